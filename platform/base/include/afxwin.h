@@ -1,0 +1,9 @@
+// Grows with the window library: the kernel and core MFC parts are here already.
+#pragma once
+#include "afx.h"
+#include "afxtempl.h"
+#include "afxmt.h"
+#include "afx/winthread.h"
+#if __has_include("afx/afxwin_ui.h")
+#include "afx/afxwin_ui.h"
+#endif

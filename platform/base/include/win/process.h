@@ -1,0 +1,3 @@
+#pragma once
+#include "win/wintypes.h"
+#include "win/winerror.h"
