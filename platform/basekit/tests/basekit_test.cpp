@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "basekit/compress.h"
+#include "basekit/md5.h"
+
+TEST(BasekitCompress, RoundTripOfOneMegabyte) {
+  std::vector<unsigned char> src(1 << 20);
+  std::mt19937 rng(7);
+  // Half text-like, half noise: both paths of the deflater are exercised.
+  for (size_t i = 0; i < src.size(); ++i) src[i] = i < src.size() / 2 ? "2003年行情"[i % 10] : (unsigned char)rng();
+  std::vector<unsigned char> packed(basekit::compressBound(src.size()));
+  unsigned long packedLen = packed.size();
+  ASSERT_EQ(basekit::compress(packed.data(), &packedLen, src.data(), src.size()), basekit::kOk);
+  EXPECT_LT(packedLen, src.size());
+  std::vector<unsigned char> out(src.size());
+  unsigned long outLen = out.size();
+  ASSERT_EQ(basekit::uncompress(out.data(), &outLen, packed.data(), packedLen), basekit::kOk);
+  EXPECT_EQ(outLen, src.size());
+  EXPECT_EQ(out, src);
+}
+
+TEST(BasekitCompress, DestinationAsLargeAsSourceFailsForIncompressibleData) {
+  // The session compresses into a buffer the size of the payload and sends it raw
+  // when that fails; noise must fail rather than overflow.
+  std::vector<unsigned char> src(4096);
+  std::mt19937 rng(3);
+  for (auto& b : src) b = (unsigned char)rng();
+  std::vector<unsigned char> dst(src.size() + 64, 0xAB);
+  unsigned long dlen = src.size();
+  EXPECT_NE(basekit::compress(dst.data(), &dlen, src.data(), src.size()), basekit::kOk);
+  for (size_t i = src.size(); i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xAB) << i;
+}
+
+TEST(BasekitCompress, UncompressIntoTooSmallBufferReportsAndWritesNothingPastIt) {
+  std::string text(10000, 'x');
+  std::vector<unsigned char> packed(basekit::compressBound(text.size()));
+  unsigned long plen = packed.size();
+  ASSERT_EQ(basekit::compress(packed.data(), &plen, (const unsigned char*)text.data(), text.size()), 0);
+  std::vector<unsigned char> out(2000 + 32, 0xCD);
+  unsigned long olen = 2000;
+  EXPECT_EQ(basekit::uncompress(out.data(), &olen, packed.data(), plen), basekit::kBufError);
+  for (size_t i = 2000; i < out.size(); ++i) ASSERT_EQ(out[i], 0xCD) << i;
+}
+
+TEST(BasekitCompress, GarbageTruncatedAndNullInputsAreErrors) {
+  std::vector<unsigned char> out(256);
+  unsigned long olen = out.size();
+  const unsigned char garbage[] = {0x12, 0x34, 0x56, 0x78, 0x9a};
+  EXPECT_EQ(basekit::uncompress(out.data(), &olen, garbage, sizeof garbage), basekit::kDataError);
+
+  std::string text = "abcabcabcabcabcabcabcabc";
+  std::vector<unsigned char> packed(128);
+  unsigned long plen = packed.size();
+  ASSERT_EQ(basekit::compress(packed.data(), &plen, (const unsigned char*)text.data(), text.size()), 0);
+  olen = out.size();
+  EXPECT_NE(basekit::uncompress(out.data(), &olen, packed.data(), plen / 2), basekit::kOk);
+
+  olen = out.size();
+  EXPECT_EQ(basekit::uncompress(nullptr, &olen, packed.data(), plen), basekit::kArgError);
+  EXPECT_EQ(basekit::uncompress(out.data(), nullptr, packed.data(), plen), basekit::kArgError);
+}
+
+TEST(BasekitMd5, KnownVectors) {
+  struct Case {
+    std::string in;
+    const char* hex;
+  } cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  MD5Sum md5;
+  for (const auto& c : cases) EXPECT_STREQ(md5.Calculate(c.in.data(), c.in.size()), c.hex) << c.in;
+}
