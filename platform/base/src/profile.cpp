@@ -1,0 +1,461 @@
+// INI files: parsed into lines on every call, edited line by line so that everything the
+// edit does not touch is written back byte for byte.
+#include "win/profileapi.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kr/paths.h"
+
+namespace {
+
+enum class Kind { Section, Key, Other };
+
+struct Line {
+  std::string raw;
+  Kind kind = Kind::Other;
+  std::string name;   // section or key name, trimmed
+  std::string value;  // key value, trimmed, as written in the file
+};
+
+struct Doc {
+  std::vector<Line> lines;
+  std::string eol = "\r\n";
+  bool exists = false;
+};
+
+const char* kBlanks = " \t\r\n\v\f";
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(kBlanks);
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(kBlanks);
+  return s.substr(b, e - b + 1);
+}
+
+// Index of the last c in s outside double-byte characters.
+size_t LastCharOf(const std::string& s, char c) {
+  size_t last = std::string::npos;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (kr::IsGbkLeadByte((unsigned char)s[i]) && i + 1 < s.size()) {
+      ++i;
+      continue;
+    }
+    if (s[i] == c) last = i;
+  }
+  return last;
+}
+
+Line ParseLine(std::string raw) {
+  Line l;
+  l.raw = std::move(raw);
+  std::string t = Trim(l.raw);
+  if (!t.empty() && t[0] == '[') {
+    l.kind = Kind::Section;
+    size_t rb = LastCharOf(t, ']');
+    l.name = Trim(rb == std::string::npos ? t.substr(1) : t.substr(1, rb - 1));
+  } else if (!t.empty() && t[0] == ';') {
+    l.kind = Kind::Other;
+  } else if (size_t eq = t.find('='); eq != std::string::npos) {
+    l.kind = Kind::Key;
+    l.name = Trim(t.substr(0, eq));
+    l.value = Trim(t.substr(eq + 1));
+  }
+  return l;
+}
+
+Doc Parse(const std::string& data) {
+  Doc d;
+  size_t nl = data.find('\n');
+  if (nl != std::string::npos) d.eol = nl > 0 && data[nl - 1] == '\r' ? "\r\n" : "\n";
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t e = data.find('\n', pos);
+    std::string line = data.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    d.lines.push_back(ParseLine(std::move(line)));
+    if (e == std::string::npos) break;
+    pos = e + 1;
+  }
+  return d;
+}
+
+std::string Serialize(const Doc& d) {
+  std::string out;
+  for (auto& l : d.lines) {
+    out += l.raw;
+    out += d.eol;
+  }
+  return out;
+}
+
+// The native file an INI name refers to. Names without a folder live in the user
+// configuration folder.
+bool ProfilePath(LPCSTR file, std::string* native) {
+  std::string name = file ? file : "win.ini";
+  bool hasFolder = LastCharOf(name, '\\') != std::string::npos || LastCharOf(name, '/') != std::string::npos;
+  if (!hasFolder) name = kr::UserConfigFolder() + name;
+  DWORD err = 0;
+  if (!kr::ResolvePath(name.c_str(), native, &err)) {
+    SetLastError(err);
+    return false;
+  }
+  return true;
+}
+
+Doc Load(const std::string& native) {
+  Doc d;
+  FILE* f = std::fopen(native.c_str(), "rb");
+  if (!f) return d;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    return d;
+  }
+  std::string data;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  std::fclose(f);
+  d = Parse(data);
+  d.exists = true;
+  return d;
+}
+
+// Writers of one file take turns across processes, so that two read-modify-write cycles
+// never lose each other's change.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& native) {
+    char name[64];
+    std::snprintf(name, sizeof name, "ini-%016zx.lock", std::hash<std::string>{}(native));
+    fd_ = open((kr::RuntimeFolder() + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0)
+      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~WriteLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+int FindSection(const Doc& d, const std::string& name) {
+  for (size_t i = 0; i < d.lines.size(); ++i)
+    if (d.lines[i].kind == Kind::Section && kr::EqualNoCaseGbk(d.lines[i].name, name)) return (int)i;
+  return -1;
+}
+
+int SectionEnd(const Doc& d, int sec) {
+  size_t i = (size_t)sec + 1;
+  while (i < d.lines.size() && d.lines[i].kind != Kind::Section) ++i;
+  return (int)i;
+}
+
+int FindKey(const Doc& d, int sec, const std::string& key) {
+  int end = SectionEnd(d, sec);
+  for (int i = sec + 1; i < end; ++i)
+    if (d.lines[i].kind == Kind::Key && kr::EqualNoCaseGbk(d.lines[i].name, key)) return i;
+  return -1;
+}
+
+std::string Unquote(const std::string& v) {
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+  return v;
+}
+
+// Value copy: truncated to size-1 characters, returning size-1.
+DWORD CopyValue(const std::string& s, LPSTR buf, DWORD size) {
+  if (!buf || size == 0) return 0;
+  size_t n = s.size() < size ? s.size() : size - 1;
+  std::memcpy(buf, s.data(), n);
+  buf[n] = '\0';
+  return (DWORD)n;
+}
+
+// Double-NUL list: when it does not fit, the last string is cut and followed by two NULs,
+// returning size-2.
+DWORD CopyList(const std::vector<std::string>& items, LPSTR buf, DWORD size) {
+  if (!buf || size == 0) return 0;
+  if (size == 1) {
+    buf[0] = '\0';
+    return 0;
+  }
+  size_t pos = 0;
+  for (auto& it : items) {
+    if (pos + it.size() + 2 > size) {
+      size_t avail = size - 2 - pos;
+      std::memcpy(buf + pos, it.data(), avail < it.size() ? avail : it.size());
+      buf[size - 2] = '\0';
+      buf[size - 1] = '\0';
+      return size - 2;
+    }
+    std::memcpy(buf + pos, it.data(), it.size());
+    pos += it.size();
+    buf[pos++] = '\0';
+  }
+  buf[pos] = '\0';
+  if (pos == 0) buf[1] = '\0';
+  return (DWORD)pos;
+}
+
+std::optional<std::string> Lookup(const Doc& d, LPCSTR section, LPCSTR key) {
+  int s = FindSection(d, section);
+  if (s < 0) return std::nullopt;
+  int k = FindKey(d, s, key);
+  if (k < 0) return std::nullopt;
+  return Unquote(d.lines[k].value);
+}
+
+bool Save(const std::string& native, const Doc& before, const Doc& after) {
+  std::string data = Serialize(after);
+  if (before.exists && data == Serialize(before)) return true;
+  DWORD err = 0;
+  if (!kr::WriteFileAtomically(native, data, &err)) {
+    SetLastError(err);
+    return false;
+  }
+  return true;
+}
+
+Line MakeKeyLine(const std::string& name, const std::string& value) {
+  return ParseLine(name + "=" + value);
+}
+
+void AppendSection(Doc& d, const std::string& name, std::vector<Line> body) {
+  if (!d.lines.empty() && !Trim(d.lines.back().raw).empty()) d.lines.push_back(Line{});
+  d.lines.push_back(ParseLine("[" + name + "]"));
+  for (auto& l : body) d.lines.push_back(std::move(l));
+}
+
+// Applies edit to the file under the writers' lock and saves it when it changed.
+template <class Edit>
+BOOL Modify(LPCSTR file, Edit edit) {
+  std::string native;
+  if (!ProfilePath(file, &native)) return FALSE;
+  WriteLock lock(native);
+  Doc before = Load(native);
+  Doc after = before;
+  if (!edit(after)) return TRUE;  // nothing to change
+  return Save(native, before, after) ? TRUE : FALSE;
+}
+
+std::string Hex(const BYTE* p, UINT n) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s;
+  BYTE sum = 0;
+  for (UINT i = 0; i < n; ++i) {
+    s += digits[p[i] >> 4];
+    s += digits[p[i] & 15];
+    sum = (BYTE)(sum + p[i]);
+  }
+  s += digits[sum >> 4];
+  s += digits[sum & 15];
+  return s;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+extern "C" {
+
+DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
+                              DWORD nSize, LPCSTR lpFileName) {
+  std::string native;
+  if (!lpReturnedString || nSize == 0) return 0;
+  if (!ProfilePath(lpFileName, &native)) {
+    lpReturnedString[0] = '\0';
+    return 0;
+  }
+  Doc d = Load(native);
+  SetLastError(d.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+  if (!lpAppName) {
+    std::vector<std::string> names;
+    for (auto& l : d.lines)
+      if (l.kind == Kind::Section) names.push_back(l.name);
+    return CopyList(names, lpReturnedString, nSize);
+  }
+  if (!lpKeyName) {
+    std::vector<std::string> keys;
+    int s = FindSection(d, lpAppName);
+    if (s >= 0) {
+      int end = SectionEnd(d, s);
+      for (int i = s + 1; i < end; ++i)
+        if (d.lines[i].kind == Kind::Key) keys.push_back(d.lines[i].name);
+    }
+    return CopyList(keys, lpReturnedString, nSize);
+  }
+  if (auto v = Lookup(d, lpAppName, lpKeyName)) return CopyValue(*v, lpReturnedString, nSize);
+  std::string def = lpDefault ? lpDefault : "";
+  size_t e = def.find_last_not_of(" \t");
+  def.resize(e == std::string::npos ? 0 : e + 1);
+  return CopyValue(def, lpReturnedString, nSize);
+}
+
+UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
+  std::string native;
+  if (!lpAppName || !lpKeyName || !ProfilePath(lpFileName, &native)) return (UINT)nDefault;
+  auto v = Lookup(Load(native), lpAppName, lpKeyName);
+  if (!v || v->empty()) return (UINT)nDefault;
+  const char* p = v->c_str();
+  bool neg = false;
+  if (*p == '-' || *p == '+') neg = *p++ == '-';
+  ULONGLONG n = 0;
+  while (*p >= '0' && *p <= '9') n = n * 10 + (ULONGLONG)(*p++ - '0');
+  return (UINT)(neg ? 0 - n : n);
+}
+
+DWORD GetPrivateProfileSection(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
+  std::string native;
+  if (!lpReturnedString || nSize == 0) return 0;
+  if (!lpAppName || !ProfilePath(lpFileName, &native)) {
+    lpReturnedString[0] = '\0';
+    if (nSize > 1) lpReturnedString[1] = '\0';
+    return 0;
+  }
+  Doc d = Load(native);
+  std::vector<std::string> items;
+  int s = FindSection(d, lpAppName);
+  if (s >= 0) {
+    int end = SectionEnd(d, s);
+    for (int i = s + 1; i < end; ++i)
+      if (d.lines[i].kind == Kind::Key) items.push_back(d.lines[i].name + "=" + d.lines[i].value);
+  }
+  return CopyList(items, lpReturnedString, nSize);
+}
+
+DWORD GetPrivateProfileSectionNames(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR lpFileName) {
+  return GetPrivateProfileString(nullptr, nullptr, nullptr, lpszReturnBuffer, nSize, lpFileName);
+}
+
+BOOL GetPrivateProfileStruct(LPCSTR lpszSection, LPCSTR lpszKey, LPVOID lpStruct, UINT uSizeStruct, LPCSTR szFile) {
+  std::string native;
+  if (!lpszSection || !lpszKey || !ProfilePath(szFile, &native)) return FALSE;
+  auto v = Lookup(Load(native), lpszSection, lpszKey);
+  if (!v) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  if (v->size() != 2 * ((size_t)uSizeStruct + 1)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+  }
+  std::vector<BYTE> bytes(uSizeStruct + 1);
+  BYTE sum = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    int hi = HexDigit((*v)[2 * i]), lo = HexDigit((*v)[2 * i + 1]);
+    if (hi < 0 || lo < 0) {
+      SetLastError(ERROR_INVALID_DATA);
+      return FALSE;
+    }
+    bytes[i] = (BYTE)(hi * 16 + lo);
+    if (i < uSizeStruct) sum = (BYTE)(sum + bytes[i]);
+  }
+  if (sum != bytes[uSizeStruct]) {
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+  }
+  if (lpStruct) std::memcpy(lpStruct, bytes.data(), uSizeStruct);
+  return TRUE;
+}
+
+BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {
+  if (!lpAppName) {
+    if (!lpKeyName && !lpString) return TRUE;  // "flush the cache": there is none
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string section = lpAppName;
+  return Modify(lpFileName, [&](Doc& d) {
+    int s = FindSection(d, section);
+    if (!lpKeyName) {
+      if (s < 0) return false;
+      d.lines.erase(d.lines.begin() + s, d.lines.begin() + SectionEnd(d, s));
+      return true;
+    }
+    if (!lpString) {
+      int k = s < 0 ? -1 : FindKey(d, s, lpKeyName);
+      if (k < 0) return false;
+      d.lines.erase(d.lines.begin() + k);
+      return true;
+    }
+    if (s < 0) {
+      std::vector<Line> body;
+      body.push_back(MakeKeyLine(lpKeyName, lpString));
+      AppendSection(d, section, std::move(body));
+      return true;
+    }
+    if (int k = FindKey(d, s, lpKeyName); k >= 0) {
+      if (d.lines[k].value == lpString) return false;
+      d.lines[k] = MakeKeyLine(d.lines[k].name, lpString);
+      return true;
+    }
+    // A new key goes after the last key of its section.
+    int at = s + 1;
+    for (int i = s + 1, end = SectionEnd(d, s); i < end; ++i)
+      if (d.lines[i].kind == Kind::Key) at = i + 1;
+    d.lines.insert(d.lines.begin() + at, MakeKeyLine(lpKeyName, lpString));
+    return true;
+  });
+}
+
+BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFileName) {
+  if (!lpAppName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!lpString) return WritePrivateProfileString(lpAppName, nullptr, nullptr, lpFileName);
+  std::vector<Line> body;
+  for (const char* p = lpString; *p; p += std::strlen(p) + 1) body.push_back(ParseLine(p));
+  std::string section = lpAppName;
+  return Modify(lpFileName, [&](Doc& d) {
+    int s = FindSection(d, section);
+    if (s < 0) {
+      AppendSection(d, section, std::move(body));
+      return true;
+    }
+    // Blank lines that separate this section from the next one stay.
+    int end = SectionEnd(d, s);
+    while (end > s + 1 && Trim(d.lines[end - 1].raw).empty()) --end;
+    d.lines.erase(d.lines.begin() + s + 1, d.lines.begin() + end);
+    d.lines.insert(d.lines.begin() + s + 1, body.begin(), body.end());
+    return true;
+  });
+}
+
+BOOL WritePrivateProfileStruct(LPCSTR lpszSection, LPCSTR lpszKey, LPVOID lpStruct, UINT uSizeStruct,
+                               LPCSTR szFile) {
+  if (!lpStruct) return WritePrivateProfileString(lpszSection, lpszKey, nullptr, szFile);
+  return WritePrivateProfileString(lpszSection, lpszKey, Hex((const BYTE*)lpStruct, uSizeStruct).c_str(), szFile);
+}
+
+DWORD GetProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString, DWORD nSize) {
+  return GetPrivateProfileString(lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize, "win.ini");
+}
+
+UINT GetProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault) {
+  return GetPrivateProfileInt(lpAppName, lpKeyName, nDefault, "win.ini");
+}
+
+BOOL WriteProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString) {
+  return WritePrivateProfileString(lpAppName, lpKeyName, lpString, "win.ini");
+}
+
+}  // extern "C"
