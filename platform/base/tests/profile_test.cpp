@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kr/paths.h"
+#include "kr_test_support.h"
+#include "windows.h"
+
+namespace {
+
+std::string Dir() { return kr::test::TestRoot() + "/tmp/"; }
+
+void WriteRaw(const std::string& path, const std::string& data) {
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+std::string ReadRaw(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> SplitList(const char* buf) {
+  std::vector<std::string> r;
+  for (const char* p = buf; *p; p += std::strlen(p) + 1) r.emplace_back(p);
+  return r;
+}
+
+const char* kFixture =
+    "; settings of the quote client\r\n"
+    "[Main]\r\n"
+    "Name = 行情 \r\n"
+    "Quoted=\"  spaced  \"\r\n"
+    "Single='x'\r\n"
+    "Mixed=\"a'\r\n"
+    "Empty=\r\n"
+    "Num=-42abc\r\n"
+    "NoEqualsLine\r\n"
+    "Name=second\r\n"
+    "[行情]\r\n"
+    "Key=gbk\r\n"
+    "[\x81\x41]\r\n"
+    "Trail=upper\r\n";
+
+struct ReadCase {
+  const char* section;
+  const char* key;
+  const char* def;
+  DWORD size;
+  const char* want;
+  DWORD ret;
+};
+
+TEST(Profile, ReadsValuesAsWindowsDoes) {
+  std::string file = Dir() + "read.ini";
+  WriteRaw(file, kFixture);
+  const ReadCase cases[] = {
+      {"Main", "Name", "d", 64, "行情", 4},             // blanks trimmed, first of two keys wins
+      {"main", "NAME", "d", 64, "行情", 4},             // ASCII case ignored
+      {"Main", "Quoted", "d", 64, "  spaced  ", 10},    // one pair of quotes stripped
+      {"Main", "Single", "d", 64, "x", 1},
+      {"Main", "Mixed", "d", 64, "\"a'", 3},            // quotes that do not match stay
+      {"Main", "Empty", "d", 64, "", 0},                // an empty value is not the default
+      {"Main", "Missing", "def  ", 64, "def", 3},       // default's trailing blanks trimmed
+      {"Main", "Missing", nullptr, 64, "", 0},
+      {"Absent", "Name", "dflt", 64, "dflt", 4},
+      {"Main", "NoEqualsLine", "d", 64, "d", 1},        // a line without '=' is no key
+      {"行情", "key", "d", 64, "gbk", 3},
+      {"\x81\x61", "Trail", "no", 64, "no", 2},          // trail bytes compare exactly
+      {"\x81\x41", "trail", "no", 64, "upper", 5},
+      {"Main", "Quoted", "d", 5, "  sp", 4},            // truncated to size-1
+      {"Main", "Name", "d", 1, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    char buf[65];
+    std::memset(buf, 'Z', sizeof buf);
+    DWORD r = GetPrivateProfileString(c.section, c.key, c.def, buf, c.size, file.c_str());
+    EXPECT_EQ(r, c.ret);
+    EXPECT_STREQ(buf, c.want);
+    EXPECT_EQ(buf[c.size], 'Z');  // nothing written past the buffer
+  }
+}
+
+TEST(Profile, MissingFileGivesDefaultAndFileNotFound) {
+  char buf[16];
+  SetLastError(0);
+  EXPECT_EQ(GetPrivateProfileString("S", "K", "dv", buf, sizeof buf, (Dir() + "none.ini").c_str()), 2u);
+  EXPECT_STREQ(buf, "dv");
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetPrivateProfileInt("S", "K", 7, (Dir() + "none.ini").c_str()), 7u);
+  EXPECT_EQ(GetPrivateProfileSectionNames(buf, sizeof buf, (Dir() + "none.ini").c_str()), 0u);
+  EXPECT_EQ(buf[0], '\0');
+}
+
+TEST(Profile, ListsOfSectionsAndKeysAreDoubleNulAndTruncateWithTwoNuls) {
+  std::string file = Dir() + "lists.ini";
+  WriteRaw(file, kFixture);
+  char buf[128];
+  DWORD r = GetPrivateProfileString(nullptr, nullptr, nullptr, buf, sizeof buf, file.c_str());
+  EXPECT_EQ(SplitList(buf), (std::vector<std::string>{"Main", "行情", "\x81\x41"}));
+  EXPECT_EQ(r, 4u + 1 + 4 + 1 + 2 + 1);
+  EXPECT_EQ(buf[r], '\0');
+
+  r = GetPrivateProfileString("MAIN", nullptr, nullptr, buf, sizeof buf, file.c_str());
+  EXPECT_EQ(SplitList(buf), (std::vector<std::string>{"Name", "Quoted", "Single", "Mixed", "Empty", "Num", "Name"}));
+
+  std::memset(buf, 'Z', sizeof buf);
+  r = GetPrivateProfileString("Main", nullptr, nullptr, buf, 8, file.c_str());
+  EXPECT_EQ(r, 6u);
+  EXPECT_EQ(std::string(buf, 8), std::string("Name\0Q\0\0", 8));
+  EXPECT_EQ(buf[8], 'Z');
+
+  r = GetPrivateProfileSectionNames(buf, 6, file.c_str());
+  EXPECT_EQ(r, 4u);
+  EXPECT_EQ(std::string(buf, 6), std::string("Main\0\0", 6));
+
+  r = GetPrivateProfileSection("Main", buf, sizeof buf, file.c_str());
+  EXPECT_EQ(SplitList(buf)[1], "Quoted=\"  spaced  \"");
+  EXPECT_EQ(buf[r], '\0');
+}
+
+TEST(Profile, IntegersTakeSignAndLeadingDigits) {
+  std::string file = Dir() + "int.ini";
+  WriteRaw(file, "[N]\nneg=-42abc\nplus=+7\nword=abc\nempty=\nbig=4294967295\n");
+  struct {
+    const char* key;
+    UINT want;
+  } cases[] = {{"neg", (UINT)-42}, {"plus", 7}, {"word", 0}, {"empty", 99}, {"missing", 99}, {"big", 0xFFFFFFFFu}};
+  for (auto& c : cases) EXPECT_EQ(GetPrivateProfileInt("N", c.key, 99, file.c_str()), c.want) << c.key;
+}
+
+TEST(Profile, WritesKeepOrderCommentsAndLineEnds) {
+  std::string file = Dir() + "write.ini";
+  WriteRaw(file, "; c1\r\n[A]\r\nx=1\r\n; about A's end\r\n\r\n; about B\r\n[B]\r\ny=2\r\nw=3\r\n");
+  const char* f = file.c_str();
+  EXPECT_TRUE(WritePrivateProfileString("A", "z", "new", f));     // after the last key of A
+  EXPECT_TRUE(WritePrivateProfileString("a", "X", "9", f));       // existing key, its own spelling kept
+  EXPECT_TRUE(WritePrivateProfileString("B", "y", nullptr, f));   // null value deletes the key
+  EXPECT_TRUE(WritePrivateProfileString("C", "k", "v v", f));     // new section at the end
+  EXPECT_TRUE(WritePrivateProfileString("Gone", nullptr, nullptr, f));  // nothing to delete
+  EXPECT_EQ(ReadRaw(file),
+            "; c1\r\n[A]\r\nx=9\r\nz=new\r\n; about A's end\r\n\r\n; about B\r\n[B]\r\nw=3\r\n\r\n[C]\r\nk=v v\r\n");
+  EXPECT_TRUE(WritePrivateProfileString("A", nullptr, nullptr, f));  // null key deletes the section
+  EXPECT_EQ(ReadRaw(file), "; c1\r\n[B]\r\nw=3\r\n\r\n[C]\r\nk=v v\r\n");
+}
+
+TEST(Profile, WriteCreatesFileAndSectionsAndRoundTripsGbk) {
+  std::string file = Dir() + "new.ini";
+  EXPECT_TRUE(WritePrivateProfileString("版块", "名称", "  自选股 ", file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileString("版块", "数量", "12", file.c_str()));
+  char buf[32];
+  EXPECT_EQ(GetPrivateProfileString("版块", "名称", "", buf, sizeof buf, file.c_str()), 6u);
+  EXPECT_STREQ(buf, "自选股");
+  EXPECT_EQ(GetPrivateProfileInt("版块", "数量", 0, file.c_str()), 12u);
+  EXPECT_EQ(ReadRaw(file), "[版块]\r\n名称=  自选股 \r\n数量=12\r\n");
+
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", (Dir() + "no/such/folder/x.ini").c_str()));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
+}
+
+TEST(Profile, SectionWriteReplacesBodyAndKeepsNeighbours) {
+  std::string file = Dir() + "sect.ini";
+  WriteRaw(file, "[A]\nold=1\n; gone with the body\n\n[B]\nb=2\n");
+  EXPECT_TRUE(WritePrivateProfileSection("a", "k1=v1\0k2=v2\0", file.c_str()));
+  EXPECT_EQ(ReadRaw(file), "[A]\nk1=v1\nk2=v2\n\n[B]\nb=2\n");
+  EXPECT_TRUE(WritePrivateProfileSection("B", nullptr, file.c_str()));
+  EXPECT_EQ(ReadRaw(file), "[A]\nk1=v1\nk2=v2\n\n");
+}
+
+TEST(Profile, StructsCarryAChecksum) {
+  std::string file = Dir() + "struct.ini";
+  const BYTE in[6] = {4, 3, 2, 1, 0xFE, 0xFF};
+  BYTE out[6] = {};
+  ASSERT_TRUE(WritePrivateProfileStruct("S", "rec", (LPVOID)in, sizeof in, file.c_str()));
+  char hex[64];
+  GetPrivateProfileString("S", "rec", "", hex, sizeof hex, file.c_str());
+  EXPECT_STREQ(hex, "04030201FEFF07");  // bytes, then their sum modulo 256
+  ASSERT_TRUE(GetPrivateProfileStruct("S", "rec", out, sizeof out, file.c_str()));
+  EXPECT_EQ(std::memcmp(in, out, sizeof in), 0);
+
+  WritePrivateProfileString("S", "bad", "04030201FEFF08", file.c_str());
+  EXPECT_FALSE(GetPrivateProfileStruct("S", "bad", out, sizeof out, file.c_str()));
+  EXPECT_FALSE(GetPrivateProfileStruct("S", "rec", out, sizeof out - 1, file.c_str()));  // wrong size
+}
+
+TEST(Profile, BareNamesAndWinIniLiveInTheConfigFolder) {
+  EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", "bare.ini"));
+  EXPECT_EQ(ReadRaw(kr::UserConfigFolder() + "bare.ini"), "[S]\r\nk=v\r\n");
+  EXPECT_TRUE(WriteProfileString("Windows", "Device", "pdf"));
+  char buf[16];
+  EXPECT_EQ(GetProfileString("windows", "device", "", buf, sizeof buf), 3u);
+  EXPECT_STREQ(buf, "pdf");
+  EXPECT_EQ(ReadRaw(kr::UserConfigFolder() + "win.ini"), "[Windows]\r\nDevice=pdf\r\n");
+}
+
+bool StopBeforeRename(const std::string&, const std::string&) { return false; }
+
+TEST(Profile, InterruptedSaveLeavesTheOldFileWhole) {
+  std::string file = Dir() + "crash.ini";
+  const std::string before = "[A]\r\nk=old\r\n; keep me\r\n";
+  WriteRaw(file, before);
+  kr::SetBeforeRenameHook(&StopBeforeRename);
+  EXPECT_FALSE(WritePrivateProfileString("A", "k", "new", file.c_str()));
+  EXPECT_FALSE(WritePrivateProfileString("A", nullptr, nullptr, file.c_str()));
+  kr::SetBeforeRenameHook(nullptr);
+  EXPECT_EQ(ReadRaw(file), before);
+  char buf[16];
+  GetPrivateProfileString("A", "k", "", buf, sizeof buf, file.c_str());
+  EXPECT_STREQ(buf, "old");
+  EXPECT_TRUE(WritePrivateProfileString("A", "k", "new", file.c_str()));
+  GetPrivateProfileString("A", "k", "", buf, sizeof buf, file.c_str());
+  EXPECT_STREQ(buf, "new");
+}
+
+TEST(Profile, GarbageAndTruncatedFilesNeverCrash) {
+  std::string file = Dir() + "junk.ini";
+  std::string junk = "[unterminated\n=\n[\n]\n\0\0k=\0v\n\xff\xfe[\x81]\n\x81";
+  junk += std::string("\r\r\n[S]\nlast=v", 14);  // no final newline
+  for (unsigned i = 0; i < 512; ++i) junk += (char)((i * 131u + 7u) & 0xFF);
+  WriteRaw(file, junk);
+  char buf[64];
+  GetPrivateProfileString(nullptr, nullptr, nullptr, buf, sizeof buf, file.c_str());
+  GetPrivateProfileString("unterminated", nullptr, nullptr, buf, sizeof buf, file.c_str());
+  GetPrivateProfileSection("S", buf, sizeof buf, file.c_str());
+  GetPrivateProfileInt("S", "last", 0, file.c_str());
+  EXPECT_TRUE(WritePrivateProfileString("S", "added", "1", file.c_str()));
+  EXPECT_EQ(GetPrivateProfileInt("S", "added", 0, file.c_str()), 1u);
+
+  WriteRaw(file, "[S]\nlast=v");  // truncated mid-file: the last line still counts
+  EXPECT_EQ(GetPrivateProfileString("S", "last", "", buf, sizeof buf, file.c_str()), 1u);
+  EXPECT_TRUE(WritePrivateProfileString("S", "more", "2", file.c_str()));
+  EXPECT_EQ(ReadRaw(file), "[S]\nlast=v\nmore=2\n");
+}
+
+}  // namespace
