@@ -1,0 +1,666 @@
+// Column kernels and the evaluator: each operation makes one pass over the bars.
+#include <evalcore/core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "internal.h"
+
+namespace kr::eval {
+
+namespace {
+
+constexpr double NaN = kNoValue;
+inline bool T(double x) { return !std::isnan(x) && x != 0; }
+inline double Finite(double x) { return std::isfinite(x) ? x : NaN; }
+
+struct Col {
+  bool scalar = false;
+  double k = NaN;
+  const double* p = nullptr;
+  std::vector<double> own;
+  double at(size_t i) const { return scalar ? k : p[i]; }
+};
+
+// Window lengths come as single values; a column gives its last valid value.
+double ScalarOf(const Col& c, size_t n) {
+  if (c.scalar) return c.k;
+  for (size_t i = n; i-- > 0;)
+    if (!std::isnan(c.p[i])) return c.p[i];
+  return NaN;
+}
+
+inline long WindowOf(double v) { return std::isnan(v) ? -1 : static_cast<long>(v); }
+
+template <class F>
+void Map1(double* out, const Col& a, size_t from, size_t n, F f) {
+  if (a.scalar) {
+    double v = f(a.k);
+    for (size_t i = from; i < n; ++i) out[i] = v;
+  } else {
+    const double* pa = a.p;
+    for (size_t i = from; i < n; ++i) out[i] = f(pa[i]);
+  }
+}
+
+template <class F>
+void Map2(double* out, const Col& a, const Col& b, size_t from, size_t n, F f) {
+  if (!a.scalar && !b.scalar) {
+    const double* pa = a.p;
+    const double* pb = b.p;
+    for (size_t i = from; i < n; ++i) out[i] = f(pa[i], pb[i]);
+  } else if (a.scalar && !b.scalar) {
+    const double ka = a.k;
+    const double* pb = b.p;
+    for (size_t i = from; i < n; ++i) out[i] = f(ka, pb[i]);
+  } else if (!a.scalar) {
+    const double* pa = a.p;
+    const double kb = b.k;
+    for (size_t i = from; i < n; ++i) out[i] = f(pa[i], kb);
+  } else {
+    double v = f(a.k, b.k);
+    for (size_t i = from; i < n; ++i) out[i] = v;
+  }
+}
+
+template <class F>
+void Map3(double* out, const Col& a, const Col& b, const Col& c, size_t from, size_t n, F f) {
+  for (size_t i = from; i < n; ++i) out[i] = f(a.at(i), b.at(i), c.at(i));
+}
+
+inline double Cmp(double a, double b, bool r) {
+  return std::isnan(a) || std::isnan(b) ? NaN : (r ? 1.0 : 0.0);
+}
+
+double ElemValue(int code, double a, double b, double c) {
+  switch (code) {
+    case opNeg: return -a;
+    case opAdd: return a + b;
+    case opSub: return a - b;
+    case opMul: return a * b;
+    case opDiv: return b == 0 ? NaN : Finite(a / b);
+    case opPow: return Finite(std::pow(a, b));
+    case opGt: return Cmp(a, b, a > b);
+    case opLt: return Cmp(a, b, a < b);
+    case opGe: return Cmp(a, b, a >= b);
+    case opLe: return Cmp(a, b, a <= b);
+    case opEq: return Cmp(a, b, a == b);
+    case opNe: return Cmp(a, b, a != b);
+    case opAnd: return T(a) && T(b) ? 1.0 : 0.0;
+    case opOr: return T(a) || T(b) ? 1.0 : 0.0;
+    case opNot: return std::isnan(a) ? NaN : (a == 0 ? 1.0 : 0.0);
+    case opAbs: return std::fabs(a);
+    case opMax: return std::isnan(a) || std::isnan(b) ? NaN : std::max(a, b);
+    case opMin: return std::isnan(a) || std::isnan(b) ? NaN : std::min(a, b);
+    case opSqrt: return a < 0 ? NaN : std::sqrt(a);
+    case opLn: return a <= 0 ? NaN : std::log(a);
+    case opLog: return a <= 0 ? NaN : std::log10(a);
+    case opExp: return Finite(std::exp(a));
+    case opRound: return std::round(a);
+    case opIntPart: return std::trunc(a);
+    case opMod: return b == 0 || std::isnan(b) ? NaN : std::fmod(a, b);
+    case opSign: return std::isnan(a) ? NaN : (a > 0 ? 1.0 : a < 0 ? -1.0 : 0.0);
+    case opIf: return T(a) ? b : c;
+    case opBetween:
+      if (std::isnan(a) || std::isnan(b) || std::isnan(c)) return NaN;
+      return (b <= a && a <= c) || (c <= a && a <= b) ? 1.0 : 0.0;
+    case opSelect: return T(a) ? b : NaN;
+  }
+  return NaN;
+}
+
+// Window statistics over [i-N+1, i]; NaN inside the window gives no value.
+enum class Stat { Std, Stdp, Var, Varp, AveDev, DevSq, Slope, Forcast };
+double WindowStat(Stat s, const Col& x, size_t i, long N) {
+  if (N < 1 || static_cast<long>(i) < N - 1) return NaN;
+  double sum = 0;
+  for (long j = 0; j < N; ++j) {
+    double v = x.at(i - j);
+    if (std::isnan(v)) return NaN;
+    sum += v;
+  }
+  double m = sum / N;
+  if (s == Stat::Slope || s == Stat::Forcast) {
+    if (N < 2) return NaN;
+    double sx = 0, sy = 0, sxy = 0, sxx = 0;
+    for (long j = 0; j < N; ++j) {
+      double xv = static_cast<double>(j), yv = x.at(i - (N - 1) + j);
+      sx += xv; sy += yv; sxy += xv * yv; sxx += xv * xv;
+    }
+    double slope = (N * sxy - sx * sy) / (N * sxx - sx * sx);
+    if (s == Stat::Slope) return slope;
+    double icpt = (sy - slope * sx) / N;
+    return icpt + slope * (N - 1);
+  }
+  double sq = 0, ab = 0;
+  for (long j = 0; j < N; ++j) {
+    double d = x.at(i - j) - m;
+    sq += d * d;
+    ab += std::fabs(d);
+  }
+  switch (s) {
+    case Stat::Std: return N < 2 ? NaN : std::sqrt(sq / (N - 1));
+    case Stat::Stdp: return std::sqrt(sq / N);
+    case Stat::Var: return N < 2 ? NaN : sq / (N - 1);
+    case Stat::Varp: return sq / N;
+    case Stat::AveDev: return ab / N;
+    case Stat::DevSq: return sq;
+    default: return NaN;
+  }
+}
+
+struct Interval {
+  size_t first = 0, last = 0;  // [first, last)
+};
+Interval IntervalOf(const Bars& b) {
+  Interval r{0, b.Size()};
+  if (b.intervalBegin == 0 && b.intervalEnd == 0) return r;
+  size_t n = b.Size();
+  size_t f = 0;
+  while (f < n && b.intervalBegin && f < b.date.size() && b.date[f] < b.intervalBegin) ++f;
+  size_t l = f;
+  while (l < n && (!b.intervalEnd || (l < b.date.size() && b.date[l] <= b.intervalEnd))) ++l;
+  return {f, l};
+}
+
+double Stamp(const Bars& b, size_t i) {
+  double d = i < b.date.size() ? b.date[i] : 0;
+  double t = i < b.time.size() ? b.time[i] : 0;
+  return d * 10000.0 + t;
+}
+
+}  // namespace
+
+struct Evaluator::State {
+  std::vector<Col> slots;
+  std::vector<std::unique_ptr<Evaluator>> subs;  // per operation, for opFormula
+};
+
+Evaluator::Evaluator(ProgramPtr program) : program_(std::move(program)), state_(std::make_unique<State>()) {
+  if (program_) {
+    state_->slots.resize(program_->slotCount_);
+    state_->subs.resize(program_->ops_.size());
+    for (size_t i = 0; i < program_->ops_.size(); ++i)
+      if (program_->ops_[i]->code == opFormula)
+        state_->subs[i] = std::make_unique<Evaluator>(program_->subs_[program_->ops_[i]->sub]);
+  }
+}
+
+Evaluator::~Evaluator() = default;
+
+size_t Evaluator::OutputCount() const { return program_ ? program_->outputs_.size() : 0; }
+
+std::span<const double> Evaluator::Output(size_t i) const {
+  if (!program_ || i >= program_->outputSlots_.size()) return {};
+  const Col& c = state_->slots[program_->outputSlots_[i]];
+  if (c.scalar) {
+    // A single value is handed out as a column like every other output.
+    auto& self = const_cast<Col&>(c);
+    self.own.assign(size_, c.k);
+    return {self.own.data(), size_};
+  }
+  return {c.p, size_};
+}
+
+std::span<const double> Evaluator::Output2(size_t i) const {
+  if (!program_ || i >= program_->outputSlots2_.size() || program_->outputSlots2_[i] < 0) return {};
+  const Col& c = state_->slots[program_->outputSlots2_[i]];
+  if (c.scalar) {
+    auto& self = const_cast<Col&>(c);
+    self.own.assign(size_, c.k);
+    return {self.own.data(), size_};
+  }
+  return {c.p, size_};
+}
+
+void Evaluator::Run(const Bars& bars, std::span<const double> params) {
+  if (!program_) return;
+  params_ = program_->DefaultParams();
+  for (size_t i = 0; i < params.size() && i < params_.size(); ++i) params_[i] = params[i];
+  size_ = bars.Size();
+  incremental_ = false;
+  Exec(bars, 0);
+  ran_ = true;
+}
+
+void Evaluator::Update(const Bars& bars, std::span<const double> params) {
+  if (!program_) return;
+  std::vector<double> p = program_->DefaultParams();
+  for (size_t i = 0; i < params.size() && i < p.size(); ++i) p[i] = params[i];
+  bool same = ran_ && p.size() == params_.size() &&
+              std::equal(p.begin(), p.end(), params_.begin(),
+                         [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); });
+  if (!same || !program_->causal_ || size_ == 0 || bars.Size() < size_) {
+    Run(bars, params);
+    return;
+  }
+  size_t from = size_ - 1;
+  size_ = bars.Size();
+  incremental_ = true;
+  Exec(bars, from);
+}
+
+void Evaluator::Exec(const Bars& bars, size_t from) {
+  const size_t n = bars.Size();
+  auto& S = state_->slots;
+  const auto& ops = program_->ops_;
+  for (size_t oi = 0; oi < ops.size(); ++oi) {
+    const Program::Op& op = *ops[oi];
+    Col& out = S[oi];
+    auto A = [&](int j) -> const Col& { return S[op.a[j]]; };
+    if (op.scalar) {
+      out.scalar = true;
+      double v = NaN;
+      switch (op.code) {
+        case opConst: v = op.k; break;
+        case opParam: v = params_[static_cast<size_t>(op.k)]; break;
+        case opPeriod: v = bars.period; break;
+        case opCapital: v = bars.capital; break;
+        case opNull: v = NaN; break;
+        case opFinance: {
+          auto it = bars.finance.find(static_cast<int>(op.k));
+          v = it == bars.finance.end() ? NaN : it->second;
+          break;
+        }
+        case opHost: {
+          if (bars.hostValue) {
+            std::vector<double> args;
+            for (int j = 0; j < op.argc; ++j) args.push_back(ScalarOf(A(j), n));
+            v = bars.hostValue(op.s, args);
+          }
+          break;
+        }
+        case opBetweenOpen: case opBetweenClose: case opBetweenLow: case opBetweenHigh:
+        case opBetweenVol: case opBetweenAmount: case opBetweenBegin: case opBetweenEnd: {
+          Interval iv = IntervalOf(bars);
+          if (iv.first >= iv.last) break;
+          if (op.code == opBetweenOpen) v = bars.open[iv.first];
+          else if (op.code == opBetweenClose) v = bars.close[iv.last - 1];
+          else if (op.code == opBetweenBegin) v = iv.first < bars.date.size() ? bars.date[iv.first] : NaN;
+          else if (op.code == opBetweenEnd) v = iv.last - 1 < bars.date.size() ? bars.date[iv.last - 1] : NaN;
+          else {
+            double acc = op.code == opBetweenLow ? HUGE_VAL : op.code == opBetweenHigh ? -HUGE_VAL : 0;
+            for (size_t i = iv.first; i < iv.last; ++i) {
+              if (op.code == opBetweenLow) acc = std::min(acc, bars.low[i]);
+              else if (op.code == opBetweenHigh) acc = std::max(acc, bars.high[i]);
+              else if (op.code == opBetweenVol) acc += bars.vol[i];
+              else acc += bars.amount[i];
+            }
+            v = acc;
+          }
+          break;
+        }
+        default:  // element-wise over single values
+          v = ElemValue(op.code, op.argc > 0 ? A(0).k : NaN, op.argc > 1 ? A(1).k : NaN,
+                        op.argc > 2 ? A(2).k : NaN);
+      }
+      out.k = v;
+      continue;
+    }
+    out.scalar = false;
+    auto pointAt = [&](const std::vector<double>& v) {
+      if (v.size() >= n) {
+        out.p = v.data();
+      } else {  // a short column reads as no value past its end
+        out.own.assign(n, NaN);
+        std::copy(v.begin(), v.end(), out.own.begin());
+        out.p = out.own.data();
+      }
+    };
+    switch (op.code) {
+      case opOpen: pointAt(bars.open); continue;
+      case opHigh: pointAt(bars.high); continue;
+      case opLow: pointAt(bars.low); continue;
+      case opClose: pointAt(bars.close); continue;
+      case opVol: pointAt(bars.vol); continue;
+      case opAmount: pointAt(bars.amount); continue;
+      default: break;
+    }
+    out.own.resize(n);
+    double* o = out.own.data();
+    out.p = o;
+    const int code = op.code;
+    switch (code) {
+      case opDate: case opYear: case opMonth: case opDay:
+        for (size_t i = from; i < n; ++i) {
+          double d = i < bars.date.size() ? bars.date[i] : NaN;
+          long di = static_cast<long>(d);
+          o[i] = code == opDate ? d : code == opYear ? di / 10000 : code == opMonth ? (di / 100) % 100 : di % 100;
+          if (std::isnan(d)) o[i] = NaN;
+        }
+        break;
+      case opTime: case opHour: case opMinute:
+        for (size_t i = from; i < n; ++i) {
+          if (i >= bars.time.size()) { o[i] = NaN; continue; }
+          int t = bars.time[i];
+          o[i] = code == opTime ? t : code == opHour ? t / 100 : t % 100;
+        }
+        break;
+      case opAdd: Map2(o, A(0), A(1), from, n, [](double a, double b) { return a + b; }); break;
+      case opSub: Map2(o, A(0), A(1), from, n, [](double a, double b) { return a - b; }); break;
+      case opMul: Map2(o, A(0), A(1), from, n, [](double a, double b) { return a * b; }); break;
+      case opDiv: Map2(o, A(0), A(1), from, n, [](double a, double b) { return b == 0 ? NaN : a / b; }); break;
+      case opNeg: case opNot: case opAbs: case opSqrt: case opLn: case opLog: case opExp:
+      case opRound: case opIntPart: case opSign:
+        Map1(o, A(0), from, n, [code](double a) { return ElemValue(code, a, 0, 0); });
+        break;
+      case opPow: case opGt: case opLt: case opGe: case opLe: case opEq: case opNe: case opAnd:
+      case opOr: case opMax: case opMin: case opMod: case opSelect:
+        Map2(o, A(0), A(1), from, n, [code](double a, double b) { return ElemValue(code, a, b, 0); });
+        break;
+      case opIf: case opBetween:
+        Map3(o, A(0), A(1), A(2), from, n, [code](double a, double b, double c) { return ElemValue(code, a, b, c); });
+        break;
+      case opMa: {
+        const Col& x = A(0);
+        long N = WindowOf(ScalarOf(A(1), n));
+        if (N < 1) { std::fill(o + from, o + n, NaN); break; }
+        size_t start = std::max<size_t>(from, static_cast<size_t>(N - 1));
+        std::fill(o + from, o + std::min(start, n), NaN);
+        if (start >= n) break;
+        double sum = 0;
+        long bad = 0;
+        for (size_t j = start + 1 - N; j <= start; ++j) {
+          double v = x.at(j);
+          if (std::isnan(v)) ++bad; else sum += v;
+        }
+        for (size_t i = start;; ) {
+          o[i] = bad ? NaN : sum / N;
+          if (++i >= n) break;
+          double vin = x.at(i), vout = x.at(i - N);
+          if (std::isnan(vin)) ++bad; else sum += vin;
+          if (std::isnan(vout)) --bad; else sum -= vout;
+        }
+        break;
+      }
+      case opEma: case opSma: {
+        const Col& x = A(0);
+        double N = ScalarOf(A(1), n);
+        double M = code == opSma ? ScalarOf(A(2), n) : 2.0;
+        double den = code == opSma ? N : N + 1;
+        double wNew = M, wOld = code == opSma ? N - M : N - 1;
+        if (std::isnan(N) || std::isnan(M) || N < 1 || den == 0) { std::fill(o + from, o + n, NaN); break; }
+        double prev = from > 0 ? o[from - 1] : NaN;
+        for (size_t i = from; i < n; ++i) {
+          double v = x.at(i);
+          double y = std::isnan(v) ? NaN : std::isnan(prev) ? v : (wNew * v + wOld * prev) / den;
+          o[i] = y;
+          prev = y;
+        }
+        break;
+      }
+      case opDma: {
+        const Col& x = A(0);
+        const Col& a = A(1);
+        double prev = from > 0 ? o[from - 1] : NaN;
+        for (size_t i = from; i < n; ++i) {
+          double v = x.at(i), w = a.at(i);
+          double y = std::isnan(v) || std::isnan(w) ? NaN : std::isnan(prev) ? v : w * v + (1 - w) * prev;
+          o[i] = y;
+          prev = y;
+        }
+        break;
+      }
+      case opWma: {
+        const Col& x = A(0);
+        long N = WindowOf(ScalarOf(A(1), n));
+        double den = N * (N + 1) / 2.0;
+        for (size_t i = from; i < n; ++i) {
+          if (N < 1 || static_cast<long>(i) < N - 1) { o[i] = NaN; continue; }
+          double s = 0;
+          for (long j = 0; j < N; ++j) s += (N - j) * x.at(i - j);
+          o[i] = s / den;
+        }
+        break;
+      }
+      case opRef: case opRefx: {
+        const Col& x = A(0);
+        const Col& nn = A(1);
+        for (size_t i = from; i < n; ++i) {
+          long k = WindowOf(nn.at(i));
+          if (k < 0) { o[i] = NaN; continue; }
+          long j = code == opRef ? static_cast<long>(i) - k : static_cast<long>(i) + k;
+          o[i] = j < 0 || j >= static_cast<long>(n) ? NaN : x.at(j);
+        }
+        break;
+      }
+      case opHhv: case opLlv: case opHhvBars: case opLlvBars: {
+        const Col& x = A(0);
+        const Col& nn = A(1);
+        const bool hi = code == opHhv || code == opHhvBars;
+        const bool bars_ = code == opHhvBars || code == opLlvBars;
+        for (size_t i = from; i < n; ++i) {
+          double wv = nn.at(i);
+          if (std::isnan(wv)) { o[i] = NaN; continue; }
+          long N = WindowOf(wv);
+          size_t lo = N <= 0 || static_cast<long>(i) + 1 < N ? 0 : i + 1 - N;
+          double best = NaN;
+          size_t at = 0;
+          for (size_t j = i + 1; j-- > lo;) {  // newest first: ties keep the latest bar
+            double v = x.at(j);
+            if (std::isnan(v)) continue;
+            if (std::isnan(best) || (hi ? v > best : v < best)) { best = v; at = j; }
+          }
+          o[i] = bars_ ? (std::isnan(best) ? NaN : static_cast<double>(i - at)) : best;
+        }
+        break;
+      }
+      case opSum: {
+        const Col& x = A(0);
+        const Col& nn = A(1);
+        if (nn.scalar && WindowOf(nn.k) > 0) {
+          long N = WindowOf(nn.k);
+          for (size_t i = from; i < n; ++i) {
+            // Rolling when the previous bar has a sum; otherwise from scratch.
+            if (static_cast<long>(i) < N - 1) { o[i] = NaN; continue; }
+            if (i > 0 && static_cast<long>(i) - 1 >= N - 1 && !std::isnan(o[i - 1]) &&
+                !std::isnan(x.at(i))) {
+              o[i] = o[i - 1] + x.at(i) - x.at(i - N);
+              continue;
+            }
+            double s = 0;
+            for (long j = 0; j < N; ++j) s += x.at(i - j);
+            o[i] = s;
+          }
+          break;
+        }
+        for (size_t i = from; i < n; ++i) {
+          long N = WindowOf(nn.at(i));
+          if (N < 0 || std::isnan(nn.at(i))) { o[i] = NaN; continue; }
+          if (N == 0) {  // from the first bar, skipping bars without a value
+            double prev = i > 0 ? o[i - 1] : NaN;
+            double v = x.at(i);
+            o[i] = std::isnan(v) ? prev : std::isnan(prev) ? v : prev + v;
+            continue;
+          }
+          if (static_cast<long>(i) < N - 1) { o[i] = NaN; continue; }
+          double s = 0;
+          for (long j = 0; j < N; ++j) s += x.at(i - j);
+          o[i] = s;
+        }
+        break;
+      }
+      case opCount: case opExist: case opEvery: {
+        const Col& x = A(0);
+        const Col& nn = A(1);
+        for (size_t i = from; i < n; ++i) {
+          double wv = nn.at(i);
+          if (std::isnan(wv)) { o[i] = NaN; continue; }
+          long N = WindowOf(wv);
+          if (code == opEvery && (N < 1 || static_cast<long>(i) + 1 < N)) { o[i] = 0; continue; }
+          size_t lo = N <= 0 || static_cast<long>(i) + 1 < N ? 0 : i + 1 - N;
+          long cnt = 0;
+          for (size_t j = lo; j <= i; ++j) cnt += T(x.at(j));
+          long len = static_cast<long>(i - lo + 1);
+          o[i] = code == opCount ? cnt : code == opExist ? (cnt > 0) : (cnt == len);
+        }
+        break;
+      }
+      case opCross: {
+        const Col& a = A(0);
+        const Col& b = A(1);
+        for (size_t i = from; i < n; ++i) {
+          if (i == 0) { o[i] = 0; continue; }
+          double a0 = a.at(i), b0 = b.at(i), a1 = a.at(i - 1), b1 = b.at(i - 1);
+          o[i] = a0 > b0 && a1 <= b1 ? 1.0 : 0.0;  // comparisons with NaN are false
+        }
+        break;
+      }
+      case opLongCross: {
+        const Col& a = A(0);
+        const Col& b = A(1);
+        long N = WindowOf(ScalarOf(A(2), n));
+        for (size_t i = from; i < n; ++i) {
+          bool ok = N >= 1 && static_cast<long>(i) >= N && a.at(i) > b.at(i);
+          for (long j = 1; ok && j <= N; ++j) ok = a.at(i - j) < b.at(i - j);
+          o[i] = ok ? 1.0 : 0.0;
+        }
+        break;
+      }
+      case opValueWhen: {
+        const Col& c = A(0);
+        const Col& x = A(1);
+        for (size_t i = from; i < n; ++i) o[i] = T(c.at(i)) ? x.at(i) : (i > 0 ? o[i - 1] : NaN);
+        break;
+      }
+      case opBarsLast: {
+        const Col& c = A(0);
+        for (size_t i = from; i < n; ++i) o[i] = T(c.at(i)) ? 0.0 : (i > 0 ? o[i - 1] + 1 : NaN);
+        break;
+      }
+      case opBarsCount: case opBarsSince: {
+        const Col& c = A(0);
+        size_t first = n;
+        for (size_t j = 0; j < n; ++j) {
+          double v = c.at(j);
+          if (code == opBarsCount ? !std::isnan(v) : T(v)) { first = j; break; }
+        }
+        for (size_t i = from; i < n; ++i)
+          o[i] = i < first ? NaN : static_cast<double>(i - first) + (code == opBarsCount ? 1 : 0);
+        break;
+      }
+      case opFilter: {
+        const Col& x = A(0);
+        long N = WindowOf(ScalarOf(A(1), n));
+        for (size_t i = from; i < n; ++i) {
+          bool ok = T(x.at(i));
+          for (long j = 1; ok && j <= N && static_cast<long>(i) - j >= 0; ++j)
+            if (o[i - j] == 1.0) ok = false;
+          o[i] = ok ? 1.0 : 0.0;
+        }
+        break;
+      }
+      case opBackSet: {
+        const Col& x = A(0);
+        long N = WindowOf(ScalarOf(A(1), n));
+        std::fill(o, o + n, 0.0);
+        for (size_t i = 0; i < n; ++i)
+          if (T(x.at(i)) && N > 0)
+            for (long j = 0; j < N && static_cast<long>(i) - j >= 0; ++j) o[i - j] = 1.0;
+        break;
+      }
+      case opStd: case opStdp: case opVar: case opVarp: case opAveDev: case opDevSq: case opSlope:
+      case opForcast: {
+        static constexpr Stat kind[] = {Stat::Std, Stat::Stdp, Stat::Var, Stat::Varp,
+                                        Stat::AveDev, Stat::DevSq, Stat::Slope, Stat::Forcast};
+        Stat s = kind[code - opStd];
+        const Col& x = A(0);
+        long N = WindowOf(ScalarOf(A(1), n));
+        for (size_t i = from; i < n; ++i) o[i] = WindowStat(s, x, i, N);
+        break;
+      }
+      case opLast: {
+        const Col& x = A(0);
+        long a = WindowOf(ScalarOf(A(1), n)), b = WindowOf(ScalarOf(A(2), n));
+        for (size_t i = from; i < n; ++i) {
+          long hi = static_cast<long>(i) - b;
+          long lo = a == 0 ? 0 : static_cast<long>(i) - a;
+          bool ok = a >= 0 && b >= 0 && lo >= 0 && hi >= 0 && lo <= hi;
+          for (long j = lo; ok && j <= hi; ++j) ok = T(x.at(j));
+          o[i] = ok ? 1.0 : 0.0;
+        }
+        break;
+      }
+      case opConstLast: {
+        double v = n ? A(0).at(n - 1) : NaN;
+        std::fill(o, o + n, v);
+        break;
+      }
+      case opZhangDie: {
+        long N = WindowOf(ScalarOf(A(0), n));
+        for (size_t i = from; i < n; ++i) {
+          if (N < 0 || static_cast<long>(i) < N) { o[i] = NaN; continue; }
+          double base = bars.close[i - N];
+          o[i] = base == 0 ? NaN : (bars.close[i] - base) / base * 100;
+        }
+        break;
+      }
+      case opHuanShou: {
+        long N = WindowOf(ScalarOf(A(0), n));
+        double cap = bars.capital;
+        for (size_t i = from; i < n; ++i) {
+          if (N < 1 || static_cast<long>(i) < N - 1 || std::isnan(cap) || cap == 0) { o[i] = NaN; continue; }
+          double s = 0;
+          for (long j = 0; j < N; ++j) s += bars.vol[i - j];
+          o[i] = s / cap * 100;
+        }
+        break;
+      }
+      case opZhenDang: {
+        long N = WindowOf(ScalarOf(A(0), n));
+        for (size_t i = from; i < n; ++i) {
+          if (N < 1 || static_cast<long>(i) < N) { o[i] = NaN; continue; }
+          double hh = -HUGE_VAL, ll = HUGE_VAL;
+          for (long j = 0; j < N; ++j) {
+            hh = std::max(hh, bars.high[i - j]);
+            ll = std::min(ll, bars.low[i - j]);
+          }
+          double base = bars.close[i - N];
+          o[i] = base == 0 ? NaN : (hh - ll) / base * 100;
+        }
+        break;
+      }
+      case opFormula: {
+        Evaluator& sub = *state_->subs[oi];
+        if (op.period == 0 || op.period == bars.period) {
+          if (from > 0) sub.Update(bars); else sub.Run(bars);
+          auto v = sub.Output(op.subOut);
+          std::copy(v.begin() + std::min(from, v.size()), v.end(), o + std::min(from, v.size()));
+          break;
+        }
+        const Bars* other = bars.otherPeriod ? bars.otherPeriod(op.period) : nullptr;
+        std::fill(o, o + n, NaN);
+        if (!other || other->Size() == 0) break;
+        sub.Run(*other);
+        auto v = sub.Output(op.subOut);
+        size_t j = 0;
+        for (size_t i = 0; i < n; ++i) {  // the other-period bar that holds this bar
+          double s = Stamp(bars, i);
+          while (j < other->Size() && Stamp(*other, j) < s) ++j;
+          if (j < other->Size()) o[i] = v[j];
+        }
+        break;
+      }
+      default:
+        std::fill(o + from, o + n, NaN);
+    }
+  }
+}
+
+std::vector<std::vector<double>> EvaluateSource(std::string_view source, const Bars& bars,
+                                                const std::vector<ParamDef>& params,
+                                                std::span<const double> values) {
+  auto r = Compile(source, params);
+  std::vector<std::vector<double>> out;
+  if (!r.program) return out;
+  Evaluator ev(r.program);
+  ev.Run(bars, values);
+  for (size_t i = 0; i < ev.OutputCount(); ++i) {
+    auto s = ev.Output(i);
+    out.emplace_back(s.begin(), s.end());
+  }
+  return out;
+}
+
+}  // namespace kr::eval
