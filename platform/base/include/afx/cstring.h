@@ -154,12 +154,23 @@ class CString {
   void FormatImpl(LPCTSTR pszFormat, ...);
   void AppendFormatImpl(LPCTSTR pszFormat, ...);
 
+  // CString goes in as its characters. 32-bit integers are widened with their sign, so that
+  // %d reads them as before and %ld (32 bits where this code was written, 64 here) reads the
+  // same value instead of stray high bits.
   template <class T>
   static decltype(auto) Pass(const T& v) {
-    if constexpr (std::is_same_v<T, CString>)
+    if constexpr (std::is_same_v<T, CString>) {
       return static_cast<LPCTSTR>(v.m_pchData);
-    else
+    } else if constexpr (std::is_enum_v<T>) {
+      return Pass(static_cast<std::underlying_type_t<T>>(v));
+    } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= 4) {
+      if constexpr (std::is_signed_v<T>)
+        return static_cast<long long>(v);
+      else
+        return static_cast<unsigned long long>(v);
+    } else {
       return v;
+    }
   }
 
   LPTSTR m_pchData;
