@@ -92,7 +92,9 @@ bool Unescape(const std::string& s, std::string* out) {
   out->clear();
   if (s == "%") return true;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '%') {
+    unsigned char c = (unsigned char)s[i];
+    if (c < 0x21 || c == 0x7F) return false;  // written escaped, so not ours
+    if (c != '%') {
       *out += s[i];
       continue;
     }
