@@ -8,7 +8,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "win/wintypes.h"
+#include "windows.h"
 
 class CString;
 
@@ -67,6 +67,8 @@ class CString {
   char operator[](unsigned nIndex) const { return GetAt(static_cast<int>(nIndex)); }
   char operator[](long nIndex) const { return GetAt(static_cast<int>(nIndex)); }
   char operator[](unsigned long nIndex) const { return GetAt(static_cast<int>(nIndex)); }
+  char operator[](long long nIndex) const { return GetAt(static_cast<int>(nIndex)); }
+  char operator[](unsigned long long nIndex) const { return GetAt(static_cast<int>(nIndex)); }
 
   // Comparison: Compare/Collate by bytes; the NoCase forms fold ASCII letters only.
   int Compare(LPCTSTR psz) const;
@@ -159,7 +161,7 @@ class CString {
   // same value instead of stray high bits.
   template <class T>
   static decltype(auto) Pass(const T& v) {
-    if constexpr (std::is_same_v<T, CString>) {
+    if constexpr (std::is_base_of_v<CString, T>) {
       return static_cast<LPCTSTR>(v.m_pchData);
     } else if constexpr (std::is_enum_v<T>) {
       return Pass(static_cast<std::underlying_type_t<T>>(v));
