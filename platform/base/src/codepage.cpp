@@ -312,10 +312,8 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int 
 
 UINT GetACP() { return CP_GBK; }
 UINT GetOEMCP() { return CP_GBK; }
-BOOL IsValidCodePage(UINT CodePage) {
-  return CodePage == CP_GBK || CodePage == CP_UTF8 || CodePage == CP_UTF16LE ||
-         CodePage == CP_UTF16BE;
-}
+// The pages the conversions above accept.
+BOOL IsValidCodePage(UINT CodePage) { return CodePage == CP_GBK || CodePage == CP_UTF8; }
 
 BOOL IsDBCSLeadByte(BYTE TestChar) { return kr::IsGbkLead(TestChar) ? TRUE : FALSE; }
 
