@@ -235,7 +235,7 @@ constexpr FnCode kFnCodes[] = {
     {"EXP", opExp},         {"ROUND", opRound},     {"INTPART", opIntPart},   {"MOD", opMod},
     {"SIGN", opSign},       {"STD", opStd},         {"STDP", opStdp},         {"VAR", opVar},
     {"VARP", opVarp},       {"AVEDEV", opAveDev},   {"DEVSQ", opDevSq},       {"SLOPE", opSlope},
-    {"FORCAST", opForcast}, {"LAST", opLast},       {"CONST", opConstLast},   {"NOT", opNot},
+    {"FORCAST", opForcast}, {"LAST", opLast},       {"CONST", opConstLast},   {"SAR", opSar},   {"NOT", opNot},
     {"FINANCE", opFinance}, {"ZHANGDIEFUDU", opZhangDie}, {"HUANSHOULV", opHuanShou},
     {"ZHENGDANGFUDU", opZhenDang}, {"BETWEENOPEN", opBetweenOpen},
     {"BETWEENCLOSE", opBetweenClose}, {"BETWEENLOW", opBetweenLow},

@@ -164,9 +164,10 @@ Interval IntervalOf(const Bars& b) {
   return {f, l};
 }
 
-double Stamp(const Bars& b, size_t i) {
+// Day bars and longer are matched by date alone; minute bars by date and time.
+double Stamp(const Bars& b, size_t i, bool withTime) {
   double d = i < b.date.size() ? b.date[i] : 0;
-  double t = i < b.time.size() ? b.time[i] : 0;
+  double t = withTime && i < b.time.size() ? b.time[i] : 0;
   return d * 10000.0 + t;
 }
 
@@ -582,6 +583,36 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         }
         break;
       }
+      case opSar: {
+        // The trend state is not kept in the column, so the whole series is recomputed.
+        long N = WindowOf(ScalarOf(A(0), n));
+        double step = ScalarOf(A(1), n) / 100, limit = ScalarOf(A(2), n) / 100;
+        std::fill(o, o + n, NaN);
+        if (N < 1 || static_cast<long>(n) < N || !(step > 0) || !(limit > 0)) break;
+        size_t s0 = static_cast<size_t>(N - 1);
+        bool up = bars.close[s0] >= bars.close[0];
+        double hh = -HUGE_VAL, ll = HUGE_VAL;
+        for (size_t j = 0; j <= s0; ++j) {
+          hh = std::max(hh, bars.high[j]);
+          ll = std::min(ll, bars.low[j]);
+        }
+        double sar = up ? ll : hh, ep = up ? hh : ll, af = step;
+        o[s0] = sar;
+        for (size_t i = s0 + 1; i < n; ++i) {
+          sar += af * (ep - sar);
+          if (up && bars.low[i] < sar) {
+            up = false; sar = ep; ep = bars.low[i]; af = step;
+          } else if (!up && bars.high[i] > sar) {
+            up = true; sar = ep; ep = bars.high[i]; af = step;
+          } else if (up && bars.high[i] > ep) {
+            ep = bars.high[i]; af = std::min(af + step, limit);
+          } else if (!up && bars.low[i] < ep) {
+            ep = bars.low[i]; af = std::min(af + step, limit);
+          }
+          o[i] = sar;
+        }
+        break;
+      }
       case opConstLast: {
         double v = n ? A(0).at(n - 1) : NaN;
         std::fill(o, o + n, v);
@@ -635,9 +666,10 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         sub.Run(*other);
         auto v = sub.Output(op.subOut);
         size_t j = 0;
+        const bool withTime = op.period < kPeriodDay;
         for (size_t i = 0; i < n; ++i) {  // the other-period bar that holds this bar
-          double s = Stamp(bars, i);
-          while (j < other->Size() && Stamp(*other, j) < s) ++j;
+          double s = Stamp(bars, i, withTime);
+          while (j < other->Size() && Stamp(*other, j, withTime) < s) ++j;
           if (j < other->Size()) o[i] = v[j];
         }
         break;

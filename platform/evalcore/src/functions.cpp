@@ -55,6 +55,7 @@ const std::vector<FunctionInfo>& Table() {
       {"BARSSINCE", 1, 1, FC::Reference, "第一次条件成立到当前的周期数", "BARSSINCE( )"},
       {"FILTER", 2, 2, FC::Reference, "条件成立后 N 周期内不再成立", "FILTER( , )"},
       {"BACKSET", 2, 2, FC::Reference, "条件成立时把前 N 周期置为 1", "BACKSET( , )"},
+      {"SAR", 3, 3, FC::Reference, "抛物线转向，N 周期起算，步长 S%，极限 M%", "SAR( , , )"},
       {"CONST", 1, 1, FC::Reference, "取最后一个周期的值", "CONST( )"},
       // logic
       {"CROSS", 2, 2, FC::Logic, "A 上穿 B", "CROSS( , )"},

@@ -21,7 +21,7 @@ enum OpCode : int {
   opMa, opEma, opSma, opWma, opDma, opRef, opRefx, opHhv, opLlv, opHhvBars, opLlvBars, opSum,
   opCount, opEvery, opExist, opCross, opLongCross, opValueWhen, opBarsLast, opBarsCount,
   opBarsSince, opFilter, opBackSet, opStd, opStdp, opVar, opVarp, opAveDev, opDevSq, opSlope,
-  opForcast, opLast, opConstLast,
+  opForcast, opLast, opConstLast, opSar,
   // report functions computed from bars
   opZhangDie, opHuanShou, opZhenDang, opBetweenOpen, opBetweenClose, opBetweenLow,
   opBetweenHigh, opBetweenVol, opBetweenAmount, opBetweenBegin, opBetweenEnd,
