@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kr/clock.h"
+#include "kr/gbk.h"
 #include "log4c.h"
 
 struct log4c_category {
@@ -278,6 +279,8 @@ void log4c_category_vlog(const log4c_category_t* category, int priority, const c
   snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d", tmv.tm_year + 1900, tmv.tm_mon + 1,
            tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec, (int)((us / 1000) % 1000));
   std::string line = std::string(stamp) + " " + LevelName(priority) + " " + category->name + " - " + text;
+  // Files keep the program's GBK bytes; a terminal reads UTF-8.
+  if (sink == st.stderrSink) line = kr::GbkToUtf8(line);
   spdlog::details::log_msg msg(category->name, SpdLevel(priority), line);
   try {
     sink->log(msg);

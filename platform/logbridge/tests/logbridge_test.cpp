@@ -116,10 +116,10 @@ TEST(Logbridge, UnreadableOrGarbagePropertyFileLogsToStderrAndGoesOn) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(log4c_init_prop((kr::test::TestRoot() + "/missing.prop").c_str()), -1);
   EXPECT_EQ(log4c_init_prop(nullptr), -1);
-  log4c_category_log(log4c_category_get("root"), LOG4C_PRIORITY_WARN, "still here");
+  log4c_category_log(log4c_category_get("root"), LOG4C_PRIORITY_WARN, "still here 行情");
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("cannot read property file"), std::string::npos);
-  EXPECT_NE(err.find("WARN  root - still here"), std::string::npos);
+  EXPECT_NE(err.find("WARN  root - still here \xe8\xa1\x8c\xe6\x83\x85"), std::string::npos);  // UTF-8 on a terminal
 
   std::string garbage = "\x01\x02 = =\n[section]\nappender..type=file\ncategory.root.priority = loud\n"
                         "category.root.appender = nowhere\nappender.x.type = pigeon\n";
