@@ -21,7 +21,7 @@ constexpr FrameType kCatalogue[] = {
     {8, K::Reply, "RspUserChgPwd", 7, true},
     {11, K::Request, "", 12, false},
     {12, K::Reply, "RspOrderInsert", 11, true},
-    {21, K::Request, "ReqQryOrderByDate", 22, true},
+    {21, K::Request, "ReqQryOrderByDate", 22, true, 35},
     {22, K::Reply, "OrderColl", 21, true},
     {25, K::Request, "ReqQryTradeByDate", 26, true},
     {26, K::Reply, "TradeRecordColl", 25, true},
@@ -39,7 +39,7 @@ constexpr FrameType kCatalogue[] = {
     {58, K::HeaderOnly, "", 59, true},
     {59, K::Reply, "ActUserInfo", 58, true},
     {62, K::Push, "OrderStatusChanged", 0, true},
-    {64, K::HeaderOnly, "", 65, true},
+    {64, K::HeaderOnly, "", 65, true, 66},
     {65, K::Reply, "RspItemHoldColl", 64, true},
     {66, K::HeaderOnly, "", 67, true},
     {67, K::Reply, "RspItemHoldColl2", 66, true},
@@ -50,7 +50,7 @@ constexpr FrameType kCatalogue[] = {
     {72, K::Reply, "RspQryHisMoneyByDate2", 48, true},
     {80, K::HeaderOnly, "", 0, true},
     {84, K::Push, "RspNotify", 0, true},
-    {100, K::Request, "ReqQryHisOrderByDate", 101, true},
+    {100, K::Request, "ReqQryHisOrderByDate", 101, true, 126},
     {101, K::Reply, "OrderColl", 100, true},
     {112, K::Request, "ReqNotifyMessage", 113, true},
     {113, K::Reply, "RspNotifyMessage", 112, true},
@@ -105,12 +105,14 @@ void SetMmMode(bool on) { g_mmMode.store(on, std::memory_order_relaxed); }
 bool MmMode() { return g_mmMode.load(std::memory_order_relaxed); }
 
 uint16_t ModalQueryType(ModalQuery query, bool mm) {
+  uint16_t normal = 0;
   switch (query) {
-    case ModalQuery::TodayOrders: return mm ? kReqTodayOrdersMm : kReqTodayOrders;
-    case ModalQuery::HistoricOrders: return mm ? kReqHistoricOrdersMm : kReqHistoricOrders;
-    case ModalQuery::Positions: return mm ? kReqPositionDetails : kReqPositions;
+    case ModalQuery::TodayOrders: normal = kReqTodayOrders; break;
+    case ModalQuery::HistoricOrders: normal = kReqHistoricOrders; break;
+    case ModalQuery::Positions: normal = kReqPositions; break;
   }
-  return 0;
+  const FrameType* e = FindFrameType(normal);
+  return mm && e != nullptr && e->mmType != 0 ? e->mmType : normal;
 }
 
 std::unique_ptr<google::protobuf::MessageLite> NewReceivedMessage(uint16_t type) {

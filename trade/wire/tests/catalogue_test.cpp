@@ -82,6 +82,13 @@ TEST(FrameCatalogue, MmModeSwapsThreeQueries) {
     EXPECT_EQ(ModalQueryType(c.q, false), c.normal);
     EXPECT_EQ(ModalQueryType(c.q, true), c.mm);
   }
+  for (const FrameType& t : FrameTypes()) {
+    if (t.mmType == 0) continue;
+    const FrameType* alt = FindFrameType(t.mmType);
+    ASSERT_NE(alt, nullptr);
+    EXPECT_EQ(alt->kind, t.kind);
+    EXPECT_TRUE(t.message == alt->message) << t.type;
+  }
   EXPECT_TRUE(IsMmModeSetting("mm"));
   for (const char* other : {"", "MM", "mm ", "m", "mmm"}) EXPECT_FALSE(IsMmModeSetting(other)) << other;
 

@@ -83,6 +83,8 @@ struct FrameType {
   // Whether this client sends the request (false for 11 and 70, which the send queue still
   // treats as orders).
   bool sentByClient;
+  // The type that replaces this request when the mode is "mm" (0: the same in both modes).
+  uint16_t mmType = 0;
 };
 
 // The whole catalogue, ordered by type number.
