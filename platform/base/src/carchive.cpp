@@ -67,7 +67,8 @@ CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum) {
   ar >> wSchema >> nLen;
   if (pwSchemaNum != nullptr) *pwSchemaNum = wSchema;
   char szClassName[kMaxClassName];
-  if (nLen >= kMaxClassName || ar.Read(szClassName, nLen) != nLen) return nullptr;
+  if (nLen >= kMaxClassName) return nullptr;
+  if (ar.Read(szClassName, nLen) != nLen) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
   szClassName[nLen] = '\0';
   return FromName(szClassName);
 }
