@@ -342,12 +342,20 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       case opSub: Map2(o, A(0), A(1), from, n, [](double a, double b) { return a - b; }); break;
       case opMul: Map2(o, A(0), A(1), from, n, [](double a, double b) { return a * b; }); break;
       case opDiv: Map2(o, A(0), A(1), from, n, [](double a, double b) { return b == 0 ? NaN : a / b; }); break;
-      case opNeg: case opNot: case opAbs: case opSqrt: case opLn: case opLog: case opExp:
-      case opRound: case opIntPart: case opSign:
+      // The common element-wise operations get their own loops; the rest share one.
+      case opNeg: Map1(o, A(0), from, n, [](double a) { return -a; }); break;
+      case opAbs: Map1(o, A(0), from, n, [](double a) { return std::fabs(a); }); break;
+      case opMax: Map2(o, A(0), A(1), from, n, [](double a, double b) { return ElemValue(opMax, a, b, 0); }); break;
+      case opMin: Map2(o, A(0), A(1), from, n, [](double a, double b) { return ElemValue(opMin, a, b, 0); }); break;
+      case opGt: Map2(o, A(0), A(1), from, n, [](double a, double b) { return Cmp(a, b, a > b); }); break;
+      case opLt: Map2(o, A(0), A(1), from, n, [](double a, double b) { return Cmp(a, b, a < b); }); break;
+      case opAnd: Map2(o, A(0), A(1), from, n, [](double a, double b) { return T(a) && T(b) ? 1.0 : 0.0; }); break;
+      case opOr: Map2(o, A(0), A(1), from, n, [](double a, double b) { return T(a) || T(b) ? 1.0 : 0.0; }); break;
+      case opSelect: Map2(o, A(0), A(1), from, n, [](double a, double b) { return T(a) ? b : NaN; }); break;
+      case opNot: case opSqrt: case opLn: case opLog: case opExp: case opRound: case opIntPart: case opSign:
         Map1(o, A(0), from, n, [code](double a) { return ElemValue(code, a, 0, 0); });
         break;
-      case opPow: case opGt: case opLt: case opGe: case opLe: case opEq: case opNe: case opAnd:
-      case opOr: case opMax: case opMin: case opMod: case opSelect:
+      case opPow: case opGe: case opLe: case opEq: case opNe: case opMod:
         Map2(o, A(0), A(1), from, n, [code](double a, double b) { return ElemValue(code, a, b, 0); });
         break;
       case opIf: case opBetween:
@@ -382,10 +390,22 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         double den = code == opSma ? N : N + 1;
         double wNew = M, wOld = code == opSma ? N - M : N - 1;
         if (std::isnan(N) || std::isnan(M) || N < 1 || den == 0) { std::fill(o + from, o + n, NaN); break; }
+        // Weights instead of a division per bar keep the recursion's dependency chain short.
+        const double a = wNew / den, b = wOld / den;
         double prev = from > 0 ? o[from - 1] : NaN;
+        if (!x.scalar) {
+          const double* px = x.p;
+          for (size_t i = from; i < n; ++i) {
+            double v = px[i];
+            double y = std::isnan(prev) ? v : a * v + b * prev;  // NaN input gives NaN either way
+            o[i] = y;
+            prev = y;
+          }
+          break;
+        }
         for (size_t i = from; i < n; ++i) {
           double v = x.at(i);
-          double y = std::isnan(v) ? NaN : std::isnan(prev) ? v : (wNew * v + wOld * prev) / den;
+          double y = std::isnan(prev) ? v : a * v + b * prev;
           o[i] = y;
           prev = y;
         }
@@ -418,6 +438,11 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       case opRef: case opRefx: {
         const Col& x = A(0);
         const Col& nn = A(1);
+        if (code == opRef && nn.scalar && !x.scalar && WindowOf(nn.k) >= 0) {
+          const size_t k = static_cast<size_t>(WindowOf(nn.k));
+          for (size_t i = from; i < n; ++i) o[i] = i < k ? NaN : x.p[i - k];
+          break;
+        }
         for (size_t i = from; i < n; ++i) {
           long k = WindowOf(nn.at(i));
           if (k < 0) { o[i] = NaN; continue; }
@@ -431,6 +456,22 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         const Col& nn = A(1);
         const bool hi = code == opHhv || code == opHhvBars;
         const bool bars_ = code == opHhvBars || code == opLlvBars;
+        if (!bars_ && nn.scalar && !x.scalar && !std::isnan(nn.k)) {
+          const long N = WindowOf(nn.k);
+          const double* px = x.p;
+          for (size_t i = from; i < n; ++i) {
+            size_t lo = N <= 0 || static_cast<long>(i) + 1 < N ? 0 : i + 1 - N;
+            // A comparison with NaN is false, so a missing bar never wins.
+            double best = hi ? -HUGE_VAL : HUGE_VAL;
+            if (hi) {
+              for (size_t j = lo; j <= i; ++j) best = px[j] > best ? px[j] : best;
+            } else {
+              for (size_t j = lo; j <= i; ++j) best = px[j] < best ? px[j] : best;
+            }
+            o[i] = std::isinf(best) ? NaN : best;
+          }
+          break;
+        }
         for (size_t i = from; i < n; ++i) {
           double wv = nn.at(i);
           if (std::isnan(wv)) { o[i] = NaN; continue; }
@@ -568,6 +609,39 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         Stat s = kind[code - opStd];
         const Col& x = A(0);
         long N = WindowOf(ScalarOf(A(1), n));
+        if (!x.scalar && N >= 1 && (s == Stat::Std || s == Stat::Stdp || s == Stat::Var || s == Stat::Varp)) {
+          // Mean from a rolling sum, then one pass over the window for the deviations.
+          const double* px = x.p;
+          size_t start = std::max<size_t>(from, static_cast<size_t>(N - 1));
+          std::fill(o + from, o + std::min(start, n), NaN);
+          if (start >= n) break;
+          double sum = 0;
+          long bad = 0;
+          for (size_t j = start + 1 - N; j <= start; ++j) {
+            if (std::isnan(px[j])) ++bad; else sum += px[j];
+          }
+          const bool sample = s == Stat::Std || s == Stat::Var;
+          const bool root = s == Stat::Std || s == Stat::Stdp;
+          for (size_t i = start;;) {
+            if (bad || (sample && N < 2)) {
+              o[i] = NaN;
+            } else {
+              double m = sum / N, q[4] = {0, 0, 0, 0};
+              const double* w = px + i + 1 - N;
+              long j = 0;
+              for (; j + 4 <= N; j += 4)  // four partial sums: independent adds
+                for (int k = 0; k < 4; ++k) q[k] += (w[j + k] - m) * (w[j + k] - m);
+              for (; j < N; ++j) q[0] += (w[j] - m) * (w[j] - m);
+              double sq = (q[0] + q[1]) + (q[2] + q[3]);
+              double v = sq / (sample ? N - 1 : N);
+              o[i] = root ? std::sqrt(v) : v;
+            }
+            if (++i >= n) break;
+            if (std::isnan(px[i])) ++bad; else sum += px[i];
+            if (std::isnan(px[i - N])) --bad; else sum -= px[i - N];
+          }
+          break;
+        }
         for (size_t i = from; i < n; ++i) o[i] = WindowStat(s, x, i, N);
         break;
       }
