@@ -1,0 +1,111 @@
+// Where top-level windows appear. The window core drives a Backend: it creates one
+// surface per top-level window, paints into it through a DC over the surface's raster,
+// and presents it. The backend reports input and window-manager events back through the
+// InputSink the window core registers.
+//
+//   headless (default)  surfaces live in memory; nothing is shown; no input arrives.
+//   x11                 a real X window per top-level window; chosen by Current() when
+//                       DISPLAY is set and KR_DISPLAY=x11.
+//
+// All calls come from the thread that runs the windows (the UI thread). Window identities
+// are the window core's HWND values; the backend only uses them as keys.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "win/wintypes.h"
+
+namespace kr::display {
+
+// A window's 32-bit BGRX raster (byte order B, G, R, unused), rows top to bottom.
+// Valid until the window is resized or destroyed.
+struct Surface {
+  uint8_t* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;  // bytes per row
+};
+
+// Modifier and button state carried by input events; the values are the MK_ bits of
+// mouse messages, with Alt added where WM_* key messages need it.
+enum Modifier : unsigned {
+  kLeftButton = 0x0001,
+  kRightButton = 0x0002,
+  kShift = 0x0004,
+  kControl = 0x0008,
+  kMiddleButton = 0x0010,
+  kAlt = 0x1000,
+};
+
+enum class Button { Left, Middle, Right, WheelUp, WheelDown };
+
+// What the window core implements to receive input. Coordinates are client pixels of
+// the window's surface; screen positions are in root-window pixels.
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  virtual void OnButton(HWND hwnd, Button button, bool down, int x, int y, unsigned modifiers) = 0;
+  virtual void OnMotion(HWND hwnd, int x, int y, unsigned modifiers) = 0;
+  // virtualKey is a VK_ code; text holds the GBK bytes the key types (empty for keys
+  // that type nothing, such as arrows or function keys, and for releases).
+  virtual void OnKey(HWND hwnd, bool down, unsigned virtualKey, const std::string& text,
+                     unsigned modifiers) = 0;
+  // The window was moved or resized by the window manager; its surface already has the
+  // new size when this is called.
+  virtual void OnConfigure(HWND hwnd, int x, int y, int width, int height) = 0;
+  // Part of the window must be presented again (the core may repaint and Present).
+  virtual void OnExpose(HWND hwnd, const RECT& area) = 0;
+  // The user asked to close the window (the core decides; nothing is destroyed here).
+  virtual void OnClose(HWND hwnd) = 0;
+  virtual void OnFocus(HWND hwnd, bool gained) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* name() const = 0;
+
+  // A surface of the given size (cleared to black) for a new top-level window. Returns
+  // false when hwnd already has one or the size is not positive.
+  virtual bool Create(HWND hwnd, int x, int y, int width, int height, const std::string& titleGbk) = 0;
+  virtual void Destroy(HWND hwnd) = 0;
+  // Moves and resizes; the surface keeps the pixels of the overlapping part.
+  virtual bool Move(HWND hwnd, int x, int y, int width, int height) = 0;
+  virtual void Show(HWND hwnd, bool visible) = 0;
+  virtual void SetTitle(HWND hwnd, const std::string& titleGbk) = 0;
+  // Asks for an OnExpose of the area (nullptr: all) from the next Pump.
+  virtual void Invalidate(HWND hwnd, const RECT* area) = 0;
+  // Shows the surface's pixels of the area (nullptr: all) on screen.
+  virtual void Present(HWND hwnd, const RECT* area) = 0;
+  // The window's surface; bits == nullptr for an unknown window.
+  virtual Surface GetSurface(HWND hwnd) = 0;
+
+  virtual void SetInputSink(InputSink* sink) = 0;
+  // Delivers pending events to the sink; waits up to timeoutMs (0: no wait) for the first
+  // one. Returns the number of events delivered.
+  virtual int Pump(int timeoutMs) = 0;
+  // A descriptor that becomes readable when events wait (for the message loop's poll);
+  // -1 when the backend never produces events on its own.
+  virtual int EventFd() const = 0;
+};
+
+// The headless backend: surfaces in memory, invalidations answered by Pump.
+std::unique_ptr<Backend> CreateHeadlessBackend();
+// The X11 backend on the named display (nullptr: DISPLAY); nullptr when it cannot connect.
+std::unique_ptr<Backend> CreateX11Backend(const char* displayName = nullptr);
+
+// The process's backend, chosen on first use: x11 when DISPLAY is set, KR_DISPLAY=x11 and
+// the display answers; headless otherwise.
+Backend& Current();
+// Replaces the process's backend (tests, or a window core that picks its own).
+void SetCurrent(std::unique_ptr<Backend> backend);
+
+// Writes the window's surface to path as a PNG (colour type RGB). Returns false when the
+// window has no surface or the file cannot be written.
+bool CaptureWindow(HWND hwnd, const char* path);
+// Writes any surface as a PNG.
+bool WriteSurfacePng(const Surface& surface, const char* path);
+
+}  // namespace kr::display
