@@ -1,6 +1,19 @@
-// The window side of the Win32 API. Grows with the window core.
+// The window side of the Win32 API.
 #pragma once
 
 #include "win/wintypes.h"
 #include "win/winerror.h"
 #include "win/winuser_atoms.h"
+#include "win/winuser_core.h"
+#if __has_include("win/winuser_res.h")
+#include "win/winuser_res.h"
+#endif
+#if __has_include("win/winuser_menu.h")
+#include "win/winuser_menu.h"
+#endif
+#if __has_include("win/winuser_dialog.h")
+#include "win/winuser_dialog.h"
+#endif
+#if __has_include("win/winuser_msgbox.h")
+#include "win/winuser_msgbox.h"
+#endif

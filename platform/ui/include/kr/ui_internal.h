@@ -1,0 +1,130 @@
+// What the rest of platform/ui (dialogs, menus, controls, the MFC layer) builds on: the
+// window record behind an HWND, the per-thread message queue, classes registered by the
+// library itself, hooks into window creation and destruction, modal loops, and the menu
+// bar's place in the non-client area.
+//
+// Locking: the window tree (every Window record and the class table) is guarded by
+// TreeLock(). Never call a window procedure while holding it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "win/winuser.h"
+
+namespace kr::ui {
+
+struct WindowClass {
+  std::string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int cbClsExtra = 0;
+  int cbWndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON iconSmall = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::string menuName;        // empty with menuId != 0 for MAKEINTRESOURCE names
+  UINT_PTR menuId = 0;
+  bool system = false;         // registered by the library: found for every instance
+  std::vector<uint8_t> extra;  // cbClsExtra bytes
+};
+
+struct Window {
+  HWND hwnd = nullptr;
+  DWORD threadId = 0;
+  std::shared_ptr<WindowClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // child windows only
+  HWND owner = nullptr;   // top-level windows only
+  UINT_PTR id = 0;        // child windows: the control id given as hMenu
+  HMENU menu = nullptr;   // top-level windows: the menu bar
+  HINSTANCE instance = nullptr;
+  RECT rect{0, 0, 0, 0};    // window rectangle: parent client coordinates (screen for top level)
+  RECT client{0, 0, 0, 0};  // client rectangle relative to the window rectangle's origin
+  std::string text;
+  std::vector<HWND> children;  // z-order, topmost first
+  LONG_PTR userData = 0;
+  std::vector<uint8_t> extra;  // cbWndExtra bytes
+  std::map<std::string, HANDLE> props;
+  bool destroying = false;
+  bool minimized = false;
+  bool maximized = false;
+  RECT normalRect{0, 0, 0, 0};
+  // Painting: the invalid area (client coordinates, bounding box of every invalidation).
+  bool invalid = false;
+  RECT invalidRect{0, 0, 0, 0};
+  bool erase = false;
+  bool ncPaint = false;
+  bool internalPaint = false;
+  // Free slots for the other parts of the library (dialog state, menu state ...).
+  std::map<std::string, std::shared_ptr<void>> ext;
+};
+
+std::recursive_mutex& TreeLock();
+// The record of a live window of this process; nullptr for NULL, stale or foreign handles.
+std::shared_ptr<Window> GetWindowRecord(HWND hwnd);
+// True while the window exists and is not being destroyed.
+bool IsLiveWindow(HWND hwnd);
+// The top-level window that contains hwnd (itself for a top-level window).
+HWND TopLevelOf(HWND hwnd);
+// The window rectangle and the client rectangle in screen coordinates.
+bool WindowScreenRect(HWND hwnd, RECT* rc);
+bool ClientScreenRect(HWND hwnd, RECT* rc);
+
+// A class the library provides (dialog boxes, controls): found for every instance and
+// never unregistered by UnregisterClass. Returns the atom, or 0 when the name exists.
+ATOM RegisterSystemClass(const WNDCLASSEXA& wc);
+std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance);
+
+// Called for every new window after its record exists and before WM_NCCREATE, and for
+// every window after WM_NCDESTROY (the record is still readable). Returns an id.
+using CreateHook = std::function<void(HWND hwnd, const CREATESTRUCTA& cs)>;
+using DestroyHook = std::function<void(HWND hwnd)>;
+int AddCreateHook(CreateHook hook);
+int AddDestroyHook(DestroyHook hook);
+void RemoveHook(int id);
+
+// ---- the calling thread's message queue ------------------------------------------------
+// Every thread that owns a window, sends or posts to one, or pumps gets a queue on first
+// use; the queue ends with its thread (pending senders get 0).
+struct ThreadQueue;
+ThreadQueue& CurrentQueue();
+DWORD CurrentThreadId();
+// Runs the thread's loop until done() is true after a message (or the wait) was handled,
+// or WM_QUIT arrives (re-posted for the outer loop; returns false then). filter, when set,
+// sees each message first and returns true when it handled it (IsDialogMessage,
+// accelerators, menu keys).
+bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(MSG&)>& filter = nullptr);
+// Handles everything the thread has pending — sent and posted messages, input, paints,
+// due timers — without waiting. Returns the number of messages dispatched.
+int PumpPending();
+// Delivers the messages sent to this thread's windows by other threads (what a blocked
+// sender does while it waits).
+void ServeIncomingSends();
+
+// ---- the menu bar ----------------------------------------------------------------------
+// The menu code tells the window core how tall a window's bar is, draws it into the
+// non-client area, and takes clicks on it (screen point). Any member may be empty.
+struct MenuBarHandler {
+  std::function<int(HWND hwnd, int width)> height;
+  std::function<void(HWND hwnd, HDC windowDC, const RECT& bar)> paint;
+  std::function<void(HWND hwnd, POINT screen)> click;
+};
+void SetMenuBarHandler(MenuBarHandler handler);
+// The bar's rectangle in window coordinates (empty without a menu bar).
+RECT MenuBarRect(HWND hwnd);
+
+// ---- cursors ---------------------------------------------------------------------------
+// The standard cursor for an IDC_ value (LoadCursor with a NULL instance).
+HCURSOR StandardCursor(LPCSTR idc);
+
+}  // namespace kr::ui
