@@ -32,7 +32,7 @@ const std::vector<FunctionInfo>& Table() {
       {"DAY", 0, 0, FC::Time, "日", "DAY"},
       {"HOUR", 0, 0, FC::Time, "小时", "HOUR"},
       {"MINUTE", 0, 0, FC::Time, "分钟", "MINUTE"},
-      {"PERIOD", 0, 0, FC::Time, "周期代码", "PERIOD"},
+      {"PERIOD", 0, 0, FC::Time, "周期：1 一分钟至 5 六十分钟，6 日线，7 周线，8 月线，9 多日线", "PERIOD"},
       // moving averages and filters
       {"MA", 2, 2, FC::Statistics, "简单移动平均", "MA( , )"},
       {"EMA", 2, 2, FC::Statistics, "指数移动平均", "EMA( , )"},
@@ -163,8 +163,7 @@ struct PeriodName {
 constexpr PeriodName kPeriods[] = {
     {"MIN1", kPeriodMin1},   {"MIN5", kPeriodMin5}, {"MIN15", kPeriodMin15},
     {"MIN30", kPeriodMin30}, {"MIN60", kPeriodMin60}, {"DAY", kPeriodDay},
-    {"WEEK", kPeriodWeek},   {"MONTH", kPeriodMonth}, {"SEASON", kPeriodQuarter},
-    {"YEAR", kPeriodYear},
+    {"WEEK", kPeriodWeek},   {"MONTH", kPeriodMonth}, {"MULTIDAY", kPeriodMultiDay},
 };
 }  // namespace
 

@@ -20,10 +20,10 @@ inline constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 inline constexpr int kNoValueMarker = 0x7FFFFFFF;
 inline bool IsNoValue(double v) { return std::isnan(v); }
 
-// Period codes used by PERIOD and by NAME.LINE#PERIOD.
+// Period codes (the hosts' numbers), used by PERIOD and by NAME.LINE#PERIOD.
 enum PeriodCode : int {
-  kPeriodMin1 = 1, kPeriodMin5 = 5, kPeriodMin15 = 15, kPeriodMin30 = 30, kPeriodMin60 = 60,
-  kPeriodDay = 100, kPeriodWeek = 101, kPeriodMonth = 102, kPeriodQuarter = 103, kPeriodYear = 104,
+  kPeriodMin1 = 1, kPeriodMin5 = 2, kPeriodMin15 = 3, kPeriodMin30 = 4, kPeriodMin60 = 5,
+  kPeriodDay = 6, kPeriodWeek = 7, kPeriodMonth = 8, kPeriodMultiDay = 9,
 };
 // Period word (DAY, WEEK, MIN5 ...) to code; 0 when unknown.
 int PeriodFromWord(std::string_view word);

@@ -1,0 +1,520 @@
+// The formula objects the chart, formula and quote libraries call: formulas (CExpression),
+// values in name maps (CValue and its kinds), output lines (CLineProperty), the bars a
+// formula reads (CKqDataSource), error records and the small records that travel with them.
+#pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+#include <evalcore/core.h>
+#include <evalcore/store.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CFont;
+class CExpression;
+class CKqDataSource;
+class CValue;
+
+// WM_USER + 101: a compile error (lParam: const nodErrorInfo*) for the SetCurWnd window.
+inline constexpr UINT KQ_WM_EXPRESS_ERROR = 0x0400 + 101;
+// The no-value marker where callers expect integers.
+inline constexpr int KQ_NO_VALUE = 0x7FFFFFFF;
+
+// Value styles in name maps.
+inline constexpr DWORD KQ_VALUE_LINE = 0x200000;        // drawn as a line
+inline constexpr DWORD KQ_VALUE_NONAME = 0x400000;      // line without a name
+inline constexpr DWORD KQ_VALUE_HIDE_LINE = 0x100000;   // style attribute: not drawn as a line
+
+// Flags of CValue::Find.
+inline constexpr DWORD KQ_FIND_NAME = 0x200, KQ_FIND_DESCRIBE = 0x400, KQ_FIND_NOTES = 0x800,
+                       KQ_FIND_EIDOLON = 0x1000, KQ_FIND_SOURCE = 0x2000;
+
+struct ZetDrawData {
+  double m_dData = 0;
+  void* m_pData = nullptr;  // owned extra data; null in values callers make
+};
+
+class nodErrorInfo {
+ public:
+  nodErrorInfo() = default;
+  nodErrorInfo(int number, int begin, int end, const CString& text)
+      : m_nError(number), m_nBegin(begin), m_nEnd(end), m_strError(text) {}
+  const CString& GetError() const { return m_strError; }
+  int m_nError = 0;
+  int m_nBegin = 0;  // byte offsets into the source, [begin, end)
+  int m_nEnd = 0;
+  CString m_strError;
+};
+int GetErrorCount();
+CString jwGetErrorInfoByErrorNum(int number);
+
+struct ColorProperty {
+  ColorProperty() = default;
+  ColorProperty(const ColorProperty&) = default;
+  ColorProperty(COLORREF color, int penStyle, int penWidth)
+      : m_lColor(color), m_nPenStyle(penStyle), m_nWidth(penWidth) {}
+  ColorProperty(WORD id, COLORREF color, const CString& name, int penStyle = 0, int penWidth = 1)
+      : m_wID(id), m_lColor(color), m_nPenStyle(penStyle), m_nWidth(penWidth), m_strName(name) {}
+  ~ColorProperty() = default;
+  ColorProperty& operator=(const ColorProperty&) = default;
+  ColorProperty& operator=(const ColorProperty* p) {
+    if (p && p != this) *this = *p;
+    return *this;
+  }
+  COLORREF GetColor() const { return m_lColor; }
+  operator COLORREF() const { return m_lColor; }
+  COLORREF GetInvertColor() const;
+
+  WORD m_wID = 0;
+  COLORREF m_lColor = 0;
+  int m_nPenStyle = 0;
+  int m_nWidth = 1;
+  CString m_strName;
+};
+
+struct FontProperty {
+  FontProperty() = default;
+  FontProperty(WORD id, CFont* font, const CString& name) : m_wID(id), m_pFont(font), m_strName(name) {}
+  ~FontProperty() = default;
+  WORD m_wID = 0;
+  CFont* m_pFont = nullptr;  // not owned
+  CString m_strName;
+};
+
+// Text collected while attributes are read (DRAWTEXT texts and the like).
+class KqCurDataInfoStatus {
+ public:
+  void AddStr(const CString& s) { m_strCat += s; }
+  const CString& GetCatStr() const { return m_strCat; }
+  void Empty() { m_strCat.Empty(); }
+  CString m_strCat;
+};
+
+// The bars and instrument a formula reads.
+class CKqDataSource : public CObject {
+ public:
+  explicit CKqDataSource(void* request = nullptr, DWORD style = 0);
+  ~CKqDataSource() override = default;
+
+  void SetAsk(void* request, int period);
+  void* GetAsk() const { return m_pRequest; }
+  // Day records: ten 32-bit words each (date, open, high, low, close, amount, volume …),
+  // prices as integers in units of priceUnit. The record type is the caller's.
+  template <class Day>
+  int SetDay(const Day* days, int count, long volumeDivisor = 1, long = 0, long = 0, long priceUnit = 1000,
+             int decimals = 2, long = 0, const void* tick = nullptr) {
+    static_assert(sizeof(Day) >= 7 * sizeof(int32_t), "a day record holds at least seven words");
+    (void)tick;
+    return SetDayWords(days, sizeof(Day), count, volumeDivisor, priceUnit, decimals);
+  }
+  int SetDayWords(const void* days, size_t stride, int count, long volumeDivisor, long priceUnit, int decimals);
+  void SetBars(const kr::eval::Bars& bars);
+  const kr::eval::Bars& GetBars() const { return m_bars; }
+  kr::eval::Bars& GetBars() { return m_bars; }
+  void EmptyData();
+  // A change counter: results computed on an older generation are stale.
+  unsigned GetGeneration() const { return m_nGeneration; }
+  void Touch(bool lastBarOnly) {
+    ++m_nGeneration;
+    m_bLastBarOnly = lastBarOnly;
+  }
+  bool LastChangeWasLastBar() const { return m_bLastBarOnly; }
+
+  void AddStyle(DWORD s) { m_dwStyle |= s; }
+  void RemoveStyle(DWORD s) { m_dwStyle &= ~s; }
+  void SetStyle(DWORD s) { m_dwStyle = s; }
+  DWORD IsStyle(DWORD s) const { return m_dwStyle & s; }
+
+  ZetDrawData CAPITAL() const;
+  ZetDrawData GetFinaceDataByID(int id) const;
+  void SetCapital(double shares) { m_bars.capital = shares; }
+  void SetFinaceData(int id, double value) { m_bars.finance[id] = value; }
+  int GetPeriod() const { return m_bars.period; }
+  long GetPriceUnit() const { return m_lPriceUnit; }
+  int GetDecimals() const { return m_nDecimals; }
+
+  HWND m_wndMsg = nullptr;  // window that data requests report to
+
+ private:
+  void* m_pRequest = nullptr;
+  DWORD m_dwStyle = 0;
+  long m_lPriceUnit = 1000;
+  int m_nDecimals = 2;
+  unsigned m_nGeneration = 0;
+  bool m_bLastBarOnly = false;
+  kr::eval::Bars m_bars;
+};
+
+// One output line: a value per bar, drawing style and colour.
+class CLineProperty {
+ public:
+  CLineProperty() = default;
+  ~CLineProperty();
+  CLineProperty(const CLineProperty&) = delete;
+  CLineProperty& operator=(const CLineProperty&) = delete;
+
+  // Resizes the value array to newCount, keeping the first min(old, new) values.
+  BOOL Alloc(int newCount, int oldCount);
+  void Free();
+  BOOL IsEmpty() const { return m_pData == nullptr || m_nSize <= 0; }
+  DWORD IsStyle(DWORD s) const { return m_dwStyle & s; }
+  void AddStyle(DWORD s) { m_dwStyle |= s; }
+  void RemoveStyle(DWORD s) { m_dwStyle &= ~s; }
+  void SetStyle(DWORD s) { m_dwStyle = s; }
+  // Extremes to their empty markers.
+  void DefMinMax();
+  // The condition holds at bar i (a value other than 0 and other than no value).
+  BOOL IsTrue(int i) const;
+  // The value at bar i as text with the given decimals; empty for no value.
+  CString GetFormat(int i, int decimals = 2) const;
+  char* AllocStr(int length);
+  void FreeStr();
+  int GetSize() const { return m_nSize; }
+
+  void* m_pContext = nullptr;  // first field: the caller's context
+  CString m_strName;
+  ZetDrawData* m_pData = nullptr;
+  int m_nSize = 0;
+  DWORD m_dwStyle = 0;
+  ColorProperty m_lColor;
+  char* m_pText = nullptr;
+  ZetDrawData m_dMax;
+  ZetDrawData m_dMin;
+};
+
+class CNameProperty {
+ public:
+  CNameProperty() = default;
+  ~CNameProperty() = default;
+  void SetStyle(WORD s) { m_wStyle = s; }
+  WORD IsStyle(WORD s) const { return m_wStyle & s; }
+  void AddStyle(WORD s) { m_wStyle |= s; }
+  void RemoveStyle(WORD s) { m_wStyle &= static_cast<WORD>(~s); }
+  BOOL IsEmpty() const { return m_strName.IsEmpty(); }
+  const CString& GetName() const { return m_strName; }
+  CString m_strName;
+  CString m_strTitle;
+  CString m_strParam;
+  WORD m_wStyle = 0;  // low byte: formula type; 1024 selected, 2048 titled, 4096 waiting
+};
+
+// Position and value of a marked extreme bar.
+class CDispMaxMinValue {
+ public:
+  CDispMaxMinValue() { Empty(); }
+  ~CDispMaxMinValue() = default;
+  void Empty() {
+    m_nIndex = -1;
+    m_dValue = KQ_NO_VALUE;
+  }
+  BOOL IsFind(int index) const { return m_nIndex >= 0 && m_nIndex == index; }
+  int m_nIndex = -1;
+  double m_dValue = KQ_NO_VALUE;
+};
+
+// A value held in a name map.
+class CValue : public CObject {
+  DECLARE_DYNAMIC(CValue)
+ public:
+  CValue() = default;
+  ~CValue() override = default;
+
+  // The formula this value stands for, or null: the default-indicator list reads the first,
+  // name look-ups the second (which compiles the formula when needed).
+  virtual CExpression* GetExp() { return nullptr; }
+  virtual CExpression* GetExpByCompile() { return GetExp(); }
+  virtual void Clean() {}
+  virtual void SetValue(double v) { (void)v; }
+  virtual double GetValue(KqCurDataInfoStatus* status = nullptr) {
+    (void)status;
+    return KQ_NO_VALUE;
+  }
+  virtual CString GetWholeName() { return m_strName; }
+  virtual CString GetNotes() { return CString(); }
+  // Looks for keyword (without case) in the texts flags selects; the text found goes to found.
+  virtual BOOL Find(const CString& keyword, CString& found, DWORD flags);
+  virtual void ReName(const CString& name) { m_strName = name; }
+  void Serialize(CArchive& ar) override;
+
+  DWORD IsStyle(DWORD s) const { return m_dwStyle & s; }
+  void SetStyle(DWORD s) { m_dwStyle = s; }
+  void AddStyle(DWORD s) { m_dwStyle |= s; }
+  void RemoveStyle(DWORD s) { m_dwStyle &= ~s; }
+  DWORD GetStyle() const { return m_dwStyle; }
+  const CString& GetName() const { return m_strName; }
+
+ protected:
+  CString m_strName;
+  DWORD m_dwStyle = 0;
+};
+
+// A number: a formula parameter (with range and optimisation step) or a drawing attribute.
+class CNumericValue : public CValue {
+  DECLARE_SERIAL(CNumericValue)
+ public:
+  CNumericValue() = default;
+  explicit CNumericValue(double v) : m_dValue(v) {}
+  CNumericValue(double v, double minValue, double maxValue, double step, const CString& describe = CString())
+      : m_dValue(v), m_dMin(minValue), m_dMax(maxValue), m_dTestStep(step), m_strDescribe(describe) {}
+  void SetValue(double v) override { m_dValue = v; }
+  double GetValue(KqCurDataInfoStatus* status = nullptr) override;
+  void Serialize(CArchive& ar) override;
+  double GetMinValue() const { return m_dMin; }
+  double GetMaxValue() const { return m_dMax; }
+  double GetTestStep() const { return m_dTestStep; }
+  void SetRange(double minValue, double maxValue, double step) {
+    m_dMin = minValue;
+    m_dMax = maxValue;
+    m_dTestStep = step;
+  }
+  const CString& GetDescribe() const { return m_strDescribe; }
+
+  double m_dValue = 0;
+  double m_dMin = 0;
+  double m_dMax = 100;
+  double m_dTestStep = 1;
+  CString m_strDescribe;  // also the text of a text attribute
+};
+
+// Name map with insertion order. Keys are upper-case names.
+class CKqTypedPtrMap : public CTypedPtrMap<CMapStringToPtr, CString, CValue*> {
+ public:
+  CKqTypedPtrMap() = default;
+  ~CKqTypedPtrMap() override = default;
+  void Add(const CString& key, CValue* value);
+  // Removes the value from the map and the order (does not delete it).
+  BOOL DeleteAt(CValue* value);
+  void RemoveAll();
+  BOOL RemoveKey(const CString& key);
+  INT_PTR GetValueCount() const { return m_ayValues.GetSize(); }
+  CValue* GetValueAt(INT_PTR i) const { return i >= 0 && i < m_ayValues.GetSize() ? m_ayValues[i] : nullptr; }
+  CArray<CValue*, CValue*> m_ayValues;  // insertion order
+};
+
+class CMapVariabile : public CKqTypedPtrMap {
+ public:
+  CMapVariabile() = default;
+  ~CMapVariabile() override = default;
+  // By name, any formula type.
+  BOOL Lookup(const CString& name, CValue*& value) const;
+  // By name and formula type (1, 2, 4, 8; 0 = any).
+  BOOL Lookup(const CString& name, int type, CValue*& value) const;
+  BOOL RemoveKey(const CString& name, int type);
+  BOOL RemoveKey(const CString& name) { return CKqTypedPtrMap::RemoveKey(name); }
+  // Takes the value; a formula value is keyed by its name and type.
+  void AddExpress(const CString& name, CValue* value);
+  CString GetObjectName(const CValue* value) const;
+};
+
+// Frees every value and the map; returns null for the caller's pointer.
+CMapVariabile* DeleteVarsMap(CMapVariabile* map);
+// Fills a map with the built-in functions (CFunExpresion values).
+void InitSysFunction(CMapVariabile* map);
+
+// A built-in function as the editor lists it.
+class CFunExpresion : public CValue {
+  DECLARE_DYNAMIC(CFunExpresion)
+ public:
+  explicit CFunExpresion(const kr::eval::FunctionInfo* info = nullptr);
+  const CString& GetFunName() const { return m_strName; }
+  CString GetDescribe() const;
+  int GetFunType() const;  // category number (kr::eval::FunctionCategory)
+  BOOL IsFunType(int type) const { return GetFunType() == type; }
+  CString GetFunTypeName() const;
+  // 1 for the operators and keywords the editor colours as such, else 0.
+  int GetOperator() const;
+  CString GetFunDefMode() const;  // insertion template
+  const kr::eval::FunctionInfo* GetCurFun() const { return m_pInfo; }
+  BOOL Find(const CString& keyword, CString& found, DWORD flags) override;
+
+ private:
+  const kr::eval::FunctionInfo* m_pInfo;
+};
+
+// The function table bound to one data source, kept for that source's life.
+class CSystemFun {
+ public:
+  static CSystemFun* GetSystemFunPtr(CKqDataSource* source);
+  static void Release(CKqDataSource* source);
+  CMapVariabile* GetFunctions() { return &m_map; }
+  CKqDataSource* GetDataSource() const { return m_pSource; }
+  ~CSystemFun();
+
+ private:
+  explicit CSystemFun(CKqDataSource* source);
+  CKqDataSource* m_pSource;
+  CMapVariabile m_map;
+};
+
+// One formula.
+class CExpression : public CObject {
+  DECLARE_DYNAMIC(CExpression)
+ public:
+  CExpression(CMapVariabile* externExpression = nullptr, CMapVariabile* externVariabile = nullptr,
+              CMapVariabile* externFunction = nullptr);
+  ~CExpression() override;
+  CExpression(const CExpression&) = delete;
+  CExpression& operator=(const CExpression&) = delete;
+
+  // The formula store, the shared variables and the functions every formula sees.
+  static CMapVariabile* m_pExternExpression;
+  static CMapVariabile* m_pExternVariabile;
+  static CMapVariabile* m_pExternFunction;
+  static void* m_expressImages;  // the image list the formula tree shows (owned by the UI)
+
+  // Where compile errors go: the window receives KQ_WM_EXPRESS_ERROR. The sender is the
+  // UI's message function; the engine does not link the UI itself.
+  using MessageSender = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+  static void SetCurWnd(HWND wnd);
+  static HWND GetCurWnd();
+  static void SetMessageSender(MessageSender sender);
+
+  const CString& GetName() const { return m_strName; }
+  void SetName(const CString& name);
+  CString GetWholeName() const;
+  BYTE GetExpressType() const { return m_cType; }
+  void SetExpressType(BYTE t) { m_cType = t; }
+  BOOL IsExpressType(BYTE t) const { return (m_cType & t) != 0; }
+  DWORD GetStyle() const { return m_dwStyle; }
+  DWORD IsStyle(DWORD s) const { return m_dwStyle & s; }
+  void AddStyle(DWORD s) { m_dwStyle |= s; }
+  void RemoveStyle(DWORD s) { m_dwStyle &= ~s; }
+  void SetStyle(DWORD s) { m_dwStyle = s; }
+  const CString& GetDescribe() const { return m_strDescribe; }
+  void SetDescribe(const CString& s) { m_strDescribe = s; }
+  const CString& GetNotes() const { return m_strNotes; }
+  void SetNotes(const CString& s) { m_strNotes = s; }
+  const CString& GetEidolon() const { return m_strEidolon; }
+  void SetEidolon(const CString& s) { m_strEidolon = s; }
+  // Default guide lines: one "NAME(min-max)" line per parameter.
+  int GetDefEidolon(CStringArray& lines) const;
+  // The password is kept only as a salted hash; GetPWD returns that hash (empty: none).
+  const CString& GetPWD() const { return m_strPwdHash; }
+  void SetPWD(const CString& password);
+  BOOL IsValidPWD(const CString& password) const;
+  DWORD GetDisablePeriod() const { return m_dwDisablePeriod; }
+  void SetDisablePeriod(DWORD d) { m_dwDisablePeriod = d; }
+  DWORD GetDefaultPeriod() const { return m_dwDefaultPeriod; }
+  void SetDefaultPeriod(DWORD d) { m_dwDefaultPeriod = d; }
+
+  CMapVariabile* GetParamVar() { return &m_params; }
+  int GetParamVarCount() const { return static_cast<int>(m_params.GetValueCount()); }
+  // Adds (or replaces) a parameter; the formula takes the value.
+  void AddParamer(const CString& name, CNumericValue* value);
+  const CString& GetSource() const { return m_strSource; }
+
+  // Sets the source and compiles it. 0 on success, else the number of errors; each error is
+  // sent to the SetCurWnd window while this runs.
+  int ChangeExpression(const CString& source);
+  BOOL Compile();
+  BOOL IsCompile() const { return m_program != nullptr; }
+  const std::vector<nodErrorInfo>& GetErrors() const { return m_errors; }
+  // The output lines (CExpValue per output, in order); null before a successful compile.
+  CMapVariabile* GetExpDraw() { return IsCompile() ? &m_outputs : nullptr; }
+  // Output names as heap texts (delete[] each). Returns their number.
+  int GetDraw(CArray<char*, char*>& lines);
+  int GetImageIndex() const;
+  int GetImgIndex() const { return GetImageIndex(); }
+
+  // Evaluates over the data source's bars (incrementally when only its last bar changed).
+  // Thread-safe; returns FALSE when the formula does not compile.
+  BOOL Calculate(CKqDataSource* source);
+  // Values of output i from the last Calculate, one per bar (no value as NaN).
+  std::vector<double> GetOutputValues(int i);
+  kr::eval::ProgramPtr GetProgram() const { return m_program; }
+
+  // The store record and back: name, texts, parameters, source (and compiles).
+  kr::eval::FormulaRecord ToRecord() const;
+  void FromRecord(const kr::eval::FormulaRecord& r);
+  void Serialize(CArchive& ar) override;
+
+ private:
+  friend class CExpValue;
+  void BuildOutputs();
+  void ClearOutputs();
+  std::vector<double> ParamValues() const;
+
+  CMapVariabile* m_pExpressionMap;
+  CString m_strName;
+  BYTE m_cType = kr::eval::kTypeIndicator;
+  DWORD m_dwStyle = 0;
+  CString m_strDescribe, m_strNotes, m_strEidolon, m_strPwdHash;
+  DWORD m_dwDisablePeriod = 0, m_dwDefaultPeriod = 0;
+  CString m_strSource;
+  CMapVariabile m_params;
+  CMapVariabile m_outputs;
+  std::vector<nodErrorInfo> m_errors;
+  kr::eval::ProgramPtr m_program;
+
+  std::mutex m_evalMutex;
+  std::unique_ptr<kr::eval::Evaluator> m_eval;
+  const CKqDataSource* m_pLastSource = nullptr;
+  unsigned m_nLastGeneration = 0;
+};
+
+// A value of a name map that is a formula (in the store) or an output line of one.
+class CExpValue : public CValue {
+  DECLARE_SERIAL(CExpValue)
+ public:
+  CExpValue() = default;
+  // Store entry: takes the formula.
+  explicit CExpValue(CExpression* exp);
+  // Output line `index` of `parent` (not owned).
+  CExpValue(CExpression* parent, int index);
+  ~CExpValue() override;
+
+  CExpression* GetExp() override { return m_bOwner ? m_pExp : nullptr; }
+  CExpression* GetExpByCompile() override;
+  void Clean() override;
+  CString GetWholeName() override;
+  CString GetNotes() override;
+  BOOL Find(const CString& keyword, CString& found, DWORD flags) override;
+  void Serialize(CArchive& ar) override;
+  double GetValue(KqCurDataInfoStatus* status = nullptr) override;
+
+  // Output lines: the drawing attributes in order (style, colour, pen style, pen width,
+  // text); each is read with GetValue, -1 meaning none. Null for a store entry.
+  CArray<CValue*, CValue*>* GetParam() { return m_bOwner ? nullptr : &m_attrs; }
+  // Output lines: fills *line with bars [start, end) of this output, computed on `source`
+  // (or the source of the formula's last Calculate).
+  BOOL Calculate(CLineProperty** line, int start, int end, int flags, CKqDataSource* source = nullptr);
+  // The condition text of a condition formula: "NAME" or "NAME(p1,p2)".
+  CString GetConditionStr();
+  int GetOutputIndex() const { return m_nIndex; }
+
+ private:
+  void BuildAttributes();
+  CExpression* m_pExp = nullptr;
+  bool m_bOwner = false;
+  int m_nIndex = -1;
+  CArray<CValue*, CValue*> m_attrs;
+};
+
+// The parameter text of a formula: "5,10,20" from its current values.
+CString GetParamString(CExpression* exp);
+
+// ---- free functions ------------------------------------------------------------------
+void SetJwDataSource(CKqDataSource* source);
+CKqDataSource* GetJwDataSource();
+// The formula name of an identifier "NAME.LINE" or "NAME.LINE#PERIOD": NAME.
+CString GetIdentifierExpressName(const CString& identifier);
+// Splits text at any of the separator characters; returns the number of parts.
+int AnalyzeStr(const CString& text, LPCTSTR separators, CStringArray& parts);
+// "NAME(5)" → returns "NAME", number 5, rest the text in brackets.
+CString AdjustStr(const CString& text, int& number, CString& rest);
+// The byte at index i starts a GBK double-byte character.
+BOOL IsChinese(const CString& text, int i);
+// Replaces every number written in text by value (the first only when all is false).
+CString ReplaceNumber(const CString& text, double value, BOOL all = TRUE);
+// A number's display form without trailing zeros: "1.50" → "1.5", "2.000" → "2".
+CString jwSubZero(const CString& number);
+// Line breaks to spaces (for one-line lists).
+CString jwRelaceReturnKey(const CString& text);
+int GetPeriodNumByName(const CString& name);
+// The period name of a number, and its index in the period list (negative when absent).
+CString GetPeriodStr(int number, int* index = nullptr);
+// The period names in list order, for a list control (the caller adds them).
+void AddPeriodNameToWnd(CStringArray& names);

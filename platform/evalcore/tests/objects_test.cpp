@@ -1,0 +1,296 @@
+// The formula objects: error messages to the window, name maps, lines over a data source,
+// archives and the text helpers.
+#include <evalcore/expression.h>
+
+#include <cmath>
+
+#include "test_util.h"
+
+using namespace evaltest;
+
+namespace {
+
+struct Day {  // the callers' day record: ten 32-bit words
+  int32_t w[10];
+};
+
+std::vector<Day> Days(const kr::eval::Bars& b, int unit) {
+  std::vector<Day> d(b.Size());
+  for (size_t i = 0; i < b.Size(); ++i) {
+    d[i] = Day{};
+    d[i].w[0] = b.date[i];
+    d[i].w[1] = static_cast<int32_t>(std::lround(b.open[i] * unit));
+    d[i].w[2] = static_cast<int32_t>(std::lround(b.high[i] * unit));
+    d[i].w[3] = static_cast<int32_t>(std::lround(b.low[i] * unit));
+    d[i].w[4] = static_cast<int32_t>(std::lround(b.close[i] * unit));
+    d[i].w[5] = static_cast<int32_t>(b.amount[i]);
+    d[i].w[6] = static_cast<int32_t>(b.vol[i]);
+  }
+  return d;
+}
+
+struct Sent {
+  HWND wnd;
+  UINT msg;
+  nodErrorInfo info;
+};
+std::vector<Sent> g_sent;
+LRESULT Record(HWND wnd, UINT msg, WPARAM, LPARAM lp) {
+  g_sent.push_back({wnd, msg, *reinterpret_cast<const nodErrorInfo*>(lp)});
+  return 0;
+}
+
+// A store map holding the system formulas, as the formula library sets it up.
+struct Store {
+  CMapVariabile map;
+  Store() {
+    for (const auto& r : kr::eval::SystemFormulas()) {
+      auto* e = new CExpression(&map);
+      e->FromRecord(r);
+      map.AddExpress(e->GetName(), new CExpValue(e));
+    }
+    CExpression::m_pExternExpression = &map;
+  }
+  ~Store() {
+    CExpression::m_pExternExpression = nullptr;
+    for (INT_PTR i = 0; i < map.m_ayValues.GetSize(); ++i) delete map.m_ayValues[i];
+    map.RemoveAll();
+  }
+};
+
+TEST(Expression, ChangeExpressionSendsEachErrorToTheWindow) {
+  g_sent.clear();
+  HWND wnd = reinterpret_cast<HWND>(0x1234);
+  CExpression::SetMessageSender(Record);
+  CExpression::SetCurWnd(wnd);
+  CExpression e;
+  EXPECT_EQ(e.ChangeExpression("A:FOO(C);B:C+QQ;"), 2);
+  ASSERT_EQ(g_sent.size(), 2u);
+  EXPECT_EQ(g_sent[0].wnd, wnd);
+  EXPECT_EQ(g_sent[0].msg, 0x0400u + 101);
+  EXPECT_EQ(g_sent[0].info.m_nError, kr::eval::kErrUnknownFunction);
+  EXPECT_EQ(g_sent[0].info.m_nBegin, 2);
+  EXPECT_STREQ(g_sent[0].info.GetError(), "未知的函数名 FOO");
+  EXPECT_EQ(g_sent[1].info.m_nError, kr::eval::kErrUnknownName);
+  EXPECT_FALSE(e.IsCompile());
+  EXPECT_EQ(e.GetExpDraw(), nullptr);
+  g_sent.clear();
+  EXPECT_EQ(e.ChangeExpression("A:C;"), 0);
+  EXPECT_TRUE(g_sent.empty());
+  EXPECT_TRUE(e.IsCompile());
+  CExpression::SetCurWnd(nullptr);
+  CExpression::SetMessageSender(nullptr);
+  EXPECT_STREQ(jwGetErrorInfoByErrorNum(kr::eval::kErrUnknownFunction), "未知的函数名");
+  EXPECT_EQ(GetErrorCount(), kr::eval::kErrLast);
+}
+
+TEST(Expression, NameMapsByNameTypeAndOrder) {
+  CMapVariabile map;
+  auto add = [&](const char* name, BYTE type) {
+    auto* e = new CExpression(&map);
+    e->SetName(name);
+    e->SetExpressType(type);
+    auto* v = new CExpValue(e);
+    map.AddExpress(name, v);
+    return v;
+  };
+  CValue* a = add("kdj", 1);
+  CValue* b = add("KDJ", 2);
+  CValue* c = add("MACD", 1);
+  CValue* found = nullptr;
+  ASSERT_TRUE(map.Lookup("KDJ", 2, found));
+  EXPECT_EQ(found, b);
+  ASSERT_TRUE(map.Lookup("kdj", 1, found));
+  EXPECT_EQ(found, a);
+  EXPECT_FALSE(map.Lookup("MACD", 2, found));
+  ASSERT_TRUE(map.Lookup("macd", found));
+  EXPECT_EQ(found, c);
+  EXPECT_STREQ(map.GetObjectName(b), "KDJ");
+  ASSERT_EQ(map.GetValueCount(), 3);
+  EXPECT_EQ(map.GetValueAt(0), a);
+  EXPECT_EQ(map.GetValueAt(2), c);
+  EXPECT_TRUE(map.RemoveKey("KDJ", 1));
+  EXPECT_EQ(map.GetValueAt(0), b);  // order kept for the rest
+  delete a;
+  EXPECT_TRUE(map.DeleteAt(c));
+  delete c;
+  EXPECT_EQ(map.GetValueCount(), 1);
+  CString text;
+  EXPECT_TRUE(b->Find("kd", text, KQ_FIND_NAME));
+  EXPECT_FALSE(b->Find("kd", text, KQ_FIND_NOTES));
+  CMapVariabile* heap = new CMapVariabile;
+  InitSysFunction(heap);
+  CValue* ma = nullptr;
+  ASSERT_TRUE(heap->Lookup("MA", ma));
+  auto* fn = DYNAMIC_DOWNCAST(CFunExpresion, ma);
+  ASSERT_NE(fn, nullptr);
+  EXPECT_STREQ(fn->GetFunDefMode(), "MA( , )");
+  EXPECT_EQ(fn->GetFunType(), static_cast<int>(kr::eval::FunctionCategory::Statistics));
+  EXPECT_EQ(DeleteVarsMap(heap), nullptr);
+  for (INT_PTR i = 0; i < map.m_ayValues.GetSize(); ++i) delete map.m_ayValues[i];
+  map.RemoveAll();
+}
+
+TEST(Expression, LinesOverADataSourceWithReferencesAndParameters) {
+  Store store;
+  const auto bars = SixBars();
+  auto days = Days(bars, 1000);
+  CKqDataSource src(nullptr, 0x120000);
+  src.SetAsk(nullptr, kr::eval::kPeriodDay);
+  src.SetDay(days.data(), static_cast<int>(days.size()), 1, 0, 0, 1000, 2);
+  EXPECT_DOUBLE_EQ(src.GetBars().close[3], 13);
+
+  CExpression e(&store.map);
+  e.SetName("T");
+  e.AddParamer("N", new CNumericValue(3, 1, 100, 1));
+  ASSERT_EQ(e.ChangeExpression("A:MA(C,N),COLORRED,LINETHICK2,DOTLINE;B:C>12,NODRAW;D:MACD.DIF;"), 0);
+  CMapVariabile* outs = e.GetExpDraw();
+  ASSERT_NE(outs, nullptr);
+  ASSERT_EQ(outs->GetValueCount(), 3);
+  auto* a = static_cast<CExpValue*>(outs->GetValueAt(0));
+  auto* b = static_cast<CExpValue*>(outs->GetValueAt(1));
+  EXPECT_TRUE(a->IsStyle(KQ_VALUE_LINE));
+  EXPECT_FALSE(b->IsStyle(KQ_VALUE_LINE));
+  auto* attrs = a->GetParam();
+  ASSERT_EQ(attrs->GetSize(), 5);
+  EXPECT_EQ((*attrs)[1]->GetValue(), 0x0000FF);
+  EXPECT_EQ((*attrs)[2]->GetValue(), 2);  // dotted pen
+  EXPECT_EQ((*attrs)[3]->GetValue(), 2);
+  EXPECT_TRUE(static_cast<DWORD>(b->GetParam()->GetAt(0)->GetValue()) & KQ_VALUE_HIDE_LINE);
+
+  CLineProperty line;
+  CLineProperty* pl = &line;
+  ASSERT_TRUE(a->Calculate(&pl, 0, 6, 0, &src));
+  ASSERT_EQ(line.GetSize(), 6);
+  EXPECT_EQ(line.m_pData[1].m_dData, KQ_NO_VALUE);  // warm-up bars carry the marker
+  EXPECT_DOUBLE_EQ(line.m_pData[2].m_dData, 11);
+  EXPECT_STREQ(line.GetFormat(5, 2), "14.00");
+  EXPECT_STREQ(line.GetFormat(0), "");
+  CLineProperty cond;
+  CLineProperty* pc = &cond;
+  ASSERT_TRUE(b->Calculate(&pc, 0, 6, 0, &src));
+  EXPECT_FALSE(cond.IsTrue(2));
+  EXPECT_TRUE(cond.IsTrue(3));
+  EXPECT_FALSE(cond.IsTrue(99));
+
+  // MACD.DIF through the store equals the store's own MACD.
+  CValue* mv = nullptr;
+  ASSERT_TRUE(store.map.Lookup("MACD", 1, mv));
+  CExpression* macd = mv->GetExpByCompile();
+  ASSERT_TRUE(macd && macd->Calculate(&src));
+  EXPECT_TRUE(SameSeries(macd->GetOutputValues(0), e.GetOutputValues(2)));
+
+  // A parameter changed in the map takes effect on the next calculation.
+  static_cast<CNumericValue*>(e.GetParamVar()->GetValueAt(0))->SetValue(2);
+  ASSERT_TRUE(a->Calculate(&pl, 0, 6, 0, &src));
+  EXPECT_DOUBLE_EQ(line.m_pData[1].m_dData, 11);
+  EXPECT_STREQ(GetParamString(&e), "2");
+  EXPECT_STREQ(a->GetConditionStr(), "T(2)");
+
+  // The last bar changes: the update equals a fresh evaluation.
+  days.back().w[4] = 20000;
+  src.SetDay(days.data(), static_cast<int>(days.size()), 1, 0, 0, 1000, 2);
+  EXPECT_TRUE(src.LastChangeWasLastBar());
+  ASSERT_TRUE(e.Calculate(&src));
+  CExpression fresh(&store.map);
+  fresh.AddParamer("N", new CNumericValue(2, 1, 100, 1));
+  ASSERT_EQ(fresh.ChangeExpression(e.GetSource()), 0);
+  ASSERT_TRUE(fresh.Calculate(&src));
+  for (int o = 0; o < 3; ++o) EXPECT_TRUE(SameSeries(fresh.GetOutputValues(o), e.GetOutputValues(o)));
+  EXPECT_DOUBLE_EQ(e.GetOutputValues(0)[5], 17.5);
+
+  src.SetCapital(5000);
+  EXPECT_DOUBLE_EQ(src.CAPITAL().m_dData, 5000);
+  EXPECT_EQ(src.GetFinaceDataByID(3).m_dData, KQ_NO_VALUE);
+  src.EmptyData();
+  EXPECT_EQ(src.GetBars().Size(), 0u);
+}
+
+TEST(Expression, ArchiveRoundTripAndPassword) {
+  Store store;
+  CValue* v = nullptr;
+  ASSERT_TRUE(store.map.Lookup("KDJ", 1, v));
+  CExpression* kdj = v->GetExp();
+  kdj->SetPWD("口令");
+  EXPECT_STRNE(kdj->GetPWD(), "口令");
+  EXPECT_TRUE(kdj->IsValidPWD("口令"));
+  EXPECT_FALSE(kdj->IsValidPWD("x"));
+  CMemFile mem;
+  {
+    CArchive ar(&mem, CArchive::store);
+    kdj->Serialize(ar);
+    ar.Close();
+  }
+  mem.SeekToBegin();
+  CExpression back;
+  {
+    CArchive ar(&mem, CArchive::load);
+    back.Serialize(ar);
+  }
+  EXPECT_STREQ(back.GetName(), "KDJ");
+  EXPECT_STREQ(back.GetNotes(), kdj->GetNotes());
+  EXPECT_EQ(back.GetParamVarCount(), 3);
+  EXPECT_TRUE(back.IsValidPWD("口令"));
+  CStringArray guide;
+  EXPECT_EQ(back.GetDefEidolon(guide), 3);
+  EXPECT_STREQ(guide[0], "N(1-100)");
+  CArray<char*, char*> names;
+  ASSERT_EQ(back.GetDraw(names), 3);
+  EXPECT_STREQ(names[0], "K");
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) delete[] names[i];
+
+  // A damaged archive raises an archive exception and leaves the formula as it was.
+  BYTE junk[] = {40, 0, 0, 0, 'K', 'R', 'F', 'S', 1, 0};
+  CMemFile bad(junk, sizeof junk);
+  CArchive ar(&bad, CArchive::load);
+  bool thrown = false;
+  try {
+    back.Serialize(ar);
+  } catch (CArchiveException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_STREQ(back.GetName(), "KDJ");
+}
+
+TEST(Expression, TextHelpers) {
+  struct {
+    const char* in;
+    const char* out;
+  } zeros[] = {{"1.50", "1.5"}, {"2.000", "2"}, {"10", "10"}, {"-0.00", "0"}, {" 3.10 ", "3.1"}, {"1e5", "1e5"}};
+  for (const auto& z : zeros) EXPECT_STREQ(jwSubZero(z.in), z.out) << z.in;
+
+  CStringArray parts;
+  EXPECT_EQ(AnalyzeStr("上Ａ报价;1;2;3", ";", parts), 4);
+  EXPECT_STREQ(parts[0], "上Ａ报价");
+  EXPECT_STREQ(parts[3], "3");
+  EXPECT_EQ(AnalyzeStr("a,,b", ",", parts), 3);
+  EXPECT_STREQ(parts[1], "");
+  int n = 0;
+  CString rest;
+  EXPECT_STREQ(AdjustStr("MA (5)", n, rest), "MA");
+  EXPECT_EQ(n, 5);
+  EXPECT_STREQ(rest, "5");
+  EXPECT_STREQ(GetIdentifierExpressName("macd.dif#WEEK"), "MACD");
+  EXPECT_STREQ(ReplaceNumber("MA(C,5)+REF(C,10)", 7), "MA(C,7)+REF(C,7)");
+  EXPECT_STREQ(ReplaceNumber("MA1:MA(C,5)", 7, FALSE), "MA1:MA(C,7)");
+  EXPECT_STREQ(jwRelaceReturnKey("a\r\nb\nc"), "a b c");
+  CString gbk = "A中";
+  EXPECT_FALSE(IsChinese(gbk, 0));
+  EXPECT_TRUE(IsChinese(gbk, 1));
+  EXPECT_EQ(GetPeriodNumByName("日线"), 6);
+  EXPECT_EQ(GetPeriodNumByName("年线"), 0);
+  int idx = 0;
+  EXPECT_STREQ(GetPeriodStr(7, &idx), "周线");
+  EXPECT_EQ(idx, 6);
+  GetPeriodStr(42, &idx);
+  EXPECT_LT(idx, 0);
+  CStringArray periods;
+  AddPeriodNameToWnd(periods);
+  EXPECT_STREQ(periods[5], "日线");
+  ColorProperty c(RGB(0, 0, 255), 0, 1);
+  EXPECT_EQ(c.GetInvertColor(), 0x00FFFFu);
+}
+
+}  // namespace
