@@ -26,9 +26,11 @@
 #define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020u
 #define LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE 0x00000040u
 
-typedef INT_PTR(WINAPI* FARPROC)();
-typedef INT_PTR(WINAPI* NEARPROC)();
-typedef INT_PTR(WINAPI* PROC)();
+// Windows declares these as returning INT_PTR; every caller casts them to the export's own
+// type, and GCC lets only "void (*)()" be cast to any function type without a warning.
+typedef void(WINAPI* FARPROC)();
+typedef FARPROC NEARPROC;
+typedef FARPROC PROC;
 
 extern "C" {
 HMODULE LoadLibrary(LPCSTR lpLibFileName);
