@@ -1,0 +1,667 @@
+// Pixel rules: spans with mix modes, brushes, pens and the line and shape primitives.
+#include <algorithm>
+#include <cmath>
+
+#include "gdi_internal.h"
+#include "win/winerror.h"
+
+namespace kr::gdi {
+
+uint32_t Rop2Apply(int rop2, uint32_t p, uint32_t d) {
+  unsigned t = (unsigned)(rop2 - 1) & 15;
+  uint32_t r = 0;
+  if (t & 1) r |= ~p & ~d;
+  if (t & 2) r |= ~p & d;
+  if (t & 4) r |= p & ~d;
+  if (t & 8) r |= p & d;
+  return r & 0xFFFFFF;
+}
+
+uint32_t Rop3Apply(BYTE rop, uint32_t p, uint32_t s, uint32_t d) {
+  switch (rop) {  // the common codes without the general sum
+    case 0xCC: return s & 0xFFFFFF;
+    case 0xF0: return p & 0xFFFFFF;
+    case 0xAA: return d & 0xFFFFFF;
+    case 0x00: return 0;
+    case 0xFF: return 0xFFFFFF;
+    default: break;
+  }
+  uint32_t r = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (!(rop & (1 << i))) continue;
+    uint32_t m = ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    r |= m;
+  }
+  return r & 0xFFFFFF;
+}
+
+uint32_t MonoQuantise(uint32_t p) {
+  int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return (r * 30 + g * 59 + b * 11) >= 128 * 100 ? 0xFFFFFF : 0;
+}
+
+static bool HatchBit(int hatch, int x, int y) {
+  switch (hatch) {
+    case HS_HORIZONTAL: return y == 7;
+    case HS_VERTICAL: return x == 7;
+    case HS_FDIAGONAL: return x == y;
+    case HS_BDIAGONAL: return x == 7 - y;
+    case HS_CROSS: return x == 7 || y == 7;
+    case HS_DIAGCROSS: return x == y || x == 7 - y;
+    default: return false;
+  }
+}
+
+static int Mod(int a, int m) {
+  int r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+bool Paint::Pixel(int x, int y, uint32_t* out) const {
+  if (solid) {
+    *out = color;
+    return true;
+  }
+  if (brush->style == BS_HATCHED) {
+    if (HatchBit(brush->hatch, Mod(x - org.x, 8), Mod(y - org.y, 8))) {
+      *out = fg;
+      return true;
+    }
+    if (transparentBg) return false;
+    *out = bg;
+    return true;
+  }
+  uint32_t px = brush->pattern[(size_t)Mod(y - org.y, brush->patH) * brush->patW + Mod(x - org.x, brush->patW)];
+  if (brush->patMono) px = (px & 0xFFFFFF) ? bg : fg;
+  *out = px & 0xFFFFFF;
+  return true;
+}
+
+bool BrushPaint(DeviceContext& dc, HBRUSH h, Paint* out) {
+  auto b = GetBrush(h);
+  if (!b || b->style == BS_NULL) return false;
+  POINT o = dc.kind == DcKind::Raster ? dc.info.origin : POINT{0, 0};
+  *out = Paint{};
+  out->org = POINT{dc.s.brushOrg.x + o.x, dc.s.brushOrg.y + o.y};
+  if (b->style == BS_SOLID) {
+    out->solid = true;
+    out->color = ToPixel(h == GetStockObject(DC_BRUSH) ? dc.s.dcBrushColor : b->color);
+    return true;
+  }
+  out->solid = false;
+  out->brush = b.get();
+  if (b->style == BS_HATCHED) {
+    out->fg = ToPixel(b->color);
+    out->bg = ToPixel(dc.s.bkColor);
+    out->transparentBg = dc.s.bkMode == TRANSPARENT;
+  } else {
+    out->fg = ToPixel(dc.s.textColor);
+    out->bg = ToPixel(dc.s.bkColor);
+  }
+  // keeps the brush alive for the duration of the drawing call through the table
+  return true;
+}
+
+void Span(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, int rop2) {
+  if (x0 >= x1 || rop2 == R2_NOP) return;
+  Raster r = dc.raster();
+  if (!r.bits) return;
+  bool mono = dc.monochrome();
+  uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)y * r.stride);
+  for (const RECT& c : dc.Clip()) {
+    if (y < c.top || y >= c.bottom) continue;
+    int a = std::max<int>(x0, c.left), b = std::min<int>(x1, c.right);
+    if (a >= b) continue;
+    if (paint.solid && rop2 == R2_COPYPEN) {
+      uint32_t v = mono ? MonoQuantise(paint.color) : paint.color;
+      std::fill(row + a, row + b, v);
+      continue;
+    }
+    for (int x = a; x < b; ++x) {
+      uint32_t p;
+      if (!paint.Pixel(x, y, &p)) continue;
+      if (mono) p = MonoQuantise(p);
+      uint32_t v = Rop2Apply(rop2, p, row[x] & 0xFFFFFF);
+      row[x] = mono ? MonoQuantise(v) : v;
+    }
+  }
+}
+
+void FillRasterRegion(DeviceContext& dc, const Region& rgn, const Paint& paint, int rop2) {
+  for (const RECT& r : rgn.rects())
+    for (int y = r.top; y < r.bottom; ++y) Span(dc, y, r.left, r.right, paint, rop2);
+}
+
+// ---- pens ------------------------------------------------------------------------------
+
+namespace {
+
+struct PenInfo {
+  bool null = true;
+  int width = 1;
+  bool insideFrame = false;
+  bool geometric = false;
+  uint32_t color = 0;
+  std::vector<int> dashes;  // on, off, on, off ... in pixels; empty: solid
+};
+
+PenInfo PenOf(DeviceContext& dc) {
+  PenInfo pi;
+  auto p = GetPen(dc.s.pen);
+  if (!p || p->dash() == PS_NULL) return pi;
+  pi.null = false;
+  pi.color = ToPixel(dc.s.pen == GetStockObject(DC_PEN) ? dc.s.dcPenColor : p->color);
+  pi.geometric = (p->style & PS_TYPE_MASK) == PS_GEOMETRIC;
+  int w = p->width;
+  if (pi.geometric || !p->extended) w = (int)std::lround(std::fabs(w * ScaleX(dc)));
+  pi.width = std::max(1, w);
+  pi.insideFrame = p->dash() == PS_INSIDEFRAME;
+  if (pi.width == 1 || pi.geometric) {
+    switch (p->dash()) {
+      case PS_DASH: pi.dashes = {18, 6}; break;
+      case PS_DOT: pi.dashes = {3, 3}; break;
+      case PS_DASHDOT: pi.dashes = {9, 6, 3, 6}; break;
+      case PS_DASHDOTDOT: pi.dashes = {9, 3, 3, 3, 3, 3}; break;
+      case PS_ALTERNATE: pi.dashes = {1, 1}; break;
+      case PS_USERSTYLE:
+        for (DWORD d : p->userStyle) pi.dashes.push_back(std::max<int>(1, (int)d));
+        if (pi.dashes.size() % 2) pi.dashes.push_back(pi.dashes.back());
+        break;
+      default: break;
+    }
+  }
+  return pi;
+}
+
+bool DashOn(const PenInfo& pi, int phase, bool* on) {
+  if (pi.dashes.empty()) {
+    *on = true;
+    return true;
+  }
+  int total = 0;
+  for (int d : pi.dashes) total += d;
+  int p = phase % total;
+  for (size_t i = 0; i < pi.dashes.size(); ++i) {
+    if (p < pi.dashes[i]) {
+      *on = (i % 2) == 0;
+      return true;
+    }
+    p -= pi.dashes[i];
+  }
+  *on = true;
+  return true;
+}
+
+POINT ToRaster(DeviceContext& dc, POINT p) {
+  POINT d = ToDevice(dc, p);
+  if (dc.kind == DcKind::Raster) d.x += dc.info.origin.x, d.y += dc.info.origin.y;
+  return d;
+}
+
+// A 1-pixel line from a to b, b excluded; the dash phase runs on across segments.
+void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
+  int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+  int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+  int n = std::max(dx, dy);
+  Paint pen;
+  pen.color = pi.color;
+  Paint gap;
+  gap.color = ToPixel(dc.s.bkColor);
+  bool opaqueGaps = dc.s.bkMode == OPAQUE;
+  int x = a.x, y = a.y;
+  int err = 0;
+  for (int i = 0; i < n; ++i) {
+    bool on = true;
+    DashOn(pi, dc.dashPhase++, &on);
+    if (on)
+      Span(dc, y, x, x + 1, pen, dc.s.rop2);
+    else if (opaqueGaps)
+      Span(dc, y, x, x + 1, gap, dc.s.rop2);
+    if (dx >= dy) {
+      x += sx;
+      err += 2 * dy;
+      if (err > dx) y += sy, err -= 2 * dx;
+    } else {
+      y += sy;
+      err += 2 * dx;
+      if (err > dy) x += sx, err -= 2 * dy;
+    }
+  }
+}
+
+// Rows covered by a line of width w with round ends from a to b.
+void WideSegmentRows(POINT a, POINT b, int w, std::vector<RECT>* rows) {
+  double r = w / 2.0;
+  double ax = a.x + 0.5, ay = a.y + 0.5, bx = b.x + 0.5, by = b.y + 0.5;
+  double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
+  int y0 = (int)std::floor(std::min(ay, by) - r), y1 = (int)std::ceil(std::max(ay, by) + r);
+  int x0 = (int)std::floor(std::min(ax, bx) - r), x1 = (int)std::ceil(std::max(ax, bx) + r);
+  for (int y = y0; y <= y1; ++y) {
+    int first = INT32_MAX, last = INT32_MIN;
+    for (int x = x0; x <= x1; ++x) {
+      double px = x + 0.5, py = y + 0.5;
+      double t = len2 > 0 ? std::clamp(((px - ax) * vx + (py - ay) * vy) / len2, 0.0, 1.0) : 0.0;
+      double ex = px - (ax + t * vx), ey = py - (ay + t * vy);
+      if (ex * ex + ey * ey <= r * r) first = std::min(first, x), last = std::max(last, x);
+    }
+    if (first <= last) rows->push_back(RECT{first, y, last + 1, y + 1});
+  }
+}
+
+// Strokes a path of raster points; closed joins the last point to the first.
+void Stroke(DeviceContext& dc, const PenInfo& pi, const POINT* pts, int n, bool closed) {
+  if (pi.null || n < 2) return;
+  if (pi.width <= 1) {
+    for (int i = 0; i + 1 < n; ++i) ThinLine(dc, pi, pts[i], pts[i + 1]);
+    if (closed) ThinLine(dc, pi, pts[n - 1], pts[0]);
+    return;
+  }
+  std::vector<RECT> rows;
+  for (int i = 0; i + 1 < n; ++i) WideSegmentRows(pts[i], pts[i + 1], pi.width, &rows);
+  if (closed) WideSegmentRows(pts[n - 1], pts[0], pi.width, &rows);
+  Paint p;
+  p.color = pi.color;
+  FillRasterRegion(dc, Region::FromRects(rows), p, dc.s.rop2);
+}
+
+void FillShape(DeviceContext& dc, const Region& rgn) {
+  Paint p;
+  if (BrushPaint(dc, dc.s.brush, &p)) FillRasterRegion(dc, rgn, p, dc.s.rop2);
+}
+
+void StrokeRegion(DeviceContext& dc, const PenInfo& pi, const Region& rgn) {
+  Paint p;
+  p.color = pi.color;
+  FillRasterRegion(dc, rgn, p, dc.s.rop2);
+}
+
+RECT RasterRect(DeviceContext& dc, int l, int t, int r, int b) {
+  RECT d = ToDeviceRect(dc, RECT{l, t, r, b});
+  if (dc.kind == DcKind::Raster) OffsetRect(&d, dc.info.origin.x, dc.info.origin.y);
+  return d;
+}
+
+RECT Grow(RECT r, int a, int b) { return RECT{r.left - a, r.top - a, r.right + b, r.bottom + b}; }
+
+// Outline and interior of a closed shape made by 'make' from its bounding box.
+template <class Make>
+void OutlinedShape(DeviceContext& dc, RECT box, Make make) {
+  PenInfo pi = PenOf(dc);
+  if (pi.null) {
+    // without a pen the shape is one pixel smaller on the right and bottom
+    FillShape(dc, make(RECT{box.left, box.top, box.right - 1, box.bottom - 1}));
+    return;
+  }
+  int w = pi.width;
+  RECT outer = pi.insideFrame ? box : Grow(box, (w - 1) / 2, w / 2);
+  outer.right -= pi.insideFrame ? 0 : 0;
+  RECT inner = pi.insideFrame ? Grow(box, -w, -w) : Grow(box, -(1 + w / 2), -(1 + (w - 1) / 2));
+  Region in = inner.left < inner.right && inner.top < inner.bottom ? make(inner) : Region();
+  FillShape(dc, in);
+  StrokeRegion(dc, pi, Region::Combine(make(outer), in, RGN_DIFF));
+}
+
+double AngleOf(double x, double y, double cx, double cy) {
+  double a = std::atan2(-(y - cy), x - cx);
+  return a < 0 ? a + 2 * M_PI : a;
+}
+
+bool InSector(double a, double start, double end, bool ccw) {
+  if (!ccw) std::swap(start, end);
+  double span = end - start;
+  if (span <= 0) span += 2 * M_PI;
+  double d = a - start;
+  if (d < 0) d += 2 * M_PI;
+  return d <= span;
+}
+
+enum class ArcKind { Arc, Chord, Pie };
+
+// Points where the radials through (xs, ys) and (xe, ye) meet the ellipse.
+POINT OnEllipse(double cx, double cy, double rx, double ry, double ang) {
+  return POINT{(LONG)std::lround(cx + rx * std::cos(ang) - 0.5), (LONG)std::lround(cy - ry * std::sin(ang) - 0.5)};
+}
+
+void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  RECT box = RasterRect(dc, l, t, r, b);
+  POINT s = ToRaster(dc, POINT{xs, ys}), e = ToRaster(dc, POINT{xe, ye});
+  double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+  double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
+  if (rx <= 0 || ry <= 0) return;
+  bool ccw = dc.s.arcDirection == AD_COUNTERCLOCKWISE;
+  // y-up in the device flips the sense of the sweep
+  if (ScaleY(dc) < 0) ccw = !ccw;
+  double a0 = AngleOf(s.x, s.y, cx, cy), a1 = AngleOf(e.x, e.y, cx, cy);
+  PenInfo pi = PenOf(dc);
+  int w = pi.null ? 1 : pi.width;
+  Region outer = Region::FromEllipse(Grow(box, (w - 1) / 2, w / 2 - 1));
+  Region inner = Region::FromEllipse(Grow(box, -(w / 2 + 1), -((w - 1) / 2 + 1) - 1));
+  POINT ps = OnEllipse(cx, cy, rx, ry, a0), pe = OnEllipse(cx, cy, rx, ry, a1);
+  auto filter = [&](const Region& src, bool sector) {
+    std::vector<RECT> px;
+    for (const RECT& q : src.rects())
+      for (int y = q.top; y < q.bottom; ++y)
+        for (int x = q.left; x < q.right; ++x) {
+          double a = AngleOf(x + 0.5, y + 0.5, cx, cy);
+          bool keep;
+          if (sector) {
+            keep = InSector(a, a0, a1, ccw);
+          } else {  // chord: the arc's side of the line ps-pe
+            double side = (pe.x - ps.x) * (y + 0.5 - ps.y - 0.5) - (pe.y - ps.y) * (x + 0.5 - ps.x - 0.5);
+            double mid = InSector(std::fmod(a0 + (ccw ? 1 : -1) * 1e-3 + 2 * M_PI, 2 * M_PI), a0, a1, ccw) ? 1 : 1;
+            (void)mid;
+            keep = InSector(a, a0, a1, ccw) || (ccw ? side < 0 : side > 0);
+          }
+          if (keep) px.push_back(RECT{x, y, x + 1, y + 1});
+        }
+    return Region::FromRects(px);
+  };
+  if (kind != ArcKind::Arc) {
+    Region fill = kind == ArcKind::Pie ? filter(inner, true) : filter(inner, false);
+    FillShape(dc, fill);
+  }
+  if (pi.null) return;
+  StrokeRegion(dc, pi, filter(Region::Combine(outer, inner, RGN_DIFF), true));
+  POINT c{(LONG)std::floor(cx), (LONG)std::floor(cy)};
+  if (kind == ArcKind::Pie) {
+    POINT p1[] = {ps, c, pe};
+    dc.dashPhase = 0;
+    Stroke(dc, pi, p1, 3, false);
+  } else if (kind == ArcKind::Chord) {
+    POINT p1[] = {pe, ps};
+    Stroke(dc, pi, p1, 2, false);
+  }
+  (void)hdc;
+}
+
+}  // namespace
+
+}  // namespace kr::gdi
+
+using namespace kr::gdi;
+
+#define DC_OR(ret)                        \
+  auto dc = GetDC_(hdc);                  \
+  if (!dc) {                              \
+    SetLastError(ERROR_INVALID_HANDLE);   \
+    return ret;                           \
+  }
+
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
+  DC_OR(FALSE);
+  if (old) *old = dc->s.current;
+  dc->s.current = POINT{x, y};
+  dc->dashPhase = 0;
+  Record(hdc, "MoveToEx", {x, y});
+  return TRUE;
+}
+
+BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pt) {
+  DC_OR(FALSE);
+  if (pt) *pt = dc->s.current;
+  return TRUE;
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+  DC_OR(FALSE);
+  Record(hdc, "LineTo", {x, y});
+  POINT pts[] = {ToRaster(*dc, dc->s.current), ToRaster(*dc, POINT{x, y})};
+  Stroke(*dc, PenOf(*dc), pts, 2, false);
+  dc->s.current = POINT{x, y};
+  return TRUE;
+}
+
+static std::vector<long long> Flat(const POINT* pts, int n) {
+  std::vector<long long> v;
+  for (int i = 0; i < n; ++i) v.push_back(pts[i].x), v.push_back(pts[i].y);
+  return v;
+}
+
+BOOL Polyline(HDC hdc, const POINT* pts, int count) {
+  DC_OR(FALSE);
+  if (!pts || count < 2) return FALSE;
+  Record(hdc, "Polyline", Flat(pts, count));
+  std::vector<POINT> r(pts, pts + count);
+  for (auto& p : r) p = ToRaster(*dc, p);
+  dc->dashPhase = 0;
+  Stroke(*dc, PenOf(*dc), r.data(), count, false);
+  return TRUE;
+}
+
+BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count) {
+  DC_OR(FALSE);
+  if (!pts || count == 0) return FALSE;
+  Record(hdc, "PolylineTo", Flat(pts, (int)count));
+  std::vector<POINT> r{ToRaster(*dc, dc->s.current)};
+  for (DWORD i = 0; i < count; ++i) r.push_back(ToRaster(*dc, pts[i]));
+  Stroke(*dc, PenOf(*dc), r.data(), (int)r.size(), false);
+  dc->s.current = pts[count - 1];
+  return TRUE;
+}
+
+BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys) {
+  DC_OR(FALSE);
+  if (!pts || !counts) return FALSE;
+  Record(hdc, "PolyPolyline", {(long long)polys});
+  const POINT* p = pts;
+  for (DWORD i = 0; i < polys; ++i) {
+    if (counts[i] < 2) return FALSE;
+    std::vector<POINT> r(p, p + counts[i]);
+    for (auto& q : r) q = ToRaster(*dc, q);
+    dc->dashPhase = 0;
+    Stroke(*dc, PenOf(*dc), r.data(), (int)r.size(), false);
+    p += counts[i];
+  }
+  return TRUE;
+}
+
+static BOOL PolyPolygonImpl(HDC hdc, DeviceContext& dc, const POINT* pts, const INT* counts, int polys) {
+  int total = 0;
+  for (int i = 0; i < polys; ++i) {
+    if (counts[i] < 2) return FALSE;
+    total += counts[i];
+  }
+  std::vector<POINT> r(pts, pts + total);
+  for (auto& q : r) q = ToRaster(dc, q);
+  FillShape(dc, Region::FromPolygons(r.data(), counts, polys, dc.s.polyFill));
+  PenInfo pi = PenOf(dc);
+  const POINT* p = r.data();
+  for (int i = 0; i < polys; ++i) {
+    dc.dashPhase = 0;
+    Stroke(dc, pi, p, counts[i], true);
+    p += counts[i];
+  }
+  (void)hdc;
+  return TRUE;
+}
+
+BOOL Polygon(HDC hdc, const POINT* pts, int count) {
+  DC_OR(FALSE);
+  if (!pts || count < 2) return FALSE;
+  Record(hdc, "Polygon", Flat(pts, count));
+  return PolyPolygonImpl(hdc, *dc, pts, &count, 1);
+}
+
+BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys) {
+  DC_OR(FALSE);
+  if (!pts || !counts || polys <= 0) return FALSE;
+  Record(hdc, "PolyPolygon", {polys});
+  return PolyPolygonImpl(hdc, *dc, pts, counts, polys);
+}
+
+static std::vector<POINT> Bezier(const POINT* pts, DWORD count, POINT start) {
+  std::vector<POINT> out{start};
+  for (DWORD i = 0; i + 2 < count; i += 3) {
+    POINT p0 = out.back(), p1 = pts[i], p2 = pts[i + 1], p3 = pts[i + 2];
+    const int steps = 16;
+    for (int k = 1; k <= steps; ++k) {
+      double t = double(k) / steps, u = 1 - t;
+      double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
+      double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
+      out.push_back(POINT{(LONG)std::lround(x), (LONG)std::lround(y)});
+    }
+  }
+  return out;
+}
+
+BOOL PolyBezier(HDC hdc, const POINT* pts, DWORD count) {
+  DC_OR(FALSE);
+  if (!pts || count < 4 || (count - 1) % 3) return FALSE;
+  Record(hdc, "PolyBezier", Flat(pts, (int)count));
+  auto line = Bezier(pts + 1, count - 1, pts[0]);
+  for (auto& p : line) p = ToRaster(*dc, p);
+  dc->dashPhase = 0;
+  PenInfo pi = PenOf(*dc);
+  Stroke(*dc, pi, line.data(), (int)line.size(), false);
+  // the end point belongs to the curve
+  POINT endp[] = {line.back(), POINT{line.back().x + 1, line.back().y}};
+  if (pi.width <= 1) Stroke(*dc, pi, endp, 2, false);
+  return TRUE;
+}
+
+BOOL PolyBezierTo(HDC hdc, const POINT* pts, DWORD count) {
+  DC_OR(FALSE);
+  if (!pts || count < 3 || count % 3) return FALSE;
+  Record(hdc, "PolyBezierTo", Flat(pts, (int)count));
+  auto line = Bezier(pts, count, dc->s.current);
+  for (auto& p : line) p = ToRaster(*dc, p);
+  Stroke(*dc, PenOf(*dc), line.data(), (int)line.size(), false);
+  dc->s.current = pts[count - 1];
+  return TRUE;
+}
+
+BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
+  DC_OR(FALSE);
+  Record(hdc, "Rectangle", {l, t, r, b});
+  RECT box = RasterRect(*dc, l, t, r, b);
+  PenInfo pi = PenOf(*dc);
+  if (!pi.null && pi.width == 1 && !pi.dashes.empty()) {
+    // dashed outline: the pattern runs around the frame
+    FillShape(*dc, Region(Grow(box, -1, -1)));
+    POINT p[] = {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
+    dc->dashPhase = 0;
+    Stroke(*dc, pi, p, 4, true);
+    return TRUE;
+  }
+  OutlinedShape(*dc, box, [](RECT q) { return Region(q); });
+  return TRUE;
+}
+
+BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int w, int h) {
+  DC_OR(FALSE);
+  Record(hdc, "RoundRect", {l, t, r, b, w, h});
+  RECT box = RasterRect(*dc, l, t, r, b);
+  int ew = LogicalToDeviceX(hdc, w), eh = LogicalToDeviceY(hdc, h);
+  OutlinedShape(*dc, box, [&](RECT q) { return Region::FromRoundRect(q, ew, eh); });
+  return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
+  DC_OR(FALSE);
+  Record(hdc, "Ellipse", {l, t, r, b});
+  RECT box = RasterRect(*dc, l, t, r, b);
+  OutlinedShape(*dc, box, [](RECT q) { return Region::FromEllipse(q); });
+  return TRUE;
+}
+
+BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  DC_OR(FALSE);
+  Record(hdc, "Arc", {l, t, r, b, xs, ys, xe, ye});
+  ArcShape(hdc, *dc, ArcKind::Arc, l, t, r, b, xs, ys, xe, ye);
+  return TRUE;
+}
+
+BOOL ArcTo(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  DC_OR(FALSE);
+  Record(hdc, "ArcTo", {l, t, r, b, xs, ys, xe, ye});
+  ArcShape(hdc, *dc, ArcKind::Arc, l, t, r, b, xs, ys, xe, ye);
+  dc->s.current = POINT{xe, ye};
+  return TRUE;
+}
+
+BOOL Chord(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  DC_OR(FALSE);
+  Record(hdc, "Chord", {l, t, r, b, xs, ys, xe, ye});
+  ArcShape(hdc, *dc, ArcKind::Chord, l, t, r, b, xs, ys, xe, ye);
+  return TRUE;
+}
+
+BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  DC_OR(FALSE);
+  Record(hdc, "Pie", {l, t, r, b, xs, ys, xe, ye});
+  ArcShape(hdc, *dc, ArcKind::Pie, l, t, r, b, xs, ys, xe, ye);
+  return TRUE;
+}
+
+static bool RasterPixel(DeviceContext& dc, int x, int y, POINT* out) {
+  POINT p = ToRaster(dc, POINT{x, y});
+  for (const RECT& c : dc.Clip())
+    if (p.x >= c.left && p.x < c.right && p.y >= c.top && p.y < c.bottom) {
+      *out = p;
+      return true;
+    }
+  return false;
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  DC_OR(CLR_INVALID);
+  Record(hdc, "SetPixel", {x, y, (long long)color});
+  POINT p;
+  if (!RasterPixel(*dc, x, y, &p)) return CLR_INVALID;
+  Raster r = dc->raster();
+  uint32_t v = ToPixel(color);
+  if (dc->monochrome()) v = MonoQuantise(v);
+  reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)p.y * r.stride)[p.x] = v;
+  return ToColor(v);
+}
+
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  DC_OR(CLR_INVALID);
+  POINT p;
+  Raster r = dc->raster();
+  if (!r.bits) return CLR_INVALID;
+  if (!RasterPixel(*dc, x, y, &p)) return CLR_INVALID;
+  return ToColor(reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)p.y * r.stride)[p.x] & 0xFFFFFF);
+}
+
+BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type) {
+  DC_OR(FALSE);
+  Record(hdc, "ExtFloodFill", {x, y, (long long)color, type});
+  POINT s;
+  Raster r = dc->raster();
+  if (!r.bits || !RasterPixel(*dc, x, y, &s)) return FALSE;
+  Region clip = Region::FromRects(dc->Clip());
+  auto at = [&](int px, int py) { return reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)py * r.stride)[px] & 0xFFFFFF; };
+  uint32_t c = ToPixel(color);
+  uint32_t seed = at(s.x, s.y);
+  auto inside = [&](int px, int py) {
+    if (!clip.Contains(px, py)) return false;
+    uint32_t v = at(px, py);
+    return type == FLOODFILLSURFACE ? v == c : v != c;
+  };
+  if (!inside(s.x, s.y)) return FALSE;
+  (void)seed;
+  std::vector<uint8_t> seen((size_t)r.width * r.height, 0);
+  std::vector<RECT> rows;
+  std::vector<POINT> stack{s};
+  while (!stack.empty()) {
+    POINT p = stack.back();
+    stack.pop_back();
+    if (seen[(size_t)p.y * r.width + p.x] || !inside(p.x, p.y)) continue;
+    int a = p.x, b = p.x;
+    while (a - 1 >= 0 && !seen[(size_t)p.y * r.width + a - 1] && inside(a - 1, p.y)) --a;
+    while (b + 1 < r.width && !seen[(size_t)p.y * r.width + b + 1] && inside(b + 1, p.y)) ++b;
+    for (int i = a; i <= b; ++i) {
+      seen[(size_t)p.y * r.width + i] = 1;
+      if (p.y > 0) stack.push_back(POINT{i, p.y - 1});
+      if (p.y + 1 < r.height) stack.push_back(POINT{i, p.y + 1});
+    }
+    rows.push_back(RECT{a, p.y, b + 1, p.y + 1});
+  }
+  FillShape(*dc, Region::FromRects(rows));
+  return TRUE;
+}
+
+BOOL FloodFill(HDC hdc, int x, int y, COLORREF color) { return ExtFloodFill(hdc, x, y, color, FLOODFILLBORDER); }

@@ -1,0 +1,210 @@
+// GDI objects and device contexts as the drawing code holds them.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dc_internal.h"
+#include "gdi_region.h"
+#include "kr/handle_table.h"
+#include "win/wingdi.h"
+
+namespace kr::gdi {
+
+constexpr int kObjIcon = 100;  // icons share the table but are not GDI object kinds
+
+struct GdiObject {
+  explicit GdiObject(int t) : type(t) {}
+  virtual ~GdiObject() = default;
+  int type;
+  bool stock = false;
+  int selected = 0;  // DCs that have it selected
+};
+
+struct PenObject : GdiObject {
+  PenObject() : GdiObject(OBJ_PEN) {}
+  UINT style = PS_SOLID;  // full style word (type, caps, joins, dash style)
+  int width = 1;
+  COLORREF color = 0;
+  bool extended = false;
+  LOGBRUSH brush{BS_SOLID, 0, 0};
+  std::vector<DWORD> userStyle;
+  int dash() const { return style & PS_STYLE_MASK; }
+};
+
+// Pixels of a bitmap. Device bitmaps are BGRX (monochrome ones hold only black and
+// white); DIB sections of 32 bpp draw in their own memory (stride negative when
+// bottom-up); other DIB depths keep their bits and a BGRX copy that follows them.
+struct BitmapObject : GdiObject {
+  BitmapObject() : GdiObject(OBJ_BITMAP) {}
+  int width = 0;
+  int height = 0;
+  int bpp = 32;  // 1 for monochrome device bitmaps; the DIB depth for DIB sections
+  bool mono = false;
+  std::vector<uint8_t> store;  // BGRX pixels unless 'dib' provides them
+  uint8_t* row0 = nullptr;     // first (top) row of BGRX pixels
+  int stride = 0;
+  // DIB sections
+  bool dib = false;
+  BITMAPINFOHEADER header{};
+  std::vector<RGBQUAD> colors;
+  std::vector<uint8_t> dibBits;  // the DIB's own format when bpp != 32
+  SIZE dimension{0, 0};
+
+  Raster raster() { return Raster{row0, width, height, stride}; }
+  uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(row0 + (ptrdiff_t)y * stride); }
+  void Allocate(int w, int h, bool monochrome);
+  // For DIB sections of other depths: DIB bits to the BGRX copy and back.
+  void PullFromDib();
+  void PushToDib();
+};
+
+struct BrushObject : GdiObject {
+  BrushObject() : GdiObject(OBJ_BRUSH) {}
+  UINT style = BS_SOLID;
+  COLORREF color = 0;
+  int hatch = 0;
+  // Pattern brushes: a copy of the pattern pixels; mono patterns take the DC colours.
+  int patW = 0, patH = 0;
+  bool patMono = false;
+  std::vector<uint32_t> pattern;
+  ULONG_PTR patternHandle = 0;  // what GetObject reports for BS_PATTERN
+};
+
+struct FontObject : GdiObject {
+  FontObject() : GdiObject(OBJ_FONT) {}
+  LOGFONTA lf{};
+};
+
+struct PaletteObject : GdiObject {
+  PaletteObject() : GdiObject(OBJ_PAL) {}
+  std::vector<PALETTEENTRY> entries;
+};
+
+struct RegionObject : GdiObject {
+  RegionObject() : GdiObject(OBJ_REGION) {}
+  Region rgn;
+};
+
+struct IconObject : GdiObject {
+  IconObject() : GdiObject(kObjIcon) {}
+  std::shared_ptr<BitmapObject> color;  // may be null for monochrome icons
+  std::shared_ptr<BitmapObject> mask;   // AND mask (twice the height when color is null)
+  bool isIcon = true;
+  DWORD hotX = 0, hotY = 0;
+};
+
+HandleTable<GdiObject>& Objects();
+HGDIOBJ AddObject(std::shared_ptr<GdiObject> obj);
+std::shared_ptr<GdiObject> GetObj(HGDIOBJ h);
+template <class T>
+std::shared_ptr<T> GetAs(HGDIOBJ h, int type) {
+  auto o = GetObj(h);
+  if (!o || o->type != type) return nullptr;
+  return std::static_pointer_cast<T>(o);
+}
+inline std::shared_ptr<PenObject> GetPen(HGDIOBJ h) { return GetAs<PenObject>(h, OBJ_PEN); }
+inline std::shared_ptr<BrushObject> GetBrush(HGDIOBJ h) { return GetAs<BrushObject>(h, OBJ_BRUSH); }
+inline std::shared_ptr<BitmapObject> GetBitmap(HGDIOBJ h) { return GetAs<BitmapObject>(h, OBJ_BITMAP); }
+inline std::shared_ptr<RegionObject> GetRegion(HGDIOBJ h) { return GetAs<RegionObject>(h, OBJ_REGION); }
+inline std::shared_ptr<FontObject> GetFont(HGDIOBJ h) { return GetAs<FontObject>(h, OBJ_FONT); }
+HBITMAP StockBitmap();  // the 1x1 monochrome bitmap of a new memory DC
+
+// ---- recording ----------------------------------------------------------------------
+struct Recorder;
+
+// ---- device contexts -----------------------------------------------------------------
+struct DcState {
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  HFONT font = nullptr;
+  HBITMAP bitmap = nullptr;
+  HPALETTE palette = nullptr;
+  COLORREF textColor = 0;
+  COLORREF bkColor = 0xFFFFFF;
+  COLORREF dcBrushColor = 0xFFFFFF;
+  COLORREF dcPenColor = 0;
+  int bkMode = OPAQUE;
+  int rop2 = R2_COPYPEN;
+  int polyFill = ALTERNATE;
+  int stretchMode = BLACKONWHITE;
+  int arcDirection = AD_COUNTERCLOCKWISE;
+  int mapMode = MM_TEXT;
+  int graphicsMode = GM_COMPATIBLE;
+  UINT textAlign = 0;
+  int charExtra = 0;
+  POINT windowOrg{0, 0}, viewportOrg{0, 0};
+  SIZE windowExt{1, 1}, viewportExt{1, 1};
+  XFORM world{1, 0, 0, 1, 0, 0};
+  POINT current{0, 0};
+  POINT brushOrg{0, 0};
+  std::optional<Region> clip;  // device coordinates; none: everything
+};
+
+enum class DcKind { Memory, Raster, Info };
+
+struct DeviceContext {
+  DcKind kind = DcKind::Memory;
+  DcState s;
+  std::vector<DcState> saved;
+  Raster external;  // Raster kind
+  DeviceInfo info;
+  std::shared_ptr<Recorder> recorder;
+  int dashPhase = 0;
+  // effective clip in raster coordinates, rebuilt on demand
+  bool clipDirty = true;
+  std::vector<RECT> clipRects;
+
+  Raster raster();               // the pixels drawing goes to (bits may be null)
+  bool monochrome();             // a memory DC on a monochrome bitmap
+  const std::vector<RECT>& Clip();
+  void InvalidateClip() { clipDirty = true; }
+  RECT RasterBounds();
+};
+
+std::shared_ptr<DeviceContext> GetDC_(HDC hdc);
+HDC AddDC(std::shared_ptr<DeviceContext> dc);
+
+// Mapping of one logical point to device coordinates (no origin), rounding as GDI.
+POINT ToDevice(const DeviceContext& dc, POINT p);
+POINT FromDevice(const DeviceContext& dc, POINT p);
+// Rectangle in logical coordinates to a normalised device rectangle.
+RECT ToDeviceRect(const DeviceContext& dc, const RECT& r);
+double ScaleX(const DeviceContext& dc);
+double ScaleY(const DeviceContext& dc);
+
+// ---- pixel level ---------------------------------------------------------------------
+inline uint32_t ToPixel(COLORREF c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline COLORREF ToColor(uint32_t p) {
+  return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+}
+uint32_t Rop2Apply(int rop2, uint32_t pen, uint32_t dst);
+uint32_t Rop3Apply(BYTE rop, uint32_t pat, uint32_t src, uint32_t dst);
+// Colour as drawn on a monochrome surface: white when light, else black.
+uint32_t MonoQuantise(uint32_t p);
+
+// What fills a span: a solid colour or a brush pattern.
+struct Paint {
+  bool solid = true;
+  uint32_t color = 0;
+  const BrushObject* brush = nullptr;  // patterns and hatches
+  uint32_t fg = 0, bg = 0;             // hatch/mono-pattern colours (text and background)
+  bool transparentBg = false;          // hatch gaps left alone
+  POINT org{0, 0};                     // brush origin in raster coordinates
+  bool Pixel(int x, int y, uint32_t* out) const;
+};
+// Paint for the DC's selected brush; false for a null brush.
+bool BrushPaint(DeviceContext& dc, HBRUSH brush, Paint* out);
+
+// Writes a span [x0, x1) of row y with the mix mode, inside the clip (raster coords).
+void Span(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, int rop2);
+void FillRasterRegion(DeviceContext& dc, const Region& rgn, const Paint& paint, int rop2);
+
+// Recording hook for the drawing calls of this library.
+void Record(HDC hdc, const char* name, std::vector<long long> ints = {}, std::string_view text = {});
+
+}  // namespace kr::gdi
