@@ -369,7 +369,14 @@ bool ProcessExePath(pid_t pid, std::string* out) {
   const std::string deleted = " (deleted)";
   if (exe.size() > deleted.size() && exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
     exe.resize(exe.size() - deleted.size());
-  std::string env = ReadFileText(proc + "/environ");
+  // A process that has just been started may not have its environment in place yet (the
+  // spawner resumes while the kernel is still setting up the new program).
+  std::string env;
+  for (int tries = 0; tries < 50; ++tries) {
+    env = ReadFileText(proc + "/environ");
+    if (!env.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   for (size_t i = 0; i < env.size();) {
     size_t end = env.find('\0', i);
     if (end == std::string::npos) end = env.size();
