@@ -1,0 +1,361 @@
+// Records that travel between the formula engine and its callers: file heads, requests,
+// selection conditions and the back-test records.
+#pragma once
+
+#include <evalcore/expression.h>
+
+struct StockArea;      // the quote client's stock range entry
+struct StockUserInfo;  // the quote client's stock record
+
+// Head of a formula or condition file: entry count first.
+struct KqFormulaFileHead {
+  static constexpr DWORD kMagic = 0x5346524B;  // "KRFS"
+  static constexpr WORD kVersion = 1;
+  int m_nCount = 0;
+  char m_szName[32] = {};
+  DWORD m_dwMagic = kMagic;
+  WORD m_wVersion = kVersion;
+  KqFormulaFileHead() = default;
+  explicit KqFormulaFileHead(const char* name, int count = 0);
+  BOOL IsValid() const { return m_dwMagic == kMagic && m_wVersion >= 1 && m_wVersion <= kVersion && m_nCount >= 0; }
+  void Serialize(CArchive& ar);
+};
+
+// The formula chooser's request: the command, then the chosen formula (or null).
+struct KqOpenExpressUseData {
+  explicit KqOpenExpressUseData(int command = 0) : m_nType(command) {}
+  int m_nType;
+  CExpression* m_pData = nullptr;
+  void* m_pWnd = nullptr;     // the caller's slot for a modeless dialog
+  char* m_pName = nullptr;    // optional formula name to preselect (not owned)
+};
+
+// What the keyboard finder shows.
+struct KqShowKeyboardInfo {
+  int m_nType = 0;
+  CString m_strCode;
+  CString m_strName;
+  void* m_pData = nullptr;
+};
+
+// A key picked by the keyboard finder: a block name or an instrument code.
+struct KqCurKeyInfo {
+  enum { kEmpty = 0, kText = 1, kCode = 2 };
+  KqCurKeyInfo() { Empty(); }
+  void Empty() {
+    m_nType = kEmpty;
+    std::memset(m_szText, 0, sizeof m_szText);
+    m_wMarket = 0;
+  }
+  void Copy(const char* text);
+  // An instrument: 16-bit market type and up to six code characters.
+  void Copy(WORD market, const char* code);
+  void Copy(const KqCurKeyInfo& other) { *this = other; }
+  int m_nType;
+  WORD m_wMarket;
+  char m_szText[64];
+};
+
+// One market's range in the quote client's stock table.
+struct KqStockPosition {
+  int m_nFirst = 0;
+  int m_nCount = 0;
+  short m_nMarket = 0;
+  StockUserInfo** m_ppStocks = nullptr;  // not owned
+  void Copy(const KqStockPosition& o) { *this = o; }
+};
+
+// A page the finder or a shortcut opens.
+struct PageViewInfo {
+  PageViewInfo() = default;
+  PageViewInfo(const PageViewInfo&) = default;
+  PageViewInfo& operator=(const PageViewInfo&) = default;
+  int m_nPageType = 0;
+  int m_nOptions = 0;
+  short m_nMarket = 0;
+  CString m_strBlockName;
+  const CString& GetBlockName() const { return m_strBlockName; }
+  void Serialize(CArchive& ar);
+};
+
+// Shared settings of the formula pages.
+struct FormulaGeneralParam {
+  int m_nPeriod = kr::eval::kPeriodDay;
+  int m_nDecimals = 2;
+  BOOL m_bExactExRights = FALSE;
+  long m_lBeginDate = 0;
+  long m_lEndDate = 0;
+};
+
+// ---- selection ---------------------------------------------------------------------------
+// Comparisons of a selection condition, in list order.
+int GetSelCompareCount();
+const char* GetSelCompareStr(int index);
+// Display name of a formula type as a prefix ("技术指标" …), empty for others.
+const char* GetExpTypeName(int type);
+
+class SingleSelCondition {
+ public:
+  SingleSelCondition() = default;
+  virtual ~SingleSelCondition() = default;
+  // The condition as text, behind the optional prefix ("技术指标" for example).
+  virtual void GetDescribe(CString& out, const char* prefix = nullptr) const;
+  void Copy(const SingleSelCondition& src) { *this = src; }
+  void Serialize(CArchive& ar);
+  // Whether the condition holds at bar i of the formula's computed outputs.
+  BOOL IsTrue(CExpression* exp, int bar) const;
+
+  CString m_strExp;
+  int m_nType = kr::eval::kTypeIndicator;
+  short m_nPeriod = kr::eval::kPeriodDay;
+  CString m_strLine;
+  BYTE m_cCompare = 0;
+  CString m_strValue1;
+  CString m_strValue2;
+};
+
+class UnionSelConditionSub {
+ public:
+  UnionSelConditionSub() = default;
+  ~UnionSelConditionSub() { Free(); }
+  UnionSelConditionSub(const UnionSelConditionSub&) = delete;
+  UnionSelConditionSub& operator=(const UnionSelConditionSub&) = delete;
+  void Copy(const UnionSelConditionSub& src);
+  void Free();
+  void Serialize(CArchive& ar);
+
+  CString m_strLabel;
+  short m_nBegin = 0;
+  short m_nEnd = 0;
+  BYTE m_cReserved[6] = {};
+  BYTE m_cAll = 1;
+  CArray<SingleSelCondition*, SingleSelCondition*>* m_pConditions = nullptr;
+};
+
+class UnionSelCondition {
+ public:
+  UnionSelCondition() = default;
+  ~UnionSelCondition() { Free(); }
+  UnionSelCondition(const UnionSelCondition&) = delete;
+  UnionSelCondition& operator=(const UnionSelCondition&) = delete;
+  void Copy(const UnionSelCondition& src);
+  void Free();
+  void Serialize(CArchive& ar);
+  BOOL IsEmpty() const;
+
+  CString m_strName;
+  CArray<UnionSelConditionSub*, UnionSelConditionSub*>* m_pGroups = nullptr;
+};
+
+struct SelStockCondition {
+  WORD m_wFlags = 64;
+  CArray<StockArea*, StockArea*>* m_pRange = nullptr;
+  CString* m_pRunName = nullptr;
+  SingleSelCondition* m_pSingle = nullptr;
+  UnionSelCondition* m_pUnion = nullptr;
+  int m_nEndDate = 0;
+  int m_nBeginDate = 0;
+  int m_nRun = 0;
+  void Copy(const SelStockCondition& src) { *this = src; }
+};
+
+// ---- back-test -------------------------------------------------------------------------
+extern double EXCH_POUNDAGE;  // fee rate of every deal
+
+enum TExchRecordType : BYTE { kExchExp = 1, kExchModel = 2, kExchBuy = 3, kExchSell = 4, kExchOptimize = 5 };
+
+struct TExchHead {
+  explicit TExchHead(BYTE t) : m_cType(t) {}
+  BYTE m_cType;
+};
+
+struct TExchExp : TExchHead {
+  TExchExp() : TExchHead(kExchExp) {}
+  CExpression* m_pExp = nullptr;
+  int m_nPeriod = kr::eval::kPeriodDay;
+  int m_bExactExRights = 0;
+  CString GetParamStr() const;  // "(5,10)" of the formula's current parameters
+  CString GetExpTypeName() const { return m_pExp ? ::GetExpTypeName(m_pExp->GetExpressType()) : ""; }
+  void Serialize(CArchive& ar, CMapVariabile* store);
+};
+
+struct TExchModel : TExchHead {
+  TExchModel() : TExchHead(kExchModel) {}
+  int m_bSingle = 1;
+  short m_nMaxHold = 10;
+  int m_bBuyAll = 1;
+  short m_nMaxBuy = 1;
+  int m_bRandom = 0;
+  int m_bSortByIndicator = 0;
+  int m_bDescending = 1;
+  double m_dMoney = 100000;
+  void* m_pHostCallback = nullptr;
+  CArray<StockUserInfo*, StockUserInfo*> m_ayStocks;
+  void Copy(const TExchModel& o);
+  void Serialize(CArchive& ar);
+};
+
+struct TExchBuy : TExchHead {
+  TExchBuy() : TExchHead(kExchBuy) {}
+  static long m_lBeginDate;
+  static long m_lEndDate;
+  int m_nDays = 0;
+  int m_bForceClose = 0;
+  CString m_strLine;
+  signed char m_cCompare = 0;
+  CString m_strValue1, m_strValue2;
+  short m_nSizing = 0;
+  float m_fSizing = 0;
+  short m_nAdd = 0;
+  float m_fAdd = 0;
+  int m_bIgnore = 0;
+  short m_nIgnore = 0;
+  void Serialize(CArchive& ar);
+};
+
+struct TExchSell : TExchHead {
+  TExchSell() : TExchHead(kExchSell) {}
+  int m_bPeriod = 0;
+  float m_fPeriod = 0;
+  int m_bProfit = 0;
+  float m_fProfit = 0;
+  int m_bLoss = 0;
+  float m_fLoss = 0;
+  int m_bDrawdown = 0;
+  short m_nDrawdownDays = 0, m_nDrawdownPercent = 0;
+  int m_bSideways = 0;
+  short m_nSidewaysDays = 0, m_nSidewaysPercent = 0;
+  void Serialize(CArchive& ar);
+};
+
+struct TExchParam {
+  int m_nID = 0;
+  int m_nCount = 0;
+  double* m_pValues = nullptr;
+  TExchParam() = default;
+  ~TExchParam() { delete[] m_pValues; }
+  TExchParam(const TExchParam& o) { *this = o; }
+  TExchParam& operator=(const TExchParam& o);
+  BOOL New(int count);
+  CString ToStr() const;  // "5,10,20"
+  void Serialize(CArchive& ar);
+};
+
+struct TExchOptimizeItem {
+  CString m_strName;
+  double m_dMin = 0, m_dMax = 0, m_dStep = 1;
+  BOOL m_bValid = FALSE;
+  int StepCount() const;  // values from min to max by step, at least 1
+};
+
+struct TExchOptimize : TExchHead {
+  TExchOptimize() : TExchHead(kExchOptimize) {}
+  std::vector<TExchOptimizeItem> m_ayItems;
+  // Items from the formula's parameters: mode 0 takes their range, others leave all invalid.
+  void ConvertFromExpress(CExpression* exp, int mode = 0);
+  BOOL IsValid() const;
+  int GetCaclUionCount() const;  // number of parameter combinations (0 without valid items)
+  // Fills the values of combination index (the first valid item varies fastest).
+  BOOL GetCaclUionItem(int index, TExchParam& param) const;
+  void Serialize(CArchive& ar);
+};
+
+struct TDealFlowItem {
+  short m_nType = 0;  // 100 buy, 1..8 a sale and its reason
+  int m_nDate = 0;
+  double m_dPrice = 0;
+  int m_nShares = 0;
+  double m_dProfit = 0;
+  int m_nDays = 0;
+};
+
+// Statistics of one stock or one run. GetIDData ids: 1 profit rate %, 2 annual return %,
+// 3 win rate %, 4 deal count, 5 signal success rate %.
+struct TCaclResult {
+  double m_dProfit = 0;        // money
+  double m_dMoney = 0;         // money invested
+  int m_nDeals = 0;            // completed sales
+  int m_nWins = 0;
+  int m_nSignals = 0;
+  int m_nSignalWins = 0;
+  int m_nDays = 0;             // test length in days
+  double GetIDData(int id) const;
+  void Add(const TCaclResult& o);
+  // Turns the sums into the run's figures; single: each stock had its own money.
+  BOOL Total(BOOL single);
+  void Serialize(CArchive& ar);
+};
+
+class TDealFlowStock {
+ public:
+  TDealFlowStock(const CString& code, const CString& name, double money);
+  static double m_dAllMoney;
+  static double s_dLastMonery;
+  static BYTE m_bLastSell;
+  static long m_lLastBuy;
+
+  CString m_strCode, m_strName;
+  int m_nShares = 0;
+  double m_dMoney = 0;
+  double m_dFirstPrice = 0, m_dLastPrice = 0;
+  int m_nBars = 0;
+  int m_nBuySignals = 0, m_nSignalRise = 0, m_nSignalUp5 = 0, m_nSignalUp10 = 0, m_nSignalUp20 = 0, m_nSignalUpN = 0;
+  double m_dCost = 0;
+  int m_nSignalCount = 0;
+  double m_dMaxFloatProfit = 0, m_dMaxFloatLoss = 0;
+  std::vector<TDealFlowItem> m_ayDeals;
+
+  // Held bars of the open position (-1: none) and its price (-1: none).
+  int GetLastCaclDays() const;
+  double GetLastPrice() const;
+  void AddDeal(const TDealFlowItem& item) { m_ayDeals.push_back(item); }
+  // This stock's statistics (into target when given).
+  TCaclResult TotalTo(TCaclResult* target, BOOL single) const;
+  void Serialize(CArchive& ar);
+};
+
+class TDealFlow {
+ public:
+  TDealFlow() = default;
+  ~TDealFlow() { RemoveAll(); }
+  TDealFlow(const TDealFlow&) = delete;
+  TDealFlow& operator=(const TDealFlow&) = delete;
+  TDealFlowStock* GetFlowFormCode(const CString& code) const;
+  TDealFlowStock* Add(TDealFlowStock* s) {
+    m_ayStocks.push_back(s);
+    return s;
+  }
+  TDealFlowStock* GetLastFlow() const { return m_ayStocks.empty() ? nullptr : m_ayStocks.back(); }
+  size_t GetCount() const { return m_ayStocks.size(); }
+  TDealFlowStock* GetAt(size_t i) const { return i < m_ayStocks.size() ? m_ayStocks[i] : nullptr; }
+  void RemoveAll();
+  void Serialize(CArchive& ar);
+
+ private:
+  std::vector<TDealFlowStock*> m_ayStocks;
+};
+
+struct TExchCaclResult {
+  TExchParam m_param;
+  TCaclResult m_result;
+  TDealFlow m_flow;
+  double GetIDData(int id) const { return m_result.GetIDData(id); }
+};
+
+// One stock's calculation request (host request 66).
+struct TCaclTemp {
+  void* m_pCode = nullptr;  // the stock's CodeInfo
+  CExpression* m_pExp = nullptr;
+  CString m_strLine, m_strValue1, m_strValue2;
+  long m_lEndDate = 0, m_lBeginDate = 0;
+  int m_nDays = 0;
+  int m_nPeriod = kr::eval::kPeriodDay;
+  int m_bExactExRights = 0;
+  void* m_pDays = nullptr;  // consecutive day records, filled by the host
+  int m_nDayCount = 0;
+  int m_nProgressCount = 0;
+  int m_nLimit = 0;
+  ZetDrawData* m_pCondition = nullptr;  // aligned with the bars; KQ_NO_VALUE marks none
+  ZetDrawData* m_pValue1 = nullptr;
+  ZetDrawData* m_pValue2 = nullptr;
+};
