@@ -919,3 +919,50 @@ void AddPeriodNameToWnd(CStringArray& names) {
   names.RemoveAll();
   for (const char* n : kPeriodNames) names.Add(n);
 }
+
+// ---- the store as a map ------------------------------------------------------------------
+namespace {
+void AddRecords(const std::vector<FormulaRecord>& recs, CMapVariabile* map) {
+  for (const auto& r : recs) {
+    auto* e = new CExpression(map);
+    e->FromRecord(r);
+    CValue* old = nullptr;
+    if (map->Lookup(e->GetName(), e->GetExpressType(), old)) {
+      map->DeleteAt(old);
+      delete old;
+    }
+    map->AddExpress(e->GetName(), new CExpValue(e));
+  }
+}
+}  // namespace
+
+BOOL LoadStoreToMap(const CString& path, CMapVariabile* map, CString* error) {
+  if (!map) return FALSE;
+  std::vector<FormulaRecord> recs;
+  std::string why;
+  if (!LoadStoreFile(ToStd(path), recs, &why)) {
+    if (error) *error = FromStd(why);
+    return FALSE;
+  }
+  AddRecords(recs, map);
+  return TRUE;
+}
+
+void LoadSystemFormulas(CMapVariabile* map) {
+  if (map) AddRecords(SystemFormulas(), map);
+}
+
+BOOL SaveMapToStore(const CString& path, CMapVariabile* map, CString* error) {
+  if (!map) return FALSE;
+  std::vector<FormulaRecord> recs;
+  for (INT_PTR i = 0; i < map->GetValueCount(); ++i) {
+    CValue* v = map->GetValueAt(i);
+    if (v && v->GetExp()) recs.push_back(v->GetExp()->ToRecord());
+  }
+  std::string why;
+  if (!SaveStoreFile(ToStd(path), recs, &why)) {
+    if (error) *error = FromStd(why);
+    return FALSE;
+  }
+  return TRUE;
+}

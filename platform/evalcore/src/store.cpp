@@ -276,13 +276,27 @@ CompileResult FormulaLibrary::GetLocked(const std::string& name, std::vector<std
   auto it = records_.find(name);
   if (it == records_.end()) return {};
   stack.push_back(name);
-  FormulaResolver resolver = [this, &stack](const std::string& ref) -> ProgramPtr {
+  std::vector<std::string> loops;
+  FormulaResolver resolver = [this, &stack, &loops](const std::string& ref) -> ProgramPtr {
     for (const auto& s : stack)
-      if (s == ref) return nullptr;  // a formula may not reach itself
+      if (s == ref) {  // a formula may not reach itself
+        loops.push_back(ref);
+        return nullptr;
+      }
     return GetLocked(ref, stack).program;
   };
   CompileResult r = Compile(it->second.source, it->second.params, resolver);
   stack.pop_back();
+  // A reference that closes a loop is reported as such, not as a missing formula.
+  for (auto& e : r.errors)
+    if (e.number == kErrUnknownFormula)
+      for (const auto& l : loops)
+        if (e.text.find(l) != std::string::npos) {
+          e.number = kErrRecursiveFormula;
+          char buf[256];
+          std::snprintf(buf, sizeof buf, ErrorTemplate(kErrRecursiveFormula), l.c_str());
+          e.text = buf;
+        }
   if (r.program) compiled_[name] = r.program;
   return r;
 }

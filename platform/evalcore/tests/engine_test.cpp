@@ -327,7 +327,8 @@ TEST(References, OtherFormulaLinesAndPeriods) {
   auto l = lib.Get("LOOP");
   EXPECT_FALSE(l.program);
   ASSERT_FALSE(l.errors.empty());
-  EXPECT_EQ(l.errors[0].number, kErrUnknownFormula);
+  EXPECT_EQ(l.errors[0].number, kErrRecursiveFormula);
+  EXPECT_EQ(l.errors[0].text, "公式引用了自己 LOOP");
 }
 
 TEST(Parameters, ChangedAtRunTimeWithoutRecompiling) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "kr_test_support.h"
 #include "test_util.h"
 
 using namespace evaltest;
@@ -44,11 +45,7 @@ LRESULT Record(HWND wnd, UINT msg, WPARAM, LPARAM lp) {
 struct Store {
   CMapVariabile map;
   Store() {
-    for (const auto& r : kr::eval::SystemFormulas()) {
-      auto* e = new CExpression(&map);
-      e->FromRecord(r);
-      map.AddExpress(e->GetName(), new CExpValue(e));
-    }
+    LoadSystemFormulas(&map);
     CExpression::m_pExternExpression = &map;
   }
   ~Store() {
@@ -252,6 +249,24 @@ TEST(Expression, ArchiveRoundTripAndPassword) {
   }
   EXPECT_TRUE(thrown);
   EXPECT_STREQ(back.GetName(), "KDJ");
+}
+
+TEST(Expression, StoreFileThroughTheMap) {
+  Store store;
+  const CString path = (kr::test::TestRoot() + "/user.kfs").c_str();
+  CString err;
+  ASSERT_TRUE(SaveMapToStore(path, &store.map, &err)) << static_cast<LPCTSTR>(err);
+  CMapVariabile back;
+  ASSERT_TRUE(LoadStoreToMap(path, &back, &err)) << static_cast<LPCTSTR>(err);
+  ASSERT_EQ(back.GetValueCount(), store.map.GetValueCount());
+  CValue* v = nullptr;
+  ASSERT_TRUE(back.Lookup("KDJXG", kr::eval::kTypeCondition, v));
+  EXPECT_STREQ(v->GetExp()->GetSource(), "CROSS(KDJ.K,KDJ.D) AND KDJ.K<30;");
+  EXPECT_FALSE(LoadStoreToMap(path + ".missing", &back, &err));
+  EXPECT_FALSE(err.IsEmpty());
+  EXPECT_EQ(back.GetValueCount(), store.map.GetValueCount());
+  for (INT_PTR i = 0; i < back.m_ayValues.GetSize(); ++i) delete back.m_ayValues[i];
+  back.RemoveAll();
 }
 
 TEST(Expression, TextHelpers) {

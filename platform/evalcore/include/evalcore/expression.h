@@ -493,6 +493,13 @@ class CExpValue : public CValue {
   CArray<CValue*, CValue*> m_attrs;
 };
 
+// The formula store as a name map of CExpValue entries: loaded from a store file (README.md)
+// or the shipped system formulas, and saved back. Loading adds to the map and reports damage
+// without touching what the map already holds.
+BOOL LoadStoreToMap(const CString& path, CMapVariabile* map, CString* error = nullptr);
+void LoadSystemFormulas(CMapVariabile* map);
+BOOL SaveMapToStore(const CString& path, CMapVariabile* map, CString* error = nullptr);
+
 // The parameter text of a formula: "5,10,20" from its current values.
 CString GetParamString(CExpression* exp);
 
