@@ -1,6 +1,7 @@
 // Lexer, parser and compiler: source text to a flat program of whole-column operations.
 #include <evalcore/core.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -582,6 +583,7 @@ class Compiler {
                        [](const Error& a, const Error& b) { return a.start < b.start; });
       return res;
     }
+    Schedule();
     prog_->slotCount_ = static_cast<int>(prog_->ops_.size());
     for (const auto& op : prog_->ops_)
       if (!IsCausal(op->code)) prog_->causal_ = false;
@@ -594,6 +596,30 @@ class Compiler {
  private:
   [[noreturn]] void Fail(int number, const Node& n, const std::string& what) {
     throw ParseFailure{MakeError(number, n.start, n.end, what)};
+  }
+
+  // Orders operations by depth (stable), so that independent operations of one depth sit
+  // side by side: the evaluator runs neighbouring recursive filters in one interleaved pass.
+  void Schedule() {
+    auto& ops = prog_->ops_;
+    const size_t n = ops.size();
+    std::vector<int> level(n, 0);
+    for (size_t i = 0; i < n; ++i)
+      for (int j = 0; j < ops[i]->argc; ++j) level[i] = std::max(level[i], level[ops[i]->a[j]] + 1);
+    std::vector<int> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return level[x] < level[y]; });
+    std::vector<int> where(n);
+    for (size_t k = 0; k < n; ++k) where[order[k]] = static_cast<int>(k);
+    std::vector<std::shared_ptr<Program::Op>> sorted(n);
+    for (size_t k = 0; k < n; ++k) {
+      sorted[k] = ops[order[k]];
+      for (int j = 0; j < sorted[k]->argc; ++j) sorted[k]->a[j] = where[sorted[k]->a[j]];
+    }
+    ops = std::move(sorted);
+    for (auto& s : prog_->outputSlots_) s = s < 0 ? s : where[s];
+    for (auto& s : prog_->outputSlots2_) s = s < 0 ? s : where[s];
+    for (auto& [k, v] : vars_) v = v < 0 ? v : where[v];
   }
 
   // Hash-consing: an operation with the same code and inputs is emitted once.

@@ -246,9 +246,86 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
   const size_t n = bars.Size();
   auto& S = state_->slots;
   const auto& ops = program_->ops_;
+  // Two neighbouring recursive filters over columns run in one pass: their dependency
+  // chains then overlap instead of following one another.
+  auto filterWeights = [&](const Program::Op& op, double& a, double& b) {
+    if ((op.code != opEma && op.code != opSma) || op.scalar || S[op.a[0]].scalar) return false;
+    double N = ScalarOf(S[op.a[1]], n);
+    double M = op.code == opSma ? ScalarOf(S[op.a[2]], n) : 2.0;
+    double den = op.code == opSma ? N : N + 1;
+    if (std::isnan(N) || std::isnan(M) || N < 1 || den == 0) return false;
+    a = M / den;
+    b = (op.code == opSma ? N - M : N - 1) / den;
+    return true;
+  };
   for (size_t oi = 0; oi < ops.size(); ++oi) {
     const Program::Op& op = *ops[oi];
     Col& out = S[oi];
+    double a1, b1, a2, b2;
+    auto independent = [&](const Program::Op& next) {
+      for (int j = 0; j < next.argc; ++j)
+        if (next.a[j] == static_cast<int>(oi)) return false;
+      return true;
+    };
+    if (oi + 1 < ops.size() && filterWeights(op, a1, b1) && independent(*ops[oi + 1]) &&
+        filterWeights(*ops[oi + 1], a2, b2)) {
+      Col& out2 = S[oi + 1];
+      for (Col* c : {&out, &out2}) {
+        c->scalar = false;
+        c->own.resize(n);
+        c->p = c->own.data();
+      }
+      const double* x1 = S[op.a[0]].p;
+      const double* x2 = S[ops[oi + 1]->a[0]].p;
+      double* o1 = out.own.data();
+      double* o2 = out2.own.data();
+      double p1 = from > 0 ? o1[from - 1] : NaN, p2 = from > 0 ? o2[from - 1] : NaN;
+      for (size_t i = from; i < n; ++i) {
+        double y1 = a1 * x1[i] + b1 * p1, y2 = a2 * x2[i] + b2 * p2;
+        if (std::isnan(y1) && std::isnan(p1)) [[unlikely]] y1 = x1[i];
+        if (std::isnan(y2) && std::isnan(p2)) [[unlikely]] y2 = x2[i];
+        o1[i] = p1 = y1;
+        o2[i] = p2 = y2;
+      }
+      ++oi;
+      continue;
+    }
+    // HHV and LLV over the same window length (the range of a bar) share one window pass.
+    auto extremeWindow = [&](const Program::Op& o, long& N) {
+      if ((o.code != opHhv && o.code != opLlv) || o.scalar || S[o.a[0]].scalar || !S[o.a[1]].scalar ||
+          std::isnan(S[o.a[1]].k))
+        return false;
+      N = WindowOf(S[o.a[1]].k);
+      return true;
+    };
+    long w1 = 0, w2 = 0;
+    if (oi + 1 < ops.size() && extremeWindow(op, w1) && independent(*ops[oi + 1]) &&
+        extremeWindow(*ops[oi + 1], w2) && w1 == w2) {
+      const Program::Op& op2 = *ops[oi + 1];
+      Col& out2 = S[oi + 1];
+      for (Col* c : {&out, &out2}) {
+        c->scalar = false;
+        c->own.resize(n);
+        c->p = c->own.data();
+      }
+      const double* x1 = S[op.a[0]].p;
+      const double* x2 = S[op2.a[0]].p;
+      const bool hi1 = op.code == opHhv, hi2 = op2.code == opHhv;
+      double* o1 = out.own.data();
+      double* o2 = out2.own.data();
+      for (size_t i = from; i < n; ++i) {
+        size_t lo = w1 <= 0 || static_cast<long>(i) + 1 < w1 ? 0 : i + 1 - w1;
+        double m1 = hi1 ? -HUGE_VAL : HUGE_VAL, m2 = hi2 ? -HUGE_VAL : HUGE_VAL;
+        for (size_t j = lo; j <= i; ++j) {
+          m1 = hi1 ? (x1[j] > m1 ? x1[j] : m1) : (x1[j] < m1 ? x1[j] : m1);
+          m2 = hi2 ? (x2[j] > m2 ? x2[j] : m2) : (x2[j] < m2 ? x2[j] : m2);
+        }
+        o1[i] = std::isinf(m1) ? NaN : m1;
+        o2[i] = std::isinf(m2) ? NaN : m2;
+      }
+      ++oi;
+      continue;
+    }
     auto A = [&](int j) -> const Col& { return S[op.a[j]]; };
     if (op.scalar) {
       out.scalar = true;
@@ -368,6 +445,22 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         size_t start = std::max<size_t>(from, static_cast<size_t>(N - 1));
         std::fill(o + from, o + std::min(start, n), NaN);
         if (start >= n) break;
+        if (!x.scalar) {
+          // Without missing bars in reach the rolling sum needs no bookkeeping.
+          bool clean = true;
+          for (size_t j = start + 1 - N; j < n; ++j) clean &= !std::isnan(x.p[j]);
+          if (clean) {
+            const double* px = x.p;
+            double sum = 0;
+            for (size_t j = start + 1 - N; j <= start; ++j) sum += px[j];
+            o[start] = sum / N;
+            for (size_t i = start + 1; i < n; ++i) {
+              sum += px[i] - px[i - N];
+              o[i] = sum / N;
+            }
+            break;
+          }
+        }
         double sum = 0;
         long bad = 0;
         for (size_t j = start + 1 - N; j <= start; ++j) {
@@ -397,7 +490,10 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
           const double* px = x.p;
           for (size_t i = from; i < n; ++i) {
             double v = px[i];
-            double y = std::isnan(prev) ? v : a * v + b * prev;  // NaN input gives NaN either way
+            double y = a * v + b * prev;
+            // Only a missing previous value needs the seed; testing the result keeps the
+            // check off the recursion's dependency chain. A missing input stays missing.
+            if (std::isnan(y) && std::isnan(prev)) [[unlikely]] y = v;
             o[i] = y;
             prev = y;
           }
