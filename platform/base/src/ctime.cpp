@@ -438,8 +438,9 @@ struct Cursor {
   }
 };
 
-bool ParseDatePart(Cursor& c, int& y, int& m, int& d) {
+bool ParseDatePart(Cursor& c, int& yOut, int& mOut, int& dOut) {
   Cursor save = c;
+  int y = 0, m = 0, d = 0;
   int digits = 0;
   if (!c.Number(4, y, &digits) || digits != 4) {
     c = save;
@@ -460,12 +461,15 @@ bool ParseDatePart(Cursor& c, int& y, int& m, int& d) {
     c = save;
     return false;
   }
+  yOut = y;
+  mOut = m;
+  dOut = d;
   return true;
 }
 
-bool ParseTimePart(Cursor& c, int& h, int& mi, int& s) {
+bool ParseTimePart(Cursor& c, int& hOut, int& miOut, int& sOut) {
   Cursor save = c;
-  s = 0;
+  int h = 0, mi = 0, s = 0;
   if (!c.Number(2, h) || *c.p != ':') {
     c = save;
     return false;
@@ -482,6 +486,9 @@ bool ParseTimePart(Cursor& c, int& h, int& mi, int& s) {
       return false;
     }
   }
+  hOut = h;
+  miOut = mi;
+  sOut = s;
   return true;
 }
 
