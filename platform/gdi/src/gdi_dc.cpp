@@ -2,6 +2,7 @@
 // DCs and the internal view used by the text and printing code.
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -814,4 +815,15 @@ BOOL RectVisible(HDC hdc, const RECT* rect) {
   POINT o = Origin(*dc);
   OffsetRect(&d, o.x, o.y);
   return Region::FromRects(dc->Clip()).Intersects(d) ? TRUE : FALSE;
+}
+
+#include "afx/gdi.h"
+
+namespace {
+std::atomic<kr::gdi::WndHandleResolver> g_wndResolver{nullptr};
+}
+void kr::gdi::SetWndHandleResolver(WndHandleResolver r) { g_wndResolver = r; }
+HWND CClientDC::KrHwndOf(CWnd* wnd) {
+  auto r = g_wndResolver.load();
+  return r && wnd ? r(wnd) : nullptr;
 }
