@@ -507,6 +507,7 @@ int CExpression::ChangeExpression(const CString& source) {
 }
 
 BOOL CExpression::Compile() {
+  std::lock_guard compiling(m_compileMutex);
   std::vector<ParamDef> params;
   for (INT_PTR i = 0; i < m_params.m_ayValues.GetSize(); ++i) {
     auto* p = static_cast<CNumericValue*>(m_params.m_ayValues[i]);
@@ -580,7 +581,10 @@ int CExpression::GetImageIndex() const {
 
 BOOL CExpression::Calculate(CKqDataSource* source) {
   if (!source) return FALSE;
-  if (!IsCompile() && !Compile()) return FALSE;
+  {
+    std::lock_guard compiling(m_compileMutex);
+    if (!IsCompile() && !Compile()) return FALSE;
+  }
   std::lock_guard lk(m_evalMutex);
   if (!m_eval) m_eval = std::make_unique<Evaluator>(m_program);
   auto params = ParamValues();

@@ -251,6 +251,16 @@ TEST(Functions, ReportAndHostFunctions) {
   }, b);
 }
 
+TEST(Functions, SarTurnsWhenPriceCrossesIt) {
+  kr::eval::Bars b;
+  b.Resize(5);
+  b.high = {10, 12, 11, 9, 8};
+  b.low = {9, 10, 9, 7, 6};
+  b.close = {9.5, 11, 10, 8, 7};
+  // Up from bar 1 (stop 9, extreme 12); bar 2's low 9 breaks 9.3: down, stop at the extreme 12.
+  RunTable({{"SAR(2,10,20)", {N, 9, 12, 11.7, 10.76}}}, b);
+}
+
 TEST(Functions, EveryFunctionHasEditorTexts) {
   for (const auto& f : kr::eval::Functions()) {
     SCOPED_TRACE(f.name);

@@ -449,6 +449,7 @@ class CExpression : public CObject {
   std::vector<nodErrorInfo> m_errors;
   kr::eval::ProgramPtr m_program;
 
+  std::recursive_mutex m_compileMutex;  // Compile from several threads' Calculate
   std::mutex m_evalMutex;
   std::unique_ptr<kr::eval::Evaluator> m_eval;
   const CKqDataSource* m_pLastSource = nullptr;
