@@ -1,0 +1,57 @@
+// Static tools of the system services library: program folder, error log, text, file and
+// folder helpers, dates, record keys.
+#pragma once
+
+#include <afx.h>
+
+struct DataHead;
+
+class CKqTools {
+ public:
+  CKqTools() {}
+  CKqTools(const CKqTools&) {}
+  virtual ~CKqTools() {}
+
+  // Program folder (base path, ending with a separator) and program file name. See
+  // KqFilePath.h for the separators.
+  static int ZetInitBasePath();
+  static CString ZetGetCurrentExeBasePath();
+  static CString GetCurrentExeFileName();
+
+  // Appends "YYYY-MM-DD hh:mm:ss<TAB>text<CR><LF>" to the run log of the setting folder.
+  // Safe from any thread. pHead is accepted for the callers' convenience and not used.
+  static void WriteError(CString strText, DataHead* pHead = NULL);
+
+  // Text, file and folder utilities.
+  static int AnalyzeStr(CString strText, const char* pszDelimiters, CStringArray& ayParts);
+  static int ExchangeFileName(CString& strPath, char cUnused = 0);
+  static int CreatPath(CString strPath, int bAllLevels = 1);
+  static int RemoveFolder(CString strFolder);
+
+  // Dates and times: YYYYMMDD dates, HHMMSS times, MMDDHHMM minute stamps; CTime 0 is
+  // "invalid".
+  static CTime LongToDate(long lValue, long lBaseDate);
+  static CTime LongToDate(unsigned long ulValue, long lUnused);
+  static CTime CompToAbs(long lCount, long lBaseDate);
+  static long GetPreWorkDay(long lDate);
+  static long TimeToLong(CTime tm);
+  static long GetCurDateToLong();
+  static long GetCurTimeToLong();
+  static CString GetDateString(long lDate, long lTime);
+
+  // Key comparison of KQuickSort.h.
+  static int smartcmp(const void* pKeyA, const void* pKeyB, short nKeyType);
+
+  // The logged-in user.
+  static CString m_strUser;
+};
+
+// Module-internal diagnostics hook: writes nowhere.
+void ErrorPrint(CString strDescription, CString strFile, int nLine);
+// Creates or truncates the file and writes the first nLength bytes of strData (at most
+// all of it). 1 on success; 0 for a length of 0 or less (the file is then untouched) or
+// when the file cannot be opened.
+int ZetWriteToFile(CString strFile, CString strData, int nLength);
+int ZetCreatePath(CString strPath, int bAllLevels = 1);
+// Sets strText to the bytes of a custom resource of the current resource module.
+int ZetLoadCustomResource(CString& strText, LPCSTR lpszName, LPCSTR lpszType);
