@@ -191,6 +191,25 @@ TEST(Indicators, EverySystemFormulaCompilesAndFillsItsLines) {
   }
 }
 
+TEST(Indicators, ShortSeriesGiveNoValueNotGarbage) {
+  FormulaLibrary lib;
+  for (const auto& r : SystemFormulas()) lib.Add(r);
+  for (size_t n : {0, 1, 2}) {
+    const Bars b = RandomBars(n, 4);
+    for (const auto& r : SystemFormulas()) {
+      SCOPED_TRACE(r.name + " on " + std::to_string(n) + " bars");
+      auto c = lib.Get(r.name);
+      ASSERT_TRUE(c.program);
+      Evaluator ev(c.program);
+      ev.Run(b);
+      for (size_t o = 0; o < ev.OutputCount(); ++o) {
+        ASSERT_EQ(ev.Output(o).size(), n);
+        for (double v : ev.Output(o)) EXPECT_FALSE(std::isinf(v));
+      }
+    }
+  }
+}
+
 struct BadFormula {
   const char* source;
   int number;
