@@ -95,6 +95,9 @@ const std::vector<FormulaRecord>& SystemFormulas() {
       F("SAR", "SAR 抛物线转向", OV | SP, {P("N", 1, 100, 10), P("STEP", 1, 100, 2), P("MAXP", 1, 100, 20)},
         "SAR:SAR(N,STEP,MAXP),CIRCLEDOT;",
         "价格在 SAR 之上为多头，跌破 SAR 转为空头。"),
+      F("BBI", "BBI 多空指数", OV | SP, {P("M1", 1, 100, 3), P("M2", 1, 100, 6), P("M3", 1, 100, 12), P("M4", 1, 100, 24)},
+        "BBI:(MA(CLOSE,M1)+MA(CLOSE,M2)+MA(CLOSE,M3)+MA(CLOSE,M4))/4;",
+        "四条均线的平均。股价在 BBI 之上为多头，之下为空头。"),
       F("ASI", "ASI 振动升降指标", 0, {P("M1", 2, 100, 26), P("M2", 2, 100, 10)},
         "LC:=REF(CLOSE,1);\nAA:=ABS(HIGH-LC);\nBB:=ABS(LOW-LC);\nCC:=ABS(HIGH-REF(LOW,1));\nDD:=ABS(LC-REF(OPEN,1));\n"
         "R:=IF(AA>BB AND AA>CC,AA+BB/2+DD/4,IF(BB>CC AND BB>AA,BB+AA/2+DD/4,CC+DD/4));\n"
