@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "kr/image_file.h"
+#include "kr_test_support.h"
+#include "win/wingdi.h"
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& p, const std::vector<uint8_t>& d) {
+  std::ofstream f(p, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(d.data()), (std::streamsize)d.size());
+}
+
+TEST(BmpFiles, WriteAndReadBackWithStandardOffsets) {
+  HBITMAP bm = CreateBitmap(5, 3, 1, 32, nullptr);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bm);
+  // greys survive the 8-bit ramp exactly; 24-bit keeps any colour
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) SetPixel(mem, x, y, RGB(x * 51, x * 51, x * 51));
+  SetPixel(mem, 4, 2, RGB(255, 255, 255));
+  SelectObject(mem, old);
+  struct Case {
+    int bpp;
+    uint32_t offset;
+  } cases[] = {{24, 54}, {8, 1078}};
+  for (const auto& c : cases) {
+    std::string path = kr::test::TestRoot() + "/out" + std::to_string(c.bpp) + ".bmp";
+    ASSERT_TRUE(kr::gdi::WriteBmpFile(path, bm, c.bpp));
+    auto data = ReadAll(path);
+    ASSERT_GE(data.size(), 54u);
+    uint32_t off = data[10] | data[11] << 8 | data[12] << 16 | (uint32_t)data[13] << 24;
+    EXPECT_EQ(off, c.offset);
+    EXPECT_EQ(data[28], c.bpp);
+    kr::gdi::Image img;
+    std::string err;
+    ASSERT_TRUE(kr::gdi::ReadImageFile(path, &img, &err)) << err;
+    ASSERT_EQ(img.width, 5);
+    ASSERT_EQ(img.height, 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        uint32_t want = (x == 4 && y == 2) ? 0xFFFFFF : (uint32_t)(x * 51) * 0x010101u;
+        EXPECT_EQ(img.pixels[y * 5 + x] & 0xFFFFFF, want) << c.bpp << " " << x << "," << y;
+      }
+    HBITMAP loaded = (HBITMAP)LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+    ASSERT_NE(loaded, nullptr);
+    BITMAP info;
+    GetObject(loaded, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 5);
+    DeleteObject(loaded);
+  }
+  DeleteDC(mem);
+  DeleteObject(bm);
+}
+
+TEST(BmpFiles, TruncatedAndGarbageFilesAreRefused) {
+  HBITMAP bm = CreateBitmap(16, 16, 1, 32, nullptr);
+  std::string path = kr::test::TestRoot() + "/full.bmp";
+  ASSERT_TRUE(kr::gdi::WriteBmpFile(path, bm, 24));
+  DeleteObject(bm);
+  auto data = ReadAll(path);
+  std::string cut = kr::test::TestRoot() + "/cut.bmp";
+  // every truncation, including ones that keep the headers but lose pixel rows
+  for (size_t n : {size_t(0), size_t(2), size_t(20), size_t(54), data.size() / 2, data.size() - 1}) {
+    WriteAll(cut, std::vector<uint8_t>(data.begin(), data.begin() + n));
+    kr::gdi::Image img;
+    std::string err;
+    EXPECT_FALSE(kr::gdi::ReadImageFile(cut, &img, &err)) << n;
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(LoadImageA(nullptr, cut.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+  }
+  // headers with absurd sizes, and random bytes behind valid magic numbers
+  std::vector<uint8_t> huge = data;
+  huge[18] = 0xFF, huge[19] = 0xFF, huge[20] = 0xFF, huge[21] = 0x7F;
+  WriteAll(cut, huge);
+  kr::gdi::Image img;
+  EXPECT_FALSE(kr::gdi::ReadImageFile(cut, &img));
+  uint32_t seed = 7;
+  for (const char* magic : {"BM", "\x89PNG\r\n\x1a\n", ""}) {
+    std::vector<uint8_t> junk(magic, magic + std::strlen(magic));
+    for (int i = 0; i < 300; ++i) junk.push_back((uint8_t)((seed = seed * 1103515245 + 12345) >> 16));
+    WriteAll(cut, junk);
+    EXPECT_FALSE(kr::gdi::ReadImageFile(cut, &img));
+  }
+}
+
+}  // namespace
