@@ -466,21 +466,24 @@ class CList : public CObject {
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 class CMap : public CObject {
- protected:
-  struct CAssoc {
-    CAssoc* pNext;
-    UINT nHashValue;
-    KEY key;
-    VALUE value;
-  };
-
  public:
-  // The pair as PGetFirstAssoc and friends hand it out.
+  // The pair as PLookup and PGetFirstAssoc/PGetNextAssoc hand it out.
   struct CPair {
     const KEY key;
     VALUE value;
+
+   protected:
+    explicit CPair(ARG_KEY keyval) : key(keyval), value() {}
   };
 
+ protected:
+  struct CAssoc : CPair {
+    CAssoc(ARG_KEY keyval, UINT nHash) : CPair(keyval), pNext(nullptr), nHashValue(nHash) {}
+    CAssoc* pNext;
+    UINT nHashValue;
+  };
+
+ public:
   explicit CMap(INT_PTR nBlockSize = 10) { (void)nBlockSize; }
   ~CMap() override {
     RemoveAll();
@@ -512,7 +515,7 @@ class CMap : public CObject {
     CAssoc* p = GetAssocAt(key, nHash);
     if (p == nullptr) {
       if (m_pHashTable == nullptr) InitHashTable(m_nHashTableSize);
-      p = new CAssoc{nullptr, nHash, KEY(key), VALUE()};
+      p = new CAssoc(key, nHash);
       UINT nBucket = nHash % m_nHashTableSize;
       p->pNext = m_pHashTable[nBucket];
       m_pHashTable[nBucket] = p;
@@ -597,7 +600,7 @@ class CMap : public CObject {
       ar.WriteCount((DWORD_PTR)m_nCount);
       if (m_nCount == 0) return;
       for (CAssoc* p = FirstAssoc(); p != nullptr; p = NextAssoc(p)) {
-        SerializeElements<KEY>(ar, &p->key, 1);
+        SerializeElements<KEY>(ar, const_cast<KEY*>(&p->key), 1);
         SerializeElements<VALUE>(ar, &p->value, 1);
       }
     } else {
@@ -657,13 +660,9 @@ class CMap : public CObject {
     rNextPosition = reinterpret_cast<POSITION>(NextAssoc(p));
     return p;
   }
-  // CAssoc begins with the link and hash; the pair is the key and value that follow.
-  static CPair* AsPair(CAssoc* p) {
-    return p == nullptr ? nullptr : reinterpret_cast<CPair*>(&p->key);
-  }
+  static CPair* AsPair(CAssoc* p) { return p; }
   static CAssoc* FromPair(const CPair* pPair) {
-    if (pPair == nullptr) return nullptr;
-    return reinterpret_cast<CAssoc*>(reinterpret_cast<char*>(const_cast<CPair*>(pPair)) - offsetof(CAssoc, key));
+    return static_cast<CAssoc*>(const_cast<CPair*>(pPair));
   }
 };
 
