@@ -1,0 +1,144 @@
+// Shared between the window core's sources: the queue record, timers, hooks, and the
+// entry points one part of the core calls in another.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kr/ui_internal.h"
+
+namespace kr::ui {
+
+struct SentMessage {
+  HWND hwnd = nullptr;
+  UINT msg = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  LRESULT result = 0;
+  bool done = false;     // the sender may return
+  bool started = false;  // the receiver took it
+  bool notify = false;   // nobody waits (SendNotifyMessage)
+  bool abandoned = false;
+  DWORD senderTid = 0;
+  SENDASYNCPROC callback = nullptr;
+  ULONG_PTR callbackData = 0;
+};
+
+struct QueuedMessage {
+  MSG msg{};
+  std::string text;  // for key-downs from input: the bytes the key types
+};
+
+struct Timer {
+  HWND hwnd = nullptr;
+  UINT_PTR id = 0;
+  UINT period = 0;
+  TIMERPROC proc = nullptr;
+  uint64_t due = 0;
+};
+
+struct HookRecord {
+  HHOOK handle = nullptr;
+  int type = 0;
+  HOOKPROC proc = nullptr;
+  bool removed = false;
+};
+
+// Everything but the input state is guarded by kr::WaitLock(); the input state (focus,
+// capture, hooks ...) belongs to the thread itself.
+struct ThreadQueue {
+  DWORD tid = 0;
+  bool alive = true;
+  uint64_t seq = 0;  // bumped whenever something arrives; waits look for a change
+  std::deque<QueuedMessage> posted;
+  std::deque<std::shared_ptr<SentMessage>> incoming;
+  std::deque<std::function<void()>> callbacks;  // SendMessageCallback results
+  bool quit = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  UINT_PTR nextThreadTimer = 0x7FF0;
+  std::set<HWND> paintPending;
+
+  // Thread-owned state.
+  std::vector<std::shared_ptr<SentMessage>> serving;  // stack of sends being handled
+  POINT msgPos{0, 0};
+  DWORD msgTime = 0;
+  std::string lastKeyText;
+  MSG lastKeyMsg{};
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  std::vector<std::shared_ptr<HookRecord>> hooks;
+  int hookDepth = 0;
+};
+
+std::shared_ptr<ThreadQueue> QueueOfThread(DWORD tid, bool create);
+std::shared_ptr<ThreadQueue> CurrentQueuePtr();
+// Bumps seq and wakes waiters; call with WaitLock() held (wakes after release).
+void NoteArrivalLocked(ThreadQueue& q);
+void WakeAll();
+
+// Queues a message for hwnd's thread (or the thread tid when hwnd is NULL).
+bool PostToQueue(ThreadQueue& q, const MSG& msg, const std::string& text = std::string(), bool front = false);
+// Paint bookkeeping (called under TreeLock by the paint code).
+void SetPaintPending(DWORD tid, HWND hwnd, bool pending);
+// Forgets the window in the queue machinery: timers, pending paints, pending sends (their
+// senders get 0), posted messages.
+void ForgetWindowInQueues(DWORD tid, HWND hwnd);
+
+// Calls the window procedure (WH_CALLWNDPROC hooks first) on the current thread.
+LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Hooks of the current thread; returns the chain's result and whether a hook ran.
+bool HasHooks(int type);
+LRESULT RunHooks(int type, int code, WPARAM wParam, LPARAM lParam);
+
+// Window tree helpers (TreeLock held by the caller or taken inside).
+std::vector<HWND> TopLevelWindows();  // z-order, topmost first
+HWND AllocateWindowHandle();
+void DestroyWindowsOfThread(DWORD tid);
+
+// Input state after a window goes away.
+void InputForgetWindow(HWND hwnd);
+// Activation of a top-level window (WM_NCACTIVATE, WM_ACTIVATE, focus).
+void ActivateWindow(HWND hwnd, bool byMouse);
+
+// Display wiring.
+void DisplayWindowCreated(HWND hwnd);
+void DisplayWindowDestroyed(HWND hwnd);
+void DisplayWindowMoved(HWND hwnd);
+void DisplayWindowShown(HWND hwnd, bool visible);
+void DisplayTitleChanged(HWND hwnd);
+void DisplayPump();
+void DisplayPresentAll();
+
+// The session bus.
+void BusWindowChanged(HWND hwnd);  // created, retitled or destroyed top-level window
+bool BusIsRemoteWindow(HWND hwnd);
+bool BusSend(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool post, DWORD timeoutMs, LRESULT* result);
+HWND BusFindWindow(LPCSTR cls, LPCSTR title, HWND after);
+bool BusWindowInfo(HWND hwnd, std::string* cls, std::string* title, DWORD* pid);
+
+// Non-client metrics of a window style (border widths, caption, menu, scroll bars).
+RECT NonClientInsets(DWORD style, DWORD exStyle, bool menu, int menuHeight);
+int MenuBarHeight(HWND hwnd, int width);
+const MenuBarHandler& GetMenuBarHandler();
+
+}  // namespace kr::ui
+
+#ifndef ERROR_TLW_WITH_WSCHILD
+#define ERROR_TLW_WITH_WSCHILD 1406L
+#endif
+#ifndef ERROR_INVALID_THREAD_ID
+#define ERROR_INVALID_THREAD_ID 1444L
+#endif
+#ifndef ERROR_CLIPBOARD_NOT_OPEN
+#define ERROR_CLIPBOARD_NOT_OPEN 1418L
+#endif
+#ifndef ERROR_INVALID_HOOK_FILTER
+#define ERROR_INVALID_HOOK_FILTER 1426L
+#endif

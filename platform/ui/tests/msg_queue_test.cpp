@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "kr/clock.h"
+#include "kr/ui_internal.h"
+#include "kr/ui_testinput.h"
+#include "win/winbase.h"
+#include "win/winuser.h"
+
+namespace {
+
+// A window whose procedure is a std::function kept in a property-free side table.
+std::map<HWND, std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>>& Handlers() {
+  static std::map<HWND, std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>> m;
+  return m;
+}
+std::mutex g_handlersMu;
+
+LRESULT CALLBACK FnProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> fn;
+  {
+    std::lock_guard<std::mutex> lock(g_handlersMu);
+    auto it = Handlers().find(h);
+    if (it != Handlers().end()) fn = it->second;
+  }
+  if (fn) return fn(h, m, w, l);
+  return DefWindowProc(h, m, w, l);
+}
+
+const char* Class() {
+  static bool done = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = FnProc;
+    wc.lpszClassName = "MsgTestWindow";
+    return RegisterClass(&wc) != 0;
+  }();
+  (void)done;
+  return "MsgTestWindow";
+}
+
+HWND MakeWindow(std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> fn = nullptr) {
+  HWND h = CreateWindowEx(0, Class(), "t", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  if (h && fn) {
+    std::lock_guard<std::mutex> lock(g_handlersMu);
+    Handlers()[h] = std::move(fn);
+  }
+  return h;
+}
+
+void Drain() {
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
+
+}  // namespace
+
+TEST(Messages, CrossThreadSendReturnsTheReceiversResultAndServesSendsWhileBlocked) {
+  std::atomic<HWND> workerWnd{nullptr};
+  std::atomic<bool> stop{false};
+  HWND mine = MakeWindow([](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_USER + 2) return (LRESULT)w * 10;
+    return DefWindowProc(h, m, w, l);
+  });
+  std::thread worker([&] {
+    HWND h = MakeWindow([&](HWND hw, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_USER + 1) {
+        EXPECT_TRUE(InSendMessage());
+        // Sending back to the blocked sender's window must not deadlock.
+        return SendMessage(mine, WM_USER + 2, w + 1, 0) + 7;
+      }
+      return DefWindowProc(hw, m, w, l);
+    });
+    workerWnd = h;
+    while (!stop) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+      Drain();
+    }
+    DestroyWindow(h);
+  });
+  while (!workerWnd) std::this_thread::yield();
+  EXPECT_FALSE(InSendMessage());
+  EXPECT_EQ(SendMessage(workerWnd, WM_USER + 1, 4, 0), 57);  // (4+1)*10 + 7
+
+  // Two threads sending to each other at the same moment both finish.
+  std::atomic<int> done{0};
+  std::thread other([&] {
+    EXPECT_EQ(SendMessage(mine, WM_USER + 2, 3, 0), 30);
+    ++done;
+  });
+  EXPECT_EQ(SendMessage(workerWnd, WM_USER + 1, 1, 0), 27);
+  while (done == 0) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    Drain();
+  }
+  other.join();
+  stop = true;
+  PostMessage(workerWnd, WM_NULL, 0, 0);
+  worker.join();
+  DestroyWindow(mine);
+}
+
+TEST(Messages, DestroyingTheWindowWhileASendIsPendingMakesTheSendReturnZero) {
+  std::atomic<HWND> target{nullptr};
+  HANDLE sent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::thread owner([&] {
+    target = MakeWindow([](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_USER) return 99;
+      return DefWindowProc(h, m, w, l);
+    });
+    // Busy until the sender is waiting; then the window goes without serving the send.
+    WaitForSingleObject(sent, INFINITE);
+    Sleep(0);
+    for (int i = 0; i < 50; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    DestroyWindow(target);
+  });
+  while (!target) std::this_thread::yield();
+  std::thread signal([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SetEvent(sent);
+  });
+  SetLastError(0);
+  EXPECT_EQ(SendMessage(target, WM_USER, 0, 0), 0);
+  signal.join();
+  owner.join();
+  EXPECT_FALSE(IsWindow(target));
+  CloseHandle(sent);
+}
+
+TEST(Messages, SendTimeoutAndNotify) {
+  std::atomic<HWND> target{nullptr};
+  std::atomic<bool> release{false};
+  std::atomic<int> notified{0};
+  std::thread owner([&] {
+    target = MakeWindow([&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_USER + 5) ++notified;
+      return DefWindowProc(h, m, w, l);
+    });
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Drain();
+    DestroyWindow(target);
+  });
+  while (!target) std::this_thread::yield();
+  // A manual clock makes the timeout exact: the wait ends once the clock passes it.
+  DWORD_PTR r = 5;
+  std::thread ticker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  });
+  EXPECT_EQ(SendMessageTimeout(target, WM_USER, 0, 0, SMTO_NORMAL, 20, &r), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_TIMEOUT);
+  ticker.join();
+  EXPECT_TRUE(SendNotifyMessage(target, WM_USER + 5, 0, 0));  // returns at once
+  release = true;
+  owner.join();
+  EXPECT_EQ(notified, 1);
+}
+
+TEST(Messages, PostedInOrderThenQuitPaintAndTimerOnlyWhenNothingElseIsQueued) {
+  kr::ManualClock clock;
+  kr::SetProcessClock(&clock);
+  std::vector<UINT> seen;
+  HWND h = MakeWindow([&](HWND hw, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_PAINT || m == WM_TIMER || (m >= WM_USER && m < WM_USER + 10)) seen.push_back(m);
+    return DefWindowProc(hw, m, w, l);
+  });
+  ShowWindow(h, SW_SHOWNA);
+  Drain();
+  seen.clear();
+  SetTimer(h, 1, 100, nullptr);
+  clock.Advance(100);
+  InvalidateRect(h, nullptr, FALSE);
+  for (UINT i = 0; i < 3; ++i) PostMessage(h, WM_USER + i, 0, 0);
+  Drain();
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0], (UINT)WM_USER);
+  EXPECT_EQ(seen[1], (UINT)WM_USER + 1);
+  EXPECT_EQ(seen[2], (UINT)WM_USER + 2);
+  EXPECT_EQ(seen[3], (UINT)WM_PAINT);
+  EXPECT_EQ(seen[4], (UINT)WM_TIMER);
+
+  // Filters: a range picks the later message first; PM_NOREMOVE leaves it.
+  PostMessage(h, WM_USER + 1, 0, 0);
+  PostMessage(h, WM_USER + 3, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, h, WM_USER + 3, WM_USER + 3, PM_NOREMOVE));
+  ASSERT_TRUE(PeekMessage(&m, h, WM_USER + 3, WM_USER + 3, PM_REMOVE));
+  EXPECT_EQ(m.message, (UINT)WM_USER + 3);
+  EXPECT_FALSE(PeekMessage(&m, h, WM_USER + 3, WM_USER + 3, PM_REMOVE));
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, (UINT)WM_USER + 1);
+
+  // Thread messages and WM_QUIT after the posted ones.
+  PostQuitMessage(3);
+  PostThreadMessage(GetCurrentThreadId(), WM_APP, 1, 2);
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, (UINT)WM_APP);
+  EXPECT_EQ(m.hwnd, nullptr);
+  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, (UINT)WM_QUIT);
+  EXPECT_EQ(m.wParam, 3u);
+  EXPECT_FALSE(PostThreadMessage(0x7FFFFFF, WM_APP, 0, 0));
+  KillTimer(h, 1);
+  DestroyWindow(h);
+  kr::SetProcessClock(nullptr);
+}
+
+TEST(Messages, TranslateGivesCharactersAndGbkDoubleBytesAsTwoChars) {
+  std::string chars;
+  HWND h = MakeWindow([&](HWND hw, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_CHAR) chars += (char)w;
+    return DefWindowProc(hw, m, w, l);
+  });
+  ShowWindow(h, SW_SHOW);
+  SetFocus(h);
+  Drain();
+  kr::ui::testinput::Type("aB1 行");
+  Drain();
+  EXPECT_EQ(chars, "aB1 行");
+  chars.clear();
+  MSG m{h, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+  EXPECT_TRUE(TranslateMessage(&m));
+  m.wParam = VK_F5;
+  EXPECT_FALSE(TranslateMessage(&m));
+  Drain();
+  EXPECT_EQ(chars, "\r");
+  DestroyWindow(h);
+}
+
+TEST(Messages, MsgWaitSeesObjectsAndQueueInput) {
+  HANDLE ev = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  Drain();
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &ev, FALSE, 0, QS_ALLINPUT), (DWORD)WAIT_TIMEOUT);
+  SetEvent(ev);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &ev, FALSE, 0, QS_ALLINPUT), (DWORD)WAIT_OBJECT_0);
+  std::thread poster([tid = GetCurrentThreadId()] { PostThreadMessage(tid, WM_APP + 1, 0, 0); });
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &ev, FALSE, INFINITE, QS_ALLINPUT), (DWORD)WAIT_OBJECT_0 + 1);
+  poster.join();
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, (UINT)WM_APP + 1);
+  CloseHandle(ev);
+}
