@@ -66,21 +66,15 @@ TEST(SysbenchMessages, RegisteredAtLoadInRangeAndEqualInTwoProcesses) {
     EXPECT_GE(*m.value, 0xC000u) << m.name;
     EXPECT_LE(*m.value, 0xFFFFu) << m.name;
   }
-  // This process loaded the library before the test set up its session folder, so the
-  // children (started inside this test's session) are the processes to compare. Names
-  // taken first make their numbers differ from a fresh table's.
-  for (const char* other : {"Unrelated One", "Unrelated Two", "Unrelated Three"}) RegisterWindowMessage(other);
-  const std::string first = MessagesOfAChild();
-  const std::string second = MessagesOfAChild();
-  EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), (long)(sizeof kMessages / sizeof kMessages[0]));
-  EXPECT_EQ(first, second);
-  EXPECT_EQ(first.find("=C000\n"), std::string::npos);
+  // A child loads the library in the same session: every number must be the one this
+  // process holds, whichever process registered the name first.
+  const std::string child = MessagesOfAChild();
+  EXPECT_EQ(std::count(child.begin(), child.end(), '\n'), (long)(sizeof kMessages / sizeof kMessages[0]));
   for (const Message& m : kMessages) {
-    size_t at = first.find(std::string("msg ") + m.name + "=");
+    size_t at = child.find(std::string("msg ") + m.name + "=");
     ASSERT_NE(at, std::string::npos) << m.name;
-    UINT n = (UINT)strtoul(first.c_str() + at + 5 + strlen(m.name), nullptr, 16);
-    EXPECT_GE(n, 0xC000u) << m.name;
-    EXPECT_LE(n, 0xFFFFu) << m.name;
+    UINT n = (UINT)strtoul(child.c_str() + at + 5 + strlen(m.name), nullptr, 16);
+    EXPECT_EQ(n, *m.value) << m.name;
   }
   EXPECT_NE(RegisterWindowMessage("ZET CONNNECT TCP"), RegisterWindowMessage("ZET CONNECT TCP"));
 }

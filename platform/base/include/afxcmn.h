@@ -4,6 +4,10 @@
 #include "afxtempl.h"
 #include "afxmt.h"
 #include "afx/winthread.h"
+#if __has_include("afx/gdi.h")
+#include "afx/types_ui.h"
+#include "afx/gdi.h"
+#endif
 #if __has_include("afx/afxwin_ui.h")
 #include "afx/afxwin_ui.h"
 #endif

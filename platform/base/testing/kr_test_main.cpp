@@ -1,8 +1,14 @@
 // Test entry shared by every test executable: each test process gets its own program
 // folder (KR_HOME), config folder and runtime folder, so tests never see each other's
 // files, named objects or session bus. Child processes started by a test inherit them.
+// The folders are made first and the executable then runs again under them, so that
+// even what the libraries do while they load (registering window messages, opening
+// logs) stays inside the private folders.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,7 +17,6 @@
 
 namespace {
 std::string g_root;
-bool g_owner = false;
 }  // namespace
 
 namespace kr::test {
@@ -27,23 +32,33 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   if (const char* r = std::getenv("KR_TEST_ROOT"); r && *r) {
     g_root = r;
-  } else {
-    std::string tmpl = (fs::temp_directory_path() / "krtest.XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return 2;
-    g_root = tmpl;
-    g_owner = true;
-    setenv("KR_TEST_ROOT", g_root.c_str(), 1);
-    for (const char* sub : {"home", "config", "run", "tmp"}) fs::create_directories(fs::path(g_root) / sub);
-    setenv("KR_HOME", (g_root + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (g_root + "/config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (g_root + "/run").c_str(), 1);
-    setenv("TMPDIR", (g_root + "/tmp").c_str(), 1);
-    unsetenv("DISPLAY");
-    unsetenv("KR_DISPLAY");
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
   }
-  testing::InitGoogleTest(&argc, argv);
-  int rc = RUN_ALL_TESTS();
-  if (g_owner && !std::getenv("KR_KEEP_TEST_ROOT")) {
+  std::string tmpl = (fs::temp_directory_path() / "krtest.XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return 2;
+  g_root = tmpl;
+  setenv("KR_TEST_ROOT", g_root.c_str(), 1);
+  for (const char* sub : {"home", "config", "run", "tmp"}) fs::create_directories(fs::path(g_root) / sub);
+  setenv("KR_HOME", (g_root + "/home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (g_root + "/config").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (g_root + "/run").c_str(), 1);
+  setenv("TMPDIR", (g_root + "/tmp").c_str(), 1);
+  unsetenv("DISPLAY");
+  unsetenv("KR_DISPLAY");
+  int rc = 2;
+  pid_t pid = fork();
+  if (pid == 0) {
+    execv("/proc/self/exe", argv);
+    _exit(127);
+  }
+  if (pid > 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  }
+  if (!std::getenv("KR_KEEP_TEST_ROOT")) {
     std::error_code ec;
     fs::remove_all(g_root, ec);
   }
