@@ -1,0 +1,102 @@
+// The in-memory model of the logged-in account, fed by the desk application's reply
+// handling and read by views, order forms and request builders. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "exchgproto.pb.h"
+
+namespace dealboard {
+
+// A contract selection broadcast to the forms that follow the selected contract.
+struct ContractSelection {
+  std::string code;
+  uint32_t flags = 0;
+};
+inline constexpr uint32_t kSelectRequestQuote = 0x40;
+inline constexpr uint32_t kSelectLinkSymbol = 0x80;
+
+class IBroadcastReceiver {
+ public:
+  virtual ~IBroadcastReceiver() = default;
+  virtual void OnContractSelected(const ContractSelection& selection) = 0;
+};
+// The process-wide receiver registry, in pointer order.
+std::set<IBroadcastReceiver*>& BroadcastReceivers();
+
+// A window waiting for the next quote of a contract (the order forms handle it as message
+// 2027). HasWindow is false for a waiter whose window is gone.
+class IQuoteWaiter {
+ public:
+  virtual ~IQuoteWaiter() = default;
+  virtual bool HasWindow() const = 0;
+  virtual void OnQuote(const exchg::SymbolHq& quote) = 0;
+};
+
+class CTradeDataCache {
+ public:
+  static CTradeDataCache& Instance();
+
+  bool UpdateContract(const exchg::Contract& contract);
+  bool UpdateContractExt(const exchg::ContractExt& ext);
+  bool HasContract(const std::string& code) const;
+  bool GetContract(const std::string& code, exchg::Contract& out) const;
+  bool GetContractExt(const std::string& code, exchg::ContractExt& out) const;
+  const std::vector<exchg::Contract>& ContractsInOrder() const { return m_contractList; }
+
+  void AddQuoteWaiter(const std::string& code, IQuoteWaiter* waiter);
+  bool DispatchQuotes(const exchg::SymbolHqColl& quotes);
+
+  void FindHoldings(const std::string& code, exchg::ChiChang& longPos, exchg::ChiChang& shortPos) const;
+
+  // Pre-orders: ids from a process-wide counter, first id 1.
+  int AddPreOrder(const exchg::ReqOrderInsert& order);
+  void RemovePreOrder(int id);
+  void ClearPreOrders();
+  const std::map<int, exchg::ReqOrderInsert>& PreOrders() const { return m_preOrders; }
+
+  void SetUserInfo(const exchg::ActUserInfo& info);
+  std::string GetUserRealName() const;
+  const std::map<std::string, std::string>& UserInfo() const { return m_userInfo; }
+
+  int GetBuyPrice(const exchg::SymbolHq& quote, const exchg::Contract& contract) const;
+  int GetSellPrice(const exchg::SymbolHq& quote, const exchg::Contract& contract) const;
+
+  void StoreOrders(const exchg::OrderColl& orders);
+  bool HasCrossingOrder(const std::string& code, uint32_t price, bool isBuy) const;
+
+  void SelectContract(const ContractSelection& selection);
+
+  // Start-up settings: PROFILE_CFG / Env / StateFilter ("1,2") and swapprice.
+  void SetStateFilter(const std::string& text);
+  void SetSwapPrice(int swap) { m_swapPrice = swap; }
+
+  double totalFloatingProfit = 0;
+  exchg::Account account;
+  exchg::RspItemHoldColl positions;
+  exchg::RspNotifyMessage notices;
+  exchg::RspServerConfig serverConfig;
+  exchg::OrderColl todayOrders;
+  exchg::OrderColl historicOrders;
+
+ private:
+  std::map<std::string, exchg::Contract> m_contracts;
+  std::vector<exchg::Contract> m_contractList;
+  std::map<std::string, exchg::ContractExt> m_exts;
+  std::vector<exchg::ContractExt> m_extList;
+  std::map<std::string, std::list<IQuoteWaiter*>> m_quoteWaiters;
+  std::map<std::string, std::string> m_userInfo;
+  std::map<int, exchg::ReqOrderInsert> m_preOrders;
+  std::set<int> m_stateFilter;
+  int m_swapPrice = 0;
+};
+
+// The process-wide pre-order counter (only grows).
+int NextPreOrderId();
+
+}  // namespace dealboard
