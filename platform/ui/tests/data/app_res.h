@@ -1,0 +1,20 @@
+// Ids of the test program's resources.
+#define IDD_LOGIN       101
+#define IDR_MAINMENU    102
+#define IDR_ACCEL       103
+#define IDB_SWATCH      104
+#define IDI_DOT         105
+#define IDR_BLOB        106
+#define IDD_LOGIN_EX    107
+#define IDR_MENUEX      108
+#define IDC_USER        1001
+#define IDC_PASSWORD    1002
+#define IDC_REMEMBER    1003
+#define IDC_TITLE       1004
+#define ID_FILE_QUIT    40001
+#define ID_VIEW_QUOTE   40002
+#define ID_VIEW_KLINE   40003
+#define ID_HELP_ABOUT   40004
+#define IDS_HELLO       200
+#define IDS_LONG        201
+#define IDS_WELCOME     217
