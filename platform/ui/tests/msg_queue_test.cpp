@@ -146,14 +146,9 @@ TEST(Messages, SendTimeoutAndNotify) {
     DestroyWindow(target);
   });
   while (!target) std::this_thread::yield();
-  // A manual clock makes the timeout exact: the wait ends once the clock passes it.
   DWORD_PTR r = 5;
-  std::thread ticker([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  });
   EXPECT_EQ(SendMessageTimeout(target, WM_USER, 0, 0, SMTO_NORMAL, 20, &r), 0);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_TIMEOUT);
-  ticker.join();
   EXPECT_TRUE(SendNotifyMessage(target, WM_USER + 5, 0, 0));  // returns at once
   release = true;
   owner.join();

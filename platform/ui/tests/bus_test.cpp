@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "kr/ui_internal.h"
+#include "kr_test_support.h"
+#include "win/winbase.h"
+#include "win/winuser.h"
+
+namespace {
+// The child's handler: answers a checksum of the bytes and keeps a copy of them.
+LRESULT CALLBACK Receiver(HWND h, UINT m, WPARAM w, LPARAM l) {
+  static UINT ping = RegisterWindowMessage("KR Bus Test Ping");
+  if (m == WM_COPYDATA) {
+    auto* cds = (COPYDATASTRUCT*)l;
+    std::ofstream(kr::test::TestRoot() + "/bus_received.bin", std::ios::binary)
+        .write((const char*)cds->lpData, cds->cbData);
+    uint32_t sum = 2166136261u;
+    for (DWORD i = 0; i < cds->cbData; ++i) sum = (sum ^ ((BYTE*)cds->lpData)[i]) * 16777619u;
+    return (LRESULT)(sum ^ (uint32_t)cds->dwData);
+  }
+  if (m == ping) {
+    std::ofstream(kr::test::TestRoot() + "/bus_ping.txt") << w << " " << l;
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+uint32_t Fnv(const std::string& s, uint32_t data) {
+  uint32_t sum = 2166136261u;
+  for (unsigned char c : s) sum = (sum ^ c) * 16777619u;
+  return sum ^ data;
+}
+}  // namespace
+
+TEST(BusChild, DISABLED_Receiver) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Receiver;
+  wc.lpszClassName = "KrBusTestReceiver";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND h = CreateWindow("KrBusTestReceiver", "行情接收", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                        nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  printf("ready %08X\n", (unsigned)(uintptr_t)h);
+  fflush(stdout);
+  // Real time here: the parent drives us; give up after a while so nothing hangs.
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  MSG m;
+  while (std::chrono::steady_clock::now() < end) {
+    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) break;
+      DispatchMessage(&m);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  DestroyWindow(h);
+}
+
+TEST(Bus, CopyDataToAWindowOfAnotherProcessFoundByFindWindow) {
+  std::string cmd = "'" + kr::test::SelfExecutable() +
+                    "' --gtest_also_run_disabled_tests --gtest_filter=BusChild.DISABLED_Receiver 2>/dev/null";
+  FILE* child = popen(cmd.c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  char line[256];
+  unsigned childHwnd = 0;
+  while (fgets(line, sizeof line, child))
+    if (sscanf(line, "ready %X", &childHwnd) == 1) break;
+  ASSERT_NE(childHwnd, 0u);
+
+  HWND h = FindWindow("krbustestreceiver", nullptr);
+  ASSERT_EQ((unsigned)(uintptr_t)h, childHwnd);
+  EXPECT_EQ(FindWindow(nullptr, "行情接收"), h);
+  EXPECT_EQ(FindWindow("KrBusTestReceiver", "other title"), nullptr);
+  EXPECT_TRUE(IsWindow(h));
+  char title[32];
+  EXPECT_EQ(GetWindowText(h, title, sizeof title), 8);
+  EXPECT_STREQ(title, "行情接收");
+
+  // Bytes of every value, a NUL in the middle, and a GBK text.
+  std::string payload("\x00\x01\xFF\x7F" "数据\r\n", 10);
+  for (int i = 0; i < 300; ++i) payload += (char)i;
+  COPYDATASTRUCT cds{42, (DWORD)payload.size(), payload.data()};
+  LRESULT r = SendMessage(h, WM_COPYDATA, 0, (LPARAM)&cds);
+  EXPECT_EQ((uint32_t)r, Fnv(payload, 42));
+  std::ifstream in(kr::test::TestRoot() + "/bus_received.bin", std::ios::binary);
+  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, payload);
+
+  // Window handles are unique in the session: ours differ from the child's.
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "KrBusLocal";
+  RegisterClass(&wc);
+  HWND mine = CreateWindow("KrBusLocal", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NE((unsigned)(uintptr_t)mine >> 16, childHwnd >> 16);
+  DestroyWindow(mine);
+
+  // Posting a WM_COPYDATA is refused; a registered message travels and ends the child.
+  EXPECT_FALSE(PostMessage(h, WM_COPYDATA, 0, (LPARAM)&cds));
+  EXPECT_TRUE(PostMessage(h, RegisterWindowMessage("KR Bus Test Ping"), 5, 6));
+  while (fgets(line, sizeof line, child)) {
+  }
+  int status = pclose(child);
+  EXPECT_TRUE(WIFEXITED(status));
+  std::ifstream ping(kr::test::TestRoot() + "/bus_ping.txt");
+  std::string p;
+  std::getline(ping, p);
+  EXPECT_EQ(p, "5 6");
+  EXPECT_EQ(FindWindow("KrBusTestReceiver", nullptr), nullptr);
+}

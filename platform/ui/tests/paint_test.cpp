@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kr/display.h"
+#include "kr/ui_internal.h"
+#include "win/wingdi.h"
+#include "win/winuser.h"
+
+namespace {
+std::vector<RECT> g_paints;
+int g_erases = 0;
+
+LRESULT CALLBACK PaintProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_ERASEBKGND) ++g_erases;
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    g_paints.push_back(ps.rcPaint);
+    RECT all;
+    GetClientRect(h, &all);
+    HBRUSH br = CreateSolidBrush((COLORREF)GetWindowLongPtr(h, GWLP_USERDATA));
+    FillRect(dc, &all, br);
+    DeleteObject(br);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+void Register() {
+  static bool done = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PaintProc;
+    wc.lpszClassName = "PaintTest";
+    return RegisterClass(&wc) != 0;
+  }();
+  (void)done;
+}
+
+// Pixel of a top-level window's surface as RGB.
+COLORREF Pixel(HWND top, int x, int y) {
+  kr::display::Surface s = kr::display::Current().GetSurface(top);
+  if (!s.bits || x >= s.width || y >= s.height) return CLR_INVALID;
+  const uint8_t* p = s.bits + y * s.stride + x * 4;
+  return RGB(p[2], p[1], p[0]);
+}
+}  // namespace
+
+TEST(Paint, TwoInvalidationsGiveOnePaintWithTheUnion) {
+  Register();
+  HWND h = CreateWindow("PaintTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  kr::ui::PumpPending();
+  g_paints.clear();
+  g_erases = 0;
+  RECT a{10, 10, 20, 20}, b{50, 5, 60, 15};
+  InvalidateRect(h, &a, TRUE);
+  InvalidateRect(h, &b, FALSE);
+  RECT upd;
+  EXPECT_TRUE(GetUpdateRect(h, &upd, FALSE));
+  kr::ui::PumpPending();
+  ASSERT_EQ(g_paints.size(), 1u);
+  EXPECT_EQ(g_paints[0].left, 10);
+  EXPECT_EQ(g_paints[0].top, 5);
+  EXPECT_EQ(g_paints[0].right, 60);
+  EXPECT_EQ(g_paints[0].bottom, 20);
+  EXPECT_EQ(g_erases, 1);
+  EXPECT_FALSE(GetUpdateRect(h, &upd, FALSE));
+  // Validated before the loop looks: no paint.
+  InvalidateRect(h, nullptr, FALSE);
+  ValidateRect(h, nullptr);
+  kr::ui::PumpPending();
+  EXPECT_EQ(g_paints.size(), 1u);
+  // Hidden windows are not painted.
+  ShowWindow(h, SW_HIDE);
+  InvalidateRect(h, nullptr, FALSE);
+  kr::ui::PumpPending();
+  EXPECT_EQ(g_paints.size(), 1u);
+  DestroyWindow(h);
+}
+
+TEST(Paint, ChildrenDrawIntoTheTopLevelSurfaceClippedBySiblingsAbove) {
+  Register();
+  HWND top = CreateWindow("PaintTest", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 60, nullptr, nullptr,
+                          nullptr, nullptr);
+  SetWindowLongPtr(top, GWLP_USERDATA, RGB(0, 0, 255));
+  HWND below = CreateWindow("PaintTest", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, top, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(below, GWLP_USERDATA, RGB(255, 0, 0));
+  HWND above = CreateWindow("PaintTest", "", WS_CHILD | WS_VISIBLE, 30, 10, 40, 40, top, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(above, GWLP_USERDATA, RGB(0, 255, 0));
+  ASSERT_EQ(GetWindow(top, GW_CHILD), above);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  kr::ui::PumpPending();
+  // Paint the lower sibling again last: it must not draw over the one above it.
+  InvalidateRect(below, nullptr, FALSE);
+  kr::ui::PumpPending();
+  EXPECT_EQ(Pixel(top, 5, 5), RGB(0, 0, 255));
+  EXPECT_EQ(Pixel(top, 15, 15), RGB(255, 0, 0));
+  EXPECT_EQ(Pixel(top, 35, 15), RGB(0, 255, 0));  // the overlap belongs to the upper sibling
+  EXPECT_EQ(Pixel(top, 65, 45), RGB(0, 255, 0));
+  EXPECT_EQ(Pixel(top, 90, 55), RGB(0, 0, 255));
+  DestroyWindow(top);
+}
