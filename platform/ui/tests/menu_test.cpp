@@ -16,6 +16,13 @@ namespace {
 // Literals are GBK already: the tree compiles narrow strings to GBK.
 std::string Gbk(const char* text) { return text; }
 
+MENUITEMINFOA Info(UINT mask) {
+  MENUITEMINFOA mii{};
+  mii.cbSize = sizeof mii;
+  mii.fMask = mask;
+  return mii;
+}
+
 std::string Text(HMENU m, UINT item, UINT flags) {
   char buf[128];
   int n = GetMenuStringA(m, item, buf, sizeof buf, flags);
@@ -46,7 +53,7 @@ TEST(Menus, ItemsByPositionAndCommandWithTheirStates) {
   EXPECT_EQ(EnableMenuItem(m, 30, MF_ENABLED), (BOOL)MFS_GRAYED);
   EXPECT_EQ(EnableMenuItem(m, 999, MF_ENABLED), -1);
   ASSERT_TRUE(CheckMenuRadioItem(m, 1, 4, 3, MF_BYPOSITION));
-  MENUITEMINFOA mii{sizeof mii, MIIM_STATE | MIIM_FTYPE | MIIM_ID | MIIM_STRING};
+  MENUITEMINFOA mii = Info(MIIM_STATE | MIIM_FTYPE | MIIM_ID | MIIM_STRING);
   char buf[32];
   mii.dwTypeData = buf;
   mii.cch = sizeof buf;
@@ -57,7 +64,7 @@ TEST(Menus, ItemsByPositionAndCommandWithTheirStates) {
   EXPECT_STREQ(buf, "Twenty");
   EXPECT_FALSE(GetMenuState(m, 10, MF_BYCOMMAND) & MF_CHECKED);
 
-  mii = MENUITEMINFOA{sizeof mii, MIIM_STRING | MIIM_DATA};
+  mii = Info(MIIM_STRING | MIIM_DATA);
   mii.dwTypeData = const_cast<LPSTR>("Zwanzig");
   mii.dwItemData = 77;
   ASSERT_TRUE(SetMenuItemInfoA(m, 20, FALSE, &mii));
@@ -95,7 +102,7 @@ TEST(Menus, LoadedFromTheProgramsResources) {
   ASSERT_NE(ex, nullptr);
   HMENU tools = GetSubMenu(ex, 0);
   ASSERT_EQ(GetMenuItemCount(tools), 2);
-  MENUITEMINFOA mii{sizeof mii, MIIM_FTYPE | MIIM_STATE | MIIM_ID};
+  MENUITEMINFOA mii = Info(MIIM_FTYPE | MIIM_STATE | MIIM_ID);
   ASSERT_TRUE(GetMenuItemInfoA(tools, 0, TRUE, &mii));
   EXPECT_EQ(mii.wID, 501u);
   EXPECT_EQ(mii.fType, (UINT)MFT_RADIOCHECK);
@@ -104,12 +111,7 @@ TEST(Menus, LoadedFromTheProgramsResources) {
   EXPECT_EQ(LoadMenuA(nullptr, MAKEINTRESOURCE(9999)), nullptr);
 }
 
-TEST(Menus, TemplatesThatEndEarlyAreRefused) {
-  // A popup whose items never carry the end mark, cut inside the text.
-  const uint16_t cut[] = {0, 0, MF_POPUP, u'a', 0, 0, 5, u'b'};
-  HRSRC none = nullptr;
-  (void)none;
-  // Short data in memory cannot be bounded; resources are, so build one the loader reads whole.
+TEST(Menus, TemplatesInMemoryAndTheirVersionCheck) {
   EXPECT_EQ(LoadMenuIndirectA(nullptr), nullptr);
   const uint16_t good[] = {0, 0, MF_END, 7, u'x', 0};
   HMENU m = LoadMenuIndirectA(good);
@@ -118,7 +120,6 @@ TEST(Menus, TemplatesThatEndEarlyAreRefused) {
   DestroyMenu(m);
   const uint16_t badVersion[] = {5, 0, MF_END, 7, u'x', 0};
   EXPECT_EQ(LoadMenuIndirectA(badVersion), nullptr);
-  (void)cut;
 }
 
 struct Owner {

@@ -1588,7 +1588,7 @@ class Compiler {
   };
   std::map<std::pair<uint16_t, uint32_t>, PendingString> strings_;
 
-  void StringTable(const Loc& loc) {
+  void StringTable(const Loc&) {
     SkipMemoryOptions();
     while (C().IsWord("LANGUAGE") || C().IsWord("CHARACTERISTICS") || C().IsWord("VERSION")) {
       if (C().IsWord("LANGUAGE")) {
