@@ -1,0 +1,3 @@
+// MFC's socket classes.
+#pragma once
+#include "afx/afxsock.h"

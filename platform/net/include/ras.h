@@ -1,0 +1,3 @@
+// The dial-up functions.
+#pragma once
+#include "win/ras_api.h"
