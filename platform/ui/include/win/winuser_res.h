@@ -113,7 +113,6 @@ HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT 
 #define FindResource FindResourceA
 #define FindResourceEx FindResourceExA
 #define EnumResourceNames EnumResourceNamesA
-#define LoadString LoadStringA
 #define LoadAccelerators LoadAcceleratorsA
 #define CreateAcceleratorTable CreateAcceleratorTableA
 #define CopyAcceleratorTable CopyAcceleratorTableA
@@ -124,6 +123,12 @@ HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT 
 #ifndef LoadImage
 #define LoadImage LoadImageA
 #endif
+
+// A function, not a macro: CString has a member of this name, built in the base library
+// where these headers are not seen, and a macro would rename it here only.
+inline int LoadString(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
+  return LoadStringA(hInstance, uID, lpBuffer, cchBufferMax);
+}
 
 namespace kr::res {
 // A resource's bytes in module; false when it is not there. module NULL is the executable.
