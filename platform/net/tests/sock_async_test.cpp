@@ -306,6 +306,33 @@ TEST_F(Sockets, ListeningSocketAcceptsEachConnectionAndTheAcceptedOnesReceive) {
   EXPECT_EQ(listener.accepted.size(), 2u);
 }
 
+TEST_F(Sockets, EventsRunOnTheThreadThatCreatedTheSocket) {
+  LoopbackServer server([](int fd) { kr::nettest::WriteAll(fd, "z", 1); });
+  DWORD workerId = 0, handlerId = 0;
+  bool gotClose = false;
+  std::thread worker([&] {
+    workerId = GetCurrentThreadId();
+    struct Probe : CAsyncSocket {
+      DWORD* id;
+      bool* closed;
+      void OnReceive(int) override {
+        *id = GetCurrentThreadId();
+        char c;
+        Receive(&c, 1);
+      }
+      void OnClose(int) override { *closed = true; }
+    } p;
+    p.id = &handlerId;
+    p.closed = &gotClose;
+    ASSERT_TRUE(p.Create());
+    p.Connect("127.0.0.1", (UINT)server.port());
+    EXPECT_TRUE(PumpUntil([&] { return gotClose; }));
+  });
+  worker.join();
+  EXPECT_NE(workerId, GetCurrentThreadId());
+  EXPECT_EQ(handlerId, workerId);
+}
+
 // ---- CSocket: blocking calls that pump the thread's socket messages ---------------------
 
 TEST_F(Sockets, CSocketBlockingCallsCompleteWhileOtherSocketsKeepBeingServed) {
