@@ -126,8 +126,13 @@ void PollerMain() {
         } else if (e.listening) {
           if ((e.mask & FD_ACCEPT) && e.acceptEnabled) ev |= POLLIN;
         } else if (e.connected) {
-          bool wantRead = (e.mask & FD_READ) ? e.readEnabled : true;
-          if (wantRead && (e.mask & (FD_READ | FD_CLOSE))) ev |= POLLIN | POLLRDHUP;
+          // Without FD_READ selected only the peer's close matters: unread data must not
+          // wake the poll over and over.
+          if (e.mask & FD_READ) {
+            if (e.readEnabled) ev |= POLLIN | POLLRDHUP;
+          } else if (e.mask & FD_CLOSE) {
+            ev |= POLLRDHUP;
+          }
           if ((e.mask & FD_WRITE) && e.writeEnabled) ev |= POLLOUT;
         }
         if (!ev) continue;
@@ -189,7 +194,7 @@ void PollerMain() {
               e.readEnabled = false;
               posts.push_back({e.hwnd, e.msg, fd, FD_READ, 0});
             }
-          } else if (avail > 0 && !err && (re & POLLIN) && !(re & (POLLRDHUP | POLLHUP))) {
+          } else if (avail > 0 && !err && !(re & (POLLRDHUP | POLLHUP))) {
             // Data nobody asked to hear about: wait for the close.
           } else {
             char probe;
