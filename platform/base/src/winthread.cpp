@@ -3,6 +3,10 @@
 #include <atomic>
 
 #include "afx/winthread.h"
+#include "afx/sync.h"
+
+IMPLEMENT_DYNAMIC(CWinThread, CObject)
+IMPLEMENT_DYNAMIC(CSyncObject, CObject)
 
 namespace {
 std::atomic<kr::WinThreadRunHook> g_runHook{nullptr};

@@ -142,3 +142,17 @@ TEST(WinThreads, WorkerFormAndDerivedThread) {
   EXPECT_EQ(WaitForSingleObject(g_deleted, INFINITE), WAIT_OBJECT_0);
   CloseHandle(g_deleted);
 }
+
+TEST(WinThreadClasses, ThreadAndSyncObjectsAreRunTimeClasses) {
+  CWinThread* t = AfxBeginThread([](LPVOID) -> UINT { return 0; }, nullptr, THREAD_PRIORITY_NORMAL, 0,
+                                 CREATE_SUSPENDED);
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->IsKindOf(RUNTIME_CLASS(CObject)));
+  EXPECT_STREQ(t->GetRuntimeClass()->m_lpszClassName, "CWinThread");
+  t->m_bAutoDelete = FALSE;
+  t->ResumeThread();
+  WaitForSingleObject(t->m_hThread, INFINITE);
+  delete t;
+  CCriticalSection cs;
+  EXPECT_TRUE(cs.IsKindOf(RUNTIME_CLASS(CSyncObject)));
+}

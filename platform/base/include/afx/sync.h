@@ -1,8 +1,11 @@
 // The MFC synchronisation classes over the kernel objects of win/synch.h.
 #pragma once
 #include "windows.h"
+#include "afx/cobject.h"
 
-class CSyncObject {
+class CSyncObject : public CObject {
+  DECLARE_DYNAMIC(CSyncObject)
+
  public:
   explicit CSyncObject(LPCTSTR pstrName) { (void)pstrName; }
   virtual ~CSyncObject() {

@@ -3,12 +3,15 @@
 // m_bAutoDelete (the default) the object deletes itself when its thread ends.
 #pragma once
 #include "windows.h"
+#include "afx/cobject.h"
 
 typedef UINT(AFX_CDECL* AFX_THREADPROC)(LPVOID);
 
 class CWnd;
 
-class CWinThread {
+class CWinThread : public CObject {
+  DECLARE_DYNAMIC(CWinThread)
+
  public:
   CWinThread();
   CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam);
