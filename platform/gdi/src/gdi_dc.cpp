@@ -5,10 +5,12 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <strings.h>
 
 #include "gdi_internal.h"
 #include "gdi_recorder.h"
 #include "win/winerror.h"
+#include "win/wingdi_print.h"
 
 namespace kr::gdi {
 
@@ -332,7 +334,10 @@ static HDC CreateDisplayDC() {
   return AddDC(dc);
 }
 
-HDC CreateDCA(LPCSTR, LPCSTR, LPCSTR, const void*) { return CreateDisplayDC(); }
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const void*) {
+  if (driver && strcasecmp(driver, "WINSPOOL") == 0) return kr::CreatePrinterDC(device);
+  return CreateDisplayDC();
+}
 HDC CreateICA(LPCSTR, LPCSTR, LPCSTR, const void*) { return CreateDisplayDC(); }
 
 BOOL DeleteDC(HDC hdc) {
@@ -343,7 +348,10 @@ BOOL DeleteDC(HDC hdc) {
   }
   for (HGDIOBJ h : {(HGDIOBJ)s.pen, (HGDIOBJ)s.brush, (HGDIOBJ)s.font, (HGDIOBJ)s.bitmap})
     if (auto o = GetObj(h)) o->selected = std::max(0, o->selected - 1);
-  return DcTable().Remove((uint32_t)(uintptr_t)hdc) ? TRUE : FALSE;
+  if (!DcTable().Remove((uint32_t)(uintptr_t)hdc)) return FALSE;
+  // A printer's page raster lives with the print job; it goes with its DC.
+  if (dc->info.technology == DT_RASPRINTER) ReleasePrinter(hdc);
+  return TRUE;
 }
 
 static void Reselect(DeviceContext& dc, const DcState& from, const DcState& to) {

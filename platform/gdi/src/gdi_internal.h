@@ -166,6 +166,8 @@ struct DeviceContext {
 
 std::shared_ptr<DeviceContext> GetDC_(HDC hdc);
 HDC AddDC(std::shared_ptr<DeviceContext> dc);
+// Frees the print job and page raster of a printer DC that is being deleted.
+void ReleasePrinter(HDC hdc);
 
 // Mapping of one logical point to device coordinates (no origin), rounding as GDI.
 POINT ToDevice(const DeviceContext& dc, POINT p);

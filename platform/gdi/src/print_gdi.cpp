@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "gdi_internal.h"
 #include "kr/gdi_raster.h"
 #include "kr/paths.h"
 #include "print_pdf.h"
@@ -74,6 +75,17 @@ HDC CreatePrinterDC(const char* name, int widthMm, int heightMm, int dpi) {
   // The vector moved with its buffer; the raster still points at it.
   return hdc;
 }
+
+namespace gdi {
+void ReleasePrinter(HDC hdc) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  auto it = Printers().find(hdc);
+  if (it == Printers().end()) return;
+  // A job still open when its DC goes never completes: its partial file is removed.
+  if (it->second.inDoc) it->second.pdf().Abort();
+  Printers().erase(it);
+}
+}  // namespace gdi
 
 const char* LastPrintFile(HDC hdc) {
   std::lock_guard<std::mutex> lock(Mutex());
