@@ -4,10 +4,10 @@
 #include "afx/afxsock.h"
 
 #include <cstring>
-#include <deque>
 #include <map>
 #include <mutex>
 
+#include "sock_shared.h"
 #include "win/winuser.h"
 
 namespace {
@@ -35,58 +35,14 @@ LRESULT CALLBACK SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 HWND SinkWindow() {
   if (t_sink.hwnd && IsWindow(t_sink.hwnd)) return t_sink.hwnd;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = SinkProc;
-    wc.lpszClassName = kSinkClass;
-    RegisterClassA(&wc);
-  });
-  t_sink.hwnd = CreateWindowExA(0, kSinkClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  t_sink.hwnd = kr::net::CreateHiddenWindow(kSinkClass, SinkProc);
   return t_sink.hwnd;
 }
 
-// Drops the queued notifications of a socket that is going away, so that a later socket
-// with the same number never receives them.
-void PurgeNotifications(SOCKET s) {
-  HWND sink = t_sink.hwnd;
-  if (!sink || !IsWindow(sink)) return;
-  std::deque<MSG> keep;
-  MSG m;
-  while (PeekMessageA(&m, sink, WM_SOCKET_NOTIFY, WM_SOCKET_NOTIFY, PM_REMOVE))
-    if ((SOCKET)m.wParam != s) keep.push_back(m);
-  for (const MSG& k : keep) PostMessageA(sink, k.message, k.wParam, k.lParam);
-}
+void PurgeNotifications(SOCKET s) { kr::net::PurgeSocketNotifications(t_sink.hwnd, WM_SOCKET_NOTIFY, s); }
 
-bool FillAddress(LPCTSTR host, UINT port, sockaddr_in* sa) {
-  std::memset(sa, 0, sizeof *sa);
-  sa->sin_family = AF_INET;
-  sa->sin_port = htons((u_short)port);
-  if (!host || !*host) {
-    sa->sin_addr.s_addr = htonl(INADDR_ANY);
-    return true;
-  }
-  if (inet_pton(AF_INET, host, &sa->sin_addr) == 1) return true;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* res = nullptr;
-  if (getaddrinfo(host, nullptr, &hints, &res) != 0 || !res) {
-    WSASetLastError(WSAHOST_NOT_FOUND);
-    return false;
-  }
-  sa->sin_addr = ((sockaddr_in*)res->ai_addr)->sin_addr;
-  freeaddrinfo(res);
-  return true;
-}
-
-BOOL AddressText(const sockaddr_in& sa, CString& text, UINT& port) {
-  char buf[INET_ADDRSTRLEN] = "";
-  inet_ntop(AF_INET, &sa.sin_addr, buf, sizeof buf);
-  text = buf;
-  port = ntohs(sa.sin_port);
-  return TRUE;
-}
+using kr::net::AddressText;
+using kr::net::FillAddress;
 
 }  // namespace
 

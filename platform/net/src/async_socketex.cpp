@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "sock_shared.h"
 #include "win/winuser.h"
 
 namespace {
@@ -57,56 +58,14 @@ LRESULT CALLBACK HelperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 HWND HelperWindow() {
   if (t_helper.hwnd && IsWindow(t_helper.hwnd)) return t_helper.hwnd;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = HelperProc;
-    wc.lpszClassName = kHelperClass;
-    RegisterClassA(&wc);
-  });
-  t_helper.hwnd = CreateWindowExA(0, kHelperClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  t_helper.hwnd = kr::net::CreateHiddenWindow(kHelperClass, HelperProc);
   return t_helper.hwnd;
 }
 
-void PurgeNotifications(SOCKET s) {
-  HWND h = t_helper.hwnd;
-  if (!h || !IsWindow(h)) return;
-  std::vector<MSG> keep;
-  MSG m;
-  while (PeekMessageA(&m, h, kNotifyMsg, kNotifyMsg, PM_REMOVE))
-    if ((SOCKET)m.wParam != s) keep.push_back(m);
-  for (const MSG& k : keep) PostMessageA(h, k.message, k.wParam, k.lParam);
-}
+void PurgeNotifications(SOCKET s) { kr::net::PurgeSocketNotifications(t_helper.hwnd, kNotifyMsg, s); }
 
-bool Resolve(LPCTSTR host, UINT port, sockaddr_in* sa) {
-  std::memset(sa, 0, sizeof *sa);
-  sa->sin_family = AF_INET;
-  sa->sin_port = htons((u_short)port);
-  if (!host || !*host) {
-    sa->sin_addr.s_addr = htonl(INADDR_ANY);
-    return true;
-  }
-  if (inet_pton(AF_INET, host, &sa->sin_addr) == 1) return true;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* res = nullptr;
-  if (getaddrinfo(host, nullptr, &hints, &res) != 0 || !res) {
-    WSASetLastError(WSAHOST_NOT_FOUND);
-    return false;
-  }
-  sa->sin_addr = ((sockaddr_in*)res->ai_addr)->sin_addr;
-  freeaddrinfo(res);
-  return true;
-}
-
-BOOL AddressText(const sockaddr_in& sa, CString& text, UINT& port) {
-  char buf[INET_ADDRSTRLEN] = "";
-  inet_ntop(AF_INET, &sa.sin_addr, buf, sizeof buf);
-  text = buf;
-  port = ntohs(sa.sin_port);
-  return TRUE;
-}
+using kr::net::FillAddress;
+using kr::net::AddressText;
 
 }  // namespace
 
@@ -140,7 +99,7 @@ BOOL CAsyncSocketEx::Create(UINT nSocketPort, int nSocketType, long lEvent, LPCT
   }
   if (nSocketPort || (lpszSocketAddress && *lpszSocketAddress)) {
     sockaddr_in sa;
-    if (!Resolve(lpszSocketAddress, nSocketPort, &sa) || ::bind(fd, (sockaddr*)&sa, sizeof sa) != 0) {
+    if (!FillAddress(lpszSocketAddress, nSocketPort, &sa) || ::bind(fd, (sockaddr*)&sa, sizeof sa) != 0) {
       int err = WSAErrorFromErrno(errno);
       ::close(fd);
       WSASetLastError(err);
@@ -232,7 +191,7 @@ BOOL CAsyncSocketEx::RawConnect(LPCTSTR host, UINT port) {
     return FALSE;
   }
   sockaddr_in sa;
-  if (!Resolve(host, port, &sa)) return FALSE;
+  if (!FillAddress(host, port, &sa)) return FALSE;
   return RawConnect((const SOCKADDR*)&sa, sizeof sa);
 }
 

@@ -149,6 +149,9 @@ TEST_F(Sockets, FourMegabytesEachWayInReadsOfOneByteTo64KAndOneCloseAfterTheData
   ASSERT_TRUE(c.Create());
   EXPECT_LE(c.m_hSocket, 0xFFFFFFFFu);
   c.out = up;
+  // A small send buffer, so that the 4 MB must wait for room however fast the peer reads.
+  int sendBuffer = 16384;
+  ASSERT_TRUE(c.SetSockOpt(SO_SNDBUF, &sendBuffer, sizeof sendBuffer));
   BOOL r = c.Connect("127.0.0.1", (UINT)server.port());
   ASSERT_TRUE(r || CAsyncSocket::GetLastError() == WSAEWOULDBLOCK);
   ASSERT_TRUE(PumpUntil([&] { return c.closes > 0; }, 60000));
