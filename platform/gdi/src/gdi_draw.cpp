@@ -337,6 +337,15 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
   Region outer = Region::FromEllipse(Grow(box, (w - 1) / 2, w / 2 - 1));
   Region inner = Region::FromEllipse(Grow(box, -(w / 2 + 1), -((w - 1) / 2 + 1) - 1));
   POINT ps = OnEllipse(cx, cy, rx, ry, a0), pe = OnEllipse(cx, cy, rx, ry, a1);
+  // The chord keeps the half of the ellipse on the side of the line ps-pe where the
+  // middle of the arc lies, whether the arc is shorter or longer than half a turn.
+  auto SideOfChord = [&](double x, double y) {
+    return (pe.x + 0.5 - (ps.x + 0.5)) * (y - (ps.y + 0.5)) - (pe.y - ps.y) * (x - (ps.x + 0.5));
+  };
+  double sweep = ccw ? a1 - a0 : a0 - a1;
+  if (sweep <= 0) sweep += 2 * M_PI;
+  double am = a0 + (ccw ? sweep : -sweep) / 2;
+  double midSide = SideOfChord(cx + rx * std::cos(am), cy - ry * std::sin(am)) < 0 ? -1.0 : 1.0;
   auto filter = [&](const Region& src, bool sector) {
     std::vector<RECT> px;
     for (const RECT& q : src.rects())
@@ -347,10 +356,7 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
           if (sector) {
             keep = InSector(a, a0, a1, ccw);
           } else {  // chord: the arc's side of the line ps-pe
-            double side = (pe.x - ps.x) * (y + 0.5 - ps.y - 0.5) - (pe.y - ps.y) * (x + 0.5 - ps.x - 0.5);
-            double mid = InSector(std::fmod(a0 + (ccw ? 1 : -1) * 1e-3 + 2 * M_PI, 2 * M_PI), a0, a1, ccw) ? 1 : 1;
-            (void)mid;
-            keep = InSector(a, a0, a1, ccw) || (ccw ? side < 0 : side > 0);
+            keep = SideOfChord(x + 0.5, y + 0.5) * midSide >= 0;
           }
           if (keep) px.push_back(RECT{x, y, x + 1, y + 1});
         }
