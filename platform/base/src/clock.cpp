@@ -29,8 +29,9 @@ std::atomic<Clock*> g_clock{&g_real};
 std::atomic<bool> g_manual{false};
 std::mutex g_manualMu;
 
-std::mutex g_listenMu;
-std::map<int, std::function<void()>> g_listeners;
+// Never destroyed: clocks may be advanced or listened to by threads ending after main().
+std::mutex& g_listenMu = *new std::mutex;
+std::map<int, std::function<void()>>& g_listeners = *new std::map<int, std::function<void()>>;
 int g_nextListener = 1;
 
 }  // namespace

@@ -5,8 +5,9 @@
 namespace kr {
 namespace {
 HandleTable<KernelObject>& KernelTable() {
-  static HandleTable<KernelObject> table(0x100);
-  return table;
+  // Never destroyed: threads that outlive main() may still close their handles.
+  static auto* table = new HandleTable<KernelObject>(0x100);
+  return *table;
 }
 }  // namespace
 

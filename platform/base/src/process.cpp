@@ -159,8 +159,9 @@ class SelfProcess : public Waitable {
   bool IsSignaled(DWORD) override { return false; }
 };
 
-std::mutex g_childMu;
-std::map<pid_t, std::weak_ptr<ProcessObject>> g_children;
+// Never destroyed: a reaping thread may still be finishing while the process exits.
+std::mutex& g_childMu = *new std::mutex;
+std::map<pid_t, std::weak_ptr<ProcessObject>>& g_children = *new std::map<pid_t, std::weak_ptr<ProcessObject>>;
 
 void Reap(std::shared_ptr<ProcessObject> proc) {
   int status = 0;
