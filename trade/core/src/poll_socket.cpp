@@ -179,9 +179,4 @@ int PollSocketFactory::Poll(int timeoutMs) {
   return delivered;
 }
 
-ISocketFactory& DefaultSocketFactory() {
-  static PollSocketFactory factory;
-  return factory;
-}
-
 }  // namespace dealboard

@@ -220,6 +220,11 @@ void TcpClient::HandleSendFailure(uint64_t generation) {
 
 void TcpClient::OnSend(int) {}
 
+void TcpClient::OnProxyError(int proxyError, int detail) {
+  LogError("代理服务器连接失败(%d，%d)", proxyError, detail);
+  if (m_handler) m_handler->OnProxyError(proxyError, detail);
+}
+
 void TcpClient::OnReceive(int) {
   char chunk[kReadChunk];
   while (m_socket) {

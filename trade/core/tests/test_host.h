@@ -14,6 +14,7 @@
 #include "dealboard/core/desk_host.h"
 #include "dealboard/core/tcp_client.h"
 #include "kr/clock.h"
+#include "kr/ui_internal.h"
 
 namespace dealboard::test {
 
@@ -65,6 +66,7 @@ class TestHost : public IDeskHost {
   // Socket events and UI posts for a moment.
   void Pump(int ms = 5) {
     PollSocketFactory::Poll(ms);
+    kr::ui::PumpPending();
     std::deque<std::function<void()>> run;
     {
       std::lock_guard<std::mutex> g(m_lock);

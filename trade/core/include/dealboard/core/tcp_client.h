@@ -49,6 +49,12 @@ class INetworkHandler {
   virtual ~INetworkHandler() = default;
   virtual bool OnMessage(const char* frame) = 0;
   virtual void OnError(int error) { (void)error; }
+  // The configured proxy failed the tunnel: a PROXYERROR_ code and the proxy's own reply
+  // code or socket error. OnError with the socket error follows.
+  virtual void OnProxyError(int proxyError, int detail) {
+    (void)proxyError;
+    (void)detail;
+  }
 };
 
 // 1 "Socks4", 2 "Socks4A", 3 "Socks5", 4 "Http1.1".
@@ -106,6 +112,7 @@ class TcpClient : public ISocketEvents {
   void OnConnect(int error) override;
   void OnReceive(int error) override;
   void OnSend(int error) override;
+  void OnProxyError(int proxyError, int detail) override;
 
  private:
   struct _SendTask {

@@ -21,6 +21,12 @@ class ISocketEvents {
   virtual void OnReceive(int error) = 0;
   virtual void OnSend(int error) = 0;
   virtual void OnClose(int error) = 0;
+  // The proxy refused or failed the tunnel (a PROXYERROR_ code and the proxy's own reply
+  // code or socket error); OnConnect with a socket error follows.
+  virtual void OnProxyError(int proxyError, int detail) {
+    (void)proxyError;
+    (void)detail;
+  }
 };
 
 class ITradeSocket {
@@ -43,6 +49,13 @@ class ISocketFactory {
   // A new stream socket for owner, through the proxy when one is given; null when it cannot
   // be made.
   virtual std::unique_ptr<ITradeSocket> Create(ISocketEvents& owner, const ProxyRecord* proxy) = 0;
+};
+
+// The extended async socket, with the proxy layer under it when a proxy is given. Events
+// arrive as window messages on the creating thread's loop. The default factory.
+class AsyncSocketFactory : public ISocketFactory {
+ public:
+  std::unique_ptr<ITradeSocket> Create(ISocketEvents& owner, const ProxyRecord* proxy) override;
 };
 
 // Plain non-blocking sockets whose events are delivered by Poll on the calling thread.
