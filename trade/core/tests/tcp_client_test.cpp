@@ -379,6 +379,43 @@ TEST(TcpClientServersTest, NextServerStepsThroughTheListAndReportsAnEmptyOne) {
   EXPECT_EQ(client.ServerList().size(), 3u) << "no stored servers keeps the list";
 }
 
+// A reconnect that cannot go on ends the loop, and says so instead of going quiet.
+TEST(TcpClientServersTest, ReconnectLoopThatCannotContinueIsReported) {
+  struct NoSockets : ISocketFactory {
+    std::unique_ptr<ITradeSocket> Create(ISocketEvents&, const ProxyRecord*) override { return nullptr; }
+  } noSockets;
+  struct {
+    const char* name;
+    bool withServer;
+    const char* balloon;
+  } cases[] = {
+      {"no servers configured", false, "没有可用的交易服务器，自动重连已停止"},
+      {"no socket can be made", true, "无法连接交易服务器，自动重连已停止"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kr::ManualClock clock;
+    test::TestHost host{clock};
+    CProfileDB config;
+    ASSERT_TRUE(config.Open(kr::test::TestRoot() + "/loop-" + std::to_string(c.withServer) + ".db"));
+    if (c.withServer) {
+      ServerRecord r{};
+      std::strcpy(r.name, "A");
+      std::strcpy(r.address, "127.0.0.1");
+      r.port = 1;
+      ASSERT_TRUE(WriteServerRecord(config, r));
+    }
+    TcpClient client(&noSockets, &config, &config);
+    client.LoadServerList();
+    host.SetTimer(kReconnectTimer, kReconnectMs);
+    client.TcpTimerProc(kReconnectTimer);
+    auto balloons = host.Balloons();
+    ASSERT_FALSE(balloons.empty());
+    EXPECT_EQ(balloons.back(), c.balloon);
+    EXPECT_FALSE(host.TimerPending(kReconnectTimer));
+  }
+}
+
 TEST(TcpClientNamesTest, ProxyTypeNames) {
   for (int t = 1; t <= 4; ++t) EXPECT_EQ(ProxyTypeFromName(ProxyTypeName(t)), t);
   EXPECT_STREQ(ProxyTypeName(5), "");
