@@ -53,7 +53,23 @@ struct DeadSocket {
 // The connection drops its socket from inside the socket's own event handlers (and the
 // proxy layer's), so a closed socket is freed only at the next drop, when no handler of it
 // can still be running.
-thread_local std::vector<DeadSocket> t_dead;
+thread_local bool t_graveyardGone = false;  // trivial: still readable after ~Graveyard
+struct Graveyard {
+  std::vector<DeadSocket> dead;
+  ~Graveyard() {
+    t_graveyardGone = true;
+    dead.clear();
+  }
+};
+thread_local Graveyard t_graveyard;
+
+void Bury(DeadSocket socket) {
+  // A connection destroyed at exit, after this thread's graveyard, frees its socket at once:
+  // no event handler runs then.
+  if (t_graveyardGone) return;
+  t_graveyard.dead.clear();
+  t_graveyard.dead.push_back(std::move(socket));
+}
 
 class AsyncTradeSocket final : public ITradeSocket {
  public:
@@ -61,8 +77,7 @@ class AsyncTradeSocket final : public ITradeSocket {
   ~AsyncTradeSocket() override {
     m_socket->SetOwner(nullptr);
     m_socket->Close();
-    t_dead.clear();
-    t_dead.push_back({std::move(m_layer), std::move(m_socket)});
+    Bury({std::move(m_layer), std::move(m_socket)});
   }
 
   bool Create(const ProxyRecord* proxy) {
