@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -46,10 +47,18 @@ int main(int argc, char** argv) {
   setenv("TMPDIR", (g_root + "/tmp").c_str(), 1);
   unsetenv("DISPLAY");
   unsetenv("KR_DISPLAY");
+  if (std::getenv("KR_TEST_IN_PROCESS")) {
+    // For tools that follow one process (a debugger, valgrind): no second run.
+    testing::InitGoogleTest(&argc, argv);
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    if (!std::getenv("KR_KEEP_TEST_ROOT")) fs::remove_all(g_root, ec);
+    return rc;
+  }
   int rc = 2;
   pid_t pid = fork();
   if (pid == 0) {
-    execv("/proc/self/exe", argv);
+    execv(strchr(argv[0], '/') ? argv[0] : "/proc/self/exe", argv);
     _exit(127);
   }
   if (pid > 0) {
