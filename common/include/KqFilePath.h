@@ -48,4 +48,6 @@ namespace kr::sysbench {
 // object; folder 11 stays empty (and uncached) while none is installed.
 using AppProfileReader = bool (*)(LPCSTR section, LPCSTR entry, LPCSTR defaultValue, CString* value);
 void SetAppProfileReader(AppProfileReader reader);
+// The installed reader, or null.
+AppProfileReader GetAppProfileReader();
 }  // namespace kr::sysbench

@@ -5,6 +5,9 @@
 #include <afx.h>
 
 struct DataHead;
+struct CodeInfo;
+struct KqStockRealTime;
+struct StockOtherData;
 
 class CKqTools {
  public:
@@ -44,6 +47,28 @@ class CKqTools {
 
   // The logged-in user.
   static CString m_strUser;
+
+  // ---- Market value functions (MarketValue.h) ----
+  // Kind of a futures tick from its volume, open-interest change and direction.
+  static CString GetFuturesKPC(long volume, long openInterestChange, char direction);
+  // Bid/ask price step of the Hong Kong market.
+  static float GetBSPriceDifference(float price, short marketType);
+  // The word for "instrument" of the market category.
+  static CString GetMarketName(short marketType);
+  // Decodes a compact real-time record into the quote and other-data records; the
+  // pointer just past it, or NULL when the record, quote or other data is NULL.
+  static const void* FormatDynReport(const void* record, long mask1, long mask2, KqStockRealTime* quote,
+                                     StockOtherData* other, CodeInfo* code);
+  // Smallest / largest of the pointed values, up to a NULL pointer; 0 when a value after
+  // the first is an invalid-value marker.
+  static double MinNumber(const double* first, ...);
+  static long MinNumber(const long* first, ...);
+  static short MinNumber(const short* first, ...);
+  static double MaxNumber(const double* first, ...);
+  static long MaxNumber(const long* first, ...);
+  static short MaxNumber(const short* first, ...);
+  static int CaclMaxMinByPercent(double base, double percent1, double percent2, double& result1, double& result2);
+  static long GetSizeByMask(long mask);
 };
 
 // Module-internal diagnostics hook: writes nowhere.

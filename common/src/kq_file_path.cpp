@@ -67,6 +67,11 @@ void SetAppProfileReader(AppProfileReader reader) {
   std::lock_guard<std::mutex> lock(g_pathMutex);
   g_appProfileReader = reader;
 }
+
+AppProfileReader GetAppProfileReader() {
+  std::lock_guard<std::mutex> lock(g_pathMutex);
+  return g_appProfileReader;
+}
 }  // namespace kr::sysbench
 
 int CKqTools::ZetInitBasePath() {
