@@ -51,7 +51,7 @@ TEST(BmpFiles, WriteAndReadBackWithStandardOffsets) {
         uint32_t want = (x == 4 && y == 2) ? 0xFFFFFF : (uint32_t)(x * 51) * 0x010101u;
         EXPECT_EQ(img.pixels[y * 5 + x] & 0xFFFFFF, want) << c.bpp << " " << x << "," << y;
       }
-    HBITMAP loaded = (HBITMAP)LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+    HBITMAP loaded = (HBITMAP)kr::gdi::LoadImageFile(path.c_str(), IMAGE_BITMAP);
     ASSERT_NE(loaded, nullptr);
     BITMAP info;
     GetObject(loaded, sizeof info, &info);
@@ -76,7 +76,7 @@ TEST(BmpFiles, TruncatedAndGarbageFilesAreRefused) {
     std::string err;
     EXPECT_FALSE(kr::gdi::ReadImageFile(cut, &img, &err)) << n;
     EXPECT_FALSE(err.empty());
-    EXPECT_EQ(LoadImageA(nullptr, cut.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(kr::gdi::LoadImageFile(cut.c_str(), IMAGE_BITMAP), nullptr);
   }
   // headers with absurd sizes, and random bytes behind valid magic numbers
   std::vector<uint8_t> huge = data;

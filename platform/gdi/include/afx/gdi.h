@@ -8,6 +8,7 @@
 #include "afx/cstring.h"
 #include "afx/types_ui.h"
 #include "kr/gdi_raster.h"
+#include "kr/image_file.h"
 #include "win/wingdi.h"
 
 class CGdiObject : public CObject {
@@ -143,7 +144,7 @@ class CBitmap : public CGdiObject {
   inline BOOL CreateCompatibleBitmap(CDC* dc, int w, int h);
   inline BOOL CreateDiscardableBitmap(CDC* dc, int w, int h);
   BOOL LoadBitmapFromFile(LPCSTR path) {
-    return Attach((HGDIOBJ)::LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    return Attach((HGDIOBJ)kr::gdi::LoadImageFile(path, IMAGE_BITMAP));
   }
   int GetBitmap(BITMAP* bm) { return GetObject(sizeof(BITMAP), bm); }
   DWORD GetBitmapBits(DWORD size, LPVOID bits) const { return (DWORD)::GetBitmapBits((HBITMAP)m_hObject, (LONG)size, bits); }
@@ -587,3 +588,5 @@ class CPaintDC : public CDC {
   HWND m_hWnd;
   PAINTSTRUCT m_ps{};
 };
+
+#include "afx/imagelist.h"

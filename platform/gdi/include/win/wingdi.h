@@ -7,8 +7,8 @@
 
 // ---- colours -------------------------------------------------------------------------
 #define CLR_INVALID 0xFFFFFFFFu
-#define CLR_NONE 0xFFFFFFFFu
-#define CLR_DEFAULT 0xFF000000u
+#define CLR_NONE 0xFFFFFFFFL
+#define CLR_DEFAULT 0xFF000000L
 #define PALETTERGB(r, g, b) (0x02000000u | RGB(r, g, b))
 #define PALETTEINDEX(i) ((COLORREF)(0x01000000u | (DWORD)(WORD)(i)))
 
@@ -776,8 +776,6 @@ KR_EXTERN_C LONG WINAPI GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
 KR_EXTERN_C LONG WINAPI SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits);
 KR_EXTERN_C BOOL WINAPI GetBitmapDimensionEx(HBITMAP bitmap, LPSIZE size);
 KR_EXTERN_C BOOL WINAPI SetBitmapDimensionEx(HBITMAP bitmap, int w, int h, LPSIZE old);
-KR_EXTERN_C HANDLE WINAPI LoadImageA(HINSTANCE inst, LPCSTR name, UINT type, int cx, int cy, UINT flags);
-#define LoadImage LoadImageA
 KR_EXTERN_C HANDLE WINAPI CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags);
 
 // ---- icons ---------------------------------------------------------------------------
@@ -920,3 +918,4 @@ KR_EXTERN_C DWORD WINAPI GetSysColor(int index);
 KR_EXTERN_C HBRUSH WINAPI GetSysColorBrush(int index);
 
 #include "win/wingdi_text.h"
+#include "win/imagelist.h"
