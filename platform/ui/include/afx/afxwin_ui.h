@@ -1,0 +1,15 @@
+// The window side of the framework: command targets and message maps, windows, menus,
+// the application and its threads, dialogs and data exchange, frames, documents and
+// views, splitters, control bars and property sheets.
+#pragma once
+
+#include "afx/msgmap.h"
+#include "afx/menu.h"
+#include "afx/wnd.h"
+#include "afx/app.h"
+#if __has_include("afx/dialog.h")
+#include "afx/dialog.h"
+#endif
+#if __has_include("afx/frame.h")
+#include "afx/frame.h"
+#endif
