@@ -79,6 +79,24 @@ kr::display::Backend& Backend() {
   return kr::display::Current();
 }
 
+// The backend serves the thread that made the first top-level window. Windows of other
+// UI threads keep off-screen surfaces of their own here, so that their DCs draw somewhere.
+std::recursive_mutex g_offMu;
+kr::display::Backend& OffThread() {
+  static auto* b = kr::display::CreateHeadlessBackend().release();
+  return *b;
+}
+bool OnDisplayThread(HWND hwnd) {
+  auto w = GetWindowRecord(hwnd);
+  DWORD tid = w ? w->threadId : GetCurrentThreadId();
+  return tid == g_displayThread;
+}
+kr::display::Surface SurfaceOf(HWND top) {
+  if (OnDisplayThread(top)) return Backend().GetSurface(top);
+  std::lock_guard<std::recursive_mutex> lock(g_offMu);
+  return OffThread().GetSurface(top);
+}
+
 // Marks part of a window (client coordinates; nullptr: all) invalid.
 void MarkInvalid(HWND hwnd, const RECT* rc, bool erase, bool children) {
   std::vector<HWND> kids;
@@ -141,7 +159,7 @@ void MarkValid(HWND hwnd, const RECT* rc) {
 HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
   HWND top = TopLevelOf(hwnd);
   kr::display::Surface s{};
-  if (top) s = Backend().GetSurface(top);
+  if (top) s = SurfaceOf(top);
   if (!s.bits) {
     HDC dc = CreateCompatibleDC(nullptr);
     if (dc) {
@@ -216,17 +234,33 @@ void DisplayWindowCreated(HWND hwnd) {
   auto w = GetWindowRecord(hwnd);
   if (!w) return;
   if (!g_displayThread) g_displayThread = GetCurrentThreadId();
-  if (g_displayThread != GetCurrentThreadId()) return;  // the backend serves one thread
-  Backend().Create(hwnd, w->rect.left, w->rect.top, std::max<LONG>(1, w->rect.right - w->rect.left),
-                   std::max<LONG>(1, w->rect.bottom - w->rect.top), w->text);
+  int width = std::max<LONG>(1, w->rect.right - w->rect.left), height = std::max<LONG>(1, w->rect.bottom - w->rect.top);
+  if (g_displayThread != GetCurrentThreadId()) {
+    std::lock_guard<std::recursive_mutex> lock(g_offMu);
+    OffThread().Create(hwnd, w->rect.left, w->rect.top, width, height, w->text);
+    return;
+  }
+  Backend().Create(hwnd, w->rect.left, w->rect.top, width, height, w->text);
 }
 void DisplayWindowDestroyed(HWND hwnd) {
-  if (g_displayThread == GetCurrentThreadId()) Backend().Destroy(hwnd);
+  if (g_displayThread == GetCurrentThreadId()) {
+    Backend().Destroy(hwnd);
+  } else {
+    std::lock_guard<std::recursive_mutex> lock(g_offMu);
+    OffThread().Destroy(hwnd);
+  }
 }
 void DisplayWindowMoved(HWND hwnd) {
-  if (g_inConfigure || g_displayThread != GetCurrentThreadId()) return;
+  if (g_inConfigure) return;
   auto w = GetWindowRecord(hwnd);
   if (!w) return;
+  if (w->threadId != g_displayThread) {
+    std::lock_guard<std::recursive_mutex> lock(g_offMu);
+    OffThread().Move(hwnd, w->rect.left, w->rect.top, std::max<LONG>(1, w->rect.right - w->rect.left),
+                     std::max<LONG>(1, w->rect.bottom - w->rect.top));
+    return;
+  }
+  if (g_displayThread != GetCurrentThreadId()) return;
   Backend().Move(hwnd, w->rect.left, w->rect.top, std::max<LONG>(1, w->rect.right - w->rect.left),
                  std::max<LONG>(1, w->rect.bottom - w->rect.top));
 }

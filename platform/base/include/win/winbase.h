@@ -26,3 +26,4 @@ BOOL CloseHandle(HANDLE hObject);
 #include "win/thread.h"
 #include "win/synch.h"
 #include "win/interlocked.h"
+#include "win/globalmem.h"
