@@ -48,6 +48,17 @@ class CKqTools {
   // The logged-in user.
   static CString m_strUser;
 
+  // ---- Program icon and processes (ProgramIcon.h, KqProcess.h) ----
+  // Writes the main icon of the running program as an icon file, creating its folders;
+  // 1 when written, 0 otherwise.
+  static int OutputIconToFile(LPCSTR pszIconFile);
+  // Puts the images of the icon file into the main icon of the program file; 1 or a
+  // KqChangeIconResult code, 0 for a null path. The program file is replaced only by a
+  // complete new file.
+  static int ChangeMainIconFrome(LPCSTR pszProgramFile, LPCSTR pszIconFile);
+  // With bRestart set, starts the main program "Orchidra.exe" of the program folder.
+  static void ExceptionHandlerPrompt(CString strUnused, int bRestart);
+
   // ---- Market value functions (MarketValue.h) ----
   // Kind of a futures tick from its volume, open-interest change and direction.
   static CString GetFuturesKPC(long volume, long openInterestChange, char direction);
