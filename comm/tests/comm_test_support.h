@@ -1,0 +1,133 @@
+// A client window that keeps a copy of every event record it gets, and a message pump.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Session.h"
+
+namespace commtest {
+
+struct Rec {
+  DWORD size = 0, handle = 0, event = 0, serverType = 0;
+  DWORD sub = 0;  // sub-kind, or closed-by-peer for the closed record
+  DWORD extra = 0, total = 0, done = 0;
+  std::string bytes;  // text or received payload
+  const void* address = nullptr;
+};
+
+inline UINT NotifyMessage() {
+  static UINT msg = RegisterWindowMessageA("ZET Comm Data");
+  return msg;
+}
+
+// Copies a record as the client would.
+inline Rec Copy(const CommNotifyRecord* r) {
+  Rec c;
+  c.address = r;
+  c.size = r->m_dwSize;
+  c.handle = r->m_hHandle;
+  c.event = r->m_dwEvent;
+  c.serverType = r->m_dwServerType;
+  if (r->m_dwSize == COMM_RECORD_CLOSED) {
+    c.sub = ((const CommNotifyClosed*)r)->m_bClosedByPeer;
+  } else if (r->m_dwSize == COMM_RECORD_TEXT) {
+    auto* t = (const CommNotifyText*)r;
+    c.sub = t->m_dwSubKind;
+    if (t->m_pData && r->m_dwEvent == COMM_EVENT_FAILURE) c.bytes = (const char*)t->m_pData;
+  } else if (r->m_dwSize == COMM_RECORD_DATA) {
+    auto* d = (const CommNotifyData*)r;
+    c.sub = d->m_dwSubKind;
+    c.extra = d->m_dwExtra;
+    c.total = d->m_dwTotal;
+    c.done = d->m_dwDone;
+    if (d->m_dwSubKind == COMM_PART_DONE || d->m_dwSubKind == COMM_PART_START) {
+      if (d->m_pData && (d->m_dwEvent == COMM_EVENT_SEND || d->m_dwSubKind == COMM_PART_DONE))
+        c.bytes.assign((const char*)d->m_pData, d->m_dwTotal);
+    }
+  }
+  return c;
+}
+
+class ClientWindow {
+ public:
+  ClientWindow() {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = &ClientWindow::Proc;
+      wc.lpszClassName = "CommTestClient";
+      RegisterClassA(&wc);
+      registered = true;
+    }
+    hwnd_ = CreateWindowExA(0, "CommTestClient", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, (LONG_PTR)this);
+  }
+  ~ClientWindow() { DestroyWindow(hwnd_); }
+  HWND hwnd() const { return hwnd_; }
+
+  std::vector<Rec> records;
+  // Runs inside the handler of each record; its result is the handler's.
+  std::function<LRESULT(const CommNotifyRecord*)> onRecord;
+
+  std::vector<Rec> Of(DWORD event, DWORD sub = ~0u) const {
+    std::vector<Rec> out;
+    for (auto& r : records)
+      if (r.event == event && (sub == ~0u || r.sub == sub)) out.push_back(r);
+    return out;
+  }
+  std::vector<std::string> Received() const {
+    std::vector<std::string> out;
+    for (auto& r : Of(COMM_EVENT_RECEIVE, COMM_PART_DONE)) out.push_back(r.bytes);
+    return out;
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = (ClientWindow*)GetWindowLongPtrA(h, GWLP_USERDATA);
+    if (self && msg == NotifyMessage() && lp) {
+      Rec r = Copy((const CommNotifyRecord*)lp);
+      self->records.push_back(r);
+      if (self->onRecord) return self->onRecord((const CommNotifyRecord*)lp);
+      return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+  }
+  HWND hwnd_;
+};
+
+// Pumps this thread's messages until done() holds; false after maxMs of real time.
+inline bool PumpUntil(const std::function<bool()>& done, int maxMs = 30000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+  for (;;) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+      if (done()) return true;
+    }
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+inline void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
+
+// The largest single allocation of the process while tracking is on.
+void TrackAllocations(bool on);
+size_t LargestAllocation();
+
+inline std::string Le32(uint32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[i] = (char)(v >> (8 * i));
+  return s;
+}
+
+}  // namespace commtest

@@ -1,0 +1,109 @@
+// A scripted quote server for tests: listens on 127.0.0.1, speaks the "2003" framing
+// with and without compression, answers each request type from a script, and can split,
+// coalesce, stall or drop on command. One connection at a time; a new one replaces the
+// last. Everything it writes goes out from its own writer thread, so a test thread that
+// pumps messages never blocks on it.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kr::commtest {
+
+// "2003", little-endian length, payload.
+std::string Frame(const std::string& payload);
+// The compressed payload form (u16 0x8001, u16 0, u32 c, u32 raw length, stream, 0).
+std::string Compressed(const std::string& raw);
+// The raw form of a compressed payload; the payload itself when it is not compressed,
+// empty when it does not inflate.
+std::string Inflated(const std::string& payload);
+// A login answer the session accepts (25 bytes or more, result 0); keepAlive0905 sets
+// flags bit 0x100.
+std::string LoginAnswer(bool keepAlive0905);
+// A refusal with its text at offset 24.
+std::string LoginRefusal(const std::string& text);
+// First u16 of a payload (0 when shorter).
+uint16_t TypeOf(const std::string& payload);
+// A payload of the given request type and total size, filled with a pattern.
+std::string Payload(uint16_t type, size_t size, unsigned seed = 1);
+
+class QuotePeer {
+ public:
+  QuotePeer();
+  ~QuotePeer();
+  QuotePeer(const QuotePeer&) = delete;
+  QuotePeer& operator=(const QuotePeer&) = delete;
+
+  uint16_t Port() const { return port_; }
+
+  // Script. The greeting goes out framed as soon as a connection is accepted (the login
+  // answer of a session that sends no login record). Answers to a request type are
+  // replayed in order, one per request of that type; with compress they travel in the
+  // compressed form.
+  void SetGreeting(const std::string& payload);
+  void AddAnswer(uint16_t requestType, const std::string& payload, bool compress = false);
+
+  // Commands on the current connection.
+  void SendRaw(const std::string& bytes);
+  // All frames in one write.
+  void SendFrames(const std::vector<std::string>& payloads, bool compress = false);
+  // Later writes go out in pieces of n bytes (0: whole), with a short pause between.
+  void SetSplit(size_t n);
+  // Stops (true) or resumes reading.
+  void SetStall(bool stall);
+  // Reads at most n bytes per read with a pause between reads (0: full speed).
+  void SetSlowRead(size_t n, int pauseMs);
+  // Closes the current connection.
+  void Drop();
+
+  // What arrived.
+  int Accepted() const { return accepted_.load(); }
+  size_t BytesReceived();
+  std::string RawReceived();
+  // Payloads of the complete frames received, inflated when compressed, and as sent.
+  std::vector<std::string> Requests();
+  std::vector<std::string> RequestsAsSent();
+  bool PeerClosed() const { return peerClosed_.load(); }
+
+ private:
+  void AcceptLoop();
+  void WriterLoop();
+  void Enqueue(std::string bytes);
+  void ParseIncoming();
+
+  int listenFd_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> accepted_{0};
+  std::atomic<bool> peerClosed_{false};
+  std::atomic<bool> stall_{false};
+  std::atomic<size_t> slowChunk_{0};
+  std::atomic<int> slowPauseMs_{0};
+  std::atomic<size_t> split_{0};
+  std::atomic<bool> writing_{false};
+
+  std::mutex mu_;
+  std::condition_variable cv_;
+  int connFd_ = -1;
+  std::string greeting_;
+  bool hasGreeting_ = false;
+  std::map<uint16_t, std::deque<std::string>> answers_;
+  std::deque<std::string> out_;
+  std::string in_;
+  size_t parsed_ = 0;
+  std::vector<std::string> requests_;
+  std::vector<std::string> requestsAsSent_;
+
+  std::thread acceptThread_;
+  std::thread writerThread_;
+};
+
+}  // namespace kr::commtest
