@@ -203,20 +203,44 @@ void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
   int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
   int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
   int n = std::max(dx, dy);
-  Paint pen;
-  pen.color = pi.color;
-  Paint gap;
-  gap.color = ToPixel(dc.s.bkColor);
+  int rop2 = dc.s.rop2;
+  int phase = dc.dashPhase;
+  dc.dashPhase += n;
+  Raster r = dc.raster();
+  const std::vector<RECT>& clip = dc.Clip();
+  if (n == 0 || !r.bits || clip.empty() || rop2 == R2_NOP) return;
+  bool mono = dc.monochrome();
+  bool dashed = !pi.dashes.empty();
   bool opaqueGaps = dc.s.bkMode == OPAQUE;
+  uint32_t penPx = mono ? MonoQuantise(pi.color) : pi.color;
+  uint32_t gapPx = ToPixel(dc.s.bkColor);
+  if (mono) gapPx = MonoQuantise(gapPx);
+  // The pixels drawn lie in the box from a to b; when one clip rectangle holds the box
+  // no pixel needs a test of its own.
+  RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+  bool inside = false;
+  for (const RECT& c : clip)
+    if (box.left >= c.left && box.right <= c.right && box.top >= c.top && box.bottom <= c.bottom) inside = true;
+  auto visible = [&](int x, int y) {
+    for (const RECT& c : clip)
+      if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return true;
+    return false;
+  };
   int x = a.x, y = a.y;
   int err = 0;
   for (int i = 0; i < n; ++i) {
     bool on = true;
-    DashOn(pi, dc.dashPhase++, &on);
-    if (on)
-      Span(dc, y, x, x + 1, pen, dc.s.rop2);
-    else if (opaqueGaps)
-      Span(dc, y, x, x + 1, gap, dc.s.rop2);
+    if (dashed) DashOn(pi, phase + i, &on);
+    if ((on || opaqueGaps) && (inside || visible(x, y))) {
+      uint32_t& dst = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)y * r.stride)[x];
+      uint32_t p = on ? penPx : gapPx;
+      if (rop2 == R2_COPYPEN) {
+        dst = p;
+      } else {
+        uint32_t v = Rop2Apply(rop2, p, dst & 0xFFFFFF);
+        dst = mono ? MonoQuantise(v) : v;
+      }
+    }
     if (dx >= dy) {
       x += sx;
       err += 2 * dy;

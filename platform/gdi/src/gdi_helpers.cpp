@@ -90,7 +90,24 @@ static HBRUSH ResolveBrush(HBRUSH b) {
 
 static void FillDeviceRect(DeviceContext& dc, RECT d, const Paint& p, int rop2) {
   if (dc.kind == DcKind::Raster) OffsetRect(&d, dc.info.origin.x, dc.info.origin.y);
-  for (int y = d.top; y < d.bottom; ++y) Span(dc, y, d.left, d.right, p, rop2);
+  if (d.left >= d.right || d.top >= d.bottom) return;
+  if (!p.solid || rop2 != R2_COPYPEN) {
+    for (int y = d.top; y < d.bottom; ++y) Span(dc, y, d.left, d.right, p, rop2);
+    return;
+  }
+  // Solid copies, the bulk of all fills: each clip rectangle once, rows straight to memory.
+  Raster r = dc.raster();
+  if (!r.bits) return;
+  uint32_t v = dc.monochrome() ? MonoQuantise(p.color) : p.color;
+  for (const RECT& c : dc.Clip()) {
+    int x0 = std::max<int>(d.left, c.left), x1 = std::min<int>(d.right, c.right);
+    int y0 = std::max<int>(d.top, c.top), y1 = std::min<int>(d.bottom, c.bottom);
+    if (x0 >= x1) continue;
+    for (int y = y0; y < y1; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)y * r.stride);
+      std::fill(row + x0, row + x1, v);
+    }
+  }
 }
 
 int FillRect(HDC hdc, const RECT* rc, HBRUSH brush) {

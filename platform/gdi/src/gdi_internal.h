@@ -1,6 +1,8 @@
 // GDI objects and device contexts as the drawing code holds them.
 #pragma once
 
+#include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -206,7 +208,16 @@ bool BrushPaint(DeviceContext& dc, HBRUSH brush, Paint* out);
 void Span(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, int rop2);
 void FillRasterRegion(DeviceContext& dc, const Region& rgn, const Paint& paint, int rop2);
 
-// Recording hook for the drawing calls of this library.
-void Record(HDC hdc, const char* name, std::vector<long long> ints = {}, std::string_view text = {});
+// Recording hook for the drawing calls of this library. While no RecordingDC lives the
+// calls cost one relaxed load: no record is built and no DC is looked up.
+extern std::atomic<int> g_liveRecorders;
+void RecordNow(HDC hdc, const char* name, std::vector<long long> ints, std::string_view text);
+inline void Record(HDC hdc, const char* name, std::initializer_list<long long> ints = {},
+                   std::string_view text = {}) {
+  if (g_liveRecorders.load(std::memory_order_relaxed) > 0) RecordNow(hdc, name, std::vector<long long>(ints), text);
+}
+inline void Record(HDC hdc, const char* name, std::vector<long long> ints, std::string_view text = {}) {
+  if (g_liveRecorders.load(std::memory_order_relaxed) > 0) RecordNow(hdc, name, std::move(ints), text);
+}
 
 }  // namespace kr::gdi

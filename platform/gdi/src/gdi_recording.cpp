@@ -3,7 +3,9 @@
 
 namespace kr::gdi {
 
-void Record(HDC hdc, const char* name, std::vector<long long> ints, std::string_view text) {
+std::atomic<int> g_liveRecorders{0};
+
+void RecordNow(HDC hdc, const char* name, std::vector<long long> ints, std::string_view text) {
   auto dc = GetDC_(hdc);
   if (!dc || !dc->recorder) return;
   RecordedCall c;
@@ -26,7 +28,7 @@ void Record(HDC hdc, const char* name, std::vector<long long> ints, std::string_
 }
 
 void RecordCall(HDC hdc, std::string_view name, std::vector<long long> ints, std::string_view text) {
-  Record(hdc, std::string(name).c_str(), std::move(ints), text);
+  if (g_liveRecorders.load(std::memory_order_relaxed) > 0) RecordNow(hdc, std::string(name).c_str(), std::move(ints), text);
 }
 
 RecordingDC::RecordingDC(int width, int height) {
@@ -35,9 +37,13 @@ RecordingDC::RecordingDC(int width, int height) {
   pixels_.assign((size_t)width * height * 4, 0xFF);
   hdc_ = CreateDCOnRaster(Raster{pixels_.data(), width, height, width * 4});
   if (auto dc = GetDC_(hdc_)) dc->recorder = std::make_shared<Recorder>();
+  g_liveRecorders.fetch_add(1);
 }
 
-RecordingDC::~RecordingDC() { DeleteDC(hdc_); }
+RecordingDC::~RecordingDC() {
+  DeleteDC(hdc_);
+  g_liveRecorders.fetch_sub(1);
+}
 
 const std::vector<RecordedCall>& RecordingDC::Calls() const {
   static const std::vector<RecordedCall> none;
