@@ -22,9 +22,23 @@ HandleTable<DeviceContext>& DcTable() {
 constexpr LONG kHuge = 1 << 27;
 }  // namespace
 
+// Every drawing call looks its DC up; most calls in a row go to the same one. Each thread
+// keeps the last DC it found, good until any DC is deleted.
+std::atomic<uint64_t> g_dcDeletions{0};
+
 std::shared_ptr<DeviceContext> GetDC_(HDC hdc) {
   if (!hdc) return nullptr;
-  return DcTable().Get((uint32_t)(uintptr_t)hdc);
+  struct Last {
+    HDC hdc = nullptr;
+    uint64_t deletions = 0;
+    std::shared_ptr<DeviceContext> dc;
+  };
+  thread_local Last last;
+  uint64_t deletions = g_dcDeletions.load(std::memory_order_acquire);
+  if (last.hdc == hdc && last.deletions == deletions) return last.dc;
+  auto dc = DcTable().Get((uint32_t)(uintptr_t)hdc);
+  if (dc) last = Last{hdc, deletions, dc};
+  return dc;
 }
 
 HDC AddDC(std::shared_ptr<DeviceContext> dc) {
@@ -349,6 +363,7 @@ BOOL DeleteDC(HDC hdc) {
   for (HGDIOBJ h : {(HGDIOBJ)s.pen, (HGDIOBJ)s.brush, (HGDIOBJ)s.font, (HGDIOBJ)s.bitmap})
     if (auto o = GetObj(h)) o->selected = std::max(0, o->selected - 1);
   if (!DcTable().Remove((uint32_t)(uintptr_t)hdc)) return FALSE;
+  g_dcDeletions.fetch_add(1, std::memory_order_release);
   // A printer's page raster lives with the print job; it goes with its DC.
   if (dc->info.technology == DT_RASPRINTER) ReleasePrinter(hdc);
   return TRUE;
