@@ -142,6 +142,20 @@ TEST(ImageList, DrawExBlendsWithAColourPartImagesAndGreysDisabled) {
       EXPECT_EQ(v & 0xFF, (v >> 16) & 0xFF) << x << "," << y;
     }
   EXPECT_LT(g.at(0, 1), g.at(2, 3));  // brightness order kept
+  // Partly off the surface, and clipped by the DC: only the visible part is drawn.
+  for (POINT at : {POINT{-2, -1}, POINT{2, 3}}) {
+    Surface c(4, 4, kGrey);
+    HRGN clip = CreateRectRgn(0, 0, 3, 4);
+    SelectClipRgn(c.dc, clip);
+    DeleteObject(clip);
+    ASSERT_TRUE(ImageList_Draw(il, 0, c.dc, at.x, at.y, ILD_TRANSPARENT));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        int ix = x - at.x, iy = y - at.y;
+        bool in = x < 3 && ix >= 0 && ix < 4 && iy >= 0 && iy < 4 && !Masked(ix, iy);
+        EXPECT_EQ(c.at(x, y), in ? ImagePx(0, ix, iy) : kGrey) << at.x << " " << x << "," << y;
+      }
+  }
   DeleteObject(strip);
   ImageList_Destroy(il);
 }
