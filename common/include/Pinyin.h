@@ -12,7 +12,8 @@ constexpr int kMaxInitialsExpansions = 256;
 void GetCharInitials(unsigned short key, char* letters, int capacity, int* count);
 
 // Letters and digits of name, lower case, full-width forms folded to ASCII, other
-// punctuation and spaces dropped, Chinese characters kept. Writes at most dstSize bytes
+// punctuation and spaces dropped, Chinese characters kept (characters outside GB 2312
+// whose lead byte is below 0xA0 have no initials and are dropped). Writes at most dstSize bytes
 // including the NUL.
 void NormalizeName(const char* src, char* dst, int dstSize);
 

@@ -26,6 +26,11 @@ int FindRow(unsigned short key) {
   return -1;
 }
 
+// A two-byte GBK character whose lead byte lies below 0xA0.
+bool IsGbkPair(const unsigned char* p) {
+  return p[0] >= 0x81 && p[0] < 0xA0 && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F;
+}
+
 }  // namespace
 
 void GetCharInitials(unsigned short key, char* letters, int capacity, int* count) {
@@ -47,6 +52,12 @@ void NormalizeName(const char* src, char* dst, int dstSize) {
   const auto* p = reinterpret_cast<const unsigned char*>(src != nullptr ? src : "");
   while (*p != 0) {
     unsigned char c = *p;
+    // A GBK character outside GB 2312 (lead below 0xA0) has no initials; taking its
+    // bytes one by one could pair its second byte with the next character.
+    if (IsGbkPair(p)) {
+      p += 2;
+      continue;
+    }
     if (c < 0xA0) {
       if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) put((char)c);
       else if (c >= 'A' && c <= 'Z') put((char)(c - 'A' + 'a'));
@@ -81,6 +92,10 @@ void ExpandInitials(const char* name, char** out, int* count, int* stride) {
   const auto* p = reinterpret_cast<const unsigned char*>(name);
   while (*p != 0) {
     Choices ch{};
+    if (IsGbkPair(p)) {
+      p += 2;
+      continue;
+    }
     if (*p >= 0xA0) {
       if (p[1] == 0) break;
       GetCharInitials((unsigned short)(p[0] | (p[1] << 8)), ch.letters, 4, &ch.n);

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "KqFilePath.h"
+#include "market_fixture.h"
+
+using sysbench_test::AddMarket;
+using sysbench_test::Instrument;
+using sysbench_test::Kind;
+
+namespace {
+
+class MarketTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Market files of earlier tests would be loaded too.
+    const CString folder = CKqFilePath::GetPath(19);
+    CFileFind find;
+    BOOL more = find.FindFile(folder + "*.int");
+    while (more) {
+      more = find.FindNextFile();
+      if (!find.IsDirectory()) DeleteFile(find.GetFilePath());
+    }
+  }
+  void TearDown() override { CStockManager::FreeStock(); }
+
+  static std::vector<char> ReadFile(const CString& path) {
+    CFile f;
+    if (!f.Open(path, CFile::modeRead | CFile::typeBinary)) return {};
+    std::vector<char> data((size_t)f.GetLength());
+    if (!data.empty()) f.Read(data.data(), (UINT)data.size());
+    return data;
+  }
+  static void WriteFile(const CString& path, const std::vector<char>& data) {
+    CFile f(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    if (!data.empty()) f.Write(data.data(), (UINT)data.size());
+  }
+};
+
+const std::vector<Instrument> kShanghai = {
+    {0x1101, "600000", "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0", 1050},
+    {0x1101, "600028", "\xD6\xD0\xB9\xFA\xCA\xAF\xBB\xAF", 620},
+    {0x1101, "600036", "\xD5\xD0\xC9\xCC\xD2\xF8\xD0\xD0", 3512},
+};
+
+TEST_F(MarketTest, MarketFileRoundTrip) {
+  CKqBourseInfo* market = AddMarket(0x1100, 20240105, {{0x1101, "A"}}, kShanghai);
+  ASSERT_NE(market, nullptr);
+  ASSERT_EQ(CStockManager::SaveStockToFile(market), 1);
+  const CString path = market->GetInitFileName("int");
+  EXPECT_EQ(ReadFile(path).size(), (size_t)kMarketFileHeader + 3 * 52);
+  CStockManager::FreeStock();
+
+  for (int stored = 0; stored < 2; ++stored) {
+    CStockManager::FreeStock();
+    auto* back = new CKqBourseInfo(0x1100);
+    ASSERT_EQ(CKqBourseInfo::AddBourseInfo(back), 1);
+    ASSERT_EQ(stored ? back->ReadStockByFile2() : back->ReadStockByFile(), 1);
+    EXPECT_EQ(back->m_date, 20240105u);
+    EXPECT_EQ(back->m_types[0].m_priceUnit, 100);
+    ASSERT_EQ(back->GetStockCount(), 3);
+    EXPECT_EQ(back->GetAt(2)->GetCode(), "600036");
+    EXPECT_EQ(back->GetAt(2)->GetName(), kShanghai[2].name);
+    EXPECT_EQ(back->GetAt(2)->m_prevClose, 3512);
+    EXPECT_EQ(back->GetAt(2)->m_fiveDayVolume, 1000u);
+    EXPECT_EQ(back->Find("600028", 0, 1), 1);
+  }
+}
+
+TEST_F(MarketTest, BlockMarketKeepsBlockNames) {
+  auto* blocks = new CKqBourseInfo((short)kMarketBlock);
+  ASSERT_EQ(CKqBourseInfo::AddBourseInfo(blocks), 1);
+  CStringArray names;
+  for (const char* n : {"one", "two", "three", "four", "a block whose name is long"}) names.Add(n);
+  ASSERT_EQ(blocks->LoadBlock(names), 1);
+  EXPECT_EQ(blocks->GetAt(4)->GetCode(), "BK0005") << "unlisted names number themselves";
+  ASSERT_EQ(blocks->SaveStockToFile(), 1);
+  EXPECT_EQ(ReadFile(blocks->GetInitFileName("int")).size(), (size_t)kMarketFileHeader + 5 * 84);
+  CStockManager::FreeStock();
+  auto* back = new CKqBourseInfo((short)kMarketBlock);
+  CKqBourseInfo::AddBourseInfo(back);
+  ASSERT_EQ(back->ReadStockByFile2(), 1);
+  ASSERT_EQ(back->GetStockCount(), 5);
+  EXPECT_EQ(back->GetAt(4)->GetName(), "a block whose name is long");
+  EXPECT_NE(dynamic_cast<StockUserBlock*>(back->GetAt(4)), nullptr);
+  EXPECT_EQ(CStockManager::GetBlockUserInfo("bk0002", 1)->GetName(), "two");
+}
+
+TEST_F(MarketTest, BadMarketFileIsRefusedAndLeftAsItWas) {
+  CKqBourseInfo* market = AddMarket(0x1100, 20240105, {{0x1101, "A"}}, kShanghai);
+  ASSERT_EQ(market->SaveStockToFile(), 1);
+  const CString path = market->GetInitFileName("int");
+  const std::vector<char> good = ReadFile(path);
+
+  std::vector<char> wrongVersion = good;
+  wrongVersion[0] = 0x01;
+  std::vector<char> manyRecords = good;
+  manyRecords[4 + sizeof(BourseInfo)] = 4;  // claims a record that is not there
+  const std::vector<std::vector<char>> cases = {
+      {},
+      std::vector<char>(good.begin(), good.begin() + 8),
+      std::vector<char>(good.begin(), good.begin() + 100),
+      std::vector<char>(good.begin(), good.end() - 1),
+      wrongVersion,
+      manyRecords,
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    WriteFile(path, cases[i]);
+    EXPECT_EQ(market->ReadStockByFile(), 0) << "case " << i;
+    EXPECT_EQ(market->ReadStockByFile2(), 0) << "case " << i;
+    EXPECT_EQ(ReadFile(path), cases[i]) << "file kept, case " << i;
+    EXPECT_EQ(market->GetStockCount(), 3) << "loaded data kept, case " << i;
+    EXPECT_EQ(market->m_date, 20240105u);
+    EXPECT_EQ(market->Find("600036", 0, 1), 2);
+  }
+  DeleteFile(path);
+  EXPECT_EQ(market->ReadStockByFile(), 0);
+}
+
+TEST_F(MarketTest, FindByCodeAndInitials) {
+  CKqBourseInfo* market = AddMarket(0x1100, 20240105, {{0x1101, "A"}}, kShanghai);
+  ASSERT_NE(market, nullptr);
+  const struct {
+    const char* text;
+    int flags;
+    short index;
+  } cases[] = {
+      {"600028", 1, 1}, {"600028  ", 1, 1}, {"ZGSH", 4, 1}, {"zgsh", 4, 1}, {"zgsh", 5, 1},
+      {"ZGSH", 0, -1},  {"600028", 4, -1},  {"", 1, -1},    {"999999", 1, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(market->Find(c.text, 0, c.flags), c.index) << c.text << " " << c.flags;
+  EXPECT_EQ(market->Find(nullptr, 0, 1), -1);
+  const StockUserInfo* rec = CStockManager::GetStockUserInfo("zgsh", 0, 4, 0);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->GetCode(), "600028");
+
+  EXPECT_EQ(market->AllocStock(65536), nullptr);
+  ASSERT_NE(market->AllocStock(65537), nullptr);
+  EXPECT_EQ(market->GetStockCount(), 1);
+}
+
+TEST_F(MarketTest, ReloadKeepsRecordObjects) {
+  CKqBourseInfo* market = AddMarket(0x1100, 20240105, {{0x1101, "A"}}, kShanghai);
+  const StockUserInfo* before = CStockManager::GetStockUserInfo("600036", 0x1101, 1, 0);
+  std::vector<Instrument> again = kShanghai;
+  again[2].prevClose = 4000;
+  ASSERT_EQ(AddMarket(0x1100, 20240108, {{0x1101, "A"}}, again), market);
+  const StockUserInfo* after = CStockManager::GetStockUserInfo("600036", 0x1101, 1, 0);
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(after->m_prevClose, 4000);
+}
+
+TEST_F(MarketTest, DayPositions) {
+  ASSERT_NE(AddMarket(0x1200, 20240105, {{0x1201, "A"}}, {{0x1201, "000001", "x"}}), nullptr);
+  const short t = 0x1201;
+  const struct {
+    int hhmm;
+    long pos;
+  } times[] = {{930, 0}, {1000, 30}, {1130, 120}, {1200, 0}, {1300, 120}, {1301, 121}, {1500, 240}, {1501, 0}};
+  for (const auto& c : times) EXPECT_EQ(CKqBourseInfo::GetPosByTime(t, c.hhmm), c.pos) << c.hhmm;
+  EXPECT_TRUE(CKqBourseInfo::IsLastOfSession(t, 120));
+  EXPECT_TRUE(CKqBourseInfo::IsLastOfSession(t, 240));
+  EXPECT_FALSE(CKqBourseInfo::IsLastOfSession(t, 119));
+
+  const struct {
+    int pos, clamp, nextOpen, result, hhmm;
+  } timers[] = {{0, 0, 0, 1, 930},   {120, 0, 1, 1, 1300}, {120, 0, 0, 2, 1130},
+                {121, 0, 0, 1, 1301}, {240, 0, 0, 1, 1500}, {235, 1, 0, 1, 1459}};
+  for (const auto& c : timers) {
+    CTime tm;
+    EXPECT_EQ(CKqBourseInfo::GetTimer(tm, t, c.pos, c.clamp, c.nextOpen), c.result) << c.pos;
+    EXPECT_EQ(tm.GetHour() * 100 + tm.GetMinute(), c.hhmm) << c.pos;
+    EXPECT_EQ(tm.GetDay(), 5);
+  }
+  EXPECT_EQ(CKqBourseInfo::GetTimeByPos(t, 30), 1000);
+  CTime tm;
+  EXPECT_EQ(CKqBourseInfo::GetTimer(tm, 0x3001, 0, 0, 0), 0) << "no such market";
+  EXPECT_EQ(CKqBourseInfo::GetTimeByPos(0x3001, 0), -1);
+}
+
+TEST_F(MarketTest, NightSessionCrossingMidnight) {
+  Kind night{0x4101, "F", 1, {{1260, 1440}, {0, 150}, {540, 615}}};
+  ASSERT_NE(AddMarket(0x4100, 20241231, {night}, {{0x4101, "AU2501", "au"}}), nullptr);
+  const short t = 0x4101;
+  EXPECT_EQ(CKqBourseInfo::GetPosByTime(t, 2100), 0);
+  EXPECT_EQ(CKqBourseInfo::GetPosByTime(t, 2400), 180);
+  EXPECT_EQ(CKqBourseInfo::GetPosByTime(t, 0), 180);
+  EXPECT_EQ(CKqBourseInfo::GetPosByTime(t, 2500), 221) << "2500 reduces to 00:41";
+  EXPECT_EQ(CKqBourseInfo::GetPosByTime(t, 900), 330);
+
+  const struct {
+    int pos, result, year, month, day, hhmm;
+  } cases[] = {
+      {0, 1, 2024, 12, 31, 2100},
+      {179, 1, 2024, 12, 31, 2359},
+      {180, 1, 2025, 1, 1, 0},     // close 1440 followed by open 0 is not a period end
+      {200, 1, 2025, 1, 1, 20},    // after midnight: the next calendar day
+      {330, 2, 2025, 1, 1, 230},   // end of the night session
+      {331, 1, 2025, 1, 1, 901},
+  };
+  for (const auto& c : cases) {
+    CTime tm;
+    EXPECT_EQ(CKqBourseInfo::GetTimer(tm, t, c.pos, 0, 0), c.result) << c.pos;
+    EXPECT_EQ(tm.GetYear(), c.year) << c.pos;
+    EXPECT_EQ(tm.GetMonth(), c.month) << c.pos;
+    EXPECT_EQ(tm.GetDay(), c.day) << c.pos;
+    EXPECT_EQ(tm.GetHour() * 100 + tm.GetMinute(), c.hhmm) << c.pos;
+  }
+  CTime tm;
+  ASSERT_EQ(CKqBourseInfo::GetTimer(tm, t, 330, 0, 1), 1);
+  EXPECT_EQ(tm.GetHour() * 100 + tm.GetMinute(), 900);
+  EXPECT_EQ(tm.GetDay(), 1);
+
+  const StockType* kind = CStockManager::GetStockType(t);
+  int nextDay = -1;
+  EXPECT_EQ(CStockManager::ZetGetLongTime(200, nextDay, kind), 20);
+  EXPECT_EQ(nextDay, 1);
+  EXPECT_EQ(CStockManager::ZetGetLongTime(10, nextDay, kind), 1270);
+  EXPECT_EQ(nextDay, 0);
+  EXPECT_EQ(CStockManager::ZetConvertToday(kind, 10, 20241231), 20241231);
+  EXPECT_EQ(CStockManager::ZetConvertToday(kind, 200, 20241231), 20250101);
+  EXPECT_EQ(CStockManager::ZetConvertToday(kind, 340, 20240228), 20240229);
+}
+
+TEST_F(MarketTest, InitDataFileLoadsMarketFilesOnly) {
+  CKqBourseInfo* market = AddMarket(0x1200, 20240105, {{0x1201, "A"}}, {{0x1201, "000001", "x"}});
+  ASSERT_EQ(market->SaveStockToFile(), 1);
+  const CString folder = CKqFilePath::GetPath(19);
+  WriteFile(folder + "0.int", std::vector<char>(64, 'x'));
+  CreateDirectory(folder + "4352.int", nullptr);
+  CStockManager::FreeStock();
+  EXPECT_EQ(CStockManager::InitDataFile(""), 0);
+  EXPECT_EQ(CKqBourseInfo::GetMap()->GetCount(), 1);
+  ASSERT_NE(CStockManager::GetStockUserInfo("000001", 0x1201, 1, 0), nullptr);
+  EXPECT_EQ(CKqBourseInfo::GetMarketByID(0x1100), nullptr);
+  RemoveDirectory(folder + "4352.int");
+  DeleteFile(folder + "0.int");
+}
+
+TEST_F(MarketTest, ServerDescriptionsAreChecked) {
+  std::vector<Kind> sixty;
+  for (int i = 0; i < 60; ++i) sixty.push_back({(short)(0x1201 + (i % 15)), "k"});
+  EXPECT_EQ(AddMarket(0x1200, 20240105, sixty, {{0x1201, "000001", "x"}}), nullptr);
+  EXPECT_EQ(AddMarket(0x1200, 0, {{0x1201, "A"}}, {{0x1201, "000001", "x"}}), nullptr) << "no date";
+  EXPECT_EQ(AddMarket(0x1200, 20240105, {{0x1201, "A"}}, {}), nullptr) << "no instruments";
+  EXPECT_EQ(CStockManager::AddMarketData(nullptr, 10, nullptr, nullptr, 1), 0);
+  std::vector<char> zero = sysbench_test::MarketData(0, 20240105, {{0x0001, "A"}}, {{0x0001, "1", "x"}});
+  EXPECT_EQ(CStockManager::AddMarketData(reinterpret_cast<OneMarketData*>(zero.data()), 10, nullptr, nullptr, 1), 0);
+}
+
+TEST_F(MarketTest, AggregateAndFundKinds) {
+  CKqBourseInfo* sh = AddMarket(0x1100, 20240105, {{0x1100, "I"}, {0x1101, "A"}},
+                                {{0x1100, "000001", "i"},
+                                 {0x1101, "500001", "f1"},
+                                 {0x1101, "500002", "f2"},
+                                 {0x1101, "600000", "a"},
+                                 {0x1101, "500003", "f3"}});
+  ASSERT_NE(sh, nullptr);
+  EXPECT_EQ(AddOtherClass(0x1100), 1);
+  ASSERT_EQ(sh->m_typeCount, 3);
+  EXPECT_EQ(sh->m_types[2].m_typeCode, 0x1104);
+  EXPECT_EQ(sh->m_types[2].m_begin, 1);
+  EXPECT_EQ(sh->m_types[2].m_total, 2) << "the scan stops after the run of funds";
+  EXPECT_EQ(CStockManager::GetStockUserInfo("500002", 0x1100, 1, 0)->m_stockCode.m_marketType, 0x1104);
+  EXPECT_EQ(AddOtherClass(0x1140), 1);
+  EXPECT_EQ(sh->m_types[30].m_typeCode, 0x1140);
+  EXPECT_EQ(sh->m_menuIds[35], 26622 + 75);
+  EXPECT_EQ(AddOtherClass(0x1200), 0) << "no such market";
+
+  CKqBourseInfo::InitMenuIDByMarket(0x1000);
+  EXPECT_EQ(sh->m_menuIds[0], 26622);
+  EXPECT_EQ(sh->m_menuIds[1], 26623);
+  EXPECT_EQ(CKqBourseInfo::GetIndexByMarket(sh, 0x1101), 26623);
+  EXPECT_EQ(CKqBourseInfo::GetMarketByIndex(26623), 0x1101);
+  EXPECT_EQ(CKqBourseInfo::GetMarketByIndex(1), -1);
+}
+
+}  // namespace
