@@ -264,6 +264,7 @@ class CExSession : public CSession {
   DWORD m_bWouldBlock = 0;
   int64_t m_tWouldBlock = 0;
   int64_t m_tKeepAlive = 0;
+  int64_t m_tSendProgress = 0;  // the last chunk that went out
   BYTE m_cKeepAliveKind = 0;
   DWORD m_bCookieSent = 0;
   DWORD m_dwParseState = COMM_PARSE_SEEK;
@@ -284,4 +285,5 @@ class CExSession : public CSession {
   bool GrowBody(DWORD dwNeeded);
   void FreeBody();
   void ResumeSkippedRead();
+  bool DropStalledQueue();
 };

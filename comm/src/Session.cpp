@@ -412,7 +412,23 @@ int CExSession::OnLoginAnswer(const BYTE* pData, int nCount) {
 
 int CExSession::Send(const void* pData, int nLength, int nFlags) { return SendFrame(pData, nLength, nFlags); }
 
+// A flush that waits for a write notification that never comes (the peer stopped
+// reading while the socket still had a little room) is as blocked as a failed send; the
+// same 20 seconds apply, counted from the last chunk that went out.
+bool CExSession::DropStalledQueue() {
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_lockQueue);
+    if (!m_bSending || m_queue.empty() || NowSeconds() - m_tSendProgress <= 20) return false;
+    m_queue.clear();
+    m_bSending = 0;
+    m_bDeferredClose = 1;
+  }
+  RunDeferredClose();
+  return true;
+}
+
 int CExSession::SendFrame(const void* pData, int nLength, int nFlags) {
+  if (DropStalledQueue()) return 0;
   if (!pData && nLength == -1) {
     std::lock_guard<std::recursive_mutex> lock(m_lockQueue);
     if (!m_queue.empty()) return 1;
@@ -468,6 +484,7 @@ int CExSession::SendFrame(const void* pData, int nLength, int nFlags) {
   DWORD dwItemLength = item.dwLength;
   {
     std::lock_guard<std::recursive_mutex> lock(m_lockQueue);
+    if (m_queue.empty()) m_tSendProgress = NowSeconds();
     m_queue.push_back(std::move(item));
     pItemBytes = m_queue.back().data.data();
     bFlushRunning = m_bSending != 0;
@@ -518,6 +535,7 @@ void CExSession::OnSendData() {
       }
     } else {
       m_bWouldBlock = 0;
+      m_tSendProgress = NowSeconds();
       item.dwSent += (DWORD)nSent;
       CommNotifyData rec{};
       rec.m_dwSize = COMM_RECORD_DATA;

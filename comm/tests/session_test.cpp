@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <kr/clock.h>
+
 #include "QuotePeer.h"
 #include "comm_test_support.h"
 
@@ -243,4 +245,65 @@ TEST_F(Sessions, RefusedConnectionAndTestMode) {
     EXPECT_EQ(closed[0].serverType, 264u);
     EXPECT_FALSE(s.IsConnect());
   }
+}
+
+TEST_F(Sessions, ConnectionTestAndRawMode) {
+  // A connection test closes as soon as the TCP connection stands.
+  {
+    ClientWindow client;
+    CSession s(client.hwnd(), commtest::NotifyMessage());
+    ASSERT_NE(s.Connect("127.0.0.1", peer.Port(), "", "", COMM_OPT_CONNECTTEST, nullptr, 258, nullptr), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }));
+    EXPECT_EQ(client.Of(COMM_EVENT_CLOSED)[0].sub, 0u);
+    EXPECT_TRUE(client.Of(COMM_EVENT_READY).empty());
+    EXPECT_EQ(s.GetState(), (int)COMM_STATE_CLOSED);
+  }
+  // Raw mode is ready at once, sends the initial data unframed and signals the client
+  // without a record.
+  ClientWindow client;
+  int signals = 0;
+  client.onRecord = nullptr;
+  CSession s(client.hwnd(), commtest::NotifyMessage());
+  s.SetInitialData("HELLO", 5);
+  ASSERT_NE(s.Connect("127.0.0.1", peer.Port(), "", "", COMM_OPT_RAW | COMM_OPT_INITDATA, nullptr, 267, nullptr),
+            nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return s.GetState() == (int)COMM_STATE_READY; }));
+  ASSERT_TRUE(PumpUntil([&] { return peer.BytesReceived() == 5; }));
+  EXPECT_EQ(peer.RawReceived(), "HELLO");
+  for (auto& r : client.records) signals += r.event == COMM_EVENT_READY;
+  EXPECT_EQ(signals, 0);
+  EXPECT_TRUE(s.IsConnect());
+}
+
+// A peer that stops reading: a send that makes no progress is tolerated for 20 seconds,
+// then the queue is dropped and the session closes.
+TEST_F(Sessions, SendBlockedForMoreThanTwentySecondsCloses) {
+  peer.SetGreeting(LoginAnswer(false));
+  ClientWindow client;
+  auto s = ConnectReady(client, COMM_OPT_NOCOMPRESS);
+  kr::ManualClock clock;
+  kr::SetProcessClock(&clock);
+  peer.SetStall(true);
+  std::string block = Payload(0x0700, 1 << 20, 5);
+  for (int i = 0; i < 32; ++i) s->Send(block.data(), (int)block.size());
+  // Wait until the socket takes no more.
+  size_t last = 0;
+  for (int quiet = 0; quiet < 100;) {
+    PumpFor(5);
+    size_t now = client.Of(COMM_EVENT_SEND, COMM_PART_PROGRESS).size();
+    quiet = now == last ? quiet + 1 : 0;
+    last = now;
+  }
+  clock.Advance(15000);
+  EXPECT_EQ(s->Send("ping", 4), 1);
+  PumpFor(20);
+  EXPECT_TRUE(client.Of(COMM_EVENT_CLOSED).empty()) << "within 20 seconds the block is tolerated";
+  clock.Advance(6000);
+  EXPECT_EQ(s->Send("ping", 4), 0);
+  ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }, 5000));
+  kr::SetProcessClock(nullptr);
+  EXPECT_EQ(client.Of(COMM_EVENT_CLOSED)[0].sub, 0u);
+  EXPECT_EQ(s->GetState(), (int)COMM_STATE_CLOSED);
+  EXPECT_EQ(static_cast<CExSession*>(s->GetWorkingSession())->QueuedItems(), 0u);
+  peer.SetStall(false);
 }
