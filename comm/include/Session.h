@@ -52,10 +52,11 @@ constexpr int COMM_READ_SIZE = 10240;
 // The protocol's own ceiling: a length at or above it never is a frame.
 constexpr DWORD COMM_PROTOCOL_MAX_FRAME = 104857600;
 
-// Bounds on what a peer can make the session allocate. A frame longer than the frame
-// limit, or a compressed payload that states a raw length above the inflation limit,
-// ends the connection with a failure record. The frame limit never goes beyond the
-// protocol's ceiling.
+// Bounds on what a peer can make the session allocate. A frame whose length is negative
+// or above the frame limit, or a compressed payload that states a raw length above the
+// inflation limit, ends the connection with a failure record (event 2, sub-kind 1)
+// before anything of that size is allocated. The frame limit never goes beyond the
+// protocol's ceiling; the settings may raise both.
 struct CommLimits {
   DWORD dwMaxFrame = 16u << 20;
   DWORD dwMaxInflate = 64u << 20;
