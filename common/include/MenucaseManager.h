@@ -25,17 +25,7 @@ class CMenucaseManager {
   // 1 when the resource was loaded and attached; 0 without a library, for a null object,
   // an object that holds one already, or a missing resource.
   int LoadBmpFromRes(CBitmap* pBitmap, UINT nID);
-  template <class Menu>
-  int LoadMenuFromRes(Menu* pMenu, UINT nID) {
-    if (!pMenu || pMenu->m_hMenu) return 0;
-    HMENU h = LoadMenuHandle(nID);
-    if (!h) return 0;
-    if (!pMenu->Attach(h)) {
-      ::DestroyMenu(h);
-      return 0;
-    }
-    return 1;
-  }
+  int LoadMenuFromRes(CMenu* pMenu, UINT nID);
   // The string of the id, at most 255 characters; 1 when one of at least one character
   // was loaded. Without a library the string is left as it was.
   int LoadStringFromRes(CString& str, UINT nID);

@@ -67,6 +67,17 @@ int CMenucaseManager::LoadBmpFromRes(CBitmap* pBitmap, UINT nID) {
   return pBitmap->Attach(h) ? 1 : 0;
 }
 
+int CMenucaseManager::LoadMenuFromRes(CMenu* pMenu, UINT nID) {
+  if (!pMenu || pMenu->m_hMenu) return 0;
+  HMENU h = LoadMenuHandle(nID);
+  if (!h) return 0;
+  if (!pMenu->Attach(h)) {
+    ::DestroyMenu(h);
+    return 0;
+  }
+  return 1;
+}
+
 HMENU CMenucaseManager::LoadMenuHandle(UINT nID) {
   if (!m_hResource) return NULL;
   return ::LoadMenuA(m_hResource, MAKEINTRESOURCE(nID & 0xFFFF));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
 
 #include "InfoPlugin.h"
 #include "KqTools.h"
@@ -9,6 +10,9 @@
 #include "kr_test_support.h"
 
 namespace {
+
+static_assert(!std::is_copy_constructible_v<CZetZipApi> && !std::is_copy_constructible_v<CKqDLLInterface>,
+              "a copy would free the library a second time");
 
 // The probe library placed in the program folder under a Windows library's name.
 void PlaceProbeAs(const std::string& windowsName) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 
 #include "KqTools.h"
 #include "MenucaseManager.h"
@@ -12,14 +13,8 @@
 
 namespace {
 
-// What the manager needs of a menu object: the handle it holds and Attach.
-struct MenuHolder {
-  HMENU m_hMenu = nullptr;
-  BOOL Attach(HMENU h) {
-    m_hMenu = h;
-    return h != nullptr;
-  }
-};
+static_assert(!std::is_copy_constructible_v<CMenucaseManager> && !std::is_copy_assignable_v<CMenucaseManager>,
+              "a copy would release the library a second time");
 
 // A copy of the test's resource library in the program folder under its own name.
 CString PlaceProbe(const std::string& name) {
@@ -45,7 +40,7 @@ TEST(MenucaseManager, LoadsTheLibraryAndHandsOutItsResources) {
   EXPECT_EQ(m.LoadStringFromRes(s, 9), 0);
   EXPECT_TRUE(s.IsEmpty());
 
-  MenuHolder menu;
+  CMenu menu;
   EXPECT_EQ(m.LoadMenuFromRes(&menu, 300), 1);
   ASSERT_NE(menu.m_hMenu, nullptr);
   HMENU popup = GetSubMenu(menu.m_hMenu, 0);
@@ -54,10 +49,9 @@ TEST(MenucaseManager, LoadsTheLibraryAndHandsOutItsResources) {
   HMENU held = menu.m_hMenu;
   EXPECT_EQ(m.LoadMenuFromRes(&menu, 300), 0);
   EXPECT_EQ(menu.m_hMenu, held);
-  MenuHolder none;
+  CMenu none;
   EXPECT_EQ(m.LoadMenuFromRes(&none, 301), 0);
   EXPECT_EQ(none.m_hMenu, nullptr);
-  DestroyMenu(held);
 
   CBitmap bmp;
   EXPECT_EQ(m.LoadBmpFromRes(&bmp, 400), 1);
