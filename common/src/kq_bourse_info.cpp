@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -280,18 +281,37 @@ short CKqBourseInfo::Find(const char* text, short, int flags) {
   } else {
     return -1;
   }
-  CString s = CString(text).Left(cut);
-  CString tries[4];
-  tries[0] = s;
-  tries[0].MakeLower();
-  tries[1] = tries[0];
-  tries[1].TrimRight();
-  tries[2] = s;
-  tries[2].MakeUpper();
-  tries[3] = tries[2];
-  tries[3].TrimRight();
-  for (const CString& t : tries) {
-    if (const CKqStockPosition* cell = index->GetStockByMap(t)) return (short)cell->m_lPosition;
+  // Keys are stored lower case, so the first form nearly always answers; the others are
+  // built only when it does not.
+  char buf[33];
+  int n = 0;
+  while (n < cut && text[n] != '\0') {
+    buf[n] = text[n];
+    ++n;
+  }
+  buf[n] = '\0';
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < n; ++i) {
+      const unsigned char c = (unsigned char)buf[i];
+      if (c >= 0x80 && i + 1 < n) {
+        ++i;  // the second byte of a GBK character is never a letter to fold
+        continue;
+      }
+      buf[i] = (char)(pass == 0 ? tolower(c) : toupper(c));
+    }
+    if (const CKqStockPosition* cell = index->GetStockByMap((const char*)buf)) return (short)cell->m_lPosition;
+    int trimmed = n;
+    while (trimmed > 0 && (buf[trimmed - 1] == ' ' || buf[trimmed - 1] == '\t' || buf[trimmed - 1] == '\r' ||
+                           buf[trimmed - 1] == '\n')) {
+      --trimmed;
+    }
+    if (trimmed != n) {
+      const char saved = buf[trimmed];
+      buf[trimmed] = '\0';
+      const CKqStockPosition* cell = index->GetStockByMap((const char*)buf);
+      buf[trimmed] = saved;
+      if (cell != nullptr) return (short)cell->m_lPosition;
+    }
   }
   return -1;
 }

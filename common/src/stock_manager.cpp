@@ -181,12 +181,21 @@ void CStockManager::FreeStock() {
 
 // ---- Finding records ----
 
-const StockUserInfo* CStockManager::FindStockUserInfo(CKqBourseInfo*& out, const char* code, short type, int flags,
-                                                      int* index) {
+namespace {
+
+// The first market that passes the filter and lists the text; the registry's order
+// decides between several.
+template <class Filter>
+const StockUserInfo* FindInMarkets(CKqBourseInfo*& out, const char* code, short type, int flags, int* index,
+                                   Filter accept) {
   out = nullptr;
   if (index) *index = -1;
-  for (CKqBourseInfo* m : AllMarkets()) {
-    if (type != 0 && MarketId(m->GetMarketId()) != MarketId(type)) continue;
+  POSITION pos = CKqBourseInfo::m_mapMarket.GetStartPosition();
+  while (pos != nullptr) {
+    long id = 0;
+    CKqBourseInfo* m = nullptr;
+    CKqBourseInfo::m_mapMarket.GetNextAssoc(pos, id, m);
+    if (m == nullptr || !accept(m)) continue;
     short i = m->Find(code, type, flags);
     if (i >= 0) {
       out = m;
@@ -197,20 +206,20 @@ const StockUserInfo* CStockManager::FindStockUserInfo(CKqBourseInfo*& out, const
   return nullptr;
 }
 
+}  // namespace
+
+const StockUserInfo* CStockManager::FindStockUserInfo(CKqBourseInfo*& out, const char* code, short type, int flags,
+                                                      int* index) {
+  return FindInMarkets(out, code, type, flags, index, [type](CKqBourseInfo* m) {
+    return type == 0 || MarketId(m->GetMarketId()) == MarketId(type);
+  });
+}
+
 const StockUserInfo* CStockManager::FindStockUserInfoEx(CKqBourseInfo*& out, const char* code, short type,
                                                         int flags, int* index) {
-  out = nullptr;
-  if (index) *index = -1;
-  for (CKqBourseInfo* m : AllMarkets()) {
-    if (m->GetMarketId() == (short)kMarketBlock || m->GetMarketId() == (short)kMarketEmpty) continue;
-    short i = m->Find(code, type, flags);
-    if (i >= 0) {
-      out = m;
-      if (index) *index = i;
-      return m->GetAt(i);
-    }
-  }
-  return nullptr;
+  return FindInMarkets(out, code, type, flags, index, [](CKqBourseInfo* m) {
+    return m->GetMarketId() != (short)kMarketBlock && m->GetMarketId() != (short)kMarketEmpty;
+  });
 }
 
 const StockUserInfo* CStockManager::GetStockUserInfo(const char* code, short type, int flags, int useDefault) {

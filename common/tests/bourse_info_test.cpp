@@ -119,6 +119,12 @@ TEST_F(MarketTest, BadMarketFileIsRefusedAndLeftAsItWas) {
   }
   DeleteFile(path);
   EXPECT_EQ(market->ReadStockByFile(), 0);
+
+  ASSERT_EQ(market->SaveStockToFile(), 1);
+  EXPECT_EQ(CKqBourseInfo::DelBourseInfo(0x1101), 1);
+  EXPECT_TRUE(ReadFile(path).empty()) << "the market file goes with the market";
+  EXPECT_EQ(CKqBourseInfo::GetMarketByID(0x1100), nullptr);
+  EXPECT_EQ(CKqBourseInfo::DelBourseInfo(0x1101), 0);
 }
 
 TEST_F(MarketTest, FindByCodeAndInitials) {

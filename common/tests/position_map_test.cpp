@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
+#include "KqBourseInfo.h"
 #include "MarketRecords.h"
 #include "PositionMap.h"
+#include "StockManager.h"
+
+// Objects that own maps of cells cannot be copied: a copy sharing the map would free it
+// twice.
+static_assert(!std::is_copy_constructible_v<CKqStockPosMap> && !std::is_copy_assignable_v<CKqStockPosMap>);
+static_assert(!std::is_copy_constructible_v<CKqStockPosArray> && !std::is_copy_assignable_v<CKqStockPosArray>);
+static_assert(!std::is_copy_constructible_v<CStockManager> && !std::is_copy_constructible_v<CKqBourseInfo>);
 
 namespace {
 
