@@ -258,6 +258,42 @@ TEST_F(MarketTest, ServerDescriptionsAreChecked) {
   EXPECT_EQ(CStockManager::AddMarketData(reinterpret_cast<OneMarketData*>(zero.data()), 10, nullptr, nullptr, 1), 0);
 }
 
+TEST_F(MarketTest, RegistryQueriesAndMinuteFile) {
+  CStockManager::InitMarketInfo();
+  AddMarket(0x1200, 20240105, {{0x1201, "A"}}, {{0x1201, "000001", "a"}, {0x1201, "000002", "b"}});
+  CKqBourseInfo* sh = AddMarket(0x1100, 20240105, {{0x1101, "A"}}, kShanghai);
+  AddMarket(0x4100, 20240105, {{0x4101, "F"}}, {{0x4101, "AU", "au"}});
+  auto* blocks = new CKqBourseInfo((short)kMarketBlock);
+  CKqBourseInfo::AddBourseInfo(blocks);
+  CStringArray names;
+  names.Add("b1");
+  blocks->LoadBlock(names);
+
+  EXPECT_EQ(CKqBourseInfo::GetAllStock(nullptr, 0), 6) << "blocks and the empty market are not instruments";
+  EXPECT_EQ(CKqBourseInfo::GetAllStock(nullptr, 0x1000), 5);
+  CArray<StockUserInfo*, StockUserInfo*> all;
+  EXPECT_EQ(CKqBourseInfo::GetAllStock(&all, 0x4000), 1);
+  CUIntArray ids;
+  ASSERT_EQ(CKqBourseInfo::GetMarketArray(0x1000, ids), 3);
+  EXPECT_EQ(ids[0], 0x1100u);
+  EXPECT_EQ(ids[1], 0x1200u);
+  EXPECT_EQ(ids[2], (UINT)kMarketBlock);
+  EXPECT_TRUE(IsSupportQH());
+
+  const CString fen = sh->GetFileName("fen");
+  auto writeFen = [&](int32_t date) {
+    const int32_t head[4] = {12344321, date, 0, 0};
+    WriteFile(fen, std::vector<char>((const char*)head, (const char*)head + sizeof(head)));
+  };
+  writeFen(20240105);
+  EXPECT_EQ(sh->CheckFileName(), 1);
+  EXPECT_FALSE(ReadFile(fen).empty()) << "the day's minute file stays";
+  writeFen(20240104);
+  sh->CheckFileName();
+  CFileStatus st;
+  EXPECT_FALSE(CFile::GetStatus(fen, st)) << "another day's minute file goes";
+}
+
 TEST_F(MarketTest, AggregateAndFundKinds) {
   CKqBourseInfo* sh = AddMarket(0x1100, 20240105, {{0x1100, "I"}, {0x1101, "A"}},
                                 {{0x1100, "000001", "i"},
