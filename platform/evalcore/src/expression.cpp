@@ -1,10 +1,12 @@
 // The formula objects over the engine core.
 #include <evalcore/expression.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 using namespace kr::eval;
 
@@ -118,6 +120,48 @@ void CKqDataSource::EmptyData() {
   m_bars = Bars();
   m_bars.period = period;
   Touch(false);
+}
+
+namespace {
+std::mutex g_selectLock;
+std::map<std::string, std::vector<KqSelectStockPoint>> g_selectPoints;
+
+// The key of a CodeInfo: its market word and the code up to the first NUL.
+std::string SelectKey(const CodeInfo* code) {
+  const auto* b = reinterpret_cast<const unsigned char*>(code);
+  std::string key(reinterpret_cast<const char*>(b), 2);
+  for (int i = 2; i < 8 && b[i] != 0; ++i) key += static_cast<char>(b[i]);
+  return key;
+}
+}  // namespace
+
+void CKqDataSource::AddSeleckStockPoint(const CodeInfo* code, long date, const char* condition) {
+  if (!code) return;
+  KqSelectStockPoint p;
+  p.m_lDate = date;
+  p.m_strCondition = condition ? condition : "";
+  std::lock_guard<std::mutex> lock(g_selectLock);
+  auto& list = g_selectPoints[SelectKey(code)];
+  auto at = std::lower_bound(list.begin(), list.end(), date,
+                             [](const KqSelectStockPoint& a, long d) { return a.m_lDate < d; });
+  for (auto it = at; it != list.end() && it->m_lDate == date; ++it)
+    if (it->m_strCondition == p.m_strCondition) return;  // a rerun finds the same point again
+  while (at != list.end() && at->m_lDate == date) ++at;
+  list.insert(at, p);
+}
+
+void CKqDataSource::RemoveAllSeleckStockPoints() {
+  std::lock_guard<std::mutex> lock(g_selectLock);
+  g_selectPoints.clear();
+}
+
+const std::vector<KqSelectStockPoint>* CKqDataSource::SetSeleckStockData(const CodeInfo* code) {
+  m_aySelect.clear();
+  if (!code) return nullptr;
+  std::lock_guard<std::mutex> lock(g_selectLock);
+  auto it = g_selectPoints.find(SelectKey(code));
+  if (it != g_selectPoints.end()) m_aySelect = it->second;
+  return &m_aySelect;
 }
 
 ZetDrawData CKqDataSource::CAPITAL() const {
@@ -427,6 +471,8 @@ void CExpression::SetMessageSender(MessageSender sender) {
   std::lock_guard lk(g_wndMutex);
   g_sender = sender;
 }
+
+CExpression::MessageSender CExpression::GetMessageSender() { return g_sender; }
 
 CExpression::CExpression(CMapVariabile* externExpression, CMapVariabile* externVariabile,
                          CMapVariabile* externFunction)

@@ -51,6 +51,21 @@ void KqCurKeyInfo::Copy(WORD market, const char* code) {
   if (code) std::strncpy(m_szText, code, 6);
 }
 
+void KqShowKeyboardInfo::SetCode(const char* code) {
+  std::memset(m_szCode, 0, sizeof m_szCode);
+  if (code) std::strncpy(m_szCode, code, sizeof m_szCode - 1);
+}
+
+void KqShowKeyboardInfo::SetMarketClass(WORD market) {
+  switch (market & 0xF000) {
+    case 0x1000: m_wStock = 0x1000; break;
+    case 0x2000: m_wHongKong = 0x2000; break;
+    case 0x4000: m_wFutures = 0x4000; break;
+    case 0x5000: m_wForeign = 0x5000; break;
+    case 0x8000: m_wForex = 0x8000; break;
+  }
+}
+
 void PageViewInfo::Serialize(CArchive& ar) {
   if (ar.IsStoring()) ar << m_nPageType << m_nOptions << m_nMarket << m_strBlockName;
   else ar >> m_nPageType >> m_nOptions >> m_nMarket >> m_strBlockName;

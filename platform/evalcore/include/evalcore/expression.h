@@ -94,6 +94,14 @@ class KqCurDataInfoStatus {
 };
 
 // The bars and instrument a formula reads.
+struct CodeInfo;  // the hosts' instrument key: 16-bit market word, then six code characters
+
+// A bar where a stock selection run found its condition true for an instrument.
+struct KqSelectStockPoint {
+  long m_lDate = 0;
+  CString m_strCondition;
+};
+
 class CKqDataSource : public CObject {
  public:
   explicit CKqDataSource(void* request = nullptr, DWORD style = 0);
@@ -136,9 +144,17 @@ class CKqDataSource : public CObject {
   long GetPriceUnit() const { return m_lPriceUnit; }
   int GetDecimals() const { return m_nDecimals; }
 
+  // Selection points. Selection runs record them process-wide; SetSeleckStockData copies an
+  // instrument's points (by date, oldest first) into this source and returns them.
+  static void AddSeleckStockPoint(const CodeInfo* code, long date, const char* condition);
+  static void RemoveAllSeleckStockPoints();
+  const std::vector<KqSelectStockPoint>* SetSeleckStockData(const CodeInfo* code);
+  const std::vector<KqSelectStockPoint>& GetSeleckStockData() const { return m_aySelect; }
+
   HWND m_wndMsg = nullptr;  // window that data requests report to
 
  private:
+  std::vector<KqSelectStockPoint> m_aySelect;
   void* m_pRequest = nullptr;
   DWORD m_dwStyle = 0;
   long m_lPriceUnit = 1000;
@@ -371,6 +387,7 @@ class CExpression : public CObject {
   static void SetCurWnd(HWND wnd);
   static HWND GetCurWnd();
   static void SetMessageSender(MessageSender sender);
+  static MessageSender GetMessageSender();
 
   const CString& GetName() const { return m_strName; }
   void SetName(const CString& name);

@@ -6,6 +6,7 @@
 
 struct StockArea;      // the quote client's stock range entry
 struct StockUserInfo;  // the quote client's stock record
+class CWnd;
 
 // Head of a formula or condition file: entry count first.
 struct KqFormulaFileHead {
@@ -30,12 +31,38 @@ struct KqOpenExpressUseData {
   char* m_pName = nullptr;    // optional formula name to preselect (not owned)
 };
 
-// What the keyboard finder shows.
+// Where and for whom the keyboard finder opens: a screen rectangle, the window that gets the
+// pick, placement style bits, and optionally a code to start with and its market class.
 struct KqShowKeyboardInfo {
-  int m_nType = 0;
-  CString m_strCode;
-  CString m_strName;
-  void* m_pData = nullptr;
+  enum : DWORD {
+    kKeepWidth = 0x1,    // keep the finder's width, measured from left
+    kKeepHeight = 0x2,   // keep its height, measured from top
+    kAlignRight = 0x4,   // its right edge at right
+    kAlignBottom = 0x8,  // its bottom edge at bottom
+  };
+  long m_nLeft = 0;
+  long m_nTop = 0;
+  long m_nRight = 0;
+  long m_nBottom = 0;
+  CWnd* m_pWnd = nullptr;  // pick target; not owned
+  DWORD m_dwStyle = 0;
+  char m_szCode[7] = {};   // up to six code characters
+  // Market classes (0x1000 stock, 0x2000 Hong Kong, 0x4000 futures, 0x5000 foreign markets,
+  // 0x8000 foreign exchange), each in its own field when the instrument has it.
+  WORD m_wStock = 0, m_wHongKong = 0, m_wFutures = 0, m_wForeign = 0, m_wForex = 0;
+  DWORD m_dwOptions = 0;
+
+  DWORD IsStyle(DWORD s) const { return m_dwStyle & s; }
+  void AddStyle(DWORD s) { m_dwStyle |= s; }
+  void SetRect(long left, long top, long right, long bottom) {
+    m_nLeft = left;
+    m_nTop = top;
+    m_nRight = right;
+    m_nBottom = bottom;
+  }
+  void SetCode(const char* code);
+  // Puts the market class of a 16-bit market word (top four bits) into its field.
+  void SetMarketClass(WORD market);
 };
 
 // A key picked by the keyboard finder: a block name or an instrument code.
@@ -78,13 +105,38 @@ struct PageViewInfo {
   void Serialize(CArchive& ar);
 };
 
-// Shared settings of the formula pages.
-struct FormulaGeneralParam {
-  int m_nPeriod = kr::eval::kPeriodDay;
-  int m_nDecimals = 2;
-  BOOL m_bExactExRights = FALSE;
-  long m_lBeginDate = 0;
-  long m_lEndDate = 0;
+// One element of a function's parameter list: a numeric constant (type 0x40) and its value.
+struct nodElement {
+  static constexpr BYTE kNumber = 0x40;
+  nodElement() = default;
+  explicit nodElement(double value, BYTE type = kNumber) : m_cType(type), m_dValue(value) {}
+  BYTE m_cType = kNumber;
+  double m_dValue = 0;
+};
+
+// The parameter list a report column hands to an engine function (the period, or 1). The
+// list does not own its elements; whoever makes them keeps and frees them.
+class FormulaGeneralParam {
+ public:
+  FormulaGeneralParam() = default;
+  FormulaGeneralParam(const FormulaGeneralParam&) = default;
+  FormulaGeneralParam& operator=(const FormulaGeneralParam&) = default;
+  int Add(nodElement* e) {
+    m_ayElements.push_back(e);
+    return static_cast<int>(m_ayElements.size()) - 1;
+  }
+  int GetSize() const { return static_cast<int>(m_ayElements.size()); }
+  nodElement* GetAt(int i) const { return i >= 0 && i < GetSize() ? m_ayElements[i] : nullptr; }
+  nodElement* operator[](int i) const { return GetAt(i); }
+  void RemoveAll() { m_ayElements.clear(); }
+  // The numeric value of element i, or def when there is none or it is not a number.
+  double GetValue(int i, double def = 0) const {
+    const nodElement* e = GetAt(i);
+    return e && e->m_cType == nodElement::kNumber ? e->m_dValue : def;
+  }
+
+ private:
+  std::vector<nodElement*> m_ayElements;
 };
 
 // ---- selection ---------------------------------------------------------------------------
@@ -284,6 +336,12 @@ struct TCaclResult {
   // Turns the sums into the run's figures; single: each stock had its own money.
   BOOL Total(BOOL single);
   void Serialize(CArchive& ar);
+
+  // The per-stock list: its columns, and one row (label, then the five figures).
+  static BOOL Initital(HWND list, void* imageList = nullptr);
+  void GetRowTexts(const char* label, std::vector<CString>& out) const;
+  // Appends the row; lParam becomes its item data. Returns the row index or -1.
+  int ToListCtrl(HWND list, const char* label, LPARAM data = 0) const;
 };
 
 class TDealFlowStock {
@@ -331,6 +389,13 @@ class TDealFlow {
   void RemoveAll();
   void Serialize(CArchive& ar);
 
+  // The deal list: columns, and rows of stock k's deals (all stocks' when k is -1).
+  static BOOL Initital(HWND list, void* imageList = nullptr);
+  static const char* GetDealTypeName(short type);
+  static void GetDealRowTexts(const TDealFlowStock& stock, const TDealFlowItem& deal, std::vector<CString>& out);
+  // Replaces the list's rows; returns the number of rows.
+  int ToListCtrl(HWND list, int stock) const;
+
  private:
   std::vector<TDealFlowStock*> m_ayStocks;
 };
@@ -340,6 +405,9 @@ struct TExchCaclResult {
   TCaclResult m_result;
   TDealFlow m_flow;
   double GetIDData(int id) const { return m_result.GetIDData(id); }
+  // A row of the optimisation result list: the parameter set, then the five figures.
+  void GetRowTexts(std::vector<CString>& out) const;
+  int ToListCtrl(HWND list) const;  // item data: this record
 };
 
 // One stock's calculation request (host request 66).
