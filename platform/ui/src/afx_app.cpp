@@ -33,14 +33,21 @@ std::vector<HINSTANCE>& Chain() {
 
 HINSTANCE ProgramInstance() { return GetModuleHandleA(nullptr); }
 
-bool HasResource(HINSTANCE h, LPCTSTR name, LPCTSTR type) { return FindResourceA(h, name, type) != nullptr; }
-
 bool HasString(HINSTANCE h, UINT id) {
-  // Strings live in blocks of 16: block id/16+1 of type RT_STRING.
-  return HasResource(h, MAKEINTRESOURCE(id / 16 + 1), RT_STRING) && [&] {
-    char buf[2];
-    return LoadStringA(h, id, buf, sizeof buf) > 0;
-  }();
+  // Room for one double-byte character: a cut never splits one, so it would give 0.
+  char buf[8];
+  return LoadStringA(h, id, buf, sizeof buf) > 0;
+}
+
+bool HasResource(HINSTANCE h, LPCTSTR name, LPCTSTR type) {
+  if (FindResourceA(h, name, type)) return true;
+  // String tables are asked for by block: ids (block - 1) * 16 to block * 16 - 1.
+  if (type == RT_STRING && IS_INTRESOURCE(name) && LOWORD((ULONG_PTR)name) > 0) {
+    UINT first = (LOWORD((ULONG_PTR)name) - 1u) * 16u;
+    for (UINT id = first; id < first + 16; ++id)
+      if (HasString(h, id)) return true;
+  }
+  return false;
 }
 
 bool LoadStringFromChain(UINT id, CString* out) {

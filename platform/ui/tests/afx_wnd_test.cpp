@@ -20,7 +20,8 @@ void Log(const char* fmt, ...) {
 }
 
 constexpr UINT WM_APP_PING = WM_APP + 5;
-const UINT g_registered = RegisterWindowMessageA("KrAfxTestRegistered");
+// What RegisterWindowMessage would give, read when the message arrives.
+UINT g_registered = 0;
 
 class CProbeWnd : public CWnd {
  public:
@@ -139,7 +140,9 @@ TEST_F(AfxWnd, MessageMapCracksArguments) {
     EXPECT_EQ(g_log[0], c.logged);
     EXPECT_EQ(r, c.result) << c.logged;
   }
-  EXPECT_EQ(wnd.SendMessage(g_registered, 21), 42);
+  EXPECT_EQ(wnd.SendMessage(0xC0FE, 21), 0) << "not yet registered";
+  g_registered = 0xC0FE;
+  EXPECT_EQ(wnd.SendMessage(0xC0FE, 21), 42);
   // Unmapped messages reach the window's class procedure.
   wnd.SetWindowText("title");
   CString text;
