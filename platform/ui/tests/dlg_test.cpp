@@ -15,6 +15,28 @@
 #include "win/wingdi.h"
 #include "win/winuser.h"
 
+// The button values the test classes answer, where no button header is in the tree yet.
+#ifndef BS_TYPEMASK
+#define BS_TYPEMASK 0x0000000FL
+#endif
+#ifndef BS_PUSHBUTTON
+#define BS_PUSHBUTTON 0x00000000L
+#define BS_DEFPUSHBUTTON 0x00000001L
+#endif
+#ifndef BM_GETCHECK
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BM_SETSTYLE 0x00F4
+#define BM_CLICK 0x00F5
+#endif
+#ifndef BST_UNCHECKED
+#define BST_UNCHECKED 0x0000
+#define BST_CHECKED 0x0001
+#endif
+#ifndef BN_CLICKED
+#define BN_CLICKED 0
+#endif
+
 namespace {
 
 namespace ti = kr::ui::testinput;
