@@ -555,6 +555,13 @@ bool Focusable(HWND dlg, HWND c) {
 }
 
 void RestoreFocus(HWND dlg, DialogState& st) {
+  // A control that already has the focus keeps it (the dialog procedure may have chosen
+  // it while initialising).
+  HWND now = GetFocus();
+  if (now && IsChild(dlg, now)) {
+    st.focus = now;
+    return;
+  }
   HWND target = Focusable(dlg, st.focus) ? st.focus : GetNextDlgTabItem(dlg, nullptr, FALSE);
   if (target && target != GetFocus()) SetFocus(target);
 }

@@ -115,9 +115,15 @@ std::vector<int> g_commands;
 bool g_endOnCommand = false;
 UINT g_custom = WM_USER + 50;
 
-INT_PTR CALLBACK OrderProc(HWND h, UINT m, WPARAM w, LPARAM) {
+INT_PTR CALLBACK OrderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
-    case WM_INITDIALOG: return TRUE;
+    case WM_INITDIALOG:
+      if (l == 1) {
+        // Chooses the focus itself and says so by returning FALSE.
+        SetFocus(GetDlgItem(h, IDC_DLG_PRICE));
+        return FALSE;
+      }
+      return TRUE;
     case WM_COMMAND:
       g_commands.push_back(LOWORD(w));
       if (g_endOnCommand && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) EndDialog(h, LOWORD(w));
@@ -155,8 +161,8 @@ class DialogTest : public ::testing::Test {
     g_commands.clear();
     g_endOnCommand = false;
   }
-  HWND CreateOrder() {
-    HWND d = CreateDialogParam(nullptr, MAKEINTRESOURCE(IDD_DLG_ORDER), nullptr, OrderProc, 0);
+  HWND CreateOrder(LPARAM init = 0) {
+    HWND d = CreateDialogParam(nullptr, MAKEINTRESOURCE(IDD_DLG_ORDER), nullptr, OrderProc, init);
     dialogs_.push_back(d);
     return d;
   }
@@ -263,9 +269,26 @@ TEST_F(DialogTest, TabAndArrowsMoveTheFocusInTemplateOrder) {
   Press(d, VK_DOWN);
   EXPECT_EQ(id(), IDC_DLG_CODE);
 
-  // WM_NEXTDLGCTL with a handle puts the focus there.
+  // WM_NEXTDLGCTL with a handle puts the focus there; without one it steps.
   SendMessage(d, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(d, IDCANCEL), TRUE);
   EXPECT_EQ(id(), IDCANCEL);
+  SendMessage(d, WM_NEXTDLGCTL, 0, FALSE);
+  EXPECT_EQ(id(), IDC_DLG_MEMO);
+  SendMessage(d, WM_NEXTDLGCTL, 1, FALSE);
+  EXPECT_EQ(id(), IDCANCEL);
+
+  // Leaving the dialog and coming back gives the focus back to the same control.
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "DlgTestElsewhere";
+  RegisterClass(&wc);
+  HWND other = CreateWindow("DlgTestElsewhere", "", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50, nullptr, nullptr,
+                            nullptr, nullptr);
+  SetActiveWindow(other);
+  EXPECT_FALSE(IsChild(d, GetFocus()));
+  SetActiveWindow(d);
+  EXPECT_EQ(id(), IDCANCEL);
+  DestroyWindow(other);
   // Typed characters reach the focused edit.
   SetFocus(GetDlgItem(d, IDC_DLG_CODE));
   ti::Type("60");
@@ -273,6 +296,13 @@ TEST_F(DialogTest, TabAndArrowsMoveTheFocusInTemplateOrder) {
   char buf[16];
   GetDlgItemText(d, IDC_DLG_CODE, buf, sizeof buf);
   EXPECT_STREQ(buf, "60");
+
+  // A dialog procedure that sets the focus itself and returns FALSE keeps its choice.
+  HWND own = CreateOrder(1);
+  ASSERT_NE(own, nullptr);
+  PumpDialog(own);
+  EXPECT_EQ(GetFocus(), GetDlgItem(own, IDC_DLG_PRICE));
+  EXPECT_EQ(GetProp(GetDlgItem(own, IDC_DLG_CODE), "selected"), nullptr);
 }
 
 TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
