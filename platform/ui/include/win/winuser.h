@@ -17,3 +17,6 @@
 #if __has_include("win/winuser_msgbox.h")
 #include "win/winuser_msgbox.h"
 #endif
+#if __has_include("win/commctrl_api.h")
+#include "win/commctrl_api.h"
+#endif

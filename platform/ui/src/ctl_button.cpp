@@ -1,0 +1,456 @@
+// The "Button" and "Static" classes.
+#include <algorithm>
+
+#include "ctl_internal.h"
+
+namespace kr::ui::ctl {
+namespace {
+
+struct ButtonState {
+  int check = BST_UNCHECKED;
+  bool pushed = false;
+  bool focus = false;
+  bool mouseDown = false;  // captured by a left press
+  bool keyDown = false;    // space held
+  HFONT font = nullptr;
+  HANDLE image = nullptr;
+  UINT imageType = IMAGE_BITMAP;
+};
+
+UINT Kind(HWND h) { return Style(h) & BS_TYPEMASK; }
+
+bool IsCheckKind(UINT k) {
+  return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE || k == BS_RADIOBUTTON ||
+         k == BS_AUTORADIOBUTTON;
+}
+bool IsRadio(UINT k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
+bool IsPush(UINT k) { return k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON || k == BS_USERBUTTON || k == BS_PUSHBOX; }
+
+// The other auto radio buttons of hwnd's group (siblings between WS_GROUP marks) lose
+// their check.
+void UncheckGroup(HWND h) {
+  HWND parent = GetParent(h);
+  if (!parent) return;
+  std::vector<HWND> sibs;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) sibs.push_back(c);
+  auto it = std::find(sibs.begin(), sibs.end(), h);
+  if (it == sibs.end()) return;
+  size_t me = (size_t)(it - sibs.begin());
+  size_t first = me;
+  while (first > 0 && !(Style(sibs[first]) & WS_GROUP)) --first;
+  size_t last = me + 1;
+  while (last < sibs.size() && !(Style(sibs[last]) & WS_GROUP)) ++last;
+  for (size_t i = first; i < last; ++i) {
+    if (sibs[i] == h) continue;
+    char cls[16] = {0};
+    GetClassNameA(sibs[i], cls, sizeof cls);
+    if (strcasecmp(cls, "Button") == 0 && (Style(sibs[i]) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+      SendMessageA(sibs[i], BM_SETCHECK, BST_UNCHECKED, 0);
+  }
+}
+
+void Clicked(HWND h, ButtonState* st) {
+  switch (Kind(h)) {
+    case BS_AUTOCHECKBOX: st->check = st->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; break;
+    case BS_AUTO3STATE: st->check = (st->check + 1) % 3; break;
+    case BS_AUTORADIOBUTTON:
+      st->check = BST_CHECKED;
+      UncheckGroup(h);
+      break;
+    default: break;
+  }
+  InvalidateRect(h, nullptr, TRUE);
+  NotifyCommand(h, BN_CLICKED);
+}
+
+void DrawCheckMark(HDC dc, const RECT& box, int check) {
+  if (check == BST_UNCHECKED) return;
+  HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(check == BST_INDETERMINATE ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, box.left + 3, box.top + 6, nullptr);
+  LineTo(dc, box.left + 5, box.top + 9);
+  LineTo(dc, box.right - 3, box.top + 3);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+void PaintButton(HWND h, HDC dc, ButtonState* st) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  UINT kind = Kind(h);
+  DWORD style = Style(h);
+  bool enabled = IsWindowEnabled(h);
+  if (kind == BS_OWNERDRAW) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = (UINT)GetDlgCtrlID(h);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = (st->pushed ? ODS_SELECTED : 0) | (st->focus ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+    dis.hwndItem = h;
+    dis.hDC = dc;
+    dis.rcItem = rc;
+    if (HWND parent = GetParent(h)) SendMessageA(parent, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+    return;
+  }
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  HBRUSH bg = ParentBrush(h, dc, WM_CTLCOLORBTN, COLOR_BTNFACE);
+  char text[512];
+  int n = GetWindowTextA(h, text, sizeof text);
+  UINT halign = style & BS_CENTER;
+
+  if (kind == BS_GROUPBOX) {
+    FillRect(dc, &rc, bg);
+    int lh = LineHeight(dc);
+    RECT frame{rc.left, rc.top + lh / 2, rc.right, rc.bottom};
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    if (n > 0) {
+      RECT tr{rc.left + 8, rc.top, rc.left + 8 + TextWidth(dc, text) + 4, rc.top + lh};
+      FillRect(dc, &tr, bg);
+      TextOutA(dc, tr.left + 2, rc.top, text, n);
+    }
+  } else if (IsCheckKind(kind) && !(style & BS_PUSHLIKE)) {
+    FillRect(dc, &rc, bg);
+    int box = 13;
+    bool right = (style & BS_LEFTTEXT) != 0;
+    int top = rc.top + (rc.bottom - rc.top - box) / 2;
+    RECT b = right ? RECT{rc.right - box, top, rc.right, top + box} : RECT{rc.left, top, rc.left + box, top + box};
+    if (IsRadio(kind)) {
+      HGDIOBJ ob = SelectObject(dc, GetSysColorBrush(st->pushed ? COLOR_BTNFACE : COLOR_WINDOW));
+      HGDIOBJ op = SelectObject(dc, GetStockObject(BLACK_PEN));
+      Ellipse(dc, b.left, b.top, b.right, b.bottom);
+      if (st->check == BST_CHECKED) {
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        Ellipse(dc, b.left + 4, b.top + 4, b.right - 4, b.bottom - 4);
+      }
+      SelectObject(dc, ob);
+      SelectObject(dc, op);
+    } else {
+      FillSys(dc, b, st->pushed ? COLOR_BTNFACE : COLOR_WINDOW);
+      DrawEdge(dc, &b, EDGE_SUNKEN, BF_RECT);
+      DrawCheckMark(dc, b, st->check);
+    }
+    RECT tr = right ? RECT{rc.left, rc.top, rc.right - box - 4, rc.bottom} : RECT{rc.left + box + 4, rc.top, rc.right, rc.bottom};
+    UINT fmt = DT_VCENTER | (style & BS_MULTILINE ? DT_WORDBREAK : DT_SINGLELINE);
+    fmt |= halign == BS_CENTER ? DT_CENTER : halign == BS_RIGHT ? DT_RIGHT : DT_LEFT;
+    DrawTextA(dc, text, n, &tr, fmt);
+    if (st->focus) {
+      RECT fr = tr;
+      DrawTextA(dc, text, n, &fr, fmt | DT_CALCRECT);
+      InflateRect(&fr, 1, 1);
+      DrawFocusRect(dc, &fr);
+    }
+  } else {
+    bool down = st->pushed || ((style & BS_PUSHLIKE) && st->check == BST_CHECKED);
+    FillSys(dc, rc, COLOR_BTNFACE);
+    RECT face = rc;
+    if (kind == BS_DEFPUSHBUTTON) {
+      FrameRect(dc, &face, (HBRUSH)GetStockObject(BLACK_BRUSH));
+      InflateRect(&face, -1, -1);
+    }
+    DrawEdge(dc, &face, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    RECT tr = face;
+    if (down) OffsetRect(&tr, 1, 1);
+    if (st->image && (style & (BS_BITMAP | BS_ICON))) {
+      if (st->imageType == IMAGE_ICON) {
+        DrawIconEx(dc, tr.left + (tr.right - tr.left - 16) / 2, tr.top + (tr.bottom - tr.top - 16) / 2, (HICON)st->image, 0,
+                   0, 0, nullptr, DI_NORMAL);
+      } else {
+        BITMAP bm{};
+        GetObjectA(st->image, sizeof bm, &bm);
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ ob = SelectObject(mem, st->image);
+        BitBlt(dc, tr.left + (tr.right - tr.left - bm.bmWidth) / 2, tr.top + (tr.bottom - tr.top - bm.bmHeight) / 2,
+               bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, ob);
+        DeleteDC(mem);
+      }
+    } else {
+      UINT fmt = DT_VCENTER | (style & BS_MULTILINE ? DT_WORDBREAK : DT_SINGLELINE);
+      fmt |= halign == BS_LEFT ? DT_LEFT : halign == BS_RIGHT ? DT_RIGHT : DT_CENTER;
+      DrawTextA(dc, text, n, &tr, fmt);
+    }
+    if (st->focus) {
+      RECT fr = face;
+      InflateRect(&fr, -3, -3);
+      DrawFocusRect(dc, &fr);
+    }
+  }
+  SelectObject(dc, oldFont);
+}
+
+LRESULT CALLBACK ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* st = State<ButtonState>(h);
+  if (!st) return DefWindowProcA(h, m, w, l);
+  UINT kind = Kind(h);
+  switch (m) {
+    case WM_GETDLGCODE:
+      if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      if (kind == BS_PUSHBUTTON || kind == BS_PUSHBOX || kind == BS_USERBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      if (kind == BS_GROUPBOX) return DLGC_STATIC;
+      return DLGC_BUTTON;
+    case BM_GETCHECK: return IsCheckKind(kind) ? st->check : BST_UNCHECKED;
+    case BM_SETCHECK: {
+      if (!IsCheckKind(kind)) return 0;
+      int v = (int)w;
+      if (v == BST_INDETERMINATE && kind != BS_3STATE && kind != BS_AUTO3STATE) v = BST_CHECKED;
+      if (v != BST_CHECKED && v != BST_INDETERMINATE) v = BST_UNCHECKED;
+      if (v != st->check) {
+        st->check = v;
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    }
+    case BM_GETSTATE:
+      return (IsCheckKind(kind) ? st->check : 0) | (st->pushed ? BST_PUSHED : 0) | (st->focus ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+      if (st->pushed != (w != 0)) {
+        st->pushed = w != 0;
+        InvalidateRect(h, nullptr, TRUE);
+        if (Style(h) & BS_NOTIFY) NotifyCommand(h, st->pushed ? BN_HILITE : BN_UNHILITE);
+      }
+      return 0;
+    case BM_SETSTYLE: {
+      DWORD s = (Style(h) & ~0xFFFFu) | (DWORD)(w & 0xFFFF);
+      SetWindowLongA(h, GWL_STYLE, (LONG)s);
+      if (l) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case BM_CLICK:
+      if (IsWindowEnabled(h)) Clicked(h, st);
+      return 0;
+    case BM_SETIMAGE: {
+      HANDLE old = st->image;
+      st->image = (HANDLE)l;
+      st->imageType = (UINT)w;
+      InvalidateRect(h, nullptr, TRUE);
+      return (LRESULT)old;
+    }
+    case BM_GETIMAGE: return (LRESULT)st->image;
+    case WM_SETFONT:
+      st->font = (HFONT)w;
+      if (l) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return (LRESULT)st->font;
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProcA(h, m, w, l);
+      InvalidateRect(h, nullptr, TRUE);
+      return r;
+    }
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_SETFOCUS:
+      st->focus = true;
+      InvalidateRect(h, nullptr, TRUE);
+      if (Style(h) & BS_NOTIFY) NotifyCommand(h, BN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      st->focus = false;
+      if (st->mouseDown || st->keyDown) {
+        st->mouseDown = st->keyDown = false;
+        st->pushed = false;
+        if (GetCapture() == h) ReleaseCapture();
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      if (Style(h) & BS_NOTIFY) NotifyCommand(h, BN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (IsRadio(kind) || kind == BS_OWNERDRAW || (Style(h) & BS_NOTIFY)) {
+        NotifyCommand(h, BN_DOUBLECLICKED);
+        return 0;
+      }
+      [[fallthrough]];
+    case WM_LBUTTONDOWN:
+      if (kind == BS_GROUPBOX) return 0;
+      SetFocus(h);
+      SetCapture(h);
+      st->mouseDown = true;
+      SendMessageA(h, BM_SETSTATE, TRUE, 0);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (st->mouseDown) {
+        RECT rc;
+        GetClientRect(h, &rc);
+        POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+        BOOL inside = PtInRect(&rc, p);
+        if (inside != (BOOL)st->pushed) SendMessageA(h, BM_SETSTATE, inside, 0);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (st->mouseDown) {
+        st->mouseDown = false;
+        bool was = st->pushed;
+        SendMessageA(h, BM_SETSTATE, FALSE, 0);
+        if (GetCapture() == h) ReleaseCapture();
+        if (was) Clicked(h, st);
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (st->mouseDown && (HWND)l != h) {
+        st->mouseDown = false;
+        SendMessageA(h, BM_SETSTATE, FALSE, 0);
+      }
+      return 0;
+    case WM_KEYDOWN:
+      if (w == VK_SPACE && kind != BS_GROUPBOX && !st->keyDown) {
+        st->keyDown = true;
+        SendMessageA(h, BM_SETSTATE, TRUE, 0);
+        return 0;
+      }
+      if (w == VK_RETURN && IsPush(kind)) {
+        Clicked(h, st);
+        return 0;
+      }
+      return DefWindowProcA(h, m, w, l);
+    case WM_KEYUP:
+      if (w == VK_SPACE && st->keyDown) {
+        st->keyDown = false;
+        bool was = st->pushed;
+        SendMessageA(h, BM_SETSTATE, FALSE, 0);
+        if (was) Clicked(h, st);
+        return 0;
+      }
+      return DefWindowProcA(h, m, w, l);
+    case WM_NCHITTEST:
+      if (kind == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProcA(h, m, w, l);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintButton(h, dc, st); });
+    default: return DefWindowProcA(h, m, w, l);
+  }
+}
+
+// ---- Static ------------------------------------------------------------------------------
+struct StaticState {
+  HFONT font = nullptr;
+  HANDLE image = nullptr;
+};
+
+void PaintStatic(HWND h, HDC dc, StaticState* st) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  DWORD style = Style(h);
+  UINT type = style & SS_TYPEMASK;
+  switch (type) {
+    case SS_OWNERDRAW: {
+      DRAWITEMSTRUCT dis{};
+      dis.CtlType = ODT_STATIC;
+      dis.CtlID = (UINT)GetDlgCtrlID(h);
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = IsWindowEnabled(h) ? 0 : ODS_DISABLED;
+      dis.hwndItem = h;
+      dis.hDC = dc;
+      dis.rcItem = rc;
+      if (HWND parent = GetParent(h)) SendMessageA(parent, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+      return;
+    }
+    case SS_BLACKRECT: FillSys(dc, rc, COLOR_WINDOWFRAME); return;
+    case SS_GRAYRECT: FillSys(dc, rc, COLOR_BTNSHADOW); return;
+    case SS_WHITERECT: FillSys(dc, rc, COLOR_WINDOW); return;
+    case SS_BLACKFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME)); return;
+    case SS_GRAYFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_BTNSHADOW)); return;
+    case SS_WHITEFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW)); return;
+    case SS_ETCHEDHORZ: DrawEdge(dc, &rc, EDGE_ETCHED, BF_TOP); return;
+    case SS_ETCHEDVERT: DrawEdge(dc, &rc, EDGE_ETCHED, BF_LEFT); return;
+    case SS_ETCHEDFRAME: DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT); return;
+    default: break;
+  }
+  HBRUSH bg = ParentBrush(h, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
+  FillRect(dc, &rc, bg);
+  if (type == SS_ICON) {
+    if (st->image) DrawIconEx(dc, 0, 0, (HICON)st->image, 0, 0, 0, nullptr, DI_NORMAL);
+  } else if (type == SS_BITMAP) {
+    if (st->image) {
+      BITMAP bm{};
+      GetObjectA(st->image, sizeof bm, &bm);
+      HDC mem = CreateCompatibleDC(dc);
+      HGDIOBJ ob = SelectObject(mem, st->image);
+      int x = 0, y = 0;
+      if (style & SS_CENTERIMAGE) {
+        x = (rc.right - bm.bmWidth) / 2;
+        y = (rc.bottom - bm.bmHeight) / 2;
+      }
+      BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+      SelectObject(mem, ob);
+      DeleteDC(mem);
+    }
+  } else {
+    HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+    SetBkMode(dc, TRANSPARENT);
+    if (!IsWindowEnabled(h)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    char text[1024];
+    int n = GetWindowTextA(h, text, sizeof text);
+    UINT fmt = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+    if (type == SS_CENTER) fmt |= DT_CENTER | DT_WORDBREAK;
+    else if (type == SS_RIGHT) fmt |= DT_RIGHT | DT_WORDBREAK;
+    else if (type == SS_LEFT) fmt |= DT_LEFT | DT_WORDBREAK;
+    else fmt |= DT_LEFT | DT_SINGLELINE;
+    if (style & SS_CENTERIMAGE) fmt = (fmt & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+    if (style & SS_ENDELLIPSIS) fmt |= DT_END_ELLIPSIS;
+    DrawTextA(dc, text, n, &rc, fmt);
+    SelectObject(dc, oldFont);
+  }
+  if (style & SS_SUNKEN) DrawEdge(dc, &rc, BDR_SUNKENOUTER, BF_RECT);
+}
+
+LRESULT CALLBACK StaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* st = State<StaticState>(h);
+  if (!st) return DefWindowProcA(h, m, w, l);
+  UINT type = Style(h) & SS_TYPEMASK;
+  switch (m) {
+    case WM_CREATE: {
+      auto* cs = (CREATESTRUCTA*)l;
+      if (cs && cs->lpszName && *cs->lpszName) {
+        if (type == SS_ICON) st->image = LoadIconA(cs->hInstance, cs->lpszName);
+        else if (type == SS_BITMAP) st->image = LoadBitmapA(cs->hInstance, cs->lpszName);
+      }
+      return 0;
+    }
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_NCHITTEST: return (Style(h) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_LBUTTONDOWN:
+      if (Style(h) & SS_NOTIFY) NotifyCommand(h, STN_CLICKED);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (Style(h) & SS_NOTIFY) NotifyCommand(h, STN_DBLCLK);
+      return 0;
+    case WM_ENABLE:
+      if (Style(h) & SS_NOTIFY) NotifyCommand(h, w ? STN_ENABLE : STN_DISABLE);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case STM_SETICON:
+    case STM_SETIMAGE: {
+      HANDLE old = st->image;
+      st->image = (HANDLE)(m == STM_SETICON ? w : l);
+      InvalidateRect(h, nullptr, TRUE);
+      return (LRESULT)old;
+    }
+    case STM_GETICON:
+    case STM_GETIMAGE: return (LRESULT)st->image;
+    case WM_SETFONT:
+      st->font = (HFONT)w;
+      if (l) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return (LRESULT)st->font;
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProcA(h, m, w, l);
+      InvalidateRect(h, nullptr, TRUE);
+      return r;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintStatic(h, dc, st); });
+    default: return DefWindowProcA(h, m, w, l);
+  }
+}
+
+const bool g_registered = [] {
+  RegisterControlClass("Button", ButtonProc);
+  RegisterControlClass("Static", StaticProc);
+  return true;
+}();
+
+}  // namespace
+}  // namespace kr::ui::ctl

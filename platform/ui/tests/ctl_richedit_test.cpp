@@ -1,0 +1,179 @@
+#include <string>
+#include <vector>
+
+#include "ctl_test_support.h"
+
+using ctltest::CtlTest;
+using ctltest::Note;
+using ctltest::Notes;
+
+namespace {
+
+class RichEditTest : public CtlTest {
+ protected:
+  HWND MakeRich(const char* text) {
+    HWND r = Make("RichEdit20A", text, ES_MULTILINE, 70, 10, 10, 300, 100);
+    return r;
+  }
+  static void Select(HWND r, LONG a, LONG b) {
+    CHARRANGE cr{a, b};
+    SendMessageA(r, EM_EXSETSEL, 0, (LPARAM)&cr);
+  }
+  static void Colour(HWND r, LONG a, LONG b, COLORREF c, bool bold) {
+    Select(r, a, b);
+    CHARFORMAT2A cf{};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_COLOR | CFM_BOLD;
+    cf.crTextColor = c;
+    cf.dwEffects = bold ? CFE_BOLD : 0;
+    SendMessageA(r, EM_SETCHARFORMAT, SCF_SELECTION, (LPARAM)&cf);
+  }
+  static CHARFORMAT2A FormatOf(HWND r, LONG a, LONG b, DWORD* mask) {
+    Select(r, a, b);
+    CHARFORMAT2A cf{};
+    cf.cbSize = sizeof cf;
+    *mask = (DWORD)SendMessageA(r, EM_GETCHARFORMAT, SCF_SELECTION, (LPARAM)&cf);
+    return cf;
+  }
+};
+
+TEST_F(RichEditTest, PositionsCountDoubleByteCharactersAsOne) {
+  HWND r = MakeRich("\xd6\xd0x\r\nab");  // 中x, ab
+  EXPECT_EQ(SendMessageA(r, WM_GETTEXTLENGTH, 0, 0), 7);  // "\r\n" outside
+  GETTEXTLENGTHEX gl{GTL_NUMCHARS, 936};
+  EXPECT_EQ(SendMessageA(r, EM_GETTEXTLENGTHEX, (WPARAM)&gl, 0), 5);  // 中 x \r a b
+  Select(r, 1, 4);
+  char sel[16] = {0};
+  EXPECT_EQ(SendMessageA(r, EM_GETSELTEXT, 0, (LPARAM)sel), 3);
+  EXPECT_EQ(std::string(sel), "x\ra");
+  EXPECT_EQ(SendMessageA(r, EM_LINEINDEX, 1, 0), 3);
+  EXPECT_EQ(SendMessageA(r, EM_EXLINEFROMCHAR, 0, 4), 1);
+  FINDTEXTEXA ft{{0, -1}, "AB", {0, 0}};
+  EXPECT_EQ(SendMessageA(r, EM_FINDTEXTEX, FR_DOWN, (LPARAM)&ft), 3);
+  EXPECT_EQ(ft.chrgText.cpMax, 5);
+  FINDTEXTEXA cased{{0, -1}, "AB", {0, 0}};
+  EXPECT_EQ(SendMessageA(r, EM_FINDTEXTEX, FR_DOWN | FR_MATCHCASE, (LPARAM)&cased), -1);
+  FINDTEXTEXA back{{5, 0}, "\xd6\xd0", {0, 0}};
+  EXPECT_EQ(SendMessageA(r, EM_FINDTEXTEX, 0, (LPARAM)&back), 0);
+}
+
+TEST_F(RichEditTest, CharFormatsApplyToRangesAndReportMixedRanges) {
+  HWND r = MakeRich("if x>1 then");
+  Colour(r, 0, 2, RGB(0, 0, 255), true);
+  Colour(r, 7, 11, RGB(0, 0, 255), true);
+  struct Case {
+    LONG a, b;
+    bool colourUniform, boldUniform;
+    COLORREF colour;
+    bool bold;
+  } cases[] = {
+      {0, 2, true, true, RGB(0, 0, 255), true},
+      {3, 6, true, true, 0, false},
+      {7, 11, true, true, RGB(0, 0, 255), true},
+      {1, 4, false, false, RGB(0, 0, 255), true},  // mixed: the first character's values
+  };
+  for (const Case& c : cases) {
+    DWORD mask = 0;
+    CHARFORMAT2A cf = FormatOf(r, c.a, c.b, &mask);
+    EXPECT_EQ((mask & CFM_COLOR) != 0, c.colourUniform) << c.a;
+    EXPECT_EQ((mask & CFM_BOLD) != 0, c.boldUniform) << c.a;
+    if (c.colourUniform && c.a != 3) EXPECT_EQ(cf.crTextColor, c.colour) << c.a;
+    if (c.a == 3) EXPECT_TRUE(cf.dwEffects & CFE_AUTOCOLOR);
+    EXPECT_EQ((cf.dwEffects & CFE_BOLD) != 0, c.bold) << c.a;
+  }
+  // Text typed after a coloured word takes its format.
+  Select(r, 2, 2);
+  SendMessageA(r, EM_REPLACESEL, TRUE, (LPARAM)"f");
+  DWORD mask = 0;
+  CHARFORMAT2A cf = FormatOf(r, 2, 3, &mask);
+  EXPECT_EQ(cf.crTextColor, RGB(0, 0, 255));
+}
+
+TEST_F(RichEditTest, ProtectedTextAsksTheParentAndARefusalKeepsTheText) {
+  HWND r = MakeRich("abcdef");
+  SendMessageA(r, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_PROTECTED | ENM_SELCHANGE);
+  Select(r, 2, 4);
+  CHARFORMAT2A cf{};
+  cf.cbSize = sizeof cf;
+  cf.dwMask = CFM_PROTECTED;
+  cf.dwEffects = CFE_PROTECTED;
+  SendMessageA(r, EM_SETCHARFORMAT, SCF_SELECTION, (LPARAM)&cf);
+
+  Notes().clear();
+  ctltest::NotifyAnswer() = 1;
+  Select(r, 3, 3);
+  SendMessageA(r, WM_CHAR, 'X', 0);
+  SendMessageA(r, EM_REPLACESEL, FALSE, (LPARAM)"Y");
+  EXPECT_EQ(Text(r), "abcdef");
+  size_t asked = 0;
+  for (const Note& n : Notes()) asked += n.code == (int)EN_PROTECTED;
+  EXPECT_EQ(asked, 2u);
+  // Outside the protected range nothing is asked and the edit goes ahead.
+  Notes().clear();
+  Select(r, 5, 5);
+  SendMessageA(r, WM_CHAR, 'X', 0);
+  EXPECT_EQ(Text(r), "abcdeXf");
+  for (const Note& n : Notes()) EXPECT_NE(n.code, (int)EN_PROTECTED);
+  EXPECT_NE(std::find(Notes().begin(), Notes().end(), Note{WM_COMMAND, 70, EN_CHANGE}), Notes().end());
+  // An allowed change to protected text goes ahead.
+  ctltest::NotifyAnswer() = 0;
+  Select(r, 2, 4);
+  SendMessageA(r, EM_REPLACESEL, TRUE, (LPARAM)"--");
+  EXPECT_EQ(Text(r), "ab--eXf");
+}
+
+struct Buffer {
+  std::string data;
+  size_t readPos = 0;
+};
+DWORD CALLBACK Out(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
+  auto* b = (Buffer*)cookie;
+  b->data.append((const char*)buf, (size_t)cb);
+  *done = cb;
+  return 0;
+}
+DWORD CALLBACK In(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
+  auto* b = (Buffer*)cookie;
+  // Small pieces, so a control word or a \'hh escape may be split between reads.
+  LONG n = (LONG)std::min<size_t>({(size_t)cb, b->data.size() - b->readPos, (size_t)7});
+  memcpy(buf, b->data.data() + b->readPos, (size_t)n);
+  b->readPos += (size_t)n;
+  *done = n;
+  return 0;
+}
+
+TEST_F(RichEditTest, StreamOutThenInKeepsTextColoursAndBold) {
+  HWND r = MakeRich("{ \xd7\xa2 } MA(C,5)\r\nx");  // { 注 } MA(C,5) / x
+  Colour(r, 0, 5, RGB(0, 128, 0), false);
+  Colour(r, 6, 8, RGB(255, 0, 0), true);
+  Buffer b;
+  EDITSTREAM es{(DWORD_PTR)&b, 0, Out};
+  EXPECT_EQ(SendMessageA(r, EM_STREAMOUT, SF_RTF, (LPARAM)&es), 15);
+
+  HWND copy = Make("RichEdit20A", "", ES_MULTILINE, 71, 10, 150, 300, 100);
+  EDITSTREAM in{(DWORD_PTR)&b, 0, In};
+  EXPECT_EQ(SendMessageA(copy, EM_STREAMIN, SF_RTF, (LPARAM)&in), 15);
+  EXPECT_EQ(Text(copy), Text(r));
+  for (LONG i = 0; i < 15; ++i) {
+    DWORD m1 = 0, m2 = 0;
+    CHARFORMAT2A a = FormatOf(r, i, i + 1, &m1), c = FormatOf(copy, i, i + 1, &m2);
+    EXPECT_EQ(a.dwEffects & (CFE_BOLD | CFE_AUTOCOLOR), c.dwEffects & (CFE_BOLD | CFE_AUTOCOLOR)) << i;
+    if (!(a.dwEffects & CFE_AUTOCOLOR)) EXPECT_EQ(a.crTextColor, c.crTextColor) << i;
+  }
+  // Plain text streams as it stands; garbage that is no RTF is refused and keeps the text.
+  Buffer plain{"new\r\ntext", 0};
+  EDITSTREAM pin{(DWORD_PTR)&plain, 0, In};
+  SendMessageA(copy, EM_STREAMIN, SF_TEXT, (LPARAM)&pin);
+  EXPECT_EQ(Text(copy), "new\r\ntext");
+  Buffer junk{"\x01\x02{\\rt", 0};
+  EDITSTREAM jin{(DWORD_PTR)&junk, 0, In};
+  EXPECT_EQ(SendMessageA(copy, EM_STREAMIN, SF_RTF, (LPARAM)&jin), 0);
+  EXPECT_EQ(Text(copy), "new\r\ntext");
+  // A truncated RTF stream still loads what it has without reading past its end.
+  Buffer cut{b.data.substr(0, b.data.size() / 2), 0};
+  EDITSTREAM cin{(DWORD_PTR)&cut, 0, In};
+  SendMessageA(copy, EM_STREAMIN, SF_RTF, (LPARAM)&cin);
+  EXPECT_LT(Text(copy).size(), Text(r).size());
+}
+
+}  // namespace
