@@ -376,3 +376,128 @@ TEST(Records, KeyboardPlacementAndParameterList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Builds one foreign record; returns the addresses its blocks start at.
+struct ForeignRecord {
+  std::vector<BYTE> bytes;
+  size_t coord = 0, blocks[3] = {}, eidolon = 0, next = 0;
+  void U32(uint32_t v) {
+    BYTE b[4];
+    std::memcpy(b, &v, 4);
+    bytes.insert(bytes.end(), b, b + 4);
+  }
+  void Text(const std::string& s) {
+    U32(static_cast<uint32_t>(s.size()));
+    bytes.insert(bytes.end(), s.begin(), s.end());
+  }
+  ForeignRecord(uint32_t kind, const char* name, const std::vector<QmvParam>& params, const char* source,
+                bool emptyNext) {
+    U32(0);
+    U32(kind);
+    bytes.resize(26);
+    std::memcpy(&bytes[8], name, std::strlen(name));
+    U32(static_cast<uint32_t>(params.size()));
+    for (const QmvParam& p : params) {
+      const BYTE* b = reinterpret_cast<const BYTE*>(&p);
+      bytes.insert(bytes.end(), b, b + sizeof p);
+    }
+    coord = bytes.size();
+    U32(2);
+    double lines[2] = {20, 80};
+    const BYTE* b = reinterpret_cast<const BYTE*>(lines);
+    bytes.insert(bytes.end(), b, b + 16);
+    bytes.resize(bytes.size() + 32);
+    const char* texts[3] = {source, "随机指标", "超买超卖"};
+    for (int i = 0; i < 3; ++i) {
+      blocks[i] = bytes.size();
+      Text(texts[i]);
+    }
+    eidolon = bytes.size();
+    Text("周期N");
+    next = bytes.size();
+    if (emptyNext) {
+      U32(0);
+      U32(8);
+      U32(784);
+    } else {
+      Text("常用");
+    }
+  }
+  void Fill(QmvExpress& q, size_t length) const {
+    q.Empty();
+    q.m_pRecord = bytes.data();
+    q.m_pEnd = bytes.data() + length;
+    for (size_t i = 0; i < 3; ++i) q.m_pBlock[i] = bytes.data() + blocks[i];
+    q.m_pEidolon = bytes.data() + eidolon;
+    for (int i = 0; i < 2; ++i)
+      q.m_ayParam->Add(reinterpret_cast<QmvParam*>(const_cast<BYTE*>(bytes.data()) + QMV_PARAM_OFFSET + 32 * i));
+  }
+};
+
+TEST(Import, ForeignRecordBecomesAFormula) {
+  QmvParam n{}, m{};
+  std::strcpy(n.m_szName, "N");
+  n.m_fMin = 1, n.m_fMax = 100, n.m_fDefault = 9, n.m_fStep = 1;
+  std::strcpy(m.m_szName, "M");
+  m.m_fMin = 1, m.m_fMax = 50, m.m_fDefault = 3, m.m_fStep = 1;
+  ForeignRecord rec(3, "KDJ2", {n, m}, "K:SMA((C-LLV(L,N))/(HHV(H,N)-LLV(L,N))*100,M,1);", false);
+  const BYTE* base = rec.bytes.data();
+  long size = static_cast<long>(rec.bytes.size());
+
+  // The block walkers stay inside what they are given.
+  EXPECT_EQ(QmvUserDefCoordinate::GetLen(base + rec.coord, size - static_cast<long>(rec.coord)), 20);
+  EXPECT_EQ(QmvUserDefCoordinate::GetLen(base + rec.coord, 19), -1);
+  double second = 0;
+  std::memcpy(&second, QmvUserDefCoordinate::GetOffset(base + rec.coord, 20, 1), 8);
+  EXPECT_DOUBLE_EQ(second, 80);
+  EXPECT_EQ(QmvUserDefCoordinate::GetOffset(base + rec.coord, 20, 2), nullptr);
+  long eAvail = size - static_cast<long>(rec.eidolon);
+  EXPECT_TRUE(QmvEidolon::IsValid(base + rec.eidolon, eAvail));
+  EXPECT_FALSE(QmvEidolon::IsValid(base + rec.eidolon, 6));  // length runs past the end
+  EXPECT_FALSE(QmvEidolon::IsValid(base + rec.eidolon, 3));
+  EXPECT_EQ(QmvEidolon::GetNextData(base + rec.eidolon, eAvail), base + rec.next);
+  ForeignRecord marked(3, "X", {}, "A:C;", true);
+  EXPECT_EQ(QmvEidolon::GetNextData(marked.bytes.data() + marked.eidolon,
+                                    static_cast<long>(marked.bytes.size() - marked.eidolon)),
+            nullptr);
+
+  QmvExpress q;
+  rec.Fill(q, rec.bytes.size());
+  q.m_pNextData = base + rec.next;
+  EXPECT_EQ(q.GetKind(), 3);
+  EXPECT_STREQ(q.GetName(), "KDJ2");
+  EXPECT_STREQ(q.GetBlockText(q.m_pNextData), "常用");
+  CExpValue v;
+  ASSERT_TRUE(v.Serialize(&q));
+  CExpression* e = v.GetExp();
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->GetName(), "KDJ2");
+  EXPECT_EQ(e->GetExpressType(), kr::eval::kTypeIndicator);
+  EXPECT_STREQ(e->GetDescribe(), "随机指标");
+  EXPECT_STREQ(e->GetNotes(), "超买超卖");
+  EXPECT_STREQ(e->GetEidolon(), "周期N");
+  ASSERT_EQ(e->GetParamVarCount(), 2);
+  EXPECT_TRUE(e->IsCompile());  // the parameters are known before the source compiles
+
+  // A record cut short: blocks past the end read as empty, nothing is read beyond it.
+  QmvExpress cut;
+  rec.Fill(cut, rec.blocks[1] + 2);
+  CExpValue w;
+  ASSERT_TRUE(w.Serialize(&cut));
+  EXPECT_TRUE(w.GetExp()->GetDescribe().IsEmpty());
+  EXPECT_TRUE(w.GetExp()->GetNotes().IsEmpty());
+  QmvExpress none;
+  EXPECT_FALSE(w.Serialize(&none));
+  EXPECT_STREQ(w.GetExp()->GetName(), "KDJ2");  // unchanged
+  ForeignRecord cond(0, "XG", {}, "C>O;", false);
+  QmvExpress cq;
+  cond.Fill(cq, cond.bytes.size());
+  cq.m_ayParam->RemoveAll();
+  CExpValue c;
+  ASSERT_TRUE(c.Serialize(&cq));
+  EXPECT_EQ(c.GetExp()->GetExpressType(), kr::eval::kTypeCondition);
+}
+
+}  // namespace

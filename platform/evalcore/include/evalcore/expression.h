@@ -17,6 +17,7 @@ class CFont;
 class CExpression;
 class CKqDataSource;
 class CValue;
+struct QmvExpress;
 
 // WM_USER + 101: a compile error (lParam: const nodErrorInfo*) for the SetCurWnd window.
 inline constexpr UINT KQ_WM_EXPRESS_ERROR = 0x0400 + 101;
@@ -491,6 +492,9 @@ class CExpValue : public CValue {
   CString GetNotes() override;
   BOOL Find(const CString& keyword, CString& found, DWORD flags) override;
   void Serialize(CArchive& ar) override;
+  // Fills the held formula (a new one when there is none) from an imported foreign record.
+  // FALSE, with the value unchanged, when the record is incomplete.
+  BOOL Serialize(const QmvExpress* record);
   double GetValue(KqCurDataInfoStatus* status = nullptr) override;
 
   // Output lines: the drawing attributes in order (style, colour, pen style, pen width,

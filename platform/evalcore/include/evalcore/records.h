@@ -211,6 +211,78 @@ struct SelStockCondition {
   void Copy(const SelStockCondition& src) { *this = src; }
 };
 
+// ---- imported foreign formula records ---------------------------------------------------
+// A foreign formula file holds records the formula library walks block by block. Every Get*
+// below is given the bytes that remain (avail) and answers -1 or null when its block would
+// pass them.
+//
+// Record: u32 (unused), u32 kind at 4, name at 8 (18 bytes, NUL padded), u32 parameter count
+// at 26, parameters of 32 bytes from 30, then a coordinate block; 32 bytes after it three
+// blocks of u32 length + bytes (source, description, notes); then the parameter-wizard block
+// and the next-data block (u32 length + group name).
+inline constexpr int QMV_NAME_OFFSET = 8;
+inline constexpr int QMV_NAME_LENGTH = 18;
+inline constexpr int QMV_PARAM_COUNT_OFFSET = 26;
+inline constexpr int QMV_PARAM_OFFSET = 30;
+inline constexpr int QMV_MAX_PARAMS = 4;
+
+#pragma pack(push, 1)
+struct QmvParam {  // 32 bytes
+  char m_szName[16];
+  float m_fMin;
+  float m_fMax;
+  float m_fDefault;
+  float m_fStep;
+  CString GetName() const;
+};
+#pragma pack(pop)
+static_assert(sizeof(QmvParam) == 32);
+
+// Fixed coordinate lines of the formula's pane: u32 count, then count doubles.
+struct QmvUserDefCoordinate {
+  static int GetLen(const BYTE* block, long avail);
+  // Address of value i, or null past the block.
+  static const BYTE* GetOffset(const BYTE* block, long avail, int i);
+};
+
+// The parameter-wizard text: u32 length, then that many bytes.
+struct QmvEidolon {
+  static int GetLen(const BYTE* block, long avail);
+  static BOOL IsValid(const BYTE* block, long avail) { return GetLen(block, avail) >= 4; }
+  // The block after this one, or null when there is none in avail or it is the empty marker
+  // {0, 8, 784}.
+  static const BYTE* GetNextData(const BYTE* block, long avail);
+};
+
+// One foreign record as the library's parser found it: addresses into the file's bytes,
+// which the caller keeps alive. m_pEnd bounds every read.
+struct QmvExpress {
+  QmvExpress() { Empty(); }
+  ~QmvExpress() { delete m_ayParam; }
+  QmvExpress(const QmvExpress&) = delete;
+  QmvExpress& operator=(const QmvExpress&) = delete;
+  void Empty() {
+    delete m_ayParam;
+    m_pRecord = nullptr;
+    m_pEnd = nullptr;
+    m_ayParam = new CArray<QmvParam*, QmvParam*>;
+    m_pBlock[0] = m_pBlock[1] = m_pBlock[2] = nullptr;
+    m_pEidolon = nullptr;
+    m_pNextData = nullptr;
+  }
+  int GetKind() const;  // -1 without a record
+  CString GetName() const;
+  // The text of a length-prefixed block (source, description, notes, wizard, group).
+  CString GetBlockText(const BYTE* block) const;
+
+  const BYTE* m_pRecord;
+  const BYTE* m_pEnd;
+  CArray<QmvParam*, QmvParam*>* m_ayParam = nullptr;
+  const BYTE* m_pBlock[3];
+  const BYTE* m_pEidolon;
+  const BYTE* m_pNextData;
+};
+
 // ---- back-test -------------------------------------------------------------------------
 extern double EXCH_POUNDAGE;  // fee rate of every deal
 
