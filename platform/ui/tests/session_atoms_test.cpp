@@ -57,21 +57,44 @@ TEST(SessionAtoms, SameNameSameNumberAcrossProcessesDifferentNamesDiffer) {
   EXPECT_EQ(RegisterClipboardFormat("Compile Data"), compile);
 }
 
+TEST(SessionAtomsChild, DISABLED_DamagedTable) {
+  // Started on a table holding garbage, out-of-range numbers, a duplicate number and a
+  // torn last line; whatever this process registered while loading came after them.
+  EXPECT_EQ(RegisterWindowMessage("First"), 0xC000u);
+  EXPECT_EQ(RegisterWindowMessage("second"), 0xC001u);
+  UINT dup = RegisterWindowMessage("Dup"), low = RegisterWindowMessage("Low");
+  for (UINT n : {dup, low}) {
+    EXPECT_GT(n, 0xC001u);
+    EXPECT_LE(n, 0xFFFFu);
+  }
+  EXPECT_NE(dup, low);
+  char buf[8];
+  EXPECT_EQ(GetClipboardFormatName(dup, buf, sizeof buf), 3);
+  EXPECT_STREQ(buf, "Dup");
+  printf("damaged-table-checked\n");
+}
+
 TEST(SessionAtoms, BadNamesAndDamagedTableAreHandled) {
   SetLastError(0);
   EXPECT_EQ(RegisterWindowMessage(nullptr), 0u);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
   EXPECT_EQ(RegisterWindowMessage(""), 0u);
   char buf[4];
-  EXPECT_EQ(GetClipboardFormatName(0xC123, buf, sizeof buf), 0);
+  EXPECT_EQ(GetClipboardFormatName(0xFFFE, buf, sizeof buf), 0);
 
-  // Garbage, out-of-range numbers, a duplicate number and a torn last line.
-  std::ofstream(kr::RuntimeFolder() + "atoms", std::ios::binary)
+  std::string run = kr::test::TestRoot() + "/damaged-run";
+  std::string dir = run + "/kr-suite";
+  ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+  std::ofstream(dir + "/atoms", std::ios::binary)
       << "junk\nC000 First\n1234 Low\nC000 Dup\nZZZZ Bad\nC001 Second\nC00";
-  EXPECT_EQ(RegisterWindowMessage("First"), 0xC000u);
-  EXPECT_EQ(RegisterWindowMessage("second"), 0xC001u);
-  EXPECT_EQ(RegisterWindowMessage("Dup"), 0xC002u);
-  EXPECT_EQ(RegisterWindowMessage("Low"), 0xC003u);
-  EXPECT_EQ(GetClipboardFormatName(0xC002, buf, sizeof buf), 3);
-  EXPECT_STREQ(buf, "Dup");
+  std::string cmd = "XDG_RUNTIME_DIR='" + run + "' '" + kr::test::SelfExecutable() +
+                    "' --gtest_also_run_disabled_tests --gtest_filter=SessionAtomsChild.DISABLED_DamagedTable 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char line[512];
+  while (fgets(line, sizeof line, p)) out += line;
+  int rc = pclose(p);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("damaged-table-checked"), std::string::npos) << out;
 }
