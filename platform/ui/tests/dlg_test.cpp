@@ -12,6 +12,7 @@
 #include "kr/ui_internal.h"
 #include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
+#include "win/winbase.h"
 #include "win/wingdi.h"
 #include "win/winuser.h"
 
@@ -527,6 +528,48 @@ TEST_F(DialogTest, ExtendedTemplateInMemoryCreatesItsItems) {
   });
   EXPECT_EQ(DialogBoxIndirectParam(nullptr, t.Get(), nullptr, ModalProc, 0), 5);
   EXPECT_EQ(seen, "abc|确定|委托");
+}
+
+// A classic template with one control of a class nobody registered: the dialog is not
+// created and leaves no window behind, unless DS_NOFAILCREATE lets it carry on.
+TEST_F(DialogTest, ControlThatCannotBeCreatedFailsTheDialogUnlessAllowed) {
+  auto build = [](TemplateWriter& t, DWORD extraStyle) {
+    t.U32(WS_POPUP | extraStyle);
+    t.U32(0);
+    t.U16(2);
+    for (int v : {0, 0, 80, 40}) t.U16((uint16_t)v);
+    t.U16(0);
+    t.U16(0);
+    t.Text(u"x");  // odd length: the first item needs padding
+    for (const char16_t* cls : {u"NoSuchClass", u"DlgTestEdit"}) {
+      t.Align();
+      t.U32(WS_CHILD | WS_VISIBLE);
+      t.U32(0);
+      for (int v : {1, 1, 20, 10}) t.U16((uint16_t)v);
+      t.U16(cls[0] == u'N' ? 10 : 11);
+      t.Text(cls);
+      t.U16(0);
+      t.U16(0);
+    }
+  };
+  auto count = [] {
+    int n = 0;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND, LPARAM l) { return ++*(int*)l, TRUE; }, (LPARAM)&n);
+    return n;
+  };
+  int before = count();
+  TemplateWriter strict;
+  build(strict, 0);
+  EXPECT_EQ(CreateDialogIndirectParam(nullptr, strict.Get(), nullptr, OrderProc, 0), nullptr);
+  EXPECT_EQ(count(), before);
+
+  TemplateWriter lenient;
+  build(lenient, DS_NOFAILCREATE);
+  HWND d = CreateDialogIndirectParam(nullptr, lenient.Get(), nullptr, OrderProc, 0);
+  ASSERT_NE(d, nullptr);
+  dialogs_.push_back(d);
+  EXPECT_EQ(GetDlgItem(d, 10), nullptr);
+  EXPECT_NE(GetDlgItem(d, 11), nullptr);
 }
 
 // ---- a second UI thread --------------------------------------------------------------
