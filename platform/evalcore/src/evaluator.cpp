@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 
 #include "internal.h"
@@ -32,6 +33,32 @@ double ScalarOf(const Col& c, size_t n) {
 }
 
 inline long WindowOf(double v) { return std::isnan(v) ? -1 : static_cast<long>(v); }
+
+// Highest (Hi) or lowest value of x over the last N bars (N <= 0: from the first bar) for bars
+// [from, n). The extreme of the previous bar is kept and the window rescanned only when that
+// bar leaves it, so a window costs about one comparison per bar. A missing bar never wins; a
+// window with no value gives no value.
+template <bool Hi>
+void WindowExtreme(const double* x, size_t from, size_t n, long N, double* o) {
+  long at = -1;
+  double best = 0;
+  for (size_t i = from; i < n; ++i) {
+    const size_t lo = N <= 0 || static_cast<long>(i) + 1 < N ? 0 : i + 1 - N;
+    if (i == from || (at >= 0 && static_cast<size_t>(at) < lo)) {
+      at = -1;
+      for (size_t j = lo; j <= i; ++j)
+        if (!std::isnan(x[j]) && (at < 0 || (Hi ? x[j] >= best : x[j] <= best))) {
+          best = x[j];
+          at = static_cast<long>(j);
+        }
+    } else if (!std::isnan(x[i]) && (at < 0 || (Hi ? x[i] >= best : x[i] <= best))) {
+      // Ties move to the newer bar, which stays in the window longer.
+      best = x[i];
+      at = static_cast<long>(i);
+    }
+    o[i] = at < 0 ? std::numeric_limits<double>::quiet_NaN() : best;
+  }
+}
 
 template <class F>
 void Map1(double* out, const Col& a, size_t from, size_t n, F f) {
@@ -313,16 +340,10 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       const bool hi1 = op.code == opHhv, hi2 = op2.code == opHhv;
       double* o1 = out.own.data();
       double* o2 = out2.own.data();
-      for (size_t i = from; i < n; ++i) {
-        size_t lo = w1 <= 0 || static_cast<long>(i) + 1 < w1 ? 0 : i + 1 - w1;
-        double m1 = hi1 ? -HUGE_VAL : HUGE_VAL, m2 = hi2 ? -HUGE_VAL : HUGE_VAL;
-        for (size_t j = lo; j <= i; ++j) {
-          m1 = hi1 ? (x1[j] > m1 ? x1[j] : m1) : (x1[j] < m1 ? x1[j] : m1);
-          m2 = hi2 ? (x2[j] > m2 ? x2[j] : m2) : (x2[j] < m2 ? x2[j] : m2);
-        }
-        o1[i] = std::isinf(m1) ? NaN : m1;
-        o2[i] = std::isinf(m2) ? NaN : m2;
-      }
+      if (hi1) WindowExtreme<true>(x1, from, n, w1, o1);
+      else WindowExtreme<false>(x1, from, n, w1, o1);
+      if (hi2) WindowExtreme<true>(x2, from, n, w2, o2);
+      else WindowExtreme<false>(x2, from, n, w2, o2);
       ++oi;
       continue;
     }
@@ -554,18 +575,8 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         const bool bars_ = code == opHhvBars || code == opLlvBars;
         if (!bars_ && nn.scalar && !x.scalar && !std::isnan(nn.k)) {
           const long N = WindowOf(nn.k);
-          const double* px = x.p;
-          for (size_t i = from; i < n; ++i) {
-            size_t lo = N <= 0 || static_cast<long>(i) + 1 < N ? 0 : i + 1 - N;
-            // A comparison with NaN is false, so a missing bar never wins.
-            double best = hi ? -HUGE_VAL : HUGE_VAL;
-            if (hi) {
-              for (size_t j = lo; j <= i; ++j) best = px[j] > best ? px[j] : best;
-            } else {
-              for (size_t j = lo; j <= i; ++j) best = px[j] < best ? px[j] : best;
-            }
-            o[i] = std::isinf(best) ? NaN : best;
-          }
+          if (hi) WindowExtreme<true>(x.p, from, n, N, o);
+          else WindowExtreme<false>(x.p, from, n, N, o);
           break;
         }
         for (size_t i = from; i < n; ++i) {

@@ -280,3 +280,54 @@ TEST(Functions, EveryFunctionHasEditorTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window extremes keep the previous bar's extreme and rescan only when it leaves the
+// window; a long series with holes, ties and runs in both directions checks that against a
+// plain scan, for full runs and for a last-bar update.
+TEST(Functions, WindowExtremesOnALongSeries) {
+  kr::eval::Bars b;
+  unsigned seed = 7;
+  for (int i = 0; i < 300; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    double v = 100 + static_cast<int>((seed >> 16) % 21) - 10 + (i / 50 % 2 ? i % 50 : 50 - i % 50);
+    if (i % 37 == 5 || (i >= 120 && i < 135)) v = N;  // holes, one longer than some windows
+    b.close.push_back(v);
+  }
+  b.open = b.high = b.low = b.close;
+  b.vol = b.amount = std::vector<double>(300, 1);
+  auto scan = [&](bool hi, int n) {
+    std::vector<double> want;
+    for (int i = 0; i < 300; ++i) {
+      double best = N;
+      for (int j = n <= 0 ? 0 : std::max(0, i - n + 1); j <= i; ++j)
+        if (!std::isnan(b.close[j]) && (std::isnan(best) || (hi ? b.close[j] > best : b.close[j] < best)))
+          best = b.close[j];
+      want.push_back(best);
+    }
+    return want;
+  };
+  for (int n : {1, 2, 5, 9, 14, 40, 0}) {
+    for (bool hi : {true, false}) {
+      std::string f = std::string(hi ? "HHV" : "LLV") + "(C," + std::to_string(n) + ")";
+      SCOPED_TRACE(f);
+      EXPECT_TRUE(SameSeries(scan(hi, n), First(f, b)));
+    }
+  }
+  // Both extremes in one formula, then the last bar rising above the window's high.
+  auto r = kr::eval::Compile("A:HHV(H,9)-LLV(L,9);", {});
+  ASSERT_TRUE(r.program);
+  kr::eval::Evaluator ev(r.program);
+  ev.Run(b);
+  b.close.back() = b.high.back() = 1000;
+  ev.Update(b);
+  EXPECT_TRUE(ev.LastWasIncremental());
+  kr::eval::Evaluator full(r.program);
+  full.Run(b);
+  std::vector<double> a(ev.Output(0).begin(), ev.Output(0).end()), w(full.Output(0).begin(), full.Output(0).end());
+  EXPECT_TRUE(SameSeries(w, a));
+  EXPECT_GT(a.back(), 800);  // the new high counts
+}
+
+}  // namespace
