@@ -60,7 +60,7 @@ TEST_F(MarketTest, MarketFileRoundTrip) {
     auto* back = new CKqBourseInfo(0x1100);
     ASSERT_EQ(CKqBourseInfo::AddBourseInfo(back), 1);
     ASSERT_EQ(stored ? back->ReadStockByFile2() : back->ReadStockByFile(), 1);
-    EXPECT_EQ(back->m_date, 20240105u);
+    EXPECT_EQ((uint32_t)back->m_date, 20240105u);
     EXPECT_EQ(back->m_types[0].m_priceUnit, 100);
     ASSERT_EQ(back->GetStockCount(), 3);
     EXPECT_EQ(back->GetAt(2)->GetCode(), "600036");
@@ -114,7 +114,7 @@ TEST_F(MarketTest, BadMarketFileIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(market->ReadStockByFile2(), 0) << "case " << i;
     EXPECT_EQ(ReadFile(path), cases[i]) << "file kept, case " << i;
     EXPECT_EQ(market->GetStockCount(), 3) << "loaded data kept, case " << i;
-    EXPECT_EQ(market->m_date, 20240105u);
+    EXPECT_EQ((uint32_t)market->m_date, 20240105u);
     EXPECT_EQ(market->Find("600036", 0, 1), 2);
   }
   DeleteFile(path);

@@ -24,7 +24,8 @@ CKqStockPosition* Cell(int v) {
 TEST(PositionMap, OwnedAndSharedCells) {
   CKqStockPosMap never;
   EXPECT_EQ(never.GetStockByMap("600036"), nullptr);
-  EXPECT_EQ(never.AddToMap("600036", Cell(1)), 0) << "no map yet";
+  CKqStockPosition refused;
+  EXPECT_EQ(never.AddToMap("600036", &refused), 0) << "no map yet";
 
   CKqStockPosMap shared;
   shared.InitMap(16);
