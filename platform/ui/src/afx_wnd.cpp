@@ -98,6 +98,10 @@ const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message) {
 
 }  // namespace
 
+namespace kr::afx {
+void SetPendingWindow(CWnd* wnd) { State().pending = wnd; }
+}  // namespace kr::afx
+
 struct CWndAccess {
   static void MarkTemporary(CWnd* w) { w->m_bTemporary = true; }
   static bool IsTemporary(const CWnd* w) { return w->m_bTemporary; }
