@@ -60,13 +60,14 @@ TEST(AfxApp, UiThreadRunsItsOwnLoopUntilItsMainWindowCloses) {
   HWND h = ready.get_future().get();
   ASSERT_TRUE(IsWindow(h));
   EXPECT_EQ(GetWindowThreadProcessId(h, nullptr), t->m_nThreadID);
+  // A send is answered on the UI thread.
+  EXPECT_EQ((DWORD)::SendMessageA(h, WM_APP_ASK, 0, 0), t->m_nThreadID);
+  // Posts are handled in order, the close last.
   ::PostMessageA(h, WM_APP_TICK, 2, 0);
   ::PostMessageA(h, WM_APP_TICK, 3, 0);
-  // A send waits for the UI thread, which has handled the posts before it by then.
-  EXPECT_EQ((DWORD)::SendMessageA(h, WM_APP_ASK, 0, 0), t->m_nThreadID);
-  EXPECT_EQ(CAppMainWnd::s_ticks.load(), 5);
   ::PostMessageA(h, WM_CLOSE, 0, 0);
   ASSERT_EQ(WaitForSingleObject(t->m_hThread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(CAppMainWnd::s_ticks.load(), 5);
   DWORD code = 0;
   GetExitCodeThread(t->m_hThread, &code);
   EXPECT_EQ(code, 7u) << "the loop ends with ExitInstance's code";
