@@ -77,8 +77,12 @@ TEST_F(RichEditTest, CharFormatsApplyToRangesAndReportMixedRanges) {
     CHARFORMAT2A cf = FormatOf(r, c.a, c.b, &mask);
     EXPECT_EQ((mask & CFM_COLOR) != 0, c.colourUniform) << c.a;
     EXPECT_EQ((mask & CFM_BOLD) != 0, c.boldUniform) << c.a;
-    if (c.colourUniform && c.a != 3) EXPECT_EQ(cf.crTextColor, c.colour) << c.a;
-    if (c.a == 3) EXPECT_TRUE(cf.dwEffects & CFE_AUTOCOLOR);
+    if (c.colourUniform && c.a != 3) {
+      EXPECT_EQ(cf.crTextColor, c.colour) << c.a;
+    }
+    if (c.a == 3) {
+      EXPECT_TRUE(cf.dwEffects & CFE_AUTOCOLOR);
+    }
     EXPECT_EQ((cf.dwEffects & CFE_BOLD) != 0, c.bold) << c.a;
   }
   // Text typed after a coloured word takes its format.
@@ -158,7 +162,9 @@ TEST_F(RichEditTest, StreamOutThenInKeepsTextColoursAndBold) {
     DWORD m1 = 0, m2 = 0;
     CHARFORMAT2A a = FormatOf(r, i, i + 1, &m1), c = FormatOf(copy, i, i + 1, &m2);
     EXPECT_EQ(a.dwEffects & (CFE_BOLD | CFE_AUTOCOLOR), c.dwEffects & (CFE_BOLD | CFE_AUTOCOLOR)) << i;
-    if (!(a.dwEffects & CFE_AUTOCOLOR)) EXPECT_EQ(a.crTextColor, c.crTextColor) << i;
+    if (!(a.dwEffects & CFE_AUTOCOLOR)) {
+      EXPECT_EQ(a.crTextColor, c.crTextColor) << i;
+    }
   }
   // Plain text streams as it stands; garbage that is no RTF is refused and keeps the text.
   Buffer plain{"new\r\ntext", 0};

@@ -38,6 +38,8 @@ inline LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
   if (m == WM_NOTIFY) {
     auto* hdr = (NMHDR*)l;
+    // Painting comes whenever the queue is idle; its notifications are not recorded.
+    if (hdr->code == NM_CUSTOMDRAW) return CDRF_DODEFAULT;
     Notes().push_back({WM_NOTIFY, (int)hdr->idFrom, (int)hdr->code});
     return NotifyAnswer();
   }

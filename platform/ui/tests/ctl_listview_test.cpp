@@ -1,0 +1,154 @@
+#include <string>
+#include <vector>
+
+#include "ctl_test_support.h"
+#include "kr/recording_dc.h"
+
+namespace ti = kr::ui::testinput;
+using ctltest::CtlTest;
+using ctltest::Note;
+using ctltest::Notes;
+
+namespace {
+
+class ListViewTest : public CtlTest {
+ protected:
+  HWND MakeReport(DWORD style = 0) {
+    HWND lv = Make("SysListView32", "", LVS_REPORT | style, 80, 10, 10, 400, 300);
+    const char* names[] = {"\xb4\xfa\xc2\xeb", "Name", "Price"};  // 代码
+    for (int i = 0; i < 3; ++i) {
+      LVCOLUMNA c{};
+      c.mask = LVCF_TEXT | LVCF_WIDTH;
+      c.pszText = (LPSTR)names[i];
+      c.cx = 80;
+      SendMessageA(lv, LVM_INSERTCOLUMNA, i, (LPARAM)&c);
+    }
+    return lv;
+  }
+  static int Add(HWND lv, int at, const char* code, const char* name, LPARAM param) {
+    LVITEMA it{};
+    it.mask = LVIF_TEXT | LVIF_PARAM;
+    it.iItem = at;
+    it.pszText = (LPSTR)code;
+    it.lParam = param;
+    int i = (int)SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&it);
+    LVITEMA sub{};
+    sub.iSubItem = 1;
+    sub.pszText = (LPSTR)name;
+    SendMessageA(lv, LVM_SETITEMTEXTA, i, (LPARAM)&sub);
+    return i;
+  }
+  static std::string Cell(HWND lv, int i, int sub) {
+    char buf[64] = {0};
+    LVITEMA it{};
+    it.iSubItem = sub;
+    it.pszText = buf;
+    it.cchTextMax = sizeof buf;
+    SendMessageA(lv, LVM_GETITEMTEXTA, i, (LPARAM)&it);
+    return buf;
+  }
+};
+
+int CALLBACK ByParamDesc(LPARAM a, LPARAM b, LPARAM) { return a < b ? 1 : a > b ? -1 : 0; }
+
+TEST_F(ListViewTest, ItemsSubItemsSortAndDelete) {
+  HWND lv = MakeReport();
+  EXPECT_EQ(Add(lv, 0, "600000", "\xc6\xd6\xb7\xa2", 1), 0);
+  EXPECT_EQ(Add(lv, 1, "000001", "PingAn", 2), 1);
+  EXPECT_EQ(Add(lv, 0, "000002", "Vanke", 3), 0);  // inserted at the front
+  EXPECT_EQ(SendMessageA(lv, LVM_GETITEMCOUNT, 0, 0), 3);
+  struct Case {
+    int item, sub;
+    std::string text;
+  } cases[] = {{0, 0, "000002"}, {0, 1, "Vanke"}, {1, 1, "\xc6\xd6\xb7\xa2"}, {2, 0, "000001"}, {2, 2, ""}};
+  for (const Case& c : cases) EXPECT_EQ(Cell(lv, c.item, c.sub), c.text) << c.item << "," << c.sub;
+
+  SendMessageA(lv, LVM_SORTITEMS, 0, (LPARAM)ByParamDesc);
+  EXPECT_EQ(Cell(lv, 0, 0), "000002");
+  EXPECT_EQ(Cell(lv, 1, 0), "000001");
+  EXPECT_EQ(Cell(lv, 2, 1), "\xc6\xd6\xb7\xa2");
+
+  Notes().clear();
+  EXPECT_TRUE(SendMessageA(lv, LVM_DELETEITEM, 1, 0));
+  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_NOTIFY, 80, (int)LVN_DELETEITEM}}));
+  EXPECT_FALSE(SendMessageA(lv, LVM_DELETEITEM, 5, 0));
+  LVFINDINFOA fi{LVFI_STRING, "600000", 0, {0, 0}, 0};
+  EXPECT_EQ(SendMessageA(lv, LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&fi), 1);
+}
+
+TEST_F(ListViewTest, SelectionStatesAndTheirNotifications) {
+  HWND lv = MakeReport(LVS_SINGLESEL);
+  for (int i = 0; i < 4; ++i) Add(lv, i, std::to_string(i).c_str(), "x", i);
+  Notes().clear();
+  LVITEMA st{};
+  st.state = st.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(lv, LVM_SETITEMSTATE, 1, (LPARAM)&st);
+  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_NOTIFY, 80, (int)LVN_ITEMCHANGING}, {WM_NOTIFY, 80, (int)LVN_ITEMCHANGED}}));
+  SendMessageA(lv, LVM_SETITEMSTATE, 3, (LPARAM)&st);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 3);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED), 3);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, 3, LVNI_SELECTED), -1);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, 1, LVNI_ALL), 2);
+
+  // Keyboard: Up moves the focus and the selection.
+  SetFocus(lv);
+  Pump();
+  ti::PressKey(VK_UP);
+  Pump();
+  EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 2);
+
+  // A click on the first row's label selects it; NM_CLICK comes with the button's release.
+  RECT r{LVIR_LABEL, 0, 0, 0};
+  ASSERT_TRUE(SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&r));
+  Notes().clear();
+  ti::Click(ti::ClientPoint(lv, r.left + 5, r.top + 2));
+  Pump();
+  EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 0);
+  ASSERT_FALSE(Notes().empty());
+  EXPECT_EQ(Notes().back(), (Note{WM_NOTIFY, 80, (int)NM_CLICK}));
+  LVHITTESTINFO hi{};
+  hi.pt = POINT{r.left + 5 + 160, r.top + 2};
+  EXPECT_EQ(SendMessageA(lv, LVM_SUBITEMHITTEST, 0, (LPARAM)&hi), 0);
+  EXPECT_EQ(hi.iSubItem, 2);
+}
+
+TEST_F(ListViewTest, OwnerDataAsksTheParentForText) {
+  struct Spy {
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+      if (m == WM_NOTIFY && ((NMHDR*)l)->code == LVN_GETDISPINFOA) {
+        auto* di = (NMLVDISPINFOA*)l;
+        snprintf(di->item.pszText, (size_t)di->item.cchTextMax, "r%dc%d", di->item.iItem, di->item.iSubItem);
+        return 0;
+      }
+      return ctltest::ParentProc(h, m, w, l);
+    }
+  };
+  SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)Spy::Proc);
+  HWND lv = MakeReport(LVS_OWNERDATA);
+  SendMessageA(lv, LVM_SETITEMCOUNT, 10000, 0);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETITEMCOUNT, 0, 0), 10000);
+  EXPECT_EQ(Cell(lv, 9999, 2), "r9999c2");
+  kr::gdi::RecordingDC dc(400, 300);
+  SendMessageA(lv, WM_PRINTCLIENT, (WPARAM)dc.hdc(), 0);
+  bool drewFirst = false;
+  for (auto& c : dc.CallsNamed("DrawText")) drewFirst |= c.text == "r0c1";
+  EXPECT_TRUE(drewFirst);
+  SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)ctltest::ParentProc);
+}
+
+TEST_F(ListViewTest, HeaderClickBecomesColumnClick) {
+  HWND lv = MakeReport();
+  HWND hd = (HWND)SendMessageA(lv, LVM_GETHEADER, 0, 0);
+  ASSERT_TRUE(hd);
+  EXPECT_EQ(SendMessageA(hd, HDM_GETITEMCOUNT, 0, 0), 3);
+  RECT r{};
+  SendMessageA(hd, HDM_GETITEMRECT, 1, (LPARAM)&r);
+  EXPECT_EQ(r.left, 80);
+  Notes().clear();
+  ti::Click(ti::ClientPoint(hd, 120, 5));
+  Pump();
+  EXPECT_NE(std::find(Notes().begin(), Notes().end(), Note{WM_NOTIFY, 80, (int)LVN_COLUMNCLICK}), Notes().end());
+}
+
+}  // namespace
