@@ -35,29 +35,48 @@ double ScalarOf(const Col& c, size_t n) {
 inline long WindowOf(double v) { return std::isnan(v) ? -1 : static_cast<long>(v); }
 
 // Highest (Hi) or lowest value of x over the last N bars (N <= 0: from the first bar) for bars
-// [from, n). The extreme of the previous bar is kept and the window rescanned only when that
-// bar leaves it, so a window costs about one comparison per bar. A missing bar never wins; a
-// window with no value gives no value.
+// [from, n). A missing bar never wins; a window with no value gives no value. The bars are cut
+// into blocks of N with running extremes forward and backward inside each block; a window then
+// covers the tail of one block and the head of the next, so each bar costs a few comparisons
+// without branches whatever N is.
 template <bool Hi>
 void WindowExtreme(const double* x, size_t from, size_t n, long N, double* o) {
-  long at = -1;
-  double best = 0;
-  for (size_t i = from; i < n; ++i) {
-    const size_t lo = N <= 0 || static_cast<long>(i) + 1 < N ? 0 : i + 1 - N;
-    if (i == from || (at >= 0 && static_cast<size_t>(at) < lo)) {
-      at = -1;
-      for (size_t j = lo; j <= i; ++j)
-        if (!std::isnan(x[j]) && (at < 0 || (Hi ? x[j] >= best : x[j] <= best))) {
-          best = x[j];
-          at = static_cast<long>(j);
-        }
-    } else if (!std::isnan(x[i]) && (at < 0 || (Hi ? x[i] >= best : x[i] <= best))) {
-      // Ties move to the newer bar, which stays in the window longer.
-      best = x[i];
-      at = static_cast<long>(i);
+  if (from >= n) return;
+  constexpr double kNone = Hi ? -HUGE_VAL : HUGE_VAL;
+  // A missing value compares false, so it never replaces the running extreme.
+  auto pick = [](double acc, double v) { return Hi ? (v > acc ? v : acc) : (v < acc ? v : acc); };
+  auto value = [&](double v) { return v == kNone ? NaN : v; };
+  if (N <= 0 || static_cast<size_t>(N) >= n) {
+    double acc = from > 0 && !std::isnan(o[from - 1]) ? o[from - 1] : kNone;
+    if (N > 0 && from > 0) {  // a window as long as the series: recount what lies before
+      acc = kNone;
+      for (size_t j = 0; j < from; ++j) acc = pick(acc, x[j]);
     }
-    o[i] = at < 0 ? std::numeric_limits<double>::quiet_NaN() : best;
+    for (size_t i = from; i < n; ++i) {
+      acc = pick(acc, x[i]);
+      o[i] = value(acc);
+    }
+    return;
   }
+  const size_t w = static_cast<size_t>(N);
+  const size_t first = from + 1 >= w ? (from + 1 - w) / w * w : 0;
+  thread_local std::vector<double> head, tail;
+  if (head.size() < n) {
+    head.resize(n);
+    tail.resize(n);
+  }
+  double* pre = head.data();
+  double* suf = tail.data();
+  for (size_t b = first; b < n; b += w) {
+    const size_t e = std::min(b + w, n);
+    double acc = kNone;
+    for (size_t j = b; j < e; ++j) pre[j] = acc = pick(acc, x[j]);
+    acc = kNone;
+    for (size_t j = e; j-- > b;) suf[j] = acc = pick(acc, x[j]);
+  }
+  size_t i = from;
+  for (; i < n && i + 1 < w; ++i) o[i] = value(pre[i]);
+  for (; i < n; ++i) o[i] = value(pick(suf[i + 1 - w], pre[i]));
 }
 
 template <class F>
