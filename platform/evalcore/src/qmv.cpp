@@ -101,7 +101,9 @@ BOOL CExpValue::Serialize(const QmvExpress* record) {
     exp->AddParamer(name, new CNumericValue(q.m_fDefault, q.m_fMin, q.m_fMax, q.m_fStep));
   }
   // A source that does not compile is kept as it is, so the user can correct it in the editor.
-  exp->ChangeExpression(record->GetBlockText(record->m_pBlock[0]));
+  // Compiled quietly: an import is not an edit, so no editor window hears of its errors.
+  exp->m_strSource = record->GetBlockText(record->m_pBlock[0]);
+  exp->Compile();
   if (made) {
     Clean();
     m_pExp = made.release();

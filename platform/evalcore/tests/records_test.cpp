@@ -469,6 +469,10 @@ TEST(Import, ForeignRecordBecomesAFormula) {
   EXPECT_EQ(q.GetKind(), 3);
   EXPECT_STREQ(q.GetName(), "KDJ2");
   EXPECT_STREQ(q.GetBlockText(q.m_pNextData), "常用");
+  int sent = 0;
+  static int* counter = &sent;
+  CExpression::SetMessageSender([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return ++*counter; });
+  CExpression::SetCurWnd(reinterpret_cast<HWND>(0x55));
   CExpValue v;
   ASSERT_TRUE(v.Serialize(&q));
   CExpression* e = v.GetExp();
@@ -498,6 +502,17 @@ TEST(Import, ForeignRecordBecomesAFormula) {
   CExpValue c;
   ASSERT_TRUE(c.Serialize(&cq));
   EXPECT_EQ(c.GetExp()->GetExpressType(), kr::eval::kTypeCondition);
+  ForeignRecord bad(3, "BAD", {}, "A:FOO(C);", false);
+  QmvExpress bq;
+  bad.Fill(bq, bad.bytes.size());
+  bq.m_ayParam->RemoveAll();
+  CExpValue b;
+  ASSERT_TRUE(b.Serialize(&bq));
+  EXPECT_STREQ(b.GetExp()->GetSource(), "A:FOO(C);");  // kept for the user to correct
+  EXPECT_FALSE(b.GetExp()->IsCompile());
+  EXPECT_EQ(sent, 0);  // an import sends no errors to the editor window
+  CExpression::SetCurWnd(nullptr);
+  CExpression::SetMessageSender(nullptr);
 }
 
 }  // namespace
