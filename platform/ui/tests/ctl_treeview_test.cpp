@@ -1,0 +1,151 @@
+#include <string>
+#include <vector>
+
+#include "ctl_test_support.h"
+
+namespace ti = kr::ui::testinput;
+using ctltest::CtlTest;
+
+namespace {
+
+struct Sel {
+  UINT code;
+  HTREEITEM oldItem, newItem;
+  UINT action;
+};
+std::vector<Sel> g_sel;
+LRESULT g_refuse = 0;
+
+LRESULT CALLBACK TreeParent(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NOTIFY) {
+    auto* nm = (NMTREEVIEWA*)l;
+    UINT code = nm->hdr.code;
+    if (code == TVN_SELCHANGINGA || code == TVN_SELCHANGEDA || code == TVN_ITEMEXPANDINGA || code == TVN_ITEMEXPANDEDA) {
+      g_sel.push_back({code, nm->itemOld.hItem, nm->itemNew.hItem, nm->action});
+      if (code == TVN_SELCHANGINGA || code == TVN_ITEMEXPANDINGA) return g_refuse;
+    }
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+class TreeTest : public CtlTest {
+ protected:
+  void SetUp() override {
+    CtlTest::SetUp();
+    SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)TreeParent);
+    g_sel.clear();
+    g_refuse = 0;
+    tree_ = Make("SysTreeView32", "", TVS_HASBUTTONS | TVS_LINESATROOT, 90, 10, 10, 200, 300);
+  }
+  void TearDown() override {
+    SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)ctltest::ParentProc);
+    CtlTest::TearDown();
+  }
+  HTREEITEM Add(HTREEITEM parent, const char* text, HTREEITEM after = TVI_LAST) {
+    TVINSERTSTRUCTA ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = after;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = (LPSTR)text;
+    return (HTREEITEM)SendMessageA(tree_, TVM_INSERTITEMA, 0, (LPARAM)&ins);
+  }
+  HTREEITEM Next(HTREEITEM i, UINT code) { return (HTREEITEM)SendMessageA(tree_, TVM_GETNEXTITEM, code, (LPARAM)i); }
+  std::string Label(HTREEITEM i) {
+    char buf[64] = {0};
+    TVITEMA it{};
+    it.mask = TVIF_TEXT;
+    it.hItem = i;
+    it.pszText = buf;
+    it.cchTextMax = sizeof buf;
+    SendMessageA(tree_, TVM_GETITEMA, 0, (LPARAM)&it);
+    return buf;
+  }
+  HWND tree_ = nullptr;
+};
+
+TEST_F(TreeTest, InsertOrderNavigationAndExpand) {
+  HTREEITEM sys = Add(TVI_ROOT, "\xcf\xb5\xcd\xb3");  // 系统
+  HTREEITEM user = Add(TVI_ROOT, "user");
+  HTREEITEM ma = Add(sys, "MA");
+  HTREEITEM boll = Add(sys, "BOLL");
+  HTREEITEM kdj = Add(sys, "KDJ", TVI_FIRST);
+  Add(user, "mine");
+  EXPECT_EQ(SendMessageA(tree_, TVM_GETCOUNT, 0, 0), 6);
+  struct Case {
+    HTREEITEM from;
+    UINT code;
+    HTREEITEM expect;
+  } cases[] = {
+      {nullptr, TVGN_ROOT, sys}, {sys, TVGN_NEXT, user},   {user, TVGN_PREVIOUS, sys}, {sys, TVGN_CHILD, kdj},
+      {kdj, TVGN_NEXT, ma},      {ma, TVGN_PARENT, sys},   {boll, TVGN_NEXT, nullptr},
+      {sys, TVGN_NEXTVISIBLE, user},  // collapsed: its children are not visible
+  };
+  for (const Case& c : cases) EXPECT_EQ(Next(c.from, c.code), c.expect) << c.code;
+
+  EXPECT_TRUE(SendMessageA(tree_, TVM_EXPAND, TVE_EXPAND, (LPARAM)sys));
+  EXPECT_EQ(Next(sys, TVGN_NEXTVISIBLE), kdj);
+  EXPECT_EQ(Next(boll, TVGN_NEXTVISIBLE), user);
+  EXPECT_EQ(SendMessageA(tree_, TVM_GETITEMSTATE, (WPARAM)sys, TVIS_EXPANDED), TVIS_EXPANDED);
+  ASSERT_EQ(g_sel.size(), 2u);
+  EXPECT_EQ(g_sel[0].code, (UINT)TVN_ITEMEXPANDINGA);
+  EXPECT_EQ(g_sel[1].code, (UINT)TVN_ITEMEXPANDEDA);
+  EXPECT_EQ(g_sel[1].action, (UINT)TVE_EXPAND);
+  // A parent that refuses keeps the item collapsed.
+  g_refuse = 1;
+  EXPECT_FALSE(SendMessageA(tree_, TVM_EXPAND, TVE_EXPAND, (LPARAM)user));
+  EXPECT_EQ(SendMessageA(tree_, TVM_GETITEMSTATE, (WPARAM)user, TVIS_EXPANDED), 0);
+
+  g_refuse = 0;
+  SendMessageA(tree_, TVM_SORTCHILDREN, 0, (LPARAM)sys);
+  EXPECT_EQ(Label(Next(sys, TVGN_CHILD)), "BOLL");
+  EXPECT_TRUE(SendMessageA(tree_, TVM_DELETEITEM, 0, (LPARAM)sys));
+  EXPECT_EQ(SendMessageA(tree_, TVM_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(Next(nullptr, TVGN_ROOT), user);
+}
+
+TEST_F(TreeTest, SelectionReportsOldAndNewItems) {
+  HTREEITEM a = Add(TVI_ROOT, "a");
+  HTREEITEM a1 = Add(a, "a1");
+  HTREEITEM b = Add(TVI_ROOT, "b");
+  EXPECT_TRUE(SendMessageA(tree_, TVM_SELECTITEM, TVGN_CARET, (LPARAM)a1));  // expands a to show it
+  EXPECT_EQ(SendMessageA(tree_, TVM_GETITEMSTATE, (WPARAM)a, TVIS_EXPANDED), TVIS_EXPANDED);
+  g_sel.clear();
+  EXPECT_TRUE(SendMessageA(tree_, TVM_SELECTITEM, TVGN_CARET, (LPARAM)b));
+  ASSERT_EQ(g_sel.size(), 2u);
+  EXPECT_EQ(g_sel[0].code, (UINT)TVN_SELCHANGINGA);
+  EXPECT_EQ(g_sel[1].code, (UINT)TVN_SELCHANGEDA);
+  EXPECT_EQ(g_sel[1].oldItem, a1);
+  EXPECT_EQ(g_sel[1].newItem, b);
+  EXPECT_EQ(Next(nullptr, TVGN_CARET), b);
+  g_refuse = 1;
+  EXPECT_FALSE(SendMessageA(tree_, TVM_SELECTITEM, TVGN_CARET, (LPARAM)a));
+  EXPECT_EQ(Next(nullptr, TVGN_CARET), b);
+
+  // Keyboard: Up goes to the previous visible item, by keyboard.
+  g_refuse = 0;
+  g_sel.clear();
+  SetFocus(tree_);
+  Pump();
+  ti::PressKey(VK_UP);
+  Pump();
+  EXPECT_EQ(Next(nullptr, TVGN_CARET), a1);
+  ASSERT_FALSE(g_sel.empty());
+  EXPECT_EQ(g_sel.back().action, (UINT)TVC_BYKEYBOARD);
+  // Collapsing the parent moves the caret onto it; a click on a label selects by mouse.
+  SendMessageA(tree_, TVM_EXPAND, TVE_COLLAPSE, (LPARAM)a);
+  EXPECT_EQ(Next(nullptr, TVGN_CARET), a);
+  RECT r{};
+  memcpy(&r, &b, sizeof b);  // the item goes in the rectangle
+  ASSERT_TRUE(SendMessageA(tree_, TVM_GETITEMRECT, TRUE, (LPARAM)&r));
+  TVHITTESTINFO hi{};
+  hi.pt = POINT{r.left + 3, r.top + 3};
+  EXPECT_EQ((HTREEITEM)SendMessageA(tree_, TVM_HITTEST, 0, (LPARAM)&hi), b);
+  EXPECT_TRUE(hi.flags & TVHT_ONITEMLABEL);
+  ti::Click(ti::ClientPoint(tree_, r.left + 3, r.top + 3));
+  Pump();
+  EXPECT_EQ(Next(nullptr, TVGN_CARET), b);
+  EXPECT_EQ(g_sel.back().action, (UINT)TVC_BYMOUSE);
+}
+
+}  // namespace
