@@ -199,6 +199,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
+  delete m_pDocManager;
+  m_pDocManager = nullptr;
   CWinApp* expected = this;
   g_app.compare_exchange_strong(expected, nullptr);
   if (AppState().m_pCurrentWinApp == this) {

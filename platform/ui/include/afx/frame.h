@@ -1,0 +1,323 @@
+// Frames, control bars, documents, views and their templates.
+#pragma once
+
+#include "afx/app.h"
+#include "afx/coll.h"
+
+class CView;
+class CDocument;
+class CDocTemplate;
+class CFrameWnd;
+
+// Ids the framework gives its child windows.
+#define AFX_IDW_CONTROLBAR_FIRST 0xE800
+#define AFX_IDW_CONTROLBAR_LAST 0xE8FF
+#define AFX_IDW_TOOLBAR 0xE800
+#define AFX_IDW_STATUS_BAR 0xE801
+#define AFX_IDW_PANE_FIRST 0xE900
+#define AFX_IDW_PANE_LAST 0xE9FF
+#define ID_SEPARATOR 0
+#define AFX_WS_DEFAULT_VIEW (WS_CHILD | WS_VISIBLE | WS_BORDER)
+#define FWS_ADDTOTITLE 0x00008000L
+
+// Where a control bar sits.
+#define CBRS_BORDER_LEFT 0x0100L
+#define CBRS_BORDER_TOP 0x0200L
+#define CBRS_BORDER_RIGHT 0x0400L
+#define CBRS_BORDER_BOTTOM 0x0800L
+#define CBRS_ALIGN_LEFT 0x1000L
+#define CBRS_ALIGN_TOP 0x2000L
+#define CBRS_ALIGN_RIGHT 0x4000L
+#define CBRS_ALIGN_BOTTOM 0x8000L
+#define CBRS_ALIGN_ANY 0xF000L
+#define CBRS_LEFT (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
+#define CBRS_TOP (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM)
+#define CBRS_RIGHT (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
+#define CBRS_BOTTOM (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
+
+// What WM_SIZEPARENT carries: the area still free, which each bar takes its part of.
+struct AFX_SIZEPARENTPARAMS {
+  HDWP hDWP;
+  RECT rect;
+  SIZE sizeTotal;
+  BOOL bStretch;
+};
+
+struct CCreateContext {
+  CRuntimeClass* m_pNewViewClass = nullptr;
+  CDocument* m_pCurrentDoc = nullptr;
+  CDocTemplate* m_pNewDocTemplate = nullptr;
+  CView* m_pLastView = nullptr;
+  CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+// ---- control bars ----------------------------------------------------------------------
+class CControlBar : public CWnd {
+  DECLARE_DYNAMIC(CControlBar)
+
+ public:
+  CControlBar() = default;
+  virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
+  virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+    (void)pTarget;
+    (void)bDisableIfNoHndler;
+  }
+  DWORD GetBarStyle() const { return m_dwStyle; }
+  void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
+  BOOL IsVisible() const { return IsWindowVisible(); }
+
+  DWORD m_dwStyle = 0;
+  int m_cxDefaultGap = 2;
+
+ protected:
+  afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+};
+
+// A bar of text panes along the frame's bottom edge.
+class CStatusBar : public CControlBar {
+  DECLARE_DYNAMIC(CStatusBar)
+
+ public:
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
+  BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
+  int CommandToIndex(UINT nIDFind) const;
+  UINT GetItemID(int nIndex) const;
+  void GetItemRect(int nIndex, LPRECT lpRect) const;
+  CString GetPaneText(int nIndex) const;
+  void GetPaneText(int nIndex, CString& s) const { s = GetPaneText(nIndex); }
+  BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE);
+  void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
+  void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
+  int GetCount() const { return (int)m_panes.size(); }
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+
+ protected:
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  struct Pane {
+    UINT id;
+    UINT style;
+    int width;  // 0: stretches (the first pane when none asks)
+    CString text;
+  };
+  std::vector<Pane> m_panes;
+  int TextWidth(const CString& s) const;
+};
+#define SBPS_NORMAL 0x0000
+#define SBPS_NOBORDERS 0x0100
+#define SBPS_POPOUT 0x0200
+#define SBPS_DISABLED 0x04000000
+#define SBPS_STRETCH 0x08000000
+
+// ---- frames ------------------------------------------------------------------------------
+class CFrameWnd : public CWnd {
+  DECLARE_DYNCREATE(CFrameWnd)
+
+ public:
+  CFrameWnd();
+  static const CRect rectDefault;
+
+  BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+              const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
+              DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
+  // The title is the first part of string nIDResource; menu and accelerators of that id
+  // are used when the resources have them.
+  virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                         CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+  virtual void RecalcLayout(BOOL bNotify = TRUE);
+  virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+  CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+  virtual CView* GetActiveView() const;
+  void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+  virtual CDocument* GetActiveDocument();
+  virtual CFrameWnd* GetActiveFrame() { return this; }
+  void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+  virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+  CControlBar* GetControlBar(UINT nID);
+  void SetMessageText(LPCTSTR lpszText);
+
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+  BOOL m_bAutoMenuEnable = TRUE;
+  HACCEL m_hAccelTable = nullptr;
+  UINT m_nIDHelp = 0;
+  CString m_strTitle;
+
+ protected:
+  void PostNcDestroy() override { delete this; }
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnClose();
+  afx_msg void OnDestroy();
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CView* m_pViewActive = nullptr;
+  CCreateContext* m_pCreatingContext = nullptr;
+};
+
+// ---- documents and views -------------------------------------------------------------------
+class CDocument : public CCmdTarget {
+  DECLARE_DYNAMIC(CDocument)
+
+ public:
+  CDocument();
+  ~CDocument() override;
+
+  const CString& GetTitle() const { return m_strTitle; }
+  virtual void SetTitle(LPCTSTR lpszTitle);
+  const CString& GetPathName() const { return m_strPathName; }
+  virtual void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE);
+  CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+  virtual BOOL IsModified() { return m_bModified; }
+  virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+
+  void AddView(CView* pView);
+  void RemoveView(CView* pView);
+  POSITION GetFirstViewPosition() const;
+  CView* GetNextView(POSITION& rPosition) const;
+  void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
+
+  virtual BOOL OnNewDocument();
+  virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
+  virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
+  virtual void OnCloseDocument();
+  virtual void DeleteContents() {}
+  virtual BOOL SaveModified();
+  virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+  virtual void OnChangedViewList();
+  virtual void PreCloseFrame(CFrameWnd* pFrame) { (void)pFrame; }
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+  CString m_strTitle;
+  CString m_strPathName;
+  CDocTemplate* m_pDocTemplate = nullptr;
+  CPtrList m_viewList;
+  BOOL m_bModified = FALSE;
+  BOOL m_bAutoDelete = TRUE;
+  BOOL m_bEmbedded = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CView : public CWnd {
+  DECLARE_DYNAMIC(CView)
+
+ public:
+  CView() = default;
+  ~CView() override;
+
+  CDocument* GetDocument() const { return m_pDocument; }
+  virtual void OnDraw(CDC* pDC) = 0;
+  virtual void OnPrepareDC(CDC* pDC, void* pInfo = nullptr) {
+    (void)pDC;
+    (void)pInfo;
+  }
+  virtual void OnInitialUpdate();
+  virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+  virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+  CDocument* m_pDocument = nullptr;
+
+ protected:
+  void PostNcDestroy() override { delete this; }
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnPaint();
+  afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+  afx_msg LRESULT OnInitialUpdateMsg(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+  friend class CDocument;
+};
+
+// ---- templates ------------------------------------------------------------------------------
+class CDocTemplate : public CCmdTarget {
+  DECLARE_DYNAMIC(CDocTemplate)
+
+ public:
+  enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+  enum Confidence { noAttempt, maybeAttemptForeign, maybeAttemptNative, yesAttemptForeign, yesAttemptNative, yesAlreadyOpen };
+
+  ~CDocTemplate() override;
+  virtual CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
+  virtual CDocument* CreateNewDocument();
+  virtual CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+  virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
+  virtual void AddDocument(CDocument* pDoc);
+  virtual void RemoveDocument(CDocument* pDoc);
+  virtual POSITION GetFirstDocPosition() const = 0;
+  virtual CDocument* GetNextDoc(POSITION& rPos) const = 0;
+  virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
+  virtual void CloseAllDocuments(BOOL bEndSession);
+  virtual BOOL SaveAllModified();
+  virtual void SetDefaultTitle(CDocument* pDocument);
+
+  UINT m_nIDResource;
+  CRuntimeClass* m_pDocClass;
+  CRuntimeClass* m_pFrameClass;
+  CRuntimeClass* m_pViewClass;
+  CString m_strDocStrings;
+
+ protected:
+  CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+  DECLARE_MESSAGE_MAP()
+};
+
+class CSingleDocTemplate : public CDocTemplate {
+  DECLARE_DYNAMIC(CSingleDocTemplate)
+
+ public:
+  CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                     CRuntimeClass* pViewClass);
+  ~CSingleDocTemplate() override;
+  CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+  void AddDocument(CDocument* pDoc) override;
+  void RemoveDocument(CDocument* pDoc) override;
+  POSITION GetFirstDocPosition() const override;
+  CDocument* GetNextDoc(POSITION& rPos) const override;
+
+  CDocument* m_pOnlyDoc = nullptr;
+};
+
+class CMultiDocTemplate : public CDocTemplate {
+  DECLARE_DYNAMIC(CMultiDocTemplate)
+
+ public:
+  CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                    CRuntimeClass* pViewClass);
+  ~CMultiDocTemplate() override;
+  CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+  void AddDocument(CDocument* pDoc) override;
+  void RemoveDocument(CDocument* pDoc) override;
+  POSITION GetFirstDocPosition() const override;
+  CDocument* GetNextDoc(POSITION& rPos) const override;
+
+  CPtrList m_docList;
+  UINT m_nUntitledCount = 0;
+};
+
+class CDocManager : public CObject {
+ public:
+  CDocManager() = default;
+  ~CDocManager() override;
+  void AddDocTemplate(CDocTemplate* pTemplate);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+  CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+  void OnFileNew();
+  BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL bEndSession);
+
+  CPtrList m_templateList;
+};

@@ -1,0 +1,407 @@
+// Frames and control bars: layout of bars and the view, command routing through the view,
+// menu command states.
+#include "afx/afxwin_ui.h"
+
+// ---- layout ----------------------------------------------------------------------------------
+
+void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
+                          LPCRECT lpRectClient, BOOL bStretch) {
+  AFX_SIZEPARENTPARAMS layout{};
+  layout.bStretch = bStretch;
+  if (lpRectClient)
+    layout.rect = *lpRectClient;
+  else
+    ::GetClientRect(m_hWnd, &layout.rect);
+  HWND leftOver = nullptr;
+  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    UINT id = (UINT)::GetDlgCtrlID(c);
+    if (id == nIDLeftOver) leftOver = c;
+    else if (id >= nIDFirst && id <= nIDLast && ::IsWindowVisible(c))
+      ::SendMessageA(c, WM_SIZEPARENT, 0, (LPARAM)&layout);
+  }
+  if ((nFlag & 0xFF) == reposQuery) {
+    if (lpRectParam) *lpRectParam = layout.rect;
+    return;
+  }
+  if ((nFlag & 0xFF) == reposExtra && lpRectParam) {
+    layout.rect.left += lpRectParam->left;
+    layout.rect.top += lpRectParam->top;
+    layout.rect.right -= lpRectParam->right;
+    layout.rect.bottom -= lpRectParam->bottom;
+  }
+  if (leftOver && !(nFlag & reposNoPosLeftOver)) {
+    RECT r = layout.rect;
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    ::MoveWindow(leftOver, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  }
+}
+
+CFrameWnd* CWnd::GetParentFrame() const {
+  if (!m_hWnd) return nullptr;
+  for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h))
+    if (auto* f = dynamic_cast<CFrameWnd*>(FromHandlePermanent(h))) return f;
+  return nullptr;
+}
+
+CFrameWnd* CWnd::GetTopLevelFrame() const {
+  CFrameWnd* f = dynamic_cast<CFrameWnd*>(const_cast<CWnd*>(this));
+  if (!f) f = GetParentFrame();
+  while (f) {
+    CFrameWnd* up = f->GetParentFrame();
+    if (!up) break;
+    f = up;
+  }
+  return f;
+}
+
+// ---- control bars --------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
+BEGIN_MESSAGE_MAP(CControlBar, CWnd)
+  ON_MESSAGE(WM_SIZEPARENT, &CControlBar::OnSizeParent)
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
+END_MESSAGE_MAP()
+
+CSize CControlBar::CalcFixedLayout(BOOL, BOOL) { return CSize(0, 0); }
+
+LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
+  auto* layout = (AFX_SIZEPARENTPARAMS*)lParam;
+  if (!layout) return 0;
+  RECT& r = layout->rect;
+  DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
+  bool horz = align == CBRS_ALIGN_TOP || align == CBRS_ALIGN_BOTTOM || align == 0;
+  CSize size = CalcFixedLayout(layout->bStretch, horz);
+  CRect place;
+  if (align == CBRS_ALIGN_LEFT) {
+    place.SetRect(r.left, r.top, r.left + size.cx, r.bottom);
+    r.left += size.cx;
+  } else if (align == CBRS_ALIGN_RIGHT) {
+    place.SetRect(r.right - size.cx, r.top, r.right, r.bottom);
+    r.right -= size.cx;
+  } else if (align == CBRS_ALIGN_BOTTOM) {
+    place.SetRect(r.left, r.bottom - size.cy, r.right, r.bottom);
+    r.bottom -= size.cy;
+  } else {
+    place.SetRect(r.left, r.top, r.right, r.top + size.cy);
+    r.top += size.cy;
+  }
+  MoveWindow(&place, TRUE);
+  return 0;
+}
+
+LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
+  if (CFrameWnd* f = GetParentFrame(); f && IsWindowVisible()) OnUpdateCmdUI(f, (BOOL)wParam);
+  return 0;
+}
+
+// ---- status bar ---------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
+BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+  m_dwStyle = dwStyle & CBRS_ALIGN_ANY;
+  if (!m_dwStyle) m_dwStyle = CBRS_ALIGN_BOTTOM;
+  DWORD ws = (dwStyle & ~(DWORD)0xFFFF) | WS_CHILD;
+  LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+  return CWnd::CreateEx(0, cls, nullptr, ws, CRect(0, 0, 0, 0), pParentWnd, nID);
+}
+
+int CStatusBar::TextWidth(const CString& s) const {
+  if (!m_hWnd) return s.GetLength() * 6;
+  HDC dc = ::GetDC(m_hWnd);
+  SIZE sz{0, 0};
+  ::GetTextExtentPoint32A(dc, s, s.GetLength(), &sz);
+  ::ReleaseDC(m_hWnd, dc);
+  return sz.cx;
+}
+
+BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
+  m_panes.clear();
+  for (int i = 0; i < nIDCount; ++i) {
+    Pane p{lpIDArray ? lpIDArray[i] : 0, SBPS_NORMAL, 0, CString()};
+    if (p.id != ID_SEPARATOR) {
+      p.text.LoadString(p.id);
+      p.width = TextWidth(p.text);
+    }
+    m_panes.push_back(p);
+  }
+  if (!m_panes.empty() && m_panes[0].id == ID_SEPARATOR) m_panes[0].style |= SBPS_STRETCH | SBPS_NOBORDERS;
+  if (m_hWnd) Invalidate();
+  return TRUE;
+}
+
+int CStatusBar::CommandToIndex(UINT nIDFind) const {
+  for (size_t i = 0; i < m_panes.size(); ++i)
+    if (m_panes[i].id == nIDFind) return (int)i;
+  return -1;
+}
+UINT CStatusBar::GetItemID(int nIndex) const {
+  return nIndex >= 0 && nIndex < (int)m_panes.size() ? m_panes[(size_t)nIndex].id : 0;
+}
+CString CStatusBar::GetPaneText(int nIndex) const {
+  return nIndex >= 0 && nIndex < (int)m_panes.size() ? m_panes[(size_t)nIndex].text : CString();
+}
+BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate) {
+  if (nIndex < 0 || nIndex >= (int)m_panes.size()) return FALSE;
+  m_panes[(size_t)nIndex].text = lpszNewText ? lpszNewText : "";
+  if (bUpdate && m_hWnd) {
+    CRect r;
+    GetItemRect(nIndex, &r);
+    InvalidateRect(&r);
+  }
+  return TRUE;
+}
+void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const {
+  if (nIndex < 0 || nIndex >= (int)m_panes.size()) return;
+  const Pane& p = m_panes[(size_t)nIndex];
+  nID = p.id;
+  nStyle = p.style;
+  cxWidth = p.width;
+}
+void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) {
+  if (nIndex < 0 || nIndex >= (int)m_panes.size()) return;
+  Pane& p = m_panes[(size_t)nIndex];
+  p.id = nID;
+  p.style = nStyle;
+  p.width = cxWidth;
+  if (m_hWnd) Invalidate();
+}
+
+void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
+  *lpRect = RECT{0, 0, 0, 0};
+  if (nIndex < 0 || nIndex >= (int)m_panes.size() || !m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  const int border = 2, gap = 2;
+  // Fixed panes take their widths from the right; the stretching pane gets the rest.
+  int fixed = 0, stretch = -1;
+  for (size_t i = 0; i < m_panes.size(); ++i) {
+    if ((m_panes[i].style & SBPS_STRETCH) && stretch < 0) stretch = (int)i;
+    else fixed += m_panes[i].width + 2 * border + gap;
+  }
+  int x = client.left + gap;
+  for (int i = 0; i < (int)m_panes.size(); ++i) {
+    int w = m_panes[(size_t)i].width + 2 * border;
+    if (i == stretch) w = std::max(0, (int)client.Width() - fixed - 2 * gap);
+    if (i == nIndex) {
+      *lpRect = RECT{x, client.top + border, x + w, client.bottom - border / 2};
+      return;
+    }
+    x += w + gap;
+  }
+}
+
+CSize CStatusBar::CalcFixedLayout(BOOL, BOOL) {
+  int h = 20;
+  if (m_hWnd) {
+    HDC dc = ::GetDC(m_hWnd);
+    TEXTMETRICA tm{};
+    if (::GetTextMetricsA(dc, &tm)) h = tm.tmHeight + 8;
+    ::ReleaseDC(m_hWnd, dc);
+  }
+  return CSize(32767, h);
+}
+
+void CStatusBar::OnPaint() {
+  CPaintDC dc(this);
+  dc.SetBkMode(TRANSPARENT);
+  for (int i = 0; i < (int)m_panes.size(); ++i) {
+    CRect r;
+    GetItemRect(i, &r);
+    if (!(m_panes[(size_t)i].style & SBPS_NOBORDERS)) dc.Draw3dRect(&r, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    r.DeflateRect(2, 1);
+    if (!(m_panes[(size_t)i].style & SBPS_DISABLED))
+      dc.DrawText(m_panes[(size_t)i].text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+}
+
+// ---- frames ---------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_CLOSE()
+  ON_WM_DESTROY()
+  ON_WM_INITMENUPOPUP()
+  ON_WM_ERASEBKGND()
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
+END_MESSAGE_MAP()
+
+const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
+
+CFrameWnd::CFrameWnd() = default;
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!cs.lpszClass)
+    cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1));
+  cs.style &= ~(LONG)FWS_ADDTOTITLE;
+  return TRUE;
+}
+
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) {
+  HMENU menu = nullptr;
+  if (lpszMenuName) menu = ::LoadMenuA(AfxFindResourceHandle(lpszMenuName, RT_MENU), lpszMenuName);
+  m_strTitle = lpszWindowName ? lpszWindowName : "";
+  int x = rect.left, y = rect.top, cx = rect.right - rect.left, cy = rect.bottom - rect.top;
+  if (rect.left == CW_USEDEFAULT) {
+    x = y = 0;
+    cx = 640;
+    cy = 480;
+  }
+  m_pCreatingContext = pContext;
+  BOOL ok = CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, cx, cy,
+                     pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, menu, pContext);
+  m_pCreatingContext = nullptr;
+  if (!ok && menu) ::DestroyMenu(menu);
+  return ok;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  m_nIDHelp = nIDResource;
+  CString title;
+  if (title.LoadString(nIDResource)) {
+    int nl = title.Find('\n');
+    if (nl >= 0) title = title.Left(nl);
+  }
+  LPCTSTR res = MAKEINTRESOURCE(nIDResource);
+  HINSTANCE menuInst = AfxFindResourceHandle(res, RT_MENU);
+  LPCTSTR menuName = ::FindResourceA(menuInst, res, RT_MENU) ? res : nullptr;
+  if (!Create(nullptr, title, dwDefaultStyle, rectDefault, pParentWnd, menuName, 0, pContext)) return FALSE;
+  HINSTANCE accInst = AfxFindResourceHandle(res, RT_ACCELERATOR);
+  if (::FindResourceA(accInst, res, RT_ACCELERATOR)) m_hAccelTable = ::LoadAcceleratorsA(accInst, res);
+  HINSTANCE iconInst = AfxFindResourceHandle(res, RT_GROUP_ICON);
+  if (::FindResourceA(iconInst, res, RT_GROUP_ICON)) SetIcon(::LoadIconA(iconInst, res), TRUE);
+  if (!pContext) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+  return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CWnd::OnCreate(lpcs) == -1) return -1;
+  CCreateContext* ctx = m_pCreatingContext ? m_pCreatingContext : (CCreateContext*)lpcs->lpCreateParams;
+  if (!OnCreateClient(lpcs, ctx)) return -1;
+  RecalcLayout();
+  return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+  if (pContext && pContext->m_pNewViewClass) return CreateView(pContext, AFX_IDW_PANE_FIRST) != nullptr;
+  return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
+  if (!pContext || !pContext->m_pNewViewClass) return nullptr;
+  auto* view = dynamic_cast<CWnd*>(pContext->m_pNewViewClass->CreateObject());
+  if (!view) return nullptr;
+  // A view that fails to come up deletes itself through PostNcDestroy.
+  if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext)) return nullptr;
+  return view;
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+  if (!m_hWnd) return;
+  RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
+}
+
+void CFrameWnd::OnSize(UINT nType, int, int) {
+  Default();
+  if (nType != SIZE_MINIMIZED) RecalcLayout();
+}
+
+BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC) {
+  // The view covers the client area; erasing under it only flickers.
+  if (GetActiveView() || GetDlgItem(AFX_IDW_PANE_FIRST)) return TRUE;
+  return CWnd::OnEraseBkgnd(pDC);
+}
+
+CView* CFrameWnd::GetActiveView() const { return m_pViewActive; }
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
+  CView* old = m_pViewActive;
+  if (old == pViewNew) return;
+  m_pViewActive = pViewNew;
+  if (bNotify && old) old->OnActivateView(FALSE, pViewNew, old);
+  if (bNotify && pViewNew) pViewNew->OnActivateView(TRUE, pViewNew, old);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() {
+  CView* v = GetActiveView();
+  return v ? v->GetDocument() : nullptr;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+  CView* view = GetActiveView();
+  if (!view) {
+    view = dynamic_cast<CView*>(GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+    if (view) SetActiveView(view, FALSE);
+  }
+  SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+  if (view) view->OnActivateView(TRUE, view, view);
+  (void)pDoc;
+  OnUpdateFrameTitle(TRUE);
+  if (bMakeVisible) {
+    ShowWindow(SW_SHOW);
+    UpdateWindow();
+  }
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  if (!(bAddToTitle)) return;
+  CDocument* doc = GetActiveDocument();
+  CString title = m_strTitle;
+  if (doc && !doc->GetTitle().IsEmpty()) title = doc->GetTitle() + (title.IsEmpty() ? "" : " - ") + title;
+  SetWindowText(title);
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID) {
+  return dynamic_cast<CControlBar*>(GetDescendantWindow((int)nID, TRUE));
+}
+
+void CFrameWnd::SetMessageText(LPCTSTR lpszText) {
+  if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR))) bar->SetPaneText(0, lpszText);
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  // The active view (and through it its document) first, then the frame, then the application.
+  if (CView* view = GetActiveView(); view && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  if (app && static_cast<CCmdTarget*>(app)->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return FALSE;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
+  if (m_hAccelTable && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST &&
+      ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg))
+    return TRUE;
+  return FALSE;
+}
+
+void CFrameWnd::OnClose() {
+  CDocument* doc = GetActiveDocument();
+  if (doc && !doc->CanCloseFrame(this)) return;
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pMainWnd == this && !app->SaveAllModified()) return;
+  if (doc) doc->PreCloseFrame(this);
+  DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+  m_pViewActive = nullptr;
+  CWnd::OnDestroy();
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
+  if (bSysMenu) return;
+  kr::afx::UpdateMenuCmdUI(pPopupMenu, this, m_bAutoMenuEnable);
+}
+
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
+  // Menus are brought up to date when they open; the bars do their own part.
+  return 0;
+}

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "afxwin.h"
+
+namespace {
+
+constexpr UINT ID_CMD_VIEW = 41001;
+constexpr UINT ID_CMD_DOC = 41002;
+constexpr UINT ID_CMD_FRAME = 41003;
+constexpr UINT ID_CMD_APP = 41004;
+constexpr UINT ID_CMD_ALL = 41005;
+constexpr UINT kTemplateId = 7777;  // no resources: a frame without menu
+
+std::vector<std::string> g_route;
+
+class CRouteDoc : public CDocument {
+  DECLARE_DYNCREATE(CRouteDoc)
+ public:
+  static int s_alive;
+  CRouteDoc() { ++s_alive; }
+  ~CRouteDoc() override { --s_alive; }
+
+ protected:
+  void OnDoc() { g_route.push_back("doc"); }
+  void OnAllDoc() { g_route.push_back("all:doc"); }
+  DECLARE_MESSAGE_MAP()
+};
+int CRouteDoc::s_alive = 0;
+IMPLEMENT_DYNCREATE(CRouteDoc, CDocument)
+BEGIN_MESSAGE_MAP(CRouteDoc, CDocument)
+  ON_COMMAND(ID_CMD_DOC, &CRouteDoc::OnDoc)
+  ON_COMMAND(ID_CMD_ALL, &CRouteDoc::OnAllDoc)
+END_MESSAGE_MAP()
+
+class CRouteView : public CView {
+  DECLARE_DYNCREATE(CRouteView)
+ public:
+  int m_initial = 0;
+  void OnDraw(CDC*) override {}
+  void OnInitialUpdate() override {
+    ++m_initial;
+    CView::OnInitialUpdate();
+  }
+
+ protected:
+  void OnView() { g_route.push_back("view"); }
+  void OnAllView() { g_route.push_back("all:view"); }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CRouteView, CView)
+BEGIN_MESSAGE_MAP(CRouteView, CView)
+  ON_COMMAND(ID_CMD_VIEW, &CRouteView::OnView)
+  ON_COMMAND(ID_CMD_ALL, &CRouteView::OnAllView)
+END_MESSAGE_MAP()
+
+class CRouteFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CRouteFrame)
+ public:
+  CStatusBar m_status;
+  BOOL m_frameEnabled = TRUE;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs) {
+    if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
+    static const UINT indicators[] = {ID_SEPARATOR, 41900};
+    if (!m_status.Create(this) || !m_status.SetIndicators(indicators, 2)) return -1;
+    return 0;
+  }
+  void OnFrame() { g_route.push_back("frame"); }
+  void OnUpdateFrame(CCmdUI* ui) { ui->Enable(m_frameEnabled); }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CRouteFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CRouteFrame, CFrameWnd)
+  ON_WM_CREATE()
+  ON_COMMAND(ID_CMD_FRAME, &CRouteFrame::OnFrame)
+  ON_UPDATE_COMMAND_UI(ID_CMD_FRAME, &CRouteFrame::OnUpdateFrame)
+END_MESSAGE_MAP()
+
+class CRouteApp : public CWinApp {
+ public:
+  CRouteApp() : CWinApp("RouteApp") {}
+
+ protected:
+  void OnApp() { g_route.push_back("app"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRouteApp, CWinApp)
+  ON_COMMAND(ID_CMD_APP, &CRouteApp::OnApp)
+END_MESSAGE_MAP()
+
+TEST(AfxFrame, CommandsRouteThroughViewDocumentFrameAndApplication) {
+  CRouteApp app;
+  app.AddDocTemplate(new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteFrame),
+                                            RUNTIME_CLASS(CRouteView)));
+  app.OnFileNew();
+  auto* frame = dynamic_cast<CRouteFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<CRouteView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->m_initial, 1);
+  ASSERT_NE(view->GetDocument(), nullptr);
+  EXPECT_EQ(CRouteDoc::s_alive, 1);
+
+  struct Case {
+    UINT id;
+    const char* reached;
+  };
+  const Case cases[] = {{ID_CMD_VIEW, "view"}, {ID_CMD_DOC, "doc"}, {ID_CMD_FRAME, "frame"},
+                        {ID_CMD_APP, "app"},   {ID_CMD_ALL, "all:view"}};
+  for (const Case& c : cases) {
+    g_route.clear();
+    frame->SendMessage(WM_COMMAND, c.id, 0);
+    EXPECT_EQ(g_route, std::vector<std::string>{c.reached}) << c.id;
+  }
+  // A command whose UI is disabled does not run; the menu shows it grayed.
+  frame->m_frameEnabled = FALSE;
+  g_route.clear();
+  frame->SendMessage(WM_COMMAND, ID_CMD_FRAME, 0);
+  EXPECT_TRUE(g_route.empty());
+  CMenu popup;
+  popup.CreatePopupMenu();
+  popup.AppendMenu(MF_STRING, ID_CMD_FRAME, "frame");
+  popup.AppendMenu(MF_STRING, ID_CMD_DOC, "doc");
+  popup.AppendMenu(MF_STRING, 41999, "nobody");
+  frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)popup.m_hMenu, 0);
+  EXPECT_TRUE(popup.GetMenuState(ID_CMD_FRAME, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(popup.GetMenuState(ID_CMD_DOC, MF_BYCOMMAND) & MF_GRAYED) << "handled by the document";
+  EXPECT_TRUE(popup.GetMenuState(41999, MF_BYCOMMAND) & MF_GRAYED);
+
+  // Closing the frame ends the view, the last view ends the document.
+  HWND h = frame->m_hWnd;
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(CRouteDoc::s_alive, 0);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST(AfxFrame, StatusBarAndViewShareTheClientArea) {
+  CRouteApp app;
+  app.AddDocTemplate(new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteFrame),
+                                            RUNTIME_CLASS(CRouteView)));
+  app.OnFileNew();
+  auto* frame = dynamic_cast<CRouteFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  frame->MoveWindow(0, 0, 500, 300);
+  CRect client, bar, view;
+  frame->GetClientRect(&client);
+  frame->m_status.GetWindowRect(&bar);
+  frame->ScreenToClient(&bar);
+  frame->GetActiveView()->GetWindowRect(&view);
+  frame->ScreenToClient(&view);
+  EXPECT_GT(bar.Height(), 0);
+  EXPECT_EQ(bar.bottom, client.bottom);
+  EXPECT_EQ(bar.left, 0);
+  EXPECT_EQ(bar.right, client.right);
+  EXPECT_EQ(view, CRect(0, 0, client.right, bar.top)) << "the view takes what the bar leaves";
+
+  // Pane texts; the first pane stretches, the second keeps its width.
+  EXPECT_TRUE(frame->m_status.SetPaneText(0, "ready"));
+  EXPECT_EQ(frame->m_status.GetPaneText(0), "ready");
+  EXPECT_FALSE(frame->m_status.SetPaneText(5, "x"));
+  EXPECT_EQ(frame->m_status.CommandToIndex(41900), 1);
+  CRect p0, p1;
+  frame->m_status.GetItemRect(0, &p0);
+  frame->m_status.GetItemRect(1, &p1);
+  EXPECT_LT(p0.right, p1.left);
+  frame->MoveWindow(0, 0, 700, 300);
+  CRect q0, q1;
+  frame->m_status.GetItemRect(0, &q0);
+  frame->m_status.GetItemRect(1, &q1);
+  EXPECT_EQ(q0.Width() - p0.Width(), 200);
+  EXPECT_EQ(q1.Width(), p1.Width());
+  frame->DestroyWindow();
+  EXPECT_EQ(CRouteDoc::s_alive, 0);
+}
+
+TEST(AfxFrame, MultiDocTemplateKeepsOneDocumentPerFrame) {
+  CRouteApp app;
+  auto* tmpl = new CMultiDocTemplate(kTemplateId, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteFrame),
+                                     RUNTIME_CLASS(CRouteView));
+  app.AddDocTemplate(tmpl);
+  CDocument* a = tmpl->OpenDocumentFile(nullptr);
+  CDocument* b = tmpl->OpenDocumentFile(nullptr);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(CRouteDoc::s_alive, 2);
+  EXPECT_NE(a->GetTitle(), b->GetTitle());
+  POSITION pos = b->GetFirstViewPosition();
+  CView* bView = b->GetNextView(pos);
+  ASSERT_NE(bView, nullptr);
+  bView->GetParentFrame()->DestroyWindow();
+  EXPECT_EQ(CRouteDoc::s_alive, 1);
+  pos = tmpl->GetFirstDocPosition();
+  EXPECT_EQ(tmpl->GetNextDoc(pos), a);
+  EXPECT_EQ(pos, nullptr);
+  app.CloseAllDocuments(FALSE);
+  EXPECT_EQ(CRouteDoc::s_alive, 0);
+}
+
+}  // namespace
