@@ -201,4 +201,82 @@ TEST(AfxFrame, MultiDocTemplateKeepsOneDocumentPerFrame) {
   EXPECT_EQ(CRouteDoc::s_alive, 0);
 }
 
+// A frame whose client is a 2x2 static splitter of views.
+class CSplitFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CSplitFrame)
+ public:
+  CSplitterWnd m_split;
+
+ protected:
+  BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override {
+    if (!m_split.CreateStatic(this, 2, 2)) return FALSE;
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c)
+        if (!m_split.CreateView(r, c, RUNTIME_CLASS(CRouteView), CSize(150, 100), pContext)) return FALSE;
+    return TRUE;
+  }
+};
+IMPLEMENT_DYNCREATE(CSplitFrame, CFrameWnd)
+
+CRect PaneRect(CSplitterWnd& s, int r, int c) {
+  CRect rc;
+  s.GetPane(r, c)->GetWindowRect(&rc);
+  s.ScreenToClient(&rc);
+  return rc;
+}
+
+TEST(AfxFrame, StaticSplitterLaysOutItsRowAndColumnInfo) {
+  CRouteApp app;
+  auto* tmpl = new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CSplitFrame),
+                                      RUNTIME_CLASS(CRouteView));
+  app.AddDocTemplate(tmpl);
+  CDocument* doc = tmpl->OpenDocumentFile(nullptr);
+  ASSERT_NE(doc, nullptr);
+  auto* frame = dynamic_cast<CSplitFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  CSplitterWnd& s = frame->m_split;
+  int views = 0;
+  for (POSITION pos = doc->GetFirstViewPosition(); pos; doc->GetNextView(pos)) ++views;
+  EXPECT_EQ(views, 4) << "every pane is a view of the document";
+
+  frame->MoveWindow(0, 0, 600, 400);
+  CRect client;
+  s.GetClientRect(&client);
+  CRect frameClient;
+  frame->GetClientRect(&frameClient);
+  EXPECT_EQ(client.Size(), frameClient.Size()) << "the splitter fills the frame";
+  const int bar = s.m_cxSplitter;
+  EXPECT_EQ(PaneRect(s, 0, 0), CRect(0, 0, 150, 100));
+  EXPECT_EQ(PaneRect(s, 0, 1), CRect(150 + bar, 0, client.right, 100));
+  EXPECT_EQ(PaneRect(s, 1, 0), CRect(0, 100 + bar, 150, client.bottom));
+  int cur = 0, mn = 0;
+  s.GetColumnInfo(1, cur, mn);
+  EXPECT_EQ(cur, client.right - 150 - bar);
+
+  // New info, then a resize: the first column keeps its ideal width, the last takes the rest.
+  s.SetColumnInfo(0, 220, 10);
+  s.SetRowInfo(0, 50, 0);
+  frame->MoveWindow(0, 0, 800, 500);
+  s.GetClientRect(&client);
+  EXPECT_EQ(PaneRect(s, 1, 1), CRect(220 + bar, 50 + bar, client.right, client.bottom));
+  // A column squeezed below its minimum is hidden.
+  s.SetColumnInfo(1, 0, 400);
+  frame->MoveWindow(0, 0, 500, 500);
+  EXPECT_FALSE(s.GetPane(0, 1)->IsWindowVisible());
+  frame->MoveWindow(0, 0, 800, 500);
+  EXPECT_TRUE(s.GetPane(0, 1)->IsWindowVisible());
+
+  // Dragging the column bar moves the boundary to where it is dropped.
+  s.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(220 + bar / 2, 10));
+  s.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 10));
+  EXPECT_EQ(PaneRect(s, 0, 0).right, 300);
+  EXPECT_EQ(PaneRect(s, 0, 1).left, 300 + bar);
+  // A press away from the bars moves nothing.
+  s.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 10));
+  s.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
+  EXPECT_EQ(PaneRect(s, 0, 0).right, 300);
+  frame->DestroyWindow();
+  EXPECT_EQ(CRouteDoc::s_alive, 0);
+}
+
 }  // namespace

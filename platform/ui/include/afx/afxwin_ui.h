@@ -13,3 +13,6 @@
 #if __has_include("afx/frame.h")
 #include "afx/frame.h"
 #endif
+#if __has_include("afx/splitter.h")
+#include "afx/splitter.h"
+#endif
