@@ -211,6 +211,7 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       Fill(d, *(LPSCROLLINFO)l);
       return TRUE;
     case WM_GETDLGCODE: return 0;
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONDOWN: {
       int arrow, start, len, length;
       ThumbGeometry(h, d, arrow, start, len, length);
