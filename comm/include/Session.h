@@ -140,6 +140,8 @@ class CSession : public CObject {
   int Disconnect();
   // Data the caller gives at connect time (outside clients); not owned.
   void SetInitialData(const void* pData, int nLength);
+  // Cookie bytes of the connect record for the forwarding login; not owned.
+  void SetLoginCookie(const void* pData, int nLength);
 
   // The value that event records carry as the connection handle, and its way back.
   DWORD GetHandle() const { return m_dwHandle; }
@@ -166,6 +168,8 @@ class CSession : public CObject {
   DWORD m_dwOptions = 0;
   const void* m_pInitData = nullptr;
   int m_nInitDataLen = 0;
+  const void* m_pCookie = nullptr;
+  int m_nCookieLen = 0;
 
  private:
   friend class CExSession;

@@ -1,6 +1,8 @@
 // Quote-server sessions: framing, send queue, parser, keep-alive and close handling.
 #include "Session.h"
 
+#include "LoginRecords.h"
+
 #include <KqTools.h>
 #include <basekit/compress.h>
 #include <kr/clock.h>
@@ -167,6 +169,11 @@ int CSession::Disconnect() { return m_pExSession ? m_pExSession->Disconnect() : 
 void CSession::SetInitialData(const void* pData, int nLength) {
   m_pInitData = pData;
   m_nInitDataLen = nLength;
+}
+
+void CSession::SetLoginCookie(const void* pData, int nLength) {
+  m_pCookie = pData;
+  m_nCookieLen = nLength;
 }
 
 CString CSession::GetServerTypeName(DWORD dwServerType) {
@@ -348,7 +355,39 @@ void CExSession::LoginStart() {
 
 void CExSession::StartProxyHandshake() {}
 void CExSession::OnProxyReply(const BYTE*, int) {}
-void CExSession::SendLoginRecord() {}
+void CExSession::SendLoginRecord() {
+  if (m_lExOptions & COMM_OPT_LOGIN48) {
+    std::string rec = CommBuildLogin48(m_strExUser, m_strExPassword);
+    Send(rec.data(), (int)rec.size(), 0);
+    return;
+  }
+  if (m_lExOptions & COMM_OPT_TEXTLOGIN) {
+    CommLoginSettings settings = CommGetLoginSettings();
+    std::string rec = CommBuildTextLogin(settings.strAccessToken, settings.strFixedPassword);
+    Send(rec.data(), (int)rec.size(), 0x200);
+    return;
+  }
+  if (CommGetLoginSettings().bForwarding && !m_bCookieSent) {
+    if (m_pHandle->m_pCookie && m_pHandle->m_nCookieLen > 0) {
+      std::string rec;
+      try {
+        rec = CommBuildCookieRecord(CommGetLoginSettings().strAccount, m_pHandle->m_pCookie, m_pHandle->m_nCookieLen);
+      } catch (const std::bad_alloc&) {
+        OnClose();
+        return;
+      }
+      Send(rec.data(), (int)rec.size(), 0x200);
+      m_bCookieSent = 1;
+    } else {
+      OnClose();
+    }
+    return;
+  }
+  m_bCookieSent = 0;
+  std::string rec = CommBuildLogin148(m_dwServerType, (m_lExOptions & COMM_OPT_LOGINFLAG8) != 0, m_strExUser,
+                                      m_strExPassword);
+  m_pHandle->ForwardSend(rec.data(), (int)rec.size());
+}
 bool CExSession::BuildTunnelRequest(const void*, int, std::vector<BYTE>&) { return false; }
 void CExSession::SignalOutsideClient(int, LPCSTR) {}
 
@@ -373,11 +412,20 @@ int CExSession::OnLoginAnswer(const BYTE* pData, int nCount) {
       FailProtocol("解压后的数据长度超出限制");
       return 0;
     }
+    bool bInflated = false;
     if (dwComp <= (DWORD)nCount - 12) {
       std::vector<BYTE> raw(dwRaw);
       unsigned long ulLen = dwRaw;
-      if (basekit::uncompress(raw.data(), &ulLen, pData + 12, dwComp) == basekit::kOk && ulLen == dwRaw)
+      if (basekit::uncompress(raw.data(), &ulLen, pData + 12, dwComp) == basekit::kOk && ulLen == dwRaw) {
         answer.swap(raw);
+        bInflated = true;
+      }
+    }
+    // An answer that cannot be read is no acceptance.
+    if (!bInflated) {
+      SendText(COMM_FAIL_REFUSED, "发现错误的登录应答信息");
+      Disconnect();
+      return 0;
     }
   }
   size_t n = answer.size();
@@ -387,7 +435,7 @@ int CExSession::OnLoginAnswer(const BYTE* pData, int nCount) {
   const char* pszRefusal = nullptr;
   if (U16(p) == 0x0104) {
     pszRefusal = (const char*)p + 20;
-  } else if (U16(p) == COMM_COMPRESSED_TYPE || U16(p + 16) == 0) {
+  } else if (U16(p + 16) == 0) {
     if (U16(p + 10) & 0x100) m_cKeepAliveKind = 1;
     m_dwState = COMM_STATE_READY;
     CommNotifyText rec{};

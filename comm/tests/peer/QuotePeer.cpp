@@ -138,6 +138,27 @@ void QuotePeer::AddAnswer(uint16_t requestType, const std::string& payload, bool
   answers_[requestType].push_back(Frame(compress ? Compressed(payload) : payload));
 }
 
+void QuotePeer::SetLoginAnswer(const std::string& payload, bool compress) {
+  std::lock_guard<std::mutex> lock(mu_);
+  loginAnswer_ = Frame(compress ? Compressed(payload) : payload);
+  hasLoginAnswer_ = true;
+}
+
+std::vector<std::string> QuotePeer::Logins() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return logins_;
+}
+
+// Called with mu_ held.
+void QuotePeer::OnLogin(std::string record) {
+  loginSeen_ = true;
+  logins_.push_back(std::move(record));
+  if (hasLoginAnswer_) {
+    out_.push_back(loginAnswer_);
+    cv_.notify_all();
+  }
+}
+
 void QuotePeer::Enqueue(std::string bytes) {
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -196,6 +217,14 @@ std::vector<std::string> QuotePeer::RequestsAsSent() {
 
 // Called with mu_ held.
 void QuotePeer::ParseIncoming() {
+  // The unframed logins come first on a connection: 1974 or 0x1DBB, u32 length, bytes.
+  if (!loginSeen_ && parsed_ == 0 && in_.size() >= 2 && (TypeOf(in_) == 1974 || TypeOf(in_) == 0x1DBB)) {
+    if (in_.size() < 6) return;
+    uint32_t n = GetU32(in_.data() + 2);
+    if (in_.size() - 6 < n) return;
+    parsed_ = 6 + n;
+    OnLogin(in_.substr(0, parsed_));
+  }
   for (;;) {
     size_t at = in_.find("2003", parsed_);
     if (at == std::string::npos || in_.size() - at < 8) return;
@@ -203,6 +232,15 @@ void QuotePeer::ParseIncoming() {
     if (in_.size() - at - 8 < n) return;
     std::string payload = in_.substr(at + 8, n);
     parsed_ = at + 8 + n;
+    if (!loginSeen_) {
+      loginSeen_ = true;
+      bool is48 = payload.size() == 48 && TypeOf(payload) == 0x0A00;
+      bool is148 = payload.size() == 148 && GetU32(payload.data() + 4) == 3 && payload[16] == 16;
+      if (is48 || is148) {
+        OnLogin(payload);
+        continue;
+      }
+    }
     requestsAsSent_.push_back(payload);
     std::string raw = Inflated(payload);
     requests_.push_back(raw);
@@ -230,6 +268,7 @@ void QuotePeer::AcceptLoop() {
       connFd_ = fd;
       in_.clear();
       parsed_ = 0;
+      loginSeen_ = false;
       peerClosed_ = false;
       if (hasGreeting_) out_.push_back(Frame(greeting_));
     }

@@ -50,6 +50,12 @@ class QuotePeer {
   // compressed form.
   void SetGreeting(const std::string& payload);
   void AddAnswer(uint16_t requestType, const std::string& payload, bool compress = false);
+  // Answer (framed) to the login record of a connection: the 48-byte, 148-byte, text
+  // (1974) or cookie (0x1DBB) record. Login records never count as requests.
+  void SetLoginAnswer(const std::string& payload, bool compress = false);
+  // The login records received, as sent (the payload of a framed one, the whole record of
+  // an unframed one).
+  std::vector<std::string> Logins();
 
   // Commands on the current connection.
   void SendRaw(const std::string& bytes);
@@ -78,6 +84,7 @@ class QuotePeer {
   void WriterLoop();
   void Enqueue(std::string bytes);
   void ParseIncoming();
+  void OnLogin(std::string record);
 
   int listenFd_ = -1;
   uint16_t port_ = 0;
@@ -95,6 +102,10 @@ class QuotePeer {
   int connFd_ = -1;
   std::string greeting_;
   bool hasGreeting_ = false;
+  std::string loginAnswer_;
+  bool hasLoginAnswer_ = false;
+  bool loginSeen_ = false;
+  std::vector<std::string> logins_;
   std::map<uint16_t, std::deque<std::string>> answers_;
   std::deque<std::string> out_;
   std::string in_;
