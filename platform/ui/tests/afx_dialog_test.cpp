@@ -162,4 +162,72 @@ TEST(AfxDialog, CancelKeepsMembersAndModelessDialogsStay) {
   }
 }
 
+// Pages from in-memory templates; the second validates a count.
+class CCountPage : public CPropertyPage {
+ public:
+  int m_count = 3;
+  int m_activations = 0;
+  int m_applied = 0;
+  BOOL OnSetActive() override {
+    ++m_activations;
+    return CPropertyPage::OnSetActive();
+  }
+  BOOL OnApply() override {
+    ++m_applied;
+    return CPropertyPage::OnApply();
+  }
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Text(pDX, IDC_COUNT, m_count);
+    DDV_MinMaxInt(pDX, m_count, 1, 9);
+  }
+};
+
+TEST(AfxDialog, PropertySheetSwitchesPagesAndValidatesOnLeaving) {
+  CWinApp app("SheetApp");
+  TemplateBuilder first("General", {IDC_NAME, IDC_COUNT});
+  TemplateBuilder second("Count", {IDC_COUNT});
+  CCountPage general, count;
+  general.m_lpDialogTemplate = first.Get();
+  count.m_lpDialogTemplate = second.Get();
+  CPropertySheet sheet("Options");
+  sheet.AddPage(&general);
+  sheet.AddPage(&count);
+  EXPECT_EQ(sheet.GetPageCount(), 2);
+
+  kr::UiScript script;
+  kr::UiScript::ClearLog();
+  script.Dialog([&](HWND h) {
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), &sheet);
+    EXPECT_EQ(sheet.GetActivePage(), &general);
+    ASSERT_NE(general.m_hWnd, nullptr);
+    EXPECT_EQ(::GetParent(general.m_hWnd), h) << "pages are children of the sheet";
+    EXPECT_EQ(count.m_hWnd, nullptr) << "a page is created when first shown";
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    EXPECT_FALSE(general.IsWindowVisible());
+    EXPECT_TRUE(count.IsWindowVisible());
+    EXPECT_EQ(Text(count.m_hWnd, IDC_COUNT), "3");
+    // An out-of-range count keeps the page: neither switching nor OK leaves it.
+    count.SetDlgItemText(IDC_COUNT, "12");
+    EXPECT_FALSE(sheet.SetActivePage(0));
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    ::SendMessageA(h, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(IsWindowVisible(h));
+    count.SetDlgItemText(IDC_COUNT, "4");
+    EXPECT_TRUE(sheet.SetActivePage(0));
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    ::SendMessageA(h, WM_COMMAND, IDOK, 0);
+  });
+  script.MsgBox(IDOK).MsgBox(IDOK);
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(count.m_count, 4);
+  EXPECT_EQ(count.m_activations, 2);
+  EXPECT_EQ(general.m_activations, 2);
+  EXPECT_EQ(count.m_applied, 1);
+  EXPECT_EQ(general.m_applied, 1);
+  EXPECT_EQ(general.m_hWnd, nullptr);
+  EXPECT_EQ(script.Pending(), 0u);
+}
+
 }  // namespace

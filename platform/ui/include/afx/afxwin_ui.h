@@ -16,3 +16,6 @@
 #if __has_include("afx/splitter.h")
 #include "afx/splitter.h"
 #endif
+#if __has_include("afx/propsheet.h")
+#include "afx/propsheet.h"
+#endif

@@ -1,0 +1,91 @@
+// Property sheets: pages are child dialogs of the sheet, one shown at a time.
+#pragma once
+
+#include "afx/dialog.h"
+
+class CPropertySheet;
+
+class CPropertyPage : public CDialog {
+  DECLARE_DYNAMIC(CPropertyPage)
+
+ public:
+  CPropertyPage();
+  explicit CPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
+  explicit CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption = 0);
+
+  // Shown: OnSetActive; left: OnKillActive (validates through UpdateData; FALSE keeps
+  // the page). OnApply runs for every created page when the sheet is accepted.
+  virtual BOOL OnSetActive();
+  virtual BOOL OnKillActive();
+  virtual BOOL OnApply();
+  virtual void OnReset();
+  virtual BOOL OnQueryCancel() { return TRUE; }
+  void OnOK() override;
+  void OnCancel() override;
+  void SetModified(BOOL bChanged = TRUE);
+  BOOL IsModified() const { return m_bModified; }
+  CPropertySheet* GetSheet() const { return m_pSheet; }
+
+  CString m_strCaption;
+  BOOL m_bModified = FALSE;
+
+ protected:
+  friend class CPropertySheet;
+  CPropertySheet* m_pSheet = nullptr;
+};
+
+class CPropertySheet : public CWnd {
+  DECLARE_DYNAMIC(CPropertySheet)
+
+ public:
+  CPropertySheet();
+  explicit CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+  explicit CPropertySheet(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+
+  void AddPage(CPropertyPage* pPage);
+  void RemovePage(int nPage);
+  int GetPageCount() const { return (int)m_pages.size(); }
+  CPropertyPage* GetPage(int nPage) const;
+  CPropertyPage* GetActivePage() const;
+  int GetActiveIndex() const { return m_nActive; }
+  int GetPageIndex(CPropertyPage* pPage) const;
+  BOOL SetActivePage(int nPage);
+  BOOL SetActivePage(CPropertyPage* pPage) { return SetActivePage(GetPageIndex(pPage)); }
+  void SetTitle(LPCTSTR lpszText, UINT nStyle = 0);
+
+  // Modal: answered through the UI script under test (the act gets the sheet's window).
+  virtual INT_PTR DoModal();
+  // Modeless: a popup (or child of pParentWnd with WS_CHILD) showing the first page.
+  virtual BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = (DWORD)-1, DWORD dwExStyle = 0);
+  // What the OK, Cancel and Apply buttons do.
+  BOOL PressButton(int nButton);
+  void EndDialog(int nEndID);
+  virtual BOOL OnInitDialog();
+
+  CString m_strCaption;
+  CWnd* m_pParentWnd = nullptr;
+  BOOL m_bModal = FALSE;
+
+ protected:
+  afx_msg void OnClose();
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  BOOL CreateSheetWindow(CWnd* pParent, DWORD style);
+  BOOL Accept();
+  std::vector<CPropertyPage*> m_pages;
+  int m_nActive = -1;
+  UINT m_nStartPage = 0;
+  bool m_ended = false;
+  int m_result = IDCANCEL;
+};
+
+// PressButton's buttons.
+#define PSBTN_BACK 0
+#define PSBTN_NEXT 1
+#define PSBTN_FINISH 2
+#define PSBTN_OK 3
+#define PSBTN_APPLYNOW 4
+#define PSBTN_CANCEL 5
+#define ID_APPLY_NOW 0x3021
