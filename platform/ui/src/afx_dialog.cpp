@@ -62,12 +62,6 @@ HWND CDialog::KrParentHwnd() const {
   return main ? main->GetSafeHwnd() : nullptr;
 }
 
-namespace kr::afx {
-// Makes the next window this thread creates the object's window (the dialog itself;
-// its controls come after it).
-void SetPendingWindow(CWnd* wnd);
-}  // namespace kr::afx
-
 BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
   m_lpszTemplateName = lpszTemplateName;
   if (IS_INTRESOURCE(lpszTemplateName) && !m_nIDHelp) m_nIDHelp = LOWORD((ULONG_PTR)lpszTemplateName);

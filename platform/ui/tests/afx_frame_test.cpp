@@ -279,4 +279,77 @@ TEST(AfxFrame, StaticSplitterLaysOutItsRowAndColumnInfo) {
   EXPECT_EQ(CRouteDoc::s_alive, 0);
 }
 
+class CBarFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CBarFrame)
+ public:
+  CToolBar m_tools;
+  CStatusBar m_status;
+  BOOL m_checked = TRUE;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs) {
+    if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
+    static const UINT buttons[] = {ID_CMD_VIEW, ID_SEPARATOR, ID_CMD_FRAME, 41999};
+    if (!m_tools.Create(this) || !m_tools.SetButtons(buttons, 4)) return -1;
+    static const UINT indicators[] = {ID_SEPARATOR};
+    if (!m_status.Create(this) || !m_status.SetIndicators(indicators, 1)) return -1;
+    return 0;
+  }
+  void OnFrame() {}
+  void OnUpdateFrame(CCmdUI* ui) { ui->SetCheck(m_checked); }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CBarFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
+  ON_WM_CREATE()
+  ON_COMMAND(ID_CMD_FRAME, &CBarFrame::OnFrame)
+  ON_UPDATE_COMMAND_UI(ID_CMD_FRAME, &CBarFrame::OnUpdateFrame)
+END_MESSAGE_MAP()
+
+TEST(AfxFrame, ToolBarButtonsFollowCommandStatesAtIdleAndSendCommands) {
+  CRouteApp app;
+  app.AddDocTemplate(new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CBarFrame),
+                                            RUNTIME_CLASS(CRouteView)));
+  app.OnFileNew();
+  auto* frame = dynamic_cast<CBarFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  frame->MoveWindow(0, 0, 400, 300);
+  CRect client, tools, status, view;
+  frame->GetClientRect(&client);
+  frame->m_tools.GetWindowRect(&tools);
+  frame->ScreenToClient(&tools);
+  frame->m_status.GetWindowRect(&status);
+  frame->ScreenToClient(&status);
+  frame->GetActiveView()->GetWindowRect(&view);
+  frame->ScreenToClient(&view);
+  EXPECT_EQ(tools.top, 0);
+  EXPECT_EQ(status.bottom, client.bottom);
+  EXPECT_EQ(view, CRect(0, tools.bottom, client.right, status.top));
+
+  // The idle pass the application loop makes.
+  EXPECT_TRUE(kr::afx::DefaultIdle(&app, 0));
+  CToolBar& tb = frame->m_tools;
+  EXPECT_FALSE(tb.GetButtonStyle(tb.CommandToIndex(ID_CMD_VIEW)) & TBBS_DISABLED) << "the view handles it";
+  EXPECT_TRUE(tb.GetButtonStyle(tb.CommandToIndex(ID_CMD_FRAME)) & TBBS_CHECKED);
+  EXPECT_TRUE(tb.GetButtonStyle(tb.CommandToIndex(41999)) & TBBS_DISABLED) << "no handler anywhere";
+  frame->m_checked = FALSE;
+  kr::afx::DefaultIdle(&app, 0);
+  EXPECT_FALSE(tb.GetButtonStyle(tb.CommandToIndex(ID_CMD_FRAME)) & TBBS_CHECKED);
+
+  // A click on a button sends its command through the frame to the view.
+  CRect r;
+  tb.GetItemRect(tb.CommandToIndex(ID_CMD_VIEW), &r);
+  g_route.clear();
+  tb.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+  tb.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+  EXPECT_EQ(g_route, std::vector<std::string>{"view"});
+  // A disabled button does nothing.
+  tb.GetItemRect(tb.CommandToIndex(41999), &r);
+  g_route.clear();
+  tb.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+  tb.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+  EXPECT_TRUE(g_route.empty());
+  frame->DestroyWindow();
+}
+
 }  // namespace

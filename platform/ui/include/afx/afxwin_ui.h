@@ -16,6 +16,9 @@
 #if __has_include("afx/splitter.h")
 #include "afx/splitter.h"
 #endif
+#if __has_include("afx/bars.h")
+#include "afx/bars.h"
+#endif
 #if __has_include("afx/propsheet.h")
 #include "afx/propsheet.h"
 #endif

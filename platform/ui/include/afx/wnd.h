@@ -293,6 +293,11 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH 
                             HICON hIcon = nullptr);
 BOOL AfxRegisterClass(WNDCLASS* lpWndClass);
 CWnd* AfxGetMainWnd();
+namespace kr::afx {
+// The framework's own creation paths (dialogs, bars): the next window this thread creates
+// becomes wnd's window; NULL clears it.
+void SetPendingWindow(CWnd* wnd);
+}  // namespace kr::afx
 
 // ---- window message entries, with the handler signatures above --------------------------
 #define ON_WM_CREATE() KR_MSG_ENTRY(WM_CREATE, c.result = self->OnCreate((LPCREATESTRUCT)c.lParam))
