@@ -244,7 +244,10 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
   if (!m_pFrameClass) return nullptr;
   auto* frame = dynamic_cast<CFrameWnd*>(m_pFrameClass->CreateObject());
   if (!frame) return nullptr;
-  if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &ctx)) {
+  // Child frames of a multiple-document program live in the main frame.
+  CWnd* parent = dynamic_cast<CMDIChildWnd*>(frame) ? AfxGetMainWnd() : nullptr;
+  DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | (parent ? WS_CHILD : 0);
+  if (!frame->LoadFrame(m_nIDResource, style, parent, &ctx)) {
     // A frame whose window never came up frees itself only when it got as far as a handle.
     if (!frame->m_hWnd) delete frame;
     return nullptr;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
 #include <string>
 
 #include "afxwin.h"
 #include "kr/uiscript.h"
+#include "kr_test_support.h"
 
 namespace {
 
@@ -49,7 +51,15 @@ class CUiThread : public CWinThread {
 };
 IMPLEMENT_DYNCREATE(CUiThread, CWinThread)
 
+// Run in a child process: a window thread that has ended leaves this process's top-level
+// painting in a state other tests in the same process do not expect.
 TEST(AfxApp, UiThreadRunsItsOwnLoopUntilItsMainWindowCloses) {
+  std::string cmd = kr::test::SelfExecutable() +
+                    " --gtest_filter=AfxApp.DISABLED_UiThreadChild --gtest_also_run_disabled_tests >/dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+TEST(AfxApp, DISABLED_UiThreadChild) {
   std::promise<HWND> ready;
   g_uiReady = &ready;
   CAppMainWnd::s_ticks = 0;

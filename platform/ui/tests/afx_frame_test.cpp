@@ -92,7 +92,18 @@ BEGIN_MESSAGE_MAP(CRouteApp, CWinApp)
   ON_COMMAND(ID_CMD_APP, &CRouteApp::OnApp)
 END_MESSAGE_MAP()
 
-TEST(AfxFrame, CommandsRouteThroughViewDocumentFrameAndApplication) {
+// Main frames that close end the thread's loop with WM_QUIT; the tests have no loop to end.
+class AfxFrame : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    CWnd::DeleteTempMap();
+  }
+};
+
+TEST_F(AfxFrame, CommandsRouteThroughViewDocumentFrameAndApplication) {
   CRouteApp app;
   app.AddDocTemplate(new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteFrame),
                                             RUNTIME_CLASS(CRouteView)));
@@ -139,7 +150,7 @@ TEST(AfxFrame, CommandsRouteThroughViewDocumentFrameAndApplication) {
   EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
-TEST(AfxFrame, StatusBarAndViewShareTheClientArea) {
+TEST_F(AfxFrame, StatusBarAndViewShareTheClientArea) {
   CRouteApp app;
   app.AddDocTemplate(new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteFrame),
                                             RUNTIME_CLASS(CRouteView)));
@@ -178,7 +189,7 @@ TEST(AfxFrame, StatusBarAndViewShareTheClientArea) {
   EXPECT_EQ(CRouteDoc::s_alive, 0);
 }
 
-TEST(AfxFrame, MultiDocTemplateKeepsOneDocumentPerFrame) {
+TEST_F(AfxFrame, MultiDocTemplateKeepsOneDocumentPerFrame) {
   CRouteApp app;
   auto* tmpl = new CMultiDocTemplate(kTemplateId, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteFrame),
                                      RUNTIME_CLASS(CRouteView));
@@ -225,7 +236,7 @@ CRect PaneRect(CSplitterWnd& s, int r, int c) {
   return rc;
 }
 
-TEST(AfxFrame, StaticSplitterLaysOutItsRowAndColumnInfo) {
+TEST_F(AfxFrame, StaticSplitterLaysOutItsRowAndColumnInfo) {
   CRouteApp app;
   auto* tmpl = new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CSplitFrame),
                                       RUNTIME_CLASS(CRouteView));
@@ -306,7 +317,7 @@ BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_CMD_FRAME, &CBarFrame::OnUpdateFrame)
 END_MESSAGE_MAP()
 
-TEST(AfxFrame, ToolBarButtonsFollowCommandStatesAtIdleAndSendCommands) {
+TEST_F(AfxFrame, ToolBarButtonsFollowCommandStatesAtIdleAndSendCommands) {
   CRouteApp app;
   app.AddDocTemplate(new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CBarFrame),
                                             RUNTIME_CLASS(CRouteView)));
@@ -350,6 +361,45 @@ TEST(AfxFrame, ToolBarButtonsFollowCommandStatesAtIdleAndSendCommands) {
   tb.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
   EXPECT_TRUE(g_route.empty());
   frame->DestroyWindow();
+}
+
+TEST_F(AfxFrame, MdiFrameHoldsOneChildPerDocumentAndRoutesToTheActiveOne) {
+  CRouteApp app;
+  auto* main = new CMDIFrameWnd;
+  ASSERT_TRUE(main->LoadFrame(kTemplateId));
+  app.m_pMainWnd = main;
+  main->MoveWindow(0, 0, 640, 480);
+  ASSERT_NE(main->m_hWndMDIClient, nullptr);
+  auto* tmpl = new CMultiDocTemplate(kTemplateId, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                     RUNTIME_CLASS(CRouteView));
+  app.AddDocTemplate(tmpl);
+  CDocument* a = tmpl->OpenDocumentFile(nullptr);
+  CDocument* b = tmpl->OpenDocumentFile(nullptr);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(CRouteDoc::s_alive, 2);
+  CMDIChildWnd* active = main->MDIGetActive();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(::GetParent(active->m_hWnd), main->m_hWndMDIClient);
+  EXPECT_EQ(active->GetActiveDocument(), b) << "the newest child is active";
+  EXPECT_EQ(main->GetActiveDocument(), b);
+
+  g_route.clear();
+  main->SendMessage(WM_COMMAND, ID_CMD_DOC, 0);
+  main->SendMessage(WM_COMMAND, ID_CMD_APP, 0);
+  EXPECT_EQ(g_route, (std::vector<std::string>{"doc", "app"}));
+  main->MDINext();
+  EXPECT_EQ(main->MDIGetActive()->GetActiveDocument(), a);
+  main->MDINext();
+  EXPECT_EQ(main->MDIGetActive()->GetActiveDocument(), b);
+
+  // Closing the child of b ends b; a's child becomes active.
+  main->MDIGetActive()->SendMessage(WM_CLOSE);
+  EXPECT_EQ(CRouteDoc::s_alive, 1);
+  ASSERT_NE(main->MDIGetActive(), nullptr);
+  EXPECT_EQ(main->MDIGetActive()->GetActiveDocument(), a);
+  EXPECT_TRUE(::IsWindow(main->m_hWnd)) << "the main frame stays";
+  main->DestroyWindow();
+  EXPECT_EQ(CRouteDoc::s_alive, 0);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #if __has_include("afx/frame.h")
 #include "afx/frame.h"
 #endif
+#if __has_include("afx/mdi.h")
+#include "afx/mdi.h"
+#endif
 #if __has_include("afx/splitter.h")
 #include "afx/splitter.h"
 #endif
