@@ -11,3 +11,6 @@
 #if __has_include("afx/afxwin_ui.h")
 #include "afx/afxwin_ui.h"
 #endif
+#if __has_include("afx/afxcmn_ui.h")
+#include "afx/afxcmn_ui.h"
+#endif

@@ -768,7 +768,7 @@ class CRichEditCtrl : public CWnd {
   }
   void SetSel(CHARRANGE& cr) { SendMessage(EM_EXSETSEL, 0, (LPARAM)&cr); }
   void SetSel(long nStartChar, long nEndChar) {
-    CHARRANGE cr{nStartChar, nEndChar};
+    CHARRANGE cr{(LONG)nStartChar, (LONG)nEndChar};
     SetSel(cr);
   }
   void ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo = FALSE) { SendMessage(EM_REPLACESEL, bCanUndo, (LPARAM)lpszNewText); }

@@ -433,9 +433,12 @@ void InitCommonControls(void);
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 }
 
+#if __has_include("win/imagelist.h")
+#include "win/imagelist.h"
+#endif
 #ifndef KR_HAVE_HIMAGELIST
 #define KR_HAVE_HIMAGELIST 1
-typedef HIMAGELIST_ HIMAGELIST;
+typedef struct _IMAGELIST* HIMAGELIST;
 #endif
 
 #define WC_LISTVIEWA "SysListView32"

@@ -1,0 +1,58 @@
+#include "afxcmn.h"
+#include "ctl_test_support.h"
+
+using ctltest::CtlTest;
+
+namespace {
+
+using AfxControlsTest = CtlTest;
+
+TEST_F(AfxControlsTest, WrappersDriveTheirControls) {
+  CWnd* parent = CWnd::FromHandle(parent_);
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), parent, 300));
+  list.InsertColumn(0, "\xb4\xfa\xc2\xeb", LVCFMT_LEFT, 80);
+  list.InsertColumn(1, "Name", LVCFMT_LEFT, 80);
+  int i = list.InsertItem(0, "600000");
+  list.SetItemText(i, 1, "\xc6\xd6\xb7\xa2");
+  list.SetItemData(i, 42);
+  EXPECT_EQ(list.GetItemText(i, 1), CString("\xc6\xd6\xb7\xa2"));
+  EXPECT_EQ(list.GetItemData(i), 42u);
+  list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+  POSITION pos = list.GetFirstSelectedItemPosition();
+  ASSERT_TRUE(pos);
+  EXPECT_EQ(list.GetNextSelectedItem(pos), 0);
+  EXPECT_FALSE(pos);
+
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 210, 100, 300), parent, 301));
+  combo.AddString("a");
+  combo.AddString("\xd6\xd0");
+  CString text;
+  combo.GetLBText(1, text);
+  EXPECT_EQ(text, CString("\xd6\xd0"));
+
+  CRichEditCtrl rich;
+  ASSERT_TRUE(rich.Create(WS_CHILD | ES_MULTILINE, CRect(0, 0, 200, 100), parent, 302));
+  rich.SetWindowText("ab\xd6\xd0" "cd");
+  rich.SetSel(2, 3);
+  EXPECT_EQ(rich.GetSelText(), CString("\xd6\xd0"));
+  CHARFORMAT2 cf{};
+  cf.dwMask = CFM_COLOR;
+  cf.crTextColor = RGB(1, 2, 3);
+  EXPECT_TRUE(rich.SetSelectionCharFormat(cf));
+  CHARFORMAT2 got{};
+  EXPECT_TRUE(rich.GetSelectionCharFormat(got) & CFM_COLOR);
+  EXPECT_EQ(got.crTextColor, RGB(1, 2, 3));
+
+  CButton check;
+  ASSERT_TRUE(check.Create("x", WS_CHILD | BS_AUTOCHECKBOX, CRect(0, 0, 50, 20), parent, 303));
+  check.SetCheck(BST_CHECKED);
+  EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+  list.DestroyWindow();
+  combo.DestroyWindow();
+  rich.DestroyWindow();
+  check.DestroyWindow();
+}
+
+}  // namespace
