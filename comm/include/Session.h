@@ -64,7 +64,7 @@ struct CommLimits {
 CommLimits CommGetLimits();
 void CommSetLimits(const CommLimits& limits);
 
-// Proxy of a session (kind: 1 SOCKS4, 2 SOCKS5, 3 and 4 HTTP tunnel, ...).
+// Proxy of a session (kinds: COMM_PROXY_* of ProxyRecords.h).
 struct CommProxyRecord {
   CString m_strUser;
   CString m_strPassword;
@@ -275,6 +275,10 @@ class CExSession : public CSession {
   DWORD m_dwParseState = COMM_PARSE_SEEK;
 
   bool m_bProxyPending = false;
+  // proxy reply bytes gathered so far, and the SOCKS 5 step (1 method, 2 authentication,
+  // 3 connect)
+  std::string m_strProxyIn;
+  int m_nProxyStep = 0;
   HWND m_hStatusWnd = nullptr;
   int m_nStatusOption = 0;
   BYTE m_lengthBytes[4] = {};
@@ -286,6 +290,8 @@ class CExSession : public CSession {
 
  private:
   void CompleteFrame();
+  void ProxyRefused(const std::string& strReason);
+  void ProxyAccepted(size_t nConsumed);
   void FailProtocol(const char* pszText);
   bool GrowBody(DWORD dwNeeded);
   void FreeBody();

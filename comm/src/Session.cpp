@@ -353,8 +353,6 @@ void CExSession::LoginStart() {
   }
 }
 
-void CExSession::StartProxyHandshake() {}
-void CExSession::OnProxyReply(const BYTE*, int) {}
 void CExSession::SendLoginRecord() {
   if (m_lExOptions & COMM_OPT_LOGIN48) {
     std::string rec = CommBuildLogin48(m_strExUser, m_strExPassword);
@@ -388,7 +386,6 @@ void CExSession::SendLoginRecord() {
                                       m_strExPassword);
   m_pHandle->ForwardSend(rec.data(), (int)rec.size());
 }
-bool CExSession::BuildTunnelRequest(const void*, int, std::vector<BYTE>&) { return false; }
 void CExSession::SignalOutsideClient(int, LPCSTR) {}
 
 int CExSession::OnLoginAnswer(const BYTE* pData, int nCount) {
@@ -643,6 +640,11 @@ void CExSession::OnReceive() {
 }
 
 void CExSession::OnClose() {
+  // A proxy that goes away before it answered refused the connection.
+  if (m_bProxyPending && m_pSocket) {
+    ProxyRefused("代理服务器关闭了连接");
+    return;
+  }
   m_bClosedByPeer = 1;
   if (CanClose())
     Close();

@@ -1,0 +1,233 @@
+// The proxy step of a session: SOCKS 4, 4A and 5 and HTTP CONNECT handshakes before the
+// login, and the GET requests of the HTTP tunnel.
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "Base64Coding.h"
+#include "LoginRecords.h"
+#include "ProxyRecords.h"
+#include "Session.h"
+
+namespace {
+// Module-wide: every tunnel request of the process takes the next value.
+std::atomic<unsigned> g_tunnelCounter{0};
+
+const char kRefused[] = "SOCKS代理服务器拒绝提供代理服务.";
+
+std::string Reason(const char* pszFormat, int nCode) {
+  char buf[96];
+  snprintf(buf, sizeof buf, pszFormat, nCode);
+  return buf;
+}
+
+bool Resolve(LPCSTR pszHost, BYTE address[4]) {
+  if (CommIsDottedHost(pszHost, address)) return true;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* res = nullptr;
+  if (getaddrinfo(pszHost, nullptr, &hints, &res) != 0 || !res) return false;
+  memcpy(address, &((sockaddr_in*)res->ai_addr)->sin_addr, 4);
+  freeaddrinfo(res);
+  return true;
+}
+}  // namespace
+
+void CExSession::StartProxyHandshake() {
+  if (!m_pProxy) return;
+  m_strProxyIn.clear();
+  m_nProxyStep = 0;
+  std::string request;
+  switch (m_pProxy->m_nKind) {
+    case COMM_PROXY_SOCKS4:
+      request = CommBuildSocks4Request(m_strExHost, m_nExPort, m_pProxy->m_strUser);
+      if (request.empty()) {
+        ProxyRefused("服务器地址过长");
+        return;
+      }
+      break;
+    case COMM_PROXY_HTTP_CONNECT:
+      request = CommBuildHttpConnect(m_strExHost, m_nExPort);
+      break;
+    case COMM_PROXY_SOCKS5:
+      m_nProxyStep = 1;
+      request = CommBuildSocks5Greeting(!m_pProxy->m_strPassword.IsEmpty());
+      break;
+    case COMM_PROXY_SOCKS4A: {
+      BYTE address[4];
+      if (Resolve(m_strExHost, address)) {
+        request = CommBuildSocks4ResolvedRequest(address, m_nExPort);
+      } else {
+        // The proxy resolves what this side could not.
+        request = CommBuildSocks4Request(m_strExHost, m_nExPort, "");
+        if (request.empty()) {
+          ProxyRefused("服务器地址过长");
+          return;
+        }
+      }
+      break;
+    }
+    case COMM_PROXY_HTTP_GET:
+    case COMM_PROXY_HTTP_GET_RAW:
+      m_bProxyPending = false;
+      if (m_lExOptions & COMM_OPT_OUTSIDE) {
+        m_dwState = COMM_STATE_READY;
+        if ((m_lExOptions & COMM_OPT_INITDATA) && m_pHandle->m_pInitData && m_pHandle->m_nInitDataLen > 0)
+          Send(m_pHandle->m_pInitData, m_pHandle->m_nInitDataLen, 0);
+        if (m_hExClientWnd && IsWindow(m_hExClientWnd) && !(m_lExOptions & COMM_OPT_TESTMODE)) {
+          ++m_nNotifyDepth;
+          SendMessageA(m_hExClientWnd, m_uExNotifyMsg, (WPARAM)m_uExNotifyMsg, 0);
+          --m_nNotifyDepth;
+        }
+      } else {
+        std::string rec = CommBuildLogin148(m_dwServerType, (m_lExOptions & COMM_OPT_LOGINFLAG8) != 0, m_strExUser,
+                                            m_strExPassword);
+        m_pHandle->ForwardSend(rec.data(), (int)rec.size());
+      }
+      return;
+    default:
+      ProxyRefused(Reason("未知的代理类型 %d", m_pProxy->m_nKind));
+      return;
+  }
+  Send(request.data(), (int)request.size(), 0);
+}
+
+void CExSession::ProxyRefused(const std::string& strReason) {
+  std::string text = std::string(kRefused) + "原因：" + strReason;
+  m_bProxyPending = false;
+  m_pProxy.reset();
+  m_strProxyIn.clear();
+  if (m_lExOptions & COMM_OPT_OUTSIDE) SignalOutsideClient(COMM_EVENT_FAILURE, text.c_str());
+  SendText(COMM_FAIL_REFUSED, text.c_str());
+  Disconnect();
+}
+
+void CExSession::ProxyAccepted(size_t nConsumed) {
+  // From here on the session is a direct one.
+  std::string rest = m_strProxyIn.substr(nConsumed);
+  m_strProxyIn.clear();
+  m_bProxyPending = false;
+  m_pProxy.reset();
+  LoginStart();
+  if (!rest.empty() && m_pSocket) ParseFrames((const BYTE*)rest.data(), (int)rest.size());
+}
+
+void CExSession::OnProxyReply(const BYTE* pData, int nCount) {
+  if (!m_pProxy || nCount <= 0) return;
+  m_strProxyIn.append((const char*)pData, (size_t)nCount);
+  const std::string& in = m_strProxyIn;
+  const BYTE* p = (const BYTE*)in.data();
+  switch (m_pProxy->m_nKind) {
+    case COMM_PROXY_SOCKS4:
+    case COMM_PROXY_SOCKS4A:
+      if (in.size() < 8) return;
+      if (p[1] != 90) {
+        ProxyRefused(Reason("应答码 %d", p[1]));
+        return;
+      }
+      ProxyAccepted(8);
+      return;
+    case COMM_PROXY_HTTP_CONNECT: {
+      size_t end = in.find("\r\n\r\n");
+      if (end == std::string::npos) {
+        if (in.size() > 8192) ProxyRefused("应答过长");
+        return;
+      }
+      std::string status = in.substr(0, in.find("\r\n"));
+      // Only a 2xx status line accepts; the phrase after it does not matter.
+      bool ok = status.size() >= 12 && status.compare(0, 7, "HTTP/1.") == 0 && status[8] == ' ' && status[9] == '2' &&
+                isdigit((unsigned char)status[10]) && isdigit((unsigned char)status[11]) &&
+                (status.size() == 12 || status[12] == ' ');
+      if (!ok) {
+        ProxyRefused(status);
+        return;
+      }
+      ProxyAccepted(end + 4);
+      return;
+    }
+    case COMM_PROXY_SOCKS5:
+      break;
+    default:
+      return;
+  }
+  // SOCKS 5, one step at a time as its replies complete.
+  for (;;) {
+    const BYTE* q = (const BYTE*)m_strProxyIn.data();
+    size_t n = m_strProxyIn.size();
+    if (m_nProxyStep == 1) {
+      if (n < 2) return;
+      bool bCreds = !m_pProxy->m_strPassword.IsEmpty();
+      if (q[0] != 5 || q[1] == 0xFF || (q[1] != 0 && !(q[1] == 2 && bCreds))) {
+        ProxyRefused("代理服务器不接受登录方式");
+        return;
+      }
+      BYTE method = q[1];
+      m_strProxyIn.erase(0, 2);
+      std::string next;
+      if (method == 2) {
+        next = CommBuildSocks5Auth(m_pProxy->m_strUser, m_pProxy->m_strPassword);
+        if (next.empty()) {
+          ProxyRefused("代理用户名或密码过长");
+          return;
+        }
+        m_nProxyStep = 2;
+      } else {
+        next = CommBuildSocks5Connect(m_strExHost, m_nExPort);
+        if (next.empty()) {
+          ProxyRefused("服务器地址过长");
+          return;
+        }
+        m_nProxyStep = 3;
+      }
+      Send(next.data(), (int)next.size(), 0);
+    } else if (m_nProxyStep == 2) {
+      if (n < 2) return;
+      if (q[1] != 0) {
+        ProxyRefused("代理服务器拒绝了用户名或密码");
+        return;
+      }
+      m_strProxyIn.erase(0, 2);
+      std::string next = CommBuildSocks5Connect(m_strExHost, m_nExPort);
+      if (next.empty()) {
+        ProxyRefused("服务器地址过长");
+        return;
+      }
+      m_nProxyStep = 3;
+      Send(next.data(), (int)next.size(), 0);
+    } else {
+      if (n < 5) return;
+      if (q[0] != 5 || q[1] != 0) {
+        ProxyRefused(Reason("应答码 %d", q[1]));
+        return;
+      }
+      size_t need = q[3] == 1 ? 10 : q[3] == 4 ? 22 : q[3] == 3 ? 7 + (size_t)q[4] : 0;
+      if (need == 0) {
+        ProxyRefused("应答格式错误");
+        return;
+      }
+      if (n < need) return;
+      ProxyAccepted(need);
+      return;
+    }
+  }
+}
+
+bool CExSession::BuildTunnelRequest(const void* pPayload, int nLength, std::vector<BYTE>& out) {
+  if (!m_pProxy) return false;
+  if (m_pProxy->m_strAuth.IsEmpty()) {
+    CBase64Coding coder;
+    CString strPlain = m_pProxy->m_strUser + ":" + m_pProxy->m_strPassword;
+    if (!coder.Encode(strPlain, m_pProxy->m_strAuth)) return false;
+  }
+  unsigned nCounter = m_pProxy->m_nKind == COMM_PROXY_HTTP_GET ? ++g_tunnelCounter : 0;
+  std::string req = CommBuildTunnelRequest(m_pProxy->m_nKind, m_strExHost, m_nExPort, m_pProxy->m_strHost,
+                                           m_pProxy->m_nPort, m_pProxy->m_strAuth, nCounter, pPayload, nLength);
+  if (req.empty()) return false;
+  out.assign(req.begin(), req.end());
+  return true;
+}

@@ -1,0 +1,169 @@
+// Proxy requests byte for byte, the tunnel's request, and sessions through each proxy
+// kind to the peer: accepted, refused, and closed in the middle of the handshake.
+#include "ProxyRecords.h"
+#include "ProxyServer.h"
+#include "QuotePeer.h"
+#include "comm_test_support.h"
+
+using commtest::ClientWindow;
+using commtest::PumpUntil;
+using kr::commtest::LoginAnswer;
+using kr::commtest::Payload;
+using kr::commtest::ProxyServer;
+using kr::commtest::QuotePeer;
+
+TEST(ProxyRecords, SocksRequests) {
+  EXPECT_EQ(CommBuildSocks4Request("10.0.0.5", 9999, "ab"), std::string("\x04\x01\x27\x0F\x0A\x00\x00\x05" "ab\0", 11));
+  std::string named = CommBuildSocks4Request("quote.server", 9999, "ab");
+  EXPECT_EQ(named, std::string("\x04\x01\x27\x0F\x00\x00\x00\x01" "ab\0quote.server\0", 24));
+  // Three numbers with two dots are a name; an empty user id stays empty.
+  EXPECT_EQ(CommBuildSocks4Request("10.0.5", 80, ""), std::string("\x04\x01\x00\x50\x00\x00\x00\x01\0" "10.0.5\0", 16));
+  // Looks dotted but is longer than any address: refused rather than copied.
+  EXPECT_EQ(CommBuildSocks4Request("0000010.0000000.0.5", 80, ""), "");
+  BYTE addr[4] = {127, 0, 0, 1};
+  EXPECT_EQ(CommBuildSocks4ResolvedRequest(addr, 8000), std::string("\x04\x01\x1F\x40\x7F\x00\x00\x01\x00", 9));
+
+  EXPECT_EQ(CommBuildSocks5Greeting(false), std::string("\x05\x01\x00", 3));
+  EXPECT_EQ(CommBuildSocks5Greeting(true), std::string("\x05\x02\x02\x00", 4));
+  EXPECT_EQ(CommBuildSocks5Auth("u", "pw"), std::string("\x01\x01u\x02pw", 6));
+  EXPECT_EQ(CommBuildSocks5Auth(std::string(256, 'u').c_str(), "pw"), "");
+  EXPECT_EQ(CommBuildSocks5Connect("10.0.0.5", 9999), std::string("\x05\x01\x00\x01\x0A\x00\x00\x05\x27\x0F", 10));
+  EXPECT_EQ(CommBuildSocks5Connect("host", 9999), std::string("\x05\x01\x00\x03\x04host\x27\x0F", 11));
+  EXPECT_EQ(CommBuildSocks5Connect(std::string(256, 'h').c_str(), 1), "");
+  EXPECT_EQ(CommBuildHttpConnect("q.example", 8001),
+            "CONNECT q.example:8001 HTTP/1.0\r\nHost: q.example:8001\r\nProxy-Connection: Keep-Alive\r\n\r\n");
+}
+
+TEST(ProxyRecords, TunnelRequest) {
+  EXPECT_EQ(CommTunnelLetters("\x00\xFF\x10", 3), "AA@AAB");
+  EXPECT_EQ(CommTunnelLetters("\x80\x7F", 2), std::string("A") + (char)('A' - 8) + "PH");
+  std::string req = CommBuildTunnelRequest(3, "q.host", 8001, "proxy", 3128, "dTpw", 1, "\x00\xFF\x10", 3);
+  EXPECT_EQ(req,
+            "GET http://q.host:8001/hqqvb.dll?00000001AA@AAB HTTP/1.1\r\nHost: proxy:3128\r\n"
+            "Proxy-Connection: Keep-Alive\r\nProxy-Authorization: Basic dTpw\r\n\r\n");
+  EXPECT_EQ(CommBuildTunnelRequest(4, "h", 1, "p", 2, "", 0, "abc", 3),
+            "GET http://h:1/hqqvb.dll?abc HTTP/1.1\r\nHost: p:2\r\nProxy-Connection: Keep-Alive\r\n"
+            "Proxy-Authorization: Basic \r\n\r\n");
+  // Bytes that would end or split the request line are never put into it.
+  EXPECT_EQ(CommBuildTunnelRequest(4, "h", 1, "p", 2, "", 0, "a b", 3), "");
+  EXPECT_EQ(CommBuildTunnelRequest(4, "h", 1, "p", 2, "", 0, "a\r\nX: y", 7), "");
+}
+
+namespace {
+
+class ThroughProxy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(AfxSocketInit());
+    peer.SetLoginAnswer(LoginAnswer(false));
+  }
+  // Connects through the proxy and waits until ready or closed.
+  std::unique_ptr<CSession> Run(ClientWindow& client, ProxyServer& proxy, int kind, const char* user,
+                                const char* password) {
+    CommProxyRecord rec;
+    rec.m_strHost = "127.0.0.1";
+    rec.m_nPort = proxy.Port();
+    rec.m_nKind = kind;
+    rec.m_strUser = user;
+    rec.m_strPassword = password;
+    auto s = std::make_unique<CSession>(client.hwnd(), commtest::NotifyMessage());
+    EXPECT_NE(s->Connect("127.0.0.1", peer.Port(), "user", "pw", 0, &rec, 258, nullptr), nullptr);
+    EXPECT_TRUE(PumpUntil([&] {
+      return s->GetState() == (int)COMM_STATE_READY || !client.Of(COMM_EVENT_CLOSED).empty();
+    }, 10000));
+    return s;
+  }
+  QuotePeer peer;
+};
+
+}  // namespace
+
+TEST_F(ThroughProxy, EachKindReachesThePeerAndCarriesRequests) {
+  struct {
+    const char* name;
+    ProxyServer::Kind server;
+    int kind;
+    const char* user;
+    const char* password;
+    bool login;
+    std::string handshake;
+  } cases[] = {
+      {"SOCKS4", ProxyServer::Kind::Socks, COMM_PROXY_SOCKS4, "ab", "", false,
+       CommBuildSocks4Request("127.0.0.1", peer.Port(), "ab")},
+      {"SOCKS4, empty user", ProxyServer::Kind::Socks, COMM_PROXY_SOCKS4, "", "", false,
+       CommBuildSocks4Request("127.0.0.1", peer.Port(), "")},
+      {"SOCKS4A", ProxyServer::Kind::Socks, COMM_PROXY_SOCKS4A, "", "", false, ""},
+      {"SOCKS5", ProxyServer::Kind::Socks, COMM_PROXY_SOCKS5, "", "", false,
+       CommBuildSocks5Greeting(false) + CommBuildSocks5Connect("127.0.0.1", peer.Port())},
+      {"SOCKS5 with login", ProxyServer::Kind::Socks, COMM_PROXY_SOCKS5, "u1", "secret", true,
+       CommBuildSocks5Greeting(true) + CommBuildSocks5Auth("u1", "secret") +
+           CommBuildSocks5Connect("127.0.0.1", peer.Port())},
+      {"HTTP CONNECT", ProxyServer::Kind::Http, COMM_PROXY_HTTP_CONNECT, "", "", false,
+       CommBuildHttpConnect("127.0.0.1", peer.Port())},
+  };
+  BYTE local[4] = {127, 0, 0, 1};
+  cases[2].handshake = CommBuildSocks4ResolvedRequest(local, peer.Port());
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProxyServer proxy(c.server);
+    if (c.login) proxy.RequireLogin(c.user, c.password);
+    ClientWindow client;
+    size_t before = peer.Requests().size();
+    auto s = Run(client, proxy, c.kind, c.user, c.password);
+    ASSERT_EQ(s->GetState(), (int)COMM_STATE_READY);
+    ASSERT_EQ(proxy.Handshakes().size(), 1u);
+    EXPECT_EQ(proxy.Handshakes()[0], c.handshake);
+    std::string req = Payload(0x0201, 40);
+    ASSERT_EQ(s->Send(req.data(), (int)req.size()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return peer.Requests().size() == before + 1; }, 10000));
+    EXPECT_EQ(peer.Requests().back(), req);
+    s->Disconnect();
+  }
+}
+
+TEST_F(ThroughProxy, RefusalsAndEarlyClosesGiveOneFailureRecordAndAClose) {
+  struct {
+    const char* name;
+    ProxyServer::Kind server;
+    int kind;
+    ProxyServer::Mode mode;
+    const char* status;  // HTTP status line
+    bool login;          // proxy demands a login the client does not have
+    std::string reason;
+  } cases[] = {
+      {"SOCKS4 refuses", ProxyServer::Kind::Socks, COMM_PROXY_SOCKS4, ProxyServer::Mode::Refuse, nullptr, false,
+       "应答码 91"},
+      {"SOCKS4 closes", ProxyServer::Kind::Socks, COMM_PROXY_SOCKS4, ProxyServer::Mode::CloseEarly, nullptr, false,
+       "代理服务器关闭了连接"},
+      {"SOCKS5 refuses the connect", ProxyServer::Kind::Socks, COMM_PROXY_SOCKS5, ProxyServer::Mode::Refuse, nullptr,
+       false, "应答码 2"},
+      {"SOCKS5 closes after the greeting", ProxyServer::Kind::Socks, COMM_PROXY_SOCKS5,
+       ProxyServer::Mode::CloseEarly, nullptr, false, "代理服务器关闭了连接"},
+      {"SOCKS5 wants a login", ProxyServer::Kind::Socks, COMM_PROXY_SOCKS5, ProxyServer::Mode::Relay, nullptr, true,
+       "代理服务器不接受登录方式"},
+      {"HTTP 403", ProxyServer::Kind::Http, COMM_PROXY_HTTP_CONNECT, ProxyServer::Mode::Refuse, nullptr, false,
+       "HTTP/1.0 403 Forbidden"},
+      {"HTTP phrase without 2xx", ProxyServer::Kind::Http, COMM_PROXY_HTTP_CONNECT, ProxyServer::Mode::Relay,
+       "HTTP/1.0 407 Connection established", false, "HTTP/1.0 407 Connection established"},
+      {"HTTP closes", ProxyServer::Kind::Http, COMM_PROXY_HTTP_CONNECT, ProxyServer::Mode::CloseEarly, nullptr, false,
+       "代理服务器关闭了连接"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProxyServer proxy(c.server);
+    proxy.SetMode(c.mode);
+    if (c.status) proxy.SetStatusLine(c.status);
+    if (c.login) proxy.RequireLogin("x", "y");
+    ClientWindow client;
+    auto s = Run(client, proxy, c.kind, "", "");
+    auto failures = client.Of(COMM_EVENT_FAILURE);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].sub, (DWORD)COMM_FAIL_REFUSED);
+    EXPECT_EQ(failures[0].handle, s->GetHandle());
+    EXPECT_EQ(failures[0].bytes, "SOCKS代理服务器拒绝提供代理服务.原因：" + c.reason);
+    auto closed = client.Of(COMM_EVENT_CLOSED);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].sub, 0u);
+    EXPECT_TRUE(peer.Logins().empty());
+  }
+}
