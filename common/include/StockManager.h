@@ -7,6 +7,7 @@
 #include <afxtempl.h>
 
 #include "ChartHooks.h"
+#include "FinanceData.h"
 #include "KqBourseInfo.h"
 #include "MarketRecords.h"
 #include "PositionMap.h"
@@ -99,6 +100,22 @@ class CStockManager : public CKqStockPosMap {
   static int IsLoadVoice() { return 0; }
   static int WordToVoice() { return 0; }
   static int BinarySearch() { return 0; }
+
+  // Ex-rights and current finance tables ("default.PWR", "curfinance.fin" of folder 4).
+  // An empty path loads the default file, another path imports that file (the default
+  // file is replaced only once the import parsed), the default path saves the table.
+  static int InitChuQuanData(CString path);
+  static int DelChuQuanData(int destroy);
+  static int GetChuQuanData(const CodeInfo* ci, CChuQuanArray& out);
+  static CChuQuanArray* GetChuQuanAyData(const CodeInfo* ci);
+  static int CalcChuQuanMark(StockDay& bar, CChuQuanArray& events, long mode, long unit,
+                             StockDayMarkPtrManager* marks, long prevDate);
+  static int CaclExRight(StockDay* bars, int n, const CodeInfo* ci, int mode);
+  static int InitFinaceData(CString path);
+  static int DelFinaceData(int destroy);
+  static HisFinanceData* GetFinaceData(const CodeInfo* ci, int unused = 0);
+  static CChuQuanMap* m_mapChuQuanData;
+  static CFinDiscMap* m_mapFinDiscData;
 
  protected:
   CStockManager* m_pManager;
