@@ -1,5 +1,6 @@
 // Proxy requests byte for byte, the tunnel's request, and sessions through each proxy
 // kind to the peer: accepted, refused, and closed in the middle of the handshake.
+#include "LoginRecords.h"
 #include "ProxyRecords.h"
 #include "ProxyServer.h"
 #include "QuotePeer.h"
@@ -166,4 +167,43 @@ TEST_F(ThroughProxy, RefusalsAndEarlyClosesGiveOneFailureRecordAndAClose) {
     EXPECT_EQ(closed[0].sub, 0u);
     EXPECT_TRUE(peer.Logins().empty());
   }
+}
+
+TEST_F(ThroughProxy, TunnelSendsTheLoginAsLettersAndReadsFramesFromTheResponse) {
+  // The peer stands in for the HTTP proxy: it sees the GET request as it is, and its
+  // answer frame comes back behind an HTTP status line and headers.
+  CommProxyRecord rec;
+  rec.m_strHost = "127.0.0.1";
+  rec.m_nPort = peer.Port();
+  rec.m_nKind = COMM_PROXY_HTTP_GET;
+  rec.m_strUser = "u";
+  rec.m_strPassword = "p";
+  ClientWindow client;
+  CSession s(client.hwnd(), commtest::NotifyMessage());
+  ASSERT_NE(s.Connect("q.host", 8001, "user", "pw", 0, &rec, 258, nullptr), nullptr);
+  std::string login = CommBuildLogin148(258, false, "user", "pw");
+  std::string tail = " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(peer.Port()) +
+                     "\r\nProxy-Connection: Keep-Alive\r\nProxy-Authorization: Basic dTpw\r\n\r\n";
+  ASSERT_TRUE(PumpUntil([&] { return peer.RawReceived().find("\r\n\r\n") != std::string::npos; }, 10000));
+  std::string raw = peer.RawReceived();
+  std::string head = "GET http://q.host:8001/hqqvb.dll?";
+  ASSERT_EQ(raw.compare(0, head.size(), head), 0) << raw;
+  std::string counter = raw.substr(head.size(), 8);
+  EXPECT_EQ(raw, head + counter + CommTunnelLetters(login.data(), (int)login.size()) + tail);
+  EXPECT_EQ(counter.find_first_not_of("0123456789"), std::string::npos);
+
+  peer.SendRaw("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" +
+               kr::commtest::Frame(LoginAnswer(false)));
+  ASSERT_TRUE(PumpUntil([&] { return s.GetState() == (int)COMM_STATE_READY; }, 10000));
+  // Every later packet is one more GET with the next counter value.
+  std::string req = Payload(0x0201, 10);
+  ASSERT_EQ(s.Send(req.data(), (int)req.size()), 1);
+  char next[16];
+  snprintf(next, sizeof next, "%08d", atoi(counter.c_str()) + 1);
+  std::string second = head + next + CommTunnelLetters(req.data(), (int)req.size()) + tail;
+  ASSERT_TRUE(PumpUntil([&] { return peer.RawReceived().size() >= raw.size() + second.size(); }, 10000));
+  EXPECT_EQ(peer.RawReceived().substr(raw.size()), second);
+  auto sends = client.Of(COMM_EVENT_SEND, COMM_PART_START);
+  ASSERT_FALSE(sends.empty());
+  EXPECT_EQ(sends.back().extra, (DWORD)COMM_PROXY_HTTP_GET);
 }
