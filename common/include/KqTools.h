@@ -9,6 +9,8 @@ struct CodeInfo;
 struct KqStockRealTime;
 struct StockOtherData;
 
+struct ProxyInfo;
+
 class CKqTools {
  public:
   CKqTools() {}
@@ -80,6 +82,28 @@ class CKqTools {
   static short MaxNumber(const short* first, ...);
   static int CaclMaxMinByPercent(double base, double percent1, double percent2, double& result1, double& result2);
   static long GetSizeByMask(long mask);
+
+  // ---- Network connection settings (net_settings.cpp) ----
+  // Proxy of the system Internet settings; kind 1 HTTP, 0 SOCKS, 0xFFFF HTTP then SOCKS.
+  static int GetIEDefaultProxy(ProxyInfo& proxy, unsigned short kind);
+  // 1 when automatic dialling is on and a default dial-up profile is named.
+  static int UseAutoDial(int& noNetAutodial, CString& profile);
+  // Switches of "行情站点信息" in "Communication.ini": 1 exactly when the value is 1.
+  static int GetAutoConnect();
+  static void SetAutoConnect(int on);
+  static int GetUseBrackUp();
+  static void SetUseBrackUp(int on);
+  static int IsUseIENetSetting();
+  static void SetUseIENetSetting(int on);
+  static int GetUseFZJH();
+  static void SetUseFZJH(int on);
+
+  // Block member lists: members of a block by name, and the blocks holding a code.
+  static int ReadBlock(CArray<StockUserInfo*, StockUserInfo*>* out, CString blockName);
+  static int ReadBlock(CArray<StockUserInfo*, StockUserInfo*>* out, CString blockName, int findOnly,
+                       const CodeInfo* code, CStringArray* names, CStringArray* keys);
+  static int StockInBlockList(const CodeInfo* code, CStringArray* blocks, const CString* group);
+  static CArray<StockUserInfo*, StockUserInfo*>* SomeBlockStock(CString& group, const CodeInfo* code);
 };
 
 // Module-internal diagnostics hook: writes nowhere.

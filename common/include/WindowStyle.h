@@ -5,6 +5,7 @@
 
 #include <afx.h>
 
+#include "KqConfigBase.h"
 #include "MarketRecords.h"
 
 struct WindowStyleItem {
@@ -19,12 +20,12 @@ struct WindowStyleItem {
 // The profile operations act on the window-style file. Binary values are two characters
 // per byte, low half first ('A' plus each half of the unsigned byte); the reader also
 // takes the signed form of the communication settings.
-class CKqWindowStyleConfig {
+class CKqWindowStyleConfig : public CKqConfigBase {
  public:
   explicit CKqWindowStyleConfig(CString strFile = CString());
   CKqWindowStyleConfig(const CKqWindowStyleConfig& o) = default;
   CKqWindowStyleConfig& operator=(const CKqWindowStyleConfig& o) = default;
-  virtual ~CKqWindowStyleConfig() {}
+  ~CKqWindowStyleConfig() override {}
 
   virtual UINT ZetGetProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault);
   virtual int ZetWriteProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nValue);

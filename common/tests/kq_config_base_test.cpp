@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "KqConfigBase.h"
+#include "KqFilePath.h"
+#include "KqTools.h"
+#include "kr/paths.h"
+
+namespace {
+
+std::string Native(const CString& path) {
+  std::string native;
+  kr::ResolvePath(path, &native);
+  return native;
+}
+
+std::string FileText(const CString& path) {
+  std::ifstream in(Native(path), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+CString FreshFile(const char* name) {
+  CString path = CKqFilePath::GetPath(4) + name;
+  std::ofstream(Native(path), std::ios::binary | std::ios::trunc);
+  return path;
+}
+
+DqtConnectParam Entry(const char* name, const char* addr, WORD port, const char* user = "u", const char* pwd = "p") {
+  DqtConnectParam p{};
+  strcpy(p.m_szServerName, name);
+  strcpy(p.m_szServerAddr, addr);
+  strcpy(p.m_szUserName, user);
+  strcpy(p.m_szPassword, pwd);
+  p.m_nPort = port;
+  return p;
+}
+
+class TestConfig : public CKqConfigBase {
+ public:
+  explicit TestConfig(const CString& file) { m_strProfileName = file; }
+};
+
+TEST(KqConfigBase, BinaryWritersAndTheOneDecoder) {
+  CString file = FreshFile("bin.ini");
+  const BYTE bytes[] = {0x41, 0xFF};
+  ASSERT_TRUE(CKqConfigBase::WriteBinary("s", "signed", bytes, 2, file));
+  TestConfig cfg(file);
+  const BYTE ff = 0xFF;
+  ASSERT_TRUE(cfg.ZetWriteProfileBinary("s", "unsigned", &ff, 1));
+  std::string text = FileText(file);
+  EXPECT_NE(text.find("signed=BE@A"), std::string::npos) << text;
+  EXPECT_NE(text.find("unsigned=PP"), std::string::npos) << text;
+
+  BYTE out[4] = {9, 9, 9, 9};
+  EXPECT_EQ(CKqConfigBase::ReadBinary("s", "signed", out, 4, file), 4);
+  EXPECT_EQ(out[0], 0x41);
+  EXPECT_EQ(out[1], 0xFF);
+  EXPECT_EQ(out[2], 0);  // a larger buffer is zero past the value
+  BYTE one = 0;
+  EXPECT_EQ(CKqConfigBase::ReadBinary("s", "unsigned", &one, 1, file), 2);
+  EXPECT_EQ(one, 0xFF);
+  BYTE cut[1] = {};
+  EXPECT_EQ(CKqConfigBase::ReadBinary("s", "signed", cut, 1, file), 4);
+  EXPECT_EQ(cut[0], 0x41);
+  EXPECT_EQ(CKqConfigBase::ReadBinary("s", "missing", out, 4, file), 0);
+
+  // Every byte value survives both writers.
+  BYTE all[256];
+  for (int i = 0; i < 256; ++i) all[i] = (BYTE)i;
+  ASSERT_TRUE(CKqConfigBase::WriteBinary("s", "all", all, 256, file));
+  BYTE* got = NULL;
+  UINT n = 0;
+  ASSERT_TRUE(cfg.ZetGetProfileBinary("s", "all", &got, &n));
+  ASSERT_EQ(n, 256u);
+  EXPECT_EQ(memcmp(got, all, 256), 0);
+  delete[] got;
+  ASSERT_TRUE(cfg.ZetWriteProfileBinary("s", "all2", all, 256));
+  BYTE back[256];
+  CKqConfigBase::ReadBinary("s", "all2", back, 256, file);
+  EXPECT_EQ(memcmp(back, all, 256), 0);
+}
+
+TEST(KqConfigBase, PasswordEncodingRoundTripsAndVaries) {
+  std::set<std::string> texts;
+  for (int i = 0; i < 8; ++i) {
+    CString enc = CKqConfigBase::EncodeString("秘密pass1");
+    EXPECT_EQ(enc.Find("pass"), -1);
+    EXPECT_STREQ(CKqConfigBase::DecodeString(enc), "秘密pass1");
+    texts.insert((const char*)enc);
+  }
+  EXPECT_GT(texts.size(), 1u);
+  EXPECT_TRUE(CKqConfigBase::DecodeString("").IsEmpty());
+  EXPECT_TRUE(CKqConfigBase::DecodeStringEx("AB").IsEmpty());  // one byte only
+  EXPECT_STREQ(CKqConfigBase::DecodeStringEx(CKqConfigBase::EncodeStringEx("x") + "Q"), "x");  // odd tail ignored
+}
+
+TEST(KqConfigBase, SectionNames) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"行情-一号-备", "一号-备"}, {"无横线", "无横线"}, {"-x", "x"}};
+  for (const Case& c : cases) EXPECT_STREQ(CKqConfigBase::GetSectionSrcName(c.in), c.out) << c.in;
+  EXPECT_STREQ(CKqConfigBase::GetSectionName((char)7, "甲"), "交易-甲");
+  EXPECT_STREQ(CKqConfigBase::GetSectionName((char)9, "甲"), "-甲");
+  EXPECT_EQ(CKqConfigBase::IsSection("行情", "行情-甲"), 1);
+  EXPECT_EQ(CKqConfigBase::IsSection("行情", "期货-甲"), 0);
+}
+
+class ServerFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = FreshFile("Communication_servers.ini");
+    cfg = std::make_unique<TestConfig>(file);
+    for (const char* name : {"行情-甲", "期货-丙", "行情-乙"}) {
+      DqtConnectParam p = Entry(name, "10.0.0.1", 8001);
+      cfg->WriteDqtConnectParam(name, p);
+    }
+    ProxyInfoEx proxy{};
+    strcpy(proxy.m_szAddr, "proxy.local");
+    proxy.m_nPort = 1080;
+    cfg->WriteCommProxyInfo("代理-一", proxy);
+    DqtCommonalityInfo info{};
+    strcpy(info.m_szCurServer[0], "行情-乙");
+    info.m_nProxyMoved = 1;
+    cfg->WriteCommonalityInfo(info);
+  }
+  CString file;
+  std::unique_ptr<TestConfig> cfg;
+};
+
+TEST_F(ServerFile, EntriesAreTypedByTheirSectionWord) {
+  DqtConnectParam p{};
+  struct Case {
+    const char* name;
+    char type;
+    int ok;
+  } cases[] = {{"期货-丙", 2, 1}, {"期货-丙", 1, 0}, {"期货-丙", 20, 1}, {"行情-甲", 20, 1},
+               {"期货-丙", 9, 0}, {"代理-一", 20, 0}, {"站点公共信息", 20, 0}, {"无此站", 20, 0}};
+  for (const Case& c : cases) EXPECT_EQ(cfg->GetDqtConnectParam(c.name, p, c.type), c.ok) << c.name << (int)c.type;
+
+  CStringArray list;
+  ASSERT_EQ(cfg->GetServerList(list, 1), 2);
+  EXPECT_STREQ(list[0], "行情-甲");
+  EXPECT_STREQ(list[1], "行情-乙");
+  ASSERT_EQ(cfg->GetProxyList(list), 1);
+  EXPECT_STREQ(list[0], "代理-一");
+}
+
+TEST_F(ServerFile, NextServerWrapsAndAnEmptyListIsReported) {
+  DqtConnectParam p{};
+  ASSERT_EQ(cfg->GetNextServer("行情-甲", p, 1), 1);
+  EXPECT_STREQ(p.m_szServerName, "行情-乙");
+  ASSERT_EQ(cfg->GetNextServer("行情-乙", p, 1), 1);
+  EXPECT_STREQ(p.m_szServerName, "行情-甲");
+
+  DqtConnectParam keep = Entry("keep", "1.2.3.4", 9);
+  EXPECT_EQ(cfg->GetNextServer("行情-无", keep, 1), 0);
+  EXPECT_STREQ(keep.m_szServerName, "keep");
+  EXPECT_EQ(cfg->GetNextServer("外汇-x", keep, 4), 0);
+  EXPECT_EQ(cfg->GetRandServer(keep, 4), 0);
+  EXPECT_STREQ(keep.m_szServerName, "keep");
+
+  // Random picks all come from the type's list and, over many picks, cover it.
+  std::set<std::string> seen;
+  for (int i = 0; i < 64; ++i) {
+    ASSERT_EQ(cfg->GetRandServer(p, 1), 1);
+    seen.insert(p.m_szServerName);
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"行情-甲", "行情-乙"}));
+}
+
+TEST_F(ServerFile, DefaultServerAndTheSharedRecord) {
+  DqtCommonalityInfo info{};
+  ASSERT_GT(cfg->GetCommonalityInfo(info), 0);
+  EXPECT_EQ(info.m_cMainServer[0], 1);  // no main server stored: quotes
+
+  DqtConnectParam p{};
+  p.m_nCommType = 8;
+  ASSERT_EQ(cfg->GetDefaultSrv(p, 1), 1);
+  EXPECT_STREQ(p.m_szServerName, "行情-乙");
+  EXPECT_STREQ(p.m_szServerAddr, "10.0.0.1");
+  EXPECT_EQ(p.m_nPort, 8001);
+  EXPECT_STREQ(p.m_szUserName, "u");
+  EXPECT_EQ(p.m_nCommType, 8);  // only the server part is copied
+
+  // The common account replaces the entry's.
+  info.m_cCommonAccount = 1;
+  strcpy(info.m_szCommonUser, "全体");
+  strcpy(info.m_szCommonPwd, "pw");
+  info.m_cCommonAccountFlag = 3;
+  cfg->WriteCommonalityInfo(info);
+  ASSERT_EQ(cfg->GetDefaultSrv(p, 1), 1);
+  EXPECT_STREQ(p.m_szUserName, "全体");
+  EXPECT_EQ(p.m_cAccountFlag, 3);
+  EXPECT_EQ(cfg->GetDefaultSrv(p, 2), 0);  // no current futures server
+
+  ASSERT_TRUE(cfg->WriteDefaultSrv("期货-丙", 2));
+  ASSERT_EQ(cfg->GetDefaultSrv(p, 2), 1);
+  EXPECT_STREQ(p.m_szServerName, "期货-丙");
+
+  std::string before = FileText(file);
+  cfg->WriteDefaultSrv("交易-x", 7);
+  EXPECT_EQ(FileText(file), before);
+}
+
+TEST(KqConfigBase, CommonalityInfoFileCases) {
+  TestConfig cfg(CKqFilePath::GetPath(4) + "absent.ini");
+  DqtCommonalityInfo info{};
+  info.m_cAutoLogin = 7;
+  EXPECT_EQ(cfg.GetCommonalityInfo(info), 1);
+  EXPECT_EQ(info.m_cAutoLogin, 7);
+  DqtConnectParam p = Entry("x", "1.1.1.1", 80);
+  EXPECT_EQ(cfg.GetDefaultSrv(p, 1), 1);
+  p.m_nPort = 0;
+  EXPECT_EQ(cfg.GetDefaultSrv(p, 1), 0);
+
+  CString empty = FreshFile("empty.ini");
+  EXPECT_EQ(cfg.GetCommonalityInfo(info, empty), 0);
+  EXPECT_EQ(info.m_cAutoLogin, 7);
+
+  // The older proxy moves to the current layout once.
+  CString file = FreshFile("oldproxy.ini");
+  DqtCommonalityInfo old{};
+  strcpy(old.m_oldProxy.m_szUser, "pu");
+  memcpy(old.m_oldProxy.m_szAddr, "12345678901234567", 17);  // full field, no terminator
+  old.m_oldProxy.m_nPort = 3128;
+  old.m_oldProxy.m_nType = 1;
+  old.m_cMainServer[2] = 3;
+  cfg.WriteCommonalityInfo(old, file);
+  DqtCommonalityInfo got{};
+  ASSERT_GT(cfg.GetCommonalityInfo(got, file), 0);
+  EXPECT_EQ(got.m_nProxyMoved, 1);
+  EXPECT_STREQ(got.m_proxy.m_szUser, "pu");
+  EXPECT_STREQ(got.m_proxy.m_szAddr, "12345678901234567");
+  EXPECT_EQ(got.m_proxy.m_nPort, 3128);
+  EXPECT_EQ(got.m_cMainServer[0], 0);
+  EXPECT_EQ(got.m_cMainServer[2], 3);
+}
+
+TEST(KqConfigBase, OlderSchemeUsersProxiesAndDialUp) {
+  CString file = FreshFile("older.ini");
+  TestConfig cfg(file);
+  CKqConfigBase::ServerInfo server;
+  server.m_strName = "一号";
+  server.m_strAddress = "h.example";
+  server.m_nPort = 7709;
+  cfg.WriteServerInfo("资讯", &server, 0);
+  cfg.WriteCurrentServer("总", "资讯");
+  CKqConfigBase::ServerInfo readBack;
+  EXPECT_EQ(cfg.GetCurServerInfo("总", &readBack, -1), 0);  // through "_Cur_Server"
+  EXPECT_STREQ(readBack.m_strAddress, "h.example");
+  EXPECT_EQ(readBack.m_nPort, 7709);
+  EXPECT_EQ(cfg.GetCurServerInfo("资讯", &readBack, 1), -1);
+
+  CKqConfigBase::UserInfo user;
+  user.m_strUser = "张三";
+  user.m_strPwd = "secret";
+  user.m_nSavePwd = 1;
+  cfg.WriteCurUserInfo("资讯", &user, 0);
+  EXPECT_EQ(FileText(file).find("secret"), std::string::npos);
+  CKqConfigBase::UserInfo got;
+  EXPECT_EQ(cfg.GetCurUserInfo("资讯", &got, 0), 1);
+  EXPECT_STREQ(got.m_strPwd, "secret");
+  user.m_nSavePwd = 0;
+  cfg.WriteCurUserInfo("资讯", &user, 0);
+  cfg.GetCurUserInfo("资讯", &got, 0);
+  EXPECT_TRUE(got.m_strPwd.IsEmpty());
+
+  ProxyInfo proxy;
+  proxy.m_strAddr = "p.example";
+  proxy.m_nPort = 8080;
+  proxy.m_strUser = "pu";
+  proxy.m_strPwd = "ppw";
+  cfg.WriteCurProxyInfo("资讯", &proxy);
+  EXPECT_EQ(FileText(file).find("ppw"), std::string::npos);
+  ProxyInfo readProxy;
+  EXPECT_EQ(cfg.GetCurProxyInfo("资讯", &readProxy), 1);
+  EXPECT_STREQ(readProxy.m_strPwd, "ppw");
+  EXPECT_EQ(readProxy.m_nPort, 8080);
+  cfg.WriteCurProxyInfo("资讯", NULL);
+  EXPECT_EQ(cfg.GetCurProxyInfo("资讯", &readProxy), 0);
+
+  // No dial-up on this system: the entry stays empty whatever the file says.
+  cfg.WriteCurDialEntry("资讯", "拨号");
+  CString entry = "x";
+  EXPECT_EQ(cfg.GetCurDialEntry("资讯", entry), 0);
+  EXPECT_TRUE(entry.IsEmpty());
+  EXPECT_EQ(cfg.LoadRasDll(), 0);
+
+  EXPECT_EQ(cfg.GetCurVersion(), 1);
+  EXPECT_NE(FileText(file).find("当前版本号=1"), std::string::npos);
+}
+
+// ---- network connection settings ----
+
+void SetInternetSettings(DWORD enable, const char* server) {
+  HKEY key = NULL;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0,
+                           NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL),
+            ERROR_SUCCESS);
+  RegSetValueEx(key, "ProxyEnable", 0, REG_DWORD, (const BYTE*)&enable, sizeof enable);
+  if (server) RegSetValueEx(key, "ProxyServer", 0, REG_SZ, (const BYTE*)server, (DWORD)strlen(server) + 1);
+  RegCloseKey(key);
+}
+
+TEST(NetSettings, SystemProxyByKind) {
+  struct Case {
+    DWORD enable;
+    const char* server;
+    unsigned short kind;
+    int result;
+    const char* addr;
+    int port;
+    int type;
+  } cases[] = {
+      {1, "one.host:8080", 1, 1, "one.host", 8080, 1},
+      {1, "one.host:8080", 0, 1, "one.host", 8080, 0},
+      {1, "http=h.host:80;https=s.host:443;socks=k.host:1080", 1, 1, "h.host", 80, 1},
+      {1, "http=h.host:80;https=s.host:443;socks=k.host:1080", 0, 1, "k.host", 1080, 0},
+      {1, "http=h.host:80;https=s.host:443;socks=k.host:1080", 0xFFFF, 1, "h.host", 80, 1},
+      {1, "https=s.host:443;socks=k.host:1080", 0xFFFF, 1, "s.host", 443, 1},  // "https" holds "http"
+      {1, "ftp=f.host:21;socks=k.host:1080", 0xFFFF, 1, "k.host", 1080, 0},
+      {1, "ftp=f.host:21;gopher=g.host:70", 1, 0, "", 0, 0},
+      {1, "noport.host", 1, 0, "", 0, 0},
+      {1, "h.host:70000", 1, 1, "h.host", 70000 & 0xFFFF, 1},
+      {0, "one.host:8080", 1, 0, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetInternetSettings(c.enable, c.server);
+    ProxyInfo proxy;
+    EXPECT_EQ(CKqTools::GetIEDefaultProxy(proxy, c.kind), c.result) << c.server << " kind " << c.kind;
+    if (!c.result) continue;
+    EXPECT_STREQ(proxy.m_strAddr, c.addr) << c.server;
+    EXPECT_EQ(proxy.m_nPort, c.port) << c.server;
+    EXPECT_EQ(proxy.m_nType, c.type) << c.server;
+  }
+}
+
+TEST(NetSettings, SwitchesReadOneExactly) {
+  CKqTools::SetAutoConnect(5);
+  EXPECT_EQ(CKqTools::GetAutoConnect(), 1);
+  CKqTools::SetAutoConnect(0);
+  EXPECT_EQ(CKqTools::GetAutoConnect(), 0);
+  WritePrivateProfileString("行情站点信息", "自动选择站点", "2", CKqFilePath::GetPath(4) + "Communication.ini");
+  EXPECT_EQ(CKqTools::GetUseFZJH(), 0);
+  CKqTools::SetUseIENetSetting(1);
+  EXPECT_EQ(CKqTools::IsUseIENetSetting(), 1);
+  CKqTools::SetUseIENetSetting(0);
+  CKqTools::SetUseBrackUp(1);
+  EXPECT_EQ(CKqTools::GetUseBrackUp(), 1);
+}
+
+}  // namespace
