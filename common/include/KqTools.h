@@ -3,6 +3,7 @@
 #pragma once
 
 #include <afx.h>
+#include <afxtempl.h>
 
 struct DataHead;
 struct CodeInfo;
@@ -10,6 +11,8 @@ struct KqStockRealTime;
 struct StockOtherData;
 
 struct ProxyInfo;
+struct TextMarkData;
+class StockUserInfo;
 
 class CKqTools {
  public:
@@ -97,6 +100,13 @@ class CKqTools {
   static void SetUseIENetSetting(int on);
   static int GetUseFZJH();
   static void SetUseFZJH(int on);
+
+  // ---- Download file marks (DownloadMarks.h) ----
+  // File names with a separator or ".." are refused (0): they come from server lists.
+  static int ZetGetFileMarkInfo(TextMarkData* pMark, CString strFile);
+  static int ZetWriteMarkDataToCfg(TextMarkData* pMark, CString strFolder, CString strFile, CString strCfg);
+  // A file that no longer exists loses its section and answers 0.
+  static int ZetGetMarkDataToCfg(TextMarkData* pMark, CString strFolder, CString strFile, CString strCfg);
 
   // Block member lists: members of a block by name, and the blocks holding a code.
   static int ReadBlock(CArray<StockUserInfo*, StockUserInfo*>* out, CString blockName);

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <kr/paths.h>
+
+#include "KqBlock.h"
+#include "KqFilePath.h"
+#include "KqTools.h"
+#include "market_fixture.h"
+
+namespace {
+
+using sysbench_test::AddMarket;
+
+std::string Native(const CString& path) {
+  std::string native;
+  EXPECT_TRUE(kr::ResolvePath(path, &native));
+  return native;
+}
+
+void WriteBlock(const char* name, const std::vector<char>& bytes) {
+  FILE* f = fopen(Native(CKqFilePath::GetPath(0) + name).c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+CodeInfo Code(short type, const char* code) {
+  CodeInfo ci{};
+  ci.m_marketType = type;
+  StoreFixedText(ci.m_code, code, 6);
+  return ci;
+}
+
+std::vector<char> Current(const std::vector<CodeInfo>& members, size_t tail = 0) {
+  std::vector<char> out(4);
+  int32_t header = 888;
+  memcpy(out.data(), &header, 4);
+  for (const CodeInfo& ci : members) {
+    const char* p = reinterpret_cast<const char*>(&ci);
+    out.insert(out.end(), p, p + sizeof(ci));
+  }
+  out.insert(out.end(), tail, '\0');
+  return out;
+}
+
+class BlockMembersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Every test starts from an empty block folder.
+    std::string folder = Native(CKqFilePath::GetPath(0));
+    if (DIR* dir = opendir(folder.c_str())) {
+      while (dirent* e = readdir(dir))
+        if (e->d_name[0] != '.') std::remove((folder + "/" + e->d_name).c_str());
+      closedir(dir);
+    }
+    ASSERT_NE(AddMarket(0x1100, 20240105, {{0x1101, "A"}},
+                        {{0x1101, "600000", "浦发"}, {0x1101, "600036", "招行"}}),
+              nullptr);
+    a_ = Code(0x1101, "600000");
+    b_ = Code(0x1101, "600036");
+  }
+  void TearDown() override { CStockManager::FreeStock(); }
+  CodeInfo a_{}, b_{};
+};
+
+TEST_F(BlockMembersTest, MemberCountsFollowTheFileSize) {
+  struct Case {
+    const char* name;
+    std::vector<char> bytes;
+    int members;
+  } cases[] = {
+      {"head.blk", Current({}), 0},
+      {"one.blk", Current({a_}), 1},
+      {"tail.blk", Current({a_}, 3), 1},
+      {"short.blk", std::vector<char>(3, '\0'), 0},
+      {"other.blk", std::vector<char>(12, '\x07'), 0},
+  };
+  for (const Case& c : cases) {
+    WriteBlock(c.name, c.bytes);
+    CString block(c.name, (int)strlen(c.name) - 4);
+    CZetAllocBuffer codes;
+    EXPECT_EQ(ReadBlock(codes, block.GetBuffer()), c.members) << c.name;
+    CArray<StockUserInfo*, StockUserInfo*> records;
+    EXPECT_EQ(CKqTools::ReadBlock(&records, "  " + block + " "), c.members) << c.name;
+    EXPECT_EQ(records.GetSize(), c.members) << c.name;
+  }
+}
+
+TEST_F(BlockMembersTest, ListingAndSearchCompareTheWholeCode) {
+  WriteBlock("mine.blk", Current({b_, a_}));
+  CArray<StockUserInfo*, StockUserInfo*> records;
+  CStringArray names, keys;
+  ASSERT_EQ(CKqTools::ReadBlock(&records, "mine", 0, nullptr, &names, &keys), 2);
+  EXPECT_STREQ(keys[0], "600036");
+  EXPECT_STREQ(names[1], "浦发");
+  EXPECT_EQ(CKqTools::ReadBlock(nullptr, "mine", 1, &a_, nullptr, nullptr), 1);
+  CodeInfo otherMarket = Code(0x1201, "600000");
+  EXPECT_EQ(CKqTools::ReadBlock(nullptr, "mine", 1, &otherMarket, nullptr, nullptr), 0);
+  EXPECT_EQ(CKqTools::ReadBlock(nullptr, "mine", 1, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(BlockMembersTest, NamesLeavingTheFolderAreRefused) {
+  WriteBlock("mine.blk", Current({a_}));
+  for (const char* name : {"../mine", "..\\mine", "sub/mine", "   ", ""}) {
+    EXPECT_EQ(CKqTools::ReadBlock(nullptr, name), 0) << name;
+    EXPECT_TRUE(kr::sysbench::BlockFilePath(name).IsEmpty()) << name;
+  }
+}
+
+TEST_F(BlockMembersTest, OldLayoutIsConvertedWithoutInventedCodes) {
+  std::vector<char> old(4, '\0');
+  old[0] = (char)165;
+  for (const char* code : {"600036", "123456", "600000"}) {
+    std::vector<char> rec(12, '\0');
+    memcpy(rec.data() + 2, code, 6);
+    old.insert(old.end(), rec.begin(), rec.end());
+  }
+  WriteBlock("old.blk", old);
+  CStringArray keys;
+  EXPECT_EQ(CKqTools::ReadBlock(nullptr, "old", 0, nullptr, nullptr, &keys), 2);
+  EXPECT_STREQ(keys[0], "600036");
+  EXPECT_STREQ(keys[1], "600000");
+  CZetAllocBuffer codes;
+  ASSERT_EQ(ReadBlock(codes, (char*)"old"), 2);  // the file now has the current layout
+  EXPECT_EQ(memcmp(GlobalLock(codes.m_hMem), &b_, sizeof(CodeInfo)), 0);
+}
+
+TEST_F(BlockMembersTest, BlocksHoldingACode) {
+  WriteBlock("b1.blk", Current({a_}));
+  WriteBlock("b2.BLK", Current({a_, b_}));
+  WriteBlock("b3.blk.bak", Current({a_}));
+  WriteBlock("条件选股.blk", Current({a_}));
+  WriteBlock("b4.blk", Current({b_}));
+  CStringArray blocks;
+  EXPECT_EQ(CKqTools::StockInBlockList(&a_, &blocks, nullptr), 2);
+  EXPECT_STREQ(blocks[0], "b1");
+  EXPECT_STREQ(blocks[1], "b2");
+  EXPECT_EQ(CKqTools::StockInBlockList(nullptr, &blocks, nullptr), 0);
+
+  CString noGroup;
+  CArray<StockUserInfo*, StockUserInfo*>* members = CKqTools::SomeBlockStock(noGroup, &b_);
+  ASSERT_NE(members, nullptr);
+  EXPECT_EQ(members->GetSize(), 2);  // b2, met before b4
+  CodeInfo none = Code(0x1101, "999999");
+  EXPECT_EQ(CKqTools::SomeBlockStock(noGroup, &none), nullptr);
+
+  FILE* f = fopen(Native(CKqFilePath::GetPath(0) + "UsrDefblock.def").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("[mine]\nb4=1\nb2=1\n", f);
+  fclose(f);
+  CString group = "mine";
+  CStringArray inGroup;
+  EXPECT_EQ(CKqTools::StockInBlockList(&b_, &inGroup, &group), 2);
+  EXPECT_STREQ(inGroup[0], "b4");
+  ASSERT_NE(members = CKqTools::SomeBlockStock(group, &b_), nullptr);
+  EXPECT_EQ(members->GetSize(), 1);
+}
+
+}  // namespace
