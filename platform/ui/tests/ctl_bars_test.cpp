@@ -173,6 +173,7 @@ TEST_F(BarsTest, TooltipShowsAfterTheInitialDelayOnTheManualClock) {
   EXPECT_FALSE(IsWindowVisible(tip));
   clock_.Advance(2);
   Pump();
+  EXPECT_TRUE(SendMessageA(tip, TTM_GETCURRENTTOOLA, 0, 0));
   EXPECT_TRUE(IsWindowVisible(tip));
   // Leaving the tool's rectangle hides it.
   MSG out{tool, WM_MOUSEMOVE, 0, MAKELPARAM(80, 10), 0, {0, 0}};

@@ -50,6 +50,10 @@ class CtlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kr::SetProcessClock(&clock_);
+    // A quit message an earlier test left behind would keep timers from coming.
+    MSG stale;
+    while (PeekMessageA(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     static bool reg = [] {
       WNDCLASSA wc{};
       wc.lpfnWndProc = ParentProc;
