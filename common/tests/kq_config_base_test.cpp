@@ -289,12 +289,16 @@ TEST(KqConfigBase, OlderSchemeUsersProxiesAndDialUp) {
   cfg.WriteCurProxyInfo("资讯", NULL);
   EXPECT_EQ(cfg.GetCurProxyInfo("资讯", &readProxy), 0);
 
-  // No dial-up on this system: the entry stays empty whatever the file says.
+  // The dial-up library here is the stand-in that knows no modem or phone-book entry:
+  // it loads, the configured entry reads back, and any dial of it fails in the stand-in.
   cfg.WriteCurDialEntry("资讯", "拨号");
   CString entry = "x";
+  EXPECT_EQ(cfg.GetCurDialEntry("资讯", entry), 1);
+  EXPECT_STREQ(entry, "拨号");
+  EXPECT_EQ(cfg.LoadRasDll(), 1);
+  cfg.WriteCurDialEntry("资讯", "");
   EXPECT_EQ(cfg.GetCurDialEntry("资讯", entry), 0);
   EXPECT_TRUE(entry.IsEmpty());
-  EXPECT_EQ(cfg.LoadRasDll(), 0);
 
   EXPECT_EQ(cfg.GetCurVersion(), 1);
   EXPECT_NE(FileText(file).find("当前版本号=1"), std::string::npos);
