@@ -11,37 +11,6 @@
 #include "win/wingdi.h"
 #include "win/winuser.h"
 
-// What the dialog manager asks of buttons (the button control's header defines the same).
-#ifndef BS_PUSHBUTTON
-#define BS_PUSHBUTTON 0x00000000L
-#endif
-#ifndef BS_DEFPUSHBUTTON
-#define BS_DEFPUSHBUTTON 0x00000001L
-#endif
-#ifndef BM_SETCHECK
-#define BM_SETCHECK 0x00F1
-#endif
-#ifndef BM_GETCHECK
-#define BM_GETCHECK 0x00F0
-#endif
-#ifndef BM_SETSTYLE
-#define BM_SETSTYLE 0x00F4
-#endif
-#ifndef BM_CLICK
-#define BM_CLICK 0x00F5
-#endif
-#ifndef BST_CHECKED
-#define BST_UNCHECKED 0x0000
-#define BST_CHECKED 0x0001
-#endif
-#ifndef BN_CLICKED
-#define BN_CLICKED 0
-#endif
-
-#ifndef EM_SETSEL
-#define EM_SETSEL 0x00B1
-#endif
-
 namespace kr::ui {
 namespace {
 
