@@ -829,17 +829,17 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  std::string spec(lpFileName);
+  std::string search(lpFileName);
   size_t last = std::string::npos;
-  for (size_t i = 0; i < spec.size(); ++i) {
-    if (kr::IsGbkLeadByte((unsigned char)spec[i]) && i + 1 < spec.size()) {
+  for (size_t i = 0; i < search.size(); ++i) {
+    if (kr::IsGbkLeadByte((unsigned char)search[i]) && i + 1 < search.size()) {
       ++i;
       continue;
     }
-    if (IsSep(spec[i])) last = i;
+    if (IsSep(search[i])) last = i;
   }
-  std::string dirPart = last == std::string::npos ? "." : spec.substr(0, last + 1);
-  std::string pattern = last == std::string::npos ? spec : spec.substr(last + 1);
+  std::string dirPart = last == std::string::npos ? "." : search.substr(0, last + 1);
+  std::string pattern = last == std::string::npos ? search : search.substr(last + 1);
   if (pattern.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
