@@ -27,14 +27,8 @@ class CKqWindowStyleConfig : public CKqConfigBase {
   CKqWindowStyleConfig& operator=(const CKqWindowStyleConfig& o) = default;
   ~CKqWindowStyleConfig() override {}
 
-  virtual UINT ZetGetProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault);
-  virtual int ZetWriteProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nValue);
-  virtual CString ZetGetProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault);
-  virtual int ZetWriteProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue);
-  // *ppData is a new[] block the caller deletes (NULL and 0 when the key is absent).
-  virtual int ZetGetProfileBinary(LPCSTR pszSection, LPCSTR pszKey, BYTE** ppData, UINT* pnBytes);
-  virtual int ZetWriteProfileBinary(LPCSTR pszSection, LPCSTR pszKey, const BYTE* pData, UINT nBytes);
-  virtual CString GetProfileName() { return m_strWindowStyleFile; }
+  // The profile operations of CKqConfigBase, on the window-style file.
+  CString GetProfileName() override { return m_strWindowStyleFile; }
 
   // The shared instance on the default file, made on first use and never freed.
   static CKqWindowStyleConfig* GetWindowStyleObj();

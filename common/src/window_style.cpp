@@ -2,7 +2,6 @@
 #include "WindowStyle.h"
 
 #include <cstring>
-#include <vector>
 
 #include "KqFilePath.h"
 
@@ -14,53 +13,6 @@ const char kPageStyle[] = "页面风格";
 
 CKqWindowStyleConfig::CKqWindowStyleConfig(CString strFile) : m_strWindowStyleFile(strFile) {
   if (m_strWindowStyleFile.IsEmpty()) m_strWindowStyleFile = CKqFilePath::GetPath(4) + "windowstyle.ini";
-}
-
-UINT CKqWindowStyleConfig::ZetGetProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault) {
-  return GetPrivateProfileInt(pszSection, pszKey, nDefault, GetProfileName());
-}
-
-int CKqWindowStyleConfig::ZetWriteProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nValue) {
-  CString text;
-  text.Format("%d", nValue);
-  return WritePrivateProfileString(pszSection, pszKey, text, GetProfileName()) ? 1 : 0;
-}
-
-CString CKqWindowStyleConfig::ZetGetProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault) {
-  char buf[4096] = {};
-  GetPrivateProfileString(pszSection, pszKey, pszDefault ? pszDefault : "", buf, sizeof buf, GetProfileName());
-  return buf;
-}
-
-int CKqWindowStyleConfig::ZetWriteProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue) {
-  return WritePrivateProfileString(pszSection, pszKey, pszValue, GetProfileName()) ? 1 : 0;
-}
-
-int CKqWindowStyleConfig::ZetGetProfileBinary(LPCSTR pszSection, LPCSTR pszKey, BYTE** ppData, UINT* pnBytes) {
-  if (!ppData || !pnBytes) return 0;
-  *ppData = NULL;
-  *pnBytes = 0;
-  char buf[4096] = {};
-  DWORD n = GetPrivateProfileString(pszSection, pszKey, "", buf, sizeof buf, GetProfileName());
-  UINT bytes = n / 2;
-  if (bytes == 0) return 0;
-  BYTE* out = new BYTE[bytes];
-  for (UINT i = 0; i < bytes; ++i) {
-    int lo = (unsigned char)buf[2 * i], hi = (unsigned char)buf[2 * i + 1];
-    out[i] = (BYTE)(((lo + 16 * hi - 81) % 256 + 256) % 256);
-  }
-  *ppData = out;
-  *pnBytes = bytes;
-  return 1;
-}
-
-int CKqWindowStyleConfig::ZetWriteProfileBinary(LPCSTR pszSection, LPCSTR pszKey, const BYTE* pData, UINT nBytes) {
-  std::vector<char> text((size_t)nBytes * 2 + 1, 0);
-  for (UINT i = 0; i < nBytes; ++i) {
-    text[2 * i] = (char)('A' + (pData[i] & 15));
-    text[2 * i + 1] = (char)('A' + (pData[i] >> 4));
-  }
-  return WritePrivateProfileString(pszSection, pszKey, text.data(), GetProfileName()) ? 1 : 0;
 }
 
 CKqWindowStyleConfig* CKqWindowStyleConfig::GetWindowStyleObj() {
