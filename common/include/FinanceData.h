@@ -1,5 +1,5 @@
-// Ex-rights events and the current finance figures of the instruments, and the day bar
-// fields that price adjustment touches.
+// Ex-rights events, the current and historical finance figures of the instruments with
+// their accessors for formulas, and the day bar fields that price adjustment touches.
 #pragma once
 
 #include <afx.h>
@@ -8,6 +8,19 @@
 #include <cstdint>
 
 #include "StockDayMark.h"
+
+// The formula engine's value type. The library does not link the engine; a translation
+// unit that sees the engine's headers uses its definition, the others this identical one.
+#if __has_include(<evalcore/expression.h>)
+#include <evalcore/expression.h>
+#else
+struct ZetDrawData {
+  double m_dData = 0;
+  void* m_pData = nullptr;  // owned extra data; null in values callers make
+};
+#endif
+
+struct CodeInfo;
 
 #pragma pack(push, 1)
 
@@ -59,3 +72,99 @@ constexpr long kChuQuanForward = 0x20000;
 constexpr long kChuQuanBackward = 0x40000;
 // Flag bits of StockDay::m_nMark set on a bar that carries an ex-rights mark.
 constexpr uint16_t kDayMarkChuQuan = 0x2080;
+
+// The value of a figure that is missing.
+constexpr double kFinanceNoValue = -2147483648.0;
+
+#pragma pack(push, 1)
+
+// One finance statement of a stock, as kept in the stock's historical finance file.
+struct UpdatedFinancialData {
+  char m_code[6];
+  int32_t m_lDate;    // report date YYYYMMDD
+  int32_t m_lStamp;   // update stamp: larger is newer
+  float m_fData[118];
+};
+static_assert(sizeof(UpdatedFinancialData) == 486 && offsetof(UpdatedFinancialData, m_fData) == 14);
+
+#pragma pack(pop)
+
+// The current finance data of one stock (the layout of HisFinanceData) with the figures
+// addressed by id or by position.
+class CKqFinanceData {
+ public:
+  void Empty();
+  int IsEmpty() const { return m_lPresent == 0; }
+  // 11151 ... 11159 and 11172 ... 11199; any other id gives the missing value.
+  ZetDrawData GetDataByID(unsigned int id) const;
+  // -1 ... 37: the figures in order from the first; else the missing value.
+  ZetDrawData GetDataByPos(int pos) const;
+  // Share capital: figure 11155 for a B share, 0 for an index, 11157 otherwise, times
+  // 100; the missing value for a null code or a missing figure.
+  ZetDrawData CAPITAL(const CodeInfo* code) const;
+
+  int32_t m_lPresent = 0;
+  float m_fData[39] = {};
+};
+static_assert(sizeof(CKqFinanceData) == sizeof(HisFinanceData));
+
+// An entry of the table of figure names: the figure's id and its name.
+struct FinColProperty {
+  int m_nID = 0;
+  CString m_strName;
+};
+typedef CMap<CString, LPCSTR, FinColProperty*, FinColProperty*> CFinColMap;
+
+// What AllFinancialData::GetFinColProperty found: the id, and the table's name text when
+// the name came from the table (null for a figure given by its number).
+struct FinColInfo {
+  int m_nID = -1;
+  const char* m_pszName = nullptr;
+};
+
+// The finance statements of one stock: UpdatedFinancialData records sorted by date.
+// Copies are deep: each object owns its buffer and tag.
+class AllFinancialData {
+ public:
+  AllFinancialData() = default;
+  AllFinancialData(const AllFinancialData& other);
+  AllFinancialData& operator=(const AllFinancialData& other);
+  ~AllFinancialData();
+
+  // Releases the records (the tag stays).
+  void Free();
+  // Takes the records of a buffer allocated with new char[]; length in bytes.
+  void Attach(char* buffer, long length);
+
+  int GetSize() const { return m_pData == nullptr || m_lLength <= 0 ? 0 : (int)(m_lLength / 486); }
+  UpdatedFinancialData* GetData(int i) const;
+  // 1 when there are no records, or code is given and is not the records' code, or the
+  // first record is dated before 1971.
+  int IsEmpty(CString code) const;
+  // Report period of a date: 331 -> 1, 630 -> 2, 930 -> 3, else 0.
+  static int GetType(long date);
+  void ReSort();
+  // Index of the record of date in [from, to) (to < 0: the end); -1 when none. With
+  // nearest, the index where a binary search for date ends.
+  int Find(long date, int from, int to, int nearest, int sorted) const;
+  // The index range [from, to) of the records from start to end.
+  void Find(long start, long end, int& from, int& to) const;
+
+  static ZetDrawData GetDataByID(const UpdatedFinancialData* record, int id);
+  static ZetDrawData GetDataByPos(const UpdatedFinancialData* record, int pos);
+  static ZetDrawData GetDataByName(const UpdatedFinancialData* record, CString name);
+  // The id of a figure name or number (50000 + n for a number 0 ... 999); -1 otherwise.
+  static int GetFinColProperty(CString name, FinColInfo* out);
+
+  int IsMyBlockData(int a, int b, const char* text) const;
+  void SetMyBlockData(int a, int b, const char* text);
+
+  // The table of figure names, built on first call.
+  static CFinColMap* GetMap();
+  static void DeleteMap();
+  static CFinColMap* m_pMapStringToID;
+
+  char* m_pData = nullptr;
+  long m_lLength = 0;
+  char* m_pTag = nullptr;  // 48 bytes: two i32, text of 32 bytes at 16
+};
