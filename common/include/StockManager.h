@@ -16,6 +16,11 @@
 // the StockInitInfo records.
 struct OneMarketData;
 
+class CBrokerManager;
+class CKqHKStaticDataManager;
+struct KqHKBroker;
+struct KqHKStaticData;
+
 class CStockManager : public CKqStockPosMap {
  public:
   CStockManager() : m_pManager(this) {}
@@ -114,6 +119,16 @@ class CStockManager : public CKqStockPosMap {
   static int InitFinaceData(CString path);
   static int DelFinaceData(int destroy);
   static HisFinanceData* GetFinaceData(const CodeInfo* ci, int unused = 0);
+  // Hong Kong brokers and static data (HKData.h), each manager made and loaded on first use.
+  static CBrokerManager* GetHKBrokerManager();
+  static KqHKBroker* GetHKBroker(CString& key);
+  static void DelHKBrokerData(int destroy);
+  static CKqHKStaticDataManager* GetHKStaticManager();
+  static KqHKStaticData* GetHKStaticData(const CodeInfo* ci);
+  static int GetHKStaticData(const CodeInfo* ci, KqHKStaticData*& out);
+  static long GetHKHand(const CodeInfo* ci);
+  static int SetHKHand(const CodeInfo* ci, long lot);
+  static void DelHKStaticData(int destroy);
   static CChuQuanMap* m_mapChuQuanData;
   static CFinDiscMap* m_mapFinDiscData;
 
