@@ -875,3 +875,5 @@ class CRichEditCtrl : public CWnd {
 };
 
 #undef KR_CTL_CREATE
+
+#include "afx/ctl_datetime.h"

@@ -1784,3 +1784,5 @@ typedef struct _gettextlengthex {
   DWORD flags;
   UINT codepage;
 } GETTEXTLENGTHEX;
+
+#include "win/commctrl_datetime.h"
