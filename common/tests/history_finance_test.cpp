@@ -13,6 +13,7 @@
 
 #include "KqFilePath.h"
 #include "KqTools.h"
+#include "SysbenchMessages.h"
 
 namespace {
 
@@ -79,9 +80,35 @@ std::vector<std::tuple<int, int, float>> Records(const CString& code) {
   return out;
 }
 
-CString Install(const CString& path, int* keepGoing = nullptr) {
+// Progress seen by the window: (total, done); the window stops the installation when
+// done reaches g_stopAt.
+std::vector<std::pair<int, int>> g_progress;
+int g_stopAt = -1;
+int* g_keepGoing = nullptr;
+
+LRESULT CALLBACK ProgressWindow(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == m_ZET_DOWNLOADDATA_MSG && w == 2) {
+    auto* p = reinterpret_cast<const FinanceInstallProgress*>(l);
+    EXPECT_EQ(p->m_nKind, 5);
+    g_progress.emplace_back(p->m_nTotal, p->m_nDone);
+    if (p->m_nDone == g_stopAt && g_keepGoing != nullptr) *g_keepGoing = 0;
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+HWND MakeProgressWindow() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ProgressWindow;
+  wc.lpszClassName = "KrFinanceProgress";
+  RegisterClass(&wc);
+  g_progress.clear();
+  return CreateWindow("KrFinanceProgress", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+}
+
+CString Install(const CString& path, int* keepGoing = nullptr, HWND window = nullptr) {
   FinanceInstallParam param{};
-  param.hWnd = nullptr;
+  param.hWnd = window;
   param.strFile = path;
   CFinanceStatmentFile files;
   return files.Setup(&param, keepGoing);
@@ -149,6 +176,31 @@ TEST_F(HistoryFinanceTest, RefusedPackageLeavesTheInstalledDataAlone) {
   EXPECT_EQ(ReadBytes(CFinanceStatmentFile::GetFilePath("000001")), old_);
   EXPECT_FALSE(Exists(CFinanceStatmentFile::GetFilePath("600000")));
   EXPECT_FALSE(Exists(CKqTools::ZetGetCurrentExeBasePath() + "FinancialData.install"));
+}
+
+TEST_F(HistoryFinanceTest, ProgressAndACancelPartWay) {
+  const int r = (int)sizeof(UpdatedFinancialData);
+  WriteBytes(package_, Package(kFinancePackageType, kFinancePackageVersion,
+                               {Statement("600000", 20130331, 1), Statement("600001", 20130331, 1),
+                                Statement("600002", 20130331, 1)}));
+  HWND window = MakeProgressWindow();
+  ASSERT_NE(window, nullptr);
+  int keepGoing = 1;
+  g_keepGoing = &keepGoing;
+  g_stopAt = r;  // after the first statement is in
+  EXPECT_EQ(Install(package_, &keepGoing, window), "被用户强制终止, 没有安装任何数据!");
+  EXPECT_EQ(g_progress, (std::vector<std::pair<int, int>>{{3 * r, 0}, {3 * r, r}}));
+  EXPECT_EQ(ReadBytes(CFinanceStatmentFile::GetFilePath("000001")), old_);
+  EXPECT_FALSE(Exists(CFinanceStatmentFile::GetFilePath("600000")));
+
+  keepGoing = 1;
+  g_stopAt = -1;
+  g_progress.clear();
+  EXPECT_EQ(Install(package_, &keepGoing, window).Find("成功安装了3个数据"), 0);
+  EXPECT_EQ(g_progress, (std::vector<std::pair<int, int>>{{3 * r, 0}, {3 * r, r}, {3 * r, 2 * r}, {3 * r, 3 * r}}));
+  EXPECT_TRUE(Exists(CFinanceStatmentFile::GetFilePath("600002")));
+  g_keepGoing = nullptr;
+  DestroyWindow(window);
 }
 
 TEST_F(HistoryFinanceTest, MergingStatements) {
