@@ -12,6 +12,7 @@ struct StockOtherData;
 
 struct ProxyInfo;
 struct TextMarkData;
+struct OneMarketData;
 class StockUserInfo;
 
 class CKqTools {
@@ -114,6 +115,17 @@ class CKqTools {
                        const CodeInfo* code, CStringArray* names, CStringArray* keys);
   static int StockInBlockList(const CodeInfo* code, CStringArray* blocks, const CString* group);
   static CArray<StockUserInfo*, StockUserInfo*>* SomeBlockStock(CString& group, const CodeInfo* code);
+
+  // ---- Information tree items and restricted views (LoginAnswerSettings.h) ----
+  // Sections of "InfoTree.ini" naming company-information pages ("网上个股资料").
+  static int GetHtmlF10Item(CStringArray& sections);
+  // Key names of every listed section; their number.
+  static int GetHtmlF10SubItem(CStringArray& sections, CStringArray& items);
+  static int IsHaveHtmlF10Item();
+  // Removes the markets of the restricted-view list; how many were removed.
+  static int RemoveBourseOfProhibit();
+  // 1 for a null record or a market of the restricted-view list, else 0.
+  static int IsProhibitView(const OneMarketData* pRecord);
 };
 
 // Module-internal diagnostics hook: writes nowhere.
