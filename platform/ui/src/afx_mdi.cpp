@@ -6,6 +6,19 @@
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
+BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+  ON_WM_INITMENUPOPUP()
+  ON_COMMAND_EX(ID_WINDOW_ARRANGE, &CMDIFrameWnd::OnMDIWindowCmd)
+  ON_COMMAND_EX(ID_WINDOW_CASCADE, &CMDIFrameWnd::OnMDIWindowCmd)
+  ON_COMMAND_EX(ID_WINDOW_TILE_HORZ, &CMDIFrameWnd::OnMDIWindowCmd)
+  ON_COMMAND_EX(ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnMDIWindowCmd)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, &CMDIFrameWnd::OnUpdateMDIWindowCmd)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, &CMDIFrameWnd::OnUpdateMDIWindowCmd)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, &CMDIFrameWnd::OnUpdateMDIWindowCmd)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnUpdateMDIWindowCmd)
+  ON_COMMAND_RANGE(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + 0xFF, &CMDIFrameWnd::OnWindowChild)
+END_MESSAGE_MAP()
+
 CMDIFrameWnd::CMDIFrameWnd() = default;
 
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {
@@ -15,7 +28,8 @@ BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {
   return CreateClient(lpcs, windowMenu);
 }
 
-BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*) {
+BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
+  m_hWindowMenu = pWindowMenu ? pWindowMenu->m_hMenu : nullptr;
   LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW), (HBRUSH)(COLOR_APPWORKSPACE + 1));
   m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, cls, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                       0, 0, m_hWnd, (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST, AfxGetInstanceHandle(),
@@ -41,6 +55,7 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
   if (old && old->m_hWnd) old->SendMessage(WM_MDIACTIVATE, (WPARAM)old->m_hWnd, (LPARAM)child->m_hWnd);
   child->SendMessage(WM_MDIACTIVATE, (WPARAM)(old ? old->m_hWnd : nullptr), (LPARAM)child->m_hWnd);
   OnUpdateFrameTitle(TRUE);
+  KrRefreshWindowMenu();
 }
 
 void CMDIFrameWnd::MDINext() {
@@ -68,12 +83,134 @@ void CMDIFrameWnd::MDIRestore(CWnd* pWnd) {
   if (pWnd) pWnd->ShowWindow(SW_RESTORE);
 }
 
-void CMDIFrameWnd::MDITile(int) {
-  if (m_children.empty() || !m_hWndMDIClient) return;
+void CMDIFrameWnd::MDITile(int nType) {
+  if (!m_hWndMDIClient) return;
+  // Minimised children keep their place; the others share the client area in creation order.
+  std::vector<CMDIChildWnd*> tiled;
+  for (CMDIChildWnd* c : m_created)
+    if (c->m_hWnd && !c->IsIconic() && !((nType & MDITILE_SKIPDISABLED) && !c->IsWindowEnabled())) tiled.push_back(c);
+  if (tiled.empty()) return;
   RECT rc;
   ::GetClientRect(m_hWndMDIClient, &rc);
-  int n = (int)m_children.size(), h = (rc.bottom - rc.top) / n;
-  for (int i = 0; i < n; ++i) m_children[(size_t)i]->MoveWindow(0, i * h, rc.right, h);
+  int n = (int)tiled.size();
+  for (int i = 0; i < n; ++i) {
+    if (tiled[(size_t)i]->IsZoomed()) tiled[(size_t)i]->ShowWindow(SW_RESTORE);
+    if (nType & MDITILE_HORIZONTAL) {
+      int top = rc.bottom * i / n, bottom = rc.bottom * (i + 1) / n;
+      tiled[(size_t)i]->MoveWindow(0, top, rc.right, bottom - top);
+    } else {
+      int left = rc.right * i / n, right = rc.right * (i + 1) / n;
+      tiled[(size_t)i]->MoveWindow(left, 0, right - left, rc.bottom);
+    }
+  }
+}
+
+void CMDIFrameWnd::MDIIconArrange() {
+  if (!m_hWndMDIClient) return;
+  RECT rc;
+  ::GetClientRect(m_hWndMDIClient, &rc);
+  // Minimised children line up along the bottom, left to right, row above row.
+  const int w = 160, h = ::GetSystemMetrics(SM_CYCAPTION) + 8;
+  int perRow = std::max(1, (int)rc.right / w), i = 0;
+  for (CMDIChildWnd* c : m_created) {
+    if (!c->m_hWnd || !c->IsIconic()) continue;
+    c->MoveWindow((i % perRow) * w, rc.bottom - (i / perRow + 1) * h, w, h);
+    ++i;
+  }
+}
+
+CMenu* CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar) {
+  if (!hMenuBar) return nullptr;
+  int n = ::GetMenuItemCount(hMenuBar);
+  if (n < 2) return nullptr;
+  HMENU sub = ::GetSubMenu(hMenuBar, n - 2);
+  return sub ? CMenu::FromHandle(sub) : nullptr;
+}
+
+CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu) {
+  CMenu* old = GetMenu();
+  if (pFrameMenu) {
+    SetMenu(pFrameMenu);
+    if (!pWindowMenu) pWindowMenu = GetWindowMenuPopup(pFrameMenu->m_hMenu);
+  }
+  if (pWindowMenu && pWindowMenu->m_hMenu != m_hWindowMenu) {
+    // The list leaves the old popup before it moves to the new one.
+    std::vector<CMDIChildWnd*> keep;
+    keep.swap(m_created);
+    KrRefreshWindowMenu();
+    keep.swap(m_created);
+    m_hWindowMenu = pWindowMenu->m_hMenu;
+    m_windowMenuSeparator = false;
+  }
+  KrRefreshWindowMenu();
+  if (m_hWnd) DrawMenuBar();
+  return old;
+}
+
+void CMDIFrameWnd::KrRefreshWindowMenu() {
+  HMENU h = m_hWindowMenu;
+  if (!h || !::IsMenu(h)) return;
+  for (int i = ::GetMenuItemCount(h) - 1; i >= 0; --i) {
+    UINT id = ::GetMenuItemID(h, i);
+    if (id >= AFX_IDM_FIRST_MDICHILD && id <= AFX_IDM_FIRST_MDICHILD + 0xFF) ::DeleteMenu(h, (UINT)i, MF_BYPOSITION);
+  }
+  if (m_windowMenuSeparator) {
+    int last = ::GetMenuItemCount(h) - 1;
+    if (last >= 0 && (::GetMenuState(h, (UINT)last, MF_BYPOSITION) & MF_SEPARATOR))
+      ::DeleteMenu(h, (UINT)last, MF_BYPOSITION);
+    m_windowMenuSeparator = false;
+  }
+  std::vector<CMDIChildWnd*> live;
+  for (CMDIChildWnd* c : m_created)
+    if (c->m_hWnd) live.push_back(c);
+  if (live.empty()) return;
+  if (::GetMenuItemCount(h) > 0) {
+    ::AppendMenuA(h, MF_SEPARATOR, 0, nullptr);
+    m_windowMenuSeparator = true;
+  }
+  CMDIChildWnd* active = MDIGetActive();
+  // Nine children get a number key; more are listed without one.
+  for (size_t i = 0; i < live.size() && i <= 0xFF; ++i) {
+    CString title;
+    live[i]->GetWindowText(title);
+    CString text;
+    if (i < 9)
+      text.Format("&%u %s", (unsigned)(i + 1), (LPCTSTR)title);
+    else
+      text.Format("%u %s", (unsigned)(i + 1), (LPCTSTR)title);
+    ::AppendMenuA(h, MF_STRING | (live[i] == active ? MF_CHECKED : MF_UNCHECKED), AFX_IDM_FIRST_MDICHILD + i, text);
+  }
+}
+
+BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID) {
+  switch (nID) {
+    case ID_WINDOW_ARRANGE: MDIIconArrange(); break;
+    case ID_WINDOW_CASCADE: MDICascade(); break;
+    case ID_WINDOW_TILE_HORZ: MDITile(MDITILE_HORIZONTAL); break;
+    case ID_WINDOW_TILE_VERT: MDITile(MDITILE_VERTICAL); break;
+    default: return FALSE;
+  }
+  return TRUE;
+}
+
+void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI) { pCmdUI->Enable(MDIGetActive() != nullptr); }
+
+void CMDIFrameWnd::OnWindowChild(UINT nID) {
+  size_t index = nID - AFX_IDM_FIRST_MDICHILD, n = 0;
+  for (CMDIChildWnd* c : m_created) {
+    if (!c->m_hWnd) continue;
+    if (n++ == index) {
+      if (c->IsIconic()) c->ShowWindow(SW_RESTORE);
+      MDIActivate(c);
+      return;
+    }
+  }
+}
+
+void CMDIFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+  // Titles may have changed since the list was made.
+  if (pPopupMenu && pPopupMenu->m_hMenu == m_hWindowMenu) KrRefreshWindowMenu();
+  CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
 }
 
 void CMDIFrameWnd::MDICascade(int) {
@@ -112,16 +249,22 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
 
 void CMDIFrameWnd::KrChildCreated(CMDIChildWnd* pChild) {
   m_children.push_back(pChild);
+  m_created.push_back(pChild);
   MDIActivate(pChild);
+  KrRefreshWindowMenu();
 }
 
 void CMDIFrameWnd::KrChildDestroyed(CMDIChildWnd* pChild) {
   bool wasActive = MDIGetActive() == pChild;
   m_children.erase(std::remove(m_children.begin(), m_children.end(), pChild), m_children.end());
+  m_created.erase(std::remove(m_created.begin(), m_created.end(), pChild), m_created.end());
   // The next child in activation order becomes the active one.
   if (wasActive && !m_children.empty() && m_children.front()->m_hWnd)
     m_children.front()->SendMessage(WM_MDIACTIVATE, 0, (LPARAM)m_children.front()->m_hWnd);
-  if (m_hWnd) OnUpdateFrameTitle(TRUE);
+  if (m_hWnd) {
+    OnUpdateFrameTitle(TRUE);
+    KrRefreshWindowMenu();
+  }
 }
 
 // ---- child frames ----------------------------------------------------------------------------------

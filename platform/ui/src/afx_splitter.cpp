@@ -1,4 +1,5 @@
-// Static splitters: pane layout from row and column info, bars dragged with the mouse.
+// Splitters: pane layout from row and column info, bars dragged with the mouse; dynamic
+// splitters add and remove rows and columns of views made from their creation context.
 #include "afx/afxwin_ui.h"
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
@@ -23,6 +24,153 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
   CRect rc;
   pParentWnd->GetClientRect(&rc);
   return CWnd::CreateEx(0, cls, nullptr, dwStyle | WS_CHILD | WS_CLIPCHILDREN, rc, pParentWnd, nID);
+}
+
+BOOL CSplitterWnd::Create(CWnd* pParentWnd, int nMaxRows, int nMaxCols, SIZE sizeMin, CCreateContext* pContext,
+                          DWORD dwStyle, UINT nID) {
+  if (!pParentWnd || !pContext || !pContext->m_pNewViewClass || nMaxRows < 1 || nMaxCols < 1 || nMaxRows > 16 ||
+      nMaxCols > 16 || m_hWnd)
+    return FALSE;
+  m_bDynamic = TRUE;
+  m_nMaxRows = nMaxRows;
+  m_nMaxCols = nMaxCols;
+  m_nRows = m_nCols = 1;
+  m_rows.assign(1, Info{0, std::max(0, (int)sizeMin.cy), 0});
+  m_cols.assign(1, Info{0, std::max(0, (int)sizeMin.cx), 0});
+  m_pDynamicViewClass = pContext->m_pNewViewClass;
+  m_dynamicContext = *pContext;
+  LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+  CRect rc;
+  pParentWnd->GetClientRect(&rc);
+  if (!CWnd::CreateEx(0, cls, nullptr, (dwStyle | WS_CHILD | WS_CLIPCHILDREN) & ~(DWORD)(WS_HSCROLL | WS_VSCROLL), rc,
+                      pParentWnd, nID))
+    return FALSE;
+  if (!CreatePaneView(0, 0, nullptr)) {
+    DestroyWindow();
+    return FALSE;
+  }
+  RecalcLayout();
+  return TRUE;
+}
+
+BOOL CSplitterWnd::CreatePaneView(int row, int col, CWnd* pLike) {
+  if (!m_pDynamicViewClass) return FALSE;
+  auto* wnd = dynamic_cast<CWnd*>(m_pDynamicViewClass->CreateObject());
+  if (!wnd) return FALSE;
+  // A new pane shows the document of the pane it was split from.
+  CCreateContext ctx = m_dynamicContext;
+  ctx.m_pNewViewClass = m_pDynamicViewClass;
+  if (auto* like = dynamic_cast<CView*>(pLike)) {
+    ctx.m_pLastView = like;
+    if (like->GetDocument()) ctx.m_pCurrentDoc = like->GetDocument();
+  }
+  ctx.m_pCurrentFrame = GetParentFrame();
+  if (!wnd->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW & ~WS_BORDER, CRect(0, 0, 0, 0), this,
+                   (UINT)IdFromRowCol(row, col), &ctx))
+    return FALSE;  // the view frees itself
+  if (pLike) wnd->SendMessage(WM_INITIALUPDATE);
+  return TRUE;
+}
+
+void CSplitterWnd::RenumberPanes(int rowFrom, int rowTo, int colFrom, int colTo) {
+  // Panes move one place: (rowFrom, colFrom) becomes (rowTo, colTo) for every pane of the
+  // row or column given.
+  for (int r = 0; r < m_nRows; ++r)
+    for (int c = 0; c < m_nCols; ++c) {
+      bool inRow = rowFrom >= 0 && r == rowFrom, inCol = colFrom >= 0 && c == colFrom;
+      if (!inRow && !inCol) continue;
+      if (CWnd* pane = GetPane(r, c))
+        pane->SetDlgCtrlID(IdFromRowCol(inRow ? rowTo : r, inCol ? colTo : c));
+    }
+}
+
+BOOL CSplitterWnd::SplitRow(int cyBefore) {
+  if (!m_bDynamic || !m_hWnd || m_nRows >= m_nMaxRows) return FALSE;
+  CRect rc;
+  GetClientRect(&rc);
+  int minimum = m_rows[0].minimum;
+  int rest = rc.Height() - cyBefore - m_cySplitter;
+  if (cyBefore < std::max(minimum, 1) || rest < std::max(minimum, 1)) return FALSE;
+  int row = m_nRows;
+  m_rows[(size_t)row - 1].ideal = cyBefore;
+  m_rows.push_back(Info{0, minimum, 0});
+  ++m_nRows;
+  for (int c = 0; c < m_nCols; ++c) {
+    if (!CreatePaneView(row, c, GetPane(row - 1, c))) {
+      for (int k = 0; k < c; ++k) DeleteView(row, k);
+      m_rows.pop_back();
+      --m_nRows;
+      RecalcLayout();
+      return FALSE;
+    }
+  }
+  RecalcLayout();
+  return TRUE;
+}
+
+BOOL CSplitterWnd::SplitColumn(int cxBefore) {
+  if (!m_bDynamic || !m_hWnd || m_nCols >= m_nMaxCols) return FALSE;
+  CRect rc;
+  GetClientRect(&rc);
+  int minimum = m_cols[0].minimum;
+  int rest = rc.Width() - cxBefore - m_cxSplitter;
+  if (cxBefore < std::max(minimum, 1) || rest < std::max(minimum, 1)) return FALSE;
+  int col = m_nCols;
+  m_cols[(size_t)col - 1].ideal = cxBefore;
+  m_cols.push_back(Info{0, minimum, 0});
+  ++m_nCols;
+  for (int r = 0; r < m_nRows; ++r) {
+    if (!CreatePaneView(r, col, GetPane(r, col - 1))) {
+      for (int k = 0; k < r; ++k) DeleteView(k, col);
+      m_cols.pop_back();
+      --m_nCols;
+      RecalcLayout();
+      return FALSE;
+    }
+  }
+  RecalcLayout();
+  return TRUE;
+}
+
+void CSplitterWnd::DeleteView(int row, int col) {
+  CWnd* pane = GetPane(row, col);
+  if (!pane) return;
+  // The frame must not keep a view that is about to go.
+  CFrameWnd* frame = GetParentFrame();
+  if (frame && frame->GetActiveView() == pane) frame->SetActiveView(nullptr, FALSE);
+  pane->DestroyWindow();
+}
+
+void CSplitterWnd::DeleteRow(int rowDelete) {
+  if (!m_bDynamic || rowDelete < 0 || rowDelete >= m_nRows || m_nRows <= 1) return;
+  for (int c = 0; c < m_nCols; ++c) DeleteView(rowDelete, c);
+  for (int r = rowDelete + 1; r < m_nRows; ++r) RenumberPanes(r, r - 1, -1, -1);
+  m_rows.erase(m_rows.begin() + rowDelete);
+  --m_nRows;
+  // The row that takes the room keeps no ideal size of its own.
+  if (m_nRows == 1) m_rows[0].ideal = 0;
+  CFrameWnd* frame = GetParentFrame();
+  if (frame && !frame->GetActiveView())
+    if (auto* v = dynamic_cast<CView*>(GetPane(std::min(rowDelete, m_nRows - 1), 0))) frame->SetActiveView(v);
+  RecalcLayout();
+}
+
+void CSplitterWnd::DeleteColumn(int colDelete) {
+  if (!m_bDynamic || colDelete < 0 || colDelete >= m_nCols || m_nCols <= 1) return;
+  for (int r = 0; r < m_nRows; ++r) DeleteView(r, colDelete);
+  for (int c = colDelete + 1; c < m_nCols; ++c) RenumberPanes(-1, -1, c, c - 1);
+  m_cols.erase(m_cols.begin() + colDelete);
+  --m_nCols;
+  if (m_nCols == 1) m_cols[0].ideal = 0;
+  CFrameWnd* frame = GetParentFrame();
+  if (frame && !frame->GetActiveView())
+    if (auto* v = dynamic_cast<CView*>(GetPane(0, std::min(colDelete, m_nCols - 1)))) frame->SetActiveView(v);
+  RecalcLayout();
+}
+
+bool CSplitterWnd::HitRowSplitBox(CPoint pt) const { return RowBoxHeight() > 0 && pt.y >= 0 && pt.y < RowBoxHeight(); }
+bool CSplitterWnd::HitColumnSplitBox(CPoint pt) const {
+  return ColumnBoxWidth() > 0 && pt.x >= 0 && pt.x < ColumnBoxWidth() && pt.y >= RowBoxHeight();
 }
 
 BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext) {
@@ -94,11 +242,11 @@ void CSplitterWnd::RecalcLayout() {
   if (!m_hWnd) return;
   CRect rc;
   GetClientRect(&rc);
-  Layout(m_cols, rc.Width(), m_cxSplitter);
-  Layout(m_rows, rc.Height(), m_cySplitter);
-  int y = 0;
+  Layout(m_cols, rc.Width() - ColumnBoxWidth(), m_cxSplitter);
+  Layout(m_rows, rc.Height() - RowBoxHeight(), m_cySplitter);
+  int y = RowBoxHeight();
   for (int r = 0; r < m_nRows; ++r) {
-    int x = 0;
+    int x = ColumnBoxWidth();
     for (int c = 0; c < m_nCols; ++c) {
       if (CWnd* pane = GetPane(r, c)) {
         int w = m_cols[(size_t)c].current, h = m_rows[(size_t)r].current;
@@ -118,7 +266,7 @@ void CSplitterWnd::OnSize(UINT nType, int, int) {
 }
 
 int CSplitterWnd::HitColumnBar(CPoint pt) const {
-  int x = 0;
+  int x = ColumnBoxWidth();
   for (int c = 0; c + 1 < m_nCols; ++c) {
     x += m_cols[(size_t)c].current;
     if (pt.x >= x && pt.x < x + m_cxSplitter) return c;
@@ -128,7 +276,7 @@ int CSplitterWnd::HitColumnBar(CPoint pt) const {
 }
 
 int CSplitterWnd::HitRowBar(CPoint pt) const {
-  int y = 0;
+  int y = RowBoxHeight();
   for (int r = 0; r + 1 < m_nRows; ++r) {
     y += m_rows[(size_t)r].current;
     if (pt.y >= y && pt.y < y + m_cySplitter) return r;
@@ -138,28 +286,65 @@ int CSplitterWnd::HitRowBar(CPoint pt) const {
 }
 
 void CSplitterWnd::OnLButtonDown(UINT, CPoint point) {
-  m_trackCol = HitColumnBar(point);
-  m_trackRow = HitRowBar(point);
-  if (m_trackCol >= 0 || m_trackRow >= 0) SetCapture();
+  m_trackRowBox = HitRowSplitBox(point);
+  m_trackColBox = !m_trackRowBox && HitColumnSplitBox(point);
+  m_trackCol = m_trackRowBox || m_trackColBox ? -1 : HitColumnBar(point);
+  m_trackRow = m_trackRowBox || m_trackColBox ? -1 : HitRowBar(point);
+  if (m_trackCol >= 0 || m_trackRow >= 0 || m_trackRowBox || m_trackColBox) SetCapture();
 }
 
 void CSplitterWnd::OnMouseMove(UINT, CPoint) {}
 
 void CSplitterWnd::OnLButtonUp(UINT, CPoint point) {
-  if (m_trackCol < 0 && m_trackRow < 0) return;
-  // The pane before the bar ends where the bar was dropped.
-  if (m_trackCol >= 0) {
-    int start = 0;
-    for (int c = 0; c < m_trackCol; ++c) start += m_cols[(size_t)c].current + m_cxSplitter;
-    m_cols[(size_t)m_trackCol].ideal = std::max(0, (int)point.x - start);
-  }
-  if (m_trackRow >= 0) {
-    int start = 0;
-    for (int r = 0; r < m_trackRow; ++r) start += m_rows[(size_t)r].current + m_cySplitter;
-    m_rows[(size_t)m_trackRow].ideal = std::max(0, (int)point.y - start);
-  }
+  bool rowBox = m_trackRowBox, colBox = m_trackColBox;
+  int trackCol = m_trackCol, trackRow = m_trackRow;
+  m_trackRowBox = m_trackColBox = false;
   m_trackCol = m_trackRow = -1;
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  // A split box dropped inside the panes splits there.
+  if (rowBox) {
+    if (point.y >= RowBoxHeight()) SplitRow((int)point.y - RowBoxHeight());
+    return;
+  }
+  if (colBox) {
+    if (point.x >= ColumnBoxWidth()) SplitColumn((int)point.x - ColumnBoxWidth());
+    return;
+  }
+  if (trackCol < 0 && trackRow < 0) return;
+  CRect rc;
+  GetClientRect(&rc);
+  // The pane before the bar ends where the bar was dropped; in a dynamic splitter a pane
+  // dragged below its minimum goes away with its row or column.
+  if (trackCol >= 0) {
+    int start = ColumnBoxWidth();
+    for (int c = 0; c < trackCol; ++c) start += m_cols[(size_t)c].current + m_cxSplitter;
+    int before = std::max(0, (int)point.x - start);
+    int after = m_cols[(size_t)trackCol].current + m_cols[(size_t)trackCol + 1].current - before;
+    if (m_bDynamic && (before < std::max(m_cols[(size_t)trackCol].minimum, 1))) {
+      DeleteColumn(trackCol);
+      return;
+    }
+    if (m_bDynamic && after < std::max(m_cols[(size_t)trackCol + 1].minimum, 1)) {
+      DeleteColumn(trackCol + 1);
+      return;
+    }
+    m_cols[(size_t)trackCol].ideal = before;
+  }
+  if (trackRow >= 0) {
+    int start = RowBoxHeight();
+    for (int r = 0; r < trackRow; ++r) start += m_rows[(size_t)r].current + m_cySplitter;
+    int before = std::max(0, (int)point.y - start);
+    int after = m_rows[(size_t)trackRow].current + m_rows[(size_t)trackRow + 1].current - before;
+    if (m_bDynamic && before < std::max(m_rows[(size_t)trackRow].minimum, 1)) {
+      DeleteRow(trackRow);
+      return;
+    }
+    if (m_bDynamic && after < std::max(m_rows[(size_t)trackRow + 1].minimum, 1)) {
+      DeleteRow(trackRow + 1);
+      return;
+    }
+    m_rows[(size_t)trackRow].ideal = before;
+  }
   RecalcLayout();
 }
 
@@ -168,7 +353,7 @@ BOOL CSplitterWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     POINT pt;
     ::GetCursorPos(&pt);
     ScreenToClient(&pt);
-    bool col = HitColumnBar(pt) >= 0, row = HitRowBar(pt) >= 0;
+    bool col = HitColumnBar(pt) >= 0 || HitColumnSplitBox(pt), row = HitRowBar(pt) >= 0 || HitRowSplitBox(pt);
     if (col || row) {
       ::SetCursor(::LoadCursorA(nullptr, col && row ? IDC_SIZEALL : col ? IDC_SIZEWE : IDC_SIZENS));
       return TRUE;

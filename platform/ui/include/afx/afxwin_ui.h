@@ -25,3 +25,5 @@
 #if __has_include("afx/propsheet.h")
 #include "afx/propsheet.h"
 #endif
+#include "afx/views.h"
+#include "afx/print.h"

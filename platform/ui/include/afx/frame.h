@@ -8,6 +8,9 @@ class CView;
 class CDocument;
 class CDocTemplate;
 class CFrameWnd;
+struct CPrintInfo;
+struct CPrintPreviewState;
+class CPreviewView;
 
 // Ids the framework gives its child windows.
 #define AFX_IDW_CONTROLBAR_FIRST 0xE800
@@ -219,10 +222,18 @@ class CView : public CWnd {
 
   CDocument* GetDocument() const { return m_pDocument; }
   virtual void OnDraw(CDC* pDC) = 0;
-  virtual void OnPrepareDC(CDC* pDC, void* pInfo = nullptr) {
-    (void)pDC;
-    (void)pInfo;
-  }
+  virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+  // Printing: prepare (page range, printer), begin, one OnPrepareDC/OnPrint per page, end.
+  virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+  virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView);
+  BOOL DoPreparePrinting(CPrintInfo* pInfo);
+  BOOL DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
+                      CPrintPreviewState* pState);
+  afx_msg void OnFilePrint();
+  afx_msg void OnFilePrintPreview();
   virtual void OnInitialUpdate();
   virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
   virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);

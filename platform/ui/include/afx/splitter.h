@@ -1,7 +1,14 @@
-// CSplitterWnd: a grid of panes with bars between them (static splitters).
+// CSplitterWnd: a grid of panes with bars between them. Static splitters have a fixed
+// grid; dynamic ones start with one pane and split into new rows and columns whose views
+// are made from the creation context, up to their maximum.
 #pragma once
 
 #include "afx/frame.h"
+
+#ifndef SPLS_DYNAMIC_SPLIT
+#define SPLS_DYNAMIC_SPLIT 0x0001
+#define SPLS_INVERT_TRACKER 0x0002
+#endif
 
 class CSplitterWnd : public CWnd {
   DECLARE_DYNAMIC(CSplitterWnd)
@@ -11,7 +18,21 @@ class CSplitterWnd : public CWnd {
 
   BOOL CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle = WS_CHILD | WS_VISIBLE,
                     UINT nID = AFX_IDW_PANE_FIRST);
+  // A dynamic splitter of at most nMaxRows x nMaxCols (each 1 or 2) panes of the context's
+  // view class; panes smaller than sizeMin are removed when a bar is dragged over them.
+  BOOL Create(CWnd* pParentWnd, int nMaxRows, int nMaxCols, SIZE sizeMin, CCreateContext* pContext,
+              DWORD dwStyle = WS_CHILD | WS_VISIBLE | SPLS_DYNAMIC_SPLIT, UINT nID = AFX_IDW_PANE_FIRST);
   virtual BOOL CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext);
+  // The new row (column) goes below (right of) the others; the existing ones keep cyBefore
+  // (cxBefore) and the new one takes the rest.
+  virtual BOOL SplitRow(int cyBefore);
+  virtual BOOL SplitColumn(int cxBefore);
+  virtual void DeleteRow(int rowDelete);
+  virtual void DeleteColumn(int colDelete);
+  virtual void DeleteView(int row, int col);
+  int GetMaxRowCount() const { return m_nMaxRows; }
+  int GetMaxColumnCount() const { return m_nMaxCols; }
+  BOOL IsDynamic() const { return m_bDynamic; }
 
   int GetRowCount() const { return m_nRows; }
   int GetColumnCount() const { return m_nCols; }
@@ -54,4 +75,20 @@ class CSplitterWnd : public CWnd {
   std::vector<Info> m_rows, m_cols;
   int m_trackCol = -1;
   int m_trackRow = -1;
+
+  // Dynamic splitting: the strips along the top and left edges that start a new row or
+  // column when dragged, and what new panes are made of.
+  bool HitRowSplitBox(CPoint pt) const;
+  bool HitColumnSplitBox(CPoint pt) const;
+  int RowBoxHeight() const { return m_bDynamic && m_nRows < m_nMaxRows ? m_cySplitter : 0; }
+  int ColumnBoxWidth() const { return m_bDynamic && m_nCols < m_nMaxCols ? m_cxSplitter : 0; }
+  BOOL CreatePaneView(int row, int col, CWnd* pLike);
+  void RenumberPanes(int rowFrom, int rowTo, int colFrom, int colTo);
+  BOOL m_bDynamic = FALSE;
+  int m_nMaxRows = 0;
+  int m_nMaxCols = 0;
+  CRuntimeClass* m_pDynamicViewClass = nullptr;
+  CCreateContext m_dynamicContext;
+  bool m_trackRowBox = false;
+  bool m_trackColBox = false;
 };

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "afxwin.h"
+
+namespace {
+
+constexpr UINT kTemplateId = 7779;
+
+class CPrintApp : public CWinApp {
+ public:
+  CPrintApp() : CWinApp("PrintApp") {}
+};
+
+std::vector<std::string> g_events;
+
+class CPrintDoc : public CDocument {
+  DECLARE_DYNCREATE(CPrintDoc)
+};
+IMPLEMENT_DYNCREATE(CPrintDoc, CDocument)
+
+// A view of s_pages pages (0: it does not say) that records the printing steps.
+class CPagesView : public CView {
+  DECLARE_DYNCREATE(CPagesView)
+ public:
+  static UINT s_pages;
+  CRect m_lastDraw;
+  void OnDraw(CDC*) override {}
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
+    if (s_pages) pInfo->SetMaxPage(s_pages);
+    return DoPreparePrinting(pInfo);
+  }
+  void OnBeginPrinting(CDC* pDC, CPrintInfo*) override {
+    g_events.push_back(pDC->IsPrinting() ? "begin" : "begin on screen");
+  }
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override {
+    g_events.push_back("print " + std::to_string(pInfo->m_nCurPage));
+    m_lastDraw = pInfo->m_rectDraw;
+    CString s;
+    s.Format("Page %u", pInfo->m_nCurPage);
+    pDC->TextOut(10, 10, s);
+    pDC->FillSolidRect(CRect(0, 40, pInfo->m_rectDraw.right, 60), RGB(0, 0, 0));
+  }
+  void OnEndPrinting(CDC*, CPrintInfo*) override { g_events.push_back("end"); }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+UINT CPagesView::s_pages = 3;
+IMPLEMENT_DYNCREATE(CPagesView, CView)
+BEGIN_MESSAGE_MAP(CPagesView, CView)
+  ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+class AfxPrint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Small pages keep the page rasters small: 100 x 150 mm at 50 dots per inch.
+    kr::afx::SetDefaultPrinter("test printer", 100, 150, 50);
+    g_events.clear();
+    CPagesView::s_pages = 3;
+    app_.AddDocTemplate(new CSingleDocTemplate(kTemplateId, RUNTIME_CLASS(CPrintDoc), RUNTIME_CLASS(CFrameWnd),
+                                               RUNTIME_CLASS(CPagesView)));
+    app_.OnFileNew();
+    frame_ = static_cast<CFrameWnd*>(app_.m_pMainWnd);
+    ASSERT_NE(frame_, nullptr);
+    frame_->MoveWindow(0, 0, 500, 400);
+    view_ = dynamic_cast<CPagesView*>(frame_->GetActiveView());
+    ASSERT_NE(view_, nullptr);
+  }
+  void TearDown() override {
+    if (frame_ && ::IsWindow(frame_->m_hWnd)) frame_->DestroyWindow();
+    MSG m;
+    while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    CWnd::DeleteTempMap();
+  }
+  CPrintApp app_;
+  CFrameWnd* frame_ = nullptr;
+  CPagesView* view_ = nullptr;
+};
+
+int PdfPageCount(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::string pdf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (pdf.rfind("%PDF-", 0) != 0) return -1;
+  std::smatch m;
+  if (std::regex_search(pdf, m, std::regex(R"(/Type\s*/Pages[^>]*?/Count\s+(\d+))"))) return std::stoi(m[1]);
+  if (std::regex_search(pdf, m, std::regex(R"(/Count\s+(\d+)[^>]*?/Type\s*/Pages\b)"))) return std::stoi(m[1]);
+  return -1;
+}
+
+TEST_F(AfxPrint, PrintCommandPrintsEveryPageIntoOnePdf) {
+  struct Case {
+    UINT pages;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {3, {"begin", "print 1", "print 2", "print 3", "end"}},
+      {0, {"begin", "print 1", "end"}},  // an unknown page count prints one page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages);
+    CPagesView::s_pages = c.pages;
+    g_events.clear();
+    frame_->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_EQ(g_events, c.events);
+    CString file = kr::afx::LastPrintedFile();
+    ASSERT_FALSE(file.IsEmpty());
+    EXPECT_EQ(PdfPageCount((LPCTSTR)file), (int)c.events.size() - 2);
+    // The drawing area is the printable page in the printer's units.
+    int w = (int)(100 * 50 * 10 / 254), h = (int)(150 * 50 * 10 / 254);
+    EXPECT_EQ(view_->m_lastDraw, CRect(0, 0, w, h));
+  }
+}
+
+TEST_F(AfxPrint, PreviewStepsThroughThePagesAndGivesTheFrameBackOnClose) {
+  frame_->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<CPreviewView*>(frame_->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(view_->IsWindowVisible()) << "the preview takes the view's place";
+  EXPECT_EQ(frame_->GetDlgItem(AFX_IDW_PANE_FIRST), preview);
+  EXPECT_EQ(g_events, std::vector<std::string>{"begin"});
+
+  auto paint = [&] {
+    g_events.clear();
+    preview->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    return g_events;
+  };
+  EXPECT_EQ(paint(), std::vector<std::string>{"print 1"});
+  ASSERT_EQ(preview->GetPageRects().size(), 1u);
+  CRect page = preview->GetPageRects()[0];
+  EXPECT_NEAR((double)page.Height() / page.Width(), 1.5, 0.02) << "pages keep the paper's shape";
+
+  // Commands reach the preview through the frame; stepping stops at the ends.
+  struct Step {
+    UINT cmd;
+    UINT page;
+  };
+  const Step steps[] = {{AFX_ID_PREVIEW_NEXT, 2}, {AFX_ID_PREVIEW_NEXT, 3}, {AFX_ID_PREVIEW_NEXT, 3},
+                        {AFX_ID_PREVIEW_PREV, 2}, {AFX_ID_PREVIEW_PREV, 1}, {AFX_ID_PREVIEW_PREV, 1}};
+  for (const Step& s : steps) {
+    frame_->SendMessage(WM_COMMAND, s.cmd);
+    EXPECT_EQ(preview->GetCurrentPage(), s.page) << s.cmd;
+    EXPECT_EQ(paint(), std::vector<std::string>{"print " + std::to_string(s.page)});
+  }
+  // Two pages side by side, stepping so that the pair stays within the document.
+  frame_->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE);
+  EXPECT_EQ(preview->GetPagesShown(), 2u);
+  EXPECT_EQ(paint(), (std::vector<std::string>{"print 1", "print 2"}));
+  frame_->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+  frame_->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+  EXPECT_EQ(paint(), (std::vector<std::string>{"print 2", "print 3"}));
+
+  g_events.clear();
+  frame_->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  EXPECT_EQ(g_events, std::vector<std::string>{"end"});
+  EXPECT_EQ(frame_->GetActiveView(), view_);
+  EXPECT_EQ(frame_->GetDlgItem(AFX_IDW_PANE_FIRST), view_);
+  EXPECT_TRUE(view_->IsWindowVisible());
+}
+
+TEST_F(AfxPrint, PreviewPrintClosesThePreviewAndPrints) {
+  frame_->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  ASSERT_NE(dynamic_cast<CPreviewView*>(frame_->GetActiveView()), nullptr);
+  g_events.clear();
+  frame_->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"end", "begin", "print 1", "print 2", "print 3", "end"}));
+  EXPECT_EQ(frame_->GetActiveView(), view_);
+  EXPECT_EQ(PdfPageCount((LPCTSTR)kr::afx::LastPrintedFile()), 3);
+}
+
+}  // namespace
