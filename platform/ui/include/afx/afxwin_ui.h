@@ -27,3 +27,6 @@
 #endif
 #include "afx/views.h"
 #include "afx/print.h"
+#if __has_include("afx/commdlg.h")
+#include "afx/commdlg.h"
+#endif
