@@ -6,6 +6,7 @@
 #include <afx.h>
 #include <afxtempl.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "FinanceData.h"

@@ -20,6 +20,7 @@ class CBrokerManager;
 class CKqHKStaticDataManager;
 struct KqHKBroker;
 struct KqHKStaticData;
+struct ZetInfoIndex;
 
 class CStockManager : public CKqStockPosMap {
  public:
@@ -129,6 +130,9 @@ class CStockManager : public CKqStockPosMap {
   static long GetHKHand(const CodeInfo* ci);
   static int SetHKHand(const CodeInfo* ci, long lot);
   static void DelHKStaticData(int destroy);
+  // Frees the records in out, then reads the instrument's memo index into it (records
+  // allocated with new, owned by the caller); the number read, 0 for a null or empty code.
+  static int GetMemoInfoDataByFile(const CodeInfo* ci, CArray<ZetInfoIndex*, ZetInfoIndex*>& out);
   static CChuQuanMap* m_mapChuQuanData;
   static CFinDiscMap* m_mapFinDiscData;
 
