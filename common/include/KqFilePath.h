@@ -43,11 +43,7 @@ class CKqFilePath {
 };
 
 namespace kr::sysbench {
-// Reads an entry of the host application's profile. Returns false when the host has no
-// application object yet. The framework installs it together with its application
-// object; folder 11 stays empty (and uncached) while none is installed.
-using AppProfileReader = bool (*)(LPCSTR section, LPCSTR entry, LPCSTR defaultValue, CString* value);
-void SetAppProfileReader(AppProfileReader reader);
-// The installed reader, or null.
-AppProfileReader GetAppProfileReader();
+// Reads an entry of the calling program's profile through its application object.
+// False (nothing read) while the program has no application object.
+bool ReadAppProfile(LPCSTR section, LPCSTR entry, LPCSTR defaultValue, CString* value);
 }  // namespace kr::sysbench

@@ -1,6 +1,8 @@
 // Program folder, folder ids and the registry of host data paths.
 #include "KqFilePath.h"
 
+#include <afxwin.h>
+
 #include <cstring>
 #include <mutex>
 
@@ -15,7 +17,6 @@ CString g_strBasePath;
 CString g_strExeFileName;
 CString g_strInfoDataPath;
 CDataPathMap g_mapDataPath(10);
-kr::sysbench::AppProfileReader g_appProfileReader = nullptr;
 
 // Caller holds g_pathMutex.
 void ComputeBasePathLocked() {
@@ -48,12 +49,11 @@ const char* const kFolderNames[29] = {
 CString InfoDataPath(const CString& base) {
   std::lock_guard<std::mutex> lock(g_pathMutex);
   if (!g_strInfoDataPath.IsEmpty()) return g_strInfoDataPath;
-  if (!g_appProfileReader) return CString();
   CString section, entry;
   if (!section.LoadString(30652)) section = "数据读取路径";
   if (!entry.LoadString(30658)) entry = "当前缺省资讯数据路径";
   CString sub;
-  if (!g_appProfileReader(section, entry, "wsat", &sub)) return CString();
+  if (!kr::sysbench::ReadAppProfile(section, entry, "wsat", &sub)) return CString();
   CString path = base + "InfoData\\" + sub;
   if (path.IsEmpty() || !sysbench::IsSeparator(path[path.GetLength() - 1])) path += '\\';
   g_strInfoDataPath = path;
@@ -63,14 +63,11 @@ CString InfoDataPath(const CString& base) {
 }  // namespace
 
 namespace kr::sysbench {
-void SetAppProfileReader(AppProfileReader reader) {
-  std::lock_guard<std::mutex> lock(g_pathMutex);
-  g_appProfileReader = reader;
-}
-
-AppProfileReader GetAppProfileReader() {
-  std::lock_guard<std::mutex> lock(g_pathMutex);
-  return g_appProfileReader;
+bool ReadAppProfile(LPCSTR section, LPCSTR entry, LPCSTR defaultValue, CString* value) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return false;
+  *value = app->GetProfileString(section, entry, defaultValue);
+  return true;
 }
 }  // namespace kr::sysbench
 

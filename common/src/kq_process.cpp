@@ -1,6 +1,7 @@
 // Processes and shell entries.
 #include "KqProcess.h"
 
+#include <afxwin.h>
 #include <windows.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "win/module.h"
 #include "win/process.h"
 #include "win/registry.h"
+#include "win/shellfolder.h"
 
 namespace {
 
@@ -112,4 +114,37 @@ void ZetCreateDesIcon(CString strClassId, CString strCaption, CString strIconPat
   SetKey(HKEY_CLASSES_ROOT, key + "\\ShellFolder", "Attributes", REG_BINARY, kAttributes, sizeof kAttributes);
   SetText(HKEY_LOCAL_MACHINE,
           "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Desktop\\NameSpace\\" + strClassId, strCaption);
+}
+
+int ZetCrLink(LPCSTR lpszFolder, LPCSTR lpszLinkName, LPCSTR lpszTarget, CString* pstrPath) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CString folder = lpszFolder ? lpszFolder : "";
+  bool named = true;
+  if (folder == "#1" || folder == "#2") {
+    char buf[MAX_PATH] = {};
+    named = ::SHGetSpecialFolderPath(NULL, buf, folder == "#1" ? CSIDL_PROGRAMS : CSIDL_DESKTOPDIRECTORY,
+                                     pstrPath == nullptr) != FALSE;
+    folder = named ? buf : "";
+  }
+  CString path = folder + "\\" + (lpszLinkName ? lpszLinkName : "");
+  if (pstrPath) {
+    *pstrPath = path;
+    return 1;
+  }
+  // Without a folder the path would name the root of the file system: nothing is written.
+  if (!named || folder.IsEmpty()) return (int)(0x80070000u | ERROR_PATH_NOT_FOUND);
+  long hr = kr::WriteShellLink(path, lpszTarget);
+  return hr == S_OK ? 1 : (int)hr;
+}
+
+int ZetCreateGroup(CString& strName, CString* pstrPath) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  char buf[MAX_PATH] = {};
+  if (!::SHGetSpecialFolderPath(NULL, buf, CSIDL_PROGRAMS, pstrPath == nullptr)) return 0;
+  strName = CString(buf) + "\\" + strName;
+  if (pstrPath) {
+    *pstrPath = strName;
+    return 1;
+  }
+  return ::CreateDirectory(strName, NULL);
 }

@@ -1,6 +1,8 @@
 // Text, file-name and folder utilities of CKqTools.
 #include <cstring>
 
+#include <afxwin.h>
+
 #include "KqTools.h"
 #include "kr/paths.h"
 #include "sysbench_internal.h"
@@ -114,8 +116,17 @@ int CKqTools::RemoveFolder(CString strFolder) {
   return RemoveDirectory(strFolder) ? 1 : 0;
 }
 
-int ZetLoadCustomResource(CString& strText, LPCSTR /*lpszName*/, LPCSTR /*lpszType*/) {
-  // The resource layer does not expose custom resources yet: no resource module.
-  (void)strText;
-  return 0;
+int ZetLoadCustomResource(CString& strText, LPCSTR lpszName, LPCSTR lpszType) {
+  // The caller's resource module: this library does not switch module state, so the
+  // current one is the calling program's (or whatever library it made current).
+  HINSTANCE module = AfxGetResourceHandle();
+  if (module == NULL) return 0;
+  HRSRC found = ::FindResource(module, lpszName, lpszType);
+  if (found == NULL) return 0;
+  DWORD size = ::SizeofResource(module, found);
+  HGLOBAL loaded = ::LoadResource(module, found);
+  const char* bytes = loaded ? static_cast<const char*>(::LockResource(loaded)) : nullptr;
+  if (bytes == nullptr || size == 0) return 0;
+  strText = CString(bytes, (int)size);
+  return (int)size;
 }

@@ -10,12 +10,10 @@
 namespace {
 
 int ProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) {
-  auto reader = kr::sysbench::GetAppProfileReader();
-  if (reader == nullptr) return defaultValue;
   CString def;
   def.Format("%d", defaultValue);
   CString value;
-  if (!reader(section, entry, def, &value)) return defaultValue;
+  if (!kr::sysbench::ReadAppProfile(section, entry, def, &value)) return defaultValue;
   return atoi(value);
 }
 

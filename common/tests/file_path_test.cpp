@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <afxwin.h>
+
 #include "KqFilePath.h"
 #include "KqTools.h"
 #include "kr_test_support.h"
@@ -67,29 +69,20 @@ TEST(KqFilePath, MarketWordsAndCodes) {
                CKqTools::ZetGetCurrentExeBasePath() + "QHBlock\\");
 }
 
-bool g_hasApp = false;
-int g_reads = 0;
-bool ReadProfile(LPCSTR section, LPCSTR entry, LPCSTR def, CString* value) {
-  if (!g_hasApp) return false;
-  ++g_reads;
-  EXPECT_STREQ(section, "数据读取路径");
-  EXPECT_STREQ(entry, "当前缺省资讯数据路径");
-  EXPECT_STREQ(def, "wsat");
-  *value = "news";
-  return true;
-}
-
 TEST(KqFilePath, InformationFolderWaitsForTheApplicationAndIsCachedThen) {
-  EXPECT_STREQ(CKqFilePath::GetPath(11), "");  // no reader installed
-  kr::sysbench::SetAppProfileReader(ReadProfile);
   EXPECT_STREQ(CKqFilePath::GetPath(11), "");  // no application object yet: not cached
-  g_hasApp = true;
   const CString expected = CKqTools::ZetGetCurrentExeBasePath() + "InfoData\\news\\";
+  {
+    CWinApp app("InfoApp");
+    const CString profile = (kr::test::TestRoot() + "/info.ini").c_str();
+    app.m_pszProfileName = profile;
+    ASSERT_TRUE(app.WriteProfileString("数据读取路径", "当前缺省资讯数据路径", "news"));
+    EXPECT_STREQ(CKqFilePath::GetPath(11), expected);
+    app.WriteProfileString("数据读取路径", "当前缺省资讯数据路径", "other");
+    EXPECT_STREQ(CKqFilePath::GetPath(11), expected) << "read once, then kept";
+  }
   EXPECT_STREQ(CKqFilePath::GetPath(11), expected);
-  EXPECT_STREQ(CKqFilePath::GetPath(11), expected);
-  EXPECT_EQ(g_reads, 1);
   EXPECT_FALSE(IsFolder(expected));  // never created
-  kr::sysbench::SetAppProfileReader(nullptr);
 }
 
 TEST(KqFilePath, DataPathRegistry) {

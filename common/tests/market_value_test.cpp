@@ -4,19 +4,15 @@
 #include <map>
 #include <string>
 
+#include <afxwin.h>
+
 #include "KqFilePath.h"
 #include "MarketRecords.h"
 #include "MarketValue.h"
+#include "kr_test_support.h"
 
 namespace {
 
-std::map<std::string, std::string> g_profile;
-
-bool ReadProfile(LPCSTR section, LPCSTR entry, LPCSTR def, CString* value) {
-  auto it = g_profile.find(std::string(section) + "/" + entry);
-  *value = it != g_profile.end() ? it->second.c_str() : def;
-  return true;
-}
 
 TEST(MarketValue, PeriodTable) {
   const struct {
@@ -39,7 +35,10 @@ TEST(MarketValue, PeriodTable) {
 }
 
 TEST(MarketValue, UserDefinedPeriodFromTheHostProfile) {
-  kr::sysbench::SetAppProfileReader(ReadProfile);
+  // The host program's own profile, read through its application object.
+  CWinApp app("PeriodApp");
+  const CString profile = (kr::test::TestRoot() + "/period.ini").c_str();
+  app.m_pszProfileName = profile;
   const struct {
     const char* kind;
     const char* minutes;
@@ -49,10 +48,10 @@ TEST(MarketValue, UserDefinedPeriodFromTheHostProfile) {
   } cases[] = {{"1", "10", "", 48, 2, "10分钟线"}, {"1", "7", "", 192, 7, "7分钟线"},
                {"0", "", "20", 16, 20, "20日线"},   {nullptr, nullptr, nullptr, 16, 10, "10日线"}};
   for (const auto& c : cases) {
-    g_profile.clear();
-    if (c.kind) g_profile["多日线天数/多周期类型"] = c.kind;
-    if (c.minutes && *c.minutes) g_profile["多日线天数/多分钟"] = c.minutes;
-    if (c.days && *c.days) g_profile["多日线天数/多日线天数"] = c.days;
+    DeleteFile(profile);
+    if (c.kind) app.WriteProfileString("多日线天数", "多周期类型", c.kind);
+    if (c.minutes && *c.minutes) app.WriteProfileString("多日线天数", "多分钟", c.minutes);
+    if (c.days && *c.days) app.WriteProfileString("多日线天数", "多日线天数", c.days);
     short multiple = 0, source = 0;
     CString name;
     EXPECT_EQ(GetPeriodType(9, multiple, source, &name), 1);
@@ -60,7 +59,6 @@ TEST(MarketValue, UserDefinedPeriodFromTheHostProfile) {
     EXPECT_EQ(multiple, c.multiple);
     EXPECT_EQ(name, c.name);
   }
-  kr::sysbench::SetAppProfileReader(nullptr);
 }
 
 TEST(MarketValue, FuturesTickKinds) {

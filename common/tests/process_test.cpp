@@ -8,6 +8,7 @@
 
 #include "KqProcess.h"
 #include "KqTools.h"
+#include "kr/gbk.h"
 #include "kr_test_support.h"
 #include "win/process.h"
 
@@ -107,3 +108,72 @@ TEST(KqProcess, DesktopItemIsRegistered) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::string text;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    fclose(f);
+  }
+  return text;
+}
+
+// The desktop of the test's private user folders.
+std::string PrivateDesktop() {
+  const std::string desktop = kr::test::TestRoot() + "/desk top";
+  CreateDirectory(desktop.c_str(), NULL);
+  FILE* f = fopen((std::string(getenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs").c_str(), "w");
+  fprintf(f, "# written by the test\nXDG_DESKTOP_DIR=\"%s\"\n", desktop.c_str());
+  fclose(f);
+  return desktop;
+}
+
+}  // namespace
+
+TEST(KqProcess, ShortcutPathsOnTheDesktopAndInTheStartMenu) {
+  const std::string desktop = PrivateDesktop();
+  const std::string programs = std::string(getenv("XDG_DATA_HOME")) + "/applications";
+  CString path;
+  EXPECT_EQ(ZetCrLink("#2", "行情.lnk", "/opt/kr/Orchidra.exe", &path), 1);
+  EXPECT_EQ(path, CString(desktop.c_str()) + "\\行情.lnk");
+  EXPECT_EQ(ZetCrLink("#1", "行情.lnk", "/opt/kr/Orchidra.exe", &path), 1);
+  EXPECT_EQ(path, CString(programs.c_str()) + "\\行情.lnk");
+  EXPECT_EQ(ZetCrLink("/srv/links", "a.lnk", "x", &path), 1);
+  EXPECT_EQ(path, "/srv/links\\a.lnk");
+  EXPECT_EQ(GetFileAttributes((desktop + "/行情.desktop").c_str()), INVALID_FILE_ATTRIBUTES) << "reporting creates nothing";
+  EXPECT_EQ(GetFileAttributes(programs.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  CString group = "行情终端";
+  EXPECT_EQ(ZetCreateGroup(group, &path), 1);
+  EXPECT_EQ(group, CString(programs.c_str()) + "\\行情终端");
+  EXPECT_EQ(path, group);
+  EXPECT_EQ(GetFileAttributes(programs.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(KqProcess, ShortcutIsADesktopEntryForTheProgram) {
+  const std::string desktop = PrivateDesktop();
+  const std::string target = kr::test::TestRoot() + "/my $app/Orchidra.exe";
+  EXPECT_EQ(ZetCrLink("#2", "行情.lnk", target.c_str(), nullptr), 1);
+  const std::string entry = ReadAll(desktop + "/行情.desktop");
+  EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nName=" + kr::GbkToUtf8("行情") + "\n"), std::string::npos) << entry;
+  // The program is installed without ".exe"; the reserved '$' is escaped inside quotes.
+  const std::string folder = kr::test::TestRoot() + "/my \\\\$app/";
+  EXPECT_NE(entry.find("\nExec=\"" + folder + "Orchidra\"\n"), std::string::npos) << entry;
+
+  // A start-menu group, then a shortcut inside it.
+  CString group = "行情终端";
+  EXPECT_EQ(ZetCreateGroup(group, nullptr), TRUE);
+  EXPECT_EQ(ZetCrLink(group, "帮助.lnk", target.c_str(), nullptr), 1);
+  const std::string inGroup = std::string(getenv("XDG_DATA_HOME")) + "/applications/" + "行情终端/帮助.desktop";
+  EXPECT_NE(ReadAll(inGroup).find("[Desktop Entry]"), std::string::npos);
+  CString again = "行情终端";
+  EXPECT_EQ(ZetCreateGroup(again, nullptr), FALSE) << "the folder exists already";
+
+  // A folder that cannot be written gives the failing step's error.
+  EXPECT_LT(ZetCrLink("/proc/no-such-folder", "x.lnk", target.c_str(), nullptr), 0);
+}

@@ -92,4 +92,18 @@ TEST(KqToolsText, RemoveFolderRemovesTheTreeAndStopsAtALockedFile) {
   EXPECT_FALSE(Exists(tree));
 }
 
+TEST(KqToolsText, LoadCustomResourceFromTheCurrentResourceModule) {
+  CString text = "untouched";
+  const int n = ZetLoadCustomResource(text, "HELPNOTE", "TXT");
+  EXPECT_EQ(n, 21);
+  EXPECT_EQ(text, "第一行\r\nsecond line\r\n");
+  EXPECT_EQ(text.GetLength(), n);
+
+  CString other = "untouched";
+  EXPECT_EQ(ZetLoadCustomResource(other, "NOSUCHNOTE", "TXT"), 0);
+  EXPECT_EQ(ZetLoadCustomResource(other, "HELPNOTE", "OTHERTYPE"), 0);
+  EXPECT_EQ(ZetLoadCustomResource(other, "EMPTYNOTE", "TXT"), 0);
+  EXPECT_EQ(other, "untouched");
+}
+
 }  // namespace

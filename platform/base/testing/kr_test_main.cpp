@@ -40,9 +40,10 @@ int main(int argc, char** argv) {
   if (!mkdtemp(tmpl.data())) return 2;
   g_root = tmpl;
   setenv("KR_TEST_ROOT", g_root.c_str(), 1);
-  for (const char* sub : {"home", "config", "run", "tmp"}) fs::create_directories(fs::path(g_root) / sub);
+  for (const char* sub : {"home", "config", "data", "run", "tmp"}) fs::create_directories(fs::path(g_root) / sub);
   setenv("KR_HOME", (g_root + "/home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (g_root + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (g_root + "/data").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (g_root + "/run").c_str(), 1);
   setenv("TMPDIR", (g_root + "/tmp").c_str(), 1);
   unsetenv("DISPLAY");
