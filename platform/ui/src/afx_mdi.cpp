@@ -23,10 +23,55 @@ CMDIFrameWnd::CMDIFrameWnd() = default;
 
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {
   CMenu* menu = GetMenu();
-  CMenu* windowMenu = nullptr;
-  if (menu && menu->GetMenuItemCount() >= 2) windowMenu = menu->GetSubMenu(menu->GetMenuItemCount() - 2);
-  return CreateClient(lpcs, windowMenu);
+  return CreateClient(lpcs, menu ? GetWindowMenuPopup(menu->m_hMenu) : nullptr);
 }
+
+namespace {
+const char kClientFrameProp[] = "KrMdiFrame";
+const char kClientProcProp[] = "KrMdiClientProc";
+
+// The client window answers the MDI messages callers send it by asking its frame.
+LRESULT CALLBACK ClientProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* frame = static_cast<CMDIFrameWnd*>(::GetPropA(hWnd, kClientFrameProp));
+  auto old = reinterpret_cast<WNDPROC>(::GetPropA(hWnd, kClientProcProp));
+  if (frame) {
+    switch (msg) {
+      case WM_MDIREFRESHMENU: {
+        frame->KrRefreshWindowMenu();
+        CMenu* m = frame->GetMenu();
+        return (LRESULT)(m ? m->m_hMenu : nullptr);
+      }
+      case WM_MDISETMENU: {
+        CMenu* m = frame->MDISetMenu(wParam ? CMenu::FromHandle((HMENU)wParam) : nullptr,
+                                     lParam ? CMenu::FromHandle((HMENU)lParam) : nullptr);
+        return (LRESULT)(m ? m->m_hMenu : nullptr);
+      }
+      case WM_MDIGETACTIVE: {
+        BOOL maximized = FALSE;
+        CMDIChildWnd* c = frame->MDIGetActive(&maximized);
+        if (lParam) *reinterpret_cast<BOOL*>(lParam) = maximized;
+        return (LRESULT)(c ? c->m_hWnd : nullptr);
+      }
+      case WM_MDIACTIVATE: frame->MDIActivate(CWnd::FromHandlePermanent((HWND)wParam)); return 0;
+      case WM_MDINEXT:
+        if (lParam)
+          frame->MDIPrev();
+        else
+          frame->MDINext();
+        return 0;
+      case WM_MDITILE: frame->MDITile((int)wParam); return TRUE;
+      case WM_MDICASCADE: frame->MDICascade((int)wParam); return TRUE;
+      case WM_MDIICONARRANGE: frame->MDIIconArrange(); return 0;
+      case WM_NCDESTROY:
+        ::RemovePropA(hWnd, kClientFrameProp);
+        ::RemovePropA(hWnd, kClientProcProp);
+        break;
+      default: break;
+    }
+  }
+  return old ? ::CallWindowProcA(old, hWnd, msg, wParam, lParam) : ::DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+}  // namespace
 
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
   m_hWindowMenu = pWindowMenu ? pWindowMenu->m_hMenu : nullptr;
@@ -34,7 +79,12 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
   m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, cls, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                       0, 0, m_hWnd, (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST, AfxGetInstanceHandle(),
                                       nullptr);
-  return m_hWndMDIClient != nullptr;
+  if (!m_hWndMDIClient) return FALSE;
+  ::SetPropA(m_hWndMDIClient, kClientFrameProp, this);
+  ::SetPropA(m_hWndMDIClient, kClientProcProp,
+             reinterpret_cast<HANDLE>(::GetWindowLongPtrA(m_hWndMDIClient, GWLP_WNDPROC)));
+  ::SetWindowLongPtrA(m_hWndMDIClient, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClientProc));
+  return TRUE;
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
@@ -121,10 +171,16 @@ void CMDIFrameWnd::MDIIconArrange() {
 
 CMenu* CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar) {
   if (!hMenuBar) return nullptr;
-  int n = ::GetMenuItemCount(hMenuBar);
-  if (n < 2) return nullptr;
-  HMENU sub = ::GetSubMenu(hMenuBar, n - 2);
-  return sub ? CMenu::FromHandle(sub) : nullptr;
+  // The window menu is the last popup that holds one of the window commands.
+  for (int i = ::GetMenuItemCount(hMenuBar) - 1; i >= 0; --i) {
+    HMENU sub = ::GetSubMenu(hMenuBar, i);
+    if (!sub) continue;
+    for (int k = 0, n = ::GetMenuItemCount(sub); k < n; ++k) {
+      UINT id = ::GetMenuItemID(sub, k);
+      if (id >= ID_WINDOW_NEW && id <= ID_WINDOW_NEW + 15) return CMenu::FromHandle(sub);
+    }
+  }
+  return nullptr;
 }
 
 CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu) {

@@ -392,6 +392,11 @@ TEST_F(AfxViews, WindowMenuListsTheChildrenAndActivatesOneByItsCommand) {
   main->SendMessage(WM_COMMAND, AFX_IDM_FIRST_MDICHILD);
   EXPECT_EQ(main->MDIGetActive()->GetActiveDocument(), a);
   EXPECT_EQ(items(), (std::vector<std::string>{"&Cascade", "&Tile", "", "* &1 " + ta, "&2 " + tb}));
+  // The client window answers the MDI messages too.
+  EXPECT_EQ((HWND)::SendMessageA(main->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0), FrameOf(a)->m_hWnd);
+  ::SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)FrameOf(b)->m_hWnd, 0);
+  EXPECT_EQ(items(), (std::vector<std::string>{"&Cascade", "&Tile", "", "&1 " + ta, "* &2 " + tb}));
+  ::SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)FrameOf(a)->m_hWnd, 0);
 
   // Tiling: one above the other, or side by side, in the client area.
   CRect client;

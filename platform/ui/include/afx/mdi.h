@@ -45,7 +45,8 @@ class CMDIFrameWnd : public CFrameWnd {
   void MDIIconArrange();
   // Sets the frame's menu (when given) and the popup that lists the child windows.
   CMenu* MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu);
-  // The popup of hMenuBar that lists the child windows (the one before the last).
+  // The popup of hMenuBar that lists the child windows: the last one holding a window
+  // command (ID_WINDOW_NEW..ID_WINDOW_NEW + 15).
   CMenu* GetWindowMenuPopup(HMENU hMenuBar);
   // The window list: one item per child in creation order, the active one checked.
   void KrRefreshWindowMenu();
