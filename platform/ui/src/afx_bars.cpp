@@ -56,10 +56,11 @@ CToolBar::~CToolBar() {
 }
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-  m_dwStyle = dwStyle & CBRS_ALIGN_ANY;
-  if (!m_dwStyle) m_dwStyle = CBRS_ALIGN_TOP;
+  // The bar keeps its CBRS_ bits; the window gets the rest (CBRS_GRIPPER is no frame).
+  m_dwStyle = dwStyle & CBRS_ALL;
+  if (!(m_dwStyle & CBRS_ALIGN_ANY)) m_dwStyle |= CBRS_ALIGN_TOP;
   LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
-  return CWnd::CreateEx(0, cls, nullptr, (dwStyle & ~(DWORD)0xFFFF) | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID);
+  return CWnd::CreateEx(0, cls, nullptr, (dwStyle & ~(DWORD)CBRS_ALL) | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID);
 }
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID) {
@@ -117,21 +118,26 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
 
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
   *lpRect = RECT{0, 0, 0, 0};
-  int x = 2;
+  // Docked on the left or right side the buttons run downwards.
+  const bool vert = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_FLOATING);
+  int at = 2;
   for (int i = 0; i < GetCount(); ++i) {
-    int w = (m_buttons[(size_t)i].style & TBBS_SEPARATOR) ? 8 : m_sizeButton.cx;
+    bool sep = m_buttons[(size_t)i].style & TBBS_SEPARATOR;
+    int len = sep ? 8 : vert ? m_sizeButton.cy : m_sizeButton.cx;
     if (i == nIndex) {
-      *lpRect = RECT{x, 2, x + w, 2 + m_sizeButton.cy};
+      *lpRect = vert ? RECT{2, at, 2 + m_sizeButton.cx, at + len} : RECT{at, 2, at + len, 2 + m_sizeButton.cy};
       return;
     }
-    x += w;
+    at += len;
   }
 }
 
-CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
+CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   int len = 4;
-  for (const Button& b : m_buttons) len += (b.style & TBBS_SEPARATOR) ? 8 : m_sizeButton.cx;
-  return bHorz ? CSize(32767, m_sizeButton.cy + 4) : CSize(m_sizeButton.cx + 4, len);
+  for (const Button& b : m_buttons)
+    len += (b.style & TBBS_SEPARATOR) ? 8 : bHorz ? m_sizeButton.cx : m_sizeButton.cy;
+  if (bHorz) return CSize(bStretch ? 32767 : len, m_sizeButton.cy + 4);
+  return CSize(m_sizeButton.cx + 4, bStretch ? 32767 : len);
 }
 
 int CToolBar::HitTest(CPoint pt) const {
@@ -161,7 +167,7 @@ void CToolBar::OnLButtonUp(UINT, CPoint point) {
   Invalidate(FALSE);
   // Released over the button that was pressed: its command goes to the frame.
   if (HitTest(point) == i) {
-    CWnd* target = GetParentFrame();
+    CWnd* target = CommandFrame();
     if (!target) target = GetParent();
     if (target) target->SendMessage(WM_COMMAND, MAKEWPARAM(m_buttons[(size_t)i].id, 0), 0);
   }
@@ -219,8 +225,8 @@ CDialogBar::CDialogBar() { m_dwStyle = CBRS_ALIGN_TOP; }
 BOOL CDialogBar::Finish(HWND h, CWnd* pParentWnd, UINT nStyle, UINT nID) {
   kr::afx::SetPendingWindow(nullptr);
   if (!h || m_hWnd != h) return FALSE;
-  m_dwStyle = nStyle & CBRS_ALIGN_ANY;
-  if (!m_dwStyle) m_dwStyle = CBRS_ALIGN_TOP;
+  m_dwStyle = nStyle & CBRS_ALL;
+  if (!(m_dwStyle & CBRS_ALIGN_ANY)) m_dwStyle |= CBRS_ALIGN_TOP;
   ::SetWindowLongA(h, GWL_STYLE, (LONG)((GetStyle() & ~(DWORD)(WS_POPUP | WS_CAPTION)) | WS_CHILD));
   ::SetParent(h, pParentWnd->m_hWnd);
   SetDlgCtrlID((int)nID);
@@ -258,6 +264,457 @@ void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
 
 BOOL CDialogBar::OnCommand(WPARAM wParam, LPARAM lParam) {
   // The bar's controls speak to the frame (and through it to the view and document).
-  if (CFrameWnd* f = GetParentFrame()) return f->OnCommand(wParam, lParam);
+  if (CFrameWnd* f = CommandFrame()) return f->OnCommand(wParam, lParam);
   return CWnd::OnCommand(wParam, lParam);
+}
+
+// ---- resource exceptions ----------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
+LPCSTR CResourceException::DefaultMessage() const { return "A required resource was unavailable."; }
+void AfxThrowResourceException() { throw new CResourceException; }
+
+// ---- dock bars -----------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
+BEGIN_MESSAGE_MAP(CDockBar, CControlBar)
+  ON_MESSAGE(WM_SIZEPARENT, &CDockBar::OnSizeParent)
+END_MESSAGE_MAP()
+
+CDockBar::CDockBar(BOOL bFloating) : m_bFloating(bFloating) {
+  m_bDockBar = TRUE;
+  m_arrBars.Add(nullptr);
+}
+
+CDockBar::~CDockBar() {
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+    if (auto* bar = (CControlBar*)m_arrBars[i]; bar && bar->m_pDockBar == this) bar->m_pDockBar = nullptr;
+}
+
+BOOL CDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+  m_dwStyle = dwStyle & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY);
+  LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+  return CWnd::CreateEx(0, cls, nullptr, (dwStyle & ~(DWORD)0xFFFF) | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID);
+}
+
+int CDockBar::FindBar(CControlBar* pBar, int nPosExclude) const {
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+    if (i != nPosExclude && m_arrBars[i] == pBar) return (int)i;
+  return -1;
+}
+
+int CDockBar::GetDockedCount() const {
+  int n = 0;
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) n += m_arrBars[i] != nullptr;
+  return n;
+}
+
+int CDockBar::GetDockedVisibleCount() const {
+  int n = 0;
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+    if (auto* bar = (CControlBar*)m_arrBars[i]; bar && bar->m_hWnd && (bar->GetStyle() & WS_VISIBLE)) ++n;
+  return n;
+}
+
+// Where a bar dropped at rect (client coordinates) goes: into the row it overlaps, before
+// the first bar that starts after it; below every row: a row of its own at the end.
+int CDockBar::InsertPosition(CControlBar* pBar, const CRect& rect) {
+  const bool horz = IsHorz();
+  const int across = horz ? (rect.top + rect.bottom) / 2 : (rect.left + rect.right) / 2;
+  const int along = horz ? rect.left : rect.top;
+  int rowStart = 1;
+  for (INT_PTR i = 1; i <= m_arrBars.GetSize(); ++i) {
+    if (i < m_arrBars.GetSize() && m_arrBars[i]) continue;
+    // [rowStart, i) is one row.
+    int lo = INT32_MAX, hi = INT32_MIN;
+    for (int k = rowStart; k < i; ++k) {
+      auto* bar = (CControlBar*)m_arrBars[k];
+      if (bar == pBar || !bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE)) continue;
+      CRect r;
+      bar->GetWindowRect(&r);
+      ScreenToClient(&r);
+      lo = std::min(lo, (int)(horz ? r.top : r.left));
+      hi = std::max(hi, (int)(horz ? r.bottom : r.right));
+    }
+    if (lo < hi && across < lo) {
+      // Above this row: a new row in front of it.
+      m_arrBars.InsertAt(rowStart, (void*)nullptr);
+      return rowStart;
+    }
+    if (lo < hi && across < hi) {
+      int pos = rowStart;
+      for (; pos < i; ++pos) {
+        auto* bar = (CControlBar*)m_arrBars[pos];
+        if (bar == pBar || !bar->m_hWnd) continue;
+        CRect r;
+        bar->GetWindowRect(&r);
+        ScreenToClient(&r);
+        if ((horz ? r.left : r.top) > along) break;
+      }
+      return pos;
+    }
+    rowStart = (int)i + 1;
+  }
+  if (m_arrBars[m_arrBars.GetSize() - 1] != nullptr) m_arrBars.Add(nullptr);
+  return (int)m_arrBars.GetSize();
+}
+
+void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect) {
+  if (!pBar || !pBar->m_hWnd || !m_hWnd) return;
+  CDockBar* former = pBar->m_pDockBar;
+  CRect rect;
+  if (lpRect) {
+    rect = *lpRect;
+    ScreenToClient(&rect);
+  }
+  // Out of its old place first (keeping this dock bar's own entries straight), then in.
+  int at = FindBar(pBar);
+  if (at >= 0) {
+    m_arrBars.RemoveAt(at);
+    if (m_arrBars[at - 1] == nullptr && at < m_arrBars.GetSize() && m_arrBars[at] == nullptr) m_arrBars.RemoveAt(at);
+  }
+  int pos;
+  if (lpRect) {
+    pos = InsertPosition(pBar, rect);
+  } else {
+    if (m_arrBars[m_arrBars.GetSize() - 1] != nullptr) m_arrBars.Add(nullptr);
+    pos = (int)m_arrBars.GetSize();
+  }
+  m_arrBars.InsertAt(pos, pBar);
+  if (pos == m_arrBars.GetSize() - 1) m_arrBars.Add(nullptr);
+
+  DWORD style = pBar->GetBarStyle() & ~(DWORD)(CBRS_ALIGN_ANY | CBRS_FLOATING);
+  style |= m_bFloating ? (CBRS_FLOATING | (pBar->GetBarStyle() & CBRS_ORIENT_VERT ? 0 : CBRS_ALIGN_TOP))
+                       : (m_dwStyle & CBRS_ALIGN_ANY);
+  if (m_bFloating && !(style & CBRS_ALIGN_ANY)) style |= CBRS_ALIGN_TOP;
+  pBar->SetBarStyle(style);
+  if (pBar->GetParent() != this) pBar->SetParent(this);
+  pBar->m_pDockBar = this;
+  if (lpRect) pBar->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!m_bFloating && pBar->m_pDockContext) {
+    pBar->m_pDockContext->m_uMRUDockID = (UINT)GetDlgCtrlID();
+    CRect now;
+    pBar->GetWindowRect(&now);
+    pBar->m_pDockContext->m_rectMRUDockPos = now;
+  }
+  if (former && former != this) former->RemoveControlBar(pBar);
+}
+
+BOOL CDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int) {
+  int at = FindBar(pBar, nPosExclude);
+  if (at < 0) return FALSE;
+  m_arrBars.RemoveAt(at);
+  // A row left empty goes with its bar.
+  if (m_arrBars[at - 1] == nullptr && at < m_arrBars.GetSize() && m_arrBars[at] == nullptr) m_arrBars.RemoveAt(at);
+  if (pBar->m_pDockBar == this) pBar->m_pDockBar = nullptr;
+  if (m_bFloating && GetDockedCount() == 0 && m_hWnd) {
+    // An empty floating frame has nothing left to show.
+    if (CFrameWnd* mini = GetParentFrame(); mini && !(mini->GetStyle() & WS_CHILD)) mini->DestroyWindow();
+  }
+  return TRUE;
+}
+
+LRESULT CDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam) {
+  if (auto* layout = (AFX_SIZEPARENTPARAMS*)lParam) m_rectLayout = layout->rect;
+  return CControlBar::OnSizeParent(wParam, lParam);
+}
+
+CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL) {
+  const bool horz = IsHorz();
+  CSize space = m_rectLayout.Size();
+  if (space.cx <= 0 || space.cy <= 0) {
+    CRect client;
+    if (CWnd* parent = GetParent()) parent->GetClientRect(&client);
+    space = client.Size();
+  }
+  const int room = horz ? space.cx : space.cy;
+  const DWORD mode = m_bFloating ? (LM_HORZ | LM_MRUWIDTH) : horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK;
+  int offset = 0;   // across the dock bar: where the current row starts
+  int longest = 0;  // along it: the longest row
+  int pos = 0, thick = 0;
+  bool rowHasBars = false;
+  for (INT_PTR i = 1; i <= m_arrBars.GetSize(); ++i) {
+    auto* bar = i < m_arrBars.GetSize() ? (CControlBar*)m_arrBars[i] : nullptr;
+    if (!bar) {
+      if (rowHasBars) offset += thick;
+      pos = thick = 0;
+      rowHasBars = false;
+      continue;
+    }
+    if (!bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE)) continue;
+    CSize size = bar->CalcDynamicLayout(-1, mode);
+    int len = horz ? size.cx : size.cy, wide = horz ? size.cy : size.cx;
+    if (pos > 0 && pos + len > room && !m_bFloating) {
+      // No room left in this row: the bar wraps onto the next line.
+      offset += thick;
+      pos = thick = 0;
+    }
+    CRect place = horz ? CRect(pos, offset, pos + len, offset + wide) : CRect(offset, pos, offset + wide, pos + len);
+    if (!m_bLayoutQuery) bar->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    pos += len;
+    longest = std::max(longest, pos);
+    thick = std::max(thick, wide);
+    rowHasBars = true;
+  }
+  if (rowHasBars) offset += thick;
+  int along = bStretch ? 32767 : longest;
+  return horz ? CSize(along, offset) : CSize(offset, along);
+}
+
+// ---- dragging ------------------------------------------------------------------------------------
+
+CDockContext::CDockContext(CControlBar* pBar)
+    : m_pBar(pBar), m_pDockSite(pBar->m_pDockSite), m_dwDockStyle(pBar->m_dwDockStyle), m_dwStyle(pBar->GetBarStyle()) {
+  DWORD style = pBar->GetBarStyle();
+  if (style & CBRS_SIZE_DYNAMIC)
+    m_dwMRUFloatStyle = style & (CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC);
+  else
+    m_dwMRUFloatStyle = (style & CBRS_ORIENT_HORZ) ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT;
+  m_dwMRUFloatStyle |= style & CBRS_FLOAT_MULTI;
+  m_ptMRUFloatPos = CPoint(CW_USEDEFAULT, 0);
+}
+
+CDockContext::~CDockContext() {
+  if (m_pBar && m_pBar->m_pDockBar) m_pBar->m_pDockBar->RemoveControlBar(m_pBar);
+}
+
+void CDockContext::InitLoop() {
+  m_pDockSite = m_pBar->GetDockingFrame();
+  m_dwDockStyle = m_pBar->m_dwDockStyle;
+  m_dwStyle = m_pBar->GetBarStyle();
+  m_bFlip = m_bForceFrame = FALSE;
+  m_dwOverDockStyle = 0;
+  CRect r;
+  m_pBar->GetWindowRect(&r);
+  m_rectLast = r;
+  m_sizeLast = r.Size();
+  // The bar's shape across and upright, docked and floating, from where it is now.
+  CSize horz = m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+  CSize vert = m_pBar->CalcDynamicLayout(-1, LM_VERTDOCK);
+  m_rectDragHorz = CRect(r.TopLeft(), horz);
+  m_rectDragVert = CRect(r.TopLeft(), vert);
+  m_rectFrameDragHorz = m_rectDragHorz;
+  m_rectFrameDragVert = m_rectDragVert;
+}
+
+void CDockContext::StartDrag(CPoint pt) {
+  // Someone else holds the mouse: no drag.
+  if (::GetCapture() || !m_pBar->m_hWnd) return;
+  InitLoop();
+  m_ptLast = pt;
+  m_bDragging = TRUE;
+  m_pBar->SetCapture();
+  if (Track()) EndDrag();
+}
+
+void CDockContext::StartResize(int nHitTest, CPoint pt) {
+  // Floating bars keep the size their layout gives them.
+  m_nHitTest = nHitTest;
+  m_ptLast = pt;
+}
+
+BOOL CDockContext::Track() {
+  HWND bar = m_pBar->m_hWnd;
+  MSG msg;
+  while (::GetCapture() == bar) {
+    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+      ::PostQuitMessage((int)msg.wParam);
+      break;
+    }
+    switch (msg.message) {
+      case WM_MOUSEMOVE: {
+        CPoint pt((short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam));
+        ::ClientToScreen(msg.hwnd, &pt);
+        Move(pt);
+        break;
+      }
+      case WM_LBUTTONUP: {
+        CPoint pt((short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam));
+        ::ClientToScreen(msg.hwnd, &pt);
+        Move(pt);
+        ::ReleaseCapture();
+        m_bDragging = FALSE;
+        return TRUE;
+      }
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+          CancelLoop();
+          return FALSE;
+        }
+        if (msg.wParam == VK_CONTROL) m_bForceFrame = msg.message == WM_KEYDOWN;
+        if (msg.wParam == VK_SHIFT && (m_dwDockStyle & CBRS_ORIENT_HORZ) && (m_dwDockStyle & CBRS_ORIENT_VERT))
+          m_bFlip = msg.message == WM_KEYDOWN;
+        m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
+        break;
+      case WM_RBUTTONDOWN: CancelLoop(); return FALSE;
+      default: ::DispatchMessageA(&msg); break;
+    }
+  }
+  CancelLoop();
+  return FALSE;
+}
+
+void CDockContext::Move(CPoint pt) {
+  CSize delta = pt - m_ptLast;
+  m_rectDragHorz.OffsetRect(delta);
+  m_rectDragVert.OffsetRect(delta);
+  m_rectFrameDragHorz.OffsetRect(delta);
+  m_rectFrameDragVert.OffsetRect(delta);
+  m_ptLast = pt;
+  m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
+}
+
+DWORD CDockContext::CanDock() {
+  if (!m_pDockSite) return 0;
+  bool horzFirst = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  if (m_bFlip) horzFirst = !horzFirst;
+  const CRect& first = horzFirst ? m_rectDragHorz : m_rectDragVert;
+  const CRect& second = horzFirst ? m_rectDragVert : m_rectDragHorz;
+  DWORD allow = m_dwDockStyle & (horzFirst ? CBRS_ORIENT_HORZ : CBRS_ORIENT_VERT);
+  if (DWORD side = allow ? m_pDockSite->CanDock(first, allow) : 0) return side;
+  if (m_bFlip) return 0;
+  allow = m_dwDockStyle & (horzFirst ? CBRS_ORIENT_VERT : CBRS_ORIENT_HORZ);
+  return allow ? m_pDockSite->CanDock(second, allow) : 0;
+}
+
+CDockBar* CDockContext::GetDockBar(DWORD dwOverDockStyle) {
+  CDockBar* dock = nullptr;
+  if (m_pDockSite && dwOverDockStyle) {
+    const CRect& rect = (dwOverDockStyle & CBRS_ORIENT_HORZ) ? m_rectDragHorz : m_rectDragVert;
+    m_pDockSite->CanDock(rect, dwOverDockStyle, &dock);
+  }
+  return dock;
+}
+
+void CDockContext::EndDrag() {
+  CancelLoop();
+  if (!m_pDockSite) return;
+  if (CDockBar* dock = m_dwOverDockStyle ? GetDockBar(m_dwOverDockStyle) : nullptr) {
+    CRect rect = (m_dwOverDockStyle & CBRS_ORIENT_HORZ) ? m_rectDragHorz : m_rectDragVert;
+    m_uMRUDockID = (UINT)dock->GetDlgCtrlID();
+    m_rectMRUDockPos = rect;
+    m_pDockSite->DockControlBar(m_pBar, dock, &rect);
+    return;
+  }
+  bool horz = (m_dwStyle & CBRS_SIZE_DYNAMIC) || ((m_dwStyle & CBRS_ORIENT_HORZ) != 0) != (m_bFlip != 0);
+  CPoint at = (horz ? m_rectFrameDragHorz : m_rectFrameDragVert).TopLeft();
+  m_ptMRUFloatPos = at;
+  m_dwMRUFloatStyle = (horz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT) | (m_dwDockStyle & CBRS_FLOAT_MULTI);
+  m_pDockSite->FloatControlBar(m_pBar, at, m_dwMRUFloatStyle);
+}
+
+void CDockContext::CancelLoop() {
+  if (m_pBar->m_hWnd && ::GetCapture() == m_pBar->m_hWnd) ::ReleaseCapture();
+  m_bDragging = FALSE;
+}
+
+void CDockContext::ToggleDocking() {
+  CFrameWnd* site = m_pBar->GetDockingFrame();
+  if (!site) return;
+  if (m_pBar->IsFloating()) {
+    // Back to where it was docked last (the first side it allows when it never was).
+    CRect place = m_rectMRUDockPos;
+    site->DockControlBar(m_pBar, m_uMRUDockID, m_uMRUDockID && !place.IsRectEmpty() ? &place : nullptr);
+  } else {
+    CPoint at = m_ptMRUFloatPos;
+    if (at.x == CW_USEDEFAULT) {
+      CRect r;
+      m_pBar->GetWindowRect(&r);
+      at = r.TopLeft();
+    }
+    site->FloatControlBar(m_pBar, at, m_dwMRUFloatStyle);
+  }
+}
+
+// ---- mini frames -------------------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
+
+BOOL CMiniFrameWnd::Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+                           CWnd* pParentWnd, UINT nID) {
+  return CreateEx(0, lpClassName, lpWindowName, dwStyle, rect, pParentWnd, nID);
+}
+
+BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle,
+                             const RECT& rect, CWnd* pParentWnd, UINT) {
+  m_strTitle = lpWindowName ? lpWindowName : "";
+  if (!lpClassName)
+    lpClassName = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+  DWORD style = dwStyle & ~(DWORD)(MFS_SYNCACTIVE | MFS_4THICKFRAME | MFS_THICKFRAME | MFS_MOVEFRAME | MFS_BLOCKSYSMENU);
+  return CWnd::CreateEx(dwExStyle | WS_EX_TOOLWINDOW, lpClassName, lpWindowName, style, rect.left, rect.top,
+                        rect.right - rect.left, rect.bottom - rect.top,
+                        pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, nullptr, nullptr);
+}
+
+IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CMiniFrameWnd)
+BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CMiniFrameWnd)
+  ON_WM_CLOSE()
+  ON_WM_NCLBUTTONDBLCLK()
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, &CMiniDockFrameWnd::OnIdleUpdateCmdUI)
+END_MESSAGE_MAP()
+
+CMiniDockFrameWnd::CMiniDockFrameWnd() : m_wndDockBar(TRUE) {}
+
+BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
+  if (!CMiniFrameWnd::CreateEx(0, nullptr, "", WS_POPUP | WS_CAPTION | WS_SYSMENU | MFS_SYNCACTIVE, CRect(0, 0, 0, 0),
+                               pParent))
+    return FALSE;
+  if (!m_wndDockBar.Create(this, WS_CHILD | WS_VISIBLE | (dwBarStyle & CBRS_ALIGN_ANY), AFX_IDW_DOCKBAR_FLOAT)) {
+    DestroyWindow();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CMiniDockFrameWnd::RecalcLayout(BOOL) {
+  if (!m_hWnd || !m_wndDockBar.m_hWnd) return;
+  // The frame fits its dock bar, which fits its bars.
+  m_wndDockBar.m_rectLayout.SetRectEmpty();
+  m_wndDockBar.m_bLayoutQuery = FALSE;
+  CSize size = m_wndDockBar.CalcFixedLayout(FALSE, TRUE);
+  m_wndDockBar.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  CRect want(0, 0, size.cx, size.cy);
+  ::AdjustWindowRectEx(&want, GetStyle(), FALSE, GetExStyle());
+  SetWindowPos(nullptr, 0, 0, want.Width(), want.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The caption is the first bar's title.
+  for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+    if (auto* bar = (CControlBar*)m_wndDockBar.m_arrBars[i]; bar && bar->m_hWnd) {
+      CString title;
+      bar->GetWindowText(title);
+      SetWindowText(title);
+      break;
+    }
+}
+
+BOOL CMiniDockFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  // Commands of floating bars belong to the frame they dock to.
+  CWnd* owner = CWnd::FromHandlePermanent(::GetWindow(m_hWnd, GW_OWNER));
+  if (owner && owner->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CMiniDockFrameWnd::OnClose() {
+  // Closing hides the bars; they can be shown again where they were.
+  CWnd* owner = CWnd::FromHandlePermanent(::GetWindow(m_hWnd, GW_OWNER));
+  auto* site = dynamic_cast<CFrameWnd*>(owner);
+  for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+    if (auto* bar = (CControlBar*)m_wndDockBar.m_arrBars[i]; bar && bar->m_hWnd) bar->ShowWindow(SW_HIDE);
+  ShowWindow(SW_HIDE);
+  if (site) site->RecalcLayout();
+}
+
+LRESULT CMiniDockFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
+  m_wndDockBar.SendMessageToDescendants(WM_IDLEUPDATECMDUI, wParam, 0, TRUE, TRUE);
+  return 0;
+}
+
+void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint) {
+  // A double click on the caption docks the bar again.
+  if (nHitTest != HTCAPTION) return;
+  for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+    if (auto* bar = (CControlBar*)m_wndDockBar.m_arrBars[i]; bar && bar->m_pDockContext) {
+      bar->m_pDockContext->ToggleDocking();
+      return;
+    }
 }

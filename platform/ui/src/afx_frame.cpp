@@ -8,12 +8,18 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
                           LPCRECT lpRectClient, BOOL bStretch) {
   AFX_SIZEPARENTPARAMS layout{};
   layout.bStretch = bStretch;
+  // A query measures only: bars see no deferral handle and stay where they are.
+  const bool query = (nFlag & 0xFF) == reposQuery;
+  layout.hDWP = query ? nullptr : (HDWP)(INT_PTR)1;
   if (lpRectClient)
     layout.rect = *lpRectClient;
   else
     ::GetClientRect(m_hWnd, &layout.rect);
   HWND leftOver = nullptr;
-  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+  // Bars take their room in the order they were made (the first made lies outermost);
+  // new children go to the top of the z-order, so that is from the bottom up.
+  HWND first = ::GetWindow(m_hWnd, GW_CHILD);
+  for (HWND c = first ? ::GetWindow(first, GW_HWNDLAST) : nullptr; c; c = ::GetWindow(c, GW_HWNDPREV)) {
     UINT id = (UINT)::GetDlgCtrlID(c);
     if (id == nIDLeftOver) leftOver = c;
     else if (id >= nIDFirst && id <= nIDLast && ::IsWindowVisible(c))
@@ -59,11 +65,62 @@ CFrameWnd* CWnd::GetTopLevelFrame() const {
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
   ON_MESSAGE(WM_SIZEPARENT, &CControlBar::OnSizeParent)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
+CControlBar::~CControlBar() {
+  // A bar that goes first leaves no pointer to itself behind.
+  if (m_pDockBar) m_pDockBar->RemoveControlBar(this);
+  if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+  delete m_pDockContext;
+  m_pDockContext = nullptr;
+}
+
 CSize CControlBar::CalcFixedLayout(BOOL, BOOL) { return CSize(0, 0); }
+
+CSize CControlBar::CalcDynamicLayout(int, DWORD nMode) {
+  BOOL horz = (nMode & (LM_HORZDOCK | LM_VERTDOCK)) ? (nMode & LM_HORZDOCK) != 0 : (nMode & LM_HORZ) != 0;
+  return CalcFixedLayout((nMode & LM_STRETCH) != 0, horz);
+}
+
+void CControlBar::EnableDocking(DWORD dwDockStyle) {
+  m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
+  if (!m_pDockContext) m_pDockContext = new CDockContext(this);
+  if (!m_pDockSite) {
+    m_pDockSite = GetParentFrame();
+    if (m_pDockSite) m_pDockSite->AddControlBar(this);
+  }
+}
+
+BOOL CControlBar::IsFloating() const { return m_pDockBar && m_pDockBar->m_bFloating; }
+
+CFrameWnd* CControlBar::GetDockingFrame() const { return m_pDockSite ? m_pDockSite : GetParentFrame(); }
+
+CFrameWnd* CControlBar::CommandFrame() const {
+  if (m_pDockSite && ::IsWindow(m_pDockSite->m_hWnd)) return m_pDockSite;
+  return GetParentFrame();
+}
+
+int CControlBar::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CWnd::OnCreate(lpcs) == -1) return -1;
+  if (!m_pDockSite && !m_bDockBar) {
+    m_pDockSite = GetParentFrame();
+    if (m_pDockSite) m_pDockSite->AddControlBar(this);
+  }
+  return 0;
+}
+
+void CControlBar::OnDestroy() {
+  if (m_pDockBar) m_pDockBar->RemoveControlBar(this);
+  CWnd::OnDestroy();
+}
+
+void CControlBar::PostNcDestroy() {
+  if (m_bAutoDelete) delete this;
+}
 
 LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   auto* layout = (AFX_SIZEPARENTPARAMS*)lParam;
@@ -71,7 +128,8 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   RECT& r = layout->rect;
   DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
   bool horz = align == CBRS_ALIGN_TOP || align == CBRS_ALIGN_BOTTOM || align == 0;
-  CSize size = CalcFixedLayout(layout->bStretch, horz);
+  if (m_bDockBar) static_cast<CDockBar*>(this)->m_bLayoutQuery = layout->hDWP == nullptr;
+  CSize size = CalcDynamicLayout(-1, (layout->bStretch ? LM_STRETCH : 0) | (horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK));
   CRect place;
   if (align == CBRS_ALIGN_LEFT) {
     place.SetRect(r.left, r.top, r.left + size.cx, r.bottom);
@@ -86,12 +144,12 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
     place.SetRect(r.left, r.top, r.right, r.top + size.cy);
     r.top += size.cy;
   }
-  MoveWindow(&place, TRUE);
+  if (layout->hDWP) MoveWindow(&place, TRUE);
   return 0;
 }
 
 LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
-  if (CFrameWnd* f = GetParentFrame(); f && IsWindowVisible()) OnUpdateCmdUI(f, (BOOL)wParam);
+  if (CFrameWnd* f = CommandFrame(); f && IsWindowVisible()) OnUpdateCmdUI(f, (BOOL)wParam);
   return 0;
 }
 
@@ -393,15 +451,167 @@ void CFrameWnd::OnClose() {
 
 void CFrameWnd::OnDestroy() {
   m_pViewActive = nullptr;
+  // Bars outlive their frame as members of it: they must not call back into it.
+  for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
+    auto* bar = (CControlBar*)m_listControlBars.GetNext(pos);
+    if (bar->m_pDockSite == this) bar->m_pDockSite = nullptr;
+  }
+  m_listControlBars.RemoveAll();
   CWnd::OnDestroy();
 }
+
+// ---- docking --------------------------------------------------------------------------------------
+
+namespace {
+struct DockSide {
+  UINT id;
+  DWORD style;
+};
+// The order sides are made and chosen in: top, bottom, left, right.
+const DockSide kDockSides[] = {{AFX_IDW_DOCKBAR_TOP, CBRS_TOP},
+                               {AFX_IDW_DOCKBAR_BOTTOM, CBRS_BOTTOM},
+                               {AFX_IDW_DOCKBAR_LEFT, CBRS_LEFT},
+                               {AFX_IDW_DOCKBAR_RIGHT, CBRS_RIGHT}};
+}  // namespace
+
+void CFrameWnd::AddControlBar(CControlBar* pBar) {
+  if (pBar && !m_listControlBars.Find(pBar)) m_listControlBars.AddTail(pBar);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
+  if (POSITION pos = m_listControlBars.Find(pBar)) m_listControlBars.RemoveAt(pos);
+}
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
+  m_pFloatingFrameClass = RUNTIME_CLASS(CMiniDockFrameWnd);
+  for (const DockSide& side : kDockSides) {
+    if (!(side.style & dwDockStyle & CBRS_ALIGN_ANY)) continue;
+    if (dynamic_cast<CDockBar*>(GetControlBar(side.id))) continue;
+    auto* dock = new CDockBar;
+    dock->m_bAutoDelete = TRUE;
+    if (!dock->Create(this, side.style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, side.id)) {
+      delete dock;
+      AfxThrowResourceException();
+    }
+  }
+  RecalcLayout();
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
+  if (!pBar) return;
+  CDockBar* dock = nullptr;
+  if (nDockBarID) {
+    dock = dynamic_cast<CDockBar*>(GetControlBar(nDockBarID));
+  } else {
+    for (const DockSide& side : kDockSides) {
+      if (!(side.style & pBar->m_dwDockStyle & CBRS_ALIGN_ANY)) continue;
+      if ((dock = dynamic_cast<CDockBar*>(GetControlBar(side.id)))) break;
+    }
+  }
+  DockControlBar(pBar, dock, lpRect);
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect) {
+  if (!pBar || !pDockBar || !pBar->m_hWnd) return;
+  // Only onto a side the bar allows (a floating dock bar takes any bar).
+  if (!pDockBar->m_bFloating && !(pDockBar->m_dwStyle & pBar->m_dwDockStyle & CBRS_ALIGN_ANY)) return;
+  if (pBar->m_pDockSite != this) {
+    if (pBar->m_pDockSite) pBar->m_pDockSite->RemoveControlBar(pBar);
+    pBar->m_pDockSite = this;
+    AddControlBar(pBar);
+  }
+  pDockBar->DockControlBar(pBar, lpRect);
+  RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
+  if (!pBar || !pBar->m_hWnd) return;
+  if (pBar->m_pDockSite != this) {
+    if (pBar->m_pDockSite) pBar->m_pDockSite->RemoveControlBar(pBar);
+    pBar->m_pDockSite = this;
+    AddControlBar(pBar);
+  }
+  // Alone in its floating frame already: the frame only moves.
+  if (pBar->IsFloating() && pBar->m_pDockBar->GetDockedCount() == 1) {
+    if (CFrameWnd* mini = pBar->m_pDockBar->GetParentFrame()) {
+      mini->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      mini->RecalcLayout();
+    }
+    return;
+  }
+  CRuntimeClass* cls = m_pFloatingFrameClass ? m_pFloatingFrameClass : RUNTIME_CLASS(CMiniDockFrameWnd);
+  auto* mini = dynamic_cast<CMiniDockFrameWnd*>(cls->CreateObject());
+  if (!mini) return;
+  if (!mini->Create(this, dwStyle)) {
+    delete mini;
+    return;
+  }
+  mini->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CDockBar* former = pBar->m_pDockBar;
+  mini->m_wndDockBar.DockControlBar(pBar);
+  mini->RecalcLayout();
+  if (pBar->GetStyle() & WS_VISIBLE) mini->ShowWindow(SW_SHOWNA);
+  if (!former || former->GetParentFrame() == this) RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
+  if (!pBar || !pBar->m_hWnd) return;
+  pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+  if (pBar->IsFloating()) {
+    // A floating frame shows while any of its bars does.
+    CFrameWnd* mini = pBar->m_pDockBar->GetParentFrame();
+    if (mini) {
+      mini->RecalcLayout();
+      mini->ShowWindow(pBar->m_pDockBar->GetDockedVisibleCount() > 0 ? SW_SHOWNA : SW_HIDE);
+    }
+  }
+  if (bDelay)
+    DelayRecalcLayout();
+  else
+    RecalcLayout();
+}
+
+DWORD CFrameWnd::CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar) {
+  for (const DockSide& side : kDockSides) {
+    if (!(side.style & dwDockStyle & CBRS_ALIGN_ANY)) continue;
+    auto* dock = dynamic_cast<CDockBar*>(GetControlBar(side.id));
+    if (!dock || !dock->IsWindowVisible()) continue;
+    CRect area;
+    dock->GetWindowRect(&area);
+    // An empty side still catches a bar dragged onto the frame's edge.
+    const int reach = 6;
+    if (side.style & CBRS_ORIENT_HORZ) {
+      if (area.Height() < reach) area.InflateRect(0, reach);
+    } else if (area.Width() < reach) {
+      area.InflateRect(reach, 0);
+    }
+    CRect hit;
+    if (hit.IntersectRect(&area, &rect)) {
+      if (ppDockBar) *ppDockBar = dock;
+      return side.style & CBRS_ALIGN_ANY;
+    }
+  }
+  if (ppDockBar) *ppDockBar = nullptr;
+  return 0;
+}
+
+void CFrameWnd::DelayRecalcLayout(BOOL) { m_nIdleFlags |= idleLayout; }
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
   if (bSysMenu) return;
   kr::afx::UpdateMenuCmdUI(pPopupMenu, this, m_bAutoMenuEnable);
 }
 
-LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
-  // Menus are brought up to date when they open; the bars do their own part.
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
+  // Menus are brought up to date when they open; the bars do their own part. Floating
+  // bars live in frames of their own, outside this window's descendants.
+  if (m_nIdleFlags & idleLayout) {
+    m_nIdleFlags &= ~(UINT)idleLayout;
+    RecalcLayout();
+  }
+  for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
+    auto* bar = (CControlBar*)m_listControlBars.GetNext(pos);
+    if (bar->IsFloating() && bar->m_hWnd) bar->SendMessage(WM_IDLEUPDATECMDUI, wParam, 0);
+  }
   return 0;
 }

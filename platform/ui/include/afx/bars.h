@@ -86,3 +86,133 @@ namespace kr::afx {
 // form views).
 void UpdateDialogControls(CWnd* pWnd, CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 }  // namespace kr::afx
+
+// ---- docking ------------------------------------------------------------------------------------
+
+// The strip along one side of a frame (or inside a floating frame) that holds docked bars
+// in rows. m_arrBars lists the bars row by row; a NULL entry ends a row (the first entry
+// is always NULL).
+class CDockBar : public CControlBar {
+  DECLARE_DYNAMIC(CDockBar)
+
+ public:
+  explicit CDockBar(BOOL bFloating = FALSE);
+  ~CDockBar() override;
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  // Takes the bar (out of its former dock bar); lpRect (screen) chooses its row and place.
+  void DockControlBar(CControlBar* pBar, LPCRECT lpRect = nullptr);
+  // Lets the bar go; a floating frame left empty closes.
+  BOOL RemoveControlBar(CControlBar* pBar, int nPosExclude = -1, int nAddPlaceHolder = 0);
+  int FindBar(CControlBar* pBar, int nPosExclude = -1) const;
+  int GetDockedCount() const;
+  int GetDockedVisibleCount() const;
+  BOOL IsHorz() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0 || m_bFloating; }
+
+  BOOL m_bFloating;
+  CPtrArray m_arrBars;
+  CRect m_rectLayout;
+  BOOL m_bLayoutQuery = FALSE;
+
+ protected:
+  afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  int InsertPosition(CControlBar* pBar, const CRect& rect);
+};
+
+// Drags a bar between dock bars and floating frames (with the mouse captured), and
+// switches it between its last docked and floating places.
+class CDockContext {
+ public:
+  explicit CDockContext(CControlBar* pBar);
+  virtual ~CDockContext();
+  CDockContext(const CDockContext&) = delete;
+  CDockContext& operator=(const CDockContext&) = delete;
+
+  virtual void StartDrag(CPoint pt);
+  virtual void StartResize(int nHitTest, CPoint pt);
+  virtual void ToggleDocking();
+
+  void Move(CPoint pt);
+  void EndDrag();
+  void CancelLoop();
+  DWORD CanDock();
+  CDockBar* GetDockBar(DWORD dwOverDockStyle);
+
+  CControlBar* m_pBar;
+  CFrameWnd* m_pDockSite;
+  CPoint m_ptLast;
+  CRect m_rectLast;
+  CSize m_sizeLast;
+  BOOL m_bDitherLast = FALSE;
+  // Where the bar would go, in screen coordinates: docked and floating, across and upright.
+  CRect m_rectDragHorz, m_rectDragVert, m_rectFrameDragHorz, m_rectFrameDragVert;
+  DWORD m_dwDockStyle;
+  DWORD m_dwOverDockStyle = 0;
+  DWORD m_dwStyle;
+  BOOL m_bFlip = FALSE;
+  BOOL m_bForceFrame = FALSE;
+  CDC* m_pDC = nullptr;
+  BOOL m_bDragging = FALSE;
+  int m_nHitTest = 0;
+  UINT m_uMRUDockID = 0;
+  CRect m_rectMRUDockPos;
+  DWORD m_dwMRUFloatStyle;
+  CPoint m_ptMRUFloatPos;
+  CRect m_rectRequestedSize, m_rectActualSize, m_rectActualFrameSize;
+
+ protected:
+  BOOL Track();
+  void InitLoop();
+};
+
+// A small-captioned popup frame.
+class CMiniFrameWnd : public CFrameWnd {
+  DECLARE_DYNCREATE(CMiniFrameWnd)
+
+ public:
+  CMiniFrameWnd() = default;
+  BOOL Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+              CWnd* pParentWnd = nullptr, UINT nID = 0);
+  BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+                CWnd* pParentWnd = nullptr, UINT nID = 0);
+};
+#define MFS_SYNCACTIVE 0x00000100L
+#define MFS_4THICKFRAME 0x00000200L
+#define MFS_THICKFRAME 0x00000400L
+#define MFS_MOVEFRAME 0x00000800L
+#define MFS_BLOCKSYSMENU 0x00001000L
+
+// The floating frame a bar lives in while it floats: one floating dock bar, sized to it.
+// Closing it hides its bars; it goes away when its last bar docks again.
+class CMiniDockFrameWnd : public CMiniFrameWnd {
+  DECLARE_DYNCREATE(CMiniDockFrameWnd)
+
+ public:
+  CMiniDockFrameWnd();
+  virtual BOOL Create(CWnd* pParent, DWORD dwBarStyle);
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+  CDockBar m_wndDockBar;
+
+ protected:
+  afx_msg void OnClose();
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+  DECLARE_MESSAGE_MAP()
+};
+
+// Thrown when a window the framework needs cannot be made.
+class CResourceException : public CSimpleException {
+  DECLARE_DYNAMIC(CResourceException)
+
+ public:
+  CResourceException() = default;
+
+ protected:
+  LPCSTR DefaultMessage() const override;
+};
+[[noreturn]] void AfxThrowResourceException();

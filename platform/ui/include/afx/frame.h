@@ -33,10 +33,41 @@ class CPreviewView;
 #define CBRS_ALIGN_RIGHT 0x4000L
 #define CBRS_ALIGN_BOTTOM 0x8000L
 #define CBRS_ALIGN_ANY 0xF000L
+#define CBRS_BORDER_ANY 0x0F00L
+#define CBRS_NOALIGN 0x00000000L
+#define CBRS_FLOATING 0x0001L
+#define CBRS_SIZE_FIXED 0x0002L
+#define CBRS_SIZE_DYNAMIC 0x0004L
+#define CBRS_HIDE_INPLACE 0x0008L
+#define CBRS_TOOLTIPS 0x0010L
+#define CBRS_FLYBY 0x0020L
+#define CBRS_FLOAT_MULTI 0x0040L
+#define CBRS_BORDER_3D 0x0080L
+#define CBRS_GRIPPER 0x00400000L
+#define CBRS_ORIENT_HORZ (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)
+#define CBRS_ORIENT_VERT (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)
+#define CBRS_ORIENT_ANY (CBRS_ORIENT_HORZ | CBRS_ORIENT_VERT)
+#define CBRS_ALL 0x0040FFFFL
 #define CBRS_LEFT (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
 #define CBRS_TOP (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM)
 #define CBRS_RIGHT (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
 #define CBRS_BOTTOM (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
+
+// The frame's dock bars, one per side, and the one inside each floating frame.
+#define AFX_IDW_DOCKBAR_TOP 0xE81B
+#define AFX_IDW_DOCKBAR_LEFT 0xE81C
+#define AFX_IDW_DOCKBAR_RIGHT 0xE81D
+#define AFX_IDW_DOCKBAR_BOTTOM 0xE81E
+#define AFX_IDW_DOCKBAR_FLOAT 0xE81F
+
+// CalcDynamicLayout modes.
+#define LM_STRETCH 0x01
+#define LM_HORZ 0x02
+#define LM_MRUWIDTH 0x04
+#define LM_HORZDOCK 0x08
+#define LM_VERTDOCK 0x10
+#define LM_LENGTHY 0x20
+#define LM_COMMIT 0x40
 
 // What WM_SIZEPARENT carries: the area still free, which each bar takes its part of.
 struct AFX_SIZEPARENTPARAMS {
@@ -55,12 +86,25 @@ struct CCreateContext {
 };
 
 // ---- control bars ----------------------------------------------------------------------
+class CDockBar;
+class CDockContext;
+
 class CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
 
  public:
   CControlBar() = default;
+  ~CControlBar() override;
   virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
+  // nLength -1: the bar's own length; nMode: LM_ bits.
+  virtual CSize CalcDynamicLayout(int nLength, DWORD nMode);
+  // The sides (CBRS_ALIGN_ bits) this bar may dock on; 0 keeps it where it is. Gives the
+  // bar a dock context for dragging.
+  void EnableDocking(DWORD dwDockStyle);
+  BOOL IsFloating() const;
+  BOOL IsDockBar() const { return m_bDockBar; }
+  // The frame whose dock bars hold this bar (also while it floats).
+  CFrameWnd* GetDockingFrame() const;
   virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
     (void)pTarget;
     (void)bDisableIfNoHndler;
@@ -71,8 +115,20 @@ class CControlBar : public CWnd {
 
   DWORD m_dwStyle = 0;
   int m_cxDefaultGap = 2;
+  DWORD m_dwDockStyle = 0;
+  CFrameWnd* m_pDockSite = nullptr;
+  CDockBar* m_pDockBar = nullptr;
+  CDockContext* m_pDockContext = nullptr;
+  BOOL m_bAutoDelete = FALSE;
+  int m_nMRUWidth = 32767;
 
  protected:
+  // Where commands and command states go: the dock site, else the parent frame.
+  CFrameWnd* CommandFrame() const;
+  void PostNcDestroy() override;
+  BOOL m_bDockBar = FALSE;
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnDestroy();
   afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
@@ -142,6 +198,26 @@ class CFrameWnd : public CWnd {
   virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
   CControlBar* GetControlBar(UINT nID);
   void SetMessageText(LPCTSTR lpszText);
+
+  // Docking: dock bars on the sides dwDockStyle names (CBRS_ALIGN_ bits), bars docked into
+  // them (nDockBarID 0: the first side the bar allows, in the order top, bottom, left,
+  // right; lpRect in screen coordinates chooses the row and place), or floating in a
+  // mini frame at a screen point.
+  void EnableDocking(DWORD dwDockStyle);
+  void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+  void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+  void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+  void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  // The side a screen rectangle touches among the dock bars dwDockStyle allows (0: none).
+  DWORD CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar = nullptr);
+  void AddControlBar(CControlBar* pBar);
+  void RemoveControlBar(CControlBar* pBar);
+  // Lays the frame out again at the next idle time.
+  void DelayRecalcLayout(BOOL bNotify = TRUE);
+  CPtrList m_listControlBars;
+  CRuntimeClass* m_pFloatingFrameClass = nullptr;
+  enum IdleFlags { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
+  UINT m_nIdleFlags = 0;
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
