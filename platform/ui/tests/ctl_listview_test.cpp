@@ -152,3 +152,156 @@ TEST_F(ListViewTest, HeaderClickBecomesColumnClick) {
 }
 
 }  // namespace
+
+namespace {
+
+class ListModesTest : public CtlTest {
+ protected:
+  HWND MakeView(DWORD style, int n, int w, int h) {
+    HWND lv = Make("SysListView32", "", style, 81, 10, 10, w, h);
+    for (int i = 0; i < n; ++i) {
+      std::string t = "a" + std::to_string(i);
+      LVITEMA it{};
+      it.mask = LVIF_TEXT;
+      it.iItem = i;
+      it.pszText = (LPSTR)t.c_str();
+      SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&it);
+    }
+    return lv;
+  }
+  static POINT Pos(HWND lv, int i) {
+    POINT p{-1, -1};
+    SendMessageA(lv, LVM_GETITEMPOSITION, i, (LPARAM)&p);
+    return p;
+  }
+  static RECT Part(HWND lv, int i, int code) {
+    RECT r{code, 0, 0, 0};
+    SendMessageA(lv, LVM_GETITEMRECT, i, (LPARAM)&r);
+    return r;
+  }
+  static int Hit(HWND lv, int x, int y, UINT* flags) {
+    LVHITTESTINFO hi{};
+    hi.pt = POINT{x, y};
+    int i = (int)SendMessageA(lv, LVM_HITTEST, 0, (LPARAM)&hi);
+    *flags = hi.flags;
+    return i;
+  }
+  static int Focused(HWND lv) { return (int)SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED); }
+  void Press(UINT vk) {
+    ti::PressKey(vk);
+    Pump();
+  }
+};
+
+TEST_F(ListModesTest, ListColumnsHitTestAndArrows) {
+  HWND lv = MakeView(LVS_LIST | LVS_SINGLESEL, 10, 300, 100);
+  ASSERT_TRUE(SendMessageA(lv, LVM_SETCOLUMNWIDTH, 0, 60));
+  EXPECT_EQ(SendMessageA(lv, LVM_GETCOLUMNWIDTH, 0, 0), 60);
+  int rowH = HIWORD(SendMessageA(lv, LVM_GETITEMSPACING, TRUE, 0));
+  RECT rc;
+  GetClientRect(lv, &rc);
+  int per = rc.bottom / rowH;
+  ASSERT_GE(per, 2);
+  ASSERT_LT(per, 10);  // two columns at least
+  for (int i = 0; i < 10; ++i) {
+    POINT p = Pos(lv, i);
+    EXPECT_EQ(p.x, i / per * 60) << i;
+    EXPECT_EQ(p.y, i % per * rowH) << i;
+    RECT b = Part(lv, i, LVIR_BOUNDS);
+    EXPECT_EQ(b.left, p.x) << i;
+    EXPECT_EQ(b.bottom - b.top, rowH) << i;
+  }
+  UINT flags = 0;
+  int last = 9;
+  RECT label = Part(lv, last, LVIR_LABEL);
+  EXPECT_EQ(Hit(lv, label.left + 2, label.top + 2, &flags), last);
+  EXPECT_EQ(flags, (UINT)LVHT_ONITEMLABEL);
+  EXPECT_EQ(Hit(lv, label.right + 4, label.top + 2, &flags), -1);  // the empty rest of the cell
+  EXPECT_EQ(Hit(lv, 2 * 60 + 5, 2, &flags), -1);                   // a column with no items
+  EXPECT_EQ(flags, (UINT)LVHT_NOWHERE);
+
+  // A click selects; the arrows walk the columns.
+  RECT first = Part(lv, 0, LVIR_LABEL);
+  ti::Click(ti::ClientPoint(lv, first.left + 2, first.top + 2));
+  Pump();
+  EXPECT_EQ(Focused(lv), 0);
+  struct Key {
+    UINT vk;
+    int focus;
+  } keys[] = {{VK_DOWN, 1},   {VK_RIGHT, 1 + per}, {VK_RIGHT, 1 + per}, {VK_LEFT, 1}, {VK_UP, 0},
+              {VK_UP, 0},     {VK_END, 9},         {VK_HOME, 0}};
+  for (const Key& k : keys) {
+    Press(k.vk);
+    EXPECT_EQ(Focused(lv), k.focus) << k.vk;
+    EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), k.focus) << k.vk;
+  }
+}
+
+TEST_F(ListModesTest, IconGridPositionsArrangeAndArrows) {
+  HWND lv = MakeView(LVS_ICON, 6, 250, 220);
+  DWORD spacing = (DWORD)SendMessageA(lv, LVM_GETITEMSPACING, FALSE, 0);
+  int cx = LOWORD(spacing), cy = HIWORD(spacing);
+  ASSERT_EQ(cx, 75);
+  int perRow = 250 / cx;
+  for (int i = 0; i < 6; ++i) {
+    POINT p = Pos(lv, i);
+    EXPECT_EQ(p.x, i % perRow * cx) << i;
+    EXPECT_EQ(p.y, i / perRow * cy) << i;
+  }
+  // The icon sits centred above its label; each answers the hit test as itself.
+  RECT icon = Part(lv, 4, LVIR_ICON), label = Part(lv, 4, LVIR_LABEL);
+  EXPECT_EQ((icon.left + icon.right) / 2, (label.left + label.right) / 2);
+  EXPECT_LE(icon.bottom, label.top);
+  UINT flags = 0;
+  EXPECT_EQ(Hit(lv, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2, &flags), 4);
+  EXPECT_EQ(flags, (UINT)LVHT_ONITEMICON);
+  EXPECT_EQ(Hit(lv, (label.left + label.right) / 2, label.top + 2, &flags), 4);
+  EXPECT_EQ(flags, (UINT)LVHT_ONITEMLABEL);
+  EXPECT_EQ(Hit(lv, icon.left - 12, icon.top, &flags), -1);
+
+  LVITEMA sel{};
+  sel.stateMask = sel.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(lv, LVM_SETITEMSTATE, 0, (LPARAM)&sel);
+  SetFocus(lv);
+  struct Key {
+    UINT vk;
+    int focus;
+  } keys[] = {{VK_RIGHT, 1}, {VK_DOWN, 1 + perRow}, {VK_LEFT, perRow}, {VK_LEFT, perRow}, {VK_UP, 0}};
+  for (const Key& k : keys) {
+    Press(k.vk);
+    EXPECT_EQ(Focused(lv), k.focus) << k.vk;
+  }
+
+  // A moved item stays put until the view is arranged again.
+  ASSERT_TRUE(SendMessageA(lv, LVM_SETITEMPOSITION, 5, MAKELPARAM(10, 300)));
+  EXPECT_EQ(Pos(lv, 5).x, 10);
+  EXPECT_EQ(Pos(lv, 5).y, 300);
+  Press(VK_DOWN);  // from item 0 the nearest below in its column
+  EXPECT_EQ(Focused(lv), perRow);
+  ASSERT_TRUE(SendMessageA(lv, LVM_ARRANGE, LVA_DEFAULT, 0));
+  EXPECT_EQ(Pos(lv, 5).x, 5 % perRow * cx);
+  EXPECT_EQ(Pos(lv, 5).y, 5 / perRow * cy);
+  ASSERT_TRUE(SendMessageA(lv, LVM_ARRANGE, LVA_ALIGNLEFT, 0));
+  RECT rc;
+  GetClientRect(lv, &rc);
+  int perCol = rc.bottom / cy;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(Pos(lv, i).x, i / perCol * cx) << i;
+    EXPECT_EQ(Pos(lv, i).y, i % perCol * cy) << i;
+  }
+
+  // The small-icon view fills rows of narrower cells; the report view does not arrange.
+  SetWindowLongA(lv, GWL_STYLE, (LONG)((GetWindowLongA(lv, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_SMALLICON));
+  SendMessageA(lv, LVM_ARRANGE, LVA_DEFAULT, 0);
+  DWORD small = (DWORD)SendMessageA(lv, LVM_GETITEMSPACING, TRUE, 0);
+  int sx = LOWORD(small), sy = HIWORD(small);
+  int perSmall = 250 / sx;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(Pos(lv, i).x, i % perSmall * sx) << i;
+    EXPECT_EQ(Pos(lv, i).y, i / perSmall * sy) << i;
+  }
+  SetWindowLongA(lv, GWL_STYLE, (LONG)((GetWindowLongA(lv, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_REPORT));
+  EXPECT_FALSE(SendMessageA(lv, LVM_ARRANGE, LVA_DEFAULT, 0));
+}
+
+}  // namespace
