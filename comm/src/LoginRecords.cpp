@@ -8,8 +8,12 @@
 
 namespace {
 
+// Filled while the library loads, before this file's objects are sure to exist.
 std::mutex g_loginLock;
-CommLoginSettings g_login;
+CommLoginSettings& Login() {
+  static CommLoginSettings login;
+  return login;
+}
 
 void PutU16(std::string& s, size_t at, uint16_t v) {
   s[at] = (char)(v & 0xFF);
@@ -36,12 +40,12 @@ std::string Fixed(LPCSTR psz, size_t n) {
 
 CommLoginSettings CommGetLoginSettings() {
   std::lock_guard<std::mutex> lock(g_loginLock);
-  return g_login;
+  return Login();
 }
 
 void CommSetLoginSettings(const CommLoginSettings& settings) {
   std::lock_guard<std::mutex> lock(g_loginLock);
-  g_login = settings;
+  Login() = settings;
 }
 
 std::string CommBuildLogin48(LPCSTR pszUser, LPCSTR pszPassword) {

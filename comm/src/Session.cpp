@@ -32,19 +32,23 @@ std::mutex g_limitsLock;
 CommLimits g_limits;
 
 // Handles handed out to callers; a handle is valid while its session is here.
+// The tables are never destroyed: the library's unload releases its connections after
+// this file's objects would be gone.
 std::mutex g_handlesLock;
-std::map<DWORD, CSession*> g_handles;
+std::map<DWORD, CSession*>& Handles() {
+  static auto* handles = new std::map<DWORD, CSession*>;
+  return *handles;
+}
 DWORD g_nextHandle = 0x1001;
 
 // Closed records are posted, so each must outlive its message. Every close gets a record
 // of its own, kept until the library unloads (20 bytes a close).
 std::mutex g_closedLock;
-std::list<CommNotifyClosed> g_closedRecords;
-
 CommNotifyClosed* NewClosedRecord() {
+  static auto* records = new std::list<CommNotifyClosed>;
   std::lock_guard<std::mutex> lock(g_closedLock);
-  g_closedRecords.emplace_back();
-  return &g_closedRecords.back();
+  records->emplace_back();
+  return &records->back();
 }
 
 }  // namespace
@@ -91,9 +95,9 @@ std::string CommCompressPayload(const void* pPayload, int nLength) {
 
 CSession::CSession(HWND hClientWnd, UINT uNotifyMsg) : m_hClientWnd(hClientWnd), m_uNotifyMsg(uNotifyMsg) {
   std::lock_guard<std::mutex> lock(g_handlesLock);
-  while (g_nextHandle == 0 || g_handles.count(g_nextHandle)) ++g_nextHandle;
+  while (g_nextHandle == 0 || Handles().count(g_nextHandle)) ++g_nextHandle;
   m_dwHandle = g_nextHandle++;
-  g_handles[m_dwHandle] = this;
+  Handles()[m_dwHandle] = this;
 }
 
 CSession::CSession(HWND hClientWnd, UINT uNotifyMsg, WorkingTag)
@@ -108,14 +112,14 @@ CSession::~CSession() {
   }
   if (m_dwHandle) {
     std::lock_guard<std::mutex> lock(g_handlesLock);
-    g_handles.erase(m_dwHandle);
+    Handles().erase(m_dwHandle);
   }
 }
 
 CSession* CSession::FromHandle(DWORD dwHandle) {
   std::lock_guard<std::mutex> lock(g_handlesLock);
-  auto it = g_handles.find(dwHandle);
-  return it == g_handles.end() ? nullptr : it->second;
+  auto it = Handles().find(dwHandle);
+  return it == Handles().end() ? nullptr : it->second;
 }
 
 void CSession::OnConnect(BOOL) {}

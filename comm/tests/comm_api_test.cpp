@@ -1,0 +1,436 @@
+// The exported interface: the handle table and its last-error texts, connections
+// through the exports to the scripted peer, releases from inside a notification, the
+// binding of the system services library against this very library, and the module's
+// start-up (profiles, forwarding switch, exchange time).
+#include <dlfcn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "CommApi.h"
+#include "CommModule.h"
+#include "CommunicationDllConnect.h"
+#include "KqFilePath.h"
+#include "LoginRecords.h"
+#include "QuotePeer.h"
+#include "comm_test_support.h"
+#include "kr_test_support.h"
+
+using commtest::ClientWindow;
+using commtest::PumpFor;
+using commtest::PumpUntil;
+using kr::commtest::LoginAnswer;
+using kr::commtest::Payload;
+using kr::commtest::QuotePeer;
+
+namespace {
+
+std::string LastError() {
+  char buf[64] = {};
+  if (!ZetGetLastError(buf, sizeof buf)) return "<none>";
+  return buf;
+}
+
+// A connect record for the peer, its handle slot pointing at *pHandle.
+DqtConnectParam Record(const QuotePeer& peer, HWND hClient, DWORD* pHandle, WORD options) {
+  DqtConnectParam p{};
+  strcpy(p.m_szServerAddr, "127.0.0.1");
+  p.m_nPort = peer.Port();
+  p.m_nCommType = options;
+  p.m_hNotifyWnd = (DWORD)(UINT_PTR)hClient;
+  p.m_nLoginCode = 258;
+  strcpy(p.m_szUserName, "trader");
+  strcpy(p.m_szPassword, "pw");
+  p.m_dwHandleSlot = DqtAddressToId(pHandle);
+  return p;
+}
+
+class CommApi : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    CommGetCommunication().ReleaseAll();
+    for (DWORD id : ids_) DqtReleaseAddressId(id);
+  }
+  // Connects through ZetConnect and waits until the login answer made it ready.
+  DWORD ConnectReady(ClientWindow& client, WORD options = COMM_OPT_OWNUSER | COMM_OPT_INFLATE) {
+    peer.SetLoginAnswer(LoginAnswer(false));
+    DqtConnectParam p = Record(peer, client.hwnd(), &handle_, options);
+    ids_.push_back(p.m_dwHandleSlot);
+    EXPECT_EQ(ZetConnect(&p), 1);
+    DWORD h = handle_;
+    EXPECT_NE(h, 0u);
+    EXPECT_TRUE(PumpUntil([&] { return ZetGetConnectStatus(h, 0) != COMM_STATE_CONNECTING &&
+                                       ZetGetConnectStatus(h, 0) != COMM_STATE_CONNECTED; }));
+    EXPECT_EQ(ZetIsConnect(h), 1);
+    return h;
+  }
+
+  QuotePeer peer;
+  DWORD handle_ = 0;
+  std::vector<DWORD> ids_;
+};
+
+}  // namespace
+
+TEST_F(CommApi, UnknownHandlesFailWithTheirTexts) {
+  const DWORD bogus = 0x7777;
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+    int result;
+    const char* text;  // null: the last error is left as it was
+  } cases[] = {
+      {"IsConnect", [&] { return ZetIsConnect(bogus); }, 0, kCommErrBadHandle},
+      {"Disconnect", [&] { return ZetDisconnect(bogus); }, 0, kCommErrBadHandle},
+      {"SendData", [&] { return ZetSendData(bogus, "ab", 2); }, 0, kCommErrBadHandle},
+      {"SendData keep-alive", [&] { return ZetSendData(bogus, nullptr, -1); }, 0, kCommErrBadHandle},
+      {"GetConnectStatus", [&] { return ZetGetConnectStatus(bogus, 0); }, -1, nullptr},
+      {"SendFile", [&] { return ZetSendFile(bogus, nullptr); }, 0, nullptr},
+      {"SetCommOptions on a handle", [&] { return ZetSetCommOptions(0, nullptr, bogus, 0, nullptr); }, 0, nullptr},
+      {"ZetConnect without host", [&] {
+         DqtConnectParam p{};
+         p.m_nPort = 80;
+         return ZetConnect(&p);
+       }, 0, nullptr},
+      {"ZetConnect with port 0", [&] {
+         DqtConnectParam p{};
+         strcpy(p.m_szServerAddr, "127.0.0.1");
+         return ZetConnect(&p);
+       }, 0, nullptr},
+  };
+  for (auto& c : cases) {
+    CommGetCommunication().SetLastErrorText("earlier");
+    EXPECT_EQ(c.call(), c.result) << c.name;
+    EXPECT_EQ(LastError(), c.text ? c.text : "earlier") << c.name;
+  }
+  ZetCommInit("", nullptr);
+  EXPECT_EQ(LastError(), "<none>");
+}
+
+TEST_F(CommApi, LastErrorIsCopiedWithinTheBuffer) {
+  CommGetCommunication().SetLastErrorText(kCommErrBadHandle);
+  struct Case {
+    int size;
+    int result;
+    std::string expected;  // buffer contents up to the first zero
+  } cases[] = {
+      {0, 1, "untouched"},
+      {-3, 1, "untouched"},
+      {1, 1, ""},
+      {5, 1, std::string(kCommErrBadHandle, 4)},
+      {64, 1, kCommErrBadHandle},
+  };
+  for (auto& c : cases) {
+    char buf[64];
+    strcpy(buf, "untouched");
+    EXPECT_EQ(ZetGetLastError(buf, c.size), c.result) << c.size;
+    EXPECT_EQ(std::string(buf), c.expected) << c.size;
+    // Nothing past the given size is written.
+    if (c.size > 0 && c.size < (int)sizeof buf - 1) {
+      EXPECT_EQ(buf[c.size], std::string("untouched")[c.size]);
+    }
+  }
+  EXPECT_EQ(ZetGetLastError(nullptr, 10), 1);
+  CommGetCommunication().SetLastErrorText("");
+  char buf[8] = "keep";
+  EXPECT_EQ(ZetGetLastError(buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "keep");
+}
+
+TEST_F(CommApi, ConnectSendAndDisconnectThroughTheExports) {
+  std::string request = Payload(0x0201, 40), answer = Payload(0x0201, 300, 7);
+  peer.AddAnswer(0x0201, answer, /*compress=*/true);
+  peer.SetLoginAnswer(LoginAnswer(false));
+  ClientWindow client;
+  DWORD h = 0;
+  DqtConnectParam p = Record(peer, client.hwnd(), &h, COMM_OPT_OWNUSER | COMM_OPT_INFLATE);
+  ids_.push_back(p.m_dwHandleSlot);
+  ASSERT_EQ(ZetConnect(&p), 1);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(LastError(), "<none>");
+  // Still connecting: not ready for data.
+  EXPECT_EQ(ZetGetConnectStatus(h, 0), (int)COMM_STATE_CONNECTING);
+  EXPECT_EQ(ZetSendData(h, request.data(), (int)request.size()), 0);
+  EXPECT_EQ(LastError(), kCommErrBroken);
+  EXPECT_EQ(ZetIsConnect(h), 0);
+
+  ASSERT_TRUE(PumpUntil([&] { return ZetIsConnect(h) == 1; }));
+  EXPECT_EQ(ZetGetConnectStatus(h, 0), (int)COMM_STATE_READY);
+  // The login carried the record's own user under option 0x800.
+  ASSERT_EQ(peer.Logins().size(), 1u);
+  EXPECT_EQ(peer.Logins()[0].size(), 148u);
+  EXPECT_EQ(peer.Logins()[0].substr(20, 7), std::string("trader\0", 7));
+
+  char buf[8] = "keep";
+  EXPECT_EQ(ZetSendData(h, request.data(), (int)request.size()), 1);
+  EXPECT_EQ(ZetGetLastError(buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "keep");
+  EXPECT_EQ(ZetSendData(h, nullptr, -1), 1);  // keep-alive
+  ASSERT_TRUE(PumpUntil([&] { return client.Received().size() == 1; }));
+  EXPECT_EQ(client.Received()[0], answer);
+  for (auto& r : client.records) EXPECT_EQ(r.handle, h);
+
+  EXPECT_EQ(ZetDisconnect(h), 0);
+  EXPECT_EQ(LastError(), "<none>");
+  EXPECT_EQ(ZetGetConnectStatus(h, 0), -1);
+  EXPECT_EQ(CommGetCommunication().HandleCount(), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }));
+  EXPECT_EQ(client.Of(COMM_EVENT_CLOSED)[0].sub, 0u);
+
+  // A refused connection is not an export failure: it comes as records.
+  DWORD h2 = 0;
+  DqtConnectParam q = Record(peer, client.hwnd(), &h2, COMM_OPT_OWNUSER);
+  ids_.push_back(q.m_dwHandleSlot);
+  q.m_nPort = 1;  // nothing listens there
+  ASSERT_EQ(ZetConnect(&q), 1);
+  ASSERT_TRUE(PumpUntil([&] { return ZetGetConnectStatus(h2, 0) == (int)COMM_STATE_CLOSED; }));
+  EXPECT_FALSE(client.Of(COMM_EVENT_FAILURE, COMM_FAIL_CONNECT).empty());
+  EXPECT_EQ(ZetSendFile(h2, nullptr), 0);
+  EXPECT_EQ(ZetGetConnectStatus(h2, 0), -1);
+}
+
+TEST_F(CommApi, UserFromTheSharedSettingsWithoutOption800) {
+  DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
+  DqtCommonalityInfo saved = info;
+  strcpy(info.m_szCommonUser, "shared");
+  ClientWindow client;
+  DWORD h = ConnectReady(client, COMM_OPT_INFLATE);
+  info = saved;
+  ASSERT_EQ(peer.Logins().size(), 1u);
+  EXPECT_EQ(peer.Logins()[0].substr(20, 7), std::string("shared\0", 7));
+  EXPECT_EQ(ZetSendFile(h, nullptr), 0);
+}
+
+TEST_F(CommApi, DisconnectInsideANotificationIsDeferredAndKeepsTheHandle) {
+  ClientWindow client;
+  DWORD h = ConnectReady(client);
+  int deferred = -1, statusDuring = -2;
+  client.onRecord = [&](const CommNotifyRecord* r) -> LRESULT {
+    if (r->m_dwEvent == COMM_EVENT_RECEIVE && ((const CommNotifyData*)r)->m_dwSubKind == COMM_PART_DONE) {
+      deferred = ZetDisconnect(h);
+      statusDuring = ZetGetConnectStatus(h, 0);
+    }
+    return 0;
+  };
+  peer.SendFrames({"\x07\x07" "first", "\x07\x07" "second"});
+  ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }));
+  client.onRecord = nullptr;
+  EXPECT_EQ(deferred, 1);
+  EXPECT_EQ(statusDuring, (int)COMM_STATE_READY);
+  EXPECT_EQ(client.Received().size(), 1u);
+  // Closed, but the handle stays until it is released; a second release does nothing.
+  EXPECT_EQ(ZetGetConnectStatus(h, 0), (int)COMM_STATE_CLOSED);
+  EXPECT_EQ(ZetSendData(h, "x", 1), 0);
+  EXPECT_EQ(LastError(), kCommErrBroken);
+  EXPECT_EQ(ZetSendFile(h, nullptr), 0);
+  EXPECT_EQ(ZetGetConnectStatus(h, 0), -1);
+  EXPECT_EQ(ZetSendFile(h, nullptr), 0);
+  EXPECT_EQ(CommGetCommunication().HandleCount(), 0u);
+}
+
+TEST_F(CommApi, ReleaseInsideANotificationDestroysTheSessionAfterItReturns) {
+  ClientWindow client;
+  DWORD h = ConnectReady(client);
+  int statusAfterRelease = 0;
+  client.onRecord = [&](const CommNotifyRecord* r) -> LRESULT {
+    if (r->m_dwEvent == COMM_EVENT_RECEIVE && ((const CommNotifyData*)r)->m_dwSubKind == COMM_PART_DONE) {
+      EXPECT_EQ(ZetSendFile(h, nullptr), 0);
+      statusAfterRelease = ZetGetConnectStatus(h, 0);
+      // The record being handled is still whole.
+      EXPECT_EQ(((const CommNotifyData*)r)->m_dwTotal, 7u);
+    }
+    return 0;
+  };
+  peer.SendFrames({"\x07\x07" "first", "\x07\x07" "second"});
+  ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }));
+  client.onRecord = nullptr;
+  EXPECT_EQ(statusAfterRelease, -1);
+  EXPECT_EQ(client.Received().size(), 1u);
+  // The next export destroys what was left over.
+  EXPECT_EQ(ZetIsConnect(h), 0);
+  EXPECT_EQ(LastError(), kCommErrBadHandle);
+
+  // Released from inside the very first record, while the connect call is on the stack.
+  QuotePeer other;
+  other.SetLoginAnswer(LoginAnswer(false));
+  DWORD h2 = 0;
+  DqtConnectParam p = Record(other, client.hwnd(), &h2, COMM_OPT_OWNUSER);
+  ids_.push_back(p.m_dwHandleSlot);
+  client.onRecord = [&](const CommNotifyRecord* r) -> LRESULT {
+    if (r->m_dwEvent == COMM_EVENT_CONNECTING) ZetSendFile(r->m_hHandle, nullptr);
+    return 0;
+  };
+  EXPECT_EQ(ZetConnect(&p), 1);
+  client.onRecord = nullptr;
+  EXPECT_EQ(ZetGetConnectStatus(h2, 0), -1);
+  PumpFor(100);
+  EXPECT_EQ(CommGetCommunication().HandleCount(), 0u);
+}
+
+TEST_F(CommApi, CookieRecordCarriesTheCallersCookie) {
+  CommLoginSettings saved = CommGetLoginSettings();
+  CommLoginSettings forwarding = saved;
+  forwarding.bForwarding = TRUE;
+  forwarding.strAccount = "12345";
+  CommSetLoginSettings(forwarding);
+
+  peer.SetLoginAnswer(LoginAnswer(false));
+  ClientWindow client;
+  DWORD h = 0;
+  DqtConnectParam p = Record(peer, client.hwnd(), &h, COMM_OPT_OWNUSER);
+  ids_.push_back(p.m_dwHandleSlot);
+  std::string cookie = "cookie-bytes\x01\x02";
+  std::string copy = cookie;
+  p.m_nCookieLen = (short)cookie.size();
+  p.m_dwCookie = DqtAddressToId(copy.data());
+  ids_.push_back(p.m_dwCookie);
+  ASSERT_EQ(ZetConnect(&p), 1);
+  // The caller's bytes may change once the call has returned.
+  copy.assign(copy.size(), 'X');
+  ASSERT_TRUE(PumpUntil([&] { return !peer.Logins().empty(); }));
+  CommSetLoginSettings(saved);
+  std::string login = peer.Logins()[0];
+  EXPECT_NE(login.find("account=12345\n"), std::string::npos);
+  EXPECT_NE(login.find(cookie), std::string::npos);
+  ZetSendFile(h, nullptr);
+}
+
+TEST_F(CommApi, OptionCalls) {
+  ClientWindow client;
+  DWORD h = ConnectReady(client);
+  // A handle in the window argument passes the code to the connection.
+  EXPECT_EQ(ZetSetCommOptions(0, nullptr, h, 7, nullptr), 1);
+  DqtConnectParam rec{};
+  struct Case {
+    int code;
+    int result;
+  } cases[] = {
+      {0x04, 0},   // reload the shared settings
+      {0x100, 0},  // only the low byte counts
+      {0x01, 0},   // login sheet: none installed
+      {0x02, 0},   // settings sheet: none installed
+  };
+  for (auto& c : cases) EXPECT_EQ(ZetSetCommOptions(1, &rec, 0, c.code, &rec), c.result) << c.code;
+
+  static int calls = 0;
+  CommWindowHooks hooks;
+  hooks.pfnLoginSheet = [](HWND, DqtConnectParam*) { return ++calls, 1; };
+  hooks.pfnServerTest = [](HWND) { return ++calls, 0; };
+  CKqCommunication::SetWindowHooks(hooks);
+  EXPECT_EQ(ZetSetCommOptions(1, &rec, (DWORD)(UINT_PTR)client.hwnd(), 0x01, &rec), 1);
+  EXPECT_EQ(ZetSetCommOptions(1, &rec, 0, 0x09, &rec), 1);  // 0x08 before 0x01
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(CommGetCommunication().GetRememberedWindow(), client.hwnd());
+  CKqCommunication::SetWindowHooks(CommWindowHooks{});
+}
+
+TEST_F(CommApi, SysbenchBindsEveryExportOfThisLibrary) {
+  Dl_info info{};
+  ASSERT_NE(dladdr((void*)&ZetConnect, &info), 0);
+  CApiCommunication::SetLibraryName(info.dli_fname);
+  peer.SetLoginAnswer(LoginAnswer(false));
+  ClientWindow client;
+  {
+    CCommunicationDllConnect binding;
+    EXPECT_EQ(CApiCommunication::IsFullyBound(), 1);
+    binding.m_sParam = Record(peer, client.hwnd(), &handle_, COMM_OPT_OWNUSER | COMM_OPT_INFLATE);
+    DqtReleaseAddressId(binding.m_sParam.m_dwHandleSlot);
+    EXPECT_EQ(binding.DqtCommInit(""), 1);
+    ASSERT_EQ(binding.DqtConnect(), 1);
+    ASSERT_NE(binding.m_hConnect, 0u);
+    DWORD h = binding.m_hConnect;
+    ASSERT_TRUE(PumpUntil([&] { return binding.DqtIsConnect() == 1; }));
+    EXPECT_EQ(binding.GetConnectStatus(0), (int)COMM_STATE_READY);
+    std::string request = Payload(0x0301, 30);
+    EXPECT_EQ(binding.DqtSendData(request.data(), (int)request.size()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return peer.Requests().size() == 1; }));
+    EXPECT_EQ(peer.Requests()[0], request);
+    binding.SetControlColor(1, nullptr);
+    EXPECT_EQ(binding.DqtDisconnect(), 0);
+    EXPECT_EQ(binding.m_hConnect, 0u);
+    EXPECT_EQ(ZetGetConnectStatus(h, 0), -1);
+    EXPECT_EQ(binding.DqtGetLastError(nullptr, 0), 0);
+  }
+  CApiCommunication::SetLibraryName(nullptr);
+}
+
+// ---- the module's start-up ------------------------------------------------------------
+
+namespace {
+void WriteFile(const CString& path, const std::string& text) {
+  CString native = path;
+  native.Replace('\\', '/');
+  std::ofstream(native, std::ios::binary) << text;
+}
+}  // namespace
+
+TEST(CommModule, ProfilesAndForwardingSwitch) {
+  CCommunicationDllApp& app = CommGetApp();
+  CString folder = CKqFilePath::GetPath(4);
+  EXPECT_EQ(app.GetProfileName(), folder + "Communication.ini");
+  EXPECT_EQ(app.GetClientProfile(), folder + "Orchidra.ini");
+  EXPECT_EQ(CString(app.m_pszProfileName), app.GetProfileName());
+
+  struct Case {
+    const char* orchidra;  // null: no file
+    BOOL forwarding;
+  } cases[] = {
+      {nullptr, FALSE},
+      {"[外部验证连接转发]\r\n外部验证连接转发=1\r\n", TRUE},
+      {"[外部验证连接转发]\r\n外部验证连接转发=0\r\n", FALSE},
+      {"[其他]\r\n外部验证连接转发=1\r\n", FALSE},
+  };
+  for (auto& c : cases) {
+    CString path = app.GetClientProfile();
+    if (c.orchidra)
+      WriteFile(path, c.orchidra);
+    else
+      DeleteFile(path);
+    app.LoadSettings();
+    EXPECT_EQ(app.GetForwarding() != 0, c.forwarding != 0) << (c.orchidra ? c.orchidra : "none");
+    EXPECT_EQ(CommGetLoginSettings().bForwarding, c.forwarding) << (c.orchidra ? c.orchidra : "none");
+  }
+
+  // The operator's login values come from the communication profile.
+  WriteFile(app.GetProfileName(), "[登录设置]\r\n访问令牌=TOKEN123\r\n固定密码=0123\r\n账号=54321\r\n");
+  app.LoadSettings();
+  EXPECT_EQ(CommGetLoginSettings().strAccessToken, "TOKEN123");
+  EXPECT_EQ(CommGetLoginSettings().strFixedPassword, "0123");
+  EXPECT_EQ(CommGetLoginSettings().strAccount, "54321");
+  // No shared record in the file: all zeros.
+  DqtCommonalityInfo zero{};
+  EXPECT_EQ(memcmp(&app.GetSharedInfo(), &zero, sizeof zero), 0);
+
+  // ZetCommInit moves the library's settings access; an empty path changes nothing.
+  CString other = folder + "Other.ini";
+  EXPECT_EQ(ZetCommInit("", nullptr), 1);
+  EXPECT_EQ(app.GetProfileName(), folder + "Communication.ini");
+  EXPECT_EQ(ZetCommInit(other, nullptr), 1);
+  EXPECT_EQ(app.GetProfileName(), other);
+  EXPECT_EQ(CString(app.m_pszProfileName), other);
+  // The program's application state is not the library's.
+  EXPECT_EQ(CommModuleState()->m_pCurrentWinApp, (CWinApp*)&app);
+}
+
+TEST(CommModule, LocalTimesAreExchangeTimeWhateverTheMachineSays) {
+  if (getenv("KR_COMM_TZ_CHILD")) {
+    // The machine said five hours west of Greenwich; the library set exchange time.
+    time_t t = 0;
+    struct tm out {};
+    localtime_r(&t, &out);
+    EXPECT_EQ(out.tm_hour, 8);
+    SYSTEMTIME st{};
+    GetLocalTime(&st);
+    SYSTEMTIME utc{};
+    GetSystemTime(&utc);
+    EXPECT_EQ((st.wHour - utc.wHour + 24) % 24, 8);
+    return;
+  }
+  std::string cmd = "KR_COMM_TZ_CHILD=1 TZ=EST5 '" + kr::test::SelfExecutable() +
+                    "' --gtest_filter=CommModule.LocalTimesAreExchangeTimeWhateverTheMachineSays >/dev/null 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
