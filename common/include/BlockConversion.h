@@ -23,5 +23,5 @@ class CBlockConvert {
   // block.def is replaced only when the conversion succeeds. Blocks with names that would
   // leave the folder are left out, and member ranges are cut to the records the data file
   // holds.
-  static DWORD Convert(void* pParam);
+  static DWORD WINAPI Convert(LPVOID pParam);
 };

@@ -83,7 +83,7 @@ bool Blank(const CodeInfo& code) {
 
 }  // namespace
 
-DWORD CBlockConvert::Convert(void* pParam) {
+DWORD WINAPI CBlockConvert::Convert(LPVOID pParam) {
   auto* param = static_cast<BlockConvertParam*>(pParam);
   if (param == nullptr) return 0;
   param->bStarted = 1;

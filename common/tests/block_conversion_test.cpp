@@ -74,6 +74,15 @@ std::string DefValue(const CString& file, const char* section, const char* key) 
   return (LPCSTR)value;
 }
 
+std::vector<std::pair<WPARAM, LPARAM>> g_notices;
+LRESULT CALLBACK NoticeWindow(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_USER + 77) {
+    g_notices.emplace_back(w, l);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
 class BlockConversionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,7 +101,15 @@ TEST_F(BlockConversionTest, ConvertsEachBlockOfTheOldLayout) {
              "[行业]\n银行=0,2\n\"大\"盘=2,1\n单数=3\n越界=3,5\n"
              "[概念]\n../逃逸=0,1\n空码=4,2\n");
   WriteBytes(param_.strOldData, OldData({"600000", "600036", "000001", "000002", "", "600519"}));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = NoticeWindow;
+  wc.lpszClassName = "KrBlockConvertNotice";
+  RegisterClass(&wc);
+  param_.hNotify = CreateWindow("KrBlockConvertNotice", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  param_.nNotifyMsg = WM_USER + 77;
   ASSERT_EQ(CBlockConvert::Convert(&param_), 1u);
+  EXPECT_EQ(g_notices, (std::vector<std::pair<WPARAM, LPARAM>>{{2, 0}}));
+  DestroyWindow(param_.hNotify);
   EXPECT_EQ(param_.bStarted, 1);
   const CString folder = param_.strNewFolder;
   using V = std::vector<std::string>;
