@@ -55,13 +55,13 @@ bool AcceptableProviderSection(const CString& name) {
 }
 
 // A market number of "限制查看": decimal digits only, within 16 bits.
-bool ParseMarketNumber(CString piece, unsigned short* out) {
-  piece.Trim();
-  if (piece.IsEmpty() || piece.GetLength() > 5) return false;
+bool ParseMarketNumber(CString entry, unsigned short* out) {
+  entry.Trim();
+  if (entry.IsEmpty() || entry.GetLength() > 5) return false;
   long n = 0;
-  for (int i = 0; i < piece.GetLength(); ++i) {
-    if (piece[i] < '0' || piece[i] > '9') return false;
-    n = n * 10 + (piece[i] - '0');
+  for (int i = 0; i < entry.GetLength(); ++i) {
+    if (entry[i] < '0' || entry[i] > '9') return false;
+    n = n * 10 + (entry[i] - '0');
   }
   if (n > 0xFFFF) return false;
   *out = (unsigned short)n;
@@ -136,11 +136,11 @@ int WriteAnsLoginData(const AnsLogin* pAnswer, CString* pHomePage, CStringArray*
       CKqTools::m_strUser = value(kUserGroup);
     } else if (treated == kUserRights) {
       ClearFilterMarkets();
-      CStringArray pieces;
-      CKqTools::AnalyzeStr(value(kRestrictedKey), ";", pieces);
-      for (INT_PTR i = 0; i < pieces.GetSize(); ++i) {
+      CStringArray entries;
+      CKqTools::AnalyzeStr(value(kRestrictedKey), ";", entries);
+      for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
         unsigned short market = 0;
-        if (!ParseMarketNumber(pieces[i], &market)) continue;
+        if (!ParseMarketNumber(entries[i], &market)) continue;
         CKqBourseInfo::DelBourseInfo((short)market);
         AddFilterMarket((short)market);
       }
