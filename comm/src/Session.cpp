@@ -2,6 +2,7 @@
 #include "Session.h"
 
 #include "LoginRecords.h"
+#include "OutsideClient.h"
 
 #include <KqTools.h>
 #include <basekit/compress.h>
@@ -390,7 +391,43 @@ void CExSession::SendLoginRecord() {
                                       m_strExPassword);
   m_pHandle->ForwardSend(rec.data(), (int)rec.size());
 }
-void CExSession::SignalOutsideClient(int, LPCSTR) {}
+// Outside clients get plain signals besides the records: a failure text that
+// QZNReadRecvData reads back while the signal is handled, and the close. Under option
+// 0x20 the text also goes to a file, named by the initial data but always placed in
+// the library's own log folder, so a caller's text cannot choose where it is written.
+void CExSession::SignalOutsideClient(int nCode, LPCSTR pszText) {
+  bool bTell = m_hExClientWnd && IsWindow(m_hExClientWnd) && !(m_lExOptions & COMM_OPT_TESTMODE);
+  if (nCode == COMM_EVENT_CLOSED) {
+    if (!bTell) return;
+    ++m_nNotifyDepth;
+    SendMessageA(m_hExClientWnd, m_uExNotifyMsg, (WPARAM)(m_uExNotifyMsg + 3), 0);
+    --m_nNotifyDepth;
+    return;
+  }
+  if (nCode != COMM_EVENT_FAILURE) return;
+  std::string text = pszText ? pszText : "";
+  m_strText = text;
+  FreeBody();
+  m_dwBodyLength = (DWORD)text.size();
+  if (!text.empty() && GrowBody(m_dwBodyLength)) {
+    memcpy(m_pBody.get(), text.data(), text.size());
+    m_dwBodyFilled = m_dwBodyLength;
+  }
+  if ((m_lExOptions & COMM_OPT_OUTSIDE_FILE) && m_pHandle->m_pInitData && m_pHandle->m_nInitDataLen > 0) {
+    CString strPath = CommOutsideLogPath((const char*)m_pHandle->m_pInitData, m_pHandle->m_nInitDataLen);
+    if (!strPath.IsEmpty()) {
+      CFile file;
+      if (file.Open(strPath, CFile::modeCreate | CFile::modeWrite)) {
+        file.Write(text.data(), (UINT)text.size());
+        file.Close();
+      }
+    }
+  }
+  if (!bTell) return;
+  ++m_nNotifyDepth;
+  SendMessageA(m_hExClientWnd, m_uExNotifyMsg, (WPARAM)(m_uExNotifyMsg + 2), (LPARAM)text.size());
+  --m_nNotifyDepth;
+}
 
 int CExSession::OnLoginAnswer(const BYTE* pData, int nCount) {
   if (m_lExOptions & COMM_OPT_TEXTLOGIN) {
