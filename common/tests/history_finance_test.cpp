@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <afx/app.h>
 #include <kr/paths.h>
 
 #include "KqFilePath.h"
@@ -239,6 +240,32 @@ TEST_F(HistoryFinanceTest, MergingStatements) {
   EXPECT_FALSE(Exists(CKqTools::ZetGetCurrentExeBasePath() + "x.dat"));
   EXPECT_EQ(files.Setup(nullptr, 1, 1), 0);
   EXPECT_EQ(files.Flush(), 1);
+}
+
+TEST_F(HistoryFinanceTest, LargestStampInTheApplicationProfile) {
+  CWinApp app("FinanceApp");
+  ASSERT_TRUE(AfxWinInit(GetModuleHandleA(nullptr), nullptr, (LPTSTR) "", SW_SHOW));
+  auto stamp = [&] { return (int)app.GetProfileInt("LastUpdated", "hisfinance.dat", -1); };
+  std::vector<UpdatedFinancialData> records = {Statement("600007", 20120331, 5), Statement("600007", 20120630, 9),
+                                               Statement("600008", 20120331, 3)};
+  {
+    CFinanceStatmentFile files;
+    ASSERT_EQ(files.Setup(records.data(), (short)records.size(), 1), 1);
+  }
+  EXPECT_EQ(stamp(), 9);
+  UpdatedFinancialData older = Statement("600009", 20120331, 7);
+  {
+    CFinanceStatmentFile files;
+    ASSERT_EQ(files.Setup(&older, 1, 1), 1);
+  }
+  EXPECT_EQ(stamp(), 9);
+  // An installation starts the count afresh; a refused one leaves it.
+  WriteBytes(package_, Package(kFinancePackageType, kFinancePackageVersion, {Statement("600000", 20130331, 4)}));
+  EXPECT_EQ(Install(package_).Find("成功安装了1个数据"), 0);
+  EXPECT_EQ(stamp(), 4);
+  WriteBytes(package_, Package(7, 3, {Statement("600000", 20130331, 8)}));
+  Install(package_);
+  EXPECT_EQ(stamp(), 4);
 }
 
 TEST_F(HistoryFinanceTest, LoadSortsAndRefusesDamagedFiles) {
