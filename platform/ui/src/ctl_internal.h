@@ -73,6 +73,12 @@ int LineHeight(HDC dc);
 // Registers a class for every module; name, procedure, cursor, background colour index+1.
 void RegisterControlClass(LPCSTR name, WNDPROC proc, UINT style = CS_DBLCLKS | CS_PARENTDC, int bg = 0);
 
+// The in-place label editor of the tree and list views: an edit over rc holding text, all
+// selected, with the focus. Enter, Esc and losing the focus send kEndLabelEdit to the
+// owner with wParam TRUE for a cancel.
+const UINT kEndLabelEdit = WM_USER + 0x7A2;
+HWND CreateLabelEdit(HWND owner, RECT rc, const std::string& text, HFONT font);
+
 // Standard controls used by others inside this library.
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM);

@@ -32,7 +32,15 @@ struct TreeState {
   HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
   COLORREF bk = (COLORREF)-1, text = (COLORREF)-1;
   bool focus = false;
+  HWND edit = nullptr;  // the label being edited, and its item
+  HTREEITEM editItem = nullptr;
+  bool ending = false;
+  bool clickOnCaret = false;  // a click on the focused caret item may start an edit
 };
+
+const UINT_PTR kEditTimer = 0x4C45;
+
+bool EndEdit(HWND h, TreeState* st, bool cancel);
 
 HTREEITEM Root() { return nullptr; }
 bool Valid(TreeState* st, HTREEITEM i) { return i && st->nodes.count(i); }
@@ -180,6 +188,7 @@ void DeleteTree(HWND h, TreeState* st, HTREEITEM i) {
     st->nodes[Root()].children.clear();
     return;
   }
+  if (i == st->editItem) EndEdit(h, st, true);
   TvNotify(h, st, TVN_DELETEITEMA, 0, i, nullptr);
   HTREEITEM parent = st->nodes[i].parent;
   auto& sib = st->nodes[parent].children;
@@ -293,6 +302,84 @@ void SortChildren(HWND h, TreeState* st, HTREEITEM parent, bool recurse, PFNTVCO
   if (recurse)
     for (HTREEITEM c : std::vector<HTREEITEM>(sib)) SortChildren(h, st, c, true, fn, data);
   InvalidateRect(h, nullptr, TRUE);
+}
+
+// The label of a shown item in client coordinates; false when it is not shown.
+bool LabelRect(HWND h, TreeState* st, HTREEITEM i, RECT* out) {
+  int row = RowOf(st, i);
+  if (row < 0) return false;
+  int y = (row - st->top) * RowH(st);
+  int depth = 0;
+  for (HTREEITEM p = st->nodes[i].parent; p; p = st->nodes[p].parent) ++depth;
+  int x = depth * st->indent + ((Style(h) & TVS_LINESATROOT) ? st->indent : 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  int tw = TextWidth(dc, ItemText(h, st, i));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  *out = RECT{x + 2, y, x + 6 + tw, y + RowH(st)};
+  return true;
+}
+
+void FillDispInfo(HWND h, TreeState* st, HTREEITEM i, NMTVDISPINFOA& di, char* buf, int cap) {
+  FillItem(h, st, i, di.item, TVIF_HANDLE | TVIF_STATE | TVIF_PARAM | TVIF_TEXT);
+  CopyOut(ItemText(h, st, i), buf, cap);
+  di.item.pszText = buf;
+  di.item.cchTextMax = cap;
+}
+
+HWND BeginEdit(HWND h, TreeState* st, HTREEITEM i) {
+  if (!Valid(st, i)) return nullptr;
+  if (st->edit) EndEdit(h, st, false);
+  KillTimer(h, kEditTimer);
+  if (GetFocus() != h) SetFocus(h);
+  EnsureVisible(h, st, i);
+  char buf[260];
+  NMTVDISPINFOA di{};
+  FillDispInfo(h, st, i, di, buf, sizeof buf);
+  if (NotifyParent(h, &di.hdr, TVN_BEGINLABELEDITA)) return nullptr;
+  RECT r;
+  if (!Valid(st, i) || !LabelRect(h, st, i, &r)) return nullptr;
+  RECT rc;
+  GetClientRect(h, &rc);
+  // Room to type a little more than the label holds.
+  r.right = std::min<LONG>(std::max<LONG>(r.right + 20, r.left + 60), std::max<LONG>(rc.right, r.left + 20));
+  st->editItem = i;
+  st->edit = CreateLabelEdit(h, r, ItemText(h, st, i), st->font);
+  if (!st->edit) st->editItem = nullptr;
+  InvalidateRect(h, nullptr, TRUE);
+  return st->edit;
+}
+
+bool EndEdit(HWND h, TreeState* st, bool cancel) {
+  if (!st->edit || st->ending) return false;
+  st->ending = true;
+  HWND edit = st->edit;
+  HTREEITEM i = st->editItem;
+  int len = GetWindowTextLengthA(edit);
+  std::string typed((size_t)len + 1, '\0');
+  GetWindowTextA(edit, typed.data(), len + 1);
+  typed.resize((size_t)len);
+  if (Valid(st, i)) {
+    char buf[260];
+    NMTVDISPINFOA di{};
+    FillDispInfo(h, st, i, di, buf, sizeof buf);
+    std::vector<char> text(typed.begin(), typed.end());
+    text.push_back(0);
+    di.item.pszText = cancel ? nullptr : text.data();
+    di.item.cchTextMax = cancel ? 0 : (int)text.size();
+    LRESULT accept = NotifyParent(h, &di.hdr, TVN_ENDLABELEDITA);
+    // The parent keeps callback texts itself; a stored label takes the text when it says yes.
+    if (!cancel && accept && Valid(st, i) && !st->nodes[i].callbackText) st->nodes[i].text = typed;
+  }
+  bool hadFocus = GetFocus() == edit;
+  st->edit = nullptr;
+  st->editItem = nullptr;
+  if (hadFocus) SetFocus(h);
+  DestroyWindow(edit);
+  st->ending = false;
+  InvalidateRect(h, nullptr, TRUE);
+  return true;
 }
 
 void PaintTree(HWND h, HDC dc, TreeState* st) {
@@ -499,9 +586,22 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return (LRESULT)old;
     }
     case TVM_GETTEXTCOLOR: return (LRESULT)st->text;
-    case TVM_EDITLABELA:
-    case TVM_GETEDITCONTROL: return 0;
-    case TVM_ENDEDITLABELNOW: return FALSE;
+    case TVM_EDITLABELA: return (LRESULT)BeginEdit(h, st, (HTREEITEM)l);
+    case TVM_GETEDITCONTROL: return (LRESULT)st->edit;
+    case TVM_ENDEDITLABELNOW: return EndEdit(h, st, w != 0);
+    case kEndLabelEdit: EndEdit(h, st, w != 0); return 0;
+    case WM_TIMER:
+      if (w == kEditTimer) {
+        KillTimer(h, kEditTimer);
+        if (st->caret && (Style(h) & TVS_EDITLABELS)) BeginEdit(h, st, st->caret);
+        return 0;
+      }
+      return DefWindowProcA(h, m, w, l);
+    case WM_DESTROY:
+      KillTimer(h, kEditTimer);
+      st->edit = nullptr;
+      st->editItem = nullptr;
+      return 0;
     case WM_SETFONT:
       st->font = (HFONT)w;
       st->itemHeight = 0;
@@ -521,10 +621,16 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
+      bool hadFocus = GetFocus() == h;
       SetFocus(h);
       TVHITTESTINFO hi{};
       hi.pt = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       HTREEITEM i = Hit(h, st, &hi);
+      // A second click on the selected label edits it, once no double click follows.
+      KillTimer(h, kEditTimer);
+      if (m == WM_LBUTTONDOWN && hadFocus && i && i == st->caret && (hi.flags & TVHT_ONITEMLABEL) &&
+          (Style(h) & TVS_EDITLABELS))
+        SetTimer(h, kEditTimer, GetDoubleClickTime(), nullptr);
       if (m == WM_LBUTTONDOWN && i && hi.flags == TVHT_ONITEMBUTTON) Expand(h, st, i, TVE_TOGGLE, TVC_BYMOUSE);
       else if (m == WM_LBUTTONDOWN && i && (hi.flags & TVHT_ONITEMLABEL)) Select(h, st, i, TVC_BYMOUSE);
       if (m == WM_LBUTTONDOWN) NotifyParentCode(h, NM_CLICK);
@@ -537,6 +643,7 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_LBUTTONDBLCLK: {
+      KillTimer(h, kEditTimer);
       TVHITTESTINFO hi{};
       hi.pt = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       HTREEITEM i = Hit(h, st, &hi);
@@ -596,10 +703,48 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
+const char kLabelEditClass[] = "KrLabelEdit";
+
+LRESULT CALLBACK LabelEditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  HWND owner = GetParent(h);
+  switch (m) {
+    case WM_GETDLGCODE: return EditProc(h, m, w, l) | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+      if (w == VK_RETURN || w == VK_ESCAPE) {
+        SendMessageA(owner, kEndLabelEdit, w == VK_ESCAPE, 0);
+        return 0;
+      }
+      return EditProc(h, m, w, l);
+    case WM_CHAR:
+      if (w == '\r' || w == 0x1B || w == '\n') return 0;
+      return EditProc(h, m, w, l);
+    case WM_KILLFOCUS: {
+      LRESULT r = EditProc(h, m, w, l);
+      if (IsWindow(owner)) SendMessageA(owner, kEndLabelEdit, FALSE, 0);
+      return r;
+    }
+    default: return EditProc(h, m, w, l);
+  }
+}
+
 const bool g_registered = [] {
+  RegisterControlClass(kLabelEditClass, LabelEditProc);
   RegisterControlClass("SysTreeView32", TreeProc);
   return true;
 }();
 
 }  // namespace
+
+HWND CreateLabelEdit(HWND owner, RECT rc, const std::string& text, HFONT font) {
+  HWND e = CreateWindowExA(0, kLabelEditClass, "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, rc.left, rc.top,
+                           rc.right - rc.left, rc.bottom - rc.top, owner, (HMENU)1, nullptr, nullptr);
+  if (!e) return nullptr;
+  if (font) SendMessageA(e, WM_SETFONT, (WPARAM)font, 0);
+  SetWindowTextA(e, text.c_str());
+  SendMessageA(e, EM_SETSEL, 0, -1);
+  ShowWindow(e, SW_SHOW);
+  SetFocus(e);
+  return e;
+}
+
 }  // namespace kr::ui::ctl

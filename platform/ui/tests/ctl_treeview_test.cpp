@@ -149,3 +149,169 @@ TEST_F(TreeTest, SelectionReportsOldAndNewItems) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LabelNote {
+  UINT code;
+  HTREEITEM item;
+  bool hasText;
+  std::string text;
+};
+std::vector<LabelNote> g_labels;
+LRESULT g_beginAnswer = 0, g_endAnswer = TRUE;
+
+LRESULT CALLBACK LabelParent(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NOTIFY) {
+    auto* di = (NMTVDISPINFOA*)l;
+    if (di->hdr.code == TVN_BEGINLABELEDITA || di->hdr.code == TVN_ENDLABELEDITA) {
+      g_labels.push_back({di->hdr.code, di->item.hItem, di->item.pszText != nullptr,
+                          di->item.pszText ? di->item.pszText : ""});
+      return di->hdr.code == TVN_BEGINLABELEDITA ? g_beginAnswer : g_endAnswer;
+    }
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+class TreeLabelTest : public CtlTest {
+ protected:
+  void SetUp() override {
+    CtlTest::SetUp();
+    SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)LabelParent);
+    g_labels.clear();
+    g_beginAnswer = 0;
+    g_endAnswer = TRUE;
+    tree_ = Make("SysTreeView32", "", TVS_EDITLABELS | TVS_LINESATROOT, 91, 10, 10, 200, 200);
+    other_ = Make("Edit", "", 0, 92, 250, 10, 100, 24);
+    TVINSERTSTRUCTA ins{};
+    ins.hParent = TVI_ROOT;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = (LPSTR) "\xd7\xd4\xd1\xa1";  // 自选
+    item_ = (HTREEITEM)SendMessageA(tree_, TVM_INSERTITEMA, 0, (LPARAM)&ins);
+    ins.item.pszText = (LPSTR) "other";
+    second_ = (HTREEITEM)SendMessageA(tree_, TVM_INSERTITEMA, 0, (LPARAM)&ins);
+  }
+  void TearDown() override {
+    SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)ctltest::ParentProc);
+    CtlTest::TearDown();
+  }
+  std::string Label(HTREEITEM i) {
+    char buf[64] = {0};
+    TVITEMA it{};
+    it.mask = TVIF_TEXT;
+    it.hItem = i;
+    it.pszText = buf;
+    it.cchTextMax = sizeof buf;
+    SendMessageA(tree_, TVM_GETITEMA, 0, (LPARAM)&it);
+    return buf;
+  }
+  HWND EditControl() { return (HWND)SendMessageA(tree_, TVM_GETEDITCONTROL, 0, 0); }
+  HWND tree_ = nullptr, other_ = nullptr;
+  HTREEITEM item_ = nullptr, second_ = nullptr;
+};
+
+TEST_F(TreeLabelTest, EditEndsAcceptedRefusedOrCancelled) {
+  enum End { Enter, Escape, FocusAway, EndNowCancel, EndNowKeep };
+  struct Case {
+    const char* what;
+    End end;
+    LRESULT parentSays;
+    bool textSent;
+    const char* label;
+  } cases[] = {
+      {"enter, accepted", Enter, TRUE, true, "\xd0\xc2\xc3\xfb"},  // 新名
+      {"enter, refused", Enter, FALSE, true, "\xd7\xd4\xd1\xa1"},
+      {"escape", Escape, TRUE, false, "\xd7\xd4\xd1\xa1"},
+      {"focus elsewhere", FocusAway, TRUE, true, "\xd0\xc2\xc3\xfb"},
+      {"ended now, cancelled", EndNowCancel, TRUE, false, "\xd7\xd4\xd1\xa1"},
+      {"ended now, kept", EndNowKeep, TRUE, true, "\xd0\xc2\xc3\xfb"},
+  };
+  for (const Case& c : cases) {
+    TVITEMA reset{};
+    reset.mask = TVIF_TEXT;
+    reset.hItem = item_;
+    reset.pszText = (LPSTR) "\xd7\xd4\xd1\xa1";
+    SendMessageA(tree_, TVM_SETITEMA, 0, (LPARAM)&reset);
+    g_labels.clear();
+    g_endAnswer = c.parentSays;
+    HWND edit = (HWND)SendMessageA(tree_, TVM_EDITLABELA, 0, (LPARAM)item_);
+    ASSERT_TRUE(edit) << c.what;
+    EXPECT_EQ(EditControl(), edit) << c.what;
+    EXPECT_EQ(GetFocus(), edit) << c.what;
+    EXPECT_EQ(Text(edit), "\xd7\xd4\xd1\xa1") << c.what;
+    ti::Type("\xd0\xc2\xc3\xfb");  // replaces the selected old label
+    Pump();
+    switch (c.end) {
+      case Enter: ti::PressKey(VK_RETURN); break;
+      case Escape: ti::PressKey(VK_ESCAPE); break;
+      case FocusAway: SetFocus(other_); break;
+      case EndNowCancel: EXPECT_TRUE(SendMessageA(tree_, TVM_ENDEDITLABELNOW, TRUE, 0)); break;
+      case EndNowKeep: EXPECT_TRUE(SendMessageA(tree_, TVM_ENDEDITLABELNOW, FALSE, 0)); break;
+    }
+    Pump();
+    EXPECT_EQ(Label(item_), c.label) << c.what;
+    EXPECT_FALSE(EditControl()) << c.what;
+    EXPECT_FALSE(IsWindow(edit)) << c.what;
+    ASSERT_EQ(g_labels.size(), 2u) << c.what;
+    EXPECT_EQ(g_labels[0].code, TVN_BEGINLABELEDITA);
+    EXPECT_EQ(g_labels[0].text, "\xd7\xd4\xd1\xa1");
+    EXPECT_EQ(g_labels[1].code, TVN_ENDLABELEDITA);
+    EXPECT_EQ(g_labels[1].item, item_);
+    EXPECT_EQ(g_labels[1].hasText, c.textSent) << c.what;
+    if (c.textSent) {
+      EXPECT_EQ(g_labels[1].text, "\xd0\xc2\xc3\xfb") << c.what;
+    }
+  }
+  EXPECT_FALSE(SendMessageA(tree_, TVM_ENDEDITLABELNOW, FALSE, 0));  // nothing being edited
+
+  // The parent may refuse to let a label be edited at all.
+  g_labels.clear();
+  g_beginAnswer = TRUE;
+  EXPECT_FALSE(SendMessageA(tree_, TVM_EDITLABELA, 0, (LPARAM)item_));
+  EXPECT_FALSE(EditControl());
+  EXPECT_EQ(g_labels.size(), 1u);
+}
+
+TEST_F(TreeLabelTest, SecondClickEditsUnlessADoubleClickFollows) {
+  RECT r;
+  memcpy(&r, &item_, sizeof item_);
+  ASSERT_TRUE(SendMessageA(tree_, TVM_GETITEMRECT, TRUE, (LPARAM)&r));
+  POINT at = ti::ClientPoint(tree_, r.left + 4, (r.top + r.bottom) / 2);
+  ti::Click(at);  // selects and focuses
+  Pump();
+  clock_.Advance(1000);
+  Pump();
+  EXPECT_FALSE(EditControl());
+  ti::Click(at);
+  Pump();
+  EXPECT_FALSE(EditControl());  // not before the double-click time has passed
+  clock_.Advance(GetDoubleClickTime() + 1);
+  Pump();
+  ASSERT_TRUE(EditControl());
+  ti::PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(EditControl());
+
+  clock_.Advance(1000);
+  ti::DoubleClick(at);
+  Pump();
+  clock_.Advance(GetDoubleClickTime() + 1);
+  Pump();
+  EXPECT_FALSE(EditControl());
+}
+
+TEST_F(TreeLabelTest, DeletingTheEditedItemCancelsTheEdit) {
+  HWND edit = (HWND)SendMessageA(tree_, TVM_EDITLABELA, 0, (LPARAM)second_);
+  ASSERT_TRUE(edit);
+  EXPECT_TRUE(SendMessageA(tree_, TVM_DELETEITEM, 0, (LPARAM)second_));
+  Pump();
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_FALSE(EditControl());
+  ASSERT_EQ(g_labels.size(), 2u);
+  EXPECT_FALSE(g_labels[1].hasText);
+  EXPECT_EQ(Label(item_), "\xd7\xd4\xd1\xa1");
+}
+
+}  // namespace
