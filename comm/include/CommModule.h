@@ -53,3 +53,8 @@ class CCommunicationDllApp : public CWinApp, public CKqConfigBase {
 CCommunicationDllApp& CommGetApp();
 // The library's own module state (its resources and windows), for AFX_MANAGE_STATE.
 AFX_MODULE_STATE* CommModuleState();
+
+// Exchange of a fixed character field with a control: the control shows the field's text
+// (up to its size, a zero ends it earlier); taken in, at most nSize characters are copied
+// back, with a terminating zero only when the text is shorter than the field.
+void DDX_TextBuffer(CDataExchange* pDX, int nIDC, char* pBuffer, int nSize);

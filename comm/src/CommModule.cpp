@@ -4,6 +4,7 @@
 
 #include <afxsock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -77,6 +78,31 @@ void CCommunicationDllApp::LoadSettings() {
     login.strAccount = value;
   login.bForwarding = m_nForwarding != 0;
   CommSetLoginSettings(login);
+}
+
+void DDX_TextBuffer(CDataExchange* pDX, int nIDC, char* pBuffer, int nSize) {
+  if (!pDX || !pBuffer || nSize < 1) return;
+  HWND hCtrl = pDX->PrepareEditCtrl(nIDC);
+  if (!pDX->m_bSaveAndValidate) {
+    CString text(pBuffer, (int)strnlen(pBuffer, (size_t)nSize));
+    SetWindowTextA(hCtrl, text);
+    return;
+  }
+  int nLength = GetWindowTextLengthA(hCtrl);
+  CString text;
+  if (nLength > 0) {
+    GetWindowTextA(hCtrl, text.GetBuffer(nLength + 1), nLength + 1);
+    text.ReleaseBuffer();
+  }
+  int n = std::min(text.GetLength(), nSize);
+  // A field that cannot take a double-byte character whole ends before it.
+  for (int i = 0; i < n; ++i)
+    if ((BYTE)text[i] >= 0x81 && (BYTE)text[i] <= 0xFE) {
+      if (i + 1 >= n) n = i;
+      ++i;
+    }
+  memcpy(pBuffer, (LPCSTR)text, (size_t)n);
+  if (n < nSize) pBuffer[n] = '\0';
 }
 
 // ---- load and unload ---------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include "CommunicationDllConnect.h"
 #include "KqFilePath.h"
 #include "LoginRecords.h"
+#include "ProxyRecords.h"
+#include "ProxyServer.h"
 #include "QuotePeer.h"
 #include "comm_test_support.h"
 #include "kr_test_support.h"
@@ -23,6 +25,7 @@ using commtest::PumpFor;
 using commtest::PumpUntil;
 using kr::commtest::LoginAnswer;
 using kr::commtest::Payload;
+using kr::commtest::ProxyServer;
 using kr::commtest::QuotePeer;
 
 namespace {
@@ -201,6 +204,42 @@ TEST_F(CommApi, UserFromTheSharedSettingsWithoutOption800) {
   ASSERT_EQ(peer.Logins().size(), 1u);
   EXPECT_EQ(peer.Logins()[0].substr(20, 7), std::string("shared\0", 7));
   EXPECT_EQ(ZetSendFile(h, nullptr), 0);
+}
+
+TEST_F(CommApi, ProxyFromTheSharedSettings) {
+  DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
+  DqtCommonalityInfo saved = info;
+  ProxyServer proxy(ProxyServer::Kind::Socks);
+  proxy.RequireLogin("pu", "pp");
+  info.m_cUseProxy = 1;
+  strcpy(info.m_proxy.m_szUser, "pu");
+  strcpy(info.m_proxy.m_szPwd, "pp");
+  strcpy(info.m_proxy.m_szAddr, "127.0.0.1");
+  info.m_proxy.m_nPort = proxy.Port();
+  info.m_proxy.m_nType = COMM_PROXY_SOCKS5;
+  ClientWindow client;
+  DWORD h = ConnectReady(client);
+  info = saved;
+  ASSERT_EQ(proxy.Handshakes().size(), 1u);
+  // Greeting offering the login, then the login itself.
+  EXPECT_EQ(proxy.Handshakes()[0].substr(0, 11), std::string("\x05\x02\x02\x00\x01\x02pu\x02pp", 11));
+  EXPECT_EQ(ZetSendFile(h, nullptr), 0);
+}
+
+TEST_F(CommApi, UnloadReleasesEveryConnection) {
+  ClientWindow client;
+  DWORD h = ConnectReady(client);
+  CommGetApp().ExitInstance();
+  EXPECT_EQ(CommGetCommunication().HandleCount(), 0u);
+  EXPECT_EQ(ZetGetConnectStatus(h, 0), -1);
+  ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }));
+  // Not started: no connection opens.
+  DWORD h2 = 0;
+  DqtConnectParam p = Record(peer, client.hwnd(), &h2, COMM_OPT_OWNUSER);
+  ids_.push_back(p.m_dwHandleSlot);
+  EXPECT_EQ(ZetConnect(&p), 0);
+  EXPECT_EQ(h2, 0u);
+  ASSERT_TRUE(CommGetApp().InitInstance());
 }
 
 TEST_F(CommApi, DisconnectInsideANotificationIsDeferredAndKeepsTheHandle) {
@@ -433,4 +472,37 @@ TEST(CommModule, LocalTimesAreExchangeTimeWhateverTheMachineSays) {
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(CommModule, FixedFieldExchangeWithAControl) {
+  HWND hParent = CreateWindowExA(0, "Static", "", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND hEdit = CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 0, 100, 20, hParent, (HMENU)100, nullptr, nullptr);
+  ASSERT_TRUE(hParent && hEdit);
+  CWnd* pParent = CWnd::FromHandle(hParent);
+  char buf[8];
+  memcpy(buf, "ABCDEFGH", 8);  // fills the field: no zero
+  CDataExchange show(pParent, FALSE);
+  DDX_TextBuffer(&show, 100, buf, 8);
+  char shown[32] = {};
+  GetWindowTextA(hEdit, shown, sizeof shown);
+  EXPECT_STREQ(shown, "ABCDEFGH");
+
+  struct Case {
+    const char* typed;
+    std::string field;  // all 8 bytes afterwards
+  } cases[] = {
+      {"abc", std::string("abc\0EFGH", 8)},
+      {"0123456789", "01234567"},
+      {"", std::string("\0BCDEFGH", 8)},
+      {"1234567行", std::string("1234567\0", 8)},  // the double-byte character does not fit
+      {"123456行", "123456行"},
+  };
+  for (auto& c : cases) {
+    memcpy(buf, "ABCDEFGH", 8);
+    SetWindowTextA(hEdit, c.typed);
+    CDataExchange take(pParent, TRUE);
+    DDX_TextBuffer(&take, 100, buf, 8);
+    EXPECT_EQ(std::string(buf, 8), c.field) << c.typed;
+  }
+  DestroyWindow(hParent);
 }
