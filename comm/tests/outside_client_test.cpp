@@ -8,6 +8,8 @@
 #include <KqFilePath.h>
 #include <SysbenchMessages.h>
 
+#include <kr/uiscript.h>
+
 #include <fstream>
 
 #include "CommApi.h"
@@ -241,4 +243,49 @@ TEST_F(OutsideSignals, ProxyWithoutAPortIsNotUsed) {
   EXPECT_EQ(peer.RawReceived(), "HELLOMORE");
   Release(win.handle);
   EXPECT_TRUE(win.Has(3));
+}
+
+TEST_F(OutsideSignals, CommandRecordConnectsThenSendsCodeRequests) {
+  QuotePeer peer;
+  peer.SetLoginAnswer(kr::commtest::LoginAnswer(false));
+  OutsideWindow win;
+  OutsideConnectRecord rec{};
+  strcpy(rec.m_szHost, "127.0.0.1");
+  rec.m_nPort = peer.Port();
+  strcpy(rec.m_szUser, "trader");
+  strcpy(rec.m_szPassword, "secret-pw");
+  rec.m_hClientWnd = (uint32_t)(uintptr_t)win.hwnd();
+  rec.m_wOptions = COMM_OPT_OWNUSER;
+  rec.m_dwServerType = 258;
+  kr::UiScript script;
+  script.MsgBox(IDOK);
+  kr::UiScript::ClearLog();
+  ZetDelphiCommand connect{OUTSIDE_CMD_CONNECT, &rec, (int)sizeof rec, 0};
+  ASSERT_EQ(ZetDelphiConnect(&connect), 1);
+  ASSERT_NE(rec.m_hHandle, 0u);
+  std::string shown;
+  for (auto& line : kr::UiScript::LogLines()) shown += line;
+  CString expect;
+  expect.Format("127.0.0.1,trader,%u,2048,258,%u", (unsigned)rec.m_hClientWnd, (unsigned)peer.Port());
+  EXPECT_NE(shown.find((LPCSTR)expect), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("secret-pw"), std::string::npos);
+  ASSERT_TRUE(PumpUntil([&] { return ZetIsConnect(rec.m_hHandle) == 1; }, 10000));
+  ASSERT_EQ(peer.Logins().size(), 1u);
+
+  CodeInfo codes[] = {Code(0x1101, "600000"), Code(0x1101, "600000"), Code(0x1201, "000001")};
+  ZetDelphiCommand push{OUTSIDE_OP_PUSH_CODES, codes, 3, rec.m_hHandle};
+  EXPECT_EQ(ZetDelphiConnect(&push), 1);
+  ZetDelphiCommand quotes{OUTSIDE_OP_CODES, codes, 3, rec.m_hHandle};
+  EXPECT_EQ(ZetDelphiConnect(&quotes), 1);
+  ASSERT_TRUE(PumpUntil([&] { return peer.Requests().size() == 2; }, 10000));
+  EXPECT_EQ(peer.Requests()[0].size(), 72u);
+  EXPECT_EQ(peer.Requests()[1].size(), 18u + 4 + 52 + 44);
+  Release(rec.m_hHandle);
+
+  // A host that fills its field has run into the port: refused before anything shows.
+  memset(rec.m_szHost, 'h', sizeof rec.m_szHost);
+  rec.m_hHandle = 77;
+  kr::UiScript::ClearLog();
+  EXPECT_EQ(ZetDelphiConnect(&connect), 0);
+  EXPECT_TRUE(kr::UiScript::LogLines().empty());
 }
