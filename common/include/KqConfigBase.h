@@ -155,7 +155,7 @@ class CKqConfigBase {
 
   static void SetProfile(LPCSTR pszPath, LPCSTR pszUnused = NULL);
 
-  // 1 for a missing file (record unchanged); 0 when the file has no readable record.
+  // 0 for a missing file or one without a readable record (record unchanged either way).
   int GetCommonalityInfo(DqtCommonalityInfo& info, LPCSTR pszFile = NULL);
   int WriteCommonalityInfo(DqtCommonalityInfo& info, LPCSTR pszFile = NULL);
   // Type 20 accepts any entry; types 1 to 7 only entries of their section word.

@@ -240,7 +240,8 @@ int CKqConfigBase::IsSection(CString strWord, CString strText) {
 
 int CKqConfigBase::GetCommonalityInfo(DqtCommonalityInfo& info, LPCSTR pszFile) {
   CString file = File(pszFile);
-  if (!FileExists(file)) return 1;
+  // A missing profile is a failure like an unreadable one; the record stays as it was.
+  if (!FileExists(file)) return 0;
   DqtCommonalityInfo read;
   int n = ReadBinary(kCommon, kCommon, &read, sizeof read, file);
   if (n <= 0) return 0;

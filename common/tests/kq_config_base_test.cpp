@@ -216,7 +216,7 @@ TEST(KqConfigBase, CommonalityInfoFileCases) {
   TestConfig cfg(CKqFilePath::GetPath(4) + "absent.ini");
   DqtCommonalityInfo info{};
   info.m_cAutoLogin = 7;
-  EXPECT_EQ(cfg.GetCommonalityInfo(info), 1);
+  EXPECT_EQ(cfg.GetCommonalityInfo(info), 0);  // a missing profile is reported
   EXPECT_EQ(info.m_cAutoLogin, 7);
   DqtConnectParam p = Entry("x", "1.1.1.1", 80);
   EXPECT_EQ(cfg.GetDefaultSrv(p, 1), 1);
