@@ -268,18 +268,25 @@ TEST_F(DataInterface, RelaysRealTimeTextAndRefusesMalformedAnswers) {
   EXPECT_EQ(ReadFile(CDataInterfaceDlg::DropFilePath()), "<none>");
 }
 
-// A window in a session of its own: its handle means nothing here.
-TEST(DataInterfaceChild, DISABLED_OtherSessionWindow) {
+// A window of another process: it writes what the drop file held when it was told.
+LRESULT CALLBACK ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == g_nNotifyMessage && wp == DATAIF_CMD_SUBSCRIBE) {
+    std::ofstream(kr::test::TestRoot() + "/child_got.txt") << ReadFile(CDataInterfaceDlg::DropFilePath());
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+TEST(DataInterfaceChild, DISABLED_OutsideWindow) {
   WNDCLASSA wc{};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "DataInterfaceOtherSession";
+  wc.lpfnWndProc = ChildProc;
+  wc.lpszClassName = "DataInterfaceOutside";
   ASSERT_NE(RegisterClassA(&wc), 0);
-  HWND h = CreateWindowExA(0, "DataInterfaceOtherSession", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                           nullptr);
+  HWND h = CreateWindowExA(0, "DataInterfaceOutside", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(h, nullptr);
   printf("ready %08X\n", (unsigned)(uintptr_t)h);
   fflush(stdout);
-  std::string stop = kr::test::TestRoot() + "/other_session_stop";
+  std::string stop = kr::test::TestRoot() + "/child_stop";
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < end && access(stop.c_str(), F_OK) != 0) {
     MSG m;
@@ -289,39 +296,62 @@ TEST(DataInterfaceChild, DISABLED_OtherSessionWindow) {
   DestroyWindow(h);
 }
 
+namespace {
+// Starts the child window in the given runtime folder (empty: this session's); its handle.
+FILE* StartChild(const std::string& run, unsigned* hwnd) {
+  std::string cmd = (run.empty() ? "" : "XDG_RUNTIME_DIR='" + run + "' ") + "'" + kr::test::SelfExecutable() +
+                    "' --gtest_also_run_disabled_tests --gtest_filter=DataInterfaceChild.DISABLED_OutsideWindow "
+                    "2>/dev/null";
+  FILE* child = popen(cmd.c_str(), "r");
+  char line[256];
+  *hwnd = 0;
+  while (child && fgets(line, sizeof line, child))
+    if (sscanf(line, "ready %X", hwnd) == 1) break;
+  return child;
+}
+}  // namespace
+
 TEST_F(DataInterface, OnlyWindowsOfThisSessionRegister) {
   // Another session: a runtime folder of its own, whose handles start far from ours.
   std::string run = kr::test::TestRoot() + "/other-run";
   mkdir(run.c_str(), 0700);
   mkdir((run + "/kr-suite").c_str(), 0700);
   std::ofstream(run + "/kr-suite/kr-hwnd-ranges") << "300\n";
-  std::string cmd = "XDG_RUNTIME_DIR='" + run + "' '" + kr::test::SelfExecutable() +
-                    "' --gtest_also_run_disabled_tests --gtest_filter=DataInterfaceChild.DISABLED_OtherSessionWindow "
-                    "2>/dev/null";
-  FILE* child = popen(cmd.c_str(), "r");
-  ASSERT_NE(child, nullptr);
-  char line[256];
-  unsigned other = 0;
-  while (fgets(line, sizeof line, child))
-    if (sscanf(line, "ready %X", &other) == 1) break;
+  unsigned other = 0, same = 0;
+  FILE* otherChild = StartChild(run, &other);
+  FILE* sameChild = StartChild("", &same);
   ASSERT_NE(other, 0u);
+  ASSERT_NE(same, 0u);
 
   Receiver mine;
   CDataInterfaceDlg* dlg = Window(mine);
   ASSERT_NE(dlg, nullptr);
   EXPECT_TRUE(dlg->IsListed(mine.hwnd()));
   HWND foreign = (HWND)(uintptr_t)other;
-  EXPECT_FALSE(IsWindow(foreign));
+  HWND outside = (HWND)(uintptr_t)same;
   Command(DATAIF_CMD_REGISTER, nullptr, 0, foreign);
   Command(DATAIF_CMD_REGISTER, nullptr, 0, (HWND)(uintptr_t)0x7FFF0004);
   Command(DATAIF_CMD_REGISTER, nullptr, 0, nullptr);
   EXPECT_FALSE(dlg->IsListed(foreign));
   EXPECT_EQ(dlg->ListedCount(), 1);
+  // A program of this session is served across processes.
+  Command(DATAIF_CMD_REGISTER, nullptr, 0, outside);
+  EXPECT_TRUE(dlg->IsListed(outside));
+  Guarded one(RealTimeAnswer(0x0201, 1, {Record(0x1101, "600000", 112)}));
+  dlg->HandleAnswer(one.data(), one.length());
+  std::ifstream got(kr::test::TestRoot() + "/child_got.txt");
+  std::string text;
+  std::getline(got, text);
+  EXPECT_EQ(text, "4353,600000,");
+  ASSERT_EQ(mine.notices.size(), 1u);
 
-  std::ofstream(kr::test::TestRoot() + "/other_session_stop") << "";
-  while (fgets(line, sizeof line, child)) {
+  std::ofstream(kr::test::TestRoot() + "/child_stop") << "";
+  char line[256];
+  for (FILE* child : {otherChild, sameChild}) {
+    while (fgets(line, sizeof line, child)) {
+    }
+    pclose(child);
   }
-  pclose(child);
 }
 
 TEST_F(DataInterface, InitialDataLoadsMarketsAndStockListsAreHandedOver) {
