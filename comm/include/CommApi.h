@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+#include <win/ras_api.h>
+
 #include "KqConfigBase.h"
 #include "Session.h"
 
@@ -28,6 +30,12 @@ struct CommWindowHooks {
   int (*pfnServerTest)(HWND hOwner) = nullptr;
   // Bit 0x01: the login sheet; its result (1 = logged in).
   int (*pfnLoginSheet)(HWND hOwner, DqtConnectParam* pRecord) = nullptr;
+  // Dial-up: the dial parameter window (1 = dial, with *pSavePassword set as the user
+  // chose), the dial status window that dials and watches (the connection, or null), and
+  // the question whether to hang up (1 = hang up).
+  int (*pfnDialParams)(HWND hOwner, RASDIALPARAMSA* pParams, BOOL* pSavePassword) = nullptr;
+  HRASCONN (*pfnDialStatus)(HWND hOwner, RASDIALPARAMSA* pParams) = nullptr;
+  int (*pfnDialClose)(HWND hOwner) = nullptr;
 };
 
 class CKqCommunication : public CObject {
@@ -81,6 +89,10 @@ class CKqCommunication : public CObject {
   // Sessions released while one of their notifications was on the stack: destroyed once
   // it has returned (at the next export call or at unload).
   void DestroyWhenIdle(std::unique_ptr<Entry> entry);
+  // The dial-up step before a connection: 1 to go on, 0 when the user cancelled or the
+  // dial failed.
+  int DialIfConfigured(HWND hOwner);
+  void HangUpIfAsked(HWND hOwner);
   void FlushReleased();
 
   std::recursive_mutex m_lock;
@@ -88,6 +100,7 @@ class CKqCommunication : public CObject {
   std::vector<std::unique_ptr<Entry>> m_released;
   CString m_strLastError;
   HWND m_hRememberedWnd = nullptr;
+  HRASCONN m_hDialConn = nullptr;  // the dial-up connection this library dialled
 };
 
 // The module's communication object.

@@ -128,9 +128,104 @@ int CKqCommunication::CommInit(LPCSTR pszFile, DqtConnectParam*) {
 int CKqCommunication::Connect(DqtConnectParam* pParam) {
   if (!pParam) return 0;
   if (FieldText(pParam->m_szServerAddr, sizeof pParam->m_szServerAddr).IsEmpty() || pParam->m_nPort == 0) return 0;
-  // Dial-up: the platform offers no remote-access functions, so every connection goes
-  // out over the network as it stands.
+  if (!DialIfConfigured(ToWindow(pParam->m_hNotifyWnd))) return 0;
   return ConnectDirect(pParam);
+}
+
+namespace {
+typedef DWORD (*EnumEntriesFn)(LPCSTR, LPCSTR, LPRASENTRYNAMEA, LPDWORD, LPDWORD);
+typedef DWORD (*GetDialParamsFn)(LPCSTR, LPRASDIALPARAMSA, LPBOOL);
+typedef DWORD (*SetDialParamsFn)(LPCSTR, LPRASDIALPARAMSA, BOOL);
+typedef DWORD (*HangUpFn)(HRASCONN);
+typedef DWORD (*EnumConnectionsFn)(LPRASCONNA, LPDWORD, LPDWORD);
+typedef DWORD (*ConnectStatusFn)(HRASCONN, LPRASCONNSTATUSA);
+template <typename F>
+F Ras(int i) {
+  return reinterpret_cast<F>(g_RasAPI.m_pfn[i]);
+}
+bool RasBound() {
+  for (FARPROC f : g_RasAPI.m_pfn)
+    if (!f) return false;
+  return true;
+}
+bool RasConnected(HRASCONN h) {
+  RASCONNSTATUSA status{};
+  status.dwSize = sizeof status;
+  return h && Ras<ConnectStatusFn>(7)(h, &status) == ERROR_SUCCESS && status.rasconnstate == RASCS_Connected;
+}
+}  // namespace
+
+int CKqCommunication::DialIfConfigured(HWND hOwner) {
+  DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
+  CString strEntry;
+  if (info.m_cUseIESetting) {
+    int nNoNet = 0;
+    CString strAuto;
+    if (CKqTools::UseAutoDial(nNoNet, strAuto)) strEntry = strAuto;
+  } else if (info.m_cUseDial) {
+    strEntry = FieldText(info.m_szDialEntry, sizeof info.m_szDialEntry);
+  }
+  strEntry.Trim();
+  if (strEntry.IsEmpty()) return 1;
+  if (!RasBound() && !CommGetApp().LoadRasDll()) return 1;
+
+  RASENTRYNAMEA names[10] = {};
+  names[0].dwSize = sizeof names[0];
+  DWORD cb = sizeof names, nEntries = 0;
+  CString strName;
+  if (Ras<EnumEntriesFn>(0)(nullptr, nullptr, names, &cb, &nEntries) == ERROR_SUCCESS) {
+    for (DWORD i = 0; i < std::min<DWORD>(nEntries, 10) && strName.IsEmpty(); ++i) {
+      CString candidate = FieldText(names[i].szEntryName, sizeof names[i].szEntryName);
+      candidate.Trim();
+      if (candidate.CompareNoCase(strEntry) == 0) strName = FieldText(names[i].szEntryName, sizeof names[i].szEntryName);
+    }
+  }
+  // An entry the phone book does not have cannot be dialled: the connection goes out over
+  // the network as it stands.
+  if (strName.IsEmpty()) return 1;
+
+  RASCONNA conns[10] = {};
+  conns[0].dwSize = sizeof conns[0];
+  cb = sizeof conns;
+  DWORD nConns = 0;
+  if (Ras<EnumConnectionsFn>(6)(conns, &cb, &nConns) == ERROR_SUCCESS) {
+    for (DWORD i = 0; i < std::min<DWORD>(nConns, 10); ++i) {
+      if (strName != FieldText(conns[i].szEntryName, sizeof conns[i].szEntryName)) continue;
+      if (RasConnected(conns[i].hrasconn)) return 1;
+      Ras<HangUpFn>(4)(conns[i].hrasconn);
+    }
+  }
+
+  CommWindowHooks hooks = Hooks();
+  // Without the dial windows nobody can confirm the dial: go out as the network stands.
+  if (!hooks.pfnDialParams || !hooks.pfnDialStatus) return 1;
+  RASDIALPARAMSA params{};
+  params.dwSize = sizeof params;
+  strncpy(params.szEntryName, strName, RAS_MaxEntryName);
+  BOOL bHasPassword = FALSE;
+  Ras<GetDialParamsFn>(1)(nullptr, &params, &bHasPassword);
+  BOOL bSavePassword = bHasPassword;
+  if (hooks.pfnDialParams(hOwner, &params, &bSavePassword) != 1) return 0;
+  if (m_hDialConn) {
+    Ras<HangUpFn>(4)(m_hDialConn);
+    m_hDialConn = nullptr;
+  }
+  Ras<SetDialParamsFn>(2)(nullptr, &params, !bSavePassword);
+  HRASCONN hConn = hooks.pfnDialStatus(hOwner, &params);
+  memset(params.szPassword, 0, sizeof params.szPassword);
+  if (!hConn) return 0;
+  m_hDialConn = hConn;
+  return 1;
+}
+
+void CKqCommunication::HangUpIfAsked(HWND hOwner) {
+  if (!m_hDialConn || !RasBound()) return;
+  if (!RasConnected(m_hDialConn)) return;
+  CommWindowHooks hooks = Hooks();
+  if (hooks.pfnDialClose && hooks.pfnDialClose(hOwner) == 1) {
+    Ras<HangUpFn>(4)(m_hDialConn);
+    m_hDialConn = nullptr;
+  }
 }
 
 int CKqCommunication::ConnectDirect(DqtConnectParam* pParam) {
@@ -255,6 +350,7 @@ int CKqCommunication::Disconnect(DWORD hConnect) {
   if (pSession->Disconnect()) return 1;
   SetLastErrorText("");
   ReleaseHandle(hConnect);
+  HangUpIfAsked(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr);
   return 0;
 }
 

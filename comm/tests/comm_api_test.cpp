@@ -242,6 +242,118 @@ TEST_F(CommApi, UnloadReleasesEveryConnection) {
   ASSERT_TRUE(CommGetApp().InitInstance());
 }
 
+namespace {
+// A phone book of one entry and at most one active connection, in place of the
+// platform's remote-access functions.
+struct FakeRas {
+  static inline std::string entry = "Dial Line";
+  static inline HRASCONN active = nullptr;  // an active connection of the entry
+  static inline RASCONNSTATE state = RASCS_Connected;
+  static inline std::vector<HRASCONN> hungUp;
+  static inline int savedRemovePassword = -1;
+
+  static DWORD EnumEntries(LPCSTR, LPCSTR, LPRASENTRYNAMEA names, LPDWORD cb, LPDWORD n) {
+    strcpy(names[0].szEntryName, entry.c_str());
+    *cb = sizeof names[0];
+    *n = 1;
+    return 0;
+  }
+  static DWORD GetParams(LPCSTR, LPRASDIALPARAMSA, LPBOOL pw) { return *pw = TRUE, 0; }
+  static DWORD SetParams(LPCSTR, LPRASDIALPARAMSA, BOOL remove) { return savedRemovePassword = remove, 0; }
+  static DWORD HangUp(HRASCONN h) {
+    hungUp.push_back(h);
+    if (h == active) active = nullptr;
+    return 0;
+  }
+  static DWORD EnumConnections(LPRASCONNA conns, LPDWORD, LPDWORD n) {
+    *n = active ? 1 : 0;
+    if (active) {
+      conns[0].hrasconn = active;
+      strcpy(conns[0].szEntryName, entry.c_str());
+    }
+    return 0;
+  }
+  static DWORD Status(HRASCONN h, LPRASCONNSTATUSA st) {
+    st->rasconnstate = h == active ? state : RASCS_Disconnected;
+    return 0;
+  }
+  static void Install() {
+    g_RasAPI.m_pfn[0] = (FARPROC)&EnumEntries;
+    g_RasAPI.m_pfn[1] = (FARPROC)&GetParams;
+    g_RasAPI.m_pfn[2] = (FARPROC)&SetParams;
+    g_RasAPI.m_pfn[3] = (FARPROC)&Status;  // dialling is the status window's work
+    g_RasAPI.m_pfn[4] = (FARPROC)&HangUp;
+    g_RasAPI.m_pfn[5] = (FARPROC)&Status;
+    g_RasAPI.m_pfn[6] = (FARPROC)&EnumConnections;
+    g_RasAPI.m_pfn[7] = (FARPROC)&Status;
+  }
+};
+}  // namespace
+
+TEST_F(CommApi, DialUpBeforeTheConnection) {
+  DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
+  DqtCommonalityInfo saved = info;
+  info.m_cUseDial = 1;
+  strcpy(info.m_szDialEntry, "  dial line ");
+  FakeRas::Install();
+  static int paramCalls = 0, statusCalls = 0, closeCalls = 0;
+  static int paramAnswer = 1;
+  CommWindowHooks hooks;
+  hooks.pfnDialParams = [](HWND, RASDIALPARAMSA* p, BOOL* save) {
+    ++paramCalls;
+    EXPECT_STREQ(p->szEntryName, "Dial Line");  // as the phone book spells it
+    *save = FALSE;
+    return paramAnswer;
+  };
+  hooks.pfnDialStatus = [](HWND, RASDIALPARAMSA*) {
+    ++statusCalls;
+    FakeRas::active = (HRASCONN)(UINT_PTR)0x55;
+    FakeRas::state = RASCS_Connected;
+    return FakeRas::active;
+  };
+  hooks.pfnDialClose = [](HWND) { return ++closeCalls, 1; };
+  CKqCommunication::SetWindowHooks(hooks);
+  ClientWindow client;
+
+  // Already connected through the entry: no windows.
+  FakeRas::active = (HRASCONN)(UINT_PTR)0x11;
+  DWORD h = ConnectReady(client);
+  EXPECT_EQ(paramCalls, 0);
+  EXPECT_EQ(ZetDisconnect(h), 0);
+  EXPECT_EQ(closeCalls, 0);  // not dialled by this library
+
+  // A connection of the entry in another state is hung up; the user cancels the dial.
+  FakeRas::state = RASCS_Disconnected;
+  DWORD h2 = 0;
+  DqtConnectParam p = Record(peer, client.hwnd(), &h2, COMM_OPT_OWNUSER);
+  ids_.push_back(p.m_dwHandleSlot);
+  paramAnswer = 0;
+  EXPECT_EQ(ZetConnect(&p), 0);
+  EXPECT_EQ(FakeRas::hungUp, std::vector<HRASCONN>{(HRASCONN)(UINT_PTR)0x11});
+  EXPECT_EQ(paramCalls, 1);
+  EXPECT_EQ(statusCalls, 0);
+  EXPECT_EQ(h2, 0u);
+
+  // Dialled here: the password is not kept, and the disconnect offers to hang up.
+  paramAnswer = 1;
+  h = ConnectReady(client);
+  EXPECT_EQ(statusCalls, 1);
+  EXPECT_EQ(FakeRas::savedRemovePassword, 1);
+  EXPECT_EQ(ZetDisconnect(h), 0);
+  EXPECT_EQ(closeCalls, 1);
+  EXPECT_EQ(FakeRas::hungUp.back(), (HRASCONN)(UINT_PTR)0x55);
+
+  // An entry the phone book does not have: straight out over the network.
+  strcpy(info.m_szDialEntry, "other");
+  h = ConnectReady(client);
+  EXPECT_EQ(paramCalls, 2);
+  ZetSendFile(h, nullptr);
+
+  info = saved;
+  CKqCommunication::SetWindowHooks(CommWindowHooks{});
+  memset(&g_RasAPI, 0, sizeof g_RasAPI);
+}
+
 TEST_F(CommApi, DisconnectInsideANotificationIsDeferredAndKeepsTheHandle) {
   ClientWindow client;
   DWORD h = ConnectReady(client);
