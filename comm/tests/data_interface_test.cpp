@@ -498,7 +498,11 @@ TEST_F(DataInterface, ConnectsLoadsTablesAndRelaysFromThePeer) {
   int msgId = 0;
   CWriteReadStandardConfig::ReadConfigInt("通讯消息", "消息ID", msgId, profile);
   EXPECT_EQ((UINT)msgId, g_nNotifyMessage);
-  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DATAIF_CONNECT, BN_CLICKED), 0);
+  CWriteReadStandardConfig::WriteConfigString("通讯设置", "LME路径", "lme\\", profile);
+  // The start-up timer connects once, two seconds after opening.
+  PumpFor(20);
+  EXPECT_EQ(dlg->GetConnection(), nullptr);
+  clock.Advance(2000);
   ASSERT_TRUE(PumpUntil([&] { return dlg->GetStatus() == "收到初始化数据-连接成功"; }, 10000)) << dlg->GetStatus();
   ASSERT_EQ(peer.Logins().size(), 1u);
   EXPECT_EQ(peer.Logins()[0].size(), 148u);
@@ -517,6 +521,18 @@ TEST_F(DataInterface, ConnectsLoadsTablesAndRelaysFromThePeer) {
   EXPECT_EQ(kr::commtest::TypeOf(requests[0]), DATAIF_INIT_TYPE);
   EXPECT_EQ(kr::commtest::TypeOf(requests[1]), kAskComposite);
   EXPECT_EQ(requests[1].size(), 18u + 4 + 44 + 36);
+
+  // An LME request carries the name and the configured path in front of it.
+  Command(DATAIF_CMD_LME, "copper.txt", 10, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return peer.Requests().size() == 3; }, 10000));
+  std::string lme = peer.Requests()[2];
+  ASSERT_EQ(lme.size(), 420u);
+  EXPECT_EQ(kr::commtest::TypeOf(lme), DATAIF_LME_TYPE);
+  EXPECT_EQ(lme.substr(2, 2), std::string("\x01\x04", 2));
+  EXPECT_EQ(lme[16], 50);
+  EXPECT_EQ(std::string(lme.c_str() + 164), "copper.txt");
+  EXPECT_EQ(std::string(lme.c_str() + 228), "lme\\copper.txt");
+  EXPECT_EQ(dlg->GetStatus(), "发送请求数据");
 
   // The close command ends the window and its connection; the next command makes a new one.
   Command(DATAIF_CMD_CLOSE, nullptr, 0, nullptr);
