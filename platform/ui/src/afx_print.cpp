@@ -105,6 +105,8 @@ void CView::OnFilePrint() {
   DOCINFOA di{};
   di.cbSize = sizeof di;
   di.lpszDocName = title;
+  // The whole page until the page loop sets it for each page.
+  SetDrawRect(&dc, &info);
   OnBeginPrinting(&dc, &info);
   if (::StartDocA(dc.m_hDC, &di) <= 0) {
     OnEndPrinting(&dc, &info);

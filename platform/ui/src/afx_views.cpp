@@ -186,7 +186,7 @@ BOOL CRichEditView::FindText(LPCTSTR lpszFind, BOOL bCase, BOOL bWord, BOOL bNex
   return TRUE;
 }
 
-// Printing lays the text out in lines of the printer's default font inside the margins;
+// Printing lays the text out in lines of the printer DC's font inside the margins;
 // character formats are not printed.
 namespace {
 int KrScale(int v, int num, int den) { return (int)((long long)v * num / den); }
@@ -203,27 +203,64 @@ CRect MarginRect(CDC* pDC, const CRect& draw, const CRect& marginTwips) {
   return r;
 }
 
-CString LineText(const CRichEditCtrl& ctl, int line) {
-  int len = ctl.LineLength(ctl.LineIndex(line));
-  CString s;
-  if (len <= 0) return s;
-  std::vector<char> buf((size_t)len * 2 + 4, 0);
-  int got = ctl.GetLine(line, buf.data(), (int)buf.size() - 1);
-  s = CString(buf.data(), std::max(0, got));
-  s.TrimRight("\r\n");
-  return s;
+// Paragraphs wrapped at the last character that fits the width (a double-byte character
+// is never split); a character wider than the page gets a line of its own.
+std::vector<CString> WrapText(HDC dc, const CString& text, int width) {
+  std::vector<CString> lines;
+  const char* p = text;
+  int n = text.GetLength(), start = 0;
+  auto wrap = [&](int from, int to) {
+    while (from < to) {
+      int fit = 0;
+      SIZE sz{0, 0};
+      std::vector<int> dx((size_t)(to - from));
+      ::GetTextExtentExPointA(dc, p + from, to - from, width, &fit, dx.data(), &sz);
+      // Step back to a character boundary.
+      int len = 0;
+      for (int i = from; i < to;) {
+        int step = ((unsigned char)p[i] >= 0x81 && i + 1 < to) ? 2 : 1;
+        if (i - from + step > fit) break;
+        i += step;
+        len = i - from;
+      }
+      if (len == 0) len = ((unsigned char)p[from] >= 0x81 && from + 1 < to) ? 2 : 1;
+      lines.emplace_back(p + from, len);
+      from += len;
+    }
+  };
+  for (int i = 0; i <= n; ++i) {
+    if (i < n && p[i] != '\r' && p[i] != '\n') {
+      if ((unsigned char)p[i] >= 0x81 && i + 1 < n) ++i;
+      continue;
+    }
+    if (i == start)
+      lines.emplace_back();
+    else
+      wrap(start, i);
+    if (i + 1 < n && p[i] == '\r' && p[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  // The text's final paragraph mark starts no line of its own.
+  if (!lines.empty() && lines.back().IsEmpty() && n > 0 && (p[n - 1] == '\r' || p[n - 1] == '\n')) lines.pop_back();
+  return lines;
 }
 }  // namespace
 
 void CRichEditView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
   m_pageStarts.clear();
+  m_printLines.clear();
   if (!pDC || !pInfo) return;
   TEXTMETRICA tm{};
   ::GetTextMetricsA(pDC->m_hDC, &tm);
   m_printLineHeight = std::max(1, (int)(tm.tmHeight + tm.tmExternalLeading));
-  CRect body = MarginRect(pDC, pInfo->m_rectDraw, m_rectMargin);
+  CRect page = pInfo->m_rectDraw;
+  if (page.IsRectEmpty()) page.SetRect(0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
+  CRect body = MarginRect(pDC, page, m_rectMargin);
+  CString text;
+  GetWindowText(text);
+  m_printLines = WrapText(pDC->m_hDC, text, body.Width());
   int perPage = std::max(1, body.Height() / m_printLineHeight);
-  int lines = std::max(1, GetRichEditCtrl().GetLineCount());
+  int lines = std::max(1, (int)m_printLines.size());
   for (int l = 0; l < lines; l += perPage) m_pageStarts.push_back(l);
   pInfo->SetMaxPage((UINT)m_pageStarts.size());
 }
@@ -231,19 +268,18 @@ void CRichEditView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
 void CRichEditView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!pDC || !pInfo || pInfo->m_nCurPage < 1 || pInfo->m_nCurPage > m_pageStarts.size()) return;
   CRect body = MarginRect(pDC, pInfo->m_rectDraw, m_rectMargin);
-  int first = m_pageStarts[pInfo->m_nCurPage - 1];
-  int last = pInfo->m_nCurPage < m_pageStarts.size() ? m_pageStarts[pInfo->m_nCurPage] : GetRichEditCtrl().GetLineCount();
+  size_t first = (size_t)m_pageStarts[pInfo->m_nCurPage - 1];
+  size_t last = pInfo->m_nCurPage < m_pageStarts.size() ? (size_t)m_pageStarts[pInfo->m_nCurPage] : m_printLines.size();
   int y = body.top;
-  for (int l = first; l < last; ++l, y += m_printLineHeight) {
-    CString s = LineText(GetRichEditCtrl(), l);
-    pDC->TextOut(body.left, y, s);
-  }
+  for (size_t l = first; l < last && l < m_printLines.size(); ++l, y += m_printLineHeight)
+    pDC->TextOut(body.left, y, m_printLines[l]);
 }
 
 void CRichEditView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
   (void)pDC;
   (void)pInfo;
   m_pageStarts.clear();
+  m_printLines.clear();
 }
 
 // ---- scrolling views ------------------------------------------------------------------------

@@ -176,4 +176,66 @@ TEST_F(AfxPrint, PreviewPrintClosesThePreviewAndPrints) {
   EXPECT_EQ(PdfPageCount((LPCTSTR)kr::afx::LastPrintedFile()), 3);
 }
 
+class CNotesDoc : public CRichEditDoc {
+  DECLARE_DYNCREATE(CNotesDoc)
+};
+IMPLEMENT_DYNCREATE(CNotesDoc, CRichEditDoc)
+
+// A rich edit view prints its lines over as many pages as they need.
+class CNotesView : public CRichEditView {
+  DECLARE_DYNCREATE(CNotesView)
+ public:
+  UINT m_maxPage = 0;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override {
+    CRichEditView::OnBeginPrinting(pDC, pInfo);
+    m_maxPage = pInfo->GetMaxPage();
+  }
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override {
+    g_events.push_back("print " + std::to_string(pInfo->m_nCurPage));
+    CRichEditView::OnPrint(pDC, pInfo);
+  }
+};
+IMPLEMENT_DYNCREATE(CNotesView, CRichEditView)
+
+TEST(AfxPrintRichEdit, LinesGoOverAsManyPagesAsTheyNeed) {
+  kr::afx::SetDefaultPrinter("test printer", 100, 150, 50);
+  auto* tmpl = new CSingleDocTemplate(kTemplateId + 1, RUNTIME_CLASS(CNotesDoc), RUNTIME_CLASS(CFrameWnd),
+                                      RUNTIME_CLASS(CNotesView));
+  CPrintApp app;
+  app.AddDocTemplate(tmpl);
+  ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
+  auto* frame = static_cast<CFrameWnd*>(app.m_pMainWnd);
+  auto* view = dynamic_cast<CNotesView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  auto lines = [](int n) {
+    CString text;
+    for (int i = 0; i < n; ++i) text.AppendFormat("第 %d 行\r\n", i + 1);
+    return text;
+  };
+  struct Case {
+    CString text;
+    bool several;
+  };
+  const Case cases[] = {
+      {lines(3), false},
+      {lines(300), true},
+      {CString('x', 3000), true},  // one paragraph wrapped to the page's width
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.GetLength());
+    view->SetWindowText(c.text);
+    g_events.clear();
+    view->OnFilePrint();
+    ASSERT_GE(view->m_maxPage, 1u);
+    EXPECT_EQ(view->m_maxPage > 1, c.several);
+    EXPECT_EQ(g_events.size(), view->m_maxPage);
+    EXPECT_EQ(PdfPageCount((LPCTSTR)kr::afx::LastPrintedFile()), (int)view->m_maxPage);
+  }
+  frame->DestroyWindow();
+  MSG m;
+  while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  CWnd::DeleteTempMap();
+}
+
 }  // namespace

@@ -93,7 +93,9 @@ class CRichEditView : public CCtrlView {
  private:
   CHARFORMAT2 m_charFormat{};
   PARAFORMAT m_paraFormat{};
-  // Line starts of the printed text, one entry per page, made by OnBeginPrinting.
+  // The printed text wrapped to the page, and the first line of each page; made by
+  // OnBeginPrinting.
+  std::vector<CString> m_printLines;
   std::vector<int> m_pageStarts;
   int m_printLineHeight = 0;
 };
