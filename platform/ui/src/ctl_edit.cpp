@@ -57,6 +57,11 @@ struct EditState {
   bool hideSel = false;
   DWORD options = 0;
   bool reentry = false;
+  // Wrapped line starts, kept until the text, the width or the font changes.
+  std::vector<size_t> wrapStarts;
+  std::string wrapText;
+  int wrapWidth = -1;
+  HFONT wrapFont = nullptr;
 };
 
 bool Multi(HWND h) { return (Style(h) & ES_MULTILINE) != 0; }
@@ -89,21 +94,91 @@ size_t FromApi(const EditState* st, LONG v) {
 LONG ToApi(const EditState* st, size_t b) { return st->rich ? ByteToChar(st, b) : (LONG)b; }
 LONG ApiLength(const EditState* st) { return ToApi(st, st->text.size()); }
 
+// A plain multi-line edit without ES_AUTOHSCROLL breaks its lines at the client width.
+bool Wraps(const EditState* st, HWND h) { return Multi(h) && !st->rich && !(Style(h) & ES_AUTOHSCROLL); }
+
+int TextArea(HWND h, const EditState* st) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  return std::max(1, (int)rc.right - st->leftMargin - st->rightMargin);
+}
+
+bool Space(char c) { return c == ' ' || c == '\t'; }
+bool DoubleByteAt(const std::string& s, size_t i) { return i + 1 < s.size() && IsLead((unsigned char)s[i]); }
+
+// Where a line that starts at from and may run to end (a hard break or the text's end)
+// breaks to fit width: after spaces, else between two characters where either is a double-byte
+// one, else wherever the width runs out; never inside a character and never before one
+// character has been placed.
+size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int width) {
+  size_t fit = from;
+  for (size_t i = from; i < end;) {
+    size_t n = NextChar(s, i);
+    if (TextWidth(dc, s.substr(from, n - from)) > width) break;
+    fit = n;
+    i = n;
+  }
+  if (fit >= end) return end;
+  if (fit == from) return NextChar(s, from);
+  // Spaces may hang past the edge: the break comes after them.
+  if (Space(s[fit])) {
+    while (fit < end && Space(s[fit])) ++fit;
+    return fit;
+  }
+  size_t prev = from;
+  std::vector<size_t> bounds;
+  for (size_t i = from; i < fit; i = NextChar(s, i)) bounds.push_back(i);
+  bounds.push_back(fit);
+  for (size_t k = bounds.size() - 1; k > 0; --k) {
+    size_t b = bounds[k];
+    prev = bounds[k - 1];
+    if (Space(s[b - 1]) || DoubleByteAt(s, prev) || DoubleByteAt(s, b)) return b;
+  }
+  return fit;
+}
+
 std::vector<size_t> LineStarts(const EditState* st, HWND h) {
   std::vector<size_t> starts{0};
   if (!Multi(h)) return starts;
   const char* br = Break(st);
   size_t bl = BreakLen(st);
   for (size_t p = st->text.find(br); p != std::string::npos; p = st->text.find(br, p + bl)) starts.push_back(p + bl);
-  return starts;
+  if (!Wraps(st, h)) return starts;
+  int width = TextArea(h, st);
+  auto* cache = const_cast<EditState*>(st);
+  if (cache->wrapWidth == width && cache->wrapFont == st->font && cache->wrapText == st->text) return cache->wrapStarts;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  std::vector<size_t> wrapped;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    size_t end = k + 1 < starts.size() ? starts[k + 1] - bl : st->text.size();
+    size_t from = starts[k];
+    wrapped.push_back(from);
+    while (from < end) {
+      size_t next = WrapPoint(st->text, dc, from, end, width);
+      if (next >= end) break;
+      wrapped.push_back(next);
+      from = next;
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  cache->wrapStarts = wrapped;
+  cache->wrapText = st->text;
+  cache->wrapWidth = width;
+  cache->wrapFont = st->font;
+  return wrapped;
 }
 size_t LineOf(const std::vector<size_t>& starts, size_t pos) {
   auto it = std::upper_bound(starts.begin(), starts.end(), pos);
   return (size_t)(it - starts.begin()) - 1;
 }
 size_t LineEnd(const EditState* st, const std::vector<size_t>& starts, size_t line) {
-  if (line + 1 < starts.size()) return starts[line + 1] - BreakLen(st);
-  return st->text.size();
+  if (line + 1 >= starts.size()) return st->text.size();
+  size_t next = starts[line + 1], bl = BreakLen(st);
+  // A wrapped line runs up to the next one; a broken one stops before its break.
+  bool hard = next >= bl && st->text.compare(next - bl, bl, Break(st)) == 0;
+  return hard ? next - bl : next;
 }
 
 // What the control shows for text (the password mask keeps one mask byte per character).
@@ -113,6 +188,16 @@ std::string Shown(const EditState* st, HWND h, size_t from, size_t to) {
   std::string out;
   for (size_t i = 0; i < s.size(); i = NextChar(s, i)) out += st->password;
   return out;
+}
+
+// How far ES_CENTER and ES_RIGHT move a line that is narrower than the text area.
+int AlignOffset(HWND h, EditState* st, HDC dc, const std::vector<size_t>& starts, size_t line) {
+  DWORD align = Style(h) & (ES_CENTER | ES_RIGHT);
+  if (!align || st->rich) return 0;
+  size_t from = starts[line], to = LineEnd(st, starts, line);
+  int room = TextArea(h, st) - TextWidth(dc, Shown(st, h, from, to));
+  if (room <= 0) return 0;
+  return align & ES_RIGHT ? room : room / 2;
 }
 
 struct MeasureDC {
@@ -132,7 +217,8 @@ POINT PosOf(HWND h, EditState* st, HDC dc, size_t pos) {
   auto starts = LineStarts(st, h);
   size_t line = LineOf(starts, pos);
   int lh = LineHeight(dc);
-  int x = st->leftMargin + TextWidth(dc, Shown(st, h, starts[line], pos)) - st->scrollX;
+  int x = st->leftMargin + AlignOffset(h, st, dc, starts, line) + TextWidth(dc, Shown(st, h, starts[line], pos)) -
+          st->scrollX;
   int y = 1 + ((int)line - st->firstLine) * lh;
   return POINT{x, y};
 }
@@ -143,7 +229,7 @@ size_t PosFromPoint(HWND h, EditState* st, HDC dc, POINT p) {
   int line = p.y < 1 ? st->firstLine : st->firstLine + (p.y - 1) / lh;
   line = std::clamp(line, 0, (int)starts.size() - 1);
   size_t from = starts[(size_t)line], to = LineEnd(st, starts, (size_t)line);
-  int target = p.x + st->scrollX - st->leftMargin;
+  int target = p.x + st->scrollX - st->leftMargin - AlignOffset(h, st, dc, starts, (size_t)line);
   size_t best = from;
   int prevW = 0;
   for (size_t i = from; i < to;) {
@@ -166,7 +252,8 @@ void ScrollToCaret(HWND h, EditState* st) {
   auto starts = LineStarts(st, h);
   size_t line = LineOf(starts, st->caret);
   int x = TextWidth(m.dc, Shown(st, h, starts[line], st->caret));
-  if (x < st->scrollX) st->scrollX = std::max(0, x - width / 4);
+  if (Wraps(st, h)) st->scrollX = 0;  // every line fits the width
+  else if (x < st->scrollX) st->scrollX = std::max(0, x - width / 4);
   else if (x > st->scrollX + width) st->scrollX = x - width + width / 4;
   if (Multi(h)) {
     int lh = LineHeight(m.dc);
@@ -808,13 +895,14 @@ void PaintEdit(HWND h, HDC dc, EditState* st) {
     int y = 1 + ((int)line - st->firstLine) * lh;
     if (y > rc.bottom) break;
     size_t from = starts[line], to = LineEnd(st, starts, line);
+    int offset = AlignOffset(h, st, dc, starts, line);
     // Runs of one format and one selection state.
     for (size_t i = from; i < to;) {
       bool sel = showSel && i >= s0 && i < s1;
       size_t j = NextChar(st->text, i);
       while (j < to && (showSel && j >= s0 && j < s1) == sel && (!st->rich || st->fmt[j] == st->fmt[i]))
         j = NextChar(st->text, j);
-      int x = st->leftMargin + TextWidth(dc, Shown(st, h, from, i)) - st->scrollX;
+      int x = st->leftMargin + offset + TextWidth(dc, Shown(st, h, from, i)) - st->scrollX;
       std::string run = Shown(st, h, i, j);
       const CharFmt* f = st->rich ? &st->fmt[i] : nullptr;
       HFONT rf = f ? FontFor(base, *f, made) : base;
@@ -1187,7 +1275,10 @@ LRESULT CALLBACK EditCommon(HWND h, UINT m, WPARAM w, LPARAM l, bool rich) {
       NotifyCommand(h, EN_KILLFOCUS);
       return 0;
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_SIZE: ScrollToCaret(h, st); return DefWindowProcA(h, m, w, l);
+    case WM_SIZE:
+      ScrollToCaret(h, st);
+      if (Wraps(st, h) || (Style(h) & (ES_CENTER | ES_RIGHT))) InvalidateRect(h, nullptr, TRUE);
+      return DefWindowProcA(h, m, w, l);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintEdit(h, dc, st); });
