@@ -269,7 +269,11 @@ struct ListViewState {
   int autoColWidth = -1;  // that widest width, -1 until measured again
   HWND edit = nullptr;    // the label being edited
   int editItem = -1;
+  bool ending = false;
 };
+
+const UINT_PTR kEditTimer = 0x4C45;
+bool EndEdit(HWND h, ListViewState* st, bool cancel);
 
 bool Report(HWND h);
 int ModePerPage(HWND h, ListViewState* st);
@@ -843,6 +847,8 @@ bool GetItem(HWND h, ListViewState* st, LVITEMA& out) {
 
 bool DeleteItem(HWND h, ListViewState* st, int i) {
   if (i < 0 || i >= LvCount(h, st)) return false;
+  if (i == st->editItem) EndEdit(h, st, true);
+  else if (st->editItem > i) --st->editItem;
   if (OwnerData(h)) {
     --st->ownerCount;
     if ((int)st->ownerState.size() > i) st->ownerState.erase(st->ownerState.begin() + i);
@@ -1026,6 +1032,68 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
   SelectObject(dc, oldFont);
 }
 
+void FillDispInfo(HWND h, ListViewState* st, int i, NMLVDISPINFOA& di) {
+  di.item.mask = LVIF_TEXT | LVIF_STATE | LVIF_PARAM;
+  di.item.iItem = i;
+  di.item.state = ItemState(h, st, i);
+  di.item.stateMask = 0xFFFF;
+  di.item.lParam = OwnerData(h) ? 0 : st->items[(size_t)i].param;
+}
+
+HWND BeginEdit(HWND h, ListViewState* st, int i) {
+  if (st->edit) EndEdit(h, st, false);
+  KillTimer(h, kEditTimer);
+  if (i < 0 || i >= LvCount(h, st)) return nullptr;
+  if (GetFocus() != h) SetFocus(h);
+  Ensure(h, st, i);
+  char buf[260];
+  CopyOut(CellText(h, st, i, 0), buf, sizeof buf);
+  NMLVDISPINFOA di{};
+  FillDispInfo(h, st, i, di);
+  di.item.pszText = buf;
+  di.item.cchTextMax = sizeof buf;
+  if (NotifyParent(h, &di.hdr, LVN_BEGINLABELEDITA)) return nullptr;
+  if (i >= LvCount(h, st)) return nullptr;
+  RECT r = Report(h) ? (st->cols.empty() ? RowRect(h, st, i) : SubRect(h, st, i, 0)) : ItemPart(h, st, i, LVIR_LABEL);
+  if (Report(h)) r.left += 2;
+  r.right = std::max<LONG>(r.right, r.left + 60);
+  if (Mode(h) == LVS_ICON) r.bottom = r.top + RowHeight(st) + 2;
+  st->editItem = i;
+  st->edit = CreateLabelEdit(h, r, CellText(h, st, i, 0), st->font);
+  if (!st->edit) st->editItem = -1;
+  return st->edit;
+}
+
+bool EndEdit(HWND h, ListViewState* st, bool cancel) {
+  if (!st->edit || st->ending) return false;
+  st->ending = true;
+  HWND edit = st->edit;
+  int i = st->editItem;
+  int len = GetWindowTextLengthA(edit);
+  std::vector<char> typed((size_t)len + 1, 0);
+  GetWindowTextA(edit, typed.data(), len + 1);
+  if (i >= 0 && i < LvCount(h, st)) {
+    NMLVDISPINFOA di{};
+    FillDispInfo(h, st, i, di);
+    di.item.pszText = cancel ? nullptr : typed.data();
+    di.item.cchTextMax = cancel ? 0 : (int)typed.size();
+    LRESULT accept = NotifyParent(h, &di.hdr, LVN_ENDLABELEDITA);
+    // Callback and owner-data texts are the parent's to keep; a stored label takes a yes.
+    if (!cancel && accept && !OwnerData(h) && i < LvCount(h, st) && !st->items[(size_t)i].callbackText) {
+      st->items[(size_t)i].text[0] = typed.data();
+      st->autoColWidth = -1;
+    }
+  }
+  bool hadFocus = GetFocus() == edit;
+  st->edit = nullptr;
+  st->editItem = -1;
+  if (hadFocus) SetFocus(h);
+  DestroyWindow(edit);
+  st->ending = false;
+  InvalidateRect(h, nullptr, TRUE);
+  return true;
+}
+
 LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto* st = State<ListViewState>(h);
   if (!st) return DefWindowProcA(h, m, w, l);
@@ -1168,6 +1236,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case LVM_DELETEITEM: return DeleteItem(h, st, (int)(INT_PTR)w);
     case LVM_DELETEALLITEMS: {
+      EndEdit(h, st, true);
       if (!OwnerData(h)) {
         NMLISTVIEW nm{};
         nm.iItem = -1;
@@ -1330,6 +1399,28 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       return MAKELONG(c.cx, c.cy);
     }
+    case LVM_EDITLABELA:
+      if ((INT_PTR)w == -1) {
+        EndEdit(h, st, true);
+        return 0;
+      }
+      return (LRESULT)BeginEdit(h, st, (int)(INT_PTR)w);
+    case LVM_GETEDITCONTROL: return (LRESULT)st->edit;
+    case LVM_CANCELEDITLABEL: EndEdit(h, st, true); return 0;
+    case kEndLabelEdit: EndEdit(h, st, w != 0); return 0;
+    case WM_TIMER:
+      if (w == kEditTimer) {
+        KillTimer(h, kEditTimer);
+        int f = NextItem(h, st, -1, LVNI_FOCUSED);
+        if (f >= 0 && (Style(h) & LVS_EDITLABELS)) BeginEdit(h, st, f);
+        return 0;
+      }
+      return DefWindowProcA(h, m, w, l);
+    case WM_DESTROY:
+      KillTimer(h, kEditTimer);
+      st->edit = nullptr;
+      st->editItem = -1;
+      return 0;
     case LVM_GETORIGIN:
       if (!l || Report(h)) return FALSE;
       *(POINT*)l = st->origin;
@@ -1400,10 +1491,16 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
+      bool hadFocus = GetFocus() == h;
       SetFocus(h);
       LVHITTESTINFO hi{};
       hi.pt = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       int i = HitTest(h, st, &hi, false);
+      // A second click on the focused item's label edits it, once no double click follows.
+      KillTimer(h, kEditTimer);
+      if (m == WM_LBUTTONDOWN && hadFocus && i >= 0 && hi.flags == LVHT_ONITEMLABEL && !(w & (MK_SHIFT | MK_CONTROL)) &&
+          (Style(h) & LVS_EDITLABELS) && (ItemState(h, st, i) & (LVIS_FOCUSED | LVIS_SELECTED)) == (LVIS_FOCUSED | LVIS_SELECTED))
+        SetTimer(h, kEditTimer, GetDoubleClickTime(), nullptr);
       if (m == WM_LBUTTONDOWN && i >= 0 && hi.flags == LVHT_ONITEMSTATEICON) {
         UINT img = (ItemState(h, st, i) & LVIS_STATEIMAGEMASK) >> 12;
         SetState(h, st, i, INDEXTOSTATEIMAGEMASK(img == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
@@ -1429,6 +1526,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_LBUTTONDBLCLK: {
+      KillTimer(h, kEditTimer);
       LVHITTESTINFO sub{};
       sub.pt = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       int i = HitTest(h, st, &sub, true);
@@ -1475,6 +1573,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_HSCROLL:
     case WM_VSCROLL: {
+      EndEdit(h, st, false);
       if (!Report(h)) {
         RECT rc;
         GetClientRect(h, &rc);

@@ -305,3 +305,144 @@ TEST_F(ListModesTest, IconGridPositionsArrangeAndArrows) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LvLabelNote {
+  UINT code;
+  int item;
+  bool hasText;
+  std::string text;
+};
+std::vector<LvLabelNote> g_lvLabels;
+LRESULT g_lvBegin = 0, g_lvEnd = TRUE;
+
+LRESULT CALLBACK LvLabelParent(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NOTIFY) {
+    auto* di = (NMLVDISPINFOA*)l;
+    if (di->hdr.code == LVN_BEGINLABELEDITA || di->hdr.code == LVN_ENDLABELEDITA) {
+      g_lvLabels.push_back({di->hdr.code, di->item.iItem, di->item.pszText != nullptr,
+                            di->item.pszText ? di->item.pszText : ""});
+      return di->hdr.code == LVN_BEGINLABELEDITA ? g_lvBegin : g_lvEnd;
+    }
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+class ListLabelTest : public ListModesTest {
+ protected:
+  void SetUp() override {
+    ListModesTest::SetUp();
+    SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)LvLabelParent);
+    g_lvLabels.clear();
+    g_lvBegin = 0;
+    g_lvEnd = TRUE;
+  }
+  void TearDown() override {
+    SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)ctltest::ParentProc);
+    ListModesTest::TearDown();
+  }
+  static std::string Label(HWND lv, int i) {
+    char buf[64] = {0};
+    LVITEMA it{};
+    it.pszText = buf;
+    it.cchTextMax = sizeof buf;
+    SendMessageA(lv, LVM_GETITEMTEXTA, i, (LPARAM)&it);
+    return buf;
+  }
+};
+
+TEST_F(ListLabelTest, EditAcceptedRefusedCancelledInEachView) {
+  struct Case {
+    DWORD view;
+    UINT endKey;
+    LRESULT parentSays;
+    const char* label;
+  } cases[] = {
+      {LVS_LIST, VK_RETURN, TRUE, "\xd0\xc2"},  // 新
+      {LVS_ICON, VK_RETURN, FALSE, "a1"},
+      {LVS_SMALLICON, VK_ESCAPE, TRUE, "a1"},
+      {LVS_REPORT, VK_RETURN, TRUE, "\xd0\xc2"},
+  };
+  int id = 120;
+  for (const Case& c : cases) {
+    HWND lv = Make("SysListView32", "", c.view | LVS_EDITLABELS, id++, 10, 10, 300, 200);
+    if (c.view == LVS_REPORT) {
+      LVCOLUMNA col{};
+      col.mask = LVCF_WIDTH;
+      col.cx = 100;
+      SendMessageA(lv, LVM_INSERTCOLUMNA, 0, (LPARAM)&col);
+    }
+    for (int i = 0; i < 3; ++i) {
+      std::string t = "a" + std::to_string(i);
+      LVITEMA it{};
+      it.mask = LVIF_TEXT;
+      it.iItem = i;
+      it.pszText = (LPSTR)t.c_str();
+      SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&it);
+    }
+    g_lvLabels.clear();
+    g_lvEnd = c.parentSays;
+    HWND edit = (HWND)SendMessageA(lv, LVM_EDITLABELA, 1, 0);
+    ASSERT_TRUE(edit) << c.view;
+    EXPECT_EQ((HWND)SendMessageA(lv, LVM_GETEDITCONTROL, 0, 0), edit);
+    // The edit lies over the label.
+    RECT label = Part(lv, 1, LVIR_LABEL), er;
+    GetWindowRect(edit, &er);
+    POINT lt{label.left, label.top};
+    ClientToScreen(lv, &lt);
+    EXPECT_NEAR(er.top, lt.y, 2) << c.view;
+    EXPECT_NEAR(er.left, lt.x, 3) << c.view;
+    EXPECT_EQ(Text(edit), "a1");
+    ti::Type("\xd0\xc2");
+    Pump();
+    ti::PressKey(c.endKey);
+    Pump();
+    EXPECT_EQ(Label(lv, 1), c.label) << c.view;
+    EXPECT_FALSE(IsWindow(edit));
+    ASSERT_EQ(g_lvLabels.size(), 2u) << c.view;
+    EXPECT_EQ(g_lvLabels[0].code, LVN_BEGINLABELEDITA);
+    EXPECT_EQ(g_lvLabels[0].item, 1);
+    EXPECT_EQ(g_lvLabels[0].text, "a1");
+    EXPECT_EQ(g_lvLabels[1].code, LVN_ENDLABELEDITA);
+    EXPECT_EQ(g_lvLabels[1].hasText, c.endKey == VK_RETURN) << c.view;
+    DestroyWindow(lv);
+  }
+}
+
+TEST_F(ListLabelTest, SecondClickEditsAndDeletionCancels) {
+  HWND lv = Make("SysListView32", "", LVS_LIST | LVS_EDITLABELS, 130, 10, 10, 300, 200);
+  for (int i = 0; i < 3; ++i) {
+    std::string t = "a" + std::to_string(i);
+    LVITEMA it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = i;
+    it.pszText = (LPSTR)t.c_str();
+    SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&it);
+  }
+  RECT label = Part(lv, 2, LVIR_LABEL);
+  POINT at = ti::ClientPoint(lv, label.left + 2, label.top + 2);
+  ti::Click(at);
+  Pump();
+  clock_.Advance(1000);
+  Pump();
+  EXPECT_FALSE(SendMessageA(lv, LVM_GETEDITCONTROL, 0, 0));
+  ti::Click(at);
+  Pump();
+  clock_.Advance(GetDoubleClickTime() + 1);
+  Pump();
+  HWND edit = (HWND)SendMessageA(lv, LVM_GETEDITCONTROL, 0, 0);
+  ASSERT_TRUE(edit);
+  g_lvLabels.clear();
+  SendMessageA(lv, LVM_DELETEITEM, 2, 0);
+  EXPECT_FALSE(IsWindow(edit));
+  ASSERT_EQ(g_lvLabels.size(), 1u);
+  EXPECT_FALSE(g_lvLabels[0].hasText);
+  // A parent that says no to the start leaves no editor.
+  g_lvBegin = TRUE;
+  EXPECT_FALSE(SendMessageA(lv, LVM_EDITLABELA, 0, 0));
+  EXPECT_FALSE(SendMessageA(lv, LVM_GETEDITCONTROL, 0, 0));
+}
+
+}  // namespace
