@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CommDataManager.h"
+#include "comm_manager_support.h"
 #include "FakeComm.h"
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
@@ -23,69 +24,9 @@
 #include "kr/paths.h"
 #include "kr/ui_internal.h"
 
+using namespace commmgrtest;
+
 namespace {
-
-std::string Native(const CString& path) {
-  std::string native;
-  kr::ResolvePath(path, &native);
-  return native;
-}
-
-std::string FileText(const CString& path) {
-  std::ifstream in(Native(path), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-CString SettingFile() { return CKqFilePath::GetPath(4) + "Communication.ini"; }
-
-struct Server {
-  const char* name;
-  WORD port;
-};
-
-// Server entries of the settings file and the shared record naming the current server of
-// each type, loaded into g_DqtCommonalityInfo as the client does at start.
-void WriteSettings(const std::vector<Server>& servers, const std::vector<const char*>& current, BYTE autoLogin = 0,
-                   BYTE autoSelectQuotes = 0) {
-  std::ofstream(Native(SettingFile()), std::ios::trunc);
-  CKqConfigBase cfg;
-  for (const Server& s : servers) {
-    DqtConnectParam p{};
-    strcpy(p.m_szServerName, s.name);
-    strcpy(p.m_szServerAddr, "127.0.0.1");
-    strcpy(p.m_szUserName, "user");
-    strcpy(p.m_szPassword, "秘密口令");
-    p.m_nPort = s.port;
-    cfg.WriteDqtConnectParam(s.name, p, SettingFile());
-  }
-  DqtCommonalityInfo info{};
-  for (size_t i = 0; i < current.size() && i < 6; ++i) strcpy(info.m_szCurServer[i], current[i]);
-  info.m_cAutoLogin = autoLogin;
-  info.m_cAutoSelect[0] = autoSelectQuotes;
-  cfg.WriteCommonalityInfo(info, SettingFile());
-  g_DqtCommonalityInfo = DqtCommonalityInfo{};
-  ASSERT_GT(cfg.GetCommonalityInfo(g_DqtCommonalityInfo, SettingFile()), 0);
-}
-
-// The record layout the manager reads: head and the reason of a closed record.
-struct Notice {
-  DWORD size, handle, event, login, reason;
-};
-
-struct Sink : CCommDataNotify {
-  std::string calls;  // "H" for the quote side, "Z" for information, per call
-  long result = 7;
-  long OnHqsrvCommNotify(UINT, LPARAM) override {
-    calls += "H";
-    return result;
-  }
-  long OnZiXunCommNotify(UINT, LPARAM) override {
-    calls += "Z";
-    return result + 1;
-  }
-};
 
 LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
