@@ -94,8 +94,9 @@ size_t FromApi(const EditState* st, LONG v) {
 LONG ToApi(const EditState* st, size_t b) { return st->rich ? ByteToChar(st, b) : (LONG)b; }
 LONG ApiLength(const EditState* st) { return ToApi(st, st->text.size()); }
 
-// A plain multi-line edit without ES_AUTOHSCROLL breaks its lines at the client width.
-bool Wraps(const EditState* st, HWND h) { return Multi(h) && !st->rich && !(Style(h) & ES_AUTOHSCROLL); }
+// A plain multi-line edit that does not scroll sideways (no ES_AUTOHSCROLL, no horizontal
+// scroll bar) breaks its lines at the client width.
+bool Wraps(const EditState* st, HWND h) { return Multi(h) && !st->rich && !(Style(h) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
 
 int TextArea(HWND h, const EditState* st) {
   RECT rc;

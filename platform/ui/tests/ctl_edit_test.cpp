@@ -84,16 +84,19 @@ TEST_F(EditLayoutTest, WordWrapLineTable) {
     EXPECT_EQ(SendMessageA(e, EM_LINEINDEX, c.lines.size(), 0), -1) << c.what;
   }
 
-  // Wider, the same text takes fewer lines; ES_AUTOHSCROLL does not wrap at all.
+  // Wider, the same text takes fewer lines; an edit that scrolls sideways does not wrap at all.
   SetWindowTextA(e, "aaa bbb ccc ddd");
   EXPECT_EQ(SendMessageA(e, EM_GETLINECOUNT, 0, 0), 2);
   RECT wr;
   GetWindowRect(e, &wr);
   SetWindowPos(e, nullptr, 0, 0, wr.right - wr.left + 10 * CharWidth(e), 100, SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_EQ(SendMessageA(e, EM_GETLINECOUNT, 0, 0), 1);
-  HWND scroll = MakeSized(ES_MULTILINE | ES_AUTOHSCROLL, 10, 202);
-  SetWindowTextA(scroll, "aaa bbb ccc ddd");
-  EXPECT_EQ(SendMessageA(scroll, EM_GETLINECOUNT, 0, 0), 1);
+  for (DWORD sideways : {(DWORD)ES_AUTOHSCROLL, (DWORD)WS_HSCROLL}) {
+    HWND scroll = MakeSized(ES_MULTILINE | sideways, 10, 202);
+    SetWindowTextA(scroll, "aaa bbb ccc ddd");
+    EXPECT_EQ(SendMessageA(scroll, EM_GETLINECOUNT, 0, 0), 1) << sideways;
+    DestroyWindow(scroll);
+  }
 }
 
 TEST_F(EditLayoutTest, TypingWrapsAndCaretMovesOverWrappedLines) {

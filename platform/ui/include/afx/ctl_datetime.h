@@ -37,7 +37,6 @@ class CDateTimeCtrl : public CWnd {
     if (!pTimeNew->GetAsSystemTime(st)) return FALSE;
     return SetTime(&st);
   }
-  BOOL SetTime(const CTime& timeNew) { return SetTime(&timeNew); }
   BOOL SetTime(const COleDateTime& timeNew) {
     SYSTEMTIME st{};
     if (timeNew.GetStatus() != COleDateTime::valid || !timeNew.GetAsSystemTime(st)) return FALSE;
