@@ -57,9 +57,17 @@ CString LastPrintedFile() { return CString(t_lastPrinted.c_str()); }
 
 // ---- print information ----------------------------------------------------------------------
 
-CPrintInfo::CPrintInfo() { m_strPageDesc = kPageDesc; }
+CPrintInfo::CPrintInfo()
+    : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION | PD_NOPAGENUMS)) {
+  m_pPD->m_pd.nMinPage = m_pPD->m_pd.nFromPage = 1;
+  m_pPD->m_pd.nMaxPage = m_pPD->m_pd.nToPage = 0xFFFF;
+  m_strPageDesc = kPageDesc;
+}
 CPrintInfo::~CPrintInfo() {
+  // The dialog's DC is the job's printer when printing did not take it over.
+  if (m_pPD->m_pd.hDC && m_pPD->m_pd.hDC != m_hPrinterDC) ::DeleteDC(m_pPD->m_pd.hDC);
   if (m_hPrinterDC) ::DeleteDC(m_hPrinterDC);
+  delete m_pPD;
 }
 
 // ---- the view's printing steps ------------------------------------------------------------------
@@ -76,11 +84,24 @@ void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
   if (!pInfo) return FALSE;
+  PRINTDLG& pd = pInfo->m_pPD->m_pd;
   if (pInfo->GetMinPage() > pInfo->GetMaxPage()) pInfo->SetMaxPage(pInfo->GetMinPage());
-  pInfo->m_nFromPage = pInfo->GetMinPage();
-  pInfo->m_nToPage = pInfo->GetMaxPage();
-  // No print dialog exists yet: every job goes to the default printer.
-  if (!pInfo->m_hPrinterDC) pInfo->m_hPrinterDC = kr::afx::CreateDefaultPrinterDC();
+  pd.nFromPage = pd.nMinPage;
+  pd.nToPage = pd.nMaxPage;
+  if (pInfo->m_bPreview || pInfo->m_bDirect) {
+    // Nobody is asked: the default printer.
+    if (!pInfo->m_hPrinterDC) pInfo->m_hPrinterDC = kr::afx::CreateDefaultPrinterDC();
+  } else if (!pInfo->m_hPrinterDC) {
+    // The print dialog chooses the printer; Cancel ends the job before it starts.
+    pd.hwndOwner = m_hWnd ? ::GetAncestor(m_hWnd, GA_ROOT) : nullptr;
+    if (pInfo->m_pPD->DoModal() != IDOK) return FALSE;
+    pInfo->m_hPrinterDC = pd.hDC;
+    pd.hDC = nullptr;
+    if (!(pd.Flags & PD_PAGENUMS)) {
+      pd.nFromPage = pd.nMinPage;
+      pd.nToPage = pd.nMaxPage;
+    }
+  }
   if (!pInfo->m_hPrinterDC) {
     if (!pInfo->m_bPreview) AfxMessageBox(kNoPrinter, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;

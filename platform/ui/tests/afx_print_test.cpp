@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "afxwin.h"
+#include "kr/uiscript.h"
 
 namespace {
 
@@ -33,10 +34,24 @@ class CPagesView : public CView {
   void OnDraw(CDC*) override {}
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
     if (s_pages) pInfo->SetMaxPage(s_pages);
+    // The dialog's printer gets small pages at 60 dots per inch.
+    PRINTDLG& pd = pInfo->m_pPD->m_pd;
+    if (!pInfo->m_bDirect && !pInfo->m_bPreview && !pd.hDevMode) {
+      pd.hDevMode = ::GlobalAlloc(GHND, sizeof(DEVMODEA));
+      auto* dm = static_cast<DEVMODEA*>(::GlobalLock(pd.hDevMode));
+      dm->dmSize = sizeof(DEVMODEA);
+      dm->dmFields = DM_PAPERWIDTH | DM_PAPERLENGTH;
+      dm->dmPaperWidth = 1000;
+      dm->dmPaperLength = 1500;
+      dm->dmPrintQuality = 60;
+      ::GlobalUnlock(pd.hDevMode);
+    }
     return DoPreparePrinting(pInfo);
   }
+  int m_dpi = 0;
   void OnBeginPrinting(CDC* pDC, CPrintInfo*) override {
     g_events.push_back(pDC->IsPrinting() ? "begin" : "begin on screen");
+    m_dpi = pDC->GetDeviceCaps(LOGPIXELSY);
   }
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override {
     g_events.push_back("print " + std::to_string(pInfo->m_nCurPage));
@@ -55,6 +70,7 @@ UINT CPagesView::s_pages = 3;
 IMPLEMENT_DYNCREATE(CPagesView, CView)
 BEGIN_MESSAGE_MAP(CPagesView, CView)
   ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint)
   ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
@@ -96,7 +112,7 @@ int PdfPageCount(const std::string& path) {
   return -1;
 }
 
-TEST_F(AfxPrint, PrintCommandPrintsEveryPageIntoOnePdf) {
+TEST_F(AfxPrint, DirectPrintPrintsEveryPageIntoOnePdf) {
   struct Case {
     UINT pages;
     std::vector<std::string> events;
@@ -109,8 +125,9 @@ TEST_F(AfxPrint, PrintCommandPrintsEveryPageIntoOnePdf) {
     SCOPED_TRACE(c.pages);
     CPagesView::s_pages = c.pages;
     g_events.clear();
-    frame_->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    frame_->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(g_events, c.events);
+    EXPECT_EQ(view_->m_dpi, 50) << "the default printer";
     CString file = kr::afx::LastPrintedFile();
     ASSERT_FALSE(file.IsEmpty());
     EXPECT_EQ(PdfPageCount((LPCTSTR)file), (int)c.events.size() - 2);
@@ -166,10 +183,26 @@ TEST_F(AfxPrint, PreviewStepsThroughThePagesAndGivesTheFrameBackOnClose) {
   EXPECT_TRUE(view_->IsWindowVisible());
 }
 
+// The print command asks the print dialog for the printer; Cancel prints nothing.
+TEST_F(AfxPrint, PrintCommandTakesThePrinterFromThePrintDialog) {
+  frame_->SendMessage(WM_COMMAND, ID_FILE_PRINT);  // no script: the dialog is cancelled
+  EXPECT_TRUE(g_events.empty());
+  EXPECT_TRUE(kr::afx::LastPrintedFile().IsEmpty());
+
+  kr::UiScript script;
+  script.Dialog([](HWND dlg) { ::SendMessageA(::GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0); });
+  frame_->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"begin", "print 1", "print 2", "print 3", "end"}));
+  EXPECT_EQ(view_->m_dpi, 60) << "the dialog's printer";
+  EXPECT_EQ(PdfPageCount((LPCTSTR)kr::afx::LastPrintedFile()), 3);
+}
+
 TEST_F(AfxPrint, PreviewPrintClosesThePreviewAndPrints) {
   frame_->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
   ASSERT_NE(dynamic_cast<CPreviewView*>(frame_->GetActiveView()), nullptr);
   g_events.clear();
+  kr::UiScript script;
+  script.Dialog([](HWND dlg) { ::SendMessageA(::GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0); });
   frame_->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_PRINT);
   EXPECT_EQ(g_events, (std::vector<std::string>{"end", "begin", "print 1", "print 2", "print 3", "end"}));
   EXPECT_EQ(frame_->GetActiveView(), view_);
@@ -184,6 +217,8 @@ IMPLEMENT_DYNCREATE(CNotesDoc, CRichEditDoc)
 // A rich edit view prints its lines over as many pages as they need.
 class CNotesView : public CRichEditView {
   DECLARE_DYNCREATE(CNotesView)
+  DECLARE_MESSAGE_MAP()
+
  public:
   UINT m_maxPage = 0;
   void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override {
@@ -196,6 +231,9 @@ class CNotesView : public CRichEditView {
   }
 };
 IMPLEMENT_DYNCREATE(CNotesView, CRichEditView)
+BEGIN_MESSAGE_MAP(CNotesView, CRichEditView)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint)
+END_MESSAGE_MAP()
 
 TEST(AfxPrintRichEdit, LinesGoOverAsManyPagesAsTheyNeed) {
   kr::afx::SetDefaultPrinter("test printer", 100, 150, 50);
@@ -225,7 +263,7 @@ TEST(AfxPrintRichEdit, LinesGoOverAsManyPagesAsTheyNeed) {
     SCOPED_TRACE(c.text.GetLength());
     view->SetWindowText(c.text);
     g_events.clear();
-    view->OnFilePrint();
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
     ASSERT_GE(view->m_maxPage, 1u);
     EXPECT_EQ(view->m_maxPage > 1, c.several);
     EXPECT_EQ(g_events.size(), view->m_maxPage);

@@ -2,6 +2,7 @@
 // print preview (CPreviewView draws the view's printed pages inside its frame).
 #pragma once
 
+#include "afx/commdlg.h"
 #include "afx/views.h"
 #include "win/wingdi_print.h"
 
@@ -34,14 +35,19 @@ struct CPrintInfo {
   CPrintInfo(const CPrintInfo&) = delete;
   CPrintInfo& operator=(const CPrintInfo&) = delete;
 
-  void SetMinPage(UINT nMinPage) { m_nMinPage = nMinPage; }
-  void SetMaxPage(UINT nMaxPage) { m_nMaxPage = nMaxPage; }
-  UINT GetMinPage() const { return m_nMinPage; }
-  UINT GetMaxPage() const { return m_nMaxPage; }
-  UINT GetFromPage() const { return m_nFromPage; }
-  UINT GetToPage() const { return m_nToPage; }
+  // Page range of the job: the document's pages (min..max) and the pages asked for
+  // (from..to), kept in the print dialog's record. 0xFFFF as the maximum means the view
+  // does not know its page count.
+  void SetMinPage(UINT nMinPage) { m_pPD->m_pd.nMinPage = (WORD)nMinPage; }
+  void SetMaxPage(UINT nMaxPage) { m_pPD->m_pd.nMaxPage = (WORD)nMaxPage; }
+  UINT GetMinPage() const { return m_pPD->m_pd.nMinPage; }
+  UINT GetMaxPage() const { return m_pPD->m_pd.nMaxPage; }
+  UINT GetFromPage() const { return m_pPD->m_pd.nFromPage; }
+  UINT GetToPage() const { return m_pPD->m_pd.nToPage; }
   UINT GetOffsetPage() const { return m_nOffsetPage; }
 
+  // The print dialog of the job (owned).
+  CPrintDialog* m_pPD;
   BOOL m_bDocObject = FALSE;
   DWORD m_dwFlags = 0;
   UINT m_nOffsetPage = 0;
@@ -55,12 +61,6 @@ struct CPrintInfo {
   CRect m_rectDraw;
   UINT m_nJobNumber = 0;
 
-  // Page range of the job: the document's pages (min..max) and the pages asked for
-  // (from..to). 0xFFFF as the maximum means the view does not know its page count.
-  UINT m_nMinPage = 1;
-  UINT m_nMaxPage = 0xFFFF;
-  UINT m_nFromPage = 1;
-  UINT m_nToPage = 0xFFFF;
   // The printer DC chosen by DoPreparePrinting; the print info deletes it unless printing
   // takes it over (set to nullptr then).
   HDC m_hPrinterDC = nullptr;
@@ -136,8 +136,8 @@ class CPreviewView : public CScrollView {
 };
 
 namespace kr::afx {
-// The printer that printing and preview take when no print dialog chooses one (a PDF
-// printer; A4 at 300 dots per inch unless set).
+// The printer that direct printing and preview take (no dialog asks): a PDF printer, A4
+// at 300 dots per inch unless set.
 void SetDefaultPrinter(const char* name, int widthMm, int heightMm, int dpi);
 HDC CreateDefaultPrinterDC();
 // The PDF the last print job of this thread wrote, or "" when none did.
