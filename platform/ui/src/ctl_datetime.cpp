@@ -427,6 +427,16 @@ LRESULT CALLBACK MonthCalProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!st->dropOwner) SetFocus(h);
+      if (st->dropOwner) {
+        // A dropped-down calendar holds the mouse: a click anywhere else puts it away.
+        RECT rc;
+        GetClientRect(h, &rc);
+        POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+        if (!PtInRect(&rc, p)) {
+          PostMessageA(st->dropOwner, kCloseUp, 0, 0);
+          return 0;
+        }
+      }
       SYSTEMTIME d{};
       UINT hit = CalHit(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &d);
       if (hit == MCHT_TITLEBTNPREV) CalStep(h, st, -MonthStep(st));
@@ -444,7 +454,7 @@ LRESULT CALLBACK MonthCalProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONUP:
       if (st->tracking) {
         st->tracking = false;
-        if (GetCapture() == h) ReleaseCapture();
+        if (GetCapture() == h && !st->dropOwner) ReleaseCapture();
         CalNotify(h, st, MCN_SELECT);
       }
       return 0;
@@ -770,6 +780,7 @@ void CloseDrop(HWND h, PickerState* st) {
   if (!st->drop) return;
   HWND d = st->drop;
   st->drop = nullptr;
+  if (GetCapture() == d) ReleaseCapture();
   DestroyWindow(d);
   NotifyParentCode(h, DTN_CLOSEUP);
   InvalidateRect(h, nullptr, TRUE);
@@ -795,6 +806,7 @@ void OpenDrop(HWND h, PickerState* st) {
   SetWindowPos(cal, nullptr, wr.left, wr.bottom, need.right + 2, need.bottom + 2, SWP_NOZORDER | SWP_NOACTIVATE);
   st->drop = cal;
   ShowWindow(cal, SW_SHOWNA);
+  SetCapture(cal);
   InvalidateRect(h, nullptr, TRUE);
 }
 

@@ -278,6 +278,21 @@ TEST_F(DateTest, DropDownCalendarPicksADay) {
   EXPECT_EQ(Get(dtp), "2024-09-21 14:15:00");
   ASSERT_EQ(g_notes.size(), 2u);
   EXPECT_EQ(g_notes[1].code, DTN_CLOSEUP);
+
+  // A click away from it puts it away too; the month buttons inside do not.
+  ti::Click(ti::ClientPoint(dtp, 150, 12));
+  Pump();
+  cal = (HWND)SendMessageA(dtp, DTM_GETMONTHCAL, 0, 0);
+  ASSERT_TRUE(cal);
+  POINT next = HitPoint(cal, MCHT_TITLEBTNNEXT);
+  ti::Click(ti::ClientPoint(cal, next.x, next.y));
+  Pump();
+  EXPECT_EQ(CalSel(cal), "2024-10-21");
+  ti::Click(ti::ClientPoint(parent_, 400, 300));
+  Pump();
+  EXPECT_FALSE(SendMessageA(dtp, DTM_GETMONTHCAL, 0, 0));
+  EXPECT_FALSE(IsWindow(cal));
+  EXPECT_EQ(Get(dtp), "2024-09-21 14:15:00");
 }
 
 TEST_F(DateTest, DateTimeCtrlWrapper) {
