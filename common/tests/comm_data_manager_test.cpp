@@ -2,6 +2,7 @@
 // keep-alive stepping tick by tick, dispatch of notifications, and shutting down.
 #include <gtest/gtest.h>
 
+#include <afxwin.h>
 #include <windows.h>
 
 #include <cstring>
@@ -393,6 +394,82 @@ TEST_F(ManagerOnFake, SetAllThreadExitClosesEveryConnection) {
   size_t connects = ctl_->connects.size();
   for (int i = 0; i < 30; ++i) Tick();
   EXPECT_EQ(ctl_->connects.size(), connects);
+}
+
+TEST_F(ManagerOnFake, DisConnectSwitchesServerOrToggles) {
+  WriteSettings({{"行情-甲", 7001}, {"港股-甲", 7401}, {"港股-乙", 7402}}, {"行情-甲", "", "", "", "港股-甲"});
+  ctl_->connectAtOnce = true;
+  mgr_->SetAutoTimer(0);
+  mgr_->InitAllComm(wnd_, g_nNotifyMessage, 1, 0, 0, 0, 1, 0, 0);
+  // A menu command of type 5 naming another server: switch to it and connect.
+  CString other = "港股-乙";
+  mgr_->DisConnect(0x1015, &other);
+  ASSERT_EQ(ctl_->connects.size(), 1u);
+  EXPECT_EQ(ctl_->connects[0].port, 7402);
+  EXPECT_STREQ(Entry(5)->m_strCurServer, "港股-乙");
+  EXPECT_NE(Entry(5)->m_nTimerID, 0u);
+  EXPECT_EQ(Entry(5)->m_cMaxTry, 3);
+  DqtConnectParam cur{};
+  CKqConfigBase cfg;
+  ASSERT_EQ(cfg.GetDefaultSrv(cur, 5, NULL, SettingFile()), 1);
+  EXPECT_STREQ(cur.m_szServerName, "港股-乙");
+  // The item of the current server carries its name: only the toggle runs, and on a live
+  // connection that disconnects.
+  CString item = "断开港股-乙";
+  Entry(5)->m_nSupportMarket = 2;
+  mgr_->DisConnect(5, &item);
+  EXPECT_EQ(ctl_->connects.size(), 1u);
+  EXPECT_EQ(mgr_->GetCommByID(5)->m_hConnect, 0u);
+  EXPECT_EQ(Entry(5)->m_nSupportMarket, 0);
+  EXPECT_EQ(IsConnectStatus(5), 0);
+  mgr_->DisConnect(0x0F, NULL);  // no type 15: nothing
+  EXPECT_EQ(ctl_->connects.size(), 1u);
+}
+
+TEST_F(ManagerOnFake, ConnectMenuAndStatusText) {
+  WriteSettings({{"行情-甲", 7001}, {"行情-乙", 7002}, {"行情-丙", 7003}, {"资讯-甲", 7201}},
+                {"行情-乙", "", "资讯-甲"});
+  ctl_->connectAtOnce = true;
+  mgr_->SetAutoTimer(0);
+  mgr_->InitAllComm(wnd_, g_nNotifyMessage, 1, 1, 0, 0, 0, 0, 0);
+  ASSERT_EQ(mgr_->GetCommByID(1)->DqtConnect(), 1);
+  mgr_->GetCommByID(1)->m_sParam.m_nLoginNumber = 12;
+  Entry(3)->m_strStatus = "连接失败";
+
+  CMenu menu;
+  mgr_->GetConnectMenu(&menu, NULL, 1);
+  // Map order decides the rows; find each by its kind.
+  HMENU quotes = NULL;
+  UINT infoId = 0;
+  CString text;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    CMenu* sub = menu.GetSubMenu(i);
+    menu.GetMenuString(i, text, MF_BYPOSITION);
+    if (sub) {
+      quotes = sub->m_hMenu;
+      EXPECT_STREQ(text, "行情-乙 已连接");
+    } else if (text == "连接资讯-甲") {
+      infoId = menu.GetMenuItemID(i);
+    }
+  }
+  ASSERT_NE(quotes, nullptr);
+  EXPECT_EQ(infoId, 3u);
+  ASSERT_EQ(GetMenuItemCount(quotes), 3);
+  const UINT ids[] = {0x1001, 0x1011, 0x1021};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(GetMenuItemID(quotes, k), ids[k]);
+  EXPECT_TRUE(GetMenuState(quotes, 0x1011, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(quotes, 0x1001, MF_BYCOMMAND) & MF_CHECKED);
+  char item[64] = {};
+  GetMenuString(quotes, 0x1011, item, sizeof item, MF_BYCOMMAND);
+  EXPECT_STREQ(item, "断开行情-乙");
+  // One connection up: no "disconnect all"; the reconnect command always.
+  EXPECT_EQ(menu.GetMenuState(100, MF_BYCOMMAND), (UINT)-1);
+  EXPECT_NE(menu.GetMenuState(200, MF_BYCOMMAND), (UINT)-1);
+
+  CString info = mgr_->GetAllConnectInfo();
+  EXPECT_NE(info.Find("行情-乙：连接 12"), -1) << (LPCSTR)info;
+  EXPECT_NE(info.Find("资讯-甲：连接失败"), -1) << (LPCSTR)info;
+  EXPECT_NE(info.Find("\r\n"), -1);
 }
 
 TEST(CommTables, StatusAndSupportWords) {
