@@ -230,11 +230,9 @@ void CKqCommunication::HangUpIfAsked(HWND hOwner) {
 
 int CKqCommunication::ConnectDirect(DqtConnectParam* pParam) {
   if (!pParam) return 0;
-  DWORD* pSlot = (DWORD*)DqtIdToAddress(pParam->m_dwHandleSlot);
-  DWORD hConnect = 0;
-  int nResult = ConnectRecord(*pParam, &hConnect);
-  if (pSlot) *pSlot = hConnect;
-  return nResult;
+  // The caller's variable holds the handle before the first record goes out, so that
+  // the caller knows the records as its own.
+  return ConnectRecord(*pParam, (DWORD*)DqtIdToAddress(pParam->m_dwHandleSlot));
 }
 
 int CKqCommunication::ConnectRecord(const DqtConnectParam& param, DWORD* pHandle, const void* pInitData,

@@ -150,7 +150,15 @@ TEST_F(CommApi, ConnectSendAndDisconnectThroughTheExports) {
   DWORD h = 0;
   DqtConnectParam p = Record(peer, client.hwnd(), &h, COMM_OPT_OWNUSER | COMM_OPT_INFLATE);
   ids_.push_back(p.m_dwHandleSlot);
+  // The handle is in the caller's variable by the time the first record arrives.
+  DWORD hDuringFirst = 0;
+  client.onRecord = [&](const CommNotifyRecord* r) -> LRESULT {
+    if (!hDuringFirst) hDuringFirst = h == r->m_hHandle ? h : 1;
+    return 0;
+  };
   ASSERT_EQ(ZetConnect(&p), 1);
+  client.onRecord = nullptr;
+  EXPECT_EQ(hDuringFirst, h);
   ASSERT_NE(h, 0u);
   EXPECT_EQ(LastError(), "<none>");
   // Still connecting: not ready for data.
