@@ -482,6 +482,21 @@ TEST_F(CommApi, OptionCalls) {
   EXPECT_EQ(ZetSetCommOptions(1, &rec, 0, 0x09, &rec), 1);  // 0x08 before 0x01
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(CommGetCommunication().GetRememberedWindow(), client.hwnd());
+
+  // Code 5 with the array of handle, flag and owner, passed by id.
+  static DWORD seenHandle = 0;
+  static DWORD* seenFlag = nullptr;
+  hooks.pfnStatusWindow = [](DWORD hConnect, DWORD* pFlag, HWND) { return seenHandle = hConnect, seenFlag = pFlag, 1; };
+  CKqCommunication::SetWindowHooks(hooks);
+  DWORD flag = 0;
+  DWORD array[3] = {h, DqtAddressToId(&flag), 0};
+  DWORD arrayId = DqtAddressToId(array);
+  ids_.push_back(array[1]);
+  ids_.push_back(arrayId);
+  EXPECT_EQ(ZetSetCommOptions(0, nullptr, arrayId, 5, nullptr), 1);
+  EXPECT_EQ(seenHandle, h);
+  EXPECT_EQ(seenFlag, &flag);
+  EXPECT_EQ(ZetSetCommOptions(0, nullptr, 0x7777, 5, nullptr), 0);  // not an array's id
   CKqCommunication::SetWindowHooks(CommWindowHooks{});
 }
 
