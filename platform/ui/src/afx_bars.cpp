@@ -718,3 +718,125 @@ void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint) {
       return;
     }
 }
+
+// ---- rebars -----------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CReBar, CControlBar)
+BEGIN_MESSAGE_MAP(CReBar, CControlBar)
+  ON_MESSAGE(WM_SIZEPARENT, &CReBar::OnSizeParent)
+  ON_NOTIFY_REFLECT(RBN_HEIGHTCHANGE, &CReBar::OnHeightChange)
+END_MESSAGE_MAP()
+
+CReBar::CReBar() { m_dwStyle = CBRS_ALIGN_TOP; }
+
+BOOL CReBar::Create(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID) {
+  m_dwStyle = dwStyle & CBRS_ALL;
+  if (!(m_dwStyle & CBRS_ALIGN_ANY)) m_dwStyle |= CBRS_ALIGN_TOP;
+  // The frame's layout places the control; it only arranges its bands.
+  DWORD ws = (dwStyle & ~(DWORD)CBRS_ALL) | WS_CHILD | dwCtrlStyle | CCS_NODIVIDER | CCS_NOPARENTALIGN | CCS_NORESIZE;
+  if (m_dwStyle & CBRS_ORIENT_VERT) ws |= CCS_VERT;
+  return CWnd::CreateEx(0, REBARCLASSNAMEA, nullptr, ws, CRect(0, 0, 0, 0), pParentWnd, nID);
+}
+
+BOOL CReBar::AddBand(CWnd* pBar, REBARBANDINFO* pInfo) {
+  if (!pBar || !pBar->m_hWnd || !m_hWnd) return FALSE;
+  pInfo->cbSize = sizeof(REBARBANDINFO);
+  pInfo->fMask |= RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_ID;
+  pInfo->hwndChild = pBar->m_hWnd;
+  pInfo->wID = (UINT)pBar->GetDlgCtrlID();
+  CSize size;
+  if (auto* bar = dynamic_cast<CControlBar*>(pBar)) {
+    bool horz = !(m_dwStyle & CBRS_ORIENT_VERT);
+    size = bar->CalcDynamicLayout(-1, horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK);
+    // A bar in a band lies as the rebar does and is laid out by it, not by the frame.
+    bar->SetBarStyle((bar->GetBarStyle() & ~(DWORD)CBRS_ALIGN_ANY) | (m_dwStyle & CBRS_ALIGN_ANY));
+    if (!horz) std::swap(size.cx, size.cy);
+  } else {
+    CRect r;
+    pBar->GetWindowRect(&r);
+    size = r.Size();
+  }
+  pInfo->cxMinChild = (UINT)size.cx;
+  pInfo->cyMinChild = (UINT)size.cy;
+  pInfo->cx = (UINT)size.cx;
+  BOOL ok = (BOOL)SendMessage(RB_INSERTBANDA, (WPARAM)-1, (LPARAM)pInfo);
+  if (ok) {
+    if (CFrameWnd* f = GetParentFrame()) f->RecalcLayout();
+  }
+  return ok;
+}
+
+BOOL CReBar::AddBar(CWnd* pBar, LPCTSTR pszText, CBitmap* pbmp, DWORD dwStyle) {
+  REBARBANDINFO info{};
+  info.fMask = RBBIM_STYLE;
+  info.fStyle = dwStyle;
+  if (pszText) {
+    info.fMask |= RBBIM_TEXT;
+    info.lpText = const_cast<LPSTR>(pszText);
+  }
+  if (pbmp) {
+    info.fMask |= RBBIM_BACKGROUND;
+    info.hbmBack = (HBITMAP)*pbmp;
+  }
+  return AddBand(pBar, &info);
+}
+
+BOOL CReBar::AddBar(CWnd* pBar, COLORREF clrFore, COLORREF clrBack, LPCTSTR pszText, DWORD dwStyle) {
+  REBARBANDINFO info{};
+  info.fMask = RBBIM_STYLE | RBBIM_COLORS;
+  info.fStyle = dwStyle;
+  info.clrFore = clrFore;
+  info.clrBack = clrBack;
+  if (pszText) {
+    info.fMask |= RBBIM_TEXT;
+    info.lpText = const_cast<LPSTR>(pszText);
+  }
+  return AddBand(pBar, &info);
+}
+
+CSize CReBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+  int thick = m_hWnd ? (int)SendMessage(RB_GETBARHEIGHT) : 0;
+  if (bHorz) return CSize(bStretch ? 32767 : 0, thick);
+  return CSize(thick, bStretch ? 32767 : 0);
+}
+
+LRESULT CReBar::OnSizeParent(WPARAM, LPARAM lParam) {
+  auto* layout = (AFX_SIZEPARENTPARAMS*)lParam;
+  if (!layout) return 0;
+  RECT& r = layout->rect;
+  DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
+  const bool vert = align == CBRS_ALIGN_LEFT || align == CBRS_ALIGN_RIGHT;
+  // The rows the bands need depend on the room across: give it first, then read the height.
+  m_inLayout = true;
+  if (layout->hDWP) {
+    CRect now;
+    GetWindowRect(&now);
+    if (vert)
+      SetWindowPos(nullptr, 0, 0, std::max(1, (int)now.Width()), r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      SetWindowPos(nullptr, 0, 0, r.right - r.left, std::max(1, (int)now.Height()), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  int thick = (int)SendMessage(RB_GETBARHEIGHT);
+  m_inLayout = false;
+  CRect place;
+  switch (align) {
+    case CBRS_ALIGN_LEFT: place.SetRect(r.left, r.top, r.left + thick, r.bottom); r.left += thick; break;
+    case CBRS_ALIGN_RIGHT: place.SetRect(r.right - thick, r.top, r.right, r.bottom); r.right -= thick; break;
+    case CBRS_ALIGN_BOTTOM: place.SetRect(r.left, r.bottom - thick, r.right, r.bottom); r.bottom -= thick; break;
+    default: place.SetRect(r.left, r.top, r.right, r.top + thick); r.top += thick; break;
+  }
+  if (layout->hDWP) {
+    m_inLayout = true;
+    MoveWindow(&place, TRUE);
+    m_inLayout = false;
+  }
+  return 0;
+}
+
+void CReBar::OnHeightChange(NMHDR*, LRESULT* pResult) {
+  // New rows outside the frame's own layout: the frame lays itself out again.
+  if (!m_inLayout) {
+    if (CFrameWnd* f = GetParentFrame()) f->RecalcLayout();
+  }
+  if (pResult) *pResult = 0;
+}

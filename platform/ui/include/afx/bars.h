@@ -4,6 +4,7 @@
 
 #include "afx/dialog.h"
 #include "afx/frame.h"
+#include "win/commctrl_api.h"
 
 // A tool bar drawn by the framework: buttons in cells, separators between groups,
 // images from a bitmap strip (one cell-sized image per button, in button order).
@@ -216,3 +217,63 @@ class CResourceException : public CSimpleException {
   LPCSTR DefaultMessage() const override;
 };
 [[noreturn]] void AfxThrowResourceException();
+
+// ---- rebars ---------------------------------------------------------------------------------------
+
+class CReBarCtrl : public CWnd {
+ public:
+  virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create(REBARCLASSNAMEA, nullptr, dwStyle, rect, pParentWnd, nID);
+  }
+  UINT GetBandCount() const { return (UINT)SendMessage(RB_GETBANDCOUNT); }
+  BOOL GetBandInfo(UINT uBand, REBARBANDINFO* prbbi) const { return (BOOL)SendMessage(RB_GETBANDINFOA, uBand, (LPARAM)prbbi); }
+  BOOL SetBandInfo(UINT uBand, REBARBANDINFO* prbbi) { return (BOOL)SendMessage(RB_SETBANDINFOA, uBand, (LPARAM)prbbi); }
+  BOOL InsertBand(UINT uIndex, REBARBANDINFO* prbbi) { return (BOOL)SendMessage(RB_INSERTBANDA, uIndex, (LPARAM)prbbi); }
+  BOOL DeleteBand(UINT uBand) { return (BOOL)SendMessage(RB_DELETEBAND, uBand); }
+  UINT GetRowCount() const { return (UINT)SendMessage(RB_GETROWCOUNT); }
+  UINT GetRowHeight(UINT uRow) const { return (UINT)SendMessage(RB_GETROWHEIGHT, uRow); }
+  UINT GetBarHeight() const { return (UINT)SendMessage(RB_GETBARHEIGHT); }
+  void GetBandBorders(UINT uBand, LPRECT prc) const { SendMessage(RB_GETBANDBORDERS, uBand, (LPARAM)prc); }
+  BOOL GetRect(UINT uBand, LPRECT prc) const { return (BOOL)SendMessage(RB_GETRECT, uBand, (LPARAM)prc); }
+  int IDToIndex(UINT uBandID) const { return (int)SendMessage(RB_IDTOINDEX, uBandID); }
+  int HitTest(RBHITTESTINFO* prbht) { return (int)SendMessage(RB_HITTEST, 0, (LPARAM)prbht); }
+  BOOL ShowBand(UINT uBand, BOOL fShow = TRUE) { return (BOOL)SendMessage(RB_SHOWBAND, uBand, fShow); }
+  BOOL MoveBand(UINT uFrom, UINT uTo) { return (BOOL)SendMessage(RB_MOVEBAND, uFrom, uTo); }
+  void MinimizeBand(UINT uBand) { SendMessage(RB_MINIMIZEBAND, uBand); }
+  void MaximizeBand(UINT uBand, BOOL bIdeal = FALSE) { SendMessage(RB_MAXIMIZEBAND, uBand, bIdeal); }
+  BOOL SizeToRect(CRect& rect) { return (BOOL)SendMessage(RB_SIZETORECT, 0, (LPARAM)&rect); }
+  COLORREF SetBkColor(COLORREF clr) { return (COLORREF)SendMessage(RB_SETBKCOLOR, 0, (LPARAM)clr); }
+  COLORREF GetBkColor() const { return (COLORREF)SendMessage(RB_GETBKCOLOR); }
+  COLORREF SetTextColor(COLORREF clr) { return (COLORREF)SendMessage(RB_SETTEXTCOLOR, 0, (LPARAM)clr); }
+  COLORREF GetTextColor() const { return (COLORREF)SendMessage(RB_GETTEXTCOLOR); }
+  CWnd* SetOwner(CWnd* pWnd) { return CWnd::FromHandle((HWND)SendMessage(RB_SETPARENT, (WPARAM)pWnd->GetSafeHwnd())); }
+};
+
+#define AFX_IDW_REBAR 0xE804
+
+// A control bar that is a rebar control: each band holds a bar or another window.
+class CReBar : public CControlBar {
+  DECLARE_DYNAMIC(CReBar)
+
+ public:
+  CReBar();
+  BOOL Create(CWnd* pParentWnd, DWORD dwCtrlStyle = RBS_BANDBORDERS,
+              DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP,
+              UINT nID = AFX_IDW_REBAR);
+  CReBarCtrl& GetReBarCtrl() const { return *(CReBarCtrl*)this; }
+  // A band for pBar, sized to what the bar needs (a control bar measures itself).
+  BOOL AddBar(CWnd* pBar, LPCTSTR pszText = nullptr, CBitmap* pbmp = nullptr,
+              DWORD dwStyle = RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP);
+  BOOL AddBar(CWnd* pBar, COLORREF clrFore, COLORREF clrBack, LPCTSTR pszText = nullptr,
+              DWORD dwStyle = RBBS_GRIPPERALWAYS);
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+
+ protected:
+  afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnHeightChange(NMHDR* pNotifyStruct, LRESULT* pResult);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  BOOL AddBand(CWnd* pBar, REBARBANDINFO* pInfo);
+  bool m_inLayout = false;
+};

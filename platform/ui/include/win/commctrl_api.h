@@ -1805,3 +1805,4 @@ typedef struct _gettextlengthex {
 } GETTEXTLENGTHEX;
 
 #include "win/commctrl_datetime.h"
+#include "win/commctrl_rebar.h"
