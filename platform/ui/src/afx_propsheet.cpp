@@ -3,6 +3,9 @@
 #include "kr/uiscript.h"
 #include "kr/ui_internal.h"
 
+#include <cstring>
+#include <string>
+
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
@@ -28,6 +31,55 @@ void CPropertyPage::OnReset() { OnCancel(); }
 void CPropertyPage::OnOK() {}
 void CPropertyPage::OnCancel() {}
 void CPropertyPage::SetModified(BOOL bChanged) { m_bModified = bChanged; }
+
+namespace {
+// Skips a menu or class field of a template: 0, 0xFFFF and an ordinal, or a string.
+const WORD* SkipField(const WORD* p, const WORD* end) {
+  if (p >= end) return end;
+  if (*p == 0) return p + 1;
+  if (*p == 0xFFFF) return p + 2;
+  while (p < end && *p) ++p;
+  return p < end ? p + 1 : end;
+}
+
+// The caption of a dialog template (GBK), read no further than size bytes.
+CString TemplateTitle(const void* tmpl, size_t size) {
+  if (!tmpl || size < sizeof(DLGTEMPLATE)) return CString();
+  const auto* bytes = static_cast<const uint8_t*>(tmpl);
+  const WORD* p;
+  WORD first[2];
+  std::memcpy(first, bytes, sizeof first);
+  bool ex = first[0] == 1 && first[1] == 0xFFFF;
+  size_t head = ex ? sizeof(DLGTEMPLATEEX_HEADER) : sizeof(DLGTEMPLATE);
+  if (size < head + 6) return CString();
+  p = reinterpret_cast<const WORD*>(bytes + head);
+  const WORD* end = reinterpret_cast<const WORD*>(bytes + (size & ~(size_t)1));
+  p = SkipField(SkipField(p, end), end);
+  const WORD* q = p;
+  while (q < end && *q) ++q;
+  if (q >= end || q == p) return CString();
+  std::u16string w(reinterpret_cast<const char16_t*>(p), (size_t)(q - p));
+  char buf[512];
+  int n = WideCharToMultiByte(936, 0, (LPCWCH)w.data(), (int)w.size(), buf, sizeof buf - 1, nullptr, nullptr);
+  return n > 0 ? CString(buf, n) : CString();
+}
+}  // namespace
+
+CString CPropertyPage::GetPageTitle() const {
+  if (!m_strCaption.IsEmpty()) return m_strCaption;
+  if (m_hWnd) {
+    CString t;
+    GetWindowText(t);
+    if (!t.IsEmpty()) return t;
+  }
+  if (m_lpDialogTemplate) return TemplateTitle(m_lpDialogTemplate, (size_t)1 << 16);
+  if (!m_lpszTemplateName) return CString();
+  HINSTANCE inst = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
+  HRSRC res = ::FindResourceA(inst, m_lpszTemplateName, RT_DIALOG);
+  if (!res) return CString();
+  HGLOBAL data = ::LoadResource(inst, res);
+  return TemplateTitle(::LockResource(data), ::SizeofResource(inst, res));
+}
 
 // ---- the sheet -------------------------------------------------------------------------------------
 
@@ -91,13 +143,144 @@ BOOL CPropertySheet::SetActivePage(int nPage) {
     if (!made) return FALSE;
     ::SetWindowLongA(next->m_hWnd, GWL_STYLE, (LONG)((next->GetStyle() & ~(DWORD)WS_POPUP) | WS_CHILD));
     ::SetParent(next->m_hWnd, m_hWnd);
-    next->SetWindowPos(nullptr, 7, 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CPoint at = m_rectPage.IsRectEmpty() ? CPoint(7, 7) : m_rectPage.TopLeft();
+    next->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (!next->OnSetActive()) return FALSE;
   if (CPropertyPage* cur = GetActivePage(); cur && cur->m_hWnd) cur->ShowWindow(SW_HIDE);
   m_nActive = nPage;
   next->ShowWindow(SW_SHOW);
+  if (m_hTab && (int)::SendMessageA(m_hTab, TCM_GETCURSEL, 0, 0) != nPage) ::SendMessageA(m_hTab, TCM_SETCURSEL, nPage, 0);
   return TRUE;
+}
+
+// ---- tabs and buttons ------------------------------------------------------------------------------
+
+namespace {
+constexpr int kButtonW = 75, kButtonH = 23, kGap = 6, kEdge = 7;
+
+HWND MakeButton(HWND sheet, const char* text, int id, bool visible = true) {
+  return ::CreateWindowExA(0, "Button", text, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | (visible ? WS_VISIBLE : 0), 0, 0,
+                           kButtonW, kButtonH, sheet, (HMENU)(INT_PTR)id, nullptr, nullptr);
+}
+}  // namespace
+
+void CPropertySheet::MakeControls() {
+  if (m_bWizard) {
+    MakeButton(m_hWnd, "< 上一步(&B)", ID_WIZBACK);
+    MakeButton(m_hWnd, "下一步(&N) >", ID_WIZNEXT);
+    MakeButton(m_hWnd, m_strFinishText.IsEmpty() ? "完成" : (LPCSTR)m_strFinishText, ID_WIZFINISH, false);
+    MakeButton(m_hWnd, "取消", IDCANCEL);
+    UpdateWizardButtons();
+    return;
+  }
+  m_hTab = ::CreateWindowExA(0, "SysTabControl32", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 10, 10, m_hWnd,
+                             (HMENU)(INT_PTR)AFX_IDC_TAB_CONTROL, nullptr, nullptr);
+  for (int i = 0; i < GetPageCount(); ++i) {
+    CString title = m_pages[(size_t)i]->GetPageTitle();
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPSTR>((LPCSTR)title);
+    ::SendMessageA(m_hTab, TCM_INSERTITEMA, i, (LPARAM)&item);
+  }
+  MakeButton(m_hWnd, "确定", IDOK);
+  MakeButton(m_hWnd, "取消", IDCANCEL);
+  MakeButton(m_hWnd, "应用(&A)", ID_APPLY_NOW);
+}
+
+// The page area (under the tabs), the button row below it, and the sheet around both.
+void CPropertySheet::LayoutControls() {
+  CRect page;
+  GetActivePage()->GetWindowRect(&page);
+  CSize size = page.Size();
+  CRect area(kEdge, kEdge, kEdge + size.cx, kEdge + size.cy);
+  if (m_hTab) {
+    CRect tab = area;
+    ::SendMessageA(m_hTab, TCM_ADJUSTRECT, TRUE, (LPARAM)&tab);
+    tab.OffsetRect(kEdge - tab.left, kEdge - tab.top);
+    ::MoveWindow(m_hTab, tab.left, tab.top, tab.Width(), tab.Height(), TRUE);
+    area = tab;
+    ::SendMessageA(m_hTab, TCM_ADJUSTRECT, FALSE, (LPARAM)&area);
+    ::SetWindowPos(m_hTab, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    area.right = area.left + size.cx;
+    area.bottom = area.top + size.cy;
+    size = CSize(tab.right + kEdge, tab.bottom);
+  } else {
+    size = CSize(area.right + kEdge, area.bottom);
+  }
+  m_rectPage = area;
+  for (CPropertyPage* p : m_pages)
+    if (p->m_hWnd) p->SetWindowPos(nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  int y = size.cy + kEdge;
+  CRect want(0, 0, size.cx, y + kButtonH + kEdge);
+  // The buttons from the right edge leftwards; Next and Finish share their place.
+  const int order[] = {ID_APPLY_NOW, IDCANCEL, ID_WIZFINISH, ID_WIZNEXT, ID_WIZBACK, IDOK};
+  int x = want.right - kEdge;
+  for (int id : order) {
+    HWND b = ::GetDlgItem(m_hWnd, id);
+    if (!b) continue;
+    if (id == ID_WIZNEXT) x += kButtonW + kGap;
+    x -= kButtonW;
+    ::MoveWindow(b, x, y, kButtonW, kButtonH, TRUE);
+    x -= kGap;
+  }
+  ::AdjustWindowRectEx(&want, GetStyle(), FALSE, GetExStyle());
+  SetWindowPos(nullptr, 0, 0, want.Width(), want.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CPropertySheet::SetWizardButtons(DWORD dwFlags) {
+  m_wizardButtons = dwFlags;
+  if (m_hWnd) UpdateWizardButtons();
+}
+
+void CPropertySheet::SetFinishText(LPCTSTR lpszText) {
+  m_strFinishText = lpszText ? lpszText : "";
+  if (!m_hWnd) return;
+  if (HWND finish = ::GetDlgItem(m_hWnd, ID_WIZFINISH)) ::SetWindowTextA(finish, m_strFinishText);
+  UpdateWizardButtons();
+}
+
+void CPropertySheet::UpdateWizardButtons() {
+  HWND back = ::GetDlgItem(m_hWnd, ID_WIZBACK), next = ::GetDlgItem(m_hWnd, ID_WIZNEXT),
+       finish = ::GetDlgItem(m_hWnd, ID_WIZFINISH);
+  if (!back || !next || !finish) return;
+  ::EnableWindow(back, (m_wizardButtons & PSWIZB_BACK) != 0);
+  // With a finish text the last page shows only Finish (and Cancel).
+  bool textFinish = !m_strFinishText.IsEmpty();
+  bool showFinish = textFinish || (m_wizardButtons & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH));
+  ::ShowWindow(back, textFinish ? SW_HIDE : SW_SHOWNA);
+  ::ShowWindow(next, showFinish ? SW_HIDE : SW_SHOWNA);
+  ::ShowWindow(finish, showFinish ? SW_SHOWNA : SW_HIDE);
+  ::EnableWindow(next, (m_wizardButtons & PSWIZB_NEXT) != 0);
+  ::EnableWindow(finish, textFinish || (m_wizardButtons & PSWIZB_FINISH) != 0);
+}
+
+BOOL CPropertySheet::WizardStep(bool forward) {
+  CPropertyPage* cur = GetActivePage();
+  if (!cur) return FALSE;
+  LRESULT to = forward ? cur->OnWizardNext() : cur->OnWizardBack();
+  if (to == -1) return FALSE;
+  int index = m_nActive + (forward ? 1 : -1);
+  if (to != 0) {
+    // The page whose template has that id.
+    index = -1;
+    for (int i = 0; i < GetPageCount(); ++i)
+      if (m_pages[(size_t)i]->m_lpszTemplateName == MAKEINTRESOURCE((UINT)to)) index = i;
+    if (index < 0) return FALSE;
+  }
+  return SetActivePage(index);
+}
+
+BOOL CPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* hdr = (NMHDR*)lParam;
+  if (hdr && m_hTab && hdr->hwndFrom == m_hTab && hdr->code == TCN_SELCHANGE) {
+    int sel = (int)::SendMessageA(m_hTab, TCM_GETCURSEL, 0, 0);
+    // A page that refuses to be left keeps its tab.
+    if (!SetActivePage(sel)) ::SendMessageA(m_hTab, TCM_SETCURSEL, m_nActive, 0);
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  return CWnd::OnNotify(wParam, lParam, pResult);
 }
 
 BOOL CPropertySheet::CreateSheetWindow(CWnd* pParent, DWORD style) {
@@ -108,19 +291,18 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* pParent, DWORD style) {
     return FALSE;
   m_ended = false;
   m_result = IDCANCEL;
+  m_hTab = nullptr;
   return OnInitDialog();
 }
 
 BOOL CPropertySheet::OnInitDialog() {
   if (m_pages.empty()) return TRUE;
   int start = (int)m_nStartPage < GetPageCount() ? (int)m_nStartPage : 0;
+  m_rectPage.SetRectEmpty();
   if (!SetActivePage(start)) return FALSE;
-  // Fit the sheet around its page.
-  CRect page;
-  GetActivePage()->GetWindowRect(&page);
-  CRect want(0, 0, page.Width() + 14, page.Height() + 14 + 30);
-  ::AdjustWindowRectEx(&want, GetStyle(), FALSE, GetExStyle());
-  SetWindowPos(nullptr, 0, 0, want.Width(), want.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Fit the sheet around its page, its tabs and its buttons.
+  MakeControls();
+  LayoutControls();
   CenterWindow(m_pParentWnd);
   return TRUE;
 }
@@ -142,8 +324,15 @@ BOOL CPropertySheet::Accept() {
 
 BOOL CPropertySheet::PressButton(int nButton) {
   switch (nButton) {
-    case PSBTN_OK:
     case PSBTN_FINISH:
+      if (m_bWizard) {
+        CPropertyPage* cur = GetActivePage();
+        if (cur && !cur->OnWizardFinish()) return TRUE;
+        EndDialog(ID_WIZFINISH);
+        return TRUE;
+      }
+      [[fallthrough]];
+    case PSBTN_OK:
       if (!Accept()) return TRUE;
       EndDialog(IDOK);
       return TRUE;
@@ -157,9 +346,9 @@ BOOL CPropertySheet::PressButton(int nButton) {
       EndDialog(IDCANCEL);
       return TRUE;
     case PSBTN_NEXT:
-      return SetActivePage(m_nActive + 1);
+      return m_bWizard ? WizardStep(true) : SetActivePage(m_nActive + 1);
     case PSBTN_BACK:
-      return SetActivePage(m_nActive - 1);
+      return m_bWizard ? WizardStep(false) : SetActivePage(m_nActive - 1);
     default:
       return FALSE;
   }
@@ -170,6 +359,9 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDOK: return PressButton(PSBTN_OK);
     case IDCANCEL: return PressButton(PSBTN_CANCEL);
     case ID_APPLY_NOW: return PressButton(PSBTN_APPLYNOW);
+    case ID_WIZBACK: return PressButton(PSBTN_BACK);
+    case ID_WIZNEXT: return PressButton(PSBTN_NEXT);
+    case ID_WIZFINISH: return PressButton(PSBTN_FINISH);
     default: break;
   }
   // Commands from a page's controls reach the page first.
@@ -222,6 +414,7 @@ INT_PTR CPropertySheet::DoModal() {
     if (p->m_hWnd) p->DestroyWindow();
   if (::IsWindow(self)) ::DestroyWindow(self);
   m_nActive = -1;
+  m_hTab = nullptr;
   m_bModal = FALSE;
   return m_ended ? m_result : IDCANCEL;
 }

@@ -3,6 +3,15 @@
 
 #include "afx/dialog.h"
 
+#define ID_WIZBACK 0x3023
+#define ID_WIZNEXT 0x3024
+#define ID_WIZFINISH 0x3025
+#define AFX_IDC_TAB_CONTROL 0x3020
+#define PSWIZB_BACK 0x00000001
+#define PSWIZB_NEXT 0x00000002
+#define PSWIZB_FINISH 0x00000004
+#define PSWIZB_DISABLEDFINISH 0x00000008
+
 class CPropertySheet;
 
 class CPropertyPage : public CDialog {
@@ -20,6 +29,13 @@ class CPropertyPage : public CDialog {
   virtual BOOL OnApply();
   virtual void OnReset();
   virtual BOOL OnQueryCancel() { return TRUE; }
+  // Wizard buttons: 0 goes to the next (previous) page, -1 stays, anything else is the
+  // template id of the page to go to. OnWizardFinish's FALSE keeps the wizard open.
+  virtual LRESULT OnWizardBack() { return 0; }
+  virtual LRESULT OnWizardNext() { return 0; }
+  virtual BOOL OnWizardFinish() { return TRUE; }
+  // The page's title: its caption, else its template's.
+  CString GetPageTitle() const;
   void OnOK() override;
   void OnCancel() override;
   void SetModified(BOOL bChanged = TRUE);
@@ -53,6 +69,15 @@ class CPropertySheet : public CWnd {
   BOOL SetActivePage(CPropertyPage* pPage) { return SetActivePage(GetPageIndex(pPage)); }
   void SetTitle(LPCTSTR lpszText, UINT nStyle = 0);
 
+  // Wizard mode: Back, Next (or Finish) and Cancel instead of the tabs and OK, Cancel, Apply;
+  // DoModal gives ID_WIZFINISH when finished.
+  void SetWizardMode() { m_bWizard = TRUE; }
+  BOOL IsWizard() const { return m_bWizard; }
+  void SetWizardButtons(DWORD dwFlags);
+  void SetFinishText(LPCTSTR lpszText);
+  // The tab control over the pages (none in wizard mode).
+  HWND GetTabControlHwnd() const { return m_hTab; }
+
   // Modal: answered through the UI script under test (the act gets the sheet's window).
   virtual INT_PTR DoModal();
   // Modeless: a popup (or child of pParentWnd with WS_CHILD) showing the first page.
@@ -69,11 +94,21 @@ class CPropertySheet : public CWnd {
  protected:
   afx_msg void OnClose();
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   DECLARE_MESSAGE_MAP()
 
  private:
   BOOL CreateSheetWindow(CWnd* pParent, DWORD style);
   BOOL Accept();
+  void MakeControls();
+  void LayoutControls();
+  void UpdateWizardButtons();
+  BOOL WizardStep(bool forward);
+  BOOL m_bWizard = FALSE;
+  DWORD m_wizardButtons = PSWIZB_BACK | PSWIZB_NEXT;
+  CString m_strFinishText;
+  HWND m_hTab = nullptr;
+  CRect m_rectPage;
   std::vector<CPropertyPage*> m_pages;
   int m_nActive = -1;
   UINT m_nStartPage = 0;
