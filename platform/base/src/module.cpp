@@ -39,7 +39,8 @@ struct Module {
   bool self = false;
 };
 
-std::mutex g_mu;
+// Recursive: a library's start-up code may load libraries of its own on the same thread.
+std::recursive_mutex g_mu;
 HandleTable<Module>& Modules() {
   static auto* t = new HandleTable<Module>(0x00800000);  // clear of the executable's 0x400000
   return *t;
@@ -183,7 +184,7 @@ HMODULE LoadLibraryEx(LPCSTR name, HANDLE, DWORD) {
     return nullptr;
   }
   std::string key = kr::CanonicalPath(path);
-  std::lock_guard<std::mutex> lock(kr::g_mu);
+  std::lock_guard<std::recursive_mutex> lock(kr::g_mu);
   if (auto it = kr::g_byPath.find(key); it != kr::g_byPath.end()) {
     if (auto m = kr::Modules().Get(it->second)) {
       ++m->refs;
@@ -215,7 +216,7 @@ HMODULE LoadLibraryEx(LPCSTR name, HANDLE, DWORD) {
 BOOL FreeLibrary(HMODULE h) {
   std::shared_ptr<kr::Module> m;
   {
-    std::lock_guard<std::mutex> lock(kr::g_mu);
+    std::lock_guard<std::recursive_mutex> lock(kr::g_mu);
     uint32_t id = (uint32_t)(uintptr_t)h;
     m = kr::Modules().Get(id);
     if (!m) {
