@@ -147,6 +147,23 @@ TEST_F(ManagerOnPeer, ConnectsProbesAndMovesToTheNextServerWhenThePeerDrops) {
   EXPECT_EQ(IsConnectStatus(COMM_SRV_INFO), 1);
 }
 
+TEST_F(ManagerOnPeer, AServerSilentForFiftySecondsIsLeftForTheNextInTheSameTick) {
+  ConnectAll();
+  CCommunicationDllConnect* quotes = mgr_->GetCommByID(COMM_SRV_QUOTES);
+  const DWORD before = quotes->m_hConnect;
+  for (int t = 1; t <= 3; ++t) Tick();
+  // The server says nothing while the clock moves on: the probe is refused, and the same
+  // tick connects to the next server.
+  clock_.Advance(51000);
+  kr::ui::PumpPending();
+  EXPECT_NE(quotes->m_hConnect, 0u);
+  EXPECT_NE(quotes->m_hConnect, before);
+  EXPECT_EQ(quotes->m_sParam.m_nPort, quotesB_.Port());
+  EXPECT_EQ(Entry(COMM_SRV_QUOTES)->m_cMaxTry, 10);
+  ASSERT_TRUE(PumpUntil([&] { return quotesA_.PeerClosed() && IsConnectStatus(COMM_SRV_QUOTES) == 1; }));
+  EXPECT_EQ(quotesB_.Accepted(), 1);
+}
+
 TEST_F(ManagerOnPeer, NotificationsGoToTheHandlerOfTheirServerType) {
   ConnectAll();
   const DWORD quotes = mgr_->GetCommByID(COMM_SRV_QUOTES)->m_hConnect;
