@@ -180,7 +180,6 @@ class CCommDataManager {
   BYTE IsUsrExternDll() const { return m_bUsrExternDll; }
   BYTE IsAutoTimer() const { return m_bAutoTimer; }
   BYTE IsPromptError() const { return m_bPromptError; }
-  void SetUsrExternDll(BYTE b) { m_bUsrExternDll = b; }
   void SetAutoTimer(BYTE b) { m_bAutoTimer = b; }
   void SetPromptError(BYTE b) { m_bPromptError = b; }
 
