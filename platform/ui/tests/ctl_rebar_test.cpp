@@ -210,3 +210,53 @@ TEST_F(RebarTest, ReBarHoldsAToolBarAboveTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+class ToolImagesTest : public ctltest::CtlTest {};
+
+// Whether colour c appears inside r of the DC.
+bool Shows(HDC dc, const RECT& r, COLORREF c) {
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (GetPixel(dc, x, y) == c) return true;
+  return false;
+}
+
+TEST_F(ToolImagesTest, StandardImagesLoadWithTheirCountsAndAreDrawn) {
+  HWND tb = Make("ToolbarWindow32", "", 0, 5, 0, 0, 400, 40);
+  const struct {
+    UINT id;
+    LRESULT total;
+  } loads[] = {{IDB_STD_SMALL_COLOR, 15}, {IDB_VIEW_SMALL_COLOR, 27}, {IDB_HIST_SMALL_COLOR, 32}, {77, 32}};
+  for (auto& load : loads) EXPECT_EQ(SendMessageA(tb, TB_LOADIMAGES, load.id, (LPARAM)HINST_COMMCTRL), load.total) << load.id;
+  EXPECT_EQ(SendMessageA(tb, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, 0), 32) << "only the common controls have them";
+  TBADDBITMAP large{HINST_COMMCTRL, IDB_STD_LARGE_COLOR};
+  EXPECT_EQ(SendMessageA(tb, TB_ADDBITMAP, 15, (LPARAM)&large), 32) << "the first new image's index";
+
+  TBBUTTON buttons[2] = {};
+  buttons[0].iBitmap = STD_DELETE;
+  buttons[1].iBitmap = STD_FILESAVE;
+  for (int i = 0; i < 2; ++i) {
+    buttons[i].idCommand = 100 + i;
+    buttons[i].fsState = TBSTATE_ENABLED;
+  }
+  ASSERT_TRUE(SendMessageA(tb, TB_ADDBUTTONSA, 2, (LPARAM)buttons));
+  HDC screen = GetDC(tb);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateBitmap(400, 40, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, surface);
+  SendMessageA(tb, WM_PRINTCLIENT, (WPARAM)dc, 0);
+  RECT del{}, save{};
+  SendMessageA(tb, TB_GETITEMRECT, 0, (LPARAM)&del);
+  SendMessageA(tb, TB_GETITEMRECT, 1, (LPARAM)&save);
+  EXPECT_TRUE(Shows(dc, del, RGB(192, 0, 0)));    // the red cross
+  EXPECT_FALSE(Shows(dc, del, RGB(0, 64, 160)));
+  EXPECT_TRUE(Shows(dc, save, RGB(0, 64, 160)));  // the blue disk
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+  ReleaseDC(tb, screen);
+}
+
+}  // namespace
