@@ -626,20 +626,44 @@ void Arrange(HWND h, ListViewState* st, UINT code) {
   InvalidateRect(h, nullptr, TRUE);
 }
 
-void PaintModes(HWND h, HDC dc, ListViewState* st) {
-  RECT rc;
-  GetClientRect(h, &rc);
-  COLORREF bk = st->bk == CLR_NONE || st->bk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : st->bk;
-  HBRUSH bb = CreateSolidBrush(bk);
-  FillRect(dc, &rc, bb);
-  DeleteObject(bb);
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
-  SetBkMode(dc, TRANSPARENT);
+// What every layout's paint shares: the background, the control's font, and the
+// custom-draw notices before and after the items.
+struct ListPaint {
+  ListPaint(HWND h, HDC dc, ListViewState* st) : h(h), dc(dc) {
+    GetClientRect(h, &rc);
+    COLORREF bk = st->bk == CLR_NONE || st->bk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : st->bk;
+    HBRUSH bb = CreateSolidBrush(bk);
+    FillRect(dc, &rc, bb);
+    DeleteObject(bb);
+    oldFont = SelectObject(dc, ControlFont(st->font));
+    SetBkMode(dc, TRANSPARENT);
+    cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+    cd.nmcd.hdc = dc;
+    cd.nmcd.rc = rc;
+    want = NotifyParent(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+  }
+  ~ListPaint() {
+    if (want & CDRF_NOTIFYPOSTPAINT) {
+      cd.nmcd.dwDrawStage = CDDS_POSTPAINT;
+      NotifyParent(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+    }
+    SelectObject(dc, oldFont);
+  }
+  ListPaint(const ListPaint&) = delete;
+  ListPaint& operator=(const ListPaint&) = delete;
+
+  HWND h;
+  HDC dc;
+  RECT rc{};
+  HGDIOBJ oldFont = nullptr;
   NMLVCUSTOMDRAW cd{};
-  cd.nmcd.dwDrawStage = CDDS_PREPAINT;
-  cd.nmcd.hdc = dc;
-  cd.nmcd.rc = rc;
-  LRESULT want = NotifyParent(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+  LRESULT want = 0;
+};
+
+void PaintModes(HWND h, HDC dc, ListViewState* st) {
+  ListPaint paint(h, dc, st);
+  const RECT& rc = paint.rc;
+  const LRESULT want = paint.want;
   bool focusView = st->focus || (Style(h) & LVS_SHOWSELALWAYS);
   bool big = Mode(h) == LVS_ICON;
   HIMAGELIST il = st->images[big ? LVSIL_NORMAL : LVSIL_SMALL];
@@ -678,11 +702,6 @@ void PaintModes(HWND h, HDC dc, ListViewState* st) {
     DrawTextA(dc, t.c_str(), (int)t.size(), &tr, fmt);
     if ((state & LVIS_FOCUSED) && st->focus) DrawFocusRect(dc, &label);
   }
-  if (want & CDRF_NOTIFYPOSTPAINT) {
-    cd.nmcd.dwDrawStage = CDDS_POSTPAINT;
-    NotifyParent(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
-  }
-  SelectObject(dc, oldFont);
 }
 
 bool StateChanging(HWND h, ListViewState* st, int i, UINT newState, UINT oldState, UINT changed, bool before) {
@@ -930,19 +949,9 @@ void ItemNotify(HWND h, UINT code, int item, int sub, POINT pt) {
 
 void PaintList(HWND h, HDC dc, ListViewState* st) {
   if (!Report(h)) return PaintModes(h, dc, st);
-  RECT rc;
-  GetClientRect(h, &rc);
-  COLORREF bk = st->bk == CLR_NONE || st->bk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : st->bk;
-  HBRUSH bb = CreateSolidBrush(bk);
-  FillRect(dc, &rc, bb);
-  DeleteObject(bb);
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
-  SetBkMode(dc, TRANSPARENT);
-  NMLVCUSTOMDRAW cd{};
-  cd.nmcd.dwDrawStage = CDDS_PREPAINT;
-  cd.nmcd.hdc = dc;
-  cd.nmcd.rc = rc;
-  LRESULT want = NotifyParent(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+  ListPaint paint(h, dc, st);
+  const RECT& rc = paint.rc;
+  const LRESULT want = paint.want;
   bool focusView = st->focus || (Style(h) & LVS_SHOWSELALWAYS);
   int n = LvCount(h, st);
   int cols = std::max<int>(1, (int)st->cols.size());
@@ -1025,11 +1034,6 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
       DrawFocusRect(dc, &fr);
     }
   }
-  if (want & CDRF_NOTIFYPOSTPAINT) {
-    cd.nmcd.dwDrawStage = CDDS_POSTPAINT;
-    NotifyParent(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
-  }
-  SelectObject(dc, oldFont);
 }
 
 void FillDispInfo(HWND h, ListViewState* st, int i, NMLVDISPINFOA& di) {
