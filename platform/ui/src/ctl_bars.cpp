@@ -1,9 +1,12 @@
 // The smaller common controls: "SysTabControl32", "msctls_updown32", "msctls_progress32",
 // "msctls_trackbar32", "msctls_statusbar32", "ToolbarWindow32" and "tooltips_class32".
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "ctl_internal.h"
+#include "win/codepage.h"
+#include "win/registry.h"
 
 namespace kr::ui::ctl {
 namespace {
@@ -1019,6 +1022,302 @@ void PaintToolbar(HWND h, HDC dc, ToolState* st) {
   }
 }
 
+// ---- saving the buttons in the registry store ---------------------------------------------
+// One binary value: "KRTB", a format number and a count, then per button its image index,
+// command id, state, style and two zero bytes, all little-endian. Button data and strings are
+// pointers or indexes of this run, so they are not kept: a restored button takes them from
+// a button of the same command on the bar before the restore.
+constexpr char kSaveMagic[4] = {'K', 'R', 'T', 'B'};
+constexpr DWORD kSaveVersion = 1;
+constexpr size_t kSaveHeader = 12, kSaveRecord = 12;
+constexpr size_t kSaveMaxButtons = 4096;
+
+void PutLe(std::vector<BYTE>& out, DWORD v) {
+  for (int i = 0; i < 4; ++i) out.push_back((BYTE)(v >> (8 * i)));
+}
+DWORD GetLe(const BYTE* p) { return (DWORD)p[0] | (DWORD)p[1] << 8 | (DWORD)p[2] << 16 | (DWORD)p[3] << 24; }
+
+BOOL SaveButtons(ToolState* st, const TBSAVEPARAMSA& p) {
+  if (st->buttons.size() > kSaveMaxButtons) return FALSE;
+  std::vector<BYTE> v(kSaveMagic, kSaveMagic + 4);
+  PutLe(v, kSaveVersion);
+  PutLe(v, (DWORD)st->buttons.size());
+  for (const TBBUTTON& b : st->buttons) {
+    PutLe(v, (DWORD)b.iBitmap);
+    PutLe(v, (DWORD)b.idCommand);
+    v.insert(v.end(), {b.fsState, b.fsStyle, 0, 0});
+  }
+  HKEY key = nullptr;
+  if (RegCreateKeyEx(p.hkr, p.pszSubKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) return FALSE;
+  LSTATUS r = RegSetValueEx(key, p.pszValueName, 0, REG_BINARY, v.data(), (DWORD)v.size());
+  RegCloseKey(key);
+  return r == ERROR_SUCCESS;
+}
+
+// Reads and checks the whole value before touching the bar, so a missing, foreign or
+// damaged value leaves the buttons as they are.
+BOOL RestoreButtons(HWND h, ToolState* st, const TBSAVEPARAMSA& p) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(p.hkr, p.pszSubKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
+  DWORD type = 0, size = 0;
+  std::vector<BYTE> v;
+  LSTATUS r = RegQueryValueEx(key, p.pszValueName, nullptr, &type, nullptr, &size);
+  if (r == ERROR_SUCCESS && type == REG_BINARY && size >= kSaveHeader &&
+      size <= kSaveHeader + kSaveMaxButtons * kSaveRecord) {
+    v.resize(size);
+    r = RegQueryValueEx(key, p.pszValueName, nullptr, &type, v.data(), &size);
+    v.resize(std::min<size_t>(size, v.size()));
+  } else {
+    r = ERROR_INVALID_DATA;
+  }
+  RegCloseKey(key);
+  if (r != ERROR_SUCCESS || v.size() < kSaveHeader || memcmp(v.data(), kSaveMagic, 4) != 0 ||
+      GetLe(&v[4]) != kSaveVersion)
+    return FALSE;
+  size_t count = GetLe(&v[8]);
+  if (count > kSaveMaxButtons || v.size() != kSaveHeader + count * kSaveRecord) return FALSE;
+  std::vector<TBBUTTON> buttons(count);
+  for (size_t i = 0; i < count; ++i) {
+    const BYTE* rec = &v[kSaveHeader + i * kSaveRecord];
+    TBBUTTON& b = buttons[i];
+    b.iBitmap = (int)GetLe(rec);
+    b.idCommand = (int)GetLe(rec + 4);
+    b.fsState = rec[8];
+    b.fsStyle = rec[9];
+    if (b.fsStyle & TBSTYLE_SEP) continue;
+    for (const TBBUTTON& old : st->buttons)
+      if (old.idCommand == b.idCommand && !(old.fsStyle & TBSTYLE_SEP)) {
+        b.dwData = old.dwData;
+        b.iString = old.iString;
+        break;
+      }
+  }
+  st->buttons = std::move(buttons);
+  st->pressed = -1;
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+// ---- the customise dialog -----------------------------------------------------------------
+constexpr WORD kAvailList = 201, kCurrentList = 202, kAddButton = 203, kRemoveButton = 204, kResetButton = 205;
+constexpr size_t kMaxOffered = 4096;
+
+struct Offered {
+  TBBUTTON button;
+  std::string text;
+};
+
+struct CustomizeRun {
+  HWND bar;
+  std::vector<Offered> offered;  // what the owner offers (TBN_GETBUTTONINFOA), in its order
+};
+
+LRESULT NotifyOwner(HWND bar, NMTOOLBARA* nm, UINT code) {
+  nm->hdr.hwndFrom = bar;
+  nm->hdr.idFrom = (UINT_PTR)GetDlgCtrlID(bar);
+  nm->hdr.code = code;
+  HWND t = ToolTarget(bar, State<ToolState>(bar));
+  return t ? SendMessageA(t, WM_NOTIFY, nm->hdr.idFrom, (LPARAM)nm) : 0;
+}
+
+const char kSeparatorText[] = "分隔符";
+
+std::string ButtonText(const CustomizeRun& run, const TBBUTTON& b) {
+  if (b.fsStyle & TBSTYLE_SEP) return kSeparatorText;
+  for (const Offered& o : run.offered)
+    if (o.button.idCommand == b.idCommand && !(o.button.fsStyle & TBSTYLE_SEP) && !o.text.empty()) return o.text;
+  return "命令 " + std::to_string(b.idCommand);
+}
+
+std::vector<TBBUTTON> BarButtons(HWND bar) {
+  std::vector<TBBUTTON> v((size_t)std::max<LRESULT>(0, SendMessageA(bar, TB_BUTTONCOUNT, 0, 0)));
+  for (size_t i = 0; i < v.size(); ++i) SendMessageA(bar, TB_GETBUTTON, i, (LPARAM)&v[i]);
+  return v;
+}
+
+bool SameButtons(const std::vector<TBBUTTON>& a, const std::vector<TBBUTTON>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TBBUTTON& x, const TBBUTTON& y) {
+    return x.idCommand == y.idCommand && x.iBitmap == y.iBitmap && x.fsState == y.fsState && x.fsStyle == y.fsStyle;
+  });
+}
+
+// The available list: a separator first, then each offered button not on the bar. Item data
+// is the index into run.offered, -1 for the separator.
+void FillLists(HWND dlg, CustomizeRun* run) {
+  HWND avail = GetDlgItem(dlg, kAvailList), cur = GetDlgItem(dlg, kCurrentList);
+  std::vector<TBBUTTON> now = BarButtons(run->bar);
+  SendMessageA(avail, LB_RESETCONTENT, 0, 0);
+  LRESULT at = SendMessageA(avail, LB_ADDSTRING, 0, (LPARAM)kSeparatorText);
+  SendMessageA(avail, LB_SETITEMDATA, (WPARAM)at, (LPARAM)-1);
+  for (size_t i = 0; i < run->offered.size(); ++i) {
+    const TBBUTTON& o = run->offered[i].button;
+    if (o.fsStyle & TBSTYLE_SEP) continue;
+    bool shown = std::any_of(now.begin(), now.end(), [&](const TBBUTTON& b) {
+      return b.idCommand == o.idCommand && !(b.fsStyle & TBSTYLE_SEP);
+    });
+    if (shown) continue;
+    at = SendMessageA(avail, LB_ADDSTRING, 0, (LPARAM)ButtonText(*run, o).c_str());
+    SendMessageA(avail, LB_SETITEMDATA, (WPARAM)at, (LPARAM)i);
+  }
+  SendMessageA(cur, LB_RESETCONTENT, 0, 0);
+  for (const TBBUTTON& b : now) SendMessageA(cur, LB_ADDSTRING, 0, (LPARAM)ButtonText(*run, b).c_str());
+}
+
+void AddChosen(HWND dlg, CustomizeRun* run) {
+  HWND avail = GetDlgItem(dlg, kAvailList), cur = GetDlgItem(dlg, kCurrentList);
+  LRESULT sel = SendMessageA(avail, LB_GETCURSEL, 0, 0);
+  if (sel < 0) return;
+  LRESULT which = SendMessageA(avail, LB_GETITEMDATA, (WPARAM)sel, 0);
+  TBBUTTON b{};
+  if (which < 0 || (size_t)which >= run->offered.size()) {
+    b.fsState = TBSTATE_ENABLED;
+    b.fsStyle = TBSTYLE_SEP;
+  } else {
+    b = run->offered[(size_t)which].button;
+  }
+  // The new button goes before the chosen one of the bar, or at its end.
+  int count = (int)SendMessageA(run->bar, TB_BUTTONCOUNT, 0, 0);
+  LRESULT before = SendMessageA(cur, LB_GETCURSEL, 0, 0);
+  int index = before >= 0 && before < count ? (int)before : count;
+  NMTOOLBARA nm{};
+  nm.iItem = index;
+  nm.tbButton = b;
+  if (!NotifyOwner(run->bar, &nm, TBN_QUERYINSERT)) return;
+  SendMessageA(run->bar, TB_INSERTBUTTONA, (WPARAM)index, (LPARAM)&b);
+  NMTOOLBARA change{};
+  NotifyOwner(run->bar, &change, TBN_TOOLBARCHANGE);
+  FillLists(dlg, run);
+  SendMessageA(cur, LB_SETCURSEL, (WPARAM)index, 0);
+}
+
+void RemoveChosen(HWND dlg, CustomizeRun* run) {
+  LRESULT sel = SendMessageA(GetDlgItem(dlg, kCurrentList), LB_GETCURSEL, 0, 0);
+  NMTOOLBARA nm{};
+  if (sel < 0 || !SendMessageA(run->bar, TB_GETBUTTON, (WPARAM)sel, (LPARAM)&nm.tbButton)) return;
+  nm.iItem = (int)sel;
+  if (!NotifyOwner(run->bar, &nm, TBN_QUERYDELETE)) return;
+  SendMessageA(run->bar, TB_DELETEBUTTON, (WPARAM)sel, 0);
+  NMTOOLBARA change{};
+  NotifyOwner(run->bar, &change, TBN_TOOLBARCHANGE);
+  FillLists(dlg, run);
+}
+
+void ResetBar(HWND dlg, CustomizeRun* run) {
+  std::vector<TBBUTTON> before = BarButtons(run->bar);
+  NMTOOLBARA nm{};
+  NotifyOwner(run->bar, &nm, TBN_RESET);
+  if (!SameButtons(before, BarButtons(run->bar))) {
+    NMTOOLBARA change{};
+    NotifyOwner(run->bar, &change, TBN_TOOLBARCHANGE);
+  }
+  FillLists(dlg, run);
+}
+
+INT_PTR CALLBACK CustomizeProc(HWND dlg, UINT m, WPARAM w, LPARAM l) {
+  auto* run = (CustomizeRun*)GetWindowLongPtrA(dlg, DWLP_USER);
+  switch (m) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrA(dlg, DWLP_USER, l);
+      FillLists(dlg, (CustomizeRun*)l);
+      return TRUE;
+    case WM_COMMAND:
+      if (!run) return FALSE;
+      switch (LOWORD(w)) {
+        case kAddButton: AddChosen(dlg, run); return TRUE;
+        case kRemoveButton: RemoveChosen(dlg, run); return TRUE;
+        case kResetButton: ResetBar(dlg, run); return TRUE;
+        case kAvailList:
+          if (HIWORD(w) == LBN_DBLCLK) AddChosen(dlg, run);
+          return TRUE;
+        case kCurrentList:
+          if (HIWORD(w) == LBN_DBLCLK) RemoveChosen(dlg, run);
+          return TRUE;
+        case IDOK:
+        case IDCANCEL: EndDialog(dlg, LOWORD(w)); return TRUE;
+      }
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
+// A dialog template in memory: header, then the items, each on a four-byte boundary.
+class DialogBytes {
+ public:
+  DialogBytes(const std::string& title, short cx, short cy) {
+    DLGTEMPLATE t{};
+    t.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    t.cx = cx;
+    t.cy = cy;
+    Put(&t, sizeof t);
+    Word(0);  // no menu
+    Word(0);  // the standard dialog class
+    Text(title);
+  }
+  void Item(const char* cls, const std::string& text, WORD id, DWORD style, short x, short y, short cx, short cy) {
+    while (bytes_.size() % 4) bytes_.push_back(0);
+    DLGITEMTEMPLATE it{};
+    it.style = style | WS_CHILD | WS_VISIBLE;
+    it.x = x;
+    it.y = y;
+    it.cx = cx;
+    it.cy = cy;
+    it.id = id;
+    Put(&it, sizeof it);
+    Text(cls);
+    Text(text);
+    Word(0);  // no creation data
+    reinterpret_cast<DLGTEMPLATE*>(bytes_.data())->cdit++;
+  }
+  LPCDLGTEMPLATEA Get() const { return reinterpret_cast<LPCDLGTEMPLATEA>(bytes_.data()); }
+
+ private:
+  void Put(const void* p, size_t n) {
+    const auto* b = static_cast<const BYTE*>(p);
+    bytes_.insert(bytes_.end(), b, b + n);
+  }
+  void Word(WORD w) { Put(&w, sizeof w); }
+  void Text(const std::string& s) {
+    int n = s.empty() ? 0 : MultiByteToWideChar(936, 0, s.c_str(), (int)s.size(), nullptr, 0);
+    std::vector<WCHAR> w((size_t)std::max(n, 0));
+    if (n > 0) MultiByteToWideChar(936, 0, s.c_str(), (int)s.size(), w.data(), n);
+    for (WCHAR c : w) Word((WORD)c);
+    Word(0);
+  }
+  std::vector<BYTE> bytes_;
+};
+
+// Changes are made to the bar as they are chosen; closing the dialog keeps them.
+void Customize(HWND bar) {
+  CustomizeRun run{bar, {}};
+  NMTOOLBARA begin{};
+  NotifyOwner(bar, &begin, TBN_BEGINADJUST);
+  for (size_t i = 0; i < kMaxOffered && IsWindow(bar); ++i) {
+    char text[260] = "";
+    NMTOOLBARA nm{};
+    nm.iItem = (int)i;
+    nm.pszText = text;
+    nm.cchText = (int)sizeof text;
+    if (!NotifyOwner(bar, &nm, TBN_GETBUTTONINFOA)) break;
+    text[sizeof text - 1] = 0;
+    run.offered.push_back({nm.tbButton, text});
+  }
+  if (!IsWindow(bar)) return;
+  DialogBytes t("自定义工具栏", 250, 130);
+  t.Item("Static", "可用按钮(&V):", 0xFFFF, SS_LEFT, 7, 7, 90, 8);
+  t.Item("ListBox", "", kAvailList, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 17, 90, 106);
+  t.Item("Button", "添加(&A) ->", kAddButton, BS_PUSHBUTTON | WS_TABSTOP, 101, 30, 48, 14);
+  t.Item("Button", "<- 删除(&R)", kRemoveButton, BS_PUSHBUTTON | WS_TABSTOP, 101, 50, 48, 14);
+  t.Item("Static", "当前按钮(&T):", 0xFFFF, SS_LEFT, 153, 7, 90, 8);
+  t.Item("ListBox", "", kCurrentList, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 153, 17, 90, 86);
+  t.Item("Button", "重置(&E)", kResetButton, BS_PUSHBUTTON | WS_TABSTOP, 153, 109, 42, 14);
+  t.Item("Button", "关闭", IDCANCEL, BS_DEFPUSHBUTTON | WS_TABSTOP, 201, 109, 42, 14);
+  HWND owner = GetAncestor(bar, GA_ROOT);
+  DialogBoxIndirectParamA(nullptr, t.Get(), owner, CustomizeProc, (LPARAM)&run);
+  if (!IsWindow(bar)) return;
+  NMTOOLBARA end{};
+  NotifyOwner(bar, &end, TBN_ENDADJUST);
+}
+
 LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto* st = State<ToolState>(h);
   if (!st) return DefWindowProcA(h, m, w, l);
@@ -1205,7 +1504,9 @@ LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       st->bitmaps.clear();
       return DefWindowProcA(h, m, w, l);
     case TB_SAVERESTOREA:
-    case TB_CUSTOMIZE: return FALSE;
+      if (!l) return FALSE;
+      return w ? SaveButtons(st, *(const TBSAVEPARAMSA*)l) : RestoreButtons(h, st, *(const TBSAVEPARAMSA*)l);
+    case TB_CUSTOMIZE: Customize(h); return 0;
     case WM_SETFONT: st->font = (HFONT)w; return 0;
     case WM_GETFONT: return (LRESULT)st->font;
     case WM_LBUTTONDBLCLK:

@@ -734,6 +734,15 @@ class CToolBarCtrl : public CWnd {
   DWORD GetExtendedStyle() const { return (DWORD)SendMessage(TB_GETEXTENDEDSTYLE); }
   BOOL SetCmdID(int nIndex, UINT nID) { return (BOOL)SendMessage(TB_SETCMDID, (WPARAM)nIndex, nID); }
   int AddStrings(LPCTSTR lpszStrings) { return (int)SendMessage(TB_ADDSTRINGA, 0, (LPARAM)lpszStrings); }
+  void SaveState(HKEY hKeyRoot, LPCTSTR lpszSubKey, LPCTSTR lpszValueName) {
+    TBSAVEPARAMSA p{hKeyRoot, lpszSubKey, lpszValueName};
+    SendMessage(TB_SAVERESTOREA, TRUE, (LPARAM)&p);
+  }
+  void RestoreState(HKEY hKeyRoot, LPCTSTR lpszSubKey, LPCTSTR lpszValueName) {
+    TBSAVEPARAMSA p{hKeyRoot, lpszSubKey, lpszValueName};
+    SendMessage(TB_SAVERESTOREA, FALSE, (LPARAM)&p);
+  }
+  void Customize() { SendMessage(TB_CUSTOMIZE); }
 #ifdef KR_AFXCMN_IMAGELIST
   CImageList* SetImageList(CImageList* pImageList) {
     return CImageList::FromHandle(

@@ -1468,6 +1468,13 @@ typedef struct tagNMTOOLBARA {
   RECT rcButton;
 } NMTOOLBARA, *LPNMTOOLBARA, NMTOOLBAR, *LPNMTOOLBAR;
 
+// Where TB_SAVERESTORE keeps a bar's buttons in the registry store.
+typedef struct tagTBSAVEPARAMSA {
+  HKEY hkr;
+  LPCSTR pszSubKey;
+  LPCSTR pszValueName;
+} TBSAVEPARAMSA, *LPTBSAVEPARAMSA, TBSAVEPARAMS, *LPTBSAVEPARAMS;
+
 // ---- status bar --------------------------------------------------------------------------
 #define SBARS_SIZEGRIP 0x0100
 #define SBARS_TOOLTIPS 0x0800
