@@ -1,8 +1,10 @@
 // Tool bar customising: buttons kept in the registry store and the customise dialog.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "afxcmn.h"
 #include "ctl_test_support.h"
 #include "kr/uiscript.h"
 #include "win/registry.h"
@@ -313,6 +315,63 @@ TEST_F(ToolbarCustomTest, HeadlessWithoutAnAnswerClosesWithNothingChanged) {
   SendMessageA(tb_, TB_CUSTOMIZE, 0, 0);
   EXPECT_EQ(Shapes(tb_), before);
   EXPECT_EQ(owner_.codes, Adjusted({}));
+}
+
+}  // namespace
+
+namespace {
+
+// The class-library form: the bar answers its own customise notifications, reflected to it
+// by its parent window, and keeps its state through SaveState/RestoreState.
+class SelfCustomisingBar : public CToolBarCtrl {
+ public:
+  std::vector<UINT> codes;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    if (message != WM_NOTIFY) return CToolBarCtrl::OnChildNotify(message, wParam, lParam, pResult);
+    auto* nm = (NMTOOLBARA*)lParam;
+    codes.push_back(nm->hdr.code);
+    switch (nm->hdr.code) {
+      case TBN_GETBUTTONINFOA:
+        *pResult = nm->iItem < 3;
+        if (*pResult) {
+          nm->tbButton = Btn(nm->iItem, 500 + nm->iItem);
+          snprintf(nm->pszText, (size_t)nm->cchText, "cmd%d", nm->iItem);
+        }
+        return TRUE;
+      case TBN_BEGINADJUST: SaveState(HKEY_CURRENT_USER, kKey, kValue); return TRUE;
+      case TBN_RESET: RestoreState(HKEY_CURRENT_USER, kKey, kValue); *pResult = 1; return TRUE;
+      case TBN_QUERYINSERT:
+      case TBN_QUERYDELETE: *pResult = 1; return TRUE;
+      default: return TRUE;
+    }
+  }
+};
+
+TEST_F(ToolbarCustomTest, ReflectedNotificationsDriveTheCustomiseDialog) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
+  SelfCustomisingBar bar;
+  ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 30), &frame, 400));
+  TBBUTTON first = Btn(0, 500);
+  bar.AddButtons(1, &first);
+  std::vector<std::string> avail;
+  kr::UiScript script;
+  script.Dialog([&](HWND dlg) {
+    avail = Items(dlg, kAvail);
+    Choose(dlg, kAvail, "cmd2");
+    Press(dlg, kAdd);
+    EXPECT_EQ(Shapes(bar.m_hWnd), (std::vector<Shape>{{0, 500, TBSTATE_ENABLED, 0}, {2, 502, TBSTATE_ENABLED, 0}}));
+    Press(dlg, kReset);
+    Press(dlg, IDCANCEL);
+  });
+  bar.Customize();
+  EXPECT_EQ(avail, (std::vector<std::string>{"分隔符", "cmd1", "cmd2"}));
+  EXPECT_EQ(Shapes(bar.m_hWnd), (std::vector<Shape>{{0, 500, TBSTATE_ENABLED, 0}}));
+  EXPECT_EQ(bar.codes, (std::vector<UINT>{TBN_BEGINADJUST, TBN_GETBUTTONINFOA, TBN_GETBUTTONINFOA, TBN_GETBUTTONINFOA,
+                                          TBN_GETBUTTONINFOA, TBN_QUERYINSERT, TBN_TOOLBARCHANGE, TBN_RESET,
+                                          TBN_TOOLBARCHANGE, TBN_ENDADJUST}));
+  bar.DestroyWindow();
+  frame.DestroyWindow();
 }
 
 }  // namespace
