@@ -244,6 +244,61 @@ size_t PosFromPoint(HWND h, EditState* st, HDC dc, POINT p) {
   return best;
 }
 
+// The link run under a point, as byte offsets; false off the text or off a link. Only
+// the character cell itself counts, not the space past a line's end.
+bool LinkAt(HWND h, EditState* st, POINT p, size_t& from, size_t& to) {
+  if (!st->rich || st->fmt.size() != st->text.size()) return false;
+  MeasureDC md(st);
+  auto starts = LineStarts(st, h);
+  int lh = LineHeight(md.dc);
+  if (p.y < 1 || lh <= 0) return false;
+  int line = st->firstLine + (p.y - 1) / lh;
+  if (line < 0 || line >= (int)starts.size()) return false;
+  size_t begin = starts[(size_t)line], end = LineEnd(st, starts, (size_t)line);
+  int target = p.x + st->scrollX - st->leftMargin - AlignOffset(h, st, md.dc, starts, (size_t)line);
+  if (target < 0) return false;
+  for (size_t i = begin, prevW = 0; i < end;) {
+    size_t n = NextChar(st->text, i);
+    int w = TextWidth(md.dc, Shown(st, h, begin, n));
+    if (target < w) {
+      if (!(st->fmt[i].effects & CFE_LINK) || target < (int)prevW) return false;
+      from = i;
+      to = i;
+      while (from > 0 && (st->fmt[from - 1].effects & CFE_LINK)) --from;
+      while (to < st->text.size() && (st->fmt[to].effects & CFE_LINK)) ++to;
+      return true;
+    }
+    prevW = (size_t)w;
+    i = n;
+  }
+  return false;
+}
+
+// Mouse messages over a link go to the parent first; true when it took them.
+bool OfferLink(HWND h, EditState* st, UINT m, WPARAM w, LPARAM l, bool& overLink) {
+  overLink = false;
+  if (!st->rich) return false;
+  POINT p;
+  if (m == WM_SETCURSOR) {
+    if ((HWND)w != h || LOWORD(l) != HTCLIENT) return false;
+    GetCursorPos(&p);
+    ScreenToClient(h, &p);
+  } else {
+    p = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+  }
+  size_t from = 0, to = 0;
+  if (!LinkAt(h, st, p, from, to)) return false;
+  overLink = true;
+  if (!(st->eventMask & ENM_LINK)) return false;
+  ENLINK el{};
+  el.msg = m;
+  el.wParam = w;
+  el.lParam = l;
+  el.chrg.cpMin = ByteToChar(st, from);
+  el.chrg.cpMax = ByteToChar(st, to);
+  return NotifyParent(h, &el.nmhdr, EN_LINK) != 0;
+}
+
 // Keeps the caret inside the visible area.
 void ScrollToCaret(HWND h, EditState* st) {
   MeasureDC m(st);
@@ -618,6 +673,23 @@ std::string RtfOut(const EditState* st, size_t from, size_t to) {
   bool first = true;
   for (size_t i = from; i < to; ++i) {
     const CharFmt& f = st->fmt[i];
+    bool link = (f.effects & CFE_LINK) != 0;
+    if (link && (i == from || !(st->fmt[i - 1].effects & CFE_LINK))) {
+      // A link is a hyperlink field whose result is the run; its instruction names the
+      // run's text, the address a link written in the text stands for.
+      out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+      for (size_t k = i; k < to && (st->fmt[k].effects & CFE_LINK) && st->text[k] != '\r'; ++k) {
+        unsigned char c = (unsigned char)st->text[k];
+        if (c == '\\' || c == '{' || c == '}') out += '\\', out += (char)c;
+        else if (c >= 0x80 || c == '"') {
+          char buf[8];
+          snprintf(buf, sizeof buf, "\\'%02x", c);
+          out += buf;
+        } else if (c >= 0x20) out += (char)c;
+      }
+      out += "\"}}{\\fldrslt{";
+      first = true;
+    }
     std::string ctl;
     if (first || f.autoColor != cur.autoColor || f.color != cur.color) {
       size_t idx = f.autoColor ? 0 : (size_t)(std::find(colors.begin(), colors.end(), f.color) - colors.begin()) + 1;
@@ -641,6 +713,11 @@ std::string RtfOut(const EditState* st, size_t from, size_t to) {
       snprintf(buf, sizeof buf, "\\'%02x", c);
       out += buf;
     } else out += (char)c;
+    if (link && (i + 1 == to || !(st->fmt[i + 1].effects & CFE_LINK))) {
+      out += "}}}";
+      // Past the group the reader is back at the format before it: say everything again.
+      first = true;
+    }
   }
   out += "}\r\n";
   return out;
@@ -747,6 +824,7 @@ bool RtfIn(const std::string& rtf, const CharFmt& base, std::string& text, std::
     else if (word == "protect")
       cur.effects = (hasNum && num == 0) ? cur.effects & ~CFE_PROTECTED : cur.effects | CFE_PROTECTED;
     else if (word == "plain") cur.effects = 0, cur.autoColor = true;
+    else if (word == "fldrslt") cur.effects |= CFE_LINK;
   }
   return true;
 }
@@ -993,6 +1071,26 @@ void KeyDown(HWND h, EditState* st, WPARAM vk, LPARAM l) {
 LRESULT CALLBACK EditCommon(HWND h, UINT m, WPARAM w, LPARAM l, bool rich) {
   auto* st = State<EditState>(h);
   if (!st) return DefWindowProcA(h, m, w, l);
+  if (rich) {
+    switch (m) {
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONUP:
+      case WM_MOUSEMOVE:
+      case WM_SETCURSOR: {
+        bool overLink = false;
+        if (OfferLink(h, st, m, w, l, overLink)) return m == WM_SETCURSOR ? TRUE : 0;
+        if (m == WM_SETCURSOR && overLink && (st->eventMask & ENM_LINK)) {
+          SetCursor(LoadCursorA(nullptr, IDC_HAND));
+          return TRUE;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
   switch (m) {
     case WM_NCCREATE: {
       st->rich = rich;

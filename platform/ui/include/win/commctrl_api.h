@@ -1066,6 +1066,7 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVM_SETTEXTCOLOR (TV_FIRST + 30)
 #define TVM_GETBKCOLOR (TV_FIRST + 31)
 #define TVM_GETTEXTCOLOR (TV_FIRST + 32)
+#define TVM_CREATEDRAGIMAGE (TV_FIRST + 18)
 #define TVM_GETITEMSTATE (TV_FIRST + 39)
 #define TVM_INSERTITEM TVM_INSERTITEMA
 #define TVM_GETITEM TVM_GETITEMA
@@ -1805,6 +1806,14 @@ typedef struct _enprotected {
   LPARAM lParam;
   CHARRANGE chrg;
 } ENPROTECTED;
+
+typedef struct _enlink {
+  NMHDR nmhdr;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  CHARRANGE chrg;
+} ENLINK;
 
 typedef struct _gettextlengthex {
   DWORD flags;
