@@ -1,6 +1,7 @@
 // "SysTreeView32": items under a hidden root, expand and collapse, the caret selection with
-// its changing/changed notifications, sorting, hit tests.
+// its changing/changed notifications, sorting, hit tests, check boxes and drag starts.
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -36,7 +37,28 @@ struct TreeState {
   HTREEITEM editItem = nullptr;
   bool ending = false;
   bool clickOnCaret = false;  // a click on the focused caret item may start an edit
+  // A press on an item that becomes a drag once the mouse moves far enough.
+  UINT dragButton = 0;  // MK_LBUTTON or MK_RBUTTON while pending
+  HTREEITEM dragItem = nullptr;
+  POINT dragFrom{0, 0};
 };
+
+// The check box column before the label.
+const int kCheckW = 16;
+bool Checks(HWND h) { return (Style(h) & TVS_CHECKBOXES) != 0; }
+UINT StateImage(UINT state) { return (state & TVIS_STATEIMAGEMASK) >> 12; }
+
+// Where an item at this depth starts: past the indent and the button column.
+int ItemX(HWND h, TreeState* st, int depth) {
+  return depth * st->indent + ((Style(h) & TVS_LINESATROOT) ? st->indent : 0);
+}
+// Where its label starts, less the 2 pixels of the label's own margin.
+int LabelX(HWND h, TreeState* st, int depth) { return ItemX(h, st, depth) + (Checks(h) ? kCheckW : 0); }
+int Depth(TreeState* st, HTREEITEM i) {
+  int depth = 0;
+  for (HTREEITEM p = st->nodes[i].parent; p; p = st->nodes[p].parent) ++depth;
+  return depth;
+}
 
 const UINT_PTR kEditTimer = 0x4C45;
 
@@ -195,6 +217,7 @@ void DeleteTree(HWND h, TreeState* st, HTREEITEM i) {
   sib.erase(std::remove(sib.begin(), sib.end(), i), sib.end());
   if (st->caret == i) st->caret = nullptr;
   if (st->dropHilite == i) st->dropHilite = nullptr;
+  if (st->dragItem == i) st->dragButton = 0, st->dragItem = nullptr;
   st->nodes.erase(i);
 }
 
@@ -214,6 +237,7 @@ HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins) {
   if (it.mask & TVIF_PARAM) n.param = it.lParam;
   if (it.mask & TVIF_STATE) n.state = it.state & it.stateMask & ~TVIS_SELECTED;
   if (it.mask & TVIF_CHILDREN) n.cChildren = it.cChildren;
+  if (Checks(h) && !StateImage(n.state)) n.state |= INDEXTOSTATEIMAGEMASK(1);
   auto& sib = st->nodes[parent].children;
   HTREEITEM after = ins.hInsertAfter;
   size_t pos = sib.size();
@@ -284,10 +308,12 @@ HTREEITEM Hit(HWND h, TreeState* st, TVHITTESTINFO* hi) {
   }
   HTREEITEM i = rows[(size_t)r].first;
   int depth = rows[(size_t)r].second;
-  // The label starts at x0; the button column is the indent just left of it.
-  int x0 = depth * st->indent + ((Style(h) & TVS_LINESATROOT) ? st->indent : 0);
+  // The item starts at x0; the button column is the indent just left of it, the check
+  // box column just right of it.
+  int x0 = ItemX(h, st, depth);
   if (hi->pt.x < x0 - st->indent) hi->flags = TVHT_ONITEMINDENT;
   else if (hi->pt.x < x0) hi->flags = TVHT_ONITEMBUTTON;
+  else if (hi->pt.x < LabelX(h, st, depth)) hi->flags = TVHT_ONITEMSTATEICON;
   else hi->flags = TVHT_ONITEMLABEL;
   hi->hItem = i;
   return i;
@@ -309,9 +335,7 @@ bool LabelRect(HWND h, TreeState* st, HTREEITEM i, RECT* out) {
   int row = RowOf(st, i);
   if (row < 0) return false;
   int y = (row - st->top) * RowH(st);
-  int depth = 0;
-  for (HTREEITEM p = st->nodes[i].parent; p; p = st->nodes[p].parent) ++depth;
-  int x = depth * st->indent + ((Style(h) & TVS_LINESATROOT) ? st->indent : 0);
+  int x = LabelX(h, st, Depth(st, i));
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
   int tw = TextWidth(dc, ItemText(h, st, i));
@@ -401,7 +425,7 @@ void PaintTree(HWND h, HDC dc, TreeState* st) {
     if (y >= rc.bottom) break;
     HTREEITEM i = rows[k].first;
     TvNode& n = st->nodes[i];
-    int x = rows[k].second * st->indent + ((style & TVS_LINESATROOT) ? st->indent : 0);
+    int x = ItemX(h, st, rows[k].second);
     bool hasKids = !n.children.empty() || n.cChildren != 0;
     if ((style & TVS_HASBUTTONS) && hasKids && (rows[k].second > 0 || (style & TVS_LINESATROOT))) {
       RECT box{x - st->indent + 5, y + rh / 2 - 4, x - st->indent + 14, y + rh / 2 + 5};
@@ -413,6 +437,26 @@ void PaintTree(HWND h, HDC dc, TreeState* st) {
         RECT plus{box.left + 4, box.top + 2, box.left + 5, box.bottom - 2};
         FillSys(dc, plus, COLOR_WINDOWTEXT);
       }
+    }
+    if (Checks(h)) {
+      UINT img = StateImage(n.state);
+      if (img == 1 || img == 2) {
+        RECT box{x + 2, y + rh / 2 - 6, x + 15, y + rh / 2 + 7};
+        FillSys(dc, box, COLOR_WINDOW);
+        FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWTEXT));
+        if (img == 2) {
+          // A tick: down from the left, then up to the right.
+          for (int d = 0; d < 3; ++d) {
+            RECT a{box.left + 3 + d, box.top + 5 + d, box.left + 4 + d, box.top + 8 + d};
+            FillSys(dc, a, COLOR_WINDOWTEXT);
+          }
+          for (int d = 0; d < 4; ++d) {
+            RECT b{box.left + 6 + d, box.top + 6 - d, box.left + 7 + d, box.top + 9 - d};
+            FillSys(dc, b, COLOR_WINDOWTEXT);
+          }
+        }
+      }
+      x += kCheckW;
     }
     std::string t = ItemText(h, st, i);
     SIZE sz{0, 0};
@@ -441,6 +485,76 @@ void PaintTree(HWND h, HDC dc, TreeState* st) {
     if (i == st->caret && st->focus) DrawFocusRect(dc, &label);
   }
   SelectObject(dc, old);
+}
+
+void ToggleCheck(HWND h, TreeState* st, HTREEITEM i) {
+  if (!Valid(st, i)) return;
+  UINT& state = st->nodes[i].state;
+  state = (state & ~TVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(StateImage(state) == 2 ? 1 : 2);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+// The item's picture and label on the window colour, as one image the size of both.
+HIMAGELIST DragImage(HWND h, TreeState* st, HTREEITEM i) {
+  if (!Valid(st, i)) return nullptr;
+  HIMAGELIST icons = st->images[TVSIL_NORMAL];
+  int icx = 0, icy = 0;
+  if (icons && !ImageList_GetIconSize(icons, &icx, &icy)) icx = icy = 0;
+  std::string t = ItemText(h, st, i);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  int tw = TextWidth(dc, t);
+  int width = icx + (icx ? 2 : 0) + tw + 4;
+  int height = std::max(RowH(st), icy);
+  HBITMAP bmp = CreateBitmap(width, height, 1, 32, nullptr);
+  HIMAGELIST list = nullptr;
+  if (bmp) {
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    RECT all{0, 0, width, height};
+    FillSys(dc, all, COLOR_WINDOW);
+    if (icx) ImageList_Draw(icons, st->nodes[i].image, dc, 0, (height - icy) / 2, ILD_NORMAL);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    TextOutA(dc, icx + (icx ? 2 : 0) + 2, (height - RowH(st)) / 2 + 1, t.c_str(), (int)t.size());
+    SelectObject(dc, oldBmp);
+    list = ImageList_Create(width, height, ILC_COLOR32, 1, 0);
+    if (list && ImageList_Add(list, bmp, nullptr) < 0) {
+      ImageList_Destroy(list);
+      list = nullptr;
+    }
+    DeleteObject(bmp);
+  }
+  SelectObject(dc, oldFont);
+  DeleteDC(dc);
+  return list;
+}
+
+// A press on an item waits for the mouse to travel past the drag distance.
+void ArmDrag(HWND h, TreeState* st, HTREEITEM i, UINT hitFlags, UINT button, POINT pt) {
+  st->dragButton = 0;
+  if (!i || !(hitFlags & TVHT_ONITEM) || (Style(h) & TVS_DISABLEDRAGDROP)) return;
+  st->dragButton = button;
+  st->dragItem = i;
+  st->dragFrom = pt;
+}
+
+void TrackDragStart(HWND h, TreeState* st, WPARAM keys, POINT pt) {
+  if (!st->dragButton) return;
+  if (!(keys & st->dragButton) || !Valid(st, st->dragItem)) {
+    st->dragButton = 0;
+    return;
+  }
+  if (std::abs(pt.x - st->dragFrom.x) <= GetSystemMetrics(SM_CXDRAG) &&
+      std::abs(pt.y - st->dragFrom.y) <= GetSystemMetrics(SM_CYDRAG))
+    return;
+  UINT code = st->dragButton == MK_RBUTTON ? TVN_BEGINRDRAGA : TVN_BEGINDRAGA;
+  st->dragButton = 0;
+  // A drag is no second click on the label.
+  KillTimer(h, kEditTimer);
+  NMTREEVIEWA nm{};
+  FillItem(h, st, st->dragItem, nm.itemNew, TVIF_HANDLE | TVIF_STATE | TVIF_PARAM);
+  nm.ptDrag = st->dragFrom;
+  NotifyParent(h, &nm.hdr, code);
 }
 
 LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -550,9 +664,7 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       GetClientRect(h, &rc);
       int y = (row - st->top) * RowH(st);
       if (w) {
-        int depth = 0;
-        for (HTREEITEM p = st->nodes[i].parent; p; p = st->nodes[p].parent) ++depth;
-        int x = depth * st->indent + ((Style(h) & TVS_LINESATROOT) ? st->indent : 0);
+        int x = LabelX(h, st, Depth(st, i));
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
         int tw = TextWidth(dc, ItemText(h, st, i));
@@ -586,6 +698,7 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return (LRESULT)old;
     }
     case TVM_GETTEXTCOLOR: return (LRESULT)st->text;
+    case TVM_CREATEDRAGIMAGE: return (LRESULT)DragImage(h, st, (HTREEITEM)l);
     case TVM_EDITLABELA: return (LRESULT)BeginEdit(h, st, (HTREEITEM)l);
     case TVM_GETEDITCONTROL: return (LRESULT)st->edit;
     case TVM_ENDEDITLABELNOW: return EndEdit(h, st, w != 0);
@@ -633,8 +746,12 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         SetTimer(h, kEditTimer, GetDoubleClickTime(), nullptr);
       if (m == WM_LBUTTONDOWN && i && hi.flags == TVHT_ONITEMBUTTON) Expand(h, st, i, TVE_TOGGLE, TVC_BYMOUSE);
       else if (m == WM_LBUTTONDOWN && i && (hi.flags & TVHT_ONITEMLABEL)) Select(h, st, i, TVC_BYMOUSE);
-      if (m == WM_LBUTTONDOWN) NotifyParentCode(h, NM_CLICK);
-      else if (!NotifyParentCode(h, NM_RCLICK)) {
+      ArmDrag(h, st, i, hi.flags, m == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, hi.pt);
+      if (m == WM_LBUTTONDOWN) {
+        // The parent hears of the click before the box changes, and may keep it unchanged.
+        if (!NotifyParentCode(h, NM_CLICK) && i && hi.flags == TVHT_ONITEMSTATEICON && Checks(h) && Valid(st, i))
+          ToggleCheck(h, st, i);
+      } else if (!NotifyParentCode(h, NM_RCLICK)) {
         HWND parent = GetParent(h);
         POINT sp = hi.pt;
         ClientToScreen(h, &sp);
@@ -642,12 +759,21 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       return 0;
     }
+    case WM_MOUSEMOVE: TrackDragStart(h, st, w, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}); return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      if (st->dragButton == (m == WM_LBUTTONUP ? MK_LBUTTON : MK_RBUTTON)) st->dragButton = 0;
+      return 0;
     case WM_LBUTTONDBLCLK: {
       KillTimer(h, kEditTimer);
+      st->dragButton = 0;
       TVHITTESTINFO hi{};
       hi.pt = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       HTREEITEM i = Hit(h, st, &hi);
-      if (!NotifyParentCode(h, NM_DBLCLK) && i && (hi.flags & TVHT_ONITEMLABEL)) Expand(h, st, i, TVE_TOGGLE, TVC_BYMOUSE);
+      if (NotifyParentCode(h, NM_DBLCLK) || !i) return 0;
+      if (hi.flags & TVHT_ONITEMLABEL) Expand(h, st, i, TVE_TOGGLE, TVC_BYMOUSE);
+      // The second press of a quick pair on a box flips it again, as a press of its own.
+      else if (hi.flags == TVHT_ONITEMSTATEICON && Checks(h)) ToggleCheck(h, st, i);
       return 0;
     }
     case WM_KEYDOWN: {
@@ -681,6 +807,9 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         case VK_ADD: Expand(h, st, cur, TVE_EXPAND, TVC_BYKEYBOARD); break;
         case VK_SUBTRACT: Expand(h, st, cur, TVE_COLLAPSE, TVC_BYKEYBOARD); break;
         case VK_RETURN: NotifyParentCode(h, NM_RETURN); break;
+        case VK_SPACE:
+          if (Checks(h)) ToggleCheck(h, st, cur);
+          break;
         default: break;
       }
       return 0;

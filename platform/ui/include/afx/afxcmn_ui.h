@@ -500,6 +500,28 @@ class CTreeCtrl : public CWnd {
                                                           (LPARAM)(pImageList ? pImageList->m_hImageList : nullptr)));
   }
 #endif
+  // State image 1 is the empty box, 2 the checked one.
+  BOOL GetCheck(HTREEITEM hItem) const {
+    return ((UINT)SendMessage(TVM_GETITEMSTATE, (WPARAM)hItem, TVIS_STATEIMAGEMASK) >> 12) == 2;
+  }
+  BOOL SetCheck(HTREEITEM hItem, BOOL fCheck = TRUE) {
+    TVITEM it{};
+    it.mask = TVIF_HANDLE | TVIF_STATE;
+    it.hItem = hItem;
+    it.stateMask = TVIS_STATEIMAGEMASK;
+    it.state = INDEXTOSTATEIMAGEMASK(fCheck ? 2 : 1);
+    return SetItem(&it);
+  }
+#ifdef KR_AFXCMN_IMAGELIST
+  // The caller owns the list returned.
+  CImageList* CreateDragImage(HTREEITEM hItem) {
+    HIMAGELIST h = (HIMAGELIST)SendMessage(TVM_CREATEDRAGIMAGE, 0, (LPARAM)hItem);
+    if (!h) return nullptr;
+    auto* list = new CImageList;
+    list->Attach(h);
+    return list;
+  }
+#endif
   HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const {
     TVHITTESTINFO hi{};
     hi.pt = pt;
