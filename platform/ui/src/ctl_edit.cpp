@@ -933,12 +933,13 @@ LONG Find(EditState* st, WPARAM flags, CHARRANGE range, LPCSTR what, CHARRANGE* 
 }
 
 HFONT FontFor(HFONT base, const CharFmt& f, std::vector<HFONT>& made) {
-  if (!(f.effects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT))) return base;
+  // Links show underlined, whatever their own underline says.
+  if (!(f.effects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT | CFE_LINK))) return base;
   LOGFONTA lf{};
   GetObjectA(base, sizeof lf, &lf);
   if (f.effects & CFE_BOLD) lf.lfWeight = FW_BOLD;
   lf.lfItalic = (f.effects & CFE_ITALIC) ? 1 : 0;
-  lf.lfUnderline = (f.effects & CFE_UNDERLINE) ? 1 : 0;
+  lf.lfUnderline = (f.effects & (CFE_UNDERLINE | CFE_LINK)) ? 1 : 0;
   lf.lfStrikeOut = (f.effects & CFE_STRIKEOUT) ? 1 : 0;
   HFONT hf = CreateFontIndirectA(&lf);
   made.push_back(hf);

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "afxcmn.h"
 #include "ctl_test_support.h"
 #include "win/imagelist.h"
 
@@ -259,6 +260,24 @@ TEST_F(TreeCheckTest, DragImageHoldsTheItemsPictureAndLabel) {
   ImageList_Destroy(drag);
   SendMessageA(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
   ImageList_Destroy(icons);
+}
+
+TEST_F(TreeCheckTest, WrapperReadsAndSetsChecksAndMakesDragImages) {
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_CHECKBOXES, CRect(0, 0, 200, 200), CWnd::FromHandle(parent_), 91));
+  g_tree = tree.GetSafeHwnd();
+  HTREEITEM item = tree.InsertItem("\xd6\xd0\xce\xc4");  // 中文
+  EXPECT_FALSE(tree.GetCheck(item));
+  EXPECT_TRUE(tree.SetCheck(item));
+  EXPECT_TRUE(tree.GetCheck(item));
+  EXPECT_EQ(tree.GetItemState(item, TVIS_STATEIMAGEMASK), (UINT)INDEXTOSTATEIMAGEMASK(2));
+  EXPECT_TRUE(tree.SetCheck(item, FALSE));
+  EXPECT_FALSE(tree.GetCheck(item));
+  CImageList* drag = tree.CreateDragImage(item);
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(drag->GetImageCount(), 1);
+  delete drag;
+  tree.DestroyWindow();
 }
 
 }  // namespace
