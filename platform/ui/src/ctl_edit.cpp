@@ -839,7 +839,11 @@ LRESULT StreamIn(HWND h, EditState* st, WPARAM w, LPARAM l) {
     es->dwError = es->pfnCallback(es->dwCookie, buf, (LONG)sizeof buf, &got);
     if (es->dwError || got <= 0) break;
     data.append((const char*)buf, (size_t)std::min<LONG>(got, (LONG)sizeof buf));
-    if (data.size() > (64u << 20)) break;
+    // A stream past the control's limit is refused whole rather than loaded cut short.
+    if (data.size() > (64u << 20)) {
+      es->dwError = ERROR_NOT_ENOUGH_MEMORY;
+      break;
+    }
   }
   if (es->dwError) return 0;
   std::string text;

@@ -182,4 +182,18 @@ TEST_F(RichEditTest, StreamOutThenInKeepsTextColoursAndBold) {
   EXPECT_LT(Text(copy).size(), Text(r).size());
 }
 
+DWORD CALLBACK Endless(DWORD_PTR, LPBYTE buf, LONG cb, LONG* done) {
+  memset(buf, 'a', (size_t)cb);
+  *done = cb;
+  return 0;
+}
+
+TEST_F(RichEditTest, StreamPastTheLimitIsRefusedAndKeepsTheText) {
+  HWND r = MakeRich("kept");
+  EDITSTREAM es{0, 0, Endless};
+  EXPECT_EQ(SendMessageA(r, EM_STREAMIN, SF_TEXT, (LPARAM)&es), 0);
+  EXPECT_NE(es.dwError, 0u);
+  EXPECT_EQ(Text(r), "kept");
+}
+
 }  // namespace
