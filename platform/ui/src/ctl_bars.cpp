@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ctl_internal.h"
+#include "dlg_template.h"
 #include "win/codepage.h"
 #include "win/registry.h"
 
@@ -1240,52 +1241,6 @@ INT_PTR CALLBACK CustomizeProc(HWND dlg, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
-// A dialog template in memory: header, then the items, each on a four-byte boundary.
-class DialogBytes {
- public:
-  DialogBytes(const std::string& title, short cx, short cy) {
-    DLGTEMPLATE t{};
-    t.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    t.cx = cx;
-    t.cy = cy;
-    Put(&t, sizeof t);
-    Word(0);  // no menu
-    Word(0);  // the standard dialog class
-    Text(title);
-  }
-  void Item(const char* cls, const std::string& text, WORD id, DWORD style, short x, short y, short cx, short cy) {
-    while (bytes_.size() % 4) bytes_.push_back(0);
-    DLGITEMTEMPLATE it{};
-    it.style = style | WS_CHILD | WS_VISIBLE;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    it.id = id;
-    Put(&it, sizeof it);
-    Text(cls);
-    Text(text);
-    Word(0);  // no creation data
-    reinterpret_cast<DLGTEMPLATE*>(bytes_.data())->cdit++;
-  }
-  LPCDLGTEMPLATEA Get() const { return reinterpret_cast<LPCDLGTEMPLATEA>(bytes_.data()); }
-
- private:
-  void Put(const void* p, size_t n) {
-    const auto* b = static_cast<const BYTE*>(p);
-    bytes_.insert(bytes_.end(), b, b + n);
-  }
-  void Word(WORD w) { Put(&w, sizeof w); }
-  void Text(const std::string& s) {
-    int n = s.empty() ? 0 : MultiByteToWideChar(936, 0, s.c_str(), (int)s.size(), nullptr, 0);
-    std::vector<WCHAR> w((size_t)std::max(n, 0));
-    if (n > 0) MultiByteToWideChar(936, 0, s.c_str(), (int)s.size(), w.data(), n);
-    for (WCHAR c : w) Word((WORD)c);
-    Word(0);
-  }
-  std::vector<BYTE> bytes_;
-};
-
 // Changes are made to the bar as they are chosen; closing the dialog keeps them.
 void Customize(HWND bar) {
   CustomizeRun run{bar, {}};
@@ -1302,7 +1257,7 @@ void Customize(HWND bar) {
     run.offered.push_back({nm.tbButton, text});
   }
   if (!IsWindow(bar)) return;
-  DialogBytes t("自定义工具栏", 250, 130);
+  TemplateBuilder t("自定义工具栏", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 250, 130);
   t.Item("Static", "可用按钮(&V):", 0xFFFF, SS_LEFT, 7, 7, 90, 8);
   t.Item("ListBox", "", kAvailList, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 17, 90, 106);
   t.Item("Button", "添加(&A) ->", kAddButton, BS_PUSHBUTTON | WS_TABSTOP, 101, 30, 48, 14);
