@@ -235,6 +235,7 @@ class CExSession : public CSession {
 
   LRESULT NotifyClient(CommNotifyRecord* pRecord);
   void NotifyStatusOnly(CommNotifyRecord* pRecord);
+  CommNotifyData DataRecord(DWORD dwEvent) const;
   // Send and receive progress: to the client when ready, else to the status window.
   void ReportProgress(CommNotifyRecord* pRecord);
   void SendText(DWORD dwSubKind, const char* pszText);

@@ -279,6 +279,16 @@ LRESULT CExSession::NotifyClient(CommNotifyRecord* pRecord) {
   return lResult;
 }
 
+// A data record of this connection: the fields every send and receive record shares.
+CommNotifyData CExSession::DataRecord(DWORD dwEvent) const {
+  CommNotifyData rec{};
+  rec.m_dwSize = COMM_RECORD_DATA;
+  rec.m_hHandle = m_pHandle->GetHandle();
+  rec.m_dwEvent = dwEvent;
+  rec.m_dwServerType = m_dwServerType;
+  return rec;
+}
+
 void CExSession::NotifyStatusOnly(CommNotifyRecord* pRecord) {
   if (!m_hStatusWnd || !IsWindow(m_hStatusWnd)) return;
   ++m_nNotifyDepth;
@@ -575,11 +585,7 @@ int CExSession::SendFrame(const void* pData, int nLength, int nFlags) {
     pItemBytes = m_queue.back().data.data();
     bFlushRunning = m_bSending != 0;
     if (!bFlushRunning) m_bSending = 1;
-    CommNotifyData rec{};
-    rec.m_dwSize = COMM_RECORD_DATA;
-    rec.m_hHandle = m_pHandle->GetHandle();
-    rec.m_dwEvent = COMM_EVENT_SEND;
-    rec.m_dwServerType = m_dwServerType;
+    CommNotifyData rec = DataRecord(COMM_EVENT_SEND);
     rec.m_dwSubKind = COMM_PART_START;
     rec.m_dwExtra = m_pProxy ? (DWORD)m_pProxy->m_nKind : 0;
     rec.m_dwTotal = dwItemLength;
@@ -623,11 +629,7 @@ void CExSession::OnSendData() {
       m_bWouldBlock = 0;
       m_tSendProgress = NowSeconds();
       item.dwSent += (DWORD)nSent;
-      CommNotifyData rec{};
-      rec.m_dwSize = COMM_RECORD_DATA;
-      rec.m_hHandle = m_pHandle->GetHandle();
-      rec.m_dwEvent = COMM_EVENT_SEND;
-      rec.m_dwServerType = m_dwServerType;
+      CommNotifyData rec = DataRecord(COMM_EVENT_SEND);
       rec.m_dwExtra = m_pProxy ? (DWORD)m_pProxy->m_nKind : 0;
       rec.m_dwTotal = item.dwLength;
       rec.m_pData = item.data.data();
@@ -853,11 +855,7 @@ void CExSession::ParseFrames(const BYTE* pData, int nCount) {
           break;
         }
         m_dwParseState = COMM_PARSE_BODY;
-        CommNotifyData rec{};
-        rec.m_dwSize = COMM_RECORD_DATA;
-        rec.m_hHandle = m_pHandle->GetHandle();
-        rec.m_dwEvent = COMM_EVENT_RECEIVE;
-        rec.m_dwServerType = m_dwServerType;
+        CommNotifyData rec = DataRecord(COMM_EVENT_RECEIVE);
         rec.m_dwSubKind = COMM_PART_START;
         rec.m_dwTotal = m_dwBodyLength;
         rec.m_dwDone = 0;
@@ -887,11 +885,7 @@ void CExSession::ParseFrames(const BYTE* pData, int nCount) {
     }
   }
   if (!m_bDiscardRead && !m_bDeferredClose && m_dwParseState == COMM_PARSE_BODY && m_bBodyActive && m_dwState == COMM_STATE_READY) {
-    CommNotifyData rec{};
-    rec.m_dwSize = COMM_RECORD_DATA;
-    rec.m_hHandle = m_pHandle->GetHandle();
-    rec.m_dwEvent = COMM_EVENT_RECEIVE;
-    rec.m_dwServerType = m_dwServerType;
+    CommNotifyData rec = DataRecord(COMM_EVENT_RECEIVE);
     rec.m_dwSubKind = COMM_PART_PROGRESS;
     rec.m_dwTotal = m_dwBodyLength;
     rec.m_dwDone = m_dwBodyFilled;
@@ -925,11 +919,7 @@ void CExSession::CompleteFrame() {
     if (n == 4 && U16(p) == COMM_KEEPALIVE_TYPE) {
       m_tKeepAlive = NowSeconds();
     } else {
-      CommNotifyData rec{};
-      rec.m_dwSize = COMM_RECORD_DATA;
-      rec.m_hHandle = m_pHandle->GetHandle();
-      rec.m_dwEvent = COMM_EVENT_RECEIVE;
-      rec.m_dwServerType = m_dwServerType;
+      CommNotifyData rec = DataRecord(COMM_EVENT_RECEIVE);
       rec.m_dwSubKind = COMM_PART_DONE;
       rec.m_dwTotal = n;
       rec.m_dwDone = n;
@@ -937,11 +927,7 @@ void CExSession::CompleteFrame() {
       NotifyClient(&rec);
     }
   } else {
-    CommNotifyData rec{};
-    rec.m_dwSize = COMM_RECORD_DATA;
-    rec.m_hHandle = m_pHandle->GetHandle();
-    rec.m_dwEvent = COMM_EVENT_RECEIVE;
-    rec.m_dwServerType = m_dwServerType;
+    CommNotifyData rec = DataRecord(COMM_EVENT_RECEIVE);
     rec.m_dwSubKind = COMM_PART_DONE;
     rec.m_dwTotal = n;
     rec.m_dwDone = n;

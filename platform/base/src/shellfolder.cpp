@@ -12,6 +12,7 @@
 
 #include "kr/gbk.h"
 #include "kr/paths.h"
+#include "win/fileapi.h"
 #include "win/winerror.h"
 
 namespace {
@@ -60,15 +61,6 @@ std::string FolderOf(int csidl) {
   }
 }
 
-bool MakeFolders(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] != '/') continue;
-    std::string part = path.substr(0, i);
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
-
 // A string value of a desktop entry: the escapes of the format, nothing that breaks a line.
 std::string EntryValue(const std::string& s) {
   std::string out;
@@ -99,7 +91,10 @@ BOOL SHGetSpecialFolderPath(HWND, LPSTR lpszPath, int csidl, BOOL fCreate) {
   *lpszPath = 0;
   std::string folder = FolderOf(csidl & ~CSIDL_FLAG_CREATE);
   if (folder.empty()) return FALSE;
-  if ((fCreate || (csidl & CSIDL_FLAG_CREATE)) && !MakeFolders(folder)) return FALSE;
+  if (fCreate || (csidl & CSIDL_FLAG_CREATE)) {
+    int made = SHCreateDirectoryEx(NULL, folder.c_str(), nullptr);
+    if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS) return FALSE;
+  }
   // File names are kept as the bytes the file calls use: no conversion.
   if (folder.size() >= MAX_PATH) return FALSE;
   memcpy(lpszPath, folder.c_str(), folder.size() + 1);

@@ -234,11 +234,7 @@ BOOL CAsyncSocket::GetSockName(SOCKADDR* lpSockAddr, int* lpSockAddrLen) {
 }
 
 BOOL CAsyncSocket::SetSockOpt(int nOptionName, const void* lpOptionValue, int nOptionLen, int nLevel) {
-  if (::setsockopt((int)m_hSocket, nLevel, nOptionName, lpOptionValue, (socklen_t)nOptionLen) != 0) {
-    WSASetLastError(WSAErrorFromErrno(errno));
-    return FALSE;
-  }
-  return TRUE;
+  return kr::net::SetOption(m_hSocket, nOptionName, lpOptionValue, nOptionLen, nLevel);
 }
 
 BOOL CAsyncSocket::GetSockOpt(int nOptionName, void* lpOptionValue, int* lpOptionLen, int nLevel) {
@@ -246,14 +242,7 @@ BOOL CAsyncSocket::GetSockOpt(int nOptionName, void* lpOptionValue, int* lpOptio
 }
 
 BOOL CAsyncSocket::IOCtl(long lCommand, DWORD* lpArgument) {
-  if (!lpArgument) {
-    WSASetLastError(WSAEFAULT);
-    return FALSE;
-  }
-  u_long v = *lpArgument;
-  if (ioctlsocket(m_hSocket, lCommand, &v) == SOCKET_ERROR) return FALSE;
-  *lpArgument = (DWORD)v;
-  return TRUE;
+  return kr::net::ControlSocket(m_hSocket, lCommand, lpArgument);
 }
 
 void CAsyncSocket::OnReceive(int) {}

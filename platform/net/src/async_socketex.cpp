@@ -271,11 +271,7 @@ BOOL CAsyncSocketEx::GetSockName(SOCKADDR* lpSockAddr, int* lpSockAddrLen) {
 }
 
 BOOL CAsyncSocketEx::SetSockOpt(int nOptionName, const void* lpOptionValue, int nOptionLen, int nLevel) {
-  if (::setsockopt((int)m_hSocket, nLevel, nOptionName, lpOptionValue, (socklen_t)nOptionLen) != 0) {
-    WSASetLastError(WSAErrorFromErrno(errno));
-    return FALSE;
-  }
-  return TRUE;
+  return kr::net::SetOption(m_hSocket, nOptionName, lpOptionValue, nOptionLen, nLevel);
 }
 
 BOOL CAsyncSocketEx::GetSockOpt(int nOptionName, void* lpOptionValue, int* lpOptionLen, int nLevel) {
@@ -283,14 +279,7 @@ BOOL CAsyncSocketEx::GetSockOpt(int nOptionName, void* lpOptionValue, int* lpOpt
 }
 
 BOOL CAsyncSocketEx::IOCtl(long lCommand, DWORD* lpArgument) {
-  if (!lpArgument) {
-    WSASetLastError(WSAEFAULT);
-    return FALSE;
-  }
-  u_long v = *lpArgument;
-  if (ioctlsocket(m_hSocket, lCommand, &v) == SOCKET_ERROR) return FALSE;
-  *lpArgument = (DWORD)v;
-  return TRUE;
+  return kr::net::ControlSocket(m_hSocket, lCommand, lpArgument);
 }
 
 BOOL CAsyncSocketEx::AddLayer(CAsyncSocketExLayer* pLayer) {

@@ -62,4 +62,23 @@ BOOL AddressText(const sockaddr_in& sa, CString& text, UINT& port) {
   return TRUE;
 }
 
+BOOL SetOption(SOCKET s, int name, const void* value, int length, int level) {
+  if (::setsockopt((int)s, level, name, value, (socklen_t)length) != 0) {
+    WSASetLastError(WSAErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL ControlSocket(SOCKET s, long command, DWORD* argument) {
+  if (!argument) {
+    WSASetLastError(WSAEFAULT);
+    return FALSE;
+  }
+  u_long v = *argument;
+  if (ioctlsocket(s, command, &v) == SOCKET_ERROR) return FALSE;
+  *argument = (DWORD)v;
+  return TRUE;
+}
+
 }  // namespace kr::net

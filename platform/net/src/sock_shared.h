@@ -19,4 +19,8 @@ void PurgeSocketNotifications(HWND hwnd, UINT msg, SOCKET s);
 bool FillAddress(LPCTSTR host, UINT port, sockaddr_in* sa);
 BOOL AddressText(const sockaddr_in& sa, CString& text, UINT& port);
 
+// The option and control calls of both socket classes, with Winsock's error reporting.
+BOOL SetOption(SOCKET s, int name, const void* value, int length, int level);
+BOOL ControlSocket(SOCKET s, long command, DWORD* argument);
+
 }  // namespace kr::net

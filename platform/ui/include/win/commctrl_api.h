@@ -10,6 +10,8 @@
 #if __has_include("win/winuser_menu.h")
 #include "win/winuser_menu.h"
 #endif
+// The dialog codes controls answer WM_GETDLGCODE with.
+#include "win/winuser_dialog.h"
 
 // ---- window scroll bars and the ScrollBar control ----------------------------------------
 #define SBS_HORZ 0x0000
@@ -64,20 +66,6 @@ BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
 BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
 }
 
-// ---- dialog codes ------------------------------------------------------------------------
-#ifndef DLGC_WANTARROWS
-#define DLGC_WANTARROWS 0x0001
-#define DLGC_WANTTAB 0x0002
-#define DLGC_WANTALLKEYS 0x0004
-#define DLGC_WANTMESSAGE 0x0004
-#define DLGC_HASSETSEL 0x0008
-#define DLGC_DEFPUSHBUTTON 0x0010
-#define DLGC_UNDEFPUSHBUTTON 0x0020
-#define DLGC_RADIOBUTTON 0x0040
-#define DLGC_WANTCHARS 0x0080
-#define DLGC_STATIC 0x0100
-#define DLGC_BUTTON 0x2000
-#endif
 
 #ifndef KR_HAVE_COMPAREITEMSTRUCT
 #define KR_HAVE_COMPAREITEMSTRUCT 1
