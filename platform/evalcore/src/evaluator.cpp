@@ -24,7 +24,8 @@ struct Col {
   double at(size_t i) const { return scalar ? k : p[i]; }
 };
 
-// Window lengths come as single values; a column gives its last valid value.
+// SAR's settings and host functions' arguments are single values; a column gives its last
+// valid value.
 double ScalarOf(const Col& c, size_t n) {
   if (c.scalar) return c.k;
   for (size_t i = n; i-- > 0;)
@@ -156,17 +157,232 @@ double ElemValue(int code, double a, double b, double c) {
   return NaN;
 }
 
+// ---- window sums -------------------------------------------------------------------------
+// Quotes are decimals. A value that is the double nearest to a multiple of 1/10000 is summed
+// as a whole number of those units, exactly, so that a window's sum, mean and variance are
+// rounded once at the end: they depend only on the values in the window, never on where the
+// series started or how the window got there, and windows with equal averages compare equal.
+// Windows holding other values fall back on compensated sums.
+constexpr double kUnitsPerOne = 10000;
+constexpr int64_t kNoUnits = INT64_MIN;  // no value
+constexpr int64_t kNotDecimal = INT64_MIN + 1;
+// Units stay below 2^46, so that squares and their sums over a window fit in 128 bits.
+constexpr double kUnitsLimit = 0x1p46;
+constexpr long kExactVarianceWindow = 1L << 17;
+using Wide = __int128;
+
+inline int64_t UnitsOf(double x) {
+  if (std::isnan(x)) return kNoUnits;
+  const double u = x * kUnitsPerOne;
+  if (!(std::fabs(u) < kUnitsLimit)) return kNotDecimal;
+  const double r = (u + 0x1.8p52) - 0x1.8p52;  // the nearest whole number
+  return r / kUnitsPerOne == x ? static_cast<int64_t>(r) : kNotDecimal;
+}
+
+int BitLength(unsigned __int128 v) {
+  const auto hi = static_cast<uint64_t>(v >> 64), lo = static_cast<uint64_t>(v);
+  return hi ? 128 - __builtin_clzll(hi) : lo ? 64 - __builtin_clzll(lo) : 0;
+}
+
+// num / den (den > 0) rounded once to the nearest double.
+double Quotient(Wide num, int64_t den) {
+  constexpr Wide kExact = Wide(1) << 53;
+  if (num > -kExact && num < kExact && den < (int64_t(1) << 53))
+    return static_cast<double>(static_cast<int64_t>(num)) / static_cast<double>(den);
+  const bool neg = num < 0;
+  auto a = static_cast<unsigned __int128>(neg ? -num : num);
+  const auto d = static_cast<unsigned __int128>(den);
+  // At least 57 quotient bits, then the remainder as a sticky bit below them: one rounding.
+  const int k = std::max(0, 57 - (BitLength(a) - BitLength(d)));
+  a <<= k;
+  const unsigned __int128 q = a / d, r = a % d;
+  const double v = std::ldexp(static_cast<double>(q | (r != 0 ? 1 : 0)), -k);
+  return neg ? -v : v;
+}
+
+// Neumaier's compensated sum: the rounding error of every addition is kept apart.
+struct FloatSum {
+  double s = 0, c = 0;
+  void Add(double v) {
+    const double t = s + v;
+    c += std::fabs(s) >= std::fabs(v) ? (s - t) + v : (v - t) + s;
+    s = t;
+  }
+  double Value() const { return s + c; }
+};
+
+// What a window holds: its bar count, missing and non-decimal bars, and the exact sums of the
+// decimal ones in units.
+struct WindowAgg {
+  long len = 0, missing = 0, other = 0;
+  Wide sum = 0, squares = 0;
+  void Add(int64_t u, int sign) {
+    if (u == kNoUnits) missing += sign;
+    else if (u == kNotDecimal) other += sign;
+    else {
+      sum += sign * Wide(u);
+      squares += sign * (Wide(u) * u);
+    }
+  }
+};
+
+enum class Moment { Mean, Sum, Var, Varp, Std, Stdp };
+
+// The value of a full window [lo, lo + agg.len) without missing bars. floatSum gives the
+// compensated sum of the window for windows with non-decimal values.
+template <class FloatSumOf>
+double FinishWindow(Moment m, const Col& x, size_t lo, const WindowAgg& agg, FloatSumOf floatSum) {
+  const long N = agg.len;
+  if (agg.missing) return NaN;
+  switch (m) {
+    case Moment::Mean:
+      return agg.other ? floatSum() / N : Quotient(agg.sum, static_cast<int64_t>(N * kUnitsPerOne));
+    case Moment::Sum:
+      return agg.other ? floatSum() : Quotient(agg.sum, static_cast<int64_t>(kUnitsPerOne));
+    default: break;
+  }
+  const bool sample = m == Moment::Var || m == Moment::Std;
+  const bool root = m == Moment::Std || m == Moment::Stdp;
+  if (sample && N < 2) return NaN;
+  double v;
+  if (!agg.other && N < kExactVarianceWindow) {
+    // N * sum(u^2) - sum(u)^2 is exact, and zero exactly when every value is the same.
+    const Wide num = Wide(N) * agg.squares - agg.sum * agg.sum;
+    const int64_t den = static_cast<int64_t>(N) * (sample ? N - 1 : N) * 100000000LL;
+    v = Quotient(num, den);
+  } else {
+    FloatSum fs;
+    bool flat = true;
+    const double first = x.at(lo);
+    for (long j = 0; j < N; ++j) {
+      const double xv = x.at(lo + j);
+      fs.Add(xv);
+      flat &= xv == first;
+    }
+    if (flat) return 0.0;
+    const double mean = fs.Value() / N;
+    double q[4] = {0, 0, 0, 0};
+    long j = 0;
+    for (; j + 4 <= N; j += 4)  // four partial sums: independent adds
+      for (int k = 0; k < 4; ++k) {
+        const double d = x.at(lo + j + k) - mean;
+        q[k] += d * d;
+      }
+    for (; j < N; ++j) {
+      const double d = x.at(lo + j) - mean;
+      q[0] += d * d;
+    }
+    v = ((q[0] + q[1]) + (q[2] + q[3])) / (sample ? N - 1 : N);
+  }
+  return root ? std::sqrt(v) : v;
+}
+
+// Where a rolling compensated sum stood after a bar, so that an update continuing the run
+// goes on from the very same state as the full run did.
+struct Carry {
+  size_t at = SIZE_MAX;
+  FloatSum sum;
+};
+
+// MA, SUM and the variance family over one window length, rolled bar by bar. The whole
+// numbers are recounted where the run starts (they are exact, so nothing drifts); the
+// compensated sum continues from where the previous run left it.
+void RollingMoments(Moment m, const Col& x, long N, size_t from, size_t n, double* o, Carry& carry) {
+  const size_t w = static_cast<size_t>(N);
+  const size_t start = std::max(from, w - 1);
+  std::fill(o + from, o + std::min(start, n), NaN);
+  if (from == 0) carry.at = SIZE_MAX;
+  if (start >= n) return;
+  const size_t lo0 = start + 1 - w;
+  thread_local std::vector<int64_t> units;
+  units.resize(n - lo0);
+  for (size_t j = lo0; j < n; ++j) units[j - lo0] = UnitsOf(x.at(j));
+  auto U = [&](size_t j) { return units[j - lo0]; };
+  WindowAgg agg;
+  agg.len = N;
+  for (size_t j = lo0; j <= start; ++j) agg.Add(U(j), +1);
+  const bool floats = m == Moment::Mean || m == Moment::Sum;
+  FloatSum fs;
+  auto addFloat = [&](double v, double sign) {
+    if (!std::isnan(v)) fs.Add(sign * v);
+  };
+  if (floats) {
+    if (start > w - 1 && carry.at == start - 1) {
+      fs = carry.sum;
+      addFloat(x.at(start), 1);
+      addFloat(x.at(start - w), -1);
+    } else {
+      for (size_t j = lo0; j <= start; ++j) addFloat(x.at(j), 1);
+    }
+  }
+  for (size_t i = start;;) {
+    o[i] = FinishWindow(m, x, i + 1 - w, agg, [&] { return fs.Value(); });
+    if (floats && i + 2 == n) carry = {i, fs};
+    if (++i >= n) break;
+    agg.Add(U(i), +1);
+    agg.Add(U(i - w), -1);
+    if (floats) {
+      addFloat(x.at(i), 1);
+      addFloat(x.at(i - w), -1);
+    }
+  }
+}
+
+// The same with a window length per bar (and SUM(X,0), from the first bar): differences of
+// whole-number running totals, exact whatever the lengths.
+void VaryingMoments(Moment m, const Col& x, const Col& nn, size_t from, size_t n, double* o) {
+  thread_local std::vector<WindowAgg> pre;
+  thread_local std::vector<FloatSum> cumulative;
+  pre.assign(n + 1, WindowAgg{});
+  cumulative.assign(n + 1, FloatSum{});
+  for (size_t j = 0; j < n; ++j) {
+    pre[j + 1] = pre[j];
+    const double v = x.at(j);
+    pre[j + 1].Add(UnitsOf(v), +1);
+    cumulative[j + 1] = cumulative[j];
+    if (!std::isnan(v)) cumulative[j + 1].Add(v);
+  }
+  for (size_t i = from; i < n; ++i) {
+    const double wv = nn.at(i);
+    const long N = WindowOf(wv);
+    if (m == Moment::Sum && N == 0) {  // from the first bar, skipping bars without a value
+      const WindowAgg& a = pre[i + 1];
+      o[i] = a.missing == static_cast<long>(i + 1) ? NaN
+             : a.other ? cumulative[i + 1].Value()
+                       : Quotient(a.sum, static_cast<int64_t>(kUnitsPerOne));
+      continue;
+    }
+    if (N < 1 || static_cast<long>(i) + 1 < N) { o[i] = NaN; continue; }
+    const size_t lo = i + 1 - static_cast<size_t>(N);
+    WindowAgg agg;
+    agg.len = N;
+    agg.missing = pre[i + 1].missing - pre[lo].missing;
+    agg.other = pre[i + 1].other - pre[lo].other;
+    agg.sum = pre[i + 1].sum - pre[lo].sum;
+    agg.squares = pre[i + 1].squares - pre[lo].squares;
+    o[i] = FinishWindow(m, x, lo, agg, [&] {
+      FloatSum f;
+      for (size_t j = lo; j <= i; ++j) f.Add(x.at(j));
+      return f.Value();
+    });
+  }
+}
+
 // Window statistics over [i-N+1, i]; NaN inside the window gives no value.
 enum class Stat { Std, Stdp, Var, Varp, AveDev, DevSq, Slope, Forcast };
 double WindowStat(Stat s, const Col& x, size_t i, long N) {
   if (N < 1 || static_cast<long>(i) < N - 1) return NaN;
-  double sum = 0;
+  WindowAgg agg;
+  agg.len = N;
+  FloatSum fs;
   for (long j = 0; j < N; ++j) {
     double v = x.at(i - j);
     if (std::isnan(v)) return NaN;
-    sum += v;
+    agg.Add(UnitsOf(v), +1);
+    fs.Add(v);
   }
-  double m = sum / N;
+  // The exact mean of decimals, so that a window of equal values deviates by nothing.
+  double m = agg.other ? fs.Value() / N : Quotient(agg.sum, static_cast<int64_t>(N * kUnitsPerOne));
   if (s == Stat::Slope || s == Stat::Forcast) {
     if (N < 2) return NaN;
     double sx = 0, sy = 0, sxy = 0, sxx = 0;
@@ -221,12 +437,14 @@ double Stamp(const Bars& b, size_t i, bool withTime) {
 
 struct Evaluator::State {
   std::vector<Col> slots;
+  std::vector<Carry> carry;  // per operation, for rolling sums
   std::vector<std::unique_ptr<Evaluator>> subs;  // per operation, for opFormula
 };
 
 Evaluator::Evaluator(ProgramPtr program) : program_(std::move(program)), state_(std::make_unique<State>()) {
   if (program_) {
     state_->slots.resize(program_->slotCount_);
+    state_->carry.resize(program_->ops_.size());
     state_->subs.resize(program_->ops_.size());
     for (size_t i = 0; i < program_->ops_.size(); ++i)
       if (program_->ops_[i]->code == opFormula)
@@ -296,8 +514,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
   // chains then overlap instead of following one another.
   auto filterWeights = [&](const Program::Op& op, double& a, double& b) {
     if ((op.code != opEma && op.code != opSma) || op.scalar || S[op.a[0]].scalar) return false;
-    double N = ScalarOf(S[op.a[1]], n);
-    double M = op.code == opSma ? ScalarOf(S[op.a[2]], n) : 2.0;
+    if (!S[op.a[1]].scalar || (op.code == opSma && !S[op.a[2]].scalar)) return false;
+    double N = S[op.a[1]].k;
+    double M = op.code == opSma ? S[op.a[2]].k : 2.0;
     double den = op.code == opSma ? N : N + 1;
     if (std::isnan(N) || std::isnan(M) || N < 1 || den == 0) return false;
     a = M / den;
@@ -478,48 +697,26 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       case opIf: case opBetween:
         Map3(o, A(0), A(1), A(2), from, n, [code](double a, double b, double c) { return ElemValue(code, a, b, c); });
         break;
-      case opMa: {
-        const Col& x = A(0);
-        long N = WindowOf(ScalarOf(A(1), n));
-        if (N < 1) { std::fill(o + from, o + n, NaN); break; }
-        size_t start = std::max<size_t>(from, static_cast<size_t>(N - 1));
-        std::fill(o + from, o + std::min(start, n), NaN);
-        if (start >= n) break;
-        if (!x.scalar) {
-          // Without missing bars in reach the rolling sum needs no bookkeeping.
-          bool clean = true;
-          for (size_t j = start + 1 - N; j < n; ++j) clean &= !std::isnan(x.p[j]);
-          if (clean) {
-            const double* px = x.p;
-            double sum = 0;
-            for (size_t j = start + 1 - N; j <= start; ++j) sum += px[j];
-            o[start] = sum / N;
-            for (size_t i = start + 1; i < n; ++i) {
-              sum += px[i] - px[i - N];
-              o[i] = sum / N;
-            }
-            break;
-          }
-        }
-        double sum = 0;
-        long bad = 0;
-        for (size_t j = start + 1 - N; j <= start; ++j) {
-          double v = x.at(j);
-          if (std::isnan(v)) ++bad; else sum += v;
-        }
-        for (size_t i = start;; ) {
-          o[i] = bad ? NaN : sum / N;
-          if (++i >= n) break;
-          double vin = x.at(i), vout = x.at(i - N);
-          if (std::isnan(vin)) ++bad; else sum += vin;
-          if (std::isnan(vout)) --bad; else sum -= vout;
-        }
-        break;
-      }
       case opEma: case opSma: {
         const Col& x = A(0);
-        double N = ScalarOf(A(1), n);
-        double M = code == opSma ? ScalarOf(A(2), n) : 2.0;
+        if (!A(1).scalar || (code == opSma && !A(2).scalar)) {
+          // Weights that change per bar; a bar without usable weights has no value, and the
+          // filter starts again from the input after it.
+          double prev = from > 0 ? o[from - 1] : NaN;
+          for (size_t i = from; i < n; ++i) {
+            const double N = A(1).at(i), M = code == opSma ? A(2).at(i) : 2.0;
+            const double den = code == opSma ? N : N + 1;
+            const double wOld = code == opSma ? N - M : N - 1;
+            const double v = x.at(i);
+            double y = NaN;
+            if (!std::isnan(N) && !std::isnan(M) && N >= 1 && den != 0)
+              y = std::isnan(prev) ? v : (M / den) * v + (wOld / den) * prev;
+            o[i] = prev = y;
+          }
+          break;
+        }
+        double N = A(1).k;
+        double M = code == opSma ? A(2).k : 2.0;
         double den = code == opSma ? N : N + 1;
         double wNew = M, wOld = code == opSma ? N - M : N - 1;
         if (std::isnan(N) || std::isnan(M) || N < 1 || den == 0) { std::fill(o + from, o + n, NaN); break; }
@@ -561,13 +758,13 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       }
       case opWma: {
         const Col& x = A(0);
-        long N = WindowOf(ScalarOf(A(1), n));
-        double den = N * (N + 1) / 2.0;
+        const Col& nn = A(1);
         for (size_t i = from; i < n; ++i) {
+          const long N = WindowOf(nn.at(i));
           if (N < 1 || static_cast<long>(i) < N - 1) { o[i] = NaN; continue; }
           double s = 0;
           for (long j = 0; j < N; ++j) s += (N - j) * x.at(i - j);
-          o[i] = s / den;
+          o[i] = s / (N * (N + 1) / 2.0);
         }
         break;
       }
@@ -614,41 +811,6 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         }
         break;
       }
-      case opSum: {
-        const Col& x = A(0);
-        const Col& nn = A(1);
-        if (nn.scalar && WindowOf(nn.k) > 0) {
-          long N = WindowOf(nn.k);
-          for (size_t i = from; i < n; ++i) {
-            // Rolling when the previous bar has a sum; otherwise from scratch.
-            if (static_cast<long>(i) < N - 1) { o[i] = NaN; continue; }
-            if (i > 0 && static_cast<long>(i) - 1 >= N - 1 && !std::isnan(o[i - 1]) &&
-                !std::isnan(x.at(i))) {
-              o[i] = o[i - 1] + x.at(i) - x.at(i - N);
-              continue;
-            }
-            double s = 0;
-            for (long j = 0; j < N; ++j) s += x.at(i - j);
-            o[i] = s;
-          }
-          break;
-        }
-        for (size_t i = from; i < n; ++i) {
-          long N = WindowOf(nn.at(i));
-          if (N < 0 || std::isnan(nn.at(i))) { o[i] = NaN; continue; }
-          if (N == 0) {  // from the first bar, skipping bars without a value
-            double prev = i > 0 ? o[i - 1] : NaN;
-            double v = x.at(i);
-            o[i] = std::isnan(v) ? prev : std::isnan(prev) ? v : prev + v;
-            continue;
-          }
-          if (static_cast<long>(i) < N - 1) { o[i] = NaN; continue; }
-          double s = 0;
-          for (long j = 0; j < N; ++j) s += x.at(i - j);
-          o[i] = s;
-        }
-        break;
-      }
       case opCount: case opExist: case opEvery: {
         const Col& x = A(0);
         const Col& nn = A(1);
@@ -678,8 +840,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       case opLongCross: {
         const Col& a = A(0);
         const Col& b = A(1);
-        long N = WindowOf(ScalarOf(A(2), n));
+        const Col& nn = A(2);
         for (size_t i = from; i < n; ++i) {
+          const long N = WindowOf(nn.at(i));
           bool ok = N >= 1 && static_cast<long>(i) >= N && a.at(i) > b.at(i);
           for (long j = 1; ok && j <= N; ++j) ok = a.at(i - j) < b.at(i - j);
           o[i] = ok ? 1.0 : 0.0;
@@ -710,8 +873,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       }
       case opFilter: {
         const Col& x = A(0);
-        long N = WindowOf(ScalarOf(A(1), n));
+        const Col& nn = A(1);
         for (size_t i = from; i < n; ++i) {
+          const long N = WindowOf(nn.at(i));
           bool ok = T(x.at(i));
           for (long j = 1; ok && j <= N && static_cast<long>(i) - j >= 0; ++j)
             if (o[i - j] == 1.0) ok = false;
@@ -721,60 +885,40 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       }
       case opBackSet: {
         const Col& x = A(0);
-        long N = WindowOf(ScalarOf(A(1), n));
+        const Col& nn = A(1);
         std::fill(o, o + n, 0.0);
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
+          const long N = WindowOf(nn.at(i));
           if (T(x.at(i)) && N > 0)
             for (long j = 0; j < N && static_cast<long>(i) - j >= 0; ++j) o[i - j] = 1.0;
+        }
         break;
       }
-      case opStd: case opStdp: case opVar: case opVarp: case opAveDev: case opDevSq: case opSlope:
-      case opForcast: {
-        static constexpr Stat kind[] = {Stat::Std, Stat::Stdp, Stat::Var, Stat::Varp,
-                                        Stat::AveDev, Stat::DevSq, Stat::Slope, Stat::Forcast};
-        Stat s = kind[code - opStd];
+      case opStd: case opStdp: case opVar: case opVarp: case opMa: case opSum: {
+        static constexpr Moment kind[] = {Moment::Std, Moment::Stdp, Moment::Var, Moment::Varp};
+        const Moment m = code == opMa ? Moment::Mean : code == opSum ? Moment::Sum : kind[code - opStd];
         const Col& x = A(0);
-        long N = WindowOf(ScalarOf(A(1), n));
-        if (!x.scalar && N >= 1 && (s == Stat::Std || s == Stat::Stdp || s == Stat::Var || s == Stat::Varp)) {
-          // Mean from a rolling sum, then one pass over the window for the deviations.
-          const double* px = x.p;
-          size_t start = std::max<size_t>(from, static_cast<size_t>(N - 1));
-          std::fill(o + from, o + std::min(start, n), NaN);
-          if (start >= n) break;
-          double sum = 0;
-          long bad = 0;
-          for (size_t j = start + 1 - N; j <= start; ++j) {
-            if (std::isnan(px[j])) ++bad; else sum += px[j];
-          }
-          const bool sample = s == Stat::Std || s == Stat::Var;
-          const bool root = s == Stat::Std || s == Stat::Stdp;
-          for (size_t i = start;;) {
-            if (bad || (sample && N < 2)) {
-              o[i] = NaN;
-            } else {
-              double m = sum / N, q[4] = {0, 0, 0, 0};
-              const double* w = px + i + 1 - N;
-              long j = 0;
-              for (; j + 4 <= N; j += 4)  // four partial sums: independent adds
-                for (int k = 0; k < 4; ++k) q[k] += (w[j + k] - m) * (w[j + k] - m);
-              for (; j < N; ++j) q[0] += (w[j] - m) * (w[j] - m);
-              double sq = (q[0] + q[1]) + (q[2] + q[3]);
-              double v = sq / (sample ? N - 1 : N);
-              o[i] = root ? std::sqrt(v) : v;
-            }
-            if (++i >= n) break;
-            if (std::isnan(px[i])) ++bad; else sum += px[i];
-            if (std::isnan(px[i - N])) --bad; else sum -= px[i - N];
-          }
-          break;
-        }
-        for (size_t i = from; i < n; ++i) o[i] = WindowStat(s, x, i, N);
+        const Col& nn = A(1);
+        const long N = nn.scalar ? WindowOf(nn.k) : -1;
+        if (nn.scalar && N >= 1) RollingMoments(m, x, N, from, n, o, state_->carry[oi]);
+        else if (!nn.scalar || (N == 0 && m == Moment::Sum)) VaryingMoments(m, x, nn, from, n, o);
+        else std::fill(o + from, o + n, NaN);
+        break;
+      }
+      case opAveDev: case opDevSq: case opSlope: case opForcast: {
+        static constexpr Stat kind[] = {Stat::AveDev, Stat::DevSq, Stat::Slope, Stat::Forcast};
+        const Stat s = kind[code - opAveDev];
+        const Col& x = A(0);
+        const Col& nn = A(1);
+        for (size_t i = from; i < n; ++i) o[i] = WindowStat(s, x, i, WindowOf(nn.at(i)));
         break;
       }
       case opLast: {
         const Col& x = A(0);
-        long a = WindowOf(ScalarOf(A(1), n)), b = WindowOf(ScalarOf(A(2), n));
+        const Col& na = A(1);
+        const Col& nb = A(2);
         for (size_t i = from; i < n; ++i) {
+          long a = WindowOf(na.at(i)), b = WindowOf(nb.at(i));
           long hi = static_cast<long>(i) - b;
           long lo = a == 0 ? 0 : static_cast<long>(i) - a;
           bool ok = a >= 0 && b >= 0 && lo >= 0 && hi >= 0 && lo <= hi;
@@ -819,8 +963,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         break;
       }
       case opZhangDie: {
-        long N = WindowOf(ScalarOf(A(0), n));
+        const Col& nn = A(0);
         for (size_t i = from; i < n; ++i) {
+          long N = WindowOf(nn.at(i));
           if (N < 0 || static_cast<long>(i) < N) { o[i] = NaN; continue; }
           double base = bars.close[i - N];
           o[i] = base == 0 ? NaN : (bars.close[i] - base) / base * 100;
@@ -828,9 +973,10 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         break;
       }
       case opHuanShou: {
-        long N = WindowOf(ScalarOf(A(0), n));
+        const Col& nn = A(0);
         double cap = bars.capital;
         for (size_t i = from; i < n; ++i) {
+          long N = WindowOf(nn.at(i));
           if (N < 1 || static_cast<long>(i) < N - 1 || std::isnan(cap) || cap == 0) { o[i] = NaN; continue; }
           double s = 0;
           for (long j = 0; j < N; ++j) s += bars.vol[i - j];
@@ -839,8 +985,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         break;
       }
       case opZhenDang: {
-        long N = WindowOf(ScalarOf(A(0), n));
+        const Col& nn = A(0);
         for (size_t i = from; i < n; ++i) {
+          long N = WindowOf(nn.at(i));
           if (N < 1 || static_cast<long>(i) < N) { o[i] = NaN; continue; }
           double hh = -HUGE_VAL, ll = HUGE_VAL;
           for (long j = 0; j < N; ++j) {
@@ -880,17 +1027,17 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
   }
 }
 
-std::vector<std::vector<double>> EvaluateSource(std::string_view source, const Bars& bars,
-                                                const std::vector<ParamDef>& params,
-                                                std::span<const double> values) {
+SourceResult EvaluateSource(std::string_view source, const Bars& bars,
+                            const std::vector<ParamDef>& params, std::span<const double> values) {
   auto r = Compile(source, params);
-  std::vector<std::vector<double>> out;
+  SourceResult out;
+  out.errors = std::move(r.errors);
   if (!r.program) return out;
   Evaluator ev(r.program);
   ev.Run(bars, values);
   for (size_t i = 0; i < ev.OutputCount(); ++i) {
     auto s = ev.Output(i);
-    out.emplace_back(s.begin(), s.end());
+    out.outputs.emplace_back(s.begin(), s.end());
   }
   return out;
 }
