@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <cstdint>
+#include <cstring>
 
 #include "internal.h"
 
@@ -158,11 +159,15 @@ double ElemValue(int code, double a, double b, double c) {
 }
 
 // ---- window sums -------------------------------------------------------------------------
-// Quotes are decimals. A value that is the double nearest to a multiple of 1/10000 is summed
-// as a whole number of those units, exactly, so that a window's sum, mean and variance are
-// rounded once at the end: they depend only on the values in the window, never on where the
-// series started or how the window got there, and windows with equal averages compare equal.
-// Windows holding other values fall back on compensated sums.
+// A window's sum, mean and variance are worked out from exact sums, rounded once at the end,
+// so that they depend only on the values in the window: never on where the series started or
+// how the window got there (an update gives the bits of a full run), and windows of equal
+// values give equal results.
+// - Quotes are decimals. A value that is the double nearest to a multiple of 1/10000 counts
+//   as a whole number of those units; windows of such values are exact in decimal, so that
+//   averages that are equal in cents compare equal whatever their window lengths.
+// - Other values are summed exactly as fixed-point numbers of 2^-64 below 2^40 in magnitude.
+// - A window holding a value outside both falls back on a compensated sum of its values.
 constexpr double kUnitsPerOne = 10000;
 constexpr int64_t kNoUnits = INT64_MIN;  // no value
 constexpr int64_t kNotDecimal = INT64_MIN + 1;
@@ -170,13 +175,42 @@ constexpr int64_t kNotDecimal = INT64_MIN + 1;
 constexpr double kUnitsLimit = 0x1p46;
 constexpr long kExactVarianceWindow = 1L << 17;
 using Wide = __int128;
+constexpr Wide kNotFixed = -(Wide(1) << 120);
 
 inline int64_t UnitsOf(double x) {
-  if (std::isnan(x)) return kNoUnits;
   const double u = x * kUnitsPerOne;
-  if (!(std::fabs(u) < kUnitsLimit)) return kNotDecimal;
   const double r = (u + 0x1.8p52) - 0x1.8p52;  // the nearest whole number
-  return r / kUnitsPerOne == x ? static_cast<int64_t>(r) : kNotDecimal;
+  const bool ok = std::fabs(u) < kUnitsLimit && r / kUnitsPerOne == x;  // false for no value
+  const int64_t whole = static_cast<int64_t>(ok ? r : 0);
+  return ok ? whole : std::isnan(x) ? kNoUnits : kNotDecimal;
+}
+
+// x * 2^64 as a whole number, when that is exact and |x| < 2^40.
+inline Wide FixedOf(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int e = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t mant = bits & ((uint64_t(1) << 52) - 1);
+  if (e == 0 && mant == 0) return 0;
+  if (e == 0 || e >= 1023 + 40) return kNotFixed;  // tiny, large, infinite or no value
+  mant |= uint64_t(1) << 52;
+  const int shift = e - 1011;  // x * 2^64 = mant * 2^(e - 1075 + 64)
+  Wide v;
+  if (shift >= 0) {
+    v = Wide(mant) << shift;
+  } else {
+    if (shift <= -53 || (mant & ((uint64_t(1) << -shift) - 1))) return kNotFixed;
+    v = Wide(mant >> -shift);
+  }
+  return bits >> 63 ? -v : v;
+}
+
+// A function of the exact sum alone; the lowest bit of 2^-64 is dropped so that the fraction
+// converts as a signed number (an unsigned conversion branches on its top bit).
+inline double FixedToDouble(Wide s) {
+  const auto hi = static_cast<int64_t>(s >> 64);
+  const auto frac = static_cast<int64_t>(static_cast<uint64_t>(s) >> 1);
+  return static_cast<double>(hi) + static_cast<double>(frac) * 0x1p-63;
 }
 
 int BitLength(unsigned __int128 v) {
@@ -187,7 +221,7 @@ int BitLength(unsigned __int128 v) {
 // num / den (den > 0) rounded once to the nearest double.
 double Quotient(Wide num, int64_t den) {
   constexpr Wide kExact = Wide(1) << 53;
-  if (num > -kExact && num < kExact && den < (int64_t(1) << 53))
+  if (num > -kExact && num < kExact && den < (int64_t(1) << 53)) [[likely]]
     return static_cast<double>(static_cast<int64_t>(num)) / static_cast<double>(den);
   const bool neg = num < 0;
   auto a = static_cast<unsigned __int128>(neg ? -num : num);
@@ -200,38 +234,42 @@ double Quotient(Wide num, int64_t den) {
   return neg ? -v : v;
 }
 
-// Neumaier's compensated sum: the rounding error of every addition is kept apart.
+// A compensated sum (Knuth's two-sum: the rounding error of every addition is kept apart).
 struct FloatSum {
   double s = 0, c = 0;
-  void Add(double v) {
-    const double t = s + v;
-    c += std::fabs(s) >= std::fabs(v) ? (s - t) + v : (v - t) + s;
+  void Add(double a) {
+    const double t = s + a, z = t - s;
+    c += (s - (t - z)) + (a - z);
     s = t;
   }
   double Value() const { return s + c; }
 };
 
-// What a window holds: its bar count, missing and non-decimal bars, and the exact sums of the
-// decimal ones in units.
+// What a window holds: missing, non-decimal and non-fixed bars, and the exact sums.
 struct WindowAgg {
-  long len = 0, missing = 0, other = 0;
-  Wide sum = 0, squares = 0;
-  void Add(int64_t u, int sign) {
-    if (u == kNoUnits) missing += sign;
-    else if (u == kNotDecimal) other += sign;
-    else {
-      sum += sign * Wide(u);
-      squares += sign * (Wide(u) * u);
+  long len = 0, missing = 0, other = 0, wild = 0;
+  Wide sum = 0, squares = 0;  // of units, decimal bars only
+  Wide fixed = 0;             // of fixed-point values, fixed bars only
+  void Add(int64_t u, Wide f, int sign) {
+    missing += sign * (u == kNoUnits);
+    other += sign * (u == kNotDecimal);
+    wild += sign * (f == kNotFixed && u != kNoUnits);
+    const int64_t v = u <= kNotDecimal ? 0 : u;
+    const Wide fv = f == kNotFixed ? 0 : f;
+    if (sign > 0) {
+      sum += v; squares += Wide(v) * v; fixed += fv;
+    } else {
+      sum -= v; squares -= Wide(v) * v; fixed -= fv;
     }
   }
 };
 
 enum class Moment { Mean, Sum, Var, Varp, Std, Stdp };
 
-// The value of a full window [lo, lo + agg.len) without missing bars. floatSum gives the
-// compensated sum of the window for windows with non-decimal values.
+// The value of the full window [lo, lo + agg.len) of px. floatSum gives the window's sum when
+// it holds values that are not decimals.
 template <class FloatSumOf>
-double FinishWindow(Moment m, const Col& x, size_t lo, const WindowAgg& agg, FloatSumOf floatSum) {
+double FinishWindow(Moment m, const double* px, size_t lo, const WindowAgg& agg, FloatSumOf floatSum) {
   const long N = agg.len;
   if (agg.missing) return NaN;
   switch (m) {
@@ -251,105 +289,154 @@ double FinishWindow(Moment m, const Col& x, size_t lo, const WindowAgg& agg, Flo
     const int64_t den = static_cast<int64_t>(N) * (sample ? N - 1 : N) * 100000000LL;
     v = Quotient(num, den);
   } else {
-    FloatSum fs;
-    bool flat = true;
-    const double first = x.at(lo);
-    for (long j = 0; j < N; ++j) {
-      const double xv = x.at(lo + j);
-      fs.Add(xv);
-      flat &= xv == first;
-    }
-    if (flat) return 0.0;
-    const double mean = fs.Value() / N;
+    const double mean = floatSum() / N;
+    const double* w = px + lo;
     double q[4] = {0, 0, 0, 0};
     long j = 0;
     for (; j + 4 <= N; j += 4)  // four partial sums: independent adds
-      for (int k = 0; k < 4; ++k) {
-        const double d = x.at(lo + j + k) - mean;
-        q[k] += d * d;
-      }
-    for (; j < N; ++j) {
-      const double d = x.at(lo + j) - mean;
-      q[0] += d * d;
-    }
-    v = ((q[0] + q[1]) + (q[2] + q[3])) / (sample ? N - 1 : N);
+      for (int k = 0; k < 4; ++k) q[k] += (w[j + k] - mean) * (w[j + k] - mean);
+    for (; j < N; ++j) q[0] += (w[j] - mean) * (w[j] - mean);
+    const double sq = (q[0] + q[1]) + (q[2] + q[3]);
+    // Equal values deviate by nothing, though their rounded mean may be an ulp off them.
+    if (sq <= N * 0x1p-90 * mean * mean && std::all_of(w, w + N, [&](double y) { return y == w[0]; }))
+      return 0.0;
+    v = sq / (sample ? N - 1 : N);
   }
   return root ? std::sqrt(v) : v;
 }
 
-// Where a rolling compensated sum stood after a bar, so that an update continuing the run
-// goes on from the very same state as the full run did.
-struct Carry {
-  size_t at = SIZE_MAX;
-  FloatSum sum;
-};
+// The sum of a window that holds values outside both exact forms.
+double RecountedSum(const double* px, size_t lo, size_t hi) {
+  FloatSum f;
+  for (size_t j = lo; j <= hi; ++j) f.Add(px[j]);
+  return f.Value();
+}
 
-// MA, SUM and the variance family over one window length, rolled bar by bar. The whole
-// numbers are recounted where the run starts (they are exact, so nothing drifts); the
-// compensated sum continues from where the previous run left it.
-void RollingMoments(Moment m, const Col& x, long N, size_t from, size_t n, double* o, Carry& carry) {
+// MA, SUM and the variance family over one window length, rolled bar by bar over exact sums.
+// kUnits / kFixed: whether the bars in reach hold decimals / values that are not decimals,
+// so that a run over quotes keeps only whole numbers of units.
+// Acc: the sum of units (64 bits hold fewer than 2^17 of them).
+template <Moment M, bool kUnits, bool kFixed, class Acc>
+void RollingMomentsOf(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
+                      size_t n, double* o) {
+  constexpr bool kSquares = M != Moment::Mean && M != Moment::Sum;
   const size_t w = static_cast<size_t>(N);
-  const size_t start = std::max(from, w - 1);
-  std::fill(o + from, o + std::min(start, n), NaN);
-  if (from == 0) carry.at = SIZE_MAX;
-  if (start >= n) return;
-  const size_t lo0 = start + 1 - w;
-  thread_local std::vector<int64_t> units;
-  units.resize(n - lo0);
-  for (size_t j = lo0; j < n; ++j) units[j - lo0] = UnitsOf(x.at(j));
-  auto U = [&](size_t j) { return units[j - lo0]; };
-  WindowAgg agg;
-  agg.len = N;
-  for (size_t j = lo0; j <= start; ++j) agg.Add(U(j), +1);
-  const bool floats = m == Moment::Mean || m == Moment::Sum;
-  FloatSum fs;
-  auto addFloat = [&](double v, double sign) {
-    if (!std::isnan(v)) fs.Add(sign * v);
+  long missing = 0, other = 0, wild = 0;
+  Acc sum = 0;
+  Wide squares = 0, fsum = 0;
+  auto step = [&](size_t j, int sign) {
+    const int64_t u = units[j];
+    missing += sign * (u == kNoUnits);
+    if constexpr (kUnits) {
+      const int64_t v = u <= kNotDecimal ? 0 : u;
+      if (sign > 0) sum += v; else sum -= v;
+      if constexpr (kSquares) {
+        if (sign > 0) squares += Wide(v) * v; else squares -= Wide(v) * v;
+      }
+    }
+    if constexpr (kFixed) {
+      other += sign * (u == kNotDecimal);
+      const Wide f = fixed[j];
+      const bool bad = f == kNotFixed;
+      wild += sign * (bad && u != kNoUnits);
+      const Wide fv = bad ? 0 : f;
+      if (sign > 0) fsum += fv; else fsum -= fv;
+    }
   };
-  if (floats) {
-    if (start > w - 1 && carry.at == start - 1) {
-      fs = carry.sum;
-      addFloat(x.at(start), 1);
-      addFloat(x.at(start - w), -1);
-    } else {
-      for (size_t j = lo0; j <= start; ++j) addFloat(x.at(j), 1);
-    }
-  }
+  for (size_t j = start + 1 - w; j <= start; ++j) step(j, +1);
+  const int64_t den = static_cast<int64_t>(M == Moment::Sum ? kUnitsPerOne : N * kUnitsPerOne);
+  const double denF = static_cast<double>(den);
   for (size_t i = start;;) {
-    o[i] = FinishWindow(m, x, i + 1 - w, agg, [&] { return fs.Value(); });
-    if (floats && i + 2 == n) carry = {i, fs};
-    if (++i >= n) break;
-    agg.Add(U(i), +1);
-    agg.Add(U(i - w), -1);
-    if (floats) {
-      addFloat(x.at(i), 1);
-      addFloat(x.at(i - w), -1);
+    const size_t lo = i + 1 - w;
+    double r;
+    if (missing) {
+      r = NaN;
+    } else if (kUnits && !other) {
+      if constexpr (kSquares) {
+        WindowAgg agg;
+        agg.len = N;
+        agg.sum = sum;
+        agg.squares = squares;
+        r = FinishWindow(M, px, lo, agg, [] { return 0.0; });
+      } else if (sum > -Acc(int64_t(1) << 53) && sum < Acc(int64_t(1) << 53)) [[likely]] {
+        r = static_cast<double>(static_cast<int64_t>(sum)) / denF;
+      } else {
+        r = Quotient(sum, den);
+      }
+    } else {
+      const double s = wild ? RecountedSum(px, lo, i) : FixedToDouble(fsum);
+      if constexpr (M == Moment::Sum) r = s;
+      else if constexpr (M == Moment::Mean) r = s / N;
+      else {
+        WindowAgg agg;
+        agg.len = N;
+        agg.other = 1;
+        r = FinishWindow(M, px, lo, agg, [s] { return s; });
+      }
     }
+    o[i] = r;
+    if (++i >= n) break;
+    step(i, +1);
+    step(i - w, -1);
+  }
+}
+
+template <Moment M>
+void RollingMomentsFor(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
+                       size_t n, double* o) {
+  bool decimals = false, others = false;
+  for (size_t j = start + 1 - static_cast<size_t>(N); j < n; ++j) {
+    decimals |= units[j] > kNotDecimal;
+    others |= units[j] == kNotDecimal;
+  }
+  if (others && !decimals) {
+    RollingMomentsOf<M, false, true, Wide>(px, units, fixed, N, start, n, o);
+  } else if (N < (1L << 17)) {
+    if (others) RollingMomentsOf<M, true, true, int64_t>(px, units, fixed, N, start, n, o);
+    else RollingMomentsOf<M, true, false, int64_t>(px, units, fixed, N, start, n, o);
+  } else {
+    if (others) RollingMomentsOf<M, true, true, Wide>(px, units, fixed, N, start, n, o);
+    else RollingMomentsOf<M, true, false, Wide>(px, units, fixed, N, start, n, o);
+  }
+}
+
+void RollingMoments(Moment m, const double* px, const int64_t* units, const Wide* fixed, long N,
+                    size_t from, size_t n, double* o) {
+  const size_t start = std::max(from, static_cast<size_t>(N - 1));
+  std::fill(o + from, o + std::min(start, n), NaN);
+  if (start >= n) return;
+  switch (m) {
+    case Moment::Mean: RollingMomentsFor<Moment::Mean>(px, units, fixed, N, start, n, o); break;
+    case Moment::Sum: RollingMomentsFor<Moment::Sum>(px, units, fixed, N, start, n, o); break;
+    case Moment::Var: RollingMomentsFor<Moment::Var>(px, units, fixed, N, start, n, o); break;
+    case Moment::Varp: RollingMomentsFor<Moment::Varp>(px, units, fixed, N, start, n, o); break;
+    case Moment::Std: RollingMomentsFor<Moment::Std>(px, units, fixed, N, start, n, o); break;
+    case Moment::Stdp: RollingMomentsFor<Moment::Stdp>(px, units, fixed, N, start, n, o); break;
   }
 }
 
 // The same with a window length per bar (and SUM(X,0), from the first bar): differences of
-// whole-number running totals, exact whatever the lengths.
-void VaryingMoments(Moment m, const Col& x, const Col& nn, size_t from, size_t n, double* o) {
+// exact running totals, whatever the lengths.
+void VaryingMoments(Moment m, const double* px, const int64_t* units, const Wide* fixed, const Col& nn,
+                    size_t from, size_t n, double* o) {
   thread_local std::vector<WindowAgg> pre;
   thread_local std::vector<FloatSum> cumulative;
   pre.assign(n + 1, WindowAgg{});
   cumulative.assign(n + 1, FloatSum{});
   for (size_t j = 0; j < n; ++j) {
     pre[j + 1] = pre[j];
-    const double v = x.at(j);
-    pre[j + 1].Add(UnitsOf(v), +1);
+    pre[j + 1].Add(units[j], fixed[j], +1);
     cumulative[j + 1] = cumulative[j];
-    if (!std::isnan(v)) cumulative[j + 1].Add(v);
+    if (!std::isnan(px[j])) cumulative[j + 1].Add(px[j]);
   }
   for (size_t i = from; i < n; ++i) {
-    const double wv = nn.at(i);
-    const long N = WindowOf(wv);
+    const long N = WindowOf(nn.at(i));
     if (m == Moment::Sum && N == 0) {  // from the first bar, skipping bars without a value
       const WindowAgg& a = pre[i + 1];
       o[i] = a.missing == static_cast<long>(i + 1) ? NaN
-             : a.other ? cumulative[i + 1].Value()
-                       : Quotient(a.sum, static_cast<int64_t>(kUnitsPerOne));
+             : !a.other ? Quotient(a.sum, static_cast<int64_t>(kUnitsPerOne))
+             : !a.wild  ? FixedToDouble(a.fixed)
+                        : cumulative[i + 1].Value();
       continue;
     }
     if (N < 1 || static_cast<long>(i) + 1 < N) { o[i] = NaN; continue; }
@@ -358,12 +445,12 @@ void VaryingMoments(Moment m, const Col& x, const Col& nn, size_t from, size_t n
     agg.len = N;
     agg.missing = pre[i + 1].missing - pre[lo].missing;
     agg.other = pre[i + 1].other - pre[lo].other;
+    agg.wild = pre[i + 1].wild - pre[lo].wild;
     agg.sum = pre[i + 1].sum - pre[lo].sum;
     agg.squares = pre[i + 1].squares - pre[lo].squares;
-    o[i] = FinishWindow(m, x, lo, agg, [&] {
-      FloatSum f;
-      for (size_t j = lo; j <= i; ++j) f.Add(x.at(j));
-      return f.Value();
+    agg.fixed = pre[i + 1].fixed - pre[lo].fixed;
+    o[i] = FinishWindow(m, px, lo, agg, [&] {
+      return agg.wild ? RecountedSum(px, lo, i) : FixedToDouble(agg.fixed);
     });
   }
 }
@@ -374,15 +461,18 @@ double WindowStat(Stat s, const Col& x, size_t i, long N) {
   if (N < 1 || static_cast<long>(i) < N - 1) return NaN;
   WindowAgg agg;
   agg.len = N;
-  FloatSum fs;
   for (long j = 0; j < N; ++j) {
     double v = x.at(i - j);
     if (std::isnan(v)) return NaN;
-    agg.Add(UnitsOf(v), +1);
-    fs.Add(v);
+    agg.Add(UnitsOf(v), FixedOf(v), +1);
   }
-  // The exact mean of decimals, so that a window of equal values deviates by nothing.
-  double m = agg.other ? fs.Value() / N : Quotient(agg.sum, static_cast<int64_t>(N * kUnitsPerOne));
+  // The mean of the exact sum, so that a window of equal decimals deviates by nothing.
+  double m = FinishWindow(Moment::Mean, nullptr, 0, agg, [&] {
+    if (!agg.wild) return FixedToDouble(agg.fixed);
+    FloatSum fs;
+    for (long j = 0; j < N; ++j) fs.Add(x.at(i - j));
+    return fs.Value();
+  });
   if (s == Stat::Slope || s == Stat::Forcast) {
     if (N < 2) return NaN;
     double sx = 0, sy = 0, sxy = 0, sxx = 0;
@@ -437,14 +527,23 @@ double Stamp(const Bars& b, size_t i, bool withTime) {
 
 struct Evaluator::State {
   std::vector<Col> slots;
-  std::vector<Carry> carry;  // per operation, for rolling sums
+  // A column's decimal units and fixed-point values (see UnitsOf, FixedOf).
+  struct Units {
+    uint64_t pass = 0;
+    size_t lo = 0;  // valid for bars [lo, n)
+    std::vector<int64_t> v;
+    std::vector<Wide> fixed;
+    std::vector<double> flat;  // a single value as a column
+  };
+  std::vector<Units> units;  // per slot
+  uint64_t pass = 0;
   std::vector<std::unique_ptr<Evaluator>> subs;  // per operation, for opFormula
 };
 
 Evaluator::Evaluator(ProgramPtr program) : program_(std::move(program)), state_(std::make_unique<State>()) {
   if (program_) {
     state_->slots.resize(program_->slotCount_);
-    state_->carry.resize(program_->ops_.size());
+    state_->units.resize(program_->slotCount_);
     state_->subs.resize(program_->ops_.size());
     for (size_t i = 0; i < program_->ops_.size(); ++i)
       if (program_->ops_[i]->code == opFormula)
@@ -510,6 +609,33 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
   const size_t n = bars.Size();
   auto& S = state_->slots;
   const auto& ops = program_->ops_;
+  const uint64_t pass = ++state_->pass;
+  // Decimal units and fixed-point values of a column, worked out once per pass for every
+  // window function that reads it.
+  auto unitsOf = [&](int slot, size_t lo) -> State::Units& {
+    auto& u = state_->units[slot];
+    if (u.pass != pass) {
+      u.pass = pass;
+      u.lo = n;
+    }
+    if (u.v.size() < n) {
+      u.v.resize(n);
+      u.fixed.resize(n);
+    }
+    const Col& c = S[slot];
+    if (c.scalar) {
+      u.flat.assign(n, c.k);
+      std::fill(u.v.begin() + static_cast<long>(lo), u.v.begin() + static_cast<long>(n), UnitsOf(c.k));
+      std::fill(u.fixed.begin() + static_cast<long>(lo), u.fixed.begin() + static_cast<long>(n), FixedOf(c.k));
+    } else {
+      for (size_t j = lo; j < u.lo; ++j) {
+        u.v[j] = UnitsOf(c.p[j]);
+        u.fixed[j] = FixedOf(c.p[j]);
+      }
+    }
+    u.lo = std::min(u.lo, lo);
+    return u;
+  };
   // Two neighbouring recursive filters over columns run in one pass: their dependency
   // chains then overlap instead of following one another.
   auto filterWeights = [&](const Program::Op& op, double& a, double& b) {
@@ -900,8 +1026,15 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         const Col& x = A(0);
         const Col& nn = A(1);
         const long N = nn.scalar ? WindowOf(nn.k) : -1;
-        if (nn.scalar && N >= 1) RollingMoments(m, x, N, from, n, o, state_->carry[oi]);
-        else if (!nn.scalar || (N == 0 && m == Moment::Sum)) VaryingMoments(m, x, nn, from, n, o);
+        const double* px = x.scalar ? nullptr : x.p;
+        if (nn.scalar && N >= 1) {
+          const size_t lo = from + 1 >= static_cast<size_t>(N) ? from + 1 - static_cast<size_t>(N) : 0;
+          auto& u = unitsOf(op.a[0], lo);
+          RollingMoments(m, px ? px : u.flat.data(), u.v.data(), u.fixed.data(), N, from, n, o);
+        } else if (!nn.scalar || (N == 0 && m == Moment::Sum)) {
+          auto& u = unitsOf(op.a[0], 0);
+          VaryingMoments(m, px ? px : u.flat.data(), u.v.data(), u.fixed.data(), nn, from, n, o);
+        }
         else std::fill(o + from, o + n, NaN);
         break;
       }
