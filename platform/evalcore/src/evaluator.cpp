@@ -177,10 +177,21 @@ constexpr long kExactVarianceWindow = 1L << 17;
 using Wide = __int128;
 constexpr Wide kNotFixed = -(Wide(1) << 120);
 
+// x is the double nearest to r/10000 when |x - r/10000| < ulp(x)/2 (r/10000 is never halfway
+// between two doubles). x*10000 - r is worked out exactly, from x split into halves whose
+// products with 10000 are exact: a division would cost more than the rest of the window.
 inline int64_t UnitsOf(double x) {
   const double u = x * kUnitsPerOne;
   const double r = (u + 0x1.8p52) - 0x1.8p52;  // the nearest whole number
-  const bool ok = std::fabs(u) < kUnitsLimit && r / kUnitsPerOne == x;  // false for no value
+  const double c = 134217729.0 * x, xh = c - (c - x), xl = x - xh;
+  const double d = (xh * kUnitsPerOne - r) + xl * kUnitsPerOne;
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const uint64_t e = (bits >> 52) & 0x7FF;
+  const uint64_t ulpBits = (e > 52 ? e - 52 : 1) << 52;
+  double ulp;
+  std::memcpy(&ulp, &ulpBits, sizeof ulp);
+  const bool ok = std::fabs(u) < kUnitsLimit && std::fabs(d) < kUnitsPerOne / 2 * ulp;  // false for no value
   const int64_t whole = static_cast<int64_t>(ok ? r : 0);
   return ok ? whole : std::isnan(x) ? kNoUnits : kNotDecimal;
 }
@@ -325,8 +336,10 @@ void RollingMomentsOf(const double* px, const int64_t* units, const Wide* fixed,
   Acc sum = 0;
   Wide squares = 0, fsum = 0;
   auto step = [&](size_t j, int sign) {
-    const int64_t u = units[j];
-    missing += sign * (u == kNoUnits);
+    [[maybe_unused]] const int64_t u = units[j];
+    // Without decimals in reach a missing bar is one that is not fixed: the recount of such a
+    // window gives no value.
+    if constexpr (kUnits) missing += sign * (u == kNoUnits);
     if constexpr (kUnits) {
       const int64_t v = u <= kNotDecimal ? 0 : u;
       if (sign > 0) sum += v; else sum -= v;
@@ -335,10 +348,14 @@ void RollingMomentsOf(const double* px, const int64_t* units, const Wide* fixed,
       }
     }
     if constexpr (kFixed) {
-      other += sign * (u == kNotDecimal);
       const Wide f = fixed[j];
       const bool bad = f == kNotFixed;
-      wild += sign * (bad && u != kNoUnits);
+      if constexpr (kUnits) {
+        other += sign * (u == kNotDecimal);
+        wild += sign * (bad && u != kNoUnits);
+      } else {
+        wild += sign * bad;
+      }
       const Wide fv = bad ? 0 : f;
       if (sign > 0) fsum += fv; else fsum -= fv;
     }
@@ -383,12 +400,7 @@ void RollingMomentsOf(const double* px, const int64_t* units, const Wide* fixed,
 
 template <Moment M>
 void RollingMomentsFor(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
-                       size_t n, double* o) {
-  bool decimals = false, others = false;
-  for (size_t j = start + 1 - static_cast<size_t>(N); j < n; ++j) {
-    decimals |= units[j] > kNotDecimal;
-    others |= units[j] == kNotDecimal;
-  }
+                       size_t n, double* o, bool decimals, bool others) {
   if (others && !decimals) {
     RollingMomentsOf<M, false, true, Wide>(px, units, fixed, N, start, n, o);
   } else if (N < (1L << 17)) {
@@ -400,18 +412,27 @@ void RollingMomentsFor(const double* px, const int64_t* units, const Wide* fixed
   }
 }
 
-void RollingMoments(Moment m, const double* px, const int64_t* units, const Wide* fixed, long N,
+// fixedOf gives the fixed-point values, worked out only when some bar in reach needs them.
+template <class FixedOf>
+void RollingMoments(Moment m, const double* px, const int64_t* units, FixedOf fixedOf, long N,
                     size_t from, size_t n, double* o) {
   const size_t start = std::max(from, static_cast<size_t>(N - 1));
   std::fill(o + from, o + std::min(start, n), NaN);
   if (start >= n) return;
+  const size_t lo = start + 1 - static_cast<size_t>(N);
+  bool decimals = false, others = false;
+  for (size_t j = lo; j < n; ++j) {
+    decimals |= units[j] > kNotDecimal;
+    others |= units[j] == kNotDecimal;
+  }
+  const Wide* fixed = others ? fixedOf(lo) : nullptr;
   switch (m) {
-    case Moment::Mean: RollingMomentsFor<Moment::Mean>(px, units, fixed, N, start, n, o); break;
-    case Moment::Sum: RollingMomentsFor<Moment::Sum>(px, units, fixed, N, start, n, o); break;
-    case Moment::Var: RollingMomentsFor<Moment::Var>(px, units, fixed, N, start, n, o); break;
-    case Moment::Varp: RollingMomentsFor<Moment::Varp>(px, units, fixed, N, start, n, o); break;
-    case Moment::Std: RollingMomentsFor<Moment::Std>(px, units, fixed, N, start, n, o); break;
-    case Moment::Stdp: RollingMomentsFor<Moment::Stdp>(px, units, fixed, N, start, n, o); break;
+    case Moment::Mean: RollingMomentsFor<Moment::Mean>(px, units, fixed, N, start, n, o, decimals, others); break;
+    case Moment::Sum: RollingMomentsFor<Moment::Sum>(px, units, fixed, N, start, n, o, decimals, others); break;
+    case Moment::Var: RollingMomentsFor<Moment::Var>(px, units, fixed, N, start, n, o, decimals, others); break;
+    case Moment::Varp: RollingMomentsFor<Moment::Varp>(px, units, fixed, N, start, n, o, decimals, others); break;
+    case Moment::Std: RollingMomentsFor<Moment::Std>(px, units, fixed, N, start, n, o, decimals, others); break;
+    case Moment::Stdp: RollingMomentsFor<Moment::Stdp>(px, units, fixed, N, start, n, o, decimals, others); break;
   }
 }
 
@@ -530,7 +551,7 @@ struct Evaluator::State {
   // A column's decimal units and fixed-point values (see UnitsOf, FixedOf).
   struct Units {
     uint64_t pass = 0;
-    size_t lo = 0;  // valid for bars [lo, n)
+    size_t lo = 0, fixedLo = 0;  // valid for bars [lo, n) and [fixedLo, n)
     std::vector<int64_t> v;
     std::vector<Wide> fixed;
     std::vector<double> flat;  // a single value as a column
@@ -616,7 +637,7 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
     auto& u = state_->units[slot];
     if (u.pass != pass) {
       u.pass = pass;
-      u.lo = n;
+      u.lo = u.fixedLo = n;
     }
     if (u.v.size() < n) {
       u.v.resize(n);
@@ -626,15 +647,18 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
     if (c.scalar) {
       u.flat.assign(n, c.k);
       std::fill(u.v.begin() + static_cast<long>(lo), u.v.begin() + static_cast<long>(n), UnitsOf(c.k));
-      std::fill(u.fixed.begin() + static_cast<long>(lo), u.fixed.begin() + static_cast<long>(n), FixedOf(c.k));
     } else {
-      for (size_t j = lo; j < u.lo; ++j) {
-        u.v[j] = UnitsOf(c.p[j]);
-        u.fixed[j] = FixedOf(c.p[j]);
-      }
+      for (size_t j = lo; j < u.lo; ++j) u.v[j] = UnitsOf(c.p[j]);
     }
     u.lo = std::min(u.lo, lo);
     return u;
+  };
+  auto fixedOf = [&](int slot, size_t lo) -> const Wide* {
+    auto& u = state_->units[slot];
+    const Col& c = S[slot];
+    for (size_t j = lo; j < u.fixedLo; ++j) u.fixed[j] = FixedOf(c.scalar ? c.k : c.p[j]);
+    u.fixedLo = std::min(u.fixedLo, lo);
+    return u.fixed.data();
   };
   // Two neighbouring recursive filters over columns run in one pass: their dependency
   // chains then overlap instead of following one another.
@@ -1030,10 +1054,11 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         if (nn.scalar && N >= 1) {
           const size_t lo = from + 1 >= static_cast<size_t>(N) ? from + 1 - static_cast<size_t>(N) : 0;
           auto& u = unitsOf(op.a[0], lo);
-          RollingMoments(m, px ? px : u.flat.data(), u.v.data(), u.fixed.data(), N, from, n, o);
+          RollingMoments(m, px ? px : u.flat.data(), u.v.data(), [&](size_t at) { return fixedOf(op.a[0], at); },
+                         N, from, n, o);
         } else if (!nn.scalar || (N == 0 && m == Moment::Sum)) {
           auto& u = unitsOf(op.a[0], 0);
-          VaryingMoments(m, px ? px : u.flat.data(), u.v.data(), u.fixed.data(), nn, from, n, o);
+          VaryingMoments(m, px ? px : u.flat.data(), u.v.data(), fixedOf(op.a[0], 0), nn, from, n, o);
         }
         else std::fill(o + from, o + n, NaN);
         break;
