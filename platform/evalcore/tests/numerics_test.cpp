@@ -98,6 +98,22 @@ TEST(ExactWindows, FlatPricesAfterAnyHistory) {
       }
     }
   }
+  // The same window after different histories gives the same bits, decimals or not.
+  auto same = MustCompile("A:MA(C,7);B:MA(C/3,7);D:STD(C/7,7);E:SUM(C*1.1,7);");
+  const std::vector<double> window = {12.34, 1.2345, 99.99, 0.07, 5000.5, 12.34, 7.77};
+  Bars twice = CentBars(23, 21, 400);
+  for (double c : window) Append(twice, c);
+  const size_t first = twice.Size() - 1;
+  Bars later = CentBars(41, 22, 3);
+  for (size_t i = 0; i < later.Size(); ++i) Append(twice, later.close[i]);
+  for (double c : window) Append(twice, c);
+  const size_t second = twice.Size() - 1;
+  Evaluator ev2(same);
+  ev2.Run(twice);
+  for (size_t o = 0; o < 4; ++o) {
+    const double a = ev2.Output(o)[first], b = ev2.Output(o)[second];
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "output " << o << ": " << a << " and " << b;
+  }
   // Equal values that are not decimals still deviate by nothing.
   auto third = MustCompile("S:STD(C/3,6);Z:(C/3-MA(C/3,6))/STD(C/3,6);");
   Bars b = CentBars(30, 3, 50);
