@@ -1059,8 +1059,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         } else if (!nn.scalar || (N == 0 && m == Moment::Sum)) {
           auto& u = unitsOf(op.a[0], 0);
           VaryingMoments(m, px ? px : u.flat.data(), u.v.data(), fixedOf(op.a[0], 0), nn, from, n, o);
+        } else {
+          std::fill(o + from, o + n, NaN);
         }
-        else std::fill(o + from, o + n, NaN);
         break;
       }
       case opAveDev: case opDevSq: case opSlope: case opForcast: {
