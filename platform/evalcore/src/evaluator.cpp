@@ -327,7 +327,8 @@ double RecountedSum(const double* px, size_t lo, size_t hi) {
 // kUnits / kFixed: whether the bars in reach hold decimals / values that are not decimals,
 // so that a run over quotes keeps only whole numbers of units.
 // Acc: the sum of units (64 bits hold fewer than 2^17 of them).
-template <Moment M, bool kUnits, bool kFixed, class Acc>
+// kClean: no bar in reach is missing or outside both exact forms, so nothing needs counting.
+template <Moment M, bool kUnits, bool kFixed, class Acc, bool kClean>
 void RollingMomentsOf(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
                       size_t n, double* o) {
   constexpr bool kSquares = M != Moment::Mean && M != Moment::Sum;
@@ -339,7 +340,7 @@ void RollingMomentsOf(const double* px, const int64_t* units, const Wide* fixed,
     [[maybe_unused]] const int64_t u = units[j];
     // Without decimals in reach a missing bar is one that is not fixed: the recount of such a
     // window gives no value.
-    if constexpr (kUnits) missing += sign * (u == kNoUnits);
+    if constexpr (kUnits && !kClean) missing += sign * (u == kNoUnits);
     if constexpr (kUnits) {
       const int64_t v = u <= kNotDecimal ? 0 : u;
       if (sign > 0) sum += v; else sum -= v;
@@ -349,13 +350,9 @@ void RollingMomentsOf(const double* px, const int64_t* units, const Wide* fixed,
     }
     if constexpr (kFixed) {
       const Wide f = fixed[j];
-      const bool bad = f == kNotFixed;
-      if constexpr (kUnits) {
-        other += sign * (u == kNotDecimal);
-        wild += sign * (bad && u != kNoUnits);
-      } else {
-        wild += sign * bad;
-      }
+      const bool bad = !kClean && f == kNotFixed;
+      if constexpr (kUnits) other += sign * (u == kNotDecimal);
+      if constexpr (!kClean) wild += sign * (bad && u != kNoUnits);
       const Wide fv = bad ? 0 : f;
       if (sign > 0) fsum += fv; else fsum -= fv;
     }
@@ -398,18 +395,25 @@ void RollingMomentsOf(const double* px, const int64_t* units, const Wide* fixed,
   }
 }
 
-template <Moment M>
+template <Moment M, bool kClean>
 void RollingMomentsFor(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
                        size_t n, double* o, bool decimals, bool others) {
   if (others && !decimals) {
-    RollingMomentsOf<M, false, true, Wide>(px, units, fixed, N, start, n, o);
+    RollingMomentsOf<M, false, true, Wide, kClean>(px, units, fixed, N, start, n, o);
   } else if (N < (1L << 17)) {
-    if (others) RollingMomentsOf<M, true, true, int64_t>(px, units, fixed, N, start, n, o);
-    else RollingMomentsOf<M, true, false, int64_t>(px, units, fixed, N, start, n, o);
+    if (others) RollingMomentsOf<M, true, true, int64_t, kClean>(px, units, fixed, N, start, n, o);
+    else RollingMomentsOf<M, true, false, int64_t, kClean>(px, units, fixed, N, start, n, o);
   } else {
-    if (others) RollingMomentsOf<M, true, true, Wide>(px, units, fixed, N, start, n, o);
-    else RollingMomentsOf<M, true, false, Wide>(px, units, fixed, N, start, n, o);
+    if (others) RollingMomentsOf<M, true, true, Wide, kClean>(px, units, fixed, N, start, n, o);
+    else RollingMomentsOf<M, true, false, Wide, kClean>(px, units, fixed, N, start, n, o);
   }
+}
+
+template <Moment M>
+void RollingMomentsFor(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
+                       size_t n, double* o, bool decimals, bool others, bool clean) {
+  if (clean) RollingMomentsFor<M, true>(px, units, fixed, N, start, n, o, decimals, others);
+  else RollingMomentsFor<M, false>(px, units, fixed, N, start, n, o, decimals, others);
 }
 
 // fixedOf gives the fixed-point values, worked out only when some bar in reach needs them.
@@ -420,19 +424,22 @@ void RollingMoments(Moment m, const double* px, const int64_t* units, FixedOf fi
   std::fill(o + from, o + std::min(start, n), NaN);
   if (start >= n) return;
   const size_t lo = start + 1 - static_cast<size_t>(N);
-  bool decimals = false, others = false;
+  bool decimals = false, others = false, missing = false;
   for (size_t j = lo; j < n; ++j) {
     decimals |= units[j] > kNotDecimal;
     others |= units[j] == kNotDecimal;
+    missing |= units[j] == kNoUnits;
   }
   const Wide* fixed = others ? fixedOf(lo) : nullptr;
+  bool clean = !missing;
+  for (size_t j = lo; clean && others && j < n; ++j) clean = fixed[j] != kNotFixed;
   switch (m) {
-    case Moment::Mean: RollingMomentsFor<Moment::Mean>(px, units, fixed, N, start, n, o, decimals, others); break;
-    case Moment::Sum: RollingMomentsFor<Moment::Sum>(px, units, fixed, N, start, n, o, decimals, others); break;
-    case Moment::Var: RollingMomentsFor<Moment::Var>(px, units, fixed, N, start, n, o, decimals, others); break;
-    case Moment::Varp: RollingMomentsFor<Moment::Varp>(px, units, fixed, N, start, n, o, decimals, others); break;
-    case Moment::Std: RollingMomentsFor<Moment::Std>(px, units, fixed, N, start, n, o, decimals, others); break;
-    case Moment::Stdp: RollingMomentsFor<Moment::Stdp>(px, units, fixed, N, start, n, o, decimals, others); break;
+    case Moment::Mean: RollingMomentsFor<Moment::Mean>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+    case Moment::Sum: RollingMomentsFor<Moment::Sum>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+    case Moment::Var: RollingMomentsFor<Moment::Var>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+    case Moment::Varp: RollingMomentsFor<Moment::Varp>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+    case Moment::Std: RollingMomentsFor<Moment::Std>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+    case Moment::Stdp: RollingMomentsFor<Moment::Stdp>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
   }
 }
 
