@@ -1,5 +1,6 @@
 // Lexer, parser and compiler: source text to a flat program of whole-column operations.
 #include <evalcore/core.h>
+#include <kr/gbk.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,10 +19,14 @@ namespace {
 bool IsIdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool IsIdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; }
 
+// The second byte of a GBK character may look like a lower-case letter; it is not one.
 std::string Upper(std::string_view s) {
   std::string r(s);
-  for (auto& ch : r)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  for (char *p = r.data(), *end = p + r.size(); p < end;) {
+    size_t len = kr::GbkCharLen(p, end);
+    if (len == 1 && *p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    p += len;
+  }
   return r;
 }
 
@@ -113,7 +118,7 @@ std::vector<Token> Tokenize(std::string_view src, std::vector<Error>* errors) {
       int e = i;
       while (e < n) {
         unsigned char d = static_cast<unsigned char>(src[e]);
-        if (d >= 0x81 && d <= 0xFE && e + 1 < n) { e += 2; continue; }  // GBK pair
+        if (kr::IsGbkLead(d) && e + 1 < n) { e += 2; continue; }  // GBK pair
         if (!IsIdentChar(d)) break;
         ++e;
       }
@@ -849,9 +854,10 @@ CompileResult Compile(std::string_view source, const std::vector<ParamDef>& para
   }
 }
 
-int Program::FindOutput(std::string_view upperName) const {
+int Program::FindOutput(std::string_view name) const {
+  const std::string key = Upper(name);  // names are stored upper case, as the language reads them
   for (size_t i = 0; i < outputs_.size(); ++i)
-    if (outputs_[i].name == upperName) return static_cast<int>(i);
+    if (outputs_[i].name == key) return static_cast<int>(i);
   return -1;
 }
 

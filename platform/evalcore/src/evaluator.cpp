@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <cstdint>
+#include <cstring>
 
 #include "internal.h"
 
@@ -24,7 +25,8 @@ struct Col {
   double at(size_t i) const { return scalar ? k : p[i]; }
 };
 
-// Window lengths come as single values; a column gives its last valid value.
+// SAR's settings and host functions' arguments are single values; a column gives its last
+// valid value.
 double ScalarOf(const Col& c, size_t n) {
   if (c.scalar) return c.k;
   for (size_t i = n; i-- > 0;)
@@ -156,17 +158,349 @@ double ElemValue(int code, double a, double b, double c) {
   return NaN;
 }
 
+// ---- window sums -------------------------------------------------------------------------
+// A window's sum, mean and variance are worked out from exact sums, rounded once at the end,
+// so that they depend only on the values in the window: never on where the series started or
+// how the window got there (an update gives the bits of a full run), and windows of equal
+// values give equal results.
+// - Quotes are decimals. A value that is the double nearest to a multiple of 1/10000 counts
+//   as a whole number of those units; windows of such values are exact in decimal, so that
+//   averages that are equal in cents compare equal whatever their window lengths.
+// - Other values are summed exactly as fixed-point numbers of 2^-64 below 2^40 in magnitude.
+// - A window holding a value outside both falls back on a compensated sum of its values.
+constexpr double kUnitsPerOne = 10000;
+constexpr int64_t kNoUnits = INT64_MIN;  // no value
+constexpr int64_t kNotDecimal = INT64_MIN + 1;
+// Units stay below 2^46, so that squares and their sums over a window fit in 128 bits.
+constexpr double kUnitsLimit = 0x1p46;
+constexpr long kExactVarianceWindow = 1L << 17;
+using Wide = __int128;
+constexpr Wide kNotFixed = -(Wide(1) << 120);
+
+// x is the double nearest to r/10000 when |x - r/10000| < ulp(x)/2 (r/10000 is never halfway
+// between two doubles). x*10000 - r is worked out exactly, from x split into halves whose
+// products with 10000 are exact: a division would cost more than the rest of the window.
+inline int64_t UnitsOf(double x) {
+  const double u = x * kUnitsPerOne;
+  const double r = (u + 0x1.8p52) - 0x1.8p52;  // the nearest whole number
+  const double c = 134217729.0 * x, xh = c - (c - x), xl = x - xh;
+  const double d = (xh * kUnitsPerOne - r) + xl * kUnitsPerOne;
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const uint64_t e = (bits >> 52) & 0x7FF;
+  const uint64_t ulpBits = (e > 52 ? e - 52 : 1) << 52;
+  double ulp;
+  std::memcpy(&ulp, &ulpBits, sizeof ulp);
+  const bool ok = std::fabs(u) < kUnitsLimit && std::fabs(d) < kUnitsPerOne / 2 * ulp;  // false for no value
+  const int64_t whole = static_cast<int64_t>(ok ? r : 0);
+  return ok ? whole : std::isnan(x) ? kNoUnits : kNotDecimal;
+}
+
+// x * 2^64 as a whole number, when that is exact and |x| < 2^40.
+inline Wide FixedOf(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int e = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t mant = bits & ((uint64_t(1) << 52) - 1);
+  if (e == 0 && mant == 0) return 0;
+  if (e == 0 || e >= 1023 + 40) return kNotFixed;  // tiny, large, infinite or no value
+  mant |= uint64_t(1) << 52;
+  const int shift = e - 1011;  // x * 2^64 = mant * 2^(e - 1075 + 64)
+  Wide v;
+  if (shift >= 0) {
+    v = Wide(mant) << shift;
+  } else {
+    if (shift <= -53 || (mant & ((uint64_t(1) << -shift) - 1))) return kNotFixed;
+    v = Wide(mant >> -shift);
+  }
+  return bits >> 63 ? -v : v;
+}
+
+// A function of the exact sum alone; the lowest bit of 2^-64 is dropped so that the fraction
+// converts as a signed number (an unsigned conversion branches on its top bit).
+inline double FixedToDouble(Wide s) {
+  const auto hi = static_cast<int64_t>(s >> 64);
+  const auto frac = static_cast<int64_t>(static_cast<uint64_t>(s) >> 1);
+  return static_cast<double>(hi) + static_cast<double>(frac) * 0x1p-63;
+}
+
+int BitLength(unsigned __int128 v) {
+  const auto hi = static_cast<uint64_t>(v >> 64), lo = static_cast<uint64_t>(v);
+  return hi ? 128 - __builtin_clzll(hi) : lo ? 64 - __builtin_clzll(lo) : 0;
+}
+
+// num / den (den > 0) rounded once to the nearest double.
+double Quotient(Wide num, int64_t den) {
+  constexpr Wide kExact = Wide(1) << 53;
+  if (num > -kExact && num < kExact && den < (int64_t(1) << 53)) [[likely]]
+    return static_cast<double>(static_cast<int64_t>(num)) / static_cast<double>(den);
+  const bool neg = num < 0;
+  auto a = static_cast<unsigned __int128>(neg ? -num : num);
+  const auto d = static_cast<unsigned __int128>(den);
+  // At least 57 quotient bits, then the remainder as a sticky bit below them: one rounding.
+  const int k = std::max(0, 57 - (BitLength(a) - BitLength(d)));
+  a <<= k;
+  const unsigned __int128 q = a / d, r = a % d;
+  const double v = std::ldexp(static_cast<double>(q | (r != 0 ? 1 : 0)), -k);
+  return neg ? -v : v;
+}
+
+// A compensated sum (Knuth's two-sum: the rounding error of every addition is kept apart).
+struct FloatSum {
+  double s = 0, c = 0;
+  void Add(double a) {
+    const double t = s + a, z = t - s;
+    c += (s - (t - z)) + (a - z);
+    s = t;
+  }
+  double Value() const { return s + c; }
+};
+
+// What a window holds: missing, non-decimal and non-fixed bars, and the exact sums.
+struct WindowAgg {
+  long len = 0, missing = 0, other = 0, wild = 0;
+  Wide sum = 0, squares = 0;  // of units, decimal bars only
+  Wide fixed = 0;             // of fixed-point values, fixed bars only
+  void Add(int64_t u, Wide f, int sign) {
+    missing += sign * (u == kNoUnits);
+    other += sign * (u == kNotDecimal);
+    wild += sign * (f == kNotFixed && u != kNoUnits);
+    const int64_t v = u <= kNotDecimal ? 0 : u;
+    const Wide fv = f == kNotFixed ? 0 : f;
+    if (sign > 0) {
+      sum += v; squares += Wide(v) * v; fixed += fv;
+    } else {
+      sum -= v; squares -= Wide(v) * v; fixed -= fv;
+    }
+  }
+};
+
+enum class Moment { Mean, Sum, Var, Varp, Std, Stdp };
+
+// The value of the full window [lo, lo + agg.len) of px. floatSum gives the window's sum when
+// it holds values that are not decimals.
+template <class FloatSumOf>
+double FinishWindow(Moment m, const double* px, size_t lo, const WindowAgg& agg, FloatSumOf floatSum) {
+  const long N = agg.len;
+  if (agg.missing) return NaN;
+  switch (m) {
+    case Moment::Mean:
+      return agg.other ? floatSum() / N : Quotient(agg.sum, static_cast<int64_t>(N * kUnitsPerOne));
+    case Moment::Sum:
+      return agg.other ? floatSum() : Quotient(agg.sum, static_cast<int64_t>(kUnitsPerOne));
+    default: break;
+  }
+  const bool sample = m == Moment::Var || m == Moment::Std;
+  const bool root = m == Moment::Std || m == Moment::Stdp;
+  if (sample && N < 2) return NaN;
+  double v;
+  if (!agg.other && N < kExactVarianceWindow) {
+    // N * sum(u^2) - sum(u)^2 is exact, and zero exactly when every value is the same.
+    const Wide num = Wide(N) * agg.squares - agg.sum * agg.sum;
+    const int64_t den = static_cast<int64_t>(N) * (sample ? N - 1 : N) * 100000000LL;
+    v = Quotient(num, den);
+  } else {
+    const double mean = floatSum() / N;
+    const double* w = px + lo;
+    double q[4] = {0, 0, 0, 0};
+    long j = 0;
+    for (; j + 4 <= N; j += 4)  // four partial sums: independent adds
+      for (int k = 0; k < 4; ++k) q[k] += (w[j + k] - mean) * (w[j + k] - mean);
+    for (; j < N; ++j) q[0] += (w[j] - mean) * (w[j] - mean);
+    const double sq = (q[0] + q[1]) + (q[2] + q[3]);
+    // Equal values deviate by nothing, though their rounded mean may be an ulp off them.
+    if (sq <= N * 0x1p-90 * mean * mean && std::all_of(w, w + N, [&](double y) { return y == w[0]; }))
+      return 0.0;
+    v = sq / (sample ? N - 1 : N);
+  }
+  return root ? std::sqrt(v) : v;
+}
+
+// The sum of a window that holds values outside both exact forms.
+double RecountedSum(const double* px, size_t lo, size_t hi) {
+  FloatSum f;
+  for (size_t j = lo; j <= hi; ++j) f.Add(px[j]);
+  return f.Value();
+}
+
+// MA, SUM and the variance family over one window length, rolled bar by bar over exact sums.
+// kUnits / kFixed: whether the bars in reach hold decimals / values that are not decimals,
+// so that a run over quotes keeps only whole numbers of units.
+// Acc: the sum of units (64 bits hold fewer than 2^17 of them).
+// kClean: no bar in reach is missing or outside both exact forms, so nothing needs counting.
+template <Moment M, bool kUnits, bool kFixed, class Acc, bool kClean>
+void RollingMomentsOf(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
+                      size_t n, double* o) {
+  constexpr bool kSquares = M != Moment::Mean && M != Moment::Sum;
+  const size_t w = static_cast<size_t>(N);
+  long missing = 0, other = 0, wild = 0;
+  Acc sum = 0;
+  Wide squares = 0, fsum = 0;
+  auto step = [&](size_t j, int sign) {
+    [[maybe_unused]] const int64_t u = units[j];
+    // Without decimals in reach a missing bar is one that is not fixed: the recount of such a
+    // window gives no value.
+    if constexpr (kUnits && !kClean) missing += sign * (u == kNoUnits);
+    if constexpr (kUnits) {
+      const int64_t v = u <= kNotDecimal ? 0 : u;
+      if (sign > 0) sum += v; else sum -= v;
+      if constexpr (kSquares) {
+        if (sign > 0) squares += Wide(v) * v; else squares -= Wide(v) * v;
+      }
+    }
+    if constexpr (kFixed) {
+      const Wide f = fixed[j];
+      const bool bad = !kClean && f == kNotFixed;
+      if constexpr (kUnits) other += sign * (u == kNotDecimal);
+      if constexpr (!kClean) wild += sign * (bad && u != kNoUnits);
+      const Wide fv = bad ? 0 : f;
+      if (sign > 0) fsum += fv; else fsum -= fv;
+    }
+  };
+  for (size_t j = start + 1 - w; j <= start; ++j) step(j, +1);
+  const int64_t den = static_cast<int64_t>(M == Moment::Sum ? kUnitsPerOne : N * kUnitsPerOne);
+  const double denF = static_cast<double>(den);
+  for (size_t i = start;;) {
+    const size_t lo = i + 1 - w;
+    double r;
+    if (missing) {
+      r = NaN;
+    } else if (kUnits && !other) {
+      if constexpr (kSquares) {
+        WindowAgg agg;
+        agg.len = N;
+        agg.sum = sum;
+        agg.squares = squares;
+        r = FinishWindow(M, px, lo, agg, [] { return 0.0; });
+      } else if (sum > -Acc(int64_t(1) << 53) && sum < Acc(int64_t(1) << 53)) [[likely]] {
+        r = static_cast<double>(static_cast<int64_t>(sum)) / denF;
+      } else {
+        r = Quotient(sum, den);
+      }
+    } else {
+      const double s = wild ? RecountedSum(px, lo, i) : FixedToDouble(fsum);
+      if constexpr (M == Moment::Sum) r = s;
+      else if constexpr (M == Moment::Mean) r = s / N;
+      else {
+        WindowAgg agg;
+        agg.len = N;
+        agg.other = 1;
+        r = FinishWindow(M, px, lo, agg, [s] { return s; });
+      }
+    }
+    o[i] = r;
+    if (++i >= n) break;
+    step(i, +1);
+    step(i - w, -1);
+  }
+}
+
+template <Moment M, bool kClean>
+void RollingMomentsFor(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
+                       size_t n, double* o, bool decimals, bool others) {
+  if (others && !decimals) {
+    RollingMomentsOf<M, false, true, Wide, kClean>(px, units, fixed, N, start, n, o);
+  } else if (N < (1L << 17)) {
+    if (others) RollingMomentsOf<M, true, true, int64_t, kClean>(px, units, fixed, N, start, n, o);
+    else RollingMomentsOf<M, true, false, int64_t, kClean>(px, units, fixed, N, start, n, o);
+  } else {
+    if (others) RollingMomentsOf<M, true, true, Wide, kClean>(px, units, fixed, N, start, n, o);
+    else RollingMomentsOf<M, true, false, Wide, kClean>(px, units, fixed, N, start, n, o);
+  }
+}
+
+template <Moment M>
+void RollingMomentsFor(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
+                       size_t n, double* o, bool decimals, bool others, bool clean) {
+  if (clean) RollingMomentsFor<M, true>(px, units, fixed, N, start, n, o, decimals, others);
+  else RollingMomentsFor<M, false>(px, units, fixed, N, start, n, o, decimals, others);
+}
+
+// fixedOf gives the fixed-point values, worked out only when some bar in reach needs them.
+template <class FixedOf>
+void RollingMoments(Moment m, const double* px, const int64_t* units, FixedOf fixedOf, long N,
+                    size_t from, size_t n, double* o) {
+  const size_t start = std::max(from, static_cast<size_t>(N - 1));
+  std::fill(o + from, o + std::min(start, n), NaN);
+  if (start >= n) return;
+  const size_t lo = start + 1 - static_cast<size_t>(N);
+  bool decimals = false, others = false, missing = false;
+  for (size_t j = lo; j < n; ++j) {
+    decimals |= units[j] > kNotDecimal;
+    others |= units[j] == kNotDecimal;
+    missing |= units[j] == kNoUnits;
+  }
+  const Wide* fixed = others ? fixedOf(lo) : nullptr;
+  bool clean = !missing;
+  for (size_t j = lo; clean && others && j < n; ++j) clean = fixed[j] != kNotFixed;
+  switch (m) {
+    case Moment::Mean: RollingMomentsFor<Moment::Mean>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+    case Moment::Sum: RollingMomentsFor<Moment::Sum>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+    case Moment::Var: RollingMomentsFor<Moment::Var>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+    case Moment::Varp: RollingMomentsFor<Moment::Varp>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+    case Moment::Std: RollingMomentsFor<Moment::Std>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+    case Moment::Stdp: RollingMomentsFor<Moment::Stdp>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+  }
+}
+
+// The same with a window length per bar (and SUM(X,0), from the first bar): differences of
+// exact running totals, whatever the lengths.
+void VaryingMoments(Moment m, const double* px, const int64_t* units, const Wide* fixed, const Col& nn,
+                    size_t from, size_t n, double* o) {
+  thread_local std::vector<WindowAgg> pre;
+  thread_local std::vector<FloatSum> cumulative;
+  pre.assign(n + 1, WindowAgg{});
+  cumulative.assign(n + 1, FloatSum{});
+  for (size_t j = 0; j < n; ++j) {
+    pre[j + 1] = pre[j];
+    pre[j + 1].Add(units[j], fixed[j], +1);
+    cumulative[j + 1] = cumulative[j];
+    if (!std::isnan(px[j])) cumulative[j + 1].Add(px[j]);
+  }
+  for (size_t i = from; i < n; ++i) {
+    const long N = WindowOf(nn.at(i));
+    if (m == Moment::Sum && N == 0) {  // from the first bar, skipping bars without a value
+      const WindowAgg& a = pre[i + 1];
+      o[i] = a.missing == static_cast<long>(i + 1) ? NaN
+             : !a.other ? Quotient(a.sum, static_cast<int64_t>(kUnitsPerOne))
+             : !a.wild  ? FixedToDouble(a.fixed)
+                        : cumulative[i + 1].Value();
+      continue;
+    }
+    if (N < 1 || static_cast<long>(i) + 1 < N) { o[i] = NaN; continue; }
+    const size_t lo = i + 1 - static_cast<size_t>(N);
+    WindowAgg agg;
+    agg.len = N;
+    agg.missing = pre[i + 1].missing - pre[lo].missing;
+    agg.other = pre[i + 1].other - pre[lo].other;
+    agg.wild = pre[i + 1].wild - pre[lo].wild;
+    agg.sum = pre[i + 1].sum - pre[lo].sum;
+    agg.squares = pre[i + 1].squares - pre[lo].squares;
+    agg.fixed = pre[i + 1].fixed - pre[lo].fixed;
+    o[i] = FinishWindow(m, px, lo, agg, [&] {
+      return agg.wild ? RecountedSum(px, lo, i) : FixedToDouble(agg.fixed);
+    });
+  }
+}
+
 // Window statistics over [i-N+1, i]; NaN inside the window gives no value.
 enum class Stat { Std, Stdp, Var, Varp, AveDev, DevSq, Slope, Forcast };
 double WindowStat(Stat s, const Col& x, size_t i, long N) {
   if (N < 1 || static_cast<long>(i) < N - 1) return NaN;
-  double sum = 0;
+  WindowAgg agg;
+  agg.len = N;
   for (long j = 0; j < N; ++j) {
     double v = x.at(i - j);
     if (std::isnan(v)) return NaN;
-    sum += v;
+    agg.Add(UnitsOf(v), FixedOf(v), +1);
   }
-  double m = sum / N;
+  // The mean of the exact sum, so that a window of equal decimals deviates by nothing.
+  double m = FinishWindow(Moment::Mean, nullptr, 0, agg, [&] {
+    if (!agg.wild) return FixedToDouble(agg.fixed);
+    FloatSum fs;
+    for (long j = 0; j < N; ++j) fs.Add(x.at(i - j));
+    return fs.Value();
+  });
   if (s == Stat::Slope || s == Stat::Forcast) {
     if (N < 2) return NaN;
     double sx = 0, sy = 0, sxy = 0, sxx = 0;
@@ -221,12 +555,23 @@ double Stamp(const Bars& b, size_t i, bool withTime) {
 
 struct Evaluator::State {
   std::vector<Col> slots;
+  // A column's decimal units and fixed-point values (see UnitsOf, FixedOf).
+  struct Units {
+    uint64_t pass = 0;
+    size_t lo = 0, fixedLo = 0;  // valid for bars [lo, n) and [fixedLo, n)
+    std::vector<int64_t> v;
+    std::vector<Wide> fixed;
+    std::vector<double> flat;  // a single value as a column
+  };
+  std::vector<Units> units;  // per slot
+  uint64_t pass = 0;
   std::vector<std::unique_ptr<Evaluator>> subs;  // per operation, for opFormula
 };
 
 Evaluator::Evaluator(ProgramPtr program) : program_(std::move(program)), state_(std::make_unique<State>()) {
   if (program_) {
     state_->slots.resize(program_->slotCount_);
+    state_->units.resize(program_->slotCount_);
     state_->subs.resize(program_->ops_.size());
     for (size_t i = 0; i < program_->ops_.size(); ++i)
       if (program_->ops_[i]->code == opFormula)
@@ -292,12 +637,43 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
   const size_t n = bars.Size();
   auto& S = state_->slots;
   const auto& ops = program_->ops_;
+  const uint64_t pass = ++state_->pass;
+  // Decimal units and fixed-point values of a column, worked out once per pass for every
+  // window function that reads it.
+  auto unitsOf = [&](int slot, size_t lo) -> State::Units& {
+    auto& u = state_->units[slot];
+    if (u.pass != pass) {
+      u.pass = pass;
+      u.lo = u.fixedLo = n;
+    }
+    if (u.v.size() < n) {
+      u.v.resize(n);
+      u.fixed.resize(n);
+    }
+    const Col& c = S[slot];
+    if (c.scalar) {
+      u.flat.assign(n, c.k);
+      std::fill(u.v.begin() + static_cast<long>(lo), u.v.begin() + static_cast<long>(n), UnitsOf(c.k));
+    } else {
+      for (size_t j = lo; j < u.lo; ++j) u.v[j] = UnitsOf(c.p[j]);
+    }
+    u.lo = std::min(u.lo, lo);
+    return u;
+  };
+  auto fixedOf = [&](int slot, size_t lo) -> const Wide* {
+    auto& u = state_->units[slot];
+    const Col& c = S[slot];
+    for (size_t j = lo; j < u.fixedLo; ++j) u.fixed[j] = FixedOf(c.scalar ? c.k : c.p[j]);
+    u.fixedLo = std::min(u.fixedLo, lo);
+    return u.fixed.data();
+  };
   // Two neighbouring recursive filters over columns run in one pass: their dependency
   // chains then overlap instead of following one another.
   auto filterWeights = [&](const Program::Op& op, double& a, double& b) {
     if ((op.code != opEma && op.code != opSma) || op.scalar || S[op.a[0]].scalar) return false;
-    double N = ScalarOf(S[op.a[1]], n);
-    double M = op.code == opSma ? ScalarOf(S[op.a[2]], n) : 2.0;
+    if (!S[op.a[1]].scalar || (op.code == opSma && !S[op.a[2]].scalar)) return false;
+    double N = S[op.a[1]].k;
+    double M = op.code == opSma ? S[op.a[2]].k : 2.0;
     double den = op.code == opSma ? N : N + 1;
     if (std::isnan(N) || std::isnan(M) || N < 1 || den == 0) return false;
     a = M / den;
@@ -478,48 +854,26 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       case opIf: case opBetween:
         Map3(o, A(0), A(1), A(2), from, n, [code](double a, double b, double c) { return ElemValue(code, a, b, c); });
         break;
-      case opMa: {
-        const Col& x = A(0);
-        long N = WindowOf(ScalarOf(A(1), n));
-        if (N < 1) { std::fill(o + from, o + n, NaN); break; }
-        size_t start = std::max<size_t>(from, static_cast<size_t>(N - 1));
-        std::fill(o + from, o + std::min(start, n), NaN);
-        if (start >= n) break;
-        if (!x.scalar) {
-          // Without missing bars in reach the rolling sum needs no bookkeeping.
-          bool clean = true;
-          for (size_t j = start + 1 - N; j < n; ++j) clean &= !std::isnan(x.p[j]);
-          if (clean) {
-            const double* px = x.p;
-            double sum = 0;
-            for (size_t j = start + 1 - N; j <= start; ++j) sum += px[j];
-            o[start] = sum / N;
-            for (size_t i = start + 1; i < n; ++i) {
-              sum += px[i] - px[i - N];
-              o[i] = sum / N;
-            }
-            break;
-          }
-        }
-        double sum = 0;
-        long bad = 0;
-        for (size_t j = start + 1 - N; j <= start; ++j) {
-          double v = x.at(j);
-          if (std::isnan(v)) ++bad; else sum += v;
-        }
-        for (size_t i = start;; ) {
-          o[i] = bad ? NaN : sum / N;
-          if (++i >= n) break;
-          double vin = x.at(i), vout = x.at(i - N);
-          if (std::isnan(vin)) ++bad; else sum += vin;
-          if (std::isnan(vout)) --bad; else sum -= vout;
-        }
-        break;
-      }
       case opEma: case opSma: {
         const Col& x = A(0);
-        double N = ScalarOf(A(1), n);
-        double M = code == opSma ? ScalarOf(A(2), n) : 2.0;
+        if (!A(1).scalar || (code == opSma && !A(2).scalar)) {
+          // Weights that change per bar; a bar without usable weights has no value, and the
+          // filter starts again from the input after it.
+          double prev = from > 0 ? o[from - 1] : NaN;
+          for (size_t i = from; i < n; ++i) {
+            const double N = A(1).at(i), M = code == opSma ? A(2).at(i) : 2.0;
+            const double den = code == opSma ? N : N + 1;
+            const double wOld = code == opSma ? N - M : N - 1;
+            const double v = x.at(i);
+            double y = NaN;
+            if (!std::isnan(N) && !std::isnan(M) && N >= 1 && den != 0)
+              y = std::isnan(prev) ? v : (M / den) * v + (wOld / den) * prev;
+            o[i] = prev = y;
+          }
+          break;
+        }
+        double N = A(1).k;
+        double M = code == opSma ? A(2).k : 2.0;
         double den = code == opSma ? N : N + 1;
         double wNew = M, wOld = code == opSma ? N - M : N - 1;
         if (std::isnan(N) || std::isnan(M) || N < 1 || den == 0) { std::fill(o + from, o + n, NaN); break; }
@@ -561,13 +915,13 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       }
       case opWma: {
         const Col& x = A(0);
-        long N = WindowOf(ScalarOf(A(1), n));
-        double den = N * (N + 1) / 2.0;
+        const Col& nn = A(1);
         for (size_t i = from; i < n; ++i) {
+          const long N = WindowOf(nn.at(i));
           if (N < 1 || static_cast<long>(i) < N - 1) { o[i] = NaN; continue; }
           double s = 0;
           for (long j = 0; j < N; ++j) s += (N - j) * x.at(i - j);
-          o[i] = s / den;
+          o[i] = s / (N * (N + 1) / 2.0);
         }
         break;
       }
@@ -614,41 +968,6 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         }
         break;
       }
-      case opSum: {
-        const Col& x = A(0);
-        const Col& nn = A(1);
-        if (nn.scalar && WindowOf(nn.k) > 0) {
-          long N = WindowOf(nn.k);
-          for (size_t i = from; i < n; ++i) {
-            // Rolling when the previous bar has a sum; otherwise from scratch.
-            if (static_cast<long>(i) < N - 1) { o[i] = NaN; continue; }
-            if (i > 0 && static_cast<long>(i) - 1 >= N - 1 && !std::isnan(o[i - 1]) &&
-                !std::isnan(x.at(i))) {
-              o[i] = o[i - 1] + x.at(i) - x.at(i - N);
-              continue;
-            }
-            double s = 0;
-            for (long j = 0; j < N; ++j) s += x.at(i - j);
-            o[i] = s;
-          }
-          break;
-        }
-        for (size_t i = from; i < n; ++i) {
-          long N = WindowOf(nn.at(i));
-          if (N < 0 || std::isnan(nn.at(i))) { o[i] = NaN; continue; }
-          if (N == 0) {  // from the first bar, skipping bars without a value
-            double prev = i > 0 ? o[i - 1] : NaN;
-            double v = x.at(i);
-            o[i] = std::isnan(v) ? prev : std::isnan(prev) ? v : prev + v;
-            continue;
-          }
-          if (static_cast<long>(i) < N - 1) { o[i] = NaN; continue; }
-          double s = 0;
-          for (long j = 0; j < N; ++j) s += x.at(i - j);
-          o[i] = s;
-        }
-        break;
-      }
       case opCount: case opExist: case opEvery: {
         const Col& x = A(0);
         const Col& nn = A(1);
@@ -678,8 +997,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       case opLongCross: {
         const Col& a = A(0);
         const Col& b = A(1);
-        long N = WindowOf(ScalarOf(A(2), n));
+        const Col& nn = A(2);
         for (size_t i = from; i < n; ++i) {
+          const long N = WindowOf(nn.at(i));
           bool ok = N >= 1 && static_cast<long>(i) >= N && a.at(i) > b.at(i);
           for (long j = 1; ok && j <= N; ++j) ok = a.at(i - j) < b.at(i - j);
           o[i] = ok ? 1.0 : 0.0;
@@ -710,8 +1030,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       }
       case opFilter: {
         const Col& x = A(0);
-        long N = WindowOf(ScalarOf(A(1), n));
+        const Col& nn = A(1);
         for (size_t i = from; i < n; ++i) {
+          const long N = WindowOf(nn.at(i));
           bool ok = T(x.at(i));
           for (long j = 1; ok && j <= N && static_cast<long>(i) - j >= 0; ++j)
             if (o[i - j] == 1.0) ok = false;
@@ -721,60 +1042,49 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       }
       case opBackSet: {
         const Col& x = A(0);
-        long N = WindowOf(ScalarOf(A(1), n));
+        const Col& nn = A(1);
         std::fill(o, o + n, 0.0);
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
+          const long N = WindowOf(nn.at(i));
           if (T(x.at(i)) && N > 0)
             for (long j = 0; j < N && static_cast<long>(i) - j >= 0; ++j) o[i - j] = 1.0;
+        }
         break;
       }
-      case opStd: case opStdp: case opVar: case opVarp: case opAveDev: case opDevSq: case opSlope:
-      case opForcast: {
-        static constexpr Stat kind[] = {Stat::Std, Stat::Stdp, Stat::Var, Stat::Varp,
-                                        Stat::AveDev, Stat::DevSq, Stat::Slope, Stat::Forcast};
-        Stat s = kind[code - opStd];
+      case opStd: case opStdp: case opVar: case opVarp: case opMa: case opSum: {
+        static constexpr Moment kind[] = {Moment::Std, Moment::Stdp, Moment::Var, Moment::Varp};
+        const Moment m = code == opMa ? Moment::Mean : code == opSum ? Moment::Sum : kind[code - opStd];
         const Col& x = A(0);
-        long N = WindowOf(ScalarOf(A(1), n));
-        if (!x.scalar && N >= 1 && (s == Stat::Std || s == Stat::Stdp || s == Stat::Var || s == Stat::Varp)) {
-          // Mean from a rolling sum, then one pass over the window for the deviations.
-          const double* px = x.p;
-          size_t start = std::max<size_t>(from, static_cast<size_t>(N - 1));
-          std::fill(o + from, o + std::min(start, n), NaN);
-          if (start >= n) break;
-          double sum = 0;
-          long bad = 0;
-          for (size_t j = start + 1 - N; j <= start; ++j) {
-            if (std::isnan(px[j])) ++bad; else sum += px[j];
-          }
-          const bool sample = s == Stat::Std || s == Stat::Var;
-          const bool root = s == Stat::Std || s == Stat::Stdp;
-          for (size_t i = start;;) {
-            if (bad || (sample && N < 2)) {
-              o[i] = NaN;
-            } else {
-              double m = sum / N, q[4] = {0, 0, 0, 0};
-              const double* w = px + i + 1 - N;
-              long j = 0;
-              for (; j + 4 <= N; j += 4)  // four partial sums: independent adds
-                for (int k = 0; k < 4; ++k) q[k] += (w[j + k] - m) * (w[j + k] - m);
-              for (; j < N; ++j) q[0] += (w[j] - m) * (w[j] - m);
-              double sq = (q[0] + q[1]) + (q[2] + q[3]);
-              double v = sq / (sample ? N - 1 : N);
-              o[i] = root ? std::sqrt(v) : v;
-            }
-            if (++i >= n) break;
-            if (std::isnan(px[i])) ++bad; else sum += px[i];
-            if (std::isnan(px[i - N])) --bad; else sum -= px[i - N];
-          }
-          break;
+        const Col& nn = A(1);
+        const long N = nn.scalar ? WindowOf(nn.k) : -1;
+        const double* px = x.scalar ? nullptr : x.p;
+        if (nn.scalar && N >= 1) {
+          const size_t lo = from + 1 >= static_cast<size_t>(N) ? from + 1 - static_cast<size_t>(N) : 0;
+          auto& u = unitsOf(op.a[0], lo);
+          RollingMoments(m, px ? px : u.flat.data(), u.v.data(), [&](size_t at) { return fixedOf(op.a[0], at); },
+                         N, from, n, o);
+        } else if (!nn.scalar || (N == 0 && m == Moment::Sum)) {
+          auto& u = unitsOf(op.a[0], 0);
+          VaryingMoments(m, px ? px : u.flat.data(), u.v.data(), fixedOf(op.a[0], 0), nn, from, n, o);
+        } else {
+          std::fill(o + from, o + n, NaN);
         }
-        for (size_t i = from; i < n; ++i) o[i] = WindowStat(s, x, i, N);
+        break;
+      }
+      case opAveDev: case opDevSq: case opSlope: case opForcast: {
+        static constexpr Stat kind[] = {Stat::AveDev, Stat::DevSq, Stat::Slope, Stat::Forcast};
+        const Stat s = kind[code - opAveDev];
+        const Col& x = A(0);
+        const Col& nn = A(1);
+        for (size_t i = from; i < n; ++i) o[i] = WindowStat(s, x, i, WindowOf(nn.at(i)));
         break;
       }
       case opLast: {
         const Col& x = A(0);
-        long a = WindowOf(ScalarOf(A(1), n)), b = WindowOf(ScalarOf(A(2), n));
+        const Col& na = A(1);
+        const Col& nb = A(2);
         for (size_t i = from; i < n; ++i) {
+          long a = WindowOf(na.at(i)), b = WindowOf(nb.at(i));
           long hi = static_cast<long>(i) - b;
           long lo = a == 0 ? 0 : static_cast<long>(i) - a;
           bool ok = a >= 0 && b >= 0 && lo >= 0 && hi >= 0 && lo <= hi;
@@ -819,8 +1129,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         break;
       }
       case opZhangDie: {
-        long N = WindowOf(ScalarOf(A(0), n));
+        const Col& nn = A(0);
         for (size_t i = from; i < n; ++i) {
+          long N = WindowOf(nn.at(i));
           if (N < 0 || static_cast<long>(i) < N) { o[i] = NaN; continue; }
           double base = bars.close[i - N];
           o[i] = base == 0 ? NaN : (bars.close[i] - base) / base * 100;
@@ -828,9 +1139,10 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         break;
       }
       case opHuanShou: {
-        long N = WindowOf(ScalarOf(A(0), n));
+        const Col& nn = A(0);
         double cap = bars.capital;
         for (size_t i = from; i < n; ++i) {
+          long N = WindowOf(nn.at(i));
           if (N < 1 || static_cast<long>(i) < N - 1 || std::isnan(cap) || cap == 0) { o[i] = NaN; continue; }
           double s = 0;
           for (long j = 0; j < N; ++j) s += bars.vol[i - j];
@@ -839,8 +1151,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         break;
       }
       case opZhenDang: {
-        long N = WindowOf(ScalarOf(A(0), n));
+        const Col& nn = A(0);
         for (size_t i = from; i < n; ++i) {
+          long N = WindowOf(nn.at(i));
           if (N < 1 || static_cast<long>(i) < N) { o[i] = NaN; continue; }
           double hh = -HUGE_VAL, ll = HUGE_VAL;
           for (long j = 0; j < N; ++j) {
@@ -880,17 +1193,17 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
   }
 }
 
-std::vector<std::vector<double>> EvaluateSource(std::string_view source, const Bars& bars,
-                                                const std::vector<ParamDef>& params,
-                                                std::span<const double> values) {
+SourceResult EvaluateSource(std::string_view source, const Bars& bars,
+                            const std::vector<ParamDef>& params, std::span<const double> values) {
   auto r = Compile(source, params);
-  std::vector<std::vector<double>> out;
+  SourceResult out;
+  out.errors = std::move(r.errors);
   if (!r.program) return out;
   Evaluator ev(r.program);
   ev.Run(bars, values);
   for (size_t i = 0; i < ev.OutputCount(); ++i) {
     auto s = ev.Output(i);
-    out.emplace_back(s.begin(), s.end());
+    out.outputs.emplace_back(s.begin(), s.end());
   }
   return out;
 }

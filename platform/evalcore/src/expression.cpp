@@ -1,5 +1,6 @@
 // The formula objects over the engine core.
 #include <evalcore/expression.h>
+#include <kr/gbk.h>
 
 #include <algorithm>
 #include <cmath>
@@ -893,7 +894,7 @@ BOOL IsChinese(const CString& text, int i) {
   if (i < 0 || i + 1 >= text.GetLength()) return FALSE;
   auto lead = static_cast<unsigned char>(text[i]);
   auto trail = static_cast<unsigned char>(text[i + 1]);
-  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+  return kr::IsGbkLead(lead) && kr::IsGbkTrail(trail);
 }
 
 CString ReplaceNumber(const CString& text, double value, BOOL all) {

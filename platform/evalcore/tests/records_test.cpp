@@ -3,8 +3,6 @@
 
 #include "test_util.h"
 
-#include <win/commctrl_api.h>
-
 using namespace evaltest;
 
 namespace {
@@ -215,109 +213,6 @@ TEST(BackTest, DealFlowStatistics) {
   EXPECT_EQ(back.GetLastFlow()->m_ayDeals.size(), 5u);
   EXPECT_STREQ(back.GetLastFlow()->m_strName, "浦发");
   TExchBuy::m_lBeginDate = TExchBuy::m_lEndDate = 0;
-}
-
-
-// A list control as the list-view messages see it: columns, then rows of texts and item data.
-struct FakeList {
-  std::vector<std::pair<std::string, int>> columns;
-  std::vector<std::vector<std::string>> rows;
-  std::vector<LPARAM> data;
-  void* images = nullptr;
-};
-FakeList g_list;
-
-LRESULT ListSender(HWND, UINT msg, WPARAM w, LPARAM l) {
-  switch (msg) {
-    case LVM_DELETEALLITEMS: g_list.rows.clear(); g_list.data.clear(); return TRUE;
-    case LVM_DELETECOLUMN:
-      if (w >= g_list.columns.size()) return FALSE;
-      g_list.columns.erase(g_list.columns.begin() + static_cast<long>(w));
-      return TRUE;
-    case LVM_SETIMAGELIST: g_list.images = reinterpret_cast<void*>(l); return 0;
-    case LVM_INSERTCOLUMNA: {
-      auto* c = reinterpret_cast<LVCOLUMNA*>(l);
-      g_list.columns.insert(g_list.columns.begin() + static_cast<long>(w), {c->pszText, c->cx});
-      return static_cast<LRESULT>(w);
-    }
-    case LVM_GETITEMCOUNT: return static_cast<LRESULT>(g_list.rows.size());
-    case LVM_INSERTITEMA: {
-      auto* it = reinterpret_cast<LVITEMA*>(l);
-      size_t at = std::min(static_cast<size_t>(it->iItem), g_list.rows.size());
-      g_list.rows.insert(g_list.rows.begin() + static_cast<long>(at), std::vector<std::string>(g_list.columns.size()));
-      g_list.rows[at][0] = it->pszText;
-      g_list.data.insert(g_list.data.begin() + static_cast<long>(at), it->lParam);
-      return static_cast<LRESULT>(at);
-    }
-    case LVM_SETITEMTEXTA: {
-      auto* it = reinterpret_cast<LVITEMA*>(l);
-      if (w >= g_list.rows.size() || it->iSubItem >= static_cast<int>(g_list.rows[w].size())) return FALSE;
-      g_list.rows[w][static_cast<size_t>(it->iSubItem)] = it->pszText;
-      return TRUE;
-    }
-  }
-  return 0;
-}
-
-TEST(BackTest, ResultsAndDealsInListControls) {
-  HWND list = reinterpret_cast<HWND>(0x77);
-  TCaclResult r;
-  r.m_dProfit = 400;
-  r.m_dMoney = 10000;
-  r.m_nDeals = 3;
-  r.m_nWins = 2;
-  r.m_nDays = 365;
-  r.m_nSignals = 4;
-  r.m_nSignalWins = 3;
-  // Without a registered sender nothing is sent and the calls say so.
-  CExpression::SetMessageSender(nullptr);
-  EXPECT_FALSE(TCaclResult::Initital(list));
-  EXPECT_EQ(r.ToListCtrl(list, "全部"), -1);
-
-  CExpression::SetMessageSender(ListSender);
-  g_list = {};
-  g_list.columns = {{"old", 10}, {"old2", 10}};
-  g_list.rows = {{"x", "y"}};
-  g_list.data = {0};
-  int images = 0;
-  ASSERT_TRUE(TCaclResult::Initital(list, &images));
-  EXPECT_EQ(g_list.images, &images);
-  ASSERT_EQ(g_list.columns.size(), 6u);  // the old columns and rows are gone
-  EXPECT_EQ(g_list.columns[0].first, "股票");
-  EXPECT_EQ(g_list.columns[5].first, "成功率");
-  EXPECT_TRUE(g_list.rows.empty());
-  EXPECT_EQ(r.ToListCtrl(list, "全部", 9), 0);
-  EXPECT_EQ(r.ToListCtrl(list, "600000", 10), 1);
-  EXPECT_EQ(g_list.rows[0], (std::vector<std::string>{"全部", "4.00%", "4.00%", "66.67%", "3", "75.00%"}));
-  EXPECT_EQ(g_list.data[1], 10);
-
-  TDealFlow flow;
-  auto* a = flow.Add(new TDealFlowStock("600000", "浦发", 10000));
-  a->AddDeal({100, 20170301, 10, 100, 0, 3});
-  a->AddDeal({5, 20170310, 12.5, 100, 200, 3});
-  auto* b = flow.Add(new TDealFlowStock("000001", "", 10000));
-  b->AddDeal({8, 20170330, 13, 200, -30.126, 1});
-  ASSERT_TRUE(TDealFlow::Initital(list));
-  EXPECT_EQ(g_list.columns.size(), 7u);
-  EXPECT_EQ(flow.ToListCtrl(list, 0), 2);
-  EXPECT_EQ(g_list.rows[0], (std::vector<std::string>{"浦发", "买入", "20170301", "10.00", "100", "", "3"}));
-  EXPECT_EQ(g_list.rows[1][1], "到达目标利润");
-  EXPECT_EQ(flow.ToListCtrl(list, -1), 3);  // every stock; the list is refilled, not appended to
-  ASSERT_EQ(g_list.rows.size(), 3u);
-  EXPECT_EQ(g_list.rows[2], (std::vector<std::string>{"000001", "数据结束平仓", "20170330", "13.00", "200", "-30.13", "1"}));
-  EXPECT_EQ(flow.ToListCtrl(list, 5), 0);
-
-  TExchCaclResult run;
-  ASSERT_TRUE(run.m_param.New(2));
-  run.m_param.m_pValues[0] = 5;
-  run.m_param.m_pValues[1] = 10;
-  run.m_result = r;
-  g_list.rows.clear();
-  EXPECT_EQ(run.ToListCtrl(list), 0);
-  EXPECT_EQ(g_list.rows[0][0], std::string(run.m_param.ToStr()));
-  EXPECT_EQ(g_list.rows[0][4], "3");
-  EXPECT_EQ(g_list.data[0], reinterpret_cast<LPARAM>(&run));
-  CExpression::SetMessageSender(nullptr);
 }
 
 TEST(Records, SelectionPointsPerInstrument) {

@@ -170,7 +170,7 @@ class Program {
  public:
   const std::vector<OutputInfo>& Outputs() const { return outputs_; }
   const std::vector<ParamDef>& Params() const { return params_; }
-  int FindOutput(std::string_view upperName) const;
+  int FindOutput(std::string_view name) const;  // any letter case; -1 when absent
   size_t OpCount() const { return ops_.size(); }
   bool Causal() const { return causal_; }  // false when a bar's value may depend on later bars
   std::vector<double> DefaultParams() const;
@@ -222,9 +222,14 @@ class Evaluator {
   bool incremental_ = false;
 };
 
-// One-shot helper: compile errors come back empty-handed.
-std::vector<std::vector<double>> EvaluateSource(std::string_view source, const Bars& bars,
-                                                const std::vector<ParamDef>& params = {},
-                                                std::span<const double> values = {});
+// One-shot helper: compile, run, copy the outputs. A formula that does not compile gives no
+// outputs and its errors.
+struct SourceResult {
+  std::vector<std::vector<double>> outputs;
+  std::vector<Error> errors;
+};
+SourceResult EvaluateSource(std::string_view source, const Bars& bars,
+                            const std::vector<ParamDef>& params = {},
+                            std::span<const double> values = {});
 
 }  // namespace kr::eval

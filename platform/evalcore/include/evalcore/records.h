@@ -409,11 +409,8 @@ struct TCaclResult {
   BOOL Total(BOOL single);
   void Serialize(CArchive& ar);
 
-  // The per-stock list: its columns, and one row (label, then the five figures).
-  static BOOL Initital(HWND list, void* imageList = nullptr);
+  // A row of the per-stock list: label, then the five figures.
   void GetRowTexts(const char* label, std::vector<CString>& out) const;
-  // Appends the row; lParam becomes its item data. Returns the row index or -1.
-  int ToListCtrl(HWND list, const char* label, LPARAM data = 0) const;
 };
 
 class TDealFlowStock {
@@ -461,12 +458,9 @@ class TDealFlow {
   void RemoveAll();
   void Serialize(CArchive& ar);
 
-  // The deal list: columns, and rows of stock k's deals (all stocks' when k is -1).
-  static BOOL Initital(HWND list, void* imageList = nullptr);
+  // The texts of a row of the deal list.
   static const char* GetDealTypeName(short type);
   static void GetDealRowTexts(const TDealFlowStock& stock, const TDealFlowItem& deal, std::vector<CString>& out);
-  // Replaces the list's rows; returns the number of rows.
-  int ToListCtrl(HWND list, int stock) const;
 
  private:
   std::vector<TDealFlowStock*> m_ayStocks;
@@ -479,7 +473,6 @@ struct TExchCaclResult {
   double GetIDData(int id) const { return m_result.GetIDData(id); }
   // A row of the optimisation result list: the parameter set, then the five figures.
   void GetRowTexts(std::vector<CString>& out) const;
-  int ToListCtrl(HWND list) const;  // item data: this record
 };
 
 // One stock's calculation request (host request 66).

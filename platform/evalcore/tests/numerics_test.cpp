@@ -1,0 +1,290 @@
+// Exactness of window sums (flat and tied cent prices), updates that give the bits of full
+// runs, periods that change per bar, and the small API promises around them.
+#include <evalcore/store.h>
+
+#include <cstring>
+
+#include "test_util.h"
+
+using namespace evaltest;
+using namespace kr::eval;
+
+namespace {
+
+// Cent prices: every close is the double nearest to a whole number of cents.
+Bars CentBars(size_t n, uint32_t seed, double scale = 1) {
+  Bars b;
+  b.Resize(n);
+  uint32_t s = seed;
+  auto rnd = [&s] {
+    s = s * 1664525u + 1013904223u;
+    return (s >> 8) / 16777216.0;
+  };
+  long cents = static_cast<long>(2000 * scale);
+  for (size_t i = 0; i < n; ++i) {
+    cents = std::max(1L, cents + static_cast<long>((rnd() - 0.5) * 60 * scale));
+    const long open = std::max(1L, cents + static_cast<long>((rnd() - 0.5) * 20 * scale));
+    b.close[i] = cents / 100.0;
+    b.open[i] = open / 100.0;
+    b.high[i] = std::max(cents, open) / 100.0 + 0.05;
+    b.low[i] = std::min(cents, open) / 100.0 - 0.05;
+    b.vol[i] = 100 + std::floor(rnd() * 9000);
+    b.amount[i] = b.vol[i] * b.close[i];
+    b.date[i] = 20200101 + static_cast<int>(i);
+  }
+  return b;
+}
+
+void Append(Bars& b, double close) {
+  const size_t n = b.Size();
+  b.Resize(n + 1);
+  b.open[n] = b.high[n] = b.low[n] = b.close[n] = close;
+  b.vol[n] = 100;
+  b.date[n] = 20300101 + static_cast<int>(n);
+}
+
+Bars Prefix(const Bars& b, size_t n) {
+  Bars r = b;
+  r.Resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    r.open[i] = b.open[i]; r.high[i] = b.high[i]; r.low[i] = b.low[i];
+    r.close[i] = b.close[i]; r.vol[i] = b.vol[i]; r.amount[i] = b.amount[i]; r.date[i] = b.date[i];
+  }
+  return r;
+}
+
+bool SameBits(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::vector<double> Column(const Evaluator& ev, size_t out) {
+  auto s = ev.Output(out);
+  return {s.begin(), s.end()};
+}
+
+ProgramPtr MustCompile(const std::string& src) {
+  auto r = Compile(src);
+  EXPECT_TRUE(r.program) << src << ": " << (r.errors.empty() ? "" : r.errors[0].text);
+  return r.program;
+}
+
+}  // namespace
+
+// A run of equal prices after any history: the mean is the price, the deviation exactly
+// zero, and a z-score divides 0 by 0, which has no value, after a full run and an update.
+TEST(ExactWindows, FlatPricesAfterAnyHistory) {
+  auto p = MustCompile(
+      "Z:(C-MA(C,20))/STD(C,20);S:STD(C,20);M:MA(C,20);V:VARP(C,5);D:DEVSQ(C,5);A:AVEDEV(C,5);"
+      "T:SUM(C,4);");
+  ASSERT_TRUE(p);
+  for (double scale : {1.0, 300.0}) {  // prices near 20 and near 6,000 before the flat run
+    SCOPED_TRACE(scale);
+    Bars b = CentBars(37, 7, scale);
+    for (int i = 0; i < 40; ++i) Append(b, 10.37);
+    Evaluator full(p), inc(p);
+    full.Run(b);
+    inc.Run(Prefix(b, 50));
+    for (size_t n = 51; n <= b.Size(); ++n) inc.Update(Prefix(b, n));
+    for (const Evaluator* ev : {&full, &inc}) {
+      for (size_t i = 37 + 19; i < b.Size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(std::isnan(ev->Output(0)[i]));
+        EXPECT_EQ(ev->Output(1)[i], 0.0);
+        EXPECT_EQ(ev->Output(2)[i], 10.37);
+        EXPECT_EQ(ev->Output(3)[i], 0.0);
+        EXPECT_EQ(ev->Output(4)[i], 0.0);
+        EXPECT_EQ(ev->Output(5)[i], 0.0);
+        EXPECT_EQ(ev->Output(6)[i], 41.48);
+      }
+    }
+  }
+  // The same window after different histories gives the same bits, decimals or not.
+  auto same = MustCompile("A:MA(C,7);B:MA(C/3,7);D:STD(C/7,7);E:SUM(C*1.1,7);");
+  const std::vector<double> window = {12.34, 1.2345, 99.99, 0.07, 5000.5, 12.34, 7.77};
+  Bars twice = CentBars(23, 21, 400);
+  for (double c : window) Append(twice, c);
+  const size_t first = twice.Size() - 1;
+  Bars later = CentBars(41, 22, 3);
+  for (size_t i = 0; i < later.Size(); ++i) Append(twice, later.close[i]);
+  for (double c : window) Append(twice, c);
+  const size_t second = twice.Size() - 1;
+  Evaluator ev2(same);
+  ev2.Run(twice);
+  for (size_t o = 0; o < 4; ++o) {
+    const double a = ev2.Output(o)[first], b = ev2.Output(o)[second];
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "output " << o << ": " << a << " and " << b;
+  }
+  // Equal values that are not decimals still deviate by nothing.
+  auto third = MustCompile("S:STD(C/3,6);Z:(C/3-MA(C/3,6))/STD(C/3,6);");
+  Bars b = CentBars(30, 3, 50);
+  for (int i = 0; i < 10; ++i) Append(b, 10.01);
+  Evaluator ev(third);
+  ev.Run(b);
+  for (size_t i = 35; i < b.Size(); ++i) {
+    EXPECT_EQ(ev.Output(0)[i], 0.0) << i;
+    EXPECT_TRUE(std::isnan(ev.Output(1)[i])) << i;
+  }
+}
+
+// Averages of cent prices that are equal in decimals compare equal, so a cross fires on the
+// bar after the tie, whatever history came before.
+TEST(ExactWindows, CrossOfTiedAveragesFiresOnTheSameBarWhereverTheSeriesStarts) {
+  auto p = MustCompile("X:CROSS(MA(C,5),MA(C,10));E:MA(C,5)=MA(C,10);");
+  ASSERT_TRUE(p);
+  // Ten bars at 10.00, then swings whose five-bar mean returns to 10.00, then a rise.
+  const std::vector<double> tail = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10,
+                                    9.9, 10.1, 9.95, 10.05, 10, 10.2};
+  const Bars history = CentBars(60, 11, 120);
+  for (size_t start : {0, 1, 2, 3, 7, 13, 29, 44, 60}) {
+    SCOPED_TRACE(start);
+    Bars b;
+    for (size_t i = 60 - start; i < 60; ++i) Append(b, history.close[i]);
+    for (double c : tail) Append(b, c);
+    Evaluator full(p), inc(p);
+    full.Run(b);
+    inc.Run(Prefix(b, b.Size() - tail.size()));
+    for (size_t n = b.Size() - tail.size() + 1; n <= b.Size(); ++n) inc.Update(Prefix(b, n));
+    const size_t t0 = b.Size() - tail.size();
+    for (const Evaluator* ev : {&full, &inc}) {
+      std::vector<size_t> fired;
+      for (size_t i = t0 + 10; i < b.Size(); ++i)
+        if (ev->Output(0)[i] == 1) fired.push_back(i - t0);
+      EXPECT_EQ(fired, (std::vector<size_t>{15}));
+      for (size_t i : {11, 13, 14}) EXPECT_EQ(ev->Output(1)[t0 + i], 1.0) << "tie at " << i;
+    }
+  }
+}
+
+// Every formula gives, after a chain of updates (ticks on the last bar, new bars), the very
+// bits a full run gives: on cent prices and on prices that are no decimals.
+TEST(ExactWindows, UpdatesGiveTheBitsOfFullRuns) {
+  const char* formulas[] = {
+      "MA(C,5)", "MA(C,60)", "SUM(C,10)", "SUM(V,0)", "STD(C,20)", "STDP(C,7)", "VAR(C,3)",
+      "VARP(C,12)", "AVEDEV(C,9)", "DEVSQ(C,4)", "SLOPE(C,6)", "FORCAST(C,6)", "WMA(C,8)",
+      "(C-MA(C,20))/STD(C,20)", "MA(C/3,7)", "SUM(C*1.1,5)", "STD(C/7,10)", "MA(EMA(C,12)-EMA(C,26),9)",
+      "MA(C,BARSLAST(C>O)+1)", "STD(C,BARSLAST(C<O)+2)", "SUM(C/3,BARSLAST(C>O)+1)",
+      "EMA(C,BARSLAST(C>O)+2)", "SMA(C,BARSLAST(C>O)+2,1)", "WMA(C,BARSLAST(C>O)+1)",
+      "CROSS(MA(C,5),MA(C,10))",
+  };
+  Bars cents = CentBars(260, 5);
+  Bars other = cents;
+  for (double& c : other.close) c *= 1.0 / 3 + 1;  // not decimals any more
+  for (const Bars* base : {&cents, &other}) {
+    for (const char* f : formulas) {
+      SCOPED_TRACE(f);
+      SCOPED_TRACE(base == &cents ? "cents" : "other");
+      auto p = MustCompile(std::string("A:") + f + ";");
+      ASSERT_TRUE(p);
+      Bars live = Prefix(*base, 200);
+      Evaluator inc(p);
+      inc.Run(live);
+      for (int step = 0; step < 60; ++step) {
+        if (step % 3 == 2) {
+          live = Prefix(*base, live.Size() + 1);
+        } else {
+          const size_t l = live.Size() - 1;
+          live.close[l] = base == &cents ? std::round(live.close[l] * 101) / 100 : live.close[l] * 1.01;
+          live.high[l] = std::max(live.high[l], live.close[l]);
+          live.vol[l] += 10;
+        }
+        inc.Update(live);
+        ASSERT_TRUE(inc.LastWasIncremental());
+        Evaluator full(p);
+        full.Run(live);
+        auto want = Column(full, 0), got = Column(inc, 0);
+        ASSERT_EQ(want.size(), got.size());
+        for (size_t i = 0; i < want.size(); ++i)
+          ASSERT_TRUE(SameBits(want[i], got[i])) << "step " << step << " bar " << i << ": " << got[i]
+                                                 << " after updates, " << want[i] << " in a full run";
+      }
+    }
+  }
+}
+
+// A period that changes per bar is the period of that bar: each bar has the value the same
+// function gives at that bar with that bar's period written as a number.
+TEST(VaryingPeriods, EachBarUsesItsOwnPeriod) {
+  const char* templates[] = {
+      "MA(C,%s)", "SUM(C,%s)", "STD(C,%s)", "STDP(C,%s)", "VAR(C,%s)", "VARP(C,%s)",
+      "AVEDEV(C,%s)", "DEVSQ(C,%s)", "SLOPE(C,%s)", "FORCAST(C,%s)", "WMA(C,%s)",
+      "HHV(H,%s)", "LLVBARS(L,%s)", "REF(C,%s)", "COUNT(C>O,%s)", "EVERY(C>O,%s)",
+      "LONGCROSS(C,MA(C,3),%s)", "LAST(C>O,%s,1)", "LAST(C>O,5,%s-1)", "SUM(C,%s-1)",
+  };
+  const Bars b = CentBars(80, 9);
+  const std::string period = "(1+MOD(BARSCOUNT(C)*7,5))";  // 3 4 5 1 2 3 ...
+  auto periods = First("P:" + period + ";", b);
+  for (const char* t : templates) {
+    SCOPED_TRACE(t);
+    auto with = [&](const std::string& p) {
+      char buf[128];
+      std::snprintf(buf, sizeof buf, t, p.c_str());
+      return First(std::string("A:") + buf + ";", b);
+    };
+    auto varying = with(period);
+    std::vector<std::vector<double>> fixed;
+    for (int k = 1; k <= 5; ++k) fixed.push_back(with(std::to_string(k)));
+    ASSERT_EQ(varying.size(), b.Size());
+    for (size_t i = 0; i < b.Size(); ++i) {
+      const auto& want = fixed[static_cast<size_t>(periods[i]) - 1];
+      EXPECT_TRUE(SameBits(want[i], varying[i])) << "bar " << i << " period " << periods[i] << ": "
+                                                 << varying[i] << ", want " << want[i];
+    }
+  }
+  // Recursive filters take each bar's weights: Y = (2X + (N-1)Y') / (N+1) with that bar's N.
+  auto ema = First("A:EMA(C," + period + ");", b);
+  double y = b.close[0];
+  for (size_t i = 1; i < b.Size(); ++i) {
+    const double n = periods[i];
+    y = (2 / (n + 1)) * b.close[i] + ((n - 1) / (n + 1)) * y;
+    EXPECT_NEAR(ema[i], y, 1e-12) << i;
+  }
+  auto constant = First("A:SMA(C,C*0+5,C*0+2)-SMA(C,5,2);", b);
+  for (double d : constant) EXPECT_NEAR(d, 0, 1e-12);
+}
+
+TEST(Api, OutputNamesInAnyLetterCase) {
+  // The second byte of this GBK character is the letter 'a'; it is not a lower-case letter.
+  auto r = Compile("Dif:C;dea:MA(C,2);\xB0\x61x:C;");
+  ASSERT_TRUE(r.program);
+  const Program& p = *r.program;
+  EXPECT_EQ(p.Outputs()[2].name, "\xB0\x61X");
+  struct {
+    const char* name;
+    int index;
+  } cases[] = {{"DIF", 0}, {"dif", 0}, {"dIf", 0}, {"DEA", 1}, {"Dea", 1},
+               {"\xB0\x61x", 2}, {"\xB0\x61X", 2}, {"\xB0\x41X", -1}, {"DI", -1}, {"", -1}};
+  for (const auto& c : cases) EXPECT_EQ(p.FindOutput(c.name), c.index) << c.name;
+  // Another formula's line, named in lower case.
+  FormulaLibrary lib;
+  for (const auto& rec : SystemFormulas()) lib.Add(rec);
+  auto ref = lib.CompileSource("A:macd.dif;B:Macd.Dea;", {});
+  EXPECT_TRUE(ref.program) << (ref.errors.empty() ? "" : ref.errors[0].text);
+}
+
+TEST(Api, EvaluateSourceHandsBackErrors) {
+  const Bars b = SixBars();
+  struct {
+    const char* source;
+    int error;  // 0: compiles
+  } cases[] = {
+      {"A:MA(C,3);B:C;", 0},
+      {"A:NOSUCH(C);", kErrUnknownFunction},
+      {"A:MA(C,3;", kErrMissingRightParen},
+      {"A:MA(C);", kErrArgumentCount},
+      {"", kErrEmptyFormula},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto r = EvaluateSource(c.source, b);
+    if (c.error == 0) {
+      EXPECT_TRUE(r.errors.empty());
+      ASSERT_EQ(r.outputs.size(), 2u);
+      EXPECT_TRUE(SameSeries({N, N, 11, 12, 13, 14}, r.outputs[0]));
+    } else {
+      EXPECT_TRUE(r.outputs.empty());
+      ASSERT_FALSE(r.errors.empty());
+      EXPECT_EQ(r.errors[0].number, c.error);
+      EXPECT_FALSE(r.errors[0].text.empty());
+    }
+  }
+}
