@@ -1,4 +1,3 @@
 // MFC's socket classes.
 #pragma once
-#include "afxwin.h"
 #include "afx/afxsock.h"
