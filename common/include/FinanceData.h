@@ -9,16 +9,8 @@
 
 #include "StockDayMark.h"
 
-// The formula engine's value type. The library does not link the engine; a translation
-// unit that sees the engine's headers uses its definition, the others this identical one.
-#if __has_include(<evalcore/expression.h>)
-#include <evalcore/expression.h>
-#else
-struct ZetDrawData {
-  double m_dData = 0;
-  void* m_pData = nullptr;  // owned extra data; null in values callers make
-};
-#endif
+// The formula engine's value type; the library makes these values without linking the engine.
+#include <evalcore/drawdata.h>
 
 struct CodeInfo;
 

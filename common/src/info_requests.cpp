@@ -15,10 +15,7 @@
 #include "kr/gbk.h"
 #include "sysbench_internal.h"
 
-#if __has_include(<afx/app.h>)
 #include <afx/app.h>
-#define KR_HAVE_APP 1
-#endif
 
 namespace {
 
@@ -80,21 +77,14 @@ CString CurrentQuoteServer() {
 }
 
 CString StoredProvider(const CString& server) {
-#ifdef KR_HAVE_APP
   if (CWinApp* app = AfxGetApp(); app && !server.IsEmpty())
     return app->GetProfileString(kProviderSection, server, "");
-#endif
-  (void)server;
   return CString();
 }
 
 void StoreProvider(const CString& server, const CString& provider) {
-#ifdef KR_HAVE_APP
   if (CWinApp* app = AfxGetApp(); app && !server.IsEmpty())
     app->WriteProfileString(kProviderSection, server, provider);
-#endif
-  (void)server;
-  (void)provider;
 }
 
 // "$jys" and "$code" of a configured request name.

@@ -14,10 +14,7 @@
 #include "KqTools.h"
 #include "WriteReadStandardConfig.h"
 
-#if __has_include(<afx/app.h>)
 #include <afx/app.h>
-#define KR_HAVE_APP 1
-#endif
 
 DqtCommonalityInfo g_DqtCommonalityInfo{};
 CString g_strProfile;
@@ -139,7 +136,6 @@ CString CKqConfigBase::GetProfileName() {
 void CKqConfigBase::SetProfile(LPCSTR pszPath, LPCSTR) {
   if (!pszPath || !*pszPath) return;
   g_strProfile = pszPath;
-#ifdef KR_HAVE_APP
   // The copy that this function made last is ours to free; any other belongs to the host.
   static char* s_pOwned = NULL;
   if (CWinApp* app = AfxGetApp()) {
@@ -148,7 +144,6 @@ void CKqConfigBase::SetProfile(LPCSTR pszPath, LPCSTR) {
     app->m_pszProfileName = copy;
     s_pOwned = copy;
   }
-#endif
 }
 
 // ---- binary values ----

@@ -13,10 +13,7 @@
 #include "StockManager.h"
 #include "WriteReadStandardConfig.h"
 
-#if __has_include(<afx/app.h>)
 #include <afx/app.h>
-#define KR_HAVE_APP 1
-#endif
 
 namespace {
 
@@ -35,12 +32,7 @@ constexpr uint16_t kQuoteAnswer = 258;
 
 // Written only by the framework's application object of the calling program.
 void ProfileWrite(LPCSTR section, LPCSTR key, LPCSTR value) {
-#ifdef KR_HAVE_APP
   if (CWinApp* app = AfxGetApp()) app->WriteProfileString(section, key, value);
-#endif
-  (void)section;
-  (void)key;
-  (void)value;
 }
 
 // A provider section chosen by the server: its name also names folders of the

@@ -25,10 +25,7 @@
 #include <vector>
 
 #include "win/winsock_api.h"
-#if __has_include("win/winuser.h")
 #include "win/winuser.h"
-#define KR_NET_HAS_WINDOWS 1
-#endif
 
 namespace {
 
@@ -212,10 +209,8 @@ void PollerMain() {
         }
       }
     }
-#ifdef KR_NET_HAS_WINDOWS
     for (const Post& p : posts)
       PostMessageA(p.hwnd, p.msg, (WPARAM)p.fd, (LPARAM)WSAMAKESELECTREPLY(p.event, p.error));
-#endif
   }
 }
 

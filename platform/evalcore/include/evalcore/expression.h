@@ -6,6 +6,7 @@
 #include <afx.h>
 #include <afxtempl.h>
 #include <evalcore/core.h>
+#include <evalcore/drawdata.h>
 #include <evalcore/store.h>
 
 #include <cstring>
@@ -32,11 +33,6 @@ inline constexpr DWORD KQ_VALUE_HIDE_LINE = 0x100000;   // style attribute: not 
 // Flags of CValue::Find.
 inline constexpr DWORD KQ_FIND_NAME = 0x200, KQ_FIND_DESCRIBE = 0x400, KQ_FIND_NOTES = 0x800,
                        KQ_FIND_EIDOLON = 0x1000, KQ_FIND_SOURCE = 0x2000;
-
-struct ZetDrawData {
-  double m_dData = 0;
-  void* m_pData = nullptr;  // owned extra data; null in values callers make
-};
 
 class nodErrorInfo {
  public:

@@ -4,11 +4,8 @@
 
 #include "win/wingdi.h"
 
-#ifndef KR_HAVE_HIMAGELIST
-#define KR_HAVE_HIMAGELIST 1
 struct _IMAGELIST;
 typedef struct _IMAGELIST* HIMAGELIST;
-#endif
 
 #define ILC_MASK 0x00000001
 #define ILC_COLOR 0x00000000

@@ -637,8 +637,6 @@ typedef struct _ICONINFO {
 #define LR_SHARED 0x00008000
 
 // A window's paint session. The window core fills it in BeginPaint.
-#ifndef KR_HAVE_PAINTSTRUCT
-#define KR_HAVE_PAINTSTRUCT 1
 typedef struct tagPAINTSTRUCT {
   HDC hdc;
   BOOL fErase;
@@ -647,7 +645,6 @@ typedef struct tagPAINTSTRUCT {
   BOOL fIncUpdate;
   BYTE rgbReserved[32];
 } PAINTSTRUCT, *PPAINTSTRUCT, *LPPAINTSTRUCT;
-#endif
 
 // ---- device contexts -----------------------------------------------------------------
 KR_EXTERN_C HDC WINAPI CreateCompatibleDC(HDC hdc);

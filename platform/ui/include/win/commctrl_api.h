@@ -7,9 +7,7 @@
 #include "win/wintypes.h"
 #include "win/winuser_core.h"
 #include "win/winuser_consts.h"
-#if __has_include("win/winuser_menu.h")
 #include "win/winuser_menu.h"
-#endif
 // The dialog codes controls answer WM_GETDLGCODE with.
 #include "win/winuser_dialog.h"
 
@@ -67,8 +65,6 @@ BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
 }
 
 
-#ifndef KR_HAVE_COMPAREITEMSTRUCT
-#define KR_HAVE_COMPAREITEMSTRUCT 1
 typedef struct tagCOMPAREITEMSTRUCT {
   UINT CtlType;
   UINT CtlID;
@@ -86,7 +82,6 @@ typedef struct tagDELETEITEMSTRUCT {
   HWND hwndItem;
   ULONG_PTR itemData;
 } DELETEITEMSTRUCT, *LPDELETEITEMSTRUCT;
-#endif
 
 // ---- Button ------------------------------------------------------------------------------
 #ifndef BS_PUSHBUTTON
@@ -421,13 +416,7 @@ void InitCommonControls(void);
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 }
 
-#if __has_include("win/imagelist.h")
 #include "win/imagelist.h"
-#endif
-#ifndef KR_HAVE_HIMAGELIST
-#define KR_HAVE_HIMAGELIST 1
-typedef struct _IMAGELIST* HIMAGELIST;
-#endif
 
 #define WC_LISTVIEWA "SysListView32"
 #define WC_LISTVIEW WC_LISTVIEWA

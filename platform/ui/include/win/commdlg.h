@@ -10,9 +10,7 @@
 
 #include "win/wintypes.h"
 #include "win/winuser.h"
-#if __has_include("win/wingdi.h")
 #include "win/wingdi.h"
-#endif
 
 // ---- open and save ------------------------------------------------------------------------
 #define OFN_READONLY 0x00000001
@@ -137,7 +135,6 @@ typedef struct tagCHOOSECOLORA {
 #define ITALIC_FONTTYPE 0x0200
 #define REGULAR_FONTTYPE 0x0400
 
-#if __has_include("win/wingdi.h")
 typedef struct tagCHOOSEFONTA {
   DWORD lStructSize;
   HWND hwndOwner;
@@ -156,7 +153,6 @@ typedef struct tagCHOOSEFONTA {
   INT nSizeMin;
   INT nSizeMax;
 } CHOOSEFONTA, *LPCHOOSEFONTA, CHOOSEFONT, *LPCHOOSEFONT;
-#endif
 
 // ---- printers -----------------------------------------------------------------------------
 #define PD_ALLPAGES 0x00000000
@@ -187,8 +183,6 @@ typedef struct tagCHOOSEFONTA {
 #define PD_NOCURRENTPAGE 0x00800000
 
 // The printer's device mode, as printer drivers keep it (156 bytes).
-#ifndef KR_HAVE_DEVMODE
-#define KR_HAVE_DEVMODE 1
 #define CCHDEVICENAME 32
 #define CCHFORMNAME 32
 #define DM_SPECVERSION 0x0401
@@ -254,7 +248,6 @@ typedef struct _devicemodeA {
 } DEVMODEA, *PDEVMODEA, *LPDEVMODEA, DEVMODE, *PDEVMODE, *LPDEVMODE;
 #pragma pack(pop)
 static_assert(sizeof(DEVMODEA) == 156);
-#endif
 
 // Offsets (in characters from the start of the block) of the driver, device and port names.
 #define DN_DEFAULTPRN 0x0001
@@ -350,10 +343,8 @@ KR_EXTERN_C BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA lpofn);
 KR_EXTERN_C BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA lpofn);
 KR_EXTERN_C short WINAPI GetFileTitleA(LPCSTR lpszFile, LPSTR buf, WORD cchSize);
 KR_EXTERN_C BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc);
-#if __has_include("win/wingdi.h")
 KR_EXTERN_C BOOL WINAPI ChooseFontA(LPCHOOSEFONTA lpcf);
 #define ChooseFont ChooseFontA
-#endif
 KR_EXTERN_C BOOL WINAPI PrintDlgA(LPPRINTDLGA lppd);
 KR_EXTERN_C DWORD WINAPI CommDlgExtendedError(void);
 #define GetOpenFileName GetOpenFileNameA

@@ -58,17 +58,12 @@ typedef struct _browseinfoA {
 #define BFFM_SELCHANGED 2
 #define BFFM_VALIDATEFAILEDA 3
 
-#ifndef KR_HAVE_IUNKNOWN
-#define KR_HAVE_IUNKNOWN 1
 struct IUnknown {
   virtual HRESULT QueryInterface(const GUID& riid, void** ppv) = 0;
   virtual ULONG AddRef() = 0;
   virtual ULONG Release() = 0;
   virtual ~IUnknown() = default;
 };
-#endif
-#ifndef KR_HAVE_IMALLOC
-#define KR_HAVE_IMALLOC 1
 struct IMalloc : IUnknown {
   virtual void* Alloc(SIZE_T cb) = 0;
   virtual void* Realloc(void* pv, SIZE_T cb) = 0;
@@ -78,7 +73,6 @@ struct IMalloc : IUnknown {
   virtual void HeapMinimize() = 0;
 };
 typedef IMalloc* LPMALLOC;
-#endif
 
 KR_EXTERN_C LPITEMIDLIST WINAPI SHBrowseForFolderA(LPBROWSEINFOA lpbi);
 KR_EXTERN_C BOOL WINAPI SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath);

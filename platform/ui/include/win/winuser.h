@@ -5,18 +5,8 @@
 #include "win/winerror.h"
 #include "win/winuser_atoms.h"
 #include "win/winuser_core.h"
-#if __has_include("win/winuser_res.h")
 #include "win/winuser_res.h"
-#endif
-#if __has_include("win/winuser_menu.h")
 #include "win/winuser_menu.h"
-#endif
-#if __has_include("win/winuser_dialog.h")
 #include "win/winuser_dialog.h"
-#endif
-#if __has_include("win/winuser_msgbox.h")
 #include "win/winuser_msgbox.h"
-#endif
-#if __has_include("win/commctrl_api.h")
 #include "win/commctrl_api.h"
-#endif

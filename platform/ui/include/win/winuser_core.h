@@ -4,6 +4,8 @@
 
 #include "win/winuser_consts.h"
 #include "win/wintypes.h"
+// Device contexts, fonts and the paint session record come from the drawing library.
+#include "win/wingdi.h"
 
 typedef DWORD_PTR* PDWORD_PTR;
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -97,18 +99,6 @@ typedef struct tagCOPYDATASTRUCT {
   PVOID lpData;
 } COPYDATASTRUCT, *PCOPYDATASTRUCT;
 
-#ifndef KR_HAVE_PAINTSTRUCT
-#define KR_HAVE_PAINTSTRUCT 1
-typedef struct tagPAINTSTRUCT {
-  HDC hdc;
-  BOOL fErase;
-  RECT rcPaint;
-  BOOL fRestore;
-  BOOL fIncUpdate;
-  BYTE rgbReserved[32];
-} PAINTSTRUCT, *PPAINTSTRUCT, *LPPAINTSTRUCT;
-#endif
-
 typedef struct tagWINDOWPLACEMENT {
   UINT length;
   UINT flags;
@@ -198,8 +188,6 @@ typedef struct tagFLASHWINFO {
   DWORD dwTimeout;
 } FLASHWINFO, *PFLASHWINFO;
 
-#if __has_include("win/wingdi.h")
-#include "win/wingdi.h"
 typedef struct tagNONCLIENTMETRICSA {
   UINT cbSize;
   int iBorderWidth;
@@ -218,7 +206,6 @@ typedef struct tagNONCLIENTMETRICSA {
   LOGFONTA lfMessageFont;
   int iPaddedBorderWidth;
 } NONCLIENTMETRICSA, *PNONCLIENTMETRICSA, *LPNONCLIENTMETRICSA, NONCLIENTMETRICS, *LPNONCLIENTMETRICS;
-#endif
 
 extern "C" {
 // ---- classes -------------------------------------------------------------------------

@@ -114,8 +114,6 @@
 #define ODS_NOFOCUSRECT 0x0200
 #endif
 
-#ifndef KR_HAVE_DRAWITEMSTRUCT
-#define KR_HAVE_DRAWITEMSTRUCT 1
 typedef struct tagMEASUREITEMSTRUCT {
   UINT CtlType;
   UINT CtlID;
@@ -136,7 +134,6 @@ typedef struct tagDRAWITEMSTRUCT {
   RECT rcItem;
   ULONG_PTR itemData;
 } DRAWITEMSTRUCT, *PDRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
-#endif
 
 typedef struct tagMENUITEMINFOA {
   UINT cbSize;

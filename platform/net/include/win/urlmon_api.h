@@ -1,8 +1,7 @@
 // URLDownloadToFile: the whole file arrives under its final name or not at all.
 #pragma once
 
-#include "windows.h"
-#include "wininet.h"
+#include "win/wintypes.h"
 
 extern "C" {
 // caller and callback are accepted and unused (no COM here). S_OK on success; E_FAIL

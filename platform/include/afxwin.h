@@ -1,13 +1,10 @@
-// Grows with the window library: the kernel and core MFC parts are here already.
+// The framework a window program includes: the core classes, collections and
+// synchronisation, threads, drawing objects and the window classes.
 #pragma once
 #include "afx.h"
 #include "afxtempl.h"
 #include "afxmt.h"
 #include "afx/winthread.h"
-#if __has_include("afx/gdi.h")
 #include "afx/types_ui.h"
 #include "afx/gdi.h"
-#endif
-#if __has_include("afx/afxwin_ui.h")
 #include "afx/afxwin_ui.h"
-#endif

@@ -1,3 +1,4 @@
 // The dial-up functions.
 #pragma once
+#include "windows.h"
 #include "win/ras_api.h"
