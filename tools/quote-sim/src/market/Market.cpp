@@ -44,9 +44,9 @@ const char* const kSectorNames[4] = {"模拟科技", "模拟金融", "模拟能�
 
 }  // namespace
 
-int32_t Market::MinuteStamp(int32_t date, int minute) {
+uint32_t Market::MinuteStamp(int32_t date, int minute) {
   const int clock = ClockMinuteEnd(minute);
-  return (date / 10000 - 1990) * 100000000 + date % 10000 * 10000 + clock / 60 * 100 + clock % 60;
+  return (uint32_t)(date / 10000 - 1990) * 100000000u + (uint32_t)(date % 10000 * 10000 + clock / 60 * 100 + clock % 60);
 }
 
 int32_t Market::AdjustedReference(int32_t close, const ExRight* e) {

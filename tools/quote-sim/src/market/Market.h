@@ -21,7 +21,7 @@ constexpr int kHistoryMinuteDays = 10;
 
 // One bar; date is YYYYMMDD for day bars and (year - 1990) * 10^8 + MMDDhhmm for minutes.
 struct Bar {
-  int32_t date = 0;
+  uint32_t date = 0;
   int32_t open = 0, high = 0, low = 0, close = 0;
   double amount = 0;  // yuan
   uint32_t volume = 0;  // shares
@@ -69,7 +69,7 @@ struct Instrument {
   // Closed days, oldest first, and the reference of each.
   std::vector<Bar> days;
   std::vector<int32_t> references;
-  std::map<int32_t, std::vector<Bar>> liveMinutes;  // minute bars of days run live
+  std::map<uint32_t, std::vector<Bar>> liveMinutes;  // minute bars of days run live
 };
 
 struct MarketInfo {
@@ -110,7 +110,7 @@ class Market {
   std::vector<std::pair<std::string, std::vector<size_t>>> Sectors() const;
   uint32_t FiveDayVolume(size_t i) const;
 
-  static int32_t MinuteStamp(int32_t date, int minute);
+  static uint32_t MinuteStamp(int32_t date, int minute);
   // The reference price after an ex-rights event on the day.
   static int32_t AdjustedReference(int32_t close, const ExRight* e);
   int32_t LimitOf(int32_t reference, int sign) const;

@@ -43,22 +43,21 @@ int32_t Amount32(const Instrument& in, double amount) {
 }
 
 void WriteBar(Writer& w, size_t at, const Instrument& in, const Bar& b) {
-  w.i32(at, b.date).i32(at + 4, b.open).i32(at + 8, b.high).i32(at + 12, b.low).i32(at + 16, b.close);
+  w.u32(at, b.date).i32(at + 4, b.open).i32(at + 8, b.high).i32(at + 12, b.low).i32(at + 16, b.close);
   w.i32(at + 20, Amount32(in, b.amount)).u32(at + 24, b.volume).grow(at + 40);
 }
 
-int MinuteIndexOfStamp(int32_t stamp) {
+int MinuteIndexOfStamp(uint32_t stamp) {
   const int clock = stamp % 10000 / 100 * 60 + stamp % 100;
   return clock <= 11 * 60 + 30 ? clock - (9 * 60 + 31) : 120 + clock - (13 * 60 + 1);
 }
 
 std::vector<Bar> FiveMinuteBars(const std::vector<Bar>& minutes) {
   std::vector<Bar> out;
-  int32_t lastKey = -1;
+  uint64_t lastKey = UINT64_MAX;
   for (const Bar& m : minutes) {
     const int idx = MinuteIndexOfStamp(m.date);
-    const int32_t day = m.date / 10000;
-    const int32_t key = day * 100 + idx / 5;
+    const uint64_t key = (uint64_t)(m.date / 10000) * 100 + (uint64_t)(idx / 5);
     if (key != lastKey) {
       Bar b = m;
       b.date = m.date - m.date % 10000;
