@@ -274,11 +274,7 @@ void Server::Run() {
       }
     }
     if (m_stop) break;
-    if (fds[1].revents & POLLIN) Accept();
-    for (size_t k = 0; k + 2 < fds.size() && k < m_clients.size(); ++k) {
-      Client& c = *m_clients[k];
-      if (fds[k + 2].revents & (POLLIN | POLLHUP | POLLERR)) Read(c);
-    }
+    // Ticks posted before a request was sent are applied before it is read.
     long posted = 0;
     {
       std::lock_guard<std::mutex> lock(m_postLock);
@@ -286,6 +282,11 @@ void Server::Run() {
       m_posted = 0;
     }
     if (posted > 0) m_market.Tick((int)posted);
+    if (fds[1].revents & POLLIN) Accept();
+    for (size_t k = 0; k + 2 < fds.size() && k < m_clients.size(); ++k) {
+      Client& c = *m_clients[k];
+      if (fds[k + 2].revents & (POLLIN | POLLHUP | POLLERR)) Read(c);
+    }
     if (m_settings.clock != ClockMode::kManual) AdvanceClock();
     if (posted > 0 || NowMs() >= nextPush) {
       PushAll();
