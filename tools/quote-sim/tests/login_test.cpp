@@ -42,12 +42,12 @@ TEST(Framing, PacksAboveTheThresholdAndNeverSendsTheMarkerPacked) {
   Bytes back;
   ASSERT_TRUE(Unpack(payload, back));
   EXPECT_EQ(back, big);
-  // Incompressible bytes go out as they are.
+  // Bytes that do not pack go out as they are.
   Bytes noise(400);
-  uint64_t s = 5;
-  for (auto& x : noise) x = (uint8_t)(Mix(s++) & 0xFF);
+  uint64_t seed = 5;
+  for (auto& x : noise) x = (uint8_t)(Mix(seed++) & 0xFF);
   const Bytes plain = MakeFrame(noise, 148);
-  EXPECT_FALSE(HoldsMarker(Bytes(plain.begin() + 8, plain.end())) && IsPacked(Bytes(plain.begin() + 8, plain.end())));
+  EXPECT_EQ(Bytes(plain.begin() + 8, plain.end()), noise);
 }
 
 struct LoginCase {

@@ -4,6 +4,7 @@
 
 #include "market/Calendar.h"
 #include "server/Responder.h"
+#include "server/Server.h"
 #include "sim_client.h"
 
 namespace qsim::testing {
@@ -127,6 +128,39 @@ TEST(Market, ExRightsDatesShowTheirGap) {
     }
   }
   EXPECT_GT(seen, 5);
+}
+
+}  // namespace
+}  // namespace qsim::testing
+
+namespace qsim::testing {
+namespace {
+
+TEST(Market, RealClockFindsTheTradingDayAndSecond) {
+  Settings s = TestSettings();
+  const int64_t monday = DaysFromDate(kTestDay) * 86400 - 8 * 3600;  // exchange midnight
+  const struct {
+    int64_t utc;
+    int32_t day;
+    int second;
+  } cases[] = {
+      {monday + 9 * 3600, kTestDay, 0},                        // before the open
+      {monday + 10 * 3600, kTestDay, 1800},                    // morning session
+      {monday + 12 * 3600, kTestDay, 7200},                    // lunch
+      {monday + 14 * 3600, kTestDay, 10800},                   // afternoon session
+      {monday + 16 * 3600, kTestDay, kDaySeconds},             // closed
+      {monday - 86400 + 10 * 3600, 20240531, kDaySeconds},     // Sunday: Friday's session
+  };
+  for (const auto& c : cases) {
+    const Market m = MarketAt(s, c.utc);
+    EXPECT_EQ(m.Today(), c.day) << c.utc;
+    EXPECT_EQ(m.SessionSecond(), c.second) << c.utc;
+  }
+  Market m = MarketAt(s, monday - 86400);
+  m.NextDay();
+  EXPECT_EQ(m.Today(), kTestDay);
+  EXPECT_EQ(m.SessionSecond(), 0);
+  EXPECT_EQ(m.DayBars(1).back().date, 20240531u) << "Friday closed, Monday not traded yet";
 }
 
 }  // namespace

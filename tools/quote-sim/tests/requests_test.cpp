@@ -71,6 +71,21 @@ TEST_F(Requests, CompositeMembersAnsweredInOrderUnderTheirOwnHeads) {
   EXPECT_EQ(DateFromDays((t + 8 * 3600) / 86400), kTestDay);
 }
 
+TEST_F(Requests, PackedRequestsAreInflated) {
+  const Instrument& in = mirror.Instruments()[1];
+  std::vector<Bytes> members;
+  for (int k = 0; k < 12; ++k) members.push_back(Ask(0x0201, {{in.type, in.code.c_str()}}, (uint8_t)k));
+  const Bytes packed = Pack(Composite(members));
+  ASSERT_FALSE(packed.empty());
+  client.SendFrame(packed);
+  for (int k = 0; k < 12; ++k) {
+    Bytes a;
+    ASSERT_TRUE(client.Next(a));
+    EXPECT_EQ(Reader(a).u16(0), 0x0201);
+    EXPECT_EQ(Reader(a).u8(2), k);
+  }
+}
+
 TEST_F(Requests, CodeTableOfEveryMarketWhoseStampDiffers) {
   Writer all(28);
   all.u16(0, 0x0101);

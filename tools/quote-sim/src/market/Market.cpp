@@ -255,6 +255,11 @@ void Market::Tick(int n) {
   }
 }
 
+void Market::NextDay() {
+  EndDay();
+  StartDay();
+}
+
 void Market::RunTo(int sessionSecond) {
   while (m_second < sessionSecond && m_second < kDaySeconds) Step();
 }

@@ -88,6 +88,9 @@ class Market {
   void Tick(int n);
   // Advances to the given trading second of the current day (for the real clock).
   void RunTo(int sessionSecond);
+  // Closes the current day where it stands and begins the next trading day, before its
+  // first trade.
+  void NextDay();
 
   int32_t Today() const { return m_today; }
   int SessionSecond() const { return m_second; }

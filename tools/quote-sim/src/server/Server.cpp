@@ -27,6 +27,8 @@ int64_t NowMs() {
       .count();
 }
 
+constexpr size_t kMaxQueued = 64u << 20;
+
 void NonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 }  // namespace
@@ -149,6 +151,12 @@ void Server::Accept() {
 }
 
 void Server::Queue(Client& c, const Bytes& payload) {
+  // A client that stopped reading would otherwise hold ever more pushes.
+  if (c.out.size() - c.sent > kMaxQueued) {
+    if (!c.dead) m_log(c.peer + ": " + std::to_string(c.out.size() - c.sent) + " bytes not taken, disconnected");
+    c.dead = true;
+    return;
+  }
   const Bytes frame = MakeFrame(payload, m_settings.compressAbove);
   c.out.insert(c.out.end(), frame.begin(), frame.end());
 }
@@ -253,7 +261,10 @@ void Server::AdvanceClock() {
     int32_t date;
     int seconds;
     ExchangeTime(now / 1000, date, seconds);
-    while (IsTradingDay(date) && m_market.Today() < date) m_market.Tick(1);
+    while (IsTradingDay(date) && m_market.Today() < date) {
+      m_market.RunTo(kDaySeconds);
+      m_market.NextDay();
+    }
     if (m_market.Today() == date) m_market.RunTo(SessionSecondAt(seconds));
   }
 }
