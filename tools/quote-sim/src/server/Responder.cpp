@@ -133,10 +133,11 @@ size_t Responder::WriteQuote(Writer& w, size_t at, size_t i) const {
 Bytes Responder::Quotes(const Reader& r, uint16_t type, const std::vector<size_t>& list) const {
   Writer w = Answer(r, 20);
   w.u16(0, type);
-  size_t at = 20;
-  for (size_t i : list) at += WriteQuote(w, at, i);
   // An i32 count below 32,768 reads the same to readers of an i16 count.
-  w.i32(16, (int32_t)std::min<size_t>(list.size(), 32767));
+  const size_t n = std::min<size_t>(list.size(), 32767);
+  size_t at = 20;
+  for (size_t k = 0; k < n; ++k) at += WriteQuote(w, at, list[k]);
+  w.i32(16, (int32_t)n);
   return w.take();
 }
 
