@@ -92,7 +92,7 @@ std::string Hex(uint16_t v) {
 
 int Responder::Lookup(const Reader& r, size_t at) const { return m_market.Find(r.u16(at), r.text(at + 2, 6)); }
 
-std::vector<size_t> Responder::Codes(const Reader& r, size_t, size_t codesAt, size_t count) const {
+std::vector<size_t> Responder::Codes(const Reader& r, size_t codesAt, size_t count) const {
   std::vector<size_t> out;
   for (size_t k = 0; k < count; ++k) {
     const int i = Lookup(r, codesAt + 8 * k);
@@ -203,7 +203,7 @@ Bytes Responder::Sorted(const Reader& r) const {
   const auto& all = m_market.Instruments();
   std::vector<size_t> list;
   if (kind == 0x800) {
-    list = Codes(r, 32, 36, r.u16(32));
+    list = Codes(r, 36, r.u16(32));
   } else if (kind == 0x400) {
     const std::string name = r.text(40, 32);
     for (const auto& [sector, members] : m_market.Sectors())
@@ -234,7 +234,7 @@ Bytes Responder::Sorted(const Reader& r) const {
 }
 
 Bytes Responder::Status(const Reader& r) const {
-  const auto list = Codes(r, 16, 20, r.u16(16));
+  const auto list = Codes(r, 20, r.u16(16));
   Writer w = Answer(r, 20);
   size_t at = 20;
   const auto& all = m_market.Instruments();
@@ -482,7 +482,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
   auto registerCodes = [&](std::set<size_t>& set, std::map<size_t, uint64_t>* sent) {
     const size_t n = r.u16(16);
     if (n == 0) set.clear();
-    for (size_t i : Codes(r, 16, 20, n)) {
+    for (size_t i : Codes(r, 20, n)) {
       set.insert(i);
       if (sent) sent->erase(i);
     }
@@ -494,7 +494,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       return;
     }
     case 0x0103: out.push_back(ServerTime(r)); return;
-    case 0x0201: out.push_back(Quotes(r, 0x0201, Codes(r, 16, 20, r.u16(16)))); return;
+    case 0x0201: out.push_back(Quotes(r, 0x0201, Codes(r, 20, r.u16(16)))); return;
     case 0x0203: out.push_back(Sorted(r)); return;
     case 0x0301:
     case 0x0302: out.push_back(Trend(r)); return;
@@ -517,7 +517,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0A02: out.push_back(Status(r)); return;
     case 0x0A03: {
       registerCodes(client.alerts, nullptr);
-      const auto list = Codes(r, 16, 20, r.u16(16));
+      const auto list = Codes(r, 20, r.u16(16));
       for (size_t i : list) client.sentAlertVersion[i] = m_market.Instruments()[i].version;
       out.push_back(Quotes(r, 0x0A03, list));
       return;
@@ -525,7 +525,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0A06: {
       const size_t n = r.u16(16);
       if (n == 0) client.ticks.clear();
-      for (size_t i : Codes(r, 16, 20, n)) {
+      for (size_t i : Codes(r, 20, n)) {
         client.ticks.insert(i);
         client.sentTicks[i] = m_market.Instruments()[i].tickSerial;
       }

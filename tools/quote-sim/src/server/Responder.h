@@ -42,7 +42,8 @@ class Responder {
  private:
   void HandleOne(const Reader& request, ClientState& client, std::vector<Bytes>& out) const;
   int Lookup(const Reader& r, size_t at) const;
-  std::vector<size_t> Codes(const Reader& r, size_t countAt, size_t codesAt, size_t count) const;
+  // The instruments of count codes from codesAt that the market knows; others are skipped.
+  std::vector<size_t> Codes(const Reader& r, size_t codesAt, size_t count) const;
   Bytes Quotes(const Reader& r, uint16_t type, const std::vector<size_t>& list) const;
   Bytes Sorted(const Reader& r) const;
   Bytes Status(const Reader& r) const;
