@@ -1,0 +1,64 @@
+// quote-sim-site: the client's default connection settings for the local simulator.
+//   --write FILE         writes FILE with the one quote site of the simulator and the demo
+//                        account, unless FILE exists (the user's own settings are kept)
+//   --only-default FILE  exit status 0 when the simulator's site is FILE's only quote site
+// The file is written and read by the client's own settings code, so it has the form the
+// client reads whatever that form becomes.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "KqConfigBase.h"
+
+namespace {
+
+const char kSite[] = "行情-本地模拟行情";
+constexpr int kQuoteKind = 1;
+
+void Copy(char* to, size_t size, const char* from) {
+  memset(to, 0, size);
+  strncpy(to, from, size - 1);
+}
+
+int Write(const char* file) {
+  if (FILE* f = fopen(file, "rb")) {
+    fclose(f);
+    return 0;
+  }
+  CKqConfigBase config;
+  DqtConnectParam site{};
+  Copy(site.m_szServerName, sizeof site.m_szServerName, kSite);
+  Copy(site.m_szServerAddr, sizeof site.m_szServerAddr, "127.0.0.1");
+  Copy(site.m_szUserName, sizeof site.m_szUserName, "demo");
+  Copy(site.m_szPassword, sizeof site.m_szPassword, "demo");
+  site.m_nPort = 17709;
+  DqtCommonalityInfo info{};
+  Copy(info.m_szCurServer[kQuoteKind - 1], sizeof info.m_szCurServer[0], kSite);
+  info.m_cMainServer[0] = 1;
+  Copy(info.m_szCommonUser, sizeof info.m_szCommonUser, "demo");
+  Copy(info.m_szCommonPwd, sizeof info.m_szCommonPwd, "demo");
+  info.m_nProxyMoved = 1;
+  if (!config.WriteCommonalityInfo(info, file) || !config.WriteDqtConnectParam(kSite, site, file)) {
+    fprintf(stderr, "quote-sim-site: cannot write %s\n", file);
+    return 1;
+  }
+  return 0;
+}
+
+int OnlyDefault(const char* file) {
+  CKqConfigBase config;
+  CStringArray sites;
+  if (config.GetServerList(sites, kQuoteKind, file) != 1) return 1;
+  DqtConnectParam site{};
+  if (!config.GetDqtConnectParam(sites[0], site, kQuoteKind, file)) return 1;
+  return sites[0] == kSite && strcmp(site.m_szServerAddr, "127.0.0.1") == 0 && site.m_nPort == 17709 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--write") return Write(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--only-default") return OnlyDefault(argv[2]);
+  fprintf(stderr, "usage: quote-sim-site --write FILE | --only-default FILE\n");
+  return 2;
+}

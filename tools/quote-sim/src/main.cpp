@@ -1,0 +1,107 @@
+// quote-sim [--settings FILE] [--port N]: a quote server over a generated market, for
+// development, demonstrations and the integration tests.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "market/Calendar.h"
+#include "server/Server.h"
+#include "server/Settings.h"
+
+namespace {
+
+qsim::Server* g_server = nullptr;
+
+void OnSignal(int) {
+  if (g_server) g_server->Stop();
+}
+
+std::string ProgramFolder() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  std::string p(path, (size_t)n);
+  return p.substr(0, p.find_last_of('/'));
+}
+
+int Usage() {
+  std::cerr << "usage: quote-sim [--settings FILE] [--port N]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string settingsPath;
+  int port = -1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--settings" && i + 1 < argc) {
+      settingsPath = argv[++i];
+    } else if (a == "--port" && i + 1 < argc) {
+      char* end = nullptr;
+      const long p = std::strtol(argv[++i], &end, 10);
+      if (*end || p < 0 || p > 65535) return Usage();
+      port = (int)p;
+    } else {
+      return Usage();
+    }
+  }
+  qsim::Settings settings = qsim::Settings::Defaults();
+  std::string error;
+  const std::string defaultPath = ProgramFolder() + "/quote-sim.ini";
+  if (settingsPath.empty() && access(defaultPath.c_str(), R_OK) == 0) settingsPath = defaultPath;
+  if (!settingsPath.empty() && !qsim::LoadSettings(settingsPath, settings, error)) {
+    std::cerr << "quote-sim: " << error << "\n";
+    return 1;
+  }
+  if (port >= 0) settings.port = port;
+  if (!qsim::IsLoopback(settings.address))
+    std::cerr << "quote-sim: warning: serving " << settings.address
+              << " beyond this machine; logins carry an unsalted password digest in the clear\n";
+
+  auto log = [](const std::string& line) { std::cerr << "quote-sim: " << line << std::endl; };
+  qsim::Market market = settings.clock == qsim::ClockMode::kReal
+                            ? qsim::MarketAt(settings, (int64_t)std::time(nullptr))
+                            : [&] {
+                                int32_t date;
+                                int seconds;
+                                qsim::ExchangeTime((int64_t)std::time(nullptr), date, seconds);
+                                return qsim::Market(settings, date);
+                              }();
+  qsim::Server server(settings, market, log);
+  if (!server.Listen(error)) {
+    std::cerr << "quote-sim: " << error << "\n";
+    return 1;
+  }
+  g_server = &server;
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::cout << "listening on " << settings.address << ":" << server.Port() << std::endl;
+  if (settings.clock == qsim::ClockMode::kManual) {
+    // "tick N" lines move the clock; the reader ends with standard input.
+    std::thread([&server] {
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        int n = 0;
+        if (std::sscanf(line.c_str(), "tick %d", &n) == 1 && n > 0) server.PostTicks(n);
+        else if (!line.empty()) std::cerr << "quote-sim: standard input: \"" << line << "\" is not \"tick N\"\n";
+      }
+    }).detach();
+  }
+  server.Run();
+  g_server = nullptr;
+  log("stopped");
+  return 0;
+}

@@ -1,0 +1,583 @@
+#include "server/Responder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "market/Calendar.h"
+#include "wire/Frame.h"
+
+namespace qsim {
+
+namespace {
+
+constexpr size_t kHead = 16;
+constexpr size_t kRecordHead = 32;
+constexpr size_t kStockPart = 112;
+constexpr size_t kIndexPart = 80;
+constexpr size_t kFileHead = 420;
+
+// An answer starts with the request's own 16 bytes: type, index, operator, key and the
+// instrument key, which is how the client recognises its answers.
+Writer Answer(const Reader& request, size_t size) {
+  Writer w(size);
+  w.raw(0, request.data(), std::min<size_t>(kHead, request.size()));
+  return w;
+}
+
+Writer PushHead(uint16_t type, size_t size) {
+  Writer w(size);
+  w.u16(0, type);
+  return w;
+}
+
+int32_t Amount32(const Instrument& in, double amount) {
+  // Index amounts would overflow 32 bits in yuan; the index bars count thousands.
+  const double v = in.index ? amount / 1000.0 : amount;
+  return (int32_t)std::min(v, 2147483647.0);
+}
+
+void WriteBar(Writer& w, size_t at, const Instrument& in, const Bar& b) {
+  w.u32(at, b.date).i32(at + 4, b.open).i32(at + 8, b.high).i32(at + 12, b.low).i32(at + 16, b.close);
+  w.i32(at + 20, Amount32(in, b.amount)).u32(at + 24, b.volume).grow(at + 40);
+}
+
+int MinuteIndexOfStamp(uint32_t stamp) {
+  const int clock = stamp % 10000 / 100 * 60 + stamp % 100;
+  return clock <= 11 * 60 + 30 ? clock - (9 * 60 + 31) : 120 + clock - (13 * 60 + 1);
+}
+
+std::vector<Bar> FiveMinuteBars(const std::vector<Bar>& minutes) {
+  std::vector<Bar> out;
+  uint64_t lastKey = UINT64_MAX;
+  for (const Bar& m : minutes) {
+    const int idx = MinuteIndexOfStamp(m.date);
+    const uint64_t key = (uint64_t)(m.date / 10000) * 100 + (uint64_t)(idx / 5);
+    if (key != lastKey) {
+      Bar b = m;
+      b.date = m.date - m.date % 10000;
+      const int clock = ClockMinuteEnd(idx / 5 * 5 + 4);
+      b.date += clock / 60 * 100 + clock % 60;
+      out.push_back(b);
+      lastKey = key;
+      continue;
+    }
+    Bar& b = out.back();
+    b.high = std::max(b.high, m.high);
+    b.low = std::min(b.low, m.low);
+    b.close = m.close;
+    b.volume += m.volume;
+    b.amount += m.amount;
+  }
+  return out;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string Hex(uint16_t v) {
+  char text[8];
+  snprintf(text, sizeof text, "0x%04X", v);
+  return text;
+}
+
+}  // namespace
+
+int Responder::Lookup(const Reader& r, size_t at) const { return m_market.Find(r.u16(at), r.text(at + 2, 6)); }
+
+std::vector<size_t> Responder::Codes(const Reader& r, size_t codesAt, size_t count) const {
+  std::vector<size_t> out;
+  for (size_t k = 0; k < count; ++k) {
+    const int i = Lookup(r, codesAt + 8 * k);
+    if (i >= 0) out.push_back((size_t)i);
+  }
+  return out;
+}
+
+size_t Responder::WriteQuote(Writer& w, size_t at, size_t i) const {
+  const Instrument& in = m_market.Instruments()[i];
+  const Quote& q = in.quote;
+  const int second = m_market.SessionSecond();
+  w.u16(at, in.type).text(at + 2, in.code, 6);
+  w.u16(at + 8, (uint16_t)std::min(second > 0 ? (second - 1) / 60 : 0, kDayMinutes - 1));
+  w.u8(at + 10, (uint8_t)(second > 0 ? (second - 1) % 60 : 0));
+  w.u32(at + 12, q.current).u32(at + 16, q.outer).u32(at + 20, q.inner);
+  const size_t p = at + kRecordHead;
+  w.i32(p, q.open).i32(p + 4, q.high).i32(p + 8, q.low).i32(p + 12, q.last).u32(p + 16, q.volume);
+  w.f32(p + 20, (float)q.amount);
+  if (in.index) {
+    uint32_t buy = 0, sell = 0;
+    for (size_t m : m_market.Markets()[in.exchange].members) {
+      const Quote& s = m_market.Instruments()[m].quote;
+      for (int k = 0; k < 5; ++k) buy += s.bidVolume[k] / 100, sell += s.askVolume[k] / 100;
+    }
+    w.u16(p + 24, (uint16_t)q.rising).u16(p + 26, (uint16_t)q.falling).u32(p + 32, buy).u32(p + 36, sell);
+    w.grow(p + kIndexPart);
+    return kRecordHead + kIndexPart;
+  }
+  for (int k = 0; k < 5; ++k) {
+    w.i32(p + 24 + 8 * k, q.bid[k]).u32(p + 28 + 8 * k, q.bidVolume[k]);
+    w.i32(p + 64 + 8 * k, q.ask[k]).u32(p + 68 + 8 * k, q.askVolume[k]);
+  }
+  w.i32(p + 104, 100).grow(p + kStockPart);
+  return kRecordHead + kStockPart;
+}
+
+Bytes Responder::Quotes(const Reader& r, uint16_t type, const std::vector<size_t>& list) const {
+  Writer w = Answer(r, 20);
+  w.u16(0, type);
+  // An i32 count below 32,768 reads the same to readers of an i16 count.
+  const size_t n = std::min<size_t>(list.size(), 32767);
+  size_t at = 20;
+  for (size_t k = 0; k < n; ++k) at += WriteQuote(w, at, list[k]);
+  w.i32(16, (int32_t)n);
+  return w.take();
+}
+
+Bytes Responder::CodeTable(const Reader& r, bool push) const {
+  std::map<uint16_t, uint32_t> stamps;
+  const int n = r.u16(20);
+  for (int k = 0; k < n; ++k) stamps[(uint16_t)(r.u16(24 + 8 * k) & 0xFFF0)] = r.u32(28 + 8 * k);
+  Writer w = push ? PushHead(0x0101, 20) : Answer(r, 20);
+  size_t at = 20;
+  int16_t blocks = 0;
+  for (const MarketInfo& mi : m_market.Markets()) {
+    auto it = stamps.find(mi.type);
+    if (!push && it != stamps.end() && it->second == (uint32_t)m_market.Today()) continue;
+    const auto& all = m_market.Instruments();
+    const size_t types = 2, count = mi.members.size();
+    const size_t records = at + 32 + 80 * types + 4;
+    w.text(at, mi.name, 20).u16(at + 20, mi.type).u16(at + 22, (uint16_t)types).u32(at + 24, (uint32_t)m_market.Today());
+    const char* const typeNames[2] = {"指数", "A股"};
+    for (size_t t = 0; t < types; ++t) {
+      const size_t s = at + 32 + 80 * t;
+      w.text(s, typeNames[t], 20).u16(s + 20, (uint16_t)(mi.type | t));
+      w.i16(s + 22, (int16_t)(t == 0 ? 1 : count - 1)).i16(s + 24, (int16_t)(t == 0 ? 0 : 1));
+      w.i16(s + 26, kPriceUnit).i16(s + 28, 0).i16(s + 30, 0);
+      w.i16(s + 32, 9 * 60 + 30).i16(s + 34, 11 * 60 + 30).i16(s + 36, 13 * 60).i16(s + 38, 15 * 60);
+      w.i16(s + 78, 2);
+    }
+    w.i16(records - 4, (int16_t)count);
+    for (size_t k = 0; k < count; ++k) {
+      const Instrument& in = all[mi.members[k]];
+      const size_t s = records + 32 * k;
+      w.text(s, in.name, 16).u16(s + 16, in.type).text(s + 18, in.code, 6);
+      w.i32(s + 24, in.reference).u32(s + 28, m_market.FiveDayVolume(mi.members[k]));
+    }
+    const size_t end = records + 32 * count;
+    w.grow(end);
+    w.u32(at + 28, (uint32_t)crc32(0, w.bytes().data() + records, (uInt)(end - records)));
+    at = end;
+    ++blocks;
+  }
+  w.i16(16, blocks).i16(18, push ? 1 : 0);
+  return w.take();
+}
+
+Bytes Responder::NewDayPush() const { return CodeTable(Reader(nullptr, 0), true); }
+
+Bytes Responder::ServerTime(const Reader& r) const {
+  Writer w = Answer(r, 64);
+  int64_t t = std::time(nullptr);
+  if (m_settings.clock != ClockMode::kReal) {
+    // The simulated exchange clock (UTC+8) of the current trading second.
+    const int s = m_market.SessionSecond();
+    const int clock = s <= 7200 ? 9 * 3600 + 1800 + s : 13 * 3600 + (s - 7200);
+    t = DaysFromDate(m_market.Today()) * 86400 + clock - 8 * 3600;
+  }
+  w.i32(60, (int32_t)t);
+  return w.take();
+}
+
+Bytes Responder::Sorted(const Reader& r) const {
+  const uint16_t kind = r.u16(20), first = r.u16(22), rows = r.u16(24);
+  const bool descending = r.u8(26) == 1;
+  const int32_t column = r.i32(28);
+  const auto& all = m_market.Instruments();
+  std::vector<size_t> list;
+  if (kind == 0x800) {
+    list = Codes(r, 36, r.u16(32));
+  } else if (kind == 0x400) {
+    const std::string name = r.text(40, 32);
+    for (const auto& [sector, members] : m_market.Sectors())
+      if (sector == name) list = members;
+  } else {
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i].type == kind || ((kind & 0xF) == 0 && (all[i].type & 0xFFF0) == kind && !all[i].index)) list.push_back(i);
+  }
+  auto change = [&](size_t i) {
+    const Instrument& in = all[i];
+    return in.quote.last > 0 ? (double)(in.quote.last - in.reference) / in.reference : 0.0;
+  };
+  auto key = [&](size_t i) -> double {
+    switch (column) {
+      case 10057: return change(i);
+      case 10049: return all[i].quote.last;
+      case 10053: return all[i].quote.volume;
+      default: return 0;
+    }
+  };
+  std::stable_sort(list.begin(), list.end(), [&](size_t a, size_t b) {
+    const double ka = key(a), kb = key(b);
+    return descending ? ka > kb : ka < kb;
+  });
+  std::vector<size_t> window;
+  for (size_t k = first; k < list.size() && window.size() < rows; ++k) window.push_back(list[k]);
+  return Quotes(r, 0x0203, window);
+}
+
+Bytes Responder::Status(const Reader& r) const {
+  const auto list = Codes(r, 20, r.u16(16));
+  Writer w = Answer(r, 20);
+  size_t at = 20;
+  const auto& all = m_market.Instruments();
+  for (size_t i : list) {
+    const Instrument& in = all[i];
+    w.u16(at, in.type).text(at + 2, in.code, 6).u32(at + 8, (uint32_t)in.quote.last).u32(at + 12, in.quote.volume);
+    w.f32(at + 16, (float)in.quote.amount);
+    if (in.index) {
+      int up = 0, down = 0, flat = 0, atUp = 0, atDown = 0;
+      for (size_t m : m_market.Markets()[in.exchange].members) {
+        const Instrument& s = all[m];
+        if (s.index) continue;
+        const int32_t p = s.quote.last;
+        if (p <= 0 || p == s.reference) ++flat;
+        else if (p > s.reference) ++up;
+        else ++down;
+        atUp += p > 0 && p == s.limitUp;
+        atDown += p > 0 && p == s.limitDown;
+      }
+      w.u16(at + 20, (uint16_t)up).u16(at + 22, (uint16_t)down).u16(at + 24, (uint16_t)flat);
+      w.u16(at + 26, (uint16_t)atUp).u16(at + 28, (uint16_t)atDown);
+    }
+    w.grow(at + 32);
+    at += 32;
+  }
+  w.i32(16, (int32_t)list.size());
+  return w.take();
+}
+
+Bytes Responder::Bars(const Reader& r) const {
+  Writer w = Answer(r, 24);
+  int i = Lookup(r, 32);
+  if (i < 0) i = Lookup(r, 8);
+  const int32_t begin = r.i32(24);
+  const uint16_t count = r.u16(28);
+  const int16_t unit = r.i16(30);
+  std::vector<Bar> bars;
+  if (i >= 0) {
+    if (unit == 192) bars = m_market.MinuteBars((size_t)i);
+    else if (unit == 48) bars = FiveMinuteBars(m_market.MinuteBars((size_t)i));
+    else if (unit == 16) bars = m_market.DayBars((size_t)i);
+    else m_log("bars of unit " + std::to_string(unit) + " not served");
+  }
+  size_t from = 0, to = 0;
+  if (begin >= 0 && (size_t)begin < bars.size()) {
+    to = bars.size() - (size_t)begin;
+    from = to > count ? to - count : 0;
+  }
+  for (size_t k = from; k < to; ++k) WriteBar(w, 24 + 40 * (k - from), m_market.Instruments()[(size_t)i], bars[k]);
+  w.i32(16, (int32_t)(to - from)).i32(20, 0);
+  return w.take();
+}
+
+Bytes Responder::Trend(const Reader& r) const {
+  Writer w = Answer(r, 156);
+  int i = Lookup(r, 20);
+  if (i < 0) i = Lookup(r, 8);
+  if (i < 0) return w.take();
+  const Instrument& in = m_market.Instruments()[(size_t)i];
+  Writer record;
+  WriteQuote(record, 0, (size_t)i);
+  w.raw(20, record.bytes().data() + 8, 24).raw(44, record.bytes().data() + 32, record.size() - 32);
+  const int second = m_market.SessionSecond();
+  const int points = second > 0 ? std::min((second - 1) / 60 + 1, kDayMinutes) : 0;
+  int32_t price = in.reference;
+  uint32_t total = 0;
+  for (int m = 0; m < points; ++m) {
+    if (m < (int)in.minutes.size() && in.minutes[m].open > 0) {
+      price = in.minutes[m].close;
+      total += in.minutes[m].volume;
+    }
+    w.i32(156 + 8 * m, price).u32(160 + 8 * m, total);
+  }
+  w.grow(156 + 8 * (size_t)points);
+  w.i16(16, (int16_t)points);
+  return w.take();
+}
+
+Bytes Responder::Ticks(const Reader& r) const {
+  Writer w = Answer(r, 20);
+  int i = Lookup(r, 20);
+  if (i < 0) i = Lookup(r, 8);
+  size_t n = 0;
+  if (i >= 0) {
+    for (const Tick& t : m_market.Instruments()[(size_t)i].ticks) {
+      const size_t at = 20 + 24 * n++;
+      w.i16(at, t.minute).u8(at + 3, (uint8_t)t.second).i32(at + 4, t.price).u32(at + 8, t.total);
+      w.i32(at + 12, t.bid).i32(at + 16, t.ask).i32(at + 20, 0);
+    }
+  }
+  w.i32(16, (int32_t)n);
+  return w.take();
+}
+
+int32_t Responder::ReportDate() const {
+  const int32_t today = m_market.Today(), y = today / 10000, md = today % 10000;
+  if (md > 1031) return y * 10000 + 930;
+  if (md > 831) return y * 10000 + 630;
+  if (md > 430) return y * 10000 + 331;
+  return (y - 1) * 10000 + 1231;
+}
+
+Bytes Responder::Finance(const Reader& r) const {
+  Writer w = Answer(r, 20);
+  const int32_t report = ReportDate();
+  size_t n = 0;
+  if (r.u32(20) < (uint32_t)report) {
+    for (const Instrument& in : m_market.Instruments()) {
+      if (in.index) continue;
+      const size_t at = 20 + 168 * n++;
+      w.u16(at, in.type).text(at + 2, in.code, 6).i32(at + 8, report);
+      // Figures by position in the 39 values: 2 total capital, 8 circulating A shares
+      // (both 10^4 shares), 11 earnings per share.
+      w.f32(at + 12 + 4 * 2, in.capital).f32(at + 12 + 4 * 8, in.circulating).f32(at + 12 + 4 * 11, in.earnings);
+      w.grow(at + 168);
+    }
+  }
+  w.i16(16, (int16_t)n);
+  return w.take();
+}
+
+Bytes Responder::ExRights(const Reader& r) const {
+  Writer w = Answer(r, 20);
+  const uint32_t since = r.u32(20);
+  size_t at = 20;
+  const auto& all = m_market.Instruments();
+  for (size_t i = 0; i < all.size(); ++i) {
+    std::vector<ExRight> events;
+    for (const ExRight& e : m_market.ExRightsToDate(i))
+      if ((uint32_t)e.date > since) events.push_back(e);
+    if (events.empty()) continue;
+    w.u16(at, all[i].type).text(at + 2, all[i].code, 6).grow(at + 16);
+    at += 16;
+    for (const ExRight& e : events) {
+      w.i32(at, e.date).f32(at + 4, e.bonus).f32(at + 8, e.rights).f32(at + 12, e.rightsPrice).f32(at + 16, e.cash);
+      at += 20;
+    }
+    w.u32(at, 0xFFFFFFFFu);
+    at += 4;
+  }
+  w.u32(at, 0xFFFFFFFFu);
+  at += 4;
+  w.i32(16, (int32_t)(at - 20));
+  return w.take();
+}
+
+std::vector<std::pair<std::string, Bytes>> BlockFiles(const Market& market) {
+  std::vector<std::pair<std::string, Bytes>> files;
+  std::string catalogue = "[行业板块]\r\n";
+  for (const auto& [name, members] : market.Sectors()) {
+    Writer w(4);
+    w.i32(0, 888);
+    for (size_t k = 0; k < members.size(); ++k) {
+      const Instrument& in = market.Instruments()[members[k]];
+      w.u16(4 + 8 * k, in.type).text(6 + 8 * k, in.code, 6);
+    }
+    files.push_back({name + ".blk", w.take()});
+    catalogue += name + "=\r\n";
+  }
+  files.push_back({"block.def", Bytes(catalogue.begin(), catalogue.end())});
+  return files;
+}
+
+Bytes ZipStored(const std::vector<std::pair<std::string, Bytes>>& files, int32_t date) {
+  const uint16_t dosDate = (uint16_t)(((date / 10000 - 1980) << 9) | ((date / 100 % 100) << 5) | (date % 100));
+  Writer zip, central;
+  for (const auto& [name, data] : files) {
+    const uint32_t crc = (uint32_t)crc32(0, data.data(), (uInt)data.size());
+    const size_t at = zip.size();
+    Writer local(30);
+    local.u32(0, 0x04034b50).u16(4, 20).u16(10, 0).u16(12, dosDate).u32(14, crc);
+    local.u32(18, (uint32_t)data.size()).u32(22, (uint32_t)data.size()).u16(26, (uint16_t)name.size());
+    zip.append(local.bytes()).append(name.data(), name.size()).append(data);
+    Writer entry(46);
+    entry.u32(0, 0x02014b50).u16(4, 20).u16(6, 20).u16(14, dosDate).u32(16, crc);
+    entry.u32(20, (uint32_t)data.size()).u32(24, (uint32_t)data.size()).u16(28, (uint16_t)name.size());
+    entry.u32(42, (uint32_t)at);
+    central.append(entry.bytes()).append(name.data(), name.size());
+  }
+  const size_t centralAt = zip.size();
+  zip.append(central.bytes());
+  Writer end(22);
+  end.u32(0, 0x06054b50).u16(8, (uint16_t)files.size()).u16(10, (uint16_t)files.size());
+  end.u32(12, (uint32_t)central.size()).u32(16, (uint32_t)centralAt);
+  zip.append(end.bytes());
+  return zip.take();
+}
+
+Bytes Responder::BlockArchive(const Reader& r) const {
+  const Bytes zip = ZipStored(BlockFiles(m_market), m_market.Today());
+  Writer w = Answer(r, kFileHead);
+  w.text(224, "sysblock", 192).i32(416, (int32_t)zip.size()).raw(kFileHead, zip.data(), zip.size());
+  return w.take();
+}
+
+bool Responder::File(const Reader& r, Bytes& out) const {
+  const std::string name = BaseName(r.text(228, 192));
+  if (m_settings.filesFolder.empty() || name.empty() || name == "." || name == "..") return false;
+  std::ifstream f(m_settings.filesFolder + "/" + name, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream all;
+  all << f.rdbuf();
+  const std::string content = all.str();
+  Writer w = Answer(r, kFileHead);
+  w.text(224, name, 192).i32(416, (int32_t)content.size()).raw(kFileHead, content.data(), content.size());
+  out = w.take();
+  return true;
+}
+
+void Responder::Handle(const Bytes& payload, ClientState& client, std::vector<Bytes>& out) const {
+  Bytes inflated;
+  const Bytes* p = &payload;
+  if (IsPacked(payload)) {
+    if (!Unpack(payload, inflated)) {
+      m_log("a packed request that does not inflate, dropped");
+      return;
+    }
+    p = &inflated;
+  }
+  Reader r(*p);
+  if (p->size() == 4) {
+    // Keep-alives: the 0x0905 kind is answered in kind, four zero bytes need nothing.
+    if (r.u16(0) == 0x0905 && client.keepAlive) out.push_back({0x05, 0x09, 0, 0});
+    return;
+  }
+  if (r.u16(0) != 0x8FFE) {
+    HandleOne(r, client, out);
+    return;
+  }
+  const size_t m = r.u16(16);
+  size_t at = 18 + 2 * m;
+  for (size_t k = 0; k < m; ++k) {
+    const size_t len = r.u16(18 + 2 * k);
+    if (!r.has(at, len)) {
+      m_log("a composite request whose members run past its end, rest dropped");
+      return;
+    }
+    HandleOne(r.sub(at, len), client, out);
+    at += len;
+  }
+}
+
+void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Bytes>& out) const {
+  const uint16_t type = r.u16(0);
+  auto registerCodes = [&](std::set<size_t>& set, std::map<size_t, uint64_t>* sent) {
+    const size_t n = r.u16(16);
+    if (n == 0) set.clear();
+    for (size_t i : Codes(r, 20, n)) {
+      set.insert(i);
+      if (sent) sent->erase(i);
+    }
+  };
+  switch (type) {
+    case 0x0101: {
+      Bytes b = CodeTable(r, false);
+      if (Reader(b).i16(16) > 0) out.push_back(std::move(b));
+      return;
+    }
+    case 0x0103: out.push_back(ServerTime(r)); return;
+    case 0x0201: out.push_back(Quotes(r, 0x0201, Codes(r, 20, r.u16(16)))); return;
+    case 0x0203: out.push_back(Sorted(r)); return;
+    case 0x0301:
+    case 0x0302: out.push_back(Trend(r)); return;
+    case 0x0413:
+    case 0x0414: out.push_back(Bars(r)); return;
+    case 0x0505: {
+      Bytes b;
+      if (File(r, b)) out.push_back(std::move(b));
+      else m_log("file request for \"" + r.text(228, 192) + "\": no such file, no answer");
+      return;
+    }
+    case 0x0601: out.push_back(Ticks(r)); return;
+    case 0x0801: out.push_back(Finance(r)); return;
+    case 0x0803: out.push_back(ExRights(r)); return;
+    case 0x0806:
+      if (r.u32(20) != (uint32_t)m_market.Today()) out.push_back(BlockArchive(r));
+      return;
+    case 0x0A01: registerCodes(client.realtime, &client.sentVersion); return;
+    case 0x0A0A: registerCodes(client.realtimeGz, &client.sentVersion); return;
+    case 0x0A02: out.push_back(Status(r)); return;
+    case 0x0A03: {
+      registerCodes(client.alerts, nullptr);
+      const auto list = Codes(r, 20, r.u16(16));
+      for (size_t i : list) client.sentAlertVersion[i] = m_market.Instruments()[i].version;
+      out.push_back(Quotes(r, 0x0A03, list));
+      return;
+    }
+    case 0x0A06: {
+      const size_t n = r.u16(16);
+      if (n == 0) client.ticks.clear();
+      for (size_t i : Codes(r, 20, n)) {
+        client.ticks.insert(i);
+        client.sentTicks[i] = m_market.Instruments()[i].tickSerial;
+      }
+      return;
+    }
+    default: m_log("request type " + Hex(type) + " not answered"); return;
+  }
+}
+
+void Responder::Pushes(ClientState& client, std::vector<Bytes>& out) const {
+  const auto& all = m_market.Instruments();
+  auto realtime = [&](uint16_t type, const std::set<size_t>& set, std::map<size_t, uint64_t>& sent) {
+    Writer w = PushHead(type, 20);
+    size_t at = 20, n = 0;
+    for (size_t i : set) {
+      auto it = sent.find(i);
+      if (it != sent.end() && it->second == all[i].version) continue;
+      sent[i] = all[i].version;
+      at += WriteQuote(w, at, i);
+      ++n;
+    }
+    if (n == 0) return;
+    w.i32(16, (int32_t)n);
+    out.push_back(w.take());
+  };
+  std::set<size_t> both = client.realtime;
+  both.insert(client.realtimeGz.begin(), client.realtimeGz.end());
+  realtime(0x0A01, both, client.sentVersion);
+  realtime(0x0A03, client.alerts, client.sentAlertVersion);
+  Writer w = PushHead(0x0A06, 20);
+  size_t at = 20, blocks = 0;
+  for (size_t i : client.ticks) {
+    const Instrument& in = all[i];
+    uint64_t& sent = client.sentTicks[i];
+    if (sent > in.tickSerial) sent = 0;  // a new day began
+    const size_t fresh = (size_t)std::min<uint64_t>(in.tickSerial - sent, in.ticks.size());
+    if (fresh == 0) continue;
+    sent = in.tickSerial;
+    w.u16(at, in.type).text(at + 2, in.code, 6).i32(at + 8, (int32_t)fresh);
+    size_t t = at + 12;
+    for (size_t k = in.ticks.size() - fresh; k < in.ticks.size(); ++k, t += 24) {
+      const Tick& tk = in.ticks[k];
+      w.i16(t, tk.minute).u8(t + 3, (uint8_t)tk.second).i32(t + 4, tk.price).u32(t + 8, tk.total);
+      w.i32(t + 12, tk.bid).i32(t + 16, tk.ask).i32(t + 20, 0);
+    }
+    at = t;
+    ++blocks;
+  }
+  if (blocks) {
+    w.i32(16, (int32_t)blocks);
+    out.push_back(w.take());
+  }
+}
+
+}  // namespace qsim

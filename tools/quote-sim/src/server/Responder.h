@@ -1,0 +1,70 @@
+// What the simulator answers: one request (or a composite of several) in, the answer
+// payloads out; and the pushes each client's registrations ask for.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "market/Market.h"
+#include "server/Settings.h"
+#include "wire/Bytes.h"
+
+namespace qsim {
+
+// One client's registrations and what it has been sent of them.
+struct ClientState {
+  std::set<size_t> realtime, realtimeGz, alerts, ticks;
+  std::map<size_t, uint64_t> sentVersion, sentAlertVersion;
+  std::map<size_t, uint64_t> sentTicks;
+  bool keepAlive = false;
+};
+
+class Responder {
+ public:
+  using Log = std::function<void(const std::string&)>;
+  Responder(const Market& market, const Settings& settings, Log log) : m_market(market), m_settings(settings), m_log(std::move(log)) {}
+
+  // Answers one payload of a logged-in client (a packed payload is inflated first).
+  void Handle(const Bytes& payload, ClientState& client, std::vector<Bytes>& out) const;
+  // The pushes due for the client now: changed real-time records, alerts and new ticks.
+  void Pushes(ClientState& client, std::vector<Bytes>& out) const;
+  // The code table sent to every client when a trading day begins.
+  Bytes NewDayPush() const;
+
+  // Single records, exposed for the tests.
+  Bytes CodeTable(const Reader& request, bool push) const;
+  size_t WriteQuote(Writer& w, size_t at, size_t instrument) const;
+
+ private:
+  void HandleOne(const Reader& request, ClientState& client, std::vector<Bytes>& out) const;
+  int Lookup(const Reader& r, size_t at) const;
+  // The instruments of count codes from codesAt that the market knows; others are skipped.
+  std::vector<size_t> Codes(const Reader& r, size_t codesAt, size_t count) const;
+  Bytes Quotes(const Reader& r, uint16_t type, const std::vector<size_t>& list) const;
+  Bytes Sorted(const Reader& r) const;
+  Bytes Status(const Reader& r) const;
+  Bytes Bars(const Reader& r) const;
+  Bytes Trend(const Reader& r) const;
+  Bytes Ticks(const Reader& r) const;
+  Bytes ServerTime(const Reader& r) const;
+  Bytes Finance(const Reader& r) const;
+  Bytes ExRights(const Reader& r) const;
+  Bytes BlockArchive(const Reader& r) const;
+  bool File(const Reader& r, Bytes& out) const;
+  int32_t ReportDate() const;
+
+  const Market& m_market;
+  const Settings& m_settings;
+  Log m_log;
+};
+
+// A ZIP archive of stored (not deflated) entries.
+Bytes ZipStored(const std::vector<std::pair<std::string, Bytes>>& files, int32_t date);
+// The block files of the market's sectors and the catalogue that lists them.
+std::vector<std::pair<std::string, Bytes>> BlockFiles(const Market& market);
+
+}  // namespace qsim

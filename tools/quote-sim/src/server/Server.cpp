@@ -1,0 +1,323 @@
+#include "server/Server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "market/Calendar.h"
+#include "server/Login.h"
+#include "server/Responder.h"
+#include "wire/Frame.h"
+
+namespace qsim {
+
+namespace {
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+constexpr size_t kMaxQueued = 64u << 20;
+
+void NonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+void ExchangeTime(int64_t utc, int32_t& date, int& secondsOfDay) {
+  const int64_t local = utc + 8 * 3600;
+  int64_t days = local / 86400, rest = local % 86400;
+  if (rest < 0) rest += 86400, --days;
+  date = DateFromDays(days);
+  secondsOfDay = (int)rest;
+}
+
+Market MarketAt(const Settings& settings, int64_t utc) {
+  int32_t date;
+  int seconds;
+  ExchangeTime(utc, date, seconds);
+  const bool trading = IsTradingDay(date);
+  Market m(settings, trading ? date : PrevTradingDay(date));
+  m.RunTo(trading ? SessionSecondAt(seconds) : kDaySeconds);
+  return m;
+}
+
+struct Server::Client {
+  int fd = -1;
+  std::string peer;
+  FrameReader reader;
+  Bytes out;
+  size_t sent = 0;
+  bool loggedIn = false;
+  bool closing = false;  // close once the queued bytes are out
+  bool dead = false;
+  ClientState state;
+};
+
+Server::Server(const Settings& settings, Market& market, Log log)
+    : m_settings(settings), m_market(market), m_log(std::move(log)) {
+  if (pipe(m_wake) == 0) {
+    NonBlocking(m_wake[0]);
+    NonBlocking(m_wake[1]);
+  }
+  m_newDays = market.NewDays();
+}
+
+Server::~Server() {
+  for (Client* c : m_clients) {
+    close(c->fd);
+    delete c;
+  }
+  if (m_listen >= 0) close(m_listen);
+  if (m_wake[0] >= 0) close(m_wake[0]), close(m_wake[1]);
+}
+
+bool Server::Listen(std::string& error) {
+  addrinfo hints{}, *found = nullptr;
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  const std::string port = std::to_string(m_settings.port);
+  const std::string host = m_settings.address == "localhost" ? "127.0.0.1" : m_settings.address;
+  if (int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
+    error = "address " + m_settings.address + ": " + gai_strerror(rc);
+    return false;
+  }
+  m_listen = socket(found->ai_family, SOCK_STREAM, 0);
+  int one = 1;
+  setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (m_listen < 0 || bind(m_listen, found->ai_addr, found->ai_addrlen) != 0 || listen(m_listen, 64) != 0) {
+    error = "cannot listen on " + m_settings.address + ":" + port + ": " + strerror(errno);
+    freeaddrinfo(found);
+    return false;
+  }
+  freeaddrinfo(found);
+  sockaddr_storage bound{};
+  socklen_t len = sizeof bound;
+  getsockname(m_listen, (sockaddr*)&bound, &len);
+  m_port = ntohs(bound.ss_family == AF_INET6 ? ((sockaddr_in6*)&bound)->sin6_port : ((sockaddr_in*)&bound)->sin_port);
+  NonBlocking(m_listen);
+  return true;
+}
+
+void Server::Stop() {
+  m_stop = true;
+  const char b = 's';
+  (void)!write(m_wake[1], &b, 1);
+}
+
+void Server::PostTicks(int n) {
+  {
+    std::lock_guard<std::mutex> lock(m_postLock);
+    m_posted += n;
+  }
+  const char b = 't';
+  (void)!write(m_wake[1], &b, 1);
+}
+
+void Server::Accept() {
+  for (;;) {
+    sockaddr_storage from{};
+    socklen_t len = sizeof from;
+    const int fd = accept(m_listen, (sockaddr*)&from, &len);
+    if (fd < 0) return;
+    char host[NI_MAXHOST] = "?", serv[NI_MAXSERV] = "?";
+    getnameinfo((sockaddr*)&from, len, host, sizeof host, serv, sizeof serv, NI_NUMERICHOST | NI_NUMERICSERV);
+    const std::string peer = std::string(host) + ":" + serv;
+    if ((int)m_clients.size() >= m_settings.maxClients) {
+      m_log("connection from " + peer + " refused: already " + std::to_string(m_clients.size()) + " clients");
+      close(fd);
+      continue;
+    }
+    NonBlocking(fd);
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto* c = new Client;
+    c->fd = fd;
+    c->peer = peer;
+    m_clients.push_back(c);
+    m_clientCount = (int)m_clients.size();
+    m_log("connection from " + peer);
+  }
+}
+
+void Server::Queue(Client& c, const Bytes& payload) {
+  // A client that stopped reading would otherwise hold ever more pushes.
+  if (c.out.size() - c.sent > kMaxQueued) {
+    if (!c.dead) m_log(c.peer + ": " + std::to_string(c.out.size() - c.sent) + " bytes not taken, disconnected");
+    c.dead = true;
+    return;
+  }
+  const Bytes frame = MakeFrame(payload, m_settings.compressAbove);
+  c.out.insert(c.out.end(), frame.begin(), frame.end());
+}
+
+void Server::OnPayload(Client& c, const Bytes& payload) {
+  if (c.loggedIn) {
+    std::vector<Bytes> answers;
+    Responder(m_market, m_settings, [&](const std::string& s) { m_log(c.peer + ": " + s); })
+        .Handle(payload, c.state, answers);
+    for (const Bytes& a : answers) Queue(c, a);
+    return;
+  }
+  Bytes inflated;
+  const Bytes& p = IsPacked(payload) && Unpack(payload, inflated) ? inflated : payload;
+  LoginOutcome login = AnswerFramedLogin(p, m_settings, m_serverId);
+  if (login.kind == LoginOutcome::kNone) {
+    m_log(c.peer + ": a packet before the login, ignored");
+    return;
+  }
+  Queue(c, login.answer);
+  if (login.kind == LoginOutcome::kAccepted) {
+    c.loggedIn = true;
+    c.state.keepAlive = true;
+    m_log(c.peer + ": login of " + login.user + " accepted");
+  } else {
+    c.closing = true;
+    m_log(c.peer + ": login of " + login.user + " refused (" + login.why + ")");
+  }
+}
+
+void Server::Read(Client& c) {
+  uint8_t buffer[16384];
+  for (;;) {
+    const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+      c.dead = true;
+      return;
+    }
+    if (n < 0) break;
+    if (c.closing) continue;
+    c.reader.Feed(buffer, (size_t)n);
+    if (!c.loggedIn) {
+      size_t used = 0;
+      LoginOutcome raw = AnswerUnframedLogin(c.reader.Pending(), used);
+      if (raw.kind != LoginOutcome::kNone) {
+        c.reader.Consume(used);
+        Queue(c, raw.answer);
+        c.closing = true;
+        m_log(c.peer + ": " + raw.why + " refused");
+        continue;
+      }
+    }
+    Bytes payload;
+    while (!c.closing && c.reader.Next(payload)) OnPayload(c, payload);
+  }
+}
+
+void Server::Flush(Client& c) {
+  while (c.sent < c.out.size()) {
+    const ssize_t n = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) c.dead = true;
+      break;
+    }
+    c.sent += (size_t)n;
+  }
+  if (c.sent == c.out.size()) {
+    c.out.clear();
+    c.sent = 0;
+    if (c.closing) c.dead = true;
+  } else if (c.sent > (1u << 20)) {
+    c.out.erase(c.out.begin(), c.out.begin() + (long)c.sent);
+    c.sent = 0;
+  }
+}
+
+void Server::PushAll() {
+  const bool newDay = m_market.NewDays() != m_newDays;
+  m_newDays = m_market.NewDays();
+  Responder responder(m_market, m_settings, m_log);
+  const Bytes dayPush = newDay ? responder.NewDayPush() : Bytes();
+  for (Client* c : m_clients) {
+    if (!c->loggedIn || c->closing) continue;
+    if (newDay) Queue(*c, dayPush);
+    std::vector<Bytes> pushes;
+    responder.Pushes(c->state, pushes);
+    for (const Bytes& p : pushes) Queue(*c, p);
+  }
+}
+
+void Server::AdvanceClock() {
+  const int64_t now = NowMs();
+  if (m_lastClockMs == 0) m_lastClockMs = now;
+  const int64_t elapsed = now - m_lastClockMs;
+  m_lastClockMs = now;
+  if (m_settings.clock == ClockMode::kSession) {
+    m_sessionCarry += elapsed / 1000.0 * m_settings.speed;
+    const int n = (int)m_sessionCarry;
+    m_sessionCarry -= n;
+    m_market.Tick(n);
+  } else if (m_settings.clock == ClockMode::kReal) {
+    int32_t date;
+    int seconds;
+    ExchangeTime(now / 1000, date, seconds);
+    while (IsTradingDay(date) && m_market.Today() < date) {
+      m_market.RunTo(kDaySeconds);
+      m_market.NextDay();
+    }
+    if (m_market.Today() == date) m_market.RunTo(SessionSecondAt(seconds));
+  }
+}
+
+void Server::Run() {
+  int64_t nextPush = NowMs() + m_settings.pushIntervalMs;
+  std::vector<pollfd> fds;
+  while (!m_stop) {
+    fds.clear();
+    fds.push_back({m_wake[0], POLLIN, 0});
+    fds.push_back({m_listen, POLLIN, 0});
+    for (Client* c : m_clients) fds.push_back({c->fd, (short)(POLLIN | (c->out.empty() ? 0 : POLLOUT)), 0});
+    const int wait = (int)std::max<int64_t>(0, std::min<int64_t>(nextPush - NowMs(), 200));
+    if (poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) break;
+    if (fds[0].revents & POLLIN) {
+      char drain[64];
+      while (read(m_wake[0], drain, sizeof drain) > 0) {
+      }
+    }
+    if (m_stop) break;
+    // Ticks posted before a request was sent are applied before it is read.
+    long posted = 0;
+    {
+      std::lock_guard<std::mutex> lock(m_postLock);
+      posted = m_posted;
+      m_posted = 0;
+    }
+    if (posted > 0) m_market.Tick((int)posted);
+    if (fds[1].revents & POLLIN) Accept();
+    for (size_t k = 0; k + 2 < fds.size() && k < m_clients.size(); ++k) {
+      Client& c = *m_clients[k];
+      if (fds[k + 2].revents & (POLLIN | POLLHUP | POLLERR)) Read(c);
+    }
+    if (m_settings.clock != ClockMode::kManual) AdvanceClock();
+    if (posted > 0 || NowMs() >= nextPush) {
+      PushAll();
+      nextPush = NowMs() + m_settings.pushIntervalMs;
+    }
+    for (Client* c : m_clients)
+      if (!c->dead && !c->out.empty()) Flush(*c);
+    for (size_t k = 0; k < m_clients.size();) {
+      Client* c = m_clients[k];
+      if (!c->dead) {
+        ++k;
+        continue;
+      }
+      m_log("connection from " + c->peer + " ended");
+      close(c->fd);
+      delete c;
+      m_clients.erase(m_clients.begin() + (long)k);
+    }
+    m_clientCount = (int)m_clients.size();
+  }
+}
+
+}  // namespace qsim

@@ -1,0 +1,44 @@
+// The simulator's settings file: an INI text in GBK with the sections Server, Accounts,
+// Market, Push and Files. Missing keys keep their defaults; a value that cannot be used is
+// an error naming the section, the key and the line.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace qsim {
+
+enum class ClockMode { kReal, kSession, kManual };
+
+struct Settings {
+  std::string address = "127.0.0.1";
+  bool allowRemote = false;
+  int port = 17709;
+  int maxClients = 64;
+  int compressAbove = 148;
+  // user name -> MD5 text of the password, lowercase
+  std::map<std::string, std::string> accounts;
+  uint32_t seed = 1;
+  int stocks = 300;
+  int years = 5;
+  double volatility = 0.02;  // daily standard deviation of the log price
+  int limitPercent = 10;
+  ClockMode clock = ClockMode::kReal;
+  double speed = 60;
+  int pushIntervalMs = 1000;
+  std::string filesFolder;
+
+  // The account "demo" with the password "demo".
+  static Settings Defaults();
+};
+
+// Reads path over the defaults; false with a message in error when the file cannot be read
+// or holds a value that cannot be used.
+bool LoadSettings(const std::string& path, Settings& out, std::string& error);
+// Parses INI text the same way (what the file holds).
+bool ParseSettings(const std::string& text, Settings& out, std::string& error);
+// True for 127.0.0.0/8, "localhost" and ::1.
+bool IsLoopback(const std::string& address);
+
+}  // namespace qsim

@@ -1,0 +1,290 @@
+// Requests over a raw socket after the login: composites split into members, each answer
+// under its request's head, and the records of every request type the simulator serves.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+
+#include "market/Calendar.h"
+#include "sim_client.h"
+
+namespace qsim::testing {
+namespace {
+
+class Requests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.ok());
+    ASSERT_TRUE(client.connected());
+    client.SendFrame(LongLogin(258, "demo", "demo"));
+    Bytes answer;
+    ASSERT_TRUE(client.Next(answer));
+    ASSERT_EQ(Reader(answer).u16(16), 0);
+  }
+  // The simulator's market, mirrored: the same settings and ticks give the same market.
+  void Ticks(int n) {
+    sim.server().PostTicks(n);
+    mirror.Tick(n);
+  }
+  Bytes Ask1(const Bytes& request) {
+    client.SendFrame(request);
+    Bytes answer;
+    EXPECT_TRUE(client.Next(answer));
+    return answer;
+  }
+
+  Simulator sim;
+  Market mirror{TestSettings(), kTestDay};
+  RawClient client{sim.port()};
+};
+
+TEST_F(Requests, CompositeMembersAnsweredInOrderUnderTheirOwnHeads) {
+  Ticks(600);
+  const Instrument& stock = mirror.Instruments()[1];
+  const Instrument& index = mirror.Instruments()[0];
+  Bytes quotes = Ask(0x0201, {{stock.type, stock.code.c_str()}, {index.type, index.code.c_str()}}, 9, 0xCAFE);
+  Writer unknown(28);
+  unknown.u16(0, 0x7777);
+  Writer time(28);
+  time.u16(0, 0x0103).u8(2, 3);
+  client.SendFrame(Composite({quotes, unknown.take(), time.take()}));
+
+  Bytes a;
+  ASSERT_TRUE(client.Next(a));
+  Reader r(a);
+  EXPECT_EQ(Bytes(a.begin(), a.begin() + 16), Bytes(quotes.begin(), quotes.begin() + 16));
+  EXPECT_EQ(r.i32(16), 2);
+  ASSERT_EQ(a.size(), 20u + (32 + 112) + (32 + 80)) << "112 bytes for a stock, 80 for an index";
+  EXPECT_EQ(r.text(22, 6), stock.code);
+  EXPECT_EQ(r.i32(20 + 32 + 12), stock.quote.last);
+  EXPECT_EQ(r.u32(20 + 32 + 16), stock.quote.volume);
+  EXPECT_EQ(r.i32(20 + 32 + 24), stock.quote.bid[0]);
+  EXPECT_EQ(r.i32(20 + 32 + 64), stock.quote.ask[0]);
+  EXPECT_EQ(r.u16(20 + 8), (600 - 1) / 60) << "minutes since the open";
+  EXPECT_EQ(r.text(20 + 144 + 2, 6), index.code);
+  EXPECT_EQ(r.i32(20 + 144 + 32 + 12), index.quote.last);
+
+  ASSERT_TRUE(client.Next(a)) << "the unknown member gets nothing, the next one its answer";
+  EXPECT_EQ(Reader(a).u16(0), 0x0103);
+  EXPECT_EQ(Reader(a).u8(2), 3);
+  const int64_t t = Reader(a).i32(60);
+  EXPECT_EQ(DateFromDays((t + 8 * 3600) / 86400), kTestDay);
+}
+
+TEST_F(Requests, PackedRequestsAreInflated) {
+  const Instrument& in = mirror.Instruments()[1];
+  std::vector<Bytes> members;
+  for (int k = 0; k < 12; ++k) members.push_back(Ask(0x0201, {{in.type, in.code.c_str()}}, (uint8_t)k));
+  const Bytes packed = Pack(Composite(members));
+  ASSERT_FALSE(packed.empty());
+  client.SendFrame(packed);
+  for (int k = 0; k < 12; ++k) {
+    Bytes a;
+    ASSERT_TRUE(client.Next(a));
+    EXPECT_EQ(Reader(a).u16(0), 0x0201);
+    EXPECT_EQ(Reader(a).u8(2), k);
+  }
+}
+
+TEST_F(Requests, CodeTableOfEveryMarketWhoseStampDiffers) {
+  Writer all(28);
+  all.u16(0, 0x0101);
+  Bytes a = Ask1(all.take());
+  Reader r(a);
+  ASSERT_EQ(r.i16(16), 2);
+  EXPECT_EQ(r.i16(18), 0);
+  size_t at = 20;
+  const uint16_t types[] = {0x1100, 0x1200};
+  for (int b = 0; b < 2; ++b) {
+    const MarketInfo& mi = mirror.Markets()[b];
+    EXPECT_EQ(r.u16(at + 20), types[b]);
+    const int k = r.u16(at + 22);
+    ASSERT_EQ(k, 2);
+    EXPECT_EQ(r.u32(at + 24), (uint32_t)kTestDay);
+    const size_t last = at + 32 + 80;  // the A-share kind
+    EXPECT_EQ(r.i16(last + 26), 1000) << "price unit";
+    const int n = r.i16(last + 22) + r.i16(last + 24);
+    EXPECT_EQ(n, (int)mi.members.size());
+    EXPECT_EQ(r.i16(at + 32 + 80 * k), n);
+    const size_t records = at + 36 + 80 * k;
+    EXPECT_EQ(r.u32(at + 28), (uint32_t)crc32(0, a.data() + records, 32 * n));
+    EXPECT_EQ(r.text(records + 18, 6), b == 0 ? "1A0001" : "2A0001") << "the index comes first";
+    const Instrument& first = mirror.Instruments()[mi.members[1]];
+    EXPECT_EQ(r.text(records + 32, 16), first.name);
+    EXPECT_EQ(r.i32(records + 32 + 24), first.reference);
+    at = records + 32 * n;
+  }
+  EXPECT_EQ(at, a.size());
+
+  Writer one(36);
+  one.u16(0, 0x0101).u16(16, 4).u16(20, 1).u16(22, 10773).u16(24, 0x1100).u32(28, kTestDay);
+  a = Ask1(one.take());
+  ASSERT_EQ(Reader(a).i16(16), 1);
+  EXPECT_EQ(Reader(a).u16(20 + 20), 0x1200);
+}
+
+Bytes BarAsk(const Instrument& in, int16_t unit, int32_t begin, uint16_t count) {
+  Writer w(44);
+  w.u16(0, 0x0414).u32(4, 77).u16(8, in.type).text(10, in.code, 6).u16(16, 3);
+  w.i16(20, 1).i32(24, begin).u16(28, count).i16(30, unit).u16(32, in.type).text(34, in.code, 6);
+  return w.take();
+}
+
+TEST_F(Requests, BarsFromTheirBeginPosition) {
+  Ticks(1800);
+  const Instrument& in = mirror.Instruments()[2];
+  const std::vector<Bar> days = mirror.DayBars(2), minutes = mirror.MinuteBars(2);
+  const struct {
+    int16_t unit;
+    int32_t begin;
+    uint16_t count;
+    size_t expect;
+    const std::vector<Bar>* bars;
+  } cases[] = {
+      {16, 0, 5, 5, &days},
+      {16, 3, 5, 5, &days},
+      {16, (int32_t)days.size() - 2, 5, 2, &days},
+      {16, (int32_t)days.size(), 5, 0, &days},
+      {192, 0, 40, 40, &minutes},
+      {48, 0, 7, 7, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.unit << " from " << c.begin);
+    Bytes a = Ask1(BarAsk(in, c.unit, c.begin, c.count));
+    Reader r(a);
+    EXPECT_EQ(r.u16(0), 0x0414);
+    EXPECT_EQ(r.u32(4), 77u);
+    ASSERT_EQ(r.i32(16), (int32_t)c.expect);
+    ASSERT_EQ(a.size(), 24 + 40 * c.expect);
+    if (c.expect == 0) continue;
+    if (c.bars) {
+      const size_t end = c.bars->size() - (size_t)c.begin;
+      const Bar& lastBar = (*c.bars)[end - 1];
+      const size_t at = 24 + 40 * (c.expect - 1);
+      EXPECT_EQ(r.u32(at), lastBar.date);
+      EXPECT_EQ(r.i32(at + 16), lastBar.close);
+      EXPECT_EQ(r.u32(at + 24), lastBar.volume);
+    } else {
+      // Five-minute bars end on five-minute marks; the newest ends where today's has got to.
+      for (size_t k = 0; k < c.expect; ++k) EXPECT_EQ(r.u32(24 + 40 * k) % 5, 0u);
+      EXPECT_EQ(r.i32(24 + 40 * (c.expect - 1) + 16), in.quote.last);
+    }
+  }
+}
+
+TEST_F(Requests, TrendAndTicksOfToday) {
+  Ticks(1250);
+  const Instrument& in = mirror.Instruments()[3];
+  Bytes a = Ask1(Ask(0x0301, {{in.type, in.code.c_str()}}));
+  Reader r(a);
+  const int points = (1250 - 1) / 60 + 1;
+  ASSERT_EQ(r.i16(16), points);
+  ASSERT_EQ(a.size(), 156u + 8 * points);
+  EXPECT_EQ(r.i32(44), in.quote.open);
+  EXPECT_EQ(r.i32(156 + 8 * (points - 1)), in.quote.last);
+  EXPECT_EQ(r.u32(160 + 8 * (points - 1)), in.quote.volume);
+
+  a = Ask1(Ask(0x0601, {{in.type, in.code.c_str()}}));
+  Reader t(a);
+  ASSERT_EQ(t.i32(16), (int32_t)in.ticks.size());
+  const size_t last = 20 + 24 * (in.ticks.size() - 1);
+  EXPECT_EQ(t.i32(last + 4), in.quote.last);
+  EXPECT_EQ(t.u32(last + 8), in.quote.volume);
+  EXPECT_EQ(t.i16(last), in.ticks.back().minute);
+}
+
+TEST_F(Requests, SortedWindowOfAMarket) {
+  Ticks(900);
+  Writer w(44);
+  w.u16(0, 0x0203).u16(16, 3).u16(20, 0x1101).u16(22, 2).u16(24, 4).u8(26, 1).i32(28, 10057);
+  Bytes a = Ask1(w.take());
+  Reader r(a);
+  ASSERT_EQ(r.i32(16), 4);
+  double previous = 1e9;
+  for (int k = 0; k < 4; ++k) {
+    const size_t at = 20 + 144 * k;
+    const int i = mirror.Find(r.u16(at), r.text(at + 2, 6));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(r.u16(at), 0x1101);
+    const Instrument& in = mirror.Instruments()[(size_t)i];
+    const double change = (double)(in.quote.last - in.reference) / in.reference;
+    EXPECT_LE(change, previous);
+    previous = change;
+  }
+}
+
+TEST_F(Requests, FinanceExRightsAndBlockFiles) {
+  Writer fin(28);
+  fin.u16(0, 0x0801);
+  Bytes a = Ask1(fin.take());
+  Reader f(a);
+  ASSERT_EQ(f.i16(16), (int16_t)(mirror.Instruments().size() - 2));
+  ASSERT_EQ(a.size(), 20u + 168 * (size_t)f.i16(16));
+  EXPECT_EQ(f.text(22, 6), mirror.Instruments()[1].code);
+  EXPECT_EQ(f.i32(28), 20240331);
+  EXPECT_FLOAT_EQ(f.f32(32 + 8), mirror.Instruments()[1].capital);
+
+  Writer ex(28);
+  ex.u16(0, 0x0803);
+  a = Ask1(ex.take());
+  Reader e(a);
+  EXPECT_EQ((size_t)e.i32(16), a.size() - 20);
+  // Walk the list as its readers do: heads, 20-byte records, an end mark per instrument.
+  size_t at = 20, events = 0;
+  while (e.u32(at) != 0xFFFFFFFFu) {
+    ASSERT_GE(mirror.Find(e.u16(at), e.text(at + 2, 6)), 0);
+    for (at += 16; e.u32(at) != 0xFFFFFFFFu; at += 20) {
+      EXPECT_LE(e.i32(at), kTestDay);
+      ++events;
+    }
+    at += 4;
+  }
+  EXPECT_EQ(at + 4, a.size());
+  EXPECT_GT(events, 0u);
+
+  Writer blocks(28);
+  blocks.u16(0, 0x0806);
+  a = Ask1(blocks.take());
+  Reader b(a);
+  EXPECT_EQ(b.text(224, 192), "sysblock");
+  ASSERT_EQ((size_t)b.i32(416), a.size() - 420);
+  const Reader zip = b.sub(420, a.size() - 420);
+  EXPECT_EQ(zip.u32(0), 0x04034b50u);
+  EXPECT_EQ(zip.u32(zip.size() - 22), 0x06054b50u);
+  EXPECT_EQ(zip.u16(zip.size() - 22 + 10), 5) << "four sector files and the catalogue";
+  const std::string first = zip.text(30, zip.u16(26));
+  EXPECT_EQ(first, "模拟科技.blk");
+  EXPECT_EQ(zip.i32(30 + first.size()), 888);
+}
+
+TEST(FileRequests, AnsweredFromTheFolderAndMissingOnesNot) {
+  const std::string folder = ::testing::TempDir() + "/qsim_files";
+  (void)!system(("mkdir -p " + folder).c_str());
+  std::ofstream(folder + "/welcome.htm") << "<p>hello</p>";
+  Settings s = TestSettings();
+  s.filesFolder = folder;
+  Simulator sim(s);
+  RawClient client(sim.port());
+  client.SendFrame(LongLogin(258, "demo", "demo"));
+  Bytes a;
+  ASSERT_TRUE(client.Next(a));
+  auto fileAsk = [](const char* name) {
+    Writer w(436);
+    w.u16(0, 0x0505).u16(16, 51).text(228, name, 192);
+    return w.take();
+  };
+  Writer time(28);
+  time.u16(0, 0x0103);
+  client.SendFrame(Composite({fileAsk("missing.ini"), fileAsk("../welcome.htm"), time.take()}));
+  ASSERT_TRUE(client.Next(a));
+  Reader r(a);
+  ASSERT_EQ(r.u16(0), 0x0505) << "the missing file gets no answer";
+  EXPECT_EQ(r.text(224, 192), "welcome.htm");
+  EXPECT_EQ(r.i32(416), 12);
+  EXPECT_EQ(r.text(420, 12), "<p>hello</p>");
+  ASSERT_TRUE(client.Next(a));
+  EXPECT_EQ(Reader(a).u16(0), 0x0103);
+}
+
+}  // namespace
+}  // namespace qsim::testing
