@@ -30,7 +30,7 @@ size_t SnapDown(const std::string& s, size_t pos) {
   if (pos >= s.size()) return s.size();
   size_t i = 0;
   while (i < pos) {
-    size_t n = (IsLead((unsigned char)s[i]) && i + 1 < s.size()) ? 2 : 1;
+    size_t n = (kr::IsGbkLead((unsigned char)s[i]) && i + 1 < s.size()) ? 2 : 1;
     if (i + n > pos) break;
     i += n;
   }
@@ -47,7 +47,7 @@ size_t NextChar(const std::string& s, size_t pos) {
   pos = SnapDown(s, pos);
   if (pos >= s.size()) return s.size();
   if (s[pos] == '\r' && pos + 1 < s.size() && s[pos + 1] == '\n') return pos + 2;
-  return std::min(s.size(), pos + ((IsLead((unsigned char)s[pos]) && pos + 1 < s.size()) ? 2 : 1));
+  return std::min(s.size(), pos + ((kr::IsGbkLead((unsigned char)s[pos]) && pos + 1 < s.size()) ? 2 : 1));
 }
 
 int CopyOut(const std::string& s, LPSTR buf, int cap) {

@@ -6,10 +6,7 @@
 #include <cctype>
 #include <vector>
 
-#if __has_include("win/globalmem.h")
 #include "win/globalmem.h"
-#define KR_EDIT_CLIPBOARD 1
-#endif
 
 #include "ctl_internal.h"
 
@@ -80,7 +77,7 @@ size_t CharToByte(const EditState* st, LONG cp) {
 LONG ByteToChar(const EditState* st, size_t b) {
   LONG n = 0;
   for (size_t i = 0; i < b && i < st->text.size();) {
-    i += (IsLead((unsigned char)st->text[i]) && i + 1 < st->text.size()) ? 2 : 1;
+    i += (kr::IsGbkLead((unsigned char)st->text[i]) && i + 1 < st->text.size()) ? 2 : 1;
     ++n;
   }
   return n;
@@ -105,7 +102,7 @@ int TextArea(HWND h, const EditState* st) {
 }
 
 bool Space(char c) { return c == ' ' || c == '\t'; }
-bool DoubleByteAt(const std::string& s, size_t i) { return i + 1 < s.size() && IsLead((unsigned char)s[i]); }
+bool DoubleByteAt(const std::string& s, size_t i) { return i + 1 < s.size() && kr::IsGbkLead((unsigned char)s[i]); }
 
 // Where a line that starts at from and may run to end (a hard break or the text's end)
 // breaks to fit width: after spaces, else between two characters where either is a double-byte
@@ -475,7 +472,6 @@ std::string External(const EditState* st, size_t from, size_t to) {
   return out;
 }
 
-#ifdef KR_EDIT_CLIPBOARD
 void CopyToClipboard(HWND h, const std::string& s) {
   if (!OpenClipboard(h)) return;
   EmptyClipboard();
@@ -504,10 +500,6 @@ bool ClipboardText(HWND h, std::string& out) {
   CloseClipboard();
   return ok;
 }
-#else
-void CopyToClipboard(HWND, const std::string&) {}
-bool ClipboardText(HWND, std::string&) { return false; }
-#endif
 
 bool ReadOnly(HWND h) { return (Style(h) & ES_READONLY) != 0; }
 
@@ -529,7 +521,7 @@ void TypeChar(HWND h, EditState* st, unsigned char c, WPARAM w, LPARAM l) {
     Replace(h, st, two, true, WM_CHAR, w, l);
     return;
   }
-  if (IsLead(c)) {
+  if (kr::IsGbkLead(c)) {
     st->pendingLead = c;
     return;
   }
@@ -1289,14 +1281,12 @@ LRESULT CALLBACK EditCommon(HWND h, UINT m, WPARAM w, LPARAM l, bool rich) {
       if (!(Style(h) & ES_PASSWORD) && SelMin(st) != SelMax(st)) CopyToClipboard(h, External(st, SelMin(st), SelMax(st)));
       return 0;
     case WM_CUT: {
-#ifdef KR_EDIT_CLIPBOARD
       if ((Style(h) & ES_PASSWORD) || ReadOnly(h) || SelMin(st) == SelMax(st)) return 0;
       if (!MayChange(h, st, SelMin(st), SelMax(st), m, w, l)) return 0;
       CopyToClipboard(h, External(st, SelMin(st), SelMax(st)));
       st->reentry = true;
       DeleteRange(h, st, SelMin(st), SelMax(st), m, w, l);
       st->reentry = false;
-#endif
       return 0;
     }
     case WM_PASTE: {
@@ -1448,11 +1438,7 @@ LRESULT CALLBACK EditCommon(HWND h, UINT m, WPARAM w, LPARAM l, bool rich) {
       }
       case EM_GETOPTIONS: return st->options;
       case EM_CANPASTE:
-#ifdef KR_EDIT_CLIPBOARD
         return IsClipboardFormatAvailable(CF_TEXT);
-#else
-        return FALSE;
-#endif
       case EM_SETPARAFORMAT: return TRUE;
       case EM_GETPARAFORMAT: return 0;
       case EM_SETTARGETDEVICE: return TRUE;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ctl_internal.h"
-#include "dlg_template.h"
+#include "dlg/dlg_template.h"
 #include "win/codepage.h"
 #include "win/registry.h"
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "kr/clock.h"
+#include "kr/gbk.h"
 #include "kr/ui_testinput.h"
 #include "kr/waitable.h"
 #include "win/winbase.h"
@@ -249,7 +250,7 @@ void PressKey(UINT vk) {
 void Type(const std::string& gbk) {
   for (size_t i = 0; i < gbk.size(); ++i) {
     unsigned char c = (unsigned char)gbk[i];
-    if (c >= 0x81 && c <= 0xFE && i + 1 < gbk.size()) {
+    if (kr::IsGbkLead(c) && i + 1 < gbk.size()) {
       std::string ch = gbk.substr(i, 2);
       ++i;
       KeyEvent(VK_PROCESSKEY, true, ch);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "afx/afxwin_ui.h"
+#include "kr/gbk.h"
 
 // ---- control views -------------------------------------------------------------------------
 
@@ -218,19 +219,19 @@ std::vector<CString> WrapText(HDC dc, const CString& text, int width) {
       // Step back to a character boundary.
       int len = 0;
       for (int i = from; i < to;) {
-        int step = ((unsigned char)p[i] >= 0x81 && i + 1 < to) ? 2 : 1;
+        int step = (kr::IsGbkLead((unsigned char)p[i]) && i + 1 < to) ? 2 : 1;
         if (i - from + step > fit) break;
         i += step;
         len = i - from;
       }
-      if (len == 0) len = ((unsigned char)p[from] >= 0x81 && from + 1 < to) ? 2 : 1;
+      if (len == 0) len = (kr::IsGbkLead((unsigned char)p[from]) && from + 1 < to) ? 2 : 1;
       lines.emplace_back(p + from, len);
       from += len;
     }
   };
   for (int i = 0; i <= n; ++i) {
     if (i < n && p[i] != '\r' && p[i] != '\n') {
-      if ((unsigned char)p[i] >= 0x81 && i + 1 < n) ++i;
+      if (kr::IsGbkLead((unsigned char)p[i]) && i + 1 < n) ++i;
       continue;
     }
     if (i == start)

@@ -7,6 +7,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "kr/gbk.h"
 #include "kr/ui_internal.h"
 #include "win/commctrl_api.h"
 #include "win/wingdi.h"
@@ -34,8 +35,6 @@ void NotifyCommand(HWND ctl, UINT code);
 LRESULT NotifyParent(HWND ctl, NMHDR* hdr, UINT code);
 LRESULT NotifyParentCode(HWND ctl, UINT code);
 
-// GBK: a lead byte starts a double-byte character.
-inline bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 // The character boundary at or before pos (never inside a double-byte character).
 size_t SnapDown(const std::string& s, size_t pos);
 // The start of the character before pos, and the end of the character at pos.

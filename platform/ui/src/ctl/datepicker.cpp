@@ -538,7 +538,7 @@ std::vector<Elem> ParseFormat(const std::string& f) {
       i = j;
       continue;
     }
-    size_t n = IsLead(c) && i + 1 < f.size() ? 2 : 1;
+    size_t n = kr::IsGbkLead(c) && i + 1 < f.size() ? 2 : 1;
     literal(f.substr(i, n));
     i += n;
   }
