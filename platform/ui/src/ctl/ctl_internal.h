@@ -68,6 +68,10 @@ void FillSys(HDC dc, const RECT& rc, int sysColor);
 void Frame3D(HDC dc, RECT rc, bool sunken);
 int TextWidth(HDC dc, const std::string& s);
 int LineHeight(HDC dc);
+// Measured and drawn in the control's font (the default GUI font when none was set).
+int FontHeight(HFONT f);
+int FontWidth(HFONT f, const std::string& s);
+void DrawLabel(HDC dc, HFONT f, const std::string& s, RECT r, UINT fmt, int color);
 
 // Registers a class for every module; name, procedure, cursor, background colour index+1.
 void RegisterControlClass(LPCSTR name, WNDPROC proc, UINT style = CS_DBLCLKS | CS_PARENTDC, int bg = 0);

@@ -1,0 +1,236 @@
+// "SysHeader32": column headings, dividers dragged to resize, clicks and custom draw.
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "ctl_internal.h"
+
+namespace kr::ui::ctl {
+namespace {
+
+struct HdItem {
+  std::string text;
+  int cx = 100;
+  int fmt = HDF_LEFT | HDF_STRING;
+  LPARAM lParam = 0;
+  int image = 0;
+  int order = 0;
+};
+struct HeaderState {
+  std::vector<HdItem> items;
+  HFONT font = nullptr;
+  int tracking = -1;  // divider being dragged
+  int trackStartX = 0, trackStartCx = 0;
+  int pressed = -1;
+};
+
+RECT HdItemRect(HWND h, HeaderState* st, int i) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int x = 0;
+  for (int k = 0; k < i; ++k) x += st->items[(size_t)k].cx;
+  return RECT{x, 0, x + st->items[(size_t)i].cx, rc.bottom};
+}
+
+LRESULT HdNotify(HWND h, UINT code, int item, HDITEMA* pitem) {
+  NMHEADERA nm{};
+  nm.iItem = item;
+  nm.pitem = pitem;
+  return NotifyParent(h, &nm.hdr, code);
+}
+
+int HdHit(HWND h, HeaderState* st, POINT p, UINT* flags) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  if (!PtInRect(&rc, p)) {
+    *flags = HHT_NOWHERE;
+    return -1;
+  }
+  int x = 0;
+  for (int k = 0; k < (int)st->items.size(); ++k) {
+    int right = x + st->items[(size_t)k].cx;
+    if (std::abs(p.x - right) <= 3) {
+      *flags = HHT_ONDIVIDER;
+      return k;
+    }
+    if (p.x >= x && p.x < right) {
+      *flags = HHT_ONHEADER;
+      return k;
+    }
+    x = right;
+  }
+  *flags = HHT_NOWHERE;
+  return -1;
+}
+
+void CopyHdItem(HdItem& it, const HDITEMA& in) {
+  if (in.mask & HDI_TEXT) it.text = (in.pszText && in.pszText != LPSTR_TEXTCALLBACKA) ? in.pszText : "";
+  if (in.mask & HDI_WIDTH) it.cx = std::max(0, in.cxy);
+  if (in.mask & HDI_FORMAT) it.fmt = in.fmt;
+  if (in.mask & HDI_LPARAM) it.lParam = in.lParam;
+  if (in.mask & HDI_IMAGE) it.image = in.iImage;
+  if (in.mask & HDI_ORDER) it.order = in.iOrder;
+}
+
+LRESULT CALLBACK HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* st = State<HeaderState>(h);
+  if (!st) return DefWindowProcA(h, m, w, l);
+  int n = (int)st->items.size();
+  switch (m) {
+    case HDM_GETITEMCOUNT: return n;
+    case HDM_INSERTITEMA: {
+      auto* in = (HDITEMA*)l;
+      if (!in) return -1;
+      int i = std::clamp((int)(INT_PTR)w, 0, n);
+      HdItem it;
+      CopyHdItem(it, *in);
+      st->items.insert(st->items.begin() + i, it);
+      InvalidateRect(h, nullptr, TRUE);
+      return i;
+    }
+    case HDM_DELETEITEM:
+      if ((int)w < 0 || (int)w >= n) return FALSE;
+      st->items.erase(st->items.begin() + (int)w);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case HDM_GETITEMA: {
+      auto* out = (HDITEMA*)l;
+      if (!out || (int)w < 0 || (int)w >= n) return FALSE;
+      const HdItem& it = st->items[(size_t)w];
+      if (out->mask & HDI_TEXT) CopyOut(it.text, out->pszText, out->cchTextMax);
+      if (out->mask & HDI_WIDTH) out->cxy = it.cx;
+      if (out->mask & HDI_FORMAT) out->fmt = it.fmt;
+      if (out->mask & HDI_LPARAM) out->lParam = it.lParam;
+      if (out->mask & HDI_IMAGE) out->iImage = it.image;
+      if (out->mask & HDI_ORDER) out->iOrder = it.order;
+      return TRUE;
+    }
+    case HDM_SETITEMA: {
+      auto* in = (HDITEMA*)l;
+      if (!in || (int)w < 0 || (int)w >= n) return FALSE;
+      if (HdNotify(h, HDN_ITEMCHANGINGA, (int)w, in)) return FALSE;
+      CopyHdItem(st->items[(size_t)w], *in);
+      HdNotify(h, HDN_ITEMCHANGEDA, (int)w, in);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case HDM_GETITEMRECT:
+      if (!l || (int)w < 0 || (int)w >= n) return FALSE;
+      *(RECT*)l = HdItemRect(h, st, (int)w);
+      return TRUE;
+    case HDM_LAYOUT: {
+      auto* lay = (HDLAYOUT*)l;
+      if (!lay || !lay->prc) return FALSE;
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+      int hh = (Style(h) & HDS_HIDDEN) ? 0 : LineHeight(dc) + 6;
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      if (lay->pwpos) {
+        lay->pwpos->hwnd = h;
+        lay->pwpos->x = lay->prc->left;
+        lay->pwpos->y = lay->prc->top;
+        lay->pwpos->cx = lay->prc->right - lay->prc->left;
+        lay->pwpos->cy = hh;
+        lay->pwpos->flags = 0;
+      }
+      lay->prc->top += hh;
+      return TRUE;
+    }
+    case HDM_HITTEST: {
+      auto* hi = (HDHITTESTINFO*)l;
+      if (!hi) return -1;
+      hi->iItem = HdHit(h, st, hi->pt, &hi->flags);
+      return hi->iItem;
+    }
+    case WM_SETFONT: st->font = (HFONT)w; return 0;
+    case WM_GETFONT: return (LRESULT)st->font;
+    case WM_LBUTTONDOWN: {
+      UINT flags = 0;
+      int i = HdHit(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &flags);
+      if (i < 0) return 0;
+      if (flags == HHT_ONDIVIDER) {
+        HDITEMA hi{};
+        hi.mask = HDI_WIDTH;
+        hi.cxy = st->items[(size_t)i].cx;
+        if (HdNotify(h, HDN_BEGINTRACKA, i, &hi)) return 0;
+        st->tracking = i;
+        st->trackStartX = GET_X_LPARAM(l);
+        st->trackStartCx = st->items[(size_t)i].cx;
+      } else {
+        st->pressed = i;
+      }
+      SetCapture(h);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (st->tracking >= 0) {
+        HDITEMA hi{};
+        hi.mask = HDI_WIDTH;
+        hi.cxy = std::max(0, st->trackStartCx + GET_X_LPARAM(l) - st->trackStartX);
+        if (!HdNotify(h, HDN_TRACKA, st->tracking, &hi)) {
+          st->items[(size_t)st->tracking].cx = hi.cxy;
+          InvalidateRect(h, nullptr, TRUE);
+        }
+      }
+      return 0;
+    case WM_LBUTTONUP: {
+      if (GetCapture() == h) ReleaseCapture();
+      if (st->tracking >= 0) {
+        int i = st->tracking;
+        st->tracking = -1;
+        HDITEMA hi{};
+        hi.mask = HDI_WIDTH;
+        hi.cxy = st->items[(size_t)i].cx;
+        HdNotify(h, HDN_ENDTRACKA, i, &hi);
+        HdNotify(h, HDN_ITEMCHANGEDA, i, &hi);
+      } else if (st->pressed >= 0) {
+        int i = st->pressed;
+        st->pressed = -1;
+        UINT flags = 0;
+        if (HdHit(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &flags) == i && (Style(h) & HDS_BUTTONS))
+          HdNotify(h, HDN_ITEMCLICKA, i, nullptr);
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+      UINT flags = 0;
+      int i = HdHit(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &flags);
+      if (i >= 0) HdNotify(h, flags == HHT_ONDIVIDER ? HDN_DIVIDERDBLCLICKA : HDN_ITEMDBLCLICKA, i, nullptr);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+      return Paint(h, w, [&](HDC dc) {
+        RECT rc;
+        GetClientRect(h, &rc);
+        FillSys(dc, rc, COLOR_BTNFACE);
+        HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        for (int i = 0; i < n; ++i) {
+          RECT r = HdItemRect(h, st, i);
+          DrawEdge(dc, &r, i == st->pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+          RECT tr{r.left + 4, r.top, r.right - 4, r.bottom};
+          const HdItem& it = st->items[(size_t)i];
+          UINT just = it.fmt & HDF_JUSTIFYMASK;
+          DrawTextA(dc, it.text.c_str(), (int)it.text.size(), &tr,
+                    DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
+                        (just == HDF_RIGHT ? DT_RIGHT : just == HDF_CENTER ? DT_CENTER : DT_LEFT));
+        }
+        SelectObject(dc, old);
+      });
+    default: return DefWindowProcA(h, m, w, l);
+  }
+}
+
+const bool g_registered = [] {
+  RegisterControlClass("SysHeader32", HeaderProc);
+  return true;
+}();
+
+}  // namespace
+}  // namespace kr::ui::ctl
