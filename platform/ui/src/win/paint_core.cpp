@@ -64,9 +64,10 @@ class Sink : public kr::display::InputSink {
 };
 Sink g_sink;
 
-kr::display::Backend& Backend() {
+// The drawing layer's window DCs (CClientDC, CWindowDC, CPaintDC) come from here; wired when
+// the library loads so CClientDC(NULL) has the screen before any window exists.
+bool WireDCHooks() {
   static bool wired = [] {
-    kr::display::Current().SetInputSink(&g_sink);
     kr::gdi::WindowDCHooks hooks;
     hooks.getDC = [](HWND h, bool whole) { return whole ? GetWindowDC(h) : GetDC(h); };
     hooks.releaseDC = [](HWND h, HDC dc) { return ReleaseDC(h, dc); };
@@ -74,6 +75,15 @@ kr::display::Backend& Backend() {
     hooks.endPaint = [](HWND h, const PAINTSTRUCT* ps) { return EndPaint(h, ps); };
     kr::gdi::SetWindowDCHooks(std::move(hooks));
     return true;
+  }();
+  return wired;
+}
+const bool g_dcHooksWired = WireDCHooks();
+
+kr::display::Backend& Backend() {
+  static bool wired = [] {
+    kr::display::Current().SetInputSink(&g_sink);
+    return WireDCHooks();
   }();
   (void)wired;
   return kr::display::Current();
@@ -152,6 +162,17 @@ void MarkValid(HWND hwnd, const RECT* rc) {
   w->erase = false;
   w->invalidRect = RECT{0, 0, 0, 0};
   SetPaintPending(w->threadId, hwnd, false);
+}
+
+// The screen's DC (a NULL window): a display DC of the display's depth, so bitmaps made
+// compatible with it are in colour. Kept in the DC table so ReleaseDC(NULL, dc) frees it.
+HDC ScreenDC() {
+  HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  if (dc) {
+    std::lock_guard<std::mutex> lock(g_dcMu);
+    g_dcs[dc] = nullptr;
+  }
+  return dc;
 }
 
 // A DC on the window's top-level surface. Client DCs start at the client origin; window
@@ -400,7 +421,7 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps) {
 }
 
 HDC GetDC(HWND hWnd) {
-  if (!hWnd) return CreateCompatibleDC(nullptr);
+  if (!hWnd) return ScreenDC();
   if (!GetWindowRecord(hWnd)) return nullptr;
   return MakeDC(hWnd, false, nullptr);
 }
@@ -410,7 +431,7 @@ HDC GetDCEx(HWND hWnd, HRGN clip, DWORD flags) {
   return dc;
 }
 HDC GetWindowDC(HWND hWnd) {
-  if (!hWnd) return CreateCompatibleDC(nullptr);
+  if (!hWnd) return ScreenDC();
   if (!GetWindowRecord(hWnd)) return nullptr;
   return MakeDC(hWnd, true, nullptr);
 }
