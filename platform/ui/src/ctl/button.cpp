@@ -63,17 +63,6 @@ void Clicked(HWND h, ButtonState* st) {
   NotifyCommand(h, BN_CLICKED);
 }
 
-void DrawCheckMark(HDC dc, const RECT& box, int check) {
-  if (check == BST_UNCHECKED) return;
-  HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(check == BST_INDETERMINATE ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, box.left + 3, box.top + 6, nullptr);
-  LineTo(dc, box.left + 5, box.top + 9);
-  LineTo(dc, box.right - 3, box.top + 3);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
-
 void PaintButton(HWND h, HDC dc, ButtonState* st) {
   RECT rc;
   GetClientRect(h, &rc);
@@ -104,7 +93,7 @@ void PaintButton(HWND h, HDC dc, ButtonState* st) {
     FillRect(dc, &rc, bg);
     int lh = LineHeight(dc);
     RECT frame{rc.left, rc.top + lh / 2, rc.right, rc.bottom};
-    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    parts::Edge(dc, frame, EDGE_ETCHED, BF_RECT);
     if (n > 0) {
       RECT tr{rc.left + 8, rc.top, rc.left + 8 + TextWidth(dc, text) + 4, rc.top + lh};
       FillRect(dc, &tr, bg);
@@ -116,21 +105,9 @@ void PaintButton(HWND h, HDC dc, ButtonState* st) {
     bool right = (style & BS_LEFTTEXT) != 0;
     int top = rc.top + (rc.bottom - rc.top - box) / 2;
     RECT b = right ? RECT{rc.right - box, top, rc.right, top + box} : RECT{rc.left, top, rc.left + box, top + box};
-    if (IsRadio(kind)) {
-      HGDIOBJ ob = SelectObject(dc, GetSysColorBrush(st->pushed ? COLOR_BTNFACE : COLOR_WINDOW));
-      HGDIOBJ op = SelectObject(dc, GetStockObject(BLACK_PEN));
-      Ellipse(dc, b.left, b.top, b.right, b.bottom);
-      if (st->check == BST_CHECKED) {
-        SelectObject(dc, GetStockObject(BLACK_BRUSH));
-        Ellipse(dc, b.left + 4, b.top + 4, b.right - 4, b.bottom - 4);
-      }
-      SelectObject(dc, ob);
-      SelectObject(dc, op);
-    } else {
-      FillSys(dc, b, st->pushed ? COLOR_BTNFACE : COLOR_WINDOW);
-      DrawEdge(dc, &b, EDGE_SUNKEN, BF_RECT);
-      DrawCheckMark(dc, b, st->check);
-    }
+    UINT part = (st->pushed ? parts::kPressed : 0) | (st->check == BST_CHECKED ? parts::kChecked : 0);
+    if (IsRadio(kind)) parts::RadioButton(dc, b, part);
+    else parts::CheckBox(dc, b, part | (st->check == BST_INDETERMINATE ? parts::kMixed : 0));
     RECT tr = right ? RECT{rc.left, rc.top, rc.right - box - 4, rc.bottom} : RECT{rc.left + box + 4, rc.top, rc.right, rc.bottom};
     UINT fmt = DT_VCENTER | (style & BS_MULTILINE ? DT_WORDBREAK : DT_SINGLELINE);
     fmt |= halign == BS_CENTER ? DT_CENTER : halign == BS_RIGHT ? DT_RIGHT : DT_LEFT;
@@ -139,17 +116,11 @@ void PaintButton(HWND h, HDC dc, ButtonState* st) {
       RECT fr = tr;
       DrawTextA(dc, text, n, &fr, fmt | DT_CALCRECT);
       InflateRect(&fr, 1, 1);
-      DrawFocusRect(dc, &fr);
+      parts::FocusRect(dc, fr);
     }
   } else {
     bool down = st->pushed || ((style & BS_PUSHLIKE) && st->check == BST_CHECKED);
-    FillSys(dc, rc, COLOR_BTNFACE);
-    RECT face = rc;
-    if (kind == BS_DEFPUSHBUTTON) {
-      FrameRect(dc, &face, (HBRUSH)GetStockObject(BLACK_BRUSH));
-      InflateRect(&face, -1, -1);
-    }
-    DrawEdge(dc, &face, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    RECT face = parts::PushButton(dc, rc, (down ? parts::kPressed : 0) | (kind == BS_DEFPUSHBUTTON ? parts::kDefault : 0));
     RECT tr = face;
     if (down) OffsetRect(&tr, 1, 1);
     if (st->image && (style & (BS_BITMAP | BS_ICON))) {
@@ -174,14 +145,16 @@ void PaintButton(HWND h, HDC dc, ButtonState* st) {
     if (st->focus) {
       RECT fr = face;
       InflateRect(&fr, -3, -3);
-      DrawFocusRect(dc, &fr);
+      parts::FocusRect(dc, fr);
     }
   }
   SelectObject(dc, oldFont);
 }
 
+}  // namespace
+
 LRESULT CALLBACK ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<ButtonState>(h);
+  auto* st = ControlState<ButtonState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   UINT kind = Kind(h);
   switch (m) {
@@ -229,11 +202,6 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return (LRESULT)old;
     }
     case BM_GETIMAGE: return (LRESULT)st->image;
-    case WM_SETFONT:
-      st->font = (HFONT)w;
-      if (l) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcA(h, m, w, l);
       InvalidateRect(h, nullptr, TRUE);
@@ -318,14 +286,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintButton(h, dc, st); });
-    default: return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.font = &st->font});
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass("Button", ButtonProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl

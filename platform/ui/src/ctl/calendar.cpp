@@ -72,15 +72,5 @@ SYSTEMTIME AddMonths(SYSTEMTIME st, int months) {
 
 HFONT MeasureFont(HDC dc, HFONT f) { return (HFONT)SelectObject(dc, ControlFont(f)); }
 
-void DrawArrow(HDC dc, const RECT& r, Arrow a) {
-  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  HBRUSH b = GetSysColorBrush(COLOR_BTNTEXT);
-  for (int k = 0; k < 4; ++k) {
-    RECT part = a == Arrow::Down   ? RECT{cx - 3 + k, cy - 1 + k, cx + 4 - k, cy + k}
-                : a == Arrow::Left ? RECT{cx - 2 + k, cy - k, cx - 1 + k, cy + k + 1}
-                                   : RECT{cx + 1 - k, cy - k, cx + 2 - k, cy + k + 1};
-    FillRect(dc, &part, b);
-  }
-}
 
 }  // namespace kr::ui::ctl::dt

@@ -100,11 +100,11 @@ void PaintCombo(HWND h, HDC dc, ComboState* cs) {
   }
   RECT field{rc.left, rc.top, rc.right, std::min<LONG>(rc.bottom, EditHeight(cs))};
   FillRect(dc, &field, ParentBrush(h, dc, WM_CTLCOLOREDIT, COLOR_WINDOW));
-  DrawEdge(dc, &field, EDGE_SUNKEN, BF_RECT);
+  parts::Edge(dc, field, EDGE_SUNKEN, BF_RECT);
   int bw = GetSystemMetrics(SM_CXVSCROLL);
   RECT btn{field.right - 2 - bw, field.top + 2, field.right - 2, field.bottom - 2};
   FillSys(dc, btn, COLOR_BTNFACE);
-  DrawEdge(dc, &btn, cs->dropped ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  parts::Edge(dc, btn, cs->dropped ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
   // The arrow on the button.
   int cx = (btn.left + btn.right) / 2, cy = (btn.top + btn.bottom) / 2;
   for (int k = 0; k < 4; ++k) {
@@ -125,12 +125,14 @@ void PaintCombo(HWND h, HDC dc, ComboState* cs) {
       DrawTextA(dc, s.c_str(), (int)s.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
       SelectObject(dc, old);
     }
-    if (cs->focus && !cs->dropped) DrawFocusRect(dc, &tr);
+    if (cs->focus && !cs->dropped) parts::FocusRect(dc, tr);
   }
 }
 
+}  // namespace
+
 LRESULT CALLBACK ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* cs = State<ComboState>(h);
+  auto* cs = ControlState<ComboState>(h, m);
   if (!cs) return DefWindowProcA(h, m, w, l);
   UINT kind = ComboKind(h);
   switch (m) {
@@ -368,10 +370,4 @@ LRESULT CALLBACK ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass("ComboBox", ComboProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl

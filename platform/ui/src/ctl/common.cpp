@@ -69,9 +69,6 @@ HBRUSH ParentBrush(HWND ctl, HDC dc, UINT msg, int sysColor) {
 
 void FillSys(HDC dc, const RECT& rc, int sysColor) { FillRect(dc, &rc, GetSysColorBrush(sysColor)); }
 
-void Frame3D(HDC dc, RECT rc, bool sunken) {
-  DrawEdge(dc, &rc, sunken ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-}
 
 int FontHeight(HFONT f) {
   HDC dc = CreateCompatibleDC(nullptr);
@@ -99,6 +96,33 @@ void DrawLabel(HDC dc, HFONT f, const std::string& s, RECT r, UINT fmt, int colo
   SelectObject(dc, old);
 }
 
+LRESULT SharedMessage(HWND h, UINT m, WPARAM w, LPARAM l, const Shared& shared) {
+  switch (m) {
+    case WM_SETFONT:
+      if (!shared.font) break;
+      *shared.font = (HFONT)w;
+      if (l) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      if (!shared.font) break;
+      return (LRESULT)*shared.font;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      if (!shared.focus) break;
+      bool gained = m == WM_SETFOCUS;
+      *shared.focus = gained;
+      InvalidateRect(h, nullptr, TRUE);
+      if (shared.tell == Shared::Tell::Notify) NotifyParentCode(h, gained ? NM_SETFOCUS : NM_KILLFOCUS);
+      if (shared.tell == Shared::Tell::Command) NotifyCommand(h, gained ? shared.setFocusCode : shared.killFocusCode);
+      return 0;
+    }
+    case WM_GETDLGCODE:
+      if (shared.dlgCode < 0) break;
+      return shared.dlgCode;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
 int TextWidth(HDC dc, const std::string& s) {
   SIZE sz{0, 0};
   GetTextExtentPoint32A(dc, s.c_str(), (int)s.size(), &sz);
@@ -111,16 +135,6 @@ int LineHeight(HDC dc) {
   return tm.tmHeight > 0 ? tm.tmHeight : 12;
 }
 
-void RegisterControlClass(LPCSTR name, WNDPROC proc, UINT style, int bg) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = style;
-  wc.lpfnWndProc = proc;
-  wc.lpszClassName = name;
-  wc.hCursor = StandardCursor(IDC_ARROW);
-  wc.hbrBackground = bg ? (HBRUSH)(INT_PTR)bg : nullptr;
-  RegisterSystemClass(wc);
-}
 
 }  // namespace kr::ui::ctl
 

@@ -345,7 +345,7 @@ void PaintPicker(HWND h, HDC dc, PickerState* st) {
   if (ShowNone(h)) {
     RECT box{3, (rc.bottom - 13) / 2, 16, (rc.bottom - 13) / 2 + 13};
     FillSys(dc, box, COLOR_WINDOW);
-    Frame3D(dc, box, true);
+    parts::Frame3D(dc, box, true);
     if (st->checked)
       for (int k = 0; k < 3; ++k) {
         RECT tick{box.left + 3 + k, box.top + 5 + k, box.left + 4 + k, box.top + 8 + k};
@@ -371,14 +371,16 @@ void PaintPicker(HWND h, HDC dc, PickerState* st) {
   if (!UpDownStyle(h)) {
     RECT b = ButtonRect(h);
     FillSys(dc, b, COLOR_BTNFACE);
-    Frame3D(dc, b, st->drop != nullptr);
-    DrawArrow(dc, b, Arrow::Down);
+    parts::Frame3D(dc, b, st->drop != nullptr);
+    parts::ArrowHead(dc, b, parts::Arrow::Down);
   }
   SelectObject(dc, old);
 }
 
+}  // namespace
+
 LRESULT CALLBACK PickerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<PickerState>(h);
+  auto* st = ControlState<PickerState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   if (!st->inited) {
     st->inited = true;
@@ -474,12 +476,6 @@ LRESULT CALLBACK PickerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case DTM_GETMCCOLOR: return w <= 5 ? (LRESULT)st->mcColors[w] : (LRESULT)-1;
     case DTM_SETMCFONT: st->mcFont = (HFONT)w; return 0;
     case DTM_GETMCFONT: return (LRESULT)st->mcFont;
-    case WM_SETFONT:
-      st->font = (HFONT)w;
-      if (l) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
       st->focus = true;
       InvalidateRect(h, nullptr, TRUE);
@@ -583,14 +579,8 @@ LRESULT CALLBACK PickerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintPicker(h, dc, st); });
-    default: return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.font = &st->font, .dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS});
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass(DATETIMEPICK_CLASSA, PickerProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl::dt

@@ -1,6 +1,6 @@
 // What the month calendar and the date and time picker share: calendar arithmetic on
 // SYSTEMTIME records, the allowed range, the calendar's state (the picker drops one down)
-// and the little arrows both draw.
+// and the font both measure in.
 #pragma once
 
 #include "ctl_internal.h"
@@ -61,10 +61,7 @@ struct Range {
 
 HFONT MeasureFont(HDC dc, HFONT f);
 
-enum class Arrow { Down, Left, Right };
 
-// A small solid triangle centred in r, drawn as rows or columns of pixels.
-void DrawArrow(HDC dc, const RECT& r, Arrow a);
 
 struct CalState {
   SYSTEMTIME sel{};

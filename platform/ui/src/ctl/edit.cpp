@@ -61,7 +61,7 @@ void KeyDown(HWND h, EditState* st, WPARAM vk, LPARAM l) {
 }
 
 LRESULT CALLBACK EditCommon(HWND h, UINT m, WPARAM w, LPARAM l, bool rich) {
-  auto* st = State<EditState>(h);
+  auto* st = ControlState<EditState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   if (rich) {
     switch (m) {
@@ -455,14 +455,5 @@ LRESULT CALLBACK RichEditProc(HWND h, UINT m, WPARAM w, LPARAM l) { return EditC
 namespace kr::ui::ctl {
 
 LRESULT CALLBACK EditProc(HWND h, UINT m, WPARAM w, LPARAM l) { return edit::EditCommon(h, m, w, l, false); }
-
-namespace {
-const bool g_registered = [] {
-  RegisterControlClass("Edit", EditProc);
-  RegisterControlClass("RichEdit20A", edit::RichEditProc);
-  RegisterControlClass("RICHEDIT50W", edit::RichEditProc);
-  return true;
-}();
-}  // namespace
 
 }  // namespace kr::ui::ctl

@@ -72,8 +72,10 @@ void CopyHdItem(HdItem& it, const HDITEMA& in) {
   if (in.mask & HDI_ORDER) it.order = in.iOrder;
 }
 
+}  // namespace
+
 LRESULT CALLBACK HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<HeaderState>(h);
+  auto* st = ControlState<HeaderState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   int n = (int)st->items.size();
   switch (m) {
@@ -143,8 +145,6 @@ LRESULT CALLBACK HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       hi->iItem = HdHit(h, st, hi->pt, &hi->flags);
       return hi->iItem;
     }
-    case WM_SETFONT: st->font = (HFONT)w; return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
     case WM_LBUTTONDOWN: {
       UINT flags = 0;
       int i = HdHit(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &flags);
@@ -213,7 +213,7 @@ LRESULT CALLBACK HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         for (int i = 0; i < n; ++i) {
           RECT r = HdItemRect(h, st, i);
-          DrawEdge(dc, &r, i == st->pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+          parts::HeaderButton(dc, r, i == st->pressed ? parts::kPressed : 0);
           RECT tr{r.left + 4, r.top, r.right - 4, r.bottom};
           const HdItem& it = st->items[(size_t)i];
           UINT just = it.fmt & HDF_JUSTIFYMASK;
@@ -223,14 +223,8 @@ LRESULT CALLBACK HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         }
         SelectObject(dc, old);
       });
-    default: return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.font = &st->font});
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass("SysHeader32", HeaderProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl

@@ -7,9 +7,10 @@
 #include "win/commctrl_datetime.h"
 
 namespace kr::ui::ctl {
-namespace {
 
-const char kFieldClass[] = "KrIPAddressField";
+const char kIpFieldClass[] = "KrIPAddressField";
+
+namespace {
 
 struct IpState {
   HWND field[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -78,7 +79,9 @@ DWORD Caret(HWND f) {
   return a == b ? a : 0xFFFFFFFF;  // a selection is not a caret position
 }
 
-LRESULT CALLBACK FieldProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+}  // namespace
+
+LRESULT CALLBACK IpFieldProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   HWND ip = nullptr;
   int k = 0;
   IpState* st = Owner(h, &ip, &k);
@@ -145,6 +148,8 @@ LRESULT CALLBACK FieldProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
+namespace {
+
 void Layout(HWND h, IpState* st) {
   RECT rc;
   GetClientRect(h, &rc);
@@ -160,13 +165,15 @@ void Layout(HWND h, IpState* st) {
     if (st->field[k]) MoveWindow(st->field[k], k * (fw + dot), y, fw, std::min<int>(th, rc.bottom), TRUE);
 }
 
+}  // namespace
+
 LRESULT CALLBACK IpProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<IpState>(h);
+  auto* st = ControlState<IpState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   switch (m) {
     case WM_CREATE:
       for (int k = 0; k < 4; ++k) {
-        st->field[k] = CreateWindowExA(0, kFieldClass, "", WS_CHILD | WS_VISIBLE | ES_CENTER, 0, 0, 10, 10, h,
+        st->field[k] = CreateWindowExA(0, kIpFieldClass, "", WS_CHILD | WS_VISIBLE | ES_CENTER, 0, 0, 10, 10, h,
                                        (HMENU)(INT_PTR)k, nullptr, nullptr);
         if (st->field[k]) SendMessageA(st->field[k], EM_LIMITTEXT, 3, 0);
       }
@@ -259,11 +266,4 @@ LRESULT CALLBACK IpProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass(WC_IPADDRESSA, IpProc);
-  RegisterControlClass(kFieldClass, FieldProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl

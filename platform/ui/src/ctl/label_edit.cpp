@@ -3,7 +3,6 @@
 #include "ctl_internal.h"
 
 namespace kr::ui::ctl {
-namespace {
 
 const char kLabelEditClass[] = "KrLabelEdit";
 
@@ -28,13 +27,6 @@ LRESULT CALLBACK LabelEditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     default: return EditProc(h, m, w, l);
   }
 }
-
-const bool g_registered = [] {
-  RegisterControlClass(kLabelEditClass, LabelEditProc);
-  return true;
-}();
-
-}  // namespace
 
 HWND CreateLabelEdit(HWND owner, RECT rc, const std::string& text, HFONT font) {
   HWND e = CreateWindowExA(0, kLabelEditClass, "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, rc.left, rc.top,

@@ -222,7 +222,7 @@ void DrawItem(HWND h, HDC dc, ListBoxState* st, int i) {
   tr.left += 2;
   DrawTextA(dc, it.text.c_str(), (int)it.text.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
             ((LbStyle(h) & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0));
-  if (focusHere) DrawFocusRect(dc, &r);
+  if (focusHere) parts::FocusRect(dc, r);
 }
 
 void PaintList(HWND h, HDC dc, ListBoxState* st) {
@@ -280,7 +280,7 @@ void ClickSelect(HWND h, ListBoxState* st, int i, bool ctrl, bool shift, bool to
 }  // namespace
 
 LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<ListBoxState>(h);
+  auto* st = ControlState<ListBoxState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   int n = Count(st);
   auto valid = [&](WPARAM i) { return (INT_PTR)i >= 0 && (INT_PTR)i < n; };
@@ -447,7 +447,6 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LB_DIR:
     case LB_ADDFILE:
     case LB_SETCOUNT: return LB_ERR;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
       st->font = (HFONT)w;
       if (!OwnerDraw(h)) st->itemHeight = 0;
@@ -553,15 +552,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintList(h, dc, st); });
-    default: return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS});
   }
 }
-
-namespace {
-const bool g_registered = [] {
-  RegisterControlClass("ListBox", ListBoxProc);
-  return true;
-}();
-}  // namespace
 
 }  // namespace kr::ui::ctl

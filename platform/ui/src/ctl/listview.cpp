@@ -325,10 +325,8 @@ bool EndEdit(HWND h, ListViewState* st, bool cancel) {
   return true;
 }
 
-namespace {
-
 LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<ListViewState>(h);
+  auto* st = ControlState<ListViewState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   int n = LvCount(h, st);
   // Labels that may change the widest one.
@@ -711,17 +709,6 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (l) InvalidateRect(h, nullptr, TRUE);
       return 0;
     case WM_GETFONT: return (LRESULT)st->font;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-      st->focus = true;
-      InvalidateRect(h, nullptr, TRUE);
-      NotifyParentCode(h, NM_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      st->focus = false;
-      InvalidateRect(h, nullptr, TRUE);
-      NotifyParentCode(h, NM_KILLFOCUS);
-      return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
       bool hadFocus = GetFocus() == h;
@@ -867,14 +854,8 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintList(h, dc, st); });
-    default: return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.focus = &st->focus, .tell = Shared::Tell::Notify, .dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS});
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass("SysListView32", ListViewProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl::listview

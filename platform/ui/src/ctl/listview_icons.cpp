@@ -301,7 +301,7 @@ void PaintModes(HWND h, HDC dc, ListViewState* st) {
                (big ? DT_CENTER | (label.bottom - label.top > RowHeight(st) ? DT_WORDBREAK : DT_SINGLELINE)
                     : DT_LEFT | DT_SINGLELINE | DT_VCENTER);
     DrawTextA(dc, t.c_str(), (int)t.size(), &tr, fmt);
-    if ((state & LVIS_FOCUSED) && st->focus) DrawFocusRect(dc, &label);
+    if ((state & LVIS_FOCUSED) && st->focus) parts::FocusRect(dc, label);
   }
 }
 

@@ -171,7 +171,7 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
     }
     if ((state & LVIS_FOCUSED) && st->focus) {
       RECT fr = (st->exStyle & LVS_EX_FULLROWSELECT) || st->cols.empty() ? row : SubRect(h, st, i, 0);
-      DrawFocusRect(dc, &fr);
+      parts::FocusRect(dc, fr);
     }
   }
 }

@@ -158,10 +158,10 @@ void PaintCal(HWND h, HDC dc, CalState* st) {
   DeleteObject(tb);
   for (const RECT* r : {&g.prev, &g.next}) {
     FillSys(dc, *r, COLOR_BTNFACE);
-    Frame3D(dc, *r, false);
+    parts::Frame3D(dc, *r, false);
   }
-  DrawArrow(dc, g.prev, Arrow::Left);
-  DrawArrow(dc, g.next, Arrow::Right);
+  parts::ArrowHead(dc, g.prev, parts::Arrow::Left);
+  parts::ArrowHead(dc, g.next, parts::Arrow::Right);
   char buf[64];
   snprintf(buf, sizeof buf, "%d年%d月", st->year, st->month);
   SetTextColor(dc, color(MCSC_TITLETEXT, COLOR_CAPTIONTEXT));
@@ -204,8 +204,10 @@ void PaintCal(HWND h, HDC dc, CalState* st) {
   SelectObject(dc, old);
 }
 
+}  // namespace
+
 LRESULT CALLBACK MonthCalProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<CalState>(h);
+  auto* st = ControlState<CalState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   if (!st->year) {
     st->sel = Today(st);
@@ -276,12 +278,6 @@ LRESULT CALLBACK MonthCalProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       *r = RECT{0, 0, 7 * g.cw + 4, g.GridTop() + 6 * g.ch + g.todayH + 2};
       return TRUE;
     }
-    case WM_SETFONT:
-      st->font = (HFONT)w;
-      if (l) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       st->focus = m == WM_SETFOCUS;
@@ -345,14 +341,8 @@ LRESULT CALLBACK MonthCalProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintCal(h, dc, st); });
-    default: return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.font = &st->font, .dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS});
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass(MONTHCAL_CLASSA, MonthCalProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl::dt

@@ -273,7 +273,7 @@ void PaintRebar(HWND h, HDC dc, RebarState* st) {
     int x = vert ? r.top : r.left;
     if (!(b.style & (RBBS_NOGRIPPER | RBBS_FIXEDSIZE)) && b.header < 0) {
       RECT grip = vert ? RECT{r.left + 2, r.top + 2, r.right - 2, r.top + 5} : RECT{r.left + 2, r.top + 2, r.left + 5, r.bottom - 2};
-      DrawEdge(dc, &grip, BDR_RAISEDINNER, BF_RECT);
+      parts::Grip(dc, grip);
       x += kGripper;
     }
     if (!b.text.empty() && !(b.style & RBBS_HIDETITLE) && !vert) {
@@ -281,13 +281,15 @@ void PaintRebar(HWND h, HDC dc, RebarState* st) {
       RECT tr{x, r.top, r.right, r.bottom};
       DrawTextA(dc, b.text.c_str(), (int)b.text.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
-    if (Style(h) & RBS_BANDBORDERS) DrawEdge(dc, &r, EDGE_ETCHED, vert ? BF_BOTTOM : BF_RIGHT);
+    if (Style(h) & RBS_BANDBORDERS) parts::Edge(dc, r, EDGE_ETCHED, vert ? BF_BOTTOM : BF_RIGHT);
   }
   SelectObject(dc, oldFont);
 }
 
+}  // namespace
+
 LRESULT CALLBACK RebarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<RebarState>(h);
+  auto* st = ControlState<RebarState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   const int n = (int)st->bands.size();
   switch (m) {
@@ -440,10 +442,4 @@ LRESULT CALLBACK RebarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass(REBARCLASSNAMEA, RebarProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl

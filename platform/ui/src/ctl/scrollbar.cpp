@@ -48,7 +48,7 @@ void Fill(const ScrollData& d, SCROLLINFO& si) {
 
 ScrollData* WindowBar(HWND hwnd, int bar) {
   if (bar != SB_HORZ && bar != SB_VERT) return nullptr;
-  auto* s = State<WindowScrollBars>(hwnd);
+  auto* s = WindowData<WindowScrollBars>(hwnd, "ctl.scrollbars");
   return s ? &s->bars[bar] : nullptr;
 }
 
@@ -82,8 +82,10 @@ void ScrollToParent(HWND h, UINT code, int pos) {
   SendMessageA(parent, Vertical(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, (WORD)pos), (LPARAM)h);
 }
 
+}  // namespace
+
 LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<ScrollBarState>(h);
+  auto* st = ControlState<ScrollBarState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   ScrollData& d = st->d;
   switch (m) {
@@ -118,7 +120,6 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (!l) return FALSE;
       Fill(d, *(LPSCROLLINFO)l);
       return TRUE;
-    case WM_GETDLGCODE: return 0;
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONDOWN: {
       int arrow, start, len, length;
@@ -187,22 +188,13 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         RECT a1 = v ? RECT{0, 0, rc.right, arrow} : RECT{0, 0, arrow, rc.bottom};
         RECT a2 = v ? RECT{0, length - arrow, rc.right, length} : RECT{length - arrow, 0, length, rc.bottom};
         RECT th = v ? RECT{0, start, rc.right, start + len} : RECT{start, 0, start + len, rc.bottom};
-        for (RECT* r : {&a1, &a2, &th}) {
-          FillSys(dc, *r, COLOR_BTNFACE);
-          Frame3D(dc, *r, false);
-        }
+        for (const RECT& r : {a1, a2, th}) parts::ScrollBox(dc, r);
       });
     case WM_ERASEBKGND: return 1;
-    default: return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.dlgCode = 0});
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass("ScrollBar", ScrollBarProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl
 
 using namespace kr::ui::ctl;

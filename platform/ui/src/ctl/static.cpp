@@ -35,9 +35,9 @@ void PaintStatic(HWND h, HDC dc, StaticState* st) {
     case SS_BLACKFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME)); return;
     case SS_GRAYFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_BTNSHADOW)); return;
     case SS_WHITEFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW)); return;
-    case SS_ETCHEDHORZ: DrawEdge(dc, &rc, EDGE_ETCHED, BF_TOP); return;
-    case SS_ETCHEDVERT: DrawEdge(dc, &rc, EDGE_ETCHED, BF_LEFT); return;
-    case SS_ETCHEDFRAME: DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT); return;
+    case SS_ETCHEDHORZ: parts::Edge(dc, rc, EDGE_ETCHED, BF_TOP); return;
+    case SS_ETCHEDVERT: parts::Edge(dc, rc, EDGE_ETCHED, BF_LEFT); return;
+    case SS_ETCHEDFRAME: parts::Edge(dc, rc, EDGE_ETCHED, BF_RECT); return;
     default: break;
   }
   HBRUSH bg = ParentBrush(h, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
@@ -75,64 +75,66 @@ void PaintStatic(HWND h, HDC dc, StaticState* st) {
     DrawTextA(dc, text, n, &rc, fmt);
     SelectObject(dc, oldFont);
   }
-  if (style & SS_SUNKEN) DrawEdge(dc, &rc, BDR_SUNKENOUTER, BF_RECT);
+  if (style & SS_SUNKEN) parts::Edge(dc, rc, BDR_SUNKENOUTER, BF_RECT);
 }
 
-LRESULT CALLBACK StaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<StaticState>(h);
-  if (!st) return DefWindowProcA(h, m, w, l);
+// An icon or bitmap static names its image in the window text.
+LRESULT Create(HWND h, StaticState* st, const CREATESTRUCTA* cs) {
   UINT type = Style(h) & SS_TYPEMASK;
+  if (cs && cs->lpszName && *cs->lpszName) {
+    if (type == SS_ICON) st->image = LoadIconA(cs->hInstance, cs->lpszName);
+    else if (type == SS_BITMAP) st->image = LoadBitmapA(cs->hInstance, cs->lpszName);
+  }
+  return 0;
+}
+
+bool Notifies(HWND h) { return (Style(h) & SS_NOTIFY) != 0; }
+
+LRESULT Tell(HWND h, UINT code) {
+  if (Notifies(h)) NotifyCommand(h, code);
+  return 0;
+}
+
+LRESULT Enable(HWND h, bool on) {
+  Tell(h, on ? STN_ENABLE : STN_DISABLE);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT SetImage(HWND h, StaticState* st, HANDLE image) {
+  HANDLE old = st->image;
+  st->image = image;
+  InvalidateRect(h, nullptr, TRUE);
+  return (LRESULT)old;
+}
+
+LRESULT SetText(HWND h, WPARAM w, LPARAM l) {
+  LRESULT r = DefWindowProcA(h, WM_SETTEXT, w, l);
+  InvalidateRect(h, nullptr, TRUE);
+  return r;
+}
+
+}  // namespace
+
+LRESULT CALLBACK StaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* st = ControlState<StaticState>(h, m);
+  if (!st) return DefWindowProcA(h, m, w, l);
   switch (m) {
-    case WM_CREATE: {
-      auto* cs = (CREATESTRUCTA*)l;
-      if (cs && cs->lpszName && *cs->lpszName) {
-        if (type == SS_ICON) st->image = LoadIconA(cs->hInstance, cs->lpszName);
-        else if (type == SS_BITMAP) st->image = LoadBitmapA(cs->hInstance, cs->lpszName);
-      }
-      return 0;
-    }
-    case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_NCHITTEST: return (Style(h) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
-    case WM_LBUTTONDOWN:
-      if (Style(h) & SS_NOTIFY) NotifyCommand(h, STN_CLICKED);
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      if (Style(h) & SS_NOTIFY) NotifyCommand(h, STN_DBLCLK);
-      return 0;
-    case WM_ENABLE:
-      if (Style(h) & SS_NOTIFY) NotifyCommand(h, w ? STN_ENABLE : STN_DISABLE);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case STM_SETICON:
-    case STM_SETIMAGE: {
-      HANDLE old = st->image;
-      st->image = (HANDLE)(m == STM_SETICON ? w : l);
-      InvalidateRect(h, nullptr, TRUE);
-      return (LRESULT)old;
-    }
+    case WM_CREATE: return Create(h, st, (const CREATESTRUCTA*)l);
+    case WM_NCHITTEST: return Notifies(h) ? HTCLIENT : HTTRANSPARENT;
+    case WM_LBUTTONDOWN: return Tell(h, STN_CLICKED);
+    case WM_LBUTTONDBLCLK: return Tell(h, STN_DBLCLK);
+    case WM_ENABLE: return Enable(h, w != 0);
+    case STM_SETICON: return SetImage(h, st, (HANDLE)w);
+    case STM_SETIMAGE: return SetImage(h, st, (HANDLE)l);
     case STM_GETICON:
     case STM_GETIMAGE: return (LRESULT)st->image;
-    case WM_SETFONT:
-      st->font = (HFONT)w;
-      if (l) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcA(h, m, w, l);
-      InvalidateRect(h, nullptr, TRUE);
-      return r;
-    }
+    case WM_SETTEXT: return SetText(h, w, l);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintStatic(h, dc, st); });
-    default: return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.font = &st->font, .dlgCode = DLGC_STATIC});
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass("Static", StaticProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl

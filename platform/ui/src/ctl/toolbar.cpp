@@ -77,11 +77,11 @@ void PaintToolbar(HWND h, HDC dc, ToolState* st) {
     RECT r = ButtonRect(st, i);
     if (b.fsStyle & TBSTYLE_SEP) {
       RECT line{(r.left + r.right) / 2 - 1, r.top + 2, (r.left + r.right) / 2 + 1, r.bottom - 2};
-      DrawEdge(dc, &line, EDGE_ETCHED, BF_LEFT);
+      parts::Edge(dc, line, EDGE_ETCHED, BF_LEFT);
       continue;
     }
     bool down = (b.fsState & (TBSTATE_PRESSED | TBSTATE_CHECKED)) || i == st->pressed;
-    if (down || !(Style(h) & TBSTYLE_FLAT)) DrawEdge(dc, &r, down ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    if (down || !(Style(h) & TBSTYLE_FLAT)) parts::Edge(dc, r, down ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     // The image from the bitmap strips added with TB_ADDBITMAP.
     int idx = b.iBitmap;
     for (auto& strip : st->bitmaps) {
@@ -99,10 +99,8 @@ void PaintToolbar(HWND h, HDC dc, ToolState* st) {
   }
 }
 
-namespace {
-
 LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<ToolState>(h);
+  auto* st = ControlState<ToolState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   int n = (int)st->buttons.size();
   switch (m) {
@@ -290,8 +288,6 @@ LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (!l) return FALSE;
       return w ? SaveButtons(st, *(const TBSAVEPARAMSA*)l) : RestoreButtons(h, st, *(const TBSAVEPARAMSA*)l);
     case TB_CUSTOMIZE: Customize(h); return 0;
-    case WM_SETFONT: st->font = (HFONT)w; return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONDOWN: {
       int i = ToolHit(st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
@@ -328,14 +324,8 @@ LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintToolbar(h, dc, st); });
-    default: return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.font = &st->font});
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass("ToolbarWindow32", ToolbarProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl::toolbar

@@ -92,8 +92,10 @@ void Show(HWND h, TipState* st, POINT at) {
   SetTimer(h, kPopTimer, (UINT)st->autopop, nullptr);
 }
 
+}  // namespace
+
 LRESULT CALLBACK TipProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<TipState>(h);
+  auto* st = ControlState<TipState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   switch (m) {
     case TTM_ADDTOOLA: {
@@ -262,8 +264,6 @@ LRESULT CALLBACK TipProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         Pop(h, st);
       }
       return 0;
-    case WM_SETFONT: st->font = (HFONT)w; return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
     case WM_NCHITTEST: return HTTRANSPARENT;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_ERASEBKGND: return 1;
@@ -283,14 +283,8 @@ LRESULT CALLBACK TipProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         DrawTextA(dc, st->showing.c_str(), (int)st->showing.size(), &tr, DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(dc, old);
       });
-    default: return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.font = &st->font});
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass("tooltips_class32", TipProc, CS_SAVEBITS);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl

@@ -429,32 +429,13 @@ void PaintTree(HWND h, HDC dc, TreeState* st) {
     bool hasKids = !n.children.empty() || n.cChildren != 0;
     if ((style & TVS_HASBUTTONS) && hasKids && (rows[k].second > 0 || (style & TVS_LINESATROOT))) {
       RECT box{x - st->indent + 5, y + rh / 2 - 4, x - st->indent + 14, y + rh / 2 + 5};
-      FillSys(dc, box, COLOR_WINDOW);
-      FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
-      RECT minus{box.left + 2, box.top + 4, box.right - 2, box.top + 5};
-      FillSys(dc, minus, COLOR_WINDOWTEXT);
-      if (!(n.state & TVIS_EXPANDED)) {
-        RECT plus{box.left + 4, box.top + 2, box.left + 5, box.bottom - 2};
-        FillSys(dc, plus, COLOR_WINDOWTEXT);
-      }
+      parts::TreeBox(dc, box, (n.state & TVIS_EXPANDED) != 0);
     }
     if (Checks(h)) {
       UINT img = StateImage(n.state);
       if (img == 1 || img == 2) {
         RECT box{x + 2, y + rh / 2 - 6, x + 15, y + rh / 2 + 7};
-        FillSys(dc, box, COLOR_WINDOW);
-        FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWTEXT));
-        if (img == 2) {
-          // A tick: down from the left, then up to the right.
-          for (int d = 0; d < 3; ++d) {
-            RECT a{box.left + 3 + d, box.top + 5 + d, box.left + 4 + d, box.top + 8 + d};
-            FillSys(dc, a, COLOR_WINDOWTEXT);
-          }
-          for (int d = 0; d < 4; ++d) {
-            RECT b{box.left + 6 + d, box.top + 6 - d, box.left + 7 + d, box.top + 9 - d};
-            FillSys(dc, b, COLOR_WINDOWTEXT);
-          }
-        }
+        parts::TreeCheck(dc, box, img == 2 ? parts::kChecked : 0);
       }
       x += kCheckW;
     }
@@ -482,7 +463,7 @@ void PaintTree(HWND h, HDC dc, TreeState* st) {
       SelectObject(dc, ControlFont(st->font));
       DeleteObject(bold);
     }
-    if (i == st->caret && st->focus) DrawFocusRect(dc, &label);
+    if (i == st->caret && st->focus) parts::FocusRect(dc, label);
   }
   SelectObject(dc, old);
 }
@@ -557,8 +538,10 @@ void TrackDragStart(HWND h, TreeState* st, WPARAM keys, POINT pt) {
   NotifyParent(h, &nm.hdr, code);
 }
 
+}  // namespace
+
 LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<TreeState>(h);
+  auto* st = ControlState<TreeState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   if (!st->nodes.count(Root())) st->nodes[Root()] = TvNode{};
   switch (m) {
@@ -832,10 +815,4 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass("SysTreeView32", TreeProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl

@@ -76,111 +76,134 @@ void AttachBuddy(HWND h, UpDownState* st) {
   }
 }
 
+// With UDS_AUTOBUDDY the buddy is the window before this one in the dialog's order.
+LRESULT Create(HWND h, UpDownState* st) {
+  if (Style(h) & UDS_AUTOBUDDY) {
+    st->buddy = GetWindow(h, GW_HWNDNEXT);
+    AttachBuddy(h, st);
+  }
+  return 0;
+}
+
+LRESULT SetRange(UpDownState* st, int lower, int upper) {
+  st->lower = lower;
+  st->upper = upper;
+  st->pos = ClampPos(st, st->pos);
+  return 0;
+}
+
+LRESULT GetRange32(const UpDownState* st, int* lower, int* upper) {
+  if (lower) *lower = st->lower;
+  if (upper) *upper = st->upper;
+  return 0;
+}
+
+LRESULT SetPos(HWND h, UpDownState* st, int pos) {
+  int old = st->pos;
+  st->pos = ClampPos(st, pos);
+  WriteBuddy(h, st);
+  return old;
+}
+
+// The buddy's number when it is in range (and then the position), and whether it was not.
+bool ReadPos(HWND h, UpDownState* st) {
+  int v = ReadBuddy(h, st);
+  bool bad = v != ClampPos(st, v);
+  if (!bad) st->pos = v;
+  return bad;
+}
+
+LRESULT GetPos(HWND h, UpDownState* st) {
+  bool bad = ReadPos(h, st);
+  return MAKELONG((WORD)st->pos, bad ? 1 : 0);
+}
+
+LRESULT GetPos32(HWND h, UpDownState* st, BOOL* error) {
+  bool bad = ReadPos(h, st);
+  if (error) *error = bad;
+  return st->pos;
+}
+
+LRESULT SetBuddy(HWND h, UpDownState* st, HWND buddy) {
+  HWND old = st->buddy;
+  st->buddy = buddy;
+  AttachBuddy(h, st);
+  return (LRESULT)old;
+}
+
+LRESULT SetBase(HWND h, UpDownState* st, WPARAM base) {
+  int old = st->base;
+  if (base != 10 && base != 16) return 0;
+  st->base = (int)base;
+  WriteBuddy(h, st);
+  return old;
+}
+
+LRESULT SetAccel(UpDownState* st, WPARAM n, const UDACCEL* accel) {
+  if (!accel || !n) return FALSE;
+  st->accel.assign(accel, accel + n);
+  return TRUE;
+}
+
+LRESULT GetAccel(const UpDownState* st, WPARAM cap, UDACCEL* out) {
+  size_t n = std::min<size_t>(cap, st->accel.size());
+  if (out) std::copy_n(st->accel.begin(), n, out);
+  return (LRESULT)st->accel.size();
+}
+
+LRESULT ButtonDown(HWND h, UpDownState* st, POINT p) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  bool up = (Style(h) & UDS_HORZ) ? p.x >= rc.right / 2 : p.y < rc.bottom / 2;
+  Step(h, st, up);
+  return 0;
+}
+
+LRESULT KeyDown(HWND h, UpDownState* st, WPARAM vk) {
+  if (vk == VK_UP || vk == VK_RIGHT) Step(h, st, true);
+  if (vk == VK_DOWN || vk == VK_LEFT) Step(h, st, false);
+  return 0;
+}
+
+void PaintArrows(HWND h, HDC dc) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  bool horz = (Style(h) & UDS_HORZ) != 0;
+  RECT a = horz ? RECT{0, 0, rc.right / 2, rc.bottom} : RECT{0, 0, rc.right, rc.bottom / 2};
+  RECT b = horz ? RECT{rc.right / 2, 0, rc.right, rc.bottom} : RECT{0, rc.bottom / 2, rc.right, rc.bottom};
+  parts::ScrollBox(dc, a);
+  parts::ScrollBox(dc, b);
+}
+
+}  // namespace
+
 LRESULT CALLBACK UpDownProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  auto* st = State<UpDownState>(h);
+  auto* st = ControlState<UpDownState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   switch (m) {
-    case WM_CREATE:
-      if (Style(h) & UDS_AUTOBUDDY) {
-        // The buddy is the window before this one in the dialog's order.
-        HWND prev = GetWindow(h, GW_HWNDNEXT);
-        st->buddy = prev;
-        AttachBuddy(h, st);
-      }
-      return 0;
-    case UDM_SETRANGE:
-      st->upper = (short)LOWORD(l);
-      st->lower = (short)HIWORD(l);
-      st->pos = ClampPos(st, st->pos);
-      return 0;
+    case WM_CREATE: return Create(h, st);
+    case UDM_SETRANGE: return SetRange(st, (short)HIWORD(l), (short)LOWORD(l));
     case UDM_GETRANGE: return MAKELONG((WORD)st->upper, (WORD)st->lower);
-    case UDM_SETRANGE32:
-      st->lower = (int)w;
-      st->upper = (int)l;
-      st->pos = ClampPos(st, st->pos);
-      return 0;
-    case UDM_GETRANGE32:
-      if (w) *(int*)w = st->lower;
-      if (l) *(int*)l = st->upper;
-      return 0;
-    case UDM_SETPOS:
-    case UDM_SETPOS32: {
-      int old = st->pos;
-      st->pos = ClampPos(st, m == UDM_SETPOS ? (short)LOWORD(l) : (int)l);
-      WriteBuddy(h, st);
-      return old;
-    }
-    case UDM_GETPOS: {
-      int v = ReadBuddy(h, st);
-      bool bad = v != ClampPos(st, v);
-      if (!bad) st->pos = v;
-      return MAKELONG((WORD)st->pos, bad ? 1 : 0);
-    }
-    case UDM_GETPOS32: {
-      int v = ReadBuddy(h, st);
-      bool bad = v != ClampPos(st, v);
-      if (w) *(BOOL*)w = bad;
-      if (!bad) st->pos = v;
-      return st->pos;
-    }
-    case UDM_SETBUDDY: {
-      HWND old = st->buddy;
-      st->buddy = (HWND)w;
-      AttachBuddy(h, st);
-      return (LRESULT)old;
-    }
+    case UDM_SETRANGE32: return SetRange(st, (int)w, (int)l);
+    case UDM_GETRANGE32: return GetRange32(st, (int*)w, (int*)l);
+    case UDM_SETPOS: return SetPos(h, st, (short)LOWORD(l));
+    case UDM_SETPOS32: return SetPos(h, st, (int)l);
+    case UDM_GETPOS: return GetPos(h, st);
+    case UDM_GETPOS32: return GetPos32(h, st, (BOOL*)w);
+    case UDM_SETBUDDY: return SetBuddy(h, st, (HWND)w);
     case UDM_GETBUDDY: return (LRESULT)st->buddy;
-    case UDM_SETBASE: {
-      int old = st->base;
-      if (w != 10 && w != 16) return 0;
-      st->base = (int)w;
-      WriteBuddy(h, st);
-      return old;
-    }
+    case UDM_SETBASE: return SetBase(h, st, w);
     case UDM_GETBASE: return st->base;
-    case UDM_SETACCEL:
-      if (!l || !w) return FALSE;
-      st->accel.assign((UDACCEL*)l, (UDACCEL*)l + w);
-      return TRUE;
-    case UDM_GETACCEL: {
-      size_t n = std::min<size_t>(w, st->accel.size());
-      if (l) std::copy_n(st->accel.begin(), n, (UDACCEL*)l);
-      return (LRESULT)st->accel.size();
-    }
+    case UDM_SETACCEL: return SetAccel(st, w, (const UDACCEL*)l);
+    case UDM_GETACCEL: return GetAccel(st, w, (UDACCEL*)l);
     case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONDOWN: {
-      RECT rc;
-      GetClientRect(h, &rc);
-      bool up = (Style(h) & UDS_HORZ) ? GET_X_LPARAM(l) >= rc.right / 2 : GET_Y_LPARAM(l) < rc.bottom / 2;
-      Step(h, st, up);
-      return 0;
-    }
-    case WM_KEYDOWN:
-      if (w == VK_UP || w == VK_RIGHT) Step(h, st, true);
-      if (w == VK_DOWN || w == VK_LEFT) Step(h, st, false);
-      return 0;
+    case WM_LBUTTONDOWN: return ButtonDown(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+    case WM_KEYDOWN: return KeyDown(h, st, w);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT:
-      return Paint(h, w, [&](HDC dc) {
-        RECT rc;
-        GetClientRect(h, &rc);
-        bool horz = (Style(h) & UDS_HORZ) != 0;
-        RECT a = horz ? RECT{0, 0, rc.right / 2, rc.bottom} : RECT{0, 0, rc.right, rc.bottom / 2};
-        RECT b = horz ? RECT{rc.right / 2, 0, rc.right, rc.bottom} : RECT{0, rc.bottom / 2, rc.right, rc.bottom};
-        for (RECT* r : {&a, &b}) {
-          FillSys(dc, *r, COLOR_BTNFACE);
-          DrawEdge(dc, r, EDGE_RAISED, BF_RECT);
-        }
-      });
-    default: return DefWindowProcA(h, m, w, l);
+    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintArrows(h, dc); });
+    default: return SharedMessage(h, m, w, l, {});
   }
 }
 
-const bool g_registered = [] {
-  RegisterControlClass("msctls_updown32", UpDownProc);
-  return true;
-}();
-
-}  // namespace
 }  // namespace kr::ui::ctl

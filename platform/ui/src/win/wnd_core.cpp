@@ -344,6 +344,13 @@ void DestroyTree(HWND hwnd, bool send) {
   }
   for (HWND c : children) DestroyTree(c, send);
   if (send && w->proc) w->proc(hwnd, WM_NCDESTROY, 0, 0);
+  std::shared_ptr<void> controlState;  // freed outside the lock
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    controlState = std::move(w->control);
+    w->controlTag = nullptr;
+  }
+  controlState.reset();
   std::vector<DestroyHook> hooks;
   {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
