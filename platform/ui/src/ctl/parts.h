@@ -9,12 +9,10 @@
 namespace kr::ui::parts {
 
 // State flags; a part ignores the ones that mean nothing to it.
-enum : UINT {
-  kPressed = 1u << 0,  // held down by the mouse or the space bar
-  kChecked = 1u << 1,  // ticked, chosen, or a toggle that stays down
-  kMixed = 1u << 2,    // a three-state check box's third state
-  kDefault = 1u << 3,  // the dialog's default push button: a black frame around it
-};
+constexpr UINT kPressed = 1u << 0;  // held down by the mouse or the space bar
+constexpr UINT kChecked = 1u << 1;  // ticked, chosen, or a toggle that stays down
+constexpr UINT kMixed = 1u << 2;    // a three-state check box's third state
+constexpr UINT kDefault = 1u << 3;  // the dialog's default push button: a black frame around it
 
 // A 3-D edge (EDGE_* or BDR_* on the BF_* sides).
 void Edge(HDC dc, RECT rc, UINT edge, UINT sides);

@@ -82,6 +82,121 @@ void ScrollToParent(HWND h, UINT code, int pos) {
   SendMessageA(parent, Vertical(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, (WORD)pos), (LPARAM)h);
 }
 
+// A step both ways tells the parent twice: the step, then SB_ENDSCROLL.
+void Step(HWND h, UINT code) {
+  ScrollToParent(h, code, 0);
+  ScrollToParent(h, SB_ENDSCROLL, 0);
+}
+
+int Along(HWND h, LPARAM l) { return Vertical(h) ? GET_Y_LPARAM(l) : GET_X_LPARAM(l); }
+
+LRESULT SetPos(HWND h, ScrollData& d, int pos, bool redraw) {
+  int old = d.pos;
+  d.pos = pos;
+  Clamp(d);
+  if (redraw) InvalidateRect(h, nullptr, TRUE);
+  return old;
+}
+
+LRESULT SetRange(HWND h, ScrollData& d, int min, int max) {
+  int old = d.pos;
+  d.min = min;
+  d.max = max;
+  Clamp(d);
+  InvalidateRect(h, nullptr, TRUE);
+  return old;
+}
+
+LRESULT GetRange(const ScrollData& d, LPINT min, LPINT max) {
+  if (min) *min = d.min;
+  if (max) *max = d.max;
+  return 0;
+}
+
+LRESULT SetInfo(HWND h, ScrollData& d, bool redraw, LPCSCROLLINFO si) {
+  if (!si) return 0;
+  Apply(d, *si);
+  if (redraw) InvalidateRect(h, nullptr, TRUE);
+  return d.pos;
+}
+
+LRESULT GetInfo(const ScrollData& d, LPSCROLLINFO si) {
+  if (!si) return FALSE;
+  Fill(d, *si);
+  return TRUE;
+}
+
+// The arrows step by lines, the track beside the thumb by pages; the thumb is dragged.
+LRESULT ButtonDown(HWND h, ScrollBarState* st, int at) {
+  ScrollData& d = st->d;
+  int arrow, start, len, length;
+  ThumbGeometry(h, d, arrow, start, len, length);
+  UINT code;
+  if (at < arrow) code = SB_LINEUP;
+  else if (at >= length - arrow) code = SB_LINEDOWN;
+  else if (at < start) code = SB_PAGEUP;
+  else if (at >= start + len) code = SB_PAGEDOWN;
+  else {
+    st->dragOffset = at - start;
+    d.trackPos = d.pos;
+    SetCapture(h);
+    return 0;
+  }
+  Step(h, code);
+  return 0;
+}
+
+LRESULT MouseMove(HWND h, ScrollBarState* st, int at) {
+  if (st->dragOffset < 0) return 0;
+  ScrollData& d = st->d;
+  int arrow, start, len, length;
+  ThumbGeometry(h, d, arrow, start, len, length);
+  at -= st->dragOffset;
+  int track = std::max(1, length - 2 * arrow - len);
+  int span = (d.max - d.min + 1) - (d.page ? (int)d.page : 1);
+  d.trackPos = d.min + (int)((long long)std::clamp(at - arrow, 0, track) * std::max(0, span) / track);
+  ScrollToParent(h, SB_THUMBTRACK, d.trackPos);
+  return 0;
+}
+
+LRESULT ButtonUp(HWND h, ScrollBarState* st) {
+  if (st->dragOffset >= 0) {
+    st->dragOffset = -1;
+    ReleaseCapture();
+    ScrollToParent(h, SB_THUMBPOSITION, st->d.trackPos);
+    ScrollToParent(h, SB_ENDSCROLL, 0);
+  }
+  return 0;
+}
+
+LRESULT KeyDown(HWND h, WPARAM vk) {
+  UINT code = 0xFFFF;
+  switch (vk) {
+    case VK_UP: case VK_LEFT: code = SB_LINEUP; break;
+    case VK_DOWN: case VK_RIGHT: code = SB_LINEDOWN; break;
+    case VK_PRIOR: code = SB_PAGEUP; break;
+    case VK_NEXT: code = SB_PAGEDOWN; break;
+    case VK_HOME: code = SB_TOP; break;
+    case VK_END: code = SB_BOTTOM; break;
+    default: break;
+  }
+  if (code != 0xFFFF) Step(h, code);
+  return 0;
+}
+
+void PaintBar(HWND h, HDC dc, const ScrollData& d) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  FillRect(dc, &rc, ParentBrush(h, dc, WM_CTLCOLORSCROLLBAR, COLOR_SCROLLBAR));
+  int arrow, start, len, length;
+  ThumbGeometry(h, d, arrow, start, len, length);
+  bool v = Vertical(h);
+  RECT a1 = v ? RECT{0, 0, rc.right, arrow} : RECT{0, 0, arrow, rc.bottom};
+  RECT a2 = v ? RECT{0, length - arrow, rc.right, length} : RECT{length - arrow, 0, length, rc.bottom};
+  RECT th = v ? RECT{0, start, rc.right, start + len} : RECT{start, 0, start + len, rc.bottom};
+  for (const RECT& r : {a1, a2, th}) parts::ScrollBox(dc, r);
+}
+
 }  // namespace
 
 LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -89,107 +204,21 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (!st) return DefWindowProcA(h, m, w, l);
   ScrollData& d = st->d;
   switch (m) {
-    case SBM_SETPOS: {
-      int old = d.pos;
-      d.pos = (int)w;
-      Clamp(d);
-      if (l) InvalidateRect(h, nullptr, TRUE);
-      return old;
-    }
+    case SBM_SETPOS: return SetPos(h, d, (int)w, l != 0);
     case SBM_GETPOS: return d.pos;
     case SBM_SETRANGE:
-    case SBM_SETRANGEREDRAW: {
-      int old = d.pos;
-      d.min = (int)w;
-      d.max = (int)l;
-      Clamp(d);
-      InvalidateRect(h, nullptr, TRUE);
-      return old;
-    }
-    case SBM_GETRANGE:
-      if (w) *(LPINT)w = d.min;
-      if (l) *(LPINT)l = d.max;
-      return 0;
+    case SBM_SETRANGEREDRAW: return SetRange(h, d, (int)w, (int)l);
+    case SBM_GETRANGE: return GetRange(d, (LPINT)w, (LPINT)l);
     case SBM_ENABLE_ARROWS: d.arrows = (UINT)w; return TRUE;
-    case SBM_SETSCROLLINFO:
-      if (!l) return 0;
-      Apply(d, *(LPCSCROLLINFO)l);
-      if (w) InvalidateRect(h, nullptr, TRUE);
-      return d.pos;
-    case SBM_GETSCROLLINFO:
-      if (!l) return FALSE;
-      Fill(d, *(LPSCROLLINFO)l);
-      return TRUE;
+    case SBM_SETSCROLLINFO: return SetInfo(h, d, w != 0, (LPCSCROLLINFO)l);
+    case SBM_GETSCROLLINFO: return GetInfo(d, (LPSCROLLINFO)l);
     case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONDOWN: {
-      int arrow, start, len, length;
-      ThumbGeometry(h, d, arrow, start, len, length);
-      int at = Vertical(h) ? GET_Y_LPARAM(l) : GET_X_LPARAM(l);
-      UINT code;
-      if (at < arrow) code = SB_LINEUP;
-      else if (at >= length - arrow) code = SB_LINEDOWN;
-      else if (at < start) code = SB_PAGEUP;
-      else if (at >= start + len) code = SB_PAGEDOWN;
-      else {
-        st->dragOffset = at - start;
-        d.trackPos = d.pos;
-        SetCapture(h);
-        return 0;
-      }
-      ScrollToParent(h, code, 0);
-      ScrollToParent(h, SB_ENDSCROLL, 0);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (st->dragOffset >= 0) {
-        int arrow, start, len, length;
-        ThumbGeometry(h, d, arrow, start, len, length);
-        int at = (Vertical(h) ? GET_Y_LPARAM(l) : GET_X_LPARAM(l)) - st->dragOffset;
-        int track = std::max(1, length - 2 * arrow - len);
-        int span = (d.max - d.min + 1) - (d.page ? (int)d.page : 1);
-        d.trackPos = d.min + (int)((long long)std::clamp(at - arrow, 0, track) * std::max(0, span) / track);
-        ScrollToParent(h, SB_THUMBTRACK, d.trackPos);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (st->dragOffset >= 0) {
-        st->dragOffset = -1;
-        ReleaseCapture();
-        ScrollToParent(h, SB_THUMBPOSITION, d.trackPos);
-        ScrollToParent(h, SB_ENDSCROLL, 0);
-      }
-      return 0;
-    case WM_KEYDOWN: {
-      UINT code = 0xFFFF;
-      switch (w) {
-        case VK_UP: case VK_LEFT: code = SB_LINEUP; break;
-        case VK_DOWN: case VK_RIGHT: code = SB_LINEDOWN; break;
-        case VK_PRIOR: code = SB_PAGEUP; break;
-        case VK_NEXT: code = SB_PAGEDOWN; break;
-        case VK_HOME: code = SB_TOP; break;
-        case VK_END: code = SB_BOTTOM; break;
-        default: break;
-      }
-      if (code != 0xFFFF) {
-        ScrollToParent(h, code, 0);
-        ScrollToParent(h, SB_ENDSCROLL, 0);
-      }
-      return 0;
-    }
+    case WM_LBUTTONDOWN: return ButtonDown(h, st, Along(h, l));
+    case WM_MOUSEMOVE: return MouseMove(h, st, Along(h, l));
+    case WM_LBUTTONUP: return ButtonUp(h, st);
+    case WM_KEYDOWN: return KeyDown(h, w);
     case WM_PAINT:
-    case WM_PRINTCLIENT:
-      return Paint(h, w, [&](HDC dc) {
-        RECT rc;
-        GetClientRect(h, &rc);
-        FillRect(dc, &rc, ParentBrush(h, dc, WM_CTLCOLORSCROLLBAR, COLOR_SCROLLBAR));
-        int arrow, start, len, length;
-        ThumbGeometry(h, d, arrow, start, len, length);
-        bool v = Vertical(h);
-        RECT a1 = v ? RECT{0, 0, rc.right, arrow} : RECT{0, 0, arrow, rc.bottom};
-        RECT a2 = v ? RECT{0, length - arrow, rc.right, length} : RECT{length - arrow, 0, length, rc.bottom};
-        RECT th = v ? RECT{0, start, rc.right, start + len} : RECT{start, 0, start + len, rc.bottom};
-        for (const RECT& r : {a1, a2, th}) parts::ScrollBox(dc, r);
-      });
+    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintBar(h, dc, d); });
     case WM_ERASEBKGND: return 1;
     default: return SharedMessage(h, m, w, l, {.dlgCode = 0});
   }
