@@ -151,6 +151,165 @@ void PaintButton(HWND h, HDC dc, ButtonState* st) {
   SelectObject(dc, oldFont);
 }
 
+void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
+
+bool Notifies(HWND h) { return (Style(h) & BS_NOTIFY) != 0; }
+
+LRESULT DialogCode(UINT kind) {
+  if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+  if (kind == BS_PUSHBUTTON || kind == BS_PUSHBOX || kind == BS_USERBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+  if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+  if (kind == BS_GROUPBOX) return DLGC_STATIC;
+  return DLGC_BUTTON;
+}
+
+// Only three-state boxes take the third state; anything else unknown is unchecked.
+LRESULT SetCheck(HWND h, ButtonState* st, UINT kind, int v) {
+  if (!IsCheckKind(kind)) return 0;
+  if (v == BST_INDETERMINATE && kind != BS_3STATE && kind != BS_AUTO3STATE) v = BST_CHECKED;
+  if (v != BST_CHECKED && v != BST_INDETERMINATE) v = BST_UNCHECKED;
+  if (v != st->check) {
+    st->check = v;
+    Redraw(h);
+  }
+  return 0;
+}
+
+LRESULT GetState(const ButtonState* st, UINT kind) {
+  return (IsCheckKind(kind) ? st->check : 0) | (st->pushed ? BST_PUSHED : 0) | (st->focus ? BST_FOCUS : 0);
+}
+
+LRESULT SetPushed(HWND h, ButtonState* st, bool pushed) {
+  if (st->pushed != pushed) {
+    st->pushed = pushed;
+    Redraw(h);
+    if (Notifies(h)) NotifyCommand(h, st->pushed ? BN_HILITE : BN_UNHILITE);
+  }
+  return 0;
+}
+
+LRESULT SetButtonStyle(HWND h, WPARAM style, bool redraw) {
+  DWORD s = (Style(h) & ~0xFFFFu) | (DWORD)(style & 0xFFFF);
+  SetWindowLongA(h, GWL_STYLE, (LONG)s);
+  if (redraw) Redraw(h);
+  return 0;
+}
+
+LRESULT Click(HWND h, ButtonState* st) {
+  if (IsWindowEnabled(h)) Clicked(h, st);
+  return 0;
+}
+
+LRESULT SetImage(HWND h, ButtonState* st, UINT type, HANDLE image) {
+  HANDLE old = st->image;
+  st->image = image;
+  st->imageType = type;
+  Redraw(h);
+  return (LRESULT)old;
+}
+
+LRESULT SetText(HWND h, WPARAM w, LPARAM l) {
+  LRESULT r = DefWindowProcA(h, WM_SETTEXT, w, l);
+  Redraw(h);
+  return r;
+}
+
+LRESULT SetFocusFlag(HWND h, ButtonState* st) {
+  st->focus = true;
+  Redraw(h);
+  if (Notifies(h)) NotifyCommand(h, BN_SETFOCUS);
+  return 0;
+}
+
+// Losing the focus lets go of a press in progress.
+LRESULT KillFocus(HWND h, ButtonState* st) {
+  st->focus = false;
+  if (st->mouseDown || st->keyDown) {
+    st->mouseDown = st->keyDown = false;
+    st->pushed = false;
+    if (GetCapture() == h) ReleaseCapture();
+  }
+  Redraw(h);
+  if (Notifies(h)) NotifyCommand(h, BN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT ButtonDown(HWND h, ButtonState* st, UINT kind) {
+  if (kind == BS_GROUPBOX) return 0;
+  SetFocus(h);
+  SetCapture(h);
+  st->mouseDown = true;
+  SendMessageA(h, BM_SETSTATE, TRUE, 0);
+  return 0;
+}
+
+// Radio buttons, owner-drawn and notifying buttons report a double click; others take it
+// as a second press.
+LRESULT DoubleClick(HWND h, ButtonState* st, UINT kind) {
+  if (IsRadio(kind) || kind == BS_OWNERDRAW || Notifies(h)) {
+    NotifyCommand(h, BN_DOUBLECLICKED);
+    return 0;
+  }
+  return ButtonDown(h, st, kind);
+}
+
+// While the mouse is held, the button is down only with the pointer over it.
+LRESULT MouseMove(HWND h, ButtonState* st, POINT p) {
+  if (st->mouseDown) {
+    RECT rc;
+    GetClientRect(h, &rc);
+    BOOL inside = PtInRect(&rc, p);
+    if (inside != (BOOL)st->pushed) SendMessageA(h, BM_SETSTATE, inside, 0);
+  }
+  return 0;
+}
+
+LRESULT ButtonUp(HWND h, ButtonState* st) {
+  if (st->mouseDown) {
+    st->mouseDown = false;
+    bool was = st->pushed;
+    SendMessageA(h, BM_SETSTATE, FALSE, 0);
+    if (GetCapture() == h) ReleaseCapture();
+    if (was) Clicked(h, st);
+  }
+  return 0;
+}
+
+LRESULT CaptureChanged(HWND h, ButtonState* st, HWND to) {
+  if (st->mouseDown && to != h) {
+    st->mouseDown = false;
+    SendMessageA(h, BM_SETSTATE, FALSE, 0);
+  }
+  return 0;
+}
+
+// Space presses and releases the button; Enter clicks a push button at once.
+LRESULT KeyDown(HWND h, ButtonState* st, UINT kind, WPARAM vk, LPARAM l) {
+  if (vk == VK_SPACE && kind != BS_GROUPBOX && !st->keyDown) {
+    st->keyDown = true;
+    SendMessageA(h, BM_SETSTATE, TRUE, 0);
+    return 0;
+  }
+  if (vk == VK_RETURN && IsPush(kind)) {
+    Clicked(h, st);
+    return 0;
+  }
+  return DefWindowProcA(h, WM_KEYDOWN, vk, l);
+}
+
+LRESULT KeyUp(HWND h, ButtonState* st, WPARAM vk, LPARAM l) {
+  if (vk == VK_SPACE && st->keyDown) {
+    st->keyDown = false;
+    bool was = st->pushed;
+    SendMessageA(h, BM_SETSTATE, FALSE, 0);
+    if (was) Clicked(h, st);
+    return 0;
+  }
+  return DefWindowProcA(h, WM_KEYUP, vk, l);
+}
+
+POINT At(LPARAM l) { return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
+
 }  // namespace
 
 LRESULT CALLBACK ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -158,135 +317,30 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (!st) return DefWindowProcA(h, m, w, l);
   UINT kind = Kind(h);
   switch (m) {
-    case WM_GETDLGCODE:
-      if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-      if (kind == BS_PUSHBUTTON || kind == BS_PUSHBOX || kind == BS_USERBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-      if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-      if (kind == BS_GROUPBOX) return DLGC_STATIC;
-      return DLGC_BUTTON;
     case BM_GETCHECK: return IsCheckKind(kind) ? st->check : BST_UNCHECKED;
-    case BM_SETCHECK: {
-      if (!IsCheckKind(kind)) return 0;
-      int v = (int)w;
-      if (v == BST_INDETERMINATE && kind != BS_3STATE && kind != BS_AUTO3STATE) v = BST_CHECKED;
-      if (v != BST_CHECKED && v != BST_INDETERMINATE) v = BST_UNCHECKED;
-      if (v != st->check) {
-        st->check = v;
-        InvalidateRect(h, nullptr, TRUE);
-      }
-      return 0;
-    }
-    case BM_GETSTATE:
-      return (IsCheckKind(kind) ? st->check : 0) | (st->pushed ? BST_PUSHED : 0) | (st->focus ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-      if (st->pushed != (w != 0)) {
-        st->pushed = w != 0;
-        InvalidateRect(h, nullptr, TRUE);
-        if (Style(h) & BS_NOTIFY) NotifyCommand(h, st->pushed ? BN_HILITE : BN_UNHILITE);
-      }
-      return 0;
-    case BM_SETSTYLE: {
-      DWORD s = (Style(h) & ~0xFFFFu) | (DWORD)(w & 0xFFFF);
-      SetWindowLongA(h, GWL_STYLE, (LONG)s);
-      if (l) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    }
-    case BM_CLICK:
-      if (IsWindowEnabled(h)) Clicked(h, st);
-      return 0;
-    case BM_SETIMAGE: {
-      HANDLE old = st->image;
-      st->image = (HANDLE)l;
-      st->imageType = (UINT)w;
-      InvalidateRect(h, nullptr, TRUE);
-      return (LRESULT)old;
-    }
+    case BM_SETCHECK: return SetCheck(h, st, kind, (int)w);
+    case BM_GETSTATE: return GetState(st, kind);
+    case BM_SETSTATE: return SetPushed(h, st, w != 0);
+    case BM_SETSTYLE: return SetButtonStyle(h, w, l != 0);
+    case BM_CLICK: return Click(h, st);
+    case BM_SETIMAGE: return SetImage(h, st, (UINT)w, (HANDLE)l);
     case BM_GETIMAGE: return (LRESULT)st->image;
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcA(h, m, w, l);
-      InvalidateRect(h, nullptr, TRUE);
-      return r;
-    }
-    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_SETFOCUS:
-      st->focus = true;
-      InvalidateRect(h, nullptr, TRUE);
-      if (Style(h) & BS_NOTIFY) NotifyCommand(h, BN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      st->focus = false;
-      if (st->mouseDown || st->keyDown) {
-        st->mouseDown = st->keyDown = false;
-        st->pushed = false;
-        if (GetCapture() == h) ReleaseCapture();
-      }
-      InvalidateRect(h, nullptr, TRUE);
-      if (Style(h) & BS_NOTIFY) NotifyCommand(h, BN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      if (IsRadio(kind) || kind == BS_OWNERDRAW || (Style(h) & BS_NOTIFY)) {
-        NotifyCommand(h, BN_DOUBLECLICKED);
-        return 0;
-      }
-      [[fallthrough]];
-    case WM_LBUTTONDOWN:
-      if (kind == BS_GROUPBOX) return 0;
-      SetFocus(h);
-      SetCapture(h);
-      st->mouseDown = true;
-      SendMessageA(h, BM_SETSTATE, TRUE, 0);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (st->mouseDown) {
-        RECT rc;
-        GetClientRect(h, &rc);
-        POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-        BOOL inside = PtInRect(&rc, p);
-        if (inside != (BOOL)st->pushed) SendMessageA(h, BM_SETSTATE, inside, 0);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (st->mouseDown) {
-        st->mouseDown = false;
-        bool was = st->pushed;
-        SendMessageA(h, BM_SETSTATE, FALSE, 0);
-        if (GetCapture() == h) ReleaseCapture();
-        if (was) Clicked(h, st);
-      }
-      return 0;
-    case WM_CAPTURECHANGED:
-      if (st->mouseDown && (HWND)l != h) {
-        st->mouseDown = false;
-        SendMessageA(h, BM_SETSTATE, FALSE, 0);
-      }
-      return 0;
-    case WM_KEYDOWN:
-      if (w == VK_SPACE && kind != BS_GROUPBOX && !st->keyDown) {
-        st->keyDown = true;
-        SendMessageA(h, BM_SETSTATE, TRUE, 0);
-        return 0;
-      }
-      if (w == VK_RETURN && IsPush(kind)) {
-        Clicked(h, st);
-        return 0;
-      }
-      return DefWindowProcA(h, m, w, l);
-    case WM_KEYUP:
-      if (w == VK_SPACE && st->keyDown) {
-        st->keyDown = false;
-        bool was = st->pushed;
-        SendMessageA(h, BM_SETSTATE, FALSE, 0);
-        if (was) Clicked(h, st);
-        return 0;
-      }
-      return DefWindowProcA(h, m, w, l);
-    case WM_NCHITTEST:
-      if (kind == BS_GROUPBOX) return HTTRANSPARENT;
-      return DefWindowProcA(h, m, w, l);
+    case WM_SETTEXT: return SetText(h, w, l);
+    case WM_ENABLE: Redraw(h); return 0;
+    case WM_SETFOCUS: return SetFocusFlag(h, st);
+    case WM_KILLFOCUS: return KillFocus(h, st);
+    case WM_LBUTTONDBLCLK: return DoubleClick(h, st, kind);
+    case WM_LBUTTONDOWN: return ButtonDown(h, st, kind);
+    case WM_MOUSEMOVE: return MouseMove(h, st, At(l));
+    case WM_LBUTTONUP: return ButtonUp(h, st);
+    case WM_CAPTURECHANGED: return CaptureChanged(h, st, (HWND)l);
+    case WM_KEYDOWN: return KeyDown(h, st, kind, w, l);
+    case WM_KEYUP: return KeyUp(h, st, w, l);
+    case WM_NCHITTEST: return kind == BS_GROUPBOX ? HTTRANSPARENT : DefWindowProcA(h, m, w, l);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintButton(h, dc, st); });
-    default: return SharedMessage(h, m, w, l, {.font = &st->font});
+    default: return SharedMessage(h, m, w, l, {.font = &st->font, .dlgCode = DialogCode(kind)});
   }
 }
 

@@ -6,24 +6,36 @@ namespace kr::ui::ctl {
 
 const char kLabelEditClass[] = "KrLabelEdit";
 
-LRESULT CALLBACK LabelEditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+namespace {
+
+// Enter and Esc end the edit (Esc cancels it) instead of reaching the edit.
+LRESULT KeyDown(HWND h, WPARAM vk, LPARAM l) {
+  if (vk != VK_RETURN && vk != VK_ESCAPE) return EditProc(h, WM_KEYDOWN, vk, l);
+  SendMessageA(GetParent(h), kEndLabelEdit, vk == VK_ESCAPE, 0);
+  return 0;
+}
+
+// Their characters are not typed.
+LRESULT Char(HWND h, WPARAM c, LPARAM l) {
+  if (c == '\r' || c == 0x1B || c == '\n') return 0;
+  return EditProc(h, WM_CHAR, c, l);
+}
+
+LRESULT KillFocus(HWND h, WPARAM w, LPARAM l) {
   HWND owner = GetParent(h);
+  LRESULT r = EditProc(h, WM_KILLFOCUS, w, l);
+  if (IsWindow(owner)) SendMessageA(owner, kEndLabelEdit, FALSE, 0);
+  return r;
+}
+
+}  // namespace
+
+LRESULT CALLBACK LabelEditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_GETDLGCODE: return EditProc(h, m, w, l) | DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-      if (w == VK_RETURN || w == VK_ESCAPE) {
-        SendMessageA(owner, kEndLabelEdit, w == VK_ESCAPE, 0);
-        return 0;
-      }
-      return EditProc(h, m, w, l);
-    case WM_CHAR:
-      if (w == '\r' || w == 0x1B || w == '\n') return 0;
-      return EditProc(h, m, w, l);
-    case WM_KILLFOCUS: {
-      LRESULT r = EditProc(h, m, w, l);
-      if (IsWindow(owner)) SendMessageA(owner, kEndLabelEdit, FALSE, 0);
-      return r;
-    }
+    case WM_KEYDOWN: return KeyDown(h, w, l);
+    case WM_CHAR: return Char(h, w, l);
+    case WM_KILLFOCUS: return KillFocus(h, w, l);
     default: return EditProc(h, m, w, l);
   }
 }
