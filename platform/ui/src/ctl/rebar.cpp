@@ -286,159 +286,201 @@ void PaintRebar(HWND h, HDC dc, RebarState* st) {
   SelectObject(dc, oldFont);
 }
 
+bool Valid(const RebarState* st, WPARAM i) { return (int)i >= 0 && (int)i < (int)st->bands.size(); }
+
+LRESULT InsertBand(HWND h, RebarState* st, WPARAM w, const REBARBANDINFOA* info) {
+  Band b;
+  if (!Apply(h, b, info)) return FALSE;
+  int n = (int)st->bands.size();
+  int at = (int)(INT_PTR)w;
+  if (at < 0 || at > n) at = n;
+  st->bands.insert(st->bands.begin() + at, b);
+  Layout(h, st);
+  return TRUE;
+}
+
+LRESULT SetBandInfo(HWND h, RebarState* st, WPARAM i, const REBARBANDINFOA* info) {
+  if (!Valid(st, i) || !Apply(h, st->bands[(size_t)i], info)) return FALSE;
+  Layout(h, st);
+  return TRUE;
+}
+
+LRESULT GetBandInfo(HWND h, RebarState* st, WPARAM i, REBARBANDINFOA* info) {
+  return Valid(st, i) && Fill(h, st, st->bands[(size_t)i], info);
+}
+
+// RBN_DELETINGBAND before, RBN_DELETEDBAND (with the band's style, id and data) after; the
+// band's child is hidden, not destroyed.
+LRESULT DeleteBand(HWND h, RebarState* st, WPARAM i) {
+  if (!Valid(st, i)) return FALSE;
+  BandNotify(h, st, RBN_DELETINGBAND, (UINT)i);
+  Band gone = st->bands[(size_t)i];
+  st->bands.erase(st->bands.begin() + (int)i);
+  if (gone.child && IsWindow(gone.child)) ShowWindow(gone.child, SW_HIDE);
+  NMREBAR nm{};
+  nm.hdr.hwndFrom = h;
+  nm.hdr.idFrom = (UINT_PTR)GetDlgCtrlID(h);
+  nm.hdr.code = RBN_DELETEDBAND;
+  nm.dwMask = RBBIM_STYLE | RBBIM_ID | RBBIM_LPARAM;
+  nm.uBand = (UINT)i;
+  nm.fStyle = gone.style;
+  nm.wID = gone.id;
+  nm.lParam = gone.lParam;
+  if (HWND t = Target(h, st)) SendMessageA(t, WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
+  Layout(h, st);
+  return TRUE;
+}
+
+LRESULT GetRowHeight(const RebarState* st, WPARAM i) {
+  if (!Valid(st, i)) return 0;
+  int row = st->bands[(size_t)i].row;
+  return row >= 0 && row < (int)st->rowHeights.size() ? st->rowHeights[(size_t)row] : 0;
+}
+
+LRESULT GetRect(const RebarState* st, WPARAM i, RECT* out) {
+  if (!Valid(st, i) || !out) return FALSE;
+  *out = st->bands[(size_t)i].rect;
+  return TRUE;
+}
+
+LRESULT GetBandBorders(HWND h, RebarState* st, WPARAM i, RECT* out) {
+  if (!Valid(st, i) || !out) return 0;
+  *out = RECT{HeaderOf(h, st, st->bands[(size_t)i]), kMargin, 0, kMargin};
+  return TRUE;
+}
+
+LRESULT IdToIndex(const RebarState* st, UINT id) {
+  for (int i = 0; i < (int)st->bands.size(); ++i)
+    if (st->bands[(size_t)i].id == id) return i;
+  return -1;
+}
+
+LRESULT ShowBand(HWND h, RebarState* st, WPARAM i, bool show) {
+  if (!Valid(st, i)) return FALSE;
+  if (show) st->bands[(size_t)i].style &= ~(UINT)RBBS_HIDDEN;
+  else st->bands[(size_t)i].style |= RBBS_HIDDEN;
+  Layout(h, st);
+  return TRUE;
+}
+
+LRESULT MoveBand(HWND h, RebarState* st, WPARAM from, LPARAM to) {
+  if (!Valid(st, from) || !Valid(st, (WPARAM)to)) return FALSE;
+  Band b = st->bands[(size_t)from];
+  st->bands.erase(st->bands.begin() + (int)from);
+  st->bands.insert(st->bands.begin() + (int)to, b);
+  Layout(h, st);
+  return TRUE;
+}
+
+LRESULT MinimizeBand(HWND h, RebarState* st, WPARAM i) {
+  if (!Valid(st, i)) return 0;
+  st->bands[(size_t)i].cx = 0;
+  Layout(h, st);
+  return 0;
+}
+
+// Ideal: its ideal child width; otherwise as wide as the row allows.
+LRESULT MaximizeBand(HWND h, RebarState* st, WPARAM i, bool ideal) {
+  if (!Valid(st, i)) return 0;
+  Band& b = st->bands[(size_t)i];
+  b.cx = ideal && b.cxIdeal ? b.cxIdeal + (UINT)HeaderOf(h, st, b) : 32767;
+  Layout(h, st);
+  return 0;
+}
+
+LRESULT HitTest(HWND h, RebarState* st, RBHITTESTINFO* hit) {
+  if (!hit) return -1;
+  hit->flags = RBHT_NOWHERE;
+  hit->iBand = -1;
+  for (int i = 0; i < (int)st->bands.size(); ++i) {
+    const Band& b = st->bands[(size_t)i];
+    if (b.row < 0 || !PtInRect(&b.rect, hit->pt)) continue;
+    int at = Vertical(h) ? hit->pt.y - b.rect.top : hit->pt.x - b.rect.left;
+    bool grip = !(b.style & (RBBS_NOGRIPPER | RBBS_FIXEDSIZE)) && b.header < 0;
+    hit->flags = grip && at < kGripper ? RBHT_GRABBER : at < HeaderOf(h, st, b) ? RBHT_CAPTION : RBHT_CLIENT;
+    hit->iBand = i;
+    return i;
+  }
+  return -1;
+}
+
+LRESULT SetBarInfo(RebarState* st, const REBARINFO* info) {
+  if (!info) return FALSE;
+  if (info->fMask & RBIM_IMAGELIST) st->images = info->himl;
+  return TRUE;
+}
+
+LRESULT GetBarInfo(const RebarState* st, REBARINFO* info) {
+  if (!info) return FALSE;
+  if (info->fMask & RBIM_IMAGELIST) info->himl = st->images;
+  return TRUE;
+}
+
+LRESULT SetNotifyWindow(HWND h, RebarState* st, HWND notify) {
+  HWND old = Target(h, st);
+  st->notify = notify;
+  return (LRESULT)old;
+}
+
+LRESULT SetColour(HWND h, COLORREF& slot, COLORREF c) {
+  COLORREF old = slot;
+  slot = c;
+  InvalidateRect(h, nullptr, TRUE);
+  return old;
+}
+
+LRESULT SetFont(HWND h, RebarState* st, HFONT font) {
+  st->font = font;
+  Layout(h, st);
+  return 0;
+}
+
+// What the bands' windows tell their parent goes on to the rebar's.
+LRESULT Forward(HWND h, RebarState* st, UINT m, WPARAM w, LPARAM l) {
+  if (HWND t = Target(h, st)) return SendMessageA(t, m, w, l);
+  return 0;
+}
+
 }  // namespace
 
 LRESULT CALLBACK RebarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto* st = ControlState<RebarState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
-  const int n = (int)st->bands.size();
   switch (m) {
-    case RB_INSERTBANDA: {
-      Band b;
-      if (!Apply(h, b, (const REBARBANDINFOA*)l)) return FALSE;
-      int at = (int)(INT_PTR)w;
-      if (at < 0 || at > n) at = n;
-      st->bands.insert(st->bands.begin() + at, b);
-      Layout(h, st);
-      return TRUE;
-    }
-    case RB_SETBANDINFOA:
-      if ((int)w < 0 || (int)w >= n || !Apply(h, st->bands[(size_t)w], (const REBARBANDINFOA*)l)) return FALSE;
-      Layout(h, st);
-      return TRUE;
-    case RB_GETBANDINFOA:
-      return (int)w >= 0 && (int)w < n && Fill(h, st, st->bands[(size_t)w], (REBARBANDINFOA*)l);
-    case RB_DELETEBAND: {
-      if ((int)w < 0 || (int)w >= n) return FALSE;
-      BandNotify(h, st, RBN_DELETINGBAND, (UINT)w);
-      Band gone = st->bands[(size_t)w];
-      st->bands.erase(st->bands.begin() + (int)w);
-      if (gone.child && IsWindow(gone.child)) ShowWindow(gone.child, SW_HIDE);
-      NMREBAR nm{};
-      nm.hdr.hwndFrom = h;
-      nm.hdr.idFrom = (UINT_PTR)GetDlgCtrlID(h);
-      nm.hdr.code = RBN_DELETEDBAND;
-      nm.dwMask = RBBIM_STYLE | RBBIM_ID | RBBIM_LPARAM;
-      nm.uBand = (UINT)w;
-      nm.fStyle = gone.style;
-      nm.wID = gone.id;
-      nm.lParam = gone.lParam;
-      if (HWND t = Target(h, st)) SendMessageA(t, WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
-      Layout(h, st);
-      return TRUE;
-    }
-    case RB_GETBANDCOUNT: return n;
+    case RB_INSERTBANDA: return InsertBand(h, st, w, (const REBARBANDINFOA*)l);
+    case RB_SETBANDINFOA: return SetBandInfo(h, st, w, (const REBARBANDINFOA*)l);
+    case RB_GETBANDINFOA: return GetBandInfo(h, st, w, (REBARBANDINFOA*)l);
+    case RB_DELETEBAND: return DeleteBand(h, st, w);
+    case RB_GETBANDCOUNT: return (LRESULT)st->bands.size();
     case RB_GETROWCOUNT: return st->rows;
-    case RB_GETROWHEIGHT: {
-      if ((int)w < 0 || (int)w >= n) return 0;
-      int row = st->bands[(size_t)w].row;
-      return row >= 0 && row < (int)st->rowHeights.size() ? st->rowHeights[(size_t)row] : 0;
-    }
+    case RB_GETROWHEIGHT: return GetRowHeight(st, w);
     case RB_GETBARHEIGHT: return st->height;
-    case RB_GETRECT:
-      if ((int)w < 0 || (int)w >= n || !l) return FALSE;
-      *(RECT*)l = st->bands[(size_t)w].rect;
-      return TRUE;
-    case RB_GETBANDBORDERS:
-      if ((int)w < 0 || (int)w >= n || !l) return 0;
-      *(RECT*)l = RECT{HeaderOf(h, st, st->bands[(size_t)w]), kMargin, 0, kMargin};
-      return TRUE;
-    case RB_IDTOINDEX:
-      for (int i = 0; i < n; ++i)
-        if (st->bands[(size_t)i].id == (UINT)w) return i;
-      return -1;
-    case RB_SHOWBAND:
-      if ((int)w < 0 || (int)w >= n) return FALSE;
-      if (l) st->bands[(size_t)w].style &= ~(UINT)RBBS_HIDDEN;
-      else st->bands[(size_t)w].style |= RBBS_HIDDEN;
-      Layout(h, st);
-      return TRUE;
-    case RB_MOVEBAND: {
-      int from = (int)w, to = (int)l;
-      if (from < 0 || from >= n || to < 0 || to >= n) return FALSE;
-      Band b = st->bands[(size_t)from];
-      st->bands.erase(st->bands.begin() + from);
-      st->bands.insert(st->bands.begin() + to, b);
-      Layout(h, st);
-      return TRUE;
-    }
-    case RB_MINIMIZEBAND:
-      if ((int)w < 0 || (int)w >= n) return 0;
-      st->bands[(size_t)w].cx = 0;
-      Layout(h, st);
-      return 0;
-    case RB_MAXIMIZEBAND:
-      if ((int)w < 0 || (int)w >= n) return 0;
-      // Ideal: its ideal child width; otherwise as wide as the row allows.
-      st->bands[(size_t)w].cx =
-          l && st->bands[(size_t)w].cxIdeal ? st->bands[(size_t)w].cxIdeal + (UINT)HeaderOf(h, st, st->bands[(size_t)w]) : 32767;
-      Layout(h, st);
-      return 0;
-    case RB_HITTEST: {
-      auto* hit = (RBHITTESTINFO*)l;
-      if (!hit) return -1;
-      hit->flags = RBHT_NOWHERE;
-      hit->iBand = -1;
-      for (int i = 0; i < n; ++i) {
-        const Band& b = st->bands[(size_t)i];
-        if (b.row < 0 || !PtInRect(&b.rect, hit->pt)) continue;
-        int at = Vertical(h) ? hit->pt.y - b.rect.top : hit->pt.x - b.rect.left;
-        bool grip = !(b.style & (RBBS_NOGRIPPER | RBBS_FIXEDSIZE)) && b.header < 0;
-        hit->flags = grip && at < kGripper ? RBHT_GRABBER : at < HeaderOf(h, st, b) ? RBHT_CAPTION : RBHT_CLIENT;
-        hit->iBand = i;
-        return i;
-      }
-      return -1;
-    }
-    case RB_SETBARINFO: {
-      auto* info = (REBARINFO*)l;
-      if (!info) return FALSE;
-      if (info->fMask & RBIM_IMAGELIST) st->images = info->himl;
-      return TRUE;
-    }
-    case RB_GETBARINFO: {
-      auto* info = (REBARINFO*)l;
-      if (!info) return FALSE;
-      if (info->fMask & RBIM_IMAGELIST) info->himl = st->images;
-      return TRUE;
-    }
-    case RB_SETPARENT: {
-      HWND old = Target(h, st);
-      st->notify = (HWND)w;
-      return (LRESULT)old;
-    }
+    case RB_GETRECT: return GetRect(st, w, (RECT*)l);
+    case RB_GETBANDBORDERS: return GetBandBorders(h, st, w, (RECT*)l);
+    case RB_IDTOINDEX: return IdToIndex(st, (UINT)w);
+    case RB_SHOWBAND: return ShowBand(h, st, w, l != 0);
+    case RB_MOVEBAND: return MoveBand(h, st, w, l);
+    case RB_MINIMIZEBAND: return MinimizeBand(h, st, w);
+    case RB_MAXIMIZEBAND: return MaximizeBand(h, st, w, l != 0);
+    case RB_HITTEST: return HitTest(h, st, (RBHITTESTINFO*)l);
+    case RB_SETBARINFO: return SetBarInfo(st, (const REBARINFO*)l);
+    case RB_GETBARINFO: return GetBarInfo(st, (REBARINFO*)l);
+    case RB_SETPARENT: return SetNotifyWindow(h, st, (HWND)w);
     case RB_SETTOOLTIPS: st->tooltips = (HWND)w; return 0;
     case RB_GETTOOLTIPS: return (LRESULT)st->tooltips;
-    case RB_SETBKCOLOR: {
-      COLORREF old = st->back;
-      st->back = (COLORREF)l;
-      InvalidateRect(h, nullptr, TRUE);
-      return old;
-    }
+    case RB_SETBKCOLOR: return SetColour(h, st->back, (COLORREF)l);
     case RB_GETBKCOLOR: return st->back;
-    case RB_SETTEXTCOLOR: {
-      COLORREF old = st->fore;
-      st->fore = (COLORREF)l;
-      InvalidateRect(h, nullptr, TRUE);
-      return old;
-    }
+    case RB_SETTEXTCOLOR: return SetColour(h, st->fore, (COLORREF)l);
     case RB_GETTEXTCOLOR: return st->fore;
     case RB_SIZETORECT: Layout(h, st); return TRUE;
-    case WM_SETFONT:
-      st->font = (HFONT)w;
-      Layout(h, st);
-      return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
+    case WM_SETFONT: return SetFont(h, st, (HFONT)w);
     case WM_SIZE: Layout(h, st); return 0;
-    // What the bands' windows tell their parent goes on to the rebar's.
     case WM_COMMAND:
-    case WM_NOTIFY:
-      if (HWND t = Target(h, st)) return SendMessageA(t, m, w, l);
-      return 0;
+    case WM_NOTIFY: return Forward(h, st, m, w, l);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintRebar(h, dc, st); });
-    default: return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.font = &st->font});
   }
 }
 
