@@ -67,6 +67,10 @@ struct Window {
   bool internalPaint = false;
   // Free slots for the other parts of the library (dialog state, menu state ...).
   std::map<std::string, std::shared_ptr<void>> ext;
+  // The control's state: one typed slot, made at WM_NCCREATE by the control's procedure and
+  // freed after WM_NCDESTROY; controlTag says which state type it holds.
+  std::shared_ptr<void> control;
+  const void* controlTag = nullptr;
 };
 
 std::recursive_mutex& TreeLock();

@@ -1,0 +1,373 @@
+// The "ComboBox" class. A combo box keeps its items in a list box of its own: a child for the
+// simple style, a pop-up shown by CB_SHOWDROPDOWN (or a click, F4, Alt+Down) for the
+// drop-down styles, and an "Edit" child unless it is a drop-down list.
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "listbox_internal.h"
+
+namespace kr::ui::ctl {
+namespace {
+
+// ---- ComboBox ----------------------------------------------------------------------------
+constexpr int kComboEditId = 1001;
+constexpr int kComboListId = 1000;
+
+struct ComboState {
+  HWND edit = nullptr;
+  HWND list = nullptr;
+  bool dropped = false;
+  int dropHeight = 100;
+  int droppedWidth = 0;
+  int editHeight = 0;
+  bool extendedUI = false;
+  HFONT font = nullptr;
+  bool focus = false;
+  int selAtDrop = -1;
+};
+
+UINT ComboKind(HWND h) { return Style(h) & 3; }
+
+int EditHeight(ComboState* cs) {
+  if (cs->editHeight) return cs->editHeight;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ControlFont(cs->font));
+  cs->editHeight = LineHeight(dc) + 6;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return cs->editHeight;
+}
+
+LRESULT ToList(ComboState* cs, UINT m, WPARAM w, LPARAM l) { return cs->list ? SendMessageA(cs->list, m, w, l) : CB_ERR; }
+
+std::string ItemText(ComboState* cs, int i) {
+  LRESULT n = ToList(cs, LB_GETTEXTLEN, (WPARAM)i, 0);
+  if (n < 0) return {};
+  std::string s((size_t)n + 1, '\0');
+  ToList(cs, LB_GETTEXT, (WPARAM)i, (LPARAM)s.data());
+  s.resize((size_t)n);
+  return s;
+}
+
+void SyncEdit(HWND h, ComboState* cs) {
+  int sel = (int)ToList(cs, LB_GETCURSEL, 0, 0);
+  if (cs->edit) {
+    SetWindowTextA(cs->edit, sel >= 0 ? ItemText(cs, sel).c_str() : "");
+    SendMessageA(cs->edit, EM_SETSEL, 0, -1);
+  }
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void CloseUp(HWND h, ComboState* cs, bool ok) {
+  if (!cs->dropped) return;
+  cs->dropped = false;
+  int sel = (int)ToList(cs, LB_GETCURSEL, 0, 0);
+  NotifyCommand(h, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  if (ComboKind(h) != CBS_SIMPLE) ShowWindow(cs->list, SW_HIDE);
+  if (GetCapture() == cs->list) ReleaseCapture();
+  NotifyCommand(h, CBN_CLOSEUP);
+  if (ok && sel != cs->selAtDrop) {
+    SyncEdit(h, cs);
+    NotifyCommand(h, CBN_SELCHANGE);
+  }
+  if (!ok && sel != cs->selAtDrop) {
+    ToList(cs, LB_SETCURSEL, (WPARAM)cs->selAtDrop, 0);
+    SyncEdit(h, cs);
+  }
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void DropDown(HWND h, ComboState* cs) {
+  if (cs->dropped || ComboKind(h) == CBS_SIMPLE) return;
+  NotifyCommand(h, CBN_DROPDOWN);
+  cs->dropped = true;
+  cs->selAtDrop = (int)ToList(cs, LB_GETCURSEL, 0, 0);
+  RECT wr;
+  GetWindowRect(h, &wr);
+  int width = std::max<int>(cs->droppedWidth, wr.right - wr.left);
+  SetWindowPos(cs->list, HWND_TOP, wr.left, wr.bottom, width, std::max(cs->dropHeight - EditHeight(cs), 20), SWP_NOACTIVATE);
+  ShowWindow(cs->list, SW_SHOWNA);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void PaintCombo(HWND h, HDC dc, ComboState* cs) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  if (ComboKind(h) == CBS_SIMPLE) {
+    FillSys(dc, rc, COLOR_BTNFACE);
+    return;
+  }
+  RECT field{rc.left, rc.top, rc.right, std::min<LONG>(rc.bottom, EditHeight(cs))};
+  FillRect(dc, &field, ParentBrush(h, dc, WM_CTLCOLOREDIT, COLOR_WINDOW));
+  parts::Edge(dc, field, EDGE_SUNKEN, BF_RECT);
+  int bw = GetSystemMetrics(SM_CXVSCROLL);
+  RECT btn{field.right - 2 - bw, field.top + 2, field.right - 2, field.bottom - 2};
+  FillSys(dc, btn, COLOR_BTNFACE);
+  parts::Edge(dc, btn, cs->dropped ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  // The arrow on the button.
+  int cx = (btn.left + btn.right) / 2, cy = (btn.top + btn.bottom) / 2;
+  for (int k = 0; k < 4; ++k) {
+    RECT line{cx - 3 + k, cy - 1 + k, cx + 4 - k, cy + k};
+    FillSys(dc, line, COLOR_BTNTEXT);
+  }
+  if (ComboKind(h) == CBS_DROPDOWNLIST) {
+    int sel = (int)ToList(cs, LB_GETCURSEL, 0, 0);
+    RECT tr{field.left + 3, field.top + 2, btn.left - 1, field.bottom - 2};
+    if (cs->focus && !cs->dropped) {
+      FillSys(dc, tr, COLOR_HIGHLIGHT);
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else SetTextColor(dc, GetSysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    if (sel >= 0) {
+      HGDIOBJ old = SelectObject(dc, ControlFont(cs->font));
+      SetBkMode(dc, TRANSPARENT);
+      std::string s = ItemText(cs, sel);
+      DrawTextA(dc, s.c_str(), (int)s.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      SelectObject(dc, old);
+    }
+    if (cs->focus && !cs->dropped) parts::FocusRect(dc, tr);
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* cs = ControlState<ComboState>(h, m);
+  if (!cs) return DefWindowProcA(h, m, w, l);
+  UINT kind = ComboKind(h);
+  switch (m) {
+    case WM_CREATE: {
+      auto* c = (CREATESTRUCTA*)l;
+      cs->dropHeight = c ? c->cy : 100;
+      DWORD style = Style(h);
+      int eh = EditHeight(cs);
+      DWORD lbStyle = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS;
+      if (style & CBS_SORT) lbStyle |= LBS_SORT;
+      if (style & CBS_OWNERDRAWFIXED) lbStyle |= LBS_OWNERDRAWFIXED;
+      if (style & CBS_OWNERDRAWVARIABLE) lbStyle |= LBS_OWNERDRAWVARIABLE;
+      if (!(style & CBS_HASSTRINGS) && (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) lbStyle &= ~LBS_HASSTRINGS;
+      int width = c ? c->cx : 100;
+      if (kind == CBS_SIMPLE)
+        cs->list = CreateWindowExA(0, "ListBox", "", lbStyle | WS_CHILD | WS_VISIBLE, 0, eh, width,
+                                   std::max(cs->dropHeight - eh, eh), h, (HMENU)(INT_PTR)kComboListId, nullptr, nullptr);
+      else
+        cs->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ListBox", "", lbStyle | WS_POPUP, 0, 0, width,
+                                   cs->dropHeight, h, nullptr, nullptr, nullptr);
+      if (cs->list) {
+        auto* ls = State<ListBoxState>(cs->list);
+        ls->combo = h;
+        if (kind != CBS_SIMPLE) ls->picked = [h, cs](bool ok) { CloseUp(h, cs, ok); };
+      }
+      if (kind != CBS_DROPDOWNLIST) {
+        int bw = kind == CBS_SIMPLE ? 0 : GetSystemMetrics(SM_CXVSCROLL) + 2;
+        DWORD es = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
+        if (style & CBS_UPPERCASE) es |= ES_UPPERCASE;
+        if (style & CBS_LOWERCASE) es |= ES_LOWERCASE;
+        cs->edit = CreateWindowExA(0, "Edit", c && c->lpszName ? c->lpszName : "", es, 2, 2, std::max(1, width - 4 - bw),
+                                   eh - 4, h, (HMENU)(INT_PTR)kComboEditId, nullptr, nullptr);
+      }
+      if (kind != CBS_SIMPLE) SetWindowPos(h, nullptr, 0, 0, width, eh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DESTROY:
+      if (cs->list && kind != CBS_SIMPLE) DestroyWindow(cs->list);
+      cs->list = nullptr;
+      return 0;
+    case WM_COMMAND: {
+      HWND from = (HWND)l;
+      UINT code = HIWORD(w);
+      if (from && from == cs->edit) {
+        if (code == EN_CHANGE) NotifyCommand(h, CBN_EDITCHANGE);
+        else if (code == EN_UPDATE) NotifyCommand(h, CBN_EDITUPDATE);
+        else if (code == EN_SETFOCUS && !cs->focus) cs->focus = true, NotifyCommand(h, CBN_SETFOCUS);
+        else if (code == EN_KILLFOCUS && GetFocus() != h) {
+          cs->focus = false;
+          CloseUp(h, cs, false);
+          NotifyCommand(h, CBN_KILLFOCUS);
+        }
+        return 0;
+      }
+      if (from && from == cs->list) {
+        if (code == LBN_SELCHANGE) {
+          if (cs->dropped) {
+            if (cs->edit) SyncEdit(h, cs);
+          } else {
+            SyncEdit(h, cs);
+            NotifyCommand(h, CBN_SELCHANGE);
+          }
+        } else if (code == LBN_DBLCLK) NotifyCommand(h, CBN_DBLCLK);
+        return 0;
+      }
+      return 0;
+    }
+    case CB_ADDSTRING: return ToList(cs, LB_ADDSTRING, w, l);
+    case CB_INSERTSTRING: return ToList(cs, LB_INSERTSTRING, w, l);
+    case CB_DELETESTRING: return ToList(cs, LB_DELETESTRING, w, l);
+    case CB_GETCOUNT: return ToList(cs, LB_GETCOUNT, 0, 0);
+    case CB_GETCURSEL: return ToList(cs, LB_GETCURSEL, 0, 0);
+    case CB_GETLBTEXT: return ToList(cs, LB_GETTEXT, w, l);
+    case CB_GETLBTEXTLEN: return ToList(cs, LB_GETTEXTLEN, w, l);
+    case CB_FINDSTRING: return ToList(cs, LB_FINDSTRING, w, l);
+    case CB_FINDSTRINGEXACT: return ToList(cs, LB_FINDSTRINGEXACT, w, l);
+    case CB_GETITEMDATA: return ToList(cs, LB_GETITEMDATA, w, l);
+    case CB_SETITEMDATA: return ToList(cs, LB_SETITEMDATA, w, l);
+    case CB_GETTOPINDEX: return ToList(cs, LB_GETTOPINDEX, 0, 0);
+    case CB_SETTOPINDEX: return ToList(cs, LB_SETTOPINDEX, w, 0);
+    case CB_INITSTORAGE: return ToList(cs, LB_INITSTORAGE, w, l);
+    case CB_GETITEMHEIGHT:
+      if ((INT_PTR)w == -1) return EditHeight(cs);
+      return ToList(cs, LB_GETITEMHEIGHT, w, 0);
+    case CB_SETITEMHEIGHT:
+      if ((INT_PTR)w == -1) {
+        cs->editHeight = LOWORD(l);
+        return 0;
+      }
+      return ToList(cs, LB_SETITEMHEIGHT, w, l);
+    case CB_RESETCONTENT:
+      ToList(cs, LB_RESETCONTENT, 0, 0);
+      if (cs->edit) SetWindowTextA(cs->edit, "");
+      InvalidateRect(h, nullptr, TRUE);
+      return CB_OKAY;
+    case CB_SETCURSEL: {
+      LRESULT r = ToList(cs, LB_SETCURSEL, w, 0);
+      SyncEdit(h, cs);
+      return r;
+    }
+    case CB_SELECTSTRING: {
+      LRESULT r = ToList(cs, LB_SELECTSTRING, w, l);
+      if (r != CB_ERR) SyncEdit(h, cs);
+      return r;
+    }
+    case CB_SHOWDROPDOWN:
+      if (w) DropDown(h, cs);
+      else CloseUp(h, cs, false);
+      return TRUE;
+    case CB_GETDROPPEDSTATE: return cs->dropped;
+    case CB_GETDROPPEDCONTROLRECT: {
+      if (!l) return CB_ERR;
+      RECT wr;
+      GetWindowRect(h, &wr);
+      wr.right = wr.left + std::max<int>(cs->droppedWidth, wr.right - wr.left);
+      wr.bottom = wr.top + std::max(cs->dropHeight, EditHeight(cs));
+      *(RECT*)l = wr;
+      return TRUE;
+    }
+    case CB_SETDROPPEDWIDTH: cs->droppedWidth = (int)w; return cs->droppedWidth;
+    case CB_GETDROPPEDWIDTH: {
+      RECT wr;
+      GetWindowRect(h, &wr);
+      return std::max<int>(cs->droppedWidth, wr.right - wr.left);
+    }
+    case CB_SETEXTENDEDUI: cs->extendedUI = w != 0; return CB_OKAY;
+    case CB_GETEXTENDEDUI: return cs->extendedUI;
+    case CB_LIMITTEXT: return cs->edit ? SendMessageA(cs->edit, EM_LIMITTEXT, w, 0) : CB_ERR;
+    case CB_GETEDITSEL: return cs->edit ? SendMessageA(cs->edit, EM_GETSEL, w, l) : CB_ERR;
+    case CB_SETEDITSEL: return cs->edit ? (SendMessageA(cs->edit, EM_SETSEL, (WPARAM)(SHORT)LOWORD(l), (LPARAM)(SHORT)HIWORD(l)), TRUE) : CB_ERR;
+    case CB_DIR: return CB_ERR;
+    case WM_SETTEXT:
+      if (cs->edit) {
+        DefWindowProcA(h, m, w, l);
+        return SendMessageA(cs->edit, WM_SETTEXT, w, l);
+      }
+      {
+        int i = (int)ToList(cs, LB_FINDSTRINGEXACT, (WPARAM)-1, l);
+        if (i == CB_ERR) return CB_ERR;
+        ToList(cs, LB_SETCURSEL, (WPARAM)i, 0);
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+      }
+    case WM_GETTEXT:
+      if (cs->edit) return SendMessageA(cs->edit, WM_GETTEXT, w, l);
+      {
+        int sel = (int)ToList(cs, LB_GETCURSEL, 0, 0);
+        return CopyOut(sel >= 0 ? ItemText(cs, sel) : std::string(), (LPSTR)l, (int)w);
+      }
+    case WM_GETTEXTLENGTH:
+      if (cs->edit) return SendMessageA(cs->edit, WM_GETTEXTLENGTH, 0, 0);
+      {
+        int sel = (int)ToList(cs, LB_GETCURSEL, 0, 0);
+        return sel >= 0 ? (LRESULT)ItemText(cs, sel).size() : 0;
+      }
+    case WM_SETFONT:
+      cs->font = (HFONT)w;
+      cs->editHeight = 0;
+      if (cs->edit) SendMessageA(cs->edit, WM_SETFONT, w, l);
+      if (cs->list) SendMessageA(cs->list, WM_SETFONT, w, l);
+      if (l) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return (LRESULT)cs->font;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+      if (cs->edit) {
+        SetFocus(cs->edit);
+        SendMessageA(cs->edit, EM_SETSEL, 0, -1);
+      } else {
+        cs->focus = true;
+        InvalidateRect(h, nullptr, TRUE);
+        NotifyCommand(h, CBN_SETFOCUS);
+      }
+      return 0;
+    case WM_KILLFOCUS:
+      if (!cs->edit || (HWND)w != cs->edit) {
+        if (cs->edit && (HWND)w == h) return 0;
+        cs->focus = false;
+        CloseUp(h, cs, false);
+        InvalidateRect(h, nullptr, TRUE);
+        if (!cs->edit) NotifyCommand(h, CBN_KILLFOCUS);
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (kind == CBS_SIMPLE) return 0;
+      if (!cs->edit) SetFocus(h);
+      else SetFocus(cs->edit);
+      if (cs->dropped) CloseUp(h, cs, true);
+      else DropDown(h, cs);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      bool alt = m == WM_SYSKEYDOWN;
+      if ((w == VK_F4 && !alt) || (alt && (w == VK_DOWN || w == VK_UP))) {
+        if (cs->dropped) CloseUp(h, cs, true);
+        else DropDown(h, cs);
+        return 0;
+      }
+      if (m == WM_SYSKEYDOWN) return DefWindowProcA(h, m, w, l);
+      if (cs->dropped) {
+        if (w == VK_RETURN) return CloseUp(h, cs, true), 0;
+        if (w == VK_ESCAPE) return CloseUp(h, cs, false), 0;
+        return SendMessageA(cs->list, WM_KEYDOWN, w, l);
+      }
+      if (w == VK_UP || w == VK_DOWN || w == VK_HOME || w == VK_END || w == VK_PRIOR || w == VK_NEXT) {
+        if (cs->extendedUI && w == VK_DOWN) return DropDown(h, cs), 0;
+        SendMessageA(cs->list, WM_KEYDOWN, w, l);
+      }
+      return 0;
+    }
+    case WM_CHAR:
+      if (!cs->edit && cs->list) SendMessageA(cs->list, WM_CHAR, w, l);
+      return 0;
+    case WM_SIZE:
+      if (kind == CBS_SIMPLE && cs->list) {
+        int eh = EditHeight(cs);
+        MoveWindow(cs->list, 0, eh, LOWORD(l), std::max<int>(HIWORD(l) - eh, 0), TRUE);
+        if (cs->edit) MoveWindow(cs->edit, 2, 2, std::max(1, LOWORD(l) - 4), eh - 4, TRUE);
+      }
+      return 0;
+    case WM_ENABLE:
+      if (cs->edit) EnableWindow(cs->edit, (BOOL)w);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintCombo(h, dc, cs); });
+    default:
+      if (m == WM_CTLCOLOREDIT || m == WM_CTLCOLORLISTBOX || m == WM_DRAWITEM || m == WM_MEASUREITEM ||
+          m == WM_COMPAREITEM || m == WM_DELETEITEM) {
+        HWND parent = GetParent(h);
+        return parent ? SendMessageA(parent, m, w, l) : 0;
+      }
+      return DefWindowProcA(h, m, w, l);
+  }
+}
+
+}  // namespace kr::ui::ctl

@@ -1,0 +1,137 @@
+// What the sources of the "Edit" class and the rich edit classes share: the control's state
+// (text, per-byte character formats for the rich edit, selection, undo, wrapping) and the
+// calls the text model, layout, paint, RTF reader and writer make in each other.
+// Text is GBK; the edit control's positions are byte offsets, the rich edit's are character
+// positions (a double-byte character counts as one) with "\r" as its paragraph mark. Either
+// way a position never falls inside a double-byte character.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ctl_internal.h"
+
+namespace kr::ui::ctl::edit {
+
+struct CharFmt {
+  COLORREF color = 0;
+  bool autoColor = true;
+  DWORD effects = 0;  // CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CFE_STRIKEOUT, CFE_PROTECTED, CFE_LINK
+  COLORREF back = 0;
+  bool autoBack = true;
+  LONG height = 0;  // twips, 0 = the control font's
+  BYTE charset = 0;
+  char face[LF_FACESIZE] = {0};
+  bool operator==(const CharFmt& o) const {
+    return color == o.color && autoColor == o.autoColor && effects == o.effects && back == o.back &&
+           autoBack == o.autoBack && height == o.height && charset == o.charset && strcmp(face, o.face) == 0;
+  }
+};
+
+struct EditState {
+  bool rich = false;
+  std::string text;
+  std::vector<CharFmt> fmt;  // rich only: one per byte
+  CharFmt defaultFmt, insertFmt;
+  bool insertFmtSet = false;
+  size_t anchor = 0, caret = 0;
+  size_t limit = 30000;
+  bool modified = false;
+  char password = 0;
+  std::string undoText;
+  size_t undoAnchor = 0, undoCaret = 0;
+  bool canUndo = false;
+  HFONT font = nullptr;
+  int scrollX = 0;
+  int firstLine = 0;
+  bool focus = false;
+  bool mouseSel = false;
+  unsigned char pendingLead = 0;
+  int leftMargin = 1, rightMargin = 1;
+  DWORD eventMask = 0;
+  COLORREF bkColor = 0;
+  bool sysBk = true;
+  bool hideSel = false;
+  DWORD options = 0;
+  bool reentry = false;
+  // Wrapped line starts, kept until the text, the width or the font changes.
+  std::vector<size_t> wrapStarts;
+  std::string wrapText;
+  int wrapWidth = -1;
+  HFONT wrapFont = nullptr;
+};
+
+struct MeasureDC {
+  HDC dc;
+  HGDIOBJ old;
+  explicit MeasureDC(EditState* st) {
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, ControlFont(st->font));
+  }
+  ~MeasureDC() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+};
+
+bool Multi(HWND h);
+const char* Break(const EditState* st);
+size_t BreakLen(const EditState* st);
+size_t SelMin(const EditState* st);
+size_t SelMax(const EditState* st);
+size_t CharToByte(const EditState* st, LONG cp);
+LONG ByteToChar(const EditState* st, size_t b);
+size_t FromApi(const EditState* st, LONG v);
+LONG ToApi(const EditState* st, size_t b);
+LONG ApiLength(const EditState* st);
+bool Wraps(const EditState* st, HWND h);
+int TextArea(HWND h, const EditState* st);
+bool Space(char c);
+bool DoubleByteAt(const std::string& s, size_t i);
+size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int width);
+std::vector<size_t> LineStarts(const EditState* st, HWND h);
+size_t LineOf(const std::vector<size_t>& starts, size_t pos);
+size_t LineEnd(const EditState* st, const std::vector<size_t>& starts, size_t line);
+std::string Shown(const EditState* st, HWND h, size_t from, size_t to);
+int AlignOffset(HWND h, EditState* st, HDC dc, const std::vector<size_t>& starts, size_t line);
+POINT PosOf(HWND h, EditState* st, HDC dc, size_t pos);
+size_t PosFromPoint(HWND h, EditState* st, HDC dc, POINT p);
+bool LinkAt(HWND h, EditState* st, POINT p, size_t& from, size_t& to);
+bool OfferLink(HWND h, EditState* st, UINT m, WPARAM w, LPARAM l, bool& overLink);
+void ScrollToCaret(HWND h, EditState* st);
+void SelChanged(HWND h, EditState* st);
+void SetSelection(HWND h, EditState* st, size_t anchor, size_t caret);
+void NotifyChange(HWND h, EditState* st);
+bool Protected(const EditState* st, size_t from, size_t to);
+bool MayChange(HWND h, EditState* st, size_t from, size_t to, UINT msg, WPARAM w, LPARAM l);
+std::string Normalize(HWND h, EditState* st, std::string s);
+void SaveUndo(EditState* st);
+bool Replace(HWND h, EditState* st, std::string s, bool undoable, UINT msg, WPARAM w, LPARAM l);
+void SetAllText(HWND h, EditState* st, const std::string& raw);
+std::string External(const EditState* st, size_t from, size_t to);
+void CopyToClipboard(HWND h, const std::string& s);
+bool ClipboardText(HWND h, std::string& out);
+bool ReadOnly(HWND h);
+void DeleteRange(HWND h, EditState* st, size_t from, size_t to, UINT msg, WPARAM w, LPARAM l);
+void TypeChar(HWND h, EditState* st, unsigned char c, WPARAM w, LPARAM l);
+bool CharFormatSize(LPARAM l);
+void ApplyFormat(CharFmt& f, const CHARFORMAT2A& cf, bool two);
+void FillFormat(const CharFmt& f, CHARFORMAT2A& cf, bool two);
+DWORD UniformMask(const std::vector<CharFmt>& fs, bool two);
+LRESULT SetCharFormat(HWND h, EditState* st, WPARAM w, LPARAM l);
+LRESULT GetCharFormat(EditState* st, WPARAM w, LPARAM l);
+std::string RtfOut(const EditState* st, size_t from, size_t to);
+bool RtfIn(const std::string& rtf, const CharFmt& base, std::string& text, std::vector<CharFmt>& fmts);
+LRESULT StreamIn(HWND h, EditState* st, WPARAM w, LPARAM l);
+LRESULT StreamOut(HWND, EditState* st, WPARAM w, LPARAM l);
+bool WordChar(unsigned char c);
+LONG Find(EditState* st, WPARAM flags, CHARRANGE range, LPCSTR what, CHARRANGE* found);
+HFONT FontFor(HFONT base, const CharFmt& f, std::vector<HFONT>& made);
+void PaintEdit(HWND h, HDC dc, EditState* st);
+void MoveCaret(HWND h, EditState* st, size_t pos, bool extend);
+void KeyDown(HWND h, EditState* st, WPARAM vk, LPARAM l);
+LRESULT CALLBACK EditCommon(HWND h, UINT m, WPARAM w, LPARAM l, bool rich);
+LRESULT CALLBACK RichEditProc(HWND h, UINT m, WPARAM w, LPARAM l);
+
+}  // namespace kr::ui::ctl::edit

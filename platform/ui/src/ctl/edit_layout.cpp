@@ -1,0 +1,233 @@
+// Where the edit's text goes: wrapped line starts, positions to points and back, links.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "edit_internal.h"
+
+namespace kr::ui::ctl::edit {
+
+bool Multi(HWND h) { return (Style(h) & ES_MULTILINE) != 0; }
+const char* Break(const EditState* st) { return st->rich ? "\r" : "\r\n"; }
+size_t BreakLen(const EditState* st) { return st->rich ? 1 : 2; }
+size_t SelMin(const EditState* st) { return std::min(st->anchor, st->caret); }
+size_t SelMax(const EditState* st) { return std::max(st->anchor, st->caret); }
+
+// Character positions of the rich edit ↔ byte offsets.
+size_t CharToByte(const EditState* st, LONG cp) {
+  if (cp < 0) return st->text.size();
+  size_t b = 0;
+  for (LONG i = 0; i < cp && b < st->text.size(); ++i) b = NextChar(st->text, b);
+  return b;
+}
+LONG ByteToChar(const EditState* st, size_t b) {
+  LONG n = 0;
+  for (size_t i = 0; i < b && i < st->text.size();) {
+    i += (kr::IsGbkLead((unsigned char)st->text[i]) && i + 1 < st->text.size()) ? 2 : 1;
+    ++n;
+  }
+  return n;
+}
+// The API's positions, whichever unit the control speaks.
+size_t FromApi(const EditState* st, LONG v) {
+  if (st->rich) return CharToByte(st, v);
+  if (v < 0) return st->text.size();
+  return SnapDown(st->text, (size_t)v);
+}
+LONG ToApi(const EditState* st, size_t b) { return st->rich ? ByteToChar(st, b) : (LONG)b; }
+LONG ApiLength(const EditState* st) { return ToApi(st, st->text.size()); }
+
+// A plain multi-line edit that does not scroll sideways (no ES_AUTOHSCROLL, no horizontal
+// scroll bar) breaks its lines at the client width.
+bool Wraps(const EditState* st, HWND h) { return Multi(h) && !st->rich && !(Style(h) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
+
+int TextArea(HWND h, const EditState* st) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  return std::max(1, (int)rc.right - st->leftMargin - st->rightMargin);
+}
+
+bool Space(char c) { return c == ' ' || c == '\t'; }
+bool DoubleByteAt(const std::string& s, size_t i) { return i + 1 < s.size() && kr::IsGbkLead((unsigned char)s[i]); }
+
+// Where a line that starts at from and may run to end (a hard break or the text's end)
+// breaks to fit width: after spaces, else between two characters where either is a double-byte
+// one, else wherever the width runs out; never inside a character and never before one
+// character has been placed.
+size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int width) {
+  size_t fit = from;
+  for (size_t i = from; i < end;) {
+    size_t n = NextChar(s, i);
+    if (TextWidth(dc, s.substr(from, n - from)) > width) break;
+    fit = n;
+    i = n;
+  }
+  if (fit >= end) return end;
+  if (fit == from) return NextChar(s, from);
+  // Spaces may hang past the edge: the break comes after them.
+  if (Space(s[fit])) {
+    while (fit < end && Space(s[fit])) ++fit;
+    return fit;
+  }
+  size_t prev = from;
+  std::vector<size_t> bounds;
+  for (size_t i = from; i < fit; i = NextChar(s, i)) bounds.push_back(i);
+  bounds.push_back(fit);
+  for (size_t k = bounds.size() - 1; k > 0; --k) {
+    size_t b = bounds[k];
+    prev = bounds[k - 1];
+    if (Space(s[b - 1]) || DoubleByteAt(s, prev) || DoubleByteAt(s, b)) return b;
+  }
+  return fit;
+}
+
+std::vector<size_t> LineStarts(const EditState* st, HWND h) {
+  std::vector<size_t> starts{0};
+  if (!Multi(h)) return starts;
+  const char* br = Break(st);
+  size_t bl = BreakLen(st);
+  for (size_t p = st->text.find(br); p != std::string::npos; p = st->text.find(br, p + bl)) starts.push_back(p + bl);
+  if (!Wraps(st, h)) return starts;
+  int width = TextArea(h, st);
+  auto* cache = const_cast<EditState*>(st);
+  if (cache->wrapWidth == width && cache->wrapFont == st->font && cache->wrapText == st->text) return cache->wrapStarts;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  std::vector<size_t> wrapped;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    size_t end = k + 1 < starts.size() ? starts[k + 1] - bl : st->text.size();
+    size_t from = starts[k];
+    wrapped.push_back(from);
+    while (from < end) {
+      size_t next = WrapPoint(st->text, dc, from, end, width);
+      if (next >= end) break;
+      wrapped.push_back(next);
+      from = next;
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  cache->wrapStarts = wrapped;
+  cache->wrapText = st->text;
+  cache->wrapWidth = width;
+  cache->wrapFont = st->font;
+  return wrapped;
+}
+size_t LineOf(const std::vector<size_t>& starts, size_t pos) {
+  auto it = std::upper_bound(starts.begin(), starts.end(), pos);
+  return (size_t)(it - starts.begin()) - 1;
+}
+size_t LineEnd(const EditState* st, const std::vector<size_t>& starts, size_t line) {
+  if (line + 1 >= starts.size()) return st->text.size();
+  size_t next = starts[line + 1], bl = BreakLen(st);
+  // A wrapped line runs up to the next one; a broken one stops before its break.
+  bool hard = next >= bl && st->text.compare(next - bl, bl, Break(st)) == 0;
+  return hard ? next - bl : next;
+}
+
+// What the control shows for text (the password mask keeps one mask byte per character).
+std::string Shown(const EditState* st, HWND h, size_t from, size_t to) {
+  std::string s = st->text.substr(from, to - from);
+  if (!(Style(h) & ES_PASSWORD) || !st->password) return s;
+  std::string out;
+  for (size_t i = 0; i < s.size(); i = NextChar(s, i)) out += st->password;
+  return out;
+}
+
+// How far ES_CENTER and ES_RIGHT move a line that is narrower than the text area.
+int AlignOffset(HWND h, EditState* st, HDC dc, const std::vector<size_t>& starts, size_t line) {
+  DWORD align = Style(h) & (ES_CENTER | ES_RIGHT);
+  if (!align || st->rich) return 0;
+  size_t from = starts[line], to = LineEnd(st, starts, line);
+  int room = TextArea(h, st) - TextWidth(dc, Shown(st, h, from, to));
+  if (room <= 0) return 0;
+  return align & ES_RIGHT ? room : room / 2;
+}
+
+POINT PosOf(HWND h, EditState* st, HDC dc, size_t pos) {
+  auto starts = LineStarts(st, h);
+  size_t line = LineOf(starts, pos);
+  int lh = LineHeight(dc);
+  int x = st->leftMargin + AlignOffset(h, st, dc, starts, line) + TextWidth(dc, Shown(st, h, starts[line], pos)) -
+          st->scrollX;
+  int y = 1 + ((int)line - st->firstLine) * lh;
+  return POINT{x, y};
+}
+
+size_t PosFromPoint(HWND h, EditState* st, HDC dc, POINT p) {
+  auto starts = LineStarts(st, h);
+  int lh = LineHeight(dc);
+  int line = p.y < 1 ? st->firstLine : st->firstLine + (p.y - 1) / lh;
+  line = std::clamp(line, 0, (int)starts.size() - 1);
+  size_t from = starts[(size_t)line], to = LineEnd(st, starts, (size_t)line);
+  int target = p.x + st->scrollX - st->leftMargin - AlignOffset(h, st, dc, starts, (size_t)line);
+  size_t best = from;
+  int prevW = 0;
+  for (size_t i = from; i < to;) {
+    size_t n = NextChar(st->text, i);
+    int w = TextWidth(dc, Shown(st, h, from, n));
+    if (target < (prevW + w + 1) / 2) return i;
+    prevW = w;
+    best = n;
+    i = n;
+  }
+  return best;
+}
+
+// The link run under a point, as byte offsets; false off the text or off a link. Only
+// the character cell itself counts, not the space past a line's end.
+bool LinkAt(HWND h, EditState* st, POINT p, size_t& from, size_t& to) {
+  if (!st->rich || st->fmt.size() != st->text.size()) return false;
+  MeasureDC md(st);
+  auto starts = LineStarts(st, h);
+  int lh = LineHeight(md.dc);
+  if (p.y < 1 || lh <= 0) return false;
+  int line = st->firstLine + (p.y - 1) / lh;
+  if (line < 0 || line >= (int)starts.size()) return false;
+  size_t begin = starts[(size_t)line], end = LineEnd(st, starts, (size_t)line);
+  int target = p.x + st->scrollX - st->leftMargin - AlignOffset(h, st, md.dc, starts, (size_t)line);
+  if (target < 0) return false;
+  for (size_t i = begin, prevW = 0; i < end;) {
+    size_t n = NextChar(st->text, i);
+    int w = TextWidth(md.dc, Shown(st, h, begin, n));
+    if (target < w) {
+      if (!(st->fmt[i].effects & CFE_LINK) || target < (int)prevW) return false;
+      from = i;
+      to = i;
+      while (from > 0 && (st->fmt[from - 1].effects & CFE_LINK)) --from;
+      while (to < st->text.size() && (st->fmt[to].effects & CFE_LINK)) ++to;
+      return true;
+    }
+    prevW = (size_t)w;
+    i = n;
+  }
+  return false;
+}
+
+// Mouse messages over a link go to the parent first; true when it took them.
+bool OfferLink(HWND h, EditState* st, UINT m, WPARAM w, LPARAM l, bool& overLink) {
+  overLink = false;
+  if (!st->rich) return false;
+  POINT p;
+  if (m == WM_SETCURSOR) {
+    if ((HWND)w != h || LOWORD(l) != HTCLIENT) return false;
+    GetCursorPos(&p);
+    ScreenToClient(h, &p);
+  } else {
+    p = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+  }
+  size_t from = 0, to = 0;
+  if (!LinkAt(h, st, p, from, to)) return false;
+  overLink = true;
+  if (!(st->eventMask & ENM_LINK)) return false;
+  ENLINK el{};
+  el.msg = m;
+  el.wParam = w;
+  el.lParam = l;
+  el.chrg.cpMin = ByteToChar(st, from);
+  el.chrg.cpMax = ByteToChar(st, to);
+  return NotifyParent(h, &el.nmhdr, EN_LINK) != 0;
+}
+
+}  // namespace kr::ui::ctl::edit

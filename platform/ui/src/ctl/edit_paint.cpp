@@ -1,0 +1,97 @@
+// Painting the edit: background from the parent, runs in their fonts, the selection.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "edit_internal.h"
+
+namespace kr::ui::ctl::edit {
+
+HFONT FontFor(HFONT base, const CharFmt& f, std::vector<HFONT>& made) {
+  // Links show underlined, whatever their own underline says.
+  if (!(f.effects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT | CFE_LINK))) return base;
+  LOGFONTA lf{};
+  GetObjectA(base, sizeof lf, &lf);
+  if (f.effects & CFE_BOLD) lf.lfWeight = FW_BOLD;
+  lf.lfItalic = (f.effects & CFE_ITALIC) ? 1 : 0;
+  lf.lfUnderline = (f.effects & (CFE_UNDERLINE | CFE_LINK)) ? 1 : 0;
+  lf.lfStrikeOut = (f.effects & CFE_STRIKEOUT) ? 1 : 0;
+  HFONT hf = CreateFontIndirectA(&lf);
+  made.push_back(hf);
+  return hf;
+}
+
+void PaintEdit(HWND h, HDC dc, EditState* st) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  bool disabled = !IsWindowEnabled(h);
+  HBRUSH bg;
+  if (st->rich && !st->sysBk) {
+    HBRUSH b = CreateSolidBrush(st->bkColor);
+    FillRect(dc, &rc, b);
+    DeleteObject(b);
+    bg = nullptr;
+  } else {
+    bg = ParentBrush(h, dc, (disabled || ReadOnly(h)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                     (disabled || ReadOnly(h)) ? COLOR_BTNFACE : COLOR_WINDOW);
+    FillRect(dc, &rc, bg);
+  }
+  HFONT base = ControlFont(st->font);
+  HGDIOBJ oldFont = SelectObject(dc, base);
+  COLORREF normal = disabled ? GetSysColor(COLOR_GRAYTEXT) : GetTextColor(dc);
+  if (!bg || st->rich) normal = disabled ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_WINDOWTEXT);
+  SetBkMode(dc, TRANSPARENT);
+  bool showSel = (st->focus || (Style(h) & ES_NOHIDESEL)) && !st->hideSel;
+  size_t s0 = SelMin(st), s1 = SelMax(st);
+  auto starts = LineStarts(st, h);
+  int lh = LineHeight(dc);
+  std::vector<HFONT> made;
+  for (size_t line = (size_t)std::max(0, st->firstLine); line < starts.size(); ++line) {
+    int y = 1 + ((int)line - st->firstLine) * lh;
+    if (y > rc.bottom) break;
+    size_t from = starts[line], to = LineEnd(st, starts, line);
+    int offset = AlignOffset(h, st, dc, starts, line);
+    // Runs of one format and one selection state.
+    for (size_t i = from; i < to;) {
+      bool sel = showSel && i >= s0 && i < s1;
+      size_t j = NextChar(st->text, i);
+      while (j < to && (showSel && j >= s0 && j < s1) == sel && (!st->rich || st->fmt[j] == st->fmt[i]))
+        j = NextChar(st->text, j);
+      int x = st->leftMargin + offset + TextWidth(dc, Shown(st, h, from, i)) - st->scrollX;
+      std::string run = Shown(st, h, i, j);
+      const CharFmt* f = st->rich ? &st->fmt[i] : nullptr;
+      HFONT rf = f ? FontFor(base, *f, made) : base;
+      SelectObject(dc, rf);
+      if (sel) {
+        SIZE sz{0, 0};
+        GetTextExtentPoint32A(dc, run.c_str(), (int)run.size(), &sz);
+        RECT hr{x, y, x + sz.cx, y + lh};
+        FillSys(dc, hr, COLOR_HIGHLIGHT);
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      } else {
+        if (f && !f->autoBack) {
+          SIZE sz{0, 0};
+          GetTextExtentPoint32A(dc, run.c_str(), (int)run.size(), &sz);
+          RECT hr{x, y, x + sz.cx, y + lh};
+          HBRUSH b = CreateSolidBrush(f->back);
+          FillRect(dc, &hr, b);
+          DeleteObject(b);
+        }
+        SetTextColor(dc, (f && !f->autoColor && !disabled) ? f->color : normal);
+      }
+      TextOutA(dc, x, y, run.c_str(), (int)run.size());
+      i = j;
+    }
+  }
+  SelectObject(dc, oldFont);
+  for (HFONT f : made) DeleteObject(f);
+  if (st->focus && s0 == s1) {
+    // The caret, drawn as a thin line so a captured image shows where it is.
+    POINT p = PosOf(h, st, dc, st->caret);
+    RECT cr{p.x, p.y, p.x + 1, p.y + lh};
+    FillSys(dc, cr, COLOR_WINDOWTEXT);
+  }
+}
+
+}  // namespace kr::ui::ctl::edit

@@ -1,0 +1,559 @@
+// The "ListBox" class: single, multiple and extended selection, sorting, owner draw, the
+// caret item and scrolling.
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "listbox_internal.h"
+
+namespace kr::ui::ctl {
+namespace {
+
+DWORD LbStyle(HWND h) { return Style(h); }
+bool OwnerDraw(HWND h) { return (LbStyle(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+bool HasStrings(HWND h) { return !OwnerDraw(h) || (LbStyle(h) & LBS_HASSTRINGS); }
+bool MultiSel(HWND h) { return (LbStyle(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+int Count(ListBoxState* st) { return (int)st->items.size(); }
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+    if (x < 0x80) x = (unsigned char)tolower(x);
+    if (y < 0x80) y = (unsigned char)tolower(y);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+HWND NotifyTarget(HWND h, ListBoxState* st) { return st->combo ? st->combo : GetParent(h); }
+
+void LbNotify(HWND h, ListBoxState* st, UINT code) {
+  if (st->combo) {
+    SendMessageA(st->combo, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), code), (LPARAM)h);
+    return;
+  }
+  if ((code == LBN_SELCHANGE || code == LBN_DBLCLK || code == LBN_SELCANCEL) && !(LbStyle(h) & LBS_NOTIFY)) return;
+  NotifyCommand(h, code);
+}
+
+int ItemHeight(HWND h, ListBoxState* st, int i) {
+  if ((LbStyle(h) & LBS_OWNERDRAWVARIABLE) && i >= 0 && i < Count(st) && st->items[(size_t)i].height > 0)
+    return st->items[(size_t)i].height;
+  if (st->itemHeight > 0) return st->itemHeight;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  st->itemHeight = LineHeight(dc);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return st->itemHeight;
+}
+
+void Measure(HWND h, ListBoxState* st, int i) {
+  if (!OwnerDraw(h)) return;
+  bool variable = (LbStyle(h) & LBS_OWNERDRAWVARIABLE) != 0;
+  if (!variable && st->itemHeight > 0) return;
+  MEASUREITEMSTRUCT mis{};
+  mis.CtlType = st->combo ? ODT_COMBOBOX : ODT_LISTBOX;
+  mis.CtlID = (UINT)GetDlgCtrlID(st->combo ? st->combo : h);
+  mis.itemID = (UINT)std::max(0, i);
+  mis.itemHeight = (UINT)ItemHeight(h, st, -1);
+  mis.itemData = i >= 0 && i < Count(st) ? st->items[(size_t)i].data : 0;
+  HWND target = st->combo ? GetParent(st->combo) : GetParent(h);
+  if (target) SendMessageA(target, WM_MEASUREITEM, mis.CtlID, (LPARAM)&mis);
+  if (variable && i >= 0 && i < Count(st)) st->items[(size_t)i].height = (int)mis.itemHeight;
+  else st->itemHeight = (int)mis.itemHeight;
+}
+
+RECT ItemRect(HWND h, ListBoxState* st, int i) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int y = 0;
+  if (i >= st->top)
+    for (int k = st->top; k < i; ++k) y += ItemHeight(h, st, k);
+  else
+    for (int k = i; k < st->top; ++k) y -= ItemHeight(h, st, k);
+  return RECT{0, y, rc.right, y + ItemHeight(h, st, i)};
+}
+
+int VisibleCount(HWND h, ListBoxState* st) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int n = 0, y = 0;
+  for (int k = st->top; k < Count(st) && y + ItemHeight(h, st, k) <= rc.bottom; ++k) y += ItemHeight(h, st, k), ++n;
+  return std::max(1, n);
+}
+
+void UpdateScroll(HWND h, ListBoxState* st) {
+  if (!(LbStyle(h) & WS_VSCROLL)) return;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(st) - 1), (UINT)VisibleCount(h, st),
+                st->top, 0};
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
+void SetTop(HWND h, ListBoxState* st, int top) {
+  top = std::clamp(top, 0, std::max(0, Count(st) - 1));
+  if (top == st->top) return;
+  st->top = top;
+  UpdateScroll(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void EnsureVisible(HWND h, ListBoxState* st, int i) {
+  if (i < 0) return;
+  if (i < st->top) SetTop(h, st, i);
+  else {
+    int vis = VisibleCount(h, st);
+    if (i >= st->top + vis) SetTop(h, st, i - vis + 1);
+  }
+}
+
+int InsertAt(HWND h, ListBoxState* st, int index, LPARAM l) {
+  LbItem it;
+  if (HasStrings(h)) it.text = l ? (const char*)l : "";
+  else it.data = (ULONG_PTR)l;
+  if (index < 0 || index > Count(st)) index = Count(st);
+  st->items.insert(st->items.begin() + index, it);
+  if (st->caret >= index) ++st->caret;
+  if (st->anchor >= index) ++st->anchor;
+  Measure(h, st, index);
+  UpdateScroll(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+  return index;
+}
+
+int SortedIndex(HWND h, ListBoxState* st, LPARAM l) {
+  int lo = 0, hi = Count(st);
+  std::string s = HasStrings(h) && l ? (const char*)l : "";
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    int c;
+    if (HasStrings(h)) c = CompareNoCase(st->items[(size_t)mid].text, s);
+    else {
+      COMPAREITEMSTRUCT cis{};
+      cis.CtlType = st->combo ? ODT_COMBOBOX : ODT_LISTBOX;
+      cis.CtlID = (UINT)GetDlgCtrlID(h);
+      cis.hwndItem = h;
+      cis.itemID1 = (UINT)mid;
+      cis.itemData1 = st->items[(size_t)mid].data;
+      cis.itemID2 = (UINT)-1;
+      cis.itemData2 = (ULONG_PTR)l;
+      HWND target = st->combo ? GetParent(st->combo) : GetParent(h);
+      c = target ? (int)SendMessageA(target, WM_COMPAREITEM, cis.CtlID, (LPARAM)&cis) : 0;
+    }
+    if (c <= 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+int Find(HWND h, ListBoxState* st, int start, LPCSTR what, bool exact) {
+  int n = Count(st);
+  if (n == 0) return LB_ERR;
+  std::string s = what ? what : "";
+  int from = (start < -1 || start >= n) ? 0 : start + 1;
+  for (int k = 0; k < n; ++k) {
+    int i = (from + k) % n;
+    const LbItem& it = st->items[(size_t)i];
+    if (!HasStrings(h)) {
+      if (it.data == (ULONG_PTR)what) return i;
+      continue;
+    }
+    if (exact ? CompareNoCase(it.text, s) == 0 : CompareNoCase(it.text.substr(0, s.size()), s) == 0) return i;
+  }
+  return LB_ERR;
+}
+
+// Single selection: the one selected item (or none). Returns true when it changed.
+bool SelectOnly(HWND h, ListBoxState* st, int i) {
+  bool changed = false;
+  for (int k = 0; k < Count(st); ++k) {
+    bool want = k == i;
+    if (st->items[(size_t)k].sel != want) st->items[(size_t)k].sel = want, changed = true;
+  }
+  if (i >= 0) st->caret = i;
+  if (changed) InvalidateRect(h, nullptr, TRUE);
+  return changed;
+}
+
+int CurSel(HWND h, ListBoxState* st) {
+  if (MultiSel(h)) return st->caret;
+  for (int k = 0; k < Count(st); ++k)
+    if (st->items[(size_t)k].sel) return k;
+  return LB_ERR;
+}
+
+int ItemAt(HWND h, ListBoxState* st, POINT p, bool* outside) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  *outside = !PtInRect(&rc, p);
+  int y = 0;
+  for (int k = st->top; k < Count(st); ++k) {
+    int ih = ItemHeight(h, st, k);
+    if (p.y < y + ih) return k;
+    y += ih;
+  }
+  *outside = true;
+  return Count(st) ? Count(st) - 1 : 0;
+}
+
+void DrawItem(HWND h, HDC dc, ListBoxState* st, int i) {
+  RECT r = ItemRect(h, st, i);
+  const LbItem& it = st->items[(size_t)i];
+  bool focusHere = st->focus && i == st->caret;
+  if (OwnerDraw(h)) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = st->combo ? ODT_COMBOBOX : ODT_LISTBOX;
+    dis.CtlID = (UINT)GetDlgCtrlID(st->combo ? st->combo : h);
+    dis.itemID = (UINT)i;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = (it.sel ? ODS_SELECTED : 0) | (focusHere ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+    dis.hwndItem = h;
+    dis.hDC = dc;
+    dis.rcItem = r;
+    dis.itemData = it.data;
+    HWND target = st->combo ? GetParent(st->combo) : GetParent(h);
+    if (target) SendMessageA(target, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+    return;
+  }
+  if (it.sel) FillSys(dc, r, COLOR_HIGHLIGHT);
+  SetTextColor(dc, GetSysColor(it.sel ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  RECT tr = r;
+  tr.left += 2;
+  DrawTextA(dc, it.text.c_str(), (int)it.text.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
+            ((LbStyle(h) & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0));
+  if (focusHere) parts::FocusRect(dc, r);
+}
+
+void PaintList(HWND h, HDC dc, ListBoxState* st) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  HWND notify = NotifyTarget(h, st);
+  HBRUSH bg = nullptr;
+  if (notify) bg = (HBRUSH)SendMessageA(notify, WM_CTLCOLORLISTBOX, (WPARAM)dc, (LPARAM)h);
+  FillRect(dc, &rc, bg ? bg : GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  SetBkMode(dc, TRANSPARENT);
+  for (int i = st->top; i < Count(st); ++i) {
+    RECT r = ItemRect(h, st, i);
+    if (r.top >= rc.bottom) break;
+    DrawItem(h, dc, st, i);
+  }
+  SelectObject(dc, old);
+}
+
+// Moves the caret by keyboard or mouse and applies the style's selection rule.
+void ClickSelect(HWND h, ListBoxState* st, int i, bool ctrl, bool shift, bool toggle) {
+  if (i < 0 || i >= Count(st) || (LbStyle(h) & LBS_NOSEL)) return;
+  bool changed = false;
+  DWORD style = LbStyle(h);
+  if (style & LBS_MULTIPLESEL) {
+    if (toggle) {
+      st->items[(size_t)i].sel = !st->items[(size_t)i].sel;
+      changed = true;
+    }
+    st->caret = i;
+  } else if (style & LBS_EXTENDEDSEL) {
+    if (shift && st->anchor >= 0) {
+      int a = std::min(st->anchor, i), b = std::max(st->anchor, i);
+      for (int k = 0; k < Count(st); ++k) {
+        bool want = (k >= a && k <= b) || (ctrl && st->items[(size_t)k].sel);
+        if (st->items[(size_t)k].sel != want) st->items[(size_t)k].sel = want, changed = true;
+      }
+    } else if (ctrl) {
+      st->items[(size_t)i].sel = !st->items[(size_t)i].sel;
+      st->anchor = i;
+      changed = true;
+    } else {
+      changed = SelectOnly(h, st, i);
+      st->anchor = i;
+    }
+    st->caret = i;
+  } else {
+    changed = SelectOnly(h, st, i);
+  }
+  EnsureVisible(h, st, i);
+  InvalidateRect(h, nullptr, TRUE);
+  if (changed) LbNotify(h, st, LBN_SELCHANGE);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* st = ControlState<ListBoxState>(h, m);
+  if (!st) return DefWindowProcA(h, m, w, l);
+  int n = Count(st);
+  auto valid = [&](WPARAM i) { return (INT_PTR)i >= 0 && (INT_PTR)i < n; };
+  switch (m) {
+    case WM_CREATE:
+      if (OwnerDraw(h) && !(LbStyle(h) & LBS_OWNERDRAWVARIABLE)) Measure(h, st, -1);
+      return 0;
+    case LB_ADDSTRING:
+      return InsertAt(h, st, (LbStyle(h) & LBS_SORT) ? SortedIndex(h, st, l) : n, l);
+    case LB_INSERTSTRING:
+      if ((INT_PTR)w > n) return LB_ERR;
+      return InsertAt(h, st, (int)(INT_PTR)w, l);
+    case LB_DELETESTRING: {
+      if (!valid(w)) return LB_ERR;
+      int i = (int)w;
+      if (OwnerDraw(h)) {
+        DELETEITEMSTRUCT dis{};
+        dis.CtlType = st->combo ? ODT_COMBOBOX : ODT_LISTBOX;
+        dis.CtlID = (UINT)GetDlgCtrlID(h);
+        dis.itemID = (UINT)i;
+        dis.hwndItem = h;
+        dis.itemData = st->items[(size_t)i].data;
+        HWND target = st->combo ? GetParent(st->combo) : GetParent(h);
+        if (target) SendMessageA(target, WM_DELETEITEM, dis.CtlID, (LPARAM)&dis);
+      }
+      st->items.erase(st->items.begin() + i);
+      if (st->caret == i) st->caret = -1;
+      else if (st->caret > i) --st->caret;
+      if (st->anchor >= i) st->anchor = st->anchor == i ? -1 : st->anchor - 1;
+      if (st->top >= Count(st)) st->top = std::max(0, Count(st) - 1);
+      UpdateScroll(h, st);
+      InvalidateRect(h, nullptr, TRUE);
+      return Count(st);
+    }
+    case LB_RESETCONTENT:
+      st->items.clear();
+      st->caret = st->anchor = -1;
+      st->top = 0;
+      UpdateScroll(h, st);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case LB_GETCOUNT: return n;
+    case LB_SETCURSEL:
+      if (MultiSel(h)) return LB_ERR;
+      if ((INT_PTR)w == -1 || !valid(w)) {
+        SelectOnly(h, st, -1);
+        return LB_ERR;
+      }
+      SelectOnly(h, st, (int)w);
+      EnsureVisible(h, st, (int)w);
+      return (LRESULT)w;
+    case LB_GETCURSEL: return CurSel(h, st);
+    case LB_SETSEL: {
+      if (!MultiSel(h)) return LB_ERR;
+      int i = (int)(INT_PTR)l;
+      if (i == -1) {
+        for (auto& it : st->items) it.sel = w != 0;
+      } else if (i >= 0 && i < n) {
+        st->items[(size_t)i].sel = w != 0;
+        st->caret = i;
+      } else return LB_ERR;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case LB_GETSEL: return valid(w) ? (st->items[(size_t)w].sel ? 1 : 0) : LB_ERR;
+    case LB_GETSELCOUNT:
+      if (!MultiSel(h)) return LB_ERR;
+      return (LRESULT)std::count_if(st->items.begin(), st->items.end(), [](const LbItem& i) { return i.sel; });
+    case LB_GETSELITEMS: {
+      if (!MultiSel(h)) return LB_ERR;
+      int* out = (int*)l;
+      int got = 0;
+      for (int k = 0; k < n && got < (int)w && out; ++k)
+        if (st->items[(size_t)k].sel) out[got++] = k;
+      return got;
+    }
+    case LB_SELITEMRANGE:
+    case LB_SELITEMRANGEEX: {
+      if (!MultiSel(h)) return LB_ERR;
+      int a, b;
+      bool sel = true;
+      if (m == LB_SELITEMRANGE) a = LOWORD(l), b = HIWORD(l), sel = w != 0;
+      else {
+        a = (int)(INT_PTR)w, b = (int)(INT_PTR)l;
+        if (a > b) std::swap(a, b), sel = false;
+      }
+      for (int k = std::max(0, a); k <= b && k < n; ++k) st->items[(size_t)k].sel = sel;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case LB_GETTEXT:
+      if (!valid(w)) return LB_ERR;
+      if (!HasStrings(h)) {
+        if (l) memcpy((void*)l, &st->items[(size_t)w].data, sizeof(ULONG_PTR));
+        return sizeof(ULONG_PTR);
+      }
+      if (l) {
+        const std::string& s = st->items[(size_t)w].text;
+        memcpy((void*)l, s.c_str(), s.size() + 1);
+      }
+      return (LRESULT)st->items[(size_t)w].text.size();
+    case LB_GETTEXTLEN:
+      if (!valid(w)) return LB_ERR;
+      return HasStrings(h) ? (LRESULT)st->items[(size_t)w].text.size() : (LRESULT)sizeof(ULONG_PTR);
+    case LB_FINDSTRING: return Find(h, st, (int)(INT_PTR)w, (LPCSTR)l, false);
+    case LB_FINDSTRINGEXACT: return Find(h, st, (int)(INT_PTR)w, (LPCSTR)l, true);
+    case LB_SELECTSTRING: {
+      int i = Find(h, st, (int)(INT_PTR)w, (LPCSTR)l, false);
+      if (i == LB_ERR) return LB_ERR;
+      if (MultiSel(h)) st->items[(size_t)i].sel = true, st->caret = i;
+      else SelectOnly(h, st, i);
+      EnsureVisible(h, st, i);
+      InvalidateRect(h, nullptr, TRUE);
+      return i;
+    }
+    case LB_GETITEMDATA: return valid(w) ? (LRESULT)st->items[(size_t)w].data : LB_ERR;
+    case LB_SETITEMDATA:
+      if ((INT_PTR)w == -1) {
+        for (auto& it : st->items) it.data = (ULONG_PTR)l;
+        return 0;
+      }
+      if (!valid(w)) return LB_ERR;
+      st->items[(size_t)w].data = (ULONG_PTR)l;
+      return 0;
+    case LB_GETTOPINDEX: return st->top;
+    case LB_SETTOPINDEX:
+      if (n && !valid(w)) return LB_ERR;
+      SetTop(h, st, (int)w);
+      return 0;
+    case LB_GETITEMRECT:
+      if (!l || (!valid(w) && !((INT_PTR)w == 0 && n == 0))) return LB_ERR;
+      *(RECT*)l = ItemRect(h, st, (int)w);
+      return 1;
+    case LB_GETITEMHEIGHT: return ItemHeight(h, st, (int)(INT_PTR)w);
+    case LB_SETITEMHEIGHT:
+      if (LOWORD(l) == 0 || LOWORD(l) > 255) return LB_ERR;
+      if ((LbStyle(h) & LBS_OWNERDRAWVARIABLE) && valid(w)) st->items[(size_t)w].height = LOWORD(l);
+      else st->itemHeight = LOWORD(l);
+      UpdateScroll(h, st);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case LB_GETCARETINDEX: return st->caret;
+    case LB_SETCARETINDEX:
+      if (!valid(w)) return LB_ERR;
+      st->caret = (int)w;
+      EnsureVisible(h, st, st->caret);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case LB_GETANCHORINDEX: return st->anchor;
+    case LB_SETANCHORINDEX:
+      if (!valid(w)) return LB_ERR;
+      st->anchor = (int)w;
+      return 0;
+    case LB_ITEMFROMPOINT: {
+      bool outside = false;
+      int i = ItemAt(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &outside);
+      return MAKELONG(i, outside ? 1 : 0);
+    }
+    case LB_SETHORIZONTALEXTENT: st->hExtent = (int)w; return 0;
+    case LB_GETHORIZONTALEXTENT: return st->hExtent;
+    case LB_INITSTORAGE: st->items.reserve(st->items.size() + w); return (LRESULT)(n + (int)w);
+    case LB_SETTABSTOPS: return TRUE;
+    case LB_SETCOLUMNWIDTH: return 0;
+    case LB_DIR:
+    case LB_ADDFILE:
+    case LB_SETCOUNT: return LB_ERR;
+    case WM_SETFONT:
+      st->font = (HFONT)w;
+      if (!OwnerDraw(h)) st->itemHeight = 0;
+      if (l) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return (LRESULT)st->font;
+    case WM_SETFOCUS:
+      st->focus = true;
+      if (st->caret < 0 && n) st->caret = std::max(0, CurSel(h, st));
+      InvalidateRect(h, nullptr, TRUE);
+      LbNotify(h, st, LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      st->focus = false;
+      InvalidateRect(h, nullptr, TRUE);
+      LbNotify(h, st, LBN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDOWN: {
+      if (!st->combo) SetFocus(h);
+      bool outside = false;
+      int i = ItemAt(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &outside);
+      if (n == 0 || outside) return 0;
+      ClickSelect(h, st, i, (w & MK_CONTROL) != 0, (w & MK_SHIFT) != 0, true);
+      st->tracking = true;
+      SetCapture(h);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (st->tracking && !MultiSel(h)) {
+        bool outside = false;
+        int i = ItemAt(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &outside);
+        if (!outside && i != CurSel(h, st)) ClickSelect(h, st, i, false, false, false);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (st->tracking) {
+        st->tracking = false;
+        if (GetCapture() == h) ReleaseCapture();
+        if (st->picked) st->picked(true);
+      }
+      return 0;
+    case WM_CAPTURECHANGED: st->tracking = false; return 0;
+    case WM_LBUTTONDBLCLK: LbNotify(h, st, LBN_DBLCLK); return 0;
+    case WM_KEYDOWN: {
+      if (n == 0) return 0;
+      int cur = st->caret < 0 ? 0 : st->caret, next = cur;
+      switch (w) {
+        case VK_UP: case VK_LEFT: next = cur - 1; break;
+        case VK_DOWN: case VK_RIGHT: next = cur + 1; break;
+        case VK_HOME: next = 0; break;
+        case VK_END: next = n - 1; break;
+        case VK_PRIOR: next = cur - VisibleCount(h, st) + 1; break;
+        case VK_NEXT: next = cur + VisibleCount(h, st) - 1; break;
+        case VK_SPACE:
+          if (LbStyle(h) & LBS_MULTIPLESEL) ClickSelect(h, st, cur, false, false, true);
+          return 0;
+        case VK_RETURN:
+          if (st->picked) st->picked(true);
+          return 0;
+        case VK_ESCAPE:
+          if (st->picked) st->picked(false);
+          return 0;
+        default: return 0;
+      }
+      next = std::clamp(next, 0, n - 1);
+      bool shift = GetKeyState(VK_SHIFT) < 0;
+      if (LbStyle(h) & LBS_MULTIPLESEL) {
+        st->caret = next;
+        EnsureVisible(h, st, next);
+        InvalidateRect(h, nullptr, TRUE);
+      } else if (next != cur || CurSel(h, st) != next) {
+        ClickSelect(h, st, next, false, shift, false);
+      }
+      return 0;
+    }
+    case WM_CHAR: {
+      if (w < 0x20 || !HasStrings(h)) return 0;
+      char prefix[2] = {(char)w, 0};
+      int i = Find(h, st, st->caret, prefix, false);
+      if (i != LB_ERR) ClickSelect(h, st, i, false, false, false);
+      return 0;
+    }
+    case WM_VSCROLL: {
+      int top = st->top;
+      switch (LOWORD(w)) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= VisibleCount(h, st); break;
+        case SB_PAGEDOWN: top += VisibleCount(h, st); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = HIWORD(w); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = n; break;
+        default: break;
+      }
+      SetTop(h, st, std::min(top, std::max(0, n - VisibleCount(h, st))));
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      SetTop(h, st, std::min(st->top - GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA * 3, std::max(0, n - VisibleCount(h, st))));
+      return 0;
+    case WM_SIZE: UpdateScroll(h, st); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintList(h, dc, st); });
+    default: return SharedMessage(h, m, w, l, {.dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS});
+  }
+}
+
+}  // namespace kr::ui::ctl

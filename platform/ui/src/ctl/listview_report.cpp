@@ -1,0 +1,179 @@
+// The list view's report layout: header, rows and sub-item cells, scrolling by rows.
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "ctl_internal.h"
+#include "listview_internal.h"
+
+namespace kr::ui::ctl::listview {
+
+int HeaderHeight(HWND h, ListViewState* st) {
+  if (!st->header || (Style(h) & LVS_NOCOLUMNHEADER) || (Style(h) & LVS_TYPEMASK) != LVS_REPORT) return 0;
+  RECT r;
+  GetWindowRect(st->header, &r);
+  return r.bottom - r.top;
+}
+
+int RowHeight(ListViewState* st) {
+  if (st->itemHeight) return st->itemHeight;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  st->itemHeight = LineHeight(dc) + 2;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return st->itemHeight;
+}
+
+void LayoutHeader(HWND h, ListViewState* st) {
+  if (!st->header) return;
+  RECT rc;
+  GetClientRect(h, &rc);
+  WINDOWPOS wp{};
+  HDLAYOUT lay{&rc, &wp};
+  SendMessageA(st->header, HDM_LAYOUT, 0, (LPARAM)&lay);
+  bool show = (Style(h) & LVS_TYPEMASK) == LVS_REPORT && !(Style(h) & LVS_NOCOLUMNHEADER);
+  SetWindowPos(st->header, nullptr, wp.x - st->scrollX, wp.y, std::max(wp.cx + st->scrollX, 2000), wp.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+int PerPage(HWND h, ListViewState* st) {
+  if (!Report(h)) return ModePerPage(h, st);
+  RECT rc;
+  GetClientRect(h, &rc);
+  return std::max(1, (int)(rc.bottom - HeaderHeight(h, st)) / RowHeight(st));
+}
+
+void UpdateScroll(HWND h, ListViewState* st) {
+  if (!Report(h)) return ModeScrollInfo(h, st);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, LvCount(h, st) - 1), (UINT)PerPage(h, st),
+                st->top, 0};
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
+RECT RowRect(HWND h, ListViewState* st, int i) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int y = HeaderHeight(h, st) + (i - st->top) * RowHeight(st);
+  int width = 0;
+  for (auto& c : st->cols) width += c.cx;
+  return RECT{-st->scrollX, y, std::max<LONG>(rc.right, width - st->scrollX), y + RowHeight(st)};
+}
+
+RECT SubRect(HWND h, ListViewState* st, int i, int sub) {
+  RECT r = RowRect(h, st, i);
+  int x = -st->scrollX;
+  for (int k = 0; k < sub && k < (int)st->cols.size(); ++k) x += st->cols[(size_t)k].cx;
+  int cx = sub < (int)st->cols.size() ? st->cols[(size_t)sub].cx : 0;
+  return RECT{x, r.top, x + cx, r.bottom};
+}
+
+// The text of a cell, asking the parent for callback items and owner data.
+std::string CellText(HWND h, ListViewState* st, int i, int sub) {
+  if (!OwnerData(h) && !(st->items[(size_t)i].callbackText && sub == 0)) {
+    const auto& t = st->items[(size_t)i].text;
+    return sub < (int)t.size() ? t[(size_t)sub] : std::string();
+  }
+  char buf[260] = {0};
+  NMLVDISPINFOA di{};
+  di.item.mask = LVIF_TEXT;
+  di.item.iItem = i;
+  di.item.iSubItem = sub;
+  di.item.pszText = buf;
+  di.item.cchTextMax = sizeof buf;
+  di.item.lParam = OwnerData(h) ? 0 : st->items[(size_t)i].param;
+  NotifyParent(h, &di.hdr, LVN_GETDISPINFOA);
+  if (!di.item.pszText) return {};
+  return std::string(di.item.pszText, strnlen(di.item.pszText, di.item.pszText == buf ? sizeof buf : 4096));
+}
+
+void PaintList(HWND h, HDC dc, ListViewState* st) {
+  if (!Report(h)) return PaintModes(h, dc, st);
+  ListPaint paint(h, dc, st);
+  const RECT& rc = paint.rc;
+  const LRESULT want = paint.want;
+  bool focusView = st->focus || (Style(h) & LVS_SHOWSELALWAYS);
+  int n = LvCount(h, st);
+  int cols = std::max<int>(1, (int)st->cols.size());
+  for (int i = st->top; i < n; ++i) {
+    RECT row = RowRect(h, st, i);
+    if (row.top >= rc.bottom) break;
+    UINT state = ItemState(h, st, i);
+    bool sel = (state & LVIS_SELECTED) && focusView;
+    COLORREF text = st->text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : st->text;
+    COLORREF textBk = st->textBk == CLR_DEFAULT ? CLR_NONE : st->textBk;
+    LRESULT itemWant = 0;
+    if (want & CDRF_NOTIFYITEMDRAW) {
+      NMLVCUSTOMDRAW icd{};
+      icd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+      icd.nmcd.hdc = dc;
+      icd.nmcd.rc = row;
+      icd.nmcd.dwItemSpec = (DWORD_PTR)i;
+      icd.nmcd.uItemState = (sel ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) && st->focus ? CDIS_FOCUS : 0);
+      icd.nmcd.lItemlParam = OwnerData(h) ? 0 : st->items[(size_t)i].param;
+      icd.clrText = text;
+      icd.clrTextBk = textBk;
+      itemWant = NotifyParent(h, &icd.nmcd.hdr, NM_CUSTOMDRAW);
+      if (itemWant & CDRF_SKIPDEFAULT) continue;
+      text = icd.clrText;
+      textBk = icd.clrTextBk;
+    }
+    for (int s = 0; s < cols; ++s) {
+      RECT cell = st->cols.empty() ? row : SubRect(h, st, i, s);
+      COLORREF ct = text, cb = textBk;
+      if (itemWant & CDRF_NOTIFYSUBITEMDRAW) {
+        NMLVCUSTOMDRAW scd{};
+        scd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+        scd.nmcd.hdc = dc;
+        scd.nmcd.rc = cell;
+        scd.nmcd.dwItemSpec = (DWORD_PTR)i;
+        scd.iSubItem = s;
+        scd.clrText = ct;
+        scd.clrTextBk = cb;
+        LRESULT r = NotifyParent(h, &scd.nmcd.hdr, NM_CUSTOMDRAW);
+        if (r & CDRF_SKIPDEFAULT) continue;
+        ct = scd.clrText;
+        cb = scd.clrTextBk;
+      }
+      bool hl = sel && (s == 0 || (st->exStyle & LVS_EX_FULLROWSELECT));
+      if (hl) {
+        FillSys(dc, cell, st->focus ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+        ct = GetSysColor(st->focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+      } else if (cb != CLR_NONE && cb != CLR_DEFAULT) {
+        HBRUSH b = CreateSolidBrush(cb);
+        FillRect(dc, &cell, b);
+        DeleteObject(b);
+      }
+      RECT tr{cell.left + 4, cell.top, cell.right - 4, cell.bottom};
+      if (s == 0 && (st->exStyle & LVS_EX_CHECKBOXES)) {
+        RECT box{cell.left + 2, cell.top + (cell.bottom - cell.top - 11) / 2, cell.left + 13, 0};
+        box.bottom = box.top + 11;
+        FillSys(dc, box, COLOR_WINDOW);
+        FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWTEXT));
+        if (((state & LVIS_STATEIMAGEMASK) >> 12) == 2) {
+          RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+          FillSys(dc, mark, COLOR_WINDOWTEXT);
+        }
+        tr.left += 14;
+      }
+      SetTextColor(dc, ct);
+      std::string t = CellText(h, st, i, s);
+      int fmt = st->cols.empty() ? LVCFMT_LEFT : st->cols[(size_t)s].fmt & LVCFMT_JUSTIFYMASK;
+      DrawTextA(dc, t.c_str(), (int)t.size(), &tr,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |
+                    (fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT));
+      if (st->exStyle & LVS_EX_GRIDLINES) {
+        RECT line{cell.right - 1, cell.top, cell.right, cell.bottom};
+        FillSys(dc, line, COLOR_BTNFACE);
+        RECT bottom{cell.left, cell.bottom - 1, cell.right, cell.bottom};
+        FillSys(dc, bottom, COLOR_BTNFACE);
+      }
+    }
+    if ((state & LVIS_FOCUSED) && st->focus) {
+      RECT fr = (st->exStyle & LVS_EX_FULLROWSELECT) || st->cols.empty() ? row : SubRect(h, st, i, 0);
+      parts::FocusRect(dc, fr);
+    }
+  }
+}
+
+}  // namespace kr::ui::ctl::listview

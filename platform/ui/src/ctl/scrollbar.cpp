@@ -1,0 +1,302 @@
+// Scroll bars: the "ScrollBar" class and the scroll bars of any window (Get/SetScrollInfo
+// and friends), which keep the same data.
+#include <algorithm>
+
+#include "ctl_internal.h"
+
+namespace kr::ui::ctl {
+namespace {
+
+struct ScrollData {
+  int min = 0, max = 100, pos = 0, trackPos = 0;
+  UINT page = 0;
+  bool shown = true;
+  UINT arrows = ESB_ENABLE_BOTH;
+};
+struct WindowScrollBars {
+  ScrollData bars[2];
+};
+
+void Clamp(ScrollData& d) {
+  if (d.max < d.min) d.max = d.min;
+  UINT range = (UINT)(d.max - d.min) + 1;
+  if (d.page > range) d.page = range;
+  int top = d.max - (d.page ? (int)d.page - 1 : 0);
+  d.pos = std::clamp(d.pos, d.min, std::max(d.min, top));
+}
+
+void Apply(ScrollData& d, const SCROLLINFO& si) {
+  if (si.fMask & SIF_RANGE) {
+    d.min = si.nMin;
+    d.max = si.nMax;
+  }
+  if (si.fMask & SIF_PAGE) d.page = si.nPage;
+  if (si.fMask & SIF_POS) d.pos = si.nPos;
+  if (si.fMask & SIF_TRACKPOS) d.trackPos = si.nTrackPos;
+  Clamp(d);
+}
+
+void Fill(const ScrollData& d, SCROLLINFO& si) {
+  if (si.fMask & SIF_RANGE) {
+    si.nMin = d.min;
+    si.nMax = d.max;
+  }
+  if (si.fMask & SIF_PAGE) si.nPage = d.page;
+  if (si.fMask & SIF_POS) si.nPos = d.pos;
+  if (si.fMask & SIF_TRACKPOS) si.nTrackPos = d.trackPos;
+}
+
+ScrollData* WindowBar(HWND hwnd, int bar) {
+  if (bar != SB_HORZ && bar != SB_VERT) return nullptr;
+  auto* s = WindowData<WindowScrollBars>(hwnd, "ctl.scrollbars");
+  return s ? &s->bars[bar] : nullptr;
+}
+
+// ---- the ScrollBar control ---------------------------------------------------------------
+struct ScrollBarState {
+  ScrollData d;
+  int dragOffset = -1;  // thumb drag in progress
+};
+
+bool Vertical(HWND h) { return (Style(h) & SBS_VERT) != 0; }
+
+// Arrow size, thumb start and thumb length along the bar, in client pixels.
+void ThumbGeometry(HWND h, const ScrollData& d, int& arrow, int& start, int& len, int& length) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  bool v = Vertical(h);
+  length = v ? rc.bottom : rc.right;
+  int thick = v ? rc.right : rc.bottom;
+  arrow = std::min(thick, length / 2);
+  int track = std::max(0, length - 2 * arrow);
+  int range = d.max - d.min + 1;
+  len = d.page ? (int)((long long)track * d.page / std::max(1, range)) : std::min(track, thick);
+  len = std::clamp(len, std::min(track, 8), track);
+  int span = range - (d.page ? (int)d.page : 1);
+  start = arrow + (span > 0 ? (int)((long long)(track - len) * (d.pos - d.min) / span) : 0);
+}
+
+void ScrollToParent(HWND h, UINT code, int pos) {
+  HWND parent = GetParent(h);
+  if (!parent) return;
+  SendMessageA(parent, Vertical(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, (WORD)pos), (LPARAM)h);
+}
+
+// A step both ways tells the parent twice: the step, then SB_ENDSCROLL.
+void Step(HWND h, UINT code) {
+  ScrollToParent(h, code, 0);
+  ScrollToParent(h, SB_ENDSCROLL, 0);
+}
+
+int Along(HWND h, LPARAM l) { return Vertical(h) ? GET_Y_LPARAM(l) : GET_X_LPARAM(l); }
+
+LRESULT SetPos(HWND h, ScrollData& d, int pos, bool redraw) {
+  int old = d.pos;
+  d.pos = pos;
+  Clamp(d);
+  if (redraw) InvalidateRect(h, nullptr, TRUE);
+  return old;
+}
+
+LRESULT SetRange(HWND h, ScrollData& d, int min, int max) {
+  int old = d.pos;
+  d.min = min;
+  d.max = max;
+  Clamp(d);
+  InvalidateRect(h, nullptr, TRUE);
+  return old;
+}
+
+LRESULT GetRange(const ScrollData& d, LPINT min, LPINT max) {
+  if (min) *min = d.min;
+  if (max) *max = d.max;
+  return 0;
+}
+
+LRESULT SetInfo(HWND h, ScrollData& d, bool redraw, LPCSCROLLINFO si) {
+  if (!si) return 0;
+  Apply(d, *si);
+  if (redraw) InvalidateRect(h, nullptr, TRUE);
+  return d.pos;
+}
+
+LRESULT GetInfo(const ScrollData& d, LPSCROLLINFO si) {
+  if (!si) return FALSE;
+  Fill(d, *si);
+  return TRUE;
+}
+
+// The arrows step by lines, the track beside the thumb by pages; the thumb is dragged.
+LRESULT ButtonDown(HWND h, ScrollBarState* st, int at) {
+  ScrollData& d = st->d;
+  int arrow, start, len, length;
+  ThumbGeometry(h, d, arrow, start, len, length);
+  UINT code;
+  if (at < arrow) code = SB_LINEUP;
+  else if (at >= length - arrow) code = SB_LINEDOWN;
+  else if (at < start) code = SB_PAGEUP;
+  else if (at >= start + len) code = SB_PAGEDOWN;
+  else {
+    st->dragOffset = at - start;
+    d.trackPos = d.pos;
+    SetCapture(h);
+    return 0;
+  }
+  Step(h, code);
+  return 0;
+}
+
+LRESULT MouseMove(HWND h, ScrollBarState* st, int at) {
+  if (st->dragOffset < 0) return 0;
+  ScrollData& d = st->d;
+  int arrow, start, len, length;
+  ThumbGeometry(h, d, arrow, start, len, length);
+  at -= st->dragOffset;
+  int track = std::max(1, length - 2 * arrow - len);
+  int span = (d.max - d.min + 1) - (d.page ? (int)d.page : 1);
+  d.trackPos = d.min + (int)((long long)std::clamp(at - arrow, 0, track) * std::max(0, span) / track);
+  ScrollToParent(h, SB_THUMBTRACK, d.trackPos);
+  return 0;
+}
+
+LRESULT ButtonUp(HWND h, ScrollBarState* st) {
+  if (st->dragOffset >= 0) {
+    st->dragOffset = -1;
+    ReleaseCapture();
+    ScrollToParent(h, SB_THUMBPOSITION, st->d.trackPos);
+    ScrollToParent(h, SB_ENDSCROLL, 0);
+  }
+  return 0;
+}
+
+LRESULT KeyDown(HWND h, WPARAM vk) {
+  UINT code = 0xFFFF;
+  switch (vk) {
+    case VK_UP: case VK_LEFT: code = SB_LINEUP; break;
+    case VK_DOWN: case VK_RIGHT: code = SB_LINEDOWN; break;
+    case VK_PRIOR: code = SB_PAGEUP; break;
+    case VK_NEXT: code = SB_PAGEDOWN; break;
+    case VK_HOME: code = SB_TOP; break;
+    case VK_END: code = SB_BOTTOM; break;
+    default: break;
+  }
+  if (code != 0xFFFF) Step(h, code);
+  return 0;
+}
+
+void PaintBar(HWND h, HDC dc, const ScrollData& d) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  FillRect(dc, &rc, ParentBrush(h, dc, WM_CTLCOLORSCROLLBAR, COLOR_SCROLLBAR));
+  int arrow, start, len, length;
+  ThumbGeometry(h, d, arrow, start, len, length);
+  bool v = Vertical(h);
+  RECT a1 = v ? RECT{0, 0, rc.right, arrow} : RECT{0, 0, arrow, rc.bottom};
+  RECT a2 = v ? RECT{0, length - arrow, rc.right, length} : RECT{length - arrow, 0, length, rc.bottom};
+  RECT th = v ? RECT{0, start, rc.right, start + len} : RECT{start, 0, start + len, rc.bottom};
+  for (const RECT& r : {a1, a2, th}) parts::ScrollBox(dc, r);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* st = ControlState<ScrollBarState>(h, m);
+  if (!st) return DefWindowProcA(h, m, w, l);
+  ScrollData& d = st->d;
+  switch (m) {
+    case SBM_SETPOS: return SetPos(h, d, (int)w, l != 0);
+    case SBM_GETPOS: return d.pos;
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW: return SetRange(h, d, (int)w, (int)l);
+    case SBM_GETRANGE: return GetRange(d, (LPINT)w, (LPINT)l);
+    case SBM_ENABLE_ARROWS: d.arrows = (UINT)w; return TRUE;
+    case SBM_SETSCROLLINFO: return SetInfo(h, d, w != 0, (LPCSCROLLINFO)l);
+    case SBM_GETSCROLLINFO: return GetInfo(d, (LPSCROLLINFO)l);
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDOWN: return ButtonDown(h, st, Along(h, l));
+    case WM_MOUSEMOVE: return MouseMove(h, st, Along(h, l));
+    case WM_LBUTTONUP: return ButtonUp(h, st);
+    case WM_KEYDOWN: return KeyDown(h, w);
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintBar(h, dc, d); });
+    case WM_ERASEBKGND: return 1;
+    default: return SharedMessage(h, m, w, l, {.dlgCode = 0});
+  }
+}
+
+}  // namespace kr::ui::ctl
+
+using namespace kr::ui::ctl;
+
+extern "C" {
+
+int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
+  if (!lpsi || !IsWindow(hwnd)) return 0;
+  if (nBar == SB_CTL) return (int)SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, (LPARAM)lpsi);
+  ScrollData* d = WindowBar(hwnd, nBar);
+  if (!d) return 0;
+  Apply(*d, *lpsi);
+  if (redraw) RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  return d->pos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
+  if (!lpsi || !IsWindow(hwnd)) return FALSE;
+  if (nBar == SB_CTL) return (BOOL)SendMessageA(hwnd, SBM_GETSCROLLINFO, 0, (LPARAM)lpsi);
+  ScrollData* d = WindowBar(hwnd, nBar);
+  if (!d) return FALSE;
+  Fill(*d, *lpsi);
+  return TRUE;
+}
+
+int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw) {
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(hWnd, nBar, &si)) return 0;
+  int old = si.nPos;
+  si.nPos = nPos;
+  SetScrollInfo(hWnd, nBar, &si, bRedraw);
+  return old;
+}
+
+int GetScrollPos(HWND hWnd, int nBar) {
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
+  return GetScrollInfo(hWnd, nBar, &si) ? si.nPos : 0;
+}
+
+BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
+  SCROLLINFO si{sizeof si, SIF_RANGE, nMinPos, nMaxPos, 0, 0, 0};
+  if (!IsWindow(hWnd)) return FALSE;
+  SetScrollInfo(hWnd, nBar, &si, bRedraw);
+  return TRUE;
+}
+
+BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos) {
+  SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(hWnd, nBar, &si)) return FALSE;
+  if (lpMinPos) *lpMinPos = si.nMin;
+  if (lpMaxPos) *lpMaxPos = si.nMax;
+  return TRUE;
+}
+
+BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow) {
+  if (!IsWindow(hWnd)) return FALSE;
+  if (wBar == SB_CTL) return ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE), TRUE;
+  DWORD style = Style(hWnd), want = style;
+  if (wBar == SB_HORZ || wBar == SB_BOTH) want = bShow ? (want | WS_HSCROLL) : (want & ~WS_HSCROLL);
+  if (wBar == SB_VERT || wBar == SB_BOTH) want = bShow ? (want | WS_VSCROLL) : (want & ~WS_VSCROLL);
+  if (want != style) {
+    SetWindowLongA(hWnd, GWL_STYLE, (LONG)want);
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  return TRUE;
+}
+
+BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
+  if (!IsWindow(hWnd)) return FALSE;
+  if (wSBflags == SB_CTL) return (BOOL)SendMessageA(hWnd, SBM_ENABLE_ARROWS, wArrows, 0);
+  for (int bar = 0; bar < 2; ++bar)
+    if ((int)wSBflags == bar || wSBflags == SB_BOTH)
+      if (ScrollData* d = WindowBar(hWnd, bar)) d->arrows = wArrows;
+  return TRUE;
+}
+}

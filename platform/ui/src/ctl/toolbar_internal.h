@@ -1,0 +1,42 @@
+// What the tool bar's sources share: the bar's state and the calls one part makes in another.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ctl_internal.h"
+
+namespace kr::ui::ctl::toolbar {
+
+struct ToolState {
+  std::vector<TBBUTTON> buttons;
+  std::vector<std::string> strings;
+  std::vector<std::pair<HBITMAP, int>> bitmaps;  // strip and its image count
+  std::vector<HBITMAP> owned;                     // the standard strips made for this bar
+  int imageCount = 0;
+  int bw = 24, bh = 22, bmw = 16, bmh = 15;
+  HIMAGELIST images = nullptr;
+  HWND tooltips = nullptr;
+  HWND notify = nullptr;
+  int pressed = -1;
+  int indent = 0;
+  DWORD exStyle = 0;
+  HFONT font = nullptr;
+};
+
+HWND ToolTarget(HWND h, ToolState* st);
+int IndexOf(ToolState* st, int id);
+RECT ButtonRect(ToolState* st, int i);
+int ToolHit(ToolState* st, POINT p);
+void SetBit(HWND h, ToolState* st, int id, BYTE bit, bool on);
+void ToolClick(HWND h, ToolState* st, int i);
+void PaintToolbar(HWND h, HDC dc, ToolState* st);
+
+// Saving to and restoring from the registry store (TB_SAVERESTOREA).
+BOOL SaveButtons(ToolState* st, const TBSAVEPARAMSA& p);
+BOOL RestoreButtons(HWND h, ToolState* st, const TBSAVEPARAMSA& p);
+// The customise dialog (TB_CUSTOMIZE, a double click with CCS_ADJUSTABLE).
+void Customize(HWND bar);
+
+}  // namespace kr::ui::ctl::toolbar

@@ -1,0 +1,818 @@
+// "SysTreeView32": items under a hidden root, expand and collapse, the caret selection with
+// its changing/changed notifications, sorting, hit tests, check boxes and drag starts.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "ctl_internal.h"
+
+namespace kr::ui::ctl {
+namespace {
+
+struct TvNode {
+  HTREEITEM parent = nullptr;
+  std::vector<HTREEITEM> children;
+  std::string text;
+  bool callbackText = false;
+  int image = 0, selImage = 0;
+  UINT state = 0;
+  LPARAM param = 0;
+  int cChildren = 0;  // I_CHILDRENCALLBACK or a count hint
+};
+
+struct TreeState {
+  std::map<HTREEITEM, TvNode> nodes;  // the root is nullptr
+  uintptr_t nextId = 1;
+  HTREEITEM caret = nullptr;
+  HTREEITEM dropHilite = nullptr;
+  int top = 0;  // first visible row
+  int indent = 19;
+  int itemHeight = 0;
+  HFONT font = nullptr;
+  HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
+  COLORREF bk = (COLORREF)-1, text = (COLORREF)-1;
+  bool focus = false;
+  HWND edit = nullptr;  // the label being edited, and its item
+  HTREEITEM editItem = nullptr;
+  bool ending = false;
+  bool clickOnCaret = false;  // a click on the focused caret item may start an edit
+  // A press on an item that becomes a drag once the mouse moves far enough.
+  UINT dragButton = 0;  // MK_LBUTTON or MK_RBUTTON while pending
+  HTREEITEM dragItem = nullptr;
+  POINT dragFrom{0, 0};
+};
+
+// The check box column before the label.
+const int kCheckW = 16;
+bool Checks(HWND h) { return (Style(h) & TVS_CHECKBOXES) != 0; }
+UINT StateImage(UINT state) { return (state & TVIS_STATEIMAGEMASK) >> 12; }
+
+// Where an item at this depth starts: past the indent and the button column.
+int ItemX(HWND h, TreeState* st, int depth) {
+  return depth * st->indent + ((Style(h) & TVS_LINESATROOT) ? st->indent : 0);
+}
+// Where its label starts, less the 2 pixels of the label's own margin.
+int LabelX(HWND h, TreeState* st, int depth) { return ItemX(h, st, depth) + (Checks(h) ? kCheckW : 0); }
+int Depth(TreeState* st, HTREEITEM i) {
+  int depth = 0;
+  for (HTREEITEM p = st->nodes[i].parent; p; p = st->nodes[p].parent) ++depth;
+  return depth;
+}
+
+const UINT_PTR kEditTimer = 0x4C45;
+
+bool EndEdit(HWND h, TreeState* st, bool cancel);
+
+HTREEITEM Root() { return nullptr; }
+bool Valid(TreeState* st, HTREEITEM i) { return i && st->nodes.count(i); }
+HTREEITEM Norm(HTREEITEM i) { return i == TVI_ROOT ? nullptr : i; }
+
+int RowH(TreeState* st) {
+  if (st->itemHeight) return st->itemHeight;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  st->itemHeight = LineHeight(dc) + 2;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return st->itemHeight;
+}
+
+bool Expanded(TreeState* st, HTREEITEM i) { return !i || (st->nodes[i].state & TVIS_EXPANDED); }
+
+// Rows in display order: the items whose ancestors are all expanded.
+void Visible(TreeState* st, HTREEITEM parent, int depth, std::vector<std::pair<HTREEITEM, int>>& out) {
+  for (HTREEITEM c : st->nodes[parent].children) {
+    out.push_back({c, depth});
+    if (Expanded(st, c)) Visible(st, c, depth + 1, out);
+  }
+}
+std::vector<std::pair<HTREEITEM, int>> Rows(TreeState* st) {
+  std::vector<std::pair<HTREEITEM, int>> v;
+  Visible(st, Root(), 0, v);
+  return v;
+}
+int RowOf(TreeState* st, HTREEITEM i) {
+  auto rows = Rows(st);
+  for (size_t k = 0; k < rows.size(); ++k)
+    if (rows[k].first == i) return (int)k;
+  return -1;
+}
+
+void FillItem(HWND h, TreeState* st, HTREEITEM i, TVITEMA& it, UINT mask) {
+  it.mask = mask;
+  it.hItem = i;
+  if (!i) return;
+  TvNode& n = st->nodes[i];
+  it.state = n.state;
+  it.stateMask = 0xFFFF;
+  it.lParam = n.param;
+  it.iImage = n.image;
+  it.iSelectedImage = n.selImage;
+  it.cChildren = n.children.empty() ? (n.cChildren > 0 ? 1 : 0) : 1;
+  (void)h;
+}
+
+LRESULT TvNotify(HWND h, TreeState* st, UINT code, UINT action, HTREEITEM oldItem, HTREEITEM newItem) {
+  NMTREEVIEWA nm{};
+  nm.action = action;
+  FillItem(h, st, oldItem, nm.itemOld, TVIF_HANDLE | TVIF_STATE | TVIF_PARAM);
+  FillItem(h, st, newItem, nm.itemNew, TVIF_HANDLE | TVIF_STATE | TVIF_PARAM);
+  return NotifyParent(h, &nm.hdr, code);
+}
+
+std::string ItemText(HWND h, TreeState* st, HTREEITEM i) {
+  TvNode& n = st->nodes[i];
+  if (!n.callbackText) return n.text;
+  char buf[260] = {0};
+  NMTVDISPINFOA di{};
+  di.item.mask = TVIF_TEXT;
+  di.item.hItem = i;
+  di.item.pszText = buf;
+  di.item.cchTextMax = sizeof buf;
+  di.item.lParam = n.param;
+  NotifyParent(h, &di.hdr, TVN_GETDISPINFOA);
+  return di.item.pszText ? std::string(di.item.pszText, strnlen(di.item.pszText, sizeof buf)) : std::string();
+}
+
+bool Expand(HWND h, TreeState* st, HTREEITEM i, UINT code, UINT action) {
+  if (!Valid(st, i)) return false;
+  TvNode& n = st->nodes[i];
+  bool open = (n.state & TVIS_EXPANDED) != 0;
+  UINT op = code & 3;
+  bool want = op == TVE_EXPAND ? true : op == TVE_COLLAPSE ? false : !open;
+  if (op == 0) return false;
+  if (want == open) {
+    if (!want && (code & TVE_COLLAPSERESET)) n.state &= ~TVIS_EXPANDEDONCE;
+    return n.children.size() > 0;
+  }
+  if (n.children.empty() && n.cChildren == 0) return false;
+  if (TvNotify(h, st, TVN_ITEMEXPANDINGA, want ? TVE_EXPAND : TVE_COLLAPSE, nullptr, i)) return false;
+  if (want) n.state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+  else n.state &= ~TVIS_EXPANDED;
+  if (!want && (code & TVE_COLLAPSERESET)) n.state &= ~TVIS_EXPANDEDONCE;
+  // A collapsed branch hides the caret: it moves to the collapsed item.
+  if (!want && st->caret) {
+    for (HTREEITEM p = st->nodes[st->caret].parent; p; p = st->nodes[p].parent)
+      if (p == i) {
+        HTREEITEM old = st->caret;
+        if (!TvNotify(h, st, TVN_SELCHANGINGA, TVC_UNKNOWN, old, i)) {
+          st->nodes[old].state &= ~TVIS_SELECTED;
+          st->caret = i;
+          n.state |= TVIS_SELECTED;
+          TvNotify(h, st, TVN_SELCHANGEDA, TVC_UNKNOWN, old, i);
+        }
+        break;
+      }
+  }
+  TvNotify(h, st, TVN_ITEMEXPANDEDA, want ? TVE_EXPAND : TVE_COLLAPSE, nullptr, i);
+  InvalidateRect(h, nullptr, TRUE);
+  (void)action;
+  return true;
+}
+
+void EnsureVisible(HWND h, TreeState* st, HTREEITEM i) {
+  if (!Valid(st, i)) return;
+  for (HTREEITEM p = st->nodes[i].parent; p; p = st->nodes[p].parent)
+    if (!(st->nodes[p].state & TVIS_EXPANDED)) Expand(h, st, p, TVE_EXPAND, TVC_UNKNOWN);
+  int row = RowOf(st, i);
+  RECT rc;
+  GetClientRect(h, &rc);
+  int page = std::max(1, (int)rc.bottom / RowH(st));
+  if (row < st->top) st->top = row;
+  else if (row >= st->top + page) st->top = row - page + 1;
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+bool Select(HWND h, TreeState* st, HTREEITEM i, UINT action) {
+  if (i && !Valid(st, i)) return false;
+  if (i == st->caret) {
+    if (i) EnsureVisible(h, st, i);
+    return true;
+  }
+  HTREEITEM old = st->caret;
+  if (TvNotify(h, st, TVN_SELCHANGINGA, action, old, i)) return false;
+  if (old && Valid(st, old)) st->nodes[old].state &= ~TVIS_SELECTED;
+  st->caret = i;
+  if (i) {
+    st->nodes[i].state |= TVIS_SELECTED;
+    EnsureVisible(h, st, i);
+  }
+  TvNotify(h, st, TVN_SELCHANGEDA, action, old, i);
+  InvalidateRect(h, nullptr, TRUE);
+  return true;
+}
+
+void DeleteTree(HWND h, TreeState* st, HTREEITEM i) {
+  std::vector<HTREEITEM> kids = st->nodes[i].children;
+  for (HTREEITEM c : kids) DeleteTree(h, st, c);
+  if (!i) {
+    st->nodes[Root()].children.clear();
+    return;
+  }
+  if (i == st->editItem) EndEdit(h, st, true);
+  TvNotify(h, st, TVN_DELETEITEMA, 0, i, nullptr);
+  HTREEITEM parent = st->nodes[i].parent;
+  auto& sib = st->nodes[parent].children;
+  sib.erase(std::remove(sib.begin(), sib.end(), i), sib.end());
+  if (st->caret == i) st->caret = nullptr;
+  if (st->dropHilite == i) st->dropHilite = nullptr;
+  if (st->dragItem == i) st->dragButton = 0, st->dragItem = nullptr;
+  st->nodes.erase(i);
+}
+
+HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins) {
+  HTREEITEM parent = Norm(ins.hParent);
+  if (parent && !Valid(st, parent)) return nullptr;
+  HTREEITEM id = (HTREEITEM)(st->nextId++);
+  TvNode n;
+  n.parent = parent;
+  const TVITEMA& it = ins.item;
+  if (it.mask & TVIF_TEXT) {
+    if (it.pszText == LPSTR_TEXTCALLBACKA) n.callbackText = true;
+    else if (it.pszText) n.text = it.pszText;
+  }
+  if (it.mask & TVIF_IMAGE) n.image = it.iImage;
+  if (it.mask & TVIF_SELECTEDIMAGE) n.selImage = it.iSelectedImage;
+  if (it.mask & TVIF_PARAM) n.param = it.lParam;
+  if (it.mask & TVIF_STATE) n.state = it.state & it.stateMask & ~TVIS_SELECTED;
+  if (it.mask & TVIF_CHILDREN) n.cChildren = it.cChildren;
+  if (Checks(h) && !StateImage(n.state)) n.state |= INDEXTOSTATEIMAGEMASK(1);
+  auto& sib = st->nodes[parent].children;
+  HTREEITEM after = ins.hInsertAfter;
+  size_t pos = sib.size();
+  if (after == TVI_FIRST) pos = 0;
+  else if (after == TVI_SORT) {
+    pos = 0;
+    while (pos < sib.size() && strcasecmp(st->nodes[sib[pos]].text.c_str(), n.text.c_str()) <= 0) ++pos;
+  } else if (after != TVI_LAST && after) {
+    auto f = std::find(sib.begin(), sib.end(), after);
+    if (f != sib.end()) pos = (size_t)(f - sib.begin()) + 1;
+  }
+  sib.insert(sib.begin() + (long)pos, id);
+  st->nodes[id] = n;
+  InvalidateRect(h, nullptr, TRUE);
+  return id;
+}
+
+HTREEITEM Next(TreeState* st, HTREEITEM i, UINT code) {
+  if (code == TVGN_ROOT) return st->nodes[Root()].children.empty() ? nullptr : st->nodes[Root()].children.front();
+  if (code == TVGN_CARET) return st->caret;
+  if (code == TVGN_DROPHILITE) return st->dropHilite;
+  if (code == TVGN_FIRSTVISIBLE) {
+    auto rows = Rows(st);
+    return st->top < (int)rows.size() ? rows[(size_t)st->top].first : nullptr;
+  }
+  if (code == TVGN_LASTVISIBLE) {
+    auto rows = Rows(st);
+    return rows.empty() ? nullptr : rows.back().first;
+  }
+  i = Norm(i);
+  if (i && !Valid(st, i)) return nullptr;
+  switch (code) {
+    case TVGN_CHILD: return st->nodes[i].children.empty() ? nullptr : st->nodes[i].children.front();
+    case TVGN_PARENT: return i ? st->nodes[i].parent : nullptr;
+    case TVGN_NEXT:
+    case TVGN_PREVIOUS: {
+      if (!i) return nullptr;
+      auto& sib = st->nodes[st->nodes[i].parent].children;
+      auto f = std::find(sib.begin(), sib.end(), i);
+      if (code == TVGN_NEXT) return f + 1 < sib.end() ? *(f + 1) : nullptr;
+      return f > sib.begin() ? *(f - 1) : nullptr;
+    }
+    case TVGN_NEXTVISIBLE:
+    case TVGN_PREVIOUSVISIBLE: {
+      auto rows = Rows(st);
+      int r = -1;
+      for (size_t k = 0; k < rows.size(); ++k)
+        if (rows[k].first == i) r = (int)k;
+      if (r < 0) return nullptr;
+      r += code == TVGN_NEXTVISIBLE ? 1 : -1;
+      return r >= 0 && r < (int)rows.size() ? rows[(size_t)r].first : nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
+HTREEITEM Hit(HWND h, TreeState* st, TVHITTESTINFO* hi) {
+  hi->hItem = nullptr;
+  auto rows = Rows(st);
+  int r = st->top + (hi->pt.y >= 0 ? hi->pt.y / RowH(st) : -1);
+  if (hi->pt.y < 0) {
+    hi->flags = TVHT_ABOVE;
+    return nullptr;
+  }
+  if (r >= (int)rows.size()) {
+    hi->flags = TVHT_NOWHERE;
+    return nullptr;
+  }
+  HTREEITEM i = rows[(size_t)r].first;
+  int depth = rows[(size_t)r].second;
+  // The item starts at x0; the button column is the indent just left of it, the check
+  // box column just right of it.
+  int x0 = ItemX(h, st, depth);
+  if (hi->pt.x < x0 - st->indent) hi->flags = TVHT_ONITEMINDENT;
+  else if (hi->pt.x < x0) hi->flags = TVHT_ONITEMBUTTON;
+  else if (hi->pt.x < LabelX(h, st, depth)) hi->flags = TVHT_ONITEMSTATEICON;
+  else hi->flags = TVHT_ONITEMLABEL;
+  hi->hItem = i;
+  return i;
+}
+
+void SortChildren(HWND h, TreeState* st, HTREEITEM parent, bool recurse, PFNTVCOMPARE fn, LPARAM data) {
+  auto& sib = st->nodes[parent].children;
+  std::stable_sort(sib.begin(), sib.end(), [&](HTREEITEM a, HTREEITEM b) {
+    if (fn) return fn(st->nodes[a].param, st->nodes[b].param, data) < 0;
+    return strcasecmp(ItemText(h, st, a).c_str(), ItemText(h, st, b).c_str()) < 0;
+  });
+  if (recurse)
+    for (HTREEITEM c : std::vector<HTREEITEM>(sib)) SortChildren(h, st, c, true, fn, data);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+// The label of a shown item in client coordinates; false when it is not shown.
+bool LabelRect(HWND h, TreeState* st, HTREEITEM i, RECT* out) {
+  int row = RowOf(st, i);
+  if (row < 0) return false;
+  int y = (row - st->top) * RowH(st);
+  int x = LabelX(h, st, Depth(st, i));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  int tw = TextWidth(dc, ItemText(h, st, i));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  *out = RECT{x + 2, y, x + 6 + tw, y + RowH(st)};
+  return true;
+}
+
+void FillDispInfo(HWND h, TreeState* st, HTREEITEM i, NMTVDISPINFOA& di, char* buf, int cap) {
+  FillItem(h, st, i, di.item, TVIF_HANDLE | TVIF_STATE | TVIF_PARAM | TVIF_TEXT);
+  CopyOut(ItemText(h, st, i), buf, cap);
+  di.item.pszText = buf;
+  di.item.cchTextMax = cap;
+}
+
+HWND BeginEdit(HWND h, TreeState* st, HTREEITEM i) {
+  if (!Valid(st, i)) return nullptr;
+  if (st->edit) EndEdit(h, st, false);
+  KillTimer(h, kEditTimer);
+  if (GetFocus() != h) SetFocus(h);
+  EnsureVisible(h, st, i);
+  char buf[260];
+  NMTVDISPINFOA di{};
+  FillDispInfo(h, st, i, di, buf, sizeof buf);
+  if (NotifyParent(h, &di.hdr, TVN_BEGINLABELEDITA)) return nullptr;
+  RECT r;
+  if (!Valid(st, i) || !LabelRect(h, st, i, &r)) return nullptr;
+  RECT rc;
+  GetClientRect(h, &rc);
+  // Room to type a little more than the label holds.
+  r.right = std::min<LONG>(std::max<LONG>(r.right + 20, r.left + 60), std::max<LONG>(rc.right, r.left + 20));
+  st->editItem = i;
+  st->edit = CreateLabelEdit(h, r, ItemText(h, st, i), st->font);
+  if (!st->edit) st->editItem = nullptr;
+  InvalidateRect(h, nullptr, TRUE);
+  return st->edit;
+}
+
+bool EndEdit(HWND h, TreeState* st, bool cancel) {
+  if (!st->edit || st->ending) return false;
+  st->ending = true;
+  HWND edit = st->edit;
+  HTREEITEM i = st->editItem;
+  int len = GetWindowTextLengthA(edit);
+  std::string typed((size_t)len + 1, '\0');
+  GetWindowTextA(edit, typed.data(), len + 1);
+  typed.resize((size_t)len);
+  if (Valid(st, i)) {
+    char buf[260];
+    NMTVDISPINFOA di{};
+    FillDispInfo(h, st, i, di, buf, sizeof buf);
+    std::vector<char> text(typed.begin(), typed.end());
+    text.push_back(0);
+    di.item.pszText = cancel ? nullptr : text.data();
+    di.item.cchTextMax = cancel ? 0 : (int)text.size();
+    LRESULT accept = NotifyParent(h, &di.hdr, TVN_ENDLABELEDITA);
+    // The parent keeps callback texts itself; a stored label takes the text when it says yes.
+    if (!cancel && accept && Valid(st, i) && !st->nodes[i].callbackText) st->nodes[i].text = typed;
+  }
+  bool hadFocus = GetFocus() == edit;
+  st->edit = nullptr;
+  st->editItem = nullptr;
+  if (hadFocus) SetFocus(h);
+  DestroyWindow(edit);
+  st->ending = false;
+  InvalidateRect(h, nullptr, TRUE);
+  return true;
+}
+
+void PaintTree(HWND h, HDC dc, TreeState* st) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  if (st->bk == (COLORREF)-1) FillSys(dc, rc, COLOR_WINDOW);
+  else {
+    HBRUSH b = CreateSolidBrush(st->bk);
+    FillRect(dc, &rc, b);
+    DeleteObject(b);
+  }
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  SetBkMode(dc, TRANSPARENT);
+  auto rows = Rows(st);
+  DWORD style = Style(h);
+  int rh = RowH(st);
+  for (size_t k = (size_t)std::max(0, st->top); k < rows.size(); ++k) {
+    int y = ((int)k - st->top) * rh;
+    if (y >= rc.bottom) break;
+    HTREEITEM i = rows[k].first;
+    TvNode& n = st->nodes[i];
+    int x = ItemX(h, st, rows[k].second);
+    bool hasKids = !n.children.empty() || n.cChildren != 0;
+    if ((style & TVS_HASBUTTONS) && hasKids && (rows[k].second > 0 || (style & TVS_LINESATROOT))) {
+      RECT box{x - st->indent + 5, y + rh / 2 - 4, x - st->indent + 14, y + rh / 2 + 5};
+      parts::TreeBox(dc, box, (n.state & TVIS_EXPANDED) != 0);
+    }
+    if (Checks(h)) {
+      UINT img = StateImage(n.state);
+      if (img == 1 || img == 2) {
+        RECT box{x + 2, y + rh / 2 - 6, x + 15, y + rh / 2 + 7};
+        parts::TreeCheck(dc, box, img == 2 ? parts::kChecked : 0);
+      }
+      x += kCheckW;
+    }
+    std::string t = ItemText(h, st, i);
+    SIZE sz{0, 0};
+    GetTextExtentPoint32A(dc, t.c_str(), (int)t.size(), &sz);
+    RECT label{x + 2, y, x + 2 + sz.cx + 4, y + rh};
+    bool sel = (n.state & TVIS_SELECTED) && (st->focus || (style & TVS_SHOWSELALWAYS));
+    if (sel || i == st->dropHilite) {
+      FillSys(dc, label, st->focus || i == st->dropHilite ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+      SetTextColor(dc, GetSysColor(st->focus || i == st->dropHilite ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    } else {
+      SetTextColor(dc, st->text == (COLORREF)-1 ? GetSysColor(COLOR_WINDOWTEXT) : st->text);
+    }
+    HFONT bold = nullptr;
+    if (n.state & TVIS_BOLD) {
+      LOGFONTA lf{};
+      GetObjectA(ControlFont(st->font), sizeof lf, &lf);
+      lf.lfWeight = FW_BOLD;
+      bold = CreateFontIndirectA(&lf);
+      SelectObject(dc, bold);
+    }
+    TextOutA(dc, label.left + 2, y + 1, t.c_str(), (int)t.size());
+    if (bold) {
+      SelectObject(dc, ControlFont(st->font));
+      DeleteObject(bold);
+    }
+    if (i == st->caret && st->focus) parts::FocusRect(dc, label);
+  }
+  SelectObject(dc, old);
+}
+
+void ToggleCheck(HWND h, TreeState* st, HTREEITEM i) {
+  if (!Valid(st, i)) return;
+  UINT& state = st->nodes[i].state;
+  state = (state & ~TVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(StateImage(state) == 2 ? 1 : 2);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+// The item's picture and label on the window colour, as one image the size of both.
+HIMAGELIST DragImage(HWND h, TreeState* st, HTREEITEM i) {
+  if (!Valid(st, i)) return nullptr;
+  HIMAGELIST icons = st->images[TVSIL_NORMAL];
+  int icx = 0, icy = 0;
+  if (icons && !ImageList_GetIconSize(icons, &icx, &icy)) icx = icy = 0;
+  std::string t = ItemText(h, st, i);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  int tw = TextWidth(dc, t);
+  int width = icx + (icx ? 2 : 0) + tw + 4;
+  int height = std::max(RowH(st), icy);
+  HBITMAP bmp = CreateBitmap(width, height, 1, 32, nullptr);
+  HIMAGELIST list = nullptr;
+  if (bmp) {
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    RECT all{0, 0, width, height};
+    FillSys(dc, all, COLOR_WINDOW);
+    if (icx) ImageList_Draw(icons, st->nodes[i].image, dc, 0, (height - icy) / 2, ILD_NORMAL);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    TextOutA(dc, icx + (icx ? 2 : 0) + 2, (height - RowH(st)) / 2 + 1, t.c_str(), (int)t.size());
+    SelectObject(dc, oldBmp);
+    list = ImageList_Create(width, height, ILC_COLOR32, 1, 0);
+    if (list && ImageList_Add(list, bmp, nullptr) < 0) {
+      ImageList_Destroy(list);
+      list = nullptr;
+    }
+    DeleteObject(bmp);
+  }
+  SelectObject(dc, oldFont);
+  DeleteDC(dc);
+  return list;
+}
+
+// A press on an item waits for the mouse to travel past the drag distance.
+void ArmDrag(HWND h, TreeState* st, HTREEITEM i, UINT hitFlags, UINT button, POINT pt) {
+  st->dragButton = 0;
+  if (!i || !(hitFlags & TVHT_ONITEM) || (Style(h) & TVS_DISABLEDRAGDROP)) return;
+  st->dragButton = button;
+  st->dragItem = i;
+  st->dragFrom = pt;
+}
+
+void TrackDragStart(HWND h, TreeState* st, WPARAM keys, POINT pt) {
+  if (!st->dragButton) return;
+  if (!(keys & st->dragButton) || !Valid(st, st->dragItem)) {
+    st->dragButton = 0;
+    return;
+  }
+  if (std::abs(pt.x - st->dragFrom.x) <= GetSystemMetrics(SM_CXDRAG) &&
+      std::abs(pt.y - st->dragFrom.y) <= GetSystemMetrics(SM_CYDRAG))
+    return;
+  UINT code = st->dragButton == MK_RBUTTON ? TVN_BEGINRDRAGA : TVN_BEGINDRAGA;
+  st->dragButton = 0;
+  // A drag is no second click on the label.
+  KillTimer(h, kEditTimer);
+  NMTREEVIEWA nm{};
+  FillItem(h, st, st->dragItem, nm.itemNew, TVIF_HANDLE | TVIF_STATE | TVIF_PARAM);
+  nm.ptDrag = st->dragFrom;
+  NotifyParent(h, &nm.hdr, code);
+}
+
+}  // namespace
+
+LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* st = ControlState<TreeState>(h, m);
+  if (!st) return DefWindowProcA(h, m, w, l);
+  if (!st->nodes.count(Root())) st->nodes[Root()] = TvNode{};
+  switch (m) {
+    case TVM_INSERTITEMA: return l ? (LRESULT)Insert(h, st, *(TVINSERTSTRUCTA*)l) : 0;
+    case TVM_DELETEITEM: {
+      HTREEITEM i = (HTREEITEM)l;
+      if (i == TVI_ROOT || !i) {
+        DeleteTree(h, st, Root());
+        st->caret = nullptr;
+        st->top = 0;
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+      }
+      if (!Valid(st, i)) return FALSE;
+      bool hadCaret = false;
+      for (HTREEITEM p = st->caret; p; p = st->nodes[p].parent) hadCaret |= p == i;
+      DeleteTree(h, st, i);
+      if (hadCaret) st->caret = nullptr;
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case TVM_EXPAND: return Expand(h, st, (HTREEITEM)l, (UINT)w, TVC_UNKNOWN);
+    case TVM_GETNEXTITEM: return (LRESULT)Next(st, (HTREEITEM)l, (UINT)w);
+    case TVM_SELECTITEM: {
+      HTREEITEM i = (HTREEITEM)l;
+      if ((w & 0xFF) == TVGN_DROPHILITE) {
+        st->dropHilite = i;
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+      }
+      if ((w & 0xFF) == TVGN_FIRSTVISIBLE) {
+        int r = RowOf(st, i);
+        if (r < 0) return FALSE;
+        st->top = r;
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+      }
+      return Select(h, st, i, TVC_UNKNOWN);
+    }
+    case TVM_GETITEMA: {
+      auto* it = (TVITEMA*)l;
+      if (!it || !Valid(st, it->hItem)) return FALSE;
+      TvNode& n = st->nodes[it->hItem];
+      if (it->mask & TVIF_TEXT) CopyOut(ItemText(h, st, it->hItem), it->pszText, it->cchTextMax);
+      if (it->mask & TVIF_IMAGE) it->iImage = n.image;
+      if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n.selImage;
+      if (it->mask & TVIF_PARAM) it->lParam = n.param;
+      if (it->mask & TVIF_STATE) it->state = n.state & (it->stateMask ? it->stateMask : 0xFFFF);
+      if (it->mask & TVIF_CHILDREN) it->cChildren = n.children.empty() ? (n.cChildren ? 1 : 0) : 1;
+      return TRUE;
+    }
+    case TVM_SETITEMA: {
+      auto* it = (TVITEMA*)l;
+      if (!it || !Valid(st, it->hItem)) return FALSE;
+      TvNode& n = st->nodes[it->hItem];
+      if (it->mask & TVIF_TEXT) {
+        n.callbackText = it->pszText == LPSTR_TEXTCALLBACKA;
+        n.text = (!n.callbackText && it->pszText) ? it->pszText : "";
+      }
+      if (it->mask & TVIF_IMAGE) n.image = it->iImage;
+      if (it->mask & TVIF_SELECTEDIMAGE) n.selImage = it->iSelectedImage;
+      if (it->mask & TVIF_PARAM) n.param = it->lParam;
+      if (it->mask & TVIF_CHILDREN) n.cChildren = it->cChildren;
+      if (it->mask & TVIF_STATE) {
+        UINT mask = it->stateMask & ~TVIS_SELECTED;
+        n.state = (n.state & ~mask) | (it->state & mask);
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case TVM_GETITEMSTATE: return Valid(st, (HTREEITEM)w) ? (LRESULT)(st->nodes[(HTREEITEM)w].state & (UINT)l) : 0;
+    case TVM_GETCOUNT: return (LRESULT)st->nodes.size() - 1;
+    case TVM_GETINDENT: return st->indent;
+    case TVM_SETINDENT: st->indent = std::max(8, (int)w); InvalidateRect(h, nullptr, TRUE); return 0;
+    case TVM_GETITEMHEIGHT: return RowH(st);
+    case TVM_SETITEMHEIGHT: {
+      int old = RowH(st);
+      st->itemHeight = (int)(INT_PTR)w > 0 ? (int)w : 0;
+      InvalidateRect(h, nullptr, TRUE);
+      return old;
+    }
+    case TVM_GETVISIBLECOUNT: {
+      RECT rc;
+      GetClientRect(h, &rc);
+      return rc.bottom / RowH(st);
+    }
+    case TVM_SETIMAGELIST: {
+      if (w > 2) return 0;
+      HIMAGELIST old = st->images[w];
+      st->images[w] = (HIMAGELIST)l;
+      return (LRESULT)old;
+    }
+    case TVM_GETIMAGELIST: return w <= 2 ? (LRESULT)st->images[w] : 0;
+    case TVM_HITTEST: return l ? (LRESULT)Hit(h, st, (TVHITTESTINFO*)l) : 0;
+    case TVM_GETITEMRECT: {
+      auto* r = (RECT*)l;
+      if (!r) return FALSE;
+      HTREEITEM i;
+      memcpy(&i, r, sizeof i);  // the caller passes the item in the rectangle
+      int row = RowOf(st, i);
+      if (row < 0) return FALSE;
+      RECT rc;
+      GetClientRect(h, &rc);
+      int y = (row - st->top) * RowH(st);
+      if (w) {
+        int x = LabelX(h, st, Depth(st, i));
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+        int tw = TextWidth(dc, ItemText(h, st, i));
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        *r = RECT{x + 2, y, x + 6 + tw, y + RowH(st)};
+      } else {
+        *r = RECT{0, y, rc.right, y + RowH(st)};
+      }
+      return TRUE;
+    }
+    case TVM_SORTCHILDREN: SortChildren(h, st, Norm((HTREEITEM)l), w != 0, nullptr, 0); return TRUE;
+    case TVM_SORTCHILDRENCB: {
+      auto* sc = (TVSORTCB*)l;
+      if (!sc) return FALSE;
+      SortChildren(h, st, Norm(sc->hParent), w != 0, sc->lpfnCompare, sc->lParam);
+      return TRUE;
+    }
+    case TVM_ENSUREVISIBLE: EnsureVisible(h, st, (HTREEITEM)l); return TRUE;
+    case TVM_SETBKCOLOR: {
+      COLORREF old = st->bk;
+      st->bk = (COLORREF)l;
+      InvalidateRect(h, nullptr, TRUE);
+      return (LRESULT)old;
+    }
+    case TVM_GETBKCOLOR: return (LRESULT)st->bk;
+    case TVM_SETTEXTCOLOR: {
+      COLORREF old = st->text;
+      st->text = (COLORREF)l;
+      InvalidateRect(h, nullptr, TRUE);
+      return (LRESULT)old;
+    }
+    case TVM_GETTEXTCOLOR: return (LRESULT)st->text;
+    case TVM_CREATEDRAGIMAGE: return (LRESULT)DragImage(h, st, (HTREEITEM)l);
+    case TVM_EDITLABELA: return (LRESULT)BeginEdit(h, st, (HTREEITEM)l);
+    case TVM_GETEDITCONTROL: return (LRESULT)st->edit;
+    case TVM_ENDEDITLABELNOW: return EndEdit(h, st, w != 0);
+    case kEndLabelEdit: EndEdit(h, st, w != 0); return 0;
+    case WM_TIMER:
+      if (w == kEditTimer) {
+        KillTimer(h, kEditTimer);
+        if (st->caret && (Style(h) & TVS_EDITLABELS)) BeginEdit(h, st, st->caret);
+        return 0;
+      }
+      return DefWindowProcA(h, m, w, l);
+    case WM_DESTROY:
+      KillTimer(h, kEditTimer);
+      st->edit = nullptr;
+      st->editItem = nullptr;
+      return 0;
+    case WM_SETFONT:
+      st->font = (HFONT)w;
+      st->itemHeight = 0;
+      if (l) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT: return (LRESULT)st->font;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+      st->focus = true;
+      InvalidateRect(h, nullptr, TRUE);
+      NotifyParentCode(h, NM_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      st->focus = false;
+      InvalidateRect(h, nullptr, TRUE);
+      NotifyParentCode(h, NM_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      bool hadFocus = GetFocus() == h;
+      SetFocus(h);
+      TVHITTESTINFO hi{};
+      hi.pt = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      HTREEITEM i = Hit(h, st, &hi);
+      // A second click on the selected label edits it, once no double click follows.
+      KillTimer(h, kEditTimer);
+      if (m == WM_LBUTTONDOWN && hadFocus && i && i == st->caret && (hi.flags & TVHT_ONITEMLABEL) &&
+          (Style(h) & TVS_EDITLABELS))
+        SetTimer(h, kEditTimer, GetDoubleClickTime(), nullptr);
+      if (m == WM_LBUTTONDOWN && i && hi.flags == TVHT_ONITEMBUTTON) Expand(h, st, i, TVE_TOGGLE, TVC_BYMOUSE);
+      else if (m == WM_LBUTTONDOWN && i && (hi.flags & TVHT_ONITEMLABEL)) Select(h, st, i, TVC_BYMOUSE);
+      ArmDrag(h, st, i, hi.flags, m == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, hi.pt);
+      if (m == WM_LBUTTONDOWN) {
+        // The parent hears of the click before the box changes, and may keep it unchanged.
+        if (!NotifyParentCode(h, NM_CLICK) && i && hi.flags == TVHT_ONITEMSTATEICON && Checks(h) && Valid(st, i))
+          ToggleCheck(h, st, i);
+      } else if (!NotifyParentCode(h, NM_RCLICK)) {
+        HWND parent = GetParent(h);
+        POINT sp = hi.pt;
+        ClientToScreen(h, &sp);
+        if (parent) SendMessageA(parent, WM_CONTEXTMENU, (WPARAM)h, MAKELPARAM(sp.x, sp.y));
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE: TrackDragStart(h, st, w, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}); return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      if (st->dragButton == (m == WM_LBUTTONUP ? MK_LBUTTON : MK_RBUTTON)) st->dragButton = 0;
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      KillTimer(h, kEditTimer);
+      st->dragButton = 0;
+      TVHITTESTINFO hi{};
+      hi.pt = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      HTREEITEM i = Hit(h, st, &hi);
+      if (NotifyParentCode(h, NM_DBLCLK) || !i) return 0;
+      if (hi.flags & TVHT_ONITEMLABEL) Expand(h, st, i, TVE_TOGGLE, TVC_BYMOUSE);
+      // The second press of a quick pair on a box flips it again, as a press of its own.
+      else if (hi.flags == TVHT_ONITEMSTATEICON && Checks(h)) ToggleCheck(h, st, i);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      NMTVKEYDOWN kd{};
+      kd.wVKey = (WORD)w;
+      NotifyParent(h, &kd.hdr, TVN_KEYDOWN);
+      HTREEITEM cur = st->caret;
+      auto rows = Rows(st);
+      if (rows.empty()) return 0;
+      if (!cur) {
+        Select(h, st, rows.front().first, TVC_BYKEYBOARD);
+        return 0;
+      }
+      switch (w) {
+        case VK_UP:
+          if (HTREEITEM p = Next(st, cur, TVGN_PREVIOUSVISIBLE)) Select(h, st, p, TVC_BYKEYBOARD);
+          break;
+        case VK_DOWN:
+          if (HTREEITEM n = Next(st, cur, TVGN_NEXTVISIBLE)) Select(h, st, n, TVC_BYKEYBOARD);
+          break;
+        case VK_HOME: Select(h, st, rows.front().first, TVC_BYKEYBOARD); break;
+        case VK_END: Select(h, st, rows.back().first, TVC_BYKEYBOARD); break;
+        case VK_LEFT:
+          if (st->nodes[cur].state & TVIS_EXPANDED) Expand(h, st, cur, TVE_COLLAPSE, TVC_BYKEYBOARD);
+          else if (st->nodes[cur].parent) Select(h, st, st->nodes[cur].parent, TVC_BYKEYBOARD);
+          break;
+        case VK_RIGHT:
+          if (!(st->nodes[cur].state & TVIS_EXPANDED)) Expand(h, st, cur, TVE_EXPAND, TVC_BYKEYBOARD);
+          else if (!st->nodes[cur].children.empty()) Select(h, st, st->nodes[cur].children.front(), TVC_BYKEYBOARD);
+          break;
+        case VK_ADD: Expand(h, st, cur, TVE_EXPAND, TVC_BYKEYBOARD); break;
+        case VK_SUBTRACT: Expand(h, st, cur, TVE_COLLAPSE, TVC_BYKEYBOARD); break;
+        case VK_RETURN: NotifyParentCode(h, NM_RETURN); break;
+        case VK_SPACE:
+          if (Checks(h)) ToggleCheck(h, st, cur);
+          break;
+        default: break;
+      }
+      return 0;
+    }
+    case WM_VSCROLL: {
+      int n = (int)Rows(st).size();
+      switch (LOWORD(w)) {
+        case SB_LINEUP: st->top = std::max(0, st->top - 1); break;
+        case SB_LINEDOWN: st->top = std::min(std::max(0, n - 1), st->top + 1); break;
+        case SB_TOP: st->top = 0; break;
+        default: break;
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintTree(h, dc, st); });
+    default: return DefWindowProcA(h, m, w, l);
+  }
+}
+
+}  // namespace kr::ui::ctl

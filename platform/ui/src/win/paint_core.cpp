@@ -1,0 +1,501 @@
+// Invalid areas and WM_PAINT, device contexts over the window surfaces, and the wiring
+// to the display layer: a surface per top-level window, children drawing into their
+// top-level surface clipped to what of them is visible (their rectangle inside every
+// ancestor's client area, minus the siblings above them).
+#include <map>
+
+#include "kr/display.h"
+#include "kr/gdi_raster.h"
+#include "kr/waitable.h"
+#include "win/winbase.h"
+#include "wnd_private.h"
+
+namespace kr::ui {
+
+void DeliverSurfaceMouse(HWND top, int x, int y, int button, bool down, bool move);
+void DeliverSurfaceWheel(HWND top, int x, int y, int delta);
+void DeliverKey(UINT vk, bool down, const std::string& text);
+
+namespace {
+
+std::mutex g_dcMu;
+std::map<HDC, HWND> g_dcs;
+DWORD g_displayThread = 0;
+bool g_inConfigure = false;
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT Union(const RECT& a, const RECT& b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+class Sink : public kr::display::InputSink {
+ public:
+  void OnButton(HWND hwnd, kr::display::Button b, bool down, int x, int y, unsigned) override {
+    using B = kr::display::Button;
+    if (b == B::WheelUp || b == B::WheelDown) {
+      if (down) DeliverSurfaceWheel(hwnd, x, y, b == B::WheelUp ? WHEEL_DELTA : -WHEEL_DELTA);
+      return;
+    }
+    DeliverSurfaceMouse(hwnd, x, y, b == B::Left ? 0 : b == B::Right ? 1 : 2, down, false);
+  }
+  void OnMotion(HWND hwnd, int x, int y, unsigned) override { DeliverSurfaceMouse(hwnd, x, y, 0, false, true); }
+  void OnKey(HWND, bool down, unsigned vk, const std::string& text, unsigned) override { DeliverKey(vk, down, text); }
+  void OnConfigure(HWND hwnd, int x, int y, int w, int h) override {
+    g_inConfigure = true;
+    SetWindowPos(hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    g_inConfigure = false;
+  }
+  void OnExpose(HWND hwnd, const RECT& area) override {
+    (void)area;
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
+  void OnClose(HWND hwnd) override { PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
+  void OnFocus(HWND hwnd, bool gained) override {
+    if (gained && IsLiveWindow(hwnd)) ActivateWindow(hwnd, false);
+  }
+};
+Sink g_sink;
+
+// The drawing layer's window DCs (CClientDC, CWindowDC, CPaintDC) come from here; wired when
+// the library loads so CClientDC(NULL) has the screen before any window exists.
+bool WireDCHooks() {
+  static bool wired = [] {
+    kr::gdi::WindowDCHooks hooks;
+    hooks.getDC = [](HWND h, bool whole) { return whole ? GetWindowDC(h) : GetDC(h); };
+    hooks.releaseDC = [](HWND h, HDC dc) { return ReleaseDC(h, dc); };
+    hooks.beginPaint = [](HWND h, PAINTSTRUCT* ps) { return BeginPaint(h, ps); };
+    hooks.endPaint = [](HWND h, const PAINTSTRUCT* ps) { return EndPaint(h, ps); };
+    kr::gdi::SetWindowDCHooks(std::move(hooks));
+    return true;
+  }();
+  return wired;
+}
+const bool g_dcHooksWired = WireDCHooks();
+
+kr::display::Backend& Backend() {
+  static bool wired = [] {
+    kr::display::Current().SetInputSink(&g_sink);
+    return WireDCHooks();
+  }();
+  (void)wired;
+  return kr::display::Current();
+}
+
+// The backend serves the thread that made the first top-level window. Windows of other
+// UI threads keep off-screen surfaces of their own here, so that their DCs draw somewhere.
+std::recursive_mutex g_offMu;
+kr::display::Backend& OffThread() {
+  static auto* b = kr::display::CreateHeadlessBackend().release();
+  return *b;
+}
+bool OnDisplayThread(HWND hwnd) {
+  auto w = GetWindowRecord(hwnd);
+  DWORD tid = w ? w->threadId : GetCurrentThreadId();
+  return tid == g_displayThread;
+}
+kr::display::Surface SurfaceOf(HWND top) {
+  if (OnDisplayThread(top)) return Backend().GetSurface(top);
+  std::lock_guard<std::recursive_mutex> lock(g_offMu);
+  return OffThread().GetSurface(top);
+}
+
+// Marks part of a window (client coordinates; nullptr: all) invalid.
+void MarkInvalid(HWND hwnd, const RECT* rc, bool erase, bool children) {
+  std::vector<HWND> kids;
+  DWORD tid;
+  RECT area;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    auto w = GetWindowRecord(hwnd);
+    if (!w || w->destroying) return;
+    RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    area = rc ? Intersect(*rc, client) : client;
+    if (!IsWindowVisible(hwnd)) return;
+    if (!Empty(area)) {
+      w->invalidRect = w->invalid ? Union(w->invalidRect, area) : area;
+      w->invalid = true;
+      if (erase) w->erase = true;
+    }
+    tid = w->threadId;
+    if (children && !(w->style & WS_CLIPCHILDREN)) kids = w->children;
+    if (!w->invalid) return;
+  }
+  SetPaintPending(tid, hwnd, true);
+  for (HWND c : kids) {
+    auto cw = GetWindowRecord(c);
+    if (!cw) continue;
+    RECT cr = cw->rect;
+    RECT hit = Intersect(area, cr);
+    if (Empty(hit)) continue;
+    RECT local{hit.left - cr.left - cw->client.left, hit.top - cr.top - cw->client.top,
+               hit.right - cr.left - cw->client.left, hit.bottom - cr.top - cw->client.top};
+    MarkInvalid(c, &local, erase, true);
+  }
+}
+
+void MarkValid(HWND hwnd, const RECT* rc) {
+  std::lock_guard<std::recursive_mutex> lock(TreeLock());
+  auto w = GetWindowRecord(hwnd);
+  if (!w || !w->invalid) return;
+  if (rc) {
+    // A bounding box only shrinks when the validated part covers it along one axis.
+    RECT& inv = w->invalidRect;
+    if (rc->left <= inv.left && rc->right >= inv.right) {
+      if (rc->top <= inv.top && rc->bottom > inv.top) inv.top = std::min(rc->bottom, inv.bottom);
+      if (rc->bottom >= inv.bottom && rc->top < inv.bottom) inv.bottom = std::max(rc->top, inv.top);
+    }
+    if (rc->top <= inv.top && rc->bottom >= inv.bottom) {
+      if (rc->left <= inv.left && rc->right > inv.left) inv.left = std::min(rc->right, inv.right);
+      if (rc->right >= inv.right && rc->left < inv.right) inv.right = std::max(rc->left, inv.left);
+    }
+    if (!Empty(inv)) return;
+  }
+  w->invalid = false;
+  w->erase = false;
+  w->invalidRect = RECT{0, 0, 0, 0};
+  SetPaintPending(w->threadId, hwnd, false);
+}
+
+// The screen's DC (a NULL window): a display DC of the display's depth, so bitmaps made
+// compatible with it are in colour. Kept in the DC table so ReleaseDC(NULL, dc) frees it.
+HDC ScreenDC() {
+  HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  if (dc) {
+    std::lock_guard<std::mutex> lock(g_dcMu);
+    g_dcs[dc] = nullptr;
+  }
+  return dc;
+}
+
+// A DC on the window's top-level surface. Client DCs start at the client origin; window
+// DCs at the window's corner. Clipped to the visible part.
+HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
+  HWND top = TopLevelOf(hwnd);
+  kr::display::Surface s{};
+  if (top) s = SurfaceOf(top);
+  if (!s.bits) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc) {
+      std::lock_guard<std::mutex> lock(g_dcMu);
+      g_dcs[dc] = hwnd;
+    }
+    return dc;
+  }
+  RECT topRect, wr, cr;
+  WindowScreenRect(top, &topRect);
+  WindowScreenRect(hwnd, &wr);
+  ClientScreenRect(hwnd, &cr);
+  RECT area = whole ? wr : cr;
+  // Visible part: inside every ancestor's client area.
+  RECT vis = area;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    for (auto w = GetWindowRecord(hwnd); w && w->parent; w = GetWindowRecord(w->parent)) {
+      RECT pc;
+      ClientScreenRect(w->parent, &pc);
+      vis = Intersect(vis, pc);
+    }
+  }
+  if (paint) {
+    RECT p{area.left + paint->left, area.top + paint->top, area.left + paint->right, area.top + paint->bottom};
+    vis = Intersect(vis, p);
+  }
+  kr::gdi::Raster raster{s.bits, s.width, s.height, s.stride};
+  kr::gdi::DeviceInfo info;
+  info.origin = POINT{area.left - topRect.left, area.top - topRect.top};
+  RECT b{vis.left - topRect.left, vis.top - topRect.top, vis.right - topRect.left, vis.bottom - topRect.top};
+  b = Intersect(b, RECT{0, 0, s.width, s.height});
+  if (Empty(b)) b = RECT{0, 0, 0, 0};
+  info.bounds = b;
+  HDC dc = kr::gdi::CreateDCOnRaster(raster, info);
+  if (!dc) return nullptr;
+  if (Empty(b)) {
+    IntersectClipRect(dc, 0, 0, 0, 0);
+  } else {
+    // Siblings above this window and above each ancestor hide what they cover; children
+    // are left out for WS_CLIPCHILDREN.
+    auto exclude = [&](HWND other) {
+      RECT o;
+      if (!WindowScreenRect(other, &o)) return;
+      ExcludeClipRect(dc, o.left - area.left, o.top - area.top, o.right - area.left, o.bottom - area.top);
+    };
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    auto self = GetWindowRecord(hwnd);
+    if (self && (self->style & WS_CLIPCHILDREN))
+      for (HWND c : self->children) {
+        auto cw = GetWindowRecord(c);
+        if (cw && (cw->style & WS_VISIBLE)) exclude(c);
+      }
+    for (auto w = self; w && w->parent; w = GetWindowRecord(w->parent)) {
+      auto p = GetWindowRecord(w->parent);
+      if (!p) break;
+      for (HWND sib : p->children) {
+        if (sib == w->hwnd) break;  // the rest lie below
+        auto sw = GetWindowRecord(sib);
+        if (sw && (sw->style & WS_VISIBLE)) exclude(sib);
+      }
+    }
+  }
+  std::lock_guard<std::mutex> lock(g_dcMu);
+  g_dcs[dc] = hwnd;
+  return dc;
+}
+
+}  // namespace
+
+void DisplayWindowCreated(HWND hwnd) {
+  auto w = GetWindowRecord(hwnd);
+  if (!w) return;
+  if (!g_displayThread) g_displayThread = GetCurrentThreadId();
+  int width = std::max<LONG>(1, w->rect.right - w->rect.left), height = std::max<LONG>(1, w->rect.bottom - w->rect.top);
+  if (g_displayThread != GetCurrentThreadId()) {
+    std::lock_guard<std::recursive_mutex> lock(g_offMu);
+    OffThread().Create(hwnd, w->rect.left, w->rect.top, width, height, w->text);
+    return;
+  }
+  Backend().Create(hwnd, w->rect.left, w->rect.top, width, height, w->text);
+}
+void DisplayWindowDestroyed(HWND hwnd) {
+  if (g_displayThread == GetCurrentThreadId()) {
+    Backend().Destroy(hwnd);
+  } else {
+    std::lock_guard<std::recursive_mutex> lock(g_offMu);
+    OffThread().Destroy(hwnd);
+  }
+}
+void DisplayWindowMoved(HWND hwnd) {
+  if (g_inConfigure) return;
+  auto w = GetWindowRecord(hwnd);
+  if (!w) return;
+  if (w->threadId != g_displayThread) {
+    std::lock_guard<std::recursive_mutex> lock(g_offMu);
+    OffThread().Move(hwnd, w->rect.left, w->rect.top, std::max<LONG>(1, w->rect.right - w->rect.left),
+                     std::max<LONG>(1, w->rect.bottom - w->rect.top));
+    return;
+  }
+  if (g_displayThread != GetCurrentThreadId()) return;
+  Backend().Move(hwnd, w->rect.left, w->rect.top, std::max<LONG>(1, w->rect.right - w->rect.left),
+                 std::max<LONG>(1, w->rect.bottom - w->rect.top));
+}
+void DisplayWindowShown(HWND hwnd, bool visible) {
+  if (g_displayThread == GetCurrentThreadId()) Backend().Show(hwnd, visible);
+}
+void DisplayTitleChanged(HWND hwnd) {
+  auto w = GetWindowRecord(hwnd);
+  if (w && g_displayThread == GetCurrentThreadId()) Backend().SetTitle(hwnd, w->text);
+}
+void DisplayPump() {
+  if (g_displayThread && g_displayThread == GetCurrentThreadId()) Backend().Pump(0);
+}
+void DisplayPresentAll() {}
+
+}  // namespace kr::ui
+
+using namespace kr::ui;
+
+extern "C" {
+
+BOOL InvalidateRect(HWND hWnd, const RECT* rc, BOOL erase) {
+  if (!hWnd) return TRUE;  // the desktop: nothing of ours
+  if (!GetWindowRecord(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  MarkInvalid(hWnd, rc, erase != 0, true);
+  return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hWnd, HRGN rgn, BOOL erase) {
+  if (!rgn) return InvalidateRect(hWnd, nullptr, erase);
+  RECT box;
+  if (GetRgnBox(rgn, &box) == 0) return FALSE;
+  return InvalidateRect(hWnd, &box, erase);
+}
+
+BOOL ValidateRect(HWND hWnd, const RECT* rc) {
+  if (!GetWindowRecord(hWnd)) return FALSE;
+  MarkValid(hWnd, rc);
+  return TRUE;
+}
+
+BOOL ValidateRgn(HWND hWnd, HRGN rgn) {
+  if (!rgn) return ValidateRect(hWnd, nullptr);
+  RECT box;
+  GetRgnBox(rgn, &box);
+  return ValidateRect(hWnd, &box);
+}
+
+BOOL UpdateWindow(HWND hWnd) {
+  auto w = GetWindowRecord(hWnd);
+  if (!w) return FALSE;
+  if (w->invalid) SendMessageA(hWnd, WM_PAINT, 0, 0);
+  std::vector<HWND> kids;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    kids = w->children;
+  }
+  for (HWND c : kids) UpdateWindow(c);
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hWnd, const RECT* rc, HRGN rgn, UINT flags) {
+  auto w = GetWindowRecord(hWnd);
+  if (!w) return FALSE;
+  RECT box;
+  const RECT* area = rc;
+  if (rgn && GetRgnBox(rgn, &box)) area = &box;
+  bool children = (flags & RDW_ALLCHILDREN) != 0;
+  if (flags & RDW_INVALIDATE) {
+    MarkInvalid(hWnd, area, (flags & RDW_ERASE) != 0, false);
+    if (flags & RDW_FRAME) w->ncPaint = true;
+    if (children || !(flags & RDW_NOCHILDREN)) {
+      std::vector<HWND> kids;
+      {
+        std::lock_guard<std::recursive_mutex> lock(TreeLock());
+        if (children || !(w->style & WS_CLIPCHILDREN)) kids = w->children;
+      }
+      for (HWND c : kids) RedrawWindow(c, nullptr, nullptr, flags & ~(RDW_UPDATENOW | RDW_ERASENOW));
+    }
+  }
+  if (flags & RDW_INTERNALPAINT) {
+    w->internalPaint = true;
+    SetPaintPending(w->threadId, hWnd, true);
+  }
+  if (flags & RDW_VALIDATE) MarkValid(hWnd, area);
+  if (flags & RDW_UPDATENOW) UpdateWindow(hWnd);
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hWnd, LPRECT rc, BOOL) {
+  auto w = GetWindowRecord(hWnd);
+  if (!w) return FALSE;
+  std::lock_guard<std::recursive_mutex> lock(TreeLock());
+  if (rc) *rc = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
+  return w->invalid;
+}
+
+int GetUpdateRgn(HWND hWnd, HRGN rgn, BOOL erase) {
+  RECT r;
+  BOOL any = GetUpdateRect(hWnd, &r, erase);
+  if (!rgn) return 0;
+  SetRectRgn(rgn, r.left, r.top, r.right, r.bottom);
+  return any ? SIMPLEREGION : NULLREGION;
+}
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
+  auto w = GetWindowRecord(hWnd);
+  if (!w || !ps) return nullptr;
+  memset(ps, 0, sizeof *ps);
+  bool erase;
+  bool nc;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    ps->rcPaint = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
+    erase = w->erase;
+    nc = w->ncPaint;
+    w->ncPaint = false;
+    w->internalPaint = false;
+  }
+  MarkValid(hWnd, nullptr);
+  if (nc) SendMessageA(hWnd, WM_NCPAINT, 1, 0);
+  HDC dc = MakeDC(hWnd, false, &ps->rcPaint);
+  ps->hdc = dc;
+  ps->fErase = TRUE;
+  if (erase && dc) ps->fErase = SendMessageA(hWnd, WM_ERASEBKGND, (WPARAM)dc, 0) ? FALSE : TRUE;
+  else if (!erase) ps->fErase = FALSE;
+  return dc;
+}
+
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps) {
+  if (!ps) return FALSE;
+  if (ps->hdc) ReleaseDC(hWnd, ps->hdc);
+  return TRUE;
+}
+
+HDC GetDC(HWND hWnd) {
+  if (!hWnd) return ScreenDC();
+  if (!GetWindowRecord(hWnd)) return nullptr;
+  return MakeDC(hWnd, false, nullptr);
+}
+HDC GetDCEx(HWND hWnd, HRGN clip, DWORD flags) {
+  HDC dc = (flags & DCX_WINDOW) ? GetWindowDC(hWnd) : GetDC(hWnd);
+  if (dc && clip && (flags & DCX_INTERSECTRGN)) ExtSelectClipRgn(dc, clip, RGN_AND);
+  return dc;
+}
+HDC GetWindowDC(HWND hWnd) {
+  if (!hWnd) return ScreenDC();
+  if (!GetWindowRecord(hWnd)) return nullptr;
+  return MakeDC(hWnd, true, nullptr);
+}
+
+int ReleaseDC(HWND hWnd, HDC dc) {
+  {
+    std::lock_guard<std::mutex> lock(g_dcMu);
+    auto it = g_dcs.find(dc);
+    if (it == g_dcs.end()) return 0;
+    g_dcs.erase(it);
+  }
+  DeleteDC(dc);
+  HWND top = TopLevelOf(hWnd);
+  if (top && g_displayThread == GetCurrentThreadId()) Backend().Present(top, nullptr);
+  return 1;
+}
+
+HWND WindowFromDC(HDC dc) {
+  std::lock_guard<std::mutex> lock(g_dcMu);
+  auto it = g_dcs.find(dc);
+  return it == g_dcs.end() ? nullptr : it->second;
+}
+
+BOOL ScrollWindow(HWND hWnd, int dx, int dy, const RECT* rc, const RECT* clip) {
+  return ScrollWindowEx(hWnd, dx, dy, rc, clip, nullptr, nullptr, SW_INVALIDATE | SW_ERASE) != ERROR;
+}
+
+// Moves the pixels and invalidates what was uncovered; children move with SW_SCROLLCHILDREN
+// (or always, for ScrollWindow without a rectangle).
+int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN update,
+                   LPRECT prcUpdate, UINT flags) {
+  RECT client;
+  if (!GetClientRect(hWnd, &client)) return ERROR;
+  RECT area = prcScroll ? Intersect(*prcScroll, client) : client;
+  if (prcClip) area = Intersect(area, *prcClip);
+  HDC dc = GetDC(hWnd);
+  if (dc) {
+    ScrollDC(dc, dx, dy, &area, &area, nullptr, nullptr);
+    ReleaseDC(hWnd, dc);
+  }
+  RECT uncovered = area;
+  if (dx > 0) uncovered.right = std::min(area.right, area.left + dx);
+  else if (dx < 0) uncovered.left = std::max(area.left, area.right + dx);
+  if (dy > 0) uncovered.bottom = std::min(area.bottom, area.top + dy);
+  else if (dy < 0) uncovered.top = std::max(area.top, area.bottom + dy);
+  if (dx && dy) uncovered = area;  // both directions: the bounding box is everything
+  if (prcUpdate) *prcUpdate = uncovered;
+  if (update) SetRectRgn(update, uncovered.left, uncovered.top, uncovered.right, uncovered.bottom);
+  if ((flags & SW_SCROLLCHILDREN) || !prcScroll) {
+    std::vector<HWND> kids;
+    if (auto w = GetWindowRecord(hWnd)) {
+      std::lock_guard<std::recursive_mutex> lock(TreeLock());
+      kids = w->children;
+    }
+    for (HWND c : kids) {
+      auto cw = GetWindowRecord(c);
+      if (cw)
+        SetWindowPos(c, nullptr, cw->rect.left + dx, cw->rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  if (flags & SW_INVALIDATE) InvalidateRect(hWnd, &uncovered, (flags & SW_ERASE) != 0);
+  return Empty(uncovered) ? NULLREGION : SIMPLEREGION;
+}
+
+BOOL LockWindowUpdate(HWND) { return TRUE; }
+
+}  // extern "C"
