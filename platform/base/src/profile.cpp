@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/gbk.h"
 #include "kr/paths.h"
 
 namespace {
@@ -46,7 +47,7 @@ std::string Trim(const std::string& s) {
 size_t LastCharOf(const std::string& s, char c) {
   size_t last = std::string::npos;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (kr::IsGbkLeadByte((unsigned char)s[i]) && i + 1 < s.size()) {
+    if (kr::IsGbkLead((unsigned char)s[i]) && i + 1 < s.size()) {
       ++i;
       continue;
     }
