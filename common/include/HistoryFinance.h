@@ -8,14 +8,15 @@
 
 #include "FinanceData.h"
 
-#pragma pack(push, 1)
 // What the installer is asked to do: the package path and the window told of progress.
+// Naturally aligned: it holds a CString, which a packed struct would place misaligned.
 struct FinanceInstallParam {
   short m_nUnused;
   HWND hWnd;
   CString strFile;
 };
 
+#pragma pack(push, 1)
 // Progress of an installation, sent with m_ZET_DOWNLOADDATA_MSG (wParam 2, lParam its
 // address).
 struct FinanceInstallProgress {

@@ -33,7 +33,7 @@ static_assert(sizeof(InfoIndex) == 256);
 // One record of a favourites file.
 struct FavoritesSearchIndex {
   InfoIndex m_index;
-  uint32_t m_dwRuntime[2];  // in-memory words, cleared on load
+  CodeInfo m_code;          // the instrument of the entry; zero when it has none
   char m_szUnion[256];      // union string of the entry's sources, zero-terminated
 };
 static_assert(sizeof(FavoritesSearchIndex) == 520);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,16 @@ void FreeFinMap(CFinDiscMap& map) {
   map.RemoveAll();
 }
 
+// Share ratios of an ex-rights event (per share: bonus shares, negative for a
+// consolidation, and rights shares) and its prices. Anything else is damage: it would
+// scale prices by NaN or by factors no integer price survives.
+bool EventInRange(float bonus, float rights, float rightsPrice, float cash) {
+  for (float v : {bonus, rights, rightsPrice, cash})
+    if (!std::isfinite(v)) return false;
+  return bonus > -1 && bonus <= 100 && rights >= 0 && rights <= 100 && rightsPrice >= 0 && rightsPrice <= 1e6f &&
+         cash >= 0 && cash <= 1e6f;
+}
+
 // Parses the bytes of an ex-rights file into map. Returns false when the data stops in
 // the middle of a record (the records before it are kept in map all the same).
 bool ParseChuQuan(const std::vector<char>& bytes, CChuQuanMap& map) {
@@ -158,15 +169,19 @@ bool ParseChuQuan(const std::vector<char>& bytes, CChuQuanMap& map) {
       const char* e = data + pos;
       pos += 20;
       if (!keep) continue;
+      const float bonus = GetF32(e + 4), rights = GetF32(e + 8), rightsPrice = GetF32(e + 12), cash = GetF32(e + 16);
+      if (!EventInRange(bonus, rights, rightsPrice, cash)) {
+        Log::warn("除权数据 %s 的记录超出范围，已忽略", (LPCSTR)code);
+        continue;
+      }
       auto* ev = new ChuQuanData;
       ev->m_kind = 1;
       ev->m_date = LocalDate(GetI32(e));
-      ev->m_bonus = GetF32(e + 4);
-      ev->m_rights = GetF32(e + 8);
-      ev->m_rightsPrice = GetF32(e + 12);
-      ev->m_cash = GetF32(e + 16);
-      ev->m_ratio = 1 + ev->m_bonus + ev->m_rights;
-      if (ev->m_ratio == 0) ev->m_ratio = 1;  // a factor of 0 would divide prices by zero
+      ev->m_bonus = bonus;
+      ev->m_rights = rights;
+      ev->m_rightsPrice = rightsPrice;
+      ev->m_cash = cash;
+      ev->m_ratio = 1 + ev->m_bonus + ev->m_rights;  // above 0: EventInRange saw to that
       ev->m_addend = ev->m_rights * ev->m_rightsPrice - ev->m_cash;
       events->Add(ev);
     }
@@ -315,18 +330,28 @@ int CStockManager::GetChuQuanData(const CodeInfo* ci, CChuQuanArray& out) {
 
 namespace {
 
+// Several events compound, so even events in range can take a value past the integer.
+template <class Int>
+Int Saturate(double v) {
+  if (std::isnan(v)) return 0;
+  v = std::trunc(v);
+  if (v <= (double)std::numeric_limits<Int>::min()) return std::numeric_limits<Int>::min();
+  if (v >= (double)std::numeric_limits<Int>::max()) return std::numeric_limits<Int>::max();
+  return (Int)v;
+}
+
 int32_t ScalePrice(int32_t price, long unit, double factor, double addend, bool forward) {
   double p = (double)price / (double)unit;
   double v = forward ? (p + addend) / factor : p * factor + addend;
-  return (int32_t)std::trunc(v * (double)unit);
+  return Saturate<int32_t>(v * (double)unit);
 }
 
 void AdjustBar(StockDay& bar, long unit, double factor, double addend, bool forward, float volumeRatio) {
   for (int32_t* f : {&bar.m_lOpenPrice, &bar.m_lMaxPrice, &bar.m_lMinPrice, &bar.m_lClosePrice,
                      &bar.m_lNationalDebtRatio})
     *f = ScalePrice(*f, unit, factor, addend, forward);
-  bar.m_lMoney = (int32_t)std::trunc(bar.m_lMoney * (double)volumeRatio);
-  bar.m_lTotal = (uint32_t)std::trunc(bar.m_lTotal * (double)volumeRatio);
+  bar.m_lMoney = Saturate<int32_t>(bar.m_lMoney * (double)volumeRatio);
+  bar.m_lTotal = Saturate<uint32_t>(bar.m_lTotal * (double)volumeRatio);
 }
 
 void MarkBar(StockDay& bar, ChuQuanData* ev, StockDayMarkPtrManager* marks) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -51,8 +52,12 @@ bool SafeCode(const CString& code) {
   return code.Find("..") < 0;
 }
 
+// The figures sit at an odd offset of the packed record: copied out, never referenced.
 bool AllNearZero(const UpdatedFinancialData& r) {
-  for (float f : r.m_fData)
+  float figures[118];
+  static_assert(sizeof(figures) == sizeof(r.m_fData));
+  std::memcpy(figures, reinterpret_cast<const char*>(&r) + offsetof(UpdatedFinancialData, m_fData), sizeof(figures));
+  for (float f : figures)
     if (!(std::fabs(f) <= 0.0005f)) return false;
   return true;
 }
@@ -178,7 +183,8 @@ int CFinanceStatmentFile::Merge(const UpdatedFinancialData* pData, int nCount, b
         sort.m_keyType = -1;
         sort.m_low = 0;
         sort.m_high = (int)records - 1;
-        int found = BinarySearch(&sort, &rec.m_lDate, 1);
+        const int32_t date = rec.m_lDate;
+        int found = BinarySearch(&sort, &date, 1);
         if (found >= 0) at = (ULONGLONG)found * kRecord;
       }
     }

@@ -2,6 +2,7 @@
 // quote source.
 #include "HKData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,22 @@ void PutFixed(char* field, size_t width, const std::string& text) {
 
 CString FixedText(const char* p, int width) { return CString(p, (int)strnlen(p, (size_t)width)); }
 
+// The largest n of the DETAIL keys NCn, NEn, TELn, CSn, CEn and COn; -1 when there are none.
+long long HighestDetailIndex(const IniSections& ini) {
+  long long highest = -1;
+  auto s = ini.find("DETAIL");
+  if (s == ini.end()) return highest;
+  for (const auto& [key, value] : s->second) {
+    size_t digits = key.find_first_of("0123456789");
+    if (digits == std::string::npos || key.size() - digits > 9) continue;
+    const std::string name = key.substr(0, digits);
+    if (name != "NC" && name != "NE" && name != "TEL" && name != "CS" && name != "CE" && name != "CO") continue;
+    if (key.find_first_not_of("0123456789", digits) != std::string::npos) continue;
+    highest = std::max(highest, atoll(key.c_str() + digits));
+  }
+  return highest;
+}
+
 void ReportHK(int line, const char* description) { sysbench::ReportError("StockManager", line, description); }
 
 constexpr int32_t kHKStaticMarker = 12344321;
@@ -122,7 +139,8 @@ int CBrokerManager::ReadBrokerForFile(const char* path) {
   if (!ReadIni(file, &ini)) return -1;
   const std::string* num = Find(ini, "BROKER", "NUM");
   if (num == nullptr || num->empty()) return -1;
-  const long count = atol(num->c_str());
+  // NUM is the file's own claim; no broker lies past the highest index its keys name.
+  const long long count = std::min(atoll(num->c_str()), HighestDetailIndex(ini) + 1);
   for (int i = 0; i < count; ++i) {
     const std::string nc = Text(ini, "NC%01d", i), ne = Text(ini, "NE%01d", i), tel = Text(ini, "TEL%01d", i);
     const long cs = Number(ini, "CS%01d", i), ce = Number(ini, "CE%01d", i);

@@ -548,7 +548,6 @@ FavoritesSearchIndex* GetDataByFavorites(int& nCount, CString strFile) {
     delete[] records;
     return NULL;
   }
-  for (int i = 0; i < count; ++i) memset(records[i].m_dwRuntime, 0, sizeof records[i].m_dwRuntime);
   nCount = count;
   return records;
 }
@@ -583,7 +582,7 @@ int AddDataToFavorites(const InfoIndex* pIndex, const CodeInfo* pCode, CString s
   FavoritesSearchIndex rec;
   memset(&rec, 0, sizeof rec);
   rec.m_index = *pIndex;
-  if (pCode) memcpy(rec.m_dwRuntime, pCode, sizeof(CodeInfo));
+  if (pCode) rec.m_code = *pCode;
   StoreFixedText(rec.m_szUnion, GetUnionString(strKeyFormat, strProvider, strKey, strInfoFile),
                  sizeof rec.m_szUnion - 1);
   HANDLE h = CreateFile(strFile, GENERIC_WRITE, FILE_SHARE_READ, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);

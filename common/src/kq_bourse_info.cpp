@@ -49,8 +49,10 @@ void CKqBourseInfo::FreeCells() {
 
 int CKqBourseInfo::AddBourseInfo(CKqBourseInfo* market) {
   if (market == nullptr || market->m_marketId == 0) return 0;
+  // Another market under the same type stays; the caller keeps (and frees) this one.
   CKqBourseInfo* existing = nullptr;
-  if (!m_mapMarket.Lookup(market->m_marketId, existing)) m_mapMarket.SetAt(market->m_marketId, market);
+  if (m_mapMarket.Lookup(market->m_marketId, existing)) return existing == market ? 1 : 0;
+  m_mapMarket.SetAt(market->m_marketId, market);
   return 1;
 }
 

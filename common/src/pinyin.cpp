@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include <kr/gbk.h>
+
 namespace {
 
 struct InitialRow {
@@ -28,7 +30,7 @@ int FindRow(unsigned short key) {
 
 // A two-byte GBK character whose lead byte lies below 0xA0.
 bool IsGbkPair(const unsigned char* p) {
-  return p[0] >= 0x81 && p[0] < 0xA0 && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F;
+  return kr::IsGbkLead(p[0]) && p[0] < 0xA0 && kr::IsGbkTrail(p[1]);
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ int CStockManager::InitDataFile(CString folder) {
   }
   find.Close();
   for (long id : ids) {
-    CKqBourseInfo* market = CKqBourseInfo::GetMarketByID((short)MarketId((short)id));
+    // Markets are kept under their whole type, so they are looked up by it.
+    CKqBourseInfo* market = CKqBourseInfo::GetMarketByID((short)id);
     if (market == nullptr) {
       market = new CKqBourseInfo((short)id);
       if (!CKqBourseInfo::AddBourseInfo(market)) {
@@ -133,7 +134,7 @@ int CStockManager::AddMarketData(const OneMarketData* data, int maxCount, CKqBou
   if (data == nullptr) return 0;
   const CommBourseInfo* desc = &data->m_info;
   const short type = (short)desc->m_marketType;
-  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID((short)MarketId(type));
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(type);
   if (market == nullptr) {
     market = new CKqBourseInfo(type);
     if (!CKqBourseInfo::AddBourseInfo(market)) {

@@ -258,6 +258,24 @@ TEST_F(MarketTest, ServerDescriptionsAreChecked) {
   EXPECT_EQ(CStockManager::AddMarketData(reinterpret_cast<OneMarketData*>(zero.data()), 10, nullptr, nullptr, 1), 0);
 }
 
+// A market whose type has low bits set, sent twice: the second answer updates the market
+// the first one made, and a second market object for the same type is refused.
+TEST_F(MarketTest, RepeatedAnswerForATypeWithLowBitsUpdatesItsMarket) {
+  CKqBourseInfo* first = AddMarket(0x1105, 20240105, {{0x1105, "A"}}, {{0x1105, "000001", "a"}});
+  ASSERT_NE(first, nullptr);
+  const INT_PTR markets = CKqBourseInfo::GetMap()->GetCount();
+  CKqBourseInfo* again = AddMarket(0x1105, 20240108, {{0x1105, "A"}}, {{0x1105, "000001", "a"}, {0x1105, "000002", "b"}});
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(CKqBourseInfo::GetMap()->GetCount(), markets);
+  EXPECT_EQ((uint32_t)first->m_date, 20240108u);
+  EXPECT_EQ(first->GetStockCount(), 2);
+  auto* twin = new CKqBourseInfo(0x1105);
+  EXPECT_EQ(CKqBourseInfo::AddBourseInfo(twin), 0);
+  delete twin;
+  EXPECT_EQ(CKqBourseInfo::AddBourseInfo(first), 1);
+  EXPECT_EQ(CKqBourseInfo::GetMarketByID(0x1105), first);
+}
+
 TEST_F(MarketTest, RegistryQueriesAndMinuteFile) {
   CStockManager::InitMarketInfo();
   AddMarket(0x1200, 20240105, {{0x1201, "A"}}, {{0x1201, "000001", "a"}, {0x1201, "000002", "b"}});

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,43 @@ TEST_F(FinanceDataTest, BadPwrImportKeepsTableAndFile) {
   CodeInfo ci = Code("600000");
   CChuQuanArray events;
   EXPECT_EQ(CStockManager::GetChuQuanData(&ci, events), 1);
+}
+
+// Events with NaN, infinite or impossible ratios and prices are left out; the stock's
+// good events and the other stocks stay.
+TEST_F(FinanceDataTest, EventsOutOfRangeAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const int32_t t = LocalTime(2013, 6, 20);
+  CString source = CKqFilePath::GetPath(4) + "range.PWR";
+  WriteBytes(source, PwrFile({{"600000",
+                               {{t, nan, 0, 0, 0},
+                                {t, 0, 0, 0, inf},
+                                {t, 1e30f, 0, 0, 0},
+                                {t, 0, -0.5f, 0, 0},
+                                {t, -1, 0, 0, 0},
+                                {t, 0, 0.1f, -3, 0},
+                                {t, 0, 0, 0, 3e9f},
+                                {t, -0.9f, 0, 0, 0.1f},
+                                {t, 0.5f, 0, 0, 0}}},
+                              {"000001", {{t, 0, 0, 0, nan}}}}));
+  EXPECT_EQ(CStockManager::InitChuQuanData(source), 2);
+  CodeInfo ci = Code("600000");
+  CChuQuanArray events;
+  ASSERT_EQ(CStockManager::GetChuQuanData(&ci, events), 2);
+  EXPECT_FLOAT_EQ(events[0]->m_ratio, 0.1f);  // ten shares into one
+  EXPECT_FLOAT_EQ(events[1]->m_ratio, 1.5f);
+  CodeInfo other = Code("000001");
+  EXPECT_EQ(CStockManager::GetChuQuanData(&other, events), 0);
+
+  // Events in range still compound past what a price holds: it saturates.
+  ChuQuanData big{1, 20130620, 100, 0, 99, 0, 0, 0};
+  CChuQuanArray three;
+  for (int i = 0; i < 3; ++i) three.Add(&big);
+  StockDay bar = Bar(20140101, 2000000000);
+  bar.m_lTotal = 4000000000u;
+  CStockManager::CalcChuQuanMark(bar, three, kChuQuanBackward, 1000, nullptr, 0);
+  EXPECT_EQ(bar.m_lClosePrice, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(bar.m_lTotal, std::numeric_limits<uint32_t>::max());
 }
 
 TEST_F(FinanceDataTest, ForwardAndBackwardAdjustmentWithMarks) {

@@ -107,6 +107,9 @@ HWND MakeProgressWindow() {
   return CreateWindow("KrFinanceProgress", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
 }
 
+// A CString in a packed struct would sit misaligned behind the short.
+static_assert(alignof(FinanceInstallParam) == alignof(CString));
+
 CString Install(const CString& path, int* keepGoing = nullptr, HWND window = nullptr) {
   FinanceInstallParam param{};
   param.hWnd = window;

@@ -87,6 +87,24 @@ TEST(BrokerManagerTest, SeatRangesAndLookups) {
   EXPECT_EQ(brokers.ReadBrokerForFile(path), -1);
 }
 
+// A count past what the file holds, up to past every integer type, reads the brokers there
+// are and ends.
+TEST(BrokerManagerTest, CountIsBoundByTheBrokersInTheFile) {
+  const CString path = CKqFilePath::GetPath(7) + "broker.ini";
+  struct {
+    const char* num;
+    int brokers;
+  } cases[] = {{"1", 1}, {"2", 2}, {"3000000000", 2}, {"9223372036854775807", 2}, {"99999999999999999999", 2}, {"-5", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.num);
+    const std::string ini = std::string("[BROKER]\nNUM=") + c.num +
+                            "\n[DETAIL]\nNC0=甲\nCS0=1\nCE0=1\nNC1=乙\nCS1=2\nCE1=2\nNOTE7=x\n";
+    WriteBytes(path, ini.data(), ini.size());
+    CBrokerManager brokers;
+    EXPECT_EQ(brokers.ReadBrokerForFile(path), c.brokers);
+  }
+}
+
 struct StaticFile {
   std::vector<char> bytes;
   void Put(const void* p, size_t n) { bytes.insert(bytes.end(), (const char*)p, (const char*)p + n); }

@@ -341,7 +341,10 @@ TEST(InfoRequests, FavouritesFiles) {
   std::unique_ptr<FavoritesSearchIndex[]> recs(GetDataByFavorites(count, file));
   ASSERT_EQ(count, 2);
   EXPECT_STREQ(recs[0].m_index.m_szTitle, "a");
-  EXPECT_EQ(recs[0].m_dwRuntime[0] | recs[0].m_dwRuntime[1], 0u);
+  // The instrument survives the file: a favourite opens on its own instrument again.
+  EXPECT_EQ(memcmp(&recs[0].m_code, &sh, sizeof sh), 0);
+  EXPECT_EQ(recs[1].m_code.m_marketType, 0);
+  EXPECT_EQ(recs[1].m_code.m_code[0], 0);
   EXPECT_STREQ(recs[1].m_szUnion, "f;P;K;i.ini");
 
   EXPECT_EQ(EmptyFavorites(file, 0), 1);

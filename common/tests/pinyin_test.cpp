@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -58,6 +59,33 @@ TEST(Pinyin, CharInitials) {
   int n = -1;
   GetCharInitials(Key("\xD0\xD0"), one, 1, &n);
   EXPECT_EQ(n, 1) << "capacity bounds the letters";
+}
+
+// Only readings in common use: one initial a character, both for the curated polyphones.
+TEST(Pinyin, CommonReadingsOnly) {
+  const struct {
+    const char* gbk;
+    const char* letters;  // sorted
+  } cases[] = {
+      {"啊", "a"},  {"银", "y"},  {"大", "d"},  {"长", "cz"}, {"行", "hx"},
+      {"重", "cz"}, {"单", "ds"}, {"乐", "ly"}, {"槛", "k"},  {"伽", "j"},
+  };
+  for (const auto& c : cases) {
+    std::string got = Letters(c.gbk);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.letters) << c.gbk;
+  }
+  int characters = 0, initials = 0;
+  for (int lead = 0xB0; lead <= 0xF7; ++lead)
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+      char buf[8];
+      int n = 0;
+      GetCharInitials((unsigned short)(lead | trail << 8), buf, 8, &n);
+      characters += n > 0;
+      initials += n;
+    }
+  EXPECT_EQ(characters, 6763);
+  EXPECT_EQ(initials, 6835);
 }
 
 TEST(Pinyin, NormalizeName) {

@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include <windows.h>
+
+#include "KqConfigBase.h"
 #include "KqFilePath.h"
 #include "KqTools.h"
 #include "kr_test_support.h"
@@ -108,6 +111,24 @@ TEST(RunLog, LockedLogIsLeftAlone) {
   CKqTools::WriteError("lost", nullptr);
   CloseHandle(h);
   EXPECT_EQ(ReadAll(path), "kept\r\n");
+}
+
+// A report names its source relative to the tree: the build machine's folders stay out of
+// users' logs.
+TEST(RunLog, ReportsNameTheirSourceWithoutTheBuildPath) {
+  WriteAll(RunLogPath(), "");
+  RegDeleteKey(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+  ProxyInfo proxy;
+  EXPECT_EQ(CKqTools::GetIEDefaultProxy(proxy, 1), 0);  // no Internet settings: a report
+  const std::string log = ReadAll(RunLogPath());
+  const std::string tag = "文件：", end = " 行：";
+  size_t at = log.find(tag);
+  ASSERT_NE(at, std::string::npos) << log;
+  at += tag.size();
+  const std::string source = log.substr(at, log.find(end, at) - at);
+  EXPECT_EQ(source, "common/src/net_settings.cpp");
+  const std::string data = KR_SYSBENCH_TEST_DATA, root = data.substr(0, data.rfind("common/tests/data"));
+  EXPECT_EQ(log.find(root), std::string::npos) << log;
 }
 
 TEST(RunLog, WriteToFile) {

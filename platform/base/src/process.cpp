@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -117,6 +116,27 @@ std::string JoinCommandLine(const std::vector<std::string>& args) {
 namespace detail {
 namespace {
 
+// Whole-file read through the system calls: a /proc file whose process ends between the
+// open and the read fails the read with ESRCH, which a stream turns into an exception.
+std::string ReadFileText(const std::string& path) {
+  std::string out;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.clear();
+      break;
+    }
+    if (n == 0) break;
+    out.append(buf, (size_t)n);
+  }
+  close(fd);
+  return out;
+}
+
 class ProcessObject : public Waitable {
  public:
   ProcessObject(pid_t p, bool child) : pid(p), isChild(child) {}
@@ -130,8 +150,7 @@ class ProcessObject : public Waitable {
   // A process we did not start: alive while it exists and is not a zombie.
   bool Alive() const {
     if (kill(pid, 0) != 0 && errno == ESRCH) return false;
-    std::ifstream st("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(st)), {});
+    std::string s = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
     size_t close = s.rfind(')');
     return close == std::string::npos || close + 2 >= s.size() || s[close + 2] != 'Z';
   }
@@ -354,10 +373,6 @@ UINT_PTR ShellRun(LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, std::shar
   return 42;
 }
 
-std::string ReadFileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), {});
-}
 
 // The full name of a process's program as that process's GetModuleFileName reports it:
 // its KR_HOME folder when it has one, else the executable's own folder.
@@ -434,6 +449,7 @@ std::vector<ProcEntry> ListProcesses() {
       // Another user's process: the kernel's short name is all there is.
       exe = ReadFileText(dir + "/comm");
       while (!exe.empty() && exe.back() == '\n') exe.pop_back();
+      if (exe.empty()) continue;  // it ended while we were reading it
     }
     pe.exeFile = exe;
     list.push_back(pe);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/gbk.h"
 #include "kr/paths.h"
 
 namespace {
@@ -46,7 +47,7 @@ std::string Trim(const std::string& s) {
 size_t LastCharOf(const std::string& s, char c) {
   size_t last = std::string::npos;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (kr::IsGbkLeadByte((unsigned char)s[i]) && i + 1 < s.size()) {
+    if (kr::IsGbkLead((unsigned char)s[i]) && i + 1 < s.size()) {
       ++i;
       continue;
     }
@@ -195,7 +196,8 @@ DWORD CopyList(const std::vector<std::string>& items, LPSTR buf, DWORD size) {
   size_t pos = 0;
   for (auto& it : items) {
     if (pos + it.size() + 2 > size) {
-      size_t avail = size - 2 - pos;
+      // The previous name's NUL may already sit at size-2: then nothing of this one fits.
+      size_t avail = pos < size - 2 ? size - 2 - pos : 0;
       std::memcpy(buf + pos, it.data(), avail < it.size() ? avail : it.size());
       buf[size - 2] = '\0';
       buf[size - 1] = '\0';
@@ -335,8 +337,16 @@ DWORD GetPrivateProfileSection(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD n
   int s = FindSection(d, lpAppName);
   if (s >= 0) {
     int end = SectionEnd(d, s);
-    for (int i = s + 1; i < end; ++i)
-      if (d.lines[i].kind == Kind::Key) items.push_back(d.lines[i].name + "=" + d.lines[i].value);
+    for (int i = s + 1; i < end; ++i) {
+      const Line& l = d.lines[i];
+      if (l.kind == Kind::Key) {
+        items.push_back(l.name + "=" + l.value);
+      } else {
+        // Lines without "=" are part of the section too; only blanks and comments are not.
+        std::string t = Trim(l.raw);
+        if (!t.empty() && t[0] != ';') items.push_back(std::move(t));
+      }
+    }
   }
   return CopyList(items, lpReturnedString, nSize);
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "kr/paths.h"
 #include "kr_test_support.h"
@@ -162,6 +165,41 @@ TEST(Processes, ListContainsThisProcess) {
   char own[MAX_PATH];
   GetModuleFileName(nullptr, own, MAX_PATH);
   EXPECT_STREQ(path, own);
+}
+
+// Processes that end while the list is read are left out; the snapshot calls never throw.
+TEST(Processes, ListSurvivesProcessesEndingWhileItIsRead) {
+  std::atomic<int> running{4};
+  std::vector<std::thread> churn;
+  for (int t = 0; t < 4; ++t)
+    churn.emplace_back([&] {
+      for (int i = 0; i < 40; ++i) {
+        pid_t p = fork();
+        if (p == 0) _exit(0);
+        if (p > 0) waitpid(p, nullptr, 0);
+      }
+      --running;
+    });
+  int snapshots = 0;
+  do {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    ASSERT_NE(snap, INVALID_HANDLE_VALUE);
+    PROCESSENTRY32 pe{};
+    pe.dwSize = sizeof pe;
+    bool self = false;
+    for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe)) {
+      EXPECT_NE(pe.szExeFile[0], '\0');
+      self = self || pe.th32ProcessID == GetCurrentProcessId();
+    }
+    CloseHandle(snap);
+    EXPECT_TRUE(self);
+    std::vector<DWORD> ids(65536);
+    DWORD needed = 0;
+    EXPECT_TRUE(EnumProcesses(ids.data(), (DWORD)(ids.size() * sizeof(DWORD)), &needed));
+    ++snapshots;
+  } while (running > 0);
+  for (auto& t : churn) t.join();
+  EXPECT_GT(snapshots, 0);
 }
 
 TEST(Shell, ProgramsAndUrlsRunWithoutAShell) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +125,45 @@ TEST(Profile, ListsOfSectionsAndKeysAreDoubleNulAndTruncateWithTwoNuls) {
   r = GetPrivateProfileSection("Main", buf, sizeof buf, file.c_str());
   EXPECT_EQ(SplitList(buf)[1], "Quoted=\"  spaced  \"");
   EXPECT_EQ(buf[r], '\0');
+}
+
+// Every buffer size, including the one that ends one byte after a name's NUL: the list is
+// cut to size-2 and two NULs, and nothing past the buffer is touched.
+TEST(Profile, ListsFitAnyBufferSize) {
+  std::string file = Dir() + "sizes.ini";
+  WriteRaw(file, "[ab]\r\ncd=1\r\nx\r\n; note\r\n\r\nefg=2\r\n[hij]\r\n");
+  struct {
+    const char* what;
+    std::function<DWORD(char*, DWORD)> call;
+    std::string full;  // each item with its NUL
+  } cases[] = {
+      {"section names", [&](char* b, DWORD n) { return GetPrivateProfileSectionNames(b, n, file.c_str()); },
+       std::string("ab\0hij\0", 7)},
+      {"section", [&](char* b, DWORD n) { return GetPrivateProfileSection("ab", b, n, file.c_str()); },
+       std::string("cd=1\0x\0efg=2\0", 13)},
+      {"key list",
+       [&](char* b, DWORD n) { return GetPrivateProfileString("ab", nullptr, nullptr, b, n, file.c_str()); },
+       std::string("cd\0efg\0", 7)},
+  };
+  for (auto& c : cases) {
+    for (DWORD size = 1; size <= c.full.size() + 2; ++size) {
+      SCOPED_TRACE(std::string(c.what) + " in " + std::to_string(size) + " bytes");
+      std::vector<char> buf(size + 8, 'Z');
+      DWORD r = c.call(buf.data(), size);
+      std::string want(1, '\0');
+      DWORD wantR = 0;
+      if (c.full.size() + 1 <= size) {
+        want = c.full + '\0';
+        wantR = (DWORD)c.full.size();
+      } else if (size >= 2) {
+        want = c.full.substr(0, size - 2) + std::string(2, '\0');
+        wantR = size - 2;
+      }
+      EXPECT_EQ(r, wantR);
+      EXPECT_EQ(std::string(buf.data(), want.size()), want);
+      EXPECT_EQ(std::string(buf.data() + size, 8), std::string(8, 'Z'));
+    }
+  }
 }
 
 TEST(Profile, IntegersTakeSignAndLeadingDigits) {

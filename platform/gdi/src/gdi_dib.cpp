@@ -8,8 +8,9 @@ namespace kr::gdi {
 
 int DibColorCount(const BITMAPINFOHEADER& h) {
   if (h.biBitCount > 8) return 0;
-  int max = 1 << h.biBitCount;
-  return h.biClrUsed && (int)h.biClrUsed < max ? (int)h.biClrUsed : max;
+  // Compared unsigned: a count of 2^31 or more must not turn negative.
+  DWORD max = 1u << h.biBitCount;
+  return (int)(h.biClrUsed && h.biClrUsed < max ? h.biClrUsed : max);
 }
 
 bool DibHeaderValid(const BITMAPINFOHEADER& h) {

@@ -59,6 +59,7 @@ bool DecodeBmp(const uint8_t* d, size_t size, Image* out, std::string* e) {
     std::memcpy(&h, d + 14, sizeof h);
   }
   if (!DibHeaderValid(h)) return Fail(e, "unsupported or damaged BMP header");
+  if (h.biBitCount <= 8 && h.biClrUsed > (1u << h.biBitCount)) return Fail(e, "BMP colour count larger than its depth allows");
   int ncolors = DibColorCount(h);
   size_t palOff = 14 + hsize;
   DWORD masks[3] = {0, 0, 0};
@@ -312,13 +313,20 @@ namespace kr::gdi {
 HANDLE LoadImageFile(const char* path, UINT type, int cx, int cy, UINT flags) {
   if (!path || (type != IMAGE_BITMAP && type != IMAGE_ICON)) return nullptr;
   Image img;
-  if (!ReadImageFile(path, &img)) return nullptr;
+  if (!ReadImageFile(path, &img) || img.width <= 0 || img.height <= 0 ||
+      img.pixels.size() < (size_t)img.width * (size_t)img.height)
+    return nullptr;
   if (type == IMAGE_ICON && (flags & LR_DEFAULTSIZE)) {
     if (cx <= 0) cx = 32;
     if (cy <= 0) cy = 32;
   }
   int w = cx > 0 ? cx : img.width, h = cy > 0 ? cy : img.height;
-  auto sample = [&](int x, int y) { return img.pixels[(size_t)(y * img.height / h) * img.width + x * img.width / w]; };
+  // Scaled in 64 bits: a side of more than 46,340 pixels overflows the products in int.
+  auto sample = [&](int x, int y) {
+    size_t sy = std::min<size_t>((size_t)((int64_t)y * img.height / h), (size_t)img.height - 1);
+    size_t sx = std::min<size_t>((size_t)((int64_t)x * img.width / w), (size_t)img.width - 1);
+    return img.pixels[sy * (size_t)img.width + sx];
+  };
   bool mono = flags & LR_MONOCHROME;
   auto bm = std::make_shared<BitmapObject>();
   bm->Allocate(w, h, mono);
@@ -354,7 +362,8 @@ HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags) {
   auto bm = std::make_shared<BitmapObject>();
   bm->Allocate(w, h, src->mono || (flags & LR_MONOCHROME));
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) bm->Row(y)[x] = src->Row(y * src->height / h)[x * src->width / w];
+    for (int x = 0; x < w; ++x)
+      bm->Row(y)[x] = src->Row((int)((int64_t)y * src->height / h))[(int64_t)x * src->width / w];
   HANDLE out = (HANDLE)AddObject(bm);
   if (flags & LR_COPYDELETEORG) DeleteObject(image);
   return out;

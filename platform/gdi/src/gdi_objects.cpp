@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "gdi_dib.h"
 #include "gdi_internal.h"
 #include "win/winerror.h"
 
@@ -184,7 +185,7 @@ HBRUSH CreateDIBPatternBrushPt(const void* packed, UINT) {
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 4096 ||
       std::abs(h.biHeight) > 4096)
     return nullptr;
-  int ncolors = h.biBitCount <= 8 ? (h.biClrUsed ? (int)h.biClrUsed : 1 << h.biBitCount) : 0;
+  int ncolors = DibColorCount(h);
   const uint8_t* bits = static_cast<const uint8_t*>(packed) + h.biSize + ncolors * 4;
   HBITMAP tmp = CreateDIBitmap(nullptr, &h, CBM_INIT, bits, bmi, DIB_RGB_COLORS);
   if (!tmp) return nullptr;

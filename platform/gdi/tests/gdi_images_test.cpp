@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -90,6 +91,38 @@ TEST(BmpFiles, TruncatedAndGarbageFilesAreRefused) {
     for (int i = 0; i < 300; ++i) junk.push_back((uint8_t)((seed = seed * 1103515245 + 12345) >> 16));
     WriteAll(cut, junk);
     EXPECT_FALSE(kr::gdi::ReadImageFile(cut, &img));
+  }
+}
+
+// A colour count past what the depth allows, up to ones that turn negative as an int: the
+// file is refused with a message, and the DIB calls given such a header neither throw nor
+// read a table that long.
+TEST(BmpFiles, ColourCountsBeyondTheDepthAreRefused) {
+  HBITMAP bm = CreateBitmap(4, 4, 1, 32, nullptr);
+  std::string path = kr::test::TestRoot() + "/pal.bmp";
+  ASSERT_TRUE(kr::gdi::WriteBmpFile(path, bm, 8));
+  DeleteObject(bm);
+  auto data = ReadAll(path);
+  std::string bad = kr::test::TestRoot() + "/palbad.bmp";
+  for (uint32_t count : {257u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(count);
+    std::vector<uint8_t> d = data;
+    for (int i = 0; i < 4; ++i) d[14 + 32 + i] = (uint8_t)(count >> (8 * i));  // biClrUsed
+    WriteAll(bad, d);
+    kr::gdi::Image img;
+    std::string err;
+    EXPECT_FALSE(kr::gdi::ReadImageFile(bad, &img, &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(kr::gdi::LoadImageFile(bad.c_str(), IMAGE_BITMAP), nullptr);
+
+    std::vector<uint32_t> info((40 + 256 * 4) / 4);
+    std::memcpy(info.data(), d.data() + 14, info.size() * 4);
+    const auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(SetDIBits(nullptr, dib, 0, 4, d.data() + 14 + 40 + 256 * 4, bmi, DIB_RGB_COLORS), 4);
+    DeleteObject(dib);
   }
 }
 

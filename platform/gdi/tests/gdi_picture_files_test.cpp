@@ -183,6 +183,33 @@ TEST(PictureFiles, GifFirstFrameOnItsScreenWithTransparency) {
   EXPECT_FALSE(kr::gdi::DecodeGif(junk.data(), junk.size(), &img, &err));
 }
 
+// Screens with a side past 46,340 pixels, loaded at their own size and scaled: the
+// sampler's products do not fit an int there.
+TEST(PictureFiles, LongSidesLoadWithinTheImage) {
+  struct {
+    int sw, sh, cx, cy;
+  } cases[] = {{65535, 1, 0, 0}, {1, 65535, 0, 0}, {60000, 2, 50000, 3}, {3, 60000, 2, 50000}};
+  std::string path = kr::test::TestRoot() + "/long.gif";
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh));
+    auto gif = MakeGif(c.sw, c.sh, 0, 0, 1, 1, false);
+    EXPECT_LT(gif.size(), 64u);
+    WriteAll(path, gif);
+    HBITMAP bm = (HBITMAP)kr::gdi::LoadImageFile(path.c_str(), IMAGE_BITMAP, c.cx, c.cy);
+    ASSERT_NE(bm, nullptr);
+    BITMAP info{};
+    GetObjectA(bm, sizeof info, &info);
+    int w = c.cx ? c.cx : c.sw, h = c.cy ? c.cy : c.sh;
+    ASSERT_EQ(info.bmWidth, w);
+    ASSERT_EQ(info.bmHeight, h);
+    std::vector<uint32_t> px((size_t)w * h);
+    ASSERT_EQ(GetBitmapBits(bm, (LONG)(px.size() * 4), px.data()), (LONG)(px.size() * 4));
+    EXPECT_EQ(px.front() & 0xFFFFFF, 0xFF0000u);  // the one-pixel frame
+    EXPECT_EQ(px.back() & 0xFFFFFF, 0u);          // the screen outside it
+    DeleteObject(bm);
+  }
+}
+
 TEST(PictureFiles, IconFromAPictureMasksItsTransparentPixels) {
   std::string path = kr::test::TestRoot() + "/icon.gif";
   WriteAll(path, MakeGif(4, 4, 0, 0, 4, 4, false));
