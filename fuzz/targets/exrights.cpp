@@ -14,11 +14,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CString path = kr::fuzz::PutIn(4, "import.PWR", data, size);
   if (CStockManager::InitChuQuanData(path) > 0) {
-    // The codes of the file, as its stock heads name them (16 bytes, code at 2).
-    for (size_t off = 12; off + 16 <= size && off < 12 + 16 * 8; off += 16) {
+    // The codes of the file, as its stock heads name them (16 bytes, code at 2), each head
+    // followed by 20-byte events up to a time of -1.
+    size_t off = 12;
+    for (int stocks = 0; stocks < 8 && off + 16 <= size; ++stocks) {
       CodeInfo ci{};
       ci.m_marketType = (short)0x1101;
       std::memcpy(ci.m_code, data + off + 2, 6);
+      off += 16;
+      while (off + 4 <= size && std::memcmp(data + off, "\xff\xff\xff\xff", 4) != 0) off += 20;
+      off += 4;
       CChuQuanArray events;
       CStockManager::GetChuQuanData(&ci, events);
       StockDay bars[4] = {};

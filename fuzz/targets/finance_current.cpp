@@ -13,10 +13,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CString path = kr::fuzz::PutIn(4, "import.fin", data, size);
   if (CStockManager::InitFinaceData(path) > 0) {
-    for (size_t off = 8; off + 8 <= size && off < 8 + 166 * 4; off += 166) {
+    for (size_t off = 8; off + 10 <= size && off < 8 + 166 * 4; off += 166) {
       CodeInfo ci{};
       ci.m_marketType = (short)0x1101;
-      std::memcpy(ci.m_code, data + off, 6);
+      std::memcpy(ci.m_code, data + off + 4, 6);
       CStockManager::GetFinaceData(&ci);
     }
   }

@@ -14,11 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     CKqHKStaticDataManager manager;
     if (manager.Load(path)) {
-      // Codes as the index entries spell them, and one that is in no index.
-      for (size_t off = 0; off + 16 <= size && off < 16 * 64; off += 16) {
+      // The codes the index entries name (16 bytes each after the 16-byte header).
+      for (size_t off = 16; off + 16 <= size && off < 16 * 65; off += 16) {
         CodeInfo ci{};
-        ci.m_marketType = (short)0x2101;
-        std::memcpy(ci.m_code, data + off, 6);
+        std::memcpy(&ci, data + off, sizeof ci);
         manager.GetData(&ci);
         KqHKStaticData* copy = nullptr;
         if (manager.GetData(&ci, copy)) delete[] reinterpret_cast<char*>(copy);
