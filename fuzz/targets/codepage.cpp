@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int n = MultiByteToWideChar(cp, mbFlags, text, len, nullptr, 0);
   std::vector<WCHAR> wide((size_t)(n > 0 ? n : 0) + 1);
   if (n > 0) MultiByteToWideChar(cp, mbFlags, text, len, wide.data(), n);
-  std::vector<WCHAR> shortWide((size_t)shortLen + 1);
+  std::vector<WCHAR> shortWide((size_t)shortLen ? (size_t)shortLen : 1);  // exact: overruns are seen
   MultiByteToWideChar(cp, mbFlags, text, len, shortWide.data(), shortLen);
 
   // Back again, from the converted text and from the raw bytes as UTF-16.
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int m = WideCharToMultiByte(cp, wcFlags, src, count, nullptr, 0, nullptr, pUsed);
     std::vector<char> narrow((size_t)(m > 0 ? m : 0) + 1);
     if (m > 0) WideCharToMultiByte(cp, wcFlags, src, count, narrow.data(), m, nullptr, pUsed);
-    std::vector<char> shortNarrow((size_t)shortLen + 1);
+    std::vector<char> shortNarrow((size_t)shortLen ? (size_t)shortLen : 1);
     WideCharToMultiByte(cp, wcFlags, src, count, shortNarrow.data(), shortLen, nullptr, pUsed);
   }
 

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = kr::fuzz::Put("fuzz.ini", data + 1, size - 1);
   const char* file = path.c_str();
 
-  std::vector<char> big(1 << 17), tight(small + 16, '\x7f');
+  // The short buffer is exactly its size, so that a write past it is seen.
+  std::vector<char> big(1 << 17), tight(small);
   DWORD n = GetPrivateProfileSectionNames(big.data(), (DWORD)big.size(), file);
   GetPrivateProfileSectionNames(tight.data(), small, file);
   std::vector<std::string> sections = Names(big, n);

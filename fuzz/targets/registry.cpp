@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 
@@ -21,8 +22,13 @@ void Walk(HKEY key, int depth) {
     BYTE buf[512];
     DWORD cch = sizeof name, type = 0, cb = sizeof buf;
     if (RegEnumValue(key, i, name, &cch, nullptr, &type, buf, &cb) != ERROR_SUCCESS) continue;
-    cb = 3;
-    RegQueryValueEx(key, name, nullptr, &type, buf, &cb);
+    // Short buffers exactly their size, so that a write past one is seen.
+    std::vector<BYTE> shortData(3);
+    cb = (DWORD)shortData.size();
+    RegQueryValueEx(key, name, nullptr, &type, shortData.data(), &cb);
+    std::vector<char> shortName(2);
+    cch = (DWORD)shortName.size();
+    RegEnumValue(key, i, shortName.data(), &cch, nullptr, &type, nullptr, nullptr);
   }
   for (DWORD i = 0; i < subKeys && g_budget > 0; ++i, --g_budget) {
     char name[256];
