@@ -33,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DWORD n = GetPrivateProfileSectionNames(big.data(), (DWORD)big.size(), file);
   GetPrivateProfileSectionNames(tight.data(), small, file);
   std::vector<std::string> sections = Names(big, n);
-  if (sections.size() > 16) sections.resize(16);
+  if (sections.size() > 6) sections.resize(6);  // each call reads the file again
   for (const std::string& sec : sections) {
     GetPrivateProfileSection(sec.c_str(), big.data(), (DWORD)big.size(), file);
     GetPrivateProfileSection(sec.c_str(), tight.data(), small, file);
     DWORD k = GetPrivateProfileString(sec.c_str(), nullptr, "", big.data(), (DWORD)big.size(), file);
     GetPrivateProfileString(sec.c_str(), nullptr, "", tight.data(), small, file);
     std::vector<std::string> keys = Names(big, k);
-    if (keys.size() > 16) keys.resize(16);
+    if (keys.size() > 6) keys.resize(6);
     for (const std::string& key : keys) {
       GetPrivateProfileString(sec.c_str(), key.c_str(), "d", big.data(), (DWORD)big.size(), file);
       GetPrivateProfileString(sec.c_str(), key.c_str(), "d", tight.data(), small, file);
