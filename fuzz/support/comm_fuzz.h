@@ -42,6 +42,7 @@ class FuzzSession : public CExSession {
     m_nProxyStep = socks5Step;
   }
   void ProxyReply(const BYTE* data, int count) { OnProxyReply(data, count); }
+  int LoginAnswer(const BYTE* data, int count) { return OnLoginAnswer(data, count); }
   bool ProxyPending() const { return m_bProxyPending; }
 };
 

@@ -3,7 +3,7 @@
 // and read by the drawing library's file reader.
 #include <windows.h>
 #include <kr/image_file.h>
-#include <win/gdiplus_types.h>
+#include <gdiplus.h>
 
 #include <string>
 

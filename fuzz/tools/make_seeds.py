@@ -358,3 +358,15 @@ for enc, name in [(gbk, "servers-gbk"), (u8, "servers-utf8")]:
     text += b"[Fuzz]\r\nbin=ABCDEFGH\r\n"
     put("communication_ini", name, text)
 put("communication_ini", "short-record", b"[x]\r\nx=AB\r\n[y]\r\ny=ZZZZ\r\n")
+
+# The login answer alone: byte 0 is the mode (text login, outside client, small inflation limit).
+put("quote_login", "accepted", b"\x00" + bytes(login_ok))
+put("quote_login", "refused", b"\x00" + bytes(refusal))
+other = bytearray(40)
+other[16:18] = le16(1)
+other[20:24] = le32(5)
+other[24:30] = b"reason"
+put("quote_login", "refused-text", b"\x02" + bytes(other))
+put("quote_login", "compressed", b"\x00" + compressed(bytes(login_ok)))
+put("quote_login", "compressed-too-big", b"\x04" + compressed(b"\x00" * 5000))
+put("quote_login", "text-login", b"\x01OK")
