@@ -1,0 +1,372 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into fuzz/corpus/<target>/seed-*.
+
+Seeds are small valid (or nearly valid) inputs of each format, so that a run starts from
+the paths that matter and the replay test passes through them. Reproducers of mended
+crashes sit beside them as crash-*; this script never touches those. Texts are written in
+GBK where the program reads GBK, and once more in UTF-8 where the fuzz build compares with
+its literals (see fuzz/README.md)."""
+import os
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus")
+
+
+def put(target, name, data):
+    d = os.path.join(ROOT, target)
+    os.makedirs(d, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    with open(os.path.join(d, "seed-" + name), "wb") as f:
+        f.write(data)
+
+
+def gbk(s):
+    return s.encode("gbk")
+
+
+def u8(s):
+    return s.encode("utf-8")
+
+
+def le16(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def le32(v):
+    return struct.pack("<I", v & 0xFFFFFFFF)
+
+
+# ---- platform base ------------------------------------------------------------------------
+put("profile", "sections", b"\x10[Main]\r\nkey=value\r\n n = 12 \r\n;c=1\r\n[Other]\nx=\"q\"\nempty=\n")
+put("profile", "gbk", b"\x03[" + gbk("行情") + b"]\r\n" + gbk("站点") + b"=1\r\n[tail\r\nnoequals\r\n=5")
+put("profile", "struct", b"\x3f[S]\r\nst=0102030405060708F0\r\n[S2]\r\nk=v")
+
+put("registry", "tree", "KRREG 1\nK %\nV top 1 6100\nK Software\nK Software\\Kr\nV name 1 41424300\n"
+    "V n 4 01000000\nV e 3 -\nK Software\\Kr\\Sub%20Key\nEND\n")
+put("registry", "bad", "KRREG 1\nK Software\nV x 99999999999 00\nEND\n")
+
+
+def cstr(s):
+    return bytes([len(s)]) + s
+
+
+node = (b"\xff\xff" + le16(2) + le16(9) + b"CFuzzNode" + cstr(b"root") + le32(7) + le16(2) + cstr(b"a") +
+        cstr(b"bc") + b"\xff\xff" + le16(1) + le16(9) + b"CFuzzNode" + cstr(b"child") + le32(1) + le16(0x8001))
+put("carchive", "graph", b"\x00" + node)
+put("carchive", "class", b"\x01" + b"\xff\xff" + le16(1) + le16(9) + b"CFuzzNode" + b"\xff\xff" + le32(70000))
+put("carchive", "lines", b"\x02line one\r\nline two\nlast")
+put("carchive", "values", b"\x03a\nbb\n" + b"\xff\xfe\xff" + le16(2) + b"x\x00y\x00" + struct.pack("<d", 1.5) +
+    struct.pack("<q", -3))
+
+put("codepage", "gbk", b"\x00\x00" + gbk("中文ab") + b"\x81")
+put("codepage", "utf8", b"\x01\x01" + u8("中文€") + b"\xe4\xb8")
+put("codepage", "utf16", b"\x03\xfa" + "汉z".encode("utf-16-le"))
+
+# ---- pictures -----------------------------------------------------------------------------
+def bmp(w, h, bpp, colors=b"", pixels=b""):
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bpp, 0, len(pixels), 0, 0, len(colors) // 4, 0)
+    off = 14 + len(info) + len(colors)
+    return b"BM" + le32(off + len(pixels)) + le32(0) + le32(off) + info + colors + pixels
+
+
+put("picture", "bmp24", b"\x00" + bmp(2, 2, 24, b"", b"\x00\x00\xff\x00\xff\x00\x00\x00" + b"\xff\x00\x00\xff\xff\xff\x00\x00"))
+put("picture", "bmp8", b"\x14" + bmp(3, 1, 8, b"\x00\x00\x00\x00\xff\xff\xff\x00", b"\x00\x01\x00\x00"))
+put("picture", "bmp1", b"\x40" + bmp(8, 2, 1, b"\x00\x00\x00\x00\xff\xff\xff\x00", b"\xaa\x00\x00\x00\x55\x00\x00\x00"))
+gif = (b"GIF89a" + le16(2) + le16(2) + b"\x80\x00\x00" + b"\x00\x00\x00\xff\xff\xff" +
+       b"\x21\xf9\x04\x01\x00\x00\x00\x00" + b"\x2c" + le16(0) + le16(0) + le16(2) + le16(2) + b"\x00" +
+       b"\x02\x02\x44\x01\x00" + b"\x3b")
+put("picture", "gif", b"\x02" + gif)
+put("picture", "gif-icon", b"\x57" + gif)
+
+
+def png(w, h):
+    def chunk(t, d):
+        return le32(0)[:0] + struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + b"\xff\x00\x00\x80" * w for _ in range(h))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+put("picture", "png", b"\x83" + png(2, 3))
+# An 8x8 grey baseline JPEG head with the standard tables; its scan is cut short, so the
+# decoder's error exit is what this seed reaches.
+jpeg_hex = (
+    "ffd8ffe000104a46494600010100000100010000ffdb004300080606070605080707070909080a0c140d0c0b0b0c1912130f141d1a1f1e1d1a1c1c"
+    "20242e2720222c231c1c2837292c30313434341f27393d38323c2e333432ffc0000b080008000801011100ffc4001f000001050101010101010000"
+    "0000000000000102030405060708090a0bffc400b5100002010303020403050504040000017d01020300041105122131410613516107227114328191"
+    "a1082342b1c11552d1f02433627282090a161718191a25262728292a3435363738393a434445464748494a535455565758595a636465666768696a"
+    "737475767778797a838485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9cad2d3d4d5d6d7d8"
+    "d9dae1e2e3e4e5e6e7e8e9eaf1f2f3f4f5f6f7f8f9faffda0008010100003f00fbfcffd9")
+put("picture", "jpeg", b"\x01" + bytes.fromhex(jpeg_hex))
+
+# ---- rich text, resource scripts, formulas -----------------------------------------------
+put("rtf", "colours", b"\x05{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+    b"\\cf1\\b bold\\b0 \\'d6\\'d0\\par\\tab x\\ul u\\ulnone{\\*\\unknown skip}\\\\ \\{ \\}}")
+put("rtf", "selection", b"\x41{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}\\protect p\\protect0\\plain\\i i}")
+put("rtf", "cut", b"\x80{\\rtf1{\\colortbl;\\red1;}\\cf9 \\'4")
+put("rtf", "plain", b"\x00not rtf at all")
+
+put("resource_script", "dialog", gbk(
+    "#define IDD_MAIN 100\n#define IDC_OK 1\n#if FUZZ\nSTRINGTABLE\nBEGIN\n  1 \"一\"\n  2, \"two\\n\"\nEND\n#endif\n"
+    "IDD_MAIN DIALOGEX 0, 0, 120, 60\nSTYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION\nCAPTION \"标题\"\n"
+    "FONT 9, \"宋体\"\nBEGIN\n  DEFPUSHBUTTON \"OK\", IDC_OK, 10, 40, 50, 14\n"
+    "  CONTROL \"\", 1001, \"SysListView32\", LVS_REPORT | WS_BORDER, 5, 5, 100, 30\nEND\n"))
+put("resource_script", "menu", gbk(
+    "1 MENU\nBEGIN\n  POPUP \"&File\"\n  BEGIN\n    MENUITEM \"&Open\\tCtrl+O\", 100\n    MENUITEM SEPARATOR\n"
+    "    MENUITEM \"E&xit\", 101, GRAYED\n  END\nEND\n2 ACCELERATORS\nBEGIN\n  \"O\", 100, VIRTKEY, CONTROL\nEND\n"
+    "1 VERSIONINFO\nFILEVERSION 1,2,3,4\nBEGIN\n  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK \"080404b0\"\n"
+    "    BEGIN\n      VALUE \"FileVersion\", \"1.2\"\n    END\n  END\nEND\n"
+    "3 RCDATA\nBEGIN\n  1, 2L, \"x\"\nEND\n"))
+put("resource_script", "bad", "#define A(x) x+\n#if A(1) > 0\n1 DIALOG 0,0,1,1\nBEGIN\n  CONTROL \"\n")
+
+put("formula", "macd", "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);\nDEA:EMA(DIF,9);\nMACD:(DIF-DEA)*2,COLORSTICK;")
+put("formula", "params", "M:=MA(C,N);\nUP:HHV(H,M+1);\nX:LIB.DIF;\nDRAWTEXT(CROSS(C,M),L,'up'),COLORRED;\n"
+    "STICKLINE(C>O,O,C,0.8,0);{comment}\nZ:REF(C,BARSLAST(C>M)+1)/SUM(V,0);")
+put("formula", "errors", "A:=MA(C,;\nB:\"unterminated\n{open comment")
+put("formula", "gbk", gbk("涨幅:(C-REF(C,1))/REF(C,1)*100;"))
+
+# ---- the quote session, proxies, data interface --------------------------------------------
+def frame(payload):
+    return b"2003" + le32(len(payload)) + payload
+
+
+def compressed(payload):
+    z = zlib.compress(payload)
+    return le16(0x8001) + le16(0) + le32(len(z)) + le32(len(payload)) + z + b"\x00"
+
+
+login_ok = bytearray(40)
+login_ok[0:2] = le16(0x0102)
+login_ok[10:12] = le16(0x100)
+put("quote_frames", "login", b"\x00\x07" + frame(bytes(login_ok)) + frame(b"ABCDE") + b"22003" + le32(3) + b"abc")
+refusal = bytearray(40)
+refusal[0:2] = le16(0x0104)
+refusal[20:26] = b"denied"
+put("quote_frames", "refused", b"\x00\x00" + frame(bytes(refusal)) + frame(b"after"))
+put("quote_frames", "ready", b"\x04\x03" + frame(le16(0x0905) + le16(0)) + frame(compressed(b"x" * 300)) +
+    frame(b"") + b"2" + frame(b"news 2003 20032003"))
+put("quote_frames", "limits", b"\x0c\x20" + frame(compressed(b"y" * 9000)) + b"2003" + le32(0x7fffffff))
+put("quote_frames", "textlogin", b"\x02\x10" + frame(b"OK") + frame(b"then"))
+
+put("proxy_reply", "socks4", b"\x00\x01" + b"\x00\x5a\x00\x00\x00\x00\x00\x00" + frame(bytes(login_ok)))
+put("proxy_reply", "socks4-refused", b"\x01\x03" + b"\x00\x5b\x00\x00\x00\x00\x00\x00")
+put("proxy_reply", "http", b"\x02\x04HTTP/1.1 200 Connection established\r\nX: y\r\n\r\n" + frame(b"z"))
+put("proxy_reply", "http-refused", b"\x02\x40HTTP/1.0 407 Proxy Authentication Required\r\n\r\n")
+put("proxy_reply", "socks5", b"\x03\x00" + b"\x05\x00" + b"\x05\x00\x00\x01\x7f\x00\x00\x01\x1f\x40" + frame(b"q"))
+put("proxy_reply", "socks5-auth", b"\x07\x01" + b"\x05\x02" + b"\x01\x00" + b"\x05\x00\x00\x03\x04host\x00\x50")
+
+
+def rt_record(type_, code, body):
+    r = bytearray(32 + body)
+    r[0:2] = le16(type_)
+    r[2:2 + len(code)] = code
+    for at in range(12, 32 + body - 3, 4):
+        r[at:at + 4] = le32(at * 10)
+    return bytes(r)
+
+
+def rt_answer(type_, count, records, head=0):
+    a = bytearray(20)
+    a[0:2] = le16(type_)
+    a[8:10] = le16(head)
+    a[16:18] = le16(count)
+    return bytes(a) + b"".join(records)
+
+
+def market_block(type_, first, stocks):
+    b = bytearray(32 + 80 + 4)
+    b[0:4] = gbk("市场")
+    b[20:22] = le16(type_ & 0xFFF0)
+    b[22:24] = le16(1)
+    b[24:28] = le32(20260105)
+    b[28:32] = le32(first)
+    b[32:35] = gbk("A股")[:3]
+    b[52:54] = le16(type_)
+    b[54:56] = le16(len(stocks))
+    b[58:60] = le16(1000)
+    b[112:114] = le16(len(stocks))
+    for n, (code, name) in enumerate(stocks):
+        r = bytearray(32)
+        r[0:len(name)] = name
+        r[16:18] = le16(type_)
+        r[18:24] = code
+        r[24:28] = le32(1000 + n)
+        r[28:32] = le32(50 + n)
+        b += r
+    return bytes(b)
+
+
+def init_answer(blocks, body):
+    a = bytearray(20)
+    a[0:2] = le16(0x0101)
+    a[16:18] = le16(blocks)
+    return bytes(a) + body
+
+
+sh = market_block(0x1101, 77, [(b"600000", gbk("浦发银行")), (b"600036", gbk("招商银行"))])
+fu = market_block(0x4101, 88, [(b"IF2503", gbk("沪深主力"))])
+put("data_interface", "init", b"\x00" + init_answer(2, sh + fu))
+put("data_interface", "init-compressed", b"\x25" + compressed(init_answer(1, sh)))
+put("data_interface", "realtime", b"\x02" + rt_answer(0x0201, 2, [rt_record(0x4101, b"IF2503", 96),
+                                                                  rt_record(0x1101, b"600000", 112)]))
+put("data_interface", "push", b"\x03" + rt_answer(0x0A01, 1, [rt_record(0x8101, b"EURUSD", 24)], 0x4101))
+lme = bytearray(430)
+lme[0:2] = le16(0x0503)
+lme[160:168] = b"lme1.dat"
+lme[416:420] = le32(10)
+lme[420:430] = b"0123456789"
+put("data_interface", "lme", b"\x00" + bytes(lme))
+
+# ---- trading frames and payloads ---------------------------------------------------------
+def tframe(type_, payload):
+    return b"\xff\xff" + le16(type_) + le32(len(payload) + 16) + b"\x00" * 8 + payload
+
+
+put("trade_frames", "frames", b"\x00" + tframe(2, b"\x08\x01\x12\x02ok") + tframe(80, b"") + tframe(27, b"\x0a\x03abc"))
+put("trade_frames", "oversized", b"\x03" + b"\xff\xff" + le16(5) + le32(2000000) + b"\x00" * 8 + b"x" * 64 + tframe(80, b""))
+put("trade_frames", "broken", b"\x01" + tframe(80, b"") + b"\xfe\xff" + b"\x00" * 20)
+for t, p in [(2, b"\x08\x01\x12\x02ok"), (27, b"\x0a\x03abc"), (68, b"\x0a\x06600000\x10\x64"), (0xffff, b"\x08")]:
+    put("trade_payload", "type%d" % t, le16(t) + p)
+
+# ---- Sysbench files ----------------------------------------------------------------------
+def pwr(stocks):
+    out = b"\x00" * 12
+    for code, events in stocks:
+        head = bytearray(16)
+        head[2:2 + len(code)] = code
+        out += bytes(head)
+        for (t, bonus, rights, price, cash) in events:
+            out += struct.pack("<iffff", t, bonus, rights, price, cash)
+        out += struct.pack("<i", -1)
+    return out + struct.pack("<i", -1)
+
+
+put("exrights", "two", pwr([(b"600000", [(1371657600, 0.3, 0, 0, 0.2)]),
+                            (b"000001", [(1325692800, 0, 0.1, 5.0, 0), (1393632000, 1, 0, 0, 0)])]))
+put("exrights", "cut", pwr([(b"000002", [(1357000000, 1, 0, 0, 0)])])[:30])
+
+
+def fin_record(code, fill):
+    r = bytearray(166)
+    r[4:4 + len(code)] = code
+    r[10:166] = bytes([fill]) * 156
+    return bytes(r)
+
+
+put("finance_current", "records", b"\x00" * 8 + fin_record(b"600000", 1) + fin_record(b"000001", 2) + b"x" * 50)
+
+
+def statement(code, date, stamp, first=1.5):
+    return code.ljust(6, b"\x00") + struct.pack("<ii", date, stamp) + struct.pack("<f", first) + b"\x00" * (472 - 4)
+
+
+put("finance_package", "package", struct.pack("<5i", 20040401, 0, 0, 2, 0) + statement(b"600000", 20130331, 7) +
+    statement(b"600000", 20130331, 9, 2.0) + statement(b"000002", 20121231, 4) + b"x" * 100)
+put("finance_package", "wrong-version", struct.pack("<5i", 20040401, 0, 0, 1, 0) + statement(b"600000", 20130331, 7))
+put("history_finance", "records", statement(b"600000", 20130630, 8, 3.0) + statement(b"600000", 20130331, 9, 2.0))
+put("history_finance", "partial", statement(b"600000", 20120331, 1)[:300])
+
+
+def code_info(type_, code):
+    return le16(type_) + code.ljust(6, b"\x00")
+
+
+put("block", "members", b"\x01" + le32(888) + code_info(0x1101, b"600000") + code_info(0x1101, b"600036") + b"\x00\x00\x00")
+put("block", "old-layout", b"\x01" + bytes([165, 0, 0, 0]) + code_info(0x1101, b"600036") + b"zzzz")
+old = b"".join(code_info(0x1101, c) + b"zzzz" for c in [b"600000", b"600036", b"000001", b"", b"600519"])
+for enc, name in [(gbk, "convert-gbk"), (u8, "convert-utf8")]:
+    put("block", name, b"\x00" + enc("[行业]\n银行=0,2\n\"大\"盘=2,1\n单数=3\n越界=3,5\n[概念]\n../逃逸=0,1\n") + b"\x00" + old)
+
+
+def hkstatic(marker, stocks):
+    out = struct.pack("<4i", marker, 0, 4000, len(stocks))
+    offset = 16 + 16 * len(stocks)
+    for code, lot in stocks:
+        out += code_info(0x2100, code) + le32(offset) + le32(200)
+        offset += 200
+    for code, lot in stocks:
+        rec = bytearray(200)
+        rec[124:128] = le32(lot)
+        out += bytes(rec)
+    return out
+
+
+put("hkstatic", "two", hkstatic(12344321, [(b"00001", 500), (b"00005", 400)]))
+put("hkstatic", "far-record", hkstatic(12344321, [(b"00001", 500)])[:24] + le32(1 << 30) + hkstatic(12344321, [(b"00001", 500)])[28:])
+
+for enc, name in [(gbk, "gbk"), (u8, "utf8")]:
+    put("broker", name, b"[BROKER]\nNUM=5\n[DETAIL]\n" + enc(
+        "NC0=中银证券\nNE0=BOC\nCS0=1001\nCE0=1003\nCO0=2001,2002\nTEL0=28888888\n"
+        "NC1=中银证券\nNE1=BOC2\nCS1=3001\nCE1=3001\nNC2=无席位\nNE2=NOSEAT\n"
+        "NC3=过多\nCS3=1\nCE3=1000000000\nNC4=倒序\nCS4=5\nCE4=4\nCO4=77\n"))
+put("broker", "no-count", "[DETAIL]\nNC0=x\n")
+
+put("colproperty", "overrides", b"[Fuzz]\r\n1=" + gbk("现价") + b";1;2;3;4;5;9\r\n10001=x;1;2;3;4;5\r\n10002=;;;;;;\r\n"
+    b"65535=a;-1;99999999999;3;4;5;6;7\r\n")
+
+image = bytearray(160)
+image[64:64 + 38] = b"{12345678-9ABC-DEF0-1122-334455667788}"
+image[112:117] = b"V7.20"
+image[144:148] = le32(31)
+put("version_file", "image", bytes(image))
+put("version_file", "short", bytes(image[:100]))
+
+
+# Communication.ini: each entry is a section and key of its name whose value is the record
+# in the signed letter form ('A' + v % 16, 'A' + v / 16 of each byte as a signed value,
+# division truncating towards zero as in C).
+def letters(data):
+    out = bytearray()
+    for b in data:
+        v = b - 256 if b > 127 else b
+        q = int(v / 16)
+        r = v - 16 * q
+        out += bytes([65 + r, 65 + q])
+    return bytes(out)
+
+
+def connect_param(name, addr, port, user=b"u"):
+    p = bytearray(830)
+    p[0:len(name)] = name
+    p[192 + 1:192 + 1 + len(user)] = user
+    p[338:340] = le16(port)
+    p[358:358 + len(addr)] = addr
+    return bytes(p)
+
+
+def commonality(cur):
+    c = bytearray(1606)
+    c[0:len(cur)] = cur
+    c[1210:1214] = le32(1)
+    return bytes(c)
+
+
+for enc, name in [(gbk, "servers-gbk"), (u8, "servers-utf8")]:
+    text = b""
+    for entry in ["行情-甲", "期货-丙", "行情-乙"]:
+        e = enc(entry)
+        text += b"[" + e + b"]\r\n" + e + b"=" + letters(connect_param(e, b"10.0.0.1", 8001)) + b"\r\n"
+    proxy = bytearray(264)
+    proxy[128:139] = b"proxy.local"
+    proxy[256:260] = le32(1080)
+    p = enc("代理-一")
+    text += b"[" + p + b"]\r\n" + p + b"=" + letters(bytes(proxy)) + b"\r\n"
+    c = enc("站点公共信息")
+    text += b"[" + c + b"]\r\n" + c + b"=" + letters(commonality(enc("行情-乙"))) + b"\r\n"
+    text += b"[Fuzz]\r\nbin=ABCDEFGH\r\n"
+    put("communication_ini", name, text)
+put("communication_ini", "short-record", b"[x]\r\nx=AB\r\n[y]\r\ny=ZZZZ\r\n")
+
+# The login answer alone: byte 0 is the mode (text login, outside client, small inflation limit).
+put("quote_login", "accepted", b"\x00" + bytes(login_ok))
+put("quote_login", "refused", b"\x00" + bytes(refusal))
+other = bytearray(40)
+other[16:18] = le16(1)
+other[20:24] = le32(5)
+other[24:30] = b"reason"
+put("quote_login", "refused-text", b"\x02" + bytes(other))
+put("quote_login", "compressed", b"\x00" + compressed(bytes(login_ok)))
+put("quote_login", "compressed-too-big", b"\x04" + compressed(b"\x00" * 5000))
+put("quote_login", "text-login", b"\x01OK")
