@@ -3,7 +3,10 @@
 // sealed under another key or changed since.
 //
 // The key is 32 random bytes in "dpapi.key" of the user's configuration folder
-// (kr::UserConfigFolder), mode 0600, made on first use. A sealed blob is one version
+// (kr::UserConfigFolder), mode 0600, made on first use. A key file that is not the
+// user's own, can be read by others or has the wrong size is refused with
+// ERROR_ACCESS_DENIED and never replaced, since a new key would orphan everything sealed
+// under the old one. A sealed blob is one version
 // byte, a 12-byte nonce, the 16-byte tag and the ciphertext (AES-256-GCM); the optional
 // entropy is authenticated with it and must be given again to open it. The data
 // description is not kept: CryptUnprotectData hands back none. Machine-wide protection
