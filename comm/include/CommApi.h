@@ -103,6 +103,11 @@ class CKqCommunication : public CObject {
   HRASCONN m_hDialConn = nullptr;  // the dial-up connection this library dialled
 };
 
+// The user and password a connection logs in with: the caller's under option 0x800,
+// else those of the shared settings, whatever the caller gave.
+void CommLoginCredentials(long lOptions, LPCSTR pszUser, LPCSTR pszPassword, CString& strUser,
+                          CString& strPassword);
+
 // The module's communication object.
 CKqCommunication& CommGetCommunication();
 // The window message registered under "ZET Comm Data".

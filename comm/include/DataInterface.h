@@ -1,6 +1,8 @@
 // The data interface ("数据处理中心"): a small window of the library through which an
 // outside program uses a quote connection without speaking the quote protocol. It
-// connects to the server of DataInterface.ini, loads the market tables from the
+// connects to the server of DataInterface.ini with the shared settings' user, keeps the
+// connection as the communication manager does (a keep-alive every ten seconds, a new
+// try ten seconds after a refusal or a close), loads the market tables from the
 // server's initial data, takes commands (register a window, subscribe codes, ask for a
 // stock list or an LME file) and hands quotes and stock lists to the registered
 // windows through a drop file that lives while they are told, LME data as files.
@@ -121,12 +123,14 @@ class CDataInterfaceDlg : public CDialog, public CStockManager {
   void ListOneMarket(int nMarketType, std::vector<const StockUserInfo*>& list);
   int SendOnConnection(const void* pData, int nLength);
   void DropConnection();
+  void KeepConnected();
 
   DWORD m_hConnection = 0;
   CString m_strAddress;
   unsigned short m_nPort = 0;
   std::set<HWND> m_windows;
   int m_bConnectStarted = 0;
+  int m_nTicksToWait = 0;
   CString m_strStatus;
   std::vector<WORD> m_template;
 };

@@ -65,7 +65,8 @@ BYTE* CommBuildRealTimePacket(ZetDelphiCommand* pRecord, uint16_t* pLength);
 CString CommOutsideLogPath(const char* pszName, int nLength);
 
 // The connect call behind the outside entries: a handle that lives in the library's
-// handle table, or 0. pProxy null: no proxy.
+// handle table, or 0. pProxy null: no proxy. User and password count only under option
+// 0x800; otherwise the shared settings give them, as for any connect.
 DWORD CommOutsideConnect(LPCSTR pszHost, int nPort, LPCSTR pszUser, LPCSTR pszPassword, long lOptions,
                          HWND hClientWnd, DWORD dwServerType, const CommProxyRecord* pProxy, const void* pInitData,
                          int nInitLength);

@@ -55,10 +55,12 @@ constexpr DWORD COMM_PROTOCOL_MAX_FRAME = 104857600;
 // Bounds on what a peer can make the session allocate. A frame whose length is negative
 // or above the frame limit, or a compressed payload that states a raw length above the
 // inflation limit, ends the connection with a failure record (event 2, sub-kind 1)
-// before anything of that size is allocated. The frame limit never goes beyond the
-// protocol's ceiling; the settings may raise both.
+// before anything of that size is allocated. The frame limit is the protocol's own by
+// default and never goes beyond it: a frame's buffer grows only with the bytes that
+// arrive, so a large limit costs nothing until a peer really sends that much. The
+// settings may lower the frame limit and change the inflation limit.
 struct CommLimits {
-  DWORD dwMaxFrame = 16u << 20;
+  DWORD dwMaxFrame = COMM_PROTOCOL_MAX_FRAME - 1;
   DWORD dwMaxInflate = 64u << 20;
 };
 CommLimits CommGetLimits();
@@ -286,6 +288,11 @@ class CExSession : public CSession {
   DWORD m_nLengthFilled = 0;
   bool m_bDiscardRead = false;
   bool m_bReadSkipped = false;
+  // HTTP tunnel answers: the head being gathered, and the body bytes still to come (-1:
+  // up to the close).
+  std::string m_strTunnelHead;
+  bool m_bTunnelBody = false;
+  int64_t m_nTunnelLeft = -1;
 
   friend class CDataSocket;
 
@@ -293,9 +300,13 @@ class CExSession : public CSession {
   void CompleteFrame();
   void ProxyRefused(const std::string& strReason);
   void ProxyAccepted(size_t nConsumed);
+  void OnTunnelBytes(const BYTE* pData, int nCount);
+  bool StartTunnelBody(const std::string& head);
+  bool IsTunnel() const;
   void FailProtocol(const char* pszText);
   bool GrowBody(DWORD dwNeeded);
   void FreeBody();
+  void LeaveNotify();
   void ResumeSkippedRead();
   bool DropStalledQueue();
 };

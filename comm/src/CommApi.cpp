@@ -34,6 +34,18 @@ CString FieldText(const char* p, size_t n) { return CString(p, (int)strnlen(p, n
 
 }  // namespace
 
+void CommLoginCredentials(long lOptions, LPCSTR pszUser, LPCSTR pszPassword, CString& strUser,
+                          CString& strPassword) {
+  if (lOptions & COMM_OPT_OWNUSER) {
+    strUser = pszUser ? pszUser : "";
+    strPassword = pszPassword ? pszPassword : "";
+    return;
+  }
+  DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
+  strUser = FieldText(info.m_szCommonUser, sizeof info.m_szCommonUser);
+  strPassword = FieldText(info.m_szCommonPwd, sizeof info.m_szCommonPwd);
+}
+
 UINT CommGetNotifyMessage() {
   static UINT msg = RegisterWindowMessageA("ZET Comm Data");
   return msg;
@@ -251,13 +263,8 @@ int CKqCommunication::ConnectRecord(const DqtConnectParam& param, DWORD* pHandle
   HWND hClient = ToWindow(param.m_hNotifyWnd);
   DWORD dwServerType = param.m_nLoginCode;
   CString strUser, strPassword;
-  if (lOptions & COMM_OPT_OWNUSER) {
-    strUser = FieldText(param.m_szUserName, sizeof param.m_szUserName);
-    strPassword = FieldText(param.m_szPassword, sizeof param.m_szPassword);
-  } else {
-    strUser = FieldText(info.m_szCommonUser, sizeof info.m_szCommonUser);
-    strPassword = FieldText(info.m_szCommonPwd, sizeof info.m_szCommonPwd);
-  }
+  CommLoginCredentials(lOptions, FieldText(param.m_szUserName, sizeof param.m_szUserName),
+                       FieldText(param.m_szPassword, sizeof param.m_szPassword), strUser, strPassword);
 
   std::unique_ptr<Entry> entry(new (std::nothrow) Entry);
   if (entry) entry->session.reset(new (std::nothrow) CSession(hClient, CommGetNotifyMessage()));

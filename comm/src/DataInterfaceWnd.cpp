@@ -25,6 +25,12 @@ uint32_t U32(const BYTE* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((
 
 CDataInterfaceDlg* g_pDataInterface = nullptr;
 
+// The keep-alive tick, and the ticks between two tries, as the communication manager
+// keeps its connections.
+constexpr UINT_PTR kTickTimer = 1;
+constexpr UINT kTickMs = 1000;
+constexpr int kTicksBetweenTries = 10;
+
 // Only windows that this session knows: a window of this process, or one that a process
 // of this user lists on the session bus.
 bool IsSessionWindow(HWND hWnd) { return hWnd != nullptr && IsWindow(hWnd); }
@@ -136,13 +142,37 @@ BOOL CDataInterfaceDlg::OnInitDialog() {
   strValue.Format("%i", (int)g_nNotifyMessage);
   CWriteReadStandardConfig::WriteConfigString(kMsgSection, "消息ID", strValue, strProfile);
   SetTimer((UINT_PTR)m_hWnd, 2000, nullptr);
+  SetTimer(kTickTimer, kTickMs, nullptr);
   return TRUE;
 }
 
 void CDataInterfaceDlg::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kTickTimer) {
+    KeepConnected();
+    return;
+  }
   if (nIDEvent != (UINT_PTR)m_hWnd) return;
   KillTimer(nIDEvent);
   if (!m_bConnectStarted) StartConnect();
+}
+
+// Once connecting has begun, the connection is kept: a ready one gets its keep-alive,
+// and one that a refusal or the server ended is opened again, a few ticks after the last
+// try so that a server that refuses is not asked every second.
+void CDataInterfaceDlg::KeepConnected() {
+  if (!m_bConnectStarted) return;
+  if (m_nTicksToWait > 0) {
+    --m_nTicksToWait;
+    return;
+  }
+  CSession* pSession = GetConnection();
+  int nState = pSession ? pSession->GetState() : -1;
+  if (nState == (int)COMM_STATE_CONNECTING || nState == (int)COMM_STATE_CONNECTED) return;
+  if (nState == (int)COMM_STATE_READY) {
+    m_nTicksToWait = kTicksBetweenTries;
+    if (pSession->Send(nullptr, -1, 0)) return;
+  }
+  StartConnect();
 }
 
 void CDataInterfaceDlg::OnConnectButton() { StartConnect(); }
@@ -176,7 +206,9 @@ void CDataInterfaceDlg::StartConnect() {
   strPort.Format("%u", (unsigned)m_nPort);
   CWriteReadStandardConfig::WriteConfigString(kSection, "端口", strPort, strProfile);
   SetStatus("连接");
+  m_nTicksToWait = kTicksBetweenTries;
   if (m_strAddress.IsEmpty() || m_nPort == 0) return;
+  // The shared settings' user and password, as every connect without option 0x800.
   m_hConnection = CommOutsideConnect(m_strAddress, m_nPort, "", "", COMM_OPT_LOGINFLAG8, m_hWnd, 258, nullptr, nullptr, 0);
 }
 
@@ -188,7 +220,11 @@ int CDataInterfaceDlg::SendOnConnection(const void* pData, int nLength) {
 
 // Closing ends every connection of the library, as outside programs expect of it.
 void CDataInterfaceDlg::CloseInterface() {
-  if (m_hWnd) KillTimer((UINT_PTR)m_hWnd);
+  if (m_hWnd) {
+    KillTimer((UINT_PTR)m_hWnd);
+    KillTimer(kTickTimer);
+  }
+  m_bConnectStarted = 0;
   m_windows.clear();
   DropConnection();
   CommGetCommunication().ReleaseAll();

@@ -4,6 +4,7 @@
 #include <KqConfigBase.h>
 #include <KqFilePath.h>
 #include <KqTools.h>
+#include <Log.h>
 #include <afxwin.h>
 
 #include <algorithm>
@@ -128,9 +129,11 @@ DWORD CommOutsideConnect(LPCSTR pszHost, int nPort, LPCSTR pszUser, LPCSTR pszPa
     return 0;
   }
   pSession->SetInitialData(pInitData, nInitLength);
+  CString strUser, strPassword;
+  CommLoginCredentials(lOptions, pszUser, pszPassword, strUser, strPassword);
   // In the table before the connect: the first record goes out from inside it.
   DWORD hHandle = comm.Adopt(pSession);
-  if (!pSession->Connect(pszHost, nPort, pszUser, pszPassword, lOptions, pProxy, dwServerType, nullptr)) {
+  if (!pSession->Connect(pszHost, nPort, strUser, strPassword, lOptions, pProxy, dwServerType, nullptr)) {
     comm.ReleaseHandle(hHandle);
     comm.SetLastErrorText(kCommErrGeneral);
     return 0;
@@ -205,10 +208,10 @@ int WINAPI ZetDelphiConnect(ZetDelphiCommand* pRecord) {
     FromFixed(strPassword, pIn->m_szPassword, sizeof pIn->m_szPassword);
     // A host that fills its field has run into the port: the record cannot carry it.
     if (strHost.GetLength() >= (int)sizeof pIn->m_szHost) return 0;
-    CString strShow;
-    strShow.Format("%s,%s,%u,%d,%u,%u", (LPCSTR)strHost, (LPCSTR)strUser, (unsigned)pIn->m_hClientWnd,
-                   (int)(int16_t)pIn->m_wOptions, (unsigned)pIn->m_dwServerType, (unsigned)pIn->m_nPort);
-    MessageBoxA(nullptr, strShow, "", MB_OK);
+    // A trace for whoever debugs the outside program; a box here would hold up its thread.
+    Log::debug2("Commlink", "ZetDelphiConnect %s,%s,%u,%d,%u,%u", (LPCSTR)strHost, (LPCSTR)strUser,
+                (unsigned)pIn->m_hClientWnd, (int)(int16_t)pIn->m_wOptions, (unsigned)pIn->m_dwServerType,
+                (unsigned)pIn->m_nPort);
     pIn->m_hHandle = 0;
     DqtConnectParam param = MakeRecord(strHost, pIn->m_nPort, strUser, strPassword, pIn->m_wOptions,
                                        (HWND)(uintptr_t)pIn->m_hClientWnd, pIn->m_dwServerType);

@@ -3,9 +3,15 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Base64Coding.h"
@@ -24,6 +30,32 @@ std::string Reason(const char* pszFormat, int nCode) {
   snprintf(buf, sizeof buf, pszFormat, nCode);
   return buf;
 }
+
+// A status line "HTTP/1.x 2xx", with or without a phrase behind it.
+bool IsHttpSuccess(const std::string& status) {
+  return status.size() >= 12 && status.compare(0, 7, "HTTP/1.") == 0 && status[8] == ' ' && status[9] == '2' &&
+         isdigit((unsigned char)status[10]) && isdigit((unsigned char)status[11]) &&
+         (status.size() == 12 || status[12] == ' ');
+}
+
+// The value of a header of the head (its name in any case), or false when absent.
+bool HeaderValue(const std::string& head, const char* pszName, std::string& value) {
+  size_t nName = strlen(pszName);
+  for (size_t pos = head.find("\r\n"); pos != std::string::npos; pos = head.find("\r\n", pos + 2)) {
+    size_t start = pos + 2;
+    if (head.size() - start <= nName || head[start + nName] != ':' ||
+        strncasecmp(head.c_str() + start, pszName, nName) != 0)
+      continue;
+    size_t end = head.find("\r\n", start);
+    value = head.substr(start + nName + 1, end == std::string::npos ? std::string::npos : end - start - nName - 1);
+    size_t first = value.find_first_not_of(" \t"), last = value.find_last_not_of(" \t");
+    value = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+    return true;
+  }
+  return false;
+}
+
+constexpr size_t kMaxHttpHead = 8192;
 
 bool Resolve(LPCSTR pszHost, BYTE address[4]) {
   if (CommIsDottedHost(pszHost, address)) return true;
@@ -82,7 +114,7 @@ void CExSession::StartProxyHandshake() {
         if (m_hExClientWnd && IsWindow(m_hExClientWnd) && !(m_lExOptions & COMM_OPT_TESTMODE)) {
           ++m_nNotifyDepth;
           SendMessageA(m_hExClientWnd, m_uExNotifyMsg, (WPARAM)m_uExNotifyMsg, 0);
-          --m_nNotifyDepth;
+          LeaveNotify();
         }
       } else {
         std::string rec = CommBuildLogin148(m_dwServerType, (m_lExOptions & COMM_OPT_LOGINFLAG8) != 0, m_strExUser,
@@ -135,15 +167,12 @@ void CExSession::OnProxyReply(const BYTE* pData, int nCount) {
     case COMM_PROXY_HTTP_CONNECT: {
       size_t end = in.find("\r\n\r\n");
       if (end == std::string::npos) {
-        if (in.size() > 8192) ProxyRefused("应答过长");
+        if (in.size() > kMaxHttpHead) ProxyRefused("应答过长");
         return;
       }
       std::string status = in.substr(0, in.find("\r\n"));
       // Only a 2xx status line accepts; the phrase after it does not matter.
-      bool ok = status.size() >= 12 && status.compare(0, 7, "HTTP/1.") == 0 && status[8] == ' ' && status[9] == '2' &&
-                isdigit((unsigned char)status[10]) && isdigit((unsigned char)status[11]) &&
-                (status.size() == 12 || status[12] == ' ');
-      if (!ok) {
+      if (!IsHttpSuccess(status)) {
         ProxyRefused(status);
         return;
       }
@@ -229,5 +258,67 @@ bool CExSession::BuildTunnelRequest(const void* pPayload, int nLength, std::vect
                                            m_pProxy->m_nPort, m_pProxy->m_strAuth, nCounter, pPayload, nLength);
   if (req.empty()) return false;
   out.assign(req.begin(), req.end());
+  return true;
+}
+
+bool CExSession::IsTunnel() const {
+  return m_pProxy && (m_pProxy->m_nKind == COMM_PROXY_HTTP_GET || m_pProxy->m_nKind == COMM_PROXY_HTTP_GET_RAW);
+}
+
+// Tunnel answers are HTTP responses whose bodies carry the frames: each head is read as
+// a head (never searched for frame markers), then its body, as long as Content-Length
+// says or, without one, until the connection ends, goes to the frame parser.
+void CExSession::OnTunnelBytes(const BYTE* pData, int nCount) {
+  while (nCount > 0 && m_pSocket && !m_bDeferredClose) {
+    if (!m_bTunnelBody) {
+      size_t nBefore = m_strTunnelHead.size();
+      m_strTunnelHead.append((const char*)pData, (size_t)nCount);
+      size_t end = m_strTunnelHead.find("\r\n\r\n", nBefore >= 3 ? nBefore - 3 : 0);
+      if (end == std::string::npos) {
+        if (m_strTunnelHead.size() > kMaxHttpHead) FailProtocol("代理服务器应答头过长");
+        return;
+      }
+      int nUsed = (int)(end + 4 - nBefore);
+      std::string head = m_strTunnelHead.substr(0, end + 2);
+      m_strTunnelHead.clear();
+      pData += nUsed;
+      nCount -= nUsed;
+      if (!StartTunnelBody(head)) return;
+      continue;
+    }
+    int nTake = m_nTunnelLeft < 0 ? nCount : (int)std::min<int64_t>(nCount, m_nTunnelLeft);
+    ParseFrames(pData, nTake);
+    if (m_nTunnelLeft >= 0 && (m_nTunnelLeft -= nTake) == 0) m_bTunnelBody = false;
+    pData += nTake;
+    nCount -= nTake;
+    if (m_bDiscardRead) return;
+  }
+}
+
+// The head of one tunnel response, status line to the last header's line end; false
+// after it refused the connection.
+bool CExSession::StartTunnelBody(const std::string& head) {
+  std::string status = head.substr(0, head.find("\r\n"));
+  if (!IsHttpSuccess(status)) {
+    FailProtocol(("代理服务器拒绝了请求：" + status.substr(0, 128)).c_str());
+    return false;
+  }
+  std::string value;
+  if (HeaderValue(head, "Transfer-Encoding", value) && strcasecmp(value.c_str(), "identity") != 0) {
+    FailProtocol("代理服务器应答的编码无法读取");
+    return false;
+  }
+  m_nTunnelLeft = -1;
+  if (HeaderValue(head, "Content-Length", value)) {
+    char* pEnd = nullptr;
+    errno = 0;
+    unsigned long long n = value.empty() || !isdigit((unsigned char)value[0]) ? 0 : strtoull(value.c_str(), &pEnd, 10);
+    if (!pEnd || *pEnd || errno == ERANGE || n > (unsigned long long)INT64_MAX) {
+      FailProtocol("代理服务器应答的长度无法读取");
+      return false;
+    }
+    m_nTunnelLeft = (int64_t)n;
+  }
+  m_bTunnelBody = m_nTunnelLeft != 0;
   return true;
 }

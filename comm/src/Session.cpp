@@ -275,7 +275,7 @@ LRESULT CExSession::NotifyClient(CommNotifyRecord* pRecord) {
   LRESULT lResult = 0;
   if (m_hExClientWnd && IsWindow(m_hExClientWnd) && !(m_lExOptions & COMM_OPT_TESTMODE))
     lResult = SendMessageA(m_hExClientWnd, m_uExNotifyMsg, 0, (LPARAM)pRecord);
-  --m_nNotifyDepth;
+  LeaveNotify();
   return lResult;
 }
 
@@ -293,12 +293,18 @@ void CExSession::NotifyStatusOnly(CommNotifyRecord* pRecord) {
   if (!m_hStatusWnd || !IsWindow(m_hStatusWnd)) return;
   ++m_nNotifyDepth;
   SendMessageA(m_hStatusWnd, m_uExNotifyMsg, (WPARAM)m_hExClientWnd, (LPARAM)pRecord);
+  LeaveNotify();
+}
+
+// Every notification ends here: once the outermost one has returned, a read event that
+// came while a handler pumped messages is taken up again.
+void CExSession::LeaveNotify() {
   --m_nNotifyDepth;
   ResumeSkippedRead();
 }
 
-// A read event that came while a handler ran was left unread; selecting again makes the
-// socket report the waiting data once more.
+// A read event that came while a handler ran was left unread, and the socket reports
+// new data only after a read; selecting again makes it report the waiting data once more.
 void CExSession::ResumeSkippedRead() {
   if (m_nNotifyDepth == 0 && m_bReadSkipped && m_pSocket) {
     m_bReadSkipped = false;
@@ -359,7 +365,7 @@ void CExSession::LoginStart() {
     if (m_hExClientWnd && IsWindow(m_hExClientWnd) && !(m_lExOptions & COMM_OPT_TESTMODE)) {
       ++m_nNotifyDepth;
       SendMessageA(m_hExClientWnd, m_uExNotifyMsg, (WPARAM)m_uExNotifyMsg, 0);
-      --m_nNotifyDepth;
+      LeaveNotify();
     }
   } else if (m_lExOptions & COMM_OPT_CONNECTTEST) {
     Disconnect();
@@ -411,7 +417,7 @@ void CExSession::SignalOutsideClient(int nCode, LPCSTR pszText) {
     if (!bTell) return;
     ++m_nNotifyDepth;
     SendMessageA(m_hExClientWnd, m_uExNotifyMsg, (WPARAM)(m_uExNotifyMsg + 3), 0);
-    --m_nNotifyDepth;
+    LeaveNotify();
     return;
   }
   if (nCode != COMM_EVENT_FAILURE) return;
@@ -436,7 +442,7 @@ void CExSession::SignalOutsideClient(int nCode, LPCSTR pszText) {
   if (!bTell) return;
   ++m_nNotifyDepth;
   SendMessageA(m_hExClientWnd, m_uExNotifyMsg, (WPARAM)(m_uExNotifyMsg + 2), (LPARAM)text.size());
-  --m_nNotifyDepth;
+  LeaveNotify();
 }
 
 int CExSession::OnLoginAnswer(const BYTE* pData, int nCount) {
@@ -677,6 +683,8 @@ void CExSession::OnReceive() {
   }
   if (m_bProxyPending)
     OnProxyReply(buf, n);
+  else if (IsTunnel())
+    OnTunnelBytes(buf, n);
   else
     ParseFrames(buf, n);
   RunDeferredClose();
@@ -723,6 +731,10 @@ void CExSession::Close() {
   m_dwParseState = COMM_PARSE_SEEK;
   m_nMarkerIndex = 0;
   m_bDiscardRead = true;
+  m_bReadSkipped = false;
+  m_strTunnelHead.clear();
+  m_bTunnelBody = false;
+  m_nTunnelLeft = -1;
   FreeBody();
   {
     std::lock_guard<std::recursive_mutex> lock(m_lockQueue);

@@ -16,7 +16,10 @@
 #include <fstream>
 #include <thread>
 
+#include "CommApi.h"
+#include "CommModule.h"
 #include "DataInterface.h"
+#include "LoginRecords.h"
 #include "OutsideClient.h"
 #include "QuotePeer.h"
 #include "comm_test_support.h"
@@ -540,4 +543,56 @@ TEST_F(DataInterface, ConnectsLoadsTablesAndRelaysFromThePeer) {
   ASSERT_TRUE(PumpUntil([&] { return peer.PeerClosed(); }, 10000));
   EXPECT_EQ(Command(DATAIF_CMD_CLOSE, nullptr, 0, nullptr), 0);
   EXPECT_EQ(CommGetDataInterface(), nullptr);
+}
+
+// The window logs in with the shared settings' user and keeps its connection: after a
+// refusal and after the server closes, it connects again by itself.
+TEST_F(DataInterface, LogsInWithTheSharedUserAndConnectsAgain) {
+  DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
+  struct Restore {
+    DqtCommonalityInfo& info;
+    DqtCommonalityInfo saved;
+    ~Restore() { info = saved; }
+  } restore{info, info};
+  strcpy(info.m_szCommonUser, "共享用户");
+  strcpy(info.m_szCommonPwd, "shared-pw");
+  QuotePeer peer;
+  peer.SetLoginAnswer(kr::commtest::LoginRefusal("不允许"));
+  peer.AddAnswer(DATAIF_INIT_TYPE, InitAnswer(1, MarketBlock(0x4101, 5, {{"IF2503", "沪深主力"}})));
+  peer.AddAnswer(DATAIF_INIT_TYPE, InitAnswer(1, MarketBlock(0x4101, 5, {{"IF2503", "沪深主力"}})));
+  CString port;
+  port.Format("%u", (unsigned)peer.Port());
+  CWriteReadStandardConfig::WriteConfigString("通讯设置", "端口", port, CDataInterfaceDlg::ProfilePath());
+  Receiver r;
+  CDataInterfaceDlg* dlg = Window(r);
+  ASSERT_NE(dlg, nullptr);
+  clock.Advance(2000);
+  ASSERT_TRUE(PumpUntil([&] { return dlg->GetStatus() == "服务器无权访问，原因：不允许"; }, 10000)) << dlg->GetStatus();
+  ASSERT_EQ(peer.Logins().size(), 1u);
+  EXPECT_EQ(peer.Logins()[0], CommBuildLogin148(258, true, "共享用户", "shared-pw"));
+
+  // Refused: tried again once the wait is over, and this time let in.
+  peer.SetLoginAnswer(LoginAnswer(false));
+  ASSERT_TRUE(PumpUntil([&] {
+    clock.Advance(1000);
+    return dlg->GetStatus() == "收到初始化数据-连接成功";
+  }, 10000)) << dlg->GetStatus();
+  EXPECT_EQ(peer.Accepted(), 2);
+
+  // Closed by the server: the same again (a second request for the initial data).
+  auto initRequests = [&] {
+    int n = 0;
+    for (auto& q : peer.Requests()) n += kr::commtest::TypeOf(q) == DATAIF_INIT_TYPE;
+    return n;
+  };
+  EXPECT_EQ(initRequests(), 1);
+  peer.Drop();
+  ASSERT_TRUE(PumpUntil([&] {
+    clock.Advance(1000);
+    return initRequests() == 2 && dlg->GetStatus() == "收到初始化数据-连接成功" && dlg->GetConnection() &&
+           dlg->GetConnection()->IsConnect();
+  }, 10000)) << dlg->GetStatus();
+  EXPECT_EQ(peer.Accepted(), 3);
+  ASSERT_EQ(peer.Logins().size(), 3u);
+  EXPECT_EQ(peer.Logins()[2], peer.Logins()[0]);
 }

@@ -125,25 +125,26 @@ TEST(Parser, AnnouncedSizesAreBoundedBeforeAllocation) {
   struct Case {
     const char* name;
     std::string bytes;
-    DWORD raiseFrameTo;
+    DWORD frameLimit;  // 0: the default
     bool refused;
   };
   std::string hugeInflate = Compressed("tiny payload, huge claim............................................");
   hugeInflate.replace(8, 4, Le32(200u << 20));
-  std::string within(17u << 20, 'q');
   const Case cases[] = {
       {"200 MB frame", "2003" + Le32(200u << 20) + "abc", 0, true},
       {"negative length", "2003" + Le32(0xFFFFFFF0u) + "abc", 0, true},
-      {"17 MB frame over the default", "2003" + Le32(17u << 20) + "abc", 0, true},
-      {"17 MB frame once the limit is raised", "2003" + Le32(17u << 20) + "abc", 32u << 20, false},
+      {"one past the protocol's limit", "2003" + Le32(COMM_PROTOCOL_MAX_FRAME) + "abc", 0, true},
+      {"the protocol's limit itself", "2003" + Le32(COMM_PROTOCOL_MAX_FRAME - 1) + "abc", 0, false},
+      {"17 MB frame", "2003" + Le32(17u << 20) + "abc", 0, false},
+      {"17 MB frame over a lowered limit", "2003" + Le32(17u << 20) + "abc", 16u << 20, true},
       {"200 MB inflation", Frame(hugeInflate), 0, true},
   };
   const CommLimits defaults = CommGetLimits();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.raiseFrameTo) {
+    if (c.frameLimit) {
       CommLimits l = defaults;
-      l.dwMaxFrame = c.raiseFrameTo;
+      l.dwMaxFrame = c.frameLimit;
       CommSetLimits(l);
     }
     Detached d(COMM_OPT_INFLATE);

@@ -13,11 +13,14 @@
 #include <fstream>
 
 #include "CommApi.h"
+#include "CommModule.h"
+#include "LoginRecords.h"
 #include "OutsideClient.h"
 #include "ProxyRecords.h"
 #include "ProxyServer.h"
 #include "QuotePeer.h"
 #include "comm_test_support.h"
+#include "refused_port.h"
 #include "kr_test_support.h"
 
 using commtest::PumpUntil;
@@ -85,18 +88,6 @@ class OutsideWindow {
   }
   HWND hwnd_;
 };
-
-uint16_t UnusedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, (sockaddr*)&a, sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, (sockaddr*)&a, &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 void Release(DWORD handle) { ZetSendFile(handle, nullptr); }
 
@@ -200,7 +191,9 @@ TEST_F(OutsideSignals, FailureTextIsReadBackThenTheCloseIsSignalled) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     OutsideWindow win;
-    uint16_t port = c.proxy ? 9 : UnusedPort();
+    commtest::RefusedPort refused;
+    ASSERT_NE(refused.Port(), 0);
+    uint16_t port = c.proxy ? 9 : refused.Port();
     win.handle = QZNConnect("127.0.0.1", port, c.options, win.hwnd(), FALSE, nullptr, nullptr,
                             c.proxy ? "127.0.0.1" : nullptr, c.proxy ? refusing.Port() : 0, COMM_PROXY_SOCKS4, init,
                             sizeof init);
@@ -223,6 +216,30 @@ TEST_F(OutsideSignals, FailureTextIsReadBackThenTheCloseIsSignalled) {
     }
     Release(win.handle);
   }
+}
+
+// With initial data the connect logs in as every connect does: the shared settings'
+// user and password (the entry has no fields for its own).
+TEST_F(OutsideSignals, ConnectWithInitialDataLogsInWithTheSharedUser) {
+  DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
+  struct Restore {
+    DqtCommonalityInfo& info;
+    DqtCommonalityInfo saved;
+    ~Restore() { info = saved; }
+  } restore{info, info};
+  strcpy(info.m_szCommonUser, "shared");
+  strcpy(info.m_szCommonPwd, "pw");
+  QuotePeer peer;
+  peer.SetLoginAnswer(kr::commtest::LoginAnswer(false));
+  OutsideWindow win;
+  const char init[] = "x.txt";
+  win.handle = QZNConnect("127.0.0.1", peer.Port(), COMM_OPT_OUTSIDE, win.hwnd(), FALSE, nullptr, nullptr, nullptr, 0,
+                          0, init, sizeof init);
+  ASSERT_NE(win.handle, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return ZetIsConnect(win.handle) == 1; }, 10000));
+  ASSERT_EQ(peer.Logins().size(), 1u);
+  EXPECT_EQ(peer.Logins()[0], CommBuildLogin148(0, false, "shared", "pw"));
+  Release(win.handle);
 }
 
 TEST_F(OutsideSignals, ProxyWithoutAPortIsNotUsed) {
@@ -257,18 +274,12 @@ TEST_F(OutsideSignals, CommandRecordConnectsThenSendsCodeRequests) {
   rec.m_hClientWnd = (uint32_t)(uintptr_t)win.hwnd();
   rec.m_wOptions = COMM_OPT_OWNUSER;
   rec.m_dwServerType = 258;
-  kr::UiScript script;
-  script.MsgBox(IDOK);
   kr::UiScript::ClearLog();
   ZetDelphiCommand connect{OUTSIDE_CMD_CONNECT, &rec, (int)sizeof rec, 0};
   ASSERT_EQ(ZetDelphiConnect(&connect), 1);
   ASSERT_NE(rec.m_hHandle, 0u);
-  std::string shown;
-  for (auto& line : kr::UiScript::LogLines()) shown += line;
-  CString expect;
-  expect.Format("127.0.0.1,trader,%u,2048,258,%u", (unsigned)rec.m_hClientWnd, (unsigned)peer.Port());
-  EXPECT_NE(shown.find((LPCSTR)expect), std::string::npos) << shown;
-  EXPECT_EQ(shown.find("secret-pw"), std::string::npos);
+  // Nothing modal stops the outside program's thread.
+  EXPECT_TRUE(kr::UiScript::LogLines().empty());
   ASSERT_TRUE(PumpUntil([&] { return ZetIsConnect(rec.m_hHandle) == 1; }, 10000));
   ASSERT_EQ(peer.Logins().size(), 1u);
 

@@ -207,3 +207,75 @@ TEST_F(ThroughProxy, TunnelSendsTheLoginAsLettersAndReadsFramesFromTheResponse) 
   ASSERT_FALSE(sends.empty());
   EXPECT_EQ(sends.back().extra, (DWORD)COMM_PROXY_HTTP_GET);
 }
+
+// Tunnel answers are HTTP responses: digits in the head ("12003") are no frame marker,
+// each body is as long as its Content-Length says, and the next head follows it.
+TEST_F(ThroughProxy, TunnelHeadsAreReadAsHeadsAndBodiesByTheirLength) {
+  CommProxyRecord rec;
+  rec.m_strHost = "127.0.0.1";
+  rec.m_nPort = peer.Port();
+  rec.m_nKind = COMM_PROXY_HTTP_GET;
+  ClientWindow client;
+  CSession s(client.hwnd(), commtest::NotifyMessage());
+  ASSERT_NE(s.Connect("q.host", 8001, "user", "pw", 0, &rec, 258, nullptr), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return peer.RawReceived().find("\r\n\r\n") != std::string::npos; }, 10000));
+
+  std::string login = kr::commtest::Frame(LoginAnswer(false));
+  std::string filler = Payload(0x0201, 12003 - login.size() - 8, 4);
+  std::string body = login + kr::commtest::Frame(filler);
+  ASSERT_EQ(body.size(), 12003u);
+  peer.SendRaw("HTTP/1.1 200 OK\r\nContent-Length: 12003\r\nX-Marker: 2003\r\n\r\n" + body);
+  ASSERT_TRUE(PumpUntil([&] { return client.Received().size() == 1 || !client.Of(COMM_EVENT_CLOSED).empty(); },
+                        10000));
+  ASSERT_EQ(s.GetState(), (int)COMM_STATE_READY) << (client.Of(COMM_EVENT_FAILURE).empty()
+                                                         ? ""
+                                                         : client.Of(COMM_EVENT_FAILURE)[0].bytes);
+  EXPECT_EQ(client.Received()[0], filler);
+
+  // Heads and bodies cut anywhere, an empty body between, and a head whose name is in
+  // another case.
+  std::string second = Payload(0x0202, 30, 5);
+  std::string third = Payload(0x0203, 40, 6);
+  std::string f2 = kr::commtest::Frame(second), f3 = kr::commtest::Frame(third);
+  peer.SetSplit(5);
+  peer.SendRaw("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n"
+               "HTTP/1.1 200 OK\r\ncontent-length:" + std::to_string(f2.size()) + "\r\n\r\n" + f2 +
+               "HTTP/1.0 200 OK\r\n\r\n" + f3);
+  ASSERT_TRUE(PumpUntil([&] { return client.Received().size() == 3 || !client.Of(COMM_EVENT_CLOSED).empty(); },
+                        10000));
+  EXPECT_EQ(client.Received(), (std::vector<std::string>{filler, second, third}));
+  EXPECT_TRUE(client.Of(COMM_EVENT_FAILURE).empty());
+  EXPECT_TRUE(client.Of(COMM_EVENT_CLOSED).empty());
+}
+
+TEST_F(ThroughProxy, TunnelAnswersThatCannotBeReadEndTheSession) {
+  struct {
+    const char* name;
+    std::string answer;
+    std::string failure;
+  } cases[] = {
+      {"refused", "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n",
+       "代理服务器拒绝了请求：HTTP/1.1 502 Bad Gateway"},
+      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n", "代理服务器应答的编码无法读取"},
+      {"bad length", "HTTP/1.1 200 OK\r\nContent-Length: 12x\r\n\r\n", "代理服务器应答的长度无法读取"},
+      {"endless head", "HTTP/1.1 200 OK\r\n" + std::string(9000, 'h'), "代理服务器应答头过长"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommProxyRecord rec;
+    rec.m_strHost = "127.0.0.1";
+    rec.m_nPort = peer.Port();
+    rec.m_nKind = COMM_PROXY_HTTP_GET;
+    ClientWindow client;
+    CSession s(client.hwnd(), commtest::NotifyMessage());
+    size_t before = peer.Accepted();
+    ASSERT_NE(s.Connect("q.host", 8001, "user", "pw", 0, &rec, 258, nullptr), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return peer.Accepted() > (int)before; }, 10000));
+    peer.SendRaw(c.answer);
+    ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }, 10000));
+    auto failures = client.Of(COMM_EVENT_FAILURE, COMM_FAIL_REFUSED);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].bytes, c.failure);
+    EXPECT_TRUE(client.Received().empty());
+  }
+}

@@ -9,6 +9,7 @@
 
 #include "QuotePeer.h"
 #include "comm_test_support.h"
+#include "refused_port.h"
 
 using commtest::ClientWindow;
 using commtest::PumpFor;
@@ -158,6 +159,43 @@ TEST_F(Sessions, CloseInsideANotificationWaitsForItToReturn) {
   EXPECT_EQ(client.Received().size(), 1u);
 }
 
+// A handler that runs a message loop of its own (a modal dialog, a progress loop) while
+// the next answer's read event arrives: the read waits for the handler, then happens.
+TEST_F(Sessions, ReadEventDuringANestedLoopIsTakenUpAfterIt) {
+  peer.SetGreeting(LoginAnswer(false));
+  ClientWindow client;
+  auto s = ConnectReady(client);
+  std::string first = Payload(0x0801, 30, 1), second = Payload(0x0802, 40, 2);
+  bool nestedRan = false;
+  client.onRecord = [&](const CommNotifyRecord* r) -> LRESULT {
+    if (r->m_dwEvent != COMM_EVENT_RECEIVE || ((const CommNotifyData*)r)->m_dwSubKind != COMM_PART_DONE ||
+        nestedRan)
+      return 0;
+    nestedRan = true;
+    peer.SendFrames({second});
+    // The nested loop waits for the socket's read event, then handles it.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    MSG m;
+    while (!(PeekMessageA(&m, nullptr, WM_SOCKET_NOTIFY, WM_SOCKET_NOTIFY, PM_NOREMOVE) &&
+             WSAGETSELECTEVENT(m.lParam) == FD_READ)) {
+      if (std::chrono::steady_clock::now() > end) {
+        ADD_FAILURE() << "no read event";
+        return 0;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_EQ(client.Received().size(), 1u) << "the frame being handled stays the only one";
+    return 0;
+  };
+  peer.SendFrames({first});
+  ASSERT_TRUE(PumpUntil([&] { return client.Received().size() == 2; }, 10000));
+  client.onRecord = nullptr;
+  EXPECT_TRUE(nestedRan);
+  EXPECT_EQ(client.Received(), (std::vector<std::string>{first, second}));
+  EXPECT_EQ(s->GetState(), (int)COMM_STATE_READY);
+}
+
 TEST_F(Sessions, PeerCloseGivesOneClosedRecordEach) {
   peer.SetGreeting(LoginAnswer(false));
   ClientWindow client;
@@ -214,20 +252,14 @@ TEST_F(Sessions, AnnouncedHugeFrameEndsTheConnection) {
 }
 
 TEST_F(Sessions, RefusedConnectionAndTestMode) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, (sockaddr*)&a, sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, (sockaddr*)&a, &len);
-  ::close(fd);  // nobody listens there now
+  commtest::RefusedPort refused;
+  ASSERT_NE(refused.Port(), 0);
 
   for (long options : {0L, (long)COMM_OPT_TESTMODE}) {
     SCOPED_TRACE(options);
     ClientWindow client;
     CSession s(client.hwnd(), commtest::NotifyMessage());
-    ASSERT_NE(s.Connect("127.0.0.1", ntohs(a.sin_port), "", "", options, nullptr, 264, nullptr), nullptr);
+    ASSERT_NE(s.Connect("127.0.0.1", refused.Port(), "", "", options, nullptr, 264, nullptr), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }));
     PumpFor(50);
     if (options & COMM_OPT_TESTMODE) {

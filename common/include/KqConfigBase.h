@@ -1,7 +1,7 @@
 // Communication settings in "Communication.ini" of the setting folder: server entries per
 // server type with their connection records, the shared server record, proxies, saved
 // users and the dial-up entry; the binary-value encoding of records in INI files and the
-// reversible encoding of stored passwords.
+// sealing of stored passwords (with the older reversible encoding still read).
 #pragma once
 
 #include <afx.h>
@@ -184,6 +184,16 @@ class CKqConfigBase {
   static CString ConvertStringToHex(const void* pData, int nLength);
   // Decodes both forms; returns the bytes written (at most nMax).
   static int ConvertHexToString(LPCSTR pszText, void* pBuffer, int nMax);
+  // Stored passwords: sealed for the current user (CryptProtectData) under a marker;
+  // empty when sealing fails. OpenPassword reads a sealed value (empty when it is another
+  // user's or damaged) and the older reversible form alike, so values of older writers
+  // still read and are sealed when written again. Passwords inside the binary records
+  // (server entries, the shared record, proxies) are sealed the same way into values of
+  // their own beside the record, and the record is written with the field empty.
+  static CString SealPassword(CString strPlain);
+  static CString OpenPassword(CString strStored);
+  static int IsSealedPassword(LPCSTR pszStored);
+  // The older reversible form.
   static CString EncodeString(CString strText);
   static CString DecodeString(CString strText);
   static CString EncodeStringEx(CString strText);

@@ -2,6 +2,7 @@
 #include "KqConfigBase.h"
 
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <cstring>
 #include <ctime>
@@ -186,6 +187,99 @@ int CKqConfigBase::WriteBinary(LPCSTR pszSection, LPCSTR pszKey, const void* pDa
 
 // ---- stored passwords ----
 
+// Sealed passwords are the marker and the protected blob in the letters of the binary
+// form; no value of the older reversible form begins with the marker, which has
+// characters outside those letters.
+namespace {
+const char kSealMarker[] = "{dp1}";
+// Keys of the sealed passwords beside the records of a section.
+const char kSealedKey[] = "密码";
+const char kSealedCommonKey[] = "公共密码";
+const char kSealedProxyKey[] = "代理密码";
+const char kSealedOldProxyKey[] = "旧代理密码";
+}  // namespace
+
+CString CKqConfigBase::SealPassword(CString strPlain) {
+  DATA_BLOB in{(DWORD)strPlain.GetLength(), (BYTE*)(LPCSTR)strPlain};
+  DATA_BLOB out{};
+  if (!CryptProtectData(&in, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &out)) return CString();
+  CString sealed = CString(kSealMarker) + ConvertStringToHex(out.pbData, (int)out.cbData);
+  LocalFree(out.pbData);
+  return sealed;
+}
+
+int CKqConfigBase::IsSealedPassword(LPCSTR pszStored) {
+  return pszStored && strncmp(pszStored, kSealMarker, sizeof kSealMarker - 1) == 0 ? 1 : 0;
+}
+
+CString CKqConfigBase::OpenPassword(CString strStored) {
+  if (!IsSealedPassword(strStored)) return strStored.IsEmpty() ? CString() : DecodeString(strStored);
+  LPCSTR letters = (LPCSTR)strStored + sizeof kSealMarker - 1;
+  std::vector<BYTE> blob(strlen(letters) / 2 + 1);
+  int n = ConvertHexToString(letters, blob.data(), (int)blob.size());
+  DATA_BLOB in{(DWORD)n, blob.data()};
+  DATA_BLOB out{};
+  // Another user's seal, or a damaged one, gives no password rather than a wrong one.
+  if (!CryptUnprotectData(&in, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &out)) return CString();
+  CString plain((const char*)out.pbData, (int)strnlen((const char*)out.pbData, out.cbData));
+  memset(out.pbData, 0, out.cbData);
+  LocalFree(out.pbData);
+  return plain;
+}
+
+namespace {
+
+// A record's password field goes into a sealed value of its own beside the record and
+// is cleared in the copy that is written; an empty one removes that value. False when it
+// cannot be sealed (nothing is written then).
+bool SealField(LPCSTR pszSection, LPCSTR pszKey, char* pField, size_t nSize, LPCSTR pszFile) {
+  CString plain(pField, (int)strnlen(pField, nSize));
+  memset(pField, 0, nSize);
+  if (plain.IsEmpty()) {
+    WritePrivateProfileString(pszSection, pszKey, NULL, pszFile);
+    return true;
+  }
+  // A seal of the same password stays as it is: saving unchanged settings leaves the
+  // file unchanged.
+  char buf[1024] = {};
+  GetPrivateProfileString(pszSection, pszKey, "", buf, sizeof buf, pszFile);
+  if (CKqConfigBase::IsSealedPassword(buf) && CKqConfigBase::OpenPassword(buf) == plain) return true;
+  CString sealed = CKqConfigBase::SealPassword(plain);
+  return !sealed.IsEmpty() && WritePrivateProfileString(pszSection, pszKey, sealed, pszFile);
+}
+
+// A field that the record itself carries is of the older form and counts as it is (an
+// older writer may have stored it after the sealed value); an empty one takes the sealed
+// value.
+void OpenField(LPCSTR pszSection, LPCSTR pszKey, char* pField, size_t nSize, LPCSTR pszFile) {
+  if (pField[0]) return;
+  char buf[1024] = {};
+  GetPrivateProfileString(pszSection, pszKey, "", buf, sizeof buf, pszFile);
+  if (!CKqConfigBase::IsSealedPassword(buf)) return;
+  CopyBounded(pField, nSize, CKqConfigBase::OpenPassword(buf));
+}
+
+bool SealCommon(DqtCommonalityInfo& info, LPCSTR pszFile) {
+  return SealField(kCommon, kSealedCommonKey, info.m_szCommonPwd, sizeof info.m_szCommonPwd, pszFile) &&
+         SealField(kCommon, kSealedProxyKey, info.m_proxy.m_szPwd, sizeof info.m_proxy.m_szPwd, pszFile) &&
+         SealField(kCommon, kSealedOldProxyKey, info.m_oldProxy.m_szPwd, sizeof info.m_oldProxy.m_szPwd, pszFile);
+}
+
+void OpenCommon(DqtCommonalityInfo& info, LPCSTR pszFile) {
+  OpenField(kCommon, kSealedCommonKey, info.m_szCommonPwd, sizeof info.m_szCommonPwd, pszFile);
+  OpenField(kCommon, kSealedProxyKey, info.m_proxy.m_szPwd, sizeof info.m_proxy.m_szPwd, pszFile);
+  OpenField(kCommon, kSealedOldProxyKey, info.m_oldProxy.m_szPwd, sizeof info.m_oldProxy.m_szPwd, pszFile);
+}
+
+// The shared record as stored, its passwords opened.
+int ReadCommon(DqtCommonalityInfo& info, LPCSTR pszFile) {
+  int n = CKqConfigBase::ReadBinary(kCommon, kCommon, &info, sizeof info, pszFile);
+  if (n > 0) OpenCommon(info, pszFile);
+  return n;
+}
+
+}  // namespace
+
 char CKqConfigBase::GenRandomChar() { return (char)(RandomNumber() % 255 + 1); }
 
 CString CKqConfigBase::EncodeStringEx(CString strText) {
@@ -238,7 +332,7 @@ int CKqConfigBase::GetCommonalityInfo(DqtCommonalityInfo& info, LPCSTR pszFile) 
   // A missing profile is a failure like an unreadable one; the record stays as it was.
   if (!FileExists(file)) return 0;
   DqtCommonalityInfo read;
-  int n = ReadBinary(kCommon, kCommon, &read, sizeof read, file);
+  int n = ReadCommon(read, file);
   if (n <= 0) return 0;
   info = read;
   if (info.m_nProxyMoved == 0) {
@@ -259,7 +353,10 @@ int CKqConfigBase::GetCommonalityInfo(DqtCommonalityInfo& info, LPCSTR pszFile) 
 }
 
 int CKqConfigBase::WriteCommonalityInfo(DqtCommonalityInfo& info, LPCSTR pszFile) {
-  return WriteBinary(kCommon, kCommon, &info, sizeof info, File(pszFile));
+  CString file = File(pszFile);
+  DqtCommonalityInfo stored = info;
+  if (!SealCommon(stored, file)) return 0;
+  return WriteBinary(kCommon, kCommon, &stored, sizeof stored, file);
 }
 
 int CKqConfigBase::GetDqtConnectParam(LPCSTR pszName, DqtConnectParam& param, char cType, LPCSTR pszFile) {
@@ -267,6 +364,7 @@ int CKqConfigBase::GetDqtConnectParam(LPCSTR pszName, DqtConnectParam& param, ch
   CString name(pszName);
   if (name.CompareNoCase(kCommon) == 0 || IsSection(kProxyWord, name)) return 0;
   if (ReadBinary(pszName, pszName, &param, sizeof param, File(pszFile)) <= 0) return 0;
+  OpenField(pszName, kSealedKey, param.m_szPassword, sizeof param.m_szPassword, File(pszFile));
   if (cType == 20) return 1;
   if (cType < 1 || cType > 7) return 0;
   char stored[sizeof param.m_szServerName + 1] = {};
@@ -275,7 +373,10 @@ int CKqConfigBase::GetDqtConnectParam(LPCSTR pszName, DqtConnectParam& param, ch
 }
 
 int CKqConfigBase::WriteDqtConnectParam(LPCSTR pszName, DqtConnectParam& param, LPCSTR pszFile) {
-  return WriteBinary(pszName, pszName, &param, sizeof param, File(pszFile));
+  CString file = File(pszFile);
+  DqtConnectParam stored = param;
+  if (!SealField(pszName, kSealedKey, stored.m_szPassword, sizeof stored.m_szPassword, file)) return 0;
+  return WriteBinary(pszName, pszName, &stored, sizeof stored, file);
 }
 
 int CKqConfigBase::GetServerList(CStringArray& ayList, char cType, LPCSTR pszFile) {
@@ -326,7 +427,7 @@ int CKqConfigBase::GetNextServer(CString strCurrent, DqtConnectParam& param, cha
 int CKqConfigBase::WriteDefaultSrv(CString strName, char cType, LPCSTR pszFile) {
   CString file = File(pszFile);
   DqtCommonalityInfo info{};
-  if (ReadBinary(kCommon, kCommon, &info, sizeof info, file) <= 0) return 0;
+  if (ReadCommon(info, file) <= 0) return 0;
   if (cType >= 1 && cType <= 6) {
     char* field = info.m_szCurServer[cType - 1];
     memset(field, 0, 128);
@@ -337,11 +438,16 @@ int CKqConfigBase::WriteDefaultSrv(CString strName, char cType, LPCSTR pszFile) 
 
 int CKqConfigBase::GetCommProxyInfo(LPCSTR pszName, ProxyInfoEx& proxy, LPCSTR pszFile) {
   if (!pszName || !IsSection(kProxyWord, pszName)) return 0;
-  return ReadBinary(pszName, pszName, &proxy, sizeof proxy, File(pszFile)) > 0 ? 1 : 0;
+  if (ReadBinary(pszName, pszName, &proxy, sizeof proxy, File(pszFile)) <= 0) return 0;
+  OpenField(pszName, kSealedKey, proxy.m_szPwd, sizeof proxy.m_szPwd, File(pszFile));
+  return 1;
 }
 
 int CKqConfigBase::WriteCommProxyInfo(LPCSTR pszName, ProxyInfoEx& proxy, LPCSTR pszFile) {
-  return WriteBinary(pszName, pszName, &proxy, sizeof proxy, File(pszFile));
+  CString file = File(pszFile);
+  ProxyInfoEx stored = proxy;
+  if (!SealField(pszName, kSealedKey, stored.m_szPwd, sizeof stored.m_szPwd, file)) return 0;
+  return WriteBinary(pszName, pszName, &stored, sizeof stored, file);
 }
 
 int CKqConfigBase::GetProxyList(CStringArray& ayList, LPCSTR pszFile) {
@@ -400,8 +506,7 @@ int CKqConfigBase::GetCurUserInfo(LPCSTR pszSection, UserInfo* pInfo, int nIndex
   pInfo->m_nSavePwd = (int)ZetGetProfileInt(section, Key("_SavePwd", nIndex), 0);
   pInfo->m_strPwd.Empty();
   if (pInfo->m_nSavePwd) {
-    CString stored = ZetGetProfileString(section, Key("_Pwd", nIndex), "");
-    if (!stored.IsEmpty()) pInfo->m_strPwd = DecodeString(stored);
+    pInfo->m_strPwd = OpenPassword(ZetGetProfileString(section, Key("_Pwd", nIndex), ""));
   }
   return 1;
 }
@@ -411,9 +516,11 @@ int CKqConfigBase::WriteCurUserInfo(LPCSTR pszSection, const UserInfo* pInfo, in
   ZetWriteProfileString(pszSection, Key("_UserID", nIndex), pInfo->m_strUser);
   if (pInfo->m_strUser.IsEmpty()) return 1;
   ZetWriteProfileInt(pszSection, Key("_SavePwd", nIndex), pInfo->m_nSavePwd);
-  if (pInfo->m_nSavePwd && !pInfo->m_strPwd.IsEmpty())
-    ZetWriteProfileString(pszSection, Key("_Pwd", nIndex), EncodeString(pInfo->m_strPwd));
-  else if (!pInfo->m_nSavePwd)
+  if (pInfo->m_nSavePwd && !pInfo->m_strPwd.IsEmpty()) {
+    CString sealed = SealPassword(pInfo->m_strPwd);
+    if (sealed.IsEmpty()) return 0;
+    ZetWriteProfileString(pszSection, Key("_Pwd", nIndex), sealed);
+  } else if (!pInfo->m_nSavePwd)
     ZetWriteProfileString(pszSection, Key("_Pwd", nIndex), "");
   return 1;
 }
@@ -427,8 +534,7 @@ int CKqConfigBase::GetCurProxyInfo(LPCSTR pszSection, ProxyInfo* pInfo) {
   pInfo->m_strUser = ZetGetProfileString(pszSection, Key("_ProxyUser"), "");
   pInfo->m_nType = (int)ZetGetProfileInt(pszSection, Key("_ProxyType"), 0);
   if (!pInfo->m_strUser.IsEmpty()) {
-    CString stored = ZetGetProfileString(pszSection, Key("_ProxyPwd"), "");
-    if (!stored.IsEmpty()) pInfo->m_strPwd = DecodeString(stored);
+    pInfo->m_strPwd = OpenPassword(ZetGetProfileString(pszSection, Key("_ProxyPwd"), ""));
   }
   return use;
 }
@@ -440,8 +546,11 @@ int CKqConfigBase::WriteCurProxyInfo(LPCSTR pszSection, const ProxyInfo* pInfo) 
   ZetWriteProfileInt(pszSection, Key("_ProxyPort"), pInfo->m_nPort);
   ZetWriteProfileString(pszSection, Key("_ProxyUser"), pInfo->m_strUser);
   ZetWriteProfileInt(pszSection, Key("_ProxyType"), pInfo->m_nType);
-  if (!pInfo->m_strUser.IsEmpty() && !pInfo->m_strPwd.IsEmpty())
-    ZetWriteProfileString(pszSection, Key("_ProxyPwd"), EncodeString(pInfo->m_strPwd));
+  if (!pInfo->m_strUser.IsEmpty() && !pInfo->m_strPwd.IsEmpty()) {
+    CString sealed = SealPassword(pInfo->m_strPwd);
+    if (sealed.IsEmpty()) return 0;
+    ZetWriteProfileString(pszSection, Key("_ProxyPwd"), sealed);
+  }
   return 1;
 }
 

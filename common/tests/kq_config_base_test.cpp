@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -364,3 +366,151 @@ TEST(NetSettings, SwitchesReadOneExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Points the configuration folder (and with it the sealing key) at another user's.
+class OtherUser {
+ public:
+  OtherUser() : old_(std::getenv("XDG_CONFIG_HOME")) {
+    std::string dir = Native(CKqFilePath::GetPath(4)) + "other-user";
+    mkdir(dir.c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  }
+  ~OtherUser() { setenv("XDG_CONFIG_HOME", old_.c_str(), 1); }
+
+ private:
+  std::string old_;
+};
+
+// Every password the file holds, read back through the readers.
+struct Passwords {
+  std::string server, proxy, common, sharedProxy, user, olderProxy;
+  bool operator==(const Passwords&) const = default;
+};
+
+Passwords ReadAll(TestConfig& cfg) {
+  Passwords p;
+  DqtConnectParam server{};
+  cfg.GetDqtConnectParam("行情-甲", server, 1);
+  p.server = server.m_szPassword;
+  ProxyInfoEx proxy{};
+  cfg.GetCommProxyInfo("代理-一", proxy);
+  p.proxy = proxy.m_szPwd;
+  DqtCommonalityInfo info{};
+  cfg.GetCommonalityInfo(info);
+  p.common = info.m_szCommonPwd;
+  p.sharedProxy = info.m_proxy.m_szPwd;
+  CKqConfigBase::UserInfo user;
+  cfg.GetCurUserInfo("资讯", &user, 0);
+  p.user = user.m_strPwd;
+  ProxyInfo older;
+  cfg.GetCurProxyInfo("资讯", &older);
+  p.olderProxy = older.m_strPwd;
+  return p;
+}
+
+void WriteAll(TestConfig& cfg, const Passwords& p, bool moved = true) {
+  DqtConnectParam server = Entry("行情-甲", "10.0.0.1", 8001, "u", p.server.c_str());
+  ASSERT_TRUE(cfg.WriteDqtConnectParam("行情-甲", server));
+  ProxyInfoEx proxy{};
+  strcpy(proxy.m_szAddr, "proxy.local");
+  strcpy(proxy.m_szUser, "pu");
+  strcpy(proxy.m_szPwd, p.proxy.c_str());
+  ASSERT_TRUE(cfg.WriteCommProxyInfo("代理-一", proxy));
+  DqtCommonalityInfo info{};
+  info.m_nProxyMoved = moved ? 1 : 0;
+  strcpy(info.m_szCommonPwd, p.common.c_str());
+  strcpy(moved ? info.m_proxy.m_szPwd : info.m_oldProxy.m_szPwd, p.sharedProxy.c_str());
+  ASSERT_TRUE(cfg.WriteCommonalityInfo(info));
+  CKqConfigBase::UserInfo user;
+  user.m_strUser = "张三";
+  user.m_strPwd = p.user.c_str();
+  user.m_nSavePwd = 1;
+  ASSERT_EQ(cfg.WriteCurUserInfo("资讯", &user, 0), 1);
+  ProxyInfo older;
+  older.m_strAddr = "p.example";
+  older.m_strUser = "pu";
+  older.m_strPwd = p.olderProxy.c_str();
+  ASSERT_EQ(cfg.WriteCurProxyInfo("资讯", &older), 1);
+}
+
+// What the file would show of a password in the older forms.
+std::vector<std::string> Traces(const Passwords& p) {
+  std::vector<std::string> out;
+  for (const std::string* s : {&p.server, &p.proxy, &p.common, &p.sharedProxy, &p.user, &p.olderProxy}) {
+    out.push_back(*s);
+    out.push_back((const char*)CKqConfigBase::ConvertStringToHex(s->data(), (int)s->size()));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(KqConfigBase, PasswordsAreSealedForThisUserOnly) {
+  CString file = FreshFile("sealed.ini");
+  TestConfig cfg(file);
+  const Passwords p{"server-pw", "proxy-pw", "公共密码pw", "shared-proxy", "user-pw", "older-proxy"};
+  WriteAll(cfg, p);
+  std::string text = FileText(file);
+  for (const std::string& trace : Traces(p)) EXPECT_EQ(text.find(trace), std::string::npos) << trace;
+  EXPECT_NE(text.find("{dp1}"), std::string::npos);
+  EXPECT_EQ(ReadAll(cfg), p);
+  // The shared record keeps its place in the file when the default server changes.
+  ASSERT_TRUE(cfg.WriteDefaultSrv("行情-甲", 1));
+  EXPECT_EQ(ReadAll(cfg), p);
+
+  // Another user reads no password at all, never a wrong one; the rest of the records
+  // stays readable.
+  {
+    OtherUser other;
+    EXPECT_EQ(ReadAll(cfg), Passwords{});
+    DqtConnectParam server{};
+    ASSERT_EQ(cfg.GetDqtConnectParam("行情-甲", server, 1), 1);
+    EXPECT_STREQ(server.m_szServerAddr, "10.0.0.1");
+  }
+  EXPECT_EQ(ReadAll(cfg), p);
+
+  // An empty password removes the record's sealed value.
+  DqtConnectParam empty = Entry("行情-甲", "10.0.0.1", 8001, "u", "");
+  ASSERT_TRUE(cfg.WriteDqtConnectParam("行情-甲", empty));
+  char value[16] = "x";
+  GetPrivateProfileString("行情-甲", "密码", "", value, sizeof value, file);
+  EXPECT_STREQ(value, "");
+  EXPECT_EQ(ReadAll(cfg).server, "");
+}
+
+TEST(KqConfigBase, OlderPasswordFormsReadAndAreSealedOnTheNextSave) {
+  CString file = FreshFile("older-form.ini");
+  TestConfig cfg(file);
+  const Passwords p{"server-pw", "proxy-pw", "common-pw", "old-layout-proxy", "user-pw", "older-proxy"};
+  // As an older writer left them: passwords inside the records, strings reversibly encoded.
+  DqtConnectParam server = Entry("行情-甲", "10.0.0.1", 8001, "u", p.server.c_str());
+  CKqConfigBase::WriteBinary("行情-甲", "行情-甲", &server, sizeof server, file);
+  ProxyInfoEx proxy{};
+  strcpy(proxy.m_szPwd, p.proxy.c_str());
+  CKqConfigBase::WriteBinary("代理-一", "代理-一", &proxy, sizeof proxy, file);
+  DqtCommonalityInfo info{};
+  strcpy(info.m_szCommonPwd, p.common.c_str());
+  strcpy(info.m_oldProxy.m_szPwd, p.sharedProxy.c_str());  // the layout before the move
+  CKqConfigBase::WriteBinary("站点公共信息", "站点公共信息", &info, sizeof info, file);
+  CString prefix(CKqConfigBase::s_szPrefix);
+  cfg.ZetWriteProfileString("资讯", prefix + "_UserID0", "张三");
+  cfg.ZetWriteProfileInt("资讯", prefix + "_SavePwd0", 1);
+  CString encodedUser = CKqConfigBase::EncodeString(p.user.c_str());
+  CString encodedProxy = CKqConfigBase::EncodeString(p.olderProxy.c_str());
+  cfg.ZetWriteProfileString("资讯", prefix + "_Pwd0", encodedUser);
+  cfg.ZetWriteProfileInt("资讯", prefix + "_UseProxy", 1);
+  cfg.ZetWriteProfileString("资讯", prefix + "_ProxyUser", "pu");
+  cfg.ZetWriteProfileString("资讯", prefix + "_ProxyPwd", encodedProxy);
+  EXPECT_EQ(ReadAll(cfg), p);
+
+  // Saved again, nothing of the older forms is left and every value reads the same.
+  Passwords read = ReadAll(cfg);
+  WriteAll(cfg, read, /*moved=*/false);
+  std::string text = FileText(file);
+  for (const std::string& trace : Traces(p)) EXPECT_EQ(text.find(trace), std::string::npos) << trace;
+  EXPECT_EQ(text.find((const char*)encodedUser), std::string::npos);
+  EXPECT_EQ(text.find((const char*)encodedProxy), std::string::npos);
+  EXPECT_EQ(ReadAll(cfg), p);
+}

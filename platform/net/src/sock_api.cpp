@@ -208,9 +208,13 @@ void PollerMain() {
           posts.push_back({e.hwnd, e.msg, fd, FD_WRITE, 0});
         }
       }
+      // Posted under the lock: once a deselect or a close has returned, no event of the
+      // old selection can still be on its way, so the owner's purge of its queue removes
+      // them all. An event that slipped in later would reach whatever socket is given
+      // the same number next.
+      for (const Post& p : posts)
+        PostMessageA(p.hwnd, p.msg, (WPARAM)p.fd, (LPARAM)WSAMAKESELECTREPLY(p.event, p.error));
     }
-    for (const Post& p : posts)
-      PostMessageA(p.hwnd, p.msg, (WPARAM)p.fd, (LPARAM)WSAMAKESELECTREPLY(p.event, p.error));
   }
 }
 

@@ -237,9 +237,12 @@ void TcpClient::OnReceive(int) {
         data.remove_prefix(drop);
       }
       m_recvBuffer.append(data);
+      const uint64_t generation = m_generation;
       // Parsing after every read keeps the buffer bounded by one frame and one read.
       ParseFrames();
-      if (m_resync) break;
+      // A handler that closed or reconnected ended this socket's reading; a new socket
+      // reports its own data.
+      if (m_resync || m_generation != generation) break;
       continue;
     }
     if (n == 0 || m_socket->LastError() == kWouldBlock) ParseFrames();
@@ -252,6 +255,7 @@ void TcpClient::OnReceive(int) {
 }
 
 void TcpClient::ParseFrames() {
+  const uint64_t generation = m_generation;
   size_t pos = 0;
   while (!m_resync && m_recvBuffer.size() - pos > kFrameHeaderSize) {
     if (m_skip) break;
@@ -278,7 +282,11 @@ void TcpClient::ParseFrames() {
       continue;
     }
     if (total > m_recvBuffer.size() - pos) break;
-    if (m_handler && !m_handler->OnMessage(frame)) break;
+    bool taken = !m_handler || m_handler->OnMessage(frame);
+    // A handler that closed or connected again has emptied the buffer and begun another
+    // stream: nothing of the old one is delivered or erased after that.
+    if (m_generation != generation) return;
+    if (!taken) break;
     pos += total;
   }
   m_recvBuffer.erase(0, pos);

@@ -50,7 +50,8 @@ bool TradeRequests::SubmitOrder(const std::string& code, int direction, int offs
       wire::MakeOrder(m_cache.account.account_id(), code, static_cast<exchg::HoldDirection>(direction ? 1 : 0),
                       static_cast<exchg::OffsetFlag>(offset), quantity, price);
   if (asPreOrder) {
-    if (!m_preOrderViewExists || !m_preOrderViewExists()) return true;
+    // Without the view nobody could see or send the pre-order: the caller must know.
+    if (!m_preOrderViewExists || !m_preOrderViewExists()) return Refuse("预埋单窗口未打开，预埋单未保存");
     m_cache.AddPreOrder(order);
     if (m_refreshPreOrders) m_refreshPreOrders();
     return true;

@@ -165,9 +165,12 @@ TEST_F(RequestsTest, QuickOrdersRefuseAZeroQuantityAndPreOrdersStayLocal) {
   EXPECT_EQ(first->second.account_id(), 42u);
   EXPECT_EQ(std::next(first)->second.offset(), exchg::OF_CLOSE);
   EXPECT_EQ(refreshed, 2);
+  // Without a pre-order view the order is kept nowhere, and the caller hears so.
   view = false;
-  EXPECT_TRUE(requests.SubmitQuickBuy(c, 1000, true, 1));
+  EXPECT_FALSE(requests.SubmitQuickBuy(c, 1000, true, 1));
+  EXPECT_FALSE(requests.LastError().empty());
   EXPECT_EQ(cache.PreOrders().size(), 2u);
+  EXPECT_EQ(refreshed, 2);
 }
 
 TEST_F(RequestsTest, SubscriptionsKeepLinkedCodes) {

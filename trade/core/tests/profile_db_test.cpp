@@ -1,12 +1,14 @@
 #include "dealboard/core/profile_db.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <cstring>
 #include <fstream>
 
 #include "dealboard/core/text_codec.h"
+#include "kr/paths.h"
 #include "kr_test_support.h"
 
 namespace dealboard {
@@ -188,6 +190,54 @@ TEST(ProfileDbTest, ProxyPasswordIsNotStoredReadable) {
   db.SetServerRecord(PROFILE_PROXY, "old", &plain, kPlainProxyRecordSize);
   ASSERT_TRUE(ReadProxyRecord(db, "old", back));
   EXPECT_STREQ(back.password, "visible");
+}
+
+// A record sealed by an earlier version under its own key file: read, and sealed the
+// current way when it is written again. The longest password still fits its field.
+TEST(ProfileDbTest, EarlierSealedPasswordsReadAndAreResealed) {
+  CProfileDB db;
+  ASSERT_TRUE(db.Open(TempDb("proxy-old.db")));
+  unsigned char key[32];
+  for (int i = 0; i < 32; ++i) key[i] = static_cast<unsigned char>(i * 7 + 1);
+  std::string keyPath = kr::UserConfigFolder() + "dealboard-protect.key";
+  std::ofstream(keyPath, std::ios::binary).write(reinterpret_cast<const char*>(key), sizeof key);
+  std::string plain = "older-pass";
+  std::string blob(12 + 16 + plain.size(), '\0');
+  auto* p = reinterpret_cast<unsigned char*>(blob.data());
+  for (int i = 0; i < 12; ++i) p[i] = static_cast<unsigned char>(0xA0 + i);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  int len = 0;
+  ASSERT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, p), 1);
+  ASSERT_EQ(EVP_EncryptUpdate(ctx, p + 28, &len, reinterpret_cast<const unsigned char*>(plain.data()),
+                              static_cast<int>(plain.size())), 1);
+  ASSERT_EQ(EVP_EncryptFinal_ex(ctx, p + 28 + len, &len), 1);
+  ASSERT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, p + 12), 1);
+  EVP_CIPHER_CTX_free(ctx);
+
+  ProxyRecord old{};
+  std::strcpy(old.name, "earlier");
+  std::strcpy(old.protectedPassword, ("P1:" + Base64Encode(blob.data(), blob.size())).c_str());
+  ASSERT_TRUE(db.SetServerRecord(PROFILE_PROXY, "earlier", &old, sizeof old));
+  ProxyRecord back;
+  ASSERT_TRUE(ReadProxyRecord(db, "earlier", back));
+  EXPECT_STREQ(back.password, "older-pass");
+
+  std::memset(back.password, 'x', sizeof back.password - 1);
+  back.password[sizeof back.password - 1] = '\0';
+  ASSERT_TRUE(WriteProxyRecord(db, back));
+  ProxyRecord stored{};
+  ASSERT_GT(db.GetServerRecord(PROFILE_PROXY, "earlier", &stored, sizeof stored), 0);
+  EXPECT_EQ(std::string(stored.protectedPassword, 3), "P2:");
+  EXPECT_EQ(stored.password[0], '\0');
+  ProxyRecord again;
+  ASSERT_TRUE(ReadProxyRecord(db, "earlier", again));
+  EXPECT_EQ(std::string(again.password), std::string(63, 'x'));
+
+  // A changed seal gives no password, not a wrong one.
+  stored.protectedPassword[10] ^= 1;
+  ASSERT_TRUE(db.SetServerRecord(PROFILE_PROXY, "earlier", &stored, sizeof stored));
+  ASSERT_TRUE(ReadProxyRecord(db, "earlier", again));
+  EXPECT_STREQ(again.password, "");
 }
 
 }  // namespace

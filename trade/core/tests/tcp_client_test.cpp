@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "dealboard/core/http_api.h"
 #include "dealboard/core/profile_db.h"
@@ -27,9 +28,11 @@ struct RecordingHandler : INetworkHandler {
   std::vector<int> errors;
   size_t maxBuffered = 0;
   TcpClient* client = nullptr;
+  std::function<void(uint16_t type)> onFrame;  // runs after the frame is kept
   bool OnMessage(const char* frame) override {
     uint32_t len = FrameLength(frame);
     frames.emplace_back(FrameType(frame), std::string(frame + 16, len - 16));
+    if (onFrame) onFrame(FrameType(frame));
     if (client) maxBuffered = std::max(maxBuffered, client->BufferedBytes());
     if (FrameType(frame) == 2) {
       exchg::RspUserLogin rsp;
@@ -137,6 +140,36 @@ TEST_F(TcpClientPeerTest, SplitCoalescedAndOversizedFrames) {
   EXPECT_EQ(handler.frames.back().second, "after");
   EXPECT_LT(handler.maxBuffered, 64u * 1024) << "the big frame was buffered";
   EXPECT_EQ(LoginState(), kLoggedIn) << "the connection survives a refused frame";
+}
+
+// Three frames in one write, and the handler of the second closes or connects again: the
+// third belongs to a connection that is gone and is never delivered.
+TEST_F(TcpClientPeerTest, HandlerThatClosesOrReconnectsEndsTheOldStream) {
+  for (bool reconnect : {false, true}) {
+    SCOPED_TRACE(reconnect ? "connect" : "close");
+    test::TradePeer peer("user alice 5f4dcc3b5aa765d61d8327deb882cf99\n");
+    LogIn(peer);
+    handler.frames.clear();
+    handler.onFrame = [&](uint16_t type) {
+      if (type != 114) return;
+      if (reconnect)
+        client->Connect("127.0.0.1", peer.port(), "alice", kDigest, 1000);
+      else
+        client->Close();
+    };
+    peer.SendRaw(test::PeerBuildFrame(113, "") + test::PeerBuildFrame(114, "ab") + test::PeerBuildFrame(116, "xyz"));
+    ASSERT_TRUE(host.PumpUntil([&] { return handler.Count(114) == 1; }));
+    handler.onFrame = nullptr;
+    EXPECT_EQ(handler.Count(116), 0u);
+    EXPECT_EQ(client->BufferedBytes(), 0u);
+    if (reconnect) {
+      ASSERT_TRUE(host.PumpUntil([&] { return LoginState() == kLoggedIn && peer.Connections() == 2; }));
+      EXPECT_EQ(handler.Count(116), 0u);
+    } else {
+      EXPECT_FALSE(client->Connected());
+    }
+    client->Close();
+  }
 }
 
 TEST_F(TcpClientPeerTest, HeartbeatDropMidFrameAndReconnectOnTheClock) {
