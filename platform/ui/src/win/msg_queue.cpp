@@ -116,7 +116,7 @@ DWORD WaitForQueue(ThreadQueue& q, const std::vector<std::shared_ptr<Waitable>>&
   bool pendingNow;
   {
     std::lock_guard<std::mutex> lock(WaitLock());
-    seen = q.seq;
+    seen = q.lookedSeq;
     due = NextDueLocked(q);
     pendingNow = inputAvailable && (!q.posted.empty() || !q.incoming.empty());
   }
@@ -142,6 +142,11 @@ DWORD WaitForQueue(ThreadQueue& q, const std::vector<std::shared_ptr<Waitable>>&
   };
   if (wait == 0 && timerWake) return WAIT_OBJECT_0 + (DWORD)objects.size();
   DWORD r = kr::WaitForObjects(objects, waitAll, wait, extra, 0);
+  if (r == WAIT_OBJECT_0 + (DWORD)objects.size()) {
+    // The arrival has been reported: the next wait waits for something newer.
+    std::lock_guard<std::mutex> lock(WaitLock());
+    q.lookedSeq = q.seq;
+  }
   if (r == WAIT_TIMEOUT && timerWake) return WAIT_OBJECT_0 + (DWORD)objects.size();
   return r;
 }
@@ -157,6 +162,7 @@ bool PeekCore(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flag
     std::vector<std::pair<size_t, QueuedMessage>> cands;
     {
       std::lock_guard<std::mutex> lock(WaitLock());
+      q.lookedSeq = q.seq;
       for (size_t i = 0; i < q.posted.size(); ++i) {
         const MSG& m = q.posted[i].msg;
         if (InRange(m.message, lo, hi) && RemoveFlagsAllow(flags, KindOf(m.message))) cands.push_back({i, q.posted[i]});
@@ -671,6 +677,7 @@ DWORD GetQueueStatus(UINT flags) {
   DWORD status = 0;
   uint64_t now = NowMs();
   std::lock_guard<std::mutex> lock(WaitLock());
+  q.lookedSeq = q.seq;
   for (auto& m : q.posted) status |= KindOf(m.msg.message);
   if (!q.incoming.empty()) status |= QS_SENDMESSAGE;
   if (!q.paintPending.empty()) status |= QS_PAINT;

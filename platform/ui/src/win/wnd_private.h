@@ -54,6 +54,9 @@ struct ThreadQueue {
   DWORD tid = 0;
   bool alive = true;
   uint64_t seq = 0;  // bumped whenever something arrives; waits look for a change
+  // seq when the thread last looked at its queue: what arrived after that is new to a wait,
+  // even when it came before the wait began.
+  uint64_t lookedSeq = 0;
   std::deque<QueuedMessage> posted;
   std::deque<std::shared_ptr<SentMessage>> incoming;
   std::deque<std::function<void()>> callbacks;  // SendMessageCallback results
