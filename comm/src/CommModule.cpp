@@ -13,6 +13,7 @@
 #include "KqFilePath.h"
 #include "LoginRecords.h"
 #include "WriteReadStandardConfig.h"
+#include "kr/gbk.h"
 
 CCommunicationDllApp::CCommunicationDllApp() : CWinApp("Commlink") {
   // The application module state belongs to the program; this library's object is the
@@ -97,7 +98,7 @@ void DDX_TextBuffer(CDataExchange* pDX, int nIDC, char* pBuffer, int nSize) {
   int n = std::min(text.GetLength(), nSize);
   // A field that cannot take a double-byte character whole ends before it.
   for (int i = 0; i < n; ++i)
-    if ((BYTE)text[i] >= 0x81 && (BYTE)text[i] <= 0xFE) {
+    if (kr::IsGbkLead((BYTE)text[i])) {
       if (i + 1 >= n) n = i;
       ++i;
     }
