@@ -18,6 +18,7 @@
 #include "ProxyServer.h"
 #include "QuotePeer.h"
 #include "comm_test_support.h"
+#include "kr/test/loopback.h"
 #include "kr_test_support.h"
 
 using commtest::PumpUntil;
@@ -84,17 +85,7 @@ class OutsideWindow {
   HWND hwnd_;
 };
 
-uint16_t UnusedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, (sockaddr*)&a, sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, (sockaddr*)&a, &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
+uint16_t UnusedPort() { return (uint16_t)kr::test::ClosedPort(); }
 
 void Release(DWORD handle) { ZetSendFile(handle, nullptr); }
 

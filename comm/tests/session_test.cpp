@@ -1,14 +1,11 @@
 // Sessions over loopback against the scripted quote server: connect, login answer,
 // requests and answers as event records, the send queue, and closing.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <kr/clock.h>
 
 #include "QuotePeer.h"
 #include "comm_test_support.h"
+#include "kr/test/loopback.h"
 
 using commtest::ClientWindow;
 using commtest::PumpFor;
@@ -214,20 +211,13 @@ TEST_F(Sessions, AnnouncedHugeFrameEndsTheConnection) {
 }
 
 TEST_F(Sessions, RefusedConnectionAndTestMode) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, (sockaddr*)&a, sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, (sockaddr*)&a, &len);
-  ::close(fd);  // nobody listens there now
+  int port = kr::test::ClosedPort();
 
   for (long options : {0L, (long)COMM_OPT_TESTMODE}) {
     SCOPED_TRACE(options);
     ClientWindow client;
     CSession s(client.hwnd(), commtest::NotifyMessage());
-    ASSERT_NE(s.Connect("127.0.0.1", ntohs(a.sin_port), "", "", options, nullptr, 264, nullptr), nullptr);
+    ASSERT_NE(s.Connect("127.0.0.1", port, "", "", options, nullptr, 264, nullptr), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }));
     PumpFor(50);
     if (options & COMM_OPT_TESTMODE) {

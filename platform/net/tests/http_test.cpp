@@ -155,15 +155,7 @@ TEST(HttpClient, StreamedBodyMustMatchItsDeclaredLength) {
 TEST(HttpClient, ConnectionFailuresAndBadInputAreReported) {
   Handles h;
   // A port nobody listens on.
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, (sockaddr*)&a, sizeof a);
-  socklen_t alen = sizeof a;
-  getsockname(fd, (sockaddr*)&a, &alen);
-  int deadPort = ntohs(a.sin_port);
-  close(fd);
+  int deadPort = kr::test::ClosedPort();
 
   HINTERNET r = InternetOpenUrl(h.session, ("http://127.0.0.1:" + std::to_string(deadPort) + "/x").c_str(),
                                 nullptr, 0, 0, 0);

@@ -23,7 +23,7 @@ using Note = kr::test::Message;
 using kr::test::MatchesSequence;
 using kr::test::Notes;
 using kr::test::NotifyAnswer;
-constexpr auto& ParentProc = kr::test::NotifyParentProc;
+inline constexpr auto& ParentProc = kr::test::NotifyParentProc;
 
 class CtlTest : public ::testing::Test {
  protected:
