@@ -31,7 +31,7 @@ std::string UserConfigFolder();
 // created on first use: named objects, the session bus, registered message table.
 std::string RuntimeFolder();
 
-// GBK lead byte: the byte after it belongs to the same character (the one rule of gbk.h).
+// The older name of kr::IsGbkLead, for callers not moved over yet.
 inline bool IsGbkLeadByte(unsigned char c) { return IsGbkLead(c); }
 
 // Compares names as Windows compares file, section and key names in code page 936:
