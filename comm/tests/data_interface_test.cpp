@@ -379,7 +379,7 @@ TEST_F(DataInterface, InitialDataLoadsMarketsAndStockListsAreHandedOver) {
   ASSERT_EQ(length, 36 + 16);
   EXPECT_EQ(req[16], 4);
   EXPECT_EQ(req[20], 1);
-  EXPECT_EQ(req[24] | (req[25] << 8), 0x1100);
+  EXPECT_EQ(kr::test::GetLe16(req.get() + 24), 0x1100);
   EXPECT_EQ(req[28], 77);
 
   Receiver r;
