@@ -14,6 +14,7 @@
 #include "KqFilePath.h"
 #include "LoginRecords.h"
 #include "WriteReadStandardConfig.h"
+#include "kr/gbk.h"
 
 CCommunicationDllApp::CCommunicationDllApp() : CWinApp("Commlink") {
   // The application module state belongs to the program; this library's object is the

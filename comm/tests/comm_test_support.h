@@ -1,16 +1,16 @@
-// A client window that keeps a copy of every event record it gets, and a message pump.
+// A client window that keeps a copy of every event record it gets.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Session.h"
+#include "kr/test/bytes.h"
+#include "kr/test/pump.h"
 
 namespace commtest {
 
@@ -102,32 +102,14 @@ class ClientWindow {
   HWND hwnd_;
 };
 
-// Pumps this thread's messages until done() holds; false after maxMs of real time.
-inline bool PumpUntil(const std::function<bool()>& done, int maxMs = 30000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-  for (;;) {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-      if (done()) return true;
-    }
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
-inline void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
+// The kit's pumping, under the names these tests have always used.
+using kr::test::PumpFor;
+using kr::test::PumpUntil;
 
 // The largest single allocation of the process while tracking is on.
 void TrackAllocations(bool on);
 size_t LargestAllocation();
 
-inline std::string Le32(uint32_t v) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[i] = (char)(v >> (8 * i));
-  return s;
-}
+using kr::test::Le32;
 
 }  // namespace commtest

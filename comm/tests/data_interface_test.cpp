@@ -32,13 +32,6 @@ using kr::commtest::QuotePeer;
 
 namespace {
 
-void Put16(std::string& s, size_t at, uint16_t v) {
-  s[at] = (char)v;
-  s[at + 1] = (char)(v >> 8);
-}
-void Put32(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = (char)(v >> (8 * i));
-}
 
 // Bytes whose end touches a page that cannot be read: a walk past them crashes.
 class Guarded {
@@ -67,18 +60,18 @@ class Guarded {
 // its own offset times 10, so a text shows which offsets were read.
 std::string Record(uint16_t type, const char* code, int body) {
   std::string r(32 + body, '\0');
-  Put16(r, 0, type);
+  kr::test::PutLe16(r, 0, type);
   memcpy(&r[2], code, std::min<size_t>(6, strlen(code)));
-  for (int at = 12; at + 4 <= 32 + body; at += 4) Put32(r, at, (uint32_t)(at * 10));
+  for (int at = 12; at + 4 <= 32 + body; at += 4) kr::test::PutLe32(r, at, (uint32_t)(at * 10));
   return r;
 }
 
 std::string RealTimeAnswer(uint16_t type, int count, const std::vector<std::string>& records,
                            uint16_t headType = 0) {
   std::string a(20, '\0');
-  Put16(a, 0, type);
-  Put16(a, 8, headType);
-  Put16(a, 16, (uint16_t)count);
+  kr::test::PutLe16(a, 0, type);
+  kr::test::PutLe16(a, 8, headType);
+  kr::test::PutLe16(a, 16, (uint16_t)count);
   for (auto& r : records) a += r;
   return a;
 }
@@ -89,23 +82,23 @@ std::string MarketBlock(uint16_t type, uint32_t first, const std::vector<std::pa
                         int statedCount = -1) {
   std::string b(32 + 80 + 4, '\0');
   memcpy(&b[0], "市场", 4);
-  Put16(b, 20, type & 0xFFF0);
-  Put16(b, 22, 1);
-  Put32(b, 24, 20260105);  // the descriptor's date
-  Put32(b, 28, first);
+  kr::test::PutLe16(b, 20, type & 0xFFF0);
+  kr::test::PutLe16(b, 22, 1);
+  kr::test::PutLe32(b, 24, 20260105);  // the descriptor's date
+  kr::test::PutLe32(b, 28, first);
   memcpy(&b[32], "A股", 3);
-  Put16(b, 32 + 20, type);
-  Put16(b, 32 + 22, (uint16_t)stocks.size());
-  Put16(b, 32 + 26, 1000);
-  Put16(b, 112, (uint16_t)(statedCount < 0 ? (int)stocks.size() : statedCount));
+  kr::test::PutLe16(b, 32 + 20, type);
+  kr::test::PutLe16(b, 32 + 22, (uint16_t)stocks.size());
+  kr::test::PutLe16(b, 32 + 26, 1000);
+  kr::test::PutLe16(b, 112, (uint16_t)(statedCount < 0 ? (int)stocks.size() : statedCount));
   int n = 0;
   for (auto& s : stocks) {
     std::string r(32, '\0');
     memcpy(&r[0], s.second, strlen(s.second));
-    Put16(r, 16, type);
+    kr::test::PutLe16(r, 16, type);
     memcpy(&r[18], s.first, 6);
-    Put32(r, 24, (uint32_t)(1000 + n));
-    Put32(r, 28, (uint32_t)(50 + n++));
+    kr::test::PutLe32(r, 24, (uint32_t)(1000 + n));
+    kr::test::PutLe32(r, 28, (uint32_t)(50 + n++));
     b += r;
   }
   return b;
@@ -113,8 +106,8 @@ std::string MarketBlock(uint16_t type, uint32_t first, const std::vector<std::pa
 
 std::string InitAnswer(int blocks, const std::string& body) {
   std::string a(20, '\0');
-  Put16(a, 0, DATAIF_INIT_TYPE);
-  Put16(a, 16, (uint16_t)blocks);
+  kr::test::PutLe16(a, 0, DATAIF_INIT_TYPE);
+  kr::test::PutLe16(a, 16, (uint16_t)blocks);
   return a + body;
 }
 
@@ -290,12 +283,7 @@ TEST(DataInterfaceChild, DISABLED_OutsideWindow) {
   printf("ready %08X\n", (unsigned)(uintptr_t)h);
   fflush(stdout);
   std::string stop = kr::test::TestRoot() + "/child_stop";
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < end && access(stop.c_str(), F_OK) != 0) {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  PumpUntil([&] { return access(stop.c_str(), F_OK) == 0; }, 20000);
   DestroyWindow(h);
 }
 
@@ -394,7 +382,7 @@ TEST_F(DataInterface, InitialDataLoadsMarketsAndStockListsAreHandedOver) {
   ASSERT_EQ(length, 36 + 16);
   EXPECT_EQ(req[16], 4);
   EXPECT_EQ(req[20], 1);
-  EXPECT_EQ(req[24] | (req[25] << 8), 0x1100);
+  EXPECT_EQ(kr::test::GetLe16(req.get() + 24), 0x1100);
   EXPECT_EQ(req[28], 77);
 
   Receiver r;
@@ -404,7 +392,7 @@ TEST_F(DataInterface, InitialDataLoadsMarketsAndStockListsAreHandedOver) {
   ASSERT_NE(first, nullptr);
   CString pinyin(first->m_pinyinCode, (int)strnlen(first->m_pinyinCode, 16));
   std::string report(72, '\0');
-  Put16(report, 8, 0x1101);
+  kr::test::PutLe16(report, 8, 0x1101);
   Command(DATAIF_CMD_STOCKLIST, report.data(), (int)report.size(), r.hwnd());
   ASSERT_EQ(r.notices.size(), 1u);
   EXPECT_EQ(r.notices[0].code, (WPARAM)DATAIF_CMD_STOCKLIST);
@@ -414,19 +402,19 @@ TEST_F(DataInterface, InitialDataLoadsMarketsAndStockListsAreHandedOver) {
 
   // A group request stops at its first empty slot and reports a market that is missing.
   std::string group(72, '\0');
-  Put32(group, 4, 0x100);
-  Put16(group, 48, 0x1101);
-  Put16(group, 50, 0x1201);
-  Put16(group, 54, 0x4101);
+  kr::test::PutLe32(group, 4, 0x100);
+  kr::test::PutLe16(group, 48, 0x1101);
+  kr::test::PutLe16(group, 50, 0x1201);
+  kr::test::PutLe16(group, 54, 0x4101);
   std::vector<const StockUserInfo*> list;
   EXPECT_EQ(dlg->GetReportStocks((const BYTE*)group.data(), (int)group.size(), list), 2);
   EXPECT_EQ(dlg->GetStatus(), "没有市场:4609,2");
   for (uint32_t none : {0x200u, 0x300u, 0x700u}) {
-    Put32(report, 4, none);
+    kr::test::PutLe32(report, 4, none);
     EXPECT_EQ(dlg->GetReportStocks((const BYTE*)report.data(), (int)report.size(), list), 0);
   }
-  Put16(report, 8, 0xFFFF);
-  Put32(report, 4, 0);
+  kr::test::PutLe16(report, 8, 0xFFFF);
+  kr::test::PutLe32(report, 4, 0);
   r.notices.clear();
   Command(DATAIF_CMD_STOCKLIST, report.data(), (int)report.size(), r.hwnd());
   EXPECT_TRUE(r.notices.empty());
@@ -439,9 +427,9 @@ TEST_F(DataInterface, LmeFilesOnlyUnderTheirFolder) {
   ASSERT_NE(dlg, nullptr);
   auto answer = [](const char* name, const std::string& bytes, uint32_t stated) {
     std::string a(420, '\0');
-    Put16(a, 0, DATAIF_LME_TYPE);
+    kr::test::PutLe16(a, 0, DATAIF_LME_TYPE);
     memcpy(&a[160], name, strlen(name));
-    Put32(a, 416, stated);
+    kr::test::PutLe32(a, 416, stated);
     return a + bytes;
   };
   CString folder = CKqTools::ZetGetCurrentExeBasePath() + "LMEDATA\\";

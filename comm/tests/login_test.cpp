@@ -25,7 +25,7 @@ std::string B64(const std::string& in) {
   return std::string((LPCSTR)out, out.GetLength());
 }
 
-std::string Le16(uint16_t v) { return std::string{(char)(v & 0xFF), (char)(v >> 8)}; }
+using kr::test::Le16;
 
 }  // namespace
 

@@ -20,7 +20,7 @@
 #include "ProxyServer.h"
 #include "QuotePeer.h"
 #include "comm_test_support.h"
-#include "refused_port.h"
+#include "kr/test/refused_port.h"
 #include "kr_test_support.h"
 
 using commtest::PumpUntil;
@@ -35,8 +35,6 @@ CodeInfo Code(short type, const char* code) {
   memcpy(c.m_code, code, std::min<size_t>(6, strlen(code)));
   return c;
 }
-
-uint16_t U16At(const std::vector<BYTE>& v, size_t at) { return (uint16_t)(v[at] | (v[at + 1] << 8)); }
 
 // An outside program's window: it keeps the signals (records have wParam 0) and reads
 // the failure text back while the failure signal is handled, as such a program would.
@@ -98,11 +96,11 @@ TEST(OutsidePackets, CodeListRequestsAndTheirCompositePacket) {
   // Pushed data: one request of the three codes.
   std::vector<BYTE> one = CommBuildCompositePacket({CommBuildCodeRequest(0x0A03, codes, 3, false)});
   ASSERT_EQ(one.size(), 72u);
-  EXPECT_EQ(U16At(one, 0), 0x8FFE);
-  EXPECT_EQ(U16At(one, 16), 1);
-  EXPECT_EQ(U16At(one, 18), 52);
-  EXPECT_EQ(U16At(one, 20), 0x0A03);
-  EXPECT_EQ(U16At(one, 20 + 16), 3);
+  EXPECT_EQ(kr::test::GetLe16(one, 0), 0x8FFE);
+  EXPECT_EQ(kr::test::GetLe16(one, 16), 1);
+  EXPECT_EQ(kr::test::GetLe16(one, 18), 52);
+  EXPECT_EQ(kr::test::GetLe16(one, 20), 0x0A03);
+  EXPECT_EQ(kr::test::GetLe16(one, 20 + 16), 3);
   EXPECT_EQ(memcmp(one.data() + 20 + 20, codes, 24), 0);
   for (size_t i = 20 + 44; i < 72; ++i) EXPECT_EQ(one[i], 0) << i;
 
@@ -114,13 +112,13 @@ TEST(OutsidePackets, CodeListRequestsAndTheirCompositePacket) {
   EXPECT_EQ(rec.m_dwCommand, (DWORD)OUTSIDE_OP_CODES);
   ASSERT_EQ(length, 118);
   std::vector<BYTE> p(packet.get(), packet.get() + length);
-  EXPECT_EQ(U16At(p, 16), 2);
-  EXPECT_EQ(U16At(p, 18), 52);
-  EXPECT_EQ(U16At(p, 20), 44);
-  EXPECT_EQ(U16At(p, 22), 0x0201);
-  EXPECT_EQ(U16At(p, 22 + 16), 3);
-  EXPECT_EQ(U16At(p, 74), 0x0A01);
-  EXPECT_EQ(U16At(p, 74 + 16), 2);
+  EXPECT_EQ(kr::test::GetLe16(p, 16), 2);
+  EXPECT_EQ(kr::test::GetLe16(p, 18), 52);
+  EXPECT_EQ(kr::test::GetLe16(p, 20), 44);
+  EXPECT_EQ(kr::test::GetLe16(p, 22), 0x0201);
+  EXPECT_EQ(kr::test::GetLe16(p, 22 + 16), 3);
+  EXPECT_EQ(kr::test::GetLe16(p, 74), 0x0A01);
+  EXPECT_EQ(kr::test::GetLe16(p, 74 + 16), 2);
   EXPECT_EQ(memcmp(p.data() + 74 + 20, codes, 16), 0);
 
   for (ZetDelphiCommand bad : {ZetDelphiCommand{0, nullptr, 3, 0}, ZetDelphiCommand{0, codes, 0, 0}}) {
@@ -191,7 +189,7 @@ TEST_F(OutsideSignals, FailureTextIsReadBackThenTheCloseIsSignalled) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     OutsideWindow win;
-    commtest::RefusedPort refused;
+    kr::test::RefusedPort refused;
     ASSERT_NE(refused.Port(), 0);
     uint16_t port = c.proxy ? 9 : refused.Port();
     win.handle = QZNConnect("127.0.0.1", port, c.options, win.hwnd(), FALSE, nullptr, nullptr,

@@ -1,15 +1,11 @@
 // Sessions over loopback against the scripted quote server: connect, login answer,
 // requests and answers as event records, the send queue, and closing.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <kr/clock.h>
 
 #include "QuotePeer.h"
 #include "comm_test_support.h"
-#include "refused_port.h"
+#include "kr/test/refused_port.h"
 
 using commtest::ClientWindow;
 using commtest::PumpFor;
@@ -252,7 +248,7 @@ TEST_F(Sessions, AnnouncedHugeFrameEndsTheConnection) {
 }
 
 TEST_F(Sessions, RefusedConnectionAndTestMode) {
-  commtest::RefusedPort refused;
+  kr::test::RefusedPort refused;
   ASSERT_NE(refused.Port(), 0);
 
   for (long options : {0L, (long)COMM_OPT_TESTMODE}) {

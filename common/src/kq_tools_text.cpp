@@ -4,6 +4,7 @@
 #include <afxwin.h>
 
 #include "KqTools.h"
+#include "kr/gbk.h"
 #include "kr/paths.h"
 #include "sysbench_internal.h"
 
@@ -17,7 +18,7 @@ void SplitAt(const CString& text, const char* set, CStringArray& out) {
   LPCSTR p = text;
   int start = 0;
   for (int i = 0; i < n; ++i) {
-    if (kr::IsGbkLeadByte((unsigned char)p[i]) && i + 1 < n) {
+    if (kr::IsGbkLead((unsigned char)p[i]) && i + 1 < n) {
       ++i;
       continue;
     }
@@ -34,7 +35,7 @@ int FindOneOfFrom(const CString& s, int from, const char* set) {
   const int n = s.GetLength();
   LPCSTR p = s;
   for (int i = from; i < n; ++i) {
-    if (kr::IsGbkLeadByte((unsigned char)p[i]) && i + 1 < n) {
+    if (kr::IsGbkLead((unsigned char)p[i]) && i + 1 < n) {
       ++i;
       continue;
     }

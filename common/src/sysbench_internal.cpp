@@ -1,6 +1,7 @@
 #include "sysbench_internal.h"
 
 #include "KqTools.h"
+#include "kr/gbk.h"
 #include "kr/paths.h"
 
 namespace sysbench {
@@ -10,7 +11,7 @@ int LastSeparator(const CString& s) {
   const int n = s.GetLength();
   LPCSTR p = s;
   for (int i = 0; i < n; ++i) {
-    if (kr::IsGbkLeadByte((unsigned char)p[i]) && i + 1 < n) {
+    if (kr::IsGbkLead((unsigned char)p[i]) && i + 1 < n) {
       ++i;
       continue;
     }

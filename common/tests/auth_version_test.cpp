@@ -1,15 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include <afxwin.h>
 #include <basekit/md5.h>
@@ -17,81 +10,17 @@
 #include "KqFilePath.h"
 #include "KrAuthHelper.h"
 #include "kr/paths.h"
+#include "kr/test/http_server.h"
+#include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "win/winuser.h"
 
 namespace {
 
-// One-shot HTTP server on 127.0.0.1: answers the first request with a fixed body and
-// keeps what was posted.
-class LoopbackServer {
- public:
-  explicit LoopbackServer(std::string reply) : reply_(std::move(reply)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, (sockaddr*)&a, sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd_, (sockaddr*)&a, &len);
-    port_ = ntohs(a.sin_port);
-    listen(fd_, 1);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~LoopbackServer() {
-    shutdown(fd_, SHUT_RDWR);
-    thread_.join();
-    close(fd_);
-  }
-  int port() const { return port_; }
-  std::string Body() {
-    thread_.join();
-    thread_ = std::thread([] {});
-    return body_;
-  }
-
- private:
-  void Serve() {
-    int c = accept(fd_, nullptr, nullptr);
-    if (c < 0) return;
-    std::string req;
-    char buf[4096];
-    size_t need = std::string::npos;
-    while (need == std::string::npos || req.size() < need) {
-      ssize_t n = recv(c, buf, sizeof buf, 0);
-      if (n <= 0) break;
-      req.append(buf, (size_t)n);
-      size_t end = req.find("\r\n\r\n");
-      if (end != std::string::npos && need == std::string::npos) {
-        size_t cl = req.find("Content-Length: ");
-        size_t length = cl == std::string::npos ? 0 : std::stoul(req.substr(cl + 16));
-        need = end + 4 + length;
-      }
-    }
-    body_ = req.substr(req.find("\r\n\r\n") + 4);
-    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                       std::to_string(reply_.size()) + "\r\nConnection: close\r\n\r\n";
-    std::string out = head + reply_;
-    send(c, out.data(), out.size(), MSG_NOSIGNAL);
-    close(c);
-  }
-  std::string reply_, body_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::thread thread_;
+// The authentication server: one fixed answer, in the content type it uses.
+struct AuthServer : kr::test::LoopbackHttpServer {
+  explicit AuthServer(const std::string& reply) { Answer(200, reply, "Content-Type: application/json\r\n"); }
 };
-
-int FreeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, (sockaddr*)&a, sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, (sockaddr*)&a, &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 void WriteUiConfig(const std::string& text) {
   std::string native;
@@ -166,7 +95,7 @@ TEST(KrAuthHelper, OnlyAnExplicitZeroErrorIsASuccess) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
-    LoopbackServer server(c.reply);
+    AuthServer server(c.reply);
     WriteUiConfig("[Auth]\r\nDefault=s\r\ns=127.0.0.1:" + std::to_string(server.port()) + "\r\n");
     kr::UiScript::ClearLog();
     HWND wnd = MakeLoginWindow();
@@ -195,19 +124,20 @@ TEST(KrAuthHelper, OnlyAnExplicitZeroErrorIsASuccess) {
 }
 
 TEST(KrAuthHelper, LoginIdIsFormEncodedAndPasswordSentAsDigest) {
-  LoopbackServer server(R"({"error":0,"token":"t","level":1})");
+  AuthServer server(R"({"error":0,"token":"t","level":1})");
   WriteUiConfig("[Auth]\r\nDefault=s\r\ns=127.0.0.1:" + std::to_string(server.port()) + "\r\n");
   CKrAuthHelper h;
   h.Initialize(nullptr);
   h.m_strLoginId = "a&password=b c";
   h.m_strPassword = "pw";
   CKrAuthHelper::DoAuth(&h);
-  EXPECT_EQ(server.Body(), "loginid=a%26password%3Db%20c&password=" + Md5("pw"));
+  ASSERT_EQ(server.Seen().size(), 1u);
+  EXPECT_EQ(server.Seen()[0].body, "loginid=a%26password%3Db%20c&password=" + Md5("pw"));
   EXPECT_EQ(h.m_nState, 3);
 }
 
 TEST(KrAuthHelper, RefusedConnectionFailsWithLibcurlText) {
-  WriteUiConfig("[Auth]\r\nDefault=s\r\ns=127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "\r\n");
+  WriteUiConfig("[Auth]\r\nDefault=s\r\ns=127.0.0.1:" + std::to_string(kr::test::ClosedPort()) + "\r\n");
   kr::UiScript::ClearLog();
   HWND wnd = MakeLoginWindow();
   CKrAuthHelper h;
@@ -235,21 +165,14 @@ TEST(KrAuthHelper, StartAuthorityRunsTheWorkerOnlyWhenInitialised) {
   EXPECT_EQ(idle.m_nState, 0);
   EXPECT_TRUE(idle.m_strPassword.IsEmpty());
 
-  LoopbackServer server(R"({"error":0,"token":"tw","level":4})");
+  AuthServer server(R"({"error":0,"token":"tw","level":4})");
   WriteUiConfig("[Auth]\r\nDefault=s\r\ns=127.0.0.1:" + std::to_string(server.port()) + "\r\n");
   HWND wnd = MakeLoginWindow();
   CKrAuthHelper h;
   h.Initialize(wnd);
   h.StartAuthority("u", "pw");
   // The worker sends the outcome; it arrives while this thread pumps its messages.
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  MSG m;
-  while (g_outcomes.empty() && std::chrono::steady_clock::now() < end) {
-    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-      DispatchMessage(&m);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  kr::test::PumpUntil([] { return !g_outcomes.empty(); });
   ASSERT_EQ(g_outcomes.size(), 1u);
   EXPECT_EQ(g_outcomes[0], 1);
   EXPECT_EQ(h.m_nState, 3);

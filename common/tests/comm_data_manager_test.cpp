@@ -23,7 +23,7 @@
 #include "SysbenchMessages.h"
 #include "kr/clock.h"
 #include "kr/paths.h"
-#include "kr/ui_internal.h"
+#include "kr/test/pump.h"
 
 using namespace commmgrtest;
 
@@ -63,7 +63,7 @@ class ManagerOnFake : public ::testing::Test {
   }
   void Tick() {
     clock_.Advance(1000);
-    kr::ui::PumpPending();
+    kr::test::PumpPending();
   }
   FakeCommSession* Session(DWORD h) {
     auto it = ctl_->sessions.find(h);

@@ -14,6 +14,7 @@
 #include "KqFilePath.h"
 #include "KqTools.h"
 #include "kr/paths.h"
+#include "kr/test/bytes.h"
 #include "kr_test_support.h"
 
 namespace {
@@ -55,12 +56,12 @@ TEST(InfoRequests, IndexRequestPacketAndItsServerByInformationFile) {
   ASSERT_TRUE(p);
   ASSERT_EQ(len, 420);
   const unsigned char* b = reinterpret_cast<unsigned char*>(p.get());
-  EXPECT_EQ(b[0] | b[1] << 8, 0x501);
+  EXPECT_EQ(kr::test::GetLe16(b), 0x501);
   EXPECT_EQ(b[2], 7);
   EXPECT_EQ(b[3], 0x04);
-  EXPECT_EQ(b[4] | b[5] << 8 | b[6] << 16 | (unsigned)b[7] << 24, 0x11223344u);
+  EXPECT_EQ(kr::test::GetLe32(b + 4), 0x11223344u);
   EXPECT_EQ(memcmp(b + 8, &code, 8), 0);
-  EXPECT_EQ(b[16] | b[17] << 8, 50);
+  EXPECT_EQ(kr::test::GetLe16(b + 16), 50);
   EXPECT_STREQ(p.get() + 36, "%sF10资讯路径;P; ;infopath.ini");
   EXPECT_STREQ(p.get() + 164, "");
   EXPECT_STREQ(p.get() + 228, "shase/600000.idx");
@@ -291,7 +292,7 @@ TEST(InfoRequests, FileRequestsCarryTheDownloadMark) {
   ASSERT_TRUE(p);
   ASSERT_EQ(len, 436);
   const unsigned char* b = reinterpret_cast<unsigned char*>(p.get());
-  EXPECT_EQ(b[0] | b[1] << 8, 0x505);
+  EXPECT_EQ(kr::test::GetLe16(b), 0x505);
   EXPECT_EQ(b[2], 5);
   EXPECT_EQ(b[16], 51);
   uint32_t words[4];
@@ -315,7 +316,7 @@ TEST(InfoRequests, FileRequestsCarryTheDownloadMark) {
   ASSERT_TRUE(v);
   ASSERT_EQ(len, 308);
   const unsigned char* c = reinterpret_cast<unsigned char*>(v.get());
-  EXPECT_EQ(c[0] | c[1] << 8, 0x405);
+  EXPECT_EQ(kr::test::GetLe16(c), 0x405);
   EXPECT_EQ(c[16], 35);
   EXPECT_EQ(c[20], 9);
   EXPECT_EQ(c[24], 42);

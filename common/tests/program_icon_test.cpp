@@ -12,26 +12,16 @@
 #include "KqTools.h"
 #include "ProgramIcon.h"
 #include "kr/paths.h"
+#include "kr/test/bytes.h"
 #include "kr_test_support.h"
 
 namespace {
 
 using Bytes = std::string;
 
-void Put16(Bytes& b, size_t at, unsigned v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = (char)v;
-  b[at + 1] = (char)(v >> 8);
-}
-void Put32(Bytes& b, size_t at, unsigned v) {
-  if (b.size() < at + 4) b.resize(at + 4);
-  for (int i = 0; i < 4; ++i) b[at + i] = (char)(v >> (8 * i));
-}
-unsigned Get32(const Bytes& b, size_t at) {
-  unsigned v = 0;
-  for (int i = 0; i < 4; ++i) v |= (unsigned)(unsigned char)b[at + i] << (8 * i);
-  return v;
-}
+using kr::test::GetLe32;
+using kr::test::PutLe16;
+using kr::test::PutLe32;
 
 struct Resource {
   unsigned type, id;
@@ -51,28 +41,28 @@ Bytes BuildProgram(const std::vector<Resource>& resources, std::map<std::pair<un
   size_t entries = dirs, data = entries + 16 * resources.size();
   Bytes rs(data, '\0');
   size_t root = 0, next = 16 + 8 * byType.size(), entry = entries;
-  Put16(rs, root + 14, (unsigned)byType.size());
+  PutLe16(rs, root + 14, (unsigned)byType.size());
   size_t ti = 0;
   for (auto& t : byType) {
     size_t typeDir = next;
     next += 16 + 8 * t.second.size();
-    Put32(rs, root + 16 + ti * 8, t.first);
-    Put32(rs, root + 20 + ti * 8, 0x80000000u | (unsigned)typeDir);
-    Put16(rs, typeDir + 14, (unsigned)t.second.size());
+    PutLe32(rs, root + 16 + ti * 8, t.first);
+    PutLe32(rs, root + 20 + ti * 8, 0x80000000u | (unsigned)typeDir);
+    PutLe16(rs, typeDir + 14, (unsigned)t.second.size());
     for (size_t k = 0; k < t.second.size(); ++k) {
       const Resource* r = t.second[k];
       size_t lang = next;
       next += 24;
-      Put32(rs, typeDir + 16 + k * 8, r->id);
-      Put32(rs, typeDir + 20 + k * 8, 0x80000000u | (unsigned)lang);
-      Put16(rs, lang + 14, 1);
-      Put32(rs, lang + 16, 2052);
-      Put32(rs, lang + 20, (unsigned)entry);
+      PutLe32(rs, typeDir + 16 + k * 8, r->id);
+      PutLe32(rs, typeDir + 20 + k * 8, 0x80000000u | (unsigned)lang);
+      PutLe16(rs, lang + 14, 1);
+      PutLe32(rs, lang + 16, 2052);
+      PutLe32(rs, lang + 20, (unsigned)entry);
       size_t at = rs.size();
       rs += r->data;
       while (rs.size() % 4) rs += '\0';
-      Put32(rs, entry, kSectionVa + (unsigned)at);
-      Put32(rs, entry + 4, (unsigned)r->data.size());
+      PutLe32(rs, entry, kSectionVa + (unsigned)at);
+      PutLe32(rs, entry + 4, (unsigned)r->data.size());
       if (where) (*where)[{r->type, r->id}] = kSectionRaw + at;
       entry += 16;
     }
@@ -81,22 +71,22 @@ Bytes BuildProgram(const std::vector<Resource>& resources, std::map<std::pair<un
   Bytes f(kSectionRaw, '\0');
   f[0] = 'M';
   f[1] = 'Z';
-  Put32(f, 0x3C, 0x80);
+  PutLe32(f, 0x3C, 0x80);
   memcpy(&f[0x40], "stub .rsrc text\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 40);
   memcpy(&f[0x80], "PE\0\0", 4);
-  Put16(f, 0x84, 0x14C);
+  PutLe16(f, 0x84, 0x14C);
   unsigned sections = resources.empty() ? 1 : 2;
-  Put16(f, 0x86, sections);
-  Put16(f, 0x94, 0xE0);
+  PutLe16(f, 0x86, sections);
+  PutLe16(f, 0x94, 0xE0);
   size_t table = 0x80 + 24 + 0xE0;
   memcpy(&f[table], ".text\0\0\0", 8);
-  Put32(f, table + 12, 0x1000);
+  PutLe32(f, table + 12, 0x1000);
   if (!resources.empty()) {
     memcpy(&f[table + 40], ".rsrc\0\0\0", 8);
-    Put32(f, table + 40 + 8, (unsigned)rs.size());
-    Put32(f, table + 40 + 12, kSectionVa);
-    Put32(f, table + 40 + 16, (unsigned)rs.size());
-    Put32(f, table + 40 + 20, kSectionRaw);
+    PutLe32(f, table + 40 + 8, (unsigned)rs.size());
+    PutLe32(f, table + 40 + 12, kSectionVa);
+    PutLe32(f, table + 40 + 16, (unsigned)rs.size());
+    PutLe32(f, table + 40 + 20, kSectionRaw);
     f += rs;
   }
   return f;
@@ -106,31 +96,31 @@ Bytes Image(size_t size, char fill) { return Bytes(size, fill); }
 
 Bytes Group(unsigned type, const std::vector<std::pair<unsigned, unsigned>>& sizeAndId) {
   Bytes g;
-  Put16(g, 2, type);
-  Put16(g, 4, (unsigned)sizeAndId.size());
+  PutLe16(g, 2, type);
+  PutLe16(g, 4, (unsigned)sizeAndId.size());
   for (size_t i = 0; i < sizeAndId.size(); ++i) {
     size_t e = 6 + i * 14;
     g.resize(e + 14);
     g[e] = g[e + 1] = 32;
-    Put16(g, e + 4, 1);
-    Put16(g, e + 6, 32);
-    Put32(g, e + 8, sizeAndId[i].first);
-    Put16(g, e + 12, sizeAndId[i].second);
+    PutLe16(g, e + 4, 1);
+    PutLe16(g, e + 6, 32);
+    PutLe32(g, e + 8, sizeAndId[i].first);
+    PutLe16(g, e + 12, sizeAndId[i].second);
   }
   return g;
 }
 
 Bytes IconFile(unsigned type, const std::vector<Bytes>& images, unsigned char width) {
   Bytes f;
-  Put16(f, 2, type);
-  Put16(f, 4, (unsigned)images.size());
+  PutLe16(f, 2, type);
+  PutLe16(f, 4, (unsigned)images.size());
   size_t offset = 6 + 16 * images.size();
   for (size_t i = 0; i < images.size(); ++i) {
     size_t e = 6 + i * 16;
     f.resize(e + 16);
     f[e] = f[e + 1] = (char)width;
-    Put32(f, e + 8, (unsigned)images[i].size());
-    Put32(f, e + 12, (unsigned)offset);
+    PutLe32(f, e + 8, (unsigned)images[i].size());
+    PutLe32(f, e + 12, (unsigned)offset);
     offset += images[i].size();
   }
   for (const Bytes& im : images) f += im;
@@ -165,7 +155,7 @@ TEST(ProgramIcon, ReplacesTheMainIconWithSmallerImagesInANewFile) {
   EXPECT_EQ(after.substr(icon1 + 30, 10), Image(10, 'a'));  // the old tail stays
   EXPECT_EQ(after.substr(icon2, 24), Image(24, 'y'));
   EXPECT_EQ((unsigned char)after[group + 6], 16);  // width from the icon file
-  EXPECT_EQ(Get32(after, group + 6 + 8), 30u);      // the smaller size
+  EXPECT_EQ(GetLe32(after, group + 6 + 8), 30u);      // the smaller size
   EXPECT_EQ(after[group + 6 + 12], 1);              // id stays
   EXPECT_EQ(after.substr(0, 0x80), before.substr(0, 0x80));
   struct stat st {};

@@ -9,6 +9,8 @@
 
 #include <basekit/compress.h>
 
+#include "kr/test/bytes.h"
+
 #include <chrono>
 #include <cstring>
 
@@ -16,17 +18,9 @@ namespace kr::commtest {
 
 namespace {
 
-void PutU16(std::string& s, size_t at, uint16_t v) {
-  s[at] = (char)(v & 0xFF);
-  s[at + 1] = (char)(v >> 8);
-}
-void PutU32(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = (char)((v >> (8 * i)) & 0xFF);
-}
-uint32_t GetU32(const char* p) {
-  const unsigned char* u = (const unsigned char*)p;
-  return (uint32_t)u[0] | ((uint32_t)u[1] << 8) | ((uint32_t)u[2] << 16) | ((uint32_t)u[3] << 24);
-}
+using kr::test::GetLe32;
+using kr::test::PutLe16;
+using kr::test::PutLe32;
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -34,7 +28,7 @@ void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 std::string Frame(const std::string& payload) {
   std::string s("2003\0\0\0\0", 8);
-  PutU32(s, 4, (uint32_t)payload.size());
+  PutLe32(s, 4, (uint32_t)payload.size());
   return s + payload;
 }
 
@@ -45,15 +39,15 @@ std::string Compressed(const std::string& raw) {
     return {};
   z.resize(len);
   std::string s(12, '\0');
-  PutU16(s, 0, 0x8001);
-  PutU32(s, 4, (uint32_t)len);
-  PutU32(s, 8, (uint32_t)raw.size());
+  PutLe16(s, 0, 0x8001);
+  PutLe32(s, 4, (uint32_t)len);
+  PutLe32(s, 8, (uint32_t)raw.size());
   return s + z + std::string(1, '\0');
 }
 
 std::string Inflated(const std::string& payload) {
   if (payload.size() < 13 || TypeOf(payload) != 0x8001) return payload;
-  uint32_t c = GetU32(payload.data() + 4), raw = GetU32(payload.data() + 8);
+  uint32_t c = GetLe32(payload.data() + 4), raw = GetLe32(payload.data() + 8);
   if (c > payload.size() - 12 || raw > (256u << 20)) return {};
   std::string out(raw, '\0');
   unsigned long len = raw;
@@ -66,22 +60,22 @@ std::string Inflated(const std::string& payload) {
 
 std::string LoginAnswer(bool keepAlive0905) {
   std::string s(32, '\0');
-  PutU16(s, 0, 0x0102);
-  if (keepAlive0905) PutU16(s, 10, 0x100);
+  PutLe16(s, 0, 0x0102);
+  if (keepAlive0905) PutLe16(s, 10, 0x100);
   return s;
 }
 
 std::string LoginRefusal(const std::string& text) {
   std::string s(24, '\0');
-  PutU16(s, 0, 0x0102);
-  PutU16(s, 16, 1);
-  PutU32(s, 20, (uint32_t)text.size());
+  PutLe16(s, 0, 0x0102);
+  PutLe16(s, 16, 1);
+  PutLe32(s, 20, (uint32_t)text.size());
   return s + text + std::string(1, '\0');
 }
 
 uint16_t TypeOf(const std::string& payload) {
   if (payload.size() < 2) return 0;
-  return (uint16_t)((unsigned char)payload[0] | ((unsigned char)payload[1] << 8));
+  return kr::test::GetLe16(payload.data());
 }
 
 std::string Payload(uint16_t type, size_t size, unsigned seed) {
@@ -92,7 +86,7 @@ std::string Payload(uint16_t type, size_t size, unsigned seed) {
     // Mostly repetitive text so that compression has something to gain.
     s[i] = (char)("0123456789ABCDEF"[(x >> 16) & 3] + (i % 7 == 0 ? 1 : 0));
   }
-  if (size >= 2) PutU16(s, 0, type);
+  if (size >= 2) PutLe16(s, 0, type);
   return s;
 }
 
@@ -220,7 +214,7 @@ void QuotePeer::ParseIncoming() {
   // The unframed logins come first on a connection: 1974 or 0x1DBB, u32 length, bytes.
   if (!loginSeen_ && parsed_ == 0 && in_.size() >= 2 && (TypeOf(in_) == 1974 || TypeOf(in_) == 0x1DBB)) {
     if (in_.size() < 6) return;
-    uint32_t n = GetU32(in_.data() + 2);
+    uint32_t n = GetLe32(in_.data() + 2);
     if (in_.size() - 6 < n) return;
     parsed_ = 6 + n;
     OnLogin(in_.substr(0, parsed_));
@@ -228,14 +222,14 @@ void QuotePeer::ParseIncoming() {
   for (;;) {
     size_t at = in_.find("2003", parsed_);
     if (at == std::string::npos || in_.size() - at < 8) return;
-    uint32_t n = GetU32(in_.data() + at + 4);
+    uint32_t n = GetLe32(in_.data() + at + 4);
     if (in_.size() - at - 8 < n) return;
     std::string payload = in_.substr(at + 8, n);
     parsed_ = at + 8 + n;
     if (!loginSeen_) {
       loginSeen_ = true;
       bool is48 = payload.size() == 48 && TypeOf(payload) == 0x0A00;
-      bool is148 = payload.size() == 148 && GetU32(payload.data() + 4) == 3 && payload[16] == 16;
+      bool is148 = payload.size() == 148 && GetLe32(payload.data() + 4) == 3 && payload[16] == 16;
       if (is48 || is148) {
         OnLogin(payload);
         continue;

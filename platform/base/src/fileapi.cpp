@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/gbk.h"
 #include "kr/handle_table.h"
 #include "kr/paths.h"
 
@@ -175,7 +176,7 @@ class FindObject : public kr::KernelObject {
 
 // One character of a GBK string: 1 or 2 bytes.
 size_t CharLen(const std::string& s, size_t i) {
-  return kr::IsGbkLeadByte((unsigned char)s[i]) && i + 1 < s.size() ? 2 : 1;
+  return kr::IsGbkLead((unsigned char)s[i]) && i + 1 < s.size() ? 2 : 1;
 }
 
 bool SameChar(const std::string& a, size_t i, size_t la, const std::string& b, size_t j, size_t lb) {
@@ -728,7 +729,7 @@ BOOL MoveFileEx(LPCSTR lpExisting, LPCSTR lpNew, DWORD dwFlags) {
     std::string literal(lpNew);
     size_t i = 0, last = std::string::npos;
     for (; i < literal.size(); ++i) {
-      if (kr::IsGbkLeadByte((unsigned char)literal[i]) && i + 1 < literal.size()) {
+      if (kr::IsGbkLead((unsigned char)literal[i]) && i + 1 < literal.size()) {
         ++i;
         continue;
       }
@@ -832,7 +833,7 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpData) {
   std::string search(lpFileName);
   size_t last = std::string::npos;
   for (size_t i = 0; i < search.size(); ++i) {
-    if (kr::IsGbkLeadByte((unsigned char)search[i]) && i + 1 < search.size()) {
+    if (kr::IsGbkLead((unsigned char)search[i]) && i + 1 < search.size()) {
       ++i;
       continue;
     }
@@ -942,7 +943,7 @@ BOOL MakeSureDirectoryPathExists(PCSTR DirPath) {
   std::string s(DirPath);
   size_t last = std::string::npos;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (kr::IsGbkLeadByte((unsigned char)s[i]) && i + 1 < s.size()) {
+    if (kr::IsGbkLead((unsigned char)s[i]) && i + 1 < s.size()) {
       ++i;
       continue;
     }

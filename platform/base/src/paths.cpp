@@ -19,6 +19,7 @@
 #include <mutex>
 #include <vector>
 
+#include "kr/gbk.h"
 #include "win/fileapi.h"
 
 extern char** environ;
@@ -34,7 +35,7 @@ std::vector<std::string> SplitComponents(const std::string& s) {
   std::string cur;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = (unsigned char)s[i];
-    if (IsGbkLeadByte(c) && i + 1 < s.size()) {
+    if (IsGbkLead(c) && i + 1 < s.size()) {
       cur += s[i];
       cur += s[++i];
     } else if (IsSep(s[i])) {
@@ -52,7 +53,7 @@ std::vector<std::string> SplitComponents(const std::string& s) {
 size_t LastSep(const char* s, size_t len) {
   size_t last = std::string::npos;
   for (size_t i = 0; i < len; ++i) {
-    if (IsGbkLeadByte((unsigned char)s[i]) && i + 1 < len) {
+    if (IsGbkLead((unsigned char)s[i]) && i + 1 < len) {
       ++i;
       continue;
     }
@@ -116,7 +117,7 @@ bool EqualNoCaseGbk(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
-    if (IsGbkLeadByte(x) && i + 1 < a.size()) {
+    if (IsGbkLead(x) && i + 1 < a.size()) {
       if (x != y || a[i + 1] != b[i + 1]) return false;
       ++i;
       continue;
@@ -130,7 +131,7 @@ std::string FoldCaseGbk(const std::string& s) {
   std::string r = s;
   for (size_t i = 0; i < r.size(); ++i) {
     unsigned char c = (unsigned char)r[i];
-    if (IsGbkLeadByte(c) && i + 1 < r.size()) {
+    if (IsGbkLead(c) && i + 1 < r.size()) {
       ++i;
       continue;
     }
@@ -287,7 +288,7 @@ bool WriteFileAtomically(const std::string& native, const std::string& data, DWO
 
 }  // namespace kr
 
-using kr::IsGbkLeadByte;
+using kr::IsGbkLead;
 using kr::IsSep;
 
 extern "C" {
@@ -555,7 +556,7 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
   // The extension starts at the last '.' of the file name part.
   size_t dot = std::string::npos;
   for (size_t i = nameStart; i < len; ++i) {
-    if (IsGbkLeadByte((unsigned char)path[i]) && i + 1 < len) {
+    if (IsGbkLead((unsigned char)path[i]) && i + 1 < len) {
       ++i;
       continue;
     }
@@ -650,7 +651,7 @@ LPSTR PathFindExtension(LPCSTR pszPath) {
   const char* dot = nullptr;
   size_t len = std::strlen(name);
   for (size_t i = 0; i < len; ++i) {
-    if (IsGbkLeadByte((unsigned char)name[i]) && i + 1 < len) {
+    if (IsGbkLead((unsigned char)name[i]) && i + 1 < len) {
       ++i;
       continue;
     }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/gbk.h"
 #include "kr/handle_table.h"
 #include "kr/paths.h"
 
@@ -293,7 +294,7 @@ std::vector<std::string> SplitSubKey(LPCSTR sub) {
   if (!sub) return parts;
   std::string cur;
   for (size_t i = 0; sub[i]; ++i) {
-    if (kr::IsGbkLeadByte((unsigned char)sub[i]) && sub[i + 1]) {
+    if (kr::IsGbkLead((unsigned char)sub[i]) && sub[i + 1]) {
       cur += sub[i];
       cur += sub[++i];
     } else if (sub[i] == '\\') {

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "kr/gbk.h"
+
 namespace kr::font {
 namespace {
 
@@ -40,7 +42,7 @@ bool EqualFaceNames(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     unsigned char x = a[i], y = b[i];
-    if (x >= 0x81) {  // double-byte characters compare exactly, both bytes
+    if (kr::IsGbkLead(x)) {  // double-byte characters compare exactly, both bytes
       if (x != y || i + 1 >= a.size() || a[i + 1] != b[i + 1]) return false;
       ++i;
       continue;
@@ -131,9 +133,9 @@ char32_t DecodeGbk(const char* p, const char* end, int* bytes) {
     *bytes = 1;
     return c;
   }
-  if (c >= 0x81 && c <= 0xFE && p + 1 < end) {
+  if (kr::IsGbkLead(c) && p + 1 < end) {
     unsigned char t = static_cast<unsigned char>(p[1]);
-    if (t >= 0x40 && t <= 0xFE && t != 0x7F) {
+    if (kr::IsGbkTrail(t)) {
       *bytes = 2;
       char32_t u = Gbk().map[(c - 0x81) * kTrailSpan + (t - 0x40)];
       return u ? u : U'?';

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "kr/gbk.h"
 #include "kr/paths.h"
 
 namespace kr::print {
@@ -75,7 +76,7 @@ std::string NewPrintFile(const char* docName) {
   std::string base;
   for (const char* p = docName ? docName : ""; *p && base.size() < 64; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
-    if (c >= 0x81 && p[1]) {  // double-byte characters are kept whole
+    if (kr::IsGbkLead(c) && p[1]) {  // double-byte characters are kept whole
       base += *p;
       base += *++p;
     } else if (c < 0x20 || c == 0x7F || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kr/gbk.h"
 #include "win/wingdi.h"
 
 namespace kr::text {
@@ -32,7 +33,7 @@ std::string StripPrefixes(std::string_view in, std::vector<int>* underlined) {
       continue;
     }
     out += in[i];
-    if (static_cast<unsigned char>(in[i]) >= 0x81 && i + 1 < in.size()) out += in[++i];
+    if (kr::IsGbkLead(static_cast<unsigned char>(in[i])) && i + 1 < in.size()) out += in[++i];
   }
   return out;
 }
@@ -158,7 +159,7 @@ Result Format(font::Font& font, std::string_view input, const RECT& rc, const Op
     for (size_t i = 0; i <= text.size(); ++i) {
       bool lineEnd = i == text.size() || text[i] == '\r' || text[i] == '\n';
       if (!lineEnd) {
-        if (static_cast<unsigned char>(text[i]) >= 0x81) ++i;
+        if (kr::IsGbkLead(static_cast<unsigned char>(text[i]))) ++i;
         continue;
       }
       if (i == text.size() && start == i && !pieces.empty()) break;  // text ending in a newline
@@ -189,7 +190,7 @@ Result Format(font::Font& font, std::string_view input, const RECT& rc, const Op
       if (u < static_cast<int>(p.begin) || u >= static_cast<int>(p.end)) continue;
       size_t at = u - p.begin;
       if (cut && at + 3 > line.text.size()) continue;  // the character fell to the ellipsis
-      int bytes = static_cast<unsigned char>(line.text[at]) >= 0x81 && at + 1 < line.text.size() ? 2 : 1;
+      int bytes = kr::IsGbkLead(static_cast<unsigned char>(line.text[at])) && at + 1 < line.text.size() ? 2 : 1;
       line.underlineX = LineWidth(font, std::string_view(line.text).substr(0, at), r.tabWidth);
       line.underlineWidth =
           LineWidth(font, std::string_view(line.text).substr(0, at + bytes), r.tabWidth) - line.underlineX;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kr/image_file.h"
+#include "kr/test/bytes.h"
 #include "kr_test_support.h"
 #include "win/wingdi.h"
 
@@ -39,7 +40,7 @@ TEST(BmpFiles, WriteAndReadBackWithStandardOffsets) {
     ASSERT_TRUE(kr::gdi::WriteBmpFile(path, bm, c.bpp));
     auto data = ReadAll(path);
     ASSERT_GE(data.size(), 54u);
-    uint32_t off = data[10] | data[11] << 8 | data[12] << 16 | (uint32_t)data[13] << 24;
+    uint32_t off = kr::test::GetLe32(data, 10);
     EXPECT_EQ(off, c.offset);
     EXPECT_EQ(data[28], c.bpp);
     kr::gdi::Image img;

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "http_test_server.h"
+#include "kr/test/http_server.h"
 #include "kr/clock.h"
 #include "kr_test_support.h"
 #include "urlmon.h"
@@ -57,7 +57,7 @@ TEST(HttpClient, GetPostStatusAndChunkedReplies) {
 
   Handles h;
   ASSERT_NE(h.session, nullptr);
-  h.connect = InternetConnect(h.session, "127.0.0.1", (INTERNET_PORT)server.Port(), nullptr, nullptr,
+  h.connect = InternetConnect(h.session, "127.0.0.1", (INTERNET_PORT)server.port(), nullptr, nullptr,
                               INTERNET_SERVICE_HTTP, 0, 0);
   ASSERT_NE(h.connect, nullptr);
 
@@ -114,12 +114,12 @@ TEST(HttpClient, GetPostStatusAndChunkedReplies) {
   EXPECT_EQ(ReadAll(miss), "nope");
   InternetCloseHandle(miss);
 
-  HINTERNET chunked = InternetOpenUrl(h.session, (server.Base() + "/chunked").c_str(), nullptr, 0, 0, 0);
+  HINTERNET chunked = InternetOpenUrl(h.session, (server.url() + "/chunked").c_str(), nullptr, 0, 0, 0);
   ASSERT_NE(chunked, nullptr);
   EXPECT_EQ(ReadAll(chunked), "first-second");
   InternetCloseHandle(chunked);
 
-  HINTERNET moved = InternetOpenUrl(h.session, (server.Base() + "/moved").c_str(), nullptr, 0, 0, 0);
+  HINTERNET moved = InternetOpenUrl(h.session, (server.url() + "/moved").c_str(), nullptr, 0, 0, 0);
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(Status(moved), 200u);
   EXPECT_EQ(ReadAll(moved), "hello 行情");
@@ -132,7 +132,7 @@ TEST(HttpClient, StreamedBodyMustMatchItsDeclaredLength) {
     LoopbackHttpServer::Send(fd, LoopbackHttpServer::Reply(200, std::to_string(r.body.size())));
   });
   Handles h;
-  h.connect = InternetConnect(h.session, "127.0.0.1", (INTERNET_PORT)server.Port(), nullptr, nullptr,
+  h.connect = InternetConnect(h.session, "127.0.0.1", (INTERNET_PORT)server.port(), nullptr, nullptr,
                               INTERNET_SERVICE_HTTP, 0, 0);
   HINTERNET req = HttpOpenRequest(h.connect, "POST", "/up", nullptr, nullptr, nullptr, 0, 1);
   INTERNET_BUFFERS in{};
@@ -155,15 +155,7 @@ TEST(HttpClient, StreamedBodyMustMatchItsDeclaredLength) {
 TEST(HttpClient, ConnectionFailuresAndBadInputAreReported) {
   Handles h;
   // A port nobody listens on.
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, (sockaddr*)&a, sizeof a);
-  socklen_t alen = sizeof a;
-  getsockname(fd, (sockaddr*)&a, &alen);
-  int deadPort = ntohs(a.sin_port);
-  close(fd);
+  int deadPort = kr::test::ClosedPort();
 
   HINTERNET r = InternetOpenUrl(h.session, ("http://127.0.0.1:" + std::to_string(deadPort) + "/x").c_str(),
                                 nullptr, 0, 0, 0);
@@ -214,7 +206,7 @@ TEST(HttpClient, SlowServerHitsTheReceiveTimeoutOnTheProcessClock) {
       clock.Advance(100);
     }
   });
-  HINTERNET r = InternetOpenUrl(h.session, (server.Base() + "/slow").c_str(), nullptr, 0, 0, 0);
+  HINTERNET r = InternetOpenUrl(h.session, (server.url() + "/slow").c_str(), nullptr, 0, 0, 0);
   DWORD err = GetLastError();
   done = true;
   ticker.join();
@@ -238,7 +230,7 @@ TEST(HttpClient, DownloadToFileIsWholeOrAbsent) {
   fs::path dir = fs::path(kr::test::TestRoot()) / "dl";
   fs::create_directories(dir);
   std::string good = (dir / "pkg.zip").string();
-  ASSERT_EQ(URLDownloadToFile(nullptr, (server.Base() + "/big").c_str(), good.c_str(), 0, nullptr), S_OK);
+  ASSERT_EQ(URLDownloadToFile(nullptr, (server.url() + "/big").c_str(), good.c_str(), 0, nullptr), S_OK);
   std::ifstream in(good, std::ios::binary);
   std::string got((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(got, big);
@@ -246,8 +238,8 @@ TEST(HttpClient, DownloadToFileIsWholeOrAbsent) {
   // A transfer cut half-way leaves the old file alone and no half file behind.
   std::ofstream(dir / "old.dat") << "previous";
   std::string old = (dir / "old.dat").string();
-  EXPECT_NE(URLDownloadToFile(nullptr, (server.Base() + "/half").c_str(), old.c_str(), 0, nullptr), S_OK);
-  EXPECT_NE(URLDownloadToFile(nullptr, (server.Base() + "/gone").c_str(), (dir / "new.dat").string().c_str(), 0,
+  EXPECT_NE(URLDownloadToFile(nullptr, (server.url() + "/half").c_str(), old.c_str(), 0, nullptr), S_OK);
+  EXPECT_NE(URLDownloadToFile(nullptr, (server.url() + "/gone").c_str(), (dir / "new.dat").string().c_str(), 0,
                               nullptr),
             S_OK);
   std::ifstream oldIn(old);
@@ -274,7 +266,7 @@ TEST(HttpClient, SystemProxyFromTheRegistryStoreIsUsed) {
                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   DWORD one = 1;
-  std::string where = "http=127.0.0.1:" + std::to_string(proxy.Port());
+  std::string where = "http=127.0.0.1:" + std::to_string(proxy.port());
   RegSetValueEx(key, "ProxyEnable", 0, REG_DWORD, (const BYTE*)&one, sizeof one);
   RegSetValueEx(key, "ProxyServer", 0, REG_SZ, (const BYTE*)where.c_str(), (DWORD)where.size() + 1);
   RegCloseKey(key);

@@ -10,14 +10,15 @@
 
 #include "kr/asyncsocketex.h"
 #include "kr/clock.h"
-#include "sock_test_servers.h"
+#include "kr/test/loopback.h"
+#include "kr/test/pump.h"
 
-using kr::nettest::LoopbackServer;
-using kr::nettest::PumpFor;
-using kr::nettest::PumpUntil;
-using kr::nettest::ReadCString;
-using kr::nettest::ReadExactly;
-using kr::nettest::WriteAll;
+using kr::test::LoopbackServer;
+using kr::test::PumpFor;
+using kr::test::PumpUntil;
+using kr::test::ReadCString;
+using kr::test::ReadExactly;
+using kr::test::WriteAll;
 
 namespace {
 
@@ -143,7 +144,7 @@ void Socks5(int fd, Seen* seen, Socks5Script sc) {
 
 // HTTP CONNECT: answers with the given head (status line and headers, without the blank line).
 void Http(int fd, Seen* seen, std::string head) {
-  std::string req = kr::nettest::ReadHeader(fd);
+  std::string req = kr::test::ReadHeader(fd);
   {
     std::lock_guard<std::mutex> l(seen->mu);
     seen->request = req;
@@ -340,7 +341,7 @@ TEST_F(ProxyLayer, EveryRefusalOrBrokenReplyEndsTheConnectWithItsOwnCode) {
        PROXYERROR_PROTOCOL, 0},
       {"http endless header", PROXYTYPE_HTTP11, nullptr, nullptr,
        [](int fd, Seen* s) {
-         kr::nettest::ReadHeader(fd);
+         kr::test::ReadHeader(fd);
          s->gotRequest = true;
          std::string line = "HTTP/1.1 200 OK\r\n";
          WriteAll(fd, line.data(), line.size());
@@ -391,7 +392,7 @@ TEST_F(ProxyLayer, EveryRefusalOrBrokenReplyEndsTheConnectWithItsOwnCode) {
 TEST_F(ProxyLayer, UnreachableProxyReportsNoConnectionWithTheSocketError) {
   CAsyncProxySocketLayer layer;
   Client c;
-  Start(c, layer, PROXYTYPE_SOCKS5, kr::nettest::ClosedPort(), nullptr, nullptr, "127.0.0.9", 7709);
+  Start(c, layer, PROXYTYPE_SOCKS5, kr::test::ClosedPort(), nullptr, nullptr, "127.0.0.9", 7709);
   ASSERT_TRUE(PumpUntil([&] { return c.connects > 0; }));
   EXPECT_EQ(c.connectError, WSAECONNREFUSED);
   ASSERT_EQ(c.proxyErrors.size(), 1u);

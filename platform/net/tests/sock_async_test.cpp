@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "afxsock.h"
-#include "sock_test_servers.h"
+#include "kr/test/loopback.h"
+#include "kr/test/pump.h"
 
-using kr::nettest::LoopbackServer;
-using kr::nettest::PumpFor;
-using kr::nettest::PumpUntil;
+using kr::test::LoopbackServer;
+using kr::test::PumpFor;
+using kr::test::PumpUntil;
 
 namespace {
 
@@ -137,9 +138,9 @@ TEST_F(Sockets, FourMegabytesEachWayInReadsOfOneByteTo64KAndOneCloseAfterTheData
   std::string received;
   std::atomic<bool> serverDone{false};
   LoopbackServer server([&](int fd) {
-    std::thread writer([&] { kr::nettest::WriteAll(fd, down.data(), down.size()); });
+    std::thread writer([&] { kr::test::WriteAll(fd, down.data(), down.size()); });
     std::string got(up.size(), '\0');
-    if (kr::nettest::ReadExactly(fd, got.data(), got.size())) received = got;
+    if (kr::test::ReadExactly(fd, got.data(), got.size())) received = got;
     writer.join();
     ::shutdown(fd, SHUT_WR);
     serverDone = true;
@@ -178,9 +179,9 @@ TEST_F(Sockets, FourMegabytesEachWayInReadsOfOneByteTo64KAndOneCloseAfterTheData
 TEST_F(Sockets, ReadEventComesOnceUntilRecvIsCalledAgain) {
   std::atomic<int> stage{0};
   LoopbackServer server([&](int fd) {
-    kr::nettest::WriteAll(fd, "0123456789", 10);
+    kr::test::WriteAll(fd, "0123456789", 10);
     while (stage < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kr::nettest::WriteAll(fd, "abcdefghij", 10);
+    kr::test::WriteAll(fd, "abcdefghij", 10);
     stage = 2;
     char c;
     ::recv(fd, (void*)&c, (size_t)1, 0);  // until the client closes
@@ -209,7 +210,7 @@ TEST_F(Sockets, ReadEventComesOnceUntilRecvIsCalledAgain) {
 }
 
 TEST_F(Sockets, PeerCloseGivesOneCloseEventEvenWhenSelectedAgain) {
-  LoopbackServer server([](int fd) { kr::nettest::WriteAll(fd, "bye", 3); });
+  LoopbackServer server([](int fd) { kr::test::WriteAll(fd, "bye", 3); });
   HWND w = LogWindow();
   SOCKET s = ConnectedSocket(server.port());
   ASSERT_EQ(WSAAsyncSelect(s, w, kSockMsg, FD_READ | FD_WRITE | FD_CLOSE), 0);
@@ -266,7 +267,7 @@ class EventSocket : public CAsyncSocket {
 TEST_F(Sockets, ConnectToAClosedPortReportsRefusedInOnConnect) {
   EventSocket c;
   ASSERT_TRUE(c.Create());
-  EXPECT_FALSE(c.Connect("127.0.0.1", (UINT)kr::nettest::ClosedPort()));
+  EXPECT_FALSE(c.Connect("127.0.0.1", (UINT)kr::test::ClosedPort()));
   EXPECT_EQ(CAsyncSocket::GetLastError(), WSAEWOULDBLOCK);
   ASSERT_TRUE(PumpUntil([&] { return !c.seen.empty(); }));
   PumpFor(50);
@@ -290,7 +291,7 @@ TEST_F(Sockets, ListeningSocketAcceptsEachConnectionAndTheAcceptedOnesReceive) {
       sa.sin_family = AF_INET;
       sa.sin_port = htons((u_short)port);
       sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (::connect(fd, (sockaddr*)&sa, sizeof sa) == 0) kr::nettest::WriteAll(fd, "hi", 2);
+      if (::connect(fd, (sockaddr*)&sa, sizeof sa) == 0) kr::test::WriteAll(fd, "hi", 2);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       ::close(fd);
     });
@@ -310,7 +311,7 @@ TEST_F(Sockets, ListeningSocketAcceptsEachConnectionAndTheAcceptedOnesReceive) {
 }
 
 TEST_F(Sockets, EventsRunOnTheThreadThatCreatedTheSocket) {
-  LoopbackServer server([](int fd) { kr::nettest::WriteAll(fd, "z", 1); });
+  LoopbackServer server([](int fd) { kr::test::WriteAll(fd, "z", 1); });
   DWORD workerId = 0, handlerId = 0;
   bool gotClose = false;
   std::thread worker([&] {
@@ -342,9 +343,9 @@ TEST_F(Sockets, CSocketBlockingCallsCompleteWhileOtherSocketsKeepBeingServed) {
   LoopbackServer echo([](int fd) {
     char buf[65536];
     ssize_t n;
-    while ((n = ::recv(fd, (void*)buf, sizeof buf, 0)) > 0) kr::nettest::WriteAll(fd, buf, (size_t)n);
+    while ((n = ::recv(fd, (void*)buf, sizeof buf, 0)) > 0) kr::test::WriteAll(fd, buf, (size_t)n);
   });
-  LoopbackServer talker([](int fd) { kr::nettest::WriteAll(fd, "x", 1); std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+  LoopbackServer talker([](int fd) { kr::test::WriteAll(fd, "x", 1); std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
   EventSocket other;  // another socket of this thread: its events must arrive meanwhile
   ASSERT_TRUE(other.Create());
   other.Connect("127.0.0.1", (UINT)talker.port());
@@ -392,7 +393,7 @@ TEST_F(Sockets, PlainCallsReportWindowsErrorNumbersAndAddresses) {
   EXPECT_EQ(ioctlsocket(s, FIONBIO, &on), 0);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
-  sa.sin_port = htons((u_short)kr::nettest::ClosedPort());
+  sa.sin_port = htons((u_short)kr::test::ClosedPort());
   sa.sin_addr.s_addr = inet_addr("127.0.0.1");
   EXPECT_EQ(connect(s, (SOCKADDR*)&sa, sizeof sa), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
@@ -402,7 +403,7 @@ TEST_F(Sockets, PlainCallsReportWindowsErrorNumbersAndAddresses) {
   }));
   closesocket(s);
 
-  LoopbackServer server([](int fd) { kr::nettest::WriteAll(fd, "abc", 3); std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+  LoopbackServer server([](int fd) { kr::test::WriteAll(fd, "abc", 3); std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
   SOCKET c = ConnectedSocket(server.port());
   u_long avail = 0;
   ASSERT_TRUE(PumpUntil([&] { return ioctlsocket(c, FIONREAD, &avail) == 0 && avail == 3; }));

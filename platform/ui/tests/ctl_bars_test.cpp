@@ -34,9 +34,9 @@ TEST_F(BarsTest, TabSelectionByClickAsksFirstAndByMessageSilently) {
   ti::Click(ti::ClientPoint(tab, r.left + 3, r.top + 3));
   Pump();
   EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 1);
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_NOTIFY, 100, (int)NM_CLICK},
-                                        {WM_NOTIFY, 100, (int)TCN_SELCHANGING},
-                                        {WM_NOTIFY, 100, (int)TCN_SELCHANGE}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_NOTIFY, 0, 100, (int)NM_CLICK},
+                                        {WM_NOTIFY, 0, 100, (int)TCN_SELCHANGING},
+                                        {WM_NOTIFY, 0, 100, (int)TCN_SELCHANGE}}));
   char buf[16];
   TCITEMA it{};
   it.mask = TCIF_TEXT;
@@ -60,7 +60,7 @@ TEST_F(BarsTest, UpDownDrivesItsBuddyWithinTheRange) {
   EXPECT_EQ(Text(edit), "3");
   EXPECT_EQ(SendMessageA(ud, UDM_GETPOS32, 0, 0), 3);
   size_t deltas = 0;
-  for (const Note& n : Notes()) deltas += n.code == (int)UDN_DELTAPOS;
+  for (const Note& n : Notes()) deltas += n.lParam == (int)UDN_DELTAPOS;
   EXPECT_EQ(deltas, 3u);
   // A typed value outside the range is reported as an error and leaves the position.
   SetWindowTextA(edit, "9");
@@ -138,7 +138,7 @@ TEST_F(BarsTest, ToolbarButtonsCommandAndCheckGroups) {
 
   ti::Click(ti::ClientPoint(tb, r2.left + 3, r2.top + 3));
   Pump();
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_COMMAND, 202, BN_CLICKED}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_COMMAND, 0, 202, BN_CLICKED}}));
   EXPECT_TRUE(SendMessageA(tb, TB_ISBUTTONCHECKED, 202, 0));
   EXPECT_FALSE(SendMessageA(tb, TB_ISBUTTONCHECKED, 203, 0));
 

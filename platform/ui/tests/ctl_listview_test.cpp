@@ -70,7 +70,7 @@ TEST_F(ListViewTest, ItemsSubItemsSortAndDelete) {
 
   Notes().clear();
   EXPECT_TRUE(SendMessageA(lv, LVM_DELETEITEM, 1, 0));
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_NOTIFY, 80, (int)LVN_DELETEITEM}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_NOTIFY, 0, 80, (int)LVN_DELETEITEM}}));
   EXPECT_FALSE(SendMessageA(lv, LVM_DELETEITEM, 5, 0));
   LVFINDINFOA fi{LVFI_STRING, "600000", 0, {0, 0}, 0};
   EXPECT_EQ(SendMessageA(lv, LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&fi), 1);
@@ -83,7 +83,7 @@ TEST_F(ListViewTest, SelectionStatesAndTheirNotifications) {
   LVITEMA st{};
   st.state = st.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   SendMessageA(lv, LVM_SETITEMSTATE, 1, (LPARAM)&st);
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_NOTIFY, 80, (int)LVN_ITEMCHANGING}, {WM_NOTIFY, 80, (int)LVN_ITEMCHANGED}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_NOTIFY, 0, 80, (int)LVN_ITEMCHANGING}, {WM_NOTIFY, 0, 80, (int)LVN_ITEMCHANGED}}));
   SendMessageA(lv, LVM_SETITEMSTATE, 3, (LPARAM)&st);
   EXPECT_EQ(SendMessageA(lv, LVM_GETSELECTEDCOUNT, 0, 0), 1);
   EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 3);

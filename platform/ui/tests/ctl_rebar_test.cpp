@@ -45,7 +45,7 @@ class RebarTest : public ctltest::CtlTest {
   }
   int HeightChanges() {
     int n = 0;
-    for (const Note& note : Notes()) n += note.msg == WM_NOTIFY && note.code == (int)RBN_HEIGHTCHANGE;
+    for (const Note& note : Notes()) n += note.message == WM_NOTIFY && note.lParam == (int)RBN_HEIGHTCHANGE;
     Notes().clear();
     return n;
   }
@@ -110,9 +110,9 @@ TEST_F(RebarTest, BandsFillRowsAndTheRebarTellsItsNewHeight) {
   EXPECT_EQ(SendMessageA(rb, RB_IDTOINDEX, 12, 0), 1);
   EXPECT_EQ(SendMessageA(rb, RB_IDTOINDEX, 99, 0), -1);
   ASSERT_TRUE(SendMessageA(rb, RB_DELETEBAND, 3, 0));
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_NOTIFY, 77, (int)RBN_DELETINGBAND},
-                                        {WM_NOTIFY, 77, (int)RBN_DELETEDBAND},
-                                        {WM_NOTIFY, 77, (int)RBN_HEIGHTCHANGE}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_NOTIFY, 0, 77, (int)RBN_DELETINGBAND},
+                                        {WM_NOTIFY, 0, 77, (int)RBN_DELETEDBAND},
+                                        {WM_NOTIFY, 0, 77, (int)RBN_HEIGHTCHANGE}}));
   EXPECT_EQ(SendMessageA(rb, RB_GETBANDCOUNT, 0, 0), 3);
   EXPECT_FALSE(SendMessageA(rb, RB_DELETEBAND, 3, 0));
 }

@@ -110,14 +110,14 @@ TEST_F(RichEditTest, ProtectedTextAsksTheParentAndARefusalKeepsTheText) {
   SendMessageA(r, EM_REPLACESEL, FALSE, (LPARAM)"Y");
   EXPECT_EQ(Text(r), "abcdef");
   size_t asked = 0;
-  for (const Note& n : Notes()) asked += n.code == (int)EN_PROTECTED;
+  for (const Note& n : Notes()) asked += n.lParam == (int)EN_PROTECTED;
   EXPECT_EQ(asked, 2u);
   // Outside the protected range nothing is asked and the edit goes ahead.
   Notes().clear();
   Select(r, 5, 5);
   SendMessageA(r, WM_CHAR, 'X', 0);
   EXPECT_EQ(Text(r), "abcdeXf");
-  for (const Note& n : Notes()) EXPECT_NE(n.code, (int)EN_PROTECTED);
+  for (const Note& n : Notes()) EXPECT_NE(n.lParam, (int)EN_PROTECTED);
   EXPECT_NE(std::find(Notes().begin(), Notes().end(), Note{WM_COMMAND, 70, EN_CHANGE}), Notes().end());
   // An allowed change to protected text goes ahead.
   ctltest::NotifyAnswer() = 0;

@@ -18,7 +18,7 @@ TEST_F(ButtonTest, ClickingACheckBoxTogglesItAndTellsTheParent) {
   ti::Click(ti::ClientPoint(box, 5, 10));
   Pump();
   EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_COMMAND, 101, BN_CLICKED}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_COMMAND, 0, 101, BN_CLICKED}}));
   ti::Click(ti::ClientPoint(box, 5, 10));
   Pump();
   EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
@@ -94,7 +94,7 @@ TEST_F(ButtonTest, SpaceBarPressesTheFocusedButton) {
   EXPECT_TRUE(Notes().empty());
   ti::KeyUp(VK_SPACE);
   Pump();
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_COMMAND, IDOK, BN_CLICKED}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_COMMAND, 0, IDOK, BN_CLICKED}}));
   EXPECT_FALSE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
 }
 
@@ -144,7 +144,7 @@ TEST_F(StaticTest, NotifyStyleReportsClicks) {
   ti::Click(ti::ClientPoint(plain, 3, 3));
   ti::Click(ti::ClientPoint(notify, 3, 3));
   Pump();
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_COMMAND, 22, STN_CLICKED}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_COMMAND, 0, 22, STN_CLICKED}}));
 }
 
 using EditTest = CtlTest;
@@ -215,7 +215,7 @@ TEST_F(EditTest, ChangesNotifyUpdateThenChangeAndTheLimitCutsWholeCharacters) {
   HWND e = Make("Edit", "", 0, 32);
   SendMessageA(e, EM_LIMITTEXT, 4, 0);
   SendMessageA(e, EM_REPLACESEL, TRUE, (LPARAM)"ab");
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_COMMAND, 32, EN_UPDATE}, {WM_COMMAND, 32, EN_CHANGE}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_COMMAND, 0, 32, EN_UPDATE}, {WM_COMMAND, 0, 32, EN_CHANGE}}));
   Notes().clear();
   // Two bytes free: the double-byte character fits, the next one is cut whole.
   SendMessageA(e, EM_REPLACESEL, TRUE, (LPARAM)"\xd6\xd0\xce\xc4");
@@ -346,7 +346,7 @@ TEST_F(ComboTest, DropDownListSelectsByMessageAndKeyboard) {
   ti::PressKey(VK_DOWN);
   Pump();
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_COMMAND, 50, CBN_SELCHANGE}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_COMMAND, 0, 50, CBN_SELCHANGE}}));
 
   Notes().clear();
   SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
@@ -357,10 +357,10 @@ TEST_F(ComboTest, DropDownListSelectsByMessageAndKeyboard) {
   EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(Text(cb), "shanghai");
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_COMMAND, 50, CBN_DROPDOWN},
-                                        {WM_COMMAND, 50, CBN_SELENDOK},
-                                        {WM_COMMAND, 50, CBN_CLOSEUP},
-                                        {WM_COMMAND, 50, CBN_SELCHANGE}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_COMMAND, 0, 50, CBN_DROPDOWN},
+                                        {WM_COMMAND, 0, 50, CBN_SELENDOK},
+                                        {WM_COMMAND, 0, 50, CBN_CLOSEUP},
+                                        {WM_COMMAND, 0, 50, CBN_SELCHANGE}}));
   // Escape puts the old selection back.
   SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
   ti::PressKey(VK_UP);
@@ -381,7 +381,7 @@ TEST_F(ComboTest, DropDownEditFollowsTheSelection) {
   ASSERT_TRUE(edit);
   Notes().clear();
   SendMessageA(edit, WM_CHAR, 'x', 0);
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_COMMAND, 51, CBN_EDITUPDATE}, {WM_COMMAND, 51, CBN_EDITCHANGE}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_COMMAND, 0, 51, CBN_EDITUPDATE}, {WM_COMMAND, 0, 51, CBN_EDITCHANGE}}));
 }
 
 using ScrollTest = CtlTest;
@@ -403,7 +403,7 @@ TEST_F(ScrollTest, ScrollInfoClampsAndTheControlNotifiesItsParent) {
   EXPECT_EQ(SendMessageA(sb, SBM_GETPOS, 0, 0), 10);
   struct Spy {
     static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-      if (m == WM_HSCROLL) Notes().push_back({m, GetDlgCtrlID((HWND)lp), LOWORD(wp)});
+      if (m == WM_HSCROLL) Notes().push_back({m, (WPARAM)GetDlgCtrlID((HWND)lp), LOWORD(wp)});
       return ctltest::ParentProc(h, m, wp, lp);
     }
   };
@@ -412,7 +412,7 @@ TEST_F(ScrollTest, ScrollInfoClampsAndTheControlNotifiesItsParent) {
   ti::Click(ti::ClientPoint(sb, 2, 8));  // the left arrow
   Pump();
   SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)ctltest::ParentProc);
-  EXPECT_EQ(Notes(), (std::vector<Note>{{WM_HSCROLL, 61, SB_LINELEFT}, {WM_HSCROLL, 61, SB_ENDSCROLL}}));
+  EXPECT_TRUE(MatchesSequence(Notes(), {{WM_HSCROLL, 0, 61, SB_LINELEFT}, {WM_HSCROLL, 0, 61, SB_ENDSCROLL}}));
 }
 
 }  // namespace

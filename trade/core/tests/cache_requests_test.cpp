@@ -8,7 +8,7 @@
 #include "dealboard/core/trade_data_cache.h"
 #include "dealboard/core/trade_requests.h"
 #include "kr/clock.h"
-#include "loopback_http.h"
+#include "kr/test/http_server.h"
 #include "test_host.h"
 
 namespace dealboard {
@@ -184,7 +184,8 @@ TEST_F(RequestsTest, SubscriptionsKeepLinkedCodes) {
 }
 
 TEST_F(RequestsTest, HttpQuotesAreConvertedAndPosted) {
-  test::LoopbackHttp server;
+  kr::test::LoopbackHttpServer server;
+  server.Answer(200, R"({"Ret":0,"Msg":"ok"})");
   http.SetBaseUrl(server.url());
   std::promise<exchg::SymbolHqColl*> got;
   quotes.SetNotify([&](exchg::SymbolHqColl* c) { got.set_value(c); });

@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "loopback_http.h"
+#include "kr/test/http_server.h"
 
 namespace dealboard {
 namespace {
@@ -28,7 +28,8 @@ Json::Value Parse(const std::string& text) {
 }
 
 TEST(HttpApiTest, EndpointsPostTheirBodiesWithTheSessionHeader) {
-  test::LoopbackHttp server;
+  kr::test::LoopbackHttpServer server;
+  server.Answer(200, R"({"Ret":0,"Msg":"ok"})");
   HttpApi api;
   api.SetBaseUrl(server.url() + "/");
   EXPECT_EQ(api.BaseUrl(), server.url());
@@ -66,7 +67,8 @@ TEST(HttpApiTest, EndpointsPostTheirBodiesWithTheSessionHeader) {
 }
 
 TEST(HttpApiTest, RepliesAndFailuresReachTheCallbackInOneShape) {
-  test::LoopbackHttp server;
+  kr::test::LoopbackHttpServer server;
+  server.Answer(200, R"({"Ret":0,"Msg":"ok"})");
   HttpApi api;
   using CB = HttpApi::Callback;
   EXPECT_FALSE(api.GetQtZjLst([](Json::Value&) {})) << "not enabled yet";
@@ -97,7 +99,7 @@ TEST(HttpApiTest, RepliesAndFailuresReachTheCallbackInOneShape) {
   }
 
   // A whole URL in capitals goes where it says; a refused connection is minus curl's code.
-  std::string refused = "HTTP://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/x";
+  std::string refused = "HTTP://127.0.0.1:" + std::to_string(kr::test::ClosedPort()) + "/x";
   r = Call([&](CB cb) { return api.Post(refused, Json::Value(Json::objectValue), cb); });
   EXPECT_EQ(r["Ret"].asInt(), -7);
   EXPECT_EQ(r["Msg"].asString(), "could not connect");

@@ -22,6 +22,7 @@
 #include "dealboard/core/trade_requests.h"
 #include "exchgproto.pb.h"
 #include "kr/asyncsocketex.h"
+#include "kr/test/loopback.h"
 #include "kr_test_support.h"
 #include "test_host.h"
 #include "trade_peer.h"
@@ -31,49 +32,16 @@ namespace {
 
 constexpr char kDigest[] = "5f4dcc3b5aa765d61d8327deb882cf99";
 
-bool ReadAll(int fd, void* data, size_t n) {
-  auto* p = static_cast<char*>(data);
-  while (n) {
-    ssize_t r = recv(fd, p, n, 0);
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
-bool WriteAll(int fd, const void* data, size_t n) {
-  auto* p = static_cast<const char*>(data);
-  while (n) {
-    ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
+using kr::test::ReadExactly;
+using kr::test::WriteAll;
 
 // One client at a time; user/password login, then CONNECT to an IPv4 or named target.
 class Socks5Proxy {
  public:
-  Socks5Proxy(std::string user, std::string pass, int reply) : m_user(std::move(user)), m_pass(std::move(pass)), m_reply(reply) {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    listen(m_listen, 4);
-    socklen_t len = sizeof sa;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&sa), &len);
-    m_port = ntohs(sa.sin_port);
-    m_thread = std::thread([this] { Serve(); });
-  }
-  ~Socks5Proxy() {
-    m_stop = true;
-    shutdown(m_listen, SHUT_RDWR);
-    m_thread.join();
-    close(m_listen);
-  }
-  int port() const { return m_port; }
+  Socks5Proxy(std::string user, std::string pass, int reply)
+      : m_user(std::move(user)), m_pass(std::move(pass)), m_reply(reply), m_server([this](int fd) { Serve(fd); }) {}
+  ~Socks5Proxy() { m_stop = true; }
+  int port() const { return m_server.port(); }
   int tunnels() const { return m_tunnels; }
   std::string target() {
     std::lock_guard<std::mutex> g(m_lock);
@@ -81,61 +49,55 @@ class Socks5Proxy {
   }
 
  private:
-  void Serve() {
-    while (!m_stop) {
-      pollfd p{m_listen, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      int up = Handshake(fd);
-      if (up >= 0) {
-        ++m_tunnels;
-        Relay(fd, up);
-        close(up);
-      }
-      close(fd);
+  void Serve(int fd) {
+    std::lock_guard<std::mutex> oneAtATime(m_serving);
+    int up = Handshake(fd);
+    if (up >= 0) {
+      ++m_tunnels;
+      Relay(fd, up);
+      close(up);
     }
   }
   // The upstream socket, or -1 when the tunnel is refused.
   int Handshake(int fd) {
     unsigned char g[2];
-    if (!ReadAll(fd, g, 2) || g[0] != 5) return -1;
+    if (!ReadExactly(fd, g, 2) || g[0] != 5) return -1;
     std::string methods(g[1], '\0');
-    if (!ReadAll(fd, methods.data(), methods.size())) return -1;
+    if (!ReadExactly(fd, methods.data(), methods.size())) return -1;
     if (methods.find('\x02') == std::string::npos) {
       WriteAll(fd, "\x05\xFF", 2);
       return -1;
     }
     WriteAll(fd, "\x05\x02", 2);
     unsigned char v[2];
-    if (!ReadAll(fd, v, 2)) return -1;
+    if (!ReadExactly(fd, v, 2)) return -1;
     std::string user(v[1], '\0');
     unsigned char pl = 0;
-    if (!ReadAll(fd, user.data(), user.size()) || !ReadAll(fd, &pl, 1)) return -1;
+    if (!ReadExactly(fd, user.data(), user.size()) || !ReadExactly(fd, &pl, 1)) return -1;
     std::string pass(pl, '\0');
-    if (!ReadAll(fd, pass.data(), pass.size())) return -1;
+    if (!ReadExactly(fd, pass.data(), pass.size())) return -1;
     bool ok = user == m_user && pass == m_pass;
     WriteAll(fd, ok ? "\x01\x00" : "\x01\x01", 2);
     if (!ok) return -1;
     unsigned char r[4];
-    if (!ReadAll(fd, r, 4) || r[1] != 1) return -1;
+    if (!ReadExactly(fd, r, 4) || r[1] != 1) return -1;
     std::string host;
     if (r[3] == 1) {
       unsigned char a[4];
-      if (!ReadAll(fd, a, 4)) return -1;
+      if (!ReadExactly(fd, a, 4)) return -1;
       char text[INET_ADDRSTRLEN];
       inet_ntop(AF_INET, a, text, sizeof text);
       host = text;
     } else if (r[3] == 3) {
       unsigned char n = 0;
-      if (!ReadAll(fd, &n, 1)) return -1;
+      if (!ReadExactly(fd, &n, 1)) return -1;
       host.resize(n);
-      if (!ReadAll(fd, host.data(), n)) return -1;
+      if (!ReadExactly(fd, host.data(), n)) return -1;
     } else {
       return -1;
     }
     unsigned char pb[2];
-    if (!ReadAll(fd, pb, 2)) return -1;
+    if (!ReadExactly(fd, pb, 2)) return -1;
     int port = pb[0] << 8 | pb[1];
     {
       std::lock_guard<std::mutex> g(m_lock);
@@ -172,12 +134,11 @@ class Socks5Proxy {
 
   std::string m_user, m_pass;
   int m_reply;
-  int m_listen = -1, m_port = 0;
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_tunnels{0};
-  std::mutex m_lock;
+  std::mutex m_lock, m_serving;
   std::string m_target;
-  std::thread m_thread;
+  kr::test::LoopbackServer m_server;  // last: its threads stop before the state they use goes
 };
 
 struct Handler : INetworkHandler {

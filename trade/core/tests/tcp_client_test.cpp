@@ -12,7 +12,7 @@
 #include "dealboard/wire/requests.h"
 #include "exchgproto.pb.h"
 #include "kr_test_support.h"
-#include "loopback_http.h"
+#include "kr/test/loopback.h"
 #include "test_host.h"
 #include "trade_peer.h"
 
@@ -240,7 +240,7 @@ TEST_F(TcpClientPeerTest, BrokenStreamIsDroppedAndResynchronisedByReconnecting) 
 }
 
 TEST_F(TcpClientPeerTest, FailedAttemptIsReportedAndRetriedUntilClose) {
-  int closed = test::ClosedLoopbackPort();
+  int closed = kr::test::ClosedPort();
   AddServer("A", closed);
   client->LoadServerList();
   ASSERT_TRUE(client->Connect("127.0.0.1", closed, "alice", kDigest, 1000));

@@ -2,7 +2,6 @@
 // the UI thread run by Pump, texts and commands recorded.
 #pragma once
 
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -14,7 +13,7 @@
 #include "dealboard/core/desk_host.h"
 #include "dealboard/core/tcp_client.h"
 #include "kr/clock.h"
-#include "kr/ui_internal.h"
+#include "kr/test/pump.h"
 
 namespace dealboard::test {
 
@@ -66,7 +65,7 @@ class TestHost : public IDeskHost {
   // Socket events and UI posts for a moment.
   void Pump(int ms = 5) {
     PollSocketFactory::Poll(ms);
-    kr::ui::PumpPending();
+    kr::test::PumpPending();
     std::deque<std::function<void()>> run;
     {
       std::lock_guard<std::mutex> g(m_lock);
@@ -76,12 +75,7 @@ class TestHost : public IDeskHost {
   }
   // Pumps until pred holds; the real-time guard only keeps a broken build from hanging.
   bool PumpUntil(const std::function<bool()>& pred, int guardMs = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(guardMs);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Pump();
-    }
-    return true;
+    return kr::test::WaitUntil(pred, [this] { Pump(); }, guardMs);
   }
 
   TcpClient* client = nullptr;

@@ -12,6 +12,7 @@
 
 #include "dealboard/wire/requests.h"
 #include "exchgproto.pb.h"
+#include "kr/test/bytes.h"
 
 namespace dealboard::test {
 
@@ -19,9 +20,8 @@ std::string PeerBuildFrame(uint16_t type, const std::string& payload) {
   uint32_t total = static_cast<uint32_t>(payload.size() + 16);
   std::string f(16, '\0');
   f[0] = f[1] = static_cast<char>(0xFF);
-  f[2] = static_cast<char>(type & 0xFF);
-  f[3] = static_cast<char>(type >> 8);
-  for (int i = 0; i < 4; ++i) f[4 + i] = static_cast<char>((total >> (8 * i)) & 0xFF);
+  kr::test::PutLe16(f, 2, type);
+  kr::test::PutLe32(f, 4, total);
   return f + payload;
 }
 
@@ -152,15 +152,13 @@ void TradePeer::Serve() {
       if (n <= 0) break;
       buf.append(chunk, static_cast<size_t>(n));
       while (buf.size() >= 16) {
-        uint32_t total = static_cast<unsigned char>(buf[4]) | static_cast<unsigned char>(buf[5]) << 8 |
-                         static_cast<unsigned char>(buf[6]) << 16 | static_cast<uint32_t>(static_cast<unsigned char>(buf[7])) << 24;
+        uint32_t total = kr::test::GetLe32(buf, 4);
         if (static_cast<unsigned char>(buf[0]) != 0xFF || static_cast<unsigned char>(buf[1]) != 0xFF || total < 16) {
           buf.clear();  // a broken client stream: the test sees no frame
           break;
         }
         if (buf.size() < total) break;
-        PeerFrame f{static_cast<uint16_t>(static_cast<unsigned char>(buf[2]) | static_cast<unsigned char>(buf[3]) << 8),
-                    buf.substr(16, total - 16), connection};
+        PeerFrame f{kr::test::GetLe16(buf, 2), buf.substr(16, total - 16), connection};
         buf.erase(0, total);
         {
           std::lock_guard<std::mutex> g(m_lock);

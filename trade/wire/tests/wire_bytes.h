@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "kr/test/bytes.h"
+
 namespace wiretest {
 
 enum WireType { kVarint = 0, kFixed64 = 1, kLen = 2, kStartGroup = 3, kEndGroup = 4, kFixed32 = 5 };
@@ -41,7 +43,7 @@ struct Bytes {
     uint64_t bits;
     std::memcpy(&bits, &d, 8);
     Tag(field, kFixed64);
-    for (int i = 0; i < 8; ++i) s += static_cast<char>((bits >> (8 * i)) & 0xFF);
+    s += kr::test::Le64(bits);
     return *this;
   }
 };

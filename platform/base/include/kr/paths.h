@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "kr/gbk.h"
 #include "win/wintypes.h"
 
 namespace kr {
@@ -30,8 +31,8 @@ std::string UserConfigFolder();
 // created on first use: named objects, the session bus, registered message table.
 std::string RuntimeFolder();
 
-// GBK lead byte: the byte after it belongs to the same character.
-inline bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+// The older name of kr::IsGbkLead, for callers not moved over yet.
+inline bool IsGbkLeadByte(unsigned char c) { return IsGbkLead(c); }
 
 // Compares names as Windows compares file, section and key names in code page 936:
 // ASCII letters without case, every byte of a double-byte character exactly.

@@ -1,26 +1,23 @@
 // The communication manager over the real communication library, talking to scripted
 // quote-server peers on the loopback; keep-alive timers on the manual clock.
-#if __has_include("QuotePeer.h")
-
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "CommDataManager.h"
 #include "QuotePeer.h"
 #include "SysbenchMessages.h"
 #include "comm_manager_support.h"
 #include "kr/clock.h"
-#include "kr/ui_internal.h"
+#include "kr/test/pump.h"
 
 using namespace commmgrtest;
 using kr::commtest::LoginAnswer;
 using kr::commtest::QuotePeer;
+using kr::test::PumpUntil;
 
 namespace {
 
@@ -31,21 +28,6 @@ Sink* g_sink = nullptr;
 LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == g_nNotifyMessage && g_manager) return g_manager->OnCommNotify(g_sink, (UINT)w, l);
   return DefWindowProc(h, m, w, l);
-}
-
-// Pumps messages (the sockets' and the timers') until done() holds; false after 20 s.
-bool PumpUntil(const std::function<bool()>& done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
 }
 
 class ManagerOnPeer : public ::testing::Test {
@@ -89,7 +71,7 @@ class ManagerOnPeer : public ::testing::Test {
   }
   void Tick() {
     clock_.Advance(1000);
-    kr::ui::PumpPending();
+    kr::test::PumpPending();
   }
   CommThreadData* Entry(short type) {
     CommThreadData* e = nullptr;
@@ -155,7 +137,7 @@ TEST_F(ManagerOnPeer, AServerSilentForFiftySecondsIsLeftForTheNextInTheSameTick)
   // The server says nothing while the clock moves on: the probe is refused, and the same
   // tick connects to the next server.
   clock_.Advance(51000);
-  kr::ui::PumpPending();
+  kr::test::PumpPending();
   EXPECT_NE(quotes->m_hConnect, 0u);
   EXPECT_NE(quotes->m_hConnect, before);
   EXPECT_EQ(quotes->m_sParam.m_nPort, quotesB_.Port());
@@ -230,5 +212,3 @@ TEST_F(ManagerOnPeer, SetAllThreadExitClosesEveryConnection) {
 }
 
 }  // namespace
-
-#endif

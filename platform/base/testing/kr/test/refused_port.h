@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-namespace commtest {
+namespace kr::test {
 
 class RefusedPort {
  public:
@@ -38,4 +38,4 @@ class RefusedPort {
   uint16_t port_ = 0;
 };
 
-}  // namespace commtest
+}  // namespace kr::test

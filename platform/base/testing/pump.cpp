@@ -1,0 +1,41 @@
+#include "kr/test/pump.h"
+
+#include <chrono>
+#include <thread>
+
+#include "kr/ui_internal.h"
+#include "win/winuser.h"
+
+namespace kr::test {
+
+int PumpPending() { return kr::ui::PumpPending(); }
+
+bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& step, int guardMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(guardMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    step();
+  }
+  return true;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int guardMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(guardMs);
+  for (;;) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+      if (done()) return true;
+    }
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void PumpFor(int ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+}  // namespace kr::test
