@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommModule.h"
 #include "Session.h"
 #include "kr/test/bytes.h"
 #include "kr/test/pump.h"
@@ -111,5 +112,23 @@ void TrackAllocations(bool on);
 size_t LargestAllocation();
 
 using kr::test::Le32;
+
+// Sets the shared settings' common user and password for one test and puts back what was
+// there before.
+class ScopedSharedUser {
+ public:
+  ScopedSharedUser(const char* user, const char* pwd)
+      : info_(CommGetApp().GetSharedInfo()), saved_(info_) {
+    strcpy(info_.m_szCommonUser, user);
+    strcpy(info_.m_szCommonPwd, pwd);
+  }
+  ~ScopedSharedUser() { info_ = saved_; }
+  ScopedSharedUser(const ScopedSharedUser&) = delete;
+  ScopedSharedUser& operator=(const ScopedSharedUser&) = delete;
+
+ private:
+  DqtCommonalityInfo& info_;
+  DqtCommonalityInfo saved_;
+};
 
 }  // namespace commtest

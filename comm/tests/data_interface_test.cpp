@@ -536,14 +536,7 @@ TEST_F(DataInterface, ConnectsLoadsTablesAndRelaysFromThePeer) {
 // The window logs in with the shared settings' user and keeps its connection: after a
 // refusal and after the server closes, it connects again by itself.
 TEST_F(DataInterface, LogsInWithTheSharedUserAndConnectsAgain) {
-  DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
-  struct Restore {
-    DqtCommonalityInfo& info;
-    DqtCommonalityInfo saved;
-    ~Restore() { info = saved; }
-  } restore{info, info};
-  strcpy(info.m_szCommonUser, "共享用户");
-  strcpy(info.m_szCommonPwd, "shared-pw");
+  commtest::ScopedSharedUser user("共享用户", "shared-pw");
   QuotePeer peer;
   peer.SetLoginAnswer(kr::commtest::LoginRefusal("不允许"));
   peer.AddAnswer(DATAIF_INIT_TYPE, InitAnswer(1, MarketBlock(0x4101, 5, {{"IF2503", "沪深主力"}})));

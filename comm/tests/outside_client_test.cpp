@@ -219,14 +219,7 @@ TEST_F(OutsideSignals, FailureTextIsReadBackThenTheCloseIsSignalled) {
 // With initial data the connect logs in as every connect does: the shared settings'
 // user and password (the entry has no fields for its own).
 TEST_F(OutsideSignals, ConnectWithInitialDataLogsInWithTheSharedUser) {
-  DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
-  struct Restore {
-    DqtCommonalityInfo& info;
-    DqtCommonalityInfo saved;
-    ~Restore() { info = saved; }
-  } restore{info, info};
-  strcpy(info.m_szCommonUser, "shared");
-  strcpy(info.m_szCommonPwd, "pw");
+  commtest::ScopedSharedUser user("shared", "pw");
   QuotePeer peer;
   peer.SetLoginAnswer(kr::commtest::LoginAnswer(false));
   OutsideWindow win;

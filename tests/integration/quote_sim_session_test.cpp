@@ -13,6 +13,7 @@
 #include "KqBourseInfo.h"
 #include "Session.h"
 #include "StockManager.h"
+#include "kr/test/pump.h"
 #include "sim_client.h"
 
 namespace {
@@ -72,21 +73,7 @@ class Receiver {
   HWND m_hwnd;
 };
 
-// Pumps this thread's messages until done() holds; a broken exchange fails after a
-// generous wait instead of hanging.
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
+using kr::test::PumpUntil;
 
 class ClientReaders : public ::testing::Test {
  protected:
