@@ -39,8 +39,9 @@ fail() {
 [ "$(run --no-sim)" = down ] || fail "--no-sim started the simulator"
 
 # A second quote site: the user's own settings, so no simulator.
-site="$(printf '[行情-本地模拟行情]' | iconv -f UTF-8 -t GB18030)"
-record="$(LC_ALL=C grep -a -F -A1 "$site" "$bin/Setting/Communication.ini" | tail -n 1 | cut -d= -f2-)"
+# The site's record is the value named as its section (a sealed password may stand beside it).
+site="$(printf '行情-本地模拟行情' | iconv -f UTF-8 -t GB18030)"
+record="$(LC_ALL=C grep -a -F "$site=" "$bin/Setting/Communication.ini" | head -n 1 | cut -d= -f2-)"
 other="$(printf '行情-别的站点' | iconv -f UTF-8 -t GB18030)"
 printf '\n[%s]\n%s=%s\n' "$other" "$other" "$record" >>"$bin/Setting/Communication.ini"
 [ "$("$bin/quote-sim-site" --only-default "$bin/Setting/Communication.ini"; echo $?)" = 1 ] ||
