@@ -314,18 +314,29 @@ TEST_F(Sessions, SendBlockedForMoreThanTwentySecondsCloses) {
   peer.SetStall(true);
   std::string block = Payload(0x0700, 1 << 20, 5);
   for (int i = 0; i < 32; ++i) s->Send(block.data(), (int)block.size());
-  // Wait until the socket takes no more.
-  size_t last = 0;
-  for (int quiet = 0; quiet < 100;) {
-    PumpFor(5);
-    size_t now = client.Of(COMM_EVENT_SEND, COMM_PART_PROGRESS).size();
-    quiet = now == last ? quiet + 1 : 0;
-    last = now;
+  // Waits until the socket takes no more; the number of chunks that went out.
+  auto settle = [&] {
+    size_t last = client.Of(COMM_EVENT_SEND, COMM_PART_PROGRESS).size();
+    for (int quiet = 0; quiet < 100;) {
+      PumpFor(5);
+      size_t now = client.Of(COMM_EVENT_SEND, COMM_PART_PROGRESS).size();
+      quiet = now == last ? quiet + 1 : 0;
+      last = now;
+    }
+    return last;
+  };
+  size_t sent = settle();
+  // The 20 seconds count from the last chunk that went out. A loaded machine can let the
+  // socket take more after it looked full (its buffers grow): then count from there.
+  for (int round = 0; round < 20; ++round) {
+    clock.Advance(15000);
+    EXPECT_EQ(s->Send("ping", 4), 1);
+    PumpFor(20);
+    EXPECT_TRUE(client.Of(COMM_EVENT_CLOSED).empty()) << "within 20 seconds the block is tolerated";
+    size_t now = settle();
+    if (now == sent) break;
+    sent = now;
   }
-  clock.Advance(15000);
-  EXPECT_EQ(s->Send("ping", 4), 1);
-  PumpFor(20);
-  EXPECT_TRUE(client.Of(COMM_EVENT_CLOSED).empty()) << "within 20 seconds the block is tolerated";
   clock.Advance(6000);
   EXPECT_EQ(s->Send("ping", 4), 0);
   ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }, 5000));
