@@ -129,6 +129,252 @@ void PaintCombo(HWND h, HDC dc, ComboState* cs) {
   }
 }
 
+// The list (a child for the simple style, else a pop-up that reports its pick) and the edit
+// (unless a drop-down list) are made with the combo's styles carried over.
+LRESULT Combo_OnCreate(HWND h, ComboState* cs, UINT kind, const CREATESTRUCTA* c) {
+  cs->dropHeight = c ? c->cy : 100;
+  DWORD style = Style(h);
+  int eh = EditHeight(cs);
+  DWORD lbStyle = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS;
+  if (style & CBS_SORT) lbStyle |= LBS_SORT;
+  if (style & CBS_OWNERDRAWFIXED) lbStyle |= LBS_OWNERDRAWFIXED;
+  if (style & CBS_OWNERDRAWVARIABLE) lbStyle |= LBS_OWNERDRAWVARIABLE;
+  if (!(style & CBS_HASSTRINGS) && (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) lbStyle &= ~LBS_HASSTRINGS;
+  int width = c ? c->cx : 100;
+  if (kind == CBS_SIMPLE)
+    cs->list = CreateWindowExA(0, "ListBox", "", lbStyle | WS_CHILD | WS_VISIBLE, 0, eh, width,
+                               std::max(cs->dropHeight - eh, eh), h, (HMENU)(INT_PTR)kComboListId, nullptr, nullptr);
+  else
+    cs->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ListBox", "", lbStyle | WS_POPUP, 0, 0, width,
+                               cs->dropHeight, h, nullptr, nullptr, nullptr);
+  if (cs->list) {
+    auto* ls = State<ListBoxState>(cs->list);
+    ls->combo = h;
+    if (kind != CBS_SIMPLE) ls->picked = [h, cs](bool ok) { CloseUp(h, cs, ok); };
+  }
+  if (kind != CBS_DROPDOWNLIST) {
+    int bw = kind == CBS_SIMPLE ? 0 : GetSystemMetrics(SM_CXVSCROLL) + 2;
+    DWORD es = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
+    if (style & CBS_UPPERCASE) es |= ES_UPPERCASE;
+    if (style & CBS_LOWERCASE) es |= ES_LOWERCASE;
+    cs->edit = CreateWindowExA(0, "Edit", c && c->lpszName ? c->lpszName : "", es, 2, 2, std::max(1, width - 4 - bw),
+                               eh - 4, h, (HMENU)(INT_PTR)kComboEditId, nullptr, nullptr);
+  }
+  if (kind != CBS_SIMPLE) SetWindowPos(h, nullptr, 0, 0, width, eh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return 0;
+}
+
+// The pop-up list is no child: it goes with the combo by hand.
+LRESULT Combo_OnDestroy(ComboState* cs, UINT kind) {
+  if (cs->list && kind != CBS_SIMPLE) DestroyWindow(cs->list);
+  cs->list = nullptr;
+  return 0;
+}
+
+// The edit's and the list's notifications become the combo's own.
+LRESULT Combo_OnCommand(HWND h, ComboState* cs, UINT code, HWND from) {
+  if (from && from == cs->edit) {
+    if (code == EN_CHANGE) NotifyCommand(h, CBN_EDITCHANGE);
+    else if (code == EN_UPDATE) NotifyCommand(h, CBN_EDITUPDATE);
+    else if (code == EN_SETFOCUS && !cs->focus) cs->focus = true, NotifyCommand(h, CBN_SETFOCUS);
+    else if (code == EN_KILLFOCUS && GetFocus() != h) {
+      cs->focus = false;
+      CloseUp(h, cs, false);
+      NotifyCommand(h, CBN_KILLFOCUS);
+    }
+    return 0;
+  }
+  if (from && from == cs->list) {
+    if (code == LBN_SELCHANGE) {
+      if (cs->dropped) {
+        if (cs->edit) SyncEdit(h, cs);
+      } else {
+        SyncEdit(h, cs);
+        NotifyCommand(h, CBN_SELCHANGE);
+      }
+    } else if (code == LBN_DBLCLK) NotifyCommand(h, CBN_DBLCLK);
+    return 0;
+  }
+  return 0;
+}
+
+// Item -1 is the selection field.
+LRESULT Combo_GetItemHeight(ComboState* cs, WPARAM item) {
+  if ((INT_PTR)item == -1) return EditHeight(cs);
+  return ToList(cs, LB_GETITEMHEIGHT, item, 0);
+}
+
+LRESULT Combo_SetItemHeight(ComboState* cs, WPARAM item, LPARAM height) {
+  if ((INT_PTR)item == -1) {
+    cs->editHeight = LOWORD(height);
+    return 0;
+  }
+  return ToList(cs, LB_SETITEMHEIGHT, item, height);
+}
+
+LRESULT Combo_ResetContent(HWND h, ComboState* cs) {
+  ToList(cs, LB_RESETCONTENT, 0, 0);
+  if (cs->edit) SetWindowTextA(cs->edit, "");
+  InvalidateRect(h, nullptr, TRUE);
+  return CB_OKAY;
+}
+
+LRESULT Combo_SetCurSel(HWND h, ComboState* cs, WPARAM item) {
+  LRESULT r = ToList(cs, LB_SETCURSEL, item, 0);
+  SyncEdit(h, cs);
+  return r;
+}
+
+LRESULT Combo_SelectString(HWND h, ComboState* cs, WPARAM after, LPARAM text) {
+  LRESULT r = ToList(cs, LB_SELECTSTRING, after, text);
+  if (r != CB_ERR) SyncEdit(h, cs);
+  return r;
+}
+
+LRESULT Combo_ShowDropDown(HWND h, ComboState* cs, bool show) {
+  if (show) DropDown(h, cs);
+  else CloseUp(h, cs, false);
+  return TRUE;
+}
+
+LRESULT Combo_GetDroppedControlRect(HWND h, ComboState* cs, RECT* out) {
+  if (!out) return CB_ERR;
+  RECT wr;
+  GetWindowRect(h, &wr);
+  wr.right = wr.left + std::max<int>(cs->droppedWidth, wr.right - wr.left);
+  wr.bottom = wr.top + std::max(cs->dropHeight, EditHeight(cs));
+  *out = wr;
+  return TRUE;
+}
+
+LRESULT Combo_GetDroppedWidth(HWND h, ComboState* cs) {
+  RECT wr;
+  GetWindowRect(h, &wr);
+  return std::max<int>(cs->droppedWidth, wr.right - wr.left);
+}
+
+LRESULT Combo_SetEditSel(ComboState* cs, LPARAM range) {
+  if (!cs->edit) return CB_ERR;
+  SendMessageA(cs->edit, EM_SETSEL, (WPARAM)(SHORT)LOWORD(range), (LPARAM)(SHORT)HIWORD(range));
+  return TRUE;
+}
+
+// Without an edit, the text set must be one of the items, which becomes the selection.
+LRESULT Combo_SetText(HWND h, ComboState* cs, WPARAM w, LPARAM l) {
+  if (cs->edit) {
+    DefWindowProcA(h, WM_SETTEXT, w, l);
+    return SendMessageA(cs->edit, WM_SETTEXT, w, l);
+  }
+  int i = (int)ToList(cs, LB_FINDSTRINGEXACT, (WPARAM)-1, l);
+  if (i == CB_ERR) return CB_ERR;
+  ToList(cs, LB_SETCURSEL, (WPARAM)i, 0);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+// Without an edit, the text is the selected item's.
+LRESULT Combo_GetText(ComboState* cs, WPARAM cap, LPSTR buf) {
+  if (cs->edit) return SendMessageA(cs->edit, WM_GETTEXT, cap, (LPARAM)buf);
+  int sel = (int)ToList(cs, LB_GETCURSEL, 0, 0);
+  return CopyOut(sel >= 0 ? ItemText(cs, sel) : std::string(), buf, (int)cap);
+}
+
+LRESULT Combo_GetTextLength(ComboState* cs) {
+  if (cs->edit) return SendMessageA(cs->edit, WM_GETTEXTLENGTH, 0, 0);
+  int sel = (int)ToList(cs, LB_GETCURSEL, 0, 0);
+  return sel >= 0 ? (LRESULT)ItemText(cs, sel).size() : 0;
+}
+
+// The field's height follows the font; the edit and the list take it too.
+LRESULT Combo_OnSetFont(HWND h, ComboState* cs, WPARAM w, LPARAM l) {
+  cs->font = (HFONT)w;
+  cs->editHeight = 0;
+  if (cs->edit) SendMessageA(cs->edit, WM_SETFONT, w, l);
+  if (cs->list) SendMessageA(cs->list, WM_SETFONT, w, l);
+  if (l) InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// With an edit the focus is the edit's, which tells the combo through WM_COMMAND.
+LRESULT Combo_OnSetFocus(HWND h, ComboState* cs) {
+  if (cs->edit) {
+    SetFocus(cs->edit);
+    SendMessageA(cs->edit, EM_SETSEL, 0, -1);
+  } else {
+    cs->focus = true;
+    InvalidateRect(h, nullptr, TRUE);
+    NotifyCommand(h, CBN_SETFOCUS);
+  }
+  return 0;
+}
+
+LRESULT Combo_OnKillFocus(HWND h, ComboState* cs, HWND to) {
+  if (!cs->edit || to != cs->edit) {
+    if (cs->edit && to == h) return 0;
+    cs->focus = false;
+    CloseUp(h, cs, false);
+    InvalidateRect(h, nullptr, TRUE);
+    if (!cs->edit) NotifyCommand(h, CBN_KILLFOCUS);
+  }
+  return 0;
+}
+
+LRESULT Combo_OnButtonDown(HWND h, ComboState* cs, UINT kind) {
+  if (kind == CBS_SIMPLE) return 0;
+  if (!cs->edit) SetFocus(h);
+  else SetFocus(cs->edit);
+  if (cs->dropped) CloseUp(h, cs, true);
+  else DropDown(h, cs);
+  return 0;
+}
+
+// F4 and Alt+Up/Down open and close the list; while it is down the keys are its own.
+LRESULT Combo_OnKeyDown(HWND h, ComboState* cs, UINT m, WPARAM w, LPARAM l) {
+  bool alt = m == WM_SYSKEYDOWN;
+  if ((w == VK_F4 && !alt) || (alt && (w == VK_DOWN || w == VK_UP))) {
+    if (cs->dropped) CloseUp(h, cs, true);
+    else DropDown(h, cs);
+    return 0;
+  }
+  if (m == WM_SYSKEYDOWN) return DefWindowProcA(h, m, w, l);
+  if (cs->dropped) {
+    if (w == VK_RETURN) return CloseUp(h, cs, true), 0;
+    if (w == VK_ESCAPE) return CloseUp(h, cs, false), 0;
+    return SendMessageA(cs->list, WM_KEYDOWN, w, l);
+  }
+  if (w == VK_UP || w == VK_DOWN || w == VK_HOME || w == VK_END || w == VK_PRIOR || w == VK_NEXT) {
+    if (cs->extendedUI && w == VK_DOWN) return DropDown(h, cs), 0;
+    SendMessageA(cs->list, WM_KEYDOWN, w, l);
+  }
+  return 0;
+}
+
+LRESULT Combo_OnChar(ComboState* cs, WPARAM w, LPARAM l) {
+  if (!cs->edit && cs->list) SendMessageA(cs->list, WM_CHAR, w, l);
+  return 0;
+}
+
+LRESULT Combo_OnSize(ComboState* cs, UINT kind, int cx, int cy) {
+  if (kind == CBS_SIMPLE && cs->list) {
+    int eh = EditHeight(cs);
+    MoveWindow(cs->list, 0, eh, cx, std::max<int>(cy - eh, 0), TRUE);
+    if (cs->edit) MoveWindow(cs->edit, 2, 2, std::max(1, cx - 4), eh - 4, TRUE);
+  }
+  return 0;
+}
+
+LRESULT Combo_OnEnable(HWND h, ComboState* cs, BOOL enable) {
+  if (cs->edit) EnableWindow(cs->edit, enable);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// What the list and the edit ask of their owner is the combo's parent's to answer.
+LRESULT ToParent(HWND h, UINT m, WPARAM w, LPARAM l) {
+  HWND parent = GetParent(h);
+  return parent ? SendMessageA(parent, m, w, l) : 0;
+}
+
 }  // namespace
 
 LRESULT CALLBACK ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -136,70 +382,9 @@ LRESULT CALLBACK ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (!cs) return DefWindowProcA(h, m, w, l);
   UINT kind = ComboKind(h);
   switch (m) {
-    case WM_CREATE: {
-      auto* c = (CREATESTRUCTA*)l;
-      cs->dropHeight = c ? c->cy : 100;
-      DWORD style = Style(h);
-      int eh = EditHeight(cs);
-      DWORD lbStyle = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS;
-      if (style & CBS_SORT) lbStyle |= LBS_SORT;
-      if (style & CBS_OWNERDRAWFIXED) lbStyle |= LBS_OWNERDRAWFIXED;
-      if (style & CBS_OWNERDRAWVARIABLE) lbStyle |= LBS_OWNERDRAWVARIABLE;
-      if (!(style & CBS_HASSTRINGS) && (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) lbStyle &= ~LBS_HASSTRINGS;
-      int width = c ? c->cx : 100;
-      if (kind == CBS_SIMPLE)
-        cs->list = CreateWindowExA(0, "ListBox", "", lbStyle | WS_CHILD | WS_VISIBLE, 0, eh, width,
-                                   std::max(cs->dropHeight - eh, eh), h, (HMENU)(INT_PTR)kComboListId, nullptr, nullptr);
-      else
-        cs->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ListBox", "", lbStyle | WS_POPUP, 0, 0, width,
-                                   cs->dropHeight, h, nullptr, nullptr, nullptr);
-      if (cs->list) {
-        auto* ls = State<ListBoxState>(cs->list);
-        ls->combo = h;
-        if (kind != CBS_SIMPLE) ls->picked = [h, cs](bool ok) { CloseUp(h, cs, ok); };
-      }
-      if (kind != CBS_DROPDOWNLIST) {
-        int bw = kind == CBS_SIMPLE ? 0 : GetSystemMetrics(SM_CXVSCROLL) + 2;
-        DWORD es = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
-        if (style & CBS_UPPERCASE) es |= ES_UPPERCASE;
-        if (style & CBS_LOWERCASE) es |= ES_LOWERCASE;
-        cs->edit = CreateWindowExA(0, "Edit", c && c->lpszName ? c->lpszName : "", es, 2, 2, std::max(1, width - 4 - bw),
-                                   eh - 4, h, (HMENU)(INT_PTR)kComboEditId, nullptr, nullptr);
-      }
-      if (kind != CBS_SIMPLE) SetWindowPos(h, nullptr, 0, 0, width, eh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
-    case WM_DESTROY:
-      if (cs->list && kind != CBS_SIMPLE) DestroyWindow(cs->list);
-      cs->list = nullptr;
-      return 0;
-    case WM_COMMAND: {
-      HWND from = (HWND)l;
-      UINT code = HIWORD(w);
-      if (from && from == cs->edit) {
-        if (code == EN_CHANGE) NotifyCommand(h, CBN_EDITCHANGE);
-        else if (code == EN_UPDATE) NotifyCommand(h, CBN_EDITUPDATE);
-        else if (code == EN_SETFOCUS && !cs->focus) cs->focus = true, NotifyCommand(h, CBN_SETFOCUS);
-        else if (code == EN_KILLFOCUS && GetFocus() != h) {
-          cs->focus = false;
-          CloseUp(h, cs, false);
-          NotifyCommand(h, CBN_KILLFOCUS);
-        }
-        return 0;
-      }
-      if (from && from == cs->list) {
-        if (code == LBN_SELCHANGE) {
-          if (cs->dropped) {
-            if (cs->edit) SyncEdit(h, cs);
-          } else {
-            SyncEdit(h, cs);
-            NotifyCommand(h, CBN_SELCHANGE);
-          }
-        } else if (code == LBN_DBLCLK) NotifyCommand(h, CBN_DBLCLK);
-        return 0;
-      }
-      return 0;
-    }
+    case WM_CREATE: return Combo_OnCreate(h, cs, kind, (const CREATESTRUCTA*)l);
+    case WM_DESTROY: return Combo_OnDestroy(cs, kind);
+    case WM_COMMAND: return Combo_OnCommand(h, cs, HIWORD(w), (HWND)l);
     case CB_ADDSTRING: return ToList(cs, LB_ADDSTRING, w, l);
     case CB_INSERTSTRING: return ToList(cs, LB_INSERTSTRING, w, l);
     case CB_DELETESTRING: return ToList(cs, LB_DELETESTRING, w, l);
@@ -214,159 +399,44 @@ LRESULT CALLBACK ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case CB_GETTOPINDEX: return ToList(cs, LB_GETTOPINDEX, 0, 0);
     case CB_SETTOPINDEX: return ToList(cs, LB_SETTOPINDEX, w, 0);
     case CB_INITSTORAGE: return ToList(cs, LB_INITSTORAGE, w, l);
-    case CB_GETITEMHEIGHT:
-      if ((INT_PTR)w == -1) return EditHeight(cs);
-      return ToList(cs, LB_GETITEMHEIGHT, w, 0);
-    case CB_SETITEMHEIGHT:
-      if ((INT_PTR)w == -1) {
-        cs->editHeight = LOWORD(l);
-        return 0;
-      }
-      return ToList(cs, LB_SETITEMHEIGHT, w, l);
-    case CB_RESETCONTENT:
-      ToList(cs, LB_RESETCONTENT, 0, 0);
-      if (cs->edit) SetWindowTextA(cs->edit, "");
-      InvalidateRect(h, nullptr, TRUE);
-      return CB_OKAY;
-    case CB_SETCURSEL: {
-      LRESULT r = ToList(cs, LB_SETCURSEL, w, 0);
-      SyncEdit(h, cs);
-      return r;
-    }
-    case CB_SELECTSTRING: {
-      LRESULT r = ToList(cs, LB_SELECTSTRING, w, l);
-      if (r != CB_ERR) SyncEdit(h, cs);
-      return r;
-    }
-    case CB_SHOWDROPDOWN:
-      if (w) DropDown(h, cs);
-      else CloseUp(h, cs, false);
-      return TRUE;
+    case CB_GETITEMHEIGHT: return Combo_GetItemHeight(cs, w);
+    case CB_SETITEMHEIGHT: return Combo_SetItemHeight(cs, w, l);
+    case CB_RESETCONTENT: return Combo_ResetContent(h, cs);
+    case CB_SETCURSEL: return Combo_SetCurSel(h, cs, w);
+    case CB_SELECTSTRING: return Combo_SelectString(h, cs, w, l);
+    case CB_SHOWDROPDOWN: return Combo_ShowDropDown(h, cs, w != 0);
     case CB_GETDROPPEDSTATE: return cs->dropped;
-    case CB_GETDROPPEDCONTROLRECT: {
-      if (!l) return CB_ERR;
-      RECT wr;
-      GetWindowRect(h, &wr);
-      wr.right = wr.left + std::max<int>(cs->droppedWidth, wr.right - wr.left);
-      wr.bottom = wr.top + std::max(cs->dropHeight, EditHeight(cs));
-      *(RECT*)l = wr;
-      return TRUE;
-    }
+    case CB_GETDROPPEDCONTROLRECT: return Combo_GetDroppedControlRect(h, cs, (RECT*)l);
     case CB_SETDROPPEDWIDTH: cs->droppedWidth = (int)w; return cs->droppedWidth;
-    case CB_GETDROPPEDWIDTH: {
-      RECT wr;
-      GetWindowRect(h, &wr);
-      return std::max<int>(cs->droppedWidth, wr.right - wr.left);
-    }
+    case CB_GETDROPPEDWIDTH: return Combo_GetDroppedWidth(h, cs);
     case CB_SETEXTENDEDUI: cs->extendedUI = w != 0; return CB_OKAY;
     case CB_GETEXTENDEDUI: return cs->extendedUI;
     case CB_LIMITTEXT: return cs->edit ? SendMessageA(cs->edit, EM_LIMITTEXT, w, 0) : CB_ERR;
     case CB_GETEDITSEL: return cs->edit ? SendMessageA(cs->edit, EM_GETSEL, w, l) : CB_ERR;
-    case CB_SETEDITSEL: return cs->edit ? (SendMessageA(cs->edit, EM_SETSEL, (WPARAM)(SHORT)LOWORD(l), (LPARAM)(SHORT)HIWORD(l)), TRUE) : CB_ERR;
+    case CB_SETEDITSEL: return Combo_SetEditSel(cs, l);
     case CB_DIR: return CB_ERR;
-    case WM_SETTEXT:
-      if (cs->edit) {
-        DefWindowProcA(h, m, w, l);
-        return SendMessageA(cs->edit, WM_SETTEXT, w, l);
-      }
-      {
-        int i = (int)ToList(cs, LB_FINDSTRINGEXACT, (WPARAM)-1, l);
-        if (i == CB_ERR) return CB_ERR;
-        ToList(cs, LB_SETCURSEL, (WPARAM)i, 0);
-        InvalidateRect(h, nullptr, TRUE);
-        return TRUE;
-      }
-    case WM_GETTEXT:
-      if (cs->edit) return SendMessageA(cs->edit, WM_GETTEXT, w, l);
-      {
-        int sel = (int)ToList(cs, LB_GETCURSEL, 0, 0);
-        return CopyOut(sel >= 0 ? ItemText(cs, sel) : std::string(), (LPSTR)l, (int)w);
-      }
-    case WM_GETTEXTLENGTH:
-      if (cs->edit) return SendMessageA(cs->edit, WM_GETTEXTLENGTH, 0, 0);
-      {
-        int sel = (int)ToList(cs, LB_GETCURSEL, 0, 0);
-        return sel >= 0 ? (LRESULT)ItemText(cs, sel).size() : 0;
-      }
-    case WM_SETFONT:
-      cs->font = (HFONT)w;
-      cs->editHeight = 0;
-      if (cs->edit) SendMessageA(cs->edit, WM_SETFONT, w, l);
-      if (cs->list) SendMessageA(cs->list, WM_SETFONT, w, l);
-      if (l) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)cs->font;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-      if (cs->edit) {
-        SetFocus(cs->edit);
-        SendMessageA(cs->edit, EM_SETSEL, 0, -1);
-      } else {
-        cs->focus = true;
-        InvalidateRect(h, nullptr, TRUE);
-        NotifyCommand(h, CBN_SETFOCUS);
-      }
-      return 0;
-    case WM_KILLFOCUS:
-      if (!cs->edit || (HWND)w != cs->edit) {
-        if (cs->edit && (HWND)w == h) return 0;
-        cs->focus = false;
-        CloseUp(h, cs, false);
-        InvalidateRect(h, nullptr, TRUE);
-        if (!cs->edit) NotifyCommand(h, CBN_KILLFOCUS);
-      }
-      return 0;
-    case WM_LBUTTONDOWN:
-      if (kind == CBS_SIMPLE) return 0;
-      if (!cs->edit) SetFocus(h);
-      else SetFocus(cs->edit);
-      if (cs->dropped) CloseUp(h, cs, true);
-      else DropDown(h, cs);
-      return 0;
+    case WM_SETTEXT: return Combo_SetText(h, cs, w, l);
+    case WM_GETTEXT: return Combo_GetText(cs, w, (LPSTR)l);
+    case WM_GETTEXTLENGTH: return Combo_GetTextLength(cs);
+    case WM_SETFONT: return Combo_OnSetFont(h, cs, w, l);
+    case WM_SETFOCUS: return Combo_OnSetFocus(h, cs);
+    case WM_KILLFOCUS: return Combo_OnKillFocus(h, cs, (HWND)w);
+    case WM_LBUTTONDOWN: return Combo_OnButtonDown(h, cs, kind);
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-      bool alt = m == WM_SYSKEYDOWN;
-      if ((w == VK_F4 && !alt) || (alt && (w == VK_DOWN || w == VK_UP))) {
-        if (cs->dropped) CloseUp(h, cs, true);
-        else DropDown(h, cs);
-        return 0;
-      }
-      if (m == WM_SYSKEYDOWN) return DefWindowProcA(h, m, w, l);
-      if (cs->dropped) {
-        if (w == VK_RETURN) return CloseUp(h, cs, true), 0;
-        if (w == VK_ESCAPE) return CloseUp(h, cs, false), 0;
-        return SendMessageA(cs->list, WM_KEYDOWN, w, l);
-      }
-      if (w == VK_UP || w == VK_DOWN || w == VK_HOME || w == VK_END || w == VK_PRIOR || w == VK_NEXT) {
-        if (cs->extendedUI && w == VK_DOWN) return DropDown(h, cs), 0;
-        SendMessageA(cs->list, WM_KEYDOWN, w, l);
-      }
-      return 0;
-    }
-    case WM_CHAR:
-      if (!cs->edit && cs->list) SendMessageA(cs->list, WM_CHAR, w, l);
-      return 0;
-    case WM_SIZE:
-      if (kind == CBS_SIMPLE && cs->list) {
-        int eh = EditHeight(cs);
-        MoveWindow(cs->list, 0, eh, LOWORD(l), std::max<int>(HIWORD(l) - eh, 0), TRUE);
-        if (cs->edit) MoveWindow(cs->edit, 2, 2, std::max(1, LOWORD(l) - 4), eh - 4, TRUE);
-      }
-      return 0;
-    case WM_ENABLE:
-      if (cs->edit) EnableWindow(cs->edit, (BOOL)w);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
+    case WM_SYSKEYDOWN: return Combo_OnKeyDown(h, cs, m, w, l);
+    case WM_CHAR: return Combo_OnChar(cs, w, l);
+    case WM_SIZE: return Combo_OnSize(cs, kind, LOWORD(l), HIWORD(l));
+    case WM_ENABLE: return Combo_OnEnable(h, cs, (BOOL)w);
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_COMPAREITEM:
+    case WM_DELETEITEM: return ToParent(h, m, w, l);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintCombo(h, dc, cs); });
-    default:
-      if (m == WM_CTLCOLOREDIT || m == WM_CTLCOLORLISTBOX || m == WM_DRAWITEM || m == WM_MEASUREITEM ||
-          m == WM_COMPAREITEM || m == WM_DELETEITEM) {
-        HWND parent = GetParent(h);
-        return parent ? SendMessageA(parent, m, w, l) : 0;
-      }
-      return DefWindowProcA(h, m, w, l);
+    default: return SharedMessage(h, m, w, l, {.font = &cs->font, .dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS});
   }
 }
 

@@ -377,6 +377,213 @@ void PaintPicker(HWND h, HDC dc, PickerState* st) {
   SelectObject(dc, old);
 }
 
+LRESULT Picker_OnCreate(HWND h, PickerState* st) {
+  if (UpDownStyle(h)) {
+    RECT b = ButtonRect(h);
+    st->updown = CreateWindowExA(0, "msctls_updown32", "", WS_CHILD | WS_VISIBLE, b.left, b.top, b.right - b.left,
+                                 b.bottom - b.top, h, (HMENU)1, nullptr, nullptr);
+    // A range running upwards, so the upper arrow steps the field up.
+    if (st->updown) SendMessageA(st->updown, UDM_SETRANGE, 0, MAKELONG(2, 0));
+  }
+  return 0;
+}
+
+LRESULT Picker_OnSize(HWND h, PickerState* st) {
+  if (st->updown) {
+    RECT b = ButtonRect(h);
+    MoveWindow(st->updown, b.left, b.top, b.right - b.left, b.bottom - b.top, TRUE);
+  }
+  return 0;
+}
+
+LRESULT Picker_OnStyleChanged(HWND h, PickerState* st) {
+  if (!st->custom) Reformat(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// From the up-down: a step of the field. From the dropped calendar: the day picked, with the
+// time of day kept.
+LRESULT Picker_OnNotify(HWND h, PickerState* st, NMHDR* hdr) {
+  if (hdr && hdr->hwndFrom == st->updown && hdr->code == UDN_DELTAPOS) {
+    auto* nm = (NMUPDOWN*)hdr;
+    if (GetFocus() != h) SetFocus(h);
+    StepField(h, st, nm->iDelta > 0 ? 1 : -1);
+    return TRUE;  // the up-down keeps its own position
+  }
+  if (hdr && hdr->hwndFrom == st->drop && hdr->code == MCN_SELECT) {
+    auto* nm = (NMSELCHANGE*)hdr;
+    SYSTEMTIME t = st->cur;
+    t.wYear = nm->stSelStart.wYear;
+    t.wMonth = nm->stSelStart.wMonth;
+    t.wDay = nm->stSelStart.wDay;
+    bool wasChecked = st->checked;
+    st->checked = true;
+    if (!wasChecked) NotifyCheck(h, st);
+    UserSet(h, st, t);
+    CloseDrop(h, st);
+    SetFocus(h);
+    return 0;
+  }
+  return 0;
+}
+
+LRESULT Picker_GetSystemTime(PickerState* st, SYSTEMTIME* out) {
+  if (!out) return GDT_ERROR;
+  *out = st->cur;
+  return st->checked ? GDT_VALID : GDT_NONE;
+}
+
+// GDT_NONE clears the check box of a control that has one; a time outside the range is refused.
+LRESULT Picker_SetSystemTime(HWND h, PickerState* st, WPARAM flag, const SYSTEMTIME* in) {
+  if (flag == GDT_NONE) {
+    if (!ShowNone(h)) return FALSE;
+    st->checked = false;
+    st->typed.clear();
+    InvalidateRect(h, nullptr, TRUE);
+    return TRUE;
+  }
+  if (flag != GDT_VALID || !in || !Valid(*in) || !st->range.Contains(*in, false)) return FALSE;
+  st->cur = Tidy(*in);
+  st->checked = true;
+  st->typed.clear();
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT Picker_SetRange(HWND h, PickerState* st, WPARAM flags, const SYSTEMTIME* limits) {
+  if (!st->range.Set(flags, limits)) return FALSE;
+  st->cur = Tidy(st->range.Clamp(st->cur, false));
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT Picker_SetFormat(HWND h, PickerState* st, LPCSTR format) {
+  st->custom = format != nullptr;
+  st->format = format ? format : "";
+  Reformat(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT Picker_SetMcColor(PickerState* st, WPARAM which, COLORREF c) {
+  if (which > 5) return (LRESULT)-1;
+  COLORREF old = st->mcColors[which];
+  st->mcColors[which] = c;
+  return (LRESULT)old;
+}
+
+LRESULT Picker_OnSetFocus(HWND h, PickerState* st) {
+  st->focus = true;
+  InvalidateRect(h, nullptr, TRUE);
+  NotifyParentCode(h, NM_SETFOCUS);
+  return 0;
+}
+
+// Leaving takes what was typed, and puts the calendar away unless the focus went into it.
+LRESULT Picker_OnKillFocus(HWND h, PickerState* st, HWND to) {
+  CommitTyped(h, st);
+  if (st->drop && to != st->drop) CloseDrop(h, st);
+  st->focus = false;
+  InvalidateRect(h, nullptr, TRUE);
+  NotifyParentCode(h, NM_KILLFOCUS);
+  return 0;
+}
+
+LRESULT Picker_OnButtonDown(HWND h, PickerState* st, POINT p) {
+  if (st->drop) {
+    CloseDrop(h, st);
+    return 0;
+  }
+  SetFocus(h);
+  if (ShowNone(h) && p.x < CheckWidth(h)) {
+    st->checked = !st->checked;
+    InvalidateRect(h, nullptr, TRUE);
+    NotifyCheck(h, st);
+    return 0;
+  }
+  RECT b = ButtonRect(h);
+  if (!UpDownStyle(h) && PtInRect(&b, p)) {
+    OpenDrop(h, st);
+    return 0;
+  }
+  CommitTyped(h, st);
+  // The field under the point, else the nearest one to its left.
+  auto spans = ElemSpans(h, st);
+  int best = -1;
+  for (size_t i = 0; i < st->elems.size(); ++i)
+    if (Editable(st->elems[i]) && (best < 0 || spans[i].first <= p.x)) best = (int)i;
+  if (best >= 0) st->field = best;
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// Home and End put the field at its lowest and highest value (the year, week day and
+// half-day have no such ends).
+void Picker_FieldToEnd(HWND h, PickerState* st, bool home) {
+  if (st->field < 0 || !st->checked) return;
+  const Elem& e = st->elems[(size_t)st->field];
+  int lo, hi;
+  Limits(e, st->cur, lo, hi);
+  if (e.kind != Kind::Year && e.kind != Kind::WeekDay && e.kind != Kind::AmPm) {
+    CommitTyped(h, st);
+    UserSet(h, st, WithValue(e, st->cur, home ? (e.kind == Kind::Hour12 ? 12 : lo) : hi));
+  }
+}
+
+LRESULT Picker_OnKeyDown(HWND h, PickerState* st, WPARAM vk, LPARAM l) {
+  // While the calendar is down the keys are its own.
+  if (st->drop) {
+    if (vk == VK_ESCAPE || vk == VK_F4) CloseDrop(h, st);
+    else SendMessageA(st->drop, WM_KEYDOWN, vk, l);
+    return 0;
+  }
+  switch (vk) {
+    case VK_LEFT: MoveField(h, st, -1); break;
+    case VK_RIGHT: MoveField(h, st, 1); break;
+    case VK_UP: StepField(h, st, 1); break;
+    case VK_DOWN:
+      if (GetKeyState(VK_MENU) < 0) OpenDrop(h, st);
+      else StepField(h, st, -1);
+      break;
+    case VK_F4: OpenDrop(h, st); break;
+    case VK_HOME:
+    case VK_END: Picker_FieldToEnd(h, st, vk == VK_HOME); break;
+    case VK_SPACE:
+      if (ShowNone(h)) {
+        st->checked = !st->checked;
+        InvalidateRect(h, nullptr, TRUE);
+        NotifyCheck(h, st);
+      }
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+LRESULT Picker_OnChar(HWND h, PickerState* st, char c) {
+  if (c >= '0' && c <= '9') {
+    TypeDigit(h, st, c);
+    return 0;
+  }
+  // A separator moves on to the field after it.
+  if (st->field >= 0 && !(c == ' ' && ShowNone(h)))
+    for (size_t i = (size_t)st->field + 1; i < st->elems.size(); ++i) {
+      if (Editable(st->elems[i])) break;
+      if (st->elems[i].text.find(c) != std::string::npos) {
+        MoveField(h, st, 1);
+        break;
+      }
+    }
+  return 0;
+}
+
+LRESULT Picker_OnDestroy(PickerState* st) {
+  if (st->drop) DestroyWindow(st->drop);
+  st->drop = nullptr;
+  return 0;
+}
+
 }  // namespace
 
 LRESULT CALLBACK PickerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -389,193 +596,29 @@ LRESULT CALLBACK PickerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     Reformat(h, st);
   }
   switch (m) {
-    case WM_CREATE:
-      if (UpDownStyle(h)) {
-        RECT b = ButtonRect(h);
-        st->updown = CreateWindowExA(0, "msctls_updown32", "", WS_CHILD | WS_VISIBLE, b.left, b.top, b.right - b.left,
-                                     b.bottom - b.top, h, (HMENU)1, nullptr, nullptr);
-        // A range running upwards, so the upper arrow steps the field up.
-        if (st->updown) SendMessageA(st->updown, UDM_SETRANGE, 0, MAKELONG(2, 0));
-      }
-      return 0;
-    case WM_SIZE:
-      if (st->updown) {
-        RECT b = ButtonRect(h);
-        MoveWindow(st->updown, b.left, b.top, b.right - b.left, b.bottom - b.top, TRUE);
-      }
-      return 0;
-    case WM_STYLECHANGED:
-      if (!st->custom) Reformat(h, st);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_NOTIFY: {
-      auto* hdr = (NMHDR*)l;
-      if (hdr && hdr->hwndFrom == st->updown && hdr->code == UDN_DELTAPOS) {
-        auto* nm = (NMUPDOWN*)l;
-        if (GetFocus() != h) SetFocus(h);
-        StepField(h, st, nm->iDelta > 0 ? 1 : -1);
-        return TRUE;  // the up-down keeps its own position
-      }
-      if (hdr && hdr->hwndFrom == st->drop && hdr->code == MCN_SELECT) {
-        auto* nm = (NMSELCHANGE*)l;
-        SYSTEMTIME t = st->cur;
-        t.wYear = nm->stSelStart.wYear;
-        t.wMonth = nm->stSelStart.wMonth;
-        t.wDay = nm->stSelStart.wDay;
-        bool wasChecked = st->checked;
-        st->checked = true;
-        if (!wasChecked) NotifyCheck(h, st);
-        UserSet(h, st, t);
-        CloseDrop(h, st);
-        SetFocus(h);
-        return 0;
-      }
-      return 0;
-    }
+    case WM_CREATE: return Picker_OnCreate(h, st);
+    case WM_SIZE: return Picker_OnSize(h, st);
+    case WM_STYLECHANGED: return Picker_OnStyleChanged(h, st);
+    case WM_NOTIFY: return Picker_OnNotify(h, st, (NMHDR*)l);
     case kCloseUp: CloseDrop(h, st); return 0;
     case WM_VSCROLL: return 0;  // the up-down's position change, already handled
-    case DTM_GETSYSTEMTIME:
-      if (!l) return GDT_ERROR;
-      *(SYSTEMTIME*)l = st->cur;
-      return st->checked ? GDT_VALID : GDT_NONE;
-    case DTM_SETSYSTEMTIME: {
-      if (w == GDT_NONE) {
-        if (!ShowNone(h)) return FALSE;
-        st->checked = false;
-        st->typed.clear();
-        InvalidateRect(h, nullptr, TRUE);
-        return TRUE;
-      }
-      auto* in = (const SYSTEMTIME*)l;
-      if (w != GDT_VALID || !in || !Valid(*in) || !st->range.Contains(*in, false)) return FALSE;
-      st->cur = Tidy(*in);
-      st->checked = true;
-      st->typed.clear();
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
-    case DTM_SETRANGE:
-      if (!st->range.Set(w, (const SYSTEMTIME*)l)) return FALSE;
-      st->cur = Tidy(st->range.Clamp(st->cur, false));
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
+    case DTM_GETSYSTEMTIME: return Picker_GetSystemTime(st, (SYSTEMTIME*)l);
+    case DTM_SETSYSTEMTIME: return Picker_SetSystemTime(h, st, w, (const SYSTEMTIME*)l);
+    case DTM_SETRANGE: return Picker_SetRange(h, st, w, (const SYSTEMTIME*)l);
     case DTM_GETRANGE: return st->range.Get((SYSTEMTIME*)l);
-    case DTM_SETFORMATA:
-      st->custom = l != 0;
-      st->format = l ? (LPCSTR)l : "";
-      Reformat(h, st);
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
+    case DTM_SETFORMATA: return Picker_SetFormat(h, st, (LPCSTR)l);
     case DTM_GETMONTHCAL: return (LRESULT)st->drop;
-    case DTM_SETMCCOLOR: {
-      if (w > 5) return (LRESULT)-1;
-      COLORREF old = st->mcColors[w];
-      st->mcColors[w] = (COLORREF)l;
-      return (LRESULT)old;
-    }
+    case DTM_SETMCCOLOR: return Picker_SetMcColor(st, w, (COLORREF)l);
     case DTM_GETMCCOLOR: return w <= 5 ? (LRESULT)st->mcColors[w] : (LRESULT)-1;
     case DTM_SETMCFONT: st->mcFont = (HFONT)w; return 0;
     case DTM_GETMCFONT: return (LRESULT)st->mcFont;
-    case WM_SETFOCUS:
-      st->focus = true;
-      InvalidateRect(h, nullptr, TRUE);
-      NotifyParentCode(h, NM_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      CommitTyped(h, st);
-      if (st->drop && (HWND)w != st->drop) CloseDrop(h, st);
-      st->focus = false;
-      InvalidateRect(h, nullptr, TRUE);
-      NotifyParentCode(h, NM_KILLFOCUS);
-      return 0;
+    case WM_SETFOCUS: return Picker_OnSetFocus(h, st);
+    case WM_KILLFOCUS: return Picker_OnKillFocus(h, st, (HWND)w);
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_LBUTTONDOWN: {
-      POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-      if (st->drop) {
-        CloseDrop(h, st);
-        return 0;
-      }
-      SetFocus(h);
-      if (ShowNone(h) && p.x < CheckWidth(h)) {
-        st->checked = !st->checked;
-        InvalidateRect(h, nullptr, TRUE);
-        NotifyCheck(h, st);
-        return 0;
-      }
-      RECT b = ButtonRect(h);
-      if (!UpDownStyle(h) && PtInRect(&b, p)) {
-        OpenDrop(h, st);
-        return 0;
-      }
-      CommitTyped(h, st);
-      // The field under the point, else the nearest one to its left.
-      auto spans = ElemSpans(h, st);
-      int best = -1;
-      for (size_t i = 0; i < st->elems.size(); ++i)
-        if (Editable(st->elems[i]) && (best < 0 || spans[i].first <= p.x)) best = (int)i;
-      if (best >= 0) st->field = best;
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    }
-    case WM_KEYDOWN:
-      // While the calendar is down the keys are its own.
-      if (st->drop) {
-        if (w == VK_ESCAPE || w == VK_F4) CloseDrop(h, st);
-        else SendMessageA(st->drop, WM_KEYDOWN, w, l);
-        return 0;
-      }
-      switch (w) {
-        case VK_LEFT: MoveField(h, st, -1); break;
-        case VK_RIGHT: MoveField(h, st, 1); break;
-        case VK_UP: StepField(h, st, 1); break;
-        case VK_DOWN:
-          if (GetKeyState(VK_MENU) < 0) OpenDrop(h, st);
-          else StepField(h, st, -1);
-          break;
-        case VK_F4: OpenDrop(h, st); break;
-        case VK_HOME:
-        case VK_END:
-          if (st->field >= 0 && st->checked) {
-            const Elem& e = st->elems[(size_t)st->field];
-            int lo, hi;
-            Limits(e, st->cur, lo, hi);
-            if (e.kind != Kind::Year && e.kind != Kind::WeekDay && e.kind != Kind::AmPm) {
-              CommitTyped(h, st);
-              UserSet(h, st, WithValue(e, st->cur, w == VK_HOME ? (e.kind == Kind::Hour12 ? 12 : lo) : hi));
-            }
-          }
-          break;
-        case VK_SPACE:
-          if (ShowNone(h)) {
-            st->checked = !st->checked;
-            InvalidateRect(h, nullptr, TRUE);
-            NotifyCheck(h, st);
-          }
-          break;
-        default: break;
-      }
-      return 0;
-    case WM_CHAR: {
-      char c = (char)w;
-      if (c >= '0' && c <= '9') {
-        TypeDigit(h, st, c);
-        return 0;
-      }
-      // A separator moves on to the field after it.
-      if (st->field >= 0 && !(c == ' ' && ShowNone(h)))
-        for (size_t i = (size_t)st->field + 1; i < st->elems.size(); ++i) {
-          if (Editable(st->elems[i])) break;
-          if (st->elems[i].text.find(c) != std::string::npos) {
-            MoveField(h, st, 1);
-            break;
-          }
-        }
-      return 0;
-    }
-    case WM_DESTROY:
-      if (st->drop) DestroyWindow(st->drop);
-      st->drop = nullptr;
-      return 0;
+    case WM_LBUTTONDOWN: return Picker_OnButtonDown(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+    case WM_KEYDOWN: return Picker_OnKeyDown(h, st, w, l);
+    case WM_CHAR: return Picker_OnChar(h, st, (char)w);
+    case WM_DESTROY: return Picker_OnDestroy(st);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintPicker(h, dc, st); });

@@ -1,5 +1,5 @@
-// The "Edit" class and the rich edit classes built on it: keys, the caret and the window
-// procedure both share.
+// The "Edit" class: keys, the caret and the messages the rich edit classes share with it
+// (their own are in richedit.cpp).
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -60,400 +60,391 @@ void KeyDown(HWND h, EditState* st, WPARAM vk, LPARAM l) {
   }
 }
 
-LRESULT CALLBACK EditCommon(HWND h, UINT m, WPARAM w, LPARAM l, bool rich) {
-  auto* st = ControlState<EditState>(h, m);
-  if (!st) return DefWindowProcA(h, m, w, l);
+namespace {
+
+// The state was made empty by ControlState; the window's kind and its creation text go in.
+LRESULT Edit_OnNcCreate(HWND h, EditState* st, bool rich, WPARAM w, LPARAM l) {
+  st->rich = rich;
+  st->limit = rich ? 32767 : 30000;
   if (rich) {
-    switch (m) {
-      case WM_LBUTTONDOWN:
-      case WM_LBUTTONUP:
-      case WM_LBUTTONDBLCLK:
-      case WM_RBUTTONDOWN:
-      case WM_RBUTTONUP:
-      case WM_MOUSEMOVE:
-      case WM_SETCURSOR: {
-        bool overLink = false;
-        if (OfferLink(h, st, m, w, l, overLink)) return m == WM_SETCURSOR ? TRUE : 0;
-        if (m == WM_SETCURSOR && overLink && (st->eventMask & ENM_LINK)) {
-          SetCursor(LoadCursorA(nullptr, IDC_HAND));
-          return TRUE;
-        }
-        break;
-      }
-      default: break;
-    }
+    st->defaultFmt.charset = 134;
+    strcpy(st->defaultFmt.face, "\xcb\xce\xcc\xe5");
   }
+  if (Style(h) & ES_PASSWORD) st->password = '*';
+  LRESULT r = DefWindowProcA(h, WM_NCCREATE, w, l);
+  auto* cs = (CREATESTRUCTA*)l;
+  if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) SetAllText(h, st, cs->lpszName);
+  return r;
+}
+
+// The window's own text follows the edit's, in its line breaks.
+LRESULT Edit_SetText(HWND h, EditState* st, WPARAM w, LPARAM l) {
+  std::string s = l ? (const char*)l : "";
+  if (!MayChange(h, st, 0, st->text.size(), WM_SETTEXT, w, l)) return FALSE;
+  SetAllText(h, st, s);
+  DefWindowProcA(h, WM_SETTEXT, w, (LPARAM)st->text.c_str());
+  NotifyChange(h, st);
+  return TRUE;
+}
+
+// A multi-line edit wants every key but Esc, which closes its dialog.
+LRESULT Edit_GetDlgCode(HWND h, const MSG* msg) {
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  if (Multi(h)) code |= DLGC_WANTALLKEYS;
+  if (msg && Multi(h) && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) code &= ~DLGC_WANTALLKEYS;
+  return code;
+}
+
+LRESULT Edit_GetSel(EditState* st, LPDWORD start, LPDWORD end) {
+  DWORD a = (DWORD)ToApi(st, SelMin(st)), b = (DWORD)ToApi(st, SelMax(st));
+  if (start) *start = a;
+  if (end) *end = b;
+  return MAKELONG(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
+}
+
+// A start of -1 drops the selection where the caret is; a plain edit reads any end below -1
+// as -1 (the end of the text).
+LRESULT Edit_SetSel(HWND h, EditState* st, LONG a, LONG b) {
+  if (a == -1) {
+    SetSelection(h, st, st->caret, st->caret);
+    return 0;
+  }
+  if (!st->rich && b < -1) b = -1;
+  SetSelection(h, st, FromApi(st, a), FromApi(st, b));
+  return st->rich ? 1 : 0;
+}
+
+LRESULT Edit_ExGetSel(EditState* st, CHARRANGE* cr) {
+  if (cr) cr->cpMin = ToApi(st, SelMin(st)), cr->cpMax = ToApi(st, SelMax(st));
+  return 0;
+}
+
+LRESULT Edit_ExSetSel(HWND h, EditState* st, const CHARRANGE* cr) {
+  if (!cr) return ToApi(st, st->caret);
+  if (cr->cpMin == -1) SetSelection(h, st, st->caret, st->caret);
+  else SetSelection(h, st, FromApi(st, cr->cpMin), FromApi(st, cr->cpMax));
+  return ToApi(st, SelMax(st));
+}
+
+LRESULT Edit_ReplaceSel(HWND h, EditState* st, WPARAM w, LPARAM l) {
+  std::string s = l ? (const char*)l : "";
+  Replace(h, st, Normalize(h, st, s), w != 0, EM_REPLACESEL, w, l);
+  return 0;
+}
+
+// A line below 0 is the caret's.
+LRESULT Edit_LineIndex(HWND h, EditState* st, WPARAM w) {
+  auto starts = LineStarts(st, h);
+  size_t line = (INT_PTR)w < 0 ? LineOf(starts, st->caret) : (size_t)w;
+  if (line >= starts.size()) return -1;
+  return ToApi(st, starts[line]);
+}
+
+// A position below 0 asks for what is not selected on the selection's lines.
+LRESULT Edit_LineLength(HWND h, EditState* st, WPARAM w) {
+  auto starts = LineStarts(st, h);
+  if ((INT_PTR)w < 0) {
+    size_t l0 = LineOf(starts, SelMin(st)), l1 = LineOf(starts, SelMax(st));
+    size_t unsel = (SelMin(st) - starts[l0]) + (LineEnd(st, starts, l1) - SelMax(st));
+    return ToApi(st, unsel);
+  }
+  size_t pos = FromApi(st, (LONG)w);
+  size_t line = LineOf(starts, pos);
+  return ToApi(st, LineEnd(st, starts, line)) - ToApi(st, starts[line]);
+}
+
+LRESULT Edit_LineFromChar(HWND h, EditState* st, LONG v) {
+  size_t pos = v < 0 ? SelMin(st) : FromApi(st, v);
+  return (LRESULT)LineOf(LineStarts(st, h), pos);
+}
+
+// The buffer's first WORD holds its size.
+LRESULT Edit_GetLine(HWND h, EditState* st, WPARAM w, LPARAM l) {
+  auto starts = LineStarts(st, h);
+  size_t line = Multi(h) ? (size_t)w : 0;
+  if (!l || line >= starts.size()) return 0;
+  WORD cap = *(WORD*)l;
+  std::string s = st->text.substr(starts[line], LineEnd(st, starts, line) - starts[line]);
+  size_t n = std::min<size_t>(s.size(), cap);
+  memcpy((void*)l, s.data(), n);  // no terminating NUL, as the caller expects
+  if (n < cap) ((char*)l)[n] = 0;
+  return (LRESULT)n;
+}
+
+LRESULT Edit_SetReadOnly(HWND h, bool on) {
+  DWORD s = Style(h);
+  SetWindowLongA(h, GWL_STYLE, (LONG)(on ? s | ES_READONLY : s & ~ES_READONLY));
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+// One level: undoing again puts back what was undone.
+LRESULT Edit_Undo(HWND h, EditState* st) {
+  if (!st->canUndo) return FALSE;
+  std::swap(st->text, st->undoText);
+  std::swap(st->anchor, st->undoAnchor);
+  std::swap(st->caret, st->undoCaret);
+  if (st->rich) st->fmt.resize(st->text.size(), st->defaultFmt);
+  st->anchor = SnapDown(st->text, st->anchor);
+  st->caret = SnapDown(st->text, st->caret);
+  st->modified = true;
+  InvalidateRect(h, nullptr, TRUE);
+  NotifyChange(h, st);
+  return TRUE;
+}
+
+// No character turns the password style off.
+LRESULT Edit_SetPasswordChar(HWND h, EditState* st, WPARAM c) {
+  st->password = (char)c;
+  DWORD s = Style(h);
+  SetWindowLongA(h, GWL_STYLE, (LONG)(c ? s | ES_PASSWORD : s & ~ES_PASSWORD));
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT Edit_SetMargins(HWND h, EditState* st, WPARAM which, LPARAM l) {
+  if (which & EC_LEFTMARGIN) st->leftMargin = LOWORD(l) == EC_USEFONTINFO ? 2 : LOWORD(l);
+  if (which & EC_RIGHTMARGIN) st->rightMargin = HIWORD(l) == EC_USEFONTINFO ? 2 : HIWORD(l);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// Only a multi-line edit scrolls by lines.
+LRESULT Edit_LineScroll(HWND h, EditState* st, int dx, int dy) {
+  if (Multi(h)) {
+    st->firstLine = std::clamp(st->firstLine + dy, 0, (int)LineStarts(st, h).size() - 1);
+    st->scrollX = std::max(0, st->scrollX + dx);
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  return Multi(h);
+}
+
+// A rich edit fills the POINTL in wParam; a plain edit packs the point in its answer.
+LRESULT Edit_PosFromChar(HWND h, EditState* st, WPARAM w, LPARAM l) {
+  MeasureDC md(st);
+  if (st->rich) {
+    auto* pt = (POINTL*)w;
+    if (!pt) return 0;
+    POINT p = PosOf(h, st, md.dc, FromApi(st, (LONG)l));
+    pt->x = p.x;
+    pt->y = p.y;
+    return 0;
+  }
+  if ((size_t)w > st->text.size()) return -1;
+  POINT p = PosOf(h, st, md.dc, SnapDown(st->text, (size_t)w));
+  return MAKELONG((WORD)(SHORT)p.x, (WORD)(SHORT)p.y);
+}
+
+// A rich edit takes a POINTL and answers the position; a plain edit takes a packed point and
+// answers the position with its line.
+LRESULT Edit_CharFromPos(HWND h, EditState* st, LPARAM l) {
+  MeasureDC md(st);
+  POINT p;
+  if (st->rich) {
+    auto* pt = (POINTL*)l;
+    if (!pt) return 0;
+    p = POINT{pt->x, pt->y};
+    return ToApi(st, PosFromPoint(h, st, md.dc, p));
+  }
+  p = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+  size_t pos = PosFromPoint(h, st, md.dc, p);
+  size_t line = LineOf(LineStarts(st, h), pos);
+  return MAKELONG((WORD)std::min<size_t>(pos, 0xFFFF), (WORD)line);
+}
+
+LRESULT Edit_Clear(HWND h, EditState* st, WPARAM w, LPARAM l) {
+  if (!ReadOnly(h)) DeleteRange(h, st, SelMin(st), SelMax(st), WM_CLEAR, w, l);
+  return 0;
+}
+
+// A password is never copied out.
+LRESULT Edit_Copy(HWND h, EditState* st) {
+  if (!(Style(h) & ES_PASSWORD) && SelMin(st) != SelMax(st)) CopyToClipboard(h, External(st, SelMin(st), SelMax(st)));
+  return 0;
+}
+
+// The change is asked for once, before the copy; the deletion does not ask again.
+LRESULT Edit_Cut(HWND h, EditState* st, WPARAM w, LPARAM l) {
+  if ((Style(h) & ES_PASSWORD) || ReadOnly(h) || SelMin(st) == SelMax(st)) return 0;
+  if (!MayChange(h, st, SelMin(st), SelMax(st), WM_CUT, w, l)) return 0;
+  CopyToClipboard(h, External(st, SelMin(st), SelMax(st)));
+  st->reentry = true;
+  DeleteRange(h, st, SelMin(st), SelMax(st), WM_CUT, w, l);
+  st->reentry = false;
+  return 0;
+}
+
+LRESULT Edit_Paste(HWND h, EditState* st, WPARAM w, LPARAM l) {
+  if (ReadOnly(h)) return 0;
+  std::string s;
+  if (ClipboardText(h, s)) Replace(h, st, Normalize(h, st, s), true, WM_PASTE, w, l);
+  return 0;
+}
+
+// The control characters are the clipboard, undo and select-all keys; a read-only edit beeps
+// at what would change it.
+LRESULT Edit_OnChar(HWND h, EditState* st, WPARAM w, LPARAM l) {
+  unsigned char c = (unsigned char)w;
+  if (c == 3) return SendMessageA(h, WM_COPY, 0, 0);
+  if (ReadOnly(h)) {
+    if (c >= 0x20 || c == 8 || c == '\r') MessageBeep(0);
+    return 0;
+  }
+  if (c == 0x16) return SendMessageA(h, WM_PASTE, 0, 0);
+  if (c == 0x18) return SendMessageA(h, WM_CUT, 0, 0);
+  if (c == 0x1A) return SendMessageA(h, WM_UNDO, 0, 0);
+  if (c == 1) {
+    SetSelection(h, st, 0, st->text.size());
+    return 0;
+  }
+  if (c == 8) {
+    st->pendingLead = 0;
+    if (st->anchor != st->caret) DeleteRange(h, st, SelMin(st), SelMax(st), WM_CHAR, w, l);
+    else DeleteRange(h, st, PrevChar(st->text, st->caret), st->caret, WM_CHAR, w, l);
+    return 0;
+  }
+  if (c == '\r' || c == '\n') {
+    if (Multi(h)) Replace(h, st, Break(st), true, WM_CHAR, w, l);
+    return 0;
+  }
+  if (c == '\t') {
+    if (Multi(h)) Replace(h, st, "\t", true, WM_CHAR, w, l);
+    return 0;
+  }
+  if (c < 0x20) return 0;
+  TypeChar(h, st, c, w, l);
+  return 0;
+}
+
+LRESULT Edit_OnButtonDown(HWND h, EditState* st, WPARAM keys, POINT p) {
+  SetFocus(h);
+  MeasureDC md(st);
+  size_t pos = PosFromPoint(h, st, md.dc, p);
+  MoveCaret(h, st, pos, (keys & MK_SHIFT) != 0);
+  st->mouseSel = true;
+  SetCapture(h);
+  return 0;
+}
+
+LRESULT Edit_OnMouseMove(HWND h, EditState* st, POINT p) {
+  if (st->mouseSel) {
+    MeasureDC md(st);
+    MoveCaret(h, st, PosFromPoint(h, st, md.dc, p), true);
+  }
+  return 0;
+}
+
+LRESULT Edit_OnButtonUp(HWND h, EditState* st) {
+  if (st->mouseSel) {
+    st->mouseSel = false;
+    if (GetCapture() == h) ReleaseCapture();
+  }
+  return 0;
+}
+
+// The word around the caret, never across a line break.
+LRESULT Edit_OnDoubleClick(HWND h, EditState* st) {
+  size_t a = st->caret, b = st->caret;
+  while (a > 0 && WordChar((unsigned char)st->text[a - 1]) && st->text[a - 1] != '\r') a = PrevChar(st->text, a);
+  while (b < st->text.size() && WordChar((unsigned char)st->text[b])) b = NextChar(st->text, b);
+  SetSelection(h, st, a, b);
+  return 0;
+}
+
+LRESULT Edit_OnSetFocus(HWND h, EditState* st) {
+  st->focus = true;
+  InvalidateRect(h, nullptr, TRUE);
+  NotifyCommand(h, EN_SETFOCUS);
+  return 0;
+}
+
+// A lead byte typed without its trail is dropped with the focus.
+LRESULT Edit_OnKillFocus(HWND h, EditState* st) {
+  st->focus = false;
+  st->pendingLead = 0;
+  InvalidateRect(h, nullptr, TRUE);
+  NotifyCommand(h, EN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT Edit_OnSize(HWND h, EditState* st, WPARAM w, LPARAM l) {
+  ScrollToCaret(h, st);
+  if (Wraps(st, h) || (Style(h) & (ES_CENTER | ES_RIGHT))) InvalidateRect(h, nullptr, TRUE);
+  return DefWindowProcA(h, WM_SIZE, w, l);
+}
+
+POINT At(LPARAM l) { return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
+
+}  // namespace
+
+LRESULT EditMessage(HWND h, EditState* st, bool rich, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
-    case WM_NCCREATE: {
-      st->rich = rich;
-      st->limit = rich ? 32767 : 30000;
-      if (rich) {
-        st->defaultFmt.charset = 134;
-        strcpy(st->defaultFmt.face, "\xcb\xce\xcc\xe5");
-      }
-      if (Style(h) & ES_PASSWORD) st->password = '*';
-      LRESULT r = DefWindowProcA(h, m, w, l);
-      auto* cs = (CREATESTRUCTA*)l;
-      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) SetAllText(h, st, cs->lpszName);
-      return r;
-    }
-    case WM_SETTEXT: {
-      std::string s = l ? (const char*)l : "";
-      if (!MayChange(h, st, 0, st->text.size(), m, w, l)) return FALSE;
-      SetAllText(h, st, s);
-      DefWindowProcA(h, m, w, (LPARAM)st->text.c_str());
-      NotifyChange(h, st);
-      return TRUE;
-    }
+    case WM_NCCREATE: return Edit_OnNcCreate(h, st, rich, w, l);
+    case WM_SETTEXT: return Edit_SetText(h, st, w, l);
     case WM_GETTEXT: return CopyOut(External(st, 0, st->text.size()), (LPSTR)l, (int)w);
     case WM_GETTEXTLENGTH: return (LRESULT)External(st, 0, st->text.size()).size();
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      if (Multi(h)) code |= DLGC_WANTALLKEYS;
-      auto* msg = (MSG*)l;
-      if (msg && Multi(h) && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) code &= ~DLGC_WANTALLKEYS;
-      return code;
-    }
-    case WM_SETFONT:
-      st->font = (HFONT)w;
-      if (l) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
-    case EM_GETSEL: {
-      DWORD a = (DWORD)ToApi(st, SelMin(st)), b = (DWORD)ToApi(st, SelMax(st));
-      if (w) *(LPDWORD)w = a;
-      if (l) *(LPDWORD)l = b;
-      return MAKELONG(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
-    }
-    case EM_SETSEL: {
-      LONG a = (LONG)(INT_PTR)w, b = (LONG)(INT_PTR)l;
-      if (a == -1) {
-        SetSelection(h, st, st->caret, st->caret);
-        return 0;
-      }
-      if (!rich && b < -1) b = -1;
-      SetSelection(h, st, FromApi(st, a), FromApi(st, b));
-      return rich ? 1 : 0;
-    }
-    case EM_EXGETSEL: {
-      if (auto* cr = (CHARRANGE*)l) cr->cpMin = ToApi(st, SelMin(st)), cr->cpMax = ToApi(st, SelMax(st));
-      return 0;
-    }
-    case EM_EXSETSEL: {
-      auto* cr = (CHARRANGE*)l;
-      if (!cr) return ToApi(st, st->caret);
-      if (cr->cpMin == -1) SetSelection(h, st, st->caret, st->caret);
-      else SetSelection(h, st, FromApi(st, cr->cpMin), FromApi(st, cr->cpMax));
-      return ToApi(st, SelMax(st));
-    }
-    case EM_REPLACESEL: {
-      std::string s = l ? (const char*)l : "";
-      Replace(h, st, Normalize(h, st, s), w != 0, m, w, l);
-      return 0;
-    }
-    case EM_LIMITTEXT:
-      st->limit = w ? (size_t)w : (rich ? 0x7FFFFFFE : 0x7FFFFFFE);
-      return 0;
-    case EM_EXLIMITTEXT:
-      st->limit = l ? (size_t)l : 32767;
-      return 0;
+    case WM_GETDLGCODE: return Edit_GetDlgCode(h, (const MSG*)l);
+    case EM_GETSEL: return Edit_GetSel(st, (LPDWORD)w, (LPDWORD)l);
+    case EM_SETSEL: return Edit_SetSel(h, st, (LONG)(INT_PTR)w, (LONG)(INT_PTR)l);
+    case EM_EXGETSEL: return Edit_ExGetSel(st, (CHARRANGE*)l);
+    case EM_EXSETSEL: return Edit_ExSetSel(h, st, (const CHARRANGE*)l);
+    case EM_REPLACESEL: return Edit_ReplaceSel(h, st, w, l);
+    case EM_LIMITTEXT: st->limit = w ? (size_t)w : 0x7FFFFFFE; return 0;
+    case EM_EXLIMITTEXT: st->limit = l ? (size_t)l : 32767; return 0;
     case EM_GETLIMITTEXT: return (LRESULT)st->limit;
     case EM_GETLINECOUNT: return (LRESULT)LineStarts(st, h).size();
-    case EM_LINEINDEX: {
-      auto starts = LineStarts(st, h);
-      size_t line = (INT_PTR)w < 0 ? LineOf(starts, st->caret) : (size_t)w;
-      if (line >= starts.size()) return -1;
-      return ToApi(st, starts[line]);
-    }
-    case EM_LINELENGTH: {
-      auto starts = LineStarts(st, h);
-      if ((INT_PTR)w < 0) {
-        size_t l0 = LineOf(starts, SelMin(st)), l1 = LineOf(starts, SelMax(st));
-        size_t unsel = (SelMin(st) - starts[l0]) + (LineEnd(st, starts, l1) - SelMax(st));
-        return ToApi(st, unsel);
-      }
-      size_t pos = FromApi(st, (LONG)w);
-      size_t line = LineOf(starts, pos);
-      return ToApi(st, LineEnd(st, starts, line)) - ToApi(st, starts[line]);
-    }
-    case EM_LINEFROMCHAR:
-    case EM_EXLINEFROMCHAR: {
-      LONG v = (LONG)(INT_PTR)(m == EM_LINEFROMCHAR ? w : l);
-      size_t pos = v < 0 ? SelMin(st) : FromApi(st, v);
-      return (LRESULT)LineOf(LineStarts(st, h), pos);
-    }
-    case EM_GETLINE: {
-      auto starts = LineStarts(st, h);
-      size_t line = Multi(h) ? (size_t)w : 0;
-      if (!l || line >= starts.size()) return 0;
-      WORD cap = *(WORD*)l;
-      std::string s = st->text.substr(starts[line], LineEnd(st, starts, line) - starts[line]);
-      size_t n = std::min<size_t>(s.size(), cap);
-      memcpy((void*)l, s.data(), n);  // no terminating NUL, as the caller expects
-      if (n < cap) ((char*)l)[n] = 0;
-      return (LRESULT)n;
-    }
-    case EM_SETREADONLY: {
-      DWORD s = Style(h);
-      SetWindowLongA(h, GWL_STYLE, (LONG)(w ? s | ES_READONLY : s & ~ES_READONLY));
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
+    case EM_LINEINDEX: return Edit_LineIndex(h, st, w);
+    case EM_LINELENGTH: return Edit_LineLength(h, st, w);
+    case EM_LINEFROMCHAR: return Edit_LineFromChar(h, st, (LONG)(INT_PTR)w);
+    case EM_EXLINEFROMCHAR: return Edit_LineFromChar(h, st, (LONG)(INT_PTR)l);
+    case EM_GETLINE: return Edit_GetLine(h, st, w, l);
+    case EM_SETREADONLY: return Edit_SetReadOnly(h, w != 0);
     case EM_GETMODIFY: return st->modified;
     case EM_SETMODIFY: st->modified = w != 0; return 0;
     case EM_CANUNDO: return st->canUndo;
     case EM_UNDO:
-    case WM_UNDO: {
-      if (!st->canUndo) return FALSE;
-      std::swap(st->text, st->undoText);
-      std::swap(st->anchor, st->undoAnchor);
-      std::swap(st->caret, st->undoCaret);
-      if (st->rich) st->fmt.resize(st->text.size(), st->defaultFmt);
-      st->anchor = SnapDown(st->text, st->anchor);
-      st->caret = SnapDown(st->text, st->caret);
-      st->modified = true;
-      InvalidateRect(h, nullptr, TRUE);
-      NotifyChange(h, st);
-      return TRUE;
-    }
+    case WM_UNDO: return Edit_Undo(h, st);
     case EM_EMPTYUNDOBUFFER: st->canUndo = false; return 0;
-    case EM_SETPASSWORDCHAR: {
-      st->password = (char)w;
-      DWORD s = Style(h);
-      SetWindowLongA(h, GWL_STYLE, (LONG)(w ? s | ES_PASSWORD : s & ~ES_PASSWORD));
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    }
+    case EM_SETPASSWORDCHAR: return Edit_SetPasswordChar(h, st, w);
     case EM_GETPASSWORDCHAR: return (Style(h) & ES_PASSWORD) ? (unsigned char)st->password : 0;
-    case EM_SETMARGINS:
-      if (w & EC_LEFTMARGIN) st->leftMargin = LOWORD(l) == EC_USEFONTINFO ? 2 : LOWORD(l);
-      if (w & EC_RIGHTMARGIN) st->rightMargin = HIWORD(l) == EC_USEFONTINFO ? 2 : HIWORD(l);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
+    case EM_SETMARGINS: return Edit_SetMargins(h, st, w, l);
     case EM_GETMARGINS: return MAKELONG(st->leftMargin, st->rightMargin);
     case EM_SCROLLCARET: ScrollToCaret(h, st); InvalidateRect(h, nullptr, TRUE); return TRUE;
     case EM_GETFIRSTVISIBLELINE: return Multi(h) ? st->firstLine : 0;
-    case EM_LINESCROLL:
-      if (Multi(h)) {
-        st->firstLine = std::clamp(st->firstLine + (int)(INT_PTR)l, 0, (int)LineStarts(st, h).size() - 1);
-        st->scrollX = std::max(0, st->scrollX + (int)(INT_PTR)w);
-        InvalidateRect(h, nullptr, TRUE);
-      }
-      return Multi(h);
+    case EM_LINESCROLL: return Edit_LineScroll(h, st, (int)(INT_PTR)w, (int)(INT_PTR)l);
     case EM_SETTABSTOPS: return TRUE;
-    case EM_POSFROMCHAR: {
-      MeasureDC md(st);
-      if (rich) {
-        auto* pt = (POINTL*)w;
-        if (!pt) return 0;
-        POINT p = PosOf(h, st, md.dc, FromApi(st, (LONG)l));
-        pt->x = p.x;
-        pt->y = p.y;
-        return 0;
-      }
-      if ((size_t)w > st->text.size()) return -1;
-      POINT p = PosOf(h, st, md.dc, SnapDown(st->text, (size_t)w));
-      return MAKELONG((WORD)(SHORT)p.x, (WORD)(SHORT)p.y);
-    }
-    case EM_CHARFROMPOS: {
-      MeasureDC md(st);
-      POINT p;
-      if (rich) {
-        auto* pt = (POINTL*)l;
-        if (!pt) return 0;
-        p = POINT{pt->x, pt->y};
-        return ToApi(st, PosFromPoint(h, st, md.dc, p));
-      }
-      p = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-      size_t pos = PosFromPoint(h, st, md.dc, p);
-      size_t line = LineOf(LineStarts(st, h), pos);
-      return MAKELONG((WORD)std::min<size_t>(pos, 0xFFFF), (WORD)line);
-    }
-    case WM_CLEAR:
-      if (!ReadOnly(h)) DeleteRange(h, st, SelMin(st), SelMax(st), m, w, l);
-      return 0;
-    case WM_COPY:
-      if (!(Style(h) & ES_PASSWORD) && SelMin(st) != SelMax(st)) CopyToClipboard(h, External(st, SelMin(st), SelMax(st)));
-      return 0;
-    case WM_CUT: {
-      if ((Style(h) & ES_PASSWORD) || ReadOnly(h) || SelMin(st) == SelMax(st)) return 0;
-      if (!MayChange(h, st, SelMin(st), SelMax(st), m, w, l)) return 0;
-      CopyToClipboard(h, External(st, SelMin(st), SelMax(st)));
-      st->reentry = true;
-      DeleteRange(h, st, SelMin(st), SelMax(st), m, w, l);
-      st->reentry = false;
-      return 0;
-    }
-    case WM_PASTE: {
-      if (ReadOnly(h)) return 0;
-      std::string s;
-      if (ClipboardText(h, s)) Replace(h, st, Normalize(h, st, s), true, m, w, l);
-      return 0;
-    }
-    case WM_CHAR: {
-      unsigned char c = (unsigned char)w;
-      if (c == 3) return SendMessageA(h, WM_COPY, 0, 0);
-      if (ReadOnly(h)) {
-        if (c >= 0x20 || c == 8 || c == '\r') MessageBeep(0);
-        return 0;
-      }
-      if (c == 0x16) return SendMessageA(h, WM_PASTE, 0, 0);
-      if (c == 0x18) return SendMessageA(h, WM_CUT, 0, 0);
-      if (c == 0x1A) return SendMessageA(h, WM_UNDO, 0, 0);
-      if (c == 1) {
-        SetSelection(h, st, 0, st->text.size());
-        return 0;
-      }
-      if (c == 8) {
-        st->pendingLead = 0;
-        if (st->anchor != st->caret) DeleteRange(h, st, SelMin(st), SelMax(st), m, w, l);
-        else DeleteRange(h, st, PrevChar(st->text, st->caret), st->caret, m, w, l);
-        return 0;
-      }
-      if (c == '\r' || c == '\n') {
-        if (Multi(h)) Replace(h, st, Break(st), true, m, w, l);
-        return 0;
-      }
-      if (c == '\t') {
-        if (Multi(h)) Replace(h, st, "\t", true, m, w, l);
-        return 0;
-      }
-      if (c < 0x20) return 0;
-      TypeChar(h, st, c, w, l);
-      return 0;
-    }
+    case EM_POSFROMCHAR: return Edit_PosFromChar(h, st, w, l);
+    case EM_CHARFROMPOS: return Edit_CharFromPos(h, st, l);
+    case WM_CLEAR: return Edit_Clear(h, st, w, l);
+    case WM_COPY: return Edit_Copy(h, st);
+    case WM_CUT: return Edit_Cut(h, st, w, l);
+    case WM_PASTE: return Edit_Paste(h, st, w, l);
+    case WM_CHAR: return Edit_OnChar(h, st, w, l);
     case WM_KEYDOWN: KeyDown(h, st, w, l); return 0;
-    case WM_LBUTTONDOWN: {
-      SetFocus(h);
-      MeasureDC md(st);
-      size_t pos = PosFromPoint(h, st, md.dc, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
-      MoveCaret(h, st, pos, (w & MK_SHIFT) != 0);
-      st->mouseSel = true;
-      SetCapture(h);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (st->mouseSel) {
-        MeasureDC md(st);
-        MoveCaret(h, st, PosFromPoint(h, st, md.dc, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}), true);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (st->mouseSel) {
-        st->mouseSel = false;
-        if (GetCapture() == h) ReleaseCapture();
-      }
-      return 0;
+    case WM_LBUTTONDOWN: return Edit_OnButtonDown(h, st, w, At(l));
+    case WM_MOUSEMOVE: return Edit_OnMouseMove(h, st, At(l));
+    case WM_LBUTTONUP: return Edit_OnButtonUp(h, st);
     case WM_CAPTURECHANGED: st->mouseSel = false; return 0;
-    case WM_LBUTTONDBLCLK: {
-      size_t a = st->caret, b = st->caret;
-      while (a > 0 && WordChar((unsigned char)st->text[a - 1]) && st->text[a - 1] != '\r') a = PrevChar(st->text, a);
-      while (b < st->text.size() && WordChar((unsigned char)st->text[b])) b = NextChar(st->text, b);
-      SetSelection(h, st, a, b);
-      return 0;
-    }
-    case WM_SETFOCUS:
-      st->focus = true;
-      InvalidateRect(h, nullptr, TRUE);
-      NotifyCommand(h, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      st->focus = false;
-      st->pendingLead = 0;
-      InvalidateRect(h, nullptr, TRUE);
-      NotifyCommand(h, EN_KILLFOCUS);
-      return 0;
+    case WM_LBUTTONDBLCLK: return Edit_OnDoubleClick(h, st);
+    case WM_SETFOCUS: return Edit_OnSetFocus(h, st);
+    case WM_KILLFOCUS: return Edit_OnKillFocus(h, st);
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_SIZE:
-      ScrollToCaret(h, st);
-      if (Wraps(st, h) || (Style(h) & (ES_CENTER | ES_RIGHT))) InvalidateRect(h, nullptr, TRUE);
-      return DefWindowProcA(h, m, w, l);
+    case WM_SIZE: return Edit_OnSize(h, st, w, l);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintEdit(h, dc, st); });
-    default: break;
+    default: return SharedMessage(h, m, w, l, {.font = &st->font});
   }
-  if (rich) {
-    switch (m) {
-      case EM_SETCHARFORMAT: return SetCharFormat(h, st, w, l);
-      case EM_GETCHARFORMAT: return GetCharFormat(st, w, l);
-      case EM_SETEVENTMASK: {
-        DWORD old = st->eventMask;
-        st->eventMask = (DWORD)l;
-        return old;
-      }
-      case EM_GETEVENTMASK: return st->eventMask;
-      case EM_SETBKGNDCOLOR: {
-        COLORREF old = st->sysBk ? GetSysColor(COLOR_WINDOW) : st->bkColor;
-        st->sysBk = w != 0;
-        st->bkColor = (COLORREF)l;
-        InvalidateRect(h, nullptr, TRUE);
-        return old;
-      }
-      case EM_HIDESELECTION:
-        st->hideSel = w != 0;
-        InvalidateRect(h, nullptr, TRUE);
-        return 0;
-      case EM_GETSELTEXT: return CopyOut(st->text.substr(SelMin(st), SelMax(st) - SelMin(st)), (LPSTR)l, 0x7FFFFFFF) ? ToApi(st, SelMax(st)) - ToApi(st, SelMin(st)) : 0;
-      case EM_GETTEXTRANGE: {
-        auto* tr = (TEXTRANGEA*)l;
-        if (!tr || !tr->lpstrText) return 0;
-        size_t a = FromApi(st, tr->chrg.cpMin), b = FromApi(st, tr->chrg.cpMax);
-        if (b < a) std::swap(a, b);
-        std::string s = st->text.substr(a, b - a);
-        memcpy(tr->lpstrText, s.c_str(), s.size() + 1);
-        return ByteToChar(st, b) - ByteToChar(st, a);
-      }
-      case EM_SELECTIONTYPE: return SelMin(st) == SelMax(st) ? SEL_EMPTY : SEL_TEXT;
-      case EM_STREAMIN: return StreamIn(h, st, w, l);
-      case EM_STREAMOUT: return StreamOut(h, st, w, l);
-      case EM_FINDTEXT: {
-        auto* ft = (FINDTEXTA*)l;
-        return ft ? Find(st, w, ft->chrg, ft->lpstrText, nullptr) : -1;
-      }
-      case EM_FINDTEXTEX: {
-        auto* ft = (FINDTEXTEXA*)l;
-        return ft ? Find(st, w, ft->chrg, ft->lpstrText, &ft->chrgText) : -1;
-      }
-      case EM_GETTEXTLENGTHEX: {
-        auto* g = (GETTEXTLENGTHEX*)w;
-        LONG chars = ApiLength(st);
-        if (g && (g->flags & GTL_USECRLF)) chars += (LONG)std::count(st->text.begin(), st->text.end(), '\r');
-        return chars;
-      }
-      case EM_SETOPTIONS: {
-        switch (w) {
-          case ECOOP_SET: st->options = (DWORD)l; break;
-          case ECOOP_OR: st->options |= (DWORD)l; break;
-          case ECOOP_AND: st->options &= (DWORD)l; break;
-          case ECOOP_XOR: st->options ^= (DWORD)l; break;
-          default: break;
-        }
-        return st->options;
-      }
-      case EM_GETOPTIONS: return st->options;
-      case EM_CANPASTE:
-        return IsClipboardFormatAvailable(CF_TEXT);
-      case EM_SETPARAFORMAT: return TRUE;
-      case EM_GETPARAFORMAT: return 0;
-      case EM_SETTARGETDEVICE: return TRUE;
-      case EM_SETUNDOLIMIT: return (LRESULT)w;
-      case EM_CANREDO:
-      case EM_REDO:
-      case EM_AUTOURLDETECT:
-      case EM_STOPGROUPTYPING: return 0;
-      default: break;
-    }
-  }
-  return DefWindowProcA(h, m, w, l);
 }
-
-LRESULT CALLBACK RichEditProc(HWND h, UINT m, WPARAM w, LPARAM l) { return EditCommon(h, m, w, l, true); }
 
 }  // namespace kr::ui::ctl::edit
 
 namespace kr::ui::ctl {
 
-LRESULT CALLBACK EditProc(HWND h, UINT m, WPARAM w, LPARAM l) { return edit::EditCommon(h, m, w, l, false); }
+LRESULT CALLBACK EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* st = ControlState<edit::EditState>(h, m);
+  if (!st) return DefWindowProcA(h, m, w, l);
+  return edit::EditMessage(h, st, false, m, w, l);
+}
 
 }  // namespace kr::ui::ctl

@@ -131,7 +131,8 @@ HFONT FontFor(HFONT base, const CharFmt& f, std::vector<HFONT>& made);
 void PaintEdit(HWND h, HDC dc, EditState* st);
 void MoveCaret(HWND h, EditState* st, size_t pos, bool extend);
 void KeyDown(HWND h, EditState* st, WPARAM vk, LPARAM l);
-LRESULT CALLBACK EditCommon(HWND h, UINT m, WPARAM w, LPARAM l, bool rich);
+// The messages the edit and the rich edits share; rich says which state WM_NCCREATE makes.
+LRESULT EditMessage(HWND h, EditState* st, bool rich, UINT m, WPARAM w, LPARAM l);
 LRESULT CALLBACK RichEditProc(HWND h, UINT m, WPARAM w, LPARAM l);
 
 }  // namespace kr::ui::ctl::edit

@@ -79,8 +79,76 @@ DWORD Caret(HWND f) {
   return a == b ? a : 0xFFFFFFFF;  // a selection is not a caret position
 }
 
+bool IsField(const IpState* st, HWND w) {
+  for (HWND f : st->field)
+    if (f && f == w) return true;
+  return false;
+}
+
+// Digits fill the field and move on when it is full; a dot or a space moves on; a backspace
+// at the start goes back.
+LRESULT Field_OnChar(HWND h, IpState* st, int k, WPARAM w, LPARAM l) {
+  char c = (char)w;
+  if (c >= '0' && c <= '9') {
+    LRESULT r = EditProc(h, WM_CHAR, w, l);
+    if (k < 3 && GetWindowTextLengthA(h) == 3 && Caret(h) == 3) FocusField(st, k + 1, false);
+    return r;
+  }
+  if (c == '.' || c == ' ') {
+    // A dot right after a field filled itself moves nowhere: the caret is already there.
+    if (k < 3 && GetWindowTextLengthA(h) > 0) FocusField(st, k + 1, false);
+    return 0;
+  }
+  if (c == '\b') {
+    if (Caret(h) == 0 && k > 0) {
+      FocusField(st, k - 1, true);
+      return 0;
+    }
+    return EditProc(h, WM_CHAR, w, l);
+  }
+  return 0;  // nothing else belongs in an address
+}
+
+// The arrows cross into the neighbouring field at either end of this one.
+LRESULT Field_OnKeyDown(HWND h, IpState* st, int k, WPARAM w, LPARAM l) {
+  if (w == VK_LEFT && Caret(h) == 0 && k > 0) {
+    FocusField(st, k - 1, true);
+    return 0;
+  }
+  if (w == VK_RIGHT && Caret(h) == (DWORD)GetWindowTextLengthA(h) && k < 3) {
+    FocusField(st, k + 1, false);
+    SendMessageA(st->field[k + 1], EM_SETSEL, 0, 0);
+    return 0;
+  }
+  return EditProc(h, WM_KEYDOWN, w, l);
+}
+
+// The control as a whole gains the focus only when it comes from outside its fields.
+LRESULT Field_OnSetFocus(HWND h, HWND ip, IpState* st, int k, HWND from, LPARAM l) {
+  bool inside = IsField(st, from);
+  st->entry[k] = FieldText(h);
+  LRESULT r = EditProc(h, WM_SETFOCUS, (WPARAM)from, l);
+  if (!inside && !st->focus) {
+    st->focus = true;
+    NotifyCommand(ip, EN_SETFOCUS);
+  }
+  return r;
+}
+
+LRESULT Field_OnKillFocus(HWND h, HWND ip, IpState* st, int k, HWND to, LPARAM l) {
+  Commit(ip, st, k);
+  LRESULT r = EditProc(h, WM_KILLFOCUS, (WPARAM)to, l);
+  if (!IsField(st, to) && st->focus) {
+    st->focus = false;
+    NotifyCommand(ip, EN_KILLFOCUS);
+  }
+  return r;
+}
+
 }  // namespace
 
+// A field is an edit whose owner is the address control: what the field does not handle
+// itself is the edit's.
 LRESULT CALLBACK IpFieldProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   HWND ip = nullptr;
   int k = 0;
@@ -88,62 +156,10 @@ LRESULT CALLBACK IpFieldProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (!st) return EditProc(h, m, w, l);
   switch (m) {
     case WM_GETDLGCODE: return EditProc(h, m, w, l) | DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_CHAR: {
-      char c = (char)w;
-      if (c >= '0' && c <= '9') {
-        LRESULT r = EditProc(h, m, w, l);
-        if (k < 3 && GetWindowTextLengthA(h) == 3 && Caret(h) == 3) FocusField(st, k + 1, false);
-        return r;
-      }
-      if (c == '.' || c == ' ') {
-        // A dot right after a field filled itself moves nowhere: the caret is already there.
-        if (k < 3 && GetWindowTextLengthA(h) > 0) FocusField(st, k + 1, false);
-        return 0;
-      }
-      if (c == '\b') {
-        if (Caret(h) == 0 && k > 0) {
-          FocusField(st, k - 1, true);
-          return 0;
-        }
-        return EditProc(h, m, w, l);
-      }
-      return 0;  // nothing else belongs in an address
-    }
-    case WM_KEYDOWN:
-      if (w == VK_LEFT && Caret(h) == 0 && k > 0) {
-        FocusField(st, k - 1, true);
-        return 0;
-      }
-      if (w == VK_RIGHT && Caret(h) == (DWORD)GetWindowTextLengthA(h) && k < 3) {
-        FocusField(st, k + 1, false);
-        SendMessageA(st->field[k + 1], EM_SETSEL, 0, 0);
-        return 0;
-      }
-      return EditProc(h, m, w, l);
-    case WM_SETFOCUS: {
-      HWND from = (HWND)w;
-      bool inside = false;
-      for (HWND f : st->field) inside |= f && f == from;
-      st->entry[k] = FieldText(h);
-      LRESULT r = EditProc(h, m, w, l);
-      if (!inside && !st->focus) {
-        st->focus = true;
-        NotifyCommand(ip, EN_SETFOCUS);
-      }
-      return r;
-    }
-    case WM_KILLFOCUS: {
-      Commit(ip, st, k);
-      LRESULT r = EditProc(h, m, w, l);
-      HWND to = (HWND)w;
-      bool inside = false;
-      for (HWND f : st->field) inside |= f && f == to;
-      if (!inside && st->focus) {
-        st->focus = false;
-        NotifyCommand(ip, EN_KILLFOCUS);
-      }
-      return r;
-    }
+    case WM_CHAR: return Field_OnChar(h, st, k, w, l);
+    case WM_KEYDOWN: return Field_OnKeyDown(h, st, k, w, l);
+    case WM_SETFOCUS: return Field_OnSetFocus(h, ip, st, k, (HWND)w, l);
+    case WM_KILLFOCUS: return Field_OnKillFocus(h, ip, st, k, (HWND)w, l);
     default: return EditProc(h, m, w, l);
   }
 }
@@ -165,104 +181,132 @@ void Layout(HWND h, IpState* st) {
     if (st->field[k]) MoveWindow(st->field[k], k * (fw + dot), y, fw, std::min<int>(th, rc.bottom), TRUE);
 }
 
+LRESULT Ip_OnCreate(HWND h, IpState* st) {
+  for (int k = 0; k < 4; ++k) {
+    st->field[k] = CreateWindowExA(0, kIpFieldClass, "", WS_CHILD | WS_VISIBLE | ES_CENTER, 0, 0, 10, 10, h,
+                                   (HMENU)(INT_PTR)k, nullptr, nullptr);
+    if (st->field[k]) SendMessageA(st->field[k], EM_LIMITTEXT, 3, 0);
+  }
+  Layout(h, st);
+  return 0;
+}
+
+// The fields write in the control's font, and their height follows it.
+LRESULT Ip_OnSetFont(HWND h, IpState* st, WPARAM w, LPARAM l) {
+  st->font = (HFONT)w;
+  for (HWND f : st->field)
+    if (f) SendMessageA(f, WM_SETFONT, w, l);
+  Layout(h, st);
+  return 0;
+}
+
+LRESULT Ip_OnEnable(HWND h, IpState* st, BOOL enable) {
+  for (HWND f : st->field)
+    if (f) EnableWindow(f, enable);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// The fields' changes are the control's own.
+LRESULT Ip_OnCommand(HWND h, WPARAM w) {
+  if (HIWORD(w) == EN_CHANGE) NotifyCommand(h, EN_CHANGE);
+  return 0;
+}
+
+LRESULT Ip_ClearAddress(IpState* st) {
+  for (int k = 0; k < 4; ++k) {
+    SetFieldValue(st->field[k], -1);
+    st->entry[k].clear();
+  }
+  return 0;
+}
+
+LRESULT Ip_SetAddress(IpState* st, DWORD a) {
+  int v[4] = {(int)FIRST_IPADDRESS(a), (int)SECOND_IPADDRESS(a), (int)THIRD_IPADDRESS(a), (int)FOURTH_IPADDRESS(a)};
+  for (int k = 0; k < 4; ++k) {
+    SetFieldValue(st->field[k], v[k]);
+    st->entry[k] = FieldText(st->field[k]);
+  }
+  return TRUE;
+}
+
+// Answers how many fields hold a value; a blank field reads as 0.
+LRESULT Ip_GetAddress(IpState* st, DWORD* out) {
+  DWORD a = 0;
+  int filled = 0;
+  for (int k = 0; k < 4; ++k) {
+    int v = FieldValue(st->field[k]);
+    if (v >= 0) ++filled;
+    a = (a << 8) | (DWORD)std::clamp(v, 0, 255);
+  }
+  if (out) *out = a;
+  return filled;
+}
+
+LRESULT Ip_IsBlank(IpState* st) {
+  for (HWND f : st->field)
+    if (GetWindowTextLengthA(f) > 0) return FALSE;
+  return TRUE;
+}
+
+LRESULT Ip_SetRange(IpState* st, WPARAM field, LPARAM range) {
+  if (field > 3) return FALSE;
+  BYTE lo = (BYTE)(range & 0xFF), hi = (BYTE)((range >> 8) & 0xFF);
+  if (lo > hi) return FALSE;
+  st->lo[field] = lo;
+  st->hi[field] = hi;
+  return TRUE;
+}
+
+// A field past the last goes to the first blank one.
+LRESULT Ip_SetFocusField(IpState* st, WPARAM field) {
+  int k = (int)field;
+  if (k > 3) {
+    k = 0;
+    for (int i = 3; i >= 0; --i)
+      if (GetWindowTextLengthA(st->field[i]) == 0) k = i;
+  }
+  FocusField(st, k, false);
+  return 0;
+}
+
+void Ip_Paint(HWND h, HDC dc, IpState* st) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  FillSys(dc, rc, IsWindowEnabled(h) ? COLOR_WINDOW : COLOR_BTNFACE);
+  for (int k = 0; k < 3; ++k) {
+    RECT fr;
+    if (!st->field[k]) continue;
+    GetWindowRect(st->field[k], &fr);
+    POINT p{fr.right, fr.bottom};
+    ScreenToClient(h, &p);
+    RECT d{p.x + 2, p.y - 4, p.x + 4, p.y - 2};
+    FillSys(dc, d, COLOR_WINDOWTEXT);
+  }
+}
+
 }  // namespace
 
 LRESULT CALLBACK IpProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto* st = ControlState<IpState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   switch (m) {
-    case WM_CREATE:
-      for (int k = 0; k < 4; ++k) {
-        st->field[k] = CreateWindowExA(0, kIpFieldClass, "", WS_CHILD | WS_VISIBLE | ES_CENTER, 0, 0, 10, 10, h,
-                                       (HMENU)(INT_PTR)k, nullptr, nullptr);
-        if (st->field[k]) SendMessageA(st->field[k], EM_LIMITTEXT, 3, 0);
-      }
-      Layout(h, st);
-      return 0;
+    case WM_CREATE: return Ip_OnCreate(h, st);
     case WM_SIZE: Layout(h, st); return 0;
-    case WM_SETFONT:
-      st->font = (HFONT)w;
-      for (HWND f : st->field)
-        if (f) SendMessageA(f, WM_SETFONT, w, l);
-      Layout(h, st);
-      return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
+    case WM_SETFONT: return Ip_OnSetFont(h, st, w, l);
     case WM_SETFOCUS: FocusField(st, 0, false); return 0;
-    case WM_ENABLE:
-      for (HWND f : st->field)
-        if (f) EnableWindow(f, (BOOL)w);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_COMMAND:
-      // The fields' changes are the control's own.
-      if (HIWORD(w) == EN_CHANGE) NotifyCommand(h, EN_CHANGE);
-      return 0;
-    case IPM_CLEARADDRESS:
-      for (int k = 0; k < 4; ++k) {
-        SetFieldValue(st->field[k], -1);
-        st->entry[k].clear();
-      }
-      return 0;
-    case IPM_SETADDRESS: {
-      DWORD a = (DWORD)l;
-      int v[4] = {(int)FIRST_IPADDRESS(a), (int)SECOND_IPADDRESS(a), (int)THIRD_IPADDRESS(a), (int)FOURTH_IPADDRESS(a)};
-      for (int k = 0; k < 4; ++k) {
-        SetFieldValue(st->field[k], v[k]);
-        st->entry[k] = FieldText(st->field[k]);
-      }
-      return TRUE;
-    }
-    case IPM_GETADDRESS: {
-      DWORD a = 0;
-      int filled = 0;
-      for (int k = 0; k < 4; ++k) {
-        int v = FieldValue(st->field[k]);
-        if (v >= 0) ++filled;
-        a = (a << 8) | (DWORD)std::clamp(v, 0, 255);
-      }
-      if (l) *(DWORD*)l = a;
-      return filled;
-    }
-    case IPM_ISBLANK:
-      for (HWND f : st->field)
-        if (GetWindowTextLengthA(f) > 0) return FALSE;
-      return TRUE;
-    case IPM_SETRANGE: {
-      if (w > 3) return FALSE;
-      BYTE lo = (BYTE)(l & 0xFF), hi = (BYTE)((l >> 8) & 0xFF);
-      if (lo > hi) return FALSE;
-      st->lo[w] = lo;
-      st->hi[w] = hi;
-      return TRUE;
-    }
-    case IPM_SETFOCUS: {
-      int k = (int)w;
-      if (k > 3) {
-        k = 0;
-        for (int i = 3; i >= 0; --i)
-          if (GetWindowTextLengthA(st->field[i]) == 0) k = i;
-      }
-      FocusField(st, k, false);
-      return 0;
-    }
+    case WM_ENABLE: return Ip_OnEnable(h, st, (BOOL)w);
+    case WM_COMMAND: return Ip_OnCommand(h, w);
+    case IPM_CLEARADDRESS: return Ip_ClearAddress(st);
+    case IPM_SETADDRESS: return Ip_SetAddress(st, (DWORD)l);
+    case IPM_GETADDRESS: return Ip_GetAddress(st, (DWORD*)l);
+    case IPM_ISBLANK: return Ip_IsBlank(st);
+    case IPM_SETRANGE: return Ip_SetRange(st, w, l);
+    case IPM_SETFOCUS: return Ip_SetFocusField(st, w);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT:
-      return Paint(h, w, [&](HDC dc) {
-        RECT rc;
-        GetClientRect(h, &rc);
-        FillSys(dc, rc, IsWindowEnabled(h) ? COLOR_WINDOW : COLOR_BTNFACE);
-        for (int k = 0; k < 3; ++k) {
-          RECT fr;
-          if (!st->field[k]) continue;
-          GetWindowRect(st->field[k], &fr);
-          POINT p{fr.right, fr.bottom};
-          ScreenToClient(h, &p);
-          RECT d{p.x + 2, p.y - 4, p.x + 4, p.y - 2};
-          FillSys(dc, d, COLOR_WINDOWTEXT);
-        }
-      });
-    default: return DefWindowProcA(h, m, w, l);
+    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { Ip_Paint(h, dc, st); });
+    default: return SharedMessage(h, m, w, l, {.font = &st->font});
   }
 }
 

@@ -277,282 +277,384 @@ void ClickSelect(HWND h, ListBoxState* st, int i, bool ctrl, bool shift, bool to
   if (changed) LbNotify(h, st, LBN_SELCHANGE);
 }
 
+bool Valid(ListBoxState* st, WPARAM i) { return (INT_PTR)i >= 0 && (INT_PTR)i < Count(st); }
+
+LRESULT Lb_OnCreate(HWND h, ListBoxState* st) {
+  if (OwnerDraw(h) && !(LbStyle(h) & LBS_OWNERDRAWVARIABLE)) Measure(h, st, -1);
+  return 0;
+}
+
+LRESULT Lb_AddString(HWND h, ListBoxState* st, LPARAM item) {
+  return InsertAt(h, st, (LbStyle(h) & LBS_SORT) ? SortedIndex(h, st, item) : Count(st), item);
+}
+
+LRESULT Lb_InsertString(HWND h, ListBoxState* st, WPARAM at, LPARAM item) {
+  if ((INT_PTR)at > Count(st)) return LB_ERR;
+  return InsertAt(h, st, (int)(INT_PTR)at, item);
+}
+
+// An owner-drawn item's owner hears of it going, to free what its data points at.
+LRESULT Lb_DeleteString(HWND h, ListBoxState* st, WPARAM w) {
+  if (!Valid(st, w)) return LB_ERR;
+  int i = (int)w;
+  if (OwnerDraw(h)) {
+    DELETEITEMSTRUCT dis{};
+    dis.CtlType = st->combo ? ODT_COMBOBOX : ODT_LISTBOX;
+    dis.CtlID = (UINT)GetDlgCtrlID(h);
+    dis.itemID = (UINT)i;
+    dis.hwndItem = h;
+    dis.itemData = st->items[(size_t)i].data;
+    HWND target = st->combo ? GetParent(st->combo) : GetParent(h);
+    if (target) SendMessageA(target, WM_DELETEITEM, dis.CtlID, (LPARAM)&dis);
+  }
+  st->items.erase(st->items.begin() + i);
+  if (st->caret == i) st->caret = -1;
+  else if (st->caret > i) --st->caret;
+  if (st->anchor >= i) st->anchor = st->anchor == i ? -1 : st->anchor - 1;
+  if (st->top >= Count(st)) st->top = std::max(0, Count(st) - 1);
+  UpdateScroll(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+  return Count(st);
+}
+
+LRESULT Lb_ResetContent(HWND h, ListBoxState* st) {
+  st->items.clear();
+  st->caret = st->anchor = -1;
+  st->top = 0;
+  UpdateScroll(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// -1 (or an index past the end) clears the selection and still answers LB_ERR.
+LRESULT Lb_SetCurSel(HWND h, ListBoxState* st, WPARAM w) {
+  if (MultiSel(h)) return LB_ERR;
+  if ((INT_PTR)w == -1 || !Valid(st, w)) {
+    SelectOnly(h, st, -1);
+    return LB_ERR;
+  }
+  SelectOnly(h, st, (int)w);
+  EnsureVisible(h, st, (int)w);
+  return (LRESULT)w;
+}
+
+// Item -1 is every item.
+LRESULT Lb_SetSel(HWND h, ListBoxState* st, bool sel, int i) {
+  if (!MultiSel(h)) return LB_ERR;
+  if (i == -1) {
+    for (auto& it : st->items) it.sel = sel;
+  } else if (i >= 0 && i < Count(st)) {
+    st->items[(size_t)i].sel = sel;
+    st->caret = i;
+  } else return LB_ERR;
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT Lb_GetSelCount(HWND h, ListBoxState* st) {
+  if (!MultiSel(h)) return LB_ERR;
+  return (LRESULT)std::count_if(st->items.begin(), st->items.end(), [](const LbItem& i) { return i.sel; });
+}
+
+LRESULT Lb_GetSelItems(HWND h, ListBoxState* st, int cap, int* out) {
+  if (!MultiSel(h)) return LB_ERR;
+  int got = 0;
+  for (int k = 0; k < Count(st) && got < cap && out; ++k)
+    if (st->items[(size_t)k].sel) out[got++] = k;
+  return got;
+}
+
+// LB_SELITEMRANGE packs the range in lParam with the state in wParam; LB_SELITEMRANGEEX
+// deselects when its range runs backwards.
+LRESULT Lb_SelItemRange(HWND h, ListBoxState* st, UINT m, WPARAM w, LPARAM l) {
+  if (!MultiSel(h)) return LB_ERR;
+  int a, b;
+  bool sel = true;
+  if (m == LB_SELITEMRANGE) a = LOWORD(l), b = HIWORD(l), sel = w != 0;
+  else {
+    a = (int)(INT_PTR)w, b = (int)(INT_PTR)l;
+    if (a > b) std::swap(a, b), sel = false;
+  }
+  for (int k = std::max(0, a); k <= b && k < Count(st); ++k) st->items[(size_t)k].sel = sel;
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// Without strings an item's text is its data.
+LRESULT Lb_GetText(HWND h, ListBoxState* st, WPARAM w, LPARAM l) {
+  if (!Valid(st, w)) return LB_ERR;
+  if (!HasStrings(h)) {
+    if (l) memcpy((void*)l, &st->items[(size_t)w].data, sizeof(ULONG_PTR));
+    return sizeof(ULONG_PTR);
+  }
+  if (l) {
+    const std::string& s = st->items[(size_t)w].text;
+    memcpy((void*)l, s.c_str(), s.size() + 1);
+  }
+  return (LRESULT)st->items[(size_t)w].text.size();
+}
+
+LRESULT Lb_GetTextLen(HWND h, ListBoxState* st, WPARAM w) {
+  if (!Valid(st, w)) return LB_ERR;
+  return HasStrings(h) ? (LRESULT)st->items[(size_t)w].text.size() : (LRESULT)sizeof(ULONG_PTR);
+}
+
+LRESULT Lb_SelectString(HWND h, ListBoxState* st, int start, LPCSTR what) {
+  int i = Find(h, st, start, what, false);
+  if (i == LB_ERR) return LB_ERR;
+  if (MultiSel(h)) st->items[(size_t)i].sel = true, st->caret = i;
+  else SelectOnly(h, st, i);
+  EnsureVisible(h, st, i);
+  InvalidateRect(h, nullptr, TRUE);
+  return i;
+}
+
+// Item -1 is every item.
+LRESULT Lb_SetItemData(ListBoxState* st, WPARAM w, ULONG_PTR data) {
+  if ((INT_PTR)w == -1) {
+    for (auto& it : st->items) it.data = data;
+    return 0;
+  }
+  if (!Valid(st, w)) return LB_ERR;
+  st->items[(size_t)w].data = data;
+  return 0;
+}
+
+LRESULT Lb_SetTopIndex(HWND h, ListBoxState* st, WPARAM w) {
+  if (Count(st) && !Valid(st, w)) return LB_ERR;
+  SetTop(h, st, (int)w);
+  return 0;
+}
+
+// An empty list still answers for item 0.
+LRESULT Lb_GetItemRect(HWND h, ListBoxState* st, WPARAM w, RECT* out) {
+  if (!out || (!Valid(st, w) && !((INT_PTR)w == 0 && Count(st) == 0))) return LB_ERR;
+  *out = ItemRect(h, st, (int)w);
+  return 1;
+}
+
+// A variable-height list keeps a height per item; others one for all.
+LRESULT Lb_SetItemHeight(HWND h, ListBoxState* st, WPARAM w, LPARAM l) {
+  if (LOWORD(l) == 0 || LOWORD(l) > 255) return LB_ERR;
+  if ((LbStyle(h) & LBS_OWNERDRAWVARIABLE) && Valid(st, w)) st->items[(size_t)w].height = LOWORD(l);
+  else st->itemHeight = LOWORD(l);
+  UpdateScroll(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT Lb_SetCaretIndex(HWND h, ListBoxState* st, WPARAM w) {
+  if (!Valid(st, w)) return LB_ERR;
+  st->caret = (int)w;
+  EnsureVisible(h, st, st->caret);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT Lb_SetAnchorIndex(ListBoxState* st, WPARAM w) {
+  if (!Valid(st, w)) return LB_ERR;
+  st->anchor = (int)w;
+  return 0;
+}
+
+LRESULT Lb_ItemFromPoint(HWND h, ListBoxState* st, POINT p) {
+  bool outside = false;
+  int i = ItemAt(h, st, p, &outside);
+  return MAKELONG(i, outside ? 1 : 0);
+}
+
+LRESULT Lb_InitStorage(ListBoxState* st, WPARAM more) {
+  int n = Count(st);
+  st->items.reserve(st->items.size() + more);
+  return (LRESULT)(n + (int)more);
+}
+
+// An owner-drawn list keeps the heights its owner measured.
+LRESULT Lb_OnSetFont(HWND h, ListBoxState* st, HFONT font, bool redraw) {
+  st->font = font;
+  if (!OwnerDraw(h)) st->itemHeight = 0;
+  if (redraw) InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT Lb_OnSetFocus(HWND h, ListBoxState* st) {
+  st->focus = true;
+  if (st->caret < 0 && Count(st)) st->caret = std::max(0, CurSel(h, st));
+  InvalidateRect(h, nullptr, TRUE);
+  LbNotify(h, st, LBN_SETFOCUS);
+  return 0;
+}
+
+LRESULT Lb_OnKillFocus(HWND h, ListBoxState* st) {
+  st->focus = false;
+  InvalidateRect(h, nullptr, TRUE);
+  LbNotify(h, st, LBN_KILLFOCUS);
+  return 0;
+}
+
+// A combo's list leaves the focus where it is.
+LRESULT Lb_OnButtonDown(HWND h, ListBoxState* st, WPARAM keys, POINT p) {
+  if (!st->combo) SetFocus(h);
+  bool outside = false;
+  int i = ItemAt(h, st, p, &outside);
+  if (Count(st) == 0 || outside) return 0;
+  ClickSelect(h, st, i, (keys & MK_CONTROL) != 0, (keys & MK_SHIFT) != 0, true);
+  st->tracking = true;
+  SetCapture(h);
+  return 0;
+}
+
+// Dragging with the button held moves a single selection along.
+LRESULT Lb_OnMouseMove(HWND h, ListBoxState* st, POINT p) {
+  if (st->tracking && !MultiSel(h)) {
+    bool outside = false;
+    int i = ItemAt(h, st, p, &outside);
+    if (!outside && i != CurSel(h, st)) ClickSelect(h, st, i, false, false, false);
+  }
+  return 0;
+}
+
+LRESULT Lb_OnButtonUp(HWND h, ListBoxState* st) {
+  if (st->tracking) {
+    st->tracking = false;
+    if (GetCapture() == h) ReleaseCapture();
+    if (st->picked) st->picked(true);
+  }
+  return 0;
+}
+
+// A multiple-selection list moves only its caret; Space toggles the item under it.
+LRESULT Lb_OnKeyDown(HWND h, ListBoxState* st, WPARAM vk) {
+  int n = Count(st);
+  if (n == 0) return 0;
+  int cur = st->caret < 0 ? 0 : st->caret, next = cur;
+  switch (vk) {
+    case VK_UP: case VK_LEFT: next = cur - 1; break;
+    case VK_DOWN: case VK_RIGHT: next = cur + 1; break;
+    case VK_HOME: next = 0; break;
+    case VK_END: next = n - 1; break;
+    case VK_PRIOR: next = cur - VisibleCount(h, st) + 1; break;
+    case VK_NEXT: next = cur + VisibleCount(h, st) - 1; break;
+    case VK_SPACE:
+      if (LbStyle(h) & LBS_MULTIPLESEL) ClickSelect(h, st, cur, false, false, true);
+      return 0;
+    case VK_RETURN:
+      if (st->picked) st->picked(true);
+      return 0;
+    case VK_ESCAPE:
+      if (st->picked) st->picked(false);
+      return 0;
+    default: return 0;
+  }
+  next = std::clamp(next, 0, n - 1);
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+  if (LbStyle(h) & LBS_MULTIPLESEL) {
+    st->caret = next;
+    EnsureVisible(h, st, next);
+    InvalidateRect(h, nullptr, TRUE);
+  } else if (next != cur || CurSel(h, st) != next) {
+    ClickSelect(h, st, next, false, shift, false);
+  }
+  return 0;
+}
+
+// A typed character selects the next item it begins.
+LRESULT Lb_OnChar(HWND h, ListBoxState* st, WPARAM ch) {
+  if (ch < 0x20 || !HasStrings(h)) return 0;
+  char prefix[2] = {(char)ch, 0};
+  int i = Find(h, st, st->caret, prefix, false);
+  if (i != LB_ERR) ClickSelect(h, st, i, false, false, false);
+  return 0;
+}
+
+LRESULT Lb_OnVScroll(HWND h, ListBoxState* st, WPARAM w) {
+  int n = Count(st);
+  int top = st->top;
+  switch (LOWORD(w)) {
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= VisibleCount(h, st); break;
+    case SB_PAGEDOWN: top += VisibleCount(h, st); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: top = HIWORD(w); break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = n; break;
+    default: break;
+  }
+  SetTop(h, st, std::min(top, std::max(0, n - VisibleCount(h, st))));
+  return 0;
+}
+
+// Three lines a notch.
+LRESULT Lb_OnMouseWheel(HWND h, ListBoxState* st, WPARAM w) {
+  SetTop(h, st, std::min(st->top - GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA * 3, std::max(0, Count(st) - VisibleCount(h, st))));
+  return 0;
+}
+
+POINT At(LPARAM l) { return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
+
 }  // namespace
 
 LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto* st = ControlState<ListBoxState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
-  int n = Count(st);
-  auto valid = [&](WPARAM i) { return (INT_PTR)i >= 0 && (INT_PTR)i < n; };
   switch (m) {
-    case WM_CREATE:
-      if (OwnerDraw(h) && !(LbStyle(h) & LBS_OWNERDRAWVARIABLE)) Measure(h, st, -1);
-      return 0;
-    case LB_ADDSTRING:
-      return InsertAt(h, st, (LbStyle(h) & LBS_SORT) ? SortedIndex(h, st, l) : n, l);
-    case LB_INSERTSTRING:
-      if ((INT_PTR)w > n) return LB_ERR;
-      return InsertAt(h, st, (int)(INT_PTR)w, l);
-    case LB_DELETESTRING: {
-      if (!valid(w)) return LB_ERR;
-      int i = (int)w;
-      if (OwnerDraw(h)) {
-        DELETEITEMSTRUCT dis{};
-        dis.CtlType = st->combo ? ODT_COMBOBOX : ODT_LISTBOX;
-        dis.CtlID = (UINT)GetDlgCtrlID(h);
-        dis.itemID = (UINT)i;
-        dis.hwndItem = h;
-        dis.itemData = st->items[(size_t)i].data;
-        HWND target = st->combo ? GetParent(st->combo) : GetParent(h);
-        if (target) SendMessageA(target, WM_DELETEITEM, dis.CtlID, (LPARAM)&dis);
-      }
-      st->items.erase(st->items.begin() + i);
-      if (st->caret == i) st->caret = -1;
-      else if (st->caret > i) --st->caret;
-      if (st->anchor >= i) st->anchor = st->anchor == i ? -1 : st->anchor - 1;
-      if (st->top >= Count(st)) st->top = std::max(0, Count(st) - 1);
-      UpdateScroll(h, st);
-      InvalidateRect(h, nullptr, TRUE);
-      return Count(st);
-    }
-    case LB_RESETCONTENT:
-      st->items.clear();
-      st->caret = st->anchor = -1;
-      st->top = 0;
-      UpdateScroll(h, st);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case LB_GETCOUNT: return n;
-    case LB_SETCURSEL:
-      if (MultiSel(h)) return LB_ERR;
-      if ((INT_PTR)w == -1 || !valid(w)) {
-        SelectOnly(h, st, -1);
-        return LB_ERR;
-      }
-      SelectOnly(h, st, (int)w);
-      EnsureVisible(h, st, (int)w);
-      return (LRESULT)w;
+    case WM_CREATE: return Lb_OnCreate(h, st);
+    case LB_ADDSTRING: return Lb_AddString(h, st, l);
+    case LB_INSERTSTRING: return Lb_InsertString(h, st, w, l);
+    case LB_DELETESTRING: return Lb_DeleteString(h, st, w);
+    case LB_RESETCONTENT: return Lb_ResetContent(h, st);
+    case LB_GETCOUNT: return Count(st);
+    case LB_SETCURSEL: return Lb_SetCurSel(h, st, w);
     case LB_GETCURSEL: return CurSel(h, st);
-    case LB_SETSEL: {
-      if (!MultiSel(h)) return LB_ERR;
-      int i = (int)(INT_PTR)l;
-      if (i == -1) {
-        for (auto& it : st->items) it.sel = w != 0;
-      } else if (i >= 0 && i < n) {
-        st->items[(size_t)i].sel = w != 0;
-        st->caret = i;
-      } else return LB_ERR;
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    }
-    case LB_GETSEL: return valid(w) ? (st->items[(size_t)w].sel ? 1 : 0) : LB_ERR;
-    case LB_GETSELCOUNT:
-      if (!MultiSel(h)) return LB_ERR;
-      return (LRESULT)std::count_if(st->items.begin(), st->items.end(), [](const LbItem& i) { return i.sel; });
-    case LB_GETSELITEMS: {
-      if (!MultiSel(h)) return LB_ERR;
-      int* out = (int*)l;
-      int got = 0;
-      for (int k = 0; k < n && got < (int)w && out; ++k)
-        if (st->items[(size_t)k].sel) out[got++] = k;
-      return got;
-    }
+    case LB_SETSEL: return Lb_SetSel(h, st, w != 0, (int)(INT_PTR)l);
+    case LB_GETSEL: return Valid(st, w) ? (st->items[(size_t)w].sel ? 1 : 0) : LB_ERR;
+    case LB_GETSELCOUNT: return Lb_GetSelCount(h, st);
+    case LB_GETSELITEMS: return Lb_GetSelItems(h, st, (int)w, (int*)l);
     case LB_SELITEMRANGE:
-    case LB_SELITEMRANGEEX: {
-      if (!MultiSel(h)) return LB_ERR;
-      int a, b;
-      bool sel = true;
-      if (m == LB_SELITEMRANGE) a = LOWORD(l), b = HIWORD(l), sel = w != 0;
-      else {
-        a = (int)(INT_PTR)w, b = (int)(INT_PTR)l;
-        if (a > b) std::swap(a, b), sel = false;
-      }
-      for (int k = std::max(0, a); k <= b && k < n; ++k) st->items[(size_t)k].sel = sel;
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    }
-    case LB_GETTEXT:
-      if (!valid(w)) return LB_ERR;
-      if (!HasStrings(h)) {
-        if (l) memcpy((void*)l, &st->items[(size_t)w].data, sizeof(ULONG_PTR));
-        return sizeof(ULONG_PTR);
-      }
-      if (l) {
-        const std::string& s = st->items[(size_t)w].text;
-        memcpy((void*)l, s.c_str(), s.size() + 1);
-      }
-      return (LRESULT)st->items[(size_t)w].text.size();
-    case LB_GETTEXTLEN:
-      if (!valid(w)) return LB_ERR;
-      return HasStrings(h) ? (LRESULT)st->items[(size_t)w].text.size() : (LRESULT)sizeof(ULONG_PTR);
+    case LB_SELITEMRANGEEX: return Lb_SelItemRange(h, st, m, w, l);
+    case LB_GETTEXT: return Lb_GetText(h, st, w, l);
+    case LB_GETTEXTLEN: return Lb_GetTextLen(h, st, w);
     case LB_FINDSTRING: return Find(h, st, (int)(INT_PTR)w, (LPCSTR)l, false);
     case LB_FINDSTRINGEXACT: return Find(h, st, (int)(INT_PTR)w, (LPCSTR)l, true);
-    case LB_SELECTSTRING: {
-      int i = Find(h, st, (int)(INT_PTR)w, (LPCSTR)l, false);
-      if (i == LB_ERR) return LB_ERR;
-      if (MultiSel(h)) st->items[(size_t)i].sel = true, st->caret = i;
-      else SelectOnly(h, st, i);
-      EnsureVisible(h, st, i);
-      InvalidateRect(h, nullptr, TRUE);
-      return i;
-    }
-    case LB_GETITEMDATA: return valid(w) ? (LRESULT)st->items[(size_t)w].data : LB_ERR;
-    case LB_SETITEMDATA:
-      if ((INT_PTR)w == -1) {
-        for (auto& it : st->items) it.data = (ULONG_PTR)l;
-        return 0;
-      }
-      if (!valid(w)) return LB_ERR;
-      st->items[(size_t)w].data = (ULONG_PTR)l;
-      return 0;
+    case LB_SELECTSTRING: return Lb_SelectString(h, st, (int)(INT_PTR)w, (LPCSTR)l);
+    case LB_GETITEMDATA: return Valid(st, w) ? (LRESULT)st->items[(size_t)w].data : LB_ERR;
+    case LB_SETITEMDATA: return Lb_SetItemData(st, w, (ULONG_PTR)l);
     case LB_GETTOPINDEX: return st->top;
-    case LB_SETTOPINDEX:
-      if (n && !valid(w)) return LB_ERR;
-      SetTop(h, st, (int)w);
-      return 0;
-    case LB_GETITEMRECT:
-      if (!l || (!valid(w) && !((INT_PTR)w == 0 && n == 0))) return LB_ERR;
-      *(RECT*)l = ItemRect(h, st, (int)w);
-      return 1;
+    case LB_SETTOPINDEX: return Lb_SetTopIndex(h, st, w);
+    case LB_GETITEMRECT: return Lb_GetItemRect(h, st, w, (RECT*)l);
     case LB_GETITEMHEIGHT: return ItemHeight(h, st, (int)(INT_PTR)w);
-    case LB_SETITEMHEIGHT:
-      if (LOWORD(l) == 0 || LOWORD(l) > 255) return LB_ERR;
-      if ((LbStyle(h) & LBS_OWNERDRAWVARIABLE) && valid(w)) st->items[(size_t)w].height = LOWORD(l);
-      else st->itemHeight = LOWORD(l);
-      UpdateScroll(h, st);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
+    case LB_SETITEMHEIGHT: return Lb_SetItemHeight(h, st, w, l);
     case LB_GETCARETINDEX: return st->caret;
-    case LB_SETCARETINDEX:
-      if (!valid(w)) return LB_ERR;
-      st->caret = (int)w;
-      EnsureVisible(h, st, st->caret);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
+    case LB_SETCARETINDEX: return Lb_SetCaretIndex(h, st, w);
     case LB_GETANCHORINDEX: return st->anchor;
-    case LB_SETANCHORINDEX:
-      if (!valid(w)) return LB_ERR;
-      st->anchor = (int)w;
-      return 0;
-    case LB_ITEMFROMPOINT: {
-      bool outside = false;
-      int i = ItemAt(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &outside);
-      return MAKELONG(i, outside ? 1 : 0);
-    }
+    case LB_SETANCHORINDEX: return Lb_SetAnchorIndex(st, w);
+    case LB_ITEMFROMPOINT: return Lb_ItemFromPoint(h, st, At(l));
     case LB_SETHORIZONTALEXTENT: st->hExtent = (int)w; return 0;
     case LB_GETHORIZONTALEXTENT: return st->hExtent;
-    case LB_INITSTORAGE: st->items.reserve(st->items.size() + w); return (LRESULT)(n + (int)w);
+    case LB_INITSTORAGE: return Lb_InitStorage(st, w);
     case LB_SETTABSTOPS: return TRUE;
     case LB_SETCOLUMNWIDTH: return 0;
     case LB_DIR:
     case LB_ADDFILE:
     case LB_SETCOUNT: return LB_ERR;
-    case WM_SETFONT:
-      st->font = (HFONT)w;
-      if (!OwnerDraw(h)) st->itemHeight = 0;
-      if (l) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)st->font;
-    case WM_SETFOCUS:
-      st->focus = true;
-      if (st->caret < 0 && n) st->caret = std::max(0, CurSel(h, st));
-      InvalidateRect(h, nullptr, TRUE);
-      LbNotify(h, st, LBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      st->focus = false;
-      InvalidateRect(h, nullptr, TRUE);
-      LbNotify(h, st, LBN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      if (!st->combo) SetFocus(h);
-      bool outside = false;
-      int i = ItemAt(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &outside);
-      if (n == 0 || outside) return 0;
-      ClickSelect(h, st, i, (w & MK_CONTROL) != 0, (w & MK_SHIFT) != 0, true);
-      st->tracking = true;
-      SetCapture(h);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (st->tracking && !MultiSel(h)) {
-        bool outside = false;
-        int i = ItemAt(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &outside);
-        if (!outside && i != CurSel(h, st)) ClickSelect(h, st, i, false, false, false);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (st->tracking) {
-        st->tracking = false;
-        if (GetCapture() == h) ReleaseCapture();
-        if (st->picked) st->picked(true);
-      }
-      return 0;
+    case WM_SETFONT: return Lb_OnSetFont(h, st, (HFONT)w, l != 0);
+    case WM_SETFOCUS: return Lb_OnSetFocus(h, st);
+    case WM_KILLFOCUS: return Lb_OnKillFocus(h, st);
+    case WM_LBUTTONDOWN: return Lb_OnButtonDown(h, st, w, At(l));
+    case WM_MOUSEMOVE: return Lb_OnMouseMove(h, st, At(l));
+    case WM_LBUTTONUP: return Lb_OnButtonUp(h, st);
     case WM_CAPTURECHANGED: st->tracking = false; return 0;
     case WM_LBUTTONDBLCLK: LbNotify(h, st, LBN_DBLCLK); return 0;
-    case WM_KEYDOWN: {
-      if (n == 0) return 0;
-      int cur = st->caret < 0 ? 0 : st->caret, next = cur;
-      switch (w) {
-        case VK_UP: case VK_LEFT: next = cur - 1; break;
-        case VK_DOWN: case VK_RIGHT: next = cur + 1; break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = n - 1; break;
-        case VK_PRIOR: next = cur - VisibleCount(h, st) + 1; break;
-        case VK_NEXT: next = cur + VisibleCount(h, st) - 1; break;
-        case VK_SPACE:
-          if (LbStyle(h) & LBS_MULTIPLESEL) ClickSelect(h, st, cur, false, false, true);
-          return 0;
-        case VK_RETURN:
-          if (st->picked) st->picked(true);
-          return 0;
-        case VK_ESCAPE:
-          if (st->picked) st->picked(false);
-          return 0;
-        default: return 0;
-      }
-      next = std::clamp(next, 0, n - 1);
-      bool shift = GetKeyState(VK_SHIFT) < 0;
-      if (LbStyle(h) & LBS_MULTIPLESEL) {
-        st->caret = next;
-        EnsureVisible(h, st, next);
-        InvalidateRect(h, nullptr, TRUE);
-      } else if (next != cur || CurSel(h, st) != next) {
-        ClickSelect(h, st, next, false, shift, false);
-      }
-      return 0;
-    }
-    case WM_CHAR: {
-      if (w < 0x20 || !HasStrings(h)) return 0;
-      char prefix[2] = {(char)w, 0};
-      int i = Find(h, st, st->caret, prefix, false);
-      if (i != LB_ERR) ClickSelect(h, st, i, false, false, false);
-      return 0;
-    }
-    case WM_VSCROLL: {
-      int top = st->top;
-      switch (LOWORD(w)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= VisibleCount(h, st); break;
-        case SB_PAGEDOWN: top += VisibleCount(h, st); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = HIWORD(w); break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = n; break;
-        default: break;
-      }
-      SetTop(h, st, std::min(top, std::max(0, n - VisibleCount(h, st))));
-      return 0;
-    }
-    case WM_MOUSEWHEEL:
-      SetTop(h, st, std::min(st->top - GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA * 3, std::max(0, n - VisibleCount(h, st))));
-      return 0;
+    case WM_KEYDOWN: return Lb_OnKeyDown(h, st, w);
+    case WM_CHAR: return Lb_OnChar(h, st, w);
+    case WM_VSCROLL: return Lb_OnVScroll(h, st, w);
+    case WM_MOUSEWHEEL: return Lb_OnMouseWheel(h, st, w);
     case WM_SIZE: UpdateScroll(h, st); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintList(h, dc, st); });
-    default: return SharedMessage(h, m, w, l, {.dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS});
+    default: return SharedMessage(h, m, w, l, {.font = &st->font, .dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS});
   }
 }
 

@@ -204,6 +204,142 @@ void PaintCal(HWND h, HDC dc, CalState* st) {
   SelectObject(dc, old);
 }
 
+LRESULT Cal_GetCurSel(CalState* st, SYSTEMTIME* out) {
+  if (!out) return FALSE;
+  *out = st->sel;
+  return TRUE;
+}
+
+LRESULT Cal_SetCurSel(HWND h, CalState* st, const SYSTEMTIME* in) {
+  if (!in || !ValidDate(*in)) return FALSE;
+  return CalSelect(h, st, *in, false);
+}
+
+// The selection is pulled inside a new range and shown.
+LRESULT Cal_SetRange(HWND h, CalState* st, WPARAM flags, const SYSTEMTIME* limits) {
+  if (!st->range.Set(flags, limits)) return FALSE;
+  st->sel = st->range.Clamp(st->sel, true);
+  Show(st, st->sel);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+// An invalid or missing date goes back to the clock's today.
+LRESULT Cal_SetToday(HWND h, CalState* st, const SYSTEMTIME* today) {
+  st->todaySet = today && ValidDate(*today);
+  if (st->todaySet) st->today = DateOnly(*today);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT Cal_GetToday(CalState* st, SYSTEMTIME* out) {
+  if (!out) return FALSE;
+  *out = Today(st);
+  return TRUE;
+}
+
+LRESULT Cal_HitTest(HWND h, CalState* st, MCHITTESTINFO* hi) {
+  if (!hi) return -1;
+  hi->st = SYSTEMTIME{};
+  hi->uHit = CalHit(h, st, hi->pt, &hi->st);
+  return (LRESULT)hi->uHit;
+}
+
+LRESULT Cal_SetFirstDayOfWeek(HWND h, CalState* st, LPARAM day) {
+  LRESULT old = MAKELONG(st->firstDay, st->firstDayChanged);
+  if (day >= 0 && day <= 6) {
+    st->firstDay = (int)day;
+    st->firstDayChanged = true;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  return old;
+}
+
+LRESULT Cal_SetMonthDelta(CalState* st, WPARAM delta) {
+  int old = st->delta;
+  st->delta = std::max(0, (int)delta);
+  return old;
+}
+
+LRESULT Cal_SetColor(HWND h, CalState* st, WPARAM which, COLORREF c) {
+  if (which > 5) return (LRESULT)-1;
+  COLORREF old = st->colors[which];
+  st->colors[which] = c;
+  InvalidateRect(h, nullptr, TRUE);
+  return (LRESULT)old;
+}
+
+LRESULT Cal_GetMinReqRect(HWND h, CalState* st, RECT* r) {
+  if (!r) return FALSE;
+  CalGeom g = Geometry(h, st);
+  *r = RECT{0, 0, 7 * g.cw + 4, g.GridTop() + 6 * g.ch + g.todayH + 2};
+  return TRUE;
+}
+
+// A dropped-down calendar losing the focus puts itself away.
+LRESULT Cal_OnFocus(HWND h, CalState* st, bool gained) {
+  st->focus = gained;
+  InvalidateRect(h, nullptr, TRUE);
+  if (!gained && st->dropOwner) PostMessageA(st->dropOwner, kCloseUp, 0, 0);
+  return 0;
+}
+
+LRESULT Cal_OnButtonDown(HWND h, CalState* st, POINT p) {
+  if (!st->dropOwner) SetFocus(h);
+  if (st->dropOwner) {
+    // A dropped-down calendar holds the mouse: a click anywhere else puts it away.
+    RECT rc;
+    GetClientRect(h, &rc);
+    if (!PtInRect(&rc, p)) {
+      PostMessageA(st->dropOwner, kCloseUp, 0, 0);
+      return 0;
+    }
+  }
+  SYSTEMTIME d{};
+  UINT hit = CalHit(h, st, p, &d);
+  if (hit == MCHT_TITLEBTNPREV) CalStep(h, st, -MonthStep(st));
+  else if (hit == MCHT_TITLEBTNNEXT) CalStep(h, st, MonthStep(st));
+  else if ((hit & MCHT_CALENDARDATE) == MCHT_CALENDARDATE && (hit & 0xFFFF) == 1) {
+    if (CalSelect(h, st, d, true)) {
+      st->tracking = true;
+      SetCapture(h);
+    }
+  } else if (hit == MCHT_TODAYLINK) {
+    if (CalSelect(h, st, Today(st), true)) CalNotify(h, st, MCN_SELECT);
+  }
+  return 0;
+}
+
+LRESULT Cal_OnButtonUp(HWND h, CalState* st) {
+  if (st->tracking) {
+    st->tracking = false;
+    if (GetCapture() == h && !st->dropOwner) ReleaseCapture();
+    CalNotify(h, st, MCN_SELECT);
+  }
+  return 0;
+}
+
+LRESULT Cal_OnKeyDown(HWND h, CalState* st, WPARAM vk) {
+  SYSTEMTIME d = st->sel;
+  switch (vk) {
+    case VK_LEFT: d = AddDays(d, -1); break;
+    case VK_RIGHT: d = AddDays(d, 1); break;
+    case VK_UP: d = AddDays(d, -7); break;
+    case VK_DOWN: d = AddDays(d, 7); break;
+    case VK_PRIOR: CalStep(h, st, -MonthStep(st)); return 0;
+    case VK_NEXT: CalStep(h, st, MonthStep(st)); return 0;
+    case VK_HOME: d.wDay = 1; break;
+    case VK_END: d.wDay = (WORD)DaysIn(d.wYear, d.wMonth); break;
+    case VK_RETURN: CalNotify(h, st, MCN_SELECT); return 0;
+    case VK_ESCAPE:
+      if (st->dropOwner) PostMessageA(st->dropOwner, kCloseUp, 0, 0);
+      return 0;
+    default: return 0;
+  }
+  CalSelect(h, st, st->range.Clamp(DateOnly(d), true), true);
+  return 0;
+}
+
 }  // namespace
 
 LRESULT CALLBACK MonthCalProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -214,130 +350,26 @@ LRESULT CALLBACK MonthCalProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     Show(st, st->sel);
   }
   switch (m) {
-    case MCM_GETCURSEL:
-      if (!l) return FALSE;
-      *(SYSTEMTIME*)l = st->sel;
-      return TRUE;
-    case MCM_SETCURSEL: {
-      auto* in = (const SYSTEMTIME*)l;
-      if (!in || !ValidDate(*in)) return FALSE;
-      return CalSelect(h, st, *in, false);
-    }
-    case MCM_SETRANGE: {
-      if (!st->range.Set(w, (const SYSTEMTIME*)l)) return FALSE;
-      st->sel = st->range.Clamp(st->sel, true);
-      Show(st, st->sel);
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
+    case MCM_GETCURSEL: return Cal_GetCurSel(st, (SYSTEMTIME*)l);
+    case MCM_SETCURSEL: return Cal_SetCurSel(h, st, (const SYSTEMTIME*)l);
+    case MCM_SETRANGE: return Cal_SetRange(h, st, w, (const SYSTEMTIME*)l);
     case MCM_GETRANGE: return st->range.Get((SYSTEMTIME*)l);
-    case MCM_SETTODAY:
-      st->todaySet = l && ValidDate(*(const SYSTEMTIME*)l);
-      if (st->todaySet) st->today = DateOnly(*(const SYSTEMTIME*)l);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case MCM_GETTODAY:
-      if (!l) return FALSE;
-      *(SYSTEMTIME*)l = Today(st);
-      return TRUE;
-    case MCM_HITTEST: {
-      auto* hi = (MCHITTESTINFO*)l;
-      if (!hi) return -1;
-      hi->st = SYSTEMTIME{};
-      hi->uHit = CalHit(h, st, hi->pt, &hi->st);
-      return (LRESULT)hi->uHit;
-    }
-    case MCM_SETFIRSTDAYOFWEEK: {
-      LRESULT old = MAKELONG(st->firstDay, st->firstDayChanged);
-      if (l >= 0 && l <= 6) {
-        st->firstDay = (int)l;
-        st->firstDayChanged = true;
-        InvalidateRect(h, nullptr, TRUE);
-      }
-      return old;
-    }
+    case MCM_SETTODAY: return Cal_SetToday(h, st, (const SYSTEMTIME*)l);
+    case MCM_GETTODAY: return Cal_GetToday(st, (SYSTEMTIME*)l);
+    case MCM_HITTEST: return Cal_HitTest(h, st, (MCHITTESTINFO*)l);
+    case MCM_SETFIRSTDAYOFWEEK: return Cal_SetFirstDayOfWeek(h, st, l);
     case MCM_GETFIRSTDAYOFWEEK: return MAKELONG(st->firstDay, st->firstDayChanged);
-    case MCM_SETMONTHDELTA: {
-      int old = st->delta;
-      st->delta = std::max(0, (int)w);
-      return old;
-    }
+    case MCM_SETMONTHDELTA: return Cal_SetMonthDelta(st, w);
     case MCM_GETMONTHDELTA: return MonthStep(st);
-    case MCM_SETCOLOR: {
-      if (w > 5) return (LRESULT)-1;
-      COLORREF old = st->colors[w];
-      st->colors[w] = (COLORREF)l;
-      InvalidateRect(h, nullptr, TRUE);
-      return (LRESULT)old;
-    }
+    case MCM_SETCOLOR: return Cal_SetColor(h, st, w, (COLORREF)l);
     case MCM_GETCOLOR: return w <= 5 ? (LRESULT)st->colors[w] : (LRESULT)-1;
-    case MCM_GETMINREQRECT: {
-      auto* r = (RECT*)l;
-      if (!r) return FALSE;
-      CalGeom g = Geometry(h, st);
-      *r = RECT{0, 0, 7 * g.cw + 4, g.GridTop() + 6 * g.ch + g.todayH + 2};
-      return TRUE;
-    }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      st->focus = m == WM_SETFOCUS;
-      InvalidateRect(h, nullptr, TRUE);
-      if (m == WM_KILLFOCUS && st->dropOwner) PostMessageA(st->dropOwner, kCloseUp, 0, 0);
-      return 0;
+    case MCM_GETMINREQRECT: return Cal_GetMinReqRect(h, st, (RECT*)l);
+    case WM_SETFOCUS: return Cal_OnFocus(h, st, true);
+    case WM_KILLFOCUS: return Cal_OnFocus(h, st, false);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      if (!st->dropOwner) SetFocus(h);
-      if (st->dropOwner) {
-        // A dropped-down calendar holds the mouse: a click anywhere else puts it away.
-        RECT rc;
-        GetClientRect(h, &rc);
-        POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-        if (!PtInRect(&rc, p)) {
-          PostMessageA(st->dropOwner, kCloseUp, 0, 0);
-          return 0;
-        }
-      }
-      SYSTEMTIME d{};
-      UINT hit = CalHit(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &d);
-      if (hit == MCHT_TITLEBTNPREV) CalStep(h, st, -MonthStep(st));
-      else if (hit == MCHT_TITLEBTNNEXT) CalStep(h, st, MonthStep(st));
-      else if ((hit & MCHT_CALENDARDATE) == MCHT_CALENDARDATE && (hit & 0xFFFF) == 1) {
-        if (CalSelect(h, st, d, true)) {
-          st->tracking = true;
-          SetCapture(h);
-        }
-      } else if (hit == MCHT_TODAYLINK) {
-        if (CalSelect(h, st, Today(st), true)) CalNotify(h, st, MCN_SELECT);
-      }
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (st->tracking) {
-        st->tracking = false;
-        if (GetCapture() == h && !st->dropOwner) ReleaseCapture();
-        CalNotify(h, st, MCN_SELECT);
-      }
-      return 0;
-    case WM_KEYDOWN: {
-      SYSTEMTIME d = st->sel;
-      switch (w) {
-        case VK_LEFT: d = AddDays(d, -1); break;
-        case VK_RIGHT: d = AddDays(d, 1); break;
-        case VK_UP: d = AddDays(d, -7); break;
-        case VK_DOWN: d = AddDays(d, 7); break;
-        case VK_PRIOR: CalStep(h, st, -MonthStep(st)); return 0;
-        case VK_NEXT: CalStep(h, st, MonthStep(st)); return 0;
-        case VK_HOME: d.wDay = 1; break;
-        case VK_END: d.wDay = (WORD)DaysIn(d.wYear, d.wMonth); break;
-        case VK_RETURN: CalNotify(h, st, MCN_SELECT); return 0;
-        case VK_ESCAPE:
-          if (st->dropOwner) PostMessageA(st->dropOwner, kCloseUp, 0, 0);
-          return 0;
-        default: return 0;
-      }
-      CalSelect(h, st, st->range.Clamp(DateOnly(d), true), true);
-      return 0;
-    }
+    case WM_LBUTTONDBLCLK: return Cal_OnButtonDown(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+    case WM_LBUTTONUP: return Cal_OnButtonUp(h, st);
+    case WM_KEYDOWN: return Cal_OnKeyDown(h, st, w);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintCal(h, dc, st); });

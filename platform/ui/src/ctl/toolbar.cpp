@@ -99,227 +99,311 @@ void PaintToolbar(HWND h, HDC dc, ToolState* st) {
   }
 }
 
+namespace {
+
+bool ValidIndex(ToolState* st, WPARAM i) { return (int)i >= 0 && (int)i < (int)st->buttons.size(); }
+
+// TB_ADDBUTTONS appends wParam buttons; TB_INSERTBUTTON puts one before index wParam.
+LRESULT Tb_AddButtons(HWND h, ToolState* st, UINT m, WPARAM w, const TBBUTTON* in) {
+  if (!in) return FALSE;
+  if (m == TB_ADDBUTTONSA) st->buttons.insert(st->buttons.end(), in, in + w);
+  else st->buttons.insert(st->buttons.begin() + std::clamp((int)w, 0, (int)st->buttons.size()), *in);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT Tb_DeleteButton(HWND h, ToolState* st, WPARAM i) {
+  if (!ValidIndex(st, i)) return FALSE;
+  st->buttons.erase(st->buttons.begin() + (int)i);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT Tb_GetButton(ToolState* st, WPARAM i, TBBUTTON* out) {
+  if (!out || !ValidIndex(st, i)) return FALSE;
+  *out = st->buttons[(size_t)i];
+  return TRUE;
+}
+
+// The state bit set or cleared by command id; the answer is whether the button exists.
+LRESULT Tb_SetStateBit(HWND h, ToolState* st, WPARAM id, BYTE bit, LPARAM on) {
+  SetBit(h, st, (int)id, bit, LOWORD(on) != 0);
+  return IndexOf(st, (int)id) >= 0;
+}
+
+LRESULT Tb_IsButton(ToolState* st, UINT m, WPARAM id) {
+  int i = IndexOf(st, (int)id);
+  if (i < 0) return FALSE;
+  BYTE bit = m == TB_ISBUTTONENABLED ? TBSTATE_ENABLED : m == TB_ISBUTTONCHECKED ? TBSTATE_CHECKED
+             : m == TB_ISBUTTONPRESSED ? TBSTATE_PRESSED : TBSTATE_HIDDEN;
+  return (st->buttons[(size_t)i].fsState & bit) != 0;
+}
+
+LRESULT Tb_GetState(ToolState* st, WPARAM id) {
+  int i = IndexOf(st, (int)id);
+  return i < 0 ? -1 : st->buttons[(size_t)i].fsState;
+}
+
+LRESULT Tb_SetState(HWND h, ToolState* st, WPARAM id, LPARAM state) {
+  int i = IndexOf(st, (int)id);
+  if (i < 0) return FALSE;
+  st->buttons[(size_t)i].fsState = (BYTE)LOWORD(state);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+// A strip of count images: the library's standard ones (kept to be freed), a resource, or a
+// bitmap handle passed in nID. The answer is the index of its first image.
+LRESULT Tb_AddBitmap(ToolState* st, WPARAM count, const TBADDBITMAP* ab) {
+  if (!ab || count == 0) return -1;
+  HBITMAP bmp = nullptr;
+  if (ab->hInst == HINST_COMMCTRL) {
+    if ((bmp = StandardToolImages((UINT)ab->nID, nullptr, nullptr))) st->owned.push_back(bmp);
+  } else if (ab->hInst) {
+    bmp = LoadBitmapA(ab->hInst, MAKEINTRESOURCEA(ab->nID));
+  }
+  else bmp = (HBITMAP)ab->nID;
+  int first = st->imageCount;
+  st->bitmaps.push_back({bmp, (int)count});
+  st->imageCount += (int)count;
+  return first;
+}
+
+// Either a double-NUL list of strings, or one string resource of module wParam.
+LRESULT Tb_AddString(ToolState* st, WPARAM w, LPARAM l) {
+  int first = (int)st->strings.size();
+  if (!w && l) {
+    for (const char* p = (const char*)l; *p; p += strlen(p) + 1) st->strings.push_back(p);
+  } else if (w && !IS_INTRESOURCE((LPCSTR)l)) {
+    return -1;
+  } else if (w) {
+    char buf[512];
+    if (LoadStringA((HINSTANCE)w, (UINT)l, buf, sizeof buf) > 0) st->strings.push_back(buf);
+  }
+  return first;
+}
+
+// A button's iString is an index into the bar's strings, or a pointer to its own text.
+LRESULT Tb_GetButtonText(ToolState* st, WPARAM id, LPSTR out) {
+  int i = IndexOf(st, (int)id);
+  if (i < 0) return -1;
+  INT_PTR s = st->buttons[(size_t)i].iString;
+  std::string t = s >= 0 && s < (INT_PTR)st->strings.size() ? st->strings[(size_t)s]
+                  : (s > 0xFFFF ? std::string((const char*)s) : std::string());
+  if (out) memcpy(out, t.c_str(), t.size() + 1);
+  return (LRESULT)t.size();
+}
+
+LRESULT Tb_SetButtonSize(HWND h, ToolState* st, LPARAM size) {
+  st->bw = std::max(1, (int)LOWORD(size));
+  st->bh = std::max(1, (int)HIWORD(size));
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+// The buttons grow to hold the images with their frame.
+LRESULT Tb_SetBitmapSize(ToolState* st, LPARAM size) {
+  st->bmw = LOWORD(size);
+  st->bmh = HIWORD(size);
+  if (st->bw < st->bmw + 7) st->bw = st->bmw + 7;
+  if (st->bh < st->bmh + 7) st->bh = st->bmh + 7;
+  return TRUE;
+}
+
+LRESULT Tb_GetItemRect(ToolState* st, WPARAM i, RECT* out) {
+  if (!out || !ValidIndex(st, i)) return FALSE;
+  *out = ButtonRect(st, (int)i);
+  return TRUE;
+}
+
+LRESULT Tb_GetRect(ToolState* st, WPARAM id, RECT* out) {
+  int i = IndexOf(st, (int)id);
+  if (!out || i < 0) return FALSE;
+  *out = ButtonRect(st, i);
+  return TRUE;
+}
+
+// Off every button the answer is negative, below -count.
+LRESULT Tb_HitTest(ToolState* st, const POINT* p) {
+  if (!p) return -1;
+  int i = ToolHit(st, *p);
+  return i < 0 ? -1 - (int)st->buttons.size() : i;
+}
+
+// The bar spans its parent's width, unless it sizes itself no more.
+LRESULT Tb_AutoSize(HWND h, ToolState* st) {
+  HWND parent = GetParent(h);
+  if (!parent || (Style(h) & CCS_NORESIZE)) return 0;
+  RECT pc;
+  GetClientRect(parent, &pc);
+  SetWindowPos(h, nullptr, 0, 0, pc.right, st->bh + 6, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  return 0;
+}
+
+LRESULT Tb_SetImageList(ToolState* st, HIMAGELIST images) {
+  HIMAGELIST old = st->images;
+  st->images = images;
+  return (LRESULT)old;
+}
+
+LRESULT Tb_SetParent(HWND h, ToolState* st, HWND notify) {
+  HWND old = ToolTarget(h, st);
+  st->notify = notify;
+  return (LRESULT)old;
+}
+
+LRESULT Tb_SetExtendedStyle(ToolState* st, DWORD style) {
+  DWORD old = st->exStyle;
+  st->exStyle = style;
+  return old;
+}
+
+LRESULT Tb_SetCmdId(ToolState* st, WPARAM i, int id) {
+  if (!ValidIndex(st, i)) return FALSE;
+  st->buttons[(size_t)i].idCommand = id;
+  return TRUE;
+}
+
+LRESULT Tb_ChangeBitmap(HWND h, ToolState* st, WPARAM id, int image) {
+  int i = IndexOf(st, (int)id);
+  if (i < 0) return FALSE;
+  st->buttons[(size_t)i].iBitmap = image;
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT Tb_GetBitmap(ToolState* st, WPARAM id) {
+  int i = IndexOf(st, (int)id);
+  return i < 0 ? 0 : st->buttons[(size_t)i].iBitmap;
+}
+
+// The standard images go after those the bar has; the answer is how many it has now.
+LRESULT Tb_LoadImages(HWND h, ToolState* st, WPARAM which, HINSTANCE from) {
+  if (from != HINST_COMMCTRL) return st->imageCount;
+  int count = 0, size = 0;
+  HBITMAP bmp = StandardToolImages((UINT)which, &count, &size);
+  if (!bmp) return st->imageCount;
+  st->owned.push_back(bmp);
+  if (st->bitmaps.empty()) {
+    st->bmw = st->bmh = size;
+    st->bw = std::max(st->bw, size + 7);
+    st->bh = std::max(st->bh, size + 7);
+  }
+  st->bitmaps.push_back({bmp, count});
+  st->imageCount += count;
+  InvalidateRect(h, nullptr, TRUE);
+  return st->imageCount;
+}
+
+LRESULT Tb_OnNcDestroy(HWND h, ToolState* st, WPARAM w, LPARAM l) {
+  for (HBITMAP b : st->owned) DeleteObject(b);
+  st->owned.clear();
+  st->bitmaps.clear();
+  return DefWindowProcA(h, WM_NCDESTROY, w, l);
+}
+
+LRESULT Tb_SaveRestore(HWND h, ToolState* st, bool save, const TBSAVEPARAMSA* params) {
+  if (!params) return FALSE;
+  return save ? SaveButtons(st, *params) : RestoreButtons(h, st, *params);
+}
+
+// A drop-down button tells its parent at once; others press and click on release.
+LRESULT Tb_OnButtonDown(HWND h, ToolState* st, POINT p) {
+  int i = ToolHit(st, p);
+  if (i < 0 || (st->buttons[(size_t)i].fsStyle & TBSTYLE_SEP) || !(st->buttons[(size_t)i].fsState & TBSTATE_ENABLED))
+    return 0;
+  if (st->buttons[(size_t)i].fsStyle & TBSTYLE_DROPDOWN) {
+    NMTOOLBARA nm{};
+    nm.iItem = st->buttons[(size_t)i].idCommand;
+    nm.rcButton = ButtonRect(st, i);
+    NotifyParent(h, &nm.hdr, TBN_DROPDOWN);
+    return 0;
+  }
+  st->pressed = i;
+  SetCapture(h);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// A click counts only when released over the button pressed.
+LRESULT Tb_OnButtonUp(HWND h, ToolState* st, POINT p) {
+  int was = st->pressed;
+  st->pressed = -1;
+  if (GetCapture() == h) ReleaseCapture();
+  InvalidateRect(h, nullptr, TRUE);
+  if (was >= 0 && ToolHit(st, p) == was) ToolClick(h, st, was);
+  return 0;
+}
+
+// The tool tips learn of the pointer from the bar.
+LRESULT Tb_OnMouseMove(HWND h, ToolState* st, WPARAM w, LPARAM l) {
+  if (st->tooltips) {
+    MSG msg{h, WM_MOUSEMOVE, w, l, 0, {0, 0}};
+    SendMessageA(st->tooltips, TTM_RELAYEVENT, 0, (LPARAM)&msg);
+  }
+  return 0;
+}
+
+POINT At(LPARAM l) { return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
+
+}  // namespace
+
 LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto* st = ControlState<ToolState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
-  int n = (int)st->buttons.size();
   switch (m) {
     case TB_BUTTONSTRUCTSIZE: return 0;
     case TB_ADDBUTTONSA:
-    case TB_INSERTBUTTONA: {
-      if (!l) return FALSE;
-      const TBBUTTON* in = (const TBBUTTON*)l;
-      if (m == TB_ADDBUTTONSA) st->buttons.insert(st->buttons.end(), in, in + w);
-      else st->buttons.insert(st->buttons.begin() + std::clamp((int)w, 0, n), *in);
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
-    case TB_DELETEBUTTON:
-      if ((int)w < 0 || (int)w >= n) return FALSE;
-      st->buttons.erase(st->buttons.begin() + (int)w);
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    case TB_BUTTONCOUNT: return n;
-    case TB_GETBUTTON:
-      if (!l || (int)w < 0 || (int)w >= n) return FALSE;
-      *(TBBUTTON*)l = st->buttons[(size_t)w];
-      return TRUE;
+    case TB_INSERTBUTTONA: return Tb_AddButtons(h, st, m, w, (const TBBUTTON*)l);
+    case TB_DELETEBUTTON: return Tb_DeleteButton(h, st, w);
+    case TB_BUTTONCOUNT: return (LRESULT)st->buttons.size();
+    case TB_GETBUTTON: return Tb_GetButton(st, w, (TBBUTTON*)l);
     case TB_COMMANDTOINDEX: return IndexOf(st, (int)w);
-    case TB_ENABLEBUTTON: SetBit(h, st, (int)w, TBSTATE_ENABLED, LOWORD(l) != 0); return IndexOf(st, (int)w) >= 0;
-    case TB_CHECKBUTTON: SetBit(h, st, (int)w, TBSTATE_CHECKED, LOWORD(l) != 0); return IndexOf(st, (int)w) >= 0;
-    case TB_PRESSBUTTON: SetBit(h, st, (int)w, TBSTATE_PRESSED, LOWORD(l) != 0); return IndexOf(st, (int)w) >= 0;
-    case TB_HIDEBUTTON: SetBit(h, st, (int)w, TBSTATE_HIDDEN, LOWORD(l) != 0); return IndexOf(st, (int)w) >= 0;
-    case TB_INDETERMINATE: SetBit(h, st, (int)w, TBSTATE_INDETERMINATE, LOWORD(l) != 0); return IndexOf(st, (int)w) >= 0;
+    case TB_ENABLEBUTTON: return Tb_SetStateBit(h, st, w, TBSTATE_ENABLED, l);
+    case TB_CHECKBUTTON: return Tb_SetStateBit(h, st, w, TBSTATE_CHECKED, l);
+    case TB_PRESSBUTTON: return Tb_SetStateBit(h, st, w, TBSTATE_PRESSED, l);
+    case TB_HIDEBUTTON: return Tb_SetStateBit(h, st, w, TBSTATE_HIDDEN, l);
+    case TB_INDETERMINATE: return Tb_SetStateBit(h, st, w, TBSTATE_INDETERMINATE, l);
     case TB_ISBUTTONENABLED:
     case TB_ISBUTTONCHECKED:
     case TB_ISBUTTONPRESSED:
-    case TB_ISBUTTONHIDDEN: {
-      int i = IndexOf(st, (int)w);
-      if (i < 0) return FALSE;
-      BYTE bit = m == TB_ISBUTTONENABLED ? TBSTATE_ENABLED : m == TB_ISBUTTONCHECKED ? TBSTATE_CHECKED
-                 : m == TB_ISBUTTONPRESSED ? TBSTATE_PRESSED : TBSTATE_HIDDEN;
-      return (st->buttons[(size_t)i].fsState & bit) != 0;
-    }
-    case TB_GETSTATE: {
-      int i = IndexOf(st, (int)w);
-      return i < 0 ? -1 : st->buttons[(size_t)i].fsState;
-    }
-    case TB_SETSTATE: {
-      int i = IndexOf(st, (int)w);
-      if (i < 0) return FALSE;
-      st->buttons[(size_t)i].fsState = (BYTE)LOWORD(l);
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
-    case TB_ADDBITMAP: {
-      auto* ab = (TBADDBITMAP*)l;
-      if (!ab || w == 0) return -1;
-      HBITMAP bmp = nullptr;
-      if (ab->hInst == HINST_COMMCTRL) {
-        if ((bmp = StandardToolImages((UINT)ab->nID, nullptr, nullptr))) st->owned.push_back(bmp);
-      } else if (ab->hInst) {
-        bmp = LoadBitmapA(ab->hInst, MAKEINTRESOURCEA(ab->nID));
-      }
-      else bmp = (HBITMAP)ab->nID;
-      int first = st->imageCount;
-      st->bitmaps.push_back({bmp, (int)w});
-      st->imageCount += (int)w;
-      return first;
-    }
-    case TB_ADDSTRINGA: {
-      int first = (int)st->strings.size();
-      if (!w && l) {
-        // Double-NUL list of strings.
-        for (const char* p = (const char*)l; *p; p += strlen(p) + 1) st->strings.push_back(p);
-      } else if (w && !IS_INTRESOURCE((LPCSTR)l)) {
-        return -1;
-      } else if (w) {
-        char buf[512];
-        if (LoadStringA((HINSTANCE)w, (UINT)l, buf, sizeof buf) > 0) st->strings.push_back(buf);
-      }
-      return first;
-    }
-    case TB_GETBUTTONTEXTA: {
-      int i = IndexOf(st, (int)w);
-      if (i < 0) return -1;
-      INT_PTR s = st->buttons[(size_t)i].iString;
-      std::string t = s >= 0 && s < (INT_PTR)st->strings.size() ? st->strings[(size_t)s]
-                      : (s > 0xFFFF ? std::string((const char*)s) : std::string());
-      if (l) memcpy((void*)l, t.c_str(), t.size() + 1);
-      return (LRESULT)t.size();
-    }
-    case TB_SETBUTTONSIZE:
-      st->bw = std::max(1, (int)LOWORD(l));
-      st->bh = std::max(1, (int)HIWORD(l));
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
+    case TB_ISBUTTONHIDDEN: return Tb_IsButton(st, m, w);
+    case TB_GETSTATE: return Tb_GetState(st, w);
+    case TB_SETSTATE: return Tb_SetState(h, st, w, l);
+    case TB_ADDBITMAP: return Tb_AddBitmap(st, w, (const TBADDBITMAP*)l);
+    case TB_ADDSTRINGA: return Tb_AddString(st, w, l);
+    case TB_GETBUTTONTEXTA: return Tb_GetButtonText(st, w, (LPSTR)l);
+    case TB_SETBUTTONSIZE: return Tb_SetButtonSize(h, st, l);
     case TB_GETBUTTONSIZE: return MAKELONG(st->bw, st->bh);
-    case TB_SETBITMAPSIZE:
-      st->bmw = LOWORD(l);
-      st->bmh = HIWORD(l);
-      if (st->bw < st->bmw + 7) st->bw = st->bmw + 7;
-      if (st->bh < st->bmh + 7) st->bh = st->bmh + 7;
-      return TRUE;
-    case TB_GETITEMRECT:
-      if (!l || (int)w < 0 || (int)w >= n) return FALSE;
-      *(RECT*)l = ButtonRect(st, (int)w);
-      return TRUE;
-    case TB_GETRECT: {
-      int i = IndexOf(st, (int)w);
-      if (!l || i < 0) return FALSE;
-      *(RECT*)l = ButtonRect(st, i);
-      return TRUE;
-    }
-    case TB_HITTEST: {
-      if (!l) return -1;
-      int i = ToolHit(st, *(POINT*)l);
-      return i < 0 ? -1 - n : i;
-    }
-    case TB_AUTOSIZE: {
-      HWND parent = GetParent(h);
-      if (!parent || (Style(h) & CCS_NORESIZE)) return 0;
-      RECT pc;
-      GetClientRect(parent, &pc);
-      SetWindowPos(h, nullptr, 0, 0, pc.right, st->bh + 6, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-      return 0;
-    }
-    case TB_SETIMAGELIST: {
-      HIMAGELIST old = st->images;
-      st->images = (HIMAGELIST)l;
-      return (LRESULT)old;
-    }
+    case TB_SETBITMAPSIZE: return Tb_SetBitmapSize(st, l);
+    case TB_GETITEMRECT: return Tb_GetItemRect(st, w, (RECT*)l);
+    case TB_GETRECT: return Tb_GetRect(st, w, (RECT*)l);
+    case TB_HITTEST: return Tb_HitTest(st, (const POINT*)l);
+    case TB_AUTOSIZE: return Tb_AutoSize(h, st);
+    case TB_SETIMAGELIST: return Tb_SetImageList(st, (HIMAGELIST)l);
     case TB_GETIMAGELIST: return (LRESULT)st->images;
     case TB_SETTOOLTIPS: st->tooltips = (HWND)w; return 0;
     case TB_GETTOOLTIPS: return (LRESULT)st->tooltips;
-    case TB_SETPARENT: {
-      HWND old = ToolTarget(h, st);
-      st->notify = (HWND)w;
-      return (LRESULT)old;
-    }
+    case TB_SETPARENT: return Tb_SetParent(h, st, (HWND)w);
     case TB_SETINDENT: st->indent = (int)w; InvalidateRect(h, nullptr, TRUE); return TRUE;
-    case TB_SETEXTENDEDSTYLE: {
-      DWORD old = st->exStyle;
-      st->exStyle = (DWORD)l;
-      return old;
-    }
+    case TB_SETEXTENDEDSTYLE: return Tb_SetExtendedStyle(st, (DWORD)l);
     case TB_GETEXTENDEDSTYLE: return st->exStyle;
     case TB_SETSTYLE: SetWindowLongA(h, GWL_STYLE, (LONG)l); return 0;
     case TB_GETSTYLE: return Style(h);
     case TB_GETROWS: return 1;
     case TB_SETROWS: return 0;
-    case TB_SETCMDID:
-      if ((int)w < 0 || (int)w >= n) return FALSE;
-      st->buttons[(size_t)w].idCommand = (int)l;
-      return TRUE;
-    case TB_CHANGEBITMAP: {
-      int i = IndexOf(st, (int)w);
-      if (i < 0) return FALSE;
-      st->buttons[(size_t)i].iBitmap = (int)l;
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
-    case TB_GETBITMAP: {
-      int i = IndexOf(st, (int)w);
-      return i < 0 ? 0 : st->buttons[(size_t)i].iBitmap;
-    }
-    case TB_LOADIMAGES: {
-      // The standard images go after those the bar has; the answer is how many it has now.
-      if ((HINSTANCE)l != HINST_COMMCTRL) return st->imageCount;
-      int count = 0, size = 0;
-      HBITMAP bmp = StandardToolImages((UINT)w, &count, &size);
-      if (!bmp) return st->imageCount;
-      st->owned.push_back(bmp);
-      if (st->bitmaps.empty()) {
-        st->bmw = st->bmh = size;
-        st->bw = std::max(st->bw, size + 7);
-        st->bh = std::max(st->bh, size + 7);
-      }
-      st->bitmaps.push_back({bmp, count});
-      st->imageCount += count;
-      InvalidateRect(h, nullptr, TRUE);
-      return st->imageCount;
-    }
-    case WM_NCDESTROY:
-      for (HBITMAP b : st->owned) DeleteObject(b);
-      st->owned.clear();
-      st->bitmaps.clear();
-      return DefWindowProcA(h, m, w, l);
-    case TB_SAVERESTOREA:
-      if (!l) return FALSE;
-      return w ? SaveButtons(st, *(const TBSAVEPARAMSA*)l) : RestoreButtons(h, st, *(const TBSAVEPARAMSA*)l);
+    case TB_SETCMDID: return Tb_SetCmdId(st, w, (int)l);
+    case TB_CHANGEBITMAP: return Tb_ChangeBitmap(h, st, w, (int)l);
+    case TB_GETBITMAP: return Tb_GetBitmap(st, w);
+    case TB_LOADIMAGES: return Tb_LoadImages(h, st, w, (HINSTANCE)l);
+    case WM_NCDESTROY: return Tb_OnNcDestroy(h, st, w, l);
+    case TB_SAVERESTOREA: return Tb_SaveRestore(h, st, w != 0, (const TBSAVEPARAMSA*)l);
     case TB_CUSTOMIZE: Customize(h); return 0;
     case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONDOWN: {
-      int i = ToolHit(st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
-      if (i < 0 || (st->buttons[(size_t)i].fsStyle & TBSTYLE_SEP) || !(st->buttons[(size_t)i].fsState & TBSTATE_ENABLED))
-        return 0;
-      if (st->buttons[(size_t)i].fsStyle & TBSTYLE_DROPDOWN) {
-        NMTOOLBARA nm{};
-        nm.iItem = st->buttons[(size_t)i].idCommand;
-        nm.rcButton = ButtonRect(st, i);
-        NotifyParent(h, &nm.hdr, TBN_DROPDOWN);
-        return 0;
-      }
-      st->pressed = i;
-      SetCapture(h);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      int was = st->pressed;
-      st->pressed = -1;
-      if (GetCapture() == h) ReleaseCapture();
-      InvalidateRect(h, nullptr, TRUE);
-      if (was >= 0 && ToolHit(st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}) == was) ToolClick(h, st, was);
-      return 0;
-    }
+    case WM_LBUTTONDOWN: return Tb_OnButtonDown(h, st, At(l));
+    case WM_LBUTTONUP: return Tb_OnButtonUp(h, st, At(l));
     case WM_RBUTTONDOWN: NotifyParentCode(h, NM_RCLICK); return 0;
-    case WM_MOUSEMOVE:
-      if (st->tooltips) {
-        MSG msg{h, m, w, l, 0, {0, 0}};
-        SendMessageA(st->tooltips, TTM_RELAYEVENT, 0, (LPARAM)&msg);
-      }
-      return 0;
+    case WM_MOUSEMOVE: return Tb_OnMouseMove(h, st, w, l);
     case WM_SIZE: return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:

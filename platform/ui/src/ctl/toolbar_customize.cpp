@@ -125,29 +125,36 @@ void ResetBar(HWND dlg, CustomizeRun* run) {
   FillLists(dlg, run);
 }
 
+INT_PTR Customize_OnInitDialog(HWND dlg, CustomizeRun* run) {
+  SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)run);
+  FillLists(dlg, run);
+  return TRUE;
+}
+
+// A double click in a list moves its item to the other list.
+INT_PTR Customize_OnCommand(HWND dlg, CustomizeRun* run, WORD id, WORD code) {
+  if (!run) return FALSE;
+  switch (id) {
+    case kAddButton: AddChosen(dlg, run); return TRUE;
+    case kRemoveButton: RemoveChosen(dlg, run); return TRUE;
+    case kResetButton: ResetBar(dlg, run); return TRUE;
+    case kAvailList:
+      if (code == LBN_DBLCLK) AddChosen(dlg, run);
+      return TRUE;
+    case kCurrentList:
+      if (code == LBN_DBLCLK) RemoveChosen(dlg, run);
+      return TRUE;
+    case IDOK:
+    case IDCANCEL: EndDialog(dlg, id); return TRUE;
+  }
+  return FALSE;
+}
+
 INT_PTR CALLBACK CustomizeProc(HWND dlg, UINT m, WPARAM w, LPARAM l) {
   auto* run = (CustomizeRun*)GetWindowLongPtrA(dlg, DWLP_USER);
   switch (m) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrA(dlg, DWLP_USER, l);
-      FillLists(dlg, (CustomizeRun*)l);
-      return TRUE;
-    case WM_COMMAND:
-      if (!run) return FALSE;
-      switch (LOWORD(w)) {
-        case kAddButton: AddChosen(dlg, run); return TRUE;
-        case kRemoveButton: RemoveChosen(dlg, run); return TRUE;
-        case kResetButton: ResetBar(dlg, run); return TRUE;
-        case kAvailList:
-          if (HIWORD(w) == LBN_DBLCLK) AddChosen(dlg, run);
-          return TRUE;
-        case kCurrentList:
-          if (HIWORD(w) == LBN_DBLCLK) RemoveChosen(dlg, run);
-          return TRUE;
-        case IDOK:
-        case IDCANCEL: EndDialog(dlg, LOWORD(w)); return TRUE;
-      }
-      return FALSE;
+    case WM_INITDIALOG: return Customize_OnInitDialog(dlg, (CustomizeRun*)l);
+    case WM_COMMAND: return Customize_OnCommand(dlg, run, LOWORD(w), HIWORD(w));
     default: return FALSE;
   }
 }

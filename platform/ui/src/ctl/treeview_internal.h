@@ -1,0 +1,83 @@
+// The tree view's state and the model, layout and paint functions its window procedure calls.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ctl_internal.h"
+
+namespace kr::ui::ctl::tree {
+
+struct TvNode {
+  HTREEITEM parent = nullptr;
+  std::vector<HTREEITEM> children;
+  std::string text;
+  bool callbackText = false;
+  int image = 0, selImage = 0;
+  UINT state = 0;
+  LPARAM param = 0;
+  int cChildren = 0;  // I_CHILDRENCALLBACK or a count hint
+};
+
+struct TreeState {
+  std::map<HTREEITEM, TvNode> nodes;  // the root is nullptr
+  uintptr_t nextId = 1;
+  HTREEITEM caret = nullptr;
+  HTREEITEM dropHilite = nullptr;
+  int top = 0;  // first visible row
+  int indent = 19;
+  int itemHeight = 0;
+  HFONT font = nullptr;
+  HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
+  COLORREF bk = (COLORREF)-1, text = (COLORREF)-1;
+  bool focus = false;
+  HWND edit = nullptr;  // the label being edited, and its item
+  HTREEITEM editItem = nullptr;
+  bool ending = false;
+  bool clickOnCaret = false;  // a click on the focused caret item may start an edit
+  // A press on an item that becomes a drag once the mouse moves far enough.
+  UINT dragButton = 0;  // MK_LBUTTON or MK_RBUTTON while pending
+  HTREEITEM dragItem = nullptr;
+  POINT dragFrom{0, 0};
+};
+
+// The check box column before the label.
+const int kCheckW = 16;
+inline bool Checks(HWND h) { return (Style(h) & TVS_CHECKBOXES) != 0; }
+inline UINT StateImage(UINT state) { return (state & TVIS_STATEIMAGEMASK) >> 12; }
+
+// A second click on the caret's label edits it when this timer fires, unless a double click
+// came first.
+const UINT_PTR kEditTimer = 0x4C45;
+
+inline HTREEITEM Root() { return nullptr; }
+inline bool Valid(TreeState* st, HTREEITEM i) { return i && st->nodes.count(i); }
+inline HTREEITEM Norm(HTREEITEM i) { return i == TVI_ROOT ? nullptr : i; }
+
+int LabelX(HWND h, TreeState* st, int depth);
+int Depth(TreeState* st, HTREEITEM i);
+int RowH(TreeState* st);
+// Rows in display order, with their depth.
+std::vector<std::pair<HTREEITEM, int>> Rows(TreeState* st);
+int RowOf(TreeState* st, HTREEITEM i);
+std::string ItemText(HWND h, TreeState* st, HTREEITEM i);
+bool Expand(HWND h, TreeState* st, HTREEITEM i, UINT code, UINT action);
+void EnsureVisible(HWND h, TreeState* st, HTREEITEM i);
+bool Select(HWND h, TreeState* st, HTREEITEM i, UINT action);
+void DeleteTree(HWND h, TreeState* st, HTREEITEM i);
+HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins);
+HTREEITEM Next(TreeState* st, HTREEITEM i, UINT code);
+HTREEITEM Hit(HWND h, TreeState* st, TVHITTESTINFO* hi);
+void SortChildren(HWND h, TreeState* st, HTREEITEM parent, bool recurse, PFNTVCOMPARE fn, LPARAM data);
+HWND BeginEdit(HWND h, TreeState* st, HTREEITEM i);
+bool EndEdit(HWND h, TreeState* st, bool cancel);
+void PaintTree(HWND h, HDC dc, TreeState* st);
+void ToggleCheck(HWND h, TreeState* st, HTREEITEM i);
+HIMAGELIST DragImage(HWND h, TreeState* st, HTREEITEM i);
+// A press that becomes a drag once the mouse moves far enough.
+void ArmDrag(HWND h, TreeState* st, HTREEITEM i, UINT hitFlags, UINT button, POINT pt);
+void TrackDragStart(HWND h, TreeState* st, WPARAM keys, POINT pt);
+
+}  // namespace kr::ui::ctl::tree
