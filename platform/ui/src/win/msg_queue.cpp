@@ -142,17 +142,18 @@ DWORD WaitForQueue(ThreadQueue& q, const std::vector<std::shared_ptr<Waitable>>&
   };
   if (wait == 0 && timerWake) return WAIT_OBJECT_0 + (DWORD)objects.size();
   DWORD r = kr::WaitForObjects(objects, waitAll, wait, extra, 0);
-  if (r == WAIT_OBJECT_0 + (DWORD)objects.size()) {
-    // The arrival has been reported: the next wait waits for something newer.
-    std::lock_guard<std::mutex> lock(WaitLock());
-    q.lookedSeq = q.seq;
-  }
   if (r == WAIT_TIMEOUT && timerWake) return WAIT_OBJECT_0 + (DWORD)objects.size();
   return r;
 }
 
 // One look at the queue in Windows' order: sent, posted, quit, paint, timer.
 bool PeekCore(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
+  // From here on the thread has looked: what arrives later, even during this look, is new
+  // to the next wait (a wait itself marks nothing as seen, as on Windows).
+  {
+    std::lock_guard<std::mutex> lock(WaitLock());
+    q.lookedSeq = q.seq;
+  }
   DisplayPump();
   ServeIncomingSends();
   RunCallbacks(q);
@@ -162,7 +163,6 @@ bool PeekCore(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flag
     std::vector<std::pair<size_t, QueuedMessage>> cands;
     {
       std::lock_guard<std::mutex> lock(WaitLock());
-      q.lookedSeq = q.seq;
       for (size_t i = 0; i < q.posted.size(); ++i) {
         const MSG& m = q.posted[i].msg;
         if (InRange(m.message, lo, hi) && RemoveFlagsAllow(flags, KindOf(m.message))) cands.push_back({i, q.posted[i]});
