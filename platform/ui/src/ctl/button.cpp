@@ -26,26 +26,42 @@ bool IsCheckKind(UINT k) {
 bool IsRadio(UINT k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
 bool IsPush(UINT k) { return k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON || k == BS_USERBUTTON || k == BS_PUSHBOX; }
 
-// The other auto radio buttons of hwnd's group (siblings between WS_GROUP marks) lose
-// their check.
-void UncheckGroup(HWND h) {
+// h and its siblings between WS_GROUP marks.
+std::vector<HWND> GroupOf(HWND h) {
   HWND parent = GetParent(h);
-  if (!parent) return;
+  if (!parent) return {};
   std::vector<HWND> sibs;
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) sibs.push_back(c);
   auto it = std::find(sibs.begin(), sibs.end(), h);
-  if (it == sibs.end()) return;
+  if (it == sibs.end()) return {};
   size_t me = (size_t)(it - sibs.begin());
   size_t first = me;
   while (first > 0 && !(Style(sibs[first]) & WS_GROUP)) --first;
   size_t last = me + 1;
   while (last < sibs.size() && !(Style(sibs[last]) & WS_GROUP)) ++last;
-  for (size_t i = first; i < last; ++i) {
-    if (sibs[i] == h) continue;
-    char cls[16] = {0};
-    GetClassNameA(sibs[i], cls, sizeof cls);
-    if (strcasecmp(cls, "Button") == 0 && (Style(sibs[i]) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-      SendMessageA(sibs[i], BM_SETCHECK, BST_UNCHECKED, 0);
+  return std::vector<HWND>(sibs.begin() + (std::ptrdiff_t)first, sibs.begin() + (std::ptrdiff_t)last);
+}
+
+bool IsAutoRadio(HWND c) {
+  char cls[16] = {0};
+  GetClassNameA(c, cls, sizeof cls);
+  return strcasecmp(cls, "Button") == 0 && (Style(c) & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+}
+
+// The other auto radio buttons of hwnd's group lose their check.
+void UncheckGroup(HWND h) {
+  for (HWND c : GroupOf(h))
+    if (c != h && IsAutoRadio(c)) SendMessageA(c, BM_SETCHECK, BST_UNCHECKED, 0);
+}
+
+// The checked button is its group's only tab stop, so that the focus entering the group
+// lands on the choice rather than on the first button.
+void TakeTabStop(HWND h) {
+  for (HWND c : GroupOf(h)) {
+    if (!IsAutoRadio(c)) continue;
+    DWORD style = Style(c);
+    DWORD want = c == h ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+    if (want != style) SetWindowLongA(c, GWL_STYLE, (LONG)want);
   }
 }
 
@@ -56,6 +72,7 @@ void Clicked(HWND h, ButtonState* st) {
     case BS_AUTORADIOBUTTON:
       st->check = BST_CHECKED;
       UncheckGroup(h);
+      TakeTabStop(h);
       break;
     default: break;
   }
@@ -172,6 +189,7 @@ LRESULT SetCheck(HWND h, ButtonState* st, UINT kind, int v) {
     st->check = v;
     Redraw(h);
   }
+  if (kind == BS_AUTORADIOBUTTON && v == BST_CHECKED) TakeTabStop(h);
   return 0;
 }
 

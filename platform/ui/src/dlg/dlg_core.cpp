@@ -542,6 +542,19 @@ void SetButtonDefault(HWND button, bool isDefault) {
   if (!isDefault && (code & DLGC_DEFPUSHBUTTON)) SendMessageA(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
 }
 
+// A push button that takes the focus shows that Enter presses it; once the focus leaves
+// the push buttons, the dialog's own default shows it again.
+void MoveDefaultFrame(HWND dlg, HWND target) {
+  HWND want = target;
+  if (!(DlgCode(target) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+    LRESULT def = SendMessageA(dlg, DM_GETDEFID, 0, 0);
+    want = HIWORD(def) == DC_HASDEFID ? GetDlgItem(dlg, LOWORD(def)) : nullptr;
+  }
+  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (c != want) SetButtonDefault(c, false);
+  SetButtonDefault(want, true);
+}
+
 LRESULT DefaultDialog(HWND h, UINT m, WPARAM wp, LPARAM lp, DialogState* st) {
   switch (m) {
     case WM_INITDIALOG: return 0;
@@ -554,8 +567,11 @@ LRESULT DefaultDialog(HWND h, UINT m, WPARAM wp, LPARAM lp, DialogState* st) {
       if (!cancel || IsWindowEnabled(cancel)) PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)cancel);
       return 0;
     }
-    case DM_GETDEFID:
-      return st && st->defId ? MAKELRESULT(st->defId, DC_HASDEFID) : 0;
+    case DM_GETDEFID: {
+      // Until a default is set, the dialog's default is its OK button, if it has one.
+      WORD id = st && st->defId ? st->defId : GetDlgItem(h, IDOK) ? (WORD)IDOK : 0;
+      return id ? MAKELRESULT(id, DC_HASDEFID) : 0;
+    }
     case DM_SETDEFID:
       if (st) {
         WORD old = st->defId;
@@ -569,6 +585,7 @@ LRESULT DefaultDialog(HWND h, UINT m, WPARAM wp, LPARAM lp, DialogState* st) {
     case WM_NEXTDLGCTL: {
       HWND target = LOWORD(lp) ? (HWND)wp : GetNextDlgTabItem(h, GetFocus(), wp != 0);
       if (target && IsChild(h, target)) {
+        MoveDefaultFrame(h, target);
         SetFocus(target);
         if (st) st->focus = target;
         if (DlgCode(target) & DLGC_HASSETSEL) SendMessageA(target, EM_SETSEL, 0, -1);

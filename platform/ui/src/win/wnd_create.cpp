@@ -212,6 +212,10 @@ BOOL EnableWindow(HWND hWnd, BOOL enable) {
   auto w = GetWindowRecord(hWnd);
   if (!w) return FALSE;
   BOOL wasDisabled = (w->style & WS_DISABLED) != 0;
+  // A window about to be disabled drops any mode it is in (capture, a menu, a drag) first,
+  // even when it is disabled already, so no mode outlives the ability to end it.
+  if (!enable) SendMessageA(hWnd, WM_CANCELMODE, 0, 0);
+  if (!GetWindowRecord(hWnd)) return wasDisabled;
   if (!enable == (bool)wasDisabled) return wasDisabled;
   {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
@@ -239,7 +243,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
   auto w = GetWindowRecord(hwnd);
   if (!w) return nullptr;
   switch (flags) {
-    case GA_PARENT: return w->parent;
+    // A top-level window's parent is the desktop, which callers walk up to as a stop.
+    case GA_PARENT: return (w->style & WS_CHILD) && w->parent ? w->parent : GetDesktopWindow();
     case GA_ROOT: return TopLevelOf(hwnd);
     case GA_ROOTOWNER: {
       HWND h = TopLevelOf(hwnd);

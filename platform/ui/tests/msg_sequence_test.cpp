@@ -1,0 +1,281 @@
+// The orders in which windows get their messages, as data: each case builds its windows,
+// records every message one window gets while the case's action runs, and compares that
+// with the order the system is known to give. Framework code reacts to these orders
+// (creation, activation, focus), so a change shows here first.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "kr/test/messages.h"
+#include "kr/test/pump.h"
+#include "win/commctrl_api.h"
+#include "win/winuser.h"
+
+namespace {
+
+using kr::test::ExpectedMessage;
+using kr::test::kAnyLParam;
+using kr::test::kAnyWParam;
+using kr::test::kOptional;
+constexpr unsigned kAny = kAnyWParam | kAnyLParam;
+
+std::vector<kr::test::Message> g_seen;
+HWND g_watched = nullptr;  // the window whose messages are kept; null keeps none
+
+// Painting and timers come whenever the queue is idle, so they are no part of an order.
+bool Noise(UINT m) {
+  return m == WM_PAINT || m == WM_NCPAINT || m == WM_ERASEBKGND || m == WM_TIMER || m == WM_GETICON ||
+         m == WM_SETCURSOR || m == WM_NCHITTEST || m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE;
+}
+
+LRESULT CALLBACK RecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if ((h == g_watched || (!g_watched && m == WM_NCCREATE)) && !Noise(m)) {
+    if (!g_watched) g_watched = h;
+    g_seen.push_back({m, w, l});
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+const char* RecorderClass() {
+  static const char* name = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = "SeqRecorder";
+    RegisterClassA(&wc);
+    return "SeqRecorder";
+  }();
+  return name;
+}
+
+// A case's windows: the top-level parent and the window under watch.
+struct Scene {
+  HWND top = nullptr;
+  HWND watched = nullptr;
+};
+
+HWND MakeTop(DWORD style) {
+  return CreateWindowExA(0, RecorderClass(), "top", style, 10, 20, 300, 200, nullptr, nullptr, nullptr, nullptr);
+}
+HWND MakeChild(HWND parent, DWORD style) {
+  return CreateWindowExA(0, RecorderClass(), "child", WS_CHILD | style, 5, 5, 50, 40, parent, nullptr, nullptr,
+                         nullptr);
+}
+
+struct SequenceCase {
+  const char* name;
+  // Builds the scene; a null watched window means the action's first created window.
+  std::function<void(Scene&)> setup;
+  std::function<void(Scene&)> action;
+  std::vector<ExpectedMessage> want;
+};
+
+const SequenceCase kCases[] = {
+    {"CreateVisibleChild",
+     [](Scene& s) { s.top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE); },
+     [](Scene& s) { s.watched = MakeChild(s.top, WS_VISIBLE); },
+     {{WM_NCCREATE, kAny, 0, 0},
+      {WM_NCCALCSIZE, kAnyLParam, FALSE, 0},
+      {WM_CREATE, kAny, 0, 0},
+      {WM_SIZE, kAnyLParam, SIZE_RESTORED, 0},
+      {WM_MOVE, kAny, 0, 0},
+      {WM_SHOWWINDOW, 0, TRUE, 0},
+      {WM_WINDOWPOSCHANGING, kAny, 0, 0},
+      {WM_WINDOWPOSCHANGED, kAny, 0, 0}}},
+    {"ShowHiddenChild",
+     [](Scene& s) {
+       s.top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+       s.watched = MakeChild(s.top, 0);
+     },
+     [](Scene& s) { ShowWindow(s.watched, SW_SHOW); },
+     {{WM_SHOWWINDOW, 0, TRUE, 0}, {WM_WINDOWPOSCHANGING, kAny, 0, 0}, {WM_WINDOWPOSCHANGED, kAny, 0, 0}}},
+    {"SetWindowText",
+     [](Scene& s) {
+       s.top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+       s.watched = MakeChild(s.top, WS_VISIBLE);
+     },
+     [](Scene& s) { SetWindowTextA(s.watched, "new"); },
+     {{WM_SETTEXT, kAnyLParam, 0, 0}}},
+    {"DisableCancelsModeFirst",
+     [](Scene& s) {
+       s.top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+       s.watched = MakeChild(s.top, WS_VISIBLE);
+     },
+     [](Scene& s) { EnableWindow(s.watched, FALSE); },
+     {{WM_CANCELMODE, 0, 0, 0}, {WM_ENABLE, 0, FALSE, 0}}},
+    {"DisableWhenDisabledStillCancelsMode",
+     [](Scene& s) {
+       s.top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+       s.watched = MakeChild(s.top, WS_VISIBLE | WS_DISABLED);
+     },
+     [](Scene& s) { EnableWindow(s.watched, FALSE); },
+     {{WM_CANCELMODE, 0, 0, 0}}},
+    {"EnableSendsOnlyEnable",
+     [](Scene& s) {
+       s.top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+       s.watched = MakeChild(s.top, WS_VISIBLE | WS_DISABLED);
+     },
+     [](Scene& s) { EnableWindow(s.watched, TRUE); },
+     {{WM_ENABLE, 0, TRUE, 0}}},
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
+class MessageSequence : public ::testing::TestWithParam<SequenceCase> {
+ protected:
+  void TearDown() override {
+    g_watched = nullptr;
+    if (scene_.top) DestroyWindow(scene_.top);
+    kr::test::PumpPending();
+  }
+  Scene scene_;
+};
+
+TEST_P(MessageSequence, ArriveInTheSystemsOrder) {
+  const SequenceCase& c = GetParam();
+  g_watched = reinterpret_cast<HWND>(-1);  // nothing is kept while the scene is built
+  c.setup(scene_);
+  kr::test::PumpPending();
+  g_watched = scene_.watched;
+  g_seen.clear();
+  c.action(scene_);
+  kr::test::PumpPending();
+  EXPECT_TRUE(kr::test::MatchesSequence(g_seen, c.want));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MessageSequence, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A dialog with OK, Cancel, a push button and a group of three auto radio buttons, the
+// second checked, built from a template in memory so that the real button class runs.
+class DialogRules : public ::testing::Test {
+ protected:
+  enum : WORD { kPush = 100, kRadio1 = 201, kRadio2, kRadio3 };
+  void SetUp() override {
+    Dialog(DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE, 6);
+    Item(WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK");
+    Item(WS_TABSTOP, IDCANCEL, "Cancel");
+    Item(WS_TABSTOP, kPush, "Push");
+    Item(WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kRadio1, "A");
+    Item(BS_AUTORADIOBUTTON, kRadio2, "B");
+    Item(BS_AUTORADIOBUTTON, kRadio3, "C");
+    dlg_ = CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(mem_.data()), nullptr,
+                                      CommandProc, 0);
+    ASSERT_NE(dlg_, nullptr);
+    CheckDlgButton(dlg_, kRadio2, BST_CHECKED);
+    commands_.clear();
+    kr::test::PumpPending();
+  }
+  void TearDown() override {
+    DestroyWindow(dlg_);
+    kr::test::PumpPending();
+  }
+  static INT_PTR CALLBACK CommandProc(HWND, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED) commands_.push_back(LOWORD(w));
+    return m == WM_INITDIALOG || m == WM_COMMAND;
+  }
+  bool IsDefault(int id) {
+    return (SendMessageA(GetDlgItem(dlg_, id), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+  }
+  void Key(HWND to, UINT vk) {
+    MSG m{to, WM_KEYDOWN, vk, 0, 0, {0, 0}};
+    IsDialogMessageA(dlg_, &m);
+  }
+
+  HWND dlg_ = nullptr;
+  static inline std::vector<int> commands_;
+
+ private:
+  void U16(WORD v) { bytes_.insert(bytes_.end(), {(uint8_t)v, (uint8_t)(v >> 8)}); }
+  void U32(DWORD v) {
+    U16((WORD)v);
+    U16((WORD)(v >> 16));
+  }
+  void Text(const char* s) {
+    for (; *s; ++s) U16((WORD)(uint8_t)*s);
+    U16(0);
+  }
+  void Align() {
+    while (bytes_.size() % 4) bytes_.push_back(0);
+  }
+  void Dialog(DWORD style, WORD items) {
+    U32(style);
+    U32(0);
+    U16(items);
+    for (WORD v : {0, 0, 200, 100}) U16(v);
+    U16(0);  // no menu
+    U16(0);  // default class
+    Text("rules");
+    U16(9);
+    Text("font");
+  }
+  void Item(DWORD style, WORD id, const char* text) {
+    Align();
+    U32(WS_CHILD | WS_VISIBLE | style);
+    U32(0);
+    for (int v : {5, 5 + 14 * count_, 60, 12}) U16((WORD)v);
+    U16(id);
+    U16(0xFFFF);
+    U16(0x0080);  // Button
+    Text(text);
+    U16(0);
+    ++count_;
+    mem_.assign((bytes_.size() + 3) / 4, 0);
+    std::memcpy(mem_.data(), bytes_.data(), bytes_.size());
+  }
+  std::vector<uint8_t> bytes_;
+  std::vector<uint32_t> mem_;
+  int count_ = 0;
+};
+
+TEST_F(DialogRules, DefaultIdIsOkUntilOneIsSetAndAlwaysCarriesTheMark) {
+  EXPECT_EQ(SendMessageA(dlg_, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+  SendMessageA(dlg_, DM_SETDEFID, IDCANCEL, 0);
+  EXPECT_EQ(SendMessageA(dlg_, DM_GETDEFID, 0, 0), MAKELONG(IDCANCEL, DC_HASDEFID));
+  EXPECT_TRUE(IsDefault(IDCANCEL));
+  EXPECT_FALSE(IsDefault(IDOK));
+}
+
+TEST_F(DialogRules, TabMovesTheDefaultFrameAndEnterPressesTheFocusedButton) {
+  HWND ok = GetDlgItem(dlg_, IDOK);
+  SetFocus(ok);
+  Key(ok, VK_TAB);  // to Cancel
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg_, IDCANCEL));
+  EXPECT_TRUE(IsDefault(IDCANCEL));
+  EXPECT_FALSE(IsDefault(IDOK));
+  Key(GetFocus(), VK_TAB);  // to the push button
+  EXPECT_TRUE(IsDefault(kPush));
+  EXPECT_FALSE(IsDefault(IDCANCEL));
+  Key(GetFocus(), VK_RETURN);
+  EXPECT_EQ(commands_, std::vector<int>{kPush});
+  // Into the radio group: the checked button takes the focus, OK the default frame.
+  Key(GetFocus(), VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg_, kRadio2));
+  EXPECT_TRUE(IsDefault(IDOK));
+  EXPECT_FALSE(IsDefault(kPush));
+}
+
+TEST_F(DialogRules, CheckingAnAutoRadioMakesItTheGroupsOnlyTabStop) {
+  auto stop = [&](int id) { return (GetWindowLongA(GetDlgItem(dlg_, id), GWL_STYLE) & WS_TABSTOP) != 0; };
+  SendDlgItemMessageA(dlg_, kRadio3, BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_TRUE(stop(kRadio3));
+  EXPECT_FALSE(stop(kRadio1));
+  EXPECT_FALSE(stop(kRadio2));
+  EXPECT_TRUE(stop(kPush)) << "outside the group nothing changes";
+  SendDlgItemMessageA(dlg_, kRadio1, BM_CLICK, 0, 0);
+  EXPECT_TRUE(stop(kRadio1));
+  EXPECT_FALSE(stop(kRadio3));
+}
+
+TEST(WindowTree, TopLevelWindowsHangFromTheDesktop) {
+  HWND top = MakeTop(WS_OVERLAPPEDWINDOW);
+  HWND child = MakeChild(top, 0);
+  EXPECT_EQ(GetAncestor(top, GA_PARENT), GetDesktopWindow());
+  EXPECT_EQ(GetAncestor(child, GA_PARENT), top);
+  EXPECT_EQ(GetParent(top), nullptr);
+  DestroyWindow(top);
+}
+
+}  // namespace
