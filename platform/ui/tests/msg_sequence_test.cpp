@@ -31,7 +31,14 @@ bool Noise(UINT m) {
          m == WM_SETCURSOR || m == WM_NCHITTEST || m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE;
 }
 
+NCCALCSIZE_PARAMS g_lastCalc{};  // what the last WM_NCCALCSIZE with wParam TRUE brought
+WINDOWPOS g_lastCalcPos{};
+
 LRESULT CALLBACK RecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCCALCSIZE && w) {
+    g_lastCalc = *(NCCALCSIZE_PARAMS*)l;
+    if (g_lastCalc.lppos) g_lastCalcPos = *g_lastCalc.lppos;
+  }
   if ((h == g_watched || (!g_watched && m == WM_NCCREATE)) && !Noise(m)) {
     if (!g_watched) g_watched = h;
     g_seen.push_back({m, w, l});
@@ -119,6 +126,23 @@ const SequenceCase kCases[] = {
      },
      [](Scene& s) { EnableWindow(s.watched, TRUE); },
      {{WM_ENABLE, 0, TRUE, 0}}},
+    {"PureMoveAsksNoClient",
+     [](Scene& s) {
+       s.top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+       s.watched = MakeChild(s.top, WS_VISIBLE);
+     },
+     [](Scene& s) { MoveWindow(s.watched, 30, 30, 50, 40, TRUE); },
+     {{WM_WINDOWPOSCHANGING, kAny, 0, 0}, {WM_WINDOWPOSCHANGED, kAny, 0, 0}, {WM_MOVE, kAny, 0, 0}}},
+    {"SizeChangeAsksTheClientWithParams",
+     [](Scene& s) {
+       s.top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+       s.watched = MakeChild(s.top, WS_VISIBLE);
+     },
+     [](Scene& s) { SetWindowPos(s.watched, nullptr, 0, 0, 80, 60, SWP_NOMOVE | SWP_NOZORDER); },
+     {{WM_WINDOWPOSCHANGING, kAny, 0, 0},
+      {WM_NCCALCSIZE, kAnyLParam, TRUE, 0},
+      {WM_WINDOWPOSCHANGED, kAny, 0, 0},
+      {WM_SIZE, 0, SIZE_RESTORED, MAKELPARAM(80, 60)}}},
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
@@ -267,6 +291,22 @@ TEST_F(DialogRules, CheckingAnAutoRadioMakesItTheGroupsOnlyTabStop) {
   SendDlgItemMessageA(dlg_, kRadio1, BM_CLICK, 0, 0);
   EXPECT_TRUE(stop(kRadio1));
   EXPECT_FALSE(stop(kRadio3));
+}
+
+TEST(WindowTree, SizeChangeTellsTheWindowItsOldAndNewPlace) {
+  HWND top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND child = MakeChild(top, WS_VISIBLE | WS_BORDER);
+  RECT client;
+  GetClientRect(child, &client);
+  MoveWindow(child, 7, 9, 90, 70, TRUE);
+  EXPECT_EQ(g_lastCalc.rgrc[1].left, 5);
+  EXPECT_EQ(g_lastCalc.rgrc[1].right, 55) << "the old window rectangle";
+  EXPECT_EQ(g_lastCalc.rgrc[2].right - g_lastCalc.rgrc[2].left, client.right) << "the old client";
+  EXPECT_EQ(g_lastCalcPos.cx, 90);
+  EXPECT_EQ(g_lastCalcPos.y, 9);
+  GetClientRect(child, &client);
+  EXPECT_LT(client.right, 90) << "the border still comes off the new client";
+  DestroyWindow(top);
 }
 
 TEST(WindowTree, TopLevelWindowsHangFromTheDesktop) {

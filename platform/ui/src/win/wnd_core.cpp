@@ -261,6 +261,35 @@ void RecalcClient(HWND hwnd, const RECT& rect) {
   w->client = RECT{c.left - rect.left, c.top - rect.top, c.right - rect.left, c.bottom - rect.top};
 }
 
+void PlaceWindow(HWND hwnd, const RECT& rect, WINDOWPOS* pos, bool recalc) {
+  auto w = GetWindowRecord(hwnd);
+  if (!w) return;
+  if (!recalc) {
+    // A pure move keeps the frame, so the client keeps its place in the window.
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    w->rect = rect;
+    return;
+  }
+  NCCALCSIZE_PARAMS p{};
+  RECT oldClient;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    oldClient = RECT{w->rect.left + w->client.left, w->rect.top + w->client.top, w->rect.left + w->client.right,
+                     w->rect.top + w->client.bottom};
+    p.rgrc[1] = w->rect;
+  }
+  p.rgrc[0] = rect;
+  p.rgrc[2] = oldClient;
+  p.lppos = pos;
+  SendMessageA(hwnd, WM_NCCALCSIZE, TRUE, (LPARAM)&p);
+  std::lock_guard<std::recursive_mutex> lock(TreeLock());
+  w = GetWindowRecord(hwnd);
+  if (!w) return;
+  w->rect = rect;
+  RECT c = p.rgrc[0];
+  w->client = RECT{c.left - rect.left, c.top - rect.top, c.right - rect.left, c.bottom - rect.top};
+}
+
 std::vector<HWND>* SiblingList(const std::shared_ptr<Window>& w) {
   if (w->parent) {
     auto p = GetWindowRecord(w->parent);

@@ -101,7 +101,7 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flag
   RECT nr{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
   bool moved = nr.left != old.left || nr.top != old.top;
   bool sized = (nr.right - nr.left) != (old.right - old.left) || (nr.bottom - nr.top) != (old.bottom - old.top);
-  if (moved || sized || (flags & SWP_FRAMECHANGED)) RecalcClient(hWnd, nr);
+  if (moved || sized || (flags & SWP_FRAMECHANGED)) PlaceWindow(hWnd, nr, &pos, sized || (flags & SWP_FRAMECHANGED));
   if (!moved) pos.flags |= SWP_NOMOVE;
   if (!sized) pos.flags |= SWP_NOSIZE;
   if (!(pos.flags & SWP_NOZORDER)) {

@@ -41,6 +41,9 @@ bool EqualNoCase(const std::string& a, const char* b);
 
 RECT DefaultClient(const Window& w, int width, int height);
 void RecalcClient(HWND hwnd, const RECT& rect);
+// Takes a new window rectangle from SetWindowPos: a size or frame change asks the window
+// for its client (WM_NCCALCSIZE with NCCALCSIZE_PARAMS), a pure move asks nothing.
+void PlaceWindow(HWND hwnd, const RECT& rect, WINDOWPOS* pos, bool recalc);
 std::vector<HWND>* SiblingList(const std::shared_ptr<Window>& w);
 void InsertInOrder(const std::shared_ptr<Window>& w, HWND after);
 void SendParentNotify(HWND hwnd, UINT event);
