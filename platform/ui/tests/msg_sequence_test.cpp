@@ -23,7 +23,7 @@ using kr::test::kOptional;
 constexpr unsigned kAny = kAnyWParam | kAnyLParam;
 
 std::vector<kr::test::Message> g_seen;
-HWND g_watched = nullptr;  // the window whose messages are kept; null keeps none
+HWND g_watched = nullptr;  // the window whose messages are kept; null: the first window heard from
 
 // Painting and timers come whenever the queue is idle, so they are no part of an order.
 bool Noise(UINT m) {
@@ -39,7 +39,7 @@ LRESULT CALLBACK RecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     g_lastCalc = *(NCCALCSIZE_PARAMS*)l;
     if (g_lastCalc.lppos) g_lastCalcPos = *g_lastCalc.lppos;
   }
-  if ((h == g_watched || (!g_watched && m == WM_NCCREATE)) && !Noise(m)) {
+  if ((h == g_watched || !g_watched) && !Noise(m)) {
     if (!g_watched) g_watched = h;
     g_seen.push_back({m, w, l});
   }
@@ -126,6 +126,25 @@ const SequenceCase kCases[] = {
      },
      [](Scene& s) { EnableWindow(s.watched, TRUE); },
      {{WM_ENABLE, 0, TRUE, 0}}},
+    {"CreateHiddenOverlappedLeavesSizeAndMoveToTheFirstShow",
+     [](Scene&) {},
+     [](Scene& s) { s.top = s.watched = MakeTop(WS_OVERLAPPEDWINDOW); },
+     {{WM_GETMINMAXINFO, kAny, 0, 0},
+      {WM_NCCREATE, kAny, 0, 0},
+      {WM_NCCALCSIZE, kAnyLParam, FALSE, 0},
+      {WM_CREATE, kAny, 0, 0}}},
+    {"FirstShowActivatesInsideThePositionPair",
+     [](Scene& s) { s.top = s.watched = MakeTop(WS_OVERLAPPEDWINDOW); },
+     [](Scene& s) { ShowWindow(s.watched, SW_SHOW); },
+     {{WM_SHOWWINDOW, 0, TRUE, 0},
+      {WM_WINDOWPOSCHANGING, kAny, 0, 0},
+      {WM_ACTIVATEAPP, kAnyLParam, TRUE, 0},
+      {WM_NCACTIVATE, kAnyLParam, TRUE, 0},
+      {WM_ACTIVATE, 0, WA_ACTIVE, 0},
+      {WM_SETFOCUS, 0, 0, 0},
+      {WM_WINDOWPOSCHANGED, kAny, 0, 0},
+      {WM_SIZE, kAnyLParam, SIZE_RESTORED, 0},
+      {WM_MOVE, kAny, 0, 0}}},
     {"PureMoveAsksNoClient",
      [](Scene& s) {
        s.top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);

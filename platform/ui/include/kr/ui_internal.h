@@ -58,6 +58,7 @@ struct Window {
   bool destroying = false;
   bool minimized = false;
   bool maximized = false;
+  bool needSize = false;  // an overlapped window gets its first WM_SIZE/WM_MOVE when first shown
   RECT normalRect{0, 0, 0, 0};
   // Painting: the invalid area (client coordinates, bounding box of every invalidation).
   bool invalid = false;

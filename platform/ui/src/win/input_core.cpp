@@ -185,6 +185,18 @@ void InputForgetWindow(HWND hwnd) {
   if (g_lastClick.hwnd == hwnd) g_lastClick = LastClick{};
 }
 
+// WM_ACTIVATEAPP to every top-level window of this thread, when the thread's windows gain
+// or lose the activation as a whole.
+void TellThreadActivation(bool active) {
+  std::vector<HWND> tops;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM l) {
+    reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+    return TRUE;
+  }, (LPARAM)&tops);
+  for (HWND h : tops)
+    if (IsLiveWindow(h)) SendMessageA(h, WM_ACTIVATEAPP, active, 0);
+}
+
 void ActivateWindow(HWND hwnd, bool byMouse) {
   ThreadQueue& q = CurrentQueue();
   HWND old = q.active;
@@ -199,10 +211,13 @@ void ActivateWindow(HWND hwnd, bool byMouse) {
     SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), (LPARAM)hwnd);
   }
   if (!hwnd) {
+    if (old) TellThreadActivation(false);
     if (q.focus) SetFocus(nullptr);
     return;
   }
-  SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // A window already on top is not moved, so activation adds no position messages.
+  if (GetTopWindow(nullptr) != hwnd) SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!old) TellThreadActivation(true);
   SendMessageA(hwnd, WM_NCACTIVATE, TRUE, 0);
   SendMessageA(hwnd, WM_ACTIVATE, MAKEWPARAM(byMouse ? WA_CLICKACTIVE : WA_ACTIVE, IsIconic(hwnd)), (LPARAM)old);
 }

@@ -125,7 +125,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   if (!IsWindow(hwnd)) return nullptr;
-  {
+  if (!child && !(style & WS_POPUP)) {
+    if (auto rec = GetWindowRecord(hwnd)) rec->needSize = true;
+  } else {
     RECT c;
     GetClientRect(hwnd, &c);
     SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));

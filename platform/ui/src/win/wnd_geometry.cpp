@@ -125,6 +125,12 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flag
     if (moved || sized) DisplayWindowMoved(hWnd);
     if (showChange) DisplayWindowShown(hWnd, (w->style & WS_VISIBLE) != 0);
   }
+  // A top-level window that appears is activated before it hears that it moved, so that its
+  // WM_WINDOWPOSCHANGED handler already finds itself active and focused.
+  if (showChange && !w->parent && (w->style & WS_VISIBLE) && !(flags & SWP_NOACTIVATE) &&
+      !(w->exStyle & WS_EX_NOACTIVATE))
+    ActivateWindow(hWnd, false);
+  if (!IsLiveWindow(hWnd)) return FALSE;
   SendMessageA(hWnd, WM_WINDOWPOSCHANGED, 0, (LPARAM)&pos);
   if (!(pos.flags & SWP_NOREDRAW) && (moved || sized || showChange || (flags & SWP_FRAMECHANGED))) {
     if (w->style & WS_VISIBLE) RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -213,6 +219,18 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
   else
     SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE);
   if (sizeType == SIZE_MINIMIZED) SendMessageA(hWnd, WM_SIZE, SIZE_MINIMIZED, 0);
+  if (w->needSize && IsLiveWindow(hWnd)) {
+    // The size and place an overlapped window was created with are told on its first show,
+    // unless that show resized it and so told them already.
+    w->needSize = false;
+    if (!resize && sizeType != SIZE_MINIMIZED) {
+      RECT c;
+      GetClientRect(hWnd, &c);
+      SendMessageA(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+      POINT p{w->rect.left + w->client.left, w->rect.top + w->client.top};
+      SendMessageA(hWnd, WM_MOVE, 0, MAKELPARAM(p.x, p.y));
+    }
+  }
   if (activate && IsLiveWindow(hWnd)) ActivateWindow(hWnd, false);
   return was;
 }
