@@ -145,6 +145,22 @@ const SequenceCase kCases[] = {
       {WM_WINDOWPOSCHANGED, kAny, 0, 0},
       {WM_SIZE, kAnyLParam, SIZE_RESTORED, 0},
       {WM_MOVE, kAny, 0, 0}}},
+    {"DestroyFocusedChildHidesItAndGivesTheFocusToTheParent",
+     [](Scene& s) {
+       s.top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+       s.watched = MakeChild(s.top, WS_VISIBLE);
+       SetFocus(s.watched);
+     },
+     [](Scene& s) {
+       DestroyWindow(s.watched);
+       EXPECT_EQ(GetFocus(), s.top);
+     },
+     {{WM_SHOWWINDOW, 0, FALSE, 0},
+      {WM_WINDOWPOSCHANGING, kAny, 0, 0},
+      {WM_WINDOWPOSCHANGED, kAny, 0, 0},
+      {WM_KILLFOCUS, kAnyWParam, 0, 0},
+      {WM_DESTROY, 0, 0, 0},
+      {WM_NCDESTROY, 0, 0, 0}}},
     {"PureMoveAsksNoClient",
      [](Scene& s) {
        s.top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);

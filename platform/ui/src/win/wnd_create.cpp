@@ -163,6 +163,12 @@ BOOL DestroyWindow(HWND hWnd) {
   if (w->destroying) return TRUE;
   if (HasHooks(WH_CBT) && RunHooks(WH_CBT, HCBT_DESTROYWND, (WPARAM)hWnd, 0)) return FALSE;
   SendParentNotify(hWnd, WM_DESTROY);
+  // A visible child is hidden first, as any hidden window is: its parent takes the focus
+  // from it, so the focus never rests on a window that is going.
+  if ((w->style & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE)) {
+    ShowWindow(hWnd, SW_HIDE);
+    if (!IsLiveWindow(hWnd)) return TRUE;
+  }
   bool wasVisible = (w->style & WS_VISIBLE) != 0;
   HWND parent = w->parent;
   RECT r = w->rect;
