@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "afxwin.h"
 #include "kr/test/messages.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
 #include "win/commctrl_api.h"
 #include "win/winuser.h"
 
@@ -207,46 +210,9 @@ TEST_P(MessageSequence, ArriveInTheSystemsOrder) {
 INSTANTIATE_TEST_SUITE_P(Windows, MessageSequence, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A dialog with OK, Cancel, a push button and a group of three auto radio buttons, the
-// second checked, built from a template in memory so that the real button class runs.
-class DialogRules : public ::testing::Test {
- protected:
-  enum : WORD { kPush = 100, kRadio1 = 201, kRadio2, kRadio3 };
-  void SetUp() override {
-    Dialog(DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE, 6);
-    Item(WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK");
-    Item(WS_TABSTOP, IDCANCEL, "Cancel");
-    Item(WS_TABSTOP, kPush, "Push");
-    Item(WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kRadio1, "A");
-    Item(BS_AUTORADIOBUTTON, kRadio2, "B");
-    Item(BS_AUTORADIOBUTTON, kRadio3, "C");
-    dlg_ = CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(mem_.data()), nullptr,
-                                      CommandProc, 0);
-    ASSERT_NE(dlg_, nullptr);
-    CheckDlgButton(dlg_, kRadio2, BST_CHECKED);
-    commands_.clear();
-    kr::test::PumpPending();
-  }
-  void TearDown() override {
-    DestroyWindow(dlg_);
-    kr::test::PumpPending();
-  }
-  static INT_PTR CALLBACK CommandProc(HWND, UINT m, WPARAM w, LPARAM) {
-    if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED) commands_.push_back(LOWORD(w));
-    return m == WM_INITDIALOG || m == WM_COMMAND;
-  }
-  bool IsDefault(int id) {
-    return (SendMessageA(GetDlgItem(dlg_, id), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
-  }
-  void Key(HWND to, UINT vk) {
-    MSG m{to, WM_KEYDOWN, vk, 0, 0, {0, 0}};
-    IsDialogMessageA(dlg_, &m);
-  }
-
-  HWND dlg_ = nullptr;
-  static inline std::vector<int> commands_;
-
- private:
+// A dialog template in memory, items being standard buttons.
+class TemplateBytes {
+ public:
   void U16(WORD v) { bytes_.insert(bytes_.end(), {(uint8_t)v, (uint8_t)(v >> 8)}); }
   void U32(DWORD v) {
     U16((WORD)v);
@@ -281,12 +247,58 @@ class DialogRules : public ::testing::Test {
     Text(text);
     U16(0);
     ++count_;
+  }
+  const DLGTEMPLATE* Get() {
     mem_.assign((bytes_.size() + 3) / 4, 0);
     std::memcpy(mem_.data(), bytes_.data(), bytes_.size());
+    return reinterpret_cast<const DLGTEMPLATE*>(mem_.data());
   }
+
+ private:
   std::vector<uint8_t> bytes_;
   std::vector<uint32_t> mem_;
   int count_ = 0;
+};
+
+// A dialog with OK, Cancel, a push button and a group of three auto radio buttons, the
+// second checked, built from a template in memory so that the real button class runs.
+class DialogRules : public ::testing::Test {
+ protected:
+  enum : WORD { kPush = 100, kRadio1 = 201, kRadio2, kRadio3 };
+  void SetUp() override {
+    t_.Dialog(DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE, 6);
+    t_.Item(WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK");
+    t_.Item(WS_TABSTOP, IDCANCEL, "Cancel");
+    t_.Item(WS_TABSTOP, kPush, "Push");
+    t_.Item(WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kRadio1, "A");
+    t_.Item(BS_AUTORADIOBUTTON, kRadio2, "B");
+    t_.Item(BS_AUTORADIOBUTTON, kRadio3, "C");
+    dlg_ = CreateDialogIndirectParamA(nullptr, t_.Get(), nullptr, CommandProc, 0);
+    ASSERT_NE(dlg_, nullptr);
+    CheckDlgButton(dlg_, kRadio2, BST_CHECKED);
+    commands_.clear();
+    kr::test::PumpPending();
+  }
+  void TearDown() override {
+    DestroyWindow(dlg_);
+    kr::test::PumpPending();
+  }
+  static INT_PTR CALLBACK CommandProc(HWND, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED) commands_.push_back(LOWORD(w));
+    return m == WM_INITDIALOG || m == WM_COMMAND;
+  }
+  bool IsDefault(int id) {
+    return (SendMessageA(GetDlgItem(dlg_, id), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+  }
+  void Key(HWND to, UINT vk) {
+    MSG m{to, WM_KEYDOWN, vk, 0, 0, {0, 0}};
+    IsDialogMessageA(dlg_, &m);
+  }
+
+  HWND dlg_ = nullptr;
+  static inline std::vector<int> commands_;
+
+  TemplateBytes t_;
 };
 
 TEST_F(DialogRules, DefaultIdIsOkUntilOneIsSetAndAlwaysCarriesTheMark) {
@@ -326,6 +338,86 @@ TEST_F(DialogRules, CheckingAnAutoRadioMakesItTheGroupsOnlyTabStop) {
   SendDlgItemMessageA(dlg_, kRadio1, BM_CLICK, 0, 0);
   EXPECT_TRUE(stop(kRadio1));
   EXPECT_FALSE(stop(kRadio3));
+}
+
+// A modal dialog over a window: the owner is disabled before the dialog exists, and gets
+// the activation and the focus back when the dialog ends.
+HWND g_modalOwner = nullptr;
+bool g_ownerEnabledAtInit = true;
+
+INT_PTR CALLBACK ModalProc(HWND, UINT m, WPARAM, LPARAM) {
+  if (m == WM_INITDIALOG) g_ownerEnabledAtInit = IsWindowEnabled(g_modalOwner);
+  return m == WM_INITDIALOG;
+}
+
+TEST(ModalDialog, OwnerIsDisabledBeforeTheDialogAndActiveWithTheFocusAfter) {
+  g_modalOwner = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  kr::test::PumpPending();
+  ASSERT_EQ(GetFocus(), g_modalOwner);
+  TemplateBytes t;
+  t.Dialog(DS_SETFONT | WS_POPUP | WS_CAPTION, 1);
+  t.Item(WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK");
+  kr::UiScript script;
+  script.Dialog([](HWND d) { EndDialog(d, IDOK); });
+  g_watched = g_modalOwner;
+  g_seen.clear();
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, t.Get(), g_modalOwner, ModalProc, 0), IDOK);
+  g_watched = nullptr;
+  EXPECT_FALSE(g_ownerEnabledAtInit);
+  EXPECT_TRUE(IsWindowEnabled(g_modalOwner));
+  EXPECT_EQ(GetActiveWindow(), g_modalOwner);
+  EXPECT_EQ(GetFocus(), g_modalOwner);
+  // Disabling comes first; the focus comes back after the owner is enabled again.
+  static const ExpectedMessage kStart[] = {
+      {WM_CANCELMODE, 0, 0, 0}, {WM_KILLFOCUS, kOptional, 0, 0}, {WM_ENABLE, 0, FALSE, 0}};
+  auto disabled = std::find(g_seen.begin(), g_seen.end(), kr::test::Message{WM_ENABLE, FALSE, 0});
+  ASSERT_NE(disabled, g_seen.end());
+  EXPECT_TRUE(kr::test::MatchesSequence({g_seen.begin(), disabled + 1}, kStart));
+  auto enabled = std::find(g_seen.begin(), g_seen.end(), kr::test::Message{WM_ENABLE, TRUE, 0});
+  ASSERT_NE(enabled, g_seen.end());
+  EXPECT_TRUE(std::any_of(enabled, g_seen.end(), [](const auto& m) { return m.message == WM_SETFOCUS; }));
+  DestroyWindow(g_modalOwner);
+}
+
+class CProbeDialog : public CDialog {
+ public:
+  HWND owner = nullptr;
+  bool ownerEnabledAtInit = true;
+
+ protected:
+  BOOL OnInitDialog() override {
+    ownerEnabledAtInit = ::IsWindowEnabled(owner);
+    return CDialog::OnInitDialog();
+  }
+};
+
+TEST(ModalDialog, DoModalOverAFrameGivesTheFrameBackItsActivationAndFocus) {
+  CWinApp app("SeqApp");
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "frame"));
+  frame->ShowWindow(SW_SHOW);
+  frame->UpdateWindow();
+  kr::test::PumpPending();
+  TemplateBytes t;
+  t.Dialog(DS_SETFONT | WS_POPUP | WS_CAPTION, 1);
+  t.Item(WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK");
+  CProbeDialog dlg;
+  dlg.owner = frame->m_hWnd;
+  ASSERT_TRUE(dlg.InitModalIndirect(t.Get(), frame));
+  kr::UiScript script;
+  HWND activeInside = nullptr;
+  script.Dialog([&](HWND d) {
+    activeInside = GetActiveWindow();
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_FALSE(dlg.ownerEnabledAtInit);
+  EXPECT_NE(activeInside, frame->m_hWnd);
+  EXPECT_TRUE(::IsWindowEnabled(frame->m_hWnd));
+  EXPECT_EQ(::GetActiveWindow(), frame->m_hWnd);
+  HWND focus = ::GetFocus();
+  EXPECT_TRUE(focus == frame->m_hWnd || ::IsChild(frame->m_hWnd, focus));
+  frame->DestroyWindow();
 }
 
 TEST(WindowTree, SizeChangeTellsTheWindowItsOldAndNewPlace) {

@@ -441,14 +441,32 @@ void PumpDialogPending(HWND dlg) {
   }
 }
 
+// The window a modal dialog over parent disables: the parent's top-level window, taken
+// before the dialog exists so that the dialog's creation and WM_INITDIALOG run with the
+// owner already disabled. Null when it was disabled already (it is not ours to enable).
+HWND DisableModalOwner(HWND parent) {
+  HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+  if (!owner || !IsWindowEnabled(owner)) return nullptr;
+  EnableWindow(owner, FALSE);
+  return owner;
+}
+
+HWND CreateModal(HINSTANCE inst, const uint8_t* data, size_t size, HWND parent, DLGPROC proc, LPARAM param,
+                 HWND disabledOwner) {
+  HWND dlg = CreateFromTemplate(inst, data, size, parent, proc, param, true);
+  if (!dlg) {
+    if (disabledOwner) EnableWindow(disabledOwner, TRUE);
+    return nullptr;
+  }
+  auto st = StateOf(dlg, false);
+  if (st && !st->ended) st->disabledOwner = disabledOwner;
+  else if (disabledOwner) EnableWindow(disabledOwner, TRUE);  // ended during WM_INITDIALOG
+  return dlg;
+}
+
 INT_PTR RunModal(HWND dlg) {
   auto st = StateOf(dlg, false);
   if (!st) return -1;
-  HWND owner = GetWindow(dlg, GW_OWNER);
-  if (owner && IsWindowEnabled(owner) && !st->ended) {
-    EnableWindow(owner, FALSE);
-    st->disabledOwner = owner;
-  }
   std::string name = "DialogBox \"" + TitleOf(dlg) + "\"";
   UiScript::Answer a;
   if (!st->ended && UiScript::Take(UiScript::Kind::Dialog, &a)) {
@@ -647,8 +665,8 @@ HWND CreateDialogParamA(HINSTANCE inst, LPCSTR name, HWND parent, DLGPROC proc, 
 }
 
 INT_PTR DialogBoxIndirectParamA(HINSTANCE inst, LPCDLGTEMPLATEA tmpl, HWND parent, DLGPROC proc, LPARAM param) {
-  HWND dlg = CreateFromTemplate(inst, reinterpret_cast<const uint8_t*>(tmpl), kUnboundedTemplate, parent, proc,
-                                param, true);
+  HWND dlg = CreateModal(inst, reinterpret_cast<const uint8_t*>(tmpl), kUnboundedTemplate, parent, proc, param,
+                         DisableModalOwner(parent));
   return dlg ? RunModal(dlg) : -1;
 }
 
@@ -656,7 +674,7 @@ INT_PTR DialogBoxParamA(HINSTANCE inst, LPCSTR name, HWND parent, DLGPROC proc, 
   const uint8_t* data;
   size_t size;
   if (!FindTemplate(inst, name, &data, &size)) return -1;
-  HWND dlg = CreateFromTemplate(inst, data, size, parent, proc, param, true);
+  HWND dlg = CreateModal(inst, data, size, parent, proc, param, DisableModalOwner(parent));
   return dlg ? RunModal(dlg) : -1;
 }
 

@@ -180,7 +180,12 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
     SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     HWND f = GetFocus();
     if (f == hWnd || IsChild(hWnd, f)) SetFocus(w->parent);
-    if (top && GetActiveWindow() == hWnd) ActivateWindow(nullptr, false);
+    if (top && GetActiveWindow() == hWnd) {
+      // The activation goes back to the owner (a modal dialog's, say) when it can take it.
+      HWND owner = w->owner;
+      bool ownerTakes = owner && IsLiveWindow(owner) && IsWindowVisible(owner) && IsWindowEnabled(owner);
+      ActivateWindow(ownerTakes ? owner : nullptr, false);
+    }
     return was;
   }
   if (!was) SendMessageA(hWnd, WM_SHOWWINDOW, TRUE, 0);
