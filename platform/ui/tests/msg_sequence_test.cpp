@@ -379,6 +379,8 @@ TEST(ModalDialog, OwnerIsDisabledBeforeTheDialogAndActiveWithTheFocusAfter) {
   DestroyWindow(g_modalOwner);
 }
 
+constexpr WORD kFirstPageButton = 300;
+
 class CProbeDialog : public CDialog {
  public:
   HWND owner = nullptr;
@@ -417,6 +419,32 @@ TEST(ModalDialog, DoModalOverAFrameGivesTheFrameBackItsActivationAndFocus) {
   EXPECT_EQ(::GetActiveWindow(), frame->m_hWnd);
   HWND focus = ::GetFocus();
   EXPECT_TRUE(focus == frame->m_hWnd || ::IsChild(frame->m_hWnd, focus));
+
+  // A property sheet is a modal dialog too.
+  class CProbePage : public CPropertyPage {
+   public:
+    HWND owner = nullptr;
+    bool ownerEnabledAtInit = true;
+
+   protected:
+    BOOL OnInitDialog() override {
+      ownerEnabledAtInit = ::IsWindowEnabled(owner);
+      return CPropertyPage::OnInitDialog();
+    }
+  };
+  TemplateBytes pageTemplate;
+  pageTemplate.Dialog(DS_SETFONT | WS_CHILD | WS_CAPTION, 1);
+  pageTemplate.Item(WS_TABSTOP, kFirstPageButton, "Go");
+  CProbePage page;
+  page.owner = frame->m_hWnd;
+  page.m_lpDialogTemplate = pageTemplate.Get();
+  CPropertySheet sheet("Options", frame);
+  sheet.AddPage(&page);
+  script.Dialog([](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  sheet.DoModal();
+  EXPECT_FALSE(page.ownerEnabledAtInit);
+  EXPECT_TRUE(::IsWindowEnabled(frame->m_hWnd));
+  EXPECT_EQ(::GetActiveWindow(), frame->m_hWnd);
   frame->DestroyWindow();
 }
 

@@ -114,6 +114,7 @@ class CPropertySheet : public CWnd {
   UINT m_nStartPage = 0;
   bool m_ended = false;
   int m_result = IDCANCEL;
+  HWND m_disabledOwner = nullptr;  // a modal sheet's owner, enabled again as the sheet ends
 };
 
 // PressButton's buttons.

@@ -374,6 +374,11 @@ void CPropertySheet::OnClose() { PressButton(PSBTN_CANCEL); }
 void CPropertySheet::EndDialog(int nEndID) {
   m_ended = true;
   m_result = nEndID;
+  if (m_bModal && m_disabledOwner) {
+    // Enabled before the sheet hides, so that the activation goes back to it.
+    ::EnableWindow(m_disabledOwner, TRUE);
+    m_disabledOwner = nullptr;
+  }
   if (m_bModal)
     ShowWindow(SW_HIDE);
   else
@@ -384,14 +389,17 @@ INT_PTR CPropertySheet::DoModal() {
   if (m_hWnd) return -1;
   m_bModal = TRUE;
   CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-  HWND owner = parent ? parent->GetSafeHwnd() : nullptr;
+  HWND owner = parent ? ::GetAncestor(parent->GetSafeHwnd(), GA_ROOT) : nullptr;
+  // As for any modal dialog, the owner is disabled before the sheet and its pages exist.
+  m_disabledOwner = owner && ::IsWindowEnabled(owner) ? owner : nullptr;
+  if (m_disabledOwner) ::EnableWindow(m_disabledOwner, FALSE);
   if (!CreateSheetWindow(parent, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE)) {
     if (m_hWnd) DestroyWindow();
+    if (m_disabledOwner) ::EnableWindow(m_disabledOwner, TRUE);
+    m_disabledOwner = nullptr;
     m_bModal = FALSE;
     return -1;
   }
-  bool disabled = owner && ::IsWindowEnabled(owner);
-  if (disabled) ::EnableWindow(owner, FALSE);
   HWND self = m_hWnd;
   CString name = "PropertySheet \"" + m_strCaption + "\"";
   kr::UiScript::Answer a;
@@ -409,7 +417,8 @@ INT_PTR CPropertySheet::DoModal() {
   } else {
     kr::ui::RunModalLoop([&] { return m_ended || !::IsWindow(self); });
   }
-  if (disabled) ::EnableWindow(owner, TRUE);
+  if (m_disabledOwner) ::EnableWindow(m_disabledOwner, TRUE);
+  m_disabledOwner = nullptr;
   for (CPropertyPage* p : m_pages)
     if (p->m_hWnd) p->DestroyWindow();
   if (::IsWindow(self)) ::DestroyWindow(self);
