@@ -381,7 +381,9 @@ TEST(ModalDialog, OwnerIsDisabledBeforeTheDialogAndActiveWithTheFocusAfter) {
 
 constexpr WORD kFirstPageButton = 300;
 
-class CProbeDialog : public CDialog {
+// A dialog or page that notes whether its owner was already disabled when it started.
+template <class Base>
+class COwnerProbe : public Base {
  public:
   HWND owner = nullptr;
   bool ownerEnabledAtInit = true;
@@ -389,7 +391,7 @@ class CProbeDialog : public CDialog {
  protected:
   BOOL OnInitDialog() override {
     ownerEnabledAtInit = ::IsWindowEnabled(owner);
-    return CDialog::OnInitDialog();
+    return Base::OnInitDialog();
   }
 };
 
@@ -403,7 +405,7 @@ TEST(ModalDialog, DoModalOverAFrameGivesTheFrameBackItsActivationAndFocus) {
   TemplateBytes t;
   t.Dialog(DS_SETFONT | WS_POPUP | WS_CAPTION, 1);
   t.Item(WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK");
-  CProbeDialog dlg;
+  COwnerProbe<CDialog> dlg;
   dlg.owner = frame->m_hWnd;
   ASSERT_TRUE(dlg.InitModalIndirect(t.Get(), frame));
   kr::UiScript script;
@@ -421,21 +423,10 @@ TEST(ModalDialog, DoModalOverAFrameGivesTheFrameBackItsActivationAndFocus) {
   EXPECT_TRUE(focus == frame->m_hWnd || ::IsChild(frame->m_hWnd, focus));
 
   // A property sheet is a modal dialog too.
-  class CProbePage : public CPropertyPage {
-   public:
-    HWND owner = nullptr;
-    bool ownerEnabledAtInit = true;
-
-   protected:
-    BOOL OnInitDialog() override {
-      ownerEnabledAtInit = ::IsWindowEnabled(owner);
-      return CPropertyPage::OnInitDialog();
-    }
-  };
   TemplateBytes pageTemplate;
   pageTemplate.Dialog(DS_SETFONT | WS_CHILD | WS_CAPTION, 1);
   pageTemplate.Item(WS_TABSTOP, kFirstPageButton, "Go");
-  CProbePage page;
+  COwnerProbe<CPropertyPage> page;
   page.owner = frame->m_hWnd;
   page.m_lpDialogTemplate = pageTemplate.Get();
   CPropertySheet sheet("Options", frame);
