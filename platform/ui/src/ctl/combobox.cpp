@@ -31,11 +31,7 @@ UINT ComboKind(HWND h) { return Style(h) & 3; }
 
 int EditHeight(ComboState* cs) {
   if (cs->editHeight) return cs->editHeight;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, ControlFont(cs->font));
-  cs->editHeight = LineHeight(dc) + 6;
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  cs->editHeight = FontHeight(cs->font) + 6;
   return cs->editHeight;
 }
 

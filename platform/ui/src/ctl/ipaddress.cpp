@@ -169,11 +169,7 @@ namespace {
 void Layout(HWND h, IpState* st) {
   RECT rc;
   GetClientRect(h, &rc);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
-  int th = LineHeight(dc);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  int th = FontHeight(st->font);
   int dot = 6;
   int fw = std::max(1, (int)(rc.right - 3 * dot) / 4);
   int y = std::max(0, (int)(rc.bottom - th) / 2);

@@ -41,11 +41,7 @@ int ItemHeight(HWND h, ListBoxState* st, int i) {
   if ((LbStyle(h) & LBS_OWNERDRAWVARIABLE) && i >= 0 && i < Count(st) && st->items[(size_t)i].height > 0)
     return st->items[(size_t)i].height;
   if (st->itemHeight > 0) return st->itemHeight;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
-  st->itemHeight = LineHeight(dc);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  st->itemHeight = FontHeight(st->font);
   return st->itemHeight;
 }
 

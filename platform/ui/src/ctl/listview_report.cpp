@@ -17,11 +17,7 @@ int HeaderHeight(HWND h, ListViewState* st) {
 
 int RowHeight(ListViewState* st) {
   if (st->itemHeight) return st->itemHeight;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
-  st->itemHeight = LineHeight(dc) + 2;
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  st->itemHeight = FontHeight(st->font) + 2;
   return st->itemHeight;
 }
 

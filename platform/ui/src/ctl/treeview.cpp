@@ -25,11 +25,7 @@ int Depth(TreeState* st, HTREEITEM i) {
 
 int RowH(TreeState* st) {
   if (st->itemHeight) return st->itemHeight;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
-  st->itemHeight = LineHeight(dc) + 2;
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  st->itemHeight = FontHeight(st->font) + 2;
   return st->itemHeight;
 }
 

@@ -563,6 +563,18 @@ BOOL SendMessageCallbackA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, SEN
   return SendCore(hWnd, Msg, wParam, lParam, INFINITE, true, cb, data, &r);
 }
 
+// A posted message carries the time and the cursor position of its posting.
+static BOOL PostStamped(ThreadQueue& q, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  MSG m{};
+  m.hwnd = hWnd;
+  m.message = Msg;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = (DWORD)NowMs();
+  GetCursorPos(&m.pt);
+  return PostToQueue(q, m);
+}
+
 BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (!hWnd) return PostThreadMessageA(GetCurrentThreadId(), Msg, wParam, lParam);
   if (hWnd == HWND_BROADCAST) {
@@ -588,14 +600,7 @@ BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  MSG m{};
-  m.hwnd = hWnd;
-  m.message = Msg;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  m.time = (DWORD)NowMs();
-  GetCursorPos(&m.pt);
-  return PostToQueue(*q, m);
+  return PostStamped(*q, hWnd, Msg, wParam, lParam);
 }
 
 BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -604,13 +609,7 @@ BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) 
     SetLastError(ERROR_INVALID_THREAD_ID);
     return FALSE;
   }
-  MSG m{};
-  m.message = Msg;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  m.time = (DWORD)NowMs();
-  GetCursorPos(&m.pt);
-  return PostToQueue(*q, m);
+  return PostStamped(*q, nullptr, Msg, wParam, lParam);
 }
 
 VOID PostQuitMessage(int nExitCode) {
