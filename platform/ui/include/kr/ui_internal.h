@@ -123,6 +123,9 @@ struct MenuBarHandler {
   std::function<int(HWND hwnd, int width)> height;
   std::function<void(HWND hwnd, HDC windowDC, const RECT& bar)> paint;
   std::function<void(HWND hwnd, POINT screen)> click;
+  // SC_KEYMENU: the keyboard enters the menu bar (ch 0 for F10 or a lone Alt, else the
+  // letter typed with Alt). DefWindowProc calls it; the menu code owns the loop.
+  std::function<void(HWND hwnd, UINT ch)> keyMenu;
 };
 void SetMenuBarHandler(MenuBarHandler handler);
 // The bar's rectangle in window coordinates (empty without a menu bar).

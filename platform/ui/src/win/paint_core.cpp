@@ -296,6 +296,7 @@ void DisplayPump() {
   if (g_displayThread && g_displayThread == GetCurrentThreadId()) Backend().Pump(0);
 }
 void DisplayPresentAll() {}
+bool DisplayBeginMoveSize(HWND, LRESULT, POINT) { return false; }
 
 }  // namespace kr::ui
 

@@ -118,6 +118,9 @@ void DisplayWindowShown(HWND hwnd, bool visible);
 void DisplayTitleChanged(HWND hwnd);
 void DisplayPump();
 void DisplayPresentAll();
+// Hands a move or size from the frame (hit code HTCAPTION or HTLEFT ... HTBOTTOMRIGHT) to
+// the display's window manager; false when the display cannot, and the caller tracks it.
+bool DisplayBeginMoveSize(HWND top, LRESULT hitCode, POINT screen);
 
 // The session bus.
 void BusWindowChanged(HWND hwnd);  // created, retitled or destroyed top-level window
