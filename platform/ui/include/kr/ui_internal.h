@@ -66,6 +66,8 @@ struct Window {
   bool erase = false;
   bool ncPaint = false;
   bool internalPaint = false;
+  // The frame's look: active or inactive caption, as the last WM_NCACTIVATE said.
+  bool ncActive = false;
   // Free slots for the other parts of the library (dialog state, menu state ...).
   std::map<std::string, std::shared_ptr<void>> ext;
   // The control's state: one typed slot, made at WM_NCCREATE by the control's procedure and

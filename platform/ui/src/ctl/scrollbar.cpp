@@ -1,5 +1,5 @@
-// Scroll bars: the "ScrollBar" class and the scroll bars of any window (Get/SetScrollInfo
-// and friends), which keep the same data.
+// The "ScrollBar" class. The scroll bars of any window (Get/SetScrollInfo with SB_VERT and
+// SB_HORZ) belong to the non-client area; SB_CTL reaches this control through its messages.
 #include <algorithm>
 
 #include "ctl_internal.h"
@@ -13,10 +13,6 @@ struct ScrollData {
   bool shown = true;
   UINT arrows = ESB_ENABLE_BOTH;
 };
-struct WindowScrollBars {
-  ScrollData bars[2];
-};
-
 void Clamp(ScrollData& d) {
   if (d.max < d.min) d.max = d.min;
   UINT range = (UINT)(d.max - d.min) + 1;
@@ -44,12 +40,6 @@ void Fill(const ScrollData& d, SCROLLINFO& si) {
   if (si.fMask & SIF_PAGE) si.nPage = d.page;
   if (si.fMask & SIF_POS) si.nPos = d.pos;
   if (si.fMask & SIF_TRACKPOS) si.nTrackPos = d.trackPos;
-}
-
-ScrollData* WindowBar(HWND hwnd, int bar) {
-  if (bar != SB_HORZ && bar != SB_VERT) return nullptr;
-  auto* s = WindowData<WindowScrollBars>(hwnd, "ctl.scrollbars");
-  return s ? &s->bars[bar] : nullptr;
 }
 
 // ---- the ScrollBar control ---------------------------------------------------------------
@@ -225,78 +215,3 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 }  // namespace kr::ui::ctl
-
-using namespace kr::ui::ctl;
-
-extern "C" {
-
-int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
-  if (!lpsi || !IsWindow(hwnd)) return 0;
-  if (nBar == SB_CTL) return (int)SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, (LPARAM)lpsi);
-  ScrollData* d = WindowBar(hwnd, nBar);
-  if (!d) return 0;
-  Apply(*d, *lpsi);
-  if (redraw) RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-  return d->pos;
-}
-
-BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
-  if (!lpsi || !IsWindow(hwnd)) return FALSE;
-  if (nBar == SB_CTL) return (BOOL)SendMessageA(hwnd, SBM_GETSCROLLINFO, 0, (LPARAM)lpsi);
-  ScrollData* d = WindowBar(hwnd, nBar);
-  if (!d) return FALSE;
-  Fill(*d, *lpsi);
-  return TRUE;
-}
-
-int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw) {
-  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
-  if (!GetScrollInfo(hWnd, nBar, &si)) return 0;
-  int old = si.nPos;
-  si.nPos = nPos;
-  SetScrollInfo(hWnd, nBar, &si, bRedraw);
-  return old;
-}
-
-int GetScrollPos(HWND hWnd, int nBar) {
-  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
-  return GetScrollInfo(hWnd, nBar, &si) ? si.nPos : 0;
-}
-
-BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
-  SCROLLINFO si{sizeof si, SIF_RANGE, nMinPos, nMaxPos, 0, 0, 0};
-  if (!IsWindow(hWnd)) return FALSE;
-  SetScrollInfo(hWnd, nBar, &si, bRedraw);
-  return TRUE;
-}
-
-BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos) {
-  SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
-  if (!GetScrollInfo(hWnd, nBar, &si)) return FALSE;
-  if (lpMinPos) *lpMinPos = si.nMin;
-  if (lpMaxPos) *lpMaxPos = si.nMax;
-  return TRUE;
-}
-
-BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow) {
-  if (!IsWindow(hWnd)) return FALSE;
-  if (wBar == SB_CTL) return ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE), TRUE;
-  DWORD style = Style(hWnd), want = style;
-  if (wBar == SB_HORZ || wBar == SB_BOTH) want = bShow ? (want | WS_HSCROLL) : (want & ~WS_HSCROLL);
-  if (wBar == SB_VERT || wBar == SB_BOTH) want = bShow ? (want | WS_VSCROLL) : (want & ~WS_VSCROLL);
-  if (want != style) {
-    SetWindowLongA(hWnd, GWL_STYLE, (LONG)want);
-    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  }
-  return TRUE;
-}
-
-BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
-  if (!IsWindow(hWnd)) return FALSE;
-  if (wSBflags == SB_CTL) return (BOOL)SendMessageA(hWnd, SBM_ENABLE_ARROWS, wArrows, 0);
-  for (int bar = 0; bar < 2; ++bar)
-    if ((int)wSBflags == bar || wSBflags == SB_BOTH)
-      if (ScrollData* d = WindowBar(hWnd, bar)) d->arrows = wArrows;
-  return TRUE;
-}
-}

@@ -206,7 +206,8 @@ RECT MenuBarRect(HWND hwnd) {
   auto w = GetWindowRecord(hwnd);
   RECT r{0, 0, 0, 0};
   if (!w || !w->menu || (w->style & WS_CHILD)) return r;
-  RECT in = NonClientInsets(w->style, w->exStyle, false, 0);
+  // The client edge lies below the bar, so it does not push the bar in.
+  RECT in = NonClientInsets(w->style, w->exStyle & ~WS_EX_CLIENTEDGE, false, 0);
   int width = w->rect.right - w->rect.left;
   r.left = in.left;
   r.top = in.top;

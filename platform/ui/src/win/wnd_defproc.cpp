@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "nc_internal.h"
 #include "wnd_private.h"
 
 using namespace kr::ui;
@@ -10,52 +11,29 @@ namespace {
 
 LRESULT HitTest(HWND hwnd, POINT screen) {
   auto w = GetWindowRecord(hwnd);
-  RECT wr, cr;
-  if (!w || !WindowScreenRect(hwnd, &wr) || !ClientScreenRect(hwnd, &cr)) return HTNOWHERE;
-  auto in = [](const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
-  if (!in(wr, screen)) return HTNOWHERE;
-  if (in(cr, screen)) return HTCLIENT;
-  RECT bar = MenuBarRect(hwnd);
-  if (bar.bottom > bar.top) {
-    RECT sb{wr.left + bar.left, wr.top + bar.top, wr.left + bar.right, wr.top + bar.bottom};
-    if (in(sb, screen)) return HTMENU;
-  }
-  if ((w->style & WS_VSCROLL) && screen.x >= cr.right && screen.y >= cr.top && screen.y < cr.bottom) return HTVSCROLL;
-  if ((w->style & WS_HSCROLL) && screen.y >= cr.bottom && screen.x >= cr.left && screen.x < cr.right) return HTHSCROLL;
-  RECT ins = NonClientInsets(w->style, w->exStyle, false, 0);
-  int frame = ins.left;
-  if (w->style & WS_THICKFRAME) {
-    bool l = screen.x < wr.left + frame, r = screen.x >= wr.right - frame;
-    bool t = screen.y < wr.top + frame, b = screen.y >= wr.bottom - frame;
-    if (t && l) return HTTOPLEFT;
-    if (t && r) return HTTOPRIGHT;
-    if (b && l) return HTBOTTOMLEFT;
-    if (b && r) return HTBOTTOMRIGHT;
-    if (l) return HTLEFT;
-    if (r) return HTRIGHT;
-    if (t) return HTTOP;
-    if (b) return HTBOTTOM;
-  }
-  if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y < cr.top) {
-    int capTop = wr.top + frame;
-    int capH = (w->exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
-    if (screen.y >= capTop && screen.y < capTop + capH) {
-      int btn = GetSystemMetrics(SM_CXSIZE);
-      int right = wr.right - frame;
-      if (w->style & WS_SYSMENU) {
-        if (screen.x >= right - btn) return HTCLOSE;
-        right -= btn;
-        if (w->style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
-          if (screen.x >= right - btn) return HTMAXBUTTON;
-          right -= btn;
-          if (screen.x >= right - btn) return HTMINBUTTON;
-        }
-        if (screen.x < wr.left + frame + btn) return HTSYSMENU;
-      }
-      return HTCAPTION;
-    }
-  }
-  return HTBORDER;
+  RECT wr;
+  if (!w || !WindowScreenRect(hwnd, &wr)) return HTNOWHERE;
+  return nc::HitTestLayout(nc::LayoutOf(hwnd), w->style, POINT{screen.x - wr.left, screen.y - wr.top});
+}
+
+struct Icons {
+  HICON big = nullptr, small = nullptr;
+};
+
+Icons* IconsOf(HWND hwnd) {
+  auto w = GetWindowRecord(hwnd);
+  if (!w) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(kr::ui::TreeLock());
+  auto& slot = w->ext["nc.icons"];
+  if (!slot) slot = std::make_shared<Icons>();
+  return static_cast<Icons*>(slot.get());
+}
+
+// A lone Alt (pressed and let go with no other key between) enters the menu bar.
+bool LoneAlt(WPARAM vk) {
+  if (vk != VK_MENU && vk != VK_LMENU && vk != VK_RMENU) return false;
+  const MSG& last = CurrentQueue().lastKeyMsg;
+  return last.message == WM_SYSKEYDOWN && (last.wParam == VK_MENU || last.wParam == VK_LMENU || last.wParam == VK_RMENU);
 }
 
 LPCSTR CursorForHit(LRESULT ht) {
@@ -86,15 +64,14 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
       // lParam: the window rectangle in parent coordinates, replaced by the client's.
       RECT* r = (RECT*)lParam;
       if (!r) return 0;
-      bool menu = w->menu && !(w->style & WS_CHILD);
-      int width = r->right - r->left;
-      RECT in = NonClientInsets(w->style, w->exStyle, menu, menu ? MenuBarHeight(hwnd, width) : 0);
-      RECT c{r->left + in.left, r->top + in.top, r->right - in.right, r->bottom - in.bottom};
-      if (w->style & WS_VSCROLL) c.right -= GetSystemMetrics(SM_CXVSCROLL);
-      if (w->style & WS_HSCROLL) c.bottom -= GetSystemMetrics(SM_CYHSCROLL);
-      if (c.right < c.left) c.right = c.left;
-      if (c.bottom < c.top) c.bottom = c.top;
-      *r = c;
+      nc::Style st;
+      st.style = w->style;
+      st.exStyle = w->exStyle;
+      st.width = r->right - r->left;
+      st.height = r->bottom - r->top;
+      st.menuHeight = (w->menu && !(w->style & WS_CHILD)) ? MenuBarHeight(hwnd, st.width) : 0;
+      nc::Layout l = nc::ComputeLayout(st);
+      *r = RECT{r->left + l.client.left, r->top + l.client.top, r->left + l.client.right, r->top + l.client.bottom};
       return 0;
     }
     case WM_NCHITTEST: return HitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -107,7 +84,7 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         DisplayTitleChanged(hwnd);
         BusWindowChanged(hwnd);
       }
-      if ((w->style & WS_CAPTION) == WS_CAPTION) RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      if ((w->style & WS_CAPTION) == WS_CAPTION) nc::Repaint(hwnd);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -138,18 +115,23 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
       return 1;
     }
     case WM_NCPAINT: {
-      const MenuBarHandler& mb = GetMenuBarHandler();
-      RECT bar = MenuBarRect(hwnd);
-      if (mb.paint && bar.bottom > bar.top) {
-        HDC dc = GetWindowDC(hwnd);
-        if (dc) {
-          mb.paint(hwnd, dc, bar);
-          ReleaseDC(hwnd, dc);
-        }
-      }
+      nc::Layout l = nc::LayoutOf(hwnd);
+      if (EqualRect(&l.client, &l.window)) return 0;
+      HDC dc = GetWindowDC(hwnd);
+      if (!dc) return 0;
+      nc::PaintFrame(hwnd, dc, 0);
+      ReleaseDC(hwnd, dc);
       return 0;
     }
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE: {
+      {
+        std::lock_guard<std::recursive_mutex> lock(kr::ui::TreeLock());
+        w->ncActive = wParam != 0;
+      }
+      // lParam -1 asks for the state without a repaint.
+      if (lParam != -1) nc::Repaint(hwnd);
+      return TRUE;
+    }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_QUERYENDSESSION: case WM_QUERYOPEN: return TRUE;
     case WM_WINDOWPOSCHANGED: {
@@ -185,6 +167,7 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         return w->cls->cursor ? TRUE : FALSE;
       }
       if (ht == HTERROR) return FALSE;
+      if (ht == HTSIZE && nc::CornerIsGrip(hwnd)) ht = HTBOTTOMRIGHT;
       SetCursor(StandardCursor(CursorForHit(ht)));
       return FALSE;
     }
@@ -215,37 +198,26 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_SYSKEYUP:
       if (wParam == VK_APPS || (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0))
         SendMessageA(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, (LPARAM)-1);
+      else if ((wParam == VK_F10 && GetKeyState(VK_CONTROL) >= 0) || LoneAlt(wParam))
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {
         SendMessageA(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return 0;
-    case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
-        default: return 0;
-      }
-    case WM_NCLBUTTONDOWN: {
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      const MenuBarHandler& mb = GetMenuBarHandler();
-      if (wParam == HTMENU && mb.click) mb.click(hwnd, p);
+    case WM_SYSCHAR:
+      // Alt with a letter opens the menu-bar item it names; Alt+Space the system menu.
+      if ((lParam & ((LPARAM)1 << 29)) && wParam != VK_TAB && wParam != VK_ESCAPE && wParam != VK_RETURN)
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)wParam);
       return 0;
-    }
-    case WM_NCLBUTTONUP:
-      switch (wParam) {
-        case HTCLOSE: SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
-        case HTMAXBUTTON: SendMessageA(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam); break;
-        case HTMINBUTTON: SendMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
-        default: break;
-      }
-      return 0;
+    case WM_SYSCOMMAND: return nc::OnSysCommand(hwnd, wParam, lParam);
+    case WM_NCLBUTTONDOWN: return nc::OnNcLButtonDown(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
       if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
         SendMessageA(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      else if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       return 0;
     case WM_SHOWWINDOW: return 0;
     case WM_NOTIFYFORMAT: return NFR_ANSI;
@@ -257,7 +229,23 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
       SetBkColor(dc, GetSysColor(edit ? COLOR_WINDOW : COLOR_3DFACE));
       return (LRESULT)GetSysColorBrush(edit ? COLOR_WINDOW : COLOR_3DFACE);
     }
-    case WM_GETICON: return (LRESULT)(wParam == ICON_SMALL ? w->cls->iconSmall : w->cls->icon);
+    case WM_SETICON: {
+      Icons* ic = IconsOf(hwnd);
+      if (!ic) return 0;
+      HICON& slot = wParam == ICON_BIG ? ic->big : ic->small;
+      HICON old = slot;
+      slot = (HICON)lParam;
+      if ((w->style & WS_CAPTION) == WS_CAPTION) nc::Repaint(hwnd);
+      return (LRESULT)old;
+    }
+    case WM_GETICON: {
+      Icons* ic = IconsOf(hwnd);
+      HICON big = ic && ic->big ? ic->big : w->cls->icon;
+      HICON small = ic && ic->small ? ic->small : w->cls->iconSmall;
+      if (wParam == ICON_BIG) return (LRESULT)big;
+      if (wParam == ICON_SMALL) return (LRESULT)small;
+      return (LRESULT)(small ? small : big);  // ICON_SMALL2: the small one, else the big one
+    }
     case WM_QUERYDRAGICON: return (LRESULT)w->cls->icon;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
