@@ -48,11 +48,21 @@ HFONT CaptionFont(bool small) {
   return f;
 }
 
+// The window's small icon; nullptr when it has none of its own (the standard application
+// icon is one blank image, so it counts as none).
 HICON SmallIcon(HWND hwnd) {
   HICON ic = (HICON)SendMessageA(hwnd, WM_GETICON, ICON_SMALL, 0);
   if (!ic) ic = (HICON)SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0);
-  if (!ic) ic = LoadIconA(nullptr, IDI_APPLICATION);
+  if (ic == LoadIconA(nullptr, IDI_APPLICATION)) ic = nullptr;
   return ic;
+}
+
+// The default application icon: a small window with a title bar.
+void DefaultIcon(HDC dc, const RECT& r) {
+  int x = r.left + 1, y = r.top + 2, w = r.right - r.left - 2, h = r.bottom - r.top - 4;
+  Fill(dc, x, y, w, h, GetSysColor(COLOR_WINDOWFRAME));
+  Fill(dc, x + 1, y + 1, w - 2, 3, GetSysColor(COLOR_ACTIVECAPTION));
+  Fill(dc, x + 1, y + 4, w - 2, h - 5, GetSysColor(COLOR_WINDOW));
 }
 
 // ---- caption buttons ---------------------------------------------------------------------
@@ -63,7 +73,8 @@ enum class Glyph { Close, Min, Max, Restore, Help };
 void DrawGlyph(HDC dc, Glyph g, int x, int y, int w, int h, COLORREF c) {
   switch (g) {
     case Glyph::Close: {
-      int n = std::max(3, std::min(w - 8, h - 6));  // rows of the cross
+      // Rows of the cross: 8 on a full-size button, fewer on a tool window's.
+      int n = std::min(w, h) <= 12 ? std::max(3, std::min(w, h) - 5) : std::min(w - 8, h - 6);
       int gx = x + (w - n - 1) / 2, gy = y + (h - n) / 2;
       for (int i = 0; i < n; ++i) {
         Fill(dc, gx + i, gy + i, 2, 1, c);
@@ -153,6 +164,8 @@ void PaintCaption(HWND hwnd, HDC dc, const Layout& l, DWORD style, bool maximize
     if (HICON ic = SmallIcon(hwnd))
       DrawIconEx(dc, l.icon.left, l.icon.top, ic, l.icon.right - l.icon.left, l.icon.bottom - l.icon.top, 0, nullptr,
                  DI_NORMAL);
+    else
+      DefaultIcon(dc, l.icon);
     textLeft = l.icon.right + 2;
   }
   int textRight = c.right - 2;
