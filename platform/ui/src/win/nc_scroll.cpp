@@ -88,6 +88,9 @@ int PosFromThumb(const ScrollBarData& d, const ScrollGeometry& g, int at) {
 }
 
 POINT MessageScreenPoint(const MSG& m) {
+  // Where the mouse was when the message was made: client coordinates would be read
+  // against where the window is now, which a move in progress has changed.
+  if (m.pt.x || m.pt.y) return m.pt;
   POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
   if (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK) return p;
   ClientToScreen(m.hwnd, &p);
