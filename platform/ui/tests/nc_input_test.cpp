@@ -334,4 +334,35 @@ TEST_F(NcInput, KeyboardMoveAndSizeFollowTheArrowsUntilEnterOrEsc) {
   DestroyWindow(h);
 }
 
+// The list box keeps its own first visible item; its window scroll bar must carry it to
+// the end of the list, by the thumb and by the arrow.
+TEST_F(NcInput, AListBoxScrollBarReachesTheLastItems) {
+  HWND h = Frame();
+  HWND lb = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 10, 10, 150, 100, h,
+                         nullptr, nullptr, nullptr);
+  for (int i = 0; i < 30; ++i) SendMessage(lb, LB_ADDSTRING, 0, (LPARAM)("item " + std::to_string(i)).c_str());
+  kr::ui::PumpPending();
+  RECT c;
+  GetClientRect(lb, &c);
+  int visible = c.bottom / (int)SendMessage(lb, LB_GETITEMHEIGHT, 0, 0);
+  ASSERT_GT(visible, 1);
+  ASSERT_LT(visible, 30);
+  RECT wr;
+  GetWindowRect(lb, &wr);
+  int x = wr.right - 1 - M(SM_CXVSCROLL) / 2, sb = M(SM_CXVSCROLL);
+  // The thumb dragged to the bottom.
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(lb, SB_VERT, &si);
+  int track = (wr.bottom - wr.top - 2) - 2 * sb;
+  int thumbLen = std::max(8, track * (int)si.nPage / (si.nMax - si.nMin + 1));
+  Drag(POINT{x, wr.top + 1 + sb + thumbLen / 2}, POINT{x, wr.bottom - 2});
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 30 - visible);
+  // From the top again, a line a click on the down arrow (quick clicks count each).
+  SendMessage(lb, LB_SETTOPINDEX, 0, 0);
+  for (int i = 0; i < 40; ++i) ti::Click(POINT{x, wr.bottom - 1 - sb / 2});
+  kr::ui::PumpPending();
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 30 - visible);
+  DestroyWindow(h);
+}
+
 }  // namespace

@@ -217,6 +217,10 @@ void SyncSystemMenu(HWND hwnd, HMENU m) {
   set(SC_MAXIMIZE, (s & WS_MAXIMIZEBOX) && !max);
 }
 
+// Painting asks every captioned window for its system menu; the copy goes with the window,
+// so a later window that gets the same handle starts from the standard menu.
+const int g_sysMenuHook = AddDestroyHook([](HWND hwnd) { GetSystemMenu(hwnd, TRUE); });
+
 }  // namespace
 
 void OpenSystemMenu(HWND hwnd) {

@@ -218,6 +218,8 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         SendMessageA(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
       else if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
         SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      else if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+        nc::OnNcLButtonDown(hwnd, wParam, lParam);  // a quick second click on a scroll bar is one more click
       return 0;
     case WM_SHOWWINDOW: return 0;
     case WM_NOTIFYFORMAT: return NFR_ANSI;
