@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/display.h"
 #include "kr/ui_internal.h"
 #include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
@@ -18,6 +19,15 @@ namespace {
 
 std::vector<std::string> g_log;
 POINT g_minTrack{0, 0};
+POINT g_probe{-1, -1};  // a window point read when WM_APP arrives
+COLORREF g_probed = CLR_INVALID;
+
+COLORREF WindowPixel(HWND h, int x, int y) {
+  kr::display::Surface s = kr::display::Current().GetSurface(h);
+  if (!s.bits || x < 0 || y < 0 || x >= s.width || y >= s.height) return CLR_INVALID;
+  const uint8_t* p = s.bits + y * s.stride + x * 4;
+  return RGB(p[2], p[1], p[0]);
+}
 
 void Log(const std::string& s) { g_log.push_back(s); }
 
@@ -35,6 +45,7 @@ LRESULT CALLBACK RecordProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_CLOSE: Log("close"); return 0;
+    case WM_APP: g_probed = WindowPixel(h, g_probe.x, g_probe.y); return 0;
     case WM_ENTERSIZEMOVE: Log("enter"); return 0;
     case WM_EXITSIZEMOVE: Log("exit"); return 0;
     case WM_SIZING: Log("sizing " + std::to_string(w)); return TRUE;
@@ -362,6 +373,34 @@ TEST_F(NcInput, AListBoxScrollBarReachesTheLastItems) {
   for (int i = 0; i < 40; ++i) ti::Click(POINT{x, wr.bottom - 1 - sb / 2});
   kr::ui::PumpPending();
   EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 30 - visible);
+  DestroyWindow(h);
+}
+
+// While the mouse holds a caption button or a scroll arrow, it looks pushed in: the
+// sunken edge's shadow where the raised edge had its light.
+TEST_F(NcInput, HeldPartsLookPushedIn) {
+  HWND h = Frame(WS_VSCROLL);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 45, 0};
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  int f = M(SM_CXFRAME), bw = M(SM_CXSIZE) - 2, sb = M(SM_CXVSCROLL);
+  struct Held {
+    const char* part;
+    POINT corner;  // the part's top-left pixel
+  };
+  for (const Held& c : {Held{"close", POINT{300 - f - 2 - bw, f + 2}}, Held{"up arrow", POINT{300 - f - sb, f + M(SM_CYCAPTION)}}}) {
+    SCOPED_TRACE(c.part);
+    EXPECT_EQ(WindowPixel(h, c.corner.x, c.corner.y), GetSysColor(COLOR_3DLIGHT));
+    g_probe = c.corner;
+    g_probed = CLR_INVALID;
+    ti::ButtonDown(At(h, c.corner.x + 4, c.corner.y + 4));
+    PostMessage(h, WM_APP, 0, 0);
+    kr::ui::PumpPending();  // no button up comes: the press is let go unfinished
+    EXPECT_EQ(g_probed, GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(WindowPixel(h, c.corner.x, c.corner.y), GetSysColor(COLOR_3DLIGHT));
+    ti::ButtonUp(At(h, 150, 100));
+    kr::ui::PumpPending();
+  }
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "close"), 0);
   DestroyWindow(h);
 }
 
