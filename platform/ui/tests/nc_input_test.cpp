@@ -277,7 +277,7 @@ TEST_F(NcInput, CloseIsRefusedWhereTheClassOrTheSystemMenuForbidsIt) {
   DestroyWindow(h);
 }
 
-TEST_F(NcInput, TheSystemMenuOpensFromTheIconAndAltSpace) {
+TEST_F(NcInput, TheSystemMenuOpensFromTheIconAltSpaceAndTheCaptionsRightClick) {
   HWND h = Frame();
   int f = M(SM_CXFRAME);
   {
@@ -297,6 +297,14 @@ TEST_F(NcInput, TheSystemMenuOpensFromTheIconAndAltSpace) {
     ti::KeyUp(VK_MENU);
     kr::ui::PumpPending();
     EXPECT_FALSE(IsZoomed(h));
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  {
+    kr::UiScript script;  // the caption's context menu
+    script.PopupMenu(SC_MINIMIZE);
+    ti::Click(At(h, 150, f + 8), ti::Button::Right);
+    kr::ui::PumpPending();
+    EXPECT_TRUE(IsIconic(h));
     EXPECT_EQ(script.Pending(), 0u);
   }
   DestroyWindow(h);

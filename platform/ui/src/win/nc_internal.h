@@ -76,7 +76,8 @@ POINT MessageScreenPoint(const MSG& m);
 // WM_NCLBUTTONDOWN, WM_SYSCOMMAND and the keys that reach the menu bar.
 LRESULT OnNcLButtonDown(HWND hwnd, WPARAM ht, LPARAM lParam);
 LRESULT OnSysCommand(HWND hwnd, WPARAM cmd, LPARAM lParam);
-void OpenSystemMenu(HWND hwnd);
+// At the caption's lower-left corner, or at a screen point.
+void OpenSystemMenu(HWND hwnd, const POINT* at = nullptr);
 bool CloseAllowed(HWND hwnd);
 
 }  // namespace kr::ui::nc

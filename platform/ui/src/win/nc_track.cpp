@@ -223,7 +223,7 @@ const int g_sysMenuHook = AddDestroyHook([](HWND hwnd) { GetSystemMenu(hwnd, TRU
 
 }  // namespace
 
-void OpenSystemMenu(HWND hwnd) {
+void OpenSystemMenu(HWND hwnd, const POINT* at) {
   HMENU m = GetSystemMenu(hwnd, FALSE);
   if (!m) return;
   SyncSystemMenu(hwnd, m);
@@ -231,6 +231,7 @@ void OpenSystemMenu(HWND hwnd) {
   RECT wr;
   GetWindowRect(hwnd, &wr);
   int x = wr.left + l.caption.left, y = wr.top + (l.caption.bottom > l.caption.top ? l.caption.bottom + 1 : l.outer);
+  if (at) x = at->x, y = at->y;
   UINT cmd = (UINT)TrackPopupMenu(m, TPM_RETURNCMD | TPM_LEFTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, 0, hwnd, nullptr);
   if (cmd && IsWindow(hwnd)) SendMessageA(hwnd, WM_SYSCOMMAND, cmd, 0);
 }

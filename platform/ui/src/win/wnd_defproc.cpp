@@ -190,6 +190,16 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
       SendMessageA(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, lParam);
       return 0;
     case WM_CONTEXTMENU:
+      if (lParam != -1 && (w->style & WS_SYSMENU)) {
+        // On the caption the system menu is the window's context menu.
+        LRESULT ht = SendMessageA(hwnd, WM_NCHITTEST, 0, lParam);
+        if (ht == HTCAPTION || ht == HTSYSMENU) {
+          POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+          nc::OpenSystemMenu(hwnd, &at);
+          return 0;
+        }
+      }
+      [[fallthrough]];
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
       if ((w->style & WS_CHILD) && w->parent) return SendMessageA(w->parent, msg, wParam, lParam);
