@@ -201,7 +201,7 @@ void TrackButton(HWND hwnd, LRESULT ht) {
   if (done && over) SendMessageA(hwnd, WM_SYSCOMMAND, ButtonCommand(hwnd, ht), 0);
 }
 
-// The hit code of the frame part that sizes from a WMSZ_ side, and back.
+// The hit code of the frame part that sizes from a WMSZ_ side.
 LRESULT HitOfEdge(int edge) { return edge + (HTLEFT - WMSZ_LEFT); }
 
 void SyncSystemMenu(HWND hwnd, HMENU m) {
