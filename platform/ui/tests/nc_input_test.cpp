@@ -3,9 +3,11 @@
 // first; the tracking loops read it and end when it runs out.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "kr/clock.h"
 #include "kr/display.h"
 #include "kr/ui_internal.h"
 #include "kr/ui_testinput.h"
@@ -30,6 +32,8 @@ COLORREF WindowPixel(HWND h, int x, int y) {
 }
 
 void Log(const std::string& s) { g_log.push_back(s); }
+// Run on every scroll message: how the test lets time pass while the mouse is held.
+std::function<void(WPARAM)> g_onScroll;
 
 LRESULT CALLBACK RecordProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
@@ -42,6 +46,7 @@ LRESULT CALLBACK RecordProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         s += " " + std::to_string(HIWORD(w)) + " track " + std::to_string(si.nTrackPos);
       }
       Log(s);
+      if (g_onScroll) g_onScroll(w);
       return 0;
     }
     case WM_CLOSE: Log("close"); return 0;
@@ -85,7 +90,10 @@ class NcInput : public ::testing::Test {
                               GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
     ShowWindow(desktop_, SW_SHOWNA);
   }
-  void TearDown() override { DestroyWindow(desktop_); }
+  void TearDown() override {
+    g_onScroll = nullptr;
+    DestroyWindow(desktop_);
+  }
   HWND desktop_ = nullptr;
   HWND Frame(DWORD extra = 0, const char* cls = "NcRecord") {
     HWND h = CreateWindow(cls, "frame", WS_OVERLAPPEDWINDOW | extra, 100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
@@ -410,6 +418,51 @@ TEST_F(NcInput, HeldPartsLookPushedIn) {
   }
   EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "close"), 0);
   DestroyWindow(h);
+}
+
+// An arrow or the track held down repeats: first after a longer wait, then quickly, until the mouse
+// lets go (here: until no more time passes and no input is left).
+TEST_F(NcInput, AHeldArrowOrTrackRepeatsOnTheProcessClock) {
+  kr::ManualClock clock;
+  kr::SetProcessClock(&clock);
+  HWND h = Frame(WS_VSCROLL);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 45, 0};
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  int f = M(SM_CXFRAME), sb = M(SM_CXVSCROLL);
+  struct Case {
+    const char* what;
+    std::vector<uint64_t> waits;  // time let pass after each line, in turn
+    size_t lines;
+  };
+  for (const Case& c : {Case{"shorter than the first wait", {399}, 1}, Case{"first wait, then three quick repeats", {400, 50, 50, 50}, 5}}) {
+    SCOPED_TRACE(c.what);
+    g_log.clear();
+    size_t next = 0;
+    g_onScroll = [&](WPARAM w) {
+      if (LOWORD(w) == SB_LINEDOWN && next < c.waits.size()) clock.Advance(c.waits[next++]);
+    };
+    ti::ButtonDown(At(h, 300 - f - sb / 2, 200 - f - sb / 2));
+    kr::ui::PumpPending();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "v 1"), (long)c.lines);
+    EXPECT_EQ(g_log.back(), "v 8");
+    ti::ButtonUp(At(h, 150, 100));
+    kr::ui::PumpPending();
+  }
+  // The track held below the thumb pages until the thumb comes under the mouse, however
+  // long it is held: from 45 by tens to the end, 90, five pages.
+  g_log.clear();
+  int pages = 0;
+  g_onScroll = [&](WPARAM w) {
+    if (LOWORD(w) != SB_PAGEDOWN || ++pages > 10) return;  // a bound, should the paging not stop
+    SetScrollPos(h, SB_VERT, GetScrollPos(h, SB_VERT) + 10, TRUE);
+    clock.Advance(400);
+  };
+  ti::ButtonDown(At(h, 300 - f - sb / 2, 200 - f - sb - 3));
+  kr::ui::PumpPending();
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "v 3"), 5);
+  EXPECT_EQ(GetScrollPos(h, SB_VERT), 90);
+  DestroyWindow(h);
+  kr::SetProcessClock(nullptr);
 }
 
 }  // namespace

@@ -141,13 +141,16 @@ void TrackScrollBar(HWND hwnd, int bar, POINT screen) {
     d->trackPos = d->pos;
   }
   RepaintBars(hwnd);
+  // The wait runs from before the window handles the step, so a slow handler does not
+  // slow the repeats.
   if (part != 3) {
-    tell(kCodes[part], 0);
     SetTimer(hwnd, kRepeatTimer, kFirstDelay, nullptr);
+    tell(kCodes[part], 0);
   }
   // The part keeps repeating while the mouse stays over it; a page part ends where the
   // thumb has come to the mouse.
   bool over = true;
+  POINT last = screen;
   MSG m;
   while (GetCapture() == hwnd && NextTrackingMessage(&m)) {
     d = WindowScrollBar(hwnd, bar);
@@ -155,6 +158,7 @@ void TrackScrollBar(HWND hwnd, int bar, POINT screen) {
     if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) break;
     if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
       POINT p = MessageScreenPoint(m);
+      last = p;
       if (part == 3) {
         int pos = PosFromThumb(*d, g, along(p) - grab);
         if (pos != d->trackPos) {
@@ -174,11 +178,17 @@ void TrackScrollBar(HWND hwnd, int bar, POINT screen) {
       continue;
     }
     if (m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == kRepeatTimer) {
+      SetTimer(hwnd, kRepeatTimer, kRepeatDelay, nullptr);
       if (over) {
         tell(kCodes[part], 0);
+        if (!(d = WindowScrollBar(hwnd, bar))) return;
         g = Geometry(*d, g.length, thick);
+        if (partAt(along(last)) != part) {
+          over = false;
+          d->pressed = 0;
+          RepaintBars(hwnd);
+        }
       }
-      SetTimer(hwnd, kRepeatTimer, kRepeatDelay, nullptr);
       continue;
     }
     if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) || (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
