@@ -278,6 +278,14 @@ TEST(NcFrame, EachPartHasTheSystemColourOfThatPart) {
                     {"disabled arrow", barL + sb / 2, barT + sb / 2 - 2, COLOR_3DSHADOW}});
   EXPECT_EQ(SendMessage(h, WM_NCACTIVATE, TRUE, 0), TRUE);
   ExpectColours(h, {{"caption active again", f, f + 1, COLOR_ACTIVECAPTION}});
+  // Without a maximise box its button stays, greyed; the minimise glyph is black.
+  SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) & ~WS_MAXIMIZEBOX);
+  SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  kr::ui::PumpPending();
+  int maxL = closeL - 2 - bw, minL = maxL - bw;
+  ExpectColours(h, {{"greyed maximise glyph", maxL + 5, by + 2, COLOR_3DSHADOW},
+                    {"its embossed light", maxL + 5, by + 4, COLOR_3DHIGHLIGHT},
+                    {"minimise glyph", minL + 6, by + 14 - 5, COLOR_BTNTEXT}});
   DestroyWindow(h);
 }
 
