@@ -446,6 +446,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_SETFONT: return Combo_OnSetFont(h, cs, w, l);
     case WM_SETFOCUS: return Combo_OnSetFocus(h, cs);
     case WM_KILLFOCUS: return Combo_OnKillFocus(h, cs, (HWND)w);
+    case WM_LBUTTONDBLCLK:  // a quick second click opens (or closes) the list again
     case WM_LBUTTONDOWN: return Combo_OnButtonDown(h, cs, kind);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: return Combo_OnKeyDown(h, cs, m, w, l);

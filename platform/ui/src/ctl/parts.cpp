@@ -56,7 +56,20 @@ RECT PushButton(HDC dc, RECT rc, UINT state) {
     FrameRect(dc, &face, (HBRUSH)GetStockObject(BLACK_BRUSH));
     InflateRect(&face, -1, -1);
   }
-  DrawEdge(dc, &face, (state & (kPressed | kChecked)) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  if (state & kPressed) {
+    // Held down: flat, in the shadow colour, the caption moved a pixel down and right.
+    RECT in = face;
+    if (!(state & kDefault)) {
+      FrameRect(dc, &in, GetSysColorBrush(COLOR_3DDKSHADOW));
+      InflateRect(&in, -1, -1);
+    }
+    FrameRect(dc, &in, GetSysColorBrush(COLOR_BTNSHADOW));
+  } else if (state & kChecked) {
+    DrawEdge(dc, &face, EDGE_SUNKEN, BF_RECT);
+  } else {
+    // White on the outside of the upper-left, as the classic buttons stand out.
+    DrawEdge(dc, &face, EDGE_RAISED, BF_RECT | BF_SOFT);
+  }
   return face;
 }
 

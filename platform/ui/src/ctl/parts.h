@@ -21,8 +21,10 @@ void Edge(HDC dc, RECT rc, UINT edge, UINT sides);
 void Frame3D(HDC dc, RECT rc, bool sunken);
 // A frame control (DFC_BUTTON, DFC_SCROLL, DFC_CAPTION ... with its DFCS_* state).
 void FrameControl(HDC dc, RECT rc, UINT type, UINT state);
-// A push button's face (kPressed, kChecked for a push-like toggle, kDefault); returns the
-// face inside the default frame, where the caption goes.
+// A push button's face: raised, flat in the shadow colour while held (kPressed), sunken
+// for a push-like toggle that is down (kChecked), inside a black frame for the default
+// (kDefault); returns the face inside the default frame, whose 2-pixel edge the caption
+// and the focus frame keep inside.
 RECT PushButton(HDC dc, RECT rc, UINT state);
 // A check box's 13 x 13 box: a sunken well with the tick (kPressed, kChecked, kMixed,
 // kDisabled).
