@@ -3,16 +3,14 @@
 // default button's frame, header ellipses and the combo box's drop list.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../src/dlg/dlg_template.h"
+#include "capture_dir.h"
 #include "kr/display.h"
 #include "kr/test/pump.h"
 #include "kr/ui_internal.h"
@@ -350,20 +348,9 @@ TEST(ClassicCombo, DropListIsSizedToItsItemsAndClosesAsAPopup) {
 
 // The pictures to look at: the dialog at rest, then with the focus on a check box, a
 // button held down and the list dropped.
-std::string CaptureDir() {
-  char exe[PATH_MAX] = "";
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string dir = n > 0 ? std::string(exe, (size_t)n) : std::string("./x");
-  dir = dir.substr(0, dir.rfind('/'));      // build/bin
-  dir = dir.substr(0, dir.rfind('/'));      // build
-  std::string out = dir + "/captures/platform/ctla";
-  std::string cmd = "mkdir -p '" + out + "'";
-  EXPECT_EQ(system(cmd.c_str()), 0);
-  return out;
-}
-
 TEST_F(Classic, DialogStatesAreCapturedForLooking) {
-  std::string dir = CaptureDir();
+  std::string dir = kr::test::CaptureDir("ctla");
+  ASSERT_FALSE(dir.empty());
   EXPECT_TRUE(kr::display::CaptureWindow(dlg_, (dir + "/dialog_normal.png").c_str()));
   SetFocus(Item(kAuto));
   SendMessageA(Item(kHeld), BM_SETSTATE, TRUE, 0);

@@ -239,6 +239,7 @@ int Show(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (UiScript::Take(UiScript::Kind::MsgBox, &a)) return log(a.id, "script");
 
   box.owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  HWND before = GetFocus();
   HWND disabled = box.owner && IsWindowEnabled(box.owner) ? box.owner : nullptr;
   if (disabled) EnableWindow(disabled, FALSE);
   kr::ui::TemplateBuilder t("", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 10, 10);
@@ -253,6 +254,9 @@ int Show(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   }
   HWND dlg = CreateDialogIndirectParamA(nullptr, t.Get(), box.owner, BoxProc, (LPARAM)&box);
   const char* how = "answered";
+  // The box takes the keyboard at once, on its default button.
+  if (dlg && !box.ended)
+    if (HWND d = GetDlgItem(dlg, box.def)) SetFocus(d);
   if (!dlg) {
     how = "default, the box could not be made";
   } else if (UiScript::Headless()) {
@@ -280,6 +284,8 @@ int Show(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   // The owner comes back before the box goes, so that the activation returns to it.
   if (disabled) EnableWindow(disabled, TRUE);
   if (dlg && IsWindow(dlg)) DestroyWindow(dlg);
+  // The keyboard goes back where it was before the box.
+  if (before && IsWindow(before) && !GetFocus()) SetFocus(before);
   return log(result, how);
 }
 
