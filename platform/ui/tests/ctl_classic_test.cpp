@@ -23,7 +23,7 @@ namespace {
 namespace ti = kr::ui::testinput;
 
 constexpr int kFirstId = 100;
-enum : int { kGroup = kFirstId, kBuy, kSell, kAuto, kOff, kQty, kSpin, kKind, kGreyed, kHeld };
+enum : int { kGroup = kFirstId, kBuy, kSell, kAuto, kOff, kQty, kSpin, kKind, kGreyed, kHeld, kLabel };
 
 // What is on screen at a client point of any window: read from its top-level surface.
 COLORREF At(HWND w, int x, int y) {
@@ -70,6 +70,7 @@ HWND MakeDialog() {
   t.Item("Button", "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 62, 88, 50, 14);
   t.Item("Button", "撤单", kGreyed, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 117, 88, 50, 14);
   t.Item("Button", "按住", kHeld, BS_PUSHBUTTON | WS_TABSTOP, 172, 88, 50, 14);
+  t.Item("Static", "可用资金", kLabel, SS_LEFT | WS_DISABLED, 118, 58, 60, 10);
   HWND dlg = CreateDialogIndirectParamA(nullptr, t.Get(), nullptr, Plain, 0);
   for (const char* s : {"限价", "市价", "止损"}) SendDlgItemMessageA(dlg, kKind, CB_ADDSTRING, 0, (LPARAM)s);
   SendDlgItemMessageA(dlg, kKind, CB_SETCURSEL, 0, 0);
@@ -165,7 +166,7 @@ TEST_F(Classic, DisabledCaptionsAreEmbossedNotBlack) {
   struct Case {
     int id;
     RECT text;  // where the caption is, in client pixels (right/bottom 0: to the edge)
-  } cases[] = {{kGreyed, {4, 4, -4, -4}}, {kOff, {17, 0, 0, 0}}, {IDCANCEL, {4, 4, -4, -4}}};
+  } cases[] = {{kGreyed, {4, 4, -4, -4}}, {kOff, {17, 0, 0, 0}}, {IDCANCEL, {4, 4, -4, -4}}, {kLabel, {0, 0, 0, 0}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
     HWND b = Item(k.id);
