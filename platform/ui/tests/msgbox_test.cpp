@@ -147,6 +147,7 @@ TEST_F(MsgBox, QueuedInputAnswers) {
       {"Esc on a lone OK is OK", MB_OK, [](HWND) { ti::PressKey(VK_ESCAPE); }, IDOK},
       {"Esc cannot cancel yes/no", MB_YESNO | MB_DEFBUTTON2, [](HWND) { ti::PressKey(VK_ESCAPE); }, IDNO},
       {"Tab then Enter", MB_ABORTRETRYIGNORE, [](HWND) { ti::PressKey(VK_TAB); ti::PressKey(VK_RETURN); }, IDRETRY},
+      {"a button's letter", MB_YESNOCANCEL, [](HWND) { ti::Type("n"); }, IDNO},
       {"a click on a button", MB_YESNO,
        [](HWND box) { ti::Click(ti::ClientPoint(GetDlgItem(box, IDNO), 5, 5)); }, IDNO},
   };

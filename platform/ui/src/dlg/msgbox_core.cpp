@@ -3,6 +3,8 @@
 // while the box runs its own loop. A test script's answer is taken without a window;
 // headless, the box answers the input already queued and otherwise its default button.
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,22 @@ void Retarget(HWND dlg, MSG& m) {
   m.hwnd = f && (f == dlg || IsChild(dlg, f)) ? f : dlg;
 }
 
+// A button's letter (the one after '&' in its label) answers with it, typed alone or with
+// Alt.
+bool Mnemonic(HWND dlg, Box& box, const MSG& m) {
+  if (m.message != WM_CHAR && m.message != WM_SYSCHAR) return false;
+  if (m.hwnd != dlg && !IsChild(dlg, m.hwnd)) return false;
+  char typed = (char)toupper((int)(m.wParam & 0xFF));
+  for (int id : box.buttons) {
+    const char* amp = strchr(Label(id), '&');
+    if (amp && toupper((unsigned char)amp[1]) == typed) {
+      End(dlg, &box, id);
+      return true;
+    }
+  }
+  return false;
+}
+
 int Show(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   Box box;
   box.text = text ? text : "";
@@ -267,7 +285,7 @@ int Show(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         break;
       }
       Retarget(dlg, m);
-      if (IsDialogMessageA(dlg, &m)) continue;
+      if (Mnemonic(dlg, box, m) || IsDialogMessageA(dlg, &m)) continue;
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
@@ -276,7 +294,7 @@ int Show(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     kr::ui::RunModalLoop([&] { return box.ended || !IsWindow(dlg); },
                          [&](MSG& m) {
                            Retarget(dlg, m);
-                           return IsWindow(dlg) && IsDialogMessageA(dlg, &m);
+                           return IsWindow(dlg) && (Mnemonic(dlg, box, m) || IsDialogMessageA(dlg, &m));
                          });
     if (!box.ended) how = "default, the loop ended";
   }
