@@ -344,6 +344,26 @@ TEST(ClassicCombo, DropListIsSizedToItsItemsAndClosesAsAPopup) {
     EXPECT_NE(GetCapture(), list);
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.sel);
   }
+  // A drop-down with an edit: the pointer passing over the items moves the highlight, the
+  // edit changes only with the choice.
+  HWND edit = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 40, 120, 200, parent, (HMENU)8,
+                              nullptr, nullptr);
+  for (const char* s : {"600000", "600036", "601318"}) SendMessageA(edit, CB_ADDSTRING, 0, (LPARAM)s);
+  SendMessageA(edit, CB_SHOWDROPDOWN, TRUE, 0);
+  kr::test::PumpPending();
+  HWND list = DropList();
+  ASSERT_NE(list, nullptr);
+  int ih = (int)SendMessageA(edit, CB_GETITEMHEIGHT, 0, 0);
+  ti::MoveTo(ti::ClientPoint(list, 5, ih + 2));
+  kr::test::PumpPending();
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1) << "the highlight follows";
+  char text[32] = "";
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "");
+  ti::Click(ti::ClientPoint(list, 5, ih + 2));
+  kr::test::PumpPending();
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "600036");
   DestroyWindow(parent);
 }
 

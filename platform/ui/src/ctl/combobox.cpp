@@ -212,7 +212,10 @@ LRESULT Combo_OnCommand(HWND h, ComboState* cs, UINT code, HWND from) {
   if (from && from == cs->list) {
     if (code == LBN_SELCHANGE) {
       if (cs->dropped) {
-        if (cs->edit) SyncEdit(h, cs);
+        // Keys choosing in the dropped list show the choice in the edit; the pointer
+        // passing over items does not.
+        auto* ls = State<ListBoxState>(cs->list);
+        if (cs->edit && !(ls && ls->hovering)) SyncEdit(h, cs);
       } else {
         SyncEdit(h, cs);
         NotifyCommand(h, CBN_SELCHANGE);

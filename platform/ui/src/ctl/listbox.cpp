@@ -528,7 +528,11 @@ LRESULT Lb_OnMouseMove(HWND h, ListBoxState* st, POINT p) {
   if ((st->tracking || hover) && !MultiSel(h)) {
     bool outside = false;
     int i = ItemAt(h, st, p, &outside);
-    if (!outside && i != CurSel(h, st)) ClickSelect(h, st, i, false, false, false);
+    if (!outside && i != CurSel(h, st)) {
+      st->hovering = !st->tracking;
+      ClickSelect(h, st, i, false, false, false);
+      st->hovering = false;
+    }
   }
   return 0;
 }

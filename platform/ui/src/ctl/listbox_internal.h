@@ -29,6 +29,7 @@ struct ListBoxState {
   HWND combo = nullptr;
   std::function<void(bool ok)> picked;
   bool barClick = false;  // a dropped list lends its capture to its own scroll bar
+  bool hovering = false;  // the selection follows the pointer, not a choice yet
 };
 
 // Brings the list's scroll bar up to date with its items and size (a combo's list, after
