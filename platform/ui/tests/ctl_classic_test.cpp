@@ -23,7 +23,7 @@ namespace {
 namespace ti = kr::ui::testinput;
 
 constexpr int kFirstId = 100;
-enum : int { kGroup = kFirstId, kBuy, kSell, kAuto, kOff, kQty, kSpin, kKind, kGreyed, kHeld, kLabel };
+enum : int { kGroup = kFirstId, kBuy, kSell, kAuto, kOff, kQty, kSpin, kKind, kGreyed, kHeld, kLabel, kSideways };
 
 // What is on screen at a client point of any window: read from its top-level surface.
 COLORREF At(HWND w, int x, int y) {
@@ -71,6 +71,7 @@ HWND MakeDialog() {
   t.Item("Button", "撤单", kGreyed, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 117, 88, 50, 14);
   t.Item("Button", "按住", kHeld, BS_PUSHBUTTON | WS_TABSTOP, 172, 88, 50, 14);
   t.Item("Static", "可用资金", kLabel, SS_LEFT | WS_DISABLED, 118, 58, 60, 10);
+  t.Item(UPDOWN_CLASS, "", kSideways, UDS_HORZ, 190, 38, 24, 12);
   HWND dlg = CreateDialogIndirectParamA(nullptr, t.Get(), nullptr, Plain, 0);
   for (const char* s : {"限价", "市价", "止损"}) SendDlgItemMessageA(dlg, kKind, CB_ADDSTRING, 0, (LPARAM)s);
   SendDlgItemMessageA(dlg, kKind, CB_SETCURSEL, 0, 0);
@@ -377,6 +378,9 @@ TEST_F(Classic, DialogStatesAreCapturedForLooking) {
   SendMessageA(Item(kHeld), BM_SETSTATE, TRUE, 0);
   kr::test::PumpPending();
   EXPECT_TRUE(kr::display::CaptureWindow(dlg_, (dir + "/dialog_focus_pressed.png").c_str()));
+  EnableWindow(Item(kSpin), FALSE);
+  kr::test::PumpPending();
+  EXPECT_TRUE(kr::display::CaptureWindow(dlg_, (dir + "/dialog_disabled_spin.png").c_str()));
   SendDlgItemMessageA(dlg_, kKind, CB_SHOWDROPDOWN, TRUE, 0);
   kr::test::PumpPending();
   HWND list = DropList();
