@@ -84,7 +84,8 @@ TEST(Paint, ChildrenDrawIntoTheTopLevelSurfaceClippedBySiblingsAbove) {
   HWND top = CreateWindow("PaintTest", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 60, nullptr, nullptr,
                           nullptr, nullptr);
   SetWindowLongPtr(top, GWLP_USERDATA, RGB(0, 0, 255));
-  HWND below = CreateWindow("PaintTest", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, top, nullptr, nullptr, nullptr);
+  HWND below = CreateWindow("PaintTest", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 10, 10, 40, 40, top, nullptr, nullptr,
+                            nullptr);
   SetWindowLongPtr(below, GWLP_USERDATA, RGB(255, 0, 0));
   HWND above = CreateWindow("PaintTest", "", WS_CHILD | WS_VISIBLE, 30, 10, 40, 40, top, nullptr, nullptr, nullptr);
   SetWindowLongPtr(above, GWLP_USERDATA, RGB(0, 255, 0));

@@ -133,6 +133,12 @@ void SetMenuBarHandler(MenuBarHandler handler);
 // The bar's rectangle in window coordinates (empty without a menu bar).
 RECT MenuBarRect(HWND hwnd);
 
+// ---- dialogs ---------------------------------------------------------------------------
+// The focus moved to control in dialog dlg (nothing happens when dlg is not a dialog): a
+// push button taking it shows the default frame, anything else gives the frame back to
+// the dialog's default button.
+void DialogDefaultFollowsFocus(HWND dlg, HWND control);
+
 // ---- cursors ---------------------------------------------------------------------------
 // The standard cursor for an IDC_ value (LoadCursor with a NULL instance).
 HCURSOR StandardCursor(LPCSTR idc);

@@ -100,45 +100,59 @@ void PaintButton(HWND h, HDC dc, ButtonState* st) {
   }
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-  HBRUSH bg = ParentBrush(h, dc, WM_CTLCOLORBTN, COLOR_BTNFACE);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   char text[512];
   int n = GetWindowTextA(h, text, sizeof text);
   UINT halign = style & BS_CENTER;
+  UINT disabled = enabled ? 0 : parts::kDisabled;
 
   if (kind == BS_GROUPBOX) {
-    FillRect(dc, &rc, bg);
+    // Only the frame and the caption: the controls inside are siblings that may paint
+    // first, and the parent has already laid the background behind them.
+    HBRUSH bg = ParentBrush(h, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
     int lh = LineHeight(dc);
     RECT frame{rc.left, rc.top + lh / 2, rc.right, rc.bottom};
     parts::Edge(dc, frame, EDGE_ETCHED, BF_RECT);
     if (n > 0) {
-      RECT tr{rc.left + 8, rc.top, rc.left + 8 + TextWidth(dc, text) + 4, rc.top + lh};
+      RECT tr{rc.left + 8, rc.top, std::min<LONG>(rc.right - 8, rc.left + 8 + TextWidth(dc, text) + 4), rc.top + lh};
       FillRect(dc, &tr, bg);
-      TextOutA(dc, tr.left + 2, rc.top, text, n);
+      RECT inner{tr.left + 2, tr.top, tr.right, tr.bottom};
+      parts::Caption(dc, text, n, inner, DT_SINGLELINE | DT_LEFT | DT_TOP, !enabled);
     }
   } else if (IsCheckKind(kind) && !(style & BS_PUSHLIKE)) {
+    HBRUSH bg = ParentBrush(h, dc, WM_CTLCOLORBTN, COLOR_BTNFACE);
     FillRect(dc, &rc, bg);
     int box = 13;
     bool right = (style & BS_LEFTTEXT) != 0;
     int top = rc.top + (rc.bottom - rc.top - box) / 2;
     RECT b = right ? RECT{rc.right - box, top, rc.right, top + box} : RECT{rc.left, top, rc.left + box, top + box};
-    UINT part = (st->pushed ? parts::kPressed : 0) | (st->check == BST_CHECKED ? parts::kChecked : 0);
+    UINT part = (st->pushed ? parts::kPressed : 0) | (st->check == BST_CHECKED ? parts::kChecked : 0) | disabled;
     if (IsRadio(kind)) parts::RadioButton(dc, b, part);
     else parts::CheckBox(dc, b, part | (st->check == BST_INDETERMINATE ? parts::kMixed : 0));
     RECT tr = right ? RECT{rc.left, rc.top, rc.right - box - 4, rc.bottom} : RECT{rc.left + box + 4, rc.top, rc.right, rc.bottom};
     UINT fmt = DT_VCENTER | (style & BS_MULTILINE ? DT_WORDBREAK : DT_SINGLELINE);
     fmt |= halign == BS_CENTER ? DT_CENTER : halign == BS_RIGHT ? DT_RIGHT : DT_LEFT;
-    DrawTextA(dc, text, n, &tr, fmt);
-    if (st->focus) {
+    parts::Caption(dc, text, n, tr, fmt, !enabled);
+    if (st->focus && n > 0) {
       RECT fr = tr;
       DrawTextA(dc, text, n, &fr, fmt | DT_CALCRECT);
+      // DT_CALCRECT measures from the top: put the frame where the text was centred.
+      if (!(style & BS_MULTILINE)) OffsetRect(&fr, 0, (tr.bottom - tr.top - (fr.bottom - fr.top)) / 2);
+      LONG wText = fr.right - fr.left;
+      if (halign == BS_RIGHT) fr.left = tr.right - wText;
+      else if (halign == BS_CENTER) fr.left = tr.left + (tr.right - tr.left - wText) / 2;
+      fr.right = fr.left + wText;
       InflateRect(&fr, 1, 1);
+      fr.left = std::max(fr.left, rc.left);
       parts::FocusRect(dc, fr);
     }
   } else {
     bool down = st->pushed || ((style & BS_PUSHLIKE) && st->check == BST_CHECKED);
     RECT face = parts::PushButton(dc, rc, (down ? parts::kPressed : 0) | (kind == BS_DEFPUSHBUTTON ? parts::kDefault : 0));
-    RECT tr = face;
+    // Inside the 3-D edge: the caption and the focus frame keep off it.
+    RECT inside = face;
+    InflateRect(&inside, -2, -2);
+    RECT tr = inside;
     if (down) OffsetRect(&tr, 1, 1);
     if (st->image && (style & (BS_BITMAP | BS_ICON))) {
       if (st->imageType == IMAGE_ICON) {
@@ -157,11 +171,11 @@ void PaintButton(HWND h, HDC dc, ButtonState* st) {
     } else {
       UINT fmt = DT_VCENTER | (style & BS_MULTILINE ? DT_WORDBREAK : DT_SINGLELINE);
       fmt |= halign == BS_LEFT ? DT_LEFT : halign == BS_RIGHT ? DT_RIGHT : DT_CENTER;
-      DrawTextA(dc, text, n, &tr, fmt);
+      parts::Caption(dc, text, n, tr, fmt, !enabled);
     }
     if (st->focus) {
-      RECT fr = face;
-      InflateRect(&fr, -3, -3);
+      RECT fr = inside;
+      InflateRect(&fr, -1, -1);
       parts::FocusRect(dc, fr);
     }
   }
@@ -207,7 +221,8 @@ LRESULT SetPushed(HWND h, ButtonState* st, bool pushed) {
 }
 
 LRESULT SetButtonStyle(HWND h, WPARAM style, bool redraw) {
-  DWORD s = (Style(h) & ~0xFFFFu) | (DWORD)(style & 0xFFFF);
+  // Only the kind changes: alignment and the other look bits stay as created.
+  DWORD s = (Style(h) & ~(DWORD)BS_TYPEMASK) | (DWORD)(style & BS_TYPEMASK);
   SetWindowLongA(h, GWL_STYLE, (LONG)s);
   if (redraw) Redraw(h);
   return 0;
@@ -234,14 +249,21 @@ LRESULT SetText(HWND h, WPARAM w, LPARAM l) {
 
 LRESULT SetFocusFlag(HWND h, ButtonState* st) {
   st->focus = true;
+  // A push button with the focus is what Enter presses: it shows the default frame.
+  if (IsPush(Kind(h))) DialogDefaultFollowsFocus(GetParent(h), h);
   Redraw(h);
   if (Notifies(h)) NotifyCommand(h, BN_SETFOCUS);
   return 0;
 }
 
 // Losing the focus lets go of a press in progress.
-LRESULT KillFocus(HWND h, ButtonState* st) {
+LRESULT KillFocus(HWND h, ButtonState* st, HWND to) {
   st->focus = false;
+  // Focus moving on to a control that is not a push button gives the frame back to the
+  // dialog's own default.
+  if (IsPush(Kind(h)) && to && GetParent(to) == GetParent(h) &&
+      !(SendMessageA(to, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+    DialogDefaultFollowsFocus(GetParent(h), to);
   if (st->mouseDown || st->keyDown) {
     st->mouseDown = st->keyDown = false;
     st->pushed = false;
@@ -346,7 +368,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_SETTEXT: return SetText(h, w, l);
     case WM_ENABLE: Redraw(h); return 0;
     case WM_SETFOCUS: return SetFocusFlag(h, st);
-    case WM_KILLFOCUS: return KillFocus(h, st);
+    case WM_KILLFOCUS: return KillFocus(h, st, (HWND)w);
     case WM_LBUTTONDBLCLK: return DoubleClick(h, st, kind);
     case WM_LBUTTONDOWN: return ButtonDown(h, st, kind);
     case WM_MOUSEMOVE: return MouseMove(h, st, At(l));

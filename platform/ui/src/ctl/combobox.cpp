@@ -60,8 +60,8 @@ void CloseUp(HWND h, ComboState* cs, bool ok) {
   cs->dropped = false;
   int sel = (int)ToList(cs, LB_GETCURSEL, 0, 0);
   NotifyCommand(h, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
-  if (ComboKind(h) != CBS_SIMPLE) ShowWindow(cs->list, SW_HIDE);
   if (GetCapture() == cs->list) ReleaseCapture();
+  if (ComboKind(h) != CBS_SIMPLE) ShowWindow(cs->list, SW_HIDE);
   NotifyCommand(h, CBN_CLOSEUP);
   if (ok && sel != cs->selAtDrop) {
     SyncEdit(h, cs);
@@ -74,6 +74,24 @@ void CloseUp(HWND h, ComboState* cs, bool ok) {
   InvalidateRect(h, nullptr, TRUE);
 }
 
+// The list's height: its items, up to the height the combo was made with (the field
+// included), never less than one item; with every item showing it needs no scroll bar.
+int ListHeight(ComboState* cs, bool* scrolls) {
+  int n = (int)ToList(cs, LB_GETCOUNT, 0, 0);
+  int border = 2 * GetSystemMetrics(SM_CYBORDER);
+  int room = std::max(cs->dropHeight - EditHeight(cs), 0) - border;
+  int used = 0, shown = 0;
+  for (int i = 0; i < n; ++i) {
+    int ih = std::max<int>(1, (int)ToList(cs, LB_GETITEMHEIGHT, (WPARAM)i, 0));
+    if (shown > 0 && used + ih > room) break;
+    used += ih;
+    ++shown;
+  }
+  if (n == 0) used = std::max<int>(1, (int)ToList(cs, LB_GETITEMHEIGHT, 0, 0));
+  *scrolls = shown < n;
+  return used + border;
+}
+
 void DropDown(HWND h, ComboState* cs) {
   if (cs->dropped || ComboKind(h) == CBS_SIMPLE) return;
   NotifyCommand(h, CBN_DROPDOWN);
@@ -82,8 +100,19 @@ void DropDown(HWND h, ComboState* cs) {
   RECT wr;
   GetWindowRect(h, &wr);
   int width = std::max<int>(cs->droppedWidth, wr.right - wr.left);
-  SetWindowPos(cs->list, HWND_TOP, wr.left, wr.bottom, width, std::max(cs->dropHeight - EditHeight(cs), 20), SWP_NOACTIVATE);
+  bool scrolls = false;
+  int height = ListHeight(cs, &scrolls);
+  ShowScrollBar(cs->list, SB_VERT, scrolls);
+  // Below the field, or above it when the screen ends first.
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  int y = wr.bottom + height > work.bottom && wr.top - height >= work.top ? wr.top - height : wr.bottom;
+  SetWindowPos(cs->list, HWND_TOP, wr.left, y, width, height, SWP_NOACTIVATE);
+  UpdateListScroll(cs->list);
+  if (cs->selAtDrop >= 0) ToList(cs, LB_SETTOPINDEX, (WPARAM)cs->selAtDrop, 0);
   ShowWindow(cs->list, SW_SHOWNA);
+  // The list holds the mouse while it is down: a click anywhere else closes it.
+  SetCapture(cs->list);
   InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -183,7 +212,10 @@ LRESULT Combo_OnCommand(HWND h, ComboState* cs, UINT code, HWND from) {
   if (from && from == cs->list) {
     if (code == LBN_SELCHANGE) {
       if (cs->dropped) {
-        if (cs->edit) SyncEdit(h, cs);
+        // Keys choosing in the dropped list show the choice in the edit; the pointer
+        // passing over items does not.
+        auto* ls = State<ListBoxState>(cs->list);
+        if (cs->edit && !(ls && ls->hovering)) SyncEdit(h, cs);
       } else {
         SyncEdit(h, cs);
         NotifyCommand(h, CBN_SELCHANGE);
@@ -417,6 +449,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_SETFONT: return Combo_OnSetFont(h, cs, w, l);
     case WM_SETFOCUS: return Combo_OnSetFocus(h, cs);
     case WM_KILLFOCUS: return Combo_OnKillFocus(h, cs, (HWND)w);
+    case WM_LBUTTONDBLCLK:  // a quick second click opens (or closes) the list again
     case WM_LBUTTONDOWN: return Combo_OnButtonDown(h, cs, kind);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: return Combo_OnKeyDown(h, cs, m, w, l);

@@ -491,6 +491,27 @@ LRESULT Lb_OnKillFocus(HWND h, ListBoxState* st) {
 // A combo's list leaves the focus where it is.
 LRESULT Lb_OnButtonDown(HWND h, ListBoxState* st, WPARAM keys, POINT p) {
   if (!st->combo) SetFocus(h);
+  if (st->picked) {
+    // A dropped list has the mouse: a press outside it closes it, one on its scroll bar
+    // works the bar.
+    RECT client, wr;
+    GetClientRect(h, &client);
+    GetWindowRect(h, &wr);
+    POINT sp = p;
+    ClientToScreen(h, &sp);
+    if (!PtInRect(&client, p)) {
+      if (PtInRect(&wr, sp)) {
+        st->barClick = true;
+        LRESULT hit = SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(sp.x, sp.y));
+        SendMessageA(h, WM_NCLBUTTONDOWN, (WPARAM)hit, MAKELPARAM(sp.x, sp.y));
+        st->barClick = false;
+        if (IsWindowVisible(h) && GetCapture() != h) SetCapture(h);
+      } else {
+        st->picked(false);
+      }
+      return 0;
+    }
+  }
   bool outside = false;
   int i = ItemAt(h, st, p, &outside);
   if (Count(st) == 0 || outside) return 0;
@@ -502,10 +523,16 @@ LRESULT Lb_OnButtonDown(HWND h, ListBoxState* st, WPARAM keys, POINT p) {
 
 // Dragging with the button held moves a single selection along.
 LRESULT Lb_OnMouseMove(HWND h, ListBoxState* st, POINT p) {
-  if (st->tracking && !MultiSel(h)) {
+  // A dropped list follows the pointer, as a menu does.
+  bool hover = st->picked && GetCapture() == h;
+  if ((st->tracking || hover) && !MultiSel(h)) {
     bool outside = false;
     int i = ItemAt(h, st, p, &outside);
-    if (!outside && i != CurSel(h, st)) ClickSelect(h, st, i, false, false, false);
+    if (!outside && i != CurSel(h, st)) {
+      st->hovering = !st->tracking;
+      ClickSelect(h, st, i, false, false, false);
+      st->hovering = false;
+    }
   }
   return 0;
 }
@@ -513,8 +540,9 @@ LRESULT Lb_OnMouseMove(HWND h, ListBoxState* st, POINT p) {
 LRESULT Lb_OnButtonUp(HWND h, ListBoxState* st) {
   if (st->tracking) {
     st->tracking = false;
-    if (GetCapture() == h) ReleaseCapture();
+    // A combo's list lets go of the mouse as it closes.
     if (st->picked) st->picked(true);
+    else if (GetCapture() == h) ReleaseCapture();
   }
   return 0;
 }
@@ -640,7 +668,11 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN: return Lb_OnButtonDown(h, st, w, At(l));
     case WM_MOUSEMOVE: return Lb_OnMouseMove(h, st, At(l));
     case WM_LBUTTONUP: return Lb_OnButtonUp(h, st);
-    case WM_CAPTURECHANGED: st->tracking = false; return 0;
+    case WM_CAPTURECHANGED:
+      st->tracking = false;
+      // Losing the mouse to another window closes a dropped list.
+      if (st->picked && !st->barClick && (HWND)l != h && IsWindowVisible(h)) st->picked(false);
+      return 0;
     case WM_LBUTTONDBLCLK: LbNotify(h, st, LBN_DBLCLK); return 0;
     case WM_KEYDOWN: return Lb_OnKeyDown(h, st, w);
     case WM_CHAR: return Lb_OnChar(h, st, w);
@@ -652,6 +684,10 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintList(h, dc, st); });
     default: return SharedMessage(h, m, w, l, {.font = &st->font, .dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS});
   }
+}
+
+void UpdateListScroll(HWND list) {
+  if (auto* st = State<ListBoxState>(list)) UpdateScroll(list, st);
 }
 
 }  // namespace kr::ui::ctl

@@ -28,6 +28,12 @@ struct ListBoxState {
   // A combo box's list: notifications go to the combo, and a click ends the drop-down.
   HWND combo = nullptr;
   std::function<void(bool ok)> picked;
+  bool barClick = false;  // a dropped list lends its capture to its own scroll bar
+  bool hovering = false;  // the selection follows the pointer, not a choice yet
 };
+
+// Brings the list's scroll bar up to date with its items and size (a combo's list, after
+// the combo shows or hides the bar).
+void UpdateListScroll(HWND list);
 
 }  // namespace kr::ui::ctl

@@ -62,7 +62,6 @@ void PaintStatic(HWND h, HDC dc, StaticState* st) {
   } else {
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
     SetBkMode(dc, TRANSPARENT);
-    if (!IsWindowEnabled(h)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     char text[1024];
     int n = GetWindowTextA(h, text, sizeof text);
     UINT fmt = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
@@ -72,7 +71,8 @@ void PaintStatic(HWND h, HDC dc, StaticState* st) {
     else fmt |= DT_LEFT | DT_SINGLELINE;
     if (style & SS_CENTERIMAGE) fmt = (fmt & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     if (style & SS_ENDELLIPSIS) fmt |= DT_END_ELLIPSIS;
-    DrawTextA(dc, text, n, &rc, fmt);
+    // Disabled labels are embossed, as the buttons' are.
+    parts::Caption(dc, text, n, rc, fmt, !IsWindowEnabled(h));
     SelectObject(dc, oldFont);
   }
   if (style & SS_SUNKEN) parts::Edge(dc, rc, BDR_SUNKENOUTER, BF_RECT);

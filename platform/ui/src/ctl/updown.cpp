@@ -14,6 +14,7 @@ struct UpDownState {
   HWND buddy = nullptr;
   int base = 10;
   std::vector<UDACCEL> accel{{0, 1}};
+  int held = 0;  // the arrow the mouse holds down: +1 up (or right), -1 down (or left)
 };
 
 int ReadBuddy(HWND h, UpDownState* st) {
@@ -76,10 +77,13 @@ void AttachBuddy(HWND h, UpDownState* st) {
   }
 }
 
-// With UDS_AUTOBUDDY the buddy is the window before this one in the dialog's order.
+// With UDS_AUTOBUDDY the buddy is the control made just before this one: the one above it
+// in a dialog, whose controls link in bottom-most; the one below it for a window created
+// on its own, which comes in on top.
 LRESULT Create(HWND h, UpDownState* st) {
   if (Style(h) & UDS_AUTOBUDDY) {
-    st->buddy = GetWindow(h, GW_HWNDNEXT);
+    st->buddy = GetWindow(h, GW_HWNDPREV);
+    if (!st->buddy) st->buddy = GetWindow(h, GW_HWNDNEXT);
     AttachBuddy(h, st);
   }
   return 0;
@@ -152,10 +156,22 @@ LRESULT GetAccel(const UpDownState* st, WPARAM cap, UDACCEL* out) {
 }
 
 LRESULT ButtonDown(HWND h, UpDownState* st, POINT p) {
+  if (!IsWindowEnabled(h)) return 0;
   RECT rc;
   GetClientRect(h, &rc);
   bool up = (Style(h) & UDS_HORZ) ? p.x >= rc.right / 2 : p.y < rc.bottom / 2;
+  st->held = up ? 1 : -1;
+  SetCapture(h);
+  InvalidateRect(h, nullptr, FALSE);
   Step(h, st, up);
+  return 0;
+}
+
+LRESULT Release(HWND h, UpDownState* st) {
+  if (!st->held) return 0;
+  st->held = 0;
+  if (GetCapture() == h) ReleaseCapture();
+  InvalidateRect(h, nullptr, FALSE);
   return 0;
 }
 
@@ -165,14 +181,16 @@ LRESULT KeyDown(HWND h, UpDownState* st, WPARAM vk) {
   return 0;
 }
 
-void PaintArrows(HWND h, HDC dc) {
+void PaintArrows(HWND h, HDC dc, const UpDownState* st) {
   RECT rc;
   GetClientRect(h, &rc);
   bool horz = (Style(h) & UDS_HORZ) != 0;
-  RECT a = horz ? RECT{0, 0, rc.right / 2, rc.bottom} : RECT{0, 0, rc.right, rc.bottom / 2};
-  RECT b = horz ? RECT{rc.right / 2, 0, rc.right, rc.bottom} : RECT{0, rc.bottom / 2, rc.right, rc.bottom};
-  parts::ScrollBox(dc, a);
-  parts::ScrollBox(dc, b);
+  UINT off = IsWindowEnabled(h) ? 0 : parts::kDisabled;
+  // The decrementing arrow is the left (or lower) one.
+  RECT dec = horz ? RECT{0, 0, rc.right / 2, rc.bottom} : RECT{0, rc.bottom / 2, rc.right, rc.bottom};
+  RECT inc = horz ? RECT{rc.right / 2, 0, rc.right, rc.bottom} : RECT{0, 0, rc.right, rc.bottom / 2};
+  parts::ArrowButton(dc, inc, horz ? parts::Arrow::Right : parts::Arrow::Up, off | (st->held > 0 ? parts::kPressed : 0));
+  parts::ArrowButton(dc, dec, horz ? parts::Arrow::Left : parts::Arrow::Down, off | (st->held < 0 ? parts::kPressed : 0));
 }
 
 }  // namespace
@@ -198,10 +216,13 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case UDM_GETACCEL: return GetAccel(st, w, (UDACCEL*)l);
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONDOWN: return ButtonDown(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+    case WM_LBUTTONUP: return Release(h, st);
+    case WM_CAPTURECHANGED: return (HWND)l == h ? 0 : Release(h, st);
+    case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
     case WM_KEYDOWN: return KeyDown(h, st, w);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintArrows(h, dc); });
+    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintArrows(h, dc, st); });
     default: return SharedMessage(h, m, w, l, {});
   }
 }

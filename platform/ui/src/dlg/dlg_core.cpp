@@ -254,6 +254,10 @@ void SystemBaseUnits(int* x, int* y) {
 // The window being created as a dialog on this thread, until the create hook sees it.
 thread_local DLGPROC t_pendingProc = nullptr;
 thread_local bool t_pending = false;
+// The dialog whose template controls this thread is creating: each links in below the
+// ones before it before it hears WM_CREATE, so a control looking at its neighbours then
+// (an up-down taking its buddy) sees the template's order.
+thread_local HWND t_building = nullptr;
 
 void EnsureDialogClass() {
   static std::once_flag once;
@@ -267,7 +271,15 @@ void EnsureDialogClass() {
     wc.hbrBackground = (HBRUSH)(INT_PTR)(COLOR_BTNFACE + 1);
     wc.lpszClassName = WC_DIALOG;
     RegisterSystemClass(wc);
-    AddCreateHook([](HWND hwnd, const CREATESTRUCTA&) {
+    AddCreateHook([](HWND hwnd, const CREATESTRUCTA& cs) {
+      if (t_building && cs.hwndParent == t_building && (cs.style & WS_CHILD)) {
+        std::lock_guard<std::recursive_mutex> lock(TreeLock());
+        if (auto p = GetWindowRecord(t_building)) {
+          std::erase(p->children, hwnd);
+          p->children.push_back(hwnd);
+        }
+        return;
+      }
       if (!t_pending) return;
       t_pending = false;
       auto st = StateOf(hwnd, true);
@@ -386,6 +398,8 @@ HWND CreateFromTemplate(HINSTANCE inst, const uint8_t* data, size_t size, HWND p
   if (t.hasFont) SendMessageA(dlg, WM_SETFONT, (WPARAM)font, FALSE);
 
   HWND prev = nullptr;
+  HWND outerBuilding = t_building;
+  t_building = dlg;
   for (const ItemTemplate& it : t.items) {
     RECT cr{it.x, it.y, it.x + it.cx, it.y + it.cy};
     MapWithUnits(&cr, bx, by);
@@ -395,6 +409,7 @@ HWND CreateFromTemplate(HINSTANCE inst, const uint8_t* data, size_t size, HWND p
                              it.data.empty() ? nullptr : (LPVOID)it.data.data());
     if (!c) {
       if (t.style & DS_NOFAILCREATE) continue;
+      t_building = outerBuilding;
       UiScript::Log("CreateDialog \"" + t.title + "\": control class \"" + it.cls + "\" cannot be created");
       DestroyWindow(dlg);
       SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -406,6 +421,7 @@ HWND CreateFromTemplate(HINSTANCE inst, const uint8_t* data, size_t size, HWND p
     if (t.hasFont) SendMessageA(c, WM_SETFONT, (WPARAM)font, FALSE);
     if (!st->defId && (DlgCode(c) & DLGC_DEFPUSHBUTTON)) st->defId = (WORD)it.id;
   }
+  t_building = outerBuilding;
   if (!IsWindow(dlg)) return nullptr;
 
   HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
@@ -592,12 +608,13 @@ LRESULT DefaultDialog(HWND h, UINT m, WPARAM wp, LPARAM lp, DialogState* st) {
     }
     case DM_SETDEFID:
       if (st) {
-        WORD old = st->defId;
         st->defId = (WORD)wp;
-        if (old != st->defId) {
-          SetButtonDefault(GetDlgItem(h, old), false);
-          SetButtonDefault(GetDlgItem(h, (int)wp), true);
-        }
+        // Whichever button showed the frame before (the template's default, a focused push
+        // button, one made BS_DEFPUSHBUTTON by hand) gives it up.
+        HWND want = GetDlgItem(h, (int)wp);
+        for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+          if (c != want) SetButtonDefault(c, false);
+        SetButtonDefault(want, true);
       }
       return TRUE;
     case WM_NEXTDLGCTL: {
@@ -635,6 +652,12 @@ LRESULT DefaultDialog(HWND h, UINT m, WPARAM wp, LPARAM lp, DialogState* st) {
 }
 
 }  // namespace
+
+void DialogDefaultFollowsFocus(HWND dlg, HWND control) {
+  if (!dlg || !control || !StateOf(dlg, false)) return;
+  MoveDefaultFrame(dlg, control);
+}
+
 }  // namespace kr::ui
 
 using namespace kr::ui;

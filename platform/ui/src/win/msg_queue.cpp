@@ -237,6 +237,7 @@ bool PeekCore(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flag
       std::lock_guard<std::mutex> lock(WaitLock());
       pending.assign(q.paintPending.begin(), q.paintPending.end());
     }
+    std::stable_sort(pending.begin(), pending.end(), PaintsBefore);
     for (HWND h : pending) {
       if (!IsLiveWindow(h)) {
         SetPaintPending(q.tid, h, false);

@@ -220,29 +220,7 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
   if (Empty(b)) {
     IntersectClipRect(dc, 0, 0, 0, 0);
   } else {
-    // Siblings above this window and above each ancestor hide what they cover; children
-    // are left out for WS_CLIPCHILDREN.
-    auto exclude = [&](HWND other) {
-      RECT o;
-      if (!WindowScreenRect(other, &o)) return;
-      ExcludeClipRect(dc, o.left - area.left, o.top - area.top, o.right - area.left, o.bottom - area.top);
-    };
-    std::lock_guard<std::recursive_mutex> lock(TreeLock());
-    auto self = GetWindowRecord(hwnd);
-    if (self && (self->style & WS_CLIPCHILDREN))
-      for (HWND c : self->children) {
-        auto cw = GetWindowRecord(c);
-        if (cw && (cw->style & WS_VISIBLE)) exclude(c);
-      }
-    for (auto w = self; w && w->parent; w = GetWindowRecord(w->parent)) {
-      auto p = GetWindowRecord(w->parent);
-      if (!p) break;
-      for (HWND sib : p->children) {
-        if (sib == w->hwnd) break;  // the rest lie below
-        auto sw = GetWindowRecord(sib);
-        if (sw && (sw->style & WS_VISIBLE)) exclude(sib);
-      }
-    }
+    ClipHiddenParts(hwnd, dc, area);
   }
   std::lock_guard<std::mutex> lock(g_dcMu);
   g_dcs[dc] = hwnd;

@@ -122,6 +122,13 @@ void DisplayPresentAll();
 // the display's window manager; false when the display cannot, and the caller tracks it.
 bool DisplayBeginMoveSize(HWND top, LRESULT hitCode, POINT screen);
 
+// Takes out of dc (whose origin is area's top-left corner, in screen coordinates) the
+// children and siblings that hide hwnd, as WS_CLIPCHILDREN and WS_CLIPSIBLINGS ask.
+void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area);
+// The order pending paints go in: a parent before its children, siblings from the bottom
+// of the Z order up.
+bool PaintsBefore(HWND a, HWND b);
+
 // The session bus.
 void BusWindowChanged(HWND hwnd);  // created, retitled or destroyed top-level window
 bool BusIsRemoteWindow(HWND hwnd);

@@ -1,0 +1,70 @@
+// What of a window a DC may draw on beside its ancestors' client areas, and the order the
+// pending paints go in. Siblings overlap freely unless the one below asks for
+// WS_CLIPSIBLINGS, so a group box above its radio buttons leaves them whole; the paint
+// order (parent first, then siblings from the bottom of the Z order up) lets the top one
+// win where they share pixels.
+#include <algorithm>
+
+#include "wnd_private.h"
+
+namespace kr::ui {
+namespace {
+
+bool Shows(const Window& w) { return (w.style & WS_VISIBLE) && !(w.exStyle & WS_EX_TRANSPARENT); }
+
+// hwnd and its ancestors, the top-level window first.
+std::vector<HWND> Chain(HWND hwnd) {
+  std::vector<HWND> chain;
+  for (auto w = GetWindowRecord(hwnd); w; w = w->parent ? GetWindowRecord(w->parent) : nullptr) chain.push_back(w->hwnd);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+}  // namespace
+
+void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area) {
+  auto exclude = [&](HWND other) {
+    RECT o;
+    if (!WindowScreenRect(other, &o)) return;
+    ExcludeClipRect(dc, o.left - area.left, o.top - area.top, o.right - area.left, o.bottom - area.top);
+  };
+  std::lock_guard<std::recursive_mutex> lock(TreeLock());
+  auto self = GetWindowRecord(hwnd);
+  if (!self) return;
+  if (self->style & WS_CLIPCHILDREN)
+    for (HWND c : self->children)
+      if (auto cw = GetWindowRecord(c); cw && Shows(*cw)) exclude(c);
+  // Each level clips against the siblings above it only when it asks to: a child's region
+  // is what of it shows through every ancestor.
+  for (auto w = self; w && w->parent; w = GetWindowRecord(w->parent)) {
+    auto p = GetWindowRecord(w->parent);
+    if (!p) break;
+    if (!(w->style & WS_CLIPSIBLINGS)) continue;
+    for (HWND sib : p->children) {
+      if (sib == w->hwnd) break;  // the rest lie below
+      if (auto sw = GetWindowRecord(sib); sw && Shows(*sw)) exclude(sib);
+    }
+  }
+}
+
+bool PaintsBefore(HWND a, HWND b) {
+  if (a == b) return false;
+  std::lock_guard<std::recursive_mutex> lock(TreeLock());
+  std::vector<HWND> ca = Chain(a), cb = Chain(b);
+  if (ca.empty() || cb.empty() || ca.front() != cb.front()) {
+    // Different top-level windows (or a stale handle) keep the handle order.
+    HWND ta = ca.empty() ? a : ca.front(), tb = cb.empty() ? b : cb.front();
+    return ta != tb ? ta < tb : a < b;
+  }
+  size_t i = 0;
+  while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+  if (i == ca.size()) return true;  // a is b's ancestor
+  if (i == cb.size()) return false;
+  auto parent = GetWindowRecord(ca[i - 1]);
+  if (!parent) return a < b;
+  const auto& kids = parent->children;  // topmost first: the later one lies lower
+  auto pa = std::find(kids.begin(), kids.end(), ca[i]), pb = std::find(kids.begin(), kids.end(), cb[i]);
+  return pa > pb;
+}
+
+}  // namespace kr::ui
