@@ -18,10 +18,16 @@
 
 #include "kr/display.h"
 #include "kr_test_support.h"
+#include "x_peer.h"
 #include "xvfb_server.h"
 
 namespace kr::display {
 namespace {
+
+using kr::test::FakeManager;
+using kr::test::PeerView;
+using kr::test::TopWindowNamed;
+using kr::test::TopWindows;
 
 HWND H(uintptr_t v) { return reinterpret_cast<HWND>(v); }
 
@@ -201,45 +207,6 @@ TEST(X11Display, WindowShowsItsSurfaceAndReportsInput) {
   XCloseDisplay(peer);
 }
 
-// A second client's view of a window: what a window manager would read.
-struct PeerView {
-  Display* dpy;
-  Window xid;
-  Atom Atom_(const char* name) const { return XInternAtom(dpy, name, False); }
-  std::vector<long> Longs(const char* prop) const {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::vector<long> out;
-    if (XGetWindowProperty(dpy, xid, Atom_(prop), 0, 64, False, AnyPropertyType, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32)
-      out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-    if (data) XFree(data);
-    return out;
-  }
-  bool OverrideRedirect() const {
-    XWindowAttributes a;
-    XGetWindowAttributes(dpy, xid, &a);
-    return a.override_redirect;
-  }
-  Window TransientFor() const {
-    Window w = 0;
-    return XGetTransientForHint(dpy, xid, &w) ? w : 0;
-  }
-};
-
-// Children of the root in stacking order, bottom first (no manager runs: no frames).
-std::vector<Window> TopWindows(Display* dpy) {
-  Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-  unsigned count = 0;
-  XQueryTree(dpy, root, &root, &parent, &children, &count);
-  std::vector<Window> out(children, children + count);
-  if (children) XFree(children);
-  return out;
-}
-
 TEST(X11Display, RolesBecomeWhatAWindowManagerReads) {
   kr::test::Xvfb server;
   if (server.name().empty()) GTEST_SKIP() << "Xvfb is not available; the X11 display is not tested";
@@ -259,17 +226,7 @@ TEST(X11Display, RolesBecomeWhatAWindowManagerReads) {
   ASSERT_NE(peer, nullptr);
   std::vector<Window> tops = TopWindows(peer);
   ASSERT_EQ(tops.size(), 3u);
-  auto byName = [&](const char* title) -> PeerView {
-    for (Window w : tops) {
-      XTextProperty t;
-      if (XGetTextProperty(peer, w, &t, XInternAtom(peer, "_NET_WM_NAME", False))) {
-        std::string got(reinterpret_cast<char*>(t.value), t.nitems);
-        XFree(t.value);
-        if (got == title) return PeerView{peer, w};
-      }
-    }
-    return PeerView{peer, 0};
-  };
+  auto byName = [&](const char* title) { return PeerView{peer, TopWindowNamed(peer, title)}; };
   PeerView frame = byName("frame"), menu = byName("menu"), dialog = byName("dialog");
   ASSERT_TRUE(frame.xid && menu.xid && dialog.xid);
   struct Case {
@@ -305,40 +262,6 @@ TEST(X11Display, RolesBecomeWhatAWindowManagerReads) {
   for (int i = 1; i <= 3; ++i) backend->Destroy(H(i));
   XCloseDisplay(peer);
 }
-
-// A stand-in window manager: advertises the hints it supports and hears what clients ask
-// of the root window.
-struct FakeManager {
-  Display* dpy;
-  Window check;
-  explicit FakeManager(Display* d, std::vector<const char*> supported) : dpy(d) {
-    Window root = DefaultRootWindow(dpy);
-    check = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
-    Atom checkAtom = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
-    XChangeProperty(dpy, root, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
-    XChangeProperty(dpy, check, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
-    std::vector<Atom> atoms;
-    for (const char* s : supported) atoms.push_back(XInternAtom(dpy, s, False));
-    XChangeProperty(dpy, root, XInternAtom(dpy, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
-    XSelectInput(dpy, root, SubstructureNotifyMask);
-    XSync(dpy, False);
-  }
-  // The next client message of that type sent to the root; type 0 when none came.
-  XClientMessageEvent Next(const char* type) {
-    Atom want = XInternAtom(dpy, type, False);
-    for (int i = 0; i < 200; ++i) {
-      while (XPending(dpy)) {
-        XEvent ev;
-        XNextEvent(dpy, &ev);
-        if (ev.type == ClientMessage && ev.xclient.message_type == want) return ev.xclient;
-      }
-      pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-      poll(&p, 1, 20);
-    }
-    return XClientMessageEvent{};
-  }
-};
 
 TEST(X11Display, MovesSizesAndIconifyGoToTheWindowManager) {
   kr::test::Xvfb server;

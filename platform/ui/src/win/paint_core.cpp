@@ -129,8 +129,9 @@ const bool g_dcHooksWired = WireDCHooks();
 
 // The loop waits on its queue, not on the display's connection: a watcher wakes it when
 // the display has events, then waits for the loop to take them before looking again.
-std::mutex g_watchMu;
-std::condition_variable g_watchCv;
+// Never destroyed: the watcher may still wait on them while the process exits.
+std::mutex& g_watchMu = *new std::mutex;
+std::condition_variable& g_watchCv = *new std::condition_variable;
 uint64_t g_pumps = 0;
 
 void WatchDisplay(int fd, DWORD tid) {
