@@ -357,15 +357,17 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
 
 // The visible popup that should hold the pointer: the capture's own top-level window
 // when it is such a popup, else the topmost popup that window owns (directly or through
-// other owned windows).
+// other owned windows), so that a click anywhere on the screen reaches the capture.
 HWND PopupToGrab() {
   HWND cap = GetCapture();
   HWND top = cap ? TopLevelOf(cap) : nullptr;
   if (!top) return nullptr;
+  // A tip shows beside whatever holds the capture but waits for no click of its own.
   auto grabs = [](HWND h) {
     auto w = GetWindowRecord(h);
-    return w && w->threadId == g_displayThread && (w->style & WS_VISIBLE) && !w->destroying &&
-           RoleOf(*w).overrideRedirect;
+    if (!w || w->threadId != g_displayThread || !(w->style & WS_VISIBLE) || w->destroying) return false;
+    kr::display::WindowRole role = RoleOf(*w);
+    return role.overrideRedirect && role.type != kr::display::WindowType::Tooltip;
   };
   if (grabs(top)) return top;
   for (HWND h : TopLevelWindows()) {
