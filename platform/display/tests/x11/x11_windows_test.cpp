@@ -1,12 +1,15 @@
 // Windows of the window core shown on an Xvfb server, looked at by a second X client.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kr/display.h"
 #include "kr/ui_internal.h"
+#include "win/winbase.h"
 #include "win/wingdi.h"
 #include "win/winuser.h"
 
@@ -295,6 +298,33 @@ TEST_F(X11Windows, FrameMovesAndMinimisingGoToTheWindowManager) {
   XClientMessageEvent iconify = wm.Next("WM_CHANGE_STATE");
   EXPECT_EQ(iconify.window, TopWindowNamed(peer_, "frame"));
   EXPECT_EQ(iconify.data.l[0], IconicState);
+}
+
+TEST_F(X11Windows, AWaitingLoopWakesForInputFromTheDisplay) {
+  HWND frame = Make(0, WS_POPUP, {40, 30, 240, 190}, nullptr, "frame");
+  ShowWindow(frame, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(TopWindowNamed(peer_, "frame")); }));
+  kr::ui::PumpPending();
+  Window xFrame = TopWindowNamed(peer_, "frame");
+  // The click comes from another client while this thread sleeps in GetMessage (the pause
+  // only makes that likely; the test holds either way).
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendButton(xFrame, 10, 10, true);
+    SendButton(xFrame, 10, 10, false);
+  });
+  // Without a wake from the display only this timer would end the wait: a failure rather
+  // than a hang.
+  constexpr DWORD kGuardMs = 10000;
+  DWORD start = GetTickCount();
+  UINT_PTR guard = SetTimer(nullptr, 0, kGuardMs, nullptr);
+  MSG m;
+  while (g_clicks.empty() && GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
+  KillTimer(nullptr, guard);
+  other.join();
+  EXPECT_LT(GetTickCount() - start, kGuardMs) << "the click waited for the timer";
+  ASSERT_EQ(g_clicks.size(), 1u);
+  EXPECT_EQ(g_clicks[0].hwnd, frame);
 }
 
 TEST(HeadlessWindows, MovesStayWithTheCaller) {

@@ -470,9 +470,13 @@ void DisplayPump() {
   }
   g_watchCv.notify_all();
 }
+// Called before the thread waits. Round trips to the display (a grab, a position asked)
+// may have read events without leaving the connection readable for the watcher: they
+// are taken here, so none waits behind the thread's sleep.
 void DisplayPresentAll() {
   if (!g_displayThread || g_displayThread != GetCurrentThreadId()) return;
   UpdatePointerGrab();
+  Backend().Pump(0);
   if (g_dirty.empty()) return;
   auto dirty = std::move(g_dirty);
   g_dirty.clear();
