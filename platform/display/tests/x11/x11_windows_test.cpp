@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -52,6 +53,19 @@ LRESULT CALLBACK TestProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     default:
       return DefWindowProcA(h, m, w, l);
   }
+}
+
+// A modeless dialog box of the system's class from a template in memory (no items).
+HWND MakeDialog(HWND owner, DWORD style, const char16_t* title) {
+  std::vector<uint16_t> t(sizeof(DLGTEMPLATE) / 2, 0);
+  DLGTEMPLATE head{style, 0, 0, 10, 10, 120, 60};
+  std::memcpy(t.data(), &head, sizeof head);
+  t.push_back(0);  // no menu
+  t.push_back(0);  // the dialog class
+  for (; *title; ++title) t.push_back(*title);
+  t.push_back(0);
+  return CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), owner,
+                                    [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
 }
 
 class X11Windows : public ::testing::Test {
@@ -151,6 +165,11 @@ TEST_F(X11Windows, PopupsMapUnmanagedWhereTheyAreAndDialogsStayAboveTheirOwner) 
   // A main window that draws its own caption is a popup too, but the manager keeps it.
   HWND own = Make(0, WS_POPUP, {300, 200, 400, 260}, nullptr, "own caption");
   ShowWindow(own, SW_SHOW);
+  // Dialog boxes are never unmanaged popups, with or without a caption of their own.
+  HWND box = MakeDialog(frame, WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, u"提示");
+  HWND skinned = MakeDialog(frame, WS_POPUP | WS_VISIBLE, u"skinned");
+  made_.push_back(box);
+  made_.push_back(skinned);
 
   Window xFrame = TopWindowNamed(peer_, "frame");
   struct Case {
@@ -164,6 +183,8 @@ TEST_F(X11Windows, PopupsMapUnmanagedWhereTheyAreAndDialogsStayAboveTheirOwner) 
       {"popup", popup, true, xFrame, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"},
       {"\xE7\xA1\xAE\xE5\xAE\x9A", dialog, false, xFrame, "_NET_WM_WINDOW_TYPE_DIALOG"},
       {"own caption", own, false, 0, "_NET_WM_WINDOW_TYPE_NORMAL"},
+      {"\xE6\x8F\x90\xE7\xA4\xBA", box, false, xFrame, "_NET_WM_WINDOW_TYPE_DIALOG"},
+      {"skinned", skinned, false, xFrame, "_NET_WM_WINDOW_TYPE_DIALOG"},
   };
   ASSERT_TRUE(PumpUntil([&] {
     for (const Case& c : cases)
