@@ -370,12 +370,16 @@ HWND PopupToGrab() {
     return role.overrideRedirect && role.type != kr::display::WindowType::Tooltip;
   };
   if (grabs(top)) return top;
+  HWND menu = nullptr;
   for (HWND h : TopLevelWindows()) {
     if (!grabs(h)) continue;
     for (auto w = GetWindowRecord(h); w && w->owner; w = GetWindowRecord(w->owner))
       if (w->owner == top) return h;
+    // An open menu is tracked whoever holds the capture, owned or not.
+    auto w = GetWindowRecord(h);
+    if (!menu && w && RoleOf(*w).type == kr::display::WindowType::PopupMenu) menu = h;
   }
-  return nullptr;
+  return menu;
 }
 
 void UpdatePointerGrab() {
