@@ -33,7 +33,20 @@ class HeadlessBackend : public Backend {
     if (it == windows_.end()) return;
     exposes_.emplace_back(hwnd, ClampArea(area, it->second.width(), it->second.height()));
   }
-  void Present(HWND, const RECT*) override {}
+  // Nothing is shown, but what would be sent is counted, so that the cost of a repaint
+  // can be measured without a display.
+  void Present(HWND hwnd, const RECT* area) override {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    RECT all = ClampArea(area, it->second.width(), it->second.height());
+    Present(hwnd, &all, 1);
+  }
+  void Present(HWND hwnd, const RECT* areas, int count) override {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    stats_.calls += CountPresent(areas, count, it->second.width(), it->second.height(), &stats_) ? 1 : 0;
+  }
+  PresentStats Stats() const override { return stats_; }
   Surface GetSurface(HWND hwnd) override {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? Surface{} : it->second.view();
@@ -55,6 +68,7 @@ class HeadlessBackend : public Backend {
   std::map<HWND, SurfaceBuffer> windows_;
   std::deque<std::pair<HWND, RECT>> exposes_;
   InputSink* sink_ = nullptr;
+  PresentStats stats_;
 };
 
 }  // namespace

@@ -2,10 +2,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <errno.h>
 #include <iconv.h>
 #include <poll.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
+#include <vector>
 
 #include "kr/display.h"
 #include "surface_buffer.h"
@@ -115,6 +119,16 @@ class X11Backend : public Backend {
     wmProtocols_ = XInternAtom(dpy_, "WM_PROTOCOLS", False);
     netWmName_ = XInternAtom(dpy_, "_NET_WM_NAME", False);
     utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
+    motifHints_ = XInternAtom(dpy_, "_MOTIF_WM_HINTS", False);
+    wmState_ = XInternAtom(dpy_, "WM_STATE", False);
+    netSupported_ = XInternAtom(dpy_, "_NET_SUPPORTED", False);
+    netCheck_ = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
+    netMoveResize_ = XInternAtom(dpy_, "_NET_WM_MOVERESIZE", False);
+    netType_ = XInternAtom(dpy_, "_NET_WM_WINDOW_TYPE", False);
+    static const char* const kTypes[] = {
+        "_NET_WM_WINDOW_TYPE_NORMAL",        "_NET_WM_WINDOW_TYPE_DIALOG",  "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+        "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_WINDOW_TYPE_COMBO"};
+    for (int i = 0; i < 6; ++i) typeAtoms_[i] = XInternAtom(dpy_, kTypes[i], False);
   }
   ~X11Backend() override {
     for (auto& [hwnd, w] : windows_) {
@@ -130,7 +144,7 @@ class X11Backend : public Backend {
     XSetWindowAttributes attrs{};
     attrs.background_pixel = BlackPixel(dpy_, screen_);
     attrs.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                       PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+                       PointerMotionMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
     Window xid = XCreateWindow(dpy_, RootWindow(dpy_, screen_), x, y, width, height, 0, depth_, InputOutput,
                                visual_, CWBackPixel | CWEventMask, &attrs);
     if (!xid) return false;
@@ -141,7 +155,17 @@ class X11Backend : public Backend {
     w.buffer.Resize(width, height);
     w.x = x, w.y = y;
     byXid_[xid] = hwnd;
+    // The platform draws the whole frame itself: no decoration from the window manager.
+    long motif[5] = {2 /* decorations field valid */, 0, 0 /* none */, 0, 0};
+    XChangeProperty(dpy_, xid, motifHints_, motifHints_, 32, PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
+    std::string program = program_invocation_short_name ? program_invocation_short_name : "kr";
+    std::string klass = program;
+    if (!klass.empty()) klass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(klass[0])));
+    XClassHint hint{program.data(), klass.data()};
+    XSetClassHint(dpy_, xid, &hint);
+    SetPlacementHints(w);
     SetTitle(hwnd, titleGbk);
+    ApplyRole(hwnd, w);
     XFlush(dpy_);
     return true;
   }
@@ -149,6 +173,7 @@ class X11Backend : public Backend {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
     byXid_.erase(it->second.xid);
+    if (grabbed_ == hwnd) GrabPointer(nullptr);
     XFreeGC(dpy_, it->second.gc);
     XDestroyWindow(dpy_, it->second.xid);
     windows_.erase(it);
@@ -159,6 +184,7 @@ class X11Backend : public Backend {
     if (!w || width <= 0 || height <= 0) return false;
     w->buffer.Resize(width, height);
     w->x = x, w->y = y;
+    SetPlacementHints(*w);
     XMoveResizeWindow(dpy_, w->xid, x, y, width, height);
     XFlush(dpy_);
     return true;
@@ -166,8 +192,71 @@ class X11Backend : public Backend {
   void Show(HWND hwnd, bool visible) override {
     Win* w = Find(hwnd);
     if (!w) return;
-    if (visible) XMapRaised(dpy_, w->xid);
-    else XUnmapWindow(dpy_, w->xid);
+    bool wasShown = w->shown;
+    w->shown = visible;
+    w->iconic = false;
+    if (visible) {
+      if (w->roleChanged) {
+        if (wasShown && w->appliedOverride != w->role.overrideRedirect) XUnmapWindow(dpy_, w->xid);
+        ApplyRole(hwnd, *w);
+      }
+      XMapRaised(dpy_, w->xid);  // from iconic too: that is how a client restores itself
+    } else {
+      // A managed window is withdrawn (unmapped and the manager told), or it keeps an icon.
+      if (w->role.overrideRedirect) XUnmapWindow(dpy_, w->xid);
+      else XWithdrawWindow(dpy_, w->xid, screen_);
+    }
+    XFlush(dpy_);
+  }
+  void SetRole(HWND hwnd, const WindowRole& role) override {
+    Win* w = Find(hwnd);
+    if (!w) return;
+    bool same = role.type == w->role.type && role.overrideRedirect == w->role.overrideRedirect &&
+                role.owner == w->role.owner;
+    if (same && !w->roleChanged) return;
+    w->role = role;
+    w->roleChanged = true;
+    if (!w->shown) ApplyRole(hwnd, *w);
+  }
+  void Minimize(HWND hwnd) override {
+    Win* w = Find(hwnd);
+    if (!w || w->role.overrideRedirect) return;
+    w->iconic = true;
+    XIconifyWindow(dpy_, w->xid, screen_);
+    XFlush(dpy_);
+  }
+  bool BeginMoveSize(HWND hwnd, MoveSize what, int rootX, int rootY) override {
+    Win* w = Find(hwnd);
+    if (!w || w->role.overrideRedirect || !WindowManagerSupports(netMoveResize_)) return false;
+    // The press that started it holds an implicit grab of ours; the manager needs the pointer.
+    XUngrabPointer(dpy_, CurrentTime);
+    grabbed_ = nullptr;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w->xid;
+    ev.xclient.message_type = netMoveResize_;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = rootX;
+    ev.xclient.data.l[1] = rootY;
+    ev.xclient.data.l[2] = static_cast<long>(what);
+    ev.xclient.data.l[3] = Button1;
+    ev.xclient.data.l[4] = 1;  // a normal application
+    XSendEvent(dpy_, RootWindow(dpy_, screen_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy_);
+    return true;
+  }
+  void GrabPointer(HWND hwnd) override {
+    if (hwnd == grabbed_) return;
+    Win* w = hwnd ? Find(hwnd) : nullptr;
+    if (grabbed_ || !w) XUngrabPointer(dpy_, CurrentTime);
+    grabbed_ = nullptr;
+    if (w) {
+      // owner_events: over our own windows the events go to those windows as usual; only
+      // what happens elsewhere is reported to the popup, in its coordinates.
+      int r = XGrabPointer(dpy_, w->xid, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                           GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+      if (r == GrabSuccess) grabbed_ = hwnd;
+    }
     XFlush(dpy_);
   }
   void SetTitle(HWND hwnd, const std::string& titleGbk) override {
@@ -196,19 +285,31 @@ class X11Backend : public Backend {
   void Present(HWND hwnd, const RECT* area) override {
     Win* w = Find(hwnd);
     if (!w) return;
+    RECT all = ClampArea(area, w->buffer.width(), w->buffer.height());
+    Present(hwnd, &all, 1);
+  }
+  // Only the given areas travel: XPutImage of a sub-rectangle sends just its rows.
+  void Present(HWND hwnd, const RECT* areas, int count) override {
+    Win* w = Find(hwnd);
+    if (!w) return;
     Surface s = w->buffer.view();
-    RECT r = ClampArea(area, s.width, s.height);
-    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (!CountPresent(areas, count, s.width, s.height, &stats_)) return;
+    ++stats_.calls;
     // The surface's BGRX bytes are a 32-bit little-endian ZPixmap of a TrueColor visual.
     XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, reinterpret_cast<char*>(s.bits), s.width,
                                s.height, 32, s.stride);
     if (!img) return;
     img->byte_order = LSBFirst;
-    XPutImage(dpy_, w->xid, w->gc, img, r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (int i = 0; i < count; ++i) {
+      RECT r = ClampArea(&areas[i], s.width, s.height);
+      if (r.right <= r.left || r.bottom <= r.top) continue;
+      XPutImage(dpy_, w->xid, w->gc, img, r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
     img->data = nullptr;  // the pixels belong to the surface
     XDestroyImage(img);
     XFlush(dpy_);
   }
+  PresentStats Stats() const override { return stats_; }
   Surface GetSurface(HWND hwnd) override {
     Win* w = Find(hwnd);
     return w ? w->buffer.view() : Surface{};
@@ -237,11 +338,76 @@ class X11Backend : public Backend {
     GC gc = nullptr;
     SurfaceBuffer buffer;
     int x = 0, y = 0;
+    WindowRole role;
+    bool roleChanged = false;
+    bool shown = false;
+    bool iconic = false;  // as we last asked for or were told
+    bool appliedOverride = false;
   };
 
   Win* Find(HWND hwnd) {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? nullptr : &it->second;
+  }
+
+  // The window core places every window itself; a manager that honours user positions
+  // leaves it there.
+  void SetPlacementHints(const Win& w) {
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize | PPosition | PSize;
+    hints.x = w.x, hints.y = w.y;
+    hints.width = w.buffer.width(), hints.height = w.buffer.height();
+    XSetWMNormalHints(dpy_, w.xid, &hints);
+  }
+
+  // Called while the window is unmapped (the override-redirect bit must not change under a
+  // mapped window's manager).
+  void ApplyRole(HWND hwnd, Win& w) {
+    (void)hwnd;
+    w.roleChanged = false;
+    w.appliedOverride = w.role.overrideRedirect;
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = w.role.overrideRedirect ? True : False;
+    attrs.save_under = w.role.overrideRedirect ? True : False;
+    XChangeWindowAttributes(dpy_, w.xid, CWOverrideRedirect | CWSaveUnder, &attrs);
+    Atom type = typeAtoms_[static_cast<int>(w.role.type)];
+    XChangeProperty(dpy_, w.xid, netType_, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    Win* owner = w.role.owner ? Find(w.role.owner) : nullptr;
+    if (owner) XSetTransientForHint(dpy_, w.xid, owner->xid);
+    else XDeleteProperty(dpy_, w.xid, XA_WM_TRANSIENT_FOR);
+  }
+
+  // True when a window manager runs and lists the hint among those it supports.
+  bool WindowManagerSupports(Atom hint) {
+    Window root = RootWindow(dpy_, screen_);
+    auto windowProp = [&](Window on) -> Window {
+      Atom type;
+      int format;
+      unsigned long count, after;
+      unsigned char* data = nullptr;
+      Window found = 0;
+      if (XGetWindowProperty(dpy_, on, netCheck_, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+              Success &&
+          data && count == 1 && format == 32)
+        found = *reinterpret_cast<Window*>(data);
+      if (data) XFree(data);
+      return found;
+    };
+    Window check = windowProp(root);
+    if (!check || windowProp(check) != check) return false;  // a stale check window: no manager
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool yes = false;
+    if (XGetWindowProperty(dpy_, root, netSupported_, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+      const Atom* atoms = reinterpret_cast<const Atom*>(data);
+      yes = std::find(atoms, atoms + count, hint) != atoms + count;
+    }
+    if (data) XFree(data);
+    return yes;
   }
 
   void Dispatch(XEvent& ev) {
@@ -294,10 +460,17 @@ class X11Backend : public Backend {
       }
       case ConfigureNotify: {
         int width = ev.xconfigure.width, height = ev.xconfigure.height;
-        if (width > 0 && height > 0 && (width != w.buffer.width() || height != w.buffer.height()))
-          w.buffer.Resize(width, height);
-        w.x = ev.xconfigure.x, w.y = ev.xconfigure.y;
-        if (sink_) sink_->OnConfigure(hwnd, w.x, w.y, width, height);
+        bool sized = width > 0 && height > 0 && (width != w.buffer.width() || height != w.buffer.height());
+        int x = ev.xconfigure.x, y = ev.xconfigure.y;
+        // A real event inside a manager's frame is relative to the frame; input is turned
+        // into screen points with this position, so it must be the root's.
+        Window child;
+        if (!ev.xconfigure.send_event)
+          XTranslateCoordinates(dpy_, w.xid, RootWindow(dpy_, screen_), 0, 0, &x, &y, &child);
+        bool moved = x != w.x || y != w.y;
+        if (sized) w.buffer.Resize(width, height);
+        w.x = x, w.y = y;
+        if ((sized || moved) && sink_) sink_->OnConfigure(hwnd, x, y, w.buffer.width(), w.buffer.height());
         break;
       }
       case ClientMessage:
@@ -308,16 +481,43 @@ class X11Backend : public Backend {
       case FocusOut:
         if (sink_) sink_->OnFocus(hwnd, ev.type == FocusIn);
         break;
+      case PropertyNotify:
+        if (ev.xproperty.atom == wmState_ && ev.xproperty.state == PropertyNewValue) {
+          bool iconic = ReadWmState(w.xid) == IconicState;
+          if (iconic != w.iconic && w.shown) {
+            w.iconic = iconic;
+            if (sink_) sink_->OnIconic(hwnd, iconic);
+          }
+        }
+        break;
       default:
         break;
     }
+  }
+
+  long ReadWmState(Window xid) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long state = WithdrawnState;
+    if (XGetWindowProperty(dpy_, xid, wmState_, 0, 2, False, wmState_, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count >= 1)
+      state = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return state;
   }
 
   Display* dpy_;
   int screen_ = 0;
   Visual* visual_ = nullptr;
   int depth_ = 24;
-  Atom wmDelete_, wmProtocols_, netWmName_, utf8_;
+  Atom wmDelete_, wmProtocols_, netWmName_, utf8_, motifHints_, wmState_, netSupported_, netCheck_, netMoveResize_,
+      netType_;
+  Atom typeAtoms_[6];
+  HWND grabbed_ = nullptr;
+  PresentStats stats_;
   std::map<HWND, Win> windows_;
   std::map<Window, HWND> byXid_;
   InputSink* sink_ = nullptr;

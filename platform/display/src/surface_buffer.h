@@ -46,4 +46,17 @@ inline RECT ClampArea(const RECT* area, int width, int height) {
   return r;
 }
 
+// Adds the clamped areas to the rectangle and byte counts; false when none is left.
+inline bool CountPresent(const RECT* areas, int count, int width, int height, PresentStats* stats) {
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    RECT r = ClampArea(&areas[i], width, height);
+    if (r.right <= r.left || r.bottom <= r.top) continue;
+    any = true;
+    ++stats->rects;
+    stats->bytes += static_cast<uint64_t>(r.right - r.left) * (r.bottom - r.top) * 4;
+  }
+  return any;
+}
+
 }  // namespace kr::display

@@ -3,27 +3,31 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
+#include <errno.h>
 #include <png.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kr/display.h"
 #include "kr_test_support.h"
-
-extern char** environ;
+#include "x_peer.h"
+#include "xvfb_server.h"
 
 namespace kr::display {
 namespace {
+
+using kr::test::FakeManager;
+using kr::test::PeerView;
+using kr::test::TopWindowNamed;
+using kr::test::TopWindows;
 
 HWND H(uintptr_t v) { return reinterpret_cast<HWND>(v); }
 
@@ -125,43 +129,8 @@ TEST(HeadlessDisplay, CurrentIsHeadlessUnlessX11IsAskedFor) {
   EXPECT_STREQ(Current().name(), "headless");
 }
 
-// An X server of our own on a display number it picks itself.
-class Xvfb {
- public:
-  Xvfb() {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, "/usr/bin/Xvfb", &fa, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (pid_ && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string name_;
-};
-
 TEST(X11Display, WindowShowsItsSurfaceAndReportsInput) {
-  Xvfb server;
+  kr::test::Xvfb server;
   if (server.name().empty()) GTEST_SKIP() << "Xvfb is not available; the X11 display is not tested";
   auto backend = CreateX11Backend(server.name().c_str());
   ASSERT_NE(backend, nullptr);
@@ -236,6 +205,146 @@ TEST(X11Display, WindowShowsItsSurfaceAndReportsInput) {
 
   backend->Destroy(hwnd);
   XCloseDisplay(peer);
+}
+
+TEST(X11Display, RolesBecomeWhatAWindowManagerReads) {
+  kr::test::Xvfb server;
+  if (server.name().empty()) GTEST_SKIP() << "Xvfb is not available; the X11 display is not tested";
+  auto backend = CreateX11Backend(server.name().c_str());
+  ASSERT_NE(backend, nullptr);
+  ASSERT_TRUE(backend->Create(H(1), 10, 10, 100, 80, "frame"));
+  ASSERT_TRUE(backend->Create(H(2), 30, 40, 50, 60, "menu"));
+  ASSERT_TRUE(backend->Create(H(3), 20, 20, 60, 40, "dialog"));
+  backend->SetRole(H(2), WindowRole{WindowType::PopupMenu, true, H(1)});
+  backend->SetRole(H(3), WindowRole{WindowType::Dialog, false, H(1)});
+  for (int i = 1; i <= 3; ++i) backend->Show(H(i), true);
+  // A popup that was a normal window when it was first mapped still becomes unmanaged.
+  backend->SetRole(H(1), WindowRole{WindowType::Tooltip, true, nullptr});
+  backend->Show(H(1), true);
+
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  std::vector<Window> tops = TopWindows(peer);
+  ASSERT_EQ(tops.size(), 3u);
+  auto byName = [&](const char* title) { return PeerView{peer, TopWindowNamed(peer, title)}; };
+  PeerView frame = byName("frame"), menu = byName("menu"), dialog = byName("dialog");
+  ASSERT_TRUE(frame.xid && menu.xid && dialog.xid);
+  struct Case {
+    const PeerView& view;
+    bool overrideRedirect;
+    Window transientFor;
+    const char* type;
+  } cases[] = {
+      {frame, true, 0, "_NET_WM_WINDOW_TYPE_TOOLTIP"},
+      {menu, true, frame.xid, "_NET_WM_WINDOW_TYPE_POPUP_MENU"},
+      {dialog, false, frame.xid, "_NET_WM_WINDOW_TYPE_DIALOG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(c.view.OverrideRedirect(), c.overrideRedirect);
+    EXPECT_EQ(c.view.TransientFor(), c.transientFor);
+    EXPECT_EQ(c.view.Longs("_NET_WM_WINDOW_TYPE"), std::vector<long>{static_cast<long>(c.view.Atom_(c.type))});
+    std::vector<long> motif = c.view.Longs("_MOTIF_WM_HINTS");
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[0] & 2, 2);  // the decorations field counts ...
+    EXPECT_EQ(motif[2], 0);      // ... and asks for none
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(peer, c.view.xid, &hint));
+    EXPECT_STREQ(hint.res_name, program_invocation_short_name);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+  }
+  XWindowAttributes a;
+  XGetWindowAttributes(peer, menu.xid, &a);
+  EXPECT_EQ(a.map_state, IsViewable);
+  EXPECT_EQ(a.x, 30);
+  EXPECT_EQ(a.y, 40);
+  for (int i = 1; i <= 3; ++i) backend->Destroy(H(i));
+  XCloseDisplay(peer);
+}
+
+TEST(X11Display, MovesSizesAndIconifyGoToTheWindowManager) {
+  kr::test::Xvfb server;
+  if (server.name().empty()) GTEST_SKIP() << "Xvfb is not available; the X11 display is not tested";
+  auto backend = CreateX11Backend(server.name().c_str());
+  ASSERT_NE(backend, nullptr);
+  ASSERT_TRUE(backend->Create(H(1), 10, 10, 100, 80, "frame"));
+  ASSERT_TRUE(backend->Create(H(2), 30, 40, 50, 60, "menu"));
+  backend->SetRole(H(2), WindowRole{WindowType::PopupMenu, true, H(1)});
+  backend->Show(H(1), true);
+  backend->Show(H(2), true);
+  EXPECT_FALSE(backend->BeginMoveSize(H(1), MoveSize::Move, 50, 15)) << "no window manager runs";
+
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  {
+    FakeManager old(peer, {"_NET_WM_NAME"});
+    EXPECT_FALSE(backend->BeginMoveSize(H(1), MoveSize::Move, 50, 15)) << "the manager does not support it";
+  }
+  FakeManager wm(peer, {"_NET_WM_MOVERESIZE"});
+  EXPECT_FALSE(backend->BeginMoveSize(H(2), MoveSize::Move, 50, 15)) << "nobody moves an unmanaged popup";
+  for (auto [what, x, y] : {std::tuple{MoveSize::Move, 50, 15}, {MoveSize::BottomRight, 109, 89}, {MoveSize::Left, 10, 40}}) {
+    ASSERT_TRUE(backend->BeginMoveSize(H(1), what, x, y));
+    XClientMessageEvent m = wm.Next("_NET_WM_MOVERESIZE");
+    ASSERT_EQ(m.format, 32);
+    EXPECT_EQ(m.data.l[0], x);
+    EXPECT_EQ(m.data.l[1], y);
+    EXPECT_EQ(m.data.l[2], static_cast<long>(what));
+    EXPECT_EQ(m.data.l[3], 1);  // the left button holds it
+  }
+  backend->Minimize(H(1));
+  XClientMessageEvent iconify = wm.Next("WM_CHANGE_STATE");
+  ASSERT_EQ(iconify.format, 32);
+  EXPECT_EQ(iconify.data.l[0], IconicState);
+  backend->Destroy(H(1));
+  backend->Destroy(H(2));
+  XCloseDisplay(peer);
+}
+
+// Every backend counts what it sends; the X11 one sends nothing outside the areas.
+TEST(Display, PresentSendsOnlyTheAreasGiven) {
+  kr::test::Xvfb server;
+  std::vector<std::unique_ptr<Backend>> backends;
+  backends.push_back(CreateHeadlessBackend());
+  if (!server.name().empty()) backends.push_back(CreateX11Backend(server.name().c_str()));
+  for (auto& backend : backends) {
+    SCOPED_TRACE(backend->name());
+    const HWND hwnd = H(5);
+    ASSERT_TRUE(backend->Create(hwnd, 0, 0, 64, 48, "w"));
+    backend->Show(hwnd, true);
+    Surface s = backend->GetSurface(hwnd);
+    Paint(s, 1);
+    backend->Present(hwnd, nullptr);
+    PresentStats before = backend->Stats();
+    EXPECT_EQ(before.bytes, 64u * 48 * 4);
+    Paint(s, 90);
+    RECT areas[] = {{2, 3, 12, 8}, {60, 40, 80, 90} /* clamped to 4x8 */, {5, 5, 5, 9} /* empty */};
+    backend->Present(hwnd, areas, 3);
+    PresentStats after = backend->Stats();
+    EXPECT_EQ(after.calls - before.calls, 1u);
+    EXPECT_EQ(after.rects - before.rects, 2u);
+    EXPECT_EQ(after.bytes - before.bytes, (10u * 5 + 4 * 8) * 4);
+    if (std::string(backend->name()) == "x11") {
+      Display* peer = XOpenDisplay(server.name().c_str());
+      ASSERT_NE(peer, nullptr);
+      std::vector<Window> tops = TopWindows(peer);
+      ASSERT_EQ(tops.size(), 1u);
+      XImage* img = XGetImage(peer, tops[0], 0, 0, 64, 48, AllPlanes, ZPixmap);
+      ASSERT_NE(img, nullptr);
+      auto seed = [&](int x, int y) {  // which paint the screen shows at a pixel
+        unsigned long px = XGetPixel(img, x, y) & 0xFF;
+        return static_cast<int>((px - static_cast<unsigned>(x * 7)) & 0xFF);
+      };
+      EXPECT_EQ(seed(2, 3), 90);
+      EXPECT_EQ(seed(11, 7), 90);
+      EXPECT_EQ(seed(62, 44), 90);
+      EXPECT_EQ(seed(12, 7), 1);
+      EXPECT_EQ(seed(30, 20), 1);
+      XDestroyImage(img);
+      XCloseDisplay(peer);
+    }
+    backend->Destroy(hwnd);
+  }
 }
 
 }  // namespace

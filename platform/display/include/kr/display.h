@@ -41,6 +41,28 @@ enum Modifier : unsigned {
 
 enum class Button { Left, Middle, Right, WheelUp, WheelDown };
 
+// How a window manager should treat a top-level window. Popups (menus, drop lists, tips)
+// are placed by us and never managed: they map exactly where the window core puts them.
+enum class WindowType { Normal, Dialog, PopupMenu, DropdownMenu, Tooltip, Combo };
+struct WindowRole {
+  WindowType type = WindowType::Normal;
+  bool overrideRedirect = false;
+  HWND owner = nullptr;  // the window it stays above (transient-for); nullptr for none
+};
+
+// The edge a size from the frame drags, or the whole window for a move; the numbers are
+// those of the window-manager protocol.
+enum class MoveSize {
+  TopLeft = 0, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left, Move,
+};
+
+// What Present has sent to the screen since the backend was made (pixels as 4 bytes).
+struct PresentStats {
+  uint64_t calls = 0;  // Present calls that sent anything
+  uint64_t rects = 0;
+  uint64_t bytes = 0;
+};
+
 // What the window core implements to receive input. Coordinates are client pixels of
 // the window's surface; screen positions are in root-window pixels.
 class InputSink {
@@ -60,6 +82,8 @@ class InputSink {
   // The user asked to close the window (the core decides; nothing is destroyed here).
   virtual void OnClose(HWND hwnd) = 0;
   virtual void OnFocus(HWND hwnd, bool gained) = 0;
+  // The window manager iconified or restored the window on its own (a task bar, a key).
+  virtual void OnIconic(HWND hwnd, bool iconic) { (void)hwnd, (void)iconic; }
 };
 
 class Backend {
@@ -79,8 +103,29 @@ class Backend {
   virtual void Invalidate(HWND hwnd, const RECT* area) = 0;
   // Shows the surface's pixels of the area (nullptr: all) on screen.
   virtual void Present(HWND hwnd, const RECT* area) = 0;
+  // Shows several areas of the surface at once: what one paint cycle changed.
+  virtual void Present(HWND hwnd, const RECT* areas, int count) {
+    for (int i = 0; i < count; ++i) Present(hwnd, &areas[i]);
+  }
+  virtual PresentStats Stats() const { return {}; }
   // The window's surface; bits == nullptr for an unknown window.
   virtual Surface GetSurface(HWND hwnd) = 0;
+
+  // Tells the window manager what the window is; takes effect on the next Show when the
+  // window is on screen already and the change needs it to be mapped again.
+  virtual void SetRole(HWND hwnd, const WindowRole& role) { (void)hwnd, (void)role; }
+  // Iconifies through the window manager; a later Show(true) restores.
+  virtual void Minimize(HWND hwnd) { (void)hwnd; }
+  // Hands a move or size that the left button started at (rootX, rootY) to the window
+  // manager. False when there is none that supports it; the caller tracks it itself.
+  virtual bool BeginMoveSize(HWND hwnd, MoveSize what, int rootX, int rootY) {
+    (void)hwnd, (void)what, (void)rootX, (void)rootY;
+    return false;
+  }
+  // Takes every pointer event of the screen for our windows while a popup is open, so a
+  // click outside it still arrives; nullptr releases. Events over another of our windows
+  // still arrive at that window, in its coordinates.
+  virtual void GrabPointer(HWND hwnd) { (void)hwnd; }
 
   virtual void SetInputSink(InputSink* sink) = 0;
   // Delivers pending events to the sink; waits up to timeoutMs (0: no wait) for the first

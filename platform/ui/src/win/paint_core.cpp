@@ -1,8 +1,16 @@
 // Invalid areas and WM_PAINT, device contexts over the window surfaces, and the wiring
 // to the display layer: a surface per top-level window, children drawing into their
 // top-level surface clipped to what of them is visible (their rectangle inside every
-// ancestor's client area, minus the siblings above them).
+// ancestor's client area, minus the siblings above them). What the DCs touched is sent
+// to the screen once a cycle, when the thread runs out of messages.
+#include <poll.h>
+#include <strings.h>
+
+#include <cerrno>
+#include <condition_variable>
 #include <map>
+#include <set>
+#include <thread>
 
 #include "kr/display.h"
 #include "kr/gdi_raster.h"
@@ -18,10 +26,20 @@ void DeliverKey(UINT vk, bool down, const std::string& text);
 
 namespace {
 
+struct DcRecord {
+  HWND hwnd = nullptr;
+  HWND top = nullptr;  // the surface drawn on; nullptr when none
+  RECT bounds{0, 0, 0, 0};  // surface pixels the DC can reach
+};
 std::mutex g_dcMu;
-std::map<HDC, HWND> g_dcs;
+std::map<HDC, DcRecord> g_dcs;
 DWORD g_displayThread = 0;
 bool g_inConfigure = false;
+// Display thread only: surface areas changed since the last present, per top-level window.
+std::map<HWND, std::vector<RECT>> g_dirty;
+std::set<HWND> g_iconic;
+HWND g_grab = nullptr;
+HWND g_grabCapture = nullptr;
 
 RECT Intersect(const RECT& a, const RECT& b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -34,6 +52,31 @@ RECT Union(const RECT& a, const RECT& b) {
   if (Empty(a)) return b;
   if (Empty(b)) return a;
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Overlapping areas merge into their bounding box; past a handful of separate areas one
+// box is cheaper to send than the requests for each.
+void NoteDirty(HWND top, RECT r) {
+  if (Empty(r)) return;
+  auto& list = g_dirty[top];
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (!Empty(Intersect(*it, r))) {
+        r = Union(*it, r);
+        list.erase(it);
+        merged = true;
+        break;
+      }
+    }
+  }
+  list.push_back(r);
+  constexpr size_t kMaxAreas = 8;
+  if (list.size() > kMaxAreas) {
+    RECT all = list.front();
+    for (const RECT& a : list) all = Union(all, a);
+    list.assign(1, all);
+  }
 }
 
 class Sink : public kr::display::InputSink {
@@ -53,13 +96,17 @@ class Sink : public kr::display::InputSink {
     SetWindowPos(hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     g_inConfigure = false;
   }
-  void OnExpose(HWND hwnd, const RECT& area) override {
-    (void)area;
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
-  }
+  // The surface always holds the window's current pixels: an exposed area is sent again,
+  // not repainted.
+  void OnExpose(HWND hwnd, const RECT& area) override { NoteDirty(hwnd, area); }
   void OnClose(HWND hwnd) override { PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
   void OnFocus(HWND hwnd, bool gained) override {
     if (gained && IsLiveWindow(hwnd)) ActivateWindow(hwnd, false);
+  }
+  void OnIconic(HWND hwnd, bool iconic) override {
+    if (iconic) g_iconic.insert(hwnd);
+    else g_iconic.erase(hwnd);
+    PostMessageA(hwnd, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
   }
 };
 Sink g_sink;
@@ -80,13 +127,72 @@ bool WireDCHooks() {
 }
 const bool g_dcHooksWired = WireDCHooks();
 
+// The loop waits on its queue, not on the display's connection: a watcher wakes it when
+// the display has events, then waits for the loop to take them before looking again.
+// Never destroyed: the watcher may still wait on them while the process exits.
+std::mutex& g_watchMu = *new std::mutex;
+std::condition_variable& g_watchCv = *new std::condition_variable;
+uint64_t g_pumps = 0;
+
+void WatchDisplay(int fd, DWORD tid) {
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    int r = poll(&p, 1, -1);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+    uint64_t seen;
+    {
+      std::lock_guard<std::mutex> lock(g_watchMu);
+      seen = g_pumps;
+    }
+    auto q = QueueOfThread(tid, false);
+    if (!q) return;
+    {
+      std::lock_guard<std::mutex> lock(kr::WaitLock());
+      if (!q->alive) return;
+      q->callbacks.push_back([] {});  // anything that ends the wait; the pump does the rest
+      NoteArrivalLocked(*q);
+    }
+    WakeAll();
+    std::unique_lock<std::mutex> lock(g_watchMu);
+    g_watchCv.wait(lock, [&] { return g_pumps != seen; });
+  }
+}
+
 kr::display::Backend& Backend() {
-  static bool wired = [] {
-    kr::display::Current().SetInputSink(&g_sink);
-    return WireDCHooks();
-  }();
-  (void)wired;
-  return kr::display::Current();
+  static kr::display::Backend* wired = nullptr;
+  kr::display::Backend& b = kr::display::Current();
+  if (wired != &b) {
+    // Also a backend a test put in place after the first one.
+    wired = &b;
+    b.SetInputSink(&g_sink);
+    WireDCHooks();
+  }
+  return b;
+}
+
+// Popups without a caption (menus, drop lists, tips, calendars) are placed by us and map
+// unmanaged; dialog boxes stay above their owners.
+kr::display::WindowRole RoleOf(const Window& w) {
+  using T = kr::display::WindowType;
+  kr::display::WindowRole role;
+  role.owner = w.owner;
+  const char* cls = w.cls ? w.cls->name.c_str() : "";
+  auto is = [&](const char* name) { return strcasecmp(cls, name) == 0; };
+  bool dialog = is("#32770");
+  bool caption = (w.style & WS_CAPTION) == WS_CAPTION;
+  bool knownPopup = is("#32768") || is(TOOLTIPS_CLASSA);
+  if (!dialog && (w.style & WS_POPUP) && !caption &&
+      (w.owner || knownPopup || (w.exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)))) {
+    role.overrideRedirect = true;
+    role.type = is("#32768")           ? T::PopupMenu
+                : is(TOOLTIPS_CLASSA)  ? T::Tooltip
+                : is("ListBox") || is("ComboLBox") ? T::Combo
+                                       : T::DropdownMenu;
+  } else if (dialog || (w.owner && (w.exStyle & WS_EX_DLGMODALFRAME))) {
+    role.type = T::Dialog;
+  }
+  return role;
 }
 
 // The backend serves the thread that made the first top-level window. Windows of other
@@ -170,7 +276,7 @@ HDC ScreenDC() {
   HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   if (dc) {
     std::lock_guard<std::mutex> lock(g_dcMu);
-    g_dcs[dc] = nullptr;
+    g_dcs[dc] = DcRecord{};
   }
   return dc;
 }
@@ -185,7 +291,7 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
     HDC dc = CreateCompatibleDC(nullptr);
     if (dc) {
       std::lock_guard<std::mutex> lock(g_dcMu);
-      g_dcs[dc] = hwnd;
+      g_dcs[dc] = DcRecord{hwnd};
     }
     return dc;
   }
@@ -223,8 +329,44 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
     ClipHiddenParts(hwnd, dc, area);
   }
   std::lock_guard<std::mutex> lock(g_dcMu);
-  g_dcs[dc] = hwnd;
+  g_dcs[dc] = DcRecord{hwnd, top, b};
   return dc;
+}
+
+// The visible popup that should hold the pointer: the capture's own top-level window
+// when it is such a popup, else the topmost popup that window owns (directly or through
+// other owned windows), so that a click anywhere on the screen reaches the capture.
+HWND PopupToGrab() {
+  HWND cap = GetCapture();
+  HWND top = cap ? TopLevelOf(cap) : nullptr;
+  if (!top) return nullptr;
+  // A tip shows beside whatever holds the capture but waits for no click of its own.
+  auto grabs = [](HWND h) {
+    auto w = GetWindowRecord(h);
+    if (!w || w->threadId != g_displayThread || !(w->style & WS_VISIBLE) || w->destroying) return false;
+    kr::display::WindowRole role = RoleOf(*w);
+    return role.overrideRedirect && role.type != kr::display::WindowType::Tooltip;
+  };
+  if (grabs(top)) return top;
+  HWND menu = nullptr;
+  for (HWND h : TopLevelWindows()) {
+    if (!grabs(h)) continue;
+    for (auto w = GetWindowRecord(h); w && w->owner; w = GetWindowRecord(w->owner))
+      if (w->owner == top) return h;
+    // An open menu is tracked whoever holds the capture, owned or not.
+    auto w = GetWindowRecord(h);
+    if (!menu && w && RoleOf(*w).type == kr::display::WindowType::PopupMenu) menu = h;
+  }
+  return menu;
+}
+
+void UpdatePointerGrab() {
+  HWND cap = GetCapture();
+  HWND want = PopupToGrab();
+  if (want == g_grab && cap == g_grabCapture) return;
+  g_grab = want;
+  g_grabCapture = cap;
+  Backend().GrabPointer(want);
 }
 
 }  // namespace
@@ -240,9 +382,16 @@ void DisplayWindowCreated(HWND hwnd) {
     return;
   }
   Backend().Create(hwnd, w->rect.left, w->rect.top, width, height, w->text);
+  Backend().SetRole(hwnd, RoleOf(*w));
 }
 void DisplayWindowDestroyed(HWND hwnd) {
   if (g_displayThread == GetCurrentThreadId()) {
+    g_dirty.erase(hwnd);
+    g_iconic.erase(hwnd);
+    if (g_grab == hwnd) {
+      g_grab = g_grabCapture = nullptr;
+      Backend().GrabPointer(nullptr);
+    }
     Backend().Destroy(hwnd);
   } else {
     std::lock_guard<std::recursive_mutex> lock(g_offMu);
@@ -264,17 +413,79 @@ void DisplayWindowMoved(HWND hwnd) {
                  std::max<LONG>(1, w->rect.bottom - w->rect.top));
 }
 void DisplayWindowShown(HWND hwnd, bool visible) {
-  if (g_displayThread == GetCurrentThreadId()) Backend().Show(hwnd, visible);
+  if (g_displayThread != GetCurrentThreadId()) return;
+  auto w = GetWindowRecord(hwnd);
+  if (visible && w) Backend().SetRole(hwnd, RoleOf(*w));  // styles may have changed since creation
+  Backend().Show(hwnd, visible);
+  g_iconic.erase(hwnd);
+  if (visible && w && w->minimized) DisplayWindowShowState(hwnd);
+}
+void DisplayWindowShowState(HWND hwnd) {
+  auto w = GetWindowRecord(hwnd);
+  if (!w || w->parent || g_displayThread != GetCurrentThreadId() || !(w->style & WS_VISIBLE)) return;
+  bool iconic = g_iconic.count(hwnd) != 0;
+  if (w->minimized == iconic) return;
+  if (w->minimized) {
+    g_iconic.insert(hwnd);
+    Backend().Minimize(hwnd);
+  } else {
+    g_iconic.erase(hwnd);
+    Backend().Show(hwnd, true);
+  }
 }
 void DisplayTitleChanged(HWND hwnd) {
   auto w = GetWindowRecord(hwnd);
   if (w && g_displayThread == GetCurrentThreadId()) Backend().SetTitle(hwnd, w->text);
 }
 void DisplayPump() {
-  if (g_displayThread && g_displayThread == GetCurrentThreadId()) Backend().Pump(0);
+  if (!g_displayThread || g_displayThread != GetCurrentThreadId()) return;
+  static kr::display::Backend* watched = nullptr;
+  if (watched != &Backend()) {
+    watched = &Backend();
+    if (int fd = watched->EventFd(); fd >= 0) std::thread(WatchDisplay, fd, g_displayThread).detach();
+  }
+  UpdatePointerGrab();
+  Backend().Pump(0);
+  {
+    std::lock_guard<std::mutex> lock(g_watchMu);
+    ++g_pumps;
+  }
+  g_watchCv.notify_all();
 }
-void DisplayPresentAll() {}
-bool DisplayBeginMoveSize(HWND, LRESULT, POINT) { return false; }
+// Called before the thread waits. Round trips to the display (a grab, a position asked)
+// may have read events without leaving the connection readable for the watcher: they
+// are taken here, so none waits behind the thread's sleep.
+void DisplayPresentAll() {
+  if (!g_displayThread || g_displayThread != GetCurrentThreadId()) return;
+  UpdatePointerGrab();
+  Backend().Pump(0);
+  if (g_dirty.empty()) return;
+  auto dirty = std::move(g_dirty);
+  g_dirty.clear();
+  for (auto& [top, areas] : dirty)
+    if (IsWindowVisible(top)) Backend().Present(top, areas.data(), static_cast<int>(areas.size()));
+}
+bool DisplayBeginMoveSize(HWND top, LRESULT hitCode, POINT screen) {
+  using M = kr::display::MoveSize;
+  M what;
+  switch (hitCode) {
+    case HTCAPTION: what = M::Move; break;
+    case HTLEFT: what = M::Left; break;
+    case HTRIGHT: what = M::Right; break;
+    case HTTOP: what = M::Top; break;
+    case HTBOTTOM: what = M::Bottom; break;
+    case HTTOPLEFT: what = M::TopLeft; break;
+    case HTTOPRIGHT: what = M::TopRight; break;
+    case HTBOTTOMLEFT: what = M::BottomLeft; break;
+    case HTBOTTOMRIGHT: what = M::BottomRight; break;
+    default: return false;
+  }
+  auto w = GetWindowRecord(top);
+  if (!w || w->parent || w->threadId != g_displayThread || g_displayThread != GetCurrentThreadId()) return false;
+  // What is drawn so far goes out first, so the window the manager drags looks current.
+  DisplayPresentAll();
+  return Backend().BeginMoveSize(top, what, screen.x, screen.y);
+}
 
 }  // namespace kr::ui
 
@@ -415,23 +626,26 @@ HDC GetWindowDC(HWND hWnd) {
   return MakeDC(hWnd, true, nullptr);
 }
 
+// Only notes what the DC could have changed; DisplayPresentAll sends it.
 int ReleaseDC(HWND hWnd, HDC dc) {
+  (void)hWnd;
+  DcRecord rec;
   {
     std::lock_guard<std::mutex> lock(g_dcMu);
     auto it = g_dcs.find(dc);
     if (it == g_dcs.end()) return 0;
+    rec = it->second;
     g_dcs.erase(it);
   }
   DeleteDC(dc);
-  HWND top = TopLevelOf(hWnd);
-  if (top && g_displayThread == GetCurrentThreadId()) Backend().Present(top, nullptr);
+  if (rec.top && g_displayThread == GetCurrentThreadId() && OnDisplayThread(rec.top)) NoteDirty(rec.top, rec.bounds);
   return 1;
 }
 
 HWND WindowFromDC(HDC dc) {
   std::lock_guard<std::mutex> lock(g_dcMu);
   auto it = g_dcs.find(dc);
-  return it == g_dcs.end() ? nullptr : it->second;
+  return it == g_dcs.end() ? nullptr : it->second.hwnd;
 }
 
 BOOL ScrollWindow(HWND hWnd, int dx, int dy, const RECT* rc, const RECT* clip) {

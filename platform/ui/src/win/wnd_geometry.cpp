@@ -237,6 +237,7 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
     }
   }
   if (activate && IsLiveWindow(hWnd)) ActivateWindow(hWnd, false);
+  if (top && IsLiveWindow(hWnd)) DisplayWindowShowState(hWnd);
   return was;
 }
 

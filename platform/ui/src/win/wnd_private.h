@@ -115,6 +115,8 @@ void DisplayWindowCreated(HWND hwnd);
 void DisplayWindowDestroyed(HWND hwnd);
 void DisplayWindowMoved(HWND hwnd);
 void DisplayWindowShown(HWND hwnd, bool visible);
+// After ShowWindow: a minimised top-level window is iconified by the window manager.
+void DisplayWindowShowState(HWND hwnd);
 void DisplayTitleChanged(HWND hwnd);
 void DisplayPump();
 void DisplayPresentAll();

@@ -1,0 +1,362 @@
+// Windows of the window core shown on an Xvfb server, looked at by a second X client.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kr/display.h"
+#include "kr/ui_internal.h"
+#include "win/winbase.h"
+#include "win/wingdi.h"
+#include "win/winuser.h"
+
+// After the Windows headers: Xlib's macros would break them.
+#include "x_peer.h"
+#include "xvfb_server.h"
+
+namespace kr::ui {
+bool DisplayBeginMoveSize(HWND top, LRESULT hitCode, POINT screen);
+}
+
+namespace {
+
+using kr::test::FakeManager;
+using kr::test::PeerView;
+using kr::test::TopWindowNamed;
+
+struct Click {
+  HWND hwnd;
+  POINT client;
+};
+std::vector<Click> g_clicks;
+
+LRESULT CALLBACK TestProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_LBUTTONDOWN:
+      g_clicks.push_back(Click{h, POINT{(SHORT)LOWORD(l), (SHORT)HIWORD(l)}});
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      HBRUSH br = CreateSolidBrush((COLORREF)GetWindowLongPtrA(h, GWLP_USERDATA));
+      RECT all;
+      GetClientRect(h, &all);
+      FillRect(dc, &all, br);
+      DeleteObject(br);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    default:
+      return DefWindowProcA(h, m, w, l);
+  }
+}
+
+// A modeless dialog box of the system's class from a template in memory (no items).
+HWND MakeDialog(HWND owner, DWORD style, const char16_t* title) {
+  std::vector<uint16_t> t(sizeof(DLGTEMPLATE) / 2, 0);
+  DLGTEMPLATE head{style, 0, 0, 10, 10, 120, 60};
+  std::memcpy(t.data(), &head, sizeof head);
+  t.push_back(0);  // no menu
+  t.push_back(0);  // the dialog class
+  for (; *title; ++title) t.push_back(*title);
+  t.push_back(0);
+  return CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), owner,
+                                    [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+}
+
+class X11Windows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server_.name().empty()) GTEST_SKIP() << "Xvfb is not available; windows on X11 are not tested";
+    auto backend = kr::display::CreateX11Backend(server_.name().c_str());
+    ASSERT_NE(backend, nullptr);
+    kr::display::SetCurrent(std::move(backend));
+    peer_ = XOpenDisplay(server_.name().c_str());
+    ASSERT_NE(peer_, nullptr);
+    static bool registered = [] {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = TestProc;
+      wc.lpszClassName = "X11Test";
+      return RegisterClassA(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    g_clicks.clear();
+  }
+  void TearDown() override {
+    for (HWND h : made_)
+      if (IsWindow(h)) DestroyWindow(h);
+    kr::ui::PumpPending();
+    // The X server goes away with the fixture; the backend must go first.
+    kr::display::SetCurrent(kr::display::CreateHeadlessBackend());
+    if (peer_) XCloseDisplay(peer_);
+  }
+
+  HWND Make(DWORD ex, DWORD style, RECT r, HWND owner, const char* title, COLORREF colour = RGB(0, 0, 0)) {
+    HWND h = CreateWindowExA(ex, "X11Test", title, style, r.left, r.top, r.right - r.left, r.bottom - r.top, owner,
+                             nullptr, nullptr, nullptr);
+    SetWindowLongPtrA(h, GWLP_USERDATA, (LONG_PTR)colour);
+    made_.push_back(h);
+    return h;
+  }
+  // Runs the window core's loop until the condition holds (the X server answers quickly;
+  // the bound only keeps a broken build from hanging).
+  bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+      kr::ui::PumpPending();
+      XSync(peer_, False);
+      if (done()) return true;
+      kr::display::Current().Pump(10);
+    }
+    return false;
+  }
+  bool Viewable(Window xid) {
+    XWindowAttributes a;
+    return xid && XGetWindowAttributes(peer_, xid, &a) && a.map_state == IsViewable;
+  }
+  POINT ScreenPos(Window xid) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(peer_, xid, DefaultRootWindow(peer_), 0, 0, &x, &y, &child);
+    return POINT{x, y};
+  }
+  COLORREF ScreenPixel(int x, int y) {
+    XImage* img = XGetImage(peer_, DefaultRootWindow(peer_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return CLR_INVALID;
+    unsigned long px = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+    return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
+  }
+  void SendButton(Window xid, int x, int y, bool down) {
+    XEvent ev{};
+    ev.xbutton.type = down ? ButtonPress : ButtonRelease;
+    ev.xbutton.display = peer_;
+    ev.xbutton.window = xid;
+    ev.xbutton.root = DefaultRootWindow(peer_);
+    ev.xbutton.button = Button1;
+    ev.xbutton.same_screen = True;
+    ev.xbutton.x = x, ev.xbutton.y = y;
+    XSendEvent(peer_, xid, False, down ? ButtonPressMask : ButtonReleaseMask, &ev);
+    XFlush(peer_);
+  }
+  int PeerGrab() {
+    int r = XGrabPointer(peer_, DefaultRootWindow(peer_), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                         CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(peer_, CurrentTime);
+    XSync(peer_, False);
+    return r;
+  }
+
+  kr::test::Xvfb server_{"640x480x24"};
+  Display* peer_ = nullptr;
+  std::vector<HWND> made_;
+};
+
+TEST_F(X11Windows, PopupsMapUnmanagedWhereTheyAreAndDialogsStayAboveTheirOwner) {
+  HWND frame = Make(0, WS_OVERLAPPEDWINDOW, {20, 30, 220, 180}, nullptr, "frame");
+  ShowWindow(frame, SW_SHOW);
+  HWND popup = Make(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WS_POPUP | WS_BORDER, {60, 70, 140, 120}, frame, "popup");
+  ShowWindow(popup, SW_SHOWNA);
+  HWND dialog = Make(WS_EX_DLGMODALFRAME, WS_POPUP | WS_CAPTION | WS_SYSMENU, {100, 40, 220, 120}, frame, "确定");
+  ShowWindow(dialog, SW_SHOW);
+  // A main window that draws its own caption is a popup too, but the manager keeps it.
+  HWND own = Make(0, WS_POPUP, {300, 200, 400, 260}, nullptr, "own caption");
+  ShowWindow(own, SW_SHOW);
+  // Dialog boxes are never unmanaged popups, with or without a caption of their own.
+  HWND box = MakeDialog(frame, WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, u"提示");
+  HWND skinned = MakeDialog(frame, WS_POPUP | WS_VISIBLE, u"skinned");
+  made_.push_back(box);
+  made_.push_back(skinned);
+
+  Window xFrame = TopWindowNamed(peer_, "frame");
+  struct Case {
+    const char* title;  // _NET_WM_NAME, UTF-8
+    HWND hwnd;
+    bool overrideRedirect;
+    Window transientFor;
+    const char* type;
+  } cases[] = {
+      {"frame", frame, false, 0, "_NET_WM_WINDOW_TYPE_NORMAL"},
+      {"popup", popup, true, xFrame, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"},
+      {"\xE7\xA1\xAE\xE5\xAE\x9A", dialog, false, xFrame, "_NET_WM_WINDOW_TYPE_DIALOG"},
+      {"own caption", own, false, 0, "_NET_WM_WINDOW_TYPE_NORMAL"},
+      {"\xE6\x8F\x90\xE7\xA4\xBA", box, false, xFrame, "_NET_WM_WINDOW_TYPE_DIALOG"},
+      {"skinned", skinned, false, xFrame, "_NET_WM_WINDOW_TYPE_DIALOG"},
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const Case& c : cases)
+      if (!Viewable(TopWindowNamed(peer_, c.title))) return false;
+    return true;
+  }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    PeerView v{peer_, TopWindowNamed(peer_, c.title)};
+    EXPECT_EQ(v.OverrideRedirect(), c.overrideRedirect);
+    EXPECT_EQ(v.TransientFor(), c.transientFor);
+    EXPECT_EQ(v.Longs("_NET_WM_WINDOW_TYPE"), std::vector<long>{static_cast<long>(v.Atom_(c.type))});
+    RECT r;
+    GetWindowRect(c.hwnd, &r);
+    POINT at = ScreenPos(v.xid);
+    EXPECT_EQ(at.x, r.left);
+    EXPECT_EQ(at.y, r.top);
+  }
+}
+
+TEST_F(X11Windows, AClickOutsideACapturedPopupReachesTheCaptureHolder) {
+  HWND frame = Make(0, WS_OVERLAPPEDWINDOW, {20, 30, 220, 180}, nullptr, "frame");
+  ShowWindow(frame, SW_SHOW);
+  HWND popup = Make(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WS_POPUP | WS_BORDER, {60, 70, 140, 120}, frame, "popup");
+  ShowWindow(popup, SW_SHOWNA);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(TopWindowNamed(peer_, "popup")); }));
+  EXPECT_EQ(PeerGrab(), GrabSuccess) << "nothing holds the pointer yet";
+
+  SetCapture(popup);
+  ASSERT_TRUE(PumpUntil([&] { return PeerGrab() == AlreadyGrabbed; })) << "the popup takes the pointer";
+  // Under the grab the server reports a press over nothing to the popup, in its own
+  // coordinates, and a press over the frame to the frame.
+  Window xPopup = TopWindowNamed(peer_, "popup"), xFrame = TopWindowNamed(peer_, "frame");
+  SendButton(xPopup, -50, -60, true);
+  SendButton(xPopup, -50, -60, false);
+  SendButton(xFrame, 5, 5, true);
+  SendButton(xFrame, 5, 5, false);
+  ASSERT_TRUE(PumpUntil([&] { return g_clicks.size() == 2; }));
+  POINT outside{60 - 50, 70 - 60}, onFrame{20 + 5, 30 + 5};
+  ScreenToClient(popup, &outside);
+  ScreenToClient(popup, &onFrame);
+  EXPECT_EQ(g_clicks[0].hwnd, popup);
+  EXPECT_EQ(g_clicks[0].client.x, outside.x);
+  EXPECT_EQ(g_clicks[0].client.y, outside.y);
+  EXPECT_EQ(g_clicks[1].hwnd, popup);
+  EXPECT_EQ(g_clicks[1].client.x, onFrame.x);
+  EXPECT_EQ(g_clicks[1].client.y, onFrame.y);
+
+  ReleaseCapture();
+  EXPECT_TRUE(PumpUntil([&] { return PeerGrab() == GrabSuccess; })) << "released with the capture";
+}
+
+TEST_F(X11Windows, RepaintsSendWhatChangedOnceACycle) {
+  HWND top = Make(0, WS_POPUP, {0, 0, 400, 300}, nullptr, "view", RGB(200, 10, 10));
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(10, 10) == RGB(200, 10, 10); }));
+  // The expose of the first map (sent by now) goes out before the counting starts.
+  XSync(peer_, False);
+  kr::display::Current().Pump(0);
+  kr::ui::PumpPending();
+  kr::display::Backend& display = kr::display::Current();
+
+  kr::display::PresentStats before = display.Stats();
+  SetWindowLongPtrA(top, GWLP_USERDATA, (LONG_PTR)RGB(10, 10, 200));
+  RECT area{100, 50, 300, 150};
+  InvalidateRect(top, &area, FALSE);
+  kr::ui::PumpPending();
+  kr::display::PresentStats after = display.Stats();
+  EXPECT_EQ(after.calls - before.calls, 1u);
+  EXPECT_EQ(after.rects - before.rects, 1u);
+  EXPECT_EQ(after.bytes - before.bytes, 200u * 100 * 4);
+  XSync(peer_, False);
+  EXPECT_EQ(ScreenPixel(100, 50), RGB(10, 10, 200));
+  EXPECT_EQ(ScreenPixel(299, 149), RGB(10, 10, 200));
+  EXPECT_EQ(ScreenPixel(300, 150), RGB(200, 10, 10));
+
+  // Three DCs released in one cycle are one send, at the end of the cycle.
+  before = display.Stats();
+  for (int i = 0; i < 3; ++i) {
+    HDC dc = GetDC(top);
+    SetPixel(dc, 10 * i, 5, RGB(0, 255, 0));
+    ReleaseDC(top, dc);
+  }
+  EXPECT_EQ(display.Stats().calls, before.calls);
+  kr::ui::PumpPending();
+  EXPECT_EQ(display.Stats().calls - before.calls, 1u);
+  EXPECT_EQ(display.Stats().rects - before.rects, 1u);
+}
+
+TEST_F(X11Windows, TheScreenShowsTheClientWhereTheWindowIs) {
+  HWND frame = Make(0, WS_OVERLAPPEDWINDOW, {40, 30, 240, 190}, nullptr, "frame", RGB(10, 200, 30));
+  ShowWindow(frame, SW_SHOW);
+  RECT client;
+  GetClientRect(frame, &client);
+  POINT mid{client.right / 2, client.bottom / 2};
+  ClientToScreen(frame, &mid);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(mid.x, mid.y) == RGB(10, 200, 30); }));
+}
+
+// The caption is drawn by the non-client painter; enable once it paints on this branch.
+TEST_F(X11Windows, DISABLED_TheScreenShowsTheActiveCaption) {
+  HWND frame = Make(0, WS_OVERLAPPEDWINDOW, {40, 30, 240, 190}, nullptr, "frame");
+  ShowWindow(frame, SW_SHOW);
+  // The first caption row beside the frame: left of the icon, the title and the gradient.
+  int x = 40 + GetSystemMetrics(SM_CXFRAME) + 1, y = 30 + GetSystemMetrics(SM_CYFRAME) + 1;
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(x, y) == GetSysColor(COLOR_ACTIVECAPTION); }));
+}
+
+TEST_F(X11Windows, FrameMovesAndMinimisingGoToTheWindowManager) {
+  HWND frame = Make(0, WS_OVERLAPPEDWINDOW, {40, 30, 240, 190}, nullptr, "frame");
+  ShowWindow(frame, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(TopWindowNamed(peer_, "frame")); }));
+  EXPECT_FALSE(kr::ui::DisplayBeginMoveSize(frame, HTCAPTION, POINT{100, 40})) << "no window manager";
+
+  FakeManager wm(peer_, {"_NET_WM_MOVERESIZE"});
+  struct {
+    LRESULT hit;
+    long direction;  // -1: not a move or size
+  } cases[] = {{HTCAPTION, 8}, {HTBOTTOMRIGHT, 4}, {HTTOP, 1}, {HTLEFT, 7}, {HTCLIENT, -1}, {HTCLOSE, -1}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.hit);
+    bool handed = kr::ui::DisplayBeginMoveSize(frame, c.hit, POINT{100, 40});
+    EXPECT_EQ(handed, c.direction >= 0);
+    if (!handed) continue;
+    XClientMessageEvent m = wm.Next("_NET_WM_MOVERESIZE");
+    EXPECT_EQ(m.window, TopWindowNamed(peer_, "frame"));
+    EXPECT_EQ(m.data.l[0], 100);
+    EXPECT_EQ(m.data.l[1], 40);
+    EXPECT_EQ(m.data.l[2], c.direction);
+  }
+  ShowWindow(frame, SW_MINIMIZE);
+  XClientMessageEvent iconify = wm.Next("WM_CHANGE_STATE");
+  EXPECT_EQ(iconify.window, TopWindowNamed(peer_, "frame"));
+  EXPECT_EQ(iconify.data.l[0], IconicState);
+}
+
+TEST_F(X11Windows, AWaitingLoopWakesForInputFromTheDisplay) {
+  HWND frame = Make(0, WS_POPUP, {40, 30, 240, 190}, nullptr, "frame");
+  ShowWindow(frame, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(TopWindowNamed(peer_, "frame")); }));
+  kr::ui::PumpPending();
+  Window xFrame = TopWindowNamed(peer_, "frame");
+  // The click comes from another client while this thread sleeps in GetMessage (the pause
+  // only makes that likely; the test holds either way).
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendButton(xFrame, 10, 10, true);
+    SendButton(xFrame, 10, 10, false);
+  });
+  // Without a wake from the display only this timer would end the wait: a failure rather
+  // than a hang.
+  constexpr DWORD kGuardMs = 10000;
+  DWORD start = GetTickCount();
+  UINT_PTR guard = SetTimer(nullptr, 0, kGuardMs, nullptr);
+  MSG m;
+  while (g_clicks.empty() && GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
+  KillTimer(nullptr, guard);
+  other.join();
+  EXPECT_LT(GetTickCount() - start, kGuardMs) << "the click waited for the timer";
+  ASSERT_EQ(g_clicks.size(), 1u);
+  EXPECT_EQ(g_clicks[0].hwnd, frame);
+}
+
+TEST(HeadlessWindows, MovesStayWithTheCaller) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "X11TestHeadless";
+  RegisterClassA(&wc);
+  HWND frame = CreateWindowExA(0, "X11TestHeadless", "f", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  EXPECT_FALSE(kr::ui::DisplayBeginMoveSize(frame, HTCAPTION, POINT{10, 10}));
+  DestroyWindow(frame);
+}
+
+}  // namespace
