@@ -1,6 +1,7 @@
 // Menu objects, their items, menu templates and menu bars.
 #include "menu_internal.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "kr/gbk.h"
@@ -69,6 +70,33 @@ std::string Caption(const std::string& text) {
     p += n;
   }
   return out;
+}
+
+std::vector<Item> Snapshot(HMENU h) {
+  auto m = Get(h);
+  if (!m) return {};
+  std::lock_guard<std::recursive_mutex> lock(Lock());
+  return m->items;
+}
+
+unsigned Mnemonic(const std::string& text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    size_t n = kr::GbkCharLen(p, end);
+    if (n == 1 && *p == '\t') break;
+    if (n == 1 && *p == '&') {
+      if (p + 1 >= end) return 0;
+      if (p[1] == '&') {
+        p += 2;
+        continue;
+      }
+      unsigned c = (unsigned char)p[1];
+      return c < 0x80 ? (unsigned)std::tolower((int)c) : c;
+    }
+    p += n;
+  }
+  return 0;
 }
 
 namespace {

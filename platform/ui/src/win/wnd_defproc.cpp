@@ -8,6 +8,9 @@ using namespace kr::ui;
 
 namespace {
 
+// Alt went down and nothing else has since: letting it go enters the menu bar.
+thread_local bool t_loneAlt = false;
+
 LRESULT HitTest(HWND hwnd, POINT screen) {
   auto w = GetWindowRecord(hwnd);
   RECT wr, cr;
@@ -215,11 +218,22 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_SYSKEYUP:
       if (wParam == VK_APPS || (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0))
         SendMessageA(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, (LPARAM)-1);
+      // F10, or Alt pressed and let go with no key between, enters the menu bar.
+      else if (wParam == VK_F10 || (wParam == VK_MENU && t_loneAlt))
+        SendMessageA(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      t_loneAlt = false;
+      return 0;
+    case WM_KEYDOWN:
+      t_loneAlt = false;
       return 0;
     case WM_SYSKEYDOWN:
+      t_loneAlt = wParam == VK_MENU && !(lParam & (1 << 30));
       if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {
         SendMessageA(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       }
+      return 0;
+    case WM_SYSCHAR:
+      if (HIWORD(lParam) & KF_ALTDOWN) SendMessageA(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)wParam);
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
@@ -227,6 +241,11 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_KEYMENU: {
+          const MenuBarHandler& mb = GetMenuBarHandler();
+          if (mb.keyMenu) mb.keyMenu(hwnd, (UINT)lParam);
+          return 0;
+        }
         default: return 0;
       }
     case WM_NCLBUTTONDOWN: {
