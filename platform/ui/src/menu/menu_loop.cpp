@@ -590,8 +590,14 @@ void RunBar(HWND hwnd, int index, bool open, bool selectFirst, POINT* click) {
   t.owner = hwnd;
   t.bar = bar;
   Enter(t, bar, false);
-  if (click) Mouse(t, WM_NCLBUTTONDOWN, *click);
-  else SelectBar(t, index, open, selectFirst);
+  if (click) {
+    Mouse(t, WM_NCLBUTTONDOWN, *click);
+  } else {
+    SelectBar(t, index, open, selectFirst);
+    // A letter that names a plain bar item chooses it at once.
+    std::vector<Item> items = Snapshot(bar);
+    if (open && (size_t)index < items.size() && !items[(size_t)index].sub) Choose(t, items[(size_t)index]);
+  }
   if (!t.done) Run(t);
   UINT cmd = t.done ? t.cmd : 0;
   Exit(t, false);
@@ -633,10 +639,6 @@ void BarKey(HWND hwnd, UINT ch) {
     LRESULT r = SendMessageA(hwnd, WM_MENUCHAR, MAKEWPARAM(ch, 0), (LPARAM)bar);
     if (HIWORD(r) == MNC_EXECUTE || HIWORD(r) == MNC_SELECT) index = LOWORD(r);
     if (index < 0 || (size_t)index >= items.size()) return;
-  }
-  if (!items[(size_t)index].sub) {
-    if (Choosable(items[(size_t)index])) PostCommand(hwnd, items[(size_t)index].id);
-    return;
   }
   RunBar(hwnd, index, true, true, nullptr);
 }
