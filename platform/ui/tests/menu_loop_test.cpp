@@ -382,6 +382,15 @@ TEST(MenuLoop, TrackPopupMenuPlacesByItsFlagsAndChoosesByInput) {
     if (c.flags & TPM_VCENTERALIGN) { EXPECT_EQ(r.top, c.at.y - h / 2); }
     if (c.at.x == 200) { EXPECT_EQ(r.left, c.at.x); }
   }
+  // An area to leave free pushes the popup beside it.
+  f.shown.clear();
+  f.onShown = {nullptr};
+  TPMPARAMS tpm{sizeof tpm, RECT{190, 140, 260, 200}};
+  TrackPopupMenuEx(f.view, TPM_RETURNCMD, 200, 150, f.hwnd, &tpm);
+  ASSERT_EQ(f.shown.size(), 1u);
+  EXPECT_EQ(f.shown[0].rect.left, 260);
+  EXPECT_EQ(f.shown[0].rect.top, 150);
+
   // Without TPM_RETURNCMD the command is posted; a right-button release chooses only with
   // TPM_RIGHTBUTTON.
   for (UINT button : {0u, (UINT)TPM_RIGHTBUTTON}) {

@@ -408,12 +408,15 @@ BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable) {
   return prev;
 }
 
-BOOL HiliteMenuItem(HWND, HMENU hMenu, UINT uIDHiliteItem, UINT uHilite) {
+BOOL HiliteMenuItem(HWND hWnd, HMENU hMenu, UINT uIDHiliteItem, UINT uHilite) {
   Found f;
   if (!Locate(hMenu, uIDHiliteItem, uHilite, &f)) return FALSE;
-  std::lock_guard<std::recursive_mutex> lock(Lock());
-  Item& it = f.menu->items[(size_t)f.index];
-  it.state = (it.state & ~MF_HILITE) | (uHilite & MF_HILITE);
+  {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
+    Item& it = f.menu->items[(size_t)f.index];
+    it.state = (it.state & ~MF_HILITE) | (uHilite & MF_HILITE);
+  }
+  if (hWnd && GetMenu(hWnd) == hMenu) DrawMenuBar(hWnd);
   return TRUE;
 }
 

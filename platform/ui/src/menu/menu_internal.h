@@ -73,6 +73,8 @@ int BarRowHeight();
 // A DC for measuring text in the menu font, valid until the next call on this thread.
 HDC MeasureDC();
 HFONT MenuFont();
+// The menu font in bold, for an item marked MFS_DEFAULT.
+HFONT DefaultItemFont();
 
 // ---- painting (menu_paint.cpp) ---------------------------------------------------------
 // Draws a whole popup (frame, items; sel highlighted) at the DC's origin.

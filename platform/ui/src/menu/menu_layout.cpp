@@ -12,6 +12,16 @@ namespace kr::menu {
 
 HFONT MenuFont() { return (HFONT)GetStockObject(DEFAULT_GUI_FONT); }
 
+HFONT DefaultItemFont() {
+  static HFONT bold = [] {
+    LOGFONTA lf{};
+    GetObjectA(MenuFont(), sizeof lf, &lf);
+    lf.lfWeight = FW_BOLD;
+    return CreateFontIndirectA(&lf);
+  }();
+  return bold;
+}
+
 HDC MeasureDC() {
   // One pixel is enough: only text extents are asked of it.
   thread_local uint32_t pixel = 0;
@@ -78,7 +88,9 @@ PopupLayout MeasurePopup(HMENU menu, HWND owner) {
       h = std::max(h, (int)b.cy + 2);
       widestOther = std::max(widestOther, (int)b.cx);
     } else {
+      HGDIOBJ old = (it.state & MFS_DEFAULT) ? SelectObject(MeasureDC(), DefaultItemFont()) : nullptr;
       widestLabel = std::max(widestLabel, (int)Extent(Caption(Label(it.text))).cx);
+      if (old) SelectObject(MeasureDC(), old);
       widestAcc = std::max(widestAcc, (int)Extent(Accelerator(it.text)).cx);
       if (it.bitmap && !IsSystemBitmap(it.bitmap)) h = std::max(h, (int)BitmapSize(it.bitmap).cy + 2);
     }

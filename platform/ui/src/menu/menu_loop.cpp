@@ -39,6 +39,8 @@ struct Tracker {
   bool done = false, ended = false;
   UINT cmd = 0;
   int hoverLevel = -1, hoverItem = -1;  // an item waiting for the hover delay
+  bool hasExclude = false;
+  RECT exclude{0, 0, 0, 0};  // TrackPopupMenuEx: the area the popup must leave free
 };
 
 // One menu is tracked at a time per process, as on Windows; menus are a UI-thread affair.
@@ -183,6 +185,14 @@ void Open(Tracker& t, HMENU sub, int indexInParent, const RECT* anchor, bool bel
   int w = l.layout.width, h = l.layout.height;
   if (!anchor) {
     l.origin = Place(at.x, at.y, w, h, t.flags, nullptr);
+    RECT r{l.origin.x, l.origin.y, l.origin.x + w, l.origin.y + h}, both;
+    if (t.hasExclude && IntersectRect(&both, &r, &t.exclude)) {
+      int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+      if (t.flags & TPM_VERTICAL)
+        l.origin.y = t.exclude.bottom + h <= sh ? t.exclude.bottom : std::max(0, (int)t.exclude.top - h);
+      else
+        l.origin.x = t.exclude.right + w <= sw ? t.exclude.right : std::max(0, (int)t.exclude.left - w);
+    }
   } else if (below) {
     l.origin = Place(anchor->left, anchor->bottom, w, h, 0, nullptr);
     if (anchor->bottom + h > GetSystemMetrics(SM_CYSCREEN) && anchor->top - h >= 0) l.origin.y = anchor->top - h;
@@ -606,9 +616,13 @@ void RunBar(HWND hwnd, int index, bool open, bool selectFirst, POINT* click) {
 
 }  // namespace
 
-UINT TrackPopupLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT*) {
+UINT TrackPopupLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* exclude) {
   if (g_active) return 0;
   Tracker t;
+  if (exclude) {
+    t.hasExclude = true;
+    t.exclude = *exclude;
+  }
   t.owner = owner && IsWindow(owner) ? owner : nullptr;
   t.flags = flags;
   t.notify = !(flags & TPM_NONOTIFY);

@@ -70,12 +70,13 @@ void CaptionGlyph(HDC dc, const RECT& r, HBITMAP kind, COLORREF c) {
       DeleteObject(b);
       break;
     }
-    default:  // close: a cross two pixels wide
+    case 5: case 6: case 8:  // close: a cross two pixels wide
       for (int k = 0; k < 7; ++k) {
         Fill(dc, RECT{x + k, y + k, x + k + 2, y + k + 1}, c);
         Fill(dc, RECT{x + 6 - k, y + k, x + 8 - k, y + k + 1}, c);
       }
       break;
+    default: break;  // HBMMENU_CALLBACK and the system icon are drawn elsewhere
   }
 }
 
@@ -171,6 +172,7 @@ void PaintItem(HDC dc, HMENU menu, HWND owner, const Item& it, const RECT& rc, b
     RECT text{rc.left + kTextLeft, rc.top, rc.right - kArrowRoom, rc.bottom};
     RECT accRect{rc.left + accelLeft, rc.top, rc.right - kArrowRoom, rc.bottom};
     UINT fmt = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    HGDIOBJ normal = (it.state & MFS_DEFAULT) ? SelectObject(dc, DefaultItemFont()) : nullptr;
     if (grayed && !sel) {
       Embossed(dc, label, text, fmt);
       if (!acc.empty()) Embossed(dc, acc, accRect, fmt | DT_NOPREFIX);
@@ -179,6 +181,7 @@ void PaintItem(HDC dc, HMENU menu, HWND owner, const Item& it, const RECT& rc, b
       DrawTextA(dc, label.c_str(), (int)label.size(), &text, fmt);
       if (!acc.empty()) DrawTextA(dc, acc.c_str(), (int)acc.size(), &accRect, fmt | DT_NOPREFIX);
     }
+    if (normal) SelectObject(dc, normal);
   }
   if (it.sub) Arrow(dc, rc, grayed && !sel ? GetSysColor(COLOR_3DSHADOW) : ink);
 }
@@ -219,7 +222,7 @@ void PaintBar(HWND hwnd, HDC dc, const RECT& bar, int hot, int open) {
     }
     if (IsSystemBitmap(it.bitmap) && (it.type & MFT_BITMAP || it.text.empty())) {
       if ((intptr_t)it.bitmap == 1) SystemIcon(dc, r, it.data ? (HWND)it.data : hwnd);
-      else CaptionButton(dc, r, it.bitmap, isOpen);
+      else CaptionButton(dc, r, it.bitmap, isOpen || isHot);  // selected only while pressed or keyed
       continue;
     }
     if (isOpen) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);

@@ -132,11 +132,11 @@ UINT Choose(HMENU menu, HWND owner, const UiScript::Answer& a, bool notify, POIN
   return 0;
 }
 
-UINT Track(HMENU menu, UINT flags, int x, int y, HWND owner) {
+UINT Track(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* exclude) {
   bool notify = !(flags & TPM_NONOTIFY);
   UiScript::Answer a;
   if (!UiScript::Take(UiScript::Kind::PopupMenu, &a)) {
-    UINT cmd = TrackPopupLoop(menu, flags, x, y, owner, nullptr);
+    UINT cmd = TrackPopupLoop(menu, flags, x, y, owner, exclude);
     UiScript::Log(cmd ? "TrackPopupMenu: no script answer; chosen by input -> " + std::to_string(cmd)
                       : std::string("TrackPopupMenu: no script answer; the menu is dismissed (0)"));
     return cmd;
@@ -248,7 +248,7 @@ void EnsureMenuBarHandler() {
 
 extern "C" {
 
-BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPARAMS) {
+BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPARAMS lptpm) {
   if (!kr::menu::Get(hMenu)) {
     SetLastError(ERROR_INVALID_MENU_HANDLE);
     return FALSE;
@@ -257,7 +257,7 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  UINT cmd = kr::menu::Track(hMenu, uFlags, x, y, hwnd);
+  UINT cmd = kr::menu::Track(hMenu, uFlags, x, y, hwnd, lptpm && lptpm->cbSize >= sizeof(TPMPARAMS) ? &lptpm->rcExclude : nullptr);
   if (uFlags & TPM_RETURNCMD) return (BOOL)cmd;
   if (cmd && hwnd && !(uFlags & TPM_NONOTIFY)) PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
   return cmd ? TRUE : FALSE;
