@@ -482,6 +482,35 @@ TEST(MenuLoop, ClassicLookOfPopupsAndTheBar) {
                Bgr(GetSysColor(COLOR_BTNTEXT));
   EXPECT_GT(cross, 8);
   CaptureScreen(narrow.hwnd, {}, CaptureDir() / "wrapped_bar.png");
+
+  // A maximised MDI child's items on its frame's bar: the child's icon first, then its
+  // three buttons side by side at the right end, in this order.
+  Frame mdi;
+  HMENU bar2 = GetMenu(mdi.hwnd), sys = CreatePopupMenu();
+  AppendMenuA(sys, MF_STRING, SC_CLOSE, "关闭(&C)");
+  MENUITEMINFOA mii{};
+  mii.cbSize = sizeof mii;
+  mii.fMask = MIIM_SUBMENU | MIIM_BITMAP | MIIM_DATA;
+  mii.hSubMenu = sys;
+  mii.hbmpItem = HBMMENU_SYSTEM;
+  mii.dwItemData = (ULONG_PTR)mdi.hwnd;
+  InsertMenuItemA(bar2, 0, TRUE, &mii);
+  AppendMenuA(bar2, MF_BITMAP | MF_RIGHTJUSTIFY, SC_MINIMIZE, (LPCSTR)HBMMENU_MBAR_MINIMIZE);
+  AppendMenuA(bar2, MF_BITMAP, SC_RESTORE, (LPCSTR)HBMMENU_MBAR_RESTORE);
+  AppendMenuA(bar2, MF_BITMAP, SC_CLOSE, (LPCSTR)HBMMENU_MBAR_CLOSE);
+  DrawMenuBar(mdi.hwnd);
+  mdi.Run();
+  RECT icon = mdi.BarItem(0), fileItem = mdi.BarItem(1), minB = mdi.BarItem(4), restB = mdi.BarItem(5),
+       closeB = mdi.BarItem(6);
+  EXPECT_EQ(fileItem.left, icon.right);
+  EXPECT_EQ(restB.left, minB.right);
+  EXPECT_EQ(closeB.left, restB.right);
+  EXPECT_EQ(minB.top, icon.top) << "one row";
+  CaptureScreen(mdi.hwnd, {}, CaptureDir() / "mdi_bar.png");
+  // A click on the close button chooses its command.
+  ti::Click(Center(closeB));
+  mdi.Run();
+  EXPECT_EQ(mdi.commands, std::vector<UINT>{SC_CLOSE});
 }
 
 }  // namespace
