@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ using kr::test::Message;
 
 enum : UINT { kNew = 101, kOpen = 102, kDisabled = 103, kRecent1 = 111, kRecent2 = 112, kToolbar = 201,
               kStatus = 202, kHelp = 301 };
+
+void Keys(const std::string& script);
 
 uint32_t Bgr(COLORREF c) { return (uint32_t)(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); }
 POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -62,9 +65,9 @@ struct Frame {
         if (LOWORD(w) == 'z' && HIWORD(w) == 0) return MAKELRESULT(2, MNC_EXECUTE);
         break;
       case WM_TIMER:
-        if (f && f->endMenuOnTimer) {
+        if (f && f->onTimer) {
           f->seen.push_back({m, w, 0});
-          EndMenu();
+          f->onTimer();
         }
         return 0;
       default: break;
@@ -78,7 +81,7 @@ struct Frame {
   std::vector<UINT> commands;
   std::vector<Shown> shown;
   int clientClicks = 0;
-  bool endMenuOnTimer = false;
+  std::function<void()> onTimer;
   // Called with each popup as it shows, inside the loop: queues the input that follows.
   std::vector<std::function<void(const Shown&)>> onShown;
 
@@ -150,9 +153,8 @@ struct Frame {
 TEST(MenuLoop, AMenuGivenAtCreationIsTheBarDrawnAndAClickChoosesItsCommand) {
   Frame f;
   ASSERT_EQ(GetMenu(f.hwnd), f.bar);
-  RECT wr, cr;
+  RECT wr;
   GetWindowRect(f.hwnd, &wr);
-  GetClientRect(f.hwnd, &cr);
   POINT clientTop{0, 0};
   ClientToScreen(f.hwnd, &clientTop);
   RECT file = f.BarItem(0);
@@ -201,8 +203,11 @@ TEST(MenuLoop, AMenuGivenAtCreationIsTheBarDrawnAndAClickChoosesItsCommand) {
   EXPECT_TRUE(kr::test::MatchesSequence(f.seen, want));
 }
 
-// Keys as a user types them once the frame has the focus.
+// Keys as a user types them once the frame has the focus: "alt+f", a key's name, or text.
 void Keys(const std::string& script) {
+  static const std::map<std::string, UINT> named = {
+      {"alt", VK_MENU}, {"f10", VK_F10},     {"down", VK_DOWN},     {"up", VK_UP},
+      {"left", VK_LEFT}, {"right", VK_RIGHT}, {"enter", VK_RETURN}, {"esc", VK_ESCAPE}};
   size_t i = 0;
   while (i < script.size()) {
     size_t j = script.find(' ', i);
@@ -212,22 +217,8 @@ void Keys(const std::string& script) {
       ti::KeyDown(VK_MENU);
       ti::PressKey((UINT)std::toupper((unsigned char)k[4]));
       ti::KeyUp(VK_MENU);
-    } else if (k == "alt") {
-      ti::PressKey(VK_MENU);
-    } else if (k == "f10") {
-      ti::PressKey(VK_F10);
-    } else if (k == "down") {
-      ti::PressKey(VK_DOWN);
-    } else if (k == "up") {
-      ti::PressKey(VK_UP);
-    } else if (k == "left") {
-      ti::PressKey(VK_LEFT);
-    } else if (k == "right") {
-      ti::PressKey(VK_RIGHT);
-    } else if (k == "enter") {
-      ti::PressKey(VK_RETURN);
-    } else if (k == "esc") {
-      ti::PressKey(VK_ESCAPE);
+    } else if (named.count(k)) {
+      ti::PressKey(named.at(k));
     } else {
       ti::Type(k);
     }
@@ -329,6 +320,10 @@ TEST(MenuLoop, HoverOpensASubmenuBesideItsItemAndAClickOutsideCloses) {
                                                   (size_t)opener.left + 2] & 0xFFFFFF;
                  subItemPixel = sub.img.At(sub.img.items[0].rect.left + 2, sub.img.items[0].rect.top + 2);
                  CaptureScreen(f.hwnd, both, CaptureDir() / "open_submenu.png");
+                 // Over another parent item and on into the submenu before the hover
+                 // delay: the submenu stays and its opener is selected again.
+                 ti::MoveTo(Center(Frame::Item(parent, 4)));
+                 ti::MoveTo(Center(Frame::Item(sub, 1)));
                  ti::Click(ti::ClientPoint(f.hwnd, 300, 200));
                }};
   ti::Click(Center(f.BarItem(0)));
@@ -342,6 +337,10 @@ TEST(MenuLoop, HoverOpensASubmenuBesideItsItemAndAClickOutsideCloses) {
   EXPECT_EQ(sub.owner, f.hwnd);
   EXPECT_EQ(openerPixel, Bgr(GetSysColor(COLOR_HIGHLIGHT))) << "the open path is highlighted";
   EXPECT_EQ(subItemPixel, Bgr(GetSysColor(COLOR_MENU))) << "opened by hover, nothing in it is selected yet";
+  UINT lastInFile = 0;
+  for (const Message& m : f.seen)
+    if (m.message == WM_MENUSELECT && (HMENU)m.lParam == f.file) lastInFile = LOWORD(m.wParam);
+  EXPECT_EQ(lastInFile, 3u) << "the opener is selected again once the pointer is in its submenu";
   EXPECT_TRUE(f.commands.empty());
   EXPECT_EQ(f.clientClicks, 0) << "the click that closes the menu is the menu's";
   ASSERT_FALSE(f.seen.empty());
@@ -408,7 +407,11 @@ TEST(MenuLoop, EndMenuFromATimerEndsTheLoop) {
   kr::SetProcessClock(&clock);
   {
     Frame f;
-    f.endMenuOnTimer = true;
+    // Keys that would choose an item if the loop went on after EndMenu.
+    f.onTimer = [] {
+      EndMenu();
+      Keys("down enter");
+    };
     kr::UiScript::ClearLog();
     SetTimer(f.hwnd, 7, 100, nullptr);
     clock.Advance(150);

@@ -1,6 +1,8 @@
 // Menus: menu objects and items, templates from resources, menu bars of top-level
-// windows, popup tracking. Under test a kr::UiScript answer picks a popup's item; the
-// popup is drawn into a surface of its own that kr::menu::LastPopup() gives back.
+// windows, popup tracking. Popups are windows of class "#32768" run by a menu loop on the
+// thread's queue (mouse, keys, EndMenu); headless, the loop ends as dismissed once the
+// queued input is used up. Under test a kr::UiScript answer picks a popup's item without
+// a loop. kr::menu::LastPopup() gives back the last popup as it was shown.
 #pragma once
 
 #include <functional>

@@ -36,7 +36,7 @@ struct Tracker {
   HMENU bar = nullptr;  // set when the window's menu bar is tracked
   int barSel = -1;
   std::vector<Level> levels;
-  bool done = false, ended = false;
+  bool done = false;
   UINT cmd = 0;
   int hoverLevel = -1, hoverItem = -1;  // an item waiting for the hover delay
   bool hasExclude = false;
@@ -82,7 +82,7 @@ void NotifySelect(Tracker& t, HMENU menu, int index) {
   if (index < 0 || (size_t)index >= items.size()) return;
   const Item& it = items[(size_t)index];
   UINT flags = (it.state & (MF_CHECKED | MF_GRAYED | MF_DISABLED)) | (it.type & (MF_OWNERDRAW | MF_BITMAP)) |
-               MF_HILITE | (it.sub ? MF_POPUP : 0) | (menu == t.bar ? 0 : 0);
+               MF_HILITE | (it.sub ? MF_POPUP : 0);
   UINT idOrIndex = it.sub ? (UINT)index : it.id;
   SendMessageA(t.owner, WM_MENUSELECT, MAKEWPARAM(idOrIndex, flags), (LPARAM)menu);
 }
@@ -703,7 +703,6 @@ bool EndTracking() {
   if (!t) return false;
   t->done = true;
   t->cmd = 0;
-  t->ended = true;
   kr::UiScript::Log("menu: ended by EndMenu");
   // Wakes a loop that waits for real input.
   if (t->owner) PostMessageA(t->owner, WM_NULL, 0, 0);
