@@ -456,6 +456,19 @@ TEST(MenuLoop, ClassicLookOfPopupsAndTheBar) {
   EXPECT_FALSE(mark(1).empty());
   EXPECT_NE(mark(0), mark(1));
 
+  // A bar break starts a second column beside the first, from the top.
+  HMENU cols = CreatePopupMenu();
+  for (UINT i = 0; i < 4; ++i)
+    AppendMenuA(cols, i == 2 ? MF_STRING | MF_MENUBARBREAK : MF_STRING, 900 + i, i < 2 ? "左边的一列" : "右");
+  f.shown.clear();
+  TrackPopupMenu(cols, TPM_RETURNCMD, 150, 150, 0, f.hwnd, nullptr);
+  ASSERT_EQ(f.shown.size(), 1u);
+  const auto& ci = f.shown[0].img.items;
+  EXPECT_GT(ci[2].rect.left, ci[0].rect.right);
+  EXPECT_EQ(ci[2].rect.top, ci[0].rect.top);
+  EXPECT_EQ(ci[3].rect.top, ci[1].rect.top);
+  EXPECT_EQ(f.shown[0].img.width, ci[2].rect.right + 3);
+
   // The bar wraps into rows when narrow, with the client area below all of them; an item
   // bitmap from the system sits right-justified at the row's end.
   Frame narrow(150);

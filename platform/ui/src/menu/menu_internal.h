@@ -57,7 +57,7 @@ unsigned Mnemonic(const std::string& text);
 struct PopupLayout {
   std::vector<RECT> rects;
   int width = 0, height = 0;
-  int accelLeft = 0;  // where accelerator texts start, from an item's left
+  std::vector<int> accelLeft;  // per item: where accelerator texts start, from its left
 };
 // HBMMENU_* values, drawn by the menu code instead of blitted.
 bool IsSystemBitmap(HBITMAP bm);

@@ -72,9 +72,20 @@ PopupLayout MeasurePopup(HMENU menu, HWND owner) {
   PopupLayout l;
   std::vector<Item> items = Snapshot(menu);
   int textH = TextItemHeight();
-  int widestLabel = 0, widestAcc = 0, widestOther = 0;
+  // Items are measured a column at a time: MFT_MENUBREAK and MFT_MENUBARBREAK start one.
+  struct Column {
+    size_t first = 0, end = 0;
+    int widestLabel = 0, widestAcc = 0, widestOther = 0;
+  };
+  std::vector<Column> columns(1);
   std::vector<int> heights;
-  for (const Item& it : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
+    if (i > 0 && (it.type & (MFT_MENUBREAK | MFT_MENUBARBREAK))) {
+      columns.back().end = i;
+      columns.push_back(Column{i, i});
+    }
+    Column& c = columns.back();
     int h = textH;
     if (it.type & MFT_SEPARATOR) {
       h = kSeparatorHeight;
@@ -82,30 +93,40 @@ PopupLayout MeasurePopup(HMENU menu, HWND owner) {
       MEASUREITEMSTRUCT mis{ODT_MENU, 0, it.id, 0, 0, it.data};
       if (owner) SendMessageA(owner, WM_MEASUREITEM, 0, (LPARAM)&mis);
       h = (int)mis.itemHeight;
-      widestOther = std::max(widestOther, (int)mis.itemWidth);
+      c.widestOther = std::max(c.widestOther, (int)mis.itemWidth);
     } else if (it.type & MFT_BITMAP) {
       SIZE b = IsSystemBitmap(it.bitmap) ? SIZE{kGlyphCell, kGlyphCell} : BitmapSize(it.bitmap);
       h = std::max(h, (int)b.cy + 2);
-      widestOther = std::max(widestOther, (int)b.cx);
+      c.widestOther = std::max(c.widestOther, (int)b.cx);
     } else {
       HGDIOBJ old = (it.state & MFS_DEFAULT) ? SelectObject(MeasureDC(), DefaultItemFont()) : nullptr;
-      widestLabel = std::max(widestLabel, (int)Extent(Caption(Label(it.text))).cx);
+      c.widestLabel = std::max(c.widestLabel, (int)Extent(Caption(Label(it.text))).cx);
       if (old) SelectObject(MeasureDC(), old);
-      widestAcc = std::max(widestAcc, (int)Extent(Accelerator(it.text)).cx);
+      c.widestAcc = std::max(c.widestAcc, (int)Extent(Accelerator(it.text)).cx);
       if (it.bitmap && !IsSystemBitmap(it.bitmap)) h = std::max(h, (int)BitmapSize(it.bitmap).cy + 2);
     }
     heights.push_back(h);
   }
-  int content = std::max(widestOther, widestLabel + (widestAcc ? kAccelGap + widestAcc : 0));
-  int width = std::max(kPopupMinWidth, kTextLeft + content + kArrowRoom) + 2 * kPopupFrame;
-  int y = kPopupFrame;
-  for (int h : heights) {
-    l.rects.push_back({kPopupFrame, y, width - kPopupFrame, y + h});
-    y += h;
+  columns.back().end = items.size();
+  l.rects.resize(items.size());
+  l.accelLeft.resize(items.size());
+  int x = kPopupFrame, bottom = kPopupFrame;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const Column& c = columns[k];
+    if (k > 0) x += kColumnGap;
+    int content = std::max(c.widestOther, c.widestLabel + (c.widestAcc ? kAccelGap + c.widestAcc : 0));
+    int width = std::max(kPopupMinWidth, kTextLeft + content + kArrowRoom);
+    int y = kPopupFrame;
+    for (size_t i = c.first; i < c.end; ++i) {
+      l.rects[i] = RECT{x, y, x + width, y + heights[i]};
+      l.accelLeft[i] = kTextLeft + c.widestLabel + kAccelGap;
+      y += heights[i];
+    }
+    bottom = std::max(bottom, y);
+    x += width;
   }
-  l.width = width;
-  l.height = y + kPopupFrame;
-  l.accelLeft = kTextLeft + widestLabel + kAccelGap;
+  l.width = x + kPopupFrame;
+  l.height = bottom + kPopupFrame;
   return l;
 }
 

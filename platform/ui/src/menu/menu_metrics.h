@@ -12,6 +12,7 @@ constexpr int kAccelGap = 16;        // between the longest caption and the acce
 constexpr int kPopupMinWidth = 60;
 constexpr int kBarPad = 7;           // before and after a bar item's caption
 constexpr int kGlyphCell = 16;       // a system bitmap (HBMMENU_*) in a popup
+constexpr int kColumnGap = 4;        // between the columns of a popup, room for the bar's line
 constexpr int kSubmenuOverlap = 0;   // a submenu's left edge against its parent's right
 
 }  // namespace kr::menu

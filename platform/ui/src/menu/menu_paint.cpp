@@ -195,8 +195,16 @@ void PaintPopup(HDC dc, HMENU menu, HWND owner, const PopupLayout& layout, int s
   HGDIOBJ oldFont = SelectObject(dc, MenuFont());
   SetBkMode(dc, TRANSPARENT);
   std::vector<Item> items = Snapshot(menu);
-  for (size_t i = 0; i < items.size() && i < layout.rects.size(); ++i)
-    PaintItem(dc, menu, owner, items[i], layout.rects[i], (int)i == sel, layout.accelLeft);
+  for (size_t i = 0; i < items.size() && i < layout.rects.size(); ++i) {
+    const RECT& rc = layout.rects[i];
+    PaintItem(dc, menu, owner, items[i], rc, (int)i == sel, layout.accelLeft[i]);
+    if (i > 0 && (items[i].type & MFT_MENUBARBREAK)) {
+      // An etched line down the gap before the column.
+      int x = rc.left - kColumnGap / 2 - 1;
+      Fill(dc, RECT{x, kPopupFrame, x + 1, layout.height - kPopupFrame}, GetSysColor(COLOR_3DSHADOW));
+      Fill(dc, RECT{x + 1, kPopupFrame, x + 2, layout.height - kPopupFrame}, GetSysColor(COLOR_3DHILIGHT));
+    }
+  }
   SelectObject(dc, oldFont);
 }
 
