@@ -502,8 +502,7 @@ TEST(MenuLoop, ClassicLookOfPopupsAndTheBar) {
   // A maximised MDI child's items on its frame's bar: the child's icon first, then its
   // three buttons side by side at the right end, in this order.
   Frame mdi;
-  HMENU bar2 = GetMenu(mdi.hwnd), sys = CreatePopupMenu();
-  AppendMenuA(sys, MF_STRING, SC_CLOSE, "关闭(&C)");
+  HMENU bar2 = GetMenu(mdi.hwnd), sys = GetSystemMenu(mdi.hwnd, FALSE);
   MENUITEMINFOA mii{};
   mii.cbSize = sizeof mii;
   mii.fMask = MIIM_SUBMENU | MIIM_BITMAP | MIIM_DATA;
@@ -523,6 +522,16 @@ TEST(MenuLoop, ClassicLookOfPopupsAndTheBar) {
   EXPECT_EQ(closeB.left, restB.right);
   EXPECT_EQ(minB.top, icon.top) << "one row";
   CaptureScreen(mdi.hwnd, {}, CaptureDir() / "mdi_bar.png");
+  // The icon opens the window menu below it, announced as a system menu.
+  ti::Click(Center(icon));
+  mdi.Run();
+  ASSERT_EQ(mdi.shown.size(), 1u);
+  EXPECT_EQ(mdi.shown[0].img.menu, sys);
+  EXPECT_EQ(mdi.shown[0].rect.left, icon.left);
+  bool announced = false;
+  for (const Message& m : mdi.seen)
+    announced |= m.message == WM_INITMENUPOPUP && (HMENU)m.wParam == sys && HIWORD(m.lParam) == TRUE;
+  EXPECT_TRUE(announced);
   // A click on the close button chooses its command.
   ti::Click(Center(closeB));
   mdi.Run();

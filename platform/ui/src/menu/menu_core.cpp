@@ -72,6 +72,18 @@ std::string Caption(const std::string& text) {
   return out;
 }
 
+std::map<HWND, HMENU>& SystemMenus() {
+  static auto* menus = new std::map<HWND, HMENU>;
+  return *menus;
+}
+
+bool IsSystemMenu(HMENU h) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());
+  for (const auto& [wnd, menu] : SystemMenus())
+    if (menu == h) return true;
+  return false;
+}
+
 std::vector<Item> Snapshot(HMENU h) {
   auto m = Get(h);
   if (!m) return {};
@@ -607,7 +619,7 @@ BOOL DrawMenuBar(HWND hWnd) {
 HMENU GetSystemMenu(HWND hWnd, BOOL bRevert) {
   auto w = kr::ui::GetWindowRecord(hWnd);
   if (!w) return nullptr;
-  static std::map<HWND, HMENU>* menus = new std::map<HWND, HMENU>;
+  std::map<HWND, HMENU>* menus = &SystemMenus();
   std::lock_guard<std::recursive_mutex> lock(Lock());
   auto it = menus->find(hWnd);
   if (bRevert) {

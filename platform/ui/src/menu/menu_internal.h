@@ -46,6 +46,9 @@ bool Locate(HMENU h, UINT item, UINT flags, Found* out, int depth = 0);
 std::string Caption(const std::string& text);
 void SetItemFromInfo(Item* it, const MENUITEMINFOA* mii);
 void EnsureMenuBarHandler();
+// Windows' own system menus (GetSystemMenu), by window.
+std::map<HWND, HMENU>& SystemMenus();
+bool IsSystemMenu(HMENU h);
 // The items as they are now, copied out under the lock (drawing and tracking send
 // messages, so they never hold it).
 std::vector<Item> Snapshot(HMENU h);

@@ -82,7 +82,7 @@ void NotifySelect(Tracker& t, HMENU menu, int index) {
   if (index < 0 || (size_t)index >= items.size()) return;
   const Item& it = items[(size_t)index];
   UINT flags = (it.state & (MF_CHECKED | MF_GRAYED | MF_DISABLED)) | (it.type & (MF_OWNERDRAW | MF_BITMAP)) |
-               MF_HILITE | (it.sub ? MF_POPUP : 0);
+               MF_HILITE | (it.sub ? MF_POPUP : 0) | (IsSystemMenu(menu) ? MF_SYSMENU : 0);
   UINT idOrIndex = it.sub ? (UINT)index : it.id;
   SendMessageA(t.owner, WM_MENUSELECT, MAKEWPARAM(idOrIndex, flags), (LPARAM)menu);
 }
@@ -176,7 +176,9 @@ void RegisterPopupClass() {
 // popup's item (the popup goes beside it); nullptr for TrackPopupMenu's point.
 void Open(Tracker& t, HMENU sub, int indexInParent, const RECT* anchor, bool below, POINT at, bool selectFirst) {
   if (!Get(sub)) return;
-  if (t.notify && t.owner) SendMessageA(t.owner, WM_INITMENUPOPUP, (WPARAM)sub, MAKELPARAM(indexInParent, FALSE));
+  // A window menu says so: the framework leaves its commands alone then.
+  if (t.notify && t.owner)
+    SendMessageA(t.owner, WM_INITMENUPOPUP, (WPARAM)sub, MAKELPARAM(indexInParent, IsSystemMenu(sub) ? TRUE : FALSE));
   if (t.done) return;
   Level l;
   l.menu = sub;
