@@ -1,6 +1,8 @@
 // Menus: menu objects and items, templates from resources, menu bars of top-level
-// windows, popup tracking. Under test a kr::UiScript answer picks a popup's item; the
-// popup is drawn into a surface of its own that kr::menu::LastPopup() gives back.
+// windows, popup tracking. Popups are windows of class "#32768" run by a menu loop on the
+// thread's queue (mouse, keys, EndMenu); headless, the loop ends as dismissed once the
+// queued input is used up. Under test a kr::UiScript answer picks a popup's item without
+// a loop. kr::menu::LastPopup() gives back the last popup as it was shown.
 #pragma once
 
 #include <functional>
@@ -86,6 +88,19 @@
 #define TPM_VERNEGANIMATION 0x2000L
 #define TPM_NOANIMATION 0x4000L
 #define TPM_LAYOUTRTL 0x8000L
+
+// Item bitmaps the system draws itself (hbmpItem or an MF_BITMAP item's handle).
+#define HBMMENU_CALLBACK ((HBITMAP)(INT_PTR)-1)
+#define HBMMENU_SYSTEM ((HBITMAP)1)
+#define HBMMENU_MBAR_RESTORE ((HBITMAP)2)
+#define HBMMENU_MBAR_MINIMIZE ((HBITMAP)3)
+#define HBMMENU_MBAR_CLOSE ((HBITMAP)5)
+#define HBMMENU_MBAR_CLOSE_D ((HBITMAP)6)
+#define HBMMENU_MBAR_MINIMIZE_D ((HBITMAP)7)
+#define HBMMENU_POPUP_CLOSE ((HBITMAP)8)
+#define HBMMENU_POPUP_RESTORE ((HBITMAP)9)
+#define HBMMENU_POPUP_MAXIMIZE ((HBITMAP)10)
+#define HBMMENU_POPUP_MINIMIZE ((HBITMAP)11)
 
 #define MNC_IGNORE 0
 #define MNC_CLOSE 1
@@ -191,6 +206,8 @@ UINT GetMenuDefaultItem(HMENU hMenu, UINT fByPos, UINT gmdiFlags);
 BOOL SetMenuDefaultItem(HMENU hMenu, UINT uItem, UINT fByPos);
 DWORD GetMenuCheckMarkDimensions(void);
 BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem);
+// The position of the item of a window's bar or of an open popup at a screen point; -1.
+int MenuItemFromPoint(HWND hWnd, HMENU hMenu, POINT ptScreen);
 
 HMENU GetMenu(HWND hWnd);
 BOOL SetMenu(HWND hWnd, HMENU hMenu);

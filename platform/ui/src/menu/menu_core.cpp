@@ -1,6 +1,7 @@
 // Menu objects, their items, menu templates and menu bars.
 #include "menu_internal.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "kr/gbk.h"
@@ -69,6 +70,45 @@ std::string Caption(const std::string& text) {
     p += n;
   }
   return out;
+}
+
+std::map<HWND, HMENU>& SystemMenus() {
+  static auto* menus = new std::map<HWND, HMENU>;
+  return *menus;
+}
+
+bool IsSystemMenu(HMENU h) {
+  std::lock_guard<std::recursive_mutex> lock(Lock());
+  for (const auto& [wnd, menu] : SystemMenus())
+    if (menu == h) return true;
+  return false;
+}
+
+std::vector<Item> Snapshot(HMENU h) {
+  auto m = Get(h);
+  if (!m) return {};
+  std::lock_guard<std::recursive_mutex> lock(Lock());
+  return m->items;
+}
+
+unsigned Mnemonic(const std::string& text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    size_t n = kr::GbkCharLen(p, end);
+    if (n == 1 && *p == '\t') break;
+    if (n == 1 && *p == '&') {
+      if (p + 1 >= end) return 0;
+      if (p[1] == '&') {
+        p += 2;
+        continue;
+      }
+      unsigned c = (unsigned char)p[1];
+      return c < 0x80 ? (unsigned)std::tolower((int)c) : c;
+    }
+    p += n;
+  }
+  return 0;
 }
 
 namespace {
@@ -380,12 +420,15 @@ BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable) {
   return prev;
 }
 
-BOOL HiliteMenuItem(HWND, HMENU hMenu, UINT uIDHiliteItem, UINT uHilite) {
+BOOL HiliteMenuItem(HWND hWnd, HMENU hMenu, UINT uIDHiliteItem, UINT uHilite) {
   Found f;
   if (!Locate(hMenu, uIDHiliteItem, uHilite, &f)) return FALSE;
-  std::lock_guard<std::recursive_mutex> lock(Lock());
-  Item& it = f.menu->items[(size_t)f.index];
-  it.state = (it.state & ~MF_HILITE) | (uHilite & MF_HILITE);
+  {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
+    Item& it = f.menu->items[(size_t)f.index];
+    it.state = (it.state & ~MF_HILITE) | (uHilite & MF_HILITE);
+  }
+  if (hWnd && GetMenu(hWnd) == hMenu) DrawMenuBar(hWnd);
   return TRUE;
 }
 
@@ -576,7 +619,7 @@ BOOL DrawMenuBar(HWND hWnd) {
 HMENU GetSystemMenu(HWND hWnd, BOOL bRevert) {
   auto w = kr::ui::GetWindowRecord(hWnd);
   if (!w) return nullptr;
-  static std::map<HWND, HMENU>* menus = new std::map<HWND, HMENU>;
+  std::map<HWND, HMENU>* menus = &SystemMenus();
   std::lock_guard<std::recursive_mutex> lock(Lock());
   auto it = menus->find(hWnd);
   if (bRevert) {

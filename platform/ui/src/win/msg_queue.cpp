@@ -759,7 +759,11 @@ BOOL TranslateMessage(const MSG* lpMsg) {
   if (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN) return FALSE;
   ThreadQueue& q = CurrentQueue();
   std::string text;
-  if (memcmp(&q.lastKeyMsg, lpMsg, sizeof(MSG)) == 0) {
+  // Field by field: the padding inside MSG is not copied with it, so memcmp could miss.
+  const MSG& last = q.lastKeyMsg;
+  bool same = last.hwnd == lpMsg->hwnd && last.message == lpMsg->message && last.wParam == lpMsg->wParam &&
+              last.lParam == lpMsg->lParam && last.time == lpMsg->time;
+  if (same && !q.lastKeyText.empty()) {
     text = q.lastKeyText;
   } else {
     UINT vk = (UINT)lpMsg->wParam;

@@ -32,6 +32,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   bool child = (style & WS_CHILD) != 0;
+  if (!child && menu) {
+    // The menu becomes the window's bar, as SetMenu installs one.
+    if (!IsMenu(menu)) {
+      SetLastError(ERROR_INVALID_MENU_HANDLE);
+      return nullptr;
+    }
+    kr::menu::EnsureMenuBarHandler();
+  }
   if (!child && !(style & WS_POPUP)) style |= WS_CLIPSIBLINGS | WS_CAPTION;  // overlapped windows always have a caption
   // Default positions and sizes for overlapped windows; children and popups take 0.
   if (x == CW_USEDEFAULT) {

@@ -145,6 +145,11 @@ const MenuBarHandler& GetMenuBarHandler();
 
 }  // namespace kr::ui
 
+namespace kr::menu {
+// Installs the menu code's MenuBarHandler (SetMenu and CreateWindowEx with a menu do).
+void EnsureMenuBarHandler();
+}  // namespace kr::menu
+
 #ifndef ERROR_TLW_WITH_WSCHILD
 #define ERROR_TLW_WITH_WSCHILD 1406L
 #endif
