@@ -41,6 +41,7 @@ struct Tracker {
   int hoverLevel = -1, hoverItem = -1;  // an item waiting for the hover delay
   bool hasExclude = false;
   RECT exclude{0, 0, 0, 0};  // TrackPopupMenuEx: the area the popup must leave free
+  DWORD startTime = 0;       // the message time of the click or key that opened the menu
 };
 
 // One menu is tracked at a time per process, as on Windows; menus are a UI-thread affair.
@@ -488,6 +489,15 @@ bool Filter(Tracker& t, MSG& msg) {
   if (IsMouse(m)) {
     POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
     if (m < WM_NCMOUSEMOVE || m > WM_NCMBUTTONDBLCLK) ClientToScreen(msg.hwnd, &p);
+    // The second click of a double click on the icon that opened the system menu closes
+    // the window, as a double click on that icon always has.
+    bool leftDown = m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_NCLBUTTONDOWN || m == WM_NCLBUTTONDBLCLK;
+    if (leftDown && t.owner && t.levels.size() == 1 && IsSystemMenu(t.levels[0].menu) && LevelAt(t, p) < 0 &&
+        msg.time - t.startTime <= GetDoubleClickTime() &&
+        SendMessageA(t.owner, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == HTSYSMENU) {
+      Finish(t, SC_CLOSE);
+      return true;
+    }
     Mouse(t, m, p);
     return true;
   }
@@ -628,6 +638,7 @@ UINT TrackPopupLoop(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT
   t.owner = owner && IsWindow(owner) ? owner : nullptr;
   t.flags = flags;
   t.notify = !(flags & TPM_NONOTIFY);
+  t.startTime = (DWORD)GetMessageTime();
   Enter(t, menu, true);
   Open(t, menu, 0, nullptr, false, POINT{x, y}, false);
   if (!t.done) Run(t);
