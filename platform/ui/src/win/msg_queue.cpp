@@ -316,7 +316,7 @@ bool PostToQueue(ThreadQueue& q, const MSG& msg, const std::string& text, bool f
   {
     std::lock_guard<std::mutex> lock(WaitLock());
     if (!q.alive) return false;
-    QueuedMessage qm{msg, text};
+    QueuedMessage qm{msg, text, nullptr};
     if (front)
       q.posted.push_front(qm);
     else
