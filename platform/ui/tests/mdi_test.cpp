@@ -146,11 +146,16 @@ TEST_F(Mdi, ActivationTellsBothChildrenAndTheirCaptionsFollowTheFrame) {
   SendMessageA(g_client, WM_MDINEXT, 0, 1);
   EXPECT_EQ(Active(), b);
 
+  // A click into an inactive child activates it.
+  ti::Click(ti::ClientPoint(a, 2, 2));
+  kr::test::PumpPending();
+  EXPECT_EQ(Active(), a);
+
   // A destroyed active child hands the activation on.
-  SendMessageA(g_client, WM_MDIDESTROY, (WPARAM)b, 0);
-  EXPECT_FALSE(IsWindow(b));
-  EXPECT_TRUE(Active() == a || Active() == c);
-  DestroyWindow(a);
+  SendMessageA(g_client, WM_MDIDESTROY, (WPARAM)a, 0);
+  EXPECT_FALSE(IsWindow(a));
+  EXPECT_TRUE(Active() == b || Active() == c);
+  DestroyWindow(b);
   DestroyWindow(c);
   EXPECT_EQ(Active(), nullptr);
 }

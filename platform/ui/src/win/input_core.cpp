@@ -104,6 +104,11 @@ void MouseEvent(POINT screen, int button, bool down, bool move) {
       LRESULT ma = SendMessageA(target, WM_MOUSEACTIVATE, (WPARAM)top, MAKELPARAM(ht, msg));
       if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) ActivateWindow(top, true);
       if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+    } else if (top && InInactiveMdiChild(target)) {
+      // An inactive document window inside the active frame is activated like a window.
+      LRESULT ma = SendMessageA(target, WM_MOUSEACTIVATE, (WPARAM)top, MAKELPARAM(ht, msg));
+      if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+      if (!IsLiveWindow(target)) return;
     }
   }
   if (!capture) SendMessageA(target, WM_SETCURSOR, (WPARAM)target, MAKELPARAM(ht, msg));

@@ -498,3 +498,14 @@ HWND ListedChild(const Client& c, UINT id) {
 bool IsMoreWindowsCommand(const Client& c, UINT id) { return id == c.firstId + kListed && c.children.size() > kListed; }
 
 }  // namespace kr::ui::mdi
+
+namespace kr::ui {
+bool InInactiveMdiChild(HWND hwnd) {
+  for (HWND h = hwnd; h; h = GetParent(h)) {
+    if (!(GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_MDICHILD)) continue;
+    auto c = mdi::ClientOfChild(h);
+    if (c && c->active != h) return true;
+  }
+  return false;
+}
+}  // namespace kr::ui

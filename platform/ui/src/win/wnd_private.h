@@ -122,6 +122,8 @@ void DestroyWindowsOfThread(DWORD tid);
 
 // Input state after a window goes away.
 void InputForgetWindow(HWND hwnd);
+// True when hwnd is, or lies in, an MDI child that is not its client's active child.
+bool InInactiveMdiChild(HWND hwnd);
 // Activation of a top-level window (WM_NCACTIVATE, WM_ACTIVATE, focus).
 void ActivateWindow(HWND hwnd, bool byMouse);
 
