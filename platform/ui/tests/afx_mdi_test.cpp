@@ -139,6 +139,7 @@ TEST(AfxMdi, BarsTakeTheirPlaceAndTheMdiClientTheRest) {
 TEST(AfxMdi, ChildFramesActivateMaximiseAndCloseThroughTheFrame) {
   MdiApp t;
   CMainFrame* main = t.main;
+  main->m_strTitle = "Notes";
   CDocument* a = t.tmpl->OpenDocumentFile(nullptr);
   CDocument* b = t.tmpl->OpenDocumentFile(nullptr);
   ASSERT_TRUE(a && b);
@@ -150,6 +151,13 @@ TEST(AfxMdi, ChildFramesActivateMaximiseAndCloseThroughTheFrame) {
   EXPECT_EQ(main->MDIGetActive(), fb);
   EXPECT_EQ(main->GetActiveFrame(), fb);
   EXPECT_EQ(main->GetActiveDocument(), b);
+  auto title = [&] {
+    CString s;
+    main->GetWindowText(s);
+    return std::string((LPCTSTR)s);
+  };
+  const std::string ta = (LPCTSTR)a->GetTitle(), tb = (LPCTSTR)b->GetTitle();
+  EXPECT_EQ(title(), "Notes - " + tb);
 
   const int plain = ::GetMenuItemCount(t.menu);
   main->MDIMaximize(fb);
@@ -159,15 +167,19 @@ TEST(AfxMdi, ChildFramesActivateMaximiseAndCloseThroughTheFrame) {
   EXPECT_EQ(::GetMenuItemCount(t.menu), plain + 4);
   EXPECT_EQ(::GetSubMenu(t.menu, 0), ::GetSystemMenu(fb->m_hWnd, FALSE));
   EXPECT_EQ(::GetMenuItemID(t.menu, plain + 3), (UINT)SC_CLOSE);
+  EXPECT_EQ(title(), "Notes - [" + tb + "]");
 
   // The menu bar's close button: the child frame closes, and with it its document.
   main->SendMessage(WM_COMMAND, SC_CLOSE);
   EXPECT_EQ(CNoteDoc::s_alive, 1);
   EXPECT_EQ(main->MDIGetActive(&maximized), fa);
   EXPECT_TRUE(maximized) << "the next child comes forward maximised";
+  EXPECT_EQ(title(), "Notes - [" + ta + "]");
   main->MDIRestore(fa);
   EXPECT_EQ(::GetMenuItemCount(t.menu), plain);
-  main->DestroyWindow();
+  EXPECT_EQ(title(), "Notes - " + ta);
+  fa->SendMessage(WM_CLOSE);
+  EXPECT_EQ(title(), "Notes") << "no child left";
   EXPECT_EQ(CNoteDoc::s_alive, 0);
 }
 

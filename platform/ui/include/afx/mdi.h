@@ -51,6 +51,9 @@ class CMDIFrameWnd : public CFrameWnd {
   void KrRefreshWindowMenu();
   CFrameWnd* GetActiveFrame() override;
   CView* GetActiveView() const override;
+  // "Frame - Document"; only the frame's own title while the child is maximised, to which the
+  // MDI adds the child's in brackets.
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -80,6 +83,8 @@ class CMDIChildWnd : public CFrameWnd {
   void MDIMaximize();
   void MDIRestore();
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The child's title, and the main frame's when this child is the active one.
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
   // The menu the frame shows while this child is active: its document template's shared
   // one (not owned; none: the frame keeps its own).
@@ -87,6 +92,8 @@ class CMDIChildWnd : public CFrameWnd {
 
  protected:
   afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:

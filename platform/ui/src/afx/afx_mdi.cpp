@@ -1,5 +1,6 @@
 // Multiple-document frames and their child frames, on the window core's "MDIClient".
 #include "afx/afxwin_ui.h"
+#include "kr/ui_internal.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -112,6 +113,16 @@ CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
   return c ? static_cast<CFrameWnd*>(c) : this;
 }
 
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  BOOL maximized = FALSE;
+  CMDIChildWnd* c = MDIGetActive(&maximized);
+  CDocument* doc = c ? c->GetActiveDocument() : nullptr;
+  CString title = m_strTitle;
+  if (bAddToTitle && doc && !maximized && !doc->GetTitle().IsEmpty())
+    title = title.IsEmpty() ? doc->GetTitle() : title + " - " + doc->GetTitle();
+  SetWindowText(title);
+}
+
 CView* CMDIFrameWnd::GetActiveView() const {
   CMDIChildWnd* c = MDIGetActive();
   return c ? c->GetActiveView() : CFrameWnd::GetActiveView();
@@ -136,6 +147,8 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
   ON_WM_MDIACTIVATE()
+  ON_WM_SIZE()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CMDIChildWnd::CMDIChildWnd() = default;
@@ -233,4 +246,32 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
     frame->MDISetMenu(CMenu::FromHandle(frame->m_hMenuDefault), nullptr);
   }
   if (bActivate) frame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  CFrameWnd::OnUpdateFrameTitle(bAddToTitle);
+  if (m_pMDIFrame && kr::ui::IsLiveWindow(m_pMDIFrame->m_hWnd) && m_pMDIFrame->MDIGetActive() == this)
+    m_pMDIFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnSize(UINT nType, int cx, int cy) {
+  CFrameWnd::OnSize(nType, cx, cy);
+  // Maximised or not, the frame's title changes its form.
+  if (m_pMDIFrame && kr::ui::IsLiveWindow(m_pMDIFrame->m_hWnd) && m_pMDIFrame->MDIGetActive() == this)
+    m_pMDIFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnDestroy() {
+  CMDIFrameWnd* frame = m_pMDIFrame;
+  CFrameWnd::OnDestroy();
+  // Nothing to show again when the frame goes too.
+  if (!frame || !kr::ui::IsLiveWindow(frame->m_hWnd) || !kr::ui::IsLiveWindow(frame->m_hWndMDIClient)) return;
+  // The last child gone: the frame shows its own menu and title again.
+  bool others = false;
+  for (HWND h = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); h && !others; h = ::GetWindow(h, GW_HWNDNEXT))
+    others = h != m_hWnd && (::GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_MDICHILD);
+  if (others) return;
+  if (frame->m_hMenuDefault && ::GetMenu(frame->m_hWnd) != frame->m_hMenuDefault)
+    frame->MDISetMenu(CMenu::FromHandle(frame->m_hMenuDefault), nullptr);
+  frame->SetWindowText(frame->m_strTitle);
 }
