@@ -7,6 +7,7 @@
 
 #include "kr/test/pump.h"
 #include "kr/ui_testinput.h"
+#include "kr/uiscript.h"
 #include "win/winuser.h"
 
 namespace ti = kr::ui::testinput;
@@ -306,6 +307,19 @@ TEST_F(Mdi, WindowMenuListsNineChildrenThenMoreWindows) {
   // Headless, "More Windows..." opens its list and is cancelled: nothing changes.
   SendMessageA(frame_, WM_COMMAND, kFirstChild + 9, 0);
   EXPECT_EQ(Active(), kids[1]);
+  // Its list holds every child; the one chosen becomes active.
+  {
+    kr::UiScript script;
+    int listed = 0;
+    script.Dialog([&](HWND dlg) {
+      listed = (int)SendDlgItemMessageA(dlg, 100, LB_GETCOUNT, 0, 0);
+      SendDlgItemMessageA(dlg, 100, LB_SETCURSEL, 9, 0);
+      SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(frame_, WM_COMMAND, kFirstChild + 9, 0);
+    EXPECT_EQ(listed, 10);
+    EXPECT_EQ(Active(), kids[9]);
+  }
 
   // Closing children renumbers the list; with none left the separator goes too.
   for (size_t i = 2; i < kids.size(); ++i) DestroyWindow(kids[i]);

@@ -424,7 +424,6 @@ void Activate(Client& c, HWND child) {
     HWND focus = GetFocus();
     if (frameActive && IsLiveWindow(child) && focus != child && !IsChild(child, focus)) SetFocus(child);
   }
-  if (c.maxChild && c.maxChild == child) AddButtons(c, child);  // its own system menu
   ShowFrameText(c);
   RefreshWindowMenu(c);
 }
