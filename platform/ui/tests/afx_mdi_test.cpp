@@ -98,7 +98,7 @@ struct MdiApp {
     bar.AppendMenu(MF_POPUP, (UINT_PTR)window.Detach(), "&Window");
     menu = bar.Detach();
     main->MDISetMenu(CMenu::FromHandle(menu), nullptr);
-    main->SetWindowPos(nullptr, 0, 0, 640, 480, SWP_NOZORDER);
+    // Shown at the size it was made with: its first WM_SIZE comes with the show.
     main->ShowWindow(SW_SHOW);
     tmpl = new CMultiDocTemplate(kTemplateId, RUNTIME_CLASS(CNoteDoc), RUNTIME_CLASS(CMDIChildWnd),
                                  RUNTIME_CLASS(CNoteView));
