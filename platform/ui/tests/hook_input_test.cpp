@@ -147,7 +147,9 @@ TEST_F(Input, ClicksHitTestFocusCaptureAndDoubleClicksByClassStyle) {
   SetFocus(dbl_);
   EXPECT_EQ(g_events, (std::vector<std::string>{"plain killfocus", "dbl setfocus"}));
   EXPECT_EQ(GetFocus(), dbl_);
-  EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);  // released
+  // The thread's key state follows the input it has taken: the release counts once pumped.
+  kr::ui::PumpPending();
+  EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
 }
 
 TEST_F(Input, RightClickGivesContextMenuToParentChainWheelToFocusAndMouseLeave) {
@@ -171,4 +173,94 @@ TEST_F(Input, RightClickGivesContextMenuToParentChainWheelToFocusAndMouseLeave) 
   POINT c;
   GetCursorPos(&c);
   EXPECT_EQ(c.x, ti::ClientPoint(dbl_, 4, 4).x);
+}
+
+// ---- the key state that goes with each message ---------------------------------------------
+
+namespace {
+struct KeySeen {
+  UINT msg;
+  WPARAM w;
+  bool ctrl, shift;
+  bool operator==(const KeySeen&) const = default;
+};
+std::vector<KeySeen> g_keySeen;
+std::vector<UINT> g_commands;
+
+LRESULT CALLBACK KeyStateProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_KEYDOWN: case WM_KEYUP: case WM_LBUTTONDOWN: case WM_LBUTTONUP: {
+      BYTE keys[256];
+      GetKeyboardState(keys);
+      bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+      // The whole-keyboard answer is the same state.
+      EXPECT_EQ((keys[VK_CONTROL] & 0x80) != 0, ctrl);
+      EXPECT_EQ((keys[VK_SHIFT] & 0x80) != 0, shift);
+      g_keySeen.push_back({m, m == WM_KEYDOWN || m == WM_KEYUP ? w : 0, ctrl, shift});
+      return 0;
+    }
+    case WM_COMMAND: g_commands.push_back(LOWORD(w)); return 0;
+    default: return DefWindowProc(h, m, w, l);
+  }
+}
+
+HWND MakeKeyStateWindow() {
+  static bool reg = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = KeyStateProc;
+    wc.lpszClassName = "InputKeyState";
+    return RegisterClass(&wc) != 0;
+  }();
+  (void)reg;
+  HWND h = CreateWindow("InputKeyState", "keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 150, nullptr,
+                        nullptr, nullptr, nullptr);
+  SetFocus(h);
+  kr::ui::PumpPending();
+  g_keySeen.clear();
+  g_commands.clear();
+  return h;
+}
+}  // namespace
+
+TEST_F(Input, EachMessageCarriesTheKeyStateOfItsOwnEventWhenQueuedInOneBatch) {
+  HWND h = MakeKeyStateWindow();
+  POINT p = ti::ClientPoint(h, 20, 20);
+  // Everything is queued before the thread pumps once.
+  ti::KeyDown(VK_SHIFT);
+  ti::Click(p);
+  ti::KeyDown(VK_CONTROL);
+  ti::KeyDown('F');
+  ti::KeyUp(VK_SHIFT);
+  ti::KeyUp('F');
+  kr::ui::PumpPending();
+  const std::vector<KeySeen> want = {
+      {WM_KEYDOWN, VK_SHIFT, false, true}, {WM_LBUTTONDOWN, 0, false, true}, {WM_LBUTTONUP, 0, false, true},
+      {WM_KEYDOWN, VK_CONTROL, true, true}, {WM_KEYDOWN, 'F', true, true},   {WM_KEYUP, VK_SHIFT, true, false},
+      {WM_KEYUP, 'F', true, false},
+  };
+  EXPECT_EQ(g_keySeen, want);
+
+  // The thread keeps the state of the last message it took; the state now is another matter.
+  ti::KeyUp(VK_CONTROL);
+  EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_CONTROL), 0);
+  kr::ui::PumpPending();
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  DestroyWindow(h);
+}
+
+TEST_F(Input, CtrlLetterTypedInOneBatchReachesTheAcceleratorTable) {
+  HWND h = MakeKeyStateWindow();
+  ACCEL accel[] = {{FVIRTKEY | FCONTROL, 'F', 101}, {FVIRTKEY, 'F', 102}};
+  HACCEL table = CreateAcceleratorTable(accel, 2);
+  ti::KeyDown(VK_CONTROL);
+  ti::PressKey('F');
+  ti::KeyUp(VK_CONTROL);
+  ti::PressKey('F');
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+    if (!TranslateAccelerator(h, table, &m)) DispatchMessage(&m);
+  EXPECT_EQ(g_commands, (std::vector<UINT>{101, 102}));
+  DestroyAcceleratorTable(table);
+  DestroyWindow(h);
 }

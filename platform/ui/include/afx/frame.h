@@ -392,6 +392,10 @@ class CMultiDocTemplate : public CDocTemplate {
 
   CPtrList m_docList;
   UINT m_nUntitledCount = 0;
+  // Loaded from the template's resources by its first child frame; every child of the
+  // template shows them in the main frame while it is active.
+  HMENU m_hMenuShared = nullptr;
+  HACCEL m_hAccelTable = nullptr;
 };
 
 class CDocManager : public CObject {

@@ -17,19 +17,18 @@ class CMDIChildWnd;
 #ifndef AFX_IDM_FIRST_MDICHILD
 #define AFX_IDM_FIRST_MDICHILD 0xFF00
 #endif
-#ifndef MDITILE_VERTICAL
-#define MDITILE_VERTICAL 0x0000
-#define MDITILE_HORIZONTAL 0x0001
-#define MDITILE_SKIPDISABLED 0x0002
-#endif
 
+// The frame's client area is an "MDIClient" window; the frame's default procedure is
+// DefFrameProc, and the MDI* calls are the client's WM_MDI* messages.
 class CMDIFrameWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CMDIFrameWnd)
 
  public:
   CMDIFrameWnd();
-  // The window that holds the child frames (the pane of the frame's client area).
+  // The "MDIClient" window that holds the child frames (the pane of the frame's client area).
   HWND m_hWndMDIClient = nullptr;
+  // The frame's own menu, shown while no child with a menu of its document template is active.
+  HMENU m_hMenuDefault = nullptr;
 
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   virtual BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu);
@@ -48,31 +47,26 @@ class CMDIFrameWnd : public CFrameWnd {
   // The popup of hMenuBar that lists the child windows: the last one holding a window
   // command (ID_WINDOW_NEW..ID_WINDOW_NEW + 15).
   CMenu* GetWindowMenuPopup(HMENU hMenuBar);
-  // The window list: one item per child in creation order, the active one checked.
+  // The window list again (WM_MDIREFRESHMENU): one item per child, the active one checked.
   void KrRefreshWindowMenu();
   CFrameWnd* GetActiveFrame() override;
   CView* GetActiveView() const override;
+  // "Frame - Document"; only the frame's own title while the child is maximised, to which the
+  // MDI adds the child's in brackets.
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-
-  // Used by the child frames.
-  void KrChildCreated(CMDIChildWnd* pChild);
-  void KrChildDestroyed(CMDIChildWnd* pChild);
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   afx_msg BOOL OnMDIWindowCmd(UINT nID);
   afx_msg void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
-  afx_msg void OnWindowChild(UINT nID);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   DECLARE_MESSAGE_MAP()
-
- private:
-  std::vector<CMDIChildWnd*> m_children;  // activation order: active first
-  std::vector<CMDIChildWnd*> m_created;   // creation order, as the window menu lists them
-  HMENU m_hWindowMenu = nullptr;
-  bool m_windowMenuSeparator = false;  // the separator before the list is ours
 };
 
+// A child frame is a child of the frame's "MDIClient", made by WM_MDICREATE; its default
+// procedure is DefMDIChildProc.
 class CMDIChildWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CMDIChildWnd)
 
@@ -88,10 +82,18 @@ class CMDIChildWnd : public CFrameWnd {
   void MDIDestroy();
   void MDIMaximize();
   void MDIRestore();
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The child's title, and the main frame's when this child is the active one.
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+  // The menu the frame shows while this child is active: its document template's shared
+  // one (not owned; none: the frame keeps its own).
+  HMENU m_hMenuShared = nullptr;
 
  protected:
+  afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
-  afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   DECLARE_MESSAGE_MAP()
 
  private:

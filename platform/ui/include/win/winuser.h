@@ -9,4 +9,5 @@
 #include "win/winuser_menu.h"
 #include "win/winuser_dialog.h"
 #include "win/winuser_msgbox.h"
+#include "win/winuser_mdi.h"
 #include "win/commctrl_api.h"

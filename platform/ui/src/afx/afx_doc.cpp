@@ -364,6 +364,7 @@ CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
                                      CRuntimeClass* pViewClass)
     : CDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
 CMultiDocTemplate::~CMultiDocTemplate() {
+  if (m_hMenuShared) ::DestroyMenu(m_hMenuShared);
   for (POSITION pos = m_docList.GetHeadPosition(); pos;)
     static_cast<CDocument*>(m_docList.GetNext(pos))->m_pDocTemplate = nullptr;
 }

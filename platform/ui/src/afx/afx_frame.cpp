@@ -342,6 +342,9 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
   if (CWnd::OnCreate(lpcs) == -1) return -1;
   CCreateContext* ctx = m_pCreatingContext ? m_pCreatingContext : (CCreateContext*)lpcs->lpCreateParams;
+  // An MDI child's creation parameters are the MDICREATESTRUCT that carries the context.
+  if (!m_pCreatingContext && (lpcs->dwExStyle & WS_EX_MDICHILD))
+    ctx = lpcs->lpCreateParams ? (CCreateContext*)((MDICREATESTRUCT*)lpcs->lpCreateParams)->lParam : nullptr;
   if (!OnCreateClient(lpcs, ctx)) return -1;
   RecalcLayout();
   return 0;

@@ -1,7 +1,6 @@
-// Multiple-document frames and their child frames.
-#include <algorithm>
-
+// Multiple-document frames and their child frames, on the window core's "MDIClient".
 #include "afx/afxwin_ui.h"
+#include "kr/ui_internal.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -16,158 +15,51 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, &CMDIFrameWnd::OnUpdateMDIWindowCmd)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, &CMDIFrameWnd::OnUpdateMDIWindowCmd)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnUpdateMDIWindowCmd)
-  ON_COMMAND_RANGE(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + 0xFF, &CMDIFrameWnd::OnWindowChild)
 END_MESSAGE_MAP()
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
 
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {
   CMenu* menu = GetMenu();
+  m_hMenuDefault = menu ? menu->m_hMenu : nullptr;
   return CreateClient(lpcs, menu ? GetWindowMenuPopup(menu->m_hMenu) : nullptr);
 }
 
-namespace {
-const char kClientFrameProp[] = "KrMdiFrame";
-const char kClientProcProp[] = "KrMdiClientProc";
-
-// The client window answers the MDI messages callers send it by asking its frame.
-LRESULT CALLBACK ClientProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* frame = static_cast<CMDIFrameWnd*>(::GetPropA(hWnd, kClientFrameProp));
-  auto old = reinterpret_cast<WNDPROC>(::GetPropA(hWnd, kClientProcProp));
-  if (frame) {
-    switch (msg) {
-      case WM_MDIREFRESHMENU: {
-        frame->KrRefreshWindowMenu();
-        CMenu* m = frame->GetMenu();
-        return (LRESULT)(m ? m->m_hMenu : nullptr);
-      }
-      case WM_MDISETMENU: {
-        CMenu* m = frame->MDISetMenu(wParam ? CMenu::FromHandle((HMENU)wParam) : nullptr,
-                                     lParam ? CMenu::FromHandle((HMENU)lParam) : nullptr);
-        return (LRESULT)(m ? m->m_hMenu : nullptr);
-      }
-      case WM_MDIGETACTIVE: {
-        BOOL maximized = FALSE;
-        CMDIChildWnd* c = frame->MDIGetActive(&maximized);
-        if (lParam) *reinterpret_cast<BOOL*>(lParam) = maximized;
-        return (LRESULT)(c ? c->m_hWnd : nullptr);
-      }
-      case WM_MDIACTIVATE: frame->MDIActivate(CWnd::FromHandlePermanent((HWND)wParam)); return 0;
-      case WM_MDINEXT:
-        if (lParam)
-          frame->MDIPrev();
-        else
-          frame->MDINext();
-        return 0;
-      case WM_MDITILE: frame->MDITile((int)wParam); return TRUE;
-      case WM_MDICASCADE: frame->MDICascade((int)wParam); return TRUE;
-      case WM_MDIICONARRANGE: frame->MDIIconArrange(); return 0;
-      case WM_NCDESTROY:
-        ::RemovePropA(hWnd, kClientFrameProp);
-        ::RemovePropA(hWnd, kClientProcProp);
-        break;
-      default: break;
-    }
-  }
-  return old ? ::CallWindowProcA(old, hWnd, msg, wParam, lParam) : ::DefWindowProcA(hWnd, msg, wParam, lParam);
-}
-}  // namespace
-
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
-  m_hWindowMenu = pWindowMenu ? pWindowMenu->m_hMenu : nullptr;
-  LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW), (HBRUSH)(COLOR_APPWORKSPACE + 1));
-  m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, cls, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                                      0, 0, m_hWnd, (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST, AfxGetInstanceHandle(),
-                                      nullptr);
-  if (!m_hWndMDIClient) return FALSE;
-  ::SetPropA(m_hWndMDIClient, kClientFrameProp, this);
-  ::SetPropA(m_hWndMDIClient, kClientProcProp,
-             reinterpret_cast<HANDLE>(::GetWindowLongPtrA(m_hWndMDIClient, GWLP_WNDPROC)));
-  ::SetWindowLongPtrA(m_hWndMDIClient, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClientProc));
-  return TRUE;
+  CLIENTCREATESTRUCT ccs{pWindowMenu ? pWindowMenu->m_hMenu : nullptr, AFX_IDM_FIRST_MDICHILD};
+  m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                                      0, 0, 0, 0, m_hWnd, (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST,
+                                      AfxGetInstanceHandle(), &ccs);
+  return m_hWndMDIClient != nullptr;
+}
+
+LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::DefFrameProcA(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
-  CMDIChildWnd* c = m_children.empty() ? nullptr : m_children.front();
-  if (pbMaximized) *pbMaximized = c && c->IsZoomed();
+  BOOL maximized = FALSE;
+  HWND h = m_hWndMDIClient ? (HWND)::SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0, (LPARAM)&maximized) : nullptr;
+  auto* c = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(h));
+  if (pbMaximized) *pbMaximized = c && maximized;
   return c;
 }
 
 void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
-  auto* child = dynamic_cast<CMDIChildWnd*>(pWndActivate);
-  auto it = std::find(m_children.begin(), m_children.end(), child);
-  if (it == m_children.end()) return;
-  CMDIChildWnd* old = MDIGetActive();
-  if (old == child) return;
-  m_children.erase(it);
-  m_children.insert(m_children.begin(), child);
-  ::SetWindowPos(child->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  if (old && old->m_hWnd) old->SendMessage(WM_MDIACTIVATE, (WPARAM)old->m_hWnd, (LPARAM)child->m_hWnd);
-  child->SendMessage(WM_MDIACTIVATE, (WPARAM)(old ? old->m_hWnd : nullptr), (LPARAM)child->m_hWnd);
-  OnUpdateFrameTitle(TRUE);
-  KrRefreshWindowMenu();
+  if (pWndActivate && m_hWndMDIClient)
+    ::SendMessageA(m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)pWndActivate->m_hWnd, 0);
 }
-
-void CMDIFrameWnd::MDINext() {
-  // The active child goes to the back; the next one comes forward.
-  if (m_children.size() < 2) return;
-  MDIActivate(m_children[1]);
-  CMDIChildWnd* back = m_children[1];
-  m_children.erase(m_children.begin() + 1);
-  m_children.push_back(back);
-}
-
-void CMDIFrameWnd::MDIPrev() {
-  if (m_children.size() < 2) return;
-  MDIActivate(m_children.back());
-}
-
+void CMDIFrameWnd::MDINext() { ::SendMessageA(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
+void CMDIFrameWnd::MDIPrev() { ::SendMessageA(m_hWndMDIClient, WM_MDINEXT, 0, 1); }
 void CMDIFrameWnd::MDIMaximize(CWnd* pWnd) {
-  if (!pWnd || !m_hWndMDIClient) return;
-  RECT rc;
-  ::GetClientRect(m_hWndMDIClient, &rc);
-  pWnd->MoveWindow(&rc);
+  if (pWnd) ::SendMessageA(m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)pWnd->m_hWnd, 0);
 }
-
 void CMDIFrameWnd::MDIRestore(CWnd* pWnd) {
-  if (pWnd) pWnd->ShowWindow(SW_RESTORE);
+  if (pWnd) ::SendMessageA(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)pWnd->m_hWnd, 0);
 }
-
-void CMDIFrameWnd::MDITile(int nType) {
-  if (!m_hWndMDIClient) return;
-  // Minimised children keep their place; the others share the client area in creation order.
-  std::vector<CMDIChildWnd*> tiled;
-  for (CMDIChildWnd* c : m_created)
-    if (c->m_hWnd && !c->IsIconic() && !((nType & MDITILE_SKIPDISABLED) && !c->IsWindowEnabled())) tiled.push_back(c);
-  if (tiled.empty()) return;
-  RECT rc;
-  ::GetClientRect(m_hWndMDIClient, &rc);
-  int n = (int)tiled.size();
-  for (int i = 0; i < n; ++i) {
-    if (tiled[(size_t)i]->IsZoomed()) tiled[(size_t)i]->ShowWindow(SW_RESTORE);
-    if (nType & MDITILE_HORIZONTAL) {
-      int top = rc.bottom * i / n, bottom = rc.bottom * (i + 1) / n;
-      tiled[(size_t)i]->MoveWindow(0, top, rc.right, bottom - top);
-    } else {
-      int left = rc.right * i / n, right = rc.right * (i + 1) / n;
-      tiled[(size_t)i]->MoveWindow(left, 0, right - left, rc.bottom);
-    }
-  }
-}
-
-void CMDIFrameWnd::MDIIconArrange() {
-  if (!m_hWndMDIClient) return;
-  RECT rc;
-  ::GetClientRect(m_hWndMDIClient, &rc);
-  // Minimised children line up along the bottom, left to right, row above row.
-  const int w = 160, h = ::GetSystemMetrics(SM_CYCAPTION) + 8;
-  int perRow = std::max(1, (int)rc.right / w), i = 0;
-  for (CMDIChildWnd* c : m_created) {
-    if (!c->m_hWnd || !c->IsIconic()) continue;
-    c->MoveWindow((i % perRow) * w, rc.bottom - (i / perRow + 1) * h, w, h);
-    ++i;
-  }
-}
+void CMDIFrameWnd::MDITile(int nType) { ::SendMessageA(m_hWndMDIClient, WM_MDITILE, (WPARAM)nType, 0); }
+void CMDIFrameWnd::MDICascade(int nType) { ::SendMessageA(m_hWndMDIClient, WM_MDICASCADE, (WPARAM)nType, 0); }
+void CMDIFrameWnd::MDIIconArrange() { ::SendMessageA(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); }
 
 CMenu* CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar) {
   if (!hMenuBar) return nullptr;
@@ -184,58 +76,16 @@ CMenu* CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar) {
 }
 
 CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu) {
-  CMenu* old = GetMenu();
-  if (pFrameMenu) {
-    SetMenu(pFrameMenu);
-    if (!pWindowMenu) pWindowMenu = GetWindowMenuPopup(pFrameMenu->m_hMenu);
-  }
-  if (pWindowMenu && pWindowMenu->m_hMenu != m_hWindowMenu) {
-    // The list leaves the old popup before it moves to the new one.
-    std::vector<CMDIChildWnd*> keep;
-    keep.swap(m_created);
-    KrRefreshWindowMenu();
-    keep.swap(m_created);
-    m_hWindowMenu = pWindowMenu->m_hMenu;
-    m_windowMenuSeparator = false;
-  }
-  KrRefreshWindowMenu();
+  HMENU frameMenu = pFrameMenu ? pFrameMenu->m_hMenu : nullptr;
+  if (frameMenu && !pWindowMenu) pWindowMenu = GetWindowMenuPopup(frameMenu);
+  HMENU old = (HMENU)::SendMessageA(m_hWndMDIClient, WM_MDISETMENU, (WPARAM)frameMenu,
+                                    (LPARAM)(pWindowMenu ? pWindowMenu->m_hMenu : nullptr));
   if (m_hWnd) DrawMenuBar();
-  return old;
+  return old ? CMenu::FromHandle(old) : nullptr;
 }
 
 void CMDIFrameWnd::KrRefreshWindowMenu() {
-  HMENU h = m_hWindowMenu;
-  if (!h || !::IsMenu(h)) return;
-  for (int i = ::GetMenuItemCount(h) - 1; i >= 0; --i) {
-    UINT id = ::GetMenuItemID(h, i);
-    if (id >= AFX_IDM_FIRST_MDICHILD && id <= AFX_IDM_FIRST_MDICHILD + 0xFF) ::DeleteMenu(h, (UINT)i, MF_BYPOSITION);
-  }
-  if (m_windowMenuSeparator) {
-    int last = ::GetMenuItemCount(h) - 1;
-    if (last >= 0 && (::GetMenuState(h, (UINT)last, MF_BYPOSITION) & MF_SEPARATOR))
-      ::DeleteMenu(h, (UINT)last, MF_BYPOSITION);
-    m_windowMenuSeparator = false;
-  }
-  std::vector<CMDIChildWnd*> live;
-  for (CMDIChildWnd* c : m_created)
-    if (c->m_hWnd) live.push_back(c);
-  if (live.empty()) return;
-  if (::GetMenuItemCount(h) > 0) {
-    ::AppendMenuA(h, MF_SEPARATOR, 0, nullptr);
-    m_windowMenuSeparator = true;
-  }
-  CMDIChildWnd* active = MDIGetActive();
-  // Nine children get a number key; more are listed without one.
-  for (size_t i = 0; i < live.size() && i <= 0xFF; ++i) {
-    CString title;
-    live[i]->GetWindowText(title);
-    CString text;
-    if (i < 9)
-      text.Format("&%u %s", (unsigned)(i + 1), (LPCTSTR)title);
-    else
-      text.Format("%u %s", (unsigned)(i + 1), (LPCTSTR)title);
-    ::AppendMenuA(h, MF_STRING | (live[i] == active ? MF_CHECKED : MF_UNCHECKED), AFX_IDM_FIRST_MDICHILD + i, text);
-  }
+  if (m_hWndMDIClient) ::SendMessageA(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
 }
 
 BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID) {
@@ -251,37 +101,26 @@ BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID) {
 
 void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI) { pCmdUI->Enable(MDIGetActive() != nullptr); }
 
-void CMDIFrameWnd::OnWindowChild(UINT nID) {
-  size_t index = nID - AFX_IDM_FIRST_MDICHILD, n = 0;
-  for (CMDIChildWnd* c : m_created) {
-    if (!c->m_hWnd) continue;
-    if (n++ == index) {
-      if (c->IsIconic()) c->ShowWindow(SW_RESTORE);
-      MDIActivate(c);
-      return;
-    }
-  }
-}
-
 void CMDIFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
-  // Titles may have changed since the list was made.
-  if (pPopupMenu && pPopupMenu->m_hMenu == m_hWindowMenu) KrRefreshWindowMenu();
+  // A maximised child's system menu sits in the frame's menu bar; it is the child's to update.
+  if (CMDIChildWnd* c = MDIGetActive(); c && pPopupMenu && pPopupMenu->m_hMenu == ::GetSystemMenu(c->m_hWnd, FALSE))
+    return;
   CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
-}
-
-void CMDIFrameWnd::MDICascade(int) {
-  if (!m_hWndMDIClient) return;
-  RECT rc;
-  ::GetClientRect(m_hWndMDIClient, &rc);
-  int step = ::GetSystemMetrics(SM_CYCAPTION) + 2;
-  int i = 0;
-  for (auto it = m_children.rbegin(); it != m_children.rend(); ++it, ++i)
-    (*it)->MoveWindow(i * step, i * step, rc.right * 3 / 4, rc.bottom * 3 / 4);
 }
 
 CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
   CMDIChildWnd* c = MDIGetActive();
   return c ? static_cast<CFrameWnd*>(c) : this;
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  BOOL maximized = FALSE;
+  CMDIChildWnd* c = MDIGetActive(&maximized);
+  CDocument* doc = c ? c->GetActiveDocument() : nullptr;
+  CString title = m_strTitle;
+  if (bAddToTitle && doc && !maximized && !doc->GetTitle().IsEmpty())
+    title = title.IsEmpty() ? doc->GetTitle() : title + " - " + doc->GetTitle();
+  SetWindowText(title);
 }
 
 CView* CMDIFrameWnd::GetActiveView() const {
@@ -296,38 +135,20 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 }
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
-  if (CMDIChildWnd* c = MDIGetActive(); c && c->m_hAccelTable && pMsg->message >= WM_KEYFIRST &&
-                                        pMsg->message <= WM_KEYLAST &&
-                                        ::TranslateAcceleratorA(m_hWnd, c->m_hAccelTable, pMsg))
-    return TRUE;
-  return CFrameWnd::PreTranslateMessage(pMsg);
-}
-
-void CMDIFrameWnd::KrChildCreated(CMDIChildWnd* pChild) {
-  m_children.push_back(pChild);
-  m_created.push_back(pChild);
-  MDIActivate(pChild);
-  KrRefreshWindowMenu();
-}
-
-void CMDIFrameWnd::KrChildDestroyed(CMDIChildWnd* pChild) {
-  bool wasActive = MDIGetActive() == pChild;
-  m_children.erase(std::remove(m_children.begin(), m_children.end(), pChild), m_children.end());
-  m_created.erase(std::remove(m_created.begin(), m_created.end(), pChild), m_created.end());
-  // The next child in activation order becomes the active one.
-  if (wasActive && !m_children.empty() && m_children.front()->m_hWnd)
-    m_children.front()->SendMessage(WM_MDIACTIVATE, 0, (LPARAM)m_children.front()->m_hWnd);
-  if (m_hWnd) {
-    OnUpdateFrameTitle(TRUE);
-    KrRefreshWindowMenu();
+  if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
+    if (m_hWndMDIClient && ::TranslateMDISysAccel(m_hWndMDIClient, pMsg)) return TRUE;
+    if (CMDIChildWnd* c = MDIGetActive(); c && c->m_hAccelTable && ::TranslateAcceleratorA(m_hWnd, c->m_hAccelTable, pMsg))
+      return TRUE;
   }
+  return CFrameWnd::PreTranslateMessage(pMsg);
 }
 
 // ---- child frames ----------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
+  ON_WM_MDIACTIVATE()
+  ON_WM_SIZE()
   ON_WM_DESTROY()
-  ON_WM_MOUSEACTIVATE()
 END_MESSAGE_MAP()
 
 CMDIChildWnd::CMDIChildWnd() = default;
@@ -335,18 +156,34 @@ CMDIChildWnd::CMDIChildWnd() = default;
 BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                           CMDIFrameWnd* pParentWnd, CCreateContext* pContext) {
   if (!pParentWnd) pParentWnd = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-  if (!pParentWnd || !pParentWnd->m_hWndMDIClient) return FALSE;
+  if (!pParentWnd || !pParentWnd->m_hWndMDIClient || m_hWnd) return FALSE;
   m_pMDIFrame = pParentWnd;
-  RECT rc = rect;
-  if (rect.left == CW_USEDEFAULT) {
-    ::GetClientRect(pParentWnd->m_hWndMDIClient, &rc);
-    rc.right = rc.right * 3 / 4;
-    rc.bottom = rc.bottom * 3 / 4;
-  }
-  if (!CFrameWnd::Create(lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~(DWORD)WS_POPUP, rc,
-                         CWnd::FromHandle(pParentWnd->m_hWndMDIClient), nullptr, 0, pContext))
+  CREATESTRUCT cs{};
+  cs.dwExStyle = WS_EX_MDICHILD;
+  cs.lpszClass = lpszClassName;
+  cs.lpszName = lpszWindowName;
+  cs.style = (LONG)((dwStyle | WS_CHILD) & ~(DWORD)WS_POPUP);
+  cs.x = rect.left;
+  cs.y = rect.top;
+  cs.cx = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.right - rect.left;
+  cs.cy = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
+  cs.hwndParent = pParentWnd->m_hWndMDIClient;
+  cs.hInstance = AfxGetInstanceHandle();
+  if (!PreCreateWindow(cs)) {
+    PostNcDestroy();
     return FALSE;
-  pParentWnd->KrChildCreated(this);
+  }
+  m_strTitle = lpszWindowName ? lpszWindowName : "";
+  // The child is shown once it is complete (its view made and laid out).
+  bool visible = (cs.style & WS_VISIBLE) != 0;
+  MDICREATESTRUCT mcs{cs.lpszClass, cs.lpszName, cs.hInstance, cs.x, cs.y, cs.cx, cs.cy,
+                      (DWORD)cs.style & ~(DWORD)WS_VISIBLE, (LPARAM)pContext};
+  kr::afx::SetPendingWindow(this);
+  HWND h = (HWND)::SendMessageA(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0, (LPARAM)&mcs);
+  if (!m_hWnd) kr::afx::SetPendingWindow(nullptr);
+  if (!h) return FALSE;
+  if (visible) ShowWindow(SW_SHOW);
+  MDIActivate();
   return TRUE;
 }
 
@@ -357,18 +194,39 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     int nl = title.Find('\n');
     if (nl >= 0) title = title.Left(nl);
   }
+  LPCTSTR res = MAKEINTRESOURCE(nIDResource);
+  // The document template's menu and accelerators, shared by all its children.
+  auto* tmpl = pContext ? dynamic_cast<CMultiDocTemplate*>(pContext->m_pNewDocTemplate) : nullptr;
+  if (tmpl && !tmpl->m_hMenuShared) {
+    HINSTANCE inst = AfxFindResourceHandle(res, RT_MENU);
+    if (::FindResourceA(inst, res, RT_MENU)) tmpl->m_hMenuShared = ::LoadMenuA(inst, res);
+  }
+  if (tmpl && !tmpl->m_hAccelTable) {
+    HINSTANCE inst = AfxFindResourceHandle(res, RT_ACCELERATOR);
+    if (::FindResourceA(inst, res, RT_ACCELERATOR)) tmpl->m_hAccelTable = ::LoadAcceleratorsA(inst, res);
+  }
+  if (tmpl) m_hMenuShared = tmpl->m_hMenuShared;
   auto* mdi = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
   if (!Create(nullptr, title, dwDefaultStyle & ~(DWORD)FWS_ADDTOTITLE, rectDefault, mdi, pContext)) return FALSE;
-  LPCTSTR res = MAKEINTRESOURCE(nIDResource);
-  HINSTANCE accInst = AfxFindResourceHandle(res, RT_ACCELERATOR);
-  if (::FindResourceA(accInst, res, RT_ACCELERATOR)) m_hAccelTable = ::LoadAcceleratorsA(accInst, res);
+  if (tmpl) {
+    m_hAccelTable = tmpl->m_hAccelTable;
+  } else {
+    HINSTANCE accInst = AfxFindResourceHandle(res, RT_ACCELERATOR);
+    if (::FindResourceA(accInst, res, RT_ACCELERATOR)) m_hAccelTable = ::LoadAcceleratorsA(accInst, res);
+  }
   return TRUE;
+}
+
+LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::DefMDIChildProcA(m_hWnd, message, wParam, lParam);
 }
 
 void CMDIChildWnd::MDIActivate() {
   if (m_pMDIFrame) m_pMDIFrame->MDIActivate(this);
 }
-void CMDIChildWnd::MDIDestroy() { DestroyWindow(); }
+void CMDIChildWnd::MDIDestroy() {
+  if (m_pMDIFrame && m_hWnd) ::SendMessageA(m_pMDIFrame->m_hWndMDIClient, WM_MDIDESTROY, (WPARAM)m_hWnd, 0);
+}
 void CMDIChildWnd::MDIMaximize() {
   if (m_pMDIFrame) m_pMDIFrame->MDIMaximize(this);
 }
@@ -376,14 +234,44 @@ void CMDIChildWnd::MDIRestore() {
   if (m_pMDIFrame) m_pMDIFrame->MDIRestore(this);
 }
 
-void CMDIChildWnd::OnDestroy() {
-  if (m_pMDIFrame) m_pMDIFrame->KrChildDestroyed(this);
-  m_pMDIFrame = nullptr;
-  CFrameWnd::OnDestroy();
+void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
+  Default();
+  CMDIFrameWnd* frame = m_pMDIFrame;
+  if (!frame || !frame->m_hWnd) return;
+  // The frame shows the active child's shared menu, and its own once no child is active.
+  if (bActivate && m_hMenuShared) {
+    if (::GetMenu(frame->m_hWnd) != m_hMenuShared)
+      frame->MDISetMenu(CMenu::FromHandle(m_hMenuShared), nullptr);
+  } else if (!bActivate && !pActivateWnd && frame->m_hMenuDefault && ::GetMenu(frame->m_hWnd) != frame->m_hMenuDefault) {
+    frame->MDISetMenu(CMenu::FromHandle(frame->m_hMenuDefault), nullptr);
+  }
+  if (bActivate) frame->OnUpdateFrameTitle(TRUE);
 }
 
-int CMDIChildWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
-  int r = CFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
-  MDIActivate();
-  return r;
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  CFrameWnd::OnUpdateFrameTitle(bAddToTitle);
+  if (m_pMDIFrame && kr::ui::IsLiveWindow(m_pMDIFrame->m_hWnd) && m_pMDIFrame->MDIGetActive() == this)
+    m_pMDIFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnSize(UINT nType, int cx, int cy) {
+  CFrameWnd::OnSize(nType, cx, cy);
+  // Maximised or not, the frame's title changes its form.
+  if (m_pMDIFrame && kr::ui::IsLiveWindow(m_pMDIFrame->m_hWnd) && m_pMDIFrame->MDIGetActive() == this)
+    m_pMDIFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnDestroy() {
+  CMDIFrameWnd* frame = m_pMDIFrame;
+  CFrameWnd::OnDestroy();
+  // Nothing to show again when the frame goes too.
+  if (!frame || !kr::ui::IsLiveWindow(frame->m_hWnd) || !kr::ui::IsLiveWindow(frame->m_hWndMDIClient)) return;
+  // The last child gone: the frame shows its own menu and title again.
+  bool others = false;
+  for (HWND h = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); h && !others; h = ::GetWindow(h, GW_HWNDNEXT))
+    others = h != m_hWnd && (::GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_MDICHILD);
+  if (others) return;
+  if (frame->m_hMenuDefault && ::GetMenu(frame->m_hWnd) != frame->m_hMenuDefault)
+    frame->MDISetMenu(CMenu::FromHandle(frame->m_hMenuDefault), nullptr);
+  frame->SetWindowText(frame->m_strTitle);
 }

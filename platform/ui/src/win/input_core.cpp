@@ -3,6 +3,7 @@
 // backends (through their input sink) and by the test input API alike.
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "kr/clock.h"
 #include "kr/gbk.h"
@@ -70,7 +71,9 @@ void PostInput(HWND hwnd, UINT msg, WPARAM w, LPARAM l, POINT screen, const std:
   m.lParam = l;
   m.time = (DWORD)Now();
   m.pt = screen;
-  PostToQueue(*q, m, text);
+  // The state goes with the message: a batch of events queued before the thread pumps
+  // still shows each handler the modifiers of its own event.
+  PostInputToQueue(*q, m, text, AsyncKeySnapshot());
 }
 
 // Button numbers: 0 left, 1 right, 2 middle.
@@ -101,6 +104,11 @@ void MouseEvent(POINT screen, int button, bool down, bool move) {
       LRESULT ma = SendMessageA(target, WM_MOUSEACTIVATE, (WPARAM)top, MAKELPARAM(ht, msg));
       if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) ActivateWindow(top, true);
       if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+    } else if (top && InInactiveMdiChild(target)) {
+      // An inactive document window inside the active frame is activated like a window.
+      LRESULT ma = SendMessageA(target, WM_MOUSEACTIVATE, (WPARAM)top, MAKELPARAM(ht, msg));
+      if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+      if (!IsLiveWindow(target)) return;
     }
   }
   if (!capture) SendMessageA(target, WM_SETCURSOR, (WPARAM)target, MAKELPARAM(ht, msg));
@@ -168,6 +176,13 @@ void KeyEvent(UINT vk, bool down, const std::string& text) {
 }
 
 }  // namespace
+
+KeySnapshot AsyncKeySnapshot() {
+  KeySnapshot k;
+  std::lock_guard<std::mutex> lock(g_inputMu);
+  memcpy(k.data(), g_keys, k.size());
+  return k;
+}
 
 void InputForgetWindow(HWND hwnd) {
   ThreadQueue& q = CurrentQueue();
@@ -365,8 +380,8 @@ BOOL ReleaseCapture(void) {
 }
 
 SHORT GetKeyState(int vk) {
-  std::lock_guard<std::mutex> lock(g_inputMu);
-  BYTE k = g_keys[vk & 0xFF];
+  ThreadQueue& q = CurrentQueue();
+  BYTE k = q.keysTaken ? q.keys[(size_t)(vk & 0xFF)] : AsyncKeySnapshot()[(size_t)(vk & 0xFF)];
   return (SHORT)(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
 }
 SHORT GetAsyncKeyState(int vk) {
@@ -375,8 +390,9 @@ SHORT GetAsyncKeyState(int vk) {
 }
 BOOL GetKeyboardState(PBYTE out) {
   if (!out) return FALSE;
-  std::lock_guard<std::mutex> lock(g_inputMu);
-  memcpy(out, g_keys, 256);
+  ThreadQueue& q = CurrentQueue();
+  KeySnapshot k = q.keysTaken ? q.keys : AsyncKeySnapshot();
+  memcpy(out, k.data(), k.size());
   return TRUE;
 }
 

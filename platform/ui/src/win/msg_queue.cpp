@@ -211,6 +211,10 @@ bool PeekCore(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flag
       *out = qm.msg;
       q.msgPos = qm.msg.pt;
       q.msgTime = qm.msg.time;
+      if (remove && qm.keys) {
+        q.keys = *qm.keys;
+        q.keysTaken = true;
+      }
       if (qm.msg.message == WM_KEYDOWN || qm.msg.message == WM_SYSKEYDOWN) {
         q.lastKeyText = qm.text;
         q.lastKeyMsg = qm.msg;
@@ -313,11 +317,22 @@ bool PostToQueue(ThreadQueue& q, const MSG& msg, const std::string& text, bool f
   {
     std::lock_guard<std::mutex> lock(WaitLock());
     if (!q.alive) return false;
-    QueuedMessage qm{msg, text};
+    QueuedMessage qm{msg, text, nullptr};
     if (front)
       q.posted.push_front(qm);
     else
       q.posted.push_back(qm);
+    NoteArrivalLocked(q);
+  }
+  WakeWaiters();
+  return true;
+}
+
+bool PostInputToQueue(ThreadQueue& q, const MSG& msg, const std::string& text, const KeySnapshot& keys) {
+  {
+    std::lock_guard<std::mutex> lock(WaitLock());
+    if (!q.alive) return false;
+    q.posted.push_back(QueuedMessage{msg, text, std::make_shared<const KeySnapshot>(keys)});
     NoteArrivalLocked(q);
   }
   WakeWaiters();

@@ -2,6 +2,7 @@
 // entry points one part of the core calls in another.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -28,9 +29,15 @@ struct SentMessage {
   ULONG_PTR callbackData = 0;
 };
 
+// The key and button state as GetKeyboardState gives it (bit 0x80 down, 0x01 toggled).
+using KeySnapshot = std::array<BYTE, 256>;
+
 struct QueuedMessage {
   MSG msg{};
   std::string text;  // for key-downs from input: the bytes the key types
+  // Input messages: the key state when the event happened, which becomes the thread's key
+  // state once the message is taken from the queue.
+  std::shared_ptr<const KeySnapshot> keys;
 };
 
 struct Timer {
@@ -75,6 +82,10 @@ struct ThreadQueue {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  // The key state of the input message last taken (GetKeyState); until one is taken, the
+  // thread sees the state now.
+  KeySnapshot keys{};
+  bool keysTaken = false;
   std::vector<std::shared_ptr<HookRecord>> hooks;
   int hookDepth = 0;
 };
@@ -87,6 +98,10 @@ void WakeAll();
 
 // Queues a message for hwnd's thread (or the thread tid when hwnd is NULL).
 bool PostToQueue(ThreadQueue& q, const MSG& msg, const std::string& text = std::string(), bool front = false);
+// Queues an input message with the key state that went with it.
+bool PostInputToQueue(ThreadQueue& q, const MSG& msg, const std::string& text, const KeySnapshot& keys);
+// The key state now, as the input path last set it (GetAsyncKeyState).
+KeySnapshot AsyncKeySnapshot();
 // Paint bookkeeping (called under TreeLock by the paint code).
 void SetPaintPending(DWORD tid, HWND hwnd, bool pending);
 // Forgets the window in the queue machinery: timers, pending paints, pending sends (their
@@ -107,6 +122,8 @@ void DestroyWindowsOfThread(DWORD tid);
 
 // Input state after a window goes away.
 void InputForgetWindow(HWND hwnd);
+// True when hwnd is, or lies in, an MDI child that is not its client's active child.
+bool InInactiveMdiChild(HWND hwnd);
 // Activation of a top-level window (WM_NCACTIVATE, WM_ACTIVATE, focus).
 void ActivateWindow(HWND hwnd, bool byMouse);
 
