@@ -123,6 +123,12 @@ void CKqBase::Serialize(CArchive& ar) {
   m_cShow = (char)show;
 }
 
+CKqView* CKqBase::GetView() {
+  if (m_pParentView != nullptr) return m_pParentView;
+  CKqBaseMainFrame* frame = ::GetMainWnd(nullptr);
+  return frame != nullptr ? frame->GetView() : nullptr;
+}
+
 BOOL CKqBase::IsKindOfThis() { return IsKindOf(RUNTIME_CLASS(CKqBase)); }
 short CKqBase::IsObjType(short bits) { return (short)((unsigned char)m_cObjType & bits); }
 void CKqBase::SetObjType(short bits) { m_cObjType = (char)(m_cObjType | (char)(bits & 0xFF)); }

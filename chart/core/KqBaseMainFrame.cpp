@@ -199,6 +199,14 @@ void* CKqBaseMainFrame::OpenKqinfoData(CString, InfoIndex*, StockUserInfo*, Info
 }
 void CKqBaseMainFrame::OnPageCreated(PageViewInfo*, int) {}
 
+void* OpenKqinfoDataEx(CWnd*, CString name, InfoIndex* index, StockUserInfo* stock, InfoDataRet* ret,
+                       CArray<InfoIndex*, InfoIndex*>* list, CString a, CString b, CString c, CString d,
+                       FavoritesSearchIndex* search, int n, char x, char y) {
+  CKqBaseMainFrame* frame = ::GetMainWnd(nullptr);
+  if (frame == nullptr) return nullptr;
+  return frame->OpenKqinfoData(name, index, stock, ret, list, a, b, c, d, search, n, x, y);
+}
+
 CKqDisk* CKqBaseMainFrame::GetZetDisk() {
   if (m_pZetDisk == nullptr) m_pZetDisk = new CKqDisk;
   return m_pZetDisk;

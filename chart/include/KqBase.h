@@ -49,6 +49,8 @@ class CKqBase : public CObject, public CKqSuperAsk, public CKqHelpID {
   ~CKqBase() override;
 
   void Serialize(CArchive& ar) override;
+  // The parent view or, failing that, the host frame's current view.
+  CKqView* GetView() override;
   void AssertValid() const override {}
   void Dump(CDumpContext& dc) const override { (void)dc; }
   virtual BOOL IsKindOfThis();

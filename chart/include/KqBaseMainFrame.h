@@ -137,6 +137,12 @@ class CKqBaseMainFrame : public CStockManager {
   const StockUserInfo* CollectMarket(short type, int& count, CArray<StockUserInfo*, StockUserInfo*>* list);
 };
 
+// OpenKqinfoData of the host frame (GetMainWnd with no view); none without a frame. The
+// window is not passed on.
+void* OpenKqinfoDataEx(CWnd* wnd, CString name, InfoIndex* index, StockUserInfo* stock, InfoDataRet* ret,
+                       CArray<InfoIndex*, InfoIndex*>* list, CString a, CString b, CString c, CString d,
+                       FavoritesSearchIndex* search, int n, char x, char y);
+
 // The host frame: the view's when a view is given; otherwise the main window's answer to
 // "ZET_GET_ZETMAIN", or the frame of last construction.
 CKqBaseMainFrame* GetMainWnd(CKqView* view = nullptr);

@@ -11,6 +11,7 @@
 #include "ChartMessages.h"
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
+#include "KqDrawObj.h"
 #include "TestFrame.h"
 #include "TestView.h"
 #include "kr/clock.h"
@@ -144,6 +145,32 @@ TEST(HostFrame, FoundThroughTheMainWindowOrTheLastOneMade) {
   EXPECT_EQ(GetMainWnd(&view), &other);
   EXPECT_NE(g_nGetZetMain, 0u);
   EXPECT_EQ(::RegisterWindowMessage("ZET_GET_ZETMAIN"), g_nGetZetMain);
+}
+
+namespace {
+class Shown : public CKqDrawObj {
+ public:
+  StockUserInfo* GetStock() override { return &stock; }
+  StockUserInfo stock = charttest::Stock(0x1201, "000001");
+};
+}  // namespace
+
+TEST(HostFrame, TheCurrentCodeHookCopiesTheCurrentViewsStock) {
+  CTestFrame frame;
+  ASSERT_NE(g_g_ZetSetCurrentCode, nullptr);
+  StockUserInfo rec = charttest::Stock(0x1101, "600000");
+  g_g_ZetSetCurrentCode(&rec, 0);
+  EXPECT_STREQ(rec.GetCode(), "600000");  // no view: left alone
+  CTestView view;
+  Shown shown;
+  view.SetCurObj(&shown);
+  frame.SetView(&view);
+  g_g_ZetSetCurrentCode(&rec, 0);
+  EXPECT_STREQ(rec.GetCode(), "000001");
+  EXPECT_EQ(rec.m_stockCode.m_marketType, 0x1201);
+  // An element without a view of its own answers the frame's.
+  CKqBase element;
+  EXPECT_EQ(element.GetView(), &view);
 }
 
 TEST(HostFrame, InputBufferDiskAndRights) {
