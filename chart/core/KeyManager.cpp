@@ -8,10 +8,16 @@
 #include <vector>
 
 CMapStringToPtr CKeyManager::m_mapKey;
-CMap<long, long, KeyFunction*, KeyFunction*> CKeyManager::m_mapSysKey(17);
+CMap<long, long, KeyFunction*, KeyFunction*> CKeyManager::m_mapSysKey;
 CArray<KeyPageInfo*, KeyPageInfo*> CKeyManager::m_funList;
 
 namespace {
+// The key bindings hash into 17 buckets, as the tables they are read from expect.
+const bool g_sysKeyBuckets = [] {
+  CKeyManager::m_mapSysKey.InitHashTable(17);
+  return true;
+}();
+
 bool Down(int vk) { return ::GetKeyState(vk) < 0; }
 
 const char* const kDefaultNames[] = {"成交明细", "分价表", "上证领先", "深证领先", "日线/分时走势切换",

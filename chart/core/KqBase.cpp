@@ -270,8 +270,7 @@ int CKqBase::MouseDown(UINT, CPoint point, jwRefMouseMsg*) {
     }
   }
 
-  CRect none(0, 0, 0, 0);
-  dc->DrawDragRect(&none, CSize(0, 0), &last, thick);
+  dc->DrawDragRect(nullptr, CSize(0, 0), &last, thick);
   ::ReleaseDC(hwnd, dc->m_hDC);
   if (::GetCapture() == hwnd) ::ReleaseCapture();
   ::ClipCursor(nullptr);

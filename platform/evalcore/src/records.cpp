@@ -78,7 +78,7 @@ CString PageViewInfo::GetBlockName() const {
 
 void PageViewInfo::SetBlockName(const char* name) {
   std::memset(m_szBlockName, 0, sizeof m_szBlockName);
-  if (name) std::strncpy(m_szBlockName, name, sizeof m_szBlockName);
+  if (name) std::memcpy(m_szBlockName, name, strnlen(name, sizeof m_szBlockName));
 }
 
 void PageViewInfo::Serialize(CArchive& ar) {
