@@ -143,6 +143,12 @@ TEST(HostFrame, FoundThroughTheMainWindowOrTheLastOneMade) {
   EXPECT_EQ(GetMainWnd(&view), nullptr);
   view.SetMainWnd(&other);
   EXPECT_EQ(GetMainWnd(&view), &other);
+  // Destroying the last frame made clears the fallback, though another frame lives.
+  {
+    CTestFrame newest;
+    EXPECT_EQ(CKqBaseMainFrame::GetLastFrame(), &newest);
+  }
+  EXPECT_EQ(GetMainWnd(nullptr), nullptr);
   EXPECT_NE(g_nGetZetMain, 0u);
   EXPECT_EQ(::RegisterWindowMessage("ZET_GET_ZETMAIN"), g_nGetZetMain);
 }
