@@ -490,9 +490,10 @@ int CKqBase::IsMyEverytimeData(AnsKqAutoPushData* answer, CommRealTimeData** fou
   auto* rec = reinterpret_cast<CommRealTimeData*>(const_cast<char*>(base) + 20);
   for (int32_t i = 0; i < answer->m_nSize; ++i) {
     const long at = reinterpret_cast<const char*>(rec) - base;
-    const int size = rec->GetSize();
     // A record of unknown size cannot be stepped over, and none may reach past the end.
-    if (end - at < CommRealTimeData::kHeadSize || size == 0 || size > end - at) break;
+    if (end - at < CommRealTimeData::kHeadSize) break;
+    const int size = rec->GetSize();
+    if (size == 0 || size > end - at) break;
     if (ZetCompareCode(&rec->m_ciStockCode, &stock->m_stockCode)) {
       if (all == nullptr) {
         *found = rec;

@@ -30,7 +30,7 @@ struct CNI_General;
 struct InfoIndex;
 struct InfoDataRet;
 struct FavoritesSearchIndex;
-class CPrintInfo;
+struct CPrintInfo;
 template <class T>
 class CToptextType;
 
