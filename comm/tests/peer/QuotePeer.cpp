@@ -18,6 +18,7 @@ namespace kr::commtest {
 
 namespace {
 
+using kr::test::GetLe16;
 using kr::test::GetLe32;
 using kr::test::PutLe16;
 using kr::test::PutLe32;
@@ -238,6 +239,10 @@ void QuotePeer::ParseIncoming() {
     requestsAsSent_.push_back(payload);
     std::string raw = Inflated(payload);
     requests_.push_back(raw);
+    if (composite_ && TypeOf(raw) == 0x8FFE) {
+      OnComposite(raw);
+      continue;
+    }
     auto it = answers_.find(TypeOf(raw));
     if (it != answers_.end() && !it->second.empty()) {
       out_.push_back(it->second.front());
@@ -245,6 +250,71 @@ void QuotePeer::ParseIncoming() {
       cv_.notify_all();
     }
   }
+}
+
+// Called with mu_ held.
+void QuotePeer::OnComposite(const std::string& packet) {
+  if (packet.size() < 18) return;
+  const size_t m = GetLe16(packet.data() + 16);
+  size_t at = 18 + 2 * m;
+  if (packet.size() < at) return;
+  for (size_t i = 0; i < m; ++i) {
+    const size_t len = GetLe16(packet.data() + 18 + 2 * i);
+    if (packet.size() - at < len) return;
+    std::string member = packet.substr(at, len);
+    at += len;
+    if (member.size() >= 16 && TypeOf(member) == 0x0904) member = member.substr(16);
+    members_.push_back(member);
+    if (member.size() < 16) continue;
+    const uint16_t type = TypeOf(member);
+    if (type == 0x0A01 && member.size() >= 20) {
+      const size_t n = GetLe16(member.data() + 16);
+      pushCodes_.clear();
+      for (size_t k = 0; k < n && 20 + 8 * (k + 1) <= member.size(); ++k) pushCodes_.push_back(member.substr(20 + 8 * k, 8));
+    }
+    auto it = memberAnswers_.find(type);
+    if (it != memberAnswers_.end() && !it->second.empty()) {
+      out_.push_back(Frame(member.substr(0, 16) + it->second.front()));
+      it->second.pop_front();
+      cv_.notify_all();
+    }
+  }
+}
+
+void QuotePeer::SetCompositeMode(bool on) {
+  std::lock_guard<std::mutex> lock(mu_);
+  composite_ = on;
+}
+
+void QuotePeer::AddMemberAnswer(uint16_t memberType, const std::string& body) {
+  std::lock_guard<std::mutex> lock(mu_);
+  memberAnswers_[memberType].push_back(body);
+}
+
+std::vector<std::string> QuotePeer::Members() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return members_;
+}
+
+std::vector<std::string> QuotePeer::PushCodes() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return pushCodes_;
+}
+
+size_t QuotePeer::PushRealTime(size_t bodyBytes) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (pushCodes_.empty()) return 0;
+  std::string answer(16, '\0');
+  answer[0] = 0x01;
+  answer[1] = 0x0A;
+  kr::test::PutLe32(answer, 16, (uint32_t)pushCodes_.size());
+  for (const std::string& code : pushCodes_) {
+    std::string record = code + std::string(24 + bodyBytes, '\0');
+    answer += record;
+  }
+  out_.push_back(Frame(answer));
+  cv_.notify_all();
+  return pushCodes_.size();
 }
 
 void QuotePeer::AcceptLoop() {

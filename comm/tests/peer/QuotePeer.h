@@ -79,12 +79,30 @@ class QuotePeer {
   std::vector<std::string> RequestsAsSent();
   bool PeerClosed() const { return peerClosed_.load(); }
 
+  // Composite mode: every 0x8FFE packet is cut into its members (a member in a 0x0904
+  // test wrapper is unwrapped) and each member is recorded; a member whose type has a
+  // scripted member answer is answered with that body under the member's own 16-byte
+  // head, so the answer carries the asker's key and packet index. A 0x0A01 member is the
+  // push subscription: the last one received (an empty one ends it) names the stocks that
+  // PushRealTime answers for.
+  void SetCompositeMode(bool on);
+  // body follows the 16-byte head; answers of one type are used in order.
+  void AddMemberAnswer(uint16_t memberType, const std::string& body);
+  std::vector<std::string> Members();
+  // The 8-byte codes of the current push subscription.
+  std::vector<std::string> PushCodes();
+  // Sends one 0x0A01 answer: a 16-byte head, the i32 record count, then per subscribed
+  // stock a 32-byte record head (its code first) and bodyBytes of body. Nothing when no
+  // subscription is open. Returns the number of records sent.
+  size_t PushRealTime(size_t bodyBytes);
+
  private:
   void AcceptLoop();
   void WriterLoop();
   void Enqueue(std::string bytes);
   void ParseIncoming();
   void OnLogin(std::string record);
+  void OnComposite(const std::string& packet);
 
   int listenFd_ = -1;
   uint16_t port_ = 0;
@@ -112,6 +130,10 @@ class QuotePeer {
   size_t parsed_ = 0;
   std::vector<std::string> requests_;
   std::vector<std::string> requestsAsSent_;
+  bool composite_ = false;
+  std::map<uint16_t, std::deque<std::string>> memberAnswers_;
+  std::vector<std::string> members_;
+  std::vector<std::string> pushCodes_;
 
   std::thread acceptThread_;
   std::thread writerThread_;

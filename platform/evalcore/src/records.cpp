@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 double EXCH_POUNDAGE = 0.003;
 long TExchBuy::m_lBeginDate = 0;
@@ -38,17 +39,20 @@ void KqFormulaFileHead::Serialize(CArchive& ar) {
   }
 }
 
+CString KqCurKeyInfo::GetText() const { return CString(m_szText); }
+
 void KqCurKeyInfo::Copy(const char* text) {
   Empty();
   m_nType = kText;
   if (text) std::strncpy(m_szText, text, sizeof m_szText - 1);
 }
 
-void KqCurKeyInfo::Copy(WORD market, const char* code) {
+void KqCurKeyInfo::Copy(const CodeInfo* code) {
   Empty();
+  if (code == nullptr) return;
   m_nType = kCode;
-  m_wMarket = market;
-  if (code) std::strncpy(m_szText, code, 6);
+  std::memcpy(&m_nMarket, code, 8);
+  std::memcpy(m_szText, m_szCode, sizeof m_szCode);
 }
 
 void KqShowKeyboardInfo::SetCode(const char* code) {
@@ -66,9 +70,25 @@ void KqShowKeyboardInfo::SetMarketClass(WORD market) {
   }
 }
 
+CString PageViewInfo::GetCode() const { return CString(m_szCode, (int)strnlen(m_szCode, sizeof m_szCode)); }
+
+CString PageViewInfo::GetBlockName() const {
+  return CString(m_szBlockName, (int)strnlen(m_szBlockName, sizeof m_szBlockName));
+}
+
+void PageViewInfo::SetBlockName(const char* name) {
+  std::memset(m_szBlockName, 0, sizeof m_szBlockName);
+  if (name) std::memcpy(m_szBlockName, name, strnlen(name, sizeof m_szBlockName));
+}
+
 void PageViewInfo::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) ar << m_nPageType << m_nOptions << m_nMarket << m_strBlockName;
-  else ar >> m_nPageType >> m_nOptions >> m_nMarket >> m_strBlockName;
+  if (ar.IsStoring()) {
+    ar.Write(this, sizeof *this);
+    return;
+  }
+  PageViewInfo read;
+  if (ar.Read(&read, sizeof read) != sizeof read) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+  *this = read;
 }
 
 // ---- selection ---------------------------------------------------------------------------

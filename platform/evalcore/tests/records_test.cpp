@@ -1,6 +1,8 @@
 // Selection conditions, file heads and back-test records.
 #include <evalcore/records.h>
 
+#include <string>
+
 #include "test_util.h"
 
 using namespace evaltest;
@@ -126,22 +128,42 @@ TEST(Records, FileHeadAndKeys) {
   }
   EXPECT_TRUE(thrown || !j.IsValid());
 
+  // The finder's key: an instrument code is 8 bytes; its code doubles as the text.
+  const char code[8] = {0x01, 0x11, '6', '0', '0', '0', '0', '0'};
   KqCurKeyInfo k;
-  k.Copy(1, "600000123");
+  k.Copy(reinterpret_cast<const CodeInfo*>(code));
   EXPECT_EQ(k.m_nType, KqCurKeyInfo::kCode);
-  EXPECT_STREQ(k.m_szText, "600000");
-  k.Copy("自选股");
-  EXPECT_STREQ(k.m_szText, "自选股");
+  EXPECT_EQ(k.m_nMarket, 0x1101);
+  EXPECT_STREQ(k.GetText(), "600000");
+  EXPECT_FALSE(k.IsText());
+  const std::string longText(300, 'x');
+  k.Copy(longText.c_str());
+  EXPECT_TRUE(k.IsText());
+  EXPECT_EQ(k.GetText().GetLength(), 255);
+  EXPECT_EQ(k.m_nMarket, 0);
+  KqCurKeyInfo k2;
+  k2.Copy(k);
+  EXPECT_EQ(std::memcmp(&k2, &k, sizeof k), 0);
+  k2.Empty();
+  EXPECT_STREQ(k2.GetText(), "");
+  EXPECT_EQ(k2.m_nType, KqCurKeyInfo::kEmpty);
   KqOpenExpressUseData req(2384);
   EXPECT_EQ(req.m_nType, 2384);
   EXPECT_EQ(req.m_pData, nullptr);
+  // The page descriptor: its 72 bytes round-trip, and compare as bytes.
   PageViewInfo p, q;
   p.m_nPageType = 3;
   p.m_nMarket = 0x1101;
-  p.m_strBlockName = "板块";
+  std::memcpy(p.m_szCode, "600000", 6);
+  p.SetBlockName(std::string(40, 'b').c_str());
+  p.m_nMarketTypes[0] = 0x1101;
+  EXPECT_EQ(p.GetBlockName().GetLength(), 32);
+  EXPECT_STREQ(p.GetCode(), "600000");
+  EXPECT_NE(p, q);
   RoundTrip(p, q);
-  EXPECT_EQ(q.m_nMarket, 0x1101);
-  EXPECT_STREQ(q.GetBlockName(), "板块");
+  EXPECT_EQ(p, q);
+  p.SetBlockName("板块");
+  EXPECT_STREQ(p.GetBlockName(), "板块");
 }
 
 TEST(BackTest, ParameterCombinations) {

@@ -65,24 +65,6 @@ struct KqShowKeyboardInfo {
   void SetMarketClass(WORD market);
 };
 
-// A key picked by the keyboard finder: a block name or an instrument code.
-struct KqCurKeyInfo {
-  enum { kEmpty = 0, kText = 1, kCode = 2 };
-  KqCurKeyInfo() { Empty(); }
-  void Empty() {
-    m_nType = kEmpty;
-    std::memset(m_szText, 0, sizeof m_szText);
-    m_wMarket = 0;
-  }
-  void Copy(const char* text);
-  // An instrument: 16-bit market type and up to six code characters.
-  void Copy(WORD market, const char* code);
-  void Copy(const KqCurKeyInfo& other) { *this = other; }
-  int m_nType;
-  WORD m_wMarket;
-  char m_szText[64];
-};
-
 // One market's range in the quote client's stock table.
 struct KqStockPosition {
   int m_nFirst = 0;
@@ -92,17 +74,69 @@ struct KqStockPosition {
   void Copy(const KqStockPosition& o) { *this = o; }
 };
 
-// A page the finder or a shortcut opens.
+#pragma pack(push, 1)
+// A page the finder or a shortcut opens: a packed 72-byte record, stored and compared as
+// its bytes, because pages and views copy it whole between the libraries.
 struct PageViewInfo {
-  PageViewInfo() = default;
-  PageViewInfo(const PageViewInfo&) = default;
-  PageViewInfo& operator=(const PageViewInfo&) = default;
-  int m_nPageType = 0;
-  int m_nOptions = 0;
-  short m_nMarket = 0;
-  CString m_strBlockName;
-  const CString& GetBlockName() const { return m_strBlockName; }
+  PageViewInfo() { std::memset(this, 0, sizeof *this); }
+  PageViewInfo(const PageViewInfo& other) { std::memcpy(this, &other, sizeof *this); }
+  PageViewInfo& operator=(const PageViewInfo& other) {
+    std::memmove(this, &other, sizeof *this);
+    return *this;
+  }
+  bool operator==(const PageViewInfo& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
+  bool operator!=(const PageViewInfo& other) const { return !(*this == other); }
+
+  // The stock's code up to its first NUL (at most six characters).
+  CString GetCode() const;
+  // The block name up to its first NUL (at most 32 characters).
+  CString GetBlockName() const;
+  // Copies at most 32 characters; a name of 32 has no terminator.
+  void SetBlockName(const char* name);
+  // The 72 bytes; a short read fails with the archive's end-of-file error.
   void Serialize(CArchive& ar);
+
+  int32_t m_nPageType;
+  int32_t m_nOptions;
+  // Shaped as the hosts' CodeInfo: market word, six code characters.
+  int16_t m_nMarket;
+  char m_szCode[6];
+  char m_szBlockName[32];
+  // Market types of the page's stock list, ended by the first value that is not positive.
+  int16_t m_nMarketTypes[12];
+};
+#pragma pack(pop)
+static_assert(sizeof(PageViewInfo) == 72);
+static_assert(offsetof(PageViewInfo, m_nMarket) == 8);
+static_assert(offsetof(PageViewInfo, m_szBlockName) == 16);
+static_assert(offsetof(PageViewInfo, m_nMarketTypes) == 48);
+
+// A key picked by the keyboard finder: its kind, the typed text or a name, an instrument
+// code and the page that the finder's choice opens.
+struct KqCurKeyInfo {
+  enum { kEmpty = 0, kText = 1, kCode = 2 };
+  KqCurKeyInfo() { Empty(); }
+  void Empty() {
+    m_nType = kEmpty;
+    std::memset(m_szText, 0, sizeof m_szText);
+    m_nMarket = 0;
+    std::memset(m_szCode, 0, sizeof m_szCode);
+    m_pageInfo = PageViewInfo();
+  }
+  int IsText() const { return m_nType == kText; }
+  CString GetText() const;
+  // A text: at most 255 characters, always terminated.
+  void Copy(const char* text);
+  // An instrument: the 8 bytes of the host's CodeInfo; its code also becomes the text.
+  void Copy(const CodeInfo* code);
+  void Copy(const KqCurKeyInfo& other) { *this = other; }
+
+  int32_t m_nType;
+  char m_szText[256];
+  // Shaped as the hosts' CodeInfo: market word, six code characters.
+  int16_t m_nMarket;
+  char m_szCode[6];
+  PageViewInfo m_pageInfo;
 };
 
 // One element of a function's parameter list: a numeric constant (type 0x40) and its value.

@@ -459,13 +459,11 @@ class CDC : public CObject {
     FillSolidRect(x + cx, y, -1, cy, bottomRight);
     FillSolidRect(x, y + cy, cx, -1, bottomRight);
   }
-  void DrawDragRect(LPCRECT r, SIZE s, LPCRECT, SIZE, CBrush* = nullptr, CBrush* = nullptr) {
-    CRect a(r);
-    for (int i = 0; i < std::max<int>(1, s.cx); ++i) {
-      ::DrawFocusRect(m_hDC, &a);
-      a.DeflateRect(1, 1);
-    }
-  }
+  // Inverts the frame of r (size.cx wide at the sides, size.cy at top and bottom) with the
+  // brush, or a halftone one, and erases the frame of last in the same call: where both
+  // frames overlap nothing changes. A null r only erases.
+  void DrawDragRect(LPCRECT r, SIZE size, LPCRECT last, SIZE sizeLast, CBrush* brush = nullptr,
+                    CBrush* brushLast = nullptr);
 
   // blits
   BOOL PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_hDC, x, y, w, h, rop); }

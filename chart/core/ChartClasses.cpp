@@ -1,0 +1,36 @@
+// The serialisable chart classes and the library's process-wide objects, in load order:
+// one file, so the order of construction is the order written here. Each later part of
+// the library adds its classes to this list.
+#include <windows.h>
+
+#include "ChartMessages.h"
+#include "KqBase.h"
+#include "KqBaseMainFrame.h"
+#include "KqDrawObj.h"
+#include "chart_internal.h"
+
+namespace {
+// The live request batches come first; at unload they go last, with whatever is pending.
+struct LiveBatchesAtLoad {
+  LiveBatchesAtLoad() { kr::chart::LiveBatches(); }
+  ~LiveBatchesAtLoad() { kr::chart::FreeLiveBatches(); }
+} g_liveBatches;
+}  // namespace
+
+IMPLEMENT_SERIAL(CKqBase, CObject, 0)
+
+KqCurKeyInfo CKqBaseMainFrame::m_strInput;
+
+UINT g_nGetZetMain = ::RegisterWindowMessage("ZET_GET_ZETMAIN");
+
+IMPLEMENT_SERIAL(CKqDrawObj, CKqBase, 0)
+
+SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
+
+namespace {
+const UINT g_nOpenDetailReport = ::RegisterWindowMessage("ZET_OPEN_DETAIL_REPORT");
+const UINT g_nDllNotify = ::RegisterWindowMessage("DLL MSG NOTIFY");
+}  // namespace
+
+UINT GetOpenDetailReportMessage() { return g_nOpenDetailReport; }
+UINT GetDllNotifyMessage() { return g_nDllNotify; }

@@ -1,0 +1,19 @@
+// Answers as the chart elements receive them: the communication library's event record
+// carries the answer and its length; the walks over pushed records stay inside that length.
+#pragma once
+
+#include "ChartTypes.h"
+
+// Sub-kind, length and bytes of an arrived answer in an event record (the record's i32 at
+// offset 16, its total at offset 24, its data pointer at offset 32). None, with length 0,
+// for any other record. The answer is remembered as the one in delivery, so that the push
+// tests of the elements know where it ends.
+const DataHead* GetAnswerData(const void* record, int* length = nullptr);
+
+// The length of the answer in delivery when answer is it, -1 otherwise.
+int GetDeliveredLength(const void* answer);
+
+// Byte offset, from the first record, of the first record of a tick (kind 0) or broker
+// (kind 1) push answer whose code matches; -1 when none does. The walk ends at length
+// bytes (unbounded for a negative length) and at a record that does not fit.
+int FindPushRecord(const void* answer, int length, int kind, const CodeInfo* code);

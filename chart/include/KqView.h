@@ -1,0 +1,271 @@
+// CKqView: the view mixin. Not a window itself: the host's page views derive from it next
+// to their window class. It holds the page descriptor, the period, the chart objects to
+// draw and to feed with input, the page objects of the current page, the stock list the
+// page pages through, and the commands of drawn objects. The order of its virtual
+// operations is a contract with the host; most answer a neutral value here.
+#pragma once
+
+#include <evalcore/records.h>
+
+#include "ChartTypes.h"
+#include "KeyManager.h"
+
+class CKqView : public CKeyManager {
+ public:
+  enum CutPageType { CutNone = 0, CutHor = 1, CutVer = 2 };
+  // Page kinds that CreatePage stores.
+  enum CutAtTimePageType : int {
+    PageNone = 0,
+    PageTable = 1,
+    PageRanking = 2,
+    PageTrend = 3,
+    PageKLine = 4,
+    PageIndexKLine = 5,
+    PageIndexTrend = 6,
+    PageIndexBreadth = 7,
+    PageMultiIndex = 8,
+    PageIndexTrendEx = 9,
+    PageSidePanel = 10,
+    PageStarField = 15,
+    PageGann = 17,
+  };
+  enum CutViewType : int { ViewNone = 0, ViewNormal = 1, ViewSecond = 2 };
+  // The page objects, in the view's order: its own, then the copies shared from another view.
+  enum PageObject {
+    ObjKLine = 0,
+    ObjTrend,
+    ObjIndexTrend,
+    ObjIndexBreadth,
+    ObjMultiIndex24,
+    ObjMultiIndex33,
+    ObjShSzIndex,
+    ObjSidePanel,
+    ObjBasicInfo,
+    ObjStarField,
+    ObjGann,
+    ObjDDEReport,
+    ObjSharedKLine,
+    ObjSharedTrend,
+    ObjSharedIndexTrend,
+    ObjSharedIndexBreadth,
+    ObjSharedMultiIndex24,
+    ObjSharedMultiIndex33,
+    ObjSharedShSzIndex,
+    ObjPageObjectCount
+  };
+  struct DrawProperty;
+  using StockArray = CArray<StockUserInfo*, StockUserInfo*>;
+
+  CKqView();
+  ~CKqView() override;
+  CKqView(const CKqView&) = delete;
+  CKqView& operator=(const CKqView&) = delete;
+
+  virtual void Delete();
+  virtual void Default();
+  virtual void DocToClient(CPoint&) {}
+  virtual void DocToClient(CRect&) {}
+  virtual void ClientToDoc(RECT*) {}
+  virtual void ClientToDoc(CPoint&) {}
+  virtual void MakeRectVisible(CRect) {}
+  virtual void MakePointVisible(CPoint) {}
+  virtual void SetPageViewInfo(PageViewInfo* info);
+  virtual PageViewInfo* GetPageInfo() { return &m_pageInfo; }
+  virtual PageViewInfo* GetCurPageInfo();
+  virtual int SetPeriod(short period);
+  virtual short GetPeriod() { return (short)(m_pageInfo.m_nOptions & 0xFF); }
+  virtual short GetNextPeriod(short period);
+  virtual short GetPreviousPeriod(short period);
+  virtual int SetGannParam(long, void*) { return 0; }
+  virtual void SetHtmlF10Info(int) {}
+  virtual void GetClientRect(RECT*) {}
+  virtual void RefreshWindow() {}
+  virtual void SetPageSize(CSize, int) {}
+  virtual void InvalObject(CKqBase* obj);
+  virtual void OnPrepareDC(CDC*, CPrintInfo*) {}
+  virtual void AddObject(CKqDrawObj* obj);
+  virtual void RemoveObject(CKqDrawObj* obj);
+  virtual void RemoveAllObj();
+  virtual CPtrList* GetObj() { return &m_lsObj; }
+  virtual int IsSplitterView() { return 0; }
+  virtual int IsSplitterChildView() { return 0; }
+  virtual CDocument* GetDocument() { return nullptr; }
+  virtual HWND GethWnd() { return nullptr; }
+  virtual CWnd* GetSelfWnd() { return nullptr; }
+  virtual int CreatePopupMenu(UINT, CPoint, CMenu&, CWnd*, int, char) { return 0; }
+  virtual StockArray* GetAyStock();
+  virtual int AddPageStock(const PageViewInfo* info, StockArray* list, int index);
+  virtual StockUserInfo* GetPrevNextStock(StockUserInfo* stock, char next);
+  virtual void DrawBack(CDC*, CRect) {}
+  virtual void SetAtTimeStock(const StockUserInfo*) {}
+  virtual void SetRequestIndex() {}
+  virtual int IsActive() { return 0; }
+  virtual void Active(int active);
+  virtual void ShowBox(int show);
+  virtual void ShowToolBar(PageViewInfo*, int, int, void*) {}
+  virtual void SetBoxData(CStringArray&, StockUserInfo*, int, CKqView*, CPoint*) {}
+  virtual int IsRightFloating() { return 0; }
+  virtual int IsTabType(char) { return 0; }
+  virtual void ShowMaiMai(int, CRect) {}
+  virtual void ShowRightTab(int) {}
+  virtual int IsRightView() { return 0; }
+  virtual int IsReportView() { return 0; }
+  virtual int IsMultiView() { return IsSplit(2) ? 1 : 0; }
+  virtual int IsMultiType(int) { return 0; }
+  virtual void SetMuliType(int) {}
+  virtual CKqDrawObj* GetChart(int) { return nullptr; }
+  virtual DWORD IsSplit(long bits) { return IsViewStyle((DWORD)bits); }
+  virtual long SendMsg(UINT, LPARAM) { return 0; }
+  virtual void ChangeOwner(CKqView*) {}
+  virtual void AddOpenObj(CKqDrawObj*, StockUserInfo*, int) {}
+  virtual CreatedDrawObjInfo* FindOpenObj(CArray<CreatedDrawObjInfo*, CreatedDrawObjInfo*>*, CKqDrawObj*,
+                                          const PageViewInfo*) {
+    return nullptr;
+  }
+  virtual int GetPreNextObj(CArray<CreatedDrawObjInfo*, CreatedDrawObjInfo*>*, CKqDrawObj*, CreatedDrawObjInfo*&,
+                            int) {
+    return 0;
+  }
+  virtual int DeleteCurOpenObj(int) { return 0; }
+  virtual CutAtTimePageType GetType(PageViewInfo* info);
+  virtual void SetType(CutAtTimePageType kind) { m_nPageKind = kind; }
+  virtual int IsType(CutAtTimePageType kind) { return GetType(nullptr) == kind; }
+  virtual void SetViewType(CutViewType type) { m_nViewType = type; }
+  virtual int IsViewType(CutViewType type) { return m_nViewType == type; }
+  virtual int OnBack(int) { return 0; }
+  virtual void SetRight(PageViewInfo*) {}
+  virtual void OnInitialUpdate() {}
+  virtual void RemovePageObj(int) {}
+  virtual void DeleteTable(int) {}
+  virtual StockUserInfo* GetCurStock(PageViewInfo* info);
+  virtual void SetStock(StockUserInfo* stock);
+  virtual StockUserInfo* GetStock() { return GetCurStock(nullptr); }
+  virtual int GetStock(StockArray* list, char);
+  virtual StockUserInfo* GetTableStock() { return nullptr; }
+  virtual CKqDrawObj* GetAtTimeObj() { return m_pPageObj[ObjSidePanel]; }
+  virtual CKqDrawObj* GetDispObj() { return m_pCurObj; }
+  virtual CKqDrawObj* GetDrawObject(int kind);
+  virtual void SetSize(CRect, int) {}
+  virtual void RequestData() {}
+  virtual char* GetRequestData(StockUserInfo*& stock, int n, short& length, int kind, StockArray* stocks,
+                               CArray<char*, char*>* requests, CArray<short, short>* lengths);
+  virtual char* GetRequestData_Union(StockUserInfo*&, int, short&, int, StockArray*, CArray<char*, char*>*,
+                                     CArray<short, short>*) {
+    return nullptr;
+  }
+  virtual void AddRequestData(StockUserInfo*& stock, int n, short& length, int pageType,
+                              CArray<char*, char*>& requests, CArray<short, short>& lengths);
+  virtual void SynchronizationStock(StockUserInfo*) {}
+  virtual int IsTableValid() { return 0; }
+  virtual CWnd* GetFloatWnd() { return nullptr; }
+  virtual void SetCutSplType(CutPageType type) { m_nCutSplType = type; }
+  virtual int GetCutSplType() { return m_nCutSplType; }
+  virtual int IsCutHor() { return m_nCutSplType == CutHor; }
+  virtual int IsCutVer() { return m_nCutSplType == CutVer; }
+  virtual int IsCutNone() { return m_nCutSplType == CutNone; }
+  virtual int IsSupport(PageViewInfo*) { return 0; }
+  virtual int IsObject(CKqDrawObj*, int) { return 0; }
+  virtual int IsObject(CKqDrawObj* a, CKqDrawObj* b, CKqDrawObj* c);
+  virtual CKqView* GetLeftView() { return nullptr; }
+  virtual CKqView* GetRightView() { return nullptr; }
+  virtual DWORD IsViewStyle(DWORD bits) { return bits & m_dwViewStyle; }
+  virtual void AddViewStyle(DWORD bits, int redraw);
+  virtual void RemoveViewStyle(DWORD bits, int redraw);
+  virtual DWORD IsObjectStyle(DWORD bits);
+  virtual void AddObjectStyle(DWORD bits, int current);
+  virtual void RemoveObjectStyle(DWORD bits, int current);
+  virtual void ShowDrawObjTitle(int) {}
+  virtual int CreatePage(PageViewInfo*, int, int, void*, int) { return 0; }
+  virtual int AddPanHouObj(const StockUserInfo*, char) { return 0; }
+  virtual int AddFenshiObj(const StockUserInfo*) { return 0; }
+  virtual int AddDaPanObj(const StockUserInfo*) { return 0; }
+  virtual int AddDaPanADMObj(const StockUserInfo*) { return 0; }
+  virtual int AddMulIndexObj(CCutMulIndex*&, const StockUserInfo*) { return 0; }
+  virtual int AddShSzIndexObj(const StockUserInfo*) { return 0; }
+  virtual int AddAtTimeObj(const StockUserInfo*, CutAtTimePageType) { return 0; }
+  virtual int AddBvqJBZL(const StockUserInfo*) { return 0; }
+  virtual int AddDDEReportObj(const StockUserInfo*) { return 0; }
+  virtual void CreateIndexWindow(long pageType);
+  virtual int AddMultiTable(const StockUserInfo*) { return 0; }
+  virtual int AddMultiPaiMingTable(const StockUserInfo*) { return 0; }
+  virtual int AddDetailTable(const StockUserInfo*) { return 0; }
+  virtual int AddReportAnysisTable(const StockUserInfo*) { return 0; }
+  virtual int AddCaiWuReport(const StockUserInfo*) { return 0; }
+  virtual int AddJBZLReport(const StockUserInfo*) { return 0; }
+  virtual int AddPhaseSortReport(const StockUserInfo*) { return 0; }
+  virtual int AddTable(PageViewInfo*, int, int) { return 0; }
+  virtual int AddMultiSptTable(PageViewInfo*) { return 0; }
+  virtual int AddMaiMaiTable() { return 0; }
+  virtual int AddMultiChart(PageViewInfo*) { return 0; }
+  virtual int AddNews(PageViewInfo*) { return 0; }
+  virtual int AddStarFieldObj(const StockUserInfo*) { return 0; }
+  virtual int AddGannObj(const StockUserInfo*) { return 0; }
+  virtual CWnd* GetDetail(int) { return nullptr; }
+  virtual int OnDrawObjProperty() { return DrawObjCommand(::DrawProperty, 0); }
+  virtual int OnDrawObjCopy() { return DrawObjCommand(DrawCopy, 0); }
+  virtual int OnDrawObjDelete() { return DrawObjCommand(DrawDelete, 0); }
+  virtual int OnDrawObjDeleteAll() { return DrawObjCommand(DrawDeleteAll, 1); }
+  virtual int OnDrawObjList() { return DrawObjCommand(DrawList, 1); }
+  virtual int OnRectInfo() { return DrawObjCommand(DrawRectInfo, 1); }
+  virtual int OpenDrawPreperty(DrawProperty*) { return 0; }
+  virtual void Serialize(CArchive& ar);
+  virtual void SerializeEx(CArchive& ar);
+  virtual CString GetTitle() { return CString(); }
+  virtual void SetTitle() {}
+  virtual int ShowAsixText(UINT, CPoint, MouseTipTextInfo*) { return 0; }
+  virtual void DrawSelRect(CDC*) {}
+  virtual void SetSelRect(CRect rect);
+  virtual int ResetTabItem() { return 0; }
+  virtual int ResetDuiTabItem() { return 0; }
+  virtual int AddTabItem(const char*, long, int, int, int) { return 0; }
+  virtual int SetTabItemText(const char*, long) { return 0; }
+  virtual int CreateTab(long, void*) { return 0; }
+  virtual void SetTitleTabSize() {}
+  virtual void CreateSupperTitle() {}
+  virtual int UpdateStock(StockUserInfo* stock);
+  virtual int IsUsedDLL(long) { return 0; }
+
+  void SetMainWnd(CKqBaseMainFrame* frame) { m_pMainFrame = frame; }
+  CKqBaseMainFrame* GetMainWnd() const { return m_pMainFrame; }
+  CKqView* GetZetView() { return m_pOwnView; }
+  DWORD IsMouseStatus(UINT status) const { return m_dwMouseStatus == status; }
+  void SetMouseStatus(DWORD status) { m_dwMouseStatus = status; }
+  WORD IsUserDrawObj() const { return m_wUserDraw; }
+  CRect GetSelRect() const { return m_rcSel; }
+  int IsShowTitle() const { return m_cShowTitle; }
+  void SetShowTitle(int show);
+  void EmptyPageStock();
+  void* GetData() { return m_pData != nullptr ? m_pData : m_pData2; }
+  int SetData(void*) { return m_nViewType == 1 ? 1 : 0; }
+  short GetPageStockIndex() const { return m_nPageStockIndex; }
+  void SetCurObj(CKqDrawObj* obj) { m_pCurObj = obj; }
+  CKqDrawObj* GetPageObj(PageObject which) const { return m_pPageObj[which]; }
+  void SetPageObj(PageObject which, CKqDrawObj* obj) { m_pPageObj[which] = obj; }
+
+ protected:
+  int DrawObjCommand(DrawOperate op, int n);
+
+  WORD m_wUserDraw = 0;
+  PageViewInfo m_pageInfo;
+  CPtrList m_lsObj;
+  CPtrList m_lsObj2;
+  CKqView* m_pOwnView = nullptr;
+  DWORD m_dwMouseStatus = 0;
+  StockArray* m_pPageStock = nullptr;
+  short m_nPageStockIndex = -1;
+  void* m_pData = nullptr;
+  void* m_pData2 = nullptr;
+  CKqDrawObj* m_pPageObj[ObjPageObjectCount] = {};
+  CArray<CreatedDrawObjInfo*, CreatedDrawObjInfo*> m_ayOpenObj;
+  CArray<CreatedDrawObjInfo*, CreatedDrawObjInfo*>* m_pOwnerOpenObj = nullptr;
+  int m_nCutSplType = CutNone;
+  int m_nPageKind = PageNone;
+  int m_nViewType = ViewNormal;
+  CKqDrawObj* m_pCurObj = nullptr;
+  PageViewInfo m_createdPageInfo;
+  DWORD m_dwViewStyle = 0x30;
+  CRect m_rcSel;
+  char m_cShowTitle = 1;
+  CKqBaseMainFrame* m_pMainFrame = nullptr;
+  DWORD m_dwReserved = 0;
+};
