@@ -122,6 +122,11 @@ void DisplayPresentAll();
 // the display's window manager; false when the display cannot, and the caller tracks it.
 bool DisplayBeginMoveSize(HWND top, LRESULT hitCode, POINT screen);
 
+// The caret is taken off a window's pixels while BeginPaint ... EndPaint draws it, and put
+// back after.
+void CaretPaintBegin(HWND hwnd);
+void CaretPaintEnd(HWND hwnd);
+
 // The session bus.
 void BusWindowChanged(HWND hwnd);  // created, retitled or destroyed top-level window
 bool BusIsRemoteWindow(HWND hwnd);
