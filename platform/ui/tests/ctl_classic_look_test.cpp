@@ -1,0 +1,134 @@
+// The classic look of the tree, track bar, tool bar, status bar and tool tips: facts about
+// the pixels they leave on the window's surface; each case also writes a picture.
+#include <string>
+#include <vector>
+
+#include "ctl_look_support.h"
+#include "ctl_test_support.h"
+
+using ctltest::CtlTest;
+using looktest::Capture;
+using looktest::Count;
+using looktest::Pixel;
+
+namespace {
+
+class Look : public CtlTest {
+ protected:
+  HTREEITEM AddItem(HWND tree, HTREEITEM parent, const char* text) {
+    TVINSERTSTRUCTA ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = (LPSTR)text;
+    return (HTREEITEM)SendMessageA(tree, TVM_INSERTITEMA, 0, (LPARAM)&ins);
+  }
+  // A column one pixel wide over rows [r0, r1) of a row height.
+  static RECT Column(int x, int rh, int r0, int r1) { return RECT{x, r0 * rh, x + 1, r1 * rh}; }
+};
+
+}  // namespace
+
+// Rows: A, its children A1 and A2, then B. The lines hang from the middle of the indent
+// column left of each item; root items have one only with TVS_LINESATROOT.
+TEST_F(Look, TreeLinesFollowTheirStyles) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    bool lines, atRoot;
+  } cases[] = {
+      {"tree_lines_at_root", TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS, true, true},
+      {"tree_lines", TVS_HASLINES | TVS_HASBUTTONS, true, false},
+      {"tree_no_lines", TVS_HASBUTTONS | TVS_LINESATROOT, false, true},
+  };
+  const COLORREF line = GetSysColor(COLOR_BTNSHADOW);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND tree = Make("SysTreeView32", "", c.style, 1, 10, 10, 160, 120);
+    HTREEITEM a = AddItem(tree, TVI_ROOT, "A");
+    AddItem(tree, a, "A1");
+    AddItem(tree, a, "A2");
+    AddItem(tree, TVI_ROOT, "B");
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)a);
+    Pump();
+    Capture(tree, c.name);
+    const int indent = (int)SendMessageA(tree, TVM_GETINDENT, 0, 0);
+    const int rh = (int)SendMessageA(tree, TVM_GETITEMHEIGHT, 0, 0);
+    ASSERT_GT(rh, 8);
+    const int rootCol = indent / 2, childCol = (c.atRoot ? indent : 0) + indent / 2;
+    const int lineOrNone = c.lines ? 1 : 0;
+    // A1 and A2 are joined to A and to each other: dots all down A1's row and A2's upper half.
+    EXPECT_GE(Count(tree, Column(childCol, rh, 1, 2), line), lineOrNone * (rh / 2 - 1));
+    EXPECT_GE(Count(tree, RECT{childCol, 2 * rh, childCol + 1, 2 * rh + rh / 2}, line), lineOrNone * (rh / 4));
+    // ... and each has its elbow out to its label.
+    EXPECT_GE(Count(tree, RECT{childCol, rh + rh / 2, childCol + indent / 2, rh + rh / 2 + 1}, line),
+              lineOrNone * (indent / 4));
+    // Nothing goes on below the last child.
+    EXPECT_EQ(Count(tree, RECT{childCol, 2 * rh + rh / 2 + 1, childCol + 1, 3 * rh}, line), 0);
+    if (c.atRoot) {
+      // A's line goes on past its children to B, and stops at B.
+      EXPECT_GE(Count(tree, Column(rootCol, rh, 1, 3), line), lineOrNone * (rh - 2));
+      EXPECT_EQ(Count(tree, Column(rootCol, rh, 4, 5), line), 0);
+    }
+    if (!c.lines) EXPECT_EQ(Count(tree, RECT{0, 0, 2 * indent + 4, 4 * rh}, line), 8 * 4) << "only A's box frame";
+    DestroyWindow(tree);
+  }
+}
+
+// Tick marks sit under the thumb's centre for each value they mark: the ends, every
+// frequency steps with TBS_AUTOTICKS, and those set one by one.
+TEST_F(Look, TrackBarTicksAtTheirValues) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    int freq;
+    std::vector<int> set;
+    std::vector<int> marked;  // the values whose ticks must be drawn
+    bool before, after;       // above/left, below/right of the thumb
+  } cases[] = {
+      {"track_autoticks", TBS_AUTOTICKS, 25, {}, {0, 25, 50, 75, 100}, false, true},
+      {"track_set_tics_top", TBS_TOP, 10, {30, 60}, {0, 30, 60, 100}, true, false},
+      {"track_both_vertical", TBS_VERT | TBS_BOTH | TBS_AUTOTICKS, 50, {}, {0, 50, 100}, true, true},
+      {"track_noticks", TBS_NOTICKS | TBS_AUTOTICKS, 10, {}, {}, false, false},
+  };
+  const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool vert = c.style & TBS_VERT;
+    HWND track = vert ? Make(TRACKBAR_CLASSA, "", c.style, 1, 10, 10, 40, 212)
+                      : Make(TRACKBAR_CLASSA, "", c.style, 1, 10, 10, 212, 32);
+    SendMessageA(track, TBM_SETRANGE, TRUE, MAKELONG(0, 100));
+    SendMessageA(track, TBM_SETTICFREQ, c.freq, 0);
+    for (int t : c.set) SendMessageA(track, TBM_SETTIC, 0, t);
+    SendMessageA(track, TBM_SETPOS, TRUE, 40);
+    Pump();
+    Capture(track, c.name);
+    RECT thumb{}, chan{};
+    SendMessageA(track, TBM_GETTHUMBRECT, 0, (LPARAM)&thumb);
+    SendMessageA(track, TBM_GETCHANNELRECT, 0, (LPARAM)&chan);
+    // The thumb is centred on its position: 40 of 0..100 along 200 pixels from 6.
+    EXPECT_EQ(vert ? (thumb.top + thumb.bottom) / 2 : (thumb.left + thumb.right) / 2, 6 + 80);
+    EXPECT_GT(vert ? chan.left : chan.top, vert ? thumb.left : thumb.top);
+    EXPECT_LT(vert ? chan.right : chan.bottom, vert ? thumb.right : thumb.bottom);
+    EXPECT_EQ(SendMessageA(track, TBM_GETNUMTICS, 0, 0), (LRESULT)c.marked.size());
+    // Looks a few pixels off the thumb, on each side, for ink at every along position.
+    auto inkAt = [&](int along, bool before) {
+      int across = before ? (vert ? thumb.left : thumb.top) - 3 : (vert ? thumb.right : thumb.bottom) + 3;
+      RECT rc;
+      GetClientRect(track, &rc);
+      if (across < 0 || across >= (vert ? rc.right : rc.bottom)) return false;
+      return Pixel(track, vert ? across : along, vert ? along : across) == ink;
+    };
+    for (int side = 0; side < 2; ++side) {
+      bool before = side == 0, drawn = before ? c.before : c.after;
+      std::vector<int> inked;
+      for (int along = 0; along < 212; ++along)
+        if (inkAt(along, before)) inked.push_back(along);
+      std::vector<int> want;
+      if (drawn)
+        for (int v : c.marked) want.push_back(6 + v * 2);
+      EXPECT_EQ(inked, want) << (before ? "before the thumb" : "after the thumb");
+    }
+    DestroyWindow(track);
+  }
+}
