@@ -132,3 +132,84 @@ TEST_F(Look, TrackBarTicksAtTheirValues) {
     DestroyWindow(track);
   }
 }
+
+namespace {
+
+// The colours a button may show when nothing of an image's own colour is on it.
+bool Grey(COLORREF c) {
+  for (int s : {COLOR_BTNFACE, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT})
+    if (c == GetSysColor(s)) return true;
+  return false;
+}
+
+struct ButtonLook {
+  int ink = 0;      // label text in the button text colour
+  int shadow = 0;   // the shadow colour inside the edge
+  int colour = 0;   // pixels of none of the greys
+};
+
+ButtonLook LookAt(HWND bar, int index, RECT part) {
+  RECT r{};
+  SendMessageA(bar, TB_GETITEMRECT, index, (LPARAM)&r);
+  ButtonLook look;
+  for (int y = r.top + part.top; y < r.top + part.bottom; ++y)
+    for (int x = r.left + part.left; x < r.left + part.right; ++x) {
+      COLORREF c = Pixel(bar, x, y);
+      look.ink += c == GetSysColor(COLOR_BTNTEXT);
+      look.shadow += c == GetSysColor(COLOR_BTNSHADOW);
+      look.colour += !Grey(c);
+    }
+  return look;
+}
+
+}  // namespace
+
+// Labels below the images or beside them; a disabled button embossed in greys, never
+// hatched and never in its own colours; checked and hot buttons stand out.
+TEST_F(Look, ToolBarLabelsAndStates) {
+  for (DWORD list : {0u, (DWORD)TBSTYLE_LIST}) {
+    SCOPED_TRACE(list ? "list" : "below");
+    HWND bar = Make(TOOLBARCLASSNAMEA, "", TBSTYLE_FLAT | CCS_NORESIZE | CCS_NODIVIDER | list, 1, 0, 0, 480, 60);
+    SendMessageA(bar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, (LPARAM)HINST_COMMCTRL);
+    int first = (int)SendMessageA(bar, TB_ADDSTRINGA, 0, (LPARAM)"New\0Open\0Save\0Cut\0");
+    TBBUTTON b[] = {
+        {STD_FILENEW, 101, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, first},
+        {STD_FILEOPEN, 102, 0, BTNS_BUTTON, {}, 0, first + 1},
+        {0, 0, TBSTATE_ENABLED, BTNS_SEP, {}, 0, -1},
+        {STD_FILESAVE, 103, TBSTATE_ENABLED | TBSTATE_CHECKED, BTNS_CHECK, {}, 0, first + 2},
+        {STD_CUT, 104, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, first + 3},
+    };
+    SendMessageA(bar, TB_ADDBUTTONSA, 5, (LPARAM)b);
+    SendMessageA(bar, TB_SETHOTITEM, 4, 0);
+    Pump();
+    Capture(bar, list ? "toolbar_list" : "toolbar_labels_below");
+    RECT r{};
+    SendMessageA(bar, TB_GETITEMRECT, 0, (LPARAM)&r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    // Where the label goes: right of a 16-pixel image, or under it.
+    RECT label = list ? RECT{6 + 16 + 2, 2, w - 2, h - 2} : RECT{2, 3 + 16 + 1, w - 2, h - 2};
+    RECT image = list ? RECT{2, 2, 6 + 16 + 2, h - 2} : RECT{2, 2, w - 2, 3 + 16};
+    EXPECT_GT(LookAt(bar, 0, label).ink, 8) << "the label is drawn";
+    EXPECT_GT(LookAt(bar, 0, image).colour, 8) << "the image in its colours";
+    RECT whole{0, 0, w, h};
+    ButtonLook off = LookAt(bar, 1, whole);
+    EXPECT_EQ(off.colour, 0) << "a disabled button is all greys";
+    EXPECT_EQ(off.ink, 0) << "its label too";
+    EXPECT_GT(LookAt(bar, 1, image).shadow, 10) << "its image embossed in the shadow colour";
+    EXPECT_GT(LookAt(bar, 1, label).shadow, 4) << "and its label";
+    // A checked button: sunken, on a face of lit and plain pixels side by side.
+    RECT saved{};
+    SendMessageA(bar, TB_GETITEMRECT, 3, (LPARAM)&saved);
+    EXPECT_EQ(Pixel(bar, saved.left, saved.top + 5), GetSysColor(COLOR_BTNSHADOW));
+    int y = saved.bottom - 4, x = saved.left + 3;
+    COLORREF a = Pixel(bar, x, y), c = Pixel(bar, x + 1, y);
+    EXPECT_TRUE((a == GetSysColor(COLOR_BTNHIGHLIGHT)) != (c == GetSysColor(COLOR_BTNHIGHLIGHT)));
+    // The hot button of a flat bar is raised; the others have no edge.
+    RECT hot{};
+    SendMessageA(bar, TB_GETITEMRECT, 4, (LPARAM)&hot);
+    EXPECT_EQ(Pixel(bar, hot.left, hot.top + 5), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(bar, hot.right - 1, hot.top + 5), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(Pixel(bar, r.left, r.top + 5), GetSysColor(COLOR_BTNFACE));
+    DestroyWindow(bar);
+  }
+}
