@@ -87,6 +87,7 @@ BOOL CToolBar::LoadBitmap(LPCTSTR lpszResourceName) {
   HINSTANCE inst = AfxFindResourceHandle(lpszResourceName, RT_BITMAP);
   HBITMAP bm = ::LoadBitmapA(inst, lpszResourceName);
   if (!bm) return FALSE;
+  kr::ui::ctl::MapToolColours(bm);
   if (!SetBitmap(bm)) return FALSE;
   m_ownBitmap = true;
   return TRUE;
@@ -263,7 +264,7 @@ void CToolBar::OnPaint() {
       if (greyed)
         kr::ui::ctl::DrawDisabledImage(dc.m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, image * m_sizeImage.cx, 0);
       else
-        ::BitBlt(dc.m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, image * m_sizeImage.cx, 0, SRCCOPY);
+        kr::ui::ctl::DrawToolImage(dc.m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, image * m_sizeImage.cx, 0);
     }
     ++image;
   }

@@ -135,7 +135,7 @@ void DrawImage(HDC dc, ToolState* st, int idx, int x, int y, bool disabled) {
       HDC mem = CreateCompatibleDC(dc);
       HGDIOBJ old = SelectObject(mem, strip.first);
       if (disabled) DrawDisabledImage(dc, x, y, st->bmw, st->bmh, mem, idx * st->bmw, 0);
-      else BitBlt(dc, x, y, st->bmw, st->bmh, mem, idx * st->bmw, 0, SRCCOPY);
+      else DrawToolImage(dc, x, y, st->bmw, st->bmh, mem, idx * st->bmw, 0);
       SelectObject(mem, old);
       DeleteDC(mem);
       return;
@@ -276,7 +276,10 @@ LRESULT Tb_AddBitmap(ToolState* st, WPARAM count, const TBADDBITMAP* ab) {
   if (ab->hInst == HINST_COMMCTRL) {
     if ((bmp = StandardToolImages((UINT)ab->nID, nullptr, nullptr))) st->owned.push_back(bmp);
   } else if (ab->hInst) {
-    bmp = LoadBitmapA(ab->hInst, MAKEINTRESOURCEA(ab->nID));
+    if ((bmp = LoadBitmapA(ab->hInst, MAKEINTRESOURCEA(ab->nID)))) {
+      MapToolColours(bmp);
+      st->owned.push_back(bmp);
+    }
   }
   else bmp = (HBITMAP)ab->nID;
   int first = st->imageCount;

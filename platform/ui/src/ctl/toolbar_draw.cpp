@@ -37,6 +37,35 @@ void DrawDisabledImage(HDC dc, int x, int y, int w, int h, HDC src, int sx, int 
       if (ink[(size_t)j * w + i]) SetPixelV(dc, x + i, y + j, shadow);
 }
 
+void DrawToolImage(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy) {
+  TransparentBlt(dc, x, y, w, h, src, sx, sy, w, h, GetSysColor(COLOR_BTNFACE));
+}
+
+void MapToolColours(HBITMAP strip) {
+  BITMAP bm{};
+  if (!strip || !GetObjectA(strip, sizeof bm, &bm)) return;
+  const struct {
+    COLORREF from;
+    int to;
+  } map[] = {{RGB(192, 192, 192), COLOR_BTNFACE},
+             {RGB(128, 128, 128), COLOR_BTNSHADOW},
+             {RGB(255, 255, 255), COLOR_BTNHIGHLIGHT},
+             {RGB(0, 0, 0), COLOR_BTNTEXT}};
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, strip);
+  for (int y = 0; y < bm.bmHeight; ++y)
+    for (int x = 0; x < bm.bmWidth; ++x) {
+      COLORREF c = GetPixel(mem, x, y);
+      for (const auto& m : map)
+        if (c == m.from && GetSysColor(m.to) != c) {
+          SetPixelV(mem, x, y, GetSysColor(m.to));
+          break;
+        }
+    }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
+
 void DrawDisabledText(HDC dc, const char* text, int len, RECT rc, UINT format) {
   int mode = SetBkMode(dc, TRANSPARENT);
   COLORREF old = SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
