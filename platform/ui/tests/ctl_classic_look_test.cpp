@@ -213,3 +213,61 @@ TEST_F(Look, ToolBarLabelsAndStates) {
     DestroyWindow(bar);
   }
 }
+
+namespace {
+std::vector<WPARAM> g_ncPresses;
+LRESULT CALLBACK GripParent(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCLBUTTONDOWN) {
+    g_ncPresses.push_back(w);
+    return 0;  // the size loop itself is the frame's business
+  }
+  return ctltest::ParentProc(h, m, w, l);
+}
+}  // namespace
+
+// The grip is drawn in the corner, keeps the last part off it, answers the hit test as the
+// corner of the parent's sizing frame, and hands a press on it to the parent.
+TEST_F(Look, StatusBarSizeGrip) {
+  for (bool grip : {true, false}) {
+    SCOPED_TRACE(grip ? "grip" : "no grip");
+    HWND sb = Make(STATUSCLASSNAMEA, "ready", grip ? SBARS_SIZEGRIP : 0, 1);
+    int rights[] = {120, -1};
+    SendMessageA(sb, SB_SETPARTS, 2, (LPARAM)rights);
+    SendMessageA(sb, SB_SETTEXTA, 1, (LPARAM)"second");
+    Pump();
+    Capture(sb, grip ? "statusbar_grip" : "statusbar_plain");
+    RECT rc, last;
+    GetClientRect(sb, &rc);
+    SendMessageA(sb, SB_GETRECT, 1, (LPARAM)&last);
+    const int n = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(last.right, grip ? rc.right - n : rc.right);
+    // The ridges: lit and shaded pixels on the diagonals of the corner square.
+    RECT corner{rc.right - n, rc.bottom - n, rc.right, rc.bottom};
+    EXPECT_EQ(Count(sb, corner, GetSysColor(COLOR_BTNSHADOW)) > 10, grip);
+    EXPECT_EQ(Pixel(sb, rc.right - 2, rc.bottom - 3) == GetSysColor(COLOR_BTNHIGHLIGHT), grip);
+
+    POINT inCorner{rc.right - 3, rc.bottom - 3}, inPart{40, rc.bottom / 2};
+    ClientToScreen(sb, &inCorner);
+    ClientToScreen(sb, &inPart);
+    EXPECT_EQ(SendMessageA(sb, WM_NCHITTEST, 0, MAKELPARAM(inCorner.x, inCorner.y)), grip ? HTBOTTOMRIGHT : HTCLIENT);
+    EXPECT_EQ(SendMessageA(sb, WM_NCHITTEST, 0, MAKELPARAM(inPart.x, inPart.y)), HTCLIENT);
+    SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)GripParent);
+    g_ncPresses.clear();
+    kr::ui::testinput::Click(inCorner);
+    Pump();
+    EXPECT_EQ(g_ncPresses, grip ? std::vector<WPARAM>{HTBOTTOMRIGHT} : std::vector<WPARAM>{});
+    SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)ctltest::ParentProc);
+    // A maximised parent has no frame to size.
+    if (grip) {
+      ShowWindow(parent_, SW_MAXIMIZE);
+      Pump();
+      GetClientRect(sb, &rc);
+      inCorner = POINT{rc.right - 3, rc.bottom - 3};
+      ClientToScreen(sb, &inCorner);
+      EXPECT_EQ(SendMessageA(sb, WM_NCHITTEST, 0, MAKELPARAM(inCorner.x, inCorner.y)), HTCLIENT);
+      ShowWindow(parent_, SW_RESTORE);
+      Pump();
+    }
+    DestroyWindow(sb);
+  }
+}
