@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ctl_look_support.h"
 #include "kr/clock.h"
 #include "kr/display.h"
 #include "kr/test/pump.h"
@@ -165,6 +166,7 @@ TEST_F(Caret, FocusedEditShowsItAtTheInsertionPoint) {
   // Lit, it inverts the white field to black over the line's height, and nothing beside it.
   EXPECT_EQ(Pixel(edit, p.x, p.y + 2), kBlack);
   EXPECT_EQ(Pixel(edit, p.x, p.y + 10), kBlack);
+  looktest::Capture(edit, "edit_caret");
   Advance((int)GetCaretBlinkTime());
   EXPECT_EQ(Pixel(edit, p.x, p.y + 2), kWhite);
   // Typing moves it along (spaces, so no letter's ink is under it).

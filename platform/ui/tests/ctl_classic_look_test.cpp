@@ -1,5 +1,6 @@
 // The classic look of the tree, track bar, tool bar, status bar and tool tips: facts about
 // the pixels they leave on the window's surface; each case also writes a picture.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ class Look : public CtlTest {
     ins.item.mask = TVIF_TEXT;
     ins.item.pszText = (LPSTR)text;
     return (HTREEITEM)SendMessageA(tree, TVM_INSERTITEMA, 0, (LPARAM)&ins);
+  }
+  // The width of text in a window's font.
+  static int FontWidth(HWND h, const char* text) {
+    HDC dc = GetDC(h);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(h, WM_GETFONT, 0, 0) ? (HGDIOBJ)SendMessageA(h, WM_GETFONT, 0, 0)
+                                                                            : GetStockObject(DEFAULT_GUI_FONT));
+    SIZE sz{};
+    GetTextExtentPoint32A(dc, text, (int)strlen(text), &sz);
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    return sz.cx;
   }
   // A column one pixel wide over rows [r0, r1) of a row height.
   static RECT Column(int x, int rh, int r0, int r1) { return RECT{x, r0 * rh, x + 1, r1 * rh}; }
@@ -270,4 +282,65 @@ TEST_F(Look, StatusBarSizeGrip) {
     }
     DestroyWindow(sb);
   }
+}
+
+// A tip is a frameless top-level popup owned by the window that made it, shown below the
+// pointer on the info colours inside a 1-pixel frame, and kept on the screen.
+TEST_F(Look, ToolTipIsAPopupBelowThePointer) {
+  HWND tool = Make("Static", "", SS_NOTIFY, 2, 10, 10, 200, 60);
+  // Made without WS_POPUP, as callers often do: it is one all the same.
+  HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", TTS_ALWAYSTIP, 0, 0, 0, 0, parent_, nullptr, nullptr, nullptr);
+  ASSERT_NE(tip, nullptr);
+  const DWORD style = (DWORD)GetWindowLongA(tip, GWL_STYLE), ex = (DWORD)GetWindowLongA(tip, GWL_EXSTYLE);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & (WS_CHILD | WS_CAPTION | WS_THICKFRAME));
+  EXPECT_EQ(ex & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST), (DWORD)(WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+  EXPECT_EQ(GetWindow(tip, GW_OWNER), parent_);
+  TTTOOLINFOA ti{};
+  ti.cbSize = sizeof ti;
+  ti.hwnd = tool;
+  ti.uId = 1;
+  ti.rect = RECT{0, 0, 200, 60};
+  ti.lpszText = (LPSTR)"\xd7\xee\xd0\xc2\xbc\xdb \xd7\xee\xd0\xc2";  // 最新价 最新
+  SendMessageA(tip, TTM_ADDTOOLA, 0, (LPARAM)&ti);
+
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  struct Case {
+    POINT pointer;
+    bool roomBelow;
+  } cases[] = {{{0, 0}, true}, {{sw - 4, sh - 4}, false}};
+  for (const Case& c : cases) {
+    POINT p = c.pointer;
+    if (c.roomBelow) {
+      p = POINT{30, 20};
+      ClientToScreen(tool, &p);
+    }
+    SCOPED_TRACE(c.roomBelow ? "room below" : "in the corner");
+    SetCursorPos(p.x, p.y);
+    MSG away{tool, WM_MOUSEMOVE, 0, MAKELPARAM(500, 500), 0, {0, 0}};
+    SendMessageA(tip, TTM_RELAYEVENT, 0, (LPARAM)&away);
+    MSG over{tool, WM_MOUSEMOVE, 0, MAKELPARAM(30, 20), 0, {0, 0}};
+    SendMessageA(tip, TTM_RELAYEVENT, 0, (LPARAM)&over);
+    clock_.Advance(SendMessageA(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0));
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(tip));
+    RECT wr, cr;
+    GetWindowRect(tip, &wr);
+    GetClientRect(tip, &cr);
+    EXPECT_EQ(wr.right - wr.left, cr.right) << "no frame of the window's own";
+    EXPECT_GT(cr.right, FontWidth(tip, "\xd7\xee\xd0\xc2\xbc\xdb"));
+    if (c.roomBelow) {
+      Capture(tip, "tooltip");
+      EXPECT_EQ(wr.left, p.x);
+      EXPECT_GE(wr.top, p.y + 16);
+      EXPECT_EQ(Pixel(tip, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
+      EXPECT_EQ(Pixel(tip, cr.right - 1, cr.bottom / 2), GetSysColor(COLOR_WINDOWFRAME));
+      EXPECT_EQ(Pixel(tip, 1, 1), GetSysColor(COLOR_INFOBK));
+      EXPECT_GT(Count(tip, cr, GetSysColor(COLOR_INFOTEXT)), 2 * 4 + 20) << "the text";
+    } else {
+      EXPECT_LE(wr.right, sw);
+      EXPECT_LE(wr.bottom, p.y) << "above the pointer";
+    }
+  }
+  DestroyWindow(tip);
 }
