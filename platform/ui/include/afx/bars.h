@@ -20,6 +20,11 @@ class CToolBar : public CControlBar {
   // ID_SEPARATOR entries make separators.
   BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
   BOOL LoadBitmap(UINT nIDResource);
+  BOOL LoadBitmap(LPCTSTR lpszResourceName);
+  // The buttons of a TOOLBAR resource and the bitmap of the same name; the bar stays as it
+  // was when either is missing or damaged.
+  BOOL LoadToolBar(LPCTSTR lpszResourceName);
+  BOOL LoadToolBar(UINT nIDResource) { return LoadToolBar(MAKEINTRESOURCE(nIDResource)); }
   BOOL SetBitmap(HBITMAP hbmImageWell);
   void SetSizes(SIZE sizeButton, SIZE sizeImage);
   int CommandToIndex(UINT nIDFind) const;
@@ -35,6 +40,8 @@ class CToolBar : public CControlBar {
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnMouseLeave();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -49,6 +56,8 @@ class CToolBar : public CControlBar {
   HBITMAP m_hbmImageWell = nullptr;
   bool m_ownBitmap = false;
   int m_pressed = -1;
+  int m_hot = -1;       // under the mouse: raised on a flat bar
+  bool m_flat = false;  // made by CreateEx with TBSTYLE_FLAT
   friend class CToolCmdUI;
 };
 #define TBBS_BUTTON 0x0000

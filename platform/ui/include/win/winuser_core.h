@@ -342,6 +342,18 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
                    LPRECT prcUpdate, UINT flags);
 BOOL LockWindowUpdate(HWND hWndLock);
 
+// ---- the caret -----------------------------------------------------------------------
+// One caret a thread, in a window of that thread; made hidden, shown once every HideCaret
+// has its ShowCaret, blinking every GetCaretBlinkTime() milliseconds of the process clock.
+BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
+BOOL DestroyCaret(void);
+BOOL HideCaret(HWND hWnd);
+BOOL ShowCaret(HWND hWnd);
+BOOL SetCaretPos(int X, int Y);
+BOOL GetCaretPos(LPPOINT lpPoint);
+BOOL SetCaretBlinkTime(UINT uMSeconds);
+UINT GetCaretBlinkTime(void);
+
 // ---- input ---------------------------------------------------------------------------
 HWND SetFocus(HWND hWnd);
 HWND GetFocus(void);

@@ -1,5 +1,6 @@
 // Tool bars and dialog bars.
 #include "afx/afxwin_ui.h"
+#include "ctl/toolbar_draw.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 IMPLEMENT_DYNAMIC(CDialogBar, CControlBar)
@@ -48,6 +49,8 @@ BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
 
 CToolBar::CToolBar() { m_dwStyle = CBRS_ALIGN_TOP; }
@@ -63,7 +66,8 @@ BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   return CWnd::CreateEx(0, cls, nullptr, (dwStyle & ~(DWORD)CBRS_ALL) | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID);
 }
 
-BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID) {
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect, UINT nID) {
+  m_flat = (dwCtrlStyle & TBSTYLE_FLAT) != 0;
   return Create(pParentWnd, dwStyle, nID);
 }
 
@@ -77,13 +81,36 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
   return TRUE;
 }
 
-BOOL CToolBar::LoadBitmap(UINT nIDResource) {
-  HINSTANCE inst = AfxFindResourceHandle(MAKEINTRESOURCE(nIDResource), RT_BITMAP);
-  HBITMAP bm = ::LoadBitmapA(inst, MAKEINTRESOURCE(nIDResource));
+BOOL CToolBar::LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCE(nIDResource)); }
+
+BOOL CToolBar::LoadBitmap(LPCTSTR lpszResourceName) {
+  HINSTANCE inst = AfxFindResourceHandle(lpszResourceName, RT_BITMAP);
+  HBITMAP bm = ::LoadBitmapA(inst, lpszResourceName);
   if (!bm) return FALSE;
+  kr::ui::ctl::MapToolColours(bm);
   if (!SetBitmap(bm)) return FALSE;
   m_ownBitmap = true;
   return TRUE;
+}
+
+// TOOLBAR resources: version 1, image width and height, a count and a command per button
+// (0 for a separator), little-endian 16-bit words.
+BOOL CToolBar::LoadToolBar(LPCTSTR lpszResourceName) {
+  HINSTANCE inst = AfxFindResourceHandle(lpszResourceName, RT_TOOLBAR);
+  HRSRC res = ::FindResourceA(inst, lpszResourceName, RT_TOOLBAR);
+  if (!res) return FALSE;
+  const auto* p = (const BYTE*)::LockResource(::LoadResource(inst, res));
+  DWORD size = ::SizeofResource(inst, res);
+  auto word = [&](DWORD i) { return (UINT)p[2 * i] | ((UINT)p[2 * i + 1] << 8); };
+  if (!p || size < 8 || word(0) != 1) return FALSE;
+  UINT w = word(1), h = word(2), count = word(3);
+  if (w == 0 || h == 0 || size < 8 + 2 * count) return FALSE;
+  std::vector<UINT> ids;
+  for (UINT i = 0; i < count; ++i) ids.push_back(word(4 + i));
+  if (!LoadBitmap(lpszResourceName)) return FALSE;
+  // The button is the image with its edges and a pixel of air around it.
+  SetSizes(CSize((int)w + 7, (int)h + 7), CSize((int)w, (int)h));
+  return SetButtons(ids.data(), (int)ids.size());
 }
 
 BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell) {
@@ -186,29 +213,58 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
   }
 }
 
+void CToolBar::OnMouseMove(UINT, CPoint point) {
+  int i = HitTest(point);
+  if (i == m_hot) return;
+  m_hot = i;
+  TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, m_hWnd, 0};
+  ::TrackMouseEvent(&t);
+  if (m_flat) Invalidate(FALSE);
+}
+
+void CToolBar::OnMouseLeave() {
+  if (m_hot < 0) return;
+  m_hot = -1;
+  if (m_flat) Invalidate(FALSE);
+}
+
+// Raised buttons, sunk while pressed or checked (a checked one on a dithered face), the
+// images of disabled and indeterminate ones embossed; a flat bar shows edges only on the
+// button under the mouse and on those down, and marks its groups with etched lines.
 void CToolBar::OnPaint() {
   CPaintDC dc(this);
   HDC mem = m_hbmImageWell ? ::CreateCompatibleDC(dc.m_hDC) : nullptr;
   HGDIOBJ old = mem ? ::SelectObject(mem, m_hbmImageWell) : nullptr;
+  HBRUSH face = ::GetSysColorBrush(COLOR_BTNFACE);
   int image = 0;
   for (int i = 0; i < GetCount(); ++i) {
     const Button& b = m_buttons[(size_t)i];
-    if (b.style & TBBS_SEPARATOR) continue;
     CRect r;
     GetItemRect(i, &r);
-    bool down = b.style & (TBBS_PRESSED | TBBS_CHECKED);
-    dc.Draw3dRect(&r, ::GetSysColor(down ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT),
-                  ::GetSysColor(down ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
+    ::FillRect(dc.m_hDC, &r, face);
+    if (b.style & TBBS_SEPARATOR) {
+      if (m_flat) {
+        const bool vert = r.Height() < r.Width();
+        CRect line = vert ? CRect(r.left + 1, r.CenterPoint().y - 1, r.right - 1, r.CenterPoint().y + 1)
+                          : CRect(r.CenterPoint().x - 1, r.top + 1, r.CenterPoint().x + 1, r.bottom - 1);
+        ::DrawEdge(dc.m_hDC, &line, EDGE_ETCHED, vert ? BF_TOP : BF_LEFT);
+      }
+      continue;
+    }
+    const bool pressed = b.style & TBBS_PRESSED, checked = b.style & TBBS_CHECKED;
+    const bool disabled = b.style & TBBS_DISABLED, greyed = disabled || (b.style & TBBS_INDETERMINATE);
+    const bool down = pressed || checked;
+    if (checked && !pressed) kr::ui::ctl::FillCheckedFace(dc.m_hDC, CRect(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2));
+    if (down) ::DrawEdge(dc.m_hDC, &r, m_flat ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
+    else if (!m_flat) ::DrawEdge(dc.m_hDC, &r, EDGE_RAISED, BF_RECT);
+    else if (i == m_hot && !disabled) ::DrawEdge(dc.m_hDC, &r, BDR_RAISEDINNER, BF_RECT);
     if (mem) {
       int x = r.left + (r.Width() - m_sizeImage.cx) / 2 + (down ? 1 : 0);
       int y = r.top + (r.Height() - m_sizeImage.cy) / 2 + (down ? 1 : 0);
-      ::BitBlt(dc.m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, image * m_sizeImage.cx, 0, SRCCOPY);
-      if (b.style & TBBS_DISABLED) {
-        // Disabled buttons are shown hatched over their image.
-        CRect in(x, y, x + m_sizeImage.cx, y + m_sizeImage.cy);
-        CBrush hatch(HS_DIAGCROSS, ::GetSysColor(COLOR_BTNFACE));
-        dc.FillRect(&in, &hatch);
-      }
+      if (greyed)
+        kr::ui::ctl::DrawDisabledImage(dc.m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, image * m_sizeImage.cx, 0);
+      else
+        kr::ui::ctl::DrawToolImage(dc.m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, image * m_sizeImage.cx, 0);
     }
     ++image;
   }

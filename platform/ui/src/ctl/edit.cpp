@@ -353,6 +353,12 @@ LRESULT Edit_OnDoubleClick(HWND h, EditState* st) {
 
 LRESULT Edit_OnSetFocus(HWND h, EditState* st) {
   st->focus = true;
+  {
+    MeasureDC m(st);
+    CreateCaret(h, nullptr, 1, LineHeight(m.dc));
+  }
+  PlaceCaret(h, st);
+  ShowCaret(h);
   InvalidateRect(h, nullptr, TRUE);
   NotifyCommand(h, EN_SETFOCUS);
   return 0;
@@ -361,6 +367,7 @@ LRESULT Edit_OnSetFocus(HWND h, EditState* st) {
 // A lead byte typed without its trail is dropped with the focus.
 LRESULT Edit_OnKillFocus(HWND h, EditState* st) {
   st->focus = false;
+  DestroyCaret();
   st->pendingLead = 0;
   InvalidateRect(h, nullptr, TRUE);
   NotifyCommand(h, EN_KILLFOCUS);

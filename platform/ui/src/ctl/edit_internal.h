@@ -96,6 +96,7 @@ size_t LineEnd(const EditState* st, const std::vector<size_t>& starts, size_t li
 std::string Shown(const EditState* st, HWND h, size_t from, size_t to);
 int AlignOffset(HWND h, EditState* st, HDC dc, const std::vector<size_t>& starts, size_t line);
 POINT PosOf(HWND h, EditState* st, HDC dc, size_t pos);
+void PlaceCaret(HWND h, EditState* st);
 size_t PosFromPoint(HWND h, EditState* st, HDC dc, POINT p);
 bool LinkAt(HWND h, EditState* st, POINT p, size_t& from, size_t& to);
 bool OfferLink(HWND h, EditState* st, UINT m, WPARAM w, LPARAM l, bool& overLink);

@@ -155,6 +155,13 @@ POINT PosOf(HWND h, EditState* st, HDC dc, size_t pos) {
   return POINT{x, y};
 }
 
+// The system caret follows the insertion point; it is the focused edit's alone.
+void PlaceCaret(HWND h, EditState* st) {
+  MeasureDC m(st);
+  POINT p = PosOf(h, st, m.dc, st->caret);
+  SetCaretPos(p.x, p.y);
+}
+
 size_t PosFromPoint(HWND h, EditState* st, HDC dc, POINT p) {
   auto starts = LineStarts(st, h);
   int lh = LineHeight(dc);

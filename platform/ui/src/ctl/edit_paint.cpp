@@ -86,12 +86,7 @@ void PaintEdit(HWND h, HDC dc, EditState* st) {
   }
   SelectObject(dc, oldFont);
   for (HFONT f : made) DeleteObject(f);
-  if (st->focus && s0 == s1) {
-    // The caret, drawn as a thin line so a captured image shows where it is.
-    POINT p = PosOf(h, st, dc, st->caret);
-    RECT cr{p.x, p.y, p.x + 1, p.y + lh};
-    FillSys(dc, cr, COLOR_WINDOWTEXT);
-  }
+  if (st->focus) PlaceCaret(h, st);
 }
 
 }  // namespace kr::ui::ctl::edit

@@ -22,13 +22,54 @@ struct StatusState {
   int minHeight = 0;
 };
 
+// The size grip's square at the bottom right, or an empty rectangle without SBARS_SIZEGRIP.
+RECT GripRect(HWND h) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  if (!(Style(h) & SBARS_SIZEGRIP)) return RECT{rc.right, rc.bottom, rc.right, rc.bottom};
+  int n = std::min((int)rc.bottom, GetSystemMetrics(SM_CXVSCROLL));
+  return RECT{rc.right - n, rc.bottom - n, rc.right, rc.bottom};
+}
+
+// A part that runs to the right edge stops short of the grip.
 RECT PartRect(HWND h, StatusState* st, int i) {
   RECT rc;
   GetClientRect(h, &rc);
-  if (st->simple) return RECT{0, 2, rc.right, rc.bottom};
+  int edge = GripRect(h).left;
+  if (st->simple) return RECT{0, 2, edge, rc.bottom};
   int left = i == 0 ? 0 : st->parts[(size_t)i - 1].right;
-  int right = st->parts[(size_t)i].right < 0 ? rc.right : st->parts[(size_t)i].right;
-  return RECT{left + (i ? 2 : 0), 2, right, rc.bottom};
+  int right = st->parts[(size_t)i].right < 0 ? edge : std::min((int)st->parts[(size_t)i].right, edge);
+  return RECT{left + (i ? 2 : 0), 2, std::max(left + (i ? 2 : 0), right), rc.bottom};
+}
+
+// Three ridges across the corner, each lit on its upper left and shaded below it.
+void PaintGrip(HDC dc, RECT g) {
+  const COLORREF lit = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
+  const int n = g.right - g.left;
+  for (int s = 1; s < n; ++s) {
+    int phase = (s - 1) % 4;
+    if (phase == 3) continue;
+    COLORREF c = phase == 2 ? lit : dark;
+    for (int j = 0; j <= s; ++j) SetPixelV(dc, g.right - 1 - j, g.bottom - 1 - (s - j), c);
+  }
+}
+
+// The grip answers as the bottom right corner of a sizing frame, and a press on it is the
+// parent's, which sizes itself from there; a maximised window has nothing to size.
+LRESULT HitTest(HWND h, WPARAM w, LPARAM l) {
+  POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+  ScreenToClient(h, &p);
+  RECT g = GripRect(h);
+  HWND parent = GetParent(h);
+  if (PtInRect(&g, p) && parent && !IsZoomed(parent) && (GetWindowLongA(parent, GWL_STYLE) & WS_THICKFRAME))
+    return HTBOTTOMRIGHT;
+  return DefWindowProcA(h, WM_NCHITTEST, w, l);
+}
+
+LRESULT NcButton(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (w == HTBOTTOMRIGHT)
+    if (HWND parent = GetParent(h)) return SendMessageA(parent, m, w, l);
+  return DefWindowProcA(h, m, w, l);
 }
 
 void PlaceStatus(HWND h, StatusState* st) {
@@ -155,6 +196,7 @@ void PaintStatus(HWND h, HDC dc, StatusState* st) {
     for (int a = 0; a < 3; ++a)
       if (!pieces[a].empty()) DrawLabel(dc, st->font, pieces[a], tr, align[a] | DT_VCENTER, COLOR_BTNTEXT);
   }
+  if (Style(h) & SBARS_SIZEGRIP) PaintGrip(dc, GripRect(h));
 }
 
 }  // namespace
@@ -183,6 +225,9 @@ LRESULT CALLBACK StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN: return Tell(h, NM_CLICK);
     case WM_LBUTTONDBLCLK: return Tell(h, NM_DBLCLK);
     case WM_RBUTTONDOWN: return Tell(h, NM_RCLICK);
+    case WM_NCHITTEST: return HitTest(h, w, l);
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: return NcButton(h, m, w, l);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintStatus(h, dc, st); });

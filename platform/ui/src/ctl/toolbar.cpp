@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ctl_internal.h"
+#include "toolbar_draw.h"
 #include "toolbar_internal.h"
 
 namespace kr::ui::ctl {
@@ -21,16 +22,56 @@ int IndexOf(ToolState* st, int id) {
   return -1;
 }
 
+std::string ButtonText(const ToolState* st, const TBBUTTON& b) {
+  if (b.fsStyle & TBSTYLE_SEP) return {};
+  INT_PTR s = b.iString;
+  if (s >= 0 && s < (INT_PTR)st->strings.size()) return st->strings[(size_t)s];
+  return s > 0xFFFF ? std::string((const char*)s) : std::string();
+}
+
+namespace {
+
+bool List(const ToolState* st) { return st->self && (GetWindowLongA(st->self, GWL_STYLE) & TBSTYLE_LIST); }
+bool Flat(const ToolState* st) { return st->self && (GetWindowLongA(st->self, GWL_STYLE) & TBSTYLE_FLAT); }
+
+// Labels go below the image, or beside it on a TBSTYLE_LIST bar; the buttons grow to hold
+// them, all alike but for BTNS_AUTOSIZE ones, which fit their own.
+constexpr int kTextPadX = 6, kListGap = 4;
+
+int LabelWidth(const ToolState* st, const TBBUTTON& b) {
+  std::string t = ButtonText(st, b);
+  return t.empty() ? 0 : FontWidth(st->font, t);
+}
+
+int WidestLabel(const ToolState* st) {
+  int w = 0;
+  for (const TBBUTTON& b : st->buttons)
+    if (!(b.fsStyle & TBSTYLE_SEP) && !(b.fsState & TBSTATE_HIDDEN)) w = std::max(w, LabelWidth(st, b));
+  return w;
+}
+
+int ButtonWidth(const ToolState* st, const TBBUTTON& b, int widest) {
+  if (b.fsState & TBSTATE_HIDDEN) return 0;
+  if (b.fsStyle & TBSTYLE_SEP) return b.iBitmap > 0 ? b.iBitmap : 8;
+  int label = (b.fsStyle & BTNS_AUTOSIZE) ? LabelWidth(st, b) : widest;
+  if (label == 0) return st->bw;
+  if (List(st)) return std::max(st->bw, st->bmw + kListGap + label + 2 * kTextPadX);
+  return std::max(st->bw, label + 2 * kTextPadX);
+}
+
+}  // namespace
+
+int RowHeight(ToolState* st) {
+  if (WidestLabel(st) == 0) return st->bh;
+  int text = FontHeight(st->font);
+  return List(st) ? std::max(st->bh, std::max(st->bmh, text) + 7) : std::max(st->bh, st->bmh + text + 8);
+}
+
 RECT ButtonRect(ToolState* st, int i) {
+  const int widest = WidestLabel(st);
   int x = st->indent;
-  for (int k = 0; k < i; ++k) {
-    const TBBUTTON& b = st->buttons[(size_t)k];
-    if (b.fsState & TBSTATE_HIDDEN) continue;
-    x += (b.fsStyle & TBSTYLE_SEP) ? (b.iBitmap > 0 ? b.iBitmap : 8) : st->bw;
-  }
-  const TBBUTTON& b = st->buttons[(size_t)i];
-  int w = (b.fsState & TBSTATE_HIDDEN) ? 0 : (b.fsStyle & TBSTYLE_SEP) ? (b.iBitmap > 0 ? b.iBitmap : 8) : st->bw;
-  return RECT{x, 2, x + w, 2 + st->bh};
+  for (int k = 0; k < i; ++k) x += ButtonWidth(st, st->buttons[(size_t)k], widest);
+  return RECT{x, 2, x + ButtonWidth(st, st->buttons[(size_t)i], widest), 2 + RowHeight(st)};
 }
 
 int ToolHit(ToolState* st, POINT p) {
@@ -67,6 +108,93 @@ void ToolClick(HWND h, ToolState* st, int i) {
   if (HWND t = ToolTarget(h, st)) SendMessageA(t, WM_COMMAND, MAKEWPARAM(b.idCommand, BN_CLICKED), (LPARAM)h);
 }
 
+namespace {
+
+// The button's picture from the image list, or from the strips added with TB_ADDBITMAP.
+void DrawImage(HDC dc, ToolState* st, int idx, int x, int y, bool disabled) {
+  if (st->images) {
+    if (!disabled) {
+      ImageList_Draw(st->images, idx, dc, x, y, ILD_TRANSPARENT);
+      return;
+    }
+    // Drawn on the face first, so that the mask's transparent pixels read as background.
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP cell = CreateBitmap(st->bmw, st->bmh, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, cell);
+    RECT all{0, 0, st->bmw, st->bmh};
+    FillSys(mem, all, COLOR_BTNFACE);
+    ImageList_Draw(st->images, idx, mem, 0, 0, ILD_TRANSPARENT);
+    DrawDisabledImage(dc, x, y, st->bmw, st->bmh, mem, 0, 0);
+    SelectObject(mem, old);
+    DeleteObject(cell);
+    DeleteDC(mem);
+    return;
+  }
+  for (auto& strip : st->bitmaps) {
+    if (idx < strip.second) {
+      HDC mem = CreateCompatibleDC(dc);
+      HGDIOBJ old = SelectObject(mem, strip.first);
+      if (disabled) DrawDisabledImage(dc, x, y, st->bmw, st->bmh, mem, idx * st->bmw, 0);
+      else DrawToolImage(dc, x, y, st->bmw, st->bmh, mem, idx * st->bmw, 0);
+      SelectObject(mem, old);
+      DeleteDC(mem);
+      return;
+    }
+    idx -= strip.second;
+  }
+}
+
+void PaintButton(HWND h, HDC dc, ToolState* st, int i, RECT r) {
+  const TBBUTTON& b = st->buttons[(size_t)i];
+  const bool flat = Flat(st), enabled = (b.fsState & TBSTATE_ENABLED) != 0;
+  const bool pressed = (b.fsState & TBSTATE_PRESSED) || i == st->pressed;
+  const bool checked = (b.fsState & TBSTATE_CHECKED) != 0;
+  const bool greyed = !enabled || (b.fsState & TBSTATE_INDETERMINATE);
+  const bool down = pressed || checked;
+  if (checked && !pressed) {
+    RECT in{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    FillCheckedFace(dc, in);
+  }
+  if (down) parts::Edge(dc, r, flat ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
+  else if (!flat) parts::Edge(dc, r, EDGE_RAISED, BF_RECT);
+  else if (i == st->hot && enabled) parts::Edge(dc, r, BDR_RAISEDINNER, BF_RECT);
+  const int shift = down ? 1 : 0;
+  const std::string text = ButtonText(st, b);
+  const bool list = List(st);
+  int ix, iy;
+  RECT tr;
+  UINT fmt = DT_SINGLELINE | DT_END_ELLIPSIS | ((b.fsStyle & BTNS_NOPREFIX) ? DT_NOPREFIX : 0);
+  if (text.empty()) {
+    ix = r.left + (r.right - r.left - st->bmw) / 2;
+    iy = r.top + (r.bottom - r.top - st->bmh) / 2;
+  } else if (list) {
+    ix = r.left + kTextPadX;
+    iy = r.top + (r.bottom - r.top - st->bmh) / 2;
+    tr = RECT{ix + st->bmw + kListGap, r.top, r.right - 2, r.bottom};
+    fmt |= DT_LEFT | DT_VCENTER;
+  } else {
+    ix = r.left + (r.right - r.left - st->bmw) / 2;
+    iy = r.top + 3;
+    tr = RECT{r.left + 2, iy + st->bmh + 1, r.right - 2, r.bottom - 2};
+    fmt |= DT_CENTER | DT_TOP;
+  }
+  DrawImage(dc, st, b.iBitmap, ix + shift, iy + shift, greyed);
+  if (text.empty()) return;
+  OffsetRect(&tr, shift, shift);
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  if (!enabled) {
+    DrawDisabledText(dc, text.c_str(), (int)text.size(), tr, fmt);
+  } else {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    DrawTextA(dc, text.c_str(), (int)text.size(), &tr, fmt);
+  }
+  SelectObject(dc, oldFont);
+  (void)h;
+}
+
+}  // namespace
+
 void PaintToolbar(HWND h, HDC dc, ToolState* st) {
   RECT rc;
   GetClientRect(h, &rc);
@@ -76,26 +204,14 @@ void PaintToolbar(HWND h, HDC dc, ToolState* st) {
     if (b.fsState & TBSTATE_HIDDEN) continue;
     RECT r = ButtonRect(st, i);
     if (b.fsStyle & TBSTYLE_SEP) {
-      RECT line{(r.left + r.right) / 2 - 1, r.top + 2, (r.left + r.right) / 2 + 1, r.bottom - 2};
-      parts::Edge(dc, line, EDGE_ETCHED, BF_LEFT);
+      // A flat bar marks its groups with an etched line; a raised one leaves a gap.
+      if (Flat(st)) {
+        RECT line{(r.left + r.right) / 2 - 1, r.top + 1, (r.left + r.right) / 2 + 1, r.bottom - 1};
+        parts::Edge(dc, line, EDGE_ETCHED, BF_LEFT);
+      }
       continue;
     }
-    bool down = (b.fsState & (TBSTATE_PRESSED | TBSTATE_CHECKED)) || i == st->pressed;
-    if (down || !(Style(h) & TBSTYLE_FLAT)) parts::Edge(dc, r, down ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-    // The image from the bitmap strips added with TB_ADDBITMAP.
-    int idx = b.iBitmap;
-    for (auto& strip : st->bitmaps) {
-      if (idx < strip.second) {
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, strip.first);
-        int x = r.left + (st->bw - st->bmw) / 2 + (down ? 1 : 0), y = r.top + (st->bh - st->bmh) / 2 + (down ? 1 : 0);
-        BitBlt(dc, x, y, st->bmw, st->bmh, mem, idx * st->bmw, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        break;
-      }
-      idx -= strip.second;
-    }
+    PaintButton(h, dc, st, i, r);
   }
 }
 
@@ -160,7 +276,10 @@ LRESULT Tb_AddBitmap(ToolState* st, WPARAM count, const TBADDBITMAP* ab) {
   if (ab->hInst == HINST_COMMCTRL) {
     if ((bmp = StandardToolImages((UINT)ab->nID, nullptr, nullptr))) st->owned.push_back(bmp);
   } else if (ab->hInst) {
-    bmp = LoadBitmapA(ab->hInst, MAKEINTRESOURCEA(ab->nID));
+    if ((bmp = LoadBitmapA(ab->hInst, MAKEINTRESOURCEA(ab->nID)))) {
+      MapToolColours(bmp);
+      st->owned.push_back(bmp);
+    }
   }
   else bmp = (HBITMAP)ab->nID;
   int first = st->imageCount;
@@ -187,9 +306,7 @@ LRESULT Tb_AddString(ToolState* st, WPARAM w, LPARAM l) {
 LRESULT Tb_GetButtonText(ToolState* st, WPARAM id, LPSTR out) {
   int i = IndexOf(st, (int)id);
   if (i < 0) return -1;
-  INT_PTR s = st->buttons[(size_t)i].iString;
-  std::string t = s >= 0 && s < (INT_PTR)st->strings.size() ? st->strings[(size_t)s]
-                  : (s > 0xFFFF ? std::string((const char*)s) : std::string());
+  std::string t = ButtonText(st, st->buttons[(size_t)i]);
   if (out) memcpy(out, t.c_str(), t.size() + 1);
   return (LRESULT)t.size();
 }
@@ -236,13 +353,17 @@ LRESULT Tb_AutoSize(HWND h, ToolState* st) {
   if (!parent || (Style(h) & CCS_NORESIZE)) return 0;
   RECT pc;
   GetClientRect(parent, &pc);
-  SetWindowPos(h, nullptr, 0, 0, pc.right, st->bh + 6, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  SetWindowPos(h, nullptr, 0, 0, pc.right, RowHeight(st) + 6, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
   return 0;
 }
 
-LRESULT Tb_SetImageList(ToolState* st, HIMAGELIST images) {
+// The buttons take the list's image size.
+LRESULT Tb_SetImageList(HWND h, ToolState* st, HIMAGELIST images) {
   HIMAGELIST old = st->images;
   st->images = images;
+  int cx = 0, cy = 0;
+  if (images && ImageList_GetIconSize(images, &cx, &cy)) Tb_SetBitmapSize(st, MAKELONG(cx, cy));
+  InvalidateRect(h, nullptr, TRUE);
   return (LRESULT)old;
 }
 
@@ -335,8 +456,25 @@ LRESULT Tb_OnButtonUp(HWND h, ToolState* st, POINT p) {
   return 0;
 }
 
-// The tool tips learn of the pointer from the bar.
+LRESULT Tb_SetHotItem(HWND h, ToolState* st, int i) {
+  int old = st->hot;
+  if (i >= 0 && (!ValidIndex(st, (WPARAM)i) || (st->buttons[(size_t)i].fsStyle & TBSTYLE_SEP))) i = -1;
+  if (i != st->hot) {
+    st->hot = i;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  return old;
+}
+
+// The button under the mouse is hot until the mouse leaves it or the bar; the tool tips
+// learn of the pointer from the bar.
 LRESULT Tb_OnMouseMove(HWND h, ToolState* st, WPARAM w, LPARAM l) {
+  int i = ToolHit(st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+  if (i != st->hot) {
+    Tb_SetHotItem(h, st, i);
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, h, 0};
+    TrackMouseEvent(&t);
+  }
   if (st->tooltips) {
     MSG msg{h, WM_MOUSEMOVE, w, l, 0, {0, 0}};
     SendMessageA(st->tooltips, TTM_RELAYEVENT, 0, (LPARAM)&msg);
@@ -351,6 +489,7 @@ POINT At(LPARAM l) { return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
 LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto* st = ControlState<ToolState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
+  st->self = h;
   switch (m) {
     case TB_BUTTONSTRUCTSIZE: return 0;
     case TB_ADDBUTTONSA:
@@ -374,13 +513,13 @@ LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case TB_ADDSTRINGA: return Tb_AddString(st, w, l);
     case TB_GETBUTTONTEXTA: return Tb_GetButtonText(st, w, (LPSTR)l);
     case TB_SETBUTTONSIZE: return Tb_SetButtonSize(h, st, l);
-    case TB_GETBUTTONSIZE: return MAKELONG(st->bw, st->bh);
+    case TB_GETBUTTONSIZE: return MAKELONG(st->bw, RowHeight(st));
     case TB_SETBITMAPSIZE: return Tb_SetBitmapSize(st, l);
     case TB_GETITEMRECT: return Tb_GetItemRect(st, w, (RECT*)l);
     case TB_GETRECT: return Tb_GetRect(st, w, (RECT*)l);
     case TB_HITTEST: return Tb_HitTest(st, (const POINT*)l);
     case TB_AUTOSIZE: return Tb_AutoSize(h, st);
-    case TB_SETIMAGELIST: return Tb_SetImageList(st, (HIMAGELIST)l);
+    case TB_SETIMAGELIST: return Tb_SetImageList(h, st, (HIMAGELIST)l);
     case TB_GETIMAGELIST: return (LRESULT)st->images;
     case TB_SETTOOLTIPS: st->tooltips = (HWND)w; return 0;
     case TB_GETTOOLTIPS: return (LRESULT)st->tooltips;
@@ -404,6 +543,9 @@ LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONUP: return Tb_OnButtonUp(h, st, At(l));
     case WM_RBUTTONDOWN: NotifyParentCode(h, NM_RCLICK); return 0;
     case WM_MOUSEMOVE: return Tb_OnMouseMove(h, st, w, l);
+    case WM_MOUSELEAVE: Tb_SetHotItem(h, st, -1); return 0;
+    case TB_GETHOTITEM: return st->hot;
+    case TB_SETHOTITEM: return Tb_SetHotItem(h, st, (int)w);
     case WM_SIZE: return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:

@@ -23,11 +23,17 @@ struct ToolState {
   int indent = 0;
   DWORD exStyle = 0;
   HFONT font = nullptr;
+  HWND self = nullptr;
+  int hot = -1;  // the button under the mouse, raised on a flat bar
 };
 
 HWND ToolTarget(HWND h, ToolState* st);
 int IndexOf(ToolState* st, int id);
 RECT ButtonRect(ToolState* st, int i);
+// A button's label: an index into the bar's strings, or a pointer to its own text.
+std::string ButtonText(const ToolState* st, const TBBUTTON& b);
+// The height of the row of buttons, labels included.
+int RowHeight(ToolState* st);
 int ToolHit(ToolState* st, POINT p);
 void SetBit(HWND h, ToolState* st, int id, BYTE bit, bool on);
 void ToolClick(HWND h, ToolState* st, int i);

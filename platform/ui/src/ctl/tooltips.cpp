@@ -77,13 +77,40 @@ void Pop(HWND h, TipState* st) {
   }
 }
 
+// Inside the 1-pixel frame the text keeps 3 pixels of air to the sides and 1 above and below.
+constexpr int kPadX = 4, kPadY = 2;
+
+// A tip with a maximum width breaks its text into lines; others keep it on one line.
+UINT TextFormat(const TipState* st) { return DT_NOPREFIX | (st->maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE); }
+
+SIZE TipSize(HWND h, const TipState* st) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  RECT r{0, 0, st->maxWidth > 0 ? std::max(1, st->maxWidth - 2 * kPadX) : 32767, 0};
+  DrawTextA(dc, st->showing.c_str(), (int)st->showing.size(), &r, TextFormat(st) | DT_CALCRECT);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return SIZE{r.right + 2 * kPadX, std::max((int)r.bottom, FontHeight(st->font)) + 2 * kPadY};
+}
+
+// Below the pointer, clear of the cursor's picture; kept on the screen, going above the
+// pointer when there is no room below.
+POINT TipPlace(POINT pointer, SIZE size) {
+  const int below = 20;
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  POINT at{pointer.x, pointer.y + below};
+  if (at.x + size.cx > sw) at.x = std::max(0, sw - (int)size.cx);
+  if (at.y + size.cy > sh) at.y = std::max(0, (int)(pointer.y - size.cy));
+  return at;
+}
+
 void Show(HWND h, TipState* st, POINT at) {
   if (st->current < 0 || !st->active) return;
   st->showing = TipText(h, st, st->current);
   if (st->showing.empty()) return;
-  int w = FontWidth(st->font, st->showing) + 8, ht = FontHeight(st->font) + 4;
-  if (st->maxWidth > 0) w = std::min(w, st->maxWidth);
-  SetWindowPos(h, HWND_TOPMOST, at.x, at.y + 20, w, ht, SWP_NOACTIVATE);
+  SIZE size = TipSize(h, st);
+  POINT place = TipPlace(at, size);
+  SetWindowPos(h, HWND_TOPMOST, place.x, place.y, size.cx, size.cy, SWP_NOACTIVATE);
   NMHDR hdr{h, st->tools[(size_t)st->current].info.uId, TTN_SHOW};
   if (HWND t = st->tools[(size_t)st->current].info.hwnd) SendMessageA(t, WM_NOTIFY, hdr.idFrom, (LPARAM)&hdr);
   ShowWindow(h, SW_SHOWNA);
@@ -277,13 +304,25 @@ void PaintTip(HWND h, HDC dc, const TipState* st) {
   HBRUSH b = st->bk == CLR_DEFAULT ? GetSysColorBrush(COLOR_INFOBK) : CreateSolidBrush(st->bk);
   FillRect(dc, &rc, b);
   if (st->bk != CLR_DEFAULT) DeleteObject(b);
-  FrameRect(dc, &rc, GetSysColorBrush(COLOR_INFOTEXT));
+  FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
   HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, st->fg == CLR_DEFAULT ? GetSysColor(COLOR_INFOTEXT) : st->fg);
-  RECT tr{rc.left + 4, rc.top + 2, rc.right - 4, rc.bottom - 2};
-  DrawTextA(dc, st->showing.c_str(), (int)st->showing.size(), &tr, DT_SINGLELINE | DT_NOPREFIX);
+  RECT tr{rc.left + kPadX, rc.top + kPadY, rc.right - kPadX, rc.bottom - kPadY};
+  DrawTextA(dc, st->showing.c_str(), (int)st->showing.size(), &tr, TextFormat(st));
   SelectObject(dc, old);
+}
+
+// Whatever style it is made with, a tip is a frameless popup above every other window, left
+// out of task lists: the frame is its own 1-pixel line.
+LRESULT NcCreate(HWND h, WPARAM w, LPARAM l) {
+  DWORD style = (DWORD)GetWindowLongA(h, GWL_STYLE);
+  if (!(style & WS_CHILD)) {
+    style = (style & ~(DWORD)(WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME | WS_SYSMENU)) | WS_POPUP;
+    SetWindowLongA(h, GWL_STYLE, (LONG)style);
+  }
+  SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+  return DefWindowProcA(h, WM_NCCREATE, w, l);
 }
 
 }  // namespace
@@ -293,6 +332,7 @@ LRESULT CALLBACK TipProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (!st) return DefWindowProcA(h, m, w, l);
   auto* ti = (TTTOOLINFOA*)l;
   switch (m) {
+    case WM_NCCREATE: return NcCreate(h, w, l);
     case TTM_ADDTOOLA: return AddTool(st, ti);
     case TTM_DELTOOLA: return DelTool(h, st, ti);
     case TTM_UPDATETIPTEXTA: return UpdateTipText(h, st, ti);

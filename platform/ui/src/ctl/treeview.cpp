@@ -357,6 +357,43 @@ bool EndEdit(HWND h, TreeState* st, bool cancel) {
   return true;
 }
 
+// Tree lines are dotted: every other pixel on a grid fixed to the client area, so that a
+// horizontal run meets the vertical one it leaves on a lit pixel.
+void DottedH(HDC dc, int x0, int x1, int y, COLORREF c) {
+  for (int x = x0; x < x1; ++x)
+    if (((x + y) & 1) == 0) SetPixelV(dc, x, y, c);
+}
+void DottedV(HDC dc, int x, int y0, int y1, COLORREF c) {
+  for (int y = y0; y < y1; ++y)
+    if (((x + y) & 1) == 0) SetPixelV(dc, x, y, c);
+}
+
+bool HasNextSibling(TreeState* st, HTREEITEM i) {
+  const auto& sib = st->nodes[st->nodes[i].parent].children;
+  auto it = std::find(sib.begin(), sib.end(), i);
+  return it != sib.end() && it + 1 != sib.end();
+}
+
+// The middle of the column of buttons and lines that items at this depth hang from.
+int LineColumn(HWND h, TreeState* st, int depth) { return ItemX(h, st, depth) - st->indent + st->indent / 2; }
+
+// One row's share of the lines: the item's own elbow, and the lines of its ancestors that go
+// on past it to a later sibling. Root items join up only with TVS_LINESATROOT.
+void PaintRowLines(HWND h, HDC dc, TreeState* st, HTREEITEM i, int depth, int y, int rh) {
+  const bool atRoot = (Style(h) & TVS_LINESATROOT) != 0;
+  const COLORREF c = GetSysColor(COLOR_BTNSHADOW);
+  const int cy = y + rh / 2;
+  if (depth > 0 || atRoot) {
+    int cx = LineColumn(h, st, depth);
+    DottedH(dc, cx, ItemX(h, st, depth), cy, c);
+    bool firstRoot = depth == 0 && !st->nodes[Root()].children.empty() && st->nodes[Root()].children.front() == i;
+    DottedV(dc, cx, firstRoot ? cy : y, HasNextSibling(st, i) ? y + rh : cy + 1, c);
+  }
+  int d = depth - 1;
+  for (HTREEITEM a = st->nodes[i].parent; a; a = st->nodes[a].parent, --d)
+    if ((d > 0 || atRoot) && HasNextSibling(st, a)) DottedV(dc, LineColumn(h, st, d), y, y + rh, c);
+}
+
 void PaintTree(HWND h, HDC dc, TreeState* st) {
   RECT rc;
   GetClientRect(h, &rc);
@@ -378,8 +415,10 @@ void PaintTree(HWND h, HDC dc, TreeState* st) {
     TvNode& n = st->nodes[i];
     int x = ItemX(h, st, rows[k].second);
     bool hasKids = !n.children.empty() || n.cChildren != 0;
+    if (style & TVS_HASLINES) PaintRowLines(h, dc, st, i, rows[k].second, y, rh);
     if ((style & TVS_HASBUTTONS) && hasKids && (rows[k].second > 0 || (style & TVS_LINESATROOT))) {
-      RECT box{x - st->indent + 5, y + rh / 2 - 4, x - st->indent + 14, y + rh / 2 + 5};
+      int cx = LineColumn(h, st, rows[k].second), cy = y + rh / 2;
+      RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
       parts::TreeBox(dc, box, (n.state & TVIS_EXPANDED) != 0);
     }
     if (Checks(h)) {

@@ -584,6 +584,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
   auto w = GetWindowRecord(hWnd);
   if (!w || !ps) return nullptr;
   memset(ps, 0, sizeof *ps);
+  CaretPaintBegin(hWnd);
   bool erase;
   bool nc;
   {
@@ -607,6 +608,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps) {
   if (!ps) return FALSE;
   if (ps->hdc) ReleaseDC(hWnd, ps->hdc);
+  CaretPaintEnd(hWnd);
   return TRUE;
 }
 

@@ -147,6 +147,10 @@ void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area);
 // The order pending paints go in: a parent before its children, siblings from the bottom
 // of the Z order up.
 bool PaintsBefore(HWND a, HWND b);
+// The caret is taken off a window's pixels while BeginPaint ... EndPaint draws it, and put
+// back after.
+void CaretPaintBegin(HWND hwnd);
+void CaretPaintEnd(HWND hwnd);
 
 // The session bus.
 void BusWindowChanged(HWND hwnd);  // created, retitled or destroyed top-level window

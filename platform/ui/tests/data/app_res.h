@@ -7,6 +7,7 @@
 #define IDR_BLOB        106
 #define IDD_LOGIN_EX    107
 #define IDR_MENUEX      108
+#define IDR_TOOLS       109
 #define IDC_USER        1001
 #define IDC_PASSWORD    1002
 #define IDC_REMEMBER    1003

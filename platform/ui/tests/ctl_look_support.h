@@ -1,0 +1,49 @@
+// Looking at what controls drew: pixels of their windows as the display holds them, and
+// pictures written for a person to open.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kr/display.h"
+#include "kr/ui_internal.h"
+#include "win/winuser.h"
+
+namespace looktest {
+
+// A pixel at a client point of hwnd, read from its top-level window's surface.
+inline COLORREF Pixel(HWND hwnd, int x, int y) {
+  HWND top = kr::ui::TopLevelOf(hwnd);
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  RECT wr;
+  GetWindowRect(top, &wr);
+  kr::display::Surface s = kr::display::Current().GetSurface(top);
+  int sx = p.x - wr.left, sy = p.y - wr.top;
+  if (!s.bits || sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) return CLR_INVALID;
+  const uint8_t* px = s.bits + sy * s.stride + sx * 4;
+  return RGB(px[2], px[1], px[0]);
+}
+
+// How many pixels of the colour lie in a client rectangle of hwnd.
+inline int Count(HWND hwnd, RECT r, COLORREF c) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += Pixel(hwnd, x, y) == c;
+  return n;
+}
+
+// Writes the top-level window of hwnd to build/captures/platform/ctlb/<name>.png (beside
+// the build's bin/ folder the test runs from).
+inline void Capture(HWND hwnd, const std::string& name) {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return;
+  auto dir = exe.parent_path().parent_path() / "captures" / "platform" / "ctlb";
+  std::filesystem::create_directories(dir, ec);
+  kr::display::CaptureWindow(kr::ui::TopLevelOf(hwnd), (dir / (name + ".png")).c_str());
+}
+
+}  // namespace looktest
