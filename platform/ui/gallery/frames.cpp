@@ -126,11 +126,19 @@ class CGalleryMdiFrame : public CMDIFrameWnd {
     if (!m_status.Create(this) || !m_status.SetIndicators(kPanes, 3)) return -1;
     return 0;
   }
+  void OnCommandStub() {}
   DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CGalleryMdiFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CGalleryMdiFrame, CMDIFrameWnd)
   ON_WM_CREATE()
+  ON_COMMAND(ID_G_NEW, &CGalleryMdiFrame::OnCommandStub)
+  ON_COMMAND(ID_G_OPEN, &CGalleryMdiFrame::OnCommandStub)
+  ON_COMMAND(ID_G_SAVE, &CGalleryMdiFrame::OnCommandStub)
+  ON_COMMAND(ID_G_CUT, &CGalleryMdiFrame::OnCommandStub)
+  ON_COMMAND(ID_G_COPY, &CGalleryMdiFrame::OnCommandStub)
+  ON_COMMAND(ID_G_PASTE, &CGalleryMdiFrame::OnCommandStub)
+  ON_COMMAND(ID_G_ABOUT, &CGalleryMdiFrame::OnCommandStub)
 END_MESSAGE_MAP()
 
 // Main frames that close end the thread's loop with WM_QUIT; there is no loop to end here.
