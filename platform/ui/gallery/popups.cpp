@@ -73,8 +73,8 @@ TEST(Popups, OpenMenuWithOpenSubmenu) {
   input::PressKey(VK_DOWN);
   input::PressKey(VK_RIGHT);
   marker.Queue();
-  kr::test::PumpPending();
-  ASSERT_TRUE(marker.Reached());
+  // Pumped as a program's loop does: Alt+F needs TranslateMessage to become WM_SYSCHAR.
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return marker.Reached(); }));
   ExpectWritten(shot, owner);
   DestroyWindow(owner);
   if (popupsAtMarker < 2)
@@ -93,8 +93,7 @@ TEST(Popups, QuestionBoxOverItsOwner) {
   int answer = MessageBoxA(owner, "委托已提交，是否继续下单?\n价格 10.25，数量 1000 股。", "确认",
                            MB_YESNOCANCEL | MB_ICONQUESTION);
   EXPECT_EQ(answer, IDYES) << "the default button, as no one answered";
-  kr::test::PumpPending();
-  ASSERT_TRUE(marker.Reached());
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return marker.Reached(); }));
   ExpectWritten(shot, owner);
   DestroyWindow(owner);
   if (boxesAtMarker < 1) GTEST_SKIP() << "no message box window was open; the picture shows the owner";
