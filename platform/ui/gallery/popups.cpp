@@ -67,7 +67,7 @@ TEST(Popups, OpenMenuWithOpenSubmenu) {
     shot = gallery::Capture("menu_submenu");
   });
   input::KeyDown(VK_MENU);
-  input::PressKey('F');
+  input::Type("f");  // a key event that carries its character, as a keyboard gives it
   input::KeyUp(VK_MENU);
   input::PressKey(VK_DOWN);
   input::PressKey(VK_DOWN);
