@@ -218,6 +218,11 @@ TEST_F(Frames, MdiFrameWithTwoChildrenOneActive) {
   EXPECT_EQ(main->MDIGetActive(), second);
 
   ExpectShotOf(gallery::Capture("mdi_frame"), main->m_hWnd);
+
+  // Maximised, the active child lends the frame's menu bar its system menu and buttons.
+  main->MDIMaximize(second);
+  kr::test::PumpPending();
+  ExpectShotOf(gallery::Capture("mdi_frame_maximised"), main->m_hWnd);
   main->DestroyWindow();
 }
 
