@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,12 @@ std::unique_ptr<Backend>& Slot() {
 
 }  // namespace
 
+std::atomic<uint64_t> g_generation{1};
+
 Backend& Current() {
   auto& slot = Slot();
   if (!slot) {
+    ++g_generation;
     const char* want = std::getenv("KR_DISPLAY");
     const char* display = std::getenv("DISPLAY");
     if (want && std::strcmp(want, "x11") == 0 && display && *display) slot = CreateX11Backend(display);
@@ -29,7 +33,12 @@ Backend& Current() {
   return *slot;
 }
 
-void SetCurrent(std::unique_ptr<Backend> backend) { Slot() = std::move(backend); }
+void SetCurrent(std::unique_ptr<Backend> backend) {
+  Slot() = std::move(backend);
+  ++g_generation;
+}
+
+uint64_t CurrentGeneration() { return g_generation.load(); }
 
 bool WriteSurfacePng(const Surface& s, const char* path) {
   if (!s.bits || s.width <= 0 || s.height <= 0 || !path) return false;

@@ -146,6 +146,9 @@ std::unique_ptr<Backend> CreateX11Backend(const char* displayName = nullptr);
 Backend& Current();
 // Replaces the process's backend (tests, or a window core that picks its own).
 void SetCurrent(std::unique_ptr<Backend> backend);
+// Changes whenever another backend becomes the current one: a new backend may live at the
+// address of the one it replaced, so its users tell them apart by this.
+uint64_t CurrentGeneration();
 
 // Writes the window's surface to path as a PNG (colour type RGB). Returns false when the
 // window has no surface or the file cannot be written.

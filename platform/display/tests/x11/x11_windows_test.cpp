@@ -284,8 +284,8 @@ TEST_F(X11Windows, TheScreenShowsTheClientWhereTheWindowIs) {
   EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(mid.x, mid.y) == RGB(10, 200, 30); }));
 }
 
-// The caption is drawn by the non-client painter; enable once it paints on this branch.
-TEST_F(X11Windows, DISABLED_TheScreenShowsTheActiveCaption) {
+// The platform, not a window manager, draws the caption.
+TEST_F(X11Windows, TheScreenShowsTheActiveCaption) {
   HWND frame = Make(0, WS_OVERLAPPEDWINDOW, {40, 30, 240, 190}, nullptr, "frame");
   ShowWindow(frame, SW_SHOW);
   // The first caption row beside the frame: left of the icon, the title and the gradient.
@@ -357,6 +357,113 @@ TEST(HeadlessWindows, MovesStayWithTheCaller) {
                                nullptr, nullptr, nullptr);
   EXPECT_FALSE(kr::ui::DisplayBeginMoveSize(frame, HTCAPTION, POINT{10, 10}));
   DestroyWindow(frame);
+}
+
+
+// What a timer saw while a menu or message box ran its own loop on the display.
+struct ModalProbe {
+  std::function<bool()> step;  // true once done
+};
+ModalProbe g_probe;
+
+VOID CALLBACK ProbeTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  if (g_probe.step && g_probe.step()) {
+    g_probe.step = nullptr;
+    KillTimer(nullptr, id);
+  }
+}
+
+TEST_F(X11Windows, APopupMenuIsMappedAtItsPointAndAClickOutsideClosesIt) {
+  HWND frame = Make(0, WS_OVERLAPPEDWINDOW, {20, 30, 320, 230}, nullptr, "frame");
+  ShowWindow(frame, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(TopWindowNamed(peer_, "frame")); }));
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 101, "打开");
+  AppendMenuA(menu, MF_STRING, 102, "关闭");
+
+  Window seen = 0;
+  bool overrideRedirect = false;
+  POINT at{-1, -1};
+  int ticks = 0;
+  // The core's own windows come and go while this looks; a gone one is no error here.
+  XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  g_probe.step = [&] {
+    if (++ticks > 400) {
+      EndMenu();
+      return true;
+    }
+    XSync(peer_, False);
+    for (Window w : kr::test::TopWindows(peer_)) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(peer_, w, &a) || a.map_state != IsViewable || !a.override_redirect) continue;
+      seen = w;
+      overrideRedirect = true;
+      at = ScreenPos(w);
+      // Press and let go over the frame, away from the menu.
+      SendButton(w, 200 - at.x, 150 - at.y, true);
+      SendButton(w, 200 - at.x, 150 - at.y, false);
+      return true;
+    }
+    return false;
+  };
+  UINT_PTR timer = SetTimer(nullptr, 0, 10, ProbeTimer);
+  UINT cmd = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, 60, 70, 0, frame, nullptr);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(cmd, 0u) << "a click outside chooses nothing";
+  ASSERT_NE(seen, 0u) << "the menu was mapped while it ran";
+  EXPECT_TRUE(overrideRedirect);
+  EXPECT_EQ(at.x, 60);
+  EXPECT_EQ(at.y, 70);
+  EXPECT_LT(ticks, 400) << "the click ended the menu, not the time-out";
+  EXPECT_TRUE(PumpUntil([&] { return !Viewable(seen); })) << "the menu went away";
+  XSync(peer_, False);
+  XSetErrorHandler(before);
+  DestroyMenu(menu);
+}
+
+TEST_F(X11Windows, AMessageBoxIsMappedOverItsOwnerAndItsButtonAnswers) {
+  HWND frame = Make(0, WS_OVERLAPPEDWINDOW, {20, 30, 420, 330}, nullptr, "frame");
+  ShowWindow(frame, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(TopWindowNamed(peer_, "frame")); }));
+  Window xFrame = TopWindowNamed(peer_, "frame");
+
+  RECT boxRect{0, 0, 0, 0};
+  POINT at{-1, -1};
+  Window transientFor = 0;
+  int ticks = 0;
+  g_probe.step = [&] {
+    HWND box = FindWindowA("#32770", "提示");
+    if (++ticks > 400) {
+      if (box) EndDialog(box, IDCANCEL);
+      return true;
+    }
+    XSync(peer_, False);
+    Window xBox = TopWindowNamed(peer_, "\xE6\x8F\x90\xE7\xA4\xBA");
+    if (!box || !Viewable(xBox)) return false;
+    GetWindowRect(box, &boxRect);
+    at = ScreenPos(xBox);
+    transientFor = PeerView{peer_, xBox}.TransientFor();
+    // Click the "No" button as a user would: on the X window, at the button.
+    RECT b;
+    GetWindowRect(GetDlgItem(box, IDNO), &b);
+    int x = (b.left + b.right) / 2 - boxRect.left, y = (b.top + b.bottom) / 2 - boxRect.top;
+    SendButton(xBox, x, y, true);
+    SendButton(xBox, x, y, false);
+    return true;
+  };
+  UINT_PTR timer = SetTimer(nullptr, 0, 10, ProbeTimer);
+  int answer = MessageBoxA(frame, "保存修改吗？", "提示", MB_YESNO | MB_ICONQUESTION);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_LT(ticks, 400);
+  EXPECT_EQ(at.x, boxRect.left);
+  EXPECT_EQ(at.y, boxRect.top);
+  EXPECT_EQ(transientFor, xFrame);
+  RECT fr;
+  GetWindowRect(frame, &fr);
+  // Centred on its owner.
+  EXPECT_NEAR((boxRect.left + boxRect.right) / 2, (fr.left + fr.right) / 2, 1);
+  EXPECT_NEAR((boxRect.top + boxRect.bottom) / 2, (fr.top + fr.bottom) / 2, 1);
 }
 
 }  // namespace

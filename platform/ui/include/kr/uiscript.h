@@ -59,7 +59,7 @@ class UiScript {
   static std::vector<std::string> LogLines();
   static void ClearLog();
 
-  // True unless the process shows real windows (KR_DISPLAY=x11 with a display).
+  // True unless the process shows real windows (the display in use is not the headless one).
   static bool Headless();
 };
 

@@ -134,11 +134,14 @@ std::mutex& g_watchMu = *new std::mutex;
 std::condition_variable& g_watchCv = *new std::condition_variable;
 uint64_t g_pumps = 0;
 
-void WatchDisplay(int fd, DWORD tid) {
+void WatchDisplay(int fd, DWORD tid, uint64_t generation) {
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    int r = poll(&p, 1, -1);
-    if (r < 0 && errno == EINTR) continue;
+    // Wakes now and then to see whether its backend was replaced (its descriptor may be
+    // closed under the poll, and the number reused by the next backend's connection).
+    int r = poll(&p, 1, 250);
+    if (kr::display::CurrentGeneration() != generation) return;
+    if (r == 0 || (r < 0 && errno == EINTR)) continue;
     if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
     uint64_t seen;
     {
@@ -160,11 +163,11 @@ void WatchDisplay(int fd, DWORD tid) {
 }
 
 kr::display::Backend& Backend() {
-  static kr::display::Backend* wired = nullptr;
+  static uint64_t wired = 0;
   kr::display::Backend& b = kr::display::Current();
-  if (wired != &b) {
+  if (wired != kr::display::CurrentGeneration()) {
     // Also a backend a test put in place after the first one.
-    wired = &b;
+    wired = kr::display::CurrentGeneration();
     b.SetInputSink(&g_sink);
     WireDCHooks();
   }
@@ -439,10 +442,11 @@ void DisplayTitleChanged(HWND hwnd) {
 }
 void DisplayPump() {
   if (!g_displayThread || g_displayThread != GetCurrentThreadId()) return;
-  static kr::display::Backend* watched = nullptr;
-  if (watched != &Backend()) {
-    watched = &Backend();
-    if (int fd = watched->EventFd(); fd >= 0) std::thread(WatchDisplay, fd, g_displayThread).detach();
+  static uint64_t watched = 0;
+  kr::display::Backend& b = Backend();
+  if (watched != kr::display::CurrentGeneration()) {
+    watched = kr::display::CurrentGeneration();
+    if (int fd = b.EventFd(); fd >= 0) std::thread(WatchDisplay, fd, g_displayThread, watched).detach();
   }
   UpdatePointerGrab();
   Backend().Pump(0);

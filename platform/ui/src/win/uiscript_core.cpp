@@ -1,9 +1,11 @@
 // The answer queue of modal UI under test and the log of what modal calls got.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
+#include "kr/display.h"
 #include "kr/gbk.h"
 #include "kr/uiscript.h"
 
@@ -138,10 +140,8 @@ void UiScript::ClearLog() {
   LogStore().clear();
 }
 
-bool UiScript::Headless() {
-  const char* d = std::getenv("KR_DISPLAY");
-  const char* x = std::getenv("DISPLAY");
-  return !(d && std::string(d) == "x11" && x && *x);
-}
+// Asks the display in use rather than the environment: a display that could not be opened
+// leaves the process headless, and a test may put a real display in place itself.
+bool UiScript::Headless() { return std::strcmp(kr::display::Current().name(), "headless") == 0; }
 
 }  // namespace kr
