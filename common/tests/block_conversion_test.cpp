@@ -1,3 +1,4 @@
+#include "kr/test/files.h"
 #include "BlockConversion.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@
 
 namespace {
 
-std::string Native(const CString& path) {
-  std::string native;
-  EXPECT_TRUE(kr::ResolvePath(path, &native));
-  return native;
-}
+using kr::test::Native;
 
 void WriteBytes(const CString& path, const std::string& bytes) {
   FILE* f = fopen(Native(path).c_str(), "wb");

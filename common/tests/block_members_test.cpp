@@ -9,6 +9,7 @@
 
 #include <kr/paths.h>
 
+#include "kr/test/files.h"
 #include "KqBlock.h"
 #include "KqFilePath.h"
 #include "KqTools.h"
@@ -18,11 +19,7 @@ namespace {
 
 using sysbench_test::AddMarket;
 
-std::string Native(const CString& path) {
-  std::string native;
-  EXPECT_TRUE(kr::ResolvePath(path, &native));
-  return native;
-}
+using kr::test::Native;
 
 void WriteBlock(const char* name, const std::vector<char>& bytes) {
   FILE* f = fopen(Native(CKqFilePath::GetPath(0) + name).c_str(), "wb");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/test/files.h"
 #include "CommDataManager.h"
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
@@ -18,18 +19,8 @@
 
 namespace commmgrtest {
 
-inline std::string Native(const CString& path) {
-  std::string native;
-  kr::ResolvePath(path, &native);
-  return native;
-}
-
-inline std::string FileText(const CString& path) {
-  std::ifstream in(Native(path), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using kr::test::Native;
+using kr::test::FileText;
 
 inline CString SettingFile() { return CKqFilePath::GetPath(4) + "Communication.ini"; }
 

@@ -1,3 +1,4 @@
+#include "kr/test/files.h"
 #include "FinanceData.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,7 @@
 
 namespace {
 
-std::string Native(const CString& path) {
-  std::string native;
-  EXPECT_TRUE(kr::ResolvePath(path, &native));
-  return native;
-}
+using kr::test::Native;
 
 void WriteBytes(const CString& path, const std::vector<char>& bytes) {
   FILE* f = fopen(Native(path).c_str(), "wb");

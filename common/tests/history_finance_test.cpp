@@ -1,3 +1,4 @@
+#include "kr/test/files.h"
 #include "HistoryFinance.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,7 @@
 
 namespace {
 
-std::string Native(const CString& path) {
-  std::string native;
-  EXPECT_TRUE(kr::ResolvePath(path, &native));
-  return native;
-}
+using kr::test::Native;
 
 std::vector<char> ReadBytes(const CString& path) {
   std::vector<char> out;

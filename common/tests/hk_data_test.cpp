@@ -1,3 +1,4 @@
+#include "kr/test/files.h"
 #include "HKData.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,7 @@
 
 namespace {
 
-std::string Native(const CString& path) {
-  std::string native;
-  EXPECT_TRUE(kr::ResolvePath(path, &native));
-  return native;
-}
+using kr::test::Native;
 
 void WriteBytes(const CString& path, const void* data, size_t size) {
   FILE* f = fopen(Native(path).c_str(), "wb");

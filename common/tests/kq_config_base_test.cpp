@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "kr/test/files.h"
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
 #include "KqTools.h"
@@ -17,18 +18,8 @@
 
 namespace {
 
-std::string Native(const CString& path) {
-  std::string native;
-  kr::ResolvePath(path, &native);
-  return native;
-}
-
-std::string FileText(const CString& path) {
-  std::ifstream in(Native(path), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using kr::test::Native;
+using kr::test::FileText;
 
 CString FreshFile(const char* name) {
   CString path = CKqFilePath::GetPath(4) + name;

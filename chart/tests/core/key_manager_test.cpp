@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kr/test/files.h"
 #include "KeyManager.h"
 #include "TestView.h"
 #include "kr/paths.h"
@@ -15,18 +16,8 @@
 
 namespace {
 
-std::string Native(const CString& path) {
-  std::string native;
-  kr::ResolvePath(path, &native);
-  return native;
-}
-
-std::string FileText(const CString& path) {
-  std::ifstream in(Native(path), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using kr::test::Native;
+using kr::test::FileText;
 
 void WriteFile(const CString& path, const std::string& bytes) {
   std::ofstream(Native(path), std::ios::binary | std::ios::trunc) << bytes;

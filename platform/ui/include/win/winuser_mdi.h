@@ -44,22 +44,6 @@ typedef struct tagMDINEXTMENU {
 #define MDITILE_ZORDER 0x0004
 #endif
 
-// Bitmaps of menu items the menu code draws itself (MENUITEMINFO::hbmpItem). With
-// HBMMENU_SYSTEM the item's data is the window whose icon stands for its system menu.
-#ifndef HBMMENU_SYSTEM
-#define HBMMENU_CALLBACK ((HBITMAP)-1)
-#define HBMMENU_SYSTEM ((HBITMAP)1)
-#define HBMMENU_MBAR_RESTORE ((HBITMAP)2)
-#define HBMMENU_MBAR_MINIMIZE ((HBITMAP)3)
-#define HBMMENU_MBAR_CLOSE ((HBITMAP)5)
-#define HBMMENU_MBAR_CLOSE_D ((HBITMAP)6)
-#define HBMMENU_MBAR_MINIMIZE_D ((HBITMAP)7)
-#define HBMMENU_POPUP_CLOSE ((HBITMAP)8)
-#define HBMMENU_POPUP_RESTORE ((HBITMAP)9)
-#define HBMMENU_POPUP_MAXIMIZE ((HBITMAP)10)
-#define HBMMENU_POPUP_MINIMIZE ((HBITMAP)11)
-#endif
-
 extern "C" {
 HWND CreateMDIWindowA(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth, int nHeight,
                       HWND hWndParent, HINSTANCE hInstance, LPARAM lParam);
