@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "afxwin.h"
+#include "ctl_look_support.h"
 
 namespace {
 
@@ -185,6 +186,18 @@ TEST_F(AfxFrame, StatusBarAndViewShareTheClientArea) {
   frame->m_status.GetItemRect(1, &q1);
   EXPECT_EQ(q0.Width() - p0.Width(), 200);
   EXPECT_EQ(q1.Width(), p1.Width());
+
+  // The frame can be sized, so the bar has the grip in its corner, clear of the last pane;
+  // maximised there is nothing to size.
+  EXPECT_TRUE(frame->m_status.GetStyle() & SBARS_SIZEGRIP);
+  frame->m_status.GetClientRect(&bar);
+  EXPECT_LE(q1.right, bar.right - GetSystemMetrics(SM_CXVSCROLL));
+  frame->m_status.RedrawWindow();
+  EXPECT_EQ(looktest::Pixel(frame->m_status.m_hWnd, bar.right - 2, bar.bottom - 3), GetSysColor(COLOR_BTNHIGHLIGHT));
+  frame->ShowWindow(SW_MAXIMIZE);
+  frame->m_status.GetClientRect(&bar);
+  frame->m_status.RedrawWindow();
+  EXPECT_EQ(looktest::Pixel(frame->m_status.m_hWnd, bar.right - 2, bar.bottom - 3), GetSysColor(COLOR_BTNFACE));
   frame->DestroyWindow();
   EXPECT_EQ(CRouteDoc::s_alive, 0);
 }

@@ -274,6 +274,7 @@ void PaintModes(HWND h, HDC dc, ListViewState* st) {
     UINT state = ItemState(h, st, i);
     bool sel = (state & LVIS_SELECTED) && focusView;
     COLORREF text = st->text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : st->text;
+    if (!IsWindowEnabled(h)) text = GetSysColor(COLOR_GRAYTEXT);
     if (want & CDRF_NOTIFYITEMDRAW) {
       NMLVCUSTOMDRAW icd{};
       icd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;

@@ -97,6 +97,7 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
     UINT state = ItemState(h, st, i);
     bool sel = (state & LVIS_SELECTED) && focusView;
     COLORREF text = st->text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : st->text;
+    if (!IsWindowEnabled(h)) text = GetSysColor(COLOR_GRAYTEXT);
     COLORREF textBk = st->textBk == CLR_DEFAULT ? CLR_NONE : st->textBk;
     LRESULT itemWant = 0;
     if (want & CDRF_NOTIFYITEMDRAW) {
