@@ -293,7 +293,7 @@ void PaintModes(HWND h, HDC dc, ListViewState* st) {
     if (il && image >= 0) ImageList_Draw(il, image, dc, icon.left, icon.top + (big ? 0 : 1), sel ? ILD_SELECTED : ILD_NORMAL);
     if (sel) {
       FillSys(dc, label, st->focus ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
-      text = GetSysColor(st->focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+      text = GetSysColor(st->focus ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     }
     SetTextColor(dc, text);
     std::string t = CellText(h, st, i, 0);

@@ -135,7 +135,7 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
       bool hl = sel && (s == 0 || (st->exStyle & LVS_EX_FULLROWSELECT));
       if (hl) {
         FillSys(dc, cell, st->focus ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
-        ct = GetSysColor(st->focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        ct = GetSysColor(st->focus ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
       } else if (cb != CLR_NONE && cb != CLR_DEFAULT) {
         HBRUSH b = CreateSolidBrush(cb);
         FillRect(dc, &cell, b);
