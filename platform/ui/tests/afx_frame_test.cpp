@@ -194,10 +194,18 @@ TEST_F(AfxFrame, StatusBarAndViewShareTheClientArea) {
   EXPECT_LE(q1.right, bar.right - GetSystemMetrics(SM_CXVSCROLL));
   frame->m_status.RedrawWindow();
   EXPECT_EQ(looktest::Pixel(frame->m_status.m_hWnd, bar.right - 2, bar.bottom - 3), GetSysColor(COLOR_BTNHIGHLIGHT));
+  CPoint corner(bar.right - 3, bar.bottom - 3), middle(bar.right / 2, bar.bottom / 2);
+  frame->m_status.ClientToScreen(&corner);
+  frame->m_status.ClientToScreen(&middle);
+  EXPECT_EQ(frame->m_status.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTBOTTOMRIGHT);
+  EXPECT_EQ(frame->m_status.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(middle.x, middle.y)), HTCLIENT);
   frame->ShowWindow(SW_MAXIMIZE);
   frame->m_status.GetClientRect(&bar);
   frame->m_status.RedrawWindow();
   EXPECT_EQ(looktest::Pixel(frame->m_status.m_hWnd, bar.right - 2, bar.bottom - 3), GetSysColor(COLOR_BTNFACE));
+  corner = CPoint(bar.right - 3, bar.bottom - 3);
+  frame->m_status.ClientToScreen(&corner);
+  EXPECT_EQ(frame->m_status.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTCLIENT);
   frame->DestroyWindow();
   EXPECT_EQ(CRouteDoc::s_alive, 0);
 }

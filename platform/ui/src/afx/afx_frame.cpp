@@ -159,6 +159,8 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
   ON_WM_PAINT()
+  ON_WM_NCHITTEST()
+  ON_WM_NCLBUTTONDOWN()
 END_MESSAGE_MAP()
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
@@ -285,6 +287,27 @@ void CStatusBar::OnPaint() {
     GetClientRect(&client);
     kr::ui::ctl::PaintSizeGrip(dc.m_hDC, kr::ui::ctl::SizeGripRect(client));
   }
+}
+
+// The grip answers as the frame's bottom right corner, and a press on it goes to the frame,
+// which sizes itself from there; a maximised frame has nothing to size.
+LRESULT CStatusBar::OnNcHitTest(CPoint point) {
+  CWnd* parent = GetParent();
+  if ((GetStyle() & SBARS_SIZEGRIP) && parent && !parent->IsZoomed()) {
+    CPoint p = point;
+    ScreenToClient(&p);
+    CRect client;
+    GetClientRect(&client);
+    if (CRect(kr::ui::ctl::SizeGripRect(client)).PtInRect(p)) return HTBOTTOMRIGHT;
+  }
+  return CControlBar::OnNcHitTest(point);
+}
+
+void CStatusBar::OnNcLButtonDown(UINT nHitTest, CPoint point) {
+  if (nHitTest == HTBOTTOMRIGHT && GetParent())
+    GetParent()->SendMessage(WM_NCLBUTTONDOWN, nHitTest, MAKELPARAM(point.x, point.y));
+  else
+    CControlBar::OnNcLButtonDown(nHitTest, point);
 }
 
 // ---- frames ---------------------------------------------------------------------------------------
