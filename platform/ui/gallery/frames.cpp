@@ -2,14 +2,12 @@
 // and an MDI frame with two children.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "afxwin.h"
 #include "capture.h"
 #include "gallery_res.h"
 #include "kr/test/pump.h"
-#include "toolbar_compat.h"
 
 namespace {
 
@@ -63,22 +61,20 @@ class CGalleryFrame : public CFrameWnd {
   CToolBar m_tools;
   CToolBar m_labelled;
   CStatusBar m_status;
-  bool m_labelsSet = false;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs) {
     if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
     if (!m_tools.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS) ||
-        !gallery::LoadToolBar(m_tools, IDR_MAINFRAME))
+        !m_tools.LoadToolBar(IDR_MAINFRAME))
       return -1;
     if (!m_labelled.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
                              AFX_IDW_TOOLBAR + 1) ||
-        !gallery::LoadToolBar(m_labelled, IDR_MAINFRAME))
+        !m_labelled.LoadToolBar(IDR_MAINFRAME))
       return -1;
     static const char* const kLabels[] = {"新建", "打开", "保存", "", "剪切", "复制", "粘贴", "", "打印", "关于"};
-    m_labelsSet = true;
     for (int i = 0; i < m_labelled.GetCount(); ++i)
-      if (*kLabels[i]) m_labelsSet = gallery::SetButtonText(m_labelled, i, kLabels[i]) && m_labelsSet;
+      if (*kLabels[i] && !m_labelled.SetButtonText(i, kLabels[i])) return -1;
     static const UINT kPanes[] = {ID_SEPARATOR, ID_G_PANE_CODE, ID_G_PANE_TIME};
     if (!m_status.Create(this) || !m_status.SetIndicators(kPanes, 3)) return -1;
     return 0;
@@ -120,7 +116,7 @@ class CGalleryMdiFrame : public CMDIFrameWnd {
   afx_msg int OnCreate(LPCREATESTRUCT lpcs) {
     if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
     if (!m_tools.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP) ||
-        !gallery::LoadToolBar(m_tools, IDR_MAINFRAME))
+        !m_tools.LoadToolBar(IDR_MAINFRAME))
       return -1;
     static const UINT kPanes[] = {ID_SEPARATOR, ID_G_PANE_CODE, ID_G_PANE_TIME};
     if (!m_status.Create(this) || !m_status.SetIndicators(kPanes, 3)) return -1;
@@ -184,7 +180,7 @@ TEST_F(Frames, SdiFrameWithMenuToolBarsStatusBarAndScrollView) {
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->GetStyle() & WS_VSCROLL);
   EXPECT_TRUE(view->GetStyle() & WS_HSCROLL);
-  if (!frame->m_labelsSet) std::printf("note: the framework tool bar cannot take text labels yet\n");
+  EXPECT_EQ(frame->m_labelled.GetButtonText(frame->m_labelled.CommandToIndex(ID_G_OPEN)), CString("打开"));
 
   ExpectShotOf(gallery::Capture("sdi_frame"), frame->m_hWnd);
   frame->DestroyWindow();

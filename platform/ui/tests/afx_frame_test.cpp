@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "afxwin.h"
+#include "ctl_look_support.h"
 
 namespace {
 
@@ -185,6 +186,26 @@ TEST_F(AfxFrame, StatusBarAndViewShareTheClientArea) {
   frame->m_status.GetItemRect(1, &q1);
   EXPECT_EQ(q0.Width() - p0.Width(), 200);
   EXPECT_EQ(q1.Width(), p1.Width());
+
+  // The frame can be sized, so the bar has the grip in its corner, clear of the last pane;
+  // maximised there is nothing to size.
+  EXPECT_TRUE(frame->m_status.GetStyle() & SBARS_SIZEGRIP);
+  frame->m_status.GetClientRect(&bar);
+  EXPECT_LE(q1.right, bar.right - GetSystemMetrics(SM_CXVSCROLL));
+  frame->m_status.RedrawWindow();
+  EXPECT_EQ(looktest::Pixel(frame->m_status.m_hWnd, bar.right - 2, bar.bottom - 3), GetSysColor(COLOR_BTNHIGHLIGHT));
+  CPoint corner(bar.right - 3, bar.bottom - 3), middle(bar.right / 2, bar.bottom / 2);
+  frame->m_status.ClientToScreen(&corner);
+  frame->m_status.ClientToScreen(&middle);
+  EXPECT_EQ(frame->m_status.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTBOTTOMRIGHT);
+  EXPECT_EQ(frame->m_status.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(middle.x, middle.y)), HTCLIENT);
+  frame->ShowWindow(SW_MAXIMIZE);
+  frame->m_status.GetClientRect(&bar);
+  frame->m_status.RedrawWindow();
+  EXPECT_EQ(looktest::Pixel(frame->m_status.m_hWnd, bar.right - 2, bar.bottom - 3), GetSysColor(COLOR_BTNFACE));
+  corner = CPoint(bar.right - 3, bar.bottom - 3);
+  frame->m_status.ClientToScreen(&corner);
+  EXPECT_EQ(frame->m_status.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTCLIENT);
   frame->DestroyWindow();
   EXPECT_EQ(CRouteDoc::s_alive, 0);
 }

@@ -137,5 +137,28 @@ TEST_F(AfxToolBar, LoadsButtonsAndImagesFromItsResourceAndDrawsUpdateStates) {
   kr::test::PumpPending();
   EXPECT_FALSE(tb.GetButtonStyle(2) & TBBS_DISABLED);
   EXPECT_GT(Inside(tb, 2).green, 50);
+
+  // A label goes under the image, in the button text colour; every button grows to hold it,
+  // and a separator takes none.
+  EXPECT_FALSE(tb.SetButtonText(1, "x"));
+  EXPECT_FALSE(tb.SetButtonText(9, "x"));
+  ASSERT_TRUE(tb.SetButtonText(0, "行情报价"));
+  EXPECT_EQ(tb.GetButtonText(0), CString("行情报价"));
+  EXPECT_EQ(tb.GetButtonText(2), CString());
+  frame->RecalcLayout();
+  kr::test::PumpPending();
+  looktest::Capture(tb.m_hWnd, "afx_toolbar_labels");
+  CRect labelled, plain;
+  tb.GetItemRect(0, &labelled);
+  tb.GetItemRect(2, &plain);
+  EXPECT_GT(labelled.Height(), 22 + 8);
+  EXPECT_GT(labelled.Width(), 23);
+  EXPECT_EQ(plain.Size(), labelled.Size());
+  int ink = 0;
+  for (int y = labelled.top + 3 + 15 + 1; y < labelled.bottom - 2; ++y)
+    for (int x = labelled.left + 2; x < labelled.right - 2; ++x)
+      ink += looktest::Pixel(tb.m_hWnd, x, y) == GetSysColor(COLOR_BTNTEXT);
+  EXPECT_GT(ink, 10);
+  EXPECT_GT(Inside(tb, 0).blue, 50) << "the image stays above the label";
   frame->DestroyWindow();
 }

@@ -6,6 +6,7 @@
 
 #include "ctl_look_support.h"
 #include "ctl_test_support.h"
+#include "win/commctrl_datetime.h"
 
 using ctltest::CtlTest;
 using looktest::Capture;
@@ -343,4 +344,130 @@ TEST_F(Look, ToolTipIsAPopupBelowThePointer) {
     }
   }
   DestroyWindow(tip);
+}
+
+// The ScrollBar control has the window scroll bars' parts: an arrow glyph in each end box,
+// a dithered track and a raised thumb; disabled, the glyphs are etched and the thumb gone.
+TEST_F(Look, ScrollBarControlDrawsTheWindowBarsParts) {
+  HWND sb = Make("ScrollBar", "", SBS_HORZ, 1, 10, 10, 200, 17);
+  SendMessageA(sb, SBM_SETRANGE, 0, 10);
+  Pump();
+  Capture(sb, "scrollbar_control");
+  const int cy = 8;
+  EXPECT_EQ(Pixel(sb, 8, cy), GetSysColor(COLOR_BTNTEXT)) << "the left arrow's glyph";
+  EXPECT_EQ(Pixel(sb, 200 - 9, cy), GetSysColor(COLOR_BTNTEXT)) << "the right arrow's glyph";
+  EXPECT_NE(Pixel(sb, 120, cy), Pixel(sb, 121, cy)) << "the track is dithered";
+  EXPECT_EQ(Pixel(sb, 17 + 8, cy), GetSysColor(COLOR_BTNFACE)) << "the thumb's face, at the left end";
+  EnableWindow(sb, FALSE);
+  Pump();
+  Capture(sb, "scrollbar_control_disabled");
+  EXPECT_EQ(Pixel(sb, 8, cy), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_NE(Pixel(sb, 17 + 8, cy), Pixel(sb, 17 + 9, cy)) << "no thumb: dithered track throughout";
+}
+
+// Disabled, a control's text turns grey: fewer pixels of its ink than when enabled.
+TEST_F(Look, DisabledControlsDrawTheirTextGreyed) {
+  struct Case {
+    const char* name;
+    const char* cls;
+    DWORD style;
+    int ink;
+  } cases[] = {
+      {"tab_disabled", "SysTabControl32", 0, COLOR_BTNTEXT},
+      {"listview_disabled", "SysListView32", LVS_LIST, COLOR_WINDOWTEXT},
+      {"monthcal_disabled", MONTHCAL_CLASSA, 0, COLOR_WINDOWTEXT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND w = Make(c.cls, "", c.style, 1, 10, 10, 230, 180);
+    for (const char* t : {"Day", "Week", "Month"}) {
+      if (!strcmp(c.cls, "SysTabControl32")) {
+        TCITEMA it{};
+        it.mask = TCIF_TEXT;
+        it.pszText = (LPSTR)t;
+        SendMessageA(w, TCM_INSERTITEMA, SendMessageA(w, TCM_GETITEMCOUNT, 0, 0), (LPARAM)&it);
+      } else if (!strcmp(c.cls, "SysListView32")) {
+        LVITEMA it{};
+        it.mask = LVIF_TEXT;
+        it.iItem = (int)SendMessageA(w, LVM_GETITEMCOUNT, 0, 0);
+        it.pszText = (LPSTR)t;
+        SendMessageA(w, LVM_INSERTITEMA, 0, (LPARAM)&it);
+      }
+    }
+    Pump();
+    RECT rc;
+    GetClientRect(w, &rc);
+    int enabled = Count(w, rc, GetSysColor(c.ink));
+    EnableWindow(w, FALSE);
+    Pump();
+    Capture(w, c.name);
+    int disabled = Count(w, rc, GetSysColor(c.ink));
+    EXPECT_GT(enabled - disabled, 20) << enabled << " then " << disabled;
+    DestroyWindow(w);
+  }
+}
+
+// A disabled track bar: a checkered thumb face and shadow-coloured ticks.
+TEST_F(Look, DisabledTrackBarIsGreyed) {
+  HWND track = Make(TRACKBAR_CLASSA, "", TBS_AUTOTICKS, 1, 10, 10, 212, 32);
+  SendMessageA(track, TBM_SETRANGE, TRUE, MAKELONG(0, 100));
+  SendMessageA(track, TBM_SETTICFREQ, 10, 0);
+  Pump();
+  RECT thumb{}, rc;
+  SendMessageA(track, TBM_GETTHUMBRECT, 0, (LPARAM)&thumb);
+  GetClientRect(track, &rc);
+  const int cx = (thumb.left + thumb.right) / 2, cy = (thumb.top + thumb.bottom) / 2;
+  EXPECT_EQ(Pixel(track, cx, cy), Pixel(track, cx + 1, cy));
+  RECT below{0, thumb.bottom, rc.right, rc.bottom};
+  int ticks = Count(track, below, GetSysColor(COLOR_BTNTEXT));
+  EXPECT_GT(ticks, 10);
+  EnableWindow(track, FALSE);
+  Pump();
+  Capture(track, "track_disabled");
+  EXPECT_NE(Pixel(track, cx, cy), Pixel(track, cx + 1, cy));
+  EXPECT_EQ(Count(track, below, GetSysColor(COLOR_BTNTEXT)), 0);
+  EXPECT_GE(Count(track, below, GetSysColor(COLOR_BTNSHADOW)), ticks);
+}
+
+// Without PBS_SMOOTH the bar fills in blocks with the background between them.
+TEST_F(Look, ProgressBarFillsInBlocksUnlessSmooth) {
+  for (DWORD style : {DWORD(0), DWORD(PBS_SMOOTH)}) {
+    SCOPED_TRACE(style);
+    HWND pb = Make("msctls_progress32", "", style, 1, 10, 10, 200, 18);
+    SendMessageA(pb, PBM_SETPOS, 50, 0);
+    Pump();
+    Capture(pb, style ? "progress_smooth" : "progress_blocks");
+    const COLORREF bar = GetSysColor(COLOR_HIGHLIGHT);
+    int starts = 0, filled = 0;
+    for (int x = 1; x < 100; ++x) {
+      bool on = Pixel(pb, x, 9) == bar;
+      filled += on;
+      starts += on && Pixel(pb, x - 1, 9) != bar;
+    }
+    EXPECT_EQ(Pixel(pb, 150, 9) == bar, false);
+    if (style) {
+      EXPECT_EQ(starts, 1);
+      EXPECT_GE(filled, 97);
+    } else {
+      EXPECT_GT(starts, 5);
+      EXPECT_LT(filled, 90);
+    }
+    DestroyWindow(pb);
+  }
+}
+
+// The date picker sits in a sunken field of its own.
+TEST_F(Look, DatePickerHasItsClientEdge) {
+  HWND dtp = Make(DATETIMEPICK_CLASS, "", 0, 1, 10, 10, 160, 24);
+  Pump();
+  Capture(dtp, "datepicker_edge");
+  EXPECT_TRUE(GetWindowLongA(dtp, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  RECT rc;
+  GetClientRect(dtp, &rc);
+  EXPECT_EQ(rc.right, 160 - 2 * GetSystemMetrics(SM_CXEDGE));
+  POINT p{0, 0};
+  ClientToScreen(dtp, &p);
+  RECT wr;
+  GetWindowRect(dtp, &wr);
+  EXPECT_EQ(p.x - wr.left, GetSystemMetrics(SM_CXEDGE));
 }

@@ -121,6 +121,21 @@ TEST_F(EditLayoutTest, TypingWrapsAndCaretMovesOverWrappedLines) {
   EXPECT_EQ(a, 16u);
 }
 
+// Text stands a few pixels off both edges from the start; EC_USEFONTINFO gives the same, and
+// an explicit margin wins.
+TEST_F(EditLayoutTest, MarginsKeepTextOffTheEdges) {
+  HWND e = Make("Edit", "abc", 0, 205, 10, 10, 100, 24);
+  DWORD m = (DWORD)SendMessageA(e, EM_GETMARGINS, 0, 0);
+  EXPECT_GE(LOWORD(m), 2);
+  EXPECT_EQ(HIWORD(m), LOWORD(m));
+  EXPECT_EQ((short)LOWORD(SendMessageA(e, EM_POSFROMCHAR, 0, 0)), LOWORD(m));
+  SendMessageA(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(0, 7));
+  EXPECT_EQ((DWORD)SendMessageA(e, EM_GETMARGINS, 0, 0), (DWORD)MAKELONG(0, 7));
+  EXPECT_EQ((short)LOWORD(SendMessageA(e, EM_POSFROMCHAR, 0, 0)), 0);
+  SendMessageA(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(EC_USEFONTINFO, EC_USEFONTINFO));
+  EXPECT_EQ((DWORD)SendMessageA(e, EM_GETMARGINS, 0, 0), m);
+}
+
 TEST_F(EditLayoutTest, CentredAndRightAlignedSingleLine) {
   struct Case {
     DWORD style;

@@ -2,6 +2,8 @@
 // command states brought up to date at idle.
 #pragma once
 
+#include <string>
+
 #include "afx/dialog.h"
 #include "afx/frame.h"
 #include "win/commctrl_api.h"
@@ -32,6 +34,11 @@ class CToolBar : public CControlBar {
   void GetItemRect(int nIndex, LPRECT lpRect) const;
   UINT GetButtonStyle(int nIndex) const;
   void SetButtonStyle(int nIndex, UINT nStyle);
+  // A label under the button's image; every button grows to the widest label and the
+  // image's height plus a line of text.
+  BOOL SetButtonText(int nIndex, LPCTSTR lpszText);
+  CString GetButtonText(int nIndex) const;
+  void GetButtonText(int nIndex, CString& rString) const { rString = GetButtonText(nIndex); }
   int GetCount() const { return (int)m_buttons.size(); }
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
@@ -48,7 +55,9 @@ class CToolBar : public CControlBar {
   struct Button {
     UINT id;
     UINT style;  // TBBS_ bits
+    std::string text;
   };
+  void FitLabels();
   int HitTest(CPoint pt) const;
   std::vector<Button> m_buttons;
   CSize m_sizeButton{23, 22};

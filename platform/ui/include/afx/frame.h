@@ -154,6 +154,8 @@ class CStatusBar : public CControlBar {
 
  protected:
   afx_msg void OnPaint();
+  afx_msg LRESULT OnNcHitTest(CPoint point);
+  afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:

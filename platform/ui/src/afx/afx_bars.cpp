@@ -1,4 +1,7 @@
 // Tool bars and dialog bars.
+#include <algorithm>
+#include <string>
+
 #include "afx/afxwin_ui.h"
 #include "ctl/toolbar_draw.h"
 
@@ -143,6 +146,51 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
   if (m_hWnd) Invalidate();
 }
 
+namespace {
+// Labels are in the GUI font, measured on the screen as the bar draws them.
+SIZE LabelExtent(const std::string& text) {
+  SIZE sz{0, 0};
+  HDC dc = ::GetDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA tm{};
+  ::GetTextMetricsA(dc, &tm);
+  if (!text.empty()) ::GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &sz);
+  sz.cy = tm.tmHeight;
+  ::SelectObject(dc, old);
+  ::ReleaseDC(nullptr, dc);
+  return sz;
+}
+}  // namespace
+
+BOOL CToolBar::SetButtonText(int nIndex, LPCTSTR lpszText) {
+  if (nIndex < 0 || nIndex >= GetCount() || !lpszText) return FALSE;
+  if (m_buttons[(size_t)nIndex].style & TBBS_SEPARATOR) return FALSE;
+  m_buttons[(size_t)nIndex].text = lpszText;
+  FitLabels();
+  if (m_hWnd) Invalidate();
+  return TRUE;
+}
+
+CString CToolBar::GetButtonText(int nIndex) const {
+  if (nIndex < 0 || nIndex >= GetCount()) return CString();
+  return CString(m_buttons[(size_t)nIndex].text.c_str());
+}
+
+// Every button keeps one size, so the widest label sets the width; the image keeps its
+// place at the top with a line of text under it.
+void CToolBar::FitLabels() {
+  int wide = 0, line = 0;
+  for (const Button& b : m_buttons) {
+    if (b.text.empty()) continue;
+    SIZE sz = LabelExtent(b.text);
+    wide = std::max(wide, (int)sz.cx);
+    line = (int)sz.cy;
+  }
+  if (!line) return;
+  m_sizeButton.cx = std::max<int>(m_sizeButton.cx, wide + 8);
+  m_sizeButton.cy = std::max<int>(m_sizeButton.cy, m_sizeImage.cy + 7 + line);
+}
+
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
   *lpRect = RECT{0, 0, 0, 0};
   // Docked on the left or right side the buttons run downwards.
@@ -258,13 +306,34 @@ void CToolBar::OnPaint() {
     if (down) ::DrawEdge(dc.m_hDC, &r, m_flat ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
     else if (!m_flat) ::DrawEdge(dc.m_hDC, &r, EDGE_RAISED, BF_RECT);
     else if (i == m_hot && !disabled) ::DrawEdge(dc.m_hDC, &r, BDR_RAISEDINNER, BF_RECT);
+    const bool labelled = !b.text.empty();
     if (mem) {
       int x = r.left + (r.Width() - m_sizeImage.cx) / 2 + (down ? 1 : 0);
-      int y = r.top + (r.Height() - m_sizeImage.cy) / 2 + (down ? 1 : 0);
+      int y = labelled ? r.top + 3 + (down ? 1 : 0) : r.top + (r.Height() - m_sizeImage.cy) / 2 + (down ? 1 : 0);
       if (greyed)
         kr::ui::ctl::DrawDisabledImage(dc.m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, image * m_sizeImage.cx, 0);
       else
         kr::ui::ctl::DrawToolImage(dc.m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, image * m_sizeImage.cx, 0);
+    }
+    if (labelled) {
+      CRect t(r.left + 2, r.top + 3 + m_sizeImage.cy + 1, r.right - 2, r.bottom - 2);
+      if (down) t.OffsetRect(1, 1);
+      HGDIOBJ oldFont = ::SelectObject(dc.m_hDC, ::GetStockObject(DEFAULT_GUI_FONT));
+      int mode = ::SetBkMode(dc.m_hDC, TRANSPARENT);
+      const UINT fmt = DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX;
+      if (disabled) {
+        // Etched like a greyed menu item: a light copy under the shadow.
+        CRect lit = t;
+        lit.OffsetRect(1, 1);
+        ::SetTextColor(dc.m_hDC, ::GetSysColor(COLOR_3DHIGHLIGHT));
+        ::DrawTextA(dc.m_hDC, b.text.c_str(), (int)b.text.size(), &lit, fmt);
+        ::SetTextColor(dc.m_hDC, ::GetSysColor(COLOR_3DSHADOW));
+      } else {
+        ::SetTextColor(dc.m_hDC, ::GetSysColor(COLOR_BTNTEXT));
+      }
+      ::DrawTextA(dc.m_hDC, b.text.c_str(), (int)b.text.size(), &t, fmt);
+      ::SetBkMode(dc.m_hDC, mode);
+      ::SelectObject(dc.m_hDC, oldFont);
     }
     ++image;
   }

@@ -1,6 +1,7 @@
 // Frames and control bars: layout of bars and the view, command routing through the view,
 // menu command states.
 #include "afx/afxwin_ui.h"
+#include "ctl/statusbar_draw.h"
 
 // ---- layout ----------------------------------------------------------------------------------
 
@@ -158,12 +159,16 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
   ON_WM_PAINT()
+  ON_WM_NCHITTEST()
+  ON_WM_NCLBUTTONDOWN()
 END_MESSAGE_MAP()
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   m_dwStyle = dwStyle & CBRS_ALIGN_ANY;
   if (!m_dwStyle) m_dwStyle = CBRS_ALIGN_BOTTOM;
   DWORD ws = (dwStyle & ~(DWORD)0xFFFF) | WS_CHILD;
+  // A frame the user can size gets the grip in the bar's corner.
+  if (pParentWnd && (pParentWnd->GetStyle() & WS_THICKFRAME)) ws |= SBARS_SIZEGRIP;
   LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
   return CWnd::CreateEx(0, cls, nullptr, ws, CRect(0, 0, 0, 0), pParentWnd, nID);
 }
@@ -234,6 +239,7 @@ void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
   if (nIndex < 0 || nIndex >= (int)m_panes.size() || !m_hWnd) return;
   CRect client;
   GetClientRect(&client);
+  if (GetStyle() & SBARS_SIZEGRIP) client.right = kr::ui::ctl::SizeGripRect(client).left;
   const int border = 2, gap = 2;
   // Fixed panes take their widths from the right; the stretching pane gets the rest.
   int fixed = 0, stretch = -1;
@@ -275,6 +281,33 @@ void CStatusBar::OnPaint() {
     if (!(m_panes[(size_t)i].style & SBPS_DISABLED))
       dc.DrawText(m_panes[(size_t)i].text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
+  CWnd* parent = GetParent();
+  if ((GetStyle() & SBARS_SIZEGRIP) && !(parent && parent->IsZoomed())) {
+    CRect client;
+    GetClientRect(&client);
+    kr::ui::ctl::PaintSizeGrip(dc.m_hDC, kr::ui::ctl::SizeGripRect(client));
+  }
+}
+
+// The grip answers as the frame's bottom right corner, and a press on it goes to the frame,
+// which sizes itself from there; a maximised frame has nothing to size.
+LRESULT CStatusBar::OnNcHitTest(CPoint point) {
+  CWnd* parent = GetParent();
+  if ((GetStyle() & SBARS_SIZEGRIP) && parent && !parent->IsZoomed()) {
+    CPoint p = point;
+    ScreenToClient(&p);
+    CRect client;
+    GetClientRect(&client);
+    if (CRect(kr::ui::ctl::SizeGripRect(client)).PtInRect(p)) return HTBOTTOMRIGHT;
+  }
+  return CControlBar::OnNcHitTest(point);
+}
+
+void CStatusBar::OnNcLButtonDown(UINT nHitTest, CPoint point) {
+  if (nHitTest == HTBOTTOMRIGHT && GetParent())
+    GetParent()->SendMessage(WM_NCLBUTTONDOWN, nHitTest, MAKELPARAM(point.x, point.y));
+  else
+    CControlBar::OnNcLButtonDown(nHitTest, point);
 }
 
 // ---- frames ---------------------------------------------------------------------------------------

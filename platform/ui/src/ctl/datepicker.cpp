@@ -596,6 +596,10 @@ LRESULT CALLBACK PickerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     Reformat(h, st);
   }
   switch (m) {
+    case WM_NCCREATE:
+      // A picker always sits in a sunken field, whatever its creator asked for.
+      SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+      return DefWindowProcA(h, m, w, l);
     case WM_CREATE: return Picker_OnCreate(h, st);
     case WM_SIZE: return Picker_OnSize(h, st);
     case WM_STYLECHANGED: return Picker_OnStyleChanged(h, st);

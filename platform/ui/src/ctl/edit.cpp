@@ -71,6 +71,8 @@ LRESULT Edit_OnNcCreate(HWND h, EditState* st, bool rich, WPARAM w, LPARAM l) {
     strcpy(st->defaultFmt.face, "\xcb\xce\xcc\xe5");
   }
   if (Style(h) & ES_PASSWORD) st->password = '*';
+  // Text kept off the edges, as the dialog font's own margins would.
+  if (!rich) st->leftMargin = st->rightMargin = kFontMargin;
   LRESULT r = DefWindowProcA(h, WM_NCCREATE, w, l);
   auto* cs = (CREATESTRUCTA*)l;
   if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) SetAllText(h, st, cs->lpszName);
@@ -203,8 +205,8 @@ LRESULT Edit_SetPasswordChar(HWND h, EditState* st, WPARAM c) {
 }
 
 LRESULT Edit_SetMargins(HWND h, EditState* st, WPARAM which, LPARAM l) {
-  if (which & EC_LEFTMARGIN) st->leftMargin = LOWORD(l) == EC_USEFONTINFO ? 2 : LOWORD(l);
-  if (which & EC_RIGHTMARGIN) st->rightMargin = HIWORD(l) == EC_USEFONTINFO ? 2 : HIWORD(l);
+  if (which & EC_LEFTMARGIN) st->leftMargin = LOWORD(l) == EC_USEFONTINFO ? kFontMargin : LOWORD(l);
+  if (which & EC_RIGHTMARGIN) st->rightMargin = HIWORD(l) == EC_USEFONTINFO ? kFontMargin : HIWORD(l);
   InvalidateRect(h, nullptr, TRUE);
   return 0;
 }

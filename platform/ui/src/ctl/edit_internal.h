@@ -29,6 +29,9 @@ struct CharFmt {
   }
 };
 
+// The margin EC_USEFONTINFO gives, and a plain edit's from the start.
+constexpr int kFontMargin = 3;
+
 struct EditState {
   bool rich = false;
   std::string text;
@@ -48,7 +51,7 @@ struct EditState {
   bool focus = false;
   bool mouseSel = false;
   unsigned char pendingLead = 0;
-  int leftMargin = 1, rightMargin = 1;
+  int leftMargin = 1, rightMargin = 1;  // a rich edit's; a plain edit starts at kFontMargin
   DWORD eventMask = 0;
   COLORREF bkColor = 0;
   bool sysBk = true;

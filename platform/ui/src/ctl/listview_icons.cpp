@@ -274,6 +274,7 @@ void PaintModes(HWND h, HDC dc, ListViewState* st) {
     UINT state = ItemState(h, st, i);
     bool sel = (state & LVIS_SELECTED) && focusView;
     COLORREF text = st->text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : st->text;
+    if (!IsWindowEnabled(h)) text = GetSysColor(COLOR_GRAYTEXT);
     if (want & CDRF_NOTIFYITEMDRAW) {
       NMLVCUSTOMDRAW icd{};
       icd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
@@ -292,7 +293,7 @@ void PaintModes(HWND h, HDC dc, ListViewState* st) {
     if (il && image >= 0) ImageList_Draw(il, image, dc, icon.left, icon.top + (big ? 0 : 1), sel ? ILD_SELECTED : ILD_NORMAL);
     if (sel) {
       FillSys(dc, label, st->focus ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
-      text = GetSysColor(st->focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+      text = GetSysColor(st->focus ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     }
     SetTextColor(dc, text);
     std::string t = CellText(h, st, i, 0);

@@ -667,6 +667,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_VSCROLL: return Lv_OnScroll(h, st, m, w);
     case WM_MOUSEWHEEL: return Lv_OnMouseWheel(h, w);
     case WM_ERASEBKGND: return 1;
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintList(h, dc, st); });
     default:

@@ -97,6 +97,7 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
     UINT state = ItemState(h, st, i);
     bool sel = (state & LVIS_SELECTED) && focusView;
     COLORREF text = st->text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : st->text;
+    if (!IsWindowEnabled(h)) text = GetSysColor(COLOR_GRAYTEXT);
     COLORREF textBk = st->textBk == CLR_DEFAULT ? CLR_NONE : st->textBk;
     LRESULT itemWant = 0;
     if (want & CDRF_NOTIFYITEMDRAW) {
@@ -134,7 +135,7 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
       bool hl = sel && (s == 0 || (st->exStyle & LVS_EX_FULLROWSELECT));
       if (hl) {
         FillSys(dc, cell, st->focus ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
-        ct = GetSysColor(st->focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        ct = GetSysColor(st->focus ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
       } else if (cb != CLR_NONE && cb != CLR_DEFAULT) {
         HBRUSH b = CreateSolidBrush(cb);
         FillRect(dc, &cell, b);

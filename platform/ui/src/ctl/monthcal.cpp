@@ -184,7 +184,7 @@ void PaintCal(HWND h, HDC dc, CalState* st) {
       RECT cell = CellRect(g, r, c);
       bool in = d.wMonth == st->month;
       COLORREF text = in ? color(MCSC_TEXT, COLOR_WINDOWTEXT) : color(MCSC_TRAILINGTEXT, COLOR_GRAYTEXT);
-      if (!st->range.Contains(d, true)) text = GetSysColor(COLOR_GRAYTEXT);
+      if (!st->range.Contains(d, true) || !IsWindowEnabled(h)) text = GetSysColor(COLOR_GRAYTEXT);
       if (day == sel) {
         FillSys(dc, cell, st->focus || st->dropOwner ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
         if (st->focus || st->dropOwner) text = GetSysColor(COLOR_HIGHLIGHTTEXT);
@@ -198,7 +198,7 @@ void PaintCal(HWND h, HDC dc, CalState* st) {
     SYSTEMTIME t = Today(st);
     snprintf(buf, sizeof buf, "今天: %d/%d/%d", t.wYear, t.wMonth, t.wDay);
     RECT r{g.x0 + 4, g.GridTop() + 6 * g.ch, g.x0 + 7 * g.cw, g.GridTop() + 6 * g.ch + g.todayH};
-    SetTextColor(dc, color(MCSC_TEXT, COLOR_WINDOWTEXT));
+    SetTextColor(dc, IsWindowEnabled(h) ? color(MCSC_TEXT, COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
     DrawTextA(dc, buf, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
   SelectObject(dc, old);
@@ -371,6 +371,7 @@ LRESULT CALLBACK MonthCalProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONUP: return Cal_OnButtonUp(h, st);
     case WM_KEYDOWN: return Cal_OnKeyDown(h, st, w);
     case WM_ERASEBKGND: return 1;
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintCal(h, dc, st); });
     default: return SharedMessage(h, m, w, l, {.font = &st->font, .dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS});

@@ -70,7 +70,19 @@ void PaintProgress(HWND h, HDC dc, const ProgressState* st) {
   int len = (int)((long long)((vert ? rc.bottom : rc.right) - 2) * (st->pos - st->low) / span);
   RECT bar = vert ? RECT{1, rc.bottom - 1 - len, rc.right - 1, rc.bottom - 1} : RECT{1, 1, 1 + len, rc.bottom - 1};
   HBRUSH bb = st->bar == CLR_DEFAULT ? GetSysColorBrush(COLOR_HIGHLIGHT) : CreateSolidBrush(st->bar);
-  FillRect(dc, &bar, bb);
+  if (Style(h) & PBS_SMOOTH) {
+    FillRect(dc, &bar, bb);
+  } else {
+    // Blocks two thirds as long as the bar is thick, with a gap of the background between;
+    // the last one is drawn whole once the position reaches into it.
+    const int thick = vert ? rc.right - 2 : rc.bottom - 2, block = std::max(2, thick * 2 / 3), gap = 2;
+    const int room = (vert ? rc.bottom : rc.right) - 2;
+    for (int at = 0; at < len; at += block + gap) {
+      int end = std::min(at + block, room);
+      RECT b = vert ? RECT{1, rc.bottom - 1 - end, rc.right - 1, rc.bottom - 1 - at} : RECT{1 + at, 1, 1 + end, rc.bottom - 1};
+      FillRect(dc, &b, bb);
+    }
+  }
   if (st->bar != CLR_DEFAULT) DeleteObject(bb);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ctl_internal.h"
+#include "../win/nc_internal.h"
 
 namespace kr::ui::ctl {
 namespace {
@@ -50,20 +51,18 @@ struct ScrollBarState {
 
 bool Vertical(HWND h) { return (Style(h) & SBS_VERT) != 0; }
 
-// Arrow size, thumb start and thumb length along the bar, in client pixels.
+// Arrow size, thumb start and thumb length along the bar, in client pixels: the painter's
+// geometry, so a click lands on the part it sees.
 void ThumbGeometry(HWND h, const ScrollData& d, int& arrow, int& start, int& len, int& length) {
   RECT rc;
   GetClientRect(h, &rc);
   bool v = Vertical(h);
-  length = v ? rc.bottom : rc.right;
-  int thick = v ? rc.right : rc.bottom;
-  arrow = std::min(thick, length / 2);
-  int track = std::max(0, length - 2 * arrow);
-  int range = d.max - d.min + 1;
-  len = d.page ? (int)((long long)track * d.page / std::max(1, range)) : std::min(track, thick);
-  len = std::clamp(len, std::min(track, 8), track);
-  int span = range - (d.page ? (int)d.page : 1);
-  start = arrow + (span > 0 ? (int)((long long)(track - len) * (d.pos - d.min) / span) : 0);
+  nc::ScrollBarData bar{.min = d.min, .max = d.max, .pos = d.pos, .page = d.page};
+  nc::ScrollGeometry g = nc::Geometry(bar, v ? rc.bottom : rc.right, v ? rc.right : rc.bottom);
+  arrow = g.arrow;
+  length = g.length;
+  start = g.thumb ? g.thumbStart : arrow;
+  len = g.thumbLen;
 }
 
 void ScrollToParent(HWND h, UINT code, int pos) {
@@ -146,6 +145,7 @@ LRESULT MouseMove(HWND h, ScrollBarState* st, int at) {
   int span = (d.max - d.min + 1) - (d.page ? (int)d.page : 1);
   d.trackPos = d.min + (int)((long long)std::clamp(at - arrow, 0, track) * std::max(0, span) / track);
   ScrollToParent(h, SB_THUMBTRACK, d.trackPos);
+  InvalidateRect(h, nullptr, FALSE);
   return 0;
 }
 
@@ -174,17 +174,15 @@ LRESULT KeyDown(HWND h, WPARAM vk) {
   return 0;
 }
 
-void PaintBar(HWND h, HDC dc, const ScrollData& d) {
+// Drawn by the same painter as the window scroll bars so both look alike, disabled included.
+void PaintBar(HWND h, HDC dc, const ScrollBarState& st) {
   RECT rc;
   GetClientRect(h, &rc);
   FillRect(dc, &rc, ParentBrush(h, dc, WM_CTLCOLORSCROLLBAR, COLOR_SCROLLBAR));
-  int arrow, start, len, length;
-  ThumbGeometry(h, d, arrow, start, len, length);
-  bool v = Vertical(h);
-  RECT a1 = v ? RECT{0, 0, rc.right, arrow} : RECT{0, 0, arrow, rc.bottom};
-  RECT a2 = v ? RECT{0, length - arrow, rc.right, length} : RECT{length - arrow, 0, length, rc.bottom};
-  RECT th = v ? RECT{0, start, rc.right, start + len} : RECT{start, 0, start + len, rc.bottom};
-  for (const RECT& r : {a1, a2, th}) parts::ScrollBox(dc, r);
+  const ScrollData& d = st.d;
+  nc::ScrollBarData bar{.min = d.min, .max = d.max, .pos = d.pos, .trackPos = d.trackPos, .page = d.page,
+                        .arrows = d.arrows, .tracking = st.dragOffset >= 0};
+  nc::PaintScrollBar(dc, rc, Vertical(h), bar, IsWindowEnabled(h));
 }
 
 }  // namespace
@@ -199,7 +197,10 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: return SetRange(h, d, (int)w, (int)l);
     case SBM_GETRANGE: return GetRange(d, (LPINT)w, (LPINT)l);
-    case SBM_ENABLE_ARROWS: d.arrows = (UINT)w; return TRUE;
+    case SBM_ENABLE_ARROWS:
+      d.arrows = (UINT)w;
+      InvalidateRect(h, nullptr, FALSE);
+      return TRUE;
     case SBM_SETSCROLLINFO: return SetInfo(h, d, w != 0, (LPCSCROLLINFO)l);
     case SBM_GETSCROLLINFO: return GetInfo(d, (LPSCROLLINFO)l);
     case WM_LBUTTONDBLCLK:
@@ -207,8 +208,9 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_MOUSEMOVE: return MouseMove(h, st, Along(h, l));
     case WM_LBUTTONUP: return ButtonUp(h, st);
     case WM_KEYDOWN: return KeyDown(h, w);
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_PAINT:
-    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintBar(h, dc, d); });
+    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintBar(h, dc, *st); });
     case WM_ERASEBKGND: return 1;
     default: return SharedMessage(h, m, w, l, {.dlgCode = 0});
   }

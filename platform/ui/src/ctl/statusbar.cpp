@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ctl_internal.h"
+#include "statusbar_draw.h"
 
 namespace kr::ui::ctl {
 namespace {
@@ -27,8 +28,7 @@ RECT GripRect(HWND h) {
   RECT rc;
   GetClientRect(h, &rc);
   if (!(Style(h) & SBARS_SIZEGRIP)) return RECT{rc.right, rc.bottom, rc.right, rc.bottom};
-  int n = std::min((int)rc.bottom, GetSystemMetrics(SM_CXVSCROLL));
-  return RECT{rc.right - n, rc.bottom - n, rc.right, rc.bottom};
+  return SizeGripRect(rc);
 }
 
 // A part that runs to the right edge stops short of the grip.
@@ -40,18 +40,6 @@ RECT PartRect(HWND h, StatusState* st, int i) {
   int left = i == 0 ? 0 : st->parts[(size_t)i - 1].right;
   int right = st->parts[(size_t)i].right < 0 ? edge : std::min((int)st->parts[(size_t)i].right, edge);
   return RECT{left + (i ? 2 : 0), 2, std::max(left + (i ? 2 : 0), right), rc.bottom};
-}
-
-// Three ridges across the corner, each lit on its upper left and shaded below it.
-void PaintGrip(HDC dc, RECT g) {
-  const COLORREF lit = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
-  const int n = g.right - g.left;
-  for (int s = 1; s < n; ++s) {
-    int phase = (s - 1) % 4;
-    if (phase == 3) continue;
-    COLORREF c = phase == 2 ? lit : dark;
-    for (int j = 0; j <= s; ++j) SetPixelV(dc, g.right - 1 - j, g.bottom - 1 - (s - j), c);
-  }
 }
 
 // The grip answers as the bottom right corner of a sizing frame, and a press on it is the
@@ -196,7 +184,7 @@ void PaintStatus(HWND h, HDC dc, StatusState* st) {
     for (int a = 0; a < 3; ++a)
       if (!pieces[a].empty()) DrawLabel(dc, st->font, pieces[a], tr, align[a] | DT_VCENTER, COLOR_BTNTEXT);
   }
-  if (Style(h) & SBARS_SIZEGRIP) PaintGrip(dc, GripRect(h));
+  if (Style(h) & SBARS_SIZEGRIP) PaintSizeGrip(dc, GripRect(h));
 }
 
 }  // namespace
@@ -232,6 +220,22 @@ LRESULT CALLBACK StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintStatus(h, dc, st); });
     default: return SharedMessage(h, m, w, l, {.font = &st->font});
+  }
+}
+
+RECT SizeGripRect(const RECT& rc) {
+  int n = std::min((int)(rc.bottom - rc.top), GetSystemMetrics(SM_CXVSCROLL));
+  return RECT{rc.right - n, rc.bottom - n, rc.right, rc.bottom};
+}
+
+void PaintSizeGrip(HDC dc, RECT g) {
+  const COLORREF lit = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
+  const int n = g.right - g.left;
+  for (int s = 1; s < n; ++s) {
+    int phase = (s - 1) % 4;
+    if (phase == 3) continue;
+    COLORREF c = phase == 2 ? lit : dark;
+    for (int j = 0; j <= s; ++j) SetPixelV(dc, g.right - 1 - j, g.bottom - 1 - (s - j), c);
   }
 }
 

@@ -194,7 +194,8 @@ void PaintTabs(HWND h, HDC dc, TabState* st) {
       dis.itemData = (ULONG_PTR)st->items[(size_t)i].param;
       if (HWND p = GetParent(h)) SendMessageA(p, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
     } else {
-      DrawLabel(dc, st->font, st->items[(size_t)i].text, r, DT_CENTER | DT_VCENTER, COLOR_BTNTEXT);
+      DrawLabel(dc, st->font, st->items[(size_t)i].text, r, DT_CENTER | DT_VCENTER,
+                IsWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     }
   }
 }
@@ -226,6 +227,7 @@ LRESULT CALLBACK TabProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN: return ButtonDown(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
     case WM_KEYDOWN: return KeyDown(h, st, w);
     case WM_ERASEBKGND: return 1;
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintTabs(h, dc, st); });
     default: return SharedMessage(h, m, w, l, {.font = &st->font, .dlgCode = DLGC_WANTARROWS | DLGC_WANTCHARS});

@@ -207,8 +207,8 @@ RECT ThumbRect(const TrackState* st, const TrackLayout& l) {
 
 // The thumb as a shape on a pixel grid: a square end, and a point toward the tick marks.
 // Edges facing up or left are lit, those facing down or right shaded, two pixels deep as
-// on a raised button.
-void PaintThumb(HDC dc, const TrackState* st, const TrackLayout& l) {
+// on a raised button. A disabled thumb has a checkered face, light over the button face.
+void PaintThumb(HDC dc, const TrackState* st, const TrackLayout& l, bool disabled) {
   const int w = kThumbAlong, a = l.thumbTo - l.thumbFrom, half = w / 2;
   const int at = TicAt(st, l, st->pos) - half;
   // inside(i, j): i along, j across from the thumb's corner.
@@ -243,6 +243,7 @@ void PaintThumb(HDC dc, const TrackState* st, const TrackLayout& l) {
           if (d && d < best) best = d, c = (k == 0 ? lit : dark)[d];
         }
       int x = l.vert ? l.thumbFrom + j : at + i, y = l.vert ? at + i : l.thumbFrom + j;
+      if (disabled && best == 3 && ((x + y) & 1)) c = lit[1];
       SetPixelV(dc, x, y, c);
     }
 }
@@ -252,7 +253,7 @@ void PaintTics(HWND h, HDC dc, const TrackState* st, const TrackLayout& l) {
   std::vector<int> values = InnerTics(h, st);
   values.insert(values.begin(), st->min);
   values.push_back(st->max);
-  HBRUSH ink = GetSysColorBrush(COLOR_BTNTEXT);
+  HBRUSH ink = GetSysColorBrush(IsWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
   for (int v : values) {
     int at = TicAt(st, l, v);
     if (l.ticsBefore) {
@@ -275,7 +276,7 @@ void PaintTrack(HWND h, HDC dc, const TrackState* st) {
   FillSys(dc, chan, COLOR_WINDOW);
   parts::Edge(dc, chan, EDGE_SUNKEN, BF_RECT);
   PaintTics(h, dc, st, l);
-  if (!(Style(h) & TBS_NOTHUMB)) PaintThumb(dc, st, l);
+  if (!(Style(h) & TBS_NOTHUMB)) PaintThumb(dc, st, l, !IsWindowEnabled(h));
   if (st->focus) parts::FocusRect(dc, rc);
 }
 
@@ -336,6 +337,7 @@ LRESULT CALLBACK TrackProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_MOUSEMOVE: return MouseMove(h, st, l);
     case WM_LBUTTONUP: return ButtonUp(h, st);
     case WM_ERASEBKGND: return 1;
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintTrack(h, dc, st); });
     default: return SharedMessage(h, m, w, l, {.focus = &st->focus, .dlgCode = DLGC_WANTARROWS});

@@ -63,6 +63,9 @@ struct ScrollGeometry {
 ScrollGeometry Geometry(const ScrollBarData& d, int length, int thickness);
 // The position a thumb whose leading edge lies at `at` (pixels along the bar) stands for.
 int PosFromThumb(const ScrollBarData& d, const ScrollGeometry& g, int at);
+// One bar in `r` (arrows, dithered track, thumb), greyed when the window is disabled or the
+// bar cannot scroll; shared by the window scroll bars and the ScrollBar control.
+void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const ScrollBarData& d, bool enabledWindow);
 // Runs the click, auto-repeat and thumb drag of a window scroll bar under the capture.
 void TrackScrollBar(HWND hwnd, int bar, POINT screen);
 

@@ -257,29 +257,7 @@ void PaintBar(HWND hwnd, HDC dc, const RECT& r, int bar) {
   if (Empty(r)) return;
   ScrollBarData* d = WindowScrollBar(hwnd, bar);
   if (!d) return;
-  bool v = bar == SB_VERT;
-  int length = v ? r.bottom - r.top : r.right - r.left;
-  int thick = v ? r.right - r.left : r.bottom - r.top;
-  ScrollGeometry g = Geometry(*d, length, thick);
-  auto span = [&](int a, int b) {
-    return v ? RECT{r.left, r.top + a, r.right, r.top + b} : RECT{r.left + a, r.top, r.left + b, r.bottom};
-  };
-  bool enabled = IsWindowEnabled(hwnd) && g.thumb;
-  bool firstOff = !enabled || (d->arrows & ESB_DISABLE_UP), lastOff = !enabled || (d->arrows & ESB_DISABLE_DOWN);
-  ArrowButton(dc, span(0, g.arrow), v ? Dir::Up : Dir::Left, d->pressed == 1, firstOff);
-  ArrowButton(dc, span(length - g.arrow, length), v ? Dir::Down : Dir::Right, d->pressed == 5, lastOff);
-  RECT track = span(g.arrow, length - g.arrow);
-  if (!enabled || !g.thumb) {
-    Dither(dc, track, COLOR_3DHIGHLIGHT, COLOR_3DFACE);
-    return;
-  }
-  RECT before = span(g.arrow, g.thumbStart), after = span(g.thumbStart + g.thumbLen, length - g.arrow);
-  RECT thumb = span(g.thumbStart, g.thumbStart + g.thumbLen);
-  if (d->pressed == 2) Dither(dc, before, COLOR_3DDKSHADOW, COLOR_3DSHADOW);
-  else Dither(dc, before, COLOR_3DHIGHLIGHT, COLOR_3DFACE);
-  if (d->pressed == 4) Dither(dc, after, COLOR_3DDKSHADOW, COLOR_3DSHADOW);
-  else Dither(dc, after, COLOR_3DHIGHLIGHT, COLOR_3DFACE);
-  DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  PaintScrollBar(dc, r, bar == SB_VERT, *d, IsWindowEnabled(hwnd));
 }
 
 void PaintGrip(HDC dc, const RECT& r) {
@@ -303,6 +281,32 @@ void PaintGrip(HDC dc, const RECT& r) {
 }
 
 }  // namespace
+
+void PaintScrollBar(HDC dc, const RECT& r, bool v, const ScrollBarData& d, bool enabledWindow) {
+  if (Empty(r)) return;
+  int length = v ? r.bottom - r.top : r.right - r.left;
+  int thick = v ? r.right - r.left : r.bottom - r.top;
+  ScrollGeometry g = Geometry(d, length, thick);
+  auto span = [&](int a, int b) {
+    return v ? RECT{r.left, r.top + a, r.right, r.top + b} : RECT{r.left + a, r.top, r.left + b, r.bottom};
+  };
+  bool enabled = enabledWindow && g.thumb;
+  bool firstOff = !enabled || (d.arrows & ESB_DISABLE_UP), lastOff = !enabled || (d.arrows & ESB_DISABLE_DOWN);
+  ArrowButton(dc, span(0, g.arrow), v ? Dir::Up : Dir::Left, d.pressed == 1, firstOff);
+  ArrowButton(dc, span(length - g.arrow, length), v ? Dir::Down : Dir::Right, d.pressed == 5, lastOff);
+  RECT track = span(g.arrow, length - g.arrow);
+  if (!enabled) {
+    Dither(dc, track, COLOR_3DHIGHLIGHT, COLOR_3DFACE);
+    return;
+  }
+  RECT before = span(g.arrow, g.thumbStart), after = span(g.thumbStart + g.thumbLen, length - g.arrow);
+  RECT thumb = span(g.thumbStart, g.thumbStart + g.thumbLen);
+  if (d.pressed == 2) Dither(dc, before, COLOR_3DDKSHADOW, COLOR_3DSHADOW);
+  else Dither(dc, before, COLOR_3DHIGHLIGHT, COLOR_3DFACE);
+  if (d.pressed == 4) Dither(dc, after, COLOR_3DDKSHADOW, COLOR_3DSHADOW);
+  else Dither(dc, after, COLOR_3DHIGHLIGHT, COLOR_3DFACE);
+  DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
 
 bool CloseAllowed(HWND hwnd) {
   auto w = GetWindowRecord(hwnd);
