@@ -97,6 +97,11 @@ void MouseEvent(POINT screen, int button, bool down, bool move) {
   if (!target) return;
   LRESULT ht = capture ? HTCLIENT : SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
   if (!IsLiveWindow(target)) return;
+  // Moving on into the client area leaves the frame of the same window too.
+  if (!capture && g_tracked == target && (g_trackFlags & TME_NONCLIENT) && ht == HTCLIENT) {
+    g_tracked = nullptr;
+    PostInput(target, WM_NCMOUSELEAVE, 0, 0, screen);
+  }
   UINT msg = move ? WM_MOUSEMOVE : kDown[button] + (down ? 0 : 1);
   if (down && !capture) {
     HWND top = TopLevelOf(target);
