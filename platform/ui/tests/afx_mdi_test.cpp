@@ -6,6 +6,7 @@
 #include <string>
 
 #include "afxwin.h"
+#include "data/app_res.h"
 #include "kr/display.h"
 #include "kr/test/pump.h"
 #include "kr_test_support.h"
@@ -204,6 +205,39 @@ TEST(AfxMdi, FrameWithTwoChildrenIsCaptured) {
   fs::path dir = fs::path(kr::test::SelfExecutable()).parent_path().parent_path() / "captures" / "platform" / "mdi";
   fs::create_directories(dir);
   EXPECT_TRUE(kr::display::CaptureWindow(t.main->m_hWnd, (dir / "mdi_frame_two_children.png").string().c_str()));
+}
+
+// A child frame of a template with an icon shows it (the test icon is all red) in its
+// caption, and on the frame's menu bar once maximised.
+TEST(AfxMdi, ChildFramesShowTheirTemplatesIcon) {
+  MdiApp t;
+  auto* dotted = new CMultiDocTemplate(IDI_DOT, RUNTIME_CLASS(CNoteDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                       RUNTIME_CLASS(CNoteView));
+  t.app.AddDocTemplate(dotted);
+  CDocument* doc = dotted->OpenDocumentFile(nullptr);
+  ASSERT_NE(doc, nullptr);
+  CFrameWnd* child = FrameOf(doc);
+  kr::test::PumpPending();
+  auto pixel = [&](POINT screen) {
+    CRect top;
+    ::GetWindowRect(t.main->m_hWnd, &top);
+    kr::display::Surface s = kr::display::Current().GetSurface(t.main->m_hWnd);
+    int x = screen.x - top.left, y = screen.y - top.top;
+    if (!s.bits || x < 0 || y < 0 || x >= s.width || y >= s.height) return CLR_INVALID;
+    const uint8_t* p = s.bits + y * s.stride + x * 4;
+    return RGB(p[2], p[1], p[0]);
+  };
+  const COLORREF red = RGB(255, 0, 0);
+  CRect rc;
+  ::GetWindowRect(child->m_hWnd, &rc);
+  int f = ::GetSystemMetrics(SM_CXFRAME);
+  EXPECT_EQ(pixel(POINT{rc.left + f + 2 + 8, rc.top + f + ::GetSystemMetrics(SM_CYCAPTION) / 2}), red) << "caption icon";
+
+  t.main->MDIMaximize(child);
+  kr::test::PumpPending();
+  CRect item;
+  ASSERT_TRUE(::GetMenuItemRect(t.main->m_hWnd, ::GetMenu(t.main->m_hWnd), 0, &item));
+  EXPECT_EQ(pixel(item.CenterPoint()), red) << "menu-bar icon of the maximised child";
 }
 
 }  // namespace

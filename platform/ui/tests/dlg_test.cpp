@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/dlg_test_res.h"
+#include "kr/display.h"
 #include "kr/ui_internal.h"
 #include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
@@ -618,3 +619,33 @@ TEST(DialogThreads, WindowOfASecondUiThreadPaintsOntoItsSurface) {
 }
 
 }  // namespace
+
+// Disabling the control that has the focus leaves the dialog without a focus but still the
+// active window: its caption keeps the active colour, also after the next key arrives.
+TEST_F(DialogTest, DisablingTheFocusedControlKeepsTheCaptionActive) {
+  HWND d = CreateOrder();
+  ASSERT_NE(d, nullptr);
+  ShowWindow(d, SW_SHOW);
+  PumpDialog(d);
+  ASSERT_EQ(GetActiveWindow(), d);
+  HWND code = GetDlgItem(d, IDC_DLG_CODE);
+  ASSERT_EQ(GetFocus(), code);
+  int edge = GetSystemMetrics(SM_CXDLGFRAME);
+  auto caption = [&] {
+    kr::display::Surface s = kr::display::Current().GetSurface(d);
+    int x = edge + 2, y = edge + 2;
+    if (!s.bits || x >= s.width || y >= s.height) return CLR_INVALID;
+    const uint8_t* p = s.bits + y * s.stride + x * 4;
+    return RGB(p[2], p[1], p[0]);
+  };
+  const COLORREF active = caption();
+  ASSERT_EQ(active, GetSysColor(COLOR_ACTIVECAPTION));
+  EnableWindow(code, FALSE);
+  PumpDialog(d);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(GetActiveWindow(), d);
+  EXPECT_EQ(caption(), active);
+  Press(d, 'X');
+  EXPECT_EQ(GetActiveWindow(), d);
+  EXPECT_EQ(caption(), active);
+}

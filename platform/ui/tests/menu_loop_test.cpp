@@ -428,6 +428,49 @@ TEST(MenuLoop, EndMenuFromATimerEndsTheLoop) {
   kr::SetProcessClock(nullptr);
 }
 
+// Hover alone raises the bar item under the mouse (no menu opens); moving on, into the
+// client area or out of the window lowers it again. A greyed item stays flat.
+TEST(MenuLoop, HoverRaisesTheBarItemUnderTheMouse) {
+  Frame f;
+  EnableMenuItem(f.bar, 2, MF_BYPOSITION | MF_GRAYED);
+  DrawMenuBar(f.hwnd);
+  f.Run();
+  RECT wr;
+  GetWindowRect(f.hwnd, &wr);
+  auto raised = [&](UINT i) {
+    RECT r = f.BarItem(i);
+    kr::display::Surface s = kr::display::Current().GetSurface(f.hwnd);
+    auto at = [&](int x, int y) {
+      return reinterpret_cast<uint32_t*>(s.bits + (size_t)(y - wr.top) * (size_t)s.stride)[x - wr.left] & 0xFFFFFF;
+    };
+    return at(r.left, r.top) == Bgr(GetSysColor(COLOR_3DHILIGHT)) &&
+           at(r.right - 1, r.bottom - 1) == Bgr(GetSysColor(COLOR_3DSHADOW));
+  };
+  auto centre = [&](UINT i) {
+    RECT r = f.BarItem(i);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  const struct {
+    const char* where;
+    POINT at;
+    std::vector<bool> want;  // items 0..2 raised
+  } steps[] = {
+      {"over the first", centre(0), {true, false, false}},
+      {"over the second", centre(1), {false, true, false}},
+      {"over the greyed", centre(2), {false, false, false}},
+      {"back on the second", centre(1), {false, true, false}},
+      {"into the client area", POINT{wr.left + 60, wr.top + 150}, {false, false, false}},
+      {"over the first again", centre(0), {true, false, false}},
+      {"off the window", POINT{wr.right + 40, wr.top + 10}, {false, false, false}},
+  };
+  for (const auto& st : steps) {
+    ti::MoveTo(st.at);
+    f.Run();
+    EXPECT_EQ((std::vector<bool>{raised(0), raised(1), raised(2)}), st.want) << st.where;
+  }
+  EXPECT_TRUE(f.shown.empty()) << "hovering opens nothing";
+}
+
 TEST(MenuLoop, ClassicLookOfPopupsAndTheBar) {
   Frame f;
   f.onShown = {[](const Shown&) {}};

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "kr/clock.h"
 #include "kr/ui_internal.h"
@@ -223,6 +226,49 @@ TEST(Messages, TranslateGivesCharactersAndGbkDoubleBytesAsTwoChars) {
   EXPECT_FALSE(TranslateMessage(&m));
   Drain();
   EXPECT_EQ(chars, "\r");
+  DestroyWindow(h);
+}
+
+// Keys queued without text (as a device that sends only key codes) still type their
+// character; Alt, F10 and keys held with Alt are system keys, Ctrl+Alt is not.
+TEST(Messages, KeysWithoutTextTypeTheirCharacterAndAltKeysAreSystemKeys) {
+  namespace ti = kr::ui::testinput;
+  std::string log;
+  HWND h = MakeWindow([&](HWND hw, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    const char* name = m == WM_KEYDOWN ? "kd" : m == WM_KEYUP ? "ku" : m == WM_SYSKEYDOWN ? "sd" : m == WM_SYSKEYUP ? "su"
+                       : m == WM_CHAR ? "c" : m == WM_SYSCHAR ? "sc" : nullptr;
+    if (!name) return DefWindowProc(hw, m, w, l);
+    log += std::string(name) + (m == WM_CHAR || m == WM_SYSCHAR ? std::string(1, (char)w) : std::to_string(w)) + " ";
+    return 0;  // no menu-bar entry: the keys alone are looked at
+  });
+  ShowWindow(h, SW_SHOW);
+  SetFocus(h);
+  Drain();
+  const std::string F = std::to_string('F'), S = std::to_string(VK_SHIFT), A = std::to_string(VK_MENU),
+                    C = std::to_string(VK_CONTROL), K = std::to_string(VK_CAPITAL);
+  const struct {
+    std::vector<std::pair<UINT, bool>> keys;  // key, down
+    std::string want;
+  } cases[] = {
+      {{{'F', true}, {'F', false}}, "kd" + F + " cf ku" + F + " "},
+      {{{VK_SHIFT, true}, {'F', true}, {'F', false}, {VK_SHIFT, false}},
+       "kd" + S + " kd" + F + " cF ku" + F + " ku" + S + " "},
+      {{{VK_CAPITAL, true}, {VK_CAPITAL, false}, {'F', true}, {'F', false}, {VK_SHIFT, true}, {'F', true}, {'F', false},
+        {VK_SHIFT, false}, {VK_CAPITAL, true}, {VK_CAPITAL, false}},
+       "kd" + K + " ku" + K + " kd" + F + " cF ku" + F + " kd" + S + " kd" + F + " cf ku" + F + " ku" + S + " kd" + K +
+           " ku" + K + " "},
+      {{{VK_MENU, true}, {'F', true}, {'F', false}, {VK_MENU, false}},
+       "sd" + A + " sd" + F + " scf su" + F + " su" + A + " "},
+      {{{VK_F10, true}, {VK_F10, false}}, "sd" + std::to_string(VK_F10) + " su" + std::to_string(VK_F10) + " "},
+      {{{VK_CONTROL, true}, {VK_MENU, true}, {VK_MENU, false}, {VK_CONTROL, false}},
+       "kd" + C + " kd" + A + " ku" + A + " ku" + C + " "},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    for (auto [vk, down] : c.keys) down ? ti::KeyDown(vk) : ti::KeyUp(vk);
+    Drain();
+    EXPECT_EQ(log, c.want);
+  }
   DestroyWindow(h);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,53 @@ TEST_F(NcInput, CaptionDragMovesTopLevelAndChildWindows) {
   EXPECT_EQ(p.x, 20);
   EXPECT_EQ(p.y, 15);
   DestroyWindow(h);
+}
+
+// A display whose window manager takes moves and sizes, as a real one does.
+class ManagedMoves : public kr::display::Backend {
+ public:
+  const char* name() const override { return "managed-moves"; }
+  bool Create(HWND h, int x, int y, int w, int ht, const std::string& t) override { return in_->Create(h, x, y, w, ht, t); }
+  void Destroy(HWND h) override { in_->Destroy(h); }
+  bool Move(HWND h, int x, int y, int w, int ht) override { return in_->Move(h, x, y, w, ht); }
+  void Show(HWND h, bool v) override { in_->Show(h, v); }
+  void SetTitle(HWND h, const std::string& t) override { in_->SetTitle(h, t); }
+  void Invalidate(HWND h, const RECT* a) override { in_->Invalidate(h, a); }
+  void Present(HWND h, const RECT* a) override { in_->Present(h, a); }
+  kr::display::Surface GetSurface(HWND h) override { return in_->GetSurface(h); }
+  bool BeginMoveSize(HWND, kr::display::MoveSize, int, int) override {
+    ++handed;
+    return true;
+  }
+  void SetInputSink(kr::display::InputSink* s) override { in_->SetInputSink(s); }
+  int Pump(int ms) override { return in_->Pump(ms); }
+  int EventFd() const override { return in_->EventFd(); }
+  int handed = 0;
+
+ private:
+  std::unique_ptr<kr::display::Backend> in_ = kr::display::CreateHeadlessBackend();
+};
+
+// The window manager takes the press and its release: the button must not stay down.
+TEST_F(NcInput, AMoveHandedToTheWindowManagerLeavesTheButtonUp) {
+  auto owned = std::make_unique<ManagedMoves>();
+  ManagedMoves* wm = owned.get();
+  kr::display::SetCurrent(std::move(owned));
+  HWND h = Frame();
+  SHORT inHandler = 0;
+  int capY = M(SM_CXFRAME) + M(SM_CYCAPTION) / 2;
+  ti::ButtonDown(At(h, 150, capY));
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    DispatchMessage(&m);
+    if (m.message == WM_NCLBUTTONDOWN) inHandler = GetKeyState(VK_LBUTTON);
+  }
+  EXPECT_EQ(wm->handed, 1);
+  EXPECT_GE(inHandler, 0);
+  EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+  DestroyWindow(h);
+  kr::display::SetCurrent(kr::display::CreateHeadlessBackend());
 }
 
 TEST_F(NcInput, FrameAndGripSizeWithinTheTrackLimits) {

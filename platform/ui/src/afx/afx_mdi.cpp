@@ -208,6 +208,16 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
   if (tmpl) m_hMenuShared = tmpl->m_hMenuShared;
   auto* mdi = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
   if (!Create(nullptr, title, dwDefaultStyle & ~(DWORD)FWS_ADDTOTITLE, rectDefault, mdi, pContext)) return FALSE;
+  // The template's icon tells its documents apart: on the caption, and on the frame's menu
+  // bar while the child is maximised (which it may be already, after a maximised sibling).
+  HINSTANCE iconInst = AfxFindResourceHandle(res, RT_GROUP_ICON);
+  if (::FindResourceA(iconInst, res, RT_GROUP_ICON)) {
+    SetIcon(::LoadIconA(iconInst, res), TRUE);
+    SetIcon((HICON)::LoadImageA(iconInst, res, IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                ::GetSystemMetrics(SM_CYSMICON), 0),
+            FALSE);
+    if (::IsZoomed(m_hWnd) && m_pMDIFrame) ::DrawMenuBar(m_pMDIFrame->m_hWnd);
+  }
   if (tmpl) {
     m_hAccelTable = tmpl->m_hAccelTable;
   } else {

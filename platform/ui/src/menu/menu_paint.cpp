@@ -3,10 +3,17 @@
 // the small caption buttons an MDI frame's bar carries for a maximised child.
 #include <algorithm>
 
+#include "kr/ui_internal.h"
 #include "menu_internal.h"
 #include "menu_metrics.h"
 #include "win/wingdi.h"
 #include "win/winuser.h"
+
+namespace kr::ui {
+// Kept by DefWindowProc from the non-client mouse moves: the bar item under the mouse.
+int MenuBarHoverItem(HWND hwnd);
+int MenuBarItemAt(HWND hwnd, POINT screen);
+}  // namespace kr::ui
 
 namespace kr::menu {
 namespace {
@@ -216,11 +223,14 @@ void PaintBar(HWND hwnd, HDC dc, const RECT& bar, int hot, int open) {
   SetBkMode(dc, TRANSPARENT);
   std::vector<Item> items = Snapshot(menu);
   std::vector<RECT> rects = LayoutBar(menu, hwnd, bar, nullptr);
+  // Hover alone raises an enabled item while no menu is tracked.
+  const int hover = hot < 0 && open < 0 ? kr::ui::MenuBarHoverItem(hwnd) : -1;
   for (size_t i = 0; i < items.size() && i < rects.size(); ++i) {
     const Item& it = items[i];
     RECT r = rects[i];
     bool isOpen = (int)i == open || (open < 0 && (it.state & MFS_HILITE));
     bool isHot = (int)i == hot && !isOpen;
+    bool isHover = (int)i == hover && !isOpen && !(it.state & MFS_GRAYED);
     if (it.type & MFT_OWNERDRAW) {
       DRAWITEMSTRUCT dis{ODT_MENU, 0, it.id, ODA_DRAWENTIRE, 0, (HWND)menu, dc, r, it.data};
       if (isOpen || isHot) dis.itemState |= ODS_SELECTED;
@@ -234,7 +244,7 @@ void PaintBar(HWND hwnd, HDC dc, const RECT& bar, int hot, int open) {
       continue;
     }
     if (isOpen) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-    else if (isHot) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    else if (isHot || isHover) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
     RECT text = r;
     if (isOpen) OffsetRect(&text, 1, 1);
     if (it.type & MFT_BITMAP) {
@@ -254,3 +264,14 @@ void PaintBar(HWND hwnd, HDC dc, const RECT& bar, int hot, int open) {
 }
 
 }  // namespace kr::menu
+
+int kr::ui::MenuBarItemAt(HWND hwnd, POINT screen) {
+  HMENU menu = GetMenu(hwnd);
+  RECT wr;
+  if (!menu || !GetWindowRect(hwnd, &wr)) return -1;
+  POINT p{screen.x - wr.left, screen.y - wr.top};
+  std::vector<RECT> rects = kr::menu::LayoutBar(menu, hwnd, kr::ui::MenuBarRect(hwnd), nullptr);
+  for (size_t i = 0; i < rects.size(); ++i)
+    if (PtInRect(&rects[i], p)) return (int)i;
+  return -1;
+}

@@ -97,6 +97,11 @@ void MouseEvent(POINT screen, int button, bool down, bool move) {
   if (!target) return;
   LRESULT ht = capture ? HTCLIENT : SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
   if (!IsLiveWindow(target)) return;
+  // Moving on into the client area leaves the frame of the same window too.
+  if (!capture && g_tracked == target && (g_trackFlags & TME_NONCLIENT) && ht == HTCLIENT) {
+    g_tracked = nullptr;
+    PostInput(target, WM_NCMOUSELEAVE, 0, 0, screen);
+  }
   UINT msg = move ? WM_MOUSEMOVE : kDown[button] + (down ? 0 : 1);
   if (down && !capture) {
     HWND top = TopLevelOf(target);
@@ -158,7 +163,11 @@ void KeyEvent(UINT vk, bool down, const std::string& text) {
   if (vk == VK_LMENU || vk == VK_RMENU) SetKey(VK_MENU, down);
   HWND target = GetFocus();
   bool alt = KeyDownNow(VK_MENU);
-  bool sys = alt && !KeyDownNow(VK_CONTROL);
+  bool ctrl = KeyDownNow(VK_CONTROL);
+  // F10 and the Alt key itself (its release too, when Alt is no longer down) are system
+  // keys, as is any key pressed with Alt unless Ctrl makes it an AltGr-like chord.
+  bool altKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+  bool sys = !ctrl && (alt || altKey || vk == VK_F10);
   if (!target) {
     target = GetActiveWindow();
     sys = true;  // with no focus the active window gets system keys
@@ -182,6 +191,12 @@ KeySnapshot AsyncKeySnapshot() {
   std::lock_guard<std::mutex> lock(g_inputMu);
   memcpy(k.data(), g_keys, k.size());
   return k;
+}
+
+void InputButtonTakenByDisplay(UINT vk) {
+  SetKey(vk, false);
+  // The message that started the drag still shows the button down to GetKeyState.
+  CurrentQueue().keys[vk & 0xFF] &= (BYTE)~0x80;
 }
 
 void InputForgetWindow(HWND hwnd) {

@@ -784,11 +784,12 @@ BOOL TranslateMessage(const MSG* lpMsg) {
     UINT vk = (UINT)lpMsg->wParam;
     bool shift = GetKeyState(VK_SHIFT) < 0;
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
     if (vk >= 'A' && vk <= 'Z') {
       if (ctrl)
         text = std::string(1, (char)(vk - 'A' + 1));
       else
-        text = std::string(1, (char)(shift ? vk : vk - 'A' + 'a'));
+        text = std::string(1, (char)(shift != caps ? vk : vk - 'A' + 'a'));
     } else if (vk >= '0' && vk <= '9' && !shift) {
       text = std::string(1, (char)vk);
     } else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) {

@@ -5,6 +5,12 @@
 #include "nc_internal.h"
 #include "win/wingdi.h"
 
+namespace kr::ui {
+// The window manager takes the press (and its release) once it runs a move or size; the
+// input state forgets the button so it does not stay down. Kept with the input state.
+void InputButtonTakenByDisplay(UINT vk);
+}  // namespace kr::ui
+
 namespace kr::ui::nc {
 namespace {
 
@@ -284,7 +290,10 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       if (!mouse) GetCursorPos(&p);
       LRESULT hit = sizing ? HitOfEdge((int)code) : HTCAPTION;
       // A real window manager moves a top-level window better than we can.
-      if (mouse && !(w->style & WS_CHILD) && DisplayBeginMoveSize(hwnd, hit, p)) return 0;
+      if (mouse && !(w->style & WS_CHILD) && DisplayBeginMoveSize(hwnd, hit, p)) {
+        InputButtonTakenByDisplay(VK_LBUTTON);
+        return 0;
+      }
       MoveSizeLoop(hwnd, sizing, sizing ? (int)code : 0, mouse, p);
       return 0;
     }

@@ -5,9 +5,49 @@
 #include "nc_internal.h"
 #include "wnd_private.h"
 
+namespace kr::ui {
+// The menu code's answer: which menu-bar item lies under a screen point (-1 for none).
+int MenuBarItemAt(HWND hwnd, POINT screen);
+
+struct MenuHover {
+  int item = -1;
+};
+
+static MenuHover* MenuHoverOf(HWND hwnd, bool make) {
+  auto w = GetWindowRecord(hwnd);
+  if (!w) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(TreeLock());
+  auto it = w->ext.find("nc.menuhover");
+  if (it != w->ext.end() && it->second) return static_cast<MenuHover*>(it->second.get());
+  if (!make) return nullptr;
+  auto& slot = w->ext["nc.menuhover"];
+  slot = std::make_shared<MenuHover>();
+  return static_cast<MenuHover*>(slot.get());
+}
+
+// The bar item the mouse rests on, raised by the bar painter while no menu is tracked.
+int MenuBarHoverItem(HWND hwnd) {
+  MenuHover* h = MenuHoverOf(hwnd, false);
+  return h ? h->item : -1;
+}
+}  // namespace kr::ui
+
 using namespace kr::ui;
 
 namespace {
+
+// The hot bar item follows the mouse; the bar is redrawn only when it changes.
+void SetMenuHover(HWND hwnd, int item) {
+  MenuHover* h = MenuHoverOf(hwnd, item >= 0);
+  if (!h || h->item == item) return;
+  h->item = item;
+  if (item >= 0) {
+    // Leaving the window's non-client area ends the hover with WM_NCMOUSELEAVE.
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE | TME_NONCLIENT, hwnd, 0};
+    TrackMouseEvent(&t);
+  }
+  nc::Repaint(hwnd);
+}
 
 LRESULT HitTest(HWND hwnd, POINT screen) {
   auto w = GetWindowRecord(hwnd);
@@ -222,7 +262,14 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         SendMessageA(hwnd, WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)wParam);
       return 0;
     case WM_SYSCOMMAND: return nc::OnSysCommand(hwnd, wParam, lParam);
-    case WM_NCLBUTTONDOWN: return nc::OnNcLButtonDown(hwnd, wParam, lParam);
+    case WM_NCMOUSEMOVE:
+      if (GetMenu(hwnd) && !(w->style & WS_CHILD))
+        SetMenuHover(hwnd, wParam == HTMENU ? MenuBarItemAt(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : -1);
+      return 0;
+    case WM_NCMOUSELEAVE: SetMenuHover(hwnd, -1); return 0;
+    case WM_NCLBUTTONDOWN:
+      SetMenuHover(hwnd, -1);  // the press opens or presses the item; tracking shows it
+      return nc::OnNcLButtonDown(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
       if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
         SendMessageA(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
