@@ -280,6 +280,28 @@ HWND DropList() {
   return f.found;
 }
 
+// The simple combo has no frame of its own: its edit and its list are each a sunken field.
+TEST(ClassicCombo, SimpleComboSinksItsEditAndItsList) {
+  HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_SIMPLE | WS_VSCROLL, 10, 10, 120, 120,
+                               parent, (HMENU)7, nullptr, nullptr);
+  kr::test::PumpPending();
+  EXPECT_EQ(GetWindowLongA(combo, GWL_STYLE) & WS_VSCROLL, 0);
+  for (const char* cls : {"Edit", "ListBox"}) {
+    SCOPED_TRACE(cls);
+    HWND part = FindWindowExA(combo, nullptr, cls, nullptr);
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(GetWindowLongA(part, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    RECT pr;
+    GetWindowRect(part, &pr);
+    POINT corner{pr.left, pr.top};
+    ScreenToClient(combo, &corner);
+    EXPECT_EQ(At(combo, corner.x, corner.y), GetSysColor(COLOR_BTNSHADOW)) << "the sunken edge's outer line";
+  }
+  DestroyWindow(parent);
+  kr::test::PumpPending();
+}
+
 TEST(ClassicCombo, DropListIsSizedToItsItemsAndClosesAsAPopup) {
   HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 300, nullptr, nullptr, nullptr, nullptr);
   struct Case {
@@ -291,6 +313,11 @@ TEST(ClassicCombo, DropListIsSizedToItsItemsAndClosesAsAPopup) {
     HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 120, 200,
                                  parent, (HMENU)7, nullptr, nullptr);
     for (int i = 0; i < k.items; ++i) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)std::to_string(600000 + i).c_str());
+    RECT fw, fc;
+    GetWindowRect(combo, &fw);
+    GetClientRect(combo, &fc);
+    EXPECT_EQ(GetWindowLongA(combo, GWL_STYLE) & WS_VSCROLL, 0) << "the scroll bar is the list's";
+    EXPECT_EQ(fc.right, fw.right - fw.left) << "no scroll bar beside the field";
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
     kr::test::PumpPending();
     HWND list = DropList();
