@@ -138,6 +138,22 @@ TEST_F(StaticTest, DrawsItsTextAlignedByStyle) {
   }
 }
 
+TEST_F(StaticTest, IconStaticDrawsItsIconOverTheFace) {
+  HWND s = Make("Static", "", SS_ICON, 23, 10, 10, 32, 32);
+  SendMessageA(s, STM_SETICON, (WPARAM)LoadIconA(nullptr, IDI_ERROR), 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(32, 32, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  SendMessageA(s, WM_PRINTCLIENT, (WPARAM)dc, 0);
+  EXPECT_EQ(GetPixel(dc, 16, 16), RGB(255, 255, 255)) << "the cross";
+  EXPECT_EQ(GetPixel(dc, 16, 5), RGB(255, 0, 0)) << "the disc";
+  EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_BTNFACE)) << "the face through the mask";
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  DestroyWindow(s);
+}
+
 TEST_F(StaticTest, NotifyStyleReportsClicks) {
   HWND plain = Make("Static", "p", SS_LEFT, 21, 10, 10);
   HWND notify = Make("Static", "n", SS_LEFT | SS_NOTIFY, 22, 10, 60);
