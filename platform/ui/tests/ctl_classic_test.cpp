@@ -224,6 +224,46 @@ TEST_F(Classic, FocusFrameLiesInsideTheEdgeAndTheDefaultFrameFollows) {
   }
 }
 
+// The check box's focus frame stands one pixel clear of its text on every side; held
+// down, its well turns to the face colour.
+TEST_F(Classic, CheckBoxFocusFrameClearsTheTextAndAHeldBoxGreysItsWell) {
+  HWND cb = Item(kAuto);
+  SetFocus(cb);
+  kr::test::PumpPending();
+  RECT c = Client(cb);
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  auto inkIn = [&](int x0, int y0, int x1, int y1) { return (x1 - x0) * (y1 - y0) - Count(cb, RECT{x0, y0, x1, y1}, face); };
+  // The frame's sides: the first and last columns and rows right of the box with dots in them.
+  int left = -1, right = -1, top = -1, bottom = -1;
+  for (int x = 14; x < c.right; ++x)
+    if (inkIn(x, 0, x + 1, c.bottom) > 0) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  for (int y = 0; y < c.bottom; ++y)
+    if (inkIn(14, y, c.right, y + 1) > 0) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  ASSERT_GE(left, 0);
+  ASSERT_GT(right - left, 6);
+  ASSERT_GT(bottom - top, 6);
+  EXPECT_EQ(inkIn(left + 1, top + 1, left + 2, bottom), 0) << "the gap left of the text";
+  EXPECT_EQ(inkIn(right - 1, top + 1, right, bottom), 0) << "the gap right of the text";
+  EXPECT_EQ(inkIn(left + 1, top + 1, right, top + 2), 0) << "the gap above the text";
+  EXPECT_EQ(inkIn(left + 1, bottom - 1, right, bottom), 0) << "the gap below the text";
+  EXPECT_GT(inkIn(left + 2, top + 2, right - 1, bottom - 1), 10) << "the text itself";
+
+  int mid = (c.bottom - 13) / 2 + 6;
+  EXPECT_EQ(At(cb, 6, mid), GetSysColor(COLOR_WINDOW)) << "at rest the well is white";
+  SendMessageA(cb, BM_SETSTATE, TRUE, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(At(cb, 6, mid), GetSysColor(COLOR_3DFACE)) << "held";
+  SendMessageA(cb, BM_SETSTATE, FALSE, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(At(cb, 6, mid), GetSysColor(COLOR_WINDOW));
+}
+
 TEST(ClassicHeader, ItemTextTooLongEndsWithAnEllipsis) {
   HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
   HWND hd = CreateWindowExA(0, WC_HEADER, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 22, parent, nullptr, nullptr, nullptr);
