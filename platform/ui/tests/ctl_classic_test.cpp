@@ -320,6 +320,40 @@ HWND DropList() {
   return f.found;
 }
 
+// A disabled list, or the list of a disabled combo, writes in grey; a focused drop-list
+// shows its field selected.
+TEST(ClassicCombo, DisabledListsGreyTheirTextAndAFocusedDropListShowsItsFieldSelected) {
+  HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND lb = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 80, parent, (HMENU)5,
+                            nullptr, nullptr);
+  HWND simple = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_SIMPLE, 120, 10, 100, 100, parent,
+                                (HMENU)6, nullptr, nullptr);
+  for (HWND w : {lb, simple})
+    for (const char* t : {"600000", "600036"}) SendMessageA(w, w == lb ? LB_ADDSTRING : CB_ADDSTRING, 0, (LPARAM)t);
+  HWND simpleList = FindWindowExA(simple, nullptr, "ListBox", nullptr);
+  ASSERT_NE(simpleList, nullptr);
+  for (HWND w : {lb, simple}) EnableWindow(w, FALSE);
+  kr::test::PumpPending();
+  for (HWND list : {lb, simpleList}) {
+    RECT c = Client(list);
+    EXPECT_GT(Count(list, c, GetSysColor(COLOR_GRAYTEXT)), 10);
+    EXPECT_EQ(Count(list, c, GetSysColor(COLOR_WINDOWTEXT)), 0);
+  }
+
+  HWND drop = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 120, 120, 100, parent,
+                              (HMENU)7, nullptr, nullptr);
+  SendMessageA(drop, CB_ADDSTRING, 0, (LPARAM)"600000");
+  SendMessageA(drop, CB_SETCURSEL, 0, 0);
+  SetFocus(drop);
+  kr::test::PumpPending();
+  RECT field = Client(drop);
+  field.right -= GetSystemMetrics(SM_CXVSCROLL) + 2;
+  EXPECT_GT(Count(drop, field, GetSysColor(COLOR_HIGHLIGHT)), 40);
+  EXPECT_GT(Count(drop, field, GetSysColor(COLOR_HIGHLIGHTTEXT)), 10);
+  DestroyWindow(parent);
+  kr::test::PumpPending();
+}
+
 // The simple combo has no frame of its own: its edit and its list are each a sunken field.
 TEST(ClassicCombo, SimpleComboSinksItsEditAndItsList) {
   HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr, nullptr, nullptr, nullptr);

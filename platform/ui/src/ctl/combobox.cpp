@@ -404,6 +404,7 @@ LRESULT Combo_OnSize(ComboState* cs, UINT kind, int cx, int cy) {
 
 LRESULT Combo_OnEnable(HWND h, ComboState* cs, BOOL enable) {
   if (cs->edit) EnableWindow(cs->edit, enable);
+  if (cs->list) InvalidateRect(cs->list, nullptr, TRUE);
   InvalidateRect(h, nullptr, TRUE);
   return 0;
 }

@@ -213,7 +213,9 @@ void DrawItem(HWND h, HDC dc, ListBoxState* st, int i) {
     return;
   }
   if (it.sel) FillSys(dc, r, COLOR_HIGHLIGHT);
-  SetTextColor(dc, GetSysColor(it.sel ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  // A combo's list greys with its combo, whose own flag is the one that changes.
+  bool enabled = IsWindowEnabled(h) && (!st->combo || IsWindowEnabled(st->combo));
+  SetTextColor(dc, GetSysColor(it.sel ? COLOR_HIGHLIGHTTEXT : enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   RECT tr = r;
   tr.left += 2;
   DrawTextA(dc, it.text.c_str(), (int)it.text.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
