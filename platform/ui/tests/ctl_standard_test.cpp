@@ -3,6 +3,7 @@
 
 #include "ctl_test_support.h"
 #include "kr/recording_dc.h"
+#include "win/fileapi.h"
 
 namespace ti = kr::ui::testinput;
 using ctltest::CtlTest;
@@ -152,6 +153,12 @@ TEST_F(StaticTest, IconStaticDrawsItsIconOverTheFace) {
   DeleteObject(bmp);
   DeleteDC(dc);
   DestroyWindow(s);
+  // A dialog template names its icon by number: 0xFF, then the number's two bytes.
+  const char numbered[] = {'\xFF', 105, 0, 0};  // the program's IDI_DOT
+  HWND fromTemplate = CreateWindowExA(0, "Static", numbered, WS_CHILD | SS_ICON, 0, 0, 32, 32, parent_, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+  EXPECT_NE(SendMessageA(fromTemplate, STM_GETICON, 0, 0), 0);
+  DestroyWindow(fromTemplate);
 }
 
 TEST_F(StaticTest, NotifyStyleReportsClicks) {
