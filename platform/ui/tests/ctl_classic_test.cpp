@@ -332,6 +332,7 @@ TEST(ClassicCombo, DisabledListsGreyTheirTextAndAFocusedDropListShowsItsFieldSel
     for (const char* t : {"600000", "600036"}) SendMessageA(w, w == lb ? LB_ADDSTRING : CB_ADDSTRING, 0, (LPARAM)t);
   HWND simpleList = FindWindowExA(simple, nullptr, "ListBox", nullptr);
   ASSERT_NE(simpleList, nullptr);
+  kr::test::PumpPending();  // painted once enabled: disabling must paint again
   for (HWND w : {lb, simple}) EnableWindow(w, FALSE);
   kr::test::PumpPending();
   for (HWND list : {lb, simpleList}) {

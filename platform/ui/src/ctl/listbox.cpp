@@ -681,6 +681,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_VSCROLL: return Lb_OnVScroll(h, st, w);
     case WM_MOUSEWHEEL: return Lb_OnMouseWheel(h, st, w);
     case WM_SIZE: UpdateScroll(h, st); return 0;
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintList(h, dc, st); });
