@@ -227,33 +227,46 @@ TEST_F(Classic, FocusFrameLiesInsideTheEdgeAndTheDefaultFrameFollows) {
 // The check box's focus frame stands one pixel clear of its text on every side; held
 // down, its well turns to the face colour.
 TEST_F(Classic, CheckBoxFocusFrameClearsTheTextAndAHeldBoxGreysItsWell) {
-  HWND cb = Item(kAuto);
-  SetFocus(cb);
-  kr::test::PumpPending();
-  RECT c = Client(cb);
+  // The dialog's own, and one no taller than its text, where the frame must still be whole.
+  HWND tight = CreateWindowExA(0, "Button", "锁定", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 120, 60, 80, 16, dlg_,
+                               (HMENU)999, nullptr, nullptr);
+  SendMessageA(tight, WM_SETFONT, SendMessageA(dlg_, WM_GETFONT, 0, 0), FALSE);
   COLORREF face = GetSysColor(COLOR_BTNFACE);
-  auto inkIn = [&](int x0, int y0, int x1, int y1) { return (x1 - x0) * (y1 - y0) - Count(cb, RECT{x0, y0, x1, y1}, face); };
-  // The frame's sides: the first and last columns and rows right of the box with dots in them.
-  int left = -1, right = -1, top = -1, bottom = -1;
-  for (int x = 14; x < c.right; ++x)
-    if (inkIn(x, 0, x + 1, c.bottom) > 0) {
-      if (left < 0) left = x;
-      right = x;
-    }
-  for (int y = 0; y < c.bottom; ++y)
-    if (inkIn(14, y, c.right, y + 1) > 0) {
-      if (top < 0) top = y;
-      bottom = y;
-    }
-  ASSERT_GE(left, 0);
-  ASSERT_GT(right - left, 6);
-  ASSERT_GT(bottom - top, 6);
-  EXPECT_EQ(inkIn(left + 1, top + 1, left + 2, bottom), 0) << "the gap left of the text";
-  EXPECT_EQ(inkIn(right - 1, top + 1, right, bottom), 0) << "the gap right of the text";
-  EXPECT_EQ(inkIn(left + 1, top + 1, right, top + 2), 0) << "the gap above the text";
-  EXPECT_EQ(inkIn(left + 1, bottom - 1, right, bottom), 0) << "the gap below the text";
-  EXPECT_GT(inkIn(left + 2, top + 2, right - 1, bottom - 1), 10) << "the text itself";
+  for (HWND cb : {tight, Item(kAuto)}) {
+    SCOPED_TRACE(cb == tight ? "tight" : "dialog's");
+    SetFocus(cb);
+    kr::test::PumpPending();
+    RECT c = Client(cb);
+    auto inkIn = [&](int x0, int y0, int x1, int y1) {
+      return (x1 - x0) * (y1 - y0) - Count(cb, RECT{x0, y0, x1, y1}, face);
+    };
+    // The frame's sides: the first and last columns and rows right of the box with dots in them.
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 14; x < c.right; ++x)
+      if (inkIn(x, 0, x + 1, c.bottom) > 0) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    for (int y = 0; y < c.bottom; ++y)
+      if (inkIn(14, y, c.right, y + 1) > 0) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    ASSERT_GE(left, 0);
+    ASSERT_GT(right - left, 6);
+    ASSERT_GT(bottom - top, 6);
+    EXPECT_GE(inkIn(left, top, right + 1, top + 1), (right - left) / 2 - 1) << "a dotted top";
+    EXPECT_GE(inkIn(left, bottom, right + 1, bottom + 1), (right - left) / 2 - 1) << "a dotted bottom";
+    EXPECT_EQ(inkIn(left + 1, top + 1, left + 2, bottom), 0) << "the gap left of the text";
+    EXPECT_EQ(inkIn(right - 1, top + 1, right, bottom), 0) << "the gap right of the text";
+    EXPECT_EQ(inkIn(left + 1, top + 1, right, top + 2), 0) << "the gap above the text";
+    EXPECT_EQ(inkIn(left + 1, bottom - 1, right, bottom), 0) << "the gap below the text";
+    EXPECT_GT(inkIn(left + 2, top + 2, right - 1, bottom - 1), 10) << "the text itself";
+  }
+  DestroyWindow(tight);
 
+  HWND cb = Item(kAuto);
+  RECT c = Client(cb);
   int mid = (c.bottom - 13) / 2 + 6;
   EXPECT_EQ(At(cb, 6, mid), GetSysColor(COLOR_WINDOW)) << "at rest the well is white";
   SendMessageA(cb, BM_SETSTATE, TRUE, 0);
