@@ -3,8 +3,9 @@
 // modal runs (scripted or cancelled when headless, so that nothing waits for a person).
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 #include <mutex>
+
+#include <strings.h>
 
 #include "kr/gbk.h"
 #include "kr/ui_internal.h"
@@ -305,8 +306,8 @@ UINT DlgCode(HWND h) { return (UINT)SendMessageA(h, WM_GETDLGCODE, 0, 0); }
 // A bordered field in a 3-D dialog is sunk into the face rather than outlined; buttons and
 // statics keep their flat line, as they draw no field, and a combo frames itself.
 bool TakesSunkenBorder(const std::string& cls) {
-  static const char* const kFields[] = {"Edit",          "ListBox",           "ComboLBox",     "RichEdit20A",
-                                        "RICHEDIT50W",   "SysListView32",     "SysTreeView32", "SysDateTimePick32",
+  static const char* const kFields[] = {"Edit",          "ListBox",           "ComboLBox",      "RichEdit20A",
+                                        "RICHEDIT50W",   "SysListView32",     "SysTreeView32",  "SysDateTimePick32",
                                         "SysMonthCal32", "SysIPAddress32",    "msctls_hotkey32"};
   for (const char* f : kFields)
     if (strcasecmp(cls.c_str(), f) == 0) return true;

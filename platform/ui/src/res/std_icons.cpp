@@ -98,7 +98,8 @@ COLORREF LogoPixel(Pt p) {
 using Painter = COLORREF (*)(Pt);
 
 // In IDI_ order, from IDI_APPLICATION on.
-constexpr Painter kPainters[] = {ApplicationPixel, ErrorPixel, QuestionPixel, WarningPixel, InformationPixel, LogoPixel};
+constexpr Painter kPainters[] = {ApplicationPixel, ErrorPixel,       QuestionPixel,
+                                 WarningPixel,     InformationPixel, LogoPixel};
 
 HICON Make(Painter paint, int size) {
   BITMAPINFO ci{};
