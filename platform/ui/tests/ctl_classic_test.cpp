@@ -224,6 +224,59 @@ TEST_F(Classic, FocusFrameLiesInsideTheEdgeAndTheDefaultFrameFollows) {
   }
 }
 
+// The check box's focus frame stands one pixel clear of its text on every side; held
+// down, its well turns to the face colour.
+TEST_F(Classic, CheckBoxFocusFrameClearsTheTextAndAHeldBoxGreysItsWell) {
+  // The dialog's own, and one no taller than its text, where the frame must still be whole.
+  HWND tight = CreateWindowExA(0, "Button", "锁定", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 120, 60, 80, 16, dlg_,
+                               (HMENU)999, nullptr, nullptr);
+  SendMessageA(tight, WM_SETFONT, SendMessageA(dlg_, WM_GETFONT, 0, 0), FALSE);
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  for (HWND cb : {tight, Item(kAuto)}) {
+    SCOPED_TRACE(cb == tight ? "tight" : "dialog's");
+    SetFocus(cb);
+    kr::test::PumpPending();
+    RECT c = Client(cb);
+    auto inkIn = [&](int x0, int y0, int x1, int y1) {
+      return (x1 - x0) * (y1 - y0) - Count(cb, RECT{x0, y0, x1, y1}, face);
+    };
+    // The frame's sides: the first and last columns and rows right of the box with dots in them.
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 14; x < c.right; ++x)
+      if (inkIn(x, 0, x + 1, c.bottom) > 0) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    for (int y = 0; y < c.bottom; ++y)
+      if (inkIn(14, y, c.right, y + 1) > 0) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    ASSERT_GE(left, 0);
+    ASSERT_GT(right - left, 6);
+    ASSERT_GT(bottom - top, 6);
+    EXPECT_GE(inkIn(left, top, right + 1, top + 1), (right - left) / 2 - 1) << "a dotted top";
+    EXPECT_GE(inkIn(left, bottom, right + 1, bottom + 1), (right - left) / 2 - 1) << "a dotted bottom";
+    EXPECT_EQ(inkIn(left + 1, top + 1, left + 2, bottom), 0) << "the gap left of the text";
+    EXPECT_EQ(inkIn(right - 1, top + 1, right, bottom), 0) << "the gap right of the text";
+    EXPECT_EQ(inkIn(left + 1, top + 1, right, top + 2), 0) << "the gap above the text";
+    EXPECT_EQ(inkIn(left + 1, bottom - 1, right, bottom), 0) << "the gap below the text";
+    EXPECT_GT(inkIn(left + 2, top + 2, right - 1, bottom - 1), 10) << "the text itself";
+  }
+  DestroyWindow(tight);
+
+  HWND cb = Item(kAuto);
+  RECT c = Client(cb);
+  int mid = (c.bottom - 13) / 2 + 6;
+  EXPECT_EQ(At(cb, 6, mid), GetSysColor(COLOR_WINDOW)) << "at rest the well is white";
+  SendMessageA(cb, BM_SETSTATE, TRUE, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(At(cb, 6, mid), GetSysColor(COLOR_3DFACE)) << "held";
+  SendMessageA(cb, BM_SETSTATE, FALSE, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(At(cb, 6, mid), GetSysColor(COLOR_WINDOW));
+}
+
 TEST(ClassicHeader, ItemTextTooLongEndsWithAnEllipsis) {
   HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
   HWND hd = CreateWindowExA(0, WC_HEADER, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 22, parent, nullptr, nullptr, nullptr);
@@ -280,6 +333,63 @@ HWND DropList() {
   return f.found;
 }
 
+// A disabled list, or the list of a disabled combo, writes in grey; a focused drop-list
+// shows its field selected.
+TEST(ClassicCombo, DisabledListsGreyTheirTextAndAFocusedDropListShowsItsFieldSelected) {
+  HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND lb = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 80, parent, (HMENU)5,
+                            nullptr, nullptr);
+  HWND simple = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_SIMPLE, 120, 10, 100, 100, parent,
+                                (HMENU)6, nullptr, nullptr);
+  for (HWND w : {lb, simple})
+    for (const char* t : {"600000", "600036"}) SendMessageA(w, w == lb ? LB_ADDSTRING : CB_ADDSTRING, 0, (LPARAM)t);
+  HWND simpleList = FindWindowExA(simple, nullptr, "ListBox", nullptr);
+  ASSERT_NE(simpleList, nullptr);
+  kr::test::PumpPending();  // painted once enabled: disabling must paint again
+  for (HWND w : {lb, simple}) EnableWindow(w, FALSE);
+  kr::test::PumpPending();
+  for (HWND list : {lb, simpleList}) {
+    RECT c = Client(list);
+    EXPECT_GT(Count(list, c, GetSysColor(COLOR_GRAYTEXT)), 10);
+    EXPECT_EQ(Count(list, c, GetSysColor(COLOR_WINDOWTEXT)), 0);
+  }
+
+  HWND drop = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 120, 120, 100, parent,
+                              (HMENU)7, nullptr, nullptr);
+  SendMessageA(drop, CB_ADDSTRING, 0, (LPARAM)"600000");
+  SendMessageA(drop, CB_SETCURSEL, 0, 0);
+  SetFocus(drop);
+  kr::test::PumpPending();
+  RECT field = Client(drop);
+  field.right -= GetSystemMetrics(SM_CXVSCROLL) + 2;
+  EXPECT_GT(Count(drop, field, GetSysColor(COLOR_HIGHLIGHT)), 40);
+  EXPECT_GT(Count(drop, field, GetSysColor(COLOR_HIGHLIGHTTEXT)), 10);
+  DestroyWindow(parent);
+  kr::test::PumpPending();
+}
+
+// The simple combo has no frame of its own: its edit and its list are each a sunken field.
+TEST(ClassicCombo, SimpleComboSinksItsEditAndItsList) {
+  HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_SIMPLE | WS_VSCROLL, 10, 10, 120, 120,
+                               parent, (HMENU)7, nullptr, nullptr);
+  kr::test::PumpPending();
+  EXPECT_EQ(GetWindowLongA(combo, GWL_STYLE) & WS_VSCROLL, 0);
+  for (const char* cls : {"Edit", "ListBox"}) {
+    SCOPED_TRACE(cls);
+    HWND part = FindWindowExA(combo, nullptr, cls, nullptr);
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(GetWindowLongA(part, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    RECT pr;
+    GetWindowRect(part, &pr);
+    POINT corner{pr.left, pr.top};
+    ScreenToClient(combo, &corner);
+    EXPECT_EQ(At(combo, corner.x, corner.y), GetSysColor(COLOR_BTNSHADOW)) << "the sunken edge's outer line";
+  }
+  DestroyWindow(parent);
+  kr::test::PumpPending();
+}
+
 TEST(ClassicCombo, DropListIsSizedToItsItemsAndClosesAsAPopup) {
   HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 300, nullptr, nullptr, nullptr, nullptr);
   struct Case {
@@ -291,6 +401,11 @@ TEST(ClassicCombo, DropListIsSizedToItsItemsAndClosesAsAPopup) {
     HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 120, 200,
                                  parent, (HMENU)7, nullptr, nullptr);
     for (int i = 0; i < k.items; ++i) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)std::to_string(600000 + i).c_str());
+    RECT fw, fc;
+    GetWindowRect(combo, &fw);
+    GetClientRect(combo, &fc);
+    EXPECT_EQ(GetWindowLongA(combo, GWL_STYLE) & WS_VSCROLL, 0) << "the scroll bar is the list's";
+    EXPECT_EQ(fc.right, fw.right - fw.left) << "no scroll bar beside the field";
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
     kr::test::PumpPending();
     HWND list = DropList();

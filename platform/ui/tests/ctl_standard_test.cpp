@@ -3,6 +3,7 @@
 
 #include "ctl_test_support.h"
 #include "kr/recording_dc.h"
+#include "win/fileapi.h"
 
 namespace ti = kr::ui::testinput;
 using ctltest::CtlTest;
@@ -136,6 +137,28 @@ TEST_F(StaticTest, DrawsItsTextAlignedByStyle) {
     EXPECT_EQ(calls[0].ints[4] & (DT_CENTER | DT_RIGHT), (long long)c.format);
     DestroyWindow(s);
   }
+}
+
+TEST_F(StaticTest, IconStaticDrawsItsIconOverTheFace) {
+  HWND s = Make("Static", "", SS_ICON, 23, 10, 10, 32, 32);
+  SendMessageA(s, STM_SETICON, (WPARAM)LoadIconA(nullptr, IDI_ERROR), 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(32, 32, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  SendMessageA(s, WM_PRINTCLIENT, (WPARAM)dc, 0);
+  EXPECT_EQ(GetPixel(dc, 16, 16), RGB(255, 255, 255)) << "the cross";
+  EXPECT_EQ(GetPixel(dc, 16, 5), RGB(255, 0, 0)) << "the disc";
+  EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_BTNFACE)) << "the face through the mask";
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  DestroyWindow(s);
+  // A dialog template names its icon by number: 0xFF, then the number's two bytes.
+  const char numbered[] = {'\xFF', 105, 0, 0};  // the program's IDI_DOT
+  HWND fromTemplate = CreateWindowExA(0, "Static", numbered, WS_CHILD | SS_ICON, 0, 0, 32, 32, parent_, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+  EXPECT_NE(SendMessageA(fromTemplate, STM_GETICON, 0, 0), 0);
+  DestroyWindow(fromTemplate);
 }
 
 TEST_F(StaticTest, NotifyStyleReportsClicks) {

@@ -573,6 +573,47 @@ TEST_F(DialogTest, ControlThatCannotBeCreatedFailsTheDialogUnlessAllowed) {
   EXPECT_NE(GetDlgItem(d, 11), nullptr);
 }
 
+// Bordered fields come out sunken (client edge, no flat line); buttons and statics keep the
+// border they asked for.
+TEST_F(DialogTest, BorderedFieldsOfATemplateGetTheSunkenEdge) {
+  const struct {
+    const char16_t* cls;
+    bool sunken;
+  } items[] = {{u"Edit", true},          {u"ListBox", true},       {u"SysListView32", true},
+               {u"SysTreeView32", true}, {u"RichEdit20A", true},   {u"SysDateTimePick32", true},
+               {u"Static", false},       {u"Button", false}};
+  TemplateWriter t;
+  t.U32(WS_POPUP);
+  t.U32(0);
+  t.U16((uint16_t)std::size(items));
+  for (int v : {0, 0, 200, 100}) t.U16((uint16_t)v);
+  t.U16(0);
+  t.U16(0);
+  t.Text(u"b");
+  uint16_t id = 100;
+  for (auto& it : items) {
+    t.Align();
+    t.U32(WS_CHILD | WS_VISIBLE | WS_BORDER);
+    t.U32(0);
+    for (int v : {1, 1, 40, 12}) t.U16((uint16_t)v);
+    t.U16(id++);
+    t.Text(it.cls);
+    t.U16(0);
+    t.U16(0);
+  }
+  HWND d = CreateDialogIndirectParam(nullptr, t.Get(), nullptr, OrderProc, 0);
+  ASSERT_NE(d, nullptr);
+  dialogs_.push_back(d);
+  id = 100;
+  for (auto& it : items) {
+    HWND c = GetDlgItem(d, id++);
+    ASSERT_NE(c, nullptr);
+    SCOPED_TRACE(std::string(it.cls, it.cls + std::char_traits<char16_t>::length(it.cls)));
+    EXPECT_EQ((GetWindowLong(c, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0, it.sunken);
+    EXPECT_EQ((GetWindowLong(c, GWL_STYLE) & WS_BORDER) != 0, !it.sunken);
+  }
+}
+
 // ---- a second UI thread --------------------------------------------------------------
 
 LRESULT CALLBACK RedPaint(HWND h, UINT m, WPARAM w, LPARAM l) {

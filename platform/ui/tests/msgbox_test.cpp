@@ -30,7 +30,7 @@ struct Seen {
   int focusId = 0;
   bool ownerEnabled = true;
   RECT box{}, owner{};
-  bool iconShown = false;
+  HICON icon = nullptr;  // what the icon's static shows
 };
 Seen g_seen;
 std::function<void(HWND box)> g_input;
@@ -75,7 +75,7 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   s.ownerEnabled = IsWindowEnabled(h);
   GetWindowRect(box, &s.box);
   GetWindowRect(h, &s.owner);
-  s.iconShown = GetDlgItem(box, 20) != nullptr;
+  s.icon = (HICON)SendDlgItemMessageA(box, 20, STM_GETICON, 0, 0);
   if (g_input) g_input(box);
   return 0;
 }
@@ -115,7 +115,7 @@ TEST_F(MsgBox, IsADialogWithItsTextButtonsAndIconCentredOnItsDisabledOwner) {
   EXPECT_EQ(g_seen.labels, (std::vector<std::string>{"是(&Y)", "否(&N)", "取消"}));
   EXPECT_EQ(g_seen.defaultId, IDNO);
   EXPECT_EQ(g_seen.focusId, IDNO) << "the focus starts on the default";
-  EXPECT_TRUE(g_seen.iconShown);
+  EXPECT_EQ(g_seen.icon, LoadIconA(nullptr, IDI_QUESTION));
   EXPECT_FALSE(g_seen.ownerEnabled);
   EXPECT_NEAR((g_seen.box.left + g_seen.box.right) / 2, (g_seen.owner.left + g_seen.owner.right) / 2, 1);
   EXPECT_NEAR((g_seen.box.top + g_seen.box.bottom) / 2, (g_seen.owner.top + g_seen.owner.bottom) / 2, 1);

@@ -134,8 +134,7 @@ TEST(Resources, BitmapAndIconFromTheModule) {
   DeleteObject(bmp);
   EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCE(IDR_BLOB)), nullptr);
 
-  HICON icon = LoadIconA(nullptr, MAKEINTRESOURCE(IDI_DOT));
-  EXPECT_NE(icon, nullptr) << "a NULL instance gives the standard icons only";
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCE(IDI_DOT)), nullptr) << "a NULL instance gives the standard icons only";
   HICON dot = (HICON)LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDI_DOT), IMAGE_ICON, 0, 0, 0);
   ASSERT_NE(dot, nullptr);
   ICONINFO ii{};
@@ -144,6 +143,58 @@ TEST(Resources, BitmapAndIconFromTheModule) {
   EXPECT_EQ(bm.bmWidth, 2);
   EXPECT_EQ(bm.bmHeight, 2);
   DestroyIcon(dot);
+}
+
+// The standard icons, drawn over a teal page: a known pixel of each, and the page showing
+// through the mask at a corner (and, for the flag, between its panes).
+TEST(Resources, StandardIconsAreDrawnWithTheirMask) {
+  const COLORREF page = RGB(0, 128, 128);
+  struct Case {
+    LPCSTR name;
+    POINT at;
+    COLORREF ink;
+    POINT clear;
+  } cases[] = {
+      {IDI_APPLICATION, {16, 7}, RGB(0, 0, 128), {0, 0}},    {IDI_ERROR, {16, 16}, RGB(255, 255, 255), {0, 0}},
+      {IDI_ERROR, {16, 5}, RGB(255, 0, 0), {31, 31}},        {IDI_QUESTION, {16, 5}, RGB(255, 255, 255), {31, 0}},
+      {IDI_QUESTION, {5, 14}, RGB(0, 0, 255), {31, 31}},     {IDI_WARNING, {16, 15}, RGB(0, 0, 0), {0, 0}},
+      {IDI_WARNING, {16, 8}, RGB(255, 255, 0), {0, 31}},     {IDI_INFORMATION, {16, 18}, RGB(255, 255, 255), {0, 0}},
+      {IDI_INFORMATION, {6, 16}, RGB(0, 0, 255), {31, 31}},  {IDI_WINLOGO, {8, 8}, RGB(255, 0, 0), {16, 16}},
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(32, 32, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  HBRUSH brush = CreateSolidBrush(page);
+  RECT all{0, 0, 32, 32};
+  for (const Case& c : cases) {
+    SCOPED_TRACE((int)(UINT_PTR)c.name);
+    HICON icon = LoadIconA(nullptr, c.name);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconA(nullptr, c.name), icon) << "shared, as the system's are";
+    ICONINFO ii{};
+    ASSERT_TRUE(GetIconInfo(icon, &ii));
+    BITMAP bm{};
+    ASSERT_TRUE(GetObjectA(ii.hbmColor, sizeof bm, &bm));
+    EXPECT_EQ(bm.bmWidth, 32);
+    EXPECT_EQ(bm.bmHeight, 32);
+    FillRect(dc, &all, brush);
+    ASSERT_TRUE(DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(GetPixel(dc, c.at.x, c.at.y), c.ink);
+    EXPECT_EQ(GetPixel(dc, c.clear.x, c.clear.y), page);
+    HICON small = (HICON)LoadImageA(nullptr, c.name, IMAGE_ICON, 16, 16, LR_SHARED);
+    ASSERT_NE(small, nullptr);
+    ASSERT_TRUE(GetIconInfo(small, &ii));
+    ASSERT_TRUE(GetObjectA(ii.hbmColor, sizeof bm, &bm));
+    EXPECT_EQ(bm.bmWidth, 16);
+    FillRect(dc, &all, brush);
+    DrawIconEx(dc, 0, 0, small, 0, 0, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(GetPixel(dc, c.at.x / 2, c.at.y / 2), c.ink) << "the same picture at half the size";
+  }
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCE(32600)), nullptr);
+  SelectObject(dc, old);
+  DeleteObject(brush);
+  DeleteObject(bmp);
+  DeleteDC(dc);
 }
 
 TEST(Resources, ResourceOnlyLibraryGivesItsStringsAndMenu) {

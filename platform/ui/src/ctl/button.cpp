@@ -142,8 +142,10 @@ void PaintButton(HWND h, HDC dc, ButtonState* st) {
       if (halign == BS_RIGHT) fr.left = tr.right - wText;
       else if (halign == BS_CENTER) fr.left = tr.left + (tr.right - tr.left - wText) / 2;
       fr.right = fr.left + wText;
-      InflateRect(&fr, 1, 1);
-      fr.left = std::max(fr.left, rc.left);
+      // Glyphs may fill their cell to its edge: one pixel more keeps the dots off them. The
+      // frame stays inside the client, or a side of it would be clipped away.
+      InflateRect(&fr, 2, 2);
+      IntersectRect(&fr, &fr, &rc);
       parts::FocusRect(dc, fr);
     }
   } else {

@@ -167,8 +167,9 @@ LRESULT Combo_OnCreate(HWND h, ComboState* cs, UINT kind, const CREATESTRUCTA* c
   if (!(style & CBS_HASSTRINGS) && (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) lbStyle &= ~LBS_HASSTRINGS;
   int width = c ? c->cx : 100;
   if (kind == CBS_SIMPLE)
-    cs->list = CreateWindowExA(0, "ListBox", "", lbStyle | WS_CHILD | WS_VISIBLE, 0, eh, width,
-                               std::max(cs->dropHeight - eh, eh), h, (HMENU)(INT_PTR)kComboListId, nullptr, nullptr);
+    cs->list = CreateWindowExA(WS_EX_CLIENTEDGE, "ListBox", "", (lbStyle & ~WS_BORDER) | WS_CHILD | WS_VISIBLE, 0, eh,
+                               width, std::max(cs->dropHeight - eh, eh), h, (HMENU)(INT_PTR)kComboListId, nullptr,
+                               nullptr);
   else
     cs->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ListBox", "", lbStyle | WS_POPUP, 0, 0, width,
                                cs->dropHeight, h, nullptr, nullptr, nullptr);
@@ -182,8 +183,19 @@ LRESULT Combo_OnCreate(HWND h, ComboState* cs, UINT kind, const CREATESTRUCTA* c
     DWORD es = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
     if (style & CBS_UPPERCASE) es |= ES_UPPERCASE;
     if (style & CBS_LOWERCASE) es |= ES_LOWERCASE;
-    cs->edit = CreateWindowExA(0, "Edit", c && c->lpszName ? c->lpszName : "", es, 2, 2, std::max(1, width - 4 - bw),
-                               eh - 4, h, (HMENU)(INT_PTR)kComboEditId, nullptr, nullptr);
+    // The simple combo has no frame of its own: its edit is a sunken field above the list.
+    const char* text = c && c->lpszName ? c->lpszName : "";
+    if (kind == CBS_SIMPLE)
+      cs->edit = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", text, es, 0, 0, width, eh, h,
+                                 (HMENU)(INT_PTR)kComboEditId, nullptr, nullptr);
+    else
+      cs->edit = CreateWindowExA(0, "Edit", text, es, 2, 2, std::max(1, width - 4 - bw), eh - 4, h,
+                                 (HMENU)(INT_PTR)kComboEditId, nullptr, nullptr);
+  }
+  // A combo's scroll bar is its list's: the field itself never shows one.
+  if (style & (WS_VSCROLL | WS_HSCROLL)) {
+    SetWindowLongA(h, GWL_STYLE, (LONG)(style & ~(WS_VSCROLL | WS_HSCROLL)));
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
   if (kind != CBS_SIMPLE) SetWindowPos(h, nullptr, 0, 0, width, eh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return 0;
@@ -386,13 +398,14 @@ LRESULT Combo_OnSize(ComboState* cs, UINT kind, int cx, int cy) {
   if (kind == CBS_SIMPLE && cs->list) {
     int eh = EditHeight(cs);
     MoveWindow(cs->list, 0, eh, cx, std::max<int>(cy - eh, 0), TRUE);
-    if (cs->edit) MoveWindow(cs->edit, 2, 2, std::max(1, cx - 4), eh - 4, TRUE);
+    if (cs->edit) MoveWindow(cs->edit, 0, 0, std::max(1, cx), eh, TRUE);
   }
   return 0;
 }
 
 LRESULT Combo_OnEnable(HWND h, ComboState* cs, BOOL enable) {
   if (cs->edit) EnableWindow(cs->edit, enable);
+  if (cs->list) InvalidateRect(cs->list, nullptr, TRUE);
   InvalidateRect(h, nullptr, TRUE);
   return 0;
 }

@@ -213,7 +213,9 @@ void DrawItem(HWND h, HDC dc, ListBoxState* st, int i) {
     return;
   }
   if (it.sel) FillSys(dc, r, COLOR_HIGHLIGHT);
-  SetTextColor(dc, GetSysColor(it.sel ? COLOR_HIGHLIGHTTEXT : IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  // A combo's list greys with its combo, whose own flag is the one that changes.
+  bool enabled = IsWindowEnabled(h) && (!st->combo || IsWindowEnabled(st->combo));
+  SetTextColor(dc, GetSysColor(it.sel ? COLOR_HIGHLIGHTTEXT : enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   RECT tr = r;
   tr.left += 2;
   DrawTextA(dc, it.text.c_str(), (int)it.text.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
@@ -679,6 +681,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_VSCROLL: return Lb_OnVScroll(h, st, w);
     case WM_MOUSEWHEEL: return Lb_OnMouseWheel(h, st, w);
     case WM_SIZE: UpdateScroll(h, st); return 0;
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintList(h, dc, st); });

@@ -78,12 +78,16 @@ void PaintStatic(HWND h, HDC dc, StaticState* st) {
   if (style & SS_SUNKEN) parts::Edge(dc, rc, BDR_SUNKENOUTER, BF_RECT);
 }
 
-// An icon or bitmap static names its image in the window text.
+// An icon or bitmap static names its image in the window text; a dialog template gives a
+// numbered one as 0xFF and the number's two bytes.
 LRESULT Create(HWND h, StaticState* st, const CREATESTRUCTA* cs) {
   UINT type = Style(h) & SS_TYPEMASK;
   if (cs && cs->lpszName && *cs->lpszName) {
-    if (type == SS_ICON) st->image = LoadIconA(cs->hInstance, cs->lpszName);
-    else if (type == SS_BITMAP) st->image = LoadBitmapA(cs->hInstance, cs->lpszName);
+    LPCSTR name = cs->lpszName;
+    if ((unsigned char)name[0] == 0xFF)
+      name = MAKEINTRESOURCEA((unsigned char)name[1] | ((unsigned char)name[2] << 8));
+    if (type == SS_ICON) st->image = LoadIconA(cs->hInstance, name);
+    else if (type == SS_BITMAP) st->image = LoadBitmapA(cs->hInstance, name);
   }
   return 0;
 }

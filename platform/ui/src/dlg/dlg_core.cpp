@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <strings.h>
+
 #include "kr/gbk.h"
 #include "kr/ui_internal.h"
 #include "kr/uiscript.h"
@@ -301,6 +303,17 @@ void MapWithUnits(RECT* r, int bx, int by) {
 
 UINT DlgCode(HWND h) { return (UINT)SendMessageA(h, WM_GETDLGCODE, 0, 0); }
 
+// A bordered field in a 3-D dialog is sunk into the face rather than outlined; buttons and
+// statics keep their flat line, as they draw no field, and a combo frames itself.
+bool TakesSunkenBorder(const std::string& cls) {
+  static const char* const kFields[] = {"Edit",          "ListBox",           "ComboLBox",      "RichEdit20A",
+                                        "RICHEDIT50W",   "SysListView32",     "SysTreeView32",  "SysDateTimePick32",
+                                        "SysMonthCal32", "SysIPAddress32",    "msctls_hotkey32"};
+  for (const char* f : kFields)
+    if (strcasecmp(cls.c_str(), f) == 0) return true;
+  return false;
+}
+
 HWND CreateFromTemplate(HINSTANCE inst, const uint8_t* data, size_t size, HWND parent, DLGPROC proc, LPARAM param,
                         bool modal) {
   DialogTemplate t;
@@ -404,7 +417,12 @@ HWND CreateFromTemplate(HINSTANCE inst, const uint8_t* data, size_t size, HWND p
     RECT cr{it.x, it.y, it.x + it.cx, it.y + it.cy};
     MapWithUnits(&cr, bx, by);
     DWORD cs = (it.style | WS_CHILD) & ~WS_POPUP;
-    HWND c = CreateWindowExA(it.exStyle | WS_EX_NOPARENTNOTIFY, it.cls.c_str(), it.text.c_str(), cs, cr.left,
+    DWORD ces = it.exStyle | WS_EX_NOPARENTNOTIFY;
+    if ((cs & WS_BORDER) && TakesSunkenBorder(it.cls)) {
+      cs &= ~WS_BORDER;
+      ces |= WS_EX_CLIENTEDGE;
+    }
+    HWND c = CreateWindowExA(ces, it.cls.c_str(), it.text.c_str(), cs, cr.left,
                              cr.top, cr.right - cr.left, cr.bottom - cr.top, dlg, (HMENU)(UINT_PTR)it.id, inst,
                              it.data.empty() ? nullptr : (LPVOID)it.data.data());
     if (!c) {

@@ -70,48 +70,15 @@ void End(HWND dlg, Box* box, int id) {
   ShowWindow(dlg, SW_HIDE);
 }
 
-// The icon, drawn rather than loaded: the platform has no stock icon images.
-void DrawBoxIcon(const DRAWITEMSTRUCT* dis, UINT icon) {
-  HDC dc = dis->hDC;
-  RECT r = dis->rcItem;
-  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  RECT g{r.left, r.top, r.left + 32, r.top + 32};
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-  COLORREF fill = icon == MB_ICONHAND ? RGB(0xD0, 0x10, 0x10) : icon == MB_ICONEXCLAMATION ? RGB(0xFF, 0xD8, 0x00)
-                                                                                       : RGB(0x20, 0x50, 0xC8);
-  HBRUSH brush = CreateSolidBrush(fill);
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  if (icon == MB_ICONEXCLAMATION) {
-    POINT tri[3] = {{g.left + 16, g.top + 1}, {g.left + 1, g.top + 30}, {g.left + 31, g.top + 30}};
-    Polygon(dc, tri, 3);
-  } else {
-    Ellipse(dc, g.left + 1, g.top + 1, g.right - 1, g.bottom - 1);
+// The system's icon for the box's kind; nullptr when the box has none.
+HICON BoxIcon(UINT icon) {
+  switch (icon) {
+    case MB_ICONHAND: return LoadIconA(nullptr, IDI_HAND);
+    case MB_ICONQUESTION: return LoadIconA(nullptr, IDI_QUESTION);
+    case MB_ICONEXCLAMATION: return LoadIconA(nullptr, IDI_EXCLAMATION);
+    case MB_ICONASTERISK: return LoadIconA(nullptr, IDI_ASTERISK);
+    default: return nullptr;
   }
-  COLORREF ink = icon == MB_ICONEXCLAMATION ? RGB(0, 0, 0) : RGB(0xFF, 0xFF, 0xFF);
-  if (icon == MB_ICONHAND) {
-    HPEN pen = CreatePen(PS_SOLID, 3, ink);
-    SelectObject(dc, pen);
-    MoveToEx(dc, g.left + 10, g.top + 10, nullptr);
-    LineTo(dc, g.left + 22, g.top + 22);
-    MoveToEx(dc, g.left + 22, g.top + 10, nullptr);
-    LineTo(dc, g.left + 10, g.top + 22);
-    SelectObject(dc, GetStockObject(BLACK_PEN));
-    DeleteObject(pen);
-  } else {
-    const char* mark = icon == MB_ICONQUESTION ? "?" : icon == MB_ICONEXCLAMATION ? "!" : "i";
-    HFONT font = CreateFontA(-22, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, nullptr);
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, ink);
-    RECT tr = g;
-    if (icon == MB_ICONEXCLAMATION) tr.top += 6;
-    DrawTextA(dc, mark, 1, &tr, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-  }
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(brush);
 }
 
 // Everything in pixels from the box's font: the text wraps at about half the screen, the
@@ -180,6 +147,7 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT m, WPARAM w, LPARAM l) {
       // The texts as given, byte for byte (the template carries them as UTF-16).
       SetWindowTextA(dlg, box->caption.c_str());
       SetDlgItemTextA(dlg, kTextId, box->text.c_str());
+      SendDlgItemMessageA(dlg, kIconId, STM_SETICON, (WPARAM)BoxIcon(box->type & MB_ICONMASK), 0);
       // A box that cannot be cancelled has no close button to press.
       if (std::find(box->buttons.begin(), box->buttons.end(), IDCANCEL) == box->buttons.end() &&
           box->buttons.size() > 1)
@@ -201,13 +169,6 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT m, WPARAM w, LPARAM l) {
         return TRUE;
       }
       if (has) End(dlg, box, id);
-      return TRUE;
-    }
-    case WM_DRAWITEM: {
-      auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
-      Box* box = BoxOf(dlg);
-      if (!box || !dis || dis->CtlID != kIconId) return FALSE;
-      DrawBoxIcon(dis, box->type & MB_ICONMASK);
       return TRUE;
     }
     default: return FALSE;
@@ -262,7 +223,7 @@ int Show(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (disabled) EnableWindow(disabled, FALSE);
   kr::ui::TemplateBuilder t("", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 10, 10);
   UINT icon = type & MB_ICONMASK;
-  if (icon && icon <= MB_ICONASTERISK) t.Item("Static", "", kIconId, SS_OWNERDRAW, 0, 0, 1, 1);
+  if (icon && icon <= MB_ICONASTERISK) t.Item("Static", "", kIconId, SS_ICON, 0, 0, 1, 1);
   t.Item("Static", "", kTextId, SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, 0, 1, 1);
   bool first = true;
   for (int id : box.buttons) {

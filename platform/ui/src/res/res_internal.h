@@ -11,4 +11,6 @@ struct Entry;  // one row of a module's compiled table
 const Entry* FindEntry(HMODULE module, LPCSTR type, LPCSTR name, int lang);
 const void* EntryData(const Entry* e);
 DWORD EntrySize(const Entry* e);
+// One of the IDI_ standard icons at 32 × 32, or 16 × 16 when size <= 16; nullptr for other names.
+HICON StandardIcon(LPCSTR name, int size);
 }  // namespace kr::res

@@ -272,19 +272,9 @@ HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
   if (!lpIconName) return nullptr;
   if (!hInstance) {
-    // The standard icons: one blank 32 × 32 icon stands for each of them.
-    static HICON blank = [] {
-      std::vector<uint8_t> img(40 + 32 * 32 * 4 + 32 * 4, 0);
-      BITMAPINFOHEADER h{};
-      h.biSize = 40;
-      h.biWidth = 32;
-      h.biHeight = 64;
-      h.biPlanes = 1;
-      h.biBitCount = 32;
-      std::memcpy(img.data(), &h, sizeof h);
-      return IconFromImage(img.data(), img.size(), true, 0, 0);
-    }();
-    return blank;
+    HICON std = kr::res::StandardIcon(lpIconName, 32);
+    if (!std) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return std;
   }
   HICON h = LoadFromGroup(hInstance, lpIconName, true, 32, 32);
   if (!h) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -312,7 +302,12 @@ HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT 
     return LoadImageFromFile(name, type, cx, cy);
   }
   if (type == IMAGE_BITMAP) return LoadBitmapA(hInst, name);
-  if (!hInst) return type == IMAGE_ICON ? (HANDLE)LoadIconA(nullptr, name) : (HANDLE)LoadCursorA(nullptr, name);
+  if (!hInst && type == IMAGE_ICON) {
+    HICON std = kr::res::StandardIcon(name, cx > 0 ? cx : 32);
+    if (!std) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return std;
+  }
+  if (!hInst) return (HANDLE)LoadCursorA(nullptr, name);
   HICON h = LoadFromGroup(hInst, name, type == IMAGE_ICON, cx, cy);
   if (!h) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return h;
