@@ -376,6 +376,7 @@ TEST_F(Look, DisabledControlsDrawTheirTextGreyed) {
       {"tab_disabled", "SysTabControl32", 0, COLOR_BTNTEXT},
       {"listview_disabled", "SysListView32", LVS_LIST, COLOR_WINDOWTEXT},
       {"monthcal_disabled", MONTHCAL_CLASSA, 0, COLOR_WINDOWTEXT},
+      {"treeview_disabled", WC_TREEVIEWA, TVS_HASLINES, COLOR_WINDOWTEXT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -392,6 +393,13 @@ TEST_F(Look, DisabledControlsDrawTheirTextGreyed) {
         it.iItem = (int)SendMessageA(w, LVM_GETITEMCOUNT, 0, 0);
         it.pszText = (LPSTR)t;
         SendMessageA(w, LVM_INSERTITEMA, 0, (LPARAM)&it);
+      } else if (!strcmp(c.cls, WC_TREEVIEWA)) {
+        TVINSERTSTRUCTA ins{};
+        ins.hParent = TVI_ROOT;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT;
+        ins.item.pszText = (LPSTR)t;
+        SendMessageA(w, TVM_INSERTITEMA, 0, (LPARAM)&ins);
       }
     }
     Pump();

@@ -277,7 +277,7 @@ void Ip_Paint(HWND h, HDC dc, IpState* st) {
     POINT p{fr.right, fr.bottom};
     ScreenToClient(h, &p);
     RECT d{p.x + 2, p.y - 4, p.x + 4, p.y - 2};
-    FillSys(dc, d, COLOR_WINDOWTEXT);
+    FillSys(dc, d, IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
   }
 }
 

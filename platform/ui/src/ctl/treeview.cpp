@@ -437,6 +437,8 @@ void PaintTree(HWND h, HDC dc, TreeState* st) {
     if (sel || i == st->dropHilite) {
       FillSys(dc, label, st->focus || i == st->dropHilite ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
       SetTextColor(dc, GetSysColor(st->focus || i == st->dropHilite ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    } else if (!IsWindowEnabled(h)) {
+      SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     } else {
       SetTextColor(dc, st->text == (COLORREF)-1 ? GetSysColor(COLOR_WINDOWTEXT) : st->text);
     }

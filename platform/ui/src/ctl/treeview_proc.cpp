@@ -310,6 +310,7 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONDBLCLK: return Tree_OnDoubleClick(h, st, At(l));
     case WM_KEYDOWN: return Tree_OnKeyDown(h, st, w);
     case WM_VSCROLL: return Tree_OnVScroll(h, st, w);
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintTree(h, dc, st); });
