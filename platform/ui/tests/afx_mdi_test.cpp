@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "kr/test/captures.h"
 #include "afxwin.h"
 #include "data/app_res.h"
 #include "kr/display.h"
@@ -201,10 +202,8 @@ TEST(AfxMdi, FrameWithTwoChildrenIsCaptured) {
   EXPECT_GT(rb.top, ra.top);
   // The display shows what was drawn once a DC of the window is released.
   ::ReleaseDC(t.main->m_hWnd, ::GetWindowDC(t.main->m_hWnd));
-  namespace fs = std::filesystem;
-  fs::path dir = fs::path(kr::test::SelfExecutable()).parent_path().parent_path() / "captures" / "platform" / "mdi";
-  fs::create_directories(dir);
-  EXPECT_TRUE(kr::display::CaptureWindow(t.main->m_hWnd, (dir / "mdi_frame_two_children.png").string().c_str()));
+  std::string dir = kr::test::CaptureDir("mdi");
+  EXPECT_TRUE(kr::display::CaptureWindow(t.main->m_hWnd, (dir + "/mdi_frame_two_children.png").c_str()));
 }
 
 // A child frame of a template with an icon shows it (the test icon is all red) in its

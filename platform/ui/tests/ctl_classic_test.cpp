@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../src/dlg/dlg_template.h"
-#include "capture_dir.h"
+#include "kr/test/captures.h"
 #include "kr/display.h"
 #include "kr/test/pump.h"
 #include "kr/ui_internal.h"

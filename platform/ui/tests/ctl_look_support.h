@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "kr/test/captures.h"
 #include "kr/display.h"
 #include "kr/ui_internal.h"
 #include "win/winuser.h"
@@ -38,12 +39,8 @@ inline int Count(HWND hwnd, RECT r, COLORREF c) {
 // Writes the top-level window of hwnd to build/captures/platform/ctlb/<name>.png (beside
 // the build's bin/ folder the test runs from).
 inline void Capture(HWND hwnd, const std::string& name) {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return;
-  auto dir = exe.parent_path().parent_path() / "captures" / "platform" / "ctlb";
-  std::filesystem::create_directories(dir, ec);
-  kr::display::CaptureWindow(kr::ui::TopLevelOf(hwnd), (dir / (name + ".png")).c_str());
+  std::string dir = kr::test::CaptureDir("ctlb");
+  if (!dir.empty()) kr::display::CaptureWindow(kr::ui::TopLevelOf(hwnd), (dir + "/" + name + ".png").c_str());
 }
 
 }  // namespace looktest

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/test/captures.h"
 #include "kr/clock.h"
 #include "kr/display.h"
 #include "kr/test/messages.h"
@@ -258,12 +259,7 @@ TEST(MenuLoop, TheKeyboardEntersTheBarAndMovesThroughIt) {
   }
 }
 
-std::filesystem::path CaptureDir() {
-  auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "captures" /
-             "platform" / "menu";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::filesystem::path CaptureDir() { return kr::test::CaptureDir("menu"); }
 
 // The frame with its open popups laid over it, as the screen shows them.
 void CaptureScreen(HWND frame, const std::vector<Shown>& popups, const std::filesystem::path& path) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "capture_dir.h"
+#include "kr/test/captures.h"
 #include "kr/display.h"
 #include "kr/test/pump.h"
 #include "kr/ui_testinput.h"

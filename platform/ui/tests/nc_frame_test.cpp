@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/test/captures.h"
 #include "kr/display.h"
 #include "kr/ui_internal.h"
 #include "win/commctrl_api.h"
@@ -78,15 +79,8 @@ RECT Insets(HWND h) {
 }
 
 void Capture(HWND h, const char* name) {
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return;
-  exe[n] = 0;
-  // The test program lives in build/bin.
-  std::filesystem::path dir = std::filesystem::path(exe).parent_path().parent_path() / "captures/platform/nc";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  kr::display::CaptureWindow(h, (dir / name).string().c_str());
+  std::string dir = kr::test::CaptureDir("nc");
+  if (!dir.empty()) kr::display::CaptureWindow(h, (dir + "/" + name).c_str());
 }
 
 struct InsetCase {

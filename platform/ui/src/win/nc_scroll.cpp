@@ -3,7 +3,7 @@
 // and drags into WM_VSCROLL/WM_HSCROLL.
 #include <algorithm>
 
-#include "kr/display.h"
+#include "kr/uiscript.h"
 #include "nc_internal.h"
 #include "win/commctrl_api.h"
 #include "win/wingdi.h"
@@ -47,8 +47,6 @@ void RepaintBars(HWND hwnd) {
   PaintScrollBars(hwnd, dc, LayoutOf(hwnd));
   ReleaseDC(hwnd, dc);
 }
-
-bool Headless() { return std::string(kr::display::Current().name()) == "headless"; }
 
 }  // namespace
 
@@ -107,7 +105,7 @@ bool NextTrackingMessage(MSG* m) {
       return true;
     }
     // Nobody will move the mouse on a headless display: the gesture ends here.
-    if (Headless()) return false;
+    if (kr::UiScript::Headless()) return false;
     WaitMessage();
   }
 }
