@@ -1,0 +1,3 @@
+namespace kr::quote {
+int AppMarker() { return 1; }
+}  // namespace kr::quote
