@@ -20,6 +20,8 @@ class CPreviewView;
 #define AFX_IDW_PANE_FIRST 0xE900
 #define AFX_IDW_PANE_LAST 0xE9FF
 #define ID_SEPARATOR 0
+// The status bar's text while no menu is open.
+#define AFX_IDS_IDLEMESSAGE 0xE001
 #define AFX_WS_DEFAULT_VIEW (WS_CHILD | WS_VISIBLE | WS_BORDER)
 #define FWS_ADDTOTITLE 0x00008000L
 
@@ -200,6 +202,8 @@ class CFrameWnd : public CWnd {
   virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
   CControlBar* GetControlBar(UINT nID);
   void SetMessageText(LPCTSTR lpszText);
+  // The prompt of a command for the status bar: its string up to the first line break.
+  virtual void GetMessageString(UINT nID, CString& rMessage) const;
 
   // Docking: dock bars on the sides dwDockStyle names (CBRS_ALIGN_ bits), bars docked into
   // them (nDockBarID 0: the first side the bar allows, in the order top, bottom, left,
@@ -237,6 +241,7 @@ class CFrameWnd : public CWnd {
   afx_msg void OnClose();
   afx_msg void OnDestroy();
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "afx/msgmap.h"
+#include "afx/threadstate.h"
 #include "win/winuser_menu.h"
 
 class CMenu : public CObject {

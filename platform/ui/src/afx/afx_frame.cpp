@@ -319,6 +319,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_WM_INITMENUPOPUP()
+  ON_WM_MENUSELECT()
   ON_WM_ERASEBKGND()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
@@ -633,9 +634,63 @@ DWORD CFrameWnd::CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar) {
 
 void CFrameWnd::DelayRecalcLayout(BOOL) { m_nIdleFlags |= idleLayout; }
 
+namespace {
+// Whether menu is root or one of the popups below it.
+bool MenuHolds(HMENU root, HMENU menu) {
+  if (!root || !menu) return false;
+  if (root == menu) return true;
+  for (int i = 0, n = ::GetMenuItemCount(root); i < n; ++i)
+    if (HMENU sub = ::GetSubMenu(root, i); sub && MenuHolds(sub, menu)) return true;
+  return false;
+}
+
+// The commands of a popup tracked for a window of the frame: that window decides first (a
+// view, and through it its document), then the frame's own routing.
+class TrackingRoute : public CCmdTarget {
+ public:
+  TrackingRoute(CWnd* tracker, CFrameWnd* frame) : m_tracker(tracker), m_frame(frame) {}
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
+    return m_tracker->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) ||
+           m_frame->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  }
+
+ private:
+  CWnd* m_tracker;
+  CFrameWnd* m_frame;
+};
+}  // namespace
+
 void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
   if (bSysMenu) return;
+  const _AFX_THREAD_STATE* ts = AfxGetThreadState();
+  CWnd* tracker = ts->m_hTrackingWindow != m_hWnd ? CWnd::FromHandlePermanent(ts->m_hTrackingWindow) : nullptr;
+  if (tracker && IsChild(tracker) && MenuHolds(ts->m_hTrackingMenu, pPopupMenu->GetSafeHmenu())) {
+    TrackingRoute route(tracker, this);
+    kr::afx::UpdateMenuCmdUI(pPopupMenu, &route, m_bAutoMenuEnable);
+    return;
+  }
   kr::afx::UpdateMenuCmdUI(pPopupMenu, this, m_bAutoMenuEnable);
+}
+
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
+  // The status bar belongs to the top-level frame, also for the menus of its child frames.
+  CFrameWnd* top = GetTopLevelFrame();
+  if (!top) top = this;
+  CString prompt;
+  if (nFlags == 0xFFFF && !hSysMenu)
+    GetMessageString(AFX_IDS_IDLEMESSAGE, prompt);  // the menu closed
+  else if (nItemID && !(nFlags & (MF_POPUP | MF_SEPARATOR)))
+    GetMessageString(nItemID, prompt);
+  top->SetMessageText(prompt);
+}
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
+  // A command's string is its prompt, then after a line break its tool tip.
+  rMessage.Empty();
+  CString s;
+  if (!s.LoadString(nID)) return;
+  int cut = s.Find('\n');
+  rMessage = cut < 0 ? s : s.Left(cut);
 }
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {

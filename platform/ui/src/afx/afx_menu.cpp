@@ -13,6 +13,11 @@ std::unordered_map<HMENU, std::unique_ptr<CMenu>>& TempMenus() {
 }
 }  // namespace
 
+_AFX_THREAD_STATE* AfxGetThreadState() {
+  thread_local _AFX_THREAD_STATE state;
+  return &state;
+}
+
 CMenu::~CMenu() {
   // Only menus created, loaded or attached through this object are ours to free.
   if (m_hMenu && !m_krTemporary) ::DestroyMenu(m_hMenu);
@@ -80,7 +85,17 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
 }
 CMenu* CMenu::GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect) {
-  return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd->GetSafeHwnd(), lpRect);
+  // A handler of the popup's messages may track another popup: the outer tracking is put
+  // back when the inner one ends.
+  _AFX_THREAD_STATE* ts = AfxGetThreadState();
+  const HWND outerWnd = ts->m_hTrackingWindow;
+  const HMENU outerMenu = ts->m_hTrackingMenu;
+  ts->m_hTrackingWindow = pWnd->GetSafeHwnd();
+  ts->m_hTrackingMenu = m_hMenu;
+  BOOL result = ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, ts->m_hTrackingWindow, lpRect);
+  ts->m_hTrackingWindow = outerWnd;
+  ts->m_hTrackingMenu = outerMenu;
+  return result;
 }
 BOOL CMenu::SetDefaultItem(UINT uItem, BOOL fByPos) { return ::SetMenuDefaultItem(m_hMenu, uItem, fByPos); }
 

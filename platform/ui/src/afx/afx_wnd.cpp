@@ -111,6 +111,8 @@ struct CWndAccess {
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
   ON_WM_NCDESTROY()
+  ON_WM_INITMENUPOPUP()
+  ON_WM_MENUSELECT()
 END_MESSAGE_MAP()
 
 CWnd::CWnd() = default;
@@ -567,8 +569,27 @@ void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
 void CWnd::OnInitMenu(CMenu*) { Default(); }
-void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
-void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+// A popup a window inside a frame tracks (a view's context menu) has its commands updated
+// and its prompts shown by that frame, as if the frame tracked it.
+static CFrameWnd* FrameOfTracking(CWnd* wnd) {
+  if (!wnd->m_hWnd || AfxGetThreadState()->m_hTrackingWindow != wnd->m_hWnd) return nullptr;
+  if (dynamic_cast<CFrameWnd*>(wnd)) return nullptr;
+  return wnd->GetParentFrame();
+}
+void CWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+  if (CFrameWnd* f = FrameOfTracking(this); f && !bSysMenu) {
+    f->SendMessage(WM_INITMENUPOPUP, (WPARAM)pPopupMenu->GetSafeHmenu(), MAKELPARAM(nIndex, bSysMenu));
+    return;
+  }
+  Default();
+}
+void CWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
+  if (CFrameWnd* f = FrameOfTracking(this)) {
+    f->SendMessage(WM_MENUSELECT, MAKEWPARAM(nItemID, nFlags), (LPARAM)hSysMenu);
+    return;
+  }
+  Default();
+}
 LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
 void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
 void CWnd::OnNcPaint() { Default(); }
