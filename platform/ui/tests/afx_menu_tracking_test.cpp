@@ -14,7 +14,8 @@ constexpr UINT ID_OUTER_PICK = 42001;
 constexpr UINT ID_INNER_PICK = 42002;
 constexpr UINT ID_VIEW_CHECKED = 42011;  // the view checks it
 constexpr UINT ID_VIEW_HANDLED = 42012;  // the view carries it out
-constexpr UINT ID_NOBODY = 42013;        // no handler anywhere: greyed
+constexpr UINT ID_NOBODY = 42013;        // no handler anywhere: left as it is
+constexpr UINT ID_FRAME_DISABLED = 42014;  // the frame's update handler disables it
 constexpr UINT kTemplateId = 7781;       // no resources: a frame without menu
 
 struct Seen {
@@ -128,6 +129,7 @@ class CTrackFrame : public CFrameWnd {
     if (!m_status.Create(this) || !m_status.SetIndicators(indicators, 1)) return -1;
     return 0;
   }
+  void OnUpdateDisabled(CCmdUI* ui) { ui->Enable(FALSE); }
   afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
     CFrameWnd::OnMenuSelect(nItemID, nFlags, hSysMenu);
     g_prompts.push_back((LPCTSTR)m_status.GetPaneText(0));
@@ -138,6 +140,7 @@ IMPLEMENT_DYNCREATE(CTrackFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CTrackFrame, CFrameWnd)
   ON_WM_CREATE()
   ON_WM_MENUSELECT()
+  ON_UPDATE_COMMAND_UI(ID_FRAME_DISABLED, &CTrackFrame::OnUpdateDisabled)
 END_MESSAGE_MAP()
 
 class CTrackApp : public CWinApp {
@@ -160,6 +163,7 @@ TEST(AfxMenuTracking, FrameUpdatesAndPromptsThePopupItsViewTracks) {
   popup.AppendMenu(MF_STRING, ID_VIEW_CHECKED, "checked");
   popup.AppendMenu(MF_STRING, ID_VIEW_HANDLED, "handled");
   popup.AppendMenu(MF_STRING, ID_NOBODY, "nobody");
+  popup.AppendMenu(MF_STRING, ID_FRAME_DISABLED, "frame");
   g_prompts.clear();
   kr::UiScript script;
   script.PopupMenuPath({"handled"});
@@ -167,16 +171,19 @@ TEST(AfxMenuTracking, FrameUpdatesAndPromptsThePopupItsViewTracks) {
 
   EXPECT_TRUE(popup.GetMenuState(ID_VIEW_CHECKED, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_FALSE(popup.GetMenuState(ID_VIEW_HANDLED, MF_BYCOMMAND) & MF_GRAYED);
-  EXPECT_TRUE(popup.GetMenuState(ID_NOBODY, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(popup.GetMenuState(ID_NOBODY, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(popup.GetMenuState(ID_FRAME_DISABLED, MF_BYCOMMAND) & MF_GRAYED);
   EXPECT_EQ(g_prompts, (std::vector<std::string>{"prompt " + std::to_string(ID_VIEW_HANDLED), "ready"}));
 
   // The same popup tracked by plain system call: the view is not the tracking window, and
   // the frame hears nothing of it.
   g_prompts.clear();
   ::CheckMenuItem(popup.m_hMenu, ID_VIEW_CHECKED, MF_BYCOMMAND | MF_UNCHECKED);
+  ::EnableMenuItem(popup.m_hMenu, ID_FRAME_DISABLED, MF_BYCOMMAND | MF_ENABLED);
   script.PopupMenuPath({"handled"});
   ::TrackPopupMenu(popup.m_hMenu, TPM_RETURNCMD, 10, 10, 0, view->m_hWnd, nullptr);
   EXPECT_FALSE(popup.GetMenuState(ID_VIEW_CHECKED, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(popup.GetMenuState(ID_FRAME_DISABLED, MF_BYCOMMAND) & MF_GRAYED);
   EXPECT_TRUE(g_prompts.empty());
 
   frame->DestroyWindow();

@@ -665,8 +665,10 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
   const _AFX_THREAD_STATE* ts = AfxGetThreadState();
   CWnd* tracker = ts->m_hTrackingWindow != m_hWnd ? CWnd::FromHandlePermanent(ts->m_hTrackingWindow) : nullptr;
   if (tracker && IsChild(tracker) && MenuHolds(ts->m_hTrackingMenu, pPopupMenu->GetSafeHmenu())) {
+    // The window may carry out commands in an OnCommand of its own, which the routing
+    // cannot see: update handlers decide, nothing is disabled for want of a handler.
     TrackingRoute route(tracker, this);
-    kr::afx::UpdateMenuCmdUI(pPopupMenu, &route, m_bAutoMenuEnable);
+    kr::afx::UpdateMenuCmdUI(pPopupMenu, &route, FALSE);
     return;
   }
   kr::afx::UpdateMenuCmdUI(pPopupMenu, this, m_bAutoMenuEnable);

@@ -569,12 +569,14 @@ void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
 void CWnd::OnInitMenu(CMenu*) { Default(); }
-// A popup a window inside a frame tracks (a view's context menu) has its commands updated
-// and its prompts shown by that frame, as if the frame tracked it.
+// A popup that a child window of a frame tracks (a view's context menu) has its commands
+// updated and its prompts shown by that frame. Popups of dialogs and other top-level
+// windows stay theirs.
 static CFrameWnd* FrameOfTracking(CWnd* wnd) {
   if (!wnd->m_hWnd || AfxGetThreadState()->m_hTrackingWindow != wnd->m_hWnd) return nullptr;
   if (dynamic_cast<CFrameWnd*>(wnd)) return nullptr;
-  return wnd->GetParentFrame();
+  CFrameWnd* f = wnd->GetParentFrame();
+  return f && f->IsChild(wnd) ? f : nullptr;
 }
 void CWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
   if (CFrameWnd* f = FrameOfTracking(this); f && !bSysMenu) {
