@@ -183,6 +183,8 @@ void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
 // ---- the application object --------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+  ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu)
+  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) {
@@ -201,6 +203,10 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
 CWinApp::~CWinApp() {
   delete m_pDocManager;
   m_pDocManager = nullptr;
+  delete m_pRecentFileList;
+  m_pRecentFileList = nullptr;
+  if (m_hDevMode) m_hDevMode = ::GlobalFree(m_hDevMode);
+  if (m_hDevNames) m_hDevNames = ::GlobalFree(m_hDevNames);
   CWinApp* expected = this;
   g_app.compare_exchange_strong(expected, nullptr);
   if (AppState().m_pCurrentWinApp == this) {
@@ -246,6 +252,7 @@ int CWinApp::Run() {
 }
 
 int CWinApp::ExitInstance() {
+  if (m_pRecentFileList) m_pRecentFileList->WriteList();
   CWnd::DeleteTempMap();
   return 0;
 }
