@@ -4,10 +4,9 @@
 // caller reads, holds no more than what arrived between two reads, and needs no thread.
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <strings.h>
 
 #include <algorithm>
 #include <atomic>
