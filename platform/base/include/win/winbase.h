@@ -24,6 +24,7 @@ BOOL CloseHandle(HANDLE hObject);
 #include "win/process.h"
 #include "win/module.h"
 #include "win/thread.h"
+#include "win/threadpool.h"
 #include "win/synch.h"
 #include "win/interlocked.h"
 #include "win/globalmem.h"
