@@ -63,7 +63,8 @@ class ZipReader {
   bool OpenEntry(int index);
   // Up to size bytes of the open entry: returns the count, 0 at the end, -1 on failure.
   // The call that reaches the end checks the CRC and the size: a mismatch is a failure
-  // (kCrcMismatch), so a caller that reads to 0 has had every byte verified.
+  // (kCrcMismatch) and closes the entry, so a caller that reads to 0 has had every byte
+  // verified. Any failure closes the entry.
   long Read(void* buffer, size_t size);
   void CloseEntry();
 
@@ -73,6 +74,7 @@ class ZipReader {
 
  private:
   struct Impl;
+  bool ReadDirectory();
   bool Fail(ZipError error);
   std::unique_ptr<Impl> m_impl;
   ZipError m_error = ZipError::kNone;
