@@ -1,11 +1,16 @@
 #include "install/package.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kr/file_mode.h"
@@ -37,19 +42,46 @@ std::vector<std::string> Components(const std::string& name) {
   return parts;
 }
 
-bool WithinFolder(const fs::path& folder, const fs::path& target) {
-  std::error_code ec;
-  fs::path base = fs::weakly_canonical(folder, ec);
-  if (ec) return false;
-  fs::path full = fs::weakly_canonical(target, ec);
-  if (ec) return false;
-  auto b = base.begin(), f = full.begin();
-  for (; b != base.end(); ++b, ++f) {
-    if (b->empty()) continue;  // the trailing separator of the folder
-    if (f == full.end() || *b != *f) return false;
+// Whether a path below the installation stays inside it once the links that already lie
+// there are followed. The names are already free of "..", so only an existing link can
+// lead out; the folders judged once are not looked at again.
+class InsideCheck {
+ public:
+  explicit InsideCheck(const fs::path& folder) {
+    std::error_code ec;
+    base_ = fs::weakly_canonical(folder, ec);
+    folder_ = folder;
   }
-  return true;
-}
+  bool Inside(const std::string& relative) {
+    fs::path p = folder_;
+    for (const fs::path& part : fs::path(relative)) {
+      p /= part;
+      auto [it, fresh] = judged_.emplace(p.string(), true);
+      if (!fresh) {
+        if (!it->second) return false;
+        continue;
+      }
+      std::error_code ec;
+      fs::file_status st = fs::symlink_status(p, ec);
+      if (!fs::exists(st)) return true;  // nothing further exists: nothing to follow
+      if (fs::is_symlink(st)) it->second = Below(fs::weakly_canonical(p, ec));
+      if (!it->second) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Below(const fs::path& full) const {
+    auto b = base_.begin(), f = full.begin();
+    for (; b != base_.end(); ++b, ++f) {
+      if (b->empty()) continue;
+      if (f == full.end() || *b != *f) return false;
+    }
+    return true;
+  }
+  fs::path folder_, base_;
+  std::unordered_map<std::string, bool> judged_;
+};
 
 unsigned NewFileMode(const basekit::ZipEntryInfo& info, bool folder) {
   // Never set-id or sticky: a package must not hand out privileges.
@@ -82,6 +114,7 @@ class Mover {
   bool MakeFolders(const fs::path& folder, std::string* error) {
     std::vector<fs::path> missing;
     std::error_code ec;
+    if (there_.count(folder.string())) return true;
     for (fs::path p = folder; !p.empty() && p != install_ && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path())
       missing.push_back(p);
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
@@ -91,6 +124,7 @@ class Mover {
       }
       made_.push_back(*it);
     }
+    there_.insert(folder.string());
     return true;
   }
 
@@ -109,10 +143,11 @@ class Mover {
         return false;
       }
     }
-    unsigned mode = newMode;
+    (void)newMode;  // given to the staged file when it was written
+    unsigned kept = 0;
+    bool keep = false;
     if (fs::exists(fs::symlink_status(m.target, ec))) {
-      unsigned kept = 0;
-      if (kr::GetFileMode(m.target.c_str(), &kept)) mode = kept;
+      keep = kr::GetFileMode(m.target.c_str(), &kept);
       fs::rename(m.target, old, ec);
       if (ec) {
         Restore(m);
@@ -127,7 +162,7 @@ class Mover {
       *error = Reason("无法移入文件", ec);
       return false;
     }
-    kr::SetFileMode(m.target.c_str(), mode & 07777 & ~(unsigned)(S_ISUID | S_ISGID));
+    if (keep) kr::SetFileMode(m.target.c_str(), kept & 07777 & ~(unsigned)(S_ISUID | S_ISGID));
     moves_.push_back(std::move(m));
     return true;
   }
@@ -158,6 +193,7 @@ class Mover {
   fs::path install_, aside_;
   std::vector<Move> moves_;
   std::vector<fs::path> made_;
+  std::unordered_set<std::string> there_;  // folders known to exist
 };
 
 }  // namespace
@@ -193,6 +229,52 @@ bool SafeEntryPath(const std::string& name, std::string* relative, std::string* 
   return true;
 }
 
+namespace {
+
+// The data of a file entry into the file at target, with the entry's bits from the start
+// so the file never exists with other ones; checked to the CRC.
+bool WriteEntry(basekit::ZipReader& archive, int index, const basekit::ZipEntryInfo& info, const fs::path& target,
+                std::string* error) {
+  if (!archive.OpenEntry(index)) {
+    *error = Quoted(info.Name()) + "无法打开：" + archive.LastErrorText();
+    return false;
+  }
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, (mode_t)NewFileMode(info, false));
+  if (fd < 0) {
+    archive.CloseEntry();
+    *error = Quoted(info.Name()) + "无法写入";
+    return false;
+  }
+  // One buffer for every entry of the thread: a fresh one per entry costs more in the
+  // allocator than the copy itself.
+  thread_local std::vector<char> block(kBlock);
+  bool written = true;
+  for (;;) {
+    long got = archive.Read(block.data(), block.size());
+    if (got < 0) {
+      archive.CloseEntry();
+      ::close(fd);
+      *error = Quoted(info.Name()) + "读取失败：" + archive.LastErrorText();
+      return false;
+    }
+    if (got == 0) break;
+    for (long at = 0; written && at < got;) {
+      ssize_t n = ::write(fd, block.data() + at, (size_t)(got - at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        written = false;
+      else
+        at += n;
+    }
+  }
+  archive.CloseEntry();
+  if (::close(fd) != 0) written = false;
+  if (!written) *error = Quoted(info.Name()) + "无法写入";
+  return written;
+}
+
+}  // namespace
+
 bool extract_entry(basekit::ZipReader& archive, int index, const std::string& folder, std::string* error) {
   basekit::ZipEntryInfo info;
   std::string relative, why;
@@ -206,40 +288,12 @@ bool extract_entry(basekit::ZipReader& archive, int index, const std::string& fo
   }
   fs::path target = fs::path(folder) / relative;
   std::error_code ec;
-  if (info.folder) {
-    fs::create_directories(target, ec);
-    if (ec) *error = Reason("无法建立文件夹", ec);
-    return !ec;
-  }
-  if (!archive.OpenEntry(index)) {
-    *error = Quoted(info.Name()) + "无法打开：" + archive.LastErrorText();
+  fs::create_directories(info.folder ? target : target.parent_path(), ec);
+  if (ec) {
+    *error = Reason("无法建立文件夹", ec);
     return false;
   }
-  fs::create_directories(target.parent_path(), ec);
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    archive.CloseEntry();
-    *error = Quoted(info.Name()) + "无法写入";
-    return false;
-  }
-  std::vector<char> block(kBlock);
-  for (;;) {
-    long got = archive.Read(block.data(), block.size());
-    if (got < 0) {
-      archive.CloseEntry();
-      *error = Quoted(info.Name()) + "读取失败：" + archive.LastErrorText();
-      return false;
-    }
-    if (got == 0) break;
-    out.write(block.data(), got);
-  }
-  archive.CloseEntry();
-  out.close();
-  if (!out) {
-    *error = Quoted(info.Name()) + "无法写入";
-    return false;
-  }
-  return true;
+  return info.folder || WriteEntry(archive, index, info, target, error);
 }
 
 PackageResult InstallPackage(const std::string& packageFile, const std::string& installFolder,
@@ -252,6 +306,7 @@ PackageResult InstallPackage(const std::string& packageFile, const std::string& 
   }
   const int count = archive.EntryCount();
   const fs::path install(installFolder);
+  InsideCheck inside(install);
 
   // Every entry is judged before anything is written: one bad name refuses the package.
   std::vector<StagedEntry> entries;
@@ -271,7 +326,7 @@ PackageResult InstallPackage(const std::string& packageFile, const std::string& 
       result.error = "条目" + Quoted(info.Name()) + "是符号链接";
       return result;
     }
-    if (!WithinFolder(install, install / e.relative)) {
+    if (!inside.Inside(e.relative)) {
       result.error = "条目" + Quoted(info.Name()) + "指向安装目录之外";
       return result;
     }
@@ -298,19 +353,27 @@ PackageResult InstallPackage(const std::string& packageFile, const std::string& 
     }
   } cleanup{staging};
 
+  // Staged flat, one file a number: the folders of the package are made once, in the
+  // installation, and the staging folder goes with a single removal.
   const int steps = count * 2;
   int done = 0;
   if (progress) progress(0);
   for (int i = 0; i < count; ++i) {
-    if (!extract_entry(archive, i, stage.string(), &result.error)) return result;
+    basekit::ZipEntryInfo info;
+    if (!entries[i].folder &&
+        (!archive.GetEntryInfo(i, &info) || !WriteEntry(archive, i, info, stage / std::to_string(i), &result.error))) {
+      if (result.error.empty()) result.error = archive.LastErrorText();
+      return result;
+    }
     if (progress) progress((int)(++done * 100.0 / steps));
   }
   archive.Close();
 
   Mover mover(install, aside);
-  for (const StagedEntry& e : entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const StagedEntry& e = entries[i];
     bool ok = e.folder ? mover.MakeFolders(install / e.relative, &result.error)
-                       : mover.MoveIn(stage / e.relative, e.relative, e.mode, &result.error);
+                       : mover.MoveIn(stage / std::to_string(i), e.relative, e.mode, &result.error);
     if (!ok) {
       result.error = "条目" + Quoted(e.relative) + result.error;
       mover.UndoAll();
