@@ -164,6 +164,31 @@ TEST_F(Install, RefusedPackagesLeaveTheTreeAsItWas) {
   }
 }
 
+TEST_F(Install, AFullInstallerCountsOnlyWhenItEndsWell) {
+  struct Case {
+    const char* what;
+    const char* script;
+    LPARAM outcome;
+    const char* logged;
+  } cases[] = {
+      {"it ran to its end", "#!/bin/sh\n[ \"$1 $2\" = \"/silent /nocancel\" ] && echo ran > \"$0.ran\"\n", launcher::kInstallerStarted,
+       ""},
+      {"it failed", "#!/bin/sh\nexit 3\n", launcher::kInstallFailed, "退出码3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path installer = Packets() / "2017.06.01.EXE";
+    fs::create_directories(Packets());
+    Write(installer, c.script, 0644);  // as downloaded: not yet runnable
+    Sink sink;
+    EXPECT_EQ(Extract({"2017.06.01.EXE"}, sink), c.outcome) << sink.Log();
+    EXPECT_NE(sink.Log().find(c.logged), std::string::npos) << sink.Log();
+    EXPECT_TRUE(Mode(installer) & 0100);
+    EXPECT_TRUE(fs::exists(installer)) << "installers stay in Packets";
+  }
+  EXPECT_EQ(Read(Packets() / "2017.06.01.EXE.ran"), "ran\n");
+}
+
 TEST(EntryPaths, OnlyNamesBelowTheInstallation) {
   struct Case {
     const char* name;
