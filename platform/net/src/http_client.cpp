@@ -1,14 +1,18 @@
-// The Internet API on libcurl's easy interface. Each request handle owns one exchange:
-// the request is built up (headers, body), performed in one go when it is sent, and the
-// reply (status, headers, body) is kept for HttpQueryInfo and InternetReadFile.
+// The Internet API on libcurl, one multi handle per exchange, driven only from inside the
+// calls: sending runs the exchange until the reply's status and headers are in, and each
+// read runs it until some of the body is there. A download therefore advances as the
+// caller reads, holds no more than what arrived between two reads, and needs no thread.
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,6 +74,8 @@ struct Header {
   std::string name, value;
 };
 
+struct Exchange;
+
 struct Request : InetObject {
   Request() : InetObject(Kind::Request) {}
   std::string url;  // the whole URL for InternetOpenUrl; else built from the connection
@@ -82,14 +88,20 @@ struct Request : InetObject {
   long status = 0;
   std::string statusText;
   std::vector<std::string> replyLines;  // the status line first, then each header line
-  std::string reply;
+  std::string reply;                    // body bytes received and not yet read
   size_t readPos = 0;
+  std::shared_ptr<Exchange> exchange;   // the transfer, while it has not ended
+  DWORD bodyError = 0;                  // why the body stopped short, once reply is drained
 };
 
 kr::HandleTable<InetObject>& Table() {
   static kr::HandleTable<InetObject> t(0x00C00000);
   return t;
 }
+
+// Set only by tests, for a loopback TLS server's certificate.
+std::mutex g_caLock;
+std::string g_caFile;
 
 void EnsureCurl() {
   static std::once_flag once;
@@ -268,32 +280,87 @@ DWORD MapCurlError(CURLcode rc) {
 
 struct Transfer {
   Request* req = nullptr;
-  int fd = -1;  // when set, the body goes to this file instead of memory
-  bool writeFailed = false;
+  CURL* easy = nullptr;
+  bool follow = false;          // curl follows redirects itself
+  bool allowToHttp = false;     // a redirect from https to http is let through
+  bool credentials = false;     // curl may answer a 401/407 with a second request
+  bool headersDone = false;     // the final reply's status and headers are in
+  DWORD abortError = 0;         // a rule of ours stopped the transfer
   uint64_t lastActivity = 0;
-  DWORD receiveTimeout = 0;
-  bool timedOut = false;
   curl_off_t lastDown = -1, lastUp = -1;
+};
+
+// One transfer in its own multi handle, so that it can be run a little at a time.
+struct Exchange {
+  CURLM* multi = nullptr;
+  CURL* easy = nullptr;
+  struct curl_slist* headers = nullptr;
+  std::string url;
+  Transfer t;
+  DWORD receiveTimeout = 0;
+  bool done = false;
+  CURLcode result = CURLE_OK;
+  ~Exchange() {
+    if (multi && easy) curl_multi_remove_handle(multi, easy);
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
+    curl_slist_free_all(headers);
+  }
 };
 
 size_t OnBody(char* data, size_t size, size_t n, void* p) {
   auto* t = static_cast<Transfer*>(p);
   size_t len = size * n;
   t->lastActivity = kr::ProcessClock().TickMs();
-  if (t->fd >= 0) {
-    size_t done = 0;
-    while (done < len) {
-      ssize_t w = write(t->fd, data + done, len - done);
-      if (w <= 0) {
-        t->writeFailed = true;
-        return 0;
-      }
-      done += (size_t)w;
-    }
-    return len;
+  // Curl passes on only the body of the reply it does not follow: this is the final one.
+  t->headersDone = true;
+  Request& r = *t->req;
+  if (r.readPos && r.readPos == r.reply.size()) {
+    r.reply.clear();
+    r.readPos = 0;
   }
-  t->req->reply.append(data, len);
+  r.reply.append(data, len);
   return len;
+}
+
+long StatusOfLine(const std::string& line) {
+  size_t sp = line.find(' ');
+  return sp == std::string::npos ? 0 : strtol(line.c_str() + sp + 1, nullptr, 10);
+}
+
+std::string SchemeOf(CURLU* u) {
+  char* scheme = nullptr;
+  std::string out;
+  if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme) out = Lower(scheme);
+  curl_free(scheme);
+  return out;
+}
+
+// Windows refuses to follow a secure page to a plain one unless the caller allows it.
+bool RedirectAllowed(Transfer& t, const std::string& location) {
+  if (t.allowToHttp) return true;
+  char* current = nullptr;
+  if (curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || !current) return true;
+  CURLU* u = curl_url();
+  if (!u) return true;
+  bool allowed = true;
+  if (curl_url_set(u, CURLUPART_URL, current, 0) == CURLUE_OK && SchemeOf(u) == "https") {
+    // The location resolved against the page it came from, as curl will resolve it.
+    if (curl_url_set(u, CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
+      allowed = SchemeOf(u) != "http";
+  }
+  curl_url_cleanup(u);
+  return allowed;
+}
+
+// What curl does with a reply whose headers just ended: follow it elsewhere, ask again
+// with credentials, or hand it to the caller.
+bool IsFinalReply(const Transfer& t, long status, bool hasLocation) {
+  if (status < 200) return false;
+  if (t.follow && hasLocation && (status == 301 || status == 302 || status == 303 || status == 307 || status == 308))
+    return false;
+  if (t.credentials && (status == 401 || status == 407)) return false;  // its body or end decides
+  return true;
 }
 
 size_t OnHeader(char* data, size_t size, size_t n, void* p) {
@@ -309,7 +376,23 @@ size_t OnHeader(char* data, size_t size, size_t n, void* p) {
     size_t sp2 = sp == std::string::npos ? std::string::npos : line.find(' ', sp + 1);
     t->req->statusText = sp2 == std::string::npos ? "" : line.substr(sp2 + 1);
   }
-  if (!line.empty()) t->req->replyLines.push_back(line);
+  if (!line.empty()) {
+    t->req->replyLines.push_back(line);
+    return len;
+  }
+  // The blank line: one reply's headers are complete (trailers end the same way later).
+  const auto& lines = t->req->replyLines;
+  if (t->headersDone || lines.empty()) return len;
+  long status = StatusOfLine(lines[0]);
+  std::string location;
+  for (size_t i = 1; i < lines.size(); ++i)
+    if (lines[i].size() > 9 && strncasecmp(lines[i].c_str(), "Location:", 9) == 0) location = Trim(lines[i].substr(9));
+  bool redirect = !IsFinalReply(*t, status, !location.empty()) && status >= 300 && status < 400;
+  if (redirect && !RedirectAllowed(*t, location)) {
+    t->abortError = ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR;
+    return 0;
+  }
+  if (IsFinalReply(*t, status, !location.empty())) t->headersDone = true;
   return len;
 }
 
@@ -317,15 +400,10 @@ size_t OnHeader(char* data, size_t size, size_t n, void* p) {
 // exchange (a test drives it with a manual clock).
 int OnProgress(void* p, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
   auto* t = static_cast<Transfer*>(p);
-  uint64_t now = kr::ProcessClock().TickMs();
   if (dlnow != t->lastDown || ulnow != t->lastUp) {
     t->lastDown = dlnow;
     t->lastUp = ulnow;
-    t->lastActivity = now;
-  }
-  if (t->receiveTimeout && now - t->lastActivity > t->receiveTimeout) {
-    t->timedOut = true;
-    return 1;
+    t->lastActivity = kr::ProcessClock().TickMs();
   }
   return 0;
 }
@@ -344,7 +422,53 @@ const Session* SessionOf(const InetObject* o) {
   return static_cast<const Session*>(o);
 }
 
-bool Perform(Request& r, int fd = -1) {
+DWORD FailureOf(const Exchange& x, CURLcode rc) {
+  if (x.t.abortError) return x.t.abortError;
+  return MapCurlError(rc);
+}
+
+// Runs the exchange until ready() holds or the transfer ends. Silence longer than the
+// receive time-out, counted on the process clock from the later of the last byte and this
+// call (time the caller spends between reads is not the server's), fails it; so does
+// closing the handle from another thread.
+void Run(Request& r, const std::function<bool()>& ready) {
+  Exchange& x = *r.exchange;
+  uint64_t since = kr::ProcessClock().TickMs();
+  while (!x.done && !ready()) {
+    int running = 0;
+    CURLMcode mc = curl_multi_perform(x.multi, &running);
+    int queued = 0;
+    while (CURLMsg* m = curl_multi_info_read(x.multi, &queued)) {
+      if (m->msg == CURLMSG_DONE) {
+        x.done = true;
+        x.result = m->data.result;
+      }
+    }
+    if (mc != CURLM_OK && !x.done) {
+      x.done = true;
+      x.result = CURLE_OUT_OF_MEMORY;
+    }
+    if (x.done || ready()) break;
+    uint64_t now = kr::ProcessClock().TickMs();
+    uint64_t quiet = now - std::max(since, x.t.lastActivity);
+    if (x.receiveTimeout && x.receiveTimeout != 0xFFFFFFFFu && quiet > x.receiveTimeout) {
+      x.done = true;
+      x.result = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
+    if (!r.Alive()) {
+      x.done = true;
+      x.t.abortError = ERROR_INTERNET_OPERATION_CANCELLED;
+      x.result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    // Short waits, so that a manual clock's time and a close are seen soon.
+    curl_multi_poll(x.multi, nullptr, 0, 20, nullptr);
+  }
+}
+
+// After a send: the reply's status and headers are in, or the send failed.
+bool Perform(Request& r) {
   EnsureCurl();
   const Session* s = SessionOf(&r);
   const Connect* c = r.parent && r.parent->kind == Kind::Connect ? static_cast<const Connect*>(r.parent.get()) : nullptr;
@@ -358,20 +482,27 @@ bool Perform(Request& r, int fd = -1) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }
+  r.exchange.reset();
   r.performed = false;
   r.status = 0;
   r.statusText.clear();
   r.replyLines.clear();
   r.reply.clear();
   r.readPos = 0;
+  r.bodyError = 0;
 
-  Transfer t;
+  auto x = std::make_shared<Exchange>();
+  x->easy = h;
+  x->url = url;
+  Transfer& t = x->t;
   t.req = &r;
-  t.fd = fd;
+  t.easy = h;
   t.lastActivity = kr::ProcessClock().TickMs();
-  t.receiveTimeout = r.Effective(&Timeouts::receive, 0);
+  t.follow = !(r.flags & INTERNET_FLAG_NO_AUTO_REDIRECT);
+  t.allowToHttp = ((r.flags | (c ? c->flags : 0)) & INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP) != 0;
+  x->receiveTimeout = r.Effective(&Timeouts::receive, 0);
 
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_URL, x->url.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -384,6 +515,13 @@ bool Perform(Request& r, int fd = -1) {
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  {
+    std::lock_guard<std::mutex> lock(g_caLock);
+    if (!g_caFile.empty()) {
+      curl_easy_setopt(h, CURLOPT_CAINFO, g_caFile.c_str());
+      curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    }
+  }
   if (!(r.flags & INTERNET_FLAG_NO_AUTO_REDIRECT)) {
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
@@ -397,6 +535,7 @@ bool Perform(Request& r, int fd = -1) {
 
   std::string user = !r.user.empty() ? r.user : c ? c->user : "";
   std::string pass = !r.password.empty() ? r.password : c ? c->password : "";
+  t.credentials = !user.empty();
   if (!user.empty()) {
     curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, pass.c_str());
@@ -426,6 +565,7 @@ bool Perform(Request& r, int fd = -1) {
   if (!hasAccept) list = curl_slist_append(list, "Accept:");
   list = curl_slist_append(list, "Expect:");
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
+  x->headers = list;
 
   std::string verb = r.verb.empty() ? "GET" : r.verb;
   for (char& ch : verb) ch = (char)toupper((unsigned char)ch);
@@ -435,31 +575,46 @@ bool Perform(Request& r, int fd = -1) {
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
   } else {
     curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, r.body.data());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)r.body.size());
+    curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, r.body.data());
     if (verb != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb.c_str());
   }
 
-  CURLcode rc = curl_easy_perform(h);
-  long code = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
-  curl_slist_free_all(list);
-  curl_easy_cleanup(h);
-
-  if (rc != CURLE_OK) {
-    if (t.timedOut)
-      SetLastError(ERROR_INTERNET_TIMEOUT);
-    else if (t.writeFailed || rc == CURLE_WRITE_ERROR)
-      SetLastError(ERROR_WRITE_FAULT);
-    else
-      SetLastError(MapCurlError(rc));
+  x->multi = curl_multi_init();
+  if (!x->multi || curl_multi_add_handle(x->multi, h) != CURLM_OK) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  r.exchange = x;
+  Run(r, [&] { return t.headersDone; });
+  if (!t.headersDone && !(x->done && x->result == CURLE_OK)) {
+    SetLastError(FailureOf(*x, x->result));
+    r.exchange.reset();
     r.replyLines.clear();
     r.reply.clear();
     return false;
   }
+  long code = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
   r.status = code;
   r.performed = true;
   return true;
+}
+
+// Makes body bytes ready to read, if more are coming: false when the body failed (the
+// reason in bodyError) and nothing is left to hand over.
+bool FillReply(Request& r) {
+  if (r.reply.size() > r.readPos) return true;
+  if (r.exchange) {
+    Run(r, [&] { return r.reply.size() > r.readPos; });
+    Exchange& x = *r.exchange;
+    if (x.done) {
+      if (x.result != CURLE_OK) r.bodyError = FailureOf(x, x.result);
+      r.exchange.reset();
+    }
+  }
+  if (r.reply.size() > r.readPos) return true;
+  return r.bodyError == 0;
 }
 
 const char* QueryHeaderName(DWORD level) {
@@ -726,6 +881,12 @@ BOOL InternetReadFile(HINTERNET hFile, LPVOID buffer, DWORD count, LPDWORD read)
     SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
     return FALSE;
   }
+  *read = 0;
+  if (count == 0) return TRUE;
+  if (!FillReply(*r)) {
+    SetLastError(r->bodyError);
+    return FALSE;
+  }
   size_t n = std::min<size_t>(count, r->reply.size() - r->readPos);
   if (n) memcpy(buffer, r->reply.data() + r->readPos, n);
   r->readPos += n;
@@ -739,6 +900,10 @@ BOOL InternetQueryDataAvailable(HINTERNET hFile, LPDWORD available, DWORD, DWORD
   std::lock_guard<std::mutex> lock(r->mu);
   if (!r->performed) {
     SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    return FALSE;
+  }
+  if (!FillReply(*r)) {
+    SetLastError(r->bodyError);
     return FALSE;
   }
   if (available) *available = (DWORD)std::min<size_t>(r->reply.size() - r->readPos, 0xFFFFFFFFu);
@@ -878,3 +1043,10 @@ BOOL InternetGetLastResponseInfo(LPDWORD error, LPSTR buffer, LPDWORD len) {
 }
 
 }  // extern "C"
+
+namespace kr {
+void SetInternetTrustFile(const char* pemPath) {
+  std::lock_guard<std::mutex> lock(g_caLock);
+  g_caFile = pemPath ? pemPath : "";
+}
+}  // namespace kr

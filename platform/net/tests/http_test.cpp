@@ -187,8 +187,11 @@ TEST(HttpClient, ConnectionFailuresAndBadInputAreReported) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
 }
 
-TEST(HttpClient, SlowServerHitsTheReceiveTimeoutOnTheProcessClock) {
+TEST(HttpClient, SilentServerHitsTheReceiveTimeoutOnTheProcessClock) {
   LoopbackHttpServer server;
+  // Silent before its headers: the send fails. Silent in the body: the send returns at
+  // the headers, the bytes that came are read, then the read fails.
+  server.Route("/mute", [&](int, const auto&) { server.WaitForRelease(); });
   server.Route("/slow", [&](int fd, const auto&) {
     LoopbackHttpServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nab");
     server.WaitForRelease();
@@ -200,20 +203,32 @@ TEST(HttpClient, SlowServerHitsTheReceiveTimeoutOnTheProcessClock) {
   ASSERT_TRUE(InternetSetOption(h.session, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout));
   std::atomic<bool> done{false};
   std::thread ticker([&] {
-    // Time passes only while the request waits: bounded, and stops with the request.
-    for (int i = 0; i < 400 && !done; ++i) {
+    // Time passes only while the requests wait: bounded, and stops with them.
+    for (int i = 0; i < 800 && !done; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       clock.Advance(100);
     }
   });
-  HINTERNET r = InternetOpenUrl(h.session, (server.url() + "/slow").c_str(), nullptr, 0, 0, 0);
-  DWORD err = GetLastError();
+  HINTERNET mute = InternetOpenUrl(h.session, (server.url() + "/mute").c_str(), nullptr, 0, 0, 0);
+  DWORD muteErr = GetLastError();
+  HINTERNET slow = InternetOpenUrl(h.session, (server.url() + "/slow").c_str(), nullptr, 0, 0, 0);
+  std::string got;
+  char buf[16];
+  DWORD n = 0;
+  BOOL ok;
+  while ((ok = InternetReadFile(slow, buf, sizeof buf, &n)) && n) got.append(buf, n);
+  DWORD slowErr = GetLastError();
   done = true;
   ticker.join();
   kr::SetProcessClock(nullptr);
   server.Release();
-  EXPECT_EQ(r, nullptr);
-  EXPECT_EQ(err, (DWORD)ERROR_INTERNET_TIMEOUT);
+  EXPECT_EQ(mute, nullptr);
+  EXPECT_EQ(muteErr, (DWORD)ERROR_INTERNET_TIMEOUT);
+  ASSERT_NE(slow, nullptr);
+  EXPECT_EQ(got, "ab");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(slowErr, (DWORD)ERROR_INTERNET_TIMEOUT);
+  InternetCloseHandle(slow);
 }
 
 TEST(HttpClient, DownloadToFileIsWholeOrAbsent) {

@@ -1,7 +1,10 @@
-// The HTTP client subset of the Internet API that the programs use, carried out
-// synchronously: HttpSendRequest (or HttpEndRequest) performs the whole exchange and the
-// reply body is then read with InternetReadFile. Certificates are always verified; the
-// flags that would switch that off are accepted and ignored.
+// The HTTP client subset of the Internet API that the programs use, in blocking calls:
+// HttpSendRequest (or HttpEndRequest, or InternetOpenUrl) returns once the reply's status
+// and headers are in, and InternetReadFile hands the body over as it arrives, failing when
+// the server stays silent past the receive time-out. A redirect from https to http fails
+// with ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR unless INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP
+// is given. Certificates are always verified; the flags that would switch that off are
+// accepted and ignored.
 #pragma once
 
 #include "win/wintypes.h"
@@ -156,6 +159,9 @@ typedef WORD INTERNET_PORT;
 #ifndef ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR
 #define ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR 12040L
 #endif
+#ifndef ERROR_INTERNET_OPERATION_CANCELLED
+#define ERROR_INTERNET_OPERATION_CANCELLED 12017L
+#endif
 
 typedef struct {
   DWORD dwAccessType;
@@ -244,4 +250,7 @@ BOOL InternetGetLastResponseInfo(LPDWORD lpdwError, LPSTR lpszBuffer, LPDWORD lp
 namespace kr {
 // The text a message box shows for an Internet error number; empty for other numbers.
 const char* InternetErrorText(DWORD error);
+// Test hook: the certificate authorities (a PEM file) that every later request trusts
+// instead of the system's, for a test's loopback TLS server; nullptr restores the system's.
+void SetInternetTrustFile(const char* pemPath);
 }
