@@ -16,6 +16,7 @@
 #include "kr/test/http_server.h"
 #include "kr/test/loopback.h"
 #include "kr/test/refused_port.h"
+#include "kr/test/tls_server.h"
 #include "sink.h"
 #include "update/fetch.h"
 #include "update/manifest.h"
@@ -177,6 +178,27 @@ TEST(Fetch, PackagesAreKeptOnlyWhenWholeAndAsTheManifestSays) {
   EXPECT_TRUE(d.ok);
   EXPECT_TRUE(d.kept);
   EXPECT_NE(d.log.find("升级包2017.02.10.zip未经校验"), std::string::npos) << d.log;
+}
+
+// Over https the transport vouches for a package the manifest gives no digest for; a
+// server whose certificate is not trusted gets nothing through.
+TEST(Fetch, OverHttpsTheCertificateDecides) {
+  const std::string package = "PK package bytes";
+  kr::test::LoopbackTlsServer tls(LoopbackHttpServer::Reply(404, ""));
+  tls.Route("/up/2017.02.10.zip", LoopbackHttpServer::Reply(200, package));
+  std::ofstream(kr::test::Native(launcher::ManifestFile().c_str()), std::ios::binary) << "[updatelogs]\n2017.02.10=1\n";
+  launcher::set_update_url(tls.url() + "/up");
+  const std::string saved = launcher::PacketsFolder() + "2017.02.10.zip";
+  for (bool trusted : {false, true}) {
+    SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+    if (trusted) kr::SetInternetTrustFile(tls.CaFile().c_str());
+    Sink sink;
+    launcher::WorkerJob job{sink.hwnd(), {"2017.02.10"}, nullptr};
+    EXPECT_EQ(launcher::RunDownload(job), trusted) << sink.Log();
+    EXPECT_EQ(sink.Log().find("未经校验"), std::string::npos) << sink.Log();
+    EXPECT_EQ(kr::test::FileText(saved.c_str()), trusted ? package : "");
+  }
+  kr::SetInternetTrustFile(nullptr);
 }
 
 TEST(Fetch, ABrokenDownloadKeepsNothingAndStopsTheWalk) {
