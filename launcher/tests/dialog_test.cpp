@@ -220,7 +220,9 @@ TEST_F(LauncherDialog, TheClientAndItsFolder) {
     } else {
       EXPECT_TRUE(d.started.empty());
     }
-    if (*c.box) EXPECT_NE(Boxes().find(c.box), std::string::npos) << Boxes();
+    if (*c.box) {
+      EXPECT_NE(Boxes().find(c.box), std::string::npos) << Boxes();
+    }
     // Installed packages are recorded even when the client cannot start.
     EXPECT_EQ(launcher::read_local_version(), "2017.02.10");
     WritePrivateProfileString("config", "launch", nullptr, launcher::LaunchIni().c_str());

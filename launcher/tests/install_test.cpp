@@ -203,7 +203,9 @@ TEST(EntryPaths, OnlyNamesBelowTheInstallation) {
     std::string rel, why;
     bool ok = launcher::SafeEntryPath(c.name, &rel, &why);
     EXPECT_EQ(ok, c.relative != nullptr) << c.name;
-    if (ok && c.relative) EXPECT_EQ(rel, c.relative) << c.name;
+    if (ok && c.relative) {
+      EXPECT_EQ(rel, c.relative) << c.name;
+    }
   }
 }
 

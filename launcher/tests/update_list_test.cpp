@@ -112,7 +112,9 @@ TEST(BuildUpdateList, ManifestsAgainstTheLocalVersion) {
     EXPECT_EQ(plan.list, c.list);
     EXPECT_EQ(plan.mandatory, c.mandatory);
     EXPECT_EQ(plan.count, c.count);
-    if (c.log) EXPECT_EQ(plan.log, c.log);
+    if (c.log) {
+      EXPECT_EQ(plan.log, c.log);
+    }
   }
 }
 
