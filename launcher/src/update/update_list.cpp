@@ -1,0 +1,48 @@
+#include "update/update_list.h"
+
+#include <cstdlib>
+
+#include "app/profile.h"
+#include "update/ini_section.h"
+#include "update/version.h"
+
+namespace launcher {
+
+UpdatePlan PlanUpdates(const std::string& manifestFile, const std::string& localVersion) {
+  UpdatePlan plan;
+  const std::string launcherVersion = read_ini_string("launch", "version", "", manifestFile);
+  if (CompareVersions(kLauncherVersion, launcherVersion) < 0) {
+    plan.log = "启动程序升级\n版本号：" + launcherVersion + "\n\n";
+    plan.mandatory = true;
+    plan.list = {"Launcher"};
+    plan.count = 1;
+    return plan;
+  }
+  IniSection updates;
+  if (read_ini_section(updates, "updatelogs", manifestFile) == 0) return plan;
+  for (const auto& [key, value] : updates) {
+    if (CompareVersions(key, localVersion) <= 0) continue;
+    plan.list.push_back(key);
+    unsigned long type = std::strtoul(value.c_str(), nullptr, 10);
+    if (type == 1) plan.mandatory = true;
+    if (type == 2) plan.fullInstaller = true;
+    std::string text = key + "\n";
+    IniSection notes;
+    read_ini_section(notes, key.c_str(), manifestFile);
+    for (const auto& [item, line] : notes) text += item + "." + line + "\n";
+    plan.log += text + "\n\n";
+    ++plan.count;
+    if (plan.fullInstaller) {
+      plan.mandatory = true;
+      plan.list = {key + ".exe"};
+      break;
+    }
+  }
+  return plan;
+}
+
+std::string ManifestSha256(const std::string& manifestFile, const std::string& fileName) {
+  return read_ini_string("sha256", fileName.c_str(), "", manifestFile);
+}
+
+}  // namespace launcher
