@@ -974,3 +974,16 @@ BOOL GetDiskFreeSpaceEx(LPCSTR lpDirectoryName, ULARGE_INTEGER* lpFreeToCaller, 
 }
 
 }  // extern "C"
+
+extern "C" DWORD QueryDosDevice(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax) {
+  if (lpDeviceName) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  if (!lpTargetPath || ucchMax < 2) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  lpTargetPath[0] = lpTargetPath[1] = '\0';
+  return 2;
+}

@@ -753,3 +753,7 @@ DWORD GetModuleBaseNameA(HANDLE h, HMODULE mod, LPSTR buf, DWORD size) {
 }
 
 }  // extern "C"
+
+extern "C" DWORD GetProcessImageFileNameA(HANDLE hProcess, LPSTR lpImageFileName, DWORD nSize) {
+  return GetModuleFileNameExA(hProcess, nullptr, lpImageFileName, nSize);
+}
