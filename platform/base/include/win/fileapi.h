@@ -155,6 +155,12 @@ DWORD QueryDosDevice(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax);
 
 // Paths and folders of the process.
 DWORD GetFullPathName(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
+// There are no short names: an existing file's name comes back as given (in place too);
+// a missing one fails with ERROR_FILE_NOT_FOUND.
+DWORD GetLongPathName(LPCSTR lpszShortPath, LPSTR lpszLongPath, DWORD cchBuffer);
+// There are no drives: an empty list (the buffer gets its terminating NUL), answer 0 with
+// ERROR_SUCCESS.
+DWORD GetLogicalDriveStrings(DWORD nBufferLength, LPSTR lpBuffer);
 DWORD GetCurrentDirectory(DWORD nBufferLength, LPSTR lpBuffer);
 BOOL SetCurrentDirectory(LPCSTR lpPathName);
 DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer);
@@ -202,6 +208,8 @@ LPSTR PathAddBackslash(LPSTR pszPath);
 #define GetDiskFreeSpaceExA GetDiskFreeSpaceEx
 #define QueryDosDeviceA QueryDosDevice
 #define GetFullPathNameA GetFullPathName
+#define GetLongPathNameA GetLongPathName
+#define GetLogicalDriveStringsA GetLogicalDriveStrings
 #define GetCurrentDirectoryA GetCurrentDirectory
 #define SetCurrentDirectoryA SetCurrentDirectory
 #define GetTempPathA GetTempPath
