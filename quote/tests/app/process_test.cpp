@@ -137,4 +137,50 @@ TEST(ProcessMgr, ActivatesOnlyAVisibleTitledTopLevelWindowRestoringItWhenMinimis
   for (HWND h : {shown, untitled, hidden}) DestroyWindow(h);
 }
 
+// Helpers with windows of their own, answering the session bus until they are ended.
+void PumpForever() {
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+}
+TEST(ProcessWindowChild, DISABLED_Titled) {
+  TopLevel("Hidden", WS_OVERLAPPEDWINDOW);
+  TopLevel("Helper window", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  PumpForever();
+}
+TEST(ProcessWindowChild, DISABLED_HiddenOnly) {
+  TopLevel("Hidden", WS_OVERLAPPEDWINDOW);
+  TopLevel("", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  PumpForever();
+}
+
+BOOL CALLBACK CountWindowsOf(HWND hWnd, LPARAM lParam) {
+  auto* p = reinterpret_cast<std::pair<DWORD, int>*>(lParam);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hWnd, &owner);
+  if (owner == p->first) ++p->second;
+  return TRUE;
+}
+
+// Both windows of the helper are on the bus.
+bool WaitForTwoWindows(DWORD pid) {
+  for (int i = 0; i < 1000; ++i) {
+    std::pair<DWORD, int> found{pid, 0};
+    EnumWindows(CountWindowsOf, reinterpret_cast<LPARAM>(&found));
+    if (found.second >= 2) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+TEST(ProcessMgr, ActivatesAnotherProcesssWindowOnlyWhenOneIsVisibleAndTitled) {
+  HelperProcess titled("ProcessWindowChild.DISABLED_Titled");
+  HelperProcess hiddenOnly("ProcessWindowChild.DISABLED_HiddenOnly");
+  ASSERT_TRUE(titled.Started() && hiddenOnly.Started());
+  ASSERT_TRUE(WaitForTwoWindows(titled.Id()));
+  ASSERT_TRUE(WaitForTwoWindows(hiddenOnly.Id()));
+  CProcessMgr mgr;
+  EXPECT_FALSE(mgr.ActivateProcessWindow(hiddenOnly.Id()));
+  EXPECT_TRUE(mgr.ActivateProcessWindow(titled.Id()));
+}
+
 }  // namespace
