@@ -149,6 +149,9 @@ int SHCreateDirectoryEx(HWND hwnd, LPCSTR pszPath, const SECURITY_ATTRIBUTES* ps
 BOOL MakeSureDirectoryPathExists(PCSTR DirPath);
 BOOL GetDiskFreeSpaceEx(LPCSTR lpDirectoryName, ULARGE_INTEGER* lpFreeBytesAvailableToCaller,
                         ULARGE_INTEGER* lpTotalNumberOfBytes, ULARGE_INTEGER* lpTotalNumberOfFreeBytes);
+// There are no drive letters here, so no DOS device names: a name gives 0 with
+// ERROR_FILE_NOT_FOUND, and NULL the empty list (two NULs, answer 2).
+DWORD QueryDosDevice(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax);
 
 // Paths and folders of the process.
 DWORD GetFullPathName(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
@@ -203,6 +206,7 @@ LPSTR PathAddBackslash(LPSTR pszPath);
 #define FindNextFileA FindNextFile
 #define SHCreateDirectoryExA SHCreateDirectoryEx
 #define GetDiskFreeSpaceExA GetDiskFreeSpaceEx
+#define QueryDosDeviceA QueryDosDevice
 #define GetFullPathNameA GetFullPathName
 #define GetLongPathNameA GetLongPathName
 #define GetLogicalDriveStringsA GetLogicalDriveStrings

@@ -28,3 +28,4 @@ BOOL CloseHandle(HANDLE hObject);
 #include "win/synch.h"
 #include "win/interlocked.h"
 #include "win/globalmem.h"
+#include "win/errhandlingapi.h"
