@@ -7,6 +7,7 @@
 #include "afx/menu.h"
 #include "afx/wnd.h"
 #include "afx/app.h"
+#include "afx/app_shell.h"
 #include "afx/dialog.h"
 #include "afx/frame.h"
 #include "afx/mdi.h"

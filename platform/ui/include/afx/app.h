@@ -8,6 +8,9 @@
 class CDocManager;
 class CDocTemplate;
 class CDocument;
+class CCommandLineInfo;
+class CRecentFileList;
+class CCmdUI;
 
 // The module whose resources and instance handle the framework uses. Programs have one;
 // a library that shows its own dialogs switches to its own with AFX_MANAGE_STATE.
@@ -116,6 +119,23 @@ class CWinApp : public CWinThread, public CCmdTarget {
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   afx_msg void OnAppExit();
+
+  // The shell side (afx/app_shell.h): the command line of the program parsed word by word
+  // into rCmdInfo, then the step that opens, prints or starts what it asks for; FALSE ends
+  // start-up.
+  void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+  virtual BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+  // The recent-file list of nMaxMRU entries (0: none) read from the profile; written back
+  // by ExitInstance.
+  void LoadStdProfileSettings(UINT nMaxMRU = 4);
+  virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+  afx_msg BOOL OnOpenRecentFile(UINT nID);
+  afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+  // The printer set-up dialog; the choice stays with the application for later jobs.
+  afx_msg void OnFilePrintSetup();
+  CRecentFileList* m_pRecentFileList = nullptr;
+  HGLOBAL m_hDevMode = nullptr;
+  HGLOBAL m_hDevNames = nullptr;
 
   // The profile: "<exe name>.INI" in the user configuration folder, or after
   // SetRegistryKey the registry key Software\<key>\<profile name>.

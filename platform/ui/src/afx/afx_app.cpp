@@ -201,6 +201,10 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
 CWinApp::~CWinApp() {
   delete m_pDocManager;
   m_pDocManager = nullptr;
+  delete m_pRecentFileList;
+  m_pRecentFileList = nullptr;
+  if (m_hDevMode) m_hDevMode = ::GlobalFree(m_hDevMode);
+  if (m_hDevNames) m_hDevNames = ::GlobalFree(m_hDevNames);
   CWinApp* expected = this;
   g_app.compare_exchange_strong(expected, nullptr);
   if (AppState().m_pCurrentWinApp == this) {
@@ -246,6 +250,7 @@ int CWinApp::Run() {
 }
 
 int CWinApp::ExitInstance() {
+  if (m_pRecentFileList) m_pRecentFileList->WriteList();
   CWnd::DeleteTempMap();
   return 0;
 }
