@@ -18,7 +18,7 @@ class CKqControlApp : public CWinApp {
 
   // The framework's shell-command step, with the new-file command asked of the
   // application's own handlers first.
-  BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+  BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo) override;
   // Creates the page document manager on the first template.
   void AddDocTemplate(CDocTemplate* pTemplate);
   CKqDocManager* GetKqDocManager() const { return static_cast<CKqDocManager*>(m_pDocManager); }

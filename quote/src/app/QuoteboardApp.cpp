@@ -2,11 +2,14 @@
 // rest of the program opens pages through.
 #include "app/QuoteboardApp.h"
 
+#include <afxsock.h>
+
 #include "ConfigHelper.h"
 #include "KqFilePath.h"
 #include "KqTools.h"
 #include "Log.h"
 #include "MenucaseManager.h"
+#include "app/Quoteboard_res.h"
 #include "app/command_ids.h"
 #include "app/page_templates.h"
 #include "app/shell_links.h"
@@ -21,13 +24,13 @@
 using namespace kr::quote;
 
 BEGIN_MESSAGE_MAP(CQuoteboardApp, CKqControlApp)
-  ON_COMMAND(ID_FILE_NEW, OnFileNew)
-  ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
-  ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
-  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
-  ON_COMMAND(ID_APP_EXIT, OnAppExit)
-  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
-  ON_COMMAND(ID_QUOTE_WINDOW_NEW, OnWindowNew)
+  ON_COMMAND(ID_FILE_NEW, &CQuoteboardApp::OnFileNew)
+  ON_COMMAND(ID_FILE_OPEN, &CQuoteboardApp::OnFileOpen)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, &CQuoteboardApp::OnFilePrintSetup)
+  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CQuoteboardApp::OnOpenRecentFile)
+  ON_COMMAND(ID_APP_EXIT, &CQuoteboardApp::OnAppExit)
+  ON_COMMAND(ID_APP_ABOUT, &CQuoteboardApp::OnAppAbout)
+  ON_COMMAND(ID_QUOTE_WINDOW_NEW, &CQuoteboardApp::OnWindowNew)
 END_MESSAGE_MAP()
 
 CQuoteboardApp::CQuoteboardApp() {}

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include "directui/PaintManagerUI.h"
+#include "skin/SkinManager.h"
+
 namespace kr::quote {
 
 void LoadAssetLibrary(const CString& programFolder) {
@@ -39,14 +42,23 @@ CString OwnProgramPath() {
 }
 
 void PrepareDirectUiLayer(HINSTANCE instance, unsigned resMode, const CString& attrFile) {
-  (void)instance;
-  (void)resMode;
-  (void)attrFile;
+  using DuiLib::CPaintManagerUI;
+  CPaintManagerUI::SetInstance(instance);
+  // The instance path ends in its separator already.
+  if (resMode == 1) {
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + "NewRes\\");
+  } else {
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + "Images\\");
+    CPaintManagerUI::SetResourceZip("NewRes.res");
+  }
+  CPaintManagerUI::SetDefaultAttrFile(attrFile);
 }
 
 void ApplySkin(const CString& skinFile, const CString& iniName) {
-  (void)skinFile;
-  (void)iniName;
+  CXTPSkinManager* skin = XTPSkinManager();
+  skin->SetApplyOptions(skin->GetApplyOptions() | xtpSkinApplyMetrics);
+  // An empty or unreadable skin leaves the standard look; the answer is not needed.
+  skin->LoadSkin(skinFile, iniName);
 }
 
 }  // namespace kr::quote

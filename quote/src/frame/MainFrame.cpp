@@ -14,7 +14,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_CLOSE()
-  ON_REGISTERED_MESSAGE(kDirectExit, OnDirectExit)
+  ON_REGISTERED_MESSAGE(kDirectExit, &CMainFrame::OnDirectExit)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {}
