@@ -14,6 +14,9 @@
 namespace kr::quote {
 
 bool g_bProgramClosing = false;
+// Until the base start-up has read the mode there is nothing of the user's to keep, and
+// the profile is not yet the installation's.
+static bool g_bAdjustModeRead = false;
 
 AdjustStyles StylesOfAdjustMode(int mode) {
   if (mode == -1) return {0x40000, 0x80000, 0x20000, 0x40000};
@@ -28,6 +31,7 @@ int AdjustModeOfSourceStyles(DWORD sourceStyles) {
 }
 
 void SaveExitSettings() {
+  if (!g_bAdjustModeRead) return;
   CKqDataSource* source = GetZetPublicData()->GetDataSource();
   int mode = AdjustModeOfSourceStyles(source ? source->IsStyle(0xFFFFFFFF) : 0);
   if (CWinApp* app = AfxGetApp()) {
@@ -77,6 +81,7 @@ BOOL CKqControlApp::InitInstance() {
     source->RemoveStyle(st.sourceRemove);
     source->AddStyle(st.sourceAdd);
   }
+  g_bAdjustModeRead = true;
   return TRUE;
 }
 
