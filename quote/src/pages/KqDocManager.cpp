@@ -10,6 +10,11 @@ CKqMultiDocTemplate::CKqMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocCl
                                          CRuntimeClass* pViewClass)
     : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
 
+void CKqMultiDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible) {
+  CMultiDocTemplate::InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
+  if (auto* child = dynamic_cast<CMDIChildWnd*>(pFrame); child && bMakeVisible) child->MDIMaximize();
+}
+
 int CQuoteboardDoc::GetPageType() const {
   auto* t = dynamic_cast<CKqMultiDocTemplate*>(const_cast<CQuoteboardDoc*>(this)->GetDocTemplate());
   return t ? t->m_nPageType : 0;

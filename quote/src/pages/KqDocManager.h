@@ -12,6 +12,8 @@ class CKqMultiDocTemplate : public CMultiDocTemplate {
  public:
   CKqMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                       CRuntimeClass* pViewClass);
+  // Pages fill the main frame: every page frame comes up maximised.
+  void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE) override;
   // The page id the document manager registered this template under.
   int m_nPageType = 0;
 };
