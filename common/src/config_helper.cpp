@@ -3,6 +3,8 @@
 
 #include <afx.h>
 
+#include "UIConfigKeys.h"
+
 namespace {
 ConfigHelper g_configHelper;  // zero-initialised: every switch is 0 before loadConfig
 }
@@ -10,13 +12,12 @@ ConfigHelper g_configHelper;  // zero-initialised: every switch is 0 before load
 ConfigHelper& ConfigHelper::singleton() { return g_configHelper; }
 
 int ConfigHelper::loadConfig(const char* pszIniFile) {
-  const char* kSection = "Env";
-  m_bNetSetting = (int)GetPrivateProfileInt(kSection, "ConnSet", 1, pszIniFile);
-  m_nResMode = (int)GetPrivateProfileInt(kSection, "ResMode", 0, pszIniFile);
-  m_bHisTrend = (int)GetPrivateProfileInt(kSection, "HisTrend", 1, pszIniFile);
-  m_bMultiTrend = (int)GetPrivateProfileInt(kSection, "MultiTrend", 1, pszIniFile);
-  m_bFixedYAxis = (int)GetPrivateProfileInt(kSection, "FixedYAxis", 1, pszIniFile);
-  m_bShowOffset = (int)GetPrivateProfileInt(kSection, "ShowOffset", 1, pszIniFile);
-  m_nVolScale = (int)GetPrivateProfileInt(kSection, "VolScale", 1, pszIniFile);
+  m_bNetSetting = UIConfigInt(UIKey::EnvConnSet, pszIniFile);
+  m_nResMode = UIConfigInt(UIKey::EnvResMode, pszIniFile);
+  m_bHisTrend = UIConfigInt(UIKey::EnvHisTrend, pszIniFile);
+  m_bMultiTrend = UIConfigInt(UIKey::EnvMultiTrend, pszIniFile);
+  m_bFixedYAxis = UIConfigInt(UIKey::EnvFixedYAxis, pszIniFile);
+  m_bShowOffset = UIConfigInt(UIKey::EnvShowOffset, pszIniFile);
+  m_nVolScale = UIConfigInt(UIKey::EnvVolScale, pszIniFile);
   return 1;
 }

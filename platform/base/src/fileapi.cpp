@@ -22,6 +22,7 @@
 #include "kr/gbk.h"
 #include "kr/handle_table.h"
 #include "kr/paths.h"
+#include "file_internal.h"
 
 namespace {
 
@@ -974,3 +975,22 @@ BOOL GetDiskFreeSpaceEx(LPCSTR lpDirectoryName, ULARGE_INTEGER* lpFreeToCaller, 
 }
 
 }  // extern "C"
+
+extern "C" DWORD QueryDosDevice(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax) {
+  if (lpDeviceName) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  if (!lpTargetPath || ucchMax < 2) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  lpTargetPath[0] = lpTargetPath[1] = '\0';
+  return 2;
+}
+
+int kr::detail::WritableFileDescriptor(HANDLE hFile) {
+  auto f = hFile == INVALID_HANDLE_VALUE || !hFile ? nullptr : kr::LookupKernelObjectAs<FileObject>(hFile);
+  if (!f || !(f->access() & (GENERIC_WRITE | GENERIC_ALL))) return -1;
+  return f->fd();
+}

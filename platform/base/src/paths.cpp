@@ -355,6 +355,35 @@ DWORD GetFullPathName(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LP
   return r;
 }
 
+DWORD GetLongPathName(LPCSTR lpszShortPath, LPSTR lpszLongPath, DWORD cchBuffer) {
+  if (!lpszShortPath) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string given = lpszShortPath;  // the output may be the input's buffer
+  std::string native;
+  DWORD err;
+  if (!kr::ResolvePath(given.c_str(), &native, &err)) {
+    SetLastError(err);
+    return 0;
+  }
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) {
+    std::string parent = native.substr(0, native.find_last_of('/', native.size() > 1 ? native.size() - 2 : 0));
+    bool folderThere = parent.empty() || (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    SetLastError(folderThere ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    return 0;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return kr::CopyOutOrNeed(given, lpszLongPath, cchBuffer);
+}
+
+DWORD GetLogicalDriveStrings(DWORD nBufferLength, LPSTR lpBuffer) {
+  if (lpBuffer && nBufferLength > 0) lpBuffer[0] = '\0';
+  SetLastError(ERROR_SUCCESS);
+  return 0;
+}
+
 DWORD GetCurrentDirectory(DWORD nBufferLength, LPSTR lpBuffer) {
   return kr::CopyOutOrNeed(kr::CurrentDir(), lpBuffer, nBufferLength);
 }

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -753,3 +754,15 @@ DWORD GetModuleBaseNameA(HANDLE h, HMODULE mod, LPSTR buf, DWORD size) {
 }
 
 }  // extern "C"
+
+extern "C" DWORD GetProcessImageFileNameA(HANDLE hProcess, LPSTR lpImageFileName, DWORD nSize) {
+  char full[4096];
+  DWORD n = GetModuleFileNameExA(hProcess, nullptr, full, sizeof full);
+  if (n == 0) return 0;
+  if (!lpImageFileName || n + 1 > nSize) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(lpImageFileName, full, n + 1);
+  return n;
+}

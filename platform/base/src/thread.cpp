@@ -64,6 +64,7 @@ void* ThreadMain(void* arg) {
     t_current.obj = obj;
   }
   WakeWaiters();  // CreateThread waits for the id
+  EnsureAlternateSignalStack();  // a crash of this thread must still reach the filter
   // A suspended start: ResumeThread wakes every waiter, so look again each time.
   WaitForObjects({}, false, INFINITE, [&] { return obj->suspendCount == 0; });
   {

@@ -197,3 +197,45 @@ TEST_F(Paths, FoldersEnvironmentAndBufferRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Paths, LongNamesAreTheNamesGivenAndThereAreNoDrives) {
+  struct {
+    const char* in;
+    DWORD error;  // 0: answered with the name as given
+  } cases[] = {
+      {"folder\\NAME.txt", 0},  // case as given: there is no other spelling to find
+      {"Folder/Sub/", 0},
+      {"Folder\\Missing.txt", ERROR_FILE_NOT_FOUND},
+      {"Nowhere\\Name.txt", ERROR_PATH_NOT_FOUND},
+      {"C:\\Folder\\Name.TXT", ERROR_INVALID_NAME},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    char out[MAX_PATH] = "junk";
+    SetLastError(999);
+    DWORD n = GetLongPathNameA(c.in, out, sizeof out);
+    EXPECT_EQ(GetLastError(), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(n, strlen(c.in));
+      EXPECT_STREQ(out, c.in);
+    } else {
+      EXPECT_EQ(n, 0u);
+    }
+  }
+  // Too small a buffer: the size needed with its NUL; the same buffer in and out works.
+  char small[4];
+  EXPECT_EQ(GetLongPathNameA("folder\\name.txt", small, sizeof small), 16u);
+  char inPlace[MAX_PATH] = "Folder\\Name.TXT";
+  EXPECT_EQ(GetLongPathNameA(inPlace, inPlace, sizeof inPlace), 15u);
+  EXPECT_STREQ(inPlace, "Folder\\Name.TXT");
+
+  char drives[8] = "C:\\";
+  SetLastError(999);
+  EXPECT_EQ(GetLogicalDriveStringsA(sizeof drives, drives), 0u);
+  EXPECT_EQ(GetLastError(), 0u);
+  EXPECT_EQ(drives[0], '\0');
+}
+
+}  // namespace

@@ -149,9 +149,18 @@ int SHCreateDirectoryEx(HWND hwnd, LPCSTR pszPath, const SECURITY_ATTRIBUTES* ps
 BOOL MakeSureDirectoryPathExists(PCSTR DirPath);
 BOOL GetDiskFreeSpaceEx(LPCSTR lpDirectoryName, ULARGE_INTEGER* lpFreeBytesAvailableToCaller,
                         ULARGE_INTEGER* lpTotalNumberOfBytes, ULARGE_INTEGER* lpTotalNumberOfFreeBytes);
+// There are no drive letters here, so no DOS device names: a name gives 0 with
+// ERROR_FILE_NOT_FOUND, and NULL the empty list (two NULs, answer 2).
+DWORD QueryDosDevice(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax);
 
 // Paths and folders of the process.
 DWORD GetFullPathName(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
+// There are no short names: an existing file's name comes back as given (in place too);
+// a missing one fails with ERROR_FILE_NOT_FOUND.
+DWORD GetLongPathName(LPCSTR lpszShortPath, LPSTR lpszLongPath, DWORD cchBuffer);
+// There are no drives: an empty list (the buffer gets its terminating NUL), answer 0 with
+// ERROR_SUCCESS.
+DWORD GetLogicalDriveStrings(DWORD nBufferLength, LPSTR lpBuffer);
 DWORD GetCurrentDirectory(DWORD nBufferLength, LPSTR lpBuffer);
 BOOL SetCurrentDirectory(LPCSTR lpPathName);
 DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer);
@@ -197,7 +206,10 @@ LPSTR PathAddBackslash(LPSTR pszPath);
 #define FindNextFileA FindNextFile
 #define SHCreateDirectoryExA SHCreateDirectoryEx
 #define GetDiskFreeSpaceExA GetDiskFreeSpaceEx
+#define QueryDosDeviceA QueryDosDevice
 #define GetFullPathNameA GetFullPathName
+#define GetLongPathNameA GetLongPathName
+#define GetLogicalDriveStringsA GetLogicalDriveStrings
 #define GetCurrentDirectoryA GetCurrentDirectory
 #define SetCurrentDirectoryA SetCurrentDirectory
 #define GetTempPathA GetTempPath

@@ -1,7 +1,7 @@
 // Libraries loaded by name. A Windows library name maps to a shared object through one
 // table (kr::SharedObjectName): "Commlink.dll" is "libCommlink.so", a name without an
 // extension gets ".dll" first, and the system libraries whose functions this platform
-// carries ("KERNEL32.DLL", "PSAPI.DLL") are this base library itself.
+// carries ("KERNEL32.DLL", "PSAPI.DLL", "DBGHELP.DLL") are this base library itself.
 //
 // Where a name without a folder is looked for: the program folder (kr::ProgramFolder())
 // first, then the folder of the running executable (the build puts every shared object

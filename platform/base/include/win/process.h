@@ -164,6 +164,10 @@ BOOL EnumProcessModules(HANDLE hProcess, HMODULE* lphModule, DWORD cb, LPDWORD l
 // The full name the process itself would get from GetModuleFileName.
 DWORD GetModuleFileNameExA(HANDLE hProcess, HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 DWORD GetModuleBaseNameA(HANDLE hProcess, HMODULE hModule, LPSTR lpBaseName, DWORD nSize);
+// The image the process runs, as the "device path" Windows would give: here the same
+// program path GetModuleFileNameExA reports (no device part, so it needs no drive
+// translation). 0 and ERROR_INSUFFICIENT_BUFFER when nSize is too small.
+DWORD GetProcessImageFileNameA(HANDLE hProcess, LPSTR lpImageFileName, DWORD nSize);
 }
 
 #define CreateProcessA CreateProcess
@@ -173,6 +177,7 @@ DWORD GetModuleBaseNameA(HANDLE hProcess, HMODULE hModule, LPSTR lpBaseName, DWO
 #define GetCommandLineA GetCommandLine
 #define GetModuleFileNameEx GetModuleFileNameExA
 #define GetModuleBaseName GetModuleBaseNameA
+#define GetProcessImageFileName GetProcessImageFileNameA
 #define Process32FirstA Process32First
 #define Process32NextA Process32Next
 

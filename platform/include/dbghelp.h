@@ -1,0 +1,4 @@
+// Crash dumps of the current process (MiniDumpWriteDump).
+#pragma once
+#include "windows.h"
+#include "win/dbghelp.h"
