@@ -7,6 +7,7 @@
 #include "KqTools.h"
 #include "Log.h"
 #include "app/command_ids.h"
+#include "app/bindings/AssetlibApi.h"
 #include "app/shell_links.h"
 #include "standins/PublicData.h"
 #include "standins/ShellStandIns.h"
@@ -64,7 +65,7 @@ BOOL CKqControlApp::InitInstance() {
   m_strStateFile = setting + "Orchi.UIstate";
   m_strProduct = "Orchidra";
 
-  LoadAssetLibrary(CKqTools::ZetGetCurrentExeBasePath());
+  RunAssetLibrary();
 
   CPublicData* pub = GetZetPublicData();
   pub->Init();

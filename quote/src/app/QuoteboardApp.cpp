@@ -5,6 +5,7 @@
 #include <afxsock.h>
 
 #include "ConfigHelper.h"
+#include "UIConfigKeys.h"
 #include "KqFilePath.h"
 #include "KqTools.h"
 #include "Log.h"
@@ -12,6 +13,9 @@
 #include "app/Quoteboard_res.h"
 #include "app/command_ids.h"
 #include "app/page_templates.h"
+#include "app/bindings/StackViewer.h"
+#include "app/crash/CrashDump.h"
+#include "app/process/ProcessList.h"
 #include "app/shell_links.h"
 #include "frame/ChildFrame.h"
 #include "frame/MainFrame.h"
@@ -41,10 +45,8 @@ CString CQuoteboardApp::GetProfileName() {
 }
 
 bool CQuoteboardApp::CheckSingleInstance(const CString& uiConfig) {
-  if (::GetPrivateProfileIntA("Mode", "MultiTrader", 0, uiConfig) != 0) return true;
-  char guid[64] = {};
-  ::GetPrivateProfileStringA("Env", "GUID", "", guid, sizeof guid, uiConfig);
-  CString name = CString("ZE_VORAZEVEDUZ") + guid;
+  if (UIConfigInt(UIKey::ModeMultiTrader, uiConfig) != 0) return true;
+  CString name = "ZE_VORAZEVEDUZ" + UIConfigText(UIKey::EnvGUID, uiConfig);
   // Held, never closed: the event marks this installation as running until the end.
   HANDLE event = ::CreateEventA(nullptr, TRUE, TRUE, name);
   if (event && ::GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -83,7 +85,7 @@ void CQuoteboardApp::EndOlderCopy() {
     ::CloseHandle(process);
     if (ended) return;
   }
-  ForceExitProcess(pid);
+  ForceExit(pid);
 }
 
 BOOL CQuoteboardApp::InitInstance() {
@@ -104,7 +106,7 @@ BOOL CQuoteboardApp::InitInstance() {
   if (LoadStackViewer()) {
     Log::info("Tracelens已经加载成功……");
   } else {
-    InstallOwnCrashHandler(CKqTools::GetCurrentExeFileName());
+    InstallCrashHandler(CKqTools::GetCurrentExeFileName(), TRUE);
     Log::info("CrashDumper已经启动……");
   }
   // 6
@@ -117,11 +119,9 @@ BOOL CQuoteboardApp::InitInstance() {
     return FALSE;
   }
   // 9
-  char skin[64] = {}, cfg[64] = {};
-  ::GetPrivateProfileStringA("Skin", "SkinFile", "", skin, sizeof skin, ui);
-  ::GetPrivateProfileStringA("Skin", "CfgFile", "", cfg, sizeof cfg, ui);
+  CString skin = UIConfigText(UIKey::SkinSkinFile, ui), cfg = UIConfigText(UIKey::SkinCfgFile, ui);
   kr::quote::ApplySkin(CKqFilePath::GetPath(26) + skin, cfg);
-  Log::info("加载皮肤文件%s - %s……", skin, cfg);
+  Log::info("加载皮肤文件%s - %s……", (LPCSTR)skin, (LPCSTR)cfg);
   // 10
   EndOlderCopy();
   // 11
@@ -189,8 +189,7 @@ void CQuoteboardApp::OnAppExit() {
 }
 
 void CQuoteboardApp::OnAppAbout() {
-  CString ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
-  if (::GetPrivateProfileIntA("Env", "NewAboutUI", 0, ui) == 0) {
+  if (UIConfigInt(UIKey::EnvNewAboutUI) == 0) {
     CDlgAbout dlg(m_pMainWnd);
     dlg.DoModal();
   } else {

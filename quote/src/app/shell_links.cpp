@@ -1,35 +1,15 @@
-// Start-up's calls into the library bindings, the crash handler and the process calls.
+// Start-up's calls into the DirectUI layer, the skin and the process calls.
 #include "app/shell_links.h"
 
 #include <windows.h>
 
+#include "app/process/ProcessList.h"
 #include "directui/PaintManagerUI.h"
 #include "skin/SkinManager.h"
 
 namespace kr::quote {
 
-void LoadAssetLibrary(const CString& programFolder) {
-  HMODULE lib = ::LoadLibraryA("Assetlib.dll");
-  if (!lib) return;
-  using ZetLoadFn = int(WINAPI*)(const char*, int);
-  if (auto load = (ZetLoadFn)::GetProcAddress(lib, "ZetLoad")) load(programFolder, 0);
-  ::FreeLibrary(lib);
-}
-
-bool LoadStackViewer() { return ::LoadLibraryA("Tracelens.dll") != nullptr; }
-
-void InstallOwnCrashHandler(const CString& programName) { (void)programName; }
-
-BOOL ForceExitProcess(DWORD processId) {
-  if (!processId) return FALSE;
-  HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, processId);
-  if (!h) return FALSE;
-  BOOL ok = ::TerminateProcess(h, 0);
-  ::CloseHandle(h);
-  return ok;
-}
-
-void EndOwnProcess() { ForceExitProcess(::GetCurrentProcessId()); }
+void EndOwnProcess() { ForceExit(::GetCurrentProcessId()); }
 
 }  // namespace kr::quote
 

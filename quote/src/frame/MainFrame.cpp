@@ -1,7 +1,7 @@
 // The main frame's stand-in: window class, menu from the menu library, caption, close.
 #include "frame/MainFrame.h"
 
-#include "KqFilePath.h"
+#include "UIConfigKeys.h"
 #include "MenucaseManager.h"
 #include "app/KqControlApp.h"
 #include "app/shell_links.h"
@@ -36,9 +36,8 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
   if (HMENU menu = g_ResManager.LoadMenuHandle(kMenuId)) ::SetMenu(m_hWnd, menu);
-  char name[260] = {};
-  ::GetPrivateProfileStringA("Strings", "Name", "", name, sizeof name, CKqFilePath::GetPath(4) + "UIConfig.ini");
-  if (name[0]) {
+  CString name = UIConfigText(UIKey::StringsName);
+  if (!name.IsEmpty()) {
     m_strTitle = name;
     SetWindowText(name);
   }

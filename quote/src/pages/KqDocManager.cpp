@@ -1,7 +1,7 @@
 // The page documents' stand-ins: registration by page id and the page look-up.
 #include "pages/KqDocManager.h"
 
-#include "KqFilePath.h"
+#include "UIConfigKeys.h"
 
 IMPLEMENT_DYNAMIC(CKqMultiDocTemplate, CMultiDocTemplate)
 IMPLEMENT_DYNCREATE(CQuoteboardDoc, CDocument)
@@ -52,14 +52,11 @@ CFrameWnd* CKqDocManager::OpenPageByType(int nPageType, int bCreate, long, long,
 CFrameWnd* OpenPageFrame(int nPageType, int bCreate, long lParam1, long lParam2, long lParam3);
 
 void CKqDocManager::OnFileNew() {
-  CString ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
-  char home[260] = {};
-  ::GetPrivateProfileStringA("Env", "HomePage", "", home, sizeof home, ui);
-  if (home[0]) {
+  if (!UIConfigText(UIKey::EnvHomePage).IsEmpty()) {
     OpenPageFrame(28691, 1, 0, 0, 0);
     return;
   }
-  int trade = (int)::GetPrivateProfileIntA("Version", "Trade", 1, ui);
+  int trade = UIConfigInt(UIKey::VersionTrade);
   int command = trade == 1 ? 26236 : trade == 2 ? 26238 : 26203;
   // Every page command of the report range opens the report page.
   int page = command >= 26201 && command <= 28401 ? 26201 : command;
