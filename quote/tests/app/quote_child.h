@@ -63,8 +63,9 @@ constexpr const char* kMainClass = "CKqMainFrame";
 
 class Child {
  public:
-  // Starts program (the built client unless given) with the folder as its program folder.
-  Child(const ProgramDir& dir, std::vector<std::string> extraEnv = {}, std::string program = KR_QUOTEBOARD_PROGRAM)
+  // Starts argv (the built client unless given) with the folder as its program folder.
+  Child(const ProgramDir& dir, std::vector<std::string> extraEnv = {},
+        std::vector<std::string> args = {KR_QUOTEBOARD_PROGRAM})
       : stderr_((dir.root / ("stderr." + std::to_string(++Counter()))).string()) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -77,8 +78,10 @@ class Child {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0].c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&fa);
   }
   ~Child() {
@@ -91,14 +94,15 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   pid_t pid() const { return pid_; }
-  // Its main window once it has one; null when the process ends first or never shows one.
-  HWND MainWindow() {
+  // Its main window once it has one (with anyOwner, a client it started itself); null when
+  // the process ends first or never shows one.
+  HWND MainWindow(bool anyOwner = false) {
     for (auto until = Deadline(); std::chrono::steady_clock::now() < until;) {
       for (HWND h = ::FindWindowExA(nullptr, nullptr, kMainClass, nullptr); h;
            h = ::FindWindowExA(nullptr, h, kMainClass, nullptr)) {
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(h, &owner);
-        if (owner == (DWORD)pid_) return h;
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(h, &pid);
+        if (anyOwner || pid == (DWORD)pid_) return h;
       }
       if (Ended()) return nullptr;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -122,8 +126,8 @@ class Child {
     return true;
   }
   // The close other programs ask for: "Direct Exit" with wParam 1.
-  void DirectExit() {
-    if (HWND h = MainWindow()) ::PostMessageA(h, ::RegisterWindowMessageA("Direct Exit"), 1, 0);
+  void DirectExit(bool anyOwner = false) {
+    if (HWND h = MainWindow(anyOwner)) ::PostMessageA(h, ::RegisterWindowMessageA("Direct Exit"), 1, 0);
   }
   // What the child wrote to stderr (the platform's message-box log among it), UTF-8.
   std::string Stderr() const { return ProgramDir::Slurp(stderr_); }

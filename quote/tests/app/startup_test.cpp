@@ -105,7 +105,7 @@ TEST(QuoteStartup, WithoutTheMenuLibraryStartUpEndsSilently) {
   d.LogToFile();
   std::filesystem::copy_file(KR_QUOTEBOARD_PROGRAM, d.root / "Quoteboard");
   std::string libs = std::filesystem::path(KR_QUOTEBOARD_PROGRAM).parent_path().string();
-  Child c(d, {"LD_LIBRARY_PATH=" + libs}, (d.root / "Quoteboard").string());
+  Child c(d, {"LD_LIBRARY_PATH=" + libs}, {(d.root / "Quoteboard").string()});
   EXPECT_EQ(c.Wait(), 0);
   EXPECT_NE(d.Log().find("资源库加载失败"), std::string::npos) << d.Log();
   EXPECT_EQ(c.Stderr().find("MessageBox"), std::string::npos) << c.Stderr();
