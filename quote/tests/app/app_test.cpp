@@ -109,6 +109,43 @@ TEST(QuoteApp, RegistrationGoesToTheViewerKeyElseToItsOwn) {
   EXPECT_EQ(RegValue("Software\\Kqinfo\\Tapedesk", "Title"), "标题一") << "the fallback key is left alone";
 }
 
+// A message handler that throws ends the loop; the error is reported unless the program
+// is already closing.
+LRESULT CALLBACK Thrower(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_USER + 1) throw 7;
+  return ::DefWindowProcA(h, m, w, l);
+}
+
+TEST(QuoteApp, RunReportsWhatEscapesTheLoopUnlessClosing) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Thrower;
+  wc.lpszClassName = "QuoteThrower";
+  ASSERT_TRUE(::RegisterClassA(&wc));
+  CString runLog = CKqFilePath::GetPath(4) + "runlog.dat";
+  for (bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "closing" : "running");
+    ::DeleteFileA(runLog);
+    kr::quote::g_bProgramClosing = closing;
+    CKqControlApp app;
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, "QuoteThrower", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    app.m_pMainWnd = &wnd;
+    wnd.PostMessage(WM_USER + 1);
+    EXPECT_EQ(app.Run(), 0);
+    CStdioFile f;
+    CString text, line;
+    if (f.Open(runLog, CFile::modeRead))
+      while (f.ReadString(line)) text += line;
+    if (closing)
+      EXPECT_TRUE(text.IsEmpty()) << (LPCSTR)text;
+    else
+      EXPECT_NE(text.Find("模块：Quoteboard  文件：ZetControl 行：551"), -1) << (LPCSTR)text;
+    app.m_pMainWnd = nullptr;
+    wnd.DestroyWindow();
+  }
+  kr::quote::g_bProgramClosing = false;
+}
+
 TEST(QuoteApp, OpenPageFrameWithoutDocumentManagerAnswersNull) {
   CKqControlApp app;
   EXPECT_EQ(OpenPageFrame(26201, 1, 0, 0, 0), nullptr);
@@ -164,6 +201,16 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
   EXPECT_TRUE(home->IsZoomed());
   EXPECT_EQ(OpenPageFrame(26201, 1, 0, 0, 0), home) << "one frame per page";
   EXPECT_EQ(OpenPageFrame(12345, 1, 0, 0, 0), nullptr);
+
+  // The new-window command opens a page of the default template.
+  EXPECT_EQ(OpenPageFrame(-1, 0, 0, 0, 0), nullptr);
+  EXPECT_TRUE(app.OnCmdMsg(0xE10D, 0, nullptr, nullptr));
+  CFrameWnd* quote = OpenPageFrame(-1, 0, 0, 0, 0);
+  ASSERT_TRUE(quote);
+  auto* quoteView = dynamic_cast<CQuoteStandInView*>(quote->GetActiveView());
+  ASSERT_TRUE(quoteView);
+  EXPECT_STREQ(quoteView->Caption(), "CViewQuote -1");
+  static_cast<CMDIChildWnd*>(home)->MDIActivate();
 
   char handle[32];
   snprintf(handle, sizeof handle, "%lu", (unsigned long)(uintptr_t)frame->m_hWnd);
