@@ -16,7 +16,10 @@ std::vector<HWND> VisibleTopLevelsBottomFirst() {
   std::vector<HWND> topFirst;
   EnumWindows(
       [](HWND h, LPARAM l) -> BOOL {
-        if (IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+        // Other programs' windows are listed too; only ours have pixels here.
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&topFirst));

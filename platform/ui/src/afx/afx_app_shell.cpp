@@ -41,8 +41,6 @@ void CCommandLineInfo::ParseFlag(const char* pszParam) {
     m_bRunAutomated = TRUE;
     m_bShowSplash = FALSE;
     if (m_nShellCommand == FileNew) m_nShellCommand = FileNothing;
-  } else if (flag.CompareNoCase("nologo") == 0) {
-    m_bShowSplash = FALSE;
   }
   // Unknown flags are the program's own business.
 }

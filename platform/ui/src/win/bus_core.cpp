@@ -2,8 +2,8 @@
 // title) in a file of the session's bus folder and answers on a Unix-domain socket
 // beside it. FindWindow looks through the lists; WM_COPYDATA and the registered and
 // application messages travel to another process's window on its socket, sent ones
-// synchronously with the receiver's result. Only peers of this user are served, and
-// every length on the wire is bounded.
+// synchronously with the receiver's result; the window calls of bus_window.cpp travel the
+// same way. Only peers of this user are served, and every length on the wire is bounded.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -27,8 +27,11 @@ namespace {
 
 constexpr uint32_t kMagic = 0x3142524B;  // "KRB1"
 constexpr uint32_t kMaxData = 16u << 20;
-enum : uint32_t { kSend = 1, kPost = 2 };
+enum : uint32_t { kSend = 1, kPost = 2, kCall = 3 };
 enum : uint32_t { kOk = 0, kNoWindow = 1, kRefused = 2, kTimeout = 3 };
+static_assert((uint32_t)BusCallStatus::kOk == kOk && (uint32_t)BusCallStatus::kNoWindow == kNoWindow &&
+                  (uint32_t)BusCallStatus::kRefused == kRefused && (uint32_t)BusCallStatus::kTimeout == kTimeout,
+              "window call answers travel as bus statuses");
 
 #pragma pack(push, 1)
 struct Request {
@@ -125,6 +128,21 @@ bool WriteAll(int fd, const void* buf, size_t n) {
   return true;
 }
 
+// Ended, or ended and not yet waited for by its parent: its windows are gone either way.
+bool ProcessGone(pid_t pid) {
+  if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+  FILE* fp = fopen(path, "r");
+  if (!fp) return false;
+  char buf[512];
+  size_t n = fread(buf, 1, sizeof buf - 1, fp);
+  fclose(fp);
+  buf[n] = 0;
+  const char* close = strrchr(buf, ')');
+  return close && (close[1] == ' ') && (close[2] == 'Z' || close[2] == 'X');
+}
+
 std::vector<Entry> OtherProcesses() {
   std::vector<Entry> out;
   if (!EnsureFolder()) return out;
@@ -138,7 +156,7 @@ std::vector<Entry> OtherProcesses() {
     DWORD pid = (DWORD)strtoul(name.c_str(), nullptr, 10);
     if (!pid || pid == self) continue;
     std::string path = f + "/" + name;
-    if (kill((pid_t)pid, 0) != 0 && errno == ESRCH) {
+    if (ProcessGone((pid_t)pid)) {
       unlink(path.c_str());
       unlink((f + "/" + std::to_string(pid) + ".sock").c_str());
       continue;
@@ -193,7 +211,8 @@ void Serve(int fd) {
     return;
   }
   if (!ReadAll(fd, &rq, sizeof rq, 5000) || rq.magic != kMagic || rq.len > kMaxData ||
-      (rq.kind != kSend && rq.kind != kPost) || !MessageTravels(rq.msg) || (rq.msg != WM_COPYDATA && rq.len)) {
+      (rq.kind != kSend && rq.kind != kPost && rq.kind != kCall) || (rq.kind == kCall && rq.len) ||
+      (rq.kind != kCall && !MessageTravels(rq.msg)) || (rq.msg != WM_COPYDATA && rq.len)) {
     WriteAll(fd, &rp, sizeof rp);
     close(fd);
     return;
@@ -204,8 +223,13 @@ void Serve(int fd) {
     return;
   }
   HWND hwnd = (HWND)(uintptr_t)rq.hwnd;
+  bool call = rq.kind == kCall;
   if (!IsLiveWindow(hwnd)) {
     rp.status = kNoWindow;
+  } else if (call) {
+    LRESULT result = 0;
+    rp.status = (uint32_t)BusServeWindowCall(hwnd, rq.msg, (WPARAM)rq.wParam, rq.timeoutMs ? rq.timeoutMs : 5000, &result);
+    rp.result = (int64_t)result;
   } else if (rq.kind == kPost) {
     rp.status = (rq.msg != WM_COPYDATA && PostMessageA(hwnd, rq.msg, (WPARAM)rq.wParam, (LPARAM)rq.lParam)) ? kOk : kRefused;
   } else {
@@ -265,6 +289,57 @@ void StartServer() {
     return true;
   }();
   (void)registered;
+}
+
+// One request to the process that owns the window and its answer; false (with the last
+// error set) when it cannot be asked or does not answer in time.
+bool Exchange(const Entry& e, const Request& rq, const void* data, DWORD timeoutMs, Reply* out) {
+  std::string path = Folder() + "/" + std::to_string(e.pid) + ".sock";
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  if (connect(fd, (sockaddr*)&addr, sizeof addr) != 0) {
+    close(fd);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  bool ok = WriteAll(fd, &rq, sizeof rq) && (!rq.len || WriteAll(fd, data, rq.len));
+  Reply rp{};
+  if (ok) {
+    // Wait for the answer while serving sends to our own windows: the receiver may call
+    // back into this process before it answers.
+    auto start = std::chrono::steady_clock::now();
+    size_t got = 0;
+    while (got < sizeof rp) {
+      pollfd pf{fd, POLLIN, 0};
+      int r = poll(&pf, 1, 10);
+      if (r > 0) {
+        ssize_t n = read(fd, (char*)&rp + got, sizeof rp - got);
+        if (n <= 0) break;
+        got += (size_t)n;
+        continue;
+      }
+      ServeIncomingSends();
+      if (timeoutMs != INFINITE &&
+          std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs) + std::chrono::seconds(1))
+        break;
+    }
+    ok = got == sizeof rp && rp.magic == kMagic;
+  }
+  close(fd);
+  if (!ok || rp.status != kOk) {
+    SetLastError(ok && rp.status == kTimeout ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  *out = rp;
+  return true;
 }
 
 }  // namespace
@@ -331,55 +406,34 @@ bool BusSend(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool post, DWORD
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  std::string path = Folder() + "/" + std::to_string(e.pid) + ".sock";
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-  if (connect(fd, (sockaddr*)&addr, sizeof addr) != 0) {
-    close(fd);
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
   Request rq{kMagic, post ? kPost : kSend, (uint32_t)(uintptr_t)hwnd, msg, (uint64_t)wParam,
              cds ? 0 : (int64_t)lParam, cds ? (uint64_t)cds->dwData : 0, cds ? cds->cbData : 0,
              timeoutMs == INFINITE ? 0 : timeoutMs};
-  bool ok = WriteAll(fd, &rq, sizeof rq) && (!rq.len || WriteAll(fd, cds->lpData, rq.len));
   Reply rp{};
-  if (ok) {
-    // Wait for the answer while serving sends to our own windows: the receiver may call
-    // back into this process before it answers.
-    auto start = std::chrono::steady_clock::now();
-    size_t got = 0;
-    while (got < sizeof rp) {
-      pollfd pf{fd, POLLIN, 0};
-      int r = poll(&pf, 1, 10);
-      if (r > 0) {
-        ssize_t n = read(fd, (char*)&rp + got, sizeof rp - got);
-        if (n <= 0) break;
-        got += (size_t)n;
-        continue;
-      }
-      ServeIncomingSends();
-      if (timeoutMs != INFINITE &&
-          std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs) + std::chrono::seconds(1))
-        break;
-    }
-    ok = got == sizeof rp && rp.magic == kMagic;
-  }
-  close(fd);
-  if (!ok || rp.status != kOk) {
-    SetLastError(ok && rp.status == kTimeout ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
+  if (!Exchange(e, rq, cds ? cds->lpData : nullptr, timeoutMs, &rp)) return false;
   *result = (LRESULT)rp.result;
   return true;
+}
+
+bool BusWindowCall(HWND hwnd, BusWindowOp op, WPARAM arg, LRESULT* result) {
+  *result = 0;
+  Entry e;
+  if (!FindEntry(hwnd, &e)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  constexpr DWORD kCallTimeoutMs = 5000;
+  Request rq{kMagic, kCall, (uint32_t)(uintptr_t)hwnd, (uint32_t)op, (uint64_t)arg, 0, 0, 0, kCallTimeoutMs};
+  Reply rp{};
+  if (!Exchange(e, rq, nullptr, kCallTimeoutMs, &rp)) return false;
+  *result = (LRESULT)rp.result;
+  return true;
+}
+
+std::vector<HWND> BusOtherWindows() {
+  std::vector<HWND> out;
+  for (auto& e : OtherProcesses()) out.push_back((HWND)(uintptr_t)e.hwnd);
+  return out;
 }
 
 }  // namespace kr::ui

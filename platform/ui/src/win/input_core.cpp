@@ -373,7 +373,10 @@ HWND SetActiveWindow(HWND hWnd) {
 }
 HWND GetActiveWindow(void) { return CurrentQueue().active; }
 BOOL SetForegroundWindow(HWND hWnd) {
-  if (!GetWindowRecord(hWnd)) return FALSE;
+  if (!GetWindowRecord(hWnd)) {
+    LRESULT r = 0;
+    return hWnd && BusWindowCall(hWnd, BusWindowOp::kSetForeground, 0, &r) && r;
+  }
   ActivateWindow(TopLevelOf(hWnd), false);
   return TRUE;
 }

@@ -202,9 +202,13 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 BOOL IsWindowVisible(HWND hWnd) {
+  if (hWnd && !GetWindowRecord(hWnd)) {
+    LRESULT r = 0;
+    return BusWindowCall(hWnd, BusWindowOp::kIsVisible, 0, &r) && r;
+  }
   std::lock_guard<std::recursive_mutex> lock(TreeLock());
   auto w = GetWindowRecord(hWnd);
-  if (!w) return BusIsRemoteWindow(hWnd);
+  if (!w) return FALSE;
   for (; w; w = w->parent ? GetWindowRecord(w->parent) : nullptr)
     if (!(w->style & WS_VISIBLE)) return FALSE;
   return TRUE;
@@ -217,7 +221,11 @@ BOOL IsWindowEnabled(HWND hWnd) {
 
 BOOL IsIconic(HWND hWnd) {
   auto w = GetWindowRecord(hWnd);
-  return w && w->minimized;
+  if (!w) {
+    LRESULT r = 0;
+    return hWnd && BusWindowCall(hWnd, BusWindowOp::kIsIconic, 0, &r) && r;
+  }
+  return w->minimized;
 }
 BOOL IsZoomed(HWND hWnd) {
   auto w = GetWindowRecord(hWnd);
@@ -251,7 +259,11 @@ BOOL EnableWindow(HWND hWnd, BOOL enable) {
 
 HWND GetParent(HWND hWnd) {
   auto w = GetWindowRecord(hWnd);
-  if (!w) return nullptr;
+  if (!w) {
+    // Another program's top-level window: its owner, as its own process sees it.
+    LRESULT r = 0;
+    return hWnd && BusWindowCall(hWnd, BusWindowOp::kGetParent, 0, &r) ? (HWND)r : nullptr;
+  }
   return (w->style & WS_CHILD) ? w->parent : w->owner;
 }
 
@@ -393,7 +405,10 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC fn, LPARAM lParam) {
 
 BOOL EnumWindows(WNDENUMPROC fn, LPARAM lParam) {
   for (HWND h : TopLevelWindows())
-    if (IsWindow(h) && !fn(h, lParam)) break;
+    if (IsWindow(h) && !fn(h, lParam)) return TRUE;
+  // Then the other programs' windows of the session, as the desktop lists them all.
+  for (HWND h : BusOtherWindows())
+    if (!fn(h, lParam)) break;
   return TRUE;
 }
 

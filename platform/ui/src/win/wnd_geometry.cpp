@@ -169,6 +169,8 @@ BOOL EndDeferWindowPos(HDWP h) {
 BOOL ShowWindow(HWND hWnd, int cmd) {
   auto w = GetWindowRecord(hWnd);
   if (!w) {
+    LRESULT was = 0;
+    if (hWnd && BusWindowCall(hWnd, BusWindowOp::kShow, (WPARAM)cmd, &was)) return (BOOL)was;
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }

@@ -158,6 +158,16 @@ bool BusIsRemoteWindow(HWND hwnd);
 bool BusSend(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool post, DWORD timeoutMs, LRESULT* result);
 HWND BusFindWindow(LPCSTR cls, LPCSTR title, HWND after);
 bool BusWindowInfo(HWND hwnd, std::string* cls, std::string* title, DWORD* pid);
+// Window calls on another process's window, run there as they would run for its own
+// windows (ShowWindow and SetForegroundWindow on the window's thread). False with
+// ERROR_INVALID_WINDOW_HANDLE when the window or its process has gone.
+enum class BusWindowOp : uint32_t { kIsVisible = 1, kIsIconic = 2, kShow = 3, kSetForeground = 4, kGetParent = 5 };
+bool BusWindowCall(HWND hwnd, BusWindowOp op, WPARAM arg, LRESULT* result);
+// The owner's side of a window call; the answer travels as the bus status.
+enum class BusCallStatus : uint32_t { kOk = 0, kNoWindow = 1, kRefused = 2, kTimeout = 3 };
+BusCallStatus BusServeWindowCall(HWND hwnd, uint32_t op, WPARAM arg, DWORD timeoutMs, LRESULT* result);
+// Top-level windows of the other processes of the session, in their lists' order.
+std::vector<HWND> BusOtherWindows();
 
 // Non-client metrics of a window style (border widths, caption, menu, scroll bars).
 RECT NonClientInsets(DWORD style, DWORD exStyle, bool menu, int menuHeight);
