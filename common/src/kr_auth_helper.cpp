@@ -14,6 +14,7 @@
 
 #include "KqFilePath.h"
 #include "kr/paths.h"
+#include "UIConfigKeys.h"
 
 CKrAuthHelper g_authHelper;
 
@@ -114,14 +115,7 @@ CKrAuthHelper::CKrAuthHelper() : m_nState(0), m_hMsgWnd(NULL), m_nLevel(5) {}
 
 int CKrAuthHelper::Initialize(HWND hMsgWnd) {
   m_hMsgWnd = hMsgWnd;
-  CString file = CKqFilePath::GetPath(4) + "UIConfig.ini";
-  char name[260] = {};
-  GetPrivateProfileString("Auth", "Default", "Default", name, sizeof name, file);
-  CString server = name;
-  if (server.IsEmpty()) server = "默认认证服务器";
-  char value[260] = {};
-  GetPrivateProfileString("Auth", server, "", value, sizeof value, file);
-  CString address = value;
+  CString address = UIConfigAuthServer();
   CString host = address;
   int port = 0;
   int colon = address.Find(':');

@@ -113,7 +113,8 @@ LONG WINAPI WriteCrashDump(EXCEPTION_POINTERS* pExceptionInfo) {
   }
   FreeLibrary(hDbgHelp);
   if (answer == EXCEPTION_EXECUTE_HANDLER) {
-    // A crash must not look like a clean end to whoever started the program.
+    // A crash must not look like a clean end to whoever started the program. Called
+    // outside a signal (a caller's own catch-all) there is no signal: end as abort would.
     int sig = kr::ExceptionSignal();
     TerminateProcess(GetCurrentProcess(), 128 + (sig ? sig : 6));
   }
