@@ -69,8 +69,8 @@ void CQuoteboardApp::EndOlderCopy() {
   // does not end in time is terminated.
   static const UINT directExit = ::RegisterWindowMessageA("Direct Exit");
   HWND target = nullptr;
-  for (HWND h = ::FindWindowExA(nullptr, nullptr, "CKqMainFrame", nullptr); h;
-       h = ::FindWindowExA(nullptr, h, "CKqMainFrame", nullptr)) {
+  for (HWND h = ::FindWindowExA(nullptr, nullptr, CMainFrame::kClassName, nullptr); h;
+       h = ::FindWindowExA(nullptr, h, CMainFrame::kClassName, nullptr)) {
     DWORD owner = 0;
     ::GetWindowThreadProcessId(h, &owner);
     if (owner == pid) {
