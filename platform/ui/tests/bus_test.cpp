@@ -78,6 +78,8 @@ TEST(Bus, CopyDataToAWindowOfAnotherProcessFoundByFindWindow) {
   ASSERT_EQ((unsigned)(uintptr_t)h, childHwnd);
   EXPECT_EQ(FindWindow(nullptr, "行情接收"), h);
   EXPECT_EQ(FindWindow("KrBusTestReceiver", "other title"), nullptr);
+  // The walk goes on past another process's window instead of starting over.
+  EXPECT_EQ(FindWindowEx(nullptr, h, "krbustestreceiver", nullptr), nullptr);
   EXPECT_TRUE(IsWindow(h));
   char title[32];
   EXPECT_EQ(GetWindowText(h, title, sizeof title), 8);

@@ -1,2 +1,6 @@
 // The client's entry point: the framework runs the one application object.
-int main() { return 0; }
+#include "app/QuoteboardApp.h"
+
+CQuoteboardApp theApp;
+
+int main(int argc, char** argv) { return kr::afx::RunApplication(argc, argv); }

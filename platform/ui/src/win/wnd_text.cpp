@@ -237,7 +237,8 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title) {
   }
   if (!parent || parent == GetDesktopWindow()) {
     if (cls && IS_INTRESOURCE(cls)) return nullptr;  // atoms are per process
-    return BusFindWindow(cls, title, skipping ? nullptr : after);
+    // An `after` not found here is another process's window: the bus goes on past it.
+    return BusFindWindow(cls, title, skipping ? after : nullptr);
   }
   return nullptr;
 }

@@ -1,0 +1,236 @@
+// Start-up in its nineteen steps, the application commands, and the page look-up the
+// rest of the program opens pages through.
+#include "app/QuoteboardApp.h"
+
+#include <afxsock.h>
+
+#include "ConfigHelper.h"
+#include "UIConfigKeys.h"
+#include "KqFilePath.h"
+#include "KqTools.h"
+#include "Log.h"
+#include "MenucaseManager.h"
+#include "app/Quoteboard_res.h"
+#include "app/command_ids.h"
+#include "app/page_templates.h"
+#include "app/bindings/StackViewer.h"
+#include "app/crash/CrashDump.h"
+#include "app/process/ProcessList.h"
+#include "app/shell_links.h"
+#include "frame/ChildFrame.h"
+#include "frame/MainFrame.h"
+#include "pages/KqDocManager.h"
+#include "pages/ViewCutPage.h"
+#include "settings/ClientRegistration.h"
+#include "settings/ProcessHelper.h"
+#include "standins/ShellStandIns.h"
+
+using namespace kr::quote;
+
+BEGIN_MESSAGE_MAP(CQuoteboardApp, CKqControlApp)
+  ON_COMMAND(ID_FILE_NEW, &CQuoteboardApp::OnFileNew)
+  ON_COMMAND(ID_FILE_OPEN, &CQuoteboardApp::OnFileOpen)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, &CQuoteboardApp::OnFilePrintSetup)
+  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CQuoteboardApp::OnOpenRecentFile)
+  ON_COMMAND(ID_APP_EXIT, &CQuoteboardApp::OnAppExit)
+  ON_COMMAND(ID_APP_ABOUT, &CQuoteboardApp::OnAppAbout)
+  ON_COMMAND(ID_QUOTE_WINDOW_NEW, &CQuoteboardApp::OnWindowNew)
+END_MESSAGE_MAP()
+
+CQuoteboardApp::CQuoteboardApp() {}
+
+CString CQuoteboardApp::GetProfileName() {
+  static CString name = CKqFilePath::GetPath(4) + "Communication.ini";
+  return name;
+}
+
+bool CQuoteboardApp::CheckSingleInstance(const CString& uiConfig) {
+  if (UIConfigInt(UIKey::ModeMultiTrader, uiConfig) != 0) return true;
+  CString name = "ZE_VORAZEVEDUZ" + UIConfigText(UIKey::EnvGUID, uiConfig);
+  // Held, never closed: the event marks this installation as running until the end.
+  HANDLE event = ::CreateEventA(nullptr, TRUE, TRUE, name);
+  if (event && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+    ::MessageBoxA(nullptr, "行情客户端已经在运行", "行情客户端", MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  return true;
+}
+
+void CQuoteboardApp::PrepareDirectUi() {
+  kr::quote::PrepareDirectUiLayer(m_hInstance, ConfigHelper::singleton().getResourceMode(),
+                                  CKqFilePath::GetPath(4) + "DefualtDuiAttr.ini");
+  InitDuiCommandNames();
+}
+
+void CQuoteboardApp::EndOlderCopy() {
+  DWORD pid = CProcessHelper().FindOtherProcessByName(kr::quote::OwnProgramPath());
+  if (!pid) return;
+  // The older copy closes itself first, so that it keeps its settings; only one that
+  // does not end in time is terminated.
+  static const UINT directExit = ::RegisterWindowMessageA("Direct Exit");
+  HWND target = nullptr;
+  for (HWND h = ::FindWindowExA(nullptr, nullptr, CMainFrame::kClassName, nullptr); h;
+       h = ::FindWindowExA(nullptr, h, CMainFrame::kClassName, nullptr)) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(h, &owner);
+    if (owner == pid) {
+      target = h;
+      break;
+    }
+  }
+  HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+  if (target) ::PostMessageA(target, directExit, 1, 0);
+  if (process) {
+    bool ended = target && ::WaitForSingleObject(process, 5000) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    if (ended) return;
+  }
+  ForceExit(pid);
+}
+
+BOOL CQuoteboardApp::InitInstance() {
+  // 1
+  CString ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
+  ConfigHelper::singleton().loadConfig(ui);
+  // 2
+  if (!CheckSingleInstance(ui)) return FALSE;
+  // 3
+  if (::GetPrivateProfileIntA("Debug", "Enable", 0, CKqFilePath::GetTestConfig()) != 0)
+    Log::init(CKqTools::ZetGetCurrentExeBasePath() + "hq.prop");
+  Log::info("客户端已经启动……");
+  // 4
+  AfxEnableControlContainer();
+  AfxSocketInit();
+  AfxInitRichEdit2();
+  // 5
+  if (LoadStackViewer()) {
+    Log::info("Tracelens已经加载成功……");
+  } else {
+    InstallCrashHandler(CKqTools::GetCurrentExeFileName(), TRUE);
+    Log::info("CrashDumper已经启动……");
+  }
+  // 6
+  ShortKeyMap::Load(nullptr);
+  // 7
+  PrepareDirectUi();
+  // 8
+  if (!g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll")) {
+    Log::debug("资源库加载失败");
+    return FALSE;
+  }
+  // 9
+  CString skin = UIConfigText(UIKey::SkinSkinFile, ui), cfg = UIConfigText(UIKey::SkinCfgFile, ui);
+  kr::quote::ApplySkin(CKqFilePath::GetPath(26) + skin, cfg);
+  Log::info("加载皮肤文件%s - %s……", (LPCSTR)skin, (LPCSTR)cfg);
+  // 10
+  EndOlderCopy();
+  // 11
+  CKqTools::ZetInitBasePath();
+  // 12
+  if (!CKqControlApp::InitInstance()) return FALSE;
+  // 13
+  AfxEnableControlContainer();
+  AfxSocketInit();
+  // 14
+  auto* frame = new CMainFrame;
+  if (!frame->LoadFrame(IDR_MAINFRAME, 0x00CF8000, nullptr, nullptr)) {
+    delete frame;
+    return FALSE;
+  }
+  m_pMainWnd = frame;
+  // 15
+  RegisterPageTemplates();
+  // 16
+  CCommandLineInfo cmdInfo;
+  ParseCommandLine(cmdInfo);
+  if (!ProcessShellCommand(cmdInfo)) return FALSE;
+  // 17
+  frame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  frame->UpdateWindow();
+  // 18
+  CString title;
+  frame->GetWindowText(title);
+  WriteClientRegistration(title);
+  // 19
+  return TRUE;
+}
+
+void CQuoteboardApp::RegisterPageTemplates() {
+  int count = 0;
+  const PageTemplateRow* rows = PageTemplateRows(&count);
+  for (int i = 0; i < count; ++i) {
+    auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
+                                      rows[i].viewClass);
+    AddDocTemplate(t);
+    GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);
+    if (rows[i].pageType == kDefaultPageType) m_pDefaultTemplate = t;
+  }
+}
+
+int CQuoteboardApp::ExitInstance() {
+  SaveExitSettings();
+  EndOwnProcess();
+  return CKqControlApp::ExitInstance();
+}
+
+void CQuoteboardApp::OnFileNew() {
+  WriteProfileString("System", "LastOpenDoc", nullptr);
+  if (CKqDocManager* m = GetKqDocManager()) m->OnFileNew();
+}
+
+void CQuoteboardApp::OnFileOpen() { CWinApp::OnFileOpen(); }
+
+void CQuoteboardApp::OnFilePrintSetup() { CWinApp::OnFilePrintSetup(); }
+
+BOOL CQuoteboardApp::OnOpenRecentFile(UINT nID) { return CWinApp::OnOpenRecentFile(nID); }
+
+void CQuoteboardApp::OnAppExit() {
+  if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+void CQuoteboardApp::OnAppAbout() {
+  if (UIConfigInt(UIKey::EnvNewAboutUI) == 0) {
+    CDlgAbout dlg(m_pMainWnd);
+    dlg.DoModal();
+  } else {
+    CDuiDialogAbout dlg(800, 572, "关于");
+    dlg.DoModal(m_pMainWnd);
+  }
+}
+
+void CQuoteboardApp::OnWindowNew() {
+  CKqMultiDocTemplate* t = m_pDefaultTemplate;
+  CDocument* doc = t ? t->CreateNewDocument() : nullptr;
+  CFrameWnd* frame = doc ? t->CreateNewFrame(doc, nullptr) : nullptr;
+  if (!frame) {
+    delete doc;
+    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+    return;
+  }
+  t->SetDefaultTitle(doc);
+  if (!doc->OnNewDocument()) {
+    // The frame takes the document with its last view.
+    frame->DestroyWindow();
+    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+    return;
+  }
+  t->InitialUpdateFrame(frame, doc, TRUE);
+}
+
+CFrameWnd* OpenPageFrame(int nPageType, int bCreate, long lParam1, long lParam2, long lParam3) {
+  try {
+    auto* app = dynamic_cast<CKqControlApp*>(AfxGetApp());
+    CKqDocManager* m = app ? app->GetKqDocManager() : nullptr;
+    if (!m) return nullptr;
+    CFrameWnd* f = m->OpenPageByType(nPageType, bCreate, lParam1, lParam2, lParam3);
+    return f && ::IsWindow(f->GetSafeHwnd()) ? f : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+long NotifyLinkedWindowOfStock(CView* pView, int nRequest, StockUserInfo* pStock, long, long, LPCSTR) {
+  if (!pView || !pStock) return 0;
+  auto* page = dynamic_cast<CViewCutPage*>(pView);
+  return page ? page->SwitchStock(nRequest, pStock, 1) : 0;
+}

@@ -1,0 +1,44 @@
+// The application object of the market-data client.
+#pragma once
+
+#include "KqConfigBase.h"
+#include "app/KqControlApp.h"
+
+class CQuoteboardApp : public CKqControlApp, public CKqConfigBase {
+ public:
+  CQuoteboardApp();
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  // Setting folder + "Communication.ini".
+  CString GetProfileName() override;
+
+  CKqMultiDocTemplate* m_pDefaultTemplate = nullptr;
+  DWORD m_dwReserved = 0;
+
+ protected:
+  afx_msg void OnFileNew();
+  afx_msg void OnFileOpen();
+  afx_msg void OnFilePrintSetup();
+  afx_msg BOOL OnOpenRecentFile(UINT nID);
+  afx_msg void OnAppExit();
+  afx_msg void OnAppAbout();
+  afx_msg void OnWindowNew();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Start-up steps that have more than a line or two.
+  bool CheckSingleInstance(const CString& uiConfig);
+  void PrepareDirectUi();
+  void EndOlderCopy();
+  void RegisterPageTemplates();
+};
+
+// The page frame of the page id (1 in bCreate: open it when no frame shows it yet); null
+// when there is none, it is not a live window, or the look-up failed.
+CFrameWnd* OpenPageFrame(int nPageType, int bCreate, long lParam1, long lParam2, long lParam3);
+
+class StockUserInfo;
+// Tells the view that its instrument changed; 0 for a null view or record.
+long NotifyLinkedWindowOfStock(CView* pView, int nRequest, StockUserInfo* pStock, long lParam1, long lParam2,
+                               LPCSTR pszText);

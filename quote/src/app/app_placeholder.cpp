@@ -1,3 +1,0 @@
-namespace kr::quote {
-int AppMarker() { return 1; }
-}  // namespace kr::quote

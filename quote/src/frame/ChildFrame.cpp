@@ -1,0 +1,3 @@
+#include "frame/ChildFrame.h"
+
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)

@@ -1,0 +1,36 @@
+#include "pages/StandInViews.h"
+
+#include "pages/KqDocManager.h"
+
+IMPLEMENT_DYNAMIC(CQuoteStandInView, CView)
+IMPLEMENT_DYNCREATE(CKqSplitViewBase, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CViewQuote, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CViewMulti, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CViewReport, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CKqHtmlView, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CViewInfo, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CViewSpecial, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CViewDetail, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CViewReportAnalysis, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CViewFinanceAnalysis, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CViewSearch, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CFLHomeView, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CInfoTreeDisp, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CKqGraphicFinanceView, CQuoteStandInView)
+IMPLEMENT_DYNCREATE(CViewCompare, CQuoteStandInView)
+
+CString CQuoteStandInView::Caption() {
+  auto* doc = dynamic_cast<CQuoteboardDoc*>(GetDocument());
+  CString s;
+  s.Format("%s %d", GetRuntimeClass()->m_lpszClassName, doc ? doc->GetPageType() : 0);
+  return s;
+}
+
+void CQuoteStandInView::OnDraw(CDC* pDC) {
+  CRect rc;
+  GetClientRect(&rc);
+  pDC->FillSolidRect(&rc, RGB(0, 0, 0));
+  pDC->SetBkMode(TRANSPARENT);
+  pDC->SetTextColor(RGB(255, 255, 0));
+  pDC->TextOut(12, 12, Caption());
+}

@@ -1,0 +1,38 @@
+// Stand-ins for what other subsystems give start-up: colour and key templates, the
+// shortcut set, the DirectUI command names, the XP-style hooks and the about dialogs.
+// Each answers its default; the issues that build those subsystems replace them.
+#pragma once
+
+#include <afxwin.h>
+
+void LoadColorScheme(LPCSTR pszColorScheme, LPCSTR pszFontScheme, int nKind, int nReserved);
+void LoadKeyTemplate(LPCSTR pszUnused);
+
+class ShortKeyMap {
+ public:
+  // 0: no "ShortKeys.ini" in the setting folder.
+  static int Load(LPCSTR pszSetName);
+};
+
+void InitDuiCommandNames();
+void ReleaseXPStyleHooks();
+void ReleaseResourceLibraries();
+
+// The about dialogs: plain message boxes until their own dialogs exist.
+class CDlgAbout {
+ public:
+  explicit CDlgAbout(CWnd* pParent = nullptr) : m_pParent(pParent) {}
+  INT_PTR DoModal();
+
+ private:
+  CWnd* m_pParent;
+};
+
+class CDuiDialogAbout {
+ public:
+  CDuiDialogAbout(int cx, int cy, LPCSTR pszCaption) : m_cx(cx), m_cy(cy), m_strCaption(pszCaption) {}
+  INT_PTR DoModal(CWnd* pParent);
+
+  int m_cx, m_cy;
+  CString m_strCaption;
+};
