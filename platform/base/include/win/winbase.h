@@ -27,3 +27,4 @@ BOOL CloseHandle(HANDLE hObject);
 #include "win/synch.h"
 #include "win/interlocked.h"
 #include "win/globalmem.h"
+#include "win/sysinfo.h"
