@@ -76,6 +76,8 @@ class CGlobalData {
   // An 8 x 8 one-bit checkerboard of COLOR_BTNFACE (0) and COLOR_BTNHIGHLIGHT (1); the
   // caller owns it.
   HBITMAP CreateDitherBitmap(HDC hDC);
+  // Each channel face + (hilite - face) / 2, truncated toward zero.
+  static COLORREF HalftoneOf(COLORREF face, COLORREF hilite);
 };
 
 extern CGlobalData globalData;

@@ -22,7 +22,7 @@ void CopyFace(LOGFONTA& lf, const char* face) {
   std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
 }
 
-BYTE Midway(BYTE face, BYTE hilite) { return (BYTE)(face + (hilite - face) / 2); }
+int Midway(int face, int hilite) { return face + (hilite - face) / 2; }
 
 }  // namespace
 
@@ -139,9 +139,7 @@ void CGlobalData::UpdateSysColors() {
   m_nBitsPerPixel = hdc ? ::GetDeviceCaps(hdc, BITSPIXEL) : 0;
   m_brHalftone.DeleteObject();
   if (m_nBitsPerPixel > 8) {
-    m_brHalftone.CreateSolidBrush(RGB(Midway(GetRValue(m_clrBtnFace), GetRValue(m_clrBtnHilite)),
-                                      Midway(GetGValue(m_clrBtnFace), GetGValue(m_clrBtnHilite)),
-                                      Midway(GetBValue(m_clrBtnFace), GetBValue(m_clrBtnHilite))));
+    m_brHalftone.CreateSolidBrush(HalftoneOf(m_clrBtnFace, m_clrBtnHilite));
   } else {
     // The brush keeps its own copy of the pattern.
     if (HBITMAP dither = CreateDitherBitmap(hdc)) {
@@ -215,6 +213,11 @@ void CGlobalData::UpdateTextMetrics() {
   if (::GetTextMetricsA(hdc, &tm)) m_nVertTextHeight = tm.tmHeight + 2;
   ::SelectObject(hdc, old);
   ::ReleaseDC(NULL, hdc);
+}
+
+COLORREF CGlobalData::HalftoneOf(COLORREF face, COLORREF hilite) {
+  return RGB(Midway(GetRValue(face), GetRValue(hilite)), Midway(GetGValue(face), GetGValue(hilite)),
+             Midway(GetBValue(face), GetBValue(hilite)));
 }
 
 HBITMAP CGlobalData::CreateDitherBitmap(HDC hDC) {

@@ -26,7 +26,7 @@ struct BmpSpec {
   // The colour table; empty: a generated one of tableEntries (or 2^bitCount up to 8 bpp).
   std::vector<BmpColor> colors;
   int tableEntries = -1;    // entries written when colors is empty; -1: 2^bitCount up to 8 bpp, else 0
-  uint32_t clrUsed = 0;     // biClrUsed as written
+  int64_t clrUsed = -1;     // biClrUsed as written; -1: 0 for a full table, else its entries
   // The value of every pixel, (x, y) with y = 0 the top row: an index up to 8 bpp, else
   // 0x00RRGGBB (16 bpp takes 5-5-5 of it). Default: (x + y) for indices, a gradient else.
   std::function<uint32_t(int x, int y)> pixel;
@@ -120,7 +120,12 @@ inline std::string MakeBmp(const BmpSpec& s) {
   info += Le32((uint32_t)bits.size());
   info += Le32(2835);
   info += Le32(2835);
-  info += Le32((uint32_t)(s.clrUsed + s.claimColorsExtra));
+  int64_t clrUsed = s.clrUsed;
+  if (clrUsed < 0) {
+    const size_t full = s.bitCount <= 8 ? (size_t)1 << s.bitCount : 0;
+    clrUsed = table.size() == full ? 0 : (int64_t)table.size();
+  }
+  info += Le32((uint32_t)(clrUsed + s.claimColorsExtra));
   info += Le32(0);
 
   const uint32_t trueOffset = (uint32_t)(14 + info.size() + tableBytes.size() + (size_t)s.gapAfterTable);
