@@ -75,7 +75,9 @@ bool FormatOf(HBITMAP hbmp, WellFormat* f) {
   std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + sizeof f->colors);
   std::memcpy(info.data(), &ask, sizeof ask);
   ScreenDC screen;
-  if (!::GetDIBits(screen, hbmp, 0, 0, NULL, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS)) return false;
+  if (!::GetDIBits(screen, hbmp, 0, (UINT)f->header.biHeight, NULL, reinterpret_cast<BITMAPINFO*>(info.data()),
+                   DIB_RGB_COLORS))
+    return false;
   std::memcpy(f->colors, info.data() + sizeof(BITMAPINFOHEADER), sizeof f->colors);
   f->header.biClrUsed = 0;
   f->header.biClrImportant = 0;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ZetBmpProc.h"
+#include "images/images_res.h"
+#include "images/library_module.h"
 #include "kr/paths.h"
 #include "kr/test/bmp_file.h"
 #include "kr/test/bytes.h"
@@ -147,6 +149,19 @@ TEST(ZetBmpProcFile, RefusedLoadKeepsWhatWasLoaded) {
   EXPECT_FALSE(bmp.LoadFromFile(Scratch("missing.bmp").c_str()));
   EXPECT_TRUE(bmp.IsValid());
   EXPECT_EQ(std::string(bmp.GetFileName()), good);
+}
+
+TEST(ZetBmpProcResource, LoadsByIdAndKeepsTheIdAsExtraInfo) {
+  HINSTANCE lib = kr::widgetry::LibraryModule();
+  CZetBmpProc bmp;
+  EXPECT_FALSE(bmp.LoadFromResourceID(4242, lib));
+  ASSERT_TRUE(bmp.LoadFromResourceID(IDB_ZET_MENU_IMAGES, lib));
+  EXPECT_EQ(bmp.GetImageType(), CZetBmpProc::kResource);
+  EXPECT_EQ(bmp.GetInAddInfo(), (DWORD)IDB_ZET_MENU_IMAGES);
+  EXPECT_EQ(bmp.Size(), CSize(198, 9));
+  EXPECT_EQ(bmp.BitsPerPixel(), 4);
+  EXPECT_EQ(PixelOf(bmp, 0, 0), RGB(255, 0, 255));
+  EXPECT_EQ(PixelOf(bmp, 3, 3), RGB(0, 0, 0));  // the top row of the first arrow
 }
 
 TEST(ZetBmpProcCreate, RefusesEmptySizesAndDepthsItCannotHold) {
