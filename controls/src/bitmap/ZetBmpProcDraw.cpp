@@ -304,35 +304,26 @@ class RegionBatch {
 HRGN CZetBmpProc::ExportRegion(COLORREF clr) {
   if (!m_bValid) return NULL;
   int w = Width(), h = Height();
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* pixels = NULL;
-  HBITMAP dib;
-  {
+  // The pixels as 32-bit words, top row first: a colour bitmap gives them as it stores
+  // them; a monochrome one is converted.
+  std::vector<DWORD> pixels((size_t)w * h);
+  BITMAP bm{};
+  bool copied = false;
+  if (::GetObjectA(m_hObject, sizeof bm, &bm) && bm.bmBitsPixel == 32 && bm.bmWidth == w && bm.bmHeight == h) {
+    LONG bytes = (LONG)(pixels.size() * 4);
+    copied = ::GetBitmapBits((HBITMAP)m_hObject, bytes, pixels.data()) == bytes;
+  } else {
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     ScreenDC screen;
-    dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, NULL, 0);
-  }
-  if (!dib || !pixels) {
-    if (dib) ::DeleteObject(dib);
-    return NULL;
-  }
-  bool copied;
-  {
-    BitmapDC from((HBITMAP)m_hObject), to(dib);
-    copied = from.Ready() && to.Ready() && ::BitBlt(to, 0, 0, w, h, from, 0, 0, SRCCOPY);
+    copied = ::GetDIBits(screen, (HBITMAP)m_hObject, 0, (UINT)h, pixels.data(), &info, DIB_RGB_COLORS) == h;
   }
   HRGN result = NULL;
   bool ok = copied;
   const DWORD key = clr & 0xFFFFFF;
   RegionBatch batch;
-  // Rows are stored bottom-up; the region runs from the top of the picture.
   for (int y = 0; ok && y < h; ++y) {
-    const DWORD* row = static_cast<const DWORD*>(pixels) + (size_t)(h - 1 - y) * w;
+    const DWORD* row = pixels.data() + (size_t)y * w;
     int x = 0;
     while (x < w) {
       while (x < w && (row[x] & 0xFFFFFF) == key) ++x;
@@ -347,7 +338,6 @@ HRGN CZetBmpProc::ExportRegion(COLORREF clr) {
     }
   }
   if (ok && (batch.count() || !result)) ok = batch.MergeInto(&result);
-  ::DeleteObject(dib);
   if (!ok && result) {
     ::DeleteObject(result);
     result = NULL;
