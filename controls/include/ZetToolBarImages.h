@@ -94,4 +94,14 @@ class CZetToolBarImages : public CObject {
   CBitmap* m_pBmpOriginal;
   COLORREF m_clrTransparent;
   BOOL m_bReadOnly;
+
+ private:
+  // The disabled look's mask of each image, made on its first use in a drawing session
+  // and dropped at EndDrawImage, so that drawing many images costs two transfers each.
+  bool DisabledMask(int iImage, HDC* phdc, int* px);
+  void DropDisabledMasks();
+  HDC m_hdcDisabledMasks = NULL;
+  HBITMAP m_hbmDisabledMasks = NULL;
+  HGDIOBJ m_hbmDisabledMasksOld = NULL;
+  CArray<bool, bool> m_madeDisabledMasks;
 };

@@ -144,6 +144,7 @@ CZetToolBarImages::CZetToolBarImages()
 }
 
 CZetToolBarImages::~CZetToolBarImages() {
+  DropDisabledMasks();
   if (m_hbmImageWell) ::DeleteObject(m_hbmImageWell);
 }
 
@@ -419,6 +420,7 @@ BOOL CZetToolBarImages::PrepareDrawImage(tagZetDrawState& ds, CSize sizeImageDes
 }
 
 void CZetToolBarImages::EndDrawImage(tagZetDrawState& ds) {
+  DropDisabledMasks();
   if (ds.hbmMonoOld) ::SelectObject(m_drawDCs.hdcMono, ds.hbmMonoOld);
   if (ds.hbmOldGlyphs) ::SelectObject(m_drawDCs.hdcGlyphs, ds.hbmOldGlyphs);
   if (ds.hbmMono) ::DeleteObject(ds.hbmMono);
@@ -447,6 +449,43 @@ void CZetToolBarImages::CreateMask(int iImage, BOOL bHilite, BOOL bHiliteShadow)
   ::SetBkColor(glyphs, oldBk);
 }
 
+// The mask CreateMask(iImage, TRUE, FALSE) makes, kept at (*px, 0) of *phdc.
+bool CZetToolBarImages::DisabledMask(int iImage, HDC* phdc, int* px) {
+  const int cw = m_sizeImage.cx + 2, ch = m_sizeImage.cy + 2;
+  if (!m_hdcDisabledMasks) {
+    m_hbmDisabledMasks = ::CreateBitmap(cw * m_iCount, ch, 1, 1, NULL);
+    m_hdcDisabledMasks = m_hbmDisabledMasks ? ::CreateCompatibleDC(NULL) : NULL;
+    if (!m_hdcDisabledMasks) {
+      DropDisabledMasks();
+      return false;
+    }
+    m_hbmDisabledMasksOld = ::SelectObject(m_hdcDisabledMasks, m_hbmDisabledMasks);
+    m_madeDisabledMasks.RemoveAll();
+    m_madeDisabledMasks.SetSize(m_iCount);
+  }
+  if (iImage >= m_madeDisabledMasks.GetSize()) return false;
+  if (!m_madeDisabledMasks[iImage]) {
+    CreateMask(iImage, TRUE, FALSE);
+    ::BitBlt(m_hdcDisabledMasks, iImage * cw, 0, cw, ch, m_drawDCs.hdcMono, 0, 0, SRCCOPY);
+    m_madeDisabledMasks[iImage] = true;
+  }
+  *phdc = m_hdcDisabledMasks;
+  *px = iImage * cw;
+  return true;
+}
+
+void CZetToolBarImages::DropDisabledMasks() {
+  if (m_hdcDisabledMasks) {
+    ::SelectObject(m_hdcDisabledMasks, m_hbmDisabledMasksOld);
+    ::DeleteDC(m_hdcDisabledMasks);
+  }
+  if (m_hbmDisabledMasks) ::DeleteObject(m_hbmDisabledMasks);
+  m_hdcDisabledMasks = NULL;
+  m_hbmDisabledMasks = NULL;
+  m_hbmDisabledMasksOld = NULL;
+  m_madeDisabledMasks.RemoveAll();
+}
+
 BOOL CZetToolBarImages::Draw(CDC* pDC, int x, int y, int iImage, BOOL bHilite, BOOL bDisabled,
                              BOOL bIndeterminate) {
   if (!pDC || iImage < 0 || iImage >= m_iCount) return FALSE;
@@ -464,15 +503,17 @@ BOOL CZetToolBarImages::Draw(CDC* pDC, int x, int y, int iImage, BOOL bHilite, B
   if (!bHilite && !bDisabled) {
     ::BitBlt(dest, dx, dy, w, h, glyphs, iImage * w, 0, SRCCOPY);
   } else if (bDisabled || bIndeterminate) {
-    CreateMask(iImage, TRUE, FALSE);
+    HDC maskDC = mono;
+    int maskX = 0;
+    if (!DisabledMask(iImage, &maskDC, &maskX)) CreateMask(iImage, TRUE, FALSE);
     COLORREF oldText = ::SetTextColor(dest, RGB(0, 0, 0)), oldBk = ::SetBkColor(dest, RGB(255, 255, 255));
     if (bDisabled) {
       // Embossed: the shape in the highlight colour one pixel down-right, the shadow on top;
       // 0xB8074A paints the brush where the mask is 0 and keeps the rest.
       HGDIOBJ oldBrush = ::SelectObject(dest, globalData.m_hbrBtnHilite);
-      ::BitBlt(dest, dx + 1, dy + 1, w + 2, h + 2, mono, 0, 0, 0xB8074A);
+      ::BitBlt(dest, dx + 1, dy + 1, w + 2, h + 2, maskDC, maskX, 0, 0xB8074A);
       ::SelectObject(dest, globalData.m_hbrBtnShadow);
-      ::BitBlt(dest, dx, dy, w + 2, h + 2, mono, 0, 0, 0xB8074A);
+      ::BitBlt(dest, dx, dy, w + 2, h + 2, maskDC, maskX, 0, 0xB8074A);
       ::SelectObject(dest, oldBrush);
     }
     ::SetTextColor(dest, oldText);
