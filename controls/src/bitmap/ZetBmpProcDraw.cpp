@@ -1,4 +1,5 @@
 // CZetBmpProc: drawing, editing, comparing and the region of a colour.
+#include <cstring>
 #include <string>
 #include <vector>
 

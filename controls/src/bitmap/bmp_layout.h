@@ -1,5 +1,5 @@
-// Sizes of a device-independent bitmap as CZetBmpProc counts them, and the screen DC it
-// converts through.
+// Sizes of a device-independent bitmap as CZetBmpProc counts them, and the screen and
+// memory DCs the bitmap classes of the library convert and draw through.
 #pragma once
 
 #include <afxwin.h>

@@ -1,12 +1,20 @@
 // CZetToolBarImages: loading, editing and saving the image well, and drawing its images.
 #include "ZetToolBarImages.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "GlobalData.h"
+#include "bitmap/bmp_layout.h"
 #include "images_res.h"
 #include "kr/paths.h"
 #include "library_module.h"
+
+using kr::widgetry::BitmapDC;
+using kr::widgetry::ScreenDC;
 
 namespace {
 
@@ -24,39 +32,6 @@ const StandardColor kStandardColors[] = {
 };
 
 COLORREF SwapRedBlue(COLORREF c) { return RGB(GetBValue(c), GetGValue(c), GetRValue(c)); }
-
-class ScreenDC {
- public:
-  ScreenDC() : m_hDC(::GetDC(NULL)) {}
-  ~ScreenDC() {
-    if (m_hDC) ::ReleaseDC(NULL, m_hDC);
-  }
-  operator HDC() const { return m_hDC; }
-
- private:
-  HDC m_hDC;
-};
-
-// A memory DC holding one bitmap for its lifetime.
-class BitmapDC {
- public:
-  explicit BitmapDC(HBITMAP hBitmap) : m_hDC(::CreateCompatibleDC(NULL)) {
-    if (m_hDC) m_hOld = ::SelectObject(m_hDC, hBitmap);
-  }
-  ~BitmapDC() {
-    if (!m_hDC) return;
-    ::SelectObject(m_hDC, m_hOld);
-    ::DeleteDC(m_hDC);
-  }
-  BitmapDC(const BitmapDC&) = delete;
-  BitmapDC& operator=(const BitmapDC&) = delete;
-  operator HDC() const { return m_hDC; }
-  bool Ready() const { return m_hDC && m_hOld; }
-
- private:
-  HDC m_hDC;
-  HGDIOBJ m_hOld = NULL;
-};
 
 // The header and colour table of a DIB section (bpp 0 for a device bitmap).
 struct WellFormat {
