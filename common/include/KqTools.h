@@ -15,6 +15,14 @@ struct TextMarkData;
 struct OneMarketData;
 class StockUserInfo;
 
+class CBitmap;
+class CDC;
+class CFont;
+class CMenu;
+class CPalette;
+class CRect;
+class CWnd;
+
 class CKqTools {
  public:
   CKqTools() {}
@@ -126,7 +134,31 @@ class CKqTools {
   static int RemoveBourseOfProhibit();
   // 1 for a null record or a market of the restricted-view list, else 0.
   static int IsProhibitView(const OneMarketData* pRecord);
+
+  // ---- Screen, font, bitmap and menu functions (kq_tools_screen.cpp) ----
+  // Nonzero when the primary screen is at most 800 pixels wide.
+  static int IsScreenLess800();
+  // Family 0 the NT line, 1 the 16-bit hosted layer, 2 the consumer line; nonzero when
+  // the running system is of that family.
+  static int IsWindowsVer(int nFamily);
+  // A font the caller deletes: height -nSize pixels, style bits 2 bold, 4 italic,
+  // 8 underline. A null or empty face gives "宋体" 16 with style 0. NULL on failure.
+  static CFont* CreateFontA(char* pszFace, int nSize, int nStyle);
+  // A packed 32-bit DIB (header and rows) of the bitmap in global memory the caller
+  // frees; NULL for bit-field compression (3) or a failure.
+  static HANDLE DDBToDIB(CBitmap& bitmap, unsigned long dwCompression, CPalette* pPalette);
+  // Writes a packed DIB as a BMP file; the old file is replaced only by a complete new
+  // one. 1 when written, 0 for a null block or a failed write.
+  static int WriteDIB(CString strFile, HANDLE hDIB);
+  // Saves the window's client area as a BMP file; 1 when the file was written.
+  static int WriteWindowToDIB(CString strFile, CWnd* pWnd);
+  // Deletes the items from the last down to position nFirst; the number deleted.
+  static int DelMenuUIItem(CMenu* pMenu, int nFirst);
 };
+
+// A filled triangle in the box pointing 0 up, 1 down, 2 left, 3 right, outlined with the
+// DC's pen; any other direction draws nothing. The third argument is not used.
+void DrawArrow(CDC* pDC, CRect rcBox, unsigned long dwUnused, unsigned long clrFill, char nDirection);
 
 // Module-internal diagnostics hook: writes nowhere.
 void ErrorPrint(CString strDescription, CString strFile, int nLine);

@@ -3,7 +3,9 @@
 // order written here, before any window of the library exists, and go in the reverse
 // order when the library is unloaded. A registration that fails leaves its variable 0.
 #include "WidgetryMessages.h"
+#include "ZetMenuImages.h"
 #include "ZetScrollBar.h"
+#include "ZetToolBarImages.h"
 
 // ---- registered messages ------------------------------------------------------------------
 
@@ -38,8 +40,11 @@ UINT BCGM_ONRBUP_ACTIVE_TAB = RegisterWindowMessageA("BCGM_ONRBUP_ACTIVE_TAB");
 //    is not destroyed) and the object deleted.
 // 7. The data tip's class brush and text-area brush, empty; deleted at unload.
 // 8. CZetMenuImages::m_Images: a default-constructed toolbar image set.
+CZetToolBarImages CZetMenuImages::m_Images;
 // 9. The toolbar image set's two shared memory drawing contexts: null; deleted at unload
 //    when they exist.
+// Constant-initialised, so that the DCs the image set above makes are not reset here.
+constinit ZetImageDCs CZetToolBarImages::m_drawDCs;
 // 10. CDlgTimedMessageBox::m_mapTimerIdToClassMe: an empty pointer-to-pointer map, block
 //     size 10.
 // 11. CDlgTimedMessageBox::m_sectMap: a critical section with spin count 0; when it cannot

@@ -222,6 +222,14 @@ int GetDIBits(HDC, HBITMAP h, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO 
   int H = std::abs((int)hd.biHeight);
   hd.biSizeImage = (DWORD)(DibStride(hd.biWidth, hd.biBitCount) * H);
   int n = hd.biBitCount <= 8 ? 1 << hd.biBitCount : 0;
+  if (hd.biCompression == BI_BITFIELDS && (hd.biBitCount == 16 || hd.biBitCount == 32)) {
+    // The masks of the layout the bits below are written in (5-5-5, or 8-8-8 in BGRX).
+    DWORD* masks = reinterpret_cast<DWORD*>(bmi->bmiColors);
+    bool wide = hd.biBitCount == 32;
+    masks[0] = wide ? 0xFF0000 : 0x7C00;
+    masks[1] = wide ? 0x00FF00 : 0x03E0;
+    masks[2] = wide ? 0x0000FF : 0x001F;
+  }
   if (hd.biBitCount == 1) {
     bmi->bmiColors[0] = RGBQUAD{0, 0, 0, 0};
     bmi->bmiColors[1] = RGBQUAD{255, 255, 255, 0};

@@ -26,12 +26,20 @@ constexpr LONG kHuge = 1 << 27;
 // keeps the last DC it found, good until any DC is deleted.
 std::atomic<uint64_t> g_dcDeletions{0};
 
+namespace {
+// Set when the thread's cache is destroyed: libraries that delete their DCs from static
+// destructors at process exit run after the main thread's thread_local objects are gone.
+thread_local bool t_lastGone = false;
+}  // namespace
+
 std::shared_ptr<DeviceContext> GetDC_(HDC hdc) {
   if (!hdc) return nullptr;
+  if (t_lastGone) return DcTable().Get((uint32_t)(uintptr_t)hdc);
   struct Last {
     HDC hdc = nullptr;
     uint64_t deletions = 0;
     std::shared_ptr<DeviceContext> dc;
+    ~Last() { t_lastGone = true; }
   };
   thread_local Last last;
   uint64_t deletions = g_dcDeletions.load(std::memory_order_acquire);

@@ -1,6 +1,7 @@
 #include "gdi_region.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace kr::gdi {
@@ -12,14 +13,11 @@ struct Interval {
   bool operator==(const Interval&) const = default;
 };
 
-// x intervals of the rectangles that cover the band [y0, y1), merged and sorted.
-std::vector<Interval> IntervalsInBand(const std::vector<RECT>& rects, LONG y0, LONG y1) {
-  std::vector<Interval> out;
-  for (const RECT& r : rects)
-    if (r.top <= y0 && r.bottom >= y1 && r.left < r.right) out.push_back({r.left, r.right});
-  std::sort(out.begin(), out.end(), [](const Interval& p, const Interval& q) { return p.a < q.a; });
+// Sorted x intervals merged where they overlap or touch.
+std::vector<Interval> Merged(std::vector<Interval> v) {
+  std::sort(v.begin(), v.end(), [](const Interval& p, const Interval& q) { return p.a < q.a; });
   std::vector<Interval> merged;
-  for (const Interval& i : out) {
+  for (const Interval& i : v) {
     if (!merged.empty() && i.a <= merged.back().b)
       merged.back().b = std::max(merged.back().b, i.b);
     else
@@ -28,29 +26,58 @@ std::vector<Interval> IntervalsInBand(const std::vector<RECT>& rects, LONG y0, L
   return merged;
 }
 
-std::vector<Interval> CombineIntervals(const std::vector<Interval>& p, const std::vector<Interval>& q,
-                                       int mode) {
-  std::vector<LONG> xs;
-  for (auto& i : p) xs.insert(xs.end(), {i.a, i.b});
-  for (auto& i : q) xs.insert(xs.end(), {i.a, i.b});
-  std::sort(xs.begin(), xs.end());
-  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-  auto inside = [](const std::vector<Interval>& v, LONG x) {
-    for (auto& i : v)
-      if (x >= i.a && x < i.b) return true;
-    return false;
-  };
+// Two sorted lists of disjoint intervals combined by mode in one pass over their ends.
+std::vector<Interval> CombineIntervals(const Interval* p, size_t np, const Interval* q, size_t nq, int mode) {
+  constexpr LONG kEnd = std::numeric_limits<LONG>::max();
   std::vector<Interval> out;
-  for (size_t k = 0; k + 1 < xs.size(); ++k) {
-    bool ia = inside(p, xs[k]), ib = inside(q, xs[k]);
+  size_t ip = 0, iq = 0;  // the first interval of each list that ends after x
+  auto next = [&](LONG after) {
+    LONG best = kEnd;
+    for (size_t k = ip; k < np && k < ip + 2; ++k) {
+      if (p[k].a > after) best = std::min(best, p[k].a);
+      else if (p[k].b > after) best = std::min(best, p[k].b);
+    }
+    for (size_t k = iq; k < nq && k < iq + 2; ++k) {
+      if (q[k].a > after) best = std::min(best, q[k].a);
+      else if (q[k].b > after) best = std::min(best, q[k].b);
+    }
+    return best;
+  };
+  if (!np && !nq) return out;
+  LONG x = np && nq ? std::min(p[0].a, q[0].a) : np ? p[0].a : q[0].a;
+  while (true) {
+    while (ip < np && p[ip].b <= x) ++ip;
+    while (iq < nq && q[iq].b <= x) ++iq;
+    if (ip == np && iq == nq) break;
+    LONG to = next(x);
+    if (to == kEnd) break;
+    bool ia = ip < np && p[ip].a <= x, ib = iq < nq && q[iq].a <= x;
     bool in = mode == RGN_AND ? (ia && ib) : mode == RGN_OR ? (ia || ib) : mode == RGN_XOR ? (ia != ib) : (ia && !ib);
-    if (!in) continue;
-    if (!out.empty() && out.back().b == xs[k])
-      out.back().b = xs[k + 1];
-    else
-      out.push_back({xs[k], xs[k + 1]});
+    if (in) {
+      if (!out.empty() && out.back().b == x)
+        out.back().b = to;
+      else
+        out.push_back({x, to});
+    }
+    x = to;
   }
   return out;
+}
+
+// The bands of a banded list: runs of rectangles with the same top and bottom.
+struct Band {
+  LONG top, bottom;
+  std::vector<Interval> xs;
+};
+
+std::vector<Band> BandsOf(const std::vector<RECT>& rects) {
+  std::vector<Band> bands;
+  for (const RECT& r : rects) {
+    if (bands.empty() || bands.back().top != r.top || bands.back().bottom != r.bottom)
+      bands.push_back({r.top, r.bottom, {}});
+    bands.back().xs.push_back({r.left, r.right});
+  }
+  return bands;
 }
 
 // Builds the banded list from per-band intervals, merging equal neighbouring bands.
@@ -98,28 +125,76 @@ void Region::SetRect(const RECT& r) {
 
 Region Region::FromRects(const std::vector<RECT>& rects) {
   std::vector<RECT> valid;
+  valid.reserve(rects.size());
   for (const RECT& r : rects)
     if (r.left < r.right && r.top < r.bottom) valid.push_back(r);
-  Region out;
+  std::stable_sort(valid.begin(), valid.end(), [](const RECT& p, const RECT& q) { return p.top < q.top; });
   std::vector<LONG> ys = BandEdges(valid, {});
+  // Sweep the bands from the top, keeping the rectangles that cover the current one.
+  std::vector<const RECT*> active;
+  size_t next = 0;
   BandBuilder bb;
-  for (size_t k = 0; k + 1 < ys.size(); ++k) bb.Add(ys[k], ys[k + 1], IntervalsInBand(valid, ys[k], ys[k + 1]));
+  for (size_t k = 0; k + 1 < ys.size(); ++k) {
+    LONG y0 = ys[k], y1 = ys[k + 1];
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const RECT* r) { return r->bottom <= y0; }),
+                 active.end());
+    while (next < valid.size() && valid[next].top <= y0) active.push_back(&valid[next++]);
+    std::vector<Interval> xs;
+    xs.reserve(active.size());
+    for (const RECT* r : active) xs.push_back({r->left, r->right});
+    bb.Add(y0, y1, Merged(std::move(xs)));
+  }
   bb.Flush();
+  Region out;
   out.rects_ = std::move(bb.out);
   return out;
 }
 
 Region Region::Combine(const Region& a, const Region& b, int mode) {
   if (mode == RGN_COPY) return a;
-  Region out;
-  std::vector<LONG> ys = BandEdges(a.rects_, b.rects_);
+  const std::vector<RECT>&ra = a.rects_, &rb = b.rects_;
+  if (ra.empty() || rb.empty()) {
+    bool keepA = mode != RGN_AND, keepB = mode == RGN_OR || mode == RGN_XOR;
+    if (ra.empty()) return keepB ? b : Region();
+    return keepA ? a : Region();
+  }
   BandBuilder bb;
+  // Bands of a wholly above b come through unchanged (but for AND): copied, not swept,
+  // so that adding rows below a large region costs what the new rows cost.
+  size_t skip = 0;
+  if (mode != RGN_AND) {
+    while (skip < ra.size() && ra[skip].bottom <= rb.front().top) ++skip;
+    if (skip) {
+      size_t last = skip;
+      while (last > 0 && ra[last - 1].top == ra[skip - 1].top) --last;
+      bb.out.assign(ra.begin(), ra.begin() + last);
+      for (size_t k = last; k < skip; ++k) bb.last.push_back({ra[k].left, ra[k].right});
+      bb.lastTop = ra[skip - 1].top;
+      bb.lastBottom = ra[skip - 1].bottom;
+      bb.have = true;
+    }
+  }
+  std::vector<Band> ba = BandsOf(std::vector<RECT>(ra.begin() + skip, ra.end())), bq = BandsOf(rb);
+  std::vector<LONG> ys;
+  ys.reserve(2 * (ba.size() + bq.size()));
+  for (const Band& t : ba) ys.insert(ys.end(), {t.top, t.bottom});
+  for (const Band& t : bq) ys.insert(ys.end(), {t.top, t.bottom});
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  // Bands of each list are disjoint and sorted, so each elementary band lies in at most
+  // one band of each, found by walking forward.
+  size_t ia = 0, ib = 0;
   for (size_t k = 0; k + 1 < ys.size(); ++k) {
-    auto ia = IntervalsInBand(a.rects_, ys[k], ys[k + 1]);
-    auto ib = IntervalsInBand(b.rects_, ys[k], ys[k + 1]);
-    bb.Add(ys[k], ys[k + 1], CombineIntervals(ia, ib, mode));
+    LONG y0 = ys[k], y1 = ys[k + 1];
+    while (ia < ba.size() && ba[ia].bottom <= y0) ++ia;
+    while (ib < bq.size() && bq[ib].bottom <= y0) ++ib;
+    const Band* pa = ia < ba.size() && ba[ia].top <= y0 ? &ba[ia] : nullptr;
+    const Band* pb = ib < bq.size() && bq[ib].top <= y0 ? &bq[ib] : nullptr;
+    bb.Add(y0, y1, CombineIntervals(pa ? pa->xs.data() : nullptr, pa ? pa->xs.size() : 0, pb ? pb->xs.data() : nullptr,
+                                    pb ? pb->xs.size() : 0, mode));
   }
   bb.Flush();
+  Region out;
   out.rects_ = std::move(bb.out);
   return out;
 }

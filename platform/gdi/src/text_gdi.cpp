@@ -437,3 +437,11 @@ KR_EXTERN_C int WINAPI EnumFontFamiliesExA(HDC hdc, LPLOGFONTA lpLogfont, FONTEN
   }
   return result;
 }
+
+// Our fonts have one style each, so the family form lists the same faces as the Ex form.
+KR_EXTERN_C int WINAPI EnumFontFamiliesA(HDC hdc, LPCSTR lpszFamily, FONTENUMPROCA lpProc, LPARAM lParam) {
+  LOGFONTA lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  if (lpszFamily) std::strncpy(lf.lfFaceName, lpszFamily, LF_FACESIZE - 1);
+  return EnumFontFamiliesExA(hdc, &lf, lpProc, lParam, 0);
+}

@@ -9,6 +9,7 @@
 
 #include "../tests/data/app_res.h"
 #include "kr/gbk.h"
+#include "kr/test/bmp_file.h"
 #include "kr/uiscript.h"
 #include "kr_test_support.h"
 #include "win/module.h"
@@ -298,3 +299,48 @@ TEST(MessageBoxes, ScriptAnswersElseTheDefaultButtonAndTheLogSaysSo) {
 }
 
 }  // namespace
+
+// LR_LOADMAP3DCOLORS turns the three standard grays of a paletted image into the 3-D
+// colours, from a resource and from a file alike, and nothing else; the result is a DIB
+// section of the image's own depth.
+TEST(Resources, LoadImageMapsTheStandardGraysTo3dColors) {
+  kr::test::BmpSpec spec;
+  spec.width = 4;
+  spec.height = 1;
+  spec.bitCount = 8;
+  spec.colors = {{128, 128, 128}, {192, 192, 192}, {223, 223, 223}, {224, 224, 224}};
+  spec.pixel = [](int x, int) { return (uint32_t)x; };
+  const std::string file = kr::test::TestRoot() + "/grays.bmp";
+  ASSERT_TRUE(kr::test::WriteBmp(file, spec));
+
+  struct Source {
+    const char* what;
+    HINSTANCE inst;
+    LPCSTR name;
+    UINT flags;
+    WORD bits;
+  } sources[] = {
+      {"resource", GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDB_GRAYS), 0, 4},
+      {"file", nullptr, file.c_str(), LR_LOADFROMFILE, 8},
+  };
+  const COLORREF mapped[] = {GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DFACE), GetSysColor(COLOR_3DLIGHT),
+                             RGB(224, 224, 224)};
+  const COLORREF plain[] = {RGB(128, 128, 128), RGB(192, 192, 192), RGB(223, 223, 223), RGB(224, 224, 224)};
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (const Source& s : sources) {
+    for (bool map : {false, true}) {
+      SCOPED_TRACE(std::string(s.what) + (map ? " mapped" : " plain"));
+      UINT flags = s.flags | LR_CREATEDIBSECTION | (map ? LR_LOADMAP3DCOLORS : 0);
+      HBITMAP bmp = (HBITMAP)LoadImageA(s.inst, s.name, IMAGE_BITMAP, 0, 0, flags);
+      ASSERT_NE(bmp, nullptr);
+      DIBSECTION ds{};
+      ASSERT_EQ(GetObjectA(bmp, sizeof ds, &ds), (int)sizeof ds);
+      EXPECT_EQ(ds.dsBmih.biBitCount, s.bits);
+      HGDIOBJ old = SelectObject(dc, bmp);
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(dc, x, 0), map ? mapped[x] : plain[x]) << x;
+      SelectObject(dc, old);
+      DeleteObject(bmp);
+    }
+  }
+  DeleteDC(dc);
+}

@@ -29,3 +29,4 @@ BOOL CloseHandle(HANDLE hObject);
 #include "win/interlocked.h"
 #include "win/globalmem.h"
 #include "win/errhandlingapi.h"
+#include "win/sysinfo.h"

@@ -154,6 +154,8 @@ KR_EXTERN_C BOOL WINAPI GetCharWidthA(HDC hdc, UINT iFirst, UINT iLast, LPINT lp
 KR_EXTERN_C BOOL WINAPI GetCharWidth32A(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
 KR_EXTERN_C int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName);
 KR_EXTERN_C int WINAPI EnumFontFamiliesExA(HDC hdc, LPLOGFONTA lpLogfont, FONTENUMPROCA lpProc, LPARAM lParam, DWORD dwFlags);
+// One call per family (a NULL family: every family), or per style of the named family.
+KR_EXTERN_C int WINAPI EnumFontFamiliesA(HDC hdc, LPCSTR lpszFamily, FONTENUMPROCA lpProc, LPARAM lParam);
 
 // The programs are built for narrow strings: the plain names are the A functions.
 #define TextOut TextOutA
@@ -169,5 +171,6 @@ KR_EXTERN_C int WINAPI EnumFontFamiliesExA(HDC hdc, LPLOGFONTA lpLogfont, FONTEN
 #define GetCharWidth32 GetCharWidth32A
 #define GetTextFace GetTextFaceA
 #define EnumFontFamiliesEx EnumFontFamiliesExA
+#define EnumFontFamilies EnumFontFamiliesA
 
 #include "win/wingdi_print.h"

@@ -35,9 +35,32 @@ long ColorTableBytes(const BITMAPINFOHEADER& h) {
   return colors * 4 + extra;
 }
 
+// LR_LOADMAP3DCOLORS: the three grays images are drawn in become the user's 3-D colours,
+// so toolbar and button pictures follow a changed colour scheme.
+void Map3dColors(RGBQUAD* table, size_t count) {
+  static const struct {
+    BYTE gray;
+    int sysColor;
+  } kMap[] = {{128, COLOR_3DSHADOW}, {192, COLOR_3DFACE}, {223, COLOR_3DLIGHT}};
+  for (size_t i = 0; i < count; ++i) {
+    RGBQUAD& q = table[i];
+    for (const auto& m : kMap) {
+      if (q.rgbRed != m.gray || q.rgbGreen != m.gray || q.rgbBlue != m.gray) continue;
+      COLORREF c = GetSysColor(m.sysColor);
+      q.rgbRed = GetRValue(c);
+      q.rgbGreen = GetGValue(c);
+      q.rgbBlue = GetBValue(c);
+      break;
+    }
+  }
+}
+
 // A DIB section from a packed DIB (header, colour table, bits); heightDiv 2 for the
-// colour half of an icon image. nullptr when the bytes are short or not a DIB.
-HBITMAP DibFromPacked(const uint8_t* p, size_t size, int heightDiv, const uint8_t** bitsEnd = nullptr) {
+// colour half of an icon image. nullptr when the bytes are short or not a DIB. Every
+// bitmap is a DIB section keeping its own depth and colours, so LR_CREATEDIBSECTION
+// needs nothing more; of the load flags only LR_LOADMAP3DCOLORS changes the result.
+HBITMAP DibFromPacked(const uint8_t* p, size_t size, int heightDiv, const uint8_t** bitsEnd = nullptr,
+                      UINT loadFlags = 0) {
   if (size < sizeof(BITMAPINFOHEADER)) return nullptr;
   BITMAPINFOHEADER h;
   std::memcpy(&h, p, sizeof h);
@@ -59,6 +82,7 @@ HBITMAP DibFromPacked(const uint8_t* p, size_t size, int heightDiv, const uint8_
   bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bi->bmiHeader.biHeight = h.biHeight < 0 ? -(LONG)height : (LONG)height;
   bi->bmiHeader.biSizeImage = 0;
+  if ((loadFlags & LR_LOADMAP3DCOLORS) && bpp <= 8) Map3dColors(bi->bmiColors, (size_t)table / 4);
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bmp || !bits) {
@@ -156,7 +180,7 @@ bool ReadWholeFile(LPCSTR name, std::string* out) {
   return true;
 }
 
-HANDLE LoadImageFromFile(LPCSTR name, UINT type, int cx, int cy) {
+HANDLE LoadImageFromFile(LPCSTR name, UINT type, int cx, int cy, UINT flags) {
   std::string s;
   if (!ReadWholeFile(name, &s)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -165,7 +189,7 @@ HANDLE LoadImageFromFile(LPCSTR name, UINT type, int cx, int cy) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(s.data());
   if (type == IMAGE_BITMAP) {
     if (s.size() < 14 || p[0] != 'B' || p[1] != 'M') return nullptr;
-    return DibFromPacked(p + 14, s.size() - 14, 1);
+    return DibFromPacked(p + 14, s.size() - 14, 1, nullptr, flags);
   }
   bool icon = type == IMAGE_ICON;
   if (s.size() < 6 || Le16(p) != 0 || Le16(p + 2) != (icon ? 1u : 2u)) return nullptr;
@@ -259,15 +283,25 @@ int TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg) {
   return 0;
 }
 
-HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
+}  // extern "C"
+
+namespace {
+
+HBITMAP LoadBitmapResource(HINSTANCE hInstance, LPCSTR lpBitmapName, UINT flags) {
   const void* data = nullptr;
   DWORD size = 0;
   if (!lpBitmapName || !kr::res::Find(hInstance, RT_BITMAP, lpBitmapName, &data, &size)) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  return DibFromPacked(static_cast<const uint8_t*>(data), size, 1);
+  return DibFromPacked(static_cast<const uint8_t*>(data), size, 1, nullptr, flags);
 }
+
+}  // namespace
+
+extern "C" {
+
+HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) { return LoadBitmapResource(hInstance, lpBitmapName, 0); }
 
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
   if (!lpIconName) return nullptr;
@@ -299,9 +333,9 @@ HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT 
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
-    return LoadImageFromFile(name, type, cx, cy);
+    return LoadImageFromFile(name, type, cx, cy, fuLoad);
   }
-  if (type == IMAGE_BITMAP) return LoadBitmapA(hInst, name);
+  if (type == IMAGE_BITMAP) return LoadBitmapResource(hInst, name, fuLoad);
   if (!hInst && type == IMAGE_ICON) {
     HICON std = kr::res::StandardIcon(name, cx > 0 ? cx : 32);
     if (!std) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);

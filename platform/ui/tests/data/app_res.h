@@ -8,6 +8,7 @@
 #define IDD_LOGIN_EX    107
 #define IDR_MENUEX      108
 #define IDR_TOOLS       109
+#define IDB_GRAYS       110
 #define IDC_USER        1001
 #define IDC_PASSWORD    1002
 #define IDC_REMEMBER    1003
