@@ -4,7 +4,6 @@
 #pragma once
 
 #include <afxwin.h>
-#include <afx/imagelist.h>
 
 class CFaceBmpMan {
  public:

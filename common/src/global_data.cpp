@@ -1,6 +1,8 @@
 // The one CGlobalData of the process, built when the library loads.
 #include "GlobalData.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 CGlobalData globalData;

@@ -358,6 +358,8 @@ HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags) {
   if (type != IMAGE_BITMAP) return nullptr;
   auto src = GetBitmap(image);
   if (!src) return nullptr;
+  // A DIB section of another depth holds its picture in its bits until drawing pulls it.
+  if (src->dib && src->bpp != 32) src->PullFromDib();
   int w = cx > 0 ? cx : src->width, h = cy > 0 ? cy : src->height;
   auto bm = std::make_shared<BitmapObject>();
   bm->Allocate(w, h, src->mono || (flags & LR_MONOCHROME));

@@ -127,4 +127,35 @@ TEST(BmpFiles, ColourCountsBeyondTheDepthAreRefused) {
   }
 }
 
+// Bits written straight into a DIB section of another depth are the picture a copy takes.
+TEST(BmpFiles, CopyImageOfAPalettedDibSectionSeesItsBits) {
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+  } info{};
+  info.h.biSize = sizeof(BITMAPINFOHEADER);
+  info.h.biWidth = 8;
+  info.h.biHeight = 2;
+  info.h.biPlanes = 1;
+  info.h.biBitCount = 1;
+  info.colors[1] = RGBQUAD{0, 0, 255, 0};  // red
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  static_cast<BYTE*>(bits)[0] = 0x80;  // bottom row: the first pixel red
+  for (int side : {0, 16}) {
+    HBITMAP copy = (HBITMAP)CopyImage(dib, IMAGE_BITMAP, side, side, 0);
+    ASSERT_NE(copy, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, copy);
+    const int bottom = side ? side - 1 : 1;
+    EXPECT_EQ(GetPixel(dc, 0, bottom), RGB(255, 0, 0)) << side;
+    EXPECT_EQ(GetPixel(dc, side ? side - 1 : 7, bottom), RGB(0, 0, 0)) << side;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(copy);
+  }
+  DeleteObject(dib);
+}
+
 }  // namespace

@@ -240,3 +240,40 @@ TEST(DrawTextLayout, AlignmentPrefixesEllipsisTabs) {
 
 }  // namespace
 }  // namespace kr::text
+
+namespace {
+
+int CALLBACK CollectFaces(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, LPARAM out) {
+  auto* faces = reinterpret_cast<std::vector<std::string>*>(out);
+  faces->push_back(lf->lfFaceName);
+  return faces->size() < 100 ? 1 : 0;
+}
+
+int CALLBACK StopAtFirst(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM calls) {
+  ++*reinterpret_cast<int*>(calls);
+  return 0;
+}
+
+// The family form lists what the Ex form lists; a named family gives only that family,
+// found without regard to case; a callback's 0 stops the walk and is the result.
+TEST(FontFamilies, FamilyFormListsTheSameFaces) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  std::vector<std::string> all, ex, named;
+  EXPECT_EQ(EnumFontFamiliesA(dc, nullptr, CollectFaces, (LPARAM)&all), 1);
+  LOGFONTA any{};
+  any.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExA(dc, &any, CollectFaces, (LPARAM)&ex, 0);
+  EXPECT_EQ(all, ex);
+  EXPECT_NE(std::find(all.begin(), all.end(), "Tahoma"), all.end());
+  EXPECT_EQ(EnumFontFamiliesA(dc, "tahoma", CollectFaces, (LPARAM)&named), 1);
+  EXPECT_EQ(named, std::vector<std::string>{"Tahoma"});
+  int calls = 0;
+  EXPECT_EQ(EnumFontFamiliesA(dc, nullptr, StopAtFirst, (LPARAM)&calls), 0);
+  EXPECT_EQ(calls, 1);
+  named.clear();
+  EXPECT_EQ(EnumFontFamiliesA(dc, "No Such Face", CollectFaces, (LPARAM)&named), 1);
+  EXPECT_TRUE(named.empty());
+  DeleteDC(dc);
+}
+
+}  // namespace

@@ -103,7 +103,9 @@ int TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
 
 // Bitmaps come back as DIB sections of the drawing layer. With a NULL instance LoadImage
 // takes LR_LOADFROMFILE names (BMP, ICO, CUR files); LoadIcon/LoadCursor give the
-// standard shapes.
+// standard shapes. LR_LOADMAP3DCOLORS turns the grays 128, 192 and 223 of a colour table
+// (8 bits per pixel or less) into COLOR_3DSHADOW, COLOR_3DFACE and COLOR_3DLIGHT;
+// LR_CREATEDIBSECTION asks for what every bitmap already is.
 HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
