@@ -16,6 +16,7 @@
 #include "kr/test/bmp_file.h"
 #include "kr/test/bytes.h"
 #include "kr_test_support.h"
+#include "../drawing_support.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ using kr::test::BmpSpec;
 
 std::string Scratch(const std::string& name) { return kr::test::TestRoot() + "/" + name; }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using widgetry_test::ReadAll;
 
 // The colour a fixture pixel should show once loaded.
 COLORREF Expected(const BmpSpec& s, int x, int y) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../drawing_support.h"
 #include "ZetMenuImages.h"
 #include "images/images_res.h"
 #include "images/library_module.h"
@@ -82,37 +83,11 @@ COLORREF ColourOf(char c) {
   }
 }
 
-class Canvas {
- public:
-  Canvas(int w, int h) {
-    HDC screen = GetDC(nullptr);
-    m_bmp = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    m_dc = CreateCompatibleDC(nullptr);
-    m_old = SelectObject(m_dc, m_bmp);
-    RECT all{0, 0, w, h};
-    HBRUSH b = CreateSolidBrush(kGround);
-    FillRect(m_dc, &all, b);
-    DeleteObject(b);
-  }
-  ~Canvas() {
-    SelectObject(m_dc, m_old);
-    DeleteDC(m_dc);
-    DeleteObject(m_bmp);
-  }
-  CDC* dc() { return CDC::FromHandle(m_dc); }
-  COLORREF At(int x, int y) { return GetPixel(m_dc, x, y); }
-
- private:
-  HBITMAP m_bmp;
-  HDC m_dc;
-  HGDIOBJ m_old;
-};
 
 TEST(ZetMenuImages, EveryGlyphMatchesItsRowsWithMagentaShowingTheGround) {
   ASSERT_EQ(kGlyphs.size(), 22u);
   EXPECT_EQ(CZetMenuImages::Size(), CSize(9, 9));
-  Canvas canvas(22 * 12, 12);
+  widgetry_test::Canvas canvas(22 * 12, 12, kGround);
   for (int id = 0; id < 22; ++id) CZetMenuImages::Draw(canvas.dc(), (CZetMenuImages::IMAGES_IDS)id, CPoint(id * 12 + 1, 2));
   for (int id = 0; id < 22; ++id) {
     SCOPED_TRACE(id);
@@ -131,7 +106,7 @@ TEST(ZetMenuImages, StretchedGlyphIsDoubledAndStillTransparent) {
   ASSERT_TRUE(images.Load(IDB_ZET_MENU_IMAGES, kr::widgetry::LibraryModule(), TRUE));
   images.SetTransparentColor(RGB(255, 0, 255));
   ASSERT_TRUE(images.MapTo3dColors());
-  Canvas canvas(24, 24);
+  widgetry_test::Canvas canvas(24, 24, kGround);
   tagZetDrawState ds;
   ASSERT_TRUE(images.PrepareDrawImage(ds, CSize(18, 18)));
   EXPECT_EQ(CSize(images.GetImageSize(TRUE)), CSize(18, 18));

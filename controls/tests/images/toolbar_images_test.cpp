@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "../drawing_support.h"
 #include "GlobalData.h"
 #include "ZetToolBarImages.h"
 #include "images/images_res.h"
@@ -24,50 +25,15 @@ using kr::test::BmpSpec;
 
 std::string Scratch(const std::string& name) { return kr::test::TestRoot() + "/" + name; }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using widgetry_test::ReadAll;
 
 const COLORREF kGround = RGB(20, 160, 90);
 
-class Canvas {
+class Canvas : public widgetry_test::Canvas {
  public:
-  Canvas(int w, int h, COLORREF fill = kGround) {
-    HDC screen = GetDC(nullptr);
-    m_bmp = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    m_dc = CreateCompatibleDC(nullptr);
-    m_old = SelectObject(m_dc, m_bmp);
-    RECT all{0, 0, w, h};
-    HBRUSH b = CreateSolidBrush(fill);
-    FillRect(m_dc, &all, b);
-    DeleteObject(b);
-  }
-  ~Canvas() {
-    SelectObject(m_dc, m_old);
-    DeleteDC(m_dc);
-    DeleteObject(m_bmp);
-  }
-  CDC* dc() { return CDC::FromHandle(m_dc); }
-  HDC hdc() { return m_dc; }
-  COLORREF At(int x, int y) { return GetPixel(m_dc, x, y); }
-  // Hands the bitmap over; the canvas keeps drawing into nothing afterwards.
-  HBITMAP Take() {
-    SelectObject(m_dc, m_old);
-    HBITMAP b = m_bmp;
-    m_bmp = CreateCompatibleBitmap(m_dc, 1, 1);
-    m_old = SelectObject(m_dc, m_bmp);
-    return b;
-  }
-
- private:
-  HBITMAP m_bmp;
-  HDC m_dc;
-  HGDIOBJ m_old;
+  Canvas(int w, int h, COLORREF fill = kGround) : widgetry_test::Canvas(w, h, fill) {}
 };
+
 
 // 16 x 15 images on the button face; image i has a black 3 x 4 block at (4 + i, 5).
 bool InShape(int image, int x, int y) { return x >= 4 + image && x < 7 + image && y >= 5 && y < 9; }
