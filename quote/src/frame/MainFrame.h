@@ -1,5 +1,5 @@
 // Stand-in of the main frame: as much as start-up and the end of the program need. The
-// frames issue replaces it with the whole frame.
+// whole frame replaces it (quote/README.md lists the stand-ins).
 #pragma once
 
 #include <afxwin.h>

@@ -1,5 +1,5 @@
 // One stand-in view per page template: it paints its class name and page id, so a page
-// that opens is seen to be the right one. Each page's own issue replaces its class.
+// that opens is seen to be the right one. Each page's own view replaces its class.
 #pragma once
 
 #include <afxwin.h>

@@ -1,6 +1,6 @@
 // Stand-ins for what other subsystems give start-up: colour and key templates, the
 // shortcut set, the DirectUI command names, the XP-style hooks and the about dialogs.
-// Each answers its default; the issues that build those subsystems replace them.
+// Each answers its default; the subsystems themselves replace them.
 #pragma once
 
 #include <afxwin.h>
