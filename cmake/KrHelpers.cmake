@@ -1,8 +1,9 @@
-# kr_add_gtest(<name> LABEL <library> SOURCES <files...> [LIBS <targets...>])
+# kr_add_gtest(<name> LABEL <library> SOURCES <files...> [LIBS <targets...>] [SERIAL])
 # One test executable per library; each test case runs in its own process (discovered
-# when ctest runs), so global state of one case never leaks into the next.
+# when ctest runs), so global state of one case never leaks into the next. SERIAL runs
+# each case alone: for cases that drive a real X server and must not starve under load.
 function(kr_add_gtest name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT KR_BUILD_TESTS)
     return()
   endif()
@@ -15,7 +16,7 @@ function(kr_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300)
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300 RUN_SERIAL ${ARG_SERIAL})
 endfunction()
 
 # _kr_glob_sources(<out> <dir>): every .cpp and .c below <dir>, at any depth, except those
