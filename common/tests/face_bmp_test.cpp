@@ -16,7 +16,7 @@
 
 namespace {
 
-using kr::test::BmpSpec;
+using kr::test::BmpLayout;
 
 std::string Home() {
   std::string native;
@@ -34,7 +34,7 @@ COLORREF PixelOf(HBITMAP bmp, int x, int y) {
 }
 
 // The colour a made file shows at (x, y).
-COLORREF Expected(const BmpSpec& s, int x, int y) {
+COLORREF Expected(const BmpLayout& s, int x, int y) {
   uint32_t v = s.pixel ? s.pixel(x, y) : kr::test::BmpDefaultPixel(s, x, y);
   if (s.bitCount <= 8) {
     kr::test::BmpColor c = kr::test::BmpTable(s)[v];
@@ -43,8 +43,8 @@ COLORREF Expected(const BmpSpec& s, int x, int y) {
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-BmpSpec Spec(int bits, int width = 5, int height = 3) {
-  BmpSpec s;
+BmpLayout Layout(int bits, int width = 5, int height = 3) {
+  BmpLayout s;
   s.bitCount = bits;
   s.width = width;
   s.height = height;
@@ -53,51 +53,51 @@ BmpSpec Spec(int bits, int width = 5, int height = 3) {
 
 struct Row {
   const char* name;
-  BmpSpec spec;
+  BmpLayout layout;
   bool loads;
   bool checkPixels;
 };
 
 std::vector<Row> Rows() {
   std::vector<Row> rows;
-  for (int bits : {1, 4, 8, 24, 32}) rows.push_back({"plain", Spec(bits), true, true});
-  BmpSpec topDown = Spec(24);
+  for (int bits : {1, 4, 8, 24, 32}) rows.push_back({"plain", Layout(bits), true, true});
+  BmpLayout topDown = Layout(24);
   topDown.topDown = true;
   rows.push_back({"top-down", topDown, true, true});
-  BmpSpec fewColors = Spec(8);
+  BmpLayout fewColors = Layout(8);
   fewColors.tableEntries = 16;
   rows.push_back({"8 bpp, 16 colours used", fewColors, true, true});
-  BmpSpec masks = Spec(32);
+  BmpLayout masks = Layout(32);
   masks.compression = BI_BITFIELDS;
   rows.push_back({"32 bpp with masks", masks, true, true});
 
-  BmpSpec s = Spec(8);
+  BmpLayout s = Layout(8);
   s.magic[0] = 'M';
   s.magic[1] = 'B';
   rows.push_back({"not BM", s, false, false});
-  s = Spec(8);
+  s = Layout(8);
   s.cutBytes = 3 * 8 + 800;  // every row and most of the 1,024-byte table
   rows.push_back({"colour table cut short", s, false, false});
-  s = Spec(8);
+  s = Layout(8);
   s.claimColorsExtra = 1;
   s.clrUsed = 256;
   rows.push_back({"claims more colours than present", s, false, false});
-  s = Spec(24);
+  s = Layout(24);
   s.cutBytes = 1;
   rows.push_back({"rows cut short", s, false, false});
-  s = Spec(4);
+  s = Layout(4);
   s.claimRowsExtra = 2;
   rows.push_back({"claims more rows than present", s, false, false});
-  s = Spec(24);
+  s = Layout(24);
   s.headerSize = 12;
   rows.push_back({"not a 40-byte header", s, false, false});
-  s = Spec(8);
+  s = Layout(8);
   s.compression = 1;  // run-length
   rows.push_back({"compressed", s, false, false});
-  s = Spec(24, 0, 3);
+  s = Layout(24, 0, 3);
   rows.push_back({"no width", s, false, false});
   // The file header's bits offset is not consulted: the rows are read after the table.
-  s = Spec(8);
+  s = Layout(8);
   s.gapAfterTable = 16;
   rows.push_back({"bits not right after the table", s, true, false});
   return rows;
@@ -106,8 +106,8 @@ std::vector<Row> Rows() {
 TEST(LoadBMPImage, ReadsEveryDepthAndRefusesWhatTheFileDoesNotHold) {
   const std::string file = kr::test::TestRoot() + "/row.bmp";
   for (const Row& r : Rows()) {
-    SCOPED_TRACE(testing::Message() << r.name << ", " << r.spec.bitCount << " bpp");
-    ASSERT_TRUE(kr::test::WriteBmp(file, r.spec));
+    SCOPED_TRACE(testing::Message() << r.name << ", " << r.layout.bitCount << " bpp");
+    ASSERT_TRUE(kr::test::WriteBmp(file, r.layout));
     CBitmap keep;
     keep.Attach(::CreateBitmap(1, 1, 1, 32, nullptr));
     const HGDIOBJ old = keep.m_hObject;
@@ -119,12 +119,12 @@ TEST(LoadBMPImage, ReadsEveryDepthAndRefusesWhatTheFileDoesNotHold) {
     }
     BITMAP bm{};
     ASSERT_TRUE(bitmap.GetBitmap(&bm));
-    EXPECT_EQ(bm.bmWidth, r.spec.width);
-    EXPECT_EQ(bm.bmHeight, r.spec.height);
+    EXPECT_EQ(bm.bmWidth, r.layout.width);
+    EXPECT_EQ(bm.bmHeight, r.layout.height);
     if (!r.checkPixels) continue;
-    for (int y = 0; y < r.spec.height; ++y)
-      for (int x = 0; x < r.spec.width; ++x)
-        EXPECT_EQ(PixelOf(bitmap, x, y), Expected(r.spec, x, y)) << x << "," << y;
+    for (int y = 0; y < r.layout.height; ++y)
+      for (int x = 0; x < r.layout.width; ++x)
+        EXPECT_EQ(PixelOf(bitmap, x, y), Expected(r.layout, x, y)) << x << "," << y;
   }
   CBitmap none;
   EXPECT_EQ(CFaceBmpMan::LoadBMPImage(none, (kr::test::TestRoot() + "/missing.bmp").c_str(), NULL), 0);
@@ -133,7 +133,7 @@ TEST(LoadBMPImage, ReadsEveryDepthAndRefusesWhatTheFileDoesNotHold) {
 
 TEST(LoadBMPImage, PaletteOnlyForTablesOfAtMost256Colours) {
   const std::string file = kr::test::TestRoot() + "/pal.bmp";
-  BmpSpec eight = Spec(8);  // biClrUsed 0: all 256 entries
+  BmpLayout eight = Layout(8);  // biClrUsed 0: all 256 entries
   ASSERT_TRUE(kr::test::WriteBmp(file, eight));
   CBitmap bitmap;
   CPalette palette;
@@ -150,7 +150,7 @@ TEST(LoadBMPImage, PaletteOnlyForTablesOfAtMost256Colours) {
     EXPECT_EQ(e[i].peFlags, 0) << i;
   }
 
-  ASSERT_TRUE(kr::test::WriteBmp(file, Spec(24)));
+  ASSERT_TRUE(kr::test::WriteBmp(file, Layout(24)));
   CBitmap bitmap24;
   CPalette none;
   EXPECT_EQ(CFaceBmpMan::LoadBMPImage(bitmap24, file.c_str(), &none), 1);
@@ -166,7 +166,7 @@ class FaceIni : public testing::Test {
     std::filesystem::create_directories(folder_);
   }
   void Picture(const std::string& name, COLORREF c) {
-    BmpSpec s = Spec(24, 32, 32);
+    BmpLayout s = Layout(24, 32, 32);
     uint32_t v = ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
     s.pixel = [v](int, int) { return v; };
     ASSERT_TRUE(kr::test::WriteBmp(folder_ + name, s));

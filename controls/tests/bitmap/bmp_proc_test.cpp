@@ -21,14 +21,14 @@
 namespace {
 
 using kr::test::BmpColor;
-using kr::test::BmpSpec;
+using kr::test::BmpLayout;
 
 std::string Scratch(const std::string& name) { return kr::test::TestRoot() + "/" + name; }
 
 using widgetry_test::ReadAll;
 
 // The colour a fixture pixel should show once loaded.
-COLORREF Expected(const BmpSpec& s, int x, int y) {
+COLORREF Expected(const BmpLayout& s, int x, int y) {
   uint32_t v = s.pixel ? s.pixel(x, y) : kr::test::BmpDefaultPixel(s, x, y);
   if (s.bitCount <= 8) {
     BmpColor c = kr::test::BmpTable(s)[v];
@@ -75,12 +75,12 @@ bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
 
 struct FileCase {
   const char* what;
-  BmpSpec spec;
+  BmpLayout layout;
   bool loads;
 };
 
-BmpSpec With(std::function<void(BmpSpec&)> change) {
-  BmpSpec s;
+BmpLayout With(std::function<void(BmpLayout&)> change) {
+  BmpLayout s;
   s.width = 5;
   s.height = 3;
   change(s);
@@ -89,35 +89,35 @@ BmpSpec With(std::function<void(BmpSpec&)> change) {
 
 TEST(ZetBmpProcFile, LoadsEveryDepthAndRefusesFilesThatLie) {
   const FileCase cases[] = {
-      {"1 bpp", With([](BmpSpec& s) { s.bitCount = 1; }), true},
-      {"4 bpp", With([](BmpSpec& s) { s.bitCount = 4; }), true},
-      {"8 bpp, biClrUsed 0: 256 entries", With([](BmpSpec& s) { s.bitCount = 8; }), true},
-      {"8 bpp, 20 entries", With([](BmpSpec& s) { s.bitCount = 8, s.tableEntries = 20, s.clrUsed = 20; }), true},
-      {"16 bpp with masks", With([](BmpSpec& s) {
+      {"1 bpp", With([](BmpLayout& s) { s.bitCount = 1; }), true},
+      {"4 bpp", With([](BmpLayout& s) { s.bitCount = 4; }), true},
+      {"8 bpp, biClrUsed 0: 256 entries", With([](BmpLayout& s) { s.bitCount = 8; }), true},
+      {"8 bpp, 20 entries", With([](BmpLayout& s) { s.bitCount = 8, s.tableEntries = 20, s.clrUsed = 20; }), true},
+      {"16 bpp with masks", With([](BmpLayout& s) {
          s.bitCount = 16, s.compression = BI_BITFIELDS;
          s.pixel = [](int x, int y) { return (x + y) % 2 ? 0xFF00FFu : 0x00FF00u; };
        }),
        true},
-      {"24 bpp", With([](BmpSpec& s) { s.bitCount = 24; }), true},
-      {"32 bpp with masks", With([](BmpSpec& s) { s.bitCount = 32, s.compression = BI_BITFIELDS; }), true},
+      {"24 bpp", With([](BmpLayout& s) { s.bitCount = 24; }), true},
+      {"32 bpp with masks", With([](BmpLayout& s) { s.bitCount = 32, s.compression = BI_BITFIELDS; }), true},
       // The class keeps three masks at 32 bits; plain data must leave room for them.
-      {"32 bpp, bits right after the header", With([](BmpSpec& s) { s.bitCount = 32; }), false},
-      {"not BM", With([](BmpSpec& s) { s.magic[0] = 'M', s.magic[1] = 'B'; }), false},
-      {"colour table cut short", With([](BmpSpec& s) { s.bitCount = 8, s.cutBytes = 15 + 1000; }), false},
-      {"rows cut short", With([](BmpSpec& s) { s.cutBytes = 1; }), false},
-      {"header claims rows not there", With([](BmpSpec& s) { s.claimRowsExtra = 2; }), false},
-      {"header claims colours not there", With([](BmpSpec& s) { s.bitCount = 4, s.clrUsed = 16, s.claimColorsExtra = 1; }),
+      {"32 bpp, bits right after the header", With([](BmpLayout& s) { s.bitCount = 32; }), false},
+      {"not BM", With([](BmpLayout& s) { s.magic[0] = 'M', s.magic[1] = 'B'; }), false},
+      {"colour table cut short", With([](BmpLayout& s) { s.bitCount = 8, s.cutBytes = 15 + 1000; }), false},
+      {"rows cut short", With([](BmpLayout& s) { s.cutBytes = 1; }), false},
+      {"header claims rows not there", With([](BmpLayout& s) { s.claimRowsExtra = 2; }), false},
+      {"header claims colours not there", With([](BmpLayout& s) { s.bitCount = 4, s.clrUsed = 16, s.claimColorsExtra = 1; }),
        false},
-      {"bits not right after the table", With([](BmpSpec& s) { s.bitCount = 4, s.gapAfterTable = 4; }), false},
-      {"offset lies", With([](BmpSpec& s) { s.bitsOffsetDelta = -4; }), false},
-      {"header of another size", With([](BmpSpec& s) { s.headerSize = 108; }), false},
-      {"run-length compressed", With([](BmpSpec& s) { s.bitCount = 8, s.compression = BI_RLE8; }), false},
-      {"top-down rows", With([](BmpSpec& s) { s.topDown = true; }), false},
+      {"bits not right after the table", With([](BmpLayout& s) { s.bitCount = 4, s.gapAfterTable = 4; }), false},
+      {"offset lies", With([](BmpLayout& s) { s.bitsOffsetDelta = -4; }), false},
+      {"header of another size", With([](BmpLayout& s) { s.headerSize = 108; }), false},
+      {"run-length compressed", With([](BmpLayout& s) { s.bitCount = 8, s.compression = BI_RLE8; }), false},
+      {"top-down rows", With([](BmpLayout& s) { s.topDown = true; }), false},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = Scratch("case.bmp");
-    ASSERT_TRUE(kr::test::WriteBmp(path, c.spec));
+    ASSERT_TRUE(kr::test::WriteBmp(path, c.layout));
     CZetBmpProc bmp;
     ASSERT_EQ(bmp.LoadFromFile(path.c_str()), c.loads);
     if (!c.loads) {
@@ -128,17 +128,17 @@ TEST(ZetBmpProcFile, LoadsEveryDepthAndRefusesFilesThatLie) {
     EXPECT_EQ(bmp.GetImageType(), CZetBmpProc::kFile);
     EXPECT_EQ(std::string(bmp.GetFileName()), path);
     EXPECT_EQ(bmp.Size(), CSize(5, 3));
-    EXPECT_EQ(bmp.BitsPerPixel(), c.spec.bitCount);
-    EXPECT_EQ(bmp.ScanWidth(), kr::test::BmpRowBytes(5, c.spec.bitCount));
+    EXPECT_EQ(bmp.BitsPerPixel(), c.layout.bitCount);
+    EXPECT_EQ(bmp.ScanWidth(), kr::test::BmpRowBytes(5, c.layout.bitCount));
     for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 5; ++x) ASSERT_EQ(PixelOf(bmp, x, y), Expected(c.spec, x, y)) << x << "," << y;
+      for (int x = 0; x < 5; ++x) ASSERT_EQ(PixelOf(bmp, x, y), Expected(c.layout, x, y)) << x << "," << y;
   }
 }
 
 TEST(ZetBmpProcFile, RefusedLoadKeepsWhatWasLoaded) {
   std::string good = Scratch("good.bmp"), bad = Scratch("bad.bmp");
-  ASSERT_TRUE(kr::test::WriteBmp(good, With([](BmpSpec&) {})));
-  ASSERT_TRUE(kr::test::WriteBmp(bad, With([](BmpSpec& s) { s.claimRowsExtra = 100; })));
+  ASSERT_TRUE(kr::test::WriteBmp(good, With([](BmpLayout&) {})));
+  ASSERT_TRUE(kr::test::WriteBmp(bad, With([](BmpLayout& s) { s.claimRowsExtra = 100; })));
   CZetBmpProc bmp;
   ASSERT_TRUE(bmp.LoadFromFile(good.c_str()));
   EXPECT_FALSE(bmp.LoadFromFile(bad.c_str()));
@@ -202,8 +202,8 @@ bool FailRename(const std::string&, const std::string&) { return false; }
 
 TEST(ZetBmpProcSave, AFailedWriteKeepsTheOldFileAndTheOldName) {
   std::string old = Scratch("old.bmp"), target = Scratch("target.bmp");
-  ASSERT_TRUE(kr::test::WriteBmp(old, With([](BmpSpec&) {})));
-  ASSERT_TRUE(kr::test::WriteBmp(target, With([](BmpSpec& s) { s.bitCount = 4; })));
+  ASSERT_TRUE(kr::test::WriteBmp(old, With([](BmpLayout&) {})));
+  ASSERT_TRUE(kr::test::WriteBmp(target, With([](BmpLayout& s) { s.bitCount = 4; })));
   const std::string before = ReadAll(target);
   CZetBmpProc bmp;
   ASSERT_TRUE(bmp.LoadFromFile(old.c_str()));

@@ -21,7 +21,7 @@
 namespace {
 
 using kr::test::BmpColor;
-using kr::test::BmpSpec;
+using kr::test::BmpLayout;
 
 std::string Scratch(const std::string& name) { return kr::test::TestRoot() + "/" + name; }
 
@@ -38,8 +38,8 @@ class Canvas : public widgetry_test::Canvas {
 // 16 x 15 images on the button face; image i has a black 3 x 4 block at (4 + i, 5).
 bool InShape(int image, int x, int y) { return x >= 4 + image && x < 7 + image && y >= 5 && y < 9; }
 
-BmpSpec StripSpec(int images) {
-  BmpSpec s;
+BmpLayout StripLayout(int images) {
+  BmpLayout s;
   s.width = 16 * images;
   s.height = 15;
   s.bitCount = 24;
@@ -52,7 +52,7 @@ BmpSpec StripSpec(int images) {
 
 TEST(ZetToolBarImagesDraw, DisabledShowsTheHighlightCopyUnderTheShadowAndLeavesTheFace) {
   std::string path = Scratch("strip.bmp");
-  ASSERT_TRUE(kr::test::WriteBmp(path, StripSpec(2)));
+  ASSERT_TRUE(kr::test::WriteBmp(path, StripLayout(2)));
   CZetToolBarImages images;
   ASSERT_TRUE(images.Load(path.c_str()));
   ASSERT_EQ(images.GetCount(), 2);
@@ -98,8 +98,8 @@ TEST(ZetToolBarImagesEdit, ResourceStripIsAppendedOnceAndCannotBeEdited) {
 
 // A 4-bit strip over the standard palette: silver ground, image i marked by a pixel of
 // colour index 9 + i at (i, 0).
-BmpSpec PalettedStrip(int images) {
-  BmpSpec s;
+BmpLayout PalettedStrip(int images) {
+  BmpLayout s;
   s.width = 16 * images;
   s.height = 15;
   s.bitCount = 4;

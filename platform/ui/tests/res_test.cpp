@@ -304,14 +304,14 @@ TEST(MessageBoxes, ScriptAnswersElseTheDefaultButtonAndTheLogSaysSo) {
 // colours, from a resource and from a file alike, and nothing else; the result is a DIB
 // section of the image's own depth.
 TEST(Resources, LoadImageMapsTheStandardGraysTo3dColors) {
-  kr::test::BmpSpec spec;
-  spec.width = 4;
-  spec.height = 1;
-  spec.bitCount = 8;
-  spec.colors = {{128, 128, 128}, {192, 192, 192}, {223, 223, 223}, {224, 224, 224}};
-  spec.pixel = [](int x, int) { return (uint32_t)x; };
+  kr::test::BmpLayout layout;
+  layout.width = 4;
+  layout.height = 1;
+  layout.bitCount = 8;
+  layout.colors = {{128, 128, 128}, {192, 192, 192}, {223, 223, 223}, {224, 224, 224}};
+  layout.pixel = [](int x, int) { return (uint32_t)x; };
   const std::string file = kr::test::TestRoot() + "/grays.bmp";
-  ASSERT_TRUE(kr::test::WriteBmp(file, spec));
+  ASSERT_TRUE(kr::test::WriteBmp(file, layout));
 
   struct Source {
     const char* what;

@@ -17,7 +17,7 @@ struct BmpColor {
   uint8_t r = 0, g = 0, b = 0;
 };
 
-struct BmpSpec {
+struct BmpLayout {
   int width = 4;
   int height = 3;
   int bitCount = 24;        // 1, 4, 8, 16, 24 or 32
@@ -46,7 +46,7 @@ inline BmpColor BmpTableColor(int i) {
   return BmpColor{(uint8_t)(i * 37 + 11), (uint8_t)(i * 91 + 7), (uint8_t)(i * 53 + 29)};
 }
 
-inline uint32_t BmpDefaultPixel(const BmpSpec& s, int x, int y) {
+inline uint32_t BmpDefaultPixel(const BmpLayout& s, int x, int y) {
   if (s.bitCount <= 8) return (uint32_t)((x + y) % (1 << s.bitCount));
   return ((uint32_t)(x * 40 % 256) << 16) | ((uint32_t)(y * 60 % 256) << 8) | (uint32_t)((x + y) * 25 % 256);
 }
@@ -54,7 +54,7 @@ inline uint32_t BmpDefaultPixel(const BmpSpec& s, int x, int y) {
 inline int BmpRowBytes(int width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
 
 // The colours written into the table for s.
-inline std::vector<BmpColor> BmpTable(const BmpSpec& s) {
+inline std::vector<BmpColor> BmpTable(const BmpLayout& s) {
   if (!s.colors.empty()) return s.colors;
   int n = s.tableEntries >= 0 ? s.tableEntries : (s.bitCount <= 8 ? (1 << s.bitCount) : 0);
   std::vector<BmpColor> t;
@@ -63,7 +63,7 @@ inline std::vector<BmpColor> BmpTable(const BmpSpec& s) {
 }
 
 // The pixel rows as stored (bottom row first unless topDown).
-inline std::string BmpBits(const BmpSpec& s) {
+inline std::string BmpBits(const BmpLayout& s) {
   const int row = BmpRowBytes(s.width, s.bitCount);
   std::string bits((size_t)row * (size_t)s.height, '\0');
   for (int y = 0; y < s.height; ++y) {
@@ -99,7 +99,7 @@ inline std::string BmpBits(const BmpSpec& s) {
 }
 
 // The whole file.
-inline std::string MakeBmp(const BmpSpec& s) {
+inline std::string MakeBmp(const BmpLayout& s) {
   const std::vector<BmpColor> table = BmpTable(s);
   std::string tableBytes;
   if (s.compression == 3) {
@@ -151,7 +151,7 @@ inline bool WriteBytesFile(const std::string& path, const std::string& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-inline bool WriteBmp(const std::string& path, const BmpSpec& s) { return WriteBytesFile(path, MakeBmp(s)); }
+inline bool WriteBmp(const std::string& path, const BmpLayout& s) { return WriteBytesFile(path, MakeBmp(s)); }
 
 // Offsets of a made file, for tests that read one back.
 constexpr size_t kBmpFileHeader = 14;
