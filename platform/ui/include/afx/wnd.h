@@ -139,6 +139,8 @@ class CWnd : public CCmdTarget {
   static CWnd* GetCapture();
   static CWnd* GetDesktopWindow();
   static CWnd* FindWindow(LPCTSTR lpszClassName, LPCTSTR lpszWindowName);
+  // The calling thread's caret, in the client coordinates of the window that owns it.
+  static CPoint GetCaretPos();
   CWnd* SetFocus();
   CWnd* SetActiveWindow();
   BOOL SetForegroundWindow();

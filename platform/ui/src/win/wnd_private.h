@@ -53,6 +53,8 @@ struct HookRecord {
   int type = 0;
   HOOKPROC proc = nullptr;
   bool removed = false;
+  DWORD tid = 0;    // the thread whose messages it sees; 0 for every thread of the process
+  DWORD owner = 0;  // the thread that set it: the hook goes when that thread ends
 };
 
 // Everything but the input state is guarded by kr::WaitLock(); the input state (focus,
