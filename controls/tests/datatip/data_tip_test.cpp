@@ -130,7 +130,13 @@ TEST_F(DataTipTest, MeasuresRowsAndWidth) {
     if (c.rows > 0) EXPECT_EQ(size.cy, c.rows * line.cy + 15);
     EXPECT_GE(size.cx, c.minWidth);
     EXPECT_LE(size.cx, c.maxWidth);
-    if (c.rows > 0) EXPECT_EQ((tip_.GetTextArea()->GetStyle() & WS_VSCROLL) != 0, c.bar);
+    if (c.rows > 0) {
+      EXPECT_EQ((tip_.GetTextArea()->GetStyle() & WS_VSCROLL) != 0, c.bar);
+      CRect client, window;
+      tip_.GetTextArea()->GetClientRect(&client);
+      tip_.GetTextArea()->GetWindowRect(&window);
+      EXPECT_EQ(client.Width() < window.Width() - 4, c.bar) << "the bar takes its room";
+    }
     EXPECT_EQ(tip_.GetText(), c.text);
   }
 }
