@@ -1,10 +1,7 @@
 // CZetShadeButton: the plain framed face and the press, hover and focus looks on it.
 #include "ZetShadeButton.h"
 
-// The data tip's export; it shows nothing for the flags buttons pass. Weak until the data
-// tip is part of the library, so the button links on its own.
-__attribute__((weak)) long ZetOpenTip(CPoint point, CString title, CString text, DWORD flags, CWnd* owner,
-                                      void* data);
+#include "KqDataTip.h"
 
 IMPLEMENT_DYNAMIC(CZetShadeButton, CWnd)
 
@@ -120,7 +117,7 @@ void CZetShadeButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
 BOOL CZetShadeButton::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CZetShadeButton::OnMouseMove(UINT nFlags, CPoint point) {
-  if (ZetOpenTip) ZetOpenTip(point, CString(), m_strToolTip, 0x40000, this, nullptr);
+  ZetOpenTip(point, CString(), m_strToolTip, 0x40000, this, nullptr);
   if (m_bButtonDown && ::GetCapture() == m_hWnd) {
     CPoint screen = point;
     ClientToScreen(&screen);
