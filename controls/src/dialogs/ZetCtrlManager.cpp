@@ -3,10 +3,7 @@
 #include <cstring>
 
 #include "ZetBaseDialog.h"
-#if __has_include("ZetShadeButton.h")
 #include "ZetShadeButton.h"
-#define KR_HAVE_SHADE 1
-#endif
 
 namespace {
 constexpr int kClassChars = 64;
@@ -30,7 +27,7 @@ CZetCtrlManager::~CZetCtrlManager() {
     void* key;
     void* value;
     m_mapControls.GetNextAssoc(pos, key, value);
-    auto* button = static_cast<CWnd*>(value);
+    auto* button = static_cast<CZetShadeButton*>(value);
     if (::IsWindow(button->m_hWnd)) button->UnsubclassWindow();
     delete button;
   }
@@ -59,9 +56,6 @@ BOOL CZetCtrlManager::AddControl(HWND hWnd, LPCTSTR lpszClass) {
   DWORD style = (DWORD)::GetWindowLongA(hWnd, GWL_STYLE);
   DWORD type = style & 0x0F;
   if ((type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && type != 8) || (style & kFlat)) return FALSE;
-#ifndef KR_HAVE_SHADE
-  return FALSE;
-#else
   auto* button = new CZetShadeButton;
   if (!button->SubclassWindow(hWnd)) {
     delete button;
@@ -69,13 +63,12 @@ BOOL CZetCtrlManager::AddControl(HWND hWnd, LPCTSTR lpszClass) {
   }
   m_mapControls.SetAt(hWnd, button);
   return TRUE;
-#endif
 }
 
 BOOL CZetCtrlManager::RemoveControl(HWND hWnd) {
   void* value;
   if (!m_mapControls.Lookup(hWnd, value)) return FALSE;
-  auto* button = static_cast<CWnd*>(value);
+  auto* button = static_cast<CZetShadeButton*>(value);
   button->UnsubclassWindow();
   m_mapControls.RemoveKey(hWnd);
   delete button;
@@ -87,11 +80,9 @@ void Zet_DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
   HWND h = pDX->PrepareCtrl(nIDC);
   if (!h) return;
   BOOL ok;
-#ifdef KR_HAVE_SHADE
   if (rControl.IsKindOf(RUNTIME_CLASS(CZetShadeButton)))
     ok = static_cast<CZetShadeButton&>(rControl).SubclassWindow(h);
   else
-#endif
     ok = rControl.SubclassWindow(h);
   if (!ok) throw new CNotSupportedException;
 }

@@ -10,7 +10,12 @@
 
 #include "KqFilePath.h"
 #include "WidgetryMessages.h"
+#include "GlobalData.h"
+#include "KqTools.h"
 #include "ZetBaseDialog.h"
+#include "ZetEdit.h"
+#include "ZetFileDialogBase.h"
+#include "ZetShadeButton.h"
 #include "dialogs/help_key.h"
 #include "../host/host_res.h"
 #include "kr/ui_testinput.h"
@@ -238,6 +243,56 @@ TEST(ZetBaseDialog, OnlyPlainPushButtonsAreShaded) {
   d.DestroyWindow();
   EXPECT_EQ(d.m_ctrlManager.m_mapControls.GetCount(), 0);
   EXPECT_FALSE(IsWindow(ok));
+}
+
+}  // namespace
+
+namespace {
+
+// Binds its OK button through the exchange, as the programs' dialogs do.
+class Bound : public CZetBaseDialog {
+ public:
+  Bound() : CZetBaseDialog(IDD_HOST_SKINNED, nullptr) {}
+  CZetShadeButton ok;
+  CWnd check;
+  void DoDataExchange(CDataExchange* pDX) override {
+    Zet_DDX_Control(pDX, IDOK, ok);
+    Zet_DDX_Control(pDX, IDC_HOST_CHECK, check);
+  }
+};
+
+TEST(ZetBaseDialog, ExchangeBindsAShadedButtonItsOwnWayAndOnlyOnce) {
+  Bound d;
+  ASSERT_TRUE(d.Create(IDD_HOST_SKINNED));
+  HWND ok = GetDlgItem(d.m_hWnd, IDOK);
+  EXPECT_EQ(d.ok.m_hWnd, ok);
+  EXPECT_NE(GetWindowLongA(ok, GWL_STYLE) & BS_OWNERDRAW, 0) << "the shaded button's own subclassing";
+  EXPECT_EQ(d.check.m_hWnd, GetDlgItem(d.m_hWnd, IDC_HOST_CHECK));
+  void* held;
+  EXPECT_FALSE(d.m_ctrlManager.m_mapControls.Lookup(ok, held)) << "a bound button keeps its object";
+  EXPECT_EQ(d.m_ctrlManager.m_mapControls.GetCount(), 1);
+  EXPECT_TRUE(d.UpdateData(FALSE)) << "binding again does nothing";
+  EXPECT_EQ(d.ok.m_hWnd, ok);
+  d.DestroyWindow();
+}
+
+TEST(ZetEdit, ColoursByAddressElseTheSharedEditColours) {
+  CZetEdit edit;
+  EXPECT_EQ(edit.GetBkColor(), globalData.m_ctrlColors[1].clrBk);
+  EXPECT_EQ(edit.GetFgColor(), globalData.m_ctrlColors[1].clrText);
+  COLORREF bk = RGB(1, 2, 3), fg = RGB(4, 5, 6);
+  edit.SetBkColor(&bk);
+  edit.SetFgColor(&fg);
+  bk = RGB(10, 20, 30);  // the caller's colour, read when asked
+  EXPECT_EQ(edit.GetBkColor(), RGB(10, 20, 30));
+  EXPECT_EQ(edit.GetFgColor(), fg);
+}
+
+TEST(ZetFileDialogBase, TakesTheRecordSizeOfTheNtLine) {
+  ASSERT_FALSE(CKqTools::IsWindowsVer(2));
+  CZetFileDialogBase d(TRUE, "txt", nullptr, OFN_HIDEREADONLY, "Text|*.txt||");
+  // 88, the 32-bit size with the trailing fields, is this system's full record.
+  EXPECT_EQ(d.m_ofn.lStructSize, sizeof(OPENFILENAME));
 }
 
 }  // namespace
