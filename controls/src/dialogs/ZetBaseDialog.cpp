@@ -2,11 +2,12 @@
 // the keyboard filter and the caption help button.
 #include "ZetBaseDialog.h"
 
+#include "KqDataTip.h"
 #include "KqFilePath.h"
 #include "WidgetryMessages.h"
 #include "WriteReadStandardConfig.h"
 #include "dialogs/help_key.h"
-#include "dialogs/tip_call.h"
+#include "kr/ui_internal.h"
 #include "kr/uiscript.h"
 
 IMPLEMENT_DYNAMIC(CZetBaseDialog, CDialog)
@@ -111,7 +112,7 @@ void CZetBaseDialog::OnNcLButtonDown(UINT nHitTest, CPoint point) {
   if (key.IsEmpty()) return;
   CString text = kr::widgetry::HelpTextOf(key);
   CWinThread* thread = AfxGetThread();
-  kr::widgetry::OpenTip(point, CString(), text, 0x1000000, thread ? thread->m_pMainWnd : nullptr, nullptr);
+  ZetOpenTip(point, CString(), text, 0x1000000, thread ? thread->m_pMainWnd : nullptr, nullptr);
 }
 
 LRESULT CZetBaseDialog::ZetUserMsg(WPARAM wParam, LPARAM lParam) {
@@ -120,11 +121,8 @@ LRESULT CZetBaseDialog::ZetUserMsg(WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (!lParam) return 0;
-  // The number is registered session-wide, so other processes (and other threads) can send
-  // it: lParam is only a string of ours when this thread sent it to itself.
-  if (::InSendMessageEx(nullptr) != ISMEX_NOSEND) return 0;
-  const MSG& cur = AfxGetThreadState()->m_msgCur;
-  if (cur.message == ZET_OPEN_DATA_TIP_MSG && cur.hwnd == m_hWnd && cur.lParam == lParam) return 0;
+  // The number is registered session-wide: another process's lParam is no string of ours.
+  if (kr::ui::MessageFromOtherProcess(m_hWnd, ZET_OPEN_DATA_TIP_MSG, wParam, lParam)) return 0;
   *reinterpret_cast<CString*>(lParam) = kr::widgetry::HelpKey(m_nIDHelp);
   return lParam;
 }
@@ -145,7 +143,7 @@ BOOL CZetBaseDialog::OnInitDialog() {
 
 void CZetBaseDialog::OnDestroy() {
   m_ctrlManager.Uninstall(m_hWnd);
-  kr::widgetry::OpenTip(CPoint(0, 0), CString(), CString(), 0, nullptr, this);
+  ZetOpenTip(CPoint(0, 0), CString(), CString(), 0, nullptr, this);
   CDialog::OnDestroy();
 }
 

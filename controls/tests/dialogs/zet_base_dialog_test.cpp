@@ -94,7 +94,7 @@ TEST(ZetBaseDialog, HelpKeyIsProgramAndTemplateIdAndIsLookedUpInBrackets) {
   named.DestroyWindow();
 }
 
-TEST(ZetBaseDialog, APointerFromAnotherThreadIsNotWrittenThrough) {
+TEST(ZetBaseDialog, AnotherThreadOfThisProcessGetsTheKeyToo) {
   Probe d;
   ASSERT_TRUE(d.Create(IDD_HOST_SKINNED));
   CString key = "untouched";
@@ -107,8 +107,8 @@ TEST(ZetBaseDialog, APointerFromAnotherThreadIsNotWrittenThrough) {
   MSG m;
   while (!done) PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
   t.join();
-  EXPECT_EQ(r, 0);
-  EXPECT_STREQ(key, "untouched");
+  EXPECT_EQ(r, (LRESULT)&key);
+  EXPECT_STREQ(key, kr::widgetry::HelpKey(IDD_HOST_SKINNED));
   d.DestroyWindow();
 }
 

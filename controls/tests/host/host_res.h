@@ -21,3 +21,8 @@
 #define IDD_HOST_PAGE2 1043
 #define IDD_HOST_PAGE3 1044
 #define IDC_HOST_PAGE_TEXT 1045
+
+// The data tip's buttons.
+#define IDB_HOST_TIP_LOCK_OPEN 28595
+#define IDB_HOST_TIP_LOCKED 28594
+#define IDB_HOST_TIP_CLOSE 140
