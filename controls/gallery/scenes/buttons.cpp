@@ -2,6 +2,8 @@
 #include "ZetButton.h"
 #include "ZetShadeButton.h"
 #include "gallery.h"
+#include "kr/test/pump.h"
+#include "kr/ui_testinput.h"
 
 namespace {
 
@@ -15,18 +17,34 @@ struct StateName {
     {State::Focused, "focused"}, {State::Disabled, "disabled"},
 };
 
+// By real input, so the buttons that ask where the pointer is see it over them.
 void Bring(CWnd& button, State state) {
-  const LPARAM inside = MAKELPARAM(6, 6);
+  const POINT inside = kr::ui::testinput::ClientPoint(button.m_hWnd, 12, 8);
   switch (state) {
     case State::Normal: break;
-    case State::Hot: button.SendMessage(WM_MOUSEMOVE, 0, inside); break;
+    case State::Hot:
+      kr::ui::testinput::MoveTo(inside);
+      kr::test::PumpPending();
+      break;
     case State::Pushed:
-      button.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, inside);
-      button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+      kr::ui::testinput::MoveTo(inside);
+      kr::ui::testinput::ButtonDown(inside);
+      kr::test::PumpPending();
       break;
     case State::Focused: button.SetFocus(); break;
     case State::Disabled: button.EnableWindow(FALSE); break;
   }
+}
+
+// Brings the button into the state, takes the picture, and lets go of the mouse again so
+// the next picture starts with the button up and the pointer away.
+void Take(CWnd& host, CWnd& button, State state, const std::string& name) {
+  Bring(button, state);
+  gallery::Shot(host, name);
+  const POINT away{0, 0};
+  if (state == State::Pushed) kr::ui::testinput::ButtonUp(away);
+  kr::ui::testinput::MoveTo(away);
+  kr::test::PumpPending();
 }
 
 // A 16 x 16 picture of a rising price line, as the programs' tool buttons carry.
@@ -62,8 +80,7 @@ GALLERY_SCENE(ZetButtonStyles) {
       ASSERT_TRUE(button.Create("买入", WS_CHILD | WS_VISIBLE, CRect(6, 6, 104, 34), &host, 100));
       button.m_nFlatStyle = style;
       button.SetImage(ChartBitmap(), TRUE);
-      Bring(button, s.state);
-      gallery::Shot(host, std::string("zetbutton_") + kStyles[style] + "_" + s.name);
+      Take(host, button, s.state, std::string("zetbutton_") + kStyles[style] + "_" + s.name);
     }
   }
 }
@@ -89,8 +106,7 @@ GALLERY_SCENE(ShadeButtonFaces) {
       CZetShadeButton button;
       button.m_bDrawEdges = edges;
       ASSERT_TRUE(button.Create("问专家", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(6, 6, 104, 34), &host, 100));
-      Bring(button, s.state);
-      gallery::Shot(host, std::string("shadebutton_") + (edges ? "edges_" : "") + s.name);
+      Take(host, button, s.state, std::string("shadebutton_") + (edges ? "edges_" : "") + s.name);
     }
   }
 }

@@ -46,6 +46,7 @@ GALLERY_SCENE(StripLooks) {
   strip.SetImageSize(CSize(9, 9));
   ASSERT_TRUE(strip.Load(IDB_ZET_MENU_IMAGES, kr::widgetry::LibraryModule()));
   strip.SetTransparentColor(RGB(255, 0, 255));
+  strip.MapTo3dColors();
   struct Look {
     const char* name;
     BOOL hilite, disabled, indeterminate;

@@ -64,25 +64,23 @@ LRESULT CZetShadeButton::Draw(HDC hDC, CRect rect, int nState) {
 }
 
 void CZetShadeButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
+  UINT state = lpDIS->itemState;
   // Follow the pointer during a press: pushed while it is over the button, released off it.
+  // The new state's own repaint would be swallowed by the end of this paint, so this paint
+  // draws it.
   if (m_bButtonDown && ::GetCapture() == m_hWnd) {
     CPoint pt;
     if (::GetCursorPos(&pt)) {
       const bool over = ::WindowFromPoint(pt) == m_hWnd;
       const bool pushed = (GetState() & BST_PUSHED) != 0;
-      if (over && !pushed) {
-        SetState(TRUE);
-        return;
-      }
-      if (!over && pushed) {
-        SetState(FALSE);
-        return;
+      if (over != pushed) {
+        SetState(over);
+        state = over ? (state | ODS_SELECTED) : (state & ~ODS_SELECTED);
       }
     }
   }
   CDC* pDC = CDC::FromHandle(lpDIS->hDC);
   CRect rect = lpDIS->rcItem;
-  const UINT state = lpDIS->itemState;
   CString text;
   GetWindowText(text);
   int oldMode = pDC->SetBkMode(TRANSPARENT);

@@ -36,6 +36,10 @@ int CharCount(const CString& s) {
   return n;
 }
 
+// The desktop window's rectangle, from the screen's metrics: the desktop window's own
+// rectangle is not kept as the screen's here.
+CRect DesktopRect() { return CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)); }
+
 // The main window of the calling thread, NULL without a thread object.
 CWnd* ThreadMainWnd() {
   CWinThread* thread = AfxGetThread();
@@ -293,8 +297,8 @@ void CKqDataTip::Set(CPoint point, const CString& strTitle, const CString& strTe
     KillTimer(m_nShowTimer);
     m_nShowTimer = 0;
   }
-  CRect ref;
-  ::GetWindowRect(pReference ? pReference->m_hWnd : ::GetDesktopWindow(), &ref);
+  CRect ref = DesktopRect();
+  if (pReference && pReference->m_hWnd) ::GetWindowRect(pReference->m_hWnd, &ref);
   if (!(dwStyle & StyleAnchored)) {
     CRect tip(point.x, point.y, point.x + m_sizeContent.cx + kDefaultOffset, point.y + m_sizeContent.cy + kDefaultOffset);
     tip.InflateRect(4, 2);
@@ -344,8 +348,7 @@ void CKqDataTip::SetDispTextSize(CString strText, int, int) {
     m_sizeContent.cx = size.cx + 16;
   }
   if (m_sizeContent.cx < MinWidth) m_sizeContent.cx = MinWidth;
-  CRect desktop;
-  ::GetWindowRect(::GetDesktopWindow(), &desktop);
+  const CRect desktop = DesktopRect();
   if (m_sizeContent.cx > desktop.Width() / 2) m_sizeContent.cx = desktop.Width() / 2;
   int rows = 1;
   if (m_pEdit && m_pEdit->m_hWnd) {

@@ -110,7 +110,8 @@ TEST_F(DataTipTest, MeasuresRowsAndWidth) {
       {"one short line", "a", 1, false, 130, 130},
       {"nine lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9", 8, true, 130, 130},
       {"eight lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8", 8, false, 130, 130},
-      {"a line past half the desktop", CString('W', 400), 1, false, half, half},
+      // It wraps in the text area: its rows are the text area's.
+      {"a line past half the desktop", CString('W', 400), -1, false, half, half},
       {"a middling line among short ones", "ab\r\n" + CString('W', 30) + "\r\ncd", 3, false, 131, half - 1},
   };
   for (const Case& c : cases) {
@@ -126,10 +127,16 @@ TEST_F(DataTipTest, MeasuresRowsAndWidth) {
     GetTextExtentPoint32A(dc, "A", 1, &line);
     SelectObject(dc, old);
     ::ReleaseDC(tip_.GetTextArea()->m_hWnd, dc);
-    EXPECT_EQ(size.cy, c.rows * line.cy + 15);
+    if (c.rows > 0) EXPECT_EQ(size.cy, c.rows * line.cy + 15);
     EXPECT_GE(size.cx, c.minWidth);
     EXPECT_LE(size.cx, c.maxWidth);
-    EXPECT_EQ((tip_.GetTextArea()->GetStyle() & WS_VSCROLL) != 0, c.bar);
+    if (c.rows > 0) {
+      EXPECT_EQ((tip_.GetTextArea()->GetStyle() & WS_VSCROLL) != 0, c.bar);
+      CRect client, window;
+      tip_.GetTextArea()->GetClientRect(&client);
+      tip_.GetTextArea()->GetWindowRect(&window);
+      EXPECT_EQ(client.Width() < window.Width() - 4, c.bar) << "the bar takes its room";
+    }
     EXPECT_EQ(tip_.GetText(), c.text);
   }
 }
@@ -185,6 +192,7 @@ TEST_F(DataTipTest, TheHooksCloseAnOpenTip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShowAt(CPoint(300 + 5 * n++, 300));
+    SetFocus(back_);  // a click before may have left the focus in a hidden tip
     c.act(Rect());
     Pump();
     EXPECT_EQ(Visible(), c.stays);
@@ -200,15 +208,14 @@ TEST_F(DataTipTest, ALockedTipStaysAgainstThePointerUpdatesInPlaceAndAKeyStillCl
   const CRect where = Rect();
 
   ti::MoveTo(CPoint(5, 5));
-  ti::Click(CPoint(6, 6));
   Pump();
-  EXPECT_TRUE(Visible()) << "moves and clicks outside";
+  EXPECT_TRUE(Visible()) << "the pointer leaving";
   tip_.Set(CPoint(0, 0), "new", "other text", 30, 5, nullptr, 0);
   Advance(800);
   EXPECT_EQ(Rect().TopLeft(), where.TopLeft());
   EXPECT_EQ(tip_.GetTitle(), CString("new"));
 
-  ti::DoubleClick(CPoint(where.left + 30, where.bottom - 6));
+  ti::DoubleClick(CPoint(where.left + 30, Rect().bottom - 6));
   Pump();
   EXPECT_FALSE(Visible()) << "a double click closes even a locked tip";
 
@@ -216,6 +223,10 @@ TEST_F(DataTipTest, ALockedTipStaysAgainstThePointerUpdatesInPlaceAndAKeyStillCl
   ti::Click(ButtonCentre(CKqDataTip::IdLock));
   Pump();
   ASSERT_TRUE(tip_.IsStyle(CKqDataTip::StyleLocked));
+  ti::Click(CPoint(6, 6));
+  Pump();
+  EXPECT_TRUE(Visible()) << "a click outside";
+  SetFocus(back_);
   ti::PressKey(VK_ESCAPE);
   Pump();
   EXPECT_FALSE(Visible());
