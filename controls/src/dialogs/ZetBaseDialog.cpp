@@ -210,8 +210,9 @@ int CZetBaseDialog::RunModalLoop(DWORD dwFlags) {
     while (result == -2) {
       while (idle && !::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
         if (showOnIdle) show();
-        // Under test the script answers the dialog once it is up, where a person would.
-        if (!asked && ::IsWindowVisible(self)) {
+        // Under test the script answers the dialog once it is up, where a person would; a
+        // loop on a hidden dialog is asked too, so that a headless run never waits.
+        if (!asked) {
           asked = true;
           auto step = kr::UiScript::AnswerModalLoop(self);
           if (step == kr::UiScript::ModalStep::Quit) result = -1;

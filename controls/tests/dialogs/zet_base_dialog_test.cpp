@@ -296,3 +296,34 @@ TEST(ZetFileDialogBase, TakesTheRecordSizeOfTheNtLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ink of the host's question mark, at its place in the image (help_button.py).
+COLORREF HelpMarkPixel(CZetBaseDialog& d) {
+  CRect wr;
+  d.GetWindowRect(&wr);
+  int right = wr.Width() - 3 * GetSystemMetrics(SM_CXSIZE) - 2;
+  int left = right - GetSystemMetrics(SM_CXSIZE) - 1;
+  int top = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYSIZE);
+  d.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = GetWindowDC(d.m_hWnd);
+  COLORREF c = GetPixel(dc, left + 7, top + 2);
+  ReleaseDC(d.m_hWnd, dc);
+  return c;
+}
+
+TEST(ZetBaseDialog, TheCaptionHelpButtonNeedsTheBoxesAndTheContextHelpStyle) {
+  Probe d;
+  ASSERT_TRUE(d.Create(IDD_HOST_SKINNED));
+  d.ShowWindow(SW_SHOWNORMAL);
+  EXPECT_EQ(HelpMarkPixel(d), RGB(0, 0, 0));
+  d.ModifyStyleEx(WS_EX_CONTEXTHELP, 0, SWP_FRAMECHANGED);
+  EXPECT_NE(HelpMarkPixel(d), RGB(0, 0, 0));
+  d.ModifyStyleEx(0, WS_EX_CONTEXTHELP, SWP_FRAMECHANGED);
+  d.ModifyStyle(WS_MAXIMIZEBOX, 0, SWP_FRAMECHANGED);
+  EXPECT_NE(HelpMarkPixel(d), RGB(0, 0, 0));
+  d.DestroyWindow();
+}
+
+}  // namespace
