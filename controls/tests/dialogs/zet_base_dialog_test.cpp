@@ -163,33 +163,43 @@ TEST(ZetBaseDialog, ShowWindowExCommands) {
     EXPECT_EQ(d.ShowWindowEx(1), IDOK);
     EXPECT_EQ(d.m_hWnd, nullptr);
   }
-  // A created dialog: 1 shows it and the posted request runs the loop; 18 and 273 end it.
+  // A created dialog: 1 shows it and the posted request runs the loop; 18 and 273 end it
+  // and ask for a close, ExitRunModalLoop (close 0 here) only ends it.
   struct Case {
     int close;
     int result;
   };
-  for (Case c : {Case{273, IDOK}, Case{18, IDCANCEL}}) {
+  for (Case c : {Case{273, IDOK}, Case{18, IDCANCEL}, Case{0, -1}}) {
     SCOPED_TRACE(c.close);
     Probe d;
     ASSERT_TRUE(d.Create(IDD_HOST_SKINNED));
     EXPECT_FALSE(d.ShowWindowEx(7));
     EXPECT_FALSE(d.IsWindowVisible()) << "7 does nothing";
-    kr::UiScript script;
     bool ranInLoop = false;
-    script.Dialog([&](HWND) {
-      ranInLoop = d.ContinueModal();
-      EXPECT_FALSE(d.ShowWindowEx(c.close));
-    });
-    EXPECT_FALSE(d.ShowWindowEx(1));
-    EXPECT_TRUE(d.IsWindowVisible());
-    Drain();
+    {
+      kr::UiScript script;
+      script.Dialog([&](HWND) {
+        ranInLoop = d.ContinueModal();
+        if (c.close)
+          EXPECT_FALSE(d.ShowWindowEx(c.close));
+        else
+          d.ExitRunModalLoop();
+      });
+      EXPECT_FALSE(d.ShowWindowEx(1));
+      EXPECT_TRUE(d.IsWindowVisible());
+      Drain();
+    }
     EXPECT_TRUE(ranInLoop);
     EXPECT_EQ(d.m_nModalResult, c.result);
-    EXPECT_EQ(d.m_cShowMode, 1);
+    EXPECT_EQ(d.m_cShowMode, c.close ? 1 : 0);
     EXPECT_EQ(d.m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL), 0u);
-    // A close was asked for: showing it again destroys it.
+    // After a close request, showing it again destroys it; otherwise it shows again.
+    kr::UiScript again;
+    again.Dialog([&](HWND) { d.ExitRunModalLoop(); });
     d.ShowWindowEx(1);
-    EXPECT_EQ(d.m_hWnd, nullptr);
+    Drain();
+    EXPECT_EQ(d.m_hWnd == nullptr, c.close != 0);
+    if (d.m_hWnd) d.DestroyWindow();
   }
 }
 
