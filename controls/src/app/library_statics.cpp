@@ -3,6 +3,7 @@
 // order written here, before any window of the library exists, and go in the reverse
 // order when the library is unloaded. A registration that fails leaves its variable 0.
 #include "WidgetryMessages.h"
+#include "ZetBaseDialog.h"
 #include "datatip/tip_shared.h"
 #include "ZetMenuImages.h"
 #include "ZetScrollBar.h"
@@ -65,3 +66,4 @@ constinit ZetImageDCs CZetToolBarImages::m_drawDCs;
 // 12. CZetNewsPreView::PrintSet: four integers 0 and an empty title.
 // 13. The dialog base's shared caption-button image list: null, made on first use, deleted
 //     at unload when it exists.
+CZetBaseDialog::CImages CZetBaseDialog::m_captionImages;
