@@ -163,7 +163,8 @@ INT_PTR ZetMessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nTy
   auto* st = new ZetBoxState;
   st->helpId = nHelpId;
   st->font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, VARIABLE_PITCH, "宋体");
-  st->parent = owner;
+  // Here the desktop window owns nothing: a box for the desktop is a box without owner.
+  st->parent = owner == GetDesktopWindow() ? nullptr : owner;
   st->instance = AfxGetInstanceHandle();
   st->modeless = bModeless;
   if (bModeless && remembers) {

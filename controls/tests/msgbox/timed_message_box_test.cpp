@@ -119,9 +119,8 @@ TEST_F(TimedBox, AnEmptyFormatKeepsTheTextAndStillEndsTheBox) {
 TEST_F(TimedBox, ATimeoutOfZeroIsAPlainBox) {
   kr::UiScript script;
   std::vector<std::string> texts;
-  Watch(script, &texts, 1000, [&](HWND box) {
-    if (idle_ == 20) PostMessageA(box, WM_COMMAND, IDOK, 0);
-  });
+  // Nothing ticks, so the box waits: the user answers at the first idle moment.
+  Watch(script, &texts, 1000, [&](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
   BOOL notTimedOut = 7;
   EXPECT_EQ(CDlgTimedMessageBox::TimedMessageBox(MB_OKCANCEL, "通知", "提示", 0, IDCANCEL, "%u", owner_, &notTimedOut),
             (UINT)IDOK);
@@ -166,13 +165,21 @@ TEST_F(TimedBox, TwoThreadsShowTheirBoxesAtOnce) {
   kr::UiScript script;
   std::atomic<int> moves{0};
   auto move = [&](HWND) {
-    if (++moves < 400) clock_.Advance(250);
+    if (++moves < 400) clock_.Advance(1000);  // a tick for each box, so neither waits
   };
   script.MsgBoxUntilEnded(move).MsgBoxUntilEnded(move);
   UINT r1 = 0, r2 = 0;
   BOOL n1 = 7, n2 = 7;
-  std::thread a([&] { r1 = CDlgTimedMessageBox::TimedMessageBox(MB_OKCANCEL, "一", "甲", 3000, IDOK, "%u", owner_, &n1); });
-  std::thread b([&] { r2 = CDlgTimedMessageBox::TimedMessageBox(MB_YESNO, "二", "乙", 5000, IDNO, "%u", owner_, &n2); });
+  // Each thread's box has an owner of that thread: the test's thread waits in join.
+  auto show = [](UINT type, const char* text, UINT cmd, DWORD ms, BOOL* n) {
+    HWND owner = CreateWindowExA(0, "Static", text, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    UINT r = CDlgTimedMessageBox::TimedMessageBox(type, text, text, ms, cmd, "%u", owner, n);
+    DestroyWindow(owner);
+    return r;
+  };
+  std::thread a([&] { r1 = show(MB_OKCANCEL, "甲", IDOK, 3000, &n1); });
+  std::thread b([&] { r2 = show(MB_YESNO, "乙", IDNO, 5000, &n2); });
   a.join();
   b.join();
   EXPECT_EQ(r1, (UINT)IDOK);

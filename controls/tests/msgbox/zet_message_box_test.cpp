@@ -276,7 +276,7 @@ TEST_F(ZetBox, EscapeAndTheCloseItemCancelOnlyWhereCancelIsAllowed) {
       closeState = GetMenuState(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND);
       MSG esc{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0};
       if (!IsDialogMessageA(dlg, &esc)) DispatchMessageA(&esc);
-      PostMessageA(dlg, WM_COMMAND, r.pressed, 0);
+      if (IsWindowVisible(dlg)) PostMessageA(dlg, WM_COMMAND, r.pressed, 0);  // still up
     });
     EXPECT_EQ(ZetMessageBox(nullptr, "继续?", "提示", r.type), r.want);
     bool cancels = r.want == IDCANCEL;
