@@ -2,6 +2,7 @@
 // makes when it loads. They live in this one file so that they come into being in the
 // order written here, before any window of the library exists, and go in the reverse
 // order when the library is unloaded. A registration that fails leaves its variable 0.
+#include "DlgTimedMessageBox.h"
 #include "WidgetryMessages.h"
 #include "ZetBaseDialog.h"
 #include "datatip/tip_shared.h"
@@ -60,9 +61,11 @@ CZetToolBarImages CZetMenuImages::m_Images;
 constinit ZetImageDCs CZetToolBarImages::m_drawDCs;
 // 10. CDlgTimedMessageBox::m_mapTimerIdToClassMe: an empty pointer-to-pointer map, block
 //     size 10.
+CMapPtrToPtr CDlgTimedMessageBox::m_mapTimerIdToClassMe(10);
 // 11. CDlgTimedMessageBox::m_sectMap: a critical section with spin count 0; when it cannot
 //     be made, the framework's memory exception for an out-of-memory error, else its OLE
 //     exception with the error code.
+CCriticalSection CDlgTimedMessageBox::m_sectMap;
 // 12. CZetNewsPreView::PrintSet: four integers 0 and an empty title.
 // 13. The dialog base's shared caption-button image list: null, made on first use, deleted
 //     at unload when it exists.
