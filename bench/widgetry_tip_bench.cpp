@@ -46,9 +46,8 @@ void BM_MeasureLinesPlain(benchmark::State& state) {
 }
 
 void BM_TipSetAtANewPoint(benchmark::State& state) {
-  static CKqDataTip tip;
-  static bool made = tip.Create(nullptr, 0);
-  if (!made) {
+  CKqDataTip tip;
+  if (!tip.Create(nullptr, 0)) {
     state.SkipWithError("the tip was not created");
     return;
   }

@@ -158,7 +158,9 @@ void CKqDataTip::DropWindows() {
     WORD id;
     CObject* obj;
     m_buttons.GetNextAssoc(pos, id, obj);
-    static_cast<CZetButton*>(obj)->m_hWnd = nullptr;
+    auto* button = static_cast<CZetButton*>(obj);
+    button->GetToolTipCtrl().m_hWnd = nullptr;
+    button->m_hWnd = nullptr;
   }
   if (m_pEdit) m_pEdit->m_hWnd = nullptr;
   m_hWnd = nullptr;
