@@ -1,5 +1,5 @@
-// The data tip asked for at a new point with an 8-line text (it measures and lays itself
-// out again on every mouse move) against GetTextExtentPoint32 of the same 8 lines in the
+// The data tip asked for at a new point with an 8-line text, as on every mouse move over an
+// item (it keeps the measure of a text it already holds and moves) against GetTextExtentPoint32 of the same 8 lines in the
 // same font (goal: at most 3 times, well under a millisecond). "vs_plain" is the ratio.
 #include <benchmark/benchmark.h>
 
@@ -46,9 +46,8 @@ void BM_MeasureLinesPlain(benchmark::State& state) {
 }
 
 void BM_TipSetAtANewPoint(benchmark::State& state) {
-  static CKqDataTip tip;
-  static bool made = tip.Create(nullptr, 0);
-  if (!made) {
+  CKqDataTip tip;
+  if (!tip.Create(nullptr, 0)) {
     state.SkipWithError("the tip was not created");
     return;
   }

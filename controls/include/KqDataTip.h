@@ -132,6 +132,8 @@ class CKqDataTip : public CWnd {
   CTipEdit* m_pEdit = nullptr;
   DWORD m_dwStyle = 0;
   CMapWordToOb m_buttons{10};
+  BOOL m_bMeasured = FALSE;  // the text area holds m_strText as measured
+  short m_nMeasuredRowLimit = 0;
 };
 
 // The record "Open DataTip" carries in lParam.

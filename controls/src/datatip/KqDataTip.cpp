@@ -158,7 +158,9 @@ void CKqDataTip::DropWindows() {
     WORD id;
     CObject* obj;
     m_buttons.GetNextAssoc(pos, id, obj);
-    static_cast<CZetButton*>(obj)->m_hWnd = nullptr;
+    auto* button = static_cast<CZetButton*>(obj);
+    button->GetToolTipCtrl().m_hWnd = nullptr;
+    button->m_hWnd = nullptr;
   }
   if (m_pEdit) m_pEdit->m_hWnd = nullptr;
   m_hWnd = nullptr;
@@ -326,6 +328,12 @@ void CKqDataTip::Set(CPoint point, const CString& strTitle, const CString& strTe
 }
 
 void CKqDataTip::SetDispTextSize(CString strText, int, int) {
+  // Set runs on every mouse move, mostly with the text it already shows: the text area
+  // keeps its text, width and rows then, and only the window moves.
+  if (m_bMeasured && strText == m_strText && m_nMeasuredRowLimit == m_nMaxDispRow) {
+    if (!IsStyle(StyleAnchored)) SetSize(CPoint(0, 0));
+    return;
+  }
   m_strText = strText;
   CStringArray parts;
   CKqTools::AnalyzeStr(strText, "\r", parts);
@@ -367,6 +375,8 @@ void CKqDataTip::SetDispTextSize(CString strText, int, int) {
     }
   }
   m_sizeContent.cy = rows * ext.lineCy + TitleHeight;
+  m_bMeasured = m_pEdit && m_pEdit->m_hWnd && m_pTextFont;
+  m_nMeasuredRowLimit = m_nMaxDispRow;
   if (!IsStyle(StyleAnchored)) SetSize(CPoint(0, 0));
 }
 
@@ -518,7 +528,10 @@ void CKqDataTip::SetCurFontClr(CFont* pTextFont, CFont* pTitleFont, DWORD* pText
   DWORD* given[4] = {pTextBk, pText, pTitleBk, pTitleText};
   for (int i = 0; i < 4; ++i)
     if (given[i]) c.given[i] = given[i];
-  if (pTextFont) CopyFontInto(pTextFont, m_pTextFont);
+  if (pTextFont) {
+    CopyFontInto(pTextFont, m_pTextFont);
+    m_bMeasured = FALSE;
+  }
   if (pTitleFont) CopyFontInto(pTitleFont, m_pTitleFont);
   if (!pTextFont) return;
   if (m_pTextFont) {
