@@ -2,7 +2,10 @@
 // makes when it loads. They live in this one file so that they come into being in the
 // order written here, before any window of the library exists, and go in the reverse
 // order when the library is unloaded. A registration that fails leaves its variable 0.
+#include "DlgTimedMessageBox.h"
 #include "WidgetryMessages.h"
+#include "ZetBaseDialog.h"
+#include "datatip/tip_shared.h"
 #include "ZetMenuImages.h"
 #include "ZetScrollBar.h"
 #include "ZetToolBarImages.h"
@@ -36,9 +39,20 @@ UINT BCGM_ONRBUP_ACTIVE_TAB = RegisterWindowMessageA("BCGM_ONRBUP_ACTIVE_TAB");
 // 4. The formula parameter panel's placeholder text, "Param#".
 // 5. The data tip's default colours, read from the system: COLOR_INFOBK, COLOR_INFOTEXT,
 //    COLOR_INFOBK, COLOR_INFOTEXT (text background, text, title background, title text).
+namespace kr::widgetry::datatip {
+Colours g_colours;
+Colours& TheColours() { return g_colours; }
+// Plain numbers, constant-initialised: they need no place in the order.
+constinit Extents g_extents;
+Extents& TheExtents() { return g_extents; }
 // 6. The shared data tip window, null; at unload its window handle is dropped (the window
 //    is not destroyed) and the object deleted.
+SharedTip g_sharedTip;
+SharedTip& TheSharedTip() { return g_sharedTip; }
 // 7. The data tip's class brush and text-area brush, empty; deleted at unload.
+Brushes g_brushes;
+Brushes& TheBrushes() { return g_brushes; }
+}  // namespace kr::widgetry::datatip
 // 8. CZetMenuImages::m_Images: a default-constructed toolbar image set.
 CZetToolBarImages CZetMenuImages::m_Images;
 // 9. The toolbar image set's two shared memory drawing contexts: null; deleted at unload
@@ -47,9 +61,12 @@ CZetToolBarImages CZetMenuImages::m_Images;
 constinit ZetImageDCs CZetToolBarImages::m_drawDCs;
 // 10. CDlgTimedMessageBox::m_mapTimerIdToClassMe: an empty pointer-to-pointer map, block
 //     size 10.
+CMapPtrToPtr CDlgTimedMessageBox::m_mapTimerIdToClassMe(10);
 // 11. CDlgTimedMessageBox::m_sectMap: a critical section with spin count 0; when it cannot
 //     be made, the framework's memory exception for an out-of-memory error, else its OLE
 //     exception with the error code.
+CCriticalSection CDlgTimedMessageBox::m_sectMap;
 // 12. CZetNewsPreView::PrintSet: four integers 0 and an empty title.
 // 13. The dialog base's shared caption-button image list: null, made on first use, deleted
 //     at unload when it exists.
+CZetBaseDialog::CImages CZetBaseDialog::m_captionImages;

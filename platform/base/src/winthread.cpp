@@ -10,6 +10,8 @@ IMPLEMENT_DYNAMIC(CSyncObject, CObject)
 
 namespace {
 std::atomic<kr::WinThreadRunHook> g_runHook{nullptr};
+std::atomic<kr::WinThreadPumpHook> g_pumpHook{nullptr};
+std::atomic<kr::WinThreadIdleHook> g_idleHook{nullptr};
 thread_local CWinThread* t_thread = nullptr;
 
 // Deletes an auto-delete thread object however the thread ends (return or AfxEndThread).
@@ -28,6 +30,10 @@ DWORD WINAPI ThreadStart(LPVOID p) { return ((CWinThread*)p)->RunThread(); }
 
 namespace kr {
 void SetWinThreadRunHook(WinThreadRunHook hook) { g_runHook = hook; }
+void SetWinThreadMessageHooks(WinThreadPumpHook pump, WinThreadIdleHook isIdle) {
+  g_pumpHook = pump;
+  g_idleHook = isIdle;
+}
 CWinThread* CurrentWinThread() { return t_thread; }
 }  // namespace kr
 
@@ -69,6 +75,15 @@ int CWinThread::Run() {
 }
 
 int CWinThread::ExitInstance() { return 0; }
+// Without a window library there are no messages: the loop has nothing to pump.
+BOOL CWinThread::PumpMessage() {
+  auto hook = g_pumpHook.load();
+  return hook ? hook(this) : FALSE;
+}
+BOOL CWinThread::IsIdleMessage(tagMSG* pMsg) {
+  auto hook = g_idleHook.load();
+  return hook ? hook(this, pMsg) : TRUE;
+}
 void CWinThread::Delete() {
   if (m_bAutoDelete) delete this;
 }

@@ -521,6 +521,7 @@ void CExpression::AddParamer(const CString& name, CNumericValue* value) {
   if (!value) return;
   CString key = Upper(name);
   value->ReName(key);
+  value->AddStyle(KQ_PARAM_STYLE);
   CValue* old = nullptr;
   if (m_params.CTypedPtrMap::Lookup(key, old) && old != value) {
     m_params.Add(key, value);
@@ -879,15 +880,20 @@ int AnalyzeStr(const CString& text, LPCTSTR separators, CStringArray& parts) {
   return static_cast<int>(parts.GetSize());
 }
 
-CString AdjustStr(const CString& text, int& number, CString& rest) {
-  number = 0;
-  rest.Empty();
-  int open = text.Find('(');
-  if (open < 0) return CString(text).Trim();
-  int close = text.Find(')', open);
-  rest = close > open ? text.Mid(open + 1, close - open - 1) : text.Mid(open + 1);
-  number = std::atoi(static_cast<LPCTSTR>(rest));
-  return CString(text.Left(open)).Trim();
+CString AdjustStr(const CString& text, int& length, CString* rest) {
+  const int size = text.GetLength();
+  int n = std::clamp(length, 0, size);
+  // Walk whole characters: a trail byte can look like a lead byte, so scanning back from the
+  // cut would misjudge runs of double-byte text.
+  int i = 0;
+  while (i < n) {
+    int step = IsChinese(text, i) ? 2 : 1;
+    if (i + step > n) break;
+    i += step;
+  }
+  length = i;
+  if (rest) *rest = text.Mid(i);
+  return text.Left(i);
 }
 
 BOOL IsChinese(const CString& text, int i) {

@@ -228,6 +228,17 @@ TEST(Expression, ArchiveRoundTripAndPassword) {
   EXPECT_STREQ(back.GetNotes(), kdj->GetNotes());
   EXPECT_EQ(back.GetParamVarCount(), 3);
   EXPECT_TRUE(back.IsValidPWD("口令"));
+  // Parameter tables pick a formula's parameters by their style, so it must survive loading.
+  for (CExpression* e : {kdj, &back}) {
+    CMapVariabile* params = e->GetParamVar();
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_NE(params->GetAt(i), nullptr) << i;
+      EXPECT_EQ(params->GetAt(i), params->GetValueAt(i));
+      EXPECT_TRUE(params->GetAt(i)->IsStyle(KQ_PARAM_STYLE)) << i;
+    }
+    EXPECT_EQ(params->GetAt(3), nullptr);
+    EXPECT_EQ(params->GetAt(-1), nullptr);
+  }
   CStringArray guide;
   EXPECT_EQ(back.GetDefEidolon(guide), 3);
   EXPECT_STREQ(guide[0], "N(1-100)");
@@ -249,6 +260,36 @@ TEST(Expression, ArchiveRoundTripAndPassword) {
   }
   EXPECT_TRUE(thrown);
   EXPECT_STREQ(back.GetName(), "KDJ");
+}
+
+TEST(Expression, AdjustStrCutsOnCharacterBoundaries) {
+  // "中" and "文" are double-byte; "A" and "B" single.
+  const struct {
+    const char* text;
+    int length;
+    const char* head;
+    int adjusted;
+    const char* rest;
+  } cases[] = {
+      {"ABCDEF", 4, "ABCD", 4, "EF"},
+      {"AB中文", 3, "AB", 2, "中文"},    // the cut would fall inside 中
+      {"AB中文", 4, "AB中", 4, "文"},
+      {"中文中文", 5, "中文", 4, "中文"},  // lead-byte look-alikes in the trail bytes
+      {"中A", 1, "", 0, "中A"},
+      {"AB", 10, "AB", 2, ""},
+      {"AB", -3, "", 0, "AB"},
+      {"", 4, "", 0, ""},
+  };
+  for (const auto& c : cases) {
+    int n = c.length;
+    CString rest = "old";
+    EXPECT_STREQ(AdjustStr(c.text, n, &rest), c.head) << c.text << " " << c.length;
+    EXPECT_EQ(n, c.adjusted) << c.text << " " << c.length;
+    EXPECT_STREQ(rest, c.rest) << c.text << " " << c.length;
+  }
+  int n = 3;
+  EXPECT_STREQ(AdjustStr("AB中", n), "AB");  // no rest asked for
+  EXPECT_EQ(n, 2);
 }
 
 TEST(Expression, StoreFileThroughTheMap) {
@@ -282,11 +323,6 @@ TEST(Expression, TextHelpers) {
   EXPECT_STREQ(parts[3], "3");
   EXPECT_EQ(AnalyzeStr("a,,b", ",", parts), 3);
   EXPECT_STREQ(parts[1], "");
-  int n = 0;
-  CString rest;
-  EXPECT_STREQ(AdjustStr("MA (5)", n, rest), "MA");
-  EXPECT_EQ(n, 5);
-  EXPECT_STREQ(rest, "5");
   EXPECT_STREQ(GetIdentifierExpressName("macd.dif#WEEK"), "MACD");
   EXPECT_STREQ(ReplaceNumber("MA(C,5)+REF(C,10)", 7), "MA(C,7)+REF(C,7)");
   EXPECT_STREQ(ReplaceNumber("MA1:MA(C,5)", 7, FALSE), "MA1:MA(C,7)");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -176,6 +177,24 @@ TEST_F(CommDlgTest, CFileDialogSingleAndMultipleSelection) {
   EXPECT_EQ(save.GetFileTitle(), CString("result"));
   EXPECT_EQ(std::string((LPCSTR)save.GetFolderPath()), dir_);
   EXPECT_EQ(save.DoModal(), IDCANCEL);  // no script
+}
+
+// The 32-bit record sizes callers pass become this system's sizes of the same record, and
+// the dialog runs with them.
+TEST_F(CommDlgTest, CFileDialogTakesThe32BitSizesForItsOwn) {
+  struct Case {
+    DWORD given, want;
+  };
+  for (const Case& c : {Case{OPENFILENAME_SIZE_VERSION_400, (DWORD)offsetof(OPENFILENAME, pvReserved)},
+                        Case{KR_OPENFILENAME_SIZE_32, (DWORD)sizeof(OPENFILENAME)}, Case{0, (DWORD)sizeof(OPENFILENAME)}}) {
+    SCOPED_TRACE(c.given);
+    CFileDialog open(TRUE, "EXP", nullptr, OFN_HIDEREADONLY, "公式 (*.EXP)|*.EXP||", nullptr, c.given);
+    EXPECT_EQ(open.GetOFN().lStructSize, c.want);
+    open.m_ofn.lpstrInitialDir = dir_.c_str();
+    kr::UiScript script;
+    script.FilePath("a.EXP");
+    EXPECT_EQ(open.DoModal(), IDOK);
+  }
 }
 
 TEST_F(CommDlgTest, FolderBrowser) {

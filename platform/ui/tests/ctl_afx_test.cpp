@@ -55,4 +55,47 @@ TEST_F(AfxControlsTest, WrappersDriveTheirControls) {
   check.DestroyWindow();
 }
 
+// A numeric edit checks a keystroke against the character at the caret: the caret's point
+// must lead back to the insertion index, double-byte characters included.
+TEST_F(AfxControlsTest, TheCaretPointGivesBackTheInsertionIndex) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(10, 10, 200, 34), CWnd::FromHandle(parent_), 310));
+  edit.SetWindowText("-1\xd6\xd0" "2.5");  // -1中2.5
+  edit.SetFocus();
+  Pump();
+  for (int index : {0, 2, 4, 7}) {
+    SCOPED_TRACE(index);
+    edit.SetSel(index, index);
+    CPoint caret = CWnd::GetCaretPos();
+    POINT raw{};
+    ASSERT_TRUE(::GetCaretPos(&raw));
+    EXPECT_EQ(caret, CPoint(raw));
+    LRESULT at = edit.SendMessage(EM_CHARFROMPOS, 0, MAKELPARAM(caret.x, caret.y));
+    EXPECT_EQ(LOWORD(at), index);
+  }
+  edit.DestroyWindow();
+}
+
+// The flat look paints a slider's channel and thumb where the control says they are.
+TEST_F(AfxControlsTest, SliderThumbTravelsInsideItsChannel) {
+  CSliderCtrl slider;
+  ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ, CRect(10, 10, 222, 42), CWnd::FromHandle(parent_), 311));
+  slider.SetRange(0, 100);
+  CRect channel, atMin, atMax;
+  slider.GetChannelRect(&channel);
+  slider.SetPos(0);
+  slider.GetThumbRect(&atMin);
+  slider.SetPos(100);
+  slider.GetThumbRect(&atMax);
+  EXPECT_FALSE(channel.IsRectEmpty());
+  EXPECT_GE(atMin.left, channel.left - atMin.Width());
+  EXPECT_LE(atMax.right, channel.right + atMax.Width());
+  EXPECT_GT(atMax.left, atMin.right);
+  for (const CRect& thumb : {atMin, atMax}) {
+    EXPECT_LE(thumb.top, channel.top);
+    EXPECT_GE(thumb.bottom, channel.bottom);
+  }
+  slider.DestroyWindow();
+}
+
 }  // namespace

@@ -326,7 +326,7 @@ HWND DropList() {
                     [](HWND h, LPARAM l) -> BOOL {
                       char cls[32] = "";
                       GetClassNameA(h, cls, sizeof cls);
-                      if (strcmp(cls, "ListBox") == 0 && IsWindowVisible(h)) reinterpret_cast<Find*>(l)->found = h;
+                      if (strcmp(cls, "ComboLBox") == 0 && IsWindowVisible(h)) reinterpret_cast<Find*>(l)->found = h;
                       return TRUE;
                     },
                     (LPARAM)&f);
@@ -343,7 +343,7 @@ TEST(ClassicCombo, DisabledListsGreyTheirTextAndAFocusedDropListShowsItsFieldSel
                                 (HMENU)6, nullptr, nullptr);
   for (HWND w : {lb, simple})
     for (const char* t : {"600000", "600036"}) SendMessageA(w, w == lb ? LB_ADDSTRING : CB_ADDSTRING, 0, (LPARAM)t);
-  HWND simpleList = FindWindowExA(simple, nullptr, "ListBox", nullptr);
+  HWND simpleList = FindWindowExA(simple, nullptr, "ComboLBox", nullptr);
   ASSERT_NE(simpleList, nullptr);
   kr::test::PumpPending();  // painted once enabled: disabling must paint again
   for (HWND w : {lb, simple}) EnableWindow(w, FALSE);
@@ -375,7 +375,7 @@ TEST(ClassicCombo, SimpleComboSinksItsEditAndItsList) {
                                parent, (HMENU)7, nullptr, nullptr);
   kr::test::PumpPending();
   EXPECT_EQ(GetWindowLongA(combo, GWL_STYLE) & WS_VSCROLL, 0);
-  for (const char* cls : {"Edit", "ListBox"}) {
+  for (const char* cls : {"Edit", "ComboLBox"}) {
     SCOPED_TRACE(cls);
     HWND part = FindWindowExA(combo, nullptr, cls, nullptr);
     ASSERT_NE(part, nullptr);

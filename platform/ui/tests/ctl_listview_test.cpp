@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "ctl_look_support.h"
 #include "ctl_test_support.h"
 #include "kr/recording_dc.h"
 
@@ -446,3 +447,117 @@ TEST_F(ListLabelTest, SecondClickEditsAndDeletionCancels) {
 }
 
 }  // namespace
+
+namespace {
+// The owner of an owner-drawn report: answers the row height it is told and fills each row
+// it is asked to draw with a colour of the row's own.
+struct OwnerLog {
+  UINT height = 30;
+  std::vector<MEASUREITEMSTRUCT> measured;
+  std::vector<DRAWITEMSTRUCT> drawn;
+} g_owner;
+
+COLORREF RowColour(UINT i) { return RGB(40 + 60 * i, 200, 10); }
+
+LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_MEASUREITEM) {
+    auto* mis = (MEASUREITEMSTRUCT*)l;
+    g_owner.measured.push_back(*mis);
+    mis->itemHeight = g_owner.height;
+    return TRUE;
+  }
+  if (m == WM_DRAWITEM) {
+    auto* dis = (const DRAWITEMSTRUCT*)l;
+    g_owner.drawn.push_back(*dis);
+    HBRUSH b = CreateSolidBrush(RowColour(dis->itemID));
+    FillRect(dis->hDC, &dis->rcItem, b);
+    DeleteObject(b);
+    return TRUE;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+}  // namespace
+
+TEST(ListViewOwnerDraw, ReportRowsAreMeasuredAndDrawnByTheOwner) {
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "LvOwnerDrawParent";
+    return RegisterClassA(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  g_owner = OwnerLog{};
+  HWND owner = CreateWindowExA(0, "LvOwnerDrawParent", "", WS_POPUP | WS_VISIBLE, 40, 40, 420, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+  HWND lv = CreateWindowExA(0, "SysListView32", "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
+                            LVS_SHOWSELALWAYS, 0, 0, 400, 280, owner, (HMENU)91, nullptr, nullptr);
+  ASSERT_FALSE(g_owner.measured.empty());
+  EXPECT_EQ(g_owner.measured[0].CtlType, (UINT)ODT_LISTVIEW);
+  EXPECT_EQ(g_owner.measured[0].CtlID, 91u);
+  for (int i = 0; i < 2; ++i) {
+    LVCOLUMNA c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH;
+    c.pszText = (LPSTR) "col";
+    c.cx = 120;
+    SendMessageA(lv, LVM_INSERTCOLUMNA, i, (LPARAM)&c);
+  }
+  for (int i = 0; i < 3; ++i) {
+    LVITEMA it{};
+    it.mask = LVIF_TEXT | LVIF_PARAM;
+    it.iItem = i;
+    it.pszText = (LPSTR) "600000";
+    it.lParam = 100 + i;
+    SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&it);
+  }
+  LVITEMA sel{};
+  sel.stateMask = sel.state = LVIS_SELECTED;
+  SendMessageA(lv, LVM_SETITEMSTATE, 1, (LPARAM)&sel);
+  g_owner.drawn.clear();
+  kr::test::PumpPending();
+
+  ASSERT_EQ(g_owner.drawn.size(), 3u);
+  for (UINT i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const DRAWITEMSTRUCT& d = g_owner.drawn[i];
+    EXPECT_EQ(d.CtlType, (UINT)ODT_LISTVIEW);
+    EXPECT_EQ(d.CtlID, 91u);
+    EXPECT_EQ(d.itemID, i);
+    EXPECT_EQ(d.itemAction, (UINT)ODA_DRAWENTIRE);
+    EXPECT_EQ(d.hwndItem, lv);
+    EXPECT_EQ(d.itemData, (ULONG_PTR)(100 + i));
+    EXPECT_EQ((d.itemState & ODS_SELECTED) != 0, i == 1);
+    // The owner's height is the row height everywhere: paint, item rectangles, hit tests.
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    ASSERT_TRUE(SendMessageA(lv, LVM_GETITEMRECT, i, (LPARAM)&r));
+    EXPECT_EQ(d.rcItem.top, r.top);
+    EXPECT_EQ(d.rcItem.bottom - d.rcItem.top, 30);
+    EXPECT_EQ(r.bottom - r.top, 30);
+    EXPECT_EQ(looktest::Pixel(lv, 200, (d.rcItem.top + d.rcItem.bottom) / 2), RowColour(i));
+  }
+
+  // A new font keeps the owner's height; moving the list asks the owner again.
+  g_owner.height = 18;
+  SendMessageA(lv, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), TRUE);
+  RECT r{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&r);
+  EXPECT_EQ(r.bottom - r.top, 30);
+  SetWindowPos(lv, nullptr, 1, 1, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&r);
+  EXPECT_EQ(r.bottom - r.top, 18);
+
+  // Without the style the list draws its own rows and asks nothing.
+  DestroyWindow(lv);
+  g_owner = OwnerLog{};
+  HWND plain = CreateWindowExA(0, "SysListView32", "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 400, 280, owner,
+                               (HMENU)92, nullptr, nullptr);
+  LVITEMA it{};
+  it.mask = LVIF_TEXT;
+  it.pszText = (LPSTR) "1";
+  SendMessageA(plain, LVM_INSERTITEMA, 0, (LPARAM)&it);
+  SetWindowPos(plain, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+  kr::test::PumpPending();
+  EXPECT_TRUE(g_owner.measured.empty());
+  EXPECT_TRUE(g_owner.drawn.empty());
+  DestroyWindow(owner);
+  kr::test::PumpPending();
+}

@@ -286,3 +286,87 @@ TEST(Messages, MsgWaitSeesObjectsAndQueueInput) {
   EXPECT_EQ(m.message, (UINT)WM_APP + 1);
   CloseHandle(ev);
 }
+
+namespace {
+struct HookSeen {
+  DWORD tid;
+  HWND hwnd;
+};
+std::mutex g_hookMu;
+std::vector<HookSeen> g_hookSeen;
+constexpr UINT kHooked = WM_USER + 5;
+
+LRESULT CALLBACK CallProcHook(int code, WPARAM w, LPARAM l) {
+  auto* cwp = reinterpret_cast<const CWPSTRUCT*>(l);
+  if (code == HC_ACTION && cwp->message == kHooked) {
+    std::lock_guard<std::mutex> lock(g_hookMu);
+    g_hookSeen.push_back({GetCurrentThreadId(), cwp->hwnd});
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+std::vector<std::pair<DWORD, HWND>> TakeHookSeen() {
+  std::lock_guard<std::mutex> lock(g_hookMu);
+  std::vector<std::pair<DWORD, HWND>> out;
+  for (auto& s : g_hookSeen) out.emplace_back(s.tid, s.hwnd);
+  g_hookSeen.clear();
+  return out;
+}
+}  // namespace
+
+TEST(Messages, HooksOfAnotherThreadOrOfEveryThreadRunOnTheThreadWhoseMessagesTheySee) {
+  using Seen = std::vector<std::pair<DWORD, HWND>>;
+  constexpr UINT kSetGlobalHook = WM_USER + 6;
+  std::atomic<HWND> workerWnd{nullptr};
+  std::atomic<DWORD> workerTid{0};
+  std::atomic<bool> stop{false};
+  HWND mine = MakeWindow();
+  const DWORD me = GetCurrentThreadId();
+  std::thread worker([&] {
+    HWND h = MakeWindow([](HWND hw, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == kSetGlobalHook) return (LRESULT)SetWindowsHookEx(WH_CALLWNDPROC, CallProcHook, nullptr, 0);
+      return DefWindowProc(hw, m, w, l);
+    });
+    workerTid = GetCurrentThreadId();
+    workerWnd = h;
+    while (!stop) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+      Drain();
+    }
+    DestroyWindow(h);
+  });
+  while (!workerWnd) std::this_thread::yield();
+  auto sendBoth = [&] {
+    SendMessage(workerWnd, kHooked, 0, 0);
+    SendMessage(mine, kHooked, 0, 0);
+  };
+
+  HHOOK other = SetWindowsHookEx(WH_CALLWNDPROC, CallProcHook, nullptr, workerTid);
+  ASSERT_NE(other, nullptr);
+  sendBoth();
+  EXPECT_EQ(TakeHookSeen(), (Seen{{workerTid, workerWnd}}));
+  EXPECT_TRUE(UnhookWindowsHookEx(other));  // another thread's hook goes from here
+
+  HHOOK all = SetWindowsHookEx(WH_CALLWNDPROC, CallProcHook, nullptr, 0);
+  ASSERT_NE(all, nullptr);
+  sendBoth();
+  EXPECT_EQ(TakeHookSeen(), (Seen{{workerTid, workerWnd}, {me, mine}}));
+  EXPECT_TRUE(UnhookWindowsHookEx(all));
+  sendBoth();
+  EXPECT_EQ(TakeHookSeen(), Seen{});
+
+  SetLastError(0);
+  EXPECT_EQ(SetWindowsHookEx(WH_CALLWNDPROC, CallProcHook, nullptr, 0x7FFFFFF0), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+
+  // A hook ends with the thread that set it, even when it watches every thread.
+  ASSERT_NE(SendMessage(workerWnd, kSetGlobalHook, 0, 0), 0);
+  SendMessage(mine, kHooked, 0, 0);
+  EXPECT_EQ(TakeHookSeen(), (Seen{{me, mine}}));
+  stop = true;
+  PostMessage(workerWnd, WM_NULL, 0, 0);
+  worker.join();
+  SendMessage(mine, kHooked, 0, 0);
+  EXPECT_EQ(TakeHookSeen(), Seen{});
+  DestroyWindow(mine);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/clock.h"
 #include "kr/test/captures.h"
 #include "kr/display.h"
 #include "kr/test/pump.h"
@@ -193,6 +194,52 @@ TEST_F(MsgBox, AScriptAnswerIsTakenWithoutABox) {
   EXPECT_EQ(Ask("网络断开", MB_RETRYCANCEL), IDRETRY);
   EXPECT_FALSE(g_seen.found);
   kr::test::PumpPending();
+}
+
+// The answer that keeps the box up: a thread timer of the caller ticks inside the box's
+// loop on the manual clock, rewrites the text, and ends the box with a posted command; a
+// posted command that names no button of the box leaves it up.
+struct Ticker {
+  static HWND owner;
+  static std::vector<std::string> texts;  // the box's text at each tick
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = GetWindow(owner, GW_ENABLEDPOPUP);
+    if (!box) return;
+    char buf[64] = "";
+    GetDlgItemTextA(box, 0xFFFF, buf, sizeof buf);
+    texts.push_back(buf);
+    SetDlgItemTextA(box, 0xFFFF, ("还剩 " + std::to_string(3 - (int)texts.size()) + " 秒").c_str());
+    if (texts.size() == 2) PostMessageA(box, WM_COMMAND, IDYES, 0);
+    if (texts.size() == 3) PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+  }
+};
+HWND Ticker::owner = nullptr;
+std::vector<std::string> Ticker::texts;
+
+TEST_F(MsgBox, AnAnswerCanLeaveTheBoxUpUntilAMessageEndsIt) {
+  kr::ManualClock clock;
+  kr::SetProcessClock(&clock);
+  Ticker::owner = owner_;
+  Ticker::texts.clear();
+  UINT_PTR timer = SetTimer(nullptr, 0, 1000, Ticker::Tick);
+  ASSERT_NE(timer, 0u);
+  int idle = 0;
+  HWND seenOwner = nullptr;
+  kr::UiScript script;
+  script.MsgBoxUntilEnded([&](HWND box) {
+    seenOwner = GetWindow(box, GW_OWNER);
+    ++idle;
+    if (idle < 10) clock.Advance(1000);  // a bound, should the box not end
+  });
+  EXPECT_EQ(Ask("还剩 3 秒", MB_OKCANCEL), IDCANCEL);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(Ticker::texts, (std::vector<std::string>{"还剩 3 秒", "还剩 2 秒", "还剩 1 秒"}));
+  EXPECT_EQ(seenOwner, owner_);
+  EXPECT_TRUE(g_seen.found) << "the box was a window while it was up";
+  EXPECT_EQ(g_seen.cls, "#32770");
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  EXPECT_EQ(FindWindowA("#32770", nullptr), nullptr);
+  kr::SetProcessClock(nullptr);
 }
 
 }  // namespace

@@ -64,8 +64,21 @@ LRESULT CALLBACK RecordProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
+// A tip: no caption, and dragged by any point of it.
+LRESULT CALLBACK TipProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCHITTEST) {
+    LRESULT ht = DefWindowProc(h, m, w, l);
+    return ht == HTCLIENT ? HTCAPTION : ht;
+  }
+  return RecordProc(h, m, w, l);
+}
+
 void Register() {
   static bool done = [] {
+    WNDCLASS tip{};
+    tip.lpfnWndProc = TipProc;
+    tip.lpszClassName = "NcTip";
+    RegisterClass(&tip);
     WNDCLASS wc{};
     wc.lpfnWndProc = RecordProc;
     wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
@@ -196,6 +209,29 @@ TEST_F(NcInput, CaptionDragMovesTopLevelAndChildWindows) {
   EXPECT_EQ(p.x, 20);
   EXPECT_EQ(p.y, 15);
   DestroyWindow(h);
+}
+
+TEST_F(NcInput, ACaptionlessPopupAnsweringCaptionFollowsTheMouseUntilReleased) {
+  HWND tip = CreateWindow("NcTip", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 200, 200, 120, 60, nullptr, nullptr, nullptr,
+                          nullptr);
+  kr::ui::PumpPending();
+  g_log.clear();
+  Drag(At(tip, 30, 20), At(tip, 70, 50));
+  RECT r;
+  GetWindowRect(tip, &r);
+  EXPECT_EQ(r.left, 240);
+  EXPECT_EQ(r.top, 230);
+  EXPECT_EQ(r.right - r.left, 120);
+  ASSERT_FALSE(g_log.empty());
+  EXPECT_EQ(g_log.front(), "enter");
+  EXPECT_EQ(g_log.back(), "exit");
+  // Released: later moves leave it where it is.
+  ti::MoveTo(At(tip, 5, 5));
+  kr::ui::PumpPending();
+  GetWindowRect(tip, &r);
+  EXPECT_EQ(r.left, 240);
+  EXPECT_EQ(GetCapture(), nullptr);
+  DestroyWindow(tip);
 }
 
 // A display whose window manager takes moves and sizes, as a real one does.

@@ -8,6 +8,7 @@
 typedef UINT(AFX_CDECL* AFX_THREADPROC)(LPVOID);
 
 class CWnd;
+struct tagMSG;
 
 class CWinThread : public CObject {
   DECLARE_DYNAMIC(CWinThread)
@@ -33,6 +34,11 @@ class CWinThread : public CObject {
   virtual int Run();
   virtual int ExitInstance();
   virtual void Delete();
+  // One message of the thread's loop (FALSE at WM_QUIT), and whether a message taken
+  // starts idle work again; loops of a class's own use both. The window library puts them
+  // in through kr::SetWinThreadMessageHooks.
+  virtual BOOL PumpMessage();
+  virtual BOOL IsIdleMessage(tagMSG* pMsg);
 
   HANDLE m_hThread = NULL;
   DWORD m_nThreadID = 0;
@@ -55,6 +61,9 @@ namespace kr {
 // The message loop that CWinThread::Run runs for threads without a loop of their own.
 using WinThreadRunHook = int (*)(CWinThread* thread);
 void SetWinThreadRunHook(WinThreadRunHook hook);
+using WinThreadPumpHook = BOOL (*)(CWinThread* thread);
+using WinThreadIdleHook = BOOL (*)(CWinThread* thread, tagMSG* msg);
+void SetWinThreadMessageHooks(WinThreadPumpHook pump, WinThreadIdleHook isIdle);
 // The CWinThread of the calling thread, NULL for threads not started through one.
 CWinThread* CurrentWinThread();
 }  // namespace kr

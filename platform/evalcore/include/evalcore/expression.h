@@ -24,6 +24,9 @@ struct QmvExpress;
 inline constexpr UINT KQ_WM_EXPRESS_ERROR = 0x0400 + 101;
 // The no-value marker where callers expect integers.
 inline constexpr int KQ_NO_VALUE = 0x7FFFFFFF;
+// CValue style of a formula's numeric parameter: parameter tables and spin edits pick the
+// values of a map that carry it, so a drawing attribute (also a CNumericValue) never shows.
+inline constexpr DWORD KQ_PARAM_STYLE = 0x1000000;
 
 // Value styles in name maps.
 inline constexpr DWORD KQ_VALUE_LINE = 0x200000;        // drawn as a line
@@ -304,6 +307,8 @@ class CKqTypedPtrMap : public CTypedPtrMap<CMapStringToPtr, CString, CValue*> {
   BOOL RemoveKey(const CString& key);
   INT_PTR GetValueCount() const { return m_ayValues.GetSize(); }
   CValue* GetValueAt(INT_PTR i) const { return i >= 0 && i < m_ayValues.GetSize() ? m_ayValues[i] : nullptr; }
+  // The value at place i of the map's order, null out of range (the callers' name for it).
+  CValue* GetAt(int i) const { return GetValueAt(i); }
   CArray<CValue*, CValue*> m_ayValues;  // insertion order
 };
 
@@ -528,8 +533,10 @@ CKqDataSource* GetJwDataSource();
 CString GetIdentifierExpressName(const CString& identifier);
 // Splits text at any of the separator characters; returns the number of parts.
 int AnalyzeStr(const CString& text, LPCTSTR separators, CStringArray& parts);
-// "NAME(5)" → returns "NAME", number 5, rest the text in brackets.
-CString AdjustStr(const CString& text, int& number, CString& rest);
+// The head of text of at most length bytes, one byte shorter when the cut would split a
+// double-byte character; length becomes the head's length and rest (when given) the remainder.
+// A length below 0 is taken as 0.
+CString AdjustStr(const CString& text, int& length, CString* rest = nullptr);
 // The byte at index i starts a GBK double-byte character.
 BOOL IsChinese(const CString& text, int i);
 // Replaces every number written in text by value (the first only when all is false).

@@ -50,7 +50,15 @@ bool PreTranslate(MSG& msg);
 // Idle work of a thread without an application object: command-UI updates of its main
 // window (lCount 0) and freeing temporary objects. Returns TRUE while more work is left.
 BOOL DefaultIdle(CWinThread* thread, LONG lCount);
+// The rule of IsIdleMessage: paints, the caret's timer and mouse moves that do not move
+// leave idle work stopped.
+BOOL IsIdleMessageRule(const MSG* pMsg);
 }  // namespace kr::afx
+
+// One message of the calling thread's loop, through its thread object's PumpMessage when it
+// has one; FALSE when it took WM_QUIT (a loop that is not the outermost posts it again).
+// The message taken is AfxGetThreadState()->m_msgCur.
+BOOL AfxPumpMessage();
 
 // Each shared object (and the program) has its own static module state: the resources of
 // the object that calls this. Internal linkage keeps one per object.
@@ -107,8 +115,8 @@ class CWinApp : public CWinThread, public CCmdTarget {
   int ExitInstance() override;
   virtual BOOL OnIdle(LONG lCount);
   virtual BOOL PreTranslateMessage(MSG* pMsg);
-  virtual BOOL PumpMessage();
-  virtual BOOL IsIdleMessage(MSG* pMsg);
+  BOOL PumpMessage() override;
+  BOOL IsIdleMessage(MSG* pMsg) override;
   virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
   virtual BOOL SaveAllModified();
   virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);

@@ -23,7 +23,8 @@ class CFileDialog : public CCommonDialog {
 
  public:
   // The filter is "text|patterns|text|patterns||"; dwSize is what 32-bit callers put in
-  // lStructSize (0: this system's own size).
+  // lStructSize: 76 and 88 become this system's sizes of the same record without and with
+  // its last three fields (0: with them); other values are kept.
   explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFileName = nullptr,
                        DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = nullptr,
                        CWnd* pParentWnd = nullptr, DWORD dwSize = 0, BOOL bVistaStyle = TRUE);

@@ -22,7 +22,9 @@ class CDialog : public CWnd {
   // Runs the dialog modally (answered through the UI script under test); returns
   // EndDialog's result, or -1 when the dialog cannot be created.
   virtual INT_PTR DoModal();
+  // Ends the dialog, and the modal loop that runs on it (the framework's or a class's own).
   void EndDialog(int nResult);
+  void EndModalLoop(int nResult) override;
 
   virtual BOOL OnInitDialog();
   virtual void OnSetFont(CFont* pFont) { (void)pFont; }

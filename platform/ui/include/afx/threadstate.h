@@ -8,6 +8,7 @@
 struct _AFX_THREAD_STATE {
   HWND m_hTrackingWindow = nullptr;  // set by CMenu::TrackPopupMenu for its duration
   HMENU m_hTrackingMenu = nullptr;
+  MSG m_msgCur{};  // the message the thread's pump took last (AfxPumpMessage, PumpMessage)
 };
 
 // The calling thread's state; every thread has its own, made on first use.

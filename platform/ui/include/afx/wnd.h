@@ -18,6 +18,16 @@ class CScrollBar;
 class CFrameWnd;
 struct CCreateContext;
 
+// The framework's state bits of a window (m_nFlags): a modal loop runs on it, and that
+// loop is to go on. EndModalLoop clears the second; the loop clears both when it ends.
+#define WF_MODALLOOP 0x0008
+#define WF_CONTINUEMODAL 0x0010
+// RunModalLoop: no WM_ENTERIDLE to the parent, no WM_KICKIDLE to the window, show the
+// window once the loop first goes idle.
+#define MLF_NOIDLEMSG 0x0001
+#define MLF_NOKICKIDLE 0x0002
+#define MLF_SHOWONIDLE 0x0004
+
 // The class name CWnd::Create uses when it is given none: plain windows that redraw on
 // size changes and erase with the window colour.
 #define AFX_WND_CLASS "AfxWnd"
@@ -129,6 +139,8 @@ class CWnd : public CCmdTarget {
   static CWnd* GetCapture();
   static CWnd* GetDesktopWindow();
   static CWnd* FindWindow(LPCTSTR lpszClassName, LPCTSTR lpszWindowName);
+  // The calling thread's caret, in the client coordinates of the window that owns it.
+  static CPoint GetCaretPos();
   CWnd* SetFocus();
   CWnd* SetActiveWindow();
   BOOL SetForegroundWindow();
@@ -205,7 +217,7 @@ class CWnd : public CCmdTarget {
 
   // The procedure the window had before it was subclassed; DefWindowProc calls it.
   WNDPROC m_pfnSuper = nullptr;
-  // Framework: the reason a modal loop runs, and its result.
+  // Framework: the result of the modal loop, and the WF_ state bits.
   int m_nModalResult = -1;
   DWORD m_nFlags = 0;
 

@@ -143,4 +143,9 @@ void DialogDefaultFollowsFocus(HWND dlg, HWND control);
 // The standard cursor for an IDC_ value (LoadCursor with a NULL instance).
 HCURSOR StandardCursor(LPCSTR idc);
 
+// ---- where a message came from ------------------------------------------------------------
+// True while the calling thread handles this message for another process's sender (sent
+// or posted over the session bus): its pointers mean nothing here.
+bool MessageFromOtherProcess(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 }  // namespace kr::ui

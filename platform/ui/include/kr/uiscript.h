@@ -24,6 +24,11 @@ class UiScript {
 
   // The next message box returns id (IDOK, IDYES ...).
   UiScript& MsgBox(int id);
+  // The next message box stays up, on the screen and in its own loop, until a message ends
+  // it (a posted WM_COMMAND with a button's id, a key, a click). whenIdle, when set, runs
+  // each time the box has handled everything queued: a test advances its manual clock
+  // there so that the box's timers fire. Without whenIdle the box waits for another thread.
+  UiScript& MsgBoxUntilEnded(std::function<void(HWND box)> whenIdle = nullptr);
   // The next popup menu chooses the item with this command id.
   UiScript& PopupMenu(UINT id);
   // The next popup menu chooses by captions from the top of the popup down through its
@@ -49,10 +54,23 @@ class UiScript {
     std::vector<std::string> path;
     std::function<void(HWND)> act;
     std::string text;
+    bool untilEnded = false;  // message box: shown until a message ends it; act runs when idle
   };
   // Takes the next answer when it is of this kind; false (nothing taken) otherwise.
   static bool Take(Kind kind, Answer* out);
   static bool Installed();
+
+  // For a modal loop that is not the dialog manager's, run on a dialog (CWnd::RunModalLoop,
+  // or a class's own loop): call it once, when the loop first goes idle with the dialog
+  // shown. The dialog's window object says through ContinueModal whether its loop goes
+  // on. With a Dialog answer, act runs between two passes over what is queued (through the
+  // thread's PreTranslateMessage); a dialog still going on after that is cancelled
+  // (CDialog::EndDialog, or EndModalLoop, with IDCANCEL). Headless without an answer it is
+  // cancelled at once. Wait: no answer on a real display, the loop waits for the user.
+  // Done: the loop ends with the window's modal result. Quit: WM_QUIT came (posted
+  // again); the loop returns -1.
+  enum class ModalStep { Wait, Done, Quit };
+  static ModalStep AnswerModalLoop(HWND dialog);
 
   // The log of modal UI: one line per call, GBK.
   static void Log(const std::string& line);

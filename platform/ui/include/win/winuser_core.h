@@ -288,6 +288,11 @@ BOOL FlashWindow(HWND hWnd, BOOL bInvert);
 BOOL FlashWindowEx(PFLASHWINFO pfwi);
 BOOL OpenIcon(HWND hWnd);
 BOOL CloseWindow(HWND hWnd);
+// Shows or (AW_HIDE) hides a window at once: the effect is not played, so nothing waits.
+// Fails when the window already is in the state asked for.
+BOOL AnimateWindow(HWND hWnd, DWORD dwTime, DWORD dwFlags);
+// There is no help viewer: every request is logged (kr::UiScript's log) and fails.
+BOOL WinHelpA(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, ULONG_PTR dwData);
 
 // ---- messages ------------------------------------------------------------------------
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
@@ -421,6 +426,7 @@ HWND GetOpenClipboardWindow(void);
 #define GetWindowLongPtr GetWindowLongPtrA
 #define SetWindowLongPtr SetWindowLongPtrA
 #define CallWindowProc CallWindowProcA
+#define WinHelp WinHelpA
 #define DefWindowProc DefWindowProcA
 #define SetProp SetPropA
 #define GetProp GetPropA

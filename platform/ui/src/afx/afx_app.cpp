@@ -74,8 +74,21 @@ bool LoadStringFromChain(UINT id, CString* out) {
 
 int ReportException(LPCSTR message, UINT nType) { return AfxMessageBox(message, nType ? nType : MB_OK | MB_ICONEXCLAMATION); }
 
+BOOL ThreadPump(CWinThread*) {
+  MSG& msg = AfxGetThreadState()->m_msgCur;
+  if (!::GetMessageA(&msg, nullptr, 0, 0)) return FALSE;
+  if (!kr::afx::PreTranslate(msg)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  return TRUE;
+}
+
+BOOL ThreadIsIdle(CWinThread*, tagMSG* msg) { return kr::afx::IsIdleMessageRule(msg); }
+
 struct Install {
   Install() {
+    kr::SetWinThreadMessageHooks(ThreadPump, ThreadIsIdle);
     kr::SetLoadStringHook(LoadStringFromChain);
     kr::SetExceptionReportHook(ReportException);
     kr::SetWinThreadRunHook(kr::afx::RunThreadLoop);
@@ -286,7 +299,7 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CWinApp::PumpMessage() {
-  MSG msg;
+  MSG& msg = AfxGetThreadState()->m_msgCur;
   if (!::GetMessageA(&msg, nullptr, 0, 0)) return FALSE;
   if (!PreTranslateMessage(&msg)) {
     ::TranslateMessage(&msg);
@@ -295,16 +308,12 @@ BOOL CWinApp::PumpMessage() {
   return TRUE;
 }
 
-BOOL CWinApp::IsIdleMessage(MSG* pMsg) {
-  // Mouse moves that move nothing and the caret blink do not restart idle work.
-  static thread_local POINT last{-1, -1};
-  if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) {
-    if (pMsg->pt.x == last.x && pMsg->pt.y == last.y) return FALSE;
-    last = pMsg->pt;
-    return TRUE;
-  }
-  return pMsg->message != WM_PAINT && pMsg->message != 0x0118 /* WM_SYSTIMER */;
+BOOL AfxPumpMessage() {
+  if (CWinThread* t = AfxGetThread()) return t->PumpMessage();
+  return ThreadPump(nullptr);
 }
+
+BOOL CWinApp::IsIdleMessage(MSG* pMsg) { return kr::afx::IsIdleMessageRule(pMsg); }
 
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
   (void)nIDPrompt;
@@ -586,6 +595,17 @@ BOOL DefaultIdle(CWinThread* thread, LONG lCount) {
   return FALSE;
 }
 
+BOOL IsIdleMessageRule(const MSG* pMsg) {
+  // Mouse moves that move nothing and the caret blink do not restart idle work.
+  static thread_local POINT last{-1, -1};
+  if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) {
+    if (pMsg->pt.x == last.x && pMsg->pt.y == last.y) return FALSE;
+    last = pMsg->pt;
+    return TRUE;
+  }
+  return pMsg->message != WM_PAINT && pMsg->message != 0x0118 /* WM_SYSTIMER */;
+}
+
 int RunThreadLoop(CWinThread* thread) {
   auto* app = dynamic_cast<CWinApp*>(thread);
   bool idle = true;
@@ -609,7 +629,7 @@ int RunThreadLoop(CWinThread* thread) {
           ::DispatchMessageA(&msg);
         }
       }
-      if (app ? app->IsIdleMessage(&msg) : (msg.message != WM_PAINT)) {
+      if (thread->IsIdleMessage(&msg)) {
         idle = true;
         count = 0;
       }

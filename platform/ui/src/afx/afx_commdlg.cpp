@@ -3,6 +3,7 @@
 #include "afx/commdlg.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
@@ -21,7 +22,11 @@ HWND CCommonDialog::OwnerHwnd() const {
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
                          LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD dwSize, BOOL)
     : CCommonDialog(pParentWnd), m_bOpenFileDialog(bOpenFileDialog) {
-  m_ofn.lStructSize = dwSize ? dwSize : (DWORD)sizeof(OPENFILENAME);
+  // Callers pass the 32-bit record's sizes; the record here is this system's, so its own
+  // sizes go in: with the last three fields (88, or none given) or without them (76).
+  m_ofn.lStructSize = dwSize == OPENFILENAME_SIZE_VERSION_400 ? (DWORD)offsetof(OPENFILENAME, pvReserved)
+                      : dwSize == 0 || dwSize == KR_OPENFILENAME_SIZE_32 ? (DWORD)sizeof(OPENFILENAME)
+                                                                          : dwSize;
   m_ofn.Flags = dwFlags | OFN_EXPLORER;
   m_ofn.lpstrFile = m_szFileName;
   m_ofn.nMaxFile = sizeof m_szFileName;

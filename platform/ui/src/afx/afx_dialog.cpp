@@ -96,6 +96,8 @@ INT_PTR CDialog::DoModal() {
   if (m_hWnd) return -1;
   m_bModal = TRUE;
   INT_PTR r;
+  // As in any modal loop: EndDialog and EndModalLoop end it, ContinueModal says it runs.
+  m_nFlags |= WF_MODALLOOP | WF_CONTINUEMODAL;
   kr::afx::SetPendingWindow(this);
   if (m_lpDialogTemplate) {
     r = ::DialogBoxIndirectParamA(AfxGetResourceHandle(), m_lpDialogTemplate, KrParentHwnd(), AfxDlgProc, 0);
@@ -107,6 +109,7 @@ INT_PTR CDialog::DoModal() {
   }
   kr::afx::SetPendingWindow(nullptr);
   m_bModal = FALSE;
+  m_nFlags &= ~(DWORD)(WF_MODALLOOP | WF_CONTINUEMODAL);
   // The window is gone; the object may be used again.
   if (m_hWnd) Detach();
   return r;
@@ -114,10 +117,18 @@ INT_PTR CDialog::DoModal() {
 
 void CDialog::EndDialog(int nResult) {
   if (!m_hWnd) return;
+  // A loop of the framework's or of a class's own runs on the dialog: it ends with nResult.
+  if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL)) CWnd::EndModalLoop(nResult);
   if (m_bModal)
     ::EndDialog(m_hWnd, nResult);
   else
     ::ShowWindow(m_hWnd, SW_HIDE);
+}
+
+void CDialog::EndModalLoop(int nResult) {
+  CWnd::EndModalLoop(nResult);
+  // DoModal's loop is the dialog manager's, which ends on EndDialog.
+  if (m_bModal && m_hWnd) ::EndDialog(m_hWnd, nResult);
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -458,38 +458,6 @@ void CWnd::CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType) {
   ::AdjustWindowRectEx(lpClientRect, GetStyle(), FALSE, GetExStyle());
 }
 
-BOOL CWnd::ContinueModal() { return (m_nFlags & 0x0010) != 0; }
-
-void CWnd::EndModalLoop(int nResult) {
-  m_nModalResult = nResult;
-  if (m_nFlags & 0x0010) {
-    m_nFlags &= ~0x0010u;
-    ::PostMessageA(nullptr, WM_NULL, 0, 0);
-  }
-}
-
-int CWnd::RunModalLoop(DWORD dwFlags) {
-  (void)dwFlags;
-  m_nFlags |= 0x0010;  // modal loop running
-  m_nModalResult = -1;
-  HWND self = m_hWnd;
-  bool idleSent = false;
-  kr::ui::RunModalLoop(
-      [&] {
-        if (!idleSent) {
-          idleSent = true;
-          if (::IsWindow(self)) ::SendMessageA(self, WM_KICKIDLE, MSGF_DIALOGBOX, 0);
-        }
-        return !::IsWindow(self) || !ContinueModal();
-      },
-      [&](MSG& msg) {
-        idleSent = false;
-        return kr::afx::PreTranslate(msg);
-      });
-  m_nFlags &= ~0x0010u;
-  return m_nModalResult;
-}
-
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
   return ::SendMessageA(m_hWnd, message, wParam, lParam);
 }

@@ -133,6 +133,11 @@ CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const {
 CWnd* CWnd::ChildWindowFromPoint(POINT point) const { return FromHandle(::ChildWindowFromPoint(m_hWnd, point)); }
 CWnd* CWnd::WindowFromPoint(POINT point) { return FromHandle(::WindowFromPoint(point)); }
 CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
+CPoint CWnd::GetCaretPos() {
+  POINT p{0, 0};
+  ::GetCaretPos(&p);
+  return CPoint(p);
+}
 CWnd* CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
 CWnd* CWnd::GetForegroundWindow() { return FromHandle(::GetForegroundWindow()); }
 CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }

@@ -167,11 +167,11 @@ LRESULT Combo_OnCreate(HWND h, ComboState* cs, UINT kind, const CREATESTRUCTA* c
   if (!(style & CBS_HASSTRINGS) && (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) lbStyle &= ~LBS_HASSTRINGS;
   int width = c ? c->cx : 100;
   if (kind == CBS_SIMPLE)
-    cs->list = CreateWindowExA(WS_EX_CLIENTEDGE, "ListBox", "", (lbStyle & ~WS_BORDER) | WS_CHILD | WS_VISIBLE, 0, eh,
+    cs->list = CreateWindowExA(WS_EX_CLIENTEDGE, "ComboLBox", "", (lbStyle & ~WS_BORDER) | WS_CHILD | WS_VISIBLE, 0, eh,
                                width, std::max(cs->dropHeight - eh, eh), h, (HMENU)(INT_PTR)kComboListId, nullptr,
                                nullptr);
   else
-    cs->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ListBox", "", lbStyle | WS_POPUP, 0, 0, width,
+    cs->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", lbStyle | WS_POPUP, 0, 0, width,
                                cs->dropHeight, h, nullptr, nullptr, nullptr);
   if (cs->list) {
     auto* ls = State<ListBoxState>(cs->list);

@@ -32,6 +32,8 @@ void ScrollToCaret(HWND h, EditState* st) {
 
 void SelChanged(HWND h, EditState* st) {
   InvalidateRect(h, nullptr, TRUE);
+  // At once, not at the next paint: a key handler asks where the caret went right after it.
+  if (st->focus) PlaceCaret(h, st);
   if (st->rich && (st->eventMask & ENM_SELCHANGE)) {
     SELCHANGE sc{};
     sc.chrg.cpMin = ToApi(st, SelMin(st));
@@ -156,6 +158,7 @@ bool Replace(HWND h, EditState* st, std::string s, bool undoable, UINT msg, WPAR
   st->modified = true;
   ScrollToCaret(h, st);
   InvalidateRect(h, nullptr, TRUE);
+  if (st->focus) PlaceCaret(h, st);  // before EN_UPDATE, whose handlers may look at it
   if (truncated) NotifyCommand(h, EN_MAXTEXT);
   NotifyChange(h, st);
   SelChanged(h, st);

@@ -37,6 +37,7 @@ struct ListViewState {
   HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
   int top = 0;
   int itemHeight = 0;
+  int measuredHeight = 0;  // LVS_OWNERDRAWFIXED: the owner's row height, kept over font changes
   HFONT font = nullptr;
   COLORREF bk = CLR_NONE, text = CLR_DEFAULT, textBk = CLR_DEFAULT;
   int selectionMark = -1;
@@ -93,6 +94,8 @@ int LvCount(HWND h, ListViewState* st);
 UINT& ItemState(HWND h, ListViewState* st, int i);
 int HeaderHeight(HWND h, ListViewState* st);
 int RowHeight(ListViewState* st);
+// Report rows of an LVS_OWNERDRAWFIXED list: asks the owner for their height.
+void MeasureOwnerRows(HWND h, ListViewState* st);
 void LayoutHeader(HWND h, ListViewState* st);
 int PerPage(HWND h, ListViewState* st);
 void UpdateScroll(HWND h, ListViewState* st);

@@ -18,6 +18,7 @@ LRESULT Lv_OnCreate(HWND h, ListViewState* st) {
   st->header = CreateWindowExA(0, "SysHeader32", "", WS_CHILD | HDS_BUTTONS | HDS_HORZ, 0, 0, 100, 20, h,
                                (HMENU)0, nullptr, nullptr);
   LayoutHeader(h, st);
+  MeasureOwnerRows(h, st);
   return 0;
 }
 
@@ -670,6 +671,9 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintList(h, dc, st); });
+    case WM_WINDOWPOSCHANGED:
+      MeasureOwnerRows(h, st);
+      [[fallthrough]];
     default:
       return SharedMessage(h, m, w, l,
                            {.font = &st->font, .focus = &st->focus, .tell = Shared::Tell::Notify,

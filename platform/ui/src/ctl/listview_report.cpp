@@ -16,9 +16,29 @@ int HeaderHeight(HWND h, ListViewState* st) {
 }
 
 int RowHeight(ListViewState* st) {
+  if (st->measuredHeight) return st->measuredHeight;
   if (st->itemHeight) return st->itemHeight;
   st->itemHeight = FontHeight(st->font) + 2;
   return st->itemHeight;
+}
+
+bool OwnerDrawn(HWND h) { return Report(h) && (Style(h) & LVS_OWNERDRAWFIXED); }
+
+// Asked at creation and whenever the window is placed: owners that change their row height
+// later move the list to have it asked again.
+void MeasureOwnerRows(HWND h, ListViewState* st) {
+  HWND owner = GetParent(h);
+  if (!OwnerDrawn(h) || !owner) return;
+  MEASUREITEMSTRUCT mis{};
+  mis.CtlType = ODT_LISTVIEW;
+  mis.CtlID = (UINT)GetDlgCtrlID(h);
+  mis.itemHeight = (UINT)RowHeight(st);
+  SendMessageA(owner, WM_MEASUREITEM, mis.CtlID, (LPARAM)&mis);
+  int height = std::max(1, (int)mis.itemHeight);
+  if (height == RowHeight(st)) return;
+  st->measuredHeight = height;
+  UpdateScroll(h, st);
+  InvalidateRect(h, nullptr, TRUE);
 }
 
 void LayoutHeader(HWND h, ListViewState* st) {
@@ -91,11 +111,27 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
   bool focusView = st->focus || (Style(h) & LVS_SHOWSELALWAYS);
   int n = LvCount(h, st);
   int cols = std::max<int>(1, (int)st->cols.size());
+  const bool ownerDrawn = OwnerDrawn(h);
   for (int i = st->top; i < n; ++i) {
     RECT row = RowRect(h, st, i);
     if (row.top >= rc.bottom) break;
     UINT state = ItemState(h, st, i);
     bool sel = (state & LVIS_SELECTED) && focusView;
+    if (ownerDrawn) {
+      DRAWITEMSTRUCT dis{};
+      dis.CtlType = ODT_LISTVIEW;
+      dis.CtlID = (UINT)GetDlgCtrlID(h);
+      dis.itemID = (UINT)i;
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = (sel ? ODS_SELECTED : 0) | ((state & LVIS_FOCUSED) && st->focus ? ODS_FOCUS : 0) |
+                      (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+      dis.hwndItem = h;
+      dis.hDC = dc;
+      dis.rcItem = row;
+      dis.itemData = OwnerData(h) ? 0 : (ULONG_PTR)st->items[(size_t)i].param;
+      if (HWND owner = GetParent(h)) SendMessageA(owner, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+      continue;
+    }
     COLORREF text = st->text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : st->text;
     if (!IsWindowEnabled(h)) text = GetSysColor(COLOR_GRAYTEXT);
     COLORREF textBk = st->textBk == CLR_DEFAULT ? CLR_NONE : st->textBk;

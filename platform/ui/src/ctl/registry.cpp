@@ -21,6 +21,7 @@ const ClassEntry kClasses[] = {
     {"RichEdit20A", edit::RichEditProc, kControl},
     {"RICHEDIT50W", edit::RichEditProc, kControl},
     {"ListBox", ListBoxProc, kControl},
+    {"ComboLBox", ListBoxProc, kControl},  // a combo box's list: hooks and look managers tell it apart by name
     {"ComboBox", ComboProc, kControl},
     {"ScrollBar", ScrollBarProc, kControl},
     {"SysTabControl32", TabProc, kControl},

@@ -1,7 +1,8 @@
 // Message boxes: a "#32770" dialog with the icon, the text (a Static of id 0xFFFF) and the
 // buttons of the box's type, sized to its text, centred on its owner, which stays disabled
-// while the box runs its own loop. A test script's answer is taken without a window;
-// headless, the box answers the input already queued and otherwise its default button.
+// while the box runs its own loop. A test script's answer is taken without a window, but
+// for the answer that keeps the box up until a message ends it; headless, the box answers
+// the input already queued and otherwise its default button.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -215,7 +216,11 @@ int Show(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     UiScript::Log("MessageBox \"" + box.caption + "\": \"" + box.text + "\" -> " + IdName(result) + " (" + how + ")");
     return result;
   };
-  if (UiScript::Take(UiScript::Kind::MsgBox, &a)) return log(a.id, "script");
+  bool hold = false;
+  if (UiScript::Take(UiScript::Kind::MsgBox, &a)) {
+    if (!a.untilEnded) return log(a.id, "script");
+    hold = true;
+  }
 
   box.owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   HWND before = GetFocus();
@@ -236,20 +241,36 @@ int Show(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   // The box takes the keyboard at once, on its default button.
   if (dlg && !box.ended)
     if (HWND d = GetDlgItem(dlg, box.def)) SetFocus(d);
+  // One message the way the box's loop takes it; false when the box is to stop now.
+  auto handle = [&](MSG& m) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage((int)m.wParam);
+      return false;
+    }
+    Retarget(dlg, m);
+    if (Mnemonic(dlg, box, m) || IsDialogMessageA(dlg, &m)) return true;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+    return true;
+  };
   if (!dlg) {
     how = "default, the box could not be made";
+  } else if (hold) {
+    // Up until a message ends it: the script's idle step lets time pass on a manual clock.
+    MSG m;
+    while (!box.ended && IsWindow(dlg)) {
+      if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (!handle(m)) break;
+        continue;
+      }
+      if (a.act) a.act(dlg);
+      if (!box.ended && IsWindow(dlg) && !PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) WaitMessage();
+    }
+    how = box.ended ? "ended by a message" : "default, the loop ended";
   } else if (UiScript::Headless()) {
     MSG m;
-    for (int guard = 0; guard < 100000 && !box.ended && IsWindow(dlg) && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
-      if (m.message == WM_QUIT) {
-        PostQuitMessage((int)m.wParam);
-        break;
-      }
-      Retarget(dlg, m);
-      if (Mnemonic(dlg, box, m) || IsDialogMessageA(dlg, &m)) continue;
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
+    for (int guard = 0; guard < 100000 && !box.ended && IsWindow(dlg) && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++guard)
+      if (!handle(m)) break;
     if (!box.ended) how = "default, no script answer";
   } else {
     kr::ui::RunModalLoop([&] { return box.ended || !IsWindow(dlg); },

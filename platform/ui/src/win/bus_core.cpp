@@ -202,6 +202,7 @@ bool MessageTravels(UINT msg) {
 }
 
 void Serve(int fd) {
+  BusServingThread() = true;
   struct ucred cred {};
   socklen_t len = sizeof cred;
   Request rq{};

@@ -211,6 +211,7 @@ bool PeekCore(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flag
       *out = qm.msg;
       q.msgPos = qm.msg.pt;
       q.msgTime = qm.msg.time;
+      if (remove) q.lastBusPost = qm.fromBus ? qm.msg : MSG{};
       if (remove && qm.keys) {
         q.keys = *qm.keys;
         q.keysTaken = true;
@@ -313,11 +314,27 @@ std::shared_ptr<ThreadQueue> CurrentQueuePtr() {
 ThreadQueue& CurrentQueue() { return *CurrentQueuePtr(); }
 DWORD CurrentThreadId() { return GetCurrentThreadId(); }
 
+bool& BusServingThread() {
+  thread_local bool serving = false;
+  return serving;
+}
+
+bool MessageFromOtherProcess(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ThreadQueue& q = CurrentQueue();
+  if (!q.serving.empty()) {
+    const SentMessage& s = *q.serving.back();
+    if (s.hwnd == hwnd && s.msg == msg && s.wParam == wParam && s.lParam == lParam) return s.fromBus;
+  }
+  const MSG& p = q.lastBusPost;
+  return p.message && p.hwnd == hwnd && p.message == msg && p.wParam == wParam && p.lParam == lParam;
+}
+
 bool PostToQueue(ThreadQueue& q, const MSG& msg, const std::string& text, bool front) {
   {
     std::lock_guard<std::mutex> lock(WaitLock());
     if (!q.alive) return false;
     QueuedMessage qm{msg, text, nullptr};
+    qm.fromBus = BusServingThread();
     if (front)
       q.posted.push_front(qm);
     else
@@ -432,6 +449,7 @@ bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lPa
   s->lParam = lParam;
   s->notify = notify || cb;
   s->senderTid = me->tid;
+  s->fromBus = BusServingThread();
   s->callback = cb;
   s->callbackData = cbData;
   {

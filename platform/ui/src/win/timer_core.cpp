@@ -1,12 +1,20 @@
 // Window and thread timers on the process clock. A timer belongs to the queue of its
 // window's thread; WM_TIMER is generated from that queue when nothing else waits, once
 // per period at most (a late loop gets one message, not a burst).
+#include <atomic>
+
 #include "kr/clock.h"
 #include "kr/waitable.h"
 #include "win/winbase.h"
 #include "wnd_private.h"
 
 using namespace kr::ui;
+
+namespace {
+// Thread timer ids are unique in the process, not per thread: callers key tables shared
+// between threads by them.
+std::atomic<UINT_PTR> g_nextThreadTimer{0x7FF0};
+}  // namespace
 
 extern "C" {
 
@@ -36,7 +44,7 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
       bool existing = false;
       for (auto& t : q->timers)
         if (!t.hwnd && t.id == nIDEvent && nIDEvent) existing = true;
-      id = existing ? nIDEvent : ++q->nextThreadTimer;
+      id = existing ? nIDEvent : ++g_nextThreadTimer;
     } else {
       id = nIDEvent;
     }

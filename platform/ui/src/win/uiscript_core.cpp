@@ -56,6 +56,15 @@ UiScript& UiScript::MsgBox(int id) {
   return *this;
 }
 
+UiScript& UiScript::MsgBoxUntilEnded(std::function<void(HWND)> whenIdle) {
+  Answer a;
+  a.kind = Kind::MsgBox;
+  a.untilEnded = true;
+  a.act = std::move(whenIdle);
+  Push(std::move(a));
+  return *this;
+}
+
 UiScript& UiScript::PopupMenu(UINT id) {
   Answer a;
   a.kind = Kind::PopupMenu;

@@ -25,6 +25,7 @@ struct SentMessage {
   bool notify = false;   // nobody waits (SendNotifyMessage)
   bool abandoned = false;
   DWORD senderTid = 0;
+  bool fromBus = false;  // sent for a window of another process
   SENDASYNCPROC callback = nullptr;
   ULONG_PTR callbackData = 0;
 };
@@ -38,6 +39,7 @@ struct QueuedMessage {
   // Input messages: the key state when the event happened, which becomes the thread's key
   // state once the message is taken from the queue.
   std::shared_ptr<const KeySnapshot> keys;
+  bool fromBus = false;  // posted for a window of another process
 };
 
 struct Timer {
@@ -53,6 +55,8 @@ struct HookRecord {
   int type = 0;
   HOOKPROC proc = nullptr;
   bool removed = false;
+  DWORD tid = 0;    // the thread whose messages it sees; 0 for every thread of the process
+  DWORD owner = 0;  // the thread that set it: the hook goes when that thread ends
 };
 
 // Everything but the input state is guarded by kr::WaitLock(); the input state (focus,
@@ -78,6 +82,7 @@ struct ThreadQueue {
   POINT msgPos{0, 0};
   DWORD msgTime = 0;
   std::string lastKeyText;
+  MSG lastBusPost{};  // the last message taken that another process posted
   MSG lastKeyMsg{};
   HWND focus = nullptr;
   HWND active = nullptr;
@@ -155,6 +160,8 @@ void CaretPaintEnd(HWND hwnd);
 // The session bus.
 void BusWindowChanged(HWND hwnd);  // created, retitled or destroyed top-level window
 bool BusIsRemoteWindow(HWND hwnd);
+// True on the threads that deliver what other processes send and post.
+bool& BusServingThread();
 bool BusSend(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool post, DWORD timeoutMs, LRESULT* result);
 HWND BusFindWindow(LPCSTR cls, LPCSTR title, HWND after);
 bool BusWindowInfo(HWND hwnd, std::string* cls, std::string* title, DWORD* pid);

@@ -162,4 +162,14 @@ class CListCtrl : public CWnd {
   BOOL Scroll(CSize size) { return (BOOL)SendMessage(LVM_SCROLL, (WPARAM)size.cx, (LPARAM)size.cy); }
   int FindItem(LVFINDINFO* pFindInfo, int nStart = -1) const { return (int)SendMessage(LVM_FINDITEMA, (WPARAM)nStart, (LPARAM)pFindInfo); }
   int GetStringWidth(LPCTSTR lpsz) const { return (int)SendMessage(LVM_GETSTRINGWIDTHA, 0, (LPARAM)lpsz); }
+  // The rows of an LVS_OWNERDRAWFIXED report, reflected back from the owner.
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    if (message == WM_DRAWITEM && lParam && ((LPDRAWITEMSTRUCT)lParam)->CtlType == ODT_LISTVIEW) {
+      DrawItem((LPDRAWITEMSTRUCT)lParam);
+      if (pResult) *pResult = TRUE;
+      return TRUE;
+    }
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  }
 };

@@ -1,0 +1,99 @@
+// A handler can tell a message of another process (sent or posted over the session bus)
+// from one of its own process, sent on its thread, from another thread, or posted.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "kr/test/pump.h"
+#include "kr/ui_internal.h"
+#include "kr_test_support.h"
+#include "win/winbase.h"
+#include "win/winuser.h"
+
+namespace {
+
+UINT OriginMessage() {
+  static UINT m = RegisterWindowMessage("KR Bus Origin Test");
+  return m;
+}
+
+std::string& Seen() {
+  static std::string seen;
+  return seen;
+}
+
+// Answers 1 for a message of another process; wParam 9 ends the loop, posted or sent.
+LRESULT CALLBACK Recorder(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == OriginMessage()) {
+    bool foreign = kr::ui::MessageFromOtherProcess(h, m, w, l);
+    Seen() += std::to_string(w) + (foreign ? "F " : "L ");
+    if (w == 9) PostQuitMessage(0);
+    return foreign ? 1 : 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+HWND MakeRecorder(const char* cls) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Recorder;
+  wc.lpszClassName = cls;
+  RegisterClass(&wc);
+  return CreateWindow(cls, "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+TEST(BusOriginChild, DISABLED_Recorder) {
+  HWND h = MakeRecorder("KrBusOriginRecorder");
+  ASSERT_NE(h, nullptr);
+  printf("ready\n");
+  fflush(stdout);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  MSG m;
+  while (std::chrono::steady_clock::now() < end) {
+    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) break;
+      DispatchMessage(&m);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  std::ofstream(kr::test::TestRoot() + "/bus_origin.txt") << Seen();
+  DestroyWindow(h);
+}
+
+TEST(BusOrigin, MessagesOfThisProcessAreItsOwnAndThoseOverTheBusAreNot) {
+  HWND local = MakeRecorder("KrBusOriginLocal");
+  Seen().clear();
+  SendMessage(local, OriginMessage(), 1, 0x1234);
+  std::thread([&] { SendMessage(local, OriginMessage(), 2, 0x1234); }).detach();
+  ASSERT_TRUE(kr::test::PumpUntil([] { return Seen().size() >= 6; }));
+  PostMessage(local, OriginMessage(), 3, 0x1234);
+  kr::test::PumpPending();
+  EXPECT_EQ(Seen(), "1L 2L 3L ");
+  DestroyWindow(local);
+
+  std::string cmd = "'" + kr::test::SelfExecutable() +
+                    "' --gtest_also_run_disabled_tests --gtest_filter=BusOriginChild.DISABLED_Recorder 2>/dev/null";
+  FILE* child = popen(cmd.c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  char line[256];
+  bool ready = false;
+  while (!ready && fgets(line, sizeof line, child)) ready = std::string(line).rfind("ready", 0) == 0;
+  ASSERT_TRUE(ready);
+  HWND remote = FindWindow("KrBusOriginRecorder", nullptr);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_EQ(SendMessage(remote, OriginMessage(), 4, 0x1234), 1);
+  EXPECT_TRUE(PostMessage(remote, OriginMessage(), 9, 0x1234));
+  while (fgets(line, sizeof line, child)) {
+  }
+  EXPECT_TRUE(WIFEXITED(pclose(child)));
+  std::ifstream in(kr::test::TestRoot() + "/bus_origin.txt");
+  std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(seen, "4F 9F ");
+}
