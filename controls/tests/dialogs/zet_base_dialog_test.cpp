@@ -5,6 +5,9 @@
 #include <afxwin.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -19,6 +22,7 @@
 #include "dialogs/help_key.h"
 #include "../host/host_res.h"
 #include "kr/ui_testinput.h"
+#include "kr_test_support.h"
 #include "kr/uiscript.h"
 
 namespace {
@@ -109,6 +113,88 @@ TEST(ZetBaseDialog, AnotherThreadOfThisProcessGetsTheKeyToo) {
   t.join();
   EXPECT_EQ(r, (LRESULT)&key);
   EXPECT_STREQ(key, kr::widgetry::HelpKey(IDD_HOST_SKINNED));
+  d.DestroyWindow();
+}
+
+// The child half of the next test: a skinned dialog in a process of its own, until the
+// parent cancels it.
+TEST(ZetBaseDialogChild, DISABLED_HoldsADialog) {
+  Probe d;
+  ASSERT_TRUE(d.Create(IDD_HOST_SKINNED));
+  d.SetWindowText("zet-base-dialog-remote");
+  printf("ready\n");
+  fflush(stdout);
+  MSG m;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       ::IsWindow(d.m_hWnd) && d.IsWindowVisible() && std::chrono::steady_clock::now() < end;) {
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageA(&m);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  printf("alive\n");
+  fflush(stdout);
+}
+
+TEST(ZetBaseDialog, AnotherProcessAskingForTheKeyGetsNothingWritten) {
+  std::string cmd = "'" + kr::test::SelfExecutable() +
+                    "' --gtest_also_run_disabled_tests --gtest_filter=ZetBaseDialogChild.DISABLED_HoldsADialog 2>/dev/null";
+  FILE* child = popen(cmd.c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  char line[256];
+  bool ready = false;
+  while (!ready && fgets(line, sizeof line, child)) ready = std::string(line).rfind("ready", 0) == 0;
+  ASSERT_TRUE(ready);
+  HWND remote = FindWindowA(nullptr, "zet-base-dialog-remote");
+  ASSERT_NE(remote, nullptr);
+  // The address means nothing over there: the dialog must neither write through it nor
+  // answer it as if it had.
+  EXPECT_EQ(SendMessageA(remote, ZET_OPEN_DATA_TIP_MSG, 0, 0x1234), 0);
+  PostMessageA(remote, WM_COMMAND, IDCANCEL, 0);
+  std::string rest;
+  while (fgets(line, sizeof line, child)) rest += line;
+  pclose(child);
+  EXPECT_NE(rest.find("alive"), std::string::npos) << "the other process survived the request";
+}
+
+// Records the commands the dialog's accelerators produce.
+class KeyProbe : public Probe {
+ public:
+  std::vector<UINT> commands;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    commands.push_back(LOWORD(wParam));
+    return Probe::OnCommand(wParam, lParam);
+  }
+};
+
+TEST(ZetBaseDialog, ProgramIconWithAnApplicationAndTheDialogsOwnAccelerators) {
+  {
+    Probe bare;
+    ASSERT_TRUE(bare.Create(IDD_HOST_SKINNED));
+    EXPECT_EQ(bare.SendMessage(WM_GETICON, ICON_BIG), 0) << "no application object, no icon";
+    bare.DestroyWindow();
+  }
+  CWinApp app("widgetry-test");
+  KeyProbe d;
+  ASSERT_TRUE(d.Create(IDD_HOST_SKINNED));
+  LRESULT big = d.SendMessage(WM_GETICON, ICON_BIG), small = d.SendMessage(WM_GETICON, ICON_SMALL);
+  EXPECT_NE(big, 0);
+  EXPECT_EQ(big, small) << "icon 128 of the host is both icons";
+
+  MSG ctrlK{d.m_hWnd, WM_KEYDOWN, 'K', 0};
+  ti::KeyDown(VK_CONTROL);
+  d.PreTranslateMessage(&ctrlK);
+  EXPECT_TRUE(d.commands.empty()) << "without a table the key is no command";
+  d.m_hAccel = ::LoadAcceleratorsA(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_HOST_DIALOG_KEYS), RT_ACCELERATOR),
+                                   MAKEINTRESOURCE(IDR_HOST_DIALOG_KEYS));
+  ASSERT_NE(d.m_hAccel, nullptr);
+  EXPECT_TRUE(d.PreTranslateMessage(&ctrlK));
+  ti::KeyUp(VK_CONTROL);
+  MSG plainK{d.m_hWnd, WM_KEYDOWN, 'K', 0};
+  d.PreTranslateMessage(&plainK);
+  EXPECT_EQ(d.commands, std::vector<UINT>{ID_HOST_DIALOG_KEY});
   d.DestroyWindow();
 }
 

@@ -26,3 +26,8 @@
 #define IDB_HOST_TIP_LOCK_OPEN 28595
 #define IDB_HOST_TIP_LOCKED 28594
 #define IDB_HOST_TIP_CLOSE 140
+
+// The program icon every skinned dialog takes, and a dialog's own accelerators.
+#define IDI_HOST_PROGRAM 128
+#define IDR_HOST_DIALOG_KEYS 31010
+#define ID_HOST_DIALOG_KEY 31011

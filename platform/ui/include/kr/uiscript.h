@@ -66,7 +66,8 @@ class UiScript {
   // on. With a Dialog answer, act runs between two passes over what is queued (through the
   // thread's PreTranslateMessage); a dialog still going on after that is cancelled
   // (CDialog::EndDialog, or EndModalLoop, with IDCANCEL). Headless without an answer it is
-  // cancelled at once. Wait: no answer on a real display, the loop waits for the user.
+  // cancelled at once. CWnd::RunModalLoop asks only while a script is installed: without
+  // one it is a program's own loop and waits for its messages, headless or not. Wait: no answer on a real display, the loop waits for the user.
   // Done: the loop ends with the window's modal result. Quit: WM_QUIT came (posted
   // again); the loop returns -1.
   enum class ModalStep { Wait, Done, Quit };

@@ -116,7 +116,9 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
     while (idle && !::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
       if (showOnIdle) show();
       // The script answers a dialog once it is up, before the loop would wait for a person.
-      if (dialog && !asked) {
+      // Without a script the loop is the program's own (a main dialog waiting on its
+      // workers' posted messages), so it runs as it would on a display.
+      if (dialog && !asked && kr::UiScript::Installed()) {
         asked = true;
         switch (kr::UiScript::AnswerModalLoop(self)) {
           case kr::UiScript::ModalStep::Quit: return leave(-1);
