@@ -29,6 +29,7 @@ const NameMap kLibraries[] = {
     {"Basekit.dll", "libplatform_basekit.so"}, {"Logbridge.dll", "libplatform_logbridge.so"},
     {"Probe.dll", "libProbe.so"},         {"KERNEL32.DLL", kSelf},
     {"PSAPI.DLL", kSelf},                {"DBGHELP.DLL", kSelf},
+    {"RICHED20.DLL", "libplatform_ui.so"},  // the window library, where "RichEdit20A" lives
 };
 
 struct Module {

@@ -27,13 +27,13 @@ LRESULT NotifyParentCode(HWND ctl, UINT code) {
 
 size_t SnapDown(const std::string& s, size_t pos) {
   if (pos >= s.size()) return s.size();
-  size_t i = 0;
-  while (i < pos) {
-    size_t n = (kr::IsGbkLead((unsigned char)s[i]) && i + 1 < s.size()) ? 2 : 1;
-    if (i + n > pos) break;
-    i += n;
-  }
-  return i;
+  // A byte that cannot lead always ends its character, so the nearest one before pos is
+  // a boundary; every byte after it up to pos leads, and they pair off from there. This
+  // keeps the cost to the run of lead bytes instead of the whole text, which long logs
+  // and editors ask for on every change.
+  size_t b = pos;
+  while (b > 0 && kr::IsGbkLead((unsigned char)s[b - 1])) --b;
+  return b + (pos - b) / 2 * 2;
 }
 
 size_t PrevChar(const std::string& s, size_t pos) {
