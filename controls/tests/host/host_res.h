@@ -31,3 +31,13 @@
 #define IDI_HOST_PROGRAM 128
 #define IDR_HOST_DIALOG_KEYS 31010
 #define ID_HOST_DIALOG_KEY 31011
+
+// The about box and the splash: what a host carries for the version dialog.
+#define IDD_HOST_SPLASH 7108
+#define IDD_HOST_ABOUT 26106
+#define IDC_HOST_VERLIST 26107
+#define IDC_HOST_VERTEXT 26108
+#define IDC_HOST_VERTEXT2 26109
+#define IDC_HOST_EMAIL 26110
+#define IDC_HOST_ADDRESS 26111
+#define IDC_HOST_VERTITLE 26112
