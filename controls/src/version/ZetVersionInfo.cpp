@@ -1,5 +1,7 @@
 #include "ZetVersionInfo.h"
 
+#include <string.h>
+
 #include <cstring>
 #include <vector>
 
@@ -58,14 +60,8 @@ const char* CZetVersionInfo::Key() {
 char* CZetVersionInfo::FindString(char* data, unsigned long size, const char* key) {
   const size_t n = key ? std::strlen(key) : 0;
   if (!data || n == 0 || n > size) return nullptr;
-  char* const last = data + (size - n);
-  for (char* p = data; p <= last;) {
-    p = static_cast<char*>(std::memchr(p, key[0], (size_t)(last - p) + 1));
-    if (!p) return nullptr;
-    if (std::memcmp(p + 1, key + 1, n - 1) == 0) return p;
-    ++p;
-  }
-  return nullptr;
+  // The C library's search skips ahead on mismatches; a module is megabytes of code.
+  return static_cast<char*>(memmem(data, size, key, n));
 }
 
 int CZetVersionInfo::GetVersionFromFile(const char* path, VersionInfoInFile& info) {
