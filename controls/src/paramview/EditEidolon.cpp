@@ -253,8 +253,15 @@ void CEditEidolon::MakeVisible() {
   GetWindowRect(&panel);
   if (field.left >= panel.left && field.top >= panel.top && field.right <= panel.right && field.bottom <= panel.bottom)
     return;
-  // The item's row goes where the first row sits when nothing is scrolled.
+  // The item's row goes where the first row sits when nothing is scrolled, and the field
+  // that asked keeps the focus: scrolling to it must not send the user back to the first.
+  HWND asked = focus->GetSafeHwnd();
   int gap = m_nLineHeight / 3 * 2;
   m_nScrollPos = std::clamp(m_nScrollPos + item->m_rcText.top - gap, 0, std::max(0, m_nTotalHeight));
-  LayOutAgain();
+  if (m_pLines)
+    SetText(m_pLines, m_pParams, 0);
+  else
+    SetText(m_strText, m_pParams, 0);
+  Invalidate();
+  if (::IsWindow(asked)) ::SetFocus(asked);
 }
