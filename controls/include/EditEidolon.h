@@ -43,6 +43,9 @@ class CEditEidolon : public CWnd {
   // Scrolls the focused spin edit into view when it is not wholly inside the panel.
   void MakeVisible();
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The panel paints its whole client area: it clips its spin edits, whose edges it would
+  // paint over.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
   // What tests and hosts look at: the laid-out pieces and the layout figures.
   INT_PTR GetDrawDataCount() const { return m_ayData.GetSize(); }

@@ -71,6 +71,9 @@ class CZetNumSpinEdit : public CWnd {
   // Page Up and Page Down, for the spin edit or its edit, step by ten; nothing else is
   // taken, and the base's processing is not asked.
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The edit and up-down cover the window: it clips them, so erasing it never paints over
+  // the edit's sunken edge.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -73,6 +73,11 @@ CZetNumSpinEdit::~CZetNumSpinEdit() {
   delete m_pEdit;
 }
 
+BOOL CZetNumSpinEdit::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_CLIPCHILDREN;
+  return CWnd::PreCreateWindow(cs);
+}
+
 int CZetNumSpinEdit::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   CWnd::OnCreate(lpCreateStruct);
   CRect none(0, 0, 0, 0);

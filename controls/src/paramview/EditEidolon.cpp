@@ -38,6 +38,11 @@ CEditEidolon::~CEditEidolon() {
   m_fontProperty.m_pFont = nullptr;
 }
 
+BOOL CEditEidolon::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_CLIPCHILDREN;
+  return CWnd::PreCreateWindow(cs);
+}
+
 int CEditEidolon::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
   char face[] = "GB321";
