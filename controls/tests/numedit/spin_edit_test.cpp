@@ -109,8 +109,12 @@ TEST(SpinEditEx, TheArrowsStepWithWrapAndEveryStepReachesTheParameterAndTheParen
   EXPECT_DOUBLE_EQ(b.formula.param(0)->GetValue(), 99);
   EXPECT_DOUBLE_EQ(b.formula.param(1)->GetValue(), 5) << "the other parameter is not touched";
 
-  // The arrow keys the up-down takes step the same way.
-  b.spin.GetSpinner()->SendMessage(WM_KEYDOWN, VK_UP, 1);
+  // Up and Down typed in the edit step the same way.
+  b.spin.GetEdit()->SendMessage(WM_KEYDOWN, VK_UP, 1);
+  EXPECT_STREQ(b.shown(), "100");
+  b.spin.GetEdit()->SendMessage(WM_KEYDOWN, VK_UP, 1);
+  EXPECT_STREQ(b.shown(), "0");
+  b.spin.GetEdit()->SendMessage(WM_KEYDOWN, VK_DOWN, 1);
   EXPECT_STREQ(b.shown(), "100");
 }
 
