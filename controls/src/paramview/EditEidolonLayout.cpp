@@ -19,6 +19,14 @@ struct CEditEidolon::Frame {
 namespace {
 constexpr int kPlaceholderLength = 6;
 
+// The bytes of the character after a placeholder at `at`: the one that names the
+// parameter, taken whole even when it is a double-byte character (which names none).
+int NameLength(const CString& text, int at) {
+  int i = at + kPlaceholderLength;
+  if (i >= text.GetLength()) return 0;
+  return IsChinese(text, i) && i + 1 < text.GetLength() ? 2 : 1;
+}
+
 // Width per byte of a piece, never 0, for estimating how many bytes fit.
 int PerByte(int width, int length) { return std::max(1, length ? width / length : 1); }
 
@@ -119,9 +127,9 @@ void CEditEidolon::SetText(CStringArray* lines, CMapVariabile* parameters, int f
     }
     item->m_strText.Format(format, (LPCTSTR)line.Left(at));
     item->m_rcText = f.Piece(f.area.left, TextWidth(f.dc, item->m_strText));
-    char digit = line.GetLength() > at + kPlaceholderLength ? line[at + kPlaceholderLength] : 0;
-    PlaceSpinEdit(item, digit);
-    item->m_strSuffix = line.Mid(at + kPlaceholderLength + (digit ? 1 : 0));
+    int name = NameLength(line, at);
+    PlaceSpinEdit(item, name ? line[at + kPlaceholderLength] : 0);
+    item->m_strSuffix = line.Mid(at + kPlaceholderLength + name);
     item->m_rcSuffix = f.Piece(item->m_rcText.right + m_nSpinWidth, TextWidth(f.dc, item->m_strSuffix));
   }
   f.row = (int)lines->GetSize() - 1;
@@ -190,11 +198,10 @@ void CEditEidolon::SetText(CString text, CMapVariabile* parameters, int focus) {
     item->m_strText = piece;
     item->m_rcText = f.Piece(left + x, width);
 
-    char digit = 0;
     if (rest.Left(K).CompareNoCase(ph) == 0) {
-      digit = rest.GetLength() > K ? rest[K] : 0;
-      PlaceSpinEdit(item, digit);
-      rest = rest.Mid(K + (digit ? 1 : 0));
+      int name = NameLength(rest, 0);
+      PlaceSpinEdit(item, name ? rest[K] : 0);
+      rest = rest.Mid(K + name);
     }
 
     int next = rest.Find(ph);

@@ -68,7 +68,9 @@ TEST(ZetNumSpinEdit, TheUpDownHasRoomFromSixtyOnResizeAndFromTwentyOnMove) {
     spin.GetSpinner()->GetWindowRect(&updown);
     spin.GetWindowRect(&whole);
     EXPECT_EQ(edit.left, whole.left);
-    if (c.spinWidth) EXPECT_EQ(updown.right, whole.right);
+    if (c.spinWidth) {
+      EXPECT_EQ(updown.right, whole.right);
+    }
   }
 }
 

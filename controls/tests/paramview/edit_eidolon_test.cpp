@@ -98,6 +98,7 @@ TEST(EditEidolon, OnlyADigitOfAnExistingParameterGetsASpinEdit) {
       {"周期 Param#3 天", 2, " 天"},
       {"周期 Param#0 天", -1, " 天"},
       {"周期 Param#x 天", -1, " 天"},
+      {"周期 Param#中 天", -1, " 天"},  // a double-byte character is taken whole
       {"周期 Param#4 天", -1, " 天"},  // above the count of three
       {"周期 Param#", -1, ""},
   };

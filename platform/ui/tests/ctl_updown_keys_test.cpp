@@ -24,7 +24,7 @@ class UpDownKeys : public CtlTest {
   size_t Deltas() {
     size_t n = 0;
     for (const Note& note : Notes())
-      if (note.message == WM_NOTIFY && (int)note.lParam == UDN_DELTAPOS) ++n;
+      if (note.message == WM_NOTIFY && (int)note.lParam == (int)UDN_DELTAPOS) ++n;
     return n;
   }
 };
