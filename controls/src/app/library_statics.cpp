@@ -3,6 +3,7 @@
 // order written here, before any window of the library exists, and go in the reverse
 // order when the library is unloaded. A registration that fails leaves its variable 0.
 #include "DlgTimedMessageBox.h"
+#include "EditEidolon.h"
 #include "WidgetryMessages.h"
 #include "ZetBaseDialog.h"
 #include "datatip/tip_shared.h"
@@ -37,6 +38,7 @@ UINT BCGM_ONRBUP_ACTIVE_TAB = RegisterWindowMessageA("BCGM_ONRBUP_ACTIVE_TAB");
 // 2. CCoolControlsManager::m_threadMap: an empty word-to-pointer map, block size 10.
 // 3. The process-wide cool controls manager, default-constructed.
 // 4. The formula parameter panel's placeholder text, "Param#".
+CString g_strEidolonParam("Param#");
 // 5. The data tip's default colours, read from the system: COLOR_INFOBK, COLOR_INFOTEXT,
 //    COLOR_INFOBK, COLOR_INFOTEXT (text background, text, title background, title text).
 namespace kr::widgetry::datatip {

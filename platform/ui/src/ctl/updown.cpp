@@ -6,6 +6,7 @@
 #include "ctl_internal.h"
 
 namespace kr::ui::ctl {
+void WatchBuddyArrowKeys(HWND updown, HWND buddy);  // updown_arrowkeys.cpp
 namespace {
 
 struct UpDownState {
@@ -85,6 +86,7 @@ LRESULT Create(HWND h, UpDownState* st) {
     st->buddy = GetWindow(h, GW_HWNDPREV);
     if (!st->buddy) st->buddy = GetWindow(h, GW_HWNDNEXT);
     AttachBuddy(h, st);
+    WatchBuddyArrowKeys(h, st->buddy);
   }
   return 0;
 }
@@ -132,6 +134,7 @@ LRESULT SetBuddy(HWND h, UpDownState* st, HWND buddy) {
   HWND old = st->buddy;
   st->buddy = buddy;
   AttachBuddy(h, st);
+  WatchBuddyArrowKeys(h, buddy);
   return (LRESULT)old;
 }
 
