@@ -99,9 +99,15 @@ LRESULT CCMControl::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS: Redraw(); return PassOn(uMsg, wParam, lParam);
-    case WM_ENABLE:
     case WM_PAINT:
     case WM_NCPAINT:
+      PassOn(uMsg, wParam, lParam);
+      // The control has just painted its own look over the flat one: what was painted
+      // last is gone, so the look it keeps must be drawn again.
+      m_nOldState &= ~kActive;
+      Redraw();
+      return 0;
+    case WM_ENABLE:
       PassOn(uMsg, wParam, lParam);
       Redraw();
       return 0;
