@@ -617,3 +617,98 @@ TEST_F(CoolTest, HookForAnotherThreadAddsThatThreadsControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- controls with items ------------------------------------------------------------------
+
+TEST_F(CoolTest, TheItemUnderThePointerIsTheHotItem) {
+  // A framed list view's header (two columns), a toolbar of a button, a separator and a
+  // button, and a tab control of two tabs.
+  HWND view = Make("SysListView32", LVS_REPORT, RECT{10, 10, 210, 110}, WS_EX_CLIENTEDGE);
+  LVCOLUMNA col{};
+  col.mask = LVCF_WIDTH | LVCF_TEXT;
+  col.cx = 60;
+  col.pszText = (LPSTR) "代码";
+  SendMessageA(view, LVM_INSERTCOLUMNA, 0, (LPARAM)&col);
+  col.cx = 80;
+  col.pszText = (LPSTR) "名称";
+  SendMessageA(view, LVM_INSERTCOLUMNA, 1, (LPARAM)&col);
+  HWND header = (HWND)SendMessageA(view, LVM_GETHEADER, 0, 0);
+
+  HWND bar = Make("ToolbarWindow32", CCS_NORESIZE | CCS_NODIVIDER, RECT{10, 130, 210, 160});
+  SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBBUTTON buttons[3] = {};
+  buttons[0] = {I_IMAGENONE, 101, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0};
+  buttons[1] = {0, 0, 0, BTNS_SEP, {}, 0, 0};
+  buttons[2] = {I_IMAGENONE, 102, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0};
+  SendMessageA(bar, TB_ADDBUTTONSA, 3, (LPARAM)buttons);
+
+  HWND tabs = Make("SysTabControl32", 0, RECT{10, 180, 210, 280});
+  TCITEMA tab{};
+  tab.mask = TCIF_TEXT;
+  tab.pszText = (LPSTR) "日线";
+  SendMessageA(tabs, TCM_INSERTITEMA, 0, (LPARAM)&tab);
+  tab.pszText = (LPSTR) "周线";
+  SendMessageA(tabs, TCM_INSERTITEMA, 1, (LPARAM)&tab);
+
+  for (HWND h : {view, bar, tabs}) ASSERT_EQ(GetCtrlManager().AddControl(h), 1);
+  Pump();
+  auto hotItem = [&](HWND h) -> int {
+    M::CCMControl* p = PainterOf(h);
+    if (auto* x = dynamic_cast<M::CCMHeaderCtrl*>(p)) return x->m_nHotItem;
+    if (auto* x = dynamic_cast<M::CCMToolbar*>(p)) return x->m_nHotItem;
+    if (auto* x = dynamic_cast<M::CCMTabControl*>(p)) return x->m_nHotItem;
+    return -2;
+  };
+  auto centre = [](HWND h, UINT msg, int i) {
+    RECT r{};
+    SendMessageA(h, msg, i, (LPARAM)&r);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(h, &p);
+    return p;
+  };
+  struct Case {
+    const char* name;
+    HWND control;
+    UINT rectMsg;
+    int item;
+  } const cases[] = {
+      {"first column", header, HDM_GETITEMRECT, 0}, {"second column", header, HDM_GETITEMRECT, 1},
+      {"first button", bar, TB_GETITEMRECT, 0},     {"last button", bar, TB_GETITEMRECT, 2},
+      {"first tab", tabs, TCM_GETITEMRECT, 0},      {"second tab", tabs, TCM_GETITEMRECT, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ti::MoveTo(centre(c.control, c.rectMsg, c.item));
+    Advance(100);
+    EXPECT_TRUE(PainterOf(c.control)->m_nState & cc::kHot);
+    EXPECT_EQ(hotItem(c.control), c.item);
+    // A hot header makes its list view look hot too.
+    EXPECT_EQ((PainterOf(view)->m_nState & cc::kHot) != 0, c.control == header);
+  }
+  Away();
+  EXPECT_FALSE(PainterOf(tabs)->m_nState & cc::kHot);
+}
+
+// ---- the manager's end ---------------------------------------------------------------------
+
+TEST_F(CoolTest, AManagerGoingGivesBackEveryWindowAndUnhooksEveryThread) {
+  HWND edit = Make("Edit", 0, RECT{20, 20, 140, 42}, WS_EX_CLIENTEDGE);
+  const LONG_PTR own = GetWindowLongPtrA(edit, GWLP_WNDPROC);
+  GetCtrlManager().AddControl(edit);
+  GetCtrlManager().AddDialog(host_);
+  GetCtrlManager().InstallHook((DWORD)-1, 0);
+  EXPECT_NE(GetWindowLongPtrA(edit, GWLP_WNDPROC), own);
+  {
+    // The maps are the process's: any manager that goes takes them along.
+    CCoolControlsManager other;
+  }
+  EXPECT_EQ(GetWindowLongPtrA(edit, GWLP_WNDPROC), own);
+  EXPECT_TRUE(M::m_ctrlMap.IsEmpty());
+  EXPECT_TRUE(M::m_threadMap.IsEmpty());
+  HWND later = Make("Edit", 0, RECT{20, 60, 140, 82}, WS_EX_CLIENTEDGE);
+  EXPECT_EQ(PainterOf(later), nullptr) << "no hook any more";
+}
+
+}  // namespace
