@@ -61,6 +61,7 @@ CCoolControlsManager::~CCoolControlsManager() {
   }
   m_dlgMap.RemoveAll();
   m_hControl = nullptr;
+  // The timer's callback is the library's: it must not outlive an unload.
   StopTimer();
 }
 
@@ -241,10 +242,10 @@ void CCoolControlsManager::InstallHook(DWORD dwThreadID, int nInstallMode) {
 void CCoolControlsManager::UninstallHook(DWORD dwThreadID) {
   if (dwThreadID == (DWORD)-1) dwThreadID = ::GetCurrentThreadId();
   void* hook;
-  if (m_threadMap.Lookup(dwThreadID, hook)) {
-    ::UnhookWindowsHookEx((HHOOK)hook);
-    m_threadMap.RemoveKey(dwThreadID);
-  }
+  if (!m_threadMap.Lookup(dwThreadID, hook)) return;
+  ::UnhookWindowsHookEx((HHOOK)hook);
+  m_threadMap.RemoveKey(dwThreadID);
+  // With the last hook goes the timer; the next AddControl starts it again.
   if (m_threadMap.IsEmpty()) StopTimer();
 }
 
