@@ -2,6 +2,7 @@
 // makes when it loads. They live in this one file so that they come into being in the
 // order written here, before any window of the library exists, and go in the reverse
 // order when the library is unloaded. A registration that fails leaves its variable 0.
+#include "CoolControlsManager.h"
 #include "DlgTimedMessageBox.h"
 #include "EditEidolon.h"
 #include "WidgetryMessages.h"
@@ -35,8 +36,17 @@ UINT BCGM_ONRBUP_ACTIVE_TAB = RegisterWindowMessageA("BCGM_ONRBUP_ACTIVE_TAB");
 //
 // 1. CCoolControlsManager::m_ctrlMap, CCoolControlsManager::m_dlgMap: empty
 //    pointer-to-pointer maps, block size 10.
-// 2. CCoolControlsManager::m_threadMap: an empty word-to-pointer map, block size 10.
-// 3. The process-wide cool controls manager, default-constructed.
+CMapPtrToPtr CCoolControlsManager::m_ctrlMap(10);
+CMapPtrToPtr CCoolControlsManager::m_dlgMap(10);
+// 2. CCoolControlsManager::m_threadMap: an empty map, block size 10, keyed by the whole
+//    thread id.
+CMap<DWORD, DWORD, void*, void*> CCoolControlsManager::m_threadMap(10);
+// 3. The process-wide cool controls manager, default-constructed. Its switch and hot
+//    control are plain values, constant-initialised.
+constinit BOOL CCoolControlsManager::m_bEnabled = TRUE;
+constinit HWND CCoolControlsManager::m_hControl = nullptr;
+static CCoolControlsManager g_coolControlsManager;
+CCoolControlsManager& GetCtrlManager() { return g_coolControlsManager; }
 // 4. The formula parameter panel's placeholder text, "Param#".
 CString g_strEidolonParam("Param#");
 // 5. The data tip's default colours, read from the system: COLOR_INFOBK, COLOR_INFOTEXT,

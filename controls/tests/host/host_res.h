@@ -22,6 +22,20 @@
 #define IDD_HOST_PAGE3 1044
 #define IDC_HOST_PAGE_TEXT 1045
 
+// A dialog of standard controls for the flat look.
+#define IDD_HOST_FLATLOOK 1060
+#define IDC_HOST_FL_EDIT 1061
+#define IDC_HOST_FL_SPINEDIT 1062
+#define IDC_HOST_FL_SPIN 1063
+#define IDC_HOST_FL_COMBO 1064
+#define IDC_HOST_FL_DROPLIST 1065
+#define IDC_HOST_FL_LIST 1066
+#define IDC_HOST_FL_CHECK 1067
+#define IDC_HOST_FL_RADIO 1068
+#define IDC_HOST_FL_SCROLL 1069
+#define IDC_HOST_FL_TRACK 1070
+#define IDC_HOST_FL_READONLY 1071
+
 // The data tip's buttons.
 #define IDB_HOST_TIP_LOCK_OPEN 28595
 #define IDB_HOST_TIP_LOCKED 28594
