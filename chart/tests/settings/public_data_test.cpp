@@ -195,6 +195,9 @@ TEST(PublicDataLookups, BeforeInitEverythingIsEmpty) {
 TEST(PublicDataInit, CursorsSoundsAndTheLibraryInstance) {
   auto d = Initialised();
   EXPECT_NE(d->GetCursor(0), nullptr);
+  EXPECT_NE(d->GetCursor(1), nullptr);  // 28559 of the host
+  EXPECT_NE(d->GetCursor(1), d->GetCursor(0));
+  EXPECT_EQ(d->GetCursor(2), nullptr);  // the host has no 28558
   ASSERT_NE(d->GetSoundName(0), nullptr);
   EXPECT_EQ(*d->GetSoundName(0), "MenuComm.wav");
   EXPECT_EQ(*d->GetSoundName(6), "DragEnd.wav");
@@ -361,7 +364,7 @@ TEST(PublicDataExpress, InitExpressFillsTheExchangeArrayOnce) {
   EXPECT_EQ(ex->GetAt(2), maps[2]);
 }
 
-TEST(PublicDataExpress, IconListsComeFromTheImagesFolderFile) {
+TEST(PublicDataExpress, IconListsComeFromTheHostBitmapAndTheImagesFolderFile) {
   kr::test::BmpLayout strip;
   strip.width = 48;  // three icons
   strip.height = 17;
@@ -376,12 +379,25 @@ TEST(PublicDataExpress, IconListsComeFromTheImagesFolderFile) {
   d.InitExpress(nullptr);
   ASSERT_NE(d.GetExpressImages(0), nullptr);
   ASSERT_NE(d.GetExpressImages(1), nullptr);
-  EXPECT_EQ(d.GetExpressImages(0)->GetImageCount(), 0);  // the test host has no bitmap 28601
+  EXPECT_EQ(d.GetExpressImages(0)->GetImageCount(), 2);  // the host's bitmap 28601
   EXPECT_EQ(d.GetExpressImages(1)->GetImageCount(), 3);
-  int cx = 0, cy = 0;
-  d.GetExpressImages(1)->GetIconSize(&cx, &cy);
-  EXPECT_EQ(cx, 16);
-  EXPECT_EQ(cy, 17);
+  for (int which : {0, 1}) {
+    int cx = 0, cy = 0;
+    d.GetExpressImages(which)->GetIconSize(&cx, &cy);
+    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(cy, 17);
+  }
+  // The teal of the strip is masked: drawn over white, the corner stays white.
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap canvas;
+  ASSERT_TRUE(canvas.CreateBitmap(16, 17, 1, 32, nullptr));
+  CBitmap* old = dc.SelectObject(&canvas);
+  dc.FillSolidRect(0, 0, 16, 17, RGB(255, 255, 255));
+  d.GetExpressImages(0)->Draw(&dc, 0, CPoint(0, 0), ILD_TRANSPARENT);
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(dc.GetPixel(8, 8), RGB(200, 30, 30));
+  dc.SelectObject(old);
   CFile::Remove(path);
 }
 
