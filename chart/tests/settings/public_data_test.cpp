@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ImageListEx.h"
 #include "KqFilePath.h"
@@ -17,11 +18,14 @@ namespace {
 
 const char kZoomKey[] = "Software\\Dawnhill Corp\\Client Software\\碧澜洲股票分析软件\\Font Settings";
 
-// A settings object of its own per test, filled as the host fills the library's.
-std::unique_ptr<CPublicData> Initialised() {
-  auto data = std::make_unique<CPublicData>();
-  data->Init();
-  return data;
+// A settings object of its own per test, filled as the host fills the library's. Init
+// hands the shared tip window pointers to its colours, so the objects stay alive until
+// the process ends: a later test that opens the tip must not read freed colours.
+CPublicData* Initialised() {
+  static std::vector<std::unique_ptr<CPublicData>> alive;
+  alive.push_back(std::make_unique<CPublicData>());
+  alive.back()->Init();
+  return alive.back().get();
 }
 
 struct Counts {
