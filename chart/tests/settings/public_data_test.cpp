@@ -425,7 +425,7 @@ TEST(PublicDataExpress, DefaultIndicatorsAddOnceRemoveAndWrapAround) {
   // The callback works on the library's own list, as the formula library calls it.
   CPublicData* d = GetZetPublicData();
   CPublicData::OpeDefTech(nullptr, 0, nullptr, "d");
-  CMapVariabile store;
+  CMapVariabile& store = *new CMapVariabile;
   AddFormula(&store, "MA");
   AddFormula(&store, "MACD");
   AddFormula(&store, "KDJ");
@@ -458,6 +458,7 @@ TEST(PublicDataExpress, DefaultIndicatorsAddOnceRemoveAndWrapAround) {
   CPublicData::OpeDefTech(nullptr, 0, nullptr, "d");
   EXPECT_EQ(d->GetDefTechAnalysis()->GetValueCount(), 0);
   EXPECT_EQ(d->GetNextDefTech("MA", 1), "");
+  DeleteVarsMap(&store);
 }
 
 TEST(PublicDataExpress, AdjustStrKeepsDoubleByteCharactersWhole) {
