@@ -69,7 +69,8 @@ typedef CArray<StockUserInfo*, StockUserInfo*> CStockInfoArray;
 // Number formatting. The value types pick the rule: unsigned, double and long double the
 // floating rule, int the integer rule. At most 64 bytes are written to out, the
 // terminating zero included; a number that would not fit gives the empty-value text.
-// Flags: 1 no "+", 2 no "-", 4 append "%", 8 a blank for no value. Returns the length.
+// Flags: 1 a blank for "+", 2 a blank for "-", 4 append "%", 8 a blank for no value.
+// Returns the length written.
 int LongToString(unsigned int value, unsigned int reference, unsigned int divisor, short decimals, char* out,
                  short flags = 0);
 int LongToString(double value, double reference, double divisor, short decimals, char* out, short flags = 0);
