@@ -257,7 +257,10 @@ void CKqStatusBarMsgWnd::OnLButtonDown(UINT, CPoint) {
 // ---- painting -------------------------------------------------------------------------------------
 
 void CKqStatusBarMsgWnd::DrawMsg(CDC* pDC) {
-  CFont* old = pDC->SelectObject(m_bMouseOver ? &m_fontUnderline : &m_fontNormal);
+  // Taking the caption away at creation resizes the window before its fonts exist.
+  CFont* font = m_bMouseOver ? &m_fontUnderline : &m_fontNormal;
+  if (!font->GetSafeHandle()) return;
+  CFont* old = pDC->SelectObject(font);
   CRect r(m_rectMsgRect);
   pDC->DrawText(m_strMsg, &r, DT_CENTER | DT_WORDBREAK);
   pDC->SelectObject(old);
