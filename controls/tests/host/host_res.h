@@ -26,3 +26,6 @@
 #define IDB_HOST_TIP_LOCK_OPEN 28595
 #define IDB_HOST_TIP_LOCKED 28594
 #define IDB_HOST_TIP_CLOSE 140
+
+// A dialog bar's template, framed by a client edge its bar may leave unpainted.
+#define IDD_HOST_BAR 1090
