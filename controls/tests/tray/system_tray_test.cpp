@@ -130,23 +130,28 @@ TEST(ZetSystemTray, TheDefaultMenuItemIsSetOnTheMenuOfTheIconsId) {
 }
 
 TEST(ZetStatusBar, TheBackgroundIsWhiteUnderThePanes) {
-  CFrameWnd* frame = new CFrameWnd;
-  ASSERT_TRUE(frame->Create(nullptr, "f", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 120)));
-  CZetStatusBar bar;
-  ASSERT_TRUE(bar.Create(frame));
-  static const UINT ids[] = {0, 0};
-  bar.SetIndicators(ids, 2);
-  frame->RecalcLayout();
-  ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  kr::test::PumpPending();
-  CRect pane;
-  bar.GetItemRect(0, &pane);
-  bar.MapWindowPoints(frame, &pane);
-  kr::display::Surface s = kr::display::Current().GetSurface(frame->m_hWnd);
-  ASSERT_NE(s.bits, nullptr);
-  const uint8_t* p = s.bits + (size_t)pane.CenterPoint().y * s.stride + (size_t)(pane.left + 5) * 4;
-  EXPECT_EQ(RGB(p[2], p[1], p[0]), RGB(255, 255, 255));
-  frame->DestroyWindow();
+  for (bool zet : {false, true}) {
+    SCOPED_TRACE(zet ? "CZetStatusBar" : "CStatusBar");
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "f", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 120)));
+    CStatusBar plainBar;
+    CZetStatusBar zetBar;
+    CStatusBar& bar = zet ? zetBar : plainBar;
+    ASSERT_TRUE(bar.Create(frame));
+    static const UINT ids[] = {0, 0};
+    bar.SetIndicators(ids, 2);
+    frame->RecalcLayout();
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    kr::test::PumpPending();
+    CRect pane;
+    bar.GetItemRect(0, &pane);
+    bar.MapWindowPoints(frame, &pane);
+    kr::display::Surface s = kr::display::Current().GetSurface(frame->m_hWnd);
+    ASSERT_NE(s.bits, nullptr);
+    const uint8_t* p = s.bits + (size_t)pane.CenterPoint().y * s.stride + (size_t)(pane.left + 5) * 4;
+    EXPECT_EQ(RGB(p[2], p[1], p[0]), zet ? RGB(255, 255, 255) : ::GetSysColor(COLOR_BTNFACE));
+    frame->DestroyWindow();
+  }
 }
 
 }  // namespace
