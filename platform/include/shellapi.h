@@ -2,3 +2,4 @@
 // adds its shell parts (tray icons, dropped files) through windows.h as well.
 #pragma once
 #include "windows.h"
+#include "win/shellapi_ui.h"

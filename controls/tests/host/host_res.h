@@ -55,3 +55,5 @@
 #define IDC_HOST_EMAIL 26110
 #define IDC_HOST_ADDRESS 26111
 #define IDC_HOST_VERTITLE 26112
+// A dialog bar's template, framed by a client edge its bar may leave unpainted.
+#define IDD_HOST_BAR 1090

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "kr/display.h"
@@ -109,6 +110,10 @@ unsigned Modifiers(unsigned state) {
   return m;
 }
 
+// Set by the error handler while a dock request is sent (the only X call that can fail on a
+// window not ours).
+bool g_trayRequestFailed = false;
+
 class X11Backend : public Backend {
  public:
   explicit X11Backend(Display* dpy) : dpy_(dpy) {
@@ -129,8 +134,16 @@ class X11Backend : public Backend {
         "_NET_WM_WINDOW_TYPE_NORMAL",        "_NET_WM_WINDOW_TYPE_DIALOG",  "_NET_WM_WINDOW_TYPE_POPUP_MENU",
         "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_WINDOW_TYPE_COMBO"};
     for (int i = 0; i < 6; ++i) typeAtoms_[i] = XInternAtom(dpy_, kTypes[i], False);
+    std::string traySelection = "_NET_SYSTEM_TRAY_S" + std::to_string(screen_);
+    traySelection_ = XInternAtom(dpy_, traySelection.c_str(), False);
+    trayOpcode_ = XInternAtom(dpy_, "_NET_SYSTEM_TRAY_OPCODE", False);
+    xembedInfo_ = XInternAtom(dpy_, "_XEMBED_INFO", False);
   }
   ~X11Backend() override {
+    for (auto& [key, t] : trays_) {
+      XFreeGC(dpy_, t.gc);
+      XDestroyWindow(dpy_, t.xid);
+    }
     for (auto& [hwnd, w] : windows_) {
       XFreeGC(dpy_, w.gc);
       XDestroyWindow(dpy_, w.xid);
@@ -259,6 +272,76 @@ class X11Backend : public Backend {
     }
     XFlush(dpy_);
   }
+  // The freedesktop tray: a small window of ours that the tray manager (the owner of the
+  // screen's tray selection) is asked to embed. Nothing is kept for later when no manager
+  // runs now.
+  bool ShowTrayIcon(uint64_t key, const Surface& image, const std::string& tipGbk) override {
+    if (!image.bits || image.width <= 0 || image.height <= 0) return false;
+    auto it = trays_.find(key);
+    if (it == trays_.end()) {
+      Window manager = XGetSelectionOwner(dpy_, traySelection_);
+      if (!manager) return false;
+      XSetWindowAttributes attrs{};
+      attrs.background_pixel = BlackPixel(dpy_, screen_);
+      attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+      Window xid = XCreateWindow(dpy_, RootWindow(dpy_, screen_), 0, 0, image.width, image.height, 0, depth_,
+                                 InputOutput, visual_, CWBackPixel | CWEventMask, &attrs);
+      if (!xid) return false;
+      long info[2] = {0 /* protocol version */, 1 /* mapped */};
+      XChangeProperty(dpy_, xid, xembedInfo_, xembedInfo_, 32, PropModeReplace, reinterpret_cast<unsigned char*>(info), 2);
+      XEvent ev{};
+      ev.xclient.type = ClientMessage;
+      ev.xclient.window = manager;
+      ev.xclient.message_type = trayOpcode_;
+      ev.xclient.format = 32;
+      ev.xclient.data.l[0] = CurrentTime;
+      ev.xclient.data.l[1] = 0;  // request dock
+      ev.xclient.data.l[2] = static_cast<long>(xid);
+      // The manager may go between the look-up and the request: its BadWindow must not end
+      // the program the way Xlib's default handler would.
+      XSync(dpy_, False);
+      g_trayRequestFailed = false;
+      XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) {
+        g_trayRequestFailed = true;
+        return 0;
+      });
+      XSendEvent(dpy_, manager, False, NoEventMask, &ev);
+      XSync(dpy_, False);
+      XSetErrorHandler(before);
+      if (g_trayRequestFailed) {
+        XDestroyWindow(dpy_, xid);
+        XFlush(dpy_);
+        return false;
+      }
+      Tray& t = trays_[key];
+      t.xid = xid;
+      t.gc = XCreateGC(dpy_, xid, 0, nullptr);
+      t.width = image.width, t.height = image.height;
+      trayByXid_[xid] = key;
+      it = trays_.find(key);
+    }
+    Tray& t = it->second;
+    t.image.Resize(image.width, image.height);
+    Surface dst = t.image.view();
+    for (int y = 0; y < image.height; ++y)
+      std::copy_n(image.bits + static_cast<size_t>(y) * image.stride, static_cast<size_t>(image.width) * 4,
+                  dst.bits + static_cast<size_t>(y) * dst.stride);
+    std::string utf8 = Convert("UTF-8", "GB18030", tipGbk);
+    XChangeProperty(dpy_, t.xid, netWmName_, utf8_, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+    DrawTray(t);
+    XFlush(dpy_);
+    return true;
+  }
+  void RemoveTrayIcon(uint64_t key) override {
+    auto it = trays_.find(key);
+    if (it == trays_.end()) return;
+    trayByXid_.erase(it->second.xid);
+    XFreeGC(dpy_, it->second.gc);
+    XDestroyWindow(dpy_, it->second.xid);
+    trays_.erase(it);
+    XFlush(dpy_);
+  }
   void SetTitle(HWND hwnd, const std::string& titleGbk) override {
     Win* w = Find(hwnd);
     if (!w) return;
@@ -345,6 +428,54 @@ class X11Backend : public Backend {
     bool appliedOverride = false;
   };
 
+  struct Tray {
+    Window xid = 0;
+    GC gc = nullptr;
+    SurfaceBuffer image;
+    int width = 0, height = 0;  // the window's size, which the tray decides
+  };
+
+  // The image in the middle of whatever size the tray gave the window.
+  void DrawTray(Tray& t) {
+    Surface s = t.image.view();
+    if (!s.bits) return;
+    XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, reinterpret_cast<char*>(s.bits), s.width,
+                               s.height, 32, s.stride);
+    if (!img) return;
+    img->byte_order = LSBFirst;
+    XPutImage(dpy_, t.xid, t.gc, img, 0, 0, std::max(0, (t.width - s.width) / 2), std::max(0, (t.height - s.height) / 2),
+              s.width, s.height);
+    img->data = nullptr;
+    XDestroyImage(img);
+  }
+
+  // Events of tray icon windows; false for any other window.
+  bool DispatchTray(XEvent& ev) {
+    auto it = trayByXid_.find(ev.xany.window);
+    if (it == trayByXid_.end()) return false;
+    uint64_t key = it->second;
+    Tray& t = trays_[key];
+    switch (ev.type) {
+      case Expose:
+        if (ev.xexpose.count == 0) DrawTray(t);
+        break;
+      case ConfigureNotify:
+        t.width = ev.xconfigure.width, t.height = ev.xconfigure.height;
+        break;
+      case ButtonPress:
+      case ButtonRelease: {
+        Button b = ev.xbutton.button == 1 ? Button::Left : ev.xbutton.button == 2 ? Button::Middle
+                   : ev.xbutton.button == 3                                      ? Button::Right
+                                                                                 : Button::WheelUp;
+        if (b != Button::WheelUp && sink_) sink_->OnTrayButton(key, b, ev.type == ButtonPress);
+        break;
+      }
+      default:
+        break;
+    }
+    return true;
+  }
+
   Win* Find(HWND hwnd) {
     auto it = windows_.find(hwnd);
     return it == windows_.end() ? nullptr : &it->second;
@@ -411,6 +542,7 @@ class X11Backend : public Backend {
   }
 
   void Dispatch(XEvent& ev) {
+    if (DispatchTray(ev)) return;
     auto it = byXid_.find(ev.xany.window);
     if (it == byXid_.end()) return;
     HWND hwnd = it->second;
@@ -516,6 +648,9 @@ class X11Backend : public Backend {
   Atom wmDelete_, wmProtocols_, netWmName_, utf8_, motifHints_, wmState_, netSupported_, netCheck_, netMoveResize_,
       netType_;
   Atom typeAtoms_[6];
+  Atom traySelection_, trayOpcode_, xembedInfo_;
+  std::map<uint64_t, Tray> trays_;
+  std::map<Window, uint64_t> trayByXid_;
   HWND grabbed_ = nullptr;
   PresentStats stats_;
   std::map<HWND, Win> windows_;

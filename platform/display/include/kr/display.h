@@ -84,6 +84,8 @@ class InputSink {
   virtual void OnFocus(HWND hwnd, bool gained) = 0;
   // The window manager iconified or restored the window on its own (a task bar, a key).
   virtual void OnIconic(HWND hwnd, bool iconic) { (void)hwnd, (void)iconic; }
+  // A button went down or up on an icon of the desktop's notification area (ShowTrayIcon).
+  virtual void OnTrayButton(uint64_t key, Button button, bool down) { (void)key, (void)button, (void)down; }
 };
 
 class Backend {
@@ -126,6 +128,15 @@ class Backend {
   // click outside it still arrives; nullptr releases. Events over another of our windows
   // still arrive at that window, in its coordinates.
   virtual void GrabPointer(HWND hwnd) { (void)hwnd; }
+
+  // An icon in the desktop's notification area (a system tray), shown or brought up to
+  // date, under a key of the caller's; the image is copied. False when the screen has no
+  // notification area (headless, or no tray runs): the icon is then not shown at all.
+  virtual bool ShowTrayIcon(uint64_t key, const Surface& image, const std::string& tipGbk) {
+    (void)key, (void)image, (void)tipGbk;
+    return false;
+  }
+  virtual void RemoveTrayIcon(uint64_t key) { (void)key; }
 
   virtual void SetInputSink(InputSink* sink) = 0;
   // Delivers pending events to the sink; waits up to timeoutMs (0: no wait) for the first

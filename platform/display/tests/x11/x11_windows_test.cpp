@@ -10,6 +10,7 @@
 
 #include "kr/display.h"
 #include "kr/ui_internal.h"
+#include "win/shellapi_ui.h"
 #include "win/winbase.h"
 #include "win/wingdi.h"
 #include "win/winuser.h"
@@ -464,6 +465,81 @@ TEST_F(X11Windows, AMessageBoxIsMappedOverItsOwnerAndItsButtonAnswers) {
   // Centred on its owner.
   EXPECT_NEAR((boxRect.left + boxRect.right) / 2, (fr.left + fr.right) / 2, 1);
   EXPECT_NEAR((boxRect.top + boxRect.bottom) / 2, (fr.top + fr.bottom) / 2, 1);
+}
+
+}  // namespace
+
+// ---- the notification area -------------------------------------------------------------
+
+namespace {
+
+std::vector<LPARAM> g_trayEvents;
+LRESULT CALLBACK TrayOwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_APP + 5) g_trayEvents.push_back(l);
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST_F(X11Windows, AnIconDocksInTheDesktopsTrayWhenOneRunsAndItsClicksComeBack) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = TrayOwnerProc;
+  wc.lpszClassName = "X11TrayOwner";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowA("X11TrayOwner", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  made_.push_back(owner);
+  g_trayEvents.clear();
+  NOTIFYICONDATAA d{};
+  d.cbSize = sizeof d;
+  d.hWnd = owner;
+  d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  d.uCallbackMessage = WM_APP + 5;
+  d.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+
+  // No tray yet: the icon is kept, and nothing is shown.
+  d.uID = 1;
+  strcpy(d.szTip, "unshown");
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+  kr::ui::PumpPending();
+  XSync(peer_, False);
+  EXPECT_EQ(TopWindowNamed(peer_, "unshown"), 0u);
+
+  // A tray manager owns the screen's tray selection and hears the dock request.
+  Window tray = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(peer_, XInternAtom(peer_, "_NET_SYSTEM_TRAY_S0", False), tray, CurrentTime);
+  XSync(peer_, False);
+  d.uID = 2;
+  strcpy(d.szTip, "行情");
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+  XClientMessageEvent dock{};
+  Atom opcode = XInternAtom(peer_, "_NET_SYSTEM_TRAY_OPCODE", False);
+  ASSERT_TRUE(PumpUntil([&] {
+    while (XPending(peer_)) {
+      XEvent ev;
+      XNextEvent(peer_, &ev);
+      if (ev.type == ClientMessage && ev.xclient.message_type == opcode) dock = ev.xclient;
+    }
+    return dock.window != 0;
+  }));
+  EXPECT_EQ(dock.window, tray);
+  EXPECT_EQ(dock.data.l[1], 0) << "a dock request";
+  Window icon = (Window)dock.data.l[2];
+  PeerView view{peer_, icon};
+  EXPECT_EQ(view.Longs("_XEMBED_INFO"), (std::vector<long>{0, 1}));
+  EXPECT_EQ(TopWindowNamed(peer_, "\xe8\xa1\x8c\xe6\x83\x85"), icon) << "the tip as its name";
+
+  SendButton(icon, 3, 3, true);
+  SendButton(icon, 3, 3, false);
+  ASSERT_TRUE(PumpUntil([&] { return g_trayEvents.size() == 2; }));
+  EXPECT_EQ(g_trayEvents, (std::vector<LPARAM>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
+  EXPECT_TRUE(PumpUntil([&] {
+    auto tops = kr::test::TopWindows(peer_);
+    return std::find(tops.begin(), tops.end(), icon) == tops.end();
+  })) << "its window went with it";
+  d.uID = 1;
+  Shell_NotifyIconA(NIM_DELETE, &d);
+  XDestroyWindow(peer_, tray);
+  XSync(peer_, False);
 }
 
 }  // namespace

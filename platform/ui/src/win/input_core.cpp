@@ -33,6 +33,55 @@ struct LastClick {
 
 uint64_t Now() { return kr::ProcessClock().TickMs(); }
 
+// Hover tracking: the pointer has to stay inside a small rectangle around where it was for
+// the hover time. It runs as a timer of the tracked window's queue whose procedure posts
+// the hover message, so a manual clock drives it like any other timer; the window's own
+// procedure never sees that timer.
+constexpr UINT_PTR kHoverTimer = (UINT_PTR)0x4B52484FFFFFull;
+std::mutex g_hoverMu;
+struct Hover {
+  HWND hwnd = nullptr;
+  DWORD flags = 0;  // TME_NONCLIENT matters
+  UINT time = 0;
+  RECT area{0, 0, 0, 0};  // screen coordinates
+} g_hover;
+
+RECT HoverArea(POINT p) {
+  UINT w = 4, h = 4;
+  SystemParametersInfoA(SPI_GETMOUSEHOVERWIDTH, 0, &w, 0);
+  SystemParametersInfoA(SPI_GETMOUSEHOVERHEIGHT, 0, &h, 0);
+  return RECT{p.x - (LONG)w / 2, p.y - (LONG)h / 2, p.x + (LONG)(w + 1) / 2 + 1, p.y + (LONG)(h + 1) / 2 + 1};
+}
+
+void CALLBACK HoverTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD);
+
+// (Re)starts or stops the hover timer directly in the window's queue: the thread that
+// moves the pointer need not be the window's.
+void SetHoverTimer(HWND hwnd, UINT ms, bool on) {
+  auto rec = GetWindowRecord(hwnd);
+  if (!rec) return;
+  auto q = QueueOfThread(rec->threadId, rec->threadId == GetCurrentThreadId());
+  if (!q) return;
+  {
+    std::lock_guard<std::mutex> lock(kr::WaitLock());
+    std::erase_if(q->timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == kHoverTimer; });
+    if (on) q->timers.push_back(Timer{hwnd, kHoverTimer, std::max<UINT>(ms, 1), HoverTimerProc, Now() + std::max<UINT>(ms, 1)});
+    NoteArrivalLocked(*q);
+  }
+  kr::WakeWaiters();
+}
+
+void CancelHover(HWND only) {
+  HWND h;
+  {
+    std::lock_guard<std::mutex> lock(g_hoverMu);
+    if (!g_hover.hwnd || (only && g_hover.hwnd != only)) return;
+    h = g_hover.hwnd;
+    g_hover.hwnd = nullptr;
+  }
+  SetHoverTimer(h, 0, false);
+}
+
 void SetKey(UINT vk, bool down) {
   std::lock_guard<std::mutex> lock(g_inputMu);
   BYTE& k = g_keys[vk & 0xFF];
@@ -94,6 +143,21 @@ void MouseEvent(POINT screen, int button, bool down, bool move) {
     g_tracked = nullptr;
     PostInput(t, (g_trackFlags & TME_NONCLIENT) ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0, screen);
   }
+  // A hover ends when the pointer leaves its window and starts over when it moves out of
+  // its rectangle.
+  {
+    std::unique_lock<std::mutex> lock(g_hoverMu);
+    if (g_hover.hwnd && g_hover.hwnd != target) {
+      lock.unlock();
+      CancelHover(nullptr);
+    } else if (g_hover.hwnd && !PtInRect(&g_hover.area, screen)) {
+      g_hover.area = HoverArea(screen);
+      HWND h = g_hover.hwnd;
+      UINT ms = g_hover.time;
+      lock.unlock();
+      SetHoverTimer(h, ms, true);
+    }
+  }
   if (!target) return;
   LRESULT ht = capture ? HTCLIENT : SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
   if (!IsLiveWindow(target)) return;
@@ -141,6 +205,28 @@ void MouseEvent(POINT screen, int button, bool down, bool move) {
   } else {
     UINT nc = msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
     PostInput(target, nc, (WPARAM)ht, MAKELPARAM(screen.x, screen.y), screen);
+  }
+}
+
+void CALLBACK HoverTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD) {
+  SetHoverTimer(hwnd, 0, false);
+  DWORD flags;
+  {
+    std::lock_guard<std::mutex> lock(g_hoverMu);
+    if (g_hover.hwnd != hwnd) return;
+    g_hover.hwnd = nullptr;
+    flags = g_hover.flags;
+  }
+  POINT screen;
+  GetCursorPos(&screen);
+  if (!IsLiveWindow(hwnd)) return;
+  if (flags & TME_NONCLIENT) {
+    LRESULT ht = SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    PostInput(hwnd, WM_NCMOUSEHOVER, (WPARAM)ht, MAKELPARAM(screen.x, screen.y), screen);
+  } else {
+    POINT c = screen;
+    ScreenToClient(hwnd, &c);
+    PostInput(hwnd, WM_MOUSEHOVER, MouseKeys(), MAKELPARAM(c.x, c.y), screen);
   }
 }
 
@@ -472,28 +558,49 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT t) {
     return FALSE;
   }
   if (t->dwFlags & TME_QUERY) {
-    t->hwndTrack = g_tracked;
-    t->dwFlags = g_tracked ? (g_trackFlags & ~TME_QUERY) : 0;
+    std::lock_guard<std::mutex> lock(g_hoverMu);
+    t->hwndTrack = g_tracked ? g_tracked : g_hover.hwnd;
+    t->dwFlags = g_tracked ? (g_trackFlags & ~(TME_QUERY | TME_HOVER)) : 0;
+    t->dwHoverTime = 0;
+    if (g_hover.hwnd && g_hover.hwnd == t->hwndTrack) {
+      t->dwFlags |= TME_HOVER | (g_hover.flags & TME_NONCLIENT);
+      t->dwHoverTime = g_hover.time;
+    }
     return TRUE;
   }
   if (t->dwFlags & TME_CANCEL) {
-    if (g_tracked == t->hwndTrack) g_tracked = nullptr;
+    if (t->dwFlags & TME_HOVER) CancelHover(t->hwndTrack);
+    if (((t->dwFlags & TME_LEAVE) || !(t->dwFlags & TME_HOVER)) && g_tracked == t->hwndTrack) g_tracked = nullptr;
     return TRUE;
   }
   if (!IsWindow(t->hwndTrack)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
+  POINT p;
+  GetCursorPos(&p);
+  bool over = WindowFromPoint(p) == t->hwndTrack || GetCapture() == t->hwndTrack;
+  if (t->dwFlags & TME_HOVER) {
+    // Asked again while a hover runs, the rest starts over from here.
+    CancelHover(nullptr);
+    if (over) {
+      UINT ms = t->dwHoverTime;
+      if (ms == HOVER_DEFAULT) SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &ms, 0);
+      {
+        std::lock_guard<std::mutex> lock(g_hoverMu);
+        g_hover = Hover{t->hwndTrack, t->dwFlags & TME_NONCLIENT, ms, HoverArea(p)};
+      }
+      SetHoverTimer(t->hwndTrack, ms, true);
+    }
+  }
   if (t->dwFlags & TME_LEAVE) {
-    POINT p;
-    GetCursorPos(&p);
     // Asking while the mouse is already elsewhere gives the leave at once.
-    if (WindowFromPoint(p) != t->hwndTrack && GetCapture() != t->hwndTrack) {
+    if (!over) {
       PostMessageA(t->hwndTrack, (t->dwFlags & TME_NONCLIENT) ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
       return TRUE;
     }
     g_tracked = t->hwndTrack;
-    g_trackFlags = t->dwFlags;
+    g_trackFlags = t->dwFlags & ~TME_HOVER;
   }
   return TRUE;
 }

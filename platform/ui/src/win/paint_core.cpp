@@ -103,6 +103,10 @@ class Sink : public kr::display::InputSink {
   void OnFocus(HWND hwnd, bool gained) override {
     if (gained && IsLiveWindow(hwnd)) ActivateWindow(hwnd, false);
   }
+  void OnTrayButton(uint64_t key, kr::display::Button b, bool down) override {
+    using B = kr::display::Button;
+    if (b == B::Left || b == B::Right || b == B::Middle) TrayButtonFromDisplay(key, b == B::Left ? 0 : b == B::Right ? 1 : 2, down);
+  }
   void OnIconic(HWND hwnd, bool iconic) override {
     if (iconic) g_iconic.insert(hwnd);
     else g_iconic.erase(hwnd);
@@ -386,6 +390,14 @@ void DisplayWindowCreated(HWND hwnd) {
   }
   Backend().Create(hwnd, w->rect.left, w->rect.top, width, height, w->text);
   Backend().SetRole(hwnd, RoleOf(*w));
+}
+bool DisplayTrayIcon(uint64_t key, uint8_t* bgrx, int width, int height, const std::string& tipGbk) {
+  if (g_displayThread && g_displayThread != GetCurrentThreadId()) return false;
+  return Backend().ShowTrayIcon(key, kr::display::Surface{bgrx, width, height, width * 4}, tipGbk);
+}
+void DisplayTrayIconRemoved(uint64_t key) {
+  if (g_displayThread && g_displayThread != GetCurrentThreadId()) return;
+  Backend().RemoveTrayIcon(key);
 }
 void DisplayWindowDestroyed(HWND hwnd) {
   if (g_displayThread == GetCurrentThreadId()) {

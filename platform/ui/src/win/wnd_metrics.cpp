@@ -1,8 +1,10 @@
 // The virtual desktop's metrics: GetSystemMetrics and SystemParametersInfo.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "kr/clock.h"
+#include "kr/ui_desktop.h"
 #include "kr/waitable.h"
 #include "win/winbase.h"
 #include "wnd_tree.h"
@@ -10,16 +12,39 @@
 using namespace kr::ui;
 using namespace kr::ui::wnd;
 
+namespace {
+std::atomic<kr::ui::desktop::TaskbarEdge> g_taskbarEdge{kr::ui::desktop::TaskbarEdge::Bottom};
+
+// The screen less the taskbar's strip along its edge.
+RECT WorkArea() {
+  using kr::ui::desktop::TaskbarEdge;
+  switch (g_taskbarEdge.load()) {
+    case TaskbarEdge::Top: return RECT{0, kTaskbarH, kScreenW, kScreenH};
+    case TaskbarEdge::Left: return RECT{kTaskbarH, 0, kScreenW, kScreenH};
+    case TaskbarEdge::Right: return RECT{0, 0, kScreenW - kTaskbarH, kScreenH};
+    case TaskbarEdge::Bottom: break;
+  }
+  return RECT{0, 0, kScreenW, kScreenH - kTaskbarH};
+}
+int WorkWidth() { RECT r = WorkArea(); return r.right - r.left; }
+int WorkHeight() { RECT r = WorkArea(); return r.bottom - r.top; }
+}  // namespace
+
+namespace kr::ui::desktop {
+void SetTaskbarEdge(TaskbarEdge edge) { g_taskbarEdge = edge; }
+TaskbarEdge GetTaskbarEdge() { return g_taskbarEdge; }
+}  // namespace kr::ui::desktop
+
 extern "C" {
 
 int GetSystemMetrics(int idx) {
   switch (idx) {
     case SM_CXSCREEN: case SM_CXVIRTUALSCREEN: return kScreenW;
     case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: return kScreenH;
-    case SM_CXFULLSCREEN: return kScreenW;
-    case SM_CYFULLSCREEN: return kScreenH - kTaskbarH - kCaptionH;
-    case SM_CXMAXIMIZED: return kScreenW + 2 * kFrame;
-    case SM_CYMAXIMIZED: return kScreenH - kTaskbarH + 2 * kFrame;
+    case SM_CXFULLSCREEN: return WorkWidth();
+    case SM_CYFULLSCREEN: return WorkHeight() - kCaptionH;
+    case SM_CXMAXIMIZED: return WorkWidth() + 2 * kFrame;
+    case SM_CYMAXIMIZED: return WorkHeight() + 2 * kFrame;
     case SM_CXMAXTRACK: return kScreenW + 12;
     case SM_CYMAXTRACK: return kScreenH + 12;
     case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CXHSCROLL: case SM_CYVSCROLL: case SM_CXHTHUMB: case SM_CYVTHUMB:
@@ -58,7 +83,7 @@ BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pv, UINT) {
   switch (action) {
     case SPI_GETWORKAREA:
       if (!pv) return FALSE;
-      *(RECT*)pv = RECT{0, 0, kScreenW, kScreenH - kTaskbarH};
+      *(RECT*)pv = WorkArea();
       return TRUE;
     case SPI_GETNONCLIENTMETRICS: {
       auto* m = (NONCLIENTMETRICSA*)pv;

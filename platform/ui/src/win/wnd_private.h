@@ -139,6 +139,13 @@ void DisplayWindowMoved(HWND hwnd);
 void DisplayWindowShown(HWND hwnd, bool visible);
 // After ShowWindow: a minimised top-level window is iconified by the window manager.
 void DisplayWindowShowState(HWND hwnd);
+// The desktop's notification area on the display (a system tray), when there is one:
+// an icon's 32-bit BGRX pixels shown or brought up to date under key (false when it
+// cannot be shown), and removed. Clicks on it come back to TrayButtonFromDisplay
+// (button 0 left, 1 right, 2 middle).
+bool DisplayTrayIcon(uint64_t key, uint8_t* bgrx, int width, int height, const std::string& tipGbk);
+void DisplayTrayIconRemoved(uint64_t key);
+void TrayButtonFromDisplay(uint64_t key, int button, bool down);
 void DisplayTitleChanged(HWND hwnd);
 void DisplayPump();
 void DisplayPresentAll();

@@ -1,0 +1,52 @@
+// The shell's notification area: Shell_NotifyIcon.
+//
+// NOTIFYICONDATAA is this system's layout of the record. cbSize may also be one of the
+// sizes 32-bit callers pass for the same record (88 with the 64-byte tip of the first
+// form, 488 without guidItem, 504 whole); every form but the first has a 128-byte tip.
+#pragma once
+
+#include "win/wintypes.h"
+#include "win/winuser.h"
+
+typedef struct _NOTIFYICONDATAA {
+  DWORD cbSize;
+  HWND hWnd;
+  UINT uID;
+  UINT uFlags;
+  UINT uCallbackMessage;
+  HICON hIcon;
+  CHAR szTip[128];
+  DWORD dwState;
+  DWORD dwStateMask;
+  CHAR szInfo[256];
+  union {
+    UINT uTimeout;
+    UINT uVersion;
+  };
+  CHAR szInfoTitle[64];
+  DWORD dwInfoFlags;
+  GUID guidItem;
+} NOTIFYICONDATAA, *PNOTIFYICONDATAA;
+typedef NOTIFYICONDATAA NOTIFYICONDATA;
+typedef PNOTIFYICONDATAA PNOTIFYICONDATA;
+
+#define NIM_ADD 0x00000000
+#define NIM_MODIFY 0x00000001
+#define NIM_DELETE 0x00000002
+#define NIM_SETFOCUS 0x00000003
+#define NIM_SETVERSION 0x00000004
+
+#define NIF_MESSAGE 0x00000001
+#define NIF_ICON 0x00000002
+#define NIF_TIP 0x00000004
+#define NIF_STATE 0x00000008
+#define NIF_INFO 0x00000010
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+BOOL Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA lpData);
+#ifdef __cplusplus
+}
+#endif
+#define Shell_NotifyIcon Shell_NotifyIconA
