@@ -230,3 +230,18 @@ TEST(ImageList, CImageListOwnsItsHandle) {
 }
 
 }  // namespace
+
+// Restoring the "old" object of a DC that had none selected, or selecting a font whose
+// handle was never made, selects nothing and answers null.
+TEST(DcObjects, ANullOrEmptyObjectSelectsNothing) {
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  HGDIOBJ font = ::GetCurrentObject(dc.m_hDC, OBJ_FONT);
+  CFont empty;
+  EXPECT_EQ(dc.SelectObject(&empty), nullptr);
+  EXPECT_EQ(dc.SelectObject((CFont*)nullptr), nullptr);
+  EXPECT_EQ(dc.SelectObject((CPen*)nullptr), nullptr);
+  EXPECT_EQ(dc.SelectObject((CBrush*)nullptr), nullptr);
+  EXPECT_EQ(dc.SelectObject((CBitmap*)nullptr), nullptr);
+  EXPECT_EQ(::GetCurrentObject(dc.m_hDC, OBJ_FONT), font);
+}

@@ -258,13 +258,14 @@ class CDC : public CObject {
   BOOL RestoreDC(int n) { return ::RestoreDC(m_hDC, n); }
   int GetDeviceCaps(int i) const { return ::GetDeviceCaps(m_hDC, i); }
 
-  // objects
-  CPen* SelectObject(CPen* p) { return CPen::FromHandle((HPEN)::SelectObject(m_hDC, p->m_hObject)); }
-  CBrush* SelectObject(CBrush* b) { return CBrush::FromHandle((HBRUSH)::SelectObject(m_hDC, b->m_hObject)); }
-  virtual CFont* SelectObject(CFont* f) { return CFont::FromHandle((HFONT)::SelectObject(m_hDC, f->m_hObject)); }
-  CBitmap* SelectObject(CBitmap* b) { return CBitmap::FromHandle((HBITMAP)::SelectObject(m_hDC, b->m_hObject)); }
-  int SelectObject(CRgn* r) { return (int)(uintptr_t)::SelectObject(m_hDC, r->m_hObject); }
-  CGdiObject* SelectObject(CGdiObject* o) { return CGdiObject::FromHandle(::SelectObject(m_hDC, o->m_hObject)); }
+  // objects (a null object selects nothing and gives null, so restoring an "old" object
+  // that was null is harmless, as callers expect)
+  CPen* SelectObject(CPen* p) { return CPen::FromHandle((HPEN)::SelectObject(m_hDC, p ? p->m_hObject : nullptr)); }
+  CBrush* SelectObject(CBrush* b) { return CBrush::FromHandle((HBRUSH)::SelectObject(m_hDC, b ? b->m_hObject : nullptr)); }
+  virtual CFont* SelectObject(CFont* f) { return CFont::FromHandle((HFONT)::SelectObject(m_hDC, f ? f->m_hObject : nullptr)); }
+  CBitmap* SelectObject(CBitmap* b) { return CBitmap::FromHandle((HBITMAP)::SelectObject(m_hDC, b ? b->m_hObject : nullptr)); }
+  int SelectObject(CRgn* r) { return (int)(uintptr_t)::SelectObject(m_hDC, r ? r->m_hObject : nullptr); }
+  CGdiObject* SelectObject(CGdiObject* o) { return CGdiObject::FromHandle(::SelectObject(m_hDC, o ? o->m_hObject : nullptr)); }
   HGDIOBJ SelectObject(HGDIOBJ h) { return ::SelectObject(m_hDC, h); }
   virtual CGdiObject* SelectStockObject(int i) { return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(i))); }
   CPalette* SelectPalette(CPalette* p, BOOL bg) { return CPalette::FromHandle(::SelectPalette(m_hDC, (HPALETTE)p->m_hObject, bg)); }
