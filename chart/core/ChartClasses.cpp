@@ -7,6 +7,7 @@
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
+#include "PublicData.h"
 #include "chart_internal.h"
 
 namespace {
@@ -34,3 +35,11 @@ const UINT g_nDllNotify = ::RegisterWindowMessage("DLL MSG NOTIFY");
 
 UINT GetOpenDetailReportMessage() { return g_nOpenDetailReport; }
 UINT GetDllNotifyMessage() { return g_nDllNotify; }
+
+namespace {
+// The chart settings come after the registered messages; at unload they write the font
+// zoom back before the earlier objects go.
+CPublicData g_publicData;
+}  // namespace
+
+CPublicData* GetZetPublicData() { return &g_publicData; }

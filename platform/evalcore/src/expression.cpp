@@ -63,6 +63,8 @@ COLORREF ColorProperty::GetInvertColor() const {
   return inv;
 }
 
+CFont* FontProperty::m_pDefaultFont = nullptr;
+
 // ---- data source -------------------------------------------------------------------------
 CKqDataSource::CKqDataSource(void* request, DWORD style) : m_pRequest(request), m_dwStyle(style) {}
 

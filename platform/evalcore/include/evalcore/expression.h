@@ -79,6 +79,10 @@ struct FontProperty {
   FontProperty() = default;
   FontProperty(WORD id, CFont* font, const CString& name) : m_wID(id), m_pFont(font), m_strName(name) {}
   ~FontProperty() = default;
+  // The record's font, or the default font of the library that owns the tables (set by
+  // it) when the record holds none, so that a caller always has a font to draw with.
+  CFont* GetFont() const { return m_pFont ? m_pFont : m_pDefaultFont; }
+  static CFont* m_pDefaultFont;
   WORD m_wID = 0;
   CFont* m_pFont = nullptr;  // not owned
   CString m_strName;
