@@ -204,7 +204,8 @@ int CPublicData::AddDelToBlock(CString name, int operation, void* stocks, CStrin
         if (page == nullptr) return 0;
         page->GetStock(&offered, 5);
       }
-      if (!Exists(path)) return (int)offered.GetSize();
+      // Nothing is added to a block that does not exist, so nothing is reported either.
+      if (!Exists(path)) return 0;
       return AppendStocks(path, offered);
     }
     case 1:
