@@ -430,14 +430,15 @@ int CPublicData::InitBlockToBourseInfo(int force) {
     force = 1;
   }
   if (!force && stamp == market->m_date) {
-    CStringArray userBlocks, missing;
-    GetBlockNames(1, &userBlocks);
-    for (INT_PTR i = 0; i < userBlocks.GetSize(); ++i)
-      if (market->Find(userBlocks[i], 0, 2) < 0) missing.Add(userBlocks[i]);
-    if (missing.IsEmpty()) return 0;
-    CStringArray all;
+    // The market's own records are asked for their names: its finder does not index
+    // block names.
+    CStringArray userBlocks, missing, all;
     for (int i = 0; i < market->GetStockCount(); ++i)
       if (StockUserInfo* s = market->GetAt(i)) all.Add(s->GetName());
+    GetBlockNames(1, &userBlocks);
+    for (INT_PTR i = 0; i < userBlocks.GetSize(); ++i)
+      if (!ContainsNoCase(all, userBlocks[i]) && !ContainsNoCase(missing, userBlocks[i])) missing.Add(userBlocks[i]);
+    if (missing.IsEmpty()) return 0;
     all.Append(missing);
     market->LoadBlock(all);
     return 1;
