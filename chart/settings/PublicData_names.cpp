@@ -38,8 +38,7 @@ struct Entry {
 
 // Every "key=value" line of a section, in file order, from one read of the section: the
 // build must not read the whole file again for each key.
-std::vector<Entry> SectionEntries(const char* section, const CString& file) {
-  std::vector<char> buf(4096);
+std::vector<Entry> SectionEntries(const char* section, const CString& file, std::vector<char>& buf) {
   DWORD n = 0;
   for (;;) {
     n = GetPrivateProfileSection(section, buf.data(), (DWORD)buf.size(), file);
@@ -104,41 +103,51 @@ int CPublicData::InitStockWhilomNameToBourseInfo(int force) {
   }
   std::vector<Entry> entries[sizeof kSections / sizeof kSections[0]];
   int keys = 0;
+  // One buffer for every section: a section's text is never longer than the file.
+  std::vector<char> buf((haveStatus ? (size_t)status.m_size : 4096u) + 4);
   for (size_t s = 0; s < sizeof kSections / sizeof kSections[0]; ++s) {
-    entries[s] = SectionEntries(kSections[s].name, file);
+    entries[s] = SectionEntries(kSections[s].name, file, buf);
     keys += (int)entries[s].size();
   }
-  market->FreeStock();
-  if (keys == 0) return 0;
-  const int capacity = keys * 4;
-  if (market->ReallocStock(capacity) <= 0) return 0;
-  market->m_check = 1;
-  market->m_marketType = (int16_t)61441;
-  StoreFixedText(market->m_name, "曾用名", sizeof market->m_name);
-  int filled = 0;
+  // The records are made first and the market takes them at the end: its own records are
+  // reused, so a rebuild does not make a new record for every former name again.
+  const size_t capacity = (size_t)keys * 4;
+  std::vector<StockUserInfo> records;
+  records.reserve((size_t)keys * 2);
   for (size_t s = 0; s < sizeof kSections / sizeof kSections[0]; ++s) {
     for (const Entry& e : entries[s]) {
       const StockUserInfo* stock = CStockManager::GetStockUserInfo(e.key, kSections[s].market, 17, 1);
       if (stock == nullptr) continue;
       CStringArray names;
       CKqTools::AnalyzeStr(e.value, ",", names);
-      for (INT_PTR i = names.GetSize() - 1; i >= 0 && filled < capacity; --i) {
+      for (INT_PTR i = names.GetSize() - 1; i >= 0 && records.size() < capacity; --i) {
         CString former = names[i];
         former.Trim();
         if (former.IsEmpty()) continue;
-        StockUserInfo* rec = market->GetAt(filled);
-        if (rec == nullptr) break;
-        rec->StockUserInfo::Copy(stock);
-        std::memset(rec->m_stockName, 0, sizeof rec->m_stockName);
-        std::memcpy(rec->m_stockName, (LPCSTR)former, (size_t)CutLength(former, (int)sizeof rec->m_stockName));
-        std::memset(rec->m_pinyinCode, 0, sizeof rec->m_pinyinCode);
-        CString cut(rec->m_stockName, (int)strnlen(rec->m_stockName, sizeof rec->m_stockName));
-        CStockManager::WordToPYJC(cut, rec->m_pinyinCode, 8);
-        ++filled;
+        StockUserInfo rec;
+        rec.StockUserInfo::Copy(stock);
+        std::memset(rec.m_stockName, 0, sizeof rec.m_stockName);
+        std::memcpy(rec.m_stockName, (LPCSTR)former, (size_t)CutLength(former, (int)sizeof rec.m_stockName));
+        std::memset(rec.m_pinyinCode, 0, sizeof rec.m_pinyinCode);
+        CStockManager::WordToPYJC(rec.m_stockName, rec.m_pinyinCode, 8);
+        records.push_back(rec);
       }
     }
   }
-  market->ReallocStockEx(filled);
+  if (keys == 0) {
+    market->ReallocStockEx(0);
+    return 0;
+  }
+  if (market->ReallocStockEx((int)records.size()) != (int)records.size()) return 0;
+  market->m_check = 1;
+  market->m_marketType = (int16_t)61441;
+  StoreFixedText(market->m_name, "曾用名", sizeof market->m_name);
+  for (size_t i = 0; i < records.size(); ++i) {
+    StockUserInfo* rec = market->GetAt((int)i);
+    if (rec == nullptr) return 0;
+    rec->StockUserInfo::Copy(&records[i]);
+    std::memcpy(rec->m_stockName, records[i].m_stockName, sizeof rec->m_stockName);
+  }
   return 1;
 }
 
