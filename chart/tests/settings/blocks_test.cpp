@@ -19,6 +19,7 @@
 #include "StockManager.h"
 #include "SysbenchMessages.h"
 #include "TestFrame.h"
+#include "TestView.h"
 #include "kr/test/files.h"
 #include "market_fixture.h"
 
@@ -287,7 +288,21 @@ class NotifiedFrame : public CTestFrame {
   }
   ~NotifiedFrame() override { m_wnd.DestroyWindow(); }
   CWnd* GetSelfWnd() override { return &m_wnd; }
+  CWnd* GetPage() override { return m_pPage; }
   CWnd m_wnd;
+  CWnd* m_pPage = nullptr;
+};
+
+// A page whose stocks are the ones it was given; it notes what it was asked for.
+class StocksPage : public CTestView {
+ public:
+  int GetStock(StockArray* list, char kind) override {
+    m_nAsked = kind;
+    list->Append(m_stocks);
+    return (int)list->GetSize();
+  }
+  StockArray m_stocks;
+  int m_nAsked = -1;
 };
 
 TEST_F(Blocks, TheHostFrameHearsOfChangesAndListsBlockPages) {
@@ -301,14 +316,24 @@ TEST_F(Blocks, TheHostFrameHearsOfChangesAndListsBlockPages) {
   ASSERT_EQ(g_heard.size(), 2u);
   EXPECT_EQ(g_heard[0], (std::pair<WPARAM, LPARAM>{45, 0}));
 
+  // Without a stock, the current page's stocks are added.
+  StocksPage current;
+  current.m_stocks.Add(Stock(b_));
+  current.m_stocks.Add(Stock(a_));
+  frame.m_pPage = &current;
+  EXPECT_EQ(pd_.AddDelToBlock("n", 0, nullptr, ""), 2);
+  EXPECT_EQ(current.m_nAsked, 5);
+  EXPECT_EQ(Get(Blk("n")), Current({a_, c_, b_}));
+  ASSERT_EQ(g_heard.size(), 3u);
+
   PageViewInfo page;
   page.m_nOptions = 0x300;
   StoreFixedText(page.m_szBlockName, "n", 32);
   CStockInfoArray list;
   int count = -1;
   frame.GetStockUserInfo(&page, count, &list, nullptr);
-  EXPECT_EQ(count, 2);
-  ASSERT_EQ(list.GetSize(), 2);
+  EXPECT_EQ(count, 3);
+  ASSERT_EQ(list.GetSize(), 3);
   EXPECT_EQ(list[1]->GetCode(), "600519");
 }
 

@@ -11,6 +11,7 @@
 #include "PublicData.h"
 #include "QuoteRecords.h"
 #include "StockManager.h"
+#include "TestFrame.h"
 #include "market_fixture.h"
 
 namespace {
@@ -255,6 +256,18 @@ TEST_F(Columns, ZeroDivisorsAndMissingRecords) {
   EXPECT_EQ(Value(10057), 0);
   EXPECT_EQ(Value(10070), 0);
   EXPECT_EQ(Value(10060), 0);
+}
+
+TEST_F(Columns, StockTypeNamesOfAMarket) {
+  EXPECT_EQ(CPublicData::GetStockTypeName(0x1100, 1), "");  // no host frame
+  CTestFrame frame;
+  EXPECT_EQ(CPublicData::GetStockTypeName(0x1100, 1), "A股");
+  EXPECT_EQ(CPublicData::GetStockTypeName(0x1100, 0x21), "A股");  // the low four bits count
+  EXPECT_EQ(CPublicData::GetStockTypeName(0x1100, 2), "");
+  EXPECT_EQ(CPublicData::GetStockTypeName(0x1700, 1), "");
+  PageViewInfo page;
+  page.m_nMarket = 0x1101;
+  EXPECT_EQ(CPublicData::GetStockTypeName(&page), "A股");
 }
 
 TEST(Formatting, StockTypeNamesByPage) {
