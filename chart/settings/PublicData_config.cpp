@@ -254,6 +254,7 @@ int WindowStyle::WriteShowWinTab(int value) {
     m_nShowTab = ((m_nShowTab & 1) ^ 1) | (m_nShowTab & 2);
   else
     m_nShowTab = value;
+  if (m_strName.IsEmpty()) return 0;  // no style section to keep it in
   return Config::WriteSectionInt(m_strName, kShowTab, m_nShowTab, GetWinStyleCfg());
 }
 
