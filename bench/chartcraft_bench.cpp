@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,27 @@ void BM_ReadFormerNameSectionsOnce(benchmark::State& state) {
 
 BENCHMARK(BM_AddStocksToBlock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteBlockFileOnce)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildFormerNames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFormerNameSectionsOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildFormerNames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFormerNameSectionsOnce)->Unit(benchmark::kMicrosecond);
+
+// Prints every run as the console does and keeps its CPU time per iteration (all four in
+// the same unit), so that the two ratios can be printed at the end; CPU time, since the
+// plain writes spend most of their wall time waiting for the disk.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+  }
+  void PrintRatio(const char* what, const std::string& work, const std::string& base) const {
+    auto w = cpu_.find(work), b = cpu_.find(base);
+    if (w == cpu_.end() || b == cpu_.end() || b->second <= 0) return;
+    std::printf("%s: %.2f x its baseline (goal: within 5 x)\n", what, w->second / b->second);
+  }
+
+ private:
+  std::map<std::string, double> cpu_;
+};
 
 }  // namespace
 
@@ -121,7 +141,10 @@ int main(int argc, char** argv) {
   setenv("KR_HOME", root, 1);
   MakeStocks();
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("2,000 stocks into an empty block", "BM_AddStocksToBlock", "BM_WriteBlockFileOnce");
+  reporter.PrintRatio("former names of 5,000 keys", "BM_BuildFormerNames", "BM_ReadFormerNameSectionsOnce");
   benchmark::Shutdown();
   CStockManager::FreeStock();
   std::error_code ec;
