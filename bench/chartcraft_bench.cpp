@@ -118,6 +118,7 @@ BENCHMARK(BM_ReadFormerNameSectionsOnce)->Unit(benchmark::kMicrosecond);
 // plain writes spend most of their wall time waiting for the disk.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
