@@ -9,6 +9,7 @@
 #include "ChartMessages.h"
 #include "KqBase.h"
 #include "KqView.h"
+#include "PublicData.h"
 
 int CKqBaseMainFrame::m_bUsedMultiSrv = 1;
 int CKqBaseMainFrame::m_bDelayUser = 0;
@@ -122,7 +123,10 @@ const StockUserInfo* CKqBaseMainFrame::GetStockUserInfo(PageViewInfo* info, int&
       break;
     case 0x200:
     case 0x300:
-      // Blocks are read by the chart settings, which come later.
+      if (list != nullptr) {
+        const CString block = info->GetBlockName();
+        if (!block.IsEmpty()) count = GetZetPublicData()->ReadBlock(list, block);
+      }
       break;
     case 0x500: {
       CKqMarketMap* map = CKqBourseInfo::GetMap();

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,54 @@ timespec FromFileTime(const FILETIME& ft) {
   ts.tv_sec = (time_t)sec;
   ts.tv_nsec = (long)(rem * 100);
   return ts;
+}
+
+// A creation time given to SetFileTime is kept as an extended attribute of the file,
+// since Linux file systems give no way to set a birth time. Files that never had one
+// report the file system's birth time, and where that is unknown the earlier of change
+// and write time.
+constexpr char kCreationAttr[] = "user.kr.creation";
+
+FILETIME StandInCreation(const struct stat& st) {
+  return ToFileTime(st.st_ctim.tv_sec < st.st_mtim.tv_sec ? st.st_ctim : st.st_mtim);
+}
+
+FILETIME FromAttr(const unsigned char (&b)[8]) {
+  ULONGLONG v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
+  return FILETIME{(DWORD)v, (DWORD)(v >> 32)};
+}
+
+// dirfd/path as statx takes them: (fd, "") with AT_EMPTY_PATH for an open file.
+bool BirthTime(int dirfd, const char* path, int flags, FILETIME* out) {
+  struct statx sx;
+  if (statx(dirfd, path, flags, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME)) return false;
+  timespec ts{(time_t)sx.stx_btime.tv_sec, (long)sx.stx_btime.tv_nsec};
+  *out = ToFileTime(ts);
+  return true;
+}
+
+FILETIME CreationOfDescriptor(int fd, const struct stat& st) {
+  unsigned char b[8];
+  if (fgetxattr(fd, kCreationAttr, b, sizeof b) == (ssize_t)sizeof b) return FromAttr(b);
+  FILETIME ft;
+  if (BirthTime(fd, "", AT_EMPTY_PATH, &ft)) return ft;
+  return StandInCreation(st);
+}
+
+FILETIME CreationOfPath(const std::string& native, const struct stat& st) {
+  unsigned char b[8];
+  if (getxattr(native.c_str(), kCreationAttr, b, sizeof b) == (ssize_t)sizeof b) return FromAttr(b);
+  FILETIME ft;
+  if (BirthTime(AT_FDCWD, native.c_str(), 0, &ft)) return ft;
+  return StandInCreation(st);
+}
+
+bool StoreCreation(int fd, const FILETIME& ft) {
+  ULONGLONG v = ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+  unsigned char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = (unsigned char)(v >> (8 * i));
+  return fsetxattr(fd, kCreationAttr, b, sizeof b, 0) == 0;
 }
 
 // Resolves name for a file call; on failure sets the last error.
@@ -617,17 +666,25 @@ BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreation, LPFILETIME lpAccess, LPFIL
     SetLastError(kr::Win32ErrorFromErrno(errno));
     return FALSE;
   }
-  // No creation time in struct stat: the earlier of change and write time stands in.
-  const timespec& born = (st.st_ctim.tv_sec < st.st_mtim.tv_sec) ? st.st_ctim : st.st_mtim;
-  if (lpCreation) *lpCreation = ToFileTime(born);
+  if (lpCreation) *lpCreation = CreationOfDescriptor(f->fd(), st);
   if (lpAccess) *lpAccess = ToFileTime(st.st_atim);
   if (lpWrite) *lpWrite = ToFileTime(st.st_mtim);
   return TRUE;
 }
 
-BOOL SetFileTime(HANDLE hFile, const FILETIME*, const FILETIME* lpAccess, const FILETIME* lpWrite) {
+BOOL SetFileTime(HANDLE hFile, const FILETIME* lpCreation, const FILETIME* lpAccess, const FILETIME* lpWrite) {
   auto f = FileFrom(hFile);
   if (!f) return FALSE;
+  auto given = [](const FILETIME* ft) {
+    return ft && !(ft->dwLowDateTime == 0xFFFFFFFFu && ft->dwHighDateTime == 0xFFFFFFFFu) &&
+           !(ft->dwLowDateTime == 0 && ft->dwHighDateTime == 0);
+  };
+  // The creation time first: on a file system without extended attributes the call
+  // fails before any other time has changed.
+  if (given(lpCreation) && !StoreCreation(f->fd(), *lpCreation)) {
+    SetLastError(errno == ENOTSUP ? ERROR_NOT_SUPPORTED : kr::Win32ErrorFromErrno(errno));
+    return FALSE;
+  }
   auto conv = [](const FILETIME* ft) {
     timespec ts{0, UTIME_OMIT};
     if (ft && !(ft->dwLowDateTime == 0xFFFFFFFFu && ft->dwHighDateTime == 0xFFFFFFFFu) &&
@@ -794,7 +851,7 @@ BOOL GetFileAttributesEx(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS level, LPVOID
   }
   auto* d = (WIN32_FILE_ATTRIBUTE_DATA*)lpInfo;
   d->dwFileAttributes = AttributesOf(st);
-  d->ftCreationTime = ToFileTime(st.st_ctim.tv_sec < st.st_mtim.tv_sec ? st.st_ctim : st.st_mtim);
+  d->ftCreationTime = CreationOfPath(native, st);
   d->ftLastAccessTime = ToFileTime(st.st_atim);
   d->ftLastWriteTime = ToFileTime(st.st_mtim);
   ULONGLONG size = S_ISDIR(st.st_mode) ? 0 : (ULONGLONG)st.st_size;
@@ -864,7 +921,7 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpData) {
     if (stat((dir + name).c_str(), &st) != 0 && lstat((dir + name).c_str(), &st) != 0) continue;
     WIN32_FIND_DATAA fd{};
     fd.dwFileAttributes = AttributesOf(st);
-    fd.ftCreationTime = ToFileTime(st.st_ctim.tv_sec < st.st_mtim.tv_sec ? st.st_ctim : st.st_mtim);
+    fd.ftCreationTime = CreationOfPath(dir + name, st);
     fd.ftLastAccessTime = ToFileTime(st.st_atim);
     fd.ftLastWriteTime = ToFileTime(st.st_mtim);
     ULONGLONG size = S_ISDIR(st.st_mode) ? 0 : (ULONGLONG)st.st_size;
@@ -993,4 +1050,10 @@ int kr::detail::WritableFileDescriptor(HANDLE hFile) {
   auto f = hFile == INVALID_HANDLE_VALUE || !hFile ? nullptr : kr::LookupKernelObjectAs<FileObject>(hFile);
   if (!f || !(f->access() & (GENERIC_WRITE | GENERIC_ALL))) return -1;
   return f->fd();
+}
+
+bool kr::detail::CarryCreationTime(const std::string& from, int toFd) {
+  struct stat st;
+  if (stat(from.c_str(), &st) != 0) return false;
+  return StoreCreation(toFd, CreationOfPath(from, st));
 }

@@ -21,6 +21,7 @@
 
 #include "kr/gbk.h"
 #include "win/fileapi.h"
+#include "file_internal.h"
 
 extern char** environ;
 
@@ -264,7 +265,10 @@ bool WriteFileAtomically(const std::string& native, const std::string& data, DWO
     }
     off += (size_t)n;
   }
-  if (had) fchmod(fd, mode);
+  if (had) {
+    fchmod(fd, mode);
+    detail::CarryCreationTime(native, fd);
+  }
   if (fsync(fd) != 0) return fail(errno);
   close(fd);
   BeforeRenameHook hook;

@@ -152,6 +152,20 @@ TEST(CFile, RenameAndRemove) {
   EXPECT_FALSE(CFile::GetStatus((dir + "/b.txt").c_str(), st));
 }
 
+TEST(CFile, StatusReportsAGivenCreationTime) {
+  std::string path = Folder("created") + "/f.dat";
+  CFile f(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+  const FILETIME given{0xD53E8000u, 0x01D70000u};  // a time in 2021
+  const CTime when(given);
+  ASSERT_TRUE(SetFileTime(f.m_hFile, &given, nullptr, nullptr));
+  CFileStatus open, byName;
+  ASSERT_TRUE(f.GetStatus(open));
+  f.Close();
+  ASSERT_TRUE(CFile::GetStatus(path.c_str(), byName));
+  EXPECT_EQ(open.m_ctime, when);
+  EXPECT_EQ(byName.m_ctime, when);
+}
+
 TEST(CStdioFile, TextModeTranslatesLineEnds) {
   std::string path = Folder("stdio") + "/text.txt";
   {

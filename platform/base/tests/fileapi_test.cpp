@@ -262,4 +262,57 @@ TEST_F(FileApi, FileTimesRoundTrip) {
   EXPECT_EQ(d.ftLastWriteTime.dwHighDateTime, when.dwHighDateTime);
 }
 
+ULONGLONG Ticks(const FILETIME& ft) { return ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime; }
+
+ULONGLONG CreationOf(HANDLE h) {
+  FILETIME c{};
+  EXPECT_TRUE(GetFileTime(h, &c, nullptr, nullptr));
+  return Ticks(c);
+}
+
+ULONGLONG FoundCreation(const std::string& path) {
+  WIN32_FIND_DATAA fd{};
+  HANDLE f = FindFirstFile(path.c_str(), &fd);
+  EXPECT_NE(f, INVALID_HANDLE_VALUE);
+  if (f != INVALID_HANDLE_VALUE) FindClose(f);
+  return Ticks(fd.ftCreationTime);
+}
+
+// A given creation time is reported by every way of asking, survives the rewrites that
+// replace a file (profile writes) and a rename, and does not pass to a new file of the
+// same name.
+TEST_F(FileApi, CreationTimeIsKeptOnceSet) {
+  HANDLE h = CreateFile(P("c.ini").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  FILETIME write{}, born{};
+  ASSERT_TRUE(GetFileTime(h, &born, nullptr, &write));
+  EXPECT_LE(Ticks(born), Ticks(write));  // never set: the file system's birth time
+  const FILETIME given{0xD53E8000u, 0x01D70000u};
+  ASSERT_TRUE(SetFileTime(h, &given, nullptr, nullptr));
+  EXPECT_EQ(CreationOf(h), Ticks(given));
+  FILETIME writeAfter{};
+  ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &writeAfter));
+  EXPECT_EQ(Ticks(writeAfter), Ticks(write));
+  const FILETIME zero{0, 0};
+  EXPECT_TRUE(SetFileTime(h, &zero, nullptr, nullptr));  // 0 leaves the time as it is
+  EXPECT_EQ(CreationOf(h), Ticks(given));
+  CloseHandle(h);
+
+  WIN32_FILE_ATTRIBUTE_DATA d{};
+  ASSERT_TRUE(GetFileAttributesEx(P("c.ini").c_str(), GetFileExInfoStandard, &d));
+  EXPECT_EQ(Ticks(d.ftCreationTime), Ticks(given));
+  EXPECT_EQ(FoundCreation(P("c.ini")), Ticks(given));
+
+  ASSERT_TRUE(WritePrivateProfileString("s", "k", "v", P("c.ini").c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("s", "k2", "v2", P("c.ini").c_str()));
+  EXPECT_EQ(FoundCreation(P("c.ini")), Ticks(given));
+  ASSERT_TRUE(MoveFile(P("c.ini").c_str(), P("d.ini").c_str()));
+  EXPECT_EQ(FoundCreation(P("d.ini")), Ticks(given));
+
+  h = CreateFile(P("c.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_NE(CreationOf(h), Ticks(given));
+  CloseHandle(h);
+}
+
 }  // namespace

@@ -1,0 +1,116 @@
+// Block file layouts, safe block file names, whole-file reads and replacing writes.
+#include "BlockFiles.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <kr/gbk.h>
+#include <kr/paths.h>
+
+#include "KqFilePath.h"
+
+namespace chartcraft::blocks {
+
+BlockContent ParseBlock(const uint8_t* data, size_t size) {
+  BlockContent c;
+  if (size == 0) {
+    c.layout = BlockLayout::Empty;
+    return c;
+  }
+  if (size >= 4) {
+    int32_t mark;
+    std::memcpy(&mark, data, 4);
+    if (mark == kBlockMark) {
+      c.layout = BlockLayout::Current;
+      const size_t n = (size - 4) / sizeof(CodeInfo);
+      c.keys.resize(n);
+      if (n != 0) std::memcpy(c.keys.data(), data + 4, n * sizeof(CodeInfo));
+      return c;
+    }
+    int16_t older;
+    std::memcpy(&older, data, 2);
+    if (older == kOlderMark) {
+      c.layout = BlockLayout::Older;
+      const size_t n = (size - 4) / 12;
+      for (size_t k = 0; k < n; ++k) {
+        const char* code = reinterpret_cast<const char*>(data + 6 + 12 * k);
+        c.codes.emplace_back(code, strnlen(code, 6));
+      }
+      return c;
+    }
+  }
+  return c;
+}
+
+std::string EncodeBlock(const std::vector<CodeInfo>& keys) {
+  std::string out(4 + keys.size() * sizeof(CodeInfo), '\0');
+  std::memcpy(out.data(), &kBlockMark, 4);
+  if (!keys.empty()) std::memcpy(out.data() + 4, keys.data(), keys.size() * sizeof(CodeInfo));
+  return out;
+}
+
+bool IsSafeBlockName(const CString& name) {
+  const int n = name.GetLength();
+  if (n == 0) return false;
+  const char* p = name;
+  for (int i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    // The second byte of a double-byte character may be 0x5C; it is no separator.
+    if (kr::IsGbkLead(c) && i + 1 < n && kr::IsGbkTrail(static_cast<unsigned char>(p[i + 1]))) {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+    if (c == '.' && i + 1 < n && p[i + 1] == '.') return false;
+  }
+  return true;
+}
+
+CString BlockFile(CString name, const char* extension) {
+  name.Trim();
+  if (!IsSafeBlockName(name)) return CString();
+  return CKqFilePath::GetPath(0) + name + extension;
+}
+
+bool ReadWholeFile(const CString& path, std::string* bytes) {
+  std::string native;
+  if (path.IsEmpty() || !kr::ResolvePath(path, &native)) return false;
+  FILE* f = std::fopen(native.c_str(), "rb");
+  if (f == nullptr) return false;
+  bytes->clear();
+  char buf[16384];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, got);
+  const bool ok = std::ferror(f) == 0;
+  std::fclose(f);
+  return ok;
+}
+
+bool ReplaceWholeFile(const CString& path, const std::string& bytes) {
+  std::string native;
+  if (path.IsEmpty() || !kr::ResolvePath(path, &native)) return false;
+  return kr::WriteFileAtomically(native, bytes);
+}
+
+void SectionLines(const std::string& text, const CString& section, CStringArray& out) {
+  const CString header = "[" + section + "]";
+  bool inside = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      if (inside) break;
+      CString t(line.c_str());
+      t.Trim();
+      inside = t.CompareNoCase(header) == 0;
+      continue;
+    }
+    if (inside && !line.empty()) out.Add(CString(line.c_str()));
+  }
+}
+
+}  // namespace chartcraft::blocks
