@@ -71,6 +71,7 @@ class CZetListCtrlBase : public CListCtrl {
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   DECLARE_MESSAGE_MAP()
 
+ protected:
   CTypedPtrArray<CPtrArray, ItemData*> m_ayItemData;
   char m_cType = 0;
   BOOL m_bSelectStkMode = FALSE;

@@ -35,6 +35,7 @@ class CZetProgressCtrl : public CProgressCtrl {
   void DrawGradient(CPaintDC* pDC, const RECT& rect, const int& nMaxWidth);
   DECLARE_MESSAGE_MAP()
 
+ protected:
   float m_fPos = 0;
   COLORREF m_clrStart = RGB(255, 0, 0);
   COLORREF m_clrEnd = RGB(0, 0, 255);

@@ -57,6 +57,7 @@ class CZetToolBarBase : public CToolBarCtrl {
   BOOL CustomizeHelp(NMHDR* pNMHDR, LRESULT* pResult);
   DECLARE_MESSAGE_MAP()
 
+ protected:
   CDWordArray m_ayCommand;
   CBitmap m_bitmap;
   TBBUTTON* m_pButtons = nullptr;
