@@ -251,6 +251,69 @@ TEST_F(ListTest, KeysAndRightClicksOfTypeTwentyGoToTheGrandparent) {
   EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
 }
 
+// Type 21 in a view of the main frame: keys other than space, paging and arrows go to the
+// view as well, characters to the frame; type 20 gives characters to the main window only.
+class KeyFrame : public CFrameWnd {
+ public:
+  std::vector<std::string>* log = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CHAR && log) log->push_back("F char " + std::to_string((unsigned long)wParam));
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class KeyView : public CView {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnDraw(CDC*) override {}
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KEYDOWN && log) log->push_back("V key " + std::to_string((unsigned long)wParam));
+    return CView::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST(ListKeys, QuoteListsPassKeysToTheirViewAndCharactersToTheFrame) {
+  CWinApp app("ListKeys");
+  std::vector<std::string> log;
+  auto* frame = new KeyFrame;  // frames and views delete themselves with their windows
+  frame->log = &log;
+  ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
+                              nullptr, 0));
+  app.m_pMainWnd = frame;
+  auto* view = new KeyView;
+  view->log = &log;
+  ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame, 2, nullptr));
+  CZetListCtrlBase list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 280, 180), view, 100));
+  list.SetType(21);
+  list.InsertColumn(0, "代码", LVCFMT_LEFT, 100);
+  list.InsertItem(0, "600000");
+  list.SetFocus();
+  kr::test::PumpPending();
+  for (UINT vk : {(UINT)VK_F5, (UINT)VK_DOWN, (UINT)VK_NEXT, (UINT)VK_DELETE}) ti::PressKey(vk);
+  ti::Type("x");
+  kr::test::PumpPending();
+  // Typing x is a key 'X' (to the view) and then the character (to the frame).
+  EXPECT_EQ(log, (std::vector<std::string>{"V key " + std::to_string(VK_F5), "V key " + std::to_string(VK_DELETE),
+                                           "V key " + std::to_string('X'), "F char " + std::to_string('x')}));
+
+  log.clear();
+  list.DestroyWindow();
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 280, 180), view, 100));
+  list.SetType(20);
+  list.SetFocus();
+  ti::Type("y");
+  kr::test::PumpPending();
+  EXPECT_EQ(log, (std::vector<std::string>{"F char " + std::to_string('y')}));
+  list.DestroyWindow();
+  app.m_pMainWnd = nullptr;
+  frame->DestroyWindow();
+}
+
 // Pixels of a list at the screen's corner.
 COLORREF Pixel(HWND hwnd, int x, int y) {
   HWND top = ::GetAncestor(hwnd, GA_ROOT);
