@@ -57,3 +57,15 @@
 #define IDC_HOST_VERTITLE 26112
 // A dialog bar's template, framed by a client edge its bar may leave unpainted.
 #define IDD_HOST_BAR 1090
+// The list control base's images and drag cursors (list_resources.py writes them).
+#define IDB_HOST_LIST_IMAGES 28601
+#define IDB_HOST_LIST_CHECKS 28604
+#define IDC_HOST_DRAG_OVER 28547
+#define IDC_HOST_DRAG_OUT 28548
+
+// A tool bar of four commands and their strings.
+#define IDB_HOST_TOOLBAR 31100
+#define ID_HOST_TB_BUY 32801
+#define ID_HOST_TB_BOARD 32802
+#define ID_HOST_TB_CHART 32803
+#define ID_HOST_TB_HELP 32804

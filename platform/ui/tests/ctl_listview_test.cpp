@@ -238,6 +238,50 @@ TEST_F(ListModesTest, ListColumnsHitTestAndArrows) {
   }
 }
 
+// Check lists and stock lists put their small image before the first column's text: the
+// row grows to hold it, and a click on it hits the icon, not the label.
+TEST_F(ListModesTest, ReportRowsShowTheirSmallImage) {
+  HWND lv = MakeView(LVS_REPORT, 2, 200, 100);
+  LVCOLUMNA c{};
+  c.mask = LVCF_WIDTH;
+  c.cx = 120;
+  SendMessageA(lv, LVM_INSERTCOLUMNA, 0, (LPARAM)&c);
+  RECT bare = Part(lv, 0, LVIR_ICON);
+  EXPECT_EQ(bare.right, bare.left);  // nothing to show without an image list
+
+  HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR24, 1, 1);
+  HDC screen = GetDC(nullptr);
+  HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
+  ReleaseDC(nullptr, screen);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, red);
+  RECT all{0, 0, 16, 16};
+  HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, b);
+  DeleteObject(b);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ImageList_Add(il, red, nullptr);
+  DeleteObject(red);
+  SendMessageA(lv, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)il);
+
+  RECT icon = Part(lv, 1, LVIR_ICON), label = Part(lv, 1, LVIR_LABEL), row = Part(lv, 1, LVIR_BOUNDS);
+  EXPECT_EQ(icon.right - icon.left, 16);
+  EXPECT_GE(row.bottom - row.top, 17);
+  EXPECT_GE(icon.top, row.top);
+  EXPECT_LE(icon.bottom, row.bottom);
+  EXPECT_EQ(label.left, icon.right);
+  UINT flags = 0;
+  EXPECT_EQ(Hit(lv, icon.left + 3, icon.top + 3, &flags), 1);
+  EXPECT_EQ(flags, (UINT)LVHT_ONITEMICON);
+  EXPECT_EQ(Hit(lv, label.left + 10, label.top + 3, &flags), 1);
+  EXPECT_EQ(flags, (UINT)LVHT_ONITEMLABEL);
+  UpdateWindow(lv);
+  EXPECT_EQ(looktest::Pixel(lv, icon.left + 8, icon.top + 8), RGB(255, 0, 0));
+  DestroyWindow(lv);
+  ImageList_Destroy(il);
+}
+
 TEST_F(ListModesTest, IconGridPositionsArrangeAndArrows) {
   HWND lv = MakeView(LVS_ICON, 6, 250, 220);
   DWORD spacing = (DWORD)SendMessageA(lv, LVM_GETITEMSPACING, FALSE, 0);

@@ -1567,6 +1567,17 @@ typedef struct tagNMTTDISPINFOA {
   UINT uFlags;
   LPARAM lParam;
 } NMTTDISPINFOA, *LPNMTTDISPINFOA, NMTTDISPINFO, *LPNMTTDISPINFO, TOOLTIPTEXTA, TOOLTIPTEXT;
+// The wide-character request, which tips of Unicode windows send.
+#define TTN_GETDISPINFOW (TTN_FIRST - 10)
+#define TTN_NEEDTEXTW TTN_GETDISPINFOW
+typedef struct tagNMTTDISPINFOW {
+  NMHDR hdr;
+  LPWSTR lpszText;
+  WCHAR szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+} NMTTDISPINFOW, *LPNMTTDISPINFOW, TOOLTIPTEXTW;
 
 // ---- rich edit ---------------------------------------------------------------------------
 #define RICHEDIT_CLASSA "RichEdit20A"

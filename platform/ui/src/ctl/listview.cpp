@@ -79,7 +79,7 @@ int HitTest(HWND h, ListViewState* st, LVHITTESTINFO* hi, bool sub) {
     return -1;
   }
   if (hi->pt.y >= rc.bottom) hi->flags = LVHT_BELOW;
-  int i = st->top + (hi->pt.y - hh) / RowHeight(st);
+  int i = st->top + (hi->pt.y - hh) / ReportRowHeight(st);
   if (i < 0 || i >= LvCount(h, st)) {
     hi->flags = LVHT_NOWHERE;
     return -1;
@@ -99,6 +99,10 @@ int HitTest(HWND h, ListViewState* st, LVHITTESTINFO* hi, bool sub) {
     return -1;
   }
   hi->flags = (st->exStyle & LVS_EX_CHECKBOXES) && hi->pt.x - (-st->scrollX) < 16 ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
+  if (hi->flags == LVHT_ONITEMLABEL && hi->iSubItem == 0 && st->images[LVSIL_SMALL]) {
+    RECT icon = ReportIconRect(h, st, i);
+    if (hi->pt.x >= icon.left && hi->pt.x < icon.right) hi->flags = LVHT_ONITEMICON;
+  }
   hi->iItem = i;
   return i;
 }

@@ -94,6 +94,11 @@ int LvCount(HWND h, ListViewState* st);
 UINT& ItemState(HWND h, ListViewState* st, int i);
 int HeaderHeight(HWND h, ListViewState* st);
 int RowHeight(ListViewState* st);
+// A report row: the owner's height, else the text line or the small image, whichever is taller.
+int ReportRowHeight(ListViewState* st);
+// Where a report row's small image goes at the left of its first column; zero wide at the
+// column's left edge without a small image list.
+RECT ReportIconRect(HWND h, ListViewState* st, int i);
 // Report rows of an LVS_OWNERDRAWFIXED list: asks the owner for their height.
 void MeasureOwnerRows(HWND h, ListViewState* st);
 void LayoutHeader(HWND h, ListViewState* st);

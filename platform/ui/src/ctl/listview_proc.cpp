@@ -222,7 +222,7 @@ LRESULT Lv_Scroll(HWND h, ListViewState* st, int dx, int dy) {
     ScrollView(h, st, dx, dy);
     return TRUE;
   }
-  st->top = std::clamp(st->top + dy / RowHeight(st), 0, std::max(0, LvCount(h, st) - 1));
+  st->top = std::clamp(st->top + dy / ReportRowHeight(st), 0, std::max(0, LvCount(h, st) - 1));
   st->scrollX = std::max(0, st->scrollX + dx);
   LayoutHeader(h, st);
   UpdateScroll(h, st);
@@ -277,7 +277,9 @@ LRESULT Lv_GetItemRect(HWND h, ListViewState* st, WPARAM w, RECT* r) {
   }
   RECT row = RowRect(h, st, (int)w);
   if (code == LVIR_LABEL || code == LVIR_ICON) row = st->cols.empty() ? row : SubRect(h, st, (int)w, 0);
-  if (code == LVIR_ICON) row.right = row.left;
+  RECT icon = ReportIconRect(h, st, (int)w);
+  if (code == LVIR_ICON) row = icon;
+  if (code == LVIR_LABEL && st->images[LVSIL_SMALL]) row.left = icon.right;
   *r = row;
   return TRUE;
 }

@@ -22,6 +22,20 @@ int RowHeight(ListViewState* st) {
   return st->itemHeight;
 }
 
+int ReportRowHeight(ListViewState* st) {
+  if (st->measuredHeight) return st->measuredHeight;
+  return st->images[LVSIL_SMALL] ? ListRowHeight(st) : RowHeight(st);
+}
+
+RECT ReportIconRect(HWND h, ListViewState* st, int i) {
+  RECT cell = st->cols.empty() ? RowRect(h, st, i) : SubRect(h, st, i, 0);
+  if (!st->images[LVSIL_SMALL]) return RECT{cell.left, cell.top, cell.left, cell.bottom};
+  SIZE img = ImageSize(st, LVSIL_SMALL, 16);
+  LONG x = cell.left + 2 + ((st->exStyle & LVS_EX_CHECKBOXES) ? 14 : 0);
+  LONG y = cell.top + (cell.bottom - cell.top - img.cy) / 2;
+  return RECT{x, y, x + img.cx, y + img.cy};
+}
+
 bool OwnerDrawn(HWND h) { return Report(h) && (Style(h) & LVS_OWNERDRAWFIXED); }
 
 // Asked at creation and whenever the window is placed: owners that change their row height
@@ -32,10 +46,10 @@ void MeasureOwnerRows(HWND h, ListViewState* st) {
   MEASUREITEMSTRUCT mis{};
   mis.CtlType = ODT_LISTVIEW;
   mis.CtlID = (UINT)GetDlgCtrlID(h);
-  mis.itemHeight = (UINT)RowHeight(st);
+  mis.itemHeight = (UINT)ReportRowHeight(st);
   SendMessageA(owner, WM_MEASUREITEM, mis.CtlID, (LPARAM)&mis);
   int height = std::max(1, (int)mis.itemHeight);
-  if (height == RowHeight(st)) return;
+  if (height == ReportRowHeight(st)) return;
   st->measuredHeight = height;
   UpdateScroll(h, st);
   InvalidateRect(h, nullptr, TRUE);
@@ -57,7 +71,7 @@ int PerPage(HWND h, ListViewState* st) {
   if (!Report(h)) return ModePerPage(h, st);
   RECT rc;
   GetClientRect(h, &rc);
-  return std::max(1, (int)(rc.bottom - HeaderHeight(h, st)) / RowHeight(st));
+  return std::max(1, (int)(rc.bottom - HeaderHeight(h, st)) / ReportRowHeight(st));
 }
 
 void UpdateScroll(HWND h, ListViewState* st) {
@@ -70,10 +84,10 @@ void UpdateScroll(HWND h, ListViewState* st) {
 RECT RowRect(HWND h, ListViewState* st, int i) {
   RECT rc;
   GetClientRect(h, &rc);
-  int y = HeaderHeight(h, st) + (i - st->top) * RowHeight(st);
+  int y = HeaderHeight(h, st) + (i - st->top) * ReportRowHeight(st);
   int width = 0;
   for (auto& c : st->cols) width += c.cx;
-  return RECT{-st->scrollX, y, std::max<LONG>(rc.right, width - st->scrollX), y + RowHeight(st)};
+  return RECT{-st->scrollX, y, std::max<LONG>(rc.right, width - st->scrollX), y + ReportRowHeight(st)};
 }
 
 RECT SubRect(HWND h, ListViewState* st, int i, int sub) {
@@ -188,6 +202,12 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
           FillSys(dc, mark, COLOR_WINDOWTEXT);
         }
         tr.left += 14;
+      }
+      if (s == 0 && st->images[LVSIL_SMALL]) {
+        RECT icon = ReportIconRect(h, st, i);
+        int image = OwnerData(h) ? -1 : st->items[(size_t)i].image;
+        if (image >= 0) ImageList_Draw(st->images[LVSIL_SMALL], image, dc, icon.left, icon.top, ILD_NORMAL);
+        tr.left = icon.right + 2;
       }
       SetTextColor(dc, ct);
       std::string t = CellText(h, st, i, s);
