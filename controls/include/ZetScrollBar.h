@@ -43,6 +43,7 @@ class CZetScrollBar : public CScrollBar {
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
 
+ protected:
   HWND m_hOnerWnd = nullptr;
 
  private:

@@ -116,6 +116,7 @@ class CZetTabWnd : public CWnd {
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   DECLARE_MESSAGE_MAP()
 
+ protected:
   BOOL m_bFlat = FALSE;
   BOOL m_bSharedScroll = FALSE;
   Location m_location = LOCATION_BOTTOM;

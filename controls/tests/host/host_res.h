@@ -26,3 +26,6 @@
 #define IDB_HOST_TIP_LOCK_OPEN 28595
 #define IDB_HOST_TIP_LOCKED 28594
 #define IDB_HOST_TIP_CLOSE 140
+
+// The tab window's "more" button.
+#define IDB_HOST_TAB_MORE 28592
