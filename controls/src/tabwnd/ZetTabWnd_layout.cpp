@@ -8,6 +8,8 @@
 
 namespace {
 
+const int kMoreWidth = 13;
+
 // Where each character of a GBK text starts: a lead byte takes its trail byte with it.
 std::vector<int> CharStarts(const CString& text) {
   std::vector<int> starts;
@@ -64,10 +66,12 @@ void CZetTabWnd::RecalcLayout() {
     }
     int barLeft = client.left + 1, barWidth = arrows;
     if ((m_wFlags & FLAG_MORE_BUTTON) && m_btnMore.m_hWnd) {
-      m_btnMore.SetWindowPos(nullptr, client.left + 1, m_rectTabsArea.top + 1, 0, m_rectTabsArea.Height() - 3,
+      // The button takes 13 pixels before the arrows, and the tabs start after both: a
+      // button of no width would never be seen and would leave the arrows 3 pixels wide.
+      m_btnMore.SetWindowPos(nullptr, client.left + 1, m_rectTabsArea.top + 1, kMoreWidth, m_rectTabsArea.Height() - 3,
                              SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
-      barLeft += 13;
-      barWidth -= 13;
+      barLeft += kMoreWidth;
+      m_rectTabsArea.left = std::min(m_rectTabsArea.left + kMoreWidth, m_rectTabsArea.right);
     }
     if (m_wndScrollTabs.m_hWnd)
       m_wndScrollTabs.SetWindowPos(nullptr, barLeft, m_rectTabsArea.top + 1, std::max(0, barWidth),
