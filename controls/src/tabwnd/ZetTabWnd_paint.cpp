@@ -48,7 +48,9 @@ void CZetTabWnd::OnPaint() {
     for (int i = 0; i < m_iTabsNum; ++i) {
       CBCGTabInfo* tab = Tab(i);
       if (m_bFlat) {
-        if (i == m_iActiveTab) continue;
+        // Scrolled tabs lie mostly outside the clip: their cost must not grow with them.
+        if (i == m_iActiveTab || tab->m_rect.right < m_rectTabsArea.left || tab->m_rect.left > m_rectTabsArea.right)
+          continue;
         dc.SelectObject(&border);
         DrawFlatTab(&dc, tab, FALSE);
         dc.MoveTo(tab->m_rect.left + 1, tab->m_rect.bottom);
