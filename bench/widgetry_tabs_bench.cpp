@@ -25,8 +25,8 @@ std::vector<CString> Labels() {
 // A visible top-level window with the tab window over all of it.
 struct Scene {
   CWnd frame;
+  std::vector<std::unique_ptr<CWnd>> pages;  // outlive the tab window, which destroys them
   CZetTabWnd tabs;
-  std::vector<std::unique_ptr<CWnd>> pages;
   Scene() {
     frame.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 800, 300, nullptr, nullptr);
     tabs.Create(CZetTabWnd::STYLE_FLAT, CRect(0, 0, 800, 300), &frame, 1);

@@ -86,9 +86,9 @@ GALLERY_SCENE(ZetTabWndStyles) {
   };
   for (const Look& look : looks) {
     gallery::Host host(360, 160);
+    std::vector<std::unique_ptr<CWnd>> pages;  // outlive the tab window, which destroys them
     PanelTabs tabs;
     ASSERT_TRUE(tabs.Create(look.style, CRect(4, 4, 356, 156), &host, 200, look.where, look.flags));
-    std::vector<std::unique_ptr<CWnd>> pages;
     for (size_t i = 0; i < look.tabs; ++i) {
       auto page = std::make_unique<CWnd>();
       const std::string text = kMarkets[i % kMarkets.size()] + " 行情列表";

@@ -64,8 +64,9 @@ class Probe : public CZetTabWnd {
 
 struct Fixture {
   Parent parent;
-  Probe tabs;
+  // Before the tab window: it destroys their windows and must find the objects alive.
   std::vector<std::unique_ptr<CWnd>> pages;
+  Probe tabs;
   explicit Fixture(CZetTabWnd::Style style, int width = 480, WORD flags = 0,
                    CZetTabWnd::Location where = CZetTabWnd::LOCATION_BOTTOM) {
     EXPECT_TRUE(tabs.Create(style, CRect(10, 10, 10 + width, 210), &parent, 300, where, flags));
