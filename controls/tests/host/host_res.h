@@ -69,3 +69,5 @@
 #define ID_HOST_TB_BOARD 32802
 #define ID_HOST_TB_CHART 32803
 #define ID_HOST_TB_HELP 32804
+// The tab window's "more" button.
+#define IDB_HOST_TAB_MORE 28592

@@ -41,6 +41,9 @@ class CTabCtrl : public CWnd {
     return CSize(LOWORD(r), HIWORD(r));
   }
   int GetRowCount() const { return (int)SendMessage(TCM_GETROWCOUNT); }
+  BOOL HighlightItem(int idItem, BOOL fHighlight = TRUE) {
+    return (BOOL)SendMessage(TCM_HIGHLIGHTITEM, (WPARAM)idItem, MAKELPARAM(fHighlight, 0));
+  }
   CImageList* SetImageList(CImageList* pImageList) {
     return CImageList::FromHandle(
         (HIMAGELIST)SendMessage(TCM_SETIMAGELIST, 0, (LPARAM)(pImageList ? pImageList->m_hImageList : nullptr)));
