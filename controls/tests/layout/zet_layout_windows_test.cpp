@@ -152,7 +152,7 @@ TEST(ZetLayoutDialogBar, DockedAlongARowItStretchesFloatingItKeepsToTheTree) {
   auto* frame = new CFrameWnd;  // deletes itself with its window
   ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 400)));
   TreeBar bar;
-  ASSERT_TRUE(bar.Create(frame, IDD_HOST_LAYOUT_BAR, CBRS_TOP, 0xE900));
+  ASSERT_TRUE(bar.Create(frame, IDD_HOST_LAYOUT_BAR, CBRS_TOP, AFX_IDW_CONTROLBAR_FIRST + 32));
   EXPECT_TRUE(bar.initialized) << "the tree is built from the template's initialisation";
   ASSERT_TRUE(bar.m_root.IsValid());
   CRect wr, cr;
@@ -212,6 +212,36 @@ TEST(ZetLayoutMgr, EraseBkgndPaintsAroundTheControls) {
   for (const Spot& s : spots)
     EXPECT_EQ(canvas.At(s.at.x, s.at.y), s.painted ? globalData.m_clrDialogBk : marker) << s.what;
   d.DestroyWindow();
+}
+
+class TreeView : public CZetLayoutFormView {
+ public:
+  TreeView() : CZetLayoutFormView(IDD_HOST_LAYOUT_BAR, "视图") {}
+  void Layout(CRect& rc) override {
+    ++layouts;
+    laidOut = rc;
+  }
+  void PostNcDestroy() override {}
+  int layouts = 0;
+  CRect laidOut;
+};
+
+TEST(ZetLayoutFormView, SizingScrollsToTheClientAndLaysOut) {
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 300)));
+  TreeView view;
+  ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame, AFX_IDW_PANE_FIRST));
+  view.CreateRoot(CZetLayoutMgr::VERTICAL)->addItemGrowing();
+  view.layouts = 0;
+  view.SetWindowPos(nullptr, 0, 0, 320, 180, SWP_NOMOVE | SWP_NOZORDER);
+  CRect client;
+  view.GetClientRect(&client);
+  EXPECT_EQ(view.GetTotalSize(), client.Size());
+  EXPECT_EQ(view.layouts, 1);
+  EXPECT_EQ(view.laidOut, CRect(5, 5, client.right - 5, client.bottom - 5)) << "margins 5 and 5";
+  EXPECT_STREQ(view.m_strProfile, "视图");
+  view.DestroyWindow();
+  frame->DestroyWindow();
 }
 
 }  // namespace
