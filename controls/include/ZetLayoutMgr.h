@@ -153,7 +153,9 @@ class CZetLayoutMgr {
     bool addItemSpaceBetween(UINT nIDFirst, UINT nIDSecond);
     bool addItemSpaceLike(CWnd* pWnd);
     bool addItemSpaceLike(UINT nID);
+    // Appended as it is, whatever its orientation and mode.
     bool addPane(const CPaneBase& item);
+    bool addPane(const CPane& pane) { return addPane(pane.ConvertBase()); }
     // A sub-pane of this pane's own orientation is wrapped in one of the other orientation.
     bool addPane(const CPane& pane, DWORD modeResize, int sizeSecondary = 0);
 

@@ -27,7 +27,7 @@ class LayoutScene : public CZetLayoutDialog {
     root->addItem(IDC_LAYOUT_CHECK, FIXED);
     CPane middle = pane(HORIZONTAL, GREEDY, 5, 0);
     CPane group = paneCtrl(IDC_LAYOUT_GROUP, VERTICAL, GREEDY, 5, 8, 10);
-    group->addItemGrowing();
+    group->addItem(paneNull, GREEDY, 0, 0, 0, 0);
     middle->addPane(group, REL_W, 45);
     middle->addPane(paneTab(tab, VERTICAL, GREEDY, 5, 4));
     root->addPane(middle, GREEDY);
@@ -66,7 +66,6 @@ GALLERY_SCENE(SettingsSheet) {
   kr::UiScript script;
   script.Dialog([&](HWND h) {
     gallery::Shot(h, "settings_sheet");
-    sheet.SetActivePage(1);
     gallery::Shot(h, "settings_sheet_second_page");
     sheet.EndDialog(IDCANCEL);
   });

@@ -76,9 +76,7 @@ TEST(ZetLayoutDialog, MinimisedRunsNoLayout) {
 TEST(ZetLayoutDialog, GripBarSitsUnderTheLaidOutArea) {
   TreeDialog d(nullptr, TRUE);
   ASSERT_TRUE(d.Create(IDD_HOST_LAYOUT));
-  // Bars are laid out once they are visible.
-  ::ShowWindow(d.m_hWnd, SW_SHOWNA);
-  d.SetWindowPos(nullptr, 0, 0, 420, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Placed by the initialisation, while the dialog is still hidden.
   CWnd* bar = d.GetDlgItem(59393);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar, &d.m_wndStatusBar);

@@ -54,6 +54,9 @@ TEST(KqPropertySheet, ModalSheetKeepsItsButtonsBelowTallPages) {
     ::GetWindowRect(h, &sheetRect);
     CRect tab = ScreenRectOf(h, AFX_IDC_TAB_CONTROL);
     EXPECT_GE(tab.bottom, page.bottom) << "the tab control holds the page";
+    CRect lowest;
+    ::GetWindowRect(::GetDlgItem(tall.m_hWnd, 1323), &lowest);
+    EXPECT_LE(lowest.bottom, page.bottom) << "the page is its template's size, caption or not";
     for (int id : kButtons) {
       SCOPED_TRACE(id);
       CRect b = ScreenRectOf(h, id);

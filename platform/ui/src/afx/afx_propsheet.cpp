@@ -196,7 +196,21 @@ BOOL CPropertySheet::SetActivePage(int nPage) {
     BOOL made = next->m_lpDialogTemplate ? next->CreateIndirect(next->m_lpDialogTemplate, this)
                                          : next->Create(next->m_lpszTemplateName, this);
     if (!made) return FALSE;
-    ::SetWindowLongA(next->m_hWnd, GWL_STYLE, (LONG)((next->GetStyle() & ~(DWORD)WS_POPUP) | WS_CHILD));
+    // A page template's caption and frame are for its title only: the page is the
+    // template's size (the dialog manager made a child that size, a popup that size inside).
+    CRect client;
+    if (next->GetStyle() & WS_CHILD) {
+      next->GetWindowRect(&client);
+      client.OffsetRect(-client.left, -client.top);
+    } else {
+      next->GetClientRect(&client);
+    }
+    const DWORD frame = WS_POPUP | WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU;
+    ::SetWindowLongA(next->m_hWnd, GWL_STYLE, (LONG)((next->GetStyle() & ~frame) | WS_CHILD));
+    ::SetWindowLongA(next->m_hWnd, GWL_EXSTYLE,
+                     (LONG)(next->GetExStyle() & ~(DWORD)(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)));
+    next->SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ::SetParent(next->m_hWnd, m_hWnd);
     CPoint at = m_rectPage.IsRectEmpty() ? CPoint(7, 7) : m_rectPage.TopLeft();
     next->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
