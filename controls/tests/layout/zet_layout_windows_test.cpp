@@ -212,6 +212,42 @@ TEST(ZetLayoutMgr, EraseBkgndPaintsAroundTheControls) {
   d.DestroyWindow();
 }
 
+TEST(ZetLayoutMgr, PanesInsideATabControlAndAGroupBox) {
+  TreeDialog d;
+  ASSERT_TRUE(d.Create(IDD_HOST_LAYOUT));
+  auto* tab = static_cast<CTabCtrl*>(d.GetDlgItem(IDC_LAYOUT_TAB));
+  tab->InsertItem(0, "日线");
+  auto rectOf = [&](UINT id) {
+    CRect r;
+    d.GetDlgItem((int)id)->GetWindowRect(&r);
+    d.ScreenToClient(&r);
+    return r;
+  };
+  CRect frame(0, 0, 0, 0);
+  tab->AdjustRect(TRUE, &frame);
+
+  Mgr::CPane inTab = d.paneTab(tab, Mgr::VERTICAL, Mgr::GREEDY, 5, 4);
+  inTab->addItem(IDC_LAYOUT_EDIT, Mgr::GREEDY, 0, 0, 30, 10);
+  EXPECT_EQ(inTab->getMinConstrainHorz(), 30 + 8 + frame.Width());
+  EXPECT_EQ(inTab->getMinConstrainVert(), 10 + 8 + frame.Height());
+  CRect cell(10, 10, 210, 160);
+  inTab->resizeTo(cell);
+  EXPECT_EQ(rectOf(IDC_LAYOUT_TAB), CRect(10, 10, 210, 160));
+  CRect display(10, 10, 210, 160);
+  tab->AdjustRect(FALSE, &display);
+  display.DeflateRect(4, 4);
+  EXPECT_EQ(rectOf(IDC_LAYOUT_EDIT), display);
+
+  Mgr::CPane inGroup = d.paneCtrl(IDC_LAYOUT_GROUP, Mgr::VERTICAL, Mgr::GREEDY, 5, 3, 12);
+  inGroup->addItem(IDC_LAYOUT_LIST, Mgr::GREEDY, 0, 0, 20, 20);
+  EXPECT_EQ(inGroup->getMinConstrainVert(), 20 + 6 + 12) << "the header is reserved";
+  cell = CRect(220, 10, 320, 110);
+  inGroup->resizeTo(cell);
+  EXPECT_EQ(rectOf(IDC_LAYOUT_GROUP), CRect(220, 10, 320, 110));
+  EXPECT_EQ(rectOf(IDC_LAYOUT_LIST), CRect(223, 25, 317, 107));
+  d.DestroyWindow();
+}
+
 class TreeView : public CZetLayoutFormView {
  public:
   TreeView() : CZetLayoutFormView(IDD_HOST_LAYOUT_BAR, "视图") {}
