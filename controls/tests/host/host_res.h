@@ -71,3 +71,16 @@
 #define ID_HOST_TB_HELP 32804
 // The tab window's "more" button.
 #define IDB_HOST_TAB_MORE 28592
+// The layout windows' and the property sheet's templates.
+#define IDD_HOST_LAYOUT 1300
+#define IDC_LAYOUT_EDIT 1301
+#define IDC_LAYOUT_CHECK 1302
+#define IDC_LAYOUT_GROUP 1303
+#define IDC_LAYOUT_TAB 1304
+#define IDC_LAYOUT_LIST 1305
+#define IDD_HOST_LAYOUT_BAR 1310
+#define IDC_LAYOUT_BAR_EDIT 1311
+#define IDC_LAYOUT_BAR_BUTTON 1312
+#define IDD_HOST_SHEET_TALL 1320
+#define IDD_HOST_SHEET_SHORT 1321
+#define IDC_SHEET_EDIT 1322

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "afx/dialog.h"
+#include "win/commctrl_api.h"
 
 #define ID_WIZBACK 0x3023
 #define ID_WIZNEXT 0x3024
@@ -18,9 +19,11 @@ class CPropertyPage : public CDialog {
   DECLARE_DYNAMIC(CPropertyPage)
 
  public:
+  // dwSize: the page record's size as the caller knows it; m_psp always has this
+  // system's size (a 32-bit caller passes 52).
   CPropertyPage();
-  explicit CPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
-  explicit CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption = 0);
+  explicit CPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0, DWORD dwSize = sizeof(PROPSHEETPAGEA));
+  explicit CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption = 0, DWORD dwSize = sizeof(PROPSHEETPAGEA));
 
   // Shown: OnSetActive; left: OnKillActive (validates through UpdateData; FALSE keeps
   // the page). OnApply runs for every created page when the sheet is accepted.
@@ -44,9 +47,12 @@ class CPropertyPage : public CDialog {
 
   CString m_strCaption;
   BOOL m_bModified = FALSE;
+  // The page's record: its template, its title flag (PSP_USETITLE with a caption).
+  PROPSHEETPAGEA m_psp{};
 
  protected:
   friend class CPropertySheet;
+  void InitRecord();
   CPropertySheet* m_pSheet = nullptr;
 };
 
@@ -57,6 +63,12 @@ class CPropertySheet : public CWnd {
   CPropertySheet();
   explicit CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
   explicit CPropertySheet(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+  // The wizard-style forms (PSH_WIZARD97): a watermark, its palette and a header bitmap,
+  // kept in m_psh (the sheet does not draw them).
+  CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage, HBITMAP hbmWatermark,
+                 HPALETTE hpalWatermark = nullptr, HBITMAP hbmHeader = nullptr);
+  CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage, HBITMAP hbmWatermark,
+                 HPALETTE hpalWatermark = nullptr, HBITMAP hbmHeader = nullptr);
 
   void AddPage(CPropertyPage* pPage);
   void RemovePage(int nPage);
@@ -71,8 +83,10 @@ class CPropertySheet : public CWnd {
 
   // Wizard mode: Back, Next (or Finish) and Cancel instead of the tabs and OK, Cancel, Apply;
   // DoModal gives ID_WIZFINISH when finished.
-  void SetWizardMode() { m_bWizard = TRUE; }
-  BOOL IsWizard() const { return m_bWizard; }
+  void SetWizardMode() { m_psh.dwFlags |= PSH_WIZARD; }
+  BOOL IsWizard() const { return (m_psh.dwFlags & (PSH_WIZARD | PSH_WIZARD97)) != 0; }
+  // Stacked (the default): the tabs wrap into rows; otherwise one row that scrolls.
+  void EnableStackedTabs(BOOL bStacked) { m_bStacked = bStacked; }
   void SetWizardButtons(DWORD dwFlags);
   void SetFinishText(LPCTSTR lpszText);
   // The tab control over the pages (none in wizard mode).
@@ -85,14 +99,24 @@ class CPropertySheet : public CWnd {
   // What the OK, Cancel and Apply buttons do.
   BOOL PressButton(int nButton);
   void EndDialog(int nEndID);
+  // Runs from WM_INITDIALOG, sent once the tab control (AFX_IDC_TAB_CONTROL) and the buttons
+  // (IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP; the wizard's in wizard mode) exist. The default
+  // processing of that message (this base, or Default()) makes the first page and lays
+  // the pages, tabs and buttons out.
   virtual BOOL OnInitDialog();
 
+  // dwFlags: PSH_WIZARD, PSH_WIZARD97, PSH_MODELESS (set by Create), PSH_HASHELP (shows
+  // Help), the watermark and header flags.
+  PROPSHEETHEADERA m_psh{};
+  BOOL m_bStacked = TRUE;
   CString m_strCaption;
   CWnd* m_pParentWnd = nullptr;
   BOOL m_bModal = FALSE;
 
  protected:
   afx_msg void OnClose();
+  afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   DECLARE_MESSAGE_MAP()
@@ -104,7 +128,10 @@ class CPropertySheet : public CWnd {
   void LayoutControls();
   void UpdateWizardButtons();
   BOOL WizardStep(bool forward);
-  BOOL m_bWizard = FALSE;
+  void CommonConstruct(CWnd* pParentWnd, UINT iSelectPage);
+  void SetBitmaps(HBITMAP hbmWatermark, HPALETTE hpalWatermark, HBITMAP hbmHeader);
+  // The first page made and everything laid out around it.
+  BOOL LayOutSheet();
   DWORD m_wizardButtons = PSWIZB_BACK | PSWIZB_NEXT;
   CString m_strFinishText;
   HWND m_hTab = nullptr;

@@ -1820,6 +1820,7 @@ typedef struct _gettextlengthex {
 
 #include "win/commctrl_datetime.h"
 #include "win/commctrl_rebar.h"
+#include "win/commctrl_propsheet.h"
 
 // The standard button images (TB_LOADIMAGES, or TB_ADDBITMAP with HINST_COMMCTRL).
 #define TB_LOADIMAGES (WM_USER + 50)

@@ -23,7 +23,9 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
   for (HWND c = first ? ::GetWindow(first, GW_HWNDLAST) : nullptr; c; c = ::GetWindow(c, GW_HWNDPREV)) {
     UINT id = (UINT)::GetDlgCtrlID(c);
     if (id == nIDLeftOver) leftOver = c;
-    else if (id >= nIDFirst && id <= nIDLast && ::IsWindowVisible(c))
+    // The bar's own visibility: a window still hidden while it is being set up lays its
+    // bars out too.
+    else if (id >= nIDFirst && id <= nIDLast && (::GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE))
       ::SendMessageA(c, WM_SIZEPARENT, 0, (LPARAM)&layout);
   }
   if ((nFlag & 0xFF) == reposQuery) {

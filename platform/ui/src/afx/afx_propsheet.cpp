@@ -11,12 +11,26 @@ IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
 // ---- pages ------------------------------------------------------------------------------------
 
-CPropertyPage::CPropertyPage() = default;
-CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate) {
+CPropertyPage::CPropertyPage() { InitRecord(); }
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption, DWORD) : CDialog(nIDTemplate) {
   if (nIDCaption) m_strCaption.LoadString(nIDCaption);
+  InitRecord();
 }
-CPropertyPage::CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption) : CDialog(lpszTemplateName) {
+CPropertyPage::CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption, DWORD) : CDialog(lpszTemplateName) {
   if (nIDCaption) m_strCaption.LoadString(nIDCaption);
+  InitRecord();
+}
+
+// The caller's record size is the 32-bit one or this system's: the record is always ours.
+void CPropertyPage::InitRecord() {
+  m_psp = PROPSHEETPAGEA{};
+  m_psp.dwSize = sizeof m_psp;
+  m_psp.hInstance = AfxGetResourceHandle();
+  m_psp.pszTemplate = m_lpszTemplateName;
+  if (!m_strCaption.IsEmpty()) {
+    m_psp.dwFlags |= PSP_USETITLE;
+    m_psp.pszTitle = m_strCaption;
+  }
 }
 
 BOOL CPropertyPage::OnSetActive() { return TRUE; }
@@ -85,14 +99,55 @@ CString CPropertyPage::GetPageTitle() const {
 
 BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)
   ON_WM_CLOSE()
+  ON_MESSAGE(WM_INITDIALOG, &CPropertySheet::HandleInitDialog)
 END_MESSAGE_MAP()
 
-CPropertySheet::CPropertySheet() = default;
+CPropertySheet::CPropertySheet() { CommonConstruct(nullptr, 0); }
 CPropertySheet::CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
-    : m_strCaption(pszCaption ? pszCaption : ""), m_pParentWnd(pParentWnd), m_nStartPage(iSelectPage) {}
-CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
-    : m_pParentWnd(pParentWnd), m_nStartPage(iSelectPage) {
+    : m_strCaption(pszCaption ? pszCaption : "") {
+  CommonConstruct(pParentWnd, iSelectPage);
+}
+CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage) {
   m_strCaption.LoadString(nIDCaption);
+  CommonConstruct(pParentWnd, iSelectPage);
+}
+CPropertySheet::CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage, HBITMAP hbmWatermark,
+                               HPALETTE hpalWatermark, HBITMAP hbmHeader)
+    : m_strCaption(pszCaption ? pszCaption : "") {
+  CommonConstruct(pParentWnd, iSelectPage);
+  SetBitmaps(hbmWatermark, hpalWatermark, hbmHeader);
+}
+CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage, HBITMAP hbmWatermark,
+                               HPALETTE hpalWatermark, HBITMAP hbmHeader) {
+  m_strCaption.LoadString(nIDCaption);
+  CommonConstruct(pParentWnd, iSelectPage);
+  SetBitmaps(hbmWatermark, hpalWatermark, hbmHeader);
+}
+
+void CPropertySheet::CommonConstruct(CWnd* pParentWnd, UINT iSelectPage) {
+  m_pParentWnd = pParentWnd;
+  m_nStartPage = iSelectPage;
+  m_psh = PROPSHEETHEADERA{};
+  m_psh.dwSize = sizeof m_psh;
+  m_psh.dwFlags = PSH_PROPSHEETPAGE;
+  m_psh.hInstance = AfxGetResourceHandle();
+  m_psh.nStartPage = iSelectPage;
+}
+
+void CPropertySheet::SetBitmaps(HBITMAP hbmWatermark, HPALETTE hpalWatermark, HBITMAP hbmHeader) {
+  m_psh.dwFlags |= PSH_WIZARD97;
+  if (hbmWatermark) {
+    m_psh.hbmWatermark = hbmWatermark;
+    m_psh.dwFlags |= PSH_WATERMARK | PSH_USEHBMWATERMARK;
+  }
+  if (hpalWatermark) {
+    m_psh.hplWatermark = hpalWatermark;
+    m_psh.dwFlags |= PSH_USEHPLWATERMARK;
+  }
+  if (hbmHeader) {
+    m_psh.hbmHeader = hbmHeader;
+    m_psh.dwFlags |= PSH_HEADER | PSH_USEHBMHEADER;
+  }
 }
 
 void CPropertySheet::AddPage(CPropertyPage* pPage) {
@@ -141,7 +196,21 @@ BOOL CPropertySheet::SetActivePage(int nPage) {
     BOOL made = next->m_lpDialogTemplate ? next->CreateIndirect(next->m_lpDialogTemplate, this)
                                          : next->Create(next->m_lpszTemplateName, this);
     if (!made) return FALSE;
-    ::SetWindowLongA(next->m_hWnd, GWL_STYLE, (LONG)((next->GetStyle() & ~(DWORD)WS_POPUP) | WS_CHILD));
+    // A page template's caption and frame are for its title only: the page is the
+    // template's size (the dialog manager made a child that size, a popup that size inside).
+    CRect client;
+    if (next->GetStyle() & WS_CHILD) {
+      next->GetWindowRect(&client);
+      client.OffsetRect(-client.left, -client.top);
+    } else {
+      next->GetClientRect(&client);
+    }
+    const DWORD frame = WS_POPUP | WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU;
+    ::SetWindowLongA(next->m_hWnd, GWL_STYLE, (LONG)((next->GetStyle() & ~frame) | WS_CHILD));
+    ::SetWindowLongA(next->m_hWnd, GWL_EXSTYLE,
+                     (LONG)(next->GetExStyle() & ~(DWORD)(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)));
+    next->SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ::SetParent(next->m_hWnd, m_hWnd);
     CPoint at = m_rectPage.IsRectEmpty() ? CPoint(7, 7) : m_rectPage.TopLeft();
     next->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -166,16 +235,18 @@ HWND MakeButton(HWND sheet, const char* text, int id, bool visible = true) {
 }  // namespace
 
 void CPropertySheet::MakeControls() {
-  if (m_bWizard) {
+  if (IsWizard()) {
     MakeButton(m_hWnd, "< 上一步(&B)", ID_WIZBACK);
     MakeButton(m_hWnd, "下一步(&N) >", ID_WIZNEXT);
     MakeButton(m_hWnd, m_strFinishText.IsEmpty() ? "完成" : (LPCSTR)m_strFinishText, ID_WIZFINISH, false);
     MakeButton(m_hWnd, "取消", IDCANCEL);
+    MakeButton(m_hWnd, "帮助", IDHELP, (m_psh.dwFlags & PSH_HASHELP) != 0);
     UpdateWizardButtons();
     return;
   }
-  m_hTab = ::CreateWindowExA(0, "SysTabControl32", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 10, 10, m_hWnd,
-                             (HMENU)(INT_PTR)AFX_IDC_TAB_CONTROL, nullptr, nullptr);
+  // Multi-line until the sheet's initialisation learns that stacked tabs are off.
+  m_hTab = ::CreateWindowExA(0, "SysTabControl32", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_MULTILINE, 0, 0,
+                             10, 10, m_hWnd, (HMENU)(INT_PTR)AFX_IDC_TAB_CONTROL, nullptr, nullptr);
   for (int i = 0; i < GetPageCount(); ++i) {
     CString title = m_pages[(size_t)i]->GetPageTitle();
     TCITEMA item{};
@@ -186,12 +257,14 @@ void CPropertySheet::MakeControls() {
   MakeButton(m_hWnd, "确定", IDOK);
   MakeButton(m_hWnd, "取消", IDCANCEL);
   MakeButton(m_hWnd, "应用(&A)", ID_APPLY_NOW);
+  MakeButton(m_hWnd, "帮助", IDHELP, (m_psh.dwFlags & PSH_HASHELP) != 0);
 }
 
 // The page area (under the tabs), the button row below it, and the sheet around both.
 void CPropertySheet::LayoutControls() {
-  CRect page;
-  GetActivePage()->GetWindowRect(&page);
+  // Before the first page exists, a page of the common default size stands in for it.
+  CRect page(0, 0, 340, 240);
+  if (CPropertyPage* active = GetActivePage(); active && active->m_hWnd) active->GetWindowRect(&page);
   CSize size = page.Size();
   CRect area(kEdge, kEdge, kEdge + size.cx, kEdge + size.cy);
   if (m_hTab) {
@@ -214,11 +287,13 @@ void CPropertySheet::LayoutControls() {
   int y = size.cy + kEdge;
   CRect want(0, 0, size.cx, y + kButtonH + kEdge);
   // The buttons from the right edge leftwards; Next and Finish share their place.
-  const int order[] = {ID_APPLY_NOW, IDCANCEL, ID_WIZFINISH, ID_WIZNEXT, ID_WIZBACK, IDOK};
+  const int order[] = {IDHELP, ID_APPLY_NOW, IDCANCEL, ID_WIZFINISH, ID_WIZNEXT, ID_WIZBACK, IDOK};
   int x = want.right - kEdge;
   for (int id : order) {
     HWND b = ::GetDlgItem(m_hWnd, id);
     if (!b) continue;
+    // Help takes a place only when the sheet offers it.
+    if (id == IDHELP && !(m_psh.dwFlags & PSH_HASHELP)) continue;
     if (id == ID_WIZNEXT) x += kButtonW + kGap;
     x -= kButtonW;
     ::MoveWindow(b, x, y, kButtonW, kButtonH, TRUE);
@@ -292,16 +367,34 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* pParent, DWORD style) {
   m_ended = false;
   m_result = IDCANCEL;
   m_hTab = nullptr;
-  return OnInitDialog();
+  m_nActive = -1;
+  m_rectPage.SetRectEmpty();
+  m_psh.hwndParent = pParent ? pParent->m_hWnd : nullptr;
+  m_psh.pszCaption = m_strCaption;
+  m_psh.nPages = (UINT)GetPageCount();
+  // As in a dialog template: the controls exist before the initialisation runs.
+  MakeControls();
+  LayoutControls();
+  return (BOOL)SendMessage(WM_INITDIALOG, 0, 0);
 }
 
-BOOL CPropertySheet::OnInitDialog() {
+LRESULT CPropertySheet::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+
+BOOL CPropertySheet::OnInitDialog() { return (BOOL)Default(); }
+
+LRESULT CPropertySheet::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) return LayOutSheet();
+  return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+BOOL CPropertySheet::LayOutSheet() {
+  if (m_hTab && !m_bStacked)
+    ::SetWindowLongA(m_hTab, GWL_STYLE, (LONG)(::GetWindowLongA(m_hTab, GWL_STYLE) & ~(LONG)TCS_MULTILINE));
   if (m_pages.empty()) return TRUE;
   int start = (int)m_nStartPage < GetPageCount() ? (int)m_nStartPage : 0;
   m_rectPage.SetRectEmpty();
-  if (!SetActivePage(start)) return FALSE;
+  if (m_nActive < 0 && !SetActivePage(start)) return FALSE;
   // Fit the sheet around its page, its tabs and its buttons.
-  MakeControls();
   LayoutControls();
   CenterWindow(m_pParentWnd);
   return TRUE;
@@ -311,6 +404,7 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD) {
   if (dwStyle == (DWORD)-1) dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
   m_pParentWnd = pParentWnd;
   m_bModal = FALSE;
+  m_psh.dwFlags |= PSH_MODELESS;
   return CreateSheetWindow(pParentWnd, dwStyle);
 }
 
@@ -325,7 +419,7 @@ BOOL CPropertySheet::Accept() {
 BOOL CPropertySheet::PressButton(int nButton) {
   switch (nButton) {
     case PSBTN_FINISH:
-      if (m_bWizard) {
+      if (IsWizard()) {
         CPropertyPage* cur = GetActivePage();
         if (cur && !cur->OnWizardFinish()) return TRUE;
         EndDialog(ID_WIZFINISH);
@@ -346,9 +440,9 @@ BOOL CPropertySheet::PressButton(int nButton) {
       EndDialog(IDCANCEL);
       return TRUE;
     case PSBTN_NEXT:
-      return m_bWizard ? WizardStep(true) : SetActivePage(m_nActive + 1);
+      return IsWizard() ? WizardStep(true) : SetActivePage(m_nActive + 1);
     case PSBTN_BACK:
-      return m_bWizard ? WizardStep(false) : SetActivePage(m_nActive - 1);
+      return IsWizard() ? WizardStep(false) : SetActivePage(m_nActive - 1);
     default:
       return FALSE;
   }
@@ -388,6 +482,7 @@ void CPropertySheet::EndDialog(int nEndID) {
 INT_PTR CPropertySheet::DoModal() {
   if (m_hWnd) return -1;
   m_bModal = TRUE;
+  m_psh.dwFlags &= ~(DWORD)PSH_MODELESS;
   CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
   HWND owner = parent ? ::GetAncestor(parent->GetSafeHwnd(), GA_ROOT) : nullptr;
   // As for any modal dialog, the owner is disabled before the sheet and its pages exist.
