@@ -57,3 +57,17 @@
 #define IDC_HOST_VERTITLE 26112
 // A dialog bar's template, framed by a client edge its bar may leave unpainted.
 #define IDD_HOST_BAR 1090
+
+// The print preview's bar: margins, title and the preview's buttons.
+#define IDD_HOST_PREVIEW_BAR 26100
+#define IDC_HOST_PV_TITLE 26101
+#define IDC_HOST_PV_LEFT 26102
+#define IDC_HOST_PV_TOP 26103
+#define IDC_HOST_PV_RIGHT 26104
+#define IDC_HOST_PV_BOTTOM 26105
+#define IDC_HOST_PV_CLOSE 58112
+#define IDC_HOST_PV_NEXT 58114
+#define IDC_HOST_PV_PREV 58115
+#define IDC_HOST_PV_PRINT 58116
+#define IDC_HOST_PV_ZOOMIN 58117
+#define IDC_HOST_PV_ZOOMOUT 58118
