@@ -50,6 +50,7 @@ class CZetNewsPreView : public CPreviewView {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnDestroy();
   afx_msg void OnUpdateNumPageChange(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 

@@ -9,6 +9,7 @@ IMPLEMENT_DYNCREATE(CZetNewsPreView, CPreviewView)
 BEGIN_MESSAGE_MAP(CZetNewsPreView, CPreviewView)
   ON_WM_CREATE()
   ON_WM_KEYDOWN()
+  ON_WM_DESTROY()
   ON_COMMAND(AFX_ID_PREVIEW_PRINT, &CZetNewsPreView::OnPreviewPrint)
   ON_COMMAND(AFX_ID_PREVIEW_CLOSE, &CZetNewsPreView::OnPreviewClose)
   ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_NUMPAGE, &CZetNewsPreView::OnUpdateNumPageChange)
@@ -109,6 +110,13 @@ void CZetNewsPreView::OnPreviewClose() {
   if (HWND top = ::GetAncestor(m_hWnd, GA_ROOT)) ::SetFocus(top);
   PostMessage(WM_CLOSE);
   if (CWnd* parent = CWnd::GetParent()) parent->PostMessage(WM_CLOSE);
+}
+
+void CZetNewsPreView::OnDestroy() {
+  // Closing posts WM_CLOSE to the view before its frame: the frame must not reach back
+  // into a view that is gone.
+  if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
+  CPreviewView::OnDestroy();
 }
 
 void CZetNewsPreView::OnPreviewPrint() {
