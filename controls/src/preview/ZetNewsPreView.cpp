@@ -47,12 +47,11 @@ int CZetNewsPreView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
   CWnd* parent = CWnd::GetParent();
   if (!parent) return 0;
-  // A bar the framework made from the caller's template would stand above ours.
+  // A bar the framework made from the caller's template would stand above ours. Only its
+  // window goes: the framework still holds the object and puts it away itself.
   if (m_pToolBar) {
-    CDialogBar* old = m_pToolBar;
+    if (m_pToolBar->m_hWnd) m_pToolBar->DestroyWindow();
     m_pToolBar = nullptr;
-    if (old->m_hWnd) old->DestroyWindow();
-    if (!old->m_bAutoDelete) delete old;
   }
   auto* bar = new CDialogBar;
   if (!bar->Create(parent, MAKEINTRESOURCE(IDD_PREVIEW_BAR), CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,

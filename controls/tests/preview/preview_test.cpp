@@ -167,6 +167,20 @@ TEST_F(ZetPreview, TheBarsEditsFillThePrintSettings) {
   EXPECT_EQ(preview->GetCurrentPage(), 2u);
 }
 
+// Run by the framework in the printed view's own frame, with the bar's template named: the
+// preview puts up one bar, its own.
+TEST_F(ZetPreview, TheFrameworksPreviewGetsOneBar) {
+  ASSERT_TRUE(view_->DoPrintPreview(IDD_HOST_PREVIEW_BAR, view_, RUNTIME_CLASS(CZetNewsPreView), new CPrintPreviewState));
+  auto* preview = dynamic_cast<CZetNewsPreView*>(main_->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  int bars = 0;
+  for (CWnd* c = main_->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) bars += c->GetDlgCtrlID() == AFX_IDW_PREVIEW_BAR;
+  EXPECT_EQ(bars, 1);
+  ASSERT_EQ(preview->m_pToolBar, main_->GetDlgItem(AFX_IDW_PREVIEW_BAR));
+  preview->m_pToolBar->GetDlgItem(IDC_HOST_PV_BOTTOM)->SetWindowText("18");
+  EXPECT_EQ(CZetNewsPreView::GetPrintSet()->nBottom, 18);
+}
+
 TEST_F(ZetPreview, ReopeningKeepsTheMarginsAndEmptiesTheTitle) {
   ASSERT_NE(Open(), nullptr);
   Edit(IDC_HOST_PV_LEFT)->SetWindowText("15");
