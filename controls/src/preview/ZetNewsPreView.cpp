@@ -106,7 +106,9 @@ void CZetNewsPreView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 
 void CZetNewsPreView::OnPreviewClose() {
   // The preview usually has a frame of its own: both go, the printed view's frame stays.
-  if (HWND top = ::GetAncestor(m_hWnd, GA_ROOT)) ::SetFocus(top);
+  // Owners count as ancestors: the focus goes back to the program's window, not to the
+  // frame that is about to close.
+  if (HWND top = ::GetAncestor(m_hWnd, GA_ROOTOWNER)) ::SetFocus(top);
   PostMessage(WM_CLOSE);
   if (CWnd* parent = CWnd::GetParent()) parent->PostMessage(WM_CLOSE);
 }
