@@ -9,6 +9,7 @@
 #include "ZetBaseDialog.h"
 #include "datatip/tip_shared.h"
 #include "ZetMenuImages.h"
+#include "ZetNewsPreView.h"
 #include "ZetScrollBar.h"
 #include "ZetToolBarImages.h"
 
@@ -79,6 +80,7 @@ CMapPtrToPtr CDlgTimedMessageBox::m_mapTimerIdToClassMe(10);
 //     exception with the error code.
 CCriticalSection CDlgTimedMessageBox::m_sectMap;
 // 12. CZetNewsPreView::PrintSet: four integers 0 and an empty title.
+CZetNewsPreView::PrintSet CZetNewsPreView::m_printSet;
 // 13. The dialog base's shared caption-button image list: null, made on first use, deleted
 //     at unload when it exists.
 CZetBaseDialog::CImages CZetBaseDialog::m_captionImages;
