@@ -122,6 +122,9 @@ TEST(ZetBaseDialogChild, DISABLED_HoldsADialog) {
   Probe d;
   ASSERT_TRUE(d.Create(IDD_HOST_SKINNED));
   d.SetWindowText("zet-base-dialog-remote");
+  // Shown, so that the loop below runs until the parent's Cancel hides it.
+  d.CWnd::ShowWindow(SW_SHOW);
+  ASSERT_TRUE(d.IsWindowVisible());
   printf("ready\n");
   fflush(stdout);
   MSG m;
