@@ -1,5 +1,6 @@
 // The outlook bar's answers to the user: selecting folders, the mouse, the arrows, the
 // folder menu and renaming in place.
+#include <algorithm>
 #include <cstring>
 
 #include "TykCoolOutBarCtrl.h"
@@ -338,18 +339,15 @@ void CTykCoolOutBarCtrl::StartItemEdit(int index) {
   edit->msgSend = 2;
   edit->iIndex = index;
   DWORD style;
+  // The edit covers the label it renames, with room for the frame and a longer name.
+  label.InflateRect(2, 3);
   if (IsSmallIconView()) {
-    const CSize icon = GetItemSize(m_iSelFolder, index, 1);
-    label.OffsetRect(icon.cx + 1, -6);
-    label.bottom += 12;
-    label.right += 10;
+    label.right = std::min(in.right - 2, label.right + 10);
     style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
     edit->bNoDown = 1;
   } else {
-    label.OffsetRect(0, 5);
     label.left = in.left + 5;
     label.right = in.right - 5;
-    label.bottom += 4;
     style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_CENTER | ES_MULTILINE;
   }
   edit->CreateEx(0, "Edit", Folder(m_iSelFolder)->Item(index)->cItem, style, label, this, 1);
