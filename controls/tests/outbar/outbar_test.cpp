@@ -53,6 +53,17 @@ class TestBar : public Bar {
  public:
   using Bar::StartGroupEdit;
   using Bar::StartItemEdit;
+  struct Anim {
+    int dx, dy, item;
+    bool operator==(const Anim&) const = default;
+  };
+  std::vector<Anim> anims;
+
+ protected:
+  void DrawAnimItem(int dx, int dy, int item) override {
+    anims.push_back({dx, dy, item});
+    Bar::DrawAnimItem(dx, dy, item);
+  }
 };
 
 constexpr int kW = 120, kH = 400, kHeader = 22;
@@ -452,6 +463,60 @@ TEST(OutBar, RenamingInPlaceAsksTheOwner) {
       EXPECT_EQ(now, c.after);
     }
   }
+}
+
+TEST(OutBar, TimersOnTheManualClock) {
+  kr::ManualClock clock;
+  kr::SetProcessClock(&clock);
+  {
+    // Hover: the item under the pointer is hot until the pointer has left the bar.
+    Fixture f(Bar::fSmallIcon);
+    input::MoveTo(f.At(14, 33));
+    kr::test::PumpPending();
+    EXPECT_EQ(f.bar.GetHotItem(), 0);
+    input::MoveTo(f.At(14, 10));
+    kr::test::PumpPending();
+    EXPECT_EQ(f.bar.GetHotItem(), -1);
+    EXPECT_EQ(f.bar.GetHotFolder(), 0);
+    input::MoveTo(f.At(f.client.Width() + 50, 10));  // the bar hears nothing of this
+    kr::test::PumpPending();
+    EXPECT_EQ(f.bar.GetHotFolder(), 0);
+    clock.Advance(100);
+    kr::test::PumpPending();
+    EXPECT_EQ(f.bar.GetHotFolder(), -1);
+
+    // The selected item's dance: steps 1 to 10, then -1, 0 ...; moved at 0 and 2, at rest at 1 and 3.
+    f.bar.SetAnimSelHighlight(50);
+    clock.Advance(50);
+    kr::test::PumpPending();
+    EXPECT_TRUE(f.bar.anims.empty()) << "nothing selected yet";
+    f.Click(14, 33 + 26);
+    f.bar.anims.clear();
+    for (int i = 0; i < 14; ++i) {
+      clock.Advance(50);
+      kr::test::PumpPending();
+    }
+    using A = TestBar::Anim;
+    // Fourteen ticks: steps 1 to 10, -1, 0, 1, 2.
+    EXPECT_EQ(f.bar.anims, (std::vector<A>{{0, 0, 1}, {1, 1, 1}, {0, 0, 1}, {-1, 1, 1}, {0, 0, 1}, {1, 1, 1}}));
+    f.bar.SetAnimSelHighlight(0);
+    f.bar.anims.clear();
+    clock.Advance(500);
+    kr::test::PumpPending();
+    EXPECT_TRUE(f.bar.anims.empty());
+  }
+  for (bool animate : {false, true}) {
+    // The slide pauses one tick per header height of the bar; without the flag it is not run.
+    SCOPED_TRACE(animate);
+    Fixture f(animate ? Bar::fAnimation : 0);
+    f.bar.SetAnimationTickCount(7);
+    const uint64_t before = clock.TickMs();
+    f.bar.SetSelFolder(2);
+    const uint64_t frames = (f.client.Height() - 1) / kHeader;
+    EXPECT_EQ(clock.TickMs() - before, animate ? frames * 7 : 0);
+    EXPECT_EQ(f.bar.GetSelFolder(), 2);
+  }
+  kr::SetProcessClock(nullptr);
 }
 
 TEST(OutBar, DrawTransparentLeavesTheClearColourOut) {
