@@ -121,9 +121,10 @@ void CTykCoolOutBarCtrl::RemoveFolder(int index) {
   if (f->pChild && f->pChild->m_hWnd && index == m_iSelFolder) f->pChild->ShowWindow(SW_HIDE);
   delete f;
   m_arFolder.RemoveAt(index);
-  if (m_iSelFolder >= index) {
-    m_iSelFolder--;
-    if (m_iSelFolder < 0) m_iSelFolder = 0;
+  if (m_iSelFolder > index) {
+    m_iSelFolder--;  // the same folder, one place up: its scroll and selection stay
+  } else if (m_iSelFolder == index) {
+    if (m_iSelFolder > 0) m_iSelFolder--;
     m_iFirstItem = 0;
     m_iSelItem = -1;
     if (ValidFolder(m_iSelFolder) && Folder(m_iSelFolder)->pChild && m_hWnd) {
