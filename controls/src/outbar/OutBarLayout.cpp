@@ -57,10 +57,10 @@ int CTykCoolOutBarCtrl::ItemTop(int iFolder, int index) {
   CRect in;
   GetInsideRect(in);
   const int spacing = IsSmallIconView() ? ySmallIconSpacing : yLargeIconSpacing;
+  // Counted from the first visible item, so that the items scrolled away cost nothing.
   int y = in.top;
-  for (int i = 0; i < index; ++i) y += GetItemSize(iFolder, i, 3).cy + spacing;
-  for (int i = 0; i < m_iFirstItem && i < Folder(iFolder)->GetItemCount(); ++i)
-    y -= GetItemSize(iFolder, i, 3).cy + spacing;
+  for (int i = m_iFirstItem; i < index; ++i) y += GetItemSize(iFolder, i, 3).cy + spacing;
+  for (int i = index; i < m_iFirstItem; ++i) y -= GetItemSize(iFolder, i, 3).cy + spacing;
   return y;
 }
 
