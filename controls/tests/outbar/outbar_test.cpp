@@ -200,6 +200,23 @@ TEST(OutBar, WithoutFoldersEveryOperationDoesNothing) {
   EXPECT_EQ(dc.GetPixel(kW / 2, 10), RGB(0, 0, 0));
 }
 
+TEST(OutBar, TheModeButtonIsTheHostsBitmapForTheModeWithItsClearColourLeftOut) {
+  Fixture f;
+  const int w = f.client.Width();
+  // Header 0 spans y -1..20; the 21-pixel bitmap stands at its right edge. Its glyph's
+  // second row is ink from the first column in the "maximise" picture only.
+  auto look = [&] {
+    ::RedrawWindow(f.bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CClientDC dc(&f.bar);
+    return std::make_pair(dc.GetPixel(w - 21 + 2, -1 + 8), dc.GetPixel(w - 3, 1));
+  };
+  const COLORREF face = ::GetSysColor(COLOR_SCROLLBAR);
+  EXPECT_EQ(look(), std::make_pair(RGB(0, 0, 0), face));
+  f.Click(w - 14, 10);
+  ASSERT_FALSE(f.bar.AllHeadersShown());
+  EXPECT_EQ(look(), std::make_pair(RGB(236, 233, 216), face));
+}
+
 TEST(OutBar, ItemsOfTheSelectedFolderAndTheirLimits) {
   Fixture f;
   EXPECT_EQ(f.bar.InsertItem(1, 0, "首项", 3, 7), 0);
