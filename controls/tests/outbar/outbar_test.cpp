@@ -536,6 +536,39 @@ TEST(OutBar, TimersOnTheManualClock) {
   kr::SetProcessClock(nullptr);
 }
 
+TEST(OutBar, AnItemsRenameEditGrowsWithItsTextWithinTheBar) {
+  Fixture f(Bar::fSmallIcon);
+  f.bar.StartItemEdit(0);
+  HWND edit = ::GetFocus();
+  ASSERT_TRUE(edit && ::GetParent(edit) == f.bar.m_hWnd);
+  auto place = [&] {
+    CRect r;
+    ::GetWindowRect(edit, &r);
+    f.bar.ScreenToClient(&r);
+    return r;
+  };
+  const CRect before = place();
+  input::Type("长");
+  kr::test::PumpPending();
+  EXPECT_EQ(place().Width(), before.Width()) << "still fits";
+  input::Type("一个很长很长很长很长的名字");
+  kr::test::PumpPending();
+  const CRect after = place();
+  EXPECT_GT(after.Width(), before.Width());
+  EXPECT_LE(after.right, f.client.right);
+  EXPECT_EQ(after.top, before.top) << "sideways only";
+  EXPECT_EQ(after.Height(), before.Height());
+  // A folder's edit keeps its place.
+  input::PressKey(VK_ESCAPE);
+  kr::test::PumpPending();
+  f.bar.StartGroupEdit(0);
+  edit = ::GetFocus();
+  const CRect header = place();
+  input::Type("一个很长很长很长很长的名字");
+  kr::test::PumpPending();
+  EXPECT_EQ(place(), header);
+}
+
 TEST(OutBar, DrawTransparentLeavesTheClearColourOut) {
   widgetry_test::Canvas target(4, 2, RGB(0, 0, 255));
   widgetry_test::Canvas source(3, 2, RGB(214, 211, 206));
