@@ -272,6 +272,15 @@ TEST(OutBar, AFolderWithAWindowShowsItInsteadOfItemsAndNeverArrows) {
   ASSERT_EQ(f.owner.told.size(), 1u);
   EXPECT_EQ(f.owner.told[0].code, 5u);
   EXPECT_EQ(f.owner.told[0].value, folder);
+  // While the folder's window has the keyboard, the headers do not light up under the pointer.
+  child.SetFocus();
+  input::MoveTo(f.At(30, 10));
+  kr::test::PumpPending();
+  EXPECT_EQ(f.bar.GetHotFolder(), -1);
+  f.bar.SetFocus();
+  input::MoveTo(f.At(30, 12));
+  kr::test::PumpPending();
+  EXPECT_EQ(f.bar.GetHotFolder(), 0);
 
   f.bar.SetSelFolder(0);
   EXPECT_FALSE(child.IsWindowVisible());
