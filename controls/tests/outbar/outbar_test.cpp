@@ -477,7 +477,6 @@ TEST(OutBar, RenamingInPlaceAsksTheOwner) {
       }
       std::string now = c.item ? std::string((LPCSTR)f.bar.GetItemText(3)) : std::string();
       if (!c.item) {
-        CString name;
         f.bar.StartGroupEdit(0);  // the edit starts with the folder's name
         HWND again = ::GetFocus();
         char buf[64] = {};
