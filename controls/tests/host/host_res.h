@@ -57,3 +57,8 @@
 #define IDC_HOST_VERTITLE 26112
 // A dialog bar's template, framed by a client edge its bar may leave unpainted.
 #define IDD_HOST_BAR 1090
+// The folder dialog: tree, path edit and the new-folder button.
+#define IDD_HOST_PATHDLG 26114
+#define IDC_HOST_BROWSE_TREE 26115
+#define IDC_HOST_FOLDER_PATH 26116
+#define IDC_HOST_MKDIR 26117
