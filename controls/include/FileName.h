@@ -3,6 +3,8 @@
 #pragma once
 
 #include <afx.h>
+// The dialogs' GetFileTitle macro renames the member, as it does for every caller.
+#include <commdlg.h>
 
 class CFileName {
  public:
