@@ -116,6 +116,27 @@ TEST_F(FolderDialog, AMissingPathIsReportedAndAVirtualItemLeavesTheEdit) {
   EXPECT_STREQ(path, "kept");
 }
 
+TEST_F(FolderDialog, ASpecialFolderFillsTheRootAndAnUnknownOneFallsBackToTheDesktop) {
+  CShellTree& tree = dlg_.Tree();
+  tree.PopulateTree(CSIDL_DRIVES);  // the file-system root's folders stand at the top
+  HTREEITEM first = tree.GetRootItem();
+  ASSERT_NE(first, nullptr);
+  EXPECT_STRNE(tree.GetItemText(first), "/");
+  CString path;
+  ASSERT_TRUE(tree.GetSelectedFolderPath(path));
+  EXPECT_STREQ(path, "/" + tree.GetItemText(first));
+  // The test's own folder starts at one of them.
+  std::string top = kr::test::TestRoot().substr(1);
+  top = top.substr(0, top.find('/'));
+  bool found = false;
+  for (HTREEITEM i = first; i; i = tree.GetNextSiblingItem(i)) found |= tree.GetItemText(i) == top.c_str();
+  EXPECT_TRUE(found) << top;
+
+  tree.PopulateTree(0x7777);
+  EXPECT_STREQ(tree.GetItemText(tree.GetRootItem()), "/");
+  EXPECT_STREQ(Edit(), "/");
+}
+
 TEST(FolderDialogModal, OkCopiesWhatTheEditHoldsAndCancelLeavesTheString) {
   CString result = "before";
   {
