@@ -3,3 +3,4 @@
 #include "windows.h"
 #include "win/shellfolder.h"
 #include "win/shlobj_ui.h"
+#include "win/shell_namespace.h"

@@ -98,3 +98,8 @@
 #define IDC_HOST_PV_PRINT 58116
 #define IDC_HOST_PV_ZOOMIN 58117
 #define IDC_HOST_PV_ZOOMOUT 58118
+// The folder dialog: tree, path edit and the new-folder button.
+#define IDD_HOST_PATHDLG 26114
+#define IDC_HOST_BROWSE_TREE 26115
+#define IDC_HOST_FOLDER_PATH 26116
+#define IDC_HOST_MKDIR 26117

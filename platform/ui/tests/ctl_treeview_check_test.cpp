@@ -281,3 +281,68 @@ TEST_F(TreeCheckTest, WrapperReadsAndSetsChecksAndMakesDragImages) {
 }
 
 }  // namespace
+
+namespace {
+
+HBITMAP Solid(HDC dc, int w, COLORREF c) {
+  HBITMAP bm = CreateBitmap(w, 16, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bm);
+  RECT all{0, 0, w, 16};
+  HBRUSH brush = CreateSolidBrush(c);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SelectObject(dc, old);
+  return bm;
+}
+
+}  // namespace
+
+TEST_F(TreeCheckTest, PicturesStandBetweenTheCheckBoxAndTheLabelTheSelectedOneWhenSelected) {
+  MakeTree(TVS_CHECKBOXES | TVS_SHOWSELALWAYS);
+  RECT plain = Label(a_);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HIMAGELIST icons = ImageList_Create(16, 16, ILC_COLOR32, 2, 0);
+  HBITMAP red = Solid(dc, 16, RGB(255, 0, 0)), blue = Solid(dc, 16, RGB(0, 0, 255));
+  ImageList_Add(icons, red, nullptr);
+  ImageList_Add(icons, blue, nullptr);
+  DeleteObject(red);
+  DeleteObject(blue);
+  SendMessageA(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, (LPARAM)icons);
+  TVITEMA it{};
+  it.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  it.hItem = a_;
+  it.iImage = 0;
+  it.iSelectedImage = 1;
+  SendMessageA(tree_, TVM_SETITEMA, 0, (LPARAM)&it);
+
+  RECT label = Label(a_);
+  EXPECT_EQ(label.left, plain.left + 17);
+  EXPECT_GE(label.bottom - label.top, 16);  // rows grow to the pictures
+  struct Case {
+    int dx;  // from the label's left
+    UINT flags;
+  } cases[] = {{-9, TVHT_ONITEMICON}, {-4, TVHT_ONITEMICON}, {-25, TVHT_ONITEMSTATEICON}, {3, TVHT_ONITEMLABEL}};
+  for (const Case& c : cases) {
+    TVHITTESTINFO hi{};
+    hi.pt = POINT{label.left + c.dx, (label.top + label.bottom) / 2};
+    EXPECT_EQ((HTREEITEM)SendMessageA(tree_, TVM_HITTEST, 0, (LPARAM)&hi), a_) << c.dx;
+    EXPECT_EQ(hi.flags, c.flags) << c.dx;
+  }
+
+  RECT rc;
+  GetClientRect(tree_, &rc);
+  HBITMAP surface = CreateBitmap(rc.right, rc.bottom, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, surface);
+  auto iconPixel = [&] {
+    SendMessageA(tree_, WM_PRINTCLIENT, (WPARAM)dc, 0);
+    return GetPixel(dc, label.left - 9, (label.top + label.bottom) / 2);
+  };
+  EXPECT_EQ(iconPixel(), RGB(255, 0, 0));
+  SendMessageA(tree_, TVM_SELECTITEM, TVGN_CARET, (LPARAM)a_);
+  EXPECT_EQ(iconPixel(), RGB(0, 0, 255));
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+  SendMessageA(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
+  ImageList_Destroy(icons);
+}

@@ -14,8 +14,16 @@ namespace kr::ui::ctl::tree {
 int ItemX(HWND h, TreeState* st, int depth) {
   return depth * st->indent + ((Style(h) & TVS_LINESATROOT) ? st->indent : 0);
 }
+// The column of the items' pictures: the normal list's width and a pixel, 0 without one.
+int IconW(TreeState* st) {
+  int cx = 0, cy = 0;
+  if (!st->images[TVSIL_NORMAL] || !ImageList_GetIconSize(st->images[TVSIL_NORMAL], &cx, &cy)) return 0;
+  return cx + 1;
+}
 // Where its label starts, less the 2 pixels of the label's own margin.
-int LabelX(HWND h, TreeState* st, int depth) { return ItemX(h, st, depth) + (Checks(h) ? kCheckW : 0); }
+int LabelX(HWND h, TreeState* st, int depth) {
+  return ItemX(h, st, depth) + (Checks(h) ? kCheckW : 0) + IconW(st);
+}
 int Depth(TreeState* st, HTREEITEM i) {
   int depth = 0;
   for (HTREEITEM p = st->nodes[i].parent; p; p = st->nodes[p].parent) ++depth;
@@ -24,8 +32,11 @@ int Depth(TreeState* st, HTREEITEM i) {
 
 
 int RowH(TreeState* st) {
-  if (st->itemHeight) return st->itemHeight;
-  st->itemHeight = FontHeight(st->font) + 2;
+  if (!st->itemHeight) st->itemHeight = FontHeight(st->font) + 2;
+  // Rows are never shorter than the pictures they show.
+  int cx = 0, cy = 0;
+  if (st->images[TVSIL_NORMAL] && ImageList_GetIconSize(st->images[TVSIL_NORMAL], &cx, &cy))
+    return std::max(st->itemHeight, cy);
   return st->itemHeight;
 }
 
@@ -264,7 +275,8 @@ HTREEITEM Hit(HWND h, TreeState* st, TVHITTESTINFO* hi) {
   int x0 = ItemX(h, st, depth);
   if (hi->pt.x < x0 - st->indent) hi->flags = TVHT_ONITEMINDENT;
   else if (hi->pt.x < x0) hi->flags = TVHT_ONITEMBUTTON;
-  else if (hi->pt.x < LabelX(h, st, depth)) hi->flags = TVHT_ONITEMSTATEICON;
+  else if (hi->pt.x < x0 + (Checks(h) ? kCheckW : 0)) hi->flags = TVHT_ONITEMSTATEICON;
+  else if (hi->pt.x < LabelX(h, st, depth)) hi->flags = TVHT_ONITEMICON;
   else hi->flags = TVHT_ONITEMLABEL;
   hi->hItem = i;
   return i;
@@ -428,6 +440,13 @@ void PaintTree(HWND h, HDC dc, TreeState* st) {
         parts::TreeCheck(dc, box, img == 2 ? parts::kChecked : 0);
       }
       x += kCheckW;
+    }
+    if (int iw = IconW(st)) {
+      int icx = 0, icy = 0;
+      ImageList_GetIconSize(st->images[TVSIL_NORMAL], &icx, &icy);
+      int image = (n.state & TVIS_SELECTED) ? n.selImage : n.image;
+      ImageList_Draw(st->images[TVSIL_NORMAL], image, dc, x, y + (rh - icy) / 2, ILD_TRANSPARENT);
+      x += iw;
     }
     std::string t = ItemText(h, st, i);
     SIZE sz{0, 0};

@@ -719,8 +719,14 @@ BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath) {
   if (!pszPath) return FALSE;
   pszPath[0] = '\0';
   if (!pidl) return FALSE;
+  // Lists joined from a folder's list and an item's end in the item that names the path.
   USHORT cb;
   std::memcpy(&cb, pidl, sizeof cb);
+  for (USHORT next; cb > sizeof cb; cb = next) {
+    std::memcpy(&next, (const uint8_t*)pidl + cb, sizeof next);
+    if (next == 0) break;
+    pidl = (LPCITEMIDLIST)((const uint8_t*)pidl + cb);
+  }
   if (cb <= sizeof cb) return FALSE;
   const char* path = (const char*)pidl + sizeof cb;
   size_t n = strnlen(path, cb - sizeof cb);
