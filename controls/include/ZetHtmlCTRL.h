@@ -36,7 +36,7 @@ class CZetHtmlCTRL : public CWnd {
   CString GetChmFile() const { return m_strChmFile; }
   void SetHomeFile(LPCTSTR lpszHome) { m_strHome = lpszHome ? lpszHome : ""; }
   // lpszOut holds MAX_PATH characters; FALSE when the file is nowhere (or its path does not fit).
-  BOOL FindChmFile(LPCTSTR lpszFile, LPTSTR lpszOut);
+  static BOOL FindChmFile(LPCTSTR lpszFile, LPTSTR lpszOut);
   HRESULT NavigateChm(LPCTSTR lpszTopic, LPCTSTR lpszTargetFrame = NULL);
   HRESULT NavigateChm(UINT nContextId, LPCTSTR lpszTargetFrame = NULL);
 
