@@ -260,7 +260,9 @@ TEST_F(FindHelpFile, LooksBesideTheProgramFirst) {
   EXPECT_EQ(std::string(out), Home() + "beside.chm");
   WriteFile(Home() + "Help/system.chm", "x");
   EXPECT_TRUE(CZetHtmlCTRL::FindChmFile("missing\\system.chm", out));
-  EXPECT_EQ(std::string(out), Home() + "Help\\system.chm");
+  std::string windows = Home();
+  windows.pop_back();  // the program folder stands for the Windows folder
+  EXPECT_EQ(std::string(out), windows + "\\Help\\system.chm");
   EXPECT_FALSE(CZetHtmlCTRL::FindChmFile("nowhere.chm", out));
   std::string tooLong(300, 'a');
   EXPECT_FALSE(CZetHtmlCTRL::FindChmFile(tooLong.c_str(), out));

@@ -23,7 +23,7 @@ class CNotedFrame : public CFrameWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CNotedFrame, CFrameWnd)
-  ON_MESSAGE(WM_ACTIVATETOPLEVEL, OnActivateTopLevel)
+  ON_MESSAGE(WM_ACTIVATETOPLEVEL, &CNotedFrame::OnActivateTopLevel)
 END_MESSAGE_MAP()
 
 TEST(ActivateTopLevel, SentToTheFramesWhoseActivationChanged) {

@@ -3,6 +3,7 @@
 // compiled-help file read through CoCreateInstance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>

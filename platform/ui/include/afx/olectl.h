@@ -9,6 +9,7 @@
 #pragma once
 
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "afx/wnd.h"
@@ -33,23 +34,16 @@ CString TextFromBstr(BSTR s);
 BSTR BstrFromText(LPCSTR s);
 
 // One event argument as the type a handler asks for.
+// Numbers and booleans (BOOL, LONG, long, short, DWORD ...).
 template <class T>
-struct EventArg;
-template <>
-struct EventArg<LONG> {
-  LONG v = 0;
+struct EventArg {
+  static_assert(std::is_integral_v<T>, "an event handler parameter of a type events do not carry");
+  T v = 0;
   explicit EventArg(VARIANT* a) {
-    VARIANT* x = (a->vt & VT_BYREF) && a->vt == (VT_BYREF | VT_VARIANT) ? a->pvarVal : a;
-    v = x->vt == VT_I2 ? x->iVal : x->vt == VT_BOOL ? (x->boolVal ? TRUE : FALSE) : x->lVal;
+    VARIANT* x = a->vt == (VT_BYREF | VT_VARIANT) ? a->pvarVal : a;
+    v = x->vt == VT_I2 ? (T)x->iVal : x->vt == VT_BOOL ? (T)(x->boolVal ? 1 : 0) : x->vt == VT_UI1 ? (T)x->bVal : (T)x->lVal;
   }
-  LONG get() { return v; }
-  void done() {}
-};
-template <>
-struct EventArg<short> {
-  short v = 0;
-  explicit EventArg(VARIANT* a) { v = a->vt == VT_I4 ? (short)a->lVal : a->iVal; }
-  short get() { return v; }
+  T get() { return v; }
   void done() {}
 };
 template <>
@@ -96,8 +90,9 @@ struct EventArg<BOOL*> {
   }
 };
 
-template <class C, class R, class... A, std::size_t... I>
-BOOL CallEvent(C* self, R (C::*fn)(A...), DISPPARAMS* p, std::index_sequence<I...>) {
+// The handler may be a member of a base class of the map's class.
+template <class C, class B, class R, class... A, std::size_t... I>
+BOOL CallEvent(C* self, R (B::*fn)(A...), DISPPARAMS* p, std::index_sequence<I...>) {
   if (p->cArgs != sizeof...(A)) return FALSE;
   // Automation passes the arguments last first.
   std::tuple<EventArg<std::decay_t<A>>...> args{EventArg<std::decay_t<A>>(&p->rgvarg[p->cArgs - 1 - I])...};
@@ -110,8 +105,8 @@ BOOL CallEvent(C* self, R (C::*fn)(A...), DISPPARAMS* p, std::index_sequence<I..
   (std::get<I>(args).done(), ...);
   return taken;
 }
-template <class C, class R, class... A>
-BOOL CallEvent(C* self, R (C::*fn)(A...), DISPPARAMS* p) {
+template <class C, class B, class R, class... A>
+BOOL CallEvent(C* self, R (B::*fn)(A...), DISPPARAMS* p) {
   return CallEvent(self, fn, p, std::index_sequence_for<A...>{});
 }
 }  // namespace kr::afx
@@ -130,8 +125,10 @@ BOOL CallEvent(C* self, R (C::*fn)(A...), DISPPARAMS* p) {
 #define VTS_PDISPATCH "\x49"
 
 #define DECLARE_EVENTSINK_MAP()                        \
- protected:                                            \
+ public:                                               \
   static const AFX_EVENTSINKMAP* GetThisEventSinkMap(); \
+                                                       \
+ protected:                                            \
   virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const; \
                                                        \
  private:
@@ -156,5 +153,3 @@ BOOL CallEvent(C* self, R (C::*fn)(A...), DISPPARAMS* p) {
   return &map;                           \
   }
 
-// Control containment is always on; programs call this before making controls.
-inline void AfxEnableControlContainer(void* = nullptr) {}

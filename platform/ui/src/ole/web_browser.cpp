@@ -635,7 +635,9 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_VSCROLL: {
       if (!b) break;
-      SCROLLINFO si{sizeof si, SIF_ALL};
+      SCROLLINFO si{};
+      si.cbSize = sizeof si;
+      si.fMask = SIF_ALL;
       ::GetScrollInfo(h, SB_VERT, &si);
       int line = kFontHeight + kFontHeight / 3, pos = si.nPos;
       switch (LOWORD(wp)) {
@@ -653,7 +655,9 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_MOUSEWHEEL:
       if (b) {
-        SCROLLINFO si{sizeof si, SIF_POS};
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_POS;
         ::GetScrollInfo(h, SB_VERT, &si);
         b->Scroll(si.nPos - (short)HIWORD(wp) / WHEEL_DELTA * 3 * (kFontHeight + kFontHeight / 3));
       }
