@@ -157,8 +157,12 @@ BOOL CZetHtmlCTRL::Create(CWnd* pParent, const RECT& rect, DWORD dwButtons, LPCT
       int n = ::LoadStringA(kr::widgetry::LibraryModule(), IDS_ZET_HTML_BUTTONS, texts, 512);
       if (n <= 0) return FALSE;
       texts[n] = texts[n + 1] = 0;
-      for (char* p = texts; *p; p = ::CharNextA(p))
-        if (*p == '|') *p = 0;
+      // Stepped by characters: a trail byte is never a separator.
+      for (int i = 0; i < n;) {
+        bool pair = ::IsDBCSLeadByte((BYTE)texts[i]) && i + 1 < n;
+        if (texts[i] == '|') texts[i] = 0;
+        i += pair ? 2 : 1;
+      }
       m_pToolBar->AddStrings(texts);
     }
     std::vector<TBBUTTON> buttons;

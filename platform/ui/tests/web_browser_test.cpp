@@ -54,11 +54,15 @@ TEST(WebPage, HtmlBecomesReadableLines) {
     EXPECT_EQ(p.links, c.links) << c.html;
     EXPECT_EQ(p.title, c.title) << c.html;
   }
-  // A heading is bold and a link's run carries its index.
-  kr::web::Page p = kr::web::ParseHtml("<h2>Head</h2><a href=x>go</a>");
+  // A heading is bold; a link's run carries its index, and the space before it is not
+  // part of it (it would be underlined).
+  kr::web::Page p = kr::web::ParseHtml("<h2>Head</h2>see <a href=x>go</a>");
   ASSERT_EQ(p.lines.size(), 2u);
   EXPECT_TRUE(p.lines[0].runs[0].bold);
-  EXPECT_EQ(p.lines[1].runs[0].link, 0);
+  ASSERT_EQ(p.lines[1].runs.size(), 2u);
+  EXPECT_EQ(p.lines[1].runs[0].text, "see ");
+  EXPECT_EQ(p.lines[1].runs[1].text, "go");
+  EXPECT_EQ(p.lines[1].runs[1].link, 0);
 }
 
 TEST(WebPage, LinksResolveAgainstTheirPage) {
@@ -229,9 +233,9 @@ TEST_F(WebBrowserControl, NavigationSendsEventsInOrderAndShowsText) {
 
 TEST_F(WebBrowserControl, ClickedLinkBackAndForward) {
   ASSERT_EQ(Go(first), S_OK);
-  // Title line first, then the link's line: 8 + 18 + 6 pixels down.
-  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 36));
-  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(12, 36));
+  // The link is the first line, below the 8-pixel margin.
+  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 12));
+  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(12, 12));
   EXPECT_EQ(Url(), second);
   EXPECT_NE(std::find(events.begin(), events.end(), "command 2 on"), events.end());
 
@@ -247,7 +251,7 @@ TEST_F(WebBrowserControl, ClickedLinkBackAndForward) {
 
   // A press that is let go elsewhere follows nothing.
   ASSERT_EQ(Go(first), S_OK);
-  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 36));
+  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 12));
   browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 200));
   EXPECT_EQ(Url(), first);
 }
@@ -283,8 +287,8 @@ TEST_F(WebBrowserControl, CompiledHelpTopicsAndTheirLinks) {
   WriteFile(chm, b.Build());
   ASSERT_EQ(Go("its:" + chm + "::/t1.htm"), S_OK);
   EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "next");
-  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 36));
-  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(12, 36));
+  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 12));
+  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(12, 12));
   EXPECT_EQ(Url(), "its:" + chm + "::/sub/t2.htm");
   EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "two");
   ASSERT_EQ(Go("its:" + chm + "::/missing.htm"), S_OK);

@@ -458,11 +458,13 @@ HFONT PageFont(bool bold, int height) {
   return ::CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
 }
 
-// The page as it is drawn: its title first, in bold, when it has one.
+// The page as it is drawn. The title goes to TitleChange and the location name, as a
+// browser puts it in its caption; on the page it would repeat the first heading. A page
+// with a title and nothing else shows the title.
 web::Page Shown(const web::Page& page) {
-  if (page.title.empty()) return page;
+  if (page.title.empty() || !page.lines.empty()) return page;
   web::Page p = page;
-  p.lines.insert(p.lines.begin(), web::Line{{web::Run{page.title, -1, true}}, 0});
+  p.lines.push_back(web::Line{{web::Run{page.title, -1, true}}, 0});
   return p;
 }
 

@@ -136,6 +136,12 @@ class Builder {
     pendingSpace_ = false;
     Append("[" + alt + "]");
   }
+  // A space before a link belongs to the text before it, so that it is not underlined.
+  void StartLink(int link) {
+    if (pendingSpace_ && HasText()) Append(" ");
+    pendingSpace_ = false;
+    link_ = link;
+  }
   int listDepth_ = 0;
   int bold_ = 0;
   int link_ = -1;
@@ -245,7 +251,7 @@ Page ParseHtml(std::string_view html) {
         std::string href = Attribute(rest, "href");
         if (!href.empty()) {
           b.page.links.push_back(href);
-          b.link_ = (int)b.page.links.size() - 1;
+          b.StartLink((int)b.page.links.size() - 1);
         }
       }
       continue;
