@@ -288,9 +288,13 @@ TEST_F(HelpControl, AMissingHelpFileIsReportedAndKeepsTheOldOne) {
   ASSERT_TRUE(ctl.Create(&parent, CRect(0, 0, 500, 400), 0));
   ASSERT_TRUE(ctl.SetChmFile(chm.c_str()));
   kr::UiScript script;
+  kr::UiScript::ClearLog();
   script.MsgBox(IDOK);
   EXPECT_FALSE(ctl.SetChmFile("absent.chm"));
   EXPECT_EQ(script.Pending(), 0u);
+  std::string log;
+  for (const std::string& line : kr::UiScript::LogLines()) log += line + "\n";
+  EXPECT_NE(log.find("Cannot find the \"absent.chm\" file."), std::string::npos) << log;
   EXPECT_EQ(std::string(ctl.GetChmFile()), chm);
 }
 

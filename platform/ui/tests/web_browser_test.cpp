@@ -184,7 +184,7 @@ class WebBrowserControl : public ::testing::Test {
  protected:
   void SetUp() override {
     g_events = &events;
-    ASSERT_TRUE(host.CreateEx(0, AFX_WND_CLASS, "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr));
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr));
     ASSERT_TRUE(browser.CreateControl(CLSID_WebBrowser, nullptr, WS_VISIBLE, CRect(0, 0, 380, 260), &host, 7));
     IUnknown* unk = browser.GetControlUnknown();
     ASSERT_NE(unk, nullptr);
@@ -344,7 +344,7 @@ TEST_F(WebBrowserControl, PropertiesKeepTheirValues) {
 
 TEST(WebBrowserControlMade, OnlyForTheBrowsersClass) {
   CWnd host, ctl;
-  ASSERT_TRUE(host.CreateEx(0, AFX_WND_CLASS, "host", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
   EXPECT_FALSE(ctl.CreateControl(CLSID_ITStorage, nullptr, 0, CRect(0, 0, 10, 10), &host, 1));
   EXPECT_EQ(ctl.GetControlUnknown(), nullptr);
   EXPECT_EQ(host.GetControlUnknown(), nullptr);
