@@ -178,6 +178,31 @@ TEST_F(HelpControl, ToolbarButtonsFollowTheMaskAndTheHome) {
   EXPECT_EQ(none.GetToolBarCtrl(), nullptr);
 }
 
+TEST_F(HelpControl, ReplacesAPlaceholderAndMovesWithItsBar) {
+  ASSERT_NE(::CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 10, 20, 300, 200, parent.m_hWnd,
+                              (HMENU)77, nullptr, nullptr),
+            nullptr);
+  ASSERT_TRUE(ctl.ReplaceControl(&parent, 77, 0x1E));
+  EXPECT_EQ(parent.GetDlgItem(77), nullptr);
+  CRect bar, browser;
+  ctl.GetToolBarCtrl()->GetWindowRect(&bar);
+  parent.ScreenToClient(&bar);
+  EXPECT_EQ(bar.TopLeft(), CPoint(10, 20));
+  ctl.GetWindowRect(&browser);
+  parent.ScreenToClient(&browser);
+  EXPECT_EQ(browser, CRect(10, 20 + bar.Height() + 2, 310, 220));
+
+  CRect to(50, 60, 450, 360);
+  ctl.MoveWindow(&to);
+  EXPECT_EQ(to.top, 60 + bar.Height() + 2);  // the caller's rectangle moves below the bar
+  ctl.GetToolBarCtrl()->GetWindowRect(&bar);
+  parent.ScreenToClient(&bar);
+  EXPECT_EQ(bar.TopLeft(), CPoint(50, 60));
+  ctl.GetWindowRect(&browser);
+  parent.ScreenToClient(&browser);
+  EXPECT_EQ(browser, to);
+}
+
 TEST_F(HelpControl, BackAndForwardEnableTheirButtons) {
   ASSERT_TRUE(ctl.Create(&parent, CRect(0, 0, 500, 400), 0x06));
   ASSERT_TRUE(ctl.SetChmFile(chm.c_str()));
