@@ -15,6 +15,7 @@
 #endif
 
 class CScrollBar;
+struct IUnknown;
 class CFrameWnd;
 struct CCreateContext;
 
@@ -65,6 +66,13 @@ class CWnd : public CCmdTarget {
   virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                         const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
   virtual BOOL DestroyWindow();
+  // A control made by its class id (the platform knows the web browser's): the window is
+  // a child of pParentWnd and this object is its CWnd; events go to this object's event
+  // sink map, then to the parent's (entries of control id nID). FALSE for an unknown class.
+  BOOL CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
+                     CWnd* pParentWnd, UINT nID);
+  // The control's object (not AddRef'ed), or NULL when this window is no such control.
+  IUnknown* GetControlUnknown();
 
   // ---- the message path --------------------------------------------------------------
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -11,3 +11,4 @@
 #include "win/winuser_msgbox.h"
 #include "win/winuser_mdi.h"
 #include "win/commctrl_api.h"
+#include "win/windir_ui.h"

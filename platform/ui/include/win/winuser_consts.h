@@ -200,6 +200,9 @@
 #define WM_HANDHELDFIRST 0x0358
 #define WM_HANDHELDLAST 0x035F
 #define WM_AFXFIRST 0x0360
+// Sent to a top-level frame and its descendants when the frame's activation changes:
+// wParam WA_* state, lParam points at two DWORDs (active flag, other window's thread).
+#define WM_ACTIVATETOPLEVEL 0x036E
 #define WM_AFXLAST 0x037F
 #define WM_PENWINFIRST 0x0380
 #define WM_PENWINLAST 0x038F

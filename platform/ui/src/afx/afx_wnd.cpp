@@ -299,8 +299,13 @@ LRESULT CWnd::Default() {
   return DefWindowProc(m->message, m->wParam, m->lParam);
 }
 
+namespace kr::afx {
+void NotifyTopLevelActivation(CWnd* wnd, WPARAM wParam, LPARAM lParam);  // afx_activate.cpp
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT r = 0;
+  if (message == WM_ACTIVATE) kr::afx::NotifyTopLevelActivation(this, wParam, lParam);
   if (!OnWndMsg(message, wParam, lParam, &r)) r = DefWindowProc(message, wParam, lParam);
   return r;
 }

@@ -178,7 +178,10 @@ void PaintButton(HWND h, HDC dc, ToolState* st, int i, RECT r) {
     tr = RECT{r.left + 2, iy + st->bmh + 1, r.right - 2, r.bottom - 2};
     fmt |= DT_CENTER | DT_TOP;
   }
-  DrawImage(dc, st, b.iBitmap, ix + shift, iy + shift, greyed);
+  if (i == st->hot && !greyed && st->hotImages)
+    ImageList_Draw(st->hotImages, b.iBitmap, dc, ix + shift, iy + shift, ILD_TRANSPARENT);
+  else
+    DrawImage(dc, st, b.iBitmap, ix + shift, iy + shift, greyed);
   if (text.empty()) return;
   OffsetRect(&tr, shift, shift);
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
@@ -521,6 +524,13 @@ LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case TB_AUTOSIZE: return Tb_AutoSize(h, st);
     case TB_SETIMAGELIST: return Tb_SetImageList(h, st, (HIMAGELIST)l);
     case TB_GETIMAGELIST: return (LRESULT)st->images;
+    case TB_SETHOTIMAGELIST: {
+      HIMAGELIST previous = st->hotImages;
+      st->hotImages = (HIMAGELIST)l;
+      InvalidateRect(h, nullptr, TRUE);
+      return (LRESULT)previous;
+    }
+    case TB_GETHOTIMAGELIST: return (LRESULT)st->hotImages;
     case TB_SETTOOLTIPS: st->tooltips = (HWND)w; return 0;
     case TB_GETTOOLTIPS: return (LRESULT)st->tooltips;
     case TB_SETPARENT: return Tb_SetParent(h, st, (HWND)w);

@@ -17,6 +17,7 @@ struct ToolState {
   int imageCount = 0;
   int bw = 24, bh = 22, bmw = 16, bmh = 15;
   HIMAGELIST images = nullptr;
+  HIMAGELIST hotImages = nullptr;  // drawn for the button under the mouse when set
   HWND tooltips = nullptr;
   HWND notify = nullptr;
   int pressed = -1;

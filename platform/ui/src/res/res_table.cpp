@@ -234,28 +234,45 @@ int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax)
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const void* data = nullptr;
-  DWORD size = 0;
-  if (!kr::res::Find(hInstance, RT_STRING, MAKEINTRESOURCE((uID >> 4) + 1), &data, &size)) {
+  // A module built from several scripts may hold one bundle of sixteen strings in each:
+  // the string is taken from the first of them that has it.
+  std::vector<std::pair<const uint8_t*, DWORD>> blocks;
+  {
+    std::string path = kr::res::ModulePath(hInstance);
+    const uint32_t bundle = (uID >> 4) + 1;
+    std::lock_guard<std::mutex> lock(kr::res::g_mu);
+    for (const auto& tab : kr::res::Tables()) {
+      if (path.empty() || tab.modulePath != path) continue;
+      for (uint32_t i = 0; i < tab.count; ++i) {
+        const auto& e = tab.entries[i];
+        if (e.typeId == (uint32_t)(uintptr_t)RT_STRING && !e.typeName && e.nameId == bundle && !e.name)
+          blocks.push_back({static_cast<const uint8_t*>(e.data), e.size});
+      }
+    }
+  }
+  if (blocks.empty()) {
     if (cchBufferMax > 0) lpBuffer[0] = '\0';
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
   }
   // Sixteen counted UTF-16 strings; a block that ends early holds no further strings.
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  const uint8_t* end = p + size;
   const char16_t* text = nullptr;
   uint32_t len = 0;
-  for (UINT i = 0; i <= (uID & 15); ++i) {
-    if (end - p < 2) break;
-    uint32_t n = (uint32_t)p[0] | ((uint32_t)p[1] << 8);
-    p += 2;
-    if ((size_t)(end - p) < (size_t)n * 2) break;
-    if (i == (uID & 15)) {
-      text = reinterpret_cast<const char16_t*>(p);
-      len = n;
+  for (const auto& [data, size] : blocks) {
+    const uint8_t* p = data;
+    const uint8_t* end = p + size;
+    for (UINT i = 0; i <= (uID & 15); ++i) {
+      if (end - p < 2) break;
+      uint32_t n = (uint32_t)p[0] | ((uint32_t)p[1] << 8);
+      p += 2;
+      if ((size_t)(end - p) < (size_t)n * 2) break;
+      if (i == (uID & 15) && n > 0) {
+        text = reinterpret_cast<const char16_t*>(p);
+        len = n;
+      }
+      p += (size_t)n * 2;
     }
-    p += (size_t)n * 2;
+    if (text) break;
   }
   if (cchBufferMax == 0) {
     *reinterpret_cast<const char16_t**>(lpBuffer) = text;

@@ -59,6 +59,10 @@ class CToolBarCtrl : public CWnd {
     SendMessage(TB_SAVERESTOREA, FALSE, (LPARAM)&p);
   }
   void Customize() { SendMessage(TB_CUSTOMIZE); }
+  // The previous list is not handed back: the bar keeps only handles.
+  void SetHotImageList(CImageList* pImageList) {
+    SendMessage(TB_SETHOTIMAGELIST, 0, (LPARAM)(pImageList ? pImageList->m_hImageList : nullptr));
+  }
   CImageList* SetImageList(CImageList* pImageList) {
     return CImageList::FromHandle(
         (HIMAGELIST)SendMessage(TB_SETIMAGELIST, 0, (LPARAM)(pImageList ? pImageList->m_hImageList : nullptr)));

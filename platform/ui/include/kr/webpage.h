@@ -1,0 +1,61 @@
+// Pages of the web browser stand-in: HTML reduced to readable text, and its layout.
+//
+// Kept: the title, headings (bold), paragraphs and line breaks, list items (indented, with
+// a bullet), table cells each on a line, links (underlined, clickable), pictures by their
+// alternative text. Dropped: scripts, style sheets, forms, embedded objects, layout. Text
+// bytes are kept as they are (the pages here are in the multibyte code page).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kr::web {
+
+struct Run {
+  std::string text;
+  int link = -1;  // index into Page::links, -1 for plain text
+  bool bold = false;
+};
+struct Line {
+  std::vector<Run> runs;
+  int indent = 0;  // list depth
+};
+struct Page {
+  std::string title;
+  std::vector<Line> lines;
+  std::vector<std::string> links;  // the href texts as written
+  std::string PlainText() const;   // lines joined with "\n" (for tests and printing)
+};
+
+Page ParseHtml(std::string_view html);
+// A page of one paragraph, for addresses that cannot be shown.
+Page MessagePage(const std::string& title, const std::string& text);
+
+// One piece of text placed on the view.
+struct Box {
+  int x = 0, y = 0, cx = 0, cy = 0;
+  std::string text;
+  int link = -1;
+  bool bold = false;
+};
+// Width of a text in pixels for the font of its run.
+using Measure = std::function<int(const std::string& text, bool bold)>;
+// Lays the page out in a column `width` wide with lines `lineHeight` high; words wrap at
+// spaces and between double-byte characters. The result's height is in *height.
+std::vector<Box> Layout(const Page& page, int width, int lineHeight, const Measure& measure, int* height);
+
+// A link of a page at `base` made absolute: compiled-help addresses stay in their file,
+// file paths are joined with the base's folder; fragments are dropped.
+std::string ResolveUrl(const std::string& base, const std::string& href);
+
+}  // namespace kr::web
+
+// What the browser stand-in of a window shows, for tests: the page's lines joined with
+// "\n", or "" when hWnd is no browser.
+namespace kr::web {
+std::string ShownText(void* hWnd);
+// The PDF file the last page printed on this thread went to, or "".
+std::string LastPrintedFile();
+}  // namespace kr::web

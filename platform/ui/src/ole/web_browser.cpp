@@ -1,0 +1,743 @@
+// The web browser stand-in: a child window that shows pages as readable text, keeps a
+// history, sends the browser's events to its CWnd's event sink map (then its parent's),
+// and prints the page through the default printer.
+//
+// Navigation completes before Navigate returns; events come in the order a browser sends
+// them for one page: BeforeNavigate2, DownloadBegin, NavigateComplete2, CommandStateChange
+// (forward, then back), TitleChange, DownloadComplete, DocumentComplete.
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <afxwin.h>
+#include "afx/olectl.h"
+#include "afx/print.h"
+#include "kr/paths.h"
+#include "kr/webpage.h"
+#include "ole_internal.h"
+#include "win/shlobj_ui.h"
+#include "win/wingdi_print.h"
+
+namespace kr::ole {
+namespace {
+
+const char kBrowserClass[] = "KrWebBrowser";
+thread_local std::string t_lastPrinted;
+
+bool StartsWithNoCase(const std::string& s, const char* p) {
+  size_t n = std::strlen(p);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower((unsigned char)s[i]) != std::tolower((unsigned char)p[i])) return false;
+  return true;
+}
+
+// A compiled-help address: "its:", "ms-its:" or "mk:@MSITStore:", the file, "::", the topic.
+bool SplitCompiledHelp(const std::string& url, std::string* file, std::string* topic) {
+  static const char* kPrefixes[] = {"its:", "ms-its:", "mk:@MSITStore:"};
+  for (const char* p : kPrefixes) {
+    if (!StartsWithNoCase(url, p)) continue;
+    std::string rest = url.substr(std::strlen(p));
+    size_t sep = rest.find("::");
+    *file = rest.substr(0, sep);
+    *topic = sep == std::string::npos ? "" : rest.substr(sep + 2);
+    return true;
+  }
+  return false;
+}
+
+bool HasScheme(const std::string& url) {
+  size_t colon = url.find(':');
+  if (colon == std::string::npos || colon < 2) return false;  // none, or a drive letter
+  for (size_t i = 0; i < colon; ++i)
+    if (!std::isalnum((unsigned char)url[i]) && url[i] != '-' && url[i] != '+' && url[i] != '@') return false;
+  return true;
+}
+
+bool ReadFile(const std::string& winPath, std::string* out) {
+  std::string native;
+  if (!kr::ResolvePath(winPath.c_str(), &native)) return false;
+  std::ifstream f(native, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  *out = ss.str();
+  return true;
+}
+
+web::Page TextPage(const std::string& text) {
+  web::Page p;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    p.lines.push_back(web::Line{{web::Run{line}}, 0});
+  }
+  return p;
+}
+
+web::Page LoadPage(const std::string& url) {
+  std::string file, topic, bytes;
+  if (url.empty() || StartsWithNoCase(url, "about:blank")) return {};
+  if (SplitCompiledHelp(url, &file, &topic)) {
+    size_t hash = topic.find('#');
+    if (hash != std::string::npos) topic.erase(hash);
+    if (topic.empty() || !ReadCompiledHelpObject(file, topic, &bytes))
+      return web::MessagePage("Page not found", "The page cannot be found: " + url);
+    return web::ParseHtml(bytes);
+  }
+  std::string path = url;
+  if (StartsWithNoCase(path, "file://")) path = path.substr(7);
+  else if (StartsWithNoCase(path, "file:")) path = path.substr(5);
+  else if (HasScheme(path)) return web::MessagePage("Cannot be shown", "This address cannot be shown here: " + url);
+  size_t hash = path.find('#');
+  if (hash != std::string::npos) path.erase(hash);
+  if (!ReadFile(path, &bytes)) return web::MessagePage("Page not found", "The page cannot be found: " + url);
+  if (path.size() > 4 && StartsWithNoCase(path.substr(path.size() - 4), ".txt")) return TextPage(bytes);
+  return web::ParseHtml(bytes);
+}
+
+class WebBrowser;
+
+// The document of the current page: it only executes commands (printing).
+class Document final : public RefCounted<IDispatch>, public IOleCommandTarget {
+ public:
+  explicit Document(WebBrowser* b) : browser_(b) {}
+  HRESULT QueryInterface(const GUID& riid, void** ppv) override;
+  ULONG AddRef() override { return RefCounted<IDispatch>::AddRef(); }
+  ULONG Release() override { return RefCounted<IDispatch>::Release(); }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, void*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  HRESULT QueryStatus(const GUID* group, ULONG n, ULONG* flags) override {
+    if (group || !flags) return E_INVALIDARG;
+    for (ULONG i = 0; i < n; ++i) flags[i] = OLECMDF_SUPPORTED | OLECMDF_ENABLED;
+    return S_OK;
+  }
+  HRESULT Exec(const GUID* group, DWORD cmd, DWORD, VARIANT*, VARIANT*) override;
+  void Detach() { browser_ = nullptr; }
+
+ private:
+  WebBrowser* browser_;
+};
+
+class WebBrowser final : public RefCounted<IWebBrowser2> {
+ public:
+  HWND hwnd = nullptr;
+  UINT id = 0;
+
+  ~WebBrowser() override {
+    if (doc_) {
+      doc_->Detach();
+      doc_->Release();
+    }
+    for (auto& kv : props_) VariantClear(&kv.second);
+  }
+
+  HRESULT QueryInterface(const GUID& riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IWebBrowser2)) {
+      AddRef();
+      *ppv = static_cast<IWebBrowser2*>(this);
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  HRESULT Invoke(DISPID disp, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT* result, void*, UINT*) override {
+    if (disp != DISPID_GETPROPERTY) return DISP_E_MEMBERNOTFOUND;
+    if (!p || p->cArgs != 1 || p->rgvarg[0].vt != VT_BSTR) return DISP_E_BADPARAMCOUNT;
+    VARIANT v;
+    VariantInit(&v);
+    HRESULT hr = GetProperty(p->rgvarg[0].bstrVal, &v);
+    if (result) *result = v;
+    else VariantClear(&v);
+    return hr;
+  }
+
+  // ---- navigation ----
+  HRESULT GoBack() override { return index_ > 0 ? Go(index_ - 1) : E_FAIL; }
+  HRESULT GoForward() override { return index_ + 1 < (int)history_.size() ? Go(index_ + 1) : E_FAIL; }
+  HRESULT GoHome() override { return NavigateTo("about:blank", true); }
+  HRESULT GoSearch() override { return S_OK; }
+  HRESULT Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
+    return NavigateTo(FromWide(url), true);
+  }
+  HRESULT Navigate2(VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
+    if (!url) return E_INVALIDARG;
+    VARIANT* u = url->vt == (VT_BYREF | VT_VARIANT) ? url->pvarVal : url;
+    if (u->vt == VT_BSTR) return NavigateTo(FromWide(u->bstrVal), true);
+    if (u->vt == (VT_ARRAY | VT_UI1) && u->parray) {
+      // An item id list: navigate to its folder or file.
+      char path[MAX_PATH] = "";
+      if (!SHGetPathFromIDListA(static_cast<LPCITEMIDLIST>(u->parray->pvData), path)) return E_INVALIDARG;
+      return NavigateTo(path, true);
+    }
+    return E_INVALIDARG;
+  }
+  HRESULT Refresh() override { return Reload(); }
+  HRESULT Refresh2(VARIANT*) override { return Reload(); }
+  HRESULT Stop() override { return S_OK; }
+  HRESULT Quit() override { return S_OK; }
+
+  // ---- automation objects: only the document is one ----
+  HRESULT get_Application(IDispatch** pp) override { return Null(pp); }
+  HRESULT get_Parent(IDispatch** pp) override { return Null(pp); }
+  HRESULT get_Container(IDispatch** pp) override { return Null(pp); }
+  HRESULT get_Document(IDispatch** pp) override {
+    if (!pp) return E_POINTER;
+    *pp = doc_;
+    if (doc_) doc_->AddRef();
+    return S_OK;
+  }
+
+  // ---- properties ----
+  HRESULT get_TopLevelContainer(VARIANT_BOOL* b) override { return Bool(b, false); }
+  HRESULT get_Type(BSTR* s) override { return Text(s, doc_ ? "HTML Document" : ""); }
+  HRESULT get_Left(LONG* v) override { return Rect(v, 0); }
+  HRESULT get_Top(LONG* v) override { return Rect(v, 1); }
+  HRESULT get_Width(LONG* v) override { return Rect(v, 2); }
+  HRESULT get_Height(LONG* v) override { return Rect(v, 3); }
+  HRESULT put_Left(LONG v) override { return Move(0, v); }
+  HRESULT put_Top(LONG v) override { return Move(1, v); }
+  HRESULT put_Width(LONG v) override { return Move(2, v); }
+  HRESULT put_Height(LONG v) override { return Move(3, v); }
+  HRESULT get_LocationName(BSTR* s) override { return Text(s, page_.title.empty() ? url_ : page_.title); }
+  HRESULT get_LocationURL(BSTR* s) override { return Text(s, url_); }
+  HRESULT get_Busy(VARIANT_BOOL* b) override { return Bool(b, false); }
+  HRESULT get_Name(BSTR* s) override { return Text(s, "Web Browser"); }
+  HRESULT get_FullName(BSTR* s) override {
+    char path[MAX_PATH] = "";
+    ::GetModuleFileName(nullptr, path, MAX_PATH);
+    return Text(s, path);
+  }
+  HRESULT get_Visible(VARIANT_BOOL* b) override { return Bool(b, hwnd && ::IsWindowVisible(hwnd)); }
+  HRESULT put_Visible(VARIANT_BOOL v) override {
+    if (hwnd) ::ShowWindow(hwnd, v ? SW_SHOW : SW_HIDE);
+    VARIANT a;
+    VariantInit(&a);
+    a.vt = VT_BOOL;
+    a.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
+    Fire(DISPID_ONVISIBLE, {a});
+    return S_OK;
+  }
+  HRESULT get_ReadyState(READYSTATE* r) override {
+    if (!r) return E_POINTER;
+    *r = doc_ ? READYSTATE_COMPLETE : READYSTATE_UNINITIALIZED;
+    return S_OK;
+  }
+  HRESULT get_Offline(VARIANT_BOOL* b) override { return Bool(b, offline_); }
+  HRESULT put_Offline(VARIANT_BOOL v) override { return Set(&offline_, v); }
+  HRESULT get_Silent(VARIANT_BOOL* b) override { return Bool(b, silent_); }
+  HRESULT put_Silent(VARIANT_BOOL v) override { return Set(&silent_, v); }
+  HRESULT get_RegisterAsDropTarget(VARIANT_BOOL* b) override { return Bool(b, dropTarget_); }
+  HRESULT put_RegisterAsDropTarget(VARIANT_BOOL v) override { return Set(&dropTarget_, v); }
+  HRESULT PutProperty(BSTR name, VARIANT value) override {
+    std::string key = FromWide(name);
+    VARIANT& slot = props_[key];
+    VariantCopy(&slot, &value);
+    VARIANT a;
+    VariantInit(&a);
+    a.vt = VT_BSTR;
+    a.bstrVal = name;
+    Fire(DISPID_PROPERTYCHANGE, {a});
+    return S_OK;
+  }
+  HRESULT GetProperty(BSTR name, VARIANT* out) override {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    auto it = props_.find(FromWide(name));
+    if (it == props_.end()) return S_OK;  // an unset property is empty
+    return VariantCopy(out, &it->second);
+  }
+
+  // ---- commands ----
+  HRESULT QueryStatusWB(OLECMDID cmd, OLECMDF* f) override {
+    if (!f) return E_POINTER;
+    bool known = cmd == OLECMDID_PRINT || cmd == OLECMDID_REFRESH || cmd == OLECMDID_STOP;
+    *f = (OLECMDF)(known ? (OLECMDF_SUPPORTED | (cmd != OLECMDID_PRINT || doc_ ? OLECMDF_ENABLED : 0)) : 0);
+    return S_OK;
+  }
+  HRESULT ExecWB(OLECMDID cmd, OLECMDEXECOPT, VARIANT*, VARIANT*) override {
+    switch (cmd) {
+      case OLECMDID_PRINT: return doc_ ? Print() : E_FAIL;
+      case OLECMDID_REFRESH: return Reload();
+      case OLECMDID_STOP: return S_OK;
+      default: return E_NOTIMPL;
+    }
+  }
+
+  HRESULT Print();
+  void Paint(HDC dc);
+  void Relayout();
+  void Scroll(int to);
+  int LinkAt(int x, int y) const;
+  HRESULT NavigateTo(const std::string& url, bool fresh);
+  std::string ShownText() const { return page_.PlainText(); }
+
+  void FollowLink(int link) {
+    if (link >= 0 && link < (int)page_.links.size()) NavigateTo(web::ResolveUrl(url_, page_.links[(size_t)link]), true);
+  }
+
+  int pressedLink = -1;
+
+ private:
+  HRESULT Null(IDispatch** pp) {
+    if (!pp) return E_POINTER;
+    *pp = nullptr;
+    return S_OK;
+  }
+  HRESULT Bool(VARIANT_BOOL* b, bool v) {
+    if (!b) return E_POINTER;
+    *b = v ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT Set(bool* field, VARIANT_BOOL v) {
+    *field = v != VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT Text(BSTR* s, const std::string& v) {
+    if (!s) return E_POINTER;
+    *s = ToBstr(v);
+    return S_OK;
+  }
+  RECT ParentRect() const {
+    RECT r{};
+    if (!hwnd) return r;
+    ::GetWindowRect(hwnd, &r);
+    HWND parent = ::GetParent(hwnd);
+    if (parent) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  HRESULT Rect(LONG* v, int which) {
+    if (!v) return E_POINTER;
+    RECT r = ParentRect();
+    LONG vals[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    *v = vals[which];
+    return S_OK;
+  }
+  HRESULT Move(int which, LONG v) {
+    RECT r = ParentRect();
+    LONG vals[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    vals[which] = v;
+    if (hwnd) ::MoveWindow(hwnd, vals[0], vals[1], vals[2], vals[3], TRUE);
+    return S_OK;
+  }
+  HRESULT Go(int index) {
+    int old = index_;
+    index_ = index;
+    HRESULT hr = NavigateTo(history_[(size_t)index], false);
+    if (hr != S_OK) index_ = old;
+    return hr;
+  }
+  HRESULT Reload() {
+    if (url_.empty()) return S_OK;
+    page_ = LoadPage(url_);
+    Relayout();
+    return S_OK;
+  }
+  // Arguments are given first to last; automation wants them last first.
+  void Fire(DISPID id, std::vector<VARIANT> args);
+
+  std::vector<std::string> history_;
+  int index_ = -1;
+  std::string url_;
+  web::Page page_;
+  std::vector<web::Box> boxes_;
+  int docHeight_ = 0;
+  int scroll_ = 0;
+  Document* doc_ = nullptr;
+  bool offline_ = false, silent_ = false, dropTarget_ = true;
+  std::map<std::string, VARIANT> props_;
+};
+
+HRESULT Document::QueryInterface(const GUID& riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) *ppv = static_cast<IDispatch*>(this);
+  else if (IsEqualIID(riid, IID_IOleCommandTarget)) *ppv = static_cast<IOleCommandTarget*>(this);
+  else return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+HRESULT Document::Exec(const GUID* group, DWORD cmd, DWORD, VARIANT*, VARIANT*) {
+  if (group) return E_NOTIMPL;
+  if (!browser_) return E_UNEXPECTED;
+  if (cmd == OLECMDID_PRINT) return browser_->Print();
+  return E_NOTIMPL;
+}
+
+void WebBrowser::Fire(DISPID id, std::vector<VARIANT> args) {
+  if (!hwnd) return;
+  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+  DISPPARAMS p{reversed.empty() ? nullptr : reversed.data(), nullptr, (UINT)reversed.size(), 0};
+  CWnd* self = CWnd::FromHandlePermanent(hwnd);
+  if (self && kr::afx::FireEvent(self, this->id, id, &p)) return;
+  HWND parent = ::GetParent(hwnd);
+  CWnd* owner = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
+  if (owner) kr::afx::FireEvent(owner, this->id, id, &p);
+}
+
+HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh) {
+  std::string url = urlIn;
+  while (!url.empty() && (url.back() == ' ' || url.back() == '\t')) url.pop_back();
+  size_t lead = url.find_first_not_of(" \t");
+  url = lead == std::string::npos ? "" : url.substr(lead);
+
+  AddRef();  // a handler may destroy the window on the way
+  BSTR burl = ToBstr(url);
+  VARIANT vUrl, vFlags, vFrame, vPost, vHeaders, pUrl, pFlags, pFrame, pPost, pHeaders, vCancel, vDisp;
+  for (VARIANT* v : {&vUrl, &vFlags, &vFrame, &vPost, &vHeaders, &pUrl, &pFlags, &pFrame, &pPost, &pHeaders, &vCancel,
+                     &vDisp})
+    VariantInit(v);
+  vUrl.vt = VT_BSTR;
+  vUrl.bstrVal = burl;
+  vFlags.vt = VT_I4;
+  auto byRef = [](VARIANT* outer, VARIANT* inner) {
+    outer->vt = VT_BYREF | VT_VARIANT;
+    outer->pvarVal = inner;
+  };
+  byRef(&pUrl, &vUrl);
+  byRef(&pFlags, &vFlags);
+  byRef(&pFrame, &vFrame);
+  byRef(&pPost, &vPost);
+  byRef(&pHeaders, &vHeaders);
+  VARIANT_BOOL cancel = VARIANT_FALSE;
+  vCancel.vt = VT_BYREF | VT_BOOL;
+  vCancel.pboolVal = &cancel;
+  vDisp.vt = VT_DISPATCH;
+  vDisp.pdispVal = static_cast<IDispatch*>(this);
+
+  HRESULT hr = S_OK;
+  Fire(DISPID_BEFORENAVIGATE2, {vDisp, pUrl, pFlags, pFrame, pPost, pHeaders, vCancel});
+  if (cancel != VARIANT_FALSE || !hwnd) {
+    hr = fresh ? S_OK : E_ABORT;
+  } else {
+    Fire(DISPID_DOWNLOADBEGIN, {});
+    page_ = LoadPage(url);
+    url_ = url;
+    if (fresh) {
+      history_.resize((size_t)(index_ + 1));
+      history_.push_back(url);
+      index_ = (int)history_.size() - 1;
+    }
+    if (!doc_) doc_ = new Document(this);
+    scroll_ = 0;
+    Relayout();
+    Fire(DISPID_NAVIGATECOMPLETE2, {vDisp, pUrl});
+    VARIANT cmd, on;
+    VariantInit(&cmd);
+    VariantInit(&on);
+    cmd.vt = VT_I4;
+    on.vt = VT_BOOL;
+    cmd.lVal = CSC_NAVIGATEFORWARD;
+    on.boolVal = index_ + 1 < (int)history_.size() ? VARIANT_TRUE : VARIANT_FALSE;
+    Fire(DISPID_COMMANDSTATECHANGE, {cmd, on});
+    cmd.lVal = CSC_NAVIGATEBACK;
+    on.boolVal = index_ > 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    Fire(DISPID_COMMANDSTATECHANGE, {cmd, on});
+    VARIANT title;
+    VariantInit(&title);
+    title.vt = VT_BSTR;
+    title.bstrVal = ToBstr(page_.title.empty() ? url : page_.title);
+    Fire(DISPID_TITLECHANGE, {title});
+    VariantClear(&title);
+    Fire(DISPID_DOWNLOADCOMPLETE, {});
+    Fire(DISPID_DOCUMENTCOMPLETE, {vDisp, pUrl});
+    if (hwnd) ::InvalidateRect(hwnd, nullptr, TRUE);
+  }
+  VariantClear(&vUrl);
+  Release();
+  return hr;
+}
+
+HFONT PageFont(bool bold, int height) {
+  return ::CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+}
+
+// The page as it is drawn. The title goes to TitleChange and the location name, as a
+// browser puts it in its caption; on the page it would repeat the first heading. A page
+// with a title and nothing else shows the title.
+web::Page Shown(const web::Page& page) {
+  if (page.title.empty() || !page.lines.empty()) return page;
+  web::Page p = page;
+  p.lines.push_back(web::Line{{web::Run{page.title, -1, true}}, 0});
+  return p;
+}
+
+std::vector<web::Box> LayoutOn(HDC dc, const web::Page& page, int width, int fontHeight, int* height) {
+  HFONT normal = PageFont(false, fontHeight), bold = PageFont(true, fontHeight);
+  HGDIOBJ old = ::SelectObject(dc, normal);
+  auto measure = [&](const std::string& s, bool b) {
+    ::SelectObject(dc, b ? bold : normal);
+    SIZE sz{};
+    ::GetTextExtentPoint32A(dc, s.c_str(), (int)s.size(), &sz);
+    return (int)sz.cx;
+  };
+  auto boxes = web::Layout(Shown(page), width, fontHeight + fontHeight / 3, measure, height);
+  ::SelectObject(dc, old);
+  ::DeleteObject(normal);
+  ::DeleteObject(bold);
+  return boxes;
+}
+
+void DrawBoxes(HDC dc, const std::vector<web::Box>& boxes, int fontHeight, int dy, int top, int bottom) {
+  HFONT normal = PageFont(false, fontHeight), bold = PageFont(true, fontHeight);
+  HGDIOBJ old = ::SelectObject(dc, normal);
+  ::SetBkMode(dc, TRANSPARENT);
+  for (const auto& b : boxes) {
+    int y = b.y + dy;
+    if (y + b.cy < top || y > bottom) continue;
+    ::SelectObject(dc, b.bold ? bold : normal);
+    ::SetTextColor(dc, b.link >= 0 ? RGB(0, 0, 204) : RGB(0, 0, 0));
+    std::string t = b.text;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    ::TextOutA(dc, b.x, y, t.c_str(), (int)t.size());
+    if (b.link >= 0) {
+      SIZE sz{};
+      ::GetTextExtentPoint32A(dc, t.c_str(), (int)t.size(), &sz);
+      RECT u{b.x, y + fontHeight + 1, b.x + sz.cx, y + fontHeight + 1 + (fontHeight > 20 ? fontHeight / 12 : 1)};
+      HBRUSH br = ::CreateSolidBrush(RGB(0, 0, 204));
+      ::FillRect(dc, &u, br);
+      ::DeleteObject(br);
+    }
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(normal);
+  ::DeleteObject(bold);
+}
+
+const int kFontHeight = 14;
+
+void WebBrowser::Relayout() {
+  if (!hwnd) return;
+  RECT rc{};
+  ::GetClientRect(hwnd, &rc);
+  HDC dc = ::GetDC(hwnd);
+  boxes_ = LayoutOn(dc, page_, rc.right, kFontHeight, &docHeight_);
+  ::ReleaseDC(hwnd, dc);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, docHeight_ - 1,
+                (UINT)(rc.bottom > 0 ? rc.bottom : 0), 0, 0};
+  int maxPos = docHeight_ - rc.bottom;
+  if (scroll_ > maxPos) scroll_ = maxPos > 0 ? maxPos : 0;
+  si.nPos = scroll_;
+  ::SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+void WebBrowser::Scroll(int to) {
+  RECT rc{};
+  ::GetClientRect(hwnd, &rc);
+  int maxPos = docHeight_ - rc.bottom;
+  if (to > maxPos) to = maxPos;
+  if (to < 0) to = 0;
+  if (to == scroll_) return;
+  scroll_ = to;
+  ::SetScrollPos(hwnd, SB_VERT, scroll_, TRUE);
+  ::InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void WebBrowser::Paint(HDC dc) {
+  RECT rc{};
+  ::GetClientRect(hwnd, &rc);
+  ::FillRect(dc, &rc, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+  DrawBoxes(dc, boxes_, kFontHeight, -scroll_, rc.top, rc.bottom);
+}
+
+int WebBrowser::LinkAt(int x, int y) const {
+  for (const auto& b : boxes_)
+    if (b.link >= 0 && x >= b.x && x < b.x + b.cx && y + scroll_ >= b.y && y + scroll_ < b.y + b.cy) return b.link;
+  return -1;
+}
+
+HRESULT WebBrowser::Print() {
+  HDC dc = kr::afx::CreateDefaultPrinterDC();
+  if (!dc) return E_FAIL;
+  std::string name = page_.title.empty() ? url_ : page_.title;
+  DOCINFOA di{};
+  di.cbSize = sizeof di;
+  di.lpszDocName = name.c_str();
+  int width = ::GetDeviceCaps(dc, HORZRES), height = ::GetDeviceCaps(dc, VERTRES);
+  int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+  int font = kFontHeight * (dpi > 0 ? dpi : 96) / 96;
+  int margin = (dpi > 0 ? dpi : 96) / 2;  // half an inch
+  int docHeight = 0;
+  auto boxes = LayoutOn(dc, page_, width - 2 * margin, font, &docHeight);
+  int pageBody = height - 2 * margin;
+  bool ok = ::StartDocA(dc, &di) > 0;
+  // Pages are cut between lines: a line that would cross the bottom starts the next page.
+  size_t next = 0;
+  while (ok && (next < boxes.size() || next == 0)) {
+    if (::StartPage(dc) <= 0) {
+      ok = false;
+      break;
+    }
+    int top = next < boxes.size() ? boxes[next].y : 0;
+    std::vector<web::Box> onPage;
+    while (next < boxes.size() && boxes[next].y + boxes[next].cy - top <= pageBody) {
+      web::Box b = boxes[next++];
+      b.x += margin;
+      b.y += margin - top;
+      onPage.push_back(b);
+    }
+    if (onPage.empty() && next < boxes.size()) onPage.push_back(boxes[next++]);  // taller than a page
+    DrawBoxes(dc, onPage, font, 0, 0, height);
+    if (::EndPage(dc) <= 0) ok = false;
+    if (boxes.empty()) break;
+  }
+  if (ok && ::EndDoc(dc) > 0) {
+    t_lastPrinted = kr::LastPrintFile(dc);
+  } else {
+    ::AbortDoc(dc);
+    ok = false;
+  }
+  ::DeleteDC(dc);
+  return ok ? S_OK : E_FAIL;
+}
+
+WebBrowser* FromWindow(HWND h) {
+  if (!h) return nullptr;
+  char cls[64] = "";
+  ::GetClassNameA(h, cls, sizeof cls);
+  if (std::strcmp(cls, kBrowserClass) != 0) return nullptr;
+  return reinterpret_cast<WebBrowser*>(::GetWindowLongPtrA(h, 0));
+}
+
+LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* b = reinterpret_cast<WebBrowser*>(::GetWindowLongPtrA(h, 0));
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+      b = static_cast<WebBrowser*>(cs->lpCreateParams);
+      if (!b) return FALSE;
+      b->hwnd = h;
+      b->id = (UINT)(UINT_PTR)cs->hMenu;
+      ::SetWindowLongPtrA(h, 0, (LONG_PTR)b);
+      break;
+    }
+    case WM_NCDESTROY:
+      if (b) {
+        ::SetWindowLongPtrA(h, 0, 0);
+        b->hwnd = nullptr;
+        b->Release();  // the window's reference
+      }
+      break;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(h, &ps);
+      if (b) b->Paint(dc);
+      ::EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_SIZE:
+      if (b) b->Relayout();
+      return 0;
+    case WM_VSCROLL: {
+      if (!b) break;
+      SCROLLINFO si{};
+      si.cbSize = sizeof si;
+      si.fMask = SIF_ALL;
+      ::GetScrollInfo(h, SB_VERT, &si);
+      int line = kFontHeight + kFontHeight / 3, pos = si.nPos;
+      switch (LOWORD(wp)) {
+        case SB_LINEUP: pos -= line; break;
+        case SB_LINEDOWN: pos += line; break;
+        case SB_PAGEUP: pos -= (int)si.nPage; break;
+        case SB_PAGEDOWN: pos += (int)si.nPage; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = si.nMax; break;
+      }
+      b->Scroll(pos);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      if (b) {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_POS;
+        ::GetScrollInfo(h, SB_VERT, &si);
+        b->Scroll(si.nPos - (short)HIWORD(wp) / WHEEL_DELTA * 3 * (kFontHeight + kFontHeight / 3));
+      }
+      return 0;
+    case WM_SETCURSOR:
+      if (b && LOWORD(lp) == HTCLIENT) {
+        POINT pt;
+        ::GetCursorPos(&pt);
+        ::ScreenToClient(h, &pt);
+        ::SetCursor(::LoadCursorA(nullptr, b->LinkAt(pt.x, pt.y) >= 0 ? IDC_HAND : IDC_ARROW));
+        return TRUE;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+      if (b) b->pressedLink = b->LinkAt((short)LOWORD(lp), (short)HIWORD(lp));
+      ::SetFocus(h);
+      return 0;
+    case WM_LBUTTONUP:
+      if (b) {
+        int link = b->LinkAt((short)LOWORD(lp), (short)HIWORD(lp));
+        // A click counts when it is let go on the link it began on.
+        if (link >= 0 && link == b->pressedLink) b->FollowLink(link);
+        b->pressedLink = -1;
+      }
+      return 0;
+    case WM_KEYDOWN:
+      if (!b) break;
+      if (wp == VK_BACK || (wp == VK_LEFT && (::GetKeyState(VK_MENU) & 0x8000))) b->GoBack();
+      else if (wp == VK_RIGHT && (::GetKeyState(VK_MENU) & 0x8000)) b->GoForward();
+      else if (wp == VK_NEXT || wp == VK_PRIOR || wp == VK_DOWN || wp == VK_UP || wp == VK_HOME || wp == VK_END) {
+        UINT code = wp == VK_NEXT ? SB_PAGEDOWN : wp == VK_PRIOR ? SB_PAGEUP : wp == VK_DOWN ? SB_LINEDOWN
+                    : wp == VK_UP ? SB_LINEUP : wp == VK_HOME ? SB_TOP : SB_BOTTOM;
+        ::SendMessageA(h, WM_VSCROLL, code, 0);
+      }
+      return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+  }
+  return ::DefWindowProcA(h, msg, wp, lp);
+}
+
+void RegisterBrowserClass() {
+  static bool done = [] {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = BrowserProc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = kBrowserClass;
+    return ::RegisterClassA(&wc) != 0;
+  }();
+  (void)done;
+}
+
+}  // namespace
+}  // namespace kr::ole
+
+BOOL CWnd::CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
+                         CWnd* pParentWnd, UINT nID) {
+  if (!IsEqualCLSID(clsid, CLSID_WebBrowser)) return FALSE;
+  kr::ole::RegisterBrowserClass();
+  auto* b = new kr::ole::WebBrowser;
+  // The window keeps the one reference from here on and lets it go with its last message.
+  if (!CreateEx(0, kr::ole::kBrowserClass, pszWindowName, dwStyle | WS_CHILD | WS_VSCROLL, rect, pParentWnd, nID,
+                b)) {
+    if (!b->hwnd) b->Release();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+IUnknown* CWnd::GetControlUnknown() {
+  return static_cast<IWebBrowser2*>(kr::ole::FromWindow(m_hWnd));
+}
+
+namespace kr::web {
+std::string ShownText(void* hWnd) {
+  auto* b = kr::ole::FromWindow(static_cast<HWND>(hWnd));
+  return b ? b->ShownText() : std::string();
+}
+std::string LastPrintedFile() { return kr::ole::t_lastPrinted; }
+}  // namespace kr::web
