@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "kr/ui_internal.h"
+#include "kr/test/child_test.h"
 #include "kr_test_support.h"
 #include "win/winbase.h"
 #include "win/winuser.h"
@@ -64,14 +65,10 @@ TEST(BusChild, DISABLED_Receiver) {
 }
 
 TEST(Bus, CopyDataToAWindowOfAnotherProcessFoundByFindWindow) {
-  std::string cmd = "'" + kr::test::SelfExecutable() +
-                    "' --gtest_also_run_disabled_tests --gtest_filter=BusChild.DISABLED_Receiver 2>/dev/null";
-  FILE* child = popen(cmd.c_str(), "r");
-  ASSERT_NE(child, nullptr);
-  char line[256];
+  kr::test::ChildTest child("BusChild.DISABLED_Receiver");
+  ASSERT_TRUE(child.Started());
   unsigned childHwnd = 0;
-  while (fgets(line, sizeof line, child))
-    if (sscanf(line, "ready %X", &childHwnd) == 1) break;
+  sscanf(child.WaitFor("ready ").c_str(), "ready %X", &childHwnd);
   ASSERT_NE(childHwnd, 0u);
 
   HWND h = FindWindow("krbustestreceiver", nullptr);
@@ -107,10 +104,8 @@ TEST(Bus, CopyDataToAWindowOfAnotherProcessFoundByFindWindow) {
   // Posting a WM_COPYDATA is refused; a registered message travels and ends the child.
   EXPECT_FALSE(PostMessage(h, WM_COPYDATA, 0, (LPARAM)&cds));
   EXPECT_TRUE(PostMessage(h, RegisterWindowMessage("KR Bus Test Ping"), 5, 6));
-  while (fgets(line, sizeof line, child)) {
-  }
-  int status = pclose(child);
-  EXPECT_TRUE(WIFEXITED(status));
+  child.Rest();
+  EXPECT_TRUE(WIFEXITED(child.Close()));
   std::ifstream ping(kr::test::TestRoot() + "/bus_ping.txt");
   std::string p;
   std::getline(ping, p);
