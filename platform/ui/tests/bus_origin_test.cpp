@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -54,16 +53,7 @@ TEST(BusOriginChild, DISABLED_Recorder) {
   ASSERT_NE(h, nullptr);
   printf("ready\n");
   fflush(stdout);
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  MSG m;
-  while (std::chrono::steady_clock::now() < end) {
-    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      DispatchMessage(&m);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  kr::test::PumpUntilQuit(20000);
   std::ofstream(kr::test::TestRoot() + "/bus_origin.txt") << Seen();
   DestroyWindow(h);
 }

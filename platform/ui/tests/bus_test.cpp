@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "kr/ui_internal.h"
 #include "kr/test/child_test.h"
+#include "kr/test/pump.h"
 #include "kr_test_support.h"
 #include "win/winbase.h"
 #include "win/winuser.h"
@@ -50,17 +49,7 @@ TEST(BusChild, DISABLED_Receiver) {
   ASSERT_NE(h, nullptr);
   printf("ready %08X\n", (unsigned)(uintptr_t)h);
   fflush(stdout);
-  // Real time here: the parent drives us; give up after a while so nothing hangs.
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  MSG m;
-  while (std::chrono::steady_clock::now() < end) {
-    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      DispatchMessage(&m);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  kr::test::PumpUntilQuit(20000);
   DestroyWindow(h);
 }
 

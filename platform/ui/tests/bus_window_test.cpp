@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kr/test/child_test.h"
+#include "kr/test/pump.h"
 #include "kr_test_support.h"
 #include "win/winbase.h"
 #include "win/winuser.h"
@@ -54,17 +55,7 @@ TEST(BusWindowChild, DISABLED_Owner) {
   printf("ready %08X %08X %08X\n", (unsigned)(uintptr_t)main, (unsigned)(uintptr_t)hidden,
          (unsigned)(uintptr_t)dialog);
   fflush(stdout);
-  // Real time here: the parent drives us; give up after a while so nothing hangs.
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  MSG m;
-  while (std::chrono::steady_clock::now() < end) {
-    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      DispatchMessage(&m);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  kr::test::PumpUntilQuit(20000);
   // Gone without a word, as a crash leaves it: the bus lists stay behind.
   fflush(stdout);
   _exit(0);
