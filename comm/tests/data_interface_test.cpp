@@ -23,6 +23,7 @@
 #include "OutsideClient.h"
 #include "QuotePeer.h"
 #include "comm_test_support.h"
+#include "kr/test/child_test.h"
 #include "kr_test_support.h"
 
 using commtest::PumpFor;
@@ -288,17 +289,11 @@ TEST(DataInterfaceChild, DISABLED_OutsideWindow) {
 }
 
 namespace {
-// Starts the child window in the given runtime folder (empty: this session's); its handle.
-FILE* StartChild(const std::string& run, unsigned* hwnd) {
-  std::string cmd = (run.empty() ? "" : "XDG_RUNTIME_DIR='" + run + "' ") + "'" + kr::test::SelfExecutable() +
-                    "' --gtest_also_run_disabled_tests --gtest_filter=DataInterfaceChild.DISABLED_OutsideWindow "
-                    "2>/dev/null";
-  FILE* child = popen(cmd.c_str(), "r");
-  char line[256];
-  *hwnd = 0;
-  while (child && fgets(line, sizeof line, child))
-    if (sscanf(line, "ready %X", hwnd) == 1) break;
-  return child;
+// The child window's handle, read from the child's first line.
+unsigned ChildWindow(kr::test::ChildTest& child) {
+  unsigned hwnd = 0;
+  sscanf(child.WaitFor("ready ").c_str(), "ready %X", &hwnd);
+  return hwnd;
 }
 }  // namespace
 
@@ -308,9 +303,10 @@ TEST_F(DataInterface, OnlyWindowsOfThisSessionRegister) {
   mkdir(run.c_str(), 0700);
   mkdir((run + "/kr-suite").c_str(), 0700);
   std::ofstream(run + "/kr-suite/kr-hwnd-ranges") << "300\n";
-  unsigned other = 0, same = 0;
-  FILE* otherChild = StartChild(run, &other);
-  FILE* sameChild = StartChild("", &same);
+  kr::test::ChildTest otherChild("DataInterfaceChild.DISABLED_OutsideWindow", "XDG_RUNTIME_DIR='" + run + "'");
+  unsigned other = ChildWindow(otherChild);
+  kr::test::ChildTest sameChild("DataInterfaceChild.DISABLED_OutsideWindow");
+  unsigned same = ChildWindow(sameChild);
   ASSERT_NE(other, 0u);
   ASSERT_NE(same, 0u);
 
@@ -337,11 +333,9 @@ TEST_F(DataInterface, OnlyWindowsOfThisSessionRegister) {
   ASSERT_EQ(mine.notices.size(), 1u);
 
   std::ofstream(kr::test::TestRoot() + "/child_stop") << "";
-  char line[256];
-  for (FILE* child : {otherChild, sameChild}) {
-    while (fgets(line, sizeof line, child)) {
-    }
-    pclose(child);
+  for (kr::test::ChildTest* child : {&otherChild, &sameChild}) {
+    child->Rest();
+    child->Close();
   }
 }
 

@@ -26,15 +26,9 @@
 namespace {
 
 using charttest::Code;
-using kr::test::Native;
+using kr::test::FileText;
+using kr::test::PutFile;
 
-std::string Get(const CString& path) {
-  std::ifstream f(Native(path), std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-void Put(const CString& path, const std::string& bytes) { std::ofstream(Native(path), std::ios::binary) << bytes; }
 bool Exists(const CString& path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
 std::string Le32(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
@@ -94,14 +88,14 @@ TEST_F(Blocks, ReadsEveryLayout) {
       {"a key the table lacks", Current({Code(0x1101, "999999"), c_}), 1},
   };
   for (const Case& c : cases) {
-    Put(Blk("t"), c.bytes);
+    PutFile(Blk("t"), c.bytes);
     CStockInfoArray stocks;
     CStringArray names;
     EXPECT_EQ(pd_.ReadBlock(&stocks, "  t ", 0, nullptr, nullptr, &names), c.found) << c.what;
     EXPECT_EQ(stocks.GetSize(), c.found) << c.what;
     EXPECT_EQ(names.GetSize(), c.found) << c.what;
   }
-  Put(Blk("t"), Current({a_, b_}));
+  PutFile(Blk("t"), Current({a_, b_}));
   EXPECT_EQ(pd_.ReadBlock(nullptr, "t", 1, &b_), 1);
   EXPECT_EQ(pd_.ReadBlock(nullptr, "t", 1, &c_), 0);
   EXPECT_EQ(pd_.ReadBlock(nullptr, "missing"), 0);
@@ -109,61 +103,61 @@ TEST_F(Blocks, ReadsEveryLayout) {
 }
 
 TEST_F(Blocks, AnOlderFileIsConvertedOnlyWhenEveryCodeResolves) {
-  Put(Blk("old"), Older({"600000", "600519"}));
+  PutFile(Blk("old"), Older({"600000", "600519"}));
   EXPECT_EQ(pd_.ReadBlock(nullptr, "old"), 2);
-  EXPECT_EQ(Get(Blk("old")), Current({a_, c_}));
+  EXPECT_EQ(FileText(Blk("old")), Current({a_, c_}));
 
   const std::string partly = Older({"600036", "888888"});
-  Put(Blk("part"), partly);
+  PutFile(Blk("part"), partly);
   CStockInfoArray stocks;
   EXPECT_EQ(pd_.ReadBlock(&stocks, "part"), 1);
   ASSERT_EQ(stocks.GetSize(), 1);
   EXPECT_EQ(stocks[0]->GetCode(), "600036");
-  EXPECT_EQ(Get(Blk("part")), partly);  // kept for the day the code is known
+  EXPECT_EQ(FileText(Blk("part")), partly);  // kept for the day the code is known
   // Nor is anything appended to it.
   CStockInfoArray more;
   Fill(more, {a_});
   EXPECT_EQ(pd_.AddDelToBlock("part", 1, &more, ""), 0);
-  EXPECT_EQ(Get(Blk("part")), partly);
+  EXPECT_EQ(FileText(Blk("part")), partly);
 }
 
 TEST_F(Blocks, AddingAppendsOnlyWhatTheBlockLacks) {
   CStockInfoArray two;
   Fill(two, {a_, b_});
   EXPECT_EQ(pd_.AddDelToBlock("mine", 1, &two, ""), 2);  // created when missing
-  EXPECT_EQ(Get(Blk("mine")), Current({a_, b_}));
+  EXPECT_EQ(FileText(Blk("mine")), Current({a_, b_}));
   // A duplicate leaves the file as it is and still counts as offered.
   CStockInfoArray again;
   Fill(again, {b_, a_, b_});
   EXPECT_EQ(pd_.AddDelToBlock("mine", 1, &again, ""), 3);
-  EXPECT_EQ(Get(Blk("mine")), Current({a_, b_}));
+  EXPECT_EQ(FileText(Blk("mine")), Current({a_, b_}));
   EXPECT_EQ(pd_.AddDelToBlock("mine", 0, Stock(c_), ""), 1);
-  EXPECT_EQ(Get(Blk("mine")), Current({a_, b_, c_}));
+  EXPECT_EQ(FileText(Blk("mine")), Current({a_, b_, c_}));
   // A torn key at the end is written over, never built on.
-  Put(Blk("torn"), Current({a_}) + "\x01\x11");
+  PutFile(Blk("torn"), Current({a_}) + "\x01\x11");
   EXPECT_EQ(pd_.AddDelToBlock("torn", 0, Stock(b_), ""), 1);
-  EXPECT_EQ(Get(Blk("torn")), Current({a_, b_}));
+  EXPECT_EQ(FileText(Blk("torn")), Current({a_, b_}));
   // One stock into a block that does not exist adds and reports nothing.
   EXPECT_EQ(pd_.AddDelToBlock("nowhere", 0, Stock(a_), ""), 0);
   EXPECT_FALSE(Exists(Blk("nowhere")));
   // An empty file gets the mark first; a file of neither layout is left alone.
-  Put(Blk("zero"), "");
+  PutFile(Blk("zero"), "");
   EXPECT_EQ(pd_.AddDelToBlock("zero", 0, Stock(a_), ""), 1);
-  EXPECT_EQ(Get(Blk("zero")), Current({a_}));
-  Put(Blk("odd"), "abc");
+  EXPECT_EQ(FileText(Blk("zero")), Current({a_}));
+  PutFile(Blk("odd"), "abc");
   EXPECT_EQ(pd_.AddDelToBlock("odd", 0, Stock(a_), ""), 0);
-  EXPECT_EQ(Get(Blk("odd")), "abc");
+  EXPECT_EQ(FileText(Blk("odd")), "abc");
   // Without a stock and without a current page there is nothing to add.
   EXPECT_EQ(pd_.AddDelToBlock("mine", 0, nullptr, ""), 0);
 }
 
 TEST_F(Blocks, NewDeleteAndCategories) {
-  Put(Blk("b1"), Current({a_}));
+  PutFile(Blk("b1"), Current({a_}));
   EXPECT_EQ(pd_.AddDelToBlock("b1", 2, nullptr, "行业"), 1);
-  EXPECT_EQ(Get(Blk("b1")), "");
+  EXPECT_EQ(FileText(Blk("b1")), "");
   EXPECT_EQ(pd_.ReadBlock(nullptr, "b1"), 0);
   const CString user = folder_ + "UsrDefblock.def", system = folder_ + "block.def";
-  EXPECT_NE(Get(user).find("[行业]"), std::string::npos);  // the catalogue is created
+  EXPECT_NE(FileText(user).find("[行业]"), std::string::npos);  // the catalogue is created
   EXPECT_EQ(pd_.AddDelToBlock("b1", 5, nullptr, "其他", 1), 0);
   CStringArray names;
   EXPECT_EQ(pd_.GetBlockNames(2, &names), 1);
@@ -174,13 +168,13 @@ TEST_F(Blocks, NewDeleteAndCategories) {
   WritePrivateProfileString("自定义板块", "b1", "", user);
   EXPECT_EQ(pd_.AddDelToBlock("b1", 3, nullptr, ""), 1);
   EXPECT_FALSE(Exists(Blk("b1")));
-  EXPECT_EQ(Get(user).find("b1"), std::string::npos);
+  EXPECT_EQ(FileText(user).find("b1"), std::string::npos);
 }
 
 // A block name is a file name: one that reaches out of the block folder touches nothing.
 TEST_F(Blocks, UnsafeNamesTouchNoFile) {
   const CString victim = CKqFilePath::GetPath(4) + "victim.blk";
-  Put(victim, Current({a_}));
+  PutFile(victim, Current({a_}));
   CStockInfoArray one;
   Fill(one, {b_});
   for (const char* name : {"..\\Setting\\victim", "../Setting/victim", "a:b", "..", "x\ty", "", "   "}) {
@@ -190,7 +184,7 @@ TEST_F(Blocks, UnsafeNamesTouchNoFile) {
     if (CString(name).Trim().IsEmpty()) continue;
     EXPECT_EQ(pd_.OperatorBlock(name, &one, 1), 0) << name;
   }
-  EXPECT_EQ(Get(victim), Current({a_}));
+  EXPECT_EQ(FileText(victim), Current({a_}));
   EXPECT_FALSE(Exists(folder_ + "UsrDefblock.def"));
   // The second byte of a double-byte character may be 0x5C and is no separator.
   const char gbk[] = "\x81\x5C" "x";
@@ -199,30 +193,30 @@ TEST_F(Blocks, UnsafeNamesTouchNoFile) {
 }
 
 TEST_F(Blocks, ReplacingTheContent) {
-  Put(Blk("自选板块"), Current({a_, Code(0x1101, "777777")}));
+  PutFile(Blk("自选板块"), Current({a_, Code(0x1101, "777777")}));
   CStockInfoArray add;
   Fill(add, {b_, c_});
   // An empty name means the self block; codes the table does not know yet are kept.
   EXPECT_EQ(pd_.OperatorBlock("", &add, 1), 4);
-  EXPECT_EQ(Get(Blk("自选板块")), Current({a_, Code(0x1101, "777777"), b_, c_}));
+  EXPECT_EQ(FileText(Blk("自选板块")), Current({a_, Code(0x1101, "777777"), b_, c_}));
   CStockInfoArray remove;
   Fill(remove, {a_, c_});
   EXPECT_EQ(pd_.OperatorBlock("自选板块", &remove, 0), 2);
-  EXPECT_EQ(Get(Blk("自选板块")), Current({Code(0x1101, "777777"), b_}));
+  EXPECT_EQ(FileText(Blk("自选板块")), Current({Code(0x1101, "777777"), b_}));
   CStockInfoArray none;
   EXPECT_EQ(pd_.OperatorBlock("自选板块", &none, 1), 0);
-  EXPECT_EQ(Get(Blk("自选板块")), Current({Code(0x1101, "777777"), b_}));
+  EXPECT_EQ(FileText(Blk("自选板块")), Current({Code(0x1101, "777777"), b_}));
   CStringArray in;
-  Put(Blk("other"), Current({b_}));
+  PutFile(Blk("other"), Current({b_}));
   EXPECT_EQ(pd_.StockInBlockList(Stock(b_), in, ""), 2);
   in.RemoveAll();
   EXPECT_EQ(pd_.StockInBlockList(Stock(a_), in, ""), 0);
 }
 
 TEST_F(Blocks, NamesOfEveryKind) {
-  for (const char* n : {"条件选股", "自选板块", "A", "", "note"}) Put(folder_ + n + ".blk", "");
-  Put(folder_ + "b.BLK", "");
-  Put(folder_ + "c.txt", "");
+  for (const char* n : {"条件选股", "自选板块", "A", "", "note"}) PutFile(folder_ + n + ".blk", "");
+  PutFile(folder_ + "b.BLK", "");
+  PutFile(folder_ + "c.txt", "");
   CStringArray names;
   EXPECT_EQ(pd_.GetBlockNames(0, &names), 4);
   ASSERT_EQ(names.GetSize(), 4);
@@ -232,8 +226,8 @@ TEST_F(Blocks, NamesOfEveryKind) {
 
   EXPECT_EQ(pd_.IsUserDefBlock("自选板块"), 1);  // with no user catalogue at all
   EXPECT_EQ(pd_.IsUserDefBlock(""), 0);
-  Put(folder_ + "UsrDefblock.def", "[自定义板块]\r\n自选板块=-\r\n我的=\r\n");
-  Put(folder_ + "block.def", "[行业]\r\n银行=\r\n钢铁=\r\n[自定义板块]\r\n我的=\r\n[地区]\r\n上海=\r\n");
+  PutFile(folder_ + "UsrDefblock.def", "[自定义板块]\r\n自选板块=-\r\n我的=\r\n");
+  PutFile(folder_ + "block.def", "[行业]\r\n银行=\r\n钢铁=\r\n[自定义板块]\r\n我的=\r\n[地区]\r\n上海=\r\n");
   names.RemoveAll();
   EXPECT_EQ(pd_.GetBlockNames(1, &names), 2);
   EXPECT_EQ(names[0] + names[1], "自选板块我的");
@@ -246,7 +240,7 @@ TEST_F(Blocks, NamesOfEveryKind) {
   EXPECT_EQ(pd_.GetDefBlock(2), "上海");
   EXPECT_EQ(pd_.GetDefBlock(3), "");
   CStringArray inCategory;
-  Put(Blk("银行"), Current({a_}));
+  PutFile(Blk("银行"), Current({a_}));
   EXPECT_EQ(pd_.StockInBlockList(Stock(a_), inCategory, "行业"), 1);
 }
 
@@ -255,18 +249,18 @@ TEST_F(Blocks, CatalogueEditsAndLineRenames) {
   EXPECT_EQ(pd_.MyWriteToBlockManager("x", "甲", file, 2), 1);
   EXPECT_EQ(pd_.MyWriteToBlockManager("x", "乙", file, 2), 1);
   EXPECT_EQ(pd_.MyWriteToBlockManager("x", nullptr, file, 6, "y"), 1);
-  EXPECT_EQ(Get(file).find("x="), std::string::npos);
+  EXPECT_EQ(FileText(file).find("x="), std::string::npos);
   EXPECT_EQ(pd_.MyWriteToBlockManager("y", "甲", file, 4), 1);
   EXPECT_EQ(pd_.MyWriteToBlockManager("y", nullptr, file, 3), 1);
-  EXPECT_EQ(Get(file).find("y="), std::string::npos);
+  EXPECT_EQ(FileText(file).find("y="), std::string::npos);
   EXPECT_EQ(pd_.MyWriteToBlockManager(nullptr, "甲", file, 2), 1);
 
   const CString list = folder_ + "list.txt";
-  Put(list, "head\r\nold\r\nold\r\nolder\r\nxold\r\nold\r\n");
+  PutFile(list, "head\r\nold\r\nold\r\nolder\r\nxold\r\nold\r\n");
   EXPECT_EQ(pd_.ReplaceBlockName("old", "new", list), 1);
-  EXPECT_EQ(Get(list), "head\r\nnew\r\nnew\r\nolder\r\nxold\r\nnew\r\n");
+  EXPECT_EQ(FileText(list), "head\r\nnew\r\nnew\r\nolder\r\nxold\r\nnew\r\n");
   EXPECT_EQ(pd_.ReplaceBlockName("new", "", list), 1);
-  EXPECT_EQ(Get(list), "head\r\nolder\r\nxold\r\n");
+  EXPECT_EQ(FileText(list), "head\r\nolder\r\nxold\r\n");
 }
 
 // The window the host frame names hears of every block change before it happens.
@@ -323,7 +317,7 @@ TEST_F(Blocks, TheHostFrameHearsOfChangesAndListsBlockPages) {
   frame.m_pPage = &current;
   EXPECT_EQ(pd_.AddDelToBlock("n", 0, nullptr, ""), 2);
   EXPECT_EQ(current.m_nAsked, 5);
-  EXPECT_EQ(Get(Blk("n")), Current({a_, c_, b_}));
+  EXPECT_EQ(FileText(Blk("n")), Current({a_, c_, b_}));
   ASSERT_EQ(g_heard.size(), 3u);
 
   PageViewInfo page;
@@ -339,11 +333,11 @@ TEST_F(Blocks, TheHostFrameHearsOfChangesAndListsBlockPages) {
 
 TEST_F(Blocks, TheSystemCatalogueIsRebuiltOnceUntilReplaced) {
   const CString system = folder_ + "block.def", copy = folder_ + "block.def.def";
-  Put(system, "[行业]\r\n银行=1\r\n钢铁=\r\n");
-  Put(folder_ + "UsrDefblock.def", "[自定义板块]\r\n我的=\r\n[行业]\r\n保险=\r\n银行=\r\n");
+  PutFile(system, "[行业]\r\n银行=1\r\n钢铁=\r\n");
+  PutFile(folder_ + "UsrDefblock.def", "[自定义板块]\r\n我的=\r\n[行业]\r\n保险=\r\n银行=\r\n");
   EXPECT_EQ(pd_.NormalizeBlockDef(), 1);
-  EXPECT_EQ(Get(copy), "[行业]\r\n银行=1\r\n钢铁=\r\n");
-  EXPECT_EQ(Get(system), "[行业]\r\n银行=\r\n钢铁=\r\n保险=\r\n[自定义板块]\r\n我的=\r\n");
+  EXPECT_EQ(FileText(copy), "[行业]\r\n银行=1\r\n钢铁=\r\n");
+  EXPECT_EQ(FileText(system), "[行业]\r\n银行=\r\n钢铁=\r\n保险=\r\n[自定义板块]\r\n我的=\r\n");
   // The next start finds the two creation times equal, also after the catalogue was
   // edited through the profile functions.
   EXPECT_EQ(pd_.NormalizeBlockDef(), 0);
@@ -351,9 +345,9 @@ TEST_F(Blocks, TheSystemCatalogueIsRebuiltOnceUntilReplaced) {
   EXPECT_EQ(pd_.NormalizeBlockDef(), 0);
   // A new "block.def" (a new file, not an edit) is taken in again.
   DeleteFile(system);
-  Put(system, "[概念]\r\n芯片=\r\n");
+  PutFile(system, "[概念]\r\n芯片=\r\n");
   EXPECT_EQ(pd_.NormalizeBlockDef(), 1);
-  EXPECT_NE(Get(system).find("[概念]\r\n芯片=\r\n"), std::string::npos);
+  EXPECT_NE(FileText(system).find("[概念]\r\n芯片=\r\n"), std::string::npos);
   EXPECT_EQ(pd_.NormalizeBlockDef(), 0);
 }
 
@@ -368,16 +362,16 @@ TEST_F(Blocks, ThePseudoMarketIsRebuiltOnlyWhenTheStampChanges) {
   auto* market = new CKqBourseInfo((short)5120);
   ASSERT_TRUE(CKqBourseInfo::AddBourseInfo(market));
   const CString system = folder_ + "block.def";
-  Put(system, "[行业]\r\n银行=\r\n");
-  Put(Blk("银行"), "");
-  Put(Blk("条件选股"), "");
+  PutFile(system, "[行业]\r\n银行=\r\n");
+  PutFile(Blk("银行"), "");
+  PutFile(Blk("条件选股"), "");
   EXPECT_EQ(pd_.InitBlockToBourseInfo(), 1);
   EXPECT_EQ(market->GetStockCount(), 2);
   EXPECT_EQ(market->m_marketType, 5121);
   EXPECT_STREQ(market->m_name, "热门板块报价表");
-  EXPECT_NE(Get(folder_ + "UsrDefblock.def").find("自选板块=-"), std::string::npos);
+  EXPECT_NE(FileText(folder_ + "UsrDefblock.def").find("自选板块=-"), std::string::npos);
   // Same stamp: a new block file waits for the next change of "block.def" ...
-  Put(Blk("钢铁"), "");
+  PutFile(Blk("钢铁"), "");
   EXPECT_EQ(pd_.InitBlockToBourseInfo(), 0);
   EXPECT_EQ(market->GetStockCount(), 2);
   // ... but a new user block is added at once.

@@ -14,16 +14,8 @@
 
 namespace {
 
-using kr::test::Native;
-
-void Put(const CString& path, const std::string& text) { std::ofstream(Native(path), std::ios::binary) << text; }
-
-std::string Get(const CString& path) {
-  std::ifstream f(Native(path), std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using kr::test::FileText;
+using kr::test::PutFile;
 
 bool Exists(const CString& path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -58,8 +50,8 @@ TEST_F(TwoFiles, ReadsTheSecondFileOverTheFirst) {
   for (const Case& c : cases) {
     DeleteFile(a_);
     DeleteFile(b_);
-    if (c.first != none) Put(a_, c.first);
-    if (c.second != none) Put(b_, c.second);
+    if (c.first != none) PutFile(a_, c.first);
+    if (c.second != none) PutFile(b_, c.second);
     CString text = "keep";
     EXPECT_EQ(pd_.ReadConfigString("s", "k", text, c.useFirst ? (LPCSTR)a_ : "", c.useSecond ? (LPCSTR)b_ : nullptr),
               c.result)
@@ -70,14 +62,14 @@ TEST_F(TwoFiles, ReadsTheSecondFileOverTheFirst) {
 
 TEST_F(TwoFiles, LongValuesAreReadWholeAndTheDefaultProfileStandsIn) {
   const std::string value(200, 'v');
-  Put(a_, "[s]\nk=" + value + "\n");
+  PutFile(a_, "[s]\nk=" + value + "\n");
   CString text;
   EXPECT_EQ(pd_.ReadConfigString("s", "k", text, a_), 1);
   EXPECT_EQ(std::string(text), value);
 
   const CString saved = g_strProfile;
   g_strProfile = b_;
-  Put(b_, "[s]\nn=42\n");
+  PutFile(b_, "[s]\nn=42\n");
   int n = 0;
   EXPECT_EQ(pd_.ReadConfigInt("s", "n", n), 1);
   EXPECT_EQ(n, 42);
@@ -93,7 +85,7 @@ TEST_F(TwoFiles, LongValuesAreReadWholeAndTheDefaultProfileStandsIn) {
 
 TEST_F(TwoFiles, WritesGoWhereFilesExist) {
   // The first file missing: the second alone; neither: nothing is created.
-  Put(b_, "");
+  PutFile(b_, "");
   EXPECT_EQ(pd_.WriteConfigString("s", "k", "v", a_, b_), 1);
   EXPECT_FALSE(Exists(a_));
   CString text;
@@ -103,19 +95,19 @@ TEST_F(TwoFiles, WritesGoWhereFilesExist) {
   EXPECT_EQ(pd_.WriteConfigString("s", "k", "v", a_, b_), 0);
   EXPECT_FALSE(Exists(a_) || Exists(b_));
   // Both present: both written; a null value deletes the key from both.
-  Put(a_, "");
-  Put(b_, "");
+  PutFile(a_, "");
+  PutFile(b_, "");
   EXPECT_EQ(pd_.WriteConfigString("s", "k", "w", a_, b_), 1);
-  EXPECT_NE(Get(a_).find("k=w"), std::string::npos);
-  EXPECT_NE(Get(b_).find("k=w"), std::string::npos);
+  EXPECT_NE(FileText(a_).find("k=w"), std::string::npos);
+  EXPECT_NE(FileText(b_).find("k=w"), std::string::npos);
   EXPECT_EQ(pd_.WriteConfigString("s", "k", nullptr, a_, b_), 1);
-  EXPECT_EQ(Get(a_).find("k="), std::string::npos);
-  EXPECT_EQ(Get(b_).find("k="), std::string::npos);
+  EXPECT_EQ(FileText(a_).find("k="), std::string::npos);
+  EXPECT_EQ(FileText(b_).find("k="), std::string::npos);
 }
 
 TEST_F(TwoFiles, SectionEntriesOfBothFilesAndLinesWithoutValues) {
-  Put(a_, "[s]\nx=1\ny=2\n[t]\nz=3\n");
-  Put(b_, "[s]\nw=4\n[list]\nalpha\nbeta\n[u]\n");
+  PutFile(a_, "[s]\nx=1\ny=2\n[t]\nz=3\n");
+  PutFile(b_, "[s]\nw=4\n[list]\nalpha\nbeta\n[u]\n");
   CStringArray keys;
   EXPECT_EQ(pd_.ReadConfigSectionEntry("s", keys, a_, b_), 1);
   ASSERT_EQ(keys.GetSize(), 3);
@@ -136,7 +128,7 @@ TEST_F(TwoFiles, SectionEntriesOfBothFilesAndLinesWithoutValues) {
   ASSERT_EQ(values.GetSize(), 3);
   EXPECT_EQ(values[0] + values[1] + values[2], "124");
   // An empty first file adds nothing and answers 0, yet the second is read.
-  Put(a_, "");
+  PutFile(a_, "");
   keys.RemoveAll();
   EXPECT_EQ(pd_.ReadConfigSectionEntry("s", keys, a_, b_), 0);
   EXPECT_EQ(keys.GetSize(), 1);
@@ -145,7 +137,7 @@ TEST_F(TwoFiles, SectionEntriesOfBothFilesAndLinesWithoutValues) {
 }
 
 TEST_F(TwoFiles, NumberLists) {
-  Put(a_, "[s]\nmixed=5;x;7\nstored=1;20;3;\n");
+  PutFile(a_, "[s]\nmixed=5;x;7\nstored=1;20;3;\n");
   CArray<int, int> n;
   EXPECT_EQ(pd_.ReadSectionInt("s", "mixed", n, a_), 1);
   ASSERT_EQ(n.GetSize(), 3);
@@ -160,7 +152,7 @@ TEST_F(TwoFiles, NumberLists) {
   out.Add(20);
   out.Add(3);
   EXPECT_EQ(pd_.WriteSectionInt("s", "w", out, a_), 1);
-  EXPECT_NE(Get(a_).find("w=1;20;3;"), std::string::npos);
+  EXPECT_NE(FileText(a_).find("w=1;20;3;"), std::string::npos);
   out.RemoveAll();
   EXPECT_EQ(pd_.WriteSectionInt("s", "w", out, a_), 1);
   char buf[16];
@@ -183,7 +175,7 @@ class Styles : public ::testing::Test {
  protected:
   void SetUp() override {
     file_ = WindowStyle::GetWinStyleCfg();
-    Put(file_,
+    PutFile(file_,
         "[页面风格]\r\n当前风格=经典\r\n配色模板=黑\r\n字体模板=大\r\n"
         "[经典]\r\n风格ID=640\r\n是否显示窗口tab=1\r\n快键模板=k1\r\n"
         "[简约]\r\n风格ID=7\r\n资源DLL名称=Lean.dll\r\n");
@@ -226,12 +218,12 @@ TEST_F(Styles, TabToggleKeepsTheSecondBit) {
 TEST_F(Styles, ResourceLibraryAndTemplates) {
   WindowStyle* style = pd_.GetWindowStyle();
   EXPECT_EQ(style->GetResDll(), "Stylebin.dll");  // no style yet: nothing written
-  EXPECT_EQ(Get(file_).find("资源DLL名称=Stylebin.dll"), std::string::npos);
+  EXPECT_EQ(FileText(file_).find("资源DLL名称=Stylebin.dll"), std::string::npos);
   CString colour, font, key;
   EXPECT_EQ(pd_.GetColorAndKeyTemp(colour, font, key), 0);
   ASSERT_EQ(pd_.ReReadWindowStyle(), 1);
   EXPECT_EQ(style->GetResDll(), "Stylebin.dll");
-  EXPECT_NE(Get(file_).find("资源DLL名称=Stylebin.dll"), std::string::npos);
+  EXPECT_NE(FileText(file_).find("资源DLL名称=Stylebin.dll"), std::string::npos);
   EXPECT_EQ(pd_.GetColorAndKeyTemp(colour, font, key), 1);
   EXPECT_EQ(colour + font + key, "黑大k1");
   EXPECT_EQ(pd_.SaveColorAndKeyTemp("白", "", "k2"), 1);

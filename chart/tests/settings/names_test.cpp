@@ -16,15 +16,9 @@
 
 namespace {
 
-using kr::test::Native;
+using kr::test::FileText;
+using kr::test::PutFile;
 
-void Put(const CString& path, const std::string& text) { std::ofstream(Native(path), std::ios::binary) << text; }
-std::string Get(const CString& path) {
-  std::ifstream f(Native(path), std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 class FormerNames : public ::testing::Test {
  protected:
@@ -46,7 +40,7 @@ class FormerNames : public ::testing::Test {
 
 TEST_F(FormerNames, EveryFormerNameIsARecordOfTheStock) {
   EXPECT_EQ(pd_.InitStockWhilomNameToBourseInfo(), 0);  // no file
-  Put(file_,
+  PutFile(file_,
       "[股票曾用名]\r\n600000=老名一, 老名二\r\n999999=无此股\r\n600036=一二三四五六七八九\r\n"
       "[期货曾用名]\r\n600000=不在此市场\r\n");
   EXPECT_EQ(pd_.InitStockWhilomNameToBourseInfo(), 1);
@@ -63,7 +57,7 @@ TEST_F(FormerNames, EveryFormerNameIsARecordOfTheStock) {
 }
 
 TEST_F(FormerNames, AnUnchangedFileIsNotReadAgain) {
-  Put(file_, "[股票曾用名]\r\n600000=甲,乙\r\n");
+  PutFile(file_, "[股票曾用名]\r\n600000=甲,乙\r\n");
   ASSERT_EQ(pd_.InitStockWhilomNameToBourseInfo(), 1);
   ASSERT_EQ(market_->GetStockCount(), 2);
   market_->ReallocStockEx(1);  // a mark that only a rebuild takes away
@@ -72,7 +66,7 @@ TEST_F(FormerNames, AnUnchangedFileIsNotReadAgain) {
   EXPECT_EQ(pd_.InitStockWhilomNameToBourseInfo(1), 1);
   EXPECT_EQ(market_->GetStockCount(), 2);
   // A file without a key empties the market.
-  Put(file_, "[股票曾用名]\r\n");
+  PutFile(file_, "[股票曾用名]\r\n");
   EXPECT_EQ(pd_.InitStockWhilomNameToBourseInfo(1), 0);
   EXPECT_EQ(market_->GetStockCount(), 0);
 }
@@ -84,7 +78,7 @@ TEST(ErrorLog, WritesNeverMoreThanTheText) {
   EXPECT_EQ(GetFileAttributes(path), INVALID_FILE_ATTRIBUTES);
   pd.ExceptionHandler("abc", 40);
   pd.ExceptionHandler("defgh", 2);
-  const std::string log = Get(path);
+  const std::string log = FileText(path);
   EXPECT_TRUE(std::regex_match(log, std::regex(R"(\*\*\*\d{8}\*\*\*abc\r\n\*\*\*\d{8}\*\*\*de\r\n)"))) << log;
 }
 

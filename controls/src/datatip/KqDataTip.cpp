@@ -46,6 +46,17 @@ CWnd* ThreadMainWnd() {
   return thread ? thread->m_pMainWnd : nullptr;
 }
 
+template <class Fn>
+void ForEachButton(CMapWordToOb& buttons, Fn fn) {
+  POSITION pos = buttons.GetStartPosition();
+  while (pos) {
+    WORD id;
+    CObject* obj;
+    buttons.GetNextAssoc(pos, id, obj);
+    fn(static_cast<CZetButton*>(obj));
+  }
+}
+
 }  // namespace
 
 namespace kr::widgetry::datatip {
@@ -153,15 +164,10 @@ CKqDataTip::~CKqDataTip() {
 
 void CKqDataTip::DropWindows() {
   // Dropped, not detached: the handle maps belong to a thread that may have ended.
-  POSITION pos = m_buttons.GetStartPosition();
-  while (pos) {
-    WORD id;
-    CObject* obj;
-    m_buttons.GetNextAssoc(pos, id, obj);
-    auto* button = static_cast<CZetButton*>(obj);
+  ForEachButton(m_buttons, [](CZetButton* button) {
     button->GetToolTipCtrl().m_hWnd = nullptr;
     button->m_hWnd = nullptr;
-  }
+  });
   if (m_pEdit) m_pEdit->m_hWnd = nullptr;
   m_hWnd = nullptr;
   _hookProc = _hookMouseProc = nullptr;
@@ -241,15 +247,10 @@ CZetButton* CKqDataTip::GetButton(WORD nId) {
 }
 
 void CKqDataTip::RemoveAllButton() {
-  POSITION pos = m_buttons.GetStartPosition();
-  while (pos) {
-    WORD id;
-    CObject* obj;
-    m_buttons.GetNextAssoc(pos, id, obj);
-    auto* button = static_cast<CZetButton*>(obj);
+  ForEachButton(m_buttons, [](CZetButton* button) {
     if (button->m_hWnd) button->DestroyWindow();
     delete button;
-  }
+  });
   m_buttons.RemoveAll();
 }
 

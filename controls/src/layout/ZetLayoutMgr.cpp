@@ -16,36 +16,36 @@ CWnd* CZetLayoutMgr::paneNull = nullptr;
 
 // ---- handles --------------------------------------------------------------------------------
 
-Mgr::CPaneBase::CPaneBase(PaneBase* pPane) : m_pHolder(pPane ? new PaneHolder(pPane) : nullptr) {
-  if (m_pHolder) m_pHolder->AddRef();
+namespace {
+// Every handle to a pane holds its one record; the last to let go frees the pane.
+Mgr::PaneHolder* Hold(Mgr::PaneHolder* holder) {
+  if (holder) holder->AddRef();
+  return holder;
 }
-Mgr::CPaneBase::CPaneBase(PaneHolder* pHolder) : m_pHolder(pHolder) {
-  if (m_pHolder) m_pHolder->AddRef();
+void LetGo(Mgr::PaneHolder* holder) {
+  if (holder) holder->Release();
 }
+void Assign(Mgr::PaneHolder*& mine, Mgr::PaneHolder* other) {
+  Hold(other);
+  LetGo(mine);
+  mine = other;
+}
+}  // namespace
+
+Mgr::CPaneBase::CPaneBase(PaneBase* pPane) : m_pHolder(Hold(pPane ? new PaneHolder(pPane) : nullptr)) {}
+Mgr::CPaneBase::CPaneBase(PaneHolder* pHolder) : m_pHolder(Hold(pHolder)) {}
 Mgr::CPaneBase::CPaneBase(const CPaneBase& other) : CPaneBase(other.m_pHolder) {}
-Mgr::CPaneBase::~CPaneBase() {
-  if (m_pHolder) m_pHolder->Release();
-}
+Mgr::CPaneBase::~CPaneBase() { LetGo(m_pHolder); }
 Mgr::CPaneBase& Mgr::CPaneBase::operator=(const CPaneBase& other) {
-  if (other.m_pHolder) other.m_pHolder->AddRef();
-  if (m_pHolder) m_pHolder->Release();
-  m_pHolder = other.m_pHolder;
+  Assign(m_pHolder, other.m_pHolder);
   return *this;
 }
 
-Mgr::CPane::CPane(Pane* pPane) : m_pHolder(pPane ? new PaneHolder(pPane) : nullptr) {
-  if (m_pHolder) m_pHolder->AddRef();
-}
-Mgr::CPane::CPane(const CPane& other) : m_pHolder(other.m_pHolder) {
-  if (m_pHolder) m_pHolder->AddRef();
-}
-Mgr::CPane::~CPane() {
-  if (m_pHolder) m_pHolder->Release();
-}
+Mgr::CPane::CPane(Pane* pPane) : m_pHolder(Hold(pPane ? new PaneHolder(pPane) : nullptr)) {}
+Mgr::CPane::CPane(const CPane& other) : m_pHolder(Hold(other.m_pHolder)) {}
+Mgr::CPane::~CPane() { LetGo(m_pHolder); }
 Mgr::CPane& Mgr::CPane::operator=(const CPane& other) {
-  if (other.m_pHolder) other.m_pHolder->AddRef();
-  if (m_pHolder) m_pHolder->Release();
-  m_pHolder = other.m_pHolder;
+  Assign(m_pHolder, other.m_pHolder);
   return *this;
 }
 Mgr::Pane* Mgr::CPane::GetPane() const {

@@ -23,6 +23,16 @@ CRect ChildRect(HWND h) {
   if (HWND parent = ::GetParent(h)) ::MapWindowPoints(nullptr, parent, (LPPOINT)&r, 2);
   return r;
 }
+
+// A fixed control's extent in its cell [cellLo, cellHi): centred, at the far end, or at the
+// start; the span it takes is put in *lo and *hi.
+void PlaceFixed(LONG extent, bool centre, bool atEnd, LONG cellLo, LONG cellHi, LONG* lo, LONG* hi) {
+  if (centre)
+    *lo = cellLo + (cellHi - cellLo - extent) / 2;
+  else if (atEnd)
+    *lo = cellHi - extent;
+  *hi = *lo + extent;
+}
 }  // namespace
 
 // ---- items ----------------------------------------------------------------------------------
@@ -76,22 +86,12 @@ bool Mgr::PaneItem::resizeTo(CRect& rc) {
   CRect now = ChildRect(m_hCtrl);
   CRect to = rc;
   // A fixed control keeps its own extent inside its cell unless told to fill it.
-  if ((m_nMode & FIXED_W) && !(m_nMode & FILL_W)) {
-    int w = now.Width();
-    if ((m_nMode & CENTER_H) == CENTER_H)
-      to.left = rc.left + (rc.Width() - w) / 2;
-    else if (m_nMode & ALIGN_RIGHT)
-      to.left = rc.right - w;
-    to.right = to.left + w;
-  }
-  if ((m_nMode & FIXED_H) && !(m_nMode & FILL_H)) {
-    int h = now.Height();
-    if ((m_nMode & CENTER_V) == CENTER_V)
-      to.top = rc.top + (rc.Height() - h) / 2;
-    else if (m_nMode & ALIGN_BOTTOM)
-      to.top = rc.bottom - h;
-    to.bottom = to.top + h;
-  }
+  if ((m_nMode & FIXED_W) && !(m_nMode & FILL_W))
+    PlaceFixed(now.Width(), (m_nMode & CENTER_H) == CENTER_H, (m_nMode & ALIGN_RIGHT) != 0, rc.left, rc.right,
+               &to.left, &to.right);
+  if ((m_nMode & FIXED_H) && !(m_nMode & FILL_H))
+    PlaceFixed(now.Height(), (m_nMode & CENTER_V) == CENTER_V, (m_nMode & ALIGN_BOTTOM) != 0, rc.top, rc.bottom,
+               &to.top, &to.bottom);
   ::MoveWindow(m_hCtrl, to.left, to.top, to.Width(), to.Height(), TRUE);
   ::RedrawWindow(m_hCtrl, nullptr, nullptr, RDW_UPDATENOW | RDW_INVALIDATE);
   rc = to;

@@ -6,8 +6,8 @@
 #include "DialogBarBase.h"
 #include "ZetReBar.h"
 #include "ZetWnd.h"
-#include "kr/display.h"
 #include "kr/test/pump.h"
+#include "kr/test/surface.h"
 
 namespace {
 
@@ -60,10 +60,7 @@ struct Frame {
   Frame() { wnd->Create(nullptr, "bars", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 120)); }
   ~Frame() { wnd->DestroyWindow(); }
   COLORREF At(POINT p) {
-    kr::display::Surface s = kr::display::Current().GetSurface(wnd->m_hWnd);
-    if (!s.bits || p.x < 0 || p.y < 0 || p.x >= s.width || p.y >= s.height) return CLR_INVALID;
-    const uint8_t* b = s.bits + (size_t)p.y * s.stride + (size_t)p.x * 4;
-    return RGB(b[2], b[1], b[0]);
+    return kr::test::SurfacePixel(wnd->m_hWnd, p.x, p.y);
   }
   void Paint() {
     wnd->RecalcLayout();

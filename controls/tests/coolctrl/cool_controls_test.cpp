@@ -14,8 +14,8 @@
 #include "coolctrl/cool_painters.h"
 #include "../host/host_res.h"
 #include "kr/clock.h"
-#include "kr/display.h"
 #include "kr/test/pump.h"
+#include "kr/test/surface.h"
 #include "kr/ui_testinput.h"
 
 namespace ti = kr::ui::testinput;
@@ -82,10 +82,7 @@ class CoolTest : public ::testing::Test {
 
   // A pixel of the host's surface, in host (= screen) coordinates.
   COLORREF At(int x, int y) {
-    kr::display::Surface s = kr::display::Current().GetSurface(host_);
-    if (!s.bits || x < 0 || y < 0 || x >= s.width || y >= s.height) return CLR_INVALID;
-    const uint8_t* p = s.bits + (size_t)y * s.stride + (size_t)x * 4;
-    return RGB(p[2], p[1], p[0]);
+    return kr::test::SurfacePixel(host_, x, y);
   }
   static RECT Screen(HWND h) {
     RECT r;

@@ -22,6 +22,7 @@
 #include "dialogs/help_key.h"
 #include "../host/host_res.h"
 #include "kr/ui_testinput.h"
+#include "kr/test/child_test.h"
 #include "kr_test_support.h"
 #include "kr/uiscript.h"
 
@@ -140,23 +141,17 @@ TEST(ZetBaseDialogChild, DISABLED_HoldsADialog) {
 }
 
 TEST(ZetBaseDialog, AnotherProcessAskingForTheKeyGetsNothingWritten) {
-  std::string cmd = "'" + kr::test::SelfExecutable() +
-                    "' --gtest_also_run_disabled_tests --gtest_filter=ZetBaseDialogChild.DISABLED_HoldsADialog 2>/dev/null";
-  FILE* child = popen(cmd.c_str(), "r");
-  ASSERT_NE(child, nullptr);
-  char line[256];
-  bool ready = false;
-  while (!ready && fgets(line, sizeof line, child)) ready = std::string(line).rfind("ready", 0) == 0;
-  ASSERT_TRUE(ready);
+  kr::test::ChildTest child("ZetBaseDialogChild.DISABLED_HoldsADialog");
+  ASSERT_TRUE(child.Started());
+  ASSERT_FALSE(child.WaitFor("ready").empty());
   HWND remote = FindWindowA(nullptr, "zet-base-dialog-remote");
   ASSERT_NE(remote, nullptr);
   // The address means nothing over there: the dialog must neither write through it nor
   // answer it as if it had.
   EXPECT_EQ(SendMessageA(remote, ZET_OPEN_DATA_TIP_MSG, 0, 0x1234), 0);
   PostMessageA(remote, WM_COMMAND, IDCANCEL, 0);
-  std::string rest;
-  while (fgets(line, sizeof line, child)) rest += line;
-  pclose(child);
+  std::string rest = child.Rest();
+  child.Close();
   EXPECT_NE(rest.find("alive"), std::string::npos) << "the other process survived the request";
 }
 

@@ -12,6 +12,8 @@ Run it after changing a drawing: python3 list_resources.py
 import pathlib
 import struct
 
+from bmp_file import write_rgb
+
 HERE = pathlib.Path(__file__).parent
 
 # One letter a colour; rows of equal length, images side by side.
@@ -228,16 +230,7 @@ def strip(images):
 
 
 def write_bmp(name, rows):
-    w, h = len(rows[0]), len(rows)
-    stride = (w * 3 + 3) // 4 * 4
-    bits = b""
-    for row in reversed(rows):
-        line = b"".join(bytes((b, g, r)) for r, g, b in (COLOURS[c] for c in row))
-        bits += line + b"\0" * (stride - len(line))
-    off = 14 + 40
-    head = b"BM" + struct.pack("<IHHI", off + len(bits), 0, 0, off)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(bits), 2835, 2835, 0, 0)
-    (HERE / name).write_bytes(head + info + bits)
+    write_rgb(HERE / name, [[COLOURS[c] for c in row] for row in rows])
 
 
 # Cursors: X black, . white, H the hot spot (black), anything else transparent.

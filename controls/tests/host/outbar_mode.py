@@ -3,7 +3,7 @@
 while every folder header is up) and outbar_restore.bmp (28618, while only the selected
 folder's header is). 21 x 21 each, drawn at a header's right edge; the 14 x 14 button sits
 at x 0-13, y 5-18, and the rest is the clear colour (214, 211, 206)."""
-import struct
+from bmp_file import write_rgb
 
 W, H = 21, 21
 CLEAR, FACE, LIGHT, DARK, INK = (214, 211, 206), (236, 233, 216), (255, 255, 255), (128, 128, 128), (0, 0, 0)
@@ -50,18 +50,7 @@ def pixel(mark, x, y):
 
 
 def write(name, mark):
-    row = (W * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(H - 1, -1, -1):
-        line = bytearray()
-        for x in range(W):
-            r, g, b = pixel(mark, x, y)
-            line += bytes((b, g, r))
-        data += line + b"\0" * (row - len(line))
-    header = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(name, "wb") as f:
-        f.write(b"BM" + struct.pack("<IHHI", 14 + len(header) + len(data), 0, 0, 14 + len(header)))
-        f.write(header + data)
+    write_rgb(name, [[pixel(mark, x, y) for x in range(W)] for y in range(H)])
 
 
 write("outbar_maximize.bmp", MAXIMIZE)

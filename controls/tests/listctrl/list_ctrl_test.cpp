@@ -9,8 +9,8 @@
 #include "SysbenchMessages.h"
 #include "ZetListCtrlBase.h"
 #include "../host/host_res.h"
-#include "kr/display.h"
 #include "kr/test/pump.h"
+#include "kr/test/surface.h"
 #include "kr/ui_testinput.h"
 #include "listctrl/fit_text.h"
 #include "text/gbk_head.h"
@@ -322,11 +322,7 @@ COLORREF Pixel(HWND hwnd, int x, int y) {
   ::ClientToScreen(hwnd, &p);
   RECT wr;
   ::GetWindowRect(top, &wr);
-  kr::display::Surface s = kr::display::Current().GetSurface(top);
-  const int sx = p.x - wr.left, sy = p.y - wr.top;
-  if (!s.bits || sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) return CLR_INVALID;
-  const uint8_t* px = s.bits + (size_t)sy * s.stride + (size_t)sx * 4;
-  return RGB(px[2], px[1], px[0]);
+  return kr::test::SurfacePixel(top, p.x - wr.left, p.y - wr.top);
 }
 
 TEST_F(ListTest, TypeTwentyOneShadesOddRows) {

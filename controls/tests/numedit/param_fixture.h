@@ -10,8 +10,8 @@
 #include <initializer_list>
 
 #include "SysbenchMessages.h"
-#include "kr/display.h"
 #include "kr/test/pump.h"
+#include "kr/test/surface.h"
 
 namespace num_test {
 
@@ -49,10 +49,7 @@ class Parent : public CWnd {
 
   COLORREF Pixel(int x, int y) {
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    kr::display::Surface s = kr::display::Current().GetSurface(m_hWnd);
-    if (!s.bits || x < 0 || y < 0 || x >= s.width || y >= s.height) return CLR_INVALID;
-    const uint8_t* p = s.bits + (size_t)y * s.stride + (size_t)x * 4;
-    return RGB(p[2], p[1], p[0]);
+    return kr::test::SurfacePixel(m_hWnd, x, y);
   }
 
  protected:

@@ -38,4 +38,18 @@ void PumpFor(int ms) {
   PumpUntil([] { return false; }, ms);
 }
 
+bool PumpUntilQuit(int guardMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(guardMs);
+  MSG m;
+  while (std::chrono::steady_clock::now() < end) {
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) return true;
+      DispatchMessageA(&m);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  return false;
+}
+
 }  // namespace kr::test

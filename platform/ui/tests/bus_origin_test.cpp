@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "kr/test/child_test.h"
 #include "kr/test/pump.h"
 #include "kr/ui_internal.h"
 #include "kr_test_support.h"
@@ -53,16 +53,7 @@ TEST(BusOriginChild, DISABLED_Recorder) {
   ASSERT_NE(h, nullptr);
   printf("ready\n");
   fflush(stdout);
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  MSG m;
-  while (std::chrono::steady_clock::now() < end) {
-    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      DispatchMessage(&m);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  kr::test::PumpUntilQuit(20000);
   std::ofstream(kr::test::TestRoot() + "/bus_origin.txt") << Seen();
   DestroyWindow(h);
 }
@@ -78,21 +69,15 @@ TEST(BusOrigin, MessagesOfThisProcessAreItsOwnAndThoseOverTheBusAreNot) {
   EXPECT_EQ(Seen(), "1L 2L 3L ");
   DestroyWindow(local);
 
-  std::string cmd = "'" + kr::test::SelfExecutable() +
-                    "' --gtest_also_run_disabled_tests --gtest_filter=BusOriginChild.DISABLED_Recorder 2>/dev/null";
-  FILE* child = popen(cmd.c_str(), "r");
-  ASSERT_NE(child, nullptr);
-  char line[256];
-  bool ready = false;
-  while (!ready && fgets(line, sizeof line, child)) ready = std::string(line).rfind("ready", 0) == 0;
-  ASSERT_TRUE(ready);
+  kr::test::ChildTest child("BusOriginChild.DISABLED_Recorder");
+  ASSERT_TRUE(child.Started());
+  ASSERT_FALSE(child.WaitFor("ready").empty());
   HWND remote = FindWindow("KrBusOriginRecorder", nullptr);
   ASSERT_NE(remote, nullptr);
   EXPECT_EQ(SendMessage(remote, OriginMessage(), 4, 0x1234), 1);
   EXPECT_TRUE(PostMessage(remote, OriginMessage(), 9, 0x1234));
-  while (fgets(line, sizeof line, child)) {
-  }
-  EXPECT_TRUE(WIFEXITED(pclose(child)));
+  child.Rest();
+  EXPECT_TRUE(WIFEXITED(child.Close()));
   std::ifstream in(kr::test::TestRoot() + "/bus_origin.txt");
   std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(seen, "4F 9F ");

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "kr/ui_internal.h"
+#include "kr/test/child_test.h"
+#include "kr/test/pump.h"
 #include "kr_test_support.h"
 #include "win/winbase.h"
 #include "win/winuser.h"
@@ -49,29 +49,15 @@ TEST(BusChild, DISABLED_Receiver) {
   ASSERT_NE(h, nullptr);
   printf("ready %08X\n", (unsigned)(uintptr_t)h);
   fflush(stdout);
-  // Real time here: the parent drives us; give up after a while so nothing hangs.
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  MSG m;
-  while (std::chrono::steady_clock::now() < end) {
-    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      DispatchMessage(&m);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  kr::test::PumpUntilQuit(20000);
   DestroyWindow(h);
 }
 
 TEST(Bus, CopyDataToAWindowOfAnotherProcessFoundByFindWindow) {
-  std::string cmd = "'" + kr::test::SelfExecutable() +
-                    "' --gtest_also_run_disabled_tests --gtest_filter=BusChild.DISABLED_Receiver 2>/dev/null";
-  FILE* child = popen(cmd.c_str(), "r");
-  ASSERT_NE(child, nullptr);
-  char line[256];
+  kr::test::ChildTest child("BusChild.DISABLED_Receiver");
+  ASSERT_TRUE(child.Started());
   unsigned childHwnd = 0;
-  while (fgets(line, sizeof line, child))
-    if (sscanf(line, "ready %X", &childHwnd) == 1) break;
+  sscanf(child.WaitFor("ready ").c_str(), "ready %X", &childHwnd);
   ASSERT_NE(childHwnd, 0u);
 
   HWND h = FindWindow("krbustestreceiver", nullptr);
@@ -107,10 +93,8 @@ TEST(Bus, CopyDataToAWindowOfAnotherProcessFoundByFindWindow) {
   // Posting a WM_COPYDATA is refused; a registered message travels and ends the child.
   EXPECT_FALSE(PostMessage(h, WM_COPYDATA, 0, (LPARAM)&cds));
   EXPECT_TRUE(PostMessage(h, RegisterWindowMessage("KR Bus Test Ping"), 5, 6));
-  while (fgets(line, sizeof line, child)) {
-  }
-  int status = pclose(child);
-  EXPECT_TRUE(WIFEXITED(status));
+  child.Rest();
+  EXPECT_TRUE(WIFEXITED(child.Close()));
   std::ifstream ping(kr::test::TestRoot() + "/bus_ping.txt");
   std::string p;
   std::getline(ping, p);

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "kr/test/child_test.h"
+#include "kr/test/pump.h"
 #include "kr_test_support.h"
 #include "win/winbase.h"
 #include "win/winuser.h"
@@ -30,19 +32,6 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 struct ChildWindows {
   unsigned main = 0, hidden = 0, dialog = 0;
 };
-
-// Starts the child that owns the windows; reads their handles from its first line.
-FILE* StartChild(ChildWindows* out) {
-  // exec: the child is ours, so it stays a zombie until pclose waits for it.
-  std::string cmd = "exec '" + kr::test::SelfExecutable() +
-                    "' --gtest_also_run_disabled_tests --gtest_filter=BusWindowChild.DISABLED_Owner 2>/dev/null";
-  FILE* child = popen(cmd.c_str(), "r");
-  if (!child) return nullptr;
-  char line[256];
-  while (fgets(line, sizeof line, child))
-    if (sscanf(line, "ready %X %X %X", &out->main, &out->hidden, &out->dialog) == 3) break;
-  return child;
-}
 
 BOOL CALLBACK Collect(HWND h, LPARAM l) {
   reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
@@ -66,17 +55,7 @@ TEST(BusWindowChild, DISABLED_Owner) {
   printf("ready %08X %08X %08X\n", (unsigned)(uintptr_t)main, (unsigned)(uintptr_t)hidden,
          (unsigned)(uintptr_t)dialog);
   fflush(stdout);
-  // Real time here: the parent drives us; give up after a while so nothing hangs.
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  MSG m;
-  while (std::chrono::steady_clock::now() < end) {
-    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      DispatchMessage(&m);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  kr::test::PumpUntilQuit(20000);
   // Gone without a word, as a crash leaves it: the bus lists stay behind.
   fflush(stdout);
   _exit(0);
@@ -84,8 +63,10 @@ TEST(BusWindowChild, DISABLED_Owner) {
 
 TEST(BusWindow, AnotherProcessWindowAnswersAndObeysAsItsOwnWould) {
   ChildWindows cw;
-  FILE* child = StartChild(&cw);
-  ASSERT_NE(child, nullptr);
+  kr::test::ChildTest child("BusWindowChild.DISABLED_Owner");
+  ASSERT_TRUE(child.Started());
+  // The child's first line: the handles of the windows it owns.
+  sscanf(child.WaitFor("ready ").c_str(), "ready %X %X %X", &cw.main, &cw.hidden, &cw.dialog);
   ASSERT_NE(cw.main, 0u);
   HWND main = (HWND)(uintptr_t)cw.main, hidden = (HWND)(uintptr_t)cw.hidden, dialog = (HWND)(uintptr_t)cw.dialog;
 
@@ -126,14 +107,11 @@ TEST(BusWindow, AnotherProcessWindowAnswersAndObeysAsItsOwnWould) {
   // The process goes without cleaning up: first as a zombie its parent has not waited for, then reaped. Each
   // time its windows answer as dead handles.
   EXPECT_TRUE(PostMessage(main, RegisterWindowMessage("KR Bus Window Test Quit"), 0, 0));
-  char line[256];
-  while (fgets(line, sizeof line, child)) {
-  }
+  child.Rest();
   for (int reaped = 0; reaped < 2; ++reaped) {
     SCOPED_TRACE(reaped ? "reaped" : "not yet waited for");
     if (reaped) {
-      int status = pclose(child);
-      EXPECT_TRUE(WIFEXITED(status));
+      EXPECT_TRUE(WIFEXITED(child.Close()));
     } else {
       // Its output closed as it ended; its ending may still be under way.
       for (int i = 0; i < 2000 && IsWindow(main); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kr/paths.h"
+#include "kr/test/child_test.h"
 #include "kr_test_support.h"
 #include "win/winbase.h"
 #include "win/wingdi.h"
@@ -87,22 +88,12 @@ TEST(Clipboard, TextAndRegisteredFormatsTravelBetweenProcesses) {
   EXPECT_EQ(GetClipboardOwner(), owner);
 
   // The child finds the clipboard open here and gets it once it is closed.
-  std::string cmd = "'" + kr::test::SelfExecutable() +
-                    "' --gtest_also_run_disabled_tests --gtest_filter=ClipboardChild.DISABLED_ReadAndReply 2>/dev/null";
-  FILE* child = popen(cmd.c_str(), "r");
-  ASSERT_NE(child, nullptr);
-  char line[512];
-  std::string out;
-  std::string first;
-  while (fgets(line, sizeof line, child))
-    if (std::strncmp(line, "first ", 6) == 0) {
-      first = line;
-      break;
-    }
-  EXPECT_EQ(first, "first busy\n");
+  kr::test::ChildTest child("ClipboardChild.DISABLED_ReadAndReply");
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.WaitFor("first "), "first busy\n");
   EXPECT_TRUE(CloseClipboard());
-  while (fgets(line, sizeof line, child)) out += line;
-  EXPECT_EQ(pclose(child), 0);
+  std::string out = child.Rest();
+  EXPECT_EQ(child.Close(), 0);
   EXPECT_NE(out.find("text " + Hex(text) + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("custom " + Hex(kBinary) + "\n"), std::string::npos) << out;
   char ownerLine[32];

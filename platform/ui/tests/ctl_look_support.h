@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kr/test/captures.h"
+#include "kr/test/surface.h"
 #include "kr/display.h"
 #include "kr/ui_internal.h"
 #include "win/winuser.h"
@@ -21,11 +22,7 @@ inline COLORREF Pixel(HWND hwnd, int x, int y) {
   ClientToScreen(hwnd, &p);
   RECT wr;
   GetWindowRect(top, &wr);
-  kr::display::Surface s = kr::display::Current().GetSurface(top);
-  int sx = p.x - wr.left, sy = p.y - wr.top;
-  if (!s.bits || sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) return CLR_INVALID;
-  const uint8_t* px = s.bits + sy * s.stride + sx * 4;
-  return RGB(px[2], px[1], px[0]);
+  return kr::test::SurfacePixel(top, p.x - wr.left, p.y - wr.top);
 }
 
 // How many pixels of the colour lie in a client rectangle of hwnd.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dlg_template.h"
+#include "../shell/id_list.h"
 #include "kr/uiscript.h"
 #include "win/commctrl_api.h"
 #include "win/commdlg.h"
@@ -565,18 +566,6 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
 }
 
 // ---- folders ----------------------------------------------------------------------------------
-LPITEMIDLIST MakeIdList(const std::string& path) {
-  size_t cb = sizeof(USHORT) + path.size() + 1;
-  if (cb > 0xFFFF) return nullptr;
-  auto* p = (uint8_t*)CoTaskMemAlloc(cb + sizeof(USHORT));
-  if (!p) return nullptr;
-  USHORT head = (USHORT)cb, tail = 0;
-  std::memcpy(p, &head, sizeof head);
-  std::memcpy(p + sizeof head, path.c_str(), path.size() + 1);
-  std::memcpy(p + cb, &tail, sizeof tail);
-  return (LPITEMIDLIST)p;
-}
-
 class ShellAllocator : public IMalloc {
  public:
   HRESULT QueryInterface(const GUID&, void** ppv) override {
@@ -718,20 +707,9 @@ HRESULT SHGetMalloc(IMalloc** ppMalloc) {
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath) {
   if (!pszPath) return FALSE;
   pszPath[0] = '\0';
-  if (!pidl) return FALSE;
-  // Lists joined from a folder's list and an item's end in the item that names the path.
-  USHORT cb;
-  std::memcpy(&cb, pidl, sizeof cb);
-  for (USHORT next; cb > sizeof cb; cb = next) {
-    std::memcpy(&next, (const uint8_t*)pidl + cb, sizeof next);
-    if (next == 0) break;
-    pidl = (LPCITEMIDLIST)((const uint8_t*)pidl + cb);
-  }
-  if (cb <= sizeof cb) return FALSE;
-  const char* path = (const char*)pidl + sizeof cb;
-  size_t n = strnlen(path, cb - sizeof cb);
-  if (n == 0 || n >= cb - sizeof cb || n >= MAX_PATH) return FALSE;
-  std::memcpy(pszPath, path, n + 1);
+  std::string path;
+  if (!kr::idlist::LastPath(pidl, &path) || path.size() >= MAX_PATH) return FALSE;
+  std::memcpy(pszPath, path.c_str(), path.size() + 1);
   return TRUE;
 }
 
@@ -760,7 +738,7 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA lpbi) {
       lpbi->pszDisplayName[n] = '\0';
     }
     kr::UiScript::Log(caption + " -> " + path);
-    return MakeIdList(path);
+    return kr::idlist::Make(path);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "kr/gbk.h"
 #include "kr/paths.h"
+#include "id_list.h"
 #include "win/codepage.h"
 #include "win/imagelist.h"
 #include "win/shell_namespace.h"
@@ -28,39 +29,6 @@ bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof 
 
 // The icons of the system list, in this order.
 enum Icon { kFolder, kFolderOpen, kFile, kRoot, kHome, kIconCount };
-
-LPITEMIDLIST ItemFor(const std::string& path) {
-  size_t cb = sizeof(USHORT) + path.size() + 1;
-  if (cb > 0xFFFF) return nullptr;
-  auto* p = (uint8_t*)CoTaskMemAlloc(cb + sizeof(USHORT));
-  if (!p) return nullptr;
-  USHORT head = (USHORT)cb, tail = 0;
-  std::memcpy(p, &head, sizeof head);
-  std::memcpy(p + sizeof head, path.c_str(), path.size() + 1);
-  std::memcpy(p + cb, &tail, sizeof tail);
-  return (LPITEMIDLIST)p;
-}
-
-// The path the last item of a list names; false for the empty list or a malformed one.
-bool LastPath(LPCITEMIDLIST pidl, std::string* path) {
-  if (!pidl) return false;
-  const uint8_t* last = nullptr;
-  USHORT lastCb = 0;
-  for (auto* p = (const uint8_t*)pidl;;) {
-    USHORT cb;
-    std::memcpy(&cb, p, sizeof cb);
-    if (cb == 0) break;
-    if (cb <= sizeof cb) return false;
-    last = p, lastCb = cb;
-    p += cb;
-  }
-  if (!last) return false;
-  const char* text = (const char*)last + sizeof lastCb;
-  size_t n = strnlen(text, lastCb - sizeof lastCb);
-  if (n == 0 || n == lastCb - sizeof lastCb) return false;
-  path->assign(text, n);
-  return true;
-}
 
 bool IsDir(const std::string& native) {
   struct stat st;
@@ -145,12 +113,13 @@ void PutName(const std::string& name, STRRET* out) {
   out->pOleStr = w;
 }
 
-class EnumList : public IEnumIDList {
+// The one interface an object offers and its count of references; Self is the object.
+template <class Self, class Interface, const GUID& kIid>
+class Counted : public Interface {
  public:
-  explicit EnumList(std::vector<std::string> paths) : paths_(std::move(paths)) {}
   HRESULT QueryInterface(const GUID& riid, void** ppv) override {
     if (!ppv) return E_POINTER;
-    if (SameGuid(riid, IID_IEnumIDList) || SameGuid(riid, kIID_IUnknown)) {
+    if (SameGuid(riid, kIid) || SameGuid(riid, kIID_IUnknown)) {
       *ppv = this;
       AddRef();
       return S_OK;
@@ -161,14 +130,22 @@ class EnumList : public IEnumIDList {
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
     ULONG n = --refs_;
-    if (n == 0) delete this;
+    if (n == 0) delete static_cast<Self*>(this);
     return n;
   }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+class EnumList : public Counted<EnumList, IEnumIDList, IID_IEnumIDList> {
+ public:
+  explicit EnumList(std::vector<std::string> paths) : paths_(std::move(paths)) {}
   HRESULT Next(ULONG celt, LPITEMIDLIST* rgelt, ULONG* fetched) override {
     if (!rgelt) return E_POINTER;
     ULONG got = 0;
     while (got < celt && next_ < paths_.size()) {
-      LPITEMIDLIST item = ItemFor(paths_[next_++]);
+      LPITEMIDLIST item = kr::idlist::Make(paths_[next_++]);
       if (item) rgelt[got++] = item;
     }
     if (fetched) *fetched = got;
@@ -193,29 +170,12 @@ class EnumList : public IEnumIDList {
  private:
   std::vector<std::string> paths_;
   size_t next_ = 0;
-  std::atomic<ULONG> refs_{1};
 };
 
 // A folder of the namespace: the desktop when path_ is empty, else a directory.
-class Folder : public IShellFolder {
+class Folder : public Counted<Folder, IShellFolder, IID_IShellFolder> {
  public:
   explicit Folder(std::string path) : path_(std::move(path)) {}
-  HRESULT QueryInterface(const GUID& riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (SameGuid(riid, IID_IShellFolder) || SameGuid(riid, kIID_IUnknown)) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
 
   HRESULT ParseDisplayName(HWND, void*, WCHAR* name, ULONG* eaten, LPITEMIDLIST* ppidl, ULONG* attrs) override {
     if (!ppidl) return E_POINTER;
@@ -228,7 +188,7 @@ class Folder : public IShellFolder {
     bool absolute = text[0] == '/' || text[0] == '\\';
     std::string path = Native(absolute || path_.empty() ? text : path_ + "/" + text);
     if (path.empty() || !Exists(path)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    *ppidl = ItemFor(path);
+    *ppidl = kr::idlist::Make(path);
     if (!*ppidl) return E_OUTOFMEMORY;
     if (eaten) *eaten = (ULONG)std::char_traits<char16_t>::length(name);
     if (attrs) *attrs &= AttributesOf(path);
@@ -262,7 +222,7 @@ class Folder : public IShellFolder {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     std::string path;
-    if (!LastPath(pidl, &path)) return E_INVALIDARG;
+    if (!kr::idlist::LastPath(pidl, &path)) return E_INVALIDARG;
     if (!IsDir(path)) return E_FAIL;
     auto* folder = new Folder(path);
     HRESULT hr = folder->QueryInterface(riid, ppv);
@@ -276,7 +236,7 @@ class Folder : public IShellFolder {
 
   HRESULT CompareIDs(LPARAM, LPCITEMIDLIST a, LPCITEMIDLIST b) override {
     std::string pa, pb;
-    if (!LastPath(a, &pa) || !LastPath(b, &pb)) return E_INVALIDARG;
+    if (!kr::idlist::LastPath(a, &pa) || !kr::idlist::LastPath(b, &pb)) return E_INVALIDARG;
     int r = 0;
     if (path_.empty()) {
       // The desktop keeps its own order: the root, home, then the desktop folder.
@@ -311,7 +271,7 @@ class Folder : public IShellFolder {
     ULONG all = ~(ULONG)0;
     for (UINT i = 0; i < cidl; ++i) {
       std::string path;
-      if (!LastPath(apidl[i], &path)) return E_INVALIDARG;
+      if (!kr::idlist::LastPath(apidl[i], &path)) return E_INVALIDARG;
       all &= AttributesOf(path);
     }
     *inout &= all;
@@ -331,7 +291,7 @@ class Folder : public IShellFolder {
       PutName("桌面", out);
       return S_OK;
     }
-    if (!LastPath(pidl, &path)) return E_INVALIDARG;
+    if (!kr::idlist::LastPath(pidl, &path)) return E_INVALIDARG;
     PutName((flags & SHGDN_FORPARSING) ? path : NameOf(path), out);
     return S_OK;
   }
@@ -343,7 +303,6 @@ class Folder : public IShellFolder {
 
  private:
   std::string path_;
-  std::atomic<ULONG> refs_{1};
 };
 
 // One small icon in a 16x16 grid: '.' transparent, the letters are colours.
@@ -528,7 +487,7 @@ HRESULT SHGetSpecialFolderLocation(HWND, int csidl, LPITEMIDLIST* ppidl) {
     if (SHGetSpecialFolderPath(nullptr, buf, csidl, FALSE)) path = Native(buf);
   }
   if (path.empty() || !IsDir(path)) return E_INVALIDARG;
-  *ppidl = ItemFor(path);
+  *ppidl = kr::idlist::Make(path);
   return *ppidl ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -562,7 +521,7 @@ DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD fileAttrs, SHFILEINFOA* psfi, UIN
   if (flags & SHGFI_PIDL) {
     auto pidl = (LPCITEMIDLIST)pszPath;
     desktop = pidl->mkid.cb == 0;
-    if (!desktop && !LastPath(pidl, &path)) return 0;
+    if (!desktop && !kr::idlist::LastPath(pidl, &path)) return 0;
   } else {
     path = Native(pszPath);
     // A drive name such as "C:\" stands for the file-system root here.

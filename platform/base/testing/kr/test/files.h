@@ -1,4 +1,4 @@
-// Files the code under test wrote, read back by their Windows path.
+// Files the code under test reads and writes, by their Windows path.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +24,11 @@ inline std::string FileText(const char* winPath) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// Writes the bytes as the whole file, for a test that sets up what the code will read.
+inline void PutFile(const char* winPath, const std::string& bytes) {
+  std::ofstream(Native(winPath), std::ios::binary) << bytes;
 }
 
 }  // namespace kr::test

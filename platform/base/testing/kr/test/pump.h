@@ -20,4 +20,8 @@ bool PumpUntil(const std::function<bool()>& done, int guardMs = 30000);
 // Dispatches messages for ms of real time, for checks that something does NOT arrive.
 void PumpFor(int ms);
 
+// Dispatches messages until a WM_QUIT comes, for a child process its parent drives; false
+// when guardMs of real time pass first, so a parent that went away leaves nothing hanging.
+bool PumpUntilQuit(int guardMs);
+
 }  // namespace kr::test
