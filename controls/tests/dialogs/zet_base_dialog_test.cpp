@@ -118,12 +118,12 @@ TEST(ZetBaseDialog, AnotherThreadOfThisProcessGetsTheKeyToo) {
 }
 
 // The child half of the next test: a skinned dialog in a process of its own, until the
-// parent cancels it.
+// parent hides it.
 TEST(ZetBaseDialogChild, DISABLED_HoldsADialog) {
   Probe d;
   ASSERT_TRUE(d.Create(IDD_HOST_SKINNED));
   d.SetWindowText("zet-base-dialog-remote");
-  // Shown, so that the loop below runs until the parent's Cancel hides it.
+  // Shown, so that the loop below runs until the parent hides it.
   d.CWnd::ShowWindow(SW_SHOW);
   ASSERT_TRUE(d.IsWindowVisible());
   printf("ready\n");
@@ -149,7 +149,8 @@ TEST(ZetBaseDialog, AnotherProcessAskingForTheKeyGetsNothingWritten) {
   // The address means nothing over there: the dialog must neither write through it nor
   // answer it as if it had.
   EXPECT_EQ(SendMessageA(remote, ZET_OPEN_DATA_TIP_MSG, 0, 0x1234), 0);
-  PostMessageA(remote, WM_COMMAND, IDCANCEL, 0);
+  // Hiding it ends the child's loop.
+  ShowWindow(remote, SW_HIDE);
   std::string rest = child.Rest();
   child.Close();
   EXPECT_NE(rest.find("alive"), std::string::npos) << "the other process survived the request";
