@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,17 +24,24 @@
 #include "kr/paths.h"
 #include "file_internal.h"
 
-namespace {
+static constexpr ULONGLONG kUnixEpochAsFileTime = 116444736000000000ull;
 
-constexpr DWORD kErrorNotLocked = 158;  // ERROR_NOT_LOCKED
-constexpr ULONGLONG kUnixEpochAsFileTime = 116444736000000000ull;
-
-bool IsSep(char c) { return c == '\\' || c == '/'; }
-
-FILETIME ToFileTime(const timespec& ts) {
+FILETIME kr::detail::ToFileTime(const timespec& ts) {
   ULONGLONG v = kUnixEpochAsFileTime + (ULONGLONG)ts.tv_sec * 10000000ull + (ULONGLONG)ts.tv_nsec / 100;
   return FILETIME{(DWORD)v, (DWORD)(v >> 32)};
 }
+
+namespace {
+
+using kr::detail::CreationOfDescriptor;
+using kr::detail::CreationOfPath;
+using kr::detail::StoreCreation;
+using kr::detail::ToFileTime;
+
+constexpr DWORD kErrorNotLocked = 158;  // ERROR_NOT_LOCKED
+
+bool IsSep(char c) { return c == '\\' || c == '/'; }
+
 
 timespec FromFileTime(const FILETIME& ft) {
   ULONGLONG v = ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
@@ -50,54 +56,6 @@ timespec FromFileTime(const FILETIME& ft) {
   ts.tv_sec = (time_t)sec;
   ts.tv_nsec = (long)(rem * 100);
   return ts;
-}
-
-// A creation time given to SetFileTime is kept as an extended attribute of the file,
-// since Linux file systems give no way to set a birth time. Files that never had one
-// report the file system's birth time, and where that is unknown the earlier of change
-// and write time.
-constexpr char kCreationAttr[] = "user.kr.creation";
-
-FILETIME StandInCreation(const struct stat& st) {
-  return ToFileTime(st.st_ctim.tv_sec < st.st_mtim.tv_sec ? st.st_ctim : st.st_mtim);
-}
-
-FILETIME FromAttr(const unsigned char (&b)[8]) {
-  ULONGLONG v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
-  return FILETIME{(DWORD)v, (DWORD)(v >> 32)};
-}
-
-// dirfd/path as statx takes them: (fd, "") with AT_EMPTY_PATH for an open file.
-bool BirthTime(int dirfd, const char* path, int flags, FILETIME* out) {
-  struct statx sx;
-  if (statx(dirfd, path, flags, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME)) return false;
-  timespec ts{(time_t)sx.stx_btime.tv_sec, (long)sx.stx_btime.tv_nsec};
-  *out = ToFileTime(ts);
-  return true;
-}
-
-FILETIME CreationOfDescriptor(int fd, const struct stat& st) {
-  unsigned char b[8];
-  if (fgetxattr(fd, kCreationAttr, b, sizeof b) == (ssize_t)sizeof b) return FromAttr(b);
-  FILETIME ft;
-  if (BirthTime(fd, "", AT_EMPTY_PATH, &ft)) return ft;
-  return StandInCreation(st);
-}
-
-FILETIME CreationOfPath(const std::string& native, const struct stat& st) {
-  unsigned char b[8];
-  if (getxattr(native.c_str(), kCreationAttr, b, sizeof b) == (ssize_t)sizeof b) return FromAttr(b);
-  FILETIME ft;
-  if (BirthTime(AT_FDCWD, native.c_str(), 0, &ft)) return ft;
-  return StandInCreation(st);
-}
-
-bool StoreCreation(int fd, const FILETIME& ft) {
-  ULONGLONG v = ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
-  unsigned char b[8];
-  for (int i = 0; i < 8; ++i) b[i] = (unsigned char)(v >> (8 * i));
-  return fsetxattr(fd, kCreationAttr, b, sizeof b, 0) == 0;
 }
 
 // Resolves name for a file call; on failure sets the last error.
@@ -1050,10 +1008,4 @@ int kr::detail::WritableFileDescriptor(HANDLE hFile) {
   auto f = hFile == INVALID_HANDLE_VALUE || !hFile ? nullptr : kr::LookupKernelObjectAs<FileObject>(hFile);
   if (!f || !(f->access() & (GENERIC_WRITE | GENERIC_ALL))) return -1;
   return f->fd();
-}
-
-bool kr::detail::CarryCreationTime(const std::string& from, int toFd) {
-  struct stat st;
-  if (stat(from.c_str(), &st) != 0) return false;
-  return StoreCreation(toFd, CreationOfPath(from, st));
 }
