@@ -19,8 +19,9 @@
 #include "KqConfigBase.h"
 #include "Session.h"
 
-// Windows of the library that the option calls open. The windows live in their own
-// code, which installs these; a missing one makes its option answer 0.
+// Windows of the library that the option calls open. The library's own windows are the
+// defaults (CommDefaultWindowHooks); tests put stand-ins in their place, and a missing one
+// makes its option answer 0.
 struct CommWindowHooks {
   // Code 5: the status window of a connection (test-packet flag kept by the window).
   int (*pfnStatusWindow)(DWORD hConnect, DWORD* pTestFlag, HWND hOwner) = nullptr;
@@ -79,6 +80,7 @@ class CKqCommunication : public CObject {
   HWND GetRememberedWindow() const { return m_hRememberedWnd; }
 
   static void SetWindowHooks(const CommWindowHooks& hooks);
+  static CommWindowHooks GetWindowHooks();
 
  private:
   struct Entry {
@@ -107,6 +109,9 @@ class CKqCommunication : public CObject {
 // else those of the shared settings, whatever the caller gave.
 void CommLoginCredentials(long lOptions, LPCSTR pszUser, LPCSTR pszPassword, CString& strUser,
                           CString& strPassword);
+
+// The library's own windows (comm/ui/CommWindows.cpp).
+CommWindowHooks CommDefaultWindowHooks();
 
 // The module's communication object.
 CKqCommunication& CommGetCommunication();

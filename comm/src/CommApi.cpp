@@ -20,7 +20,7 @@ const char kCommErrNoMemory[] = "内存不足";
 namespace {
 
 std::mutex g_hooksLock;
-CommWindowHooks g_hooks;
+CommWindowHooks g_hooks = CommDefaultWindowHooks();
 
 CommWindowHooks Hooks() {
   std::lock_guard<std::mutex> lock(g_hooksLock);
@@ -60,6 +60,8 @@ void CKqCommunication::SetWindowHooks(const CommWindowHooks& hooks) {
   std::lock_guard<std::mutex> lock(g_hooksLock);
   g_hooks = hooks;
 }
+
+CommWindowHooks CKqCommunication::GetWindowHooks() { return Hooks(); }
 
 CKqCommunication::CKqCommunication() = default;
 

@@ -358,7 +358,7 @@ TEST_F(CommApi, DialUpBeforeTheConnection) {
   ZetSendFile(h, nullptr);
 
   info = saved;
-  CKqCommunication::SetWindowHooks(CommWindowHooks{});
+  CKqCommunication::SetWindowHooks(CommDefaultWindowHooks());
   memset(&g_RasAPI, 0, sizeof g_RasAPI);
 }
 
@@ -462,6 +462,7 @@ TEST_F(CommApi, OptionCalls) {
   // A handle in the window argument passes the code to the connection.
   EXPECT_EQ(ZetSetCommOptions(0, nullptr, h, 7, nullptr), 1);
   DqtConnectParam rec{};
+  CKqCommunication::SetWindowHooks(CommWindowHooks{});
   struct Case {
     int code;
     int result;
@@ -497,7 +498,7 @@ TEST_F(CommApi, OptionCalls) {
   EXPECT_EQ(seenHandle, h);
   EXPECT_EQ(seenFlag, &flag);
   EXPECT_EQ(ZetSetCommOptions(0, nullptr, 0x7777, 5, nullptr), 0);  // not an array's id
-  CKqCommunication::SetWindowHooks(CommWindowHooks{});
+  CKqCommunication::SetWindowHooks(CommDefaultWindowHooks());
 }
 
 TEST_F(CommApi, SysbenchBindsEveryExportOfThisLibrary) {

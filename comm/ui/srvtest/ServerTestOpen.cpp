@@ -1,0 +1,3 @@
+#include "CommWindows.h"
+
+int CommOpenServerTest(HWND) { return 0; }

@@ -1,0 +1,3 @@
+#include "CommWindows.h"
+
+int CommOpenStatusWindow(DWORD, DWORD*, HWND) { return 0; }
