@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "gdi_internal.h"
@@ -163,4 +164,59 @@ KR_EXTERN_C int WINAPI SetAbortProc(HDC hdc, ABORTPROC proc) {
   if (!p) return SP_ERROR;
   p->abortProc = proc;
   return 1;
+}
+
+namespace {
+bool IsPrinterDc(HDC hdc) { return GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASPRINTER; }
+bool PrinterEscape(int code) {
+  switch (code) {
+    case NEWFRAME:
+    case ABORTDOC:
+    case SETABORTPROC:
+    case STARTDOC:
+    case ENDDOC:
+    case GETPHYSPAGESIZE:
+    case GETPRINTINGOFFSET:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+KR_EXTERN_C int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID pvOut) {
+  if (iEscape == QUERYESCSUPPORT) {
+    if (!pvIn || cjIn < (int)sizeof(int)) return 0;
+    int asked = 0;
+    memcpy(&asked, pvIn, sizeof asked);
+    if (asked == QUERYESCSUPPORT) return 1;
+    return PrinterEscape(asked) && IsPrinterDc(hdc) ? 1 : 0;
+  }
+  if (!PrinterEscape(iEscape) || !IsPrinterDc(hdc)) return 0;
+  switch (iEscape) {
+    case NEWFRAME:
+      return EndPage(hdc) > 0 && StartPage(hdc) > 0 ? 1 : SP_ERROR;
+    case ABORTDOC:
+      return AbortDoc(hdc) > 0 ? 1 : SP_ERROR;
+    case SETABORTPROC:
+      return SetAbortProc(hdc, (ABORTPROC)(const void*)pvIn) > 0 ? 1 : SP_ERROR;
+    case STARTDOC: {
+      // The input is the document name, cjIn bytes long.
+      std::string name = pvIn && cjIn > 0 ? std::string(pvIn, strnlen(pvIn, (size_t)cjIn)) : std::string();
+      DOCINFOA di{sizeof di, name.c_str(), nullptr, nullptr, 0};
+      return StartDocA(hdc, &di) > 0 ? 1 : SP_ERROR;
+    }
+    case ENDDOC:
+      return EndDoc(hdc) > 0 ? 1 : SP_ERROR;
+    case GETPHYSPAGESIZE:
+    case GETPRINTINGOFFSET: {
+      if (!pvOut) return 0;
+      bool size = iEscape == GETPHYSPAGESIZE;
+      POINT p{GetDeviceCaps(hdc, size ? PHYSICALWIDTH : PHYSICALOFFSETX),
+              GetDeviceCaps(hdc, size ? PHYSICALHEIGHT : PHYSICALOFFSETY)};
+      memcpy(pvOut, &p, sizeof p);
+      return 1;
+    }
+  }
+  return 0;
 }

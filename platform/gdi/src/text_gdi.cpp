@@ -445,3 +445,52 @@ KR_EXTERN_C int WINAPI EnumFontFamiliesA(HDC hdc, LPCSTR lpszFamily, FONTENUMPRO
   if (lpszFamily) std::strncpy(lf.lfFaceName, lpszFamily, LF_FACESIZE - 1);
   return EnumFontFamiliesExA(hdc, &lf, lpProc, lParam, 0);
 }
+
+KR_EXTERN_C BOOL WINAPI GrayStringA(HDC hdc, HBRUSH hBrush, GRAYSTRINGPROC lpOutputFunc, LPARAM lpData, int nCount,
+                                    int x, int y, int nWidth, int nHeight) {
+  DcView v;
+  if (!kr::gdi::GetDcView(hdc, &v)) return FALSE;
+  const char* text = reinterpret_cast<const char*>(lpData);
+  if (!lpOutputFunc && !text) return FALSE;
+  if (text && nCount == 0 && !lpOutputFunc) nCount = (int)strlen(text);
+  if (nWidth == 0 || nHeight == 0) {
+    // Without a size the data must be text to measure, as the system requires.
+    if (lpOutputFunc && nCount == 0) return FALSE;
+    SIZE sz{0, 0};
+    if (!text || !GetTextExtentPoint32A(hdc, text, nCount, &sz)) return FALSE;
+    if (nWidth == 0) nWidth = sz.cx;
+    if (nHeight == 0) nHeight = sz.cy;
+  }
+  if (nWidth <= 0 || nHeight <= 0) return TRUE;
+  kr::gdi::RecordCall(hdc, "GrayString", {x, y}, lpOutputFunc ? std::string_view() : std::string_view(text, (size_t)nCount));
+
+  // The shape on white in a memory DC with the caller's font; its dark pixels take the
+  // brush, laid out from the same origin as on hdc.
+  HDC mem = CreateCompatibleDC(hdc);
+  HBITMAP bmp = CreateCompatibleBitmap(hdc, nWidth, nHeight);
+  HGDIOBJ oldBmp = SelectObject(mem, bmp);
+  HGDIOBJ oldFont = SelectObject(mem, GetCurrentObject(hdc, OBJ_FONT));
+  RECT all{0, 0, nWidth, nHeight};
+  FillRect(mem, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  SetTextColor(mem, RGB(0, 0, 0));
+  SetBkMode(mem, TRANSPARENT);
+  BOOL drawn = lpOutputFunc ? lpOutputFunc(mem, lpData, nCount) : TextOutA(mem, 0, 0, text, nCount);
+  if (drawn) {
+    HDC pat = CreateCompatibleDC(hdc);
+    HBITMAP patBmp = CreateCompatibleBitmap(hdc, nWidth, nHeight);
+    HGDIOBJ oldPat = SelectObject(pat, patBmp);
+    SetBrushOrgEx(pat, -x, -y, nullptr);
+    FillRect(pat, &all, hBrush ? hBrush : GetSysColorBrush(COLOR_GRAYTEXT));
+    for (int j = 0; j < nHeight; ++j)
+      for (int i = 0; i < nWidth; ++i)
+        if (GetPixel(mem, i, j) != RGB(255, 255, 255)) SetPixelV(hdc, x + i, y + j, GetPixel(pat, i, j));
+    SelectObject(pat, oldPat);
+    DeleteObject(patBmp);
+    DeleteDC(pat);
+  }
+  SelectObject(mem, oldFont);
+  SelectObject(mem, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  return drawn ? TRUE : FALSE;
+}

@@ -382,9 +382,11 @@ class CDC : public CObject {
   int ExcludeClipRect(LPCRECT r) { return ExcludeClipRect(r->left, r->top, r->right, r->bottom); }
   int OffsetClipRgn(int x, int y) { return ::OffsetClipRgn(m_hDC, x, y); }
   virtual int GetClipBox(LPRECT r) const { return ::GetClipBox(m_hDC, r); }
-  BOOL PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
+  // Visibility and text output are virtual so that a derived context can route them
+  // (a printing context sends them to its output handle only).
+  virtual BOOL PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
   BOOL PtVisible(POINT p) const { return PtVisible(p.x, p.y); }
-  BOOL RectVisible(LPCRECT r) const { return ::RectVisible(m_hDC, r); }
+  virtual BOOL RectVisible(LPCRECT r) const { return ::RectVisible(m_hDC, r); }
 
   // lines and shapes
   CPoint MoveTo(int x, int y) {
@@ -506,21 +508,26 @@ class CDC : public CObject {
   }
 
   // text, over the Win32 text calls
-  BOOL TextOut(int x, int y, LPCSTR s, int n) { return ::TextOutA(m_hDC, x, y, s, n); }
+  virtual BOOL TextOut(int x, int y, LPCSTR s, int n) { return ::TextOutA(m_hDC, x, y, s, n); }
   BOOL TextOut(int x, int y, const CString& s) { return TextOut(x, y, (LPCSTR)s, s.GetLength()); }
-  BOOL ExtTextOut(int x, int y, UINT opt, LPCRECT r, LPCSTR s, UINT n, LPINT dx) {
+  virtual BOOL ExtTextOut(int x, int y, UINT opt, LPCRECT r, LPCSTR s, UINT n, LPINT dx) {
     return ::ExtTextOutA(m_hDC, x, y, opt, r, s, n, dx);
   }
   BOOL ExtTextOut(int x, int y, UINT opt, LPCRECT r, const CString& s, LPINT dx) {
     return ExtTextOut(x, y, opt, r, (LPCSTR)s, (UINT)s.GetLength(), dx);
   }
-  CSize TabbedTextOut(int x, int y, LPCSTR s, int n, int tabs, LPINT stops, int origin) {
-    ::TabbedTextOutA(m_hDC, x, y, s, n, tabs, stops, origin);
-    return GetTextExtent(s, n);
+  virtual CSize TabbedTextOut(int x, int y, LPCSTR s, int n, int tabs, LPINT stops, int origin) {
+    LONG r = ::TabbedTextOutA(m_hDC, x, y, s, n, tabs, stops, origin);
+    return CSize((short)LOWORD(r), (short)HIWORD(r));
   }
-  int DrawText(LPCSTR s, int n, LPRECT r, UINT fmt) { return ::DrawTextA(m_hDC, s, n, r, fmt); }
+  virtual int DrawText(LPCSTR s, int n, LPRECT r, UINT fmt) { return ::DrawTextA(m_hDC, s, n, r, fmt); }
   int DrawText(const CString& s, LPRECT r, UINT fmt) { return DrawText((LPCSTR)s, s.GetLength(), r, fmt); }
-  int DrawTextEx(LPSTR s, int n, LPRECT r, UINT fmt, LPDRAWTEXTPARAMS p) { return ::DrawTextExA(m_hDC, s, n, r, fmt, p); }
+  virtual int DrawTextEx(LPSTR s, int n, LPRECT r, UINT fmt, LPDRAWTEXTPARAMS p) { return ::DrawTextExA(m_hDC, s, n, r, fmt, p); }
+  virtual BOOL GrayString(CBrush* b, BOOL(CALLBACK* output)(HDC, LPARAM, int), LPARAM data, int n, int x, int y,
+                          int w, int h) {
+    return ::GrayStringA(m_hDC, b ? (HBRUSH)b->m_hObject : nullptr, output, data, n, x, y, w, h);
+  }
+  virtual int Escape(int escape, int n, LPCSTR in, LPVOID out) { return ::Escape(m_hDC, escape, n, in, out); }
   CSize GetTextExtent(LPCSTR s, int n) const {
     SIZE sz{0, 0};
     ::GetTextExtentPoint32A(m_hDC, s, n, &sz);

@@ -31,6 +31,19 @@ KR_EXTERN_C int WINAPI AbortDoc(HDC hdc);
 KR_EXTERN_C int WINAPI SetAbortProc(HDC hdc, ABORTPROC proc);
 #define StartDoc StartDocA
 
+// The old printer escapes, over the print-job calls. QUERYESCSUPPORT answers whether an
+// escape is carried out on this DC; the page and document escapes work on printer DCs
+// only; any other escape answers 0.
+#define NEWFRAME 1
+#define ABORTDOC 2
+#define QUERYESCSUPPORT 8
+#define SETABORTPROC 9
+#define STARTDOC 10
+#define ENDDOC 11
+#define GETPHYSPAGESIZE 12
+#define GETPRINTINGOFFSET 13
+KR_EXTERN_C int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID pvOut);
+
 namespace kr {
 // A printer DC with the given page size in millimetres (A4: 210 x 297) and resolution
 // in dots per inch (600 when dpi <= 0). The name is what GetDeviceCaps-level callers see

@@ -157,7 +157,15 @@ KR_EXTERN_C int WINAPI EnumFontFamiliesExA(HDC hdc, LPLOGFONTA lpLogfont, FONTEN
 // One call per family (a NULL family: every family), or per style of the named family.
 KR_EXTERN_C int WINAPI EnumFontFamiliesA(HDC hdc, LPCSTR lpszFamily, FONTENUMPROCA lpProc, LPARAM lParam);
 
+// Greyed text: the output function (or, without one, the text in lpData) is drawn into
+// a bitmap of w x h (0: the text's extent), and its pixels are painted on hdc at (x, y)
+// with the brush (null: the grey-text brush), as a disabled label looks.
+typedef BOOL(CALLBACK* GRAYSTRINGPROC)(HDC, LPARAM, int);
+KR_EXTERN_C BOOL WINAPI GrayStringA(HDC hdc, HBRUSH hBrush, GRAYSTRINGPROC lpOutputFunc, LPARAM lpData, int nCount,
+                                    int x, int y, int nWidth, int nHeight);
+
 // The programs are built for narrow strings: the plain names are the A functions.
+#define GrayString GrayStringA
 #define TextOut TextOutA
 #define ExtTextOut ExtTextOutA
 #define TabbedTextOut TabbedTextOutA
