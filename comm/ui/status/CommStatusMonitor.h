@@ -41,6 +41,7 @@ class CCommStatusMonitor {
   using SessionLookup = std::function<bool(DWORD hConnect, CommStatusSession* pOut)>;
 
   explicit CCommStatusMonitor(SessionLookup lookup);
+  void SetLookup(SessionLookup lookup) { m_lookup = std::move(lookup); }
 
   // One record as the sessions deliver it; hClient is the client window the record is
   // meant for. Reads only the fields the record's size says it has, and only the
