@@ -61,7 +61,9 @@ CDlgCommStatus::CDlgCommStatus(CWnd* pParent, LPCSTR pszLabel, CDlgCommStatus** 
       m_monitor(LookUpSession),
       m_strInitialLabel(pszLabel ? pszLabel : ""),
       m_ppSlot(ppSlot) {
+  m_bConstructing = true;
   Create(IDD_COMM_STATUS, pParent);
+  m_bConstructing = false;
 }
 
 CDlgCommStatus::~CDlgCommStatus() {
@@ -215,5 +217,6 @@ void CDlgCommStatus::OnDestroy() {
 
 void CDlgCommStatus::PostNcDestroy() {
   CZetBaseDialog::PostNcDestroy();
-  delete this;
+  // A window that went while it was being created leaves the object to its opener.
+  if (!m_bConstructing) delete this;
 }

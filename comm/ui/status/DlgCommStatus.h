@@ -57,6 +57,7 @@ class CDlgCommStatus : public CZetBaseDialog {
   CString m_strInitialLabel;
   DWORD* m_pTestFlag = nullptr;
   CDlgCommStatus** m_ppSlot;
+  bool m_bConstructing = false;
 };
 
 // The module slot's window, or null.

@@ -1,6 +1,7 @@
 // The module slot of the status monitor and the ways in: the option call (code 5), the
 // session's option codes 5 and 0, and the hand-over of every record.
 #include "CommWindows.h"
+#include "CommModule.h"
 #include "Session.h"
 #include "status/DlgCommStatus.h"
 
@@ -30,6 +31,8 @@ void CommCloseStatusWindow() {
 }
 
 int CommOpenStatusWindow(DWORD hConnect, DWORD* pTestFlag, HWND hOwner) {
+  // The session's option reaches here without going through an export.
+  AFX_MANAGE_STATE(CommModuleState());
   if (g_pCommStatus) {
     g_pCommStatus->ShowWindow(SW_SHOW);
     return 1;
