@@ -32,6 +32,15 @@ constexpr DWORD kTestAnswerInner = 32;
 // container; a peer could nest them thousands deep, so past this depth a packet gets its
 // name only.
 constexpr int kMaxDepth = 8;
+// A composite packet gets a line per sub-request. Real ones have a few dozen; one from a
+// peer could have hundreds of thousands, nested, so a description lists this many at most.
+constexpr int kMaxSubRequests = 1000;
+
+struct Walk {
+  bool bAlive;
+  bool bSending;
+  int nSubRequests = 0;
+};
 
 const char* NameOf(WORD wType) {
   const char* pszName = CommPacketName(wType);
@@ -47,13 +56,13 @@ CString Named(const BYTE* p) {
 
 CString Cut(const BYTE* p, DWORD n) { return Named(p) + " " + DescribeShortPacket(n); }
 
-CString Describe(BYTE* p, DWORD n, bool bAlive, bool bSending, int nDepth);
+CString Describe(BYTE* p, DWORD n, Walk& w, int nDepth);
 
-CString DescribeCompressed(BYTE* p, DWORD n, bool bAlive, bool bSending, int nDepth) {
+CString DescribeCompressed(BYTE* p, DWORD n, Walk& w, int nDepth) {
   const int nIndex = (int)(signed char)p[2];
   CString heading;
   heading.Format("(%d)\"压缩数据包\"", nIndex);
-  if (!bAlive || n < 12 || nDepth >= kMaxDepth) return heading;
+  if (!w.bAlive || n < 12 || nDepth >= kMaxDepth) return heading;
   const DWORD dwPacked = U32(p + 4);
   const DWORD dwRaw = U32(p + 8);
   if (dwPacked == 0 || dwRaw == 0 || dwPacked > n - 12 || dwRaw > CommGetLimits().dwMaxInflate) return heading;
@@ -61,16 +70,20 @@ CString DescribeCompressed(BYTE* p, DWORD n, bool bAlive, bool bSending, int nDe
   if (!raw) return heading;
   unsigned long ulRaw = dwRaw;
   if (basekit::uncompress(raw.get(), &ulRaw, p + 12, dwPacked) != basekit::kOk || ulRaw != dwRaw) return heading;
-  return heading + "\r\n\t\t\t" + Describe(raw.get(), dwRaw, bAlive, bSending, nDepth + 1);
+  return heading + "\r\n\t\t\t" + Describe(raw.get(), dwRaw, w, nDepth + 1);
 }
 
-CString DescribeComposite(BYTE* p, DWORD n, bool bAlive, bool bSending, int nDepth) {
+CString DescribeComposite(BYTE* p, DWORD n, Walk& w, int nDepth) {
   if (n < 18) return Cut(p, n);
   const int nCount = S16(p + 16);
   CString s;
   s.Format("(%d)\"组合请求包\" -- 子请求个数:%d\r\n", (int)(signed char)p[2], nCount);
   DWORD dwAt = 18 + 2 * (DWORD)(nCount > 0 ? nCount : 0);
   for (int i = 1; i <= nCount; ++i) {
+    if (++w.nSubRequests > kMaxSubRequests) {
+      s += "\t\t\t......\r\n";
+      break;
+    }
     const DWORD dwLengthAt = 18 + 2 * (DWORD)(i - 1);
     const int nLength = dwLengthAt + 2 <= n ? S16(p + dwLengthAt) : -1;
     CString line;
@@ -81,7 +94,7 @@ CString DescribeComposite(BYTE* p, DWORD n, bool bAlive, bool bSending, int nDep
       break;
     }
     CString sub = nDepth + 1 >= kMaxDepth && nLength >= 3 ? Named(p + dwAt)
-                                                         : Describe(p + dwAt, (DWORD)nLength, bAlive, bSending, nDepth + 1);
+                                                         : Describe(p + dwAt, (DWORD)nLength, w, nDepth + 1);
     line.Format("\t\t\t%02d.%s\t长度 %d\r\n", i, (LPCSTR)sub, nLength);
     s += line;
     dwAt += (DWORD)nLength;
@@ -100,15 +113,15 @@ CString DescribeConfigRequest(BYTE* p, DWORD n) {
   return s;
 }
 
-CString DescribeTestPacket(BYTE* p, DWORD n, bool bAlive, bool bSending, int nDepth) {
+CString DescribeTestPacket(BYTE* p, DWORD n, Walk& w, int nDepth) {
   const int nNow = (int)GetTickCount();
   CString s;
-  if (bSending) {
+  if (w.bSending) {
     if (n < kTestSendHeader) return Cut(p, n);
     const int nSent = (int)U32(p + 8);
     s.Format("测试包 发送时间:%d(%d) 大小:%d\r\n\t\t\t\t", nSent, nNow - nSent, (int)U32(p + 4));
     if (nDepth + 1 < kMaxDepth)
-      s += Describe(p + kTestSendHeader, n - kTestSendHeader, bAlive, bSending, nDepth + 1);
+      s += Describe(p + kTestSendHeader, n - kTestSendHeader, w, nDepth + 1);
     return s;
   }
   if (n < kTestAnswerHeader) return Cut(p, n);
@@ -121,20 +134,20 @@ CString DescribeTestPacket(BYTE* p, DWORD n, bool bAlive, bool bSending, int nDe
       "测试包 S处理时间(%d) N传输延时(%d) C发送时间(%d) C接收时间(%d) S开始处理(%d) S处理完成(%d)\r\n\t\t\t\t", nServer,
       (nNow - nSent) - nServer, nSent, nNow, nStart, nDone);
   if ((int)U32(p + 4) > 0 && nDepth + 1 < kMaxDepth)
-    s += Describe(p + kTestAnswerInner, n > kTestAnswerInner ? n - kTestAnswerInner : 0, bAlive, bSending, nDepth + 1);
+    s += Describe(p + kTestAnswerInner, n > kTestAnswerInner ? n - kTestAnswerInner : 0, w, nDepth + 1);
   return s;
 }
 
-CString Describe(BYTE* p, DWORD n, bool bAlive, bool bSending, int nDepth) {
+CString Describe(BYTE* p, DWORD n, Walk& w, int nDepth) {
   if (n < 2) return DescribeShortPacket(n);
   const WORD wType = U16(p);
   if (wType == kLinkTest) return "通讯测试数据包";
   if (n < 3) return DescribeShortPacket(n);
   switch (wType) {
-    case COMM_COMPRESSED_TYPE: return DescribeCompressed(p, n, bAlive, bSending, nDepth);
-    case kComposite: return DescribeComposite(p, n, bAlive, bSending, nDepth);
+    case COMM_COMPRESSED_TYPE: return DescribeCompressed(p, n, w, nDepth);
+    case kComposite: return DescribeComposite(p, n, w, nDepth);
     case kConfigRequest: return DescribeConfigRequest(p, n);
-    case kTestPacket: return DescribeTestPacket(p, n, bAlive, bSending, nDepth);
+    case kTestPacket: return DescribeTestPacket(p, n, w, nDepth);
     default: return Named(p);
   }
 }
@@ -149,5 +162,6 @@ CString DescribeShortPacket(DWORD dwLength) {
 
 CString DescribePacket(BYTE* pPacket, DWORD dwLength, bool bClientAlive, bool bSending) {
   if (!pPacket) return DescribeShortPacket(0);
-  return Describe(pPacket, dwLength, bClientAlive, bSending, 0);
+  Walk w{bClientAlive, bSending};
+  return Describe(pPacket, dwLength, w, 0);
 }

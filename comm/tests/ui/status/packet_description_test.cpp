@@ -181,4 +181,13 @@ TEST_F(PacketDescription, NestingIsCutOffNotFollowedToTheBottom) {
   EXPECT_GT(levels, 1);
   EXPECT_LE(levels, 10);
   EXPECT_LT(text.GetLength(), 2000);
+
+  // Composites inside composites, tens of thousands of members: a bounded list.
+  std::vector<std::string> members(300, Composite(0, std::vector<std::string>(200, Packet(0x0301, 0, 3)), 200));
+  GuardedBytes wide(Composite(1, members, 300));
+  CString list = DescribePacket(wide.data(), (DWORD)wide.size(), true, true);
+  int lines = 0;
+  for (int at = list.Find("\r\n"); at >= 0; at = list.Find("\r\n", at + 1)) ++lines;
+  EXPECT_LE(lines, 1100);
+  EXPECT_EQ(list.Right(11), "\t\t\t......\r\n");
 }
