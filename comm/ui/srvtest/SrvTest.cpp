@@ -246,11 +246,13 @@ int RunServerTest(CWnd* pOwner, LPCSTR pszProfile, DWORD dwOptions, HWND* phComb
     s.results.clear();
   }
 
+  MSG msg;
+  // The queue exists before the test thread can post to it.
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
   if (!AfxBeginThread(RUNTIME_CLASS(CSrvTestThread), THREAD_PRIORITY_NORMAL)) {
     s.finished = 1;
     return 0;
   }
-  MSG msg;
   for (;;) {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
