@@ -135,7 +135,7 @@ TEST_F(ServerTestWindow, AnOutsideListIsTimedByItsConnectAloneAndWrittenBack) {
     HWND box = CreateWindowA("COMBOBOX", "", WS_POPUP | CBS_DROPDOWNLIST, 0, 0, 100, 100, nullptr, nullptr, nullptr,
                              nullptr);
     SendMessage(box, CB_ADDSTRING, 0, (LPARAM) "旧");
-    int r = RunServerTest(nullptr, list, 0, &box);
+    int r = ZetSrvTest(list, 0, &box);  // as an outside program opens it
     const int n = (int)SendMessage(box, CB_GETCOUNT, 0, 0);
     for (int i = 0; i < n; ++i) {
       char buf[64] = "";
