@@ -86,8 +86,16 @@ TEST_F(ServerTestWindow, ClassesEachServerAndStoresTheOrderFoundWhenStopped) {
   DelayPeer silent(DelayPeer::Mode::Silent), refuse(DelayPeer::Mode::Refuse, 0, "账号已在别处登录");
   WriteProfile({{"行情-静", silent.Port()}, {"行情-慢", slow.Port()}, {"行情-拒", refuse.Port()}, {"行情-快", fast.Port()}},
                "行情-慢");
-  Open([] { return RunServerTest(nullptr, nullptr, 0, nullptr); });
+  // The opener: a page with its site list. Its window is made once the test's is up: the
+  // display serves the thread of the first top-level window, and the test's is captured.
+  CWnd owner;
+  Open([&] { return RunServerTest(&owner, nullptr, 0, nullptr); });
+  owner.Attach(CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+  HWND siteList = CreateWindowA("COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 150, 90, owner.m_hWnd,
+                                (HMENU)1068, nullptr, nullptr);
+  SendMessage(siteList, CB_ADDSTRING, 0, (LPARAM) "旧站点");
   ASSERT_TRUE(dlg_);
+  EXPECT_EQ(Rows()[0].name, "静");  // profile order until sorted
 
   // Side by side: the quick and the refusing peers are done while the others hold on.
   ASSERT_TRUE(Wait([&] {
@@ -118,6 +126,15 @@ TEST_F(ServerTestWindow, ClassesEachServerAndStoresTheOrderFoundWhenStopped) {
   EXPECT_EQ(SrvTestCurrentWindow(), nullptr);
   EXPECT_EQ(Sections(), stored);
   EXPECT_EQ(GetDefaultSiteName(CommGetApp().GetSharedInfo(), 1), "行情-快");
+  std::vector<std::string> sites;
+  for (int i = 0, n = (int)SendMessage(siteList, CB_GETCOUNT, 0, 0); i < n; ++i) {
+    char buf[128] = "";
+    SendMessage(siteList, CB_GETLBTEXT, i, (LPARAM)buf);
+    sites.push_back(buf);
+  }
+  EXPECT_EQ(sites, (std::vector<std::string>{"快(127.0.0.1)", "慢(127.0.0.1)", "静(127.0.0.1)", "拒(127.0.0.1)"}));
+  EXPECT_EQ(SendMessage(siteList, CB_GETCURSEL, 0, 0), 0);
+  ::DestroyWindow(owner.Detach());
 }
 
 TEST_F(ServerTestWindow, AnOutsideListIsTimedByItsConnectAloneAndWrittenBack) {
