@@ -137,6 +137,34 @@ TEST_F(ServerTestWindow, ClassesEachServerAndStoresTheOrderFoundWhenStopped) {
   ::DestroyWindow(owner.Detach());
 }
 
+TEST_F(ServerTestWindow, ARestartWithALimitEndsTheServersThatTakeLongerAndProbesAnew) {
+  DelayPeer fast(DelayPeer::Mode::Answer, 0), silent(DelayPeer::Mode::Silent);
+  WriteProfile({{"行情-快", fast.Port()}, {"行情-静", silent.Port()}}, "行情-快");
+  Open([] { return RunServerTest(nullptr, nullptr, 0, nullptr); });
+  ASSERT_TRUE(dlg_);
+  const HWND h = dlg_->m_hWnd;
+  ASSERT_TRUE(Wait([&] { return StatusOf("快") == "最快 (<=0)" && silent.Holding() == 1; }));
+  ::PostMessage(h, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Wait([&] { return !dlg_->IsTesting() && silent.Holding() == 0; }));
+
+  // The limit box opens with its check box; the limit counts milliseconds.
+  EXPECT_FALSE(::IsWindowEnabled(GetDlgItem(h, IDC_SRVTEST_LIMIT)));
+  ::SendMessage(GetDlgItem(h, IDC_SRVTEST_LIMIT_CHECK), BM_SETCHECK, BST_CHECKED, 0);
+  ::SendMessage(h, WM_COMMAND, MAKEWPARAM(IDC_SRVTEST_LIMIT_CHECK, BN_CLICKED), 0);
+  EXPECT_TRUE(::IsWindowEnabled(GetDlgItem(h, IDC_SRVTEST_LIMIT)));
+  SetDlgItemInt(h, IDC_SRVTEST_LIMIT, 1500, FALSE);
+  ::PostMessage(h, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Wait([&] { return fast.Logins() == 2 && silent.Holding() == 1 && StatusOf("快") == "最快 (<=0)"; }));
+  EXPECT_TRUE(dlg_->IsTesting());
+  clock_.Advance(1000);
+  ASSERT_TRUE(Wait([&] { return StatusOf("静") == "1000 "; }));
+  // Past the limit the row is ended, and with nothing left the test ends by itself.
+  ASSERT_TRUE(kr::test::WaitUntil([&] { return !dlg_->IsTesting(); }, [&] { clock_.Advance(100); }));
+  EXPECT_EQ(StatusOf("静"), "终止测试");
+  EXPECT_TRUE(Wait([&] { return silent.Holding() == 0; }));
+  Close();
+}
+
 TEST_F(ServerTestWindow, AnOutsideListIsTimedByItsConnectAloneAndWrittenBack) {
   kr::commtest::QuotePeer open;
   kr::test::RefusedPort refused;
