@@ -65,7 +65,7 @@ void CGraphics::Defaut() {
                                &m_pTickLineColor, &m_pTickTextColor, &m_pTitleColor};
   for (int i = 0; i < 7; ++i) {
     *slots[i] = new ColorProperty*[1];
-    (*slots[i])[0] = data ? data->GetColorProperty(kSlotColours[i]) : nullptr;
+    (*slots[i])[0] = data ? data->GetColorEntry(kSlotColours[i]) : nullptr;
   }
 
   m_nXTickCount = 50;
