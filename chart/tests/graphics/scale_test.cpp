@@ -656,12 +656,15 @@ TEST(ScaleCaptures, OperatorButtonsAndAFrame) {
   // The frame: black inside, the boundary in the border colour.
   EXPECT_EQ(ras.At(180, 120), RGB(0, 0, 0));
   EXPECT_EQ(ras.At(0, 120), d.GetColorEntry(21)->m_lColor);
-  // Buttons: 16 pixels each from the left, inside the top margin; drawn only with images.
+  // Buttons: 16 pixels each from the chart's right edge, inside the top margin.
   CImageListEx* images = d.GetExpressImages(0);
-  if (images && images->GetImageCount() > 67) {
-    bool inked = false;
-    for (int x = 1; x < 48 && !inked; ++x)
-      for (int y = 1; y < g.GetMargin().top && !inked; ++y) inked = ras.At(x, y) != RGB(0, 0, 0);
-    EXPECT_TRUE(inked);
+  ASSERT_TRUE(images && images->GetImageCount() > 70);
+  const CRect anchor = g.GetOperatorRect(1);
+  EXPECT_EQ(anchor.left, g.GetChartRect().right);
+  for (int button = 0; button < 3; ++button) {
+    int inked = 0;
+    for (int x = anchor.left + 16 * button + 1; x < anchor.left + 16 * (button + 1) - 1; ++x)
+      for (int y = 1; y < g.GetMargin().top - 1; ++y) inked += ras.At(x, y) != RGB(0, 0, 0);
+    EXPECT_GT(inked, 10) << button;
   }
 }
