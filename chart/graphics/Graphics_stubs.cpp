@@ -2,32 +2,6 @@
 // the file that replaces it; a block goes when that file lands.
 #include "Graphics.h"
 
-// ---- axes, grid, labels and titles: replaced by Graphics_axes.cpp ------------------------
-void CGraphics::XAxis() {}
-void CGraphics::YAxis() {}
-void CGraphics::RiXiaRightYAxis() {}
-void CGraphics::FenShiYAxis() {}
-void CGraphics::FenShiRightYTick() {}
-void CGraphics::Grid() {}
-void CGraphics::DrawMiddleLine(int, int, int, int, int, int) {}
-void CGraphics::Legend(COLORREF, int, const char*) {}
-void CGraphics::DrawBorder() {}
-void CGraphics::Axes() {}
-void CGraphics::Ticks() {}
-void CGraphics::RightYTick() {}
-void CGraphics::YAxis_LogY() {}
-void CGraphics::Grid_LogY() {}
-void CGraphics::Title(const char*, BOOL) {}
-void CGraphics::XAxisTitle(const char*, int) {}
-void CGraphics::YAxisTitle(const char*, BOOL) {}
-void CGraphics::DrawShadow(int) {}
-CString CGraphics::ConvertIntToStr(long) const { return CString(); }
-void CGraphics::GetFenShiTimeStr(int, CString&, int) {}
-
-// ---- point and segment hits: replaced by Graphics_lines.cpp ------------------------------
-int CGraphics::IsOnDot(CPoint, CPoint, CPoint) { return 0; }
-int CGraphics::IsOnLine(CPoint, CPoint, CPoint) { return 0; }
-
 // ---- bar forms, marks, markers and the star field: a later part --------------------------
 void CGraphics::DrawPKline(int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*, CBrush*) {}
 void CGraphics::DrawClose(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*,
