@@ -202,7 +202,9 @@ void CGraphics::SetGridColor(ColorProperty* vertical, ColorProperty* horizontal)
   m_pHorGridColor[0] = horizontal;
 }
 
-CDrawTechKLine* CGraphics::GetPKLine() const { return reinterpret_cast<CDrawTechKLine*>(m_pOwner); }
+CDrawTechKLine* CGraphics::GetPKLine() const {
+  return m_pOwner && Access().kLine ? Access().kLine(m_pOwner) : nullptr;
+}
 
 int CGraphics::IsUp(int index) const {
   if (!m_pOwner || !Access().isUp) return 0;

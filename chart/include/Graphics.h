@@ -58,6 +58,8 @@ struct CMarginParam {
 // a plain element: not intraday, without indicator, no object has a scale, no group holds
 // anything.
 struct GraphicsFigureAccess {
+  // The owner as K-line figure, null when it is none.
+  CDrawTechKLine* (*kLine)(CKqBase* figure) = nullptr;
   // The scale of a figure, null for an object that has none.
   CGraphics* (*scaleOf)(CKqBase* object) = nullptr;
   // The figure's K-line draw type bits (bit 0: intraday layout).

@@ -653,8 +653,9 @@ TEST(ScaleCaptures, OperatorButtonsAndAFrame) {
   g.EndDraw();
   ras.Capture("scale_frame_buttons");
 
-  // The frame: black inside, the boundary in the border colour.
-  EXPECT_EQ(ras.At(180, 120), RGB(0, 0, 0));
+  // The frame: black inside (a grid cell's middle), the boundary in the border colour.
+  const CRect chart = g.GetChartRect();
+  EXPECT_EQ(ras.At(chart.left + chart.Width() / 20, chart.top + chart.Height() / 20), RGB(0, 0, 0));
   EXPECT_EQ(ras.At(0, 120), d.GetColorEntry(21)->m_lColor);
   // Buttons: 16 pixels each from the chart's right edge, inside the top margin.
   CImageListEx* images = d.GetExpressImages(0);
