@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "Graphics.h"
 #include "ImageListEx.h"
@@ -581,6 +582,64 @@ TEST(ScaleDrawing, PrintStringAnchorsTheTextByTheAlignment) {
     EXPECT_EQ(ink.top, 50 + r.top) << r.hor << "," << r.ver;
     EXPECT_EQ(ink.right, 100 + r.left + size.cx + 1) << r.hor << "," << r.ver;
   }
+}
+
+namespace {
+
+// A figure group as the relations see it: member ids in order, found through the page.
+struct Group {
+  std::vector<CKqBase*> members;
+};
+CDragObjManager* AsManager(Group* g) { return reinterpret_cast<CDragObjManager*>(g); }
+Group* AsGroup(CDragObjManager* m) { return reinterpret_cast<Group*>(m); }
+
+}  // namespace
+
+TEST(ScaleRelations, GroupsFindNeighboursAndTheMainChart) {
+  Settings();
+  GraphicsFigureAccess saved = CGraphics::GetFigureAccess();
+  GraphicsFigureAccess access;
+  access.groupFind = [](CDragObjManager* m, DWORD id, short* index) {
+    const auto& list = AsGroup(m)->members;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i]->GetID() == id) {
+        if (index) *index = static_cast<short>(i);
+        return 1;
+      }
+    return 0;
+  };
+  access.groupAt = [](CDragObjManager* m, short index) -> CKqBase* {
+    const auto& list = AsGroup(m)->members;
+    return index >= 0 && index < (short)list.size() ? list[index] : nullptr;
+  };
+  CGraphics::SetFigureAccess(access);
+
+  CKqDrawObj price, a, b, c;
+  b.ShowObject(0, nullptr);
+  Group main{{&price}}, panes{{&a, &b, &c}};
+  CArray<CDragObjManager*, CDragObjManager*> groups;
+  groups.Add(AsManager(&main));
+  groups.Add(AsManager(&panes));
+  CGraphics ofPrice(&price), ofA(&a);
+  ofPrice.SetRelating(nullptr, &groups);
+  ofA.SetRelating(nullptr, &groups);
+
+  EXPECT_TRUE(ofPrice.IsMainChart());
+  EXPECT_FALSE(ofA.IsMainChart());
+  EXPECT_EQ(ofA.GetDragObjManager(&c), AsManager(&panes));
+  EXPECT_EQ(ofA.GetDragObjManager(nullptr), AsManager(&panes));  // the owner's group
+  EXPECT_EQ(ofA.GetPrevObj(&a, 1), &b);
+  EXPECT_EQ(ofA.GetPrevObj(&a, 0), nullptr);
+  EXPECT_EQ(ofA.GetPrevObjHaveShow(&a, 1), &c);  // the hidden one is passed over
+  EXPECT_EQ(ofA.GetPrevObjHaveShow(&c, 0), &a);
+  EXPECT_EQ(ofA.GetPrevObjHaveShow(&c, 1), nullptr);
+  CKqDrawObj stranger;
+  EXPECT_EQ(ofA.GetPrevObj(&stranger, 1), nullptr);
+
+  CGraphics unrelated(&a);
+  EXPECT_FALSE(unrelated.IsMainChart());
+  EXPECT_EQ(unrelated.GetDragObjManager(&a), nullptr);
+  CGraphics::SetFigureAccess(saved);
 }
 
 TEST(ScaleExplain, OneActiveScaleAPageAndTheOperatorButtons) {
