@@ -11,7 +11,7 @@
 
 LOGFONT CGraphics::m_LogFont = {};
 SIZE CGraphics::m_MenuSize = {0, 0};
-CImageList* CGraphics::m_MenuBitmap = nullptr;
+CImageList CGraphics::m_MenuBitmap;
 CGraphics::CurrentActiveStatus CGraphics::m_curAtiveStatus;
 
 namespace {

@@ -29,7 +29,6 @@ class CDrawTechKLine;
 class CTechAnalysisObj;
 class CKLineChartParam;
 class AnalisysObjData;
-class CImageList;
 struct StockDay;
 struct StarFieldItem;
 struct ZetDrawOtherData;
@@ -384,7 +383,8 @@ class CGraphics {
   // ---- process-wide statics -------------------------------------------------------------
   static LOGFONT m_LogFont;
   static SIZE m_MenuSize;
-  static CImageList* m_MenuBitmap;
+  // Exported for the host's menus; lives from load to unload, nothing here draws from it.
+  static CImageList m_MenuBitmap;
   static CurrentActiveStatus m_curAtiveStatus;
 
   // ---- fields, in their fixed order -----------------------------------------------------
