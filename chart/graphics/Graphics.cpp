@@ -57,7 +57,6 @@ void CGraphics::Defaut() {
   m_dRatioBottom = 1.0;
   m_pDrawList = nullptr;
   m_pDragObj = nullptr;
-  m_pOwner = nullptr;
 
   FreeSlots();
   CPublicData* data = GetZetPublicData();
