@@ -692,7 +692,8 @@ TEST(ScaleCaptures, OperatorButtonsAndAFrame) {
   g.SetAxesStyle(0xF0000 | KQ_AXES_BACKGROUND | KQ_AXES_BOUNDARY | KQ_AXES_VERT | KQ_AXES_HORI | KQ_AXES_LABEL_TOP);
   ColorProperty black(0, PS_SOLID, 1);
   g.SetBackColor(&black);
-  g.SetSizeByFont(ras.dc);
+  CRect io(0, 0, 0, 0);
+  g.GetMargin(io, 0, ras.dc);  // the K-line layout: 50 on the right, room for three buttons
   g.SetYRefParam(10.5, 19.95, -1.0, 15.2, 1, 2);
   g.SetXRefParam(0, 100, -1.0, -1.0, 1, 0);
   RECT r{0, 0, 360, 240};
