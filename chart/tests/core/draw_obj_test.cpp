@@ -222,3 +222,21 @@ TEST(KqDrawObjShow, ChildrenFollowAndTheViewRepaintsOnce) {
   (new Counted(&gone))->Remove();
   EXPECT_TRUE(gone);
 }
+
+TEST(KqDrawObjArchive, ReadingTakesTheArchivesDocument) {
+  CKqDrawObj stored(CRect(1, 2, 3, 4));
+  const std::string bytes = charttest::Stored([&](CArchive& ar) { stored.Serialize(ar); });
+  EXPECT_EQ(bytes.size(), 49u);
+  // The document is only kept, never used, so any address tells it apart.
+  int marker = 0;
+  CDocument* document = reinterpret_cast<CDocument*>(&marker);
+  CKqDrawObj loaded;
+  EXPECT_EQ(charttest::Loaded(bytes,
+                              [&](CArchive& ar) {
+                                ar.m_pDocument = document;
+                                loaded.Serialize(ar);
+                              }),
+            -1);
+  EXPECT_EQ(loaded.m_pDocument, document);
+  EXPECT_EQ(loaded.GetPosition(), CRect(1, 2, 3, 4));
+}

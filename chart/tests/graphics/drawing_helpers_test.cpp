@@ -76,6 +76,11 @@ TEST_F(DrawingHelpers, FloatFontIsTwoUnitsSmallerAndUnderlined) {
   CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
   EXPECT_EQ(GetZetPublicData()->CreateFloatFont((HFONT)pen.GetSafeHandle()), nullptr);
   EXPECT_EQ(GetZetPublicData()->CreateFloatFont(nullptr), nullptr);
+
+  // A context that cannot measure gives an empty size.
+  CDC none;
+  EXPECT_EQ(CPublicData::MyGetTextExtent(&none, "12", 2), CSize(0, 0));
+  EXPECT_EQ(CPublicData::MyGetTextExtent(nullptr, "12", 2), CSize(0, 0));
 }
 
 TEST_F(DrawingHelpers, FloatNumberDrawsItsFractionSmallerAndWithoutThePoint) {
