@@ -1,12 +1,11 @@
 // The drawing helpers the quote tables, side panels and charts share: numbers with a
 // smaller fraction, signed texts with their arrows, arrows and triangles, gradients, the
-// shared tip, bitmap and resource loading, fonts, and the image list's focus frame.
+// shared tip, bitmap and resource loading, and fonts.
 #include <afxwin.h>
 
 #include <cstring>
 
 #include "FaceBmpMan.h"
-#include "ImageListEx.h"
 #include "KqBaseDC.h"
 #include "KqDataTip.h"
 #include "KqTools.h"
@@ -17,7 +16,6 @@ namespace {
 constexpr short kRiseColour = 9;
 constexpr short kFallColour = 10;
 constexpr short kLevelColour = 11;
-constexpr short kBackColour = 4;
 constexpr UINT kHorizontalAlign = DT_CENTER | DT_RIGHT;
 constexpr UINT kVerticalAlign = DT_VCENTER | DT_BOTTOM;
 
@@ -275,12 +273,10 @@ void CPublicData::DrawFromTo(CKqBaseDC* dc, CRect rect, int direction, float lev
   const int n = direction == 0 ? rect.Height() : rect.Width();
   if (n <= 0) return;
   const float r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
-  CPen* old = nullptr;
   for (int i = 0; i < n; ++i) {
     CPen pen(PS_SOLID, 1, RGB((BYTE)(r - (r - level) / n * i), (BYTE)(g - (g - level) / n * i),
                               (BYTE)(b - (b - level) / n * i)));
-    CPen* previous = dc->SelectObject(&pen);
-    if (old == nullptr) old = previous;
+    CPen* old = dc->SelectObject(&pen);
     if (direction == 0) {
       dc->MoveTo(rect.left, rect.top + i);
       dc->LineTo(rect.right, rect.top + i);
@@ -346,26 +342,4 @@ int CPublicData::LoadLongResource(CString& text, UINT id, const char* type) {
   if (bytes == nullptr) return 0;
   text = CString(static_cast<const char*>(bytes), (int)size);
   return 1;
-}
-
-BOOL CImageListEx::Draw(CDC* dc, int index, POINT point, UINT style, CRect frame) {
-  if (dc == nullptr) return FALSE;
-  if ((style & kFocusFrame) == kFocusFrame) {
-    style &= ~kFocusFrame;
-    if (frame.IsRectEmpty()) frame.SetRect(point.x - 1, point.y, point.x + 10, point.y + 13);
-    const ColorProperty* back = GetZetPublicData()->GetColorProperty(kBackColour);
-    const COLORREF ink = back != nullptr ? back->GetInvertColor() : RGB(255, 255, 255);
-    CPen pen(PS_DOT, 1, ink);
-    CPen* oldPen = dc->SelectObject(&pen);
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
-    dc->Rectangle(&frame);
-    dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
-  }
-  return CImageList::Draw(dc, index, point, style);
-}
-
-BOOL CImageListEx::DrawEx(CDC* dc, int index, POINT point, SIZE size, COLORREF background, COLORREF foreground,
-                          UINT style) {
-  return CImageList::DrawEx(dc, index, point, size, background, foreground, style);
 }
