@@ -11,19 +11,10 @@ IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 namespace {
 
-// Set once the thread's state is destroyed. At process exit the thread-locals of the main
-// thread go before the static objects, and a library's application object still asks to
-// empty the temporary map from its destructor.
-bool& StateGone() {
-  thread_local bool gone = false;
-  return gone;
-}
-
 struct ThreadState {
   CWnd* pending = nullptr;          // the object whose window is being created
   std::vector<MSG> current;         // messages being handled, innermost last
   std::unordered_map<HWND, CWnd*> temps;
-  ~ThreadState() { StateGone() = true; }
 };
 ThreadState& State() {
   thread_local ThreadState state;
@@ -152,7 +143,6 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
 CWnd* CWnd::FromHandle(HWND hWnd) {
   if (!hWnd) return nullptr;
   if (CWnd* w = FromHandlePermanent(hWnd)) return w;
-  if (StateGone()) return nullptr;
   auto& temps = State().temps;
   auto it = temps.find(hWnd);
   if (it != temps.end()) {
@@ -166,7 +156,6 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 }
 
 void CWnd::DeleteTempMap() {
-  if (StateGone()) return;
   auto& temps = State().temps;
   auto old = std::move(temps);
   temps.clear();
