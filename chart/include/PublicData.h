@@ -150,6 +150,18 @@ class CPublicData : public CObject {
   // The library's default font ("楷体_GB2312", 18), which FontProperty::GetFont answers for
   // a record without a font.
   static CFont* GetDefaultFont();
+  // Entries by identifier whether a list shows them or not (the chart scale's background,
+  // title and float-window entries are not listed); the indicator colours through the list.
+  ColorProperty* GetColorEntry(short id) {
+    for (ColorProperty& c : m_colors)
+      if (c.m_wID == static_cast<WORD>(id) && id != 0) return &c;
+    return GetColorProperty(id);
+  }
+  FontProperty* GetFontEntry(short id) {
+    for (FontProperty& f : m_fonts)
+      if (f.m_wID == static_cast<WORD>(id) && id != 0) return &f;
+    return nullptr;
+  }
 
   // ---- formula access --------------------------------------------------------------------
   // Creates the maps and fills the exchange array, then appends each extra pointer up to

@@ -72,6 +72,8 @@ class CKqCommunication : public CObject {
   // Destroys every connection and empties the table (library unload).
   void ReleaseAll();
   size_t HandleCount();
+  // The handles in the table, in handle order.
+  std::vector<DWORD> HandleList();
 
   void SetLastErrorText(LPCSTR pszText);
   CString GetLastErrorText();

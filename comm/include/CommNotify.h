@@ -13,6 +13,7 @@ enum : DWORD {
   COMM_EVENT_CLOSED = 8,      // closed (posted)
   COMM_EVENT_RECEIVE = 32,    // a packet is being received
   COMM_EVENT_SEND = 64,       // a packet is being sent
+  COMM_EVENT_HINT = 256,      // a text about the connection (text record)
 };
 
 // Sub-kinds of the receive and send events.

@@ -76,6 +76,11 @@ struct CommProxyRecord {
   CString m_strAuth;  // authorization cache
 };
 
+// The module's status monitor (comm/ui/status), which sees every record of every
+// connection before its client: its window or null, and closing it.
+HWND CommStatusWindow();
+void CommCloseStatusWindow();
+
 // Frame helpers, shared by the session, the tests and the benchmark.
 // "2003" + length + payload.
 std::string CommBuildFrame(const void* pPayload, int nLength);
@@ -208,8 +213,9 @@ class CExSession : public CSession {
   DWORD GetServerType() const { return m_dwServerType; }
   BYTE GetKeepAliveKind() const { return m_cKeepAliveKind; }
   long GetOptions() const { return m_lExOptions; }
-  // The status window that sees every record first (the status window sets itself).
-  void SetStatusWindow(HWND hWnd) { m_hStatusWnd = hWnd; }
+  // Where the connection goes (not the proxy), for the status monitor's lines.
+  const CString& GetHostText() const { return m_strExHost; }
+  int GetPortNumber() const { return m_nExPort; }
   size_t QueuedItems();
 
   // For in-memory use (benchmarks, parser tests): a session without a socket whose
@@ -282,7 +288,6 @@ class CExSession : public CSession {
   // 3 connect)
   std::string m_strProxyIn;
   int m_nProxyStep = 0;
-  HWND m_hStatusWnd = nullptr;
   int m_nStatusOption = 0;
   BYTE m_lengthBytes[4] = {};
   DWORD m_nLengthFilled = 0;

@@ -98,6 +98,13 @@ size_t CKqCommunication::HandleCount() {
   return m_table.size();
 }
 
+std::vector<DWORD> CKqCommunication::HandleList() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::vector<DWORD> handles;
+  for (auto& [hConnect, entry] : m_table) handles.push_back(hConnect);
+  return handles;
+}
+
 void CKqCommunication::DestroyWhenIdle(std::unique_ptr<Entry> entry) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   m_released.push_back(std::move(entry));
@@ -426,7 +433,9 @@ int CKqCommunication::SetCommOptions(DWORD nNumber, void* pText, DWORD hWnd, int
       if (!pArray || !hooks.pfnStatusWindow) return 0;
       HWND hOwner = nullptr;
       if (!AfxGetMainWnd()) hOwner = ToWindow(pArray[2]);
-      return hooks.pfnStatusWindow(pArray[0], (DWORD*)DqtIdToAddress(pArray[1]), hOwner);
+      // Shown (or shown again): the call answers 1 whatever the window says.
+      hooks.pfnStatusWindow(pArray[0], (DWORD*)DqtIdToAddress(pArray[1]), hOwner);
+      return 1;
     }
     if (CSession* pSession = Lookup(hWnd)) {
       pSession->SetOption(nCode);

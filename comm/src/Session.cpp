@@ -1,6 +1,7 @@
 // Quote-server sessions: framing, send queue, parser, keep-alive and close handling.
 #include "Session.h"
 
+#include "CommApi.h"
 #include "LoginRecords.h"
 #include "OutsideClient.h"
 
@@ -270,8 +271,8 @@ size_t CExSession::QueuedItems() {
 
 LRESULT CExSession::NotifyClient(CommNotifyRecord* pRecord) {
   ++m_nNotifyDepth;
-  if (m_hStatusWnd && IsWindow(m_hStatusWnd))
-    SendMessageA(m_hStatusWnd, m_uExNotifyMsg, (WPARAM)m_hExClientWnd, (LPARAM)pRecord);
+  if (HWND hStatus = CommStatusWindow())
+    SendMessageA(hStatus, m_uExNotifyMsg, (WPARAM)m_hExClientWnd, (LPARAM)pRecord);
   LRESULT lResult = 0;
   if (m_hExClientWnd && IsWindow(m_hExClientWnd) && !(m_lExOptions & COMM_OPT_TESTMODE))
     lResult = SendMessageA(m_hExClientWnd, m_uExNotifyMsg, 0, (LPARAM)pRecord);
@@ -290,9 +291,10 @@ CommNotifyData CExSession::DataRecord(DWORD dwEvent) const {
 }
 
 void CExSession::NotifyStatusOnly(CommNotifyRecord* pRecord) {
-  if (!m_hStatusWnd || !IsWindow(m_hStatusWnd)) return;
+  HWND hStatus = CommStatusWindow();
+  if (!hStatus) return;
   ++m_nNotifyDepth;
-  SendMessageA(m_hStatusWnd, m_uExNotifyMsg, (WPARAM)m_hExClientWnd, (LPARAM)pRecord);
+  SendMessageA(hStatus, m_uExNotifyMsg, (WPARAM)m_hExClientWnd, (LPARAM)pRecord);
   LeaveNotify();
 }
 
@@ -764,9 +766,13 @@ BOOL CExSession::IsConnect() {
 int CExSession::GetState() { return (int)m_dwState; }
 
 void CExSession::SetOption(int nCode) {
-  // 0 and 5 close and open the status window, which registers itself through
-  // SetStatusWindow; any other code is only kept.
-  if (nCode == 0) m_hStatusWnd = nullptr;
+  // 0 and 5 close and open the module's status monitor (opened on the calling thread's
+  // main window); any other code is only kept.
+  if (nCode == 0) {
+    CommCloseStatusWindow();
+  } else if (nCode == 5) {
+    if (auto pfnOpen = CKqCommunication::GetWindowHooks().pfnStatusWindow) pfnOpen(m_pHandle->GetHandle(), nullptr, nullptr);
+  }
   m_nStatusOption = nCode;
 }
 

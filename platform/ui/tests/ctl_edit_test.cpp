@@ -121,6 +121,55 @@ TEST_F(EditLayoutTest, TypingWrapsAndCaretMovesOverWrappedLines) {
   EXPECT_EQ(a, 16u);
 }
 
+// A tab moves the text on to the next tab stop, in the plain edit and the rich edit alike:
+// text after tabs lines up whatever comes before, clicks and the caret agree, and the tab
+// itself paints nothing.
+TEST_F(EditLayoutTest, TabsMoveOnToTheNextStop) {
+  for (const char* cls : {"Edit", "RichEdit20A"}) {
+    SCOPED_TRACE(cls);
+    HWND e = Make(cls, "a\tb\r\nabc\tb\r\n\t\tc", ES_MULTILINE | ES_AUTOHSCROLL, 206, 10, 10, 400, 80);
+    Pump();
+    int cw = CharWidth(e);
+    const bool rich = std::string(cls) != "Edit";
+    auto pos = [&](int ch) {
+      if (!rich) {
+        LRESULT r = SendMessageA(e, EM_POSFROMCHAR, ch, 0);
+        return POINT{(short)LOWORD(r), (short)HIWORD(r)};
+      }
+      POINTL p{};
+      SendMessageA(e, EM_POSFROMCHAR, (WPARAM)&p, ch);
+      return POINT{p.x, p.y};
+    };
+    auto x = [&](int ch) { return (int)pos(ch).x; };
+    const int left = x(0);
+    const int stop = x(2) - left;  // "a\t" then b
+    const bool crlf = x(5) == left;  // the rich edit keeps one break character
+    const int second = crlf ? 5 : 4;
+    EXPECT_GE(stop, 4 * cw);
+    EXPECT_EQ(x(second + 4), left + stop) << "after \"abc\" the same stop";
+    const int third = second + (crlf ? 7 : 6);
+    EXPECT_EQ(x(third + 2), left + 2 * stop) << "two tabs, two stops";
+    // A click just past the stop lands before the b.
+    const POINT at = pos(2);
+    ti::Click(ti::ClientPoint(e, at.x + 1, at.y + 2));
+    Pump();
+    DWORD a = 0, b = 0;
+    SendMessageA(e, EM_GETSEL, (WPARAM)&a, (LPARAM)&b);
+    EXPECT_EQ(a, 2u);
+    SendMessageA(e, EM_SETSEL, 0, 0);
+    // Nothing is drawn between the a and the stop.
+    UpdateWindow(e);
+    HDC dc = GetDC(e);
+    const COLORREF back = GetPixel(dc, left + stop - 2, at.y + 1);
+    int ink = 0;
+    for (int px = left + cw + 1; px < left + stop - 1; ++px)
+      for (int py = at.y; py < at.y + 10; ++py) ink += GetPixel(dc, px, py) != back;
+    ReleaseDC(e, dc);
+    EXPECT_EQ(ink, 0);
+    DestroyWindow(e);
+  }
+}
+
 // Text stands a few pixels off both edges from the start; EC_USEFONTINFO gives the same, and
 // an explicit margin wins.
 TEST_F(EditLayoutTest, MarginsKeepTextOffTheEdges) {

@@ -97,6 +97,9 @@ std::vector<size_t> LineStarts(const EditState* st, HWND h);
 size_t LineOf(const std::vector<size_t>& starts, size_t pos);
 size_t LineEnd(const EditState* st, const std::vector<size_t>& starts, size_t line);
 std::string Shown(const EditState* st, HWND h, size_t from, size_t to);
+// The width of text that starts a line: a tab moves on to the next tab stop (every eight
+// average characters), as an edit shows tabs.
+int LineWidth(HDC dc, const std::string& s);
 int AlignOffset(HWND h, EditState* st, HDC dc, const std::vector<size_t>& starts, size_t line);
 POINT PosOf(HWND h, EditState* st, HDC dc, size_t pos);
 void PlaceCaret(HWND h, EditState* st);

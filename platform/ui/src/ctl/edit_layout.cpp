@@ -59,7 +59,7 @@ size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int widt
   size_t fit = from;
   for (size_t i = from; i < end;) {
     size_t n = NextChar(s, i);
-    if (TextWidth(dc, s.substr(from, n - from)) > width) break;
+    if (LineWidth(dc, s.substr(from, n - from)) > width) break;
     fit = n;
     i = n;
   }
@@ -126,6 +126,22 @@ size_t LineEnd(const EditState* st, const std::vector<size_t>& starts, size_t li
   return hard ? next - bl : next;
 }
 
+int LineWidth(HDC dc, const std::string& s) {
+  size_t tab = s.find('\t');
+  if (tab == std::string::npos) return TextWidth(dc, s);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  const int stop = std::max(1, 8 * (int)tm.tmAveCharWidth);
+  int x = 0;
+  size_t from = 0;
+  for (; tab != std::string::npos; tab = s.find('\t', from)) {
+    x += TextWidth(dc, s.substr(from, tab - from));
+    x = (x / stop + 1) * stop;
+    from = tab + 1;
+  }
+  return x + TextWidth(dc, s.substr(from));
+}
+
 // What the control shows for text (the password mask keeps one mask byte per character).
 std::string Shown(const EditState* st, HWND h, size_t from, size_t to) {
   std::string s = st->text.substr(from, to - from);
@@ -140,7 +156,7 @@ int AlignOffset(HWND h, EditState* st, HDC dc, const std::vector<size_t>& starts
   DWORD align = Style(h) & (ES_CENTER | ES_RIGHT);
   if (!align || st->rich) return 0;
   size_t from = starts[line], to = LineEnd(st, starts, line);
-  int room = TextArea(h, st) - TextWidth(dc, Shown(st, h, from, to));
+  int room = TextArea(h, st) - LineWidth(dc, Shown(st, h, from, to));
   if (room <= 0) return 0;
   return align & ES_RIGHT ? room : room / 2;
 }
@@ -149,7 +165,7 @@ POINT PosOf(HWND h, EditState* st, HDC dc, size_t pos) {
   auto starts = LineStarts(st, h);
   size_t line = LineOf(starts, pos);
   int lh = LineHeight(dc);
-  int x = st->leftMargin + AlignOffset(h, st, dc, starts, line) + TextWidth(dc, Shown(st, h, starts[line], pos)) -
+  int x = st->leftMargin + AlignOffset(h, st, dc, starts, line) + LineWidth(dc, Shown(st, h, starts[line], pos)) -
           st->scrollX;
   int y = 1 + ((int)line - st->firstLine) * lh;
   return POINT{x, y};
@@ -173,7 +189,7 @@ size_t PosFromPoint(HWND h, EditState* st, HDC dc, POINT p) {
   int prevW = 0;
   for (size_t i = from; i < to;) {
     size_t n = NextChar(st->text, i);
-    int w = TextWidth(dc, Shown(st, h, from, n));
+    int w = LineWidth(dc, Shown(st, h, from, n));
     if (target < (prevW + w + 1) / 2) return i;
     prevW = w;
     best = n;
@@ -197,7 +213,7 @@ bool LinkAt(HWND h, EditState* st, POINT p, size_t& from, size_t& to) {
   if (target < 0) return false;
   for (size_t i = begin, prevW = 0; i < end;) {
     size_t n = NextChar(st->text, i);
-    int w = TextWidth(md.dc, Shown(st, h, begin, n));
+    int w = LineWidth(md.dc, Shown(st, h, begin, n));
     if (target < w) {
       if (!(st->fmt[i].effects & CFE_LINK) || target < (int)prevW) return false;
       from = i;

@@ -58,29 +58,45 @@ void PaintEdit(HWND h, HDC dc, EditState* st) {
       size_t j = NextChar(st->text, i);
       while (j < to && (showSel && j >= s0 && j < s1) == sel && (!st->rich || st->fmt[j] == st->fmt[i]))
         j = NextChar(st->text, j);
-      int x = st->leftMargin + offset + TextWidth(dc, Shown(st, h, from, i)) - st->scrollX;
+      const int x0 = st->leftMargin + offset - st->scrollX;
+      const std::string before = Shown(st, h, from, i);
+      int x = x0 + LineWidth(dc, before);
       std::string run = Shown(st, h, i, j);
       const CharFmt* f = st->rich ? &st->fmt[i] : nullptr;
       HFONT rf = f ? FontFor(base, *f, made) : base;
       SelectObject(dc, rf);
-      if (sel) {
+      // A run with tabs is drawn piece by piece, each piece at its place after the tab
+      // stops before it; the tabs themselves draw nothing.
+      const bool tabs = run.find('\t') != std::string::npos;
+      auto runWidth = [&]() -> int {
+        if (tabs) return x0 + LineWidth(dc, before + run) - x;
         SIZE sz{0, 0};
         GetTextExtentPoint32A(dc, run.c_str(), (int)run.size(), &sz);
-        RECT hr{x, y, x + sz.cx, y + lh};
+        return sz.cx;
+      };
+      if (sel) {
+        RECT hr{x, y, x + runWidth(), y + lh};
         FillSys(dc, hr, COLOR_HIGHLIGHT);
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
       } else {
         if (f && !f->autoBack) {
-          SIZE sz{0, 0};
-          GetTextExtentPoint32A(dc, run.c_str(), (int)run.size(), &sz);
-          RECT hr{x, y, x + sz.cx, y + lh};
+          RECT hr{x, y, x + runWidth(), y + lh};
           HBRUSH b = CreateSolidBrush(f->back);
           FillRect(dc, &hr, b);
           DeleteObject(b);
         }
         SetTextColor(dc, (f && !f->autoColor && !disabled) ? f->color : normal);
       }
-      TextOutA(dc, x, y, run.c_str(), (int)run.size());
+      if (!tabs) {
+        TextOutA(dc, x, y, run.c_str(), (int)run.size());
+      } else {
+        for (size_t k = 0; k < run.size();) {
+          size_t end = run.find('\t', k);
+          if (end == std::string::npos) end = run.size();
+          if (end > k) TextOutA(dc, x0 + LineWidth(dc, before + run.substr(0, k)), y, run.c_str() + k, (int)(end - k));
+          k = end + 1;
+        }
+      }
       i = j;
     }
   }
