@@ -8,6 +8,7 @@
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
 #include "KqFilePath.h"
+#include "KqTools.h"
 #include "KqView.h"
 #include "kr/handle_table.h"
 #include "kr/uiscript.h"
@@ -201,13 +202,16 @@ void CKqBase::InvalObject(CKqView* view) {
   if (view != nullptr) view->InvalObject(this);
 }
 
-int CKqBase::OutPutToFile(CString, int mode, CWnd*) {
-  // The picture export needs the window-to-bitmap writer, which is not here yet.
-  if (mode == 2) {
+int CKqBase::OutPutToFile(CString path, int mode, CWnd* wnd) {
+  // Elements export only as a picture of their window.
+  if (mode != 2) {
+    ::AfxMessageBox("对不起，此页面仅支持图形方式的导出！");
+    return 0;
+  }
+  if (!CKqTools::WriteWindowToDIB(path, wnd)) {
     ::AfxMessageBox("保存失败");
     return -1;
   }
-  ::AfxMessageBox("对不起，此页面仅支持图形方式的导出！");
   return 0;
 }
 

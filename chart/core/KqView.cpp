@@ -6,7 +6,9 @@
 
 #include "InfoRequests.h"
 #include "KqBaseMainFrame.h"
+#include "KqBaseDC.h"
 #include "KqDrawObj.h"
+#include "PublicData.h"
 #include "StockManager.h"
 
 CKqView::CKqView() {
@@ -72,6 +74,57 @@ short StepPeriod(short p, int step) {
 
 short CKqView::GetNextPeriod(short period) { return StepPeriod(period == -1 ? GetPeriod() : period, 1); }
 short CKqView::GetPreviousPeriod(short period) { return StepPeriod(period == -1 ? GetPeriod() : period, -1); }
+
+namespace {
+// Shared by every view; written to the profile, never read back here.
+struct BackgroundMode {
+  int nWay = 1;
+  float start = 0.0f;
+  float end = 220.0f;
+  int bBKColor = -1;  // solid until someone asks for the gradient
+  COLORREF active = RGB(0, 128, 0);
+} g_background;
+
+const char kBackSection[] = "ColorJJ";
+}  // namespace
+
+void CKqView::GetBackColorMode(int& nWay, float& start, float& end, int& bBKColor) {
+  nWay = g_background.nWay;
+  start = g_background.start;
+  end = g_background.end;
+  bBKColor = g_background.bBKColor;
+}
+
+void CKqView::SetBackColorMode(int nWay, float start, float end, int bBKColor) {
+  CWinApp* app = AfxGetApp();
+  auto write = [app](const char* key, int value) {
+    if (app != nullptr) app->WriteProfileInt(kBackSection, key, value);
+  };
+  if (nWay != -1) g_background.nWay = nWay, write("nWay", nWay);
+  if (start != -1) g_background.start = start, write("StartColor", (int)start);
+  if (end != -1) g_background.end = end, write("EndColor", (int)end);
+  if (bBKColor != -1) g_background.bBKColor = bBKColor, write("bBKColor", bBKColor);
+}
+
+int CKqView::IsBKColor() { return g_background.bBKColor; }
+
+COLORREF CKqView::GetBKColor() {
+  ColorProperty* c = GetZetPublicData() ? GetZetPublicData()->GetColorProperty(4) : nullptr;
+  return c != nullptr ? c->GetColor() : RGB(0, 0, 0);
+}
+
+COLORREF CKqView::GetActiveBKColor() { return g_background.active; }
+
+void CKqView::DrawBack(CDC* dc, CRect rect) {
+  if (dc == nullptr || dc->IsPrinting()) return;
+  if (rect.IsRectEmpty()) GetClientRect(&rect);
+  if (g_background.bBKColor != 0) {
+    dc->FillSolidRect(&rect, GetBKColor());
+    return;
+  }
+  CKqBaseDC kdc(dc);
+  CPublicData::DrawFromTo(&kdc, rect, g_background.nWay, g_background.end, (COLORREF)g_background.start);
+}
 
 void CKqView::InvalObject(CKqBase*) {}
 

@@ -96,7 +96,7 @@ class CKqView : public CKeyManager {
   virtual StockArray* GetAyStock();
   virtual int AddPageStock(const PageViewInfo* info, StockArray* list, int index);
   virtual StockUserInfo* GetPrevNextStock(StockUserInfo* stock, char next);
-  virtual void DrawBack(CDC*, CRect) {}
+  virtual void DrawBack(CDC* dc, CRect rect);
   virtual void SetAtTimeStock(const StockUserInfo*) {}
   virtual void SetRequestIndex() {}
   virtual int IsActive() { return 0; }
@@ -235,6 +235,14 @@ class CKqView : public CKeyManager {
   int IsShowTitle() const { return m_cShowTitle; }
   void SetShowTitle(int show);
   void EmptyPageStock();
+  // The background every view of the process paints: solid in the settings' background
+  // colour while the switch is non-zero, else a gradient of mode nWay from start to end.
+  void GetBackColorMode(int& nWay, float& start, float& end, int& bBKColor);
+  // An argument of -1 leaves its value (and its profile key) alone.
+  void SetBackColorMode(int nWay, float start, float end, int bBKColor);
+  int IsBKColor();
+  COLORREF GetBKColor();
+  COLORREF GetActiveBKColor();
   void* GetData() { return m_pData != nullptr ? m_pData : m_pData2; }
   int SetData(void*) { return m_nViewType == 1 ? 1 : 0; }
   short GetPageStockIndex() const { return m_nPageStockIndex; }

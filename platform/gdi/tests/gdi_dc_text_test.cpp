@@ -278,3 +278,73 @@ TEST(Printing, DeletingADcMidJobDropsThePartialFile) {
 }
 
 }  // namespace
+
+namespace {
+
+BOOL CALLBACK DrawBar(HDC dc, LPARAM, int) {
+  RECT r{2, 2, 6, 4};
+  FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  return TRUE;
+}
+
+}  // namespace
+
+TEST(DcText, GrayStringInksTheShapeWithTheBrushAndLeavesTheRest) {
+  MemSurface s(60, 30);
+  HFONT f = MakeFont("SimSun", 12);
+  HGDIOBJ old = SelectObject(s.dc, f);
+  HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+  // Text of its own extent at (10, 5): only grey ink, inside the extent.
+  ASSERT_TRUE(GrayStringA(s.dc, grey, nullptr, (LPARAM) "AB", 0, 10, 5, 0, 0));
+  RECT ink = s.ink();
+  SIZE ext = Extent(s.dc, "AB");
+  EXPECT_GE(ink.left, 10);
+  EXPECT_GE(ink.top, 5);
+  EXPECT_LE(ink.right, 10 + ext.cx);
+  EXPECT_LE(ink.bottom, 5 + ext.cy);
+  EXPECT_LT(ink.left, ink.right);
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x) ASSERT_TRUE(s.at(x, y) == 0xFFFFFF || s.at(x, y) == 0x808080) << x << "," << y;
+
+  // The caller's output function, clipped to the given size; no brush: the grey-text colour.
+  MemSurface t(30, 30);
+  ASSERT_TRUE(GrayStringA(t.dc, nullptr, DrawBar, 0, 0, 20, 20, 4, 3));
+  RECT bar = t.ink();
+  EXPECT_EQ(bar.left, 22);
+  EXPECT_EQ(bar.top, 22);
+  EXPECT_EQ(bar.right, 24);  // the function's 4-wide bar is cut at the width
+  EXPECT_EQ(bar.bottom, 23);
+  COLORREF g = GetSysColor(COLOR_GRAYTEXT);
+  EXPECT_EQ(t.at(22, 22), (uint32_t)(GetRValue(g) << 16 | GetGValue(g) << 8 | GetBValue(g)));
+  // A function without a size cannot be measured.
+  EXPECT_FALSE(GrayStringA(t.dc, nullptr, DrawBar, 0, 0, 0, 0, 0, 0));
+  SelectObject(s.dc, old);
+  DeleteObject(f);
+  DeleteObject(grey);
+}
+
+TEST(Printing, OldEscapesDriveAJobOnPrintersOnly) {
+  HDC dc = kr::CreatePrinterDC("报表打印机", 210, 297, 40);
+  ASSERT_NE(dc, nullptr);
+  auto supported = [&](HDC h, int code) { return Escape(h, QUERYESCSUPPORT, sizeof code, (LPCSTR)&code, nullptr); };
+  for (int code : {NEWFRAME, STARTDOC, ENDDOC, GETPHYSPAGESIZE, QUERYESCSUPPORT}) EXPECT_EQ(supported(dc, code), 1) << code;
+  EXPECT_EQ(supported(dc, 4096), 0);
+  EXPECT_EQ(Escape(dc, 4096, 0, nullptr, nullptr), 0);
+  POINT page{};
+  ASSERT_EQ(Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &page), 1);
+  EXPECT_EQ(page.x, GetDeviceCaps(dc, PHYSICALWIDTH));
+  EXPECT_EQ(page.y, GetDeviceCaps(dc, PHYSICALHEIGHT));
+  ASSERT_EQ(Escape(dc, STARTDOC, 4, "周报", nullptr), 1);
+  ASSERT_GT(StartPage(dc), 0);
+  EXPECT_EQ(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 1);  // page one out, page two begun
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(PageTreeCount(ReadAll(kr::LastPrintFile(dc))), 2);
+  DeleteDC(dc);
+
+  HDC disp = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  EXPECT_EQ(supported(disp, QUERYESCSUPPORT), 1);
+  EXPECT_EQ(supported(disp, NEWFRAME), 0);
+  EXPECT_EQ(Escape(disp, GETPHYSPAGESIZE, 0, nullptr, &page), 0);
+  DeleteDC(disp);
+}

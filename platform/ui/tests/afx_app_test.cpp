@@ -118,6 +118,18 @@ TEST(AfxApp, ResourceChainFindsStringsInAResourceLibrary) {
   }
   EXPECT_NE(AfxGetResourceHandle(), lib);
   EXPECT_EQ(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, GetModuleHandleA(nullptr));
+
+  // The library's own state, made while it loaded, names the library once it is loaded.
+  auto stateOf = (AFX_MODULE_STATE * (*)()) GetProcAddress(lib, "ResProbeModuleState");
+  ASSERT_NE(stateOf, nullptr);
+  AFX_MODULE_STATE* own = stateOf();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->m_hCurrentInstanceHandle, lib);
+  EXPECT_EQ(own->m_hCurrentResourceHandle, lib);
+  {
+    AFX_MANAGE_STATE(own);
+    EXPECT_TRUE(s.LoadString(7));
+  }
   FreeLibrary(lib);
 }
 

@@ -60,17 +60,34 @@ BOOL IsIdleMessageRule(const MSG* pMsg);
 // The message taken is AfxGetThreadState()->m_msgCur.
 BOOL AfxPumpMessage();
 
+namespace kr::afx {
+// The module of the code at address once the module table knows it. False for a shared
+// object that is still loading, or that was linked in and never loaded by name; *out is
+// then left alone.
+bool KnownModuleOfAddress(const void* address, HINSTANCE* out);
+}  // namespace kr::afx
+
 // Each shared object (and the program) has its own static module state: the resources of
-// the object that calls this. Internal linkage keeps one per object.
+// the object that calls this. Internal linkage keeps one per object. A library's state is
+// often made while the library loads, before its handle exists; until the handle is
+// known the state stands for the program and is looked up again on each call.
 static inline AFX_MODULE_STATE* AfxGetStaticModuleState() {
+  static const char anchor = 0;
   static AFX_MODULE_STATE state = [] {
     AFX_MODULE_STATE s;
-    static const char anchor = 0;
     s.m_hCurrentInstanceHandle = kr::afx::ModuleOfAddress(&anchor);
     s.m_hCurrentResourceHandle = s.m_hCurrentInstanceHandle;
     s.m_pCurrentWinApp = AfxGetAppModuleState()->m_pCurrentWinApp;
     return s;
   }();
+  static bool known = false;
+  HINSTANCE h = nullptr;
+  if (!known && kr::afx::KnownModuleOfAddress(&anchor, &h)) {
+    known = true;
+    // A resource handle someone set on purpose stays.
+    if (state.m_hCurrentResourceHandle == state.m_hCurrentInstanceHandle) state.m_hCurrentResourceHandle = h;
+    state.m_hCurrentInstanceHandle = h;
+  }
   return &state;
 }
 #define KR_AFX_CONCAT2(a, b) a##b

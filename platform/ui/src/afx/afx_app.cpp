@@ -119,6 +119,16 @@ HINSTANCE ModuleOfAddress(const void* address) {
   return h ? h : GetModuleHandleA(nullptr);
 }
 
+bool KnownModuleOfAddress(const void* address, HINSTANCE* out) {
+  Dl_info info{};
+  struct link_map* map = nullptr;
+  if (!dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map) return false;
+  HINSTANCE h = !map->l_name || !*map->l_name ? GetModuleHandleA(nullptr) : GetModuleHandleA(map->l_name);
+  if (!h) return false;
+  *out = h;
+  return true;
+}
+
 void AddResourceLibrary(HINSTANCE hInstance) {
   if (!hInstance) return;
   std::lock_guard<std::mutex> lock(ChainLock());
