@@ -334,6 +334,8 @@ void CGraphics::FenShiYAxis() {
 void CGraphics::RiXiaRightYAxis() {
   if (!m_pDC || NoRange(*this)) return;
   const int R = m_cTickLen[2];
+  // The labels end at the page's right edge whether or not a left axis set the anchor.
+  SetStringAlign(2, 4);
   FontIn font(m_pDC, GetFont(5));
   TextColourKept colour(m_pDC);
   if (m_ayUsrDefAxis.GetSize() > 0) {

@@ -49,19 +49,25 @@ struct FigureStandIn {
 };
 
 // The page element above an owner figure: its time texts are "hh:mm" of the minute
-// position counted from 9:30, with the format code after a slash.
+// position counted from 9:30, with the format code after a slash unless told otherwise.
 class TimePage : public CKqBase {
  public:
   CString GetTimeByPos(int pos, CString& text, int format) override {
     const int m = 9 * 60 + 30 + pos;
-    text.Format("%02d:%02d/%d", m / 60, m % 60, format);
+    if (showFormat)
+      text.Format("%02d:%02d/%d", m / 60, m % 60, format);
+    else
+      text.Format("%02d:%02d", m / 60, m % 60);
     return text;
   }
+  bool showFormat = true;
 };
 
 // A scale with an owner under a time page, on a recording context, over a chart
 // rectangle that RecalcRects made from the pixel rectangle and the margins.
 struct ScaleOnRecorder {
+  // The scale takes its default colours from the settings when it is made.
+  bool filled = FilledSettings() != nullptr;
   kr::gdi::RecordingDC rec{480, 320};
   CKqBaseDC dc{CDC::FromHandle(rec.hdc())};
   TimePage page;
@@ -70,7 +76,6 @@ struct ScaleOnRecorder {
   CArray<CDragObjManager*, CDragObjManager*> groups;
 
   explicit ScaleOnRecorder(CRect pixel = CRect(0, 0, 400, 250)) {
-    FilledSettings();
     owner.SetParentObj(&page);
     // A group pointer only the stand-in sees; it decides whether the owner is main.
     groups.Add(reinterpret_cast<CDragObjManager*>(&page));
