@@ -11,7 +11,7 @@
 
 LOGFONT CGraphics::m_LogFont = {};
 SIZE CGraphics::m_MenuSize = {0, 0};
-CImageList* CGraphics::m_MenuBitmap = nullptr;
+CImageList CGraphics::m_MenuBitmap;
 CGraphics::CurrentActiveStatus CGraphics::m_curAtiveStatus;
 
 namespace {
@@ -57,7 +57,6 @@ void CGraphics::Defaut() {
   m_dRatioBottom = 1.0;
   m_pDrawList = nullptr;
   m_pDragObj = nullptr;
-  m_pOwner = nullptr;
 
   FreeSlots();
   CPublicData* data = GetZetPublicData();
@@ -65,7 +64,7 @@ void CGraphics::Defaut() {
                                &m_pTickLineColor, &m_pTickTextColor, &m_pTitleColor};
   for (int i = 0; i < 7; ++i) {
     *slots[i] = new ColorProperty*[1];
-    (*slots[i])[0] = data ? data->GetColorProperty(kSlotColours[i]) : nullptr;
+    (*slots[i])[0] = data ? data->GetColorEntry(kSlotColours[i]) : nullptr;
   }
 
   m_nXTickCount = 50;
@@ -202,7 +201,9 @@ void CGraphics::SetGridColor(ColorProperty* vertical, ColorProperty* horizontal)
   m_pHorGridColor[0] = horizontal;
 }
 
-CDrawTechKLine* CGraphics::GetPKLine() const { return reinterpret_cast<CDrawTechKLine*>(m_pOwner); }
+CDrawTechKLine* CGraphics::GetPKLine() const {
+  return m_pOwner && Access().kLine ? Access().kLine(m_pOwner) : nullptr;
+}
 
 int CGraphics::IsUp(int index) const {
   if (!m_pOwner || !Access().isUp) return 0;

@@ -16,7 +16,7 @@ namespace {
 
 ColorProperty* SettingsColour(short id) {
   CPublicData* data = GetZetPublicData();
-  return data ? data->GetColorProperty(id) : nullptr;
+  return data ? data->GetColorEntry(id) : nullptr;
 }
 
 // One operator button: its code and its image.
@@ -164,10 +164,10 @@ void CGraphics::PrintString(int x, int y, double angle, const char* text, const 
     a = x;
     b = y;
   } else if (hor == 0 && ver == 4) {
-    a = x - s * H / 2;
+    a = x - s * (H / 2);
     b = y - H / 2;
   } else if (hor == 1 && ver == 0) {
-    a = x - c * W / 2;
+    a = x - c * (W / 2);
     b = y;
   } else if (hor == 2 && ver == 0) {
     a = x - c * W;

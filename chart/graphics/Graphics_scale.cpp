@@ -16,7 +16,7 @@ int32_t AddTruncated(int base, double offset) { return KqSaturateInt(base + std:
 
 CFont* SettingsFont(short id) {
   CPublicData* data = GetZetPublicData();
-  FontProperty* font = data ? data->GetFontProperty(id) : nullptr;
+  FontProperty* font = data ? data->GetFontEntry(id) : nullptr;
   return font ? font->GetFont() : nullptr;
 }
 

@@ -29,7 +29,6 @@ class CDrawTechKLine;
 class CTechAnalysisObj;
 class CKLineChartParam;
 class AnalisysObjData;
-class CImageList;
 struct StockDay;
 struct StarFieldItem;
 struct ZetDrawOtherData;
@@ -58,6 +57,8 @@ struct CMarginParam {
 // a plain element: not intraday, without indicator, no object has a scale, no group holds
 // anything.
 struct GraphicsFigureAccess {
+  // The owner as K-line figure, null when it is none.
+  CDrawTechKLine* (*kLine)(CKqBase* figure) = nullptr;
   // The scale of a figure, null for an object that has none.
   CGraphics* (*scaleOf)(CKqBase* object) = nullptr;
   // The figure's K-line draw type bits (bit 0: intraday layout).
@@ -382,7 +383,8 @@ class CGraphics {
   // ---- process-wide statics -------------------------------------------------------------
   static LOGFONT m_LogFont;
   static SIZE m_MenuSize;
-  static CImageList* m_MenuBitmap;
+  // Exported for the host's menus; lives from load to unload, nothing here draws from it.
+  static CImageList m_MenuBitmap;
   static CurrentActiveStatus m_curAtiveStatus;
 
   // ---- fields, in their fixed order -----------------------------------------------------

@@ -14,7 +14,9 @@
 
 #include "ChartTypes.h"
 
+class CGraphics;
 class CImageListEx;
+class CKqBaseDC;
 class CListCtrl;
 class CSystemFun;
 struct KqStockRealTime;
@@ -148,6 +150,18 @@ class CPublicData : public CObject {
   // The library's default font ("楷体_GB2312", 18), which FontProperty::GetFont answers for
   // a record without a font.
   static CFont* GetDefaultFont();
+  // Entries by identifier whether a list shows them or not (the chart scale's background,
+  // title and float-window entries are not listed); the indicator colours through the list.
+  ColorProperty* GetColorEntry(short id) {
+    for (ColorProperty& c : m_colors)
+      if (c.m_wID == static_cast<WORD>(id) && id != 0) return &c;
+    return GetColorProperty(id);
+  }
+  FontProperty* GetFontEntry(short id) {
+    for (FontProperty& f : m_fonts)
+      if (f.m_wID == static_cast<WORD>(id) && id != 0) return &f;
+    return nullptr;
+  }
 
   // ---- formula access --------------------------------------------------------------------
   // Creates the maps and fills the exchange array, then appends each extra pointer up to
@@ -245,6 +259,40 @@ class CPublicData : public CObject {
   static CString GetStockTypeName(const PageViewInfo* page, int unused = 0);
   static int GetStockTypeByIndex(int index, int unused = 0);
   static int GetIdByStockType(short market, short subType, int unused = 0);
+
+  // ---- drawing helpers -------------------------------------------------------------------
+  // The text's size in the context's current font; 0 x 0 when it cannot be measured.
+  static CSize MyGetTextExtent(CDC* dc, const char* text, int length);
+  // Flags: 2 bold, 4 italic, 8 underline. The caller owns the font.
+  static CFont* CreateFontA(char* face, int height, int flags);
+  // Makes the float font (the fraction font of DrawFloatNumber) from the given font,
+  // two units smaller and underlined, and returns it; null when the handle is no font.
+  CFont* CreateFloatFont(HFONT font);
+  CFont* GetFloatFont() { return m_fontFloat.GetSafeHandle() != nullptr ? &m_fontFloat : nullptr; }
+  // A number whose fraction is drawn in the float font, without its point. Returns the
+  // start x.
+  static int DrawFloatNumber(CKqBaseDC* dc, const char* text, int length, CRect rect, UINT format, CFont* floatFont,
+                             CGraphics* scale = nullptr);
+  static CSize GetFloatTextExt(CDC* dc, const char* text, int length, CFont* floatFont);
+  // A signed value text in the rise, fall or level colour (colour -1) with its arrow.
+  // Returns its width, 0 for an empty text.
+  static int DrawTextA(CKqBaseDC* dc, CString text, int x, int y, COLORREF colour = (COLORREF)-1, int arrow = 1,
+                       int draw = 1, int keepFirst = 0, int rightAlign = 0, int right = 0, int bottom = 0,
+                       UINT format = 0, COLORREF background = (COLORREF)-1);
+  // Low 16 bits of the type: up (non-zero) or down; high 16 bits: the shape.
+  static void DrawArrow(CKqBaseDC* dc, CRect rect, COLORREF colour, DWORD type);
+  static void DrawTriangle(CKqBaseDC* dc, int x, int y, int size, int up);
+  static void KqDrawGradientRect(CKqBaseDC* dc, CRect rect, COLORREF start, COLORREF end, int horizontal);
+  // Direction 0 rows, 1 columns; each part of the colour runs towards the level.
+  static void DrawFromTo(CKqBaseDC* dc, CRect rect, int direction, float level, COLORREF colour);
+  static void Draw3DStyle(CKqBaseDC* dc, CRect rect, int style, float level, COLORREF colour);
+  static void OpenTip(CPoint point, CString text, CString title, void* context = nullptr, DWORD flags = 0);
+  static void OpenTip(CPoint point, UINT textId, UINT titleId, void* context = nullptr, DWORD flags = 0);
+  static void CloseTip();
+  static int LoadBMPImage(CBitmap& bitmap, CString path, CPalette* palette);
+  // A resource's bytes as they are (type null: 23). 1 also for an empty resource; 0 when
+  // there is none, and then the text is left alone.
+  static int LoadLongResource(CString& text, UINT id, const char* type = nullptr);
 
   // ---- former names, help texts, error log -----------------------------------------------
   int InitStockWhilomNameToBourseInfo(int force = 0);

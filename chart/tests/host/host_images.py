@@ -1,31 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the pictures the chart test host carries in its resources: express_icons.bmp,
-two 16 x 17 formula icons (a filled square, a cross) on teal (0, 128, 128), the colour the
-icon lists mask; and host_cursor.cur, a 32 x 32 arrow-like wedge with its hot spot at 0, 0."""
+"""Writes the cursor the chart test host carries in its resources: host_cursor.cur, a
+32 x 32 arrow-like wedge with its hot spot at 0, 0. The chart pictures a host ships come
+from chart/res (chart_images.py)."""
 import struct
-
-W, H = 32, 17
-TEAL, INK = (0, 128, 128), (200, 30, 30)
-
-
-def icon_pixel(x, y):
-    i, lx = divmod(x, 16)
-    if i == 0:
-        return INK if 3 <= lx <= 12 and 4 <= y <= 13 else TEAL
-    return INK if lx == y - 1 or lx == 16 - y else TEAL
-
-
-def bmp():
-    row = (W * 3 + 3) // 4 * 4
-    bits = bytearray()
-    for y in range(H - 1, -1, -1):
-        line = bytearray()
-        for x in range(W):
-            r, g, b = icon_pixel(x, y)
-            line += bytes((b, g, r))
-        bits += line + bytes(row - len(line))
-    header = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(bits), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 14 + 40 + len(bits), 0, 0, 54) + header + bits
 
 
 def cur():
@@ -50,7 +27,5 @@ def cur():
     return head + image
 
 
-with open("express_icons.bmp", "wb") as f:
-    f.write(bmp())
 with open("host_cursor.cur", "wb") as f:
     f.write(cur())

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "HostPictures.h"
 #include "ImageListEx.h"
 #include "KqFilePath.h"
 #include "PublicData.h"
-#include "kr/test/bmp_file.h"
 
 namespace {
 
@@ -369,40 +369,33 @@ TEST(PublicDataExpress, InitExpressFillsTheExchangeArrayOnce) {
 }
 
 TEST(PublicDataExpress, IconListsComeFromTheHostBitmapAndTheImagesFolderFile) {
-  kr::test::BmpLayout strip;
-  strip.width = 48;  // three icons
-  strip.height = 17;
-  const CString path = CKqFilePath::GetPath(24) + "icons_express.bmp";
-  const std::string bytes = kr::test::MakeBmp(strip);
-  {
-    CFile f;
-    ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
-    f.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-  }
+  // The host ships both pictures: bitmap 28601 in its resources and "icons_express.bmp"
+  // in the images folder.
+  ASSERT_TRUE(charthost::ShipHostPictures());
   CPublicData d;
   d.InitExpress(nullptr);
   ASSERT_NE(d.GetExpressImages(0), nullptr);
   ASSERT_NE(d.GetExpressImages(1), nullptr);
-  EXPECT_EQ(d.GetExpressImages(0)->GetImageCount(), 2);  // the host's bitmap 28601
-  EXPECT_EQ(d.GetExpressImages(1)->GetImageCount(), 3);
+  EXPECT_EQ(d.GetExpressImages(0)->GetImageCount(), 99);  // up to the last index the charts draw
+  EXPECT_EQ(d.GetExpressImages(1)->GetImageCount(), 16);
   for (int which : {0, 1}) {
     int cx = 0, cy = 0;
     d.GetExpressImages(which)->GetIconSize(&cx, &cy);
     EXPECT_EQ(cx, 16);
     EXPECT_EQ(cy, 17);
   }
-  // The teal of the strip is masked: drawn over white, the corner stays white.
+  // The teal of the strip is masked: drawn over white, the corner stays white and the
+  // indicator button's frame shows.
   CDC dc;
   ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
   CBitmap canvas;
   ASSERT_TRUE(canvas.CreateBitmap(16, 17, 1, 32, nullptr));
   CBitmap* old = dc.SelectObject(&canvas);
   dc.FillSolidRect(0, 0, 16, 17, RGB(255, 255, 255));
-  d.GetExpressImages(0)->Draw(&dc, 0, CPoint(0, 0), ILD_TRANSPARENT);
+  d.GetExpressImages(0)->Draw(&dc, 12, CPoint(0, 0), ILD_TRANSPARENT);
   EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 255, 255));
-  EXPECT_EQ(dc.GetPixel(8, 8), RGB(200, 30, 30));
+  EXPECT_EQ(dc.GetPixel(1, 2), RGB(60, 60, 60));
   dc.SelectObject(old);
-  CFile::Remove(path);
 }
 
 TEST(PublicDataExpress, LookupsByNameIgnoreCase) {
