@@ -68,14 +68,11 @@ struct Frame {
   charttest::TimePage page;
   CGraphics g{&owner};
   CArray<CDragObjManager*, CDragObjManager*> groups;
-  // The settings keep the title colour off their list, so a figure hands its own record.
-  ColorProperty title{0xC0C000, PS_SOLID, 1};
 
   explicit Frame(DWORD extraStyle) {
     CPublicData* d = charttest::FilledSettings();
     page.showFormat = false;
     owner.SetParentObj(&page);
-    g.SetTitleColor(&title);
     groups.Add(reinterpret_cast<CDragObjManager*>(&page));
     g.SetRelating(nullptr, &groups);
     g.SetBackColor(d->GetColorProperty(4));
