@@ -173,6 +173,32 @@ TEST(VerticalAxis, LogarithmicLabelsSitByValueAndNoneAtOrBelowZero) {
   }
 }
 
+// User values replace the right axis's regular ticks, each with a dotted grid line; the
+// minimum itself gets none, and the grid then draws no horizontal lines of its own.
+TEST(VerticalAxis, UserValuesMarkTheRightAxis) {
+  FigureStandIn figures;
+  CPublicData* settings = charttest::FilledSettings();
+  const int64_t style = settings->GetStyle();
+  settings->AddStyle(0x2);
+  settings->RemoveStyle(0x8);  // no vertical grid lines
+  ScaleOnRecorder s;
+  s.g.SetYRefParam(0, 40, -1, -1, 1, 0);
+  for (double u : {0.0, 10.0, 30.0}) s.g.AddUsrDefAxis(u, 0);
+  s.Paint([&] {
+    s.g.RiXiaRightYAxis();
+    s.g.Grid();
+  });
+  EXPECT_EQ(s.Texts(), (std::vector<std::string>{"10", "30"}));
+  const auto ticks = s.rec.CallsNamed("LineTo");
+  ASSERT_EQ(ticks.size(), 2u);
+  for (const auto& t : ticks) EXPECT_EQ(t.ints[0], s.g.m_nChartRight);
+  EXPECT_EQ(ticks[0].ints[1], s.g.m_nChartBottom - s.g.ValueToVertPos(10));
+  // Dots every third pixel between the chart's sides, one row a value.
+  const int width = s.g.m_nChartRight - 1 - (s.g.m_nChartLeft + 1);
+  EXPECT_EQ(s.rec.Count("SetPixel"), size_t(2 * (width / 3 + 1)));
+  settings->SetStyle(style);
+}
+
 TEST(HorizontalAxis, CrowdedLabelsDropWithTheirTicks) {
   FigureStandIn figures;
   // Labels 100 apart over 0 to 1000 at 7 pixels a digit: 40 pixels a label leaves room
@@ -226,7 +252,9 @@ TEST(HorizontalAxis, TimeLabelsComeFromTheOwnersPage) {
 
 TEST(Grid, CountsBelowOneCountAsOne) {
   FigureStandIn figures;
-  charttest::FilledSettings()->AddStyle(0x8 | 0x2);
+  CPublicData* settings = charttest::FilledSettings();
+  const int64_t style = settings->GetStyle();
+  settings->AddStyle(0x8 | 0x2);
   for (int n : {0, -3}) {
     ScaleOnRecorder s;
     s.g.SetYRefParam(1, 1000);
@@ -243,7 +271,7 @@ TEST(Grid, CountsBelowOneCountAsOne) {
     ASSERT_EQ(title.size(), 1u);
     EXPECT_EQ(title[0].ints[1], s.g.m_nChartBottom - s.g.m_nChartHeight);
   }
-  charttest::FilledSettings()->RemoveStyle(0x8 | 0x2);
+  settings->SetStyle(style);
 }
 
 }  // namespace
