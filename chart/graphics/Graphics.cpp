@@ -41,9 +41,9 @@ CGraphics::CGraphics(CKqBase* owner) {
 CGraphics::~CGraphics() { FreeSlots(); }
 
 void CGraphics::FreeSlots() {
-  for (ColorProperty*** slot : {&m_pBackColor, &m_pVerGridColor, &m_pHorGridColor, &m_pBorderColor,
-                                &m_pTickLineColor, &m_pTickTextColor, &m_pTitleColor}) {
-    delete[] *slot;
+  for (ColorProperty*** slot : {&m_pBackColor, &m_pVerGridColor, &m_pHorGridColor, &m_pBorderColor, &m_pTickLineColor,
+                                &m_pTickTextColor, &m_pTitleColor}) {
+    delete[] * slot;
     *slot = nullptr;
   }
 }
@@ -201,9 +201,7 @@ void CGraphics::SetGridColor(ColorProperty* vertical, ColorProperty* horizontal)
   m_pHorGridColor[0] = horizontal;
 }
 
-CDrawTechKLine* CGraphics::GetPKLine() const {
-  return m_pOwner && Access().kLine ? Access().kLine(m_pOwner) : nullptr;
-}
+CDrawTechKLine* CGraphics::GetPKLine() const { return m_pOwner && Access().kLine ? Access().kLine(m_pOwner) : nullptr; }
 
 int CGraphics::IsUp(int index) const {
   if (!m_pOwner || !Access().isUp) return 0;

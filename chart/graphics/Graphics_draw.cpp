@@ -92,7 +92,8 @@ void CGraphics::DrawBoundary(ColorProperty& colour, int inset) {
 
 void CGraphics::DrawMarginRect(DWORD side) {
   if (!m_pDC || !m_pOwner || IsOwnerIntraday()) return;
-  if (side == static_cast<DWORD>(-1)) side = IsAxesStyle(KQ_AXES_MARGIN_RIGHT) ? KQ_AXES_MARGIN_RIGHT : KQ_AXES_MARGIN_LEFT;
+  if (side == static_cast<DWORD>(-1))
+    side = IsAxesStyle(KQ_AXES_MARGIN_RIGHT) ? KQ_AXES_MARGIN_RIGHT : KQ_AXES_MARGIN_LEFT;
   ColorProperty* colour = SettingsColour(89);
   const CRect strip = GetMarginRect(side);
   m_pDC->FillSolidRect(&strip, colour ? colour->m_lColor : 0);

@@ -13,16 +13,15 @@ void CGraphics::DrawNPline(CKLineChartParam&, StockDay&, int&, int&, int&, int&,
                            CBrush*) {}
 void CGraphics::DrawCNDEQV(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*,
                            CBrush*) {}
-void CGraphics::DrawEQV(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*,
-                        CBrush*) {}
-void CGraphics::DrawKEQV(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*,
-                         CBrush*) {}
-int CGraphics::DrawPKByMark(CKLineChartParam&, StockDay&, CDragObjManager*, CDispMaxMinValue*, CDispMaxMinValue*,
-                            int, int, int, int, int, CRect, CPen*, CBrush*, CPen*, CBrush*) {
+void CGraphics::DrawEQV(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*, CBrush*) {}
+void CGraphics::DrawKEQV(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*, CBrush*) {
+}
+int CGraphics::DrawPKByMark(CKLineChartParam&, StockDay&, CDragObjManager*, CDispMaxMinValue*, CDispMaxMinValue*, int,
+                            int, int, int, int, CRect, CPen*, CBrush*, CPen*, CBrush*) {
   return 0;
 }
-int CGraphics::DrawCloseByMark(StockDay&, CDragObjManager*, CDispMaxMinValue*, CDispMaxMinValue*, int, int, int,
-                               int, int, CRect, CPen*, CBrush*, CPen*, CBrush*) {
+int CGraphics::DrawCloseByMark(StockDay&, CDragObjManager*, CDispMaxMinValue*, CDispMaxMinValue*, int, int, int, int,
+                               int, CRect, CPen*, CBrush*, CPen*, CBrush*) {
   return 0;
 }
 void CGraphics::DrawPKMessageMask(int, int, CRect&, StockDay&) {}

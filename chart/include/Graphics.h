@@ -126,7 +126,7 @@ class CGraphics {
     MoveCostDetail() { DeleteAll(); }
     void DeleteAll();
     int32_t m_lDate;
-    float m_fProfit;    // 0 … 1
+    float m_fProfit;  // 0 … 1
     float m_fCloseRow;
     int32_t m_nUnused[7];
     float m_fFlame[10];
@@ -161,8 +161,8 @@ class CGraphics {
   virtual long IsSelected(DWORD drawStyle, CPoint& point, CRect& rect, short index, void* unused = nullptr,
                           CLineProperty* line = nullptr);
   virtual void Legend(COLORREF colour, int index, const char* text);
-  virtual long DrawStars(DWORD style, POINT* points, StarFieldItem* items, ColorProperty* colour, int start,
-                         int count, const char* text);
+  virtual long DrawStars(DWORD style, POINT* points, StarFieldItem* items, ColorProperty* colour, int start, int count,
+                         const char* text);
   virtual void Serialize(CArchive& ar) { (void)ar; }
   virtual POINT GetPoint(double x, double y);
 
@@ -332,20 +332,20 @@ class CGraphics {
   // ---- bar forms, marks and markers -----------------------------------------------------
   void DrawPKline(int& up, int& x, int& y1, int& y2, CRect& body, CPen* upPen, CBrush* upBrush, CPen* downPen,
                   CBrush* downBrush);
-  void DrawClose(CKLineChartParam& param, StockDay& day, int& up, int& x, int& y1, int& y2, CRect& body,
-                 CPen* upPen, CBrush* upBrush, CPen* downPen, CBrush* downBrush);
+  void DrawClose(CKLineChartParam& param, StockDay& day, int& up, int& x, int& y1, int& y2, CRect& body, CPen* upPen,
+                 CBrush* upBrush, CPen* downPen, CBrush* downBrush);
   void DrawAmerica(int& up, int& x, int& y1, int& y2, CRect& body, CPen* upPen, CBrush* upBrush, CPen* downPen,
                    CBrush* downBrush);
   void DrawTowerline(CKLineChartParam& param, StockDay& day, int& up, int& x, int& y1, int& y2, CRect& body,
                      CPen* upPen, CBrush* upBrush, CPen* downPen, CBrush* downBrush);
-  void DrawNPline(CKLineChartParam& param, StockDay& day, int& up, int& x, int& y1, int& y2, CRect& body,
-                  CPen* upPen, CBrush* upBrush, CPen* downPen, CBrush* downBrush);
-  void DrawCNDEQV(CKLineChartParam& param, StockDay& day, int& up, int& x, int& y1, int& y2, CRect& body,
-                  CPen* upPen, CBrush* upBrush, CPen* downPen, CBrush* downBrush);
-  void DrawEQV(CKLineChartParam& param, StockDay& day, int& up, int& x, int& y1, int& y2, CRect& body,
-               CPen* upPen, CBrush* upBrush, CPen* downPen, CBrush* downBrush);
-  void DrawKEQV(CKLineChartParam& param, StockDay& day, int& up, int& x, int& y1, int& y2, CRect& body,
-                CPen* upPen, CBrush* upBrush, CPen* downPen, CBrush* downBrush);
+  void DrawNPline(CKLineChartParam& param, StockDay& day, int& up, int& x, int& y1, int& y2, CRect& body, CPen* upPen,
+                  CBrush* upBrush, CPen* downPen, CBrush* downBrush);
+  void DrawCNDEQV(CKLineChartParam& param, StockDay& day, int& up, int& x, int& y1, int& y2, CRect& body, CPen* upPen,
+                  CBrush* upBrush, CPen* downPen, CBrush* downBrush);
+  void DrawEQV(CKLineChartParam& param, StockDay& day, int& up, int& x, int& y1, int& y2, CRect& body, CPen* upPen,
+               CBrush* upBrush, CPen* downPen, CBrush* downBrush);
+  void DrawKEQV(CKLineChartParam& param, StockDay& day, int& up, int& x, int& y1, int& y2, CRect& body, CPen* upPen,
+                CBrush* upBrush, CPen* downPen, CBrush* downBrush);
   int DrawPKByMark(CKLineChartParam& param, StockDay& day, CDragObjManager* group, CDispMaxMinValue* max,
                    CDispMaxMinValue* min, int up, int index, int x, int y1, int y2, CRect body, CPen* upPen,
                    CBrush* upBrush, CPen* downPen, CBrush* downBrush);
@@ -470,9 +470,7 @@ class CGraphics {
   int m_nLastRightWidth = 0;
 
  private:
-  static ColorProperty SlotColor(ColorProperty* const* slot) {
-    return slot && slot[0] ? *slot[0] : ColorProperty();
-  }
+  static ColorProperty SlotColor(ColorProperty* const* slot) { return slot && slot[0] ? *slot[0] : ColorProperty(); }
   void FreeSlots();
   // The owner's intraday layout bit (draw type bit 0).
   bool IsOwnerIntraday() const;

@@ -1,9 +1,8 @@
 // The chart scale: layout, value mapping (linear and logarithmic, saturating), reference
 // settings, number texts, margins from the settings' fonts, the page-wide alignment of
 // label margins, fonts, the drawing bracket, anchored strings and the operator buttons.
-#include <gtest/gtest.h>
-
 #include <afxwin.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
@@ -121,14 +120,8 @@ TEST(ScaleSaturation, FloatingToIntTruncatesAndStopsAtTheRange) {
     double in;
     int32_t out;
   } rows[] = {
-      {-2.7, -2},
-      {2.7, 2},
-      {2147483646.9, 2147483646},
-      {2147483647.0, INT_MAX},
-      {1e300, INT_MAX},
-      {-1e300, INT_MIN},
-      {INFINITY, INT_MAX},
-      {-INFINITY, INT_MIN},
+      {-2.7, -2},       {2.7, 2},          {2147483646.9, 2147483646}, {2147483647.0, INT_MAX},
+      {1e300, INT_MAX}, {-1e300, INT_MIN}, {INFINITY, INT_MAX},        {-INFINITY, INT_MIN},
       {NAN, 0},
   };
   for (const Row& r : rows) EXPECT_EQ(KqSaturateInt(r.in), r.out) << r.in;
@@ -197,7 +190,7 @@ TEST(ScaleMapping, ValueToVertPosLinearAndEqualEnds) {
       {0, 100, 100, 300},
       {100, 200, 99.9, 0},  // truncated towards zero, not floored
       {0, 100, -50, -150},
-      {10, 10, 10.7, 210},  // equal ends: the distance times the height, rounded
+      {10, 10, 10.7, 210},                 // equal ends: the distance times the height, rounded
       {2147483647, 2147483647, 0.5, 150},  // the marker minimum scales the value itself
       {0, 1e-300, 1e10, INT_MAX},          // a huge ratio saturates
   };
@@ -237,7 +230,7 @@ TEST(ScaleSettings, ColourSlotsStartAtTheirEntriesListedOrNot) {
   CPublicData& d = Settings();
   CGraphics g;
   const short ids[7] = {47, 20, 19, 21, 22, 24, 46};
-  const ColorProperty got[7] = {g.GetBackColor(),     g.GetVerGridColor(),  g.GetHorGridColor(), g.GetBorderColor(),
+  const ColorProperty got[7] = {g.GetBackColor(),     g.GetVerGridColor(), g.GetHorGridColor(), g.GetBorderColor(),
                                 g.GetTickLineColor(), g.GetTickTXTColor(), g.GetTitleColor()};
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(got[i].m_wID, ids[i]);
@@ -340,8 +333,8 @@ TEST(ScaleMargins, WidthsComeFromTheSettingsFontsNotTheContextsFont) {
   EXPECT_EQ(g.GetMargin(2)->m_nCur, width(2011, "999.99%").cx);
   EXPECT_EQ(g.GetMargin(1)->m_nCur, width(2013, "测").cy + 4);
   EXPECT_EQ(g.GetMargin(3)->m_nCur, width(2010, "测").cy + 4);
-  EXPECT_EQ(g.GetMargin(), CRect(g.GetMargin(0)->m_nCur, g.GetMargin(1)->m_nCur, g.GetMargin(2)->m_nCur,
-                                 g.GetMargin(3)->m_nCur));
+  EXPECT_EQ(g.GetMargin(),
+            CRect(g.GetMargin(0)->m_nCur, g.GetMargin(1)->m_nCur, g.GetMargin(2)->m_nCur, g.GetMargin(3)->m_nCur));
   EXPECT_EQ(g.GetMargin(4), nullptr);
 }
 
@@ -382,9 +375,9 @@ TEST(ScaleFonts, SizesFollowTheChartAndFitTheirMargins) {
     long height;
     LONG weight;
   } rows[] = {
-      {0, -18, 700}, {1, -15, 700},  // 284 / 20 = 14, raised to 15
-      {3, -15, 500}, {4, -7, 500},   // the bottom margin leaves 12 - 4 - 1
-      {5, -15, 500}, {10, -12, 500}, {11, -25, 0},  // top: 30 - 3 - 2
+      {0, -18, 700},  {1, -15, 700},                 // 284 / 20 = 14, raised to 15
+      {3, -15, 500},  {4, -7, 500},                  // the bottom margin leaves 12 - 4 - 1
+      {5, -15, 500},  {10, -12, 500}, {11, -25, 0},  // top: 30 - 3 - 2
       {12, -25, 700},
   };
   for (const Row& r : rows) {
@@ -477,8 +470,8 @@ TEST(ScaleMargins, CalcLeftRightWidthAlignsAPageOnceThenSkips) {
   first.CalcLeftRightWidth(ras.dc);
   EXPECT_EQ(figures[0].layouts, 3);
   EXPECT_EQ(figures[1].layouts, 2);
-  EXPECT_EQ(figures[0].scale.GetMargin(0)->m_nCur, std::max(first.GetYLeftMaxWidth(ras.dc, 0),
-                                                           figures[2].scale.GetYLeftMaxWidth(ras.dc, 0)));
+  EXPECT_EQ(figures[0].scale.GetMargin(0)->m_nCur,
+            std::max(first.GetYLeftMaxWidth(ras.dc, 0), figures[2].scale.GetYLeftMaxWidth(ras.dc, 0)));
 
   // Without an owner the label widths answer -1 and nothing moves.
   CGraphics orphan;
@@ -519,7 +512,7 @@ TEST(ScaleDrawing, BracketFillsBoundsAndRestoresTheContext) {
   EXPECT_EQ(g.GetBaseDC(), nullptr);
   EXPECT_EQ(ras.dc->GetBkMode(), OPAQUE);
   EXPECT_EQ(ras.At(60, 40), RGB(0, 0, 128));
-  EXPECT_EQ(ras.At(0, 40), RGB(255, 0, 0));   // boundary on the pixel rectangle
+  EXPECT_EQ(ras.At(0, 40), RGB(255, 0, 0));  // boundary on the pixel rectangle
   EXPECT_EQ(ras.At(60, 0), RGB(255, 0, 0));
 
   // Printing scales the boundary's inset and ends with the bracket.
@@ -679,8 +672,8 @@ TEST(ScaleExplain, OneActiveScaleAPageAndTheOperatorButtons) {
     int x;
     int answer;
   } rows[] = {
-      {0x20 | 0x100 | 0x80, 1, 0x20},   {0x20 | 0x100 | 0x80, 17, 0x100}, {0x20 | 0x100 | 0x80, 33, 0x80},
-      {0x20 | 0x100 | 0x80, 49, -1},    {0x200 | 0x40, 1, 0x200},         {0x100 | 0x200 | 0x40, 17, 0x40},
+      {0x20 | 0x100 | 0x80, 1, 0x20}, {0x20 | 0x100 | 0x80, 17, 0x100}, {0x20 | 0x100 | 0x80, 33, 0x80},
+      {0x20 | 0x100 | 0x80, 49, -1},  {0x200 | 0x40, 1, 0x200},         {0x100 | 0x200 | 0x40, 17, 0x40},
       {0x20 | 0x100 | 0x80, 0, -1},
   };
   for (const Row& row : rows) EXPECT_EQ(g.IsOperatorRect(CPoint(row.x, 5), row.buttons), row.answer) << row.x;
@@ -699,7 +692,8 @@ TEST(ScaleCaptures, OperatorButtonsAndAFrame) {
   g.SetAxesStyle(0xF0000 | KQ_AXES_BACKGROUND | KQ_AXES_BOUNDARY | KQ_AXES_VERT | KQ_AXES_HORI | KQ_AXES_LABEL_TOP);
   ColorProperty black(0, PS_SOLID, 1);
   g.SetBackColor(&black);
-  g.SetSizeByFont(ras.dc);
+  CRect io(0, 0, 0, 0);
+  g.GetMargin(io, 0, ras.dc);  // the K-line layout: 50 on the right, room for three buttons
   g.SetYRefParam(10.5, 19.95, -1.0, 15.2, 1, 2);
   g.SetXRefParam(0, 100, -1.0, -1.0, 1, 0);
   RECT r{0, 0, 360, 240};
