@@ -30,6 +30,44 @@ LeftTicks CountLeftTicks(const ScaleOnRecorder& s) {
   return t;
 }
 
+// The border by layout, as the line ends it draws to. The page is (0, 0, 400, 250), the
+// chart (66, 20, 350, 227); lines to the bottom run two pixels past the page.
+TEST(Border, ByLayout) {
+  FigureStandIn figures;
+  using Ends = std::vector<std::pair<long long, long long>>;
+  struct Case {
+    const char* name;
+    bool owner;
+    short drawType;
+    DWORD add, remove;
+    Ends ends;
+    bool dottedTop;  // in colour 40
+  } cases[] = {
+      {"no owner", false, 0, 0, 0, {}, false},
+      {"intraday rectangle", true, 1, KQ_AXES_INTRADAY, 0, {{350, 20}, {350, 227}, {66, 227}, {66, 20}}, false},
+      {"intraday lines", true, 1, 0, 0, {{66, 227}, {350, 20}, {350, 227}, {402, 227}}, false},
+      {"K-line, right margin", true, 0, 0, 0, {{350, 227}, {402, 227}}, true},
+      {"K-line, no right margin", true, 0, 0, KQ_AXES_MARGIN_RIGHT, {{400, 20}, {66, 227}, {402, 227}}, false},
+  };
+  for (const auto& c : cases) {
+    ScaleOnRecorder s;
+    FigureStandIn::drawType = c.drawType;
+    s.g.AddAxesStyle(c.add);
+    s.g.RemoveAxesStyle(c.remove);
+    RECT r = s.g.m_rcPixel;
+    s.g.SetMargin(CRect(66, 20, 50, 23));
+    s.g.RecalcRects(r);
+    if (!c.owner) s.g.SetThis(nullptr);
+    s.Paint([&] { s.g.DrawBorder(); });
+    Ends ends;
+    for (const auto& line : s.rec.CallsNamed("LineTo")) ends.emplace_back(line.ints[0], line.ints[1]);
+    EXPECT_EQ(ends, c.ends) << c.name;
+    const auto dots = s.rec.CallsNamed("SetPixel");
+    EXPECT_EQ(!dots.empty(), c.dottedTop) << c.name;
+    for (const auto& d : dots) EXPECT_EQ(d.ints[2], (long long)charttest::SettingsColour(40)) << c.name;
+  }
+}
+
 TEST(VerticalAxis, ElevenMajorFortyMinorTicksAndTheEndLabelsByStyle) {
   FigureStandIn figures;
   struct Case {
