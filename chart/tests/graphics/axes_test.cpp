@@ -284,7 +284,9 @@ TEST(HorizontalAxis, TimeLabelsComeFromTheOwnersPage) {
     s.g.SetXRefParam(-1.0, -1.0, -1.0, 0, 60);
     s.Paint([&] { s.g.XAxis(); });
     EXPECT_EQ(s.Texts(), c.labels) << c.pageStyle;
-    if (!c.owner) EXPECT_EQ(s.rec.Count("LineTo"), 16u);  // the minor ticks only
+    if (!c.owner) {
+      EXPECT_EQ(s.rec.Count("LineTo"), 16u);  // the minor ticks only
+    }
   }
 }
 

@@ -81,7 +81,9 @@ TEST(MathLine, WhereALineLeavesARectangle) {
     CMathLine l(c.p1, c.p2);
     CRect out(-1, -1, -1, -1);
     ASSERT_EQ(l.IntersectsRect(box, out), c.n) << c.p1.x << "," << c.p1.y;
-    if (c.n) EXPECT_EQ(out, c.out) << c.p1.x << "," << c.p1.y;
+    if (c.n) {
+      EXPECT_EQ(out, c.out) << c.p1.x << "," << c.p1.y;
+    }
   }
 }
 
