@@ -149,7 +149,8 @@ double LogStep(const CGraphics& g, double M, double m) {
   return std::pow(10.0, (std::log10(M) - std::log10(m)) / AtLeastOne(g.m_nYGridCount));
 }
 
-bool Loggable(double v) { return std::isfinite(v) && v > 0; }
+// A logarithmic label or line needs a positive value on a range that has logarithms.
+bool Loggable(double v, double step) { return std::isfinite(step) && std::isfinite(v) && v > 0; }
 
 }  // namespace
 
@@ -277,7 +278,7 @@ void CGraphics::YAxis() {
       } else if (logarithmic) {
         const int q = t.i / m_nYLabelStep;
         const double v = m_dYMax / std::pow(step, g - q - 1);
-        if (!Loggable(v)) return;
+        if (!Loggable(v, step)) return;
         y = GetPoint(0, ValueToVertPos(v)).y;
         LeftLabel(*this, x, y, v / scale, reference);
       } else {
@@ -333,6 +334,8 @@ void CGraphics::FenShiYAxis() {
 void CGraphics::RiXiaRightYAxis() {
   if (!m_pDC || NoRange(*this)) return;
   const int R = m_cTickLen[2];
+  // The labels end at the page's right edge whether or not a left axis set the anchor.
+  SetStringAlign(2, 4);
   FontIn font(m_pDC, GetFont(5));
   TextColourKept colour(m_pDC);
   if (m_ayUsrDefAxis.GetSize() > 0) {
@@ -531,7 +534,7 @@ void CGraphics::Grid() {
     if (!SettingsStyle(0x2)) continue;
     if (m_nAxesType == 2) {
       const double v = m_dYMax / std::pow(step, g - j);
-      if (!Loggable(v)) continue;
+      if (!Loggable(v, step)) continue;
       y = GetPoint(0, ValueToVertPos(v)).y;
     }
     DrawLine(m_nChartLeft + 1, y, m_nChartRight - 1, y, 3, &horizontal);

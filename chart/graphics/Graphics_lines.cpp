@@ -13,8 +13,8 @@ int CGraphics::IsOnLine(CPoint p1, CPoint p2, CPoint point) {
   const CPoint a = p1.x <= p2.x ? p1 : p2;
   const CPoint b = p1.x <= p2.x ? p2 : p1;
   if (point.x < a.x || point.x > b.x) return 0;
-  // A vertical segment counts only when given top to bottom; callers rely on the ends'
-  // own hit above for the other order.
+  // A vertical segment is tested in the order its ends were given: stored bottom to top,
+  // it is hit only near its ends.
   if (a.x == b.x) return p1.y <= point.y && point.y <= p2.y ? 1 : 0;
   const float k = float(b.y - a.y) / float(b.x - a.x);
   const float lineY = k * float(point.x - a.x) + float(a.y);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Graphics.h"
 #include "MathLine.h"
 
 namespace {
@@ -80,7 +81,9 @@ TEST(MathLine, WhereALineLeavesARectangle) {
     CMathLine l(c.p1, c.p2);
     CRect out(-1, -1, -1, -1);
     ASSERT_EQ(l.IntersectsRect(box, out), c.n) << c.p1.x << "," << c.p1.y;
-    if (c.n) EXPECT_EQ(out, c.out) << c.p1.x << "," << c.p1.y;
+    if (c.n) {
+      EXPECT_EQ(out, c.out) << c.p1.x << "," << c.p1.y;
+    }
   }
 }
 
@@ -169,6 +172,32 @@ TEST(MathBreakLine, RectangleCrossingsWithinTheSegment) {
     CRect out(-1, -1, -1, -1);
     ASSERT_EQ(s.IntersectsRect(box, out), c.n) << c.p1.x;
     EXPECT_EQ(out, c.out) << c.p1.x;
+  }
+}
+
+// The scale's selection test: near an end, or near the segment between the ends.
+TEST(SegmentHit, EndsAndSegments) {
+  struct Case {
+    CPoint p1, p2, p;
+    int onDot, onLine;
+  } cases[] = {
+      // A vertical segment given bottom to top is hit only within a pixel of an end.
+      {{5, 10}, {5, 0}, {5, 5}, 0, 0},
+      {{5, 10}, {5, 0}, {5, 1}, 1, 1},
+      {{5, 10}, {5, 0}, {6, 11}, 1, 1},
+      {{5, 10}, {5, 0}, {5, 12}, 0, 0},
+      // Given top to bottom, its whole length.
+      {{5, 0}, {5, 10}, {5, 5}, 0, 1},
+      {{5, 0}, {5, 10}, {6, 5}, 0, 0},
+      // Slanted: within 8 pixels vertically, inside the x range.
+      {{10, 10}, {0, 0}, {5, 12}, 0, 1},
+      {{0, 0}, {10, 10}, {5, 13}, 0, 0},
+      {{0, 0}, {10, 10}, {11, 11}, 1, 1},
+      {{0, 0}, {10, 10}, {12, 12}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CGraphics::IsOnDot(c.p1, c.p2, c.p), c.onDot) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(CGraphics::IsOnLine(c.p1, c.p2, c.p), c.onLine) << c.p.x << "," << c.p.y;
   }
 }
 
