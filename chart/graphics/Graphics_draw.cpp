@@ -104,10 +104,15 @@ void CGraphics::DrawMarginRect(DWORD side) {
 void CGraphics::DrawLine(int x1, int y1, int x2, int y2, int dotStep, ColorProperty* colour) {
   if (!m_pDC) return;
   if (colour && dotStep > 0) {
+    // Dots are pixels, not pen strokes: they follow the print pen's rule by hand, so a
+    // monochrome print has no coloured grid.
+    COLORREF ink = colour->m_lColor;
+    if (m_pDC->IsPrinting() && (m_pDC->IsMonochromePrint() || ink == RGB(255, 255, 255)))
+      ink = CKqBaseDC::m_clPrintTextColor;
     if (y1 == y2) {
-      for (int x = std::min(x1, x2); x <= std::max(x1, x2); x += dotStep) m_pDC->SetPixel(x, y1, colour->m_lColor);
+      for (int x = std::min(x1, x2); x <= std::max(x1, x2); x += dotStep) m_pDC->SetPixel(x, y1, ink);
     } else {
-      for (int y = std::min(y1, y2); y <= std::max(y1, y2); y += dotStep) m_pDC->SetPixel(x1, y, colour->m_lColor);
+      for (int y = std::min(y1, y2); y <= std::max(y1, y2); y += dotStep) m_pDC->SetPixel(x1, y, ink);
     }
     return;
   }

@@ -110,11 +110,11 @@ TEST(AxesCapture, KLineFrameOnBlackAndItsPrints) {
   struct Case {
     const char* name;
     int printing;  // -1 screen, 1 colour print, 0 monochrome print
-    COLORREF background, border;
+    COLORREF background, border, dots;
   } cases[] = {
-      {"kline_frame", -1, SettingsColour(4), SettingsColour(21)},
-      {"kline_frame_print_colour", 1, RGB(255, 255, 255), SettingsColour(21)},
-      {"kline_frame_print_mono", 0, RGB(255, 255, 255), RGB(0, 0, 0)},
+      {"kline_frame", -1, SettingsColour(4), SettingsColour(21), SettingsColour(87)},
+      {"kline_frame_print_colour", 1, RGB(255, 255, 255), SettingsColour(21), SettingsColour(87)},
+      {"kline_frame_print_mono", 0, RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0)},
   };
   for (const auto& c : cases) {
     Page page(c.printing);
@@ -127,7 +127,7 @@ TEST(AxesCapture, KLineFrameOnBlackAndItsPrints) {
     EXPECT_EQ(page.at(g.m_nChartLeft + 5, g.m_nChartTop + 5), c.background) << c.name;
     EXPECT_EQ(page.at(g.m_nChartLeft + 10, g.m_nChartBottom), c.border) << c.name;
     const int y = g.m_nChartTop + g.m_nChartHeight / 10;
-    EXPECT_EQ(page.at(g.m_nChartLeft + 1, y), SettingsColour(87)) << c.name;
+    EXPECT_EQ(page.at(g.m_nChartLeft + 1, y), c.dots) << c.name;
     EXPECT_EQ(page.at(g.m_nChartLeft + 2, y), c.background) << c.name;
   }
 }
