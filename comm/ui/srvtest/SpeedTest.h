@@ -70,6 +70,7 @@ class CSpeedTestDlg : public CZetBaseDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnCancel() override;
+  void PostNcDestroy() override;
 
   afx_msg LRESULT OnCommNotify(WPARAM wParam, LPARAM lParam);
   afx_msg void OnTestButton();
@@ -87,7 +88,8 @@ class CSpeedTestDlg : public CZetBaseDialog {
   void AddResultLine(const tagConnectParam& entry, LPCSTR pszText);
   void ShowSummary();
   void SaveResult();
-  int FindEntry(int nMarket, LPCSTR pszName);
+  // The latest entry of the server in the market (only one still waited for, when asked).
+  int FindEntry(int nMarket, LPCSTR pszName, bool bUntestedOnly);
 
   int m_nState = 0;
   int m_nMarketsLeft = 6;

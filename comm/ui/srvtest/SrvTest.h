@@ -11,6 +11,7 @@
 #include <ZetBaseDialog.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "KqConfigBase.h"
 
@@ -56,6 +57,15 @@ CString GetDefaultSiteName(const DqtCommonalityInfo& info, int nType);
 // or its window was already open, 0 when refused.
 int RunServerTest(CWnd* pOwner, LPCSTR pszProfile, DWORD dwOptions, HWND* phCombo);
 
+class CSrvTest;
+// The open test window (on the test's own thread), or null.
+CSrvTest* SrvTestCurrentWindow();
+
+extern "C" {
+// For outside programs: the test over their server list, without owner.
+int WINAPI ZetSrvTest(LPCSTR pszProfile, DWORD dwOptions, HWND* phCombo);
+}
+
 class CSrvTest : public CZetBaseDialog {
  public:
   enum { IDD = 11016 };
@@ -81,6 +91,7 @@ class CSrvTest : public CZetBaseDialog {
   afx_msg LRESULT OnCommNotify(WPARAM wParam, LPARAM lParam);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnLimitCheck();
+  // An outside probe's connect ended (wParam its key, lParam the socket error).
   afx_msg LRESULT OnProbeConnected(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
@@ -97,6 +108,8 @@ class CSrvTest : public CZetBaseDialog {
   void SortRows();
   void SaveResult();
   void FreeProbes();
+  void CloseProbe(SrvTestRecord* pRecord);
+  int RowOf(const SrvTestRecord* pRecord) const;
   SrvTestRecord* RecordOf(DWORD hConnect);
 
   CWnd** m_ppMainWnd = nullptr;
@@ -107,5 +120,6 @@ class CSrvTest : public CZetBaseDialog {
   int m_nLimit = 0;
   BOOL m_bTesting = FALSE;
   BOOL m_bOutside = FALSE;  // the rows came from an outside list
-  UINT_PTR m_nTimer = 0;
+  DWORD m_dwNextKey = 1;     // probe-map keys of outside probes
+  std::vector<SrvTestRecord*> m_records;  // every record of the current test, owned
 };
