@@ -1,3 +1,5 @@
-#include "CommWindows.h"
+// The option call's server test: the library's own list, no owner to refill.
+#include "../CommWindows.h"
+#include "SrvTest.h"
 
-int CommOpenServerTest(HWND) { return 0; }
+int CommOpenServerTest(HWND) { return RunServerTest(nullptr, nullptr, 0, nullptr); }
