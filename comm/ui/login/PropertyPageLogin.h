@@ -7,8 +7,7 @@
 
 #include "KqConfigBase.h"
 #include "ZetBaseDialog.h"
-
-class CSpeedTestDlg;
+#include "ZetShadeButton.h"
 
 // The layouts, chosen by the opener from the "ShowRegister" value of UIConfig.ini.
 constexpr UINT kLoginTemplateFull = 11009;
@@ -51,7 +50,6 @@ class CPropertyPageLogin : public CZetBaseDialog {
 
   // The automatic speed test is library-wide: once per run, and a page that ends closes
   // a test window that is still open.
-  static CSpeedTestDlg* GetAutoTestWindow();
   static bool IsAutoTestStarted();
   // Forgets that the test ran (a new run, for tests).
   static void ResetAutoTest();
@@ -80,14 +78,16 @@ class CPropertyPageLogin : public CZetBaseDialog {
  private:
   void StartAutoTest();
   void FillSiteList();
+  void RefreshControls();
   void SyncChecks();
   void CloseAutoTest();
 
   DqtConnectParam* m_pConnectParam = nullptr;
   CBitmap m_bmpBack;
   UINT m_nTemplate;
-  CButton m_btnLogin;
-  CButton m_btnRegister;
-  CButton m_btnCancel;
+  CZetShadeButton m_btnLogin;
+  CZetShadeButton m_btnRegister;
+  CZetShadeButton m_btnCancel;
   BOOL m_bHasPicture = FALSE;
+  BOOL m_bFilled = FALSE;  // the name box has been filled from the shared information
 };
