@@ -208,6 +208,105 @@ TEST_F(SettingsSheet, OkKeepsTheEditedRecordsByteForByte) {
   EXPECT_EQ(captured.size(), 3u);
 }
 
+int DefaultRow(HWND h) {
+  CListCtrl& list = SiteList(h);
+  int found = -1;
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = i;
+    list.GetItem(&item);
+    if (item.iImage == 0) {
+      EXPECT_EQ(found, -1) << "one default mark";
+      found = i;
+    }
+  }
+  return found;
+}
+
+std::string SharedDefault(int market) {
+  const DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
+  return std::string(info.m_szCurServer[market - 1], strnlen(info.m_szCurServer[market - 1], 128));
+}
+
+TEST_F(SettingsSheet, DefaultSiteFollowsRenamesAndDeletions) {
+  AFX_MANAGE_STATE(CommModuleState());
+  for (const char* name : {"行情-A", "行情-B", "行情-C"}) {
+    DqtConnectParam site = Site(name, "10.0.0.1", 7709, "u", "");
+    ASSERT_TRUE(CommGetApp().WriteDqtConnectParam(name, site));
+  }
+  SetText(CommGetApp().GetSharedInfo().m_szCurServer[0], 128, "行情-b");  // any letter case
+  ASSERT_TRUE(CommGetApp().WriteCommonalityInfo(CommGetApp().GetSharedInfo()));
+  kr::UiScript script;
+  script.Dialog([&](HWND h) {
+    HWND page = Page(h).m_hWnd;
+    EXPECT_EQ(DefaultRow(h), 1);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, IDC_ADDRESS_DEFAULT))) << "the default is selected";
+    Press(page, IDC_ADDRESS_CHANGE);  // B renamed B2: still the default
+    EXPECT_EQ(RowNamed(h, "B2"), 1);
+    EXPECT_EQ(DefaultRow(h), 1);
+    EXPECT_EQ(SharedDefault(1), "行情-B2");
+    Choose(h, "A");
+    Press(page, IDC_ADDRESS_CHANGE);  // A renamed A2: the default stays on B2
+    EXPECT_EQ(DefaultRow(h), 1);
+    EXPECT_EQ(SharedDefault(1), "行情-B2");
+    Choose(h, "B2");
+    Press(page, IDC_ADDRESS_DELETE);  // the row taking its place becomes the default
+    EXPECT_EQ(SiteList(h).GetItemText(DefaultRow(h), 0), "C");
+    EXPECT_EQ(SharedDefault(1), "行情-C");
+    Choose(h, "C");
+    Press(page, IDC_ADDRESS_DELETE);  // the last row: the default moves up
+    EXPECT_EQ(SiteList(h).GetItemText(DefaultRow(h), 0), "A2");
+    EXPECT_EQ(SharedDefault(1), "行情-A2");
+    Press(h, IDOK);
+  });
+  script.Dialog([](HWND h) {
+    ::SetDlgItemTextA(h, 1036, "B2");
+    Press(h, IDOK);
+  });
+  script.Dialog([](HWND h) {
+    ::SetDlgItemTextA(h, 1036, "A2");
+    Press(h, IDOK);
+  });
+  script.MsgBox(IDYES).MsgBox(IDYES);
+  EXPECT_EQ(CommRunSettingsSheet(nullptr, nullptr, CommSheetSwitches()), 1);
+  EXPECT_EQ(script.Pending(), 0u);
+  EXPECT_STREQ(Stored<DqtCommonalityInfo>("站点公共信息").m_szCurServer[0], "行情-A2");
+}
+
+TEST_F(SettingsSheet, TradingPageKeepsItsDefaultAsARowAndGuardsTheClientsSites) {
+  AFX_MANAGE_STATE(CommModuleState());
+  PutClient("[通讯设置-市场分类开关]\r\n交易=1\r\n");
+  for (const char* name : {"交易-Client", "交易-Mine"}) {
+    DqtConnectParam site = Site(name, "10.0.0.7", 8000, "u", "");
+    if (std::strcmp(name, "交易-Mine") == 0) reinterpret_cast<BYTE*>(&site)[488] = 1;  // added by the user
+    ASSERT_TRUE(CommGetApp().WriteDqtConnectParam(name, site));
+  }
+  reinterpret_cast<BYTE*>(&CommGetApp().GetSharedInfo())[1205] = 1;
+  ASSERT_TRUE(CommGetApp().WriteCommonalityInfo(CommGetApp().GetSharedInfo()));
+  kr::UiScript script;
+  script.Dialog([&](HWND h) {
+    CTreePropSheet& sheet = SheetOf(h);
+    ASSERT_EQ(sheet.GetActivePage()->GetPageTitle(), "交易地址");
+    HWND page = Page(h).m_hWnd;
+    EXPECT_EQ(DefaultRow(h), 1) << "the stored row";
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page, IDC_ADDRESS_CHANGE))) << "a site of the user's";
+    Choose(h, "Mine");
+    SiteList(h).SetItemState(1, 0, LVIS_SELECTED);
+    Choose(h, "Client");
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, IDC_ADDRESS_CHANGE))) << "the trading client's own site";
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, IDC_ADDRESS_DELETE)));
+    Press(page, IDC_ADDRESS_DEFAULT);
+    EXPECT_EQ(DefaultRow(h), 0);
+    Press(h, IDOK);
+  });
+  CommSheetSwitches switches;
+  switches.nInitialPage = 6;
+  EXPECT_EQ(CommRunSettingsSheet(nullptr, nullptr, switches), 1);
+  DqtCommonalityInfo stored = Stored<DqtCommonalityInfo>("站点公共信息");
+  EXPECT_EQ(reinterpret_cast<const BYTE*>(&stored)[1205], 0);
+}
+
 TEST_F(SettingsSheet, CancelLeavesTheProfileAndTheSharedRecordAsTheyWere) {
   AFX_MANAGE_STATE(CommModuleState());
   PutSites();
