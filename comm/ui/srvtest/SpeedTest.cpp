@@ -1,7 +1,5 @@
 #include "SpeedTest.h"
 
-#include <KqFilePath.h>
-
 #include <vector>
 
 #include "../res/srvtest_res.h"
@@ -268,12 +266,9 @@ void CSpeedTestDlg::AddResultLine(const tagConnectParam& entry, LPCSTR pszText) 
   CWnd* list = GetDlgItem(IDC_SPEED_LIST);
   if (!list) return;
   CString line = NameOf(entry.m_server);
-  {
-    CClientDC dc(list);
-    CFont* old = dc.SelectObject(list->GetFont());
-    while (dc.GetTextExtent(line).cx < kNameWidthPx) line += ' ';
-    dc.SelectObject(old);
-  }
+  CClientDC dc(list);
+  CFont* old = dc.SelectObject(list->GetFont());
+  while (dc.GetTextExtent(line).cx < kNameWidthPx) line += ' ';
   switch (entry.m_cState) {
     case SPEED_READY: line += ">>"; break;
     case SPEED_FAILED: line += "测试失败"; break;
@@ -283,6 +278,10 @@ void CSpeedTestDlg::AddResultLine(const tagConnectParam& entry, LPCSTR pszText) 
   CString seconds;
   seconds.Format(" %.3f", entry.m_dwTime / 1000.0);
   line += seconds;
+  // The names take most of the box: the statuses after them are scrolled to.
+  const int width = dc.GetTextExtent(line).cx + 4;
+  dc.SelectObject(old);
+  if (width > (int)list->SendMessage(LB_GETHORIZONTALEXTENT)) list->SendMessage(LB_SETHORIZONTALEXTENT, (WPARAM)width);
   list->SendMessage(LB_INSERTSTRING, (WPARAM)-1, (LPARAM)(LPCSTR)line);
 }
 
@@ -316,7 +315,7 @@ void CSpeedTestDlg::SaveResult() {
 }
 
 void CSpeedTestDlg::OnCancel() {
-  UpdateData(TRUE);
+  if (GetSafeHwnd()) UpdateData(TRUE);
   if (m_bSaveResult && m_nMarketsLeft == 0) {
     SaveResult();
     CommGetApp().ReloadSharedInfo();
@@ -324,7 +323,7 @@ void CSpeedTestDlg::OnCancel() {
   if (!m_bAuto) {
     CString value;
     value.Format("%d", m_nServerWait);
-    WritePrivateProfileStringA(kWaitSection, kWaitKey, value, CKqFilePath::GetPath(4) + "Orchidra.ini");
+    WritePrivateProfileStringA(kWaitSection, kWaitKey, value, CommGetApp().GetClientProfile());
   }
   KillTimer((UINT_PTR)this);
   for (int market = 1; market <= 6; ++market) KillTimer((UINT_PTR)market);
