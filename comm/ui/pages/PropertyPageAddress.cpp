@@ -108,9 +108,11 @@ BOOL CPropertyPageAddress::OnInitDialog() {
   m_listSites.SetImageList(&m_images, LVSIL_SMALL);
   m_listSites.SetImageList(&m_images, LVSIL_NORMAL);
 
+  // The sheet read the shared record as it opened. Reading it again here would drop what
+  // the pages shown before this one changed and not yet saved (main login, auto-select,
+  // the advanced settings).
   CCommunicationDllApp& app = CommGetApp();
   DqtCommonalityInfo& info = app.GetSharedInfo();
-  app.GetCommonalityInfo(info);
   CStringArray sections;
   CWriteReadStandardConfig::ReadConfigSectionEntry(nullptr, sections, app.GetProfileName());
   const CString defaultSite = GetDefaultSiteName(info, m_nMarket);

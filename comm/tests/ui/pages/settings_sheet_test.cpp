@@ -477,6 +477,9 @@ TEST_F(SettingsSheet, MainLoginMarkMovesBetweenPages) {
     Click(futures, IDC_ADDRESS_MAIN_LOGIN);
     EXPECT_EQ(::IsDlgButtonChecked(quotes, IDC_ADDRESS_MAIN_LOGIN), BST_UNCHECKED);
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(quotes, IDC_ADDRESS_MAIN_LOGIN)));
+    // A page shown for the first time afterwards keeps the unsaved mark where it is.
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    EXPECT_EQ(::IsDlgButtonChecked(Page(h).m_hWnd, IDC_ADDRESS_MAIN_LOGIN), BST_UNCHECKED);
     Press(h, IDOK);
   });
   EXPECT_EQ(CommRunSettingsSheet(nullptr, nullptr, CommSheetSwitches()), 1);
