@@ -371,10 +371,6 @@ struct LinkWindow {
 TEST_F(SettingsSheet, SwitchesChooseThePagesAndTheTradingLinkHearsOfTheSheet) {
   AFX_MANAGE_STATE(CommModuleState());
   LinkWindow link;
-  DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
-  DWORD handle = (DWORD)(UINT_PTR)link.hwnd;
-  std::memcpy(reinterpret_cast<BYTE*>(&info) + 1206, &handle, sizeof handle);
-  ASSERT_TRUE(CommGetApp().WriteCommonalityInfo(info));
   DqtConnectParam record{};
   record.m_dwHandleSlot = 0x1234;
   record.m_nLoginCode = 258;
@@ -398,6 +394,11 @@ TEST_F(SettingsSheet, SwitchesChooseThePagesAndTheTradingLinkHearsOfTheSheet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PutClient(c.client);
+    // A sheet without the trading page forgets the link: each case names it again.
+    DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
+    DWORD handle = (DWORD)(UINT_PTR)link.hwnd;
+    std::memcpy(reinterpret_cast<BYTE*>(&info) + 1206, &handle, sizeof handle);
+    ASSERT_TRUE(CommGetApp().WriteCommonalityInfo(info));
     LinkWindow::Got().clear();
     std::vector<std::string> titles;
     std::string selected;
@@ -420,6 +421,10 @@ TEST_F(SettingsSheet, SwitchesChooseThePagesAndTheTradingLinkHearsOfTheSheet) {
     EXPECT_EQ(selected, c.selected);
     EXPECT_EQ(LinkWindow::Got(), c.notices);
     EXPECT_EQ(noticesWhileOpen, c.notices.empty() ? 0u : 1u);
+    DqtCommonalityInfo stored = Stored<DqtCommonalityInfo>("站点公共信息");
+    DWORD kept = 0;
+    std::memcpy(&kept, reinterpret_cast<const BYTE*>(&stored) + 1206, sizeof kept);
+    EXPECT_EQ(kept, c.notices.empty() ? 0u : handle) << "forgotten without the trading page";
   }
 }
 
