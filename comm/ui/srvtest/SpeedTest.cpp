@@ -268,12 +268,9 @@ void CSpeedTestDlg::AddResultLine(const tagConnectParam& entry, LPCSTR pszText) 
   CWnd* list = GetDlgItem(IDC_SPEED_LIST);
   if (!list) return;
   CString line = NameOf(entry.m_server);
-  {
-    CClientDC dc(list);
-    CFont* old = dc.SelectObject(list->GetFont());
-    while (dc.GetTextExtent(line).cx < kNameWidthPx) line += ' ';
-    dc.SelectObject(old);
-  }
+  CClientDC dc(list);
+  CFont* old = dc.SelectObject(list->GetFont());
+  while (dc.GetTextExtent(line).cx < kNameWidthPx) line += ' ';
   switch (entry.m_cState) {
     case SPEED_READY: line += ">>"; break;
     case SPEED_FAILED: line += "测试失败"; break;
@@ -283,6 +280,10 @@ void CSpeedTestDlg::AddResultLine(const tagConnectParam& entry, LPCSTR pszText) 
   CString seconds;
   seconds.Format(" %.3f", entry.m_dwTime / 1000.0);
   line += seconds;
+  // The names take most of the box: the statuses after them are scrolled to.
+  const int width = dc.GetTextExtent(line).cx + 4;
+  dc.SelectObject(old);
+  if (width > (int)list->SendMessage(LB_GETHORIZONTALEXTENT)) list->SendMessage(LB_SETHORIZONTALEXTENT, (WPARAM)width);
   list->SendMessage(LB_INSERTSTRING, (WPARAM)-1, (LPARAM)(LPCSTR)line);
 }
 

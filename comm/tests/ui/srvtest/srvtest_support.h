@@ -10,6 +10,7 @@
 
 #include "CommModule.h"
 #include "KqConfigBase.h"
+#include "KqTools.h"
 #include "kr/test/files.h"
 #include "kr_test_support.h"
 
@@ -19,6 +20,16 @@ struct Site {
   const char* section;  // "行情-快"
   unsigned port;
 };
+
+// The library's module state names the program as its resource module when the library
+// was linked rather than loaded: load it by name, as the system services do, and point the
+// state at it so its templates are found.
+inline void UseLibraryResources() {
+  HMODULE lib = LoadLibraryA(CKqTools::ZetGetCurrentExeBasePath() + "Commlink.dll");
+  ASSERT_TRUE(lib);
+  CommModuleState()->m_hCurrentResourceHandle = lib;
+  CommModuleState()->m_hCurrentInstanceHandle = lib;
+}
 
 inline CString Profile() { return CommGetApp().GetProfileName(); }
 
