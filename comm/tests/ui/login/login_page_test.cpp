@@ -22,6 +22,7 @@
 #include "ConfigHelper.h"
 #include "KqFilePath.h"
 #include "KrAuthHelper.h"
+#include "DelayPeer.h"
 #include "QuotePeer.h"
 #include "../../comm_test_support.h"
 #include "kr/test/files.h"
@@ -30,11 +31,14 @@
 #include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
 #include "kr_test_support.h"
+#include "login/LoginNeighbours.h"
 #include "login/PropertyPageLogin.h"
+#include "srvtest/SpeedTest.h"
 #include "res/login_res.h"
 
 namespace fs = std::filesystem;
 namespace ti = kr::ui::testinput;
+using kr::commtest::DelayPeer;
 using kr::commtest::LoginAnswer;
 using kr::commtest::QuotePeer;
 
@@ -97,6 +101,7 @@ class LoginPage : public ::testing::Test {
     ASSERT_TRUE(LoadLibraryA("Commlink.dll"));
     // The library's own resources and windows, as under its exports.
     previous_ = AfxSetModuleState(CommModuleState());
+    CLoginAutoTest::NewRun();
     WriteUiConfig("");
     DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
     memset(&info, 0, sizeof info);
@@ -117,6 +122,19 @@ class LoginPage : public ::testing::Test {
   void WriteUiConfig(const std::string& extra) {
     kr::test::PutFile(CKqFilePath::GetPath(4) + "UIConfig.ini",
                       "[Auth]\r\nDefault=s\r\ns=127.0.0.1:" + std::to_string(auth.port()) + "\r\n" + extra);
+  }
+
+  // Only these quote sites, the first the default, with the fastest-site flag set and the
+  // given wait for one server.
+  void FastestSiteProfile(const std::vector<Site>& sites, int wait) {
+    kr::test::PutFile(CommGetApp().GetProfileName(), "");
+    for (const Site& s : sites) WriteSite(s);
+    DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
+    strcpy(info.m_szCurServer[0], sites[0].section);
+    info.m_cFastest = 1;
+    ASSERT_TRUE(CommGetApp().WriteCommonalityInfo(info));
+    kr::test::PutFile(CKqFilePath::GetPath(4) + "Orchidra.ini",
+                      "[通讯测试时间]\r\n自动连接测试最长等待时间=" + std::to_string(wait) + "\r\n");
   }
 
   static void Type(HWND dialog, int id, const std::string& text) {
@@ -477,4 +495,63 @@ TEST_F(LoginPage, EveryLayoutStandsOnThePictureAndIsCaptured) {
     EXPECT_TRUE(kr::display::CaptureWindow(h, path.c_str()));
     page.DestroyWindow();
   }
+}
+
+TEST_F(LoginPage, TheAutomaticSpeedTestRunsOnceAndTheLoginWaitsForItsEnd) {
+  DelayPeer first{DelayPeer::Mode::Answer}, second{DelayPeer::Mode::Answer};
+  FastestSiteProfile({{"行情-甲", "127.0.0.1", first.Port(), "u", "p"}, {"行情-乙", "127.0.0.1", second.Port(), "u", "p"}},
+                     5);
+  DqtConnectParam record{};
+  CPropertyPageLogin page(kLoginTemplateFull);
+  page.SetConnectParam(&record);
+  kr::UiScript script;
+  script.Dialog([&](HWND h) {
+    ASSERT_TRUE(CLoginAutoTest::Window());
+    EXPECT_FALSE(::IsWindowVisible(CLoginAutoTest::Window()->m_hWnd));
+    EXPECT_TRUE(CPropertyPageLogin::IsAutoTestStarted());
+    // Authenticated: the page closes, but the call comes back only once the test is over
+    // and its window gone.
+    ::SendMessageA(h, WM_COMMAND, 51000, 1);
+    EXPECT_FALSE(page.ContinueModal());
+    EXPECT_EQ(CLoginAutoTest::Window(), nullptr);
+    EXPECT_EQ(first.Logins(), 1);
+    EXPECT_EQ(second.Logins(), 1);
+  });
+  EXPECT_EQ(page.DoModal(), IDOK);
+  EXPECT_EQ(Text(record.m_szServerName, 128), "行情-甲");
+
+  // Once in a run: the next login page starts none.
+  CPropertyPageLogin again(kLoginTemplateFull);
+  ASSERT_TRUE(again.Create(kLoginTemplateFull));
+  EXPECT_EQ(CLoginAutoTest::Window(), nullptr);
+  again.DestroyWindow();
+  EXPECT_EQ(first.Logins(), 1);
+}
+
+TEST_F(LoginPage, CancelClosesASpeedTestStillRunning) {
+  DelayPeer answers{DelayPeer::Mode::Answer}, silent{DelayPeer::Mode::Silent};
+  FastestSiteProfile({{"行情-静", "127.0.0.1", silent.Port(), "u", "p"}, {"行情-答", "127.0.0.1", answers.Port(), "u", "p"}},
+                     5);
+  CPropertyPageLogin page(kLoginTemplateFull);
+  kr::UiScript script;
+  script.Dialog([&](HWND) {
+    ASSERT_TRUE(CLoginAutoTest::Window());
+    EXPECT_TRUE(kr::test::PumpUntil([&] { return silent.Holding() == 1; }));
+    ti::PressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(page.DoModal(), IDCANCEL);
+  EXPECT_EQ(CLoginAutoTest::Window(), nullptr);
+  // Every connection of the test was let go.
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return silent.Holding() == 0; }));
+  EXPECT_EQ(answers.Logins(), 0);
+}
+
+TEST_F(LoginPage, NoSpeedTestWhenNoMarketHasTwoSites) {
+  FastestSiteProfile({{"行情-甲", "127.0.0.1", peer.Port(), "u", "p"}, {"期货-乙", "127.0.0.1", peer.Port(), "u", "p"}}, 5);
+  CPropertyPageLogin page(kLoginTemplateFull);
+  ASSERT_TRUE(page.Create(kLoginTemplateFull));
+  EXPECT_TRUE(CPropertyPageLogin::IsAutoTestStarted());
+  EXPECT_EQ(CLoginAutoTest::Window(), nullptr);
+  EXPECT_EQ(peer.Accepted(), 0);
+  page.DestroyWindow();
 }
