@@ -160,6 +160,11 @@ BOOL CPropertyPageLogin::OnInitDialog() {
 
   FillSiteList();
   SyncChecks();
+  // A remembered user name leaves only the password to type.
+  if (GetDlgItem(IDC_LOGIN_USER)->GetWindowTextLength() > 0) {
+    GetDlgItem(IDC_LOGIN_PASSWORD)->SetFocus();
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -333,6 +338,8 @@ int CPropertyPageLogin::TakeSiteChoice() {
 
 void CPropertyPageLogin::OnCancel() {
   KillTimer(kLoginRetryTimer);
+  // An answer still under way has no page to go to.
+  if (g_authHelper.m_hMsgWnd == m_hWnd) g_authHelper.SetMsgWnd(nullptr);
   CZetBaseDialog::OnCancel();
   CloseAutoTest();
   // Cancelling the login ends the program; a thread without a main window ends its loop.

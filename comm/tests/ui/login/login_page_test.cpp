@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -117,6 +118,10 @@ class LoginPage : public ::testing::Test {
   void TearDown() override {
     CommGetCommunication().ReleaseAll();
     if (previous_) AfxSetModuleState(previous_);
+    // The wrappers handed out for the controls go, as at idle time: at exit the library's
+    // application object empties this thread's map again after the thread's own state
+    // has gone.
+    CWnd::DeleteTempMap();
   }
 
   void WriteUiConfig(const std::string& extra) {
@@ -135,6 +140,14 @@ class LoginPage : public ::testing::Test {
     ASSERT_TRUE(CommGetApp().WriteCommonalityInfo(info));
     kr::test::PutFile(CKqFilePath::GetPath(4) + "Orchidra.ini",
                       "[通讯测试时间]\r\n自动连接测试最长等待时间=" + std::to_string(wait) + "\r\n");
+  }
+
+  // Keys reach the dialog's keyboard handling only through a loop that translates them
+  // as the modal loop does.
+  static void PumpAsTheDialogLoop() {
+    MSG m;
+    while (::PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE))
+      if (!AfxPumpMessage()) break;
   }
 
   static void Type(HWND dialog, int id, const std::string& text) {
@@ -255,6 +268,35 @@ TEST_F(LoginPage, ARefusalKeepsThePageOpenWithTheReasonAndASecondTryWorks) {
   EXPECT_EQ(page.DoModal(), IDOK);
   EXPECT_EQ(auth.Seen().size(), 2u);
   EXPECT_EQ(Text(record.m_szServerName, 128), "行情-备用");
+}
+
+TEST_F(LoginPage, AnAuthenticatorThatNeverAnswersGivesTheButtonBackOnTheTimer) {
+  std::atomic<bool> arrived{false};
+  auth.Route("/auth", [&](int fd, const kr::test::HttpRequestSeen&) {
+    arrived = true;
+    auth.WaitForRelease();
+    kr::test::LoopbackHttpServer::Send(
+        fd, kr::test::LoopbackHttpServer::Reply(200, (const char*)u8R"({"error":1,"message":"迟到的回答"})"));
+  });
+  CPropertyPageLogin page(kLoginTemplateFull);
+  kr::UiScript script;
+  script.Dialog([&](HWND h) {
+    // The name is remembered: the password box has the focus.
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(h, IDC_LOGIN_PASSWORD));
+    ti::Type("pw");
+    ti::PressKey(VK_RETURN);
+    PumpAsTheDialogLoop();
+    ASSERT_TRUE(kr::test::PumpUntil([&] { return arrived.load(); }));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDOK)));
+    ::SendMessageA(h, WM_TIMER, kLoginRetryTimer, 0);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, IDOK)));
+    EXPECT_TRUE(page.ContinueModal());
+  });
+  EXPECT_EQ(page.DoModal(), IDCANCEL);
+  // The answer that comes after the page has gone reaches no window.
+  kr::UiScript::ClearLog();
+  auth.Release();
+  EXPECT_TRUE(kr::test::PumpUntil([] { return LogMentions("迟到的回答"); }));
 }
 
 TEST_F(LoginPage, SiteChoiceAndItsRefusals) {
@@ -440,7 +482,8 @@ TEST_F(LoginPage, RegisterOpensOnlyAWebPageThroughTheShell) {
     WriteUiConfig(std::string("[Login]\r\nRegisterSite=") + value + "\r\n");
     Press(page.m_hWnd, IDC_LOGIN_REGISTER);
   }
-  ASSERT_TRUE(kr::test::PumpUntil([&] { return fs::exists(opened); }));
+  // The stand-in has written its whole line.
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return kr::test::FileText(opened.c_str()).find('\n') != std::string::npos; }));
   EXPECT_EQ(kr::test::FileText(opened.c_str()), "https://reg.example.cn/new\n");
   EXPECT_FALSE(fs::exists(ran));
   page.DestroyWindow();
