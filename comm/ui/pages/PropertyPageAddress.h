@@ -8,6 +8,7 @@
 #include <afxdlgs.h>
 
 #include <map>
+#include <vector>
 
 #include "KqConfigBase.h"
 
