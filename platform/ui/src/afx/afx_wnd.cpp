@@ -11,10 +11,14 @@ IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 namespace {
 
+// Set when the thread's state has been destroyed; a plain flag stays readable after.
+thread_local bool t_stateGone = false;
+
 struct ThreadState {
   CWnd* pending = nullptr;          // the object whose window is being created
   std::vector<MSG> current;         // messages being handled, innermost last
   std::unordered_map<HWND, CWnd*> temps;
+  ~ThreadState() { t_stateGone = true; }
 };
 ThreadState& State() {
   thread_local ThreadState state;
@@ -156,6 +160,9 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 }
 
 void CWnd::DeleteTempMap() {
+  // A library's application exits when the library is unloaded, which at the end of the
+  // program comes after the main thread's state (and its wrappers) has gone.
+  if (t_stateGone) return;
   auto& temps = State().temps;
   auto old = std::move(temps);
   temps.clear();
