@@ -118,10 +118,6 @@ class LoginPage : public ::testing::Test {
   void TearDown() override {
     CommGetCommunication().ReleaseAll();
     if (previous_) AfxSetModuleState(previous_);
-    // The wrappers handed out for the controls go, as at idle time: at exit the library's
-    // application object empties this thread's map again after the thread's own state
-    // has gone.
-    CWnd::DeleteTempMap();
   }
 
   void WriteUiConfig(const std::string& extra) {
