@@ -178,11 +178,13 @@ TEST_F(LoginPage, SigningInCopiesTheChosenSiteForTheOpenerAndItsLoginReachesTheS
   auth.Answer(200, R"({"error":0,"token":"t","level":1})", "Content-Type: application/json\r\n");
   DqtConnectParam record{};
   record.m_nLoginCode = 258;
-  CPropertyPageLogin page(kLoginTemplateFull);
-  page.SetConnectParam(&record);
+  HostWindow owner;
   kr::UiScript script;
   CString shownAtOpening, labelAtOpening;
   script.Dialog([&](HWND h) {
+    auto* page = dynamic_cast<CPropertyPageLogin*>(CWnd::FromHandlePermanent(h));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->GetTemplateId(), kLoginTemplateFull);
     shownAtOpening = Selected(h);
     char label[64] = {};
     ::GetDlgItemTextA(h, IDC_LOGIN_SITE_LABEL, label, sizeof label);
@@ -196,11 +198,14 @@ TEST_F(LoginPage, SigningInCopiesTheChosenSiteForTheOpenerAndItsLoginReachesTheS
     Type(h, IDC_LOGIN_USER, "zhang");
     Type(h, IDC_LOGIN_PASSWORD, "secret");
     Press(h, IDOK);
-    EXPECT_TRUE(kr::test::PumpUntil([&] { return !page.ContinueModal(); }));
+    EXPECT_TRUE(kr::test::PumpUntil([&] { return !page->ContinueModal(); }));
   });
-  ASSERT_EQ(page.DoModal(), IDOK);
+  // The login option of the library's options call opens the page through the login sheet.
+  ASSERT_EQ(ZetSetCommOptions(1, nullptr, (DWORD)(UINT_PTR)owner.hwnd, 1, &record), 1);
   EXPECT_EQ(shownAtOpening, "备用");
   EXPECT_EQ(labelAtOpening, "行情站点：");
+  // The authenticator's result went on to the library's host window, the options call's.
+  EXPECT_EQ(HostWindow::Commands(), (std::vector<std::pair<WPARAM, LPARAM>>{{51000, 1}}));
 
   // The authenticator got what the user typed, the password only as its digest.
   ASSERT_EQ(auth.Seen().size(), 1u);
@@ -401,6 +406,34 @@ TEST_F(LoginPage, CommandsGoOnToTheHostWindowAndTheAuthenticatorReportsThereAfte
   EXPECT_EQ(HostWindow::Commands(), want);
   EXPECT_EQ(g_authHelper.m_hMsgWnd, host.hwnd);
   EXPECT_EQ(Text(record.m_szServerName, 128), "行情-备用");
+}
+
+TEST_F(LoginPage, TheSettingsSheetsOkRefillsTheListAndTheChecks) {
+  WriteUiConfig("[Env]\r\nConnSet=1\r\n");
+  ConfigHelper::singleton().loadConfig(nullptr);
+  CPropertyPageLogin page(kLoginTemplateFull);
+  ASSERT_TRUE(page.Create(kLoginTemplateFull));
+  page.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(page.m_hWnd, IDC_LOGIN_SETTINGS)));
+  kr::UiScript script;
+  for (UINT answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    // What the sheet's pages would have done: a new site, the auto-login and unified flags.
+    script.Dialog([&](HWND sheet) {
+      WriteSite({"行情-新站", "10.0.0.7", 7709, "n", "p"});
+      CommGetApp().GetSharedInfo().m_cAutoLogin = 1;
+      CommGetApp().GetSharedInfo().m_cCommonAccount = 1;
+      ::PostMessageA(sheet, WM_COMMAND, answer, 0);
+      PumpAsTheDialogLoop();
+    });
+    Press(page.m_hWnd, IDC_LOGIN_SETTINGS);
+    EXPECT_EQ(script.Pending(), 0u);
+    bool accepted = answer == IDOK;
+    EXPECT_EQ(::SendDlgItemMessageA(page.m_hWnd, IDC_LOGIN_SITES, CB_GETCOUNT, 0, 0), accepted ? 3 : 2);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_LOGIN_AUTO), accepted ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_LOGIN_UNIFIED), accepted ? BST_CHECKED : BST_UNCHECKED);
+  }
+  page.DestroyWindow();
 }
 
 TEST_F(LoginPage, CancelEndsTheProgram) {
