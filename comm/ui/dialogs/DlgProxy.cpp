@@ -287,6 +287,8 @@ void PMODlgProxyList::MakeDefault(int nRow) {
   // Already the default as stored: nothing to write.
   if (memcmp(&info.m_proxy, &proxy, sizeof proxy) == 0) return;
   info.m_proxy = proxy;
+  // Said moved, or the next read would put the older proxy field over this one.
+  info.m_nProxyMoved = 1;
   CommGetApp().WriteCommonalityInfo(info);
 }
 

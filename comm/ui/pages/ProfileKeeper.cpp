@@ -26,6 +26,14 @@ std::string Key(const std::string& name) {
   return k;
 }
 
+// A section without the blank lines that end it.
+std::string Body(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ' || text[end - 1] == '\t'))
+    --end;
+  return text.substr(0, end);
+}
+
 // The file cut at each line that opens a section; the pieces put together are the file.
 std::vector<Section> Split(const std::string& text) {
   std::vector<Section> out(1);
@@ -83,7 +91,8 @@ std::string CProfileKeeper::Merge(const std::string& strKept, const std::string&
     }
     auto& still = others[Key(kept[i].name)];
     if (still.empty()) continue;  // removed meanwhile
-    out += still.front()->text;
+    // The blank lines after a section come and go as sections are added behind it.
+    out += Body(still.front()->text) == Body(kept[i].text) ? kept[i].text : still.front()->text;
     still.erase(still.begin());
   }
   // Sections others added meanwhile, in their order.

@@ -1,7 +1,5 @@
 #include "SpeedTest.h"
 
-#include <KqFilePath.h>
-
 #include <vector>
 
 #include "../res/srvtest_res.h"
@@ -317,7 +315,7 @@ void CSpeedTestDlg::SaveResult() {
 }
 
 void CSpeedTestDlg::OnCancel() {
-  UpdateData(TRUE);
+  if (GetSafeHwnd()) UpdateData(TRUE);
   if (m_bSaveResult && m_nMarketsLeft == 0) {
     SaveResult();
     CommGetApp().ReloadSharedInfo();
@@ -325,7 +323,7 @@ void CSpeedTestDlg::OnCancel() {
   if (!m_bAuto) {
     CString value;
     value.Format("%d", m_nServerWait);
-    WritePrivateProfileStringA(kWaitSection, kWaitKey, value, CKqFilePath::GetPath(4) + "Orchidra.ini");
+    WritePrivateProfileStringA(kWaitSection, kWaitKey, value, CommGetApp().GetClientProfile());
   }
   KillTimer((UINT_PTR)this);
   for (int market = 1; market <= 6; ++market) KillTimer((UINT_PTR)market);

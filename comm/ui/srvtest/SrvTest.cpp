@@ -246,11 +246,13 @@ int RunServerTest(CWnd* pOwner, LPCSTR pszProfile, DWORD dwOptions, HWND* phComb
     s.results.clear();
   }
 
+  MSG msg;
+  // The queue exists before the test thread can post to it.
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
   if (!AfxBeginThread(RUNTIME_CLASS(CSrvTestThread), THREAD_PRIORITY_NORMAL)) {
     s.finished = 1;
     return 0;
   }
-  MSG msg;
   for (;;) {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
@@ -304,10 +306,11 @@ void CSrvTest::DoDataExchange(CDataExchange* pDX) {
 BOOL CSrvTest::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-  m_list.InsertColumn(0, "服务器名称", LVCFMT_LEFT, 248);
+  // Wide enough for a five-digit port and the longest speed class.
+  m_list.InsertColumn(0, "服务器名称", LVCFMT_LEFT, 210);
   m_list.InsertColumn(1, "服务器地址", LVCFMT_LEFT, 104);
-  m_list.InsertColumn(2, "端口", LVCFMT_LEFT, 36);
-  m_list.InsertColumn(3, "测试状态", LVCFMT_LEFT, 90);
+  m_list.InsertColumn(2, "端口", LVCFMT_LEFT, 48);
+  m_list.InsertColumn(3, "测试状态", LVCFMT_LEFT, 120);
   if (m_images.Create(IDB_SRVTEST_SERVERS, 16, 1, RGB(255, 255, 255))) {
     m_list.SetImageList(&m_images, LVSIL_SMALL);
     m_list.SetImageList(&m_images, LVSIL_NORMAL);

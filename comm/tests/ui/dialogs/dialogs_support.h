@@ -42,6 +42,9 @@ class ProfileTest : public ::testing::Test {
     kr::UiScript::ClearLog();
   }
   void TearDown() override {
+    // The temporary window objects go while the thread's map still stands: unloading the
+    // library empties it again after the thread's objects are gone.
+    CWnd::DeleteTempMap();
     CommGetApp().SetProfilePath(saved_);
     CommGetApp().GetSharedInfo() = savedInfo_;
     DeleteFile(path_);

@@ -14,11 +14,11 @@ def tile(lamp):
         for x in range(4, 12):
             edge = x in (4, 11) or y in (1, 14)
             px[y][x] = EDGE if edge else BODY
-    for y in (4, 7, 10):
+    for y in (3, 5, 7):
         for x in range(6, 10):
             px[y][x] = SLOT
-    for y in (12,):
-        for x in (6, 7):
+    for y in (11, 12):
+        for x in range(6, 10):
             px[y][x] = lamp
     return px
 

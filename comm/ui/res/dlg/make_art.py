@@ -23,7 +23,7 @@ def in_box(x, y, l, t, r, b):
 
 def phone(x, y, u, ox, oy):
     """A desk telephone, its body from (ox, oy) in units of u; None outside it."""
-    px, py = (x - ox) / u, (y - oy) / u
+    px, py = (x + 0.5 - ox) / u, (y + 0.5 - oy) / u
     # Handset: a bar with two ear pieces on top.
     if in_box(px, py, 1, 0, 13, 2.2) or in_box(px, py, 0, 0.5, 3, 4) or in_box(px, py, 11, 0.5, 14, 4):
         return (30, 30, 34)
@@ -67,32 +67,36 @@ def dial_icon(x, y, s):
 
 
 def computer(x, y, u, ox, oy):
-    px, py = (x - ox) / u, (y - oy) / u
+    px, py = (x + 0.5 - ox) / u, (y + 0.5 - oy) / u
     if in_box(px, py, 0, 0, 12, 9):
-        if in_box(px, py, 1, 1, 11, 8):
-            return blend((40, 110, 200), (10, 40, 110), py / 9)
-        return (190, 190, 196)
-    if in_box(px, py, 4.5, 9, 7.5, 10.5) or in_box(px, py, 2, 10.5, 10, 12):
-        return (150, 150, 158)
+        if not in_box(px, py, 0.8, 0.8, 11.2, 8.2):
+            return (70, 70, 80)
+        if in_box(px, py, 1.8, 1.8, 10.2, 7.2):
+            return blend((60, 140, 230), (10, 40, 110), py / 9)
+        return (215, 215, 220)
+    if in_box(px, py, 4.5, 9, 7.5, 10.5):
+        return (110, 110, 118)
+    if in_box(px, py, 2, 10.5, 10, 12):
+        return (70, 70, 80)
     return None
 
 
 def frame_icon(n):
     def pixel(x, y, s):
         u = s / 32.0
-        c = computer(x, y, u, 1 * u, 3 * u)
+        c = computer(x, y, u, 1 * u, 2 * u)
         if c:
             return c + (255,)
-        c = phone(x, y, 1.0 * u, 18 * u, 18 * u)
+        c = phone(x, y, 0.9 * u, 19 * u, 19.5 * u)
         if c:
             return c + (255,)
-        # Four signal dots on the line from the computer down to the telephone; frame n
-        # lights the dots up to n, so the signal runs across as the frames go 0..3..0.
+        # Four signal dots from the computer down to the telephone; frame n lights the
+        # dots up to n, so the signal runs across as the frames go 0..3..0.
         for i in range(4):
-            cx, cy = (10 + 3.2 * i) * u, (18 + 0.9 * i) * u
-            if math.hypot(x + 0.5 - cx, y + 0.5 - cy) <= 1.4 * u:
+            cx, cy = (8.6 + 2.9 * i) * u, (16.6 + 1.3 * i) * u
+            if math.hypot(x + 0.5 - cx, y + 0.5 - cy) <= 1.45 * u:
                 lit = i <= n
-                return ((40, 200, 80) if lit else (120, 120, 120)) + (255,)
+                return ((30, 190, 70) if lit else (110, 110, 110)) + (255,)
         return CLEAR
     return pixel
 

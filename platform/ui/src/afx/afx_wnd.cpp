@@ -11,7 +11,8 @@ IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 namespace {
 
-// Set when the thread's state has been destroyed; a plain flag stays readable after.
+// Set once the thread's state has been destroyed: a library's application object that ends
+// at process exit runs after the thread-local state of the main thread is gone.
 thread_local bool t_stateGone = false;
 
 struct ThreadState {
@@ -160,8 +161,6 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 }
 
 void CWnd::DeleteTempMap() {
-  // A library's application exits when the library is unloaded, which at the end of the
-  // program comes after the main thread's state (and its wrappers) has gone.
   if (t_stateGone) return;
   auto& temps = State().temps;
   auto old = std::move(temps);
