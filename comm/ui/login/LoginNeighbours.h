@@ -6,6 +6,8 @@
 
 #include "KqConfigBase.h"
 
+class CSpeedTestDlg;
+
 // The default site (a section name) of market 1 to 7; empty for any other.
 CString LoginDefaultSiteName(const DqtCommonalityInfo& info, int nMarket);
 // Makes the site the default of market 1 to 6 and saves the shared information.
@@ -13,7 +15,8 @@ void LoginSetDefaultSite(int nMarket, const CString& strName);
 // The preferred-site test over the library's own list, owned by the page; it refills
 // the page's site list when it ends.
 void LoginRunPreferredSiteTest(CWnd* pPage);
-// The settings sheet over every market page; 1 when closed with OK.
+// The settings sheet with its default caption, every market page and the first page
+// first; 1 when closed with OK.
 int LoginOpenSettings(CWnd* pPage, DqtConnectParam* pRecord);
 
 // The automatic speed test: a hidden window of the library, at most one.
@@ -26,6 +29,14 @@ class CLoginAutoTest {
   static void Start(int nTotalWait);
   static bool Exists();
   static bool IsDone();
-  // Closes, destroys and forgets the window.
+  // Closes (as its cancel: a finished test stores its result), destroys and forgets it.
   static void Close();
+  // Destroys and forgets it without closing.
+  static void Discard();
+  static CSpeedTestDlg* Window();
+  // Whether a page has started the test in this run; marked at the start.
+  static bool Started();
+  static void MarkStarted();
+  // A new run: the mark goes (tests that stand for separate runs).
+  static void NewRun();
 };

@@ -22,9 +22,6 @@ namespace {
 // an authenticator that never reports needs it.
 constexpr UINT kRetryAfterMs = 60000;
 
-// The automatic test starts at most once in a run of the program, whichever page opens.
-bool g_bAutoTestStarted = false;
-
 CString UiConfigPath() { return CKqFilePath::GetPath(4) + "UIConfig.ini"; }
 
 CString FieldText(const char* p, size_t n) { return CString(p, (int)strnlen(p, n)); }
@@ -104,16 +101,12 @@ bool CPropertyPageLogin::IsRegisterUrl(const CString& strValue) {
 
 // ---- the automatic speed test --------------------------------------------------------------
 
-bool CPropertyPageLogin::IsAutoTestStarted() { return g_bAutoTestStarted; }
-void CPropertyPageLogin::ResetAutoTest() {
-  CLoginAutoTest::Close();
-  g_bAutoTestStarted = false;
-}
+bool CPropertyPageLogin::IsAutoTestStarted() { return CLoginAutoTest::Started(); }
 
 void CPropertyPageLogin::StartAutoTest() {
   DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
-  if (!info.m_cFastest || CLoginAutoTest::Exists() || g_bAutoTestStarted) return;
-  g_bAutoTestStarted = true;
+  if (!info.m_cFastest || CLoginAutoTest::Exists() || CLoginAutoTest::Started()) return;
+  CLoginAutoTest::MarkStarted();
   // A missing file waits 2 seconds a server; a file without the key means no wait.
   int nWait = 2;
   CString orchidra = CKqFilePath::GetPath(4) + "Orchidra.ini";
@@ -123,7 +116,7 @@ void CPropertyPageLogin::StartAutoTest() {
   }
   int nServers = CLoginAutoTest::Prepare(this, nWait);
   if (nServers < 1) {
-    CLoginAutoTest::Close();
+    CLoginAutoTest::Discard();
     return;
   }
   CLoginAutoTest::Start(nServers * nWait);
@@ -167,6 +160,11 @@ BOOL CPropertyPageLogin::OnInitDialog() {
 
   FillSiteList();
   SyncChecks();
+  // A remembered user name leaves only the password to type.
+  if (GetDlgItem(IDC_LOGIN_USER)->GetWindowTextLength() > 0) {
+    GetDlgItem(IDC_LOGIN_PASSWORD)->SetFocus();
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -340,6 +338,8 @@ int CPropertyPageLogin::TakeSiteChoice() {
 
 void CPropertyPageLogin::OnCancel() {
   KillTimer(kLoginRetryTimer);
+  // An answer still under way has no page to go to.
+  if (g_authHelper.m_hMsgWnd == m_hWnd) g_authHelper.SetMsgWnd(nullptr);
   CZetBaseDialog::OnCancel();
   CloseAutoTest();
   // Cancelling the login ends the program; a thread without a main window ends its loop.

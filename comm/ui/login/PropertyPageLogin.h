@@ -51,8 +51,6 @@ class CPropertyPageLogin : public CZetBaseDialog {
   // The automatic speed test is library-wide: once per run, and a page that ends closes
   // a test window that is still open.
   static bool IsAutoTestStarted();
-  // Forgets that the test ran (a new run, for tests).
-  static void ResetAutoTest();
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

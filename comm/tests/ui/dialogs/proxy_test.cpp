@@ -174,7 +174,9 @@ TEST_F(ProxyTest, AddChangeDefaultAndDeleteAsStored) {
   EXPECT_EQ(script.Pending(), 0u);
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"您真的确定删除选中项？", "您真的确定删除选中项？"}));
 
-  // Nothing of a password in the file in clear or in the plain letter form.
+  // Nothing of a password in the log of the modal UI...
+  for (const std::string& line : kr::UiScript::LogLines()) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+  // ...nor in the file, in clear or in the plain letter form.
   std::string text = ProfileText();
   for (const char* pw : {"secret1", "secret2"}) {
     EXPECT_EQ(text.find(pw), std::string::npos) << pw;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "ConfigHelper.h"
 #include "KqFilePath.h"
 #include "KrAuthHelper.h"
+#include "DelayPeer.h"
 #include "QuotePeer.h"
 #include "../../comm_test_support.h"
 #include "kr/test/files.h"
@@ -30,11 +32,14 @@
 #include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
 #include "kr_test_support.h"
+#include "login/LoginNeighbours.h"
 #include "login/PropertyPageLogin.h"
+#include "srvtest/SpeedTest.h"
 #include "res/login_res.h"
 
 namespace fs = std::filesystem;
 namespace ti = kr::ui::testinput;
+using kr::commtest::DelayPeer;
 using kr::commtest::LoginAnswer;
 using kr::commtest::QuotePeer;
 
@@ -97,6 +102,7 @@ class LoginPage : public ::testing::Test {
     ASSERT_TRUE(LoadLibraryA("Commlink.dll"));
     // The library's own resources and windows, as under its exports.
     previous_ = AfxSetModuleState(CommModuleState());
+    CLoginAutoTest::NewRun();
     WriteUiConfig("");
     DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
     memset(&info, 0, sizeof info);
@@ -117,6 +123,27 @@ class LoginPage : public ::testing::Test {
   void WriteUiConfig(const std::string& extra) {
     kr::test::PutFile(CKqFilePath::GetPath(4) + "UIConfig.ini",
                       "[Auth]\r\nDefault=s\r\ns=127.0.0.1:" + std::to_string(auth.port()) + "\r\n" + extra);
+  }
+
+  // Only these quote sites, the first the default, with the fastest-site flag set and the
+  // given wait for one server.
+  void FastestSiteProfile(const std::vector<Site>& sites, int wait) {
+    kr::test::PutFile(CommGetApp().GetProfileName(), "");
+    for (const Site& s : sites) WriteSite(s);
+    DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();
+    strcpy(info.m_szCurServer[0], sites[0].section);
+    info.m_cFastest = 1;
+    ASSERT_TRUE(CommGetApp().WriteCommonalityInfo(info));
+    kr::test::PutFile(CKqFilePath::GetPath(4) + "Orchidra.ini",
+                      "[通讯测试时间]\r\n自动连接测试最长等待时间=" + std::to_string(wait) + "\r\n");
+  }
+
+  // Keys reach the dialog's keyboard handling only through a loop that translates them
+  // as the modal loop does.
+  static void PumpAsTheDialogLoop() {
+    MSG m;
+    while (::PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE))
+      if (!AfxPumpMessage()) break;
   }
 
   static void Type(HWND dialog, int id, const std::string& text) {
@@ -151,11 +178,13 @@ TEST_F(LoginPage, SigningInCopiesTheChosenSiteForTheOpenerAndItsLoginReachesTheS
   auth.Answer(200, R"({"error":0,"token":"t","level":1})", "Content-Type: application/json\r\n");
   DqtConnectParam record{};
   record.m_nLoginCode = 258;
-  CPropertyPageLogin page(kLoginTemplateFull);
-  page.SetConnectParam(&record);
+  HostWindow owner;
   kr::UiScript script;
   CString shownAtOpening, labelAtOpening;
   script.Dialog([&](HWND h) {
+    auto* page = dynamic_cast<CPropertyPageLogin*>(CWnd::FromHandlePermanent(h));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->GetTemplateId(), kLoginTemplateFull);
     shownAtOpening = Selected(h);
     char label[64] = {};
     ::GetDlgItemTextA(h, IDC_LOGIN_SITE_LABEL, label, sizeof label);
@@ -169,11 +198,14 @@ TEST_F(LoginPage, SigningInCopiesTheChosenSiteForTheOpenerAndItsLoginReachesTheS
     Type(h, IDC_LOGIN_USER, "zhang");
     Type(h, IDC_LOGIN_PASSWORD, "secret");
     Press(h, IDOK);
-    EXPECT_TRUE(kr::test::PumpUntil([&] { return !page.ContinueModal(); }));
+    EXPECT_TRUE(kr::test::PumpUntil([&] { return !page->ContinueModal(); }));
   });
-  ASSERT_EQ(page.DoModal(), IDOK);
+  // The login option of the library's options call opens the page through the login sheet.
+  ASSERT_EQ(ZetSetCommOptions(1, nullptr, (DWORD)(UINT_PTR)owner.hwnd, 1, &record), 1);
   EXPECT_EQ(shownAtOpening, "备用");
   EXPECT_EQ(labelAtOpening, "行情站点：");
+  // The authenticator's result went on to the library's host window, the options call's.
+  EXPECT_EQ(HostWindow::Commands(), (std::vector<std::pair<WPARAM, LPARAM>>{{51000, 1}}));
 
   // The authenticator got what the user typed, the password only as its digest.
   ASSERT_EQ(auth.Seen().size(), 1u);
@@ -237,6 +269,35 @@ TEST_F(LoginPage, ARefusalKeepsThePageOpenWithTheReasonAndASecondTryWorks) {
   EXPECT_EQ(page.DoModal(), IDOK);
   EXPECT_EQ(auth.Seen().size(), 2u);
   EXPECT_EQ(Text(record.m_szServerName, 128), "行情-备用");
+}
+
+TEST_F(LoginPage, AnAuthenticatorThatNeverAnswersGivesTheButtonBackOnTheTimer) {
+  std::atomic<bool> arrived{false};
+  auth.Route("/auth", [&](int fd, const kr::test::HttpRequestSeen&) {
+    arrived = true;
+    auth.WaitForRelease();
+    kr::test::LoopbackHttpServer::Send(
+        fd, kr::test::LoopbackHttpServer::Reply(200, (const char*)u8R"({"error":1,"message":"迟到的回答"})"));
+  });
+  CPropertyPageLogin page(kLoginTemplateFull);
+  kr::UiScript script;
+  script.Dialog([&](HWND h) {
+    // The name is remembered: the password box has the focus.
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(h, IDC_LOGIN_PASSWORD));
+    ti::Type("pw");
+    ti::PressKey(VK_RETURN);
+    PumpAsTheDialogLoop();
+    ASSERT_TRUE(kr::test::PumpUntil([&] { return arrived.load(); }));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDOK)));
+    ::SendMessageA(h, WM_TIMER, kLoginRetryTimer, 0);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, IDOK)));
+    EXPECT_TRUE(page.ContinueModal());
+  });
+  EXPECT_EQ(page.DoModal(), IDCANCEL);
+  // The answer that comes after the page has gone reaches no window.
+  kr::UiScript::ClearLog();
+  auth.Release();
+  EXPECT_TRUE(kr::test::PumpUntil([] { return LogMentions("迟到的回答"); }));
 }
 
 TEST_F(LoginPage, SiteChoiceAndItsRefusals) {
@@ -347,6 +408,34 @@ TEST_F(LoginPage, CommandsGoOnToTheHostWindowAndTheAuthenticatorReportsThereAfte
   EXPECT_EQ(Text(record.m_szServerName, 128), "行情-备用");
 }
 
+TEST_F(LoginPage, TheSettingsSheetsOkRefillsTheListAndTheChecks) {
+  WriteUiConfig("[Env]\r\nConnSet=1\r\n");
+  ConfigHelper::singleton().loadConfig(nullptr);
+  CPropertyPageLogin page(kLoginTemplateFull);
+  ASSERT_TRUE(page.Create(kLoginTemplateFull));
+  page.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(page.m_hWnd, IDC_LOGIN_SETTINGS)));
+  kr::UiScript script;
+  for (UINT answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    // What the sheet's pages would have done: a new site, the auto-login and unified flags.
+    script.Dialog([&](HWND sheet) {
+      WriteSite({"行情-新站", "10.0.0.7", 7709, "n", "p"});
+      CommGetApp().GetSharedInfo().m_cAutoLogin = 1;
+      CommGetApp().GetSharedInfo().m_cCommonAccount = 1;
+      ::PostMessageA(sheet, WM_COMMAND, answer, 0);
+      PumpAsTheDialogLoop();
+    });
+    Press(page.m_hWnd, IDC_LOGIN_SETTINGS);
+    EXPECT_EQ(script.Pending(), 0u);
+    bool accepted = answer == IDOK;
+    EXPECT_EQ(::SendDlgItemMessageA(page.m_hWnd, IDC_LOGIN_SITES, CB_GETCOUNT, 0, 0), accepted ? 3 : 2);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_LOGIN_AUTO), accepted ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_LOGIN_UNIFIED), accepted ? BST_CHECKED : BST_UNCHECKED);
+  }
+  page.DestroyWindow();
+}
+
 TEST_F(LoginPage, CancelEndsTheProgram) {
   CPropertyPageLogin page(kLoginTemplateFull);
   kr::UiScript script;
@@ -422,7 +511,8 @@ TEST_F(LoginPage, RegisterOpensOnlyAWebPageThroughTheShell) {
     WriteUiConfig(std::string("[Login]\r\nRegisterSite=") + value + "\r\n");
     Press(page.m_hWnd, IDC_LOGIN_REGISTER);
   }
-  ASSERT_TRUE(kr::test::PumpUntil([&] { return fs::exists(opened); }));
+  // The stand-in has written its whole line.
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return kr::test::FileText(opened.c_str()).find('\n') != std::string::npos; }));
   EXPECT_EQ(kr::test::FileText(opened.c_str()), "https://reg.example.cn/new\n");
   EXPECT_FALSE(fs::exists(ran));
   page.DestroyWindow();
@@ -477,4 +567,63 @@ TEST_F(LoginPage, EveryLayoutStandsOnThePictureAndIsCaptured) {
     EXPECT_TRUE(kr::display::CaptureWindow(h, path.c_str()));
     page.DestroyWindow();
   }
+}
+
+TEST_F(LoginPage, TheAutomaticSpeedTestRunsOnceAndTheLoginWaitsForItsEnd) {
+  DelayPeer first{DelayPeer::Mode::Answer}, second{DelayPeer::Mode::Answer};
+  FastestSiteProfile({{"行情-甲", "127.0.0.1", first.Port(), "u", "p"}, {"行情-乙", "127.0.0.1", second.Port(), "u", "p"}},
+                     5);
+  DqtConnectParam record{};
+  CPropertyPageLogin page(kLoginTemplateFull);
+  page.SetConnectParam(&record);
+  kr::UiScript script;
+  script.Dialog([&](HWND h) {
+    ASSERT_TRUE(CLoginAutoTest::Window());
+    EXPECT_FALSE(::IsWindowVisible(CLoginAutoTest::Window()->m_hWnd));
+    EXPECT_TRUE(CPropertyPageLogin::IsAutoTestStarted());
+    // Authenticated: the page closes, but the call comes back only once the test is over
+    // and its window gone.
+    ::SendMessageA(h, WM_COMMAND, 51000, 1);
+    EXPECT_FALSE(page.ContinueModal());
+    EXPECT_EQ(CLoginAutoTest::Window(), nullptr);
+    EXPECT_EQ(first.Logins(), 1);
+    EXPECT_EQ(second.Logins(), 1);
+  });
+  EXPECT_EQ(page.DoModal(), IDOK);
+  EXPECT_EQ(Text(record.m_szServerName, 128), "行情-甲");
+
+  // Once in a run: the next login page starts none.
+  CPropertyPageLogin again(kLoginTemplateFull);
+  ASSERT_TRUE(again.Create(kLoginTemplateFull));
+  EXPECT_EQ(CLoginAutoTest::Window(), nullptr);
+  again.DestroyWindow();
+  EXPECT_EQ(first.Logins(), 1);
+}
+
+TEST_F(LoginPage, CancelClosesASpeedTestStillRunning) {
+  DelayPeer answers{DelayPeer::Mode::Answer}, silent{DelayPeer::Mode::Silent};
+  FastestSiteProfile({{"行情-静", "127.0.0.1", silent.Port(), "u", "p"}, {"行情-答", "127.0.0.1", answers.Port(), "u", "p"}},
+                     5);
+  CPropertyPageLogin page(kLoginTemplateFull);
+  kr::UiScript script;
+  script.Dialog([&](HWND) {
+    ASSERT_TRUE(CLoginAutoTest::Window());
+    EXPECT_TRUE(kr::test::PumpUntil([&] { return silent.Holding() == 1; }));
+    ti::PressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(page.DoModal(), IDCANCEL);
+  EXPECT_EQ(CLoginAutoTest::Window(), nullptr);
+  // Every connection of the test was let go.
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return silent.Holding() == 0; }));
+  EXPECT_EQ(answers.Logins(), 0);
+}
+
+TEST_F(LoginPage, NoSpeedTestWhenNoMarketHasTwoSites) {
+  FastestSiteProfile({{"行情-甲", "127.0.0.1", peer.Port(), "u", "p"}, {"期货-乙", "127.0.0.1", peer.Port(), "u", "p"}}, 5);
+  CPropertyPageLogin page(kLoginTemplateFull);
+  ASSERT_TRUE(page.Create(kLoginTemplateFull));
+  EXPECT_TRUE(CPropertyPageLogin::IsAutoTestStarted());
+  EXPECT_EQ(CLoginAutoTest::Window(), nullptr);
+  EXPECT_EQ(peer.Accepted(), 0);
+  page.DestroyWindow();
 }
