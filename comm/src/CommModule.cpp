@@ -109,21 +109,7 @@ void DDX_TextBuffer(CDataExchange* pDX, int nIDC, char* pBuffer, int nSize) {
 
 // ---- load and unload ---------------------------------------------------------------------
 
-AFX_MODULE_STATE* CommModuleState() {
-  AFX_MODULE_STATE* state = AfxGetStaticModuleState();
-  // The state is first made while the library is being loaded, before the loader has a
-  // handle for it, so it starts out with the program's: the library's own resources are
-  // found only once it takes the library's handle.
-  static const HINSTANCE program = GetModuleHandleA(nullptr);
-  if (state->m_hCurrentInstanceHandle == program) {
-    HINSTANCE self = kr::afx::ModuleOfAddress((const void*)&CommModuleState);
-    if (self != program) {
-      if (state->m_hCurrentResourceHandle == program) state->m_hCurrentResourceHandle = self;
-      state->m_hCurrentInstanceHandle = self;
-    }
-  }
-  return state;
-}
+AFX_MODULE_STATE* CommModuleState() { return AfxGetStaticModuleState(); }
 
 CCommunicationDllApp& CommGetApp() {
   static CCommunicationDllApp app;

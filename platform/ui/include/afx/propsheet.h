@@ -41,6 +41,8 @@ class CPropertyPage : public CDialog {
   CString GetPageTitle() const;
   void OnOK() override;
   void OnCancel() override;
+  // Inside a sheet the keys are the sheet's: its tab order runs through the page.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   void SetModified(BOOL bChanged = TRUE);
   BOOL IsModified() const { return m_bModified; }
   CPropertySheet* GetSheet() const { return m_pSheet; }
@@ -104,6 +106,10 @@ class CPropertySheet : public CWnd {
   // processing of that message (this base, or Default()) makes the first page and lays
   // the pages, tabs and buttons out.
   virtual BOOL OnInitDialog();
+  // The keyboard of a dialog over the sheet, its buttons and the active page's controls
+  // (Tab, Enter, Esc, arrows in groups); Ctrl+Tab and Ctrl+Page Down go to the next page,
+  // with Shift or Ctrl+Page Up to the previous one, round the ends.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // dwFlags: PSH_WIZARD, PSH_WIZARD97, PSH_MODELESS (set by Create), PSH_HASHELP (shows
   // Help), the watermark and header flags.
@@ -114,8 +120,13 @@ class CPropertySheet : public CWnd {
   BOOL m_bModal = FALSE;
 
  protected:
+  // Runs as a page becomes the active one, after it exists and before it shows, so that a
+  // sheet that lays its pages out its own way places it there.
+  virtual void OnActivePageChanged(int nPage) { (void)nPage; }
   afx_msg void OnClose();
   afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT HandleNextDlgCtl(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT HandleGetDefId(WPARAM wParam, LPARAM lParam);
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -125,6 +136,7 @@ class CPropertySheet : public CWnd {
   BOOL CreateSheetWindow(CWnd* pParent, DWORD style);
   BOOL Accept();
   void MakeControls();
+  void KeepCreationOrder();
   void LayoutControls();
   void UpdateWizardButtons();
   BOOL WizardStep(bool forward);

@@ -100,6 +100,8 @@ CString CPropertyPage::GetPageTitle() const {
 BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)
   ON_WM_CLOSE()
   ON_MESSAGE(WM_INITDIALOG, &CPropertySheet::HandleInitDialog)
+  ON_MESSAGE(WM_NEXTDLGCTL, &CPropertySheet::HandleNextDlgCtl)
+  ON_MESSAGE(DM_GETDEFID, &CPropertySheet::HandleGetDefId)
 END_MESSAGE_MAP()
 
 CPropertySheet::CPropertySheet() { CommonConstruct(nullptr, 0); }
@@ -207,17 +209,22 @@ BOOL CPropertySheet::SetActivePage(int nPage) {
     }
     const DWORD frame = WS_POPUP | WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU;
     ::SetWindowLongA(next->m_hWnd, GWL_STYLE, (LONG)((next->GetStyle() & ~frame) | WS_CHILD));
+    // A control parent, so that the sheet's tab order runs through the page's controls.
     ::SetWindowLongA(next->m_hWnd, GWL_EXSTYLE,
-                     (LONG)(next->GetExStyle() & ~(DWORD)(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)));
+                     (LONG)((next->GetExStyle() & ~(DWORD)(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)) |
+                            WS_EX_CONTROLPARENT));
     next->SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(),
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ::SetParent(next->m_hWnd, m_hWnd);
+    // Above the tabs, and ahead of the buttons in the tab order.
+    ::SetWindowPos(next->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CPoint at = m_rectPage.IsRectEmpty() ? CPoint(7, 7) : m_rectPage.TopLeft();
     next->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (!next->OnSetActive()) return FALSE;
   if (CPropertyPage* cur = GetActivePage(); cur && cur->m_hWnd) cur->ShowWindow(SW_HIDE);
   m_nActive = nPage;
+  OnActivePageChanged(nPage);
   next->ShowWindow(SW_SHOW);
   if (m_hTab && (int)::SendMessageA(m_hTab, TCM_GETCURSEL, 0, 0) != nPage) ::SendMessageA(m_hTab, TCM_SETCURSEL, nPage, 0);
   return TRUE;
@@ -241,6 +248,7 @@ void CPropertySheet::MakeControls() {
     MakeButton(m_hWnd, m_strFinishText.IsEmpty() ? "完成" : (LPCSTR)m_strFinishText, ID_WIZFINISH, false);
     MakeButton(m_hWnd, "取消", IDCANCEL);
     MakeButton(m_hWnd, "帮助", IDHELP, (m_psh.dwFlags & PSH_HASHELP) != 0);
+    KeepCreationOrder();
     UpdateWizardButtons();
     return;
   }
@@ -258,6 +266,14 @@ void CPropertySheet::MakeControls() {
   MakeButton(m_hWnd, "取消", IDCANCEL);
   MakeButton(m_hWnd, "应用(&A)", ID_APPLY_NOW);
   MakeButton(m_hWnd, "帮助", IDHELP, (m_psh.dwFlags & PSH_HASHELP) != 0);
+  KeepCreationOrder();
+}
+
+// A new child goes on top; the tab order, like a dialog template's, is the order of making.
+void CPropertySheet::KeepCreationOrder() {
+  std::vector<HWND> made;
+  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) made.insert(made.begin(), c);
+  for (HWND c : made) ::SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // The page area (under the tabs), the button row below it, and the sheet around both.
@@ -510,7 +526,8 @@ INT_PTR CPropertySheet::DoModal() {
     kr::UiScript::Log(std::string(name) + ": no script answer; cancelled (IDCANCEL)");
     EndDialog(IDCANCEL);
   } else {
-    kr::ui::RunModalLoop([&] { return m_ended || !::IsWindow(self); });
+    kr::ui::RunModalLoop([&] { return m_ended || !::IsWindow(self); },
+                         [](MSG& msg) { return kr::afx::PreTranslate(msg); });
   }
   if (m_disabledOwner) ::EnableWindow(m_disabledOwner, TRUE);
   m_disabledOwner = nullptr;

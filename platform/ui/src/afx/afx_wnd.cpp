@@ -11,10 +11,15 @@ IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 namespace {
 
+// Set once the thread's state has been destroyed: a library's application object that ends
+// at process exit runs after the thread-local state of the main thread is gone.
+thread_local bool t_stateGone = false;
+
 struct ThreadState {
   CWnd* pending = nullptr;          // the object whose window is being created
   std::vector<MSG> current;         // messages being handled, innermost last
   std::unordered_map<HWND, CWnd*> temps;
+  ~ThreadState() { t_stateGone = true; }
 };
 ThreadState& State() {
   thread_local ThreadState state;
@@ -156,6 +161,7 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 }
 
 void CWnd::DeleteTempMap() {
+  if (t_stateGone) return;
   auto& temps = State().temps;
   auto old = std::move(temps);
   temps.clear();

@@ -1,0 +1,7 @@
+#pragma once
+#define IDD_TREE_PAGE_A 101
+#define IDD_TREE_PAGE_B 102
+#define IDD_TREE_PAGE_C 103
+#define IDB_TREE_IMAGES 110
+#define IDC_TREE_EDIT 1001
+#define IDC_TREE_CHECK 1002
