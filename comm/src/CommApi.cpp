@@ -9,6 +9,7 @@
 
 #include "CommModule.h"
 #include "CommunicationDllConnect.h"
+#include "FixedField.h"
 #include "KqTools.h"
 #include "ProxyRecords.h"
 
@@ -18,6 +19,8 @@ const char kCommErrGeneral[] = "一般性错误";
 const char kCommErrNoMemory[] = "内存不足";
 
 namespace {
+
+using commfield::FieldText;
 
 std::mutex g_hooksLock;
 CommWindowHooks g_hooks = CommDefaultWindowHooks();
@@ -29,8 +32,6 @@ CommWindowHooks Hooks() {
 
 HWND ToWindow(DWORD dw) { return (HWND)(UINT_PTR)dw; }
 
-// A fixed text field: up to its size, no terminating zero needed.
-CString FieldText(const char* p, size_t n) { return CString(p, (int)strnlen(p, n)); }
 
 }  // namespace
 

@@ -41,6 +41,8 @@ class CKqTools {
 
   // Text, file and folder utilities.
   static int AnalyzeStr(CString strText, const char* pszDelimiters, CStringArray& ayParts);
+  // Overwrites a secret's characters before emptying it, so the freed buffer keeps none.
+  static void WipeText(CString& s);
   static int ExchangeFileName(CString& strPath, char cUnused = 0);
   static int CreatPath(CString strPath, int bAllLevels = 1);
   static int RemoveFolder(CString strFolder);

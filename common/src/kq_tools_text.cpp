@@ -131,3 +131,14 @@ int ZetLoadCustomResource(CString& strText, LPCSTR lpszName, LPCSTR lpszType) {
   strText = CString(bytes, (int)size);
   return (int)size;
 }
+
+void CKqTools::WipeText(CString& s) {
+  const int n = s.GetLength();
+  if (n > 0) {
+    // Volatile, so the clearing of a buffer about to be freed is not optimised away.
+    volatile char* p = s.GetBuffer(n);
+    for (int i = 0; i < n; ++i) p[i] = 0;
+    s.ReleaseBuffer(0);
+  }
+  s.Empty();
+}

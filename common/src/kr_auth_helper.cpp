@@ -13,6 +13,7 @@
 #include <string>
 
 #include "KqFilePath.h"
+#include "KqTools.h"
 #include "kr/paths.h"
 #include "UIConfigKeys.h"
 
@@ -50,15 +51,6 @@ CString Md5Text(const CString& s) {
   return CString(md5.Calculate((LPCSTR)s, (size_t)s.GetLength()));
 }
 
-void Wipe(CString& s) {
-  int n = s.GetLength();
-  if (n > 0) {
-    volatile char* p = s.GetBuffer(n);
-    for (int i = 0; i < n; ++i) p[i] = 0;
-    s.ReleaseBuffer(0);
-  }
-  s.Empty();
-}
 
 }  // namespace
 
@@ -131,12 +123,12 @@ int CKrAuthHelper::Initialize(HWND hMsgWnd) {
 void CKrAuthHelper::StartAuthority(CString strLoginId, CString strPassword) {
   m_strLoginId = strLoginId;
   m_strPassword = strPassword;
-  Wipe(strPassword);
+  CKqTools::WipeText(strPassword);
   if (m_nState != 1) {
-    Wipe(m_strPassword);
+    CKqTools::WipeText(m_strPassword);
     return;
   }
-  if (!AfxBeginThread(DoAuth, this)) Wipe(m_strPassword);
+  if (!AfxBeginThread(DoAuth, this)) CKqTools::WipeText(m_strPassword);
 }
 
 LRESULT CKrAuthHelper::NotifyMsgWnd(UINT nMsg, WPARAM wParam, LPARAM lParam, BOOL bPost) {
@@ -157,7 +149,7 @@ UINT CKrAuthHelper::DoAuth(LPVOID pParam) {
   CKrAuthHelper* self = static_cast<CKrAuthHelper*>(pParam);
   if (!self) return 0;
   self->m_strPasswordMd5 = Md5Text(self->m_strPassword);
-  Wipe(self->m_strPassword);
+  CKqTools::WipeText(self->m_strPassword);
   CString body = "loginid=" + HttpClient::EncodeFormValue(self->m_strLoginId) + "&password=" + self->m_strPasswordMd5;
   CString response;
   int rc = HttpClient::Post(self->m_strAuthUrl, body, &response);

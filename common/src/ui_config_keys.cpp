@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KqFilePath.h"
+#include "KqTools.h"
 #include "WriteReadStandardConfig.h"
 
 namespace {
@@ -113,10 +114,7 @@ bool FromProtectedText(const CString& s, std::vector<BYTE>* out) {
   return true;
 }
 
-void Wipe(CString& s) {
-  for (int i = 0; i < s.GetLength(); ++i) s.SetAt(i, '\0');
-  s.Empty();
-}
+void Wipe(CString& s) { CKqTools::WipeText(s); }
 
 // Volatile so that the clearing of a buffer about to be freed is not optimised away.
 void WipeBytes(BYTE* p, size_t n) {

@@ -8,32 +8,12 @@
 #include "KqBaseDC.h"
 #include "PublicData.h"
 #include "TestView.h"
+#include "../graphics/drawing_test_support.h"
 #include "kr/uiscript.h"
 
 namespace {
 
-class Canvas {
- public:
-  Canvas(int w, int h) {
-    HDC screen = GetDC(nullptr);
-    m_bmp = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    m_dc.Attach(CreateCompatibleDC(nullptr));
-    m_old = SelectObject(m_dc.m_hDC, m_bmp);
-    m_dc.FillSolidRect(0, 0, w, h, RGB(1, 2, 3));
-  }
-  ~Canvas() {
-    SelectObject(m_dc.m_hDC, m_old);
-    DeleteObject(m_bmp);
-  }
-  CDC& dc() { return m_dc; }
-  COLORREF At(int x, int y) { return GetPixel(m_dc.m_hDC, x, y); }
-
- private:
-  CDC m_dc;
-  HBITMAP m_bmp;
-  HGDIOBJ m_old;
-};
+using charttest::Raster;
 
 // Puts the shared background back as it was at load, whatever a test did.
 class ViewBackground : public ::testing::Test {
@@ -52,27 +32,27 @@ TEST_F(ViewBackground, SolidByDefaultAndNothingWhilePrinting) {
   EXPECT_EQ(solid, -1);
   EXPECT_EQ(view_.GetActiveBKColor(), RGB(0, 128, 0));
 
-  Canvas c(20, 10);
-  view_.DrawBack(&c.dc(), CRect(2, 2, 8, 8));
-  EXPECT_EQ(c.At(3, 3), view_.GetBKColor());
-  EXPECT_EQ(c.At(9, 3), RGB(1, 2, 3));  // only the rectangle
+  Raster c(20, 10, RGB(1, 2, 3));
+  view_.DrawBack(&c.mem(), CRect(2, 2, 8, 8));
+  EXPECT_EQ(c.Pixel(3, 3), view_.GetBKColor());
+  EXPECT_EQ(c.Pixel(9, 3), RGB(1, 2, 3));  // only the rectangle
 
-  Canvas p(20, 10);
-  p.dc().m_bPrinting = TRUE;
-  view_.DrawBack(&p.dc(), CRect(0, 0, 20, 10));
-  EXPECT_EQ(p.At(5, 5), RGB(1, 2, 3));
+  Raster p(20, 10, RGB(1, 2, 3));
+  p.mem().m_bPrinting = TRUE;
+  view_.DrawBack(&p.mem(), CRect(0, 0, 20, 10));
+  EXPECT_EQ(p.Pixel(5, 5), RGB(1, 2, 3));
 }
 
 TEST_F(ViewBackground, TheGradientRunsFromStartTowardsEnd) {
   CWinApp app("ChartBackgroundProfile");
   view_.SetBackColorMode(0, 0.0f, 200.0f, 0);
   EXPECT_EQ(view_.IsBKColor(), 0);
-  Canvas c(10, 50);
-  view_.DrawBack(&c.dc(), CRect(0, 0, 10, 50));
+  Raster c(10, 50, RGB(1, 2, 3));
+  view_.DrawBack(&c.mem(), CRect(0, 0, 10, 50));
   // Rows from top to bottom, each part moving from 0 towards the level 200.
-  EXPECT_EQ(GetRValue(c.At(5, 0)), 0);
-  EXPECT_GT(GetRValue(c.At(5, 45)), 150);
-  EXPECT_LT(GetRValue(c.At(5, 10)), GetRValue(c.At(5, 40)));
+  EXPECT_EQ(GetRValue(c.Pixel(5, 0)), 0);
+  EXPECT_GT(GetRValue(c.Pixel(5, 45)), 150);
+  EXPECT_LT(GetRValue(c.Pixel(5, 10)), GetRValue(c.Pixel(5, 40)));
 }
 
 TEST_F(ViewBackground, OnlyTheGivenValuesChangeAndReachTheProfile) {

@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -41,7 +42,23 @@ class Raster {
   Raster& operator=(const Raster&) = delete;
 
   CKqBaseDC* dc() { return m_dc; }
+  // The plain context the chart's one wraps, as a paint message's would be.
+  CDC& mem() { return m_mem; }
   COLORREF Pixel(int x, int y) const { return ::GetPixel(m_mem.m_hDC, x, y); }
+  // Bounding box of what is not the colour; right and bottom exclusive.
+  CRect Ink(COLORREF background = RGB(255, 255, 255)) const {
+    CRect r(m_width, m_height, 0, 0);
+    for (int y = 0; y < m_height; ++y)
+      for (int x = 0; x < m_width; ++x)
+        if (Pixel(x, y) != background) {
+          r.left = std::min<LONG>(r.left, x);
+          r.top = std::min<LONG>(r.top, y);
+          r.right = std::max<LONG>(r.right, x + 1);
+          r.bottom = std::max<LONG>(r.bottom, y + 1);
+        }
+    return r;
+  }
+  void Clear(COLORREF fill = RGB(255, 255, 255)) { m_mem.FillSolidRect(0, 0, m_width, m_height, fill); }
   // Writes the raster to build/captures/chart/<name>.png; false when it cannot.
   bool Capture(const std::string& name) const {
     std::filesystem::path dir =

@@ -2,30 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "drawing_test_support.h"
+
 namespace {
 
-// A small memory canvas, white to start with.
-class Canvas {
- public:
-  Canvas() {
-    HDC screen = GetDC(nullptr);
-    m_bmp = CreateCompatibleBitmap(screen, 20, 20);
-    ReleaseDC(nullptr, screen);
-    m_dc.Attach(CreateCompatibleDC(nullptr));
-    m_old = SelectObject(m_dc.m_hDC, m_bmp);
-    m_dc.FillSolidRect(0, 0, 20, 20, RGB(255, 255, 255));
-  }
-  ~Canvas() {
-    SelectObject(m_dc.m_hDC, m_old);
-    DeleteObject(m_bmp);
-  }
-  CDC& dc() { return m_dc; }
-
- private:
-  CDC m_dc;
-  HBITMAP m_bmp;
-  HGDIOBJ m_old;
-};
+using charttest::Raster;
 
 COLORREF SelectedPenColour(CDC& dc) {
   LOGPEN lp{};
@@ -78,9 +59,9 @@ TEST_F(KqBaseDCModes, EachOperationOnScreenAndInBothPrintModes) {
       {"red background", kRed, {kRed, kRed, kWhite}},
   };
   for (int mode : {Screen, ColourPrint, MonoPrint}) {
-    Canvas canvas;
-    canvas.dc().m_bPrinting = mode != Screen;
-    CKqBaseDC dc(&canvas.dc());
+    Raster canvas(20, 20);
+    canvas.mem().m_bPrinting = mode != Screen;
+    CKqBaseDC dc(&canvas.mem());
     dc.m_nColorPrint = mode == MonoPrint ? 0 : 1;
     EXPECT_EQ(dc.IsMonochromePrint(), mode == MonoPrint);
     for (const Row& r : fills) {
@@ -124,9 +105,9 @@ TEST_F(KqBaseDCModes, PrintColoursFollowTheSharedSettings) {
   CKqBaseDC::m_clPrintTextColor = RGB(0, 0, 128);
   CKqBaseDC::m_clPrintBKColor = RGB(250, 250, 240);
   CKqBaseDC::Init();
-  Canvas canvas;
-  canvas.dc().m_bPrinting = TRUE;
-  CKqBaseDC dc(&canvas.dc());
+  Raster canvas(20, 20);
+  canvas.mem().m_bPrinting = TRUE;
+  CKqBaseDC dc(&canvas.mem());
   dc.m_nColorPrint = 0;
   CPen pen(PS_SOLID, 1, kRed);
   CPen* old = dc.SelectObject(&pen);
@@ -140,18 +121,18 @@ TEST_F(KqBaseDCModes, PrintColoursFollowTheSharedSettings) {
 }
 
 TEST(KqBaseDC, AWrapperLeavesThePaintContextUsable) {
-  Canvas canvas;
-  HDC before = canvas.dc().m_hDC;
+  Raster canvas(20, 20);
+  HDC before = canvas.mem().m_hDC;
   {
-    CKqBaseDC dc(&canvas.dc());
+    CKqBaseDC dc(&canvas.mem());
     EXPECT_FALSE(dc.m_bOwnsHandles);
     EXPECT_EQ(dc.m_hDC, before);
-    EXPECT_EQ(dc.m_hAttribDC, canvas.dc().m_hAttribDC);
+    EXPECT_EQ(dc.m_hAttribDC, canvas.mem().m_hAttribDC);
     dc.FillSolidRect(0, 0, 2, 2, kRed);
   }
-  EXPECT_EQ(canvas.dc().m_hDC, before);
+  EXPECT_EQ(canvas.mem().m_hDC, before);
   EXPECT_EQ(GetPixel(before, 0, 0), kRed);
-  canvas.dc().FillSolidRect(2, 2, 2, 2, RGB(0, 90, 0));
+  canvas.mem().FillSolidRect(2, 2, 2, 2, RGB(0, 90, 0));
   EXPECT_EQ(GetPixel(before, 3, 3), RGB(0, 90, 0));
 
   CKqBaseDC own;
@@ -170,15 +151,15 @@ TEST(KqBaseDC, TextCallsThroughTheBaseReachTheOutputHandle) {
       return CKqBaseDC::TextOut(x, y, text, count);
     }
   };
-  Canvas canvas;
-  Counting dc(&canvas.dc());
+  Raster canvas(20, 20);
+  Counting dc(&canvas.mem());
   CDC* base = &dc;
   base->SetTextColor(RGB(0, 0, 0));
   base->TextOut(0, 0, CString("W"));
   EXPECT_EQ(dc.calls, 1);
   bool inked = false;
   for (int y = 0; y < 16 && !inked; ++y)
-    for (int x = 0; x < 16 && !inked; ++x) inked = GetPixel(canvas.dc().m_hDC, x, y) != kWhite;
+    for (int x = 0; x < 16 && !inked; ++x) inked = GetPixel(canvas.mem().m_hDC, x, y) != kWhite;
   EXPECT_TRUE(inked);
   CRect r(0, 0, 20, 20);
   EXPECT_TRUE(base->RectVisible(&r));

@@ -18,8 +18,7 @@
 #include "KqBaseDC.h"
 #include "KqDrawObj.h"
 #include "PublicData.h"
-#include "kr/display.h"
-#include "kr_test_support.h"
+#include "drawing_test_support.h"
 
 namespace {
 
@@ -34,69 +33,7 @@ CPublicData& Settings() {
   return d;
 }
 
-// A memory context on a top-down 32-bit DIB, cleared to white, wrapped as the charts
-// wrap a paint's context.
-struct Raster {
-  int w, h;
-  CDC mem;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ oldBitmap = nullptr;
-  uint32_t* bits = nullptr;
-  CKqBaseDC* dc = nullptr;
-
-  Raster(int w_, int h_) : w(w_), h(h_) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* p = nullptr;
-    bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = static_cast<uint32_t*>(p);
-    mem.CreateCompatibleDC(nullptr);
-    oldBitmap = ::SelectObject(mem.m_hDC, bitmap);
-    std::fill(bits, bits + (size_t)w * h, 0xFFFFFFu);
-    dc = new CKqBaseDC(&mem);
-  }
-  ~Raster() {
-    delete dc;
-    ::SelectObject(mem.m_hDC, oldBitmap);
-    ::DeleteObject(bitmap);
-  }
-  COLORREF At(int x, int y) const {
-    const uint32_t p = bits[(size_t)y * w + x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-  // Bounding box of what is not white; right and bottom exclusive.
-  CRect Ink() const {
-    CRect r(w, h, 0, 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        if (At(x, y) != RGB(255, 255, 255)) {
-          r.left = std::min<LONG>(r.left, x);
-          r.top = std::min<LONG>(r.top, y);
-          r.right = std::max<LONG>(r.right, x + 1);
-          r.bottom = std::max<LONG>(r.bottom, y + 1);
-        }
-    return r;
-  }
-  void Clear() { std::fill(bits, bits + (size_t)w * h, 0xFFFFFFu); }
-  // Written to build/captures/chart/<name>.png for a person to look at.
-  void Capture(const char* name) const {
-    std::filesystem::path dir =
-        std::filesystem::path(kr::test::SelfExecutable()).parent_path().parent_path() / "captures" / "chart";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    kr::display::Surface s;
-    s.bits = reinterpret_cast<uint8_t*>(bits);
-    s.width = w;
-    s.height = h;
-    s.stride = w * 4;
-    EXPECT_TRUE(kr::display::WriteSurfacePng(s, (dir / (std::string(name) + ".png")).string().c_str())) << name;
-  }
-};
+using charttest::Raster;
 
 // A scale on a 400 x 300 figure with the default margins (left 66, right 50, no top or
 // bottom): a chart of 284 x 300 pixels, one value unit a pixel.
@@ -313,21 +250,21 @@ TEST(ScaleMargins, WidthsComeFromTheSettingsFontsNotTheContextsFont) {
   CPublicData& d = Settings();
   Raster ras(50, 50);
   auto width = [&](short font, const char* text) {
-    CFont* old = ras.dc->SelectObject(d.GetFontEntry(font)->GetFont());
-    const CSize s = ras.dc->GetTextExtent(text, (int)strlen(text));
-    ras.dc->SelectObject(old);
+    CFont* old = ras.dc()->SelectObject(d.GetFontEntry(font)->GetFont());
+    const CSize s = ras.dc()->GetTextExtent(text, (int)strlen(text));
+    ras.dc()->SelectObject(old);
     return s;
   };
   const CSize price = width(2011, "999999.99");
   const CSize date = width(2015, "+19990909 ");
   ASSERT_GT(price.cx, 0);
   // The context's own font measures the label differently, so a width taken from it shows.
-  const CSize plain = ras.dc->GetTextExtent("999999.99", 9);
+  const CSize plain = ras.dc()->GetTextExtent("999999.99", 9);
   ASSERT_NE(plain.cx, price.cx);
 
   CGraphics g;
   g.SetAxesStyle(0xF0000);
-  g.SetSizeByFont(ras.dc);
+  g.SetSizeByFont(ras.dc());
   EXPECT_EQ(g.GetMargin(0)->m_nCur, std::max(price.cx, date.cx) + 4);
   EXPECT_EQ(g.GetMargin(0)->m_nSecond, price.cy + price.cy / 3);
   EXPECT_EQ(g.GetMargin(2)->m_nCur, width(2011, "999.99%").cx);
@@ -446,37 +383,37 @@ TEST(ScaleMargins, CalcLeftRightWidthAlignsAPageOnceThenSkips) {
     figures[i].scale.SetYRefParam(0, maxima[i], -1.0, -1.0, 1, 2);
   }
   CGraphics& first = figures[0].scale;
-  const int widest = figures[1].scale.GetYLeftMaxWidth(ras.dc, 0);
-  ASSERT_GT(widest, first.GetYLeftMaxWidth(ras.dc, 0));
+  const int widest = figures[1].scale.GetYLeftMaxWidth(ras.dc(), 0);
+  ASSERT_GT(widest, first.GetYLeftMaxWidth(ras.dc(), 0));
 
-  first.CalcLeftRightWidth(ras.dc);
+  first.CalcLeftRightWidth(ras.dc());
   for (Figure& f : figures) {
     EXPECT_EQ(f.layouts, 1);
     EXPECT_EQ(f.scale.GetMargin(0)->m_nCur, widest);
     EXPECT_EQ(f.scale.GetMargin(0)->m_nThird, widest);
     EXPECT_EQ(f.scale.GetMargin(2)->m_nCur, -1);  // no intraday scale on the page
   }
-  first.CalcLeftRightWidth(ras.dc);
+  first.CalcLeftRightWidth(ras.dc());
   for (Figure& f : figures) EXPECT_EQ(f.layouts, 1) << "the same widths lay nothing out again";
 
   // Asked for, it runs once more and clears the request.
   first.AddAxesStyle(KQ_AXES_FORCE_WIDTHS);
-  first.CalcLeftRightWidth(ras.dc);
+  first.CalcLeftRightWidth(ras.dc());
   EXPECT_FALSE(first.IsAxesStyle(KQ_AXES_FORCE_WIDTHS));
   for (Figure& f : figures) EXPECT_EQ(f.layouts, 2);
 
   // A hidden figure neither counts nor is laid out; the narrower page runs again.
   figures[1].ShowObject(0, nullptr);
-  first.CalcLeftRightWidth(ras.dc);
+  first.CalcLeftRightWidth(ras.dc());
   EXPECT_EQ(figures[0].layouts, 3);
   EXPECT_EQ(figures[1].layouts, 2);
   EXPECT_EQ(figures[0].scale.GetMargin(0)->m_nCur,
-            std::max(first.GetYLeftMaxWidth(ras.dc, 0), figures[2].scale.GetYLeftMaxWidth(ras.dc, 0)));
+            std::max(first.GetYLeftMaxWidth(ras.dc(), 0), figures[2].scale.GetYLeftMaxWidth(ras.dc(), 0)));
 
   // Without an owner the label widths answer -1 and nothing moves.
   CGraphics orphan;
   orphan.SetYRefParam(0, 10);
-  EXPECT_EQ(orphan.GetYLeftMaxWidth(ras.dc, 0), -1);
+  EXPECT_EQ(orphan.GetYLeftMaxWidth(ras.dc(), 0), -1);
   EXPECT_EQ(first.GetYLeftMaxWidth(nullptr, 0), -1);
 }
 
@@ -486,11 +423,11 @@ TEST(ScaleMargins, PackedLabelWidthCarriesTheCharacterCount) {
   CKqDrawObj owner;
   CGraphics g(&owner);
   g.SetYRefParam(0, 123456, -1.0, -1.0, 100, 1);  // "1234.6"
-  const int packed = g.GetYLeftMaxWidth(ras.dc, 1);
+  const int packed = g.GetYLeftMaxWidth(ras.dc(), 1);
   EXPECT_EQ(packed >> 16, 6);
-  EXPECT_EQ((packed & 0xFFFF) + g.m_cTickLen[0], g.GetYLeftMaxWidth(ras.dc, 0));
+  EXPECT_EQ((packed & 0xFFFF) + g.m_cTickLen[0], g.GetYLeftMaxWidth(ras.dc(), 0));
   g.SetYRefParam(0, 0);
-  EXPECT_EQ(g.GetYLeftMaxWidth(ras.dc, 1), -1);
+  EXPECT_EQ(g.GetYLeftMaxWidth(ras.dc(), 1), -1);
 }
 
 TEST(ScaleDrawing, BracketFillsBoundsAndRestoresTheContext) {
@@ -504,30 +441,30 @@ TEST(ScaleDrawing, BracketFillsBoundsAndRestoresTheContext) {
   g.SetAxesStyle(KQ_AXES_BACKGROUND | KQ_AXES_BOUNDARY);
   RECT r{0, 0, 120, 80};
   g.RecalcRects(r);
-  ras.dc->SetBkMode(OPAQUE);
-  g.BeginDraw(ras.dc);
-  EXPECT_EQ(g.GetBaseDC(), ras.dc);
-  EXPECT_EQ(ras.dc->GetBkMode(), TRANSPARENT);
-  g.EndDraw(ras.dc);
+  ras.dc()->SetBkMode(OPAQUE);
+  g.BeginDraw(ras.dc());
+  EXPECT_EQ(g.GetBaseDC(), ras.dc());
+  EXPECT_EQ(ras.dc()->GetBkMode(), TRANSPARENT);
+  g.EndDraw(ras.dc());
   EXPECT_EQ(g.GetBaseDC(), nullptr);
-  EXPECT_EQ(ras.dc->GetBkMode(), OPAQUE);
-  EXPECT_EQ(ras.At(60, 40), RGB(0, 0, 128));
-  EXPECT_EQ(ras.At(0, 40), RGB(255, 0, 0));  // boundary on the pixel rectangle
-  EXPECT_EQ(ras.At(60, 0), RGB(255, 0, 0));
+  EXPECT_EQ(ras.dc()->GetBkMode(), OPAQUE);
+  EXPECT_EQ(ras.Pixel(60, 40), RGB(0, 0, 128));
+  EXPECT_EQ(ras.Pixel(0, 40), RGB(255, 0, 0));  // boundary on the pixel rectangle
+  EXPECT_EQ(ras.Pixel(60, 0), RGB(255, 0, 0));
 
   // Printing scales the boundary's inset and ends with the bracket.
-  HDC hdc = ras.mem.m_hDC;
+  HDC hdc = ras.mem().m_hDC;
   g.SetPrintScale(hdc, r);
   EXPECT_TRUE(g.m_bPrinting);
   const int caps = ::GetDeviceCaps(hdc, HORZRES) + ::GetDeviceCaps(hdc, VERTRES);
   EXPECT_EQ(g.m_nPrintScale, caps ? 200 / caps : 1);
-  g.BeginDraw(ras.dc);
+  g.BeginDraw(ras.dc());
   g.EndDraw();
   EXPECT_FALSE(g.m_bPrinting);
 
   // With memory drawing on and no print, the bracket keeps the context it has.
   g.EnableMemoryDraw(true);
-  g.BeginDraw(ras.dc);
+  g.BeginDraw(ras.dc());
   EXPECT_EQ(g.GetBaseDC(), nullptr);
   g.EndDraw();
 }
@@ -537,12 +474,12 @@ TEST(ScaleDrawing, DottedLinesSetEveryStepthPixel) {
   Raster ras(40, 40);
   CGraphics g;
   ColorProperty blue(RGB(0, 0, 255), PS_SOLID, 1);
-  g.BeginDraw(ras.dc);
+  g.BeginDraw(ras.dc());
   g.DrawLine(30, 5, 2, 5, 3, &blue);  // right to left still walks the whole span
   g.DrawLine(10, 20, 10, 30, 4, &blue);
   g.EndDraw();
-  for (int x = 2; x <= 30; ++x) EXPECT_EQ(ras.At(x, 5) == RGB(0, 0, 255), (x - 2) % 3 == 0) << x;
-  for (int y = 20; y <= 30; ++y) EXPECT_EQ(ras.At(10, y) == RGB(0, 0, 255), (y - 20) % 4 == 0) << y;
+  for (int x = 2; x <= 30; ++x) EXPECT_EQ(ras.Pixel(x, 5) == RGB(0, 0, 255), (x - 2) % 3 == 0) << x;
+  for (int y = 20; y <= 30; ++y) EXPECT_EQ(ras.Pixel(10, y) == RGB(0, 0, 255), (y - 20) % 4 == 0) << y;
 }
 
 TEST(ScaleDrawing, PrintStringAnchorsTheTextByTheAlignment) {
@@ -550,7 +487,7 @@ TEST(ScaleDrawing, PrintStringAnchorsTheTextByTheAlignment) {
   Raster ras(200, 100);
   CGraphics g;
   const char* text = "8888";
-  const CSize size = ras.dc->GetTextExtent(text, 4);
+  const CSize size = ras.dc()->GetTextExtent(text, 4);
   ASSERT_GT(size.cx, 8);
   struct Row {
     int hor, ver;
@@ -567,7 +504,7 @@ TEST(ScaleDrawing, PrintStringAnchorsTheTextByTheAlignment) {
   for (const Row& r : rows) {
     ras.Clear();
     g.SetStringAlign(r.hor, r.ver);
-    g.BeginDraw(ras.dc);
+    g.BeginDraw(ras.dc());
     g.PrintString(100, 50, 0, text, nullptr, 2);  // framed: the frame shows the box
     g.EndDraw();
     const CRect ink = ras.Ink();
@@ -693,23 +630,23 @@ TEST(ScaleCaptures, OperatorButtonsAndAFrame) {
   ColorProperty black(0, PS_SOLID, 1);
   g.SetBackColor(&black);
   CRect io(0, 0, 0, 0);
-  g.GetMargin(io, 0, ras.dc);  // the K-line layout: 50 on the right, room for three buttons
+  g.GetMargin(io, 0, ras.dc());  // the K-line layout: 50 on the right, room for three buttons
   g.SetYRefParam(10.5, 19.95, -1.0, 15.2, 1, 2);
   g.SetXRefParam(0, 100, -1.0, -1.0, 1, 0);
   RECT r{0, 0, 360, 240};
   g.RecalcRects(r);
-  g.BeginDraw(ras.dc);
+  g.BeginDraw(ras.dc());
   g.DrawMarginRect(static_cast<DWORD>(-1));
   g.Axes();
   g.Grid();
   g.DrawOperatorRect(0x800 | 0x20 | 0x100 | 0x80);
   g.EndDraw();
-  ras.Capture("scale_frame_buttons");
+  EXPECT_TRUE(ras.Capture("scale_frame_buttons"));
 
   // The frame: black inside (a grid cell's middle), the boundary in the border colour.
   const CRect chart = g.GetChartRect();
-  EXPECT_EQ(ras.At(chart.left + chart.Width() / 20, chart.top + chart.Height() / 20), RGB(0, 0, 0));
-  EXPECT_EQ(ras.At(0, 120), d.GetColorEntry(21)->m_lColor);
+  EXPECT_EQ(ras.Pixel(chart.left + chart.Width() / 20, chart.top + chart.Height() / 20), RGB(0, 0, 0));
+  EXPECT_EQ(ras.Pixel(0, 120), d.GetColorEntry(21)->m_lColor);
   // Buttons: 16 pixels each from the chart's right edge, inside the top margin.
   CImageListEx* images = d.GetExpressImages(0);
   ASSERT_TRUE(images && images->GetImageCount() > 70);
@@ -718,7 +655,7 @@ TEST(ScaleCaptures, OperatorButtonsAndAFrame) {
   for (int button = 0; button < 3; ++button) {
     int inked = 0;
     for (int x = anchor.left + 16 * button + 1; x < anchor.left + 16 * (button + 1) - 1; ++x)
-      for (int y = 1; y < g.GetMargin().top - 1; ++y) inked += ras.At(x, y) != RGB(0, 0, 0);
+      for (int y = 1; y < g.GetMargin().top - 1; ++y) inked += ras.Pixel(x, y) != RGB(0, 0, 0);
     EXPECT_GT(inked, 10) << button;
   }
 }

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 
+#include "FixedField.h"
+
 CString CommCutText(const CString& strText, int nMax) {
   if (nMax <= 0) return CString();
   if (strText.GetLength() <= nMax) return strText;
@@ -39,9 +41,7 @@ void CommPutField(char* pField, int nSize, const CString& strText) {
   memcpy(pField, (LPCSTR)cut, (size_t)cut.GetLength());
 }
 
-CString CommFieldText(const char* pField, int nSize) {
-  return CString(pField, (int)strnlen(pField, (size_t)nSize));
-}
+CString CommFieldText(const char* pField, int nSize) { return commfield::FieldText(pField, (size_t)nSize); }
 
 CString CommItemText(CWnd* pDialog, int nID) {
   CString text;

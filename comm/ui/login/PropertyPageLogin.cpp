@@ -10,7 +10,9 @@
 #include "CommModule.h"
 #include "ConfigHelper.h"
 #include "FaceBmpMan.h"
+#include "FixedField.h"
 #include "KqFilePath.h"
+#include "KqTools.h"
 #include "KrAuthHelper.h"
 #include "LoginNeighbours.h"
 #include "WriteReadStandardConfig.h"
@@ -18,29 +20,17 @@
 
 namespace {
 
+using commfield::FieldText;
+using commfield::CopyField;
+
 // Long enough for the authenticator's own connect and answer limits to pass first; only
 // an authenticator that never reports needs it.
 constexpr UINT kRetryAfterMs = 60000;
 
 CString UiConfigPath() { return CKqFilePath::GetPath(4) + "UIConfig.ini"; }
 
-CString FieldText(const char* p, size_t n) { return CString(p, (int)strnlen(p, n)); }
 
-void CopyField(char* dst, size_t n, const char* src, size_t srcSize) {
-  size_t len = strnlen(src, srcSize < n ? srcSize : n);
-  memset(dst, 0, n);
-  memcpy(dst, src, len);
-}
 
-void Wipe(CString& s) {
-  int n = s.GetLength();
-  if (n > 0) {
-    volatile char* p = s.GetBuffer(n);
-    for (int i = 0; i < n; ++i) p[i] = 0;
-    s.ReleaseBuffer(0);
-  }
-  s.Empty();
-}
 
 }  // namespace
 
@@ -238,7 +228,7 @@ void CPropertyPageLogin::OnLogin() {
   SetTimer(kLoginRetryTimer, kRetryAfterMs, nullptr);
   g_authHelper.Initialize(m_hWnd);
   g_authHelper.StartAuthority(user, password);
-  Wipe(password);
+  CKqTools::WipeText(password);
 }
 
 void CPropertyPageLogin::OnTimer(UINT_PTR nIDEvent) {

@@ -7,9 +7,13 @@
 
 #include <cstring>
 
+#include "FixedField.h"
 #include "KqConfigBase.h"
 
 namespace commpages {
+
+using commfield::FieldText;
+using commfield::SetField;
 
 // Offsets of fields the record headers keep unnamed.
 constexpr size_t kLineTypeOffset = 350;         // DqtConnectParam: line type, 8-bit
@@ -35,13 +39,6 @@ inline void SetWordAt(T& record, size_t offset, WORD v) {
   std::memcpy(reinterpret_cast<BYTE*>(&record) + offset, &v, sizeof v);
 }
 
-// A fixed text field's text: up to its size, a zero ends it earlier.
-inline CString FieldText(const char* field, size_t size) { return CString(field, (int)strnlen(field, size)); }
-// Copies the text into the field, zero-padded; a text that fills the field has no zero.
-inline void SetField(char* field, size_t size, const CString& text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, (LPCSTR)text, std::min<size_t>((size_t)text.GetLength(), size));
-}
 
 // The page window from its template, for the sheet to take in as its child.
 BOOL CreatePageWindow(CPropertyPage& page, LPCTSTR lpszTemplateName, CWnd* pParentWnd);

@@ -42,6 +42,19 @@ BYTE& MainLoginMark(int nMarket) {
   DqtCommonalityInfo& info = Shared();
   return nMarket == kMarketTrading ? info.m_cMainServer7 : info.m_cMainServer[nMarket - 1];
 }
+
+// What the server entry dialog gave, into the site record; sites the user adds on the
+// trading page carry their mark.
+void TakeEntry(DqtConnectParam& site, const CDlgAddFeedhost& dlg, int nMarket) {
+  SetField(site.m_szServerName, sizeof site.m_szServerName, dlg.m_strName);
+  SetField(site.m_szServerAddr, sizeof site.m_szServerAddr, dlg.m_strAddress);
+  site.m_nPort = (WORD)dlg.m_nPort;
+  site.m_cAccountFlag = (BYTE)(dlg.m_bSavePassword ? 1 : 0);
+  SetField(site.m_szUserName, sizeof site.m_szUserName, dlg.m_strUserID);
+  SetField(site.m_szPassword, sizeof site.m_szPassword, dlg.m_strPassword);
+  ByteAt(site, kLineTypeOffset) = (BYTE)dlg.m_cLineType;
+  if (nMarket == kMarketTrading) SetWordAt(site, kUserAddedOffset, 1);
+}
 }  // namespace
 
 CommAddressPageMap& CommAddressPages() {
@@ -200,14 +213,7 @@ void CPropertyPageAddress::OnAdd() {
   if (dlg.DoModal() != IDOK) return;
 
   DqtConnectParam site{};
-  SetField(site.m_szServerName, sizeof site.m_szServerName, dlg.m_strName);
-  SetField(site.m_szServerAddr, sizeof site.m_szServerAddr, dlg.m_strAddress);
-  site.m_nPort = (WORD)dlg.m_nPort;
-  site.m_cAccountFlag = (BYTE)(dlg.m_bSavePassword ? 1 : 0);
-  SetField(site.m_szUserName, sizeof site.m_szUserName, dlg.m_strUserID);
-  SetField(site.m_szPassword, sizeof site.m_szPassword, dlg.m_strPassword);
-  ByteAt(site, kLineTypeOffset) = (BYTE)dlg.m_cLineType;
-  if (m_nMarket == kMarketTrading) SetWordAt(site, kUserAddedOffset, 1);
+  TakeEntry(site, dlg, m_nMarket);
   if (!CommGetApp().WriteDqtConnectParam(dlg.m_strName, site)) return;
 
   AppendSite(site);
@@ -250,14 +256,7 @@ void CPropertyPageAddress::OnChange() {
     wasDefault = IsDefaultRow(row) != 0;
     m_listSites.DeleteItem(row);
   }
-  SetField(site.m_szServerName, sizeof site.m_szServerName, dlg.m_strName);
-  SetField(site.m_szServerAddr, sizeof site.m_szServerAddr, dlg.m_strAddress);
-  site.m_nPort = (WORD)dlg.m_nPort;
-  site.m_cAccountFlag = (BYTE)(dlg.m_bSavePassword ? 1 : 0);
-  SetField(site.m_szUserName, sizeof site.m_szUserName, dlg.m_strUserID);
-  SetField(site.m_szPassword, sizeof site.m_szPassword, dlg.m_strPassword);
-  ByteAt(site, kLineTypeOffset) = (BYTE)dlg.m_cLineType;
-  if (m_nMarket == kMarketTrading) SetWordAt(site, kUserAddedOffset, 1);
+  TakeEntry(site, dlg, m_nMarket);
   app.WriteDqtConnectParam(dlg.m_strName, site);
 
   if (renamed) {

@@ -6,25 +6,23 @@
 #include "CommApi.h"
 #include "CommModule.h"
 #include "CommNotify.h"
+#include "FixedField.h"
 #include "ProfileRewrite.h"
 #include "SrvTest.h"
 #include "SysbenchMessages.h"
 
 namespace {
 
+using commfield::FieldText;
+using commfield::CopyField;
+
 const char kWaitSection[] = "通讯测试时间";
 const char kWaitKey[] = "通讯测试等待时间";
 const char kTextNoServer[] = "不能够连接到服务器,请确认地址、端口是否正确！";
 const int kNameWidthPx = 150;
 
-CString FieldText(const char* field, size_t size) { return CString(field, (int)strnlen(field, size)); }
 CString NameOf(const DqtConnectParam& p) { return FieldText(p.m_szServerName, sizeof p.m_szServerName); }
 
-void CopyField(char* dst, size_t size, const char* src, size_t srcSize) {
-  const size_t n = strnlen(src, srcSize);
-  memset(dst, 0, size);
-  memcpy(dst, src, std::min(n, size));
-}
 
 bool IsMarket(UINT_PTR id) { return id >= 1 && id <= 6; }
 

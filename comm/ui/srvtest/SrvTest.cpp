@@ -13,12 +13,16 @@
 #include "CommApi.h"
 #include "CommModule.h"
 #include "CommNotify.h"
+#include "FixedField.h"
 #include "KqTools.h"
 #include "SysbenchMessages.h"
 #include "WriteReadStandardConfig.h"
 #include "ProfileRewrite.h"
 
 namespace {
+
+using commfield::FieldText;
+using commfield::SetField;
 
 const char kOutsideSection[] = "行情服务地址";
 const char kTextFailed[] = "连接站点失败";
@@ -70,12 +74,7 @@ void WakeCaller() {
 uint32_t NowMs() { return (uint32_t)GetTickCount(); }
 int64_t NowSeconds() { return (int64_t)CTime::GetCurrentTime().GetTime(); }
 
-CString FieldText(const char* field, size_t size) { return CString(field, (int)strnlen(field, size)); }
 
-void CopyField(char* dst, size_t size, const CString& text) {
-  memset(dst, 0, size);
-  memcpy(dst, (LPCSTR)text, std::min((size_t)text.GetLength(), size));
-}
 
 // An outside list's probe: only the connect is timed; nothing is sent to the host.
 class CProbeSocket : public CAsyncSocket {
@@ -136,7 +135,7 @@ void StoreLibrary(const SavedResult& r) {
   });
   if (stored) {
     DqtCommonalityInfo& info = app.GetSharedInfo();
-    CopyField(info.m_szCurServer[0], sizeof info.m_szCurServer[0], first);
+    SetField(info.m_szCurServer[0], sizeof info.m_szCurServer[0], first);
   }
 
   if (!s.pOwner || !::IsWindow(s.pOwner->GetSafeHwnd())) return;
@@ -335,8 +334,8 @@ void CSrvTest::FillOutsideList() {
     CStringArray parts;
     if (CKqTools::AnalyzeStr(value, ":", parts) < 1 || parts.GetSize() < 1) continue;
     DqtConnectParam server{};
-    CopyField(server.m_szServerName, sizeof server.m_szServerName, keys[i]);
-    CopyField(server.m_szServerAddr, sizeof server.m_szServerAddr, parts[0]);
+    SetField(server.m_szServerName, sizeof server.m_szServerName, keys[i]);
+    SetField(server.m_szServerAddr, sizeof server.m_szServerAddr, parts[0]);
     server.m_nPort = parts.GetSize() > 1 ? (WORD)atoi(parts[1]) : 9999;
     AddRow(server);
     const int row = m_list.GetItemCount() - 1;
@@ -443,7 +442,7 @@ SrvTestRecord* CSrvTest::StartProbe(int nRow) {
   auto* manager = new CCommDataManager;
   manager->SetAutoTimer(0);
   UsedHQCommDllParam param{};
-  CopyField(param.m_szServerAddr, sizeof param.m_szServerAddr, address);
+  SetField(param.m_szServerAddr, sizeof param.m_szServerAddr, address);
   param.m_nPort = (WORD)port;
   manager->InitAllComm(m_hWnd, CommGetNotifyMessage(), 1, 0, 0, 0, 0, 0, 1, &param);
   AutoConnectServer(manager, 1, 0, 0, &param, (int)(State().dwOptions | kLoginProbeOption));
