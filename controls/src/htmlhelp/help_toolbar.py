@@ -7,7 +7,10 @@ magenta drawn transparent. The normal strip is in quiet colours, the hot strip i
 ones; the shapes are drawn below, so edit them here and run this script again.
 """
 import os
-import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "art"))
+from bmp_file import write_16  # noqa: E402
 
 W = H = 20
 PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
@@ -74,31 +77,12 @@ def strip(images):
     return rows
 
 
-def write_bmp(path, rows):
-    width, height = len(rows[0]), len(rows)
-    row_bytes = (width * 4 + 31) // 32 * 4
-    bits = bytearray()
-    for y in reversed(range(height)):
-        row = rows[y]
-        line = bytearray()
-        for x in range(0, width, 2):
-            line.append((row[x] << 4) | (row[x + 1] if x + 1 < width else 0))
-        line += b"\0" * (row_bytes - len(line))
-        bits += line
-    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in PALETTE)
-    offset = 14 + 40 + len(palette)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(bits), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(bits), 2835, 2835, 16, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + palette + bits)
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     normal = [home(SILVER, MAROON), arrow(TEAL, True), arrow(TEAL, False), printer(SILVER, WHITE), close(MAROON)]
     hot = [home(YELLOW, RED), arrow(GREEN, True), arrow(GREEN, False), printer(WHITE, WHITE), close(RED)]
-    write_bmp(os.path.join(here, "help_toolbar.bmp"), strip(normal))
-    write_bmp(os.path.join(here, "help_toolbar_hot.bmp"), strip(hot))
+    write_16(os.path.join(here, "help_toolbar.bmp"), strip(normal), PALETTE)
+    write_16(os.path.join(here, "help_toolbar_hot.bmp"), strip(hot), PALETTE)
 
 
 if __name__ == "__main__":

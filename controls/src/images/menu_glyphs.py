@@ -6,7 +6,10 @@ side (198 x 9), 4 bits per pixel over the standard 16-colour palette. Letters: K
 G gray, S silver, W white, '.' magenta (drawn transparent).
 """
 import os
-import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "art"))
+from bmp_file import write_16  # noqa: E402
 
 # Glyph rows from top to bottom, in the order of CZetMenuImages::IMAGES_IDS.
 ARROW_DOWN = [".........", ".........", ".........", "..KKKKK..", "...KKK...", "....K....",
@@ -64,22 +67,8 @@ INDEX = {"K": 0, "S": 7, "G": 8, ".": 13, "W": 15}
 
 def main():
     assert len(GLYPHS) == 22 and all(len(g) == 9 and all(len(r) == 9 for r in g) for g in GLYPHS)
-    width, height = 9 * len(GLYPHS), 9
-    row_bytes = (width * 4 + 31) // 32 * 4
-    bits = bytearray()
-    for y in reversed(range(height)):  # bottom row first
-        pixels = [INDEX[ch] for glyph in GLYPHS for ch in glyph[y]]
-        row = bytearray(row_bytes)
-        for x, v in enumerate(pixels):
-            row[x // 2] |= v << (0 if x % 2 else 4)
-        bits += row
-    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(bits), 2835, 2835, 16, 0)
-    offset = 14 + len(info) + len(table)
-    header = b"BM" + struct.pack("<IHHI", offset + len(bits), 0, 0, offset)
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "menu_glyphs.bmp")
-    with open(out, "wb") as f:
-        f.write(header + info + table + bits)
+    rows = [[INDEX[ch] for glyph in GLYPHS for ch in glyph[y]] for y in range(9)]
+    write_16(os.path.join(os.path.dirname(os.path.abspath(__file__)), "menu_glyphs.bmp"), rows, PALETTE)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes help_button.bmp: the caption help button a host carries for the dialog base, one
 16 x 14 image of a question mark on a raised face, teal (0, 128, 128) where it is clear."""
-from bmp_file import write_rgb
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "art"))
+from bmp_file import write_rgb  # noqa: E402
 
 W, H = 16, 14
 CLEAR, FACE, LIGHT, DARK, INK = (0, 128, 128), (192, 192, 192), (255, 255, 255), (128, 128, 128), (0, 0, 0)

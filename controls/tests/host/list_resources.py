@@ -11,8 +11,10 @@ Run it after changing a drawing: python3 list_resources.py
 """
 import pathlib
 import struct
+import sys
 
-from bmp_file import write_rgb
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "art"))
+from bmp_file import write_rgb  # noqa: E402
 
 HERE = pathlib.Path(__file__).parent
 

@@ -2,7 +2,11 @@
 # Writes the 16-colour bitmap a host carries for the tab window's "more" button (28592):
 # a chevron pointing up, 9 by 9. Run it after changing the drawing; '#' is black, '.' the
 # button face (light grey).
-from bmp_file import write_16
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "art"))
+from bmp_file import write_16  # noqa: E402
 
 MORE = """
 .........

@@ -3,7 +3,11 @@
 while every folder header is up) and outbar_restore.bmp (28618, while only the selected
 folder's header is). 21 x 21 each, drawn at a header's right edge; the 14 x 14 button sits
 at x 0-13, y 5-18, and the rest is the clear colour (214, 211, 206)."""
-from bmp_file import write_rgb
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "art"))
+from bmp_file import write_rgb  # noqa: E402
 
 W, H = 21, 21
 CLEAR, FACE, LIGHT, DARK, INK = (214, 211, 206), (236, 233, 216), (255, 255, 255), (128, 128, 128), (0, 0, 0)

@@ -6,8 +6,11 @@ the picture is a function of the pixel position. Its size is the login templates
 pixels (398 x 211 dialog units in the templates' font), so the controls sit on the light
 form panel of the lower half.
 """
-import struct
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools", "art"))
+from bmp_file import write_rgb_of  # noqa: E402
 
 W, H = 597, 343
 if len(sys.argv) == 3:
@@ -71,21 +74,5 @@ def pixel(x, y):
     return c
 
 
-def write_bmp(path):
-    row = (W * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(H - 1, -1, -1):
-        line = bytearray()
-        for x in range(W):
-            r, g, b = pixel(x, y)
-            line += bytes((b, g, r))
-        line += b"\0" * (row - W * 3)
-        data += line
-    head = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(head + info + data)
-
-
 if __name__ == "__main__":
-    write_bmp("Firstlogin.bmp")
+    write_rgb_of("Firstlogin.bmp", W, H, pixel)

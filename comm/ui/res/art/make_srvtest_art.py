@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 # Draws the server test's image strip: three 16x16 server towers on white (the mask
 # colour), whose lamp says ready (green), testing (amber) and failed (red).
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools", "art"))
+from bmp_file import write_rgb  # noqa: E402
 
 W, H = 16, 16
 LAMPS = [(0x20, 0xB0, 0x30), (0xF0, 0xA0, 0x10), (0xD0, 0x20, 0x20)]
@@ -25,22 +29,8 @@ def tile(lamp):
 
 def write(path):
     tiles = [tile(l) for l in LAMPS]
-    width = W * len(tiles)
-    row = width * 3
-    pad = (4 - row % 4) % 4
-    data = bytearray()
-    for y in range(H - 1, -1, -1):
-        for t in tiles:
-            for x in range(W):
-                r, g, b = t[y][x]
-                data += bytes((b, g, r))
-        data += b"\0" * pad
-    head = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, H, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(head + info + data)
+    write_rgb(path, [[p for t in tiles for p in t[y]] for y in range(H)])
 
 
 if __name__ == "__main__":
-    import os
     write(os.path.join(os.path.dirname(os.path.abspath(__file__)), "srvtest_servers.bmp"))

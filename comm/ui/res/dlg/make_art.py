@@ -8,7 +8,11 @@ transparent colour. Run from this folder; the outputs are committed beside it. P
 Python: each picture is a function of the pixel position.
 """
 import math
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools", "art"))
+from bmp_file import write_ico_of, write_rgb_of  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
 
@@ -120,53 +124,8 @@ def mark_pixel(x, y, w, h):
     return c
 
 
-def write_bmp(path, w, h, pixel):
-    row = (w * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(h - 1, -1, -1):
-        line = bytearray()
-        for x in range(w):
-            r, g, b = pixel(x, y, w, h)
-            line += bytes((b, g, r))
-        line += bytes(row - len(line))
-        data += line
-    header = struct.pack('<2sIHHI', b'BM', 54 + len(data), 0, 0, 54)
-    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, 'wb') as f:
-        f.write(header + info + data)
-
-
-def icon_image(s, pixel):
-    xor = bytearray()
-    for y in range(s - 1, -1, -1):
-        for x in range(s):
-            r, g, b, a = pixel(x, y, s)
-            xor += bytes((b, g, r, a))
-    mask_row = ((s + 31) // 32) * 4
-    mask = bytearray()
-    for y in range(s - 1, -1, -1):
-        bits = bytearray(mask_row)
-        for x in range(s):
-            if pixel(x, y, s)[3] == 0:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bits
-    info = struct.pack('<IiiHHIIiiII', 40, s, s * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    return info + xor + mask
-
-
-def write_ico(path, sizes, pixel):
-    images = [icon_image(s, pixel) for s in sizes]
-    out = struct.pack('<HHH', 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for s, img in zip(sizes, images):
-        out += struct.pack('<BBBBHHII', s % 256, s % 256, 0, 0, 1, 32, len(img), offset)
-        offset += len(img)
-    with open(path, 'wb') as f:
-        f.write(out + b''.join(images))
-
-
 if __name__ == '__main__':
-    write_ico('dial.ico', [32, 16], dial_icon)
+    write_ico_of('dial.ico', [32, 16], dial_icon)
     for n in range(4):
-        write_ico('dial%d.ico' % n, [32], frame_icon(n))
-    write_bmp('proxy_marks.bmp', 16, 16, mark_pixel)
+        write_ico_of('dial%d.ico' % n, [32], frame_icon(n))
+    write_rgb_of('proxy_marks.bmp', 16, 16, lambda x, y: mark_pixel(x, y, 16, 16))

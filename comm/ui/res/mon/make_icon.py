@@ -2,7 +2,11 @@
 """Draws the library's icon 128 (comm.ico, 32x32 and 16x16): a light tile with the
 monitor's two colours, a red arrow going up (sent) and a blue arrow coming down
 (received), over a dark base line."""
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools", "art"))
+from bmp_file import write_ico_of  # noqa: E402
 
 SEND = (240, 0, 0)
 RECV = (0, 0, 213)
@@ -46,34 +50,5 @@ def pixel(x, y, s):
     return lerp(TILE_TOP, TILE_BOTTOM, gy / 32.0) + (255,)
 
 
-def image(s):
-    xor = bytearray()
-    for y in range(s - 1, -1, -1):
-        for x in range(s):
-            r, g, b, a = pixel(x, y, s)
-            xor += bytes((b, g, r, a))
-    row = ((s + 31) // 32) * 4
-    mask = bytearray()
-    for y in range(s - 1, -1, -1):
-        bits = bytearray(row)
-        for x in range(s):
-            if pixel(x, y, s)[3] == 0:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bits
-    head = struct.pack('<IiiHHIIiiII', 40, s, s * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    return head + xor + mask
-
-
-def write_ico(path, sizes):
-    images = [image(s) for s in sizes]
-    out = struct.pack('<HHH', 0, 1, len(images))
-    at = 6 + 16 * len(images)
-    for s, img in zip(sizes, images):
-        out += struct.pack('<BBBBHHII', s % 256, s % 256, 0, 0, 1, 32, len(img), at)
-        at += len(img)
-    with open(path, 'wb') as f:
-        f.write(out + b''.join(images))
-
-
 if __name__ == '__main__':
-    write_ico('comm.ico', [32, 16])
+    write_ico_of('comm.ico', [32, 16], pixel)

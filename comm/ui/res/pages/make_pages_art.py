@@ -2,21 +2,14 @@
 through. One a market page (a coloured tile with its sign) and one for the advanced page
 (a gear). Run beside pages.rc's folder to write the .bmp files it names."""
 import math
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools", "art"))
+from bmp_file import write_rgb  # noqa: E402
 
 W = H = 32
 KEY = (255, 0, 255)
-
-
-def write_bmp(path, px):
-    stride = (W * 3 + 3) // 4 * 4
-    bits = b""
-    for y in reversed(range(H)):
-        line = b"".join(bytes((b, g, r)) for r, g, b in px[y])
-        bits += line + b"\0" * (stride - len(line))
-    info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(bits), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"BM" + struct.pack("<IHHI", 54 + len(bits), 0, 0, 54) + info + bits)
 
 
 def canvas():
@@ -136,7 +129,7 @@ if __name__ == "__main__":
         px = canvas()
         tile(px, colour)
         sign(px)
-        write_bmp(name + ".bmp", px)
+        write_rgb(name + ".bmp", px)
     px = canvas()
     gear(px)
-    write_bmp("userinfo_2.bmp", px)
+    write_rgb("userinfo_2.bmp", px)

@@ -5,33 +5,32 @@
 # and the server test's scripts draw (../dlg/proxy_marks.bmp, ../art/srvtest_servers.bmp).
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', '..', '..', '..', 'tools', 'art'))
+from bmp_file import write_rgb  # noqa: E402
 
 
-def read_bmp(path):
+def read_rgb(path):
+    """A 24-bit picture's rows from the top, each a list of (r, g, b), as the writer takes them."""
     data = open(path, 'rb').read()
     offset = struct.unpack_from('<I', data, 10)[0]
     width, height = struct.unpack_from('<ii', data, 18)
     stride = (width * 3 + 3) & ~3
-    rows = [data[offset + y * stride: offset + y * stride + width * 3] for y in range(height)]
-    return width, height, rows  # bottom-up rows of BGR bytes
+    rows = []
+    for y in reversed(range(height)):
+        line = data[offset + y * stride:]
+        rows.append([(line[3 * x + 2], line[3 * x + 1], line[3 * x]) for x in range(width)])
+    return rows
 
 
 def main():
-    _, h, check = read_bmp(os.path.join(HERE, '..', 'dlg', 'proxy_marks.bmp'))
-    w2, h2, towers = read_bmp(os.path.join(HERE, '..', 'art', 'srvtest_servers.bmp'))
-    assert h == h2 == 16 and w2 == 48
-    width = 48
-    row = width * 3
-    pad = (4 - row % 4) % 4
-    data = bytearray()
-    for y in range(16):
-        data += check[y] + towers[y][16 * 3:] + b'\0' * pad
-    head = struct.pack('<2sIHHI', b'BM', 54 + len(data), 0, 0, 54)
-    info = struct.pack('<IiiHHIIiiII', 40, width, 16, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(os.path.join(HERE, 'marks.bmp'), 'wb') as f:
-        f.write(head + info + data)
+    check = read_rgb(os.path.join(HERE, '..', 'dlg', 'proxy_marks.bmp'))
+    towers = read_rgb(os.path.join(HERE, '..', 'art', 'srvtest_servers.bmp'))
+    assert len(check) == len(towers) == 16 and len(check[0]) == 16 and len(towers[0]) == 48
+    # The check replaces the ready tower; the other two towers keep their places.
+    write_rgb(os.path.join(HERE, 'marks.bmp'), [c + t[16:] for c, t in zip(check, towers)])
 
 
 if __name__ == '__main__':

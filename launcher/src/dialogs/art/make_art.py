@@ -4,7 +4,11 @@
 Run from this folder; the outputs are committed beside it. Pure Python, no imaging library:
 each picture is a function of the pixel position.
 """
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools", "art"))
+from bmp_file import write_ico_of, write_rgb_of  # noqa: E402
 
 
 def lerp(a, b, t):
@@ -48,22 +52,6 @@ def splash_pixel(x, y, w, h):
     return c
 
 
-def write_bmp(path, w, h, pixel):
-    row = (w * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(h - 1, -1, -1):
-        line = bytearray()
-        for x in range(w):
-            r, g, b = pixel(x, y, w, h)
-            line += bytes((b, g, r))
-        line += bytes(row - len(line))
-        data += line
-    header = struct.pack('<2sIHHI', b'BM', 54 + len(data), 0, 0, 54)
-    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, 'wb') as f:
-        f.write(header + info + data)
-
-
 def icon_pixel(x, y, s):
     """RGBA: a rounded dark tile with two candles and an up arrow."""
     r = s * 0.2
@@ -79,35 +67,6 @@ def icon_pixel(x, y, s):
     return c + (255,)
 
 
-def icon_image(s):
-    xor = bytearray()
-    for y in range(s - 1, -1, -1):
-        for x in range(s):
-            r, g, b, a = icon_pixel(x, y, s)
-            xor += bytes((b, g, r, a))
-    mask_row = ((s + 31) // 32) * 4
-    mask = bytearray()
-    for y in range(s - 1, -1, -1):
-        bits = bytearray(mask_row)
-        for x in range(s):
-            if icon_pixel(x, y, s)[3] == 0:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bits
-    info = struct.pack('<IiiHHIIiiII', 40, s, s * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    return info + xor + mask
-
-
-def write_ico(path, sizes):
-    images = [icon_image(s) for s in sizes]
-    out = struct.pack('<HHH', 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for s, img in zip(sizes, images):
-        out += struct.pack('<BBBBHHII', s % 256, s % 256, 0, 0, 1, 32, len(img), offset)
-        offset += len(img)
-    with open(path, 'wb') as f:
-        f.write(out + b''.join(images))
-
-
 if __name__ == '__main__':
-    write_bmp('splash.bmp', 344, 215, splash_pixel)
-    write_ico('launcher.ico', [32, 16])
+    write_rgb_of('splash.bmp', 344, 215, lambda x, y: splash_pixel(x, y, 344, 215))
+    write_ico_of('launcher.ico', [32, 16], icon_pixel)
