@@ -1,11 +1,10 @@
-// Files as kernel objects over POSIX descriptors, and the by-name file operations, with
-// the sharing, existence and error rules of Win32.
+// Files as kernel objects over POSIX descriptors: opening with the sharing and existence
+// rules of Win32, reading, writing, seeking, locking and file times by handle. Also the
+// name and error helpers every file call shares.
 #include "win/fileapi.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "kr/gbk.h"
 #include "kr/handle_table.h"
 #include "kr/paths.h"
 #include "file_internal.h"
+#include "fileapi_internal.h"
 
 static constexpr ULONGLONG kUnixEpochAsFileTime = 116444736000000000ull;
 
@@ -31,17 +30,56 @@ FILETIME kr::detail::ToFileTime(const timespec& ts) {
   return FILETIME{(DWORD)v, (DWORD)(v >> 32)};
 }
 
+bool kr::detail::IsSep(char c) { return c == '\\' || c == '/'; }
+
+// Resolves name for a file call; on failure sets the last error.
+bool kr::detail::Resolve(LPCSTR name, std::string* native) {
+  DWORD err = 0;
+  if (!kr::ResolvePath(name, native, &err)) {
+    SetLastError(err);
+    return false;
+  }
+  return true;
+}
+
+std::string kr::detail::ParentOf(const std::string& native) {
+  std::string p = native;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t slash = p.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : p.substr(0, slash);
+}
+
+// Windows tells a missing file (the folder exists) from a missing folder on the way.
+DWORD kr::detail::NotFoundError(const std::string& native) {
+  struct stat st;
+  std::string parent = ParentOf(native);
+  if (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_FILE_NOT_FOUND;
+  return ERROR_PATH_NOT_FOUND;
+}
+
+DWORD kr::detail::ErrorFor(int err, const std::string& native) {
+  if (err == ENOENT) return NotFoundError(native);
+  if (err == ENOTDIR) return ERROR_PATH_NOT_FOUND;
+  return kr::Win32ErrorFromErrno(err);
+}
+
+DWORD kr::detail::AttributesOf(const struct stat& st) {
+  DWORD a = 0;
+  if (S_ISDIR(st.st_mode)) a |= FILE_ATTRIBUTE_DIRECTORY;
+  else a |= FILE_ATTRIBUTE_ARCHIVE;
+  if (!(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
+  return a;
+}
+
 namespace {
 
 using kr::detail::CreationOfDescriptor;
-using kr::detail::CreationOfPath;
+using kr::detail::ErrorFor;
+using kr::detail::Resolve;
 using kr::detail::StoreCreation;
 using kr::detail::ToFileTime;
 
 constexpr DWORD kErrorNotLocked = 158;  // ERROR_NOT_LOCKED
-
-bool IsSep(char c) { return c == '\\' || c == '/'; }
-
 
 timespec FromFileTime(const FILETIME& ft) {
   ULONGLONG v = ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
@@ -56,45 +94,6 @@ timespec FromFileTime(const FILETIME& ft) {
   ts.tv_sec = (time_t)sec;
   ts.tv_nsec = (long)(rem * 100);
   return ts;
-}
-
-// Resolves name for a file call; on failure sets the last error.
-bool Resolve(LPCSTR name, std::string* native) {
-  DWORD err = 0;
-  if (!kr::ResolvePath(name, native, &err)) {
-    SetLastError(err);
-    return false;
-  }
-  return true;
-}
-
-std::string ParentOf(const std::string& native) {
-  std::string p = native;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  size_t slash = p.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : p.substr(0, slash);
-}
-
-// Windows tells a missing file (the folder exists) from a missing folder on the way.
-DWORD NotFoundError(const std::string& native) {
-  struct stat st;
-  std::string parent = ParentOf(native);
-  if (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_FILE_NOT_FOUND;
-  return ERROR_PATH_NOT_FOUND;
-}
-
-DWORD ErrorFor(int err, const std::string& native) {
-  if (err == ENOENT) return NotFoundError(native);
-  if (err == ENOTDIR) return ERROR_PATH_NOT_FOUND;
-  return kr::Win32ErrorFromErrno(err);
-}
-
-DWORD AttributesOf(const struct stat& st) {
-  DWORD a = 0;
-  if (S_ISDIR(st.st_mode)) a |= FILE_ATTRIBUTE_DIRECTORY;
-  else a |= FILE_ATTRIBUTE_ARCHIVE;
-  if (!(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
-  return a;
 }
 
 // Open files by identity, so that share modes are honoured between handles of this
@@ -119,8 +118,10 @@ bool ShareConflict(DWORD access, DWORD share, const OpenEntry& other) {
   return false;
 }
 
+}  // namespace
+
 // True when a handle of this process keeps the file from being deleted or renamed.
-bool OpenWithoutShareDelete(const std::string& native) {
+bool kr::detail::OpenWithoutShareDelete(const std::string& native) {
   struct stat st;
   if (stat(native.c_str(), &st) != 0) return false;
   std::lock_guard<std::mutex> lock(g_openMu);
@@ -129,6 +130,8 @@ bool OpenWithoutShareDelete(const std::string& native) {
     if (!(it->second->share & FILE_SHARE_DELETE)) return true;
   return false;
 }
+
+namespace {
 
 struct LockRange {
   ULONGLONG start, len;
@@ -173,149 +176,6 @@ std::shared_ptr<FileObject> FileFrom(HANDLE h) {
   auto f = h == INVALID_HANDLE_VALUE ? nullptr : kr::LookupKernelObjectAs<FileObject>(h);
   if (!f) SetLastError(ERROR_INVALID_HANDLE);
   return f;
-}
-
-class FindObject : public kr::KernelObject {
- public:
-  const char* TypeName() const override { return "Find"; }
-  std::vector<WIN32_FIND_DATAA> entries;
-  size_t next = 0;
-};
-
-// One character of a GBK string: 1 or 2 bytes.
-size_t CharLen(const std::string& s, size_t i) {
-  return kr::IsGbkLead((unsigned char)s[i]) && i + 1 < s.size() ? 2 : 1;
-}
-
-bool SameChar(const std::string& a, size_t i, size_t la, const std::string& b, size_t j, size_t lb) {
-  if (la != lb) return false;
-  if (la == 2) return a[i] == b[j] && a[i + 1] == b[j + 1];
-  unsigned char x = (unsigned char)a[i], y = (unsigned char)b[j];
-  return std::tolower(x) == std::tolower(y);
-}
-
-bool WildMatch(const std::string& p, size_t pi, const std::string& n, size_t ni) {
-  while (pi < p.size()) {
-    if (p[pi] == '*') {
-      while (pi < p.size() && p[pi] == '*') ++pi;
-      if (pi == p.size()) return true;
-      for (size_t k = ni; k <= n.size(); k += (k < n.size() ? CharLen(n, k) : 1))
-        if (WildMatch(p, pi, n, k)) return true;
-      return false;
-    }
-    if (ni >= n.size()) return false;
-    size_t ln = CharLen(n, ni);
-    if (p[pi] == '?') {
-      ++pi;
-      ni += ln;
-      continue;
-    }
-    size_t lp = CharLen(p, pi);
-    if (!SameChar(p, pi, lp, n, ni, ln)) return false;
-    pi += lp;
-    ni += ln;
-  }
-  return ni == n.size();
-}
-
-// Windows' matching of the name part: "*.*" is everything, a trailing ".*" or "." also
-// matches names without an extension.
-bool MatchName(const std::string& pattern, const std::string& name) {
-  if (pattern == "*.*" || pattern == "*") return true;
-  if (WildMatch(pattern, 0, name, 0)) return true;
-  bool noDot = name.find('.') == std::string::npos;
-  if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 && noDot)
-    return WildMatch(pattern.substr(0, pattern.size() - 2), 0, name, 0);
-  if (pattern.size() >= 1 && pattern.back() == '.' && noDot)
-    return WildMatch(pattern.substr(0, pattern.size() - 1), 0, name, 0);
-  return false;
-}
-
-std::string Folded(const std::string& s) { return kr::FoldCaseGbk(s); }
-
-bool CopyContents(const std::string& src, const std::string& dst, bool failIfExists) {
-  int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    SetLastError(ErrorFor(errno, src));
-    return false;
-  }
-  struct stat st;
-  fstat(in, &st);
-  if (S_ISDIR(st.st_mode)) {
-    close(in);
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  struct stat dst_st;
-  if (stat(dst.c_str(), &dst_st) == 0) {
-    if (failIfExists) {
-      close(in);
-      SetLastError(ERROR_FILE_EXISTS);
-      return false;
-    }
-    if (S_ISDIR(dst_st.st_mode) || !(dst_st.st_mode & S_IWUSR)) {
-      close(in);
-      SetLastError(ERROR_ACCESS_DENIED);
-      return false;
-    }
-    if (dst_st.st_dev == st.st_dev && dst_st.st_ino == st.st_ino) {
-      close(in);
-      SetLastError(ERROR_SHARING_VIOLATION);
-      return false;
-    }
-  }
-  // Into a temporary file beside the target and renamed over it, so that a failed copy
-  // never leaves a half-written target.
-  std::string tmp = ParentOf(dst) + "/.~kr" + std::to_string(getpid()) + "_" +
-                    std::to_string((uintptr_t)&tmp & 0xFFFF) + ".tmp";
-  int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (out < 0) {
-    int e = errno;
-    close(in);
-    SetLastError(ErrorFor(e, dst));
-    return false;
-  }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      close(in);
-      close(out);
-      unlink(tmp.c_str());
-      SetLastError(kr::Win32ErrorFromErrno(e));
-      return false;
-    }
-    if (n == 0) break;
-    for (ssize_t off = 0; off < n;) {
-      ssize_t w = write(out, buf + off, (size_t)(n - off));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) {
-        int e = errno;
-        close(in);
-        close(out);
-        unlink(tmp.c_str());
-        SetLastError(kr::Win32ErrorFromErrno(e));
-        return false;
-      }
-      off += w;
-    }
-  }
-  close(in);
-  fchmod(out, st.st_mode & 07777);
-  timespec times[2] = {st.st_atim, st.st_mtim};  // the copy keeps the last write time
-  futimens(out, times);
-  close(out);
-  bool ok = failIfExists ? renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0
-                         : rename(tmp.c_str(), dst.c_str()) == 0;
-  if (!ok) {
-    int e = errno;
-    unlink(tmp.c_str());
-    SetLastError(e == EEXIST ? ERROR_FILE_EXISTS : ErrorFor(e, dst));
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -668,341 +528,7 @@ DWORD GetFileType(HANDLE hFile) {
   return FILE_TYPE_DISK;
 }
 
-BOOL CreateDirectory(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
-  std::string native;
-  if (!Resolve(lpPathName, &native)) return FALSE;
-  if (mkdir(native.c_str(), 0777) != 0) {
-    int e = errno;
-    SetLastError(e == EEXIST ? ERROR_ALREADY_EXISTS : e == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFor(e, native));
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL RemoveDirectory(LPCSTR lpPathName) {
-  std::string native;
-  if (!Resolve(lpPathName, &native)) return FALSE;
-  if (rmdir(native.c_str()) != 0) {
-    int e = errno;
-    SetLastError(e == ENOTEMPTY || e == EEXIST ? ERROR_DIR_NOT_EMPTY
-                 : e == ENOTDIR              ? ERROR_DIRECTORY
-                                             : ErrorFor(e, native));
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL DeleteFile(LPCSTR lpFileName) {
-  std::string native;
-  if (!Resolve(lpFileName, &native)) return FALSE;
-  struct stat st;
-  if (lstat(native.c_str(), &st) != 0) {
-    SetLastError(ErrorFor(errno, native));
-    return FALSE;
-  }
-  if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  if (OpenWithoutShareDelete(native)) {
-    SetLastError(ERROR_SHARING_VIOLATION);
-    return FALSE;
-  }
-  if (unlink(native.c_str()) != 0) {
-    SetLastError(ErrorFor(errno, native));
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL CopyFile(LPCSTR lpExisting, LPCSTR lpNew, BOOL bFailIfExists) {
-  std::string src, dst;
-  if (!Resolve(lpExisting, &src) || !Resolve(lpNew, &dst)) return FALSE;
-  return CopyContents(src, dst, bFailIfExists != FALSE) ? TRUE : FALSE;
-}
-
-BOOL MoveFileEx(LPCSTR lpExisting, LPCSTR lpNew, DWORD dwFlags) {
-  std::string src, dst;
-  if (!Resolve(lpExisting, &src)) return FALSE;
-  if (!lpNew) {  // deleting at reboot: there is no reboot to wait for
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (!Resolve(lpNew, &dst)) return FALSE;
-  struct stat sst, dstst;
-  if (lstat(src.c_str(), &sst) != 0) {
-    SetLastError(ErrorFor(errno, src));
-    return FALSE;
-  }
-  if (OpenWithoutShareDelete(src)) {
-    SetLastError(ERROR_SHARING_VIOLATION);
-    return FALSE;
-  }
-  bool dstExists = lstat(dst.c_str(), &dstst) == 0;
-  if (dstExists && dstst.st_dev == sst.st_dev && dstst.st_ino == sst.st_ino) {
-    // The target name found the source itself (a change of letter case only): rename to
-    // the spelling the caller gave.
-    std::string literal(lpNew);
-    size_t i = 0, last = std::string::npos;
-    for (; i < literal.size(); ++i) {
-      if (kr::IsGbkLead((unsigned char)literal[i]) && i + 1 < literal.size()) {
-        ++i;
-        continue;
-      }
-      if (IsSep(literal[i])) last = i;
-    }
-    std::string name = last == std::string::npos ? literal : literal.substr(last + 1);
-    dst = ParentOf(dst) + "/" + name;
-    if (rename(src.c_str(), dst.c_str()) != 0) {
-      SetLastError(ErrorFor(errno, dst));
-      return FALSE;
-    }
-    return TRUE;
-  }
-  if (dstExists) {
-    if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
-      SetLastError(ERROR_ALREADY_EXISTS);
-      return FALSE;
-    }
-    if (S_ISDIR(dstst.st_mode) || S_ISDIR(sst.st_mode)) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return FALSE;
-    }
-  }
-  int rc = dstExists ? rename(src.c_str(), dst.c_str())
-                     : renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
-  if (rc == 0) return TRUE;
-  int e = errno;
-  if (e == EXDEV && (dwFlags & MOVEFILE_COPY_ALLOWED) && !S_ISDIR(sst.st_mode)) {
-    if (!CopyContents(src, dst, !(dwFlags & MOVEFILE_REPLACE_EXISTING))) return FALSE;
-    unlink(src.c_str());
-    return TRUE;
-  }
-  SetLastError(e == EEXIST ? ERROR_ALREADY_EXISTS : ErrorFor(e, dst));
-  return FALSE;
-}
-
-BOOL MoveFile(LPCSTR lpExisting, LPCSTR lpNew) { return MoveFileEx(lpExisting, lpNew, MOVEFILE_COPY_ALLOWED); }
-
-DWORD GetFileAttributes(LPCSTR lpFileName) {
-  std::string native;
-  if (!Resolve(lpFileName, &native)) return INVALID_FILE_ATTRIBUTES;
-  struct stat st;
-  if (stat(native.c_str(), &st) != 0) {
-    SetLastError(ErrorFor(errno, native));
-    return INVALID_FILE_ATTRIBUTES;
-  }
-  return AttributesOf(st);
-}
-
-BOOL GetFileAttributesEx(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS level, LPVOID lpInfo) {
-  if (level != GetFileExInfoStandard || !lpInfo) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  std::string native;
-  if (!Resolve(lpFileName, &native)) return FALSE;
-  struct stat st;
-  if (stat(native.c_str(), &st) != 0) {
-    SetLastError(ErrorFor(errno, native));
-    return FALSE;
-  }
-  auto* d = (WIN32_FILE_ATTRIBUTE_DATA*)lpInfo;
-  d->dwFileAttributes = AttributesOf(st);
-  d->ftCreationTime = CreationOfPath(native, st);
-  d->ftLastAccessTime = ToFileTime(st.st_atim);
-  d->ftLastWriteTime = ToFileTime(st.st_mtim);
-  ULONGLONG size = S_ISDIR(st.st_mode) ? 0 : (ULONGLONG)st.st_size;
-  d->nFileSizeHigh = (DWORD)(size >> 32);
-  d->nFileSizeLow = (DWORD)size;
-  return TRUE;
-}
-
-BOOL SetFileAttributes(LPCSTR lpFileName, DWORD dwAttributes) {
-  std::string native;
-  if (!Resolve(lpFileName, &native)) return FALSE;
-  struct stat st;
-  if (stat(native.c_str(), &st) != 0) {
-    SetLastError(ErrorFor(errno, native));
-    return FALSE;
-  }
-  mode_t m = st.st_mode & 07777;
-  if (dwAttributes & FILE_ATTRIBUTE_READONLY) {
-    m &= ~(mode_t)(S_IWUSR | S_IWGRP | S_IWOTH);
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    m |= (mode_t)(S_IWUSR | ((S_IWGRP | S_IWOTH) & ~mask));
-  }
-  if (chmod(native.c_str(), m) != 0) {
-    SetLastError(kr::Win32ErrorFromErrno(errno));
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpData) {
-  if (!lpFileName || !lpData) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return INVALID_HANDLE_VALUE;
-  }
-  std::string search(lpFileName);
-  size_t last = std::string::npos;
-  for (size_t i = 0; i < search.size(); ++i) {
-    if (kr::IsGbkLead((unsigned char)search[i]) && i + 1 < search.size()) {
-      ++i;
-      continue;
-    }
-    if (IsSep(search[i])) last = i;
-  }
-  std::string dirPart = last == std::string::npos ? "." : search.substr(0, last + 1);
-  std::string pattern = last == std::string::npos ? search : search.substr(last + 1);
-  if (pattern.empty()) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
-  std::string dir;
-  if (!Resolve(dirPart.c_str(), &dir)) return INVALID_HANDLE_VALUE;
-  DIR* d = opendir(dir.c_str());
-  if (!d) {
-    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : kr::Win32ErrorFromErrno(errno));
-    return INVALID_HANDLE_VALUE;
-  }
-  if (dir.back() != '/') dir += '/';
-  auto obj = std::make_shared<FindObject>();
-  bool isRoot = dir == "/";
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (isRoot && (name == "." || name == "..")) continue;
-    if (name.size() >= MAX_PATH || !MatchName(pattern, name)) continue;
-    struct stat st;
-    if (stat((dir + name).c_str(), &st) != 0 && lstat((dir + name).c_str(), &st) != 0) continue;
-    WIN32_FIND_DATAA fd{};
-    fd.dwFileAttributes = AttributesOf(st);
-    fd.ftCreationTime = CreationOfPath(dir + name, st);
-    fd.ftLastAccessTime = ToFileTime(st.st_atim);
-    fd.ftLastWriteTime = ToFileTime(st.st_mtim);
-    ULONGLONG size = S_ISDIR(st.st_mode) ? 0 : (ULONGLONG)st.st_size;
-    fd.nFileSizeHigh = (DWORD)(size >> 32);
-    fd.nFileSizeLow = (DWORD)size;
-    std::memcpy(fd.cFileName, name.c_str(), name.size() + 1);
-    obj->entries.push_back(fd);
-  }
-  closedir(d);
-  // A stable order as NTFS gives it: "." and ".." first, then by name without case.
-  auto rank = [](const char* n) { return std::strcmp(n, ".") == 0 ? 0 : std::strcmp(n, "..") == 0 ? 1 : 2; };
-  std::sort(obj->entries.begin(), obj->entries.end(), [&](const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b) {
-    int ra = rank(a.cFileName), rb = rank(b.cFileName);
-    if (ra != rb) return ra < rb;
-    std::string fa = Folded(a.cFileName), fb = Folded(b.cFileName);
-    return fa != fb ? fa < fb : std::strcmp(a.cFileName, b.cFileName) < 0;
-  });
-  if (obj->entries.empty()) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
-  *lpData = obj->entries[0];
-  obj->next = 1;
-  SetLastError(ERROR_SUCCESS);
-  return kr::RegisterKernelObject(obj);
-}
-
-BOOL FindNextFile(HANDLE hFind, LPWIN32_FIND_DATAA lpData) {
-  auto f = hFind == INVALID_HANDLE_VALUE ? nullptr : kr::LookupKernelObjectAs<FindObject>(hFind);
-  if (!f) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (f->next >= f->entries.size()) {
-    SetLastError(ERROR_NO_MORE_FILES);
-    return FALSE;
-  }
-  if (lpData) *lpData = f->entries[f->next];
-  ++f->next;
-  return TRUE;
-}
-
-BOOL FindClose(HANDLE hFind) {
-  if (hFind == INVALID_HANDLE_VALUE || !kr::LookupKernelObjectAs<FindObject>(hFind)) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  kr::ReleaseKernelHandle(hFind);
-  return TRUE;
-}
-
-int SHCreateDirectoryEx(HWND, LPCSTR pszPath, const SECURITY_ATTRIBUTES*) {
-  std::string native;
-  DWORD err = 0;
-  if (!pszPath || !kr::ResolvePath(pszPath, &native, &err)) return (int)(pszPath ? err : ERROR_BAD_PATHNAME);
-  struct stat st;
-  if (stat(native.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? (int)ERROR_ALREADY_EXISTS : (int)ERROR_FILE_EXISTS;
-  std::string cur;
-  size_t pos = 1;
-  while (pos <= native.size()) {
-    size_t slash = native.find('/', pos);
-    if (slash == std::string::npos) slash = native.size();
-    cur = native.substr(0, slash);
-    pos = slash + 1;
-    if (cur.empty()) continue;
-    if (mkdir(cur.c_str(), 0777) != 0 && errno != EEXIST) return (int)ErrorFor(errno, cur);
-    if (stat(cur.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return (int)ERROR_PATH_NOT_FOUND;
-  }
-  return (int)ERROR_SUCCESS;
-}
-
-BOOL MakeSureDirectoryPathExists(PCSTR DirPath) {
-  if (!DirPath) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  std::string s(DirPath);
-  size_t last = std::string::npos;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (kr::IsGbkLead((unsigned char)s[i]) && i + 1 < s.size()) {
-      ++i;
-      continue;
-    }
-    if (IsSep(s[i])) last = i;
-  }
-  if (last == std::string::npos || last == 0) return TRUE;
-  int rc = SHCreateDirectoryEx(nullptr, s.substr(0, last).c_str(), nullptr);
-  if (rc != (int)ERROR_SUCCESS && rc != (int)ERROR_ALREADY_EXISTS) {
-    SetLastError((DWORD)rc);
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL GetDiskFreeSpaceEx(LPCSTR lpDirectoryName, ULARGE_INTEGER* lpFreeToCaller, ULARGE_INTEGER* lpTotal,
-                        ULARGE_INTEGER* lpTotalFree) {
-  std::string native;
-  if (!Resolve(lpDirectoryName ? lpDirectoryName : ".", &native)) return FALSE;
-  struct statvfs vs;
-  if (statvfs(native.c_str(), &vs) != 0) {
-    SetLastError(ErrorFor(errno, native));
-    return FALSE;
-  }
-  if (lpFreeToCaller) lpFreeToCaller->QuadPart = (ULONGLONG)vs.f_bavail * vs.f_frsize;
-  if (lpTotal) lpTotal->QuadPart = (ULONGLONG)vs.f_blocks * vs.f_frsize;
-  if (lpTotalFree) lpTotalFree->QuadPart = (ULONGLONG)vs.f_bfree * vs.f_frsize;
-  return TRUE;
-}
-
 }  // extern "C"
-
-extern "C" DWORD QueryDosDevice(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax) {
-  if (lpDeviceName) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return 0;
-  }
-  if (!lpTargetPath || ucchMax < 2) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  lpTargetPath[0] = lpTargetPath[1] = '\0';
-  return 2;
-}
 
 int kr::detail::WritableFileDescriptor(HANDLE hFile) {
   auto f = hFile == INVALID_HANDLE_VALUE || !hFile ? nullptr : kr::LookupKernelObjectAs<FileObject>(hFile);
