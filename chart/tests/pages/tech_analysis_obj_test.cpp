@@ -8,6 +8,7 @@
 
 #include "../figures/test_indicator.h"
 #include "AnalisysObjData.h"
+#include "PublicData.h"
 #include "TechAnalysisObj.h"
 
 static_assert(offsetof(DrawFenShiData, m_lNewPrice) == 0 && offsetof(DrawFenShiData, m_nFlags) == 4);
@@ -116,6 +117,23 @@ TEST(TechAnalysisObj, ActiveFlagFigureAndName) {
   obj.GetNameProperty()->m_strName = "MACD";
   EXPECT_EQ(obj.GetName(), "MACD");
   EXPECT_EQ(obj.GetNameProperty()->IsStyle(0xFF), 1);
+}
+
+TEST(TechAnalysisObj, ExpressIsLookedUpByTheTypeInTheNamePropertysLowByte) {
+  CPublicData& settings = *GetZetPublicData();
+  settings.InitExpress(nullptr);
+  auto* store = static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0));
+  auto* condition = new CExpression(store);
+  condition->SetName("ZZCOND");
+  condition->SetExpressType(TECH_CONDITION);
+  store->AddExpress("ZZCOND", new CExpValue(condition));
+
+  TestIndicator obj;
+  obj.GetNameProperty()->m_strName = "zzcond";
+  obj.GetNameProperty()->SetStyle(TECH_CONDITION | 2048);  // titled, type 2
+  EXPECT_EQ(obj.GetExpress(), condition);
+  obj.GetNameProperty()->SetStyle(1);
+  EXPECT_EQ(obj.GetExpress(), nullptr);
 }
 
 TEST(TechAnalysisObj, RoundsHalvesAwayFromZeroAndSaturates) {
