@@ -5,6 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
+
+#include <windows.h>
 
 #include "../figures/test_indicator.h"
 #include "AnalisysObjData.h"
@@ -99,6 +102,31 @@ TEST(TechAnalysisObj, LinesByIndexAndTheBarCount) {
   EXPECT_EQ(obj.GetDataCount(), 0);
   EXPECT_EQ(obj.GetMaxValue(), 0.0);
   EXPECT_EQ(obj.GetMinValue(), 0.0);
+}
+
+// Curves as the formula library makes them: each a locked moveable global block.
+struct CurvedIndicator : TestIndicator {
+  std::vector<HGLOBAL> blocks;
+  void AddCurves(int count, int bars) {
+    m_ppCurve = new int32_t*[count];
+    m_nCurveCount = count;
+    for (int i = 0; i < count; ++i) {
+      blocks.push_back(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bars * sizeof(int32_t)));
+      m_ppCurve[i] = static_cast<int32_t*>(::GlobalLock(blocks.back()));
+    }
+  }
+};
+
+TEST(TechAnalysisObj, DestroyObjFreesTheLockedCurveBlocks) {
+  CurvedIndicator obj;
+  obj.AddCurves(3, 10);
+  EXPECT_EQ(obj.GetCurves(), 3);
+  EXPECT_NE(obj.GetCurveData(2), nullptr);
+  EXPECT_EQ(obj.GetCurveData(3), nullptr);
+  obj.DestroyObj();
+  EXPECT_EQ(obj.GetCurves(), 0);
+  EXPECT_EQ(obj.GetCurveData(0), nullptr);
+  for (HGLOBAL block : obj.blocks) EXPECT_EQ(::GlobalSize(block), 0u);  // no such block any more
 }
 
 TEST(TechAnalysisObj, ActiveFlagFigureAndName) {
