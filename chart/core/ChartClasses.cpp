@@ -7,6 +7,7 @@
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
+#include "KqMinuteFigure.h"
 #include "PublicData.h"
 #include "chart_internal.h"
 
@@ -25,6 +26,8 @@ KqCurKeyInfo CKqBaseMainFrame::m_strInput;
 UINT g_nGetZetMain = ::RegisterWindowMessage("ZET_GET_ZETMAIN");
 
 IMPLEMENT_SERIAL(CKqDrawObj, CKqBase, 0)
+
+IMPLEMENT_SERIAL(CKqMinuteFigure, CKqDrawObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
 
