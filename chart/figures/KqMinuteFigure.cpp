@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DrawLine.h"
+#include "FinanceData.h"
 #include "KqBaseDC.h"
 #include "KqLinear.h"
 #include "KqView.h"
@@ -21,7 +23,7 @@ constexpr double kNoValueD = 2147483647.0;
 constexpr double kMaxStart = -2147483648.0;
 constexpr short kBackgroundColour = 4;
 
-// A day record's field by value kind; nullptr for a kind outside 1 to 6.
+// A day record's field by value kind; false for a kind outside 1 to 6.
 bool DayField(const StockDay& day, int kind, long& value) {
   switch (kind) {
     case FigureValueOpen: value = day.m_lOpenPrice; return true;
@@ -84,7 +86,12 @@ CKqMinuteFigure::~CKqMinuteFigure() {
   // leak them. The selection points into the list, so it goes with it.
   m_pSelectedObj = nullptr;
   while (!m_lsDrawObj.IsEmpty()) delete m_lsDrawObj.RemoveHead();
+  // The scale is made and deleted as exactly this type (the scale keeps its destructor
+  // non-virtual), so deleting it here is sound.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
   delete m_pLinear;
+#pragma GCC diagnostic pop
   delete[] m_pVertPos;
   delete[] m_pHourPos;
   delete[] m_pMinutePos;
@@ -276,10 +283,10 @@ void CKqMinuteFigure::Draw(CKqBaseDC* dc, CRect& rect) {
   m_pLinear->EndDraw(dc);
 }
 
+// Only a selected object of type 5 has a tip of its own; the tip record is left for the
+// view to clear.
 int CKqMinuteFigure::GetTipText(MouseTipTextInfo* info, int n, CPoint& pt) {
-  CKqBase* selected = reinterpret_cast<CKqBase*>(m_pSelectedObj);
-  if (selected != nullptr && selected->IsObjType(0xFF) == 5) return selected->GetTipText(info, n, pt);
-  if (info != nullptr) CKqBase::GetTipText(info, n, pt);
+  if (m_pSelectedObj != nullptr && m_pSelectedObj->IsObjType(0xFF) == 5) return m_pSelectedObj->GetTipText(info, n, pt);
   return 0;
 }
 
