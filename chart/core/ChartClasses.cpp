@@ -9,6 +9,7 @@
 #include "KqDrawObj.h"
 #include "KqMinuteFigure.h"
 #include "PublicData.h"
+#include "TechAnalysisObj.h"
 #include "chart_internal.h"
 
 namespace {
@@ -35,6 +36,9 @@ struct FigureBaseAccessAtLoad {
   FigureBaseAccessAtLoad() { InstallFigureBaseAccess(); }
 } g_figureBaseAccess;
 }  // namespace
+
+IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
+IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AnalisysObjData.h"
 #include "DrawLine.h"
 #include "FinanceData.h"
 #include "KqBaseDC.h"
@@ -398,6 +399,8 @@ ZetDrawData CKqMinuteFigure::GetMaxMinValue(const ZetDrawData* values, int from,
   return max;
 }
 
+// A non-zero start is the widest swing about base found so far; a zero start asks for the
+// highest value above base.
 long CKqMinuteFigure::GetMaxDiff(const int32_t* values, int from, int to, long base, long start) {
   if (values == nullptr) return 0;
   if (start != 0) {
@@ -414,7 +417,21 @@ long CKqMinuteFigure::GetMaxDiff(const int32_t* values, int from, int to, long b
   return largest - base;
 }
 
+// Here a non-zero start is a highest price to beat and a zero start asks for the widest
+// swing about base, the reverse of the integer form above.
 long CKqMinuteFigure::GetMaxDiff(const DrawFenShiData* records, int from, int to, long base, long start) {
-  (void)records, (void)from, (void)to, (void)base, (void)start;
-  return 0;
+  if (records == nullptr) return 0;
+  if (start != 0) {
+    long highest = start;
+    for (int i = from; i < to; ++i)
+      if (records[i].m_lNewPrice > highest) highest = records[i].m_lNewPrice;
+    return highest - base;
+  }
+  long widest = 0;
+  for (int i = from; i < to; ++i) {
+    if (records[i].m_lNewPrice <= 0) continue;
+    const long diff = std::labs(static_cast<long>(records[i].m_lNewPrice) - base);
+    if (diff > widest) widest = diff;
+  }
+  return widest;
 }
