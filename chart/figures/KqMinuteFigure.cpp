@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "AnalisysObjData.h"
 #include "DrawLine.h"

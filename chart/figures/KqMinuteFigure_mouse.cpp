@@ -123,7 +123,10 @@ int CKqMinuteFigure::MouseZoom(UINT button, CPoint start, jwRefMouseMsg* msg) {
       case WM_LBUTTONDOWN:
         if (button == 2 && !IsKLineDrawType(KLINE_DRAW_INTRADAY) && code != MouseTimeAxisRight) {
           if (!view->IsObjectStyle(kDragMoving)) {
-            if (rubberDrawn) xor_.Toggle(rubber), rubberDrawn = false;
+            if (rubberDrawn) {
+              xor_.Toggle(rubber);
+              rubberDrawn = false;
+            }
             view->AddObjectStyle(kDragMoving, 1);
             jwRefMouseMsg begin = MakeMouseMsg(MouseDragMoveStart);
             PlanMove(2, start, current, &begin);
