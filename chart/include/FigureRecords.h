@@ -58,7 +58,10 @@ struct ZoomInAndOutData {
     int32_t n;
   };
 
-  ZoomInAndOutData() { m_op1.n = 0, m_op2.n = 0; }
+  ZoomInAndOutData() {
+    m_op1.n = 0;
+    m_op2.n = 0;
+  }
   ~ZoomInAndOutData() { Destroy(); }
   ZoomInAndOutData(const ZoomInAndOutData& other) : m_cCode(other.m_cCode), m_op1(other.m_op1), m_op2(other.m_op2) {}
   ZoomInAndOutData& operator=(const ZoomInAndOutData& other) {
