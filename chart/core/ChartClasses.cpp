@@ -7,7 +7,9 @@
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
+#include "KqMinuteFigure.h"
 #include "PublicData.h"
+#include "TechAnalysisObj.h"
 #include "chart_internal.h"
 
 namespace {
@@ -25,6 +27,11 @@ KqCurKeyInfo CKqBaseMainFrame::m_strInput;
 UINT g_nGetZetMain = ::RegisterWindowMessage("ZET_GET_ZETMAIN");
 
 IMPLEMENT_SERIAL(CKqDrawObj, CKqBase, 0)
+
+IMPLEMENT_SERIAL(CKqMinuteFigure, CKqDrawObj, 0)
+
+IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
+IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
 
