@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "AnalisysObjData.h"
 #include "FinanceData.h"
 #include "Graphics.h"
 #include "ImageListEx.h"
