@@ -169,10 +169,9 @@ SignalResult WalkSignals(CGraphics& g, CDragObjManager* group, int index, int x,
     CTechAnalysisObj* tech = access.techObj(figure);
     if (!tech || tech->IsStyle(kTechNoSignals) || tech->IsPKLine()) continue;
     if (tech->IsStyle(kTechColouredBars)) result.colouredAsked = true;
-    for (int n = 0;; ++n) {
+    for (int n = 0; n < tech->GetSize(); ++n) {
       CLineProperty* line = tech->GetDataAt(n);
-      if (!line) break;
-      if (line->IsEmpty() || !line->IsStyle(kSignalLine) || !line->IsTrue(index)) continue;
+      if (!line || line->IsEmpty() || !line->IsStyle(kSignalLine) || !line->IsTrue(index)) continue;
       if (tech->IsStyle(kTechCondition)) {
         DrawImage(dc, kImageCondition, x - 1, y2 + 1, tech->IsStyle(kTechConditionSelected) ? 3 : 1);
       } else if (tech->IsStyle(kTechTradingSystem)) {
