@@ -465,6 +465,8 @@ void CGraphics::DrawPKMessageMask(int x, int y, CRect&, StockDay& day) {
   }
 }
 
+// The labels keep to the scale's own chart rectangle; the rectangle a caller passes is its
+// copy of the same and is not consulted.
 int CGraphics::DrawMaxMin(int x, int yHigh, int yLow, CRect, CDispMaxMinValue* high, CDispMaxMinValue* low) {
   if (!m_pOwner || !m_pDC) return 0;
   if (const DWORD bits = m_pOwner->IsStyle(kOwnerNoExtremes)) return static_cast<int>(bits);
