@@ -336,9 +336,11 @@ bool BarAt(CKqLinear<T>& g, const CTValues<DrawPointInfo>& cells, const CTValues
   out.yLow = bottom - g.ValueToVertPos(day.m_lMinPrice);
   const int yOpen = bottom - g.ValueToVertPos(day.m_lOpenPrice);
   const int yClose = bottom - g.ValueToVertPos(day.m_lClosePrice);
+  // The bar painters outline the body through both edges, so a body of w pixels spans
+  // left … left + w - 1; an odd width puts the wick in its middle.
   const int width = KqSaturateInt(bodyWidth);
   const int left = out.x - width / 2;
-  out.body = CRect(left, yOpen, left + width, yClose);
+  out.body = CRect(left, yOpen, left + std::max(width - 1, 0), yClose);
   out.body.NormalizeRect();
   return true;
 }
@@ -586,9 +588,10 @@ int CKqLinear<T>::HitCandle(CPoint point, const CTValues<DrawPointInfo>& cells, 
   for (int i = 0; i < n; ++i) {
     BarPixels bar;
     if (!BarAt(*this, cells, bars, i, bodyWidth, bar)) continue;
+    // The pixels the body covers, its right and bottom edges included.
     CRect body = bar.body;
-    // A bar that opened at its close still has a body row to point at.
-    if (body.bottom == body.top) body.bottom += 1;
+    body.right += 1;
+    body.bottom += 1;
     const long r = CGraphics::IsSelected(kLineBar | (flags & kHitNoMark), point, body, static_cast<short>(i));
     if (r == 1) {
       if (!(flags & kHitNoMark)) SetSelectedStyle(kPriceLineId);

@@ -3,6 +3,7 @@
 // screen rectangle, selection-marker spacing and the hit tests.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "AnalisysObjData.h"
@@ -291,6 +292,86 @@ TEST_F(Linear, SelectionMarkersKeepTheirSpacing) {
   s.EndDraw(&dc);
   EXPECT_EQ(drawn, (std::vector<int>{10, 30, 50, 70, 90, 110, 130, 150, 170, 190}));
   EXPECT_EQ(last, 190);
+}
+
+// The owner indicator's extreme records, as the figure would answer them.
+struct Extremes {
+  static inline CDispMaxMinValue high, low;
+  Extremes() : saved_(CGraphics::GetFigureAccess()) {
+    GraphicsFigureAccess a = saved_;
+    a.maxMin = [](CKqBase*, int which) { return which ? &high : &low; };
+    CGraphics::SetFigureAccess(a);
+  }
+  ~Extremes() { CGraphics::SetFigureAccess(saved_); }
+  GraphicsFigureAccess saved_;
+};
+
+std::vector<std::string> Texts(const std::vector<RecordedCall>& calls) {
+  std::vector<std::string> out;
+  for (const RecordedCall& c : calls)
+    if (c.name == "ExtTextOut") out.push_back(c.text);
+  return out;
+}
+
+StockDay Day(int32_t open, int32_t high, int32_t low, int32_t close) {
+  return StockDay{20260105, open, high, low, close, 0, 0, 0, 0, 0, nullptr};
+}
+
+// Bars 0 and 1 fall on one screen rectangle (many bars fitted into few pixels); bar 2 holds
+// the highest high and bar 0 the lowest low.
+TEST_F(Linear, CandlesPaintEachScreenRectangleOnceAndLabelTheExtremesOnce) {
+  Extremes extremes;
+  Extremes::high.m_nIndex = 2;
+  Extremes::high.m_dValue = 40;
+  Extremes::low.m_nIndex = 0;
+  Extremes::low.m_dValue = -20;
+  pos[1] = pos[0];
+  std::vector<StockDay> days{Day(10, 30, -20, 20), Day(10, 30, -20, 20), Day(20, 40, 10, 30)};
+  CKLineChartParam param;
+  param.m_nChartType = 28724;
+
+  const auto& calls = Paint([&] { s.DrawCandles(Cells(3), {days.data(), 0, 3}, 5, param, bars); });
+  const auto fills = rec.CallsNamed("FillRect");
+  ASSERT_EQ(fills.size(), 2u);
+  // Body 5 round x 20 (-2 … +2, outlined through both edges), open 10 to close 20: y 50 to 40.
+  EXPECT_EQ(fills[0].ints, (std::vector<long long>{19, 41, 22, 50}));
+  // Bar 0 rose and bar 1 fell: bar 1 was not painted over it.
+  EXPECT_EQ(::GetPixel(rec.hdc(), 20, 45), kUpFill);
+  EXPECT_EQ(::GetPixel(rec.hdc(), 40, 35), kUpFill);
+  EXPECT_EQ(fills[1].ints[0], 39);
+  EXPECT_EQ(Texts(calls), (std::vector<std::string>{"40", "-20"}));
+
+  // An overlay keeps its bars but leaves the extremes to the main figure.
+  param.m_nFlags = 0x2000;
+  param.ResetRunning();
+  const auto& overlay = Paint([&] { s.DrawCandles(Cells(3), {days.data(), 0, 3}, 5, param, bars); });
+  EXPECT_EQ(rec.CallsNamed("FillRect").size(), 2u);
+  EXPECT_TRUE(Texts(overlay).empty());
+
+  // No bars, or a range starting before the first bar, paints nothing.
+  EXPECT_TRUE(Paint([&] { s.DrawCandles(Cells(3), {days.data(), 0, 0}, 5, param, bars); }).empty());
+  EXPECT_TRUE(Paint([&] { s.DrawCandles(Cells(3), {days.data(), -1, 3}, 5, param, bars); }).empty());
+}
+
+// The price line selected: markers at the closes, a tenth of the chart width (19) apart
+// however dense the bars.
+TEST_F(Linear, SelectedPriceLineMarksTheClosesSpaced) {
+  std::vector<StockDay> days(19, Day(10, 20, 0, 15));
+  CKLineChartParam param;
+  param.m_nChartType = 28724;
+  s.SetSelectedStyle(241);
+  Paint([&] { s.DrawCandles(Cells(19), {days.data(), 0, 19}, 5, param, bars); });
+  std::vector<long long> xs;
+  for (const RecordedCall& c : rec.CallsNamed("PatBlt")) xs.push_back(c.ints[0] + 3);  // size 6, centred
+  EXPECT_EQ(xs, (std::vector<long long>{20, 40, 60, 80, 100, 120, 140, 160, 180, 200}));
+
+  // The same for a selected output line.
+  const std::vector<ZetDrawData> values = Values({5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23});
+  s.SetSelectedStyle(3);
+  Paint([&] { s.DrawIndicatorLine(0, Cells(19), values.data(), 19, 6, Colour(kLine), bars, 0, nullptr, 3); });
+  EXPECT_EQ(rec.Count("PatBlt"), 10u);
+  Paint([&] { s.DrawIndicatorLine(0, Cells(19), values.data(), 19, 6, Colour(kLine), bars, 0, nullptr, 4); });
+  EXPECT_EQ(rec.Count("PatBlt"), 0u);
 }
 
 // The scale's own selection test decides a hit; until it answers, only the refusals can
