@@ -43,9 +43,12 @@ bool CellX(const DrawPointInfo& cell, int& x) {
   return true;
 }
 
-// A pen of the setting's style, width and colour; selected and restored by PenSwitch.
+// A pen of the setting's style, width and colour. Colour-only settings (the K-line
+// colours among them) carry style -1: they draw solid.
 struct SettingPen {
-  explicit SettingPen(const ColorProperty& c) { pen.CreatePen(c.m_nPenStyle, c.m_nWidth, c.m_lColor); }
+  explicit SettingPen(const ColorProperty& c) {
+    pen.CreatePen(c.m_nPenStyle < 0 ? PS_SOLID : c.m_nPenStyle, c.m_nWidth, c.m_lColor);
+  }
   CPen pen;
 };
 
