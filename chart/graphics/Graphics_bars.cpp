@@ -613,17 +613,20 @@ long CGraphics::DrawStars(DWORD, POINT*, StarFieldItem* items, ColorProperty*, i
   const double xRange = usable(m_dXMax - m_dXMin);
   const double yRange = usable(m_dYMax - m_dYMin);
   for (int i = start; i < count; ++i) {
-    const StarFieldItem& item = items[i];
-    if (!IsValue(&item.m_dX, &item.m_dY, static_cast<const double*>(nullptr))) continue;
+    // The record is packed: its values are read out rather than pointed into.
+    const double x = items[i].m_dX;
+    const double y = items[i].m_dY;
+    const uint8_t kind = items[i].m_cKind;
+    const uint16_t market = items[i].m_nMarketType;
+    if (!IsValue(&x, &y, static_cast<const double*>(nullptr))) continue;
     const int py = std::max(
         m_nChartTop,
-        std::min(m_nChartBottom,
-                 m_nChartBottom - KqSaturateInt((m_nChartHeight - 16) * (item.m_dY - m_dYMin) / yRange) - 8));
-    const int px = std::max(m_nChartLeft,
-                            KqSaturateInt((m_nChartWidth - 16) * (item.m_dX - m_dXMin) / xRange) + m_nChartLeft + 8);
+        std::min(m_nChartBottom, m_nChartBottom - KqSaturateInt((m_nChartHeight - 16) * (y - m_dYMin) / yRange) - 8));
+    const int px =
+        std::max(m_nChartLeft, KqSaturateInt((m_nChartWidth - 16) * (x - m_dXMin) / xRange) + m_nChartLeft + 8);
     int image = kImageStar;
-    if (item.m_cKind <= 2) image += item.m_cKind;
-    if (item.m_cKind <= 2 && (item.m_nMarketType & 0x100)) image += 3;
+    if (kind <= 2) image += kind;
+    if (kind <= 2 && (market & 0x100)) image += 3;
     DrawImage(m_pDC, image, std::min(m_nChartRight, px) - 8, py - 8);
   }
   return 0;
