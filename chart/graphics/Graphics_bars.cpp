@@ -202,8 +202,8 @@ SignalResult WalkSignals(CGraphics& g, CDragObjManager* group, int index, int x,
 
 // ---- the bar painters ----------------------------------------------------------------------
 
-void CGraphics::DrawPKline(int& up, int& x, int& y1, int& y2, CRect& body, CPen* upPen, CBrush* upBrush,
-                           CPen* downPen, CBrush* downBrush) {
+void CGraphics::DrawPKline(int& up, int& x, int& y1, int& y2, CRect& body, CPen* upPen, CBrush* upBrush, CPen* downPen,
+                           CBrush* downBrush) {
   if (!m_pDC) return;
   PenIn pen(m_pDC, up ? upPen : downPen);
   m_pDC->MoveTo(x, y1);
@@ -252,8 +252,8 @@ void CGraphics::DrawAmerica(int& up, int& x, int& y1, int& y2, CRect& body, CPen
   }
 }
 
-void CGraphics::DrawTowerline(CKLineChartParam& param, StockDay&, int& up, int&, int&, int&, CRect& body,
-                              CPen* upPen, CBrush*, CPen* downPen, CBrush*) {
+void CGraphics::DrawTowerline(CKLineChartParam& param, StockDay&, int& up, int&, int&, int&, CRect& body, CPen* upPen,
+                              CBrush*, CPen* downPen, CBrush*) {
   if (!m_pDC) return;
   int& D = param.m_nDirection;
   int& T = param.m_nTop;
@@ -381,14 +381,13 @@ void CGraphics::DrawCNDEQV(CKLineChartParam& param, StockDay& day, int& up, int&
   DrawRectangle(body.left, body.top, body.right, body.bottom);
 }
 
-void CGraphics::DrawEQV(CKLineChartParam& param, StockDay& day, int&, int&, int& y1, int& y2, CRect& body,
-                        CPen* upPen, CBrush*, CPen*, CBrush*) {
+void CGraphics::DrawEQV(CKLineChartParam& param, StockDay& day, int&, int&, int& y1, int& y2, CRect& body, CPen* upPen,
+                        CBrush*, CPen*, CBrush*) {
   if (!m_pDC || param.m_dVolumeTotal == 0) return;
   int& running = param.m_ptRunning.x;
   if (running == -1) running = body.left;
   const int left = running;
-  const int right =
-      KqSaturateInt(static_cast<double>(day.m_lTotal) / param.m_dVolumeTotal * m_nChartWidth + left);
+  const int right = KqSaturateInt(static_cast<double>(day.m_lTotal) / param.m_dVolumeTotal * m_nChartWidth + left);
   PenIn pen(m_pDC, upPen);
   Box(*this, left, y1, right - 1, y2);
   running = right;
@@ -400,8 +399,7 @@ void CGraphics::DrawKEQV(CKLineChartParam& param, StockDay& day, int& up, int&, 
   int& running = param.m_ptRunning.x;
   if (running == -1) running = body.left;
   const int left = running;
-  const int right =
-      KqSaturateInt(static_cast<double>(day.m_lTotal) / param.m_dVolumeTotal * m_nChartWidth + left);
+  const int right = KqSaturateInt(static_cast<double>(day.m_lTotal) / param.m_dVolumeTotal * m_nChartWidth + left);
   PenIn pen(m_pDC, up ? upPen : downPen);
   m_pDC->MoveTo(left, y1);
   m_pDC->LineTo(left, y2);
@@ -415,11 +413,11 @@ int CGraphics::DrawPKByMark(CKLineChartParam& param, StockDay& day, CDragObjMana
                             CDispMaxMinValue*, int up, int index, int x, int y1, int y2, CRect body, CPen* upPen,
                             CBrush* upBrush, CPen* downPen, CBrush* downBrush) {
   if (!m_pDC) return 0;
-  const SignalResult walk = WalkSignals(*this, group, index, x, y1, y2, upBrush,
-                                        [&](CPen* pen1, CBrush* brush1, CPen* pen2, CBrush* brush2) {
-                            CRect bar = body;
-                            PaintKind(*this, param, day, up, x, y1, y2, bar, pen1, brush1, pen2, brush2);
-                          });
+  const SignalResult walk =
+      WalkSignals(*this, group, index, x, y1, y2, upBrush, [&](CPen* pen1, CBrush* brush1, CPen* pen2, CBrush* brush2) {
+        CRect bar = body;
+        PaintKind(*this, param, day, up, x, y1, y2, bar, pen1, brush1, pen2, brush2);
+      });
   if (walk.colouredAsked) {
     // Bars no colouring line claims all take the falling pen, so the coloured ones stand out.
     if (!walk.painted) PaintKind(*this, param, day, up, x, y1, y2, body, downPen, upBrush, downPen, downBrush);
@@ -434,11 +432,11 @@ int CGraphics::DrawCloseByMark(StockDay& day, CDragObjManager* group, CDispMaxMi
                                int index, int x, int y1, int y2, CRect body, CPen* upPen, CBrush* upBrush,
                                CPen* downPen, CBrush* downBrush) {
   if (!m_pDC) return 0;
-  const SignalResult walk = WalkSignals(*this, group, index, x, y1, y2, upBrush,
-                                        [&](CPen* pen1, CBrush* brush1, CPen* pen2, CBrush* brush2) {
-                            CRect bar = body;
-                            DrawAmerica(up, x, y1, y2, bar, pen1, brush1, pen2, brush2);
-                          });
+  const SignalResult walk =
+      WalkSignals(*this, group, index, x, y1, y2, upBrush, [&](CPen* pen1, CBrush* brush1, CPen* pen2, CBrush* brush2) {
+        CRect bar = body;
+        DrawAmerica(up, x, y1, y2, bar, pen1, brush1, pen2, brush2);
+      });
   if (walk.colouredAsked) {
     if (!walk.painted) DrawAmerica(up, x, y1, y2, body, downPen, upBrush, downPen, downBrush);
   } else {

@@ -123,8 +123,8 @@ TEST(BarCaptures, EveryChartKindOverTheSameBars) {
   struct Kind {
     int code;
     const char* name;
-  } kinds[] = {{KQ_CHART_KLINE, "kline"}, {KQ_CHART_CLOSE, "close"},      {KQ_CHART_BAR, "ohlc"},
-               {KQ_CHART_TOWER, "tower"}, {KQ_CHART_CNDEQV, "cndeqv"},    {KQ_CHART_NEWPRICE, "newprice"},
+  } kinds[] = {{KQ_CHART_KLINE, "kline"}, {KQ_CHART_CLOSE, "close"},   {KQ_CHART_BAR, "ohlc"},
+               {KQ_CHART_TOWER, "tower"}, {KQ_CHART_CNDEQV, "cndeqv"}, {KQ_CHART_NEWPRICE, "newprice"},
                {KQ_CHART_XO, "xo"}};
   for (const Kind& kind : kinds) {
     BarPicture p;
@@ -203,7 +203,8 @@ TEST(BarCaptures, MarkerTable) {
   EXPECT_EQ(raster.Pixel(26 + 7 * 50, 30), RGB(255, 200, 0));  // the filled circle's middle
   // Kind 3 leaves its cell black except for its label.
   for (int y = 70; y < 90; ++y)
-    for (int x = 26 + 7 * 50 - 8; x <= 26 + 7 * 50 + 8; ++x) ASSERT_EQ(raster.Pixel(x, y), RGB(0, 0, 0)) << x << "," << y;
+    for (int x = 26 + 7 * 50 - 8; x <= 26 + 7 * 50 + 8; ++x)
+      ASSERT_EQ(raster.Pixel(x, y), RGB(0, 0, 0)) << x << "," << y;
 }
 
 TEST(BarCaptures, EventMarks) {

@@ -44,9 +44,9 @@ std::string Trace(const std::vector<kr::gdi::RecordedCall>& calls) {
         const Seg& b = segs[i + 1];
         const Seg& c = segs[i + 2];
         const Seg& d = segs[i + 3];
-        const bool box = a.y1 == a.y2 && b.x1 == b.x2 && c.y1 == c.y2 && d.x1 == d.x2 && a.x2 == b.x1 &&
-                         b.y2 == c.y1 && c.x2 == d.x1 && d.y2 == a.y1 && d.x2 == a.x1 && a.pen == b.pen &&
-                         b.pen == c.pen && c.pen == d.pen && a.x1 == c.x2 && a.x1 != a.x2;
+        const bool box = a.y1 == a.y2 && b.x1 == b.x2 && c.y1 == c.y2 && d.x1 == d.x2 && a.x2 == b.x1 && b.y2 == c.y1 &&
+                         c.x2 == d.x1 && d.y2 == a.y1 && d.x2 == a.x1 && a.pen == b.pen && b.pen == c.pen &&
+                         c.pen == d.pen && a.x1 == c.x2 && a.x1 != a.x2;
         if (box) {
           std::ostringstream s;
           s << '[' << a.x1 << ',' << a.y1 << ',' << a.x2 << ',' << b.y2 << ']';
@@ -133,8 +133,7 @@ struct BarScale : charttest::ScaleOnRecorder {
     (void)icons;
   }
 
-  std::string ByMark(int kind, const std::vector<Bar>& bars, CDragObjManager* group = nullptr,
-                     double volumeTotal = 0) {
+  std::string ByMark(int kind, const std::vector<Bar>& bars, CDragObjManager* group = nullptr, double volumeTotal = 0) {
     param.m_nChartType = kind;
     param.m_dVolumeTotal = volumeTotal;
     Paint([&] {
@@ -165,9 +164,15 @@ TEST(BarForms, EveryChartKindOverBarSequences) {
       // The fill starts one pixel inside, so the outline drawn last frames it.
       {"candle up", KQ_CHART_KLINE, {up}, 0, "100,40>100,120u F98,61,103,90 [97,60,103,90]u"},
       {"candle down", KQ_CHART_KLINE, {down}, 0, "100,40>100,120d F98,61,103,90 [97,60,103,90]d"},
-      {"bar up: close right at the top, open left at the bottom", KQ_CHART_BAR, {up}, 0,
+      {"bar up: close right at the top, open left at the bottom",
+       KQ_CHART_BAR,
+       {up},
+       0,
        "100,40>100,120u 100,60>103,60u 97,90>100,90u"},
-      {"bar down: open left at the top, close right at the bottom", KQ_CHART_BAR, {down}, 0,
+      {"bar down: open left at the top, close right at the bottom",
+       KQ_CHART_BAR,
+       {down},
+       0,
        "100,40>100,120d 97,60>100,60d 100,90>103,90d"},
       {"tower: nothing on the first bar; a fall below the bottom turns it",
        KQ_CHART_TOWER,
@@ -201,10 +206,16 @@ TEST(BarForms, EveryChartKindOverBarSequences) {
        {{1, 100, 0, 0, CRect(97, 0, 103, 0)}, {0, 110, 0, 0, CRect(107, 5, 113, 40)}},
        0,
        ""},
-      {"volume-width candle: a quarter of the volume, a quarter of the chart", KQ_CHART_CNDEQV, {up}, 4,
+      {"volume-width candle: a quarter of the volume, a quarter of the chart",
+       KQ_CHART_CNDEQV,
+       {up},
+       4,
        "100,40>100,60u 100,120>100,90u [64,60,135,90]u"},
       {"volume-width candle without volume in view", KQ_CHART_CNDEQV, {up}, 0, ""},
-      {"the new-price kind paints as a volume-width candle", KQ_CHART_NEWPRICE, {down}, 4,
+      {"the new-price kind paints as a volume-width candle",
+       KQ_CHART_NEWPRICE,
+       {down},
+       4,
        "100,40>100,60d 100,120>100,90d [64,60,135,90]d"},
       {"equivolume: boxes side by side, each as wide as its share",
        kEquivolume,
@@ -242,8 +253,8 @@ TEST(BarForms, EveryChartKindOverBarSequences) {
 
 TEST(BarForms, CloseLineStartsAtTheFirstClose) {
   BarScale s;
-  const std::string trace = s.ByMark(KQ_CHART_CLOSE, {{1, 100, 40, 120, CRect(97, 60, 103, 90)},
-                                                      {0, 110, 40, 120, CRect(107, 70, 113, 95)}});
+  const std::string trace =
+      s.ByMark(KQ_CHART_CLOSE, {{1, 100, 40, 120, CRect(97, 60, 103, 90)}, {0, 110, 40, 120, CRect(107, 70, 113, 95)}});
   EXPECT_EQ(trace, "100,60>110,95d");
   EXPECT_EQ(s.param.m_ptRunning, CPoint(100, 60));
 }
@@ -251,10 +262,10 @@ TEST(BarForms, CloseLineStartsAtTheFirstClose) {
 TEST(BarForms, CandleBodyIsFilledWithTheDirectionsBrush) {
   BarScale s;
   s.ByMark(KQ_CHART_KLINE, {{1, 100, 40, 120, CRect(97, 60, 103, 90)}, {0, 120, 40, 120, CRect(117, 60, 123, 90)}});
-  EXPECT_EQ(::GetPixel(s.rec.hdc(), 100, 75), kUpFill);    // the wick is covered inside the body
-  EXPECT_EQ(::GetPixel(s.rec.hdc(), 100, 50), kUp);        // and shows outside it
+  EXPECT_EQ(::GetPixel(s.rec.hdc(), 100, 75), kUpFill);  // the wick is covered inside the body
+  EXPECT_EQ(::GetPixel(s.rec.hdc(), 100, 50), kUp);      // and shows outside it
   EXPECT_EQ(::GetPixel(s.rec.hdc(), 120, 75), kDownFill);
-  EXPECT_EQ(::GetPixel(s.rec.hdc(), 117, 75), kDown);      // outline
+  EXPECT_EQ(::GetPixel(s.rec.hdc(), 117, 75), kDown);  // outline
 }
 
 // ---- signals of the figure group ----------------------------------------------------------
@@ -551,9 +562,9 @@ TEST(BarStars, StarsSitInsideTheChartByTheirValues) {
     items[i].m_cKind = kind;
     items[i].m_nMarketType = market;
   };
-  set(0, 100, 50, 0);          // the maxima: 8 pixels inside the right and top edges
-  set(1, 0, 0, 2, 0x100);      // the minima, a selected star
-  set(2, 50, 25, 7);           // a kind out of range takes the first picture
+  set(0, 100, 50, 0);           // the maxima: 8 pixels inside the right and top edges
+  set(1, 0, 0, 2, 0x100);       // the minima, a selected star
+  set(2, 50, 25, 7);            // a kind out of range takes the first picture
   set(3, 2147483647.0, 25, 1);  // no value
   set(4, 100, -2147483648.0, 1);
   BarScale s;
@@ -564,8 +575,8 @@ TEST(BarStars, StarsSitInsideTheChartByTheirValues) {
   // The star at the X maximum is centred 8 pixels inside the right edge.
   EXPECT_EQ(334 + 8, s.g.GetChartRect().right - 8);
 
-  for (auto [start, count, array] : {std::tuple{0, 0, items}, std::tuple{-1, 5, items},
-                                     std::tuple{0, 5, static_cast<StarFieldItem*>(nullptr)}}) {
+  for (auto [start, count, array] :
+       {std::tuple{0, 0, items}, std::tuple{-1, 5, items}, std::tuple{0, 5, static_cast<StarFieldItem*>(nullptr)}}) {
     s.Paint([&] { s.g.DrawStars(0, nullptr, array, nullptr, start, count, nullptr); });
     EXPECT_TRUE(s.rec.Calls().empty()) << start << " " << count;
   }
