@@ -2,34 +2,6 @@
 // the file that replaces it; a block goes when that file lands.
 #include "Graphics.h"
 
-// ---- bar forms, marks, markers and the star field: a later part --------------------------
-void CGraphics::DrawPKline(int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*, CBrush*) {}
-void CGraphics::DrawClose(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*,
-                          CBrush*) {}
-void CGraphics::DrawAmerica(int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*, CBrush*) {}
-void CGraphics::DrawTowerline(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*,
-                              CBrush*) {}
-void CGraphics::DrawNPline(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*,
-                           CBrush*) {}
-void CGraphics::DrawCNDEQV(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*,
-                           CBrush*) {}
-void CGraphics::DrawEQV(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*, CBrush*) {}
-void CGraphics::DrawKEQV(CKLineChartParam&, StockDay&, int&, int&, int&, int&, CRect&, CPen*, CBrush*, CPen*, CBrush*) {
-}
-int CGraphics::DrawPKByMark(CKLineChartParam&, StockDay&, CDragObjManager*, CDispMaxMinValue*, CDispMaxMinValue*, int,
-                            int, int, int, int, CRect, CPen*, CBrush*, CPen*, CBrush*) {
-  return 0;
-}
-int CGraphics::DrawCloseByMark(StockDay&, CDragObjManager*, CDispMaxMinValue*, CDispMaxMinValue*, int, int, int, int,
-                               int, CRect, CPen*, CBrush*, CPen*, CBrush*) {
-  return 0;
-}
-void CGraphics::DrawPKMessageMask(int, int, CRect&, StockDay&) {}
-int CGraphics::DrawMaxMin(int, int, int, CRect, CDispMaxMinValue*, CDispMaxMinValue*) { return 0; }
-void CGraphics::DrawMarker(int, int, int, int, const char*) {}
-void CGraphics::DrawMarker(POINT, POINT, COLORREF) {}
-long CGraphics::DrawStars(DWORD, POINT*, StarFieldItem*, ColorProperty*, int, int, const char*) { return 0; }
-
 // ---- indicator titles, formula drawings, hit tests and tips: a later part ----------------
 int CGraphics::DrawVarTitle(CToptextType<double>*, ...) { return 0; }
 int CGraphics::DrawVarTitle(CArray<CToptextType<double>*, CToptextType<double>*>&) { return 0; }
