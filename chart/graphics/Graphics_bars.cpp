@@ -169,10 +169,9 @@ SignalResult WalkSignals(CGraphics& g, CDragObjManager* group, int index, int x,
     CTechAnalysisObj* tech = access.techObj(figure);
     if (!tech || tech->IsStyle(kTechNoSignals) || tech->IsPKLine()) continue;
     if (tech->IsStyle(kTechColouredBars)) result.colouredAsked = true;
-    for (int n = 0;; ++n) {
+    for (int n = 0; n < tech->GetSize(); ++n) {
       CLineProperty* line = tech->GetDataAt(n);
-      if (!line) break;
-      if (line->IsEmpty() || !line->IsStyle(kSignalLine) || !line->IsTrue(index)) continue;
+      if (!line || line->IsEmpty() || !line->IsStyle(kSignalLine) || !line->IsTrue(index)) continue;
       if (tech->IsStyle(kTechCondition)) {
         DrawImage(dc, kImageCondition, x - 1, y2 + 1, tech->IsStyle(kTechConditionSelected) ? 3 : 1);
       } else if (tech->IsStyle(kTechTradingSystem)) {
@@ -203,8 +202,8 @@ SignalResult WalkSignals(CGraphics& g, CDragObjManager* group, int index, int x,
 
 // ---- the bar painters ----------------------------------------------------------------------
 
-void CGraphics::DrawPKline(int& up, int& x, int& y1, int& y2, CRect& body, CPen* upPen, CBrush* upBrush,
-                           CPen* downPen, CBrush* downBrush) {
+void CGraphics::DrawPKline(int& up, int& x, int& y1, int& y2, CRect& body, CPen* upPen, CBrush* upBrush, CPen* downPen,
+                           CBrush* downBrush) {
   if (!m_pDC) return;
   PenIn pen(m_pDC, up ? upPen : downPen);
   m_pDC->MoveTo(x, y1);
@@ -253,8 +252,8 @@ void CGraphics::DrawAmerica(int& up, int& x, int& y1, int& y2, CRect& body, CPen
   }
 }
 
-void CGraphics::DrawTowerline(CKLineChartParam& param, StockDay&, int& up, int&, int&, int&, CRect& body,
-                              CPen* upPen, CBrush*, CPen* downPen, CBrush*) {
+void CGraphics::DrawTowerline(CKLineChartParam& param, StockDay&, int& up, int&, int&, int&, CRect& body, CPen* upPen,
+                              CBrush*, CPen* downPen, CBrush*) {
   if (!m_pDC) return;
   int& D = param.m_nDirection;
   int& T = param.m_nTop;
@@ -382,14 +381,13 @@ void CGraphics::DrawCNDEQV(CKLineChartParam& param, StockDay& day, int& up, int&
   DrawRectangle(body.left, body.top, body.right, body.bottom);
 }
 
-void CGraphics::DrawEQV(CKLineChartParam& param, StockDay& day, int&, int&, int& y1, int& y2, CRect& body,
-                        CPen* upPen, CBrush*, CPen*, CBrush*) {
+void CGraphics::DrawEQV(CKLineChartParam& param, StockDay& day, int&, int&, int& y1, int& y2, CRect& body, CPen* upPen,
+                        CBrush*, CPen*, CBrush*) {
   if (!m_pDC || param.m_dVolumeTotal == 0) return;
   int& running = param.m_ptRunning.x;
   if (running == -1) running = body.left;
   const int left = running;
-  const int right =
-      KqSaturateInt(static_cast<double>(day.m_lTotal) / param.m_dVolumeTotal * m_nChartWidth + left);
+  const int right = KqSaturateInt(static_cast<double>(day.m_lTotal) / param.m_dVolumeTotal * m_nChartWidth + left);
   PenIn pen(m_pDC, upPen);
   Box(*this, left, y1, right - 1, y2);
   running = right;
@@ -401,8 +399,7 @@ void CGraphics::DrawKEQV(CKLineChartParam& param, StockDay& day, int& up, int&, 
   int& running = param.m_ptRunning.x;
   if (running == -1) running = body.left;
   const int left = running;
-  const int right =
-      KqSaturateInt(static_cast<double>(day.m_lTotal) / param.m_dVolumeTotal * m_nChartWidth + left);
+  const int right = KqSaturateInt(static_cast<double>(day.m_lTotal) / param.m_dVolumeTotal * m_nChartWidth + left);
   PenIn pen(m_pDC, up ? upPen : downPen);
   m_pDC->MoveTo(left, y1);
   m_pDC->LineTo(left, y2);
@@ -416,11 +413,11 @@ int CGraphics::DrawPKByMark(CKLineChartParam& param, StockDay& day, CDragObjMana
                             CDispMaxMinValue*, int up, int index, int x, int y1, int y2, CRect body, CPen* upPen,
                             CBrush* upBrush, CPen* downPen, CBrush* downBrush) {
   if (!m_pDC) return 0;
-  const SignalResult walk = WalkSignals(*this, group, index, x, y1, y2, upBrush,
-                                        [&](CPen* pen1, CBrush* brush1, CPen* pen2, CBrush* brush2) {
-                            CRect bar = body;
-                            PaintKind(*this, param, day, up, x, y1, y2, bar, pen1, brush1, pen2, brush2);
-                          });
+  const SignalResult walk =
+      WalkSignals(*this, group, index, x, y1, y2, upBrush, [&](CPen* pen1, CBrush* brush1, CPen* pen2, CBrush* brush2) {
+        CRect bar = body;
+        PaintKind(*this, param, day, up, x, y1, y2, bar, pen1, brush1, pen2, brush2);
+      });
   if (walk.colouredAsked) {
     // Bars no colouring line claims all take the falling pen, so the coloured ones stand out.
     if (!walk.painted) PaintKind(*this, param, day, up, x, y1, y2, body, downPen, upBrush, downPen, downBrush);
@@ -435,11 +432,11 @@ int CGraphics::DrawCloseByMark(StockDay& day, CDragObjManager* group, CDispMaxMi
                                int index, int x, int y1, int y2, CRect body, CPen* upPen, CBrush* upBrush,
                                CPen* downPen, CBrush* downBrush) {
   if (!m_pDC) return 0;
-  const SignalResult walk = WalkSignals(*this, group, index, x, y1, y2, upBrush,
-                                        [&](CPen* pen1, CBrush* brush1, CPen* pen2, CBrush* brush2) {
-                            CRect bar = body;
-                            DrawAmerica(up, x, y1, y2, bar, pen1, brush1, pen2, brush2);
-                          });
+  const SignalResult walk =
+      WalkSignals(*this, group, index, x, y1, y2, upBrush, [&](CPen* pen1, CBrush* brush1, CPen* pen2, CBrush* brush2) {
+        CRect bar = body;
+        DrawAmerica(up, x, y1, y2, bar, pen1, brush1, pen2, brush2);
+      });
   if (walk.colouredAsked) {
     if (!walk.painted) DrawAmerica(up, x, y1, y2, body, downPen, upBrush, downPen, downBrush);
   } else {
@@ -466,6 +463,8 @@ void CGraphics::DrawPKMessageMask(int x, int y, CRect&, StockDay& day) {
   }
 }
 
+// The labels keep to the scale's own chart rectangle; the rectangle a caller passes is its
+// copy of the same and is not consulted.
 int CGraphics::DrawMaxMin(int x, int yHigh, int yLow, CRect, CDispMaxMinValue* high, CDispMaxMinValue* low) {
   if (!m_pOwner || !m_pDC) return 0;
   if (const DWORD bits = m_pOwner->IsStyle(kOwnerNoExtremes)) return static_cast<int>(bits);
@@ -612,17 +611,20 @@ long CGraphics::DrawStars(DWORD, POINT*, StarFieldItem* items, ColorProperty*, i
   const double xRange = usable(m_dXMax - m_dXMin);
   const double yRange = usable(m_dYMax - m_dYMin);
   for (int i = start; i < count; ++i) {
-    const StarFieldItem& item = items[i];
-    if (!IsValue(&item.m_dX, &item.m_dY, static_cast<const double*>(nullptr))) continue;
+    // The record is packed: its values are read out rather than pointed into.
+    const double x = items[i].m_dX;
+    const double y = items[i].m_dY;
+    const uint8_t kind = items[i].m_cKind;
+    const uint16_t market = items[i].m_nMarketType;
+    if (!IsValue(&x, &y, static_cast<const double*>(nullptr))) continue;
     const int py = std::max(
         m_nChartTop,
-        std::min(m_nChartBottom,
-                 m_nChartBottom - KqSaturateInt((m_nChartHeight - 16) * (item.m_dY - m_dYMin) / yRange) - 8));
-    const int px = std::max(m_nChartLeft,
-                            KqSaturateInt((m_nChartWidth - 16) * (item.m_dX - m_dXMin) / xRange) + m_nChartLeft + 8);
+        std::min(m_nChartBottom, m_nChartBottom - KqSaturateInt((m_nChartHeight - 16) * (y - m_dYMin) / yRange) - 8));
+    const int px =
+        std::max(m_nChartLeft, KqSaturateInt((m_nChartWidth - 16) * (x - m_dXMin) / xRange) + m_nChartLeft + 8);
     int image = kImageStar;
-    if (item.m_cKind <= 2) image += item.m_cKind;
-    if (item.m_cKind <= 2 && (item.m_nMarketType & 0x100)) image += 3;
+    if (kind <= 2) image += kind;
+    if (kind <= 2 && (market & 0x100)) image += 3;
     DrawImage(m_pDC, image, std::min(m_nChartRight, px) - 8, py - 8);
   }
   return 0;

@@ -8,8 +8,8 @@
 // The bodies are split by concern: Graphics.cpp (state and settings), Graphics_scale.cpp
 // (layout, mapping, margins, fonts), Graphics_draw.cpp (drawing bracket, primitives,
 // strings, operator buttons), Graphics_axes.cpp and Graphics_lines.cpp (axes, grid,
-// labels; point and segment hits), Graphics_stubs.cpp (the bar, title and move-cost
-// painters that later parts fill in).
+// labels; point and segment hits), Graphics_bars.cpp (bar forms, marks, markers, star
+// field), Graphics_stubs.cpp (the title and move-cost painters that later parts fill in).
 #pragma once
 
 #include <afxtempl.h>
