@@ -646,10 +646,14 @@ int CKqLinear<T>::HitIndicatorLine(DWORD style, CPoint point, const CTValues<Dra
       test = havePrevious;
       r = CRect(previous.x, previous.y, point0.x, point0.y);
     }
+    const bool rising = !area && !(style & kLineSignal) && (r.left - r.right) * (r.top - r.bottom) < 0;
     previous = point0;
     havePrevious = true;
     if (!test) continue;
     CPoint p = point;
+    // The selection test follows a rectangle's falling diagonal (top-left to bottom-right);
+    // a rising segment is asked with the point mirrored top to bottom inside its rectangle.
+    if (rising) p.y = r.top + r.bottom - p.y;
     const long hit = CGraphics::IsSelected(hitStyle, p, r, static_cast<short>(i));
     if (hit == 1) return i;
     if (hit == 2) break;

@@ -392,7 +392,22 @@ TEST_F(Linear, HitTests) {
   EXPECT_EQ(s.HitCandle(CPoint(20, 45), Cells(2), CTValues<StockDay>{days.data(), 0, 0}, 6), -1);
 
   if (!SelectionTestAnswers(s)) GTEST_SKIP() << "the scale's selection test does not answer hits yet";
-  EXPECT_EQ(s.HitIndicatorLine(0x4, CPoint(30, 65), Cells(2), values.data(), 2, 6), 1);
+  // Values 20 and -10 at x 20 and 30: y 40 and 70, the zero line at 60.
+  struct Case {
+    DWORD style;
+    CPoint point;
+    int cell;
+  };
+  for (const Case& k : {Case{0x4, {30, 65}, 1}, Case{0x4, {40, 65}, -1}, Case{0x1, {20, 50}, 0},
+                        Case{0, {25, 55}, 1}, Case{0, {22, 46}, 1}, Case{0, {22, 60}, -1},
+                        Case{0x10, {20, 40}, -1} /* point marks are not found by position */}) {
+    SCOPED_TRACE(k.style);
+    EXPECT_EQ(s.HitIndicatorLine(k.style, k.point, Cells(2), values.data(), 2, 6), k.cell);
+  }
+  // A rising segment (-10 to 20) is found along its own diagonal, not the other one.
+  const std::vector<ZetDrawData> rising = Values({-10, 20});
+  EXPECT_EQ(s.HitIndicatorLine(0, CPoint(22, 64), Cells(2), rising.data(), 2, 6), 1);
+  EXPECT_EQ(s.HitIndicatorLine(0, CPoint(22, 46), Cells(2), rising.data(), 2, 6), -1);
   // The body of bar 1 (open 10, close 20: y 50 to 40) at x 27 … 33.
   EXPECT_EQ(s.HitCandle(CPoint(30, 45), Cells(2), CTValues<StockDay>{days.data(), 0, 2}, 6, 0x4000), 1);
   EXPECT_FALSE(s.IsSelectedStyle(241));
