@@ -9,6 +9,7 @@
 #include "KqDrawObj.h"
 #include "KqMinuteFigure.h"
 #include "PublicData.h"
+#include "TechAnalysisObj.h"
 #include "chart_internal.h"
 
 namespace {
@@ -28,6 +29,9 @@ UINT g_nGetZetMain = ::RegisterWindowMessage("ZET_GET_ZETMAIN");
 IMPLEMENT_SERIAL(CKqDrawObj, CKqBase, 0)
 
 IMPLEMENT_SERIAL(CKqMinuteFigure, CKqDrawObj, 0)
+
+IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
+IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
 
