@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "ChartMessages.h"
+#include "DrawTechKLine.h"
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
@@ -29,6 +30,7 @@ UINT g_nGetZetMain = ::RegisterWindowMessage("ZET_GET_ZETMAIN");
 IMPLEMENT_SERIAL(CKqDrawObj, CKqBase, 0)
 
 IMPLEMENT_SERIAL(CKqMinuteFigure, CKqDrawObj, 0)
+IMPLEMENT_SERIAL(CDrawTechKLine, CKqMinuteFigure, 0)
 
 IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
 IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)

@@ -11,8 +11,6 @@
 #include "KqView.h"
 #include "PublicData.h"
 
-IMPLEMENT_SERIAL(CDrawTechKLine, CKqMinuteFigure, 0)
-
 float CDrawTechKLine::g_fKLineWidth[klinelayout::kZoomLevels] = {
     klinelayout::kFitAllWidth, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 40, 50, 60, 70, 80};
 float CDrawTechKLine::g_fMultiChartWidth[klinelayout::kZoomLevels] = {20,  30,  40,  50,  60,  70,  80,  90, 100,

@@ -100,7 +100,9 @@ int CDrawTechKLine::ZoomByPoint(ZoomInAndOutData* record) {
 int CDrawTechKLine::RightHoriMove(ZoomInAndOutData* record) {
   const int n = std::abs(m_nFirstPoint - GetLastPoint());
   if (n == 0) return 0;
-  const float width = record->m_op1.f / n + m_fCellWidth;
+  // A drag spreads its travel over the visible bars; a restoring record names the width.
+  const float width =
+      record->m_cCode == ZoomRestoreWidth ? record->m_op1.f : record->m_op1.f / n + m_fCellWidth;
   if (width == 0) return 0;
   const float widest = IsFinance() != 0 ? g_fMultiChartWidth[klinelayout::kZoomLevels - 1]
                                         : g_fKLineWidth[klinelayout::kZoomLevels - 1];
