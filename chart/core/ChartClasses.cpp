@@ -32,6 +32,13 @@ IMPLEMENT_SERIAL(CKqDrawObj, CKqBase, 0)
 IMPLEMENT_SERIAL(CKqMinuteFigure, CKqDrawObj, 0)
 IMPLEMENT_SERIAL(CDrawTechKLine, CKqMinuteFigure, 0)
 
+namespace {
+// The scale learns a figure's scale, draw type, layout pass and title width from here on.
+struct FigureBaseAccessAtLoad {
+  FigureBaseAccessAtLoad() { InstallFigureBaseAccess(); }
+} g_figureBaseAccess;
+}  // namespace
+
 IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
 IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
 
