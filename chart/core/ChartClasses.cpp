@@ -37,6 +37,10 @@ namespace {
 struct FigureBaseAccessAtLoad {
   FigureBaseAccessAtLoad() { InstallFigureBaseAccess(); }
 } g_figureBaseAccess;
+// ... and a K-line figure's indicator and its extremes.
+struct KLineAccessAtLoad {
+  KLineAccessAtLoad() { InstallKLineAccess(); }
+} g_kLineAccess;
 }  // namespace
 
 IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)

@@ -50,6 +50,25 @@ T* CopyOut(const std::vector<T>& from) {
 
 }  // namespace
 
+void InstallKLineAccess() {
+  GraphicsFigureAccess access = CGraphics::GetFigureAccess();
+  access.kLine = [](CKqBase* object) -> CDrawTechKLine* {
+    return object != nullptr && object->IsKindOf(RUNTIME_CLASS(CDrawTechKLine)) ? static_cast<CDrawTechKLine*>(object)
+                                                                                 : nullptr;
+  };
+  access.techObj = [](CKqBase* object) -> CTechAnalysisObj* {
+    CDrawTechKLine* figure = CGraphics::GetFigureAccess().kLine(object);
+    return figure != nullptr ? figure->GetTechAnaObj() : nullptr;
+  };
+  access.maxMin = [](CKqBase* object, int which) -> CDispMaxMinValue* {
+    CDrawTechKLine* figure = CGraphics::GetFigureAccess().kLine(object);
+    CTechAnalysisObj* obj = figure != nullptr ? figure->GetTechAnaObj() : nullptr;
+    if (obj == nullptr) return nullptr;
+    return which != 0 ? obj->GetCurMaxValue() : obj->GetCurMinValue();
+  };
+  CGraphics::SetFigureAccess(access);
+}
+
 // ---- construction -------------------------------------------------------------------------
 
 CDrawTechKLine::CDrawTechKLine() = default;

@@ -198,3 +198,6 @@ class CDrawTechKLine : public CKqMinuteFigure {
   CSaveChuQuan* m_pChuQuan = nullptr;        // not owned
   AnalisysObjData* m_pAnalysis = nullptr;    // not owned
 };
+
+// Teaches the scale to find a K-line figure, its indicator and the indicator's extremes.
+void InstallKLineAccess();
