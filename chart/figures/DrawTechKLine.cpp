@@ -172,7 +172,7 @@ int CDrawTechKLine::CaclUpDownPercent(double&, double&, double) { return 0; }
 
 // ---- layout -------------------------------------------------------------------------------
 
-CRect CDrawTechKLine::ChartArea() {
+CRect CDrawTechKLine::ChartArea(int heightFactor) {
   if (m_pLinear == nullptr) return m_rcDraw;
   // The reported height comes back in the top of this rectangle.
   CRect report(0, 0, 0, 0);
@@ -185,7 +185,7 @@ CRect CDrawTechKLine::ChartArea() {
   } else {
     m_pLinear->GetMargin(report, m_nKLineDrawType, nullptr);
   }
-  if (m_pTechObj == nullptr || !kline_indicator::IsPriceLine(m_pTechObj)) m_nVertCellHeight = 2 * report.top;
+  if (m_pTechObj == nullptr || !kline_indicator::IsPriceLine(m_pTechObj)) m_nVertCellHeight = heightFactor * report.top;
   RECT draw = m_rcDraw;
   m_pLinear->RecalcRects(draw);
   return m_pLinear->GetChartRect();

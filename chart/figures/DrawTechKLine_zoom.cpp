@@ -59,11 +59,7 @@ int CDrawTechKLine::IsZoom(int index) {
   } else if (g_fKLineWidth[index] != klinelayout::kFitAllWidth) {
     return 1;
   }
-  // A figure without the price-bar indicator takes the reported height itself here.
-  const bool priceLine = m_pTechObj != nullptr && kline_indicator::IsPriceLine(m_pTechObj);
-  const int held = m_nVertCellHeight;
-  ChartArea();
-  if (!priceLine && held != m_nVertCellHeight) m_nVertCellHeight /= 2;
+  ChartArea(1);
   return m_nHoriPoints >= m_nHoriCellNum ? 1 : 0;
 }
 
@@ -339,7 +335,7 @@ void CDrawTechKLine::ChartFigures(CArray<CDrawTechKLine*, CDrawTechKLine*>& out)
   if (out.GetSize() == 0) out.Add(this);
 }
 
-void CDrawTechKLine::ScrollGroups(CKqView* view, int delta, uint8_t code) {
+void CDrawTechKLine::ScrollGroups(CKqView* view, int delta, uint8_t code, bool firstOnly) {
   CArray<CDragObjManager*, CDragObjManager*>* groups = m_pLinear != nullptr ? m_pLinear->GetDragObj() : nullptr;
   const GraphicsFigureAccess& access = CGraphics::GetFigureAccess();
   if (groups == nullptr || access.groupFind == nullptr || access.groupAt == nullptr) return;
@@ -352,6 +348,7 @@ void CDrawTechKLine::ScrollGroups(CKqView* view, int delta, uint8_t code) {
       if (member == nullptr) break;
       if (member->IsKindOf(RUNTIME_CLASS(CDrawTechKLine))) static_cast<CDrawTechKLine*>(member)->Scroll(view, delta, &msg);
     }
+    if (firstOnly) return;
   }
 }
 
@@ -362,12 +359,12 @@ int CDrawTechKLine::PlanMove(UINT, CPoint start, CPoint end, jwRefMouseMsg* msg)
     int newFirst = m_nFirstPoint;
     if (code != MouseDragMoveStart && code != MouseDragMoveEnd) {
       if (code == MouseScrollByDragObj) {
-        ScrollGroups(view, m_nFirstPoint, MouseScrollByDragObj);
+        ScrollGroups(view, m_nFirstPoint, MouseScrollByDragObj, true);
         if (m_pParentObj != nullptr) m_pParentObj->InvalObject(view);
         return 1;
       }
       if (code != MouseTimeAxisLeft && code != MouseTimeAxisRight && start.y != end.y) {
-        ScrollGroups(view, end.y - start.y, code == MouseDragStep ? MouseDragStepFixed : MouseScrollStep);
+        ScrollGroups(view, end.y - start.y, code == MouseDragStep ? MouseDragStepFixed : MouseScrollStep, false);
         if (view != nullptr) view->RefreshWindow();
       }
       if (IsDragZoomCode(code)) {

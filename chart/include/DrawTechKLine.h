@@ -169,8 +169,9 @@ class CDrawTechKLine : public CKqMinuteFigure {
  protected:
   // Builds the indicator (by expression or name), binds it and takes its range.
   void MakeIndicator(CString name, CExpression* expression);
-  // The margins and the vertical cell height that the layout starts from.
-  CRect ChartArea();
+  // The chart rectangle inside the scale's margins. A figure without the price-bar
+  // indicator takes the reported height times heightFactor as its vertical cell height.
+  CRect ChartArea(int heightFactor = 2);
   void StoreHorizontal(const klinelayout::Horizontal& h);
   void StoreVertical(int chartTop, int chartBottom, bool zeroWhenNone);
   void FeedScale(const CRect& chart);
@@ -186,7 +187,7 @@ class CDrawTechKLine : public CKqMinuteFigure {
   // The restoring record of the figure's zoom record, made once and overwritten after.
   void KeepRestore(uint8_t code, int point);
   // Every figure of the drag-object groups that hold this figure's id scrolls.
-  void ScrollGroups(CKqView* view, int delta, uint8_t code);
+  void ScrollGroups(CKqView* view, int delta, uint8_t code, bool firstOnly);
 
   // ---- fields, in their fixed order -----------------------------------------------------
   StockDay* m_pDay = nullptr;                // not owned
