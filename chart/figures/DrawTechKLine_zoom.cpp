@@ -142,8 +142,10 @@ int CDrawTechKLine::Zoom(CPoint start, CPoint end, jwRefMouseMsg* msg) {
     if (m_fCellWidth != 0 && travel != 0) {
       m_zoomData.m_cCode = ZoomDrag;
       m_zoomData.m_op1.f = static_cast<float>(travel);
-      m_zoomData.m_op2.n = GetLastPoint();
-      KeepRestore(ZoomRestoreWidth, GetLastPoint());
+      // The newest visible bar, which a right-anchored zoom keeps where it is.
+      const int last = GetLastPoint() - 1;
+      m_zoomData.m_op2.n = last;
+      KeepRestore(ZoomRestoreWidth, last);
       PostKeyDown(kZoomDragKey, &m_zoomData);
       return 1;
     }
@@ -154,7 +156,8 @@ int CDrawTechKLine::Zoom(CPoint start, CPoint end, jwRefMouseMsg* msg) {
   if (m_fCellWidth < widest && m_pMinutePos != nullptr) {
     auto barAt = [&](CPoint pt) {
       const int cell = GetPos(m_pMinutePos, m_fCellWidth, pt);
-      return cell < 0 ? GetLastPoint() - 1 : cell + m_nFirstPoint - 1;
+      // The box's own bars: the zoom ends on the last bar it covers.
+      return cell < 0 ? GetLastPoint() - 1 : cell + m_nFirstPoint;
     };
     int a = barAt(start);
     int b = barAt(end);

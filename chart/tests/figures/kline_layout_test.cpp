@@ -154,7 +154,10 @@ TEST_F(KLineLayout, ZoomRecordsReachEveryFigureOfThePage) {
   // Box zoom over cells 10..29: 20 bars fill the drawing width (code 1).
   ASSERT_EQ(a.Zoom(CPoint((int)a.X(10), y), CPoint((int)a.X(29), y), nullptr), 1);
   const float shown = (kRect.Width() - 2) / 20.0f;
-  for (KLine* f : {&a, &b, &c}) EXPECT_FLOAT_EQ(f->GetCellWidth(), shown);
+  for (KLine* f : {&a, &b, &c}) {
+    EXPECT_FLOAT_EQ(f->GetCellWidth(), shown);
+    EXPECT_EQ(f->GetLastPoint() - 1, 29) << "the box's last bar is the newest one shown";
+  }
 
   // Its restoring record (code 2) brings the width back.
   ZoomInAndOutData* restore = a.GetZoomInAndOutData()->GetRestore();
@@ -163,11 +166,17 @@ TEST_F(KLineLayout, ZoomRecordsReachEveryFigureOfThePage) {
   for (KLine* f : {&a, &b, &c}) f->ZoomByPoint(restore);
   for (KLine* f : {&a, &b, &c}) EXPECT_FLOAT_EQ(f->GetCellWidth(), before);
 
-  // A drag step of 40 pixels spreads over the visible bars (code 3).
+  // A drag step of 40 pixels spreads over the visible bars (code 3); the zoom is anchored
+  // on the right, so the newest visible bar stays.
   const int visible = a.GetLastPoint() - a.GetFirstPoint();
+  const int newest = a.GetLastPoint() - 1;
   jwRefMouseMsg drag = MakeMouseMsg(MouseDragStep);
   ASSERT_EQ(a.Zoom(CPoint(0, y), CPoint(40, y), &drag), 1);
-  for (KLine* f : {&a, &b, &c}) EXPECT_FLOAT_EQ(f->GetCellWidth(), 40.0f / visible + before);
+  for (KLine* f : {&a, &b, &c}) {
+    EXPECT_FLOAT_EQ(f->GetCellWidth(), 40.0f / visible + before);
+    EXPECT_EQ(f->GetLastPoint() - 1, newest);
+    EXPECT_LT(f->GetHoriCellNum(), visible);
+  }
   EXPECT_EQ(a.GetZoomInAndOutData()->GetRestore(), restore) << "the restoring record is made once";
 
   // Its restoring record (code 4) sets the width the drag started from.
@@ -270,6 +279,41 @@ TEST_F(KLineLayout, ValueRangeAndVerticalPositions) {
   f.indicator->SetExtremes(5, 5);
   f.ScrollTo(&view_, 0);
   EXPECT_EQ(f.ValueToDoc(CDoublePoint(3, 5), nullptr), CPoint(-1, -1));
+}
+
+TEST_F(KLineLayout, ADraggingViewFixesTheVerticalWindow) {
+  KLine f(kRect, &view_);
+  f.Load(Days(300), 300, 6);
+  f.indicator->SetExtremes(100, 400);
+  CKqDrawObj page;
+  page.AddStyle(0x8000);  // the view's current object while a drag scrolls
+  view_.SetCurObj(&page);
+  f.ScrollTo(&view_, 10);
+  view_.SetCurObj(nullptr);
+
+  // One pixel is worth the range over the chart height; the window starts at the minimum.
+  const int height = f.GetChartRect().Height();
+  ASSERT_GT(height, 0);
+  const double unit = 300.0 / height;
+  EXPECT_DOUBLE_EQ(f.m_dUnitValue, unit);
+  EXPECT_EQ(f.m_nFixedVertExtent, static_cast<int>(300 / unit));
+  EXPECT_EQ(f.GetVerBeginPos(), static_cast<int>(100 / unit));
+  EXPECT_EQ(f.GetVerEndPos(), static_cast<int>(height + static_cast<float>(100 / unit)));
+
+  // A vertical drag step moves both ends; a fixed-range step only one (the window grows
+  // from the bottom with the settings' default).
+  const int begin = f.GetVerBeginPos();
+  const int end = f.GetVerEndPos();
+  jwRefMouseMsg step = MakeMouseMsg(MouseScrollStep);
+  f.Scroll(&view_, 10, &step);
+  EXPECT_EQ(f.GetVerBeginPos(), begin - 10);
+  EXPECT_EQ(f.GetVerEndPos(), end - 10);
+  jwRefMouseMsg fixed = MakeMouseMsg(MouseDragStepFixed);
+  f.Scroll(&view_, 5, &fixed);
+  EXPECT_EQ(f.GetVerBeginPos(), begin - 10);
+  EXPECT_EQ(f.GetVerEndPos(), end - 15);
+  EXPECT_EQ(f.CreateVerPos(ZetDrawData{1, nullptr}, ZetDrawData{2, nullptr}, &fixed), 1);
+  EXPECT_EQ(f.GetVerEndPos(), end - 15) << "a fixed-range step keeps the window";
 }
 
 TEST_F(KLineLayout, IntradayWithoutBarsHasNoCells) {
