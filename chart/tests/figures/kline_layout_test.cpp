@@ -8,7 +8,9 @@
 #include "AnalisysObjData.h"
 #include "DrawTechKLine.h"
 #include "FinanceData.h"
+#include "StockManager.h"
 #include "TestView.h"
+#include "market_fixture.h"
 #include "test_indicator.h"
 
 namespace {
@@ -331,6 +333,42 @@ TEST_F(KLineLayout, IntradayWithoutBarsHasNoCells) {
   EXPECT_FLOAT_EQ(f.GetMinutePos(0), chart.left + 1.5f);
   EXPECT_NEAR(f.GetMinutePos(240), chart.right - 1 + 0.5f, 0.01);
   EXPECT_EQ(f.GetHoriPos(CPoint((int)f.GetMinutePos(120), 100), 1), 120);
+}
+
+// Intraday time marks: on the hour and half hour (and at each session's end) of the
+// stock's trading times; without a stock about every 30th point.
+TEST_F(KLineLayout, IntradayTimeMarksFollowTheTradingTimes) {
+  struct {
+    bool withStock;
+    std::vector<int> marks;
+  } cases[] = {
+      {false, {30, 60, 90, 120, 150, 180, 210, 240}},
+      // 9:30 to 11:30 and 13:00 to 15:00; 11:30 ends the morning.
+      {true, {0, 30, 60, 90, 120, 150, 180, 210, 240}},
+  };
+  for (const auto& c : cases) {
+    ZoomPage view;
+    ASSERT_TRUE(view.CreateHeadless(CRect(0, 0, 800, 600)));
+    if (c.withStock) {
+      // Any stock of a known market answers the view once the market is there.
+      ASSERT_NE(sysbench_test::AddMarket(0x1100, 20260105, {{0x1101, "A股"}}, {{0x1101, "600000", "浦发", 1000}}),
+                nullptr);
+      const StockUserInfo* stock = CStockManager::GetStockUserInfo("600000", 0x1101, 0x11, 0);
+      ASSERT_NE(stock, nullptr);
+      view.SetStock(const_cast<StockUserInfo*>(stock));
+    }
+    // A view always answers a stock (the default one at worst): only a figure without a
+    // view has none.
+    KLine f(kRect, c.withStock ? &view : nullptr, true);
+    f.SetHoriPoints(241);
+    ASSERT_EQ(f.m_nHourNum, static_cast<int>(c.marks.size())) << c.withStock;
+    const CRect chart = f.GetChartRect();
+    EXPECT_EQ(f.GetHourPos(0), chart.left);
+    for (size_t i = 0; i < c.marks.size(); ++i)
+      EXPECT_EQ(f.GetHourPos(static_cast<int>(i) + 1), static_cast<int>(f.GetMinutePos(c.marks[i]))) << i;
+    EXPECT_EQ(f.GetHourPos(f.m_nHourNum + 1), chart.right);
+  }
+  CStockManager::FreeStock();
 }
 
 }  // namespace
