@@ -231,6 +231,13 @@ class CKqView : public CKeyManager {
   DWORD IsMouseStatus(UINT status) const { return m_dwMouseStatus == status; }
   void SetMouseStatus(DWORD status) { m_dwMouseStatus = status; }
   WORD IsUserDrawObj() const { return m_wUserDraw; }
+  // The drawing-tool word: the active tool in the low half; a figure that placed a line
+  // clears the tool and leaves 30094 in the high half, which tells the view a tool finished.
+  DWORD GetUserDrawWord() const { return MAKELONG(m_wUserDraw, m_wUserDrawDone); }
+  void SetUserDrawWord(DWORD word) {
+    m_wUserDraw = LOWORD(word);
+    m_wUserDrawDone = HIWORD(word);
+  }
   CRect GetSelRect() const { return m_rcSel; }
   int IsShowTitle() const { return m_cShowTitle; }
   void SetShowTitle(int show);
@@ -254,6 +261,7 @@ class CKqView : public CKeyManager {
   int DrawObjCommand(DrawOperate op, int n);
 
   WORD m_wUserDraw = 0;
+  WORD m_wUserDrawDone = 0;
   PageViewInfo m_pageInfo;
   CPtrList m_lsObj;
   CPtrList m_lsObj2;

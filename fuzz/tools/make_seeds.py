@@ -370,3 +370,34 @@ put("quote_login", "refused-text", b"\x02" + bytes(other))
 put("quote_login", "compressed", b"\x00" + compressed(bytes(login_ok)))
 put("quote_login", "compressed-too-big", b"\x04" + compressed(b"\x00" * 5000))
 put("quote_login", "text-login", b"\x01OK")
+
+# A figure's drawn-line file: header 0, 1, 0, 0, the count, then per line its tool id and
+# record (the element's 49 bytes, the tool base's 104, the tool data of the id).
+DAWLINE_DATA = {30075: 96, 30076: 96, 30077: 0, 30078: 0, 30079: 100, 30080: 96, 30081: 96, 30082: 96,
+                30083: 32, 30084: 112, 30085: 112, 30086: 96, 30087: 96, 30088: 0, 30089: 0, 30090: 104,
+                30091: 260, 30092: 0, 30093: 0}
+
+
+def dawline_record(tool, i):
+    r = le32(0) + b"".join(le32(v) for v in (10 * i, 20, 10 * i + 100, 120)) + le32(0) * 4 + le32(0) * 2
+    r += le32(7) + b"\x01" + le32(0) + le32(1) + le32(0) + le32(255) + le32(-1) * 2
+    r += b"".join(struct.pack("<d", v) for v in (i, 980.0, i + 10, 880.0)) + le32(4)
+    r += gbk("线段").ljust(32, b"\x00") + le32(tool) + le32(1000) + le32(0)
+    if tool == 30091:
+        return le32(tool) + r + le32(0) + gbk("注释").ljust(256, b"\x00")
+    levels = b"".join(struct.pack("<d", 0.125 * (k + 1)) for k in range(12))
+    data = (levels + b"\x00" * 16)[:DAWLINE_DATA[tool]]
+    return le32(tool) + r + data
+
+
+def dawline(records, count=None):
+    n = len(records) if count is None else count
+    return le32(0) + le32(1) + le32(0) + le32(0) + le32(n) + b"".join(records)
+
+
+every = [dawline_record(t, i) for i, t in enumerate(sorted(DAWLINE_DATA))]
+put("chart_dawline", "every-tool", dawline(every))
+put("chart_dawline", "empty", dawline([]))
+put("chart_dawline", "unknown-tool", dawline(every[:2] + [le32(30074) + b"\x5a" * 64], count=5))
+put("chart_dawline", "torn", dawline(every)[:-40])
+put("chart_dawline", "negative-count", dawline([], count=-3))
