@@ -5,9 +5,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
+
+#include <windows.h>
 
 #include "../figures/test_indicator.h"
 #include "AnalisysObjData.h"
+#include "PublicData.h"
 #include "TechAnalysisObj.h"
 
 static_assert(offsetof(DrawFenShiData, m_lNewPrice) == 0 && offsetof(DrawFenShiData, m_nFlags) == 4);
@@ -100,6 +104,31 @@ TEST(TechAnalysisObj, LinesByIndexAndTheBarCount) {
   EXPECT_EQ(obj.GetMinValue(), 0.0);
 }
 
+// Curves as the formula library makes them: each a locked moveable global block.
+struct CurvedIndicator : TestIndicator {
+  std::vector<HGLOBAL> blocks;
+  void AddCurves(int count, int bars) {
+    m_ppCurve = new int32_t*[count];
+    m_nCurveCount = count;
+    for (int i = 0; i < count; ++i) {
+      blocks.push_back(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bars * sizeof(int32_t)));
+      m_ppCurve[i] = static_cast<int32_t*>(::GlobalLock(blocks.back()));
+    }
+  }
+};
+
+TEST(TechAnalysisObj, DestroyObjFreesTheLockedCurveBlocks) {
+  CurvedIndicator obj;
+  obj.AddCurves(3, 10);
+  EXPECT_EQ(obj.GetCurves(), 3);
+  EXPECT_NE(obj.GetCurveData(2), nullptr);
+  EXPECT_EQ(obj.GetCurveData(3), nullptr);
+  obj.DestroyObj();
+  EXPECT_EQ(obj.GetCurves(), 0);
+  EXPECT_EQ(obj.GetCurveData(0), nullptr);
+  for (HGLOBAL block : obj.blocks) EXPECT_EQ(::GlobalSize(block), 0u);  // no such block any more
+}
+
 TEST(TechAnalysisObj, ActiveFlagFigureAndName) {
   TestIndicator obj;
   EXPECT_EQ(obj.GetActive(), 0);
@@ -116,6 +145,23 @@ TEST(TechAnalysisObj, ActiveFlagFigureAndName) {
   obj.GetNameProperty()->m_strName = "MACD";
   EXPECT_EQ(obj.GetName(), "MACD");
   EXPECT_EQ(obj.GetNameProperty()->IsStyle(0xFF), 1);
+}
+
+TEST(TechAnalysisObj, ExpressIsLookedUpByTheTypeInTheNamePropertysLowByte) {
+  CPublicData& settings = *GetZetPublicData();
+  settings.InitExpress(nullptr);
+  auto* store = static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0));
+  auto* condition = new CExpression(store);
+  condition->SetName("ZZCOND");
+  condition->SetExpressType(TECH_CONDITION);
+  store->AddExpress("ZZCOND", new CExpValue(condition));
+
+  TestIndicator obj;
+  obj.GetNameProperty()->m_strName = "zzcond";
+  obj.GetNameProperty()->SetStyle(TECH_CONDITION | 2048);  // titled, type 2
+  EXPECT_EQ(obj.GetExpress(), condition);
+  obj.GetNameProperty()->SetStyle(1);
+  EXPECT_EQ(obj.GetExpress(), nullptr);
 }
 
 TEST(TechAnalysisObj, RoundsHalvesAwayFromZeroAndSaturates) {
