@@ -371,7 +371,9 @@ CPoint CDrawTechKLine::ValueToDoc(CDoublePoint point, DrawLineParam* param) {
   out.y = chart.bottom;
   if (KqSaturateInt(range) != 0) out.y -= KqSaturateInt(chart.Height() * (point.y - m_dMinValue.m_dData) / range);
   const double x0 = m_pMinutePos != nullptr ? m_pMinutePos[0].m_fX : 0;
-  if (point.x > 0 && point.x <= m_nFirstPoint)
+  // A bar before the first visible one lands left of the chart by its distance; the first
+  // visible bar itself keeps its cell, so a line anchored there does not jump to the edge.
+  if (point.x > 0 && point.x < m_nFirstPoint)
     out.x = KqSaturateInt(point.x - m_nFirstPoint);
   else
     out.x = KqSaturateInt((std::trunc(point.x) - m_nFirstPoint) * m_fCellWidth + x0);

@@ -283,6 +283,26 @@ TEST_F(KLineLayout, ValueRangeAndVerticalPositions) {
   EXPECT_EQ(f.ValueToDoc(CDoublePoint(3, 5), nullptr), CPoint(-1, -1));
 }
 
+// A bar's value point and the pixel under it agree, the first visible bar included.
+TEST_F(KLineLayout, BarsAndPixelsMapBothWays) {
+  KLine f(kRect, &view_);
+  f.Load(Days(300), 300, 6);
+  f.indicator->SetExtremes(0, 100);
+  f.ScrollTo(&view_, 10);
+  const CRect chart = f.GetChartRect();
+  for (int bar : {10, 11, 40, 10 + f.GetHoriCellNum() - 1}) {
+    const CPoint pt = f.ValueToDoc(CDoublePoint(bar, 50), nullptr);
+    EXPECT_EQ(pt.x, static_cast<int>(f.GetDataPos(bar))) << bar;
+    EXPECT_EQ(pt.y, chart.bottom - chart.Height() / 2) << bar;
+    EXPECT_EQ(f.GetHoriPos(pt, 1), bar) << bar;
+    EXPECT_EQ(f.GetHoriPos(pt, 0), bar) << bar;
+  }
+  // Left of the first bar the nearest-cell form counts down; the exact form finds none.
+  const CPoint before(static_cast<int>(f.X(0) - f.GetCellWidth()), 100);
+  EXPECT_EQ(f.GetHoriPos(before, 0), 9);
+  EXPECT_EQ(f.GetHoriPos(before, 1), -1);
+}
+
 TEST_F(KLineLayout, ADraggingViewFixesTheVerticalWindow) {
   KLine f(kRect, &view_);
   f.Load(Days(300), 300, 6);
