@@ -10,6 +10,9 @@ class CDrawTechKLine;
 
 namespace kline_indicator {
 
+// The formula type of a pane's own indicator (the others are drawn over the price pane).
+constexpr int kTechnicalFormula = 1;
+
 // Flags of an indicator drawn on the price pane: condition, trading system, coloured bars.
 constexpr DWORD kOnPricePane = 0x2 | 0x4 | 0x8;
 
@@ -23,7 +26,7 @@ inline CTechAnalysisObj* Make(const CString& name, CExpression* expression, CDra
   if (expression != nullptr)
     obj->UpDate(expression);
   else if (!name.IsEmpty())
-    obj->UpDate(name, 0);
+    obj->UpDate(name, kTechnicalFormula);
   return obj;
 }
 

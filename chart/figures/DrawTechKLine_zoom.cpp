@@ -118,7 +118,7 @@ int CDrawTechKLine::RightHoriMove(ZoomInAndOutData* record) {
   return 1;
 }
 
-void CDrawTechKLine::PostKeyDown(WPARAM code, ZoomInAndOutData* record) {
+void CDrawTechKLine::SendKeyDown(WPARAM code, ZoomInAndOutData* record) {
   CKqView* view = m_pParentView;
   HWND wnd = view != nullptr ? view->GethWnd() : nullptr;
   if (wnd != nullptr) ::SendMessage(wnd, WM_KEYDOWN, code, reinterpret_cast<LPARAM>(record));
@@ -136,7 +136,7 @@ int CDrawTechKLine::Zoom(CPoint start, CPoint end, jwRefMouseMsg* msg) {
     if (code == MouseFirstDragStep) {
       ZoomInAndOutData begin;
       begin.m_cCode = ZoomDragStart;
-      PostKeyDown(kZoomDragKey, &begin);
+      SendKeyDown(kZoomDragKey, &begin);
       return 1;
     }
     if (m_fCellWidth != 0 && travel != 0) {
@@ -146,7 +146,7 @@ int CDrawTechKLine::Zoom(CPoint start, CPoint end, jwRefMouseMsg* msg) {
       const int last = GetLastPoint() - 1;
       m_zoomData.m_op2.n = last;
       KeepRestore(ZoomRestoreWidth, last);
-      PostKeyDown(kZoomDragKey, &m_zoomData);
+      SendKeyDown(kZoomDragKey, &m_zoomData);
       return 1;
     }
     InvalObject(m_pParentView);
@@ -173,7 +173,7 @@ int CDrawTechKLine::Zoom(CPoint start, CPoint end, jwRefMouseMsg* msg) {
         HWND wnd = view != nullptr ? view->GethWnd() : nullptr;
         if (wnd != nullptr) ::SendMessage(wnd, WM_RBUTTONUP, kZoomMenuButton, 0);
       } else {
-        PostKeyDown(kZoomBoxKey, &m_zoomData);
+        SendKeyDown(kZoomBoxKey, &m_zoomData);
       }
       return 1;
     }

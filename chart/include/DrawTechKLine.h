@@ -183,7 +183,7 @@ class CDrawTechKLine : public CKqMinuteFigure {
   int IsFromBottom() const;
   // The K-line figures of the chart this figure is drawn on (itself when alone).
   void ChartFigures(CArray<CDrawTechKLine*, CDrawTechKLine*>& out);
-  void PostKeyDown(WPARAM code, ZoomInAndOutData* record);
+  void SendKeyDown(WPARAM code, ZoomInAndOutData* record);
   // The restoring record of the figure's zoom record, made once and overwritten after.
   void KeepRestore(uint8_t code, int point);
   // Every figure of the drag-object groups that hold this figure's id scrolls.
