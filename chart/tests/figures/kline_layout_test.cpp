@@ -217,6 +217,10 @@ TEST_F(KLineLayout, DragZoomNarrowsOnlyWhileMoreBarsCanCome) {
   jwRefMouseMsg drag = MakeMouseMsg(MouseDragStep);
   EXPECT_EQ(f.Zoom(CPoint(40, 0), CPoint(0, 0), &drag), 0);
   EXPECT_TRUE(view_.arrived.empty());
+  // Fitting all bars is worth offering only when they fill the cells shown now.
+  EXPECT_EQ(f.IsZoom(0), 0);
+  EXPECT_EQ(f.IsZoom(3), 1);
+  EXPECT_EQ(f.IsZoom(99), 1) << "levels beyond the table take the last";
   // A width beyond the widest level is refused.
   ZoomInAndOutData wide;
   wide.m_cCode = ZoomDrag;
