@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "ChartMessages.h"
+#include "DrawTechKLine.h"
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
@@ -29,12 +30,17 @@ UINT g_nGetZetMain = ::RegisterWindowMessage("ZET_GET_ZETMAIN");
 IMPLEMENT_SERIAL(CKqDrawObj, CKqBase, 0)
 
 IMPLEMENT_SERIAL(CKqMinuteFigure, CKqDrawObj, 0)
+IMPLEMENT_SERIAL(CDrawTechKLine, CKqMinuteFigure, 0)
 
 namespace {
 // The scale learns a figure's scale, draw type, layout pass and title width from here on.
 struct FigureBaseAccessAtLoad {
   FigureBaseAccessAtLoad() { InstallFigureBaseAccess(); }
 } g_figureBaseAccess;
+// ... and a K-line figure's indicator and its extremes.
+struct KLineAccessAtLoad {
+  KLineAccessAtLoad() { InstallKLineAccess(); }
+} g_kLineAccess;
 }  // namespace
 
 IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)

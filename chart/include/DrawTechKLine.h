@@ -1,0 +1,204 @@
+// CDrawTechKLine: the figure of one indicator over the bars of one data set (the price
+// pane, the volume pane and every indicator pane of a K-line page). It lays the bars out at
+// a cell width chosen from the zoom tables, or spreads a fixed number of points over the
+// width in the intraday layout; it zooms (cell width), scrolls (first visible bar) and
+// chooses the vertical range from its indicator.
+//
+// Bodies by concern: DrawTechKLine.cpp (construction, defaults, accessors, vertical
+// range, mapping), DrawTechKLine_zoom.cpp (zoom and scroll), DrawTechKLine_layout.cpp
+// (the layout rules as plain functions, below).
+#pragma once
+
+#include <vector>
+
+#include "FigureRecords.h"
+#include "KqMinuteFigure.h"
+
+class CTechAnalysisObj;
+class AnalisysObjData;
+class CSaveChuQuan;
+class CExpression;
+struct StockDay;
+struct InterzoneData;
+
+// The layout rules, free of windows: widths, positions, grid rows and the first bar.
+namespace klinelayout {
+
+constexpr int kZoomLevels = 17;
+// The cell width of the zoom level that fits every bar into the width.
+constexpr float kFitAllWidth = 0.01f;
+
+struct Horizontal {
+  int cells = 0;
+  float cell = 0;
+  float body = 0;
+  // cells + 1 entries when there are cells; the last one's index is the chart's right edge.
+  std::vector<DrawPointInfo> points;
+};
+
+struct Vertical {
+  int count = 0;
+  int height = 0;
+};
+
+// Body of a cell width taken from a zoom table, given the body held so far.
+float BodyForTableWidth(float cell, float heldBody, bool finance);
+// Body of a cell width set by a zoom request.
+float BodyForZoomWidth(float cell);
+// A body wider than 1 with an even whole part loses a pixel so that the wick is centred.
+float CentreBody(float body);
+// Whole cells of a width in the usable width; 0 for a zero width.
+int CellsFor(int usableWidth, float cell);
+// Bars from the left at a fixed cell width; the fit-all body (kFitAllWidth) with data
+// spreads dayCount bars (2-pixel cells without days) over the width.
+Horizontal LayoutBars(int chartLeft, int chartRight, float cell, float body, int dayCount, bool haveDays);
+// Bars at a fixed cell width with the last on the chart's right edge.
+Horizontal LayoutBarsFromRight(int chartLeft, int chartRight, float cell, float body);
+// A fixed number of points spread over the width; no cells without points.
+Horizontal LayoutIntraday(int chartLeft, int chartRight, int points);
+// Time marks of an intraday layout without a stock: about every 30th point.
+std::vector<int> PlainTimeMarks(int points);
+// Grid band count and height; evenCount lowers an odd count by one.
+Vertical VerticalCells(int chartHeight, int fixedCount, int count, int cellHeight, bool evenCount,
+                       bool zeroWhenNone);
+// y of each horizontal grid line, bottom first; empty without bands.
+std::vector<int> GridRows(int chartTop, int chartBottom, int count);
+// The first visible bar that keeps the current bar in view and the window full.
+int FirstPointFor(int first, int current, int cells, int bars);
+// First bar limited to 0 .. bars - 1.
+int ClampFirst(int first, int bars);
+
+}  // namespace klinelayout
+
+class CDrawTechKLine : public CKqMinuteFigure {
+  DECLARE_SERIAL(CDrawTechKLine)
+
+ public:
+  // Cell widths by zoom level; the first fits every bar into the width.
+  static float g_fKLineWidth[klinelayout::kZoomLevels];
+  // Cell widths by zoom level for finance figures.
+  static float g_fMultiChartWidth[klinelayout::kZoomLevels];
+  // Where the right button last went down on the vertical axis.
+  static CPoint m_ptMouseRDown;
+
+  // For the class factory.
+  CDrawTechKLine();
+  // An indicator pane: by name, or from the expression when one is given; other is a
+  // K-line of the same page whose current and first points are taken.
+  CDrawTechKLine(const CRect& rect, const CRect& margin, CString name, int zoomIndex, CDrawTechKLine* other,
+                 CExpression* expression);
+  // mode -1 makes the intraday layout.
+  CDrawTechKLine(const CRect& rect, const CRect& margin, int mode, int zoomIndex);
+  // The move-cost panel.
+  explicit CDrawTechKLine(int);
+  ~CDrawTechKLine() override;
+  CDrawTechKLine(const CDrawTechKLine&) = delete;
+  CDrawTechKLine& operator=(const CDrawTechKLine&) = delete;
+
+  // ---- virtual operations added here, in their fixed order --------------------------------
+  virtual void DrawRightTitle(CKqBaseDC* dc, CRect& rect);
+  virtual void DrawRight(CKqBaseDC* dc, CRect& rect);
+  virtual void MoveRight(const CRect& rect);
+  virtual ZetDrawData GetVerBeginValue();
+  virtual ZetDrawData GetVerEndValue();
+  virtual int GetVerBeginPos();
+  virtual int GetVerEndPos();
+  virtual void DrawVerAxes(CKqBaseDC* dc);
+  virtual int Scroll(CKqView* view, int delta, jwRefMouseMsg* msg);
+  virtual int CalculateValue(CArray<CWnd*, CWnd*>* windows, int n);
+  virtual int CalculateValue(CArray<CWnd*, CWnd*>* windows, void* data);
+  virtual int GetInterzoneData(InterzoneData* data);
+  virtual int CaclUpDownPercent(double& up, double& down, double reference);
+
+  // ---- overrides ------------------------------------------------------------------------
+  BOOL IsKindOfThis() override;
+  void SetHoriPoints(int points) override;
+  float GetMinutePos(int index) override;
+  CPoint ValueToDoc(CDoublePoint point, DrawLineParam* param) override;
+  using CKqMinuteFigure::ValueToDoc;
+  int GetHoriPos(CPoint point, int exact) override;
+  void RecalAxisScalePos() override;
+  void GetInvalidRect(int from, int to, CRect& rect) override;
+  using CKqMinuteFigure::GetInvalidRect;
+  int Zoom(CPoint start, CPoint end, jwRefMouseMsg* msg) override;
+  int ZoomByPoint(ZoomInAndOutData* record) override;
+  int CreateVerPos(ZetDrawData minimum, ZetDrawData maximum, jwRefMouseMsg* msg) override;
+  int PlanMove(UINT button, CPoint start, CPoint end, jwRefMouseMsg* msg) override;
+  CTechAnalysisObj* GetTechAnaObj() override { return m_pTechObj; }
+
+  // ---- set-up ---------------------------------------------------------------------------
+  void Default(CString name, int zoomIndex, CDrawTechKLine* other, CExpression* expression);
+
+  int GetFirstPoint() const { return m_nFirstPoint; }
+  // The point after the last visible bar.
+  int GetLastPoint() const;
+  int GetHoriCellNum() const { return m_nHoriCellNum; }
+  StockDay* GetPKLineData() const { return m_pDay; }
+  int GetDayCount() const;
+  float GetCellWidth() const { return m_fCellWidth; }
+  float GetBodyWidth() const { return m_fBodyWidth; }
+  int GetPendingFirstPoint() const { return m_nPendingFirst; }
+  void SetPendingFirstPoint(int first) { m_nPendingFirst = first; }
+  void SetTianQuanData(CSaveChuQuan* data) { m_pChuQuan = data; }
+  void SetAnalisysData(AnalisysObjData* data) { m_pAnalysis = data; }
+  AnalisysObjData* GetAnalisysData() const { return m_pAnalysis; }
+  // x of a bar when it is visible, else -1.
+  float GetDataPos(int index);
+  // The finance figures take the wider width table.
+  int IsFinance() const;
+  // The current point as the zoom requests read it.
+  int GetCurrentPoint() const { return m_nCurrentPoint; }
+
+  // ---- zoom -----------------------------------------------------------------------------
+  int IsZoom(int index);
+  // How many more bars the view needs for the new width.
+  int SetHoriCellWidth(int index, CKqView* view, CDrawTechKLine* other, int cells);
+  int RightHoriMove(ZoomInAndOutData* record);
+
+  // ---- scroll ---------------------------------------------------------------------------
+  void ScrollTo(CKqView* view, int first);
+  void ScrollBy(CKqView* view, int delta);
+  void ScrollBy(CKqView* view, UINT step);
+  void SetCurrentPoint(int index, CKqView* view, CKqBaseDC* dc);
+
+  // ---- vertical range -------------------------------------------------------------------
+  int LongToVertPos(double value);
+  // Each truncated towards zero; the indicator is not asked.
+  void GetVertValueRange(long& minimum, long& maximum);
+
+ protected:
+  // Builds the indicator (by expression or name), binds it and takes its range.
+  void MakeIndicator(CString name, CExpression* expression);
+  // The chart rectangle inside the scale's margins. A figure without the price-bar
+  // indicator takes the reported height times heightFactor as its vertical cell height.
+  CRect ChartArea(int heightFactor = 2);
+  void StoreHorizontal(const klinelayout::Horizontal& h);
+  void StoreVertical(int chartTop, int chartBottom, bool zeroWhenNone);
+  void FeedScale(const CRect& chart);
+  // Re-ranges the indicator over the visible bars (all bars when whole is set) and
+  // answers its extremes.
+  void RangeIndicator(int whole, ZetDrawData* minimum, ZetDrawData* maximum);
+  void TakeIndicatorRange();
+  int IsRightZoom() const;
+  int IsFromBottom() const;
+  // The K-line figures of the chart this figure is drawn on (itself when alone).
+  void ChartFigures(CArray<CDrawTechKLine*, CDrawTechKLine*>& out);
+  void SendKeyDown(WPARAM code, ZoomInAndOutData* record);
+  // The restoring record of the figure's zoom record, made once and overwritten after.
+  void KeepRestore(uint8_t code, int point);
+  // Every figure of the drag-object groups that hold this figure's id scrolls.
+  void ScrollGroups(CKqView* view, int delta, uint8_t code, bool firstOnly);
+
+  // ---- fields, in their fixed order -----------------------------------------------------
+  StockDay* m_pDay = nullptr;                // not owned
+  CTechAnalysisObj* m_pTechObj = nullptr;    // owned
+  int m_nFirstPoint = 0;
+  float m_fCellWidth = 0;
+  float m_fBodyWidth = 0;
+  int m_nPendingFirst = -1;
+  CSaveChuQuan* m_pChuQuan = nullptr;        // not owned
+  AnalisysObjData* m_pAnalysis = nullptr;    // not owned
+};
+
+// Teaches the scale to find a K-line figure, its indicator and the indicator's extremes.
+void InstallKLineAccess();
