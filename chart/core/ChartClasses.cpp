@@ -9,6 +9,7 @@
 #include "KqDrawObj.h"
 #include "KqMinuteFigure.h"
 #include "PublicData.h"
+#include "TechAnalysisObj.h"
 #include "chart_internal.h"
 
 namespace {
@@ -28,6 +29,16 @@ UINT g_nGetZetMain = ::RegisterWindowMessage("ZET_GET_ZETMAIN");
 IMPLEMENT_SERIAL(CKqDrawObj, CKqBase, 0)
 
 IMPLEMENT_SERIAL(CKqMinuteFigure, CKqDrawObj, 0)
+
+namespace {
+// The scale learns a figure's scale, draw type, layout pass and title width from here on.
+struct FigureBaseAccessAtLoad {
+  FigureBaseAccessAtLoad() { InstallFigureBaseAccess(); }
+} g_figureBaseAccess;
+}  // namespace
+
+IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
+IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
 

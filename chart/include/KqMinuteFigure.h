@@ -146,6 +146,8 @@ class CKqMinuteFigure : public CKqDrawObj {
   void SetDivide(int divide, int decimals, int limit);
   // Unit = range / cell count when there are cells; the range comes back unchanged.
   double RecalUnitMaxValue(double range, double& unit);
+  // Ranges of the array forms run from..to-1; 2147483647 marks an absent value, which the
+  // searches skip.
   // Day records from..to-1 by value kind; the high resets the maximum, the low the minimum,
   // other kinds keep the caller's starts.
   void GetMaxMinValue(int kind, const StockDay* days, int from, int to, int& maxIndex, int& minIndex, long& max, long& min);
@@ -204,6 +206,7 @@ class CKqMinuteFigure : public CKqDrawObj {
   int m_nHoriPoints = 241;    // data points (241: the minutes of an intraday chart)
   int m_nHoriCellNum = 0;     // point positions on screen
   CRect m_rcDraw;
+  // The three arrays are new[]-allocated by the layout pass and owned.
   int* m_pVertPos = nullptr;              // grid rows, bottom first (cells + 1)
   float* m_pHourPos = nullptr;            // left edge, time marks, right edge (marks + 2)
   DrawPointInfo* m_pMinutePos = nullptr;  // per cell, plus the right-edge entry
@@ -239,3 +242,9 @@ class CKqMinuteFigure : public CKqDrawObj {
 
 // The scan position GetPos last stopped at.
 extern int g_nFigureProbeIndex;
+// The most decimals SetDivide keeps when asked to limit them; one process-wide signed byte.
+extern signed char g_cFigureDecimalLimit;
+
+// Installs the figure base's answers to the scale's questions (its scale, draw type, layout
+// pass, title width), keeping the answers others installed.
+void InstallFigureBaseAccess();
