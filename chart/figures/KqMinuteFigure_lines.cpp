@@ -378,7 +378,9 @@ CString CKqMinuteFigure::GetDrawLineFile(const StockUserInfo* stock) {
 
 namespace {
 
-// The temporary file's bytes become the target's only once the archive is complete in it.
+// The temporary file's bytes become the target's only once the archive is complete in it,
+// and the target is replaced by a rename, so a write that fails half way (a full disk)
+// leaves the lines saved before.
 bool CopyWhole(const CString& from, const CString& to) {
   std::vector<BYTE> bytes;
   CFile src;
@@ -388,16 +390,20 @@ bool CopyWhole(const CString& from, const CString& to) {
   src.Close();
   if (got != bytes.size()) return false;
   if (bytes.empty()) return true;
+  const CString beside = to + ".zet";
   CFile dst;
-  if (!dst.Open(to, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeBinary)) return false;
+  if (!dst.Open(beside, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
   try {
-    dst.SetLength(0);
-    dst.SeekToBegin();
     dst.Write(bytes.data(), (UINT)bytes.size());
     dst.Close();
   } catch (CException* e) {
     e->Delete();
     dst.Abort();
+    ::DeleteFile(beside);
+    return false;
+  }
+  if (!::MoveFileEx(beside, to, MOVEFILE_REPLACE_EXISTING)) {
+    ::DeleteFile(beside);
     return false;
   }
   return true;
@@ -439,7 +445,7 @@ int CKqMinuteFigure::SaveDrawLine(StockUserInfo* stock, int save) {
   }
 
   CFile file;
-  if (!file.Open(path, CFile::modeReadWrite | CFile::typeBinary)) return 0;
+  if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return 0;
   const INT_PTR before = m_lsDrawObj.GetCount();
   try {
     CArchive ar(&file, CArchive::load, kArchiveBuffer);

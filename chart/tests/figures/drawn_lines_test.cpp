@@ -248,9 +248,17 @@ TEST_F(DrawnLineFile, NameCarriesTheMarketAndRefusesCodesThatLeaveTheFolder) {
 TEST_F(DrawnLineFile, AFigureWithoutLinesSavesTheHeaderAndACountOfZero) {
   StockUserInfo stock = Stock(0x1101, "LN0001");
   const CString path = PathOf(stock);
+  {
+    LinesView view;
+    LineFigure before;
+    Place(before, view, 30091, CPoint(0, 0));
+    ASSERT_EQ(before.SaveDrawLine(&stock, 1), 1);
+  }
+  // A later save replaces the whole file, and leaves nothing beside it.
   LineFigure fig;
   ASSERT_EQ(fig.SaveDrawLine(&stock, 1), 1);
   EXPECT_EQ(kr::test::FileText(path), Le32(0) + Le32(1) + Le32(0) + Le32(0) + Le32(0));
+  EXPECT_FALSE(Exists(path + ".zet"));
   EXPECT_EQ(fig.SaveDrawLine(&stock, 0), 1);
   EXPECT_TRUE(fig.m_lsDrawObj.IsEmpty());
 
