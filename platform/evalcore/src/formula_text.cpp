@@ -1,0 +1,169 @@
+// Text helpers: the ones the formula objects share, and the free ones callers use (names,
+// splitting and cutting GBK text, numbers, period names).
+#include "expression_internal.h"
+
+#include <kr/gbk.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+using namespace kr::eval;
+using namespace kr::eval::objects;
+
+namespace kr::eval::objects {
+
+CString Upper(const CString& s) {
+  CString r = s;
+  r.MakeUpper();  // ASCII only: GBK bytes are left alone
+  return r;
+}
+
+CString FromStd(const std::string& s) { return CString(s.c_str(), static_cast<int>(s.size())); }
+std::string ToStd(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
+
+// Keys of formulas in the store: the name, then a tab and the type (so that an indicator and
+// a condition of one name can live side by side).
+CString TypedKey(const CString& name, int type) {
+  CString k = Upper(name);
+  if (type) k.AppendFormat("\t%d", type);
+  return k;
+}
+
+BOOL ContainsNoCase(const CString& text, const CString& keyword) {
+  return Upper(text).Find(Upper(keyword)) >= 0;
+}
+
+}  // namespace kr::eval::objects
+
+// ---- free functions ----------------------------------------------------------------------
+CString GetIdentifierExpressName(const CString& identifier) {
+  int dot = identifier.Find('.');
+  CString n = dot >= 0 ? identifier.Left(dot) : identifier;
+  int hash = n.Find('#');
+  if (hash >= 0) n = n.Left(hash);
+  n.Trim();
+  return Upper(n);
+}
+
+int AnalyzeStr(const CString& text, LPCTSTR separators, CStringArray& parts) {
+  parts.RemoveAll();
+  if (text.IsEmpty()) return 0;
+  const char* sep = separators ? separators : ";";
+  CString cur;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    char c = text[i];
+    if (IsChinese(text, i)) {  // a GBK pair is never a separator
+      cur += c;
+      cur += text[i + 1];
+      ++i;
+      continue;
+    }
+    if (c && std::strchr(sep, c)) {
+      parts.Add(cur);
+      cur.Empty();
+    } else {
+      cur += c;
+    }
+  }
+  parts.Add(cur);
+  return static_cast<int>(parts.GetSize());
+}
+
+CString AdjustStr(const CString& text, int& length, CString* rest) {
+  const int size = text.GetLength();
+  int n = std::clamp(length, 0, size);
+  // Walk whole characters: a trail byte can look like a lead byte, so scanning back from the
+  // cut would misjudge runs of double-byte text.
+  int i = 0;
+  while (i < n) {
+    int step = IsChinese(text, i) ? 2 : 1;
+    if (i + step > n) break;
+    i += step;
+  }
+  length = i;
+  if (rest) *rest = text.Mid(i);
+  return text.Left(i);
+}
+
+BOOL IsChinese(const CString& text, int i) {
+  if (i < 0 || i + 1 >= text.GetLength()) return FALSE;
+  auto lead = static_cast<unsigned char>(text[i]);
+  auto trail = static_cast<unsigned char>(text[i + 1]);
+  return kr::IsGbkLead(lead) && kr::IsGbkTrail(trail);
+}
+
+CString ReplaceNumber(const CString& text, double value, BOOL all) {
+  CString v;
+  v.Format("%f", value);
+  v = jwSubZero(v);
+  CString out;
+  bool done = false;
+  for (int i = 0; i < text.GetLength();) {
+    char c = text[i];
+    bool prevIdent = i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_');
+    if (std::isdigit(static_cast<unsigned char>(c)) && !prevIdent && (all || !done)) {
+      int j = i;
+      while (j < text.GetLength() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.')) ++j;
+      out += v;
+      i = j;
+      done = true;
+      continue;
+    }
+    if (IsChinese(text, i)) {
+      out += c;
+      out += text[i + 1];
+      i += 2;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+CString jwSubZero(const CString& number) {
+  CString s = number;
+  s.Trim();
+  if (s.Find('.') < 0 || s.FindOneOf("eE") >= 0) return s;
+  s.TrimRight('0');
+  s.TrimRight('.');
+  if (s.IsEmpty() || s == "-") s = "0";
+  if (s == "-0") s = "0";
+  return s;
+}
+
+CString jwRelaceReturnKey(const CString& text) {
+  CString s = text;
+  s.Replace("\r\n", " ");
+  s.Replace('\r', ' ');
+  s.Replace('\n', ' ');
+  return s;
+}
+
+namespace {
+const char* const kPeriodNames[] = {"1分钟线", "5分钟线", "15分钟线", "30分钟线", "60分钟线",
+                                    "日线",    "周线",    "月线",     "多日线"};
+}
+
+int GetPeriodNumByName(const CString& name) {
+  CString n = CString(name).Trim();
+  for (int i = 0; i < 9; ++i)
+    if (n == kPeriodNames[i]) return i + 1;
+  return 0;
+}
+
+CString GetPeriodStr(int number, int* index) {
+  if (number >= 1 && number <= 9) {
+    if (index) *index = number - 1;
+    return kPeriodNames[number - 1];
+  }
+  if (index) *index = -1;
+  return CString();
+}
+
+void AddPeriodNameToWnd(CStringArray& names) {
+  names.RemoveAll();
+  for (const char* n : kPeriodNames) names.Add(n);
+}
