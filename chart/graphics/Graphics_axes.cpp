@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DcScopes.h"
 #include "Graphics.h"
 #include "KqBase.h"
 #include "KqBaseDC.h"
@@ -38,36 +39,8 @@ bool SettingsStyle(int64_t bit) {
 // Grid counts divide: a count below 1 counts as 1.
 int AtLeastOne(int n) { return n < 1 ? 1 : n; }
 
-// Selects into the context for one painting step and puts the previous object back.
-class FontIn {
- public:
-  FontIn(CKqBaseDC* dc, CFont* font) : dc_(dc), old_(font ? dc->SelectObject(font) : nullptr) {}
-  ~FontIn() {
-    if (old_) dc_->SelectObject(old_);
-  }
-  FontIn(const FontIn&) = delete;
-  FontIn& operator=(const FontIn&) = delete;
-
- private:
-  CKqBaseDC* dc_;
-  CFont* old_;
-};
-
-class PenIn {
- public:
-  PenIn(CKqBaseDC* dc, int style, int width, COLORREF colour) : dc_(dc), pen_(style, width, colour) {
-    old_ = dc_->SelectObject(&pen_);
-  }
-  PenIn(CKqBaseDC* dc, const ColorProperty& colour) : PenIn(dc, colour.m_nPenStyle, colour.m_nWidth, colour.m_lColor) {}
-  ~PenIn() { dc_->SelectObject(old_); }
-  PenIn(const PenIn&) = delete;
-  PenIn& operator=(const PenIn&) = delete;
-
- private:
-  CKqBaseDC* dc_;
-  CPen pen_;
-  CPen* old_ = nullptr;
-};
+using chartpaint::FontIn;
+using chartpaint::PenIn;
 
 // Axes colour their labels one by one; the text colour they found is put back after them.
 class TextColourKept {

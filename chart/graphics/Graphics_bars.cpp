@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "AnalisysObjData.h"
+#include "DcScopes.h"
 #include "FinanceData.h"
 #include "Graphics.h"
 #include "ImageListEx.h"
@@ -85,34 +86,8 @@ void DrawImage(CKqBaseDC* dc, int image, int x, int y, UINT style = ILD_TRANSPAR
   if (CImageListEx* images = ChartImages()) images->Draw(dc, image, CPoint(x, y), style);
 }
 
-// The pen for a scope; a null pen leaves the current one.
-class PenIn {
- public:
-  PenIn(CKqBaseDC* dc, CPen* pen) : dc_(dc), old_(pen ? dc->SelectObject(pen) : nullptr) {}
-  ~PenIn() {
-    if (old_) dc_->SelectObject(old_);
-  }
-  PenIn(const PenIn&) = delete;
-  PenIn& operator=(const PenIn&) = delete;
-
- private:
-  CKqBaseDC* dc_;
-  CPen* old_;
-};
-
-class FontIn {
- public:
-  FontIn(CKqBaseDC* dc, CFont* font) : dc_(dc), old_(font ? dc->SelectObject(font) : nullptr) {}
-  ~FontIn() {
-    if (old_) dc_->SelectObject(old_);
-  }
-  FontIn(const FontIn&) = delete;
-  FontIn& operator=(const FontIn&) = delete;
-
- private:
-  CKqBaseDC* dc_;
-  CFont* old_;
-};
+using chartpaint::FontIn;
+using chartpaint::PenIn;
 
 // Outline of the box between two rows, whichever is higher.
 void Box(CGraphics& g, int left, int y1, int right, int y2) {

@@ -21,16 +21,7 @@ using charttest::Raster;
 
 namespace {
 
-CPublicData& Settings() {
-  static bool ready = false;
-  CPublicData& d = *GetZetPublicData();
-  if (!ready) {
-    ready = true;
-    d.Init();
-    d.InitExpress(nullptr);
-  }
-  return d;
-}
+CPublicData& Settings() { return charttest::SettingsWithFormulas(); }
 
 COLORREF Colour(short id) { return Settings().GetColorProperty(id)->m_lColor; }
 

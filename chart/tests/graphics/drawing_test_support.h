@@ -11,10 +11,24 @@
 #include <system_error>
 
 #include "KqBaseDC.h"
+#include "PublicData.h"
 #include "kr/display.h"
 #include "kr_test_support.h"
 
 namespace charttest {
+
+// The chart settings as a host leaves them at start-up: tables built and the formula maps
+// and icon lists made; once per test program.
+inline CPublicData& SettingsWithFormulas() {
+  static bool ready = false;
+  CPublicData& d = *GetZetPublicData();
+  if (!ready) {
+    ready = true;
+    d.Init();
+    d.InitExpress(nullptr);
+  }
+  return d;
+}
 
 class Raster {
  public:

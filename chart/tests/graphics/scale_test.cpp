@@ -22,16 +22,7 @@
 
 namespace {
 
-CPublicData& Settings() {
-  static bool ready = false;
-  CPublicData& d = *GetZetPublicData();
-  if (!ready) {
-    ready = true;
-    d.Init();
-    d.InitExpress(nullptr);
-  }
-  return d;
-}
+CPublicData& Settings() { return charttest::SettingsWithFormulas(); }
 
 using charttest::Raster;
 
