@@ -37,16 +37,8 @@ enum : int {
   kImageExRightsAuto = 98,
 };
 
-// Line style of a signal line; indicator flags.
+// Line style of a signal line.
 constexpr DWORD kSignalLine = 0x200000;
-enum : DWORD {
-  kTechNoSignals = 0x1,
-  kTechCondition = 0x2,
-  kTechTradingSystem = 0x4,
-  kTechColouredBars = 0x8,
-  kTechConditionSelected = 0x20000000,
-  kTechTradingSelected = 0x80000000,
-};
 
 // Bits of a bar's mark word.
 enum : uint16_t {
@@ -142,15 +134,15 @@ SignalResult WalkSignals(CGraphics& g, CDragObjManager* group, int index, int x,
     CKqBase* figure = access.groupAt(group, i);
     if (!figure) break;
     CTechAnalysisObj* tech = access.techObj(figure);
-    if (!tech || tech->IsStyle(kTechNoSignals) || tech->IsPKLine()) continue;
-    if (tech->IsStyle(kTechColouredBars)) result.colouredAsked = true;
+    if (!tech || tech->IsStyle(TECH_NO_SIGNAL_COLOUR) || tech->IsPKLine()) continue;
+    if (tech->IsStyle(TECH_COLOUR_BARS)) result.colouredAsked = true;
     for (int n = 0; n < tech->GetSize(); ++n) {
       CLineProperty* line = tech->GetDataAt(n);
       if (!line || line->IsEmpty() || !line->IsStyle(kSignalLine) || !line->IsTrue(index)) continue;
-      if (tech->IsStyle(kTechCondition)) {
-        DrawImage(dc, kImageCondition, x - 1, y2 + 1, tech->IsStyle(kTechConditionSelected) ? 3 : 1);
-      } else if (tech->IsStyle(kTechTradingSystem)) {
-        const UINT style = tech->IsStyle(kTechTradingSelected) ? 3 : 1;
+      if (tech->IsStyle(TECH_CONDITION)) {
+        DrawImage(dc, kImageCondition, x - 1, y2 + 1, tech->IsStyle(TECH_SELECTED_CONDITION) ? 3 : 1);
+      } else if (tech->IsStyle(TECH_TRADING_SYSTEM)) {
+        const UINT style = tech->IsStyle(TECH_SELECTED_TRADING_SYSTEM) ? 3 : 1;
         FontIn font(dc, g.GetFont(12));
         const COLORREF old = dc->SetTextColor(line->m_lColor.m_lColor);
         if (line->m_strName != "EXITLONG") {
@@ -161,7 +153,7 @@ SignalResult WalkSignals(CGraphics& g, CDragObjManager* group, int index, int x,
           DrawImage(dc, kImageSell, x - 9, y1 - 17, style);
         }
         dc->SetTextColor(old);
-      } else if (tech->IsStyle(kTechColouredBars)) {
+      } else if (tech->IsStyle(TECH_COLOUR_BARS)) {
         const ColorProperty& colour = line->m_lColor;
         CPen pen(colour.m_nPenStyle, colour.m_nWidth, colour.m_lColor);
         CBrush brush(colour.m_lColor);
