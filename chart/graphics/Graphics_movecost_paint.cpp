@@ -18,6 +18,13 @@ constexpr short kFontLegend = 2025;
 // the same here.
 constexpr double kMissingCapital = -2147483648.0;
 
+// Box texts are black; on the deep blues of the activity layers black cannot be read, so a
+// dark fill takes white.
+COLORREF LegendText(COLORREF fill) {
+  const int luma = (299 * GetRValue(fill) + 587 * GetGValue(fill) + 114 * GetBValue(fill)) / 1000;
+  return luma < 80 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
 }  // namespace
 
 int CGraphics::PaintMoveCost(MoveCostConfig& config, MoveCostParamArray& params, CRect& panel, AnalisysObjData*, int) {
@@ -117,7 +124,7 @@ int CGraphics::PaintMoveCost(MoveCostConfig& config, MoveCostParamArray& params,
       const POINT frame[5] = {
           {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}, {r.left, r.top}};
       m_pDC->Polyline(frame, 5);
-      m_pDC->SetTextColor(RGB(0, 0, 0));
+      m_pDC->SetTextColor(LegendText(fill));
       m_pDC->TextOut(r.left + 2, r.top + 1, text, text.GetLength());
     };
     CString text;
