@@ -48,10 +48,11 @@ int CGraphics::PaintMoveCost(MoveCostConfig& config, MoveCostParamArray& params,
 
   const ColorProperty* backEntry = settings->GetColorEntry(kColourBackground);
   const COLORREF inverse = backEntry ? backEntry->GetInvertColor() : RGB(255, 255, 255);
+  // The settings' scheme entries carry style -1, "no style of its own": a solid pen.
+  const int style = params.m_color.m_nPenStyle < 0 ? PS_SOLID : params.m_color.m_nPenStyle;
   std::unique_ptr<CPen> pens[kLayers];
   for (int l = 0; l < kLayers; ++l)
-    pens[l] = std::make_unique<CPen>(params.m_color.m_nPenStyle, l == 10 ? 1 : params.m_color.m_nWidth,
-                                     params.m_ayParam[l]->m_lColor);
+    pens[l] = std::make_unique<CPen>(style, l == 10 ? 1 : params.m_color.m_nWidth, params.m_ayParam[l]->m_lColor);
   CPen inversePen(PS_SOLID, 1, inverse);
   CPen* const oldPen = m_pDC->SelectObject(pens[0].get());
   CPen* current = pens[0].get();
