@@ -8,6 +8,7 @@
 #include <afxwin.h>
 #include <evalcore/expression.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
