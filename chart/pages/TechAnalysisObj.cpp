@@ -188,3 +188,16 @@ int CTechAnalysisObj::trimdouble(double x) {
   if (rounded <= -2147483648.0) return -2147483647 - 1;
   return static_cast<int>(rounded);
 }
+
+double CTechAnalysisObj::GetMinValue(CDrawTechKLine*, double) { return GetMinValue(); }
+double CTechAnalysisObj::GetMaxValue(CDrawTechKLine*, double) { return GetMaxValue(); }
+CString CTechAnalysisObj::GetParamString(CExpression* expression) {
+  return expression != nullptr ? ::GetParamString(expression) : CString();
+}
+CString CTechAnalysisObj::GetOutToFileTitle(const char*) { return CString(); }
+CString CTechAnalysisObj::GetOutToFileData(int, const char*) { return CString(); }
+void CTechAnalysisObj::AllocCurves(int, int) {}
+void CTechAnalysisObj::FreeCurves() {}
+double CTechAnalysisObj::CombinedExtreme(bool max) { return max ? GetMaxValue() : GetMinValue(); }
+CString CTechAnalysisObj::ClipboardText(CDrawTechKLine*) { return CString(); }
+CString CTechAnalysisObj::AreaText(CDrawTechKLine*, long&, long&) { return CString(); }
