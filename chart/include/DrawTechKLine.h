@@ -20,6 +20,8 @@ class CSaveChuQuan;
 class CExpression;
 struct StockDay;
 struct InterzoneData;
+class CKLineChartParam;
+struct CDrawParam;
 
 // The layout rules, free of windows: widths, positions, grid rows and the first bar.
 namespace klinelayout {
@@ -165,6 +167,45 @@ class CDrawTechKLine : public CKqMinuteFigure {
   int LongToVertPos(double value);
   // Each truncated towards zero; the indicator is not asked.
   void GetVertValueRange(long& minimum, long& maximum);
+
+  // ---- drawing, cursor, tips, mouse, menus (DrawTechKLine_draw.cpp, _mouse.cpp, _menus.cpp)
+  using CKqMinuteFigure::Draw;
+  void Draw(CKqBaseDC* dc, CRect& rect) override;
+  // The price bars from..to-1 through the scale's candle routine in the four K-line colours.
+  void DrawKLine(CKqBaseDC* dc, CRect& rect, int from, int to, CKLineChartParam* param);
+  // One output line of the indicator: value i in screen cell i, coloured by bar first + i.
+  void DrawGraphic(DWORD kind, CKqBaseDC* dc, ColorProperty* colour, const ZetDrawData* values, double maximum,
+                   double minimum, int first, int count, int part, CDrawParam* param, short lineId = -1);
+  // The cell of the output line under the point, or -1.
+  int SelDrawGraphic(CPoint point, DWORD kind, const ZetDrawData* values, int first, int count, int part,
+                     CDrawParam* param, DWORD flags);
+  // The cell of the price bar under the point, or -1.
+  int GetSelKLine(CPoint point, int from, DWORD flags);
+  void DrawTianQuanMark(CKqBaseDC*) {}
+  void DrawCurExplainText(CKqBaseDC* dc);
+  CRect GetExplaintRect();
+  int GetTipText(MouseTipTextInfo* info, int n, CPoint& pt) override;
+  int GetDataTipByPoint(MouseTipTextInfo* info, int n, CPoint& pt);
+  // The data index of the bar under the point, -1 for none.
+  int PointInDrawKLine(CPoint point, int wholeHeight);
+  int IsUp(int index);
+  int MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) override;
+  int MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) override;
+  int MouseDBDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) override;
+  int RButtonDown(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) override;
+  int RButtonUp(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) override;
+  // 0 outside the areas the figure answers for; 1 when it took the click.
+  int IsInExplainRect(UINT flags, CPoint point, jwRefMouseMsg* msg);
+  // Holds the hand cursor until a button is released; 1 when one was pressed meanwhile.
+  int InExplainRect(CKqView* view, CPoint point);
+  long MenuMsg(UINT id, LPARAM lParam) override;
+  void Refresh(CKqView* view, UINT msg, LPARAM lParam) override;
+  void SetActive(int active);
+  int GetActive();
+  void SetMainTitle(CString name) override;
+  void SetType(int type);
+  BOOL IsType(int type);
+  DWORD IsViewStyle(DWORD bits);
 
  protected:
   // Builds the indicator (by expression or name), binds it and takes its range.
