@@ -24,10 +24,26 @@ namespace {
 class BarsFigure : public CDrawTechKLine {
  public:
   BarsFigure() : CDrawTechKLine(CRect(0, 0, 400, 300), CRect(0, 0, 0, 0), 0, 0) {}
+  // The figure owns the object from here on.
+  void Adopt(CTechAnalysisObj* obj) {
+    delete m_pTechObj;
+    m_pTechObj = obj;
+    obj->SetPKLine(this);
+  }
   void SetBars(std::vector<StockDay>& days) {
     m_pDay = days.data();
     m_nHoriPoints = static_cast<int>(days.size());
     m_nFirstPoint = 0;
+  }
+};
+
+// An object of either kind whose extremes a test sets.
+template <class Base>
+class WithExtremes : public Base {
+ public:
+  void Set(double min, double max) {
+    this->m_dMin.m_dData = min;
+    this->m_dMax.m_dData = max;
   }
 };
 
@@ -299,6 +315,50 @@ TEST_F(IndicatorFormulas, ExportsLeaveTheMaximumAndMinimumCellsEmpty) {
   // Without a figure's bars nothing is copied.
   CTechAnalysisObj alone;
   EXPECT_EQ(alone.SaveToClipboard(), 0);
+}
+
+// A price pane of three figures sharing one scale: the price bars (divisor 1000), an
+// overlay formula (style 8) and a plain formula.
+TEST_F(IndicatorFormulas, PricePaneObjectsShareTheirExtremesInTheirOwnUnits) {
+  static std::vector<CKqBase*> members;
+  const GraphicsFigureAccess saved = CGraphics::GetFigureAccess();
+  GraphicsFigureAccess access = saved;
+  access.groupFind = [](CDragObjManager*, DWORD, short*) { return 1; };
+  access.groupAt = [](CDragObjManager*, short i) -> CKqBase* {
+    return i >= 0 && i < static_cast<short>(members.size()) ? members[i] : nullptr;
+  };
+  CGraphics::SetFigureAccess(access);
+
+  BarsFigure price, overlay, plain;
+  auto* bars = new WithExtremes<CTechAnalysisKLine>;
+  auto* over = new WithExtremes<CTechAnalysisObj>;
+  auto* own = new WithExtremes<CTechAnalysisObj>;
+  price.Adopt(bars);
+  overlay.Adopt(over);
+  plain.Adopt(own);
+  over->SetStyle(8);
+  ASSERT_EQ(own->UpDate("MA", 1), 1);
+  bars->Set(10000, 12500);
+  over->Set(9, 13);
+  own->Set(1, 50);
+  members = {&price, &overlay, &plain};
+  CArray<CDragObjManager*, CDragObjManager*> groups;
+  groups.Add(reinterpret_cast<CDragObjManager*>(&members));  // only the stand-ins read it
+  for (BarsFigure* f : {&price, &overlay, &plain}) f->GetLinear()->SetRelating(nullptr, &groups);
+
+  EXPECT_DOUBLE_EQ(bars->GetMaxValue(), 13000);
+  EXPECT_DOUBLE_EQ(bars->GetMinValue(), 9000);
+  EXPECT_DOUBLE_EQ(over->GetMaxValue(), 13);
+  EXPECT_DOUBLE_EQ(over->GetMinValue(), 9);
+  EXPECT_DOUBLE_EQ(own->GetMaxValue(), 50);
+  EXPECT_DOUBLE_EQ(own->GetMinValue(), 1);
+  // Alone again: the own extreme.
+  members.resize(1);
+  EXPECT_DOUBLE_EQ(bars->GetMaxValue(), 12500);
+
+  for (BarsFigure* f : {&price, &overlay, &plain}) f->GetLinear()->SetRelating(nullptr, nullptr);
+  members.clear();
+  CGraphics::SetFigureAccess(saved);
 }
 
 }  // namespace
