@@ -161,10 +161,6 @@ void CDrawTechKLine::SetHoriPoints(int points) {
 
 // ---- the 13 operations the later parts fill -----------------------------------------------
 
-void CDrawTechKLine::DrawRightTitle(CKqBaseDC*, CRect&) {}
-void CDrawTechKLine::DrawRight(CKqBaseDC*, CRect&) {}
-void CDrawTechKLine::MoveRight(const CRect&) {}
-void CDrawTechKLine::DrawVerAxes(CKqBaseDC*) {}
 int CDrawTechKLine::CalculateValue(CArray<CWnd*, CWnd*>*, int) { return 0; }
 int CDrawTechKLine::CalculateValue(CArray<CWnd*, CWnd*>*, void*) { return 0; }
 int CDrawTechKLine::GetInterzoneData(InterzoneData*) { return 0; }

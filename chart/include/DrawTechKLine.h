@@ -9,9 +9,11 @@
 // (the layout rules as plain functions, below).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "FigureRecords.h"
+#include "Graphics.h"
 #include "KqMinuteFigure.h"
 
 class CTechAnalysisObj;
@@ -21,6 +23,7 @@ class CExpression;
 struct StockDay;
 struct InterzoneData;
 class CKLineChartParam;
+class CCutTechAnalysis;
 struct CDrawParam;
 
 // The layout rules, free of windows: widths, positions, grid rows and the first bar.
@@ -206,6 +209,24 @@ class CDrawTechKLine : public CKqMinuteFigure {
   void SetType(int type);
   BOOL IsType(int type);
   DWORD IsViewStyle(DWORD bits);
+
+  // What the figure asks of the page its data set belongs to. The K-line page installs the
+  // answers; without them the figure acts as on a page that shows no cost data, marks no
+  // periods and keeps no memos.
+  struct PageQuery {
+    std::function<int(CCutTechAnalysis*)> showsMoveCost;
+    // The first bar after `bar` that starts a new period, -1 for none.
+    std::function<int(CCutTechAnalysis*, int bar)> nextPeriodBar;
+    std::function<CRect(CCutTechAnalysis*)> periodRect;
+    std::function<int(CCutTechAnalysis*)> inverseRate;
+    // The page's current bar, -1 for none.
+    std::function<int(CCutTechAnalysis*)> currentBar;
+    std::function<std::vector<CString>(CCutTechAnalysis*, long date)> memos;
+    std::function<CGraphics::MoveCostConfig*(CCutTechAnalysis*)> moveCost;
+    // Operator button 64.
+    std::function<int(CCutTechAnalysis*, int button)> operatorButton;
+  };
+  static PageQuery& GetPageQuery();
 
  protected:
   // Builds the indicator (by expression or name), binds it and takes its range.
