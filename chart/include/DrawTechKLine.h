@@ -24,6 +24,7 @@ struct StockDay;
 struct InterzoneData;
 class CKLineChartParam;
 class CCutTechAnalysis;
+struct InfoIndex;
 struct CDrawParam;
 
 // The layout rules, free of windows: widths, positions, grid rows and the first bar.
@@ -225,8 +226,21 @@ class CDrawTechKLine : public CKqMinuteFigure {
     std::function<CGraphics::MoveCostConfig*(CCutTechAnalysis*)> moveCost;
     // Operator button 64.
     std::function<int(CCutTechAnalysis*, int button)> operatorButton;
+    // Share capital for the turnover line, 0 when unknown.
+    std::function<double(CCutTechAnalysis*)> capital;
+    // The information titles of a bar with an information mark, and its first index.
+    std::function<std::vector<CString>(CCutTechAnalysis*, int bar)> infoTitles;
+    std::function<InfoIndex*(CCutTechAnalysis*, int bar)> infoIndex;
   };
   static PageQuery& GetPageQuery();
+
+ protected:
+  // The tip of the indicator at a bar, hit on the line given (null for the price bars).
+  void FillTip(MouseTipTextInfo& info, int bar, CLineProperty* hit);
+  // The indicator tries to take hold of a line at the point; 1 when it did.
+  int GrabLine(CPoint point);
+
+ public:
 
  protected:
   // Builds the indicator (by expression or name), binds it and takes its range.
