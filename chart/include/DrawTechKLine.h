@@ -234,6 +234,15 @@ class CDrawTechKLine : public CKqMinuteFigure {
   };
   static PageQuery& GetPageQuery();
 
+  // What command 28713 posts to the main window (message 1124): the formula window opens on
+  // the zoomed range of the stock. The receiver deletes it.
+  struct FormulaWindowRequest {
+    int32_t m_nCode = 2384;
+    int32_t m_lFirstDate = 0;
+    int32_t m_lLastDate = 0;
+    StockUserInfo* m_pStock = nullptr;
+  };
+
  protected:
   // The tip of the indicator at a bar, hit on the line given (null for the price bars).
   void FillTip(MouseTipTextInfo& info, int bar, CLineProperty* hit);
