@@ -20,12 +20,49 @@ class CTechAnalysisObj;
 class AnalisysObjData;
 class CSaveChuQuan;
 class CExpression;
+class CKLineChartParam;
 struct StockDay;
 struct InterzoneData;
 class CKLineChartParam;
 class CCutTechAnalysis;
 struct InfoIndex;
 struct CDrawParam;
+
+#pragma pack(push, 1)
+// What a page hands OnUpdate: the bars, and which of them changed.
+struct OnUpdateRecord {
+  uint16_t m_nKind;     // kOnUpdateRealTime, or any other value for a data load
+  int32_t m_nCount;     // bars
+  int32_t m_nFirst;     // the first changed bar
+  StockDay* m_pDay;     // not owned
+};
+#pragma pack(pop)
+// The last bars changed in real time.
+constexpr uint16_t kOnUpdateRealTime = 0x0A01;
+
+// The interval statistics of a range of bars; dates yyyymmdd.
+struct InterzoneData {
+  int32_t m_lBeginDate = 0;  // -1 (with the end -1): the last box zoom
+  int32_t m_lEndDate = 0;
+  int32_t m_lReserved[2] = {};  // the statistics windows' own words
+  // From here on cleared before a fill.
+  uint32_t m_lCode = 0;      // the code value of the analysis data
+  int32_t m_lWord = 0;       // its first word
+  int32_t m_nCount = 0;
+  int32_t m_lFirstOpen = 0;
+  CTime m_tmFirst;
+  int32_t m_lHigh = 0;
+  CTime m_tmHigh;
+  int32_t m_lLow = 0;
+  CTime m_tmLow;
+  int32_t m_lLastClose = 0;
+  CTime m_tmLast;
+  int32_t m_lPrevClose = 0;
+  double m_dAmount = 0;
+  double m_dVolume = 0;
+  double m_dClose = 0;
+  double m_dCapital = 0;
+};
 
 // The layout rules, free of windows: widths, positions, grid rows and the first bar.
 namespace klinelayout {
@@ -131,6 +168,31 @@ class CDrawTechKLine : public CKqMinuteFigure {
   int CreateVerPos(ZetDrawData minimum, ZetDrawData maximum, jwRefMouseMsg* msg) override;
   int PlanMove(UINT button, CPoint start, CPoint end, jwRefMouseMsg* msg) override;
   CTechAnalysisObj* GetTechAnaObj() override { return m_pTechObj; }
+
+  // ---- data updates, indicators, interval statistics ------------------------------------
+  // Takes new or changed bars (an OnUpdateRecord); visibleOnly limits a real-time
+  // recalculation to the visible bars.
+  void OnUpdate(void* update, CKqView* view, int visibleOnly);
+  // Replaces the indicator (the old one is deleted) and takes its range; 0 for null.
+  int SetTechAnaObj(CTechAnalysisObj* obj, CKqView* view, long, short);
+  void SetPeriod(const char* period, CKqView* view);
+  void SetAnaPeriod(const char* period);
+  void OnOpen(int handle, CKqView* view) override;
+  // Bars still missing for the cells and the longest indicator parameter of the chart.
+  int GetNeedDataNumber();
+  // Highest high and lowest low of bars from..to-1; the maximum, 0 when nothing was found
+  // (the minimum then 0 too).
+  long GetMaxMinPrice(int from, int to, long max, ZetDrawData& min);
+  // The highest high and lowest low with their bars; the parameter record (when given)
+  // takes the volume total and starts a new paint of the range.
+  void GetMaxMinPrice(int from, int to, CDispMaxMinValue& min, CDispMaxMinValue& max, CKLineChartParam* param);
+  long GetMaxMinVolume(int from, int to, long max, ZetDrawData& min);
+  // The open of the first valid visible bar; 2147483647 when there is none.
+  long GetFirstOpenPrice();
+  // The bar of a date, or -1 with nearest the last bar before it (-1 when none); -2 without
+  // data.
+  int FindDate(long date, long& nearest);
+  int GetCycNum(long from, long to) override;
 
   // ---- set-up ---------------------------------------------------------------------------
   void Default(CString name, int zoomIndex, CDrawTechKLine* other, CExpression* expression);
