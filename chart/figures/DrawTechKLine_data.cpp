@@ -81,8 +81,10 @@ void CDrawTechKLine::OnUpdate(void* update, CKqView* view, int visibleOnly) {
     m_dMaxValue = oldMax;
     const int newest = count - 1 - m_nFirstPoint;  // the newest bar's cell
     if (m_nHoriCellNum <= 0) return;
-    if (newest >= m_nHoriCellNum) {
-      ScrollTo(view, count - m_nHoriCellNum + 1);
+    if (newest == m_nHoriCellNum) {
+      // The bar before the new one was the last shown: follow the market by one bar. A
+      // view scrolled back into history stays where the user put it.
+      ScrollTo(view, count - m_nHoriCellNum);
     } else if (newest >= m_nHoriCellNum - 2 && m_pMinutePos != nullptr) {
       const int from = std::max(newest - 1, 0);
       const int left = static_cast<int>(m_pMinutePos[from].m_fX - m_fBodyWidth);
