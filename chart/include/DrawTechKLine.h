@@ -178,6 +178,9 @@ class CDrawTechKLine : public CKqMinuteFigure {
   void SetPeriod(const char* period, CKqView* view);
   void SetAnaPeriod(const char* period);
   void OnOpen(int handle, CKqView* view) override;
+  // Calculates the indicator over every bar, takes its range from the first point (from 0
+  // while the view drags) and repaints; what a new indicator, period or parameter needs.
+  void RecalcIndicator(CKqView* view);
   // Bars still missing for the cells and the longest indicator parameter of the chart.
   int GetNeedDataNumber();
   // Highest high and lowest low of bars from..to-1; the maximum, 0 when nothing was found
