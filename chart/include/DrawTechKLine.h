@@ -9,9 +9,11 @@
 // (the layout rules as plain functions, below).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "FigureRecords.h"
+#include "Graphics.h"
 #include "KqMinuteFigure.h"
 
 class CTechAnalysisObj;
@@ -22,6 +24,8 @@ class CKLineChartParam;
 struct StockDay;
 struct InterzoneData;
 class CKLineChartParam;
+class CCutTechAnalysis;
+struct InfoIndex;
 struct CDrawParam;
 
 #pragma pack(push, 1)
@@ -174,6 +178,9 @@ class CDrawTechKLine : public CKqMinuteFigure {
   void SetPeriod(const char* period, CKqView* view);
   void SetAnaPeriod(const char* period);
   void OnOpen(int handle, CKqView* view) override;
+  // Calculates the indicator over every bar, takes its range from the first point (from 0
+  // while the view drags) and repaints; what a new indicator, period or parameter needs.
+  void RecalcIndicator(CKqView* view);
   // Bars still missing for the cells and the longest indicator parameter of the chart.
   int GetNeedDataNumber();
   // Highest high and lowest low of bars from..to-1; the maximum, 0 when nothing was found
@@ -268,6 +275,46 @@ class CDrawTechKLine : public CKqMinuteFigure {
   void SetType(int type);
   BOOL IsType(int type);
   DWORD IsViewStyle(DWORD bits);
+
+  // What the figure asks of the page its data set belongs to. The K-line page installs the
+  // answers; without them the figure acts as on a page that shows no cost data, marks no
+  // periods and keeps no memos.
+  struct PageQuery {
+    std::function<int(CCutTechAnalysis*)> showsMoveCost;
+    // The first bar after `bar` that starts a new period, -1 for none.
+    std::function<int(CCutTechAnalysis*, int bar)> nextPeriodBar;
+    std::function<CRect(CCutTechAnalysis*)> periodRect;
+    std::function<int(CCutTechAnalysis*)> inverseRate;
+    // The page's current bar, -1 for none.
+    std::function<int(CCutTechAnalysis*)> currentBar;
+    std::function<std::vector<CString>(CCutTechAnalysis*, long date)> memos;
+    std::function<CGraphics::MoveCostConfig*(CCutTechAnalysis*)> moveCost;
+    // Operator button 64.
+    std::function<int(CCutTechAnalysis*, int button)> operatorButton;
+    // Share capital for the turnover line, 0 when unknown.
+    std::function<double(CCutTechAnalysis*)> capital;
+    // The information titles of a bar with an information mark, and its first index.
+    std::function<std::vector<CString>(CCutTechAnalysis*, int bar)> infoTitles;
+    std::function<InfoIndex*(CCutTechAnalysis*, int bar)> infoIndex;
+  };
+  static PageQuery& GetPageQuery();
+
+  // What command 28713 posts to the main window (message 1124): the formula window opens on
+  // the zoomed range of the stock. The receiver deletes it.
+  struct FormulaWindowRequest {
+    int32_t m_nCode = 2384;
+    int32_t m_lFirstDate = 0;
+    int32_t m_lLastDate = 0;
+    StockUserInfo* m_pStock = nullptr;
+  };
+
+ protected:
+  // The tip of the indicator at a bar, hit on the line given (null for the price bars).
+  void FillTip(MouseTipTextInfo& info, int bar, CLineProperty* hit);
+  // The indicator tries to take hold of a line at the point; 1 when it did.
+  int GrabLine(CPoint point);
+
+ public:
 
  protected:
   // Builds the indicator (by expression or name), binds it and takes its range.
