@@ -152,13 +152,6 @@ float CDrawTechKLine::GetDataPos(int index) {
   return GetMinutePos(index - m_nFirstPoint);
 }
 
-// ---- the 13 operations the later parts fill -----------------------------------------------
-
-void CDrawTechKLine::DrawRightTitle(CKqBaseDC*, CRect&) {}
-void CDrawTechKLine::DrawRight(CKqBaseDC*, CRect&) {}
-void CDrawTechKLine::MoveRight(const CRect&) {}
-void CDrawTechKLine::DrawVerAxes(CKqBaseDC*) {}
-
 // ---- layout -------------------------------------------------------------------------------
 
 CRect CDrawTechKLine::ChartArea(int heightFactor) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ChartTypes.h"
+#include "MoveCost.h"
 
 class CGraphics;
 class CDragObjManager;
@@ -79,59 +80,13 @@ struct GraphicsFigureAccess {
 
 class CGraphics {
  public:
-  // ---- records of the move-cost distribution --------------------------------------------
-#pragma pack(push, 1)
-  // The user's day counts, stored whole as one binary profile value.
-  struct BvqMoveCostData {
-    int32_t m_nMode = 1;  // 1 triangular, 2 uniform
-    int32_t m_nUnused[4] = {};
-    int32_t m_nDays[10] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50};
-    int32_t m_nFlameDays[10] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
-    int32_t m_nActiveDays[10] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
-    int32_t m_nFlameCount = 10;
-    int32_t m_nActiveCount = 10;
-    // Non-zero when written to the application profile.
-    static int Save();
-    // 1 when a stored value replaced the record, else 0 (the defaults stay).
-    static int Load();
-  };
-#pragma pack(pop)
-  static_assert(sizeof(BvqMoveCostData) == 148, "the stored record is 148 bytes");
-
-  struct MoveCostParam {
-    uint8_t m_cIndex = 0;  // layer
-    COLORREF m_lColor = 0;
-    // The layer's colour from the scheme's base colour.
-    void SetColor(int r, int g, int b);
-  };
-
-  struct MoveCostParamArray {
-    MoveCostParamArray() = default;
-    ~MoveCostParamArray();
-    MoveCostParamArray(const MoveCostParamArray&) = delete;
-    MoveCostParamArray& operator=(const MoveCostParamArray&) = delete;
-    ColorProperty m_color;
-    CArray<MoveCostParam*, MoveCostParam*> m_ayParam;  // owned
-  };
-
-  struct MoveCostConfig {
-    uint8_t m_bValid = 0;
-    int32_t m_nReserved = 1;
-    int32_t m_nFallbackDays = 500;
-    uint8_t m_cUnused[12] = {};
-    double m_dMax = 0;
-  };
-
-  struct MoveCostDetail {
-    MoveCostDetail() { DeleteAll(); }
-    void DeleteAll();
-    int32_t m_lDate;
-    float m_fProfit;  // 0 … 1
-    float m_fCloseRow;
-    int32_t m_nUnused[7];
-    float m_fFlame[10];
-    float m_fActive[10];
-  };
+  // ---- records of the move-cost distribution (MoveCost.h) ------------------------------
+  using BvqMoveCostData = kqmovecost::BvqMoveCostData;
+  using MoveCostParam = kqmovecost::MoveCostParam;
+  using MoveCostParamArray = kqmovecost::MoveCostParamArray;
+  using MoveCostConfig = kqmovecost::MoveCostConfig;
+  using MoveCostDetail = kqmovecost::MoveCostDetail;
+  using MoveCostBuffer = kqmovecost::MoveCostBuffer;
 
   // Process-wide record that the active-status painters may keep; nothing here reads it.
   struct CurrentActiveStatus {
@@ -375,6 +330,8 @@ class CGraphics {
   int CalcMoveCost(AnalisysObjData* days, MoveCostConfig& config, int first, int last, int cursor);
   int PaintMoveCost(MoveCostConfig& config, MoveCostParamArray& params, CRect& panel, AnalisysObjData* days,
                     int unused);
+  // The rows of the last CalcMoveCost.
+  static const MoveCostBuffer& GetMoveCostBuffer();
 
   // ---- what the scale asks of later classes ---------------------------------------------
   static void SetFigureAccess(const GraphicsFigureAccess& access);
