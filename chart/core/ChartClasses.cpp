@@ -45,6 +45,7 @@ struct KLineAccessAtLoad {
 
 IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
 IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
+IMPLEMENT_SERIAL(CTechAnalysisMIKE, CTechAnalysisObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
 

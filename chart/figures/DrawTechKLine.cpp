@@ -147,28 +147,10 @@ int CDrawTechKLine::GetLastPoint() const { return std::min(m_nHoriPoints, m_nFir
 
 int CDrawTechKLine::GetDayCount() const { return m_nHoriPoints; }
 
-int CDrawTechKLine::IsFinance() const { return kline_indicator::IsFinance(m_pTechObj) ? 1 : 0; }
-
 float CDrawTechKLine::GetDataPos(int index) {
   if (index < m_nFirstPoint || index >= GetLastPoint()) return -1;
   return GetMinutePos(index - m_nFirstPoint);
 }
-
-void CDrawTechKLine::SetHoriPoints(int points) {
-  m_nHoriPoints = points;
-  RecalAxisScalePos();
-}
-
-// ---- the 13 operations the later parts fill -----------------------------------------------
-
-void CDrawTechKLine::DrawRightTitle(CKqBaseDC*, CRect&) {}
-void CDrawTechKLine::DrawRight(CKqBaseDC*, CRect&) {}
-void CDrawTechKLine::MoveRight(const CRect&) {}
-void CDrawTechKLine::DrawVerAxes(CKqBaseDC*) {}
-int CDrawTechKLine::CalculateValue(CArray<CWnd*, CWnd*>*, int) { return 0; }
-int CDrawTechKLine::CalculateValue(CArray<CWnd*, CWnd*>*, void*) { return 0; }
-int CDrawTechKLine::GetInterzoneData(InterzoneData*) { return 0; }
-int CDrawTechKLine::CaclUpDownPercent(double&, double&, double) { return 0; }
 
 // ---- layout -------------------------------------------------------------------------------
 

@@ -9,17 +9,60 @@
 // (the layout rules as plain functions, below).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "FigureRecords.h"
+#include "Graphics.h"
 #include "KqMinuteFigure.h"
 
 class CTechAnalysisObj;
 class AnalisysObjData;
 class CSaveChuQuan;
 class CExpression;
+class CKLineChartParam;
 struct StockDay;
 struct InterzoneData;
+class CKLineChartParam;
+class CCutTechAnalysis;
+struct InfoIndex;
+struct CDrawParam;
+
+#pragma pack(push, 1)
+// What a page hands OnUpdate: the bars, and which of them changed.
+struct OnUpdateRecord {
+  uint16_t m_nKind;     // kOnUpdateRealTime, or any other value for a data load
+  int32_t m_nCount;     // bars
+  int32_t m_nFirst;     // the first changed bar
+  StockDay* m_pDay;     // not owned
+};
+#pragma pack(pop)
+// The last bars changed in real time.
+constexpr uint16_t kOnUpdateRealTime = 0x0A01;
+
+// The interval statistics of a range of bars; dates yyyymmdd.
+struct InterzoneData {
+  int32_t m_lBeginDate = 0;  // -1 (with the end -1): the last box zoom
+  int32_t m_lEndDate = 0;
+  int32_t m_lReserved[2] = {};  // the statistics windows' own words
+  // From here on cleared before a fill.
+  uint32_t m_lCode = 0;      // the code value of the analysis data
+  int32_t m_lWord = 0;       // its first word
+  int32_t m_nCount = 0;
+  int32_t m_lFirstOpen = 0;
+  CTime m_tmFirst;
+  int32_t m_lHigh = 0;
+  CTime m_tmHigh;
+  int32_t m_lLow = 0;
+  CTime m_tmLow;
+  int32_t m_lLastClose = 0;
+  CTime m_tmLast;
+  int32_t m_lPrevClose = 0;
+  double m_dAmount = 0;
+  double m_dVolume = 0;
+  double m_dClose = 0;
+  double m_dCapital = 0;
+};
 
 // The layout rules, free of windows: widths, positions, grid rows and the first bar.
 namespace klinelayout {
@@ -126,6 +169,34 @@ class CDrawTechKLine : public CKqMinuteFigure {
   int PlanMove(UINT button, CPoint start, CPoint end, jwRefMouseMsg* msg) override;
   CTechAnalysisObj* GetTechAnaObj() override { return m_pTechObj; }
 
+  // ---- data updates, indicators, interval statistics ------------------------------------
+  // Takes new or changed bars (an OnUpdateRecord); visibleOnly limits a real-time
+  // recalculation to the visible bars.
+  void OnUpdate(void* update, CKqView* view, int visibleOnly);
+  // Replaces the indicator (the old one is deleted) and takes its range; 0 for null.
+  int SetTechAnaObj(CTechAnalysisObj* obj, CKqView* view, long, short);
+  void SetPeriod(const char* period, CKqView* view);
+  void SetAnaPeriod(const char* period);
+  void OnOpen(int handle, CKqView* view) override;
+  // Calculates the indicator over every bar, takes its range from the first point (from 0
+  // while the view drags) and repaints; what a new indicator, period or parameter needs.
+  void RecalcIndicator(CKqView* view);
+  // Bars still missing for the cells and the longest indicator parameter of the chart.
+  int GetNeedDataNumber();
+  // Highest high and lowest low of bars from..to-1; the maximum, 0 when nothing was found
+  // (the minimum then 0 too).
+  long GetMaxMinPrice(int from, int to, long max, ZetDrawData& min);
+  // The highest high and lowest low with their bars; the parameter record (when given)
+  // takes the volume total and starts a new paint of the range.
+  void GetMaxMinPrice(int from, int to, CDispMaxMinValue& min, CDispMaxMinValue& max, CKLineChartParam* param);
+  long GetMaxMinVolume(int from, int to, long max, ZetDrawData& min);
+  // The open of the first valid visible bar; 2147483647 when there is none.
+  long GetFirstOpenPrice();
+  // The bar of a date, or -1 with nearest the last bar before it (-1 when none); -2 without
+  // data.
+  int FindDate(long date, long& nearest);
+  int GetCycNum(long from, long to) override;
+
   // ---- set-up ---------------------------------------------------------------------------
   void Default(CString name, int zoomIndex, CDrawTechKLine* other, CExpression* expression);
 
@@ -165,6 +236,85 @@ class CDrawTechKLine : public CKqMinuteFigure {
   int LongToVertPos(double value);
   // Each truncated towards zero; the indicator is not asked.
   void GetVertValueRange(long& minimum, long& maximum);
+
+  // ---- drawing, cursor, tips, mouse, menus (DrawTechKLine_draw.cpp, _mouse.cpp, _menus.cpp)
+  using CKqMinuteFigure::Draw;
+  void Draw(CKqBaseDC* dc, CRect& rect) override;
+  // The price bars from..to-1 through the scale's candle routine in the four K-line colours.
+  void DrawKLine(CKqBaseDC* dc, CRect& rect, int from, int to, CKLineChartParam* param);
+  // One output line of the indicator: value i in screen cell i, coloured by bar first + i.
+  void DrawGraphic(DWORD kind, CKqBaseDC* dc, ColorProperty* colour, const ZetDrawData* values, double maximum,
+                   double minimum, int first, int count, int part, CDrawParam* param, short lineId = -1);
+  // The cell of the output line under the point, or -1.
+  int SelDrawGraphic(CPoint point, DWORD kind, const ZetDrawData* values, int first, int count, int part,
+                     CDrawParam* param, DWORD flags);
+  // The cell of the price bar under the point, or -1.
+  int GetSelKLine(CPoint point, int from, DWORD flags);
+  void DrawTianQuanMark(CKqBaseDC*) {}
+  void DrawCurExplainText(CKqBaseDC* dc);
+  CRect GetExplaintRect();
+  int GetTipText(MouseTipTextInfo* info, int n, CPoint& pt) override;
+  int GetDataTipByPoint(MouseTipTextInfo* info, int n, CPoint& pt);
+  // The data index of the bar under the point, -1 for none.
+  int PointInDrawKLine(CPoint point, int wholeHeight);
+  int IsUp(int index);
+  int MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) override;
+  int MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) override;
+  int MouseDBDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) override;
+  int RButtonDown(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) override;
+  int RButtonUp(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) override;
+  // 0 outside the areas the figure answers for; 1 when it took the click.
+  int IsInExplainRect(UINT flags, CPoint point, jwRefMouseMsg* msg);
+  // Holds the hand cursor until a button is released; 1 when one was pressed meanwhile.
+  int InExplainRect(CKqView* view, CPoint point);
+  long MenuMsg(UINT id, LPARAM lParam) override;
+  void Refresh(CKqView* view, UINT msg, LPARAM lParam) override;
+  void SetActive(int active);
+  int GetActive();
+  void SetMainTitle(CString name) override;
+  void SetType(int type);
+  BOOL IsType(int type);
+  DWORD IsViewStyle(DWORD bits);
+
+  // What the figure asks of the page its data set belongs to. The K-line page installs the
+  // answers; without them the figure acts as on a page that shows no cost data, marks no
+  // periods and keeps no memos.
+  struct PageQuery {
+    std::function<int(CCutTechAnalysis*)> showsMoveCost;
+    // The first bar after `bar` that starts a new period, -1 for none.
+    std::function<int(CCutTechAnalysis*, int bar)> nextPeriodBar;
+    std::function<CRect(CCutTechAnalysis*)> periodRect;
+    std::function<int(CCutTechAnalysis*)> inverseRate;
+    // The page's current bar, -1 for none.
+    std::function<int(CCutTechAnalysis*)> currentBar;
+    std::function<std::vector<CString>(CCutTechAnalysis*, long date)> memos;
+    std::function<CGraphics::MoveCostConfig*(CCutTechAnalysis*)> moveCost;
+    // Operator button 64.
+    std::function<int(CCutTechAnalysis*, int button)> operatorButton;
+    // Share capital for the turnover line, 0 when unknown.
+    std::function<double(CCutTechAnalysis*)> capital;
+    // The information titles of a bar with an information mark, and its first index.
+    std::function<std::vector<CString>(CCutTechAnalysis*, int bar)> infoTitles;
+    std::function<InfoIndex*(CCutTechAnalysis*, int bar)> infoIndex;
+  };
+  static PageQuery& GetPageQuery();
+
+  // What command 28713 posts to the main window (message 1124): the formula window opens on
+  // the zoomed range of the stock. The receiver deletes it.
+  struct FormulaWindowRequest {
+    int32_t m_nCode = 2384;
+    int32_t m_lFirstDate = 0;
+    int32_t m_lLastDate = 0;
+    StockUserInfo* m_pStock = nullptr;
+  };
+
+ protected:
+  // The tip of the indicator at a bar, hit on the line given (null for the price bars).
+  void FillTip(MouseTipTextInfo& info, int bar, CLineProperty* hit);
+  // The indicator tries to take hold of a line at the point; 1 when it did.
+  int GrabLine(CPoint point);
+
+ public:
 
  protected:
   // Builds the indicator (by expression or name), binds it and takes its range.

@@ -1,9 +1,7 @@
 // CTechAnalysisObj: the indicator object a K-line figure owns and deletes. It holds the
-// output lines of one formula (or, in CTechAnalysisKLine, stands for the price bars), the
-// extremes of the last computed range, the parameter and curve tables and the flags word
-// that the painters and the hit test read. The chart pages complete it with the formula
-// binding, calculation, drawing and export; the library itself carries the accessors,
-// the factory by name and the base answers here.
+// output lines of one formula (or, in CTechAnalysisKLine, stands for the price bars, and in
+// CTechAnalysisMIKE for the MIKE levels), the extremes of the last computed range, the
+// parameter and curve tables and the flags word that the painters and the hit test read.
 #pragma once
 
 #include <afxtempl.h>
@@ -35,6 +33,26 @@ enum : DWORD {
 // search above.
 inline constexpr double TECH_EMPTY_MAX = -2147483648.0;
 inline constexpr double TECH_EMPTY_MIN = 2147483647.0;
+
+// The kinds of indicator object.
+inline constexpr int32_t TECH_KIND_FORMULA = 3;
+inline constexpr int32_t TECH_KIND_MIKE = 5;
+
+// Commands an indicator object answers itself.
+inline constexpr UINT TECH_CMD_COPY_DATA = 28719;
+inline constexpr UINT TECH_CMD_PARAMETERS = 28721;
+
+// Comparisons of a value with a double, and division by an integer (the extra data of the
+// result is never shared).
+inline bool operator>(const ZetDrawData& a, double b) { return a.m_dData > b; }
+inline bool operator<(const ZetDrawData& a, double b) { return a.m_dData < b; }
+inline bool operator>=(const ZetDrawData& a, double b) { return a.m_dData >= b; }
+inline bool operator<=(const ZetDrawData& a, double b) { return a.m_dData <= b; }
+inline ZetDrawData operator/(const ZetDrawData& a, int divisor) {
+  ZetDrawData r;
+  r.m_dData = a.m_dData / divisor;
+  return r;
+}
 
 #pragma pack(push, 1)
 // What a finance formula's drawing keeps between the extreme search and the painters;
@@ -99,7 +117,7 @@ class CTechAnalysisObj : public CObject {
   int UpDate(const char* name, int type);
   int UpDate(CExpression* expression);
   void Create(const char* name, int, int, int);
-  // Sizes the lines for count bars.
+  // Sizes the lines (the MIKE object: its seven curves) for count bars.
   void SetValueNumber(int count);
   void SetDataSize(int count);
   void DeleteData();
@@ -140,9 +158,20 @@ class CTechAnalysisObj : public CObject {
   void GetMaxMinValue(ZetDrawData& min, ZetDrawData& max) const;
   ZetDrawData GetSelfMinValue() const { return m_dMin; }
   ZetDrawData GetSelfMaxValue() const { return m_dMax; }
-  // The own extreme, 0 while it holds its empty marker.
+  // The own extreme, or, in a pane whose objects share one scale, the least (greatest) of
+  // the price bars and the overlays, in the asking object's units; 0 while nothing is known.
   double GetMinValue() const;
   double GetMaxValue() const;
+  // On a percentage axis the value of the percentage over the first visible open; else as
+  // above.
+  double GetMinValue(CDrawTechKLine* figure, double percent);
+  double GetMaxValue(CDrawTechKLine* figure, double percent);
+
+  // ---- texts and export ------------------------------------------------------------------
+  // The parameters' current values, "5,10,20"; empty without an expression.
+  static CString GetParamString(CExpression* expression);
+  CString GetOutToFileTitle(const char* separator);
+  CString GetOutToFileData(int bar, const char* separator);
 
   // The nearest int32, halves away from zero.
   static int trimdouble(double x);
@@ -150,6 +179,15 @@ class CTechAnalysisObj : public CObject {
  protected:
   // Deletes the lines from position first to the end.
   void RemoveLinesFrom(int first);
+  // count curves of size entries each, zeroed, in their own global blocks (the old ones freed).
+  void AllocCurves(int count, int size);
+  void FreeCurves();
+  // The own extreme, or the one shared across a price pane (max selects which).
+  double CombinedExtreme(bool max);
+  // The text of the copied rows; empty when the figure has no bars.
+  CString ClipboardText(CDrawTechKLine* figure);
+  // The text of the visible bars, and the first and last dates copied.
+  CString AreaText(CDrawTechKLine* figure, long& firstDate, long& lastDate);
 
   DWORD m_dwStyle = 0;
   int32_t m_nKind = 3;
@@ -206,4 +244,24 @@ class CTechAnalysisKLine : public CTechAnalysisObj {
   CDispMaxMinValue* m_pMaxValue = nullptr;  // owned: the highest
   ColorProperty* m_pDefColor = nullptr;     // borrowed
   CKLineChartParam m_chartParam;
+};
+
+// The MIKE support and resistance levels, computed from the bars without the formula engine:
+// seven curves (resistance 1-3, support 1-3, the close) over the parameter N.
+class CTechAnalysisMIKE : public CTechAnalysisObj {
+  DECLARE_SERIAL(CTechAnalysisMIKE)
+
+ public:
+  enum { kCurves = 7, kDefaultN = 25 };
+  CTechAnalysisMIKE();
+  ~CTechAnalysisMIKE() override;
+
+  int OnOpen() override;
+  void CalcMaxMinValue(CDrawTechKLine* figure, int begin, int end, int reset) override;
+  void CalculateValue(StockDay* bars, int begin, int end) override;
+  void Draw(CKqBaseDC* dc, const CRect& rect, CDrawTechKLine* figure, int begin, int count) override;
+  using CTechAnalysisObj::DrawExplainText;
+  // ---- virtual operations appended here ------------------------------------------------
+  // Draws nothing.
+  virtual int DrawExplainText(CKqBaseDC* dc, const CRect& rect, int a, int b, int c, int d, int e);
 };
