@@ -251,6 +251,8 @@ TEST_F(KLineData, PriceSearchesSkipBarsWithoutValues) {
   ZetDrawData low;
   EXPECT_EQ(f.GetMaxMinPrice(0, 5, 0, low), 10900);
   EXPECT_DOUBLE_EQ(low.m_dData, 9400);
+  EXPECT_EQ(f.GetMaxMinPrice(0, 2, 20000, low), 20000) << "the caller's maximum carries over";
+  EXPECT_DOUBLE_EQ(low.m_dData, 9800);
   EXPECT_EQ(f.GetMaxMinPrice(5, 9, 0, low), 0);
   EXPECT_DOUBLE_EQ(low.m_dData, 0);
 
