@@ -104,6 +104,7 @@ struct Bars {
 struct Page {
   BenchView view;
   Bars bars;
+  CKqDataSource source;
   std::unique_ptr<CDrawTechKLine> price;
   std::unique_ptr<CDrawTechKLine> lines;
 
@@ -117,6 +118,9 @@ struct Page {
     ma->SetExpressType(1);
     ma->ChangeExpression("MA1:MA(C,5);MA2:MA(C,10);MA3:MA(C,20);");
     store->AddExpress("BENCHMA", new CExpValue(ma));
+    // The page hands the formula engine its bars; here the bench does.
+    source.SetDay(bars.days.data(), kBars);
+    SetJwDataSource(&source);
     const CRect rect(0, 0, kWidth, kHeight);
     const CRect margin(0, 0, 0, 0);
     price = std::make_unique<CDrawTechKLine>(rect, margin, CString("KLINE"), 0, nullptr, nullptr);
@@ -128,6 +132,8 @@ struct Page {
       f->OnUpdate(&load, &view, 0);
     }
   }
+
+  ~Page() { SetJwDataSource(nullptr); }
 
   void Paint(CKqBaseDC* dc) {
     CRect rect(0, 0, kWidth, kHeight);
