@@ -298,7 +298,7 @@ TEST_F(KLineData, DatesFindTheirBarOrTheOneBefore) {
   for (const auto& c : cases) {
     nearest = 99;
     EXPECT_EQ(f.FindDate(c.date, nearest), c.index) << c.date;
-    if (c.index < 0) EXPECT_EQ(nearest, c.nearest) << c.date;
+    EXPECT_EQ(nearest, c.nearest) << c.date;
   }
   EXPECT_EQ(f.GetCycNum(20240103, 20240106), 3);
   EXPECT_EQ(f.GetCycNum(20240102, 20240108), 5);
