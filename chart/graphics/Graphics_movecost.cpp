@@ -198,7 +198,8 @@ int CGraphics::CalcMoveCost(AnalisysObjData* days, MoveCostConfig& config, int, 
     int bottom = rowOf(bar.m_lMinPrice);
     // 64-bit throughout: 4 × volume × row overflows 32 bits for the volumes of large caps.
     int64_t w = bar.m_lTotal;
-    if (user.m_nMode == 2) w = static_cast<int64_t>(static_cast<uint64_t>(w) / std::max<int64_t>(int64_t(bottom) - top + 1, 1));
+    if (user.m_nMode == 2)
+      w = static_cast<int64_t>(static_cast<uint64_t>(w) / std::max<int64_t>(int64_t(bottom) - top + 1, 1));
 
     switch (scheme) {
       case Scheme::Flame:
@@ -259,9 +260,7 @@ int CGraphics::CalcMoveCost(AnalisysObjData* days, MoveCostConfig& config, int, 
   const int closeRow = std::max(rowOf(bars[cursor].m_lClosePrice), 0);
   detail.m_fCloseRow = static_cast<float>(closeRow);
 
-  const double* total = scheme == Scheme::Flame      ? layer[0]
-                        : scheme == Scheme::Activity ? layer[nActive]
-                                                     : nullptr;
+  const double* total = scheme == Scheme::Flame ? layer[0] : scheme == Scheme::Activity ? layer[nActive] : nullptr;
   if (total != nullptr) {
     // The rows at and below the close are chips bought at or under today's price.
     float above = 0, below = 0;

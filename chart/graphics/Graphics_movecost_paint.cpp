@@ -20,8 +20,7 @@ constexpr double kMissingCapital = -2147483648.0;
 
 }  // namespace
 
-int CGraphics::PaintMoveCost(MoveCostConfig& config, MoveCostParamArray& params, CRect& panel, AnalisysObjData*,
-                             int) {
+int CGraphics::PaintMoveCost(MoveCostConfig& config, MoveCostParamArray& params, CRect& panel, AnalisysObjData*, int) {
   if (!config.m_bValid || m_pDC == nullptr) return 0;
   if (params.m_ayParam.GetSize() < kLayers) return 0;
   CPublicData* settings = GetZetPublicData();
@@ -115,11 +114,9 @@ int CGraphics::PaintMoveCost(MoveCostConfig& config, MoveCostParamArray& params,
       const CRect r(boxLeft, panel.bottom - (k + 4) * h - 3 - h, boxRight, panel.bottom - (k + 4) * h - 3);
       m_pDC->FillSolidRect(&r, fill);
       m_pDC->SelectObject(&framePen);
-      m_pDC->MoveTo(r.left, r.top);
-      m_pDC->LineTo(r.right - 1, r.top);
-      m_pDC->LineTo(r.right - 1, r.bottom - 1);
-      m_pDC->LineTo(r.left, r.bottom - 1);
-      m_pDC->LineTo(r.left, r.top);
+      const POINT frame[5] = {
+          {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}, {r.left, r.top}};
+      m_pDC->Polyline(frame, 5);
       m_pDC->SetTextColor(RGB(0, 0, 0));
       m_pDC->TextOut(r.left + 2, r.top + 1, text, text.GetLength());
     };

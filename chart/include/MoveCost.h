@@ -15,10 +15,10 @@ namespace kqmovecost {
 
 // Style-mask bits of the global settings that choose the scheme and the placement.
 enum : int64_t {
-  kRightThird = 0x200000,   // the distribution sits in the chart's right third
-  kCostBands = 0x800000,    // five age bands of equal length
-  kFlame = 0x1000000,       // chips older than each day count
-  kActivity = 0x2000000,    // chips bought within each day count
+  kRightThird = 0x200000,  // the distribution sits in the chart's right third
+  kCostBands = 0x800000,   // five age bands of equal length
+  kFlame = 0x1000000,      // chips older than each day count
+  kActivity = 0x2000000,   // chips bought within each day count
 };
 
 inline constexpr int kLayers = 11;
@@ -55,7 +55,7 @@ struct MoveCostParamArray {
   ~MoveCostParamArray();
   MoveCostParamArray(const MoveCostParamArray&) = delete;
   MoveCostParamArray& operator=(const MoveCostParamArray&) = delete;
-  ColorProperty m_color;                              // pen style and width of the layers
+  ColorProperty m_color;                             // pen style and width of the layers
   CArray<MoveCostParam*, MoveCostParam*> m_ayParam;  // owned
 };
 

@@ -1,0 +1,237 @@
+// The K-line figure as a page paints it, against the plainest paint of the same raster:
+// the price figure of 2,000 bars (fit all) with a three-line MA formula overlaid, painted
+// by Draw with grid, axes, title and explanation text (goal: under 16 ms); and one cursor
+// move over it, the current point with the explanation redraw and the move-cost
+// distribution calculated and painted (goal: under 8 ms). Both against one fill of the
+// 1920 x 1080 raster in the same run.
+#include <benchmark/benchmark.h>
+
+#include <afxwin.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnalisysObjData.h"
+#include "DrawTechKLine.h"
+#include "Graphics.h"
+#include "KqBaseDC.h"
+#include "KqLinear.h"
+#include "KqView.h"
+#include "PublicData.h"
+#include "TechAnalysisObj.h"
+
+// The move-cost services come with their own header; until it is there the cursor move
+// measures the current point alone.
+#if __has_include("MoveCost.h")
+#define KLINE_BENCH_MOVE_COST 1
+#else
+#define KLINE_BENCH_MOVE_COST 0
+#endif
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080, kBars = 2000;
+
+class Raster {
+ public:
+  Raster() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    m_bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_mem.CreateCompatibleDC(nullptr);
+    m_old = ::SelectObject(m_mem.m_hDC, m_bitmap);
+    m_dc = std::make_unique<CKqBaseDC>(&m_mem);
+  }
+  ~Raster() {
+    m_dc.reset();
+    ::SelectObject(m_mem.m_hDC, m_old);
+    ::DeleteObject(m_bitmap);
+  }
+  CKqBaseDC* dc() { return m_dc.get(); }
+
+ private:
+  CDC m_mem;
+  HBITMAP m_bitmap = nullptr;
+  HGDIOBJ m_old = nullptr;
+  std::unique_ptr<CKqBaseDC> m_dc;
+};
+
+// A headless chart view: the figures scroll and repaint only through a view.
+class BenchView : public CWnd, public CKqView {
+ public:
+  BenchView() { CreateEx(0, AfxRegisterWndClass(0), "KLineBench", WS_POPUP, CRect(0, 0, kWidth, kHeight), nullptr, 0); }
+  ~BenchView() override {
+    if (GetSafeHwnd() != nullptr) DestroyWindow();
+  }
+  HWND GethWnd() override { return GetSafeHwnd(); }
+  CWnd* GetSelfWnd() override { return this; }
+  void InvalObject(CKqBase*) override {}
+};
+
+// A random-walk day series with volumes and amounts, and the page's data set over it.
+struct Bars {
+  std::vector<StockDay> days;
+  AnalisysObjData data;
+
+  Bars() {
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    int32_t close = 10000;
+    for (int i = 0; i < kBars; ++i) {
+      const int32_t open = close;
+      close = open + static_cast<int32_t>(next() % 301) - 150;
+      const uint32_t volume = 1000 + next() % 9000;
+      days.push_back(StockDay{20150101 + i, open, std::max(open, close) + static_cast<int32_t>(next() % 80),
+                              std::min(open, close) - static_cast<int32_t>(next() % 80), close,
+                              static_cast<int32_t>(volume * (close / 100)), volume, 0, 0, 0, nullptr});
+    }
+    data.m_nDayCount = kBars;
+    data.m_pDay = days.data();
+  }
+};
+
+// The price figure and the MA figure over it, loaded as a page loads them.
+struct Page {
+  BenchView view;
+  Bars bars;
+  CExpression ma;
+  std::unique_ptr<CDrawTechKLine> price;
+  std::unique_ptr<CDrawTechKLine> lines;
+
+  Page() {
+    ma.SetName("MA");
+    ma.ChangeExpression("MA1:MA(C,5);MA2:MA(C,10);MA3:MA(C,20);");
+    const CRect rect(0, 0, kWidth, kHeight);
+    const CRect margin(0, 0, 0, 0);
+    price = std::make_unique<CDrawTechKLine>(rect, margin, CString("KLINE"), 0, nullptr, nullptr);
+    lines = std::make_unique<CDrawTechKLine>(rect, margin, CString(), 0, price.get(), &ma);
+    for (CDrawTechKLine* f : {price.get(), lines.get()}) {
+      f->SetParent(&view);
+      f->SetAnalisysData(&bars.data);
+      OnUpdateRecord load{0x0102, kBars, 0, bars.days.data()};
+      f->OnUpdate(&load, &view, 0);
+    }
+  }
+
+  void Paint(CKqBaseDC* dc) {
+    CRect rect(0, 0, kWidth, kHeight);
+    price->Draw(dc, rect);
+    lines->Draw(dc, rect);
+  }
+
+  // One step of the cursor: the current point with its explanation, then the distribution
+  // of the bar under it.
+  void MoveCursor(CKqBaseDC* dc, int bar) {
+    price->SetCurrentPoint(bar, &view, dc);
+    lines->SetCurrentPoint(bar, &view, dc);
+#if KLINE_BENCH_MOVE_COST
+    CGraphics* scale = price->GetLinear();
+    if (scale == nullptr) return;
+    scale->CalcMoveCost(&bars.data, config, 0, 0, bar);
+    CRect panel(kWidth - 300, 0, kWidth, kHeight);
+    scale->PaintMoveCost(config, params, panel, &bars.data, 0);
+#endif
+  }
+
+#if KLINE_BENCH_MOVE_COST
+  CGraphics::MoveCostConfig config{};
+  CGraphics::MoveCostParamArray params;
+#endif
+};
+
+Page* g_page = nullptr;
+
+void BM_KLineFigureDraw(benchmark::State& state) {
+  Raster raster;
+  for (auto _ : state) {
+    raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+    g_page->Paint(raster.dc());
+  }
+}
+
+void BM_KLineCursorMove(benchmark::State& state) {
+  Raster raster;
+  g_page->Paint(raster.dc());
+  int bar = kBars / 2;
+  for (auto _ : state) {
+    g_page->MoveCursor(raster.dc(), bar);
+    bar = bar + 1 < kBars ? bar + 1 : kBars / 2;
+  }
+}
+
+void BM_FillRasterOnce(benchmark::State& state) {
+  Raster raster;
+  for (auto _ : state) raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+}
+
+BENCHMARK(BM_KLineFigureDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KLineCursorMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillRasterOnce)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) real_[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  void Print() const {
+    auto fill = real_.find("BM_FillRasterOnce");
+    if (fill == real_.end() || fill->second <= 0) return;
+    std::printf("one fill of the raster: %.3f ms\n", fill->second);
+    const struct {
+      const char* name;
+      const char* text;
+      double goal;
+    } rows[] = {
+        {"BM_KLineFigureDraw", "2,000-bar price figure with a 3-line MA, drawn", 16},
+        {"BM_KLineCursorMove", KLINE_BENCH_MOVE_COST ? "one cursor move with the move cost"
+                                                     : "one cursor move (no move cost yet)",
+         8},
+    };
+    for (const auto& row : rows) {
+      auto it = real_.find(row.name);
+      if (it == real_.end()) continue;
+      std::printf("%s: %.3f ms (goal: under %.0f ms); ratio to the fill %.2f\n", row.text, it->second, row.goal,
+                  it->second / fill->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> real_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The settings read and write their files in a private folder, never in a real client's.
+  char root[] = "/tmp/chartcraft_kline_bench.XXXXXX";
+  if (mkdtemp(root) == nullptr) return 1;
+  setenv("KR_HOME", root, 1);
+  GetZetPublicData()->Init();
+  CKqBaseDC::Init();
+  InstallKLineAccess();
+  {
+    Page page;
+    g_page = &page;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Print();
+    benchmark::Shutdown();
+    g_page = nullptr;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return 0;
+}
