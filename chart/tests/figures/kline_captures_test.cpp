@@ -203,9 +203,9 @@ TEST_F(KLineCaptures, TipTexts) {
   rights.m_rightsPrice = 4.5f;
   const Box boxes[] = {
       {CRect(8, 8, 260, 250), "KLINE", klinetips::PriceBarText(days_.data(), kBars, 120, 1000, 2, 5.0e7)},
-      {CRect(272, 8, 552, 70), "除权日提示", klinetips::ExRightsText(20210618, dividend)},
-      {CRect(272, 80, 552, 160), "除权日提示", klinetips::ExRightsText(20200708, rights)},
-      {CRect(272, 170, 552, 250), "备忘录提示", klinetips::MemoText({"突破平台", "缩量回踩"})},
+      {CRect(272, 8, 552, 84), "除权日提示", klinetips::ExRightsText(20210618, dividend)},
+      {CRect(272, 92, 552, 168), "除权日提示", klinetips::ExRightsText(20200708, rights)},
+      {CRect(272, 176, 552, 250), "备忘录提示", klinetips::MemoText({"突破平台", "缩量回踩"})},
   };
   for (const Box& b : boxes) {
     dc.Draw3dRect(&b.rect, RGB(192, 192, 192), RGB(128, 128, 128));
