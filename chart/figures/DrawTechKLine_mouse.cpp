@@ -10,7 +10,6 @@
 #include "KqBaseMainFrame.h"
 #include "KqLinear.h"
 #include "KqView.h"
-#include "MouseTipTextInfo.h"
 #include "PublicData.h"
 #include "StockDayMark.h"
 
@@ -62,7 +61,8 @@ int Option(int64_t bit) {
 
 CCutTechAnalysis* PageOf(AnalisysObjData* data) { return data != nullptr ? data->m_pPage : nullptr; }
 
-// The indicator's hit record with flag 0x4000: the cell hit and the line.
+// The indicator's hit record with flag 0x4000: the position of the line hit (or -1) and
+// the line; allocated by the indicator, freed by the caller.
 struct SelLineHit {
   int32_t m_nResult;
   CLineProperty* m_pLine;
@@ -234,19 +234,26 @@ int CDrawTechKLine::GetTipText(MouseTipTextInfo* info, int n, CPoint& pt) {
     if (obj == nullptr || data == nullptr || kline_indicator::Days(data) == nullptr) continue;
     const int count = std::min(f->m_nHoriPoints - f->m_nFirstPoint, f->m_nHoriCellNum);
     if (count <= 0) continue;
-    const long answer = obj->GetSelLine(f, pt, f->m_nFirstPoint, count, 0x4000, 0);
-    auto* hit = reinterpret_cast<SelLineHit*>(answer);
-    if (hit == nullptr || answer == -1) continue;
-    const int cell = hit->m_nResult;
-    CLineProperty* line = hit->m_pLine;
-    delete hit;
-    if (cell < 0) continue;
-    const int bar = f->m_nFirstPoint + cell;
+    // The price bars answer a cell of their own; a formula answers the line it hit.
+    CLineProperty* line = nullptr;
+    if (kline_indicator::IsPriceLine(obj) && !f->IsFinance()) {
+      if (f->GetSelKLine(pt, f->m_nFirstPoint, 0x4000) < 0) continue;
+    } else {
+      const long answer = obj->GetSelLine(f, pt, f->m_nFirstPoint, count, 0x4000, 0);
+      auto* hit = reinterpret_cast<SelLineHit*>(answer);
+      if (answer == -1 || hit == nullptr) continue;
+      const int result = hit->m_nResult;
+      line = hit->m_pLine;
+      delete hit;
+      if (result < 0) continue;
+    }
+    const int bar = f->GetHoriPos(pt, 1);
+    if (bar < 0) continue;
     StockDay* days = kline_indicator::Days(data);
     const int total = kline_indicator::DayCount(data);
     if (bar >= total) continue;
     f->FillTip(*info, bar, line);
-    info->m_strTime.Format("%u", static_cast<unsigned>(days[bar].m_lDate));
+    info->m_strTimeText.Format("%u", static_cast<unsigned>(days[bar].m_lDate));
     m_pLinear->GetTipText(info, 0, pt);
     return 1;
   }

@@ -158,12 +158,12 @@ class CTechAnalysisObj : public CObject {
   void GetMaxMinValue(ZetDrawData& min, ZetDrawData& max) const;
   ZetDrawData GetSelfMinValue() const { return m_dMin; }
   ZetDrawData GetSelfMaxValue() const { return m_dMax; }
-  // The own extreme, 0 while it holds its empty marker.
+  // The own extreme, or, in a pane whose objects share one scale, the least (greatest) of
+  // the price bars and the overlays, in the asking object's units; 0 while nothing is known.
   double GetMinValue() const;
   double GetMaxValue() const;
-
-  // Shared with the other objects of a price pane: the least (greatest) of the price bars
-  // and the overlays, 0 while nothing is known.
+  // On a percentage axis the value of the percentage over the first visible open; else as
+  // above.
   double GetMinValue(CDrawTechKLine* figure, double percent);
   double GetMaxValue(CDrawTechKLine* figure, double percent);
 

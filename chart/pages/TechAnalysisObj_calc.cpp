@@ -114,8 +114,9 @@ void CTechAnalysisObj::CalcMaxMinValue(CDrawTechKLine* figure, int begin, int en
   CalcCurMaxMinValue(figure, figure->GetFirstPoint(), figure->GetLastPoint());
 }
 
-double CTechAnalysisObj::GetMinValue() const { return m_dMin.m_dData == TECH_EMPTY_MIN ? 0.0 : m_dMin.m_dData; }
-double CTechAnalysisObj::GetMaxValue() const { return m_dMax.m_dData == TECH_EMPTY_MAX ? 0.0 : m_dMax.m_dData; }
+// The search reads the other objects of the pane and changes nothing.
+double CTechAnalysisObj::GetMinValue() const { return const_cast<CTechAnalysisObj*>(this)->CombinedExtreme(false); }
+double CTechAnalysisObj::GetMaxValue() const { return const_cast<CTechAnalysisObj*>(this)->CombinedExtreme(true); }
 
 double CTechAnalysisObj::CombinedExtreme(bool max) {
   const double empty = max ? TECH_EMPTY_MAX : TECH_EMPTY_MIN;

@@ -203,6 +203,10 @@ class CLineProperty {
   char* m_pText = nullptr;
   ZetDrawData m_dMax;
   ZetDrawData m_dMin;
+  // The drawing records the values of a drawing output point into, one per bar, and the
+  // text of its DRAWTEXT records; Calculate fills them, Free drops them.
+  std::vector<ZetDrawOtherData> m_ayRecords;
+  CString m_strRecordText;
 };
 
 class CNameProperty {
@@ -219,6 +223,7 @@ class CNameProperty {
   CString m_strTitle;
   CString m_strParam;
   WORD m_wStyle = 0;  // low byte: formula type; 1024 selected, 2048 titled, 4096 waiting
+  COLORREF m_lColor = 0x00FFFFFF;  // the colour the title row writes the name in
 };
 
 // Position and value of a marked extreme bar.
