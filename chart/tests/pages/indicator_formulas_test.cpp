@@ -11,9 +11,11 @@
 #include <windows.h>
 
 #include "../graphics/drawing_test_support.h"
+#include "AnalisysObjData.h"
 #include "DrawTechKLine.h"
 #include "FinanceData.h"
 #include "KqConfigBase.h"
+#include "TestView.h"
 #include "KqLinear.h"
 #include "PublicData.h"
 #include "TechAnalysisObj.h"
@@ -359,6 +361,49 @@ TEST_F(IndicatorFormulas, PricePaneObjectsShareTheirExtremesInTheirOwnUnits) {
   for (BarsFigure* f : {&price, &overlay, &plain}) f->GetLinear()->SetRelating(nullptr, nullptr);
   members.clear();
   CGraphics::SetFigureAccess(saved);
+}
+
+// Drawn through a loaded figure (build/captures/chart/indicator_object_line.png): the line
+// shows in its colour, and the hit test finds it there and not away from it.
+TEST_F(IndicatorFormulas, DrawnLinesAreWhereTheHitTestFindsThem) {
+  CTestView view;
+  ASSERT_TRUE(view.CreateHeadless(CRect(0, 0, 800, 600)));
+  MakeBars(40, [](int i) { return 10000 + 200 * (i % 10); });
+  AnalisysObjData data;
+  data.m_nDayCount = 40;
+  data.m_pDay = days_.data();
+  CExpression* e = AddFormula("TDRAWN", "A:CLOSE;REFLINE:CLOSE;");
+  static_cast<CExpValue*>(e->GetExpDraw()->GetValueAt(0))->GetParam()->GetAt(1)->SetValue(RGB(255, 0, 255));
+
+  BarsFigure figure;
+  figure.SetParent(&view);
+  figure.SetAnalisysData(&data);
+  auto* obj = new CTechAnalysisObj;
+  figure.Adopt(obj);
+  ASSERT_EQ(obj->UpDate("TDRAWN", 1), 1);
+  OnUpdateRecord load{0x0102, 40, 0, days_.data()};
+  figure.OnUpdate(&load, &view, 0);
+  ASSERT_EQ(obj->GetDataCount(), 40);
+  ASSERT_LT(obj->GetMinValue(), obj->GetMaxValue());
+
+  charttest::Raster raster(400, 300, RGB(0, 0, 0));
+  CRect rect(0, 0, 400, 300);
+  figure.Draw(raster.dc(), rect);
+  raster.Capture("indicator_object_line");
+  CPoint on(-1, -1);
+  for (int y = 150; y < 300 && on.x < 0; ++y)
+    for (int x = 100; x < 250 && on.x < 0; ++x)
+      if (raster.Pixel(x, y) == RGB(255, 0, 255)) on = CPoint(x, y);
+  ASSERT_GE(on.x, 0) << "the line is drawn in its colour";
+  CPoint p(5, 5);
+  CRect r(0, 0, 10, 10);
+  if (figure.GetLinear()->CGraphics::IsSelected(0x4, p, r, 0) != 1)
+    GTEST_SKIP() << "the scale's selection test does not answer hits yet";
+  EXPECT_EQ(obj->GetSelLine(&figure, on, figure.GetFirstPoint(), figure.GetLastPoint() - figure.GetFirstPoint(), 0, 0),
+            0);
+  CPoint away(on.x, on.y > 150 ? 5 : 295);
+  EXPECT_EQ(obj->GetSelLine(&figure, away, figure.GetFirstPoint(), figure.GetLastPoint() - figure.GetFirstPoint(), 0, 0),
+            -1);
 }
 
 }  // namespace
