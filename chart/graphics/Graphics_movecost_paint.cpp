@@ -18,6 +18,13 @@ constexpr short kFontLegend = 2025;
 // the same here.
 constexpr double kMissingCapital = -2147483648.0;
 
+// Box texts are black; on the deep blues of the activity layers black cannot be read, so a
+// dark fill takes white.
+COLORREF LegendText(COLORREF fill) {
+  const int luma = (299 * GetRValue(fill) + 587 * GetGValue(fill) + 114 * GetBValue(fill)) / 1000;
+  return luma < 80 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
 }  // namespace
 
 int CGraphics::PaintMoveCost(MoveCostConfig& config, MoveCostParamArray& params, CRect& panel, AnalisysObjData*, int) {
@@ -41,10 +48,11 @@ int CGraphics::PaintMoveCost(MoveCostConfig& config, MoveCostParamArray& params,
 
   const ColorProperty* backEntry = settings->GetColorEntry(kColourBackground);
   const COLORREF inverse = backEntry ? backEntry->GetInvertColor() : RGB(255, 255, 255);
+  // The settings' scheme entries carry style -1, "no style of its own": a solid pen.
+  const int style = params.m_color.m_nPenStyle < 0 ? PS_SOLID : params.m_color.m_nPenStyle;
   std::unique_ptr<CPen> pens[kLayers];
   for (int l = 0; l < kLayers; ++l)
-    pens[l] = std::make_unique<CPen>(params.m_color.m_nPenStyle, l == 10 ? 1 : params.m_color.m_nWidth,
-                                     params.m_ayParam[l]->m_lColor);
+    pens[l] = std::make_unique<CPen>(style, l == 10 ? 1 : params.m_color.m_nWidth, params.m_ayParam[l]->m_lColor);
   CPen inversePen(PS_SOLID, 1, inverse);
   CPen* const oldPen = m_pDC->SelectObject(pens[0].get());
   CPen* current = pens[0].get();
@@ -117,7 +125,7 @@ int CGraphics::PaintMoveCost(MoveCostConfig& config, MoveCostParamArray& params,
       const POINT frame[5] = {
           {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}, {r.left, r.top}};
       m_pDC->Polyline(frame, 5);
-      m_pDC->SetTextColor(RGB(0, 0, 0));
+      m_pDC->SetTextColor(LegendText(fill));
       m_pDC->TextOut(r.left + 2, r.top + 1, text, text.GetLength());
     };
     CString text;

@@ -317,8 +317,8 @@ TEST(MoveCost, LayerColoursFollowTheScheme) {
 // What the painting drew, by the recorder.
 struct Painted {
   std::vector<std::string> texts;
-  std::vector<kr::gdi::RecordedCall> lines;  // MoveToEx followed by LineTo, as pairs of x
-  std::vector<std::vector<long long>> segments;
+  std::vector<COLORREF> textColours;
+  std::vector<std::vector<long long>> segments;  // x, y of a MoveToEx and of the LineTo after it
 };
 
 Painted Paint(Scene& sc, CRect panel) {
@@ -329,7 +329,10 @@ Painted Paint(Scene& sc, CRect panel) {
       [&] { result = sc.s.g.PaintMoveCost(sc.config, *CGraphics::GetMoveCostParamArray(), panel, &sc.data, 0); });
   EXPECT_EQ(result, sc.config.m_bValid ? 1 : 0);
   for (size_t i = 0; i < calls.size(); ++i) {
-    if (!calls[i].text.empty()) p.texts.push_back(calls[i].text);
+    if (!calls[i].text.empty()) {
+      p.texts.push_back(calls[i].text);
+      p.textColours.push_back(calls[i].textColor);
+    }
     if (calls[i].name == "LineTo" && i > 0 && calls[i - 1].name == "MoveToEx")
       p.segments.push_back({calls[i - 1].ints[0], calls[i - 1].ints[1], calls[i].ints[0], calls[i].ints[1]});
   }
@@ -384,6 +387,8 @@ TEST(MoveCost, PaintingPlacesRowsLegendAndSummary) {
     const Painted p = Paint(sc, panel);
     ASSERT_FALSE(p.texts.empty());
     EXPECT_EQ(p.texts.front(), "10天内75.00%");
+    // Black cannot be read on the newest layer's deep blue.
+    EXPECT_EQ(p.textColours.front(), RGB(255, 255, 255));
     EXPECT_EQ(p.texts.back(), c.text);
   }
 
