@@ -104,17 +104,27 @@ struct Bars {
 struct Page {
   BenchView view;
   Bars bars;
-  CExpression ma;
+  CKqDataSource source;
   std::unique_ptr<CDrawTechKLine> price;
   std::unique_ptr<CDrawTechKLine> lines;
 
   Page() {
-    ma.SetName("MA");
-    ma.ChangeExpression("MA1:MA(C,5);MA2:MA(C,10);MA3:MA(C,20);");
+    // The MA formula in the settings' formula store, where the indicator looks it up.
+    CPublicData& settings = *GetZetPublicData();
+    settings.InitExpress(nullptr);
+    auto* store = static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0));
+    auto* ma = new CExpression(store);
+    ma->SetName("BENCHMA");
+    ma->SetExpressType(1);
+    ma->ChangeExpression("MA1:MA(C,5);MA2:MA(C,10);MA3:MA(C,20);");
+    store->AddExpress("BENCHMA", new CExpValue(ma));
+    // The page hands the formula engine its bars; here the bench does.
+    source.SetDay(bars.days.data(), kBars);
+    SetJwDataSource(&source);
     const CRect rect(0, 0, kWidth, kHeight);
     const CRect margin(0, 0, 0, 0);
     price = std::make_unique<CDrawTechKLine>(rect, margin, CString("KLINE"), 0, nullptr, nullptr);
-    lines = std::make_unique<CDrawTechKLine>(rect, margin, CString(), 0, price.get(), &ma);
+    lines = std::make_unique<CDrawTechKLine>(rect, margin, CString("BENCHMA"), 0, price.get(), nullptr);
     for (CDrawTechKLine* f : {price.get(), lines.get()}) {
       f->SetParent(&view);
       f->SetAnalisysData(&bars.data);
@@ -122,6 +132,8 @@ struct Page {
       f->OnUpdate(&load, &view, 0);
     }
   }
+
+  ~Page() { SetJwDataSource(nullptr); }
 
   void Paint(CKqBaseDC* dc) {
     CRect rect(0, 0, kWidth, kHeight);
@@ -134,6 +146,8 @@ struct Page {
   void MoveCursor(CKqBaseDC* dc, int bar) {
     price->SetCurrentPoint(bar, &view, dc);
     lines->SetCurrentPoint(bar, &view, dc);
+    price->DrawCurExplainText(dc);
+    lines->DrawCurExplainText(dc);
 #if KLINE_BENCH_MOVE_COST
     CGraphics* scale = price->GetLinear();
     if (scale == nullptr) return;
@@ -186,6 +200,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) real_[r.benchmark_name()] = r.GetAdjustedRealTime();
   }
   void Print() const {
+#if KLINE_BENCH_MOVE_COST
+    std::printf("move-cost distribution made: %s\n", g_page->config.m_bValid ? "yes" : "no");
+#endif
     auto fill = real_.find("BM_FillRasterOnce");
     if (fill == real_.end() || fill->second <= 0) return;
     std::printf("one fill of the raster: %.3f ms\n", fill->second);
@@ -224,6 +241,10 @@ int main(int argc, char** argv) {
   {
     Page page;
     g_page = &page;
+    // A run that drew nothing would measure nothing: say what the figures hold.
+    CTechAnalysisObj* ma = page.lines->GetTechAnaObj();
+    std::printf("price figure: %d bars in %d cells; MA lines: %d\n", page.price->GetDayCount(),
+                page.price->GetHoriCellNum(), ma != nullptr ? ma->GetSize() : 0);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -66,6 +66,11 @@ void InstallKLineAccess() {
     if (obj == nullptr) return nullptr;
     return which != 0 ? obj->GetCurMaxValue() : obj->GetCurMinValue();
   };
+  // The candle colours follow the figure's own rule (a doji against the previous close).
+  access.isUp = [](CKqBase* object, int index) -> int {
+    CDrawTechKLine* figure = CGraphics::GetFigureAccess().kLine(object);
+    return figure != nullptr ? figure->IsUp(index) : 0;
+  };
   CGraphics::SetFigureAccess(access);
 }
 

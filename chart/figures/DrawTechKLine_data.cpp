@@ -202,7 +202,8 @@ long CDrawTechKLine::GetMaxMinPrice(int from, int to, long max, ZetDrawData& min
   for (int i = r.from; i < r.to; ++i) {
     const StockDay& d = r.days[i];
     if (!ValidBar(d)) continue;
-    if (!found || d.m_lMaxPrice > max) max = d.m_lMaxPrice;
+    // The caller's maximum carries over: an indicator widens its range range by range.
+    if (d.m_lMaxPrice > max) max = d.m_lMaxPrice;
     lo = std::min<long>(lo, d.m_lMinPrice);
     found = true;
   }
@@ -243,7 +244,7 @@ long CDrawTechKLine::GetMaxMinVolume(int from, int to, long max, ZetDrawData& mi
     const StockDay& d = r.days[i];
     if (!ValidBar(d)) continue;
     const long v = static_cast<long>(d.m_lTotal);
-    if (!found || v > max) max = v;
+    if (v > max) max = v;
     if (!found || v < lo) lo = static_cast<double>(v);
     found = true;
   }

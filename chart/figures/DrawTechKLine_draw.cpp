@@ -284,7 +284,9 @@ void CDrawTechKLine::DrawCurExplainText(CKqBaseDC* dc) {
   m_pLinear->DrawActive();
   const CRect text = m_pLinear->GetExplainTextRect();
   const int active = view != nullptr && view->IsActive() && view->IsMultiView() ? 1 : 0;
-  const int end = m_pTechObj->DrawExplainText(dc, this, text.left, text.top, m_nDivide, m_nDeciam, active);
+  // The title row places itself after the previous shown figure of the pane; the
+  // indicator is told which bar's values to write.
+  const int end = m_pTechObj->DrawExplainText(dc, this, m_nCurrentPoint, text.top, m_nDivide, m_nDeciam, active);
   m_nExplainWidth = std::max(0, end);
   m_pLinear->EndDraw(dc);
   m_nPrevCurrentPoint = m_nCurrentPoint;

@@ -78,6 +78,39 @@ struct GraphicsFigureAccess {
   CKqBase* (*groupAt)(CDragObjManager* group, short index) = nullptr;
 };
 
+// ---- indicator titles, formula drawings, hit tests and tips: records ---------------------
+// One item of a title row, built by the caller. A value of exactly 0 shows only the name.
+template <class T>
+class CToptextType {
+ public:
+  enum : uint8_t {
+    kTriangle = 0x1,   // an up or down triangle before the value, by its sign
+    kHighlight = 0x2,  // the item's background in the highlight colour
+  };
+  CToptextType() = default;
+  CToptextType(const CString& name, T value, COLORREF colour, short decimals = 2, uint8_t flags = 0)
+      : m_strName(name), m_dValue(value), m_lColor(colour), m_nDecimal(decimals), m_cStyle(flags) {}
+  CString m_strName;
+  T m_dValue{};
+  COLORREF m_lColor = 0;
+  short m_nDecimal = 2;
+  uint8_t m_cStyle = 0;
+};
+
+// The mouse tip's texts; the value scale writes only the value text.
+struct MouseTipTextInfo {
+  void Empty() {
+    m_strTitle.Empty();
+    m_strText.Empty();
+  }
+  int32_t m_nType = 0;
+  CString m_strTitle;
+  CString m_strText;
+  CString m_strTimeText;
+  CString m_strValueText;
+  int32_t m_nData = 0;
+};
+
 class CGraphics {
  public:
   // ---- records of the move-cost distribution (MoveCost.h) ------------------------------
@@ -313,7 +346,18 @@ class CGraphics {
   void DrawMarker(POINT point, int kind, int size) { DrawMarker(point.x, point.y, kind, size); }
   void DrawMarker(POINT from, POINT to, COLORREF colour);
 
-  // ---- indicator titles, formula drawings, tips -----------------------------------------
+  // ---- indicator titles, formula drawings, hit tests and tips ---------------------------
+  // All of them paint inside the drawing bracket (BeginDraw ... EndDraw). IsSelected is the
+  // virtual one above. Result codes of DrawAdvance kind 1 (an icon): kAdvanceNoIcons when
+  // the formula icons are missing, kAdvanceOut... when the icon would stick out of the chart.
+  enum : int {
+    kAdvanceDone = -1,
+    kAdvanceNoIcons = -3,
+    kAdvanceOutTop = -30,
+    kAdvanceOutBottom = -31,
+    kAdvanceOutLeft = -32,
+    kAdvanceOutRight = -33,
+  };
   int DrawVarTitle(CToptextType<double>* first, ...);
   int DrawVarTitle(CArray<CToptextType<double>*, CToptextType<double>*>& items);
   int DrawVarTitle(CKqBase* figure, CNameProperty& title, CArray<CLineProperty*, CLineProperty*>* lines, int bar,

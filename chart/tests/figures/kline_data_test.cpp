@@ -251,6 +251,8 @@ TEST_F(KLineData, PriceSearchesSkipBarsWithoutValues) {
   ZetDrawData low;
   EXPECT_EQ(f.GetMaxMinPrice(0, 5, 0, low), 10900);
   EXPECT_DOUBLE_EQ(low.m_dData, 9400);
+  EXPECT_EQ(f.GetMaxMinPrice(0, 2, 20000, low), 20000) << "the caller's maximum carries over";
+  EXPECT_DOUBLE_EQ(low.m_dData, 9800);
   EXPECT_EQ(f.GetMaxMinPrice(5, 9, 0, low), 0);
   EXPECT_DOUBLE_EQ(low.m_dData, 0);
 
@@ -296,7 +298,7 @@ TEST_F(KLineData, DatesFindTheirBarOrTheOneBefore) {
   for (const auto& c : cases) {
     nearest = 99;
     EXPECT_EQ(f.FindDate(c.date, nearest), c.index) << c.date;
-    if (c.index < 0) EXPECT_EQ(nearest, c.nearest) << c.date;
+    EXPECT_EQ(nearest, c.nearest) << c.date;
   }
   EXPECT_EQ(f.GetCycNum(20240103, 20240106), 3);
   EXPECT_EQ(f.GetCycNum(20240102, 20240108), 5);

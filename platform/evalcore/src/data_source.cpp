@@ -185,6 +185,7 @@ void CLineProperty::Free() {
   delete[] m_pData;
   m_pData = nullptr;
   m_nSize = 0;
+  m_ayRecords.clear();
 }
 
 void CLineProperty::DefMinMax() {

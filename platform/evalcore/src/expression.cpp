@@ -218,6 +218,32 @@ std::vector<double> CExpression::GetOutputValues(int i) {
   return {s.begin(), s.end()};
 }
 
+std::vector<double> CExpression::GetOutputValues2(int i) {
+  std::lock_guard lk(m_evalMutex);
+  if (!m_eval || i < 0 || static_cast<size_t>(i) >= m_eval->OutputCount()) return {};
+  auto s = m_eval->Output2(static_cast<size_t>(i));
+  return {s.begin(), s.end()};
+}
+
+DWORD KqLineStyleCode(uint32_t engineStyle, DrawKind kind) {
+  DWORD code = (engineStyle & kLineNoDraw) ? KQ_VALUE_HIDE_LINE : 0;
+  // A drawing function paints from its records alone; its own bits (the hollow stick)
+  // travel in the records.
+  if (kind != DrawKind::Line) return code | KQ_LINE_RECORDS;
+  static const struct {
+    uint32_t engine;
+    DWORD code;
+  } table[] = {
+      {kLineStick, KQ_LINE_STICK},      {kLineColorStick, KQ_LINE_SIGNED}, {kLineVolStick, KQ_LINE_BAR},
+      {kLineLineStick, KQ_LINE_STICK},  {kLineCrossDot, KQ_LINE_CROSS},    {kLineCircleDot, KQ_LINE_CIRCLE},
+      {kLinePointDot, KQ_LINE_DOTS},
+  };
+  // Dotted and dashed lines are pen styles (attribute 2), not line styles.
+  for (const auto& row : table)
+    if (engineStyle & row.engine) code |= row.code;
+  return code;
+}
+
 FormulaRecord CExpression::ToRecord() const {
   FormulaRecord r;
   r.name = ToStd(m_strName);
@@ -300,13 +326,14 @@ void CExpValue::Clean() {
 
 void CExpValue::BuildAttributes() {
   const auto& o = m_pExp->GetProgram()->Outputs()[static_cast<size_t>(m_nIndex)];
-  // Style: our line bits, plus the "not a line" bit for NODRAW.
-  double style = (o.style & ~static_cast<uint32_t>(kLineNoDraw)) | ((o.style & kLineNoDraw) ? KQ_VALUE_HIDE_LINE : 0);
+  const DWORD style = KqLineStyleCode(o.style, o.kind);
   double pen = (o.style & kLineDotLine) ? 2 : (o.style & kLineDashLine) ? 1 : -1;  // PS_DOT, PS_DASH
-  m_attrs.Add(new CNumericValue(o.style ? style : -1));
+  // DRAWLINE and STICKLINE keep their mode and width in the records, not in the pen.
+  const bool thickIsPen = o.kind != DrawKind::StraightLine && o.kind != DrawKind::StickLine;
+  m_attrs.Add(new CNumericValue(style ? static_cast<double>(style) : -1));
   m_attrs.Add(new CNumericValue(o.color));
   m_attrs.Add(new CNumericValue(pen));
-  m_attrs.Add(new CNumericValue(o.thick));
+  m_attrs.Add(new CNumericValue(thickIsPen ? o.thick : -1));
   auto* text = new CNumericValue(-1);
   text->m_strDescribe = FromStd(o.text);
   m_attrs.Add(text);
@@ -383,7 +410,70 @@ BOOL CExpValue::Calculate(CLineProperty** line, int start, int end, int flags, C
     char* t = l->AllocStr(static_cast<int>(o.text.size()));
     if (t) std::memcpy(t, o.text.data(), o.text.size());
   }
+  if (o.kind != DrawKind::Line) FillRecords(*l, o, v, m_pExp->GetOutputValues2(m_nIndex), start, end);
   return TRUE;
+}
+
+// One drawing record on each value of a drawing output, in [start, end). The records live
+// in the line; a line resized since the last fill drops every old pointer first.
+void CExpValue::FillRecords(CLineProperty& l, const OutputInfo& o, const std::vector<double>& v,
+                            const std::vector<double>& v2, int start, int end) {
+  if (l.m_ayRecords.size() != static_cast<size_t>(l.m_nSize)) {
+    for (int i = 0; i < l.m_nSize; ++i) l.m_pData[i].m_pData = nullptr;
+    l.m_ayRecords.assign(static_cast<size_t>(l.m_nSize), ZetDrawOtherData{});
+  }
+  l.m_strRecordText = FromStd(o.text);
+  auto valid = [](const std::vector<double>& a, int i) {
+    return i >= 0 && static_cast<size_t>(i) < a.size() && !std::isnan(a[i]);
+  };
+  for (int i = start; i < end && i < l.m_nSize; ++i) {
+    ZetDrawOtherData& r = l.m_ayRecords[static_cast<size_t>(i)];
+    r = ZetDrawOtherData{};
+    l.m_pData[i].m_pData = nullptr;
+    if (!valid(v, i)) continue;
+    switch (o.kind) {
+      case DrawKind::Icon:
+        r.m_cType = ZET_DRAW_ICON;
+        r.m_cParamA = valid(v2, i) ? static_cast<uint8_t>(std::clamp(v2[i], 0.0, 255.0)) : 0;
+        break;
+      case DrawKind::StraightLine: {
+        // From a bar where the first condition holds to the next one where the second does.
+        int j = i + 1;
+        while (j < static_cast<int>(v2.size()) && !valid(v2, j) && j - i < 32767) ++j;
+        if (!valid(v2, j) || j - i > 32767) continue;
+        r.m_cType = ZET_DRAW_SEGMENT;
+        r.SetOffset(static_cast<int16_t>(j - i));
+        r.m_dValue = v2[j];
+        r.m_cMode = static_cast<uint8_t>(std::clamp(o.thick, 0, 3));
+        break;
+      }
+      case DrawKind::Text:
+        r.m_cType = ZET_DRAW_TEXT;
+        r.m_pText = &l.m_strRecordText;
+        break;
+      case DrawKind::PolyLine:
+        r.m_cType = ZET_DRAW_POLYLINE;
+        r.m_cParamA = valid(v, i - 1) ? 0 : 1;
+        break;
+      case DrawKind::StickLine:
+        if (!valid(v2, i)) continue;
+        r.m_cType = ZET_DRAW_STICK;
+        r.m_cParamA = o.thick < 0 || o.thick > 254 ? 255 : static_cast<uint8_t>(o.thick);
+        r.m_cParamB = (o.style & kLineStick) ? 1 : 0;
+        r.m_dValue = v2[i];
+        break;
+      case DrawKind::PartLine: {
+        int p = i - 1;
+        while (p >= 0 && !valid(v, p)) --p;
+        r.m_cType = ZET_DRAW_PARTLINE;
+        r.m_cParamA = p >= 0 && v[i] > v[p] ? 1 : 0;
+        break;
+      }
+      default:
+        continue;
+    }
+    l.m_pData[i].m_pData = &r;
+  }
 }
 
 CString CExpValue::GetConditionStr() {

@@ -3,6 +3,7 @@
 #include <evalcore/expression.h>
 
 #include <cmath>
+#include <memory>
 
 #include "kr_test_support.h"
 #include "test_util.h"
@@ -345,3 +346,86 @@ TEST(Expression, TextHelpers) {
 }
 
 }  // namespace
+
+// The drawing functions hang one record on each value they draw; what a painter needs of
+// the function's arguments travels in it. Line styles reach the painters as their codes,
+// never as the engine's bits (DOTLINE is a pen, not the records bit it would collide with).
+TEST(Expression, DrawingOutputsCarryOneRecordPerValue) {
+  Store store;
+  const auto bars = SixBars();  // close 10 12 11 13 15 14, open 9 11 12 12 14 15, low 9 11 10 12 13 13
+  auto days = Days(bars, 1000);
+  CKqDataSource src(nullptr, 0x120000);
+  src.SetAsk(nullptr, kr::eval::kPeriodDay);
+  src.SetDay(days.data(), static_cast<int>(days.size()), 1, 0, 0, 1000, 2);
+  CExpression e(&store.map);
+  e.SetName("T");
+  ASSERT_EQ(e.ChangeExpression("I:DRAWICON(C>12,L,3);"
+                               "S:DRAWLINE(C<11.5,H,C>14,L,1);"
+                               "X:DRAWTEXT(C>14,H,\"UP\");"
+                               "P:POLYLINE(C>10,C);"
+                               "K:STICKLINE(C>O,O,C,4,1);"
+                               "R:PARTLINE(C>0,C);"
+                               "M:MA(C,2),DOTLINE;"
+                               "V:C,COLORSTICK;"),
+            0);
+  CMapVariabile* outs = e.GetExpDraw();
+  ASSERT_NE(outs, nullptr);
+  auto records = [&](int output) {
+    auto line = std::make_unique<CLineProperty>();
+    CLineProperty* p = line.get();
+    EXPECT_TRUE(static_cast<CExpValue*>(outs->GetValueAt(output))->Calculate(&p, 0, 6, 0, &src));
+    return line;
+  };
+  auto rec = [](const CLineProperty& l, int i) { return static_cast<const ZetDrawOtherData*>(l.m_pData[i].m_pData); };
+  auto style = [&](int output) {
+    return static_cast<long>(static_cast<CExpValue*>(outs->GetValueAt(output))->GetParam()->GetAt(0)->GetValue());
+  };
+
+  auto icon = records(0);
+  EXPECT_EQ(rec(*icon, 2), nullptr);
+  ASSERT_NE(rec(*icon, 3), nullptr);
+  EXPECT_EQ(rec(*icon, 3)->m_cType, ZET_DRAW_ICON);
+  EXPECT_EQ(rec(*icon, 3)->m_cParamA, 3);
+
+  auto segment = records(1);  // from bars 0 and 2 to bar 4, the next close above 14
+  ASSERT_NE(rec(*segment, 0), nullptr);
+  EXPECT_EQ(rec(*segment, 0)->m_cType, ZET_DRAW_SEGMENT);
+  EXPECT_EQ(rec(*segment, 0)->GetOffset(), 4);
+  EXPECT_EQ(rec(*segment, 2)->GetOffset(), 2);
+  EXPECT_DOUBLE_EQ(rec(*segment, 2)->m_dValue, 13);
+  EXPECT_EQ(rec(*segment, 2)->m_cMode, ZET_EXTEND_LEFT);
+  EXPECT_EQ(rec(*segment, 1), nullptr);
+
+  auto text = records(2);
+  ASSERT_NE(rec(*text, 4), nullptr);
+  ASSERT_NE(rec(*text, 4)->m_pText, nullptr);
+  EXPECT_STREQ(*rec(*text, 4)->m_pText, "UP");
+
+  auto poly = records(3);  // the run starts at bar 1
+  EXPECT_EQ(rec(*poly, 0), nullptr);
+  EXPECT_EQ(rec(*poly, 1)->m_cParamA, 1);
+  EXPECT_EQ(rec(*poly, 2)->m_cParamA, 0);
+
+  auto stick = records(4);
+  ASSERT_NE(rec(*stick, 0), nullptr);
+  EXPECT_EQ(rec(*stick, 0)->m_cType, ZET_DRAW_STICK);
+  EXPECT_EQ(rec(*stick, 0)->m_cParamA, 4);
+  EXPECT_EQ(rec(*stick, 0)->m_cParamB, 1);
+  EXPECT_DOUBLE_EQ(stick->m_pData[0].m_dData, 9);
+  EXPECT_DOUBLE_EQ(rec(*stick, 0)->m_dValue, 10);
+  EXPECT_EQ(rec(*stick, 2), nullptr);  // close below open
+
+  auto part = records(5);  // 1 where the close rose
+  std::vector<int> rising;
+  for (int i = 0; i < 6; ++i) rising.push_back(rec(*part, i) ? rec(*part, i)->m_cParamA : -1);
+  EXPECT_EQ(rising, (std::vector<int>{0, 1, 0, 1, 1, 0}));
+
+  auto plain = records(6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(plain->m_pData[i].m_pData, nullptr);
+  for (int drawing = 0; drawing < 6; ++drawing) EXPECT_EQ(style(drawing) & KQ_LINE_RECORDS, KQ_LINE_RECORDS);
+  EXPECT_EQ(style(6), -1);
+  EXPECT_EQ(static_cast<CExpValue*>(outs->GetValueAt(6))->GetParam()->GetAt(2)->GetValue(), 2);  // dotted pen
+  EXPECT_EQ(style(7), static_cast<long>(KQ_LINE_SIGNED));
+  // A stick's hollow flag rides in the records, not in the line style.
+  EXPECT_EQ(style(4) & KQ_LINE_STICK, 0);
+}

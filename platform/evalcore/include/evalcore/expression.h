@@ -33,6 +33,19 @@ inline constexpr DWORD KQ_VALUE_LINE = 0x200000;        // drawn as a line
 inline constexpr DWORD KQ_VALUE_NONAME = 0x400000;      // line without a name
 inline constexpr DWORD KQ_VALUE_HIDE_LINE = 0x100000;   // style attribute: not drawn as a line
 
+// Line-style codes of an output's style attribute (CExpValue::GetParam [0]), as the chart's
+// painters read them. The engine's own style bits are mapped onto these in one table
+// (KqLineStyleCode); the engine bits themselves never reach a painter.
+inline constexpr DWORD KQ_LINE_STICK = 0x1;      // a vertical line from the value to 0
+inline constexpr DWORD KQ_LINE_SIGNED = 0x2;     // sticks coloured by the value's sign
+inline constexpr DWORD KQ_LINE_BAR = 0x4;        // bars coloured by the bar's rise or fall
+inline constexpr DWORD KQ_LINE_CROSS = 0x10;     // a cross at each value
+inline constexpr DWORD KQ_LINE_CIRCLE = 0x20;    // a circle at each value
+inline constexpr DWORD KQ_LINE_DOTS = 0x40;      // a dot at each value
+inline constexpr DWORD KQ_LINE_RECORDS = 0x100;  // each value carries a ZetDrawOtherData
+// The style attribute of an output with the given engine style bits and drawing kind.
+DWORD KqLineStyleCode(uint32_t engineStyle, kr::eval::DrawKind kind);
+
 // Flags of CValue::Find.
 inline constexpr DWORD KQ_FIND_NAME = 0x200, KQ_FIND_DESCRIBE = 0x400, KQ_FIND_NOTES = 0x800,
                        KQ_FIND_EIDOLON = 0x1000, KQ_FIND_SOURCE = 0x2000;
@@ -203,6 +216,10 @@ class CLineProperty {
   char* m_pText = nullptr;
   ZetDrawData m_dMax;
   ZetDrawData m_dMin;
+  // The drawing records the values of a drawing output point into, one per bar, and the
+  // text of its DRAWTEXT records; Calculate fills them, Free drops them.
+  std::vector<ZetDrawOtherData> m_ayRecords;
+  CString m_strRecordText;
 };
 
 class CNameProperty {
@@ -219,6 +236,7 @@ class CNameProperty {
   CString m_strTitle;
   CString m_strParam;
   WORD m_wStyle = 0;  // low byte: formula type; 1024 selected, 2048 titled, 4096 waiting
+  COLORREF m_lColor = 0x00FFFFFF;  // the colour the title row writes the name in
 };
 
 // Position and value of a marked extreme bar.
@@ -447,6 +465,9 @@ class CExpression : public CObject {
   BOOL Calculate(CKqDataSource* source);
   // Values of output i from the last Calculate, one per bar (no value as NaN).
   std::vector<double> GetOutputValues(int i);
+  // Second values of output i (the other price of STICKLINE and DRAWLINE, the icon of
+  // DRAWICON); empty for an output without them.
+  std::vector<double> GetOutputValues2(int i);
   kr::eval::ProgramPtr GetProgram() const { return m_program; }
 
   // The store record and back: name, texts, parameters, source (and compiles).
@@ -514,6 +535,8 @@ class CExpValue : public CValue {
 
  private:
   void BuildAttributes();
+  static void FillRecords(CLineProperty& line, const kr::eval::OutputInfo& output, const std::vector<double>& values,
+                          const std::vector<double>& second, int start, int end);
   CExpression* m_pExp = nullptr;
   bool m_bOwner = false;
   int m_nIndex = -1;
