@@ -7,6 +7,7 @@
 #include "KqBaseMainFrame.h"
 #include "KqLinear.h"
 #include "KqView.h"
+#include "PublicData.h"
 #include "SysbenchMessages.h"
 
 namespace {
@@ -92,7 +93,11 @@ void CDrawTechKLine::Refresh(CKqView* view, UINT msg, LPARAM lParam) {
     RangeIndicator(IsViewStyle(kViewDragStyle) ? 1 : 0, &minimum, &maximum);
     InvalObject(view);
   }
-  // The title colour follows the background once the name property carries one.
+  if (lParam == 0 && !IsStyle(kOverlayStyle)) {
+    CPublicData* data = GetZetPublicData();
+    ColorProperty* back = data != nullptr ? data->GetColorEntry(4) : nullptr;
+    if (back != nullptr) m_pTechObj->GetNameProperty()->m_lColor = back->GetInvertColor();
+  }
 }
 
 void CDrawTechKLine::SetActive(int active) {

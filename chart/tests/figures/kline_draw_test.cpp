@@ -325,6 +325,25 @@ TEST_F(KLineMouse, PointInDrawKLineFindsTheBodyOrTheWholeHeight) {
   EXPECT_EQ(f->PointInDrawKLine(CPoint(x, body), 0), -1);
 }
 
+TEST_F(KLineMouse, TipOfTheBarUnderTheCursor) {
+  auto f = Figure(true);
+  f->ScrollTo(nullptr, 0);
+  f->m_dMinValue.m_dData = 900;
+  f->m_dMaxValue.m_dData = 1700;
+  f->GetLinear()->SetYRefParam(900, 1700);
+  const int x = static_cast<int>(f->GetDataPos(0));
+  CPoint at(x, f->LongToVertPos((days_[0].m_lOpenPrice + days_[0].m_lClosePrice) / 2.0));
+  MouseTipTextInfo info;
+  ASSERT_EQ(f->GetTipText(&info, 0, at), 1);
+  EXPECT_EQ(info.m_strTitle, f->GetTechAnaObj()->GetName());
+  EXPECT_GE(info.m_strText.Find("涨跌幅: 0.00%"), 0) << (const char*)info.m_strText;
+  EXPECT_EQ(info.m_strTimeText, "20200101");
+  // Away from every bar there is no tip.
+  CPoint above(x, f->GetChartRect().top + 1);
+  MouseTipTextInfo none;
+  EXPECT_EQ(f->GetTipText(&none, 0, above), 0);
+}
+
 // ---- painting -------------------------------------------------------------------------------
 
 // y of the topmost pixel of the colour in column x, -1 for none.
