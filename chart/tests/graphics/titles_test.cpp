@@ -8,6 +8,7 @@
 
 #include "../figures/test_indicator.h"
 #include "Graphics.h"
+#include "HostPictures.h"
 #include "ImageListEx.h"
 #include "graphics_test_support.h"
 
@@ -187,6 +188,9 @@ TEST(DrawAdvance, RecordsMoveTheirPointsAndAnswerTheirCodes) {
 }
 
 TEST(DrawAdvance, IconsStayInsideTheChart) {
+  // The formula icons come from the images folder when the settings first start.
+  charthost::ShipHostPictures();
+  GetZetPublicData()->InitExpress(nullptr);
   ScaleOnRecorder s;
   ZetDrawOtherData icon;
   icon.m_cType = ZET_DRAW_ICON;
