@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Graphics.h"
+#include "MouseTipTextInfo.h"
 #include "KqBase.h"
 #include "TechAnalysisObj.h"
 
@@ -59,7 +60,7 @@ long CGraphics::IsSelected(DWORD drawStyle, CPoint& point, CRect& rect, short in
 
 int CGraphics::GetTipText(MouseTipTextInfo* info, int, CPoint& point) {
   auto none = [&] {
-    if (info) info->m_strValueText.Empty();
+    if (info) info->m_strValue.Empty();
     return 0;
   };
   if (!info || m_nChartHeight == 0 || m_nYUnit == 0 || point.y > m_nChartBottom) return none();
@@ -92,6 +93,6 @@ int CGraphics::GetTipText(MouseTipTextInfo* info, int, CPoint& point) {
   }
   v = static_cast<float>(v);
   if (!(m <= v && v <= M)) return none();
-  Format(m_nYDecimals, info->m_strValueText, v / m_nYUnit);
+  Format(m_nYDecimals, info->m_strValue, v / m_nYUnit);
   return 1;
 }

@@ -97,20 +97,6 @@ class CToptextType {
   uint8_t m_cStyle = 0;
 };
 
-// The mouse tip's texts; the value scale writes only the value text.
-struct MouseTipTextInfo {
-  void Empty() {
-    m_strTitle.Empty();
-    m_strText.Empty();
-  }
-  int32_t m_nType = 0;
-  CString m_strTitle;
-  CString m_strText;
-  CString m_strTimeText;
-  CString m_strValueText;
-  int32_t m_nData = 0;
-};
-
 class CGraphics {
  public:
   // ---- records of the move-cost distribution (MoveCost.h) ------------------------------

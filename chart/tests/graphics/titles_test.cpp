@@ -8,6 +8,8 @@
 
 #include "../figures/test_indicator.h"
 #include "Graphics.h"
+#include "MouseTipTextInfo.h"
+#include "HostPictures.h"
 #include "ImageListEx.h"
 #include "graphics_test_support.h"
 
@@ -187,6 +189,9 @@ TEST(DrawAdvance, RecordsMoveTheirPointsAndAnswerTheirCodes) {
 }
 
 TEST(DrawAdvance, IconsStayInsideTheChart) {
+  // The formula icons come from the images folder when the settings first start.
+  charthost::ShipHostPictures();
+  GetZetPublicData()->InitExpress(nullptr);
   ScaleOnRecorder s;
   ZetDrawOtherData icon;
   icon.m_cType = ZET_DRAW_ICON;
@@ -321,9 +326,9 @@ TEST(GetTipText, TheValueAtThePointersHeight) {
     s.g.SetAxesType(axes);
     CPoint p(100, y);
     int result = 0;
-    info.m_strValueText = "old";
+    info.m_strValue = "old";
     s.Paint([&] { result = s.g.GetTipText(&info, 0, p); });
-    return std::make_pair(result, std::string(info.m_strValueText));
+    return std::make_pair(result, std::string(info.m_strValue));
   };
   const int top = s.g.m_nChartTop, bottom = s.g.m_nChartBottom;
   // At the top the value is the maximum in single precision: 10.1 rounds up, out of range.

@@ -437,9 +437,10 @@ void CExpValue::FillRecords(CLineProperty& l, const OutputInfo& o, const std::ve
         r.m_cParamA = valid(v2, i) ? static_cast<uint8_t>(std::clamp(v2[i], 0.0, 255.0)) : 0;
         break;
       case DrawKind::StraightLine: {
-        // From a bar where the first condition holds to the next one where the second does.
+        // From the last bar where the first condition holds before one where the second
+        // does: a run of first conditions draws one line, not a fan.
         int j = i + 1;
-        while (j < static_cast<int>(v2.size()) && !valid(v2, j) && j - i < 32767) ++j;
+        while (j < static_cast<int>(v2.size()) && !valid(v2, j) && !valid(v, j) && j - i < 32767) ++j;
         if (!valid(v2, j) || j - i > 32767) continue;
         r.m_cType = ZET_DRAW_SEGMENT;
         r.SetOffset(static_cast<int16_t>(j - i));

@@ -387,10 +387,12 @@ TEST(Expression, DrawingOutputsCarryOneRecordPerValue) {
   EXPECT_EQ(rec(*icon, 3)->m_cType, ZET_DRAW_ICON);
   EXPECT_EQ(rec(*icon, 3)->m_cParamA, 3);
 
-  auto segment = records(1);  // from bars 0 and 2 to bar 4, the next close above 14
-  ASSERT_NE(rec(*segment, 0), nullptr);
-  EXPECT_EQ(rec(*segment, 0)->m_cType, ZET_DRAW_SEGMENT);
-  EXPECT_EQ(rec(*segment, 0)->GetOffset(), 4);
+  // Closes below 11.5 at bars 0 and 2, the next close above 14 at bar 4: one line, from
+  // the later start.
+  auto segment = records(1);
+  EXPECT_EQ(rec(*segment, 0), nullptr);
+  ASSERT_NE(rec(*segment, 2), nullptr);
+  EXPECT_EQ(rec(*segment, 2)->m_cType, ZET_DRAW_SEGMENT);
   EXPECT_EQ(rec(*segment, 2)->GetOffset(), 2);
   EXPECT_DOUBLE_EQ(rec(*segment, 2)->m_dValue, 13);
   EXPECT_EQ(rec(*segment, 2)->m_cMode, ZET_EXTEND_LEFT);
