@@ -253,7 +253,7 @@ int CDrawTechKLine::GetTipText(MouseTipTextInfo* info, int n, CPoint& pt) {
     const int total = kline_indicator::DayCount(data);
     if (bar >= total) continue;
     f->FillTip(*info, bar, line);
-    info->m_strTimeText.Format("%u", static_cast<unsigned>(days[bar].m_lDate));
+    info->m_strTime.Format("%u", static_cast<unsigned>(days[bar].m_lDate));
     m_pLinear->GetTipText(info, 0, pt);
     return 1;
   }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ChartTypes.h"
+#include "MouseTipTextInfo.h"
 #include "MoveCost.h"
 
 class CGraphics;

@@ -337,7 +337,7 @@ TEST_F(KLineMouse, TipOfTheBarUnderTheCursor) {
   ASSERT_EQ(f->GetTipText(&info, 0, at), 1);
   EXPECT_EQ(info.m_strTitle, f->GetTechAnaObj()->GetName());
   EXPECT_GE(info.m_strText.Find("涨跌幅: 0.00%"), 0) << (const char*)info.m_strText;
-  EXPECT_EQ(info.m_strTimeText, "20200101");
+  EXPECT_EQ(info.m_strTime, "20200101");
   // Away from every bar there is no tip.
   CPoint above(x, f->GetChartRect().top + 1);
   MouseTipTextInfo none;
