@@ -7,7 +7,7 @@
 
 #include "KqBaseMainFrame.h"
 
-class PageDefine;
+struct PageDefine;
 class CViewCutPage;
 class CKqBaseView;
 struct KqCurKeyInfo;

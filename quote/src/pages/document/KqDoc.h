@@ -4,7 +4,7 @@
 
 #include <afxwin.h>
 
-class PageDefine;
+struct PageDefine;
 
 class CKqDoc : public CDocument {
   DECLARE_DYNCREATE(CKqDoc)

@@ -4,7 +4,7 @@
 
 #include <afxwin.h>
 
-class PageDefine;
+struct PageDefine;
 class CKqChildFrame;
 
 class CKqMultiDocTemplate : public CMultiDocTemplate {
