@@ -16,7 +16,7 @@
 #include "kr_test_support.h"
 #include "pages/StandInViews.h"
 #include "settings/ClientRegistration.h"
-#include "standins/PublicData.h"
+#include "PublicData.h"
 
 namespace {
 
