@@ -44,7 +44,8 @@ HWND g_hRoot = nullptr;
 
 CKqBaseView::CKqBaseView() { m_wUserDraw = 0; }
 
-CKqBaseView::~CKqBaseView() = default;
+// The view owns its objects; they go with it.
+CKqBaseView::~CKqBaseView() { Delete(); }
 
 // ---- the framework's view operations ---------------------------------------------------
 
