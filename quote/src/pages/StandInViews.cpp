@@ -2,7 +2,7 @@
 
 #include "pages/document/KqDocManager.h"
 
-IMPLEMENT_DYNAMIC(CQuoteStandInView, CView)
+IMPLEMENT_DYNAMIC(CQuoteStandInView, CKqBaseView)
 IMPLEMENT_DYNCREATE(CKqSplitViewBase, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewQuote, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewMulti, CQuoteStandInView)
@@ -29,7 +29,7 @@ CString CQuoteStandInView::Caption() {
 
 void CQuoteStandInView::OnDraw(CDC* pDC) {
   CRect rc;
-  GetClientRect(&rc);
+  CWnd::GetClientRect(&rc);
   pDC->FillSolidRect(&rc, RGB(0, 0, 0));
   pDC->SetBkMode(TRANSPARENT);
   pDC->SetTextColor(RGB(255, 255, 0));
