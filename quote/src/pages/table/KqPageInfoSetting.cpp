@@ -17,6 +17,7 @@
 #include "WindowStyle.h"
 #include "WriteReadStandardConfig.h"
 #include "app/bindings/ApiCompile.h"
+#include "frame/KqChildFrame.h"
 #include "pages/table/PageNames.h"
 
 namespace {
@@ -28,7 +29,10 @@ const char kActivePageKey[] = "激活页面";
 constexpr int kShortcutRequest = 0x500;
 
 // The page whose section an entry without a definition belongs to.
-PageDefine* ActivePageDefine() { return nullptr; }
+PageDefine* ActivePageDefine() {
+  CKqChildFrame* frame = GetActiveChildFrame();
+  return frame ? frame->GetPageDefine() : nullptr;
+}
 
 }  // namespace
 
@@ -65,7 +69,8 @@ int CKqPageInfoSetting::FindPageIndex(PageDefine* pDefine) {
 
 int CKqPageInfoSetting::WritePageEntry(LPCSTR pszKey, LPCSTR pszValue, PageDefine* pDefine) {
   if (!pDefine) pDefine = ActivePageDefine();
-  if (!pDefine) return 0;
+  // A frame that shows no named page has no section to write to.
+  if (!pDefine || pDefine->m_strName.IsEmpty()) return 0;
   return ZetWriteProfileString(pDefine->m_strName, pszKey, pszValue);
 }
 
