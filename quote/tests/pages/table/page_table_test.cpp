@@ -115,7 +115,9 @@ TEST_F(PageTable, ReadsUserPagesSystemNamesAndRefusesInvalidOnes) {
     page.m_strShortcut = "kept";
     EXPECT_EQ(PageDefine::ReadFromIni(&table_, c.name, &page), c.result);
     EXPECT_EQ(page.m_strName, c.name);  // with its extension
-    if (c.result != 0 || c.pageId) EXPECT_EQ(page.m_nPageID, c.pageId);
+    if (c.result != 0 || c.pageId) {
+      EXPECT_EQ(page.m_nPageID, c.pageId);
+    }
     if (c.result == -1) {
       EXPECT_EQ(page.m_bShowInMainMenu, 0);
       EXPECT_EQ(page.m_strShortcut, "kept");  // a read resets nothing it does not set
@@ -269,11 +271,13 @@ TEST_F(PageTable, ChoosesTheFirstSuitingPageOfTheGroupInFileOrder) {
     PageDefine current, result;
     current.m_nGroup = c.currentGroup;
     EXPECT_EQ(table_.FindPageForStock(&stock, &result, c.currentGroup < 0 ? nullptr : &current), c.want ? 1 : 0);
-    if (c.want) EXPECT_EQ(result.m_strName, c.want);
+    if (c.want) {
+      EXPECT_EQ(result.m_strName, c.want);
+    }
   }
   PageDefine result;
   EXPECT_EQ(table_.FindPageForStock(nullptr, &result), 0);
-  std::remove(std::string(TableFile()).c_str());
+  ASSERT_TRUE(DeleteFile(TableFile()));
   KqCurKeyInfo stock;
   EXPECT_EQ(table_.FindPageForStock(&stock, &result), 0);
 }
@@ -454,7 +458,7 @@ TEST_F(PageShortcuts, NothingIsSentWithoutTheLibrary) {
   g_pApiCompile = nullptr;
   EXPECT_EQ(UpdatePageShortcut(&item, 0), 0);
   g_pApiCompile = new CApiCompile;
-  std::remove(std::string(TableFile()).c_str());
+  ASSERT_TRUE(DeleteFile(TableFile()));
   Install();
   EXPECT_EQ(table_.LoadPageDefine(), 0);  // no page table: nothing registered
   EXPECT_TRUE(Calls().empty());
