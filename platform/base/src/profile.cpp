@@ -106,17 +106,83 @@ std::string Serialize(const Doc& d) {
   return out;
 }
 
-// The native file an INI name refers to. Names without a folder live in the user
-// configuration folder.
-bool ProfilePath(LPCSTR file, std::string* native) {
+// The native form of an absolute name taken literally: its separators turned to '/'.
+// Empty when the name is relative or has "." or ".." parts: their meaning depends on more
+// than the name.
+std::string LiteralPath(const std::string& name) {
+  auto isSep = [](char c) { return c == '\\' || c == '/'; };
+  if (name.empty() || !isSep(name[0]) || isSep(name.back())) return {};
+  std::string out, part;
+  auto flush = [&]() {
+    if (part == "." || part == "..") return false;
+    if (!part.empty()) out += "/" + part;
+    part.clear();
+    return true;
+  };
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (kr::IsGbkLead((unsigned char)name[i]) && i + 1 < name.size()) {
+      part += name[i];
+      part += name[++i];
+    } else if (isSep(name[i])) {
+      if (!flush()) return {};
+    } else {
+      part += name[i];
+    }
+  }
+  return flush() ? out : std::string();
+}
+
+// Names whose every folder and file matched with its own spelling. Resolving such a name
+// again gives the same path while that path exists, so its status alone is looked at; the
+// page table asks for hundreds of keys of one file, and each resolution walks every folder.
+class ResolvedNames {
+ public:
+  bool Find(const std::string& name, std::string* native) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = names_.find(name);
+    if (it == names_.end()) return false;
+    *native = it->second;
+    return true;
+  }
+  void Store(const std::string& name, const std::string& native) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (names_.size() >= 256) names_.clear();
+    names_[name] = native;
+  }
+
+ private:
+  std::mutex mu_;
+  std::unordered_map<std::string, std::string> names_;
+};
+
+ResolvedNames& TheResolvedNames() {
+  static ResolvedNames* names = new ResolvedNames;
+  return *names;
+}
+
+// The native file an INI name refers to, and its status when it is there. Names without a
+// folder live in the user configuration folder.
+struct Target {
+  std::string native;
+  bool present = false;
+  struct stat st{};
+};
+
+bool ProfileTarget(LPCSTR file, Target* t) {
   std::string name = file ? file : "win.ini";
   bool hasFolder = LastCharOf(name, '\\') != std::string::npos || LastCharOf(name, '/') != std::string::npos;
   if (!hasFolder) name = kr::UserConfigFolder() + name;
+  if (TheResolvedNames().Find(name, &t->native) && stat(t->native.c_str(), &t->st) == 0) {
+    t->present = true;
+    return true;
+  }
   DWORD err = 0;
-  if (!kr::ResolvePath(name.c_str(), native, &err)) {
+  if (!kr::ResolvePath(name.c_str(), &t->native, &err)) {
     SetLastError(err);
     return false;
   }
+  t->present = stat(t->native.c_str(), &t->st) == 0;
+  if (t->present && t->native == LiteralPath(name)) TheResolvedNames().Store(name, t->native);
   return true;
 }
 
@@ -237,9 +303,10 @@ Cache& TheCache() {
 // The file as parsed: the kept copy while the file is the one it was made from, else a
 // fresh parse (which is then kept). A missing file, or one that is no regular file, is an
 // empty document that does not exist.
-std::shared_ptr<const Parsed> LoadParsed(const std::string& native) {
-  struct stat st;
-  if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+std::shared_ptr<const Parsed> LoadParsed(const Target& t) {
+  const std::string& native = t.native;
+  struct stat st = t.st;
+  if (!t.present || !S_ISREG(st.st_mode)) {
     TheCache().Forget(native);
     return std::make_shared<const Parsed>(Doc{});
   }
@@ -376,10 +443,13 @@ void AppendSection(Doc& d, const std::string& name, std::vector<Line> body) {
 // Applies edit to the file under the writers' lock and saves it when it changed.
 template <class Edit>
 BOOL Modify(LPCSTR file, Edit edit) {
-  std::string native;
-  if (!ProfilePath(file, &native)) return FALSE;
+  Target t;
+  if (!ProfileTarget(file, &t)) return FALSE;
+  const std::string native = t.native;
   WriteLock lock(native);
-  std::shared_ptr<const Parsed> parsed = LoadParsed(native);
+  // The status again, now that no writer of this process or another is between.
+  t.present = stat(native.c_str(), &t.st) == 0;
+  std::shared_ptr<const Parsed> parsed = LoadParsed(t);
   const Doc& before = parsed->doc;
   Doc after = before;
   if (!edit(after)) return TRUE;  // nothing to change
@@ -413,13 +483,13 @@ extern "C" {
 
 DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
                               DWORD nSize, LPCSTR lpFileName) {
-  std::string native;
+  Target t;
   if (!lpReturnedString || nSize == 0) return 0;
-  if (!ProfilePath(lpFileName, &native)) {
+  if (!ProfileTarget(lpFileName, &t)) {
     lpReturnedString[0] = '\0';
     return 0;
   }
-  std::shared_ptr<const Parsed> parsed = LoadParsed(native);
+  std::shared_ptr<const Parsed> parsed = LoadParsed(t);
   const Doc& d = parsed->doc;
   SetLastError(d.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
   if (!lpAppName) {
@@ -446,9 +516,9 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
 }
 
 UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
-  std::string native;
-  if (!lpAppName || !lpKeyName || !ProfilePath(lpFileName, &native)) return (UINT)nDefault;
-  auto v = Lookup(*LoadParsed(native), lpAppName, lpKeyName);
+  Target t;
+  if (!lpAppName || !lpKeyName || !ProfileTarget(lpFileName, &t)) return (UINT)nDefault;
+  auto v = Lookup(*LoadParsed(t), lpAppName, lpKeyName);
   if (!v || v->empty()) return (UINT)nDefault;
   const char* p = v->c_str();
   bool neg = false;
@@ -459,14 +529,14 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCS
 }
 
 DWORD GetPrivateProfileSection(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
-  std::string native;
+  Target t;
   if (!lpReturnedString || nSize == 0) return 0;
-  if (!lpAppName || !ProfilePath(lpFileName, &native)) {
+  if (!lpAppName || !ProfileTarget(lpFileName, &t)) {
     lpReturnedString[0] = '\0';
     if (nSize > 1) lpReturnedString[1] = '\0';
     return 0;
   }
-  std::shared_ptr<const Parsed> parsed = LoadParsed(native);
+  std::shared_ptr<const Parsed> parsed = LoadParsed(t);
   const Doc& d = parsed->doc;
   std::vector<std::string> items;
   int s = parsed->FindSection(lpAppName);
@@ -491,9 +561,9 @@ DWORD GetPrivateProfileSectionNames(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR 
 }
 
 BOOL GetPrivateProfileStruct(LPCSTR lpszSection, LPCSTR lpszKey, LPVOID lpStruct, UINT uSizeStruct, LPCSTR szFile) {
-  std::string native;
-  if (!lpszSection || !lpszKey || !ProfilePath(szFile, &native)) return FALSE;
-  auto v = Lookup(*LoadParsed(native), lpszSection, lpszKey);
+  Target t;
+  if (!lpszSection || !lpszKey || !ProfileTarget(szFile, &t)) return FALSE;
+  auto v = Lookup(*LoadParsed(t), lpszSection, lpszKey);
   if (!v) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;

@@ -45,6 +45,10 @@ class CKqPageInfoSetting : public CKqConfigBase {
   int GetActivePage();
 
   CString m_strFilePath;
+
+ private:
+  // Every line of one section into another; 1 when written.
+  int CopySection(LPCSTR pszFrom, LPCSTR pszTo);
 };
 
 // The one page table of the process, made on first use.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "KqFilePath.h"
 #include "KqTools.h"
@@ -15,21 +16,6 @@ namespace {
 
 constexpr int kSplitPageId = 26043;  // a page built from its own page file
 constexpr int kReadsAsUserPage = 26045;
-
-// The eight characters the page dialog refuses in a name; a name holding one of them
-// would reach outside the pages folder or name no file at all.
-bool HasForbiddenChar(const CString& strName) {
-  LPCSTR p = strName;
-  for (int i = 0; p[i]; ++i) {
-    unsigned char c = (unsigned char)p[i];
-    if (c >= 0x81 && c <= 0xFE && p[i + 1]) {
-      ++i;  // a trail byte may look like '\' or '|' without being one
-      continue;
-    }
-    if (std::strchr("\\/:*\"<>|", c)) return true;
-  }
-  return false;
-}
 
 bool FileExists(const CString& strPath) {
   DWORD attributes = GetFileAttributes(strPath);
@@ -95,7 +81,7 @@ int PageDefine::ReadFromIni(CKqPageInfoSetting* pTable, CString strName, PageDef
     pDefine->m_nPageID = id;
     pDefine->m_bShowInMainMenu = 0;
     result = id == kReadsAsUserPage ? 1 : -1;
-  } else if (HasForbiddenChar(strName)) {
+  } else if (HasForbiddenPageNameChar(strName)) {
     pDefine->m_strName = strName;
     pTable->CheckPage(pDefine);
     return 0;
@@ -133,7 +119,7 @@ int PageDefine::IsSystemPage(const PageDefine* pDefine, CString* pList) {
 }
 
 CString PageDefine::GetPageFilePath(LPCSTR pszExtension) const {
-  if (HasForbiddenChar(m_strName)) return CString();
+  if (HasForbiddenPageNameChar(m_strName)) return CString();
   return CKqFilePath::GetPath(5) + m_strName + (pszExtension ? pszExtension : "");
 }
 

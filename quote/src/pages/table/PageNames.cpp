@@ -3,6 +3,8 @@
 
 #include <afxwin.h>
 
+#include <cstring>
+
 #include "pages/StandInViews.h"
 
 namespace {
@@ -78,6 +80,21 @@ CString LookupSystemPageName(int nPageId) {
   for (const SystemPage& page : kSystemPages)
     if (page.id == nPageId) return page.name;
   return CString();
+}
+
+const char kForbiddenPageNameChars[] = "\\/:*\"<>|";
+
+int HasForbiddenPageNameChar(CString strName) {
+  LPCSTR p = strName;
+  for (int i = 0; p[i]; ++i) {
+    unsigned char c = (unsigned char)p[i];
+    if (c >= 0x81 && c <= 0xFE && p[i + 1]) {
+      ++i;  // a trail byte may look like a backslash or a bar without being one
+      continue;
+    }
+    if (std::strchr(kForbiddenPageNameChars, c)) return 1;
+  }
+  return 0;
 }
 
 CRuntimeClass* GetPageViewClass(CString strClassName) {

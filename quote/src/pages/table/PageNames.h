@@ -11,5 +11,10 @@ int IsSystemPageName(CString strName, CString* pList = nullptr);
 // The id of the system page the name (its extension removed) names; 0 for none.
 int GetSystemPageId(CString strName);
 CString LookupSystemPageName(int nPageId);
+// 1 when the name holds one of the eight characters no page name may hold (the page
+// dialog refuses them; each would make the page file reach elsewhere or name nothing).
+int HasForbiddenPageNameChar(CString strName);
+extern const char kForbiddenPageNameChars[];
+
 // The run-time class of a view class name (exact match); null when unknown.
 CRuntimeClass* GetPageViewClass(CString strClassName);
