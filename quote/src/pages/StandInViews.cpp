@@ -1,6 +1,6 @@
 #include "pages/StandInViews.h"
 
-#include "pages/KqDocManager.h"
+#include "pages/document/KqDocManager.h"
 
 IMPLEMENT_DYNAMIC(CQuoteStandInView, CKqBaseView)
 IMPLEMENT_DYNCREATE(CKqSplitViewBase, CQuoteStandInView)
@@ -20,9 +20,10 @@ IMPLEMENT_DYNCREATE(CKqGraphicFinanceView, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewCompare, CQuoteStandInView)
 
 CString CQuoteStandInView::Caption() {
-  auto* doc = dynamic_cast<CQuoteboardDoc*>(GetDocument());
+  CDocument* doc = GetDocument();
   CString s;
-  s.Format("%s %d", GetRuntimeClass()->m_lpszClassName, doc ? doc->GetPageType() : 0);
+  s.Format("%s %d", GetRuntimeClass()->m_lpszClassName,
+           doc ? CKqDocManager::GetTypeOfTemplate(doc->GetDocTemplate()) : 0);
   return s;
 }
 
