@@ -27,8 +27,18 @@ void CKqBaseView::PaintThrough(CDC* pWindowDC, CRect clip, CBitmap* pBitmap) {
 
   CDC mem;
   mem.CreateCompatibleDC(pWindowDC);
+  // The last paint's bitmap serves again when it has the size: a page repainted whole
+  // would otherwise make and clear a screen-sized bitmap every time.
   CBitmap own;
-  CBitmap* bitmap = pBitmap != nullptr ? pBitmap : &own;
+  CBitmap* bitmap = pBitmap;
+  if (bitmap == nullptr) {
+    BITMAP last{};
+    if (m_bmpLast.GetSafeHandle() != nullptr && m_bmpLast.GetBitmap(&last) && last.bmWidth == area.Width() &&
+        last.bmHeight == area.Height())
+      bitmap = &m_bmpLast;
+    else
+      bitmap = &own;
+  }
   if (bitmap->GetSafeHandle() == nullptr) bitmap->CreateCompatibleBitmap(pWindowDC, area.Width(), area.Height());
   OnPrepareDC(&mem, nullptr);
   mem.OffsetViewportOrg(-area.left, -area.top);
