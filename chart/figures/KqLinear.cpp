@@ -442,7 +442,10 @@ void CKqLinear<T>::DrawIndicatorLine(DWORD style, const CTValues<DrawPointInfo>&
   const int n = std::min(count, cells.m_nCount);
   SettingPen linePen(line), upPen(colours.m_upLine), downPen(colours.m_downLine);
   CBrush upBrush(colours.m_upFill.m_lColor), downBrush(colours.m_downFill.m_lColor);
-  const int zeroY = m_nChartBottom - ValueToVertPos(0);
+  // Sticks and bars stand on 0, or on the chart's edge when 0 is off the chart (a volume
+  // range that starts above 0): they never reach into the pane below.
+  const int zeroLine = m_nChartBottom - ValueToVertPos(0);
+  const int zeroY = std::clamp(zeroLine, (int)m_nChartTop, (int)m_nChartBottom);
   const bool selected = lineId != -1 && IsSelectedStyle(lineId);
   std::vector<POINT> markerAt;
   bool firstPolyline = true;
@@ -565,7 +568,7 @@ void CKqLinear<T>::DrawIndicatorLine(DWORD style, const CTValues<DrawPointInfo>&
       havePrevious = true;
       if (selected) markerAt.push_back(point);
     }
-    if (style & kLineZeroAxis) {
+    if ((style & kLineZeroAxis) && zeroLine == zeroY) {
       sel.Pen(&linePen.pen);
       segment(POINT{m_nChartLeft, zeroY}, POINT{m_nChartRight, zeroY});
     }
@@ -612,7 +615,7 @@ int CKqLinear<T>::HitIndicatorLine(DWORD style, CPoint point, const CTValues<Dra
   if (style & kLineHidden) return -1;
   if (!cells.m_pData || cells.m_nCount <= 0 || !values || count <= 0 || cells.m_nFirst < 0) return -1;
   const int n = std::min(count, cells.m_nCount);
-  const int zeroY = m_nChartBottom - ValueToVertPos(0);
+  const int zeroY = std::clamp(m_nChartBottom - ValueToVertPos(0), (int)m_nChartTop, (int)m_nChartBottom);
   const bool area = (style & (kLineStick | kLineSigned | kLineBar | kLineBox)) != 0;
   const DWORD hitStyle = style | (flags & kHitNoMark);
   bool havePrevious = false;

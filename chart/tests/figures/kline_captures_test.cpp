@@ -177,6 +177,16 @@ TEST_F(KLineCaptures, PriceWithMaVolumeAndMacd) {
     EXPECT_GT(Count(r, chart, c), 100) << i;
     EXPECT_GT(Count(r, row, c, 60), 10) << i;
   }
+  // Volume sticks stand on the chart's bottom when the volume range starts above 0: nothing
+  // of the volume figure reaches the pane below it.
+  {
+    Raster alone(kWidth, kHeight, RGB(0, 0, 0));
+    CRect vr = kVolume;
+    volume->Draw(alone.dc(), vr);
+    // (The frame's bottom line sits on the boundary row.)
+    const CRect below(0, kVolume.bottom + 1, kWidth, kHeight);
+    EXPECT_EQ(Count(alone, below, RGB(0, 0, 0)), below.Width() * below.Height());
+  }
   // The lower panes draw in their own charts.
   for (CDrawTechKLine* f : {volume.get(), macd.get()}) {
     const CRect c = f->GetChartRect();
