@@ -19,6 +19,11 @@ constexpr int kPlacementWords = 11;
 IMPLEMENT_DYNCREATE(CKqChildFrame, CMDIChildWnd)
 IMPLEMENT_DYNCREATE(CChildFrame, CKqChildFrame)
 
+void CChildFrame::ActivateFrame(int nCmdShow) {
+  CKqChildFrame::ActivateFrame(nCmdShow);
+  if (!IsZoomed()) MDIMaximize();
+}
+
 BEGIN_MESSAGE_MAP(CKqChildFrame, CMDIChildWnd)
 END_MESSAGE_MAP()
 

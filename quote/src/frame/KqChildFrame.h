@@ -73,6 +73,10 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame {
 // Every page template's frame class.
 class CChildFrame : public CKqChildFrame {
   DECLARE_DYNCREATE(CChildFrame)
+
+ public:
+  // Pages fill the workspace: every page frame is shown maximised when it comes forward.
+  void ActivateFrame(int nCmdShow = -1) override;
 };
 
 namespace kr::quote {

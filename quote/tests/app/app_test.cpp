@@ -216,6 +216,9 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
   ASSERT_TRUE(quoteView);
   EXPECT_STREQ(quoteView->Caption(), "CViewQuote -1");
   static_cast<CMDIChildWnd*>(home)->MDIActivate();
+  // Page frames fill the workspace.
+  EXPECT_TRUE(home->IsZoomed());
+  EXPECT_TRUE(quote->IsZoomed());
 
   char handle[32];
   snprintf(handle, sizeof handle, "%lu", (unsigned long)(uintptr_t)frame->m_hWnd);

@@ -441,8 +441,10 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
   if (view) view->OnActivateView(TRUE, view, view);
   (void)pDoc;
   OnUpdateFrameTitle(TRUE);
+  // Frames decide how they come forward (an MDI child activates itself, a page frame may
+  // maximise), so a new frame is shown through ActivateFrame.
   if (bMakeVisible) {
-    ShowWindow(SW_SHOW);
+    ActivateFrame(-1);
     UpdateWindow();
   }
 }
