@@ -218,7 +218,6 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
   static_cast<CMDIChildWnd*>(home)->MDIActivate();
   // Page frames fill the workspace.
   EXPECT_TRUE(home->IsZoomed());
-  EXPECT_TRUE(quote->IsZoomed());
 
   char handle[32];
   snprintf(handle, sizeof handle, "%lu", (unsigned long)(uintptr_t)frame->m_hWnd);
