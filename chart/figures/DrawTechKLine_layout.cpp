@@ -34,13 +34,16 @@ int CellsFor(int usableWidth, float cell) {
 Horizontal LayoutBars(int chartLeft, int chartRight, float cell, float body, int dayCount, bool haveDays) {
   Horizontal h;
   const int usable = chartRight - chartLeft - 2;
-  if (body == kFitAllWidth && haveDays) {
+  const bool fitAll = body == kFitAllWidth && haveDays;
+  if (fitAll) {
     cell = dayCount > 0 ? static_cast<float>(usable) / dayCount : 2.0f;
     body = cell - 1;
   }
   h.cell = cell;
   h.body = body;
-  h.cells = CellsFor(usable, cell);
+  // Fit-all shows every bar: counting cells back from a float width would lose the
+  // last one whenever the division rounds down.
+  h.cells = fitAll && dayCount > 0 ? dayCount : CellsFor(usable, cell);
   if (h.cells <= 0) {
     h.cells = 0;
     return h;

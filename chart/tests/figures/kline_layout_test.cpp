@@ -104,6 +104,17 @@ TEST_F(KLineLayout, FitAllSpreadsEveryDayOverTheWidth) {
   EXPECT_EQ(f.m_pMinutePos[250].m_nIndex, f.GetChartRect().right);
 }
 
+// Every bar gets a cell even where the width does not divide evenly by the bar count.
+TEST(KLineLayoutRules, FitAllGivesEveryBarACell) {
+  for (int usable : {502, 1000, 1918})
+    for (int days : {3, 7, 250, 1999, 2000, 2001}) {
+      const klinelayout::Horizontal h =
+          klinelayout::LayoutBars(0, usable + 2, 0, klinelayout::kFitAllWidth, days, true);
+      EXPECT_EQ(h.cells, days) << usable << " " << days;
+      EXPECT_LE(h.points[days - 1].m_fX, usable + 2) << usable << " " << days;
+    }
+}
+
 TEST_F(KLineLayout, BodiesKeepTheWickCentred) {
   struct {
     int zoom;
