@@ -2,6 +2,8 @@
 // the existence and error rules of Win32, and the free space of a disk.
 #include "win/fileapi.h"
 
+#include <io.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -232,6 +234,20 @@ BOOL MoveFileEx(LPCSTR lpExisting, LPCSTR lpNew, DWORD dwFlags) {
 }
 
 BOOL MoveFile(LPCSTR lpExisting, LPCSTR lpNew) { return MoveFileEx(lpExisting, lpNew, MOVEFILE_COPY_ALLOWED); }
+
+int _access(const char* path, int nMode) {
+  if (nMode & ~6) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::string native;
+  if (!path || !Resolve(path, &native)) {
+    errno = ENOENT;
+    return -1;
+  }
+  int how = F_OK | ((nMode & 2) ? W_OK : 0) | ((nMode & 4) ? R_OK : 0);
+  return ::access(native.c_str(), how) == 0 ? 0 : -1;
+}
 
 DWORD GetFileAttributes(LPCSTR lpFileName) {
   std::string native;

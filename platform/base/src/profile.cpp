@@ -1,5 +1,8 @@
-// INI files: parsed into lines on every call, edited line by line so that everything the
-// edit does not touch is written back byte for byte.
+// INI files: parsed into lines, edited line by line so that everything the edit does not
+// touch is written back byte for byte. A parsed file is kept, with an index of its sections
+// and keys, for as long as the file on disk is provably the one that was parsed: callers
+// such as the page table ask for one key at a time, and parsing the whole file for each
+// key made a read of a few hundred sections cost seconds.
 #include "win/profileapi.h"
 
 #include <fcntl.h>
@@ -9,9 +12,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kr/gbk.h"
@@ -113,23 +120,148 @@ bool ProfilePath(LPCSTR file, std::string* native) {
   return true;
 }
 
-Doc Load(const std::string& native) {
-  Doc d;
-  FILE* f = std::fopen(native.c_str(), "rb");
-  if (!f) return d;
+// What identifies the content of a file without reading it: its inode, size and
+// modification time, and its change time, which no tool can set back, so that a rewrite in
+// place that restores the size and the modification time still shows.
+struct Signature {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  timespec ctime{};
+
+  static Signature Of(const struct stat& st) {
+    return Signature{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  }
+  bool operator==(const Signature& o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+  }
+};
+
+// A parsed file with its look-up index: the first section of each folded name, and the first
+// key of each folded name within each section (as FindSection and FindKey would find them).
+struct Parsed {
+  Doc doc;
+  std::unordered_map<std::string, int> sections;
+  std::unordered_map<std::string, int> keys;  // section line (4 bytes) + folded key name
+
+  static std::string KeyOf(int section, const std::string& key) {
+    std::string k((const char*)&section, sizeof section);
+    k += kr::FoldCaseGbk(key);
+    return k;
+  }
+  explicit Parsed(Doc d) : doc(std::move(d)) {
+    int section = -1;
+    for (int i = 0; i < (int)doc.lines.size(); ++i) {
+      const Line& l = doc.lines[i];
+      if (l.kind == Kind::Section) {
+        section = i;
+        sections.emplace(kr::FoldCaseGbk(l.name), i);
+      } else if (l.kind == Kind::Key && section >= 0) {
+        keys.emplace(KeyOf(section, l.name), i);
+      }
+    }
+  }
+  int FindSection(const std::string& name) const {
+    auto it = sections.find(kr::FoldCaseGbk(name));
+    return it == sections.end() ? -1 : it->second;
+  }
+  int FindKey(int section, const std::string& key) const {
+    auto it = keys.find(KeyOf(section, key));
+    return it == keys.end() ? -1 : it->second;
+  }
+};
+
+timespec Now() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return t;
+}
+
+long long Nanos(const timespec& t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; }
+
+// File times advance in ticks of the kernel's coarse clock. A file modified within a tick of
+// the moment it was read could be modified again, same size and same times, after the read:
+// its copy is not trusted until a read made well after its last modification.
+constexpr long long kClockTickNs = 50LL * 1000 * 1000;
+
+struct CacheEntry {
+  Signature sig;
+  bool trusted = false;
+  std::shared_ptr<const Parsed> parsed;
+  unsigned long long used = 0;
+};
+
+class Cache {
+ public:
+  std::shared_ptr<const Parsed> Find(const std::string& native, const Signature& sig) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = entries_.find(native);
+    if (it == entries_.end() || !it->second.trusted || !(it->second.sig == sig)) return nullptr;
+    it->second.used = ++clock_;
+    return it->second.parsed;
+  }
+  void Store(const std::string& native, const Signature& sig, const timespec& readAt,
+             std::shared_ptr<const Parsed> parsed) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (entries_.size() >= kMaxFiles && !entries_.count(native)) {
+      auto oldest = entries_.begin();
+      for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->second.used < oldest->second.used) oldest = it;
+      entries_.erase(oldest);
+    }
+    CacheEntry& e = entries_[native];
+    e.sig = sig;
+    e.trusted = Nanos(sig.mtime) + kClockTickNs < Nanos(readAt);
+    e.parsed = std::move(parsed);
+    e.used = ++clock_;
+  }
+  void Forget(const std::string& native) {
+    std::lock_guard<std::mutex> lock(mu_);
+    entries_.erase(native);
+  }
+
+ private:
+  static constexpr size_t kMaxFiles = 64;
+  std::mutex mu_;
+  std::unordered_map<std::string, CacheEntry> entries_;
+  unsigned long long clock_ = 0;
+};
+
+Cache& TheCache() {
+  static Cache* cache = new Cache;  // outlives every static that reads a profile at exit
+  return *cache;
+}
+
+// The file as parsed: the kept copy while the file is the one it was made from, else a
+// fresh parse (which is then kept). A missing file, or one that is no regular file, is an
+// empty document that does not exist.
+std::shared_ptr<const Parsed> LoadParsed(const std::string& native) {
   struct stat st;
+  if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    TheCache().Forget(native);
+    return std::make_shared<const Parsed>(Doc{});
+  }
+  if (auto kept = TheCache().Find(native, Signature::Of(st))) return kept;
+  timespec readAt = Now();
+  FILE* f = std::fopen(native.c_str(), "rb");
+  if (!f) return std::make_shared<const Parsed>(Doc{});
+  // The signature of what is read, not of what was looked at a moment ago.
   if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
     std::fclose(f);
-    return d;
+    return std::make_shared<const Parsed>(Doc{});
   }
   std::string data;
   char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
   std::fclose(f);
-  d = Parse(data);
+  Doc d = Parse(data);
   d.exists = true;
-  return d;
+  auto parsed = std::make_shared<const Parsed>(std::move(d));
+  TheCache().Store(native, Signature::Of(st), readAt, parsed);
+  return parsed;
 }
 
 // Writers of one file take turns across processes, so that two read-modify-write cycles
@@ -212,23 +344,23 @@ DWORD CopyList(const std::vector<std::string>& items, LPSTR buf, DWORD size) {
   return (DWORD)pos;
 }
 
-std::optional<std::string> Lookup(const Doc& d, LPCSTR section, LPCSTR key) {
-  int s = FindSection(d, section);
+std::optional<std::string> Lookup(const Parsed& p, LPCSTR section, LPCSTR key) {
+  int s = p.FindSection(section);
   if (s < 0) return std::nullopt;
-  int k = FindKey(d, s, key);
+  int k = p.FindKey(s, key);
   if (k < 0) return std::nullopt;
-  return Unquote(d.lines[k].value);
+  return Unquote(p.doc.lines[k].value);
 }
 
 bool Save(const std::string& native, const Doc& before, const Doc& after) {
   std::string data = Serialize(after);
   if (before.exists && data == Serialize(before)) return true;
   DWORD err = 0;
-  if (!kr::WriteFileAtomically(native, data, &err)) {
-    SetLastError(err);
-    return false;
-  }
-  return true;
+  bool saved = kr::WriteFileAtomically(native, data, &err);
+  // A file this young is not trusted anyway; the next read parses what is there.
+  TheCache().Forget(native);
+  if (!saved) SetLastError(err);
+  return saved;
 }
 
 Line MakeKeyLine(const std::string& name, const std::string& value) {
@@ -247,7 +379,8 @@ BOOL Modify(LPCSTR file, Edit edit) {
   std::string native;
   if (!ProfilePath(file, &native)) return FALSE;
   WriteLock lock(native);
-  Doc before = Load(native);
+  std::shared_ptr<const Parsed> parsed = LoadParsed(native);
+  const Doc& before = parsed->doc;
   Doc after = before;
   if (!edit(after)) return TRUE;  // nothing to change
   return Save(native, before, after) ? TRUE : FALSE;
@@ -286,7 +419,8 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
     lpReturnedString[0] = '\0';
     return 0;
   }
-  Doc d = Load(native);
+  std::shared_ptr<const Parsed> parsed = LoadParsed(native);
+  const Doc& d = parsed->doc;
   SetLastError(d.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
   if (!lpAppName) {
     std::vector<std::string> names;
@@ -296,7 +430,7 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
   }
   if (!lpKeyName) {
     std::vector<std::string> keys;
-    int s = FindSection(d, lpAppName);
+    int s = parsed->FindSection(lpAppName);
     if (s >= 0) {
       int end = SectionEnd(d, s);
       for (int i = s + 1; i < end; ++i)
@@ -304,7 +438,7 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
     }
     return CopyList(keys, lpReturnedString, nSize);
   }
-  if (auto v = Lookup(d, lpAppName, lpKeyName)) return CopyValue(*v, lpReturnedString, nSize);
+  if (auto v = Lookup(*parsed, lpAppName, lpKeyName)) return CopyValue(*v, lpReturnedString, nSize);
   std::string def = lpDefault ? lpDefault : "";
   size_t e = def.find_last_not_of(" \t");
   def.resize(e == std::string::npos ? 0 : e + 1);
@@ -314,7 +448,7 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
 UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
   std::string native;
   if (!lpAppName || !lpKeyName || !ProfilePath(lpFileName, &native)) return (UINT)nDefault;
-  auto v = Lookup(Load(native), lpAppName, lpKeyName);
+  auto v = Lookup(*LoadParsed(native), lpAppName, lpKeyName);
   if (!v || v->empty()) return (UINT)nDefault;
   const char* p = v->c_str();
   bool neg = false;
@@ -332,9 +466,10 @@ DWORD GetPrivateProfileSection(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD n
     if (nSize > 1) lpReturnedString[1] = '\0';
     return 0;
   }
-  Doc d = Load(native);
+  std::shared_ptr<const Parsed> parsed = LoadParsed(native);
+  const Doc& d = parsed->doc;
   std::vector<std::string> items;
-  int s = FindSection(d, lpAppName);
+  int s = parsed->FindSection(lpAppName);
   if (s >= 0) {
     int end = SectionEnd(d, s);
     for (int i = s + 1; i < end; ++i) {
@@ -358,7 +493,7 @@ DWORD GetPrivateProfileSectionNames(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR 
 BOOL GetPrivateProfileStruct(LPCSTR lpszSection, LPCSTR lpszKey, LPVOID lpStruct, UINT uSizeStruct, LPCSTR szFile) {
   std::string native;
   if (!lpszSection || !lpszKey || !ProfilePath(szFile, &native)) return FALSE;
-  auto v = Lookup(Load(native), lpszSection, lpszKey);
+  auto v = Lookup(*LoadParsed(native), lpszSection, lpszKey);
   if (!v) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
@@ -388,7 +523,8 @@ BOOL GetPrivateProfileStruct(LPCSTR lpszSection, LPCSTR lpszKey, LPVOID lpStruct
 
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {
   if (!lpAppName) {
-    if (!lpKeyName && !lpString) return TRUE;  // "flush the cache": there is none
+    // "Flush the cache": the kept copies are never newer than the files.
+    if (!lpKeyName && !lpString) return TRUE;
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <cstdio>
 #include <fstream>
@@ -258,6 +261,83 @@ TEST(Profile, InterruptedSaveLeavesTheOldFileWhole) {
   EXPECT_TRUE(WritePrivateProfileString("A", "k", "new", file.c_str()));
   GetPrivateProfileString("A", "k", "", buf, sizeof buf, file.c_str());
   EXPECT_STREQ(buf, "new");
+}
+
+// Sets a file's modification time an hour back, so that its parsed copy is kept.
+void Age(const std::string& path) {
+  timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::string ReadKey(const std::string& file) {
+  char buf[32];
+  GetPrivateProfileString("S", "k", "none", buf, sizeof buf, file.c_str());
+  return buf;
+}
+
+// Every way a file can change under a kept copy: each is seen by the next read.
+TEST(Profile, KeptCopyGivesWayToAnyChangeOfTheFile) {
+  struct {
+    const char* what;
+    bool aged;  // the copy of an old file is kept; a young file's is not trusted
+    std::function<void(const std::string&)> change;
+    const char* want;
+  } cases[] = {
+      {"rewritten in place, longer", true, [](const std::string& f) { WriteRaw(f, "[S]\nk=two\n"); }, "two"},
+      {"rewritten in place, same size and modification time", true,
+       [](const std::string& f) {
+         struct stat before;
+         ASSERT_EQ(stat(f.c_str(), &before), 0);
+         WriteRaw(f, "[S]\nk=2\n");
+         timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), times, 0), 0);
+       },
+       "2"},
+      {"replaced by another file of the same size and times", true,
+       [](const std::string& f) {
+         struct stat before;
+         ASSERT_EQ(stat(f.c_str(), &before), 0);
+         WriteRaw(f + ".new", "[S]\nk=3\n");
+         timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, (f + ".new").c_str(), times, 0), 0);
+         ASSERT_EQ(std::rename((f + ".new").c_str(), f.c_str()), 0);
+       },
+       "3"},
+      {"removed", true, [](const std::string& f) { std::remove(f.c_str()); }, "none"},
+      {"written through the profile functions", true,
+       [](const std::string& f) { WritePrivateProfileString("S", "k", "4", f.c_str()); }, "4"},
+      {"young, rewritten in place at once with the same size", false,
+       [](const std::string& f) { WriteRaw(f, "[S]\nk=5\n"); }, "5"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = Dir() + "kept.ini";
+    std::remove(file.c_str());
+    WriteRaw(file, "[S]\nk=1\n");
+    if (c.aged) Age(file);
+    ASSERT_EQ(ReadKey(file), "1");
+    ASSERT_EQ(ReadKey(file), "1");  // from the kept copy when there is one
+    c.change(file);
+    EXPECT_EQ(ReadKey(file), c.want);
+  }
+}
+
+// The index of a kept copy finds what a walk through the lines finds: the first of
+// duplicate sections and keys, names without ASCII case.
+TEST(Profile, KeptCopyFindsTheFirstOfDuplicates) {
+  std::string file = Dir() + "dups.ini";
+  WriteRaw(file, "[A]\nk=1\nK=2\n[b]\nk=3\n[a]\nk=4\nz=5\n");
+  Age(file);
+  for (int pass = 0; pass < 2; ++pass) {
+    char buf[16];
+    EXPECT_EQ(GetPrivateProfileInt("a", "K", 0, file.c_str()), 1u);
+    EXPECT_EQ(GetPrivateProfileInt("B", "k", 0, file.c_str()), 3u);
+    EXPECT_EQ(GetPrivateProfileInt("A", "z", 0, file.c_str()), 0u);  // only in the second [a]
+    EXPECT_EQ(GetPrivateProfileString("A", nullptr, nullptr, buf, sizeof buf, file.c_str()), 4u);
+  }
 }
 
 TEST(Profile, GarbageAndTruncatedFilesNeverCrash) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 double EXCH_POUNDAGE = 0.003;
+short g_nZETSerializeVer = 2;
 long TExchBuy::m_lBeginDate = 0;
 long TExchBuy::m_lEndDate = 0;
 double TDealFlowStock::m_dAllMoney = 100000;

@@ -76,6 +76,29 @@ void ForEachDestPixel(DeviceContext& dc, const RECT& r, F f) {
   }
 }
 
+// A plain copy between colour rasters of one size: rows are moved whole, clipped to the
+// destination's clip and to the source's pixels, as the per-pixel path would leave them.
+// A copy inside one raster runs bottom-up when it moves down, so no row is read after it
+// was overwritten.
+void CopyRows(DeviceContext& src, DeviceContext& dst, const RECT& sr, const RECT& dr) {
+  Raster sras = src.raster(), dras = dst.raster();
+  if (!dras.bits) return;
+  RECT b = src.RasterBounds();
+  const int dx = sr.left - dr.left, dy = sr.top - dr.top;
+  const bool upward = sras.bits == dras.bits && dy < 0;
+  for (const RECT& c : dst.Clip()) {
+    int x0 = std::max({dr.left, c.left, b.left - dx}), x1 = std::min({dr.right, c.right, b.right - dx});
+    int y0 = std::max({dr.top, c.top, b.top - dy}), y1 = std::min({dr.bottom, c.bottom, b.bottom - dy});
+    if (x0 >= x1 || y0 >= y1) continue;
+    const size_t bytes = (size_t)(x1 - x0) * 4;
+    for (int i = 0; i < y1 - y0; ++i) {
+      const int y = upward ? y1 - 1 - i : y0 + i;
+      std::memmove(dras.bits + (ptrdiff_t)y * dras.stride + (ptrdiff_t)x0 * 4,
+                   sras.bits + (ptrdiff_t)(y + dy) * sras.stride + (ptrdiff_t)(x0 + dx) * 4, bytes);
+    }
+  }
+}
+
 bool UsesSource(BYTE rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
 bool UsesPattern(BYTE rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
 
@@ -104,6 +127,12 @@ BOOL Blit(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int w
       hs = h;
     }
     sr = DestRect(*src, xs, ys, ws, hs, &sfx, &sfy);
+    if (code == 0xCC && !fx && !fy && !sfx && !sfy && sr.right - sr.left == dw && sr.bottom - sr.top == dh &&
+        !src->monochrome() && !dc->monochrome()) {
+      if (!src->raster().bits) return FALSE;
+      CopyRows(*src, *dc, sr, dr);
+      return TRUE;
+    }
     if (!ReadSource(*src, *dc, sr, &sp, &valid)) return FALSE;
     if (sp.w <= 0 || sp.h <= 0) return TRUE;
   }

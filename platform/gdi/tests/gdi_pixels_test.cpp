@@ -261,6 +261,39 @@ TEST(PixelRules, ClippingToARegionWithAHole) {
   DeleteObject(hole);
 }
 
+// A copy reads the source as it was before the copy, even within one surface; source pixels
+// outside their surface and destination pixels outside the clip are left as they were.
+TEST(PixelRules, SourceCopyWithinOneSurfaceAndPastItsEdges) {
+  struct Case {
+    const char* what;
+    int xd, yd, w, h, xs, ys;
+    RECT clip;
+  } cases[] = {
+      {"down and right, overlapping", 1, 2, 4, 3, 0, 0, {0, 0, 6, 6}},
+      {"up and left, overlapping", 0, 0, 4, 4, 1, 2, {0, 0, 6, 6}},
+      {"source past the right and bottom edges", 0, 0, 4, 4, 4, 3, {0, 0, 6, 6}},
+      {"clipped destination", 0, 3, 6, 3, 0, 0, {2, 0, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface s(6, 6);
+    for (int i = 0; i < 36; ++i) s.px[i] = 0x010101u * (i + 1);
+    const std::vector<uint32_t> before = s.px;
+    HRGN clip = CreateRectRgnIndirect(&c.clip);
+    SelectClipRgn(s.dc, clip);
+    BitBlt(s.dc, c.xd, c.yd, c.w, c.h, s.dc, c.xs, c.ys, SRCCOPY);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const int sx = x - c.xd + c.xs, sy = y - c.yd + c.ys;
+        const bool copied = x >= c.xd && x < c.xd + c.w && y >= c.yd && y < c.yd + c.h && sx < 6 && sy < 6 &&
+                            PtInRect(&c.clip, POINT{x, y});
+        ASSERT_EQ(s.px[(size_t)y * 6 + x], copied ? before[(size_t)sy * 6 + sx] : before[(size_t)y * 6 + x])
+            << x << "," << y;
+      }
+    DeleteObject(clip);
+  }
+}
+
 TEST(Mapping, LoEnglishHundredUnitsIsOneInch) {
   for (int dpi : {96, 600}) {
     std::vector<uint32_t> px((size_t)dpi * 2 * dpi * 2, 0xFFFFFF);

@@ -9,7 +9,7 @@
 #include "app/command_ids.h"
 #include "app/bindings/AssetlibApi.h"
 #include "app/shell_links.h"
-#include "standins/PublicData.h"
+#include "PublicData.h"
 #include "standins/ShellStandIns.h"
 
 namespace kr::quote {

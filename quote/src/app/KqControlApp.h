@@ -4,7 +4,7 @@
 
 #include <afxwin.h>
 
-#include "pages/KqDocManager.h"
+#include "pages/document/KqDocManager.h"
 
 class CKqControlApp : public CWinApp {
  public:

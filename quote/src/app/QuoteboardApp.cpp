@@ -19,7 +19,7 @@
 #include "app/shell_links.h"
 #include "frame/ChildFrame.h"
 #include "frame/MainFrame.h"
-#include "pages/KqDocManager.h"
+#include "pages/document/KqDocManager.h"
 #include "pages/ViewCutPage.h"
 #include "settings/ClientRegistration.h"
 #include "settings/ProcessHelper.h"
@@ -217,12 +217,12 @@ void CQuoteboardApp::OnWindowNew() {
   t->InitialUpdateFrame(frame, doc, TRUE);
 }
 
-CFrameWnd* OpenPageFrame(int nPageType, int bCreate, long lParam1, long lParam2, long lParam3) {
+CFrameWnd* OpenPageFrame(int nPageType, int bCreate, KqCurKeyInfo* pKey, int* pCommand, long) {
   try {
     auto* app = dynamic_cast<CKqControlApp*>(AfxGetApp());
     CKqDocManager* m = app ? app->GetKqDocManager() : nullptr;
     if (!m) return nullptr;
-    CFrameWnd* f = m->OpenPageByType(nPageType, bCreate, lParam1, lParam2, lParam3);
+    CFrameWnd* f = m->OpenPageByType(nPageType, bCreate, pKey, pCommand);
     return f && ::IsWindow(f->GetSafeHwnd()) ? f : nullptr;
   } catch (...) {
     return nullptr;

@@ -36,7 +36,10 @@ class CQuoteboardApp : public CKqControlApp, public CKqConfigBase {
 
 // The page frame of the page id (1 in bCreate: open it when no frame shows it yet); null
 // when there is none, it is not a live window, or the look-up failed.
-CFrameWnd* OpenPageFrame(int nPageType, int bCreate, long lParam1, long lParam2, long lParam3);
+struct KqCurKeyInfo;
+// The page frame of the type (-1 the current quote page), opened with bCreate; with
+// pCommand, the command left behind says whether the frame still wants it (0: not).
+CFrameWnd* OpenPageFrame(int nPageType, int bCreate, KqCurKeyInfo* pKey, int* pCommand, long lReserved);
 
 class StockUserInfo;
 // Tells the view that its instrument changed; 0 for a null view or record.

@@ -1,8 +1,4 @@
-// Stand-in of the page frame: a plain MDI child; its template shows it maximised.
+// Every page template's frame class is CChildFrame, declared with the page frame.
 #pragma once
 
-#include <afxwin.h>
-
-class CChildFrame : public CMDIChildWnd {
-  DECLARE_DYNCREATE(CChildFrame)
-};
+#include "frame/KqChildFrame.h"

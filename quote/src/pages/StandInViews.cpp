@@ -1,8 +1,8 @@
 #include "pages/StandInViews.h"
 
-#include "pages/KqDocManager.h"
+#include "pages/document/KqDocManager.h"
 
-IMPLEMENT_DYNAMIC(CQuoteStandInView, CView)
+IMPLEMENT_DYNAMIC(CQuoteStandInView, CKqBaseView)
 IMPLEMENT_DYNCREATE(CKqSplitViewBase, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewQuote, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewMulti, CQuoteStandInView)
@@ -20,15 +20,16 @@ IMPLEMENT_DYNCREATE(CKqGraphicFinanceView, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewCompare, CQuoteStandInView)
 
 CString CQuoteStandInView::Caption() {
-  auto* doc = dynamic_cast<CQuoteboardDoc*>(GetDocument());
+  CDocument* doc = GetDocument();
   CString s;
-  s.Format("%s %d", GetRuntimeClass()->m_lpszClassName, doc ? doc->GetPageType() : 0);
+  s.Format("%s %d", GetRuntimeClass()->m_lpszClassName,
+           doc ? CKqDocManager::GetTypeOfTemplate(doc->GetDocTemplate()) : 0);
   return s;
 }
 
 void CQuoteStandInView::OnDraw(CDC* pDC) {
   CRect rc;
-  GetClientRect(&rc);
+  CWnd::GetClientRect(&rc);
   pDC->FillSolidRect(&rc, RGB(0, 0, 0));
   pDC->SetBkMode(TRANSPARENT);
   pDC->SetTextColor(RGB(255, 255, 0));

@@ -1,10 +1,10 @@
-// One stand-in view per page template: it paints its class name and page id, so a page
-// that opens is seen to be the right one. Each page's own view replaces its class.
+// One stand-in view per page template: a base view that paints its class name and page id,
+// so a page that opens is seen to be the right one. Each page's own view replaces its class.
 #pragma once
 
-#include <afxwin.h>
+#include "pages/base/KqBaseView.h"
 
-class CQuoteStandInView : public CView {
+class CQuoteStandInView : public CKqBaseView {
   DECLARE_DYNAMIC(CQuoteStandInView)
 
  public:

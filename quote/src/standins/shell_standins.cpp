@@ -1,13 +1,7 @@
 // Defaults of the stand-ins: nothing to apply, the shortcut file only looked for.
-#include "standins/PublicData.h"
 #include "standins/ShellStandIns.h"
 
 #include "KqFilePath.h"
-
-CPublicData* GetZetPublicData() {
-  static CPublicData data;
-  return &data;
-}
 
 void LoadColorScheme(LPCSTR, LPCSTR, int, int) {}
 void LoadKeyTemplate(LPCSTR) {}

@@ -16,7 +16,7 @@
 #include "kr_test_support.h"
 #include "pages/StandInViews.h"
 #include "settings/ClientRegistration.h"
-#include "standins/PublicData.h"
+#include "PublicData.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
     auto* t = dynamic_cast<CKqMultiDocTemplate*>(app.GetNextDocTemplate(pos));
     ASSERT_TRUE(t);
     ASSERT_LT(i, 16);
-    EXPECT_EQ(t->m_nPageType, expected[i]);
+    EXPECT_EQ(CKqDocManager::GetTypeOfTemplate(t), expected[i]);
     EXPECT_EQ(t->m_nIDResource, 129u);
   }
   EXPECT_EQ(i, 16);
@@ -198,9 +198,14 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
   auto* view = dynamic_cast<CQuoteStandInView*>(home->GetActiveView());
   ASSERT_TRUE(view);
   EXPECT_STREQ(view->Caption(), "CViewReport 26201");
-  EXPECT_TRUE(home->IsZoomed());
-  EXPECT_EQ(OpenPageFrame(26201, 1, 0, 0, 0), home) << "one frame per page";
-  EXPECT_EQ(OpenPageFrame(12345, 1, 0, 0, 0), nullptr);
+  // A page frame opened by type shows no named system page, so asking again opens another;
+  // a type without a template of its own opens in the default template.
+  CFrameWnd* second = OpenPageFrame(26201, 1, 0, 0, 0);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, home);
+  CFrameWnd* other = OpenPageFrame(12345, 1, 0, 0, 0);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->GetActiveView()->GetRuntimeClass(), RUNTIME_CLASS(CKqSplitViewBase));
 
   // The new-window command opens a page of the default template.
   EXPECT_EQ(OpenPageFrame(-1, 0, 0, 0, 0), nullptr);

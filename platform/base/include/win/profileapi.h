@@ -1,10 +1,11 @@
 // The private-profile (INI) functions over GBK bytes. Section and key names compare
 // without case for ASCII letters and exactly for double-byte characters; file order,
 // comment lines and blank lines survive a rewrite; every save replaces the file
-// atomically. Nothing is cached between calls, so other processes' writes are seen at
-// once. A file name without a folder names a file in the user configuration folder
-// (where Windows would use its own folder); GetProfileString and friends use "win.ini"
-// there.
+// atomically. A parsed file is kept while its inode, size and modification and change
+// times stay the same (and not while it is younger than a tick of the file clock), so
+// other processes' writes are seen at the next call. A file name without a folder names a
+// file in the user configuration folder (where Windows would use its own folder);
+// GetProfileString and friends use "win.ini" there.
 #pragma once
 
 #include "win/wintypes.h"

@@ -319,6 +319,9 @@ struct QmvExpress {
 
 // ---- back-test -------------------------------------------------------------------------
 extern double EXCH_POUNDAGE;  // fee rate of every deal
+// The version of the page file being read or written, one for the whole process: the page
+// document sets it before the views' records, which branch on it when they read.
+extern short g_nZETSerializeVer;
 
 enum TExchRecordType : BYTE { kExchExp = 1, kExchModel = 2, kExchBuy = 3, kExchSell = 4, kExchOptimize = 5 };
 

@@ -44,6 +44,20 @@
 #ifndef AFX_IDP_FAILED_TO_CREATE_DOC
 #define AFX_IDP_FAILED_TO_CREATE_DOC 0xF104
 #endif
+// The framework's own strings (Chinese texts unless the program's resources have the id):
+// the open-file dialog title, a document that cannot be opened or saved, a failed command.
+#ifndef AFX_IDS_OPENFILE
+#define AFX_IDS_OPENFILE 0xF000
+#define AFX_IDS_SAVEFILE 0xF001
+#define AFX_IDS_UNTITLED 0xF002
+#define AFX_IDP_FAILED_TO_OPEN_DOC 0xF103
+#define AFX_IDP_FAILED_TO_SAVE_DOC 0xF105
+#define AFX_IDP_COMMAND_FAILURE 0xF109
+#endif
+namespace kr::afx {
+// String nID of the resources, else the framework's own text of that id, else empty.
+CString FrameworkString(UINT nID);
+}  // namespace kr::afx
 #define AFX_ABBREV_FILENAME_LEN 30
 
 class CCommandLineInfo : public CObject {

@@ -198,6 +198,9 @@ class CFrameWnd : public CWnd {
   void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
   virtual CDocument* GetActiveDocument();
   virtual CFrameWnd* GetActiveFrame() { return this; }
+  // Shows the frame (nCmdShow -1: as it is, made visible) and brings it to the top; an MDI
+  // child also becomes the active child of its frame.
+  virtual void ActivateFrame(int nCmdShow = -1);
   void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
   virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
   CControlBar* GetControlBar(UINT nID);
@@ -282,7 +285,22 @@ class CDocument : public CCmdTarget {
   virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
   virtual void OnChangedViewList();
   virtual void PreCloseFrame(CFrameWnd* pFrame) { (void)pFrame; }
+  // Saving: to lpszPathName, or (null) to a name the user picks in the save dialog; with
+  // bReplace the document takes the new path. DoFileSave saves under the current path, or
+  // asks for one when the document has none or its file is read-only.
+  virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
+  virtual BOOL DoFileSave();
+  // Ends the use of a file the document opened; bAbort: after a failure, errors ignored.
+  virtual void ReleaseFile(CFile* pFile, BOOL bAbort);
+  // Reports an exception of a load or save; a null one reports nIDPDefault's text.
+  virtual void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault);
+  // The menu the main frame shows while this document is active; null keeps the template's.
+  virtual HMENU GetDefaultMenu() { return nullptr; }
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+  afx_msg void OnFileClose();
+  afx_msg void OnFileSave();
+  afx_msg void OnFileSaveAs();
 
   CString m_strTitle;
   CString m_strPathName;
@@ -334,6 +352,26 @@ class CView : public CWnd {
   DECLARE_MESSAGE_MAP()
   friend class CDocument;
 };
+
+// Shows the wait cursor for its lifetime; the cursor before it comes back at the end.
+class CWaitCursor {
+ public:
+  CWaitCursor();
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+  void Restore();
+
+ private:
+  HCURSOR m_hPrevious = nullptr;
+};
+
+// The target of a shortcut: a symbolic link, or a desktop entry as kr::WriteShellLink writes
+// it. TRUE with the target in lpszFileOut (cchPath bytes); FALSE, with lpszFileIn copied,
+// when the file is no shortcut. pWnd is the owner of any question (none is asked here).
+BOOL AfxResolveShortcut(CWnd* pWnd, LPCTSTR lpszFileIn, LPTSTR lpszFileOut, int cchPath);
+// The full path of lpszFileIn into lpszPathOut (MAX_PATH bytes); FALSE when it has none.
+BOOL AfxFullPath(LPTSTR lpszPathOut, LPCTSTR lpszFileIn);
 
 // ---- templates ------------------------------------------------------------------------------
 class CDocTemplate : public CCmdTarget {
@@ -412,8 +450,15 @@ class CDocManager : public CObject {
   void AddDocTemplate(CDocTemplate* pTemplate);
   POSITION GetFirstDocTemplatePosition() const;
   CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
-  CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
-  void OnFileNew();
+  // The application's open, new and file dialog go through these, so a program's own
+  // manager replaces them.
+  virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+  // The file dialog: its title from string nIDSTitle, lFlags added to the dialog's; TRUE
+  // when the user confirmed, with the chosen name in fileName.
+  virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                CDocTemplate* pTemplate);
+  virtual void OnFileNew();
+  virtual void OnFileOpen();
   BOOL SaveAllModified();
   void CloseAllDocuments(BOOL bEndSession);
 

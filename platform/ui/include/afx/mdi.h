@@ -79,6 +79,8 @@ class CMDIChildWnd : public CFrameWnd {
                  CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
   CMDIFrameWnd* GetMDIFrame() const { return m_pMDIFrame; }
   void MDIActivate();
+  // Shown, then made the active child of its frame.
+  void ActivateFrame(int nCmdShow = -1) override;
   void MDIDestroy();
   void MDIMaximize();
   void MDIRestore();

@@ -174,9 +174,26 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
   return ::MessageBoxA(nullptr, lpszText, "", nType);
 }
 
-int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
+namespace kr::afx {
+CString FrameworkString(UINT nID) {
   CString text;
-  if (!text.LoadString(nIDPrompt)) text.Format("%u", nIDPrompt);
+  if (text.LoadString(nID)) return text;
+  switch (nID) {
+    case AFX_IDS_OPENFILE: return "打开";
+    case AFX_IDS_SAVEFILE: return "另存为";
+    case AFX_IDS_UNTITLED: return "无标题";
+    case AFX_IDP_FAILED_TO_OPEN_DOC: return "无法打开文档。";
+    case AFX_IDP_FAILED_TO_CREATE_DOC: return "无法创建空文档。";
+    case AFX_IDP_FAILED_TO_SAVE_DOC: return "无法保存文档。";
+    case AFX_IDP_COMMAND_FAILURE: return "命令执行失败。";
+    default: return "";
+  }
+}
+}  // namespace kr::afx
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
+  CString text = kr::afx::FrameworkString(nIDPrompt);
+  if (text.IsEmpty()) text.Format("%u", nIDPrompt);
   if (nIDHelp == (UINT)-1) nIDHelp = nIDPrompt;
   return AfxMessageBox(text, nType, nIDHelp);
 }

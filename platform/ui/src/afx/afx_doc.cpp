@@ -1,10 +1,23 @@
 // Documents, views, document templates and the document manager.
 #include "afx/afxwin_ui.h"
 
+#include <io.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kr/paths.h"
+
 // ---- documents --------------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+  ON_COMMAND(ID_FILE_CLOSE, &CDocument::OnFileClose)
+  ON_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
+  ON_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
 END_MESSAGE_MAP()
 
 CDocument::CDocument() = default;
@@ -150,6 +163,52 @@ BOOL CDocument::CanCloseFrame(CFrameWnd* pFrame) {
   return SaveModified();
 }
 
+void CDocument::OnFileClose() {
+  if (!SaveModified()) return;
+  OnCloseDocument();
+}
+void CDocument::OnFileSave() { DoFileSave(); }
+void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+
+BOOL CDocument::DoFileSave() {
+  // A file that exists but cannot be written is saved under a new name.
+  bool readOnly = !m_strPathName.IsEmpty() && _access(m_strPathName, 0) == 0 && _access(m_strPathName, 2) != 0;
+  return DoSave(m_strPathName.IsEmpty() || readOnly ? nullptr : (LPCTSTR)m_strPathName);
+}
+
+BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
+  CString name = lpszPathName ? lpszPathName : "";
+  if (name.IsEmpty()) {
+    CWinApp* app = AfxGetApp();
+    name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    CDocManager* manager = app ? app->m_pDocManager : nullptr;
+    if (!manager ||
+        !manager->DoPromptFileName(name, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
+                                   FALSE, m_pDocTemplate))
+      return FALSE;
+  }
+  if (!OnSaveDocument(name)) return FALSE;
+  if (bReplace) SetPathName(name);
+  return TRUE;
+}
+
+void CDocument::ReleaseFile(CFile* pFile, BOOL bAbort) {
+  if (!pFile) return;
+  if (bAbort)
+    pFile->Abort();
+  else
+    pFile->Close();
+}
+
+void CDocument::ReportSaveLoadException(LPCTSTR, CException* e, BOOL, UINT nIDPDefault) {
+  char text[512] = "";
+  if (e && e->GetErrorMessage(text, sizeof text) && text[0]) {
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return;
+  }
+  AfxMessageBox(kr::afx::FrameworkString(nIDPDefault), MB_ICONEXCLAMATION);
+}
+
 BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return m_pDocTemplate ? m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) : FALSE;
@@ -211,6 +270,92 @@ void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*) {
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return m_pDocument ? m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) : FALSE;
+}
+
+// ---- wait cursor, shortcuts, full paths --------------------------------------------------------
+
+CWaitCursor::CWaitCursor() : m_hPrevious(::SetCursor(::LoadCursorA(nullptr, IDC_WAIT))) {}
+CWaitCursor::~CWaitCursor() { ::SetCursor(m_hPrevious); }
+void CWaitCursor::Restore() { ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT)); }
+
+namespace {
+// The program of a desktop entry's Exec line: its first argument, quotes and escapes undone.
+bool DesktopEntryTarget(const std::string& file, std::string* target) {
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  char line[4096];
+  bool entry = false, found = false;
+  while (std::fgets(line, sizeof line, f)) {
+    std::string l(line);
+    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+    if (l == "[Desktop Entry]") entry = true;
+    if (!entry || l.rfind("Exec=", 0) != 0) continue;
+    // The entry's own escape first (a doubled backslash), then the argument's quoting.
+    std::string v;
+    for (size_t i = 5; i < l.size(); ++i) {
+      if (l[i] == '\\' && i + 1 < l.size() && l[i + 1] == '\\') ++i;
+      v += l[i];
+    }
+    std::string out;
+    if (!v.empty() && v[0] == '"') {
+      for (size_t i = 1; i < v.size() && v[i] != '"'; ++i) {
+        if (v[i] == '\\' && i + 1 < v.size()) ++i;
+        else if (v[i] == '%' && i + 1 < v.size() && v[i + 1] == '%') ++i;
+        out += v[i];
+      }
+    } else {
+      out = v.substr(0, v.find(' '));
+    }
+    found = !out.empty();
+    *target = out;
+    break;
+  }
+  std::fclose(f);
+  return found;
+}
+}  // namespace
+
+BOOL AfxResolveShortcut(CWnd*, LPCTSTR lpszFileIn, LPTSTR lpszFileOut, int cchPath) {
+  if (!lpszFileIn || !lpszFileOut || cchPath <= 0) return FALSE;
+  auto give = [&](const std::string& s) {
+    std::snprintf(lpszFileOut, (size_t)cchPath, "%s", s.c_str());
+    return (int)s.size() < cchPath;
+  };
+  std::string native;
+  if (!kr::ResolvePath(lpszFileIn, &native)) {
+    give(lpszFileIn);
+    return FALSE;
+  }
+  struct stat st;
+  if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* real = ::realpath(native.c_str(), nullptr);
+    if (real) {
+      std::string target(real);
+      std::free(real);
+      return give(target) ? TRUE : FALSE;
+    }
+  }
+  // A shortcut named ".lnk" was written as the desktop entry beside it.
+  std::string entry = native;
+  if (entry.size() > 4 && strcasecmp(entry.c_str() + entry.size() - 4, ".lnk") == 0 && ::access(entry.c_str(), F_OK) != 0)
+    entry.replace(entry.size() - 4, 4, ".desktop");
+  std::string target;
+  if (entry.size() > 8 && strcasecmp(entry.c_str() + entry.size() - 8, ".desktop") == 0 &&
+      DesktopEntryTarget(entry, &target))
+    return give(target) ? TRUE : FALSE;
+  give(lpszFileIn);
+  return FALSE;
+}
+
+BOOL AfxFullPath(LPTSTR lpszPathOut, LPCTSTR lpszFileIn) {
+  if (!lpszPathOut || !lpszFileIn) return FALSE;
+  LPSTR part = nullptr;
+  DWORD n = ::GetFullPathNameA(lpszFileIn, MAX_PATH, lpszPathOut, &part);
+  if (n == 0 || n >= MAX_PATH) {
+    std::snprintf(lpszPathOut, MAX_PATH, "%s", lpszFileIn);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 // ---- templates -----------------------------------------------------------------------------------
@@ -406,6 +551,38 @@ POSITION CDocManager::GetFirstDocTemplatePosition() const { return m_templateLis
 CDocTemplate* CDocManager::GetNextDocTemplate(POSITION& pos) const {
   return static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
 }
+BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                   CDocTemplate* pTemplate) {
+  // Filter: the template's (or every template's) documents, then every file.
+  CString filter;
+  auto add = [&filter](CDocTemplate* t) {
+    CString name, ext;
+    if (t->GetDocString(name, CDocTemplate::filterName) && t->GetDocString(ext, CDocTemplate::filterExt))
+      filter += name + "|*" + ext + "|";
+  };
+  if (pTemplate)
+    add(pTemplate);
+  else
+    for (POSITION pos = GetFirstDocTemplatePosition(); pos;) add(GetNextDocTemplate(pos));
+  filter += "*.*|*.*||";
+  CFileDialog dlg(bOpenFileDialog, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | lFlags, filter);
+  CString title = kr::afx::FrameworkString(nIDSTitle);
+  dlg.m_ofn.lpstrTitle = title;
+  char file[MAX_PATH];
+  std::snprintf(file, sizeof file, "%s", (LPCTSTR)fileName);
+  dlg.m_ofn.lpstrFile = file;
+  dlg.m_ofn.nMaxFile = MAX_PATH;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  fileName = file;
+  return TRUE;
+}
+
+void CDocManager::OnFileOpen() {
+  CString name;
+  if (!DoPromptFileName(name, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)) return;
+  if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(name);
+}
+
 CDocument* CDocManager::OpenDocumentFile(LPCTSTR lpszFileName) {
   if (m_templateList.IsEmpty()) return nullptr;
   return static_cast<CDocTemplate*>(m_templateList.GetHead())->OpenDocumentFile(lpszFileName);
@@ -446,5 +623,5 @@ void CWinApp::OnFileNew() {
   if (m_pDocManager) m_pDocManager->OnFileNew();
 }
 void CWinApp::OnFileOpen() {
-  // The file dialog answers through the UI script; nothing chosen, nothing opened.
+  if (m_pDocManager) m_pDocManager->OnFileOpen();
 }

@@ -447,6 +447,12 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
   }
 }
 
+void CFrameWnd::ActivateFrame(int nCmdShow) {
+  if (nCmdShow == -1) nCmdShow = IsWindowVisible() ? SW_SHOW : SW_SHOWNORMAL;
+  ShowWindow(nCmdShow);
+  BringWindowToTop();
+}
+
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   if (!(bAddToTitle)) return;
   CDocument* doc = GetActiveDocument();

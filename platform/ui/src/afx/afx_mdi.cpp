@@ -234,6 +234,11 @@ LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 void CMDIChildWnd::MDIActivate() {
   if (m_pMDIFrame) m_pMDIFrame->MDIActivate(this);
 }
+void CMDIChildWnd::ActivateFrame(int nCmdShow) {
+  if (nCmdShow == -1 && !IsWindowVisible()) nCmdShow = SW_SHOWNORMAL;
+  if (nCmdShow != -1) ShowWindow(nCmdShow);
+  MDIActivate();
+}
 void CMDIChildWnd::MDIDestroy() {
   if (m_pMDIFrame && m_hWnd) ::SendMessageA(m_pMDIFrame->m_hWndMDIClient, WM_MDIDESTROY, (WPARAM)m_hWnd, 0);
 }

@@ -1,3 +1,0 @@
-#include "frame/ChildFrame.h"
-
-IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)

@@ -1,0 +1,66 @@
+// The shell's page look-ups and program-wide switches that the pages rely on.
+#include "frame/KqChildFrame.h"
+
+
+namespace {
+bool g_closingAll = false;
+bool g_startingUp = false;
+int g_sendData = 1;
+bool g_authenticated = false;
+
+// Every page frame with a window, in the main frame's MDI client.
+template <class F>
+void ForEachPageFrame(F&& f) {
+  CWinApp* app = AfxGetApp();
+  auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
+  if (!main || !main->m_hWndMDIClient) return;
+  for (HWND h = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    if (auto* frame = dynamic_cast<CKqChildFrame*>(CWnd::FromHandlePermanent(h)))
+      if (!f(frame)) return;
+}
+}  // namespace
+
+CKqChildFrame* FindOpenPageByName(LPCTSTR) { return nullptr; }
+
+int HasMultipleFrames() {
+  if (g_closingAll) return 1;
+  int n = 0;
+  ForEachPageFrame([&n](CKqChildFrame*) { return ++n < 2; });
+  return n > 1;
+}
+
+CKqBaseView* FindOwnerBaseView(CWnd* pFrameOrWnd, CWnd* pView) {
+  (void)pFrameOrWnd;
+  (void)pView;
+  return nullptr;
+}
+
+CKqChildFrame* GetActiveChildFrame(CFrameWnd* pFrame) {
+  if (!pFrame) {
+    CWinApp* app = AfxGetApp();
+    pFrame = app ? dynamic_cast<CFrameWnd*>(app->m_pMainWnd) : nullptr;
+    if (!pFrame) return nullptr;
+  }
+  if (!pFrame->GetSafeHwnd()) return nullptr;
+  CFrameWnd* active = pFrame->GetActiveFrame();
+  if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(pFrame)) active = mdi->MDIGetActive();
+  auto* child = dynamic_cast<CKqChildFrame*>(active);
+  if (child && ::IsWindow(child->GetSafeHwnd())) return child;
+  return CKqChildFrame::GetLastCreated();
+}
+
+void SetClosingAllPages(bool closing) { g_closingAll = closing; }
+bool IsClosingAllPages() { return g_closingAll; }
+void SetStartingUp(bool starting) { g_startingUp = starting; }
+bool IsStartingUp() { return g_startingUp; }
+void EnableSendData(int bEnable) { g_sendData = bEnable; }
+int IsSendDataEnabled() { return g_sendData; }
+
+// The login and the automatic connection come with the shell; the flag keeps it to once.
+void EnsureUserAuthenticated(CFrameWnd*) {
+  if (g_authenticated) return;
+  g_authenticated = true;
+}
+
+// The type-ahead finder comes with the formula library's keyboard wizard.
+int OpenKeyboardWizardOnKey(CWnd*, MSG*) { return 0; }

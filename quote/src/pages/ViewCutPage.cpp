@@ -1,0 +1,3 @@
+#include "pages/ViewCutPage.h"
+
+IMPLEMENT_DYNCREATE(CViewCutPage, CKqBaseView)

@@ -1,0 +1,144 @@
+// CKqBaseView painting: one off-screen bitmap per paint, the objects' repaint rectangles and
+// the page picture written to a file.
+#include <KqTools.h>
+
+#include "KqBaseDC.h"
+#include "KqDrawObj.h"
+#include "pages/base/KqBaseView.h"
+
+void CKqBaseView::OnDraw(CDC* pDC) {
+  if (pDC->IsPrinting()) return;  // the printed sheet comes with page printing
+  CRect clip;
+  pDC->GetClipBox(&clip);
+  PaintThrough(pDC, clip, nullptr);
+}
+
+void CKqBaseView::PaintThrough(CDC* pWindowDC, CRect clip, CBitmap* pBitmap) {
+  CKqBaseDC dc(pWindowDC);
+  CRect page;
+  GetClientRect(&page);
+  CRect meet;
+  if (!meet.IntersectRect(&page, &clip)) return;
+
+  // Grown so that trackers and lines at the clip's edge are drawn whole, not cut.
+  CRect area = clip;
+  area.InflateRect(KQ_PAINT_MARGIN, KQ_PAINT_MARGIN);
+  DocToClient(area);
+
+  CDC mem;
+  mem.CreateCompatibleDC(pWindowDC);
+  // The last paint's bitmap serves again when it has the size: a page repainted whole
+  // would otherwise make and clear a screen-sized bitmap every time.
+  CBitmap own;
+  CBitmap* bitmap = pBitmap;
+  if (bitmap == nullptr) {
+    BITMAP last{};
+    if (m_bmpLast.GetSafeHandle() != nullptr && m_bmpLast.GetBitmap(&last) && last.bmWidth == area.Width() &&
+        last.bmHeight == area.Height())
+      bitmap = &m_bmpLast;
+    else
+      bitmap = &own;
+  }
+  if (bitmap->GetSafeHandle() == nullptr) bitmap->CreateCompatibleBitmap(pWindowDC, area.Width(), area.Height());
+  OnPrepareDC(&mem, nullptr);
+  mem.OffsetViewportOrg(-area.left, -area.top);
+  CBitmap* old = mem.SelectObject(bitmap);
+  // Patterned brushes line up with what is already on the screen.
+  mem.SetBrushOrg(area.left % 8, area.top % 8);
+  mem.IntersectClipRect(&clip);
+
+  CKqBaseDC memDC(&mem);
+  const int oldMode = memDC.SetBkMode(TRANSPARENT);
+  DrawBack(&memDC, CRect());
+  DrawSelRect(&memDC);
+  DrawPageBack(&memDC);
+  DrawObjects(&memDC, page);
+  DrawPageFore(&memDC, page);
+  DrawPageOverlay(&memDC, page);
+  memDC.SetBkMode(oldMode);
+
+  mem.SetViewportOrg(0, 0);
+  mem.SetWindowOrg(0, 0);
+  mem.SetMapMode(MM_TEXT);
+  const int saved = pWindowDC->SaveDC();
+  pWindowDC->SetMapMode(MM_TEXT);
+  pWindowDC->SetViewportOrg(0, 0);
+  pWindowDC->SetWindowOrg(0, 0);
+  pWindowDC->SelectClipRgn(nullptr);
+  pWindowDC->BitBlt(area.left, area.top, area.Width(), area.Height(), &mem, 0, 0, SRCCOPY);
+  pWindowDC->RestoreDC(saved);
+  mem.SelectObject(old);
+
+  m_rcLastPaint = area;
+  if (bitmap == &own) {
+    m_bmpLast.DeleteObject();
+    m_bmpLast.Attach(own.Detach());
+  }
+}
+
+void CKqBaseView::DrawObjects(CDC* pDC, const CRect& page) {
+  auto* dc = static_cast<CKqBaseDC*>(pDC);
+  const bool trackers = m_bActive && !pDC->IsPrinting();
+  for (POSITION pos = GetObj()->GetHeadPosition(); pos != nullptr;) {
+    auto* obj = static_cast<CKqDrawObj*>(GetObj()->GetNext(pos));
+    if (!obj->IsShow()) continue;
+    CRect rc = page;
+    obj->Draw(dc, rc);
+    if (trackers && IsSelected(obj)) obj->DrawTracker(pDC, CKqDrawObj::selected, rc);
+  }
+}
+
+void CKqBaseView::RenderPage(CBitmap* pBitmap) {
+  CClientDC dc(this);
+  OnPrepareDC(&dc, nullptr);
+  CRect page;
+  GetClientRect(&page);
+  PaintThrough(&dc, page, pBitmap);
+}
+
+int CKqBaseView::SavePageBitmap(const char* path, int, int) {
+  CRect page;
+  GetClientRect(&page);
+  if (page.IsRectEmpty() || GetSafeHwnd() == nullptr) return 0;
+  CClientDC dc(this);
+  OnPrepareDC(&dc, nullptr);
+  CRect area = page;
+  area.InflateRect(KQ_PAINT_MARGIN, KQ_PAINT_MARGIN);
+  DocToClient(area);
+  CBitmap bitmap;
+  if (!bitmap.CreateCompatibleBitmap(&dc, area.Width(), area.Height())) return 0;
+  PaintThrough(&dc, page, &bitmap);
+
+  // The screens here are true colour: the picture needs no palette.
+  HANDLE dib = CKqTools::DDBToDIB(bitmap, BI_RGB, nullptr);
+  if (dib == nullptr) return 0;
+  const int written = CKqTools::WriteDIB(CString(path), dib);
+  ::GlobalFree(dib);
+  return written;
+}
+
+void CKqBaseView::InvalObject(CKqBase* obj) {
+  if (GetSafeHwnd() == nullptr || !IsWindowVisible() || obj == nullptr || !obj->IsShow()) return;
+  CRect pos = obj->GetPosition();
+  pos.NormalizeRect();
+  if (pos.IsRectEmpty()) return;
+  if (pos != m_rcInvalAsked) {
+    m_rcInvalAsked = pos;
+    DocToClient(pos);
+    // Room for the tracker's handles, then for the object's own outline.
+    if (m_bActive && IsSelected(obj)) {
+      pos.left -= 4;
+      pos.bottom += 4;
+      pos.top -= 5;
+      pos.right += 5;
+    }
+    pos.InflateRect(4, 4);
+    m_rcInvalDone = pos;
+  } else {
+    pos = m_rcInvalDone;
+  }
+  CRect page;
+  GetPageClientRect(page);
+  pos.IntersectRect(&pos, &page);
+  InvalidateRect(&pos, FALSE);
+}

@@ -1,0 +1,166 @@
+// The document manager: page files, the page-type map, find-or-open and the start page.
+#include "pages/document/KqDocManager.h"
+
+#include <cstring>
+#include <map>
+
+#include "KqFilePath.h"
+#include "UIConfigKeys.h"
+#include "app/QuoteboardApp.h"
+#include "frame/KqChildFrame.h"
+
+namespace {
+// The template map, one for the process; the first registration is the default template.
+struct TemplateMap {
+  std::map<int, CKqMultiDocTemplate*> byType;
+  CKqMultiDocTemplate* first = nullptr;
+};
+TemplateMap& Templates() {
+  static TemplateMap map;
+  return map;
+}
+
+constexpr int kInfoPage = 28691;
+constexpr int kReportPage = 26201;
+constexpr int kDefaultKeyCommand = 30006;
+
+CFrameWnd* FrameOfFirstView(CDocument* doc) {
+  POSITION pos = doc->GetFirstViewPosition();
+  CView* v = pos ? doc->GetNextView(pos) : nullptr;
+  return v ? v->GetParentFrame() : nullptr;
+}
+
+CFrameWnd* ActiveMainChild() {
+  CWinApp* app = AfxGetApp();
+  auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
+  return main ? main->MDIGetActive() : nullptr;
+}
+
+bool InPageCommandRange(int type) {
+  return type >= CKqChildFrame::kFirstPageCommand && type <= CKqChildFrame::kLastPageCommand;
+}
+}  // namespace
+
+void CKqDocManager::RegisterTemplateType(int nPageType, CKqMultiDocTemplate* pTemplate) {
+  if (!pTemplate) return;
+  TemplateMap& m = Templates();
+  m.byType[nPageType] = pTemplate;
+  if (!m.first) m.first = pTemplate;
+}
+
+CKqMultiDocTemplate* CKqDocManager::GetTemplateByType(int nPageType) {
+  TemplateMap& m = Templates();
+  auto it = m.byType.find(nPageType);
+  return it == m.byType.end() ? nullptr : it->second;
+}
+
+int CKqDocManager::GetTypeOfTemplate(const CDocTemplate* pTemplate) {
+  for (const auto& [type, t] : Templates().byType)
+    if (t == pTemplate) return type;
+  return 0;
+}
+
+void CKqDocManager::ClearTemplateTypes() { Templates() = TemplateMap{}; }
+
+CDocument* CKqDocManager::OpenDocumentFile(LPCTSTR lpszFileName) {
+  CWinApp* app = AfxGetApp();
+  if (app) app->WriteProfileString("System", "LastOpenDoc", lpszFileName ? lpszFileName : "");
+  const char* in = lpszFileName ? lpszFileName : "";
+  if (*in == '"') ++in;
+  char copy[MAX_PATH + 1] = {};
+  std::strncpy(copy, in, MAX_PATH);
+  if (char* quote = std::strrchr(copy, '"')) *quote = 0;
+  char full[MAX_PATH];
+  AfxFullPath(full, copy);
+  char target[MAX_PATH];
+  if (AfxResolveShortcut(app ? app->m_pMainWnd : nullptr, full, target, MAX_PATH)) std::strcpy(full, target);
+  CKqMultiDocTemplate* t = GetTemplateByType(kDefaultPageType);
+  return t ? t->OpenDocumentFile(full, TRUE) : nullptr;
+}
+
+BOOL CKqDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                     CDocTemplate* pTemplate) {
+  return CDocManager::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+}
+
+void CKqDocManager::OnFileOpen() {
+  CString name;
+  if (!DoPromptFileName(name, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)) return;
+  if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(name);
+}
+
+void CKqDocManager::SetDialogFolder(CString* pSettings) {
+  if (pSettings) pSettings[1] = CKqFilePath::GetPath(5);
+}
+
+int GetHomePageType() {
+  switch (UIConfigInt(UIKey::VersionTrade)) {
+    case 1: return 26236;
+    case 2: return 26238;
+    default: return 26203;
+  }
+}
+
+void CKqDocManager::OnFileNew() {
+  if (Templates().byType.empty()) {
+    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+    return;
+  }
+  CString home = UIConfigText(UIKey::EnvHomePage);
+  int type = GetHomePageType();
+  CFrameWnd* frame = nullptr;
+  if (!home.IsEmpty()) {
+    frame = OpenPageFrame(kInfoPage, 1, nullptr, nullptr, 0);
+    // The information view shows the address once it exists.
+  } else {
+    frame = OpenPageFrame(InPageCommandRange(type) ? kReportPage : type, 1, nullptr, nullptr, 0);
+    if (auto* page = dynamic_cast<CKqChildFrame*>(frame)) page->OpenDefaultStock(&type, 0, 0, nullptr);
+  }
+  if (frame) EnsureUserAuthenticated(frame);
+}
+
+CFrameWnd* OpenPageInTemplate(CKqMultiDocTemplate* pTemplate, int nPageType, int bCreate, KqCurKeyInfo* pKey,
+                              int* pCommand) {
+  if (!pTemplate) return nullptr;
+  if (!pTemplate->GetFirstDocPosition()) {
+    if (!bCreate) return nullptr;
+    pTemplate->OpenDocumentFile(nullptr, TRUE);
+    CKqChildFrame* frame = GetActiveChildFrame();
+    if (nPageType == -1 && frame) {
+      int command = kDefaultKeyCommand;
+      int* cmd = pCommand ? pCommand : (pKey ? &command : nullptr);
+      frame->OpenDefaultStock(cmd, 0, 0, pKey);
+      frame->ActivateFrame(-1);
+      frame->OnUpdateFrameTitle(TRUE);
+    }
+    return frame;
+  }
+  bool anyFrame = false;
+  for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;) {
+    CFrameWnd* f = FrameOfFirstView(pTemplate->GetNextDoc(pos));
+    if (!f) continue;
+    anyFrame = true;
+    (void)bCreate;
+    (void)ActiveMainChild;
+  }
+  if (!anyFrame) return nullptr;
+  pTemplate->OpenDocumentFile(nullptr, TRUE);
+  return GetActiveChildFrame();
+}
+
+CFrameWnd* CKqDocManager::OpenPageByType(int nPageType, int bCreate, KqCurKeyInfo* pKey, int* pCommand) {
+  CKqMultiDocTemplate* t = GetTemplateByType(nPageType);
+  if (!t) {
+    TemplateMap& m = Templates();
+    if (m.byType.empty()) return nullptr;
+    return OpenPageInTemplate(m.first, nPageType, bCreate, pKey, pCommand);
+  }
+  CFrameWnd* f = OpenPageInTemplate(t, nPageType, bCreate, pKey, pCommand);
+  if (!f && bCreate) {
+    t->OpenDocumentFile(nullptr, TRUE);
+    f = GetActiveChildFrame();
+  }
+  return f;
+}
+
+int OpenNamedPage(LPCTSTR, CFrameWnd**) { return 0; }

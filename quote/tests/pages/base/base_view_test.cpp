@@ -1,0 +1,371 @@
+// The base view of every page, driven by window messages with recording chart objects of the
+// test's own: the answer fan-out, hover and click selection, the rubber band, handle drags,
+// the keys, the drawing-tool commands, the page's client area, painting and repaint areas.
+#include <gtest/gtest.h>
+
+#include <SysbenchMessages.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KqBaseDC.h"
+#include "KqDrawObj.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "kr/test/pump.h"
+#include "kr/test/surface.h"
+#include "kr/uiscript.h"
+#include "pages/ViewCutPage.h"
+#include "pages/base/KqBaseView.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+constexpr int kHandle = 5;
+
+// A chart object that writes what the view asks of it. Its one handle is a 10 x 10 square at
+// its bottom-right corner (document coordinates).
+class RecordingObj : public CKqDrawObj {
+ public:
+  RecordingObj(std::string name, CRect rc, Log* log, COLORREF colour = RGB(0, 160, 0))
+      : CKqDrawObj(rc), m_name(std::move(name)), m_log(log), m_colour(colour) {}
+
+  CRect HandleRect() const { return CRect(m_rect.right - 10, m_rect.bottom - 10, m_rect.right, m_rect.bottom); }
+
+  void OnUpdateData(void* data, CKqView* view) override {
+    m_log->push_back(m_name + " answer");
+    lastAnswer = data;
+    lastView = view;
+  }
+  void Draw(CKqBaseDC* dc, CRect&) override {
+    m_log->push_back(m_name + " draw");
+    dc->FillSolidRect(&m_rect, m_colour);
+  }
+  void DrawTracker(CDC* dc, TrackerState, CRect&) override {
+    m_log->push_back(m_name + " tracker");
+    CRect h = HandleRect();
+    dc->FillSolidRect(&h, RGB(255, 255, 255));
+  }
+  int HitTest(CPoint pt, CKqView*, int, UINT) override { return HandleRect().PtInRect(pt) ? kHandle : 0; }
+  void MoveHandleTo(int handle, CPoint, CKqView*, UINT) override {
+    m_log->push_back(m_name + " handle " + std::to_string(handle));
+  }
+  int MoveTo(const CRect& rc, CKqView*) override {
+    m_log->push_back(m_name + " move");
+    m_rect = rc;
+    return 1;
+  }
+  int OnChar(UINT key, UINT, UINT, CKqView*) override {
+    m_log->push_back(m_name + " char " + std::to_string(key));
+    return takesKeys ? 1 : 0;
+  }
+  HCURSOR GetHandleCursor(int) override { return ::LoadCursor(nullptr, IDC_SIZENWSE); }
+  DWORD GetObjectStyle() override { return KQ_OBJECT_SIZABLE | KQ_OBJECT_MOVABLE; }
+
+  bool takesKeys = false;
+  void* lastAnswer = nullptr;
+  CKqView* lastView = nullptr;
+
+ private:
+  std::string m_name;
+  Log* m_log;
+  COLORREF m_colour;
+};
+
+// The page frame: keeps the keys and characters the view hands it.
+class RecordingFrame : public CFrameWnd {
+ public:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_CHAR || msg == WM_KEYDOWN) got.push_back({msg, wParam, lParam});
+    return CFrameWnd::WindowProc(msg, wParam, lParam);
+  }
+  struct Key {
+    UINT msg;
+    WPARAM w;
+    LPARAM l;
+  };
+  std::vector<Key> got;
+};
+
+class BaseView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame = new RecordingFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "page", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 660, 520)));
+    view = NewView(CRect(0, 0, 640, 480));
+    frame->SetActiveView(view);
+    view->OnActivateView(TRUE, view, nullptr);
+    a = Add("A", CRect(100, 100, 200, 200));
+    b = Add("B", CRect(300, 100, 400, 200));
+    c = Add("C", CRect(100, 300, 200, 400));
+    kr::test::PumpPending();
+    log.clear();
+  }
+  void TearDown() override {
+    if (frame->GetSafeHwnd()) frame->DestroyWindow();
+    kr::test::PumpPending();
+  }
+
+  CKqBaseView* NewView(CRect rc) {
+    auto* v = new CKqBaseView;
+    EXPECT_TRUE(v->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, frame, AFX_IDW_PANE_FIRST, nullptr));
+    v->OnInitialUpdate();
+    return v;
+  }
+  RecordingObj* Add(const char* name, CRect rc, CKqBaseView* to = nullptr) {
+    auto* obj = new RecordingObj(name, rc, &log);
+    (to ? to : view)->AddObject(obj);
+    return obj;
+  }
+  // The client point of a document point, so that tests speak in the objects' units.
+  CPoint Client(CPoint doc) {
+    view->DocToClient(doc);
+    return doc;
+  }
+  void Mouse(UINT msg, UINT flags, CPoint doc) {
+    CPoint pt = Client(doc);
+    view->SendMessage(msg, flags, MAKELPARAM(pt.x, pt.y));
+  }
+  std::vector<CKqDrawObj*> Selection() {
+    std::vector<CKqDrawObj*> out;
+    for (POSITION pos = view->GetSelection().GetHeadPosition(); pos;)
+      out.push_back(static_cast<CKqDrawObj*>(view->GetSelection().GetNext(pos)));
+    return out;
+  }
+
+  Log log;
+  RecordingFrame* frame = nullptr;
+  CKqBaseView* view = nullptr;
+  RecordingObj *a = nullptr, *b = nullptr, *c = nullptr;
+};
+
+TEST_F(BaseView, EveryAnswerReachesEveryObjectInListOrderAndTheHandlerAnswersZero) {
+  int record = 7;
+  EXPECT_EQ(view->SendMessage(g_nNotifyMessage, 99, (LPARAM)&record), 0);
+  EXPECT_EQ(log, (Log{"A answer", "B answer", "C answer"}));
+  for (RecordingObj* o : {a, b, c}) {
+    EXPECT_EQ(o->lastAnswer, &record);
+    EXPECT_EQ(o->lastView, static_cast<CKqView*>(view));
+  }
+
+  CKqBaseView* empty = NewView(CRect(0, 0, 50, 50));
+  EXPECT_EQ(empty->SendMessage(g_nNotifyMessage, 0, (LPARAM)&record), 0);
+}
+
+TEST_F(BaseView, HoverSelectsShiftClickAddsAndARubberBandSelectsWhatItMeets) {
+  // Passing over an object with no button selects it.
+  Mouse(WM_MOUSEMOVE, 0, CPoint(150, 150));
+  EXPECT_EQ(Selection(), (std::vector<CKqDrawObj*>{a}));
+
+  // A Shift-click on another adds it, in selection order.
+  Mouse(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, CPoint(350, 150));
+  Mouse(WM_LBUTTONUP, MK_SHIFT, CPoint(350, 150));
+  EXPECT_EQ(Selection(), (std::vector<CKqDrawObj*>{a, b}));
+
+  // A plain press on empty space empties the selection and starts a band; the release
+  // selects every object the band meets.
+  Mouse(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(50, 250));
+  EXPECT_TRUE(Selection().empty());
+  EXPECT_EQ(view->GetMouseState().dragMode, KqViewMouseState::DragBand);
+  Mouse(WM_MOUSEMOVE, MK_LBUTTON, CPoint(250, 450));
+  Mouse(WM_LBUTTONUP, 0, CPoint(250, 450));
+  EXPECT_EQ(Selection(), (std::vector<CKqDrawObj*>{c}));
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(BaseView, AHandleMovesOnlyOnceThePointerHasLeftIt) {
+  Mouse(WM_MOUSEMOVE, 0, CPoint(150, 150));
+  ASSERT_EQ(Selection(), (std::vector<CKqDrawObj*>{a}));
+  log.clear();
+
+  Mouse(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(195, 195));
+  EXPECT_EQ(view->GetMouseState().dragMode, KqViewMouseState::DragHandle);
+  EXPECT_EQ(view->GetMouseState().hitCode, kHandle);
+  Mouse(WM_MOUSEMOVE, MK_LBUTTON, CPoint(193, 196));  // still over the handle
+  EXPECT_EQ(log, Log{});
+  Mouse(WM_MOUSEMOVE, MK_LBUTTON, CPoint(230, 240));
+  EXPECT_EQ(log, Log{"A handle 5"});
+  Mouse(WM_LBUTTONUP, 0, CPoint(230, 240));
+
+  // Pressing the body drags the object by the pointer's offset.
+  log.clear();
+  Mouse(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(120, 120));
+  EXPECT_EQ(view->GetMouseState().dragMode, KqViewMouseState::DragPressed);
+  Mouse(WM_MOUSEMOVE, MK_LBUTTON, CPoint(130, 140));
+  Mouse(WM_LBUTTONUP, 0, CPoint(130, 140));
+  EXPECT_EQ(log, Log{"A move"});
+  CPoint moved = a->GetPosition().TopLeft();
+  EXPECT_NEAR(moved.x, 110, 2);
+  EXPECT_NEAR(moved.y, 120, 2);
+}
+
+TEST_F(BaseView, AnInactiveViewOnlyRecordsTheMouse) {
+  view->OnActivateView(FALSE, nullptr, view);
+  Mouse(WM_MOUSEMOVE, 0, CPoint(150, 150));
+  Mouse(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(150, 150));
+  EXPECT_TRUE(Selection().empty());
+  EXPECT_TRUE(view->IsMouseStatus(WM_LBUTTONDOWN));
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(BaseView, KeysAndCharactersGoToTheObjectsOrThePageFrame) {
+  struct Case {
+    const char* what;
+    UINT msg;
+    UINT key;
+    bool objectTakes;
+    Log offered;
+    std::vector<UINT> frameGets;  // message, key
+  } cases[] = {
+      {"a goes to the frame unoffered", WM_CHAR, 'a', true, {}, {WM_CHAR, 'a'}},
+      {"+ is swallowed", WM_CHAR, '+', false, {}, {}},
+      {"other characters to the objects first", WM_CHAR, '*', true, {"A char 42"}, {}},
+      {"untaken characters reach the frame", WM_CHAR, '*', false, {"A char 42", "B char 42", "C char 42"},
+       {WM_CHAR, '*'}},
+      {"F10 taken by an object", WM_SYSKEYDOWN, VK_F10, true, {"A char 121"}, {}},
+      {"F10 untaken is an F10 press of the frame", WM_SYSKEYDOWN, VK_F10, false,
+       {"A char 121", "B char 121", "C char 121"}, {WM_KEYDOWN, VK_F10}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (RecordingObj* o : {a, b, c}) o->takesKeys = k.objectTakes;
+    log.clear();
+    frame->got.clear();
+    view->SendMessage(k.msg, k.key, 1);
+    EXPECT_EQ(log, k.offered);
+    if (k.frameGets.empty()) {
+      EXPECT_TRUE(frame->got.empty());
+    } else {
+      ASSERT_EQ(frame->got.size(), 1u);
+      EXPECT_EQ(frame->got[0].msg, k.frameGets[0]);
+      EXPECT_EQ(frame->got[0].w, k.frameGets[1]);
+      EXPECT_EQ((DWORD)frame->got[0].l, 0xFFFF0000u);
+    }
+  }
+  // The selected object is asked before the page's order.
+  Mouse(WM_MOUSEMOVE, 0, CPoint(350, 150));
+  for (RecordingObj* o : {a, b, c}) o->takesKeys = false;
+  log.clear();
+  view->SendMessage(WM_CHAR, '*', 1);
+  EXPECT_EQ(log, (Log{"B char 42", "A char 42", "B char 42", "C char 42"}));
+}
+
+TEST_F(BaseView, ADrawingToolIsArmedExceptInPanMode) {
+  view->SendMessage(WM_COMMAND, 30080, 0);
+  EXPECT_EQ(view->IsUserDrawObj(), 30080);
+  view->SendMessage(WM_LBUTTONUP, 0, 0);  // a finished stroke disarms the tool
+  EXPECT_EQ(view->IsUserDrawObj(), 0);
+
+  kr::UiScript script;
+  script.MsgBox(IDOK);
+  a->AddStyle(KQ_OBJECT_PAN_MODE);
+  view->SetCurObj(a);
+  view->SendMessage(WM_COMMAND, 30074, 0);
+  EXPECT_EQ(view->IsUserDrawObj(), 0);
+  EXPECT_EQ(script.Pending(), 0u) << "the pan-mode message was shown";
+}
+
+TEST_F(BaseView, TheClientAreaMakesRoomForTheSuperTitleAndTheTopGap) {
+  CWnd title;
+  ASSERT_TRUE(title.Create(nullptr, "title", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 24), view, 1));
+  struct Case {
+    DWORD style;
+    bool withTitle;
+    CRect expect;
+    DWORD styleAfter;
+  } cases[] = {
+      {0, true, CRect(0, 0, 640, 480), 0},
+      {KQ_VIEW_TITLE_SHOWN, true, CRect(0, 0, 640, 456), KQ_VIEW_TITLE_SHOWN},
+      {KQ_VIEW_TITLE_SHOWN | KQ_VIEW_TITLE_TOP, true, CRect(0, 24, 640, 480), KQ_VIEW_TITLE_SHOWN | KQ_VIEW_TITLE_TOP},
+      {KQ_VIEW_TOP_GAP, true, CRect(0, 20, 640, 480), KQ_VIEW_TOP_GAP},
+      {KQ_VIEW_TITLE_SHOWN | KQ_VIEW_TITLE_TOP | KQ_VIEW_TOP_GAP, true, CRect(0, 44, 640, 480),
+       KQ_VIEW_TITLE_SHOWN | KQ_VIEW_TITLE_TOP | KQ_VIEW_TOP_GAP},
+      {KQ_VIEW_TITLE_SHOWN, false, CRect(0, 0, 640, 480), 0},  // no title: the style goes
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.style);
+    view->RemoveViewStyle(0xFFFFFFFF, 0);
+    view->AddViewStyle(k.style, 0);
+    view->SetSuperTitleWnd(k.withTitle ? &title : nullptr);
+    CRect rc;
+    view->GetClientRect(&rc);
+    EXPECT_EQ(rc, k.expect);
+    EXPECT_EQ(view->IsViewStyle(0xFFFFFFFF), k.styleAfter);
+  }
+  view->SetSuperTitleWnd(nullptr);
+}
+
+TEST_F(BaseView, APaintGoesThroughOneBitmapOfTheClipBoxGrownByFive) {
+  Mouse(WM_MOUSEMOVE, 0, CPoint(150, 150));  // A selected: its tracker is drawn
+  kr::test::PumpPending();
+  log.clear();
+  CRect dirty(50, 60, 150, 160);
+  view->InvalidateRect(&dirty, FALSE);
+  view->UpdateWindow();
+
+  CClientDC dc(view);
+  view->OnPrepareDC(&dc);
+  CRect expect = dirty;
+  dc.DPtoLP(&expect);
+  expect.InflateRect(KQ_PAINT_MARGIN, KQ_PAINT_MARGIN);
+  dc.LPtoDP(&expect);
+  EXPECT_EQ(view->GetLastPaintArea(), expect);
+  ASSERT_NE(view->GetLastPaintBitmap(), nullptr);
+  BITMAP bm{};
+  view->GetLastPaintBitmap()->GetBitmap(&bm);
+  EXPECT_EQ(bm.bmWidth, expect.Width());
+  EXPECT_EQ(bm.bmHeight, expect.Height());
+  EXPECT_EQ(log, (Log{"A draw", "A tracker", "B draw", "C draw"}));
+}
+
+// Each view remembers its own last repaint rectangle: a second view asked for the same
+// object rectangle repaints its own area, not the first view's.
+TEST_F(BaseView, RepaintAreasAreKeptPerView) {
+  CKqBaseView* other = NewView(CRect(0, 0, 640, 480));
+  RecordingObj* twin = Add("T", a->GetPosition(), other);
+  Mouse(WM_MOUSEMOVE, 0, CPoint(150, 150));  // selects A in the active view, growing its area
+  view->ValidateRect(nullptr);
+  other->ValidateRect(nullptr);
+
+  view->InvalObject(a);
+  other->InvalObject(twin);
+  CRect expect = a->GetPosition();
+  other->DocToClient(expect);
+  expect.InflateRect(4, 4);
+  CRect got;
+  other->GetUpdateRect(&got);
+  EXPECT_EQ(got, expect);
+
+  CRect grown;
+  view->GetUpdateRect(&grown);
+  EXPECT_EQ(grown, CRect(expect.left - 4, expect.top - 5, expect.right + 5, expect.bottom + 4));
+}
+
+TEST_F(BaseView, CutPageViewsAreBaseViewsByKind) {
+  CRuntimeClass* cut = RUNTIME_CLASS(CViewCutPage);
+  EXPECT_TRUE(cut->IsDerivedFrom(RUNTIME_CLASS(CKqBaseView)));
+  EXPECT_FALSE(view->IsKindOf(cut));
+  std::unique_ptr<CObject> made(cut->CreateObject());
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CKqBaseView)));
+}
+
+TEST_F(BaseView, APageIsCapturedForALook) {
+  Mouse(WM_MOUSEMOVE, 0, CPoint(350, 150));
+  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  std::string dir = kr::test::CaptureDir("../quote");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(frame->m_hWnd, (dir + "/base_view_page.png").c_str()));
+
+  // The objects' colour is where they are, and the selected one shows its handle.
+  CPoint pa = Client(CPoint(150, 150));
+  view->ClientToScreen(&pa);
+  CRect wnd;
+  frame->GetWindowRect(&wnd);
+  EXPECT_EQ(kr::test::SurfacePixel(frame->m_hWnd, pa.x - wnd.left, pa.y - wnd.top), RGB(0, 160, 0));
+}
+
+}  // namespace
