@@ -7,6 +7,7 @@
 #include "KqTools.h"
 #include "KqView.h"
 #include "pages/ViewCutPage.h"
+#include "pages/table/PageDefine.h"
 
 namespace {
 CKqChildFrame* g_lastCreated = nullptr;
@@ -21,9 +22,12 @@ IMPLEMENT_DYNCREATE(CChildFrame, CKqChildFrame)
 BEGIN_MESSAGE_MAP(CKqChildFrame, CMDIChildWnd)
 END_MESSAGE_MAP()
 
-CKqChildFrame::CKqChildFrame() { g_lastCreated = this; }
+CKqChildFrame::CKqChildFrame() : m_pPageDefine(new PageDefine) { g_lastCreated = this; }
 
-CKqChildFrame::~CKqChildFrame() { ForgetLastCreated(); }
+CKqChildFrame::~CKqChildFrame() {
+  ForgetLastCreated();
+  delete m_pPageDefine;
+}
 
 CKqChildFrame* CKqChildFrame::GetLastCreated() { return g_lastCreated; }
 
@@ -33,7 +37,9 @@ void CKqChildFrame::ForgetLastCreated() {
 
 PageDefine* CKqChildFrame::GetPageDefine() { return m_pPageDefine; }
 
-void CKqChildFrame::UpdatePageInfo(const PageDefine*, int) {}
+void CKqChildFrame::UpdatePageInfo(const PageDefine* pDefine, int) {
+  if (pDefine && pDefine != m_pPageDefine) *m_pPageDefine = *pDefine;
+}
 
 void CKqChildFrame::SetFrameKind(DWORD dwKind) {
   m_dwFrameKind = dwKind;

@@ -1,6 +1,9 @@
 // The shell's page look-ups and program-wide switches that the pages rely on.
 #include "frame/KqChildFrame.h"
 
+#include "pages/base/KqBaseView.h"
+#include "pages/table/PageDefine.h"
+
 
 namespace {
 bool g_closingAll = false;
@@ -20,7 +23,15 @@ void ForEachPageFrame(F&& f) {
 }
 }  // namespace
 
-CKqChildFrame* FindOpenPageByName(LPCTSTR) { return nullptr; }
+CKqChildFrame* FindOpenPageByName(LPCTSTR lpszName) {
+  if (!lpszName || !*lpszName) return nullptr;
+  CKqChildFrame* found = nullptr;
+  ForEachPageFrame([&](CKqChildFrame* f) {
+    if (f->GetPageDefine()->m_strName.CompareNoCase(lpszName) == 0) found = f;
+    return found == nullptr;
+  });
+  return found;
+}
 
 int HasMultipleFrames() {
   if (g_closingAll) return 1;
@@ -29,9 +40,25 @@ int HasMultipleFrames() {
   return n > 1;
 }
 
+namespace {
+CKqBaseView* FirstBaseViewBelow(HWND parent) {
+  for (HWND h = ::GetWindow(parent, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    if (auto* v = dynamic_cast<CKqBaseView*>(CWnd::FromHandlePermanent(h))) return v;
+    if (CKqBaseView* v = FirstBaseViewBelow(h)) return v;
+  }
+  return nullptr;
+}
+}  // namespace
+
 CKqBaseView* FindOwnerBaseView(CWnd* pFrameOrWnd, CWnd* pView) {
-  (void)pFrameOrWnd;
-  (void)pView;
+  CWnd* start = pView ? pView : pFrameOrWnd;
+  if (!start || !start->GetSafeHwnd()) return nullptr;
+  if (dynamic_cast<CFrameWnd*>(start)) return FirstBaseViewBelow(start->m_hWnd);
+  for (HWND h = start->m_hWnd; h; h = ::GetParent(h)) {
+    CWnd* w = CWnd::FromHandlePermanent(h);
+    if (auto* v = dynamic_cast<CKqBaseView*>(w)) return v;
+    if (dynamic_cast<CFrameWnd*>(w)) break;
+  }
   return nullptr;
 }
 

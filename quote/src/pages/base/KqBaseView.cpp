@@ -7,6 +7,7 @@
 
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
+#include "frame/KqChildFrame.h"
 #include "pages/StandInViews.h"
 #include "pages/ViewCutPage.h"
 
@@ -132,7 +133,13 @@ int CKqBaseView::SetToolCursor(UINT, CPoint, int) {
 void CKqBaseView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (PassKeyToPage(nChar, nRepCnt, nFlags) != 0) return;
   if (::GetFocus() == GetSafeHwnd()) return;
-  if (CWnd* frame = ActivePageFrame()) frame->SendMessage(WM_CHAR, nChar, 0);
+  CWnd* frame = ActivePageFrame();
+  if (frame == nullptr) return;
+  MSG msg{};
+  msg.hwnd = frame->GetSafeHwnd();
+  msg.message = WM_CHAR;
+  msg.wParam = nChar;
+  OpenKeyboardWizardOnKey(frame, &msg);
 }
 
 // The page context menu belongs to the menu page view, which overrides this.
@@ -153,12 +160,11 @@ void CKqBaseView::OnContextMenu(CWnd*, CPoint) {}
 
 int CKqBaseView::PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (ObjectsOnChar(nChar, nRepCnt, nFlags) != 0) return 0;
-  CWnd* frame = ActivePageFrame();
+  auto* frame = dynamic_cast<CKqChildFrame*>(ActivePageFrame());
   if (frame == nullptr || frame->GetSafeHwnd() == nullptr) return 1;
-  auto* mdi = dynamic_cast<CFrameWnd*>(frame);
-  auto* view = mdi != nullptr ? dynamic_cast<CKqBaseView*>(mdi->GetActiveView()) : nullptr;
+  CKqBaseView* view = frame->GetActiveCutPageView();
   if (view != nullptr && view->GetSafeHwnd() != nullptr) {
-    mdi->SetActiveView(view, TRUE);
+    frame->SetActiveView(view, TRUE);
     view->SetFocus();
     view->CWnd::Default();
     if (nChar == VK_RETURN) CKqBaseMainFrame::EmptyInputBuffer();
@@ -475,9 +481,7 @@ void CKqBaseView::SetResourceCursor(UINT nID) {
 void CKqBaseView::SetArrowCursor() { ::SetCursor(::LoadCursor(nullptr, IDC_ARROW)); }
 
 CWnd* CKqBaseView::ActivePageFrame() {
-  // The page frame the user works in: the main window's active child, else the own frame.
-  if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) {
-    if (CMDIChildWnd* child = main->MDIGetActive()) return child;
-  }
+  // A base view outside any page frame (a dialog's, a test's) talks to its own frame.
+  if (CKqChildFrame* child = GetActiveChildFrame()) return child;
   return GetParentFrame();
 }

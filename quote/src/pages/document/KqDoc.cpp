@@ -6,6 +6,8 @@
 
 #include "KqBaseMainFrame.h"
 #include "frame/KqChildFrame.h"
+#include "pages/table/KqPageInfoSetting.h"
+#include "pages/table/PageDefine.h"
 
 IMPLEMENT_DYNCREATE(CKqDoc, CDocument)
 
@@ -129,6 +131,11 @@ void CKqDoc::OnCloseDocument() {
       continue;
     }
     auto* page = dynamic_cast<CKqChildFrame*>(frame);
+    if (PageDefine* def = page ? page->GetPageDefine() : nullptr; def && !def->m_strName.IsEmpty() && !def->m_bNoOverwrite) {
+      CKqPageInfoSetting* table = GetPageInfoSetting();
+      table->WritePageDefine(def, 0);
+      table->LoadPageDefine();
+    }
     frame->SetActiveView(nullptr, FALSE);
     if (page) page->ForgetLastCreated();
     PreCloseFrame(frame);
@@ -140,9 +147,20 @@ void CKqDoc::OnCloseDocument() {
 }
 
 int CKqDoc::SavePageFile(PageDefine* pDefine, int nMode) {
-  (void)pDefine;
-  (void)nMode;
-  return 0;
+  // A name the page table refuses has no file: nothing is saved (and no dialog asks).
+  auto save = [&]() -> int {
+    CString path = pDefine->GetPageFilePath(".qte");
+    return path.IsEmpty() ? 0 : DoSave(path, TRUE);
+  };
+  switch (nMode) {
+    case 1: return pDefine && !pDefine->m_bNoOverwrite ? save() : 0;
+    case 2: return pDefine ? save() : 0;
+    case 4:
+      if (pDefine && !pDefine->m_bNoOverwrite) save();
+      OnFileClose();
+      return 1;
+    default: return 0;
+  }
 }
 
 void CKqDoc::OnFileClose() {

@@ -8,6 +8,8 @@
 #include "UIConfigKeys.h"
 #include "app/QuoteboardApp.h"
 #include "frame/KqChildFrame.h"
+#include "pages/table/KqPageInfoSetting.h"
+#include "pages/table/PageDefine.h"
 
 namespace {
 // The template map, one for the process; the first registration is the default template.
@@ -140,8 +142,10 @@ CFrameWnd* OpenPageInTemplate(CKqMultiDocTemplate* pTemplate, int nPageType, int
     CFrameWnd* f = FrameOfFirstView(pTemplate->GetNextDoc(pos));
     if (!f) continue;
     anyFrame = true;
-    (void)bCreate;
-    (void)ActiveMainChild;
+    auto* page = dynamic_cast<CKqChildFrame*>(f);
+    if (!page || !PageDefine::IsSystemPage(page->GetPageDefine())) continue;
+    if (bCreate && page != ActiveMainChild()) page->ActivateFrame(-1);
+    return page;
   }
   if (!anyFrame) return nullptr;
   pTemplate->OpenDocumentFile(nullptr, TRUE);
@@ -163,4 +167,33 @@ CFrameWnd* CKqDocManager::OpenPageByType(int nPageType, int bCreate, KqCurKeyInf
   return f;
 }
 
-int OpenNamedPage(LPCTSTR, CFrameWnd**) { return 0; }
+int OpenNamedPage(LPCTSTR lpszName, CFrameWnd** ppFrame) {
+  CKqPageInfoSetting* table = GetPageInfoSetting();
+  CString name = lpszName ? lpszName : "";
+  if (name.IsEmpty()) name = table->GetDefaultPage();
+  PageDefine def;
+  const int kind = PageDefine::ReadFromIni(table, name, &def);
+  if (kind == 0) return 0;
+  CFrameWnd* frame = nullptr;
+  if (kind == 1) {
+    CKqMultiDocTemplate* t = CKqDocManager::GetTemplateByType(def.m_nPageID);
+    if (!t) return 0;
+    frame = t->OpenPageFile(&def);
+    if (!frame) {
+      table->CheckPage(&def);
+      return 0;
+    }
+  } else {
+    frame = OpenPageFrame(def.m_nPageID, 1, nullptr, nullptr, 0);
+    if (!frame) return 0;
+    if (def.m_nPageID == kReportPage)
+      if (auto* page = dynamic_cast<CKqChildFrame*>(frame)) {
+        int command = 26203;
+        page->OpenDefaultStock(&command, 0, 0, nullptr);
+      }
+  }
+  if (auto* page = dynamic_cast<CKqChildFrame*>(frame)) page->UpdatePageInfo(&def, 1);
+  EnsureUserAuthenticated(frame);
+  if (ppFrame) *ppFrame = frame;
+  return 1;
+}

@@ -14,6 +14,8 @@ class CKqDocManager : public CDocManager {
   // The page type of the template every page file opens with, and that stands in for a
   // type without a template of its own.
   static constexpr int kDefaultPageType = 26043;
+  // The type map goes with the manager that owns its templates.
+  ~CKqDocManager() override { ClearTemplateTypes(); }
 
   // Records the path as the last opened page file, unquotes it, follows a shortcut and
   // opens it with the default template (a second open makes a second frame).

@@ -4,6 +4,7 @@
 #include <io.h>
 
 #include "frame/KqChildFrame.h"
+#include "pages/table/PageDefine.h"
 
 IMPLEMENT_DYNAMIC(CKqMultiDocTemplate, CMultiDocTemplate)
 
@@ -85,8 +86,27 @@ CDocument* CKqMultiDocTemplate::OpenPageDocument(LPCTSTR lpszPathName, BOOL bMak
 }
 
 CFrameWnd* CKqMultiDocTemplate::OpenPageFile(PageDefine* pDefine) {
-  (void)pDefine;
-  return nullptr;
+  if (!pDefine) return nullptr;
+  CKqChildFrame* found = FindOpenPageByName(pDefine->m_strName);
+  if (!found) {
+    CString path = pDefine->GetPageFilePath(".qte");
+    if (path.IsEmpty() || !OpenPageDocument(path, TRUE, pDefine)) return nullptr;
+    return GetActiveChildFrame();
+  }
+  CWinApp* app = AfxGetApp();
+  auto* main = app ? dynamic_cast<CFrameWnd*>(app->m_pMainWnd) : nullptr;
+  CFrameWnd* active = main ? main->GetActiveFrame() : nullptr;
+  if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(main)) active = mdi->MDIGetActive();
+  auto* previous = dynamic_cast<CKqChildFrame*>(active);
+  if (previous) previous->m_dwState |= CKqChildFrame::kStateSwitching;
+  // No request goes out between the one page's deactivation and the other's activation;
+  // afterwards sending is as it was before.
+  const int sending = IsSendDataEnabled();
+  EnableSendData(0);
+  if (found != main) found->ActivateFrame(-1);
+  if (previous) previous->m_dwState &= ~CKqChildFrame::kStateSwitching;
+  EnableSendData(sending);
+  return found;
 }
 
 CFrameWnd* CKqMultiDocTemplate::OpenNewPage() {

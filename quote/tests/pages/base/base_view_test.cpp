@@ -343,6 +343,25 @@ TEST_F(BaseView, RepaintAreasAreKeptPerView) {
   EXPECT_EQ(grown, CRect(expect.left - 4, expect.top - 5, expect.right + 5, expect.bottom + 4));
 }
 
+TEST_F(BaseView, SavePageBitmapWritesThePagePicture) {
+  const std::string path = ::testing::TempDir() + "base_view_page.bmp";
+  ASSERT_NE(view->SavePageBitmap(path.c_str(), 0, 0), 0);
+  FILE* f = fopen(path.c_str(), "rb");
+  ASSERT_TRUE(f);
+  unsigned char head[26] = {};
+  ASSERT_EQ(fread(head, 1, sizeof head, f), sizeof head);
+  fclose(f);
+  EXPECT_EQ(head[0], 'B');
+  EXPECT_EQ(head[1], 'M');
+  const int width = head[18] | head[19] << 8 | head[20] << 16 | head[21] << 24;
+  CRect page;
+  view->GetClientRect(&page);
+  page.InflateRect(KQ_PAINT_MARGIN, KQ_PAINT_MARGIN);
+  view->DocToClient(page);
+  EXPECT_EQ(width, page.Width());
+  EXPECT_NE(view->SavePageBitmap("/nonexistent-folder/x.bmp", 0, 0), 1);
+}
+
 TEST_F(BaseView, CutPageViewsAreBaseViewsByKind) {
   CRuntimeClass* cut = RUNTIME_CLASS(CViewCutPage);
   EXPECT_TRUE(cut->IsDerivedFrom(RUNTIME_CLASS(CKqBaseView)));
