@@ -106,6 +106,8 @@ class CSplitterWnd : public CWnd {
   afx_msg void OnPaint();
   DECLARE_MESSAGE_MAP()
 
+ protected:
+
   // Which bar is at point: the index of the row/column before it, or -1.
   int HitColumnBar(CPoint pt) const;
   int HitRowBar(CPoint pt) const;

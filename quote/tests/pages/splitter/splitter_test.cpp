@@ -132,7 +132,9 @@ TEST_F(Splitters, AProportionalSplitterKeepsTheFirstPaneShareWhenThePageAllowsIt
     Resize(1200, 900);
     EXPECT_EQ(ColumnWidth(0), c.expect);
     EXPECT_EQ(ColumnWidth(1), 1200 - c.expect - 1) << "one-pixel bars";
-    if (c.kind == 5 && c.allowed) EXPECT_EQ(RowHeight(0), 300) << "rows keep their share too";
+    if (c.kind == 5 && c.allowed) {
+      EXPECT_EQ(RowHeight(0), 300) << "rows keep their share too";
+    }
     split.DestroyWindow();
   }
 }
