@@ -47,16 +47,57 @@ class CSplitterWnd : public CWnd {
   virtual CWnd* GetActivePane(int* pRow = nullptr, int* pCol = nullptr);
   virtual void SetActivePane(int row, int col, CWnd* pWnd = nullptr);
 
-  // Width of the bar between two panes.
+  // Width of the bar drawn between two panes, and of the room left between them; the
+  // border drawn around the inside of the splitter (0: none).
   int m_cxSplitter = 6;
   int m_cySplitter = 6;
+  int m_cxSplitterGap = 6;
+  int m_cySplitterGap = 6;
+  int m_cxBorder = 0;
+  int m_cyBorder = 0;
+
+  // What a point of the splitter is over: the split boxes, a bar after row or column n
+  // (vSplitterBar1 + n, hSplitterBar1 + n), or where two bars cross.
+  enum HitTestValue {
+    noHit = 0,
+    vSplitterBox = 1,
+    hSplitterBox = 2,
+    bothSplitterBox = 3,
+    vSplitterBar1 = 101,
+    vSplitterBar15 = 115,
+    hSplitterBar1 = 201,
+    hSplitterBar15 = 215,
+    splitterIntersection1 = 301,
+    splitterIntersection225 = 525
+  };
+  enum ESplitType { splitBox, splitBar, splitIntersection, splitBorder };
+
+  int HitTest(CPoint pt) const;
+  // The client area less the borders: where panes and bars go.
+  void GetInsideRect(CRect& rect) const;
+  // Starts moving the bars from the keyboard: arrows move them, Enter keeps, Esc drops.
+  virtual BOOL DoKeyboardSplit();
 
  protected:
-  struct Info {
-    int ideal = 0;
-    int minimum = 0;
-    int current = 0;
+  struct CRowColInfo {
+    int nMinSize = 0;
+    int nIdealSize = 0;
+    int nCurSize = 0;
   };
+  using Info = CRowColInfo;
+
+  // Without a DC only invalidates the area; otherwise paints one part of the splitter.
+  virtual void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect);
+  virtual void StartTracking(int ht);
+  // The tracked row (column) ends at y (x); a dynamic splitter removes a row or column
+  // dragged below its minimum.
+  virtual void TrackRowSize(int y, int row);
+  virtual void TrackColumnSize(int x, int col);
+  virtual void StopTracking(BOOL bAccept);
+  // The bar area as the tracker shows it while moving.
+  void GetHitRect(int ht, CRect& rect) const;
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnCancelMode();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -64,6 +105,8 @@ class CSplitterWnd : public CWnd {
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg void OnPaint();
   DECLARE_MESSAGE_MAP()
+
+ protected:
 
   // Which bar is at point: the index of the row/column before it, or -1.
   int HitColumnBar(CPoint pt) const;
@@ -75,6 +118,14 @@ class CSplitterWnd : public CWnd {
   std::vector<Info> m_rows, m_cols;
   int m_trackCol = -1;
   int m_trackRow = -1;
+  // Tracking state: what is tracked, where the tracker is, and whether the keyboard drives it.
+  BOOL m_bTracking = FALSE;
+  BOOL m_bTracking2 = FALSE;
+  BOOL m_bKeyboardTracking = FALSE;
+  int m_htTrack = noHit;
+  CPoint m_ptTrack;
+  CRect m_rectTracker;
+  CRect m_rectTracker2;
 
   // Dynamic splitting: the strips along the top and left edges that start a new row or
   // column when dragged, and what new panes are made of.
