@@ -9,7 +9,9 @@
 // (layout, mapping, margins, fonts), Graphics_draw.cpp (drawing bracket, primitives,
 // strings, operator buttons), Graphics_axes.cpp and Graphics_lines.cpp (axes, grid,
 // labels; point and segment hits), Graphics_bars.cpp (bar forms, marks, markers, star
-// field), Graphics_stubs.cpp (the title and move-cost painters that later parts fill in).
+// field), Graphics_titles.cpp, Graphics_advance.cpp and Graphics_select.cpp (title rows,
+// formula drawing records, selection and tip value), Graphics_movecost*.cpp (the move-cost
+// distribution).
 #pragma once
 
 #include <afxtempl.h>
