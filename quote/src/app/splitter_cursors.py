@@ -2,9 +2,12 @@
 """Writes the splitter bar cursors, 32 x 32, black outline on white, hot spot 15, 15:
 split_we.cur (28549, two upright strokes with arrows left and right, for a bar that moves
 sideways) and split_ns.cur (28551, the same turned a quarter, for a bar that moves up and down)."""
-import struct
+import os
+import sys
 
-N = 32
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "art"))
+from cur_file import write_cursor  # noqa: E402
+
 C = 15
 
 
@@ -20,28 +23,5 @@ def ns(x, y):
     return we(y, x)
 
 
-def cur(shape):
-    xor = bytearray()
-    mask = bytearray()
-    for y in range(N - 1, -1, -1):  # bottom row first
-        xbits = mbits = 0
-        for x in range(N):
-            ink = shape(x, y)
-            halo = any(shape(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1))
-            if ink:
-                pass  # black
-            elif halo:
-                xbits |= 1 << (31 - x)  # white edge keeps the stroke visible on black
-            else:
-                mbits |= 1 << (31 - x)  # transparent
-        xor += struct.pack(">I", xbits)
-        mask += struct.pack(">I", mbits)
-    info = struct.pack("<IiiHHIIiiII", 40, N, N * 2, 1, 1, 0, len(xor) + len(mask), 0, 0, 2, 0)
-    image = info + bytes((0, 0, 0, 0, 255, 255, 255, 0)) + xor + mask
-    head = struct.pack("<HHH", 0, 2, 1) + struct.pack("<BBBBHHII", N, N, 2, 0, C, C, len(image), 22)
-    return head + image
-
-
 for name, shape in (("split_we.cur", we), ("split_ns.cur", ns)):
-    with open(name, "wb") as f:
-        f.write(cur(shape))
+    write_cursor(name, shape)

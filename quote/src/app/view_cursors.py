@@ -3,9 +3,12 @@
 view_pick.cur (28558, a cross with a small box at its centre, hot spot 15, 15),
 view_line.cur (28552, a cross with a slanted stroke to the lower right, hot spot 15, 15)
 and view_arrow.cur (28557, a cross with an upward arrow head beside it, hot spot 15, 15)."""
-import struct
+import os
+import sys
 
-N = 32
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "art"))
+from cur_file import write_cursor  # noqa: E402
+
 C = 15
 
 
@@ -27,28 +30,5 @@ def arrow(x, y):
     return cross(x, y) or head or shaft
 
 
-def cur(shape):
-    xor = bytearray()
-    mask = bytearray()
-    for y in range(N - 1, -1, -1):  # bottom row first
-        xbits = mbits = 0
-        for x in range(N):
-            ink = shape(x, y)
-            halo = any(shape(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1))
-            if ink:
-                pass  # black
-            elif halo:
-                xbits |= 1 << (31 - x)  # white edge keeps the stroke visible on black
-            else:
-                mbits |= 1 << (31 - x)  # transparent
-        xor += struct.pack(">I", xbits)
-        mask += struct.pack(">I", mbits)
-    info = struct.pack("<IiiHHIIiiII", 40, N, N * 2, 1, 1, 0, len(xor) + len(mask), 0, 0, 2, 0)
-    image = info + bytes((0, 0, 0, 0, 255, 255, 255, 0)) + xor + mask
-    head = struct.pack("<HHH", 0, 2, 1) + struct.pack("<BBBBHHII", N, N, 2, 0, C, C, len(image), 22)
-    return head + image
-
-
 for name, shape in (("view_pick.cur", pick), ("view_line.cur", line), ("view_arrow.cur", arrow)):
-    with open(name, "wb") as f:
-        f.write(cur(shape))
+    write_cursor(name, shape)
