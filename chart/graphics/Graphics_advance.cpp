@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "DcScopes.h"
+#include "SettingsLookups.h"
 #include "Graphics.h"
 #include "ImageListEx.h"
 #include "KqBaseDC.h"
@@ -29,16 +30,8 @@ constexpr int kIconHalf = 16;
 
 CPublicData* Settings() { return GetZetPublicData(); }
 
-ColorProperty SettingsColour(short id) {
-  CPublicData* data = Settings();
-  ColorProperty* colour = data ? data->GetColorProperty(id) : nullptr;
-  return colour ? *colour : ColorProperty();
-}
-
-bool SettingsStyle(int64_t bit) {
-  CPublicData* data = Settings();
-  return data && data->IsStyle(bit);
-}
+using chartpaint::SettingsColour;
+using chartpaint::SettingsStyle;
 
 using chartpaint::FontIn;
 using chartpaint::PenIn;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "DcScopes.h"
+#include "SettingsLookups.h"
 #include "Graphics.h"
 #include "KqBase.h"
 #include "KqBaseDC.h"
@@ -23,18 +24,10 @@ enum : short {
   kColourKLineTop = 40,
 };
 
-ColorProperty SettingsColour(short id) {
-  CPublicData* data = GetZetPublicData();
-  ColorProperty* colour = data ? data->GetColorProperty(id) : nullptr;
-  return colour ? *colour : ColorProperty();
-}
+using chartpaint::SettingsColour;
+using chartpaint::SettingsStyle;
 
 COLORREF SettingsRGB(short id) { return SettingsColour(id).m_lColor; }
-
-bool SettingsStyle(int64_t bit) {
-  CPublicData* data = GetZetPublicData();
-  return data && data->IsStyle(bit);
-}
 
 // Grid counts divide: a count below 1 counts as 1.
 int AtLeastOne(int n) { return n < 1 ? 1 : n; }

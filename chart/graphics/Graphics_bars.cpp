@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "AnalisysObjData.h"
+#include "SettingsLookups.h"
 #include "DcScopes.h"
 #include "FinanceData.h"
 #include "Graphics.h"
@@ -57,16 +58,8 @@ constexpr DWORD kOwnerNoExtremes = 0x40000;
 
 CPublicData* Settings() { return GetZetPublicData(); }
 
-ColorProperty SettingsColour(short id) {
-  CPublicData* data = Settings();
-  ColorProperty* colour = data ? data->GetColorProperty(id) : nullptr;
-  return colour ? *colour : ColorProperty();
-}
-
-bool SettingsStyle(int64_t bit) {
-  CPublicData* data = Settings();
-  return data && data->IsStyle(bit);
-}
+using chartpaint::SettingsColour;
+using chartpaint::SettingsStyle;
 
 CImageListEx* ChartImages() {
   CPublicData* data = Settings();
