@@ -18,6 +18,7 @@
 #include "KLineChartParam.h"
 #include "KqBase.h"
 #include "KqBaseDC.h"
+#include "chart_raster.h"
 #include "KqLinear.h"
 #include "PublicData.h"
 
@@ -25,34 +26,8 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080, kBars = 2000, kLines = 3;
 
-// A 32-bit raster selected into a memory context, as a window's back buffer is.
-class Raster {
- public:
-  Raster() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    m_bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    m_mem.CreateCompatibleDC(nullptr);
-    m_old = ::SelectObject(m_mem.m_hDC, m_bitmap);
-    m_dc = new CKqBaseDC(&m_mem);
-  }
-  ~Raster() {
-    delete m_dc;
-    ::SelectObject(m_mem.m_hDC, m_old);
-    ::DeleteObject(m_bitmap);
-  }
-  CKqBaseDC* dc() { return m_dc; }
-
- private:
-  CDC m_mem;
-  HBITMAP m_bitmap = nullptr;
-  HGDIOBJ m_old = nullptr;
-  CKqBaseDC* m_dc = nullptr;
+struct ChartRaster : BenchRaster {
+  ChartRaster() : BenchRaster(kWidth, kHeight) {}
 };
 
 std::vector<StockDay> g_days;
@@ -119,7 +94,7 @@ struct Figure {
 };
 
 void BM_FigureCandlesAndLines(benchmark::State& state) {
-  Raster raster;
+  ChartRaster raster;
   Figure figure;
   for (auto _ : state) {
     raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
@@ -128,7 +103,7 @@ void BM_FigureCandlesAndLines(benchmark::State& state) {
 }
 
 void BM_FillRasterOnce(benchmark::State& state) {
-  Raster raster;
+  ChartRaster raster;
   for (auto _ : state) raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
 }
 

@@ -20,50 +20,18 @@
 #include "DrawTechKLine.h"
 #include "Graphics.h"
 #include "KqBaseDC.h"
+#include "chart_raster.h"
 #include "KqLinear.h"
 #include "KqView.h"
 #include "PublicData.h"
 #include "TechAnalysisObj.h"
 
-// The move-cost services come with their own header; until it is there the cursor move
-// measures the current point alone.
-#if __has_include("MoveCost.h")
-#define KLINE_BENCH_MOVE_COST 1
-#else
-#define KLINE_BENCH_MOVE_COST 0
-#endif
-
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080, kBars = 2000;
 
-class Raster {
- public:
-  Raster() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    m_bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    m_mem.CreateCompatibleDC(nullptr);
-    m_old = ::SelectObject(m_mem.m_hDC, m_bitmap);
-    m_dc = std::make_unique<CKqBaseDC>(&m_mem);
-  }
-  ~Raster() {
-    m_dc.reset();
-    ::SelectObject(m_mem.m_hDC, m_old);
-    ::DeleteObject(m_bitmap);
-  }
-  CKqBaseDC* dc() { return m_dc.get(); }
-
- private:
-  CDC m_mem;
-  HBITMAP m_bitmap = nullptr;
-  HGDIOBJ m_old = nullptr;
-  std::unique_ptr<CKqBaseDC> m_dc;
+struct ChartRaster : BenchRaster {
+  ChartRaster() : BenchRaster(kWidth, kHeight) {}
 };
 
 // A headless chart view: the figures scroll and repaint only through a view.
@@ -148,25 +116,21 @@ struct Page {
     lines->SetCurrentPoint(bar, &view, dc);
     price->DrawCurExplainText(dc);
     lines->DrawCurExplainText(dc);
-#if KLINE_BENCH_MOVE_COST
     CGraphics* scale = price->GetLinear();
     if (scale == nullptr) return;
     scale->CalcMoveCost(&bars.data, config, 0, 0, bar);
     CRect panel(kWidth - 300, 0, kWidth, kHeight);
     scale->PaintMoveCost(config, params, panel, &bars.data, 0);
-#endif
   }
 
-#if KLINE_BENCH_MOVE_COST
   CGraphics::MoveCostConfig config{};
   CGraphics::MoveCostParamArray params;
-#endif
 };
 
 Page* g_page = nullptr;
 
 void BM_KLineFigureDraw(benchmark::State& state) {
-  Raster raster;
+  ChartRaster raster;
   for (auto _ : state) {
     raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
     g_page->Paint(raster.dc());
@@ -174,7 +138,7 @@ void BM_KLineFigureDraw(benchmark::State& state) {
 }
 
 void BM_KLineCursorMove(benchmark::State& state) {
-  Raster raster;
+  ChartRaster raster;
   g_page->Paint(raster.dc());
   int bar = kBars / 2;
   for (auto _ : state) {
@@ -184,7 +148,7 @@ void BM_KLineCursorMove(benchmark::State& state) {
 }
 
 void BM_FillRasterOnce(benchmark::State& state) {
-  Raster raster;
+  ChartRaster raster;
   for (auto _ : state) raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
 }
 
@@ -200,9 +164,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) real_[r.benchmark_name()] = r.GetAdjustedRealTime();
   }
   void Print() const {
-#if KLINE_BENCH_MOVE_COST
     std::printf("move-cost distribution made: %s\n", g_page->config.m_bValid ? "yes" : "no");
-#endif
     auto fill = real_.find("BM_FillRasterOnce");
     if (fill == real_.end() || fill->second <= 0) return;
     std::printf("one fill of the raster: %.3f ms\n", fill->second);
@@ -212,9 +174,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       double goal;
     } rows[] = {
         {"BM_KLineFigureDraw", "2,000-bar price figure with a 3-line MA, drawn", 16},
-        {"BM_KLineCursorMove", KLINE_BENCH_MOVE_COST ? "one cursor move with the move cost"
-                                                     : "one cursor move (no move cost yet)",
-         8},
+        {"BM_KLineCursorMove", "one cursor move with the move cost", 8},
     };
     for (const auto& row : rows) {
       auto it = real_.find(row.name);
