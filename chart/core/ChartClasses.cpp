@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "ChartMessages.h"
+#include "CutBase.h"
 #include "DrawTechKLine.h"
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
@@ -64,3 +65,5 @@ CPublicData g_publicData;
 }  // namespace
 
 CPublicData* GetZetPublicData() { return &g_publicData; }
+
+IMPLEMENT_SERIAL(CCutBase, CKqDrawObj, 0)
