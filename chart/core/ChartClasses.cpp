@@ -5,7 +5,9 @@
 
 #include "ChartMessages.h"
 #include "CutBase.h"
+#include "DragObjManager.h"
 #include "DrawTechKLine.h"
+#include "DrawTitle.h"
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
@@ -42,11 +44,16 @@ struct FigureBaseAccessAtLoad {
 struct KLineAccessAtLoad {
   KLineAccessAtLoad() { InstallKLineAccess(); }
 } g_kLineAccess;
+// ... and the figure groups.
+struct GroupAccessAtLoad {
+  GroupAccessAtLoad() { InstallGroupAccess(); }
+} g_groupAccess;
 }  // namespace
 
 IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
 IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
 IMPLEMENT_SERIAL(CTechAnalysisMIKE, CTechAnalysisObj, 0)
+IMPLEMENT_SERIAL(CDrawTitle, CKqDrawObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
 
