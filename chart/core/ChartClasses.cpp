@@ -6,6 +6,15 @@
 #include "ChartMessages.h"
 #include "CutBase.h"
 #include "DragObjManager.h"
+#include "CutGannAnalysis.h"
+#include "CutMajorIndexADLBBI.h"
+#include "CutMajorIndexTrend.h"
+#include "CutMulIndex.h"
+#include "CutRMainManager.h"
+#include "CutSHSZIndex.h"
+#include "CutStarField.h"
+#include "CutStockTrend.h"
+#include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
 #include "DrawTitle.h"
 #include "KqBase.h"
@@ -74,3 +83,12 @@ CPublicData g_publicData;
 CPublicData* GetZetPublicData() { return &g_publicData; }
 
 IMPLEMENT_SERIAL(CCutBase, CKqDrawObj, 0)
+IMPLEMENT_SERIAL(CCutGannAnalysis, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutMajorIndexADLBBI, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutMajorIndexTrend, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutMulIndex, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutRMainManager, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutSHSZIndex, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutStarField, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutTechAnalysis, CCutBase, 0)
