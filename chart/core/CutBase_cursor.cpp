@@ -37,7 +37,7 @@ void CCutBase::DrawCursorLine(CDC* dc, CPoint& pt, int horizontal) {
   const int yTop = DrawingArea(top).top;
   const int yBottom = DrawingArea(bottom).bottom;
   const CRect across = DrawingArea(current);
-  pt.y = std::clamp(static_cast<int>(pt.y), yTop, std::max(yTop, yBottom));
+  pt.y = std::clamp(static_cast<int>(pt.y), yTop, std::max(yTop, yBottom - 1));
   if (m_nActive == 0) return;
 
   const int x = current->IsKLineDrawType(KLINE_DRAW_INTRADAY) ? static_cast<int>(current->GetMinutePos(pos)) : pt.x;
