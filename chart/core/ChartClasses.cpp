@@ -4,7 +4,19 @@
 #include <windows.h>
 
 #include "ChartMessages.h"
+#include "CutBase.h"
+#include "DragObjManager.h"
+#include "CutGannAnalysis.h"
+#include "CutMajorIndexADLBBI.h"
+#include "CutMajorIndexTrend.h"
+#include "CutMulIndex.h"
+#include "CutRMainManager.h"
+#include "CutSHSZIndex.h"
+#include "CutStarField.h"
+#include "CutStockTrend.h"
+#include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
+#include "DrawTitle.h"
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
@@ -41,11 +53,16 @@ struct FigureBaseAccessAtLoad {
 struct KLineAccessAtLoad {
   KLineAccessAtLoad() { InstallKLineAccess(); }
 } g_kLineAccess;
+// ... and the figure groups.
+struct GroupAccessAtLoad {
+  GroupAccessAtLoad() { InstallGroupAccess(); }
+} g_groupAccess;
 }  // namespace
 
 IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
 IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
 IMPLEMENT_SERIAL(CTechAnalysisMIKE, CTechAnalysisObj, 0)
+IMPLEMENT_SERIAL(CDrawTitle, CKqDrawObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
 
@@ -64,3 +81,14 @@ CPublicData g_publicData;
 }  // namespace
 
 CPublicData* GetZetPublicData() { return &g_publicData; }
+
+IMPLEMENT_SERIAL(CCutBase, CKqDrawObj, 0)
+IMPLEMENT_SERIAL(CCutGannAnalysis, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutMajorIndexADLBBI, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutMajorIndexTrend, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutMulIndex, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutRMainManager, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutSHSZIndex, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutStarField, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutTechAnalysis, CCutBase, 0)
