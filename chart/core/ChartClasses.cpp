@@ -8,6 +8,7 @@
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
+#include "KqGraphicFinanceFigure.h"
 #include "KqMinuteFigure.h"
 #include "PublicData.h"
 #include "TechAnalysisObj.h"
@@ -46,6 +47,7 @@ struct KLineAccessAtLoad {
 IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
 IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
 IMPLEMENT_SERIAL(CTechAnalysisMIKE, CTechAnalysisObj, 0)
+IMPLEMENT_SERIAL(CKqGraphicFinanceFigure, CKqDrawObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
 
