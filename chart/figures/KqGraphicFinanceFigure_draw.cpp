@@ -142,8 +142,9 @@ void CKqGraphicFinanceFigure::DrawItem(CKqBaseDC* dc, int index, CRect& rect) {
   const int dx = item->m_nDepthX != 0 ? item->m_nDepthX : width / 8;
   const int dy = item->m_nDepthY != 0 ? item->m_nDepthY : dx;
   CRect area(rect.left, rect.top + valueSize.cy + dy, rect.right, dateStrip.top - 1);
-  int barTop = 0;
-  if (!Draw3DBar(dc, index, area, barTop)) return;
+  // A missing value still shows its mark, on the base line where its bar would stand.
+  int barTop = area.bottom - 1;
+  if (item->m_dValue != 0 && !Draw3DBar(dc, index, area, barTop)) return;
 
   CRect valueStrip(rect.left, barTop - valueSize.cy, rect.right, barTop);
   oldFont = dc->SelectObject(item->m_pValueFont != nullptr ? item->m_pValueFont : &m_font);
