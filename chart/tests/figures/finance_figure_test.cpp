@@ -180,6 +180,35 @@ TEST(FinanceFigure, ArchiveKeepsItemsAndAShortOneLosesNothing) {
   EXPECT_EQ(kept.GetItemArray()->GetAt(0)->m_nDate, 20201231);
 }
 
+TEST(FinanceFigure, ARepaintInvalidatesTheFigureInItsParentWindow) {
+  static const bool registered = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "FinanceFigureParent";
+    return RegisterClass(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND h = ::CreateWindow("FinanceFigureParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  CWnd parent;
+  parent.Attach(h);
+  ::ValidateRect(h, nullptr);
+
+  CKqGraphicFinanceFigure f(&parent);
+  Fill(f, {{20231231, 5}}, 1000, "千元", "利润", CRect(20, 10, 220, 110));
+  RECT update{};
+  f.SetBarColors(-1, RGB(1, 2, 3), (COLORREF)-1, (COLORREF)-1, 0);
+  EXPECT_FALSE(::GetUpdateRect(h, &update, FALSE));
+  EXPECT_EQ(f.GetItemArray()->GetAt(0)->m_clSide, RGB(1, 2, 3));
+  f.SetDrawMode(3, 1);
+  ASSERT_TRUE(::GetUpdateRect(h, &update, FALSE));
+  EXPECT_EQ(CRect(update), CRect(20, 10, 220, 110));
+  EXPECT_EQ(f.GetDrawMode(), 3);
+
+  parent.Detach();
+  ::DestroyWindow(h);
+}
+
 // Colour classes of what the painter puts down: the bar's green, the negative bar's greys
 // and white, text green.
 bool IsGreen(COLORREF c) { return GetGValue(c) > 120 && GetRValue(c) < 60 && GetBValue(c) < 60; }
