@@ -20,6 +20,7 @@
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
+#include "KqGraphicFinanceFigure.h"
 #include "KqMinuteFigure.h"
 #include "PublicData.h"
 #include "TechAnalysisObj.h"
@@ -63,6 +64,7 @@ IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
 IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
 IMPLEMENT_SERIAL(CTechAnalysisMIKE, CTechAnalysisObj, 0)
 IMPLEMENT_SERIAL(CDrawTitle, CKqDrawObj, 0)
+IMPLEMENT_SERIAL(CKqGraphicFinanceFigure, CKqDrawObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
 
