@@ -151,3 +151,47 @@ void CExtControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point) {
   }
   CControlBar::OnNcLButtonDown(nHitTest, point);
 }
+
+// ---- the floating frame ---------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CExtMiniDockFrameWnd, CMiniDockFrameWnd)
+  ON_WM_NCPAINT()
+  ON_WM_NCACTIVATE()
+END_MESSAGE_MAP()
+
+CRect CExtMiniDockFrameWnd::CaptionStripRect() const {
+  if (!m_hWnd || !(GetStyle() & WS_CAPTION)) return CRect(0, 0, 0, 0);
+  CRect window;
+  GetWindowRect(&window);
+  CPoint origin(0, 0);
+  ::ClientToScreen(m_hWnd, &origin);
+  const int border = origin.x - window.left, top = origin.y - window.top;
+  const int height = top - border;
+  if (height <= 0) return CRect(0, 0, 0, 0);
+  // The close box is a square at the caption's right end.
+  const int right = window.Width() - border - ((GetStyle() & WS_SYSMENU) ? height : 0);
+  return CRect(border, border, std::max(border, right), top);
+}
+
+void CExtMiniDockFrameWnd::PaintCaption(bool active) {
+  CRect strip = CaptionStripRect();
+  if (strip.IsRectEmpty()) return;
+  CWindowDC dc(this);
+  CString text;
+  GetWindowText(text);
+  CFont* old = dc.SelectObject(CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT)));
+  g_PaintManager->PaintFloatingCaption(dc, strip, text, active);
+  dc.SelectObject(old);
+}
+
+void CExtMiniDockFrameWnd::OnNcPaint() {
+  Default();
+  PaintCaption(m_active);
+}
+
+BOOL CExtMiniDockFrameWnd::OnNcActivate(BOOL bActive) {
+  m_active = bActive != FALSE;
+  BOOL result = (BOOL)Default();
+  PaintCaption(m_active);
+  return result;
+}

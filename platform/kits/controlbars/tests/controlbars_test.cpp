@@ -3,6 +3,7 @@
 // profiles.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "controlbars/ControlBars.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
+#include "kr/test/pump.h"
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << "," << r.top << " - " << r.right << "," << r.bottom << ")";
@@ -20,12 +22,39 @@ namespace {
 
 namespace cb = kr::controlbars;
 
-void Pump() {
-  MSG m;
-  for (int guard = 0; guard < 10000 && ::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
-    ::TranslateMessage(&m);
-    ::DispatchMessageA(&m);
-  }
+// A pixel of a top-level window's surface, as it was shown (4 bytes a pixel, blue first).
+COLORREF SurfacePixel(HWND top, int x, int y) {
+  kr::display::Surface s = kr::display::Current().GetSurface(top);
+  if (!s.bits || x < 0 || y < 0 || x >= s.width || y >= s.height) return CLR_INVALID;
+  const uint8_t* p = s.bits + (size_t)y * s.stride + (size_t)x * 4;
+  return RGB(p[2], p[1], p[0]);
+}
+
+// Where a window's top-left is inside a top-level window's surface.
+CPoint InTop(HWND top, HWND w) {
+  CRect a, b;
+  ::GetWindowRect(top, &a);
+  ::GetWindowRect(w, &b);
+  return CPoint(b.left - a.left, b.top - a.top);
+}
+
+// The frame's surface with the floating frame's laid over it where it stands on screen.
+bool CaptureWithFloating(HWND frame, HWND floating, const std::string& path) {
+  kr::display::Surface f = kr::display::Current().GetSurface(frame);
+  kr::display::Surface m = kr::display::Current().GetSurface(floating);
+  if (!f.bits || !m.bits) return false;
+  std::vector<uint8_t> bits((size_t)f.stride * f.height);
+  std::memcpy(bits.data(), f.bits, bits.size());
+  CPoint at = InTop(frame, floating);
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) {
+      int tx = at.x + x, ty = at.y + y;
+      if (tx < 0 || ty < 0 || tx >= f.width || ty >= f.height) continue;
+      std::memcpy(&bits[(size_t)ty * f.stride + (size_t)tx * 4], m.bits + (size_t)y * m.stride + (size_t)x * 4, 4);
+    }
+  kr::display::Surface out = f;
+  out.bits = bits.data();
+  return kr::display::WriteSurfacePng(out, path.c_str());
 }
 
 // The main window's bars as the frames make them: docking on all sides with the kit's
@@ -299,6 +328,55 @@ TEST(ControlBarsCommands, ToolBarCommandsEnterTheFramesProfile) {
   EXPECT_EQ(p->CmdGetPtr(ID_SEPARATOR), nullptr);
   g_CmdManager->ProfileDestroyAll();
   f->DestroyWindow();
+}
+
+TEST(ControlBarsPaint, FrameWithDockedAndFloatingBarsIsCaptured) {
+  ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerOffice2003));
+  CBarFrame* f = CBarFrame::Make();
+  ASSERT_TRUE(CExtControlBar::FrameEnableDocking(f));
+  CExtToolControlBar tools;
+  ASSERT_TRUE(tools.Create("工具", f, AFX_IDW_TOOLBAR));
+  ASSERT_TRUE(tools.LoadToolBar(IDR_DRAW_TOOLS));
+  tools.EnableDocking(CBRS_ALIGN_ANY);
+  f->DockControlBar(&tools, AFX_IDW_DOCKBAR_TOP);
+  CExtControlBar& side = f->m_side[0];
+  ASSERT_TRUE(side.Create("信息", f, 5000, WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_GRIPPER));
+  side.SetInitDesiredSizeVertical(CSize(120, 200));
+  side.EnableDocking(CBRS_ALIGN_ANY);
+  f->DockControlBar(&side, AFX_IDW_DOCKBAR_LEFT);
+  CRect fr;
+  f->GetWindowRect(&fr);
+  ASSERT_TRUE(f->MakeDrawBar(CPoint(fr.right - 200, fr.top + 50)));
+  f->m_draw.SetWindowText("画线工具");
+  f->RecalcLayout();
+  CFrameWnd* mini = f->m_draw.m_pDockBar->GetParentFrame();
+  ASSERT_NE(mini, nullptr);
+  mini->RecalcLayout();
+  for (CWnd* w : {(CWnd*)f, (CWnd*)mini})
+    w->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  for (HWND w : {f->m_hWnd, mini->m_hWnd}) ::ReleaseDC(w, ::GetWindowDC(w));
+
+  // The docked tool bar's bottom border and the side bar's face in the blue-grey look.
+  CRect tr;
+  tools.GetWindowRect(&tr);
+  CPoint t = InTop(f->m_hWnd, tools.m_hWnd);
+  EXPECT_EQ(SurfacePixel(f->m_hWnd, t.x + 60, t.y + tr.Height() - 1), RGB(59, 97, 156));
+  CPoint origin(0, 0);
+  ::ClientToScreen(side.m_hWnd, &origin);
+  CRect fw;
+  f->GetWindowRect(&fw);
+  EXPECT_EQ(SurfacePixel(f->m_hWnd, origin.x - fw.left, origin.y - fw.top + 20), RGB(227, 239, 255));
+  // The floating frame's caption is the paint manager's.
+  CRect strip = static_cast<CExtMiniDockFrameWnd*>(mini)->CaptionStripRect();
+  ASSERT_FALSE(strip.IsRectEmpty());
+  COLORREF caption = SurfacePixel(mini->m_hWnd, strip.left + 1, strip.top + 1);
+  EXPECT_TRUE(caption == RGB(0, 45, 150) || caption == RGB(122, 150, 223)) << std::hex << caption;
+
+  std::string dir = kr::test::CaptureDir("controlbars");
+  EXPECT_TRUE(CaptureWithFloating(f->m_hWnd, mini->m_hWnd, dir + "/frame_docked_and_floating.png"));
+  f->DestroyWindow();
+  g_PaintManager.InstallPaintManager((CExtPaintManager*)nullptr);
 }
 
 }  // namespace

@@ -64,10 +64,22 @@ class CExtControlBar : public CControlBar {
   CSize m_sizeFloat{200, 200};
 };
 
-// The floating frame of the kit's bars: the paint manager's caption strip over the bar.
+// The floating frame of the kit's bars: the paint manager's caption strip over the bar,
+// the close box left as the system draws it.
 class CExtMiniDockFrameWnd : public CMiniDockFrameWnd {
   DECLARE_DYNCREATE(CExtMiniDockFrameWnd)
 
  public:
   CExtMiniDockFrameWnd() = default;
+  // The caption strip in window coordinates, without the close box; empty without one.
+  CRect CaptionStripRect() const;
+
+ protected:
+  afx_msg void OnNcPaint();
+  afx_msg BOOL OnNcActivate(BOOL bActive);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void PaintCaption(bool active);
+  bool m_active = false;
 };
