@@ -270,6 +270,8 @@ TEST(ControlBarsTools, DamagedResourceLeavesTheBarAsItWas) {
 }
 
 TEST(ControlBarsPaint, ManagersInstallAndReportQuality) {
+  ASSERT_TRUE(g_PaintManager.InstallPaintManager(RUNTIME_CLASS(CExtPaintManager)));
+  EXPECT_FALSE(g_PaintManager->IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2003)));
   EXPECT_FALSE(g_PaintManager->IsHighQuality());
   EXPECT_TRUE(g_PaintManager.InstallPaintManager(RUNTIME_CLASS(CExtPaintManagerOffice2003)));
   EXPECT_TRUE(g_PaintManager->IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2003)));
