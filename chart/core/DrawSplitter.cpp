@@ -2,6 +2,8 @@
 // the class cursors from the library's own resources.
 #include "DrawSplitter.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include "KqBaseDC.h"
@@ -13,10 +15,20 @@ constexpr int kPaneMinimum = 10;  // what a drag leaves of the nearest pane
 constexpr UINT kXCursorId = 28549;
 constexpr UINT kYCursorId = 28551;
 
+// The cursors are the library's own, so they come from its module whatever the host's
+// resource chain holds.
+HINSTANCE LibraryModule() {
+  static const HINSTANCE module = [] {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&LibraryModule), &info) || info.dli_fname == nullptr) return (HINSTANCE) nullptr;
+    return (HINSTANCE)::LoadLibraryA(info.dli_fname);
+  }();
+  return module;
+}
+
 HCURSOR LoadClassCursor(UINT id) {
-  LPCSTR name = MAKEINTRESOURCE(id);
-  HINSTANCE module = ::AfxFindResourceHandle(name, RT_GROUP_CURSOR);
-  return module != nullptr ? ::LoadCursor(module, name) : nullptr;
+  HINSTANCE own = LibraryModule();
+  return own != nullptr ? ::LoadCursor(own, MAKEINTRESOURCE(id)) : nullptr;
 }
 
 CKqBase* Pane(CKqBase* parent, DWORD id) { return parent != nullptr ? parent->GetObj(id) : nullptr; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DragObjManager.h"
 #include "DrawTechKLine.h"
 #include "DrawTechKLine_indicator.h"
 #include "KqLinear.h"
@@ -340,17 +341,12 @@ void CDrawTechKLine::ChartFigures(CArray<CDrawTechKLine*, CDrawTechKLine*>& out)
 
 void CDrawTechKLine::ScrollGroups(CKqView* view, int delta, uint8_t code, bool firstOnly) {
   CArray<CDragObjManager*, CDragObjManager*>* groups = m_pLinear != nullptr ? m_pLinear->GetDragObj() : nullptr;
-  const GraphicsFigureAccess& access = CGraphics::GetFigureAccess();
-  if (groups == nullptr || access.groupFind == nullptr || access.groupAt == nullptr) return;
+  if (groups == nullptr) return;
   jwRefMouseMsg msg = MakeMouseMsg(code);
   for (INT_PTR g = 0; g < groups->GetSize(); ++g) {
     CDragObjManager* group = groups->GetAt(g);
-    if (group == nullptr || access.groupFind(group, m_dwID, nullptr) == 0) continue;
-    for (short i = 0;; ++i) {
-      CKqBase* member = access.groupAt(group, i);
-      if (member == nullptr) break;
-      if (member->IsKindOf(RUNTIME_CLASS(CDrawTechKLine))) static_cast<CDrawTechKLine*>(member)->Scroll(view, delta, &msg);
-    }
+    if (group == nullptr || group->Compare(m_dwID) == 0) continue;
+    group->Scroll(view, delta, &msg);
     if (firstOnly) return;
   }
 }
