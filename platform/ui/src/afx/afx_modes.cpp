@@ -28,10 +28,11 @@ AFX_MODULE_THREAD_STATE* AfxGetModuleThreadState() {
 }
 
 namespace {
-bool IsComboBox(HWND h) {
+bool IsClass(HWND h, const char* cls) {
   char name[16] = {};
-  return h && ::GetClassNameA(h, name, sizeof name) && ::lstrcmpiA(name, "ComboBox") == 0;
+  return h && ::GetClassNameA(h, name, sizeof name) && ::lstrcmpiA(name, cls) == 0;
 }
+bool IsComboBox(HWND h) { return IsClass(h, "ComboBox"); }
 }  // namespace
 
 void AfxCancelModes(HWND hWndRcvr) {
@@ -40,7 +41,9 @@ void AfxCancelModes(HWND hWndRcvr) {
   // A combo box's own edit has the focus while its list is dropped.
   HWND focus = ::GetFocus();
   HWND combo = IsComboBox(focus) ? focus : focus && IsComboBox(::GetParent(focus)) ? ::GetParent(focus) : nullptr;
-  if (combo && combo != hWndRcvr && !::IsChild(combo, hWndRcvr) && ::SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0))
+  // A click in the dropped list (a popup of class "ComboLBox") is the combo box's own.
+  bool own = combo && (combo == hWndRcvr || ::IsChild(combo, hWndRcvr) || IsClass(hWndRcvr, "ComboLBox"));
+  if (combo && !own && ::SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0))
     ::SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
