@@ -1,7 +1,8 @@
 // Hot keys: chords taken out of the key stream for their owner whatever has the focus.
 // The chord's single owner in the session is settled through a table in the runtime folder
 // ("pid modifiers key" lines, rewritten under an exclusive lock); a line whose process has
-// ended no longer counts, so a crashed program does not keep its chords.
+// ended no longer counts, so a crashed program does not keep its chords. On a screen the
+// chord is also grabbed on the root window, so it arrives while other programs have the focus.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -91,6 +92,7 @@ bool WithClaims(F change) {
 }
 
 void Release(UINT mods, UINT vk) {
+  if (!(mods & MOD_WIN)) DisplayGrabKey(vk, mods, false);
   long self = (long)getpid();
   WithClaims([&](std::vector<Claim>& claims) {
     for (auto it = claims.begin(); it != claims.end(); ++it)
@@ -174,6 +176,12 @@ BOOL RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk) {
     return true;
   });
   if (!ok) return FALSE;
+  // Another program on the screen may hold the chord; the Windows key has no grab here,
+  // so such a chord works only while one of our windows has the focus.
+  if (!taken && !(chord & MOD_WIN) && !DisplayGrabKey(vk, chord, true)) {
+    Release(chord, vk);
+    taken = true;
+  }
   if (taken) {
     SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
     return FALSE;

@@ -138,6 +138,8 @@ bool InInactiveMdiChild(HWND hwnd);
 void ActivateWindow(HWND hwnd, bool byMouse);
 
 // Display wiring.
+// A hot key's chord taken from (or given back to) the whole screen; false: refused there.
+bool DisplayGrabKey(UINT vk, UINT mods, bool grab);
 void DisplayWindowCreated(HWND hwnd);
 void DisplayWindowDestroyed(HWND hwnd);
 void DisplayWindowMoved(HWND hwnd);
