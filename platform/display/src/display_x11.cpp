@@ -272,6 +272,48 @@ class X11Backend : public Backend {
     }
     XFlush(dpy_);
   }
+  // A passive grab on the root window; Caps Lock and Num Lock must not make another chord,
+  // so the chord is grabbed with each of their combinations.
+  bool GrabKey(unsigned virtualKey, unsigned modifiers, bool grab) override {
+    KeyCode code = KeycodeOfVk(virtualKey);
+    if (!code) return false;
+    unsigned mask = ((modifiers & kShift) ? ShiftMask : 0) | ((modifiers & kControl) ? ControlMask : 0) |
+                    ((modifiers & kAlt) ? Mod1Mask : 0);
+    Window root = RootWindow(dpy_, screen_);
+    grabFailed_ = false;
+    XErrorHandler before = XSetErrorHandler(&X11Backend::OnGrabError);
+    for (unsigned locks : {0u, (unsigned)LockMask, (unsigned)Mod2Mask, (unsigned)(LockMask | Mod2Mask)}) {
+      if (grab)
+        XGrabKey(dpy_, code, mask | locks, root, False, GrabModeAsync, GrabModeAsync);
+      else
+        XUngrabKey(dpy_, code, mask | locks, root);
+    }
+    XSync(dpy_, False);
+    XSetErrorHandler(before);
+    if (grab && grabFailed_) {
+      for (unsigned locks : {0u, (unsigned)LockMask, (unsigned)Mod2Mask, (unsigned)(LockMask | Mod2Mask)})
+        XUngrabKey(dpy_, code, mask | locks, root);
+      XFlush(dpy_);
+      return false;
+    }
+    return true;
+  }
+  static int OnGrabError(Display*, XErrorEvent* e) {
+    if (e->error_code == BadAccess) grabFailed_ = true;
+    return 0;
+  }
+  KeyCode KeycodeOfVk(unsigned vk) {
+    int lo = 0, hi = 0, per = 0;
+    XDisplayKeycodes(dpy_, &lo, &hi);
+    KeySym* map = XGetKeyboardMapping(dpy_, (KeyCode)lo, hi - lo + 1, &per);
+    if (!map) return 0;
+    KeyCode found = 0;
+    for (int kc = lo; kc <= hi && !found; ++kc)
+      if (map[(kc - lo) * per] != NoSymbol && KeysymToVk(map[(kc - lo) * per]) == vk) found = (KeyCode)kc;
+    XFree(map);
+    return found;
+  }
+
   // The freedesktop tray: a small window of ours that the tray manager (the owner of the
   // screen's tray selection) is asked to embed. Nothing is kept for later when no manager
   // runs now.
@@ -543,6 +585,11 @@ class X11Backend : public Backend {
 
   void Dispatch(XEvent& ev) {
     if (DispatchTray(ev)) return;
+    if ((ev.type == KeyPress || ev.type == KeyRelease) && ev.xkey.window == RootWindow(dpy_, screen_)) {
+      KeySym ks = XLookupKeysym(&ev.xkey, 0);
+      if (sink_) sink_->OnGrabbedKey(ev.type == KeyPress, KeysymToVk(ks), Modifiers(ev.xkey.state));
+      return;
+    }
     auto it = byXid_.find(ev.xany.window);
     if (it == byXid_.end()) return;
     HWND hwnd = it->second;
@@ -652,6 +699,7 @@ class X11Backend : public Backend {
   std::map<uint64_t, Tray> trays_;
   std::map<Window, uint64_t> trayByXid_;
   HWND grabbed_ = nullptr;
+  static inline bool grabFailed_ = false;  // set by the error handler while GrabKey syncs
   PresentStats stats_;
   std::map<HWND, Win> windows_;
   std::map<Window, HWND> byXid_;

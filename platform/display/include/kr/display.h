@@ -86,6 +86,10 @@ class InputSink {
   virtual void OnIconic(HWND hwnd, bool iconic) { (void)hwnd, (void)iconic; }
   // A button went down or up on an icon of the desktop's notification area (ShowTrayIcon).
   virtual void OnTrayButton(uint64_t key, Button button, bool down) { (void)key, (void)button, (void)down; }
+  // A chord taken with GrabKey was pressed or let go, whichever program has the focus.
+  virtual void OnGrabbedKey(bool down, unsigned virtualKey, unsigned modifiers) {
+    (void)down, (void)virtualKey, (void)modifiers;
+  }
 };
 
 class Backend {
@@ -128,6 +132,13 @@ class Backend {
   // click outside it still arrives; nullptr releases. Events over another of our windows
   // still arrive at that window, in its coordinates.
   virtual void GrabPointer(HWND hwnd) { (void)hwnd; }
+  // Takes a key chord (a VK_ code with kShift, kControl and kAlt) from the whole screen, or
+  // gives it back; it then arrives as OnGrabbedKey. False when the screen refuses it
+  // (another program holds it); headless has nothing to take and answers true.
+  virtual bool GrabKey(unsigned virtualKey, unsigned modifiers, bool grab) {
+    (void)virtualKey, (void)modifiers, (void)grab;
+    return true;
+  }
 
   // An icon in the desktop's notification area (a system tray), shown or brought up to
   // date, under a key of the caller's; the image is copied. False when the screen has no

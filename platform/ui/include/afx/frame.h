@@ -182,7 +182,10 @@ class CFrameWnd : public CWnd {
 
  public:
   CFrameWnd();
+  ~CFrameWnd() override;
   static const CRect rectDefault;
+  // The next frame of the thread's frame list (AfxGetModuleThreadState()->m_frameList).
+  CFrameWnd* m_pNextFrameWnd = nullptr;
 
   BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
               const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
@@ -252,6 +255,7 @@ class CFrameWnd : public CWnd {
  private:
   CView* m_pViewActive = nullptr;
   CCreateContext* m_pCreatingContext = nullptr;
+  CFrameWndList* m_pKrFrameList = nullptr;  // the list joined, left from whatever thread
 };
 
 // ---- documents and views -------------------------------------------------------------------

@@ -13,3 +13,27 @@ struct _AFX_THREAD_STATE {
 
 // The calling thread's state; every thread has its own, made on first use.
 _AFX_THREAD_STATE* AfxGetThreadState();
+
+class CFrameWnd;
+
+// The frames of a thread, newest first, threaded through CFrameWnd::m_pNextFrameWnd: a frame
+// joins its constructing thread's list and leaves it when it is destroyed, window or not.
+class CFrameWndList {
+ public:
+  CFrameWnd* GetHead() const { return m_pHead; }
+  CFrameWnd* GetNext(CFrameWnd* pFrame) const;
+  BOOL IsEmpty() const { return m_pHead == nullptr; }
+  void AddHead(CFrameWnd* pFrame);
+  BOOL Remove(CFrameWnd* pFrame);
+
+ private:
+  CFrameWnd* m_pHead = nullptr;
+};
+
+// The framework's per-thread state of the program's module.
+struct AFX_MODULE_THREAD_STATE {
+  CFrameWndList m_frameList;
+};
+
+// The calling thread's; never null. It outlives the thread's frames, however late they go.
+AFX_MODULE_THREAD_STATE* AfxGetModuleThreadState();

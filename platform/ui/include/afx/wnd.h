@@ -313,6 +313,13 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH 
                             HICON hIcon = nullptr);
 BOOL AfxRegisterClass(WNDCLASS* lpWndClass);
 CWnd* AfxGetMainWnd();
+// Ends what another window of the thread has under way before hWndRcvr takes a click: the
+// capture another window holds gets WM_CANCELMODE and a combo box other than hWndRcvr
+// folds its dropped list.
+void AfxCancelModes(HWND hWndRcvr);
+// Sets the text only when it differs, so a caption set on every idle pass neither repaints
+// nor tells accessibility tools of a change.
+void AfxSetWindowText(HWND hWndCtrl, LPCTSTR lpszNew);
 namespace kr::afx {
 // The framework's own creation paths (dialogs, bars): the next window this thread creates
 // becomes wnd's window; NULL clears it.

@@ -194,6 +194,12 @@
 #define WM_QUERYNEWPALETTE 0x030F
 #define WM_PALETTECHANGED 0x0311
 #define WM_HOTKEY 0x0312
+// RegisterHotKey's modifiers (and WM_HOTKEY's low word).
+#define MOD_ALT 0x0001
+#define MOD_CONTROL 0x0002
+#define MOD_SHIFT 0x0004
+#define MOD_WIN 0x0008
+#define MOD_NOREPEAT 0x4000
 #define WM_PRINT 0x0317
 #define WM_PRINTCLIENT 0x0318
 #define WM_THEMECHANGED 0x031A

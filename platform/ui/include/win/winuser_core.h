@@ -385,6 +385,12 @@ UINT GetDoubleClickTime(void);
 BOOL SwapMouseButton(BOOL fSwap);
 BOOL MessageBeep(UINT uType);
 BOOL DragDetect(HWND hwnd, POINT pt);
+// A key chord that reaches its owner as WM_HOTKEY (wParam the id, lParam MAKELPARAM(the MOD_
+// bits, the key)) whichever window has the focus, and types nothing. A chord has one owner in
+// the session: another registration of it, from any process, fails with
+// ERROR_HOTKEY_ALREADY_REGISTERED. hWnd nullptr: posted to the calling thread.
+BOOL RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk);
+BOOL UnregisterHotKey(HWND hWnd, int id);
 
 // ---- hooks ---------------------------------------------------------------------------
 HHOOK SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);

@@ -328,7 +328,14 @@ END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
-CFrameWnd::CFrameWnd() = default;
+CFrameWnd::CFrameWnd() {
+  m_pKrFrameList = &AfxGetModuleThreadState()->m_frameList;
+  m_pKrFrameList->AddHead(this);
+}
+
+CFrameWnd::~CFrameWnd() {
+  if (m_pKrFrameList) m_pKrFrameList->Remove(this);
+}
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
   if (!cs.lpszClass)

@@ -247,9 +247,12 @@ void KeyEvent(UINT vk, bool down, const std::string& text) {
   if (vk == VK_LSHIFT || vk == VK_RSHIFT) SetKey(VK_SHIFT, down);
   if (vk == VK_LCONTROL || vk == VK_RCONTROL) SetKey(VK_CONTROL, down);
   if (vk == VK_LMENU || vk == VK_RMENU) SetKey(VK_MENU, down);
-  HWND target = GetFocus();
   bool alt = KeyDownNow(VK_MENU);
   bool ctrl = KeyDownNow(VK_CONTROL);
+  UINT mods = (alt ? MOD_ALT : 0) | (ctrl ? MOD_CONTROL : 0) | (KeyDownNow(VK_SHIFT) ? MOD_SHIFT : 0) |
+              (KeyDownNow(VK_LWIN) || KeyDownNow(VK_RWIN) ? MOD_WIN : 0);
+  if (TakeHotKey(vk, down, wasDown, mods)) return;
+  HWND target = GetFocus();
   // F10 and the Alt key itself (its release too, when Alt is no longer down) are system
   // keys, as is any key pressed with Alt unless Ctrl makes it an AltGr-like chord.
   bool altKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;

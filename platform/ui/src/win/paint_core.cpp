@@ -91,6 +91,11 @@ class Sink : public kr::display::InputSink {
   }
   void OnMotion(HWND hwnd, int x, int y, unsigned) override { DeliverSurfaceMouse(hwnd, x, y, 0, false, true); }
   void OnKey(HWND, bool down, unsigned vk, const std::string& text, unsigned) override { DeliverKey(vk, down, text); }
+  void OnGrabbedKey(bool down, unsigned vk, unsigned m) override {
+    using namespace kr::display;
+    TakeHotKey(vk, down, false,
+               ((m & kAlt) ? MOD_ALT : 0u) | ((m & kControl) ? MOD_CONTROL : 0u) | ((m & kShift) ? MOD_SHIFT : 0u));
+  }
   void OnConfigure(HWND hwnd, int x, int y, int w, int h) override {
     g_inConfigure = true;
     SetWindowPos(hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -377,6 +382,13 @@ void UpdatePointerGrab() {
 }
 
 }  // namespace
+
+bool DisplayGrabKey(UINT vk, UINT mods, bool grab) {
+  using namespace kr::display;
+  unsigned m = ((mods & MOD_ALT) ? kAlt : 0u) | ((mods & MOD_CONTROL) ? kControl : 0u) |
+               ((mods & MOD_SHIFT) ? kShift : 0u);
+  return Backend().GrabKey(vk, m, grab);
+}
 
 void DisplayWindowCreated(HWND hwnd) {
   auto w = GetWindowRecord(hwnd);

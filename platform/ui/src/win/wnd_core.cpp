@@ -364,6 +364,7 @@ void DestroyTree(HWND hwnd, bool send) {
   }
   for (HWND o : owned) DestroyTree(o, send);
   InputForgetWindow(hwnd);
+  HotKeysForgetWindow(hwnd);
   if (send) {
     if (w->style & WS_VISIBLE) {
       std::lock_guard<std::recursive_mutex> lock(TreeLock());

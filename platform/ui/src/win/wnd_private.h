@@ -127,12 +127,19 @@ void DestroyWindowsOfThread(DWORD tid);
 
 // Input state after a window goes away.
 void InputForgetWindow(HWND hwnd);
+// A key event that is a registered hot key chord (mods: the MOD_ bits held) is the hot
+// key's: true when it must not reach the focus.
+bool TakeHotKey(UINT vk, bool down, bool repeat, UINT mods);
+// The hot keys of a window that goes away, released in the session.
+void HotKeysForgetWindow(HWND hwnd);
 // True when hwnd is, or lies in, an MDI child that is not its client's active child.
 bool InInactiveMdiChild(HWND hwnd);
 // Activation of a top-level window (WM_NCACTIVATE, WM_ACTIVATE, focus).
 void ActivateWindow(HWND hwnd, bool byMouse);
 
 // Display wiring.
+// A hot key's chord taken from (or given back to) the whole screen; false: refused there.
+bool DisplayGrabKey(UINT vk, UINT mods, bool grab);
 void DisplayWindowCreated(HWND hwnd);
 void DisplayWindowDestroyed(HWND hwnd);
 void DisplayWindowMoved(HWND hwnd);
