@@ -5,6 +5,7 @@
 
 #include "ChartMessages.h"
 #include "CutBase.h"
+#include "DragObjManager.h"
 #include "CutGannAnalysis.h"
 #include "CutMajorIndexADLBBI.h"
 #include "CutMajorIndexTrend.h"
@@ -15,6 +16,7 @@
 #include "CutStockTrend.h"
 #include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
+#include "DrawTitle.h"
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
@@ -51,11 +53,16 @@ struct FigureBaseAccessAtLoad {
 struct KLineAccessAtLoad {
   KLineAccessAtLoad() { InstallKLineAccess(); }
 } g_kLineAccess;
+// ... and the figure groups.
+struct GroupAccessAtLoad {
+  GroupAccessAtLoad() { InstallGroupAccess(); }
+} g_groupAccess;
 }  // namespace
 
 IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
 IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
 IMPLEMENT_SERIAL(CTechAnalysisMIKE, CTechAnalysisObj, 0)
+IMPLEMENT_SERIAL(CDrawTitle, CKqDrawObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
 
