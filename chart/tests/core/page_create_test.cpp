@@ -11,9 +11,11 @@
 
 #include "../chart_test_support.h"
 #include "CreatedDrawObjInfo.h"
+#include "CutRMainManager.h"
 #include "CutStarField.h"
 #include "CutStockTrend.h"
 #include "CutTechAnalysis.h"
+#include "DrawRBasicInfo.h"
 #include "KqDrawObj.h"
 #include "PageTestView.h"
 #include "kr/clock.h"
@@ -180,6 +182,42 @@ TEST_F(PageCreate, BuilderStatusAndOptions) {
   ASSERT_EQ(view_.AddDDEReportObj(&s), 1);
   EXPECT_EQ(view_.GetPageInfo()->m_nOptions, 7);
   EXPECT_NE(view_.GetPageObj(CKqView::ObjDDEReport), view_.GetPageObj(CKqView::ObjStarField));
+}
+
+TEST_F(PageCreate, SidePanelAndBasicInformation) {
+  // No stock: the descriptor's; kind 0: the descriptor's page kind.
+  PageViewInfo p = Page(96);
+  view_.SetPageViewInfo(&p);
+  ASSERT_EQ(view_.AddAtTimeObj(nullptr, CKqView::PageNone), 1);
+  auto* panel = dynamic_cast<CCutRMainManager*>(view_.GetAtTimeObj());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetType(), CKqView::PageTrend);
+  EXPECT_EQ(view_.GetType(nullptr), CKqView::PageSidePanel);
+  EXPECT_EQ(view_.GetDispObj(), panel);
+  EXPECT_EQ(view_.AddAtTimeObj(nullptr, CKqView::PageKLine), 1);
+  EXPECT_EQ(view_.GetAtTimeObj(), panel) << "one manager a view";
+  CPageTestView unknown;
+  p = Page(96, "999999");
+  unknown.SetPageViewInfo(&p);
+  EXPECT_EQ(unknown.AddAtTimeObj(nullptr, CKqView::PageNone), 0);
+
+  // A normal view reopens the table of the same descriptor; a second view replaces it.
+  const StockUserInfo s = charttest::Stock(0x1101, "600000");
+  p = Page(132);
+  view_.SetPageViewInfo(&p);
+  ASSERT_EQ(view_.AddBvqJBZL(&s), 1);
+  CKqDrawObj* table = view_.GetPageObj(CKqView::ObjBasicInfo);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(view_.AddBvqJBZL(&s), 1);
+  EXPECT_EQ(view_.GetDispObj(), table);
+
+  int deaths = 0;
+  CPageTestView second;
+  second.SetViewType(CKqView::ViewSecond);
+  second.SetPageObj(CKqView::ObjBasicInfo, new Counted<CDrawRBasicInfo>(&deaths));
+  ASSERT_EQ(second.AddBvqJBZL(&s), 1);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_STREQ(ClassOf(second.GetPageObj(CKqView::ObjBasicInfo)), "CDrawRBasicInfo");
 }
 
 TEST_F(PageCreate, BackThroughThreePagesStopsAtTheFirst) {
