@@ -1,9 +1,11 @@
 // The view mixin's own behaviour: periods, the page stock list, the current object's
-// commands and the archive form. Page creation comes with the page regions.
+// commands and the archive form. Page creation is in KqView_pages.cpp, the history in
+// KqView_history.cpp.
 #include "KqView.h"
 
 #include <cstring>
 
+#include "CreatedDrawObjInfo.h"
 #include "InfoRequests.h"
 #include "KqBaseMainFrame.h"
 #include "KqBaseDC.h"
@@ -24,12 +26,22 @@ CKqView::~CKqView() {
 }
 
 void CKqView::Delete() {
-  // The page objects are the page regions' to release; they are not built here yet.
-  EmptyPageStock();
+  for (INT_PTR i = 0; i < m_ayOpenObj.GetSize(); ++i) ReleaseOpenObj(m_ayOpenObj[i]);
+  m_ayOpenObj.RemoveAll();
+  // Own objects only: what the shared slots point to is the other view's. The DDE report
+  // and the basic-information table go too, or nothing would free them.
+  for (PageObject which : {ObjStarField, ObjGann, ObjKLine, ObjTrend, ObjIndexTrend, ObjIndexBreadth, ObjMultiIndex24,
+                           ObjMultiIndex33, ObjShSzIndex, ObjDDEReport, ObjBasicInfo})
+    DestroyPageObj(which);
   if (m_pData != nullptr) {
+    ::GlobalUnlock(m_pData);
     ::GlobalFree(m_pData);
     m_pData = nullptr;
   }
+  DestroyPageObj(ObjSidePanel);
+  m_lsObj.RemoveAll();
+  m_lsObj2.RemoveAll();
+  EmptyPageStock();
   Default();
 }
 
@@ -53,7 +65,8 @@ void CKqView::SetPageViewInfo(PageViewInfo* info) {
 }
 
 PageViewInfo* CKqView::GetCurPageInfo() {
-  // The opened-object history comes with page creation; until then the descriptor answers.
+  if (m_pCurObj != nullptr)
+    if (CreatedDrawObjInfo* record = FindOpenObj(&m_ayOpenObj, m_pCurObj, nullptr)) return record->GetPageInfo();
   if (StockUserInfo* stock = GetStock()) std::memcpy(&m_pageInfo.m_nMarket, &stock->m_stockCode, 8);
   return &m_pageInfo;
 }
@@ -201,8 +214,6 @@ void CKqView::Active(int active) {
 void CKqView::ShowBox(int show) {
   if (m_pCurObj != nullptr) m_pCurObj->ShowBox(show, CRect(0, 0, 0, 0));
 }
-
-CKqView::CutAtTimePageType CKqView::GetType(PageViewInfo*) { return (CutAtTimePageType)m_nPageKind; }
 
 StockUserInfo* CKqView::GetCurStock(PageViewInfo*) {
   if (m_pCurObj != nullptr) return m_pCurObj->GetStock();

@@ -116,26 +116,29 @@ class CKqView : public CKeyManager {
   virtual CKqDrawObj* GetChart(int) { return nullptr; }
   virtual DWORD IsSplit(long bits) { return IsViewStyle((DWORD)bits); }
   virtual long SendMsg(UINT, LPARAM) { return 0; }
-  virtual void ChangeOwner(CKqView*) {}
+  // Shares the other view's page objects and history; 0 for none, else 1.
+  virtual int ChangeOwner(CKqView* other);
   virtual void AddOpenObj(CKqDrawObj*, StockUserInfo*, int) {}
-  virtual CreatedDrawObjInfo* FindOpenObj(CArray<CreatedDrawObjInfo*, CreatedDrawObjInfo*>*, CKqDrawObj*,
-                                          const PageViewInfo*) {
-    return nullptr;
-  }
-  virtual int GetPreNextObj(CArray<CreatedDrawObjInfo*, CreatedDrawObjInfo*>*, CKqDrawObj*, CreatedDrawObjInfo*&,
-                            int) {
-    return 0;
-  }
-  virtual int DeleteCurOpenObj(int) { return 0; }
+  using OpenObjArray = CArray<CreatedDrawObjInfo*, CreatedDrawObjInfo*>;
+  // The first record of the object, or of a descriptor equal byte for byte; then the
+  // owner's history.
+  virtual CreatedDrawObjInfo* FindOpenObj(OpenObjArray* history, CKqDrawObj* obj, const PageViewInfo* info);
+  // Direction 0 the record after the object's, 1 the one before (the object's record
+  // leaves the history and comes out through removed), 2 the object's record itself.
+  // The answer is that record's descriptor (its stock code filled in), none for none.
+  virtual PageViewInfo* GetPreNextObj(OpenObjArray* history, CKqDrawObj* obj, CreatedDrawObjInfo*& removed,
+                                      int direction);
+  virtual int DeleteCurOpenObj(int);
   virtual CutAtTimePageType GetType(PageViewInfo* info);
   virtual void SetType(CutAtTimePageType kind) { m_nPageKind = kind; }
   virtual int IsType(CutAtTimePageType kind) { return GetType(nullptr) == kind; }
   virtual void SetViewType(CutViewType type) { m_nViewType = type; }
   virtual int IsViewType(CutViewType type) { return m_nViewType == type; }
-  virtual int OnBack(int) { return 0; }
+  virtual int OnBack(int);
   virtual void SetRight(PageViewInfo*) {}
   virtual void OnInitialUpdate() {}
-  virtual void RemovePageObj(int) {}
+  // keep 0 destroys the page objects (each once; what they own goes with them).
+  virtual void RemovePageObj(int keep);
   virtual void DeleteTable(int) {}
   virtual StockUserInfo* GetCurStock(PageViewInfo* info);
   virtual void SetStock(StockUserInfo* stock);
@@ -163,8 +166,9 @@ class CKqView : public CKeyManager {
   virtual int IsCutHor() { return m_nCutSplType == CutHor; }
   virtual int IsCutVer() { return m_nCutSplType == CutVer; }
   virtual int IsCutNone() { return m_nCutSplType == CutNone; }
-  virtual int IsSupport(PageViewInfo*) { return 0; }
-  virtual int IsObject(CKqDrawObj*, int) { return 0; }
+  // Only the K-line pages; the host allows its own.
+  virtual int IsSupport(PageViewInfo* info);
+  virtual int IsObject(CKqDrawObj* obj, int);
   virtual int IsObject(CKqDrawObj* a, CKqDrawObj* b, CKqDrawObj* c);
   virtual CKqView* GetLeftView() { return nullptr; }
   virtual CKqView* GetRightView() { return nullptr; }
@@ -175,16 +179,18 @@ class CKqView : public CKeyManager {
   virtual void AddObjectStyle(DWORD bits, int current);
   virtual void RemoveObjectStyle(DWORD bits, int current);
   virtual void ShowDrawObjTitle(int) {}
-  virtual int CreatePage(PageViewInfo*, int, int, void*, int) { return 0; }
-  virtual int AddPanHouObj(const StockUserInfo*, char) { return 0; }
-  virtual int AddFenshiObj(const StockUserInfo*) { return 0; }
-  virtual int AddDaPanObj(const StockUserInfo*) { return 0; }
-  virtual int AddDaPanADMObj(const StockUserInfo*) { return 0; }
-  virtual int AddMulIndexObj(CCutMulIndex*&, const StockUserInfo*) { return 0; }
-  virtual int AddShSzIndexObj(const StockUserInfo*) { return 0; }
-  virtual int AddAtTimeObj(const StockUserInfo*, CutAtTimePageType) { return 0; }
-  virtual int AddBvqJBZL(const StockUserInfo*) { return 0; }
-  virtual int AddDDEReportObj(const StockUserInfo*) { return 0; }
+  // Turns the descriptor's page type into the page objects; always 0.
+  virtual int CreatePage(PageViewInfo* info, int build, int activate, void* toolbar, int trend);
+  // The library's builders: 1 with the page object in place, 0 on failure.
+  virtual int AddPanHouObj(const StockUserInfo* stock, char arg);
+  virtual int AddFenshiObj(const StockUserInfo* stock);
+  virtual int AddDaPanObj(const StockUserInfo* stock);
+  virtual int AddDaPanADMObj(const StockUserInfo* stock);
+  virtual int AddMulIndexObj(CCutMulIndex*& own, const StockUserInfo* stock);
+  virtual int AddShSzIndexObj(const StockUserInfo* stock);
+  virtual int AddAtTimeObj(const StockUserInfo* stock, CutAtTimePageType kind);
+  virtual int AddBvqJBZL(const StockUserInfo* stock);
+  virtual int AddDDEReportObj(const StockUserInfo* stock);
   virtual void CreateIndexWindow(long pageType);
   virtual int AddMultiTable(const StockUserInfo*) { return 0; }
   virtual int AddMultiPaiMingTable(const StockUserInfo*) { return 0; }
@@ -197,9 +203,10 @@ class CKqView : public CKeyManager {
   virtual int AddMultiSptTable(PageViewInfo*) { return 0; }
   virtual int AddMaiMaiTable() { return 0; }
   virtual int AddMultiChart(PageViewInfo*) { return 0; }
-  virtual int AddNews(PageViewInfo*) { return 0; }
-  virtual int AddStarFieldObj(const StockUserInfo*) { return 0; }
-  virtual int AddGannObj(const StockUserInfo*) { return 0; }
+  // The host's news page: the address of the news page's view, 0 when none opened.
+  virtual INT_PTR AddNews(PageViewInfo*) { return 0; }
+  virtual int AddStarFieldObj(const StockUserInfo* stock);
+  virtual int AddGannObj(const StockUserInfo* stock);
   virtual CWnd* GetDetail(int) { return nullptr; }
   virtual int OnDrawObjProperty() { return DrawObjCommand(::DrawProperty, 0); }
   virtual int OnDrawObjCopy() { return DrawObjCommand(DrawCopy, 0); }
@@ -255,10 +262,26 @@ class CKqView : public CKeyManager {
   short GetPageStockIndex() const { return m_nPageStockIndex; }
   void SetCurObj(CKqDrawObj* obj) { m_pCurObj = obj; }
   CKqDrawObj* GetPageObj(PageObject which) const { return m_pPageObj[which]; }
+  // A page object made by run-time class for the page kind, with the slots it goes to.
+  struct PageClassInfo {
+    int m_nReserved = 0;
+    CKqDrawObj** m_ppObj = nullptr;
+    CKqDrawObj** m_ppShared = nullptr;
+  };
+  // A new record the caller owns; the own slot of the kind gets a default-made object.
+  PageClassInfo* GetClass(PageViewInfo* info);
+  OpenObjArray* GetOpenObjArray() { return &m_ayOpenObj; }
   void SetPageObj(PageObject which, CKqDrawObj* obj) { m_pPageObj[which] = obj; }
 
  protected:
   int DrawObjCommand(DrawOperate op, int n);
+  // Registers the page object, makes it current and records it in the history.
+  int ShowPageObj(CKqDrawObj* obj);
+  // A page object the view owns: its Delete, then destroyed; the slot cleared.
+  void DestroyPageObj(PageObject which);
+  static void FreeOpenObj(CreatedDrawObjInfo* record);
+  // Frees a record that has left the history, and forgets its page object when it owned it.
+  void ReleaseOpenObj(CreatedDrawObjInfo* record);
 
   WORD m_wUserDraw = 0;
   WORD m_wUserDrawDone = 0;
