@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../graphics/drawing_test_support.h"
+#include "../figures/walking_days.h"
 #include "AnalisysObjData.h"
 #include "CutBase.h"
 #include "DrawSplitter.h"
@@ -86,35 +87,11 @@ class KLineRegion : public CCutBase {
 class RegionCaptures : public ::testing::Test {
  protected:
   void SetUp() override {
-    CPublicData& settings = charttest::SettingsWithFormulas();
-    CKqBaseDC::Init();
-    auto* store = static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0));
-    if (settings.GetExpress("MA", 1) == nullptr) LoadSystemFormulas(store);
-    SetJwDataSource(settings.GetDataSource());
+    days_ = charttest::WalkingDays(kBars, {777, 12000, 20250101, 280, 220, 40000, 90000});
+    charttest::SettingsOverDays(days_);
     ASSERT_TRUE(view_.CreateHeadless(CRect(0, 0, kWidth, kHeight)));
-    uint32_t seed = 777;
-    auto next = [&seed] {
-      seed = seed * 1103515245u + 12345u;
-      return static_cast<int>((seed >> 16) & 0x7FFF);
-    };
-    int close = 12000;
-    for (int i = 0; i < kBars; ++i) {
-      const int open = close + (next() % 200) - 100;
-      close = open + (next() % 500) - (i < kBars / 2 ? 280 : 220);
-      StockDay d{};
-      d.m_lDate = 20250101 + i;
-      d.m_lOpenPrice = open;
-      d.m_lClosePrice = close;
-      d.m_lMaxPrice = std::max(open, close) + next() % 150;
-      d.m_lMinPrice = std::min(open, close) - next() % 150;
-      d.m_lTotal = 40000 + next() % 90000;
-      d.m_lMoney = static_cast<int32_t>(d.m_lTotal / 1000 * (close / 10));
-      days_.push_back(d);
-    }
     data_.m_nDayCount = kBars;
     data_.m_pDay = days_.data();
-    settings.GetDataSource()->SetDay(days_.data(), kBars);
-    settings.GetDataSource()->Touch(false);
   }
   void TearDown() override { SetJwDataSource(nullptr); }
 

@@ -9,6 +9,7 @@
 
 #include "../figures/DrawTechKLine_tips.h"
 #include "../graphics/drawing_test_support.h"
+#include "walking_days.h"
 #include "AnalisysObjData.h"
 #include "DrawTechKLine.h"
 #include "FinanceData.h"
@@ -65,36 +66,12 @@ struct PaneGroup {
 class KLineCaptures : public ::testing::Test {
  protected:
   void SetUp() override {
-    CPublicData& settings = charttest::SettingsWithFormulas();
-    CKqBaseDC::Init();
+    days_ = charttest::WalkingDays(kBars, {12345, 10000, 20200101, 220, 280, 50000, 80000});
+    CPublicData& settings = charttest::SettingsOverDays(days_);
     auto* store = static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0));
-    if (settings.GetExpress("MA", 1) == nullptr) LoadSystemFormulas(store);
-    SetJwDataSource(settings.GetDataSource());
     ASSERT_TRUE(view_.CreateHeadless(CRect(0, 0, kWidth, kHeight)));
-    // A walk of prices in thousandths with a trend change half way.
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-      seed = seed * 1103515245u + 12345u;
-      return static_cast<int>((seed >> 16) & 0x7FFF);
-    };
-    int close = 10000;
-    for (int i = 0; i < kBars; ++i) {
-      const int open = close + (next() % 200) - 100;
-      close = open + (next() % 500) - (i < kBars / 2 ? 220 : 280);
-      StockDay d{};
-      d.m_lDate = 20200101 + i;
-      d.m_lOpenPrice = open;
-      d.m_lClosePrice = close;
-      d.m_lMaxPrice = std::max(open, close) + next() % 150;
-      d.m_lMinPrice = std::min(open, close) - next() % 150;
-      d.m_lTotal = 50000 + next() % 80000;
-      d.m_lMoney = static_cast<int32_t>(d.m_lTotal / 1000 * (close / 10));
-      days_.push_back(d);
-    }
     data_.m_nDayCount = kBars;
     data_.m_pDay = days_.data();
-    settings.GetDataSource()->SetDay(days_.data(), kBars);
-    settings.GetDataSource()->Touch(false);
     // Three lines, as the page's default MA shows them.
     if (settings.GetExpress("MA3L", 1) == nullptr) {
       auto* ma = new CExpression(store);
