@@ -72,30 +72,24 @@ bool CopyContents(const std::string& src, const std::string& dst, bool failIfExi
     SetLastError(ErrorFor(e, dst));
     return false;
   }
+  // A failed read or write leaves neither descriptor open nor the temporary file behind.
+  auto abandon = [&](int e) {
+    close(in);
+    close(out);
+    unlink(tmp.c_str());
+    SetLastError(kr::Win32ErrorFromErrno(e));
+    return false;
+  };
   char buf[65536];
   for (;;) {
     ssize_t n = read(in, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      close(in);
-      close(out);
-      unlink(tmp.c_str());
-      SetLastError(kr::Win32ErrorFromErrno(e));
-      return false;
-    }
+    if (n < 0) return abandon(errno);
     if (n == 0) break;
     for (ssize_t off = 0; off < n;) {
       ssize_t w = write(out, buf + off, (size_t)(n - off));
       if (w < 0 && errno == EINTR) continue;
-      if (w < 0) {
-        int e = errno;
-        close(in);
-        close(out);
-        unlink(tmp.c_str());
-        SetLastError(kr::Win32ErrorFromErrno(e));
-        return false;
-      }
+      if (w < 0) return abandon(errno);
       off += w;
     }
   }

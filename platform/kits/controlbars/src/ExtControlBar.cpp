@@ -28,6 +28,21 @@ bool BarIsHorizontal(const CControlBar& bar) {
   return align == 0 || (align & CBRS_ORIENT_HORZ) != 0;
 }
 
+LRESULT BarNcHitTest(const CControlBar& bar, CPoint point) {
+  CRect w;
+  bar.GetWindowRect(&w);
+  CRect in = BarNcInsets(bar.m_dwStyle, bar.IsFloating(), BarIsHorizontal(bar));
+  CRect client(w.left + in.left, w.top + in.top, w.right - in.right, w.bottom - in.bottom);
+  if (!client.PtInRect(point) && w.PtInRect(point) && (bar.m_dwStyle & CBRS_GRIPPER)) return HTCAPTION;
+  return HTCLIENT;
+}
+
+bool BarStartsDrag(CControlBar& bar, UINT nHitTest, CPoint point) {
+  if (nHitTest != HTCAPTION || !bar.m_pDockContext) return false;
+  bar.m_pDockContext->StartDrag(point);
+  return true;
+}
+
 void PaintBarNc(CControlBar& bar) {
   if (!bar.m_hWnd) return;
   CWindowDC dc(&bar);
@@ -134,22 +149,10 @@ void CExtControlBar::OnPaint() {
 
 BOOL CExtControlBar::OnEraseBkgnd(CDC*) { return TRUE; }
 
-LRESULT CExtControlBar::OnNcHitTest(CPoint point) {
-  CRect w;
-  GetWindowRect(&w);
-  CRect in = cb::BarNcInsets(m_dwStyle, IsFloating(), cb::BarIsHorizontal(*this));
-  CRect client(w.left + in.left, w.top + in.top, w.right - in.right, w.bottom - in.bottom);
-  if (!client.PtInRect(point) && w.PtInRect(point) && (m_dwStyle & CBRS_GRIPPER)) return HTCAPTION;
-  return HTCLIENT;
-}
+LRESULT CExtControlBar::OnNcHitTest(CPoint point) { return cb::BarNcHitTest(*this, point); }
 
 void CExtControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point) {
-  // The gripper drags the bar to another side or out into its floating frame.
-  if (nHitTest == HTCAPTION && m_pDockContext) {
-    m_pDockContext->StartDrag(point);
-    return;
-  }
-  CControlBar::OnNcLButtonDown(nHitTest, point);
+  if (!cb::BarStartsDrag(*this, nHitTest, point)) CControlBar::OnNcLButtonDown(nHitTest, point);
 }
 
 // ---- the floating frame ---------------------------------------------------------------------------

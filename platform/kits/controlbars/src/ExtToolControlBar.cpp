@@ -245,19 +245,8 @@ void CExtToolControlBar::OnMouseLeave() {
   Invalidate(FALSE);
 }
 
-LRESULT CExtToolControlBar::OnNcHitTest(CPoint point) {
-  CRect w;
-  GetWindowRect(&w);
-  CRect in = cb::BarNcInsets(m_dwStyle, IsFloating(), cb::BarIsHorizontal(*this));
-  CRect client(w.left + in.left, w.top + in.top, w.right - in.right, w.bottom - in.bottom);
-  if (!client.PtInRect(point) && w.PtInRect(point) && (m_dwStyle & CBRS_GRIPPER)) return HTCAPTION;
-  return HTCLIENT;
-}
+LRESULT CExtToolControlBar::OnNcHitTest(CPoint point) { return cb::BarNcHitTest(*this, point); }
 
 void CExtToolControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point) {
-  if (nHitTest == HTCAPTION && m_pDockContext) {
-    m_pDockContext->StartDrag(point);
-    return;
-  }
-  CToolBar::OnNcLButtonDown(nHitTest, point);
+  if (!cb::BarStartsDrag(*this, nHitTest, point)) CToolBar::OnNcLButtonDown(nHitTest, point);
 }

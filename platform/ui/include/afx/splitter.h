@@ -93,6 +93,10 @@ class CSplitterWnd : public CWnd {
   // dragged below its minimum.
   virtual void TrackRowSize(int y, int row);
   virtual void TrackColumnSize(int x, int col);
+  // Where a column (row) starts in the client area, after the split box and the panes and
+  // gaps before it.
+  int ColumnStart(int col) const;
+  int RowStart(int row) const;
   virtual void StopTracking(BOOL bAccept);
   // The bar area as the tracker shows it while moving.
   void GetHitRect(int ht, CRect& rect) const;

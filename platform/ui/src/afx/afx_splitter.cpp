@@ -424,12 +424,25 @@ void CSplitterWnd::StopTracking(BOOL bAccept) {
   if (rows == m_nRows && cols == m_nCols) RecalcLayout();
 }
 
-void CSplitterWnd::TrackColumnSize(int x, int col) {
-  if (col < 0 || col + 1 >= m_nCols) return;
+int CSplitterWnd::ColumnStart(int col) const {
   CRect in;
   GetInsideRect(in);
   int start = in.left + ColumnBoxWidth();
-  for (int c = 0; c < col; ++c) start += m_cols[(size_t)c].nCurSize + m_cxSplitterGap;
+  for (int c = 0; c < col && c < m_nCols; ++c) start += m_cols[(size_t)c].nCurSize + m_cxSplitterGap;
+  return start;
+}
+
+int CSplitterWnd::RowStart(int row) const {
+  CRect in;
+  GetInsideRect(in);
+  int start = in.top + RowBoxHeight();
+  for (int r = 0; r < row && r < m_nRows; ++r) start += m_rows[(size_t)r].nCurSize + m_cySplitterGap;
+  return start;
+}
+
+void CSplitterWnd::TrackColumnSize(int x, int col) {
+  if (col < 0 || col + 1 >= m_nCols) return;
+  const int start = ColumnStart(col);
   // The pane before the bar ends where the bar was dropped; in a dynamic splitter a pane
   // dragged below its minimum goes away with its column.
   int before = std::max(0, x - start);
@@ -450,10 +463,7 @@ void CSplitterWnd::TrackColumnSize(int x, int col) {
 
 void CSplitterWnd::TrackRowSize(int y, int row) {
   if (row < 0 || row + 1 >= m_nRows) return;
-  CRect in;
-  GetInsideRect(in);
-  int start = in.top + RowBoxHeight();
-  for (int r = 0; r < row; ++r) start += m_rows[(size_t)r].nCurSize + m_cySplitterGap;
+  const int start = RowStart(row);
   int before = std::max(0, y - start);
   int after = m_rows[(size_t)row].nCurSize + m_rows[(size_t)row + 1].nCurSize - before;
   if (before < m_rows[(size_t)row].nMinSize || (m_bDynamic && before < 1)) {

@@ -183,24 +183,12 @@ void CKqSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rec
 }
 
 void CKqSplitterWnd::TrackColumnSize(int x, int col) {
-  if (col >= 0 && col < m_nCols) {
-    CRect in;
-    GetInsideRect(in);
-    int start = in.left;
-    for (int c = 0; c < col; ++c) start += m_cols[(size_t)c].nCurSize + m_cxSplitterGap;
-    OnTrackLimit(x - start < m_cols[(size_t)col].nMinSize ? 3 : 1);
-  }
+  if (col >= 0 && col < m_nCols) OnTrackLimit(x - ColumnStart(col) < m_cols[(size_t)col].nMinSize ? 3 : 1);
   CSplitterWnd::TrackColumnSize(x, col);
 }
 
 void CKqSplitterWnd::TrackRowSize(int y, int row) {
-  if (row >= 0 && row < m_nRows) {
-    CRect in;
-    GetInsideRect(in);
-    int start = in.top;
-    for (int r = 0; r < row; ++r) start += m_rows[(size_t)r].nCurSize + m_cySplitterGap;
-    OnTrackLimit(y - start < m_rows[(size_t)row].nMinSize ? 3 : 1);
-  }
+  if (row >= 0 && row < m_nRows) OnTrackLimit(y - RowStart(row) < m_rows[(size_t)row].nMinSize ? 3 : 1);
   CSplitterWnd::TrackRowSize(y, row);
 }
 

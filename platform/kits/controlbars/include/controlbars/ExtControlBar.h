@@ -18,6 +18,12 @@ constexpr int kGripper = 8;
 void PaintBarNc(CControlBar& bar);
 // Whether a bar lies along the top or bottom (or floats), from its CBRS_ALIGN_ bits.
 bool BarIsHorizontal(const CControlBar& bar);
+// The gripper and border of a docked bar with CBRS_GRIPPER answer HTCAPTION, the rest
+// HTCLIENT; point in screen coordinates.
+LRESULT BarNcHitTest(const CControlBar& bar, CPoint point);
+// A press on the gripper starts the drag to another side or out into the floating frame;
+// false when the press is not the bar's to take.
+bool BarStartsDrag(CControlBar& bar, UINT nHitTest, CPoint point);
 
 }  // namespace kr::controlbars
 
