@@ -204,9 +204,13 @@ TEST_F(Splitters, ACutPagePaneMovesOnlyWithShiftArrows) {
 }
 
 TEST_F(Splitters, ATwoPanePageIsCapturedForALook) {
-  Make(5, 1, 2, 900, 600);
-  split.SetColumnInfo(0, 300, 0);
-  Resize(900, 600);
+  // The splitter fills its page frame, as a page's splitter does.
+  CRect client;
+  frame->GetClientRect(&client);
+  const int w = client.Width(), h = client.Height();
+  Make(5, 1, 2, w, h);
+  split.SetColumnInfo(0, w / 3, 0);
+  Resize(w, h);
   split.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   kr::test::PumpPending();
   std::string dir = kr::test::CaptureDir("../quote");
@@ -214,7 +218,7 @@ TEST_F(Splitters, ATwoPanePageIsCapturedForALook) {
   EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/splitter_two_panes.png").c_str()));
 
   // The bar is one pixel of the chart border colour between the two panes.
-  CPoint bar(300, 300), pane(150, 300);
+  CPoint bar(w / 3, h / 2), pane(w / 6, h / 2);
   split.ClientToScreen(&bar);
   split.ClientToScreen(&pane);
   CRect wnd;
