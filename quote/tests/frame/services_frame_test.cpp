@@ -141,6 +141,7 @@ TEST_F(FrameServices, AKeyGoesToThePageViewThatIsNotYetActive) {
   ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame, AFX_IDW_PANE_FIRST,
                            nullptr));
   // The frame remembers its page view while no view is active.
+  frame->AttachPageView(view, 0);
   frame->SetActiveView(view);
   frame->SetActiveView(nullptr);
   ASSERT_EQ(frame->GetActivePageView(), view);
