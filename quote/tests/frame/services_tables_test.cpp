@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "KqView.h"
+#include "MarketRecords.h"
 #include "evalcore/records.h"
 #include "frame/services/ByteBuffer.h"
 #include "frame/services/FrameServices.h"
@@ -125,6 +127,42 @@ TEST(ServicesTables, StatusBarLiftRoundsTowardZero) {
   in.cyFrame = 3;
   in.statusHeight = 10;
   EXPECT_EQ(kr::quote::ComputeFreeWorkArea(in).bottom, 100 - 10 - 4);
+}
+
+// A chart view that shows one stock, or none.
+class StockView : public CKqView {
+ public:
+  StockUserInfo* GetCurStock(PageViewInfo*) override { return shown; }
+  StockUserInfo* shown = nullptr;
+};
+
+StockUserInfo StockOf(short market) {
+  StockUserInfo s{};
+  s.m_stockCode.m_marketType = market;
+  return s;
+}
+
+TEST(ServicesTables, ViewStockInMarket) {
+  StockUserInfo sh = StockOf(0x1101), sz = StockOf(0x1201), hk = StockOf(0x2100), fx = StockOf(short(0x8100));
+  const struct {
+    StockUserInfo *shown, *asked;
+    int cls, answer;
+  } cases[] = {
+      {&sh, &sz, 0x1000, 1},  // both stock market: same class
+      {&sh, &hk, 0x1000, 0},
+      {&fx, &sh, 0x1000, 0},
+      {&hk, &fx, 0x2000, 1},  // only the stock-market class is checked
+      {nullptr, &sh, 0x1000, 0},
+  };
+  for (const auto& c : cases) {
+    StockView view;
+    view.shown = c.shown;
+    EXPECT_EQ(IsViewStockInMarket(&view, c.cls, c.asked), c.answer)
+        << std::hex << (c.shown ? c.shown->m_stockCode.m_marketType : 0) << " " << c.asked->m_stockCode.m_marketType;
+  }
+  EXPECT_EQ(IsViewStockInMarket(nullptr, 0x1000, &sh), 1);
+  StockView view;
+  EXPECT_EQ(IsViewStockInMarket(&view, 0x1000, nullptr), 1);
 }
 
 TEST(ServicesTables, ByteBuffer) {
