@@ -221,7 +221,8 @@ void ActivatePendingView(CKqChildFrame* pFrame) {
   if (!pFrame) return;
   CView* v = pFrame->TakePendingView();
   if (!v) v = pFrame->GetCurrentView();
-  pFrame->SetCurrentView(v);
+  // With neither, the active view the page made itself stays.
+  if (v) pFrame->SetCurrentView(v);
 }
 
 // ---- open pages --------------------------------------------------------------------------------
