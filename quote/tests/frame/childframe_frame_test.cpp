@@ -184,6 +184,14 @@ TEST_F(PageFrames, ACurrentViewWhoseWindowWentIsForgotten) {
   EXPECT_EQ(f->GetCurrentViewHandle(), nullptr);
   f->SetCurrentView(next);
   EXPECT_EQ(f->GetCurrentView(), next);
+
+  // The remembered page view is held the same way.
+  RecordingFrame* g = NewFrame();
+  RequestView* page = NewView(g, 100);
+  g->AttachPageView(page, 0);
+  EXPECT_EQ(g->GetActivePageView(), page);
+  page->DestroyWindow();
+  EXPECT_EQ(g->GetActivePageView(), nullptr);
 }
 
 TEST_F(PageFrames, SplitterRightColumnShowsAndHidesAtTwoHundredPixels) {
