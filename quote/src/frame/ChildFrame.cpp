@@ -269,6 +269,7 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
   if (!bActivate) return;
   CKqChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
   if (kr::quote::IsApplicationClosing()) return;
+  OnUpdateFrameMenu(TRUE, this, nullptr);
   UpdateMainWindowTitle(CString(), 1);
   ActivatePendingView(this);
   // The tab-manager view and its timer come with the window tabs.
