@@ -3,7 +3,9 @@
 // search page's split, the chart objects' messages and the collection of requests.
 #include <gtest/gtest.h>
 
+#include <ChartMessages.h>
 #include <PublicData.h>
+#include <SysbenchMessages.h>
 #include <evalcore/expression.h>
 
 #include <vector>
@@ -33,6 +35,11 @@ class RequestView : public CViewCutPage {
     return answerBuffer ? new char[8]{} : nullptr;
   }
   int IsRightView() override { return rightView; }
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    commands.push_back(LOWORD(wParam));
+    return TRUE;
+  }
+  std::vector<UINT> commands;
 
   bool answerBuffer = true;
   short answerLength = 8;
@@ -360,6 +367,47 @@ TEST_F(PageFrames, RequestCollectionKeepsBuffersOnlyWithBothListsAndSkipsEmptyAn
   EXPECT_EQ(f->GetEveryStockData(got, 1, nullptr, nullptr), 2) << "the second view names no stock";
   EXPECT_EQ(v->asked, 2);
   EXPECT_EQ(second->asked, 1);
+}
+
+TEST_F(PageFrames, CommandRangesAndRegisteredMessagesReachTheirHandlers) {
+  RecordingFrame* f = NewFrame();
+  RequestView* v = NewView(f, 100);
+  f->SetActiveView(v, FALSE);
+  struct Case {
+    UINT id;
+    bool reachesView;
+  } cases[] = {
+      {28464, true},  {28489, true},  // the page view's own range
+      {30641, true},  {30642, false}, {30647, false},  // only the finance chart itself
+      {51100, false}, {51200, false}, {26106, false}, {50000, false}, {41122, false},
+  };
+  for (const Case& c : cases) {
+    v->commands.clear();
+    f->SendMessage(WM_COMMAND, c.id, 0);
+    EXPECT_EQ(!v->commands.empty() && v->commands.back() == c.id, c.reachesView) << c.id;
+  }
+
+  // Print preview and print: the view's own map takes them first; the frame's slots pass them on.
+  v->commands.clear();
+  f->SendToActiveView();
+  f->SendPrintToActiveView();
+  EXPECT_EQ(v->commands, (std::vector<UINT>{57609, 57607}));
+
+  // The chart library finds its host through the service message with (0, 0).
+  ASSERT_NE(g_nGetZetMain, 0u);
+  EXPECT_EQ(f->SendMessage(g_nGetZetMain, 0, 0), reinterpret_cast<LRESULT>(static_cast<CKqBaseMainFrame*>(f)));
+  int32_t exchange[3] = {0x20001, 0, 0};
+  EXPECT_EQ(f->SendMessage(g_WindowDataExchangeMessage, 0, reinterpret_cast<LPARAM>(exchange)), 1);
+  for (UINT quiet : {m_ZET_DOWNLOADDATA_Other_MSG, ::RegisterWindowMessageA("KQ_MENU_SELECT_MSG")})
+    EXPECT_EQ(f->SendMessage(quiet, 1, 2), 0);
+
+  // Page commands of a stock's page open through the frame's block range, once the loop runs.
+  int id = 26201;
+  EXPECT_EQ(f->OpenDefaultStock(&id), 1);
+  EXPECT_EQ(f->OpenDefaultStock(nullptr), 0);
+  f->commands.clear();
+  kr::test::PumpPending();
+  EXPECT_EQ(f->commands, std::vector<UINT>{26201});
 }
 
 }  // namespace
