@@ -10,6 +10,7 @@
 #include "pages/table/PageDefine.h"
 #include "pages/table/PageNames.h"
 #include "frame/services/FrameUtilities.h"
+#include "settings/ClientRegistration.h"
 #include "frame/trade/TxTradeManager.h"
 
 namespace {
@@ -206,8 +207,16 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) 
   return TRUE;
 }
 
+// Outside programs find the client by its registered title, so it follows the caption. The
+// framework keeps no add-to-title bit in the window style: the flag alone decides.
 void CChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
-  if (CMDIFrameWnd* main = GetMDIFrame()) main->OnUpdateFrameTitle(bAddToTitle);
+  CMDIFrameWnd* main = GetMDIFrame();
+  if (!main || !main->GetSafeHwnd()) return;
+  main->OnUpdateFrameTitle(bAddToTitle);
+  if (!bAddToTitle) return;
+  CString caption;
+  main->GetWindowText(caption);
+  WriteClientRegistration(caption);
 }
 
 void CChildFrame::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt) {
