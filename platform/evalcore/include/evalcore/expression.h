@@ -182,6 +182,7 @@ class CKqDataSource : public CObject {
   DWORD m_dwStyle = 0;
   long m_lPriceUnit = 1000;
   int m_nDecimals = 2;
+  long m_nVolumeDivisor = 1;  // of the bars held, for the tick form
   unsigned m_nGeneration = 0;
   bool m_bLastBarOnly = false;
   kr::eval::Bars m_bars;
@@ -510,6 +511,8 @@ class CExpression : public CObject {
   std::unique_ptr<kr::eval::Evaluator> m_eval;
   const CKqDataSource* m_pLastSource = nullptr;
   unsigned m_nLastGeneration = 0;
+  size_t m_nFirstRecomputed = 0;  // of the last evaluation
+  unsigned m_nEvalStamp = 0;      // evaluations so far
 };
 
 // A value of a name map that is a formula (in the store) or an output line of one.
@@ -555,6 +558,11 @@ class CExpValue : public CValue {
   bool m_bOwner = false;
   int m_nIndex = -1;
   CArray<CValue*, CValue*> m_attrs;
+  // The line this output last wrote and what it wrote: the next Calculate on the same line
+  // rewrites only the bars the engine recomputed.
+  const CLineProperty* m_pLastLine = nullptr;
+  int m_nLastLineSize = 0, m_nLastStart = 0, m_nLastEnd = 0;
+  unsigned m_nLastStamp = 0;
 };
 
 // The formula store as a name map of CExpValue entries: loaded from a store file (README.md)
