@@ -434,7 +434,8 @@ BOOL CExpValue::Calculate(CLineProperty** line, int start, int end, int flags, C
     char* t = l->AllocStr(static_cast<int>(o.text.size()));
     if (t) std::memcpy(t, o.text.data(), o.text.size());
   }
-  if (o.kind != DrawKind::Line) FillRecords(*l, o, v, m_pExp->GetOutputValues2(m_nIndex), start, end);
+  if (o.kind != DrawKind::Line)
+    FillRecords(*l, o, m_pExp->GetOutputValues(m_nIndex), m_pExp->GetOutputValues2(m_nIndex), start, end);
   return TRUE;
 }
 
