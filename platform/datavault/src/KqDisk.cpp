@@ -1,5 +1,7 @@
 #include "datavault/KqDisk.h"
 
+#include <kr/paths.h>
+
 #include "KqFilePath.h"
 #include "StockManager.h"
 
@@ -21,10 +23,10 @@ bool g_shared = false;
 constexpr int kDay = 16, kFive = 48, kOne = 192, kTrendHistory = 772;
 
 // Paths are built with the Windows separator the folder functions use; the file system
-// here wants '/'.
+// here wants '/' (and a GBK trail byte 0x5C is no separator).
 std::string NativePath(const CString& path) {
-  std::string s(path.GetString());
-  std::replace(s.begin(), s.end(), '\\', '/');
+  std::string s;
+  if (!kr::ResolvePath(path, &s)) s = path.GetString();
   return s;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <kr/paths.h>
+
 #include "datavault/KqDisk.h"
 
 namespace {
@@ -32,9 +34,8 @@ StockDay Bar(uint32_t key, int32_t close, uint32_t volume = 100) {
 }
 
 std::string Native(const CString& p) {
-  std::string s(p.GetString());
-  for (char& c : s)
-    if (c == '\\') c = '/';
+  std::string s;
+  kr::ResolvePath(p, &s);
   return s;
 }
 
