@@ -229,6 +229,26 @@ KqDayDataRet* CKqDisk::MakePeriodData(const StockDay* bars, int count, const voi
   return ret;
 }
 
+int CKqDisk::GetLastGroupBegin(const StockDay* bars, int count, const void* param) {
+  const KqDiskDayParam* p = ParamOf(nullptr, param);
+  if (bars == nullptr || count <= 0 || p == nullptr) return 0;
+  const int n = std::max<int>(1, p->m_nPeriodNum);
+  if (n == 1) return count - 1;
+  const bool day = p->m_nUnit == kDay;
+  if (day && n != 7 && n != 30) return count - 1 - (count - 1) % n;  // groups from the oldest bar
+  const uint32_t lastKey = (uint32_t)bars[count - 1].m_lDate;
+  auto groupOf = [&](uint32_t key) -> long {
+    return day ? (n == 7 ? WeekOf(key) : (long)(key / 100)) : (long)DayOfMinuteKey(key);
+  };
+  const long last = groupOf(lastKey);
+  int begin = count - 1;
+  while (begin > 0 && groupOf((uint32_t)bars[begin - 1].m_lDate) == last) --begin;
+  if (day) return begin;
+  // Within the trading day, groups of n from its first bar.
+  const int inDay = count - begin;
+  return begin + (inDay - 1) / n * n;
+}
+
 void CKqDisk::FreeDayData(KqDayDataRet* data) {
   if (data == nullptr) return;
   delete[] data->m_pData;

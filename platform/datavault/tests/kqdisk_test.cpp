@@ -218,6 +218,10 @@ TEST_F(KqDiskTest, PeriodBarsGroupByTheirCalendarOrTradingDay) {
       EXPECT_EQ(bar.m_lTotal, 10u * (uint32_t)c.sizes[(size_t)g]) << c.what << " group " << g;
       first = last + 1;
     }
+    // The newest group, which a tick rebuilds alone.
+    EXPECT_EQ(CKqDisk::GetLastGroupBegin(base.data(), (int)base.size(), &param),
+              (int)base.size() - c.sizes.back())
+        << c.what;
     CKqDisk::FreeDayData(got);
   }
   KqDiskDayParam param{};

@@ -63,6 +63,9 @@ class CKqDisk {
   // no bars; otherwise release the result with FreeDayData.
   KqDayDataRet* MakePeriodData(const StockDay* bars, int count, const void* param, int flag, long exStyle);
   static void FreeDayData(KqDayDataRet* data);
+  // The first base bar of the newest period bar MakePeriodData would build from these bars
+  // (count - 1 for bars of the base period); 0 for no bars. A tick rebuilds only that group.
+  static int GetLastGroupBegin(const StockDay* bars, int count, const void* param);
 
   // The instrument's ex-rights records from the table the system services loaded; returns
   // their number.
