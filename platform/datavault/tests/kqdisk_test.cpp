@@ -84,7 +84,7 @@ TEST_F(KqDiskTest, OnePathPerInstrumentAndPeriod) {
   EXPECT_NE(day, CKqDisk::GetDayOfPath(&m_code, 48, 0, nullptr));
   EXPECT_NE(CKqDisk::GetDayOfPath(&m_code, 48, 0, nullptr), CKqDisk::GetDayOfPath(&m_code, 192, 0, nullptr));
   EXPECT_NE(day, CKqDisk::GetDayOfPath(&other, 16, 0, nullptr));
-  EXPECT_EQ(CKqDisk::GetDayOfPath(&m_code, 16, 0, "/tmp/x"), CKqDisk::GetDayOfPath(&m_code, 16, 0, "/tmp/x/"));
+  EXPECT_EQ(Native(CKqDisk::GetDayOfPath(&m_code, 16, 0, "/tmp/x")), Native(CKqDisk::GetDayOfPath(&m_code, 16, 0, "/tmp/x/")));
   EXPECT_TRUE(CKqDisk::GetDayOfPath(&m_code, 17, 0, nullptr).IsEmpty());
   EXPECT_TRUE(CKqDisk::GetDayOfPath(nullptr, 16, 0, nullptr).IsEmpty());
 }
