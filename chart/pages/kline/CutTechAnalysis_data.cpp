@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CommRealTimeData.h"
 #include "CutTechAnalysis.h"
 #include "CutTechAnalysis_data.h"
 #include "DrawTechKLine.h"
@@ -52,8 +53,6 @@ bool IsBarAnswer(uint16_t type) { return type == 0x0400 || type == 0x0402 || typ
 
 }  // namespace
 
-ReqDayData* CCutTechAnalysis::GetReqDayData() { return reinterpret_cast<ReqDayData*>(m_reqDay); }
-
 char* CCutTechAnalysis::GetRequest(short& length, StockUserInfo* stock, int packetIndex, int first) {
   length = 0;
   if (IsFinance(1)) return nullptr;
@@ -94,7 +93,7 @@ char* CCutTechAnalysis::GetRequestData(StockUserInfo*& stock, int n, short& leng
       !view->IsMultiView()) {
     StockUserInfo* copy = stock;
     short extra = 0;
-    view->AddRequestData(copy, n, extra, 105, stocks, requests, lengths);
+    view->AddRequestData(copy, n, extra, 105, *requests, *lengths);
   }
   char* main = GetRequest(length, stock, n, 1);
   if (main == nullptr) return nullptr;
@@ -102,7 +101,7 @@ char* CCutTechAnalysis::GetRequestData(StockUserInfo*& stock, int n, short& leng
     for (INT_PTR i = 1; i < m_ayData.GetSize(); ++i) {
       AnalisysObjData* set = m_ayData[i];
       if (set == nullptr) continue;
-      StockUserInfo* other = CStockManager::GetStockUserInfo(&set->m_ciCode, 0);
+      StockUserInfo* other = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(&set->m_ciCode, 0));
       if (other == nullptr) continue;
       short len = 0;
       char* rec = GetRequest(len, other, n, 0);
