@@ -196,7 +196,7 @@ CMapVariabile* Outputs(const CNameProperty& name) {
 }
 
 int DrawCount(CMapVariabile* outputs) {
-  return outputs != nullptr ? static_cast<int>(outputs->GetValueCount()) : 0;
+  return outputs != nullptr ? outputs->GetDrawCount() : 0;
 }
 
 CGraphics* Axis(CDrawTechKLine* figure) { return figure != nullptr ? figure->GetLinear() : nullptr; }
