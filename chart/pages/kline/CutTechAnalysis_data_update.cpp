@@ -257,7 +257,6 @@ void CCutTechAnalysis::UpdateKLine(AnalisysObjData* data, CKqView* view, int rec
     }
   }
   if (data == m_pMainData) {
-    if (m_nActive) UpdateStockBox();
     if (m_nBarsComplete && !m_nActive && data->m_nDayCount > 0) m_nCursor = data->m_nDayCount - 1;
     if (!m_nActive) m_nCursor = -1;
   }

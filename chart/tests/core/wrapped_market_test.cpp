@@ -18,7 +18,7 @@ TEST(WrappedMarket, TypesMapThroughTheSettingsSection) {
     short type, wrapped;
   } cases[] = {
       {0x4701, 0x4912},         // the kind does not choose the key
-      {(short)0x8003, 0x8100},  // a type with the top bit set: eight digits
+      {(short)0x8003, (short)0x8100},  // a type with the top bit set: eight digits
       {0x4801, 0x4801},         // an empty value leaves the type
       {0x1101, 0x1101},         // no key
   };
