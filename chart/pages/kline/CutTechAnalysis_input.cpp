@@ -52,7 +52,7 @@ int NextPeriod(int period) {
 }
 
 int ZoomStep(int level, int step, int finance) {
-  if (level == -1) level = 7;
+  if (level == -1) return 7;
   const int next = level + step;
   if (next >= 0 && next < klinelayout::kZoomLevels) return next;
   if (next == -1 && finance != 1) return 0;
@@ -69,7 +69,6 @@ int CCutTechAnalysis::ZoomInOut(int step, CKqView* view, int forced) {
     delete last;
     return 0;
   }
-  if (m_nZoom == -1) m_nZoom = 7;
   const int next = klinepage::ZoomStep(m_nZoom, step, m_cFinance);
   if (next == -2) return 0;
   if (!forced && next == m_nZoom) return 0;
