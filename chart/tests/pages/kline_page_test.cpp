@@ -92,7 +92,7 @@ class KLinePage : public ::testing::Test {
 
   CCutTechAnalysis* Make(uint16_t market = 0x1101) {
     stock_.m_stockCode.m_marketType = (short)market;
-    auto* page = new CCutTechAnalysis(CRect(0, 0, 800, 600), &view_, &stock_, 3, 6, 0, 0);
+    auto* page = new CCutTechAnalysis(CRect(0, 0, 800, 600), &view_, &stock_, 3, 6, (char)0, (char)0);
     page->ReSize(CRect(0, 0, 800, 600), &view_, 0);
     return page;
   }
