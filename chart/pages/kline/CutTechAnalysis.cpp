@@ -18,6 +18,7 @@ namespace {
 constexpr DWORD kAbsoluteAxis = 0x2000000;
 // Rows the archive cannot hold fewer bytes than: a figure row is at least its flag.
 constexpr ULONGLONG kFigureRowMin = 4;
+constexpr ULONGLONG kArchiveReadAhead = 4096;
 
 bool IsForexGroup(uint16_t type) { return (short)type < -0x7000; }
 
@@ -410,9 +411,10 @@ void CCutTechAnalysis::Serialize(CArchive& ar) {
     int32_t id = 0;
   };
   std::vector<std::vector<Row>> layout;
+  // What the file still holds, plus what the archive may have read ahead into its buffer.
   auto remaining = [&ar]() -> ULONGLONG {
     CFile* file = ar.GetFile();
-    return file != nullptr ? file->GetLength() - file->GetPosition() : 0;
+    return file != nullptr ? file->GetLength() - file->GetPosition() + kArchiveReadAhead : 0;
   };
   if (panes < 0 || (ULONGLONG)panes * 4 > remaining()) AfxThrowArchiveException(CArchiveException::badIndex);
   for (int32_t p = 0; p < panes; ++p) {
