@@ -52,7 +52,7 @@ struct Figure {
       close = open + static_cast<int32_t>(next() % 301) - 150;
       g_days.push_back(StockDay{20200101 + i, open, std::max(open, close) + static_cast<int32_t>(next() % 80),
                                 std::min(open, close) - static_cast<int32_t>(next() % 80), close, 0, 0, 0, 0, 0,
-                                nullptr});
+                                0});
     }
     int32_t lo = g_days[0].m_lMinPrice, hi = g_days[0].m_lMaxPrice;
     for (const StockDay& d : g_days) lo = std::min(lo, d.m_lMinPrice), hi = std::max(hi, d.m_lMaxPrice);

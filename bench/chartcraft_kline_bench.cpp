@@ -61,7 +61,7 @@ struct Bars {
       const uint32_t volume = 1000 + next() % 9000;
       days.push_back(StockDay{20150101 + i, open, std::max(open, close) + static_cast<int32_t>(next() % 80),
                               std::min(open, close) - static_cast<int32_t>(next() % 80), close,
-                              static_cast<int32_t>(volume * (close / 100)), volume, 0, 0, 0, nullptr});
+                              static_cast<int32_t>(volume * (close / 100)), volume, 0, 0, 0, 0});
     }
     data.m_nDayCount = kBars;
     data.m_pDay = days.data();

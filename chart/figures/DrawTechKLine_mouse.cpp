@@ -201,12 +201,14 @@ int FindMarked(const StockDay* days, int count, int index, uint16_t bit) {
 namespace {
 
 const ChuQuanData* ExRightsOf(const StockDay& day) {
-  StockDayMarkPtr* slot = day.m_pMark != nullptr ? day.m_pMark->Get(1) : nullptr;
+  StockDayMarkPtr* chain = GetDayMark(day);
+  StockDayMarkPtr* slot = chain != nullptr ? chain->Get(1) : nullptr;
   return slot != nullptr ? reinterpret_cast<const ChuQuanData*>(slot->m_lValue) : nullptr;
 }
 
 const char* SelectionOf(const StockDay& day) {
-  StockDayMarkPtr* slot = day.m_pMark != nullptr ? day.m_pMark->Get(2) : nullptr;
+  StockDayMarkPtr* chain = GetDayMark(day);
+  StockDayMarkPtr* slot = chain != nullptr ? chain->Get(2) : nullptr;
   return slot != nullptr ? reinterpret_cast<const char*>(slot->m_lValue) : nullptr;
 }
 

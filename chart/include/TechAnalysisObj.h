@@ -177,6 +177,9 @@ class CTechAnalysisObj : public CObject {
   static int trimdouble(double x);
 
  protected:
+  // The settings section of the per-period parameters: the formula name, at most 15
+  // characters.
+  void SetParamKey(const char* name);
   // Deletes the lines from position first to the end.
   void RemoveLinesFrom(int first);
   // count curves of size entries each, zeroed, in their own global blocks (the old ones freed).

@@ -10,6 +10,7 @@ CTechAnalysisMIKE::CTechAnalysisMIKE() {
   m_nKind = TECH_KIND_MIKE;
   m_nameProperty.m_strName = "MIKE";
   m_strShortName = "MIKE";
+  SetParamKey("MIKE");
   m_nParamCount = 1;
   m_pParam = new int32_t[1]{kDefaultN};
 }

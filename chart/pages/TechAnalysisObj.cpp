@@ -5,10 +5,10 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
-#include <mutex>
+#include <cstring>
+#include <random>
 
 #include "DrawTechKLine.h"
 #include "KqLinear.h"
@@ -88,7 +88,15 @@ BOOL CTechAnalysisObj::IsJadewingMike() { return 0; }
 BOOL CTechAnalysisObj::IsPKLine() { return 0; }
 
 
-void CTechAnalysisObj::Create(const char* name, int, int, int) { m_nameProperty.m_strName = name != nullptr ? name : ""; }
+void CTechAnalysisObj::Create(const char* name, int, int, int) {
+  m_nameProperty.m_strName = name != nullptr ? name : "";
+  SetParamKey(m_nameProperty.m_strName);
+}
+
+void CTechAnalysisObj::SetParamKey(const char* name) {
+  strncpy(m_szParamKey, name != nullptr ? name : "", sizeof m_szParamKey - 1);
+  m_szParamKey[sizeof m_szParamKey - 1] = '\0';
+}
 
 
 void CTechAnalysisObj::RemoveLinesFrom(int first) {
@@ -188,17 +196,18 @@ CMapVariabile* Outputs(const CNameProperty& name) {
 }
 
 int DrawCount(CMapVariabile* outputs) {
-  return outputs != nullptr ? static_cast<int>(outputs->GetValueCount()) : 0;
+  return outputs != nullptr ? outputs->GetDrawCount() : 0;
 }
 
 CGraphics* Axis(CDrawTechKLine* figure) { return figure != nullptr ? figure->GetLinear() : nullptr; }
 
-// One generator for the process, seeded the first time random colours are needed: seeding
-// again from the clock within the same second would repeat the colours.
+// The library's own generator, seeded once on first use: reseeding the process's rand
+// would disturb its other users (the server choice draws from it), and reseeding from the
+// clock within one second would repeat the colours.
 COLORREF RandomColour() {
-  static std::once_flag seeded;
-  std::call_once(seeded, [] { std::srand(static_cast<unsigned>(std::time(nullptr))); });
-  const int r1 = std::rand(), r2 = std::rand(), r3 = std::rand();
+  static std::minstd_rand generator(
+      static_cast<std::minstd_rand::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const auto r1 = generator(), r2 = generator(), r3 = generator();
   return static_cast<COLORREF>((r1 & 0xFF) << 16 | (r2 & 0xFF) << 8 | (r3 & 0xFF));
 }
 
@@ -238,10 +247,8 @@ int CTechAnalysisObj::UpDate(const char* name, int type) {
     m_nameProperty.m_strTitle.Format("%s", (const char*)expression->GetName());
     m_nameProperty.AddStyle(TECH_NAME_TITLED);
   }
-  // The key the per-period parameters are stored under.
-  const CString key(name);
-  strncpy(m_szParamKey, key, sizeof m_szParamKey - 1);
-  m_szParamKey[sizeof m_szParamKey - 1] = '\0';
+  // The settings section the per-period parameters are stored under.
+  SetParamKey(name);
 
   CGraphics* axis = techobj::Axis(m_pPKLine);
   if (axis != nullptr) axis->AddUsrDefAxis(0.0, 1);

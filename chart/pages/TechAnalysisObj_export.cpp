@@ -2,6 +2,7 @@
 // rows of every bar or of the visible bars, and the file rows of one bar.
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "AnalisysObjData.h"
@@ -17,9 +18,8 @@ namespace {
 constexpr const char* kTimeHeader = " 时  间  \t";
 constexpr const char* kBarHeader = "开盘价\t最高价\t最低价\t收盘价\t成交量\t成交额\t";
 
-// A value at the visible maximum or minimum is the edge of the scale, not data: its cell
-// stays empty.
-bool IsBlank(double v, const ZetDrawData& max, const ZetDrawData& min) { return v >= max.m_dData || v <= min.m_dData; }
+// Only a bar the formula gave no value stays empty: the extremes are values like any other.
+bool IsBlank(double v) { return v == KQ_NO_VALUE || std::isnan(v); }
 
 void AppendLineNames(CString& text, const CArray<CLineProperty*, CLineProperty*>& lines, const CString& formula) {
   for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
@@ -28,12 +28,11 @@ void AppendLineNames(CString& text, const CArray<CLineProperty*, CLineProperty*>
   }
 }
 
-void AppendLineValues(CString& text, const CArray<CLineProperty*, CLineProperty*>& lines, int bar,
-                      const ZetDrawData& max, const ZetDrawData& min) {
+void AppendLineValues(CString& text, const CArray<CLineProperty*, CLineProperty*>& lines, int bar) {
   for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
     const CLineProperty* line = lines[i];
     const double v = bar < line->GetSize() ? line->m_pData[bar].m_dData : KQ_NO_VALUE;
-    if (IsBlank(v, max, min)) {
+    if (IsBlank(v)) {
       text += "\t";
     } else {
       CString cell;
@@ -91,7 +90,7 @@ CString CTechAnalysisObj::ClipboardText(CDrawTechKLine* figure) {
     for (int bar = 0; bar < m_nDataSize && bar < dayCount; ++bar) {
       cell.Format("%d\t", days[bar].m_lDate);
       text += cell;
-      AppendLineValues(text, m_ayLine, bar, m_dMax, m_dMin);
+      AppendLineValues(text, m_ayLine, bar);
       text += "\r\n";
     }
   } else {
@@ -159,7 +158,7 @@ CString CTechAnalysisObj::AreaText(CDrawTechKLine* figure, long& firstDate, long
     }
     cell.Format("%d\t%d\t", static_cast<int>(d.m_lTotal), d.m_lMoney);
     text += cell;
-    AppendLineValues(text, m_ayLine, bar, m_dMax, m_dMin);
+    AppendLineValues(text, m_ayLine, bar);
     text += "\r\n";
   }
   firstDate = days[start].m_lDate;
@@ -197,7 +196,7 @@ CString CTechAnalysisObj::GetOutToFileData(int bar, const char* separator) {
   for (INT_PTR i = 0; i < m_ayLine.GetSize(); ++i) {
     const CLineProperty* line = m_ayLine[i];
     const double v = bar < line->GetSize() ? line->m_pData[bar].m_dData : KQ_NO_VALUE;
-    if (!IsBlank(v, m_dMax, m_dMin)) {
+    if (!IsBlank(v)) {
       CString cell;
       cell.Format("%-.3f", v);
       text += cell;

@@ -48,10 +48,15 @@ struct StockDay {
   int32_t m_lNationalDebtRatio;
   uint16_t m_nMark;
   uint16_t m_nReserved;
-  StockDayMarkPtr* m_pMark;
+  // The bar's mark chain as an id of the StockDayMarkPtrManager that made it (0: none). An id,
+  // not a pointer, keeps the record at 40 bytes on every build; files and the wire carry 0.
+  uint32_t m_nMarkId;
 };
-static_assert(offsetof(StockDay, m_lNationalDebtRatio) == 28 && offsetof(StockDay, m_nMark) == 32 &&
-              offsetof(StockDay, m_pMark) == 36);
+static_assert(sizeof(StockDay) == 40 && offsetof(StockDay, m_lNationalDebtRatio) == 28 &&
+              offsetof(StockDay, m_nMark) == 32 && offsetof(StockDay, m_nMarkId) == 36);
+
+// The mark chain of a bar, null when it has none or its pool was freed.
+inline StockDayMarkPtr* GetDayMark(const StockDay& day) { return StockDayMarkPtrManager::Find(day.m_nMarkId); }
 
 #pragma pack(pop)
 

@@ -34,9 +34,15 @@ class StockDayMarkPtrManager {
 
   // A new four-node chain owned by the manager; returns its head.
   StockDayMarkPtr* Add();
+  // As Add, returning the chain's id instead: ids are unique in the process and never 0, so
+  // a bar can name its chain in 32 bits whatever manager made it.
+  uint32_t AddId();
+  // The chain of an id from any live manager; null for 0 or an id whose manager freed it.
+  static StockDayMarkPtr* Find(uint32_t id);
   void Free();
   INT_PTR GetSize() const { return m_ayHead.GetSize(); }
 
  protected:
   CArray<StockDayMarkPtr*, StockDayMarkPtr*> m_ayHead;
+  CArray<uint32_t, uint32_t> m_ayId;  // beside m_ayHead; 0 for a chain made by Add
 };

@@ -356,8 +356,12 @@ void AdjustBar(StockDay& bar, long unit, double factor, double addend, bool forw
 
 void MarkBar(StockDay& bar, ChuQuanData* ev, StockDayMarkPtrManager* marks) {
   bar.m_nMark |= kDayMarkChuQuan;
-  if (bar.m_pMark == nullptr) bar.m_pMark = marks->Add();
-  if (StockDayMarkPtr* slot = bar.m_pMark->Get(1)) slot->m_lValue = reinterpret_cast<intptr_t>(ev);
+  StockDayMarkPtr* chain = GetDayMark(bar);
+  if (chain == nullptr) {
+    bar.m_nMarkId = marks->AddId();
+    chain = GetDayMark(bar);
+  }
+  if (StockDayMarkPtr* slot = chain->Get(1)) slot->m_lValue = reinterpret_cast<intptr_t>(ev);
 }
 
 }  // namespace
@@ -365,8 +369,10 @@ void MarkBar(StockDay& bar, ChuQuanData* ev, StockDayMarkPtrManager* marks) {
 int CStockManager::CalcChuQuanMark(StockDay& bar, CChuQuanArray& events, long mode, long unit,
                                    StockDayMarkPtrManager* marks, long prevDate) {
   if (unit <= 0) unit = 1;
-  const bool minute = bar.m_lDate >= 100000000;
-  const long date = minute ? bar.m_lDate / 10000 + 19900000 : bar.m_lDate;
+  // Minute keys pass 2^31 from 2012 on: read the key unsigned.
+  const uint32_t key = (uint32_t)bar.m_lDate;
+  const bool minute = key >= 100000000u;
+  const long date = minute ? (long)(key / 10000 + 19900000) : bar.m_lDate;
   const bool canMark = marks != nullptr && !minute;
   bool marked = false;
   for (INT_PTR i = 0; i < events.GetSize(); ++i) {
@@ -395,8 +401,8 @@ int CStockManager::CalcChuQuanMark(StockDay& bar, CChuQuanArray& events, long mo
   }
   if (marks != nullptr && !marked) {
     bar.m_nMark &= (uint16_t)~0x80u;
-    if (bar.m_pMark != nullptr)
-      if (StockDayMarkPtr* slot = bar.m_pMark->Get(1)) slot->m_lValue = 0;
+    if (StockDayMarkPtr* chain = GetDayMark(bar))
+      if (StockDayMarkPtr* slot = chain->Get(1)) slot->m_lValue = 0;
   }
   return 1;
 }

@@ -211,14 +211,14 @@ TEST_F(FinanceDataTest, ForwardAndBackwardAdjustmentWithMarks) {
   EXPECT_EQ(before.m_lMaxPrice, 9846);
   EXPECT_EQ(before.m_lTotal, 1301u);
   EXPECT_EQ(before.m_nMark & kDayMarkChuQuan, 0);
-  EXPECT_EQ(before.m_pMark, nullptr);
+  EXPECT_EQ(before.m_nMarkId, 0u);
 
   StockDay onDay = Bar(20130620, 10000);
   CStockManager::CalcChuQuanMark(onDay, events, kChuQuanForward, 1000, &marks, 0);
   EXPECT_EQ(onDay.m_lClosePrice, 10000);
   EXPECT_EQ(onDay.m_nMark & kDayMarkChuQuan, kDayMarkChuQuan);
-  ASSERT_NE(onDay.m_pMark, nullptr);
-  EXPECT_EQ(onDay.m_pMark->Get(1)->m_lValue, reinterpret_cast<intptr_t>(&ev));
+  ASSERT_NE(GetDayMark(onDay), nullptr);
+  EXPECT_EQ(GetDayMark(onDay)->Get(1)->m_lValue, reinterpret_cast<intptr_t>(&ev));
 
   // A later bar whose gap to the previous bar holds the event is marked too.
   StockDay gap = Bar(20130624, 10000);
@@ -229,7 +229,7 @@ TEST_F(FinanceDataTest, ForwardAndBackwardAdjustmentWithMarks) {
   onDay.m_lDate = 20130701;
   CStockManager::CalcChuQuanMark(onDay, events, kChuQuanForward, 1000, &marks, 0);
   EXPECT_EQ(onDay.m_nMark & 0x80, 0);
-  EXPECT_EQ(onDay.m_pMark->Get(1)->m_lValue, 0);
+  EXPECT_EQ(GetDayMark(onDay)->Get(1)->m_lValue, 0);
 
   StockDay after = Bar(20130620, 12345);
   CStockManager::CalcChuQuanMark(after, events, kChuQuanBackward, 1000, nullptr, 0);

@@ -150,7 +150,7 @@ TEST(LinearCaptures, CandlesVolumeAndPriceLine) {
     close = open + static_cast<int32_t>(400 * std::sin(i * 0.37) + 250 * std::cos(i * 1.3));
     const int32_t high = std::max(open, close) + 50 + (i * 37) % 200;
     const int32_t low = std::min(open, close) - 50 - (i * 53) % 200;
-    days.push_back(StockDay{20260101 + i, open, high, low, close, 0, 0, 0, 0, 0, nullptr});
+    days.push_back(StockDay{20260101 + i, open, high, low, close, 0, 0, 0, 0, 0, 0});
     volumes.push_back(1000 + (i * 7919) % 4000);
     closes.push_back(close);
     RiseOfBars::up.push_back(close >= open);

@@ -314,7 +314,7 @@ std::vector<std::string> Texts(const std::vector<RecordedCall>& calls) {
 }
 
 StockDay Day(int32_t open, int32_t high, int32_t low, int32_t close) {
-  return StockDay{20260105, open, high, low, close, 0, 0, 0, 0, 0, nullptr};
+  return StockDay{20260105, open, high, low, close, 0, 0, 0, 0, 0, 0};
 }
 
 // Bars 0 and 1 fall on one screen rectangle (many bars fitted into few pixels); bar 2 holds
@@ -388,7 +388,7 @@ TEST_F(Linear, HitTests) {
   EXPECT_EQ(s.HitIndicatorLine(0x10000 | 0x4, CPoint(20, 50), Cells(2), values.data(), 2, 6), -1);
   EXPECT_EQ(s.HitIndicatorLine(0x4, CPoint(20, 50), Cells(2, -1), values.data(), 2, 6), -1);
   std::vector<StockDay> days(2);
-  for (StockDay& d : days) d = StockDay{20260101, 10, 30, 0, 20, 0, 0, 0, 0, 0, nullptr};
+  for (StockDay& d : days) d = StockDay{20260101, 10, 30, 0, 20, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(s.HitCandle(CPoint(20, 45), Cells(2), CTValues<StockDay>{days.data(), 0, 0}, 6), -1);
 
   if (!SelectionTestAnswers(s)) GTEST_SKIP() << "the scale's selection test does not answer hits yet";

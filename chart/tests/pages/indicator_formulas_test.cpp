@@ -2,6 +2,7 @@
 // clamps), sizing, calculation, extremes, the MIKE levels and the exports.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -120,8 +121,13 @@ TEST_F(IndicatorFormulas, DefaultColoursInOrderThenRandomOnesFromOneGenerator) {
   for (int i = 0; i < colours + 3; ++i) source += "L" + std::to_string(i) + ":CLOSE+" + std::to_string(i) + ";";
   AddFormula("TMANYLINES", source.c_str());
   CTechAnalysisObj a, b;
+  // The process's generator is left alone: the server choice draws from it.
+  std::srand(4242);
+  const int expected = std::rand();
+  std::srand(4242);
   ASSERT_EQ(a.UpDate("TMANYLINES", 1), 1);
   ASSERT_EQ(b.UpDate("TMANYLINES", 1), 1);
+  EXPECT_EQ(std::rand(), expected);
   ASSERT_EQ(a.GetSize(), colours + 3);
   EXPECT_EQ(a.GetDataAt(colours - 1)->m_lColor.m_wID, settings_->GetDefTechColor(colours - 1)->m_wID);
   std::set<COLORREF> randoms;
@@ -281,17 +287,17 @@ TEST_F(IndicatorFormulas, MikeLeavesTheFirstNBarsAtZeroAndUsesTheNBarsBefore) {
   EXPECT_EQ(mike.DrawExplainText(nullptr, r, 0, 0, 0, 0, 0), 0);
 }
 
-TEST_F(IndicatorFormulas, ExportsLeaveTheMaximumAndMinimumCellsEmpty) {
+TEST_F(IndicatorFormulas, ExportsKeepTheExtremesAndLeaveOnlyMissingValuesEmpty) {
   MakeBars(5, [](int i) { return 10000 + 1000 * i; });  // closes 10 .. 14
-  AddFormula("TCOPY", "A:CLOSE;");
+  AddFormula("TCOPY", "A:MA(CLOSE,3);");                // no value before bar 2, then 11 .. 13
   CTechAnalysisObj obj;
   Run(obj, "TCOPY");
-  ASSERT_DOUBLE_EQ(obj.GetMinValue(), 10);
-  ASSERT_DOUBLE_EQ(obj.GetMaxValue(), 14);
+  ASSERT_DOUBLE_EQ(obj.GetMinValue(), 11);
+  ASSERT_DOUBLE_EQ(obj.GetMaxValue(), 13);
   EXPECT_EQ(obj.GetOutToFileTitle(";"), "TCOPY.A;");
-  EXPECT_EQ(obj.GetOutToFileData(0, ";"), ";");
-  EXPECT_EQ(obj.GetOutToFileData(2, ";"), "12.000;");
-  EXPECT_EQ(obj.GetOutToFileData(4, ";"), ";");
+  EXPECT_EQ(obj.GetOutToFileData(1, ";"), ";");
+  EXPECT_EQ(obj.GetOutToFileData(2, ";"), "11.000;");
+  EXPECT_EQ(obj.GetOutToFileData(4, ";"), "13.000;");
   EXPECT_EQ(obj.GetOutToFileData(5, ";"), "");
 
   kr::UiScript script;
@@ -306,10 +312,10 @@ TEST_F(IndicatorFormulas, ExportsLeaveTheMaximumAndMinimumCellsEmpty) {
   EXPECT_EQ(text,
             " 时  间  \tA\t\r\n"
             "20240101\t\t\r\n"
-            "20240102\t11.000000\t\r\n"
-            "20240103\t12.000000\t\r\n"
-            "20240104\t13.000000\t\r\n"
-            "20240105\t\t\r\n");
+            "20240102\t\t\r\n"
+            "20240103\t11.000000\t\r\n"
+            "20240104\t12.000000\t\r\n"
+            "20240105\t13.000000\t\r\n");
   bool told = false;
   for (const std::string& line : kr::UiScript::LogLines()) told = told || line.find("数据已复制到剪贴板上！") != std::string::npos;
   EXPECT_TRUE(told);

@@ -1,5 +1,5 @@
 // The indicator object's accessors, tables and base answers, the price-bar object's kind,
-// and the page records.
+// and the minute record.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +15,6 @@
 #include "TechAnalysisObj.h"
 
 static_assert(offsetof(DrawFenShiData, m_lNewPrice) == 0 && offsetof(DrawFenShiData, m_nFlags) == 4);
-static_assert(offsetof(AnalisysObjData, m_nRequest) == 0);
 
 namespace {
 
@@ -255,43 +254,6 @@ TEST(TestIndicatorSupport, DrawHandsOnlyDrawnLinesWithValues) {
   };
   obj.Draw(nullptr, CRect(), nullptr, 0, 2);
   EXPECT_EQ(seen, (std::vector<std::pair<DWORD, int>>{{0x10000, 0}, {0x100, 1}}));
-}
-
-// A record whose every byte holds a pattern, so that a field left alone shows.
-template <class T>
-void Fill(T& record, unsigned char pattern) {
-  std::memset(static_cast<void*>(&record), pattern, sizeof record);
-}
-
-TEST(AnalisysObjDataRecord, DefaultConstructionZeroesEveryByte) {
-  alignas(AnalisysObjData) unsigned char storage[sizeof(AnalisysObjData)];
-  std::memset(storage, 0xA5, sizeof storage);
-  auto* data = new (storage) AnalisysObjData;
-  for (size_t i = 0; i < sizeof storage; ++i) ASSERT_EQ(storage[i], 0) << "byte " << i;
-  data->~AnalisysObjData();
-}
-
-TEST(AnalisysObjDataRecord, RequestFlagIsTheFirstFieldAndTheArgumentIsIgnored) {
-  AnalisysObjData data, other;
-  other.SetRequest(7);
-  EXPECT_EQ(data.IsRequest(&other), 0);
-  data.SetRequest(1);
-  int32_t first;
-  std::memcpy(&first, &data, sizeof first);
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(data.IsRequest(nullptr), 1);
-  data.m_lLastTransDay = 20240105;
-  EXPECT_EQ(data.GetLastTransDay(), 20240105);
-}
-
-TEST(AnalisysObjDataRecord, AssignmentAndCopyTakeEveryField) {
-  AnalisysObjData source;
-  Fill(source, 0x3C);
-  AnalisysObjData assigned;
-  assigned = source;
-  EXPECT_EQ(std::memcmp(&assigned, &source, sizeof source), 0);
-  AnalisysObjData copied(source);
-  EXPECT_EQ(std::memcmp(&copied, &source, sizeof source), 0);
 }
 
 }  // namespace

@@ -85,7 +85,32 @@ int CKqDataSource::SetDayWords(const void* days, size_t stride, int count, long 
   m_bars = std::move(b);
   m_lPriceUnit = priceUnit;
   m_nDecimals = decimals;
+  m_nVolumeDivisor = volumeDivisor;
   Touch(lastOnly);
+  return count;
+}
+
+int CKqDataSource::SetTickWords(const void* days, size_t stride, int count, long volumeDivisor, long priceUnit,
+                                int decimals) {
+  if (priceUnit <= 0) priceUnit = 1;
+  if (volumeDivisor <= 0) volumeDivisor = 1;
+  const size_t held = m_bars.Size();
+  const bool fits = days != nullptr && count > 0 && priceUnit == m_lPriceUnit && decimals == m_nDecimals &&
+                    held > 0 && (static_cast<size_t>(count) == held || static_cast<size_t>(count) == held + 1) &&
+                    m_nVolumeDivisor == volumeDivisor;
+  if (!fits) return SetDayWords(days, stride, count, volumeDivisor, priceUnit, decimals);
+  if (static_cast<size_t>(count) == held + 1) m_bars.Resize(held + 1);
+  const size_t i = static_cast<size_t>(count) - 1;
+  int32_t w[7];
+  std::memcpy(w, static_cast<const unsigned char*>(days) + stride * i, sizeof w);
+  m_bars.date[i] = w[0];
+  m_bars.open[i] = static_cast<double>(w[1]) / priceUnit;
+  m_bars.high[i] = static_cast<double>(w[2]) / priceUnit;
+  m_bars.low[i] = static_cast<double>(w[3]) / priceUnit;
+  m_bars.close[i] = static_cast<double>(w[4]) / priceUnit;
+  m_bars.amount[i] = static_cast<double>(w[5]);
+  m_bars.vol[i] = static_cast<double>(static_cast<uint32_t>(w[6])) / volumeDivisor;
+  Touch(true);
   return count;
 }
 
@@ -170,13 +195,19 @@ BOOL CLineProperty::Alloc(int newCount, int oldCount) {
     Free();
     return TRUE;
   }
-  auto* p = new (std::nothrow) ZetDrawData[newCount];
-  if (!p) return FALSE;
   int keep = std::min({newCount, std::max(oldCount, 0), m_nSize});
-  for (int i = 0; i < keep; ++i) p[i] = m_pData[i];
-  for (int i = keep; i < newCount; ++i) p[i].m_dData = KQ_NO_VALUE;
-  delete[] m_pData;
-  m_pData = p;
+  if (newCount > m_nCapacity || m_pData == nullptr) {
+    // Doubling keeps a line that grows a bar at a time at amortised constant cost.
+    int capacity = std::max(newCount, m_nSize < (1 << 29) ? m_nSize * 2 : newCount);
+    auto* p = new (std::nothrow) ZetDrawData[capacity];
+    if (!p) return FALSE;
+    for (int i = 0; i < keep; ++i) p[i] = m_pData[i];
+    delete[] m_pData;
+    m_pData = p;
+    m_nCapacity = capacity;
+  }
+  for (int i = keep; i < newCount; ++i) m_pData[i] = ZetDrawData{};
+  for (int i = keep; i < newCount; ++i) m_pData[i].m_dData = KQ_NO_VALUE;
   m_nSize = newCount;
   return TRUE;
 }
@@ -185,6 +216,7 @@ void CLineProperty::Free() {
   delete[] m_pData;
   m_pData = nullptr;
   m_nSize = 0;
+  m_nCapacity = 0;
   m_ayRecords.clear();
 }
 

@@ -329,6 +329,7 @@ void Evaluator::Run(const Bars& bars, std::span<const double> params) {
   for (size_t i = 0; i < params.size() && i < params_.size(); ++i) params_[i] = params[i];
   size_ = bars.Size();
   incremental_ = false;
+  from_ = 0;
   Exec(bars, 0);
   ran_ = true;
 }
@@ -347,6 +348,7 @@ void Evaluator::Update(const Bars& bars, std::span<const double> params) {
   size_t from = size_ - 1;
   size_ = bars.Size();
   incremental_ = true;
+  from_ = from;
   Exec(bars, from);
 }
 

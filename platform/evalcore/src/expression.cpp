@@ -2,6 +2,7 @@
 #include "expression_internal.h"
 
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,7 @@ BOOL CExpression::Calculate(CKqDataSource* source) {
   const bool sameSource = m_pLastSource == source;
   if (sameSource && m_nLastGeneration == source->GetGeneration()) {
     m_eval->Update(source->GetBars(), params);  // unchanged bars: parameters may have changed
+    if (m_eval->LastWasIncremental()) return TRUE;  // the same values as the last evaluation
   } else if (sameSource && source->LastChangeWasLastBar() && m_nLastGeneration + 1 == source->GetGeneration()) {
     m_eval->Update(source->GetBars(), params);
   } else {
@@ -208,6 +210,9 @@ BOOL CExpression::Calculate(CKqDataSource* source) {
   }
   m_pLastSource = source;
   m_nLastGeneration = source->GetGeneration();
+  // Output lines compare this stamp with the one they were written at.
+  m_nFirstRecomputed = m_eval->FirstRecomputed();
+  ++m_nEvalStamp;
   return TRUE;
 }
 
@@ -400,17 +405,37 @@ BOOL CExpValue::Calculate(CLineProperty** line, int start, int end, int flags, C
   if (m_bOwner || !m_pExp || !line || !*line || start < 0 || end < start) return FALSE;
   CKqDataSource* src = source ? source : GetJwDataSource();
   if (src && !m_pExp->Calculate(src)) return FALSE;
-  auto v = m_pExp->GetOutputValues(m_nIndex);
   CLineProperty* l = *line;
+  // The line holds this output's values of the evaluation just before: only the bars the
+  // engine computed again can differ, so a tick writes one value, not the whole line.
+  int from = start;
+  if (l == m_pLastLine && l->m_nSize == m_nLastLineSize && m_nLastStart == start && m_nLastEnd <= end &&
+      m_nLastStamp + 1 == m_pExp->m_nEvalStamp)
+    from = std::max(start, std::min(static_cast<int>(m_pExp->m_nFirstRecomputed), m_nLastEnd));
+  else if (l == m_pLastLine && m_nLastStamp == m_pExp->m_nEvalStamp && l->m_nSize == m_nLastLineSize &&
+           m_nLastStart == start && m_nLastEnd == end)
+    from = end;  // nothing was evaluated since this line was written
   if (l->m_nSize < end) l->Alloc(end, l->m_nSize);
-  for (int i = start; i < end && i < l->m_nSize; ++i)
-    l->m_pData[i].m_dData = static_cast<size_t>(i) < v.size() && !std::isnan(v[i]) ? v[i] : KQ_NO_VALUE;
+  {
+    std::lock_guard lk(m_pExp->m_evalMutex);
+    std::span<const double> v;
+    if (m_pExp->m_eval && static_cast<size_t>(m_nIndex) < m_pExp->m_eval->OutputCount())
+      v = m_pExp->m_eval->Output(static_cast<size_t>(m_nIndex));
+    for (int i = from; i < end && i < l->m_nSize; ++i)
+      l->m_pData[i].m_dData = static_cast<size_t>(i) < v.size() && !std::isnan(v[i]) ? v[i] : KQ_NO_VALUE;
+  }
+  m_pLastLine = l;
+  m_nLastLineSize = l->m_nSize;
+  m_nLastStart = start;
+  m_nLastEnd = end;
+  m_nLastStamp = m_pExp->m_nEvalStamp;
   const auto& o = m_pExp->GetProgram()->Outputs()[static_cast<size_t>(m_nIndex)];
   if (!o.text.empty()) {
     char* t = l->AllocStr(static_cast<int>(o.text.size()));
     if (t) std::memcpy(t, o.text.data(), o.text.size());
   }
-  if (o.kind != DrawKind::Line) FillRecords(*l, o, v, m_pExp->GetOutputValues2(m_nIndex), start, end);
+  if (o.kind != DrawKind::Line)
+    FillRecords(*l, o, m_pExp->GetOutputValues(m_nIndex), m_pExp->GetOutputValues2(m_nIndex), start, end);
   return TRUE;
 }
 

@@ -132,6 +132,8 @@ void CMapVariabile::AddExpress(const CString& name, CValue* value) {
   Add(e ? TypedKey(name, e->GetExpressType()) : Upper(name), value);
 }
 
+int CMapVariabile::GetDrawCount() const { return static_cast<int>(GetValueCount()); }
+
 CString CMapVariabile::GetObjectName(const CValue* value) const {
   POSITION pos = GetStartPosition();
   while (pos) {

@@ -204,6 +204,85 @@ TEST(Expression, LinesOverADataSourceWithReferencesAndParameters) {
   EXPECT_EQ(src.GetBars().Size(), 0u);
 }
 
+// A tick bar: the source takes the last bar (or one appended) without looking at the
+// others, and a line written before is rewritten only from the bar the engine recomputed;
+// every value still equals a from-scratch evaluation of the same bars.
+TEST(Expression, TickBarsUpdateOnlyTheLastBar) {
+  Store store;
+  auto days = Days(SixBars(), 1000);
+  CKqDataSource src(nullptr, 0);
+  src.SetAsk(nullptr, kr::eval::kPeriodDay);
+  src.SetDay(days.data(), 6, 1, 0, 0, 1000, 2);
+  CExpression e(&store.map);
+  ASSERT_EQ(e.ChangeExpression("A:MA(C,3);B:EMA(C,2);"), 0);
+  ASSERT_EQ(e.GetExpDraw()->GetDrawCount(), 2);
+  auto* a = static_cast<CExpValue*>(e.GetExpDraw()->GetValueAt(0));
+  CLineProperty line;
+  CLineProperty* pl = &line;
+  ASSERT_TRUE(a->Calculate(&pl, 0, 6, 0, &src));
+  line.m_pData[3].m_dData = -1;  // a value only a full rewrite would restore
+
+  auto fresh = [&](int n) {
+    CKqDataSource other(nullptr, 0);
+    other.SetAsk(nullptr, kr::eval::kPeriodDay);
+    other.SetDay(days.data(), n, 1, 0, 0, 1000, 2);
+    CExpression f(&store.map);
+    EXPECT_EQ(f.ChangeExpression(e.GetSource()), 0);
+    EXPECT_TRUE(f.Calculate(&other));
+    return f.GetOutputValues(0);
+  };
+
+  // An update of the last bar; an earlier bar changed behind the source's back stays unread.
+  const int32_t oldFirst = days[0].w[4];
+  days[0].w[4] = 99000;
+  days[5].w[4] = 20000;
+  ASSERT_EQ(src.SetDay(days.data(), 6, 1, 0, 0, 1000, 2, 0, &days[5]), 6);
+  EXPECT_TRUE(src.LastChangeWasLastBar());
+  EXPECT_DOUBLE_EQ(src.GetBars().close[0], oldFirst / 1000.0);
+  EXPECT_DOUBLE_EQ(src.GetBars().close[5], 20);
+  days[0].w[4] = oldFirst;
+  ASSERT_TRUE(a->Calculate(&pl, 0, 6, 0, &src));
+  EXPECT_EQ(line.m_pData[3].m_dData, -1);
+  EXPECT_DOUBLE_EQ(line.m_pData[5].m_dData, fresh(6)[5]);
+
+  // An appended bar grows the line in place and fills the new bar.
+  Day next = days[5];
+  next.w[0] = 20170307;
+  next.w[4] = 21000;
+  days.push_back(next);
+  ASSERT_EQ(src.SetDay(days.data(), 7, 1, 0, 0, 1000, 2, 0, &days[6]), 7);
+  ASSERT_TRUE(a->Calculate(&pl, 0, 7, 0, &src));
+  ASSERT_EQ(line.GetSize(), 7);
+  EXPECT_GE(line.GetCapacity(), 7);
+  EXPECT_EQ(line.m_pData[3].m_dData, -1);
+  const auto want = fresh(7);
+  EXPECT_DOUBLE_EQ(line.m_pData[5].m_dData, want[5]);
+  EXPECT_DOUBLE_EQ(line.m_pData[6].m_dData, want[6]);
+
+  // Bars that are not one tick from the held ones are taken whole; so is the next line.
+  ASSERT_EQ(src.SetDay(days.data(), 5, 1, 0, 0, 1000, 2, 0, &days[4]), 5);
+  EXPECT_FALSE(src.LastChangeWasLastBar());
+  ASSERT_TRUE(a->Calculate(&pl, 0, 5, 0, &src));
+  EXPECT_DOUBLE_EQ(line.m_pData[3].m_dData, fresh(5)[3]);
+}
+
+TEST(Expression, LinesGrowByCapacityAndKeepTheirValues) {
+  CLineProperty line;
+  ASSERT_TRUE(line.Alloc(10, 0));
+  for (int i = 0; i < 10; ++i) line.m_pData[i].m_dData = i;
+  ASSERT_TRUE(line.Alloc(11, 10));
+  EXPECT_GE(line.GetCapacity(), 20);
+  for (int b = 12; b <= line.GetCapacity(); ++b) ASSERT_TRUE(line.Alloc(b, b - 1));
+  EXPECT_EQ(line.m_pData[9].m_dData, 9);
+  EXPECT_EQ(line.m_pData[10].m_dData, KQ_NO_VALUE);  // a new bar has no value yet
+  ASSERT_TRUE(line.Alloc(4, 20));
+  EXPECT_EQ(line.GetSize(), 4);
+  ASSERT_TRUE(line.Alloc(6, 4));  // the shrunk bars come back empty, not with old values
+  EXPECT_EQ(line.m_pData[5].m_dData, KQ_NO_VALUE);
+  CMapVariabile empty;
+  EXPECT_EQ(empty.GetDrawCount(), 0);
+}
+
 TEST(Expression, ArchiveRoundTripAndPassword) {
   Store store;
   CValue* v = nullptr;

@@ -264,3 +264,28 @@ TEST_F(Input, CtrlLetterTypedInOneBatchReachesTheAcceleratorTable) {
   DestroyAcceleratorTable(table);
   DestroyWindow(h);
 }
+
+// A page releases Ctrl in the thread's view around a command it runs for a Ctrl chord, so
+// that the command's own key tests see no Ctrl; the physical state is not touched.
+TEST_F(Input, SetKeyboardStateIsWhatTheThreadReadsUntilTheNextKeyMessage) {
+  HWND h = MakeKeyStateWindow();
+  ti::KeyDown(VK_CONTROL);
+  kr::ui::PumpPending();
+  ASSERT_LT(GetKeyState(VK_CONTROL), 0);
+  BYTE keys[256];
+  ASSERT_TRUE(GetKeyboardState(keys));
+  keys[VK_CONTROL] = 0;
+  keys[VK_CAPITAL] = 0x01;  // a toggle state comes through as set
+  ASSERT_TRUE(SetKeyboardState(keys));
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+  BYTE back[256];
+  ASSERT_TRUE(GetKeyboardState(back));
+  EXPECT_EQ(back[VK_CONTROL], 0);
+  EXPECT_NE(GetAsyncKeyState(VK_CONTROL), 0);
+  EXPECT_FALSE(SetKeyboardState(nullptr));
+  ti::KeyUp(VK_CONTROL);
+  kr::ui::PumpPending();
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  DestroyWindow(h);
+}

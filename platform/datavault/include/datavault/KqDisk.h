@@ -1,7 +1,35 @@
 // The data-file manager's disk object. A host creates one per process and hands it to the
 // chart library; the static Delete releases the state every disk object shares, once the
-// last of them is gone.
+// last of them is gone. Bar files: README.md.
 #pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+
+#include "FinanceData.h"
+#include "MarketRecords.h"
+
+#include <cstdint>
+
+#pragma pack(push, 1)
+// The 20-byte request parameters a K-line page keeps and copies into its requests, as the
+// disk reads them. The page's own record has this layout; the disk takes it by address.
+struct KqDiskDayParam {
+  int16_t m_nPeriodNum;   // base bars per bar
+  int16_t m_nDiskCount;   // bars taken from disk answers and local reads
+  int32_t m_lBeginPos;    // newest bars to skip; -1: the server has no more history
+  uint16_t m_nCount;      // base bars asked for
+  int16_t m_nUnit;        // 16 day, 48 five-minute, 192 one-minute bars
+  CodeInfo m_ciCode;
+};
+static_assert(sizeof(KqDiskDayParam) == 20);
+#pragma pack(pop)
+
+// Bars the disk hands out: a bar array and its length.
+struct KqDayDataRet {
+  StockDay* m_pData = nullptr;
+  int m_nSize = 0;
+};
 
 class CKqDisk {
  public:
@@ -17,4 +45,43 @@ class CKqDisk {
   // Live disk objects and whether the shared state is set up (for the callers' checks).
   static int GetLiveCount();
   static int IsShared();
+
+  // The bar file of an instrument and period code (16 day, 48 five-minute, 192 one-minute
+  // bars); an empty folder means the data folder. Empty for a null code or another period.
+  static CString GetDayOfPath(const CodeInfo* code, int period, int mode, const char* folder);
+
+  // The newest bars asked for (param->m_nCount, all when 0) before the begin position, of
+  // the unit and instrument of param (a KqDiskDayParam). request is the 44-byte request
+  // the parameters came with (may be null). The result is the disk's own and stays valid
+  // until the next call on this object; null when there are no bars or the file is damaged.
+  const KqDayDataRet* GetDayData(const void* request, const void* param, int mode, int reserved);
+
+  // The bars of the period param describes, built from base bars: minute multiples grouped
+  // within each trading day from its first bar; 7 and 30 day bars are calendar weeks and
+  // months; other day multiples from the oldest bar. Flag 1 applies the ex-rights style
+  // (0x20000 forward, 0x40000 backward, 0 none) to a copy of the base bars first. Null for
+  // no bars; otherwise release the result with FreeDayData.
+  KqDayDataRet* MakePeriodData(const StockDay* bars, int count, const void* param, int flag, long exStyle);
+  static void FreeDayData(KqDayDataRet* data);
+  // The first base bar of the newest period bar MakePeriodData would build from these bars
+  // (count - 1 for bars of the base period); 0 for no bars. A tick rebuilds only that group.
+  static int GetLastGroupBegin(const StockDay* bars, int count, const void* param);
+
+  // The instrument's ex-rights records from the table the system services loaded; returns
+  // their number.
+  int GetChuQuanData(const CodeInfo* code, CChuQuanArray& list);
+
+  // Stores bars into the instrument's bar file: record is the 20 parameter bytes followed
+  // by the CodeInfo (28 bytes). Merged by key with what the file holds (the new bar wins),
+  // written to a temporary file renamed over the old one. A damaged file is kept as
+  // "<name>.bad" and replaced. Returns the number of bars stored, -1 on a failure.
+  int WriteDayDataNew(const void* record, const StockDay* bars, int count);
+
+  // The bars of a bar file, ascending; false (and no bars) for a missing or damaged file:
+  // a length that is no multiple of 40 or keys out of order.
+  static bool ReadBarFile(const CString& path, CArray<StockDay, StockDay&>& bars, bool* damaged = nullptr);
+
+ private:
+  KqDayDataRet m_ret;
+  CArray<StockDay, StockDay&> m_ayRead;
 };

@@ -209,6 +209,8 @@ class Evaluator {
   std::span<const double> Output2(size_t i) const;  // second values (STICKLINE, DRAWLINE, DRAWNUMBER)
   // Whether the last Update was incremental (for callers' statistics and tests).
   bool LastWasIncremental() const { return incremental_; }
+  // The first bar the last Run or Update computed again: 0 after Run.
+  size_t FirstRecomputed() const { return from_; }
 
   struct State;
 
@@ -220,6 +222,7 @@ class Evaluator {
   size_t size_ = 0;
   bool ran_ = false;
   bool incremental_ = false;
+  size_t from_ = 0;
 };
 
 // One-shot helper: compile, run, copy the outputs. A formula that does not compile gives no

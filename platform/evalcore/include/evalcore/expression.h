@@ -128,14 +128,20 @@ class CKqDataSource : public CObject {
   void* GetAsk() const { return m_pRequest; }
   // Day records: ten 32-bit words each (date, open, high, low, close, amount, volume …),
   // prices as integers in units of priceUnit. The record type is the caller's.
+  // With a tick bar (the last of days, just updated or appended by a real-time push) only
+  // the last bar is replaced or appended: the earlier bars are taken as they stand, without
+  // comparing them, so a tick costs the same on 2,000 bars as on 32,000.
   template <class Day>
   int SetDay(const Day* days, int count, long volumeDivisor = 1, long = 0, long = 0, long priceUnit = 1000,
              int decimals = 2, long = 0, const void* tick = nullptr) {
     static_assert(sizeof(Day) >= 7 * sizeof(int32_t), "a day record holds at least seven words");
-    (void)tick;
+    if (tick != nullptr) return SetTickWords(days, sizeof(Day), count, volumeDivisor, priceUnit, decimals);
     return SetDayWords(days, sizeof(Day), count, volumeDivisor, priceUnit, decimals);
   }
   int SetDayWords(const void* days, size_t stride, int count, long volumeDivisor, long priceUnit, int decimals);
+  // The tick form of SetDay: count equal to the held bars updates the last one, one more
+  // appends it; any other count (or other units) falls back to SetDayWords.
+  int SetTickWords(const void* days, size_t stride, int count, long volumeDivisor, long priceUnit, int decimals);
   void SetBars(const kr::eval::Bars& bars);
   const kr::eval::Bars& GetBars() const { return m_bars; }
   kr::eval::Bars& GetBars() { return m_bars; }
@@ -176,6 +182,7 @@ class CKqDataSource : public CObject {
   DWORD m_dwStyle = 0;
   long m_lPriceUnit = 1000;
   int m_nDecimals = 2;
+  long m_nVolumeDivisor = 1;  // of the bars held, for the tick form
   unsigned m_nGeneration = 0;
   bool m_bLastBarOnly = false;
   kr::eval::Bars m_bars;
@@ -189,8 +196,10 @@ class CLineProperty {
   CLineProperty(const CLineProperty&) = delete;
   CLineProperty& operator=(const CLineProperty&) = delete;
 
-  // Resizes the value array to newCount, keeping the first min(old, new) values.
+  // Resizes the value array to newCount, keeping the first min(old, new) values. The array
+  // grows by capacity (doubling), so a bar appended by a tick does not copy every value.
   BOOL Alloc(int newCount, int oldCount);
+  int GetCapacity() const { return m_nCapacity; }
   void Free();
   BOOL IsEmpty() const { return m_pData == nullptr || m_nSize <= 0; }
   DWORD IsStyle(DWORD s) const { return m_dwStyle & s; }
@@ -211,6 +220,7 @@ class CLineProperty {
   CString m_strName;
   ZetDrawData* m_pData = nullptr;
   int m_nSize = 0;
+  int m_nCapacity = 0;  // values m_pData has room for
   DWORD m_dwStyle = 0;
   ColorProperty m_lColor;
   char* m_pText = nullptr;
@@ -347,6 +357,9 @@ class CMapVariabile : public CKqTypedPtrMap {
   // Takes the value; a formula value is keyed by its name and type.
   void AddExpress(const CString& name, CValue* value);
   CString GetObjectName(const CValue* value) const;
+  // The number of output lines a formula's output map holds for a figure to draw; 0 when
+  // there is nothing to draw.
+  int GetDrawCount() const;
 };
 
 // Frees every value and the map; returns null for the caller's pointer.
@@ -498,6 +511,8 @@ class CExpression : public CObject {
   std::unique_ptr<kr::eval::Evaluator> m_eval;
   const CKqDataSource* m_pLastSource = nullptr;
   unsigned m_nLastGeneration = 0;
+  size_t m_nFirstRecomputed = 0;  // of the last evaluation
+  unsigned m_nEvalStamp = 0;      // evaluations so far
 };
 
 // A value of a name map that is a formula (in the store) or an output line of one.
@@ -527,7 +542,9 @@ class CExpValue : public CValue {
   // text); each is read with GetValue, -1 meaning none. Null for a store entry.
   CArray<CValue*, CValue*>* GetParam() { return m_bOwner ? nullptr : &m_attrs; }
   // Output lines: fills *line with bars [start, end) of this output, computed on `source`
-  // (or the source of the formula's last Calculate).
+  // (or the source of the formula's last Calculate). When the line already holds this
+  // output's earlier values, only the bars from the first one the engine recomputed are
+  // rewritten (a tick rewrites the last bar, not the whole line).
   BOOL Calculate(CLineProperty** line, int start, int end, int flags, CKqDataSource* source = nullptr);
   // The condition text of a condition formula: "NAME" or "NAME(p1,p2)".
   CString GetConditionStr();
@@ -541,6 +558,11 @@ class CExpValue : public CValue {
   bool m_bOwner = false;
   int m_nIndex = -1;
   CArray<CValue*, CValue*> m_attrs;
+  // The line this output last wrote and what it wrote: the next Calculate on the same line
+  // rewrites only the bars the engine recomputed.
+  const CLineProperty* m_pLastLine = nullptr;
+  int m_nLastLineSize = 0, m_nLastStart = 0, m_nLastEnd = 0;
+  unsigned m_nLastStamp = 0;
 };
 
 // The formula store as a name map of CExpValue entries: loaded from a store file (README.md)

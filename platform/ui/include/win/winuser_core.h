@@ -372,6 +372,7 @@ BOOL ReleaseCapture(void);
 SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int vKey);
 BOOL GetKeyboardState(PBYTE lpKeyState);
+BOOL SetKeyboardState(PBYTE lpKeyState);
 UINT MapVirtualKeyA(UINT uCode, UINT uMapType);
 BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL SetCursorPos(int X, int Y);

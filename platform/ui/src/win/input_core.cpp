@@ -502,6 +502,15 @@ BOOL GetKeyboardState(PBYTE out) {
   memcpy(out, k.data(), k.size());
   return TRUE;
 }
+BOOL SetKeyboardState(PBYTE in) {
+  if (!in) return FALSE;
+  // The thread's own view from here on: GetKeyState and GetKeyboardState read it until the
+  // next key message updates it; the physical (async) state is left alone.
+  ThreadQueue& q = CurrentQueue();
+  memcpy(q.keys.data(), in, q.keys.size());
+  q.keysTaken = true;
+  return TRUE;
+}
 
 UINT MapVirtualKeyA(UINT code, UINT type) {
   static const struct {

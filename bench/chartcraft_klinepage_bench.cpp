@@ -1,0 +1,232 @@
+// The K-line page's default panes and its tick path, each against a baseline of the same
+// run. Paint: candles with MA over them, then VOL and MACD panes (5, 1.25 and 1.75 eighths
+// of the height), 2,000 bars at 1920 x 1080, at zoom 7 and at zoom 0 (every bar), against
+// one FillSolidRect of the same raster (goal: under 16 ms a frame). Tick: one changed last
+// bar handed to the formula engine and through the three indicator figures' real-time
+// update, on 2,000 and on 32,000 bars, against evaluating the three formulas from scratch
+// on 2,000 bars (goal: the 32,000-bar tick within 1.2 times the 2,000-bar one, and far
+// below the baseline).
+#include <benchmark/benchmark.h>
+
+#include <afxwin.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnalisysObjData.h"
+#include "DrawTechKLine.h"
+#include "Graphics.h"
+#include "KqBaseDC.h"
+#include "KqLinear.h"
+#include "KqView.h"
+#include "PublicData.h"
+#include "TechAnalysisObj.h"
+#include "chart_raster.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kPaintBars = 2000;
+
+// A headless chart view: the figures scroll and repaint only through a view.
+class BenchView : public CWnd, public CKqView {
+ public:
+  BenchView() { CreateEx(0, AfxRegisterWndClass(0), "KLinePageBench", WS_POPUP, CRect(0, 0, kWidth, kHeight), nullptr, 0); }
+  ~BenchView() override {
+    if (GetSafeHwnd() != nullptr) DestroyWindow();
+  }
+  HWND GethWnd() override { return GetSafeHwnd(); }
+  CWnd* GetSelfWnd() override { return this; }
+  void InvalObject(CKqBase*) override {}
+};
+
+// A random-walk day series of count bars in the page's data set.
+void FillBars(AnalisysObjData& data, int count) {
+  std::vector<StockDay> days;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  int32_t close = 10000;
+  for (int i = 0; i < count; ++i) {
+    const int32_t open = close;
+    close = std::max<int32_t>(1000, open + static_cast<int32_t>(next() % 301) - 150);
+    const uint32_t volume = 1000 + next() % 9000;
+    StockDay d{};
+    d.m_lDate = 19900101 + i;
+    d.m_lOpenPrice = open;
+    d.m_lMaxPrice = std::max(open, close) + static_cast<int32_t>(next() % 80);
+    d.m_lMinPrice = std::min(open, close) - static_cast<int32_t>(next() % 80);
+    d.m_lClosePrice = close;
+    d.m_lMoney = static_cast<int32_t>(volume * (close / 100));
+    d.m_lTotal = volume;
+    days.push_back(d);
+  }
+  data.AllocCur(count);
+  data.CopyData(days.data(), count);
+}
+
+// The formulas of the store the panes show.
+void LoadFormulas() {
+  CPublicData& settings = *GetZetPublicData();
+  settings.InitExpress(nullptr);
+  if (settings.GetExpress("MA", 1) == nullptr)
+    LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
+}
+
+// The default panes over count bars at a zoom level, loaded as a page loads them.
+struct Page {
+  BenchView view;
+  AnalisysObjData data;
+  CKqDataSource source;
+  std::unique_ptr<CDrawTechKLine> price, ma, vol, macd;
+
+  Page(int count, int zoom) {
+    FillBars(data, count);
+    source.SetDay(data.GetDay(), count);
+    SetJwDataSource(&source);
+    const CRect margin(0, 0, 0, 0);
+    const int top = kHeight * 5 / 8, middle = top + kHeight * 10 / 64;
+    const CRect pricePane(0, 0, kWidth, top), volPane(0, top, kWidth, middle), macdPane(0, middle, kWidth, kHeight);
+    price = std::make_unique<CDrawTechKLine>(pricePane, margin, CString("KLINE"), zoom, nullptr, nullptr);
+    ma = std::make_unique<CDrawTechKLine>(pricePane, margin, CString("MA"), zoom, price.get(), nullptr);
+    vol = std::make_unique<CDrawTechKLine>(volPane, margin, CString("VOL"), zoom, price.get(), nullptr);
+    macd = std::make_unique<CDrawTechKLine>(macdPane, margin, CString("MACD"), zoom, price.get(), nullptr);
+    for (CDrawTechKLine* f : Figures()) {
+      f->SetParent(&view);
+      f->SetAnalisysData(&data);
+      OnUpdateRecord load{0x0102, count, 0, data.GetDay()};
+      f->OnUpdate(&load, &view, 0);
+    }
+  }
+  ~Page() { SetJwDataSource(nullptr); }
+
+  std::vector<CDrawTechKLine*> Figures() { return {price.get(), ma.get(), vol.get(), macd.get()}; }
+  std::vector<CDrawTechKLine*> Indicators() { return {ma.get(), vol.get(), macd.get()}; }
+
+  void Paint(CKqBaseDC* dc) {
+    for (CDrawTechKLine* f : Figures()) {
+      CRect rect = f->GetRect();
+      f->Draw(dc, rect);
+    }
+  }
+
+  // A trade moves the last bar: the engine gets the changed bar, each indicator figure
+  // its real-time update over the visible bars.
+  void Tick(int step) {
+    const int count = data.GetDayCount();
+    StockDay& last = data.GetDay()[count - 1];
+    last.m_lClosePrice += step % 2 == 0 ? 1 : -1;
+    last.m_lMaxPrice = std::max(last.m_lMaxPrice, last.m_lClosePrice);
+    last.m_lTotal += 10;
+    source.SetDay(data.GetDay(), count, 1, 0, 0, 1000, 2, 0, &last);
+    OnUpdateRecord tick{kOnUpdateRealTime, count, count - 1, data.GetDay()};
+    for (CDrawTechKLine* f : Indicators()) f->OnUpdate(&tick, &view, 1);
+  }
+
+  // The three formulas over every bar as if the bars had just arrived.
+  void EvaluateFromScratch() {
+    const int count = data.GetDayCount();
+    source.SetDay(data.GetDay(), count);
+    source.Touch(false);
+    for (CDrawTechKLine* f : Indicators()) f->GetTechAnaObj()->CalculateValue(data.GetDay(), 0, count);
+  }
+};
+
+void BM_PagePaint(benchmark::State& state) {
+  Page page(kPaintBars, static_cast<int>(state.range(0)));
+  BenchRaster raster(kWidth, kHeight);
+  for (auto _ : state) {
+    raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+    page.Paint(raster.dc());
+  }
+  state.counters["cells"] = page.price->GetHoriCellNum();
+}
+
+void BM_FillRaster(benchmark::State& state) {
+  BenchRaster raster(kWidth, kHeight);
+  for (auto _ : state) raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+}
+
+void BM_Tick(benchmark::State& state) {
+  Page page(static_cast<int>(state.range(0)), 7);
+  int step = 0;
+  for (auto _ : state) page.Tick(step++);
+}
+
+void BM_FromScratch(benchmark::State& state) {
+  Page page(kPaintBars, 7);
+  for (auto _ : state) page.EvaluateFromScratch();
+}
+
+BENCHMARK(BM_PagePaint)->Arg(7)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillRaster)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tick)->Arg(2000)->Arg(32000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FromScratch)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    // In nanoseconds, whatever unit each benchmark prints in.
+    for (const Run& r : runs)
+      real_[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+  }
+  void Print() const {
+    auto at = [this](const char* name) {
+      auto it = real_.find(name);
+      return it != real_.end() ? it->second : 0.0;
+    };
+    const double fill = at("BM_FillRaster");
+    for (const char* name : {"BM_PagePaint/7", "BM_PagePaint/0"}) {
+      const double paint = at(name);
+      if (paint <= 0 || fill <= 0) continue;
+      std::printf("%s: %.3f ms a frame (goal: under 16 ms); %.2f times one fill (%.3f ms)\n", name, paint / 1e6,
+                  paint / fill, fill / 1e6);
+    }
+    const double small = at("BM_Tick/2000"), large = at("BM_Tick/32000"), scratch = at("BM_FromScratch");
+    if (small > 0 && large > 0)
+      std::printf("tick on 32,000 bars against 2,000: %.2f (goal: within 1.2)\n", large / small);
+    if (small > 0 && scratch > 0)
+      std::printf("tick on 2,000 bars against evaluating from scratch: %.3f; on 32,000: %.3f\n", small / scratch,
+                  large / scratch);
+  }
+
+ private:
+  std::map<std::string, double> real_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The settings read and write their files in a private folder, never in a real client's.
+  char root[] = "/tmp/chartcraft_klinepage_bench.XXXXXX";
+  if (mkdtemp(root) == nullptr) return 1;
+  setenv("KR_HOME", root, 1);
+  GetZetPublicData()->Init();
+  CKqBaseDC::Init();
+  InstallKLineAccess();
+  LoadFormulas();
+  {
+    // A run that drew nothing would measure nothing: say what the panes hold.
+    Page probe(kPaintBars, 7);
+    for (CDrawTechKLine* f : probe.Figures()) {
+      CTechAnalysisObj* obj = f->GetTechAnaObj();
+      std::printf("%s: %d bars, %d cells, %d lines\n", obj != nullptr ? (const char*)obj->GetName() : "?",
+                  f->GetDayCount(), f->GetHoriCellNum(), obj != nullptr ? obj->GetSize() : 0);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Print();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return 0;
+}

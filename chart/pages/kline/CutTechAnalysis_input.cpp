@@ -1,0 +1,651 @@
+// CCutTechAnalysis: keys, mouse, menus, the cross-hair and data box, zoom, the
+// single-indicator view and the export of the visible bars.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "CutTechAnalysis.h"
+#include "DragObjManager.h"
+#include "DrawTechKLine.h"
+#include "KqBaseMainFrame.h"
+#include "KqTools.h"
+#include "KqLinear.h"
+#include "KqView.h"
+#include "PublicData.h"
+#include "TechAnalysisObj.h"
+
+namespace {
+constexpr int64_t kOptKeyboardCross = 0x200;
+constexpr int64_t kOptRightAxis = 0x100000;
+constexpr uint16_t kFlagMarked = 0x2000;
+
+CString Formatted(int value, int reference, int divisor, short decimals, short style = 0) {
+  char text[96] = {};
+  CKqDrawObj::LongToString(value, reference, divisor, decimals, text, style);
+  return text;
+}
+
+// Volume and amount texts with their 万 and 亿 scales.
+CString VolumeText(long long v) {
+  CString s;
+  if (v < 1000000) s.Format("%lld", v);
+  else if (v < 1000000000) s.Format("%lld万", v / 10000);
+  else s.Format("%lld亿", v / 100000000);
+  return s;
+}
+}  // namespace
+
+namespace klinepage {
+
+int NextPeriod(int period) {
+  switch (period) {
+    case 6: return 7;
+    case 7: return 8;
+    case 8: return 9;
+    case 9: return 1;
+    case 1: return 2;
+    case 2: return 3;
+    case 3: return 4;
+    case 4: return 5;
+    default: return 6;
+  }
+}
+
+int ZoomStep(int level, int step, int finance) {
+  if (level == -1) return 7;
+  const int next = level + step;
+  if (next >= 0 && next < klinelayout::kZoomLevels) return next;
+  if (next == -1 && finance != 1) return 0;
+  return -2;
+}
+
+}  // namespace klinepage
+
+int CCutTechAnalysis::ZoomInOut(int step, CKqView* view, int forced) {
+  if (step < 0 && m_ayZoom.GetSize() > 0) {
+    ZoomInAndOutData* last = m_ayZoom[m_ayZoom.GetSize() - 1];
+    m_ayZoom.RemoveAt(m_ayZoom.GetSize() - 1);
+    for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) m_ayFigure[i]->ZoomByPoint(last);
+    delete last;
+    return 0;
+  }
+  const int next = klinepage::ZoomStep(m_nZoom, step, m_cFinance);
+  if (next == -2) return 0;
+  if (!forced && next == m_nZoom) return 0;
+  if (m_pKLine != nullptr && !m_pKLine->IsZoom(next)) return 0;
+  m_nZoom = next;
+  m_fScale[0] = m_fScale[1] = 1.0f;
+  int most = 0;
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i)
+    most = std::max(most, std::abs(m_ayFigure[i]->SetHoriCellWidth(next, view, nullptr, -1)));
+  return most;
+}
+
+void CCutTechAnalysis::DeleteZoomList() {
+  for (INT_PTR i = 0; i < m_ayZoom.GetSize(); ++i) delete m_ayZoom[i];
+  m_ayZoom.RemoveAll();
+}
+
+int CCutTechAnalysis::OnKey(UINT key, UINT a, UINT b) {
+  CKqView* view = m_pParentView;
+  auto moreHistory = [this]() {
+    const int n = GetLastTransDay();
+    if (n <= 0) return 0;
+    m_reqDay.m_nDayCount = (uint16_t)n;
+    m_nRequested = 0;
+    RequestDayLineData(m_pStock, -1, 1, -1, 1, GetPacketIndex(1));
+    return 1;
+  };
+  if (key == VK_RETURN) {
+    KqCurKeyInfo* input = CKqBaseMainFrame::GetInput();
+    if (input != nullptr && input->GetText() == "08") {
+      input->Empty();
+      key = VK_F8;
+    }
+  }
+  switch (key) {
+    case VK_PRIOR:
+    case VK_NEXT: {
+      StockUserInfo* next = view != nullptr ? view->GetPrevNextStock(m_pStock, key == VK_NEXT ? 1 : 0) : nullptr;
+      if (next == nullptr) return 0;
+      SetStockInfo(next);
+      if (m_cFinance == 1) CalcFinance();
+      if (view != nullptr && !view->IsMultiView()) RequestData();
+      return 1;
+    }
+    case VK_LEFT:
+      moreHistory();
+      return 1;
+    case VK_UP:
+      m_nHistoryGate = 1;
+      if (m_nZoom < 0) m_nZoom = 0;
+      ZoomInOut(1, view, 0);
+      return 1;
+    case VK_DOWN: {
+      const int wanted = ZoomInOut(-1, view, 0);
+      if (wanted > 0) moreHistory();
+      return 1;
+    }
+    case VK_F8: {
+      m_nReload = 1;
+      const int period = a == b && a != 0 ? (int)a : klinepage::NextPeriod(m_nPeriod);
+      SetAnaPeriod(period, nullptr, view, 1);
+      if (view != nullptr && !view->IsMultiView()) RequestData();
+      return 1;
+    }
+    case 1024: {
+      auto* record = reinterpret_cast<ZoomInAndOutData*>((uintptr_t)a | ((uintptr_t)b << 32));
+      if (record == nullptr) return 0;
+      if (record->m_cCode == 3 || record->m_cCode == 4) {
+        for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) m_ayFigure[i]->ZoomByPoint(record);
+        InvalMargin();
+      } else if (record->m_cCode == 5) {
+        DeleteZoomList();
+      }
+      return 1;
+    }
+    case 1025: {
+      auto* record = reinterpret_cast<ZoomInAndOutData*>((uintptr_t)a | ((uintptr_t)b << 32));
+      if (record == nullptr) return 0;
+      if (record->m_cCode == 1 || record->m_cCode == 2) {
+        for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) m_ayFigure[i]->ZoomByPoint(record);
+        m_ayZoom.Add(new ZoomInAndOutData(*record));
+        InvalMargin();
+      }
+      return 1;
+    }
+    case 1026:
+      if (a == b && a != 0) return UnionChart((int)a);
+      return 0;
+    default:
+      return CCutBase::OnKey(key, a, b);
+  }
+}
+
+int CCutTechAnalysis::OnChar(UINT key, UINT repeat, UINT flags, CKqView* view) {
+  if (m_pCurrent != nullptr && m_pCurrent->OnChar(key, repeat, flags, view)) return 1;
+  if (m_ayData.GetSize() == 0) AfxThrowInvalidArgException();
+  const int bars = m_pMainData != nullptr ? m_pMainData->m_nDayCount : 0;
+  const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+  const int firstVisible = m_pKLine != nullptr ? m_pKLine->GetFirstPoint() : 0;
+  int bar = m_nCursor;
+  bool moved = false;
+  switch (key) {
+    case VK_RIGHT:
+    case VK_LEFT: {
+      if (bars <= 0 || m_pKLine == nullptr) return 0;
+      if (!m_nActive || m_nCursor < 0) {
+        GetZetPublicData()->AddStyle(kOptKeyboardCross);
+        bar = key == VK_RIGHT ? firstVisible - 1 : std::min(bars, m_pKLine->GetLastPoint());
+        CCutBase::Active(1);
+        m_nActive = 1;
+      }
+      if (key == VK_LEFT && bar <= 0 && firstVisible == 0) return 1;
+      const int step = ctrl ? std::max(1, m_pKLine->GetHoriCellNum() / 4) : 1;
+      bar = std::clamp(bar + (key == VK_RIGHT ? step : -step), 0, bars - 1);
+      moved = true;
+      break;
+    }
+    case VK_HOME:
+      if (!m_nActive) return SetAnaTechObjEx(GetZetPublicData()->GetNextDefTech("", 0), view);
+      bar = ctrl ? 0 : firstVisible;
+      moved = true;
+      break;
+    case VK_END:
+      if (!m_nActive) return SetAnaTechObjEx(GetZetPublicData()->GetNextDefTech("", 1), view);
+      bar = ctrl ? bars - 1 : std::max(0, (m_pKLine != nullptr ? m_pKLine->GetLastPoint() : bars) - 1);
+      moved = true;
+      break;
+    case VK_DELETE:
+      m_pAddStockBuf = nullptr;
+      if (IsHaveAddStock() && !m_cIndexOverlay) DeleteAllAddPKLine();
+      for (INT_PTR i = m_ayFigure.GetSize() - 1; i >= 0; --i) {
+        if (i >= m_ayFigure.GetSize()) continue;
+        CTechAnalysisObj* t = m_ayFigure[i]->GetTechAnaObj();
+        if (t != nullptr && (t->GetNameProperty()->m_wStyle & 0x0E)) DeleteDrag((long)m_ayFigure[i]->GetID(), 0);
+      }
+      return 1;
+    case VK_ESCAPE:
+      if (view != nullptr && view->IsObjectStyle(0x8000)) {
+        view->RemoveObjectStyle(0x8000, 0);
+        return 1;
+      }
+      if (m_ayZoom.GetSize() > 0) {
+        ZoomInOut(-1, view, 0);
+        return 1;
+      }
+      if (m_nActive) {
+        Active(0);
+        return 1;
+      }
+      return 0;
+    case VK_SPACE:
+      return 1;
+    default:
+      return CCutBase::OnChar(key, repeat, flags, view);
+  }
+  if (moved && bar >= 0 && bar < bars) {
+    const StockDay& day = m_pMainData->m_pDay[bar];
+    int y = -1;
+    if (m_pKLine != nullptr) {
+      CDoublePoint value{(double)bar, (double)day.m_lClosePrice};
+      y = m_pKLine->ValueToDoc(value, nullptr).y;
+    }
+    SetCursorPos(bar, y, view);
+    if (m_pKLine != nullptr && m_pKLine->GetFirstPoint() != firstVisible) InvalMargin();
+  }
+  return 1;
+}
+
+void CCutTechAnalysis::SetCursorPos(int bar, int y, CKqView* view) {
+  if (bar == m_nCursor) {
+    if (GetZetPublicData()->IsStyle(kOptKeyboardCross)) m_nHorzLine = y;
+    UpdateStockBox();
+    return;
+  }
+  m_nActive = m_nActive ? m_nActive : 1;
+  m_nCursor = bar;
+  if (GetZetPublicData()->IsStyle(kOptKeyboardCross)) m_nHorzLine = y;
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) m_ayFigure[i]->SetCurrentPoint(bar, view, nullptr);
+  UpdateStockBox();
+}
+
+void CCutTechAnalysis::UpdateStockBox() {
+  if (m_cFinance == 1 || m_cFinance == 2 || m_pMainData == nullptr) return;
+  if (m_nCursor < 0 || m_nCursor >= m_pMainData->m_nDayCount || m_pMainData->m_pDay == nullptr) return;
+  const StockDay bar = m_pMainData->m_pDay[m_nCursor];
+  const long reference =
+      m_nCursor > 0 ? m_pMainData->m_pDay[m_nCursor - 1].m_lClosePrice : m_pMainData->m_pDay[0].m_lOpenPrice;
+  GeneralBoxData(bar, reference);
+}
+
+CStringArray* CCutTechAnalysis::MakeBoxTexts(const StockDay& bar, long reference, int& layout) {
+  auto* rows = new CStringArray;
+  const uint16_t type = m_pStock != nullptr ? (uint16_t)m_pStock->m_stockCode.m_marketType : 0;
+  const uint16_t group = type & 0xF000;
+  if (reference == 0) reference = bar.m_lOpenPrice;
+  const int unit = m_nPriceUnit > 0 ? m_nPriceUnit : 1;
+  rows->Add(Formatted((int)((uint32_t)bar.m_lDate % 1000000), 0, 1, -6));
+  for (int32_t price : {bar.m_lOpenPrice, bar.m_lMaxPrice, bar.m_lMinPrice, bar.m_lClosePrice})
+    rows->Add(Formatted(price, (int)reference, unit, m_nPriceDecimal));
+  rows->Add(Formatted(0, (int)reference, unit, m_nPriceDecimal));
+  if (group != 0x8000) {
+    rows->Add(VolumeText(bar.m_lTotal));
+    CString amount;
+    const long long m = bar.m_lMoney;
+    if (group == 0x4000 || group == 0x5000) amount.Format("%lld", m);
+    else if (m < 10) amount.Format("%lld", m);
+    else if (m < 100000) amount.Format("%lld万", m / 10);
+    else if (m < 100000000) amount.Format("%.*f亿", (int)m_nPriceDecimal, m / 100000.0);
+    else amount.Format("%.*f千亿", (int)m_nPriceDecimal, m / 100000000.0);
+    rows->Add(amount);
+  }
+  const int change = bar.m_lClosePrice == 0 || reference == 0
+                         ? 0
+                         : (int)((long long)(bar.m_lClosePrice - reference) * 100 * 100 / reference);
+  rows->Add(Formatted(change, 0, 100, 2, 4));
+  // The last four bytes hold a float only on bars without a mark; a marked bar keeps its
+  // mark id there.
+  if (bar.m_nMark & kFlagMarked) {
+    rows->Add(CPublicData::ZetGetszEmptyText());
+  } else {
+    float f = 0;
+    std::memcpy(&f, reinterpret_cast<const char*>(&bar) + 36, 4);
+    CString s;
+    if (f > 100000000.0f) s.Format("%.3f亿", f / 100000000.0);
+    else if (f > 10000.0f) s.Format("%.2f万", f / 10000.0);
+    else s.Format("%g", f);
+    rows->Add(s);
+  }
+  if (group == 0x4000 || group == 0x5000) rows->Add(" " + m_tip.m_strValue);
+  else if (bar.m_lMinPrice != 0 && bar.m_lMaxPrice != 0)
+    rows->Add(Formatted((int)((long long)(bar.m_lMaxPrice - bar.m_lMinPrice) * 10000 / bar.m_lMaxPrice), 0, 100, 2, 4));
+  rows->Add(" " + m_tip.m_strValue);
+  layout = group == 0x2000 ? 516 : 4;
+  if (group == 0x8000) layout += 0x40;
+  else if (group == 0x4000 || group == 0x5000) layout += 0x100;
+  if (IsNetValue()) layout = 16;
+  else if (IsPlace()) layout = 32;
+  return rows;
+}
+
+void CCutTechAnalysis::GeneralBoxData(const StockDay& bar, long reference) {
+  int layout = 0;
+  CStringArray* rows = MakeBoxTexts(bar, reference, layout);
+  SetBoxData(*rows, nullptr, layout, m_pParentView, nullptr);
+  delete rows;
+}
+
+int CCutTechAnalysis::MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) { return CCutBase::MouseDown(flags, pt, msg); }
+int CCutTechAnalysis::MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) { return CCutBase::MouseMove(flags, pt, msg); }
+
+// A double click on an indicator shows it alone under the price pane; another brings the
+// panes put aside back.
+int CCutTechAnalysis::MouseDBDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
+  CDrawTechKLine* hit = FigureFromPoint(pt);
+  if (hit != nullptr && hit->MouseDBDown(flags, pt, msg)) return 1;
+  if (hit != nullptr) m_pCurrent = hit;
+  if (m_pCurrent == nullptr || m_pCurrent == m_pKLine) return 0;
+  CArray<PaneDescription*, PaneDescription*> panes;
+  if (m_aySavedPanes.GetSize() > 0) {
+    for (INT_PTR i = 0; i < m_aySavedPanes.GetSize(); ++i) {
+      auto* d = new PaneDescription;
+      d->name = m_aySavedPanes[i];
+      panes.Add(d);
+    }
+    m_aySavedPanes.RemoveAll();
+  } else {
+    for (INT_PTR p = 1; p < m_ayPane.GetSize(); ++p)
+      if (auto* f = dynamic_cast<CDrawTechKLine*>(m_ayPane[p]->GetFirst()))
+        if (f->GetTechAnaObj() != nullptr) m_aySavedPanes.Add(f->GetTechAnaObj()->GetName());
+    auto* d = new PaneDescription;
+    d->name = m_pCurrent->GetTechAnaObj() != nullptr ? m_pCurrent->GetTechAnaObj()->GetName() : CString();
+    panes.Add(d);
+  }
+  const int r = UnionChart(&panes, 1);
+  for (INT_PTR i = 0; i < panes.GetSize(); ++i) delete panes[i];
+  return r;
+}
+
+int CCutTechAnalysis::UnionChart(CArray<PaneDescription*, PaneDescription*>* panes, int mode) {
+  if (panes == nullptr) return 0;
+  if (mode != 1) m_aySavedPanes.RemoveAll();
+  DeleteAllAddPKLine();
+  while (m_ayFigure.GetSize() > 0) {
+    const INT_PTR before = m_ayFigure.GetSize();
+    DeleteDrag((long)m_ayFigure[0]->GetID(), 2);
+    if (m_ayFigure.GetSize() == before) break;
+  }
+  m_pKLine = m_pBottom = nullptr;
+  std::vector<std::vector<CString>> layout{{"KLINE", "MA", "净值"}};
+  for (INT_PTR i = 0; i < panes->GetSize(); ++i) {
+    std::vector<CString> names{(*panes)[i]->name};
+    for (INT_PTR j = 0; j < (*panes)[i]->more.GetSize(); ++j) names.push_back((*panes)[i]->more[j]);
+    layout.push_back(names);
+  }
+  CDrawTechKLine* last = nullptr;
+  for (size_t p = 0; p < layout.size(); ++p) {
+    CDrawTechKLine* first = nullptr;
+    for (const CString& name : layout[p]) {
+      if (name.IsEmpty()) continue;
+      DWORD id = 0;
+      if (m_pKLine == nullptr) id = kKLineId;
+      else if (name == "净值") id = kNetValueId;
+      CDrawTechKLine* f = AddKLine(name, m_pMainData, id, p + 1 < layout.size() ? 1 : 0, 1, 0, nullptr);
+      if (f == nullptr) continue;
+      if (m_pKLine == nullptr) {
+        m_pKLine = f;
+        if (m_pMainData != nullptr) m_pMainData->m_pPKLine = f;
+      }
+      if (id == kNetValueId) f->ShowObject(IsNetValue(), nullptr);
+      if (first == nullptr) first = f;
+      else {
+        f->SetSingle(true);
+        ResetArrange((long)f->GetID(), (long)first->GetID(), 0);
+      }
+      last = first;
+    }
+  }
+  m_pBottom = last;
+  if (last != nullptr) SetActive(last);
+  if (m_pMainData != nullptr)
+    for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+      OnUpdateRecord load{0, m_pMainData->m_nDayCount, 0, m_pMainData->m_pDay};
+      m_ayFigure[i]->OnUpdate(&load, m_pParentView, 0);
+      m_ayFigure[i]->SetCurrentPoint(m_pMainData->m_nDayCount - 1, m_pParentView, nullptr);
+    }
+  m_nActive = 0;
+  if (m_pParentView != nullptr) {
+    m_pParentView->RemoveAllObj();
+    AddObjToView(m_pParentView, 1);
+  }
+  ResetFirstMarks();
+  ReSize(m_rect, m_pParentView, 0);
+  return 1;
+}
+
+int CCutTechAnalysis::UnionChart(int paneCount) {
+  if (paneCount == GetPaneCount()) return 0;
+  CMapVariabile* defaults = GetZetPublicData()->GetDefTechAnalysis();
+  if (defaults == nullptr || defaults->GetCount() < paneCount) return 0;
+  DeleteAllAddPKLine();
+  while (GetPaneCount() > paneCount) {
+    CDragObjManager* pane = m_ayPane[m_ayPane.GetSize() - 1];
+    auto* f = dynamic_cast<CDrawTechKLine*>(pane->GetFirst());
+    if (f == nullptr || f == m_pKLine) break;
+    DeleteDrag((long)f->GetID(), 0);
+  }
+  for (int i = 0; GetPaneCount() < paneCount && i < defaults->GetCount(); ++i) {
+    CString name = GetZetPublicData()->GetDefTech(i);
+    if (!name.IsEmpty()) AddKLine(name, m_pMainData, 0, 1, 1, 0, nullptr);
+  }
+  ReSize(m_rect, m_pParentView, 0);
+  return 1;
+}
+
+int CCutTechAnalysis::SetAnaTechObj(CTechAnalysisObj* obj, CKqView* view, CDrawTechKLine* figure) {
+  if (obj == nullptr) return 0;
+  if (figure == nullptr) figure = m_pDefTarget != nullptr ? m_pDefTarget : GetPKTechObj();
+  if (figure == nullptr || !figure->SetTechAnaObj(obj, view, m_nPriceUnit, m_nPriceDecimal)) {
+    delete obj;
+    return 0;
+  }
+  if (figure->IsVol()) figure->SetDivide(m_nVolumeDivisor, 0, 0);
+  SetActive(figure);
+  return 1;
+}
+
+int CCutTechAnalysis::SetAnaTechObjEx(const CString& name, CKqView* view) {
+  int done = 0;
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+    CDrawTechKLine* f = m_ayFigure[i];
+    if (f != m_pKLine && !f->IsStyle(0x40000)) continue;
+    CTechAnalysisObj* obj = CTechAnalysisObj::GetTechAnalysisObj(name, 0);
+    if (obj == nullptr) {
+      CKqTools::WriteError(CString("模块：ZuveVodeViv  文件：CutTechAnalysisData 行：0 \r\n\t\t\t描述：内存分配错误"), nullptr);
+      continue;
+    }
+    obj->UpDate(name, 0);
+    if (f->SetTechAnaObj(obj, view, m_nPriceUnit, m_nPriceDecimal)) ++done;
+    else delete obj;
+  }
+  return done;
+}
+
+long CCutTechAnalysis::MenuMsg(UINT msg, LPARAM lParam) {
+  switch (msg) {
+    case 28716:
+      return m_pParentView != nullptr ? m_pParentView->SendMsg(msg, lParam) : 0;
+    case 28722:
+      return DeleteDrag(m_pRTarget != nullptr ? (long)m_pRTarget->GetID() : -2, 0);
+    case 28724: return SetAnaTechObjEx("KLINE", m_pParentView);
+    case 28725: return SetAnaTechObjEx("CLOSE", m_pParentView);
+    case 28726: return SetAnaTechObjEx("BAR", m_pParentView);
+    case 28727: return SetAnaTechObjEx("TWR", m_pParentView);
+    case 28728: return SetAnaTechObjEx("CNDEQV", m_pParentView);
+    case 28732:
+    case 28733:
+    case 28734:
+    case 28736:
+    case 28744:
+      return AxisCommand(msg);
+    case 28737:
+      GetZetPublicData()->RemoveStyle(kOptRightAxis);
+      return 1;
+    case 28738:
+      GetZetPublicData()->AddStyle(kOptRightAxis);
+      return 1;
+    case 30035:
+      return OnKey(VK_UP, 0, 0);
+    case 30036:
+      return OnKey(VK_DOWN, 0, 0);
+    default:
+      break;
+  }
+  if (m_pRTarget != nullptr) return m_pRTarget->MenuMsg(msg, lParam);
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i)
+    if (m_ayFigure[i]->IsShow())
+      if (long r = m_ayFigure[i]->MenuMsg(msg, lParam)) return r;
+  return 0;
+}
+
+UINT CCutTechAnalysis::GetMenuID(UINT, CPoint pt) {
+  if (m_cFinance == 1) return 26034;
+  if (m_pBottom != nullptr) {
+    const CRect r = m_pBottom->GetRect();
+    if (pt.y >= r.bottom - 20 && pt.y < r.bottom && r.PtInRect(pt)) return 26033;
+  }
+  if (m_pParentView != nullptr && m_pParentView->IsMultiView() && FigureFromPoint(pt) != nullptr) return 31900;
+  return 24400;
+}
+
+int CCutTechAnalysis::OnMenu(CMenu*) { return m_ayZoom.GetSize() > 0 ? 1 : 0; }
+
+int CCutTechAnalysis::OnBack() {
+  if (m_ayZoom.GetSize() > 0) {
+    ZoomInOut(-1, m_pParentView, 0);
+    return 1;
+  }
+  const int r = CCutBase::OnBack();
+  Active(0);
+  return r;
+}
+
+int CCutTechAnalysis::RButtonDown(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) {
+  m_pRTarget = FigureFromPoint(pt);
+  if (m_pRTarget != nullptr) return m_pRTarget->RButtonDown(flags, pt, view, msg);
+  return CCutBase::RButtonDown(flags, pt, view, msg);
+}
+int CCutTechAnalysis::RButtonUp(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) {
+  if (m_pRTarget != nullptr && m_pRTarget->IsShow()) return m_pRTarget->RButtonUp(flags, pt, view, msg);
+  return CCutBase::RButtonUp(flags, pt, view, msg);
+}
+int CCutTechAnalysis::OnCursor(UINT flags, CPoint pt) { return CCutBase::OnCursor(flags, pt); }
+long CCutTechAnalysis::OnSetHotDivider(UINT flags, LPARAM current) { return CCutBase::OnSetHotDivider(flags, current); }
+int CCutTechAnalysis::HitTest(CPoint point, CKqView* view, int selected, UINT flags) {
+  CDrawTechKLine* f = FigureFromPoint(point);
+  if (f != nullptr) m_pCurrent = f;
+  if (m_pCurrent == nullptr) return CCutBase::HitTest(point, view, selected, flags);
+  return m_pCurrent->GetHoriPos(point, 0);
+}
+void CCutTechAnalysis::MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) {
+  if (handle < 0 && m_pCurrent != nullptr) m_pCurrent->MoveHandleTo(handle, point, view, flags);
+}
+void CCutTechAnalysis::OnOpen(int handle, CKqView* view) {
+  if (handle < 0 && m_pCurrent != nullptr) {
+    m_pCurrent->OnOpen(handle, view);
+    return;
+  }
+  if (GetZetPublicData()->IsStyle(kOptKeyboardCross)) {
+    m_nCursor = -1;
+    m_nActive = -1;
+    ShowBox(0, CRect(0, 0, 0, 0));
+    GetZetPublicData()->RemoveStyle(kOptKeyboardCross);
+  } else {
+    m_nActive = 1;
+    m_nCursor = -1;
+    GetZetPublicData()->AddStyle(kOptKeyboardCross);
+  }
+}
+HCURSOR CCutTechAnalysis::GetHandleCursor(int handle) {
+  if (handle < 0 && m_pCurrent != nullptr) return m_pCurrent->GetHandleCursor(handle);
+  return CCutBase::GetHandleCursor(handle);
+}
+int CCutTechAnalysis::UpdateTipText(UINT msg, CPoint pt, CWnd* wnd, void* data) {
+  if (m_tip.m_strTitle.IsEmpty()) m_tip.m_strTitle = "盘后信息地雷";
+  if (m_pParentView != nullptr) m_pParentView->SendMsg(30003, (LPARAM)&m_tip);
+  return CCutBase::UpdateTipText(msg, pt, wnd, data);
+}
+long CCutTechAnalysis::OnDragData(UINT kind, LPARAM record) {
+  if (record == 0) return 0;
+  if (kind == (UINT)-1) return m_pKLine != nullptr ? m_pKLine->OnDragData(kind, record) : 0;
+  const int32_t what = *reinterpret_cast<const int32_t*>(record);
+  if (what == 13) {
+    auto* stock = *reinterpret_cast<StockUserInfo* const*>(reinterpret_cast<const char*>(record) + 8);
+    return AddObjByCode(stock, kKLineId, "KLINE", 0, nullptr);
+  }
+  return CCutBase::OnDragData(kind, record);
+}
+
+void CCutTechAnalysis::Draw(CKqBaseDC* dc) { CCutBase::Draw(dc); }
+
+void CCutTechAnalysis::InvalMargin() {
+  if (m_pParentView != nullptr) m_pParentView->InvalObject(this);
+}
+
+void CCutTechAnalysis::FormatTip(CString& text) {
+  const long t = atol(text);
+  if (text.IsEmpty() || t == 0) {
+    text.Empty();
+    return;
+  }
+  if (m_nPeriod <= 5 || m_nPeriod == 10) {
+    long date = t / 10000 + 19900000;
+    if (t < 1000000000) date -= 900000;
+    text.Format("%04ld/%02ld/%02ld/%02ld:%02ld", date / 10000, date / 100 % 100, date % 100, t / 100 % 100, t % 100);
+  } else {
+    text.Format("%04ld/%02ld/%02ld", t / 10000, t / 100 % 100, t % 100);
+  }
+}
+
+void CCutTechAnalysis::SetTitleText(CWnd* wnd) {
+  if (wnd == nullptr) return;
+  CString s;
+  s.Format(" %s - %s ", m_pStock != nullptr ? (const char*)m_pStock->GetName() : "",
+           klinepage::PeriodReportTitle(m_nPeriod));
+  wnd->SetWindowText(s);
+}
+
+int CCutTechAnalysis::OutPutToFile(CString path, int mode, CWnd* wnd) {
+  if (mode == 2) return CCutBase::OutPutToFile(path, mode, wnd);
+  FILE* out = m_pMainData != nullptr ? std::fopen(path, "wb") : nullptr;
+  if (out == nullptr) {
+    ::MessageBox(nullptr, "保存失败", "提示", MB_OK);
+    return -1;
+  }
+  const char* sep = mode != 0 ? "\t" : "\t\t";
+  const int unit = m_nPriceUnit > 0 ? m_nPriceUnit : 1;
+  CDrawTechKLine* first = m_ayFigure.GetSize() > 0 ? m_ayFigure[0] : nullptr;
+  const int from = first != nullptr ? first->GetFirstPoint() : 0;
+  auto block = [&](AnalisysObjData* d, bool indicators) {
+    CString name, code;
+    StockUserInfo probe;
+    probe.m_stockCode = d->m_ciCode;
+    code = probe.GetCode();
+    name = d == m_pMainData && m_pStock != nullptr ? m_pStock->GetName() : d->GetName();
+    CString head;
+    head.Format("股票名:%s\t股票代码:%s\r\n", (const char*)name, (const char*)code);
+    std::fputs(head, out);
+    for (const char* t : {"日期", "开盘价", "最高价", "最低价", "收盘价", "成交量", "成交额"}) {
+      std::fputs(t, out);
+      std::fputs(sep, out);
+    }
+    if (indicators)
+      for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i)
+        if (CTechAnalysisObj* t = m_ayFigure[i]->GetTechAnaObj()) std::fputs(t->GetOutToFileTitle(sep), out);
+    std::fputs("\r\n", out);
+    const int to = std::min(first != nullptr ? first->GetLastPoint() : d->m_nDayCount, d->m_nDayCount);
+    for (int b = std::max(0, from); b < to; ++b) {
+      const StockDay& day = d->m_pDay[b];
+      std::fprintf(out, "%d\t", day.m_lDate);
+      for (int32_t p : {day.m_lOpenPrice, day.m_lMaxPrice, day.m_lMinPrice, day.m_lClosePrice})
+        std::fprintf(out, "%-.3f%s", (double)p / unit, sep);
+      std::fprintf(out, "%-d%s", (int)day.m_lTotal, sep);
+      std::fprintf(out, "%-.3f%s", day.m_lMoney / 10000.0, sep);
+      if (indicators)
+        for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i)
+          if (CTechAnalysisObj* t = m_ayFigure[i]->GetTechAnaObj()) std::fputs(t->GetOutToFileData(b, sep), out);
+      std::fputs("\r\n", out);
+    }
+  };
+  block(m_pMainData, true);
+  if (m_ayData.GetSize() > 1) {
+    std::fputs("\r\n以下为叠加股票行情数据", out);
+    for (INT_PTR i = 1; i < m_ayData.GetSize(); ++i) {
+      std::fputs("\r\n", out);
+      block(m_ayData[i], false);
+    }
+  }
+  std::fclose(out);
+  return 1;
+}

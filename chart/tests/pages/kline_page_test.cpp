@@ -1,0 +1,352 @@
+// The K-line page: its rules as tables (pane heights, F8, zoom steps, the inverse rate,
+// the default panes of a market), then a page over a headless view: the default panes, the
+// archive round trip and a damaged archive, keys, overlays refused, the data box and the
+// export file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "../figures/walking_days.h"
+#include "CutTechAnalysis.h"
+#include "DragObjManager.h"
+#include "DrawTechKLine.h"
+#include "KqLinear.h"
+#include "TechAnalysisObj.h"
+#include "TestView.h"
+
+namespace {
+
+TEST(KLinePageRules, PaneHeights) {
+  struct Case {
+    int panes, height;
+    std::vector<int> want;
+  } cases[] = {
+      {1, 600, {600}},
+      {2, 600, {375, 225}},
+      // Three panes: 5, 1.25 and the remaining 1.75 eighths, on height / 8.
+      {3, 800, {500, 125, 175}},
+      {3, 803, {500, 125, 178}},
+      {4, 500, {200, 100, 100, 100}},
+      {0, 500, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(klinepage::PaneHeights(c.panes, c.height), c.want) << c.panes << " panes";
+}
+
+TEST(KLinePageRules, F8StepsThePeriod) {
+  const int from[] = {10, 5, 6, 9, 7, 8, 1, 4};
+  const int to[] = {6, 6, 7, 1, 8, 9, 2, 5};
+  for (size_t i = 0; i < std::size(from); ++i) EXPECT_EQ(klinepage::NextPeriod(from[i]), to[i]) << from[i];
+}
+
+TEST(KLinePageRules, ZoomSteps) {
+  struct Case {
+    int level, step, finance, want;
+  } cases[] = {
+      {-1, 1, 0, 7},   // unset: the first step selects 7
+      {-1, -1, 0, 7},
+      {0, 1, 0, 1},    // Up sets an unset level to 0 first
+      {0, -1, 0, 0},   // Down at 0 stays at 0
+      {0, -1, 1, -2},  // not on a finance page
+      {16, 1, 0, -2},
+      {5, -1, 0, 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(klinepage::ZoomStep(c.level, c.step, c.finance), c.want) << c.level << " " << c.step;
+}
+
+TEST(KLinePageRules, InverseRateKeepsZeroAndHoles) {
+  EXPECT_EQ(klinepage::InversePrice(0, 1000), 0);
+  EXPECT_EQ(klinepage::InversePrice(0x7FFFFFFF, 1000), 0x7FFFFFFF);
+  EXPECT_EQ(klinepage::InversePrice(2000, 1000), 500);
+  for (int p : {1234, 6543, 999, 12000}) {
+    const int back = klinepage::InversePrice(klinepage::InversePrice(p, 1000), 1000);
+    EXPECT_NEAR(back, p, p / 100 + 2) << p;
+  }
+}
+
+TEST(KLinePageRules, DefaultPanesByMarket) {
+  using V = std::vector<CString>;
+  EXPECT_EQ(klinepage::DefaultPanes(0x1101, 3, 0), (V{"KLINE", "VOL", "MACD"}));
+  EXPECT_EQ(klinepage::DefaultPanes(0x8100, 3, 0), (V{"KLINE", "MACD", "KDJ"}));
+  EXPECT_EQ(klinepage::DefaultPanes(0x4801, 3, 0), (V{"KLINE", "KDJ", "MACD"}));
+  EXPECT_EQ(klinepage::DefaultPanes(0x1101, 1, 0), (V{"KLINE"}));
+  EXPECT_EQ(klinepage::DefaultPanes(0x1101, 7, 0), (V{"KLINE", "VOL", "MACD"}));
+  EXPECT_EQ(klinepage::DefaultPanes(0x1101, 3, 1), (V{"KLINE"}));
+}
+
+constexpr int kBars = 120;
+
+class KLinePage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    days_ = charttest::WalkingDays(kBars, {4242, 12000, 20250101, 250, 240, 40000, 90000});
+    charttest::SettingsOverDays(days_);
+    ASSERT_TRUE(view_.CreateHeadless(CRect(0, 0, 800, 600)));
+    std::memcpy(stock_.m_stockCode.m_code, "600000", 6);
+    stock_.m_stockCode.m_marketType = 0x1101;
+  }
+  void TearDown() override { SetJwDataSource(nullptr); }
+
+  CCutTechAnalysis* Make(uint16_t market = 0x1101) {
+    stock_.m_stockCode.m_marketType = (short)market;
+    auto* page = new CCutTechAnalysis(CRect(0, 0, 800, 600), &view_, &stock_, 3, 6, (char)0, (char)0);
+    page->ReSize(CRect(0, 0, 800, 600), &view_, 0);
+    return page;
+  }
+  // The main set's bars: the test's own, dropped (not freed) by the set.
+  void Feed(CCutTechAnalysis* page) {
+    AnalisysObjData* d = page->GetMainData();
+    ASSERT_TRUE(d->AllocCur(kBars));
+    std::memcpy(d->m_pDay, days_.data(), sizeof(StockDay) * kBars);
+    for (INT_PTR i = 0; i < page->GetFigureCount(); ++i) {
+      OnUpdateRecord load{0, kBars, 0, d->m_pDay};
+      page->GetFigure(i)->OnUpdate(&load, &view_, 0);
+    }
+  }
+  // Each pane as its figures' indicator names, top to bottom.
+  static std::vector<std::vector<CString>> Panes(CCutTechAnalysis* page) {
+    std::vector<std::vector<CString>> out;
+    for (int p = 0; p < page->GetPaneCount(); ++p) {
+      std::vector<CString> names;
+      CDragObjManager* pane = page->GetPane(p);
+      for (int i = 0; i < pane->GetCount(); ++i) {
+        auto* f = dynamic_cast<CDrawTechKLine*>(pane->GetObjByPos((short)i));
+        names.push_back(f != nullptr && f->GetTechAnaObj() != nullptr ? f->GetTechAnaObj()->GetName() : CString("?"));
+      }
+      out.push_back(names);
+    }
+    return out;
+  }
+
+  CTestView view_;
+  StockUserInfo stock_;
+  std::vector<StockDay> days_;
+};
+
+TEST_F(KLinePage, DefaultPanesAndTheirRectangles) {
+  CCutTechAnalysis* page = Make();
+  using P = std::vector<std::vector<CString>>;
+  EXPECT_EQ(Panes(page), (P{{"KLINE", "MA", "净值"}, {"VOL"}, {"MACD"}}));
+  ASSERT_NE(page->GetTopFigure(), nullptr);
+  EXPECT_EQ(page->GetTopFigure()->GetID(), CCutTechAnalysis::kKLineId);
+  EXPECT_EQ(page->GetBottomFigure()->GetID(), CCutTechAnalysis::kMacdId);
+  EXPECT_FALSE(page->GetPKObj(CCutTechAnalysis::kNetValueId)->IsShow()) << "a stock shows no net value";
+  // 600 less two 5-pixel splitters, then 5, 1.25 and 1.75 eighths.
+  const std::vector<int> h = klinepage::PaneHeights(3, 590);
+  EXPECT_EQ(page->GetPane(0)->GetRect(), CRect(0, 0, 800, h[0]));
+  EXPECT_EQ(page->GetPane(1)->GetRect(), CRect(0, h[0] + 5, 800, h[0] + 5 + h[1]));
+  EXPECT_EQ(page->GetPane(2)->GetRect().bottom, 600);
+  // Only the last pane carries the time strip.
+  EXPECT_FALSE(page->GetTopFigure()->GetLinear()->IsAxesStyle(KQ_AXES_MARGIN_BOTTOM));
+  EXPECT_TRUE(page->GetBottomFigure()->GetLinear()->IsAxesStyle(KQ_AXES_MARGIN_BOTTOM));
+  EXPECT_EQ(page->GetPeriodName(), "日线");
+  delete page;
+
+  page = Make(0x8100);
+  EXPECT_EQ(Panes(page), (P{{"KLINE", "MA", "净值"}, {"MACD"}, {"KDJ"}})) << "forex: no volume";
+  delete page;
+}
+
+TEST_F(KLinePage, ArchiveKeepsOrderIdsAndGroupingAndRefusesDamage) {
+  CCutTechAnalysis* page = Make();
+  const auto before = Panes(page);
+  std::vector<DWORD> ids;
+  for (INT_PTR i = 0; i < page->GetFigureCount(); ++i) ids.push_back(page->GetFigure(i)->GetID());
+
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    page->Serialize(ar);
+  }
+  const ULONGLONG length = file.GetLength();
+  file.SeekToBegin();
+  CCutTechAnalysis restored;
+  restored.SetParent(&view_);
+  {
+    CArchive ar(&file, CArchive::load);
+    restored.Serialize(ar);
+  }
+  EXPECT_EQ(Panes(&restored), before);
+  EXPECT_EQ(restored.GetTopFigure()->GetID(), CCutTechAnalysis::kKLineId);
+  EXPECT_NE(restored.GetPKObj(CCutTechAnalysis::kVolumeId), nullptr);
+  EXPECT_NE(restored.GetPKObj(CCutTechAnalysis::kMacdId), nullptr);
+  EXPECT_EQ(restored.GetBottomFigure()->GetID(), CCutTechAnalysis::kMacdId);
+
+  // The same archive cut short, and one claiming a million panes: both refused, the
+  // restored page keeps its layout.
+  for (int damage = 0; damage < 2; ++damage) {
+    std::vector<BYTE> bytes(length);
+    file.SeekToBegin();
+    file.Read(bytes.data(), (UINT)length);
+    CMemFile bad;
+    if (damage == 0) {
+      bad.Write(bytes.data(), (UINT)(length - 12));
+    } else {
+      // The pane count follows the zoom; find it as the first 3 after the period name.
+      for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+        int32_t v = 0;
+        std::memcpy(&v, &bytes[i], 4);
+        if (v == 3 && i > 60) {
+          const int32_t huge = 1000000;
+          std::memcpy(&bytes[i], &huge, 4);
+          break;
+        }
+      }
+      bad.Write(bytes.data(), (UINT)length);
+    }
+    bad.SeekToBegin();
+    CArchive ar(&bad, CArchive::load);
+    bool refused = false;
+    try {
+      restored.Serialize(ar);
+    } catch (CArchiveException* e) {
+      refused = true;
+      e->Delete();
+    }
+    EXPECT_TRUE(refused) << "damage " << damage;
+    EXPECT_EQ(Panes(&restored), before) << "damage " << damage;
+  }
+  delete page;
+}
+
+TEST_F(KLinePage, DoubleClickShowsOneIndicatorAndAnotherRestores) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  CDrawTechKLine* vol = page->GetPKObj(CCutTechAnalysis::kVolumeId);
+  const CPoint inVol = vol->GetRect().CenterPoint();
+  page->m_pCurrent = vol;
+  page->MouseDBDown(0, CPoint(-10, -10), nullptr);
+  using P = std::vector<std::vector<CString>>;
+  EXPECT_EQ(Panes(page), (P{{"KLINE", "MA", "净值"}, {"VOL"}}));
+  page->m_pCurrent = page->GetBottomFigure();
+  page->MouseDBDown(0, CPoint(-10, -10), nullptr);
+  EXPECT_EQ(Panes(page), (P{{"KLINE", "MA", "净值"}, {"VOL"}, {"MACD"}}));
+  (void)inVol;
+  delete page;
+}
+
+TEST_F(KLinePage, KeysStepPeriodAndZoom) {
+  CCutTechAnalysis* page = Make();
+  struct Case {
+    int from, to;
+  } f8[] = {{10, 6}, {5, 6}, {6, 7}, {9, 1}};
+  for (const Case& c : f8) {
+    page->SetAnaPeriod(c.from, nullptr, &view_, 1);
+    page->OnKey(VK_F8, 0, 0);
+    EXPECT_EQ(page->GetPeriod(), c.to) << c.from;
+  }
+  page->m_nZoom = -1;
+  page->OnKey(VK_UP, 0, 0);
+  EXPECT_EQ(page->GetZoomLevel(), 1);
+  page->m_nZoom = -1;
+  page->OnKey(VK_DOWN, 0, 0);
+  EXPECT_EQ(page->GetZoomLevel(), 7);
+  page->m_nZoom = 0;
+  page->OnKey(VK_DOWN, 0, 0);
+  EXPECT_EQ(page->GetZoomLevel(), 0);
+  delete page;
+}
+
+TEST_F(KLinePage, EscapeUndoesZoomThenDropsTheCursorThenPassesOn) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  ZoomInAndOutData area;
+  area.m_cCode = 1;
+  page->m_ayZoom.Add(new ZoomInAndOutData(area));
+  EXPECT_EQ(page->OnChar(VK_ESCAPE, 1, 0, &view_), 1);
+  EXPECT_EQ(page->GetZoomHistorySize(), 0);
+  page->OnChar(VK_RIGHT, 1, 0, &view_);
+  ASSERT_GE(page->GetCursorPos(), 0);
+  EXPECT_EQ(page->OnChar(VK_ESCAPE, 1, 0, &view_), 1);
+  EXPECT_EQ(page->GetCursorPos(), -1);
+  EXPECT_EQ(page->OnChar(VK_ESCAPE, 1, 0, &view_), 0) << "an inactive page leaves Escape unhandled";
+  delete page;
+}
+
+TEST_F(KLinePage, ArrowsMoveTheCursorWithinTheBars) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  const int first = page->GetTopFigure()->GetFirstPoint();
+  page->OnChar(VK_RIGHT, 1, 0, &view_);
+  EXPECT_EQ(page->GetCursorPos(), std::max(0, first));
+  page->OnChar(VK_RIGHT, 1, 0, &view_);
+  EXPECT_EQ(page->GetCursorPos(), std::max(0, first) + 1);
+  page->OnChar(VK_LEFT, 1, 0, &view_);
+  EXPECT_EQ(page->GetCursorPos(), std::max(0, first));
+  for (int i = 0; i < kBars + 5; ++i) page->OnChar(VK_RIGHT, 1, 0, &view_);
+  EXPECT_EQ(page->GetCursorPos(), kBars - 1);
+  delete page;
+}
+
+TEST_F(KLinePage, DataBoxLastFieldOnlyOnUnmarkedBars) {
+  CCutTechAnalysis* page = Make(0x4801);
+  StockDay bar = days_[10];
+  const float f = 25000.0f;
+  std::memcpy(reinterpret_cast<char*>(&bar) + 36, &f, 4);
+  int layout = 0;
+  CStringArray* rows = page->MakeBoxTexts(bar, days_[9].m_lClosePrice, layout);
+  bool found = false;
+  for (INT_PTR i = 0; i < rows->GetSize(); ++i) found |= (*rows)[i] == "2.50万";
+  EXPECT_TRUE(found);
+  EXPECT_EQ(layout, 4 + 0x100) << "futures rows";
+  delete rows;
+  bar.m_nMark |= 0x2000;
+  rows = page->MakeBoxTexts(bar, days_[9].m_lClosePrice, layout);
+  found = false;
+  for (INT_PTR i = 0; i < rows->GetSize(); ++i) found |= (*rows)[i] == "2.50万";
+  EXPECT_FALSE(found) << "a marked bar's last bytes are its mark";
+  delete rows;
+  delete page;
+
+  page = Make(0x8100);
+  rows = page->MakeBoxTexts(days_[10], 0, layout);
+  EXPECT_EQ(layout, 4 + 0x40) << "forex rows";
+  const INT_PTR forexRows = rows->GetSize();
+  delete rows;
+  delete page;
+  page = Make(0x1101);
+  rows = page->MakeBoxTexts(days_[10], 0, layout);
+  EXPECT_EQ(layout, 4);
+  EXPECT_EQ(rows->GetSize(), forexRows + 2) << "a stock adds volume and amount";
+  delete rows;
+  delete page;
+}
+
+TEST_F(KLinePage, OverlayRefusedWithoutBarsOrTwice) {
+  CCutTechAnalysis* page = Make();
+  StockUserInfo other;
+  std::memcpy(other.m_stockCode.m_code, "600001", 6);
+  other.m_stockCode.m_marketType = 0x1101;
+  EXPECT_EQ(page->AddObjByCode(&other, CCutTechAnalysis::kKLineId, "KLINE", 0, nullptr), -1) << "no main bars";
+  Feed(page);
+  EXPECT_EQ(page->AddObjByCode(&stock_, CCutTechAnalysis::kKLineId, "KLINE", 0, nullptr), -1) << "the main stock";
+  EXPECT_EQ(page->AddObjByCode(&other, CCutTechAnalysis::kKLineId, "", 0, nullptr), -1) << "no name";
+  EXPECT_FALSE(page->IsHaveAddStock());
+  delete page;
+}
+
+TEST_F(KLinePage, ExportWritesTheVisibleBars) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  const CString path = "kline_export_test.txt";
+  ASSERT_EQ(page->OutPutToFile(path, 1, nullptr), 1);
+  std::ifstream in((const char*)path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string text = s.str();
+  EXPECT_EQ(text.rfind("股票名:", 0), 0u);
+  EXPECT_NE(text.find("股票代码:600000\r\n日期\t开盘价\t"), std::string::npos);
+  CDrawTechKLine* first = page->GetFigure(0);
+  char row[64];
+  std::snprintf(row, sizeof row, "\r\n%d\t%.3f\t", days_[first->GetFirstPoint()].m_lDate,
+                days_[first->GetFirstPoint()].m_lOpenPrice / 1000.0);
+  EXPECT_NE(text.find(row), std::string::npos) << row;
+  EXPECT_EQ(text.find("以下为叠加股票行情数据"), std::string::npos) << "no overlay, no overlay block";
+  std::remove(path);
+  delete page;
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The disk object's bar files: one file per instrument and period, read back as written,
+// merged by key, damaged files set aside; and the period bars built from base bars.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <kr/paths.h>
+
+#include "datavault/KqDisk.h"
+
+namespace {
+
+CodeInfo Code(const char* code, short market = 0x1101) {
+  CodeInfo ci{};
+  ci.m_marketType = market;
+  std::strncpy(ci.m_code, code, sizeof ci.m_code);
+  return ci;
+}
+
+StockDay Bar(uint32_t key, int32_t close, uint32_t volume = 100) {
+  StockDay b{};
+  b.m_lDate = (int32_t)key;
+  b.m_lOpenPrice = close - 10;
+  b.m_lMaxPrice = close + 20;
+  b.m_lMinPrice = close - 20;
+  b.m_lClosePrice = close;
+  b.m_lMoney = 1000;
+  b.m_lTotal = volume;
+  return b;
+}
+
+std::string Native(const CString& p) {
+  std::string s;
+  kr::ResolvePath(p, &s);
+  return s;
+}
+
+struct Record {  // the 28 bytes WriteDayDataNew takes
+  KqDiskDayParam param;
+  CodeInfo code;
+};
+
+Record DayRecord(const CodeInfo& ci, int16_t unit = 16) {
+  Record r{};
+  r.param.m_nPeriodNum = 1;
+  r.param.m_nUnit = unit;
+  r.param.m_ciCode = ci;
+  r.code = ci;
+  return r;
+}
+
+std::vector<uint32_t> Keys(const StockDay* bars, int n) {
+  std::vector<uint32_t> k;
+  for (int i = 0; i < n; ++i) k.push_back((uint32_t)bars[i].m_lDate);
+  return k;
+}
+
+class KqDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int period : {16, 48, 192}) {
+      std::string f = Native(CKqDisk::GetDayOfPath(&m_code, period, 0, nullptr));
+      std::filesystem::remove(f);
+      std::filesystem::remove(f + ".bad");
+    }
+  }
+  void TearDown() override { SetUp(); }
+
+  std::string DayFile() { return Native(CKqDisk::GetDayOfPath(&m_code, 16, 0, nullptr)); }
+
+  CodeInfo m_code = Code("T90001");
+  CKqDisk m_disk;
+};
+
+TEST_F(KqDiskTest, OnePathPerInstrumentAndPeriod) {
+  CodeInfo other = Code("T90002");
+  CString day = CKqDisk::GetDayOfPath(&m_code, 16, 2, "");
+  EXPECT_FALSE(day.IsEmpty());
+  EXPECT_EQ(day, CKqDisk::GetDayOfPath(&m_code, 16, 0, nullptr));  // the mode value changes nothing
+  EXPECT_NE(day, CKqDisk::GetDayOfPath(&m_code, 48, 0, nullptr));
+  EXPECT_NE(CKqDisk::GetDayOfPath(&m_code, 48, 0, nullptr), CKqDisk::GetDayOfPath(&m_code, 192, 0, nullptr));
+  EXPECT_NE(day, CKqDisk::GetDayOfPath(&other, 16, 0, nullptr));
+  EXPECT_EQ(Native(CKqDisk::GetDayOfPath(&m_code, 16, 0, "/tmp/x")), Native(CKqDisk::GetDayOfPath(&m_code, 16, 0, "/tmp/x/")));
+  EXPECT_TRUE(CKqDisk::GetDayOfPath(&m_code, 17, 0, nullptr).IsEmpty());
+  EXPECT_TRUE(CKqDisk::GetDayOfPath(nullptr, 16, 0, nullptr).IsEmpty());
+}
+
+TEST_F(KqDiskTest, WriteMergesByKeyAndTheNewBarWins) {
+  Record rec = DayRecord(m_code);
+  StockDay first[] = {Bar(20240102, 100), Bar(20240103, 110), Bar(20240104, 120)};
+  first[1].m_nMark = 0x2880;  // page flags and a mark id never reach the file
+  first[1].m_nMarkId = 77;
+  ASSERT_EQ(m_disk.WriteDayDataNew(&rec, first, 3), 3);
+  StockDay second[] = {Bar(20240101, 90), Bar(20240104, 125), Bar(20240105, 130)};
+  ASSERT_EQ(m_disk.WriteDayDataNew(&rec, second, 3), 5);
+  EXPECT_FALSE(std::filesystem::exists(DayFile() + ".tmp"));
+  EXPECT_EQ(std::filesystem::file_size(DayFile()), 5 * sizeof(StockDay));
+
+  const KqDayDataRet* got = m_disk.GetDayData(nullptr, &rec.param, 2, 0);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(Keys(got->m_pData, got->m_nSize),
+            (std::vector<uint32_t>{20240101, 20240102, 20240103, 20240104, 20240105}));
+  EXPECT_EQ(got->m_pData[3].m_lClosePrice, 125);
+  EXPECT_EQ(got->m_pData[2].m_nMark, 0);
+  EXPECT_EQ(got->m_pData[2].m_nMarkId, 0u);
+}
+
+TEST_F(KqDiskTest, GetDayDataTakesTheNewestBarsBeforeTheBeginPosition) {
+  Record rec = DayRecord(m_code);
+  std::vector<StockDay> bars;
+  for (uint32_t d = 1; d <= 9; ++d) bars.push_back(Bar(20240100 + d, (int32_t)d * 10));
+  ASSERT_EQ(m_disk.WriteDayDataNew(&rec, bars.data(), (int)bars.size()), 9);
+
+  struct Case {
+    int32_t begin;
+    uint16_t count;
+    std::vector<uint32_t> keys;
+  } cases[] = {
+      {0, 3, {20240107, 20240108, 20240109}},
+      {2, 3, {20240105, 20240106, 20240107}},
+      {7, 5, {20240101, 20240102}},
+      {-1, 2, {20240108, 20240109}},
+      {0, 0, {20240101, 20240102, 20240103, 20240104, 20240105, 20240106, 20240107, 20240108, 20240109}},
+      {9, 3, {}},
+  };
+  for (const Case& c : cases) {
+    rec.param.m_lBeginPos = c.begin;
+    rec.param.m_nCount = c.count;
+    // The 44-byte request form: parameters at offset 20.
+    unsigned char request[44] = {};
+    std::memcpy(request + 20, &rec.param, sizeof rec.param);
+    const KqDayDataRet* got = m_disk.GetDayData(request, nullptr, 2, 0);
+    std::vector<uint32_t> keys = got ? Keys(got->m_pData, got->m_nSize) : std::vector<uint32_t>{};
+    EXPECT_EQ(keys, c.keys) << "begin " << c.begin << " count " << c.count;
+  }
+  // Another unit reads another file.
+  rec.param.m_lBeginPos = 0;
+  rec.param.m_nUnit = 48;
+  EXPECT_EQ(m_disk.GetDayData(nullptr, &rec.param, 1, 0), nullptr);
+}
+
+TEST_F(KqDiskTest, DamagedFileReadsAsNoneAndIsKeptBesideTheNewOne) {
+  Record rec = DayRecord(m_code);
+  struct Case {
+    const char* what;
+    std::vector<StockDay> bars;
+    size_t extra;
+  } cases[] = {
+      {"length not a multiple of 40", {Bar(20240102, 100)}, 3},
+      {"keys out of order", {Bar(20240103, 100), Bar(20240102, 100)}, 0},
+      {"a repeated key", {Bar(20240102, 100), Bar(20240102, 100)}, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    {
+      std::ofstream out(DayFile(), std::ios::binary);
+      out.write(reinterpret_cast<const char*>(c.bars.data()), (std::streamsize)(c.bars.size() * sizeof(StockDay)));
+      out.write("xyz", (std::streamsize)c.extra);
+    }
+    const auto size = std::filesystem::file_size(DayFile());
+    EXPECT_EQ(m_disk.GetDayData(nullptr, &rec.param, 2, 0), nullptr) << c.what;
+    StockDay fresh = Bar(20240110, 200);
+    ASSERT_EQ(m_disk.WriteDayDataNew(&rec, &fresh, 1), 1) << c.what;
+    EXPECT_EQ(std::filesystem::file_size(DayFile() + ".bad"), size) << c.what;
+    const KqDayDataRet* got = m_disk.GetDayData(nullptr, &rec.param, 2, 0);
+    ASSERT_NE(got, nullptr) << c.what;
+    EXPECT_EQ(Keys(got->m_pData, got->m_nSize), std::vector<uint32_t>{20240110}) << c.what;
+  }
+}
+
+// Minute keys: (year - 1990) x 10^8 + MMDDhhmm.
+constexpr uint32_t Minute(uint32_t mmddhhmm) { return 3400000000u + mmddhhmm; }  // 2024
+
+TEST_F(KqDiskTest, PeriodBarsGroupByTheirCalendarOrTradingDay) {
+  struct Case {
+    const char* what;
+    int16_t unit, per;
+    std::vector<uint32_t> in;
+    std::vector<uint32_t> out;  // keys of the period bars: each group's last bar
+    std::vector<int> sizes;     // base bars in each group
+  } cases[] = {
+      {"15 minutes from 5-minute bars restart each day",
+       48, 3,
+       {Minute(1021935), Minute(1021940), Minute(1021945), Minute(1021950), Minute(1031935), Minute(1031940),
+        Minute(1031945)},
+       {Minute(1021945), Minute(1021950), Minute(1031945)},
+       {3, 1, 3}},
+      {"calendar weeks, Monday to Sunday", 16, 7,
+       {20240102, 20240105, 20240108, 20240112, 20240115},  // Tue, Fri | Mon, Fri | Mon
+       {20240105, 20240112, 20240115},
+       {2, 2, 1}},
+      {"calendar months", 16, 30, {20240130, 20240131, 20240201, 20240229, 20240301},
+       {20240131, 20240229, 20240301}, {2, 2, 1}},
+      {"n days from the oldest bar", 16, 2, {20240102, 20240103, 20240104, 20240105, 20240108},
+       {20240103, 20240105, 20240108}, {2, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<StockDay> base;
+    for (size_t i = 0; i < c.in.size(); ++i) base.push_back(Bar(c.in[i], 100 + (int32_t)i, 10));
+    KqDiskDayParam param{};
+    param.m_nPeriodNum = c.per;
+    param.m_nUnit = c.unit;
+    KqDayDataRet* got = m_disk.MakePeriodData(base.data(), (int)base.size(), &param, 0, 0);
+    ASSERT_NE(got, nullptr) << c.what;
+    EXPECT_EQ(Keys(got->m_pData, got->m_nSize), c.out) << c.what;
+    size_t first = 0;
+    for (int g = 0; g < got->m_nSize && g < (int)c.sizes.size(); ++g) {
+      const StockDay& bar = got->m_pData[g];
+      const size_t last = first + (size_t)c.sizes[(size_t)g] - 1;
+      EXPECT_EQ(bar.m_lOpenPrice, base[first].m_lOpenPrice) << c.what << " group " << g;
+      EXPECT_EQ(bar.m_lClosePrice, base[last].m_lClosePrice) << c.what << " group " << g;
+      EXPECT_EQ(bar.m_lMaxPrice, base[last].m_lMaxPrice) << c.what << " group " << g;  // rising closes
+      EXPECT_EQ(bar.m_lMinPrice, base[first].m_lMinPrice) << c.what << " group " << g;
+      EXPECT_EQ(bar.m_lTotal, 10u * (uint32_t)c.sizes[(size_t)g]) << c.what << " group " << g;
+      first = last + 1;
+    }
+    // The newest group, which a tick rebuilds alone.
+    EXPECT_EQ(CKqDisk::GetLastGroupBegin(base.data(), (int)base.size(), &param),
+              (int)base.size() - c.sizes.back())
+        << c.what;
+    CKqDisk::FreeDayData(got);
+  }
+  KqDiskDayParam param{};
+  param.m_nUnit = 16;
+  EXPECT_EQ(m_disk.MakePeriodData(nullptr, 3, &param, 0, 0), nullptr);
+}
+
+}  // namespace
