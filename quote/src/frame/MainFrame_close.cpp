@@ -1,0 +1,103 @@
+// The end of the client: the exit question, the close in its fixed order, and the steps
+// the frame takes from other parts of the client (replaceable, so a test can watch them).
+#include "CommDataManager.h"
+#include "Log.h"
+#include "app/KqControlApp.h"
+#include "app/QuoteboardApp.h"
+#include "app/shell_links.h"
+#include "frame/KqChildFrame.h"
+#include "frame/MainFrame.h"
+#include "frame/MainFrameParts.h"
+#include "frame/services/ShellObjects.h"
+#include "frame/services/ShellServices.h"
+
+namespace {
+bool g_closingOtherFrames = false;
+
+kr::quote::MainFrameSteps RealSteps() {
+  kr::quote::MainFrameSteps s;
+  s.showAddress = [](kr::quote::AddressKind kind, const CString& address) {
+    // The information page and the notice window come with their own part of the client.
+    static const char* const names[] = {"信息页", "公告", "公告 555x290"};
+    Log::info("%s: %s", names[static_cast<int>(kind)], static_cast<LPCSTR>(address));
+  };
+  s.connectAll = [] { GetCommDataManager()->SetForceAllAuto(1, -1, 1); };
+  s.tradeBarCommand = [](CMainFrame*) {};
+  s.createStatusBar = [](CMainFrame* f) { CreateStatusBar(f); };
+  s.createTradeBar = [](CMainFrame*) { return true; };
+  s.saveExitSettings = [] { kr::quote::SaveExitSettings(); };
+  s.hideNewsTicker = [] {};
+  s.clearOpenPages = [] {};
+  s.stopCommThreads = [] { GetCommDataManager()->SetAllThreadExit(); };
+  // The side bars make no bars yet, so the map holds nothing to destroy.
+  s.destroyBars = [](CMainFrame* f) { f->m_mapBars.RemoveAll(); };
+  s.releaseShellObjects = [] {};
+  s.frameClose = [](CMainFrame* f) { f->CloseFrameWindow(); };
+  s.sendTradeQuit = [] {};
+  s.endProcess = [] { kr::quote::EndOwnProcess(); };
+  return s;
+}
+
+kr::quote::MainFrameSteps& Steps() {
+  static kr::quote::MainFrameSteps steps = RealSteps();
+  return steps;
+}
+}  // namespace
+
+kr::quote::MainFrameSteps& kr::quote::MainFrameHooks() { return Steps(); }
+void kr::quote::ResetMainFrameHooks() { Steps() = RealSteps(); }
+
+UINT kr::quote::FrameMenuId() {
+  return static_cast<UINT>(MenuIdForMarket(CMainFrame::kMenuBase, CMainFrame::kMenuMarket));
+}
+
+void kr::quote::SetClosingOtherFrames(bool closing) { g_closingOtherFrames = closing; }
+bool kr::quote::IsClosingOtherFrames() { return g_closingOtherFrames; }
+
+bool kr::quote::IsHistoryReplayFrame(CFrameWnd* pFrame) {
+  (void)pFrame;
+  return false;
+}
+
+void kr::quote::CloseOpenPagesExcept(CFrameWnd* pKeep) { (void)pKeep; }
+
+// The document manager has no page keys yet and the trend page opens the default page.
+void kr::quote::OpenPageByKey(const CString& key) { Log::info("页面: %s", static_cast<LPCSTR>(key)); }
+void kr::quote::OpenStockTrendPage(const StockUserInfo* stock) {
+  (void)stock;
+  OpenPageFrame(-1, 1, nullptr, nullptr, 0);
+}
+
+void CMainFrame::OnClose() {
+  if (::MessageBoxA(m_hWnd, "您确定要退出么?", "提示", MB_OKCANCEL) != IDOK) return;
+  DoClose();
+}
+
+LRESULT CMainFrame::OnDirectExit(WPARAM wParam, LPARAM) {
+  if (wParam == 1)
+    DoClose();
+  else
+    OnClose();
+  return 1;
+}
+
+void CMainFrame::CloseFrameWindow() { CMDIFrameWnd::OnClose(); }
+
+void CMainFrame::DoClose() {
+  // Taken as a copy: the frame is gone after its own close, the steps after it are not.
+  kr::quote::MainFrameSteps steps = Steps();
+  // What must outlive the process is written before anything is torn down.
+  steps.saveExitSettings();
+  kr::quote::g_bProgramClosing = true;
+  ShowWindow(SW_HIDE);
+  steps.hideNewsTicker();
+  steps.clearOpenPages();
+  steps.stopCommThreads();
+  steps.destroyBars(this);
+  steps.stopCommThreads();
+  steps.releaseShellObjects();
+  ::UnregisterHotKey(m_hWnd, kQuickHideHotKey);
+  steps.frameClose(this);
+  steps.sendTradeQuit();
+  steps.endProcess();
+}
