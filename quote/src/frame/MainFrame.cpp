@@ -304,8 +304,8 @@ BOOL CMainFrame::CloseOtherFrames(CFrameWnd* pKeep) {
 // ---- the own virtuals without callers -----------------------------------------------------
 
 LRESULT CMainFrame::OnReservedQuery(WPARAM, LPARAM) { return 0; }
-long CMainFrame::GetRecordThirdField(const long* pRecord, long, long, long) {
-  return pRecord ? reinterpret_cast<const int32_t*>(pRecord)[2] : 0;
+long CMainFrame::GetRecordThirdField(const void* pRecord, long, long, long) {
+  return pRecord ? static_cast<const int32_t*>(pRecord)[2] : 0;
 }
 long CMainFrame::QueryNothing(long) { return 0; }
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) { Default(); (void)nIDEvent; }

@@ -54,7 +54,8 @@ class CMainFrame : public CMDIFrameWnd {
   // *pResult is set to 0 first; the active page frame's answer, 0 without one.
   virtual long ChildForwardToPageView(long a1, long a2, WORD* pResult, long a4, long a5, long a6, long a7);
   virtual long ChildGetEveryStockDataForDll(long a1, long a2, long a3, long a4);
-  virtual long GetRecordThirdField(const long* pRecord, long a2, long a3, long a4);
+  // The record's 32-bit fields; the third.
+  virtual long GetRecordThirdField(const void* pRecord, long a2, long a3, long a4);
   virtual long QueryNothing(long a1);
 
   // ---- framework overrides ---------------------------------------------------------------
