@@ -1,36 +1,82 @@
-// The page frame's lines that the pages call: definition, views, kind and state, the
-// placement record, and the frame created last.
+// The workspace frame's life and its messages: creation, close, destruction, the registered
+// messages the libraries send it and every command range it routes.
 #include "frame/KqChildFrame.h"
 
-#include <algorithm>
+#include <ChartMessages.h>
+#include <SysbenchMessages.h>
 
-#include "KqTools.h"
 #include "KqView.h"
+#include "app/KqControlApp.h"
 #include "pages/ViewCutPage.h"
+#include "pages/splitter/KqSplitterWnd.h"
 #include "pages/table/PageDefine.h"
 
 namespace {
 CKqChildFrame* g_lastCreated = nullptr;
+bool g_startupPosted = false;
 
-// Each u32 of the placement in the order of the record.
-constexpr int kPlacementWords = 11;
+const UINT kMenuSelectMessage = ::RegisterWindowMessageA("KQ_MENU_SELECT_MSG");
+const UINT kStatusBarToParent = ::RegisterWindowMessageA("CKqStatusBarMsgWnd_Send_Parent");
+
+// Commands of the print group the page views answer themselves.
+constexpr UINT kPrintPreview = 57609;
+constexpr UINT kPrint = 57607;
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CKqChildFrame, CMDIChildWnd)
-IMPLEMENT_DYNCREATE(CChildFrame, CKqChildFrame)
+namespace kr::quote {
+bool IsApplicationClosing() { return g_bProgramClosing; }
+}  // namespace kr::quote
 
-void CChildFrame::ActivateFrame(int nCmdShow) {
-  CKqChildFrame::ActivateFrame(nCmdShow);
-  if (!IsZoomed()) MDIMaximize();
-}
+IMPLEMENT_DYNCREATE(CKqChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CKqChildFrame, CMDIChildWnd)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_DESTROY()
+  ON_WM_CLOSE()
+  ON_WM_ERASEBKGND()
+  ON_WM_INITMENUPOPUP()
+  ON_COMMAND(50000, &CKqChildFrame::OnNoAction)
+  ON_COMMAND(512, &CKqChildFrame::OnNoAction)
+  ON_COMMAND(32737, &CKqChildFrame::OnNoAction)
+  ON_COMMAND_RANGE(41122, 41222, &CKqChildFrame::OnNoActionRange)
+  ON_COMMAND_RANGE(29787, 30287, &CKqChildFrame::OnRouterCommand)
+  ON_COMMAND_RANGE(51021, 51024, &CKqChildFrame::OnRouterCommand)
+  ON_COMMAND_RANGE(28745, 29786, &CKqChildFrame::OnMenuCommand)
+  ON_COMMAND_RANGE(40821, 41121, &CKqChildFrame::OnMenuCommand)
+  ON_COMMAND_RANGE(40500, 40820, &CKqChildFrame::OnPageFileCommand)
+  ON_COMMAND_RANGE(28464, 28489, &CKqChildFrame::OnPageViewRange)
+  ON_COMMAND_RANGE(28490, 28691, &CKqChildFrame::OnInfoCommand)
+  ON_COMMAND_RANGE(28692, 28712, &CKqChildFrame::OnInfoPopupCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(28692, 28712, &CKqChildFrame::OnUpdateNothing)
+  ON_COMMAND_RANGE(26201, 28401, &CKqChildFrame::OnBlockCommand)
+  ON_COMMAND_RANGE(30641, 30647, &CKqChildFrame::OnFinanceChart)
+  ON_COMMAND_RANGE(51100, 51200, &CKqChildFrame::OnReservedRange)
+  ON_COMMAND(26106, &CKqChildFrame::OnVersionFile)
+  ON_COMMAND_RANGE(30441, 30443, &CKqChildFrame::OnHelpLink)
+  ON_COMMAND_RANGE(57669, 57669, &CKqChildFrame::OnHelpLink)
+  ON_COMMAND(kPrintPreview, &CKqChildFrame::OnPrintPreview)
+  ON_COMMAND(kPrint, &CKqChildFrame::OnPrint)
+  ON_UPDATE_COMMAND_UI_RANGE(57600, 57605, &CKqChildFrame::OnUpdateLeftAlone)
+  ON_UPDATE_COMMAND_UI_RANGE(57606, 57609, &CKqChildFrame::OnUpdatePrintRange)
 END_MESSAGE_MAP()
 
-CKqChildFrame::CKqChildFrame() : m_pPageDefine(new PageDefine) { g_lastCreated = this; }
+CKqChildFrame::CKqChildFrame() : m_pPageList(new CPtrList), m_pPageDefine(new PageDefine) { g_lastCreated = this; }
 
 CKqChildFrame::~CKqChildFrame() {
   ForgetLastCreated();
+  ForgetOpenPageEntries();
+  try {
+    delete m_pPageList;
+    m_pPageList = nullptr;
+    m_pPageView = nullptr;
+    if (m_pSplitter) {
+      if (::IsWindow(m_pSplitter->GetSafeHwnd())) m_pSplitter->DestroyWindow();
+      delete m_pSplitter;
+      m_pSplitter = nullptr;
+    }
+  } catch (...) {
+  }
   delete m_pPageDefine;
 }
 
@@ -40,97 +86,217 @@ void CKqChildFrame::ForgetLastCreated() {
   if (g_lastCreated == this) g_lastCreated = nullptr;
 }
 
-PageDefine* CKqChildFrame::GetPageDefine() { return m_pPageDefine; }
+void CKqChildFrame::Serialize(CArchive&) {}
 
-void CKqChildFrame::UpdatePageInfo(const PageDefine* pDefine, int) {
-  if (pDefine && pDefine != m_pPageDefine) *m_pPageDefine = *pDefine;
+BOOL CKqChildFrame::PreCreateWindow(CREATESTRUCT& cs) { return CMDIChildWnd::PreCreateWindow(cs); }
+
+BOOL CKqChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  return CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
 }
 
-void CKqChildFrame::SetFrameKind(DWORD dwKind) {
-  m_dwFrameKind = dwKind;
-  m_pCurrentView = nullptr;
+void CKqChildFrame::ActivateFrame(int nCmdShow) { CMDIChildWnd::ActivateFrame(nCmdShow); }
+
+BOOL CKqChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+  if (!pContext || !pContext->m_pNewViewClass) return TRUE;
+  CWnd* view = CreateView(pContext, AFX_IDW_PANE_FIRST);
+  if (!view) return FALSE;
+  if (view->GetExStyle() & WS_EX_CLIENTEDGE) ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
+  m_pClientView = view;
+  return TRUE;
 }
 
-CViewCutPage* CKqChildFrame::GetActiveCutPageView() { return dynamic_cast<CViewCutPage*>(GetActiveView()); }
-
-CView* CKqChildFrame::GetActivePageView() {
-  if (CView* v = GetActiveView()) return v;
-  return m_pPageView;
-}
-
-CView* CKqChildFrame::GetCurrentView() {
-  return m_pCurrentView && ::IsWindow(m_pCurrentView->GetSafeHwnd()) ? m_pCurrentView : nullptr;
-}
-
-void CKqChildFrame::SetCurrentView(CView* pView) {
-  m_pCurrentView = pView;
-  if (!pView) return;
-  SetActiveView(pView, TRUE);
-  if (::IsWindow(pView->GetSafeHwnd())) pView->SetFocus();
-}
-
-void CKqChildFrame::SetActiveView(CView* pView, BOOL bNotify) {
-  if (pView && !(m_hWnd && ::IsChild(m_hWnd, pView->GetSafeHwnd()))) return;
-  if (pView) m_pPageView = pView;
-  CFrameWnd::SetActiveView(pView, bNotify);
-}
-
-void CKqChildFrame::AttachPageView(CView* pView, int bAddToDocument) {
-  if (!pView) return;
-  if (!m_viewList.Find(pView)) m_viewList.AddTail(pView);
-  CDocument* doc = m_pPageView ? m_pPageView->GetDocument() : GetActiveDocument();
-  if (bAddToDocument && doc && pView->GetDocument() != doc) doc->AddView(pView);
-}
-
-PageViewInfo* CKqChildFrame::GetPageViewInfo() {
-  auto* chart = dynamic_cast<CKqView*>(GetActivePageView());
-  return chart ? chart->GetPageInfo() : nullptr;
-}
-
-int CKqChildFrame::OpenDefaultStock(int* pCommand, long, long, KqCurKeyInfo*) {
-  if (pCommand && *pCommand >= kFirstPageCommand && *pCommand <= kLastPageCommand) {
-    if (m_hWnd) PostMessage(WM_COMMAND, (WPARAM)*pCommand, 0);
-    return 1;
+// Registered messages are numbered at load time, so they are told apart here rather than
+// in the static message map; WM_SETTEXT never reaches the window, whose caption is fixed.
+LRESULT CKqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETTEXT) return 0;
+  if (message >= 0xC000) {
+    if (message == g_nNotifyMessage) return CommRequest(wParam, lParam);
+    if (message == g_InitDataMessage) return OnInitData(wParam, lParam);
+    if (message == g_WindowDataExchangeMessage) return PreTranslateKeyWizard(wParam, lParam);
+    if (message == g_nDownloadMessageOnce) return OnDownloadRequest(wParam, lParam);
+    if (message == JW_USER_COMPILEDATA) return OnCompileData(wParam, lParam);
+    if (message == JW_USER_UPDATEDATA) return OnUpdateData(wParam, lParam);
+    if (message == JW_USER_DRAGDATA) return OnDragData(wParam, lParam);
+    if (message == g_nGetZetMain) return OnMainThreadService(wParam, lParam);
+    // Data-job messages come with the day-file worker.
+    if (message == m_ZET_DOWNLOADDATA_MSG) return 0;
+    if (message == EXPRESS_ZiXun_Data_Request) {
+      SendToBaseFrame(reinterpret_cast<void*>(lParam), (int)wParam, 0);
+      return 0;
+    }
+    if (message == m_ZET_DOWNLOADDATA_Other_MSG || message == kStatusBarToParent || message == kMenuSelectMessage)
+      return 0;
+    if (message == g_AllMsgData) {
+      CWinThread* thread = AfxGetThread();
+      return thread ? thread->Run() : 0;
+    }
   }
-  // Opening an instrument's page comes with the frames' keyboard handling.
+  return CMDIChildWnd::WindowProc(message, wParam, lParam);
+}
+
+int CKqChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+  // Docking on the main frame and the initial data load come with the main frame's bars
+  // and the start-up data issue; the continuation message is posted once per process.
+  if (!g_startupPosted && g_nGetZetMain) {
+    g_startupPosted = true;
+    PostMessage(g_nGetZetMain, g_nGetZetMain, 0);
+  }
   return 0;
 }
 
-void CKqChildFrame::Serialize(CArchive& ar) {
-  WINDOWPLACEMENT wp{};
-  wp.length = sizeof wp;
-  if (ar.IsStoring()) {
-    if (m_hWnd) ::GetWindowPlacement(m_hWnd, &wp);
-    const DWORD words[kPlacementWords] = {
-        (DWORD)sizeof(DWORD) * kPlacementWords, wp.flags, wp.showCmd,
-        (DWORD)wp.ptMinPosition.x, (DWORD)wp.ptMinPosition.y, (DWORD)wp.ptMaxPosition.x, (DWORD)wp.ptMaxPosition.y,
-        (DWORD)wp.rcNormalPosition.left, (DWORD)wp.rcNormalPosition.top, (DWORD)wp.rcNormalPosition.right,
-        (DWORD)wp.rcNormalPosition.bottom};
-    for (DWORD w : words) ar << w;
-    return;
+void CKqChildFrame::OnSize(UINT nType, int cx, int cy) { CMDIChildWnd::OnSize(nType, cx, cy); }
+
+// The last page stays: its close box does nothing until the program (or the closing of
+// every page) lets it go.
+void CKqChildFrame::OnClose() {
+  if (!kr::quote::IsApplicationClosing() && !HasMultipleFrames()) return;
+  try {
+    CFrameWnd::OnClose();
+  } catch (...) {
   }
-  DWORD w[kPlacementWords];
-  for (DWORD& v : w) ar >> v;
-  wp.flags = w[1];
-  wp.showCmd = w[2];
-  wp.ptMinPosition = {(LONG)w[3], (LONG)w[4]};
-  wp.ptMaxPosition = {(LONG)w[5], (LONG)w[6]};
-  wp.rcNormalPosition = {(LONG)w[7], (LONG)w[8], (LONG)w[9], (LONG)w[10]};
-  kr::quote::ClampPlacementRect(wp.rcNormalPosition, CKqTools::IsScreenLess800() != 0);
-  if (m_hWnd) ::SetWindowPlacement(m_hWnd, &wp);
 }
 
-namespace kr::quote {
-void ClampPlacementRect(RECT& rc, bool screenLess800) {
-  const LONG limitX = screenLess800 ? 800 : 1024;
-  const LONG limitY = screenLess800 ? 600 : 768;
-  if (rc.left < 0 || rc.left > limitX) {
-    rc.left = 0;
-    rc.right = limitX - 40;
+void CKqChildFrame::OnDestroy() {
+  if (!kr::quote::IsApplicationClosing()) {
+    CString name = m_pPageDefine->m_strName;
+    if (!name.IsEmpty() && FindOpenPageByName(name) == this) RemoveOpenPage(name);
   }
-  if (rc.top < 0 || rc.top > limitY) {
-    rc.top = 0;
-    rc.bottom = limitY - 130;
+  POSITION pos = m_barMap.GetStartPosition();
+  while (pos) {
+    WORD id;
+    CWnd* bar;
+    m_barMap.GetNextAssoc(pos, id, bar);
+    if (bar && ::IsWindow(bar->GetSafeHwnd())) bar->DestroyWindow();
   }
+  m_barMap.RemoveAll();
+  CMDIChildWnd::OnDestroy();
 }
-}  // namespace kr::quote
+
+BOOL CKqChildFrame::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CKqChildFrame::OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu) {
+  CMDIChildWnd::OnInitMenuPopup(pPopup, nIndex, bSysMenu);
+}
+
+// ---- the frame's own virtuals ------------------------------------------------------------------
+// Host requests, finder results, downloads and the service message belong to the start-up
+// data, keyboard and host-request issues: until then they answer 0.
+LRESULT CKqChildFrame::OnCompileData(WPARAM, LPARAM) { return 0; }
+
+LRESULT CKqChildFrame::OnUpdateData(WPARAM wParam, LPARAM lParam) {
+  CViewCutPage* active = GetActiveCutPageView();
+  if (!active) return 0;
+  // The cut page's frame-view list comes with the cut page; its one view is the active one.
+  if (auto* chart = dynamic_cast<CKqView*>(active)) chart->RefreshWindow();
+  (void)wParam;
+  (void)lParam;
+  return 0;
+}
+
+LRESULT CKqChildFrame::OnDragData(WPARAM, LPARAM) { return 0; }
+LRESULT CKqChildFrame::HandleFinderCode(WPARAM, LPARAM) { return 0; }
+LRESULT CKqChildFrame::OnInitData(WPARAM, LPARAM) { return 0; }
+
+LRESULT CKqChildFrame::PreTranslateKeyWizard(WPARAM, LPARAM lParam) {
+  if (!lParam) return 0;
+  const auto* words = reinterpret_cast<const int32_t*>(lParam);
+  const uint32_t code = (uint32_t)words[0];
+  if (code == 0x10001) return OpenKeyboardWizardOnKey((CWnd*)(INT_PTR)words[1], (MSG*)(INT_PTR)words[2]);
+  if (code == 0x10002) {
+    SendData((void*)(INT_PTR)words[1], words[2], 2, 0);
+    return 0;
+  }
+  if (((code >> 16) & 0xF) == 1) return 0;
+  return 1;
+}
+
+LRESULT CKqChildFrame::OnDownloadRequest(WPARAM, LPARAM) { return 0; }
+
+// The host look-up of the chart library asks with (0, 0): the answer is this host frame.
+LRESULT CKqChildFrame::OnMainThreadService(WPARAM wParam, LPARAM lParam) {
+  if (wParam == 0 && lParam == 0) return reinterpret_cast<LRESULT>(static_cast<CKqBaseMainFrame*>(this));
+  return 0;
+}
+
+void CKqChildFrame::SendToActiveView() {
+  if (CView* v = GetActiveView()) v->SendMessage(WM_COMMAND, kPrintPreview, 0);
+}
+
+void CKqChildFrame::SendPrintToActiveView() {
+  if (CView* v = GetActiveView()) v->SendMessage(WM_COMMAND, kPrint, 0);
+}
+
+CView* CKqChildFrame::GetActiveViewPtr() { return GetActiveView(); }
+
+long CKqChildFrame::NotifyPageViews() {
+  for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()})
+    if (auto* chart = dynamic_cast<CKqView*>(page)) chart->RefreshWindow();
+  return 0;
+}
+
+char* CKqChildFrame::ForwardToPageView(StockUserInfo*& stock, int packetIndex, short& length, int option,
+                                       StockList* stocks, RequestList* requests, LengthList* lengths) {
+  length = 0;
+  auto* chart = dynamic_cast<CKqView*>(GetActiveCutPageView());
+  return chart ? chart->GetRequestData(stock, packetIndex, length, option, stocks, requests, lengths) : nullptr;
+}
+
+// The login dialog and the connection control come with the request-sending issue.
+int CKqChildFrame::ShowLoginDialog() { return 0; }
+void CKqChildFrame::DisconnectAll() {}
+void CKqChildFrame::OnLoginCommand() { ShowLoginDialog(); }
+
+LRESULT CKqChildFrame::CommRequest(WPARAM, LPARAM) { return 0; }
+
+void CKqChildFrame::SendToBaseFrame(void* data, int length, int) { SendData(data, length, 4, 0); }
+
+StockUserInfo* CKqChildFrame::GetCurStock() {
+  if (auto* chart = dynamic_cast<CKqView*>(GetActiveCutPageView())) m_pCurStock = chart->GetCurStock(nullptr);
+  return m_pCurStock;
+}
+
+// ---- command ranges --------------------------------------------------------------------------
+// The handlers of the later issues stand here as the ranges' one entry each; what they do
+// not do yet they leave alone.
+void CKqChildFrame::OnNoAction() {}
+void CKqChildFrame::OnNoActionRange(UINT) {}
+void CKqChildFrame::OnRouterCommand(UINT nID) {
+  if (nID == 30039) OnLoginCommand();
+}
+void CKqChildFrame::OnMenuCommand(UINT) {}
+void CKqChildFrame::OnPageFileCommand(UINT) {}
+void CKqChildFrame::OnInfoCommand(UINT) {}
+void CKqChildFrame::OnInfoPopupCommand(UINT) {}
+void CKqChildFrame::OnBlockCommand(UINT nID) { m_nLastBlockCommand = (int)nID; }
+void CKqChildFrame::OnHelpLink(UINT) {}
+void CKqChildFrame::OnReservedRange(UINT) {}
+
+void CKqChildFrame::OnPageViewRange(UINT nID) {
+  if (CView* v = GetActivePageView()) v->SendMessage(WM_COMMAND, nID, 0);
+}
+
+void CKqChildFrame::OnFinanceChart(UINT nID) {
+  if (nID != 30641) return;
+  if (CView* v = GetActivePageView()) v->SendMessage(WM_COMMAND, nID, 0);
+}
+
+// The version file comes with the version-information issue.
+void CKqChildFrame::OnVersionFile() {}
+
+void CKqChildFrame::OnPrintPreview() { SendToActiveView(); }
+void CKqChildFrame::OnPrint() { SendPrintToActiveView(); }
+
+void CKqChildFrame::OnUpdatePrintRange(CCmdUI* pCmdUI) {
+  CViewCutPage* cut = GetActiveCutPageView();
+  if (!cut) return;
+  const CRuntimeClass* cls = cut->GetRuntimeClass();
+  bool disabled = false;
+  for (; cls && !disabled; cls = cls->m_pBaseClass)
+    disabled = std::strcmp(cls->m_lpszClassName, "CViewMulti") == 0 ||
+               std::strcmp(cls->m_lpszClassName, "CViewMenuPage") == 0;
+  pCmdUI->Enable(!disabled);
+}
+
+void CKqChildFrame::OnUpdateLeftAlone(CCmdUI*) {}
+void CKqChildFrame::OnUpdateNothing(CCmdUI*) {}

@@ -1,82 +1,235 @@
-// The page child frame as the pages use it: the page it shows, its views, kind word and
-// state bits, the clamped placement record of page files; and the shell's program-wide
-// page look-ups and switches. The client frames complete the frame (bars, menus, keys).
+// The workspace child frame: the MDI child that holds a page's views and splitter, the
+// chart library's host frame, the communication manager's notification sink and the
+// receiver of the program's registered messages; and the shell's program-wide page
+// look-ups, the open-pages map and switches.
 #pragma once
 
 #include <afxwin.h>
+
+#include <CommDataManager.h>
 
 #include "KqBaseMainFrame.h"
 
 struct PageDefine;
 class CViewCutPage;
 class CKqBaseView;
+class CKqSplitterWnd;
 struct KqCurKeyInfo;
 
-class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame {
+class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CCommDataNotify {
   DECLARE_DYNCREATE(CKqChildFrame)
 
  public:
+  using StockList = CArray<StockUserInfo*, StockUserInfo*>;
+  using RequestList = CArray<char*, char*>;
+  using LengthList = CArray<short, short>;
+
   CKqChildFrame();
   ~CKqChildFrame() override;
 
   // State bit 1: the frame is being switched away from (another page comes forward).
   static constexpr DWORD kStateSwitching = 0x2;
-  // Page commands of this range are posted to the frame; others open an instrument's page.
+  // Page commands of this range are sent to the frame; others open an instrument's page.
   static constexpr int kFirstPageCommand = 26201;
   static constexpr int kLastPageCommand = 28401;
+  // The split-view base page: its requests are collected from every sub-view.
+  static constexpr int kSplitPageId = 26043;
+  // The right column of a splitter and the least any column keeps.
+  static constexpr int kRightColumnWidth = 200;
 
+  // ---- MFC overrides -------------------------------------------------------------------------
+  // Empty here; the page frame keeps its placement in the page file.
+  void Serialize(CArchive& ar) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                 CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+  void ActivateFrame(int nCmdShow = -1) override;
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  void OnUpdateFrameTitle(BOOL) override {}
+
+  // ---- the frame's own virtuals, in slot order -----------------------------------------------
+  virtual LRESULT OnCompileData(WPARAM wParam, LPARAM lParam);          // 1
+  virtual LRESULT OnUpdateData(WPARAM wParam, LPARAM lParam);           // 2
+  virtual LRESULT OnDragData(WPARAM wParam, LPARAM lParam);             // 3
+  virtual LRESULT HandleFinderCode(WPARAM code, LPARAM record);         // 4
+  virtual LRESULT OnInitData(WPARAM wParam, LPARAM lParam);             // 5
+  // lParam: three i32 {code, a, b}.
+  virtual LRESULT PreTranslateKeyWizard(WPARAM wParam, LPARAM lParam);  // 6
+  virtual LRESULT OnDownloadRequest(WPARAM wParam, LPARAM lParam);      // 7
+  virtual LRESULT OnMainThreadService(WPARAM wParam, LPARAM lParam);    // 8
+  virtual void SendToActiveView();                                      // 9
+  virtual void SendPrintToActiveView();                                 // 10
+  virtual CView* GetActiveViewPtr();                                    // 11
+  virtual void RecalcSplitLayout();                                     // 12
+  virtual long RefreshViews();                                          // 13
+  virtual long NotifyPageViews();                                       // 14
+  virtual void ReservedHook15(long, long, long) {}                      // 15
+  virtual long ForgetFrame() { return 0; }                              // 16
+  // *pPageId: 0 the home page, 29849/29850 a multi-chart layout of pCellClass, 26201..28401
+  // a command to the frame, 30017/30005/30006 a command to the page, else the page opens
+  // the stock. Answers 1 when something was done.
+  virtual int OpenDefaultStock(int* pPageId, PageViewInfo* pInfo = nullptr, CRuntimeClass* pCellClass = nullptr,
+                               KqCurKeyInfo* pKey = nullptr);  // 17
+  virtual char* ForwardToPageView(StockUserInfo*& stock, int packetIndex, short& length, int option,
+                                  StockList* stocks, RequestList* requests, LengthList* lengths);  // 18
+  virtual int ShowLoginDialog();                                        // 19
+  virtual void DisconnectAll();                                         // 20
+  virtual void OnLoginCommand();                                        // 21
+  virtual LRESULT CommRequest(WPARAM wParam, LPARAM lParam);            // 22
+  virtual int LinkTradeStock(StockUserInfo*) { return 0; }              // 23
+  virtual void SendToBaseFrame(void* data, int length, int unused);     // 24
+  virtual void UpdateFrameMenu(int) {}                                  // 25
+  virtual StockUserInfo* GetCurStock();                                 // 26
+  virtual long ReservedHook27(long, long, long, long) { return 0; }     // 27
+
+  // ---- host-frame interface -------------------------------------------------------------------
+  const StockUserInfo* GetNextStockUserInfo(const char* code, short market, int option) override;
+  const StockUserInfo* GetPrevStockUserInfo(const char* code, short market, int option) override;
+  CString GetPopupCurText() override { return CString(); }
+  int SetActCutView(void* view, int n) override;
+  // The quote requests and stocks of the page's views; the number of stocks afterwards.
+  int GetEveryStockData(StockList& stocks, int option, RequestList* requests, LengthList* lengths) override;
+  // The same without the order-entry bar's stocks.
+  int GetEveryStockDataForDll(StockList& stocks, int option, RequestList* requests, LengthList* lengths) override;
+  CWnd* GetPage() override;
+  HWND GethWnd() override { return m_hWnd; }
+  CWnd* GetSelfWnd() override { return this; }
+  void RequestData() override;
+  long SendMsg(UINT msg, LPARAM lParam) override;
+  void* OpenKqinfoData(CString name, InfoIndex* index, StockUserInfo* stock, InfoDataRet* ret,
+                       CArray<InfoIndex*, InfoIndex*>* list, CString a, CString b, CString c, CString d,
+                       FavoritesSearchIndex* search, int n, char x, char y) override;
+
+  // ---- the page -------------------------------------------------------------------------------
   // The page definition of the page shown; made empty with the frame, never null.
   PageDefine* GetPageDefine();
-  // Takes a copy of the definition (null: nothing). nFlag 1: the page was opened by name.
-  void UpdatePageInfo(const PageDefine* pDefine, int nFlag);
-
+  // Takes a copy of the definition (null: nothing); bRegister puts its name in the open-pages map.
+  void UpdatePageInfo(const PageDefine* pDefine, int bRegister);
+  // The definition of the frame's page id, read from the page settings by its name.
+  int LoadPageDefine(PageDefine* pDefine = nullptr);
+  int GetPageId() const { return m_nPageId; }
+  void SetPageId(int id) { m_nPageId = id; }
   void SetFrameKind(DWORD dwKind);
   DWORD GetFrameKind() const { return m_dwFrameKind; }
   DWORD m_dwState = 0;
-  // 26043 a page built from its own file, 29849 the multi-stock page, -1 technical analysis.
-  int m_nViewType = 26043;
+  // Style word the page views add and remove bits of.
+  void AddStyle(DWORD bits) { m_dwStyleBits |= bits; }
+  void RemoveStyle(DWORD bits) { m_dwStyleBits &= ~bits; }
+  DWORD GetStyleBits() const { return m_dwStyleBits; }
+  int IsPageDefined();
+  int GetAutoZoom();
 
-  // The views of the page, in the order they joined.
-  CPtrList& GetViewList() { return m_viewList; }
-  CViewCutPage* GetActiveCutPageView();
+  // ---- views ----------------------------------------------------------------------------------
+  // The page views, in the order they joined.
+  CPtrList& GetViewList() { return *m_pPageList; }
   CView* GetActivePageView();
+  CViewCutPage* GetActiveCutPageView();
+  CViewCutPage* GetTopPageView();
+  // The remembered current view while its window lives; a dead one is forgotten.
   CView* GetCurrentView();
   void SetCurrentView(CView* pView);
-  // Only a view inside this frame becomes active; null clears the active view.
+  int ActivatePageView(CView* pView);
+  CView* ResetActiveView(CView* pView);
+  // Only a view inside this frame becomes active; null also forgets the current view.
   void SetActiveView(CView* pView, BOOL bNotify = TRUE);
-  void AttachPageView(CView* pView, int bAddToDocument);
+  void AttachPageView(CView* pView, int bMove);
+  void AddPageView(CView* pView);
+  CView* GetPageView() const { return m_pPageView; }
+  CWnd* GetMainPane() const { return m_pMainPane; }
+  void SetMainPane(CWnd* pPane) { m_pMainPane = pPane; }
+  CWnd* GetClientView() const { return m_pClientView; }
   PageViewInfo* GetPageViewInfo();
-  // *pCommand in 26201..28401: posted to the frame as WM_COMMAND; other values open the
-  // instrument's page. Answers 1 when something was done.
-  int OpenDefaultStock(int* pCommand, long lParam1, long lParam2, KqCurKeyInfo* pKey);
+  CViewCutPage* GetRightBarPage();
+  CViewCutPage* GetFirstPane();
+  CWnd* FindSplitViewBase();
+  // The pending view the next activation makes current (forgotten when taken).
+  void SetPendingView(CView* pView);
+  CView* TakePendingView();
 
-  // The window placement after the views of a page file (44 bytes); read back clamped.
-  void Serialize(CArchive& ar) override;
+  // ---- splitter and right column --------------------------------------------------------------
+  CKqSplitterWnd* GetSplitter() const { return m_pSplitter; }
+  // Takes ownership.
+  void SetSplitter(CKqSplitterWnd* pSplitter);
+  int GetRightColumnState() const { return m_nRightColumn; }
+  // 0 hide, 2 re-apply the state, other values show.
+  void ShowRightColumn(int nRequest, int nArg = 0);
+  // The side bars keyed by bar id (4096 the right bar, 4097 a second side bar).
+  CMap<WORD, WORD, CWnd*, CWnd*>& GetBarMap() { return m_barMap; }
+
+  // ---- open-pages map, and the last-created frame ---------------------------------------------
+  // The frame already holding that name, else pFrame once registered; null frame: null.
+  static CKqChildFrame* RegisterOpenPage(LPCTSTR lpszName, CKqChildFrame* pFrame);
+  static BOOL RemoveOpenPage(LPCTSTR lpszName);
+  static int OpenPageCount();
+  void ForgetOpenPageEntries();
   // The frame created last, as the page document and GetActiveChildFrame know it.
   static CKqChildFrame* GetLastCreated();
   void ForgetLastCreated();
+  // Every CKqChildFrame of the thread's frame list refreshed, then the shared bars.
+  long RefreshAllFrames();
 
-  CWnd* GetSelfWnd() override { return this; }
-  HWND GethWnd() override { return m_hWnd; }
+  // The window handle kept with the current view: a pointer whose window is gone is never
+  // looked at again.
+  HWND GetCurrentViewHandle() const { return m_hCurrentView; }
 
  protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnDestroy();
+  afx_msg void OnClose();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu);
+  afx_msg void OnNoAction();
+  afx_msg void OnNoActionRange(UINT nID);
+  afx_msg void OnRouterCommand(UINT nID);
+  afx_msg void OnMenuCommand(UINT nID);
+  afx_msg void OnPageFileCommand(UINT nID);
+  afx_msg void OnInfoCommand(UINT nID);
+  afx_msg void OnInfoPopupCommand(UINT nID);
+  afx_msg void OnBlockCommand(UINT nID);
+  afx_msg void OnFinanceChart(UINT nID);
+  afx_msg void OnPageViewRange(UINT nID);
+  afx_msg void OnReservedRange(UINT nID);
+  afx_msg void OnVersionFile();
+  afx_msg void OnHelpLink(UINT nID);
+  afx_msg void OnPrintPreview();
+  afx_msg void OnPrint();
+  afx_msg void OnUpdatePrintRange(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateLeftAlone(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateNothing(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
- private:
-  PageDefine* m_pPageDefine = nullptr;  // owned
-  DWORD m_dwFrameKind = 0;
-  CPtrList m_viewList;
-  CView* m_pCurrentView = nullptr;
+ protected:
+
+  // The page's right bar (4096), when it lives.
+  CWnd* GetRightBar();
+  // Column widths for showing or hiding the right column now.
+  void ApplyRightColumn(bool shown);
+  // One view's request and stocks appended the way the collection wants them.
+  void CollectFrom(CKqView* view, int option, StockList& stocks, RequestList* requests, LengthList* lengths,
+                   bool passLists);
+  int CollectRequests(StockList& stocks, int option, RequestList* requests, LengthList* lengths);
+
   CView* m_pPageView = nullptr;
-};
-
-// Every page template's frame class.
-class CChildFrame : public CKqChildFrame {
-  DECLARE_DYNCREATE(CChildFrame)
-
- public:
-  // Pages fill the workspace: every page frame is shown maximised when it comes forward.
-  void ActivateFrame(int nCmdShow = -1) override;
+  CPtrList* m_pPageList = nullptr;  // owned
+  CWnd* m_pMainPane = nullptr;
+  CWnd* m_pClientView = nullptr;
+  CKqSplitterWnd* m_pSplitter = nullptr;  // owned
+  int m_nRightColumn = -1;
+  int m_nPageId = -1;
+  CView* m_pCurrentView = nullptr;
+  HWND m_hCurrentView = nullptr;
+  CView* m_pPendingView = nullptr;
+  HWND m_hPendingView = nullptr;
+  PageDefine* m_pPageDefine = nullptr;  // owned
+  CMap<WORD, WORD, CWnd*, CWnd*> m_barMap{10};
+  int m_nLastBlockCommand;
+  StockUserInfo* m_pCurStock = nullptr;
+  CDocument* m_pDocument = nullptr;
+  DWORD m_dwStyleBits = 0;
+  DWORD m_dwFrameKind = 0;
+  int m_nDefineRead = 0;
 };
 
 namespace kr::quote {
@@ -84,13 +237,30 @@ namespace kr::quote {
 // 800 x 600 on screens less than 800 wide, else 1024 x 768; a left out of 0..limit becomes
 // 0 with right = limit - 40, a top out of range 0 with bottom = limit - 130.
 void ClampPlacementRect(RECT& rc, bool screenLess800);
+
+// Splitter widths: row height = client height / rows; the first column client width - 200
+// (not below 0), the others 200.
+struct SplitLayout {
+  int rowHeight;
+  int firstColumn;
+  int otherColumns;
+};
+SplitLayout ComputeSplitLayout(int clientWidth, int clientHeight, int rows);
+
+// What ShowRightColumn does with its state and what the splitter shows now.
+enum class RightColumnAction { None, Show, Hide };
+// state: the frame's (-1 initially; nonzero = shown); columnHasWidth: column 1 now.
+RightColumnAction DecideRightColumn(int& state, int request, bool columnHasWidth);
+
+// The program is closing: frames close and go without asking or tidying the map.
+bool IsApplicationClosing();
 }  // namespace kr::quote
 
 // ---- the shell's page look-ups and switches ----------------------------------------------------
 
-// The open page frame that shows the page of that name (compared without case), or null.
+// The open page frame registered under that name, or null.
 CKqChildFrame* FindOpenPageByName(LPCTSTR lpszName);
-// Nonzero while all pages are being closed, or when more than one page frame is open.
+// Nonzero while all pages are being closed, or when more than one page is registered open.
 int HasMultipleFrames();
 // The base view that owns pWnd (itself, else its first base-view parent up to the frame);
 // for a frame, its first child base view. Null when none.
@@ -112,3 +282,8 @@ int IsSendDataEnabled();
 void EnsureUserAuthenticated(CFrameWnd* pFrame);
 // The keyboard finder over pWnd for a plain character key; 0 when it does nothing.
 int OpenKeyboardWizardOnKey(CWnd* pWnd, MSG* pMsg);
+// The frame's pending view (else its current view) made current again.
+void ActivatePendingView(CKqChildFrame* pFrame);
+
+// Every page template's frame class.
+#include "frame/ChildFrame.h"

@@ -11,33 +11,25 @@ bool g_startingUp = false;
 int g_sendData = 1;
 bool g_authenticated = false;
 
-// Every page frame with a window, in the main frame's MDI client.
-template <class F>
-void ForEachPageFrame(F&& f) {
+}  // namespace
+
+namespace {
+// Page frames with a window in the main frame's MDI client, counted up to two.
+int LivePageFrames() {
   CWinApp* app = AfxGetApp();
   auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
-  if (!main || !main->m_hWndMDIClient) return;
-  for (HWND h = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-    if (auto* frame = dynamic_cast<CKqChildFrame*>(CWnd::FromHandlePermanent(h)))
-      if (!f(frame)) return;
+  if (!main || !main->m_hWndMDIClient) return 0;
+  int n = 0;
+  for (HWND h = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); h && n < 2; h = ::GetWindow(h, GW_HWNDNEXT))
+    if (dynamic_cast<CKqChildFrame*>(CWnd::FromHandlePermanent(h))) ++n;
+  return n;
 }
 }  // namespace
 
-CKqChildFrame* FindOpenPageByName(LPCTSTR lpszName) {
-  if (!lpszName || !*lpszName) return nullptr;
-  CKqChildFrame* found = nullptr;
-  ForEachPageFrame([&](CKqChildFrame* f) {
-    if (f->GetPageDefine()->m_strName.CompareNoCase(lpszName) == 0) found = f;
-    return found == nullptr;
-  });
-  return found;
-}
-
+// Unnamed pages hold no entry of the map, so the live frames count as well: otherwise two
+// unnamed pages could never close one another.
 int HasMultipleFrames() {
-  if (g_closingAll) return 1;
-  int n = 0;
-  ForEachPageFrame([&n](CKqChildFrame*) { return ++n < 2; });
-  return n > 1;
+  return g_closingAll || CKqChildFrame::OpenPageCount() > 1 || LivePageFrames() > 1;
 }
 
 namespace {

@@ -1,0 +1,296 @@
+// The workspace frame as the chart library's host: request collection, the messages chart
+// objects send it, opening a page for a stock, and refreshing views after a settings change.
+#include "frame/KqChildFrame.h"
+
+#include <Graphics.h>
+#include <PublicData.h>
+#include <evalcore/expression.h>
+#include <evalcore/records.h>
+
+#include <cstring>
+
+#include "KqBase.h"
+#include "KqDrawObj.h"
+#include "KqView.h"
+#include "MarketRecords.h"
+#include "app/bindings/ApiCompile.h"
+#include "pages/ViewCutPage.h"
+#include "pages/base/KqBaseView.h"
+#include "pages/splitter/KqSplitterWnd.h"
+#include "pages/table/PageDefine.h"
+
+namespace {
+// Chart settings' move-cost display kinds.
+constexpr int64_t kMoveCostKinds = 0x3800000;
+constexpr int64_t kMoveCostHidden = 0x800000;
+// The text a formula's name carries while it is not defined.
+constexpr const char kUndefinedSuffix[] = "-公式未定义";
+}  // namespace
+
+// ---- host-frame overrides ----------------------------------------------------------------------
+
+const StockUserInfo* CKqChildFrame::GetNextStockUserInfo(const char* code, short market, int option) {
+  return CKqBaseMainFrame::GetNextStockUserInfo(code, market, option);
+}
+
+const StockUserInfo* CKqChildFrame::GetPrevStockUserInfo(const char* code, short market, int option) {
+  return CKqBaseMainFrame::GetPrevStockUserInfo(code, market, option);
+}
+
+int CKqChildFrame::SetActCutView(void* view, int) {
+  CView* page = view ? static_cast<CView*>(view) : GetActivePageView();
+  if (!page) return 0;
+  if (auto* cut = dynamic_cast<CViewCutPage*>(page)) {
+    auto* chart = static_cast<CKqView*>(cut);
+    chart->SetType(chart->GetType(nullptr));
+  }
+  return 1;
+}
+
+CWnd* CKqChildFrame::GetPage() { return GetActivePageView(); }
+
+// ---- request collection ------------------------------------------------------------------------
+
+void CKqChildFrame::CollectFrom(CKqView* view, int option, StockList& stocks, RequestList* requests,
+                                LengthList* lengths, bool passLists) {
+  if (!view) return;
+  StockUserInfo* single = nullptr;
+  short length = 0;
+  StockList found;
+  char* buffer = view->GetRequestData(single, option, length, 0, &found, passLists ? requests : nullptr,
+                                      passLists ? lengths : nullptr);
+  if (!buffer || length <= 0) {
+    delete[] buffer;
+    return;
+  }
+  if (requests && lengths) {
+    requests->Add(buffer);
+    lengths->Add(length);
+  } else {
+    delete[] buffer;
+  }
+  if (single) stocks.Add(single);
+  stocks.Append(found);
+}
+
+int CKqChildFrame::CollectRequests(StockList& stocks, int option, RequestList* requests, LengthList* lengths) {
+  if (m_nPageId != kSplitPageId) {
+    CView* page = GetActivePageView();
+    auto* chart = dynamic_cast<CKqView*>(page);
+    if (!chart) return 0;
+    CollectFrom(chart, option, stocks, requests, lengths, false);
+    CKqView* right = chart->GetRightView();
+    if (CKqDrawObj* panel = right ? right->GetAtTimeObj() : nullptr) {
+      // The time-point panel answers the same request operation as a view.
+      StockUserInfo* single = nullptr;
+      short length = 0;
+      StockList found;
+      char* buffer = static_cast<CKqBase*>(panel)->GetRequestData(single, option, length, 0, &found, nullptr, nullptr);
+      if (buffer && length > 0) {
+        if (requests && lengths) {
+          requests->Add(buffer);
+          lengths->Add(length);
+        } else {
+          delete[] buffer;
+        }
+        if (single) stocks.Add(single);
+        stocks.Append(found);
+      } else {
+        delete[] buffer;
+      }
+    }
+    return (int)stocks.GetSize();
+  }
+  if (!m_pPageList) return 0;
+  if (m_pPageList->IsEmpty()) CollectFrom(dynamic_cast<CKqView*>(m_pMainPane), option, stocks, requests, lengths, true);
+  for (POSITION pos = m_pPageList->GetHeadPosition(); pos;)
+    CollectFrom(dynamic_cast<CKqView*>(static_cast<CView*>(m_pPageList->GetNext(pos))), option, stocks, requests,
+                lengths, true);
+  return (int)stocks.GetSize();
+}
+
+// The order-entry bar (4103) of the main frame joins with the main frame's bars.
+int CKqChildFrame::GetEveryStockData(StockList& stocks, int option, RequestList* requests, LengthList* lengths) {
+  CollectRequests(stocks, option, requests, lengths);
+  return (int)stocks.GetSize();
+}
+
+int CKqChildFrame::GetEveryStockDataForDll(StockList& stocks, int option, RequestList* requests, LengthList* lengths) {
+  CollectRequests(stocks, option, requests, lengths);
+  return (int)stocks.GetSize();
+}
+
+void CKqChildFrame::RequestData() {
+  if (!IsSendDataEnabled()) return;
+  CViewCutPage* cut = GetActiveCutPageView();
+  auto* chart = static_cast<CKqView*>(cut);
+  if (m_nPageId != kSplitPageId) {
+    if (chart) chart->RequestData();
+    return;
+  }
+  if (!cut) {
+    StockList stocks;
+    RequestList requests;
+    LengthList lengths;
+    const int index = GetPacketIndex(1);
+    GetEveryStockData(stocks, index, &requests, &lengths);
+    CKqBase::SendCompData(index, requests, lengths, stocks, 1);
+    return;
+  }
+  // Reopening the current stock comes with the cut page's open kinds.
+  chart->GetCurStock(nullptr);
+}
+
+// ---- messages of chart objects -----------------------------------------------------------------
+
+long CKqChildFrame::SendMsg(UINT msg, LPARAM lParam) {
+  switch (msg) {
+    case 3089:
+      // The day bars are written by the data-file manager once it takes analysis sets.
+      return 1;
+    case 29851: {
+      CPublicData* settings = GetZetPublicData();
+      if (lParam == 27) {
+        // The move-cost dialog comes with the analysis tools; hidden kinds show nothing.
+        return 1;
+      }
+      if (settings && lParam >= 57 && lParam <= 59) {
+        settings->RemoveStyle(kMoveCostKinds);
+        settings->AddStyle(kMoveCostHidden << (lParam - 57));
+        CGraphics::SetMoveCostParam();
+      }
+      if (auto* chart = dynamic_cast<CKqView*>(GetActivePageView())) chart->InvalObject(nullptr);
+      return 1;
+    }
+    case 3344:
+      // The order-entry bar of the main frame takes dragged data once the bars exist.
+      return 0;
+    default:
+      break;
+  }
+  if (!lParam) {
+    if (m_hWnd) SendMessage(WM_COMMAND, msg, 0);
+    return 0;
+  }
+  auto* ref = reinterpret_cast<CNameProperty*>(lParam);
+  CPublicData* settings = GetZetPublicData();
+  if (!settings) return 0;
+  const int type = ref->m_wStyle & 0xFF;
+  CExpression* formula = settings->GetExpress(ref->m_strName, type);
+  if (!formula) {
+    const int at = ref->m_strName.Find(kUndefinedSuffix);
+    if (at < 0) return 0;
+    CString base = ref->m_strName.Left(at);
+    formula = settings->GetExpress(base, type);
+    if (!formula) return 0;
+    ref->m_strName = base;
+  }
+  auto open = [&](int kind, void* data) {
+    KqOpenExpressUseData request(kind);
+    request.m_pData = static_cast<CExpression*>(data);
+    if (g_pApiCompile) g_pApiCompile->OpenExpress(0, &request);
+    return 1L;
+  };
+  switch (msg) {
+    case 28720:
+      return open(0x200, formula);
+    case 28721:
+      return open(0x300, formula);
+    case 28723: {
+      KqOpenExpressUseData request(0x100);
+      request.m_pData = formula;
+      request.m_pWnd = ref;
+      if (g_pApiCompile) g_pApiCompile->OpenExpress(0, &request);
+      return 1;
+    }
+    case 28735:
+      return open(0xF00, nullptr);
+    case 28719:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---- opening a page for a stock ----------------------------------------------------------------
+
+int CKqChildFrame::OpenDefaultStock(int* pPageId, PageViewInfo* pInfo, CRuntimeClass* pCellClass, KqCurKeyInfo* pKey) {
+  if (!pPageId) return 0;
+  const int id = *pPageId;
+  if (id >= kFirstPageCommand && id <= kLastPageCommand) {
+    // Page commands need no page: the block and market menu take them when the loop runs,
+    // so a page opening them from its own start-up is not re-entered.
+    if (m_hWnd) PostMessage(WM_COMMAND, (WPARAM)id, 0);
+    return 1;
+  }
+  if (id == 0) {
+    // The home page comes forward through the page look-up with creation.
+    return 0;
+  }
+  CViewCutPage* cut = GetActiveCutPageView();
+  if (!cut) return 0;
+  auto* chart = static_cast<CKqView*>(cut);
+  PageViewInfo* active = chart->GetPageInfo();
+  if (id == 29849 || id == 29850) {
+    // The multi-chart layout comes with the cut page.
+    (void)pCellClass;
+    (void)pInfo;
+    return 0;
+  }
+  PageViewInfo info = active ? *active : PageViewInfo();
+  const StockUserInfo* stock = nullptr;
+  if (pKey && pKey->m_nType != KqCurKeyInfo::kEmpty) {
+    CodeInfo code{};
+    code.m_marketType = pKey->m_nMarket;
+    std::memcpy(code.m_code, pKey->m_szCode, sizeof code.m_code);
+    stock = CKqBaseMainFrame::GetStockUserInfo(&code, 1);
+    pKey->Empty();
+  }
+  for (const char* fallback : {"000001", "0001", "1A0001"}) {
+    if (stock) break;
+    stock = CStockManager::GetStockUserInfo(fallback, 0, 1, 1);
+  }
+  if (stock) {
+    info.m_nMarket = stock->m_stockCode.m_marketType;
+    std::memcpy(info.m_szCode, stock->m_stockCode.m_code, sizeof info.m_szCode);
+  }
+  chart->SetPageViewInfo(&info);
+  if (id == 30017 || id == 30005 || id == 30006) {
+    cut->SendMessage(WM_COMMAND, (WPARAM)id, 0);
+    *pPageId = 0;
+  }
+  return 1;
+}
+
+// ---- refreshing -----------------------------------------------------------------------------------
+
+long CKqChildFrame::RefreshViews() {
+  for (POSITION pos = m_pPageList->GetHeadPosition(); pos;) {
+    auto* v = static_cast<CView*>(m_pPageList->GetNext(pos));
+    if (v && ::IsWindow(v->GetSafeHwnd())) v->Invalidate(FALSE);
+  }
+  if (auto* base = dynamic_cast<CKqBaseView*>(GetActiveView())) base->Invalidate(FALSE);
+  if (m_pSplitter && ::IsWindow(m_pSplitter->GetSafeHwnd())) m_pSplitter->Invalidate(FALSE);
+  return 0;
+}
+
+long CKqChildFrame::RefreshAllFrames() {
+  CFrameWndList& list = AfxGetModuleThreadState()->m_frameList;
+  if (list.IsEmpty()) {
+    RefreshViews();
+    return 0;
+  }
+  for (CFrameWnd* f = list.GetHead(); f; f = list.GetNext(f))
+    if (auto* page = dynamic_cast<CKqChildFrame*>(f)) page->RefreshViews();
+  for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()})
+    if (page && ::IsWindow(page->GetSafeHwnd())) page->Invalidate(FALSE);
+  CWnd* bar = nullptr;
+  if (m_barMap.Lookup(4097, bar) && ::IsWindow(bar->GetSafeHwnd())) bar->Invalidate(FALSE);
+  return 1;
+}
+
+// The information browser dialog comes with the information issue: nothing is shown yet.
+void* CKqChildFrame::OpenKqinfoData(CString, InfoIndex*, StockUserInfo*, InfoDataRet*, CArray<InfoIndex*, InfoIndex*>*,
+                                    CString, CString, CString, CString, FavoritesSearchIndex*, int, char, char) {
+  return nullptr;
+}
