@@ -147,5 +147,9 @@ HCURSOR StandardCursor(LPCSTR idc);
 // True while the calling thread handles this message for another process's sender (sent
 // or posted over the session bus): its pointers mean nothing here.
 bool MessageFromOtherProcess(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The process that sent or posted the message the calling thread now handles: another
+// process's id for one that came over the session bus, this process's for a local one
+// (and outside any window procedure). InSendMessageEx answers ISMEX_SEND for a bus send.
+DWORD SenderProcessId();
 
 }  // namespace kr::ui

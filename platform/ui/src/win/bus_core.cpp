@@ -211,6 +211,7 @@ void Serve(int fd) {
     close(fd);
     return;
   }
+  BusSenderPid() = (DWORD)cred.pid;
   if (!ReadAll(fd, &rq, sizeof rq, 5000) || rq.magic != kMagic || rq.len > kMaxData ||
       (rq.kind != kSend && rq.kind != kPost && rq.kind != kCall) || (rq.kind == kCall && rq.len) ||
       (rq.kind != kCall && !MessageTravels(rq.msg)) || (rq.msg != WM_COPYDATA && rq.len)) {

@@ -211,7 +211,10 @@ bool PeekCore(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flag
       *out = qm.msg;
       q.msgPos = qm.msg.pt;
       q.msgTime = qm.msg.time;
-      if (remove) q.lastBusPost = qm.fromBus ? qm.msg : MSG{};
+      if (remove) {
+        q.lastBusPost = qm.fromBus ? qm.msg : MSG{};
+        q.lastBusPostPid = qm.fromBus ? qm.senderPid : 0;
+      }
       if (remove && qm.keys) {
         q.keys = *qm.keys;
         q.keysTaken = true;
@@ -319,6 +322,20 @@ bool& BusServingThread() {
   return serving;
 }
 
+DWORD& BusSenderPid() {
+  thread_local DWORD pid = 0;
+  return pid;
+}
+
+namespace {
+thread_local DWORD t_deliveredFor = 0;
+}
+
+SenderScope::SenderScope(DWORD pid) : saved_(t_deliveredFor) { t_deliveredFor = pid; }
+SenderScope::~SenderScope() { t_deliveredFor = saved_; }
+
+DWORD SenderProcessId() { return t_deliveredFor ? t_deliveredFor : (DWORD)GetCurrentProcessId(); }
+
 bool MessageFromOtherProcess(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ThreadQueue& q = CurrentQueue();
   if (!q.serving.empty()) {
@@ -335,6 +352,7 @@ bool PostToQueue(ThreadQueue& q, const MSG& msg, const std::string& text, bool f
     if (!q.alive) return false;
     QueuedMessage qm{msg, text, nullptr};
     qm.fromBus = BusServingThread();
+    if (qm.fromBus) qm.senderPid = BusSenderPid();
     if (front)
       q.posted.push_front(qm);
     else
@@ -409,7 +427,10 @@ void ServeIncomingSends() {
     LRESULT r = 0;
     if (IsLiveWindow(s->hwnd)) {
       q.serving.push_back(s);
-      r = CallWindowProcedure(s->hwnd, s->msg, s->wParam, s->lParam);
+      {
+        SenderScope from(s->fromBus ? s->senderPid : 0);
+        r = CallWindowProcedure(s->hwnd, s->msg, s->wParam, s->lParam);
+      }
       q.serving.pop_back();
     }
     Complete(s, r);
@@ -450,6 +471,7 @@ bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lPa
   s->notify = notify || cb;
   s->senderTid = me->tid;
   s->fromBus = BusServingThread();
+  if (s->fromBus) s->senderPid = BusSenderPid();
   s->callback = cb;
   s->callbackData = cbData;
   {
@@ -517,7 +539,10 @@ bool SendCore(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD timeoutMs
     tid = w->threadId;
   }
   if (tid == GetCurrentThreadId()) {
-    *result = CallWindowProcedure(hwnd, msg, wParam, lParam);
+    {
+      SenderScope from(0);
+      *result = CallWindowProcedure(hwnd, msg, wParam, lParam);
+    }
     if (cb) {
       auto q = CurrentQueuePtr();
       LRESULT r = *result;
@@ -782,6 +807,10 @@ LRESULT DispatchMessageA(const MSG* lpMsg) {
     }
     if (!live) return 0;
   }
+  const MSG& bus = CurrentQueue().lastBusPost;
+  bool fromBus = bus.message && bus.hwnd == lpMsg->hwnd && bus.message == lpMsg->message &&
+                 bus.wParam == lpMsg->wParam && bus.lParam == lpMsg->lParam;
+  SenderScope from(fromBus ? CurrentQueue().lastBusPostPid : 0);
   return CallWindowProcedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 

@@ -26,6 +26,7 @@ struct SentMessage {
   bool abandoned = false;
   DWORD senderTid = 0;
   bool fromBus = false;  // sent for a window of another process
+  DWORD senderPid = 0;   // that process (0: this one)
   SENDASYNCPROC callback = nullptr;
   ULONG_PTR callbackData = 0;
 };
@@ -40,6 +41,7 @@ struct QueuedMessage {
   // state once the message is taken from the queue.
   std::shared_ptr<const KeySnapshot> keys;
   bool fromBus = false;  // posted for a window of another process
+  DWORD senderPid = 0;   // that process (0: this one)
 };
 
 struct Timer {
@@ -83,6 +85,7 @@ struct ThreadQueue {
   DWORD msgTime = 0;
   std::string lastKeyText;
   MSG lastBusPost{};  // the last message taken that another process posted
+  DWORD lastBusPostPid = 0;
   MSG lastKeyMsg{};
   HWND focus = nullptr;
   HWND active = nullptr;
@@ -176,6 +179,20 @@ void BusWindowChanged(HWND hwnd);  // created, retitled or destroyed top-level w
 bool BusIsRemoteWindow(HWND hwnd);
 // True on the threads that deliver what other processes send and post.
 bool& BusServingThread();
+// On those threads: the process whose request is being delivered.
+DWORD& BusSenderPid();
+// The process a window procedure now running was called for (0: this one); a call keeps
+// it for the nested calls it makes through CallWindowProc.
+class SenderScope {
+ public:
+  explicit SenderScope(DWORD pid);
+  ~SenderScope();
+  SenderScope(const SenderScope&) = delete;
+  SenderScope& operator=(const SenderScope&) = delete;
+
+ private:
+  DWORD saved_;
+};
 bool BusSend(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool post, DWORD timeoutMs, LRESULT* result);
 HWND BusFindWindow(LPCSTR cls, LPCSTR title, HWND after);
 bool BusWindowInfo(HWND hwnd, std::string* cls, std::string* title, DWORD* pid);
