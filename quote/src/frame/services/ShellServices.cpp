@@ -1,11 +1,13 @@
 // The shell services many windows call.
 #include "frame/services/ShellServices.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "KqBourseInfo.h"
 #include "Log.h"
 #include "KqFilePath.h"
+#include "KqTools.h"
 #include "KqView.h"
 #include "MarketRecords.h"
 #include "StockManager.h"
@@ -109,10 +111,23 @@ CWnd* GetFavoriteBar(BOOL) { return nullptr; }
 CWnd* GetFavoriteFolderWnd(int) { return nullptr; }
 void ShowFavoriteBar(int) {}
 
-int StartDayListDownload(void* pRecord) {
+int StartDayListDownload(DayListDownloadRecord* pRecord) {
   if (!g_pApiDownLoad || !pRecord) return 0;
-  // The download record's layout belongs to the download library; the shell hands it on.
-  return g_pApiDownLoad->OperatorA(pRecord);
+  CString address;
+  if (!address.LoadString(30656) || address.IsEmpty()) return 0;
+  std::memset(pRecord, 0, sizeof *pRecord);
+  const CString folder = CKqFilePath::GetPath(8);
+  lstrcpyn(pRecord->szAddress, address, MAX_PATH);
+  lstrcpyn(pRecord->szTargetFolder, folder, MAX_PATH);
+  CWnd* frame = GetActiveChildFrame();
+  if (!frame) frame = AfxGetMainWnd();
+  pRecord->hNotify = frame ? frame->GetSafeHwnd() : nullptr;
+  pRecord->nProgressMessage = m_ZET_DOWNLOADDATA_MSG;
+  pRecord->nMode = 1;
+  lstrcpyn(pRecord->szProgramFolder, CKqTools::ZetGetCurrentExeBasePath(), MAX_PATH);
+  lstrcpyn(pRecord->szSaveFolder, folder, MAX_PATH);
+  g_pApiDownLoad->OperatorA(pRecord);
+  return 1;
 }
 
 int ReportDownloadError(const CString& strText) {

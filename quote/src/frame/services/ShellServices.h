@@ -45,8 +45,19 @@ CWnd* GetFavoriteBar(BOOL bCreate);
 CWnd* GetFavoriteFolderWnd(int nKey);
 void ShowFavoriteBar(int nCmdShow);
 
-// Fills the download record and starts the day-list download; 0 without the library.
-int StartDayListDownload(void* pRecord);
+// What the download library is handed to fetch one file; it may read more than these.
+struct DayListDownloadRecord {
+  char szAddress[MAX_PATH];        // the day-list file on the download server (string 30656)
+  char szTargetFolder[MAX_PATH];   // folder 8 of the path service
+  HWND hNotify;                    // the frame that gets the progress message
+  UINT nProgressMessage;           // m_ZET_DOWNLOADDATA_MSG
+  int nMode;                       // 1
+  char szProgramFolder[MAX_PATH];
+  char szSaveFolder[MAX_PATH];     // folder 8 again
+};
+// Fills the record and starts the day-list download (1); 0 without the download library or
+// without the server address.
+int StartDayListDownload(DayListDownloadRecord* pRecord);
 // 1 when sent to the active frame; else the text is shown in a message box.
 int ReportDownloadError(const CString& strText);
 // 1 while an alarm run of the price-alarm list is active.

@@ -1,0 +1,73 @@
+// The release of the shell's process-wide objects when the program closes.
+#include "frame/services/ShellObjects.h"
+
+#include "CommunicationDllConnect.h"
+#include "KqBaseMainFrame.h"
+#include "StockManager.h"
+#include "app/bindings/ApiCompile.h"
+#include "app/bindings/ApiDownLoad.h"
+#include "app/bindings/ApiTrade.h"
+
+namespace kr::quote {
+ShellObjects& GetShellObjects() {
+  static ShellObjects objects;
+  return objects;
+}
+}  // namespace kr::quote
+
+namespace {
+// The shell's tool windows do not delete themselves: the window goes first, then the object.
+void ReleaseWindow(CWnd*& pWnd) {
+  if (!pWnd) return;
+  if (::IsWindow(pWnd->GetSafeHwnd())) pWnd->DestroyWindow();
+  delete pWnd;
+  pWnd = nullptr;
+}
+
+template <class T>
+void Delete(T*& p) {
+  delete p;
+  p = nullptr;
+}
+}  // namespace
+
+void ReleaseShellObjects() {
+  kr::quote::ShellObjects& o = kr::quote::GetShellObjects();
+  // 1. Voice table, history replay window, the chart library's shared data.
+  CStockManager::DeleteVoice();
+  ReleaseWindow(o.pHisMainWnd);
+  CKqBaseMainFrame::CloseShareData();
+  // 2. The formula library.
+  if (g_pApiCompile) g_pApiCompile->CloseCompile(0);
+  Delete(g_pApiCompile);
+  // 3. The quote tables keep no column-group table in this client yet.
+  // 4. The trading-window and download bindings.
+  if (g_pApiTrade) g_pApiTrade->Close(0);
+  Delete(g_pApiTrade);
+  Delete(g_pApiDownLoad);
+  // 5. Favourites bar, stock-selection results.
+  ReleaseWindow(o.pFavoriteBar);
+  ReleaseWindow(o.pSelStockResult);
+  // 6. Blocks of a stock; the joint analysis after its lists.
+  ReleaseWindow(o.pBlockIncludeDlg);
+  if (o.pUniteAnalysisLists) o.pUniteAnalysisLists->RemoveAll();
+  Delete(o.pUniteAnalysisLists);
+  ReleaseWindow(o.pUniteAnalysisDlg);
+  // 7. The shared data file's connection.
+  if (o.pDataConnect) {
+    if (o.pSharedDataFile) {
+      o.pDataConnect->DqtDisconnect();
+      o.pSharedDataFile = nullptr;
+    }
+    Delete(o.pDataConnect);
+  }
+  // 8. The progress dialogs.
+  ReleaseWindow(o.pSelStockProgress);
+  ReleaseWindow(o.pConnectProgress);
+  ReleaseWindow(o.pBlockStatProgress);
+  // 9. The news tickers.
+  while (!o.newsTickers.IsEmpty()) {
+    auto* ticker = static_cast<CWnd*>(o.newsTickers.RemoveHead());
+    ReleaseWindow(ticker);
+  }
+}

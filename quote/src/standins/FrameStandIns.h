@@ -1,0 +1,25 @@
+// Stand-ins for what the frames call in later parts of the client: the toolkit popup menu,
+// the notice and information windows, the intraday page of a stock and the version file.
+#pragma once
+
+#include <afxwin.h>
+
+class StockUserInfo;
+struct KqCurKeyInfo;
+
+// The platform's popup menu with TPM_RETURNCMD added: the chosen command id, 0 when none.
+UINT TrackExtPopupMenu(CWnd* pOwner, CMenu* pMenu, int x, int y, UINT nFlags, int nReserved);
+// The command-state update of every item of pMenu against pTarget.
+void UpdateMenuItemsUI(CMenu* pMenu, CWnd* pTarget, int nReserved);
+
+// The notice and information windows are not there yet: each logs the address it was given.
+void OpenNoticeAsync(LPCSTR lpszAddress, int nReserved);
+void ShowNoticeSized(LPCSTR lpszAddress, int cx, int cy);
+void ShowInInfoPage(LPCSTR lpszAddress);
+
+// The frame of the default page (-1), opened when needed; null when it cannot be.
+CFrameWnd* OpenStockTrendPage(StockUserInfo* pStock, void* pTable, int nRow, KqCurKeyInfo* pKey);
+
+// Writes no file yet; empties the list (its entries are the caller's) and answers what is
+// left in it: 0 after a regeneration.
+int BuildVersionFile(CPtrList* pEntries, int bRegenerate);
