@@ -15,6 +15,8 @@
 #include "frame/CaptionBar.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrameParts.h"
+#include "frame/trade/KrTradeBar.h"
+#include "frame/trade/TxTradeManager.h"
 
 #ifndef FWS_PREFIXTITLE
 #define FWS_PREFIXTITLE 0x00004000L
@@ -57,6 +59,11 @@ CMainFrame::CMainFrame() : m_mapBars(10) {
 }
 
 CMainFrame::~CMainFrame() {
+  if (m_wndTradeBar) {
+    if (g_TxTradeManager.GetTradeBar() == m_wndTradeBar) g_TxTradeManager.SetTradeBar(nullptr);
+    if (::IsWindow(m_wndTradeBar->GetSafeHwnd())) m_wndTradeBar->DestroyWindow();
+    delete m_wndTradeBar;
+  }
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 

@@ -11,6 +11,7 @@
 class CKrTradeBar;
 class CDlgToolBarBase;
 class CKqChildFrame;
+class StockUserInfo;
 
 class CMainFrame : public CMDIFrameWnd {
   DECLARE_DYNAMIC(CMainFrame)
@@ -51,9 +52,12 @@ class CMainFrame : public CMDIFrameWnd {
   virtual LRESULT OnTabRightButtonUp(WPARAM wParam, LPARAM lParam);
   virtual void ChildShowLoginDialog();
   virtual void ChildDisconnectAll();
-  // *pResult is set to 0 first; the active page frame's answer, 0 without one.
-  virtual long ChildForwardToPageView(long a1, long a2, WORD* pResult, long a4, long a5, long a6, long a7);
-  virtual long ChildGetEveryStockDataForDll(long a1, long a2, long a3, long a4);
+  // length is set to 0 first; the active page frame's answer, null without one.
+  virtual char* ChildForwardToPageView(StockUserInfo*& stock, int packetIndex, short& length, int option,
+                                       CArray<StockUserInfo*, StockUserInfo*>* stocks, CArray<char*, char*>* requests,
+                                       CArray<short, short>* lengths);
+  virtual int ChildGetEveryStockDataForDll(CArray<StockUserInfo*, StockUserInfo*>& stocks, int option,
+                                           CArray<char*, char*>* requests, CArray<short, short>* lengths);
   // The record's 32-bit fields; the third.
   virtual long GetRecordThirdField(const void* pRecord, long a2, long a3, long a4);
   virtual long QueryNothing(long a1);

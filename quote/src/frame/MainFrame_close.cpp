@@ -10,6 +10,9 @@
 #include "frame/MainFrameParts.h"
 #include "frame/services/ShellObjects.h"
 #include "frame/services/ShellServices.h"
+#include "frame/trade/KrTradeBar.h"
+#include "frame/trade/TxTradeManager.h"
+#include "KqFilePath.h"
 
 namespace {
 bool g_closingOtherFrames = false;
@@ -22,18 +25,50 @@ kr::quote::MainFrameSteps RealSteps() {
     Log::info("%s: %s", names[static_cast<int>(kind)], static_cast<LPCSTR>(address));
   };
   s.connectAll = [] { GetCommDataManager()->SetForceAllAuto(1, -1, 1); };
-  s.tradeBarCommand = [](CMainFrame*) {};
+  s.tradeBarCommand = [](CMainFrame* f) {
+    if (!g_TxTradeManager.IsLinked()) {
+      g_TxTradeManager.StartDealboard();
+      return;
+    }
+    CKrTradeBar* bar = f->GetTradeBar();
+    if (!bar || !::IsWindow(bar->GetSafeHwnd())) return;
+    if (::GetPrivateProfileIntA("TradeBar", "Attach", 1, CKqFilePath::GetPath(4) + "UIConfig.ini") == 0) return;
+    f->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+    f->RecalcLayout();
+  };
   s.createStatusBar = [](CMainFrame* f) { CreateStatusBar(f); };
-  s.createTradeBar = [](CMainFrame*) { return true; };
+  s.createTradeBar = [](CMainFrame* f) {
+    auto* bar = new CKrTradeBar;
+    if (!bar->Create(nullptr, f, static_cast<UINT>(-1), 0x4000821C)) {
+      delete bar;
+      return false;
+    }
+    f->m_wndTradeBar = bar;
+    bar->EnableDocking(CBRS_ALIGN_BOTTOM);
+    f->DockControlBar(bar, AFX_IDW_DOCKBAR_BOTTOM);
+    g_TxTradeManager.SetTradeBar(bar);
+    return true;
+  };
   s.saveExitSettings = [] { kr::quote::SaveExitSettings(); };
-  s.hideNewsTicker = [] {};
-  s.clearOpenPages = [] {};
+  s.hideNewsTicker = [] {
+    CPtrList& tickers = kr::quote::GetShellObjects().newsTickers;
+    for (POSITION pos = tickers.GetHeadPosition(); pos;) {
+      auto* w = static_cast<CWnd*>(tickers.GetNext(pos));
+      if (w && ::IsWindow(w->GetSafeHwnd())) w->ShowWindow(SW_HIDE);
+    }
+  };
+  s.clearOpenPages = [] {
+    // Every entry belongs to a live page frame of the thread: each forgets its own.
+    CFrameWndList& list = AfxGetModuleThreadState()->m_frameList;
+    for (CFrameWnd* f = list.GetHead(); f; f = list.GetNext(f))
+      if (auto* page = dynamic_cast<CKqChildFrame*>(f)) page->ForgetOpenPageEntries();
+  };
   s.stopCommThreads = [] { GetCommDataManager()->SetAllThreadExit(); };
   // The side bars make no bars yet, so the map holds nothing to destroy.
   s.destroyBars = [](CMainFrame* f) { f->m_mapBars.RemoveAll(); };
-  s.releaseShellObjects = [] {};
+  s.releaseShellObjects = [] { ReleaseShellObjects(); };
   s.frameClose = [](CMainFrame* f) { f->CloseFrameWindow(); };
-  s.sendTradeQuit = [] {};
+  s.sendTradeQuit = [] { g_TxTradeManager.SendQuit(); };
   s.endProcess = [] { kr::quote::EndOwnProcess(); };
   return s;
 }
@@ -55,11 +90,18 @@ void kr::quote::SetClosingOtherFrames(bool closing) { g_closingOtherFrames = clo
 bool kr::quote::IsClosingOtherFrames() { return g_closingOtherFrames; }
 
 bool kr::quote::IsHistoryReplayFrame(CFrameWnd* pFrame) {
-  (void)pFrame;
-  return false;
+  CWnd* his = GetShellObjects().pHisMainWnd;
+  return his && static_cast<CWnd*>(pFrame) == his;
 }
 
-void kr::quote::CloseOpenPagesExcept(CFrameWnd* pKeep) { (void)pKeep; }
+void kr::quote::CloseOpenPagesExcept(CFrameWnd* pKeep) {
+  CArray<HWND, HWND> targets;
+  CFrameWndList& list = AfxGetModuleThreadState()->m_frameList;
+  for (CFrameWnd* f = list.GetHead(); f; f = list.GetNext(f))
+    if (f != pKeep && dynamic_cast<CKqChildFrame*>(f) && ::IsWindow(f->GetSafeHwnd())) targets.Add(f->m_hWnd);
+  for (INT_PTR i = 0; i < targets.GetSize(); ++i)
+    if (::IsWindow(targets[i])) ::SendMessageA(targets[i], WM_CLOSE, 0, 0);
+}
 
 // The document manager has no page keys yet and the trend page opens the default page.
 void kr::quote::OpenPageByKey(const CString& key) { Log::info("页面: %s", static_cast<LPCSTR>(key)); }

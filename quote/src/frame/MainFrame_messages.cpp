@@ -13,6 +13,8 @@
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
+#include "frame/trade/TxTradeManager.h"
+#include "kr/ui_internal.h"
 
 #include <evalcore/records.h>
 
@@ -29,7 +31,7 @@ UINT g_msgDirectExit = ::RegisterWindowMessageA("Direct Exit");
 // Text pointers in lParam are only good inside this process: another process's address
 // means nothing here.
 bool SentFromThisProcess() {
-  return true;
+  return kr::ui::SenderProcessId() == ::GetCurrentProcessId();
 }
 }  // namespace
 
@@ -115,22 +117,25 @@ void CMainFrame::OnContextHelp() { Forward(WM_COMMAND, 57669, 0); }
 void CMainFrame::OnUpdateKeepAsIs(CCmdUI* pCmdUI) { (void)pCmdUI; }
 
 void CMainFrame::ChildShowLoginDialog() {
-  ActiveChild();
+  if (CKqChildFrame* child = ActiveChild()) child->ShowLoginDialog();
 }
 
 void CMainFrame::ChildDisconnectAll() {
-  ActiveChild();
+  if (CKqChildFrame* child = ActiveChild()) child->DisconnectAll();
 }
 
-long CMainFrame::ChildForwardToPageView(long a1, long a2, WORD* pResult, long a4, long a5, long a6, long a7) {
-  if (pResult) *pResult = 0;
-  (void)a1, (void)a2, (void)a4, (void)a5, (void)a6, (void)a7;
-  return 0;
+char* CMainFrame::ChildForwardToPageView(StockUserInfo*& stock, int packetIndex, short& length, int option,
+                                         CArray<StockUserInfo*, StockUserInfo*>* stocks,
+                                         CArray<char*, char*>* requests, CArray<short, short>* lengths) {
+  length = 0;
+  CKqChildFrame* child = ActiveChild();
+  return child ? child->ForwardToPageView(stock, packetIndex, length, option, stocks, requests, lengths) : nullptr;
 }
 
-long CMainFrame::ChildGetEveryStockDataForDll(long a1, long a2, long a3, long a4) {
-  (void)a1, (void)a2, (void)a3, (void)a4;
-  return 0;
+int CMainFrame::ChildGetEveryStockDataForDll(CArray<StockUserInfo*, StockUserInfo*>& stocks, int option,
+                                             CArray<char*, char*>* requests, CArray<short, short>* lengths) {
+  CKqChildFrame* child = ActiveChild();
+  return child ? child->GetEveryStockDataForDll(stocks, option, requests, lengths) : 0;
 }
 
 // ---- window messages -----------------------------------------------------------------------
@@ -171,9 +176,10 @@ CWnd* CMainFrame::GetCaptionBar() {
 
 BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
   if (pCopyDataStruct && pCopyDataStruct->dwData >= 256 && pCopyDataStruct->dwData <= 260) {
-    if (pCopyDataStruct->cbData != 286) return FALSE;
     (void)pWnd;
-    return FALSE;
+    if (pCopyDataStruct->cbData != sizeof(TradeLinkRecord)) return FALSE;
+    return g_TxTradeManager.OnCopyData(static_cast<DWORD>(pCopyDataStruct->dwData), pCopyDataStruct->lpData,
+                                       pCopyDataStruct->cbData);
   }
   return static_cast<BOOL>(Default());
 }

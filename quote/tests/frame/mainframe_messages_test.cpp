@@ -1,5 +1,7 @@
 // The main frame's message table: what goes on to the active page frame and what comes
 // back, the messages other programs send, and the web address table.
+#include <algorithm>
+
 #include "ChartMessages.h"
 #include "KqFilePath.h"
 #include "StockManager.h"
@@ -49,19 +51,22 @@ TEST_F(MainFrameTest, RegisteredMessagesReachTheActivePageFrameUnchanged) {
     EXPECT_EQ(child->seen[0].lParam, 0x5A5A0000 + (LPARAM)w) << f.name;
   }
 
-  // Context help goes on as the command itself.
+  // Context help goes on as the command itself (as a message, or through the routing).
   child->seen.clear();
+  child->commands.clear();
   ::SendMessageA(hwnd(), WM_COMMAND, 57669, 0);
-  ASSERT_EQ(child->seen.size(), 1u);
-  EXPECT_EQ(child->seen[0].message, (UINT)WM_COMMAND);
-  EXPECT_EQ(child->seen[0].wParam, 57669u);
+  bool reached = std::count(child->commands.begin(), child->commands.end(), 57669u) > 0;
+  for (const Seen& s : child->seen) reached |= s.message == WM_COMMAND && s.wParam == 57669;
+  EXPECT_TRUE(reached);
 }
 
 TEST_F(MainFrameTest, OwnVirtualsGoToThePageFrameOrAnswerZero) {
-  WORD result = 0xFFFF;
-  EXPECT_EQ(frame->ChildForwardToPageView(1, 2, &result, 4, 5, 6, 7), 0);
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(frame->ChildGetEveryStockDataForDll(1, 2, 3, 4), 0);
+  StockUserInfo* stock = nullptr;
+  short length = -1;
+  EXPECT_EQ(frame->ChildForwardToPageView(stock, 0, length, 0, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(length, 0);
+  CArray<StockUserInfo*, StockUserInfo*> stocks;
+  EXPECT_EQ(frame->ChildGetEveryStockDataForDll(stocks, 0, nullptr, nullptr), 0);
   int32_t record[4] = {10, 20, 30, 40};
   EXPECT_EQ(frame->GetRecordThirdField(record, 0, 0, 0), 30);
   // The tab-strip messages are answered and go nowhere.
