@@ -131,7 +131,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   // 1: the caption strip stands for the system caption.
-  ModifyStyle(WS_CAPTION, 0);
+  ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
   // 2
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
   // 3
