@@ -15,8 +15,6 @@
 #include "KqFilePath.h"
 
 namespace {
-bool g_closingOtherFrames = false;
-
 kr::quote::MainFrameSteps RealSteps() {
   kr::quote::MainFrameSteps s;
   s.showAddress = [](kr::quote::AddressKind kind, const CString& address) {
@@ -86,8 +84,9 @@ UINT kr::quote::FrameMenuId() {
   return static_cast<UINT>(MenuIdForMarket(CMainFrame::kMenuBase, CMainFrame::kMenuMarket));
 }
 
-void kr::quote::SetClosingOtherFrames(bool closing) { g_closingOtherFrames = closing; }
-bool kr::quote::IsClosingOtherFrames() { return g_closingOtherFrames; }
+// The page frames' own flag: while it is set, the last page may close as well.
+void kr::quote::SetClosingOtherFrames(bool closing) { SetClosingAllPages(closing); }
+bool kr::quote::IsClosingOtherFrames() { return IsClosingAllPages(); }
 
 bool kr::quote::IsHistoryReplayFrame(CFrameWnd* pFrame) {
   CWnd* his = GetShellObjects().pHisMainWnd;

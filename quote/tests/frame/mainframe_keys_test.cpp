@@ -1,5 +1,6 @@
 // The main frame's keys: the quick-hide hot key by test input, and the order in which the
 // pre-translation offers a key to the views, the shortcut map and the accelerators.
+#include "PublicData.h"
 #include "kr/ui_testinput.h"
 #include "mainframe_fixture.h"
 
@@ -48,6 +49,29 @@ TEST_F(MainFrameTest, CtrlF11HidesAndRestoresTheFrame) {
   // Another id is not the quick hide.
   frame->SendMessage(WM_HOTKEY, 1234, 0);
   EXPECT_TRUE(frame->IsWindowVisible());
+}
+
+// Setting 26228 chooses the chord when the settings are applied again.
+TEST_F(MainFrameTest, TheChordFollowsItsSetting) {
+  if (!GetZetPublicData()->GetSettingProperty(26228)) GetZetPublicData()->Init();
+  ZetSettingProperty* key = GetZetPublicData()->GetSettingProperty(26228);
+  ZetSettingProperty* notice = GetZetPublicData()->GetSettingProperty(26213);
+  ASSERT_TRUE(key && notice);
+  CString oldKey = key->m_strValue, oldNotice = notice->m_strValue;
+  key->m_strValue.Format("%d", 0x10000 | 0x40000 | 'H');
+  notice->m_strValue = "0";
+  frame->ApplySettings();
+
+  Chord({VK_CONTROL}, VK_F11);
+  EXPECT_TRUE(frame->IsWindowVisible());
+  Chord({VK_MENU, VK_SHIFT}, 'H');
+  EXPECT_FALSE(frame->IsWindowVisible());
+  Chord({VK_MENU, VK_SHIFT}, 'H');
+  EXPECT_TRUE(frame->IsWindowVisible());
+
+  key->m_strValue = oldKey;
+  notice->m_strValue = oldNotice;
+  frame->ApplySettings();
 }
 
 TEST_F(MainFrameTest, TheQuickHideChordIsTheFramesAlone) {

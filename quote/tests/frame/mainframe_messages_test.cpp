@@ -224,3 +224,64 @@ TEST_F(MainFrameTest, LoginFollowUpOnlyAfterASuccessfulLogin) {
 
 }  // namespace
 }  // namespace kr::quote::test
+
+namespace kr::quote::test {
+namespace {
+
+// A running updater waits on its event: the frame signals it at creation when no log-in
+// is needed, else only after a successful log-in.
+TEST(MainFrameUpdater, SignalledAtCreationOrAfterTheLogin) {
+  CString ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
+  HANDLE ev = ::CreateEventA(nullptr, TRUE, FALSE, "KORRIN_PATCHRUN");
+  ASSERT_TRUE(ev);
+  struct {
+    const char* needAuth;
+    bool atCreation;
+  } rows[] = {{nullptr, true}, {"0", true}, {"1", false}};
+  for (auto& r : rows) {
+    ::ResetEvent(ev);
+    ::WritePrivateProfileStringA("Mode", "NeedAuth", r.needAuth, ui);
+    kr::quote::ResetMainFrameHooks();
+    kr::quote::MainFrameHooks().connectAll = [] {};
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    EXPECT_EQ(::WaitForSingleObject(ev, 0) == WAIT_OBJECT_0, r.atCreation) << (r.needAuth ? r.needAuth : "none");
+    ::ResetEvent(ev);
+    frame->OnCommand(51000, 1);
+    EXPECT_EQ(::WaitForSingleObject(ev, 0), (DWORD)WAIT_OBJECT_0);
+    frame->DestroyWindow();
+    kr::test::PumpPending();
+  }
+  ::WritePrivateProfileStringA("Mode", "NeedAuth", nullptr, ui);
+  ::CloseHandle(ev);
+  kr::quote::ResetMainFrameHooks();
+}
+
+TEST_F(MainFrameTest, CloseOtherFramesKeepsTheOneAskedFor) {
+  RecordingChild* keep = AddChild();
+  RecordingChild* other = AddChild();
+  ASSERT_TRUE(keep && other);
+  HWND keepWnd = keep->m_hWnd, otherWnd = other->m_hWnd;
+  // The recorder answers WM_CLOSE by the framework: the page frame closes.
+  EXPECT_TRUE(frame->CloseOtherFrames(keep));
+  kr::test::PumpPending();
+  EXPECT_TRUE(::IsWindow(keepWnd));
+  EXPECT_FALSE(::IsWindow(otherWnd));
+  EXPECT_TRUE(::IsWindow(hwnd()));
+  EXPECT_FALSE(kr::quote::IsClosingOtherFrames());
+}
+
+// The state word is the frame's, reached through the application's main window.
+TEST_F(MainFrameTest, StateWordThroughTheMainWindow) {
+  EXPECT_EQ(TestMainFrameState(0xFFFF), 0);  // no application
+  CWinApp app;
+  app.m_pMainWnd = frame;
+  SetMainFrameState(5);
+  EXPECT_EQ(frame->GetFrameState(), 5);
+  EXPECT_EQ(TestMainFrameState(4), 4);
+  EXPECT_EQ(TestMainFrameState(2), 0);
+  app.m_pMainWnd = nullptr;
+}
+
+}  // namespace
+}  // namespace kr::quote::test
