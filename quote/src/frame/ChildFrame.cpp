@@ -9,6 +9,8 @@
 #include "pages/splitter/KqSplitterWnd.h"
 #include "pages/table/PageDefine.h"
 #include "pages/table/PageNames.h"
+#include "frame/services/FrameUtilities.h"
+#include "frame/trade/TxTradeManager.h"
 
 namespace {
 CChildFrame* g_current = nullptr;
@@ -226,8 +228,8 @@ void CChildFrame::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hM
   }
 }
 
-// The trading link's manager is not there yet: nothing is sent.
-int CChildFrame::LinkTradeStock(StockUserInfo*) { return 0; }
+// Describing the page to the DirectUI caption window comes with that window.
+int CChildFrame::LinkTradeStock(StockUserInfo* pStock) { return g_TxTradeManager.LinkStock(pStock); }
 
 // The main menu is rebuilt by the main frame's menu assembly.
 void CChildFrame::UpdateFrameMenu(int) {}
@@ -267,8 +269,10 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
   if (!bActivate) return;
   CKqChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
   if (kr::quote::IsApplicationClosing()) return;
-  // The main caption and the tab-manager timer come with the shared frame utilities.
+  OnUpdateFrameMenu(TRUE, this, nullptr);
+  UpdateMainWindowTitle(CString(), 1);
   ActivatePendingView(this);
+  // The tab-manager view and its timer come with the window tabs.
 }
 
 BOOL CChildFrame::OnEraseBkgnd(CDC*) { return TRUE; }

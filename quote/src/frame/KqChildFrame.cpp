@@ -10,6 +10,7 @@
 #include "pages/ViewCutPage.h"
 #include "pages/splitter/KqSplitterWnd.h"
 #include "pages/table/PageDefine.h"
+#include "standins/FrameStandIns.h"
 
 namespace {
 CKqChildFrame* g_lastCreated = nullptr;
@@ -281,8 +282,12 @@ void CKqChildFrame::OnFinanceChart(UINT nID) {
   if (CView* v = GetActivePageView()) v->SendMessage(WM_COMMAND, nID, 0);
 }
 
-// The version file comes with the version-information issue.
-void CKqChildFrame::OnVersionFile() {}
+// Ctrl+Shift+Alt+F11: the version file made afresh from an empty list.
+void CKqChildFrame::OnVersionFile() {
+  CPtrList entries;
+  BuildVersionFile(&entries, 1);
+  entries.RemoveAll();
+}
 
 void CKqChildFrame::OnPrintPreview() { SendToActiveView(); }
 void CKqChildFrame::OnPrint() { SendPrintToActiveView(); }

@@ -135,7 +135,8 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   void SetActiveView(CView* pView, BOOL bNotify = TRUE);
   void AttachPageView(CView* pView, int bMove);
   void AddPageView(CView* pView);
-  CView* GetPageView() const { return m_pPageView; }
+  // The remembered page view while its window lives.
+  CView* PageView();
   CWnd* GetMainPane() const { return m_pMainPane; }
   void SetMainPane(CWnd* pPane) { m_pMainPane = pPane; }
   CWnd* GetClientView() const { return m_pClientView; }
@@ -210,8 +211,10 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   void CollectFrom(CKqView* view, int option, StockList& stocks, RequestList* requests, LengthList* lengths,
                    bool passLists);
   int CollectRequests(StockList& stocks, int option, RequestList* requests, LengthList* lengths);
+  void RememberPageView(CView* pView);
 
   CView* m_pPageView = nullptr;
+  HWND m_hPageView = nullptr;
   CPtrList* m_pPageList = nullptr;  // owned
   CWnd* m_pMainPane = nullptr;
   CWnd* m_pClientView = nullptr;

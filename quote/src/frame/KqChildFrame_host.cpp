@@ -13,6 +13,7 @@
 #include "KqDrawObj.h"
 #include "KqView.h"
 #include "MarketRecords.h"
+#include "app/QuoteboardApp.h"
 #include "app/bindings/ApiCompile.h"
 #include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
@@ -224,8 +225,8 @@ int CKqChildFrame::OpenDefaultStock(int* pPageId, PageViewInfo* pInfo, CRuntimeC
     return 1;
   }
   if (id == 0) {
-    // The home page comes forward through the page look-up with creation.
-    return 0;
+    auto* home = dynamic_cast<CKqChildFrame*>(OpenPageFrame(30114, 1, nullptr, nullptr, 0));
+    return home && home->GetActiveCutPageView() ? 1 : 0;
   }
   CViewCutPage* cut = GetActiveCutPageView();
   if (!cut) return 0;

@@ -84,7 +84,7 @@ CView* CKqChildFrame::GetActivePageView() {
     }
   }
   if (auto* pane = dynamic_cast<CView*>(m_pMainPane)) return pane;
-  if (m_pPageView) return m_pPageView;
+  if (CView* page = PageView()) return page;
   return dynamic_cast<CKqBaseView*>(active);
 }
 
@@ -151,19 +151,33 @@ void CKqChildFrame::SetActiveView(CView* pView, BOOL bNotify) {
   if (!pView) {
     m_pCurrentView = nullptr;
     m_hCurrentView = nullptr;
+  } else if (!PageView()) {
+    // A page whose views never attached themselves still has a page view to fall back to.
+    RememberPageView(pView);
   }
   CFrameWnd::SetActiveView(pView, bNotify);
 }
 
 void CKqChildFrame::AttachPageView(CView* pView, int bMove) {
-  if (bMove && m_pPageView) {
+  if (bMove && PageView()) {
     if (CDocument* doc = m_pPageView->GetDocument(); doc && pView && pView->GetDocument() != doc) doc->AddView(pView);
-    m_pPageView = nullptr;
+    RememberPageView(nullptr);
   }
-  if (!m_pPageView && pView) {
-    m_pPageView = pView;
+  if (!PageView() && pView) {
+    RememberPageView(pView);
     m_pPageList->AddTail(pView);
   }
+}
+
+CView* CKqChildFrame::PageView() {
+  CView* live = LiveView(m_pPageView, m_hPageView);
+  if (!live) RememberPageView(nullptr);
+  return live;
+}
+
+void CKqChildFrame::RememberPageView(CView* pView) {
+  m_pPageView = pView;
+  m_hPageView = pView ? pView->GetSafeHwnd() : nullptr;
 }
 
 void CKqChildFrame::AddPageView(CView* pView) {
@@ -194,7 +208,7 @@ CViewCutPage* CKqChildFrame::GetRightBarPage() {
 CViewCutPage* CKqChildFrame::GetFirstPane() {
   if (m_pSplitter)
     if (auto* page = dynamic_cast<CViewCutPage*>(m_pSplitter->GetPane(0, 0))) return page;
-  return dynamic_cast<CViewCutPage*>(m_pPageView);
+  return dynamic_cast<CViewCutPage*>(PageView());
 }
 
 CWnd* CKqChildFrame::FindSplitViewBase() {
@@ -221,7 +235,8 @@ void ActivatePendingView(CKqChildFrame* pFrame) {
   if (!pFrame) return;
   CView* v = pFrame->TakePendingView();
   if (!v) v = pFrame->GetCurrentView();
-  pFrame->SetCurrentView(v);
+  // With neither, the active view the page made itself stays.
+  if (v) pFrame->SetCurrentView(v);
 }
 
 // ---- open pages --------------------------------------------------------------------------------

@@ -1,6 +1,9 @@
 // The shell's page look-ups and program-wide switches that the pages rely on.
 #include "frame/KqChildFrame.h"
 
+#include <CommDataManager.h>
+#include <UIConfigKeys.h>
+
 #include "pages/base/KqBaseView.h"
 #include "pages/table/PageDefine.h"
 
@@ -75,10 +78,16 @@ bool IsStartingUp() { return g_startingUp; }
 void EnableSendData(int bEnable) { g_sendData = bEnable; }
 int IsSendDataEnabled() { return g_sendData; }
 
-// The login and the automatic connection come with the shell; the flag keeps it to once.
-void EnsureUserAuthenticated(CFrameWnd*) {
+// Once per run: a login dialog when the installation asks for one, else every connection
+// is left to connect by itself.
+void EnsureUserAuthenticated(CFrameWnd* pFrame) {
   if (g_authenticated) return;
   g_authenticated = true;
+  if (UIConfigInt(UIKey::ModeNeedAuth) != 0) {
+    if (pFrame && ::IsWindow(pFrame->GetSafeHwnd())) pFrame->PostMessage(WM_COMMAND, 30039, 0);
+    return;
+  }
+  if (CCommDataManager* comm = GetCommDataManager()) comm->SetForceAllAuto(1, -1, 1);
 }
 
 // The type-ahead finder comes with the formula library's keyboard wizard.
