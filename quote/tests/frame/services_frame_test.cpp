@@ -6,6 +6,7 @@
 
 #include <SysbenchMessages.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@
 #include "frame/services/ShellObjects.h"
 #include "frame/services/ShellServices.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
+#include "kr_test_support.h"
 #include "pages/base/KqBaseView.h"
 #include "pages/table/PageDefine.h"
+#include "standins/FrameStandIns.h"
 
 namespace {
 
@@ -35,6 +39,29 @@ class KeyView : public CKqBaseView {
     UINT ch, rep, flags;
   };
   std::vector<Key> keys;
+};
+
+// A page frame that keeps the download reports it is sent.
+class ReportingFrame : public CChildFrame {
+ public:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == m_ZET_DOWNLOADDATA_MSG && m_ZET_DOWNLOADDATA_MSG != 0) {
+      struct Record {
+        BYTE status;
+        const char* text;
+      };
+      const auto* r = reinterpret_cast<const Record*>(lParam);
+      reports.push_back({wParam, r->status, r->text});
+      return 0;
+    }
+    return CChildFrame::WindowProc(msg, wParam, lParam);
+  }
+  struct Report {
+    WPARAM code;
+    BYTE status;
+    std::string text;
+  };
+  std::vector<Report> reports;
 };
 
 class FrameServices : public ::testing::Test {
@@ -53,8 +80,8 @@ class FrameServices : public ::testing::Test {
     app.m_pMainWnd = nullptr;
     kr::test::PumpPending();
   }
-  CChildFrame* NewFrame(const char* title) {
-    auto* f = new CChildFrame;
+  ReportingFrame* NewFrame(const char* title) {
+    auto* f = new ReportingFrame;
     EXPECT_TRUE(f->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), main));
     main->MDIActivate(f);
     return f;
@@ -62,7 +89,7 @@ class FrameServices : public ::testing::Test {
 
   CKqControlApp app;
   CMDIFrameWnd* main = nullptr;
-  CChildFrame* frame = nullptr;
+  ReportingFrame* frame = nullptr;
 };
 
 TEST_F(FrameServices, ShowWindowIfChangedCallsOnlyOnAChange) {
@@ -114,6 +141,7 @@ TEST_F(FrameServices, AKeyGoesToThePageViewThatIsNotYetActive) {
   ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame, AFX_IDW_PANE_FIRST,
                            nullptr));
   // The frame remembers its page view while no view is active.
+  frame->AttachPageView(view, 0);
   frame->SetActiveView(view);
   frame->SetActiveView(nullptr);
   ASSERT_EQ(frame->GetActivePageView(), view);
@@ -177,6 +205,42 @@ TEST_F(FrameServices, TheStatusBarLiftsTheFreeWorkArea) {
   GetFreeWorkArea(after);
   EXPECT_EQ(after, before);
   status.DestroyWindow();
+}
+
+TEST_F(FrameServices, ADownloadErrorGoesToTheActiveFrame) {
+  EXPECT_EQ(ReportDownloadError("文件不存在"), 1);
+  ASSERT_EQ(frame->reports.size(), 1u);
+  EXPECT_EQ(frame->reports[0].code, 8u);
+  EXPECT_EQ(frame->reports[0].status, 0);
+  EXPECT_EQ(frame->reports[0].text, std::string("错误提示...\r\n\r\n文件不存在"));
+}
+
+TEST_F(FrameServices, TheFolderPickerAddsOneBackslash) {
+  const std::string folder = kr::test::TestRoot() + "/picked";
+  std::filesystem::create_directories(folder);
+  kr::UiScript script;
+  script.FilePath(folder).FilePath("");
+  EXPECT_STREQ(BrowseForFolder("选择目录", 0), (folder + "\\").c_str());
+  EXPECT_STREQ(BrowseForFolder("选择目录", 0), "");  // cancelled
+}
+
+TEST_F(FrameServices, ThePopupMenuAnswersTheChosenCommand) {
+  CMenu popup;
+  ASSERT_TRUE(popup.CreatePopupMenu());
+  popup.AppendMenu(MF_STRING, 30001, "一");
+  popup.AppendMenu(MF_STRING, 30002, "二");
+  // An owner without command states: a frame would disable the items nobody handles.
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, "STATIC", "", WS_CHILD, CRect(0, 0, 10, 10), frame, 3));
+  kr::UiScript script;
+  script.PopupMenu(30002).DismissMenu();
+  // Without TPM_RETURNCMD from the caller the choice still comes back.
+  EXPECT_EQ(TrackExtPopupMenu(&owner, &popup, 10, 10, 0x801, 1), 30002u);
+  EXPECT_EQ(TrackExtPopupMenu(&owner, &popup, 10, 10, 0x801, 1), 0u);
+  EXPECT_EQ(TrackExtPopupMenu(frame, nullptr, 10, 10, 0, 1), 0u);
+  // A page without a context menu shows nothing.
+  frame->GetPageDefine()->m_nMenuID = 0;
+  EXPECT_EQ(ShowFrameContextMenu(frame), 0);
 }
 
 // The price-alarm list answers whether an alarm run is active.
