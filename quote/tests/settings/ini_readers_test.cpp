@@ -2,7 +2,6 @@
 // setters and cursor release.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "KqFilePath.h"
@@ -14,7 +13,7 @@
 namespace {
 
 CString Fixture(const char* name, const std::string& text) {
-  std::filesystem::create_directories((LPCSTR)CKqFilePath::GetPath(4));
+  ::CreateDirectoryA(CKqFilePath::GetPath(4), nullptr);
   CString path = CKqFilePath::GetPath(4) + name;
   ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, path);
   CFile f;

@@ -3,7 +3,6 @@
 // that finds nothing keeping the bindings it had.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@ CString IniPath() { return CKqFilePath::GetPath(4) + "ShortKeys.ini"; }
 
 // The file holds exactly these lines.
 void WriteIni(const std::string& text) {
-  std::filesystem::create_directories((LPCSTR)CKqFilePath::GetPath(4));
+  ::CreateDirectoryA(CKqFilePath::GetPath(4), nullptr);
   ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath());  // drop the cached copy
   CFile f;
   ASSERT_TRUE(f.Open(IniPath(), CFile::modeCreate | CFile::modeWrite));
@@ -97,7 +96,7 @@ TEST(ShortKeys, TheFirstOfEqualBindingsWinsAndAFailedLoadKeepsTheBindings) {
   EXPECT_EQ(map.Load(""), 0);
   WriteIni("[Mine]\n4=Shift:B\n");
   EXPECT_EQ(map.Load(""), 0);
-  std::filesystem::remove((LPCSTR)IniPath());
+  ASSERT_TRUE(::DeleteFileA(IniPath()));
   EXPECT_EQ(map.Load("Mine"), 0);
   EXPECT_EQ(AllBindings(map), mine);
 }
@@ -107,16 +106,17 @@ TEST(ShortKeys, TheFirstOfEqualBindingsWinsAndAFailedLoadKeepsTheBindings) {
 class Typing : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(frame.Create(nullptr, "keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 200, 100)));
-    if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = &frame;
-    frame.SetFocus();
+    frame = new CFrameWnd;  // deletes itself when destroyed
+    ASSERT_TRUE(frame->Create(nullptr, "keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 200, 100)));
+    if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = frame;
+    frame->SetFocus();
     kr::test::PumpPending();
     WriteIni("[Config]\nCurrentSet=Mine\n[Mine]\n3=Ctrl:A\n1=F1\n");
     ASSERT_EQ(map.Load(""), 1);
   }
   void TearDown() override {
-    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == &frame) app->m_pMainWnd = nullptr;
-    frame.DestroyWindow();
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == frame) app->m_pMainWnd = nullptr;
+    frame->DestroyWindow();
   }
 
   std::vector<std::string> Offer() {
@@ -135,7 +135,7 @@ class Typing : public ::testing::Test {
     return taken;
   }
 
-  CFrameWnd frame;
+  CFrameWnd* frame = nullptr;
   ShortKeyMap map;
   std::vector<UINT> commands;
   std::string chars;

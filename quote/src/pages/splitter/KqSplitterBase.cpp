@@ -11,7 +11,8 @@ constexpr int kCursorHorizontal = 28551;
 CKqSplitterBase::CKqSplitterBase() = default;
 CKqSplitterBase::~CKqSplitterBase() {
   if (m_hCursor) {
-    ::DestroyCursor(m_hCursor);
+    // Cursors and icons are one kind of object on this platform.
+    ::DestroyIcon(m_hCursor);
     m_hCursor = nullptr;
   }
 }
