@@ -71,8 +71,7 @@ ShowStockRequest ParseShowStockText(LPCSTR text);
 // The code other programs send in the hexadecimal digits of WM_USER+6's wParam.
 CString CodeTextOfNumber(WPARAM wParam);
 
-// Stand-ins of the page services the outside messages reach.
+// The document manager's page by key (a stand-in until page keys exist).
 void OpenPageByKey(const CString& key);
-void OpenStockTrendPage(const class StockUserInfo* stock);
 
 }  // namespace kr::quote

@@ -11,6 +11,7 @@
 #include "frame/services/ShellObjects.h"
 #include "frame/services/ShellServices.h"
 #include "frame/trade/KrTradeBar.h"
+#include "standins/FrameStandIns.h"
 #include "frame/trade/TxTradeManager.h"
 #include "KqFilePath.h"
 
@@ -18,9 +19,11 @@ namespace {
 kr::quote::MainFrameSteps RealSteps() {
   kr::quote::MainFrameSteps s;
   s.showAddress = [](kr::quote::AddressKind kind, const CString& address) {
-    // The information page and the notice window come with their own part of the client.
-    static const char* const names[] = {"信息页", "公告", "公告 555x290"};
-    Log::info("%s: %s", names[static_cast<int>(kind)], static_cast<LPCSTR>(address));
+    switch (kind) {
+      case kr::quote::AddressKind::InfoPage: ShowInInfoPage(address); break;
+      case kr::quote::AddressKind::Notice: OpenNoticeAsync(address, 0); break;
+      case kr::quote::AddressKind::NoticeSized: ShowNoticeSized(address, 555, 290); break;
+    }
   };
   s.connectAll = [] { GetCommDataManager()->SetForceAllAuto(1, -1, 1); };
   s.tradeBarCommand = [](CMainFrame* f) {
@@ -102,12 +105,8 @@ void kr::quote::CloseOpenPagesExcept(CFrameWnd* pKeep) {
     if (::IsWindow(targets[i])) ::SendMessageA(targets[i], WM_CLOSE, 0, 0);
 }
 
-// The document manager has no page keys yet and the trend page opens the default page.
+// The document manager has no page keys yet: the key is only written to the log.
 void kr::quote::OpenPageByKey(const CString& key) { Log::info("页面: %s", static_cast<LPCSTR>(key)); }
-void kr::quote::OpenStockTrendPage(const StockUserInfo* stock) {
-  (void)stock;
-  OpenPageFrame(-1, 1, nullptr, nullptr, 0);
-}
 
 void CMainFrame::OnClose() {
   if (::MessageBoxA(m_hWnd, "您确定要退出么?", "提示", MB_OKCANCEL) != IDOK) return;

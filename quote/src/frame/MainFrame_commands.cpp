@@ -7,6 +7,7 @@
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
+#include "standins/FrameStandIns.h"
 
 namespace {
 constexpr const char* kDefaultEnterpriseId = "e4b7c2a90f18d36b5a2c7e9d04f1b863";
@@ -125,11 +126,11 @@ void CMainFrame::OnPagePopupMenu() {
   if (!child) return;
   HMENU menu = g_ResManager.LoadMenuHandle(10192);
   if (!menu) return;
-  if (HMENU popup = ::GetSubMenu(menu, 0)) {
+  if (CMenu* popup = CMenu::FromHandle(menu)->GetSubMenu(0)) {
+    UpdateMenuItemsUI(popup, child, 0);
     POINT pt;
     ::GetCursorPos(&pt);
-    UINT cmd = ::TrackPopupMenu(popup, 2049 | TPM_RETURNCMD, pt.x, pt.y, 0, child->m_hWnd, nullptr);
-    if (cmd) child->SendMessage(WM_COMMAND, cmd, 0);
+    if (UINT cmd = TrackExtPopupMenu(child, popup, pt.x, pt.y, 2049, 0)) child->SendMessage(WM_COMMAND, cmd, 0);
   }
   ::DestroyMenu(menu);
 }

@@ -14,6 +14,7 @@
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
 #include "frame/trade/TxTradeManager.h"
+#include "standins/FrameStandIns.h"
 #include "kr/ui_internal.h"
 
 #include <evalcore/records.h>
@@ -215,7 +216,7 @@ LRESULT CMainFrame::OnShowStock(WPARAM wParam, LPARAM lParam) {
     CString six = r.code.Left(6);
     std::memcpy(ci.m_code, static_cast<LPCSTR>(six), six.GetLength());
     if (const StockUserInfo* stock = CKqBaseMainFrame::GetStockUserInfo(&ci, 0))
-      kr::quote::OpenStockTrendPage(stock);
+      OpenStockTrendPage(const_cast<StockUserInfo*>(stock), nullptr, 0, nullptr);
     quotePage = dynamic_cast<CKqChildFrame*>(OpenPageFrame(-1, 1, nullptr, nullptr, 0));
   }
   CViewCutPage* view = quotePage ? quotePage->GetActiveCutPageView() : nullptr;
