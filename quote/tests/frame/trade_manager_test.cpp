@@ -11,6 +11,7 @@
 #include "frame/trade/KrTradeBar.h"
 #include "frame/trade/TxTradeManager.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
 
 namespace {
 
@@ -234,4 +235,19 @@ TEST(TradeBar, IsAtLeastTheConfiguredHeightAndAsWideAsTheMainWindow) {
   EXPECT_EQ(bar.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK).cy, 400);
   app.m_pMainWnd = nullptr;
   main->DestroyWindow();
+}
+
+TEST(TradeLinkStart, AMissingProgramIsToldAndNothingLinks) {
+  CString ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
+  WritePrivateProfileString("Env", "Dealboard", "NoSuchTrader.exe", ui);
+  CTxTradeManager manager;
+  kr::UiScript script;
+  script.MsgBox(IDOK);
+  kr::UiScript::ClearLog();
+  EXPECT_EQ(manager.StartDealboard(), 1);
+  std::vector<std::string> log = kr::UiScript::LogLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].rfind("MessageBox \"交易终端\": \"您尚未安装交易终端\"", 0), 0u) << log[0];
+  EXPECT_FALSE(manager.IsLinked());
+  WritePrivateProfileString("Env", nullptr, nullptr, ui);
 }
