@@ -11,6 +11,7 @@
 #include "frame/trade/KrTradeBar.h"
 #include "frame/trade/TxTradeManager.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Received {
   std::vector<std::pair<ULONG_PTR, std::vector<BYTE>>> records;
   std::vector<std::pair<WPARAM, LPARAM>> commands;
   int closes = 0;
+  int paints = 0;
 };
 Received g_got;
 
@@ -32,6 +34,13 @@ LRESULT CALLBACK Recorder(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_COMMAND: g_got.commands.push_back({w, l}); return 0;
     case WM_CLOSE: ++g_got.closes; return 0;
+    case WM_PAINT: {
+      ++g_got.paints;
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      EndPaint(h, &ps);
+      return 0;
+    }
   }
   return DefWindowProc(h, m, w, l);
 }
@@ -123,6 +132,19 @@ TEST_F(TradeManager, HelloEmbedsTheTradingWindowInTheBar) {
   ::GetWindowRect(trade, &tradeRect);
   EXPECT_EQ(tradeRect, barClient);
   EXPECT_TRUE(bar.IsWindowVisible());
+}
+
+TEST_F(TradeManager, TheBarRepaintsTheEmbeddedWindowUntilItIsGone) {
+  Link();
+  UINT_PTR timer = (UINT_PTR)&bar;
+  kr::test::PumpPending();
+  int before = g_got.paints;
+  bar.SendMessage(WM_TIMER, timer, 0);
+  EXPECT_EQ(g_got.paints, before + 1);
+  DestroyWindow(trade);
+  bar.SendMessage(WM_TIMER, timer, 0);
+  EXPECT_EQ(bar.GetAttachedWindow(), nullptr);
+  EXPECT_FALSE(::KillTimer(bar.m_hWnd, timer));  // it stopped itself
 }
 
 TEST_F(TradeManager, WithAttachOffTheTradingWindowStaysItsOwn) {
@@ -234,4 +256,19 @@ TEST(TradeBar, IsAtLeastTheConfiguredHeightAndAsWideAsTheMainWindow) {
   EXPECT_EQ(bar.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK).cy, 400);
   app.m_pMainWnd = nullptr;
   main->DestroyWindow();
+}
+
+TEST(TradeLinkStart, AMissingProgramIsToldAndNothingLinks) {
+  CString ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
+  WritePrivateProfileString("Env", "Dealboard", "NoSuchTrader.exe", ui);
+  CTxTradeManager manager;
+  kr::UiScript script;
+  script.MsgBox(IDOK);
+  kr::UiScript::ClearLog();
+  EXPECT_EQ(manager.StartDealboard(), 1);
+  std::vector<std::string> log = kr::UiScript::LogLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].rfind("MessageBox \"交易终端\": \"您尚未安装交易终端\"", 0), 0u) << log[0];
+  EXPECT_FALSE(manager.IsLinked());
+  WritePrivateProfileString("Env", nullptr, nullptr, ui);
 }

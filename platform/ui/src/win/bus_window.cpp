@@ -43,10 +43,16 @@ BusCallStatus RunOnWindowThread(HWND hwnd, std::function<LRESULT()> op, DWORD ti
     call->done = true;
     call->cv.notify_all();
   };
+  // Queued as a send: a window thread that waits on a send of its own (to us, say) still
+  // serves it, as Windows serves window calls of other processes then.
+  auto s = std::make_shared<SentMessage>();
+  s->notify = true;
+  s->fromBus = true;
+  s->call = run;
   {
     std::lock_guard<std::mutex> lock(kr::WaitLock());
     if (!q->alive) return BusCallStatus::kNoWindow;
-    q->callbacks.push_back(run);
+    q->incoming.push_back(s);
     NoteArrivalLocked(*q);
   }
   kr::WakeWaiters();

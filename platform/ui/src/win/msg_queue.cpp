@@ -425,7 +425,9 @@ void ServeIncomingSends() {
       s->started = true;
     }
     LRESULT r = 0;
-    if (IsLiveWindow(s->hwnd)) {
+    if (s->call) {
+      s->call();
+    } else if (IsLiveWindow(s->hwnd)) {
       q.serving.push_back(s);
       {
         SenderScope from(s->fromBus ? s->senderPid : 0);

@@ -29,6 +29,9 @@ struct SentMessage {
   DWORD senderPid = 0;   // that process (0: this one)
   SENDASYNCPROC callback = nullptr;
   ULONG_PTR callbackData = 0;
+  // A window call of another process, run where a sent message would be (so also while
+  // the thread itself waits on a send), in place of a window procedure.
+  std::function<void()> call;
 };
 
 // The key and button state as GetKeyboardState gives it (bit 0x80 down, 0x01 toggled).
