@@ -371,6 +371,26 @@ TEST_F(KLinePage, OverlaysTakeFreeStatusesUpToTheLimit) {
   delete page;
 }
 
+TEST_F(KLinePage, InverseRateTwiceGivesThePricesBack) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  StockDay* bars = page->GetMainData()->m_pDay;
+  bars[3].m_lClosePrice = 0x7FFFFFFF;  // a hole stays a hole
+  page->MenuMsg(28734, 0);
+  EXPECT_TRUE(page->IsFanHuiLv());
+  EXPECT_EQ(bars[0].m_lClosePrice, klinepage::InversePrice(days_[0].m_lClosePrice, 1000));
+  EXPECT_EQ(bars[3].m_lClosePrice, 0x7FFFFFFF);
+  page->MenuMsg(28734, 0);
+  EXPECT_FALSE(page->IsFanHuiLv());
+  // Up to rounding: one step of the truncated inverse is price² / unit² at this price.
+  for (int i : {0, 50, kBars - 1}) {
+    const double p = days_[i].m_lClosePrice;
+    EXPECT_NEAR(bars[i].m_lClosePrice, p, p * p / 1e6 + 1) << i;
+  }
+  EXPECT_EQ(bars[3].m_lClosePrice, 0x7FFFFFFF);
+  delete page;
+}
+
 TEST_F(KLinePage, ExportWritesTheVisibleBars) {
   CCutTechAnalysis* page = Make();
   Feed(page);
