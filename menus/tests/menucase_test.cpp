@@ -229,6 +229,13 @@ TEST_F(Menucase, TheChainFindsTheMenusWithoutNamingTheLibraryUntilItIsFreed) {
   CString name;
   EXPECT_TRUE(name.LoadString(IDS_MENUCASE_NAME));
   EXPECT_STREQ(name, "Korrin");
+  // The manifest is stored under US English, the menus under Chinese (PRC).
+  HMODULE h = g_ResManager.GetResHandle();
+  EXPECT_NE(::FindResourceExA(h, MAKEINTRESOURCE(24), MAKEINTRESOURCE(2), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)),
+            nullptr);
+  EXPECT_NE(::FindResourceExA(h, RT_MENU, MAKEINTRESOURCE(IDR_MAINMENU_STOCK),
+                              MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)),
+            nullptr);
 
   g_ResManager.ReleaseResHandle();
   CMenu gone;

@@ -175,8 +175,9 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
 
   CMenu* menu = frame->GetMenu();
   ASSERT_TRUE(menu);
-  // Menu 24101 of the menu library: file, window and help commands.
-  for (UINT id : {0xE100u, 0xE141u, 0xE132u, 0xE140u}) EXPECT_NE(menu->GetMenuState(id, MF_BYCOMMAND), (UINT)-1) << id;
+  // Menu 24101 of the menu library: intraday, instrument choice, formulas, about and exit.
+  for (UINT id : {30006u, 29871u, 29999u, 57664u, 57665u})
+    EXPECT_NE(menu->GetMenuState(id, MF_BYCOMMAND), (UINT)-1) << id;
 
   int expected[] = {26043, -1,    29849, 26201, 30114, 28491, 28691, 26040,
                     26023, 26024, 26025, 26041, 28784, 28496, 30642, 29892};
