@@ -68,14 +68,15 @@ long CTechAnalysisObj::MenuMsg(UINT command, LPARAM) {
   CKqBaseMainFrame* frame = GetMainWnd(nullptr);
   if (frame == nullptr || frame->GetSelfWnd() == nullptr) return 0;
   if (command == TECH_CMD_COPY_DATA) return SaveToClipboard();
-  return frame->SendMsg(command, reinterpret_cast<LPARAM>((const char*)m_nameProperty.m_strName));
+  // The frame reads the whole name property (name and formula type), not the bare name.
+  return frame->SendMsg(command, reinterpret_cast<LPARAM>(&m_nameProperty));
 }
 
 int CTechAnalysisObj::OnOpen() {
   CKqBaseMainFrame* frame = GetMainWnd(nullptr);
   if (frame == nullptr || frame->GetSelfWnd() == nullptr) return 0;
   return static_cast<int>(
-      frame->SendMsg(TECH_CMD_PARAMETERS, reinterpret_cast<LPARAM>((const char*)m_nameProperty.m_strName)));
+      frame->SendMsg(TECH_CMD_PARAMETERS, reinterpret_cast<LPARAM>(&m_nameProperty)));
 }
 
 CString CTechAnalysisObj::ClipboardText(CDrawTechKLine* figure) {

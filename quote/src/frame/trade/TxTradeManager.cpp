@@ -11,6 +11,7 @@
 #include "StockManager.h"
 #include "UIConfigKeys.h"
 #include "frame/trade/KrTradeBar.h"
+#include "standins/FrameStandIns.h"
 #include "kr/paths.h"
 #include "kr/ui_internal.h"
 #include "win/process.h"
@@ -175,7 +176,9 @@ void CTxTradeManager::OnLinkStock(const CString& strCode) {
   const StockUserInfo* pStock =
       m_services.findStock ? m_services.findStock(strCode) : CStockManager::GetStockUserInfo(strCode, 0, 1, 1);
   if (!pStock) return;
-  BOOL ok = m_services.openTrendPage ? m_services.openTrendPage(pStock) : FALSE;
+  BOOL ok = m_services.openTrendPage
+                ? m_services.openTrendPage(pStock)
+                : OpenStockTrendPage(const_cast<StockUserInfo*>(pStock), nullptr, 0, nullptr) != nullptr;
   Log::debug("%s", ok ? "打开分时成功" : "打开分时失败");
 }
 
