@@ -197,9 +197,41 @@ class X11Backend : public Backend {
     if (!w || width <= 0 || height <= 0) return false;
     w->buffer.Resize(width, height);
     w->x = x, w->y = y;
-    SetPlacementHints(*w);
-    XMoveResizeWindow(dpy_, w->xid, x, y, width, height);
+    int px = x, py = y;
+    if (w->embedder) {
+      // The host's window may itself have moved since: its place is asked, not remembered.
+      Window child;
+      XTranslateCoordinates(dpy_, RootWindow(dpy_, screen_), w->embedder, x, y, &px, &py, &child);
+    } else {
+      SetPlacementHints(*w);
+    }
+    XMoveResizeWindow(dpy_, w->xid, px, py, width, height);
     XFlush(dpy_);
+    return true;
+  }
+  uint64_t NativeWindow(HWND hwnd) const override {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? 0 : it->second.xid;
+  }
+  bool Embed(HWND hwnd, uint64_t nativeParent) override {
+    Win* w = Find(hwnd);
+    if (!w || nativeParent == w->xid) return false;
+    Window root = RootWindow(dpy_, screen_);
+    Window parent = nativeParent ? static_cast<Window>(nativeParent) : root;
+    int px = w->x, py = w->y;
+    Window child;
+    if (!XTranslateCoordinates(dpy_, root, parent, w->x, w->y, &px, &py, &child)) return false;
+    // A managed window is withdrawn first, so the manager lets go of it before it moves in.
+    bool mapped = w->shown && !w->iconic;
+    if (mapped) {
+      if (w->role.overrideRedirect || w->embedder) XUnmapWindow(dpy_, w->xid);
+      else XWithdrawWindow(dpy_, w->xid, screen_);
+      XSync(dpy_, False);
+    }
+    XReparentWindow(dpy_, w->xid, parent, px, py);
+    w->embedder = nativeParent ? parent : 0;
+    if (mapped) XMapRaised(dpy_, w->xid);
+    XSync(dpy_, False);
     return true;
   }
   void Show(HWND hwnd, bool visible) override {
@@ -216,7 +248,7 @@ class X11Backend : public Backend {
       XMapRaised(dpy_, w->xid);  // from iconic too: that is how a client restores itself
     } else {
       // A managed window is withdrawn (unmapped and the manager told), or it keeps an icon.
-      if (w->role.overrideRedirect) XUnmapWindow(dpy_, w->xid);
+      if (w->role.overrideRedirect || w->embedder) XUnmapWindow(dpy_, w->xid);
       else XWithdrawWindow(dpy_, w->xid, screen_);
     }
     XFlush(dpy_);
@@ -468,6 +500,7 @@ class X11Backend : public Backend {
     bool shown = false;
     bool iconic = false;  // as we last asked for or were told
     bool appliedOverride = false;
+    Window embedder = 0;  // another program's window it sits in, or 0 for the root
   };
 
   struct Tray {

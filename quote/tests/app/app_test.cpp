@@ -175,7 +175,17 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
 
   CMenu* menu = frame->GetMenu();
   ASSERT_TRUE(menu);
-  // Menu 24101 of the menu library: intraday, instrument choice, formulas, about and exit.
+  // The stock market's main menu of the menu library (24101): its six popups, then commands
+  // of several of them (intraday, instrument choice, formulas, about and exit).
+  const char* const captions[] = {"市场选择(&Q)", "即时分析(&R)", "技术分析(&T)",
+                                  "系统工具(&S)", "窗口页面(&W)", "使用帮助(&H)"};
+  ASSERT_EQ(menu->GetMenuItemCount(), 6);
+  for (int i = 0; i < 6; ++i) {
+    CString caption;
+    menu->GetMenuString(i, caption, MF_BYPOSITION);
+    EXPECT_STREQ(caption, captions[i]) << i;
+    EXPECT_NE(menu->GetSubMenu(i), nullptr) << i;
+  }
   for (UINT id : {30006u, 29871u, 29999u, 57664u, 57665u})
     EXPECT_NE(menu->GetMenuState(id, MF_BYCOMMAND), (UINT)-1) << id;
 

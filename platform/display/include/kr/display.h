@@ -149,6 +149,20 @@ class Backend {
   }
   virtual void RemoveTrayIcon(uint64_t key) { (void)key; }
 
+  // The screen's own handle of the window (an X window id), or 0 where the screen has none
+  // (headless). Another process on the same screen may embed into it.
+  virtual uint64_t NativeWindow(HWND hwnd) const {
+    (void)hwnd;
+    return 0;
+  }
+  // Puts the window inside another program's screen window (from its NativeWindow), so it
+  // shows in that window and moves with it; 0 gives it back to the screen. While embedded,
+  // Move still takes root-window coordinates. False when the screen cannot (headless).
+  virtual bool Embed(HWND hwnd, uint64_t nativeParent) {
+    (void)hwnd, (void)nativeParent;
+    return false;
+  }
+
   virtual void SetInputSink(InputSink* sink) = 0;
   // Delivers pending events to the sink; waits up to timeoutMs (0: no wait) for the first
   // one. Returns the number of events delivered.

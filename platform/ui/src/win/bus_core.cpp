@@ -470,6 +470,8 @@ bool BusAdoptWindow(HWND child, HWND parent) {
   LRESULT r = 0;
   if (!BusWindowCall(child, BusWindowOp::kAdopt, (WPARAM)parent, &r, (LPARAM)PackPoint(ClientOrigin(parent))))
     return false;
+  // On a screen the child's own screen window goes inside ours; headless there is none.
+  if (uint64_t native = DisplayNativeWindow(TopLevelOf(parent))) BusWindowCall(child, BusWindowOp::kEmbed, (WPARAM)native, &r);
   std::lock_guard<std::mutex> lock(g_embedMu);
   std::erase_if(g_embedded, [&](const Embedded& e) { return e.child == child; });
   g_embedded.push_back({child, parent});

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "kr/waitable.h"
 #include "wnd_private.h"
@@ -66,6 +67,20 @@ BusCallStatus RunOnWindowThread(HWND hwnd, std::function<LRESULT()> op, DWORD ti
   return BusCallStatus::kOk;
 }
 
+// Our windows whose screen window sits in another process's (kEmbed succeeded). A handle
+// is not reused while its window lives, and a stale entry only costs one re-placement.
+std::mutex g_nativeMu;
+std::set<HWND> g_native;
+bool IsNativelyEmbedded(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_nativeMu);
+  return g_native.count(hwnd) != 0;
+}
+void NoteNativelyEmbedded(HWND hwnd, bool embedded) {
+  std::lock_guard<std::mutex> lock(g_nativeMu);
+  if (embedded) g_native.insert(hwnd);
+  else g_native.erase(hwnd);
+}
+
 }  // namespace
 
 BusCallStatus BusServeWindowCall(HWND hwnd, uint32_t op, WPARAM arg, LPARAM arg2, DWORD timeoutMs, LRESULT* result) {
@@ -103,14 +118,33 @@ BusCallStatus BusServeWindowCall(HWND hwnd, uint32_t op, WPARAM arg, LPARAM arg2
                                result);
     }
     case BusWindowOp::kHostMoved: {
-      std::lock_guard<std::recursive_mutex> lock(TreeLock());
-      auto w = GetWindowRecord(hwnd);
-      if (!w) return BusCallStatus::kNoWindow;
-      if (w->parent && !GetWindowRecord(w->parent)) {
-        w->foreignOrigin = UnpackPoint((int64_t)arg);
-        *result = 1;
+      bool embedded = false;
+      {
+        std::lock_guard<std::recursive_mutex> lock(TreeLock());
+        auto w = GetWindowRecord(hwnd);
+        if (!w) return BusCallStatus::kNoWindow;
+        if (w->parent && !GetWindowRecord(w->parent)) {
+          w->foreignOrigin = UnpackPoint((int64_t)arg);
+          *result = 1;
+          embedded = IsNativelyEmbedded(hwnd);
+        }
+      }
+      // Inside the host's screen window the X window moves with that window by itself;
+      // a move of the parent within it must be passed on.
+      if (embedded) {
+        LRESULT ignored = 0;
+        RunOnWindowThread(hwnd, [=] { DisplayWindowMoved(hwnd); return (LRESULT)1; }, timeoutMs, &ignored);
       }
       return BusCallStatus::kOk;
+    }
+    case BusWindowOp::kEmbed: {
+      if (!HasForeignParent(hwnd)) return BusCallStatus::kRefused;
+      uint64_t native = (uint64_t)arg;
+      return RunOnWindowThread(hwnd, [=] {
+        bool ok = DisplayWindowEmbed(hwnd, native);
+        NoteNativelyEmbedded(hwnd, ok);
+        return (LRESULT)ok;
+      }, timeoutMs, result);
     }
     case BusWindowOp::kIsVisible:
       *result = IsWindowVisible(hwnd);

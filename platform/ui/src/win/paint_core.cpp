@@ -97,6 +97,8 @@ class Sink : public kr::display::InputSink {
                ((m & kAlt) ? MOD_ALT : 0u) | ((m & kControl) ? MOD_CONTROL : 0u) | ((m & kShift) ? MOD_SHIFT : 0u));
   }
   void OnConfigure(HWND hwnd, int x, int y, int w, int h) override {
+    // A window lent to another process is placed by its host, never by the screen.
+    if (HasForeignParent(hwnd)) return;
     g_inConfigure = true;
     SetWindowPos(hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     g_inConfigure = false;
@@ -436,8 +438,22 @@ void DisplayWindowMoved(HWND hwnd) {
     return;
   }
   if (g_displayThread != GetCurrentThreadId()) return;
-  Backend().Move(hwnd, w->rect.left, w->rect.top, std::max<LONG>(1, w->rect.right - w->rect.left),
-                 std::max<LONG>(1, w->rect.bottom - w->rect.top));
+  RECT r = w->rect;
+  // A window lent to another process keeps its own surface; the screen places it by its
+  // screen rectangle, inside the host's screen window.
+  if (HasForeignParent(hwnd)) WindowScreenRect(hwnd, &r);
+  Backend().Move(hwnd, r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
+}
+uint64_t DisplayNativeWindow(HWND top) {
+  if (!g_displayThread || g_displayThread != GetCurrentThreadId()) return 0;
+  return Backend().NativeWindow(top);
+}
+bool DisplayWindowEmbed(HWND hwnd, uint64_t nativeParent) {
+  if (!g_displayThread || g_displayThread != GetCurrentThreadId()) return false;
+  DisplayWindowMoved(hwnd);  // the backend embeds at the window's current screen place
+  bool ok = Backend().Embed(hwnd, nativeParent);
+  DisplayWindowMoved(hwnd);
+  return ok;
 }
 void DisplayWindowShown(HWND hwnd, bool visible) {
   if (g_displayThread != GetCurrentThreadId()) return;

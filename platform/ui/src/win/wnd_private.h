@@ -149,6 +149,11 @@ bool DisplayGrabKey(UINT vk, UINT mods, bool grab);
 void DisplayWindowCreated(HWND hwnd);
 void DisplayWindowDestroyed(HWND hwnd);
 void DisplayWindowMoved(HWND hwnd);
+// The screen's handle of a top-level window of this thread's display (0 headless), and the
+// other side: a window of ours lent to another process's window sits in that window's
+// screen window, so it shows inside it and moves with it.
+uint64_t DisplayNativeWindow(HWND top);
+bool DisplayWindowEmbed(HWND hwnd, uint64_t nativeParent);
 void DisplayWindowShown(HWND hwnd, bool visible);
 // After ShowWindow: a minimised top-level window is iconified by the window manager.
 void DisplayWindowShowState(HWND hwnd);
@@ -206,7 +211,8 @@ bool BusWindowInfo(HWND hwnd, std::string* cls, std::string* title, DWORD* pid);
 // kSetPos: SetWindowPos with arg PackRect(x, y, cx, cy) and arg2 the flags in the low and
 // the insert-after handle in the high 32 bits; kGetRect: the screen rectangle, packed;
 // kAdopt: the window becomes a child of the caller's window arg, whose client area is at
-// PackPoint arg2 on the screen; kHostMoved: that client area is now at PackPoint arg.
+// PackPoint arg2 on the screen; kHostMoved: that client area is now at PackPoint arg;
+// kEmbed: after kAdopt, the screen window (an X window id) of the parent's top level.
 enum class BusWindowOp : uint32_t {
   kIsVisible = 1,
   kIsIconic = 2,
@@ -219,6 +225,7 @@ enum class BusWindowOp : uint32_t {
   kGetRect = 9,
   kAdopt = 10,
   kHostMoved = 11,
+  kEmbed = 12,
 };
 bool BusWindowCall(HWND hwnd, BusWindowOp op, WPARAM arg, LRESULT* result, LPARAM arg2 = 0);
 // The owner's side of a window call; the answer travels as the bus status.
