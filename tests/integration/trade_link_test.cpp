@@ -13,11 +13,20 @@
 
 #include "KqFilePath.h"
 #include "MarketRecords.h"
+#include "frame/KqChildFrame.h"
+#include "frame/MainFrame.h"
+#include "app/KqControlApp.h"
+#include "frame/MainFrameParts.h"
 #include "frame/trade/KrTradeBar.h"
 #include "frame/trade/TxTradeManager.h"
 #include "kr/test/child_test.h"
 #include "kr/test/pump.h"
 #include "kr_test_support.h"
+#include "kr/display.h"
+
+// After the Windows headers: Xlib's macros would break them.
+#include "x_peer.h"
+#include "xvfb_server.h"
 
 namespace {
 
@@ -88,6 +97,7 @@ CString RecordOf(DWORD code, HWND field0) {
 // client's) and the records only the trading client may send all get 0.
 TEST(TradeLinkIntruder, DISABLED_Records) {
   HWND host = FindWindow("KrTradeHost", nullptr);
+  if (!host) host = FindWindow(CMainFrame::kClassName, nullptr);
   HWND peer = FindWindow("KrDealboardPeer", nullptr);
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
@@ -103,6 +113,22 @@ TEST(TradeLinkIntruder, DISABLED_Records) {
   printf("%s\n", out.c_str());
   fflush(stdout);
   DestroyWindow(own);
+}
+
+// Runs the intruder in a process of its own and gives its answers.
+std::string IntruderAnswers() {
+  kr::test::ChildTest intruder("TradeLinkIntruder.DISABLED_Records");
+  if (!intruder.Started()) return "not started";
+  std::string line;
+  bool done = false;
+  std::thread reader([&] {
+    line = intruder.WaitFor("results");
+    done = true;
+  });
+  kr::test::PumpUntil([&] { return done; }, 20000);
+  reader.join();
+  intruder.Close();
+  return line;
 }
 
 TEST(TradeLink, WithTheTradingClientPeer) {
@@ -175,21 +201,7 @@ TEST(TradeLink, WithTheTradingClientPeer) {
   EXPECT_EQ(host->m_toggles, (std::vector<LPARAM>{1, 0}));
 
   // A third process is refused whatever it sends; the link and the frame stay.
-  {
-    kr::test::ChildTest intruder("TradeLinkIntruder.DISABLED_Records");
-    ASSERT_TRUE(intruder.Started());
-    std::thread reader;
-    std::string line;
-    bool done = false;
-    reader = std::thread([&] {
-      line = intruder.WaitFor("results");
-      done = true;
-    });
-    ASSERT_TRUE(kr::test::PumpUntil([&] { return done; }, 20000));
-    reader.join();
-    EXPECT_EQ(line, "results 0 0 0 0 0\n");
-    intruder.Close();
-  }
+  EXPECT_EQ(IntruderAnswers(), "results 0 0 0 0 0\n");
   EXPECT_TRUE(::IsWindow(hHost));
   EXPECT_EQ(g_TxTradeManager.GetTradeWnd(), peer);
   EXPECT_EQ(host->m_toggles.size(), 2u);
@@ -201,6 +213,185 @@ TEST(TradeLink, WithTheTradingClientPeer) {
 
   app.m_pMainWnd = nullptr;
   host->DestroyWindow();
+  g_TxTradeManager.Reset();
+  WritePrivateProfileString("Env", nullptr, nullptr, ui);
+  WritePrivateProfileString("TradeBar", nullptr, nullptr, ui);
+  std::filesystem::remove(folder + "/dealboard_peer");
+}
+
+// On a screen the peer's X window goes inside the quote client's: it shows in the bar's
+// rectangle and moves with the frame, as the X server itself sees it.
+TEST(TradeLinkX11, ThePeersXWindowSitsInTheHostsAfterTheHello) {
+  kr::test::Xvfb server("640x480x24");
+  if (server.name().empty()) GTEST_SKIP() << "Xvfb is not available; the link on X11 is not tested";
+  auto backend = kr::display::CreateX11Backend(server.name().c_str());
+  ASSERT_NE(backend, nullptr);
+  kr::display::SetCurrent(std::move(backend));
+  Display* x = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(x, nullptr);
+  // The peer inherits the screen.
+  std::string oldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  setenv("DISPLAY", server.name().c_str(), 1);
+  setenv("KR_DISPLAY", "x11", 1);
+
+  CWinApp app("TradeLinkX11Test");
+  std::string folder = kr::test::ProgramFolder();
+  std::filesystem::remove(folder + "/dealboard_peer");
+  std::filesystem::create_symlink(KR_DEALBOARD_PEER, folder + "/dealboard_peer");
+  CString ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
+  WritePrivateProfileString("Env", "Dealboard", "dealboard_peer", ui);
+  WritePrivateProfileString("TradeBar", "Attach", "1", ui);
+  g_TxTradeManager.Reset();
+  auto* host = new TradeHost;
+  ASSERT_TRUE(host->Create(HostClass(), "quote", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 620, 460)));
+  app.m_pMainWnd = host;
+  g_TxTradeManager.SetTradeBar(&host->m_bar);
+
+  EXPECT_EQ(g_TxTradeManager.StartDealboard(), 1);
+  ASSERT_TRUE(kr::test::PumpUntil([] { return g_TxTradeManager.IsLinked() != FALSE; }, 10000));
+  HWND peer = g_TxTradeManager.GetTradeWnd();
+  auto parentOf = [&](Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(x, w, &root, &parent, &children, &n)) return Window(0);
+    if (children) XFree(children);
+    return parent;
+  };
+  auto named = [&](Window w, const char* utf8) {
+    XTextProperty t;
+    if (!XGetTextProperty(x, w, &t, XInternAtom(x, "_NET_WM_NAME", False))) return false;
+    std::string got(reinterpret_cast<char*>(t.value), t.nitems);
+    XFree(t.value);
+    return got == utf8;
+  };
+  Window hostX = kr::test::TopWindowNamed(x, "quote");
+  ASSERT_NE(hostX, 0u);
+  Window peerX = 0;
+  ASSERT_TRUE(kr::test::PumpUntil([&] {
+    XSync(x, False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(x, hostX, &root, &parent, &children, &n)) {
+      for (unsigned i = 0; i < n; ++i)
+        if (named(children[i], "Dealboard")) peerX = children[i];
+      if (children) XFree(children);
+    }
+    return peerX != 0;
+  }, 10000));
+  EXPECT_EQ(parentOf(peerX), hostX);
+  EXPECT_EQ(kr::test::TopWindowNamed(x, "Dealboard"), 0u);  // no longer a window of the screen's own
+
+  // Where the server shows it is the bar's client area, as both processes say.
+  CRect barClient;
+  host->m_bar.GetClientRect(&barClient);
+  host->m_bar.ClientToScreen(&barClient);
+  auto screenPos = [&] {
+    int sx = 0, sy = 0;
+    Window child;
+    XSync(x, False);
+    XTranslateCoordinates(x, peerX, DefaultRootWindow(x), 0, 0, &sx, &sy, &child);
+    return CPoint(sx, sy);
+  };
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return screenPos() == barClient.TopLeft(); }, 5000))
+      << screenPos().x << "," << screenPos().y << " not " << barClient.left << "," << barClient.top;
+
+  // The frame moves: the peer moves with it.
+  host->SetWindowPos(nullptr, 60, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  host->m_bar.GetClientRect(&barClient);
+  host->m_bar.ClientToScreen(&barClient);
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return screenPos() == barClient.TopLeft(); }, 5000))
+      << screenPos().x << "," << screenPos().y << " not " << barClient.left << "," << barClient.top;
+
+  EXPECT_EQ(g_TxTradeManager.SendQuit(), 1);
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return !::IsWindow(peer); }, 10000));
+  app.m_pMainWnd = nullptr;
+  host->DestroyWindow();
+  kr::test::PumpPending();
+  g_TxTradeManager.Reset();
+  WritePrivateProfileString("Env", nullptr, nullptr, ui);
+  WritePrivateProfileString("TradeBar", nullptr, nullptr, ui);
+  std::filesystem::remove(folder + "/dealboard_peer");
+  if (oldDisplay.empty()) unsetenv("DISPLAY");
+  else setenv("DISPLAY", oldDisplay.c_str(), 1);
+  unsetenv("KR_DISPLAY");
+  // The X server goes away with the test; the backend must go first.
+  kr::display::SetCurrent(kr::display::CreateHeadlessBackend());
+  XCloseDisplay(x);
+}
+
+// The same link through the client's own main frame: the hello lands in the frame's trade
+// bar, the peer's show value reaches the bar through the frame's command 50110, a third
+// process is refused, and the frame's close ends the peer.
+TEST(TradeLinkMainFrame, HelloToggleRefusalAndQuitAtClose) {
+  CWinApp app("TradeLinkMainFrameTest");
+  std::string folder = kr::test::ProgramFolder();
+  std::filesystem::remove(folder + "/dealboard_peer");
+  std::filesystem::create_symlink(KR_DEALBOARD_PEER, folder + "/dealboard_peer");
+  CString ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
+  WritePrivateProfileString("Env", "Dealboard", "dealboard_peer", ui);
+  WritePrivateProfileString("TradeBar", "Attach", "1", ui);
+  g_TxTradeManager.Reset();
+  kr::quote::ResetMainFrameHooks();
+  // The close's own steps stay out: this process goes on after the frame.
+  std::vector<std::string> steps;
+  auto& hooks = kr::quote::MainFrameHooks();
+  hooks.saveExitSettings = [&] { steps.push_back("save"); };
+  hooks.hideNewsTicker = hooks.clearOpenPages = hooks.stopCommThreads = hooks.releaseShellObjects = [] {};
+  hooks.destroyBars = [](CMainFrame*) {};
+  hooks.frameClose = [&](CMainFrame* f) {
+    steps.push_back("close");
+    f->DestroyWindow();
+  };
+  hooks.endProcess = [&] { steps.push_back("end"); };
+
+  auto* frame = new CMainFrame;
+  ASSERT_TRUE(frame->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                            CRect(0, 0, 900, 700), nullptr, nullptr));
+  frame->ShowWindow(SW_SHOW);
+  app.m_pMainWnd = frame;
+  HWND hFrame = frame->m_hWnd;
+  // A page is open, as in the running client: the frame's commands go to an active page.
+  auto* page = new CKqChildFrame;
+  ASSERT_TRUE(page->Create(nullptr, "页", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), frame));
+  page->MDIActivate();
+  kr::test::PumpPending();
+  CKrTradeBar* bar = frame->GetTradeBar();
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(g_TxTradeManager.GetTradeBar(), bar);
+  EXPECT_FALSE(bar->IsWindowVisible());
+
+  EXPECT_EQ(g_TxTradeManager.StartDealboard(), 1);
+  ASSERT_TRUE(kr::test::PumpUntil([] { return g_TxTradeManager.IsLinked() != FALSE; }, 10000));
+  HWND peer = g_TxTradeManager.GetTradeWnd();
+  ASSERT_EQ(peer, FindWindow("KrDealboardPeer", nullptr));
+  EXPECT_EQ((HWND)(uintptr_t)Ask(peer, 6), hFrame);
+  kr::test::PumpPending();
+  EXPECT_TRUE(bar->IsWindowVisible());
+  EXPECT_EQ(GetParent(peer), bar->m_hWnd);
+  EXPECT_TRUE(IsChild(hFrame, peer));
+  EXPECT_EQ((HWND)(uintptr_t)Ask(peer, 4), bar->m_hWnd);
+
+  // Whatever the value, each show record toggles the bar.
+  for (LPARAM value : {1, 1, 0}) {
+    bool was = bar->IsWindowVisible() != FALSE;
+    EXPECT_EQ(Ask(peer, 3, value), 1);
+    kr::test::PumpPending();
+    EXPECT_EQ(bar->IsWindowVisible() != FALSE, !was) << value;
+  }
+
+  EXPECT_EQ(IntruderAnswers(), "results 0 0 0 0 0\n");
+  EXPECT_TRUE(::IsWindow(hFrame));
+  EXPECT_EQ(g_TxTradeManager.GetTradeWnd(), peer);
+
+  // The close tells the trading client to quit after the frame has gone.
+  frame->DoClose();
+  EXPECT_EQ(steps, (std::vector<std::string>{"save", "close", "end"}));
+  EXPECT_FALSE(::IsWindow(hFrame));
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return !::IsWindow(peer); }, 10000));
+
+  app.m_pMainWnd = nullptr;
+  kr::quote::ResetMainFrameHooks();
+  kr::quote::g_bProgramClosing = false;
   g_TxTradeManager.Reset();
   WritePrivateProfileString("Env", nullptr, nullptr, ui);
   WritePrivateProfileString("TradeBar", nullptr, nullptr, ui);
