@@ -283,8 +283,12 @@ TEST(TradeLinkX11, ThePeersXWindowSitsInTheHostsAfterTheHello) {
 
   // Where the server shows it is the bar's client area, as both processes say.
   CRect barClient;
+  ASSERT_TRUE(::IsWindow(host->m_bar.m_hWnd));
   host->m_bar.GetClientRect(&barClient);
   host->m_bar.ClientToScreen(&barClient);
+  CRect peerRect;
+  ASSERT_TRUE(GetWindowRect(peer, &peerRect));
+  EXPECT_EQ(peerRect.TopLeft(), barClient.TopLeft());
   auto screenPos = [&] {
     int sx = 0, sy = 0;
     Window child;
