@@ -115,6 +115,13 @@ TEST(TradeLinkIntruder, DISABLED_Records) {
   DestroyWindow(own);
 }
 
+CRect BarClientOnScreen(HWND bar) {
+  CRect r;
+  ::GetClientRect(bar, &r);
+  ::MapWindowPoints(bar, HWND_DESKTOP, reinterpret_cast<LPPOINT>(&r), 2);
+  return r;
+}
+
 // Runs the intruder in a process of its own and gives its answers.
 std::string IntruderAnswers() {
   kr::test::ChildTest intruder("TradeLinkIntruder.DISABLED_Records");
@@ -282,10 +289,9 @@ TEST(TradeLinkX11, ThePeersXWindowSitsInTheHostsAfterTheHello) {
   EXPECT_EQ(kr::test::TopWindowNamed(x, "Dealboard"), 0u);  // no longer a window of the screen's own
 
   // Where the server shows it is the bar's client area, as both processes say.
-  CRect barClient;
   ASSERT_TRUE(::IsWindow(host->m_bar.m_hWnd));
-  host->m_bar.GetClientRect(&barClient);
-  host->m_bar.ClientToScreen(&barClient);
+  CRect barClient;
+  barClient = BarClientOnScreen(host->m_bar.m_hWnd);
   CRect peerRect;
   ASSERT_TRUE(GetWindowRect(peer, &peerRect));
   EXPECT_EQ(peerRect.TopLeft(), barClient.TopLeft());
@@ -301,8 +307,7 @@ TEST(TradeLinkX11, ThePeersXWindowSitsInTheHostsAfterTheHello) {
 
   // The frame moves: the peer moves with it.
   host->SetWindowPos(nullptr, 60, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  host->m_bar.GetClientRect(&barClient);
-  host->m_bar.ClientToScreen(&barClient);
+  barClient = BarClientOnScreen(host->m_bar.m_hWnd);
   EXPECT_TRUE(kr::test::PumpUntil([&] { return screenPos() == barClient.TopLeft(); }, 5000))
       << screenPos().x << "," << screenPos().y << " not " << barClient.left << "," << barClient.top;
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
@@ -179,13 +180,18 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
   // of several of them (intraday, instrument choice, formulas, about and exit).
   const char* const captions[] = {"市场选择(&Q)", "即时分析(&R)", "技术分析(&T)",
                                   "系统工具(&S)", "窗口页面(&W)", "使用帮助(&H)"};
-  ASSERT_EQ(menu->GetMenuItemCount(), 6);
-  for (int i = 0; i < 6; ++i) {
+  // The maximised page frame lends the bar its system menu and its three buttons, which
+  // carry no text.
+  std::vector<CString> shown;
+  for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
     CString caption;
     menu->GetMenuString(i, caption, MF_BYPOSITION);
-    EXPECT_STREQ(caption, captions[i]) << i;
-    EXPECT_NE(menu->GetSubMenu(i), nullptr) << i;
+    if (caption.IsEmpty()) continue;
+    EXPECT_NE(menu->GetSubMenu(i), nullptr) << (LPCSTR)caption;
+    shown.push_back(caption);
   }
+  ASSERT_EQ(shown.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_STREQ(shown[i], captions[i]) << i;
   for (UINT id : {30006u, 29871u, 29999u, 57664u, 57665u})
     EXPECT_NE(menu->GetMenuState(id, MF_BYCOMMAND), (UINT)-1) << id;
 
