@@ -143,11 +143,8 @@ int CMainFrame::ChildGetEveryStockDataForDll(CArray<StockUserInfo*, StockUserInf
 
 void CMainFrame::OnPaint() { ::ValidateRect(m_hWnd, nullptr); }
 
-// The caption strip draws the top of the window; the menu bar above it is the system's to
-// draw, or it would keep whatever was on the screen there.
-void CMainFrame::OnNcPaint() {
-  if (::GetMenu(m_hWnd)) Default();
-}
+// The caption strip draws the top of the window; the rest has no non-client area to paint.
+void CMainFrame::OnNcPaint() {}
 
 LRESULT CMainFrame::OnActivateTopLevel(WPARAM, LPARAM) { return 0; }
 
