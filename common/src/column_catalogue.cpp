@@ -140,3 +140,10 @@ CString jwTableColumnBase::GetName(WORD wID) {
   CZetTableColProperty* p = GetByKey(wID);
   return p ? p->m_strName : CString("无");
 }
+
+void jwTableColumnBase::CreateMapList() {}
+void jwTableColumnBase::RegisterMap(CString, CMapWordToPtrEx*) {}
+void jwTableColumnBase::RemoveByKey(WORD) {}
+void jwTableColumnBase::FreeGroupMap(CString) {}
+void jwTableColumnBase::FreeMapList() {}
+int jwTableColumnBase::GetRemovedCount() { return 0; }
