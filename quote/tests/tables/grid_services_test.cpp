@@ -2,10 +2,15 @@
 // signed-text painter.
 #include <gtest/gtest.h>
 
+#include <afxwin.h>
+
+#include <cstdio>
 #include <memory>
 #include <set>
 
+#include "KqFilePath.h"
 #include "PublicData.h"
+#include "kr/paths.h"
 #include "tables/grid/KqGridCtrl.h"
 #include "tables_test_support.h"
 
@@ -95,6 +100,35 @@ TEST_F(GridTest, SignedTextTakesItsColourFromItsSign) {
   EXPECT_EQ(noneRight, 0);
   EXPECT_TRUE(none.empty());
   dc.SelectObject(old);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridTest, BigFontOptionIsReadOnceAndWrittenOnlyWhenSet) {
+  const CString profile = CKqFilePath::GetPath(4) + "bigfont_test.ini";
+  std::string native;
+  kr::ResolvePath(profile, &native);
+  std::remove(native.c_str());
+  CWinApp app("bigfont_test");
+  app.m_pszProfileName = profile;
+  app.WriteProfileInt("报价表大字体", "报价表大字体", 0x100000);
+  CKqGridCtrl::s_nBigFontOption = -1;
+
+  EXPECT_EQ(CKqGridCtrl::IsBigFontOption(0), (DWORD)GVF_BIGFONT);
+  app.WriteProfileInt("报价表大字体", "报价表大字体", 0);
+  EXPECT_EQ(CKqGridCtrl::IsBigFontOption(0), (DWORD)GVF_BIGFONT);  // the cache, not the file
+  EXPECT_EQ(app.GetProfileInt("报价表大字体", "报价表大字体", 9), 0u);  // and nothing written
+  CKqGridCtrl grid;
+  EXPECT_NE(grid.m_dwGridFlags & GVF_BIGFONT, 0u);
+
+  EXPECT_EQ(CKqGridCtrl::IsBigFontOption(1), 0u);  // a value without the big-font bit
+  EXPECT_EQ(app.GetProfileInt("报价表大字体", "报价表大字体", 9), 1u);
+
+  CKqGridCtrl::s_nBigFontOption = -1;
+  app.m_pszProfileName = nullptr;
+  std::remove(native.c_str());
 }
 
 }  // namespace
