@@ -90,6 +90,31 @@ TEST_F(GridTest, ColumnOfAnIdIsInsertedOnce) {
   EXPECT_STREQ(grid.GetItemText(0, 2), "现价");
 }
 
+TEST_F(GridTest, ColumnCopyTakesTheSourceAsItWasBeforeTheShift) {
+  struct CopyGrid : CKqGridCtrl {
+    using CKqGridCtrl::CKqGridCtrl;
+    BOOL OnColumnInserted(int src, int made) override {
+      hook = CCellID(src, made);
+      return TRUE;
+    }
+    CCellID hook;
+  } grid(2, 2, 1, 0);
+  grid.SetItemText(1, 0, "src");
+  grid.SetItemState(1, 0, GVIS_BOXED);
+  grid.GetCell(1, 0)->lParam = 42;
+  grid.SetColumnWidth(0, 61);
+  ASSERT_EQ(grid.InsertColumnCopy(0, 0), 0);
+  EXPECT_EQ(grid.hook, CCellID(0, 0));
+  for (int col : {0, 1}) {
+    EXPECT_STREQ(grid.GetItemText2(1, col), "src") << col;
+    EXPECT_EQ(grid.GetItemState(1, col), (UINT)GVIS_BOXED) << col;
+    EXPECT_EQ(grid.GetItemData(1, col), 42) << col;
+    EXPECT_EQ(grid.GetColumnWidth(col), 61) << col;
+  }
+  EXPECT_NE(grid.GetCell(1, 0), grid.GetCell(1, 1));
+  EXPECT_EQ(grid.InsertColumnCopy(0, 3), -1);
+}
+
 TEST_F(GridTest, FocusFollowsItsRowThroughDeletes) {
   const struct {
     int deleted;
