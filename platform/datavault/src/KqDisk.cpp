@@ -93,6 +93,7 @@ bool WriteAll(const std::string& path, const std::vector<StockDay>& bars) {
   return !out.fail();
 }
 
+CKqDisk::FinanceSource g_financeSource = nullptr;
 }  // namespace
 
 CKqDisk::CKqDisk() {
@@ -304,3 +305,9 @@ int CKqDisk::WriteDayDataNew(const void* record, const StockDay* bars, int count
   }
   return (int)all.size();
 }
+
+HisFinanceData* CKqDisk::GetFinaceData(const CodeInfo* pCode, int) {
+  return pCode && g_financeSource ? g_financeSource(pCode) : nullptr;
+}
+
+void CKqDisk::SetFinanceSource(FinanceSource pfnSource) { g_financeSource = pfnSource; }

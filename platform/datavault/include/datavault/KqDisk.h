@@ -30,6 +30,8 @@ struct KqDayDataRet {
   StockDay* m_pData = nullptr;
   int m_nSize = 0;
 };
+struct CodeInfo;
+struct HisFinanceData;
 
 class CKqDisk {
  public:
@@ -84,4 +86,11 @@ class CKqDisk {
  private:
   KqDayDataRet m_ret;
   CArray<StockDay, StockDay&> m_ayRead;
+  // The 160-byte finance record of a code, from the one finance table the program loaded
+  // (the system services' stock manager answers from the same table); null when the code
+  // has none or no table is known. The second argument is not used; callers pass -1.
+  static HisFinanceData* GetFinaceData(const CodeInfo* pCode, int nUnused = -1);
+  // Where that table is: the program names its look-up once at start.
+  using FinanceSource = HisFinanceData* (*)(const CodeInfo* pCode);
+  static void SetFinanceSource(FinanceSource pfnSource);
 };
