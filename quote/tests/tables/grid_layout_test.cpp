@@ -183,4 +183,69 @@ TEST(GridLayout, PagesCutTheDataRows) {
   }
 }
 
+TEST(GridLayout, ScrollStepsMoveByTheRowsAndColumnsAtTheEdge) {
+  struct Case {
+    bool vertical;
+    UINT code;
+    int pos, track;
+    int expected;
+  };
+  // Body 440 - 27 = 413 high, 300 - 50 = 250 wide; the largest positions 400 and 100.
+  const Case cases[] = {
+      {true, SB_LINEDOWN, 0, 0, 20},
+      {true, SB_LINEDOWN, 395, 0, 400},
+      {true, SB_LINEDOWN, 400, 0, 400},
+      {true, SB_LINEUP, 40, 0, 20},
+      {true, SB_LINEUP, 0, 0, 0},
+      {true, SB_PAGEDOWN, 0, 0, 400},
+      {true, SB_PAGEUP, 300, 0, 0},
+      {true, SB_THUMBTRACK, 40, 200, 40},
+      {true, SB_THUMBPOSITION, 40, 200, 200},
+      {true, SB_BOTTOM, 0, 0, 400},
+      {false, SB_LINERIGHT, 0, 0, 60},
+      {false, SB_LINERIGHT, 60, 0, 100},
+      {false, SB_LINELEFT, 60, 0, 0},
+      {false, SB_LINELEFT, 0, 0, 0},
+      {false, SB_THUMBTRACK, 0, 30, 30},
+      {false, SB_PAGERIGHT, 0, 0, 100},
+  };
+  for (const Case& c : cases) {
+    TwoBlocks grid;
+    grid.g.rowsPerBlock = 0;
+    (c.vertical ? grid.g.scrollY : grid.g.scrollX) = c.pos;
+    const int next = c.vertical ? kq::grid::NextVScrollPos(grid.g, c.code, c.track, 400)
+                                : kq::grid::NextHScrollPos(grid.g, c.code, c.track, 100);
+    EXPECT_EQ(next, c.expected) << (c.vertical ? "v" : "h") << " code " << c.code << " from "
+                                << c.pos;
+  }
+  TwoBlocks grid;
+  const kq::grid::ScrollRanges ranges = kq::grid::ComputeScrollRanges(grid.g, 27);
+  EXPECT_EQ(ranges.vMax, 799);
+  EXPECT_EQ(ranges.vPage, 413);
+  EXPECT_EQ(ranges.hMax, 129);
+  grid.heights.resize(6);
+  grid.g.rows = 6;
+  grid.g.rowHeights = grid.heights;
+  EXPECT_EQ(kq::grid::ComputeScrollRanges(grid.g, 27).vMax, 0);
+}
+
+TEST(GridLayout, PageKeysWrapAndMarkTheEnd) {
+  struct Case {
+    UINT key;
+    int from;
+    int page;
+    bool end;
+  };
+  const Case cases[] = {
+      {VK_NEXT, 1, 2, true},  {VK_NEXT, 0, 1, false}, {VK_NEXT, 2, 0, false},
+      {VK_PRIOR, 0, 2, true}, {VK_PRIOR, 2, 1, false}, {VK_END, 0, 2, true},
+      {VK_HOME, 2, 0, false},
+  };
+  for (const Case& c : cases) {
+    const kq::grid::PageKeyResult r = kq::grid::PageKeyStep(c.key, c.from, 3);
+    EXPECT_EQ(r.page, c.page) << "key " << c.key << " from " << c.from;
+    EXPECT_EQ(r.endMarked, c.end) << "key " << c.key << " from " << c.from;
+  }
+}
+
 }  // namespace

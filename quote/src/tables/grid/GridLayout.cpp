@@ -137,6 +137,71 @@ void ExpandColumnsToFit(std::vector<UINT>& widths, int clientWidth) {
   }
 }
 
+int NextVScrollPos(const GridGeometry& g, UINT code, int trackPos, int maxPos) {
+  const int pos = g.scrollY;
+  const CellPos topLeft = TopLeftNonFixedCell(g);
+  const int body = (g.client.bottom - g.client.top) - FixedRowHeight(g);
+  switch (code) {
+    case SB_LINEUP:
+      if (pos > 0 && topLeft.row > g.fixedRows)
+        return std::max(pos - RowHeight(g, topLeft.row - 1), 0);
+      return pos;
+    case SB_LINEDOWN:
+      if (pos < maxPos) return std::min(pos + RowHeight(g, topLeft.row), maxPos);
+      return pos;
+    case SB_PAGEUP:
+      return std::clamp(pos - body, 0, std::max(maxPos, 0));
+    case SB_PAGEDOWN:
+      return std::clamp(pos + body, 0, std::max(maxPos, 0));
+    case SB_THUMBPOSITION:
+      return std::clamp(trackPos, 0, std::max(maxPos, 0));
+    case SB_TOP:
+      return 0;
+    case SB_BOTTOM:
+      return std::max(maxPos, 0);
+    default:
+      return pos;
+  }
+}
+
+int NextHScrollPos(const GridGeometry& g, UINT code, int trackPos, int maxPos) {
+  const int pos = g.scrollX;
+  const CellPos topLeft = TopLeftNonFixedCell(g);
+  const int body = (g.client.right - g.client.left) - FixedColumnWidth(g);
+  switch (code) {
+    case SB_LINERIGHT:
+      if (pos < maxPos) return std::min(pos + ColumnWidth(g, topLeft.col), maxPos);
+      return pos;
+    case SB_LINELEFT:
+      if (topLeft.col - 1 >= g.fixedCols)
+        return std::max(pos - ColumnWidth(g, topLeft.col - 1), 0);
+      return pos;
+    case SB_PAGERIGHT:
+      return std::clamp(pos + body, 0, std::max(maxPos, 0));
+    case SB_PAGELEFT:
+      return std::clamp(pos - body, 0, std::max(maxPos, 0));
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      return std::clamp(trackPos, 0, std::max(maxPos, 0));
+    case SB_LEFT:
+      return 0;
+    case SB_RIGHT:
+      return std::max(maxPos, 0);
+    default:
+      return pos;
+  }
+}
+
+ScrollRanges ComputeScrollRanges(const GridGeometry& g, int headingHeight) {
+  ScrollRanges r;
+  r.vPage = std::max((g.client.bottom - g.client.top) - headingHeight, 0);
+  r.hPage = std::max((g.client.right - g.client.left) - FixedColumnWidth(g), 0);
+  const int rowsHeight = VirtualHeight(g) - headingHeight;
+  r.vMax = rowsHeight > r.vPage ? rowsHeight - 1 : 0;
+  r.hMax = std::max(VirtualWidth(g) - FixedColumnWidth(g) - 1, 0);
+  return r;
+}
+
 PageBuild BuildPages(int dataRows, int fixedRows, int rowAreaHeight, int defRowHeight,
                      int columnBlocks) {
   PageBuild build;
@@ -154,6 +219,32 @@ PageBuild BuildPages(int dataRows, int fixedRows, int rowAreaHeight, int defRowH
     build.pages.push_back(PageRange{first, std::min(first + perPage - 1, dataRows - 1)});
   }
   return build;
+}
+
+PageKeyResult PageKeyStep(UINT key, int curPage, int pageCount) {
+  PageKeyResult r{curPage, false};
+  if (pageCount < 1) return PageKeyResult{0, false};
+  const int last = pageCount - 1;
+  switch (key) {
+    case VK_PRIOR:
+      r.page = curPage <= 0 ? last : curPage - 1;
+      r.endMarked = curPage <= 0;
+      break;
+    case VK_NEXT:
+      r.page = curPage >= last ? 0 : curPage + 1;
+      r.endMarked = r.page == last && curPage < last;
+      break;
+    case VK_END:
+      r.page = last;
+      r.endMarked = true;
+      break;
+    case VK_HOME:
+      r.page = 0;
+      break;
+    default:
+      break;
+  }
+  return r;
 }
 
 int PageOfRow(std::span<const PageRange> pages, int row) {

@@ -59,6 +59,21 @@ bool CellRect(const GridGeometry& g, int row, int col, RECT* rc);
 // column, the remainder over the first ones, so the widths add up to the client exactly.
 void ExpandColumnsToFit(std::vector<UINT>& widths, int clientWidth);
 
+// The scroll position a scroll code leads to outside page mode; maxPos is the largest
+// position the bar takes (range maximum less the page plus one). The vertical line step is
+// the height of the row that enters or leaves at the top, the horizontal one the width of
+// the column that does; SB_THUMBTRACK does not scroll vertically until the thumb is let go.
+int NextVScrollPos(const GridGeometry& g, UINT code, int trackPos, int maxPos);
+int NextHScrollPos(const GridGeometry& g, UINT code, int trackPos, int maxPos);
+// The range maximum of each bar (0 when everything fits) and the page it shows.
+struct ScrollRanges {
+  int vMax = 0;
+  int vPage = 0;
+  int hMax = 0;
+  int hPage = 0;
+};
+ScrollRanges ComputeScrollRanges(const GridGeometry& g, int headingHeight);
+
 // One page of a paged grid: its first and last data row, both inclusive.
 struct PageRange {
   int first = 0;
@@ -74,6 +89,15 @@ struct PageBuild {
 // rows, rowsPerBlock being what fits the row area.
 PageBuild BuildPages(int dataRows, int fixedRows, int rowAreaHeight, int defRowHeight,
                      int columnBlocks);
+
+// A page key in page mode: Page Down from the last page goes back to page 0 and Page Up from
+// page 0 to the last; the end is marked when the last page is reached by Page Down, Page Up
+// or End, so the bar shows one past it.
+struct PageKeyResult {
+  int page = 0;
+  bool endMarked = false;
+};
+PageKeyResult PageKeyStep(UINT key, int curPage, int pageCount);
 
 // The page that holds a data row; -1 when none does.
 int PageOfRow(std::span<const PageRange> pages, int row);
