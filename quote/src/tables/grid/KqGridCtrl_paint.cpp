@@ -535,8 +535,6 @@ BOOL CKqGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEras
   return TRUE;
 }
 
-BOOL CKqGridCtrl::PaintBarCell(CDC*, int, int, const CRect&, GRID_ITEM*, int, int) { return FALSE; }
-
 int CKqGridCtrl::DrawCustomHeading(CDC*, const CRect&, CFont*) { return 0; }
 
 BOOL CKqGridCtrl::IsCustomHeading() { return FALSE; }
