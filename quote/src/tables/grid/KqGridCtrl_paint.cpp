@@ -486,8 +486,10 @@ BOOL CKqGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEras
                      !IsPlaceholder(pItem->m_strText);
   if (arrow && !(format & (DT_CENTER | DT_RIGHT))) textRect.left += kArrowBox;
 
-  const CSize extent = pDC->GetTextExtent(look.text);
-  if (((pItem->m_nState & GVIS_BOXED) || pColors) && (nMode & 0xFFFF) != 5) {
+  // Measured only for the box and the arrow: most cells need neither.
+  const bool boxed = ((pItem->m_nState & GVIS_BOXED) || pColors) && (nMode & 0xFFFF) != 5;
+  const CSize extent = boxed || arrow ? pDC->GetTextExtent(look.text) : CSize(0, 0);
+  if (boxed) {
     CRect box = textRect;
     if (format & DT_RIGHT) {
       box.left = textRect.right - extent.cx - 4;
