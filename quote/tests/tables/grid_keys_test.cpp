@@ -183,6 +183,37 @@ TEST_F(GridKeysTest, PageModeTurnsPagesAndAsksForDataOnceABurstIsOver) {
   EXPECT_EQ(grid->refreshes, 1);
 }
 
+TEST_F(GridKeysTest, ArrowsAtAPageEdgeScrollThePagesByOneRow) {
+  MakeGrid(15);
+  grid->m_nPagingMode = 1;
+  ASSERT_TRUE(grid->RebuildPages(34, -1, 0));
+  grid->m_idCurrentCell = CCellID(14, 1);
+  struct Step {
+    UINT key;
+    int page, shown, row;
+  };
+  const Step steps[] = {
+      // Down from the last row: a page one row below page 0 comes in.
+      {VK_DOWN, 1, 2, 14},
+      {VK_DOWN, 1, 3, 14},
+      {VK_UP, 1, 3, 13},
+      // Up from the first row until the page meets page 0 again.
+      {VK_UP, 1, 3, 12},
+  };
+  for (const Step& s : steps) {
+    Key(s.key);
+    SCOPED_TRACE(testing::Message() << "key " << s.key);
+    EXPECT_EQ(grid->GetCurPage(), s.page);
+    EXPECT_EQ(grid->shown, s.shown);
+    EXPECT_EQ(grid->GetFocusCell().row, s.row);
+  }
+  grid->m_idCurrentCell = CCellID(1, 1);
+  Key(VK_UP);
+  EXPECT_EQ(grid->GetCurPage(), 0);
+  EXPECT_EQ(grid->GetFocusCell().row, 2);
+  EXPECT_EQ(grid->GetPage(1)->nFirstRow, 15);
+}
+
 TEST_F(GridKeysTest, TheHostsBarMovesTheFocusAndTheOwnBarDoesNot) {
   MakeGrid();
   CScrollBar hostBar;
