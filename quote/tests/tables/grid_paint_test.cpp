@@ -304,4 +304,18 @@ TEST_F(GridPaintTest, FocusMoveRepaintsTwoRowsOnly) {
   EXPECT_FALSE(grid->GetItemState(3, 2) & GVIS_ROWFOCUS);
 }
 
+TEST_F(GridPaintTest, LineStepPaintsTheStripThatComesIntoView) {
+  MakeGrid();
+  grid->UpdateWindow();
+  grid->painted.clear();
+  grid->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  grid->UpdateWindow();
+  std::vector<int> rows;
+  for (const PaintGrid::Painted& p : grid->painted)
+    if (std::find(rows.begin(), rows.end(), p.row) == rows.end()) rows.push_back(p.row);
+  std::sort(rows.begin(), rows.end());
+  // The top row is now 2; the last two visible rows meet the 25 pixels at the bottom.
+  EXPECT_EQ(rows, (std::vector<int>{14, 15}));
+}
+
 }  // namespace
