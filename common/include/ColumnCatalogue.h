@@ -23,6 +23,8 @@ class CZetTableColProperty {
   DWORD m_dwDataStyle;
   DWORD m_dwColor;
   char m_cType;
+  // The width ColProperty.cfg gave; 0 when the file gave none.
+  BYTE m_cCfgWidth = 0;
 };
 
 // A group of column records. The map does not own its records.
@@ -77,6 +79,20 @@ class jwTableColumnBase {
   static CZetTableColProperty* GetByKey(WORD wID);
   // The record's title, or "无".
   static CString GetName(WORD wID);
+
+  // Builds every group from the built-in list and ColProperty.cfg; nothing when built.
+  static void CreateMapList();
+  // A null map or an empty name is not stored; an earlier map of the name is replaced.
+  static void RegisterMap(CString strName, CMapWordToPtrEx* pMap);
+  // Takes the id's definition out of its group (the id is no longer found) and its entry
+  // out of the profile. The record itself lives on until FreeMapList, because column
+  // objects of open tables may still point at it.
+  static void RemoveByKey(WORD wID);
+  static void FreeGroupMap(CString strName);
+  // Frees every group, every record and every removed record.
+  static void FreeMapList();
+  // The records RemoveByKey took out and FreeMapList frees.
+  static int GetRemovedCount();
 
   // Group name to CMapWordToPtrEx*, filled and owned by the program that registers them.
   static CMapStringToPtr m_mapList;
