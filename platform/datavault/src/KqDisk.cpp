@@ -4,6 +4,7 @@ namespace {
 // The data layer runs on the user-interface thread only, like its callers.
 int g_live = 0;
 bool g_shared = false;
+CKqDisk::FinanceSource g_financeSource = nullptr;
 }  // namespace
 
 CKqDisk::CKqDisk() {
@@ -21,3 +22,9 @@ int CKqDisk::Delete() {
 
 int CKqDisk::GetLiveCount() { return g_live; }
 int CKqDisk::IsShared() { return g_shared ? 1 : 0; }
+
+HisFinanceData* CKqDisk::GetFinaceData(const CodeInfo* pCode, int) {
+  return pCode && g_financeSource ? g_financeSource(pCode) : nullptr;
+}
+
+void CKqDisk::SetFinanceSource(FinanceSource pfnSource) { g_financeSource = pfnSource; }

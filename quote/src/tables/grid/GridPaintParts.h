@@ -1,0 +1,73 @@
+// What the grid's painters read before they draw: the colours, pens and fonts of the chart
+// settings taken at each paint, and what a cell's text shows (its sign stripped or kept, the
+// colour its first character asks for). Pure, so the rules are checked without a window.
+#pragma once
+
+#include <afxwin.h>
+
+namespace kq::grid {
+
+// Column flag bits behind a column object's mask pointer.
+inline constexpr DWORD kColStripSign = 0x100;
+inline constexpr DWORD kColArrow = 0x200;
+inline constexpr DWORD kColFloatNumber = 0x400;
+inline constexpr DWORD kColKeepSign = 0x800;
+inline constexpr DWORD kColOwnColour = 0x1000;
+// The flags of a column object without a mask pointer, and of a cell without a column.
+inline constexpr DWORD kColDefaultFlags = 0x75;
+inline constexpr DWORD kColNoColumnFlags = 0x100;
+
+// Cell state bits the painters read.
+inline constexpr UINT kCellSelected = 0x02;
+inline constexpr UINT kCellHighlight = 0x20;
+inline constexpr UINT kCellBoxed = 0x40;
+
+// The settings entries, taken afresh at every paint so that a changed scheme shows at once.
+struct GridPalette {
+  COLORREF background = 0;
+  COLORREF headingText = 0;
+  COLORREF fixedText = 0;
+  COLORREF bodyText = 0;
+  COLORREF rise = 0;
+  COLORREF fall = 0;
+  COLORREF flat = 0;
+  COLORREF highlightBack = 0;
+  COLORREF highlightText = 0;
+  COLORREF sortAscending = 0;
+  COLORREF sortDescending = 0;
+  COLORREF hLine = 0;
+  int hLineStyle = PS_SOLID;
+  int hLineWidth = 1;
+  COLORREF vLine = 0;
+  int vLineStyle = PS_SOLID;
+  int vLineWidth = 1;
+  CFont* headingFont = nullptr;
+  CFont* fixedFont = nullptr;
+  CFont* bodyFont = nullptr;
+  CFont* codeFont = nullptr;
+  CFont* bigFont = nullptr;
+};
+GridPalette ReadGridPalette();
+
+enum class Tone {
+  kCellKind,  // the colour of the cell's kind (heading, fixed or body text)
+  kRise,
+  kFall,
+  kFlat,
+};
+
+struct TextLook {
+  CString text;  // what DrawText gets
+  Tone tone = Tone::kCellKind;
+  bool down = false;  // a '-' value: its arrow points down
+};
+
+// A body cell: '+' rises, '-' falls, anything else (a '?' volume too) is flat; the sign
+// goes when the column asks for it, but its colour stays.
+TextLook BodyTextLook(const CString& text, DWORD colFlags);
+// A heading or fixed cell: '!' blanks the whole text; '+' and '-' colour it, others keep
+// the colour of the cell's kind.
+TextLook FixedTextLook(const CString& text, DWORD colFlags);
+COLORREF ToneColour(const GridPalette& palette, Tone tone, COLORREF kindColour);
+
+}  // namespace kq::grid
