@@ -131,7 +131,7 @@ BOOL CKqGridCtrl::DragRowOrColumn(UINT, int x, int y) {
   if (!pDragWnd->Create(rcImage.left, rcImage.top, rcImage.right, rcImage.bottom, rcClip.left, rcClip.top,
                         rcClip.right, rcClip.bottom, this, m_LeftClickDownCell.row, m_LeftClickDownCell.col,
                         bRowDrag, 0)) {
-    delete pDragWnd;
+    pDragWnd->Release();
     return FALSE;
   }
   pDragWnd->ShowWindow(SW_HIDE);

@@ -8,7 +8,7 @@
 #include "FinanceData.h"
 #include "KQuickSort.h"
 #include "MarketRecords.h"
-#include "StockManager.h"
+#include "datavault/KqDisk.h"
 #include "tables/columns/jwTableColume.h"
 #include "tables/grid/KqGridCtrl.h"
 #include "tables/grid/LocalSortRecord.h"
@@ -145,7 +145,7 @@ BOOL LocalSortState::BuildFinanceRecords() {
       pRecords[i].dValue = kMissingStockValue;
       continue;
     }
-    const HisFinanceData* pData = CStockManager::GetFinaceData(&pStock->m_stockCode, -1);
+    const HisFinanceData* pData = CKqDisk::GetFinaceData(&pStock->m_stockCode, -1);
     if (pData == nullptr) {
       pRecords[i].dValue = 0.0;
       continue;

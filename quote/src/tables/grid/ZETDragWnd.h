@@ -16,6 +16,9 @@ class CZETDragWnd : public CWnd {
   virtual BOOL Create(int nLeft, int nTop, int nRight, int nBottom, int nClipLeft, int nClipTop, int nClipRight,
                       int nClipBottom, CWnd* pGrid, int nRow, int nCol, BOOL bRowDrag, int nReserved);
 
+  // Deletes an object whose window was never made (a made one deletes itself).
+  void Release() { delete this; }
+
   CWnd* m_pGrid = nullptr;
   int m_nRow = -1;
   int m_nCol = -1;
