@@ -1,0 +1,199 @@
+// The grid's mouse as gestures kept as data: heading clicks that sort, reverse, or are
+// refused, each keeping the focused stock on its new row; divider drags that size a column
+// or every data row (20 at least, remembered in the profile) under capture; a right click
+// on a heading that leaves the focus; and the auto-scroll timer on the manual clock.
+#include <string>
+#include <vector>
+
+#include "PublicData.h"
+#include "app/KqControlApp.h"
+#include "kr/ui_testinput.h"
+#include "tables_test_support.h"
+
+using tablestest::ColumnGrid;
+using tablestest::GridTest;
+namespace ti = kr::ui::testinput;
+
+namespace {
+
+class MouseGrid : public ColumnGrid {
+ public:
+  using ColumnGrid::ColumnGrid;
+  jwTableColume* GetColumnObject(int col) override {
+    return reinterpret_cast<jwTableColume*>(GetItemData(0, col));
+  }
+};
+
+class GridMouse : public GridTest {
+ protected:
+  // Data rows name / value / pinned, the value column sorting numerically.
+  void Make(int dataRows) {
+    grid = std::make_unique<MouseGrid>(dataRows + 1, 3, 1, 1);
+    ASSERT_NE(CreateIn(*grid), 0);
+    grid->SetColumn(0, 10047);
+    grid->SetColumn(1, 10049);
+    grid->SetColumn(2, 10073);  // never sorts
+    *grid->GetColumnObject(1)->m_pMask = GVIF_DEFAULT_MASK | 0x20000;
+    *grid->GetColumnObject(0)->m_pMask = GVIF_DEFAULT_MASK;
+    kr::test::PumpPending();
+  }
+  void TearDown() override {
+    if (grid) grid->DestroyWindow();
+    grid.reset();
+    GridTest::TearDown();
+  }
+  POINT At(int row, int col, int dx = 0, int dy = 0, bool fromRightBottom = false) {
+    CRect rc;
+    EXPECT_TRUE(grid->GetCellRect(row, col, &rc)) << row << "," << col;
+    POINT p = fromRightBottom ? POINT{rc.right + dx, rc.bottom + dy}
+                              : POINT{(rc.left + rc.right) / 2 + dx, (rc.top + rc.bottom) / 2 + dy};
+    return ti::ClientPoint(grid->GetSafeHwnd(), p.x, p.y);
+  }
+  std::string Values(int col) {
+    std::string s;
+    for (int r = 1; r < grid->GetRowCount(); ++r) s += (LPCTSTR)grid->GetItemText(r, col);
+    return s;
+  }
+  std::unique_ptr<MouseGrid> grid;
+  CKqControlApp app;  // the profile the row height goes to
+};
+
+}  // namespace
+
+TEST_F(GridMouse, HeadingClicksSortAndKeepTheFocusedStock) {
+  Make(5);
+  const char* names[] = {"c", "a", "b", "e", "d"};
+  const char* values[] = {"3", "1", "2", "5", "4"};
+  for (int i = 0; i < 5; ++i) {
+    grid->SetItemText(i + 1, 0, names[i]);
+    grid->SetItemText(i + 1, 1, values[i]);
+  }
+  ti::Click(At(3, 1));  // the stock "b"
+  kr::test::PumpPending();
+  ASSERT_EQ(grid->GetFocusCell().row, 3);
+
+  struct Gesture {
+    int col;  // the heading clicked
+    const char* names;
+    int sortColumn;
+    BOOL ascending;
+  } gestures[] = {
+      {1, "abcde", 1, TRUE},   // first click: ascending numbers
+      {1, "edcba", 1, FALSE},  // second: reversed
+      {2, "edcba", 1, FALSE},  // a column that never sorts
+      {0, "edcba", 0, TRUE},   // the fixed name column sorts by name, texts high to low
+  };
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.col);
+    Advance(1000);  // no double click
+    ti::Click(At(0, g.col));
+    kr::test::PumpPending();
+    EXPECT_EQ(Values(0), g.names);
+    EXPECT_EQ(grid->GetSortColumn(), g.sortColumn);
+    EXPECT_EQ(grid->GetSortAscending(), g.ascending);
+    const CCellID focus = grid->GetFocusCell();
+    ASSERT_GE(focus.row, 1);
+    EXPECT_EQ(std::string(grid->GetItemText(focus.row, 0)), "b");  // the focused stock moved with its row
+    EXPECT_EQ(::GetCapture(), nullptr);
+  }
+
+  // A right click on a heading leaves focus and order; one on a row moves the focus there.
+  const CCellID before = grid->GetFocusCell();
+  Advance(1000);
+  ti::Click(At(0, 1), ti::Button::Right);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetFocusCell(), before);
+  EXPECT_EQ(Values(0), "edcba");
+  ti::Click(At(5, 1), ti::Button::Right);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetFocusCell().row, 5);
+}
+
+TEST_F(GridMouse, DividerDragsSizeUnderCaptureAndRememberTheRowHeight) {
+  Make(4);
+  grid->SetGridFlags(grid->GetGridFlags() | GVF_ROWRESIZE, FALSE);
+  grid->SetRowHeights(30, 1, 4);
+  const int width = grid->GetColumnWidth(1);
+
+  // The column divider: pressed 2 pixels left of column 1's right edge, dragged 15 right.
+  const POINT colEdge = At(0, 1, -2, -5, true);
+  ti::MoveTo(colEdge);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetMouseMode(), 8);
+  ti::ButtonDown(colEdge);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetMouseMode(), 9);
+  EXPECT_EQ(::GetCapture(), grid->GetSafeHwnd());
+  ti::MoveTo({colEdge.x + 15, colEdge.y});
+  ti::ButtonUp({colEdge.x + 15, colEdge.y});
+  kr::test::PumpPending();
+  CRect rcCol;
+  grid->GetCellRect(0, 1, &rcCol);
+  POINT released = {colEdge.x + 15, colEdge.y};
+  ::ScreenToClient(grid->GetSafeHwnd(), &released);
+  const int sized = released.x - rcCol.left;
+  EXPECT_EQ(grid->GetColumnWidth(1), sized);
+  EXPECT_GT(sized, width);
+  EXPECT_EQ(grid->GetMouseMode(), 0);
+  EXPECT_EQ(::GetCapture(), nullptr);
+
+  // Released where it was pressed: nothing changes.
+  Advance(1000);
+  ti::MoveTo(colEdge);
+  kr::test::PumpPending();
+  const POINT again = At(0, 1, -2, -5, true);
+  ti::MoveTo(again);
+  ti::ButtonDown(again);
+  ti::ButtonUp(again);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetColumnWidth(1), sized);
+
+  // A data row's divider dragged to 5 pixels: every data row gets 20, and so does the profile.
+  Advance(1000);
+  CRect rc;
+  grid->GetCellRect(2, 0, &rc);
+  const POINT bottom = ti::ClientPoint(grid->GetSafeHwnd(), (rc.left + rc.right) / 2, rc.bottom - 1);
+  ti::MoveTo(bottom);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetMouseMode(), 6);
+  ti::ButtonDown(bottom);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetMouseMode(), 7);
+  EXPECT_EQ(::GetCapture(), grid->GetSafeHwnd());
+  const POINT up = ti::ClientPoint(grid->GetSafeHwnd(), (rc.left + rc.right) / 2, rc.top + 5);
+  ti::MoveTo(up);
+  ti::ButtonUp(up);
+  kr::test::PumpPending();
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(grid->GetRowHeight(r), 20) << r;
+  EXPECT_EQ(GetZetPublicData()->GetProfileIntA(30542, 30550, -1), 20);
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(GridMouse, HoldingBelowTheGridMovesTheFocusEveryTick) {
+  Make(40);
+  for (int r = 1; r <= 40; ++r) grid->SetItemText(r, 1, std::to_string(r).c_str());
+  const CCellRange visible = grid->GetVisibleNonFixedCellRange();
+  ASSERT_GT(visible.maxRow, 2);
+  const int last = visible.maxRow;
+  ti::Click(At(last, 1));
+  kr::test::PumpPending();
+  ASSERT_EQ(grid->GetFocusCell().row, last);
+  Advance(1000);  // a press of its own, not the second of a double click
+  ti::ButtonDown(At(last, 1));  // on the focus row at the visible edge: capture and the timer
+  kr::test::PumpPending();
+  EXPECT_EQ(::GetCapture(), grid->GetSafeHwnd());
+  CRect rc;
+  grid->GetClientRect(&rc);
+  ti::MoveTo(ti::ClientPoint(grid->GetSafeHwnd(), 40, rc.bottom + 30));
+  kr::test::PumpPending();
+  Advance(25);
+  const int first = grid->GetFocusCell().row;
+  EXPECT_GT(first, last);
+  Advance(25);
+  EXPECT_GT(grid->GetFocusCell().row, first);
+  ti::ButtonUp(ti::ClientPoint(grid->GetSafeHwnd(), 40, rc.bottom + 30));
+  kr::test::PumpPending();
+  const int stopped = grid->GetFocusCell().row;
+  Advance(100);
+  EXPECT_EQ(grid->GetFocusCell().row, stopped);  // the timer went with the button
+}
