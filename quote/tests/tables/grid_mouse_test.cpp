@@ -7,6 +7,7 @@
 
 #include "PublicData.h"
 #include "app/KqControlApp.h"
+#include "pages/ViewCutPage.h"
 #include "kr/ui_testinput.h"
 #include "tables_test_support.h"
 
@@ -22,17 +23,46 @@ class MouseGrid : public ColumnGrid {
   jwTableColume* GetColumnObject(int col) override {
     return reinterpret_cast<jwTableColume*>(GetItemData(0, col));
   }
+  StockUserInfo* GetCurrentStock() override { return stock; }
+  BOOL GetPageView() override { return m_pPageView != nullptr; }
+  BOOL MoveRow(int from, int to, int) override {
+    moves.push_back({from, to});
+    return TRUE;
+  }
+  StockUserInfo* stock = nullptr;
+  std::vector<std::pair<int, int>> moves;
+};
+
+// The page a stock's name is dropped on: what WM_USER + 101 brought.
+class DropPage : public CViewCutPage {
+ public:
+  struct Drop {
+    int kind;
+    CKqGridCtrl* grid;
+    StockUserInfo* stock;
+  };
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_USER + 101) {
+      drops.push_back(*reinterpret_cast<Drop*>(lParam));
+      from = (HWND)wParam;
+      return 0;
+    }
+    return CViewCutPage::WindowProc(msg, wParam, lParam);
+  }
+  std::vector<Drop> drops;
+  HWND from = nullptr;
 };
 
 class GridMouse : public GridTest {
  protected:
   // Data rows name / value / pinned, the value column sorting numerically.
-  void Make(int dataRows) {
-    grid = std::make_unique<MouseGrid>(dataRows + 1, 3, 1, 1);
+  void Make(int dataRows, int cols = 3) {
+    grid = std::make_unique<MouseGrid>(dataRows + 1, cols, 1, 1);
     ASSERT_NE(CreateIn(*grid), 0);
     grid->SetColumn(0, 10047);
     grid->SetColumn(1, 10049);
     grid->SetColumn(2, 10073);  // never sorts
+    for (int c = 3; c < cols; ++c) grid->SetColumn(c, (WORD)(10050 + c));
     *grid->GetColumnObject(1)->m_pMask = GVIF_DEFAULT_MASK | 0x20000;
     *grid->GetColumnObject(0)->m_pMask = GVIF_DEFAULT_MASK;
     kr::test::PumpPending();
@@ -196,4 +226,128 @@ TEST_F(GridMouse, HoldingBelowTheGridMovesTheFocusEveryTick) {
   const int stopped = grid->GetFocusCell().row;
   Advance(100);
   EXPECT_EQ(grid->GetFocusCell().row, stopped);  // the timer went with the button
+}
+
+namespace {
+std::string Ids(CKqGridCtrl& grid) {
+  std::string s;
+  for (int c = 0; c < grid.GetColumnCount(); ++c)
+    s += std::string(c ? " " : "") + std::to_string(grid.GetColumnObject(c)->GetColumnID());
+  return s;
+}
+}  // namespace
+
+TEST_F(GridMouse, HeadingDragsMoveColumnsAndTheSortFollows) {
+  struct Case {
+    const char* what;
+    int col;         // the heading dragged
+    int targetCol;   // dropped at the left edge of this column (+ dx)
+    int dx;
+    int sortBefore;
+    const char* ids;
+    int sortAfter;
+  } cases[] = {
+      {"onto its own zone", 2, 2, 3, -1, "10047 10049 10073 10053 10054 10055", -1},
+      {"onto the zone right of it", 2, 3, 0, -1, "10047 10049 10073 10053 10054 10055", -1},
+      {"left past a column", 3, 1, 2, -1, "10047 10053 10049 10073 10054 10055", -1},
+      {"the sort column moved", 3, 1, 2, 3, "10047 10053 10049 10073 10054 10055", 1},
+      {"a column across the sort column", 1, 3, 0, 2, "10047 10073 10049 10053 10054 10055", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(3, 6);
+    for (int col = 1; col < 6; ++col) grid->SetColumnWidth(col, 60);
+    grid->m_nSortColumn = c.sortBefore;
+    CRect from, to;
+    ASSERT_TRUE(grid->GetCellRect(0, c.col, &from));
+    ASSERT_TRUE(grid->GetCellRect(0, c.targetCol, &to));
+    const int y = (from.top + from.bottom) / 2;
+    HWND h = grid->GetSafeHwnd();
+    Advance(1000);
+    ti::MoveTo(ti::ClientPoint(h, from.CenterPoint().x, y));
+    ti::ButtonDown(ti::ClientPoint(h, from.CenterPoint().x, y));
+    ti::MoveTo(ti::ClientPoint(h, from.CenterPoint().x - 1, y));
+    ti::MoveTo(ti::ClientPoint(h, to.left + c.dx, y));
+    ti::ButtonUp(ti::ClientPoint(h, to.left + c.dx, y));
+    kr::test::PumpPending();
+    EXPECT_EQ(Ids(*grid), c.ids);
+    EXPECT_EQ(grid->GetSortColumn(), c.sortAfter);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(grid->GetMouseMode(), 0);
+    grid->DestroyWindow();
+    grid.reset();
+  }
+}
+
+TEST_F(GridMouse, AStocksNameDraggedOutDropsOnThePageUnlessRefused) {
+  auto* view = new DropPage;  // a view deletes itself with its window
+  DropPage& page = *view;
+  ASSERT_TRUE(page.Create(nullptr, "page", WS_CHILD | WS_VISIBLE, CRect(0, 310, 600, 400), CWnd::FromHandle(parent_),
+                          77));
+  StockUserInfo stock;
+  struct Case {
+    const char* what;
+    int setup;  // 0 none, 1 sorted by another column than the local sort, 2 on page 2, 3 not the name column
+    bool dropped;
+  } cases[] = {
+      {"dragged out of the grid", 0, true},
+      {"a sort the local sort does not know", 1, false},
+      {"the second page", 2, false},
+      {"from a column other than the name", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    page.drops.clear();
+    Make(4);
+    grid->stock = &stock;
+    grid->SetPageViewPtr(&page);
+    if (c.setup == 1) grid->m_nSortColumn = 1;
+    if (c.setup == 2) {
+      grid->m_nPagingMode = 1;
+      grid->m_nCurPage = 1;
+    }
+    if (c.setup == 3) grid->SetColumn(0, 10058);
+    CRect rc;
+    ASSERT_TRUE(grid->GetCellRect(2, 0, &rc));
+    HWND h = grid->GetSafeHwnd();
+    Advance(1000);
+    ti::MoveTo(ti::ClientPoint(h, rc.CenterPoint().x, rc.CenterPoint().y));
+    ti::ButtonDown(ti::ClientPoint(h, rc.CenterPoint().x, rc.CenterPoint().y));
+    // A drag runs its own loop on what is queued; a refused one is a plain press whose
+    // capture takes the rest.
+    if (!c.dropped) kr::test::PumpPending();
+    ti::MoveTo(ti::ClientPoint(h, rc.CenterPoint().x, rc.CenterPoint().y + 5));
+    ti::MoveTo(ti::ClientPoint(h, 100, 350));  // over the page, below the grid
+    ti::ButtonUp(ti::ClientPoint(h, 100, 350));
+    kr::test::PumpPending();
+    if (c.dropped) {
+      ASSERT_EQ(page.drops.size(), 1u);
+      EXPECT_EQ(page.drops[0].kind, 1);
+      EXPECT_EQ(page.drops[0].grid, grid.get());
+      EXPECT_EQ(page.drops[0].stock, &stock);
+      EXPECT_EQ(page.from, h);
+    } else {
+      EXPECT_TRUE(page.drops.empty());
+    }
+    EXPECT_TRUE(grid->moves.empty());
+    EXPECT_EQ(::GetCapture(), nullptr);
+    grid->DestroyWindow();
+    grid.reset();
+  }
+
+  // Dropped on another row: the table's MoveRow gets both rows.
+  Make(4);
+  grid->stock = &stock;
+  CRect rc, target;
+  grid->GetCellRect(2, 0, &rc);
+  grid->GetCellRect(4, 1, &target);
+  HWND h = grid->GetSafeHwnd();
+  Advance(1000);
+  ti::MoveTo(ti::ClientPoint(h, rc.CenterPoint().x, rc.CenterPoint().y));
+  ti::ButtonDown(ti::ClientPoint(h, rc.CenterPoint().x, rc.CenterPoint().y));
+  ti::MoveTo(ti::ClientPoint(h, target.CenterPoint().x, target.CenterPoint().y));
+  ti::ButtonUp(ti::ClientPoint(h, target.CenterPoint().x, target.CenterPoint().y));
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->moves, (std::vector<std::pair<int, int>>{{2, 4}}));
+  page.DestroyWindow();
 }

@@ -150,11 +150,14 @@ BOOL CKqGridCtrl::DragRowOrColumn(UINT, int x, int y) {
       break;
     if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
     if (msg.message == WM_MOUSEMOVE) {
+      // The move's own window: one queued before the capture may belong to another.
       CPoint pt((short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam));
-      dx = pt.x - x;
-      dy = pt.y - y;
-      ClientToScreen(&pt);
+      ::ClientToScreen(msg.hwnd, &pt);
       ptLast = pt;
+      CPoint ptClient = pt;
+      ScreenToClient(&ptClient);
+      dx = ptClient.x - x;
+      dy = ptClient.y - y;
       const int w = rcImage.Width(), h = rcImage.Height();
       if (!shown && (dx != 0 || dy != 0)) {
         pDragWnd->ShowWindow(SW_SHOWNOACTIVATE);
