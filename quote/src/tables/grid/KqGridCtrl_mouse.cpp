@@ -173,10 +173,9 @@ void CKqGridCtrl::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nM
         }
 }
 
-void CKqGridCtrl::ResetSelectedRange() {
-  SetSelectedRange(-1, -1, -1, -1);
-  SetFocusCell(-1, -1);
-}
+// The focus cell stays: row and column deletes, which reset the selection, move the focus
+// with its row themselves.
+void CKqGridCtrl::ResetSelectedRange() { SetSelectedRange(-1, -1, -1, -1); }
 
 void CKqGridCtrl::SelectAllCells() { SetSelectedRange(m_nFixedRows, m_nFixedCols, m_nRows - 1, m_nCols - 1); }
 
