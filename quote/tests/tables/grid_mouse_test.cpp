@@ -351,3 +351,22 @@ TEST_F(GridMouse, AStocksNameDraggedOutDropsOnThePageUnlessRefused) {
   EXPECT_EQ(grid->moves, (std::vector<std::pair<int, int>>{{2, 4}}));
   page.DestroyWindow();
 }
+
+TEST_F(GridMouse, AClickInHelpModeAsksForHelpAndActsOnNothing) {
+  Make(4);
+  ti::Click(At(2, 1));
+  kr::test::PumpPending();
+  ASSERT_EQ(grid->GetFocusCell().row, 2);
+  CPublicData* data = GetZetPublicData();
+  data->AddStyle(0x10000000);
+  Advance(1000);
+  ti::Click(At(4, 1));
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetFocusCell().row, 2);    // the click moved nothing
+  EXPECT_FALSE(data->IsStyle(0x10000000));  // and ended the mode
+  CPublicData::CloseTip();
+  Advance(1000);
+  ti::Click(At(4, 1));
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetFocusCell().row, 4);
+}

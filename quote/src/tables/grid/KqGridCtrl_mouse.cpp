@@ -3,6 +3,7 @@
 // by a heading click that keeps the focused stock in view, the start of row and column
 // drags, auto-scroll while the button is held at an edge, the wheel and the icon buttons.
 #include <algorithm>
+#include <cstdlib>
 
 #include "PublicData.h"
 #include "frame/KqChildFrame.h"
@@ -33,6 +34,15 @@ constexpr int kMinRowHeight = 20;
 constexpr WORD kIconColumnID = 10076;
 constexpr UINT kCmdTechAnalysis = 30005;
 constexpr UINT kCmdMinuteChart = 30006;
+constexpr int64_t kContextHelpStyle = 0x10000000;
+constexpr UINT kCmdContextHelp = 57669;
+constexpr DWORD kHelpTipFlags = 0x1000000;
+
+// The client's "what is this?" mode: the next click asks for help instead of acting.
+bool InHelpMode() {
+  CPublicData* data = GetZetPublicData();
+  return data != nullptr && data->IsStyle(kContextHelpStyle);
+}
 
 // The tracking line of a divider drag, drawn by inverting so a second draw erases it.
 void InvertLine(CKqGridCtrl* grid, bool vertical, int pos) {
@@ -284,7 +294,32 @@ BOOL CKqGridCtrl::SortByColumnKeepFocus(int nCol, BOOL bAscending, BOOL bKeepFoc
 
 // ---- buttons and moves --------------------------------------------------------------------
 
+namespace {
+// A column sized by hand keeps its width, in characters of its font, in the catalogue, so
+// every table showing the column opens at that width; the heading may need new height.
+void RememberWidthInCatalogue(CKqGridCtrl* grid, jwTableColume* column, int col, int width) {
+  CDC* dc = grid->GetDC();
+  if (dc == nullptr) return;
+  CFont* old = nullptr;
+  if (CFont* font = grid->GetCellFont(grid->GetFixedRowCount(), col)) old = dc->SelectObject(font);
+  TEXTMETRIC tm{};
+  dc->GetTextMetrics(&tm);
+  if (old != nullptr) dc->SelectObject(old);
+  if (tm.tmAveCharWidth > 0) {
+    const int chars = (width + tm.tmAveCharWidth - 1) / tm.tmAveCharWidth;
+    column->SetColWidth((char)std::min(chars, 127));
+  }
+  const int heading = grid->GetHeadingTextHeight(0, dc);
+  if (heading > 0) grid->SetRowHeight(0, heading);
+  grid->ReleaseDC(dc);
+}
+}  // namespace
+
 void CKqGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
+  if (InHelpMode()) {
+    ::SetCursor(::LoadCursor(nullptr, IDC_HELP));
+    return;
+  }
   CRect rcClient;
   GetClientRect(&rcClient);
   if (!rcClient.PtInRect(point) && !(nFlags & MK_LBUTTON)) return;
@@ -323,6 +358,7 @@ void CKqGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void CKqGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (InHelpMode()) return;
   ActivateParentView(GetParentPageView());
   const CCellID cell = GetCellFromPt(point, TRUE);
   SetFocus();
@@ -434,6 +470,16 @@ void CKqGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CKqGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (InHelpMode()) {
+    CPublicData* pData = GetZetPublicData();
+    const CString strID = GetKqHelpID(point);
+    const CString strText = pData->GetContentsByHelpID(std::atoi(strID));
+    CPoint ptScreen = point;
+    ClientToScreen(&ptScreen);
+    CPublicData::OpenTip(ptScreen, strText, strID, nullptr, kHelpTipFlags);
+    pData->RemoveStyle(kContextHelpStyle);
+    return;
+  }
   CWnd::OnLButtonUp(nFlags, point);
   ::ClipCursor(nullptr);
   if (::GetCapture() == m_hWnd) {
@@ -450,7 +496,10 @@ void CKqGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
     case kSizingCol:
       InvertLine(this, true, m_ptLastMouse.x);
       if (point != m_ptLeftClickDown && GetCellRect(m_LeftClickDownCell, &rc)) {
-        SetColumnWidth(m_LeftClickDownCell.col, std::max(0, (int)(point.x - rc.left)));
+        const int nWidth = std::max(0, (int)(point.x - rc.left));
+        SetColumnWidth(m_LeftClickDownCell.col, nWidth);
+        if (jwTableColume* pColumn = GetColumnObject(m_LeftClickDownCell.col))
+          RememberWidthInCatalogue(this, pColumn, m_LeftClickDownCell.col, nWidth);
         ResetScrollBars();
         Invalidate();
       }
@@ -493,6 +542,7 @@ void CKqGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CKqGridCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
+  if (InHelpMode()) return;
   const CCellID cell = GetCellFromPt(point, TRUE);
   if (!IsValid(cell) || ((nFlags & MK_RBUTTON) && cell.row < m_nFixedRows)) {
     CWnd::OnRButtonDown(nFlags, point);
@@ -501,7 +551,18 @@ void CKqGridCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
   OnLButtonDown(nFlags, point);
 }
 
-void CKqGridCtrl::OnRButtonUp(UINT nFlags, CPoint point) { CWnd::OnRButtonUp(nFlags, point); }
+void CKqGridCtrl::OnRButtonUp(UINT nFlags, CPoint point) {
+  if (InHelpMode()) {
+    // The main frame ends the mode its own way; any other main window just drops it.
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain != nullptr && pMain->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+      pMain->SendMessage(WM_COMMAND, kCmdContextHelp, 0);
+    else
+      GetZetPublicData()->RemoveStyle(kContextHelpStyle);
+    return;
+  }
+  CWnd::OnRButtonUp(nFlags, point);
+}
 
 void CKqGridCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
   const CCellID cell = GetCellFromPt(point, TRUE);
