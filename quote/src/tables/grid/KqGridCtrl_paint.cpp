@@ -106,6 +106,12 @@ void SortArrow(CDC* dc, int x, const CRect& rc, COLORREF colour, bool ascending)
   dc->SelectObject(oldPen);
 }
 
+CFont* FloatFontOf(CFont* font) {
+  if (font == nullptr || font->GetSafeHandle() == nullptr) return nullptr;
+  CPublicData* data = GetZetPublicData();
+  return data ? data->CreateFloatFont((HFONT)font->GetSafeHandle()) : nullptr;
+}
+
 void ValueArrow(CDC* dc, const CRect& box, COLORREF colour, bool down) {
   CKqBaseDC base(dc);
   CPublicData::DrawArrow(&base, box, colour, down ? 0 : 1);
@@ -179,19 +185,12 @@ void CKqGridCtrl::DrawBlock(CDC* pDC, int nXOffset, int nBlock) {
   GridPens pens(*palette);
   const DWORD flags = m_dwGridFlags;
 
-  // Floats are made once a paint from the heading and the body font.
+  // The float font of the numbers is made once a block, from the body font; heading cells
+  // draw no float numbers.
   CFont* headingFont = GetGridFont(0);
   CFont* bodyFont = GetGridFont(2);
-  CFont headingFloat, bodyFloat;
-  auto makeFloat = [](CFont& out, CFont* from) -> CFont* {
-    if (from == nullptr || from->GetSafeHandle() == nullptr) return nullptr;
-    LOGFONT lf;
-    if (!from->GetLogFont(&lf)) return nullptr;
-    lf.lfHeight = lf.lfHeight > 0 ? std::max(lf.lfHeight - 2, 1) : std::min(lf.lfHeight + 2, -1);
-    return out.CreateFontIndirect(&lf) ? &out : nullptr;
-  };
-  CFont* headingFloatFont = makeFloat(headingFloat, headingFont);
-  CFont* bodyFloatFont = makeFloat(bodyFloat, bodyFont);
+  CFont* headingFloatFont = nullptr;
+  CFont* bodyFloatFont = FloatFontOf(bodyFont);
 
   const bool noDataVisible = vis.maxRow < topLeft.row || topLeft.row >= m_nRows;
 
@@ -230,11 +229,20 @@ void CKqGridCtrl::DrawBlock(CDC* pDC, int nXOffset, int nBlock) {
   // Data rows, then body cells row by row.
   y = heading;
   int lastBottom = heading;
+  // A strip paint after a line step draws only the rows its clip box meets.
+  CRect clip;
+  const int clipKind = pDC->GetClipBox(&clip);
+  const bool clipped = clipKind != NULLREGION && clipKind != ERROR;
   for (int pos = topLeft.row; pos <= vis.maxRow && pos < m_nRows; ++pos) {
     const int row = pos + rowOffset;
     if (row >= m_nRows) break;
     const int h = GetRowHeight(pos);
     const bool lastRow = pos == vis.maxRow;
+    if (clipped && !lastRow && (y + h + 1 <= clip.top || y - 1 >= clip.bottom)) {
+      y += h;
+      lastBottom = y;
+      continue;
+    }
     int x = nXOffset;
     for (int col = 0; col < m_nFixedCols; ++col) {
       const int w = GetColumnWidth(col);
@@ -486,8 +494,10 @@ BOOL CKqGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEras
                      !IsPlaceholder(pItem->m_strText);
   if (arrow && !(format & (DT_CENTER | DT_RIGHT))) textRect.left += kArrowBox;
 
-  const CSize extent = pDC->GetTextExtent(look.text);
-  if (((pItem->m_nState & GVIS_BOXED) || pColors) && (nMode & 0xFFFF) != 5) {
+  // Measured only for the box and the arrow: most cells need neither.
+  const bool boxed = ((pItem->m_nState & GVIS_BOXED) || pColors) && (nMode & 0xFFFF) != 5;
+  const CSize extent = boxed || arrow ? pDC->GetTextExtent(look.text) : CSize(0, 0);
+  if (boxed) {
     CRect box = textRect;
     if (format & DT_RIGHT) {
       box.left = textRect.right - extent.cx - 4;
@@ -504,15 +514,7 @@ BOOL CKqGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEras
   }
 
   if ((colFlags & kq::grid::kColFloatNumber) && !IsPlaceholder(pItem->m_strText)) {
-    CFont made;
-    CFont* floatFont = pFloatFont;
-    if (floatFont == nullptr && font) {
-      LOGFONT lf;
-      if (font->GetLogFont(&lf)) {
-        lf.lfHeight = lf.lfHeight > 0 ? std::max(lf.lfHeight - 2, 1) : std::min(lf.lfHeight + 2, -1);
-        if (made.CreateFontIndirect(&lf)) floatFont = &made;
-      }
-    }
+    CFont* floatFont = pFloatFont ? pFloatFont : FloatFontOf(font);
     CKqBaseDC base(pDC);
     base.SetTextColor(text);
     CPublicData::DrawFloatNumber(&base, look.text, look.text.GetLength(), textRect, format, floatFont);
