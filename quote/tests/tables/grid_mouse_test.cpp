@@ -246,12 +246,14 @@ TEST_F(GridMouse, HeadingDragsMoveColumnsAndTheSortFollows) {
     int sortBefore;
     const char* ids;
     int sortAfter;
+    bool escape = false;  // ended by Escape before the release
   } cases[] = {
       {"onto its own zone", 2, 2, 3, -1, "10047 10049 10073 10053 10054 10055", -1},
       {"onto the zone right of it", 2, 3, 0, -1, "10047 10049 10073 10053 10054 10055", -1},
       {"left past a column", 3, 1, 2, -1, "10047 10053 10049 10073 10054 10055", -1},
       {"the sort column moved", 3, 1, 2, 3, "10047 10053 10049 10073 10054 10055", 1},
       {"a column across the sort column", 1, 3, 0, 2, "10047 10073 10049 10053 10054 10055", 1},
+      {"escape drops it on the marked zone", 3, 1, 2, -1, "10047 10053 10049 10073 10054 10055", -1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,6 +270,7 @@ TEST_F(GridMouse, HeadingDragsMoveColumnsAndTheSortFollows) {
     ti::ButtonDown(ti::ClientPoint(h, from.CenterPoint().x, y));
     ti::MoveTo(ti::ClientPoint(h, from.CenterPoint().x - 1, y));
     ti::MoveTo(ti::ClientPoint(h, to.left + c.dx, y));
+    if (c.escape) ti::PressKey(VK_ESCAPE);
     ti::ButtonUp(ti::ClientPoint(h, to.left + c.dx, y));
     kr::test::PumpPending();
     EXPECT_EQ(Ids(*grid), c.ids);
@@ -369,4 +372,30 @@ TEST_F(GridMouse, AClickInHelpModeAsksForHelpAndActsOnNothing) {
   ti::Click(At(4, 1));
   kr::test::PumpPending();
   EXPECT_EQ(grid->GetFocusCell().row, 4);
+}
+
+TEST_F(GridMouse, OnlyTheDrawnTextOfAValueCountsAsText) {
+  Make(3);
+  grid->SetColumnWidth(1, 120);
+  grid->SetColumnWidth(2, 120);
+  grid->SetItemText(1, 1, "12.50");  // 10049
+  grid->SetItemFormat(1, 1, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  grid->SetItemText(2, 1, " ");
+  grid->SetItemText(1, 2, "12.50");  // 10073 is not one of the text columns
+  CRect rc;
+  ASSERT_TRUE(grid->GetCellRect(1, 1, &rc));
+  CCellID cell;
+  struct Probe {
+    CPoint at;
+    BOOL onText;
+  } probes[] = {
+      {CPoint(rc.right - 4, rc.CenterPoint().y), TRUE},
+      {CPoint(rc.left + 2, rc.CenterPoint().y), FALSE},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(grid->IsPointOnCellText(p.at, &cell), p.onText) << p.at.x;
+  EXPECT_EQ(cell, CCellID(1, 1));
+  ASSERT_TRUE(grid->GetCellRect(2, 1, &rc));
+  EXPECT_FALSE(grid->IsPointOnCellText(CPoint(rc.right - 4, rc.CenterPoint().y), nullptr));  // blank value
+  ASSERT_TRUE(grid->GetCellRect(1, 2, &rc));
+  EXPECT_FALSE(grid->IsPointOnCellText(CPoint(rc.right - 4, rc.CenterPoint().y), nullptr));
 }

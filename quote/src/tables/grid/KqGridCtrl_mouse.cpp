@@ -224,7 +224,38 @@ void CKqGridCtrl::OnRowHeaderClick(CCellID cell) {
 
 void CKqGridCtrl::OnEditSelectAll() { SelectAllCells(); }
 void CKqGridCtrl::OnEditCell(int, int, UINT) {}
-BOOL CKqGridCtrl::IsPointOnCellText(CPoint, CCellID*) { return FALSE; }
+BOOL CKqGridCtrl::IsPointOnCellText(CPoint point, CCellID* pCell) {
+  static const WORD kTextColumns[] = {10048, 10049, 10053, 10054, 10055, 10056, 10061, 10063};
+  const CCellID cell = GetCellFromPt(point, TRUE);
+  if (!IsValid(cell) || cell.row < m_nFixedRows) return FALSE;
+  jwTableColume* pColumn = GetColumnObject(cell.col);
+  if (pColumn == nullptr || std::find(std::begin(kTextColumns), std::end(kTextColumns), pColumn->GetColumnID()) ==
+                                std::end(kTextColumns))
+    return FALSE;
+  const CString raw = GetItemText(cell.row, cell.col);
+  CString text = raw;
+  text.Trim();
+  if (text.IsEmpty() || raw == CPublicData::ZetGetszEmptyText()) return FALSE;
+  CRect rc;
+  if (!GetCellRect(cell, &rc)) return FALSE;
+  CDC* dc = GetDC();
+  if (dc == nullptr) return FALSE;
+  CFont* old = nullptr;
+  if (CFont* font = GetCellFont(cell.row, cell.col)) old = dc->SelectObject(font);
+  const CSize size = dc->GetTextExtent(raw);
+  if (old != nullptr) dc->SelectObject(old);
+  ReleaseDC(dc);
+  // Where the painter puts the text: by the cell's alignment, inside the cell margin.
+  const UINT format = *GetItemFormatPtr(cell.row, cell.col);
+  int left = rc.left + s_nCellMargin;
+  if (format & DT_RIGHT)
+    left = rc.right - s_nCellMargin - size.cx;
+  else if (format & DT_CENTER)
+    left = (rc.left + rc.right - size.cx) / 2;
+  if (point.x < left || point.x >= left + size.cx) return FALSE;
+  if (pCell != nullptr) *pCell = cell;
+  return TRUE;
+}
 BOOL CKqGridCtrl::CanDragColumn(int, int) { return TRUE; }
 
 BOOL CKqGridCtrl::CanSortColumn(int, int nCol) {
