@@ -3,10 +3,12 @@
 #include "tables/window_classes.h"
 
 #include "tables/grid/KqGridCtrl.h"
+#include "tables/grid/ZETDragWnd.h"
 
 namespace {
 const QuoteWindowClass kClasses[] = {
     {GRIDCTRL_CLASSNAME, &CKqGridCtrl::RegisterWindowClass},
+    {DRAGWND_CLASSNAME, &CZETDragWnd::RegisterWindowClass},
     {nullptr, nullptr},
 };
 }  // namespace

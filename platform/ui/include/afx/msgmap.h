@@ -223,9 +223,11 @@ class CCmdTarget : public CObject {
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
   virtual void OnFinalRelease() { delete this; }
 
-  void BeginWaitCursor() {}
-  void EndWaitCursor() {}
-  void RestoreWaitCursor() {}
+  // The wait cursor while an operation runs: calls nest per thread, and the cursor before
+  // the outermost Begin comes back with its End.
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  void RestoreWaitCursor();
 
   // Used by the framework: finds the first entry of the map chain that matches.
   static const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT nMessage, UINT nCode, UINT nID);

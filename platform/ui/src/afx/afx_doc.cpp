@@ -279,6 +279,28 @@ CWaitCursor::~CWaitCursor() { ::SetCursor(m_hPrevious); }
 void CWaitCursor::Restore() { ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT)); }
 
 namespace {
+struct WaitCursorNesting {
+  int depth = 0;
+  HCURSOR before = nullptr;
+};
+thread_local WaitCursorNesting t_wait;
+}  // namespace
+
+void CCmdTarget::BeginWaitCursor() {
+  HCURSOR previous = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+  if (t_wait.depth++ == 0) t_wait.before = previous;
+}
+
+void CCmdTarget::EndWaitCursor() {
+  if (t_wait.depth == 0) return;
+  if (--t_wait.depth == 0) ::SetCursor(t_wait.before);
+}
+
+void CCmdTarget::RestoreWaitCursor() {
+  if (t_wait.depth > 0) ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+}
+
+namespace {
 // The program of a desktop entry's Exec line: its first argument, quotes and escapes undone.
 bool DesktopEntryTarget(const std::string& file, std::string* target) {
   FILE* f = std::fopen(file.c_str(), "rb");

@@ -1,0 +1,401 @@
+// The grid's mouse as gestures kept as data: heading clicks that sort, reverse, or are
+// refused, each keeping the focused stock on its new row; divider drags that size a column
+// or every data row (20 at least, remembered in the profile) under capture; a right click
+// on a heading that leaves the focus; and the auto-scroll timer on the manual clock.
+#include <string>
+#include <vector>
+
+#include "PublicData.h"
+#include "app/KqControlApp.h"
+#include "pages/ViewCutPage.h"
+#include "kr/ui_testinput.h"
+#include "tables_test_support.h"
+
+using tablestest::ColumnGrid;
+using tablestest::GridTest;
+namespace ti = kr::ui::testinput;
+
+namespace {
+
+class MouseGrid : public ColumnGrid {
+ public:
+  using ColumnGrid::ColumnGrid;
+  jwTableColume* GetColumnObject(int col) override {
+    return reinterpret_cast<jwTableColume*>(GetItemData(0, col));
+  }
+  StockUserInfo* GetCurrentStock() override { return stock; }
+  BOOL GetPageView() override { return m_pPageView != nullptr; }
+  BOOL MoveRow(int from, int to, int) override {
+    moves.push_back({from, to});
+    return TRUE;
+  }
+  StockUserInfo* stock = nullptr;
+  std::vector<std::pair<int, int>> moves;
+};
+
+// The page a stock's name is dropped on: what WM_USER + 101 brought.
+class DropPage : public CViewCutPage {
+ public:
+  struct Drop {
+    int kind;
+    CKqGridCtrl* grid;
+    StockUserInfo* stock;
+  };
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_USER + 101) {
+      drops.push_back(*reinterpret_cast<Drop*>(lParam));
+      from = (HWND)wParam;
+      return 0;
+    }
+    return CViewCutPage::WindowProc(msg, wParam, lParam);
+  }
+  std::vector<Drop> drops;
+  HWND from = nullptr;
+};
+
+class GridMouse : public GridTest {
+ protected:
+  // Data rows name / value / pinned, the value column sorting numerically.
+  void Make(int dataRows, int cols = 3) {
+    grid = std::make_unique<MouseGrid>(dataRows + 1, cols, 1, 1);
+    ASSERT_NE(CreateIn(*grid), 0);
+    grid->SetColumn(0, 10047);
+    grid->SetColumn(1, 10049);
+    grid->SetColumn(2, 10073);  // never sorts
+    for (int c = 3; c < cols; ++c) grid->SetColumn(c, (WORD)(10050 + c));
+    *grid->GetColumnObject(1)->m_pMask = GVIF_DEFAULT_MASK | 0x20000;
+    *grid->GetColumnObject(0)->m_pMask = GVIF_DEFAULT_MASK;
+    kr::test::PumpPending();
+  }
+  void TearDown() override {
+    if (grid) grid->DestroyWindow();
+    grid.reset();
+    GridTest::TearDown();
+  }
+  POINT At(int row, int col, int dx = 0, int dy = 0, bool fromRightBottom = false) {
+    CRect rc;
+    EXPECT_TRUE(grid->GetCellRect(row, col, &rc)) << row << "," << col;
+    POINT p = fromRightBottom ? POINT{rc.right + dx, rc.bottom + dy}
+                              : POINT{(rc.left + rc.right) / 2 + dx, (rc.top + rc.bottom) / 2 + dy};
+    return ti::ClientPoint(grid->GetSafeHwnd(), p.x, p.y);
+  }
+  std::string Values(int col) {
+    std::string s;
+    for (int r = 1; r < grid->GetRowCount(); ++r) s += (LPCTSTR)grid->GetItemText(r, col);
+    return s;
+  }
+  std::unique_ptr<MouseGrid> grid;
+  CKqControlApp app;  // the profile the row height goes to
+};
+
+}  // namespace
+
+TEST_F(GridMouse, HeadingClicksSortAndKeepTheFocusedStock) {
+  Make(5);
+  const char* names[] = {"c", "a", "b", "e", "d"};
+  const char* values[] = {"3", "1", "2", "5", "4"};
+  for (int i = 0; i < 5; ++i) {
+    grid->SetItemText(i + 1, 0, names[i]);
+    grid->SetItemText(i + 1, 1, values[i]);
+  }
+  ti::Click(At(3, 1));  // the stock "b"
+  kr::test::PumpPending();
+  ASSERT_EQ(grid->GetFocusCell().row, 3);
+
+  struct Gesture {
+    int col;  // the heading clicked
+    const char* names;
+    int sortColumn;
+    BOOL ascending;
+  } gestures[] = {
+      {1, "abcde", 1, TRUE},   // first click: ascending numbers
+      {1, "edcba", 1, FALSE},  // second: reversed
+      {2, "edcba", 1, FALSE},  // a column that never sorts
+      {0, "edcba", 0, TRUE},   // the fixed name column sorts by name, texts high to low
+  };
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.col);
+    Advance(1000);  // no double click
+    ti::Click(At(0, g.col));
+    kr::test::PumpPending();
+    EXPECT_EQ(Values(0), g.names);
+    EXPECT_EQ(grid->GetSortColumn(), g.sortColumn);
+    EXPECT_EQ(grid->GetSortAscending(), g.ascending);
+    const CCellID focus = grid->GetFocusCell();
+    ASSERT_GE(focus.row, 1);
+    EXPECT_EQ(std::string(grid->GetItemText(focus.row, 0)), "b");  // the focused stock moved with its row
+    EXPECT_EQ(::GetCapture(), nullptr);
+  }
+
+  // A right click on a heading leaves focus and order; one on a row moves the focus there.
+  const CCellID before = grid->GetFocusCell();
+  Advance(1000);
+  ti::Click(At(0, 1), ti::Button::Right);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetFocusCell(), before);
+  EXPECT_EQ(Values(0), "edcba");
+  ti::Click(At(5, 1), ti::Button::Right);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetFocusCell().row, 5);
+}
+
+TEST_F(GridMouse, DividerDragsSizeUnderCaptureAndRememberTheRowHeight) {
+  Make(4);
+  grid->SetGridFlags(grid->GetGridFlags() | GVF_ROWRESIZE, FALSE);
+  grid->SetRowHeights(30, 1, 4);
+  const int width = grid->GetColumnWidth(1);
+
+  // The column divider: pressed 2 pixels left of column 1's right edge, dragged 15 right.
+  const POINT colEdge = At(0, 1, -2, -5, true);
+  ti::MoveTo(colEdge);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetMouseMode(), 8);
+  ti::ButtonDown(colEdge);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetMouseMode(), 9);
+  EXPECT_EQ(::GetCapture(), grid->GetSafeHwnd());
+  ti::MoveTo({colEdge.x + 15, colEdge.y});
+  ti::ButtonUp({colEdge.x + 15, colEdge.y});
+  kr::test::PumpPending();
+  CRect rcCol;
+  grid->GetCellRect(0, 1, &rcCol);
+  POINT released = {colEdge.x + 15, colEdge.y};
+  ::ScreenToClient(grid->GetSafeHwnd(), &released);
+  const int sized = released.x - rcCol.left;
+  EXPECT_EQ(grid->GetColumnWidth(1), sized);
+  EXPECT_GT(sized, width);
+  EXPECT_EQ(grid->GetMouseMode(), 0);
+  EXPECT_EQ(::GetCapture(), nullptr);
+
+  // Released where it was pressed: nothing changes.
+  Advance(1000);
+  ti::MoveTo(colEdge);
+  kr::test::PumpPending();
+  const POINT again = At(0, 1, -2, -5, true);
+  ti::MoveTo(again);
+  ti::ButtonDown(again);
+  ti::ButtonUp(again);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetColumnWidth(1), sized);
+
+  // A data row's divider dragged to 5 pixels: every data row gets 20, and so does the profile.
+  Advance(1000);
+  CRect rc;
+  grid->GetCellRect(2, 0, &rc);
+  const POINT bottom = ti::ClientPoint(grid->GetSafeHwnd(), (rc.left + rc.right) / 2, rc.bottom - 1);
+  ti::MoveTo(bottom);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetMouseMode(), 6);
+  ti::ButtonDown(bottom);
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetMouseMode(), 7);
+  EXPECT_EQ(::GetCapture(), grid->GetSafeHwnd());
+  const POINT up = ti::ClientPoint(grid->GetSafeHwnd(), (rc.left + rc.right) / 2, rc.top + 5);
+  ti::MoveTo(up);
+  ti::ButtonUp(up);
+  kr::test::PumpPending();
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(grid->GetRowHeight(r), 20) << r;
+  EXPECT_EQ(GetZetPublicData()->GetProfileIntA(30542, 30550, -1), 20);
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(GridMouse, HoldingBelowTheGridMovesTheFocusEveryTick) {
+  Make(40);
+  for (int r = 1; r <= 40; ++r) grid->SetItemText(r, 1, std::to_string(r).c_str());
+  const CCellRange visible = grid->GetVisibleNonFixedCellRange();
+  ASSERT_GT(visible.maxRow, 2);
+  const int last = visible.maxRow;
+  ti::Click(At(last, 1));
+  kr::test::PumpPending();
+  ASSERT_EQ(grid->GetFocusCell().row, last);
+  Advance(1000);  // a press of its own, not the second of a double click
+  ti::ButtonDown(At(last, 1));  // on the focus row at the visible edge: capture and the timer
+  kr::test::PumpPending();
+  EXPECT_EQ(::GetCapture(), grid->GetSafeHwnd());
+  CRect rc;
+  grid->GetClientRect(&rc);
+  ti::MoveTo(ti::ClientPoint(grid->GetSafeHwnd(), 40, rc.bottom + 30));
+  kr::test::PumpPending();
+  Advance(25);
+  const int first = grid->GetFocusCell().row;
+  EXPECT_GT(first, last);
+  Advance(25);
+  EXPECT_GT(grid->GetFocusCell().row, first);
+  ti::ButtonUp(ti::ClientPoint(grid->GetSafeHwnd(), 40, rc.bottom + 30));
+  kr::test::PumpPending();
+  const int stopped = grid->GetFocusCell().row;
+  Advance(100);
+  EXPECT_EQ(grid->GetFocusCell().row, stopped);  // the timer went with the button
+}
+
+namespace {
+std::string Ids(CKqGridCtrl& grid) {
+  std::string s;
+  for (int c = 0; c < grid.GetColumnCount(); ++c)
+    s += std::string(c ? " " : "") + std::to_string(grid.GetColumnObject(c)->GetColumnID());
+  return s;
+}
+}  // namespace
+
+TEST_F(GridMouse, HeadingDragsMoveColumnsAndTheSortFollows) {
+  struct Case {
+    const char* what;
+    int col;         // the heading dragged
+    int targetCol;   // dropped at the left edge of this column (+ dx)
+    int dx;
+    int sortBefore;
+    const char* ids;
+    int sortAfter;
+    bool escape = false;  // ended by Escape before the release
+  } cases[] = {
+      {"onto its own zone", 2, 2, 3, -1, "10047 10049 10073 10053 10054 10055", -1},
+      {"onto the zone right of it", 2, 3, 0, -1, "10047 10049 10073 10053 10054 10055", -1},
+      {"left past a column", 3, 1, 2, -1, "10047 10053 10049 10073 10054 10055", -1},
+      {"the sort column moved", 3, 1, 2, 3, "10047 10053 10049 10073 10054 10055", 1},
+      {"a column across the sort column", 1, 3, 0, 2, "10047 10073 10049 10053 10054 10055", 1},
+      {"escape drops it on the marked zone", 3, 1, 2, -1, "10047 10053 10049 10073 10054 10055", -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(3, 6);
+    for (int col = 1; col < 6; ++col) grid->SetColumnWidth(col, 60);
+    grid->m_nSortColumn = c.sortBefore;
+    CRect from, to;
+    ASSERT_TRUE(grid->GetCellRect(0, c.col, &from));
+    ASSERT_TRUE(grid->GetCellRect(0, c.targetCol, &to));
+    const int y = (from.top + from.bottom) / 2;
+    HWND h = grid->GetSafeHwnd();
+    Advance(1000);
+    ti::MoveTo(ti::ClientPoint(h, from.CenterPoint().x, y));
+    ti::ButtonDown(ti::ClientPoint(h, from.CenterPoint().x, y));
+    ti::MoveTo(ti::ClientPoint(h, from.CenterPoint().x - 1, y));
+    ti::MoveTo(ti::ClientPoint(h, to.left + c.dx, y));
+    if (c.escape) ti::PressKey(VK_ESCAPE);
+    ti::ButtonUp(ti::ClientPoint(h, to.left + c.dx, y));
+    kr::test::PumpPending();
+    EXPECT_EQ(Ids(*grid), c.ids);
+    EXPECT_EQ(grid->GetSortColumn(), c.sortAfter);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(grid->GetMouseMode(), 0);
+    grid->DestroyWindow();
+    grid.reset();
+  }
+}
+
+TEST_F(GridMouse, AStocksNameDraggedOutDropsOnThePageUnlessRefused) {
+  auto* view = new DropPage;  // a view deletes itself with its window
+  DropPage& page = *view;
+  ASSERT_TRUE(page.Create(nullptr, "page", WS_CHILD | WS_VISIBLE, CRect(0, 310, 600, 400), CWnd::FromHandle(parent_),
+                          77));
+  StockUserInfo stock;
+  struct Case {
+    const char* what;
+    int setup;  // 0 none, 1 sorted by another column than the local sort, 2 on page 2, 3 not the name column
+    bool dropped;
+  } cases[] = {
+      {"dragged out of the grid", 0, true},
+      {"a sort the local sort does not know", 1, false},
+      {"the second page", 2, false},
+      {"from a column other than the name", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    page.drops.clear();
+    Make(4);
+    grid->stock = &stock;
+    grid->SetPageViewPtr(&page);
+    if (c.setup == 1) grid->m_nSortColumn = 1;
+    if (c.setup == 2) {
+      grid->m_nPagingMode = 1;
+      grid->m_nCurPage = 1;
+    }
+    if (c.setup == 3) grid->SetColumn(0, 10058);
+    CRect rc;
+    ASSERT_TRUE(grid->GetCellRect(2, 0, &rc));
+    HWND h = grid->GetSafeHwnd();
+    Advance(1000);
+    ti::MoveTo(ti::ClientPoint(h, rc.CenterPoint().x, rc.CenterPoint().y));
+    ti::ButtonDown(ti::ClientPoint(h, rc.CenterPoint().x, rc.CenterPoint().y));
+    // A drag runs its own loop on what is queued; a refused one is a plain press whose
+    // capture takes the rest.
+    if (!c.dropped) kr::test::PumpPending();
+    ti::MoveTo(ti::ClientPoint(h, rc.CenterPoint().x, rc.CenterPoint().y + 5));
+    ti::MoveTo(ti::ClientPoint(h, 100, 350));  // over the page, below the grid
+    ti::ButtonUp(ti::ClientPoint(h, 100, 350));
+    kr::test::PumpPending();
+    if (c.dropped) {
+      ASSERT_EQ(page.drops.size(), 1u);
+      EXPECT_EQ(page.drops[0].kind, 1);
+      EXPECT_EQ(page.drops[0].grid, grid.get());
+      EXPECT_EQ(page.drops[0].stock, &stock);
+      EXPECT_EQ(page.from, h);
+    } else {
+      EXPECT_TRUE(page.drops.empty());
+    }
+    EXPECT_TRUE(grid->moves.empty());
+    EXPECT_EQ(::GetCapture(), nullptr);
+    grid->DestroyWindow();
+    grid.reset();
+  }
+
+  // Dropped on another row: the table's MoveRow gets both rows.
+  Make(4);
+  grid->stock = &stock;
+  CRect rc, target;
+  grid->GetCellRect(2, 0, &rc);
+  grid->GetCellRect(4, 1, &target);
+  HWND h = grid->GetSafeHwnd();
+  Advance(1000);
+  ti::MoveTo(ti::ClientPoint(h, rc.CenterPoint().x, rc.CenterPoint().y));
+  ti::ButtonDown(ti::ClientPoint(h, rc.CenterPoint().x, rc.CenterPoint().y));
+  ti::MoveTo(ti::ClientPoint(h, target.CenterPoint().x, target.CenterPoint().y));
+  ti::ButtonUp(ti::ClientPoint(h, target.CenterPoint().x, target.CenterPoint().y));
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->moves, (std::vector<std::pair<int, int>>{{2, 4}}));
+  page.DestroyWindow();
+}
+
+TEST_F(GridMouse, AClickInHelpModeAsksForHelpAndActsOnNothing) {
+  Make(4);
+  ti::Click(At(2, 1));
+  kr::test::PumpPending();
+  ASSERT_EQ(grid->GetFocusCell().row, 2);
+  CPublicData* data = GetZetPublicData();
+  data->AddStyle(0x10000000);
+  Advance(1000);
+  ti::Click(At(4, 1));
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetFocusCell().row, 2);    // the click moved nothing
+  EXPECT_FALSE(data->IsStyle(0x10000000));  // and ended the mode
+  CPublicData::CloseTip();
+  Advance(1000);
+  ti::Click(At(4, 1));
+  kr::test::PumpPending();
+  EXPECT_EQ(grid->GetFocusCell().row, 4);
+}
+
+TEST_F(GridMouse, OnlyTheDrawnTextOfAValueCountsAsText) {
+  Make(3);
+  grid->SetColumnWidth(1, 120);
+  grid->SetColumnWidth(2, 120);
+  grid->SetItemText(1, 1, "12.50");  // 10049
+  grid->SetItemFormat(1, 1, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  grid->SetItemText(2, 1, " ");
+  grid->SetItemText(1, 2, "12.50");  // 10073 is not one of the text columns
+  CRect rc;
+  ASSERT_TRUE(grid->GetCellRect(1, 1, &rc));
+  CCellID cell;
+  struct Probe {
+    CPoint at;
+    BOOL onText;
+  } probes[] = {
+      {CPoint(rc.right - 4, rc.CenterPoint().y), TRUE},
+      {CPoint(rc.left + 2, rc.CenterPoint().y), FALSE},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(grid->IsPointOnCellText(p.at, &cell), p.onText) << p.at.x;
+  EXPECT_EQ(cell, CCellID(1, 1));
+  ASSERT_TRUE(grid->GetCellRect(2, 1, &rc));
+  EXPECT_FALSE(grid->IsPointOnCellText(CPoint(rc.right - 4, rc.CenterPoint().y), nullptr));  // blank value
+  ASSERT_TRUE(grid->GetCellRect(1, 2, &rc));
+  EXPECT_FALSE(grid->IsPointOnCellText(CPoint(rc.right - 4, rc.CenterPoint().y), nullptr));
+}
