@@ -1,6 +1,7 @@
 // Libraries loaded by name: the Windows-name table, the search, and reference-counted
 // module handles over dlopen.
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,20 @@ std::string FindLibrary(const std::string& name, bool* self) {
   return "";
 }
 
+typedef BOOL (*EntryPoint)(HINSTANCE, DWORD, LPVOID);
+
+// The library's own DllMain: dlsym also answers from the libraries it depends on, whose
+// entry points are theirs to run.
+EntryPoint OwnEntryPoint(void* dl) {
+  void* sym = dlsym(dl, "DllMain");
+  if (!sym) return nullptr;
+  struct link_map* own = nullptr;
+  struct link_map* where = nullptr;
+  Dl_info info{};
+  if (dlinfo(dl, RTLD_DI_LINKMAP, &own) != 0 || !dladdr1(sym, &info, (void**)&where, RTLD_DL_LINKMAP)) return nullptr;
+  return own == where ? (EntryPoint)sym : nullptr;
+}
+
 std::string CanonicalPath(const std::string& p) {
   char buf[PATH_MAX];
   return realpath(p.c_str(), buf) ? std::string(buf) : p;
@@ -210,6 +225,17 @@ HMODULE LoadLibraryEx(LPCSTR name, HANDLE, DWORD) {
   m->self = self;
   uint32_t id = kr::Modules().Add(m);
   kr::g_byPath[key] = id;
+  // Under the lock, which is recursive: the entry point may load libraries of its own, and a
+  // second thread must not get the handle of a library that has not started yet.
+  if (kr::EntryPoint entry = self ? nullptr : kr::OwnEntryPoint(dl)) {
+    if (!entry((HINSTANCE)(uintptr_t)id, DLL_PROCESS_ATTACH, nullptr)) {
+      kr::Modules().Remove(id);
+      kr::g_byPath.erase(key);
+      dlclose(dl);
+      SetLastError(ERROR_DLL_INIT_FAILED);
+      return nullptr;
+    }
+  }
   SetLastError(ERROR_SUCCESS);
   return (HMODULE)(uintptr_t)id;
 }
@@ -225,6 +251,9 @@ BOOL FreeLibrary(HMODULE h) {
       return FALSE;
     }
     if (--m->refs > 0) return TRUE;
+    // Detached while the handle still names it, so the entry point can leave the resource
+    // chain and free what it keeps by that handle.
+    if (kr::EntryPoint entry = m->self ? nullptr : kr::OwnEntryPoint(m->dl)) entry(h, DLL_PROCESS_DETACH, nullptr);
     kr::Modules().Remove(id);
     for (auto it = kr::g_byPath.begin(); it != kr::g_byPath.end(); ++it)
       if (it->second == id) {
@@ -236,6 +265,8 @@ BOOL FreeLibrary(HMODULE h) {
   dlclose(m->dl);
   return TRUE;
 }
+
+BOOL DisableThreadLibraryCalls(HMODULE) { return TRUE; }
 
 FARPROC GetProcAddress(HMODULE h, LPCSTR procName) {
   if (!procName || IS_INTRESOURCE(procName)) {

@@ -1,5 +1,6 @@
 // A handler can tell a message of another process (sent or posted over the session bus)
-// from one of its own process, sent on its thread, from another thread, or posted.
+// from one of its own process, sent on its thread, from another thread, or posted, and
+// which process it came from.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -31,7 +32,11 @@ std::string& Seen() {
 LRESULT CALLBACK Recorder(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == OriginMessage()) {
     bool foreign = kr::ui::MessageFromOtherProcess(h, m, w, l);
-    Seen() += std::to_string(w) + (foreign ? "F " : "L ");
+    DWORD sender = kr::ui::SenderProcessId();
+    Seen() += std::to_string(w) + (foreign ? "F" : "L");
+    if (sender != GetCurrentProcessId()) Seen() += ":" + std::to_string(sender);
+    if (InSendMessageEx(nullptr) & ISMEX_SEND) Seen() += "s";
+    Seen() += " ";
     if (w == 9) PostQuitMessage(0);
     return foreign ? 1 : 0;
   }
@@ -63,10 +68,11 @@ TEST(BusOrigin, MessagesOfThisProcessAreItsOwnAndThoseOverTheBusAreNot) {
   Seen().clear();
   SendMessage(local, OriginMessage(), 1, 0x1234);
   std::thread([&] { SendMessage(local, OriginMessage(), 2, 0x1234); }).detach();
-  ASSERT_TRUE(kr::test::PumpUntil([] { return Seen().size() >= 6; }));
+  ASSERT_TRUE(kr::test::PumpUntil([] { return Seen().size() >= 7; }));
   PostMessage(local, OriginMessage(), 3, 0x1234);
   kr::test::PumpPending();
-  EXPECT_EQ(Seen(), "1L 2L 3L ");
+  EXPECT_EQ(Seen(), "1L 2Ls 3L ");
+  EXPECT_EQ(kr::ui::SenderProcessId(), GetCurrentProcessId());
   DestroyWindow(local);
 
   kr::test::ChildTest child("BusOriginChild.DISABLED_Recorder");
@@ -80,5 +86,6 @@ TEST(BusOrigin, MessagesOfThisProcessAreItsOwnAndThoseOverTheBusAreNot) {
   EXPECT_TRUE(WIFEXITED(child.Close()));
   std::ifstream in(kr::test::TestRoot() + "/bus_origin.txt");
   std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(seen, "4F 9F ");
+  std::string me = std::to_string(GetCurrentProcessId());
+  EXPECT_EQ(seen, "4F:" + me + "s 9F:" + me + " ");
 }

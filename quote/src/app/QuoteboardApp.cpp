@@ -23,6 +23,7 @@
 #include "pages/ViewCutPage.h"
 #include "settings/ClientRegistration.h"
 #include "settings/ProcessHelper.h"
+#include "settings/keys/ShortKeyMap.h"
 #include "standins/ShellStandIns.h"
 
 using namespace kr::quote;
@@ -110,7 +111,7 @@ BOOL CQuoteboardApp::InitInstance() {
     Log::info("CrashDumper已经启动……");
   }
   // 6
-  ShortKeyMap::Load(nullptr);
+  g_ShortKeyMap.Load("");
   // 7
   PrepareDirectUi();
   // 8

@@ -1,66 +1,320 @@
-// The main frame's stand-in: window class, menu from the menu library, caption, close.
+// The main frame's construction and creation: window class, menu, MDI client, the steps
+// of OnCreate, the settings it applies, the updater, the caption and the state word.
 #include "frame/MainFrame.h"
 
-#include "UIConfigKeys.h"
+#include <cstdlib>
+
+#include "ExtendsManager.h"
+#include "KqDataTip.h"
+#include "KqFilePath.h"
+#include "KqTools.h"
+#include "Log.h"
 #include "MenucaseManager.h"
+#include "PublicData.h"
 #include "app/KqControlApp.h"
-#include "app/shell_links.h"
+#include "frame/CaptionBar.h"
+#include "frame/KqChildFrame.h"
+#include "frame/MainFrameParts.h"
+#include "frame/trade/KrTradeBar.h"
+#include "frame/trade/TxTradeManager.h"
+
+#ifndef FWS_PREFIXTITLE
+#define FWS_PREFIXTITLE 0x00004000L
+#endif
 
 namespace {
-const UINT kDirectExit = ::RegisterWindowMessageA("Direct Exit");
+CMainFrame* g_pMainFrame = nullptr;
+
+// The class other programs look the client up by; registered once per process.
+void RegisterFrameClass() {
+  WNDCLASSA wc{};
+  if (::GetClassInfoA(AfxGetInstanceHandle(), CMainFrame::kClassName, &wc)) return;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = ::DefWindowProcA;
+  wc.hInstance = AfxGetInstanceHandle();
+  wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = CMainFrame::kClassName;
+  if (!::RegisterClassA(&wc)) AfxThrowResourceException();
+}
+
+// A setting of the chart library's table, read as decimal text; false when it is missing.
+bool ReadSetting(int key, long& value) {
+  CPublicData* data = GetZetPublicData();
+  ZetSettingProperty* p = data ? data->GetSettingProperty(key) : nullptr;
+  if (!p) return false;
+  value = std::strtol(p->m_strValue, nullptr, 10);
+  return true;
+}
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
-BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
-  ON_WM_CLOSE()
-  ON_REGISTERED_MESSAGE(kDirectExit, &CMainFrame::OnDirectExit)
-END_MESSAGE_MAP()
+CMainFrame* GetMainFrame() { return g_pMainFrame; }
 
-CMainFrame::CMainFrame() {}
+CMainFrame::CMainFrame() : m_mapBars(10) {
+  g_pMainFrame = this;
+  RegisterFrameClass();
+  m_wFrameState = 0;
+  g_PaintManager.InstallPaintManager(RUNTIME_CLASS(CExtPaintManagerOffice2003));
+}
+
+CMainFrame::~CMainFrame() {
+  if (m_wndTradeBar) {
+    if (g_TxTradeManager.GetTradeBar() == m_wndTradeBar) g_TxTradeManager.SetTradeBar(nullptr);
+    if (::IsWindow(m_wndTradeBar->GetSafeHwnd())) m_wndTradeBar->DestroyWindow();
+    delete m_wndTradeBar;
+  }
+  if (g_pMainFrame == this) g_pMainFrame = nullptr;
+}
+
+// ---- creation ------------------------------------------------------------------------------
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
-  WNDCLASSA wc{};
-  if (!::GetClassInfoA(AfxGetInstanceHandle(), kClassName, &wc)) {
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = AfxGetInstanceHandle();
-    wc.hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(128));
-    wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = kClassName;
-    if (!::RegisterClassA(&wc)) return FALSE;
-  }
   cs.lpszClass = kClassName;
   return CMDIFrameWnd::PreCreateWindow(cs);
 }
 
-BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
-  if (HMENU menu = g_ResManager.LoadMenuHandle(kMenuId)) ::SetMenu(m_hWnd, menu);
-  CString name = UIConfigText(UIKey::StringsName);
-  if (!name.IsEmpty()) {
-    m_strTitle = name;
-    SetWindowText(name);
+BOOL CMainFrame::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) {
+  HMENU menu = nullptr;
+  if (lpszMenuName) {
+    menu = g_ResManager.LoadMenuHandle(kr::quote::FrameMenuId());
+    if (!menu) {
+      PostNcDestroy();
+      return FALSE;
+    }
   }
-  return CMDIFrameWnd::OnCreateClient(lpcs, pContext);
+  m_strTitle = lpszWindowName;
+  HWND parent = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+  if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                rect.bottom - rect.top, parent, menu, pContext)) {
+    if (menu) ::DestroyMenu(menu);
+    return FALSE;
+  }
+  return TRUE;
 }
 
-void CMainFrame::OnClose() {
-  CString title;
-  GetWindowText(title);
-  if (::MessageBoxA(m_hWnd, "您确定要退出么?", title, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  DoClose();
+BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  m_nIDHelp = nIDResource;
+  if (!Create(kClassName, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCE(nIDResource), 0,
+              pContext))
+    return FALSE;
+  m_hMenuDefault = ::GetMenu(m_hWnd);
+  m_hAccelTable = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource));
+  if (!pContext) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+  return TRUE;
 }
 
-LRESULT CMainFrame::OnDirectExit(WPARAM wParam, LPARAM) {
-  if (wParam == 1)
-    DoClose();
+BOOL CMainFrame::CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu) {
+  (void)lpCreateStruct;
+  CLIENTCREATESTRUCT ccs{};
+  ccs.hWindowMenu = pWindowMenu ? pWindowMenu->GetSafeHmenu() : nullptr;
+  ccs.idFirstChild = AFX_IDM_FIRST_MDICHILD;
+  DWORD style = 0x56000001;
+  // The frame's scroll bars belong to the client.
+  DWORD frameStyle = GetStyle();
+  style |= frameStyle & (WS_HSCROLL | WS_VSCROLL);
+  if (frameStyle & (WS_HSCROLL | WS_VSCROLL)) ModifyStyle(WS_HSCROLL | WS_VSCROLL, 0, SWP_NOSIZE | SWP_NOMOVE);
+  m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "mdiclient", nullptr, style, 0, 0, 0, 0, m_hWnd,
+                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
+                                      AfxGetInstanceHandle(), &ccs);
+  if (!m_hWndMDIClient) return FALSE;
+  ::SetWindowPos(m_hWndMDIClient, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  return TRUE;
+}
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+  (void)pContext;
+  CMenu* windowMenu = GetWindowMenuPopup(::GetMenu(m_hWnd));
+  return CreateClient(lpcs, windowMenu);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
+  // 1: the caption strip stands for the system caption.
+  ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
+  // 2
+  if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+  // 3
+  LoadProductTitle(true);
+  // 4
+  ApplySettings();
+  // 5
+  if (AfxGetApp()) {
+    if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(128))) {
+      SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+      SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+  }
+  // 6
+  if (!CExtControlBar::FrameEnableDocking(this, CBRS_ALIGN_ANY, true)) return -1;
+  // 7
+  kr::quote::MainFrameHooks().createStatusBar(this);
+  // 8
+  g_CmdManager->ProfileSetup("Orchidra", m_hWnd, nullptr);
+  // 9
+  if (!kr::quote::CreateCaptionBar(this, kCaptionBarId, 0x50002800)) return 0;
+  // 10
+  if (!kr::quote::MainFrameHooks().createTradeBar(this)) return -1;
+  // 11
+  g_extendManager.LoadExtendAttribute();
+  // 12
+  m_pModuleThreadState = AfxGetModuleThreadState();
+  if (!m_pModuleThreadState) AfxThrowInvalidArgException();
+  // 13
+  if (::GetPrivateProfileIntA("Mode", "NeedAuth", 0, CKqFilePath::GetPath(4) + "UIConfig.ini") == 0)
+    LaunchUpdater(0);
+  // 14
+  return 0;
+}
+
+void CMainFrame::LoadProductTitle(bool bSetCaption) {
+  char buf[256] = {};
+  ::GetPrivateProfileStringA("Strings", "Name", "", buf, sizeof buf, CKqFilePath::GetPath(4) + "UIConfig.ini");
+  m_strProductTitle = buf;
+  if (m_strProductTitle.IsEmpty()) m_strProductTitle.LoadString(128);
+  if (bSetCaption) SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_strProductTitle)));
+}
+
+// ---- settings ------------------------------------------------------------------------------
+
+kr::quote::HotKeyChoice kr::quote::HotKeyFromSetting(long value) {
+  UINT mods = 0;
+  if (value & 0x40000)
+    mods = (value & 0x10000) ? (MOD_ALT | MOD_SHIFT) : MOD_ALT;
+  else if (value & 0x10000)
+    mods = MOD_SHIFT;
+  if (value & 0x20000) mods |= MOD_CONTROL;
+  UINT vk = static_cast<UINT>(value & 0xFFFF);
+  if ((value & 0x70000) == 0 && value == VK_F11) mods = MOD_CONTROL;
+  return {mods, vk};
+}
+
+void CMainFrame::ApplySettings() {
+  long value = 0;
+  if (ReadSetting(26228, value)) {
+    ::UnregisterHotKey(m_hWnd, kQuickHideHotKey);
+    kr::quote::HotKeyChoice k = kr::quote::HotKeyFromSetting(value);
+    ::RegisterHotKey(m_hWnd, kQuickHideHotKey, k.modifiers, k.vk);
+  } else {
+    ::RegisterHotKey(m_hWnd, kQuickHideHotKey, MOD_CONTROL, VK_F11);
+  }
+  if (ReadSetting(26175, value)) CKqDataTip::SetMaxDispRow(static_cast<short>(value));
+  if (ReadSetting(26176, value) && value != 0) CKqDataTip::SetDelay(static_cast<short>(value));
+  // 26165, the page-cycle period: the cut page has no cycle timer yet, so nothing restarts.
+}
+
+void CMainFrame::LaunchUpdater(int nArg) {
+  if (HANDLE ev = ::OpenEventA(EVENT_ALL_ACCESS, FALSE, "KORRIN_PATCHRUN")) {
+    ::SetEvent(ev);
+    ::CloseHandle(ev);
+    return;
+  }
+  CString program = CKqTools::ZetGetCurrentExeBasePath() + "Patchrun.exe";
+  if (::GetFileAttributesA(program) == INVALID_FILE_ATTRIBUTES) return;
+  char self[MAX_PATH] = {}, name[MAX_PATH] = {}, ext[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+  _splitpath(self, nullptr, nullptr, name, ext);
+  CString params;
+  params.Format("%s%s %d", name, ext, nArg);
+  ::ShellExecuteA(nullptr, nullptr, program, params, nullptr, SW_SHOW);
+}
+
+// ---- title ---------------------------------------------------------------------------------
+
+void CMainFrame::UpdateFrameTitleForDocument(LPCTSTR lpszDocName) {
+  CString text;
+  int number = 0;
+  if (GetStyle() & FWS_PREFIXTITLE) {
+    if (lpszDocName) {
+      text = lpszDocName;
+      if (number > 0) text.AppendFormat(":%d", number);
+      text += " - ";
+    }
+    text += m_strTitle;
+  } else {
+    text = m_strTitle;
+    if (lpszDocName) {
+      text += " - ";
+      text += lpszDocName;
+      if (number > 0) text.AppendFormat(":%d", number);
+    }
+  }
+  AfxSetWindowText(m_hWnd, text);
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  if (!(GetStyle() & FWS_ADDTOTITLE)) return;
+  m_strTitle = m_strProductTitle;
+  BOOL maximised = FALSE;
+  CMDIChildWnd* child = MDIGetActive(&maximised);
+  if (bAddToTitle && child && !maximised) {
+    CDocument* doc = GetActiveDocument();
+    if (!doc) doc = child->GetActiveDocument();
+    if (doc) {
+      UpdateFrameTitleForDocument(doc->GetTitle());
+      return;
+    }
+  }
+  CString childTitle;
+  if (child) child->GetWindowText(childTitle);
+  if (bAddToTitle && child && !childTitle.IsEmpty())
+    UpdateFrameTitleForDocument(childTitle);
   else
-    OnClose();
-  return 1;
+    UpdateFrameTitleForDocument(nullptr);
 }
 
-void CMainFrame::DoClose() {
-  kr::quote::g_bProgramClosing = true;
-  kr::quote::SaveExitSettings();
-  kr::quote::EndOwnProcess();
+CFrameWnd* CMainFrame::GetActiveFrame() {
+  CMDIChildWnd* child = MDIGetActive();
+  return child ? static_cast<CFrameWnd*>(child) : this;
 }
+
+// ---- operations ----------------------------------------------------------------------------
+
+void SetMainFrameState(WORD wState) {
+  CWinApp* app = AfxGetApp();
+  if (auto* f = dynamic_cast<CMainFrame*>(app ? app->m_pMainWnd : nullptr)) f->SetFrameState(wState);
+}
+
+WORD TestMainFrameState(WORD wMask) {
+  CWinApp* app = AfxGetApp();
+  auto* f = dynamic_cast<CMainFrame*>(app ? app->m_pMainWnd : nullptr);
+  return f ? static_cast<WORD>(f->GetFrameState() & wMask) : 0;
+}
+
+void CMainFrame::NotifyCommActivity(float fLevel) {
+  // No status window yet (the side bars make none), so the level is only remembered.
+  m_fCommActivity = fLevel;
+}
+
+BOOL CMainFrame::CloseOtherFrames(CFrameWnd* pKeep) {
+  kr::quote::SetClosingOtherFrames(true);
+  CWinApp* app = AfxGetApp();
+  CWnd* mainWnd = app ? app->m_pMainWnd : nullptr;
+  if (m_pModuleThreadState) {
+    // Collect first: a frame that closes leaves the list under the walk.
+    CArray<HWND, HWND> targets;
+    CFrameWndList& list = static_cast<AFX_MODULE_THREAD_STATE*>(m_pModuleThreadState)->m_frameList;
+    for (CFrameWnd* f = list.GetHead(); f; f = list.GetNext(f)) {
+      if (!::IsWindow(f->GetSafeHwnd()) || f == mainWnd || f == pKeep || f == this) continue;
+      if (kr::quote::IsHistoryReplayFrame(f)) continue;
+      targets.Add(f->m_hWnd);
+    }
+    for (INT_PTR i = 0; i < targets.GetSize(); ++i)
+      if (::IsWindow(targets[i])) ::SendMessageA(targets[i], WM_CLOSE, 0, 0);
+  } else {
+    kr::quote::CloseOpenPagesExcept(pKeep);
+  }
+  kr::quote::SetClosingOtherFrames(false);
+  return TRUE;
+}
+
+// ---- the own virtuals without callers -----------------------------------------------------
+
+LRESULT CMainFrame::OnReservedQuery(WPARAM, LPARAM) { return 0; }
+long CMainFrame::GetRecordThirdField(const void* pRecord, long, long, long) {
+  return pRecord ? static_cast<const int32_t*>(pRecord)[2] : 0;
+}
+long CMainFrame::QueryNothing(long) { return 0; }
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) { Default(); (void)nIDEvent; }
+LRESULT CMainFrame::OnChangeActiveTab(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnTabRightButtonUp(WPARAM, LPARAM) { return 0; }

@@ -8,12 +8,6 @@
 void LoadColorScheme(LPCSTR pszColorScheme, LPCSTR pszFontScheme, int nKind, int nReserved);
 void LoadKeyTemplate(LPCSTR pszUnused);
 
-class ShortKeyMap {
- public:
-  // 0: no "ShortKeys.ini" in the setting folder.
-  static int Load(LPCSTR pszSetName);
-};
-
 void InitDuiCommandNames();
 void ReleaseXPStyleHooks();
 void ReleaseResourceLibraries();

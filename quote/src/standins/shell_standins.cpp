@@ -6,10 +6,6 @@
 void LoadColorScheme(LPCSTR, LPCSTR, int, int) {}
 void LoadKeyTemplate(LPCSTR) {}
 
-int ShortKeyMap::Load(LPCSTR) {
-  return ::GetFileAttributesA(CKqFilePath::GetPath(4) + "ShortKeys.ini") == INVALID_FILE_ATTRIBUTES ? 0 : 1;
-}
-
 void InitDuiCommandNames() {}
 void ReleaseXPStyleHooks() {}
 void ReleaseResourceLibraries() {}

@@ -13,6 +13,11 @@
 // Modules are reference counted: every LoadLibrary of the same file returns the same
 // HMODULE, and the library is unloaded by the FreeLibrary that balances the first load.
 // GetModuleHandle(name) and GetModuleFileName are in win/fileapi.h.
+//
+// A library may export an entry point, extern "C" BOOL DllMain(HINSTANCE, DWORD, LPVOID).
+// The load that maps it calls it with DLL_PROCESS_ATTACH once its static constructors have
+// run; FALSE unloads it again and the load fails with ERROR_DLL_INIT_FAILED. The free that
+// unloads it calls it with DLL_PROCESS_DETACH first. No thread notifications are sent.
 #pragma once
 #include <string>
 
@@ -26,6 +31,11 @@
 #define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020u
 #define LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE 0x00000040u
 
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define DLL_THREAD_ATTACH 2
+#define DLL_THREAD_DETACH 3
+
 // Windows declares these as returning INT_PTR; every caller casts them to the export's own
 // type, and GCC lets only "void (*)()" be cast to any function type without a warning.
 typedef void(WINAPI* FARPROC)();
@@ -38,6 +48,8 @@ HMODULE LoadLibraryEx(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 BOOL FreeLibrary(HMODULE hLibModule);
 // dlsym on an extern "C" export; by ordinal is not offered (NULL, ERROR_PROC_NOT_FOUND).
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+// Thread notifications are never sent, so there is nothing to turn off: TRUE.
+BOOL DisableThreadLibraryCalls(HMODULE hLibModule);
 }
 
 #define LoadLibraryA LoadLibrary

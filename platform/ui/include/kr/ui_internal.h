@@ -74,6 +74,9 @@ struct Window {
   // freed after WM_NCDESTROY; controlTag says which state type it holds.
   std::shared_ptr<void> control;
   const void* controlTag = nullptr;
+  // A child of another process's window (parent has no record here): where that parent's
+  // client area is on the screen, as the parent's process last told.
+  POINT foreignOrigin{0, 0};
 };
 
 std::recursive_mutex& TreeLock();

@@ -20,7 +20,7 @@
 
 #include "kr/paths.h"
 #include "win/winbase.h"
-#include "wnd_private.h"
+#include "wnd_tree.h"
 
 namespace kr::ui {
 namespace {
@@ -197,8 +197,10 @@ bool FindEntry(HWND hwnd, Entry* out) {
   return false;
 }
 
+// WM_PAINT carries no pointers: a host repaints a window of another process it embeds.
 bool MessageTravels(UINT msg) {
-  return msg == WM_COPYDATA || msg == WM_NULL || msg == WM_CLOSE || (msg >= WM_USER && msg <= 0xFFFF);
+  return msg == WM_COPYDATA || msg == WM_NULL || msg == WM_CLOSE || msg == WM_PAINT ||
+         (msg >= WM_USER && msg <= 0xFFFF);
 }
 
 void Serve(int fd) {
@@ -230,13 +232,15 @@ void Serve(int fd) {
     rp.status = kNoWindow;
   } else if (call) {
     LRESULT result = 0;
-    rp.status = (uint32_t)BusServeWindowCall(hwnd, rq.msg, (WPARAM)rq.wParam, rq.timeoutMs ? rq.timeoutMs : 5000, &result);
+    rp.status = (uint32_t)BusServeWindowCall(hwnd, rq.msg, (WPARAM)rq.wParam, (LPARAM)rq.lParam,
+                                             rq.timeoutMs ? rq.timeoutMs : 5000, &result);
     rp.result = (int64_t)result;
   } else if (rq.kind == kPost) {
     rp.status = (rq.msg != WM_COPYDATA && PostMessageA(hwnd, rq.msg, (WPARAM)rq.wParam, (LPARAM)rq.lParam)) ? kOk : kRefused;
   } else {
     COPYDATASTRUCT cds{(ULONG_PTR)rq.dwData, rq.len, rq.len ? data.data() : nullptr};
-    LPARAM l = rq.msg == WM_COPYDATA ? (LPARAM)&cds : (LPARAM)rq.lParam;
+    LPARAM l = rq.msg == WM_COPYDATA ? (LPARAM)&cds : rq.msg == WM_PAINT ? 0 : (LPARAM)rq.lParam;
+    if (rq.msg == WM_PAINT) rq.wParam = 0;
     DWORD_PTR result = 0;
     UINT timeout = rq.timeoutMs ? rq.timeoutMs : INFINITE;
     if (SendMessageTimeoutA(hwnd, rq.msg, (WPARAM)rq.wParam, l, SMTO_NORMAL, timeout, &result)) {
@@ -349,7 +353,14 @@ bool Exchange(const Entry& e, const Request& rq, const void* data, DWORD timeout
 void BusWindowChanged(HWND) {
   std::string list;
   bool any = false;
-  for (HWND h : TopLevelWindows()) {
+  std::vector<HWND> listed = TopLevelWindows();
+  {
+    // Our windows embedded in another process's stay reachable to it.
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    for (auto& [key, w] : wnd::Windows())
+      if (w->parent && !w->destroying && !GetWindowRecord(w->parent)) listed.push_back(w->hwnd);
+  }
+  for (HWND h : listed) {
     auto w = GetWindowRecord(h);
     if (!w || w->destroying) continue;
     char hex[16];
@@ -417,7 +428,7 @@ bool BusSend(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool post, DWORD
   return true;
 }
 
-bool BusWindowCall(HWND hwnd, BusWindowOp op, WPARAM arg, LRESULT* result) {
+bool BusWindowCall(HWND hwnd, BusWindowOp op, WPARAM arg, LRESULT* result, LPARAM arg2) {
   *result = 0;
   Entry e;
   if (!FindEntry(hwnd, &e)) {
@@ -425,7 +436,7 @@ bool BusWindowCall(HWND hwnd, BusWindowOp op, WPARAM arg, LRESULT* result) {
     return false;
   }
   constexpr DWORD kCallTimeoutMs = 5000;
-  Request rq{kMagic, kCall, (uint32_t)(uintptr_t)hwnd, (uint32_t)op, (uint64_t)arg, 0, 0, 0, kCallTimeoutMs};
+  Request rq{kMagic, kCall, (uint32_t)(uintptr_t)hwnd, (uint32_t)op, (uint64_t)arg, (int64_t)arg2, 0, 0, kCallTimeoutMs};
   Reply rp{};
   if (!Exchange(e, rq, nullptr, kCallTimeoutMs, &rp)) return false;
   *result = (LRESULT)rp.result;
@@ -436,6 +447,54 @@ std::vector<HWND> BusOtherWindows() {
   std::vector<HWND> out;
   for (auto& e : OtherProcesses()) out.push_back((HWND)(uintptr_t)e.hwnd);
   return out;
+}
+
+// ---- windows of other processes embedded in ours ------------------------------------------
+
+namespace {
+struct Embedded {
+  HWND child;   // the other process's window
+  HWND parent;  // ours
+};
+std::mutex g_embedMu;
+std::vector<Embedded> g_embedded;
+
+POINT ClientOrigin(HWND hwnd) {
+  RECT c{0, 0, 0, 0};
+  ClientScreenRect(hwnd, &c);
+  return POINT{c.left, c.top};
+}
+}  // namespace
+
+bool BusAdoptWindow(HWND child, HWND parent) {
+  LRESULT r = 0;
+  if (!BusWindowCall(child, BusWindowOp::kAdopt, (WPARAM)parent, &r, (LPARAM)PackPoint(ClientOrigin(parent))))
+    return false;
+  std::lock_guard<std::mutex> lock(g_embedMu);
+  std::erase_if(g_embedded, [&](const Embedded& e) { return e.child == child; });
+  g_embedded.push_back({child, parent});
+  return true;
+}
+
+// A move of any window of ours may move a parent we lent: its children hear the new
+// place (a move they cannot hear of any more forgets them).
+void BusHostMoved(HWND moved) {
+  std::vector<Embedded> list;
+  {
+    std::lock_guard<std::mutex> lock(g_embedMu);
+    if (g_embedded.empty()) return;
+    list = g_embedded;
+  }
+  for (auto& e : list) {
+    if (e.parent != moved && !IsChild(moved, e.parent)) continue;
+    LRESULT r = 0;
+    bool ok = IsLiveWindow(e.parent) &&
+              BusWindowCall(e.child, BusWindowOp::kHostMoved, (WPARAM)PackPoint(ClientOrigin(e.parent)), &r) && r;
+    if (!ok) {
+      std::lock_guard<std::mutex> lock(g_embedMu);
+      std::erase_if(g_embedded, [&](const Embedded& x) { return x.child == e.child; });
+    }
+  }
 }
 
 }  // namespace kr::ui

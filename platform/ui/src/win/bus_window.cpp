@@ -1,8 +1,10 @@
 // The owner's side of window calls that arrive over the session bus: state questions are
 // answered at once, calls that change a window run on the window's own thread (they send
-// it messages), and the bus thread waits for them a bounded time.
+// it messages), and the bus thread waits for them a bounded time. Styles travel, the other
+// window longs (procedures, user data) mean nothing outside their process and do not.
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -20,7 +22,7 @@ struct PendingCall {
   LRESULT result = 0;
 };
 
-BusCallStatus RunOnWindowThread(HWND hwnd, BusWindowOp op, WPARAM arg, DWORD timeoutMs, LRESULT* result) {
+BusCallStatus RunOnWindowThread(HWND hwnd, std::function<LRESULT()> op, DWORD timeoutMs, LRESULT* result) {
   DWORD tid;
   {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
@@ -31,20 +33,26 @@ BusCallStatus RunOnWindowThread(HWND hwnd, BusWindowOp op, WPARAM arg, DWORD tim
   auto q = QueueOfThread(tid, false);
   if (!q) return BusCallStatus::kNoWindow;
   auto call = std::make_shared<PendingCall>();
-  auto run = [call, hwnd, op, arg] {
+  auto run = [call, hwnd, op] {
     LRESULT r = 0;
     bool live = IsLiveWindow(hwnd);
-    if (live) r = op == BusWindowOp::kShow ? ShowWindow(hwnd, (int)arg) : SetForegroundWindow(hwnd);
+    if (live) r = op();
     std::lock_guard<std::mutex> lock(call->mu);
     call->live = live;
     call->result = r;
     call->done = true;
     call->cv.notify_all();
   };
+  // Queued as a send: a window thread that waits on a send of its own (to us, say) still
+  // serves it, as Windows serves window calls of other processes then.
+  auto s = std::make_shared<SentMessage>();
+  s->notify = true;
+  s->fromBus = true;
+  s->call = run;
   {
     std::lock_guard<std::mutex> lock(kr::WaitLock());
     if (!q->alive) return BusCallStatus::kNoWindow;
-    q->callbacks.push_back(run);
+    q->incoming.push_back(s);
     NoteArrivalLocked(*q);
   }
   kr::WakeWaiters();
@@ -60,9 +68,50 @@ BusCallStatus RunOnWindowThread(HWND hwnd, BusWindowOp op, WPARAM arg, DWORD tim
 
 }  // namespace
 
-BusCallStatus BusServeWindowCall(HWND hwnd, uint32_t op, WPARAM arg, DWORD timeoutMs, LRESULT* result) {
+BusCallStatus BusServeWindowCall(HWND hwnd, uint32_t op, WPARAM arg, LPARAM arg2, DWORD timeoutMs, LRESULT* result) {
   *result = 0;
   switch ((BusWindowOp)op) {
+    case BusWindowOp::kGetLong:
+      if ((int)arg != GWL_STYLE && (int)arg != GWL_EXSTYLE) return BusCallStatus::kRefused;
+      *result = (LRESULT)(DWORD)GetWindowLongA(hwnd, (int)arg);
+      return BusCallStatus::kOk;
+    case BusWindowOp::kSetLong: {
+      int index = (int)arg;
+      if (index != GWL_STYLE && index != GWL_EXSTYLE) return BusCallStatus::kRefused;
+      LONG value = (LONG)arg2;
+      return RunOnWindowThread(hwnd, [=] { return (LRESULT)(DWORD)SetWindowLongA(hwnd, index, value); }, timeoutMs,
+                               result);
+    }
+    case BusWindowOp::kSetPos: {
+      RECT r = UnpackRect((int64_t)arg);
+      UINT flags = (UINT)((uint64_t)arg2 & 0xFFFFFFFF);
+      HWND after = (HWND)(intptr_t)(int32_t)((uint64_t)arg2 >> 32);
+      return RunOnWindowThread(
+          hwnd, [=] { return (LRESULT)SetWindowPos(hwnd, after, r.left, r.top, r.right, r.bottom, flags); }, timeoutMs,
+          result);
+    }
+    case BusWindowOp::kGetRect: {
+      RECT r;
+      if (!WindowScreenRect(hwnd, &r)) return BusCallStatus::kNoWindow;
+      *result = (LRESULT)PackRect(r.left, r.top, r.right, r.bottom);
+      return BusCallStatus::kOk;
+    }
+    case BusWindowOp::kAdopt: {
+      HWND parent = (HWND)arg;
+      POINT origin = UnpackPoint((int64_t)arg2);
+      return RunOnWindowThread(hwnd, [=] { return (LRESULT)AdoptByForeignParent(hwnd, parent, origin); }, timeoutMs,
+                               result);
+    }
+    case BusWindowOp::kHostMoved: {
+      std::lock_guard<std::recursive_mutex> lock(TreeLock());
+      auto w = GetWindowRecord(hwnd);
+      if (!w) return BusCallStatus::kNoWindow;
+      if (w->parent && !GetWindowRecord(w->parent)) {
+        w->foreignOrigin = UnpackPoint((int64_t)arg);
+        *result = 1;
+      }
+      return BusCallStatus::kOk;
+    }
     case BusWindowOp::kIsVisible:
       *result = IsWindowVisible(hwnd);
       return BusCallStatus::kOk;
@@ -74,9 +123,9 @@ BusCallStatus BusServeWindowCall(HWND hwnd, uint32_t op, WPARAM arg, DWORD timeo
       return BusCallStatus::kOk;
     case BusWindowOp::kShow:
       if (arg > SW_FORCEMINIMIZE) return BusCallStatus::kRefused;
-      return RunOnWindowThread(hwnd, BusWindowOp::kShow, arg, timeoutMs, result);
+      return RunOnWindowThread(hwnd, [=] { return (LRESULT)ShowWindow(hwnd, (int)arg); }, timeoutMs, result);
     case BusWindowOp::kSetForeground:
-      return RunOnWindowThread(hwnd, BusWindowOp::kSetForeground, 0, timeoutMs, result);
+      return RunOnWindowThread(hwnd, [=] { return (LRESULT)SetForegroundWindow(hwnd); }, timeoutMs, result);
   }
   return BusCallStatus::kRefused;
 }

@@ -425,7 +425,9 @@ void ServeIncomingSends() {
       s->started = true;
     }
     LRESULT r = 0;
-    if (IsLiveWindow(s->hwnd)) {
+    if (s->call) {
+      s->call();
+    } else if (IsLiveWindow(s->hwnd)) {
       q.serving.push_back(s);
       {
         SenderScope from(s->fromBus ? s->senderPid : 0);
@@ -527,16 +529,19 @@ bool SendCore(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD timeoutMs
     }
     return true;
   }
-  DWORD tid;
+  DWORD tid = 0;
+  bool remote = false;
   {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
     auto w = GetWindowRecord(hwnd);
-    if (!w) {
-      if (BusIsRemoteWindow(hwnd)) return BusSend(hwnd, msg, wParam, lParam, notify, timeoutMs, result);
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return false;
-    }
-    tid = w->threadId;
+    if (w) tid = w->threadId;
+    else remote = true;
+  }
+  // Without the tree lock: the other process may send back to us before it answers.
+  if (remote) {
+    if (BusIsRemoteWindow(hwnd)) return BusSend(hwnd, msg, wParam, lParam, notify, timeoutMs, result);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
   }
   if (tid == GetCurrentThreadId()) {
     {

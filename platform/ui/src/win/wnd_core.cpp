@@ -123,6 +123,7 @@ bool WindowScreenRect(HWND hwnd, RECT* rc) {
   auto w = GetWindowRecord(hwnd);
   if (!w) return false;
   RECT r = w->rect;
+  auto last = w;
   auto p = w->parent ? GetWindowRecord(w->parent) : nullptr;
   while (p) {
     LONG dx = p->rect.left + p->client.left, dy = p->rect.top + p->client.top;
@@ -130,8 +131,10 @@ bool WindowScreenRect(HWND hwnd, RECT* rc) {
     r.right += dx;
     r.top += dy;
     r.bottom += dy;
+    last = p;
     p = p->parent ? GetWindowRecord(p->parent) : nullptr;
   }
+  if (last->parent) OffsetRect(&r, last->foreignOrigin.x, last->foreignOrigin.y);
   *rc = r;
   return true;
 }
@@ -390,7 +393,8 @@ void DestroyTree(HWND hwnd, bool send) {
   }
   for (auto& h : hooks) h(hwnd);
   bool top = !w->parent;
-  if (top) DisplayWindowDestroyed(hwnd);
+  bool foreignChild = w->parent && !GetWindowRecord(w->parent);
+  if (top || foreignChild) DisplayWindowDestroyed(hwnd);
   {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
     auto* list = SiblingList(w);
@@ -398,7 +402,7 @@ void DestroyTree(HWND hwnd, bool send) {
     Windows().erase(Key(hwnd));
   }
   ForgetWindowInQueues(w->threadId, hwnd);
-  if (top) BusWindowChanged(hwnd);
+  if (top || foreignChild) BusWindowChanged(hwnd);
 }
 
 }  // namespace wnd

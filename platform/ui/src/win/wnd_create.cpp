@@ -192,6 +192,15 @@ BOOL IsWindow(HWND hWnd) {
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
+  if (hwnd && parent && !GetWindowRecord(hwnd) && BusIsRemoteWindow(hwnd)) {
+    // Another process's window embedded in ours: its parent as its process sees it.
+    LRESULT r = 0;
+    if (!BusWindowCall(hwnd, BusWindowOp::kGetParent, 0, &r) || !r) return FALSE;
+    HWND up = (HWND)r;
+    if (!GetWindowRecord(up)) return FALSE;
+    if (!(GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) return FALSE;
+    return up == parent || IsChild(parent, up);
+  }
   std::lock_guard<std::recursive_mutex> lock(TreeLock());
   auto w = GetWindowRecord(hwnd);
   while (w && (w->style & WS_CHILD) && w->parent) {
@@ -284,6 +293,11 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
 }
 
 HWND SetParent(HWND child, HWND newParent) {
+  if (child && newParent && !GetWindowRecord(child) && GetWindowRecord(newParent) && BusIsRemoteWindow(child)) {
+    HWND old = GetParent(child);
+    if (!BusAdoptWindow(child, newParent)) return nullptr;
+    return old ? old : GetDesktopWindow();
+  }
   auto w = GetWindowRecord(child);
   if (!w || (newParent && !GetWindowRecord(newParent)) || newParent == child || IsChild(child, newParent)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -438,3 +452,38 @@ DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD pid) {
 }
 
 }  // extern "C"
+
+namespace kr::ui {
+
+bool HasForeignParent(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lock(TreeLock());
+  auto w = GetWindowRecord(hwnd);
+  return w && w->parent && !GetWindowRecord(w->parent);
+}
+
+// SetParent for a parent in another process: the window keeps its place on the screen,
+// leaves the top-level list (it is no longer activated or listed as ours alone) and stays
+// on the bus, so its host can move, style and paint it.
+HWND AdoptByForeignParent(HWND child, HWND parent, POINT origin) {
+  auto w = GetWindowRecord(child);
+  if (!w || !parent || GetWindowRecord(parent)) return nullptr;
+  RECT screen;
+  WindowScreenRect(child, &screen);
+  HWND old;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    old = w->parent;
+    if (auto* list = wnd::SiblingList(w)) std::erase(*list, child);
+    w->parent = parent;
+    w->style = (w->style | WS_CHILD) & ~WS_POPUP;
+    w->owner = nullptr;
+    w->foreignOrigin = origin;
+    LONG dx = screen.left - origin.x, dy = screen.top - origin.y;
+    w->rect = RECT{dx, dy, dx + (screen.right - screen.left), dy + (screen.bottom - screen.top)};
+  }
+  BusWindowChanged(child);
+  InvalidateRect(child, nullptr, TRUE);
+  return old ? old : GetDesktopWindow();
+}
+
+}  // namespace kr::ui

@@ -16,6 +16,13 @@ extern "C" {
 
 BOOL GetWindowRect(HWND hWnd, LPRECT rc) {
   if (!rc) return FALSE;
+  if (hWnd && !GetWindowRecord(hWnd)) {
+    LRESULT r = 0;
+    if (BusWindowCall(hWnd, BusWindowOp::kGetRect, 0, &r)) {
+      *rc = UnpackRect((int64_t)r);
+      return TRUE;
+    }
+  }
   if (!WindowScreenRect(hWnd, rc)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
@@ -80,6 +87,13 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT n) {
 
 BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   auto w = GetWindowRecord(hWnd);
+  if (!w && hWnd) {
+    // Another process's window, placed on its own thread; its coordinates are its
+    // parent's, which may be ours.
+    LRESULT r = 0;
+    uint64_t word = (uint64_t)flags | ((uint64_t)(uint32_t)(uintptr_t)after << 32);
+    if (BusWindowCall(hWnd, BusWindowOp::kSetPos, (WPARAM)PackRect(x, y, cx, cy), &r, (LPARAM)word)) return (BOOL)r;
+  }
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
@@ -132,6 +146,7 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flag
     ActivateWindow(hWnd, false);
   if (!IsLiveWindow(hWnd)) return FALSE;
   SendMessageA(hWnd, WM_WINDOWPOSCHANGED, 0, (LPARAM)&pos);
+  if (moved || sized) BusHostMoved(hWnd);
   if (!(pos.flags & SWP_NOREDRAW) && (moved || sized || showChange || (flags & SWP_FRAMECHANGED))) {
     if (w->style & WS_VISIBLE) RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     if (w->parent) {

@@ -29,6 +29,9 @@ struct SentMessage {
   DWORD senderPid = 0;   // that process (0: this one)
   SENDASYNCPROC callback = nullptr;
   ULONG_PTR callbackData = 0;
+  // A window call of another process, run where a sent message would be (so also while
+  // the thread itself waits on a send), in place of a window procedure.
+  std::function<void()> call;
 };
 
 // The key and button state as GetKeyboardState gives it (bit 0x80 down, 0x01 toggled).
@@ -199,11 +202,52 @@ bool BusWindowInfo(HWND hwnd, std::string* cls, std::string* title, DWORD* pid);
 // Window calls on another process's window, run there as they would run for its own
 // windows (ShowWindow and SetForegroundWindow on the window's thread). False with
 // ERROR_INVALID_WINDOW_HANDLE when the window or its process has gone.
-enum class BusWindowOp : uint32_t { kIsVisible = 1, kIsIconic = 2, kShow = 3, kSetForeground = 4, kGetParent = 5 };
-bool BusWindowCall(HWND hwnd, BusWindowOp op, WPARAM arg, LRESULT* result);
+// kGetLong/kSetLong: GWL_STYLE and GWL_EXSTYLE (arg the index, arg2 the value);
+// kSetPos: SetWindowPos with arg PackRect(x, y, cx, cy) and arg2 the flags in the low and
+// the insert-after handle in the high 32 bits; kGetRect: the screen rectangle, packed;
+// kAdopt: the window becomes a child of the caller's window arg, whose client area is at
+// PackPoint arg2 on the screen; kHostMoved: that client area is now at PackPoint arg.
+enum class BusWindowOp : uint32_t {
+  kIsVisible = 1,
+  kIsIconic = 2,
+  kShow = 3,
+  kSetForeground = 4,
+  kGetParent = 5,
+  kGetLong = 6,
+  kSetLong = 7,
+  kSetPos = 8,
+  kGetRect = 9,
+  kAdopt = 10,
+  kHostMoved = 11,
+};
+bool BusWindowCall(HWND hwnd, BusWindowOp op, WPARAM arg, LRESULT* result, LPARAM arg2 = 0);
 // The owner's side of a window call; the answer travels as the bus status.
 enum class BusCallStatus : uint32_t { kOk = 0, kNoWindow = 1, kRefused = 2, kTimeout = 3 };
-BusCallStatus BusServeWindowCall(HWND hwnd, uint32_t op, WPARAM arg, DWORD timeoutMs, LRESULT* result);
+BusCallStatus BusServeWindowCall(HWND hwnd, uint32_t op, WPARAM arg, LPARAM arg2, DWORD timeoutMs, LRESULT* result);
+// Rectangles and points in one 64-bit bus word (16 bits a coordinate, 32 a point's).
+inline int64_t PackRect(LONG a, LONG b, LONG c, LONG d) {
+  return (int64_t)(((uint64_t)(uint16_t)a) | ((uint64_t)(uint16_t)b << 16) | ((uint64_t)(uint16_t)c << 32) |
+                   ((uint64_t)(uint16_t)d << 48));
+}
+inline RECT UnpackRect(int64_t v) {
+  auto u = (uint64_t)v;
+  return RECT{(int16_t)(u & 0xFFFF), (int16_t)((u >> 16) & 0xFFFF), (int16_t)((u >> 32) & 0xFFFF),
+              (int16_t)((u >> 48) & 0xFFFF)};
+}
+inline int64_t PackPoint(POINT p) { return (int64_t)(((uint64_t)(uint32_t)p.x) | ((uint64_t)(uint32_t)p.y << 32)); }
+inline POINT UnpackPoint(int64_t v) {
+  auto u = (uint64_t)v;
+  return POINT{(LONG)(int32_t)(u & 0xFFFFFFFF), (LONG)(int32_t)(u >> 32)};
+}
+// Another process's top-level window made a child of one of ours (SetParent): it is asked
+// to take the parent, and hears where the parent is whenever the parent or one of its
+// ancestors moves. False when it cannot be asked.
+bool BusAdoptWindow(HWND child, HWND parent);
+void BusHostMoved(HWND moved);
+// The owner's side of kAdopt, on the window's thread.
+HWND AdoptByForeignParent(HWND child, HWND parent, POINT origin);
+// True for a window of ours whose parent is another process's window.
+bool HasForeignParent(HWND hwnd);
 // Top-level windows of the other processes of the session, in their lists' order.
 std::vector<HWND> BusOtherWindows();
 

@@ -46,6 +46,12 @@ BOOL SetWindowTextA(HWND hWnd, LPCSTR text) {
 }
 
 LONG_PTR GetWindowLongPtrA(HWND hWnd, int idx) {
+  if ((idx == GWL_STYLE || idx == GWL_EXSTYLE) && hWnd && !GetWindowRecord(hWnd)) {
+    LRESULT r = 0;
+    if (BusWindowCall(hWnd, BusWindowOp::kGetLong, (WPARAM)idx, &r)) return (LONG_PTR)(LONG)(DWORD)r;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
   std::lock_guard<std::recursive_mutex> lock(TreeLock());
   auto w = GetWindowRecord(hWnd);
   if (!w) {
@@ -73,6 +79,12 @@ LONG_PTR GetWindowLongPtrA(HWND hWnd, int idx) {
 
 LONG_PTR SetWindowLongPtrA(HWND hWnd, int idx, LONG_PTR v) {
   auto w = GetWindowRecord(hWnd);
+  if (!w && (idx == GWL_STYLE || idx == GWL_EXSTYLE) && hWnd) {
+    LRESULT r = 0;
+    if (BusWindowCall(hWnd, BusWindowOp::kSetLong, (WPARAM)idx, &r, (LPARAM)(LONG)v)) return (LONG_PTR)(LONG)(DWORD)r;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;

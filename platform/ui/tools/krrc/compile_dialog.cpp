@@ -215,12 +215,8 @@ void CompileDialog(Compiler& c, const ResName& name, bool ex, const Loc& loc) {
           if (c.OptComma()) fontCharset = c.Number();
         }
       }
-    } else if (c.C().IsWord("LANGUAGE")) {
-      c.C().Next();
-      c.ReadLanguage();
-    } else if (c.C().IsWord("CHARACTERISTICS") || c.C().IsWord("VERSION")) {
-      c.C().Next();
-      c.Number();
+    } else if (c.IsResourceOption()) {
+      c.ReadResourceOptions();
     } else {
       break;
     }

@@ -101,6 +101,7 @@ void WriteMenu(Bytes& b, const std::vector<MenuItem>& items, bool ex) {
 
 void CompileMenu(Compiler& c, const ResName& name, bool ex, const Loc& loc) {
   c.SkipMemoryOptions();
+  c.ReadResourceOptions();
   std::vector<MenuItem> items;
   MenuBlock(c, items, ex, loc);
   Bytes b;

@@ -7,11 +7,7 @@ namespace krrc {
 
 void CompileRawData(Compiler& c, const ResName& name, const ResName& type, const Loc& loc) {
   c.SkipMemoryOptions();
-  while (c.C().IsWord("LANGUAGE") || c.C().IsWord("CHARACTERISTICS") || c.C().IsWord("VERSION")) {
-    c.C().Next();
-    c.Number();
-    if (c.OptComma()) c.Number();
-  }
+  c.ReadResourceOptions();
   Bytes b;
   if (c.C().Peek().kind == Tk::String || (c.C().Peek().kind == Tk::Ident && !c.C().IsBegin())) {
     b.Raw(c.ReadFile(c.FileName(), loc));

@@ -12,15 +12,8 @@ namespace krrc {
 
 void StringTables::Statement(Compiler& c) {
   c.SkipMemoryOptions();
-  while (c.C().IsWord("LANGUAGE") || c.C().IsWord("CHARACTERISTICS") || c.C().IsWord("VERSION")) {
-    if (c.C().IsWord("LANGUAGE")) {
-      c.C().Next();
-      c.ReadLanguage();
-    } else {
-      c.C().Next();
-      c.Number();
-    }
-  }
+  c.ReadResourceOptions();
+  const uint16_t lang = c.ResourceLanguage();
   c.C().ExpectBegin();
   while (!c.C().IsEndBlock()) {
     if (c.C().AtEnd()) Fail(c.C().Peek().loc, "string table has no END");
@@ -29,13 +22,13 @@ void StringTables::Statement(Compiler& c) {
     if (id > 0xFFFF) Fail(at, "string id " + std::to_string(id) + " is larger than 65535");
     c.OptComma();
     std::string text = c.Text();
-    auto key = std::make_pair(c.Language(), id);
+    auto key = std::make_pair(lang, id);
     if (strings_.count(key))
       Fail(at, "string " + std::to_string(id) + " is defined twice (first at line " +
                    std::to_string(strings_[key].loc.line) + ")");
     std::u16string w = ToUtf16(text, at);
     if (w.size() > 0xFFFF) Fail(at, "string is too long");
-    strings_[key] = {w, at, c.Language()};
+    strings_[key] = {w, at, lang};
   }
   c.C().Next();
 }

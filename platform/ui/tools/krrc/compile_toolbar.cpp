@@ -10,6 +10,7 @@ void CompileToolbar(Compiler& c, const ResName& name, const Loc& loc) {
   uint32_t w = c.Number();
   c.Comma();
   uint32_t h = c.Number();
+  c.ReadResourceOptions();
   std::vector<uint32_t> ids;
   c.C().ExpectBegin();
   while (!c.C().IsEndBlock()) {

@@ -60,6 +60,7 @@ void Compiler::SkipMemoryOptions() {
 }
 
 void Compiler::Statement() {
+  resLang_ = -1;
   const Token& t = C().Peek();
   if (C().IsWord("STRINGTABLE")) {
     C().Next();
@@ -133,7 +134,7 @@ void Compiler::Add(ResName type, ResName name, Bytes&& b, const Loc& loc) {
   Resource r;
   r.type = type;
   r.name = name;
-  r.lang = lang_;
+  r.lang = ResourceLanguage();
   r.data = std::move(b.b);
   r.loc = loc;
   resources.push_back(std::move(r));
@@ -168,6 +169,21 @@ void Compiler::ReadLanguage() {
   Comma();
   uint32_t s = Number();
   lang_ = (uint16_t)((s << 10) | p);
+}
+
+void Compiler::ReadResourceOptions() {
+  while (IsResourceOption()) {
+    bool language = C().IsWord("LANGUAGE");
+    C().Next();
+    if (language) {
+      uint32_t p = Number();
+      Comma();
+      uint32_t s = Number();
+      resLang_ = (int32_t)((s << 10) | p);
+    } else {
+      Number();
+    }
+  }
 }
 
 int16_t Compiler::Coord() {

@@ -79,8 +79,16 @@ class Compiler {
   void SkipMemoryOptions();
   int16_t Coord();
   void ReadLanguage();  // "primary, sub" after the word LANGUAGE
+  // LANGUAGE, CHARACTERISTICS and VERSION between a resource's type and its body; a LANGUAGE
+  // there holds for that resource only, as the script's own LANGUAGE goes on for the rest.
+  void ReadResourceOptions();
+  bool IsResourceOption() { return C().IsWord("LANGUAGE") || C().IsWord("CHARACTERISTICS") || C().IsWord("VERSION"); }
+  uint16_t ResourceLanguage() const { return resLang_ >= 0 ? (uint16_t)resLang_ : lang_; }
   uint16_t Language() const { return lang_; }
-  void SetLanguage(uint16_t lang) { lang_ = lang; }
+  void SetLanguage(uint16_t lang) {
+    lang_ = lang;
+    resLang_ = -1;
+  }
   ResName NameOf(const Token& t);
   std::string FileName();
   std::string ReadFile(const std::string& name, const Loc& loc);
@@ -95,6 +103,7 @@ class Compiler {
   Preprocessor& pp_;
   Cursor* c_ = nullptr;
   uint16_t lang_ = 0x0804;  // Chinese (PRC), the suite's language
+  int32_t resLang_ = -1;    // the current resource's own LANGUAGE, if it has one
   uint32_t imageId_ = 0;
   StringTables strings_;
 };

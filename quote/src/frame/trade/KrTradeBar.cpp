@@ -79,7 +79,9 @@ void CKrTradeBar::OnTimer(UINT_PTR nIDEvent) {
   }
   Invalidate();
   if (m_hAttached && ::IsWindow(m_hAttached)) {
-    ::SendMessage(m_hAttached, WM_PAINT, 0, 0);
+    // Bounded: a trading client that hangs must not hang the quote client with it.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeout(m_hAttached, WM_PAINT, 0, 0, SMTO_NORMAL, kRepaintMs / 2, &ignored);
   } else {
     m_hAttached = nullptr;
     KillTimer(nIDEvent);

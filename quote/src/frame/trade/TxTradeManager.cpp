@@ -172,7 +172,8 @@ void CTxTradeManager::OnHello(const TradeLinkRecord& record) {
 }
 
 void CTxTradeManager::OnLinkStock(const CString& strCode) {
-  const StockUserInfo* pStock = CStockManager::GetStockUserInfo(strCode, 0, 1, 1);
+  const StockUserInfo* pStock =
+      m_services.findStock ? m_services.findStock(strCode) : CStockManager::GetStockUserInfo(strCode, 0, 1, 1);
   if (!pStock) return;
   BOOL ok = m_services.openTrendPage ? m_services.openTrendPage(pStock) : FALSE;
   Log::debug("%s", ok ? "打开分时成功" : "打开分时失败");

@@ -47,9 +47,11 @@ class CTxTradeManager {
   CKrTradeBar* GetTradeBar() const { return m_pTradeBar; }
 
   // What the link asks of the rest of the client. Empty members take the client's own:
-  // opening the intraday page of a stock, and the program of a process as the file name
-  // its GetModuleFileName would give.
+  // the instrument of a code (the instrument table), opening the intraday page of a stock
+  // (none yet: nothing opens), and the program of a process as the file name its
+  // GetModuleFileName would give.
   struct Services {
+    std::function<const StockUserInfo*(const CString& code)> findStock;
     std::function<BOOL(const StockUserInfo*)> openTrendPage;
     std::function<CString(DWORD pid)> programOfProcess;
   };

@@ -9,7 +9,16 @@ constexpr int kCursorHorizontal = 28551;
 }  // namespace
 
 CKqSplitterBase::CKqSplitterBase() = default;
-CKqSplitterBase::~CKqSplitterBase() = default;
+CKqSplitterBase::~CKqSplitterBase() {
+  if (m_hCursor) {
+    // Cursors and icons are one kind of object on this platform.
+    ::DestroyIcon(m_hCursor);
+    m_hCursor = nullptr;
+  }
+}
+
+void CKqSplitterBase::SetFirstPane(CWnd* pPane, int) { m_pFirst = pPane; }
+void CKqSplitterBase::SetSecondPane(CWnd* pPane, int) { m_pSecond = pPane; }
 
 void CKqSplitterBase::Init(CWnd* pHost, CWnd* pFirst, CWnd* pSecond, int nOrientation) {
   m_pHost = pHost;

@@ -25,6 +25,11 @@ class CKqSplitterBase {
   virtual BOOL GetBarRect(CRect& rect);
 
   void Init(CWnd* pHost, CWnd* pFirst, CWnd* pSecond, int nOrientation);
+  // The panes of a host that makes them after Init: the first is left of a vertical bar or
+  // above a horizontal one. Nothing moves; the bar is worked out from them when needed.
+  // The flag is the callers' and has no effect.
+  void SetFirstPane(CWnd* pPane, int nUnused = 1);
+  void SetSecondPane(CWnd* pPane, int nUnused = 1);
   BOOL IsDragging() const { return m_bDragging; }
   const CRect& GetDragRect() const { return m_rcDrag; }
 

@@ -1,0 +1,124 @@
+// The main frame as it is seen: the caption strip, two page frames side by side in the
+// workspace and the floating drawing-tool bar, captured to a picture and checked by facts.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "mainframe_fixture.h"
+#include "frame/CaptionBar.h"
+#include "frame/trade/KrTradeBar.h"
+
+namespace kr::quote::test {
+namespace {
+
+class PaintedView : public CView {
+ public:
+  explicit PaintedView(COLORREF c) : color(c) {}
+  void OnDraw(CDC* pDC) override {
+    CRect rc;
+    GetClientRect(&rc);
+    pDC->FillSolidRect(&rc, color);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(RGB(255, 255, 255));
+    CString t;
+    GetParent()->GetWindowText(t);
+    pDC->DrawText(t, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  COLORREF color;
+};
+
+CKqChildFrame* AddPage(CMainFrame* frame, const char* title, COLORREF color) {
+  auto* page = new CKqChildFrame;
+  if (!page->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), frame))
+    return nullptr;
+  auto* view = new PaintedView(color);
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), page, AFX_IDW_PANE_FIRST))
+    return nullptr;
+  page->SetActiveView(view, FALSE);
+  page->RecalcLayout();
+  return page;
+}
+
+// The frame's surface with a floating window's laid over it where it stands on screen.
+bool CaptureWithOverlay(HWND top, HWND overlay, const std::string& path) {
+  kr::display::Surface f = kr::display::Current().GetSurface(top);
+  kr::display::Surface m = kr::display::Current().GetSurface(overlay);
+  if (!f.bits || !m.bits) return false;
+  std::vector<uint8_t> bits((size_t)f.stride * f.height);
+  std::memcpy(bits.data(), f.bits, bits.size());
+  CRect a, b;
+  ::GetWindowRect(top, &a);
+  ::GetWindowRect(overlay, &b);
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) {
+      int tx = b.left - a.left + x, ty = b.top - a.top + y;
+      if (tx < 0 || ty < 0 || tx >= f.width || ty >= f.height) continue;
+      std::memcpy(&bits[(size_t)ty * f.stride + (size_t)tx * 4], m.bits + (size_t)y * m.stride + (size_t)x * 4, 4);
+    }
+  kr::display::Surface out = f;
+  out.bits = bits.data();
+  return kr::display::WriteSurfacePng(out, path.c_str());
+}
+
+TEST_F(MainFrameTest, CaptureWithTwoPagesAndTheDrawBar) {
+  CKqChildFrame* first = AddPage(frame, "报价页", RGB(40, 70, 140));
+  CKqChildFrame* second = AddPage(frame, "技术分析", RGB(130, 40, 40));
+  ASSERT_TRUE(first && second);
+  frame->MDITile(MDITILE_VERTICAL);
+  kr::test::PumpPending();
+
+  // No system caption: the strip stands at the top of the client area, full width.
+  EXPECT_FALSE(frame->GetStyle() & WS_CAPTION);
+  CWnd* caption = frame->GetCaptionBar();
+  ASSERT_TRUE(caption);
+  CRect client, strip;
+  frame->GetClientRect(&client);
+  caption->GetWindowRect(&strip);
+  frame->ScreenToClient(&strip);
+  EXPECT_EQ(strip.top, 0);
+  EXPECT_EQ(strip.Width(), client.Width());
+  EXPECT_EQ(strip.Height(), CPzDuiCaptionBar::kHeight);
+  EXPECT_EQ(caption->GetDlgCtrlID(), (int)CMainFrame::kCaptionBarId);
+  // The trade bar waits hidden for the trading client.
+  ASSERT_TRUE(frame->GetTradeBar());
+  EXPECT_FALSE(frame->GetTradeBar()->IsWindowVisible());
+  // The workspace starts below the strip.
+  CRect work;
+  ::GetWindowRect(frame->m_hWndMDIClient, &work);
+  frame->ScreenToClient(&work);
+  EXPECT_GE(work.top, strip.bottom);
+
+  frame->ToggleDrawBar();
+  kr::test::PumpPending();
+  CExtToolControlBar& bar = frame->GetDrawBar();
+  ASSERT_TRUE(::IsWindow(bar.m_hWnd));
+  ASSERT_TRUE(bar.IsFloating());
+  CRect frameRect, barRect, floatRect;
+  frame->GetWindowRect(&frameRect);
+  bar.GetWindowRect(&barRect);
+  HWND floating = ::GetAncestor(bar.m_hWnd, GA_ROOT);
+  ::GetWindowRect(floating, &floatRect);
+  EXPECT_EQ(barRect.Size(), CSize(55, 225));
+  EXPECT_EQ(floatRect.TopLeft(), CPoint(frameRect.right - 200, frameRect.top + 50));
+  EXPECT_EQ(bar.GetDlgCtrlID(), (int)CMainFrame::kDrawBarId);
+
+  frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+  ::RedrawWindow(floating, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+  kr::test::PumpPending();
+  std::string dir = kr::test::CaptureDir("../quote");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(CaptureWithOverlay(frame->m_hWnd, floating, dir + "/mainframe.png"));
+
+  // The second toggle hides it, the third brings it back at the same place.
+  frame->ToggleDrawBar();
+  kr::test::PumpPending();
+  EXPECT_FALSE(::IsWindowVisible(floating) && bar.IsWindowVisible());
+  frame->ToggleDrawBar();
+  kr::test::PumpPending();
+  EXPECT_TRUE(bar.IsWindowVisible());
+}
+
+}  // namespace
+}  // namespace kr::quote::test

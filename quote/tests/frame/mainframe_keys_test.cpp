@@ -1,0 +1,131 @@
+// The main frame's keys: the quick-hide hot key by test input, and the order in which the
+// pre-translation offers a key to the views, the shortcut map and the accelerators.
+#include "PublicData.h"
+#include "kr/ui_testinput.h"
+#include "mainframe_fixture.h"
+
+namespace kr::quote::test {
+namespace {
+
+namespace ti = kr::ui::testinput;
+
+TEST(MainFrameHotKey, SettingValueGivesModifiersAndKey) {
+  struct {
+    long value;
+    UINT mods, vk;
+  } rows[] = {
+      {122, MOD_CONTROL, VK_F11},                      // F11 alone gets Ctrl
+      {0x10000 | 0x40000 | 'H', MOD_ALT | MOD_SHIFT, 'H'},
+      {0x40000 | 'H', MOD_ALT, 'H'},
+      {0x10000 | 'H', MOD_SHIFT, 'H'},
+      {0x20000 | 0x10000 | 'Q', MOD_CONTROL | MOD_SHIFT, 'Q'},
+      {0x20000 | 0x40000 | VK_F11, MOD_CONTROL | MOD_ALT, VK_F11},
+      {'Z', 0, 'Z'},                                   // no modifier bits, not F11
+  };
+  for (auto& r : rows) {
+    kr::quote::HotKeyChoice k = kr::quote::HotKeyFromSetting(r.value);
+    EXPECT_EQ(k.modifiers, r.mods) << std::hex << r.value;
+    EXPECT_EQ(k.vk, r.vk) << std::hex << r.value;
+  }
+}
+
+void Chord(std::initializer_list<UINT> mods, UINT vk) {
+  for (UINT m : mods) ti::KeyDown(m);
+  ti::PressKey(vk);
+  for (UINT m : mods) ti::KeyUp(m);
+  kr::test::PumpPending();
+}
+
+TEST_F(MainFrameTest, CtrlF11HidesAndRestoresTheFrame) {
+  ASSERT_TRUE(frame->IsWindowVisible());
+  Chord({VK_CONTROL}, VK_F11);
+  EXPECT_FALSE(frame->IsWindowVisible());
+  // The plain key is not the chord.
+  ti::PressKey(VK_F11);
+  kr::test::PumpPending();
+  EXPECT_FALSE(frame->IsWindowVisible());
+  Chord({VK_CONTROL}, VK_F11);
+  EXPECT_TRUE(frame->IsWindowVisible());
+  // Another id is not the quick hide.
+  frame->SendMessage(WM_HOTKEY, 1234, 0);
+  EXPECT_TRUE(frame->IsWindowVisible());
+}
+
+// Setting 26228 chooses the chord when the settings are applied again.
+TEST_F(MainFrameTest, TheChordFollowsItsSetting) {
+  if (!GetZetPublicData()->GetSettingProperty(26228)) GetZetPublicData()->Init();
+  ZetSettingProperty* key = GetZetPublicData()->GetSettingProperty(26228);
+  ZetSettingProperty* notice = GetZetPublicData()->GetSettingProperty(26213);
+  ASSERT_TRUE(key && notice);
+  CString oldKey = key->m_strValue, oldNotice = notice->m_strValue;
+  key->m_strValue.Format("%d", 0x10000 | 0x40000 | 'H');
+  notice->m_strValue = "0";
+  frame->ApplySettings();
+
+  Chord({VK_CONTROL}, VK_F11);
+  EXPECT_TRUE(frame->IsWindowVisible());
+  Chord({VK_MENU, VK_SHIFT}, 'H');
+  EXPECT_FALSE(frame->IsWindowVisible());
+  Chord({VK_MENU, VK_SHIFT}, 'H');
+  EXPECT_TRUE(frame->IsWindowVisible());
+
+  key->m_strValue = oldKey;
+  notice->m_strValue = oldNotice;
+  frame->ApplySettings();
+}
+
+TEST_F(MainFrameTest, TheQuickHideChordIsTheFramesAlone) {
+  // Without setting 26228 the frame holds Ctrl+F11; a second owner in the session is refused.
+  EXPECT_FALSE(::RegisterHotKey(nullptr, 1, MOD_CONTROL, VK_F11));
+}
+
+MSG Key(HWND h, UINT message, UINT vk) { return MSG{h, message, vk, 0x00010001, 0, {0, 0}}; }
+
+TEST_F(MainFrameTest, PreTranslationOrder) {
+  RecordingChild* child = AddChild();
+  ASSERT_TRUE(child);
+  HWND target = child->view->m_hWnd;
+
+  // F10 as WM_KEYDOWN without Ctrl or Alt: to the active view, and consumed.
+  MSG f10 = Key(target, WM_KEYDOWN, VK_F10);
+  EXPECT_TRUE(frame->PreTranslateMessage(&f10));
+  ASSERT_EQ(child->view->keys.size(), 1u);
+  EXPECT_EQ(child->view->keys[0].message, (UINT)WM_KEYDOWN);
+  EXPECT_EQ(child->view->keys[0].wParam, (WPARAM)VK_F10);
+
+  // F10 as the system gives it (WM_SYSKEYDOWN) is not the view's.
+  child->view->keys.clear();
+  MSG sysF10 = Key(target, WM_SYSKEYDOWN, VK_F10);
+  frame->PreTranslateMessage(&sysF10);
+  EXPECT_TRUE(child->view->keys.empty());
+
+  // Ctrl+Alt+Shift+Backspace is swallowed before anything sees it.
+  ti::KeyDown(VK_CONTROL);
+  ti::KeyDown(VK_MENU);
+  ti::KeyDown(VK_SHIFT);
+  kr::test::PumpPending();
+  MSG back = Key(target, WM_KEYDOWN, VK_BACK);
+  EXPECT_TRUE(frame->PreTranslateMessage(&back));
+  MSG enter = Key(target, WM_KEYDOWN, VK_RETURN);
+  EXPECT_TRUE(frame->PreTranslateMessage(&enter));
+  // With the modifiers down, F10 is not the view's either.
+  MSG f10mods = Key(target, WM_KEYDOWN, VK_F10);
+  frame->PreTranslateMessage(&f10mods);
+  ti::KeyUp(VK_SHIFT);
+  ti::KeyUp(VK_MENU);
+  ti::KeyUp(VK_CONTROL);
+  kr::test::PumpPending();
+  EXPECT_TRUE(child->view->keys.empty());
+
+  // Outside the keyboard range nothing is taken.
+  MSG move = {target, WM_MOUSEMOVE, 0, 0, 0, {0, 0}};
+  EXPECT_FALSE(frame->PreTranslateMessage(&move));
+}
+
+TEST_F(MainFrameTest, F10WithoutAPageFrameIsDropped) {
+  MSG f10 = Key(hwnd(), WM_KEYDOWN, VK_F10);
+  EXPECT_TRUE(frame->PreTranslateMessage(&f10));
+}
+
+}  // namespace
+}  // namespace kr::quote::test
