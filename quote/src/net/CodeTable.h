@@ -27,8 +27,9 @@ struct CodeTablePlan {
   std::vector<CodeTableBlock> blocks;  // those that fit; a block past the end ends the list
 };
 
-// Parses the packet; false when it is too short or names no market.
-bool PlanCodeTable(const char* packet, long length, CodeTablePlan& plan);
+// Parses the packet: -1 when it is too short to look at, 0 when it names no market,
+// 1 otherwise (blocks that do not fit are left out of the plan and logged).
+int PlanCodeTable(const char* packet, long length, CodeTablePlan& plan);
 
 // What the UI side did with one packet.
 struct CodeTableResult {
@@ -39,6 +40,10 @@ struct CodeTableResult {
 // The stores of a planned packet, on the UI thread: market store, intraday and stock files,
 // menu ids, the "other" class.
 CodeTableResult StoreCodeTable(const CodeTablePlan& plan);
+
+// Optional steps owned by other modules: the local store's intraday file of a stored
+// market, and closing the connection progress dialog once everything is connected.
+void SetCodeTableHooks(std::function<void(CKqBourseInfo*)> intradayFile, std::function<void()> allConnected);
 
 // How the worker reaches the UI thread; the default sends to a window of the UI thread.
 using UiHandOver = std::function<void(const std::function<void()>&)>;

@@ -23,7 +23,7 @@ extern uint32_t g_nUserLoginType;
 
 // A login answer (plain or 0x8001-compressed) of length bytes from session. 1 when the
 // answer says nothing more is to be done, else 0.
-int OnLoginAnswer(NetHost& host, const void* answer, long length, DWORD session);
+int OnLoginAnswer(NetHost& host, const void* answer, long length, DWORD session, int recordCode);
 // 0x0103, 0x0104 and 0x010E.
 void OnServerAnswer(NetHost& host, const void* answer, long length, DWORD session);
 // 0x0405: 1 when the file was replaced, 0 when merged, -1 when refused.

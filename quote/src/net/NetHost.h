@@ -37,6 +37,9 @@ class NetHost {
   // The six market-selection bytes of the shared server information and the selected
   // entry's text; false when the information cannot be read.
   virtual bool SelectedServer(BYTE mainServer[6], CString& entry) = 0;
+  // Unpacks a 0x8001 answer into out; false when it cannot be unpacked.
+  virtual bool UnpackAnswer(const void* answer, long length, CByteArray& out) = 0;
+  virtual void Reconnect(DWORD session, const CString& address, int port) = 0;
 };
 
 // The host bound to the real client: the frame's window, the application profile, the
