@@ -42,8 +42,5 @@ class NetHost {
   virtual void Reconnect(DWORD session, const CString& address, int port) = 0;
 };
 
-// The host bound to the real client: the frame's window, the application profile, the
-// chart library's data source and the communication manager.
-NetHost& ClientNetHost(CWnd* frame);
 
 }  // namespace kr::quote::net
