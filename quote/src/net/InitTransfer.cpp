@@ -69,7 +69,6 @@ char* BuildMarketInfoRequest(uint8_t index, int& length, int showProgress, int l
   const int n = (int)chosen.GetSize();
   length = 24 + 8 * n;
   char* p = NewRequest(length);
-  WireView(p, length);
   const uint16_t type = 0x0101;
   memcpy(p, &type, 2);
   p[2] = (char)index;
@@ -105,7 +104,8 @@ int BuildInitRequests(TransferHost& host, uint8_t index, RequestList& req, Lengt
   CArray<TransferMarket, TransferMarket> markets;
   host.KnownMarkets(markets);
   int n = 0;
-  Append(req, len, BuildMarketInfoRequest(index, n, showProgress, loginCode, markets), n);
+  char* p = BuildMarketInfoRequest(index, n, showProgress, loginCode, markets);
+  Append(req, len, p, n);
   const bool files = IsCurrentServerType(host, loginCode, -1, true) != 0;
   if (files) {
     static const struct {
@@ -117,7 +117,8 @@ int BuildInitRequests(TransferHost& host, uint8_t index, RequestList& req, Lengt
     ForgetAskedFormulas();
     host.AppendFormulaRequests(req, len, loginCode, index);
   }
-  Append(req, len, BuildStampRequest(0x0103, 0, n, 0), n);
+  p = BuildStampRequest(0x0103, 0, n, 0);
+  Append(req, len, p, n);
   if (files) {
     const CString setting = host.SettingFolder();
     static const struct {
@@ -129,7 +130,8 @@ int BuildInitRequests(TransferHost& host, uint8_t index, RequestList& req, Lengt
     for (const auto& s : kStampFiles) {
       uint32_t stamp = 0;
       if (showProgress != 2 && FileExists(setting + s.probe)) stamp = (uint32_t)host.GetProfileInt(kStamps, s.key, 0);
-      Append(req, len, BuildStampRequest(s.type, index, n, stamp), n);
+      p = BuildStampRequest(s.type, index, n, stamp);
+      Append(req, len, p, n);
     }
   }
   host.AppendStatusRequests(req, len);
@@ -243,15 +245,15 @@ CString WriteTempAnswer(TransferHost& host, const void* content, long length, co
   return WriteBytes(path, static_cast<const char*>(content), length) ? path : CString();
 }
 
-CByteArray BuildTradingRelay(const void* answer, long length) {
-  CByteArray out;
+std::vector<char> BuildTradingRelay(const void* answer, long length) {
+  std::vector<char> out;
   WireView a(answer, length);
   const int32_t L = a.Get<int32_t>(16);
   if (L < 0 || !a.Has(20, L)) return out;
-  out.SetSize(L + 8);
+  out.resize((size_t)L + 8);
   const uint32_t head[2] = {35u, (uint32_t)L + 8};
-  memcpy(out.GetData(), head, 8);
-  memcpy(out.GetData() + 8, a.At(20), (size_t)L);
+  memcpy(out.data(), head, 8);
+  memcpy(out.data() + 8, a.At(20), (size_t)L);
   return out;
 }
 
@@ -305,8 +307,8 @@ void OnFileAnswer(TransferHost& host, const void* answer, long length, DWORD ses
       return;
     }
     case 0x0D04: {
-      CByteArray relay = BuildTradingRelay(answer, length);
-      if (relay.GetSize() > 0) host.RelayToTrading((const char*)relay.GetData(), (int)relay.GetSize());
+      const std::vector<char> relay = BuildTradingRelay(answer, length);
+      if (!relay.empty()) host.RelayToTrading(relay.data(), (int)relay.size());
       return;
     }
     case 0x0405:

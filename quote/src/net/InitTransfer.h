@@ -5,6 +5,7 @@
 #include <afxtempl.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "net/NetHost.h"
 
@@ -72,7 +73,7 @@ void ForgetAskedFormulas();
 // empty on failure.
 CString WriteTempAnswer(TransferHost& host, const void* content, long length, const char* name = nullptr);
 // The "QORRVAN" buffer {35, L + 8, text}; empty for a bad length.
-CByteArray BuildTradingRelay(const void* answer, long length);
+std::vector<char> BuildTradingRelay(const void* answer, long length);
 // The record of a 0x0A02 answer whose code equals the instrument's; nullptr when none.
 const char* FindStatusRecord(const CodeInfo& code, const void* answer, long length);
 

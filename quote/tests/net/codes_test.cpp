@@ -54,8 +54,8 @@ TEST_F(CodeTableTest, RefusedBlockIsSteppedOverAndTheRestStored) {
   EXPECT_NE(r.report.Find("市场1:"), -1);
   EXPECT_EQ(r.report.Find("市场2:"), -1);
   EXPECT_NE(r.report.Find("市场3:"), -1);
-  EXPECT_NE(CStockManager::GetStockUserInfo("IF01", (short)0x4501, 0, 0), nullptr);
-  EXPECT_NE(CStockManager::GetStockUserInfo("600036", (short)0x1101, 0, 0), nullptr);
+  EXPECT_NE(CKqBourseInfo::GetMarketByID((short)0x1100), nullptr);
+  EXPECT_NE(CKqBourseInfo::GetMarketByID((short)0x4500), nullptr);
 }
 
 TEST_F(CodeTableTest, CountsFromTheWireAreBoundByTheBytesReceived) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <KqFilePath.h>
+#include <MarketRecords.h>
 
 #include <string>
 
@@ -79,7 +80,9 @@ class TransferRecorder : public net_test::RecordingHostT<TransferHost> {
     for (int i = 0; i < req.GetSize(); ++i) delete[] req[i];
     req.RemoveAll();
   }
-  static std::string Base(const CString& p) { return (LPCSTR)p.Mid(p.ReverseFind('/') + 1); }
+  static std::string Base(const CString& p) {
+    return (LPCSTR)p.Mid(std::max(p.ReverseFind('/'), p.ReverseFind('\\')) + 1);
+  }
   int Stamp(const char* key) const {
     for (auto& e : profile)
       if (e.first == std::string("LastUpdated/") + key) return e.second;
@@ -264,7 +267,7 @@ TEST(FileAnswers, TradingRelayAndStatusRecord) {
   EXPECT_EQ(head[1], 11u);
   EXPECT_EQ(memcmp(host.relay.GetData() + 8, "abc", 3), 0);
   Put<int32_t>(a, 16, 4);
-  EXPECT_EQ(BuildTradingRelay(a.data(), (long)a.size()).GetSize(), 0);
+  EXPECT_TRUE(BuildTradingRelay(a.data(), (long)a.size()).empty());
 
   std::vector<char> s(20 + 2 * 32);
   Put<int16_t>(s, 16, 2);
