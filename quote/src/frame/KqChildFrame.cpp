@@ -245,10 +245,7 @@ char* CKqChildFrame::ForwardToPageView(StockUserInfo*& stock, int packetIndex, s
 
 // The login dialog and the connection control come with the request-sending issue.
 int CKqChildFrame::ShowLoginDialog() { return 0; }
-void CKqChildFrame::DisconnectAll() {}
 void CKqChildFrame::OnLoginCommand() { ShowLoginDialog(); }
-
-LRESULT CKqChildFrame::CommRequest(WPARAM, LPARAM) { return 0; }
 
 void CKqChildFrame::SendToBaseFrame(void* data, int length, int) { SendData(data, length, 4, 0); }
 

@@ -96,6 +96,10 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   HWND GethWnd() override { return m_hWnd; }
   CWnd* GetSelfWnd() override { return this; }
   void RequestData() override;
+  // Requests and the local store's session (quote/src/net/CommSend.cpp).
+  void SendData(void* data, int length, int flags, long server) override;
+  int SendUnit(void* packet, int length, int flags, long server) override;
+  int IsDisk(CNI_General* record) override;
   long SendMsg(UINT msg, LPARAM lParam) override;
   void* OpenKqinfoData(CString name, InfoIndex* index, StockUserInfo* stock, InfoDataRet* ret,
                        CArray<InfoIndex*, InfoIndex*>* list, CString a, CString b, CString c, CString d,

@@ -1,0 +1,422 @@
+// Complete answers from the quote servers: unpacked, routed by type, split when composite,
+// handed to the local store and fanned out to the frame's view and the signed-up windows.
+#include "net/CommDispatch.h"
+
+#include <ChartMessages.h>
+#include <PublicData.h>
+#include <SysbenchMessages.h>
+#include <basekit/compress.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "KqTools.h"
+#include "Log.h"
+#include "frame/KqChildFrame.h"
+#include "frame/MainFrame.h"
+#include "net/CommDispatchProgress.h"
+#include "pages/ViewCutPage.h"
+#include "pages/base/KqBaseView.h"
+
+CWnd* g_pFormulaAppWnd = nullptr;
+
+namespace {
+CLocalStoreLink* g_localStore = nullptr;
+DWORD g_localSession = 0;
+std::vector<CWnd*> g_notifyWindows;
+
+uint16_t TypeOf(const BYTE* p) {
+  uint16_t t;
+  std::memcpy(&t, p, 2);
+  return t;
+}
+template <typename T>
+T ReadAt(const BYTE* p, size_t offset) {
+  T v;
+  std::memcpy(&v, p + offset, sizeof v);
+  return v;
+}
+
+bool IsLoginAnswer(uint16_t t) { return t == 0x0102 || (t >= 0x0107 && t <= 0x010A); }
+bool IsLoginCode(uint16_t c) { return c == 0x0102 || (c >= 0x0107 && c <= 0x010B); }
+bool IsAlwaysStored(uint16_t t) { return (t >= 0x0501 && t <= 0x0505) || t == 0x0A08; }
+bool IsShownOnly(uint16_t t) {
+  return t == 0x010F || t == 0x0403 || (t >= 0x0A01 && t <= 0x0A04) || t == 0x0A09;
+}
+
+// Setting 26209 ("自动从本地盘读取数据"): -1 absent, else whether it begins with "1".
+int LocalReadSetting() {
+  CPublicData* data = GetZetPublicData();
+  ZetSettingProperty* p = data ? data->GetSettingProperty((int)26209) : nullptr;
+  if (!p) return -1;
+  return p->m_strValue.GetLength() > 0 && p->m_strValue[0] == '1' ? 1 : 0;
+}
+
+CMainFrame* MainFrameOf() {
+  CWinApp* app = AfxGetApp();
+  return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+}
+void NotifyActivity(float level) {
+  if (CMainFrame* main = MainFrameOf()) main->NotifyCommActivity(level);
+}
+
+CString ConnectionName(CCommunicationDllConnect* c) { return c ? CString(c->m_sParam.m_szServerName) : CString(); }
+}  // namespace
+
+void SetLocalStore(CLocalStoreLink* store, DWORD session) {
+  g_localStore = store;
+  g_localSession = session;
+}
+CLocalStoreLink* GetLocalStore() { return g_localStore; }
+DWORD GetLocalStoreSession() { return g_localSession; }
+
+CommAnswerHooks& GetCommAnswerHooks() {
+  static CommAnswerHooks hooks;
+  return hooks;
+}
+
+// ---- the notification window list ----------------------------------------------------------------
+void RegisterNotifyWindow(CWnd* pWnd) {
+  if (pWnd) g_notifyWindows.push_back(pWnd);
+}
+
+void UnregisterNotifyWindow(CWnd* pWnd) {
+  if (!pWnd) return;
+  for (size_t i = g_notifyWindows.size(); i-- > 0;)
+    if (g_notifyWindows[i] == pWnd) g_notifyWindows.erase(g_notifyWindows.begin() + (ptrdiff_t)i);
+}
+
+int GetNotifyWindowCount() { return (int)g_notifyWindows.size(); }
+
+void BroadcastNotifyMessage(WPARAM wParam, LPARAM lParam) {
+  // A receiver may sign windows up or off while it handles the message: walk by index and
+  // re-check the bound, never an iterator.
+  for (size_t i = g_notifyWindows.size(); i-- > 0;) {
+    if (i >= g_notifyWindows.size()) continue;
+    CWnd* w = g_notifyWindows[i];
+    if (w && ::IsWindow(w->GetSafeHwnd())) ::SendMessage(w->GetSafeHwnd(), g_nNotifyMessage, wParam, lParam);
+  }
+}
+
+// ---- unpacking -------------------------------------------------------------------------------------
+const BYTE* UncompressPacket(const BYTE* packet, CNI_ReceiveData** ppRecord, int* pAllocated) {
+  if (pAllocated) *pAllocated = 0;
+  if (!packet) return nullptr;
+  CNI_ReceiveData* rec = ppRecord ? *ppRecord : nullptr;
+  // The packet's own bytes bound every read: a record without a length is trusted only
+  // for the type word it was routed by.
+  const DWORD have = rec ? rec->m_nReceived : 0;
+  if (rec && have < 2) return nullptr;
+  if (TypeOf(packet) != kAnsCompressed) return packet;
+  if (rec && have < 12) {
+    Log::warn("compressed answer of %u bytes has no length fields; dropped", (unsigned)have);
+    return nullptr;
+  }
+  const int32_t packed = ReadAt<int32_t>(packet, 4);
+  const int32_t unpacked = ReadAt<int32_t>(packet, 8);
+  if (packed <= 0 || unpacked <= 0) return nullptr;
+  if (rec && (uint64_t)packed > (uint64_t)have - 12) {
+    Log::warn("compressed answer claims %d packed bytes, %u received; dropped", packed, (unsigned)have);
+    return nullptr;
+  }
+  std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[(size_t)unpacked]);
+  if (!copy) return nullptr;
+  unsigned long outLen = (unsigned long)unpacked;
+  const int rc = basekit::uncompress(copy.get(), &outLen, packet + 12, (unsigned long)packed);
+  if (rc != basekit::kOk || outLen != (unsigned long)unpacked) return nullptr;
+  if (rec) {
+    rec->m_pData = copy.get();
+    rec->m_nTotal = rec->m_nReceived = (DWORD)unpacked;
+  }
+  if (pAllocated) *pAllocated = 1;
+  return copy.release();
+}
+
+// ---- the local store -----------------------------------------------------------------------------
+int StoreAnswerLocally(const void* packet, int length, int length2) {
+  if (!packet) return 0;
+  if (length < 2 || !IsAlwaysStored(TypeOf((const BYTE*)packet))) {
+    if (LocalReadSetting() == 0) return 0;
+  }
+  if (!g_localStore || !g_localSession) return 0;
+  const auto& hooks = GetCommAnswerHooks();
+  LocalStoreWrapper w{};
+  w.m_nType = kLocalStoreAnswer;
+  w.m_nValue = hooks.tradingDate ? hooks.tradingDate() : 0;
+  w.m_nLength = (uint32_t)length;
+  w.m_nPacket = DqtAddressToId(const_cast<void*>(packet));
+  w.m_nLast = (uint32_t)length2;
+  const int result = g_localStore->DqtSendData(g_localSession, &w, 4);
+  DqtReleaseAddressId(w.m_nPacket);
+  return result;
+}
+
+namespace kr::quote::net {
+
+LONG& KeepAliveIdleCount() {
+  static LONG count = 0;
+  return count;
+}
+
+int IsDisk(CNI_General* record) {
+  if (record) return g_localSession != 0 && record->m_hHandle == g_localSession;
+  CCommDataManager* manager = GetCommDataManager();
+  CCommunicationDllConnect* quote = manager ? manager->GetCommByID(COMM_SRV_QUOTES) : nullptr;
+  return quote && !quote->IsConnect();
+}
+
+LRESULT CommRequest(CKqChildFrame* frame, WPARAM wParam, LPARAM lParam) {
+  CCommDataManager* manager = GetCommDataManager();
+  if (!manager) return 0;
+  CFrameCommNotify sink(frame);
+  return manager->OnCommNotify(&sink, (UINT)wParam, lParam);
+}
+
+long CFrameCommNotify::OnHqsrvCommNotify(UINT, LPARAM lParam) {
+  return kr::quote::net::OnHqsrvCommNotify(m_pFrame, reinterpret_cast<CNI_General*>(lParam));
+}
+
+namespace {
+void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnect* conn, CommThreadData* thread) {
+  const char* reason = rec->m_nSize >= 24 ? static_cast<const char*>(rec->m_pText) : nullptr;
+  try {
+    if (CProgressDlg* dlg = CProgressDlg::Current()) {
+      dlg->SetPos(1.0f);
+      CString text;
+      if (reason)
+        text.Format("登陆失败,服务器%s:%s", (LPCSTR)ConnectionName(conn), reason);
+      else
+        text.Format("登陆失败,服务器%s:请查看网络", (LPCSTR)ConnectionName(conn));
+      dlg->AppendText(text);
+      dlg->SetPos(0.0f);
+    }
+  } catch (...) {
+    CString text;
+    text.Format("模块：%s  文件：%s 行：%d \r\n\t\t\t描述：%s", "Quoteboard", "KqChildFrameSocket2", 356, "出错了");
+    CKqTools::WriteError(text);
+  }
+  NotifyActivity(-1.0f);
+  if (!thread) return;
+  if (!reason) {
+    if (!thread->m_strStatus.IsEmpty()) thread->m_strStatus.Empty();
+    return;
+  }
+  thread->m_strStatus = reason;
+  CCommDataManager* manager = GetCommDataManager();
+  if (rec->m_lValue) manager->SetForceAllAuto(0, (long)rec->m_nLoginCode, 1);
+  if (manager->IsPromptError()) {
+    CRect rc;
+    frame->GetClientRect(&rc);
+    CPoint pt(rc.right - 5, rc.bottom - 18);
+    frame->ClientToScreen(&pt);
+    CPublicData::OpenTip(pt, "连接/断开", manager->GetAllConnectInfo(-1), nullptr, 0x4B000000);
+    manager->SetPromptError(0);
+  }
+}
+
+long KeepAlivePass() {
+  CWinApp* app = AfxGetApp();
+  if (!app) return 0;
+  MSG msg;
+  LONG& idle = KeepAliveIdleCount();
+  while (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (!app->OnIdle(idle++)) break;
+  }
+  if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    app->PumpMessage();
+    idle = 0;
+    return 1;
+  }
+  return 0;
+}
+}  // namespace
+
+long OnHqsrvCommNotify(CKqChildFrame* frame, CNI_General* record) {
+  if (!record) return 0;
+  CCommDataManager* manager = GetCommDataManager();
+  CommThreadData* thread = nullptr;
+  CCommunicationDllConnect* conn =
+      manager ? manager->GetCommBySessionID((long)record->m_hHandle, nullptr, &thread) : nullptr;
+  switch (record->m_nEvent) {
+    case kCommConnecting:
+      if (manager && manager->IsPromptWin((long)record->m_hHandle)) {
+        CProgressDlg* dlg = CProgressDlg::Current();
+        if (!dlg) dlg = CProgressDlg::Open(frame, 1);
+        if (dlg) dlg->AppendText("正在尝试连接...");
+      }
+      return 0;
+    case kCommFailed:
+      OnFailure(frame, static_cast<CNI_TextEvent*>(record), conn, thread);
+      return 0;
+    case kCommLoggedIn: {
+      auto* text = static_cast<CNI_TextEvent*>(record);
+      CNI_ReceiveData data{};
+      static_cast<CNI_General&>(data) = *record;
+      data.m_lKind = kCommComplete;
+      data.m_pData = record->m_nSize >= 24 ? static_cast<const BYTE*>(text->m_pText) : nullptr;
+      const auto& hooks = GetCommAnswerHooks();
+      return hooks.onLoginAnswer ? hooks.onLoginAnswer(frame, &data) : 0;
+    }
+    case kCommClosed:
+      NotifyActivity(-1.0f);
+      return 0;
+    case kCommCloseFrame:
+      if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
+      return 0;
+    case kCommData: {
+      if (record->m_nSize < 36) return 0;
+      auto* data = static_cast<CNI_ReceiveData*>(record);
+      const bool fromDisk = IsDisk(record);
+      const uint16_t type = data->m_pData && data->m_nReceived >= 2 ? TypeOf(data->m_pData) : 0;
+      if (!fromDisk && type >= 0x0100 && type <= 0x8FFF && data->m_nTotal != 0) {
+        if (g_pFormulaAppWnd && ::IsWindow(g_pFormulaAppWnd->GetSafeHwnd()))
+          ::SendMessage(g_pFormulaAppWnd->GetSafeHwnd(), g_nNotifyMessage, 0, (LPARAM)record);
+        const float fraction = (float)data->m_nReceived / (float)data->m_nTotal;
+        CProgressDlg* dlg = CProgressDlg::Current();
+        if (dlg && type != 0x0A02)
+          dlg->SetPos(fraction);
+        else
+          NotifyActivity(fraction);
+      }
+      OnCommData(frame, data);
+      return 0;
+    }
+    case kCommStatusText: {
+      auto* text = static_cast<CNI_TextEvent*>(record);
+      CProgressDlg* dlg = CProgressDlg::Current();
+      if (dlg && manager && manager->IsPromptWin((long)record->m_hHandle) && record->m_nSize >= 24 && text->m_pText)
+        dlg->SetStatusText(static_cast<const char*>(text->m_pText));
+      return 0;
+    }
+    case kCommKeepAlive:
+      return KeepAlivePass();
+    default:
+      return 0;
+  }
+}
+
+namespace {
+// 0x0505: the name at offset 224 picks a follow-up.
+void CheckFileAnswerName(const BYTE* p, DWORD length) {
+  if (length <= 224) return;
+  const char* start = reinterpret_cast<const char*>(p + 224);
+  const size_t n = strnlen(start, length - 224);
+  if (n == length - 224) return;  // no end inside the packet
+  const char* base = start;
+  for (const char* s = start; *s; ++s)
+    if (*s == '\\' || *s == '/') base = s + 1;
+  const auto& hooks = GetCommAnswerHooks();
+  if ((strcasecmp(base, "welcome.htm") == 0 || strcasecmp(base, "alt.xml") == 0) && hooks.onNamedFile)
+    hooks.onNamedFile(base);
+}
+
+void SplitComposite(CKqChildFrame* frame, CNI_ReceiveData* rec, const BYTE* p) {
+  const DWORD have = rec->m_nReceived;
+  if (have < 18) {
+    Log::warn("composite answer of %u bytes has no count; dropped", (unsigned)have);
+    return;
+  }
+  const int16_t n = ReadAt<int16_t>(p, 16);
+  if (n <= 0) return;
+  const size_t tableEnd = 18 + 2 * (size_t)n;
+  if (tableEnd > have) {
+    Log::warn("composite answer: a table of %d lengths does not fit %u bytes; dropped", n, (unsigned)have);
+    return;
+  }
+  size_t at = tableEnd;
+  for (int i = 0; i < n; ++i) {
+    const int16_t len = ReadAt<int16_t>(p, 18 + 2 * (size_t)i);
+    if (len <= 0 || at + (size_t)len > have) {
+      Log::warn("composite answer: member %d of %d (%d bytes at %zu) does not fit %u bytes; the rest dropped", i, n,
+                len, at, (unsigned)have);
+      return;
+    }
+    CNI_ReceiveData member{};
+    static_cast<CNI_General&>(member) = *rec;
+    member.m_lKind = kCommComplete;
+    member.m_lText = 0;
+    member.m_nTotal = member.m_nReceived = (DWORD)len;
+    member.m_pData = p + at;
+    OnCommData(frame, &member);
+    at += (size_t)len;
+  }
+}
+}  // namespace
+
+void OnCommData(CKqChildFrame* frame, CNI_ReceiveData* rec) {
+  if (!rec || rec->m_lKind != kCommComplete) return;
+  if (CProgressDlg* dlg = CProgressDlg::Current()) {
+    CCommDataManager* manager = GetCommDataManager();
+    if (CCommunicationDllConnect* c = manager ? manager->GetCommBySessionID((long)rec->m_hHandle) : nullptr) {
+      CString text;
+      text.Format("%s:初始化传输完成", (LPCSTR)ConnectionName(c));
+      dlg->AppendText(text);
+    }
+    dlg->Close();
+  }
+  if (!rec->m_pData || rec->m_nReceived < 2) return;
+  uint16_t type = TypeOf(rec->m_pData);
+  if (type < 0x0100 || type > 0x8FFF) return;
+
+  const BYTE* savedData = rec->m_pData;
+  const DWORD savedTotal = rec->m_nTotal, savedReceived = rec->m_nReceived;
+  int allocated = 0;
+  CNI_ReceiveData* r = rec;
+  const BYTE* p = UncompressPacket(rec->m_pData, &r, &allocated);
+  if (!p) return;
+  std::unique_ptr<const BYTE[]> copy(allocated ? p : nullptr);
+  type = rec->m_nReceived >= 2 ? TypeOf(p) : 0;
+  const auto& hooks = GetCommAnswerHooks();
+
+  if (type == kAnsReconnect && rec->m_nReceived >= 18 && IsLoginCode(ReadAt<uint16_t>(p, 16))) {
+    if (CCommDataManager* manager = GetCommDataManager())
+      manager->SetForceAllAuto(1, (long)ReadAt<uint16_t>(p, 16), 1);
+  } else if (type == 0x0103 || type == 0x0104 || type == 0x010E) {
+    if (hooks.onServerAnswer) hooks.onServerAnswer(frame, rec);
+  } else if (type == kAnsComposite) {
+    SplitComposite(frame, rec, p);
+  } else if (IsLoginAnswer(type)) {
+    if (hooks.onLoginAnswer) hooks.onLoginAnswer(frame, rec);
+  } else if (type >= 0x0100) {
+    if (hooks.onFileAnswer) hooks.onFileAnswer(frame, rec, (int)rec->m_nReceived, rec->m_hHandle);
+    const bool fromDisk = IsDisk(rec);
+    if (IsShownOnly(type) || fromDisk) {
+      if (type == 0x0413 && fromDisk)
+        Log::debug("收到日线数据(DiskID:%lu - CommID:%lu)", (unsigned long)g_localSession,
+                   (unsigned long)rec->m_hHandle);
+    } else {
+      StoreAnswerLocally(p, (int)rec->m_nReceived, (int)rec->m_nReceived);
+      if (type == kAnsFileAnswer) CheckFileAnswerName(p, rec->m_nReceived);
+    }
+    DispatchAnswer(frame, rec);
+  }
+  if (allocated) {
+    rec->m_pData = savedData;
+    rec->m_nTotal = savedTotal;
+    rec->m_nReceived = savedReceived;
+  }
+}
+
+void DispatchAnswer(CKqChildFrame* frame, CNI_ReceiveData* rec) {
+  if (frame && ::IsWindow(frame->GetSafeHwnd())) {
+    CCommDataManager* manager = GetCommDataManager();
+    CCommunicationDllConnect* quote = manager ? manager->GetCommByID(COMM_SRV_QUOTES) : nullptr;
+    const WPARAM w = quote && quote->m_hConnect != rec->m_hHandle ? 1 : 0;
+    CWnd* view = nullptr;
+    CWnd* first = frame->GetWindow(GW_CHILD);
+    if (first && dynamic_cast<CKqBaseView*>(first))
+      view = first;
+    else
+      view = frame->GetActiveCutPageView();
+    if (view && ::IsWindow(view->GetSafeHwnd())) view->SendMessage(g_nNotifyMessage, w, (LPARAM)rec);
+    CWnd* bar = nullptr;
+    if (frame->GetBarMap().Lookup(0x1001, bar) && bar && ::IsWindow(bar->GetSafeHwnd()))
+      bar->SendMessage(g_nNotifyMessage, (WPARAM)bar, (LPARAM)rec);
+  }
+  const auto& hooks = GetCommAnswerHooks();
+  if (hooks.toolWindows) hooks.toolWindows(frame, rec);
+  BroadcastNotifyMessage(0, (LPARAM)rec);
+}
+
+}  // namespace kr::quote::net

@@ -1,0 +1,359 @@
+// The initial transfer of a server that accepted the login, and the file answers that
+// come back: every name the server gives is checked before a file is made of it.
+#include "net/InitTransfer.h"
+
+#include <KqFilePath.h>
+#include <Log.h>
+#include <MarketRecords.h>
+#include <afxwin.h>
+
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "net/Login.h"
+#include "net/WireRead.h"
+
+namespace kr::quote::net {
+
+namespace {
+
+constexpr char kStamps[] = "LastUpdated";
+
+std::mutex g_formulaLock;
+std::set<std::string> g_askedFormulas;
+
+int MarketClassOf(int loginCode) {
+  switch (loginCode) {
+    case 0x0102: return 0x1000;
+    case 0x0107: return 0x2000;
+    case 0x0108: return 0x4000;
+    case 0x0109: return 0x8000;
+    case 0x010A: return 0x5000;
+    default: return -1;
+  }
+}
+
+char* NewRequest(int length) {
+  char* p = new char[length];
+  memset(p, 0, (size_t)length);
+  return p;
+}
+
+void Append(RequestList& req, LengthList& len, char* p, int n) {
+  req.Add(p);
+  len.Add((short)n);
+}
+
+bool FileExists(const CString& path) {
+  CFileStatus st;
+  return CFile::GetStatus(path, st) != FALSE;
+}
+
+void WriteStamp(TransferHost& host, const char* key) { host.WriteProfileInt(kStamps, key, (int)host.StampDate()); }
+
+}  // namespace
+
+char* BuildMarketInfoRequest(uint8_t index, int& length, int showProgress, int loginCode,
+                             const CArray<TransferMarket, TransferMarket>& markets) {
+  const int cls = MarketClassOf(loginCode);
+  CArray<TransferMarket, TransferMarket> chosen;
+  if (showProgress != 2) {
+    for (int i = 0; i < markets.GetSize(); ++i) {
+      const TransferMarket& m = markets[i];
+      if (m.stamp == 0 || m.type == 0x1400 || m.type == 0xF000) continue;
+      if ((m.type & 0xF000) != cls) continue;
+      chosen.Add(m);
+    }
+  }
+  const int n = (int)chosen.GetSize();
+  length = 24 + 8 * n;
+  char* p = NewRequest(length);
+  const uint16_t type = 0x0101;
+  memcpy(p, &type, 2);
+  p[2] = (char)index;
+  if (showProgress != 2) {
+    const uint16_t count = (uint16_t)(n + 2), un = (uint16_t)n;
+    memcpy(p + 16, &count, 2);
+    memcpy(p + 20, &un, 2);
+    memcpy(p + 22, &kCodeTableRequestTag, 2);
+    for (int i = 0; i < n; ++i) {
+      memcpy(p + 24 + 8 * i, &chosen[i].type, 2);
+      memcpy(p + 24 + 8 * i + 4, &chosen[i].stamp, 4);
+    }
+  }
+  return p;
+}
+
+char* BuildStampRequest(uint16_t type, uint8_t index, int& length, uint32_t stamp) {
+  length = 28;
+  char* p = NewRequest(length);
+  memcpy(p, &type, 2);
+  p[2] = (char)index;
+  p[3] = type == 0x0B01 ? 12 : 0;
+  const uint16_t count = 1;
+  memcpy(p + 16, &count, 2);
+  memcpy(p + 24, &stamp, 4);
+  return p;
+}
+
+int BuildInitRequests(TransferHost& host, uint8_t index, RequestList& req, LengthList& len, int showProgress,
+                      int loginCode) {
+  if (loginCode == 0x010B) return 0;
+  const int before = (int)req.GetSize();
+  CArray<TransferMarket, TransferMarket> markets;
+  host.KnownMarkets(markets);
+  int n = 0;
+  char* p = BuildMarketInfoRequest(index, n, showProgress, loginCode, markets);
+  Append(req, len, p, n);
+  const bool files = IsCurrentServerType(host, loginCode, -1, true) != 0;
+  if (files) {
+    static const struct {
+      const char* name;
+      int flag;  // -1: the show-progress argument
+    } kFiles[] = {{"dynnews.ini", -1}, {"welcome.htm", 1}, {"alt.xml", 1},
+                  {"clientversion.ini", -1}, {"tvqwel.ini", -1}, {"condition.ini", -1}};
+    for (const auto& f : kFiles) host.AppendFileRequest(req, len, f.name, f.flag < 0 ? showProgress : f.flag);
+    ForgetAskedFormulas();
+    host.AppendFormulaRequests(req, len, loginCode, index);
+  }
+  p = BuildStampRequest(0x0103, 0, n, 0);
+  Append(req, len, p, n);
+  if (files) {
+    const CString setting = host.SettingFolder();
+    static const struct {
+      uint16_t type;
+      const char* key;
+      const char* probe;
+    } kStampFiles[] = {{0x0806, "sysblock", "sysblock"}, {0x0803, "exright.dat", "default.PWR"},
+                       {0x0801, "curfinance.fin", "curfinance.fin"}};
+    for (const auto& s : kStampFiles) {
+      uint32_t stamp = 0;
+      if (showProgress != 2 && FileExists(setting + s.probe)) stamp = (uint32_t)host.GetProfileInt(kStamps, s.key, 0);
+      p = BuildStampRequest(s.type, index, n, stamp);
+      Append(req, len, p, n);
+    }
+  }
+  host.AppendStatusRequests(req, len);
+  return (int)req.GetSize() - before;
+}
+
+void StartInitTransfer(TransferHost& host, int showProgress, int loginCode) {
+  host.OpenSendGate();
+  const int serverType = ServerTypeOfLoginCode(loginCode);
+  if (serverType == 0 || !host.IsServerConnected(serverType)) return;
+  if (showProgress) host.ShowProgress(":正在传输初始化数据...");
+  const uint8_t index = host.NextPacketIndex();
+  RequestList req;
+  LengthList len;
+  if (BuildInitRequests(host, index, req, len, showProgress, loginCode) > 0) host.SendComposite(index, req, len);
+}
+
+bool IsPlainServerName(const char* name, int width) {
+  const int n = name ? (int)strnlen(name, (size_t)width) : 0;
+  if (n == 0 || n == width) return false;  // empty, or not terminated inside its field
+  for (int i = 0; i < n; ++i) {
+    const unsigned char c = (unsigned char)name[i];
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+  }
+  return !(strcmp(name, ".") == 0 || strstr(name, "..") != nullptr);
+}
+
+void RememberAskedFormula(const CString& name) {
+  std::lock_guard<std::mutex> g(g_formulaLock);
+  CString lower = name;
+  lower.MakeLower();
+  g_askedFormulas.insert((LPCSTR)lower);
+}
+
+void ForgetAskedFormulas() {
+  std::lock_guard<std::mutex> g(g_formulaLock);
+  g_askedFormulas.clear();
+}
+
+namespace {
+
+bool WasAsked(const CString& name) {
+  std::lock_guard<std::mutex> g(g_formulaLock);
+  CString lower = name;
+  lower.MakeLower();
+  return g_askedFormulas.count((LPCSTR)lower) != 0;
+}
+
+bool WriteBytes(const CString& path, const char* data, long n) {
+  CFile f;
+  if (!f.Open(path, CFile::modeCreate | CFile::modeWrite)) return false;
+  bool ok = true;
+  TRY { f.Write(data, (UINT)n); }
+  CATCH(CFileException, e) { ok = false; }
+  END_CATCH
+  f.Close();
+  return ok;
+}
+
+void ExRights(TransferHost& host, const WireView& a) {
+  const int32_t bytes = a.Get<int32_t>(16);
+  long end = 20 + (bytes > 0 ? bytes : 0);
+  if (!a.Has(20, end - 20)) {
+    Log::warn("ex-rights list of %d bytes runs past the answer; read up to its end", bytes);
+    end = a.Length();
+  }
+  long off = 20;
+  while (off + 4 <= end && a.Get<uint32_t>(off) != 0xFFFFFFFFu) {
+    if (off + 16 > end) break;
+    CodeInfo code;
+    memcpy(&code, a.At(off), sizeof(code));
+    off += 16;
+    while (off + 4 <= end && a.Get<uint32_t>(off) != 0xFFFFFFFFu) {
+      if (off + 20 > end) {
+        Log::warn("ex-rights record cut short; dropped");
+        off = end;
+        break;
+      }
+      float abcd[4];
+      memcpy(abcd, a.At(off + 4), 16);
+      host.ApplyExRights(code, abcd, a.Get<uint32_t>(off));
+      off += 20;
+    }
+    off += 4;  // the instrument's end mark
+  }
+  WriteStamp(host, "exright.dat");
+  host.ReloadExRights(host.SettingFolder() + "default.PWR");
+}
+
+void Finance(TransferHost& host, const WireView& a) {
+  const int16_t n = a.Get<int16_t>(16);
+  for (int i = 0; i < n; ++i) {
+    const long off = 20 + 168L * i;
+    if (!a.Has(off, 168)) {
+      Log::warn("finance answer says %d records, %d fit; the rest are dropped", n, i);
+      break;
+    }
+    CodeInfo code;
+    memcpy(&code, a.At(off), sizeof(code));
+    host.ApplyFinanceRecord(code, a.At(off + 8));
+  }
+  WriteStamp(host, "curfinance.fin");
+  host.ReloadFinance(host.SettingFolder() + "curfinance.fin");
+}
+
+}  // namespace
+
+CString WriteTempAnswer(TransferHost& host, const void* content, long length, const char* name) {
+  if (content == nullptr || length <= 0) return CString();
+  const CString path = host.SettingFolder() + (name && *name ? name : "temp.txt");
+  return WriteBytes(path, static_cast<const char*>(content), length) ? path : CString();
+}
+
+std::vector<char> BuildTradingRelay(const void* answer, long length) {
+  std::vector<char> out;
+  WireView a(answer, length);
+  const int32_t L = a.Get<int32_t>(16);
+  if (L < 0 || !a.Has(20, L)) return out;
+  out.resize((size_t)L + 8);
+  const uint32_t head[2] = {35u, (uint32_t)L + 8};
+  memcpy(out.data(), head, 8);
+  memcpy(out.data() + 8, a.At(20), (size_t)L);
+  return out;
+}
+
+const char* FindStatusRecord(const CodeInfo& code, const void* answer, long length) {
+  WireView a(answer, length);
+  const int16_t n = a.Get<int16_t>(16);
+  CString want = code.GetCode();
+  want.Trim();
+  for (int i = 0; i < n && a.Has(20 + 32L * i, 32); ++i) {
+    const char* rec = a.At(20 + 32L * i);
+    CString have(rec + 2, (int)strnlen(rec + 2, 6));
+    have.Trim();
+    if (have.CompareNoCase(want) == 0) return rec;
+  }
+  return nullptr;
+}
+
+void OnFileAnswer(TransferHost& host, const void* answer, long length, DWORD session) {
+  WireView a(answer, length);
+  if (!a.Has(0, 16)) return;
+  switch (a.Get<uint16_t>(0)) {
+    case 0x0408: {
+      if (a.Get<uint32_t>(4) != 0x6A45 || !a.Has(0, 52)) return;
+      const uint32_t n = a.Get<uint32_t>(48);
+      if (!a.Has(52, (long)n)) {
+        Log::warn("block answer of %u bytes runs past the answer; dropped", n);
+        return;
+      }
+      if (!IsPlainServerName(a.At(16), 32)) {
+        Log::warn("block answer names \"%s\"; refused", (LPCSTR)a.Text(16, 32));
+        return;
+      }
+      const CString name = a.Text(16, 32);
+      if (WriteBytes(CKqFilePath::GetPath(0) + name + ".BLK", a.At(52), (long)n)) host.ReloadBlock(name);
+      return;
+    }
+    case 0x0708: {
+      if (!a.Has(0, 284)) return;
+      const uint32_t n = a.Get<uint32_t>(280);
+      const CString name = a.Text(24, 256);
+      if (!a.Has(284, (long)n) || !IsPlainServerName(a.At(24), 256)) return;
+      if (name.GetLength() <= 4 || name.Right(4).CompareNoCase(".fun") != 0 || !WasAsked(name)) {
+        Log::warn("formula answer \"%s\" was not asked for; ignored", (LPCSTR)name);
+        return;
+      }
+      const CString path = CKqFilePath::GetPath(23) + name;
+      if (WriteBytes(path, a.At(284), (long)n)) {
+        host.ImportFormula(path);
+        ::DeleteFileA(path);
+      }
+      return;
+    }
+    case 0x0D04: {
+      const std::vector<char> relay = BuildTradingRelay(answer, length);
+      if (!relay.empty()) host.RelayToTrading(relay.data(), (int)relay.size());
+      return;
+    }
+    case 0x0405:
+      ApplyServerConfigFile(host, answer, length);
+      return;
+    case 0x0806: {
+      if (!a.Has(0, 420)) return;
+      const int32_t n = a.Get<int32_t>(416);
+      if (n <= 0 || !a.Has(420, n)) return;
+      const CString archive = host.SettingFolder() + "sysblock";
+      if (!WriteBytes(archive, a.At(420), n)) return;
+      if (host.UnpackSectorArchive(archive)) {
+        WriteStamp(host, "sysblock");
+        host.SectorsReloaded();
+      }
+      return;
+    }
+    case 0x0811:
+    case 0x0813: {
+      if (!a.Has(0, 420)) return;
+      const int32_t n = a.Get<int32_t>(416);
+      if (n <= 0 || !a.Has(420, n)) return;
+      const CString temp = WriteTempAnswer(host, a.At(420), n);
+      if (temp.IsEmpty()) return;
+      if (a.Get<uint16_t>(0) == 0x0811) {
+        host.ReloadFinance(temp);
+        WriteStamp(host, "curfinance.fin");
+      } else {
+        host.ReloadExRights(temp);
+        WriteStamp(host, "exright.dat");
+      }
+      return;
+    }
+    case 0x0801:
+      Finance(host, a);
+      return;
+    case 0x0803:
+      ExRights(host, a);
+      return;
+    case 0x0101:
+      if (length > 0) host.QueueCodeTable(session, static_cast<const char*>(answer), length);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace kr::quote::net

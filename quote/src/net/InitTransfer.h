@@ -1,0 +1,80 @@
+// The initial transfer after an accepted login, and the server's file answers.
+#pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "net/NetHost.h"
+
+struct CodeInfo;
+
+namespace kr::quote::net {
+
+using RequestList = CArray<char*, char*>;
+using LengthList = CArray<short, short>;
+
+// The code-table request tag carried after the market count of 0x0101.
+constexpr uint16_t kCodeTableRequestTag = 10773;
+
+struct TransferMarket {
+  uint16_t type;
+  uint32_t stamp;
+};
+
+// The 0x0101 request over markets; with showProgress 2 it carries no entries. new[].
+char* BuildMarketInfoRequest(uint8_t index, int& length, int showProgress, int loginCode,
+                             const CArray<TransferMarket, TransferMarket>& markets);
+// The 28-byte stamp request (0x0806, 0x0803, 0x0801, 0x0103). new[].
+char* BuildStampRequest(uint16_t type, uint8_t index, int& length, uint32_t stamp);
+
+class TransferHost : public NetHost {
+ public:
+  virtual bool IsServerConnected(int serverType) = 0;
+  virtual void OpenSendGate() = 0;
+  virtual void ShowProgress(const CString& text) = 0;
+  virtual uint8_t NextPacketIndex() = 0;
+  virtual void KnownMarkets(CArray<TransferMarket, TransferMarket>& markets) = 0;
+  // The file requests, formulas and status requests other modules build; appended.
+  virtual void AppendFileRequest(RequestList& req, LengthList& len, const char* file, int flag) = 0;
+  virtual void AppendFormulaRequests(RequestList& req, LengthList& len, int loginCode, uint8_t index) = 0;
+  virtual void AppendStatusRequests(RequestList& req, LengthList& len) = 0;
+  // Sends the requests as one composite and takes them over.
+  virtual void SendComposite(uint8_t index, RequestList& req, LengthList& len) = 0;
+  // Market 0x1100's date as YYYYMMDD.
+  virtual long StampDate() = 0;
+  virtual void ReloadFinance(const CString& path) = 0;
+  virtual void ReloadExRights(const CString& path) = 0;
+  virtual int ApplyFinanceRecord(const CodeInfo& code, const char* values160) = 0;
+  virtual int ApplyExRights(const CodeInfo& code, const float abcd[4], uint32_t date) = 0;
+  virtual int UnpackSectorArchive(const CString& archive) = 0;
+  virtual void SectorsReloaded() = 0;
+  virtual void ReloadBlock(const CString& name) = 0;
+  virtual int ImportFormula(const CString& path) = 0;
+  virtual void RelayToTrading(const char* buffer, int length) = 0;
+  // The queued 0x0101 copy for the code-table worker.
+  virtual void QueueCodeTable(DWORD session, const char* data, long length) = 0;
+};
+
+void StartInitTransfer(TransferHost& host, int showProgress, int loginCode);
+int BuildInitRequests(TransferHost& host, uint8_t index, RequestList& req, LengthList& len,
+                      int showProgress, int loginCode);
+// A complete answer of a file type; no result.
+void OnFileAnswer(TransferHost& host, const void* answer, long length, DWORD session);
+// Whether a server-given file name is a plain name: no separators, "..", drive letters
+// or control characters.
+bool IsPlainServerName(const char* name, int width);
+// The formula names this transfer asked for; 0x0708 answers are taken only for these.
+void RememberAskedFormula(const CString& name);
+void ForgetAskedFormulas();
+// Writes the content to the file (default "temp.txt" of the setting folder); the path,
+// empty on failure.
+CString WriteTempAnswer(TransferHost& host, const void* content, long length, const char* name = nullptr);
+// The "QORRVAN" buffer {35, L + 8, text}; empty for a bad length.
+std::vector<char> BuildTradingRelay(const void* answer, long length);
+// The record of a 0x0A02 answer whose code equals the instrument's; nullptr when none.
+const char* FindStatusRecord(const CodeInfo& code, const void* answer, long length);
+
+}  // namespace kr::quote::net

@@ -1,0 +1,175 @@
+// Where a request goes: the connection of its server type, the local store, both or
+// neither, by flags, connection state, multiple servers and the operator byte.
+#include <KqBaseMainFrame.h>
+#include <MarketRecords.h>
+
+#include <thread>
+
+#include "dispatch_support.h"
+#include "frame/KqChildFrame.h"
+#include "net/CommSend.h"
+
+namespace kr::quote::test {
+namespace {
+
+constexpr DWORD kDiskSession = 0xD15C;
+
+// The library side of one connection: connected or not, and what it was sent.
+class RecordingApi : public CApiCommunication {
+ public:
+  explicit RecordingApi(std::vector<int>* log, int id) : m_log(log), m_id(id) {}
+  int ZetIsConnect(DWORD) override { return 1; }
+  int ZetDisconnect(DWORD) override { return 1; }
+  int ZetSendData(DWORD, const void*, int) override {
+    m_log->push_back(m_id);
+    return sendResult;
+  }
+  int sendResult = 1;
+
+ private:
+  std::vector<int>* m_log;
+  int m_id;
+};
+
+class SendRouting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetLocalStore(&store, kDiskSession);
+    ResetLocalModeForTest();
+    EnableSendData(1);
+    saveMulti = CKqBaseMainFrame::m_bUsedMultiSrv;
+  }
+  void TearDown() override {
+    CCommDataManager* manager = GetCommDataManager();
+    for (short id : added) {
+      CommThreadData* entry = nullptr;
+      if (manager->m_mapComm.Lookup(id, entry)) {
+        manager->m_mapComm.RemoveKey(id);
+        delete entry;
+      }
+    }
+    SetLocalStore(nullptr, 0);
+    CKqBaseMainFrame::m_bUsedMultiSrv = saveMulti;
+    EnableSendData(1);
+  }
+  // A connection of that server type; with a session when connected.
+  RecordingApi* AddConnection(short type, bool connected) {
+    auto* entry = new CommThreadData;
+    entry->m_nID = type;
+    entry->m_pConnect = new CCommunicationDllConnect;
+    auto* api = new RecordingApi(&sent, type);
+    delete entry->m_pConnect->m_pApi;
+    entry->m_pConnect->m_pApi = api;
+    entry->m_pConnect->m_hConnect = connected ? 0x100u + (DWORD)type : 0;
+    GetCommDataManager()->m_mapComm[type] = entry;
+    added.push_back(type);
+    return api;
+  }
+  static std::vector<BYTE> Request(uint8_t op) {
+    std::vector<BYTE> r(sizeof(AskData), 0);
+    auto* ask = reinterpret_cast<AskData*>(r.data());
+    ask->m_type = 0x0201;
+    ask->m_operator = op;
+    return r;
+  }
+
+  CWinApp app{"SendRouting"};
+  RecordingStore store;
+  std::vector<int> sent;
+  std::vector<short> added;
+  int saveMulti = 0;
+};
+
+TEST_F(SendRouting, FlagsConnectionsAndServersDecideTheTargets) {
+  struct Case {
+    const char* name;
+    int flags;
+    bool quoteUp, infoUp, multi;
+    uint8_t op;
+    long type;
+    std::vector<int> servers;  // connections that were sent the request
+    bool local;
+  };
+  const std::vector<Case> cases = {
+      {"connected: the server only", 0, true, true, false, 0x04, 1, {1}, false},
+      {"flag 1: the server and the local store", 1, true, true, false, 0x04, 1, {1}, true},
+      {"flag 8: the local store only", 8, true, true, false, 0x04, 1, {}, true},
+      {"no connection: the local store", 0, false, false, false, 0x04, 1, {}, true},
+      {"operator 0x0C, one server: still the quote connection", 0, true, true, false, 0x0C, 0, {1}, false},
+      {"operator 0x0C, several servers: the information connection", 0, true, true, true, 0x0C, 0, {3}, false},
+      {"several servers, that one down: the local store", 0, true, false, true, 0x0C, 0, {}, true},
+      {"flag 0x400, logged in for the type: the server", 0x400, true, true, true, 0x0C, 0, {3}, false},
+      {"flag 0x400|1: both", 0x401, true, true, true, 0x04, 0, {1}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TearDown();
+    SetUp();
+    sent.clear();
+    store.seen.clear();
+    CKqBaseMainFrame::m_bUsedMultiSrv = k.multi;
+    AddConnection(1, k.quoteUp);
+    AddConnection(3, k.infoUp);
+    std::vector<BYTE> r = Request(k.op);
+    CKqChildFrame frame;
+    frame.SendData(r.data(), (int)r.size(), k.flags, k.type);
+    EXPECT_EQ(sent, k.servers);
+    ASSERT_EQ(store.seen.size(), k.local ? 1u : 0u);
+    if (k.local) {
+      EXPECT_EQ(store.seen[0].type, kLocalStoreRequest);
+      EXPECT_EQ(store.seen[0].packetType, 0x0201);
+      EXPECT_EQ(store.seen[0].length, r.size());
+      EXPECT_EQ(store.sessions[0], kDiskSession);
+      // Without setting 26209 the mode stays -1 until a request has no server.
+      EXPECT_EQ(store.seen[0].last, k.servers.empty() ? 1 : -1);
+    }
+  }
+}
+
+TEST_F(SendRouting, AFailedSendFallsBackAndLocalModeStaysOneAfterwards) {
+  RecordingApi* api = AddConnection(1, true);
+  std::vector<BYTE> r = Request(0x04);
+  SendCommRequest(r.data(), (int)r.size(), 1, 1);
+  ASSERT_EQ(store.seen.size(), 1u);
+  EXPECT_EQ(store.seen[0].last, -1);
+  api->sendResult = 0;
+  SendCommRequest(r.data(), (int)r.size(), 0, 1);
+  ASSERT_EQ(store.seen.size(), 2u);
+  EXPECT_EQ(store.seen[1].last, -1);  // a server was used, it failed
+  SendCommRequest(r.data(), (int)r.size(), 8, 1);
+  SendCommRequest(r.data(), (int)r.size(), 1, 1);
+  ASSERT_EQ(store.seen.size(), 4u);
+  EXPECT_EQ(store.seen[2].last, 1);
+  EXPECT_EQ(store.seen[3].last, 1);
+  EXPECT_EQ(sent, (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(SendRouting, NothingLeavesWithTheGateClosedFromAWorkerOrWithoutAServerType) {
+  AddConnection(1, true);
+  std::vector<BYTE> r = Request(0x04);
+  CKqChildFrame frame;
+  EnableSendData(0);
+  frame.SendData(r.data(), (int)r.size(), 1, 1);
+  EnableSendData(1);
+  std::thread worker([&] { SendCommRequest(r.data(), (int)r.size(), 1, 1); });
+  worker.join();
+  // Too short for a head: no server type can be told.
+  EXPECT_EQ(SendFrameData(&frame, r.data(), 8, 1, 0), -1);
+  EXPECT_EQ(SendFrameData(&frame, r.data(), (int)r.size(), 1, 0), 1);
+  EXPECT_EQ(sent, (std::vector<int>{1}));
+  EXPECT_EQ(store.seen.size(), 1u);
+}
+
+TEST(ConnectionNames, MainServerTypeAndServerNames) {
+  DqtCommonalityInfo info{};
+  EXPECT_EQ(MainServerTypeOf(info), 0);
+  info.m_cMainServer[3] = 4;
+  EXPECT_EQ(MainServerTypeOf(info), 4);
+  info.m_cMainServer[0] = 1;  // two set: the first, not their sum
+  EXPECT_EQ(MainServerTypeOf(info), 1);
+  EXPECT_EQ(GetServerNameByLogin(0x010B), CString("未知"));
+  EXPECT_EQ(GetServerNameByLogin(12345), CString("未知"));
+}
+
+}  // namespace
+}  // namespace kr::quote::test

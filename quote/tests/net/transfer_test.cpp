@@ -1,0 +1,282 @@
+// The initial transfer's requests in order, and the file answers: server-given names
+// checked, formulas only as asked, ex-rights lists bounded and stamped.
+#include <gtest/gtest.h>
+
+#include <KqFilePath.h>
+#include <MarketRecords.h>
+
+#include <string>
+
+#include "net/InitTransfer.h"
+#include "net/Login.h"
+#include "net_test_host.h"
+
+using namespace kr::quote::net;
+using net_test::Put;
+
+namespace {
+
+class TransferRecorder : public net_test::RecordingHostT<TransferHost> {
+ public:
+  std::vector<std::string> files;
+  std::vector<std::string> reloaded;
+  std::vector<std::string> imported;
+  std::vector<uint32_t> exDates;
+  int sent = 0;
+  CByteArray relay;
+  bool connected = true;
+
+  bool IsServerConnected(int) override { return connected; }
+  void OpenSendGate() override {}
+  void ShowProgress(const CString&) override {}
+  uint8_t NextPacketIndex() override { return 9; }
+  void KnownMarkets(CArray<TransferMarket, TransferMarket>& m) override {
+    for (TransferMarket t : {TransferMarket{0x1100, 20240105}, TransferMarket{0x1200, 20240105},
+                             TransferMarket{0x1400, 20240105}, TransferMarket{0x1300, 0},
+                             TransferMarket{0x2100, 20240105}})
+      m.Add(t);
+  }
+  void AppendFileRequest(RequestList& req, LengthList& len, const char* file, int flag) override {
+    files.push_back(std::string(file) + ":" + std::to_string(flag));
+    Add(req, len, 0x0505);
+  }
+  void AppendFormulaRequests(RequestList& req, LengthList& len, int, uint8_t) override {
+    RememberAskedFormula("MACD.fun");
+    Add(req, len, 0x0708);
+  }
+  void AppendStatusRequests(RequestList& req, LengthList& len) override { Add(req, len, 0x0A02); }
+  void SendComposite(uint8_t, RequestList& req, LengthList&) override {
+    sent = (int)req.GetSize();
+    Free(req);
+  }
+  long StampDate() override { return 20240105; }
+  void ReloadFinance(const CString& p) override { reloaded.push_back("fin:" + Base(p)); }
+  void ReloadExRights(const CString& p) override { reloaded.push_back("ex:" + Base(p)); }
+  int ApplyFinanceRecord(const CodeInfo&, const char*) override { return 1; }
+  int ApplyExRights(const CodeInfo&, const float*, uint32_t date) override {
+    exDates.push_back(date);
+    return 1;
+  }
+  int UnpackSectorArchive(const CString&) override { return 1; }
+  void SectorsReloaded() override {}
+  void ReloadBlock(const CString& name) override { reloaded.push_back("blk:" + std::string(name)); }
+  int ImportFormula(const CString& p) override {
+    imported.push_back(Base(p));
+    return 1;
+  }
+  void RelayToTrading(const char* b, int n) override {
+    relay.SetSize(n);
+    memcpy(relay.GetData(), b, (size_t)n);
+  }
+  void QueueCodeTable(DWORD, const char*, long) override {}
+
+  static void Add(RequestList& req, LengthList& len, uint16_t type) {
+    char* p = new char[28]();
+    memcpy(p, &type, 2);
+    req.Add(p);
+    len.Add(28);
+  }
+  static void Free(RequestList& req) {
+    for (int i = 0; i < req.GetSize(); ++i) delete[] req[i];
+    req.RemoveAll();
+  }
+  static std::string Base(const CString& p) {
+    return (LPCSTR)p.Mid(std::max(p.ReverseFind('/'), p.ReverseFind('\\')) + 1);
+  }
+  int Stamp(const char* key) const {
+    for (auto& e : profile)
+      if (e.first == std::string("LastUpdated/") + key) return e.second;
+    return -1;
+  }
+};
+
+uint16_t TypeOf(const char* p) {
+  uint16_t t;
+  memcpy(&t, p, 2);
+  return t;
+}
+
+std::vector<uint16_t> Build(TransferRecorder& host, int showProgress, int loginCode, RequestList& req,
+                            LengthList& len) {
+  BuildInitRequests(host, 9, req, len, showProgress, loginCode);
+  std::vector<uint16_t> types;
+  for (int i = 0; i < req.GetSize(); ++i) types.push_back(TypeOf(req[i]));
+  return types;
+}
+
+TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
+  TransferRecorder host;
+  host.serverEntry = "transfer-entry-1";
+  RequestList req;
+  LengthList len;
+  EXPECT_EQ(Build(host, 1, 0x0102, req, len),
+            (std::vector<uint16_t>{0x0101, 0x0505, 0x0505, 0x0505, 0x0505, 0x0505, 0x0505, 0x0708, 0x0103, 0x0806,
+                                   0x0803, 0x0801, 0x0A02}));
+  EXPECT_EQ(host.files, (std::vector<std::string>{"dynnews.ini:1", "welcome.htm:1", "alt.xml:1",
+                                                  "clientversion.ini:1", "tvqwel.ini:1", "condition.ini:1"}));
+  // Only the quote class's dated markets, without 0x1400, after the tag.
+  ASSERT_EQ(len[0], 24 + 2 * 8);
+  uint16_t n, tag, m0, m1;
+  memcpy(&n, req[0] + 20, 2);
+  memcpy(&tag, req[0] + 22, 2);
+  memcpy(&m0, req[0] + 24, 2);
+  memcpy(&m1, req[0] + 32, 2);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(tag, kCodeTableRequestTag);
+  EXPECT_EQ(m0, 0x1100);
+  EXPECT_EQ(m1, 0x1200);
+  TransferRecorder::Free(req);
+  len.RemoveAll();
+
+  // The same entry again asks no files; another market's login neither.
+  EXPECT_EQ(Build(host, 1, 0x0102, req, len), (std::vector<uint16_t>{0x0101, 0x0103, 0x0A02}));
+  TransferRecorder::Free(req);
+  len.RemoveAll();
+  host.serverEntry = "transfer-entry-2";
+  EXPECT_EQ(Build(host, 1, 0x0108, req, len), (std::vector<uint16_t>{0x0101, 0x0103, 0x0A02}));
+  TransferRecorder::Free(req);
+  len.RemoveAll();
+
+  // Show-progress 2: no market entries and all stamps 0.
+  EXPECT_EQ(Build(host, 2, 0x0102, req, len).size(), 13u);
+  EXPECT_EQ(len[0], 24);
+  for (int i = 9; i < 12; ++i) {
+    uint32_t stamp = 1;
+    memcpy(&stamp, req[i] + 24, 4);
+    EXPECT_EQ(stamp, 0u);
+  }
+  TransferRecorder::Free(req);
+  EXPECT_EQ(BuildInitRequests(host, 9, req, len, 1, 0x010B), 0);
+
+  host.serverEntry = "transfer-entry-3";
+  StartInitTransfer(host, 1, 0x0102);
+  EXPECT_EQ(host.sent, 13);
+  host.connected = false;
+  host.sent = 0;
+  StartInitTransfer(host, 1, 0x0102);
+  EXPECT_EQ(host.sent, 0);
+}
+
+TEST(InitTransfer, ServerNamesMustBePlain) {
+  struct Case {
+    const char* name;
+    bool plain;
+  } cases[] = {{"自选股", true}, {"a.b", true}, {"a/b", false}, {"a\\b", false}, {"..", false},
+               {"a..b", false}, {"C:x", false}, {"a\x01" "b", false}, {"", false}};
+  for (const Case& c : cases) {
+    char field[32] = {};
+    strcpy(field, c.name);
+    EXPECT_EQ(IsPlainServerName(field, 32), c.plain) << c.name;
+  }
+  char full[32];
+  memset(full, 'a', sizeof(full));  // no terminator inside the field
+  EXPECT_FALSE(IsPlainServerName(full, 32));
+}
+
+std::vector<char> BlockAnswer(const char* name, uint32_t key) {
+  std::vector<char> b(52);
+  Put<uint16_t>(b, 0, 0x0408);
+  Put<uint32_t>(b, 4, key);
+  strcpy(b.data() + 16, name);
+  Put<uint32_t>(b, 48, 3);
+  b.insert(b.end(), {'x', 'y', 'z'});
+  return b;
+}
+
+std::vector<char> FormulaAnswer(const char* name) {
+  std::vector<char> b(284);
+  Put<uint16_t>(b, 0, 0x0708);
+  strcpy(b.data() + 24, name);
+  Put<uint32_t>(b, 280, 2);
+  b.insert(b.end(), {'f', 'n'});
+  return b;
+}
+
+TEST(FileAnswers, BlocksAndFormulasOnlyUnderNamesTheyMayHave) {
+  TransferRecorder host;
+  ::CreateDirectoryA(CKqFilePath::GetPath(0), nullptr);
+  ::CreateDirectoryA(CKqFilePath::GetPath(23), nullptr);
+  for (auto [name, key] : {std::pair<const char*, uint32_t>{"板块一", 0x6A45}, {"..\\up", 0x6A45}, {"d:x", 0x6A45},
+                           {"other", 0x1234}}) {
+    auto a = BlockAnswer(name, key);
+    OnFileAnswer(host, a.data(), (long)a.size(), 1);
+  }
+  EXPECT_EQ(host.reloaded, std::vector<std::string>{"blk:板块一"});
+  auto cut = BlockAnswer("cut", 0x6A45);
+  OnFileAnswer(host, cut.data(), (long)cut.size() - 1, 1);
+  EXPECT_EQ(host.reloaded.size(), 1u);
+
+  ForgetAskedFormulas();
+  RememberAskedFormula("MACD.fun");
+  for (const char* name : {"MACD.fun", "KDJ.fun", "MACD.txt", "..\\MACD.fun"}) {
+    auto a = FormulaAnswer(name);
+    OnFileAnswer(host, a.data(), (long)a.size(), 1);
+  }
+  EXPECT_EQ(host.imported, std::vector<std::string>{"MACD.fun"});
+  CFileStatus st;
+  EXPECT_FALSE(CFile::GetStatus(CKqFilePath::GetPath(23) + "MACD.fun", st));
+}
+
+std::vector<char> ExRightsAnswer(const std::vector<uint32_t>& words, int32_t bytes = -1) {
+  std::vector<char> b(20);
+  Put<uint16_t>(b, 0, 0x0803);
+  Put<int32_t>(b, 16, bytes >= 0 ? bytes : (int32_t)(words.size() * 4));
+  for (uint32_t w : words) Put<uint32_t>(b, b.size(), w);
+  return b;
+}
+
+TEST(FileAnswers, ExRightsListsBoundedAndStampedEvenWhenEmpty) {
+  const uint32_t kEnd = 0xFFFFFFFF;
+  // One instrument: a 16-byte head (code 0x1101 "600036"), two records, its end mark, the list end.
+  std::vector<uint32_t> one = {0x30361101, 0x00363030, 0, 0, 20230601, 0, 0, 0, 0, 20240601, 0, 0, 0, 0, kEnd, kEnd};
+  struct Case {
+    const char* name;
+    std::vector<char> answer;
+    std::vector<uint32_t> dates;
+  } cases[] = {
+      {"starts with the end", ExRightsAnswer({kEnd, 1, 2}), {}},
+      {"one instrument", ExRightsAnswer(one), {20230601, 20240601}},
+      {"byte count past the end", ExRightsAnswer(one, 4000), {20230601, 20240601}},
+      {"second record cut", [&] {
+         auto a = ExRightsAnswer(one);
+         a.resize(20 + 16 + 20 + 8);
+         Put<int32_t>(a, 16, 44);
+         return a;
+       }(), {20230601}},
+  };
+  for (auto& c : cases) {
+    TransferRecorder host;
+    OnFileAnswer(host, c.answer.data(), (long)c.answer.size(), 1);
+    EXPECT_EQ(host.exDates, c.dates) << c.name;
+    EXPECT_EQ(host.Stamp("exright.dat"), 20240105) << c.name;
+    EXPECT_EQ(host.reloaded, std::vector<std::string>{"ex:default.PWR"}) << c.name;
+  }
+}
+
+TEST(FileAnswers, TradingRelayAndStatusRecord) {
+  std::vector<char> a(20);
+  Put<uint16_t>(a, 0, 0x0D04);
+  Put<int32_t>(a, 16, 3);
+  a.insert(a.end(), {'a', 'b', 'c'});
+  TransferRecorder host;
+  OnFileAnswer(host, a.data(), (long)a.size(), 1);
+  ASSERT_EQ(host.relay.GetSize(), 11);
+  uint32_t head[2];
+  memcpy(head, host.relay.GetData(), 8);
+  EXPECT_EQ(head[0], 35u);
+  EXPECT_EQ(head[1], 11u);
+  EXPECT_EQ(memcmp(host.relay.GetData() + 8, "abc", 3), 0);
+  Put<int32_t>(a, 16, 4);
+  EXPECT_TRUE(BuildTradingRelay(a.data(), (long)a.size()).empty());
+
+  std::vector<char> s(20 + 2 * 32);
+  Put<int16_t>(s, 16, 2);
+  memcpy(s.data() + 20 + 2, "000001", 6);
+  memcpy(s.data() + 52 + 2, "ab01  ", 6);
+  CodeInfo code = {0x1101, {}};
+  memcpy(code.m_code, "AB01", 4);
+  EXPECT_EQ(FindStatusRecord(code, s.data(), (long)s.size()), s.data() + 52);
+  EXPECT_EQ(FindStatusRecord(code, s.data(), 70), nullptr);
+}
+
+}  // namespace
