@@ -618,3 +618,9 @@ CArchive& operator>>(CArchive& ar, COleDateTimeSpan& spanSrc) {
   spanSrc.m_status = (COleDateTimeSpan::DateTimeSpanStatus)status;
   return ar;
 }
+
+__time64_t _time64(__time64_t* timer) {
+  const __time64_t now = CTime::GetCurrentTime().GetTime();
+  if (timer) *timer = now;
+  return now;
+}
