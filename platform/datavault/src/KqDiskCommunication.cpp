@@ -7,6 +7,7 @@
 #include "SysbenchMessages.h"
 #include "local_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>

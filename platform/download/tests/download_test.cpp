@@ -72,8 +72,7 @@ class Download : public ::testing::Test {
     FreeLibrary(lib_);
   }
 
-  ZetDownloadTask Task(std::initializer_list<std::pair<const char*, std::string>> entries) {
-    ZetDownloadTask task;
+  void Fill(ZetDownloadTask& task, std::initializer_list<std::pair<const char*, std::string>> entries) {
     for (const auto& [key, url] : entries) {
       ZetDownloadEntry e;
       e.m_strKey = key;
@@ -86,7 +85,6 @@ class Download : public ::testing::Test {
     task.m_strFolder = folder_.string().c_str();
     task.m_hWnd = wnd_;
     task.m_nFlag = 1;
-    return task;
   }
 
   HMODULE lib_ = nullptr;
@@ -104,7 +102,8 @@ TEST_F(Download, EntriesAreFetchedIntoTheFolderAndTheResultPosted) {
     kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "公告正文"));
   });
   EXPECT_EQ(option_(0xA0000, "Communication.ini", "资讯站点"), 1);
-  ZetDownloadTask task = Task({{"600000", server_.url() + "/info/Info.dll?ZetInfoCommand&AAPP"},
+  ZetDownloadTask task;
+  Fill(task, {{"600000", server_.url() + "/info/Info.dll?ZetInfoCommand&AAPP"},
                                {"missing", server_.url() + "/nothing"},
                                {"../escape", server_.url() + "/info/Info.dll?x"}});
   const DWORD id = start_(&task);
@@ -140,7 +139,8 @@ TEST_F(Download, AnEndedTaskPostsNothingAndABadTaskDoesNotStart) {
     server_.WaitForRelease();
     kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "late"));
   });
-  ZetDownloadTask task = Task({{"slow", server_.url() + "/slow"}});
+  ZetDownloadTask task;
+  Fill(task, {{"slow", server_.url() + "/slow"}});
   const DWORD id = start_(&task);
   ASSERT_NE(id, 0u);
   ASSERT_TRUE(kr::test::WaitUntil([&] { return !server_.Seen().empty(); }, [] { kr::test::PumpPending(); }));
@@ -152,11 +152,13 @@ TEST_F(Download, AnEndedTaskPostsNothingAndABadTaskDoesNotStart) {
   EXPECT_FALSE(fs::exists(folder_ / "slow"));
 
   EXPECT_EQ(start_(nullptr), 0u);
-  ZetDownloadTask noWindow = Task({});
+  ZetDownloadTask noWindow;
+  Fill(noWindow, {});
   noWindow.m_hWnd = nullptr;
   EXPECT_EQ(start_(&noWindow), 0u);
   // A task without entries still answers, with an empty result.
-  ZetDownloadTask empty = Task({});
+  ZetDownloadTask empty;
+  Fill(empty, {});
   ASSERT_NE(start_(&empty), 0u);
   ASSERT_TRUE(kr::test::PumpUntil([] { return g_posted.count > 0; }));
   EXPECT_EQ(g_posted.result->m_nCount, 0);

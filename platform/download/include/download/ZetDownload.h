@@ -13,9 +13,23 @@ struct ZetDownloadEntry {
   CString m_strUrl;
 };
 
+// An entry list in an archive is its key and URL in turn (the array's Serialize needs it).
+template <>
+inline void SerializeElements<ZetDownloadEntry>(CArchive& ar, ZetDownloadEntry* entries, INT_PTR count) {
+  for (INT_PTR i = 0; entries != nullptr && i < count; ++i) {
+    if (ar.IsStoring())
+      ar << entries[i].m_strKey << entries[i].m_strUrl;
+    else
+      ar >> entries[i].m_strKey >> entries[i].m_strUrl;
+  }
+}
+
 // What the client hands to ZetStart. The library copies what it needs, so the caller may
 // release the task when ZetStart returns.
 struct ZetDownloadTask {
+  ZetDownloadTask() = default;
+  ZetDownloadTask(const ZetDownloadTask&) = delete;
+  ZetDownloadTask& operator=(const ZetDownloadTask&) = delete;
   CArray<ZetDownloadEntry, ZetDownloadEntry&> m_ayEntry;
   UINT m_nMessage = 0;        // posted to m_hWnd with the result
   DWORD m_dwMode = 0;         // the caller's mode word, handed back in the result
