@@ -3,6 +3,7 @@
 #include <string>
 
 #include "afx.h"
+#include "afx/time64.h"
 #include "kr/clock.h"
 
 namespace {

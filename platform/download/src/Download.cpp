@@ -139,6 +139,7 @@ void Run(std::shared_ptr<Job> job) {
     Fetch(*job, (size_t)i, result->m_aFile[i]);
     if (result->m_aFile[i].m_nError != ZET_DL_OK) ++result->m_nFailed;
   }
+  result->m_tFinished = _time64(nullptr);
   std::lock_guard<std::mutex> lock(g_mu);
   if (job->cancelled || !IsWindow(job->wnd) ||
       !PostMessage(job->wnd, job->message, (WPARAM)job->id, (LPARAM)result)) {

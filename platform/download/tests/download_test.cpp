@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <kr/clock.h>
+
 #include "download/ZetDownload.h"
 #include "kr/test/http_server.h"
 #include "kr/test/pump.h"
@@ -102,6 +104,8 @@ TEST_F(Download, EntriesAreFetchedIntoTheFolderAndTheResultPosted) {
     kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "公告正文"));
   });
   EXPECT_EQ(option_(0xA0000, "Communication.ini", "资讯站点"), 1);
+  kr::ManualClock clock(1000, 1767225600000000LL);
+  kr::SetProcessClock(&clock);
   ZetDownloadTask task;
   Fill(task, {{"600000", server_.url() + "/info/Info.dll?ZetInfoCommand&AAPP"},
                                {"missing", server_.url() + "/nothing"},
@@ -115,6 +119,7 @@ TEST_F(Download, EntriesAreFetchedIntoTheFolderAndTheResultPosted) {
   EXPECT_EQ(g_posted.wParam, (WPARAM)id);
   EXPECT_EQ(r->m_dwTaskId, id);
   EXPECT_EQ(r->m_dwMode, 0x10000u);
+  EXPECT_EQ(r->m_tFinished, 1767225600) << "stamped from the process clock";
   ASSERT_EQ(r->m_nCount, 3);
   EXPECT_EQ(r->m_nFailed, 1);
   EXPECT_STREQ(r->m_aFile[0].m_szKey, "600000");
@@ -132,6 +137,7 @@ TEST_F(Download, EntriesAreFetchedIntoTheFolderAndTheResultPosted) {
   EXPECT_EQ(release_(r), 0) << "a record is released once";
   unsigned char other[4];
   EXPECT_EQ(release_(other), 0);
+  kr::SetProcessClock(nullptr);
 }
 
 TEST_F(Download, AnEndedTaskPostsNothingAndABadTaskDoesNotStart) {

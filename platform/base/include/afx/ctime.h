@@ -238,7 +238,3 @@ CArchive& operator<<(CArchive& ar, COleDateTime dateSrc);
 CArchive& operator>>(CArchive& ar, COleDateTime& dateSrc);
 CArchive& operator<<(CArchive& ar, COleDateTimeSpan spanSrc);
 CArchive& operator>>(CArchive& ar, COleDateTimeSpan& spanSrc);
-
-// The C library's 64-bit clock, read from the process clock like CTime::GetCurrentTime, so
-// stamps written with it follow a test's manual clock.
-__time64_t _time64(__time64_t* timer);

@@ -7,6 +7,8 @@
 #include <afxtempl.h>
 #include <windows.h>
 
+#include "afx/time64.h"
+
 // One file to fetch: the key names it for the receiver, the URL says where it comes from.
 struct ZetDownloadEntry {
   CString m_strKey;
@@ -70,6 +72,7 @@ struct ZetDownloadResult {
   int m_nKind;
   int m_nCount;
   int m_nFailed;
+  __time64_t m_tFinished;     // when the last entry was done (_time64)
   ZetDownloadFile m_aFile[1];
 };
 
