@@ -21,9 +21,11 @@ struct DiskLink {
   CKqDiskCommunication* conn = nullptr;
   DWORD session = 0;
 };
+// Never destroyed: the client's connection object is a static whose destructor may run
+// after this file's statics are gone.
 std::map<const CKqDisk*, DiskLink>& Links() {
-  static std::map<const CKqDisk*, DiskLink> links;
-  return links;
+  static auto* links = new std::map<const CKqDisk*, DiskLink>;
+  return *links;
 }
 
 // The parameters of the bar requests the store saw, so that the server's answer (which
@@ -35,8 +37,8 @@ struct AskedBars {
   KqDiskDayParam param;
 };
 std::deque<AskedBars>& Asked() {
-  static std::deque<AskedBars> asked;
-  return asked;
+  static auto* asked = new std::deque<AskedBars>;
+  return *asked;
 }
 constexpr size_t kAskedKept = 256;
 
