@@ -48,7 +48,7 @@ std::string ReadFile(const std::string& path) {
 class Download : public ::testing::Test {
  protected:
   void SetUp() override {
-    lib_ = LoadLibrary("Download.dll");
+    lib_ = LoadLibrary(KR_DOWNLOAD_DIR "/Download.dll");
     ASSERT_NE(lib_, nullptr);
     start_ = reinterpret_cast<ZetStartFn>(GetProcAddress(lib_, "ZetStart"));
     end_ = reinterpret_cast<ZetEndFn>(GetProcAddress(lib_, "ZetEnd"));
