@@ -192,6 +192,55 @@ TEST_F(Sessions, ReadEventDuringANestedLoopIsTakenUpAfterIt) {
   EXPECT_EQ(s->GetState(), (int)COMM_STATE_READY);
 }
 
+// The client's idle pass inside a notification pumps one message at a time, without a
+// status window: two frames that come meanwhile both arrive once it returns, in order, and
+// the session goes on answering afterwards.
+TEST_F(Sessions, FramesDuringAnIdlePassArriveAfterItAndTheSessionGoesOn) {
+  ASSERT_EQ(CommStatusWindow(), nullptr);
+  peer.SetGreeting(LoginAnswer(false));
+  ClientWindow client;
+  auto s = ConnectReady(client);
+  const std::string first = Payload(0x0801, 30, 1), second = Payload(0x0802, 40, 2), third = Payload(0x0803, 50, 3),
+                    later = Payload(0x0804, 60, 4);
+  bool passRan = false;
+  client.onRecord = [&](const CommNotifyRecord* r) -> LRESULT {
+    if (r->m_dwEvent != COMM_EVENT_RECEIVE || ((const CommNotifyData*)r)->m_dwSubKind != COMM_PART_DONE || passRan)
+      return 0;
+    passRan = true;
+    peer.SendFrames({second});
+    peer.SendFrames({third});
+    // Like the idle pass: look without removing, then pump a single message, until the
+    // socket's read event has been handled inside the pass.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool readPumped = false;
+    MSG m;
+    while (!readPumped) {
+      if (std::chrono::steady_clock::now() > end) {
+        ADD_FAILURE() << "no read event";
+        return 0;
+      }
+      if (!PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+      readPumped = m.message == WM_SOCKET_NOTIFY && WSAGETSELECTEVENT(m.lParam) == FD_READ;
+      DispatchMessageA(&m);
+    }
+    EXPECT_EQ(client.Received().size(), 1u) << "nothing is delivered inside the pass";
+    return 0;
+  };
+  peer.SendFrames({first});
+  ASSERT_TRUE(PumpUntil([&] { return client.Received().size() == 3; }, 10000));
+  client.onRecord = nullptr;
+  EXPECT_TRUE(passRan);
+  EXPECT_EQ(client.Received(), (std::vector<std::string>{first, second, third}));
+  peer.SendFrames({later});
+  ASSERT_TRUE(PumpUntil([&] { return client.Received().size() == 4; }, 10000));
+  EXPECT_EQ(client.Received().back(), later);
+  EXPECT_EQ(s->GetState(), (int)COMM_STATE_READY);
+}
+
 TEST_F(Sessions, PeerCloseGivesOneClosedRecordEach) {
   peer.SetGreeting(LoginAnswer(false));
   ClientWindow client;

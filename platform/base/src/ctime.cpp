@@ -3,6 +3,7 @@
 #include <string>
 
 #include "afx.h"
+#include "afx/time64.h"
 #include "kr/clock.h"
 
 namespace {
@@ -617,4 +618,10 @@ CArchive& operator>>(CArchive& ar, COleDateTimeSpan& spanSrc) {
   ar >> status >> spanSrc.m_span;
   spanSrc.m_status = (COleDateTimeSpan::DateTimeSpanStatus)status;
   return ar;
+}
+
+__time64_t _time64(__time64_t* timer) {
+  const __time64_t now = CTime::GetCurrentTime().GetTime();
+  if (timer) *timer = now;
+  return now;
 }

@@ -29,6 +29,7 @@ const NameMap kLibraries[] = {
     {"Evalcore.dll", "libplatform_evalcore.so"}, {"Datavault.dll", "libplatform_datavault.so"},
     {"Basekit.dll", "libplatform_basekit.so"}, {"Logbridge.dll", "libplatform_logbridge.so"},
     {"Probe.dll", "libProbe.so"},         {"KERNEL32.DLL", kSelf},
+    {"Download.dll", "libDownload.so"},
     {"PSAPI.DLL", kSelf},                {"DBGHELP.DLL", kSelf},
     {"RICHED20.DLL", "libplatform_ui.so"},  // the window library, where "RichEdit20A" lives
 };

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class CKqBourseInfo;
+
 #pragma pack(push, 1)
 // The 20-byte request parameters a K-line page keeps and copies into its requests, as the
 // disk reads them. The page's own record has this layout; the disk takes it by address.
@@ -82,6 +84,24 @@ class CKqDisk {
   // The bars of a bar file, ascending; false (and no bars) for a missing or damaged file:
   // a length that is no multiple of 40 or keys out of order.
   static bool ReadBarFile(const CString& path, CArray<StockDay, StockDay&>& bars, bool* damaged = nullptr);
+
+  // Answers an initial-data request (type 0x0101) with the market information the store
+  // kept from the last run, sent to the store's notify window as a record of the store's
+  // session. 1 when an answer went out; 0 without a connection, a kept answer or for
+  // another request type.
+  int MakeInitData(const void* request);
+
+  // Makes sure the intraday folder exists; with an exchange and mode 1, also removes that
+  // exchange's intraday files, which belong to the trading day the new market information
+  // replaced. Returns 1, 0 when the folder cannot be made.
+  int InitFenShiFile(CKqBourseInfo* market, int mode);
+
+  // Unpacks a ZIP archive (stored or deflate entries) of block files into folder (empty:
+  // the block folder). Every entry is read and checked before anything is written, so a
+  // damaged archive, a folder entry, a link or a name with a separator, "..", a drive or a
+  // control character leaves the folder as it was. Returns the files written, -1 when
+  // nothing was.
+  int DecompressFile(const char* archive, const char* folder);
 
  private:
   KqDayDataRet m_ret;
