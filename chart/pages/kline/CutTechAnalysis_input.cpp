@@ -649,3 +649,46 @@ int CCutTechAnalysis::OutPutToFile(CString path, int mode, CWnd* wnd) {
   std::fclose(out);
   return 1;
 }
+
+// The drop position of a dragged figure: the top strip of the first pane, the bottom strip
+// of the last, the top strip of another pane (insert), or the pane itself (join).
+long CCutTechAnalysis::GetIDByPoint(CPoint point, DWORD id, int& insert) {
+  insert = 0;
+  const int n = GetPaneCount();
+  for (int p = 0; p < n; ++p) {
+    CKqBase* first = m_ayPane[p]->GetFirst();
+    if (first == nullptr) continue;
+    const CRect r = first->GetRect();
+    if (!r.PtInRect(point)) continue;
+    if (p == 0 && point.y < r.top + 20) return -100;
+    if (p == n - 1 && point.y >= r.bottom - 20) return -200;
+    if (point.y < r.top + 20 && !m_ayPane[p]->Compare(id)) insert = 1;
+    return (long)first->GetID();
+  }
+  return -1;
+}
+
+int CCutTechAnalysis::PointInObj(CPoint point, long* date, int wantDate) {
+  if (m_pKLine == nullptr || !m_pKLine->IsShow() || m_pMainData == nullptr) return -1;
+  const int bar = m_pKLine->PointInDrawKLine(point, 0);
+  if (bar < 0 || bar >= m_pMainData->m_nDayCount) return -1;
+  const StockDay& day = m_pMainData->m_pDay[bar];
+  if (wantDate) {
+    if (date != nullptr) *date = day.m_lDate;
+    return bar;
+  }
+  return day.m_nMark > 0 ? day.m_nMark : -1;
+}
+
+int CCutTechAnalysis::DragObj(DWORD, UINT, CPoint) { return 0; }
+
+void CCutTechAnalysis::DrawCursorLine(CDC* dc) {
+  if (dc == nullptr || !m_nActive || m_nCursor < 0 || m_pKLine == nullptr || m_pBottom == nullptr) return;
+  const int x = (int)m_pKLine->GetDataPos(m_nCursor);
+  if (x < 0) return;
+  CPoint pt(x, m_cFinance == 1 || m_cFinance == 2 ? -1 : m_nHorzLine);
+  CCutBase::DrawCursorLine(dc, pt, pt.y >= 0);
+}
+
+void CCutTechAnalysis::DrawBottom(CKqBaseDC*) {}
+void CCutTechAnalysis::DrawMarginText(CKqBaseDC*) {}

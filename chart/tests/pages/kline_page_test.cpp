@@ -4,6 +4,8 @@
 // export file.
 #include <gtest/gtest.h>
 
+#include <kr/uiscript.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -325,6 +327,67 @@ TEST_F(KLinePage, OverlayRefusedWithoutBarsOrTwice) {
   EXPECT_EQ(page->AddObjByCode(&stock_, CCutTechAnalysis::kKLineId, "KLINE", 0, nullptr), -1) << "the main stock";
   EXPECT_EQ(page->AddObjByCode(&other, CCutTechAnalysis::kKLineId, "", 0, nullptr), -1) << "no name";
   EXPECT_FALSE(page->IsHaveAddStock());
+  delete page;
+}
+
+TEST_F(KLinePage, OverlaysTakeFreeStatusesUpToTheLimit) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  auto stockOf = [](const char* code) {
+    StockUserInfo s;
+    std::memcpy(s.m_stockCode.m_code, code, 6);
+    s.m_stockCode.m_marketType = 0x1101;
+    return s;
+  };
+  StockUserInfo a = stockOf("600001"), b = stockOf("600002"), c = stockOf("600003"), d = stockOf("600004");
+  kr::UiScript script;
+  // Each overlay over absolute axes asks for percent axes: No keeps the absolute ones.
+  script.MsgBox(IDNO).MsgBox(IDNO).MsgBox(IDNO);
+  kr::UiScript::ClearLog();
+  for (StockUserInfo* s : {&a, &b, &c}) page->AddObjByCode(s, CCutTechAnalysis::kKLineId, "KLINE", 0, nullptr);
+  ASSERT_EQ(page->GetAnalisysDataList()->GetSize(), 4);
+  EXPECT_TRUE(page->IsKLineAxesStyle(0x2000000)) << "No keeps the absolute price axis";
+  std::vector<int> statuses;
+  for (INT_PTR i = 1; i < 4; ++i) statuses.push_back((*page->GetAnalisysDataList())[i]->m_nStatus);
+  EXPECT_EQ(statuses, (std::vector<int>{1, 2, 3}));
+
+  // The fourth is refused with the limit message.
+  EXPECT_EQ(page->AddObjByCode(&d, CCutTechAnalysis::kKLineId, "KLINE", 0, nullptr), -1);
+  EXPECT_EQ(page->GetAnalisysDataList()->GetSize(), 4);
+  bool limit = false;
+  for (const std::string& line : kr::UiScript::LogLines()) limit |= line.find("超出最大叠加支数") != std::string::npos;
+  EXPECT_TRUE(limit);
+
+  // Status 1 freed and taken again by the next overlay.
+  AnalisysObjData* first = (*page->GetAnalisysDataList())[1];
+  ASSERT_NE(first->m_pPKLine, nullptr);
+  EXPECT_TRUE(first->m_pPKLine->IsStyle(0x40000));
+  page->DeleteDrag((long)first->m_pPKLine->GetID(), 0);
+  ASSERT_EQ(page->GetAnalisysDataList()->GetSize(), 3);
+  page->AddObjByCode(&d, CCutTechAnalysis::kKLineId, "KLINE", 0, nullptr);
+  ASSERT_EQ(page->GetAnalisysDataList()->GetSize(), 4);
+  EXPECT_EQ((*page->GetAnalisysDataList())[3]->m_nStatus, 1);
+  EXPECT_EQ(page->GetPaneCount(), 3) << "overlays join the price pane";
+  delete page;
+}
+
+TEST_F(KLinePage, InverseRateTwiceGivesThePricesBack) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  StockDay* bars = page->GetMainData()->m_pDay;
+  bars[3].m_lClosePrice = 0x7FFFFFFF;  // a hole stays a hole
+  page->MenuMsg(28734, 0);
+  EXPECT_TRUE(page->IsFanHuiLv());
+  EXPECT_EQ(bars[0].m_lClosePrice, klinepage::InversePrice(days_[0].m_lClosePrice, 1000));
+  EXPECT_EQ(bars[3].m_lClosePrice, 0x7FFFFFFF);
+  page->MenuMsg(28734, 0);
+  EXPECT_FALSE(page->IsFanHuiLv());
+  // Up to rounding: one step of the truncated inverse is price² / unit² at this price.
+  for (int i : {0, 50, kBars - 1}) {
+    const double p = days_[i].m_lClosePrice;
+    EXPECT_NEAR(bars[i].m_lClosePrice, p, p * p / 1e6 + 1) << i;
+  }
+  EXPECT_EQ(bars[3].m_lClosePrice, 0x7FFFFFFF);
   delete page;
 }
 
