@@ -218,6 +218,14 @@ class CCutTechAnalysis : public CCutBase {
   void DrawBottom(CKqBaseDC* dc);
   void DrawMarginText(CKqBaseDC* dc);
   void InvalMargin();
+  // Every redraw after a data change first lets the title rows follow the newest bar.
+  void InvalObject(CKqView* view = nullptr) override;
+  using CCutBase::InvalObject;
+  // Without a cursor every figure's current point becomes its newest visible bar.
+  void FollowNewestBar();
+  // What the figures ask of the page they draw for (CDrawTechKLine::GetPageQuery); made
+  // once, by the first page.
+  static void InstallPageAnswers();
   void FormatTip(CString& text);
   void SetTitleText(CWnd* wnd);
   MouseTipTextInfo& GetTipInfo() { return m_tip; }

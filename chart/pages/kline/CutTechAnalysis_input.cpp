@@ -567,12 +567,6 @@ long CCutTechAnalysis::OnDragData(UINT kind, LPARAM record) {
   return CCutBase::OnDragData(kind, record);
 }
 
-void CCutTechAnalysis::Draw(CKqBaseDC* dc) { CCutBase::Draw(dc); }
-
-void CCutTechAnalysis::InvalMargin() {
-  if (m_pParentView != nullptr) m_pParentView->InvalObject(this);
-}
-
 void CCutTechAnalysis::FormatTip(CString& text) {
   const long t = atol(text);
   if (text.IsEmpty() || t == 0) {
@@ -681,14 +675,3 @@ int CCutTechAnalysis::PointInObj(CPoint point, long* date, int wantDate) {
 }
 
 int CCutTechAnalysis::DragObj(DWORD, UINT, CPoint) { return 0; }
-
-void CCutTechAnalysis::DrawCursorLine(CDC* dc) {
-  if (dc == nullptr || !m_nActive || m_nCursor < 0 || m_pKLine == nullptr || m_pBottom == nullptr) return;
-  const int x = (int)m_pKLine->GetDataPos(m_nCursor);
-  if (x < 0) return;
-  CPoint pt(x, m_cFinance == 1 || m_cFinance == 2 ? -1 : m_nHorzLine);
-  CCutBase::DrawCursorLine(dc, pt, pt.y >= 0);
-}
-
-void CCutTechAnalysis::DrawBottom(CKqBaseDC*) {}
-void CCutTechAnalysis::DrawMarginText(CKqBaseDC*) {}

@@ -1,7 +1,8 @@
 // Pictures of the K-line page on black, written to build/captures/chart/: the default
 // panes (candles with MA, VOL, MACD) and the same page with the keyboard cross-hair. The
 // facts checked are where ink lies: candles in the price pane, bars in the volume pane,
-// and the cross-hair's column through every pane.
+// the cross-hair's column through every pane, a date tick where a month begins and the
+// yellow period box in the time strip.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include "DrawSplitter.h"
 #include "DrawTechKLine.h"
 #include "KqBaseDC.h"
+#include "KqLinear.h"
 #include "TestView.h"
 
 namespace {
@@ -25,6 +27,13 @@ class KLinePageCaptures : public ::testing::Test {
  protected:
   void SetUp() override {
     days_ = charttest::WalkingDays(kBars, {777, 12000, 20250101, 280, 220, 40000, 90000});
+    // Trading days of the calendar, so that the time strip has real months to mark.
+    CTime day(2025, 1, 2, 0, 0, 0);
+    for (StockDay& d : days_) {
+      while (day.GetDayOfWeek() == 1 || day.GetDayOfWeek() == 7) day += CTimeSpan(1, 0, 0, 0);
+      d.m_lDate = day.GetYear() * 10000 + day.GetMonth() * 100 + day.GetDay();
+      day += CTimeSpan(1, 0, 0, 0);
+    }
     charttest::SettingsOverDays(days_);
     ASSERT_TRUE(view_.CreateHeadless(CRect(0, 0, kW, kH)));
     std::memcpy(stock_.m_stockCode.m_code, "600000", 6);
@@ -39,6 +48,7 @@ class KLinePageCaptures : public ::testing::Test {
       page_->GetFigure(i)->OnUpdate(&load, &view_, 0);
       page_->GetFigure(i)->RecalcIndicator(&view_);
     }
+    page_->InvalObject(&view_);  // as the data path does after the bars arrived
   }
   void TearDown() override {
     delete page_;
@@ -51,6 +61,7 @@ class KLinePageCaptures : public ::testing::Test {
       CRect rect = f->GetRect();
       f->Draw(r.dc(), rect);
     }
+    page_->Draw(r.dc());
   }
   static int Ink(const Raster& r, const CRect& area) {
     int n = 0;
@@ -73,6 +84,24 @@ TEST_F(KLinePageCaptures, DefaultPageAndCrossHair) {
     const CRect chart = static_cast<CDrawTechKLine*>(page_->GetPane(p)->GetFirst())->GetChartRect();
     EXPECT_GT(Ink(r, chart), chart.Width() * chart.Height() / 50) << "pane " << p << " is drawn";
   }
+  CDrawTechKLine* bottom = page_->GetBottomFigure();
+  const CRect strip = bottom->GetLinear()->GetMarginRect(KQ_AXES_MARGIN_BOTTOM);
+  ASSERT_GT(strip.Height(), 0);
+  const CRect box = page_->GetPeriodRect();
+  EXPECT_EQ(r.Pixel(box.left + 3, box.top + 3), RGB(255, 255, 0)) << "the period box is yellow";
+  // The first bar of each month that is on screen carries a tick under it.
+  int ticks = 0;
+  for (int b = bottom->GetFirstPoint() + 1; b < bottom->GetLastPoint(); ++b) {
+    if (days_[b].m_lDate / 100 == days_[b - 1].m_lDate / 100) continue;
+    const int x = static_cast<int>(bottom->GetDataPos(b));
+    if (x + 50 >= box.left) break;
+    EXPECT_NE(r.Pixel(x, strip.top + 2), RGB(0, 0, 0)) << "a tick under " << days_[b].m_lDate;
+    ++ticks;
+  }
+  EXPECT_GE(ticks, 3);
+  // Without a cursor the title rows speak of the newest bar.
+  for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i)
+    if (page_->GetFigure(i)->IsShow()) EXPECT_EQ(page_->GetFigure(i)->GetCurrentPoint(), kBars - 1) << i;
 
   page_->OnChar(VK_RIGHT, 1, 0, &view_);
   for (int i = 0; i < 40; ++i) page_->OnChar(VK_RIGHT, 1, 0, &view_);
