@@ -1,11 +1,16 @@
 // Pictures of the K-line page on black, written to build/captures/chart/: the default
-// panes (candles with MA, VOL, MACD) and the same page with the keyboard cross-hair. The
+// panes (candles with MA, VOL, MACD), the same page with the keyboard cross-hair, and a
+// second stock read from its bar file overlaid in percent mode. The
 // facts checked are where ink lies: candles in the price pane, bars in the volume pane,
 // the cross-hair's column through every pane, a date tick where a month begins and the
 // yellow period box in the time strip.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
+
+#include <kr/paths.h>
+#include <kr/uiscript.h>
 
 #include "../figures/walking_days.h"
 #include "../graphics/drawing_test_support.h"
@@ -15,7 +20,9 @@
 #include "DrawTechKLine.h"
 #include "KqBaseDC.h"
 #include "KqLinear.h"
+#include "TestFrame.h"
 #include "TestView.h"
+#include "datavault/KqDisk.h"
 
 namespace {
 
@@ -113,6 +120,79 @@ TEST_F(KLinePageCaptures, DefaultPageAndCrossHair) {
   ASSERT_TRUE(r.Capture("kline_page_crosshair"));
   const CRect macd = page_->GetBottomFigure()->GetChartRect();
   EXPECT_NE(r.Pixel(pt.x, macd.top + macd.Height() / 2), RGB(0, 0, 0)) << "the column runs through the bottom pane";
+}
+
+// The overlay comes from a bar file the disk object wrote: a stock that did not trade on
+// every fifth day of the main one, on a different price level. In percent mode both start
+// from their first visible open, so the overlay's line runs through the candles.
+TEST_F(KLinePageCaptures, OverlayFromABarFileInPercentMode) {
+  CTestFrame frame;
+  view_.SetMainWnd(&frame);
+  StockUserInfo other;
+  std::memcpy(other.m_stockCode.m_code, "K90002", 6);
+  other.m_stockCode.m_marketType = 0x1101;
+  const std::string file = [&] {
+    std::string native;
+    kr::ResolvePath(CKqDisk::GetDayOfPath(&other.m_stockCode, 16, 0, nullptr), &native);
+    return native;
+  }();
+  std::filesystem::remove(file);
+
+  std::vector<StockDay> written;
+  std::vector<StockDay> walk = charttest::WalkingDays(kBars, {4242, 30000, 0, 200, 260, 30000, 60000});
+  for (int i = 0; i < kBars; ++i) {
+    if (i % 5 == 4) continue;  // suspended
+    StockDay b = walk[i];
+    b.m_lDate = days_[i].m_lDate;
+    written.push_back(b);
+  }
+  struct {
+    KqDiskDayParam param;
+    CodeInfo code;
+  } record{};
+  record.param.m_nPeriodNum = 1;
+  record.param.m_nUnit = 16;
+  record.param.m_ciCode = other.m_stockCode;
+  record.code = other.m_stockCode;
+  ASSERT_EQ(frame.GetZetDisk()->WriteDayDataNew(&record, written.data(), (int)written.size()), (int)written.size());
+
+  ReqDayData* req = page_->GetReqDayData();
+  req->m_nMultiple = 1;
+  req->m_nPeriodUnit = 16;
+  req->m_ciCode = stock_.m_stockCode;
+  kr::UiScript script;
+  script.MsgBox(IDYES);  // percent axes
+  ASSERT_EQ(page_->AddObjByCode(&other, CCutTechAnalysis::kKLineId, "KLINE", 0, nullptr), 0);
+  ASSERT_EQ(page_->GetAnalisysDataList()->GetSize(), 2);
+  AnalisysObjData* overlay = (*page_->GetAnalisysDataList())[1];
+  ASSERT_EQ(overlay->m_nDayCount, kBars) << "aligned bar for bar to the main stock";
+  for (int i : {0, 3, 4, 9, kBars - 1}) {
+    if (i % 5 == 4) {
+      EXPECT_EQ((uint32_t)overlay->m_pDay[i].m_lDate, 0x7FFFFFFFu) << "a hole on " << days_[i].m_lDate;
+    } else {
+      EXPECT_EQ(overlay->m_pDay[i].m_lDate, days_[i].m_lDate);
+      EXPECT_EQ(overlay->m_pDay[i].m_lClosePrice, walk[i].m_lClosePrice) << "as the file holds it, bar " << i;
+    }
+  }
+  EXPECT_FALSE(page_->IsKLineAxesStyle(0x2000000)) << "Yes switched to percent axes";
+  EXPECT_EQ(page_->GetPaneCount(), 3) << "the overlay joins the price pane";
+  EXPECT_FALSE(frame.m_sent.empty() && page_->GetAnalisysDataList()->GetSize() < 2);
+
+  page_->Active(0);
+  page_->InvalObject(&view_);
+  Raster r(kW, kH, RGB(0, 0, 0));
+  page_->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  Paint(r);
+  ASSERT_TRUE(r.Capture("kline_page_overlay"));
+  const ColorProperty* colour = GetZetPublicData()->GetDefTechColor(overlay->m_nStatus);
+  ASSERT_NE(colour, nullptr);
+  const CRect chart = page_->GetTopFigure()->GetChartRect();
+  int overlayInk = 0;
+  for (int y = chart.top; y < chart.bottom; ++y)
+    for (int x = chart.left; x < chart.right; ++x) overlayInk += r.Pixel(x, y) == colour->m_lColor ? 1 : 0;
+  EXPECT_GT(overlayInk, chart.Width() / 2) << "the overlay is drawn in its colour across the price pane";
+  std::filesystem::remove(file);
+  view_.SetMainWnd(nullptr);
 }
 
 }  // namespace
