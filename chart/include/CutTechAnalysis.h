@@ -196,6 +196,16 @@ class CCutTechAnalysis : public CCutBase {
   int OutPutToFile(CString path, int mode, CWnd* wnd) override;
 
   int DragObj(DWORD id, UINT flags, CPoint point);
+  // The drop position at a point of the view: -100 the top edge, -200 the bottom edge, a
+  // splitter's or a figure's id, -1 none.
+  long HotDividerAt(CPoint point);
+  // What a formula drop carries (record kind 14); the expression sits at offset 8.
+  struct FormulaDrop {
+    int32_t m_nKind;
+    int32_t m_nReserved;
+    CExpression* m_pExpression;
+  };
+  long DropFormula(UINT kind, CExpression* expression);
   long GetIDByPoint(CPoint point, DWORD id, int& insert);
   int PointInObj(CPoint point, long* date, int wantDate);
   int ZoomInOut(int step, CKqView* view, int forced);
