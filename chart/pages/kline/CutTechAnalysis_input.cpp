@@ -554,7 +554,8 @@ long CCutTechAnalysis::MenuMsg(UINT msg, LPARAM lParam) {
         const int to = msg == 28742 ? f->GetFirstPoint() - quarter : f->GetLastPoint() - 1 + quarter;
         f->SetCurrentPoint(std::clamp(to, 0, count - 1), m_pParentView, nullptr);
       }
-      InvalObject(m_pParentView);
+      // The points just moved are what the titles show: no following of the newest bar.
+      CCutBase::InvalObject(m_pParentView);
       return 1;
     }
     case 29242:
