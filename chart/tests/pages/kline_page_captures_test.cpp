@@ -116,10 +116,15 @@ TEST_F(KLinePageCaptures, DefaultPageAndCrossHair) {
   const CRect chart = page_->GetTopFigure()->GetChartRect();
   CPoint pt(static_cast<int>(page_->GetTopFigure()->GetDataPos(page_->GetCursorPos())), chart.top + chart.Height() / 2);
   ASSERT_GT(pt.x, 0);
-  page_->CCutBase::DrawCursorLine(&r.mem(), pt, 1);
-  ASSERT_TRUE(r.Capture("kline_page_crosshair"));
+  // The page repainted: its own Draw puts the cross-hair over the figures, and the title
+  // rows speak of the cursor's bar.
+  Raster cross(kW, kH, RGB(0, 0, 0));
+  Paint(cross);
+  ASSERT_TRUE(cross.Capture("kline_page_crosshair"));
   const CRect macd = page_->GetBottomFigure()->GetChartRect();
-  EXPECT_NE(r.Pixel(pt.x, macd.top + macd.Height() / 2), RGB(0, 0, 0)) << "the column runs through the bottom pane";
+  EXPECT_NE(cross.Pixel(pt.x, macd.top + macd.Height() / 2), RGB(0, 0, 0)) << "the column runs through the bottom pane";
+  for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i)
+    if (page_->GetFigure(i)->IsShow()) EXPECT_EQ(page_->GetFigure(i)->GetCurrentPoint(), page_->GetCursorPos()) << i;
 }
 
 // The overlay comes from a bar file the disk object wrote: a stock that did not trade on
