@@ -7,6 +7,7 @@
 
 #include "CutTechAnalysis.h"
 #include "DragObjManager.h"
+#include "DrawTip.h"
 #include "DrawTechKLine.h"
 #include "KqBaseMainFrame.h"
 #include "KqTools.h"
@@ -360,6 +361,28 @@ int CCutTechAnalysis::MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
 
 int CCutTechAnalysis::MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
   const bool simulated = flags == (UINT)(uintptr_t)this;
+  // The time of the bar under the pointer, on the time strip's tip.
+  if (m_pBottom != nullptr && m_pMainData != nullptr && m_pMainData->m_nDayCount > 0) {
+    const int bar = m_pBottom->GetHoriPos(pt, 1);
+    CString time;
+    if (bar >= 0 && bar < m_pMainData->m_nDayCount) {
+      time.Format("%lu", (unsigned long)(uint32_t)m_pMainData->m_pDay[bar].m_lDate);
+      FormatTip(time);
+    }
+    m_tip.m_strTime = time;
+    if (CDrawTip* tip = GetHorTip()) {
+      if (time.IsEmpty()) {
+        tip->ShowObject(FALSE, m_pParentView);
+      } else {
+        const CRect strip = TimeStripOf(m_pBottom);
+        const int x = pt.x + 90 > strip.right ? pt.x - 90 : pt.x;
+        tip->MoveTo(CRect(x, strip.top, x + 500, strip.bottom), m_pParentView);
+        tip->SetText(time);
+        tip->ShowObject(TRUE, m_pParentView);
+        tip->InvalObject(m_pParentView);
+      }
+    }
+  }
   if (!simulated && !GetZetPublicData()->IsStyle(kOptKeyboardCross)) m_nHorzLine = -1;
   for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
     CDrawTechKLine* f = m_ayFigure[i];

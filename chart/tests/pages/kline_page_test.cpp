@@ -432,6 +432,14 @@ TEST_F(KLinePage, TimeTipCarriesTheWeekday) {
     page->FormatTip(text);
     EXPECT_STREQ((const char*)text, c.want) << c.time;
   }
+  // The mouse over a bar gives that bar's day as the time tip.
+  page->m_nPeriod = 6;
+  days_[30].m_lDate = 20250606;
+  Feed(page);
+  CDrawTechKLine* bottom = page->GetBottomFigure();
+  const CPoint over(static_cast<int>(bottom->GetDataPos(30)), bottom->GetChartRect().CenterPoint().y);
+  page->MouseMove(0, over, nullptr);
+  EXPECT_STREQ((const char*)page->GetTipInfo().m_strTime, "2025/06/06,五");
   delete page;
 }
 
