@@ -2,6 +2,7 @@
 // archive of the pane layout and the teardown.
 #include "CutTechAnalysis.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -182,6 +183,7 @@ void CCutTechAnalysis::InstallPageAnswers() {
   q.periodRect = [](CCutTechAnalysis* p) { return p->GetPeriodRect(); };
   q.inverseRate = [](CCutTechAnalysis* p) { return (int)p->IsFanHuiLv(); };
   q.currentBar = [](CCutTechAnalysis* p) { return p->GetCursorPos(); };
+  q.overlayCount = [](CCutTechAnalysis* p) { return (int)std::max<INT_PTR>(0, p->m_ayData.GetSize() - 1); };
   q.memos = [](CCutTechAnalysis* p, long date) {
     std::vector<CString> out;
     const long day = DayOfKey(date);
