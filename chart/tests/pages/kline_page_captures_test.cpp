@@ -196,6 +196,20 @@ TEST_F(KLinePageCaptures, OverlayFromABarFileInPercentMode) {
   for (int y = chart.top; y < chart.bottom; ++y)
     for (int x = chart.left; x < chart.right; ++x) overlayInk += r.Pixel(x, y) == colour->m_lColor ? 1 : 0;
   EXPECT_GT(overlayInk, chart.Width() / 2) << "the overlay is drawn in its colour across the price pane";
+  // Both stocks span the same percent range about their own first visible open, so neither
+  // is clipped and a percent label reads true for both.
+  CDrawTechKLine* main = page_->GetTopFigure();
+  CDrawTechKLine* over = overlay->GetPKLine();
+  ASSERT_NE(over, nullptr);
+  ASSERT_NE(main, over);
+  auto percents = [](CDrawTechKLine* k) {
+    const double open = (double)k->GetFirstOpenPrice();
+    return std::pair<double, double>{k->GetVerBeginValue().m_dData / open - 1, k->GetVerEndValue().m_dData / open - 1};
+  };
+  const auto a = percents(main), b = percents(over);
+  EXPECT_LT(a.first, a.second);
+  EXPECT_NEAR(a.first, b.first, 1e-9);
+  EXPECT_NEAR(a.second, b.second, 1e-9);
   std::filesystem::remove(file);
   view_.SetMainWnd(nullptr);
 }
