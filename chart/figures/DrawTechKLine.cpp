@@ -278,6 +278,7 @@ void CDrawTechKLine::RecalAxisScalePos() {
 ZetDrawData CDrawTechKLine::GetVerBeginValue() {
   ZetDrawData value;
   if (m_pTechObj == nullptr) return value;
+  if (ZetDrawData minimum, maximum; PercentRange(minimum, maximum)) return minimum;
   if (kline_indicator::OnPricePane(m_pTechObj) && m_pParentObj != nullptr) {
     CKqBase* main = m_pParentObj->GetObj(0x20000);
     if (main != nullptr && main != this && main->IsKindOf(RUNTIME_CLASS(CDrawTechKLine)))
@@ -292,6 +293,7 @@ ZetDrawData CDrawTechKLine::GetVerBeginValue() {
 ZetDrawData CDrawTechKLine::GetVerEndValue() {
   ZetDrawData value;
   if (m_pTechObj == nullptr) return value;
+  if (ZetDrawData minimum, maximum; PercentRange(minimum, maximum)) return maximum;
   if (kline_indicator::OnPricePane(m_pTechObj) && m_pParentObj != nullptr) {
     CKqBase* main = m_pParentObj->GetObj(0x20000);
     if (main != nullptr && main != this && main->IsKindOf(RUNTIME_CLASS(CDrawTechKLine)))
@@ -301,6 +303,19 @@ ZetDrawData CDrawTechKLine::GetVerEndValue() {
   ZetDrawData maximum;
   kline_indicator::Range(m_pTechObj, minimum, maximum);
   return maximum;
+}
+
+bool CDrawTechKLine::PercentRange(ZetDrawData& minimum, ZetDrawData& maximum) {
+  const auto& q = GetPageQuery();
+  CCutTechAnalysis* page = m_pAnalysis != nullptr ? m_pAnalysis->m_pPage : nullptr;
+  if (m_pTechObj == nullptr || !m_pTechObj->IsPKLine() || m_pParentObj == nullptr || page == nullptr) return false;
+  if (!q.overlayCount || q.overlayCount(page) <= 0) return false;
+  // Each stock on its own price scale would put prices of 10 and 30 in one pane: one of
+  // them clipped. The same percent range about each one's first open lines them up.
+  if (m_pParentObj->CalcMaxDownUpPercent() == 0) return false;
+  minimum.m_dData = m_pTechObj->GetMinValue(this, m_pParentObj->GetMinPercent());
+  maximum.m_dData = m_pTechObj->GetMaxValue(this, m_pParentObj->GetMaxPercent());
+  return minimum.m_dData < maximum.m_dData;
 }
 
 int CDrawTechKLine::GetVerBeginPos() { return static_cast<int>(m_fVerBeginPos); }

@@ -21,6 +21,8 @@ constexpr double kParamBarLimit = 360;
 bool IsMarker(int32_t v) { return v == 0x7FFFFFFF || v == static_cast<int32_t>(0x80000000); }
 
 bool ValidBar(const StockDay& day) {
+  // An aligned overlay's holes (days it did not trade) carry no prices to count.
+  if (day.m_lDate == 0x7FFFFFFF || (day.m_lMaxPrice == 0 && day.m_lMinPrice == 0)) return false;
   return day.m_lDate != 0 && !IsMarker(day.m_lMaxPrice) && !IsMarker(day.m_lMinPrice);
 }
 

@@ -334,6 +334,10 @@ bool BarAt(CKqLinear<T>& g, const CTValues<DrawPointInfo>& cells, const CTValues
   const StockDay& day = bars.m_pData[bars.m_nFirst + i];
   if (!CellX(cells.m_pData[i], out.x)) return false;
   if (day.m_lClosePrice == kNoValue) return false;
+  // An aligned overlay fills the days it did not trade with holes: no bar at all, not a dash
+  // at price 0 along the bottom of the pane.
+  if (day.m_lDate == kNoValue) return false;
+  if (day.m_lClosePrice == 0 && day.m_lMaxPrice == 0 && day.m_lMinPrice == 0) return false;
   const int bottom = g.m_nChartBottom;
   out.yHigh = bottom - g.ValueToVertPos(day.m_lMaxPrice);
   out.yLow = bottom - g.ValueToVertPos(day.m_lMinPrice);

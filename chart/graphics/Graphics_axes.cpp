@@ -54,8 +54,11 @@ COLORREF TrendColour(double value, double reference) {
                                                                         : SettingsRGB(kColourFlat);
 }
 
-CString Percent(double value, double reference) {
-  const double percent = reference != 0 ? std::fabs((value - reference) / reference) * 100 : 0;
+// The intraday axis shows sizes only (its colours give the side); the K-line axis must read
+// on its own, so it keeps the sign. A change that rounds to zero never shows as "-0.00%".
+CString Percent(double value, double reference, bool withSign = false) {
+  double percent = reference != 0 ? (value - reference) / reference * 100 : 0;
+  if (!withSign || std::fabs(percent) < 0.005) percent = std::fabs(percent);
   CString text;
   text.Format("%.2f%%", percent);
   return text;
@@ -333,7 +336,7 @@ void CGraphics::RiXiaRightYAxis() {
         if (plain) {
           Format(m_nYDecimals, text, m_nYUnit != 0 ? v / m_nYUnit : v);
         } else {
-          text = Percent(v, reference);
+          text = Percent(v, reference, true);
           m_pDC->SetTextColor(TrendColour(v, reference));
         }
         PrintString(m_rcPixel.right - 2, t.y, 0, text);

@@ -229,7 +229,8 @@ int CGraphics::DrawVarTitle(CKqBase* figure, CNameProperty& title, CArray<CLineP
       }
       if (line->m_pData && bar >= 0 && bar < line->m_nSize && line->m_pData[bar].m_dData != kNoValue) {
         CString value;
-        Format(decimals, value, line->m_pData[bar].m_dData);
+        // Volumes are whole lots whatever the instrument's price decimals.
+        Format(line->m_strName.CompareNoCase("VOLUME") == 0 ? 0 : decimals, value, line->m_pData[bar].m_dData);
         if (markerFlags & 0x1) {
           if (x + 4 > limit) break;
           CBrush brush(colour);

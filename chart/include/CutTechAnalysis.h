@@ -196,6 +196,16 @@ class CCutTechAnalysis : public CCutBase {
   int OutPutToFile(CString path, int mode, CWnd* wnd) override;
 
   int DragObj(DWORD id, UINT flags, CPoint point);
+  // The drop position at a point of the view: -100 the top edge, -200 the bottom edge, a
+  // splitter's or a figure's id, -1 none.
+  long HotDividerAt(CPoint point);
+  // What a formula drop carries (record kind 14); the expression sits at offset 8.
+  struct FormulaDrop {
+    int32_t m_nKind;
+    int32_t m_nReserved;
+    CExpression* m_pExpression;
+  };
+  long DropFormula(UINT kind, CExpression* expression);
   long GetIDByPoint(CPoint point, DWORD id, int& insert);
   int PointInObj(CPoint point, long* date, int wantDate);
   int ZoomInOut(int step, CKqView* view, int forced);
@@ -218,6 +228,14 @@ class CCutTechAnalysis : public CCutBase {
   void DrawBottom(CKqBaseDC* dc);
   void DrawMarginText(CKqBaseDC* dc);
   void InvalMargin();
+  // Every redraw after a data change first lets the title rows follow the newest bar.
+  void InvalObject(CKqView* view = nullptr) override;
+  using CCutBase::InvalObject;
+  // Without a cursor every figure's current point becomes its newest visible bar.
+  void FollowNewestBar();
+  // What the figures ask of the page they draw for (CDrawTechKLine::GetPageQuery); made
+  // once, by the first page.
+  static void InstallPageAnswers();
   void FormatTip(CString& text);
   void SetTitleText(CWnd* wnd);
   MouseTipTextInfo& GetTipInfo() { return m_tip; }

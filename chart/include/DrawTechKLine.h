@@ -144,6 +144,9 @@ class CDrawTechKLine : public CKqMinuteFigure {
   virtual void MoveRight(const CRect& rect);
   virtual ZetDrawData GetVerBeginValue();
   virtual ZetDrawData GetVerEndValue();
+  // With instruments overlaid on a percent axis: this price figure's range in its own
+  // prices, the pane's shared percent range about its first visible open.
+  bool PercentRange(ZetDrawData& minimum, ZetDrawData& maximum);
   virtual int GetVerBeginPos();
   virtual int GetVerEndPos();
   virtual void DrawVerAxes(CKqBaseDC* dc);
@@ -296,6 +299,8 @@ class CDrawTechKLine : public CKqMinuteFigure {
     // The information titles of a bar with an information mark, and its first index.
     std::function<std::vector<CString>(CCutTechAnalysis*, int bar)> infoTitles;
     std::function<InfoIndex*(CCutTechAnalysis*, int bar)> infoIndex;
+    // The instruments overlaid on the main one.
+    std::function<int(CCutTechAnalysis*)> overlayCount;
   };
   static PageQuery& GetPageQuery();
 

@@ -1,5 +1,6 @@
 // The indicator object's calculation, extremes (its own and those shared across a price
 // pane), drawing through its figure, title row, hit test and period parameters.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -199,7 +200,8 @@ void CTechAnalysisObj::Draw(CKqBaseDC* dc, const CRect&, CDrawTechKLine* figure,
   }
 }
 
-int CTechAnalysisObj::DrawExplainText(CKqBaseDC* dc, CDrawTechKLine* figure, int x, int y, int, int, int selected) {
+int CTechAnalysisObj::DrawExplainText(CKqBaseDC* dc, CDrawTechKLine* figure, int x, int y, int, int decimals,
+                                      int selected) {
   CGraphics* axis = techobj::Axis(figure);
   if (axis == nullptr) return 0;
   axis->BeginDraw(dc);
@@ -207,7 +209,8 @@ int CTechAnalysisObj::DrawExplainText(CKqBaseDC* dc, CDrawTechKLine* figure, int
     m_nameProperty.AddStyle(TECH_NAME_SELECTED);
   else
     m_nameProperty.RemoveStyle(TECH_NAME_SELECTED);
-  const int end = axis->DrawVarTitle(figure, m_nameProperty, IsSignalType(m_dwStyle) ? nullptr : &m_ayLine, x, y, 3, 0,
+  const int end = axis->DrawVarTitle(figure, m_nameProperty, IsSignalType(m_dwStyle) ? nullptr : &m_ayLine, x, y,
+                                     static_cast<short>(std::clamp(decimals, 0, 6)), 0,
                                      GetActive() != 0 ? 2048 : 0, m_dwStyle);
   axis->EndDraw(dc);
   return end;

@@ -2,10 +2,15 @@
 // archive of the pane layout and the teardown.
 #include "CutTechAnalysis.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 #include "DragObjManager.h"
 #include "DrawTechKLine.h"
+#include "FinanceData.h"
+#include "InfoRequests.h"
 #include "KqBaseMainFrame.h"
 #include "KqView.h"
 #include "PublicData.h"
@@ -13,12 +18,35 @@
 #include "SysbenchMessages.h"
 #include "TechAnalysisObj.h"
 #include "WrappedMarket.h"
+#include "ZetInfoIndex.h"
 
 namespace {
 constexpr DWORD kAbsoluteAxis = 0x2000000;
 // Rows the archive cannot hold fewer bytes than: a figure row is at least its flag.
 constexpr ULONGLONG kFigureRowMin = 4;
 constexpr ULONGLONG kArchiveReadAhead = 4096;
+
+constexpr int64_t kOptMoveCost = 0x400000;
+
+// The calendar day of a bar key: day bars are YYYYMMDD, minute bars (year - 1990) * 10^8
+// + MMDDhhmm.
+long DayOfKey(long key) { return (uint32_t)key >= 100000000u ? (long)((uint32_t)key / 10000 + 19900000) : key; }
+
+// The information items of the page filed under a bar's day.
+std::vector<InfoIndex*> InfoItemsOf(CCutTechAnalysis* page, int bar) {
+  std::vector<InfoIndex*> out;
+  InfoDataRet* info = static_cast<InfoDataRet*>(page->GetDynNewsData());
+  AnalisysObjData* d = page->GetMainData();
+  if (info == nullptr || d == nullptr || d->m_pDay == nullptr || bar < 0 || bar >= d->m_nDayCount) return out;
+  const long day = DayOfKey(d->m_pDay[bar].m_lDate);
+  for (INT_PTR g = 0; g < info->GetSize(); ++g) {
+    InfoIndexSub* group = info->GetAt(g);
+    if (group == nullptr) continue;
+    for (INT_PTR i = 0; i < group->m_ayData.GetSize(); ++i)
+      if (InfoIndex* item = group->m_ayData[i]; item != nullptr && item->m_lDate == day) out.push_back(item);
+  }
+  return out;
+}
 
 bool IsForexGroup(uint16_t type) { return (short)type < -0x7000; }
 
@@ -143,7 +171,54 @@ CCutTechAnalysis::CCutTechAnalysis(const CRect& rect, CKqView* view, const Stock
 
 CCutTechAnalysis::~CCutTechAnalysis() { CCutTechAnalysis::Delete(); }
 
+void CCutTechAnalysis::InstallPageAnswers() {
+  auto& q = CDrawTechKLine::GetPageQuery();
+  q.showsMoveCost = [](CCutTechAnalysis* p) {
+    return p->IsDrawCostData() && GetZetPublicData()->IsStyle(kOptMoveCost) ? 1 : 0;
+  };
+  q.nextPeriodBar = [](CCutTechAnalysis* p, int bar) {
+    CString text;
+    return p->GetNextFirstTime(bar + 1, text);
+  };
+  q.periodRect = [](CCutTechAnalysis* p) { return p->GetPeriodRect(); };
+  q.inverseRate = [](CCutTechAnalysis* p) { return (int)p->IsFanHuiLv(); };
+  q.currentBar = [](CCutTechAnalysis* p) { return p->GetCursorPos(); };
+  q.overlayCount = [](CCutTechAnalysis* p) { return (int)std::max<INT_PTR>(0, p->m_ayData.GetSize() - 1); };
+  q.memos = [](CCutTechAnalysis* p, long date) {
+    std::vector<CString> out;
+    const long day = DayOfKey(date);
+    CArray<ZetInfoIndex*, ZetInfoIndex*>* memos = p->GetMemoInfoData();
+    for (INT_PTR i = 0; i < memos->GetSize(); ++i)
+      if (ZetInfoIndex* m = memos->GetAt(i); m != nullptr && (long)m->m_lDate == day)
+        out.emplace_back(CString(m->m_szSubject, (int)strnlen(m->m_szSubject, sizeof m->m_szSubject)));
+    return out;
+  };
+  // The page keeps no moving-cost settings of its own until the side panel that shows them
+  // exists; the figures then draw no cost.
+  q.moveCost = [](CCutTechAnalysis*) -> CGraphics::MoveCostConfig* { return nullptr; };
+  q.capital = [](CCutTechAnalysis* p) -> double {
+    AnalisysObjData* d = p->GetMainData();
+    if (d == nullptr) return 0;
+    HisFinanceData* his = CStockManager::GetFinaceData(&d->m_ciCode, -1);
+    if (his == nullptr) return 0;
+    const double v = reinterpret_cast<const CKqFinanceData*>(his)->CAPITAL(&d->m_ciCode).m_dData;
+    return v == (double)INT32_MIN || v <= 0.0001 ? 0 : v;
+  };
+  q.infoTitles = [](CCutTechAnalysis* p, int bar) {
+    std::vector<CString> out;
+    for (InfoIndex* item : InfoItemsOf(p, bar))
+      out.emplace_back(CString(item->m_szTitle, (int)strnlen(item->m_szTitle, sizeof item->m_szTitle)));
+    return out;
+  };
+  q.infoIndex = [](CCutTechAnalysis* p, int bar) -> InfoIndex* {
+    const std::vector<InfoIndex*> items = InfoItemsOf(p, bar);
+    return items.empty() ? nullptr : items.front();
+  };
+}
+
 void CCutTechAnalysis::Default() {
+  static const bool installed = (InstallPageAnswers(), true);
+  (void)installed;
   m_dMaxPercent = 50.0;
   m_dMinPercent = -50.0;
   m_nZoom = -1;

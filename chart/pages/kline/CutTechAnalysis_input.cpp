@@ -1,11 +1,13 @@
 // CCutTechAnalysis: keys, mouse, menus, the cross-hair and data box, zoom, the
 // single-indicator view and the export of the visible bars.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "CutTechAnalysis.h"
 #include "DragObjManager.h"
+#include "DrawTip.h"
 #include "DrawTechKLine.h"
 #include "KqBaseMainFrame.h"
 #include "KqTools.h"
@@ -316,8 +318,85 @@ void CCutTechAnalysis::GeneralBoxData(const StockDay& bar, long reference) {
   delete rows;
 }
 
-int CCutTechAnalysis::MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) { return CCutBase::MouseDown(flags, pt, msg); }
-int CCutTechAnalysis::MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) { return CCutBase::MouseMove(flags, pt, msg); }
+namespace {
+// The strip under the bottom figure's plot that carries the time axis.
+CRect TimeStripOf(CDrawTechKLine* f) {
+  return f != nullptr && f->GetLinear() != nullptr ? f->GetLinear()->GetMarginRect(KQ_AXES_MARGIN_BOTTOM) : CRect();
+}
+// Price-pane kinds (candles, price lines) stay where they are when pressed.
+bool Draggable(CDrawTechKLine* f) {
+  CTechAnalysisObj* t = f != nullptr ? f->GetTechAnaObj() : nullptr;
+  return t != nullptr && (t->GetNameProperty()->m_wStyle & 0x0E) == 0;
+}
+}  // namespace
+
+int CCutTechAnalysis::MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
+  CDrawTechKLine* hit = FigureFromPoint(pt);
+  if (hit == nullptr) return CCutBase::MouseDown(flags, pt, msg);
+  m_pCurrent = hit;
+  jwRefMouseMsg own;
+  if (msg == nullptr) msg = &own;
+  msg->m_cCode = m_pBottom != nullptr && TimeStripOf(m_pBottom).PtInRect(pt) ? 17 : 1;
+  const int handled = hit->MouseDown(flags, pt, msg);
+  const int code = msg->m_cCode;
+  if (code == 19) return 1;
+  if (code == 14 || code == 15) {
+    InvalObject(m_pParentView);
+    return 1;
+  }
+  if (handled) {
+    InvalObject(m_pParentView);
+    if (Draggable(hit) && DragObj(hit->GetID(), flags, pt)) return 1;
+    return 1;
+  }
+  // A press in the axis margin makes the figure active; the price pane hands it to the
+  // bottom figure, whose strip carries the period.
+  const CRect chart = hit->GetChartRect();
+  if (pt.x < chart.left || pt.x >= chart.right) {
+    SetActive(GetDragObjManager(hit) == GetFristDragObjManager(0) && m_pBottom != nullptr ? m_pBottom : hit);
+  }
+  InvalObject(m_pParentView);
+  return 0;
+}
+
+int CCutTechAnalysis::MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
+  const bool simulated = flags == (UINT)(uintptr_t)this;
+  // The time of the bar under the pointer, on the time strip's tip.
+  if (m_pBottom != nullptr && m_pMainData != nullptr && m_pMainData->m_nDayCount > 0) {
+    const int bar = m_pBottom->GetHoriPos(pt, 1);
+    CString time;
+    if (bar >= 0 && bar < m_pMainData->m_nDayCount) {
+      time.Format("%lu", (unsigned long)(uint32_t)m_pMainData->m_pDay[bar].m_lDate);
+      FormatTip(time);
+    }
+    m_tip.m_strTime = time;
+    if (CDrawTip* tip = GetHorTip()) {
+      if (time.IsEmpty()) {
+        tip->ShowObject(FALSE, m_pParentView);
+      } else {
+        const CRect strip = TimeStripOf(m_pBottom);
+        const int x = pt.x + 90 > strip.right ? pt.x - 90 : pt.x;
+        tip->MoveTo(CRect(x, strip.top, x + 500, strip.bottom), m_pParentView);
+        tip->SetText(time);
+        tip->ShowObject(TRUE, m_pParentView);
+        tip->InvalObject(m_pParentView);
+      }
+    }
+  }
+  if (!simulated && !GetZetPublicData()->IsStyle(kOptKeyboardCross)) m_nHorzLine = -1;
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+    CDrawTechKLine* f = m_ayFigure[i];
+    if (!f->IsShow() || !f->GetRect().PtInRect(pt)) continue;
+    if (!f->MouseMove(flags, pt, msg)) continue;
+    if (CTechAnalysisObj* t = f->GetTechAnaObj()) {
+      CExpression* e = t->GetExpress();
+      m_tip.m_strText.Format("%s", e != nullptr ? (const char*)e->GetDescribe() : "");
+      m_tip.m_strTitle.Format("%s 智能提示", (const char*)t->GetName());
+    }
+    return 1;
+  }
+  return 0;
+}
 
 // A double click on an indicator shows it alone under the price pane; another brings the
 // panes put aside back.
@@ -475,12 +554,61 @@ long CCutTechAnalysis::MenuMsg(UINT msg, LPARAM lParam) {
     case 28738:
       GetZetPublicData()->AddStyle(kOptRightAxis);
       return 1;
+    case 28729: {
+      if (m_pFormulaWnd == nullptr && m_pParentView != nullptr) {
+        // Pointer-wide fields: the record carries the page and where the window goes.
+        intptr_t record[8] = {};
+        record[2] = reinterpret_cast<intptr_t>(&m_pFormulaWnd);
+        record[3] = reinterpret_cast<intptr_t>(this);
+        if (!m_pParentView->SendMsg(28729, reinterpret_cast<LPARAM>(record))) m_pFormulaWnd = nullptr;
+      }
+      if (m_pFormulaWnd != nullptr && m_pFormulaWnd->GetSafeHwnd() != nullptr) m_pFormulaWnd->SetFocus();
+      return 1;
+    }
+    case 28742:
+    case 28743: {
+      if (m_pKLine == nullptr) return 0;
+      const int quarter = std::max(1, m_pKLine->GetHoriCellNum() / 4);
+      for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+        CDrawTechKLine* f = m_ayFigure[i];
+        AnalisysObjData* d = f->GetAnalisysData();
+        const int count = d != nullptr ? d->m_nDayCount : 0;
+        if (count <= 0) continue;
+        const int to = msg == 28742 ? f->GetFirstPoint() - quarter : f->GetLastPoint() - 1 + quarter;
+        f->SetCurrentPoint(std::clamp(to, 0, count - 1), m_pParentView, nullptr);
+      }
+      // The points just moved are what the titles show: no following of the newest bar.
+      CCutBase::InvalObject(m_pParentView);
+      return 1;
+    }
+    case 29242:
+    case 29243: {
+      auto* menu = reinterpret_cast<CMenu*>(lParam);
+      if (menu == nullptr) return 0;
+      static const char* const kSpecial[] = {"MA", "EXPMA", "BOLL", "SAR", "BBI"};
+      CDragObjManager* pane = GetFristDragObjManager(0);
+      for (int i = 0; i < 5; ++i) {
+        bool shown = false;
+        for (int k = 0; pane != nullptr && k < pane->GetCount(); ++k)
+          if (auto* f = dynamic_cast<CDrawTechKLine*>(pane->GetObjByPos((short)k)))
+            shown |= f->IsShow() && f->GetTechAnaObj() != nullptr && f->GetTechAnaObj()->GetName() == kSpecial[i];
+        menu->CheckMenuItem(29246 + i, MF_BYCOMMAND | (shown ? MF_CHECKED : MF_UNCHECKED));
+      }
+      return 1;
+    }
     case 30035:
       return OnKey(VK_UP, 0, 0);
     case 30036:
       return OnKey(VK_DOWN, 0, 0);
     default:
       break;
+  }
+  if (msg >= 28820 && msg <= 28849) {
+    const CString name = GetZetPublicData()->GetDefTech((int)msg - 28820);
+    CExpression* expression = name.IsEmpty() ? nullptr : GetZetPublicData()->GetExpress(name, 0);
+    if (expression == nullptr) return 0;
+    FormulaDrop drop{14, 0, expression};
+    return OnDragData(4098, reinterpret_cast<LPARAM>(&drop));
   }
   if (m_pRTarget != nullptr) return m_pRTarget->MenuMsg(msg, lParam);
   for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i)
@@ -520,8 +648,38 @@ int CCutTechAnalysis::RButtonUp(UINT flags, CPoint pt, CKqView* view, jwRefMouse
   if (m_pRTarget != nullptr && m_pRTarget->IsShow()) return m_pRTarget->RButtonUp(flags, pt, view, msg);
   return CCutBase::RButtonUp(flags, pt, view, msg);
 }
-int CCutTechAnalysis::OnCursor(UINT flags, CPoint pt) { return CCutBase::OnCursor(flags, pt); }
-long CCutTechAnalysis::OnSetHotDivider(UINT flags, LPARAM current) { return CCutBase::OnSetHotDivider(flags, current); }
+// Over the time strip (but its period corner) the cursor says the bars can be dragged.
+int CCutTechAnalysis::OnCursor(UINT flags, CPoint pt) {
+  const int base = CCutBase::OnCursor(flags, pt);
+  if (m_pParentView != nullptr && m_pParentView->IsObjectStyle(0x8000)) return base;
+  CRect strip = TimeStripOf(m_pBottom);
+  strip.right = std::max(strip.left, (int)(m_pBottom != nullptr ? m_pBottom->GetRect().right : strip.right) - 100);
+  if (!strip.PtInRect(pt)) return base;
+  LPCSTR name = MAKEINTRESOURCE(0x6F93);
+  HINSTANCE module = ::AfxFindResourceHandle(name, RT_GROUP_CURSOR);
+  HCURSOR cursor = module != nullptr ? ::LoadCursor(module, name) : nullptr;
+  ::SetCursor(cursor != nullptr ? cursor : ::LoadCursor(nullptr, IDC_SIZEWE));
+  return 1;
+}
+
+long CCutTechAnalysis::HotDividerAt(CPoint pt) {
+  if (pt.y < m_rect.top + 20) return -100;
+  if (pt.y > m_rect.bottom - 24) return -200;
+  for (INT_PTR i = 0; i < m_aySplitter.GetSize(); ++i)
+    if (m_aySplitter[i] != nullptr && m_aySplitter[i]->GetRect().PtInRect(pt)) return (long)m_aySplitter[i]->GetID();
+  if (CDrawTechKLine* f = FigureFromPoint(pt)) return (long)f->GetID();
+  return -1;
+}
+
+// Where a dragged indicator would land under the mouse pointer.
+long CCutTechAnalysis::OnSetHotDivider(UINT, LPARAM current) {
+  CPoint pt;
+  ::GetCursorPos(&pt);
+  if (CWnd* wnd = m_pParentView != nullptr ? m_pParentView->GetSelfWnd() : nullptr) wnd->ScreenToClient(&pt);
+  const long found = HotDividerAt(pt);
+  if (found == -1 || found != (long)current) InvalObject(m_pParentView);
+  return found;
+}
 int CCutTechAnalysis::HitTest(CPoint point, CKqView* view, int selected, UINT flags) {
   CDrawTechKLine* f = FigureFromPoint(point);
   if (f != nullptr) m_pCurrent = f;
@@ -557,6 +715,7 @@ int CCutTechAnalysis::UpdateTipText(UINT msg, CPoint pt, CWnd* wnd, void* data) 
   return CCutBase::UpdateTipText(msg, pt, wnd, data);
 }
 long CCutTechAnalysis::OnDragData(UINT kind, LPARAM record) {
+  if (kind == 4096) return UnionChart(reinterpret_cast<CArray<PaneDescription*, PaneDescription*>*>(record), 0);
   if (record == 0) return 0;
   if (kind == (UINT)-1) return m_pKLine != nullptr ? m_pKLine->OnDragData(kind, record) : 0;
   const int32_t what = *reinterpret_cast<const int32_t*>(record);
@@ -564,13 +723,43 @@ long CCutTechAnalysis::OnDragData(UINT kind, LPARAM record) {
     auto* stock = *reinterpret_cast<StockUserInfo* const*>(reinterpret_cast<const char*>(record) + 8);
     return AddObjByCode(stock, kKLineId, "KLINE", 0, nullptr);
   }
+  if (what == 14) return DropFormula(kind, reinterpret_cast<const FormulaDrop*>(record)->m_pExpression);
   return CCutBase::OnDragData(kind, record);
 }
 
-void CCutTechAnalysis::Draw(CKqBaseDC* dc) { CCutBase::Draw(dc); }
-
-void CCutTechAnalysis::InvalMargin() {
-  if (m_pParentView != nullptr) m_pParentView->InvalObject(this);
+// A formula dropped on the page: a pane of its own (Ctrl held, no indicator pane yet, or
+// dropped on a pane edge), else it joins the pane of the indicator it was aimed at.
+long CCutTechAnalysis::DropFormula(UINT kind, CExpression* expression) {
+  if (expression == nullptr || m_pMainData == nullptr) return 0;
+  CString name = expression->GetName();
+  if (const int blank = name.Find(' '); blank > 0) name = name.Left(blank);
+  CDrawTechKLine* target = nullptr;
+  if (kind == 1) {
+    target = dynamic_cast<CDrawTechKLine*>(GetObj((DWORD)OnSetHotDivider(0, -1)));
+  } else {
+    target = GetPKTechObj();
+    if (kind != 4100 && target != nullptr && GetDragObjManager(target) == GetFristDragObjManager(0) && GetPaneCount() > 0)
+      target = dynamic_cast<CDrawTechKLine*>(m_ayPane[m_ayPane.GetSize() - 1]->GetFirst());
+  }
+  if (::GetKeyState(VK_CONTROL) < 0 || (target != nullptr && target == m_pKLine)) target = nullptr;
+  if (target != nullptr && target->GetTechAnaObj() != nullptr && target->GetTechAnaObj()->GetName() == "MIKE") return 0;
+  CDrawTechKLine* f = AddKLine(name, m_pMainData, 0, 1, 1, 0, expression);
+  if (f == nullptr) return 0;
+  OnUpdateRecord load{0, m_pMainData->m_nDayCount, 0, m_pMainData->m_pDay};
+  f->OnUpdate(&load, m_pParentView, 0);
+  if (target != nullptr) {
+    if (target->GetLinear()->IsAxesType(2)) f->GetLinear()->SetAxesType(2);
+    f->SetSingle(true);
+    ResetArrange((long)f->GetID(), (long)target->GetID(), 0);
+  }
+  if (m_pKLine != nullptr) f->ScrollTo(m_pParentView, m_pKLine->GetFirstPoint());
+  if (m_pParentView != nullptr) {
+    m_pParentView->RemoveAllObj();
+    AddObjToView(m_pParentView, 1);
+  }
+  if (m_cFinance == 1) CalcFinance();
+  ReSize(m_rect, m_pParentView, 0);
+  return 1;
 }
 
 void CCutTechAnalysis::FormatTip(CString& text) {
@@ -579,12 +768,21 @@ void CCutTechAnalysis::FormatTip(CString& text) {
     text.Empty();
     return;
   }
+  // The weekday name of a YYYYMMDD date; empty for a date the calendar does not know.
+  auto weekday = [](long date) {
+    const std::chrono::year_month_day ymd{std::chrono::year((int)(date / 10000)),
+                                          std::chrono::month((unsigned)(date / 100 % 100)),
+                                          std::chrono::day((unsigned)(date % 100))};
+    if (!ymd.ok()) return CString();
+    return CPublicData::ConvertChinaOfWeek((int)std::chrono::weekday(std::chrono::sys_days(ymd)).c_encoding() + 1);
+  };
   if (m_nPeriod <= 5 || m_nPeriod == 10) {
     long date = t / 10000 + 19900000;
     if (t < 1000000000) date -= 900000;
-    text.Format("%04ld/%02ld/%02ld/%02ld:%02ld", date / 10000, date / 100 % 100, date % 100, t / 100 % 100, t % 100);
+    text.Format("%04ld/%02ld/%02ld/%02ld:%02ld,%s", date / 10000, date / 100 % 100, date % 100, t / 100 % 100, t % 100,
+                (const char*)weekday(date));
   } else {
-    text.Format("%04ld/%02ld/%02ld", t / 10000, t / 100 % 100, t % 100);
+    text.Format("%04ld/%02ld/%02ld,%s", t / 10000, t / 100 % 100, t % 100, (const char*)weekday(t));
   }
 }
 
@@ -680,15 +878,46 @@ int CCutTechAnalysis::PointInObj(CPoint point, long* date, int wantDate) {
   return day.m_nMark > 0 ? day.m_nMark : -1;
 }
 
-int CCutTechAnalysis::DragObj(DWORD, UINT, CPoint) { return 0; }
-
-void CCutTechAnalysis::DrawCursorLine(CDC* dc) {
-  if (dc == nullptr || !m_nActive || m_nCursor < 0 || m_pKLine == nullptr || m_pBottom == nullptr) return;
-  const int x = (int)m_pKLine->GetDataPos(m_nCursor);
-  if (x < 0) return;
-  CPoint pt(x, m_cFinance == 1 || m_cFinance == 2 ? -1 : m_nHorzLine);
-  CCutBase::DrawCursorLine(dc, pt, pt.y >= 0);
+// The figure follows the mouse inside a loop of its own until the button is released, the
+// right button pressed, Escape pressed or the capture lost.
+int CCutTechAnalysis::DragObj(DWORD id, UINT, CPoint point) {
+  CWnd* wnd = m_pParentView != nullptr ? m_pParentView->GetSelfWnd() : nullptr;
+  if (!IsShow() || wnd == nullptr || wnd->GetSafeHwnd() == nullptr) return 0;
+  HWND hwnd = wnd->GetSafeHwnd();
+  ::SetCapture(hwnd);
+  bool moved = false, released = false;
+  CPoint at = point;
+  MSG m;
+  while (::GetCapture() == hwnd && ::GetMessage(&m, nullptr, 0, 0)) {
+    if (m.message == WM_LBUTTONUP) {
+      at = CPoint((short)LOWORD(m.lParam), (short)HIWORD(m.lParam));
+      released = true;
+      break;
+    }
+    if (m.message == WM_RBUTTONDOWN || (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE)) break;
+    if (m.message == WM_MOUSEMOVE) {
+      at = CPoint((short)LOWORD(m.lParam), (short)HIWORD(m.lParam));
+      moved |= at != point;
+      int insert = 0;
+      CRect client;
+      wnd->GetClientRect(&client);
+      ::SetCursor(::LoadCursor(nullptr, client.PtInRect(at) && GetIDByPoint(at, id, insert) != -1 ? IDC_SIZEALL : IDC_NO));
+      continue;
+    }
+    ::TranslateMessage(&m);
+    ::DispatchMessage(&m);
+  }
+  if (::GetCapture() == hwnd) ::ReleaseCapture();
+  if (!moved || !released) return 0;
+  CRect client;
+  wnd->GetClientRect(&client);
+  if (!client.PtInRect(at)) {
+    if (id != kKLineId) DeleteDrag((long)id, 0);
+  } else {
+    int insert = 0;
+    const long to = GetIDByPoint(at, id, insert);
+    if (to != -1 && to != (long)id) ResetArrange((long)id, to, insert);
+  }
+  InvalObject(m_pParentView);
+  return 1;
 }
-
-void CCutTechAnalysis::DrawBottom(CKqBaseDC*) {}
-void CCutTechAnalysis::DrawMarginText(CKqBaseDC*) {}

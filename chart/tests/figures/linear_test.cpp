@@ -353,6 +353,21 @@ TEST_F(Linear, CandlesPaintEachScreenRectangleOnceAndLabelTheExtremesOnce) {
   EXPECT_TRUE(Paint([&] { s.DrawCandles(Cells(3), {days.data(), -1, 3}, 5, param, bars); }).empty());
 }
 
+// An overlay aligned to the main stock's dates has holes where it did not trade: they draw
+// nothing at all, so the bars drawn are exactly those of the days that traded.
+TEST_F(Linear, OverlayHolesDrawNothing) {
+  StockDay hole{0x7FFFFFFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<StockDay> traded{Day(10, 30, 5, 20)};
+  std::vector<StockDay> withHoles{traded[0], hole, Day(0, 0, 0, 0)};
+  CKLineChartParam param;
+  param.m_nChartType = 28724;
+  param.m_nFlags = 0x2000;
+  const size_t alone = Paint([&] { s.DrawCandles(Cells(1), {traded.data(), 0, 1}, 5, param, bars); }).size();
+  ASSERT_GT(alone, 0u);
+  param.ResetRunning();
+  EXPECT_EQ(Paint([&] { s.DrawCandles(Cells(3), {withHoles.data(), 0, 3}, 5, param, bars); }).size(), alone);
+}
+
 // The price line selected: markers at the closes, a tenth of the chart width (19) apart
 // however dense the bars.
 TEST_F(Linear, SelectedPriceLineMarksTheClosesSpaced) {

@@ -183,6 +183,22 @@ TEST(VerticalAxis, IntradayLabelsRiseFallAndFlatAboutTheMiddle) {
   }
 }
 
+// The K-line right axis labels percent change from its reference with the sign: a fall
+// must read as one without its colour.
+TEST(VerticalAxis, KLinePercentLabelsCarryTheirSign) {
+  FigureStandIn figures;
+  FigureStandIn::mainChart = 1;
+  ScaleOnRecorder s;
+  s.g.AddAxesStyle(KQ_AXES_LABEL_TOP | KQ_AXES_LABEL_BOTTOM);
+  s.g.SetYRefParam(9, 11, -1, 10, 1, 0);
+  s.Paint([&] { s.g.RiXiaRightYAxis(); });
+  const auto texts = s.Texts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts.front(), "10.00%");
+  EXPECT_EQ(texts[texts.size() / 2], "0.00%");
+  EXPECT_EQ(texts.back(), "-10.00%");
+}
+
 TEST(VerticalAxis, LogarithmicLabelsSitByValueAndNoneAtOrBelowZero) {
   FigureStandIn figures;
   struct Case {

@@ -94,6 +94,12 @@ TEST(TitleRow, FigureFormWritesNameParametersAndLinesUntilOneDoesNotFit) {
   s.Paint([&] { s.g.DrawVarTitle(&s.owner, title, &lines, 0, 0, 1, 0, 0, 0); });
   EXPECT_EQ(s.Texts(), (std::vector<std::string>{"A:", "1.3", "B:", "3.0"}));
 
+  // Volumes are written whole while price lines take the decimals given.
+  auto volume = TitleLine("VOLUME", 41322);
+  lines.Add(volume.get());
+  s.Paint([&] { s.g.DrawVarTitle(&s.owner, title, &lines, 0, 0, 2, 0, 0, 0); });
+  EXPECT_EQ(s.Texts(), (std::vector<std::string>{"A:", "1.26", "B:", "3.00", "VOLUME:", "41322"}));
+
   // Neither lines nor a title: nothing at all.
   CNameProperty empty;
   CArray<CLineProperty*, CLineProperty*> none;

@@ -412,4 +412,138 @@ TEST_F(KLinePage, ExportWritesTheVisibleBars) {
   delete page;
 }
 
+TEST_F(KLinePage, TimeTipCarriesTheWeekday) {
+  CCutTechAnalysis* page = Make();
+  struct Case {
+    int period;
+    const char* time;
+    const char* want;
+  } cases[] = {
+      {6, "20250606", "2025/06/06,五"},
+      {6, "20250608", "2025/06/08,日"},
+      {2, "3506061030", "2025/06/06/10:30,五"},  // (year - 1990) * 10^8 + MMDDhhmm
+      {10, "3501021500", "2025/01/02/15:00,四"},
+      {6, "0", ""},
+      {6, "", ""},
+  };
+  for (const Case& c : cases) {
+    page->m_nPeriod = c.period;
+    CString text = c.time;
+    page->FormatTip(text);
+    EXPECT_STREQ((const char*)text, c.want) << c.time;
+  }
+  // The mouse over a bar gives that bar's day as the time tip.
+  page->m_nPeriod = 6;
+  days_[30].m_lDate = 20250606;
+  Feed(page);
+  CDrawTechKLine* bottom = page->GetBottomFigure();
+  const CPoint over(static_cast<int>(bottom->GetDataPos(30)), bottom->GetChartRect().CenterPoint().y);
+  page->MouseMove(0, over, nullptr);
+  EXPECT_STREQ((const char*)page->GetTipInfo().m_strTime, "2025/06/06,五");
+  delete page;
+}
+
+// A figure dragged by the mouse: into another pane, out of the view (deleted), and the
+// price figure out of the view (kept). The view's queue holds the moves and the release.
+TEST_F(KLinePage, DraggedFigureJoinsAPaneOrLeavesTheView) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  page->ShowObject(TRUE, &view_);
+  HWND hwnd = view_.GetSafeHwnd();
+  ASSERT_NE(hwnd, nullptr);
+  auto drag = [&](DWORD id, CPoint from, CPoint to) {
+    ::PostMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    ::PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    return page->DragObj(id, MK_LBUTTON, from);
+  };
+  CDrawTechKLine* vol = page->GetPKObj(CCutTechAnalysis::kVolumeId);
+  CDrawTechKLine* macd = page->GetPKObj(CCutTechAnalysis::kMacdId);
+  ASSERT_NE(vol, nullptr);
+  ASSERT_NE(macd, nullptr);
+  const CPoint inVol = vol->GetRect().CenterPoint();
+  const CPoint inMacd = macd->GetRect().CenterPoint();
+
+  EXPECT_EQ(drag(CCutTechAnalysis::kVolumeId, inVol, inMacd), 1);
+  ASSERT_EQ(page->GetPaneCount(), 2) << "VOL joined the MACD pane";
+  EXPECT_EQ(page->GetDragObjManager(vol), page->GetDragObjManager(macd));
+
+  EXPECT_EQ(drag(CCutTechAnalysis::kKLineId, inVol, CPoint(-50, -50)), 1);
+  EXPECT_NE(page->GetTopFigure(), nullptr) << "the price figure is protected";
+  EXPECT_NE(page->GetPKObj(CCutTechAnalysis::kKLineId), nullptr);
+
+  EXPECT_EQ(drag(CCutTechAnalysis::kVolumeId, inMacd, CPoint(-50, -50)), 1);
+  EXPECT_EQ(page->GetPKObj(CCutTechAnalysis::kVolumeId), nullptr) << "dragged out of the view";
+
+  // Without any movement nothing happens.
+  ::PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(inMacd.x, inMacd.y));
+  EXPECT_EQ(page->DragObj(CCutTechAnalysis::kMacdId, MK_LBUTTON, inMacd), 0);
+  delete page;
+}
+
+TEST_F(KLinePage, DropPositionsUnderThePointer) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  CDrawTechKLine* vol = page->GetPKObj(CCutTechAnalysis::kVolumeId);
+  ASSERT_NE(vol, nullptr);
+  struct Case {
+    CPoint at;
+    long want;
+  } cases[] = {
+      {CPoint(300, 5), -100},
+      {CPoint(300, 590), -200},
+      {vol->GetRect().CenterPoint(), (long)CCutTechAnalysis::kVolumeId},
+  };
+  for (const Case& c : cases) EXPECT_EQ(page->HotDividerAt(c.at), c.want) << c.at.x << "," << c.at.y;
+  // The gap between two panes is a splitter's: neither figure's id.
+  const long gap = page->HotDividerAt(CPoint(300, vol->GetRect().bottom + 2));
+  EXPECT_NE(gap, -1);
+  EXPECT_NE(gap, (long)CCutTechAnalysis::kVolumeId);
+  EXPECT_NE(gap, (long)CCutTechAnalysis::kMacdId);
+  delete page;
+}
+
+TEST_F(KLinePage, IndicatorCommands) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  // 29242: the price pane's special indicators get their checks.
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  for (UINT id = 29246; id <= 29250; ++id) menu.AppendMenu(MF_STRING, id, "x");
+  EXPECT_EQ(page->MenuMsg(29242, reinterpret_cast<LPARAM>(&menu)), 1);
+  EXPECT_EQ(menu.GetMenuState(29246, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED) << "MA is shown";
+  EXPECT_EQ(menu.GetMenuState(29247, MF_BYCOMMAND) & MF_CHECKED, 0u);
+
+  // A formula dropped on the page joins the indicator panes, with the main bars; with
+  // Ctrl held it opens a pane of its own.
+  CExpression* kdj = GetZetPublicData()->GetExpress("KDJ", 0);
+  ASSERT_NE(kdj, nullptr);
+  CCutTechAnalysis::FormulaDrop drop{14, 0, kdj};
+  const INT_PTR before = page->GetFigureCount();
+  const int panes = page->GetPaneCount();
+  EXPECT_EQ(page->OnDragData(4098, reinterpret_cast<LPARAM>(&drop)), 1);
+  ASSERT_EQ(page->GetFigureCount(), before + 1);
+  CDrawTechKLine* added = page->GetFigure(page->GetFigureCount() - 1);
+  EXPECT_EQ(added->GetTechAnaObj()->GetName(), CString("KDJ"));
+  EXPECT_EQ(page->GetPaneCount(), panes) << "it joins a pane";
+  EXPECT_EQ(added->GetAnalisysData(), page->GetMainData());
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  EXPECT_EQ(page->OnDragData(4098, reinterpret_cast<LPARAM>(&drop)), 1);
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys);
+  EXPECT_EQ(page->GetPaneCount(), panes + 1) << "Ctrl: a pane of its own";
+
+  // 28742 / 28743: every figure's point a quarter of the visible bars left or right.
+  CDrawTechKLine* k = page->GetTopFigure();
+  const int quarter = std::max(1, k->GetHoriCellNum() / 4);
+  const int firstVisible = k->GetFirstPoint();
+  page->MenuMsg(28742, 0);
+  EXPECT_EQ(k->GetCurrentPoint(), std::max(0, firstVisible - quarter));
+  page->MenuMsg(28743, 0);
+  EXPECT_EQ(k->GetCurrentPoint(), std::min(kBars - 1, k->GetLastPoint() - 1 + quarter));
+  delete page;
+}
+
 }  // namespace
