@@ -103,9 +103,6 @@ class CKqDisk {
   // nothing was.
   int DecompressFile(const char* archive, const char* folder);
 
- private:
-  KqDayDataRet m_ret;
-  CArray<StockDay, StockDay&> m_ayRead;
   // The 160-byte finance record of a code, from the one finance table the program loaded
   // (the system services' stock manager answers from the same table); null when the code
   // has none or no table is known. The second argument is not used; callers pass -1.
@@ -113,4 +110,8 @@ class CKqDisk {
   // Where that table is: the program names its look-up once at start.
   using FinanceSource = HisFinanceData* (*)(const CodeInfo* pCode);
   static void SetFinanceSource(FinanceSource pfnSource);
+
+ private:
+  KqDayDataRet m_ret;
+  CArray<StockDay, StockDay&> m_ayRead;
 };
