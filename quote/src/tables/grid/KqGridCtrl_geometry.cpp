@@ -3,36 +3,14 @@
 #include <algorithm>
 
 #include "tables/columns/jwTableColume.h"
+#include "tables/grid/GridGeometryOf.h"
 #include "tables/grid/GridLayout.h"
 #include "tables/grid/KqGridCtrl.h"
 
 namespace {
 
-kq::grid::GridGeometry GeometryOf(CKqGridCtrl& grid) {
-  kq::grid::GridGeometry g;
-  g.rows = grid.m_nRows;
-  g.fixedRows = grid.m_nFixedRows;
-  g.cols = grid.m_nCols;
-  g.fixedCols = grid.m_nFixedCols;
-  g.rowHeights = std::span<const UINT>(grid.m_arRowHeights.GetData(), grid.m_arRowHeights.GetSize());
-  g.colWidths = std::span<const UINT>(grid.m_arColWidths.GetData(), grid.m_arColWidths.GetSize());
-  g.rowsPerBlock = grid.m_nRowsPerBlock;
-  grid.GetClientRect(&g.client);
-  g.scrollX = grid.GetScrollPos32(SB_HORZ);
-  g.scrollY = grid.GetScrollPos32(SB_VERT);
-  return g;
-}
-
-kq::grid::GridGeometry SizesOf(const CKqGridCtrl& grid) {
-  kq::grid::GridGeometry g;
-  g.rows = grid.m_nRows;
-  g.fixedRows = grid.m_nFixedRows;
-  g.cols = grid.m_nCols;
-  g.fixedCols = grid.m_nFixedCols;
-  g.rowHeights = std::span<const UINT>(grid.m_arRowHeights.GetData(), grid.m_arRowHeights.GetSize());
-  g.colWidths = std::span<const UINT>(grid.m_arColWidths.GetData(), grid.m_arColWidths.GetSize());
-  return g;
-}
+using kq::grid::GeometryOf;
+using kq::grid::SizesOf;
 
 // A DC the operation took itself goes back when it is done.
 class MeasureDC {

@@ -5,6 +5,7 @@
 
 #include "ZetScrollBar.h"
 #include "frame/KqChildFrame.h"
+#include "tables/grid/GridGeometryOf.h"
 #include "tables/grid/GridLayout.h"
 #include "tables/grid/KqGridCtrl.h"
 
@@ -12,21 +13,6 @@ namespace {
 
 // Bit 24 of RebuildPages' flags: leave the focus and the current page alone.
 constexpr int kKeepFocusPage = 0x1000000;
-
-kq::grid::GridGeometry ScrollGeometry(CKqGridCtrl& grid) {
-  kq::grid::GridGeometry g;
-  g.rows = grid.m_nRows;
-  g.fixedRows = grid.m_nFixedRows;
-  g.cols = grid.m_nCols;
-  g.fixedCols = grid.m_nFixedCols;
-  g.rowHeights = std::span<const UINT>(grid.m_arRowHeights.GetData(), grid.m_arRowHeights.GetSize());
-  g.colWidths = std::span<const UINT>(grid.m_arColWidths.GetData(), grid.m_arColWidths.GetSize());
-  g.rowsPerBlock = grid.m_nRowsPerBlock;
-  grid.GetClientRect(&g.client);
-  g.scrollX = grid.GetScrollPos32(SB_HORZ);
-  g.scrollY = grid.GetScrollPos32(SB_VERT);
-  return g;
-}
 
 std::vector<kq::grid::PageRange> PagesOf(const CKqGridCtrl& grid) {
   std::vector<kq::grid::PageRange> pages;
@@ -105,7 +91,7 @@ void CKqGridCtrl::ResetScrollBars() {
   CRect rc;
   GetClientRect(&rc);
   if (rc.Width() <= GetFixedColumnWidth() || rc.Height() <= GetHeadingAreaHeight()) return;
-  kq::grid::GridGeometry g = ScrollGeometry(*this);
+  kq::grid::GridGeometry g = kq::grid::GeometryOf(*this);
   const kq::grid::ScrollRanges r = kq::grid::ComputeScrollRanges(g, GetHeadingAreaHeight());
   SetBarRange(*this, SB_VERT, r.vMax, r.vPage, HasVertScrollBar());
   if (HasHorzScrollBar()) SetBarRange(*this, SB_HORZ, r.hMax, r.hPage, TRUE);
@@ -171,7 +157,7 @@ void CKqGridCtrl::OnVScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar* pScrollBar)
   const bool page = nSBCode == SB_PAGEUP || nSBCode == SB_PAGEDOWN;
   if (page && IsValid(m_idCurrentCell))
     SetRowFocus(nullptr, m_idCurrentCell.row, m_idCurrentCell.row, FALSE, 0);
-  kq::grid::GridGeometry g = ScrollGeometry(*this);
+  kq::grid::GridGeometry g = kq::grid::GeometryOf(*this);
   const int after = kq::grid::NextVScrollPos(g, nSBCode, GetScrollPos32(SB_VERT, TRUE), m_nVScrollMax);
   if (after != before) {
     SetScrollPos32(SB_VERT, after);
@@ -225,7 +211,7 @@ void CKqGridCtrl::OnVScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar* pScrollBar)
 void CKqGridCtrl::OnHScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar* pScrollBar) {
   if (m_hWnd && ::GetFocus() != m_hWnd) SetFocus();
   if (pScrollBar != nullptr) m_idCurrentCell.col = GetTopleftNonFixedCell().col;
-  kq::grid::GridGeometry g = ScrollGeometry(*this);
+  kq::grid::GridGeometry g = kq::grid::GeometryOf(*this);
   const int after = kq::grid::NextHScrollPos(g, nSBCode, GetScrollPos32(SB_HORZ, TRUE), m_nHScrollMax);
   if (after != g.scrollX) {
     SetScrollPos32(SB_HORZ, after);
