@@ -143,12 +143,18 @@ TEST(DataInitWorker, AnswersInArrivalOrderThenSevenSixAndTwoAfter200ms) {
   ::RegisterClassA(&wc);
   HWND sink = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   std::set<std::thread::id> threads;
+  // Nothing finishes before all three are queued, so the count of live workers is the one
+  // the order of the service codes depends on.
+  static std::atomic<bool> allQueued;
+  allQueued = false;
   SetDataInitProcessor([&](const DataInitRequest& r) {
+    while (!allQueued) std::this_thread::yield();
     std::lock_guard<std::mutex> g(lock);
     processed.emplace_back(r.data, r.length);
     threads.insert(std::this_thread::get_id());
   });
   for (const char* answer : {"first", "second", "third"}) QueueDataInitRequest(5, answer, (long)strlen(answer), sink);
+  allQueued = true;
   ASSERT_TRUE(kr::test::PumpUntil([] { return !seen.empty() && seen.back().code == 2; }));
   SetDataInitProcessor(nullptr);
   kr::SetProcessClock(nullptr);
