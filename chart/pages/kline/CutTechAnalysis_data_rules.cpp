@@ -4,31 +4,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kr/civil_days.h"
+
 namespace kline {
 namespace {
 
 uint32_t Key(const StockDay& d) { return (uint32_t)d.m_lDate; }
 
-long DaysOf(uint32_t ymd) {
-  long y = (long)(ymd / 10000), m = (long)(ymd / 100 % 100), d = (long)(ymd % 100);
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
-}
+long DaysOf(uint32_t ymd) { return (long)kr::DaysFromCivil(ymd / 10000, ymd / 100 % 100, ymd % 100); }
 
 uint32_t DateOfDays(long z) {
-  z += 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long y = yoe + era * 400;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  const long d = doy - (153 * mp + 2) / 5 + 1;
-  const long m = mp < 10 ? mp + 3 : mp - 9;
-  y += m <= 2;
+  int y, m, d;
+  kr::CivilFromDays(z, y, m, d);
   return (uint32_t)(y * 10000 + m * 100 + d);
 }
 

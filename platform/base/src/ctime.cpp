@@ -1,3 +1,4 @@
+#include "kr/civil_days.h"
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -12,28 +13,8 @@ constexpr LONGLONG kFileTimeToUnix = 11644473600LL;  // seconds from 1601 to 197
 constexpr double kMinDate = -657434.0;               // 0100-01-01
 constexpr double kMaxDate = 2958465.0;               // 9999-12-31
 
-// Days from 1970-01-01 to the civil date (proleptic Gregorian).
-LONGLONG DaysFromCivil(LONGLONG y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const LONGLONG era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = (unsigned)(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + (LONGLONG)doe - 719468;
-}
-
-void CivilFromDays(LONGLONG z, int& y, int& m, int& d) {
-  z += 719468;
-  const LONGLONG era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = (unsigned)(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const LONGLONG yy = (LONGLONG)yoe + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = (int)(doy - (153 * mp + 2) / 5 + 1);
-  m = (int)(mp < 10 ? mp + 3 : mp - 9);
-  y = (int)(yy + (m <= 2));
-}
+using kr::CivilFromDays;
+using kr::DaysFromCivil;
 
 const LONGLONG kOleEpochDays = DaysFromCivil(1899, 12, 30);
 

@@ -1,3 +1,4 @@
+#include "kr/civil_days.h"
 #include "datavault/KqDisk.h"
 
 #include <kr/paths.h>
@@ -43,13 +44,7 @@ uint32_t DayOfMinuteKey(uint32_t key) { return key / 10000; }
 
 // Days since 1970-01-01 of a YYYYMMDD date (proleptic Gregorian).
 long DaysOf(uint32_t ymd) {
-  long y = (long)(ymd / 10000), m = (long)(ymd / 100 % 100), d = (long)(ymd % 100);
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+  return (long)kr::DaysFromCivil(ymd / 10000, ymd / 100 % 100, ymd % 100);
 }
 
 // The Monday-based week of a day date: weeks run Monday to Sunday, as trading weeks do.
