@@ -25,6 +25,7 @@
 #include "settings/ProcessHelper.h"
 #include "settings/keys/ShortKeyMap.h"
 #include "standins/ShellStandIns.h"
+#include "tables/window_classes.h"
 
 using namespace kr::quote;
 
@@ -132,6 +133,8 @@ BOOL CQuoteboardApp::InitInstance() {
   // 13
   AfxEnableControlContainer();
   AfxSocketInit();
+  // The program's own window classes, before any window that may hold one of them.
+  RegisterQuoteWindowClasses();
   // 14
   auto* frame = new CMainFrame;
   if (!frame->LoadFrame(IDR_MAINFRAME, 0x00CF8000, nullptr, nullptr)) {

@@ -5,6 +5,7 @@
 #include <ChartMessages.h>
 #include <SysbenchMessages.h>
 
+#include "ColumnCatalogue.h"
 #include "KqView.h"
 #include "app/KqControlApp.h"
 #include "pages/ViewCutPage.h"
@@ -137,8 +138,11 @@ LRESULT CKqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 int CKqChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
-  // Docking on the main frame and the initial data load come with the main frame's bars
-  // and the start-up data issue; the continuation message is posted once per process.
+  // Of the initial data load only the column catalogue is built here so far (a catalogue
+  // already built stays as it is); docking on the main frame and the rest of the load come
+  // with the main frame's bars and the start-up data. The continuation message is posted
+  // once per process.
+  jwTableColumnBase::CreateMapList();
   if (!g_startupPosted && g_nGetZetMain) {
     g_startupPosted = true;
     PostMessage(g_nGetZetMain, g_nGetZetMain, 0);

@@ -1,5 +1,6 @@
 // The end of the client: the exit question, the close in its fixed order, and the steps
 // the frame takes from other parts of the client (replaceable, so a test can watch them).
+#include "ColumnCatalogue.h"
 #include "CommDataManager.h"
 #include "Log.h"
 #include "app/KqControlApp.h"
@@ -67,7 +68,11 @@ kr::quote::MainFrameSteps RealSteps() {
   s.stopCommThreads = [] { GetCommDataManager()->SetAllThreadExit(); };
   // The side bars make no bars yet, so the map holds nothing to destroy.
   s.destroyBars = [](CMainFrame* f) { f->m_mapBars.RemoveAll(); };
-  s.releaseShellObjects = [] { ReleaseShellObjects(); };
+  // The column catalogue goes with the shell's objects: no table is left to point at it.
+  s.releaseShellObjects = [] {
+    ReleaseShellObjects();
+    jwTableColumnBase::FreeMapList();
+  };
   s.frameClose = [](CMainFrame* f) { f->CloseFrameWindow(); };
   s.sendTradeQuit = [] { g_TxTradeManager.SendQuit(); };
   s.endProcess = [] { kr::quote::EndOwnProcess(); };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ColumnCatalogue.h"
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
 #include "app/QuoteboardApp.h"
@@ -17,6 +18,7 @@
 #include "kr_test_support.h"
 #include "pages/StandInViews.h"
 #include "settings/ClientRegistration.h"
+#include "tables/window_classes.h"
 #include "PublicData.h"
 
 namespace {
@@ -160,11 +162,23 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
   ::WritePrivateProfileStringA("Strings", "Name", nullptr, ui);
   ForgetRegistration();
 
+  jwTableColumnBase::FreeMapList();
   CQuoteboardApp app;
   ASSERT_TRUE(app.InitInstance());
   auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
   ASSERT_TRUE(frame);
   kr::test::PumpPending();
+
+  // The program's own window classes are registered from their one list, and the first
+  // page frame built the column catalogue.
+  std::vector<std::string> classes;
+  for (const QuoteWindowClass* c = GetQuoteWindowClasses(); c->pszName; ++c) {
+    classes.push_back(c->pszName);
+    WNDCLASSA wc;
+    EXPECT_TRUE(::GetClassInfoA(AfxGetInstanceHandle(), c->pszName, &wc)) << c->pszName;
+  }
+  EXPECT_EQ(classes, (std::vector<std::string>{"ZETGridCtrl", "ZETDragWnd"}));
+  EXPECT_FALSE(jwTableColumnBase::GetList()->IsEmpty());
 
   char cls[64] = {};
   ::GetClassNameA(frame->m_hWnd, cls, sizeof cls);

@@ -3,10 +3,14 @@
 // keys in page mode asking for data once a burst is over, and which scroll bar moves the focus.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "MarketRecords.h"
+#include "app/KqControlApp.h"
 #include "frame/KqChildFrame.h"
+#include "pages/base/KqBaseView.h"
 #include "tables_test_support.h"
 
 namespace {
@@ -43,6 +47,25 @@ class CommandFrame : public CChildFrame {
     return CChildFrame::WindowProc(msg, wParam, lParam);
   }
   std::vector<UINT> commands;
+};
+
+// The active page view of a page: what its F1, F2 and F10 handlers were given.
+class KeyPage : public CKqBaseView {
+ public:
+  struct Call {
+    int key;
+    bool page;           // a cut page was passed
+    bool hasInfo;        // a page record was passed
+    PageViewInfo info;   // a copy of it
+  };
+  int OnF1Down(CViewCutPage* page, PageViewInfo* info) override { return Record(1, page, info); }
+  int OnF2Down(CViewCutPage* page, PageViewInfo* info) override { return Record(2, page, info); }
+  int OnF10Down(CViewCutPage* page) override { return Record(10, page, nullptr); }
+  int Record(int key, CViewCutPage* page, PageViewInfo* info) {
+    calls.push_back({key, page != nullptr, info != nullptr, info ? *info : PageViewInfo()});
+    return 1;
+  }
+  std::vector<Call> calls;
 };
 
 class GridKeysTest : public tablestest::GridTest {
@@ -135,9 +158,10 @@ TEST_F(GridKeysTest, TabSwitchesTheColumnSetOfStockMarketsOnly) {
       {"股票", 0x2001, "股票"},  // a Hong Kong stock switches nothing
       {"财务", 0x8001, "财务"},
   };
+  StockUserInfo record;  // a real record: its code does not start the object
   for (const Case& c : cases) {
-    WORD record[8] = {c.market};
-    grid->stock = c.market ? reinterpret_cast<StockUserInfo*>(record) : nullptr;
+    record.m_stockCode.m_marketType = (short)c.market;
+    grid->stock = c.market ? &record : nullptr;
     grid->kind = c.before;
     grid->m_idCurrentCell = CCellID(3, 3);
     Key(VK_TAB);
@@ -246,3 +270,56 @@ TEST_F(GridKeysTest, TheHostsBarMovesTheFocusAndTheOwnBarDoesNot) {
 }
 
 }  // namespace
+
+TEST_F(GridKeysTest, FunctionKeysOpenTheFocusedStocksPagesThroughTheActiveView) {
+  MakeGrid();
+  CKqControlApp app;
+  auto* main = new CFrameWnd;
+  ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
+  app.m_pMainWnd = main;
+  auto* frame = new CommandFrame;  // the page frame created last is the active one here
+  ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+  auto* view = new KeyPage;  // a view deletes itself with its window
+  ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), frame, AFX_IDW_PANE_FIRST));
+  frame->SetActiveView(view, FALSE);
+  ASSERT_EQ(GetActiveChildFrame(), frame);
+  PageViewInfo own;
+  own.m_nPageType = 0x31;
+  own.m_nMarket = 0x1101;
+  std::memcpy(own.m_szCode, "600000", 6);
+  own.SetBlockName("自选股");
+  *view->GetPageInfo() = own;
+
+  // No focused stock: no key reaches the view.
+  for (UINT vk : {VK_F1, VK_F2, VK_F10}) Key(vk);
+  EXPECT_TRUE(view->calls.empty());
+
+  StockUserInfo stock;
+  stock.m_stockCode.m_marketType = 0x1201;
+  std::memcpy(stock.m_stockCode.m_code, "000002", 6);
+  grid->stock = &stock;
+  grid->m_idCurrentCell = CCellID(4, 2);
+  for (UINT vk : {VK_F1, VK_F2, VK_F10}) Key(vk);
+  ASSERT_EQ(view->calls.size(), 3u);
+  const int keys[] = {1, 2, 10};
+  for (size_t i = 0; i < 3; ++i) {
+    const KeyPage::Call& c = view->calls[i];
+    SCOPED_TRACE(keys[i]);
+    EXPECT_EQ(c.key, keys[i]);
+    EXPECT_FALSE(c.page);
+    EXPECT_EQ(c.hasInfo, keys[i] != 10);
+    if (!c.hasInfo) continue;
+    // The page's record with the stock's code in place of its own.
+    EXPECT_EQ(c.info.m_nPageType, 0x31);
+    EXPECT_EQ(c.info.m_nMarket, 0x1201);
+    EXPECT_EQ(std::string(c.info.GetCode()), "000002");
+    EXPECT_EQ(std::string(c.info.GetBlockName()), "自选股");
+  }
+  // The view's own record is untouched, and the keys moved nothing.
+  EXPECT_TRUE(*view->GetPageInfo() == own);
+  EXPECT_EQ(grid->GetFocusCell(), CCellID(4, 2));
+  grid->stock = nullptr;
+  frame->DestroyWindow();
+  app.m_pMainWnd = nullptr;
+  main->DestroyWindow();
+}

@@ -7,6 +7,7 @@
 
 #include "PublicData.h"
 #include "app/KqControlApp.h"
+#include "frame/ChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "kr/ui_testinput.h"
 #include "tables_test_support.h"
@@ -29,8 +30,26 @@ class MouseGrid : public ColumnGrid {
     moves.push_back({from, to});
     return TRUE;
   }
+  void OnEditCell(int nRow, int nCol, UINT nChar) override { edits.push_back({nRow, nCol, nChar}); }
+  void SetRowsPerWheelNotch(int n) { m_nRowsPerWheelNotch = n; }
+  struct Edit {
+    int row, col;
+    UINT ch;
+    bool operator==(const Edit&) const = default;
+  };
   StockUserInfo* stock = nullptr;
   std::vector<std::pair<int, int>> moves;
+  std::vector<Edit> edits;
+};
+
+// The page frame the icon buttons send their commands to.
+class CommandFrame : public CChildFrame {
+ public:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_COMMAND) commands.push_back(LOWORD(wParam));
+    return CChildFrame::WindowProc(msg, wParam, lParam);
+  }
+  std::vector<UINT> commands;
 };
 
 // The page a stock's name is dropped on: what WM_USER + 101 brought.
@@ -398,4 +417,125 @@ TEST_F(GridMouse, OnlyTheDrawnTextOfAValueCountsAsText) {
   EXPECT_FALSE(grid->IsPointOnCellText(CPoint(rc.right - 4, rc.CenterPoint().y), nullptr));  // blank value
   ASSERT_TRUE(grid->GetCellRect(1, 2, &rc));
   EXPECT_FALSE(grid->IsPointOnCellText(CPoint(rc.right - 4, rc.CenterPoint().y), nullptr));
+}
+
+TEST_F(GridMouse, TheWheelMovesTheFocusRowLikeTheArrowKeys) {
+  Make(40);
+  grid->SetFocus();
+  grid->SetFocusCell(5, 1);
+  struct Notch {
+    int perNotch;  // rows a notch moves
+    int delta;
+    int row;  // the focus row after it
+    bool scrolled;  // the view moved a page instead (a rows-per-notch of -1)
+  } notches[] = {
+      {1, -120, 6, false},  {1, -360, 9, false}, {1, 240, 7, false},
+      {1, 60, 7, false},    // less than a notch: nothing
+      {3, -120, 10, false}, {3, -240, 16, false}, {1, 120 * 20, 1, false},  // stops at the first data row
+      {-1, -120, 1, true},  // a page down of the grid's own bar: the focus stays
+  };
+  for (const Notch& n : notches) {
+    SCOPED_TRACE(testing::Message() << n.perNotch << " per notch, delta " << n.delta);
+    grid->SetRowsPerWheelNotch(n.perNotch);
+    const int posBefore = ::GetScrollPos(grid->GetSafeHwnd(), SB_VERT);
+    ti::Wheel(At(3, 1), n.delta);
+    kr::test::PumpPending();
+    EXPECT_EQ(grid->GetFocusCell().row, n.row);
+    if (n.scrolled)
+      EXPECT_GT(::GetScrollPos(grid->GetSafeHwnd(), SB_VERT), posBefore);
+    else
+      EXPECT_TRUE(grid->GetItemState(n.row, 1) & GVIS_ROWFOCUS);
+  }
+}
+
+TEST_F(GridMouse, DoubleClicksEditCellsOrFitADivider) {
+  Make(4);
+  grid->SetItemText(2, 1, "12345678901234567890");
+  grid->SetItemText(3, 0, "name");
+  // The hand's steps at one point: 'm' a move, 'c' a click; two clicks in a row are a
+  // double click (the clock does not move between them).
+  struct Gesture {
+    const char* what;
+    bool listMode;
+    int row, col;  // the cell (its centre), or the divider at its right edge
+    bool divider;
+    const char* steps;
+    std::vector<MouseGrid::Edit> edits;
+  } gestures[] = {
+      {"a body cell edits the focus cell", false, 2, 1, false, "mcc", {{2, 1, VK_LBUTTON}}},
+      {"a row's name outside list mode", false, 3, 0, false, "mcc", {}},
+      {"a row's name in list mode edits that cell", true, 3, 0, false, "mcc", {{3, 0, VK_LBUTTON}}},
+      {"a heading edits nothing", false, 0, 1, false, "mcc", {}},
+      {"a divider clicked twice without a move between", false, 0, 1, true, "mcc", {}},
+      {"a heading divider fits the column", false, 0, 1, true, "mcmc", {}},
+  };
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.what);
+    grid->m_dwGridFlags = g.listMode ? grid->m_dwGridFlags | GVF_LISTMODE : grid->m_dwGridFlags & ~GVF_LISTMODE;
+    grid->SetColumnWidth(1, 60);
+    grid->SetFocusCell(1, 1);
+    grid->edits.clear();
+    Advance(1000);
+    const POINT p = g.divider ? At(g.row, g.col, -1, -3, true) : At(g.row, g.col);
+    for (const char* step = g.steps; *step; ++step) {
+      if (*step == 'm') ti::MoveTo(p);
+      if (*step == 'c') ti::Click(p);
+      kr::test::PumpPending();
+    }
+    EXPECT_EQ(grid->edits.size(), g.edits.size());
+    EXPECT_TRUE(grid->edits == g.edits);
+    const bool fitted = g.divider && std::string(g.steps) == "mcmc";
+    if (fitted) {
+      CDC* dc = grid->GetDC();
+      CFont* old = dc->SelectObject(grid->GetCellFont(2, 1));
+      const int text = dc->GetTextExtent("12345678901234567890").cx;
+      dc->SelectObject(old);
+      grid->ReleaseDC(dc);
+      EXPECT_GE(grid->GetColumnWidth(1), text);  // as wide as its widest text
+      EXPECT_LT(grid->GetColumnWidth(1), text + 20);
+    } else {
+      EXPECT_EQ(grid->GetColumnWidth(1), 60);
+    }
+    EXPECT_EQ(::GetCapture(), nullptr);
+  }
+}
+
+TEST_F(GridMouse, TheChartColumnsTwoButtonsPostTheirCommandsToTheActivePage) {
+  auto* main = new CFrameWnd;
+  ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
+  app.m_pMainWnd = main;
+  auto* frame = new CommandFrame;  // the page frame created last answers as the active one
+  ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  Make(6);
+  grid->SetColumn(2, 10076);
+  grid->SetColumnWidth(2, 60);
+  for (int r = 1; r <= 6; ++r) grid->SetItemText(r, 2, " ");
+  // Each press on a row other than the focus row: a press on the focus cell only
+  // highlights it again.
+  struct Press {
+    int row, col;
+    int dx;  // from the cell's left edge
+    std::vector<UINT> commands;
+  } presses[] = {
+      {1, 2, 1, {30005}},  // the technical analysis chart
+      {2, 2, 15, {30005}},
+      {3, 2, 16, {30006}},  // the intraday chart
+      {4, 2, 31, {30006}},
+      {5, 2, 32, {}},      // past the buttons
+      {6, 1, 4, {}},       // another column's cell
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(testing::Message() << "row " << p.row << " dx " << p.dx);
+    CRect rc;
+    ASSERT_TRUE(grid->GetCellRect(p.row, p.col, &rc));
+    frame->commands.clear();
+    Advance(1000);
+    ti::Click(ti::ClientPoint(grid->GetSafeHwnd(), rc.left + p.dx, rc.CenterPoint().y));
+    kr::test::PumpPending();
+    EXPECT_EQ(frame->commands, p.commands);
+    EXPECT_EQ(grid->GetFocusCell().row, p.row);
+  }
+  frame->DestroyWindow();
+  app.m_pMainWnd = nullptr;
+  main->DestroyWindow();
 }

@@ -22,7 +22,7 @@ TEST(GridPaint, TextLooksFollowTheSignAndTheColumnFlags) {
     bool body;
     const char* text;
     DWORD flags;
-    const char* shown;  // a float number's fraction is drawn on its own, without the point
+    const char* shown;
     Tone tone;
     bool down;
   };
@@ -140,13 +140,16 @@ TEST_F(GridPaintTest, BodyTextsShowTheirSignAsColour) {
   struct Case {
     int col;
     const char* text;
-    const char* shown;  // a float number's fraction is drawn on its own, without the point
+    const char* shown;  // what the text calls drew, together
     COLORREF kq::grid::GridPalette::*colour;
   };
+  // A price keeps its point and its decimals, in one piece, as a trader reads it.
   const Case cases[] = {
-      {1, "+1.23", "123", &kq::grid::GridPalette::rise},
-      {1, "-0.50", "050", &kq::grid::GridPalette::fall},
-      {2, "-0.50", "-050", &kq::grid::GridPalette::fall},
+      {1, "+1.23", "1.23", &kq::grid::GridPalette::rise},
+      {1, "-0.50", "0.50", &kq::grid::GridPalette::fall},
+      {1, " 1.00", "1.00", &kq::grid::GridPalette::flat},
+      {1, "+12.34%", "12.34%", &kq::grid::GridPalette::rise},
+      {2, "-0.50", "-0.50", &kq::grid::GridPalette::fall},
       {1, "?1200", "?1200", &kq::grid::GridPalette::flat},
       {3, "abc", "abc", &kq::grid::GridPalette::flat},
   };
@@ -161,6 +164,7 @@ TEST_F(GridPaintTest, BodyTextsShowTheirSignAsColour) {
     const Drawn d = TextsOf(rec);
     SCOPED_TRACE(c.text);
     EXPECT_EQ(d.text, c.shown);
+    EXPECT_EQ(d.colours.size(), 1u);  // one call: no part of the number drawn apart
     ASSERT_FALSE(d.colours.empty());
     for (COLORREF got : d.colours) EXPECT_EQ(got, palette.*c.colour);
   }

@@ -339,6 +339,8 @@ class CKqGridCtrl : public CWnd, public CKqHelpID {
   // ==== keys, scrolling and pages (KqGridCtrl_keys.cpp, _scroll.cpp) =======================
   void EnsureVisible(int nRow, int nCol, int nLeftSteps = -1, int nRightSteps = -1);
   void EnsureVisible(const CCellID& cell) { EnsureVisible(cell.row, cell.col); }
+  // F1, F2 and F10: the active page view's key handlers for the focused stock.
+  void OpenStockPageKey(UINT nChar);
   BOOL RebuildPages(int nDataRows, int nFocusDataRow, int nFlags);
   BOOL AppendDataRows(int nCount);
   BOOL ScrollPagesByRow(BOOL bUp, int nFocusDataRow);

@@ -2,7 +2,10 @@
 // end), Escape cancels a sort before it goes back, Tab switches a stock table's column set;
 // in page mode the page keys change pages and ask the table for data once a burst is over.
 #include <algorithm>
+#include <cstring>
 
+#include "KqView.h"
+#include "MarketRecords.h"
 #include "frame/KqChildFrame.h"
 #include "tables/grid/GridLayout.h"
 #include "tables/grid/KqGridCtrl.h"
@@ -12,8 +15,7 @@ namespace {
 constexpr UINT kCmdBack = 30002;  // "返回" of the child frame
 constexpr UINT kPageTimerMs = 50;
 
-// The market word that starts a stock's code record.
-WORD MarketOf(StockUserInfo* stock) { return *reinterpret_cast<const WORD*>(stock); }
+WORD MarketOf(const StockUserInfo* stock) { return (WORD)stock->m_stockCode.m_marketType; }
 
 bool KeyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
@@ -144,8 +146,7 @@ void CKqGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_F1:
     case VK_F2:
     case VK_F10:
-      // The detail pages of the focused stock open through the page view's key handlers,
-      // which the table hosts supply.
+      OpenStockPageKey(nChar);
       return;
     default:
       CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
@@ -170,6 +171,27 @@ void CKqGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (!pageKey && old.row != next.row && old.row >= m_nFixedRows)
     SetRowFocus(nullptr, old.row, old.row, FALSE, 0);
   SetRowFocus(nullptr, next.row, next.row, TRUE, 0);
+}
+
+// The detail pages open for the focused stock, not the page's own: the active page view's
+// key handlers get a copy of its page record with the stock's code put in.
+void CKqGridCtrl::OpenStockPageKey(UINT nChar) {
+  StockUserInfo* stock = GetCurrentStock();
+  CKqChildFrame* frame = stock ? GetActiveChildFrame() : nullptr;
+  auto* view = frame ? dynamic_cast<CKqView*>(frame->GetActivePageView()) : nullptr;
+  if (view == nullptr) return;
+  if (nChar == VK_F10) {
+    view->OnF10Down(nullptr);
+    return;
+  }
+  PageViewInfo page;
+  if (const PageViewInfo* own = view->GetPageInfo()) page = *own;
+  static_assert(sizeof page.m_nMarket + sizeof page.m_szCode == sizeof(CodeInfo));
+  std::memcpy(&page.m_nMarket, &stock->m_stockCode, sizeof(CodeInfo));
+  if (nChar == VK_F1)
+    view->OnF1Down(nullptr, &page);
+  else
+    view->OnF2Down(nullptr, &page);
 }
 
 void CKqGridCtrl::EnsureVisible(int nRow, int nCol, int nLeftSteps, int nRightSteps) {

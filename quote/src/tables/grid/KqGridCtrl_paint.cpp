@@ -452,7 +452,7 @@ BOOL CKqGridCtrl::DrawCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase
 }
 
 BOOL CKqGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase, UINT nMode, jwTableColume* pColumn,
-                            UINT* pFormat, CFont* pFont, CFont* pFloatFont, GRID_ITEM* pItem, GridColorPair* pColors) {
+                            UINT* pFormat, CFont* pFont, CFont* /*pFloatFont*/, GRID_ITEM* pItem, GridColorPair* pColors) {
   if (pDC == nullptr || pItem == nullptr) return FALSE;
   PaletteScope palette;
   const DWORD colFlags = ColFlagsOf(pColumn);
@@ -513,14 +513,11 @@ BOOL CKqGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEras
     pDC->FrameRect(box, &frame);
   }
 
-  if ((colFlags & kq::grid::kColFloatNumber) && !IsPlaceholder(pItem->m_strText)) {
-    CFont* floatFont = pFloatFont ? pFloatFont : FloatFontOf(font);
-    CKqBaseDC base(pDC);
-    base.SetTextColor(text);
-    CPublicData::DrawFloatNumber(&base, look.text, look.text.GetLength(), textRect, format, floatFont);
-  } else {
-    pDC->DrawText(look.text, &textRect, format);
-  }
+  // A price or a change is drawn whole, with its point, in the cell's font: the chart
+  // library's float form (the fraction in a smaller underlined font, no point) makes 1.00
+  // read as 100 in a column of prices, and its narrower extent would put the arrow and the
+  // box beside a text that is not there.
+  pDC->DrawText(look.text, &textRect, format);
 
   if (arrow) {
     int textLeft;
