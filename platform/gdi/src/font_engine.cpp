@@ -318,6 +318,9 @@ const Font::Glyph& Font::GlyphFor(char32_t code) {
     if (im.halfWidth) {
       // Cells, never fractions: a glyph no wider than half the em is one cell, others two.
       g.advance = unitsAdvance <= (static_cast<long>(im.emX) << 15) + (1 << 14) ? im.halfCell : im.halfCell * 2;
+      // Synthetic bold widens the ink by a pixel: the advance takes it, or the character
+      // runs into its neighbour (a bold "涨幅%" reads as one blot).
+      if (im.bold) g.advance += 1;
       if (code == 0) g.advance = 0;
     } else {
       g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);

@@ -77,7 +77,7 @@ TEST(FontEngine, HeightRulesAndMetrics) {
   EXPECT_EQ(cell->metrics().height, m.height);  // positive: the cell height
   auto bold = Make("宋体", -12, 0, FW_BOLD);
   EXPECT_EQ(bold->metrics().weight, FW_BOLD);
-  EXPECT_EQ(bold->Extent("中A"), 18);  // synthetic bold keeps the cells
+  EXPECT_EQ(bold->Extent("中A"), 20);  // synthetic bold widens every character by its extra pixel
   // Face names compare without ASCII case; unknown faces fall back to the Song family.
   EXPECT_EQ(Make("simsun", -12)->metrics().face, "SimSun");
   EXPECT_EQ(Make("Foo", -12)->metrics().face, "宋体");
@@ -102,6 +102,35 @@ TEST(FontEngine, InkLiesInsideTheExtent) {
       // The ink reaches the last character.
       EXPECT_GT(ink.right, x + f->Extent(text) - 12);
     }
+}
+
+// Mixed double- and single-byte text in a synthetic bold face, as table headings use it:
+// every character's ink stays inside its own advance, so neighbours never run together.
+TEST(FontEngine, BoldCharactersKeepToTheirOwnAdvance) {
+  for (int height : {-12, -16}) {
+    auto f = Make("宋体", height, 0, FW_BOLD);
+    ASSERT_TRUE(f);
+    const int em = -height;
+    SCOPED_TRACE(height);
+    EXPECT_EQ(f->Extent("涨"), em + 1);
+    EXPECT_EQ(f->Extent("%"), em / 2 + 1);
+    EXPECT_EQ(f->Extent("涨幅%"), f->Extent("涨") + f->Extent("幅") + f->Extent("%"));
+    std::vector<Char> cs;
+    f->Layout("涨幅%", &cs);
+    ASSERT_EQ(cs.size(), 3u);
+    int x = 10;
+    for (const Char& ch : cs) {
+      Canvas c(100, 40);
+      const std::string one = std::string("涨幅%").substr(ch.offset, ch.bytes);
+      f->Draw(c.target(), x, 5 + f->metrics().ascent, one, nullptr, RGB(0, 0, 0));
+      const RECT ink = c.ink();
+      SCOPED_TRACE(one);
+      ASSERT_LT(ink.left, ink.right);
+      EXPECT_GE(ink.left, x);
+      EXPECT_LE(ink.right, x + ch.advance);
+      x += ch.advance;
+    }
+  }
 }
 
 TEST(FontEngine, ClipAndTruncatedInput) {
@@ -277,3 +306,4 @@ TEST(FontFamilies, FamilyFormListsTheSameFaces) {
 }
 
 }  // namespace
+
