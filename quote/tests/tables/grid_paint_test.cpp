@@ -117,17 +117,33 @@ class GridPaintTest : public tablestest::GridTest {
     // The chart settings' tables, as the program's start-up fills them.
     GetZetPublicData()->Init();
   }
-  // One heading row and one fixed column over data columns of price change (sign stripped),
-  // change rate (sign kept) and plain text.
+  // One heading row and one fixed column (the code) over the open price (sign stripped), the
+  // change rate (sign kept) and the change (an arrow for the sign).
   void MakeGrid(int rows = 31, int cols = 4) {
     grid = std::make_unique<PaintGrid>(rows, cols, 1, 1);
     ASSERT_NE(CreateIn(*grid), 0);
-    const WORD ids[] = {10058, 10048, 10057, 10100};
+    const WORD ids[] = {10058, 10048, 10057, 10050};
     for (int c = 0; c < cols; ++c) grid->SetColumn(c, ids[c % 4]);
     for (int r = 0; r < rows; ++r) grid->SetRowHeight(r, 20);
     for (int c = 0; c < cols; ++c) grid->SetColumnWidth(c, 80);
     grid->ResetScrollBars();
     palette = kq::grid::ReadGridPalette();
+  }
+  // A board as the quote table writes it: rows rising, falling and unchanged, the marker on
+  // each value.
+  void FillBoard() {
+    const char* open[] = {"+10.25", "-9.87", " 10.02"};
+    // An unchanged rate or change is no value at all: the empty text.
+    const char* rate[] = {"+2.35", "-1.20", " －"};
+    const char* change[] = {"+0.23", "-0.12", " －"};
+    for (int r = 1; r < grid->GetRowCount(); ++r) {
+      grid->SetItemText(r, 0, CString("6000") + std::to_string(10 + r).c_str());
+      for (int c = 1; c < grid->GetColumnCount(); ++c) {
+        const char* const* texts = c == 1 ? open : c == 2 ? rate : change;
+        grid->SetItemText(r, c, texts[r % 3]);
+        grid->SetItemFormat(r, c, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+      }
+    }
   }
   std::unique_ptr<PaintGrid> grid;
   kq::grid::GridPalette palette;
@@ -170,6 +186,30 @@ TEST_F(GridPaintTest, BodyTextsShowTheirSignAsColour) {
   }
 }
 
+// A change's arrow stands beside its value inside the cell; a cell cut too short for both
+// (the last column of a block) shows no arrow rather than one on its neighbour.
+TEST_F(GridPaintTest, TheArrowOfAChangeStaysInsideItsCell) {
+  MakeGrid();
+  grid->SetItemText(1, 3, "+0.23");
+  grid->SetItemFormat(1, 3, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  for (int width : {79, 20}) {
+    kr::gdi::RecordingDC rec(200, 40);
+    CDC dc;
+    dc.Attach(rec.hdc());
+    const CRect cell(100, 0, 100 + width, 19);
+    EXPECT_TRUE(grid->DrawCell(&dc, 1, 3, cell, TRUE, 0, nullptr, nullptr, nullptr, nullptr, nullptr));
+    dc.Detach();
+    SCOPED_TRACE(width);
+    bool arrow = false;
+    for (const kr::gdi::RecordedCall& c : rec.Calls()) {
+      if (c.name != "Polygon") continue;
+      arrow = true;
+      for (size_t i = 0; i + 1 < c.ints.size(); i += 2) EXPECT_GE(c.ints[i], cell.left) << "a point left of the cell";
+    }
+    EXPECT_EQ(arrow, width == 79);
+  }
+}
+
 TEST_F(GridPaintTest, FixedCellMarkedWithBangIsBlank) {
   MakeGrid();
   grid->SetItemText(1, 0, "!600000");
@@ -198,7 +238,7 @@ TEST_F(GridPaintTest, SortArrowNeedsNineteenPixels) {
   kr::gdi::RecordingDC rec(200, 40);
   CDC dc;
   dc.Attach(rec.hdc());
-  grid->DrawFixedCell(&dc, 0, 3, CRect(0, 0, 79, 19), TRUE, 0, grid->GetColumnByID(10100), nullptr, nullptr, nullptr);
+  grid->DrawFixedCell(&dc, 0, 3, CRect(0, 0, 79, 19), TRUE, 0, grid->GetColumnByID(10050), nullptr, nullptr, nullptr);
   dc.Detach();
   EXPECT_EQ(rec.Count("Polygon"), 0u);
 }
@@ -225,6 +265,7 @@ TEST_F(GridPaintTest, EachLineStyleDrawsItsLinesOnly) {
     EXPECT_EQ(canvas.At(200, 59) == palette.hLine, c.horizontal);
     EXPECT_EQ(canvas.At(239, 70) == palette.vLine, c.vertical);
     if (c.style == GVF_LINES_BOTH) {
+      FillBoard();
       grid->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       const std::string dir = kr::test::CaptureDir("../quote");
       EXPECT_TRUE(kr::display::CaptureWindow(parent_, (dir + "/grid_line_styles.png").c_str()));
@@ -239,10 +280,7 @@ TEST_F(GridPaintTest, ThreeBlocksContinueAndClipTheirLastColumn) {
   CRect block;
   grid->GetClientRect(&block);
   ASSERT_EQ(block.Width(), 500 / 3);
-  for (int r = 1; r < 31; ++r) {
-    grid->SetItemText(r, 0, CString("6000") + std::to_string(10 + r).c_str());
-    grid->SetItemText(r, 1, r % 3 ? "+1.00" : "-0.25");
-  }
+  FillBoard();
   Canvas canvas(grid.get(), 500, 300);
   grid->OnDraw(&canvas.dc);
   const CCellRange vis = grid->GetVisibleNonFixedCellRange();
@@ -259,6 +297,15 @@ TEST_F(GridPaintTest, ThreeBlocksContinueAndClipTheirLastColumn) {
   EXPECT_EQ(lastRight[0], block.Width() - 5);
   EXPECT_EQ(lastRight[1], 2 * block.Width() - 5);
   EXPECT_EQ(lastRight[2], 3 * block.Width() - 1);
+  // A value cut short at a block's edge is left out whole; one that fits is drawn.
+  for (const auto& [width, drawn] : {std::pair{6, false}, std::pair{79, true}}) {
+    kr::gdi::RecordingDC rec(200, 40);
+    CDC dc;
+    dc.Attach(rec.hdc());
+    grid->DrawCell(&dc, 1, 2, CRect(0, 0, width, 19), FALSE, 5, nullptr, nullptr, nullptr, nullptr, nullptr);
+    dc.Detach();
+    EXPECT_EQ(TextsOf(rec).text, drawn ? "-1.20" : "") << width;
+  }
   grid->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   const std::string dir = kr::test::CaptureDir("../quote");
   ASSERT_FALSE(dir.empty());
@@ -283,7 +330,7 @@ TEST_F(GridPaintTest, BigFontSetsTheRowHeightFromItsLetter) {
   EXPECT_EQ(grid->GetRowHeight(5), expected);
   EXPECT_EQ(grid->GetCellFont(5, 2), palette.bigFont);
   EXPECT_EQ(grid->GetCellFont(0, 0), palette.bigFont);
-  for (int r = 1; r < 31; ++r) grid->SetItemText(r, 1, r % 2 ? "+1.25" : "-0.75");
+  FillBoard();
   grid->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   const std::string dir = kr::test::CaptureDir("../quote");
   EXPECT_TRUE(kr::display::CaptureWindow(parent_, (dir + "/grid_big_font.png").c_str()));

@@ -390,7 +390,8 @@ BOOL CKqGridCtrl::DrawFixedCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL b
     const int width = column && column->m_nColumnID == kIconColumn ? pDC->GetTextExtent("B", 1).cx
                                                                    : pDC->GetTextExtent(shown).cx;
     const int cy = (rect.top + rect.bottom) / 2;
-    ValueArrow(pDC, CRect(rect.right - width, cy - kArrowBox / 2, rect.right, cy + kArrowBox / 2), text, look.down);
+    if (width <= rect.Width())
+      ValueArrow(pDC, CRect(rect.right - width, cy - kArrowBox / 2, rect.right, cy + kArrowBox / 2), text, look.down);
   }
   if (!heading && column && column->m_nColumnID == kIconColumn && !item.m_strText.IsEmpty() &&
       item.m_strText[0] != '!' && s_hIconBitmap) {
@@ -517,7 +518,10 @@ BOOL CKqGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEras
   // library's float form (the fraction in a smaller underlined font, no point) makes 1.00
   // read as 100 in a column of prices, and its narrower extent would put the arrow and the
   // box beside a text that is not there.
-  pDC->DrawText(look.text, &textRect, format);
+  // A value cut short at a block's edge is left out, as its heading is: the tail of a
+  // right-aligned number beside the next column's value would read as one more digit.
+  const bool cutShort = (nMode & 0xFFFF) == 5 && pDC->GetTextExtent(look.text).cx > textRect.Width();
+  if (!cutShort) pDC->DrawText(look.text, &textRect, format);
 
   if (arrow) {
     int textLeft;
@@ -527,8 +531,11 @@ BOOL CKqGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEras
       textLeft = textRect.left + (textRect.Width() - extent.cx) / 2;
     else
       textLeft = textRect.left;
+    // A cell cut short at a block's edge has no room for it: drawn anyway, the arrow would
+    // land on the neighbour's value.
     const int cy = (rect.top + rect.bottom) / 2;
-    ValueArrow(pDC, CRect(textLeft - kArrowBox, cy - kArrowBox / 2, textLeft, cy + kArrowBox / 2), text, look.down);
+    if (!cutShort && textLeft - kArrowBox >= rect.left)
+      ValueArrow(pDC, CRect(textLeft - kArrowBox, cy - kArrowBox / 2, textLeft, cy + kArrowBox / 2), text, look.down);
   }
   if (oldFont) pDC->SelectObject(oldFont);
   return TRUE;
