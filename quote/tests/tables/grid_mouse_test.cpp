@@ -9,6 +9,8 @@
 #include "app/KqControlApp.h"
 #include "frame/ChildFrame.h"
 #include "pages/ViewCutPage.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
 #include "kr/ui_testinput.h"
 #include "tables_test_support.h"
 
@@ -535,6 +537,20 @@ TEST_F(GridMouse, TheChartColumnsTwoButtonsPostTheirCommandsToTheActivePage) {
     EXPECT_EQ(frame->commands, p.commands);
     EXPECT_EQ(grid->GetFocusCell().row, p.row);
   }
+  // As a table shows them, in a fixed column: both buttons on every row, none on the heading.
+  GetZetPublicData()->Init();
+  grid->SetFixedColumnCount(3);
+  const int widths[] = {64, 64, 40};
+  for (int c = 0; c < 3; ++c) grid->SetColumnWidth(c, widths[c]);
+  *grid->GetColumnObject(1)->m_pMask |= 0x400;  // a price: no sign
+  for (int r = 1; r <= 6; ++r) {
+    grid->SetItemText(r, 0, (std::string("股票") + std::to_string(r)).c_str());
+    grid->SetItemText(r, 1, r % 2 ? "+10.25" : "-9.87");
+    grid->SetItemFormat(r, 1, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  }
+  grid->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const std::string dir = kr::test::CaptureDir("../quote");
+  EXPECT_TRUE(kr::display::CaptureWindow(parent_, (dir + "/grid_chart_buttons.png").c_str()));
   frame->DestroyWindow();
   app.m_pMainWnd = nullptr;
   main->DestroyWindow();
