@@ -453,7 +453,7 @@ BOOL CKqGridCtrl::DrawCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase
 }
 
 BOOL CKqGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase, UINT nMode, jwTableColume* pColumn,
-                            UINT* pFormat, CFont* pFont, CFont* /*pFloatFont*/, GRID_ITEM* pItem, GridColorPair* pColors) {
+                            UINT* pFormat, CFont* pFont, CFont* pFloatFont, GRID_ITEM* pItem, GridColorPair* pColors) {
   if (pDC == nullptr || pItem == nullptr) return FALSE;
   PaletteScope palette;
   const DWORD colFlags = ColFlagsOf(pColumn);
@@ -497,7 +497,16 @@ BOOL CKqGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEras
 
   // Measured only for the box and the arrow: most cells need neither.
   const bool boxed = ((pItem->m_nState & GVIS_BOXED) || pColors) && (nMode & 0xFFFF) != 5;
-  const CSize extent = boxed || arrow ? pDC->GetTextExtent(look.text) : CSize(0, 0);
+  // A number's fraction goes in the float font without its point, so its extent is the
+  // float form's: the box, the arrow and the cut test measure what is drawn.
+  const bool floatNumber = (colFlags & kq::grid::kColFloatNumber) && !IsPlaceholder(pItem->m_strText);
+  CFont* floatFont = floatNumber ? (pFloatFont ? pFloatFont : FloatFontOf(font)) : nullptr;
+  auto measure = [&]() {
+    return floatNumber ? CPublicData::GetFloatTextExt(pDC, look.text, look.text.GetLength(), floatFont)
+                       : pDC->GetTextExtent(look.text);
+  };
+  const bool blockMode = (nMode & 0xFFFF) == 5;
+  const CSize extent = boxed || arrow || blockMode ? measure() : CSize(0, 0);
   if (boxed) {
     CRect box = textRect;
     if (format & DT_RIGHT) {
@@ -514,14 +523,16 @@ BOOL CKqGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEras
     pDC->FrameRect(box, &frame);
   }
 
-  // A price or a change is drawn whole, with its point, in the cell's font: the chart
-  // library's float form (the fraction in a smaller underlined font, no point) makes 1.00
-  // read as 100 in a column of prices, and its narrower extent would put the arrow and the
-  // box beside a text that is not there.
   // A value cut short at a block's edge is left out, as its heading is: the tail of a
   // right-aligned number beside the next column's value would read as one more digit.
-  const bool cutShort = (nMode & 0xFFFF) == 5 && pDC->GetTextExtent(look.text).cx > textRect.Width();
-  if (!cutShort) pDC->DrawText(look.text, &textRect, format);
+  const bool cutShort = blockMode && extent.cx > textRect.Width();
+  if (!cutShort && floatNumber) {
+    CKqBaseDC base(pDC);
+    base.SetTextColor(text);
+    CPublicData::DrawFloatNumber(&base, look.text, look.text.GetLength(), textRect, format, floatFont);
+  } else if (!cutShort) {
+    pDC->DrawText(look.text, &textRect, format);
+  }
 
   if (arrow) {
     int textLeft;
