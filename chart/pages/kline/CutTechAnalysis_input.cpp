@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ChartMessages.h"
 #include "CutTechAnalysis.h"
 #include "DragObjManager.h"
 #include "DrawTip.h"
@@ -15,6 +16,7 @@
 #include "KqView.h"
 #include "PublicData.h"
 #include "TechAnalysisObj.h"
+#include "evalcore/expression.h"
 
 namespace {
 constexpr int64_t kOptKeyboardCross = 0x200;
@@ -126,6 +128,17 @@ int CCutTechAnalysis::OnKey(UINT key, UINT a, UINT b) {
     case VK_DOWN: {
       const int wanted = ZoomInOut(-1, view, 0);
       if (wanted > 0) moreHistory();
+      return 1;
+    }
+    case VK_F1:
+    case VK_F2: {
+      if (view == nullptr || m_pMainData == nullptr) return 0;
+      DetailBarsRecord rec{};
+      rec.m_nPageType = 101;
+      rec.m_pBars = m_pMainData->m_pDay;
+      rec.m_pCount = &m_pMainData->m_nDayCount;
+      rec.m_pStock = m_pStock;
+      view->SendMsg(GetOpenDetailReportMessage(), (LPARAM)&rec);
       return 1;
     }
     case VK_F8: {
@@ -286,6 +299,19 @@ CStringArray* CCutTechAnalysis::MakeBoxTexts(const StockDay& bar, long reference
                          ? 0
                          : (int)((long long)(bar.m_lClosePrice - reference) * 100 * 100 / reference);
   rows->Add(Formatted(change, 0, 100, 2, 4));
+  if (group == 0x1000) {
+    const double capital = CDrawTechKLine::GetPageQuery().capital ? CDrawTechKLine::GetPageQuery().capital(this) : 0;
+    if (capital > 0.0001) {
+      CString turnover;
+      turnover.Format("%.2f", (double)bar.m_lTotal / capital * 100);
+      rows->Add("-" + jwSubZero(turnover) + "%");
+    } else {
+      rows->Add(Formatted(0, 0, 1, 0, 4));
+    }
+  }
+  if (group == 0x4000)
+    rows->Add(bar.m_lMoney < 1 ? Formatted(0, 0, 1, 2, 7)
+                               : Formatted((int)((long long)bar.m_lTotal * 100 * 100 / bar.m_lMoney), 0, 100, 2, 7));
   // The last four bytes hold a float only on bars without a mark; a marked bar keeps its
   // mark id there.
   if (bar.m_nMark & kFlagMarked) {
@@ -299,6 +325,10 @@ CStringArray* CCutTechAnalysis::MakeBoxTexts(const StockDay& bar, long reference
     else s.Format("%g", f);
     rows->Add(s);
   }
+  if (IsNetValue() || IsPlace())
+    rows->Add(bar.m_lNationalDebtRatio == 0 ? Formatted(0, 0, 1, m_nPriceDecimal, 4)
+                                            : Formatted(std::max(0, (int)bar.m_lNationalDebtRatio), 0, 1000,
+                                                        m_nPriceDecimal, 3));
   if (group == 0x4000 || group == 0x5000) rows->Add(" " + m_tip.m_strValue);
   else if (bar.m_lMinPrice != 0 && bar.m_lMaxPrice != 0)
     rows->Add(Formatted((int)((long long)(bar.m_lMaxPrice - bar.m_lMinPrice) * 10000 / bar.m_lMaxPrice), 0, 100, 2, 4));
@@ -381,6 +411,26 @@ int CCutTechAnalysis::MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
         tip->ShowObject(TRUE, m_pParentView);
         tip->InvalObject(m_pParentView);
       }
+    }
+  }
+  // The value at the pointer's height, in the axis margin beside the pane under it; the
+  // keyboard's cross-hair has its own line and no such tip.
+  if (CDrawTip* tip = GetVerTip()) {
+    CDrawTechKLine* under = FigureFromPoint(pt);
+    const bool keyboard = GetZetPublicData()->IsStyle(kOptKeyboardCross) != 0;
+    CRect margin;
+    if (!keyboard && under != nullptr && under->GetLinear() != nullptr &&
+        under->GetLinear()->GetTipText(&m_tip, 0, pt) && !m_tip.m_strValue.IsEmpty()) {
+      const bool right = GetZetPublicData()->IsStyle(kOptRightAxis) != 0;
+      margin = under->GetLinear()->GetMarginRect(right ? KQ_AXES_MARGIN_RIGHT : KQ_AXES_MARGIN_LEFT);
+    }
+    if (margin.Width() > 0) {
+      tip->MoveTo(CRect(margin.left, pt.y - 9, margin.right, pt.y + 9), m_pParentView);
+      tip->SetText(m_tip.m_strValue);
+      tip->ShowObject(TRUE, m_pParentView);
+      tip->InvalObject(m_pParentView);
+    } else {
+      tip->ShowObject(FALSE, m_pParentView);
     }
   }
   if (!simulated && !GetZetPublicData()->IsStyle(kOptKeyboardCross)) m_nHorzLine = -1;
@@ -733,6 +783,54 @@ long CCutTechAnalysis::DropFormula(UINT kind, CExpression* expression) {
   if (expression == nullptr || m_pMainData == nullptr) return 0;
   CString name = expression->GetName();
   if (const int blank = name.Find(' '); blank > 0) name = name.Left(blank);
+  // A replacement takes the place of the indicator it was dropped on.
+  auto replace = [&](CDrawTechKLine* figure) -> long {
+    CTechAnalysisObj* obj = CTechAnalysisObj::GetTechAnalysisObj(name, 0);
+    if (obj == nullptr) return 0;
+    obj->UpDate(expression);
+    return SetAnaTechObj(obj, m_pParentView, figure);
+  };
+  if (kind == 12) {
+    const long at = OnSetHotDivider(0, -1);
+    auto* under = at > 0 ? GetObj((DWORD)at) : nullptr;
+    CDrawTechKLine* target = dynamic_cast<CDrawTechKLine*>(under);
+    if (under != nullptr && target == nullptr) return 0;  // a splitter holds no indicator
+    if (target == nullptr) target = GetPKTechObj();
+    return target != nullptr ? replace(target) : 0;
+  }
+  const BYTE type = expression->GetExpressType();
+  const bool pricePane = type == 8 || type == 4 || type == 2 || expression->IsStyle(8);
+  CDragObjManager* pricePaneGroup = GetFristDragObjManager(0);
+  if (pricePane && pricePaneGroup != nullptr) {
+    // One price-pane indicator of a kind: the same formula again takes it away, another
+    // one of its kind takes its place.
+    if (pricePaneGroup->GetCount() >= 2)
+      for (int i = 0; i < pricePaneGroup->GetCount(); ++i) {
+        auto* k = dynamic_cast<CDrawTechKLine*>(pricePaneGroup->GetObjByPos((short)i));
+        CTechAnalysisObj* t = k != nullptr && k != m_pKLine && !k->IsStyle(0x40000) ? k->GetTechAnaObj() : nullptr;
+        CExpression* e = t != nullptr ? t->GetExpress() : nullptr;
+        if (e == nullptr) continue;
+        const bool same = e == expression || e->GetName() == expression->GetName();
+        if (!same && e->GetExpressType() != type) continue;
+        if (same) return m_cFinance == 1 ? 0 : DeleteDrag((long)k->GetID(), 0);
+        return replace(k);
+      }
+    if (::GetKeyState(VK_CONTROL) >= 0 && m_pKLine != nullptr) {
+      CDrawTechKLine* f = AddKLine(name, m_pMainData, 0, 1, 1, 0, expression);
+      if (f == nullptr) return 0;
+      OnUpdateRecord load{0, m_pMainData->m_nDayCount, 0, m_pMainData->m_pDay};
+      f->OnUpdate(&load, m_pParentView, 0);
+      f->SetSingle(true);
+      ResetArrange((long)f->GetID(), (long)m_pKLine->GetID(), 0);
+      f->ScrollTo(m_pParentView, m_pKLine->GetFirstPoint());
+      if (m_pParentView != nullptr) {
+        m_pParentView->RemoveAllObj();
+        AddObjToView(m_pParentView, 1);
+      }
+      ReSize(m_rect, m_pParentView, 0);
+      return 1;
+    }
+  }
   CDrawTechKLine* target = nullptr;
   if (kind == 1) {
     target = dynamic_cast<CDrawTechKLine*>(GetObj((DWORD)OnSetHotDivider(0, -1)));

@@ -1,0 +1,323 @@
+// The K-line page's data path through the page itself: received bars merged into what the
+// page holds, the current bars and figures that follow, a live tick that leaves the earlier
+// bars alone, the information marks, the packet indexes the page takes as its own, and the
+// data box and detail-report keys.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "../figures/walking_days.h"
+#include "ChartMessages.h"
+#include "CommRealTimeData.h"
+#include "CutTechAnalysis.h"
+#include "DrawTechKLine.h"
+#include "InfoRequests.h"
+#include "KqAnswer.h"
+#include "StockManager.h"
+#include "TechAnalysisObj.h"
+#include "TestFrame.h"
+#include "TestView.h"
+#include "evalcore/expression.h"
+#include "market_fixture.h"
+
+namespace {
+
+constexpr int kBars = 120;
+
+// Calendar trading days from a date on, weekends left out.
+std::vector<int32_t> TradingDays(int count, CTime from) {
+  std::vector<int32_t> out;
+  while ((int)out.size() < count) {
+    if (from.GetDayOfWeek() != 1 && from.GetDayOfWeek() != 7)
+      out.push_back(from.GetYear() * 10000 + from.GetMonth() * 100 + from.GetDay());
+    from += CTimeSpan(1, 0, 0, 0);
+  }
+  return out;
+}
+
+// A view that keeps what the page sends it.
+class RecordingView : public CTestView {
+ public:
+  long SendMsg(UINT msg, LPARAM lParam) override {
+    if (msg == GetOpenDetailReportMessage()) {
+      m_detail = *reinterpret_cast<const DetailBarsRecord*>(lParam);
+      ++m_nDetail;
+    }
+    return 0;
+  }
+  DetailBarsRecord m_detail{};
+  int m_nDetail = 0;
+};
+
+class KLinePageData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    days_ = charttest::WalkingDays(kBars, {4242, 12000, 0, 250, 240, 40000, 90000});
+    const std::vector<int32_t> dates = TradingDays(kBars, CTime(2025, 1, 2, 0, 0, 0));
+    for (int i = 0; i < kBars; ++i) days_[i].m_lDate = dates[i];
+    charttest::SettingsOverDays(days_);
+    ASSERT_TRUE(view_.CreateHeadless(CRect(0, 0, 800, 600)));
+    view_.SetMainWnd(&frame_);
+    std::memcpy(stock_.m_stockCode.m_code, "600000", 6);
+    stock_.m_stockCode.m_marketType = 0x1101;
+    page_ = new CCutTechAnalysis(CRect(0, 0, 800, 600), &view_, &stock_, 3, 6, (char)0, (char)0);
+    page_->ReSize(CRect(0, 0, 800, 600), &view_, 0);
+  }
+  void TearDown() override {
+    delete page_;
+    SetJwDataSource(nullptr);
+    view_.SetMainWnd(nullptr);
+    GetZetPublicData()->RemoveStyle(0x40000 | 0x80000);
+  }
+
+  // Bars of the given dates; every price is the tag, so a bar tells where it came from.
+  static std::vector<StockDay> Tagged(const std::vector<int32_t>& dates, int tag) {
+    std::vector<StockDay> out;
+    for (int32_t d : dates) {
+      StockDay b{};
+      b.m_lDate = d;
+      b.m_lOpenPrice = b.m_lMaxPrice = b.m_lMinPrice = b.m_lClosePrice = tag;
+      b.m_lTotal = 100;
+      out.push_back(b);
+    }
+    return out;
+  }
+  // The base bars as dates, a new bar's date negated.
+  std::vector<int32_t> Stored(int newTag) const {
+    std::vector<int32_t> out;
+    const AnalisysObjData* d = page_->GetMainData();
+    for (int i = 0; i < d->m_nSrcCount; ++i)
+      out.push_back(d->m_pSrcDay[i].m_lClosePrice == newTag ? -d->m_pSrcDay[i].m_lDate : d->m_pSrcDay[i].m_lDate);
+    return out;
+  }
+
+  CTestFrame frame_;
+  RecordingView view_;
+  StockUserInfo stock_;
+  std::vector<StockDay> days_;
+  CCutTechAnalysis* page_ = nullptr;
+};
+
+// Stored bars on days 10, 20, 30, 40; each answer's bars against them. Bars the answer
+// brought read negative.
+TEST_F(KLinePageData, ReceivedBarsMergeIntoTheStoredOnes) {
+  using V = std::vector<int32_t>;
+  struct Case {
+    const char* what;
+    V fresh;
+    V want;
+  } cases[] = {
+      {"not ascending: nothing changes", {35, 25}, {10, 20, 30, 40}},
+      {"all before", {1, 5}, {-1, -5, 10, 20, 30, 40}},
+      {"all after", {50, 60}, {10, 20, 30, 40, -50, -60}},
+      {"inside, even on stored dates: dropped", {20, 30}, {10, 20, 30, 40}},
+      {"over the end, from a stored date on", {30, 45}, {10, 20, -30, -45}},
+      {"over the start, to a stored date", {5, 20}, {-5, -20, 30, 40}},
+      {"ending on the oldest stored date", {5, 10}, {-5, -10, 20, 30, 40}},
+      {"starting on the newest stored date", {40, 50}, {10, 20, 30, -40, -50}},
+      {"covering all", {5, 25, 45}, {-5, -25, -45}},
+  };
+  AnalisysObjData* main = page_->GetMainData();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    main->SetNULL();
+    std::vector<StockDay> old = Tagged({10, 20, 30, 40}, 1000);
+    page_->HandleDayData(main, old.data(), (int)old.size(), &view_, 0, 1);
+    ASSERT_EQ(Stored(2000), (V{10, 20, 30, 40}));
+    std::vector<StockDay> fresh = Tagged(c.fresh, 2000);
+    page_->HandleDayData(main, fresh.data(), (int)fresh.size(), &view_, 0, 1);
+    EXPECT_EQ(Stored(2000), c.want);
+    // The day page shows the base bars as they are, and its figures know every one.
+    ASSERT_EQ(main->m_nDayCount, (int)c.want.size());
+    EXPECT_EQ(std::memcmp(main->m_pDay, main->m_pSrcDay, sizeof(StockDay) * c.want.size()), 0);
+    EXPECT_EQ(page_->GetTopFigure()->m_nHoriPoints, (int)c.want.size());
+  }
+  // A first answer keeps only whole bars: a date and four positive prices.
+  main->SetNULL();
+  std::vector<StockDay> first = Tagged({10, 20, 0, 30}, 1000);
+  first[0].m_lMinPrice = 0;
+  page_->HandleDayData(main, first.data(), (int)first.size(), &view_, 0, 1);
+  EXPECT_EQ(Stored(2000), (V{20, 30}));
+}
+
+// Live ticks on a page whose stock went ex-rights half way: the first push only takes the
+// day's totals, the next one opens a bar, a third moves it. The bars before it stay byte
+// for byte what the full computation made (still adjusted), and every indicator ends on the
+// value a computation from scratch gives.
+TEST_F(KLinePageData, TickRebuildsOnlyTheNewestBar) {
+  const int32_t lastDate = days_.back().m_lDate;
+  const uint32_t tradingDay = (uint32_t)TradingDays(1, CTime(2025, 1, 2) + CTimeSpan(180, 0, 0, 0))[0];
+  ASSERT_GT(tradingDay, (uint32_t)lastDate);
+  ASSERT_NE(sysbench_test::AddMarket(0x1100, tradingDay, {{0x1101, "A", 1000}},
+                                     {{0x1101, "600000", "\xC6\xD6\xB7\xA2", 12000}}),
+            nullptr);
+  // A dividend on bar 60: the bars before it come out lower under forward adjustment.
+  const bool hadTable = CStockManager::m_mapChuQuanData != nullptr;
+  if (!hadTable) CStockManager::m_mapChuQuanData = new CChuQuanMap;
+  CChuQuanArray* events = CStockManager::GetChuQuanAyData(&stock_.m_stockCode);
+  ASSERT_NE(events, nullptr);
+  auto* event = new ChuQuanData{1, days_[60].m_lDate, 1.0f, -1.5f, 0, 0, 0, 1.5f};
+  events->Add(event);
+  GetZetPublicData()->AddStyle(0x40000);
+
+  AnalisysObjData* main = page_->GetMainData();
+  page_->HandleDayData(main, days_.data(), kBars, &view_, 0, 1);
+  ASSERT_EQ(main->m_nDayCount, kBars);
+  ASSERT_LT(main->m_pDay[0].m_lClosePrice, days_[0].m_lClosePrice) << "adjusted before the event";
+  EXPECT_EQ(main->m_pDay[kBars - 1].m_lClosePrice, days_[kBars - 1].m_lClosePrice);
+  const std::vector<StockDay> before(main->m_pDay, main->m_pDay + kBars);
+
+  std::vector<char> raw(CommRealTimeData::kHeadSize + 112, 0);
+  auto* record = reinterpret_cast<CommRealTimeData*>(raw.data());
+  record->m_ciStockCode = stock_.m_stockCode;
+  auto push = [&](int32_t open, int32_t high, int32_t low, int32_t last, int32_t volume, float amount) {
+    char* q = record->m_cBody;
+    for (auto [offset, v] : {std::pair{0, open}, {4, high}, {8, low}, {12, last}, {16, volume}})
+      std::memcpy(q + offset, &v, 4);
+    std::memcpy(q + 20, &amount, 4);
+    page_->HandleNowData(record, 30, &view_, reinterpret_cast<StockOtherData*>(record->m_cHead));
+  };
+  push(12500, 12600, 12400, 12550, 1000000, 1.2e9f);
+  EXPECT_EQ(main->m_nSrcCount, kBars) << "the first push only takes the totals";
+  push(12500, 12800, 12400, 12700, 1200000, 1.5e9f);
+  ASSERT_EQ(main->m_nSrcCount, kBars + 1);
+  push(12500, 12900, 12300, 12650, 1300000, 1.6e9f);
+  ASSERT_EQ(main->m_nDayCount, kBars + 1);
+  const StockDay& bar = main->m_pDay[kBars];
+  EXPECT_EQ((uint32_t)bar.m_lDate, tradingDay);
+  EXPECT_EQ(bar.m_lClosePrice, 12650);
+  EXPECT_EQ(bar.m_lMaxPrice, 12900);
+  EXPECT_EQ(std::memcmp(main->m_pDay, before.data(), sizeof(StockDay) * kBars), 0)
+      << "the earlier bars, marks and adjustment included, are as they were";
+
+  // Each indicator's newest value against a fresh evaluation of the same bars.
+  std::vector<StockDay> now(main->m_pDay, main->m_pDay + main->m_nDayCount);
+  int compared = 0;
+  for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i) {
+    CDrawTechKLine* f = page_->GetFigure(i);
+    CTechAnalysisObj* t = f->GetTechAnaObj();
+    if (t == nullptr || t->IsPKLine() || t->GetSize() == 0 || !f->IsShow()) continue;
+    f->RecalcIndicator(&view_);
+    std::vector<double> live;
+    for (int k = 0; k < t->GetSize(); ++k) {
+      CLineProperty* line = t->GetDataAt(k);
+      ASSERT_GE(line->GetSize(), (int)now.size()) << t->GetName();
+      live.push_back(line->m_pData[now.size() - 1].m_dData);
+    }
+    CKqDataSource fresh(nullptr, 0x120000);
+    fresh.SetAsk(nullptr, kr::eval::kPeriodDay);
+    fresh.SetDay(now.data(), (int)now.size(), 1, 0, 0, 1000, 2);
+    CKqDataSource* shared = GetJwDataSource();
+    SetJwDataSource(&fresh);
+    CTechAnalysisObj* scratch = CTechAnalysisObj::GetTechAnalysisObj(t->GetName(), 0);
+    ASSERT_NE(scratch, nullptr);
+    scratch->UpDate(t->GetName(), 0);
+    scratch->CalculateValue(now.data(), 0, (int)now.size());
+    SetJwDataSource(shared);
+    ASSERT_EQ(scratch->GetSize(), t->GetSize());
+    for (int k = 0; k < t->GetSize(); ++k)
+      EXPECT_NEAR(live[k], scratch->GetDataAt(k)->m_pData[now.size() - 1].m_dData, 1e-6)
+          << t->GetName() << " line " << k;
+    delete scratch;
+    ++compared;
+  }
+  EXPECT_GE(compared, 2) << "VOL and MACD at least";
+
+  for (INT_PTR i = 0; i < events->GetSize(); ++i)
+    if (events->GetAt(i) == event) events->RemoveAt(i);
+  delete event;
+  if (!hadTable) CStockManager::DelChuQuanData(1);
+  CKqBourseInfo::DelBourseInfo(0x1101);
+}
+
+// An information index answer about the page's stock marks the bar of each item's date.
+TEST_F(KLinePageData, InformationItemsMarkTheirBars) {
+  AnalisysObjData* main = page_->GetMainData();
+  page_->HandleDayData(main, days_.data(), kBars, &view_, 0, 1);
+  auto* items = new InfoDataRet;
+  auto* group = new InfoIndexSub;
+  auto* item = new InfoIndex{};
+  item->m_lDate = days_[50].m_lDate;
+  std::strcpy(item->m_szTitle, "notice");
+  group->m_lDate = item->m_lDate;
+  group->m_ayData.Add(item);
+  items->Add(group);
+  page_->ApplyInfoItems(items, &view_);
+  EXPECT_EQ(main->m_pDay[50].m_nMark & 0x2001, 0x2001);
+  EXPECT_EQ(main->m_pDay[49].m_nMark & 0x0001, 0);
+  EXPECT_EQ(page_->GetDynNewsData(), items);
+  // Another stock: the items were the old one's.
+  StockUserInfo other = stock_;
+  std::memcpy(other.m_stockCode.m_code, "600036", 6);
+  page_->SetStockInfo(&other);
+  EXPECT_EQ(page_->GetDynNewsData(), nullptr);
+}
+
+// Answers addressed to the page count while their index is one the page issued; reading
+// the local file issues nothing.
+TEST_F(KLinePageData, OnlyIssuedIndexesAreThePagesAnswers) {
+  view_.AddObject(page_);
+  auto answer = [&](uint8_t index, int32_t date) {
+    std::vector<char> bytes(24 + sizeof(StockDay), 0);
+    auto* head = reinterpret_cast<DataHead*>(bytes.data());
+    head->m_type = 0x0414;
+    head->m_index = index;
+    head->m_key = page_->GetAskKey();
+    std::memcpy(&head->m_privateKey.m_code, &stock_.m_stockCode, sizeof(CodeInfo));
+    const int32_t one = 1;
+    std::memcpy(bytes.data() + 16, &one, 4);
+    StockDay b = Tagged({date}, 3000)[0];
+    std::memcpy(bytes.data() + 24, &b, sizeof b);
+    return bytes;
+  };
+  auto deliver = [&](std::vector<char>& bytes) {
+    // The communication library's event record: sub-kind, total and data pointer.
+    std::vector<char> rec(40, 0);
+    const int32_t size = 40, part = 4, total = (int32_t)bytes.size();
+    std::memcpy(rec.data(), &size, 4);
+    std::memcpy(rec.data() + 16, &part, 4);
+    std::memcpy(rec.data() + 24, &total, 4);
+    char* p = bytes.data();
+    std::memcpy(rec.data() + 32, &p, sizeof p);
+    view_.DeliverAnswer(0, (LPARAM)rec.data());
+  };
+  AnalisysObjData* main = page_->GetMainData();
+  ASSERT_EQ(page_->ReadLocalData(&stock_), 0);  // no file: nothing read, nothing issued
+  const uint8_t mine = (uint8_t)GetPacketIndex(1);
+  page_->RequestDayLineData(&stock_, 6, 0, -1, 1, mine);
+  GetPacketIndex(1);  // a quote table asks later
+  std::vector<char> zero = answer(0, 20250105);
+  deliver(zero);
+  EXPECT_FALSE(main->IsSave()) << "index 0 was never sent";
+  std::vector<char> own = answer(mine, 20250106);
+  deliver(own);
+  ASSERT_TRUE(main->IsSave()) << "the page's own answer survives the later request";
+  EXPECT_EQ(main->m_pSrcDay[0].m_lDate, 20250106);
+  view_.RemoveAllObj();
+}
+
+TEST_F(KLinePageData, DataBoxTurnoverAndDetailReport) {
+  AnalisysObjData* main = page_->GetMainData();
+  page_->HandleDayData(main, days_.data(), kBars, &view_, 0, 1);
+  int layout = 0;
+  CStringArray* rows = page_->MakeBoxTexts(days_[5], days_[4].m_lClosePrice, layout);
+  // Date, four prices, placeholder, volume, amount, change, turnover (no capital known:
+  // 0), the last field, amplitude, cursor value.
+  ASSERT_EQ(rows->GetSize(), 13);
+  EXPECT_EQ(layout, 4);
+  char zero[32] = {};
+  CKqDrawObj::LongToString(0, 0, 1, 0, zero, 4);
+  EXPECT_EQ((*rows)[9], CString(zero));
+  delete rows;
+
+  ASSERT_EQ(page_->OnKey(VK_F1, 0, 0), 1);
+  EXPECT_EQ(view_.m_nDetail, 1);
+  EXPECT_EQ(view_.m_detail.m_nPageType, 101);
+  EXPECT_EQ(view_.m_detail.m_pBars, main->m_pDay);
+  ASSERT_NE(view_.m_detail.m_pCount, nullptr);
+  EXPECT_EQ(*view_.m_detail.m_pCount, kBars);
+  EXPECT_EQ(view_.m_detail.m_pStock, page_->GetStock());
+}
+
+}  // namespace
