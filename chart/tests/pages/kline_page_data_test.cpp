@@ -147,7 +147,7 @@ TEST_F(KLinePageData, ReceivedBarsMergeIntoTheStoredOnes) {
 // value a computation from scratch gives.
 TEST_F(KLinePageData, TickRebuildsOnlyTheNewestBar) {
   const int32_t lastDate = days_.back().m_lDate;
-  const uint32_t tradingDay = (uint32_t)TradingDays(1, CTime(2025, 1, 2) + CTimeSpan(180, 0, 0, 0))[0];
+  const uint32_t tradingDay = (uint32_t)TradingDays(1, CTime(2025, 1, 2, 0, 0, 0) + CTimeSpan(180, 0, 0, 0))[0];
   ASSERT_GT(tradingDay, (uint32_t)lastDate);
   ASSERT_NE(sysbench_test::AddMarket(0x1100, tradingDay, {{0x1101, "A", 1000}},
                                      {{0x1101, "600000", "\xC6\xD6\xB7\xA2", 12000}}),
@@ -207,12 +207,13 @@ TEST_F(KLinePageData, TickRebuildsOnlyTheNewestBar) {
     }
     CKqDataSource fresh(nullptr, 0x120000);
     fresh.SetAsk(nullptr, kr::eval::kPeriodDay);
-    fresh.SetDay(now.data(), (int)now.size(), 1, 0, 0, 1000, 2);
+    fresh.SetDay(now.data(), (int)now.size(), page_->m_nVolumeDivisor, 0, 0, page_->m_nPriceUnit, page_->m_nPriceDecimal);
     CKqDataSource* shared = GetJwDataSource();
     SetJwDataSource(&fresh);
     CTechAnalysisObj* scratch = CTechAnalysisObj::GetTechAnalysisObj(t->GetName(), 0);
     ASSERT_NE(scratch, nullptr);
-    scratch->UpDate(t->GetName(), 0);
+    ASSERT_EQ(scratch->UpDate(t->GetName(), 1), 1);
+    scratch->SetValueNumber((int)now.size());
     scratch->CalculateValue(now.data(), 0, (int)now.size());
     SetJwDataSource(shared);
     ASSERT_EQ(scratch->GetSize(), t->GetSize());
