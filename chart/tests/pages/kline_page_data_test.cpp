@@ -50,6 +50,13 @@ class RecordingView : public CTestView {
   int m_nDetail = 0;
 };
 
+// A frame that says whether an answer came from its own disk.
+class DiskFrame : public CTestFrame {
+ public:
+  int IsDisk(CNI_General*) override { return m_bDisk; }
+  int m_bDisk = 0;
+};
+
 class KLinePageData : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,7 +99,35 @@ class KLinePageData : public ::testing::Test {
     return out;
   }
 
-  CTestFrame frame_;
+  // An answer addressed to the page about its stock: the count, 0, the bars.
+  std::vector<char> Answer(uint16_t type, uint8_t index, const std::vector<int32_t>& dates) const {
+    std::vector<char> bytes(24 + sizeof(StockDay) * dates.size(), 0);
+    auto* head = reinterpret_cast<DataHead*>(bytes.data());
+    head->m_type = type;
+    head->m_index = index;
+    head->m_key = page_->GetAskKey();
+    std::memcpy(&head->m_privateKey.m_code, &stock_.m_stockCode, sizeof(CodeInfo));
+    const int32_t count = (int32_t)dates.size();
+    std::memcpy(bytes.data() + 16, &count, 4);
+    const std::vector<StockDay> bars = Tagged(dates, 3000);
+    if (!bars.empty()) std::memcpy(bytes.data() + 24, bars.data(), sizeof(StockDay) * bars.size());
+    if (dates.empty()) bytes.resize(24);
+    return bytes;
+  }
+  // Through the view, in the communication library's event record: sub-kind 4 (data
+  // received), total and data pointer.
+  void Deliver(std::vector<char> bytes) {
+    std::vector<char> rec(40, 0);
+    const int32_t size = 40, part = 4, total = (int32_t)bytes.size();
+    std::memcpy(rec.data(), &size, 4);
+    std::memcpy(rec.data() + 16, &part, 4);
+    std::memcpy(rec.data() + 24, &total, 4);
+    char* p = bytes.data();
+    std::memcpy(rec.data() + 32, &p, sizeof p);
+    view_.DeliverAnswer(0, (LPARAM)rec.data());
+  }
+
+  DiskFrame frame_;
   RecordingView view_;
   StockUserInfo stock_;
   std::vector<StockDay> days_;
@@ -232,25 +267,36 @@ TEST_F(KLinePageData, TickRebuildsOnlyTheNewestBar) {
   CKqBourseInfo::DelBourseInfo(0x1101);
 }
 
-// An information index answer about the page's stock marks the bar of each item's date.
+// An information index answer about the page's stock marks the bar of each item's date
+// (the date behind the record's three leading bytes); one about another stock does not.
 TEST_F(KLinePageData, InformationItemsMarkTheirBars) {
+  view_.AddObject(page_);
   AnalisysObjData* main = page_->GetMainData();
   page_->HandleDayData(main, days_.data(), kBars, &view_, 0, 1);
-  auto* items = new InfoDataRet;
-  auto* group = new InfoIndexSub;
-  auto* item = new InfoIndex{};
-  item->m_lDate = days_[50].m_lDate;
-  std::strcpy(item->m_szTitle, "notice");
-  group->m_lDate = item->m_lDate;
-  group->m_ayData.Add(item);
-  items->Add(group);
-  page_->ApplyInfoItems(items, &view_);
-  EXPECT_EQ(main->m_pDay[50].m_nMark & 0x2001, 0x2001);
-  EXPECT_EQ(main->m_pDay[49].m_nMark & 0x0001, 0);
-  EXPECT_EQ(page_->GetDynNewsData(), items);
-  // Another stock: the items were the old one's.
+  auto infoAnswer = [&](const CodeInfo& code, int32_t date) {
+    std::vector<char> bytes(sizeof(InfoAnswerHead) + sizeof(InfoIndex), 0);
+    auto* head = reinterpret_cast<InfoAnswerHead*>(bytes.data());
+    head->m_nType = kInfoIndexRequest;
+    head->m_cIndex = (uint8_t)GetPacketIndex(0);
+    head->m_code = code;
+    std::strcpy(head->m_szUnion, "%s盘后资讯路径;p;k;f");
+    head->m_lDataLength = sizeof(InfoIndex);
+    auto* item = reinterpret_cast<InfoIndex*>(bytes.data() + sizeof(InfoAnswerHead));
+    item->m_lDate = date;
+    std::strcpy(item->m_szTitle, "notice");
+    return bytes;
+  };
   StockUserInfo other = stock_;
   std::memcpy(other.m_stockCode.m_code, "600036", 6);
+  Deliver(infoAnswer(other.m_stockCode, days_[40].m_lDate));
+  EXPECT_EQ(page_->GetDynNewsData(), nullptr) << "another stock's items";
+  Deliver(infoAnswer(stock_.m_stockCode, days_[50].m_lDate));
+  ASSERT_NE(page_->GetDynNewsData(), nullptr);
+  EXPECT_EQ(main->m_pDay[50].m_nMark & 0x2001, 0x2001);
+  EXPECT_EQ(main->m_pDay[49].m_nMark & 0x0001, 0);
+  EXPECT_EQ(main->m_pDay[40].m_nMark & 0x0001, 0);
+  // Another stock: the items were the old one's.
+  view_.RemoveAllObj();
   page_->SetStockInfo(&other);
   EXPECT_EQ(page_->GetDynNewsData(), nullptr);
 }
@@ -259,42 +305,47 @@ TEST_F(KLinePageData, InformationItemsMarkTheirBars) {
 // the local file issues nothing.
 TEST_F(KLinePageData, OnlyIssuedIndexesAreThePagesAnswers) {
   view_.AddObject(page_);
-  auto answer = [&](uint8_t index, int32_t date) {
-    std::vector<char> bytes(24 + sizeof(StockDay), 0);
-    auto* head = reinterpret_cast<DataHead*>(bytes.data());
-    head->m_type = 0x0414;
-    head->m_index = index;
-    head->m_key = page_->GetAskKey();
-    std::memcpy(&head->m_privateKey.m_code, &stock_.m_stockCode, sizeof(CodeInfo));
-    const int32_t one = 1;
-    std::memcpy(bytes.data() + 16, &one, 4);
-    StockDay b = Tagged({date}, 3000)[0];
-    std::memcpy(bytes.data() + 24, &b, sizeof b);
-    return bytes;
-  };
-  auto deliver = [&](std::vector<char>& bytes) {
-    // The communication library's event record: sub-kind, total and data pointer.
-    std::vector<char> rec(40, 0);
-    const int32_t size = 40, part = 4, total = (int32_t)bytes.size();
-    std::memcpy(rec.data(), &size, 4);
-    std::memcpy(rec.data() + 16, &part, 4);
-    std::memcpy(rec.data() + 24, &total, 4);
-    char* p = bytes.data();
-    std::memcpy(rec.data() + 32, &p, sizeof p);
-    view_.DeliverAnswer(0, (LPARAM)rec.data());
-  };
   AnalisysObjData* main = page_->GetMainData();
   ASSERT_EQ(page_->ReadLocalData(&stock_), 0);  // no file: nothing read, nothing issued
   const uint8_t mine = (uint8_t)GetPacketIndex(1);
   page_->RequestDayLineData(&stock_, 6, 0, -1, 1, mine);
   GetPacketIndex(1);  // a quote table asks later
-  std::vector<char> zero = answer(0, 20250105);
-  deliver(zero);
+  Deliver(Answer(0x0414, 0, {20250105}));
   EXPECT_FALSE(main->IsSave()) << "index 0 was never sent";
-  std::vector<char> own = answer(mine, 20250106);
-  deliver(own);
+  Deliver(Answer(0x0414, mine, {20250106}));
   ASSERT_TRUE(main->IsSave()) << "the page's own answer survives the later request";
   EXPECT_EQ(main->m_pSrcDay[0].m_lDate, 20250106);
+  view_.RemoveAllObj();
+}
+
+// Bars the host read from its own disk: kept with the disk flag, except for the 15, 30 and
+// 60 minute periods. After the end of history Left asks nothing more.
+TEST_F(KLinePageData, DiskAnswersAndTheEndOfHistory) {
+  view_.AddObject(page_);
+  AnalisysObjData* main = page_->GetMainData();
+  frame_.m_bDisk = 1;
+  for (int period : {3, 4, 5}) {
+    page_->m_nPeriod = period;
+    Deliver(Answer(0x0414, (uint8_t)GetPacketIndex(0), {20250106}));
+    EXPECT_FALSE(main->IsSave()) << "period " << period;
+  }
+  page_->m_nPeriod = 6;
+  Deliver(Answer(0x0414, (uint8_t)GetPacketIndex(0), {20250106, 20250107}));
+  ASSERT_EQ(main->m_nSrcCount, 2);
+  EXPECT_EQ(main->m_pSrcDay[1].m_nMark & 0x0800, 0x0800);
+  EXPECT_EQ(page_->GetReqDayData()->m_nDiskCount, 2);
+  frame_.m_bDisk = 0;
+
+  // Left asks for more history by the bar count it stores in the request.
+  ReqDayData* req = page_->GetReqDayData();
+  req->m_nDayCount = 0;
+  ASSERT_EQ(page_->OnKey(VK_LEFT, 0, 0), 1);
+  EXPECT_GT(req->m_nDayCount, 0) << "more history is asked while the server has some";
+  Deliver(Answer(0x0206, (uint8_t)GetPacketIndex(0), {}));
+  EXPECT_EQ(req->m_lBeginPosition, -1);
+  req->m_nDayCount = 0;
+  EXPECT_EQ(page_->OnKey(VK_LEFT, 0, 0), 1);
+  EXPECT_EQ(req->m_nDayCount, 0) << "nothing asked past the end of history";
   view_.RemoveAllObj();
 }
 
