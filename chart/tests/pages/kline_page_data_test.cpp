@@ -12,13 +12,16 @@
 #include "CommRealTimeData.h"
 #include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
+#include "InfoPlugin.h"
 #include "InfoRequests.h"
 #include "KqAnswer.h"
 #include "StockManager.h"
+#include "SysbenchMessages.h"
 #include "TechAnalysisObj.h"
 #include "TestFrame.h"
 #include "TestView.h"
 #include "evalcore/expression.h"
+#include "kr/test/bytes.h"
 #include "market_fixture.h"
 
 namespace {
@@ -370,6 +373,52 @@ TEST_F(KLinePageData, DataBoxTurnoverAndDetailReport) {
   ASSERT_NE(view_.m_detail.m_pCount, nullptr);
   EXPECT_EQ(*view_.m_detail.m_pCount, kBars);
   EXPECT_EQ(view_.m_detail.m_pStock, page_->GetStock());
+}
+
+}  // namespace
+
+namespace {
+
+std::string g_infoRequest;
+WNDPROC g_frameProc = nullptr;
+
+LRESULT CALLBACK CatchInfoRequest(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == EXPRESS_ZiXun_Data_Request) {
+    g_infoRequest.assign(reinterpret_cast<const char*>(l), (size_t)w);
+    return 1;
+  }
+  return CallWindowProc(g_frameProc, h, m, w, l);
+}
+
+// The information index over HTTP: the request goes to the host frame's window once, under
+// the next information request index; an answer under another index is not the page's.
+TEST_F(KLinePageData, InformationIndexAskedOfTheHostFrame) {
+  g_infoRequest.clear();
+  g_frameProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(frame_.GethWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CatchInfoRequest)));
+  const uint8_t next = (uint8_t)(GetZetHttpDataReqIndex(0) + 1);
+  page_->RequestZiIndexData();
+  page_->RequestZiIndexData();  // asked already
+  SetWindowLongPtr(frame_.GethWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
+  ASSERT_EQ(g_infoRequest.size(), 30u);
+  EXPECT_EQ(kr::test::GetLe16(g_infoRequest, 0), 0x1102);
+  EXPECT_EQ((uint8_t)g_infoRequest[2], next);
+  EXPECT_EQ(kr::test::GetLe16(g_infoRequest, 18), 0xFFFF);
+  EXPECT_EQ(kr::test::GetLe16(g_infoRequest, 20), 1);
+  EXPECT_EQ(g_infoRequest.substr(22, 8), std::string(reinterpret_cast<const char*>(&stock_.m_stockCode), 8));
+  EXPECT_EQ((uint8_t)GetZetHttpDataReqIndex(0), next);
+
+  // An answer under an older index leaves the page without items.
+  std::vector<char> answer = Answer(0x0102, (uint8_t)(next - 1), {});
+  std::vector<char> rec(40, 0);
+  const int32_t size = 40, part = 4, total = (int32_t)answer.size();
+  std::memcpy(rec.data(), &size, 4);
+  std::memcpy(rec.data() + 16, &part, 4);
+  std::memcpy(rec.data() + 24, &total, 4);
+  char* p = answer.data();
+  std::memcpy(rec.data() + 32, &p, sizeof p);
+  page_->OnHttpUpdateData(rec.data(), &view_);
+  EXPECT_EQ(page_->GetDynNewsData(), nullptr);
 }
 
 }  // namespace
