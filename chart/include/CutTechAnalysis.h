@@ -5,8 +5,8 @@
 // Bodies by concern in pages/kline/: CutTechAnalysis.cpp (structure, life cycle, the
 // archive), _layout.cpp (figures, panes and their rectangles), _overlays.cpp (overlaid
 // stocks, axis modes, the inverse rate), _input.cpp (keys, mouse, menus, cursor, zoom,
-// export), _box.cpp (the data box), _drops.cpp (what is dropped on the page), _data*.cpp and _ticks.cpp (requests, answers, bar files, live ticks), _info.cpp
-// (information marks).
+// export), _box.cpp (the data box), _drops.cpp (what is dropped on the page), _data*.cpp
+// and _ticks.cpp (requests, answers, bar files, live ticks), _info.cpp (information marks).
 #pragma once
 
 #include <vector>
