@@ -123,6 +123,12 @@ TEST_F(KLinePageCaptures, DefaultPageAndCrossHair) {
   ASSERT_TRUE(cross.Capture("kline_page_crosshair"));
   const CRect macd = page_->GetBottomFigure()->GetChartRect();
   EXPECT_NE(cross.Pixel(pt.x, macd.top + macd.Height() / 2), RGB(0, 0, 0)) << "the column runs through the bottom pane";
+  // The keyboard's line stands at the cursor bar's close, across the price pane.
+  const StockDay& at = page_->GetMainData()->m_pDay[page_->GetCursorPos()];
+  CDoublePoint close{(double)page_->GetCursorPos(), (double)at.m_lClosePrice};
+  const int closeY = page_->GetTopFigure()->ValueToDoc(close, nullptr).y;
+  EXPECT_EQ(page_->m_nHorzLine, closeY);
+  EXPECT_NE(cross.Pixel(chart.left + 2, closeY), RGB(0, 0, 0)) << "the row of the close";
   for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i)
     if (page_->GetFigure(i)->IsShow()) EXPECT_EQ(page_->GetFigure(i)->GetCurrentPoint(), page_->GetCursorPos()) << i;
 }
