@@ -9,6 +9,7 @@
 
 #include "../figures/walking_days.h"
 #include "ChartMessages.h"
+#include "DrawBox.h"
 #include "CommRealTimeData.h"
 #include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
@@ -365,6 +366,22 @@ TEST_F(KLinePageData, DataBoxTurnoverAndDetailReport) {
   CKqDrawObj::LongToString(0, 0, 1, 0, zero, 4);
   EXPECT_EQ((*rows)[9], CString(zero));
   delete rows;
+
+  // With the cursor on the newest bar, an answer that moves that bar refreshes the box.
+  page_->OnChar(VK_LEFT, 1, 0, &view_);
+  page_->OnChar(VK_END, 1, 0, &view_);
+  ASSERT_EQ(page_->GetCursorPos(), kBars - 1);
+  ASSERT_NE(page_->GetBox(), nullptr);
+  std::vector<StockDay> moved(days_.end() - 1, days_.end());
+  moved[0].m_lClosePrice += 777;
+  moved[0].m_lMaxPrice = std::max(moved[0].m_lMaxPrice, moved[0].m_lClosePrice);
+  page_->HandleDayData(main, moved.data(), 1, &view_, 0, 1);
+  ASSERT_EQ(page_->GetCursorPos(), kBars - 1);
+  char close[96] = {};
+  CKqDrawObj::LongToString(moved[0].m_lClosePrice, days_[kBars - 2].m_lClosePrice, page_->m_nPriceUnit,
+                           page_->m_nPriceDecimal, close, 0);
+  ASSERT_GE(page_->GetBox()->GetTexts().GetSize(), 5);
+  EXPECT_EQ(page_->GetBox()->GetTexts()[4], CString(close)) << "the box shows the new close";
 
   ASSERT_EQ(page_->OnKey(VK_F1, 0, 0), 1);
   EXPECT_EQ(view_.m_nDetail, 1);
