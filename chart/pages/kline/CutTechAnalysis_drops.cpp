@@ -52,7 +52,9 @@ long CCutTechAnalysis::DropFormula(UINT kind, CExpression* expression) {
     if (pricePaneGroup->GetCount() >= 2)
       for (int i = 0; i < pricePaneGroup->GetCount(); ++i) {
         auto* k = dynamic_cast<CDrawTechKLine*>(pricePaneGroup->GetObjByPos((short)i));
-        CTechAnalysisObj* t = k != nullptr && k != m_pKLine && !k->IsStyle(0x40000) ? k->GetTechAnaObj() : nullptr;
+        // The hidden net-value line and the overlays are not the pane's indicators.
+        CTechAnalysisObj* t =
+            k != nullptr && k != m_pKLine && k->IsShow() && !k->IsStyle(0x40000) ? k->GetTechAnaObj() : nullptr;
         CExpression* e = t != nullptr ? t->GetExpress() : nullptr;
         if (e == nullptr) continue;
         const bool same = e == expression || e->GetName() == expression->GetName();

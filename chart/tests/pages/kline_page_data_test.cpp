@@ -10,6 +10,7 @@
 #include "../figures/walking_days.h"
 #include "ChartMessages.h"
 #include "DrawBox.h"
+#include "DragObjManager.h"
 #include "CommRealTimeData.h"
 #include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
@@ -436,6 +437,52 @@ TEST_F(KLinePageData, InformationIndexAskedOfTheHostFrame) {
   std::memcpy(rec.data() + 32, &p, sizeof p);
   page_->OnHttpUpdateData(rec.data(), &view_);
   EXPECT_EQ(page_->GetDynNewsData(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Formulas meant for the price pane: dropped again they take their figure away, another
+// one of their kind takes its place; a replace drop puts a formula on the figure it lands
+// on.
+TEST_F(KLinePageData, PricePaneFormulaDrops) {
+  AnalisysObjData* main = page_->GetMainData();
+  page_->HandleDayData(main, days_.data(), kBars, &view_, 0, 1);
+  auto names = [&] {
+    std::vector<CString> out;
+    CDragObjManager* pane = page_->GetPane(0);
+    for (int i = 0; i < pane->GetCount(); ++i) {
+      auto* f = dynamic_cast<CDrawTechKLine*>(pane->GetObjByPos((short)i));
+      if (f != nullptr && f->IsShow() && f->GetTechAnaObj() != nullptr) out.push_back(f->GetTechAnaObj()->GetName());
+    }
+    return out;
+  };
+  auto drop = [&](const char* name, UINT kind) {
+    CExpression* e = GetZetPublicData()->GetExpress(name, 1);
+    EXPECT_NE(e, nullptr) << name;
+    CCutTechAnalysis::FormulaDrop rec{14, 0, e};
+    return page_->OnDragData(kind, (LPARAM)&rec);
+  };
+  using V = std::vector<CString>;
+  ASSERT_EQ(names(), (V{"KLINE", "MA"}));
+  EXPECT_NE(drop("BOLL", 0), 0);
+  EXPECT_EQ(names(), (V{"KLINE", "BOLL"})) << "another price-pane formula takes MA's place";
+  EXPECT_EQ(page_->GetPaneCount(), 3);
+  EXPECT_NE(drop("BOLL", 0), 0);
+  EXPECT_EQ(names(), (V{"KLINE"})) << "the same formula again takes its figure away";
+  EXPECT_NE(drop("EXPMA", 0), 0);
+  EXPECT_EQ(names(), (V{"KLINE", "EXPMA"})) << "on a pane without one it joins the price pane";
+  EXPECT_EQ(page_->GetPaneCount(), 3);
+
+  // Replace: the indicator pane under the pointer (none here: the current indicator).
+  CDrawTechKLine* macd = page_->GetBottomFigure();
+  ASSERT_NE(macd->GetTechAnaObj(), nullptr);
+  ASSERT_EQ(macd->GetTechAnaObj()->GetName(), "MACD");
+  page_->SetActive(macd);
+  EXPECT_NE(drop("KDJ", 12), 0);
+  EXPECT_EQ(page_->GetBottomFigure()->GetTechAnaObj()->GetName(), "KDJ");
+  EXPECT_EQ(page_->GetPaneCount(), 3) << "no pane added";
 }
 
 }  // namespace
