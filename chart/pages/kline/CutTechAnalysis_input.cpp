@@ -322,8 +322,11 @@ int CCutTechAnalysis::MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
     CRect margin;
     if (!keyboard && under != nullptr && under->GetLinear() != nullptr &&
         under->GetLinear()->GetTipText(&m_tip, 0, pt) && !m_tip.m_strValue.IsEmpty()) {
+      // The side the settings name, or the other one when the figure has no margin there.
       const bool right = GetZetPublicData()->IsStyle(kOptRightAxis) != 0;
       margin = under->GetLinear()->GetMarginRect(right ? KQ_AXES_MARGIN_RIGHT : KQ_AXES_MARGIN_LEFT);
+      if (margin.Width() <= 0)
+        margin = under->GetLinear()->GetMarginRect(right ? KQ_AXES_MARGIN_LEFT : KQ_AXES_MARGIN_RIGHT);
     }
     if (margin.Width() > 0) {
       tip->MoveTo(CRect(margin.left, pt.y - 9, margin.right, pt.y + 9), m_pParentView);

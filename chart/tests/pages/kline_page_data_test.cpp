@@ -10,6 +10,9 @@
 #include "../figures/walking_days.h"
 #include "ChartMessages.h"
 #include "DrawBox.h"
+#include "DrawTip.h"
+#include "KqLinear.h"
+#include "MouseTipTextInfo.h"
 #include "DragObjManager.h"
 #include "CommRealTimeData.h"
 #include "CutTechAnalysis.h"
@@ -483,6 +486,47 @@ TEST_F(KLinePageData, PricePaneFormulaDrops) {
   EXPECT_NE(drop("KDJ", 12), 0);
   EXPECT_EQ(page_->GetBottomFigure()->GetTechAnaObj()->GetName(), "KDJ");
   EXPECT_EQ(page_->GetPaneCount(), 3) << "no pane added";
+}
+
+}  // namespace
+
+namespace {
+
+// The value at the pointer's height stands in the axis margin beside the pane under the
+// pointer; the keyboard's cross-hair has no such tip.
+TEST_F(KLinePageData, ValueTipInTheAxisMargin) {
+  AnalisysObjData* main = page_->GetMainData();
+  page_->HandleDayData(main, days_.data(), kBars, &view_, 0, 1);
+  page_->SetTipSwitch(1);
+  ASSERT_EQ(page_->AddObjToView(&view_, 1), 1);
+  CDrawTip* tip = page_->GetVerTip();
+  ASSERT_NE(tip, nullptr);
+  GetZetPublicData()->RemoveStyle(0x200 | 0x100000);
+  CDrawTechKLine* volume = page_->GetPane(1)->GetFirst() != nullptr
+                               ? static_cast<CDrawTechKLine*>(page_->GetPane(1)->GetFirst())
+                               : nullptr;
+  ASSERT_NE(volume, nullptr);
+  const CRect chart = volume->GetChartRect();
+  const CPoint pt(chart.CenterPoint());
+  page_->MouseMove(0, pt, nullptr);
+  ASSERT_TRUE(tip->IsShow());
+  CRect margin = volume->GetLinear()->GetMarginRect(KQ_AXES_MARGIN_LEFT);
+  if (margin.Width() <= 0) margin = volume->GetLinear()->GetMarginRect(KQ_AXES_MARGIN_RIGHT);
+  ASSERT_GT(margin.Width(), 0);
+  EXPECT_EQ(tip->GetRect().left, margin.left);
+  EXPECT_EQ(tip->GetRect().right, margin.right);
+  EXPECT_EQ(tip->GetRect().CenterPoint().y, pt.y);
+  MouseTipTextInfo info;
+  CPoint at = pt;
+  ASSERT_TRUE(volume->GetLinear()->GetTipText(&info, 0, at));
+  EXPECT_EQ(tip->GetText(), info.m_strValue);
+  EXPECT_FALSE(tip->GetText().IsEmpty());
+
+  GetZetPublicData()->AddStyle(0x200);
+  page_->MouseMove(0, pt, nullptr);
+  EXPECT_FALSE(tip->IsShow()) << "hidden in keyboard cross-hair mode";
+  GetZetPublicData()->RemoveStyle(0x200);
+  view_.RemoveAllObj();
 }
 
 }  // namespace
