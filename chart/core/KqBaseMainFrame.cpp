@@ -21,9 +21,15 @@ CKqBaseMainFrame* g_lastFrame = nullptr;
 
 // The system services' current-code hook: the stock of the current view of the frame.
 void CopyCurrentCode(void* record, int) {
+  // A view without a stock of its own asks the system services for the default one, which
+  // asks this hook again: the inner call has nothing to give.
+  static bool asking = false;
+  if (asking) return;
+  asking = true;
   CKqBaseMainFrame* frame = ::GetMainWnd(nullptr);
   CKqView* view = frame != nullptr ? frame->GetView() : nullptr;
   StockUserInfo* stock = view != nullptr ? view->GetStock() : nullptr;
+  asking = false;
   if (record == nullptr || stock == nullptr) return;
   // The record is the 52-byte instrument record of the system services.
   static_cast<StockUserInfo*>(record)->Copy(stock);

@@ -56,11 +56,11 @@ COLORREF TrendColour(double value, double reference) {
 
 // The intraday axis shows sizes only (its colours give the side); the K-line axis must read
 // on its own, so it keeps the sign. A change that rounds to zero never shows as "-0.00%".
-CString Percent(double value, double reference, bool withSign = false) {
+CString Percent(double value, double reference, bool withSign = false, int decimals = 2) {
   double percent = reference != 0 ? (value - reference) / reference * 100 : 0;
   if (!withSign || std::fabs(percent) < 0.005) percent = std::fabs(percent);
   CString text;
-  text.Format("%.2f%%", percent);
+  text.Format("%.*f%%", decimals, percent);
   return text;
 }
 
@@ -326,6 +326,22 @@ void CGraphics::RiXiaRightYAxis() {
   const double M = m_dYMax / scale, m = m_dYMin / scale, reference = m_dYReference / scale;
   const int n = m_nYTickCount;
   const bool plain = IsAxesStyle(KQ_AXES_PLAIN_LABELS) || !IsMainChart();
+  // A label that reaches back to its tick reads as part of the tick's line and a minus sign
+  // is lost in it: every label of the axis gives up decimals until the widest one keeps a
+  // gap to its tick.
+  int decimals = 2;
+  if (!plain) {
+    const int room = m_rcPixel.right - 2 - (m_nChartRight + R + 3);
+    for (; decimals > 0; --decimals) {
+      int widest = 0;
+      WalkVertTicks(*this, multiplier != 0, [&](const VertTick& t) {
+        if (!t.major || (t.last && !IsAxesStyle(KQ_AXES_LABEL_BOTTOM))) return;
+        const CString text = Percent(M - t.i * (M - m) / n, reference, true, decimals);
+        widest = std::max(widest, (int)m_pDC->GetTextExtent(text, text.GetLength()).cx);
+      });
+      if (widest <= room) break;
+    }
+  }
   WalkVertTicks(*this, multiplier != 0, [&](const VertTick& t) {
     if (t.major) {
       if (t.last && !IsAxesStyle(KQ_AXES_LABEL_BOTTOM)) {
@@ -336,7 +352,7 @@ void CGraphics::RiXiaRightYAxis() {
         if (plain) {
           Format(m_nYDecimals, text, m_nYUnit != 0 ? v / m_nYUnit : v);
         } else {
-          text = Percent(v, reference, true);
+          text = Percent(v, reference, true, decimals);
           m_pDC->SetTextColor(TrendColour(v, reference));
         }
         PrintString(m_rcPixel.right - 2, t.y, 0, text);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class StockUserInfo;
+struct StockDay;
 
 // "ZET_GET_ZETMAIN": asked of the application's main window with 0, 0; the answer is the
 // host's CKqBaseMainFrame*, or 0.
@@ -29,3 +30,15 @@ struct DetailReportRecord {
 static_assert(sizeof(DetailReportRecord) == 32);
 static_assert(offsetof(DetailReportRecord, m_nData1) == 8);
 static_assert(offsetof(DetailReportRecord, m_pStock) == 16);
+
+// What the K-line page hands its view with "ZET_OPEN_DETAIL_REPORT" (kind 101): its bars
+// and where their count lives, then the instrument. Two addresses need pointer-wide
+// fields, so the instrument follows them.
+struct DetailBarsRecord {
+  int32_t m_nPageType;  // 101
+  int32_t m_nReserved0;
+  StockDay* m_pBars;
+  int32_t* m_pCount;
+  StockUserInfo* m_pStock;
+};
+static_assert(sizeof(DetailBarsRecord) == 32 || sizeof(void*) == 4);

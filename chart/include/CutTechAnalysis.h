@@ -4,8 +4,9 @@
 //
 // Bodies by concern in pages/kline/: CutTechAnalysis.cpp (structure, life cycle, the
 // archive), _layout.cpp (figures, panes and their rectangles), _overlays.cpp (overlaid
-// stocks, axis modes, the inverse rate), _input.cpp (keys, mouse, menus, cursor, data box,
-// zoom, export), _data*.cpp and _ticks.cpp (requests, answers, bar files, live ticks).
+// stocks, axis modes, the inverse rate), _input.cpp (keys, mouse, menus, cursor, zoom,
+// export), _box.cpp (the data box), _drops.cpp (what is dropped on the page), _data*.cpp
+// and _ticks.cpp (requests, answers, bar files, live ticks), _info.cpp (information marks).
 #pragma once
 
 #include <vector>
@@ -263,6 +264,12 @@ class CCutTechAnalysis : public CCutBase {
   void AddMemoInfoMark(StockDay& bar);
   void AddSelectMark(StockDay& bar);
   void RequestZiIndexData();
+  // Information items of the instrument (the page owns them from here): the bars are
+  // marked afresh, the figures updated.
+  void ApplyInfoItems(InfoDataRet* items, CKqView* view);
+  // An information index answer of the packet path about the page's instrument; 1 when
+  // it was one.
+  int TakeInfoAnswer(void* record, const DataHead* head, CKqView* view);
   void CalcFinance();
   void CalcInitFinance(CStringArray& names);
   void UpdateCostData(AnalisysObjData* data, int bar);
@@ -318,4 +325,6 @@ class CCutTechAnalysis : public CCutBase {
 
   // The outside formula window, when one registered itself through command 28729.
   CWnd* m_pFormulaWnd = nullptr;
+  // The main bar count the overlays were last aligned to.
+  int32_t m_nAlignedCount = 0;
 };

@@ -16,6 +16,7 @@ class CDrawBox : public CKqDrawObj {
 
   int GetFlags() const { return m_nFlags; }
   int IsVisible() const { return m_bVisible; }
+  const CStringArray& GetTexts() const { return m_ayTexts; }
 
  private:
   int m_nFlags = 1;

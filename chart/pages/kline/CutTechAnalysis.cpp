@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "CutTechAnalysis_data.h"
 #include "DragObjManager.h"
 #include "DrawTechKLine.h"
 #include "FinanceData.h"
@@ -265,6 +266,9 @@ void CCutTechAnalysis::Delete() {
   DeleteZoomList();
   delete m_pMarkPool;
   m_pMarkPool = nullptr;
+  delete m_pInfoData;
+  m_pInfoData = nullptr;
+  kline::ForgetIssued(this);
   m_pKLine = m_pBottom = m_pCurrent = m_pRTarget = m_pDefTarget = nullptr;
   m_nFigureCount = 0;
 }
@@ -351,6 +355,9 @@ int CCutTechAnalysis::SetStockInfo(const StockUserInfo* stock) {
     m_fScale[0] = m_fScale[1] = 1.0f;
   }
   m_nInfoState = 0;
+  // The items were the old instrument's.
+  delete m_pInfoData;
+  m_pInfoData = nullptr;
   delete m_pMarkPool;
   m_pMarkPool = nullptr;
   // Begin position, history gate and disk-bar count of the request parameters.

@@ -49,9 +49,16 @@ bool WasIssued(const CCutTechAnalysis* page, uint8_t index) {
   return it != Issued().end() && it->second.issued.test(index);
 }
 
+void Withdraw(const CCutTechAnalysis* page, uint8_t index) {
+  auto it = Issued().find(page);
+  if (it != Issued().end()) it->second.issued.reset(index);
+}
+
 bool IsBarAnswer(uint16_t type) { return type == 0x0400 || type == 0x0402 || type == 0x0413 || type == 0x0414; }
 
 }  // namespace
+
+void kline::ForgetIssued(const CCutTechAnalysis* page) { Issued().erase(page); }
 
 char* CCutTechAnalysis::GetRequest(short& length, StockUserInfo* stock, int packetIndex, int first) {
   length = 0;
@@ -200,6 +207,7 @@ void CCutTechAnalysis::OnUpdateData(void* record, CKqView* view) {
   // A quote table's later request takes a newer index; an answer to an index this page
   // issued for its current instrument and period is still the page's.
   if (!push && !CKqBase::IsLastIndex(head) && !(IsSelfThis(head) && WasIssued(this, head->m_index))) return;
+  if (!push && TakeInfoAnswer(record, head, view)) return;
   if (push) {
     if (m_pMainData == nullptr || m_pMainData->GetStatus() != 0 || m_nPeriod == 10 || m_cInverseRate) return;
     CommRealTimeData* found = nullptr;
@@ -277,7 +285,11 @@ int CCutTechAnalysis::ReadLocalData(StockUserInfo* stock) {
   CKqDisk* disk = frame != nullptr ? frame->GetZetDisk() : nullptr;
   if (disk == nullptr || stock == nullptr) return 0;
   short length = 0;
+  // The record only carries the parameters to the disk: nothing goes out under index 0,
+  // so an answer under it is not the page's.
+  const bool had = WasIssued(this, 0);
   char* rec = GetRequest(length, stock, 0, 1);
+  if (!had) Withdraw(this, 0);
   if (rec == nullptr) return 0;
   const KqDayDataRet* got = disk->GetDayData(rec, rec + 20, 2, 0);
   delete[] rec;

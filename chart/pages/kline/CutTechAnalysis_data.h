@@ -9,7 +9,13 @@
 
 #include "AnalisysObjData.h"
 
+class CCutTechAnalysis;
+
 namespace kline {
+
+// Forgets the packet indexes a page issued (the page goes away; another may take its
+// address).
+void ForgetIssued(const CCutTechAnalysis* page);
 
 inline constexpr uint16_t kAskDayData = 0x0414;
 inline constexpr int kDayRequestLength = 44;

@@ -88,8 +88,8 @@ void CCutTechAnalysis::AddInfoMark(StockDay& bar) {
     for (INT_PTR i = 0; i < group->m_ayData.GetSize(); ++i) {
       InfoIndex* item = group->m_ayData[i];
       if (item == nullptr) continue;
-      uint32_t date;
-      std::memcpy(&date, item, 4);
+      // The date sits behind the record's three leading bytes, as the index answers lay it.
+      const uint32_t date = (uint32_t)item->m_lDate;
       StockDayMarkPtr* chain = GetDayMark(bar);
       if (date == (uint32_t)bar.m_lDate) {
         bar.m_nMark |= 0x2001;
@@ -236,6 +236,18 @@ void CCutTechAnalysis::UpdateKLine(AnalisysObjData* data, CKqView* view, int rec
     else
       UpExpressData(data, view, recompute, fromDisk, tick);
   }
+  if (data != m_pMainData && m_pMainData != nullptr) {
+    AlignOverlay(data);
+  } else if (m_pMainData != nullptr && m_pMainData->m_nDayCount != m_nAlignedCount) {
+    // The overlays stand bar for bar on the main dates: a new main bar moves them. Their
+    // own bars are rebuilt from what they hold, not read again.
+    for (INT_PTR i = 1; i < m_ayData.GetSize(); ++i) {
+      ExRightAndMakePeriodData(m_ayData[i], view, 0);
+      AlignOverlay(m_ayData[i]);
+    }
+  }
+  const bool overlaysMoved = data == m_pMainData && m_nAlignedCount != data->m_nDayCount && m_ayData.GetSize() > 1;
+  if (m_pMainData != nullptr) m_nAlignedCount = m_pMainData->m_nDayCount;
   OnUpdateRecord update{};
   update.m_nKind = m_nBarsComplete ? 0 : kOnUpdateRealTime;
   update.m_nCount = m_pMainData != nullptr ? m_pMainData->m_nDayCount : 0;
@@ -246,17 +258,20 @@ void CCutTechAnalysis::UpdateKLine(AnalisysObjData* data, CKqView* view, int rec
       CDrawTechKLine* f = m_ayFigure[i];
       if (f == nullptr) continue;
       AnalisysObjData* own = f->GetAnalisysData();
-      if (own != nullptr && own != m_pMainData && own != data) continue;
+      if (own != nullptr && own != m_pMainData && own != data && !overlaysMoved) continue;
       OnUpdateRecord mine = update;
       if (own != nullptr && own != m_pMainData) {
         mine.m_nCount = own->m_nDayCount;
         mine.m_pDay = own->m_pDay;
         mine.m_nFirst = 0;
       }
-      f->OnUpdate(&mine, view, tick != nullptr ? 1 : 0);
+      const bool mainFigure = own == nullptr || own == m_pMainData;
+      f->OnUpdate(&mine, view, tick != nullptr && mainFigure ? 1 : 0);
     }
   }
   if (data == m_pMainData) {
+    if (m_nActive) UpdateStockBox();
+    else if (GetZetPublicData()->IsStyle(0x400000)) UpdateCostData(data, data->m_nDayCount - 1);
     if (m_nBarsComplete && !m_nActive && data->m_nDayCount > 0) m_nCursor = data->m_nDayCount - 1;
     if (!m_nActive) m_nCursor = -1;
   }

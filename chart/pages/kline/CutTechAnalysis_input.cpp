@@ -1,10 +1,11 @@
-// CCutTechAnalysis: keys, mouse, menus, the cross-hair and data box, zoom, the
-// single-indicator view and the export of the visible bars.
+// CCutTechAnalysis: keys, mouse, menus, the cross-hair, zoom, the single-indicator view
+// and the export of the visible bars (the data box in _box.cpp, drops in _drops.cpp).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "ChartMessages.h"
 #include "CutTechAnalysis.h"
 #include "DragObjManager.h"
 #include "DrawTip.h"
@@ -15,26 +16,11 @@
 #include "KqView.h"
 #include "PublicData.h"
 #include "TechAnalysisObj.h"
+#include "evalcore/expression.h"
 
 namespace {
 constexpr int64_t kOptKeyboardCross = 0x200;
 constexpr int64_t kOptRightAxis = 0x100000;
-constexpr uint16_t kFlagMarked = 0x2000;
-
-CString Formatted(int value, int reference, int divisor, short decimals, short style = 0) {
-  char text[96] = {};
-  CKqDrawObj::LongToString(value, reference, divisor, decimals, text, style);
-  return text;
-}
-
-// Volume and amount texts with their 万 and 亿 scales.
-CString VolumeText(long long v) {
-  CString s;
-  if (v < 1000000) s.Format("%lld", v);
-  else if (v < 1000000000) s.Format("%lld万", v / 10000);
-  else s.Format("%lld亿", v / 100000000);
-  return s;
-}
 }  // namespace
 
 namespace klinepage {
@@ -126,6 +112,17 @@ int CCutTechAnalysis::OnKey(UINT key, UINT a, UINT b) {
     case VK_DOWN: {
       const int wanted = ZoomInOut(-1, view, 0);
       if (wanted > 0) moreHistory();
+      return 1;
+    }
+    case VK_F1:
+    case VK_F2: {
+      if (view == nullptr || m_pMainData == nullptr) return 0;
+      DetailBarsRecord rec{};
+      rec.m_nPageType = 101;
+      rec.m_pBars = m_pMainData->m_pDay;
+      rec.m_pCount = &m_pMainData->m_nDayCount;
+      rec.m_pStock = m_pStock;
+      view->SendMsg(GetOpenDetailReportMessage(), (LPARAM)&rec);
       return 1;
     }
     case VK_F8: {
@@ -252,72 +249,6 @@ void CCutTechAnalysis::SetCursorPos(int bar, int y, CKqView* view) {
   UpdateStockBox();
 }
 
-void CCutTechAnalysis::UpdateStockBox() {
-  if (m_cFinance == 1 || m_cFinance == 2 || m_pMainData == nullptr) return;
-  if (m_nCursor < 0 || m_nCursor >= m_pMainData->m_nDayCount || m_pMainData->m_pDay == nullptr) return;
-  const StockDay bar = m_pMainData->m_pDay[m_nCursor];
-  const long reference =
-      m_nCursor > 0 ? m_pMainData->m_pDay[m_nCursor - 1].m_lClosePrice : m_pMainData->m_pDay[0].m_lOpenPrice;
-  GeneralBoxData(bar, reference);
-}
-
-CStringArray* CCutTechAnalysis::MakeBoxTexts(const StockDay& bar, long reference, int& layout) {
-  auto* rows = new CStringArray;
-  const uint16_t type = m_pStock != nullptr ? (uint16_t)m_pStock->m_stockCode.m_marketType : 0;
-  const uint16_t group = type & 0xF000;
-  if (reference == 0) reference = bar.m_lOpenPrice;
-  const int unit = m_nPriceUnit > 0 ? m_nPriceUnit : 1;
-  rows->Add(Formatted((int)((uint32_t)bar.m_lDate % 1000000), 0, 1, -6));
-  for (int32_t price : {bar.m_lOpenPrice, bar.m_lMaxPrice, bar.m_lMinPrice, bar.m_lClosePrice})
-    rows->Add(Formatted(price, (int)reference, unit, m_nPriceDecimal));
-  rows->Add(Formatted(0, (int)reference, unit, m_nPriceDecimal));
-  if (group != 0x8000) {
-    rows->Add(VolumeText(bar.m_lTotal));
-    CString amount;
-    const long long m = bar.m_lMoney;
-    if (group == 0x4000 || group == 0x5000) amount.Format("%lld", m);
-    else if (m < 10) amount.Format("%lld", m);
-    else if (m < 100000) amount.Format("%lld万", m / 10);
-    else if (m < 100000000) amount.Format("%.*f亿", (int)m_nPriceDecimal, m / 100000.0);
-    else amount.Format("%.*f千亿", (int)m_nPriceDecimal, m / 100000000.0);
-    rows->Add(amount);
-  }
-  const int change = bar.m_lClosePrice == 0 || reference == 0
-                         ? 0
-                         : (int)((long long)(bar.m_lClosePrice - reference) * 100 * 100 / reference);
-  rows->Add(Formatted(change, 0, 100, 2, 4));
-  // The last four bytes hold a float only on bars without a mark; a marked bar keeps its
-  // mark id there.
-  if (bar.m_nMark & kFlagMarked) {
-    rows->Add(CPublicData::ZetGetszEmptyText());
-  } else {
-    float f = 0;
-    std::memcpy(&f, reinterpret_cast<const char*>(&bar) + 36, 4);
-    CString s;
-    if (f > 100000000.0f) s.Format("%.3f亿", f / 100000000.0);
-    else if (f > 10000.0f) s.Format("%.2f万", f / 10000.0);
-    else s.Format("%g", f);
-    rows->Add(s);
-  }
-  if (group == 0x4000 || group == 0x5000) rows->Add(" " + m_tip.m_strValue);
-  else if (bar.m_lMinPrice != 0 && bar.m_lMaxPrice != 0)
-    rows->Add(Formatted((int)((long long)(bar.m_lMaxPrice - bar.m_lMinPrice) * 10000 / bar.m_lMaxPrice), 0, 100, 2, 4));
-  rows->Add(" " + m_tip.m_strValue);
-  layout = group == 0x2000 ? 516 : 4;
-  if (group == 0x8000) layout += 0x40;
-  else if (group == 0x4000 || group == 0x5000) layout += 0x100;
-  if (IsNetValue()) layout = 16;
-  else if (IsPlace()) layout = 32;
-  return rows;
-}
-
-void CCutTechAnalysis::GeneralBoxData(const StockDay& bar, long reference) {
-  int layout = 0;
-  CStringArray* rows = MakeBoxTexts(bar, reference, layout);
-  SetBoxData(*rows, nullptr, layout, m_pParentView, nullptr);
-  delete rows;
-}
-
 namespace {
 // The strip under the bottom figure's plot that carries the time axis.
 CRect TimeStripOf(CDrawTechKLine* f) {
@@ -381,6 +312,29 @@ int CCutTechAnalysis::MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
         tip->ShowObject(TRUE, m_pParentView);
         tip->InvalObject(m_pParentView);
       }
+    }
+  }
+  // The value at the pointer's height, in the axis margin beside the pane under it; the
+  // keyboard's cross-hair has its own line and no such tip.
+  if (CDrawTip* tip = GetVerTip()) {
+    CDrawTechKLine* under = FigureFromPoint(pt);
+    const bool keyboard = GetZetPublicData()->IsStyle(kOptKeyboardCross) != 0;
+    CRect margin;
+    if (!keyboard && under != nullptr && under->GetLinear() != nullptr &&
+        under->GetLinear()->GetTipText(&m_tip, 0, pt) && !m_tip.m_strValue.IsEmpty()) {
+      // The side the settings name, or the other one when the figure has no margin there.
+      const bool right = GetZetPublicData()->IsStyle(kOptRightAxis) != 0;
+      margin = under->GetLinear()->GetMarginRect(right ? KQ_AXES_MARGIN_RIGHT : KQ_AXES_MARGIN_LEFT);
+      if (margin.Width() <= 0)
+        margin = under->GetLinear()->GetMarginRect(right ? KQ_AXES_MARGIN_LEFT : KQ_AXES_MARGIN_RIGHT);
+    }
+    if (margin.Width() > 0) {
+      tip->MoveTo(CRect(margin.left, pt.y - 9, margin.right, pt.y + 9), m_pParentView);
+      tip->SetText(m_tip.m_strValue);
+      tip->ShowObject(TRUE, m_pParentView);
+      tip->InvalObject(m_pParentView);
+    } else {
+      tip->ShowObject(FALSE, m_pParentView);
     }
   }
   if (!simulated && !GetZetPublicData()->IsStyle(kOptKeyboardCross)) m_nHorzLine = -1;
@@ -714,54 +668,6 @@ int CCutTechAnalysis::UpdateTipText(UINT msg, CPoint pt, CWnd* wnd, void* data) 
   if (m_pParentView != nullptr) m_pParentView->SendMsg(30003, (LPARAM)&m_tip);
   return CCutBase::UpdateTipText(msg, pt, wnd, data);
 }
-long CCutTechAnalysis::OnDragData(UINT kind, LPARAM record) {
-  if (kind == 4096) return UnionChart(reinterpret_cast<CArray<PaneDescription*, PaneDescription*>*>(record), 0);
-  if (record == 0) return 0;
-  if (kind == (UINT)-1) return m_pKLine != nullptr ? m_pKLine->OnDragData(kind, record) : 0;
-  const int32_t what = *reinterpret_cast<const int32_t*>(record);
-  if (what == 13) {
-    auto* stock = *reinterpret_cast<StockUserInfo* const*>(reinterpret_cast<const char*>(record) + 8);
-    return AddObjByCode(stock, kKLineId, "KLINE", 0, nullptr);
-  }
-  if (what == 14) return DropFormula(kind, reinterpret_cast<const FormulaDrop*>(record)->m_pExpression);
-  return CCutBase::OnDragData(kind, record);
-}
-
-// A formula dropped on the page: a pane of its own (Ctrl held, no indicator pane yet, or
-// dropped on a pane edge), else it joins the pane of the indicator it was aimed at.
-long CCutTechAnalysis::DropFormula(UINT kind, CExpression* expression) {
-  if (expression == nullptr || m_pMainData == nullptr) return 0;
-  CString name = expression->GetName();
-  if (const int blank = name.Find(' '); blank > 0) name = name.Left(blank);
-  CDrawTechKLine* target = nullptr;
-  if (kind == 1) {
-    target = dynamic_cast<CDrawTechKLine*>(GetObj((DWORD)OnSetHotDivider(0, -1)));
-  } else {
-    target = GetPKTechObj();
-    if (kind != 4100 && target != nullptr && GetDragObjManager(target) == GetFristDragObjManager(0) && GetPaneCount() > 0)
-      target = dynamic_cast<CDrawTechKLine*>(m_ayPane[m_ayPane.GetSize() - 1]->GetFirst());
-  }
-  if (::GetKeyState(VK_CONTROL) < 0 || (target != nullptr && target == m_pKLine)) target = nullptr;
-  if (target != nullptr && target->GetTechAnaObj() != nullptr && target->GetTechAnaObj()->GetName() == "MIKE") return 0;
-  CDrawTechKLine* f = AddKLine(name, m_pMainData, 0, 1, 1, 0, expression);
-  if (f == nullptr) return 0;
-  OnUpdateRecord load{0, m_pMainData->m_nDayCount, 0, m_pMainData->m_pDay};
-  f->OnUpdate(&load, m_pParentView, 0);
-  if (target != nullptr) {
-    if (target->GetLinear()->IsAxesType(2)) f->GetLinear()->SetAxesType(2);
-    f->SetSingle(true);
-    ResetArrange((long)f->GetID(), (long)target->GetID(), 0);
-  }
-  if (m_pKLine != nullptr) f->ScrollTo(m_pParentView, m_pKLine->GetFirstPoint());
-  if (m_pParentView != nullptr) {
-    m_pParentView->RemoveAllObj();
-    AddObjToView(m_pParentView, 1);
-  }
-  if (m_cFinance == 1) CalcFinance();
-  ReSize(m_rect, m_pParentView, 0);
-  return 1;
-}
-
 void CCutTechAnalysis::FormatTip(CString& text) {
   const long t = atol(text);
   if (text.IsEmpty() || t == 0) {

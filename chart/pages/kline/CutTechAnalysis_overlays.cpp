@@ -12,6 +12,7 @@
 #include "KqBaseMainFrame.h"
 #include "KqLinear.h"
 #include "KqView.h"
+#include "MarketValue.h"
 #include "PublicData.h"
 #include "StockManager.h"
 #include "TechAnalysisObj.h"
@@ -270,6 +271,14 @@ int CCutTechAnalysis::ReadOverlay(AnalisysObjData* data) {
   std::memcpy(ask + 16, &units, 2);
   ReqDayData param = m_reqDay;
   param.m_ciCode = data->m_ciCode;
+  // The period's unit and multiple as a request would carry them, also on a page whose
+  // bars did not come through one.
+  short multiple0 = 1, unit0 = 0;
+  CString periodName;
+  if (GetPeriodType(m_nPeriod, multiple0, unit0, &periodName)) {
+    param.m_nMultiple = multiple0;
+    param.m_nPeriodUnit = unit0;
+  }
   std::memcpy(ask + 20, &param, sizeof param);
   const int16_t multiple = param.m_nMultiple;
   param.m_nMultiple = 1;

@@ -12,6 +12,8 @@
 
 #include "FigureRecords.h"
 #include "HostPictures.h"
+#include "ImageListEx.h"
+#include "KqFilePath.h"
 #include "KqLinear.h"
 #include "../graphics/drawing_test_support.h"
 #include "../graphics/graphics_test_support.h"
@@ -29,6 +31,13 @@ struct Day {  // the engine reads ten 32-bit words a bar
 TEST(FormulaCaptures, EveryDrawingFunction) {
   charthost::ShipHostPictures();
   GetZetPublicData()->InitExpress(nullptr);
+  // The process's settings build their icon list once: a test that set them up before the
+  // pictures were shipped left it empty, and DRAWICON would draw nothing.
+  if (CImageListEx* icons = GetZetPublicData()->GetExpressImages(1); icons != nullptr && icons->GetImageCount() == 0) {
+    CBitmap strip;
+    ASSERT_TRUE(CPublicData::LoadBMPImage(strip, CKqFilePath::GetPath(24) + "icons_express.bmp", nullptr));
+    icons->Add(&strip, RGB(0, 0x80, 0x80));
+  }
   charttest::FilledSettings();
   std::vector<Day> days(kBars);
   std::vector<double> closes;

@@ -184,19 +184,29 @@ TEST(VerticalAxis, IntradayLabelsRiseFallAndFlatAboutTheMiddle) {
 }
 
 // The K-line right axis labels percent change from its reference with the sign: a fall
-// must read as one without its colour.
+// must read as one without its colour. Where the widest label would reach back to its
+// tick, every label gives up decimals, so the minus sign stays clear of the tick's line.
 TEST(VerticalAxis, KLinePercentLabelsCarryTheirSign) {
   FigureStandIn figures;
   FigureStandIn::mainChart = 1;
-  ScaleOnRecorder s;
-  s.g.AddAxesStyle(KQ_AXES_LABEL_TOP | KQ_AXES_LABEL_BOTTOM);
-  s.g.SetYRefParam(9, 11, -1, 10, 1, 0);
-  s.Paint([&] { s.g.RiXiaRightYAxis(); });
-  const auto texts = s.Texts();
-  ASSERT_GE(texts.size(), 3u);
-  EXPECT_EQ(texts.front(), "10.00%");
-  EXPECT_EQ(texts[texts.size() / 2], "0.00%");
-  EXPECT_EQ(texts.back(), "-10.00%");
+  struct Case {
+    int margin;
+    const char *top, *middle, *bottom;
+  } cases[] = {{120, "10.00%", "0.00%", "-10.00%"}, {50, "10.0%", "0.0%", "-10.0%"}, {30, "10%", "0%", "-10%"}};
+  for (const Case& c : cases) {
+    ScaleOnRecorder s;
+    s.g.SetMargin(CRect(66, 20, c.margin, 23));
+    RECT r = CRect(0, 0, 400, 250);
+    s.g.RecalcRects(r);
+    s.g.AddAxesStyle(KQ_AXES_LABEL_TOP | KQ_AXES_LABEL_BOTTOM);
+    s.g.SetYRefParam(9, 11, -1, 10, 1, 0);
+    s.Paint([&] { s.g.RiXiaRightYAxis(); });
+    const auto texts = s.Texts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts.front(), c.top) << c.margin;
+    EXPECT_EQ(texts[texts.size() / 2], c.middle) << c.margin;
+    EXPECT_EQ(texts.back(), c.bottom) << c.margin;
+  }
 }
 
 TEST(VerticalAxis, LogarithmicLabelsSitByValueAndNoneAtOrBelowZero) {

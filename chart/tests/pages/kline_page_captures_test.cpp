@@ -3,7 +3,7 @@
 // second stock read from its bar file overlaid in percent mode. The
 // facts checked are where ink lies: candles in the price pane, bars in the volume pane,
 // the cross-hair's column through every pane, a date tick where a month begins and the
-// yellow period box in the time strip.
+// yellow period box in the time strip, and percent labels clear of their ticks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -123,6 +123,12 @@ TEST_F(KLinePageCaptures, DefaultPageAndCrossHair) {
   ASSERT_TRUE(cross.Capture("kline_page_crosshair"));
   const CRect macd = page_->GetBottomFigure()->GetChartRect();
   EXPECT_NE(cross.Pixel(pt.x, macd.top + macd.Height() / 2), RGB(0, 0, 0)) << "the column runs through the bottom pane";
+  // The keyboard's line stands at the cursor bar's close, across the price pane.
+  const StockDay& at = page_->GetMainData()->m_pDay[page_->GetCursorPos()];
+  CDoublePoint close{(double)page_->GetCursorPos(), (double)at.m_lClosePrice};
+  const int closeY = page_->GetTopFigure()->ValueToDoc(close, nullptr).y;
+  EXPECT_EQ(page_->m_nHorzLine, closeY);
+  EXPECT_NE(cross.Pixel(chart.left + 2, closeY), RGB(0, 0, 0)) << "the row of the close";
   for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i)
     if (page_->GetFigure(i)->IsShow()) EXPECT_EQ(page_->GetFigure(i)->GetCurrentPoint(), page_->GetCursorPos()) << i;
 }
@@ -196,6 +202,12 @@ TEST_F(KLinePageCaptures, OverlayFromABarFileInPercentMode) {
   for (int y = chart.top; y < chart.bottom; ++y)
     for (int x = chart.left; x < chart.right; ++x) overlayInk += r.Pixel(x, y) == colour->m_lColor ? 1 : 0;
   EXPECT_GT(overlayInk, chart.Width() / 2) << "the overlay is drawn in its colour across the price pane";
+  // The percent labels keep a gap to their ticks (3 pixels from the plot), so that a
+  // minus sign does not run into the tick's line.
+  int gapInk = 0;
+  for (int y = chart.top; y < chart.bottom; ++y)
+    for (int x = chart.right + 4; x <= chart.right + 5; ++x) gapInk += r.Pixel(x, y) != RGB(0, 0, 0) ? 1 : 0;
+  EXPECT_EQ(gapInk, 0) << "no label reaches back to its tick";
   // Both stocks span the same percent range about their own first visible open, so neither
   // is clipped and a percent label reads true for both.
   CDrawTechKLine* main = page_->GetTopFigure();

@@ -312,7 +312,7 @@ TEST_F(KLinePage, DataBoxLastFieldOnlyOnUnmarkedBars) {
   page = Make(0x1101);
   rows = page->MakeBoxTexts(days_[10], 0, layout);
   EXPECT_EQ(layout, 4);
-  EXPECT_EQ(rows->GetSize(), forexRows + 2) << "a stock adds volume and amount";
+  EXPECT_EQ(rows->GetSize(), forexRows + 3) << "a stock adds volume, amount and turnover";
   delete rows;
   delete page;
 }
