@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "net/CodeTable.h"
@@ -281,12 +282,44 @@ void BM_WalkTheSameRecords(benchmark::State& state) {
   }
 }
 
+// Beside the walk, what any store that finds records does at least: one heap record per
+// instrument and two hash indexes (code and name), built anew for each packet. Not the
+// goal's baseline; it shows how much of the store is the indexes a look-up needs.
+void BM_CopyWithTwoIndexes(benchmark::State& state) {
+  const std::vector<char>& p = CodeTablePacket();
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<StockUserInfo>> table;
+    table.reserve(2 * kInstruments);
+    std::unordered_map<std::string, StockUserInfo*> byCode, byName;
+    byCode.reserve(2 * kInstruments);
+    byName.reserve(2 * kInstruments);
+    size_t at = 20;
+    for (int block = 0; block < 2; ++block) {
+      const auto* desc = reinterpret_cast<const CommBourseInfo*>(p.data() + at);
+      const auto* recs = reinterpret_cast<const StockInitInfo*>(p.data() + at + 32 + 80 * desc->m_typeCount + 4);
+      for (int i = 0; i < kInstruments; ++i) {
+        auto r = std::make_unique<StockUserInfo>();
+        r->m_stockCode = recs[i].m_code;
+        std::memcpy(r->m_stockName, recs[i].m_name, 16);
+        r->m_prevClose = recs[i].m_prevClose;
+        r->m_fiveDayVolume = recs[i].m_fiveDayVolume;
+        byCode.emplace(std::string(r->m_stockCode.m_code, strnlen(r->m_stockCode.m_code, 6)), r.get());
+        byName.emplace(std::string(r->m_stockName, strnlen(r->m_stockName, 16)), r.get());
+        table.push_back(std::move(r));
+      }
+      at += (size_t)CStockManager::MarketDataSize(desc->m_typeCount, kInstruments);
+    }
+    benchmark::DoNotOptimize(table.data());
+  }
+}
+
 BENCHMARK(BM_FanOutToSignedUpWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSendMessages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackCompositeThroughTheDispatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UncompressAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodeTableWorkerAndStores)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkTheSameRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyWithTwoIndexes)->Unit(benchmark::kMillisecond);
 
 // Prints every run as the console does and keeps its CPU time, for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -300,6 +333,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     auto w = cpu_.find(work), b = cpu_.find(base);
     if (w == cpu_.end() || b == cpu_.end() || b->second <= 0) return;
     std::printf("%s: %.2f x its baseline (goal: within %.1f x)\n", what, w->second / b->second, goal);
+  }
+  void PrintInfo(const char* what, const std::string& work, const std::string& base) const {
+    auto w = cpu_.find(work), b = cpu_.find(base);
+    if (w == cpu_.end() || b == cpu_.end() || b->second <= 0) return;
+    std::printf("%s: %.2f x\n", what, w->second / b->second);
   }
 
  private:
@@ -320,6 +358,8 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("fan-out to 30 windows", "BM_FanOutToSignedUpWindows", "BM_PlainSendMessages", 1.5);
   reporter.PrintRatio("1 MB composite unpacked", "BM_UnpackCompositeThroughTheDispatch", "BM_UncompressAlone", 1.2);
   reporter.PrintRatio("code table, 2 x 25,000", "BM_CodeTableWorkerAndStores", "BM_WalkTheSameRecords", 5);
+  reporter.PrintInfo("code table against a copy with two hash indexes", "BM_CodeTableWorkerAndStores",
+                     "BM_CopyWithTwoIndexes");
   benchmark::Shutdown();
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
