@@ -1,0 +1,221 @@
+// Layout, painting and the mouse of cut pages: the two splits, a splitter whose window went,
+// empty and split pages that paint nothing of their own, the help mode, the partner link,
+// the current cut page, the tool-bar ids, and a K-line page built by the chart library and
+// captured for a look.
+#include <cstring>
+
+#include "../../../../common/tests/market_fixture.h"
+#include "kr/clock.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "kr/test/surface.h"
+#include "cutpage_fixture.h"
+#include "pages/splitter/KqSplitterWnd.h"
+
+namespace cutpagetest {
+namespace {
+
+class CutPageLayout : public CutPageTest {
+ protected:
+  void Mouse(CWnd* w, UINT msg, CPoint pt, UINT flags = 0) { w->SendMessage(msg, flags, MAKELPARAM(pt.x, pt.y)); }
+  static int Column(CSplitterWnd* s, int c) {
+    int cur = 0, mn = 0;
+    s->GetColumnInfo(c, cur, mn);
+    return cur;
+  }
+  static int Row(CSplitterWnd* s, int r) {
+    int cur = 0, mn = 0;
+    s->GetRowInfo(r, cur, mn);
+    return cur;
+  }
+};
+
+TEST_F(CutPageLayout, AVerticalSplitLeavesTheRightPanel180PixelsAndAHorizontalOneGivesTheFirstRowAll) {
+  CRect client;
+  frame->GetClientRect(&client);
+  TestPage* page = NewPage("p", client);
+  frame->actCut.clear();
+  ASSERT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1);
+  CKqSplitterWnd* split = page->GetSplitter();
+  ASSERT_TRUE(split && page->HasSplitter());
+  EXPECT_EQ(split->GetKind(), 5);
+  EXPECT_EQ(split->GetRowCount(), 1);
+  EXPECT_EQ(split->GetColumnCount(), 2);
+  EXPECT_EQ(Column(split, 0), client.Width() - 180);
+  EXPECT_EQ(Column(split, 0) + split->m_cxSplitterGap + Column(split, 1), client.Width());
+  EXPECT_EQ(split->GetPane(0, 0), page->GetFirstPane());
+  EXPECT_EQ(split->GetPane(0, 1), page->GetSecondPane());
+  EXPECT_EQ(frame->actCut, (std::vector<CView*>{page->GetFirstPane()})) << "the first pane is the active cut view";
+  EXPECT_EQ(page->RecalcSplitLayout(CKqView::CutHor), 0) << "a live splitter stays";
+
+  TestPage* stacked = NewPage("s", client);
+  ASSERT_EQ(stacked->RecalcSplitLayout(CKqView::CutHor), 1);
+  split = stacked->GetSplitter();
+  EXPECT_EQ(split->GetRowCount(), 2);
+  EXPECT_EQ(Row(split, 0), client.Height());
+  EXPECT_EQ(split->GetPane(1, 0), stacked->GetSecondPane());
+
+  TestPage* none = NewPage("n", client);
+  EXPECT_EQ(none->RecalcSplitLayout(CKqView::CutNone), 0);
+  EXPECT_EQ(none->GetSplitter(), nullptr);
+}
+
+TEST_F(CutPageLayout, ASplitterWhoseWindowWentIsForgotten) {
+  TestPage* page = NewPage("p");
+  ASSERT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1);
+  page->GetSplitter()->DestroyWindow();
+  EXPECT_EQ(page->HasSplitter(), 0);
+  EXPECT_EQ(page->GetSplitter(), nullptr);
+  EXPECT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1) << "the page can split again";
+}
+
+TEST_F(CutPageLayout, EmptyAndSplitPagesPaintNothingOfTheirOwn) {
+  TestPage* empty = NewPage("e", CRect(0, 0, 300, 300));
+  RecordingChart* drawn = GiveChart(NewPage("c", CRect(300, 0, 600, 300)), "k");
+  TestPage* split = NewPage("s", CRect(0, 300, 600, 600));
+  ASSERT_EQ(split->RecalcSplitLayout(CKqView::CutVer), 1);
+  RecordingChart stray("stray", &log);
+  split->AddObject(&stray);
+  log.clear();
+  for (TestPage* p : pages) p->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  EXPECT_EQ(log, (Log{"k draw"})) << "the empty page and the split page under its panes draw nothing";
+  split->GetObj()->RemoveAll();
+  (void)drawn;
+
+  // The empty page takes the focus on a press and shows the block menu on a right click.
+  Activate(empty);
+  empty->OnActivateView(TRUE, empty, nullptr);
+  log.clear();
+  Mouse(empty, WM_LBUTTONDOWN, CPoint(20, 20), MK_LBUTTON);
+  Mouse(empty, WM_RBUTTONUP, CPoint(20, 20));
+  EXPECT_EQ(log, (Log{"e block menu"}));
+  EXPECT_EQ(CViewCutPage::g_pCurCutPage, empty);
+}
+
+TEST_F(CutPageLayout, PressesReachTheChartInPageUnitsAndTheFirstOnAnInactivePageOnlyActivates) {
+  TestPage* page = NewPage("p");
+  RecordingChart* chart = GiveChart(page, "k");
+  Activate(page);
+  page->OnActivateView(FALSE, nullptr, page);
+  frame->actCut.clear();
+  log.clear();
+  Mouse(page, WM_LBUTTONDOWN, CPoint(50, 50), MK_LBUTTON);
+  EXPECT_TRUE(log.empty()) << "only activates";
+  Mouse(page, WM_LBUTTONDOWN, CPoint(50, 50), MK_LBUTTON);
+  Mouse(page, WM_LBUTTONUP, CPoint(50, 50));
+  EXPECT_EQ(log, (Log{"k down", "k up"}));
+  EXPECT_EQ(frame->actCut, (std::vector<CView*>{page}));
+  EXPECT_EQ(CViewCutPage::g_pCurCutPage, page);
+
+  log.clear();
+  chart->takesMouse = 0;
+  Mouse(page, WM_RBUTTONDOWN, CPoint(60, 60));
+  Mouse(page, WM_RBUTTONUP, CPoint(60, 60));
+  EXPECT_EQ(log, (Log{"k rdown", "k rup", "p stock menu"})) << "a declined right release opens the stock menu";
+
+  page->DestroyWindow();
+  EXPECT_EQ(CViewCutPage::g_pCurCutPage, nullptr) << "a cut page that goes clears the current one";
+}
+
+TEST_F(CutPageLayout, InHelpModeAPressDoesNothingAndTheReleaseEndsTheMode) {
+  CPublicData* settings = GetZetPublicData();
+  TestPage* page = NewPage("p");
+  GiveChart(page, "k");
+  Activate(page);
+  page->OnActivateView(TRUE, page, nullptr);
+  settings->AddStyle(KQ_HELP_MODE_STYLE);
+  log.clear();
+  Mouse(page, WM_LBUTTONDOWN, CPoint(50, 50), MK_LBUTTON);
+  Mouse(page, WM_RBUTTONDOWN, CPoint(50, 50));
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(settings->IsStyle(KQ_HELP_MODE_STYLE));
+  Mouse(page, WM_LBUTTONUP, CPoint(50, 50));
+  EXPECT_TRUE(log.empty()) << "the release asks for help instead of reaching the chart";
+  EXPECT_FALSE(settings->IsStyle(KQ_HELP_MODE_STYLE));
+
+  // A right release with no current page frame in the main window also leaves the mode.
+  settings->AddStyle(KQ_HELP_MODE_STYLE);
+  app.m_pMainWnd = nullptr;
+  Mouse(page, WM_RBUTTONUP, CPoint(50, 50));
+  app.m_pMainWnd = main;
+  EXPECT_FALSE(settings->IsStyle(KQ_HELP_MODE_STYLE));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(CutPageLayout, ThePartnerLinkIsKeptOnBothSidesAndDroppedWhenOneGoes) {
+  TestPage* a = NewPage("a");
+  TestPage* b = NewPage("b");
+  a->SetPartnerView(b);
+  EXPECT_EQ(a->GetPartnerView(), b);
+  EXPECT_EQ(b->GetPartnerView(), a);
+  b->DestroyWindow();
+  EXPECT_NE(a->GetPartnerView(), b);
+  b = nullptr;
+  TestPage* right = NewPage("r");
+  right->rightView = 1;
+  EXPECT_EQ(right->GetPartnerView(), right) << "a right-hand view is its own partner";
+  EXPECT_EQ(CViewCutPage::FromViewKey(right->GetViewKey()), right);
+  const int32_t key = right->GetViewKey();
+  right->DestroyWindow();
+  EXPECT_EQ(CViewCutPage::FromViewKey(key), nullptr) << "the key goes with its view";
+}
+
+TEST_F(CutPageLayout, TheToolBarIdFollowsThePageType) {
+  const struct {
+    int type;
+    int id;
+  } rows[] = {{272, 30862}, {130, 30862}, {137, 30862}, {133, -1}, {144, 30862}, {153, 30862},
+              {36, 30863},  {105, 30863}, {96, 30864},  {113, 30864}, {115, 30864}, {0, -1}, {114, -1}};
+  TestPage* page = NewPage("p");
+  for (const auto& r : rows) {
+    page->GetPageInfo()->m_nPageType = r.type;
+    EXPECT_EQ(page->GetPageToolBarId(), r.id) << r.type;
+  }
+}
+
+TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
+  kr::ManualClock clock;
+  kr::SetProcessClock(&clock);
+  ASSERT_NE(sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}},
+                                     {{0x1100, "000001", "上证指数"}, {0x1101, "600000", "浦发银行"}}),
+            nullptr);
+  const StockUserInfo* stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1);
+  ASSERT_NE(stock, nullptr);
+  CRect client;
+  frame->GetClientRect(&client);
+  TestPage* page = NewPage("p", client);
+  Activate(page);
+  page->ShowKLinePage(stock);
+  CKqDrawObj* chart = page->GetDispObj();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_STREQ(chart->GetRuntimeClass()->m_lpszClassName, "CCutTechAnalysis");
+  EXPECT_EQ(page->CKqView::GetPageInfo()->m_nPageType, 105);
+  EXPECT_EQ(page->CKqView::GetPageInfo()->m_nOptions, 0x30006);
+  EXPECT_EQ(page->IsChartPage(), 1);
+  EXPECT_EQ(page->GetPageToolBarId(), 30863);
+  // The chart fills the page.
+  CRect area;
+  page->CKqBaseView::GetClientRect(&area);
+  page->ClientToDoc(&area);
+  EXPECT_EQ(chart->GetRect(), area);
+
+  page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  std::string dir = kr::test::CaptureDir("../quote");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/cut_page_kline.png").c_str()));
+  CPoint centre = client.CenterPoint();
+  page->ClientToScreen(&centre);
+  CRect wnd;
+  main->GetWindowRect(&wnd);
+  EXPECT_NE(kr::test::SurfacePixel(main->m_hWnd, centre.x - wnd.left, centre.y - wnd.top), CLR_INVALID);
+
+  page->DestroyWindow();
+  kr::test::PumpPending();
+  CStockManager::FreeStock();
+  kr::SetProcessClock(nullptr);
+}
+
+}  // namespace
+}  // namespace cutpagetest
