@@ -140,6 +140,9 @@ void CViewCutPage::OnInitialUpdate() {
 }
 
 void CViewCutPage::OnDestroy() {
+  // A partner whose window went is no partner: answers and keys would reach a dead view.
+  if (m_pPartnerView && m_pPartnerView->m_pPartnerView == this) m_pPartnerView->m_pPartnerView = nullptr;
+  m_pPartnerView = nullptr;
   Delete();
   KillTimer(KQ_CUT_CYCLE_TIMER);
   KillTimer((UINT_PTR)this);

@@ -106,7 +106,7 @@ int CViewCutPage::RecalcSplitLayout(CutPageType type) {
   for (int c = 0; c < cols; ++c)
     m_pSplitter->SetColumnInfo(c, c == 1 ? KQ_CUT_RIGHT_PANEL_WIDTH : std::max(0, rect.Width() - KQ_CUT_RIGHT_PANEL_WIDTH),
                                0);
-  m_pSplitter->RecalcLayout();
+  // The page's own splitter is laid out here, not by its sizing: its shares start afresh.
   m_pSplitter->MoveWindow(&rect, TRUE);
   m_pSplitter->RecalcLayout();
 

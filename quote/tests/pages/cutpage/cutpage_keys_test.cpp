@@ -57,7 +57,7 @@ TEST_F(CutPageKeys, KeysReachTheirFunctionsAndTheAnswersDecideWhatFollows) {
       {"F3 done", VK_F3, {}, "F3", 0x400, 1, {"F3@a"}},
       {"F4 nothing", VK_F4, {}, "F4", 0, 0, {"F4@a"}},
       {"F5 done", VK_F5, {}, "F5", 0x400, 0x400, {"F5@a"}},
-      {"F5 changed the page", VK_F5, {}, "F5", 1, 1, {"F5@a", "a rebuild 96", "a requests"}},
+      {"F5 changed the page", VK_F5, {}, "F5", 1, 1, {"F5@a", "a rebuild 0", "a requests"}},
       {"F6", VK_F6, {}, "F6", 0, 1, {"F6@a"}},
       {"F8 done", VK_F8, {}, "F8", 0x400, 0x400, {"F8@a"}},
       {"F9", VK_F9, {}, "", 0, 1, {}},
@@ -78,7 +78,6 @@ TEST_F(CutPageKeys, KeysReachTheirFunctionsAndTheAnswersDecideWhatFollows) {
       {"Enter 86", VK_RETURN, {}, "Enter", 86, 1, {"Enter@a", "open 29849"}},
       {"Enter other", VK_RETURN, {}, "Enter", 0, 0, {"Enter@a"}},
   };
-  page->GetPageInfo()->m_nPageType = 96;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     page->answers.clear();

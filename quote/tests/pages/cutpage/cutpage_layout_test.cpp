@@ -52,7 +52,8 @@ TEST_F(CutPageLayout, AVerticalSplitLeavesTheRightPanel180PixelsAndAHorizontalOn
   ASSERT_EQ(stacked->RecalcSplitLayout(CKqView::CutHor), 1);
   split = stacked->GetSplitter();
   EXPECT_EQ(split->GetRowCount(), 2);
-  EXPECT_EQ(Row(split, 0), client.Height());
+  EXPECT_EQ(Row(split, 0), client.Height() - split->m_cySplitterGap);
+  EXPECT_EQ(Row(split, 1), 0) << "the first row takes it all";
   EXPECT_EQ(split->GetPane(1, 0), stacked->GetSecondPane());
 
   TestPage* none = NewPage("n", client);

@@ -7,8 +7,7 @@
 #include <SysbenchMessages.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "cutpage_fixture.h"
 #include "kr/clock.h"
@@ -17,6 +16,18 @@ namespace cutpagetest {
 namespace {
 
 class CutPageRequests : public CutPageTest {};
+
+// A file of the program folder, through the platform's file calls.
+std::string ReadFileText(const CString& path) {
+  HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string text;
+  char buf[4096];
+  DWORD got = 0;
+  while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) text.append(buf, got);
+  ::CloseHandle(h);
+  return text;
+}
 
 TEST_F(CutPageRequests, RequestsGoToTheChartObjectBeforeTheTableAndNowhereWithoutEither) {
   TestPage* page = NewPage("p");
@@ -77,11 +88,10 @@ TEST_F(CutPageRequests, AnAnswerReachesThisPageThenTheFramesLivePagesInOrderThen
   EXPECT_EQ(log, (Log{"a page answer", "obj answer", "partner page answer", "obj answer", "b page answer",
                       "c page answer", "obj answer"}))
       << "a throwing page is logged and the rest are served";
-  std::ifstream in(std::string(CKqFilePath::GetPath(4)) + "runlog.dat", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("ViewCutPage"), std::string::npos);
-  EXPECT_NE(text.str().find("kaputt"), std::string::npos);
+  const std::string runLog = ReadFileText(CKqFilePath::GetPath(4) + "runlog.dat");
+  const size_t at = runLog.rfind("ViewCutPage");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(runLog.find("kaputt", at), std::string::npos);
 }
 
 TEST_F(CutPageRequests, OnlyShownObjectsTakeAnAnswerAndATableTakesItWithoutAChart) {
@@ -189,6 +199,7 @@ class CutPagePaging : public CutPageTest {
   void SetUp() override {
     kr::SetProcessClock(&clock);
     CutPageTest::SetUp();
+    if (!GetZetPublicData()->GetSettingProperty((int)KQ_CUT_CYCLE_SETTING)) GetZetPublicData()->Init();
     setting = GetZetPublicData()->GetSettingProperty((int)KQ_CUT_CYCLE_SETTING);
     ASSERT_NE(setting, nullptr);
     saved = setting->m_strValue;
@@ -237,12 +248,12 @@ TEST_F(CutPagePaging, EachTickPagesDownThroughTheObjectsUntilStoppedOrDestroyed)
   log.clear();
   Advance(499);
   EXPECT_EQ(PageDowns(), 0);
+  setting->m_strValue = "1";
   Advance(1);
   EXPECT_EQ(PageDowns(), 1);
-  setting->m_strValue = "1";
-  Advance(500);
-  EXPECT_EQ(PageDowns(), 1) << "the next period is read anew after a tick";
-  Advance(500);
+  Advance(999);
+  EXPECT_EQ(PageDowns(), 1) << "the period is read anew when the timer starts again";
+  Advance(1);
   EXPECT_EQ(PageDowns(), 2);
   page->EnableCycleTimer(0);
   EXPECT_EQ(page->IsCycleTimerOn(), 0);
