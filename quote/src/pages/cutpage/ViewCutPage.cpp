@@ -6,6 +6,7 @@
 #include <SysbenchMessages.h>
 
 #include <memory>
+#include <unordered_set>
 
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
@@ -57,11 +58,18 @@ kr::HandleTable<ViewKeyEntry>& ViewKeys() {
   return table;
 }
 
+// The cut pages alive, by their view part: a pointer found here may be looked at.
+std::unordered_set<const CView*>& LivePages() {
+  static std::unordered_set<const CView*> pages;
+  return pages;
+}
+
 }  // namespace
 
 CViewCutPage::CViewCutPage() {
   m_bCycleTimer = 0;
   m_nViewKey = (int32_t)ViewKeys().Add(std::make_shared<ViewKeyEntry>(ViewKeyEntry{this}));
+  LivePages().insert(static_cast<const CView*>(this));
   Default();
 }
 
@@ -71,6 +79,12 @@ CViewCutPage::~CViewCutPage() {
   if (m_pPartnerView && m_pPartnerView->m_pPartnerView == this) m_pPartnerView->m_pPartnerView = nullptr;
   Delete();
   ViewKeys().Remove((uint32_t)m_nViewKey);
+  LivePages().erase(static_cast<const CView*>(this));
+}
+
+CViewCutPage* CViewCutPage::FromLiveView(const CView* pView) {
+  if (!pView || !LivePages().count(pView)) return nullptr;
+  return static_cast<CViewCutPage*>(const_cast<CView*>(pView));
 }
 
 CViewCutPage* CViewCutPage::FromViewKey(int32_t nKey) {

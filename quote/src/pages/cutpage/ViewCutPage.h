@@ -223,6 +223,8 @@ class CViewCutPage : public CKqBaseView {
   int32_t GetViewKey() const { return m_nViewKey; }
   // The live cut page of a key, or null.
   static CViewCutPage* FromViewKey(int32_t nKey);
+  // pView when it is a cut page that has not been destroyed; never reads through pView.
+  static CViewCutPage* FromLiveView(const CView* pView);
   CKqSplitterWnd* GetSplitter() const { return m_pSplitter; }
   CViewCutPage* GetFirstPane() const { return m_pFirstPane; }
   CViewCutPage* GetSecondPane() const { return m_pSecondPane; }

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <unordered_set>
+#include <iterator>
 #include <vector>
 
 #include "KqDrawObj.h"
@@ -39,14 +39,6 @@ bool TransferSubKind(LPARAM lParam, DWORD& subKind) {
   if (head->m_nSize < kSubKindOffset + sizeof(DWORD)) return false;
   std::memcpy(&subKind, reinterpret_cast<const char*>(lParam) + kSubKindOffset, sizeof subKind);
   return true;
-}
-
-// Every window object living under the frame: a list entry outside it is a view that went.
-void CollectLiveWindows(HWND parent, std::unordered_set<CWnd*>& live) {
-  for (HWND h = ::GetWindow(parent, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-    if (CWnd* w = CWnd::FromHandlePermanent(h)) live.insert(w);
-    CollectLiveWindows(h, live);
-  }
 }
 
 }  // namespace
@@ -118,22 +110,27 @@ void CViewCutPage::OfferAnswer(CViewCutPage* pView, LPARAM lParam) {
 LRESULT CViewCutPage::OnCommNotify(WPARAM, LPARAM lParam) {
   // A view in the frame's list that is also the partner takes the answer once: a pushed
   // record applied twice would count twice.
-  std::vector<CViewCutPage*> offered;
+  // Most frames hold a handful of pages: the record of who was served stays on the stack.
+  CViewCutPage* seen[16];
+  size_t seenCount = 0;
+  std::vector<CViewCutPage*> more;
   auto offer = [&](CViewCutPage* view) {
-    if (!view || std::find(offered.begin(), offered.end(), view) != offered.end()) return;
-    offered.push_back(view);
+    if (!view || std::find(seen, seen + seenCount, view) != seen + seenCount ||
+        std::find(more.begin(), more.end(), view) != more.end())
+      return;
+    if (seenCount < std::size(seen))
+      seen[seenCount++] = view;
+    else
+      more.push_back(view);
     OfferAnswer(view, lParam);
   };
   offer(this);
-  CKqChildFrame* frame = GetChildFrame();
-  if (CPtrList* list = GetFrameViewList(); list && frame) {
-    std::unordered_set<CWnd*> live;
-    CollectLiveWindows(frame->GetSafeHwnd(), live);
+  if (CPtrList* list = GetFrameViewList()) {
     for (POSITION pos = list->GetHeadPosition(); pos;) {
-      auto* entry = static_cast<CWnd*>(static_cast<CView*>(list->GetNext(pos)));
-      if (!entry || !live.count(entry)) continue;
-      auto* cut = dynamic_cast<CViewCutPage*>(entry);
-      if (cut && ::IsWindow(cut->GetSafeHwnd())) offer(cut);
+      // An entry is looked at only while it is a cut page that lives: a view that went
+      // may still be in the list. A live page whose window went has its handle cleared.
+      CViewCutPage* cut = FromLiveView(static_cast<CView*>(list->GetNext(pos)));
+      if (cut && cut->m_hWnd) offer(cut);
     }
   }
   if (m_pPartnerView) offer(m_pPartnerView);
