@@ -162,6 +162,34 @@ TEST_F(CutPageLayout, ThePartnerLinkIsKeptOnBothSidesAndDroppedWhenOneGoes) {
   EXPECT_EQ(CViewCutPage::FromViewKey(key), nullptr) << "the key goes with its view";
 }
 
+TEST_F(CutPageLayout, ThePanesOfASplitPageReachTheOutermostPage) {
+  TestPage* page = NewPage("p");
+  ASSERT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1);
+  EXPECT_EQ(page->GetTopCutPage(), page);
+  EXPECT_EQ(page->GetFirstPane()->GetTopCutPage(), page);
+  EXPECT_EQ(page->GetSecondPane()->GetTopCutPage(), page);
+  EXPECT_EQ(page->GetFirstPane()->GetChildFrame(), frame);
+  EXPECT_TRUE(page->ReplacePane(page->GetSecondPane(), nullptr));
+  EXPECT_EQ(page->GetSecondPane(), nullptr);
+  EXPECT_FALSE(page->ReplacePane(page, nullptr));
+}
+
+TEST_F(CutPageLayout, ATableWindowFollowsThePageAreaAndAChartObjectTakesItFirst) {
+  TestPage* page = NewPage("p", CRect(0, 0, 400, 300));
+  RecordingTable* table = GiveTable(page);
+  page->SetSize(CRect(), -1);
+  CRect rc;
+  table->GetWindowRect(&rc);
+  page->ScreenToClient(&rc);
+  CRect area;
+  page->CKqBaseView::GetClientRect(&area);
+  EXPECT_EQ(rc, area);
+  GiveChart(page, "k");
+  log.clear();
+  page->MoveWindow(0, 0, 500, 350);
+  EXPECT_EQ(log, (Log{"k move"})) << "a sized page lays out its chart object";
+}
+
 TEST_F(CutPageLayout, TheToolBarIdFollowsThePageType) {
   const struct {
     int type;

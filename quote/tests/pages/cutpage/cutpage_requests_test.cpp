@@ -194,6 +194,40 @@ TEST_F(CutPageRequests, PageMessagesAnswerByTheirTables) {
   EXPECT_EQ(page->SendMessage(KQ_PAGE_IS_ACTIVE), 0);
 }
 
+TEST_F(CutPageRequests, ARefreshRedrawsTheTableElseRefreshesTheChartWithTheMessageOnlyWhenActive) {
+  TestPage* table = NewPage("t");
+  GiveTable(table);
+  GiveChart(table, "k");
+  TestPage* chart = NewPage("c");
+  GiveChart(chart, "kc");
+  Activate(chart);
+  log.clear();
+  EXPECT_EQ(table->RefreshPage(7, 0), 1);
+  EXPECT_EQ(chart->RefreshPage(7, 0), 1);
+  Activate(table);
+  EXPECT_EQ(chart->RefreshPage(7, 0), 1);
+  EXPECT_EQ(log, (Log{"table redraw", "kc refresh 7", "kc refresh 0"}));
+}
+
+TEST_F(CutPageRequests, TheRightPanelsInstrumentGoesToThePartnersAtTimeObjectOfAChartPage) {
+  TestPage* page = NewPage("p");
+  GiveChart(page, "k");
+  TestPage* right = NewPage("r");
+  RecordingChart* atTime = GiveChart(right, "at");
+  right->SetPageObj(CKqView::ObjSidePanel, atTime);
+  StockUserInfo stock;
+  log.clear();
+  page->SetAtTimeStock(&stock);
+  EXPECT_TRUE(log.empty()) << "no partner: only the title";
+  page->SetPartnerView(right);
+  page->SetAtTimeStock(&stock);
+  EXPECT_TRUE(log.empty()) << "not a chart page";
+  page->SetType(CKqView::PageKLine);
+  page->SetAtTimeStock(&stock);
+  EXPECT_EQ(log, (Log{"at stock"}));
+  right->SetPageObj(CKqView::ObjSidePanel, nullptr);
+}
+
 class CutPagePaging : public CutPageTest {
  protected:
   void SetUp() override {
