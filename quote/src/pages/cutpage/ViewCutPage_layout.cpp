@@ -141,8 +141,8 @@ void CViewCutPage::SetSize(CRect rect, int) {
     else
       DocToClient(rect);
     CRect now;
-    m_pTableWnd->GetWindowRect(&now);
-    ScreenToClient(&now);
+    m_pTableWnd->GetClientRect(&now);
+    m_pTableWnd->MapWindowPoints(this, &now);
     if (now.right != rect.right || now.bottom != rect.bottom || now.left != rect.left || now.top != rect.top) {
       m_pTableWnd->MoveWindow(&rect, FALSE);
       m_pTableWnd->RecalcTableLayout();
