@@ -4,7 +4,15 @@
 // captured for a look.
 #include <cstring>
 
+#include <evalcore/expression.h>
+
+#include <algorithm>
+
 #include "../../../../common/tests/market_fixture.h"
+#include "AnalisysObjData.h"
+#include "CutTechAnalysis.h"
+#include "DrawTechKLine.h"
+#include "KqBaseDC.h"
 #include "kr/clock.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
@@ -212,11 +220,52 @@ TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
             nullptr);
   const StockUserInfo* stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1);
   ASSERT_NE(stock, nullptr);
+  // The chart settings with the system formulas, and 120 day bars of a seeded walk.
+  CPublicData& settings = *GetZetPublicData();
+  settings.Init();
+  settings.InitExpress(nullptr);
+  CKqBaseDC::Init();
+  if (settings.GetExpress("MA", 1) == nullptr)
+    LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
+  constexpr int kBars = 120;
+  std::vector<StockDay> days;
+  uint32_t seed = 4242;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (int)((seed >> 16) & 0x7FFF);
+  };
+  for (int i = 0, close = 12000; i < kBars; ++i) {
+    StockDay d{};
+    const int open = close + next() % 200 - 100;
+    close = open + next() % 500 - (i < kBars / 2 ? 200 : 260);
+    d.m_lDate = 20250101 + i;
+    d.m_lOpenPrice = open;
+    d.m_lClosePrice = close;
+    d.m_lMaxPrice = std::max(open, close) + next() % 150;
+    d.m_lMinPrice = std::min(open, close) - next() % 150;
+    d.m_lTotal = 40000 + next() % 90000;
+    d.m_lMoney = (int32_t)(d.m_lTotal / 1000 * (close / 10));
+    days.push_back(d);
+  }
+  SetJwDataSource(settings.GetDataSource());
+  settings.GetDataSource()->SetDay(days.data(), kBars);
+  settings.GetDataSource()->Touch(false);
+
   CRect client;
   frame->GetClientRect(&client);
   TestPage* page = NewPage("p", client);
   Activate(page);
   page->ShowKLinePage(stock);
+  // The answer the page would get: the bars loaded into the K-line page's figures.
+  if (auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj())) {
+    AnalisysObjData* data = kline->GetMainData();
+    ASSERT_TRUE(data->AllocCur(kBars));
+    std::memcpy(data->m_pDay, days.data(), sizeof(StockDay) * kBars);
+    for (INT_PTR i = 0; i < kline->GetFigureCount(); ++i) {
+      OnUpdateRecord load{0, kBars, 0, data->m_pDay};
+      kline->GetFigure(i)->OnUpdate(&load, page, 0);
+    }
+  }
   CKqDrawObj* chart = page->GetDispObj();
   ASSERT_NE(chart, nullptr);
   EXPECT_STREQ(chart->GetRuntimeClass()->m_lpszClassName, "CCutTechAnalysis");
@@ -235,14 +284,25 @@ TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
   std::string dir = kr::test::CaptureDir("../quote");
   ASSERT_FALSE(dir.empty());
   EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/cut_page_kline.png").c_str()));
-  CPoint centre = client.CenterPoint();
-  page->ClientToScreen(&centre);
+  // Down the page's middle column: the background, and the bars' red and cyan somewhere
+  // in the price and volume panes.
   CRect wnd;
   main->GetWindowRect(&wnd);
-  EXPECT_NE(kr::test::SurfacePixel(main->m_hWnd, centre.x - wnd.left, centre.y - wnd.top), CLR_INVALID);
+  int coloured = 0, background = 0;
+  for (int x = client.Width() / 4; x < client.Width() * 3 / 4; x += 3)
+    for (int y = 10; y < client.Height() - 10; y += 7) {
+      CPoint pt(x, y);
+      page->ClientToScreen(&pt);
+      const COLORREF c = kr::test::SurfacePixel(main->m_hWnd, pt.x - wnd.left, pt.y - wnd.top);
+      if (c == RGB(0, 0, 0)) ++background;
+      else if (c != CLR_INVALID && GetRValue(c) != GetGValue(c)) ++coloured;
+    }
+  EXPECT_GT(background, coloured) << "a black chart background";
+  EXPECT_GT(coloured, 50) << "bars drawn over it";
 
   page->DestroyWindow();
   kr::test::PumpPending();
+  SetJwDataSource(nullptr);
   CStockManager::FreeStock();
   kr::SetProcessClock(nullptr);
 }
