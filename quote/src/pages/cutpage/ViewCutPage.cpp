@@ -162,7 +162,7 @@ void CViewCutPage::OnDestroy() {
   KillTimer((UINT_PTR)this);
   m_bCycleTimer = 0;
   if (CKqChildFrame* frame = GetChildFrame()) frame->SetFrameKind(0);
-  CView::OnDestroy();
+  CScrollView::OnDestroy();
 }
 
 void CViewCutPage::OnSetFocus(CWnd* pOldWnd) { CScrollView::OnSetFocus(pOldWnd); }
