@@ -353,9 +353,11 @@ LRESULT CKqSplitterWnd::OnParentMsg(WPARAM wParam, LPARAM lParam) {
   if (fromCut) {
     if (auto* v = dynamic_cast<CKqBaseView*>(current)) v->InvalObject(nullptr);
     if (auto* v = dynamic_cast<CKqBaseView*>(next)) v->InvalObject(nullptr);
-    // The host frame's active cut view comes with the cut pages; until then the frame's
-    // active view stands for it.
-    if (auto* nextView = dynamic_cast<CView*>(next)) frame->SetActiveView(nextView, TRUE);
+    auto* nextView = dynamic_cast<CView*>(next);
+    frame->SetActCutView(nextView, 1);
+    // The host frame's active cut view only names the page kind; the frame's active view
+    // is what keys and the focus follow.
+    if (nextView) frame->SetActiveView(nextView, TRUE);
     return 1;
   }
   if (dir == 'L' || dir == 'R') {

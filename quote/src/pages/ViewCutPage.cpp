@@ -1,3 +1,0 @@
-#include "pages/ViewCutPage.h"
-
-IMPLEMENT_DYNCREATE(CViewCutPage, CKqBaseView)

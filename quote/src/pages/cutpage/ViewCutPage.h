@@ -1,0 +1,291 @@
+// CViewCutPage: the page view made of cuts (chart regions, a table window, split panes), the
+// base of almost every page view. It never builds chart objects itself: the chart library
+// builds them from the page description; the page lays them out, routes the mouse, keys,
+// requests and answers to them and links itself with its partner view.
+//
+// By concern: ViewCutPage.cpp (structure, life cycle, links, titles, the message map),
+// ViewCutPage_layout.cpp (building, splits, sizing, painting, printing), _mouse.cpp,
+// _requests.cpp (requests, answers, page messages, paging), _keys.cpp (key dispatch).
+// The order of the virtual operations is a contract with the page views deriving from it;
+// keep new ones at the end.
+#pragma once
+
+#include <afxwin.h>
+
+#include <cstdint>
+
+#include "pages/base/KqBaseView.h"
+
+class CKqChildFrame;
+class CKqSplitterWnd;
+class CTableBaseWnd;
+class CKqGridCtrl;
+class CMainFrame;
+class StockUserInfo;
+struct DataOfCurrentPoint;
+
+// Timer of the automatic paging and the setting that holds its period in seconds.
+constexpr UINT_PTR KQ_CUT_CYCLE_TIMER = 29796;
+constexpr int KQ_CUT_CYCLE_SETTING = 26165;
+// The chart settings' help-pointer mode: the next click asks for help.
+constexpr int64_t KQ_HELP_MODE_STYLE = 0x10000000;
+// The second pane of a vertical split: the right-hand panel's width.
+constexpr int KQ_CUT_RIGHT_PANEL_WIDTH = 180;
+// Object style of a page that takes only Enter and the page and arrow keys.
+constexpr DWORD KQ_OBJECT_KEYS_LIMITED = 0x800000;
+// View style of a page whose mouse presses stay with the page (no chart routing).
+constexpr DWORD KQ_VIEW_MOUSE_OWN = 0x10000;
+// View style of a fundamental-analysis page.
+constexpr DWORD KQ_VIEW_FUNDAMENTAL = 0x20000;
+
+// The page messages other windows send to a cut page.
+enum : UINT {
+  KQ_PAGE_SWITCH_REPORT = WM_USER + 100,
+  KQ_PAGE_KLINE_PAN = WM_USER + 101,
+  KQ_PAGE_FORWARD_TO_CHART = WM_USER + 102,
+  KQ_PAGE_CLEAR = WM_USER + 103,
+  KQ_PAGE_REQUEST_DATA = WM_USER + 104,
+  KQ_PAGE_IS_ACTIVE = WM_USER + 105,
+};
+
+// The process-wide flag of the chart keys: nonzero, a key a chart object took does not
+// move the frame's active page.
+extern int g_bNotOpenKeyboard;
+
+class CViewCutPage : public CKqBaseView {
+  DECLARE_DYNCREATE(CViewCutPage)
+
+ public:
+  CViewCutPage();
+  ~CViewCutPage() override;
+
+  // ---- the base view's slots the cut page takes over ------------------------------------
+  void Serialize(CArchive& ar) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void OnInitialUpdate() override;
+  void OnDraw(CDC* pDC) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void DrawPageBack(CDC*) override {}
+  void DrawPageFore(CDC*, CRect) override {}
+  // The objects' own key handling (CKqBaseView::ObjectsOnChar), then the chart object's.
+  int ObjectsOnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override { return PassKeyToObject(nChar, nRepCnt, nFlags); }
+  void OnLButtonDown(UINT nFlags, CPoint point) override;
+  void OnLButtonUp(UINT nFlags, CPoint point) override;
+  void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+  void OnRButtonUp(UINT nFlags, CPoint point) override;
+  LRESULT OnCommNotify(WPARAM wParam, LPARAM lParam) override;
+  void OnContextMenu(CWnd* pWnd, CPoint point) override;
+  int PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  CWnd* GetTabWnd() override { return m_pSuperTitle; }
+
+  // ---- own operations, in slot order ---------------------------------------------------
+  virtual int OnCreate(LPCREATESTRUCT lpcs);
+  virtual void OnDestroy();
+  virtual void OnMouseMove(UINT nFlags, CPoint point);
+  virtual void OnSize(UINT nType, int cx, int cy);
+  virtual void OnTimer(UINT_PTR nIDEvent);
+  virtual void OnRButtonDown(UINT nFlags, CPoint point);
+  virtual void OnSetFocus(CWnd* pOldWnd);
+  virtual void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  virtual int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+  virtual LRESULT OnDragData(WPARAM, LPARAM) { return 0; }
+  virtual void OnUpdateChartCommand(CCmdUI*) {}
+  virtual void OnUpdateRightTab(CCmdUI*) {}
+  virtual void OnUpdatePageCommand(CCmdUI*) {}
+  virtual void OnRightTab(UINT) {}
+  virtual long SwitchLinkedViews(int, StockUserInfo*, int) { return 0; }
+  virtual long ForwardToLinkedViews(int, StockUserInfo*) { return 0; }
+  virtual int OnRightPanelCommand(UINT nCommand, LPARAM lParam);
+  // The view id of the enclosing split view; none outside split views.
+  virtual int IsViewId(short) { return 0; }
+  virtual short GetViewId() { return -1; }
+  virtual void SetViewId(short) {}
+  virtual int CutHook1() { return 0; }
+  virtual void ChangeRightPanel(int, StockUserInfo*, int, CViewCutPage*) {}
+  // Splits the page in two panes by the mixin's split type; 1 when it did.
+  virtual int RecalcSplitLayout(CutPageType type);
+  virtual void CreatePageContent();
+  virtual int SplitPaneVertically() { return 0; }
+  virtual int SplitPaneHorizontally() { return 0; }
+  virtual int CloseSplitPane() { return 0; }
+  virtual void CutHook2() {}
+  virtual CDocument* GetChildFrameDocument();
+  virtual CKqChildFrame* GetChildFrame();
+  virtual CKqChildFrame* GetChildFrame2() { return GetChildFrame(); }
+  virtual LRESULT OnPageAnswer(WPARAM wParam, LPARAM lParam);
+  virtual void CutHook3(long) {}
+  virtual int IsChartPage();
+  virtual int IsChartPage2() { return IsChartPage(); }
+  virtual int IsPageReady() { return 1; }
+  virtual int IsEmptyPage();
+  virtual int AreViewsReady() { return 1; }
+  // 1 while the page's splitter lives; a splitter whose window went is forgotten here.
+  virtual int HasSplitter();
+  virtual int IsPaneCollapsed() { return 0; }
+  virtual int ShowStockPage(StockUserInfo*) { return 0; }
+  virtual void ShowBlockMenu(UINT, int, int) {}
+  virtual void ShowStockMenu(UINT, int, int, int) {}
+  virtual LRESULT RefreshPage(WPARAM wParam, LPARAM lParam);
+  virtual void ChartCommand1(UINT) {}
+  virtual void ChartCommand2(UINT) {}
+  virtual CViewCutPage* FindViewByKey(int32_t, CPtrList*) { return nullptr; }
+  virtual void SerializePageViewInfo(CArchive&) {}
+  virtual CViewCutPage* ReadViewClass(CArchive&, int) { return nullptr; }
+  virtual int CutHook4() { return 0; }
+  virtual void CutHook5() {}
+  virtual void UpdateMainTitle(int nFlag);
+  virtual void FillMultiPage() {}
+  virtual long CutHook6(long) { return -1; }
+  virtual CKqGridCtrl* GetTableGrid();
+  virtual long CutHook7(long, long, long) { return 0; }
+  virtual void CutHook8(long, long) {}
+  virtual long CutHook9(long, long, long) { return 0; }
+  virtual long CutHook10(long) { return 0; }
+  virtual long CutHook11(long, long, long) { return 0; }
+  virtual LRESULT OnCoolTabClick(WPARAM, LPARAM) { return 0; }
+  virtual LRESULT OnCoolTabRButtonUp(WPARAM, LPARAM) { return 0; }
+  virtual int CreateDuiTab() { return 0; }
+  virtual int AddDuiTabItem(const char*, long) { return 0; }
+  virtual CString GetSplitTabText() { return CString(); }
+  virtual long CutHook12() { return 0; }
+  virtual long CutHook13() { return 0; }
+  virtual void CutHook14() {}
+  virtual void CutHook15() {}
+  virtual int GetContextMenuItems(void*, int&) { return 0; }
+  virtual void CutHook16() {}
+  virtual int GetDataAtPoint(UINT nFlags, int x, int y, DataOfCurrentPoint* pData);
+  virtual void CutHook17(long) {}
+  virtual int GetPageToolBarId();
+  virtual long CutHook18(long, long, long) { return 0; }
+  virtual long CutHook19(long, long, long) { return 0; }
+
+  // ---- the mixin's operations the cut page answers -------------------------------------
+  void Delete() override;
+  void Default() override;
+  PageViewInfo* GetPageInfo() override;
+  void RefreshWindow() override;
+  void InvalObject(CKqBase* obj) override;
+  void SetAtTimeStock(const StockUserInfo* pStock) override;
+  void SetRequestIndex() override;
+  int IsActive() override;
+  void ShowBox(int show) override;
+  void ShowToolBar(PageViewInfo*, int, int, void*) override {}
+  int IsRightFloating() override { return 0; }
+  void ShowMaiMai(int, CRect) override {}
+  void ShowRightTab(int) override { SetSize(CRect(), -1); }
+  CutAtTimePageType GetType(PageViewInfo* info) override;
+  void DeleteTable(int) override { m_pTableWnd = nullptr; }
+  void SetSize(CRect rect, int nFlag) override;
+  void RequestData() override;
+  char* GetRequestData(StockUserInfo*& stock, int n, short& length, int kind, StockArray* stocks,
+                       CArray<char*, char*>* requests, CArray<short, short>* lengths) override;
+  int IsTableValid() override;
+  int IsSupport(PageViewInfo*) override { return 1; }
+  CKqView* GetLeftView() override;
+  CKqView* GetRightView() override;
+  void ShowDrawObjTitle(int) override {}
+  CWnd* GetDetail(int) override { return nullptr; }
+  CString GetTitle() override;
+  int ResetTabItem() override { return IsViewType(ViewSecond) > 0 ? 0 : 1; }
+  // The tab strip is the caller's; the page's own strip comes with the button tab strip.
+  int CreateTab(long nFlags, void* pStrip) override;
+  void CreateSupperTitle() override {}
+  StockUserInfo* GetTableStock() override;
+
+  // ---- links ---------------------------------------------------------------------------
+  // Links both ways: this page's partner is pView and pView's partner this page.
+  void SetPartnerView(CViewCutPage* pView);
+  // The partner; else this page when it is a right-hand view; else the frame's right view.
+  CViewCutPage* GetPartnerView();
+  // 1 when pOld was one of the two panes and is now pNew.
+  int ReplacePane(CViewCutPage* pOld, CViewCutPage* pNew);
+  // The outermost cut page of a split page: the window just below the page frame.
+  CViewCutPage* GetTopCutPage();
+  CMainFrame* GetMainFrame();
+  CPtrList* GetFrameViewList();
+  CTableBaseWnd* GetTable() { return IsTableValid() ? m_pTableWnd : nullptr; }
+  // A K-line page of the instrument in this view; nothing without an instrument.
+  void ShowKLinePage(const StockUserInfo* pStock);
+  // Page Down paging while on (1); off (0) stops it. Nothing without a chart object.
+  void EnableCycleTimer(int bOn);
+  // The chart object's own key handling after the objects' (nothing without one).
+  int PassKeyToObject(UINT nChar, UINT nRepCnt, UINT nFlags);
+
+  // The linked-window stock switch of the shell.
+  long SwitchStock(int nReason, StockUserInfo* pStock, int bRequest) {
+    return SwitchLinkedViews(nReason, pStock, bRequest);
+  }
+
+  // ---- state ---------------------------------------------------------------------------
+  int32_t GetViewKey() const { return m_nViewKey; }
+  // The live cut page of a key, or null.
+  static CViewCutPage* FromViewKey(int32_t nKey);
+  // pView when it is a cut page that has not been destroyed; never reads through pView.
+  static CViewCutPage* FromLiveView(const CView* pView);
+  CKqSplitterWnd* GetSplitter() const { return m_pSplitter; }
+  CViewCutPage* GetFirstPane() const { return m_pFirstPane; }
+  CViewCutPage* GetSecondPane() const { return m_pSecondPane; }
+  CTableBaseWnd* GetTableWnd() const { return m_pTableWnd; }
+  // The table builders set the page's table window.
+  void SetTableWnd(CTableBaseWnd* pWnd) { m_pTableWnd = pWnd; }
+  CWnd* GetBoxWnd() const { return m_pBox; }
+  void SetBoxWnd(CWnd* pBox) { m_pBox = pBox; }
+  int IsCycleTimerOn() const { return m_bCycleTimer; }
+  // The period the paging timer last started with (ms); 0 before.
+  UINT GetCyclePeriod() const { return m_nCyclePeriod; }
+  uint32_t GetRightTabId() const { return m_nRightTabId; }
+
+  // The cut page last pressed with a mouse button; cleared when any cut page goes.
+  static CViewCutPage* g_pCurCutPage;
+
+ protected:
+  // Page messages.
+  LRESULT OnSwitchReportType(WPARAM wParam, LPARAM lParam);
+  LRESULT OnKLinePanMode(WPARAM, LPARAM) { return 0; }
+  LRESULT OnForwardToChart(WPARAM wParam, LPARAM lParam);
+  LRESULT OnClearPage(WPARAM, LPARAM) { return 0; }
+  LRESULT OnRequestDataMsg(WPARAM wParam, LPARAM lParam);
+  LRESULT OnIsActivePage(WPARAM wParam, LPARAM lParam);
+  // The report commands behind WM_USER+100; they come with the report commands' pages.
+  virtual void OnReportCommand(UINT) {}
+  // Document commands, for the outermost page's document.
+  void OnDocClose();
+  void OnDocSave();
+  void OnDocSaveAs();
+
+  DECLARE_MESSAGE_MAP()
+
+  // Layout helpers.
+  void StartCycleTimer();
+  // One view's handling of an answer inside the fan-out, protected on its own.
+  void OfferAnswer(CViewCutPage* pView, LPARAM lParam);
+  // The key table without a user binding; kNotMapped for keys outside it.
+  int MapKey(CViewCutPage* pActive, UINT nChar, UINT nRepCnt, UINT nFlags, bool& bSent);
+  int EnterResult(int nAnswer, UINT nRepCnt, UINT nFlags, bool& bDone);
+  int FollowUp(CViewCutPage* pActive, int nAnswer, UINT nChar, UINT nRepCnt, UINT nFlags);
+  CKqDrawObj* Chart() { return GetDispObj(); }
+  bool HelpMode() const;
+
+  int32_t m_splitLayout[4] = {};
+  CKqSplitterWnd* m_pSplitter = nullptr;  // owned
+  int32_t m_nViewKey = 0;
+  CViewCutPage* m_pFirstPane = nullptr;
+  CViewCutPage* m_pSecondPane = nullptr;
+  CViewCutPage* m_pPartnerView = nullptr;
+  CTableBaseWnd* m_pTableWnd = nullptr;  // not owned
+  // The page's own floating data box, kept as its window until the box class joins.
+  CWnd* m_pBox = nullptr;
+  CTableBaseWnd* m_pFinanceTable = nullptr;
+  CTableBaseWnd* m_pMultiTable = nullptr;
+  CTableBaseWnd* m_pBlockTable = nullptr;
+  CTableBaseWnd* m_pDetailTable = nullptr;
+  CTableBaseWnd* m_pAnalysisTable = nullptr;
+  uint8_t m_bCycleTimer = 0;
+  uint32_t m_nRightTabId = (uint32_t)-1;
+  // The title bar is the base view's m_pSuperTitle.
+
+  UINT m_nCyclePeriod = 0;
+};

@@ -1,0 +1,238 @@
+// CViewCutPage: requests go to the chart object, else to the table window; answers go to
+// this page, the other live pages of its frame and its partner, each once; the page
+// messages; the refresh after a settings change and the automatic paging.
+#include <CommDataManager.h>
+#include <CommunicationDllConnect.h>
+#include <KqTools.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <vector>
+
+#include "KqDrawObj.h"
+#include "PublicData.h"
+#include "frame/KqChildFrame.h"
+#include "pages/cutpage/ViewCutPage.h"
+#include "pages/splitter/KqSplitterWnd.h"
+#include "pages/tables/TableBaseWnd.h"
+
+namespace {
+
+// The information server's connection id in the communication manager.
+constexpr short kInfoServer = 3;
+// Sub-kind of a finished transfer, at byte 16 of a notification record.
+constexpr DWORD kTransferComplete = 4;
+constexpr size_t kSubKindOffset = 16;
+
+CString ErrorText(int line, const char* what) {
+  CString s;
+  s.Format("模块：%s  文件：%s 行：%d \r\n\t\t\t描述：%s", "Quoteboard", "ViewCutPage", line, what);
+  return s;
+}
+
+// The sub-kind of a notification record, read only when the record holds it.
+bool TransferSubKind(LPARAM lParam, DWORD& subKind) {
+  auto* head = reinterpret_cast<const CNI_General*>(lParam);
+  if (head->m_nSize < kSubKindOffset + sizeof(DWORD)) return false;
+  std::memcpy(&subKind, reinterpret_cast<const char*>(lParam) + kSubKindOffset, sizeof subKind);
+  return true;
+}
+
+}  // namespace
+
+// ---- requests ------------------------------------------------------------------------------
+
+void CViewCutPage::RequestData() {
+  if (CKqDrawObj* chart = Chart()) {
+    chart->RequestData();
+    return;
+  }
+  if (IsTableValid() && m_pTableWnd) m_pTableWnd->RequestTableData(-1, -1, 1, 0);
+}
+
+char* CViewCutPage::GetRequestData(StockUserInfo*& stock, int n, short& length, int kind, StockArray* stocks,
+                                   CArray<char*, char*>* requests, CArray<short, short>* lengths) {
+  if (CKqDrawObj* chart = Chart()) return chart->GetRequestData(stock, n, length, kind, stocks, requests, lengths);
+  if (IsTableValid() && m_pTableWnd) return m_pTableWnd->GetRequestData(stock, n, length, kind, stocks, requests, lengths);
+  length = 0;
+  return nullptr;
+}
+
+void CViewCutPage::SetRequestIndex() {
+  CKqDrawObj* chart = Chart();
+  if (!chart) return;
+  chart->CKqBase::RequestData();
+  if (CViewCutPage* partner = GetPartnerView())
+    if (CKqDrawObj* atTime = partner->GetAtTimeObj()) atTime->CKqBase::RequestData();
+}
+
+void CViewCutPage::SetAtTimeStock(const StockUserInfo* pStock) {
+  if (m_pPartnerView) {
+    CViewCutPage* partner = GetPartnerView();
+    if (partner && IsChartPage() && IsViewType(ViewNormal) && ::IsWindow(partner->GetSafeHwnd()))
+      if (CKqDrawObj* atTime = partner->GetAtTimeObj()) atTime->SetStockInfo(pStock);
+  }
+  UpdateMainTitle(0);
+}
+
+void CViewCutPage::RefreshWindow() {
+  if (!Chart() && m_pTableWnd && ::IsWindow(m_pTableWnd->GetSafeHwnd()) &&
+      m_pTableWnd->IsKindOf(RUNTIME_CLASS(CTableBaseWnd))) {
+    if (!m_pTableWnd->IsWindowEnabled()) m_pTableWnd->EnableWindow(TRUE);
+    m_pTableWnd->SetOwnerPage(this);
+    m_pTableWnd->ShowWindow(SW_SHOW);
+    SetSize(CRect(), -1);
+    m_pTableWnd->RequestTableData(-1, -1, 1, 0);
+    return;
+  }
+  CKqBaseView::RefreshWindow();
+}
+
+// ---- answers --------------------------------------------------------------------------------
+
+void CViewCutPage::OfferAnswer(CViewCutPage* pView, LPARAM lParam) {
+  // One view's failure is its own: the views after it still get the answer.
+  try {
+    pView->OnPageAnswer(0, lParam);
+  } catch (const std::exception& e) {
+    CKqTools::WriteError(ErrorText(__LINE__, e.what()));
+  } catch (CException* e) {
+    CKqTools::WriteError(ErrorText(__LINE__, "处理应答时出现异常"));
+    e->Delete();
+  } catch (...) {
+    CKqTools::WriteError(ErrorText(__LINE__, "处理应答时出现异常"));
+  }
+}
+
+LRESULT CViewCutPage::OnCommNotify(WPARAM, LPARAM lParam) {
+  // A view in the frame's list that is also the partner takes the answer once: a pushed
+  // record applied twice would count twice.
+  // Most frames hold a handful of pages: the record of who was served stays on the stack.
+  CViewCutPage* seen[16];
+  size_t seenCount = 0;
+  std::vector<CViewCutPage*> more;
+  auto offer = [&](CViewCutPage* view) {
+    if (!view || std::find(seen, seen + seenCount, view) != seen + seenCount ||
+        std::find(more.begin(), more.end(), view) != more.end())
+      return;
+    if (seenCount < std::size(seen))
+      seen[seenCount++] = view;
+    else
+      more.push_back(view);
+    OfferAnswer(view, lParam);
+  };
+  offer(this);
+  if (CPtrList* list = GetFrameViewList()) {
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+      // An entry is looked at only while it is a cut page that lives: a view that went
+      // may still be in the list. A live page whose window went has its handle cleared.
+      CViewCutPage* cut = FromLiveView(static_cast<CView*>(list->GetNext(pos)));
+      if (cut && cut->m_hWnd) offer(cut);
+    }
+  }
+  if (m_pPartnerView) offer(m_pPartnerView);
+  return -2;
+}
+
+LRESULT CViewCutPage::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
+  CKqDrawObj* chart = Chart();
+  if (lParam) {
+    CCommDataManager* manager = GetCommDataManager();
+    CCommunicationDllConnect* info = manager ? manager->GetCommByID(kInfoServer, nullptr) : nullptr;
+    if (info && info->IsSessionID(reinterpret_cast<const CNI_General*>(lParam))) {
+      DWORD subKind = 0;
+      if (TransferSubKind(lParam, subKind) && subKind == kTransferComplete) {
+        if (chart)
+          for (POSITION pos = GetObj()->GetHeadPosition(); pos;)
+            static_cast<CKqDrawObj*>(GetObj()->GetNext(pos))->OnHttpUpdateData(reinterpret_cast<void*>(lParam), this);
+        CViewCutPage* partner = GetPartnerView();
+        if (partner && partner != this)
+          if (CKqDrawObj* atTime = partner->GetAtTimeObj())
+            atTime->OnHttpUpdateData(reinterpret_cast<void*>(lParam), partner);
+      }
+      return 0;
+    }
+  }
+  if (IsTableValid() && m_pTableWnd) return m_pTableWnd->OnTableAnswer(wParam, lParam);
+  if (!chart) return 0;
+  for (POSITION pos = GetObj()->GetHeadPosition(); pos;) {
+    auto* obj = static_cast<CKqDrawObj*>(GetObj()->GetNext(pos));
+    if (obj->IsShow()) obj->OnUpdateData(reinterpret_cast<void*>(lParam), this);
+  }
+  return -2;
+}
+
+LRESULT CViewCutPage::RefreshPage(WPARAM wParam, LPARAM lParam) {
+  if (IsTableValid() && m_pTableWnd) {
+    m_pTableWnd->RedrawTable(1, 0);
+  } else if (CKqDrawObj* chart = Chart()) {
+    if (IsActive())
+      chart->Refresh(this, (UINT)wParam, lParam);
+    else
+      chart->Refresh(this, 0, 0);
+  }
+  for (CWnd* w : {GetTitleTabWnd(), static_cast<CWnd*>(m_pSplitter), m_pBox})
+    if (w && ::IsWindow(w->GetSafeHwnd()) && w->IsWindowVisible()) w->Invalidate(TRUE);
+  return 1;
+}
+
+// ---- page messages --------------------------------------------------------------------------
+
+LRESULT CViewCutPage::OnSwitchReportType(WPARAM wParam, LPARAM) {
+  static const UINT kCommands[11] = {0, 26203, 26204, 26206, 0, 26201, 26202, 26205, 0, 0, 26221};
+  if (wParam < 1 || wParam > 10 || kCommands[wParam] == 0) return -1;
+  OnReportCommand(kCommands[wParam]);
+  return (LRESULT)kCommands[wParam];
+}
+
+LRESULT CViewCutPage::OnForwardToChart(WPARAM wParam, LPARAM lParam) {
+  CKqDrawObj* chart = Chart();
+  return chart ? chart->OnSetHotDivider((UINT)wParam, lParam) : -1;
+}
+
+LRESULT CViewCutPage::OnRequestDataMsg(WPARAM, LPARAM) {
+  RequestData();
+  return 0;
+}
+
+LRESULT CViewCutPage::OnIsActivePage(WPARAM, LPARAM) {
+  CFrameWnd* parent = GetParentFrame();
+  return parent && parent == GetActiveChildFrame() ? 1 : 0;
+}
+
+// ---- automatic paging -------------------------------------------------------------------------
+
+void CViewCutPage::EnableCycleTimer(int bOn) {
+  if (!Chart()) return;
+  m_bCycleTimer = bOn ? 1 : 0;
+  if (bOn)
+    StartCycleTimer();
+  else
+    KillTimer(KQ_CUT_CYCLE_TIMER);
+}
+
+void CViewCutPage::StartCycleTimer() {
+  CPublicData* settings = GetZetPublicData();
+  ZetSettingProperty* setting = settings ? settings->GetSettingProperty((int)KQ_CUT_CYCLE_SETTING) : nullptr;
+  double ms = setting ? std::atof(setting->m_strValue) * 1000.0 : 0.0;
+  if (!(ms >= 1.0)) {
+    ms = 1000.0;
+    if (setting) setting->m_strValue = "1";
+  }
+  m_nCyclePeriod = (UINT)std::min(ms, (double)0x7FFFFFFF);
+  SetTimer(KQ_CUT_CYCLE_TIMER, m_nCyclePeriod, nullptr);
+}
+
+void CViewCutPage::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != KQ_CUT_CYCLE_TIMER) {
+    CWnd::Default();
+    return;
+  }
+  KillTimer(KQ_CUT_CYCLE_TIMER);
+  PassKeyToObject(VK_NEXT, 1, 0);
+  // The page down may have stopped the paging (a page that closed its chart).
+  if (m_bCycleTimer) StartCycleTimer();
+}

@@ -1,0 +1,311 @@
+// Layout, painting and the mouse of cut pages: the two splits, a splitter whose window went,
+// empty and split pages that paint nothing of their own, the help mode, the partner link,
+// the current cut page, the tool-bar ids, and a K-line page built by the chart library and
+// captured for a look.
+#include <cstring>
+
+#include <evalcore/expression.h>
+
+#include <algorithm>
+
+#include "../../../../common/tests/market_fixture.h"
+#include "AnalisysObjData.h"
+#include "CutTechAnalysis.h"
+#include "DrawTechKLine.h"
+#include "KqBaseDC.h"
+#include "kr/clock.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "kr/test/surface.h"
+#include "cutpage_fixture.h"
+#include "pages/splitter/KqSplitterWnd.h"
+
+namespace cutpagetest {
+namespace {
+
+class CutPageLayout : public CutPageTest {
+ protected:
+  void Mouse(CWnd* w, UINT msg, CPoint pt, UINT flags = 0) { w->SendMessage(msg, flags, MAKELPARAM(pt.x, pt.y)); }
+  static int Column(CSplitterWnd* s, int c) {
+    int cur = 0, mn = 0;
+    s->GetColumnInfo(c, cur, mn);
+    return cur;
+  }
+  static int Row(CSplitterWnd* s, int r) {
+    int cur = 0, mn = 0;
+    s->GetRowInfo(r, cur, mn);
+    return cur;
+  }
+};
+
+TEST_F(CutPageLayout, AVerticalSplitLeavesTheRightPanel180PixelsAndAHorizontalOneGivesTheFirstRowAll) {
+  CRect client;
+  frame->GetClientRect(&client);
+  TestPage* page = NewPage("p", client);
+  frame->actCut.clear();
+  ASSERT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1);
+  CKqSplitterWnd* split = page->GetSplitter();
+  ASSERT_TRUE(split && page->HasSplitter());
+  EXPECT_EQ(split->GetKind(), 5);
+  EXPECT_EQ(split->GetRowCount(), 1);
+  EXPECT_EQ(split->GetColumnCount(), 2);
+  EXPECT_EQ(Column(split, 0), client.Width() - 180);
+  EXPECT_EQ(Column(split, 0) + split->m_cxSplitterGap + Column(split, 1), client.Width());
+  EXPECT_EQ(split->GetPane(0, 0), page->GetFirstPane());
+  EXPECT_EQ(split->GetPane(0, 1), page->GetSecondPane());
+  EXPECT_EQ(frame->actCut, (std::vector<CView*>{page->GetFirstPane()})) << "the first pane is the active cut view";
+  EXPECT_EQ(page->RecalcSplitLayout(CKqView::CutHor), 0) << "a live splitter stays";
+
+  TestPage* stacked = NewPage("s", client);
+  ASSERT_EQ(stacked->RecalcSplitLayout(CKqView::CutHor), 1);
+  split = stacked->GetSplitter();
+  EXPECT_EQ(split->GetRowCount(), 2);
+  EXPECT_EQ(Row(split, 0), client.Height() - split->m_cySplitterGap);
+  EXPECT_EQ(Row(split, 1), 0) << "the first row takes it all";
+  EXPECT_EQ(split->GetPane(1, 0), stacked->GetSecondPane());
+
+  TestPage* none = NewPage("n", client);
+  EXPECT_EQ(none->RecalcSplitLayout(CKqView::CutNone), 0);
+  EXPECT_EQ(none->GetSplitter(), nullptr);
+}
+
+TEST_F(CutPageLayout, ASplitterWhoseWindowWentIsForgotten) {
+  TestPage* page = NewPage("p");
+  ASSERT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1);
+  page->GetSplitter()->DestroyWindow();
+  EXPECT_EQ(page->HasSplitter(), 0);
+  EXPECT_EQ(page->GetSplitter(), nullptr);
+  EXPECT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1) << "the page can split again";
+}
+
+TEST_F(CutPageLayout, EmptyAndSplitPagesPaintNothingOfTheirOwn) {
+  TestPage* empty = NewPage("e", CRect(0, 0, 300, 300));
+  RecordingChart* drawn = GiveChart(NewPage("c", CRect(300, 0, 600, 300)), "k");
+  TestPage* split = NewPage("s", CRect(0, 300, 600, 600));
+  ASSERT_EQ(split->RecalcSplitLayout(CKqView::CutVer), 1);
+  RecordingChart stray("stray", &log);
+  split->AddObject(&stray);
+  log.clear();
+  for (TestPage* p : pages) p->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  EXPECT_EQ(log, (Log{"k draw"})) << "the empty page and the split page under its panes draw nothing";
+  split->GetObj()->RemoveAll();
+  (void)drawn;
+
+  // The empty page takes the focus on a press and shows the block menu on a right click.
+  Activate(empty);
+  empty->OnActivateView(TRUE, empty, nullptr);
+  log.clear();
+  Mouse(empty, WM_LBUTTONDOWN, CPoint(20, 20), MK_LBUTTON);
+  Mouse(empty, WM_RBUTTONUP, CPoint(20, 20));
+  EXPECT_EQ(log, (Log{"e block menu"}));
+  EXPECT_EQ(CViewCutPage::g_pCurCutPage, empty);
+}
+
+TEST_F(CutPageLayout, PressesReachTheChartInPageUnitsAndTheFirstOnAnInactivePageOnlyActivates) {
+  TestPage* page = NewPage("p");
+  RecordingChart* chart = GiveChart(page, "k");
+  Activate(page);
+  page->OnActivateView(FALSE, nullptr, page);
+  frame->actCut.clear();
+  log.clear();
+  Mouse(page, WM_LBUTTONDOWN, CPoint(50, 50), MK_LBUTTON);
+  EXPECT_TRUE(log.empty()) << "only activates";
+  Mouse(page, WM_LBUTTONDOWN, CPoint(50, 50), MK_LBUTTON);
+  Mouse(page, WM_LBUTTONUP, CPoint(50, 50));
+  EXPECT_EQ(log, (Log{"k down", "k up"}));
+  EXPECT_EQ(frame->actCut, (std::vector<CView*>{page}));
+  EXPECT_EQ(CViewCutPage::g_pCurCutPage, page);
+
+  log.clear();
+  chart->takesMouse = 0;
+  Mouse(page, WM_RBUTTONDOWN, CPoint(60, 60));
+  Mouse(page, WM_RBUTTONUP, CPoint(60, 60));
+  EXPECT_EQ(log, (Log{"k rdown", "k rup", "p stock menu"})) << "a declined right release opens the stock menu";
+
+  page->DestroyWindow();
+  EXPECT_EQ(CViewCutPage::g_pCurCutPage, nullptr) << "a cut page that goes clears the current one";
+}
+
+TEST_F(CutPageLayout, InHelpModeAPressDoesNothingAndTheReleaseEndsTheMode) {
+  CPublicData* settings = GetZetPublicData();
+  TestPage* page = NewPage("p");
+  GiveChart(page, "k");
+  Activate(page);
+  page->OnActivateView(TRUE, page, nullptr);
+  settings->AddStyle(KQ_HELP_MODE_STYLE);
+  log.clear();
+  Mouse(page, WM_LBUTTONDOWN, CPoint(50, 50), MK_LBUTTON);
+  Mouse(page, WM_RBUTTONDOWN, CPoint(50, 50));
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(settings->IsStyle(KQ_HELP_MODE_STYLE));
+  Mouse(page, WM_LBUTTONUP, CPoint(50, 50));
+  EXPECT_TRUE(log.empty()) << "the release asks for help instead of reaching the chart";
+  EXPECT_FALSE(settings->IsStyle(KQ_HELP_MODE_STYLE));
+
+  // A right release with no current page frame in the main window also leaves the mode.
+  settings->AddStyle(KQ_HELP_MODE_STYLE);
+  app.m_pMainWnd = nullptr;
+  Mouse(page, WM_RBUTTONUP, CPoint(50, 50));
+  app.m_pMainWnd = main;
+  EXPECT_FALSE(settings->IsStyle(KQ_HELP_MODE_STYLE));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(CutPageLayout, ThePartnerLinkIsKeptOnBothSidesAndDroppedWhenOneGoes) {
+  TestPage* a = NewPage("a");
+  TestPage* b = NewPage("b");
+  a->SetPartnerView(b);
+  EXPECT_EQ(a->GetPartnerView(), b);
+  EXPECT_EQ(b->GetPartnerView(), a);
+  b->DestroyWindow();
+  EXPECT_NE(a->GetPartnerView(), b);
+  b = nullptr;
+  TestPage* right = NewPage("r");
+  right->rightView = 1;
+  EXPECT_EQ(right->GetPartnerView(), right) << "a right-hand view is its own partner";
+  EXPECT_EQ(CViewCutPage::FromViewKey(right->GetViewKey()), right);
+  const int32_t key = right->GetViewKey();
+  right->DestroyWindow();
+  EXPECT_EQ(CViewCutPage::FromViewKey(key), nullptr) << "the key goes with its view";
+}
+
+TEST_F(CutPageLayout, ThePanesOfASplitPageReachTheOutermostPage) {
+  TestPage* page = NewPage("p");
+  ASSERT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1);
+  EXPECT_EQ(page->GetTopCutPage(), page);
+  EXPECT_EQ(page->GetFirstPane()->GetTopCutPage(), page);
+  EXPECT_EQ(page->GetSecondPane()->GetTopCutPage(), page);
+  EXPECT_EQ(page->GetFirstPane()->GetChildFrame(), frame);
+  EXPECT_TRUE(page->ReplacePane(page->GetSecondPane(), nullptr));
+  EXPECT_EQ(page->GetSecondPane(), nullptr);
+  EXPECT_FALSE(page->ReplacePane(page, nullptr));
+}
+
+TEST_F(CutPageLayout, ATableWindowFollowsThePageAreaAndAChartObjectTakesItFirst) {
+  TestPage* page = NewPage("p", CRect(0, 0, 400, 300));
+  RecordingTable* table = GiveTable(page);
+  kr::test::PumpPending();
+  page->SetSize(CRect(), -1);
+  CRect rc;
+  table->GetClientRect(&rc);
+  table->MapWindowPoints(page, &rc);
+  CRect area;
+  page->CKqBaseView::GetClientRect(&area);
+  EXPECT_EQ(rc.Size(), area.Size()) << "the table takes the page's area";
+  GiveChart(page, "k");
+  log.clear();
+  page->MoveWindow(0, 0, 500, 350);
+  EXPECT_EQ(log, (Log{"k move"})) << "a sized page lays out its chart object";
+}
+
+TEST_F(CutPageLayout, TheToolBarIdFollowsThePageType) {
+  const struct {
+    int type;
+    int id;
+  } rows[] = {{272, 30862}, {130, 30862}, {137, 30862}, {133, -1}, {144, 30862}, {153, 30862},
+              {36, 30863},  {105, 30863}, {96, 30864},  {113, 30864}, {115, 30864}, {0, -1}, {114, -1}};
+  TestPage* page = NewPage("p");
+  for (const auto& r : rows) {
+    page->GetPageInfo()->m_nPageType = r.type;
+    EXPECT_EQ(page->GetPageToolBarId(), r.id) << r.type;
+  }
+}
+
+TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
+  kr::ManualClock clock;
+  kr::SetProcessClock(&clock);
+  ASSERT_NE(sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}},
+                                     {{0x1100, "000001", "上证指数"}, {0x1101, "600000", "浦发银行"}}),
+            nullptr);
+  const StockUserInfo* stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1);
+  ASSERT_NE(stock, nullptr);
+  // The chart settings with the system formulas, and 120 day bars of a seeded walk.
+  CPublicData& settings = *GetZetPublicData();
+  settings.Init();
+  settings.InitExpress(nullptr);
+  CKqBaseDC::Init();
+  if (settings.GetExpress("MA", 1) == nullptr)
+    LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
+  constexpr int kBars = 120;
+  std::vector<StockDay> days;
+  uint32_t seed = 4242;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (int)((seed >> 16) & 0x7FFF);
+  };
+  for (int i = 0, close = 12000; i < kBars; ++i) {
+    StockDay d{};
+    const int open = close + next() % 200 - 100;
+    close = open + next() % 500 - (i < kBars / 2 ? 200 : 260);
+    d.m_lDate = 20250101 + i;
+    d.m_lOpenPrice = open;
+    d.m_lClosePrice = close;
+    d.m_lMaxPrice = std::max(open, close) + next() % 150;
+    d.m_lMinPrice = std::min(open, close) - next() % 150;
+    d.m_lTotal = 40000 + next() % 90000;
+    d.m_lMoney = (int32_t)(d.m_lTotal / 1000 * (close / 10));
+    days.push_back(d);
+  }
+  SetJwDataSource(settings.GetDataSource());
+  settings.GetDataSource()->SetDay(days.data(), kBars);
+  settings.GetDataSource()->Touch(false);
+
+  CRect client;
+  frame->GetClientRect(&client);
+  TestPage* page = NewPage("p", client);
+  Activate(page);
+  page->ShowKLinePage(stock);
+  // The answer the page would get: the bars loaded into the K-line page's figures.
+  if (auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj())) {
+    AnalisysObjData* data = kline->GetMainData();
+    ASSERT_TRUE(data->AllocCur(kBars));
+    std::memcpy(data->m_pDay, days.data(), sizeof(StockDay) * kBars);
+    for (INT_PTR i = 0; i < kline->GetFigureCount(); ++i) {
+      OnUpdateRecord load{0, kBars, 0, data->m_pDay};
+      kline->GetFigure(i)->OnUpdate(&load, page, 0);
+    }
+  }
+  CKqDrawObj* chart = page->GetDispObj();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_STREQ(chart->GetRuntimeClass()->m_lpszClassName, "CCutTechAnalysis");
+  EXPECT_EQ(page->CKqView::GetPageInfo()->m_nPageType, 105);
+  EXPECT_EQ(page->CKqView::GetPageInfo()->m_nOptions, 0x30006);
+  EXPECT_EQ(page->IsChartPage(), 1);
+  EXPECT_EQ(page->GetPageToolBarId(), 30863);
+  // The chart fills the page.
+  CRect area;
+  page->CKqBaseView::GetClientRect(&area);
+  page->ClientToDoc(&area);
+  EXPECT_EQ(chart->GetRect(), area);
+
+  page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  std::string dir = kr::test::CaptureDir("../quote");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/cut_page_kline.png").c_str()));
+  // Down the page's middle column: the background, and the bars' red and cyan somewhere
+  // in the price and volume panes.
+  CRect wnd;
+  main->GetWindowRect(&wnd);
+  int coloured = 0, background = 0;
+  for (int x = client.Width() / 4; x < client.Width() * 3 / 4; x += 3)
+    for (int y = 10; y < client.Height() - 10; y += 7) {
+      CPoint pt(x, y);
+      page->ClientToScreen(&pt);
+      const COLORREF c = kr::test::SurfacePixel(main->m_hWnd, pt.x - wnd.left, pt.y - wnd.top);
+      if (c == RGB(0, 0, 0)) ++background;
+      else if (c != CLR_INVALID && GetRValue(c) != GetGValue(c)) ++coloured;
+    }
+  EXPECT_GT(background, coloured) << "a black chart background";
+  EXPECT_GT(coloured, 50) << "bars drawn over it";
+
+  page->DestroyWindow();
+  kr::test::PumpPending();
+  SetJwDataSource(nullptr);
+  CStockManager::FreeStock();
+  kr::SetProcessClock(nullptr);
+}
+
+}  // namespace
+}  // namespace cutpagetest

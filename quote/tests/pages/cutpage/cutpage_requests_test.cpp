@@ -1,0 +1,304 @@
+// Requests and answers of cut pages: routing to the chart object before the table, the
+// answer fan-out over the frame's pages and the partner, information-server records, the
+// page messages and the automatic paging on the manual clock.
+#include <CommDataManager.h>
+#include <CommunicationDllConnect.h>
+#include <KqFilePath.h>
+#include <SysbenchMessages.h>
+
+#include <algorithm>
+#include <string>
+
+#include "cutpage_fixture.h"
+#include "kr/clock.h"
+
+namespace cutpagetest {
+namespace {
+
+class CutPageRequests : public CutPageTest {};
+
+// A file of the program folder, through the platform's file calls.
+std::string ReadFileText(const CString& path) {
+  HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string text;
+  char buf[4096];
+  DWORD got = 0;
+  while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) text.append(buf, got);
+  ::CloseHandle(h);
+  return text;
+}
+
+TEST_F(CutPageRequests, RequestsGoToTheChartObjectBeforeTheTableAndNowhereWithoutEither) {
+  TestPage* page = NewPage("p");
+  StockUserInfo* stock = nullptr;
+  short length = -1;
+  EXPECT_EQ(page->GetRequestData(stock, 3, length, 1, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(length, 0) << "neither object nor table: no request";
+
+  GiveTable(page);
+  log.clear();
+  page->RequestData();
+  EXPECT_NE(page->GetRequestData(stock, 3, length, 1, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(length, 4);
+  EXPECT_EQ(log, (Log{"p requests", "table request -1,-1,1,0", "table build"}));
+
+  GiveChart(page, "k");
+  log.clear();
+  page->RequestData();
+  EXPECT_NE(page->GetRequestData(stock, 3, length, 1, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(length, 12);
+  EXPECT_EQ(log, (Log{"p requests", "k request", "k build 3,1"})) << "the seven arguments arrive unchanged";
+  log.clear();
+  EXPECT_EQ(page->SendMessage(KQ_PAGE_REQUEST_DATA), 0);
+  EXPECT_EQ(log, (Log{"p requests", "k request"}));
+}
+
+TEST_F(CutPageRequests, AnAnswerReachesThisPageThenTheFramesLivePagesInOrderThenThePartnerEachOnce) {
+  TestPage* a = NewPage("a");
+  TestPage* b = NewPage("b");
+  TestPage* c = NewPage("c");
+  TestPage* dead = NewPage("dead");
+  TestPage* partner = NewPage("partner");
+  for (TestPage* p : {a, b, c, partner}) GiveChart(p, "obj");
+  CPtrList& list = frame->GetViewList();
+  list.RemoveAt(list.Find(partner));
+  list.AddTail(b);
+  a->SetPartnerView(partner);
+  EXPECT_EQ(partner->GetPartnerView(), a) << "the link is set on both sides";
+  dead->DestroyWindow();
+  int record = 42;
+
+  log.clear();
+  EXPECT_EQ(a->SendMessage(g_nNotifyMessage, 0, (LPARAM)&record), -2);
+  EXPECT_EQ(log, (Log{"a page answer", "obj answer", "b page answer", "obj answer", "c page answer", "obj answer",
+                      "partner page answer", "obj answer"}))
+      << "b is twice in the list, the dead page not at all";
+
+  list.AddHead(partner);
+  log.clear();
+  a->SendMessage(g_nNotifyMessage, 0, (LPARAM)&record);
+  EXPECT_EQ(log, (Log{"a page answer", "obj answer", "partner page answer", "obj answer", "b page answer",
+                      "obj answer", "c page answer", "obj answer"}))
+      << "a partner in the frame's list takes the answer once";
+
+  log.clear();
+  b->throwOnAnswer = true;
+  EXPECT_EQ(a->SendMessage(g_nNotifyMessage, 0, (LPARAM)&record), -2) << "the answer stays -2 after a failure";
+  EXPECT_EQ(log, (Log{"a page answer", "obj answer", "partner page answer", "obj answer", "b page answer",
+                      "c page answer", "obj answer"}))
+      << "a throwing page is logged and the rest are served";
+  const std::string runLog = ReadFileText(CKqFilePath::GetPath(4) + "runlog.dat");
+  const size_t at = runLog.rfind("ViewCutPage");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(runLog.find("kaputt", at), std::string::npos);
+}
+
+TEST_F(CutPageRequests, OnlyShownObjectsTakeAnAnswerAndATableTakesItWithoutAChart) {
+  TestPage* page = NewPage("p");
+  RecordingChart* shown = GiveChart(page, "shown");
+  RecordingChart* hidden = GiveChart(page, "hidden");
+  page->SetCurObj(shown);
+  hidden->ShowObject(0, page);
+  int record = 1;
+  log.clear();
+  EXPECT_EQ(page->OnPageAnswer(0, (LPARAM)&record), -2);
+  EXPECT_EQ(log, (Log{"p page answer", "shown answer"}));
+  EXPECT_EQ(shown->lastView, static_cast<CKqView*>(page));
+
+  TestPage* table = NewPage("t");
+  GiveTable(table);
+  log.clear();
+  EXPECT_EQ(table->OnPageAnswer(0, (LPARAM)&record), 5) << "the table's own answer";
+  EXPECT_EQ(log, (Log{"t page answer", "table answer"}));
+}
+
+// An information-server connection in the communication manager, taken out again after.
+class InfoServer {
+ public:
+  explicit InfoServer(DWORD handle) {
+    auto* entry = new CommThreadData;
+    entry->m_nID = 3;
+    entry->m_pConnect = new CCommunicationDllConnect;
+    entry->m_pConnect->m_hConnect = handle;
+    GetCommDataManager()->m_mapComm[3] = entry;
+  }
+  ~InfoServer() {
+    CommThreadData* entry = nullptr;
+    if (GetCommDataManager()->m_mapComm.Lookup(3, entry)) {
+      GetCommDataManager()->m_mapComm.RemoveKey(3);
+      delete entry;
+    }
+  }
+};
+
+TEST_F(CutPageRequests, InformationServerRecordsOfACompleteTransferGoToHttpAnswersOthersAreIgnored) {
+  InfoServer info(0x777);
+  TestPage* page = NewPage("p");
+  GiveChart(page, "k");
+  GiveChart(page, "k2");
+  TestPage* partner = NewPage("r");
+  RecordingChart* atTime = GiveChart(partner, "at");
+  partner->SetPageObj(CKqView::ObjSidePanel, atTime);
+  page->SetPartnerView(partner);
+
+  struct Record {
+    DWORD size, handle, event, session, subKind, extra, len1, len2;
+  };
+  const struct {
+    const char* what;
+    Record rec;
+    Log expect;
+  } rows[] = {
+      {"complete", {32, 0x777, 1, 0, 4, 0, 0, 0}, {"k http", "k2 http", "at http"}},
+      {"another sub-kind", {32, 0x777, 1, 0, 2, 0, 0, 0}, {}},
+      {"too short to hold a sub-kind", {16, 0x777, 1, 0, 4, 0, 0, 0}, {}},
+      {"another connection", {32, 0x778, 1, 0, 4, 0, 0, 0}, {"k answer", "k2 answer"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    log.clear();
+    const LRESULT r = page->OnPageAnswer(0, (LPARAM)&row.rec);
+    log.erase(std::remove(log.begin(), log.end(), "p page answer"), log.end());
+    EXPECT_EQ(log, row.expect);
+    EXPECT_EQ(r, row.rec.handle == 0x777 ? 0 : -2);
+  }
+  page->SetPageObj(CKqView::ObjSidePanel, nullptr);
+  partner->SetPageObj(CKqView::ObjSidePanel, nullptr);
+}
+
+TEST_F(CutPageRequests, PageMessagesAnswerByTheirTables) {
+  TestPage* page = NewPage("p");
+  const struct {
+    WPARAM w;
+    LRESULT answer;
+  } reports[] = {{1, 26203}, {2, 26204}, {3, 26206}, {5, 26201}, {6, 26202}, {7, 26205}, {10, 26221},
+                 {4, -1},    {8, -1},    {9, -1},    {0, -1},    {11, -1}};
+  for (const auto& r : reports) {
+    log.clear();
+    EXPECT_EQ(page->SendMessage(KQ_PAGE_SWITCH_REPORT, r.w), r.answer) << r.w;
+    EXPECT_EQ(log, r.answer == -1 ? Log{} : Log{"p report " + std::to_string(r.answer)}) << r.w;
+  }
+
+  EXPECT_EQ(page->SendMessage(KQ_PAGE_FORWARD_TO_CHART, 3, 9), -1) << "no chart object";
+  GiveChart(page, "k");
+  log.clear();
+  EXPECT_EQ(page->SendMessage(KQ_PAGE_FORWARD_TO_CHART, 3, 9), 77);
+  EXPECT_EQ(log, (Log{"k divider 3,9"}));
+
+  EXPECT_EQ(page->SendMessage(KQ_PAGE_IS_ACTIVE), 1) << "its frame is the active page frame";
+  auto* other = new CChildFrame;
+  ASSERT_TRUE(other->Create(nullptr, "other", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), main));
+  main->MDIActivate(other);
+  kr::test::PumpPending();
+  EXPECT_EQ(page->SendMessage(KQ_PAGE_IS_ACTIVE), 0);
+}
+
+TEST_F(CutPageRequests, ARefreshRedrawsTheTableElseRefreshesTheChartWithTheMessageOnlyWhenActive) {
+  TestPage* table = NewPage("t");
+  GiveTable(table);
+  GiveChart(table, "k");
+  TestPage* chart = NewPage("c");
+  GiveChart(chart, "kc");
+  Activate(chart);
+  log.clear();
+  EXPECT_EQ(table->RefreshPage(7, 0), 1);
+  EXPECT_EQ(chart->RefreshPage(7, 0), 1);
+  Activate(table);
+  EXPECT_EQ(chart->RefreshPage(7, 0), 1);
+  EXPECT_EQ(log, (Log{"table redraw", "kc refresh 7", "kc refresh 0"}));
+}
+
+TEST_F(CutPageRequests, TheRightPanelsInstrumentGoesToThePartnersAtTimeObjectOfAChartPage) {
+  TestPage* page = NewPage("p");
+  GiveChart(page, "k");
+  TestPage* right = NewPage("r");
+  RecordingChart* atTime = GiveChart(right, "at");
+  right->SetPageObj(CKqView::ObjSidePanel, atTime);
+  StockUserInfo stock;
+  log.clear();
+  page->SetAtTimeStock(&stock);
+  EXPECT_TRUE(log.empty()) << "no partner: only the title";
+  page->SetPartnerView(right);
+  page->SetAtTimeStock(&stock);
+  EXPECT_TRUE(log.empty()) << "not a chart page";
+  page->SetType(CKqView::PageKLine);
+  page->SetAtTimeStock(&stock);
+  EXPECT_EQ(log, (Log{"at stock"}));
+  right->SetPageObj(CKqView::ObjSidePanel, nullptr);
+}
+
+class CutPagePaging : public CutPageTest {
+ protected:
+  void SetUp() override {
+    kr::SetProcessClock(&clock);
+    CutPageTest::SetUp();
+    if (!GetZetPublicData()->GetSettingProperty((int)KQ_CUT_CYCLE_SETTING)) GetZetPublicData()->Init();
+    setting = GetZetPublicData()->GetSettingProperty((int)KQ_CUT_CYCLE_SETTING);
+    ASSERT_NE(setting, nullptr);
+    saved = setting->m_strValue;
+  }
+  void TearDown() override {
+    setting->m_strValue = saved;
+    CutPageTest::TearDown();
+    kr::SetProcessClock(nullptr);
+  }
+  int PageDowns() { return (int)std::count(log.begin(), log.end(), "k key 34"); }
+  void Advance(uint64_t ms) {
+    clock.Advance(ms);
+    kr::test::PumpPending();
+  }
+
+  kr::ManualClock clock;
+  ZetSettingProperty* setting = nullptr;
+  CString saved;
+};
+
+TEST_F(CutPagePaging, ThePeriodComesFromTheSettingInSecondsAndBadTextsMeanOneSecond) {
+  const struct {
+    const char* text;
+    UINT period;
+    const char* after;
+  } rows[] = {{"0.5", 500, "0.5"}, {"2", 2000, "2"}, {"0", 1000, "1"}, {"x", 1000, "1"}, {"-3", 1000, "1"}};
+  TestPage* page = NewPage("p");
+  EXPECT_EQ((page->EnableCycleTimer(1), page->IsCycleTimerOn()), 0) << "nothing without a chart object";
+  GiveChart(page, "k");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    setting->m_strValue = row.text;
+    page->EnableCycleTimer(1);
+    EXPECT_EQ(page->IsCycleTimerOn(), 1);
+    EXPECT_EQ(page->GetCyclePeriod(), row.period);
+    EXPECT_STREQ(setting->m_strValue, row.after);
+    page->EnableCycleTimer(0);
+  }
+}
+
+TEST_F(CutPagePaging, EachTickPagesDownThroughTheObjectsUntilStoppedOrDestroyed) {
+  TestPage* page = NewPage("p");
+  GiveChart(page, "k");
+  setting->m_strValue = "0.5";
+  page->EnableCycleTimer(1);
+  log.clear();
+  Advance(499);
+  EXPECT_EQ(PageDowns(), 0);
+  setting->m_strValue = "1";
+  Advance(1);
+  EXPECT_EQ(PageDowns(), 1);
+  Advance(999);
+  EXPECT_EQ(PageDowns(), 1) << "the period is read anew when the timer starts again";
+  Advance(1);
+  EXPECT_EQ(PageDowns(), 2);
+  page->EnableCycleTimer(0);
+  EXPECT_EQ(page->IsCycleTimerOn(), 0);
+  Advance(5000);
+  EXPECT_EQ(PageDowns(), 2) << "stopped";
+
+  page->EnableCycleTimer(1);
+  page->DestroyWindow();
+  Advance(5000);
+  EXPECT_EQ(PageDowns(), 2) << "destroyed";
+}
+
+}  // namespace
+}  // namespace cutpagetest
