@@ -1,6 +1,7 @@
 // The grid's keys and scrolling as message sequences: the focus row and scroll position after
 // each step, Page Down wrapping at the end, Escape twice, Tab between the column sets, page
-// keys in page mode asking for data once a burst is over, and which scroll bar moves the focus.
+// keys in page mode asking for data once a burst is over, which scroll bar moves the focus,
+// and the pages a resize keeps or builds again.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "MarketRecords.h"
 #include "app/KqControlApp.h"
 #include "frame/KqChildFrame.h"
+#include "pages/StandInViews.h"
+#include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
 #include "tables_test_support.h"
 
@@ -320,6 +323,74 @@ TEST_F(GridKeysTest, FunctionKeysOpenTheFocusedStocksPagesThroughTheActiveView) 
   EXPECT_EQ(grid->GetFocusCell(), CCellID(4, 2));
   grid->stock = nullptr;
   frame->DestroyWindow();
+  app.m_pMainWnd = nullptr;
+  main->DestroyWindow();
+}
+
+// A resize in page mode builds the pages for the new height, unless the split view around
+// the hosting page keeps its tables' pages (style 0x400) and there are pages to keep.
+TEST_F(GridKeysTest, AResizeRebuildsThePagesUnlessTheSplitViewKeepsThem) {
+  CKqControlApp app;
+  auto* main = new CFrameWnd;
+  ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
+  app.m_pMainWnd = main;
+  struct Case {
+    const char* what;
+    bool inSplit;  // the page sits in a split view, a plain window between them
+    DWORD style;   // the split view's
+    bool pages;    // pages were built before the resize
+    bool repaged;
+  } cases[] = {
+      {"a split view that keeps the pages", true, 0x400, true, false},
+      {"a split view of other styles", true, 0x800, true, true},
+      {"no pages to keep", true, 0x400, false, true},
+      {"no split view", false, 0x400, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* frame = new CommandFrame;  // the page frame created last is the active one here
+    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP, CRect(0, 0, 600, 400), nullptr, 0));
+    ASSERT_EQ(GetActiveChildFrame(), frame);
+    CWnd* host = frame;
+    CKqSplitViewBase* split = nullptr;
+    CWnd between;
+    if (c.inSplit) {
+      split = new CKqSplitViewBase;  // views delete themselves with their windows
+      ASSERT_TRUE(split->Create(nullptr, "split", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), frame, 1));
+      split->AddViewStyle(c.style, 0);
+      ASSERT_TRUE(between.Create(AfxRegisterWndClass(0), "between", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400),
+                                 split, 2));
+      host = &between;
+    }
+    auto* page = new CViewCutPage;
+    ASSERT_TRUE(page->Create(nullptr, "cut page", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), host, 3));
+    EXPECT_EQ(page->GetEnclosingSplitView(), split);
+    if (split != nullptr) {
+      EXPECT_EQ(split->GetEnclosingSplitView(), nullptr);  // not a cut page itself
+    }
+
+    grid = std::make_unique<KeyGrid>(15, 4, 1, 1);
+    grid->m_bAutoDelete = 0;
+    ASSERT_NE(grid->Create(CRect(0, 0, 500, 300), page, 0), 0);
+    grid->SetRowHeights(20);
+    grid->frame = frame;
+    grid->m_nPagingMode = 1;
+    if (c.pages) {
+      ASSERT_TRUE(grid->RebuildPages(34, -1, 0));
+    }
+    const int before = grid->GetPageCount();
+    grid->SetWindowPos(nullptr, 0, 0, 500, 160, SWP_NOZORDER | SWP_NOMOVE);
+    EXPECT_EQ(grid->refreshes, c.repaged ? 1 : 0);
+    if (c.repaged && c.pages) {
+      EXPECT_GT(grid->GetPageCount(), before);
+    } else if (!c.repaged) {
+      EXPECT_EQ(grid->GetPageCount(), before);
+    }
+    grid->DestroyWindow();
+    grid.reset();
+    frame->DestroyWindow();
+    kr::test::PumpPending();
+  }
   app.m_pMainWnd = nullptr;
   main->DestroyWindow();
 }

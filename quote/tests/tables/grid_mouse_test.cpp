@@ -1,7 +1,9 @@
 // The grid's mouse as gestures kept as data: heading clicks that sort, reverse, or are
 // refused, each keeping the focused stock on its new row; divider drags that size a column
 // or every data row (20 at least, remembered in the profile) under capture; a right click
-// on a heading that leaves the focus; and the auto-scroll timer on the manual clock.
+// on a heading that leaves the focus; the auto-scroll timer on the manual clock; and a drag
+// in progress as the user sees it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -554,4 +556,152 @@ TEST_F(GridMouse, TheChartColumnsTwoButtonsPostTheirCommandsToTheActivePage) {
   frame->DestroyWindow();
   app.m_pMainWnd = nullptr;
   main->DestroyWindow();
+}
+
+namespace {
+
+// The mask and colour bits of a cursor, with its hot spot, to tell two handles of one picture.
+std::vector<uint8_t> CursorPicture(HCURSOR h) {
+  ICONINFO ii{};
+  if (h == nullptr || !::GetIconInfo(h, &ii)) return {};
+  std::vector<uint8_t> out = {(uint8_t)ii.xHotspot, (uint8_t)ii.yHotspot};
+  for (HBITMAP b : {ii.hbmMask, ii.hbmColor}) {
+    if (b == nullptr) continue;
+    BITMAP bm{};
+    ::GetObject(b, sizeof bm, &bm);
+    std::vector<uint8_t> bits((size_t)bm.bmWidthBytes * bm.bmHeight);
+    ::GetBitmapBits(b, (LONG)bits.size(), bits.data());
+    out.insert(out.end(), bits.begin(), bits.end());
+    ::DeleteObject(b);
+  }
+  return out;
+}
+
+// A window that acts when the drag loop hands it the message the test queued among the moves.
+class DragProbe : public CWnd {
+ public:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_APP + 7 && onProbe) onProbe();
+    return CWnd::WindowProc(msg, wParam, lParam);
+  }
+  std::function<void()> onProbe;
+};
+
+// A top-level window's pixels onto a canvas whose origin is the screen point origin.
+void Paste(std::vector<uint32_t>& canvas, int w, int h, HWND hwnd, POINT origin) {
+  CRect wr;
+  ::GetWindowRect(hwnd, &wr);
+  kr::display::Surface s = kr::display::Current().GetSurface(hwnd);
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const int cx = wr.left - origin.x + x, cy = wr.top - origin.y + y;
+      if (cx >= 0 && cy >= 0 && cx < w && cy < h)
+        canvas[(size_t)cy * w + cx] = reinterpret_cast<const uint32_t*>(s.bits + (size_t)y * s.stride)[x];
+    }
+}
+
+}  // namespace
+
+// The first grid loads the hand and the drag picture from the program's resources, once.
+TEST_F(GridMouse, TheGridsDragPicturesComeFromTheProgramsResources) {
+  Make(2);
+  HINSTANCE inst = AfxGetInstanceHandle();
+  HCURSOR fresh = ::LoadCursor(inst, MAKEINTRESOURCE(28541));
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(CKqGridCtrl::s_hDragCursor, nullptr);
+  const std::vector<uint8_t> held = CursorPicture(CKqGridCtrl::s_hDragCursor);
+  EXPECT_EQ(held, CursorPicture(fresh));
+  // Some of its 32 x 32 pixels are ink (mask bit clear), most are clear.
+  ASSERT_GE(held.size(), 2u + 128u);
+  int ink = 0;
+  for (size_t i = 2; i < 2 + 128; ++i) ink += 8 - __builtin_popcount(held[i]);
+  EXPECT_GT(ink, 100);
+  EXPECT_LT(ink, 600);
+  ::DestroyIcon(fresh);
+  HCURSOR before = CKqGridCtrl::s_hDragCursor;
+  MouseGrid second(3, 3, 1, 1);
+  EXPECT_EQ(CKqGridCtrl::s_hDragCursor, before);
+
+  // The drag picture: a red cell on black, a white arrow through its middle row.
+  ASSERT_NE(CKqGridCtrl::s_hDragBitmap, nullptr);
+  BITMAP bm{};
+  ::GetObject(CKqGridCtrl::s_hDragBitmap, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 16);
+  EXPECT_EQ(bm.bmHeight, 16);
+  CDC mem;
+  ASSERT_TRUE(mem.CreateCompatibleDC(nullptr));
+  HGDIOBJ old = ::SelectObject(mem.m_hDC, CKqGridCtrl::s_hDragBitmap);
+  EXPECT_EQ(mem.GetPixel(0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(mem.GetPixel(7, 4), RGB(192, 0, 0));
+  for (int x = 3; x <= 12; ++x) EXPECT_EQ(mem.GetPixel(x, 7), RGB(255, 255, 255)) << x;
+  ::SelectObject(mem.m_hDC, old);
+}
+
+// Half way through a heading drag: the lifted cell on red follows the cursor, the insertion
+// mark stands at the target's left edge, and the capture shows both.
+TEST_F(GridMouse, AHeadingDragInProgressShowsTheLiftedCellAndTheMark) {
+  GetZetPublicData()->Init();
+  Make(6, 5);
+  for (int col = 0; col < 5; ++col) grid->SetColumnWidth(col, 70);
+  const char* names[] = {"浦发银行", "万科Ａ", "平安银行", "招商银行", "中国石化", "贵州茅台"};
+  for (int r = 1; r <= 6; ++r) {
+    grid->SetItemText(r, 0, names[r - 1]);
+    grid->SetItemText(r, 1, r % 2 ? "+1.25" : "-0.87");
+    grid->SetItemFormat(r, 1, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  }
+  grid->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  DragProbe probe;
+  ASSERT_TRUE(probe.CreateEx(0, AfxRegisterWndClass(0), "probe", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+
+  CRect from, to;
+  ASSERT_TRUE(grid->GetCellRect(0, 3, &from));
+  ASSERT_TRUE(grid->GetCellRect(0, 1, &to));
+  HWND h = grid->GetSafeHwnd();
+  const POINT press = ti::ClientPoint(h, from.CenterPoint().x, from.CenterPoint().y);
+  const POINT over = ti::ClientPoint(h, to.left + 6, from.CenterPoint().y);
+  bool probed = false;
+  probe.onProbe = [&] {
+    probed = true;
+    HWND drag = ::FindWindowA(DRAGWND_CLASSNAME, nullptr);
+    ASSERT_NE(drag, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(drag));
+    ::UpdateWindow(drag);
+    CRect dr;
+    ::GetWindowRect(drag, &dr);
+    EXPECT_EQ(dr.Size(), from.Size());
+    EXPECT_EQ(dr.CenterPoint(), CPoint(over));
+    // The lifted cell is painted on red.
+    kr::display::Surface ds = kr::display::Current().GetSurface(drag);
+    ASSERT_GT(ds.width, 4);
+    const uint32_t corner = reinterpret_cast<const uint32_t*>(ds.bits + (size_t)2 * ds.stride)[2] & 0xFFFFFF;
+    EXPECT_GT((corner >> 16) & 0xFF, 150u) << std::hex << corner;
+    EXPECT_LT(corner & 0xFF, 60u) << std::hex << corner;
+
+    CRect pr;
+    ::GetWindowRect(parent_, &pr);
+    const int w = pr.Width(), ht = pr.Height();
+    std::vector<uint32_t> canvas((size_t)w * ht, 0x3A6EA5);
+    Paste(canvas, w, ht, parent_, pr.TopLeft());
+    Paste(canvas, w, ht, drag, pr.TopLeft());
+    // The mark: a 3-pixel line just left of the target column's edge, down the grid.
+    POINT mark = ti::ClientPoint(h, to.left - 1, to.bottom + 40);
+    const uint32_t m = canvas[(size_t)(mark.y - pr.top) * w + (mark.x - pr.left)] & 0xFFFFFF;
+    const uint32_t beside = canvas[(size_t)(mark.y - pr.top) * w + (mark.x - pr.left + 8)] & 0xFFFFFF;
+    EXPECT_NE(m, beside);
+    const std::string dir = kr::test::CaptureDir("../quote");
+    kr::display::Surface out{reinterpret_cast<uint8_t*>(canvas.data()), w, ht, w * 4};
+    EXPECT_TRUE(kr::display::WriteSurfacePng(out, (dir + "/grid_drag_in_progress.png").c_str()));
+  };
+  Advance(1000);
+  ti::MoveTo(press);
+  ti::ButtonDown(press);
+  ti::MoveTo(POINT{press.x - 1, press.y});
+  ti::MoveTo(over);
+  probe.PostMessage(WM_APP + 7);
+  ti::ButtonUp(over);
+  kr::test::PumpPending();
+  EXPECT_TRUE(probed);
+  EXPECT_EQ(Ids(*grid), "10047 10053 10049 10073 10054");
+  EXPECT_EQ(::FindWindowA(DRAGWND_CLASSNAME, nullptr), nullptr);
+  probe.DestroyWindow();
 }

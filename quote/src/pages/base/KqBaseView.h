@@ -144,6 +144,10 @@ class CKqBaseView : public CScrollView, public CKqView {
   void SelectInRect(CRect rect, BOOL bKeep);
   CPtrList& GetSelection() { return m_selection; }
 
+  // The split view that encloses this page view, as the tables ask for it: the answer of
+  // the view's own GetSplitViewParent, so a view that overrides that answers here too.
+  CKqBaseView* GetEnclosingSplitView() { return DYNAMIC_DOWNCAST(CKqBaseView, GetSplitViewParent()); }
+
   const KqViewMouseState& GetMouseState() const { return m_mouse; }
   const CString& GetPageName() const { return m_strPageName; }
   void SetPageName(const CString& name) { m_strPageName = name; }

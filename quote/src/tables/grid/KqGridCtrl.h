@@ -342,6 +342,8 @@ class CKqGridCtrl : public CWnd, public CKqHelpID {
   // F1, F2 and F10: the active page view's key handlers for the focused stock.
   void OpenStockPageKey(UINT nChar);
   BOOL RebuildPages(int nDataRows, int nFocusDataRow, int nFlags);
+  // True when pages exist and the split view enclosing the hosting page keeps them on a resize.
+  bool SplitViewKeepsPages();
   BOOL AppendDataRows(int nCount);
   BOOL ScrollPagesByRow(BOOL bUp, int nFocusDataRow);
   void GoToPage(int nPage);

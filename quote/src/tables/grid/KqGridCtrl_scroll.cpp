@@ -5,6 +5,7 @@
 
 #include "ZetScrollBar.h"
 #include "frame/KqChildFrame.h"
+#include "pages/ViewCutPage.h"
 #include "tables/grid/GridGeometryOf.h"
 #include "tables/grid/GridLayout.h"
 #include "tables/grid/KqGridCtrl.h"
@@ -13,6 +14,8 @@ namespace {
 
 // Bit 24 of RebuildPages' flags: leave the focus and the current page alone.
 constexpr int kKeepFocusPage = 0x1000000;
+// The view style of a split view that holds its tables' pages as they are.
+constexpr DWORD kSplitViewKeepsPages = 0x400;
 
 std::vector<kq::grid::PageRange> PagesOf(const CKqGridCtrl& grid) {
   std::vector<kq::grid::PageRange> pages;
@@ -219,12 +222,20 @@ void CKqGridCtrl::OnHScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar* pScrollBar)
   }
 }
 
+// A split view of style 0x400 keeps the pages its tables have through a resize.
+bool CKqGridCtrl::SplitViewKeepsPages() {
+  if (m_nPageCount <= 0) return false;
+  CViewCutPage* page = FindParentPageView();
+  CKqBaseView* split = page != nullptr ? page->GetEnclosingSplitView() : nullptr;
+  return split != nullptr && split->IsViewStyle(kSplitViewKeepsPages) != 0;
+}
+
 void CKqGridCtrl::OnSize(UINT nType, int cx, int cy) {
   CWnd::OnSize(nType, cx, cy);
   if (cy < 1) return;
   if (m_nPagingMode) {
     CKqChildFrame* frame = GetParentChildFrame();
-    if (frame != nullptr && frame == GetActiveChildFrame() && RecalcRowArea()) {
+    if (frame != nullptr && frame == GetActiveChildFrame() && !SplitViewKeepsPages() && RecalcRowArea()) {
       RebuildPages(m_nDataRows, GetFocusDataRow(), 0);
       RefreshPage(0, 0);
     }
