@@ -181,6 +181,8 @@ class CKqGridTable : public CKqGridCtrl {
   afx_msg void OnGridLineMenu(UINT nID) { (void)nID; }
   DECLARE_MESSAGE_MAP()
 
+  // Paints one body cell at once, in the colour pair when one is given.
+  void RepaintCell(int nRow, int nCol, GridColorPair* pColors);
   // Widens a column's wanted width for a text just written (the setters and SetStockCell).
   void WidenColumnForText(int nIndex, int nTextLength);
   // The index of a setter's column argument by the options, -1 when out of range.

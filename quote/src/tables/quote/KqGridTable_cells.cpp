@@ -20,7 +20,7 @@ int CKqGridTable::WriteCellText(int nRow, int nIndex, const char* pszText, int n
   ++m_nCellWrites;
   if (nOptions & CELL_REDRAW) {
     // The changed cell in the highlight, then the row's fixed cells plain.
-    RedrawCell(nRow, nIndex, nullptr, reinterpret_cast<LPARAM>(pHighlight));
+    RepaintCell(nRow, nIndex, static_cast<GridColorPair*>(pHighlight));
     for (int c = 0; c < m_nFixedCols; ++c)
       if (c != nIndex) RedrawCell(nRow, c, nullptr, 0);
   }
@@ -54,4 +54,20 @@ int CKqGridTable::SetCellText(int nRow, int nCol, CString strText, int nOptions,
   const int index = ResolveColumn(nCol, nOptions);
   if (index < 0) return -1;
   return WriteCellText(nRow, index, strText, nOptions, pHighlight, TRUE) < 0 ? -1 : nRow;
+}
+
+void CKqGridTable::RepaintCell(int nRow, int nCol, GridColorPair* pColors) {
+  if (pColors == nullptr || m_nColumnBlocks >= 2 || nRow < m_nFixedRows || nCol < m_nFixedCols) {
+    RedrawCell(nRow, nCol, nullptr, 0);
+    return;
+  }
+  CRect rc;
+  if (m_hWnd == nullptr || !(m_dwGridFlags & GVF_ALLOWDRAW) || !IsCellVisible(nRow, nCol) ||
+      !GetCellRect(nRow, nCol, &rc))
+    return;
+  CDC* pDC = GetDC();
+  if (pDC == nullptr) return;
+  pDC->SetBkMode(TRANSPARENT);
+  DrawCell(pDC, nRow, nCol, rc, TRUE, 0, GetColumnObject(nCol), nullptr, nullptr, nullptr, pColors);
+  ReleaseDC(pDC);
 }
