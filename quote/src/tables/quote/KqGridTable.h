@@ -19,6 +19,7 @@
 #include "tables/quote/QuoteTableServices.h"
 
 class jwTableColume;
+class CKqView;
 struct CNI_ReceiveData;
 struct PageViewInfo;
 
@@ -106,6 +107,10 @@ class CKqGridTable : public CKqGridCtrl {
   StockUserInfo* GetCurrentStock() override;
   int FindColumnIndex(WORD nColumnID) override;
   BOOL MoveRow(int nFrom, int nTo, int nReserved) override;
+  BOOL GetPageView() override;
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  CViewCutPage* GetParentPageView() override;
   void RequestData(int nValue1, int nValue2, int nValue3, int nValue4) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
 
@@ -165,6 +170,10 @@ class CKqGridTable : public CKqGridCtrl {
   int GetColumnIndexes(WORD nColumnID, CArray<int, int>& out);
   void AddColumnIndex(WORD nColumnID, int nIndex);
   void FitColumnWidths();
+  // The linked view takes the current stock as its page; with bCheck not when it has it.
+  void SendStockToLinkView(BOOL bCheck);
+  // Restores the splitter pane that holds the table; the pages' splitters come later.
+  void ToggleSplitPane();
   int GetColumnCountOfTable() const { return (int)m_ayColumn.GetSize(); }
   const PageViewInfo& GetPageInfo() const { return m_pageInfo; }
   // A cell write with the text already made: the shared steps of the three setters.
@@ -208,7 +217,7 @@ class CKqGridTable : public CKqGridCtrl {
   CString m_strReportTab;
   CString m_strColumnSet;
   int m_nSortColumnID = -1;
-  CWnd* m_pLinkView = nullptr;
+  CKqView* m_pLinkView = nullptr;
 
  private:
   uint32_t m_nAskKey = 0;
@@ -218,6 +227,10 @@ class CKqGridTable : public CKqGridCtrl {
   int m_nCellWrites = 0;
   GridColorPair m_highlight;
 };
+
+// Opens the chart page of a row's stock, or hands a block row's name to the keyboard
+// finder; the frame opened when there is no table, else null.
+CFrameWnd* OpenStockTrendPage(StockUserInfo* pStock, CKqGridTable* pTable, CWnd* pHostView, int nKey);
 
 // A 0x0201 request for the stocks: n slots, the first code also at byte 8, the key given.
 char* MakeAskData(CArray<StockUserInfo*, StockUserInfo*>* pStocks, char cIndex, short* pLength, uint32_t nKey,

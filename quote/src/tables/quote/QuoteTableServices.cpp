@@ -20,6 +20,10 @@ QuoteTableServices ProgramServices() {
   s.lookUpStock = [](const CodeInfo* pCode) -> StockUserInfo* {
     return const_cast<StockUserInfo*>(CKqBaseMainFrame::GetStockUserInfo(pCode, 0));
   };
+  s.activeFrameWnd = []() -> HWND {
+    CKqChildFrame* pFrame = GetActiveChildFrame();
+    return pFrame ? pFrame->GetSafeHwnd() : nullptr;
+  };
   s.isOwnFrameActive = [](CKqGridTable* pTable) {
     CKqChildFrame* pActive = GetActiveChildFrame();
     return pActive != nullptr && pActive == pTable->GetParentChildFrame();

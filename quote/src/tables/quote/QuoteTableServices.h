@@ -24,6 +24,8 @@ struct QuoteTableServices {
   std::function<CKqBaseMainFrame*(CKqGridTable* pTable)> activeHostFrame;
   // The listed stock of a code, null when the stock manager does not know it.
   std::function<StockUserInfo*(const CodeInfo* pCode)> lookUpStock;
+  // The window of the active page frame: the keyboard finder's relay; null when none.
+  std::function<HWND()> activeFrameWnd;
   // Whether the active page frame is the table's own.
   std::function<bool(CKqGridTable* pTable)> isOwnFrameActive;
 };
