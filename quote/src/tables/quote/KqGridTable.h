@@ -16,6 +16,7 @@
 
 #include "MarketRecords.h"
 #include "tables/grid/KqGridCtrl.h"
+#include "tables/quote/FinancialCalc.h"
 #include "tables/quote/QuoteTableServices.h"
 
 class jwTableColume;
@@ -55,7 +56,7 @@ enum : int {
 };
 
 
-class CKqGridTable : public CKqGridCtrl {
+class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   DECLARE_DYNCREATE(CKqGridTable)
 
  public:
@@ -165,6 +166,12 @@ class CKqGridTable : public CKqGridCtrl {
   virtual BOOL GetSortRequestKind(PageViewInfo* pPage, WORD nColumnID, int* pCount, WORD* pKind);
   virtual int GetSortColumnID() { return m_nSortColumnID; }
 
+  // ==== the worker part's overrides and the formula columns =================================
+  void SetLines(CArray<CLineProperty*, CLineProperty*>* pLines) override;
+  void OnLineCalculated(int nColumn, CLineProperty* pLine, CalcItem* pItem, int* pRow, DWORD dwFlags) override;
+  virtual void FillLineColumn(int nColumn, CLineProperty* pLine, CalcItem* pItem, int* pRow, int nWidth,
+                              DWORD dwFlags);
+
   // ==== other operations ====================================================================
   void RebuildColumnIndex();
   int GetColumnIndexes(WORD nColumnID, CArray<int, int>& out);
@@ -226,6 +233,9 @@ class CKqGridTable : public CKqGridCtrl {
   const char* m_pAnswerEnd = nullptr;
   int m_nCellWrites = 0;
   GridColorPair m_highlight;
+  // The column id of each formula line, by line.
+  CMap<CLineProperty*, CLineProperty*, WORD, WORD> m_mapLineColumn;
+  bool m_bInCalculation = false;
 };
 
 // Opens the chart page of a row's stock, or hands a block row's name to the keyboard
