@@ -112,7 +112,9 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point) override;
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   CViewCutPage* GetParentPageView() override;
+  BOOL CancelSort() override;
   void RequestData(int nValue1, int nValue2, int nValue3, int nValue4) override;
+  BOOL CanSortColumn(int nRow, int nCol) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
 
   // ==== the table's own operations, in slot order ===========================================
@@ -165,6 +167,8 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   virtual void RequestDataOnly(int nValue1, int nValue2, BOOL bFallBack);
   virtual BOOL GetSortRequestKind(PageViewInfo* pPage, WORD nColumnID, int* pCount, WORD* pKind);
   virtual int GetSortColumnID() { return m_nSortColumnID; }
+  virtual void SortByColumnID(WORD nColumnID);
+  virtual void SetSortState(WORD nColumnID, BOOL bAscending);
 
   // ==== the worker part's overrides and the formula columns =================================
   void SetLines(CArray<CLineProperty*, CLineProperty*>* pLines) override;
