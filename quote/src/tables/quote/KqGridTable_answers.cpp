@@ -10,6 +10,7 @@
 #include "tables/columns/jwTableColume.h"
 #include "tables/grid/GridPaintParts.h"
 #include "tables/quote/KqGridTable.h"
+#include "tables/quote/QuoteRecordWalk.h"
 
 namespace {
 
@@ -30,35 +31,6 @@ T Get(const char* p, int offset) {
 
 }  // namespace
 
-namespace kq::quote {
-
-// The size of a quote record: its own code's rule, else the answer head's; 0 ends a walk.
-int QuoteRecordSize(const char* pRecord, const DataHead* pHead) {
-  CodeInfo code;
-  std::memcpy(&code, pRecord, sizeof code);
-  int body = CommRealTimeData::BodySizeOf(code.m_marketType);
-  if (body == 0 && pHead) body = CommRealTimeData::BodySizeOf(pHead->m_privateKey.m_code.m_marketType);
-  return body == 0 ? 0 : CommRealTimeData::kHeadSize + body;
-}
-
-// Calls f(record) for at most nCount records from pFirst that lie whole before pEnd (no
-// bound when pEnd is null); the number visited.
-template <class F>
-int WalkQuoteRecords(const DataHead* pHead, const char* pFirst, int nCount, const char* pEnd, F f) {
-  if (pFirst == nullptr) return 0;
-  const char* p = pFirst;
-  int i = 0;
-  for (; i < nCount; ++i) {
-    if (pEnd && pEnd - p < CommRealTimeData::kHeadSize) break;
-    const int size = QuoteRecordSize(p, pHead);
-    if (size == 0 || (pEnd && pEnd - p < size)) break;
-    if (!f(p)) return i + 1;
-    p += size;
-  }
-  return i;
-}
-
-}  // namespace kq::quote
 
 using namespace kq::quote;
 
