@@ -168,6 +168,8 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   virtual BOOL GetSortRequestKind(PageViewInfo* pPage, WORD nColumnID, int* pCount, WORD* pKind);
   virtual int GetSortColumnID() { return m_nSortColumnID; }
   virtual void SortByColumnID(WORD nColumnID);
+  // The stock and price under a point into a 56-byte record: 1 when there is both.
+  virtual int GetStockPriceAt(int nFlags, CPoint point, void* pOut);
   virtual void SetSortState(WORD nColumnID, BOOL bAscending);
 
   // ==== the worker part's overrides and the formula columns =================================
@@ -245,6 +247,13 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
 // Opens the chart page of a row's stock, or hands a block row's name to the keyboard
 // finder; the frame opened when there is no table, else null.
 CFrameWnd* OpenStockTrendPage(StockUserInfo* pStock, CKqGridTable* pTable, CWnd* pHostView, int nKey);
+
+// "%02d:%02d" of a trading minute counted from the open, over the midday break.
+void FormatTradeMinute(char* pszOut, int nMinute, int nFirstLength, int nSecondOpen, int nFirstOpen);
+// The first session's length, the open and end minutes and times of the stock's trading
+// day; 0 without a market record, a trading date or a kind record.
+int GetTradingWindow(const StockUserInfo* pStock, short* pnFirstLength, short* pnOpenMinute, short* pnEndMinute,
+                     CTime* ptOpen, CTime* ptEnd);
 
 // A 0x0201 request for the stocks: n slots, the first code also at byte 8, the key given.
 char* MakeAskData(CArray<StockUserInfo*, StockUserInfo*>* pStocks, char cIndex, short* pLength, uint32_t nKey,
