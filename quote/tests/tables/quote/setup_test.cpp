@@ -141,3 +141,40 @@ TEST_F(QuoteTableTest, FittedWidthsShareTheSpareCharacters) {
   EXPECT_EQ(fit(5), (std::vector<int>{9, 7, 7, 7, 7, 6, 6, 6}));
   EXPECT_EQ(fit(16), (std::vector<int>{9, 8, 8, 8, 8, 8, 8, 8}));
 }
+
+TEST_F(QuoteTableTest, TheVisibleWindowHandsOutTheStocksOnScreenOrThirtyBeforeSizing) {
+  std::vector<Stock> stocks;
+  stocks.reserve(50);
+  for (int i = 0; i < 50; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "6%05d", i);
+    stocks.emplace_back((short)0x1101, code, "股票");
+  }
+  {
+    // Not sized yet: the top 30 of the list.
+    CKqGridTable table;
+    for (WORD id : {10058, 10047}) table.AddColumn(id);
+    table.m_bAutoDelete = 0;
+    ASSERT_NE(table.Create(CRect(0, 0, 0, 0), CWnd::FromHandle(parent_), 0), 0);
+    DealInitDataParam setup;
+    setup.dwFlags = TABLE_SETUP_COLUMNS;
+    setup.nRows = 1;
+    setup.nFixedRows = 1;
+    table.SetupTable(&setup);
+    Fill(table, stocks);
+    CKqGridTable::StockList out;
+    EXPECT_EQ(table.GetStocks(&out, 2), 30);  // rows 0 .. 30, row 0 a heading
+    EXPECT_EQ(table.m_nWindowCount, 31);
+    EXPECT_EQ(out[0], &stocks[0]);
+    table.DestroyWindow();
+  }
+  CKqGridTable table;
+  Build(table, {10058, 10047}, 10);
+  Fill(table, stocks);
+  CKqGridTable::StockList out;
+  EXPECT_EQ(table.GetStocks(&out, 2), 10);
+  EXPECT_EQ(out[9], &stocks[9]);
+  out.RemoveAll();
+  EXPECT_EQ(table.GetStocks(&out, 1), 50);
+  table.DestroyWindow();
+}
