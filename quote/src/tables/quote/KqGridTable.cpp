@@ -102,9 +102,6 @@ void CKqGridTable::ResetTableState() {
   m_nSortColumn = -1;
   m_nSortColumnID = -1;
   m_LocalSort.Free();
-  m_LocalSort.nCount = 0;
-  m_LocalSort.nKept = 0;
-  m_LocalSort.nLastAscending = -1;
 }
 
 void CKqGridTable::ResetRows(int nFlags) {

@@ -56,9 +56,7 @@ BOOL CKqGridTable::MoveRow(int nFrom, int nTo, int) {
 
 int CKqGridTable::GetAllStocks(StockList* pOut) {
   if (pOut == nullptr) return 0;
-  const BOOL bServerSorted = m_nSortColumn >= 0 && GetColumnObject(m_nSortColumn) != nullptr &&
-                             GetColumnObject(m_nSortColumn)->m_nColumnID != m_LocalSort.nColumnID;
-  if (bServerSorted) {
+  if (IsServerSorted()) {
     for (int r = m_nFixedRows; r < m_nRows; ++r)
       if (StockUserInfo* pStock = GetRowStock(r)) pOut->Add(pStock);
   } else {
@@ -153,8 +151,7 @@ void CKqGridTable::ShowPage(PAGEINFO* pPage) {
   if (pPage == nullptr) return;
   SetRowCount(pPage->nLastRow - pPage->nFirstRow + m_nFixedRows + 1);
   if (!m_idCurrentCell.IsValid() && pPage->nLastRow != -1) m_idCurrentCell = CCellID(m_nFixedRows, m_nFixedCols);
-  const BOOL bServerSorted = m_nSortColumn >= 0 && GetColumnObject(m_nSortColumn) != nullptr &&
-                             GetColumnObject(m_nSortColumn)->m_nColumnID != m_LocalSort.nColumnID;
+  const BOOL bServerSorted = IsServerSorted();
   const int lastRow = std::min(m_nColumnBlocks * m_nRowsPerBlock, m_nRows - 1);
   int virtualRow = pPage->nFirstRow;
   for (int r = m_nFixedRows; r <= lastRow; ++r, ++virtualRow) {
