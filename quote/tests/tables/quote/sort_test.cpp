@@ -117,3 +117,13 @@ TEST_F(SortTest, SequenceArrowAndUnsortedSourcesNeverSort) {
   EXPECT_EQ(table_.GetSortColumnID(), 10057);
   EXPECT_TRUE(sent_.empty());
 }
+
+TEST_F(SortTest, AUserRequestMessageAsksForTheTablesData) {
+  table_.SendMessage(WM_USER + 100, 0, 0);
+  ASSERT_GE(sent_.size(), 1u);
+  EXPECT_EQ(Type(sent_[0]), 0x0201);
+  // wParam 1 is a page refresh, which this class leaves to derived tables.
+  sent_.clear();
+  table_.SendMessage(WM_USER + 100, 1, 0);
+  EXPECT_TRUE(sent_.empty());
+}
