@@ -508,8 +508,7 @@ int CKqBase::IsMyEverytimeData(AnsKqAutoPushData* answer, CommRealTimeData** fou
 
 // ---- pushed real-time records ------------------------------------------------------------
 
-int CommRealTimeData::GetBodySize() const {
-  const short type = m_ciStockCode.m_marketType;
+int CommRealTimeData::BodySizeOf(short type) {
   if (type < -0x7000) return 24;
   switch (MarketCategory(type)) {
     case kMarketStock: return CStockManager::IsIndex(type) ? 80 : 112;

@@ -15,7 +15,9 @@ class CommRealTimeData {
 
   static constexpr int kHeadSize = 32;
   // Body size for the record's market type; 0 for a type whose record size is unknown.
-  int GetBodySize() const;
+  int GetBodySize() const { return BodySizeOf(m_ciStockCode.m_marketType); }
+  // The one size rule of every quote record's body, by the market type of a code.
+  static int BodySizeOf(short marketType);
   // Whole record size; 0 when unknown.
   int GetSize() const { return GetBodySize() == 0 ? 0 : kHeadSize + GetBodySize(); }
   // The record that follows; the record itself when its size is unknown.

@@ -1,0 +1,186 @@
+// The quote table: a 500-record 0x0A01 push into tables of 5,000 and 50,000 stocks (40 rows
+// on screen, 30 columns) against walking the same push's records alone; and the table's
+// local sort by name over 5,000 stocks against std::sort of the same names. Counters:
+// "vs_5000" (goal within 1.2: the stocks off screen cost nothing), "vs_walk", and
+// "vs_std_sort" (goal at most 3).
+#include <benchmark/benchmark.h>
+
+#include <afxwin.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KqBase.h"
+#include "PublicData.h"
+#include "SysbenchMessages.h"
+#include "kr/ui_internal.h"
+#include "net/CommDispatch.h"
+#include "tables/grid/LocalSortRecord.h"
+#include "tables/quote/KqGridTable.h"
+#include "tables/quote/QuoteRecordWalk.h"
+
+namespace {
+
+constexpr int kPushRecords = 500;
+const WORD kColumns[30] = {10073, 10058, 10047, 10048, 10049, 10050, 10051, 10052, 10053, 10054,
+                           10055, 10056, 10057, 10059, 10060, 10061, 10062, 10063, 10064, 10065,
+                           10066, 10067, 10069, 10070, 10071, 10072, 10102, 10103, 10104, 10105};
+
+struct Stocks {
+  std::vector<StockUserInfo> records;
+  explicit Stocks(int n) : records((size_t)n) {
+    for (int i = 0; i < n; ++i) {
+      StockUserInfo& s = records[(size_t)i];
+      s.m_stockCode.m_marketType = (short)0x1101;
+      char code[8];
+      std::snprintf(code, sizeof code, "%06d", i);
+      std::memcpy(s.m_stockCode.m_code, code, 6);
+      char name[16];
+      std::snprintf(name, sizeof name, "股%07d", (i * 7919) % n);
+      StoreFixedText(s.m_stockName, name, 16);
+      s.m_prevClose = 1000;
+    }
+  }
+};
+
+std::vector<char> Push(const Stocks& stocks, int price) {
+  std::vector<char> a(20, '\0');
+  const uint16_t type = 0x0A01;
+  const int32_t count = kPushRecords;
+  std::memcpy(a.data(), &type, 2);
+  std::memcpy(a.data() + 16, &count, 4);
+  for (int i = 0; i < kPushRecords; ++i) {
+    std::vector<char> r(32 + 112, '\0');
+    std::memcpy(r.data(), &stocks.records[(size_t)i].m_stockCode, 8);
+    const int32_t last = price + i % 7, high = last + 10, volume = 100000 + price;
+    std::memcpy(r.data() + 32 + 12, &last, 4);
+    std::memcpy(r.data() + 32 + 4, &high, 4);
+    std::memcpy(r.data() + 32 + 16, &volume, 4);
+    a.insert(a.end(), r.begin(), r.end());
+  }
+  return a;
+}
+
+struct TableWindow {
+  CFrameWnd* frame = nullptr;
+  CKqGridTable* table = nullptr;
+  Stocks stocks;
+  CArray<StockUserInfo*, StockUserInfo*> list;
+
+  explicit TableWindow(int n) : stocks(n) {
+    static bool settings = (GetZetPublicData()->Init(), true);
+    (void)settings;
+    frame = new CFrameWnd;
+    frame->Create(nullptr, "table", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1920, 27 + 40 * 20 + 2));
+    table = new CKqGridTable;
+    table->m_bAutoDelete = 0;
+    for (WORD id : kColumns) table->AddColumn(id);
+    table->Create(CRect(0, 0, 1920, 27 + 40 * 20 + 2), frame, 0);
+    DealInitDataParam setup;
+    setup.dwFlags = TABLE_SETUP_COLUMNS;
+    setup.nRows = 1;
+    setup.nFixedRows = 1;
+    table->SetupTable(&setup);
+    for (StockUserInfo& s : stocks.records) list.Add(&s);
+    table->SetStocks(&list, (int)list.GetSize());
+    // The rows on screen at once; the rest of the list stays in the stock list only.
+    table->FillRows(41, TRUE);
+    kr::ui::PumpPending();
+  }
+  ~TableWindow() {
+    table->DestroyWindow();
+    delete table;
+    frame->DestroyWindow();
+    kr::ui::PumpPending();
+  }
+  void Deliver(std::vector<char>& bytes) {
+    CNI_ReceiveData n{};
+    n.m_nSize = 36;
+    n.m_nEvent = kCommData;
+    n.m_lKind = kCommComplete;
+    n.m_nTotal = n.m_nReceived = (DWORD)bytes.size();
+    n.m_pData = reinterpret_cast<const BYTE*>(bytes.data());
+    table->SendMessage(g_nNotifyMessage, 0, reinterpret_cast<LPARAM>(&n));
+  }
+};
+
+double g_push5000 = 0, g_walk = 0, g_stdSort = 0;
+
+void RunPush(benchmark::State& state, int n, double* into) {
+  TableWindow w(n);
+  std::vector<char> a = Push(w.stocks, 1100), b = Push(w.stocks, 1200);
+  int64_t count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    w.Deliver((count & 1) ? b : a);
+    ++count;
+  }
+  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+  if (into) *into = each;
+  if (!into && g_push5000 > 0) state.counters["vs_5000"] = each / g_push5000;
+  if (g_walk > 0) state.counters["vs_walk"] = each / g_walk;
+}
+
+void BM_WalkPushAlone(benchmark::State& state) {
+  Stocks stocks(kPushRecords);
+  std::vector<char> a = Push(stocks, 1100);
+  DataHead head;
+  std::memcpy(&head, a.data(), sizeof head);
+  int64_t count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    int seen = kq::quote::WalkQuoteRecords(&head, a.data() + 20, kPushRecords, a.data() + a.size(),
+                                           [](const char* r) {
+                                             benchmark::DoNotOptimize(r[12]);
+                                             return true;
+                                           });
+    benchmark::DoNotOptimize(seen);
+    ++count;
+  }
+  g_walk = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+}
+
+void BM_Push5000(benchmark::State& s) { RunPush(s, 5000, &g_push5000); }
+void BM_Push50000(benchmark::State& s) { RunPush(s, 50000, nullptr); }
+
+void BM_StdSortNames(benchmark::State& state) {
+  Stocks stocks(5000);
+  int64_t count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    std::vector<std::string> names;
+    names.reserve(stocks.records.size());
+    for (const StockUserInfo& s : stocks.records) names.emplace_back((LPCTSTR)s.GetName());
+    std::sort(names.begin(), names.end(), (count & 1) ? [](const std::string& x, const std::string& y) { return x < y; }
+                                                      : [](const std::string& x, const std::string& y) { return x > y; });
+    benchmark::DoNotOptimize(names.data());
+    ++count;
+  }
+  g_stdSort = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+}
+
+void BM_LocalSortByName(benchmark::State& state) {
+  TableWindow w(5000);
+  int64_t count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    // Each direction change sorts again.
+    w.table->m_LocalSort.LocalSort(0, 0, &w.table->m_ayStock, kLocalSortNameColumn, (count & 1) ? TRUE : FALSE);
+    ++count;
+  }
+  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+  if (g_stdSort > 0) state.counters["vs_std_sort"] = each / g_stdSort;
+}
+
+}  // namespace
+
+BENCHMARK(BM_WalkPushAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Push5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Push50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StdSortNames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalSortByName)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,260 @@
+// The quote table: a grid that shows one stock per row and one quote field per column. It
+// keeps the stock list behind its rows, asks the server for the rows on screen, writes the
+// answers and pushes into the cells, and is the base of every other table of the client.
+//
+// One class, its operations spread over files by concern: KqGridTable.cpp (construction,
+// requester key, message map, timers), _columns (column objects, index, setup, fixed
+// cells, widths), _rows (stock list, pages, row look-ups), _requests, _answers, _cells (the
+// three cell setters) and _format (the market formatters).
+#pragma once
+
+#include <afxtempl.h>
+
+#include <cstdint>
+
+#include <evalcore/records.h>
+
+#include "MarketRecords.h"
+#include "tables/grid/KqGridCtrl.h"
+#include "tables/quote/FinancialCalc.h"
+#include "tables/quote/QuoteTableServices.h"
+
+class jwTableColume;
+class CKqView;
+struct CNI_ReceiveData;
+struct PageViewInfo;
+
+// What a table lays out: columns and the grid's size, rows for its stock list, or rows for
+// records it loaded itself.
+struct DealInitDataParam {
+  DWORD dwFlags = 0;
+  int nRows = 0;
+  int nCols = 0;
+  int nFixedRows = 0;
+  int nFixedCols = 0;
+  void* pColumns = nullptr;
+  CString strColumnSet;
+};
+
+// Setup bits of DealInitDataParam::dwFlags.
+enum : DWORD {
+  TABLE_SETUP_COLUMNS = 0x10000,
+  TABLE_SETUP_STOCK_ROWS = 0x20000,
+  TABLE_SETUP_STOCK_ROWS_PLAIN = 0x40000,
+  TABLE_SETUP_RECORDS_MASK = 0x780000,
+};
+
+// Options of the cell setters: the column argument is an id (1) or an index (8); repaint a
+// changed cell at once (4); the text's length counts for the column's wanted width (16).
+enum : int {
+  CELL_BY_ID = 1,
+  CELL_REDRAW = 4,
+  CELL_BY_INDEX = 8,
+  CELL_MEASURE = 16,
+  CELL_OPTIONS_ANSWER = 24,
+  CELL_OPTIONS_PUSH = 60,
+};
+
+
+class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
+  DECLARE_DYNCREATE(CKqGridTable)
+
+ public:
+  using StockList = CArray<StockUserInfo*, StockUserInfo*>;
+  using RequestList = CArray<char*, char*>;
+  using LengthList = CArray<short, short>;
+
+  // Source kinds of the page record (bits 8..11 of the source flags).
+  static constexpr int kSourceMarket = 0x100;
+  static constexpr int kSourceList = 0x200;
+  static constexpr int kSourcePerServer = 0x300;
+  static constexpr int kSourceBlock = 0x400;
+  static constexpr int kSourceCodeList = 0x500;
+  // Sort kinds of a sorted window request besides a market type.
+  static constexpr int kSortCodes = 0x800;
+  static constexpr int kSortBlock = 0x400;
+  static constexpr UINT_PTR kDelayTimer = 4096;
+  static constexpr UINT kRefreshMs = 2000;
+
+  CKqGridTable();
+  ~CKqGridTable() override;
+
+  // The 32-bit key this table's requests carry and its answers echo; taken from a handle
+  // table at construction and released with the table, so no later table takes the
+  // answers meant for one that is gone.
+  uint32_t GetAskKey() const { return m_nAskKey; }
+  static CKqGridTable* FromAskKey(uint32_t key);
+  // The packet index of the table's latest own request; -1 before the first.
+  int GetLastRequestIndex() const { return m_nLastIndex; }
+
+  // ==== grid operations the table replaces, in slot order ===================================
+  jwTableColume* FindColumnByID(WORD nColumnID, int* pIndex) override;
+  jwTableColume* GetColumnByID(WORD nColumnID) override;
+  int GetColumnIndexByID(WORD nColumnID) override;
+  LPARAM GetItemData(int nRow, int nCol) override;
+  void OnSorted() override;
+  BOOL OnColumnAdded(WORD nColumnID, int nCol) override;
+  jwTableColume* GetColumnObject(int nCol) override;
+  CString SetStockCell(int nRow, int nCol, CGridCell* pCell, StockUserInfo* pStock, int nSequence, int nRedraw,
+                       int nIgnored) override;
+  StockUserInfo* SetRowStock(int nRow, StockUserInfo* pStock, int nFlags) override;
+  int RefreshVisibleRows() override;
+  StockUserInfo* FindRowByCode(CodeInfo* pCode, int* pRow) override;
+  void ShowPage(PAGEINFO* pPage) override;
+  void FillRows(int nRows, BOOL bFromStart) override;
+  BOOL OnColumnDeleted(int nCol) override;
+  afx_msg void OnDestroy() override;
+  StockUserInfo* GetStockAt(int nRow) override;
+  StockUserInfo* GetCurrentStock() override;
+  int FindColumnIndex(WORD nColumnID) override;
+  BOOL MoveRow(int nFrom, int nTo, int nReserved) override;
+  BOOL GetPageView() override;
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  CViewCutPage* GetParentPageView() override;
+  BOOL CancelSort() override;
+  void RequestData(int nValue1, int nValue2, int nValue3, int nValue4) override;
+  BOOL CanSortColumn(int nRow, int nCol) override;
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+
+  // ==== the table's own operations, in slot order ===========================================
+  virtual void ResetTableState();
+  virtual void ResetRows(int nFlags);
+  afx_msg virtual void OnTableTimer(UINT_PTR nIDEvent);
+  virtual StockUserInfo* GetRowStock(int nRow);
+  virtual LRESULT OnUserRequest(WPARAM wParam, LPARAM lParam);
+  virtual char* GetRequestData(int* pReserved, char cIndex, short* pLength, int nInfoSwitch, StockList* pCollect,
+                               RequestList* pRequests, LengthList* pLengths);
+  virtual int FindAnswerRecord(DataHead* pHead, void** ppRecord, StockUserInfo* pStock, CArray<void*, void*>* pAll);
+  virtual BOOL IsAnswerForStock(DataHead* pHead, StockUserInfo* pStock);
+  virtual BOOL IsMyAnswer(DataHead* pHead);
+  virtual LRESULT OnCommNotify(WPARAM wParam, LPARAM lParam);
+  virtual LRESULT OnDataNotify(WPARAM wParam, LPARAM lParam);
+  virtual void OnUpdateData(CNI_ReceiveData* pNotify);
+  virtual void OnRealTimeData(DataHead* pHead, const char* pRecords, int nCount);
+  virtual void OnSortData(CNI_ReceiveData* pNotify, DataHead* pHead);
+  virtual void OnAutoPushData(DataHead* pHead, const char* pRecords, int nCount);
+  virtual BOOL IsSamePage(const PageViewInfo* pPage);
+  virtual int GetAllStocks(StockList* pOut);
+  virtual int GetStocks(StockList* pOut, int nMode);
+  virtual void SetStocks(StockList* pStocks, int nCount);
+  virtual void SetStockRecords(StockUserInfo* pRecords, int nCount);
+  virtual void AddStock(StockUserInfo* pStock);
+  virtual void ClearStocks();
+  virtual void OnColumnsChanged(CString strColumnSet);
+  virtual void RemoveColumns(int nFirst, int nLast);
+  virtual int FindColumnIndexByObject(jwTableColume* pColumn);
+  virtual void AddColumn(WORD nColumnID);
+  virtual int SetupTable(DealInitDataParam* pParam);
+  virtual int SetCellVolume(int nRow, int nCol, DWORD dwValue, long lCompare, long lUnit, int nDecimals, int nOptions,
+                            void* pHighlight);
+  virtual int SetCellPrice(int nRow, int nCol, long lValue, long lCompare, long lUnit, int nDecimals, int nOptions,
+                           void* pHighlight);
+  virtual int SetCellText(int nRow, int nCol, CString strText, int nOptions, void* pHighlight);
+  virtual void SetPageInfo(const PageViewInfo* pPage);
+  virtual void FormatQuoteRow(int nRow, StockUserInfo* pStock, long lPriceUnit, int nDecimals, long lRefPrice,
+                              const void* pNow, const void* pOther, void* pHighlight, int nFlags);
+  virtual void FormatStockQuote(int nRow, StockUserInfo* pStock, long lPriceUnit, int nDecimals, long lRefPrice,
+                                const void* pNow, const void* pOther, void* pHighlight, int nFlags);
+  virtual void FormatIndexQuote(int nRow, StockUserInfo* pStock, long lPriceUnit, int nDecimals, long lRefPrice,
+                                const void* pNow, const void* pOther, void* pHighlight, int nFlags);
+  virtual void FormatFuturesQuote(int nRow, StockUserInfo* pStock, long lPriceUnit, int nDecimals, long lRefPrice,
+                                  const void* pNow, const void* pOther, void* pHighlight, int nFlags);
+  virtual void FormatForexQuote(int nRow, StockUserInfo* pStock, long lPriceUnit, int nDecimals, long lRefPrice,
+                                const void* pNow, const void* pOther, void* pHighlight, int nFlags);
+  virtual void FormatHKQuote(int nRow, StockUserInfo* pStock, long lPriceUnit, int nDecimals, long lRefPrice,
+                             const void* pNow, const void* pOther, void* pHighlight, int nFlags);
+  virtual void RequestDataOnly(int nValue1, int nValue2, BOOL bFallBack);
+  virtual BOOL GetSortRequestKind(PageViewInfo* pPage, WORD nColumnID, int* pCount, WORD* pKind);
+  virtual int GetSortColumnID() { return m_nSortColumnID; }
+  virtual void SortByColumnID(WORD nColumnID);
+  // The stock and price under a point into a 56-byte record: 1 when there is both.
+  virtual int GetStockPriceAt(int nFlags, CPoint point, void* pOut);
+  virtual void SetSortState(WORD nColumnID, BOOL bAscending);
+
+  // ==== the worker part's overrides and the formula columns =================================
+  void SetLines(CArray<CLineProperty*, CLineProperty*>* pLines) override;
+  void OnLineCalculated(int nColumn, CLineProperty* pLine, CalcItem* pItem, int* pRow, DWORD dwFlags) override;
+  virtual void FillLineColumn(int nColumn, CLineProperty* pLine, CalcItem* pItem, int* pRow, int nWidth,
+                              DWORD dwFlags);
+
+  // ==== other operations ====================================================================
+  void RebuildColumnIndex();
+  int GetColumnIndexes(WORD nColumnID, CArray<int, int>& out);
+  void AddColumnIndex(WORD nColumnID, int nIndex);
+  void FitColumnWidths();
+  // The linked view takes the current stock as its page; with bCheck not when it has it.
+  void SendStockToLinkView(BOOL bCheck);
+  // Restores the splitter pane that holds the table; the pages' splitters come later.
+  void ToggleSplitPane();
+  int GetColumnCountOfTable() const { return (int)m_ayColumn.GetSize(); }
+  const PageViewInfo& GetPageInfo() const { return m_pageInfo; }
+  // A cell write with the text already made: the shared steps of the three setters.
+  int WriteCellText(int nRow, int nIndex, const char* pszText, int nOptions, void* pHighlight, BOOL bHeadingTitle);
+  // The first row and count of the rows on screen, as the requests count them.
+  BOOL GetVisibleWindow(int* pFirst, int* pCount);
+  // Sorted by a column the server sorts (not by the stock list's own sort).
+  BOOL IsServerSorted();
+  // Cells whose text a setter changed since the table was made.
+  int GetCellWriteCount() const { return m_nCellWrites; }
+
+ protected:
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnGridLineMenu(UINT nID) { (void)nID; }
+  DECLARE_MESSAGE_MAP()
+
+  // Paints one body cell at once, in the colour pair when one is given.
+  void RepaintCell(int nRow, int nCol, GridColorPair* pColors);
+  // Widens a column's wanted width for a text just written (the setters and SetStockCell).
+  void WidenColumnForText(int nIndex, int nTextLength);
+  // The index of a setter's column argument by the options, -1 when out of range.
+  int ResolveColumn(int nCol, int nOptions);
+  char* BuildPlainRequest(char cIndex, short* pLength, StockList* pCollect, RequestList* pRequests,
+                          LengthList* pLengths);
+  char* BuildSortRequest(char cIndex, short* pLength, jwTableColume* pSortColumn, StockList* pCollect);
+  void StartRefreshTimer();
+
+ public:
+  // ==== members, in declaration order =======================================================
+  int m_nWindowCount = 0;
+  StockList m_ayStock;
+  int m_nWindowFirst = 0;
+  int m_nWindowEnd = 0;
+  CArray<jwTableColume*, jwTableColume*> m_ayColumn;
+  CMap<WORD, WORD, int, int> m_mapColumnIndex;
+  UINT_PTR m_nRefreshTimer = 0;
+  UINT_PTR m_nDelayTimer = 0;
+  int m_nDelayParam = 0;
+  PageViewInfo m_pageInfo;
+  int m_nAutoPage = -1;
+  CString m_strReportTab;
+  CString m_strColumnSet;
+  int m_nSortColumnID = -1;
+  CKqView* m_pLinkView = nullptr;
+
+ private:
+  uint32_t m_nAskKey = 0;
+  int m_nLastIndex = -1;
+  // The end of the answer being handled; walks over its records stop there.
+  const char* m_pAnswerEnd = nullptr;
+  int m_nCellWrites = 0;
+  GridColorPair m_highlight;
+  // The column id of each formula line, by line.
+  CMap<CLineProperty*, CLineProperty*, WORD, WORD> m_mapLineColumn;
+  bool m_bInCalculation = false;
+};
+
+// Opens the chart page of a row's stock, or hands a block row's name to the keyboard
+// finder; the frame opened when there is no table, else null.
+CFrameWnd* OpenStockTrendPage(StockUserInfo* pStock, CKqGridTable* pTable, CWnd* pHostView, int nKey);
+
+// "%02d:%02d" of a trading minute counted from the open, over the midday break.
+void FormatTradeMinute(char* pszOut, int nMinute, int nFirstLength, int nSecondOpen, int nFirstOpen);
+// The first session's length, the open and end minutes and times of the stock's trading
+// day; 0 without a market record, a trading date or a kind record.
+int GetTradingWindow(const StockUserInfo* pStock, short* pnFirstLength, short* pnOpenMinute, short* pnEndMinute,
+                     CTime* ptOpen, CTime* ptEnd);
+
+// A 0x0201 request for the stocks: n slots, the first code also at byte 8, the key given.
+char* MakeAskData(CArray<StockUserInfo*, StockUserInfo*>* pStocks, char cIndex, short* pLength, uint32_t nKey,
+                  CArray<StockUserInfo*, StockUserInfo*>* pCollect);

@@ -1,0 +1,138 @@
+// Activating a row (Enter, F5, a double click): the linked view takes the stock, a block
+// row goes to the keyboard finder by its name, any other stock opens its chart page.
+#include <cstring>
+
+#include "KqView.h"
+#include "PublicData.h"
+#include "SysbenchMessages.h"
+#include "app/QuoteboardApp.h"
+#include "frame/KqChildFrame.h"
+#include "pages/ViewCutPage.h"
+#include "tables/quote/KqGridTable.h"
+
+namespace {
+
+constexpr UINT kKeyEnter = 13;
+constexpr UINT kKeyF5 = 116;
+constexpr WPARAM kFinderName = 4101;
+constexpr UINT kCmdTrend = 30006;
+
+bool IsBlockRow(const StockUserInfo* pStock) { return (pStock->m_stockCode.m_marketType & 0xFFF0) == kMarketBlock; }
+
+bool IsIndexType(short type) {
+  return (type & 0xF000) == kMarketStock && (type & 0x0F00) != 0 && ((type & 0xF) == 0 || (type & 0xF) == 14);
+}
+
+}  // namespace
+
+BOOL CKqGridTable::GetPageView() {
+  CViewCutPage* pView = m_pPageView ? m_pPageView : FindParentPageView();
+  return pView != nullptr && pView->IsSplitterView() != 0;
+}
+
+CViewCutPage* CKqGridTable::GetParentPageView() {
+  if (CViewCutPage* pView = FindParentPageView()) return pView;
+  for (CWnd* p = GetParent(); p != nullptr; p = p->GetParent()) {
+    auto* pView = dynamic_cast<CViewCutPage*>(p);
+    if (pView && pView->IsSplitterView()) return pView;
+  }
+  return nullptr;
+}
+
+void CKqGridTable::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  CKqGridCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+  // Enter and F5 both activate the row, as a double click flagged 13.
+  if ((nChar == VK_RETURN || nChar == VK_F5) && m_hWnd) SendMessage(WM_LBUTTONDBLCLK, kKeyEnter, 0);
+}
+
+void CKqGridTable::SendStockToLinkView(BOOL bCheck) {
+  StockUserInfo* pStock = GetCurrentStock();
+  if (m_pLinkView == nullptr || pStock == nullptr) return;
+  PageViewInfo page;
+  page.m_nPageType = 0x110;
+  page.m_nOptions = kSourceList;
+  StoreFixedText(page.m_szBlockName, pStock->GetName(), 8);
+  if (bCheck) {
+    const PageViewInfo* pOld = m_pLinkView->GetPageInfo();
+    if (pOld && std::memcmp(pOld->m_szBlockName, page.m_szBlockName, 8) == 0) return;
+  }
+  m_pLinkView->SetPageViewInfo(&page);
+  m_pLinkView->RequestData();
+}
+
+void CKqGridTable::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  const bool byKey = nFlags == kKeyEnter || nFlags == kKeyF5;
+  if (m_pLinkView && GetCurrentStock()) {
+    SendStockToLinkView(FALSE);
+    return;
+  }
+  if (!byKey) {
+    if (!CanActivateRow(nFlags, point.x, point.y)) {
+      CKqGridCtrl::OnLButtonDblClk(nFlags, point);
+      return;
+    }
+    const CCellID cell = GetCellFromPt(point);
+    if (cell.row >= 0 && cell.row < m_nFixedRows) return;
+  }
+  CViewCutPage* pView = FindParentPageView();
+  StockUserInfo* pStock = pView ? static_cast<CKqView*>(pView)->GetCurStock(nullptr) : nullptr;
+  // Until the cut page follows the table's rows, its answer may be none: the row's own.
+  if (pStock == nullptr) pStock = GetCurrentStock();
+  if (pStock) {
+    if (pView && GetPageView()) ToggleSplitPane();
+    OpenStockTrendPage(pStock, this, pView, (int)nFlags);
+    return;
+  }
+  if (!byKey) CKqGridCtrl::OnLButtonDblClk(nFlags, point);
+}
+
+void CKqGridTable::ToggleSplitPane() {}
+
+CFrameWnd* OpenStockTrendPage(StockUserInfo* pStock, CKqGridTable* pTable, CWnd* pHostView, int nKey) {
+  if (pStock == nullptr) return nullptr;
+  if (IsBlockRow(pStock)) {
+    // A block opens no chart: its name goes to the keyboard finder (not for F5).
+    if (nKey != (int)kKeyF5) {
+      KqCurKeyInfo key;
+      key.Copy(pStock->GetName());
+      HWND hFrame = TableServices().activeFrameWnd ? TableServices().activeFrameWnd() : nullptr;
+      if (hFrame) ::SendMessage(hFrame, JW_USER_DRAGDATA, kFinderName, reinterpret_cast<LPARAM>(&key));
+    }
+    return nullptr;
+  }
+  CPublicData* pSettings = GetZetPublicData();
+  const bool bNewPage = pSettings && pSettings->IsWindowStyle(1);
+  if (pHostView && pTable && pTable->GetPageView() && nKey != (int)kKeyF5) {
+    if (auto* pView = dynamic_cast<CView*>(pHostView)) {
+      if (NotifyLinkedWindowOfStock(pView, kKeyEnter, pStock, 0, 0, nullptr) != 0) {
+        pTable->SetFocus();
+        return nullptr;
+      }
+    }
+    if (bNewPage) {
+      pHostView->SendMessage(WM_COMMAND, kCmdTrend);
+      return nullptr;
+    }
+  }
+  CKqGridTable::StockList list;
+  if (pTable) pTable->GetAllStocks(&list);
+  auto handOver = [&](CFrameWnd* pFrame, bool bRequest) {
+    auto* pChild = dynamic_cast<CKqChildFrame*>(pFrame);
+    CViewCutPage* pCut = pChild ? pChild->GetActiveCutPageView() : nullptr;
+    if (pCut == nullptr) return;
+    static_cast<CKqView*>(pCut)->SetStock(pStock);
+    if (bRequest) static_cast<CKqView*>(pCut)->RequestData();
+  };
+  if (bNewPage) {
+    CFrameWnd* pFrame = OpenPageFrame(-1, 1, nullptr, nullptr, 0);
+    handOver(pFrame, false);
+    return pFrame;
+  }
+  // No configured page for 30006 exists yet, so every stock takes the trend page; only an
+  // index asks for its data at once.
+  EnableSendData(0);
+  CFrameWnd* pFrame = OpenPageFrame(-1, 1, nullptr, nullptr, 0);
+  EnableSendData(1);
+  handOver(pFrame, IsIndexType(pStock->m_stockCode.m_marketType));
+  return pTable ? nullptr : pFrame;
+}

@@ -1,0 +1,35 @@
+// What the quote tables reach outside themselves: the request sender, the host frame whose
+// page stocks ride along for pushes, the stock look-up of sorted answers and whether the
+// table's own frame is active. Filled with the program's own by default; tests replace
+// single entries.
+#pragma once
+
+#include <afxtempl.h>
+
+#include <functional>
+
+#include "MarketRecords.h"
+
+class CKqGridTable;
+class CKqBaseMainFrame;
+
+struct QuoteTableServices {
+  using StockList = CArray<StockUserInfo*, StockUserInfo*>;
+
+  // Takes the buffers over, as CKqBase::SendCompData does.
+  std::function<int(int nKey, CArray<char*, char*>& requests, CArray<short, short>& lengths, StockList& stocks,
+                    int nFlags)>
+      sendCompData;
+  // The frame requests leave through; null when no page frame is active.
+  std::function<CKqBaseMainFrame*(CKqGridTable* pTable)> activeHostFrame;
+  // The listed stock of a code, null when the stock manager does not know it.
+  std::function<StockUserInfo*(const CodeInfo* pCode)> lookUpStock;
+  // The window of the active page frame: the keyboard finder's relay; null when none.
+  std::function<HWND()> activeFrameWnd;
+  // Whether the active page frame is the table's own.
+  std::function<bool(CKqGridTable* pTable)> isOwnFrameActive;
+};
+
+// The process's services; Reset puts the program's own back.
+QuoteTableServices& TableServices();
+void ResetTableServices();
