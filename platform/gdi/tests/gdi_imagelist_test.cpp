@@ -245,3 +245,24 @@ TEST(DcObjects, ANullOrEmptyObjectSelectsNothing) {
   EXPECT_EQ(dc.SelectObject((CBitmap*)nullptr), nullptr);
   EXPECT_EQ(::GetCurrentObject(dc.m_hDC, OBJ_FONT), font);
 }
+
+// The safe getters answer null for a null wrapper, the way callers test a font or a DC that
+// may not exist, and the handle otherwise.
+TEST(DcObjects, SafeHandlesOfNullAndLiveWrappers) {
+  // Through volatile pointers, so that no caller-side knowledge decides the answer.
+  CFont* volatile noFont = nullptr;
+  CDC* volatile noDC = nullptr;
+  CImageList* volatile noList = nullptr;
+  EXPECT_EQ(noFont->GetSafeHandle(), nullptr);
+  EXPECT_EQ(noDC->GetSafeHdc(), nullptr);
+  EXPECT_EQ(noList->GetSafeHandle(), nullptr);
+  CBrush brush;
+  ASSERT_TRUE(brush.CreateSolidBrush(RGB(1, 2, 3)));
+  EXPECT_EQ(brush.GetSafeHandle(), brush.m_hObject);
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  EXPECT_EQ(dc.GetSafeHdc(), dc.m_hDC);
+  CImageList list;
+  ASSERT_TRUE(list.Create(4, 4, ILC_COLOR24, 1, 1));
+  EXPECT_EQ(list.GetSafeHandle(), list.m_hImageList);
+}

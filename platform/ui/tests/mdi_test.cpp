@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/display.h"
 #include "kr/test/pump.h"
 #include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
@@ -349,3 +350,61 @@ TEST_F(Mdi, CtrlF6AndCtrlF4TypedInOneBatchGoThroughTheMdiKeys) {
 }
 
 }  // namespace
+
+namespace {
+// A child that fills its client area with the colour kept in its user data.
+LRESULT CALLBACK PaintedChildProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT rc;
+    GetClientRect(h, &rc);
+    HBRUSH b = CreateSolidBrush((COLORREF)GetWindowLongPtrA(h, GWLP_USERDATA));
+    FillRect(dc, &rc, b);
+    DeleteObject(b);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefMDIChildProcA(h, m, w, l);
+}
+
+COLORREF FramePixel(HWND frame, POINT screen) {
+  RECT wr;
+  GetWindowRect(frame, &wr);
+  kr::display::Surface s = kr::display::Current().GetSurface(frame);
+  int x = screen.x - wr.left, y = screen.y - wr.top;
+  if (!s.bits || x < 0 || y < 0 || x >= s.width || y >= s.height) return CLR_INVALID;
+  const uint8_t* p = s.bits + (size_t)y * s.stride + (size_t)x * 4;
+  return RGB(p[2], p[1], p[0]);
+}
+}  // namespace
+
+// Children of a client that takes every style as given still clip each other: a child
+// behind the maximised one repaints, frame and all, without showing through it.
+TEST_F(Mdi, AChildBehindTheMaximisedOneDoesNotPaintOverIt) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PaintedChildProc;
+  wc.lpszClassName = "MdiTestPainted";
+  RegisterClassA(&wc);
+  SetWindowLongA(g_client, GWL_STYLE, GetWindowLongA(g_client, GWL_STYLE) | MDIS_ALLCHILDSTYLES);
+  auto make = [&](const char* title, COLORREF c, DWORD style) {
+    HWND h = CreateMDIWindowA("MdiTestPainted", title, style, 10, 10, 200, 150, g_client, nullptr, 0);
+    SetWindowLongPtrA(h, GWLP_USERDATA, (LONG_PTR)c);
+    return h;
+  };
+  HWND back = make("back", RGB(200, 0, 0), WS_VISIBLE | WS_CAPTION | WS_THICKFRAME);
+  HWND front = make("front", RGB(0, 0, 200), WS_VISIBLE | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZE);
+  ASSERT_TRUE(back && front);
+  EXPECT_TRUE(IsZoomed(front));
+  EXPECT_TRUE(GetWindowLongA(back, GWL_STYLE) & WS_CLIPSIBLINGS);
+  kr::test::PumpPending();
+  RECT br;
+  GetWindowRect(back, &br);
+  // The back child's caption and the middle of its client area both lie under the front one.
+  const POINT caption{br.left + 40, br.top + GetSystemMetrics(SM_CYFRAME) + 3};
+  const POINT middle{(br.left + br.right) / 2, (br.top + br.bottom) / 2};
+  RedrawWindow(back, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  EXPECT_EQ(FramePixel(frame_, middle), RGB(0, 0, 200));
+  EXPECT_EQ(FramePixel(frame_, caption), RGB(0, 0, 200));
+}

@@ -322,6 +322,63 @@ TEST(NcFrame, AWindowThatDrawsItsOwnFrameKeepsIt) {
   DestroyWindow(h);
 }
 
+// A window whose WM_PAINT only validates (it draws nothing of its own, or leaves drawing
+// to its children) still gets its frame repainted: a frame repaint it asked for is sent as
+// WM_NCPAINT after its WM_PAINT, whether that came from the queue or from UpdateWindow.
+int g_ncPaints = 0;
+LRESULT CALLBACK ValidatingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    ValidateRect(h, nullptr);
+    return 0;
+  }
+  if (m == WM_NCPAINT) ++g_ncPaints;
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST(NcFrame, AFrameRepaintIsSentWhenThePaintOnlyValidates) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ValidatingProc;
+  wc.lpszClassName = "NcValidating";
+  RegisterClass(&wc);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_STRING, 1, "File");
+  HWND h = CreateWindow("NcValidating", "v", WS_POPUP | WS_THICKFRAME, 0, 0, 200, 100, nullptr, bar, nullptr, nullptr);
+  ShowWindow(h, SW_SHOW);
+  kr::ui::PumpPending();
+  RECT item;
+  ASSERT_TRUE(GetMenuItemRect(h, bar, 0, &item));
+  const POINT face{item.right + 20, item.top + 1};
+  const struct {
+    const char* how;
+    std::function<void()> repaint;
+  } cases[] = {
+      {"DrawMenuBar, then the queue", [&] { DrawMenuBar(h); kr::ui::PumpPending(); }},
+      {"RedrawWindow with RDW_UPDATENOW", [&] { RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    // Spoil the bar's pixels the way stale screen contents would.
+    HDC dc = GetWindowDC(h);
+    RECT all{0, 0, 200, 100};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    ReleaseDC(h, dc);
+    g_ncPaints = 0;
+    c.repaint();
+    EXPECT_EQ(g_ncPaints, 1);
+    EXPECT_EQ(Pixel(h, face.x, face.y), GetSysColor(COLOR_MENU));
+    int ink = 0;
+    for (int y = item.top; y < item.bottom; ++y)
+      for (int x = item.left; x < item.right; ++x) ink += Pixel(h, x, y) == GetSysColor(COLOR_MENUTEXT);
+    EXPECT_GT(ink, 10) << "the item's text";
+  }
+  // Nothing pending: a paint sends no frame repaint of its own.
+  g_ncPaints = 0;
+  InvalidateRect(h, nullptr, FALSE);
+  UpdateWindow(h);
+  EXPECT_EQ(g_ncPaints, 0);
+  DestroyWindow(h);
+}
+
 TEST(NcFrame, CapturesToLookAt) {
   Register();
   HWND frame = CreateWindowEx(WS_EX_CLIENTEDGE, "NcPlain", "行情分析系统 - 上证指数 (000001) 日线",

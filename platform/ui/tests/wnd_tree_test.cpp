@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "kr/test/child_test.h"
 #include "kr/ui_internal.h"
 #include "win/winuser.h"
 
@@ -189,4 +194,32 @@ TEST(Windows, CreationRefusalsAndHooksForOtherParts) {
   kr::ui::RemoveHook(b);
   EXPECT_EQ(created, std::vector<HWND>{w});
   EXPECT_EQ(destroyed, std::vector<HWND>{w});
+}
+
+// Run by the test below in a process of its own whose session hands out the first range of
+// handles: none of its windows is the desktop's handle, and each maps its points.
+TEST(WindowHandles, DISABLED_FirstRange) {
+  std::string out = "windows";
+  for (int i = 0; i < 8; ++i) {
+    HWND h = CreateWindowA("Static", "", WS_POPUP, 10 * i, 20, 50, 30, nullptr, nullptr, nullptr, nullptr);
+    POINT p{1, 2};
+    MapWindowPoints(h, HWND_DESKTOP, &p, 1);
+    bool ok = h && h != GetDesktopWindow() && p.x == 10 * i + 1 && p.y == 22;
+    out += ok ? " ok" : " bad";
+  }
+  printf("%s\n", out.c_str());
+  fflush(stdout);
+}
+
+TEST(WindowHandles, NoWindowIsGivenTheDesktopsHandle) {
+  char dir[] = "/tmp/kr-handles-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  std::string line;
+  {
+    kr::test::ChildTest child("WindowHandles.DISABLED_FirstRange", std::string("XDG_RUNTIME_DIR='") + dir + "'");
+    ASSERT_TRUE(child.Started());
+    line = child.WaitFor("windows");
+  }
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(line, "windows ok ok ok ok ok ok ok ok\n");
 }

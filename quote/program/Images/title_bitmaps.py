@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the chart title strip's pictures, 24-bit:
-title_Chart.bmp (8 x 20, the strip's background: a vertical shade from slate blue at the
-top to near black at the bottom, every row one colour so that a stretch keeps the rows),
+title_Chart.bmp (8 x 20, the strip's background: a vertical shade from near white at the
+top to a light steel grey at the bottom, every row one colour so that a stretch keeps the
+rows; light, so that the chart settings' red title and blue second text read on it),
 title_Chart_Max.bmp (14 x 14, the maximise button: one box with a two-pixel top bar) and
 title_Chart_Normal.bmp (14 x 14, the restore button: two overlapping boxes), both boxes
 black on a light grey face."""
@@ -18,7 +19,7 @@ INK = (0, 0, 0)
 
 def shade(x, y):
     t = y / 19
-    top, bottom = (64, 80, 120), (16, 20, 32)
+    top, bottom = (248, 249, 251), (226, 230, 236)
     return tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
 
 

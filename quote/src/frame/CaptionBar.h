@@ -15,6 +15,9 @@ class CPzDuiCaptionBar : public CExtControlBar {
 
   // The last system command the frame passed on (the strip would switch its buttons).
   UINT LastSysCommand() const { return m_nLastSysCommand; }
+  // Whether the strip paints the frame's non-client area (edges, menu bar) itself; the
+  // plain strip does not.
+  bool DrawsWindowFrame() const { return false; }
 
  protected:
   afx_msg void OnPaint();

@@ -143,8 +143,11 @@ int CMainFrame::ChildGetEveryStockDataForDll(CArray<StockUserInfo*, StockUserInf
 
 void CMainFrame::OnPaint() { ::ValidateRect(m_hWnd, nullptr); }
 
-// The caption strip draws the top of the window; the rest has no non-client area to paint.
-void CMainFrame::OnNcPaint() {}
+// The caption strip draws the top of the window. The plain strip draws only its own client
+// area, so the frame's edges and menu bar are left to the system.
+void CMainFrame::OnNcPaint() {
+  if (!kr::quote::FrameCaptionBar().DrawsWindowFrame()) Default();
+}
 
 LRESULT CMainFrame::OnActivateTopLevel(WPARAM, LPARAM) { return 0; }
 

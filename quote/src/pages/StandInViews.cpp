@@ -30,6 +30,9 @@ CString CQuoteStandInView::Caption() {
 void CQuoteStandInView::OnDraw(CDC* pDC) {
   CRect rc;
   CWnd::GetClientRect(&rc);
+  // The base view draws in hundredths of an inch: the client in those units, or the fill
+  // stops short of the right and bottom edges.
+  pDC->DPtoLP(&rc);
   pDC->FillSolidRect(&rc, RGB(0, 0, 0));
   pDC->SetBkMode(TRANSPARENT);
   pDC->SetTextColor(RGB(255, 255, 0));

@@ -13,6 +13,7 @@
 #include "app/QuoteboardApp.h"
 #include "frame/MainFrame.h"
 #include "kr/display.h"
+#include "../frame/menu_bar_facts.h"
 #include "kr/test/captures.h"
 #include "kr/test/pump.h"
 #include "kr_test_support.h"
@@ -260,6 +261,21 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
   frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
   kr::test::PumpPending();
   EXPECT_TRUE(kr::display::CaptureWindow(frame->m_hWnd, (dir + "/main_frame.png").c_str()));
+  EXPECT_TRUE(kr::quote::test::MenuBarShowsItsItems(frame->m_hWnd));
+  // The maximised home page is all of the workspace: the page frames behind it leave no
+  // trace, and its view reaches the workspace's far corner.
+  CRect work;
+  ::GetWindowRect(frame->m_hWndMDIClient, &work);
+  CRect frameRect;
+  frame->GetWindowRect(&frameRect);
+  work.OffsetRect(-frameRect.left, -frameRect.top);
+  work.DeflateRect(2, 2);  // the client edge
+  int stray = 0;
+  const CRect caption(work.left, work.top, work.left + 200, work.top + 40);
+  for (int y = work.top; y < work.bottom; ++y)
+    for (int x = work.left; x < work.right; ++x)
+      if (!caption.PtInRect(CPoint(x, y))) stray += kr::test::SurfacePixel(frame->m_hWnd, x, y) != 0;
+  EXPECT_EQ(stray, 0) << "pixels of the workspace outside the page's caption that are not its black";
 
   // Not ExitInstance: it ends the process.
   frame->DestroyWindow();

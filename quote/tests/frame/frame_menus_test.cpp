@@ -14,6 +14,7 @@
 #include "kr/test/captures.h"
 #include "kr/ui_testinput.h"
 #include "mainframe_fixture.h"
+#include "menu_bar_facts.h"
 
 namespace kr::quote::test {
 namespace {
@@ -181,6 +182,8 @@ TEST_F(FrameMenus, AFuturesInstrumentHasTheFuturesBar) {
   HMENU bar = ::GetMenu(hwnd());
   EXPECT_EQ(TopCaptions(bar), kMainBar);
   EXPECT_NE(::GetMenuState(bar, 30051, MF_BYCOMMAND), (UINT)-1) << "the futures bar's own item";
+  // The frame leaves its menu bar to the system while the caption strip is the plain one.
+  EXPECT_TRUE(MenuBarShowsItsItems(hwnd()));
   Capture({}, "main_24103_futures.png");
 }
 

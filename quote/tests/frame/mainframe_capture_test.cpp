@@ -6,6 +6,7 @@
 
 #include "kr/display.h"
 #include "kr/test/captures.h"
+#include "kr/test/surface.h"
 #include "mainframe_fixture.h"
 #include "frame/CaptionBar.h"
 #include "frame/trade/KrTradeBar.h"
@@ -118,6 +119,71 @@ TEST_F(MainFrameTest, CaptureWithTwoPagesAndTheDrawBar) {
   frame->ToggleDrawBar();
   kr::test::PumpPending();
   EXPECT_TRUE(bar.IsWindowVisible());
+}
+
+// A trading window of this process stands for the trading client's: it paints a panel with
+// a title line, as an order screen would.
+class TradingPanel : public CWnd {
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m != WM_PAINT) return CWnd::WindowProc(m, w, l);
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, RGB(236, 240, 246));
+    dc.FillSolidRect(CRect(0, 0, rc.right, 24), RGB(40, 70, 140));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 255, 255));
+    CRect title(8, 0, rc.right, 24);
+    dc.DrawText("交易终端 委托下单", &title, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    return 0;
+  }
+};
+
+// The hello's work on the frame: the trading window in the trade bar, the bar shown along
+// the bottom of the frame at its least height and the whole width, below the workspace.
+TEST_F(MainFrameTest, CaptureOfTheTradeBarWithItsTradingWindow) {
+  CWinApp app("TradeBarCapture");  // the bar takes its width from the main window
+  app.m_pMainWnd = frame;
+  CKrTradeBar* bar = frame->GetTradeBar();
+  ASSERT_TRUE(bar && ::IsWindow(bar->m_hWnd));
+  TradingPanel panel;
+  ASSERT_TRUE(panel.CreateEx(0, AfxRegisterWndClass(0), "Dealboard", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
+                             nullptr, 0));
+  ASSERT_TRUE(bar->AttachWindow(panel.m_hWnd));
+  frame->ShowControlBar(bar, TRUE, FALSE);
+  frame->RecalcLayout();
+  frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+  kr::test::PumpPending();
+
+  CRect client, barRect, barClient, panelRect, work;
+  frame->GetClientRect(&client);
+  frame->ClientToScreen(&client);
+  bar->GetWindowRect(&barRect);
+  bar->GetClientRect(&barClient);
+  bar->ClientToScreen(&barClient);
+  panel.GetWindowRect(&panelRect);
+  ::GetWindowRect(frame->m_hWndMDIClient, &work);
+  EXPECT_EQ(::GetParent(panel.m_hWnd), bar->m_hWnd);
+  EXPECT_EQ(barRect.bottom, client.bottom);
+  EXPECT_EQ(barRect.Width(), client.Width());
+  EXPECT_GE(barRect.Height(), CKrTradeBar::MinimumHeight());
+  EXPECT_LE(work.bottom, barRect.top);
+  EXPECT_EQ(panelRect, barClient);
+  // The panel's pixels are what the frame shows there: its title line and its face.
+  CRect fr;
+  frame->GetWindowRect(&fr);
+  EXPECT_EQ(kr::test::SurfacePixel(frame->m_hWnd, panelRect.right - 4 - fr.left, panelRect.top + 4 - fr.top),
+            RGB(40, 70, 140));
+  EXPECT_EQ(kr::test::SurfacePixel(frame->m_hWnd, panelRect.CenterPoint().x - fr.left,
+                                   panelRect.CenterPoint().y - fr.top),
+            RGB(236, 240, 246));
+  std::string dir = kr::test::CaptureDir("../quote");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(frame->m_hWnd, (dir + "/trade_bar.png").c_str()));
+  frame->ShowControlBar(bar, FALSE, FALSE);
+  panel.DestroyWindow();
+  app.m_pMainWnd = nullptr;
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 
+#include "PublicData.h"
 #include "frame/services/FrameUtilities.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
@@ -54,6 +57,10 @@ class StripWindow : public CWnd {
 class TitleBar : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The strip's fonts and colours come from the chart settings, as in the running client.
+    CPublicData* settings = GetZetPublicData();
+    ASSERT_TRUE(settings);
+    if (!settings->GetColorEntry(93)) settings->Init();
     for (const char* name : kPictures) InstallPicture(name);
     kr::quote::ResetTitleBarBitmaps();
     ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "strip", WS_POPUP | WS_VISIBLE, CRect(0, 0, 420, 140),
@@ -135,6 +142,50 @@ TEST_F(TitleBar, TheSecondTextOnlyWhenBothFit) {
     for (int x = 0; x < w; ++x) ASSERT_EQ(Pixel(x, y), Pixel(x, 40 + y)) << x << "," << y;
   // On a wide strip the second text follows the title.
   EXPECT_GT(LastInkedColumn(80, 400), titleEnd + 10);
+}
+
+// Relative luminance contrast of two colours (1 to 21; 3 is the least for text to read).
+double Contrast(COLORREF a, COLORREF b) {
+  auto lum = [](COLORREF c) {
+    auto lin = [](int v) {
+      double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
+  };
+  double la = lum(a), lb = lum(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Both texts are drawn in the chart settings' strip colours, and each stands out from the
+// background on every row it touches.
+TEST_F(TitleBar, TheTextsReadOnTheBackground) {
+  const CString title = "600000 浦发银行", second = "日线 前复权";
+  Paint([&](CDC* dc) { DrawChartTitleBar(dc, CRect(0, 0, 400, 20), 0, "", title); });
+  const int titleEnd = LastInkedColumn(0, 400);
+  Paint([&](CDC* dc) { DrawChartTitleBar(dc, CRect(0, 0, 400, 20), 0, second, title); });
+  // The most used colour other than the row's background, left and right of the title's end.
+  auto inkOf = [&](int x0, int x1) {
+    std::map<COLORREF, int> counts;
+    for (int y = 0; y < kStripHeight; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (Pixel(x, y) != Pixel(0, y)) ++counts[Pixel(x, y)];
+    COLORREF best = CLR_INVALID;
+    for (const auto& [c, n] : counts)
+      if (best == CLR_INVALID || n > counts[best]) best = c;
+    return best;
+  };
+  const COLORREF titleInk = inkOf(1, titleEnd + 1), secondInk = inkOf(titleEnd + 2, 400);
+  CPublicData* settings = GetZetPublicData();
+  ASSERT_TRUE(settings && settings->GetColorEntry(93) && settings->GetColorEntry(94));
+  EXPECT_EQ(titleInk, settings->GetColorEntry(93)->GetColor());
+  EXPECT_EQ(secondInk, settings->GetColorEntry(94)->GetColor());
+  for (int y = 0; y < kStripHeight; ++y)
+    for (int x = 1; x < 400; ++x) {
+      COLORREF c = Pixel(x, y);
+      if (c != titleInk && c != secondInk) continue;
+      ASSERT_GE(Contrast(c, Pixel(0, y)), 3.0) << x << "," << y;
+    }
 }
 
 TEST_F(TitleBar, WithoutTheBackgroundNothingIsDrawn) {

@@ -17,7 +17,7 @@ class CGdiObject : public CObject {
   CGdiObject() = default;
   ~CGdiObject() override { DeleteObject(); }
   operator HGDIOBJ() const { return m_hObject; }
-  HGDIOBJ GetSafeHandle() const { return this ? m_hObject : nullptr; }
+  HGDIOBJ GetSafeHandle() const;  // NULL for a null object
   BOOL Attach(HGDIOBJ h) {
     if (!h) return FALSE;
     m_hObject = h;
@@ -220,7 +220,7 @@ class CDC : public CObject {
     if (m_hDC && !m_temporary) ::DeleteDC(m_hDC);
   }
   operator HDC() const { return m_hDC; }
-  HDC GetSafeHdc() const { return this ? m_hDC : nullptr; }
+  HDC GetSafeHdc() const;  // NULL for a null object
   BOOL Attach(HDC h) {
     if (!h) return FALSE;
     m_hDC = m_hAttribDC = h;

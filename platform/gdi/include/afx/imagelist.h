@@ -50,7 +50,7 @@ class CImageList : public CObject {
     if (!m_hImageList) return FALSE;
     return ::ImageList_Destroy(Detach());
   }
-  HIMAGELIST GetSafeHandle() const { return this ? m_hImageList : nullptr; }
+  HIMAGELIST GetSafeHandle() const;  // NULL for a null object
   operator HIMAGELIST() const { return m_hImageList; }
 
   int GetImageCount() const { return ::ImageList_GetImageCount(m_hImageList); }

@@ -134,7 +134,9 @@ HWND CreateChild(Client& c, const MDICREATESTRUCTA* mcs) {
   if (!(GetWindowLongA(c.hwnd, GWL_STYLE) & MDIS_ALLCHILDSTYLES))
     style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX |
              WS_MAXIMIZEBOX;
-  style = (style | WS_CHILD) & ~(DWORD)WS_POPUP;
+  // Document windows overlap: one behind would draw over the one in front (the maximised
+  // one, say) whenever it repaints, so each clips its siblings whatever else it asks for.
+  style = (style | WS_CHILD | WS_CLIPSIBLINGS) & ~(DWORD)WS_POPUP;
   bool visible = (style & WS_VISIBLE) != 0;
   // A new child is maximised like the active one, and shown only once it is listed.
   bool maximize = (style & WS_MAXIMIZE) || (c.active && IsZoomed(c.active));

@@ -816,7 +816,9 @@ LRESULT DispatchMessageA(const MSG* lpMsg) {
   bool fromBus = bus.message && bus.hwnd == lpMsg->hwnd && bus.message == lpMsg->message &&
                  bus.wParam == lpMsg->wParam && bus.lParam == lpMsg->lParam;
   SenderScope from(fromBus ? CurrentQueue().lastBusPostPid : 0);
-  return CallWindowProcedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  LRESULT r = CallWindowProcedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  if (lpMsg->message == WM_PAINT) SendPendingNcPaint(lpMsg->hwnd);
+  return r;
 }
 
 // Characters from key-downs: the text the input carried, else the character the key

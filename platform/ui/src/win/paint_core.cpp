@@ -531,6 +531,17 @@ bool DisplayBeginMoveSize(HWND top, LRESULT hitCode, POINT screen) {
   return Backend().BeginMoveSize(top, what, screen.x, screen.y);
 }
 
+void SendPendingNcPaint(HWND hwnd) {
+  auto w = GetWindowRecord(hwnd);
+  if (!w) return;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    if (!w->ncPaint) return;
+    w->ncPaint = false;
+  }
+  if (IsWindowVisible(hwnd)) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+}
+
 }  // namespace kr::ui
 
 using namespace kr::ui;
@@ -570,7 +581,10 @@ BOOL ValidateRgn(HWND hWnd, HRGN rgn) {
 BOOL UpdateWindow(HWND hWnd) {
   auto w = GetWindowRecord(hWnd);
   if (!w) return FALSE;
-  if (w->invalid) SendMessageA(hWnd, WM_PAINT, 0, 0);
+  if (w->invalid) {
+    SendMessageA(hWnd, WM_PAINT, 0, 0);
+    SendPendingNcPaint(hWnd);
+  }
   std::vector<HWND> kids;
   {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());

@@ -87,6 +87,9 @@ HWND AllocateWindowHandle() {
   }
   uint32_t v = g_rangeBase | g_rangeNext;
   g_rangeNext += 4;
+  // The desktop's stand-in handle lies in the first range: a window given it would be taken
+  // for the desktop (its points left unmapped, say).
+  if ((HWND)(uintptr_t)v == GetDesktopWindow()) return AllocateWindowHandle();
   return (HWND)(uintptr_t)v;
 }
 

@@ -177,6 +177,9 @@ void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area);
 // The order pending paints go in: a parent before its children, siblings from the bottom
 // of the Z order up.
 bool PaintsBefore(HWND a, HWND b);
+// After a WM_PAINT: a frame repaint still pending (its handler validated without
+// BeginPaint) is sent now as WM_NCPAINT, so the frame and menu bar are not left stale.
+void SendPendingNcPaint(HWND hwnd);
 // The caret is taken off a window's pixels while BeginPaint ... EndPaint draws it, and put
 // back after.
 void CaretPaintBegin(HWND hwnd);

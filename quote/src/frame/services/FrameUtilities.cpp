@@ -16,11 +16,14 @@
 #include "pages/table/PageDefine.h"
 
 namespace {
-// The title strip's text: fonts and colours of the chart settings.
+// The title strip's text: fonts and colours of the chart settings ("主标题条主文本" and
+// "主标题条副文本"), and those entries' defaults for a run without settings.
 constexpr short kTitleFont = 2020;
 constexpr short kSecondFont = 2004;
 constexpr short kTitleColour = 93;
 constexpr short kSecondColour = 94;
+constexpr COLORREF kTitleDefault = 0x0000FF;
+constexpr COLORREF kSecondDefault = 0xFF0000;
 
 struct TitleBitmaps {
   std::unique_ptr<CBitmap> background, maximise, restore;
@@ -124,12 +127,12 @@ int DrawChartTitleBar(CDC* pDC, const CRect& rect, DWORD dwStyle, const CString&
     const COLORREF oldColour = pDC->GetTextColor();
     CFont* oldFont = titleFont ? pDC->SelectObject(titleFont) : nullptr;
     CRect titleRect(text.left + 1, text.top, text.right, text.bottom);
-    pDC->SetTextColor(ChartColour(kTitleColour, RGB(0, 0, 255)));
+    pDC->SetTextColor(ChartColour(kTitleColour, kTitleDefault));
     pDC->DrawText(strTitle, titleRect, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
     if (bothFit && !strSecond.IsEmpty()) {
       if (secondFont) pDC->SelectObject(secondFont);
       CRect secondRect(titleRect.left + titleSize.cx, text.top, text.right, text.bottom);
-      pDC->SetTextColor(ChartColour(kSecondColour, RGB(255, 0, 0)));
+      pDC->SetTextColor(ChartColour(kSecondColour, kSecondDefault));
       pDC->DrawText(strSecond, secondRect, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
     }
     if (oldFont) pDC->SelectObject(oldFont);
