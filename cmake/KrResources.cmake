@@ -1,7 +1,9 @@
 # kr_add_resources(<target> <script.rc>...)
 # Compiles each resource script with krrc into a generated source linked into the target;
-# the module registers its tables with platform_ui when it loads. Includes and bitmaps are
-# looked up beside each script first; a change to any of them rebuilds the tables.
+# the module registers its tables with platform_ui when it loads, which keeps the icon and
+# cursor image ids of a module's scripts apart (each script numbers its own from 1).
+# Includes and bitmaps are looked up beside each script first; a change to any of them
+# rebuilds the tables.
 function(kr_add_resources target)
   foreach(rc IN LISTS ARGN)
     get_filename_component(_abs ${rc} ABSOLUTE)

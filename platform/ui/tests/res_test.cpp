@@ -2,12 +2,15 @@
 // and the calls that load them; the compiler's refusals; message boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../tests/data/app_res.h"
+#include "../tests/data/two_scripts/two_scripts_res.h"
 #include "kr/gbk.h"
 #include "kr/test/bmp_file.h"
 #include "kr/uiscript.h"
@@ -216,6 +219,61 @@ TEST(Resources, ResourceOnlyLibraryGivesItsStringsAndMenu) {
   EXPECT_TRUE(FreeLibrary(lib));
   // Unloading takes its tables away.
   EXPECT_EQ(kr::res::TableCount(lib), 0);
+}
+
+// A library built from two scripts: the compiler numbers each script's icon and cursor
+// images from 1, yet every id loads its own script's picture, and the image ids the groups
+// name are distinct within the module. Loaded twice, since the second load numbers afresh.
+TEST(Resources, IconsAndCursorsOfTwoScriptsOfOneModuleKeepTheirImages) {
+  struct Case {
+    UINT id;
+    bool icon;
+    COLORREF pixel;
+    POINT hot;
+  } cases[] = {
+      {IDI_FIRST, true, RGB(255, 0, 0), {0, 0}},
+      {IDC_FIRST, false, RGB(0, 255, 0), {1, 2}},
+      {IDI_SECOND, true, RGB(0, 0, 255), {0, 0}},
+      {IDC_SECOND, false, RGB(255, 255, 0), {3, 0}},
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    HMODULE lib = LoadLibraryA("ResPair.dll");
+    ASSERT_NE(lib, nullptr) << GetLastError();
+    ASSERT_EQ(kr::res::TableCount(lib), 2);
+    std::vector<UINT> imageIds;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.id);
+      HICON h = c.icon ? LoadIconA(lib, MAKEINTRESOURCE(c.id))
+                       : (HICON)LoadImageA(lib, MAKEINTRESOURCE(c.id), IMAGE_CURSOR, 0, 0, 0);
+      ASSERT_NE(h, nullptr);
+      ICONINFO ii{};
+      ASSERT_TRUE(GetIconInfo(h, &ii));
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, ii.hbmColor);
+      EXPECT_EQ(GetPixel(dc, 1, 1), c.pixel);
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      EXPECT_EQ((int)ii.xHotspot, c.hot.x);
+      EXPECT_EQ((int)ii.yHotspot, c.hot.y);
+      DeleteObject(ii.hbmColor);
+      DeleteObject(ii.hbmMask);
+      DestroyIcon(h);  // a cursor is an icon here
+
+      // What the loader reads: the group's one image, found by its id under the image type.
+      HRSRC group = FindResourceA(lib, MAKEINTRESOURCE(c.id), c.icon ? RT_GROUP_ICON : RT_GROUP_CURSOR);
+      ASSERT_NE(group, nullptr);
+      const auto* g = static_cast<const unsigned char*>(LockResource(LoadResource(lib, group)));
+      ASSERT_EQ(SizeofResource(lib, group), 6u + 14u);
+      UINT image = g[18] | (g[19] << 8);
+      imageIds.push_back(image);
+      EXPECT_NE(FindResourceA(lib, MAKEINTRESOURCE(image), c.icon ? RT_ICON : RT_CURSOR), nullptr);
+    }
+    std::sort(imageIds.begin(), imageIds.end());
+    EXPECT_EQ(std::unique(imageIds.begin(), imageIds.end()), imageIds.end()) << "one image per id in the module";
+    EXPECT_TRUE(FreeLibrary(lib));
+    EXPECT_EQ(kr::res::TableCount(lib), 0);
+  }
 }
 
 // ---- the compiler's refusals ---------------------------------------------------------

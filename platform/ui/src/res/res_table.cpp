@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,17 +32,76 @@ struct RawEntry {
   uint32_t size;
 };
 
+// A table whose icon and cursor images were moved to other ids keeps its own copy of the
+// rows and of the group directories that name them; the module's data stay untouched.
+struct Renumbered {
+  std::vector<RawEntry> entries;
+  std::vector<std::vector<uint8_t>> groups;
+};
+
 struct Table {
   const void* anchor;
   const RawEntry* entries;
   uint32_t count;
   std::string modulePath;  // canonical path of the object holding the table
+  std::shared_ptr<const Renumbered> renumbered;  // held so the rows outlive moves of the list
 };
 
 std::mutex g_mu;
 std::vector<Table>& Tables() {
   static auto* t = new std::vector<Table>;
   return *t;
+}
+
+constexpr uint32_t kRtCursorId = 1, kRtIconId = 3, kRtGroupCursorId = 12, kRtGroupIconId = 14;
+
+bool IsImage(const RawEntry& e) { return !e.typeName && !e.name && (e.typeId == kRtIconId || e.typeId == kRtCursorId); }
+bool IsGroup(const RawEntry& e) {
+  return !e.typeName && (e.typeId == kRtGroupIconId || e.typeId == kRtGroupCursorId);
+}
+
+// krrc numbers the images behind icon and cursor groups from 1 in every script, and a
+// module is built from several scripts, each registering a table of its own. So that an
+// image id names one image in the module (a group finds its own images, and so does code
+// that reads a group and looks its images up by id), the images of a table registered
+// after others of its module move past the highest image id those already hold, and its
+// groups are rewritten to match. Called with g_mu held; nullptr when nothing moves.
+std::shared_ptr<const Renumbered> RenumberImages(const std::string& path, const RawEntry* entries, uint32_t count) {
+  uint32_t taken = 0;
+  for (const Table& tab : Tables()) {
+    if (tab.modulePath != path) continue;
+    for (uint32_t i = 0; i < tab.count; ++i)
+      if (IsImage(tab.entries[i])) taken = std::max(taken, tab.entries[i].nameId);
+  }
+  uint32_t highest = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    if (IsImage(entries[i])) highest = std::max(highest, entries[i].nameId);
+  // A group names its images with 16 bits: a module that would run past them keeps the
+  // script's numbers rather than name images that are not there.
+  if (taken == 0 || highest == 0 || taken + highest > 0xFFFF) return nullptr;
+  auto r = std::make_shared<Renumbered>();
+  r->entries.assign(entries, entries + count);
+  for (RawEntry& e : r->entries) {
+    if (IsImage(e)) {
+      e.nameId += taken;
+      continue;
+    }
+    if (!IsGroup(e) || e.size < 6) continue;
+    const auto* p = static_cast<const uint8_t*>(e.data);
+    uint32_t n = (uint32_t)p[4] | ((uint32_t)p[5] << 8);
+    if (6 + (size_t)n * 14 > e.size) continue;  // not a directory krrc wrote; left as it is
+    std::vector<uint8_t> g(p, p + e.size);
+    for (uint32_t k = 0; k < n; ++k) {
+      uint8_t* id = g.data() + 6 + (size_t)k * 14 + 12;
+      uint32_t v = (uint32_t)id[0] | ((uint32_t)id[1] << 8);
+      v += taken;
+      id[0] = (uint8_t)v;
+      id[1] = (uint8_t)(v >> 8);
+    }
+    r->groups.push_back(std::move(g));
+    e.data = r->groups.back().data();
+  }
+  return r;
 }
 
 std::string Canonical(const std::string& p) {
@@ -155,8 +216,11 @@ __attribute__((visibility("default"))) void kr_RegisterResourceTable(const void*
     path = kr::res::Canonical(map->l_name);
   else
     path = kr::res::ExePath();
+  const auto* rows = static_cast<const kr::res::RawEntry*>(entries);
   std::lock_guard<std::mutex> lock(kr::res::g_mu);
-  kr::res::Tables().push_back({anchor, static_cast<const kr::res::RawEntry*>(entries), count, path});
+  auto renumbered = kr::res::RenumberImages(path, rows, count);
+  if (renumbered) rows = renumbered->entries.data();
+  kr::res::Tables().push_back({anchor, rows, count, path, std::move(renumbered)});
 }
 
 __attribute__((visibility("default"))) void kr_UnregisterResourceTable(const void* anchor) {
