@@ -201,7 +201,9 @@ class CKqBourseInfo : public BourseInfo {
  protected:
   StockUserInfo* NewRecord() const;
   StockUserInfo* OwnedRecord(uint64_t key);
-  void IndexNameCombinations(const StockUserInfo* rec, short index);
+  // Indexes the code with every reading of the name; keys, when given, receives each
+  // reading put (a length byte, then its text).
+  void IndexNameCombinations(const StockUserInfo* rec, short index, std::vector<char>* keys = nullptr);
   // AddToFindMap with the code and the initials already lower case.
   void AddLoweredToFindMap(const char* code, size_t codeLen, const char* pinyin, size_t pinyinLen, short index);
   void ReserveIndexes(int records);
@@ -220,6 +222,18 @@ class CKqBourseInfo : public BourseInfo {
   CKqTextIndex m_mapName;
   CKqTextIndex m_mapPinyin;
   CMapStringToPtr m_mapFenShi;
+  // What the last table from the server made of each place in the list, kept to reload
+  // an unchanged record without reading its name again. rec is the owner's record of key.
+  struct LoadedRecord {
+    uint64_t key;
+    StockUserInfo* rec;
+    char name[16];
+    char pinyin[16];
+    uint32_t keys;
+    uint32_t keysLen;
+  };
+  std::vector<LoadedRecord> m_lastLoad, m_nextLoad;
+  std::vector<char> m_lastKeys, m_nextKeys;
   // Records grown without a code yet.
   std::vector<StockUserInfo*> m_unnamed;
 };

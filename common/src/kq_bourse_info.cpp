@@ -386,7 +386,7 @@ void CKqBourseInfo::AddLoweredToFindMap(const char* code, size_t codeLen, const 
   m_mapPinyin.Put(pinyin, pinyinLen, index);
 }
 
-void CKqBourseInfo::IndexNameCombinations(const StockUserInfo* rec, short index) {
+void CKqBourseInfo::IndexNameCombinations(const StockUserInfo* rec, short index, std::vector<char>* keys) {
   // A market load indexes tens of thousands of records: everything here stays on the
   // stack, and the code is lowered once, not once for each reading of the name.
   char name[17];
@@ -405,9 +405,16 @@ void CKqBourseInfo::IndexNameCombinations(const StockUserInfo* rec, short index)
     const char* reading = block + (long)i * stride;
     const size_t len = LowerKey(reading, std::min<size_t>((size_t)stride, sizeof(pinyin) - 1), pinyin);
     AddLoweredToFindMap(code, codeLen, pinyin, len, index);
+    if (keys != nullptr) {
+      keys->push_back((char)(unsigned char)len);
+      keys->insert(keys->end(), pinyin, pinyin + len);
+    }
   }
   FreeInitials(block);
-  if (count == 0) AddLoweredToFindMap(code, codeLen, "", 0, index);
+  if (count == 0) {
+    AddLoweredToFindMap(code, codeLen, "", 0, index);
+    if (keys != nullptr) keys->push_back('\0');
+  }
 }
 
 short CKqBourseInfo::Find(const char* text, short, int flags) {
@@ -462,17 +469,50 @@ int CKqBourseInfo::LoadInitInfo(const StockInitInfo* records, int n, int withVol
   if (records == nullptr || AllocStock(n) == nullptr) return 0;
   n = m_nStockCount;
   ReserveIndexes(n);
+  // The server sends a market's table again at every connect, nearly always the same.
+  // What the last table made of a record at the same place is taken over while the code
+  // and the name are the ones it was made of: the initials depend on nothing else.
+  m_nextLoad.clear();
+  m_nextLoad.reserve((size_t)n);
+  m_nextKeys.clear();
+  m_nextKeys.reserve(m_lastKeys.size());
   for (int i = 0; i < n; ++i) {
     const StockInitInfo& r = records[i];
-    StockUserInfo* rec = OwnedRecord(CKqRecordOwner::Key(r.m_code.m_code, 6));
+    const uint64_t key = CKqRecordOwner::Key(r.m_code.m_code, 6);
+    const LoadedRecord* last = (size_t)i < m_lastLoad.size() && m_lastLoad[(size_t)i].key == key ? &m_lastLoad[(size_t)i] : nullptr;
+    StockUserInfo* rec = last != nullptr ? last->rec : OwnedRecord(key);
     rec->m_stockCode = r.m_code;
     memcpy(rec->m_stockName, r.m_name, 16);
-    CStockManager::WordToPYJC(rec->m_stockName, rec->m_pinyinCode, 16);
     rec->m_prevClose = r.m_prevClose;
     rec->m_fiveDayVolume = withVolume ? r.m_fiveDayVolume : 0;
     m_pStockList->SetAt(i, rec);
-    IndexNameCombinations(rec, (short)i);
+    LoadedRecord made;
+    made.key = key;
+    made.rec = rec;
+    memcpy(made.name, r.m_name, 16);
+    made.keys = (uint32_t)m_nextKeys.size();
+    if (last != nullptr && memcmp(last->name, r.m_name, 16) == 0) {
+      memcpy(rec->m_pinyinCode, last->pinyin, 16);
+      char code[7];
+      const size_t codeLen = LowerKey(rec->m_stockCode.m_code, 6, code);
+      const char* k = m_lastKeys.data() + last->keys;
+      const char* end = k + last->keysLen;
+      while (k < end) {
+        const size_t len = (unsigned char)*k++;
+        AddLoweredToFindMap(code, codeLen, k, len, (short)i);
+        k += len;
+      }
+      m_nextKeys.insert(m_nextKeys.end(), static_cast<const char*>(m_lastKeys.data() + last->keys), end);
+    } else {
+      CStockManager::WordToPYJC(rec->m_stockName, rec->m_pinyinCode, 16);
+      IndexNameCombinations(rec, (short)i, &m_nextKeys);
+    }
+    memcpy(made.pinyin, rec->m_pinyinCode, 16);
+    made.keysLen = (uint32_t)(m_nextKeys.size() - made.keys);
+    m_nextLoad.push_back(made);
   }
+  m_lastLoad.swap(m_nextLoad);
+  m_lastKeys.swap(m_nextKeys);
   return 1;
 }
 
