@@ -652,8 +652,10 @@ int CKqBourseInfo::ReadStockByFile2() {
 
 int CKqBourseInfo::SaveStockToFile() {
   const int recSize = GetStructSize();
-  // One buffer for the whole file, each record written in place: one write a market.
-  std::vector<unsigned char> out(kMarketFileHeader + (size_t)recSize * (size_t)std::max(m_nStockCount, 0));
+  // One buffer for the whole file, each record written in place: one write a market. The
+  // buffer stays with the thread, so saving market after market touches no new pages.
+  thread_local std::vector<unsigned char> out;
+  out.resize(kMarketFileHeader + (size_t)recSize * (size_t)std::max(m_nStockCount, 0));
   const int32_t version = kMarketFileVersion;
   memcpy(out.data(), &version, 4);
   memcpy(out.data() + 4, static_cast<const BourseInfo*>(this), sizeof(BourseInfo));
@@ -662,6 +664,7 @@ int CKqBourseInfo::SaveStockToFile() {
     const StockUserInfo* rec = GetAt(i);
     if (rec == nullptr) continue;
     unsigned char* r = out.data() + kMarketFileHeader + (size_t)recSize * (size_t)n;
+    memset(r, 0, (size_t)recSize);
     memcpy(r + 4, &rec->m_stockCode, 8);
     memcpy(r + 12, rec->m_stockName, 16);
     memcpy(r + 28, rec->m_pinyinCode, 16);
