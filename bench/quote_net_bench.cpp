@@ -313,6 +313,21 @@ void BM_CopyWithTwoIndexes(benchmark::State& state) {
   }
 }
 
+// What the store cannot leave out: the two market files written again from stored markets.
+// Against the walk it is the floor of the code table's ratio.
+void BM_WriteTheMarketFilesOnly(benchmark::State& state) {
+  const std::vector<char>& p = CodeTablePacket();
+  kr::quote::net::SetCodeTableHandOver([](const std::function<void()>& work) { work(); });
+  kr::quote::net::CodeTablePlan plan;
+  kr::quote::net::PlanCodeTable(p.data(), (long)p.size(), plan);
+  kr::quote::net::StoreCodeTable(plan);
+  kr::quote::net::SetCodeTableHandOver(nullptr);
+  for (auto _ : state) {
+    for (short m : {(short)0x1100, (short)0x1200}) CStockManager::SaveStockToFile(CKqBourseInfo::GetMarketByID(m));
+  }
+  CStockManager::FreeStock();
+}
+
 BENCHMARK(BM_FanOutToSignedUpWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSendMessages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackCompositeThroughTheDispatch)->Unit(benchmark::kMicrosecond);
@@ -320,6 +335,7 @@ BENCHMARK(BM_UncompressAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodeTableWorkerAndStores)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkTheSameRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyWithTwoIndexes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTheMarketFilesOnly)->Unit(benchmark::kMillisecond);
 
 // Prints every run as the console does and keeps its CPU time, for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -360,6 +376,8 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("code table, 2 x 25,000", "BM_CodeTableWorkerAndStores", "BM_WalkTheSameRecords", 5);
   reporter.PrintInfo("code table against a copy with two hash indexes", "BM_CodeTableWorkerAndStores",
                      "BM_CopyWithTwoIndexes");
+  reporter.PrintInfo("the market files alone against the walk (the floor)", "BM_WriteTheMarketFilesOnly",
+                     "BM_WalkTheSameRecords");
   benchmark::Shutdown();
   std::error_code ec;
   std::filesystem::remove_all(root, ec);

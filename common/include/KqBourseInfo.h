@@ -5,6 +5,7 @@
 #include <afx.h>
 #include <afxtempl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +75,54 @@ static_assert(sizeof(StockInitInfo) == 32);
 
 constexpr int kMarketFileVersion = 1000;
 constexpr int kMarketFileHeader = 4 + (int)sizeof(BourseInfo) + 4;
+
+// Text -> list index, for the market's find indexes. A later key replaces an equal earlier
+// one. Clearing keeps the room, so reloading a market refills it without the heap.
+class CKqTextIndex {
+ public:
+  void Clear();
+  void Reserve(size_t keys);
+  void Put(const char* key, size_t len, int index);
+  // -1 when the key is not there.
+  int Get(const char* key, size_t len) const;
+  size_t GetCount() const { return m_entries.size(); }
+
+ private:
+  struct Entry {
+    uint32_t hash;
+    uint32_t text;
+    uint32_t len;
+    int32_t index;
+  };
+  void Rehash(size_t slots);
+
+  std::vector<Entry> m_entries;
+  std::vector<uint32_t> m_slots;  // entry + 1; 0 is a free slot
+  std::vector<char> m_text;
+};
+
+// The records a market owns, by their code (the six code bytes up to the first NUL,
+// packed into one number). Records are never given back before the market goes, so
+// pointers that others keep stay valid across reloads.
+class CKqRecordOwner {
+ public:
+  static uint64_t Key(const char* code, int width);
+  StockUserInfo* Get(uint64_t key) const;
+  void Put(uint64_t key, StockUserInfo* rec);
+  void Reserve(size_t records);
+  // Deletes every record and forgets them.
+  void DeleteAll();
+
+ private:
+  struct Slot {
+    uint64_t key;
+    StockUserInfo* rec;  // nullptr: free
+  };
+  void Rehash(size_t slots);
+
+  std::vector<Slot> m_slots;
+  size_t m_count = 0;
+};
 
 class CKqBourseInfo;
 typedef CMap<long, long, CKqBourseInfo*, CKqBourseInfo*> CKqMarketMap;
@@ -151,23 +200,40 @@ class CKqBourseInfo : public BourseInfo {
 
  protected:
   StockUserInfo* NewRecord() const;
-  StockUserInfo* OwnedRecord(const CString& code);
-  void IndexNameCombinations(const StockUserInfo* rec, short index);
+  StockUserInfo* OwnedRecord(uint64_t key);
+  // Indexes the code with every reading of the name; keys, when given, receives each
+  // reading put (a length byte, then its text).
+  void IndexNameCombinations(const StockUserInfo* rec, short index, std::vector<char>* keys = nullptr);
   // AddToFindMap with the code and the initials already lower case.
-  void AddLoweredToFindMap(const CString& code, const CString& pinyin, short index);
+  void AddLoweredToFindMap(const char* code, size_t codeLen, const char* pinyin, size_t pinyinLen, short index);
+  void ReserveIndexes(int records);
   int LoadFromBytes(const unsigned char* data, size_t size, bool storedPinyin);
-  void FreeCells();
+  void ClearIndexes();
 
   short m_marketId;
   CStockUserArray* m_pStockList = nullptr;
-  CMapStringToPtr m_mapOwner;
+  CKqRecordOwner m_owner;
   int m_nStockCount = 0;
   int m_nReserved = 0;
-  CKqStockPosMap m_mapCode;
-  CKqStockPosMap m_mapName;
-  CKqStockPosMap m_mapPinyin;
+  // The find indexes exist from the first list until the market is freed; keys are
+  // lower case. Names are not indexed: a look-up by name finds nothing.
+  bool m_indexesReady = false;
+  CKqTextIndex m_mapCode;
+  CKqTextIndex m_mapName;
+  CKqTextIndex m_mapPinyin;
   CMapStringToPtr m_mapFenShi;
-  // Index cells, shared by the three indexes; records grown without a code yet.
-  std::vector<CKqStockPosition*> m_cells;
+  // What the last table from the server made of each place in the list, kept to reload
+  // an unchanged record without reading its name again. rec is the owner's record of key.
+  struct LoadedRecord {
+    uint64_t key;
+    StockUserInfo* rec;
+    char name[16];
+    char pinyin[16];
+    uint32_t keys;
+    uint32_t keysLen;
+  };
+  std::vector<LoadedRecord> m_lastLoad, m_nextLoad;
+  std::vector<char> m_lastKeys, m_nextKeys;
+  // Records grown without a code yet.
   std::vector<StockUserInfo*> m_unnamed;
 };

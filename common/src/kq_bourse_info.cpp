@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KqFilePath.h"
+#include "kr/gbk.h"
 #include "Pinyin.h"
 #include "StockManager.h"
 #include "sysbench_internal.h"
@@ -20,29 +21,168 @@ bool PeriodInUse(const KqTypeTime& p) {
   return !(p.m_nOpenTime == -1 || p.m_nCloseTime == -1 || (p.m_nOpenTime == 0 && p.m_nCloseTime == 0));
 }
 
+uint32_t HashText(const char* p, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; ++i) h = (h ^ (unsigned char)p[i]) * 16777619u;
+  return h;
+}
+
+size_t SlotsFor(size_t keys) {
+  size_t n = 16;
+  while (n < keys * 2) n *= 2;
+  return n;
+}
+
+// Lower case as the text classes fold it: ASCII letters only, and never the second byte
+// of a GBK character. Returns the length, at most width, stopping at a NUL.
+size_t LowerKey(const char* src, size_t width, char* dst) {
+  size_t n = 0;
+  while (n < width && src[n] != '\0') ++n;
+  const char* end = src + n;
+  for (const char* p = src; p < end;) {
+    const size_t len = kr::GbkCharLen(p, end);
+    char* d = dst + (p - src);
+    if (len == 1) {
+      *d = (*p >= 'A' && *p <= 'Z') ? (char)(*p + 32) : *p;
+    } else {
+      d[0] = p[0];
+      d[1] = p[1];
+    }
+    p += len;
+  }
+  dst[n] = '\0';
+  return n;
+}
+
 }  // namespace
+
+// ---- Indexes ----
+
+void CKqTextIndex::Clear() {
+  m_entries.clear();
+  m_text.clear();
+  std::fill(m_slots.begin(), m_slots.end(), 0u);
+}
+
+void CKqTextIndex::Reserve(size_t keys) {
+  m_entries.reserve(keys);
+  m_text.reserve(keys * 8);
+  if (m_slots.size() < SlotsFor(keys)) Rehash(SlotsFor(keys));
+}
+
+void CKqTextIndex::Rehash(size_t slots) {
+  m_slots.assign(slots, 0u);
+  const size_t mask = slots - 1;
+  for (size_t e = 0; e < m_entries.size(); ++e) {
+    size_t i = m_entries[e].hash & mask;
+    while (m_slots[i] != 0) i = (i + 1) & mask;
+    m_slots[i] = (uint32_t)(e + 1);
+  }
+}
+
+void CKqTextIndex::Put(const char* key, size_t len, int index) {
+  if ((m_entries.size() + 1) * 2 > m_slots.size()) Rehash(SlotsFor(m_entries.size() + 1));
+  const uint32_t h = HashText(key, len);
+  const size_t mask = m_slots.size() - 1;
+  size_t i = h & mask;
+  while (uint32_t s = m_slots[i]) {
+    Entry& e = m_entries[s - 1];
+    if (e.hash == h && e.len == len && memcmp(m_text.data() + e.text, key, len) == 0) {
+      e.index = index;
+      return;
+    }
+    i = (i + 1) & mask;
+  }
+  m_entries.push_back({h, (uint32_t)m_text.size(), (uint32_t)len, index});
+  m_text.insert(m_text.end(), key, key + len);
+  m_slots[i] = (uint32_t)m_entries.size();
+}
+
+int CKqTextIndex::Get(const char* key, size_t len) const {
+  if (m_entries.empty()) return -1;
+  const uint32_t h = HashText(key, len);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = h & mask; uint32_t s = m_slots[i]; i = (i + 1) & mask) {
+    const Entry& e = m_entries[s - 1];
+    if (e.hash == h && e.len == len && memcmp(m_text.data() + e.text, key, len) == 0) return e.index;
+  }
+  return -1;
+}
+
+uint64_t CKqRecordOwner::Key(const char* code, int width) {
+  uint64_t key = 0;
+  for (int i = 0; i < width && i < 6 && code[i] != '\0'; ++i) key |= (uint64_t)(unsigned char)code[i] << (8 * i);
+  return key;
+}
+
+namespace {
+
+size_t OwnerSlot(uint64_t key, size_t mask) { return (size_t)((key * 0x9E3779B97F4A7C15ull) >> 40) & mask; }
+
+}  // namespace
+
+StockUserInfo* CKqRecordOwner::Get(uint64_t key) const {
+  if (m_slots.empty()) return nullptr;
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = OwnerSlot(key, mask); m_slots[i].rec != nullptr; i = (i + 1) & mask) {
+    if (m_slots[i].key == key) return m_slots[i].rec;
+  }
+  return nullptr;
+}
+
+void CKqRecordOwner::Reserve(size_t records) {
+  if (m_slots.size() < SlotsFor(records)) Rehash(SlotsFor(records));
+}
+
+void CKqRecordOwner::Rehash(size_t slots) {
+  std::vector<Slot> old(slots, Slot{0, nullptr});
+  old.swap(m_slots);
+  const size_t mask = slots - 1;
+  for (const Slot& s : old) {
+    if (s.rec == nullptr) continue;
+    size_t i = OwnerSlot(s.key, mask);
+    while (m_slots[i].rec != nullptr) i = (i + 1) & mask;
+    m_slots[i] = s;
+  }
+}
+
+void CKqRecordOwner::Put(uint64_t key, StockUserInfo* rec) {
+  if ((m_count + 1) * 2 > m_slots.size()) Rehash(SlotsFor(m_count + 1));
+  const size_t mask = m_slots.size() - 1;
+  size_t i = OwnerSlot(key, mask);
+  while (m_slots[i].rec != nullptr && m_slots[i].key != key) i = (i + 1) & mask;
+  if (m_slots[i].rec == nullptr) ++m_count;
+  m_slots[i] = {key, rec};
+}
+
+void CKqRecordOwner::DeleteAll() {
+  for (Slot& s : m_slots) delete s.rec;
+  m_slots.clear();
+  m_count = 0;
+}
+
+// ---- Market ----
 
 CKqBourseInfo::CKqBourseInfo(short marketId) : m_marketId(marketId) {
   memset(static_cast<BourseInfo*>(this), 0, sizeof(BourseInfo));
-  m_mapOwner.InitHashTable(4096);
 }
 
 CKqBourseInfo::~CKqBourseInfo() {
   FreeStock();
-  POSITION pos = m_mapOwner.GetStartPosition();
-  while (pos != nullptr) {
-    CString key;
-    void* value = nullptr;
-    m_mapOwner.GetNextAssoc(pos, key, value);
-    delete static_cast<StockUserInfo*>(value);
-  }
-  m_mapOwner.RemoveAll();
+  m_owner.DeleteAll();
   for (StockUserInfo* rec : m_unnamed) delete rec;
 }
 
-void CKqBourseInfo::FreeCells() {
-  for (CKqStockPosition* c : m_cells) delete c;
-  m_cells.clear();
+void CKqBourseInfo::ClearIndexes() {
+  m_mapCode.Clear();
+  m_mapName.Clear();
+  m_mapPinyin.Clear();
+}
+
+void CKqBourseInfo::ReserveIndexes(int records) {
+  m_owner.Reserve((size_t)records);
+  m_mapCode.Reserve((size_t)records);
+  m_mapPinyin.Reserve((size_t)records);
 }
 
 // ---- Registry ----
@@ -146,24 +286,18 @@ StockUserInfo* CKqBourseInfo::NewRecord() const {
   return new StockUserInfo();
 }
 
-StockUserInfo* CKqBourseInfo::OwnedRecord(const CString& code) {
-  void* value = nullptr;
-  if (m_mapOwner.Lookup(code, value)) return static_cast<StockUserInfo*>(value);
+StockUserInfo* CKqBourseInfo::OwnedRecord(uint64_t key) {
+  if (StockUserInfo* rec = m_owner.Get(key)) return rec;
   StockUserInfo* rec = NewRecord();
-  m_mapOwner.SetAt(code, rec);
+  m_owner.Put(key, rec);
   return rec;
 }
 
 CStockUserArray* CKqBourseInfo::AllocStock(int n) {
   if ((n & 0xFFFF) == 0) return nullptr;
   n = (n & 0xFFFF);
-  m_mapCode.InitMap(n);
-  m_mapName.InitMap(n);
-  m_mapPinyin.InitMap(n);
-  m_mapCode.SetShareMemory(1);
-  m_mapName.SetShareMemory(1);
-  m_mapPinyin.SetShareMemory(1);
-  FreeCells();
+  ClearIndexes();
+  m_indexesReady = true;
   if (m_pStockList == nullptr || n != m_nStockCount) {
     if (m_pStockList == nullptr) m_pStockList = new CStockUserArray();
     m_pStockList->RemoveAll();
@@ -202,10 +336,8 @@ int CKqBourseInfo::ReallocStockEx(int n) {
 void CKqBourseInfo::FreeStock() {
   delete m_pStockList;
   m_pStockList = nullptr;
-  m_mapCode.DeleteMap();
-  m_mapName.DeleteMap();
-  m_mapPinyin.DeleteMap();
-  FreeCells();
+  ClearIndexes();
+  m_indexesReady = false;
   DeleteFenShiDataMap();
   m_nStockCount = 0;
 }
@@ -243,45 +375,51 @@ void CKqBourseInfo::Copy(StockUserInfo* dst, StockUserInfo* src) {
 int CKqBourseInfo::AddToFindMap(CString code, CString, CString pinyin, short index) {
   code.MakeLower();
   pinyin.MakeLower();
-  AddLoweredToFindMap(code, pinyin, index);
+  AddLoweredToFindMap(code, (size_t)code.GetLength(), pinyin, (size_t)pinyin.GetLength(), index);
   return 1;
 }
 
-void CKqBourseInfo::AddLoweredToFindMap(const CString& code, const CString& pinyin, short index) {
-  // One cell per list index: every combination of a record points to it.
-  CKqStockPosition* cell = const_cast<CKqStockPosition*>(m_mapCode.GetStockByMap((const char*)code));
-  if (cell == nullptr || cell->m_lPosition != index) {
-    cell = new CKqStockPosition();
-    cell->m_lPosition = index;
-    m_cells.push_back(cell);
-  }
-  if (m_mapCode.AddToMap(code, cell)) m_mapPinyin.AddToMap(pinyin, cell);
+void CKqBourseInfo::AddLoweredToFindMap(const char* code, size_t codeLen, const char* pinyin, size_t pinyinLen,
+                                        short index) {
+  if (!m_indexesReady) return;
+  m_mapCode.Put(code, codeLen, index);
+  m_mapPinyin.Put(pinyin, pinyinLen, index);
 }
 
-void CKqBourseInfo::IndexNameCombinations(const StockUserInfo* rec, short index) {
+void CKqBourseInfo::IndexNameCombinations(const StockUserInfo* rec, short index, std::vector<char>* keys) {
+  // A market load indexes tens of thousands of records: everything here stays on the
+  // stack, and the code is lowered once, not once for each reading of the name.
+  char name[17];
+  const size_t nameLen = strnlen(rec->m_stockName, 16);
+  memcpy(name, rec->m_stockName, nameLen);
+  name[nameLen] = '\0';
   char normal[256];
-  CString name = rec->StockUserInfo::GetName();
   NormalizeName(name, normal, sizeof(normal));
   char* block = nullptr;
   int count = 0, stride = 0;
   ExpandInitials(normal, &block, &count, &stride);
-  // A market load indexes tens of thousands of records: the code is lowered once, not
-  // once for each reading of the name.
-  CString code = rec->GetCode();
-  code.MakeLower();
-  CString pinyin;
+  char code[7];
+  const size_t codeLen = LowerKey(rec->m_stockCode.m_code, 6, code);
+  char pinyin[256];
   for (int i = 0; i < count; ++i) {
-    pinyin = block + (long)i * stride;
-    pinyin.MakeLower();
-    AddLoweredToFindMap(code, pinyin, index);
+    const char* reading = block + (long)i * stride;
+    const size_t len = LowerKey(reading, std::min<size_t>((size_t)stride, sizeof(pinyin) - 1), pinyin);
+    AddLoweredToFindMap(code, codeLen, pinyin, len, index);
+    if (keys != nullptr) {
+      keys->push_back((char)(unsigned char)len);
+      keys->insert(keys->end(), pinyin, pinyin + len);
+    }
   }
   FreeInitials(block);
-  if (count == 0) AddLoweredToFindMap(code, CString(), index);
+  if (count == 0) {
+    AddLoweredToFindMap(code, codeLen, "", 0, index);
+    if (keys != nullptr) keys->push_back('\0');
+  }
 }
 
 short CKqBourseInfo::Find(const char* text, short, int flags) {
   if (m_pStockList == nullptr || m_marketId == (short)kMarketEmpty || text == nullptr || *text == '\0') return -1;
-  CKqStockPosMap* index = nullptr;
+  const CKqTextIndex* index = nullptr;
   int cut = 0;
   if (flags & 4) {
     index = &m_mapPinyin;
@@ -313,18 +451,14 @@ short CKqBourseInfo::Find(const char* text, short, int flags) {
       }
       buf[i] = (char)(pass == 0 ? tolower(c) : toupper(c));
     }
-    if (const CKqStockPosition* cell = index->GetStockByMap((const char*)buf)) return (short)cell->m_lPosition;
+    if (const int at = index->Get(buf, (size_t)n); at >= 0) return (short)at;
     int trimmed = n;
     while (trimmed > 0 && (buf[trimmed - 1] == ' ' || buf[trimmed - 1] == '\t' || buf[trimmed - 1] == '\r' ||
                            buf[trimmed - 1] == '\n')) {
       --trimmed;
     }
     if (trimmed != n) {
-      const char saved = buf[trimmed];
-      buf[trimmed] = '\0';
-      const CKqStockPosition* cell = index->GetStockByMap((const char*)buf);
-      buf[trimmed] = saved;
-      if (cell != nullptr) return (short)cell->m_lPosition;
+      if (const int at = index->Get(buf, (size_t)trimmed); at >= 0) return (short)at;
     }
   }
   return -1;
@@ -334,17 +468,51 @@ int CKqBourseInfo::LoadInitInfo(const StockInitInfo* records, int n, int withVol
   if (n < 1) return 1;
   if (records == nullptr || AllocStock(n) == nullptr) return 0;
   n = m_nStockCount;
+  ReserveIndexes(n);
+  // The server sends a market's table again at every connect, nearly always the same.
+  // What the last table made of a record at the same place is taken over while the code
+  // and the name are the ones it was made of: the initials depend on nothing else.
+  m_nextLoad.clear();
+  m_nextLoad.reserve((size_t)n);
+  m_nextKeys.clear();
+  m_nextKeys.reserve(m_lastKeys.size());
   for (int i = 0; i < n; ++i) {
     const StockInitInfo& r = records[i];
-    StockUserInfo* rec = OwnedRecord(r.m_code.GetCode());
+    const uint64_t key = CKqRecordOwner::Key(r.m_code.m_code, 6);
+    const LoadedRecord* last = (size_t)i < m_lastLoad.size() && m_lastLoad[(size_t)i].key == key ? &m_lastLoad[(size_t)i] : nullptr;
+    StockUserInfo* rec = last != nullptr ? last->rec : OwnedRecord(key);
     rec->m_stockCode = r.m_code;
     memcpy(rec->m_stockName, r.m_name, 16);
-    CStockManager::WordToPYJC(rec->m_stockName, rec->m_pinyinCode, 16);
     rec->m_prevClose = r.m_prevClose;
     rec->m_fiveDayVolume = withVolume ? r.m_fiveDayVolume : 0;
     m_pStockList->SetAt(i, rec);
-    IndexNameCombinations(rec, (short)i);
+    LoadedRecord made;
+    made.key = key;
+    made.rec = rec;
+    memcpy(made.name, r.m_name, 16);
+    made.keys = (uint32_t)m_nextKeys.size();
+    if (last != nullptr && memcmp(last->name, r.m_name, 16) == 0) {
+      memcpy(rec->m_pinyinCode, last->pinyin, 16);
+      char code[7];
+      const size_t codeLen = LowerKey(rec->m_stockCode.m_code, 6, code);
+      const char* k = m_lastKeys.data() + last->keys;
+      const char* end = k + last->keysLen;
+      while (k < end) {
+        const size_t len = (unsigned char)*k++;
+        AddLoweredToFindMap(code, codeLen, k, len, (short)i);
+        k += len;
+      }
+      m_nextKeys.insert(m_nextKeys.end(), static_cast<const char*>(m_lastKeys.data() + last->keys), end);
+    } else {
+      CStockManager::WordToPYJC(rec->m_stockName, rec->m_pinyinCode, 16);
+      IndexNameCombinations(rec, (short)i, &m_nextKeys);
+    }
+    memcpy(made.pinyin, rec->m_pinyinCode, 16);
+    made.keysLen = (uint32_t)(m_nextKeys.size() - made.keys);
+    m_nextLoad.push_back(made);
   }
+  m_lastLoad.swap(m_nextLoad);
+  m_lastKeys.swap(m_nextKeys);
   return 1;
 }
 
@@ -368,7 +536,7 @@ int CKqBourseInfo::LoadBlock(CStringArray& names) {
     CString code = ReadBlockCode(names[i]);
     if (code.Find("NULL") >= 0) code.Format("BK%04d", (i + 1) % 10000);
     code = code.Left(6);
-    StockUserInfo* rec = OwnedRecord(code);
+    StockUserInfo* rec = OwnedRecord(CKqRecordOwner::Key(code, code.GetLength()));
     memset(&rec->m_stockCode, 0, sizeof(CodeInfo));
     rec->m_stockCode.m_marketType = (short)(m_marketId | 1);
     memcpy(rec->m_stockCode.m_code, (LPCSTR)code, code.GetLength());
@@ -445,6 +613,7 @@ int CKqBourseInfo::LoadFromBytes(const unsigned char* data, size_t size, bool st
   memcpy(static_cast<BourseInfo*>(this), data + 4, sizeof(BourseInfo));
   if (m_typeCount < 0 || m_typeCount > kMaxStockTypes) m_typeCount = kMaxStockTypes;
   if (AllocStock(n) == nullptr) return 1;
+  ReserveIndexes(n);
   const unsigned char* p = data + kMarketFileHeader;
   for (int i = 0; i < n; ++i, p += recSize) {
     StockUserBlock tmp;
@@ -454,11 +623,14 @@ int CKqBourseInfo::LoadFromBytes(const unsigned char* data, size_t size, bool st
     tmp.m_prevClose = ReadI32(p + 44);
     memcpy(&tmp.m_fiveDayVolume, p + 48, 4);
     if (recSize == 84) memcpy(tmp.m_blockName, p + 52, 32);
-    StockUserInfo* rec = OwnedRecord(tmp.GetCode());
+    StockUserInfo* rec = OwnedRecord(CKqRecordOwner::Key(tmp.m_stockCode.m_code, 6));
     rec->Copy(&tmp);
     m_pStockList->SetAt(i, rec);
     if (storedPinyin) {
-      AddToFindMap(rec->GetCode(), rec->GetName(), rec->GetPyjc(), (short)i);
+      char code[7], pinyin[17];
+      const size_t codeLen = LowerKey(rec->m_stockCode.m_code, 6, code);
+      const size_t pinyinLen = LowerKey(rec->m_pinyinCode, 16, pinyin);
+      AddLoweredToFindMap(code, codeLen, pinyin, pinyinLen, (short)i);
     } else {
       IndexNameCombinations(rec, (short)i);
     }
@@ -480,8 +652,10 @@ int CKqBourseInfo::ReadStockByFile2() {
 
 int CKqBourseInfo::SaveStockToFile() {
   const int recSize = GetStructSize();
-  std::vector<unsigned char> out(kMarketFileHeader);
-  out.reserve(kMarketFileHeader + (size_t)recSize * (size_t)std::max(m_nStockCount, 0));
+  // One buffer for the whole file, each record written in place: one write a market. The
+  // buffer stays with the thread, so saving market after market touches no new pages.
+  thread_local std::vector<unsigned char> out;
+  out.resize(kMarketFileHeader + (size_t)recSize * (size_t)std::max(m_nStockCount, 0));
   const int32_t version = kMarketFileVersion;
   memcpy(out.data(), &version, 4);
   memcpy(out.data() + 4, static_cast<const BourseInfo*>(this), sizeof(BourseInfo));
@@ -489,7 +663,8 @@ int CKqBourseInfo::SaveStockToFile() {
   for (int i = 0; i < m_nStockCount; ++i) {
     const StockUserInfo* rec = GetAt(i);
     if (rec == nullptr) continue;
-    unsigned char r[84] = {};
+    unsigned char* r = out.data() + kMarketFileHeader + (size_t)recSize * (size_t)n;
+    memset(r, 0, (size_t)recSize);
     memcpy(r + 4, &rec->m_stockCode, 8);
     memcpy(r + 12, rec->m_stockName, 16);
     memcpy(r + 28, rec->m_pinyinCode, 16);
@@ -498,9 +673,9 @@ int CKqBourseInfo::SaveStockToFile() {
     if (recSize == 84) {
       if (auto* block = dynamic_cast<const StockUserBlock*>(rec)) memcpy(r + 52, block->m_blockName, 32);
     }
-    out.insert(out.end(), r, r + recSize);
     ++n;
   }
+  out.resize(kMarketFileHeader + (size_t)recSize * (size_t)n);
   memcpy(out.data() + 4 + sizeof(BourseInfo), &n, 4);
   // Written beside the market file and moved over it, so a failed write never leaves a
   // half-written market file behind.

@@ -160,6 +160,44 @@ TEST_F(MarketTest, ReloadKeepsRecordObjects) {
   EXPECT_EQ(after->m_prevClose, 4000);
 }
 
+// Tables sent again are reloaded from what the last one made of each place: renamed,
+// moved, new and duplicate names must come out as a first load of the same table.
+TEST_F(MarketTest, ReloadedTablesAnswerAsAFirstLoad) {
+  const char* const kChina = "\xD6\xD0\xB9\xFA\xD2\xF8\xD0\xD0";
+  const std::vector<Instrument> second = {
+      {0x1101, "600000", kChina},                // same place and code, new name
+      {0x1101, "600036", kShanghai[2].name},     // moved
+      {0x1101, "600028", kShanghai[1].name},     // moved
+      {0x1101, "601000", kShanghai[0].name},     // new code, an old name
+      {0x1101, "601001", kShanghai[2].name},     // a name twice
+  };
+  const char* const texts[] = {"pfyh", "zgsh", "zsyh", "zgyh", "600000", "600028", "600036", "601000", "601001"};
+  auto answers = [&](CKqBourseInfo* m) {
+    std::vector<std::string> out;
+    for (const char* t : texts) {
+      for (int flags : {1, 2, 4}) out.push_back(std::to_string(m->Find(t, 0, flags)));
+    }
+    for (int i = 0; i < m->GetStockCount(); ++i) out.push_back((LPCSTR)m->GetAt(i)->GetPyjc());
+    return out;
+  };
+  CKqBourseInfo* fresh = AddMarket(0x1100, 20240105, {{0x1101, "A"}}, second);
+  ASSERT_NE(fresh, nullptr);
+  const std::vector<std::string> expected = answers(fresh);
+  CStockManager::FreeStock();
+
+  CKqBourseInfo* market = AddMarket(0x1100, 20240105, {{0x1101, "A"}}, kShanghai);
+  ASSERT_NE(market, nullptr);
+  const StockUserInfo* first[3] = {market->GetAt(0), market->GetAt(1), market->GetAt(2)};
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(AddMarket(0x1100, 20240108, {{0x1101, "A"}}, second), market);
+    EXPECT_EQ(answers(market), expected) << "round " << round;
+    EXPECT_EQ(market->GetAt(0), first[0]);
+    EXPECT_EQ(market->GetAt(1), first[2]);
+    EXPECT_EQ(market->GetAt(2), first[1]);
+  }
+  EXPECT_EQ(market->Find("zsyh", 0, 4), 4) << "the later of two equal names answers";
+}
+
 TEST_F(MarketTest, DayPositions) {
   ASSERT_NE(AddMarket(0x1200, 20240105, {{0x1201, "A"}}, {{0x1201, "000001", "x"}}), nullptr);
   const short t = 0x1201;
