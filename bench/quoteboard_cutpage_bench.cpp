@@ -6,10 +6,11 @@
 
 #include <afxwin.h>
 
-#include <chrono>
-#include <utility>
+#include <time.h>
+
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "KqAnswer.h"
@@ -84,6 +85,14 @@ struct World {
 World* g_world = nullptr;
 double g_directSeconds = 0;
 
+// The thread's own processor time: the machine is shared, and time spent waiting for a core
+// would be counted against whichever case happened to be waiting.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
 void MakeWorld(World& w) {
   w.main = new CMDIFrameWnd;
   w.main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600));
@@ -140,13 +149,13 @@ void BM_DirectToTheObjects(benchmark::State& state) {
     for (BenchObj* o : p.objs) objs.emplace_back(o, p.view);
   const int before = Taken(w);
   int64_t n = 0;
-  auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   for (auto _ : state) {
     for (Answer& a : w.answers)
       for (auto& [obj, view] : objs) obj->OnUpdateData(&a, view);
     ++n;
   }
-  g_directSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
+  g_directSeconds = (ThreadSeconds() - start) / (double)n;
   state.counters["taken_per_run"] = (double)(Taken(w) - before) / (double)n;
 }
 
@@ -154,12 +163,12 @@ void BM_ThroughTheCutPage(benchmark::State& state) {
   World& w = *g_world;
   const int before = Taken(w);
   int64_t n = 0;
-  auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   for (auto _ : state) {
     for (Answer& a : w.answers) w.pages[0].view->OnCommNotify(0, (LPARAM)&a);
     ++n;
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
+  const double seconds = (ThreadSeconds() - start) / (double)n;
   if (g_directSeconds > 0) state.counters["vs_direct"] = seconds / g_directSeconds;
   state.counters["taken_per_run"] = (double)(Taken(w) - before) / (double)n;
 }
