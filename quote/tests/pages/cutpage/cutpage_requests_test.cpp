@@ -114,17 +114,18 @@ TEST_F(CutPageRequests, TheAnswersWayFollowsTheFramesListThePartnerAndClosedPage
   };
   EXPECT_EQ(answer(), (Log{"a page answer", "b page answer", "c page answer", "d page answer", "partner page answer"}));
 
-  c->DestroyWindow();
   list.SetAt(list.Find(b), d);
   list.SetAt(list.FindIndex(3), b);
+  EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "c page answer", "b page answer", "partner page answer"}))
+      << "two pages that changed places are served in their new order";
+  c->DestroyWindow();
   EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "b page answer", "partner page answer"}))
-      << "a closed page is left out, two pages that changed places are served in their new order";
-
-  a->SetPartnerView(other);
+      << "a closed page is left out";
   list.AddTail(partner);
+  a->SetPartnerView(other);
   EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "b page answer", "partner page answer",
                            "other page answer"}))
-      << "the new partner and a page added to the list";
+      << "a page added to the list and the new partner";
 
   d->onAnswer = [&] { b->DestroyWindow(); };
   EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "partner page answer", "other page answer"}))
