@@ -1,7 +1,8 @@
 // 10,000 answers fanned out by a cut page through a page frame of eight cut pages with three
 // chart objects each and a partner view, against handing the same answers to the same
-// objects' OnUpdateData directly in the same order. The "vs_direct" counter is the ratio; the
-// goal is within 1.5: the page's routing must stay small beside what the objects do.
+// objects' OnUpdateData directly in the same order. The "vs_direct" counter of the page's case
+// is the ratio of processor times, the two passes taken in turn; the goal is within 1.5: the
+// page's routing must stay small beside what the objects do.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -83,7 +84,6 @@ struct World {
   std::vector<Answer> answers = Answers();
 };
 World* g_world = nullptr;
-double g_directSeconds = 0;
 
 // The thread's own processor time: the machine is shared, and time spent waiting for a core
 // would be counted against whichever case happened to be waiting.
@@ -142,38 +142,61 @@ int Taken(World& w) {
 
 // The objects in the fan-out's order (the page, the frame's others, the partner), each with
 // its own view, called through the chart library's interface as the page calls them.
-void BM_DirectToTheObjects(benchmark::State& state) {
-  World& w = *g_world;
+std::vector<std::pair<CKqDrawObj*, CKqView*>> DirectOrder(World& w) {
   std::vector<std::pair<CKqDrawObj*, CKqView*>> objs;
   for (Page& p : w.pages)
     for (BenchObj* o : p.objs) objs.emplace_back(o, p.view);
+  return objs;
+}
+
+void DirectPass(World& w, const std::vector<std::pair<CKqDrawObj*, CKqView*>>& objs) {
+  for (Answer& a : w.answers)
+    for (auto& [obj, view] : objs) obj->OnUpdateData(&a, view);
+}
+
+void FanOutPass(World& w) {
+  for (Answer& a : w.answers) w.pages[0].view->OnCommNotify(0, (LPARAM)&a);
+}
+
+void BM_DirectToTheObjects(benchmark::State& state) {
+  World& w = *g_world;
+  const auto objs = DirectOrder(w);
   const int before = Taken(w);
   int64_t n = 0;
-  const double start = ThreadSeconds();
   for (auto _ : state) {
-    for (Answer& a : w.answers)
-      for (auto& [obj, view] : objs) obj->OnUpdateData(&a, view);
+    DirectPass(w, objs);
     ++n;
   }
-  g_directSeconds = (ThreadSeconds() - start) / (double)n;
   state.counters["taken_per_run"] = (double)(Taken(w) - before) / (double)n;
 }
 
+// Each iteration runs one direct pass and one pass through the page, so that both see the
+// same state of a shared machine; the ratio is of their summed processor times.
 void BM_ThroughTheCutPage(benchmark::State& state) {
   World& w = *g_world;
-  const int before = Taken(w);
+  const auto objs = DirectOrder(w);
+  double direct = 0, through = 0;
   int64_t n = 0;
-  const double start = ThreadSeconds();
+  int taken = 0;
   for (auto _ : state) {
-    for (Answer& a : w.answers) w.pages[0].view->OnCommNotify(0, (LPARAM)&a);
+    state.PauseTiming();
+    double t0 = ThreadSeconds();
+    DirectPass(w, objs);
+    direct += ThreadSeconds() - t0;
+    const int before = Taken(w);
+    state.ResumeTiming();
+    t0 = ThreadSeconds();
+    FanOutPass(w);
+    through += ThreadSeconds() - t0;
+    state.PauseTiming();
+    taken += Taken(w) - before;
+    state.ResumeTiming();
     ++n;
   }
-  const double seconds = (ThreadSeconds() - start) / (double)n;
-  if (g_directSeconds > 0) state.counters["vs_direct"] = seconds / g_directSeconds;
-  state.counters["taken_per_run"] = (double)(Taken(w) - before) / (double)n;
+  state.counters["vs_direct"] = direct > 0 ? through / direct : 0;
+  state.counters["taken_per_run"] = (double)taken / (double)n;
 }
 
-// The direct case runs first so that the page's case can give its ratio.
 BENCHMARK(BM_DirectToTheObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThroughTheCutPage)->Unit(benchmark::kMillisecond);
 

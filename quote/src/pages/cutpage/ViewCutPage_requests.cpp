@@ -240,7 +240,7 @@ LRESULT CViewCutPage::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
       return 0;
     }
   }
-  if (IsTableValid() && m_pTableWnd) return m_pTableWnd->OnTableAnswer(wParam, lParam);
+  if (m_pTableWnd && IsTableValid()) return m_pTableWnd->OnTableAnswer(wParam, lParam);
   if (!chart) return 0;
   CPtrList* objects = GetObj();
   for (POSITION pos = objects->GetHeadPosition(); pos;) {
