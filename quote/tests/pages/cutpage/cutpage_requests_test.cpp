@@ -103,8 +103,10 @@ TEST_F(CutPageRequests, TheAnswersWayFollowsTheFramesListThePartnerAndClosedPage
   TestPage* d = NewPage("d");
   TestPage* partner = NewPage("partner");
   TestPage* other = NewPage("other");
+  TestPage* x = NewPage("x");
+  TestPage* y = NewPage("y");
   CPtrList& list = frame->GetViewList();
-  for (TestPage* p : {partner, other}) list.RemoveAt(list.Find(p));
+  for (TestPage* p : {partner, other, x, y}) list.RemoveAt(list.Find(p));
   a->SetPartnerView(partner);
   int record = 7;
   auto answer = [&] {
@@ -135,6 +137,13 @@ TEST_F(CutPageRequests, TheAnswersWayFollowsTheFramesListThePartnerAndClosedPage
   answer();
   other->onAnswer = nullptr;
   EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "partner page answer"})) << "no partner any more";
+
+  // x links itself with y and goes: it unlinks y, but a still names it.
+  a->SetPartnerView(x);
+  x->SetPartnerView(y);
+  x->DestroyWindow();
+  EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "partner page answer"}))
+      << "a partner that went is not served";
 }
 
 TEST_F(CutPageRequests, OnlyShownObjectsTakeAnAnswerAndATableTakesItWithoutAChart) {
