@@ -1,16 +1,22 @@
 // 10,000 answers fanned out by a cut page through a page frame of eight cut pages with three
 // chart objects each and a partner view, against handing the same answers to the same
-// objects' OnUpdateData directly in the same order. The "vs_direct" counter is the ratio; the
-// goal is within 1.5: the page's routing must stay small beside what the objects do.
+// objects' OnUpdateData directly in the same order. The "vs_direct" counter of the page's case
+// is the ratio of processor times, the two passes taken in turn; the goal is within 1.5: the
+// page's routing must stay small beside what the objects do.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "KqAnswer.h"
 #include "KqDrawObj.h"
+#include "MarketRecords.h"
 #include "app/KqControlApp.h"
 #include "frame/KqChildFrame.h"
 #include "kr/ui_internal.h"
@@ -20,40 +26,48 @@ namespace {
 
 constexpr int kPages = 8, kObjects = 3, kAnswers = 10000;
 
-// An answer: the requester's key and a pushed price, as an object sees it.
+// An answer as it arrives: the communication library's event record (size, sub-kind 4 at
+// byte 16, length at 24, the answer at 32) around the quote server's answer, whose head
+// names the requester's key.
 struct Answer {
-  uint32_t size = sizeof(Answer);
-  uint32_t handle = 0;
-  uint32_t key = 0;
-  int32_t price = 0;
-  char code[8] = {};
+  uint32_t size = 40;
+  uint32_t pad[3] = {};
+  uint32_t subKind = 4;
+  uint32_t pad2 = 0;
+  uint32_t total = sizeof(Body);
+  uint32_t pad3 = 0;
+  const void* data = nullptr;
+  struct Body {
+    DataHead head;
+    int32_t price;
+  } body{};
 };
+static_assert(offsetof(Answer, data) == 32);
 
-// A chart object keeps only its own answers: it compares the key and the code and, when the
-// answer is its own, takes the price.
+// A chart object keeps only its own answers: as the library's objects do first, it takes the
+// answer out of the event record and compares the requester's key with its own; only its own
+// answer goes further.
 class BenchObj : public CKqDrawObj {
  public:
-  explicit BenchObj(uint32_t key) : CKqDrawObj(CRect(0, 0, 100, 100)), m_key(key) {}
+  explicit BenchObj(uint32_t key) : CKqDrawObj(CRect(0, 0, 100, 100)) { m_nAskKey = key; }
   void OnUpdateData(void* data, CKqView*) override {
-    auto* a = static_cast<const Answer*>(data);
-    if (a->key != m_key || std::memcmp(a->code, "600000", 6) != 0) return;
-    m_price += a->price;
+    const DataHead* head = GetAnswerData(data);
+    if (!head || !IsSelfThis(const_cast<DataHead*>(head))) return;
+    m_price += reinterpret_cast<const Answer::Body*>(head)->price;
     ++m_taken;
   }
   int64_t m_price = 0;
   int m_taken = 0;
-
- private:
-  uint32_t m_key;
 };
 
 std::vector<Answer> Answers() {
   std::vector<Answer> out(kAnswers);
   for (int i = 0; i < kAnswers; ++i) {
-    out[i].key = (uint32_t)(i % ((kPages + 1) * kObjects));
-    out[i].price = i;
-    std::memcpy(out[i].code, "600000", 6);
+    out[i].body.head.m_type = 0x0301;
+    out[i].body.head.m_key = (uint32_t)(i % ((kPages + 1) * kObjects));
+    out[i].body.price = i;
   }
+  for (Answer& a : out) a.data = &a.body;
   return out;
 }
 
@@ -62,10 +76,29 @@ struct Page {
   std::vector<BenchObj*> objs;
 };
 
-double g_directSeconds = 0;
-
-std::vector<Page> MakePages(CFrameWnd* frame) {
+// One frame of pages serves both cases, so that both reach the same objects in the same order.
+struct World {
+  CKqControlApp app;
+  CMDIFrameWnd* main = nullptr;
   std::vector<Page> pages;
+  std::vector<Answer> answers = Answers();
+};
+World* g_world = nullptr;
+
+// The thread's own processor time: the machine is shared, and time spent waiting for a core
+// would be counted against whichever case happened to be waiting.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+void MakeWorld(World& w) {
+  w.main = new CMDIFrameWnd;
+  w.main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600));
+  w.app.m_pMainWnd = w.main;
+  auto* frame = new CChildFrame;
+  frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 500), w.main);
   uint32_t key = 0;
   for (int p = 0; p <= kPages; ++p) {
     auto* view = new CViewCutPage;
@@ -79,68 +112,105 @@ std::vector<Page> MakePages(CFrameWnd* frame) {
       page.objs.push_back(obj);
     }
     view->SetCurObj(page.objs[0]);
-    pages.push_back(page);
+    w.pages.push_back(page);
   }
-  return pages;
-}
-
-void BM_DirectToTheObjects(benchmark::State& state) {
-  std::vector<BenchObj*> objs;
-  for (int i = 0; i < (kPages + 1) * kObjects; ++i) objs.push_back(new BenchObj((uint32_t)i));
-  std::vector<Answer> answers = Answers();
-  int64_t n = 0;
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (Answer& a : answers)
-      for (BenchObj* o : objs) o->OnUpdateData(&a, nullptr);
-    ++n;
-  }
-  g_directSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
-  benchmark::DoNotOptimize(objs[0]->m_price);
-  for (BenchObj* o : objs) delete o;
-}
-
-void BM_ThroughTheCutPage(benchmark::State& state) {
-  CKqControlApp app;
-  auto* main = new CMDIFrameWnd;
-  main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600));
-  app.m_pMainWnd = main;
-  auto* frame = new CChildFrame;
-  frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 500), main);
-  std::vector<Page> pages = MakePages(frame);
   // The last page is the first one's partner, outside the frame's list.
   CPtrList& list = frame->GetViewList();
-  for (int p = 1; p < kPages; ++p) frame->AddPageView(pages[(size_t)p].view);
-  if (POSITION pos = list.Find(pages[kPages].view)) list.RemoveAt(pos);
-  pages[0].view->SetPartnerView(pages[kPages].view);
+  for (int p = 1; p < kPages; ++p) frame->AddPageView(w.pages[(size_t)p].view);
+  if (POSITION pos = list.Find(w.pages[kPages].view)) list.RemoveAt(pos);
+  w.pages[0].view->SetPartnerView(w.pages[kPages].view);
   kr::ui::PumpPending();
-  std::vector<Answer> answers = Answers();
-  int64_t n = 0;
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (Answer& a : answers) pages[0].view->OnCommNotify(0, (LPARAM)&a);
-    ++n;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
-  if (g_directSeconds > 0) state.counters["vs_direct"] = seconds / g_directSeconds;
-  int taken = 0;
-  for (Page& p : pages)
-    for (BenchObj* o : p.objs) taken += o->m_taken;
-  state.counters["taken_per_run"] = (double)taken / (double)n;
-  for (Page& p : pages) p.view->GetObj()->RemoveAll();
+}
+
+void EndWorld(World& w) {
+  for (Page& p : w.pages) p.view->GetObj()->RemoveAll();
   SetClosingAllPages(true);
-  main->DestroyWindow();
+  w.main->DestroyWindow();
   SetClosingAllPages(false);
-  app.m_pMainWnd = nullptr;
+  w.app.m_pMainWnd = nullptr;
   kr::ui::PumpPending();
-  for (Page& p : pages)
+  for (Page& p : w.pages)
     for (BenchObj* o : p.objs) delete o;
 }
 
-// The direct case runs first so that the page's case can give its ratio.
+int Taken(World& w) {
+  int taken = 0;
+  for (Page& p : w.pages)
+    for (BenchObj* o : p.objs) taken += o->m_taken;
+  return taken;
+}
+
+// The objects in the fan-out's order (the page, the frame's others, the partner), each with
+// its own view, called through the chart library's interface as the page calls them.
+std::vector<std::pair<CKqDrawObj*, CKqView*>> DirectOrder(World& w) {
+  std::vector<std::pair<CKqDrawObj*, CKqView*>> objs;
+  for (Page& p : w.pages)
+    for (BenchObj* o : p.objs) objs.emplace_back(o, p.view);
+  return objs;
+}
+
+void DirectPass(World& w, const std::vector<std::pair<CKqDrawObj*, CKqView*>>& objs) {
+  for (Answer& a : w.answers)
+    for (auto& [obj, view] : objs) obj->OnUpdateData(&a, view);
+}
+
+void FanOutPass(World& w) {
+  for (Answer& a : w.answers) w.pages[0].view->OnCommNotify(0, (LPARAM)&a);
+}
+
+void BM_DirectToTheObjects(benchmark::State& state) {
+  World& w = *g_world;
+  const auto objs = DirectOrder(w);
+  const int before = Taken(w);
+  int64_t n = 0;
+  for (auto _ : state) {
+    DirectPass(w, objs);
+    ++n;
+  }
+  state.counters["taken_per_run"] = (double)(Taken(w) - before) / (double)n;
+}
+
+// Each iteration runs one direct pass and one pass through the page, so that both see the
+// same state of a shared machine; the ratio is of their summed processor times.
+void BM_ThroughTheCutPage(benchmark::State& state) {
+  World& w = *g_world;
+  const auto objs = DirectOrder(w);
+  double direct = 0, through = 0;
+  int64_t n = 0;
+  int taken = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    double t0 = ThreadSeconds();
+    DirectPass(w, objs);
+    direct += ThreadSeconds() - t0;
+    const int before = Taken(w);
+    state.ResumeTiming();
+    t0 = ThreadSeconds();
+    FanOutPass(w);
+    through += ThreadSeconds() - t0;
+    state.PauseTiming();
+    taken += Taken(w) - before;
+    state.ResumeTiming();
+    ++n;
+  }
+  state.counters["vs_direct"] = direct > 0 ? through / direct : 0;
+  state.counters["taken_per_run"] = (double)taken / (double)n;
+}
+
 BENCHMARK(BM_DirectToTheObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThroughTheCutPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  World world;
+  g_world = &world;
+  MakeWorld(world);
+  benchmark::RunSpecifiedBenchmarks();
+  EndWorld(world);
+  g_world = nullptr;
+  benchmark::Shutdown();
+  return 0;
+}

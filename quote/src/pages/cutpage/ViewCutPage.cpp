@@ -64,12 +64,16 @@ std::unordered_set<const CView*>& LivePages() {
   return pages;
 }
 
+// Starts at 1: a route stamped 0 was never worked out.
+uint64_t g_livePagesStamp = 1;
+
 }  // namespace
 
 CViewCutPage::CViewCutPage() {
   m_bCycleTimer = 0;
   m_nViewKey = (int32_t)ViewKeys().Add(std::make_shared<ViewKeyEntry>(ViewKeyEntry{this}));
   LivePages().insert(static_cast<const CView*>(this));
+  ++g_livePagesStamp;
   Default();
 }
 
@@ -80,7 +84,10 @@ CViewCutPage::~CViewCutPage() {
   Delete();
   ViewKeys().Remove((uint32_t)m_nViewKey);
   LivePages().erase(static_cast<const CView*>(this));
+  ++g_livePagesStamp;
 }
+
+uint64_t CViewCutPage::LivePagesStamp() { return g_livePagesStamp; }
 
 CViewCutPage* CViewCutPage::FromLiveView(const CView* pView) {
   if (!pView || !LivePages().count(pView)) return nullptr;
@@ -161,6 +168,8 @@ void CViewCutPage::OnDestroy() {
   KillTimer(KQ_CUT_CYCLE_TIMER);
   KillTimer((UINT_PTR)this);
   m_bCycleTimer = 0;
+  m_pAnswerFrame = nullptr;
+  m_hAnswerFrame = nullptr;
   if (CKqChildFrame* frame = GetChildFrame()) frame->SetFrameKind(0);
   CScrollView::OnDestroy();
 }
@@ -266,7 +275,7 @@ int CViewCutPage::IsChartPage() {
 int CViewCutPage::IsEmptyPage() { return !IsTableValid() && Chart() == nullptr ? 1 : 0; }
 
 int CViewCutPage::IsTableValid() {
-  if (IsClosingAllPages() || !m_pTableWnd || !::IsWindow(m_pTableWnd->GetSafeHwnd())) return 0;
+  if (!m_pTableWnd || IsClosingAllPages() || !::IsWindow(m_pTableWnd->GetSafeHwnd())) return 0;
   return m_pTableWnd->GetParent() == this ? 1 : 0;
 }
 

@@ -12,7 +12,9 @@
 
 #include <afxwin.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "pages/base/KqBaseView.h"
 
@@ -262,6 +264,14 @@ class CViewCutPage : public CKqBaseView {
   void StartCycleTimer();
   // One view's handling of an answer inside the fan-out, protected on its own.
   void OfferAnswer(CViewCutPage* pView, LPARAM lParam);
+  // The frame's view list the answers go through; the frame is remembered while the page's
+  // window sits right in it.
+  CPtrList* AnswerViewList();
+  bool AnswerRouteHolds(CPtrList* list) const;
+  void WorkOutAnswerRoute(CPtrList* list);
+  // Counts every cut page made or destroyed: a route worked out under one count names only
+  // live pages while the count stands.
+  static uint64_t LivePagesStamp();
   // The key table without a user binding; kNotMapped for keys outside it.
   int MapKey(CViewCutPage* pActive, UINT nChar, UINT nRepCnt, UINT nFlags, bool& bSent);
   int EnterResult(int nAnswer, UINT nRepCnt, UINT nFlags, bool& bDone);
@@ -288,4 +298,18 @@ class CViewCutPage : public CKqBaseView {
   // The title bar is the base view's m_pSuperTitle.
 
   UINT m_nCyclePeriod = 0;
+
+  // Who this page's answers go to after itself: worked out once, kept while the frame's list,
+  // the partner and the set of live pages stay as they were.
+  struct AnswerRoute {
+    uint64_t livePages = 0;  // 0: not worked out
+    CPtrList* list = nullptr;
+    CViewCutPage* partner = nullptr;
+    std::vector<void*> entries;          // the frame's list as the route saw it
+    std::vector<CViewCutPage*> targets;  // the pages served after this one, in order, each once
+    size_t partnerAt = SIZE_MAX;         // the partner's place in targets: served without a window
+  };
+  AnswerRoute m_answerRoute;
+  CKqChildFrame* m_pAnswerFrame = nullptr;
+  HWND m_hAnswerFrame = nullptr;
 };

@@ -41,6 +41,40 @@ bool TransferSubKind(LPARAM lParam, DWORD& subKind) {
   return true;
 }
 
+// Whether a record is the information server's. In a fan-out all views ask about the same
+// record: the first one's look-up serves the rest.
+struct FanOutRecord {
+  LPARAM record = 0;
+  int isInfo = -1;  // -1: not looked up yet
+};
+FanOutRecord* g_fanOutRecord = nullptr;
+
+bool IsInfoServerRecord(LPARAM lParam) {
+  FanOutRecord* cached = g_fanOutRecord && g_fanOutRecord->record == lParam ? g_fanOutRecord : nullptr;
+  if (cached && cached->isInfo >= 0) return cached->isInfo != 0;
+  CCommDataManager* manager = GetCommDataManager();
+  CCommunicationDllConnect* info = manager ? manager->GetCommByID(kInfoServer, nullptr) : nullptr;
+  const bool is = info && info->IsSessionID(reinterpret_cast<const CNI_General*>(lParam));
+  if (cached) cached->isInfo = is ? 1 : 0;
+  return is;
+}
+
+// The record in delivery while a fan-out runs; a fan-out started by a handler has its own.
+class AnswerInFanOut {
+ public:
+  explicit AnswerInFanOut(LPARAM lParam) : m_outer(g_fanOutRecord) {
+    m_own.record = lParam;
+    g_fanOutRecord = &m_own;
+  }
+  ~AnswerInFanOut() { g_fanOutRecord = m_outer; }
+  AnswerInFanOut(const AnswerInFanOut&) = delete;
+  AnswerInFanOut& operator=(const AnswerInFanOut&) = delete;
+
+ private:
+  FanOutRecord m_own;
+  FanOutRecord* m_outer;
+};
+
 }  // namespace
 
 // ---- requests ------------------------------------------------------------------------------
@@ -107,42 +141,92 @@ void CViewCutPage::OfferAnswer(CViewCutPage* pView, LPARAM lParam) {
   }
 }
 
+CPtrList* CViewCutPage::AnswerViewList() {
+  HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+  if (parent && parent == m_hAnswerFrame) return &m_pAnswerFrame->GetViewList();
+  CKqChildFrame* frame = GetChildFrame();
+  // Only a frame that is the window's own parent is remembered: one look at the parent then
+  // proves it. Deeper in (a splitter, a bar that may float) the frame is looked for anew.
+  const bool direct = frame && parent && frame->m_hWnd == parent;
+  m_pAnswerFrame = direct ? frame : nullptr;
+  m_hAnswerFrame = direct ? parent : nullptr;
+  return frame ? &frame->GetViewList() : nullptr;
+}
+
+bool CViewCutPage::AnswerRouteHolds(CPtrList* list) const {
+  const AnswerRoute& r = m_answerRoute;
+  if (r.livePages != LivePagesStamp() || r.list != list || r.partner != m_pPartnerView) return false;
+  if (!list) return true;
+  size_t i = 0;
+  for (POSITION pos = list->GetHeadPosition(); pos; ++i)
+    if (i >= r.entries.size() || r.entries[i] != list->GetNext(pos)) return false;
+  return i == r.entries.size();
+}
+
+void CViewCutPage::WorkOutAnswerRoute(CPtrList* list) {
+  AnswerRoute& r = m_answerRoute;
+  r.entries.clear();
+  r.targets.clear();
+  r.partnerAt = SIZE_MAX;
+  auto taken = [&](CViewCutPage* view) {
+    return view == this || std::find(r.targets.begin(), r.targets.end(), view) != r.targets.end();
+  };
+  if (list) {
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+      void* entry = list->GetNext(pos);
+      r.entries.push_back(entry);
+      // An entry counts only while it is a cut page that lives: a view that went may still
+      // be in the list. Whether its window lives is asked at each answer.
+      CViewCutPage* cut = FromLiveView(static_cast<CView*>(entry));
+      if (cut && !taken(cut)) r.targets.push_back(cut);
+    }
+  }
+  // A partner that went without unlinking itself is not served.
+  CViewCutPage* partner = FromLiveView(m_pPartnerView);
+  if (partner && !taken(partner)) {
+    r.partnerAt = r.targets.size();
+    r.targets.push_back(partner);
+  }
+  r.list = list;
+  r.partner = m_pPartnerView;
+  r.livePages = LivePagesStamp();
+}
+
 LRESULT CViewCutPage::OnCommNotify(WPARAM, LPARAM lParam) {
   // A view in the frame's list that is also the partner takes the answer once: a pushed
   // record applied twice would count twice.
-  // Most frames hold a handful of pages: the record of who was served stays on the stack.
-  CViewCutPage* seen[16];
-  size_t seenCount = 0;
-  std::vector<CViewCutPage*> more;
-  auto offer = [&](CViewCutPage* view) {
-    if (!view || std::find(seen, seen + seenCount, view) != seen + seenCount ||
-        std::find(more.begin(), more.end(), view) != more.end())
-      return;
-    if (seenCount < std::size(seen))
-      seen[seenCount++] = view;
-    else
-      more.push_back(view);
-    OfferAnswer(view, lParam);
-  };
-  offer(this);
-  if (CPtrList* list = GetFrameViewList()) {
-    for (POSITION pos = list->GetHeadPosition(); pos;) {
-      // An entry is looked at only while it is a cut page that lives: a view that went
-      // may still be in the list. A live page whose window went has its handle cleared.
-      CViewCutPage* cut = FromLiveView(static_cast<CView*>(list->GetNext(pos)));
-      if (cut && cut->m_hWnd) offer(cut);
-    }
+  AnswerInFanOut answer(lParam);
+  CPtrList* list = AnswerViewList();
+  if (!AnswerRouteHolds(list)) WorkOutAnswerRoute(list);
+  // A handler may close pages, this one included: the route is read from here on as it
+  // stood, and checked against the live pages only once some page was made or destroyed.
+  CViewCutPage* local[16];
+  const std::vector<CViewCutPage*>& route = m_answerRoute.targets;
+  const size_t count = route.size();
+  std::vector<CViewCutPage*> spill;
+  CViewCutPage* const* targets = local;
+  if (count <= std::size(local)) {
+    std::copy(route.begin(), route.end(), local);
+  } else {
+    spill = route;
+    targets = spill.data();
   }
-  if (m_pPartnerView) offer(m_pPartnerView);
+  const size_t partnerAt = m_answerRoute.partnerAt;
+  const uint64_t stamp = LivePagesStamp();
+  OfferAnswer(this, lParam);
+  for (size_t i = 0; i < count; ++i) {
+    CViewCutPage* view = targets[i];
+    if (LivePagesStamp() != stamp && !FromLiveView(view)) continue;
+    // A live page whose window went has its handle cleared.
+    if (i == partnerAt || view->m_hWnd) OfferAnswer(view, lParam);
+  }
   return -2;
 }
 
 LRESULT CViewCutPage::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
   CKqDrawObj* chart = Chart();
   if (lParam) {
-    CCommDataManager* manager = GetCommDataManager();
-    CCommunicationDllConnect* info = manager ? manager->GetCommByID(kInfoServer, nullptr) : nullptr;
-    if (info && info->IsSessionID(reinterpret_cast<const CNI_General*>(lParam))) {
+    if (IsInfoServerRecord(lParam)) {
       DWORD subKind = 0;
       if (TransferSubKind(lParam, subKind) && subKind == kTransferComplete) {
         if (chart)
@@ -156,10 +240,11 @@ LRESULT CViewCutPage::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
       return 0;
     }
   }
-  if (IsTableValid() && m_pTableWnd) return m_pTableWnd->OnTableAnswer(wParam, lParam);
+  if (m_pTableWnd && IsTableValid()) return m_pTableWnd->OnTableAnswer(wParam, lParam);
   if (!chart) return 0;
-  for (POSITION pos = GetObj()->GetHeadPosition(); pos;) {
-    auto* obj = static_cast<CKqDrawObj*>(GetObj()->GetNext(pos));
+  CPtrList* objects = GetObj();
+  for (POSITION pos = objects->GetHeadPosition(); pos;) {
+    auto* obj = static_cast<CKqDrawObj*>(objects->GetNext(pos));
     if (obj->IsShow()) obj->OnUpdateData(reinterpret_cast<void*>(lParam), this);
   }
   return -2;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -121,6 +122,7 @@ class TestPage : public CViewCutPage {
   }
   LRESULT OnPageAnswer(WPARAM wParam, LPARAM lParam) override {
     if (m_log) m_log->push_back(m_name + " page answer");
+    if (onAnswer) onAnswer();
     if (throwOnAnswer) throw std::runtime_error("kaputt");
     return CViewCutPage::OnPageAnswer(wParam, lParam);
   }
@@ -177,6 +179,8 @@ class TestPage : public CViewCutPage {
 
   std::map<std::string, int> answers;
   bool throwOnAnswer = false;
+  // Runs inside the page's handling of an answer.
+  std::function<void()> onAnswer;
   bool logKeyDowns = false;
   int rightView = 0;
   int multiView = 0;

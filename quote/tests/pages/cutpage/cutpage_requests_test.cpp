@@ -94,6 +94,58 @@ TEST_F(CutPageRequests, AnAnswerReachesThisPageThenTheFramesLivePagesInOrderThen
   EXPECT_NE(runLog.find("kaputt", at), std::string::npos);
 }
 
+// The fan-out keeps its list of pages between answers: whatever changed in between, and
+// a page closed by an earlier page's handling of the same answer, must still be seen.
+TEST_F(CutPageRequests, TheAnswersWayFollowsTheFramesListThePartnerAndClosedPagesBetweenAndWithinAnswers) {
+  TestPage* a = NewPage("a");
+  TestPage* b = NewPage("b");
+  TestPage* c = NewPage("c");
+  TestPage* d = NewPage("d");
+  TestPage* partner = NewPage("partner");
+  TestPage* other = NewPage("other");
+  TestPage* x = NewPage("x");
+  TestPage* y = NewPage("y");
+  CPtrList& list = frame->GetViewList();
+  for (TestPage* p : {partner, other, x, y}) list.RemoveAt(list.Find(p));
+  a->SetPartnerView(partner);
+  int record = 7;
+  auto answer = [&] {
+    log.clear();
+    EXPECT_EQ(a->SendMessage(g_nNotifyMessage, 0, (LPARAM)&record), -2);
+    return log;
+  };
+  EXPECT_EQ(answer(), (Log{"a page answer", "b page answer", "c page answer", "d page answer", "partner page answer"}));
+
+  list.SetAt(list.Find(b), d);
+  list.SetAt(list.FindIndex(3), b);
+  EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "c page answer", "b page answer", "partner page answer"}))
+      << "two pages that changed places are served in their new order";
+  c->DestroyWindow();
+  EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "b page answer", "partner page answer"}))
+      << "a closed page is left out";
+  list.AddTail(partner);
+  a->SetPartnerView(other);
+  EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "b page answer", "partner page answer",
+                           "other page answer"}))
+      << "a page added to the list and the new partner";
+
+  d->onAnswer = [&] { b->DestroyWindow(); };
+  EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "partner page answer", "other page answer"}))
+      << "a page closed while the answer goes round is not reached";
+  d->onAnswer = nullptr;
+  other->onAnswer = [&] { a->SetPartnerView(nullptr); };
+  answer();
+  other->onAnswer = nullptr;
+  EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "partner page answer"})) << "no partner any more";
+
+  // x links itself with y and goes: it unlinks y, but a still names it.
+  a->SetPartnerView(x);
+  x->SetPartnerView(y);
+  x->DestroyWindow();
+  EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "partner page answer"}))
+      << "a partner that went is not served";
+}
+
 TEST_F(CutPageRequests, OnlyShownObjectsTakeAnAnswerAndATableTakesItWithoutAChart) {
   TestPage* page = NewPage("p");
   RecordingChart* shown = GiveChart(page, "shown");
