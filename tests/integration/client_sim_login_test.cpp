@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include <afxsock.h>
 #include <afxwin.h>
 
 #include "ChartMessages.h"
@@ -33,7 +34,7 @@
 namespace {
 
 using kr::test::PumpUntil;
-constexpr char kEntry[] = "本地模拟行情";
+constexpr char kEntry[] = "行情-本地模拟行情";
 
 // The simulator with its log kept, so the test can tell which requests it was asked.
 class LoggingSimulator {
@@ -56,6 +57,12 @@ class LoggingSimulator {
   bool ok() const { return m_ok; }
   int port() const { return m_server->Port(); }
   qsim::Server& server() { return *m_server; }
+  std::string Dump() {
+    std::lock_guard<std::mutex> g(m_lock);
+    std::string all;
+    for (const std::string& l : m_lines) all += l + "\n";
+    return all;
+  }
   int Count(const std::string& part) {
     std::lock_guard<std::mutex> g(m_lock);
     return (int)std::count_if(m_lines.begin(), m_lines.end(),
@@ -83,6 +90,16 @@ class AnswerWindow : public CWnd {
   std::vector<Answer> answers;
   int handOvers = 0, onOtherThreads = 0;
   bool Make() { return CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0) != FALSE; }
+  std::string Dump() const {
+    std::string all = "answers:";
+    char b[32];
+    for (const Answer& a : answers) {
+      snprintf(b, sizeof b, " %04x/%u", a.type, (unsigned)a.length);
+      all += b;
+    }
+    snprintf(b, sizeof b, " hand-overs %d", handOvers);
+    return all + b;
+  }
   int Count(uint16_t type) const {
     return (int)std::count_if(answers.begin(), answers.end(), [&](const Answer& a) { return a.type == type; });
   }
@@ -110,7 +127,7 @@ class AnswerWindow : public CWnd {
 
 void WriteSimSettings(int port) {
   const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
-  CFile::Remove(file);
+  ::DeleteFileA(file);
   CKqConfigBase cfg;
   DqtConnectParam p{};
   strcpy(p.m_szServerName, kEntry);
@@ -122,6 +139,8 @@ void WriteSimSettings(int port) {
   DqtCommonalityInfo info{};
   strcpy(info.m_szCurServer[0], kEntry);
   info.m_cMainServer[0] = 1;
+  strcpy(info.m_szCommonUser, "demo");
+  strcpy(info.m_szCommonPwd, "demo");
   cfg.WriteCommonalityInfo(info, file);
   g_DqtCommonalityInfo = DqtCommonalityInfo{};
   cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
@@ -188,8 +207,9 @@ TEST_F(ClientOnSimulator, LoginTransfersTheInitialDataAndStoresTheCodeTablesOnTh
   ASSERT_NE(GetCommDataManager()->GetCommByID(COMM_SRV_QUOTES), nullptr);
   EXPECT_EQ(kr::quote::net::LoadInitialData(frame), 0);
 
+  EXPECT_EQ(CApiCommunication::IsFullyBound(), 1);
   Connect();
-  ASSERT_TRUE(Pump([&] { return StockCount(0x1100) > 0 && StockCount(0x1200) > 0; }));
+  ASSERT_TRUE(Pump([&] { return StockCount(0x1100) > 0 && StockCount(0x1200) > 0; })) << sim.Dump() << answers.Dump();
   EXPECT_EQ(sim.Count("login of demo accepted"), 1);
   EXPECT_GE(answers.handOvers, 1);
   EXPECT_EQ(answers.onOtherThreads, 0);
@@ -216,12 +236,13 @@ TEST_F(ClientOnSimulator, APushReachesASignedUpWindow) {
   const uint16_t type = 0x0A01, count = 1;
   memcpy(ask, &type, 2);
   memcpy(ask + 16, &count, 2);
-  memcpy(ask + 20, stock, 8);  // the CodeInfo heads the record
-  SendCommRequest(ask, sizeof ask, 0, 1);
-  // Pushes follow the ticks of the registered instrument.
+  memcpy(ask + 20, &stock->m_stockCode, sizeof stock->m_stockCode);
+  // The refresh that follows the code tables clears every push once; the registration is
+  // sent again until ticks bring a push.
   for (int i = 0; i < 20 && !answers.Count(0x0A01); ++i) {
+    SendCommRequest(ask, sizeof ask, 0, 1);
     sim.server().PostTicks(60);
-    Pump([&] { return answers.Count(0x0A01) > 0; });
+    PumpUntil([&] { return answers.Count(0x0A01) > 0; }, 1000);
   }
   EXPECT_GT(answers.Count(0x0A01), 0);
 }

@@ -57,6 +57,14 @@ CString& InfoServerText() {
 
 }  // namespace
 
+void TagServer(char* request, int length, int serverType) {
+  // The operator byte's bits 2 to 4 name the server. Requests without an instrument (a
+  // 0x0101 without markets is 24 bytes) are tagged as well: untagged, the sender could
+  // not tell their server and dropped them.
+  if (request == nullptr || length < 4 || serverType < 0 || serverType > 7) return;
+  request[3] = (char)((request[3] & 3) | (serverType << 2));
+}
+
 int AnswerCodeOfLogin(long loginCode) {
   switch (loginCode) {
     case COMM_LOGIN_QUOTES: return 0x0102;
@@ -230,7 +238,6 @@ void FrameNetHost::AppendFileRequest(RequestList& req, LengthList& len, const ch
     return;
   }
   if (strcmp(file, "clientversion.ini") == 0 && n >= 24) memset(p + 20, 0, 4);
-  SetRequestSrv(p, n, LoginOfAnswerCode(m_nLoginCode));
   req.Add(p);
   len.Add(n);
 }
@@ -241,7 +248,9 @@ void FrameNetHost::AppendFormulaRequests(RequestList&, LengthList&, int, uint8_t
 void FrameNetHost::AppendStatusRequests(RequestList& req, LengthList& len) { BuildStatusRequests(req, len); }
 
 void FrameNetHost::SendComposite(uint8_t index, RequestList& req, LengthList& len) {
-  for (int i = 0; i < req.GetSize(); ++i) SetRequestSrv(req[i], len[i], LoginOfAnswerCode(m_nLoginCode));
+  // The status requests name their own servers; the rest go to the login's.
+  for (int i = 0; i < req.GetSize(); ++i)
+    if (req[i] && len[i] >= 4 && (req[i][3] & 0x1C) == 0) TagServer(req[i], len[i], ServerTypeOfLoginCode(m_nLoginCode));
   CArray<StockUserInfo*, StockUserInfo*> stocks;
   CKqBase::SendCompData(index, req, len, stocks, 0x1001);
 }

@@ -60,6 +60,9 @@ class FrameNetHost : public TransferHost {
   int m_nLoginCode;
 };
 
+// Names the server of a request in its operator byte, whatever its length.
+void TagServer(char* request, int length, int serverType);
+
 // The answer code (0x0102 ...) of a connection's login code (258 ...); other values are
 // returned as they are.
 int AnswerCodeOfLogin(long loginCode);

@@ -31,6 +31,7 @@
 #include "datavault/KqDisk.h"
 #include "datavault/KqDiskCommunication.h"
 #include "frame/KqChildFrame.h"
+#include "net/CodeTable.h"
 #include "net/CommDispatch.h"
 #include "net/CommDispatchProgress.h"
 #include "net/CommSend.h"
