@@ -77,13 +77,6 @@ int AnswerCodeOfLogin(long loginCode) {
   }
 }
 
-long LoginOfAnswerCode(int answerCode) {
-  for (long login : {COMM_LOGIN_QUOTES, COMM_LOGIN_INFO, COMM_LOGIN_FUTURES, COMM_LOGIN_FOREX, COMM_LOGIN_HK,
-                     COMM_LOGIN_FOREIGN})
-    if (AnswerCodeOfLogin(login) == answerCode) return login;
-  return answerCode;
-}
-
 long DeclaredLoginLength(const BYTE* answer) {
   if (answer == nullptr) return 0;
   constexpr long kHead = 24;

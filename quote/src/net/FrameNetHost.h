@@ -66,7 +66,6 @@ void TagServer(char* request, int length, int serverType);
 // The answer code (0x0102 ...) of a connection's login code (258 ...); other values are
 // returned as they are.
 int AnswerCodeOfLogin(long loginCode);
-long LoginOfAnswerCode(int answerCode);
 
 // The length a login answer declares (head, text), for the connected event whose record
 // carries none: the text is cut where the answer's terminating zero comes first. The

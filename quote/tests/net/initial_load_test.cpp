@@ -133,6 +133,20 @@ TEST_F(Services, DownloadCodesWithoutWorkAnswerTheirValues) {
   EXPECT_EQ(pair->m_pJob->m_nValue, 1u);
 }
 
+TEST(TransferRequests, EveryLengthOfRequestIsTaggedWithItsServer) {
+  // A code-table request without markets is 24 bytes: too short to carry an instrument,
+  // it must still name its server or the sender drops it.
+  for (int length : {24, 28, 436}) {
+    std::vector<char> request((size_t)length, 0);
+    request[3] = 2;  // the operation bits stay
+    TagServer(request.data(), length, 5);
+    EXPECT_EQ((unsigned char)request[3], (5 << 2) | 2) << length;
+  }
+  char tiny[3] = {0, 0, 0};
+  TagServer(tiny, 3, 5);
+  EXPECT_EQ(tiny[2], 0);
+}
+
 TEST(ConnectedEventLogin, DeclaredLengthEndsAtTheTextTheAnswerCarries) {
   struct Case {
     int32_t declared;
