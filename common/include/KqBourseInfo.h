@@ -153,6 +153,8 @@ class CKqBourseInfo : public BourseInfo {
   StockUserInfo* NewRecord() const;
   StockUserInfo* OwnedRecord(const CString& code);
   void IndexNameCombinations(const StockUserInfo* rec, short index);
+  // AddToFindMap with the code and the initials already lower case.
+  void AddLoweredToFindMap(const CString& code, const CString& pinyin, short index);
   int LoadFromBytes(const unsigned char* data, size_t size, bool storedPinyin);
   void FreeCells();
 

@@ -243,15 +243,19 @@ void CKqBourseInfo::Copy(StockUserInfo* dst, StockUserInfo* src) {
 int CKqBourseInfo::AddToFindMap(CString code, CString, CString pinyin, short index) {
   code.MakeLower();
   pinyin.MakeLower();
+  AddLoweredToFindMap(code, pinyin, index);
+  return 1;
+}
+
+void CKqBourseInfo::AddLoweredToFindMap(const CString& code, const CString& pinyin, short index) {
   // One cell per list index: every combination of a record points to it.
-  CKqStockPosition* cell = const_cast<CKqStockPosition*>(m_mapCode.GetStockByMap(code));
+  CKqStockPosition* cell = const_cast<CKqStockPosition*>(m_mapCode.GetStockByMap((const char*)code));
   if (cell == nullptr || cell->m_lPosition != index) {
     cell = new CKqStockPosition();
     cell->m_lPosition = index;
     m_cells.push_back(cell);
   }
   if (m_mapCode.AddToMap(code, cell)) m_mapPinyin.AddToMap(pinyin, cell);
-  return 1;
 }
 
 void CKqBourseInfo::IndexNameCombinations(const StockUserInfo* rec, short index) {
@@ -261,10 +265,18 @@ void CKqBourseInfo::IndexNameCombinations(const StockUserInfo* rec, short index)
   char* block = nullptr;
   int count = 0, stride = 0;
   ExpandInitials(normal, &block, &count, &stride);
-  const CString code = rec->GetCode();
-  for (int i = 0; i < count; ++i) AddToFindMap(code, name, CString(block + (long)i * stride), index);
+  // A market load indexes tens of thousands of records: the code is lowered once, not
+  // once for each reading of the name.
+  CString code = rec->GetCode();
+  code.MakeLower();
+  CString pinyin;
+  for (int i = 0; i < count; ++i) {
+    pinyin = block + (long)i * stride;
+    pinyin.MakeLower();
+    AddLoweredToFindMap(code, pinyin, index);
+  }
   FreeInitials(block);
-  if (count == 0) AddToFindMap(code, name, "", index);
+  if (count == 0) AddLoweredToFindMap(code, CString(), index);
 }
 
 short CKqBourseInfo::Find(const char* text, short, int flags) {
@@ -469,6 +481,7 @@ int CKqBourseInfo::ReadStockByFile2() {
 int CKqBourseInfo::SaveStockToFile() {
   const int recSize = GetStructSize();
   std::vector<unsigned char> out(kMarketFileHeader);
+  out.reserve(kMarketFileHeader + (size_t)recSize * (size_t)std::max(m_nStockCount, 0));
   const int32_t version = kMarketFileVersion;
   memcpy(out.data(), &version, 4);
   memcpy(out.data() + 4, static_cast<const BourseInfo*>(this), sizeof(BourseInfo));

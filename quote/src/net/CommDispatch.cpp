@@ -94,8 +94,10 @@ void BroadcastNotifyMessage(WPARAM wParam, LPARAM lParam) {
   // re-check the bound, never an iterator.
   for (size_t i = g_notifyWindows.size(); i-- > 0;) {
     if (i >= g_notifyWindows.size()) continue;
+    // A window that is gone answers nothing to SendMessage: no separate IsWindow look-up,
+    // which would cost as much as the send itself.
     CWnd* w = g_notifyWindows[i];
-    if (w && ::IsWindow(w->GetSafeHwnd())) ::SendMessage(w->GetSafeHwnd(), g_nNotifyMessage, wParam, lParam);
+    if (HWND h = w ? w->GetSafeHwnd() : nullptr) ::SendMessage(h, g_nNotifyMessage, wParam, lParam);
   }
 }
 

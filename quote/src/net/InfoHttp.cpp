@@ -5,6 +5,7 @@
 #include <KqConfigBase.h>
 #include <KqFilePath.h>
 #include <Log.h>
+#include <SysbenchMessages.h>
 #include <afxwin.h>
 
 #include "app/bindings/ApiDownLoad.h"
@@ -48,7 +49,7 @@ CString GetInfoSiteUrl(const char* path, const char* command) {
   if (AfxGetApp() == nullptr) return CString(kLoopback) + "/info/Info.dll?GetInfo&";
   CKqConfigBase config;
   CKqConfigBase::ServerInfo info;
-  if (!config.GetCurServerInfo(kSiteSection, &info, -1)) return BuildInfoSiteUrl(CString(), CString(), path, command);
+  if (config.GetCurServerInfo(kSiteSection, &info, -1) < 0) return BuildInfoSiteUrl(CString(), CString(), path, command);
   return BuildInfoSiteUrl(info.m_strAddress, info.m_strHttpVirtualPath, path, command);
 }
 
@@ -86,26 +87,31 @@ int BuildInfoEntries(const void* request, int length, const CString& url, std::v
   return (int)entries.size();
 }
 
-namespace {
-CApiDownLoad* g_download = nullptr;
-}
-
 CApiDownLoad* GetDownloadApi() {
-  if (g_download == nullptr) {
-    g_download = new CApiDownLoad;
-    g_download->Load();
+  if (g_pApiDownLoad == nullptr) {
+    auto* api = new CApiDownLoad;
+    if (!api->Load()) {
+      // Tried again at the next request: the library may be installed meanwhile.
+      delete api;
+      return nullptr;
+    }
+    lstrcpynA(api->m_szSiteSection, kSiteSection, sizeof api->m_szSiteSection);
+    lstrcpynA(api->m_szInfoSection, "资讯", sizeof api->m_szInfoSection);
+    CWinApp* app = AfxGetApp();
+    api->SetOption(0xA0000, app && app->m_pszProfileName ? app->m_pszProfileName : "", api->m_szSiteSection);
+    g_pApiDownLoad = api;
   }
-  return g_download;
+  return g_pApiDownLoad;
 }
 
 void ReleaseDownloadApi() {
-  delete g_download;
-  g_download = nullptr;
+  delete g_pApiDownLoad;
+  g_pApiDownLoad = nullptr;
 }
 
-bool StartInfoDownload(CWnd* frame, InfoDownloadTask& task, const CString& url) {
+DWORD StartInfoDownload(CWnd* frame, InfoDownloadTask& task, const CString& url) {
   CApiDownLoad* api = GetDownloadApi();
-  if (api == nullptr || api->m_hModule == nullptr || api->m_pfnStart == nullptr) return false;
+  if (api == nullptr || api->m_pfnStart == nullptr) return 0;
   task.kind = 1;
   task.firstUrl = url;
   task.downloadFolder = CKqFilePath::GetPath(8);
@@ -113,10 +119,25 @@ bool StartInfoDownload(CWnd* frame, InfoDownloadTask& task, const CString& url) 
   task.mainWindow = main ? main->GetSafeHwnd() : (frame ? frame->GetSafeHwnd() : nullptr);
   task.flag = 1;
   task.programFolder = CKqFilePath::GetPath(0);
-  // The library's task record comes with the download library; until it is bound here
-  // the filled task is only logged.
-  Log::info("information download: %d entries from %s", (int)task.entries.size(), (LPCSTR)url);
-  return true;
+  ZetDownloadTask zt;
+  for (const InfoEntry& e : task.entries) {
+    ZetDownloadEntry z;
+    z.m_strKey = e.key;
+    z.m_strUrl = e.url;
+    zt.m_ayEntry.Add(z);
+  }
+  zt.m_nMessage = task.message;
+  zt.m_dwMode = task.mode;
+  zt.m_nKind = task.kind;
+  zt.m_strFirstUrl = task.firstUrl;
+  zt.m_strFolder = task.downloadFolder;
+  zt.m_hWnd = task.mainWindow;
+  zt.m_nFlag = task.flag;
+  zt.m_strBasePath = task.programFolder;
+  zt.m_strSaveFolder = task.downloadFolder;
+  const DWORD id = api->Start(&zt);
+  if (id == 0) Log::warn("information download of %d entries was not started", (int)task.entries.size());
+  return id;
 }
 
 void HttpSendData(CWnd* frame, const void* request, int length) {
@@ -124,8 +145,7 @@ void HttpSendData(CWnd* frame, const void* request, int length) {
   const CString url = GetInfoSiteUrl("info/Info.dll?", "ZetInfoCommand");
   InfoDownloadTask task;
   BuildInfoEntries(request, length, url, task.entries);
-  static const UINT kOtherMessage = ::RegisterWindowMessageA("ZET_DOWNLOADDATA_Other_MSG");
-  task.message = kOtherMessage;
+  task.message = m_ZET_DOWNLOADDATA_Other_MSG;
   StartInfoDownload(frame, task, url);
 }
 

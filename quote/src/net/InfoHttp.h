@@ -38,8 +38,11 @@ struct InfoDownloadTask {
   int flag = 0;
   CString programFolder;
 };
-// Fills the task and starts it; false when the library cannot be bound.
-bool StartInfoDownload(CWnd* frame, InfoDownloadTask& task, const CString& url);
+// Fills the task and starts it; the library's task id, 0 when the library cannot be
+// bound or refuses the task.
+DWORD StartInfoDownload(CWnd* frame, InfoDownloadTask& task, const CString& url);
+// The process-wide binding (g_pApiDownLoad), made on first use; null when the library
+// cannot be loaded. The shell's objects release it at close.
 CApiDownLoad* GetDownloadApi();
 void ReleaseDownloadApi();
 

@@ -7,6 +7,8 @@
 #include <MarketRecords.h>
 #include <afxwin.h>
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -154,6 +156,10 @@ bool IsPlainServerName(const char* name, int width) {
   if (n == 0 || n == width) return false;  // empty, or not terminated inside its field
   for (int i = 0; i < n; ++i) {
     const unsigned char c = (unsigned char)name[i];
+    if (c >= 0x81 && c <= 0xFE && i + 1 < n) {
+      ++i;  // a GBK pair: its trail byte may be 0x5C and is no separator
+      continue;
+    }
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
   }
   return !(strcmp(name, ".") == 0 || strstr(name, "..") != nullptr);
@@ -237,6 +243,78 @@ void Finance(TransferHost& host, const WireView& a) {
   host.ReloadFinance(host.SettingFolder() + "curfinance.fin");
 }
 
+// The content of a file answer: path at 224, length at 416, bytes from 420.
+bool FileContent(const WireView& a, CString& path, const char*& data, int32_t& n) {
+  if (!a.Has(0, 420)) return false;
+  n = a.Get<int32_t>(416);
+  if (n < 0 || !a.Has(420, n)) {
+    Log::warn("file answer of %d bytes runs past the answer; dropped", n);
+    return false;
+  }
+  path = a.Text(224, 416 - 224);
+  data = a.At(420);
+  return true;
+}
+
+std::atomic<bool> g_hkStaticBusy{false};
+
+void FileAnswer(TransferHost& host, const WireView& a) {
+  CString path;
+  const char* data = nullptr;
+  int32_t n = 0;
+  if (!FileContent(a, path, data, n)) return;
+  const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+  const CString base = path.Mid(cut + 1);
+  // "welcome.htm" is opened by the dispatch; only the Hong Kong static data is kept here.
+  if (base.CompareNoCase("hkstatic.dat") != 0) return;
+  bool idle = false;
+  if (!g_hkStaticBusy.compare_exchange_strong(idle, true)) {
+    Log::info("hkstatic.dat is being written; a second answer is ignored");
+    return;
+  }
+  WriteBytes(host.SettingFolder() + "hkstatic.dat", data, n);
+  g_hkStaticBusy = false;
+}
+
+void StatusAnswer(TransferHost& host, const WireView& a) {
+  if (!host.HasStatusWindow()) return;
+  const int16_t n = a.Get<int16_t>(16);
+  for (int i = 0; i < n; ++i) {
+    const long off = 20 + 32L * i;
+    if (!a.Has(off, 32)) {
+      Log::warn("status answer says %d records, %d fit; the rest are dropped", n, i);
+      break;
+    }
+    CodeInfo code;
+    memcpy(&code, a.At(off), sizeof(code));
+    host.UpdateStatusInstrument(code, a.At(off + 8));
+  }
+  host.UpdateStatusBreadth(a.At(0), a.Length());
+}
+
+void InstrumentUpdate(TransferHost& host, const WireView& a) {
+  const int16_t n = a.Get<int16_t>(16);
+  bool changed = false;
+  for (int i = 0; i < n; ++i) {
+    const long off = 20 + 32L * i;
+    if (!a.Has(off, 32)) {
+      Log::warn("instrument update says %d records, %d fit; the rest are dropped", n, i);
+      break;
+    }
+    CodeInfo code;
+    memcpy(&code, a.At(off + 16), sizeof(code));
+    StockUserInfo* stock = host.FindStock(code);
+    if (stock == nullptr) continue;
+    const int32_t first = a.Get<int32_t>(off + 24), second = a.Get<int32_t>(off + 28);
+    if (first == stock->m_prevClose || (uint32_t)second == stock->m_fiveDayVolume) continue;
+    stock->m_prevClose = first;
+    stock->m_fiveDayVolume = (uint32_t)second;
+    host.RefreshStock(stock);
+    changed = true;
+  }
+  if (changed) host.RequestData();
+}
+
 }  // namespace
 
 CString WriteTempAnswer(TransferHost& host, const void* content, long length, const char* name) {
@@ -308,7 +386,44 @@ void OnFileAnswer(TransferHost& host, const void* answer, long length, DWORD ses
     }
     case 0x0D04: {
       const std::vector<char> relay = BuildTradingRelay(answer, length);
-      if (!relay.empty()) host.RelayToTrading(relay.data(), (int)relay.size());
+      if (relay.empty()) {
+        Log::warn("trading answer's text does not fit the answer; dropped");
+        return;
+      }
+      host.RelayToTrading(relay.data(), (int)relay.size());
+      host.SendUserServiceRequest(session);
+      return;
+    }
+    case 0x0C0A: {
+      const int32_t n = a.Get<int32_t>(16);
+      if (n < 0 || !a.Has(20, n)) {
+        Log::warn("service table of %d bytes does not fit the answer; dropped", n);
+        return;
+      }
+      host.ApplyServiceTable(a.At(20), n);
+      return;
+    }
+    case 0x0906:
+      host.PassToInfoPrompt(answer, length);
+      return;
+    case 0x0505:
+      FileAnswer(host, a);
+      return;
+    case 0x0502:
+      if (a.Get<uint8_t>(2) == host.CurrentPacketIndex()) host.OnInfoAnswer(answer, length);
+      return;
+    case 0x0A02:
+      StatusAnswer(host, a);
+      return;
+    case 0x0A08:
+      host.ShowFloatingCommentary(answer, length);
+      return;
+    case 0x0105:
+      InstrumentUpdate(host, a);
+      return;
+    case 0x010C: {
+      const CString text = a.Text(24, a.Length());
+      if (!text.IsEmpty()) host.ShowMessage(text, "修改密码");
       return;
     }
     case 0x0405:
@@ -333,12 +448,11 @@ void OnFileAnswer(TransferHost& host, const void* answer, long length, DWORD ses
       if (n <= 0 || !a.Has(420, n)) return;
       const CString temp = WriteTempAnswer(host, a.At(420), n);
       if (temp.IsEmpty()) return;
+      // A file that yields no records leaves the stamp, so the next start asks again.
       if (a.Get<uint16_t>(0) == 0x0811) {
-        host.ReloadFinance(temp);
-        WriteStamp(host, "curfinance.fin");
+        if (host.ReloadFinance(temp) > 0) WriteStamp(host, "curfinance.fin");
       } else {
-        host.ReloadExRights(temp);
-        WriteStamp(host, "exright.dat");
+        if (host.ReloadExRights(temp) > 0) WriteStamp(host, "exright.dat");
       }
       return;
     }

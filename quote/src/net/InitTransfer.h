@@ -10,6 +10,7 @@
 #include "net/NetHost.h"
 
 struct CodeInfo;
+class StockUserInfo;
 
 namespace kr::quote::net {
 
@@ -45,8 +46,9 @@ class TransferHost : public NetHost {
   virtual void SendComposite(uint8_t index, RequestList& req, LengthList& len) = 0;
   // Market 0x1100's date as YYYYMMDD.
   virtual long StampDate() = 0;
-  virtual void ReloadFinance(const CString& path) = 0;
-  virtual void ReloadExRights(const CString& path) = 0;
+  // The records read from the file.
+  virtual int ReloadFinance(const CString& path) = 0;
+  virtual int ReloadExRights(const CString& path) = 0;
   virtual int ApplyFinanceRecord(const CodeInfo& code, const char* values160) = 0;
   virtual int ApplyExRights(const CodeInfo& code, const float abcd[4], uint32_t date) = 0;
   virtual int UnpackSectorArchive(const CString& archive) = 0;
@@ -56,6 +58,29 @@ class TransferHost : public NetHost {
   virtual void RelayToTrading(const char* buffer, int length) = 0;
   // The queued 0x0101 copy for the code-table worker.
   virtual void QueueCodeTable(DWORD session, const char* data, long length) = 0;
+
+  // The answers that arrive at any time; each gets only what fits in the answer.
+  // 0x0D04, after the relay: the user-service request on the answering connection.
+  virtual void SendUserServiceRequest(DWORD session) = 0;
+  // 0x0C0A: the service table text; parsed, the service page made, the rights told.
+  virtual void ApplyServiceTable(const char* text, int length) = 0;
+  // 0x0906: to the automatic information prompt, when there is one.
+  virtual void PassToInfoPrompt(const void* answer, long length) = 0;
+  // 0x0502: the packet index information answers must carry, and their handling.
+  virtual uint8_t CurrentPacketIndex() = 0;
+  virtual void OnInfoAnswer(const void* answer, long length) = 0;
+  // 0x0A02: whether the status window exists, and its two updates.
+  virtual bool HasStatusWindow() = 0;
+  virtual void UpdateStatusInstrument(const CodeInfo& code, const char* values24) = 0;
+  virtual void UpdateStatusBreadth(const void* answer, long length) = 0;
+  // 0x0A08: the floating commentary window takes the answer.
+  virtual void ShowFloatingCommentary(const void* answer, long length) = 0;
+  // 0x0105: the instrument's record, and the frame's refresh of a changed one.
+  virtual StockUserInfo* FindStock(const CodeInfo& code) = 0;
+  virtual void RefreshStock(StockUserInfo* stock) = 0;
+  virtual void RequestData() = 0;
+  // 0x010C: an exclamation message box.
+  virtual void ShowMessage(const CString& text, const CString& title) = 0;
 };
 
 void StartInitTransfer(TransferHost& host, int showProgress, int loginCode);

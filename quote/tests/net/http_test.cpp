@@ -1,8 +1,18 @@
 // Information requests over HTTP: the query encoding, the site URL and the entry keys.
 #include <gtest/gtest.h>
 
+#include <KqConfigBase.h>
+#include <KqFilePath.h>
+#include <SysbenchMessages.h>
+
+#include <fstream>
+#include <sstream>
 #include <vector>
 
+#include "app/KqControlApp.h"
+#include "app/bindings/ApiDownLoad.h"
+#include "kr/test/http_server.h"
+#include "kr/test/pump.h"
 #include "net/InfoHttp.h"
 #include "net_test_host.h"
 
@@ -96,6 +106,91 @@ TEST(InfoHttp, EntryKeysByRequestType) {
   std::vector<InfoEntry> none;
   EXPECT_EQ(BuildInfoEntries(nullptr, 4, "u", none), 0);
   EXPECT_EQ(BuildInfoEntries(longKey.data(), 0, "u", none), 0);
+}
+
+// The main window as the download library sees it: it keeps the posted result.
+class ResultWnd : public CWnd {
+ public:
+  ResultWnd() { CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0); }
+  ~ResultWnd() override { DestroyWindow(); }
+  int posted = 0;
+  WPARAM taskId = 0;
+  ZetDownloadResult* result = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == m_ZET_DOWNLOADDATA_Other_MSG) {
+      ++posted;
+      taskId = w;
+      result = reinterpret_cast<ZetDownloadResult*>(l);
+      return 0;
+    }
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+std::string FileText(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(InfoHttp, WithoutTheLibraryNothingStarts) {
+  // No "Download.dll" beside the tests: no binding is kept, no task starts.
+  ASSERT_EQ(g_pApiDownLoad, nullptr);
+  InfoDownloadTask task;
+  EXPECT_EQ(StartInfoDownload(nullptr, task, "http://127.0.0.1/"), 0u);
+  EXPECT_EQ(GetDownloadApi(), nullptr);
+  EXPECT_EQ(g_pApiDownLoad, nullptr);
+}
+
+TEST(InfoHttp, ARequestIsFetchedFromTheSiteAndTheResultPostedToTheMainWindow) {
+  kr::test::LoopbackHttpServer server;
+  server.Route("/info/Info.dll", [](int fd, const kr::test::HttpRequestSeen&) {
+    kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "F10 正文"));
+  });
+  // The information site's current entry names the loopback server.
+  CKqConfigBase config;
+  config.WriteCurrentServer("资讯站点", "本机资讯");
+  CKqConfigBase::ServerInfo site;
+  site.m_strName = "本机资讯";
+  site.m_strAddress.Format("127.0.0.1:%d", server.port());
+  site.m_nPort = server.port();
+  config.WriteServerInfo("本机资讯", &site, 0);
+
+  CKqControlApp app;
+  ResultWnd main;
+  app.m_pMainWnd = &main;
+  // The library as built, loaded by its folder's path (none lies beside the tests).
+  g_pApiDownLoad = new CApiDownLoad;
+  ASSERT_TRUE(g_pApiDownLoad->Load(KR_DOWNLOAD_DIR "/Download.dll"));
+  ASSERT_EQ(GetDownloadApi(), g_pApiDownLoad) << "the binding made first is the one used";
+
+  std::vector<char> request(40);
+  Put<uint16_t>(request, 0, 0x0B05);
+  memcpy(request.data() + 23, "F10-600036-ABCDE", 16);
+  HttpSendData(nullptr, request.data(), (int)request.size());
+
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return main.posted > 0; }));
+  ZetDownloadResult* r = main.result;
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(main.taskId, (WPARAM)r->m_dwTaskId);
+  EXPECT_EQ(r->m_dwMode, 0x10000u);
+  EXPECT_EQ(r->m_nKind, 1);
+  ASSERT_EQ(r->m_nCount, 1);
+  EXPECT_EQ(r->m_nFailed, 0);
+  EXPECT_STREQ(r->m_aFile[0].m_szKey, "F10-600036-ABCDE");
+  EXPECT_EQ(FileText(r->m_aFile[0].m_szPath), "F10 正文");
+  const auto seen = server.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].target, "/info/Info.dll?ZetInfoCommand&" +
+                                std::string(EncodeInfoRequest(request.data(), (int)request.size())));
+  EXPECT_EQ(g_pApiDownLoad->OperatorA(r), 1);
+
+  ReleaseDownloadApi();
+  EXPECT_EQ(g_pApiDownLoad, nullptr);
+  app.m_pMainWnd = nullptr;
 }
 
 }  // namespace

@@ -50,8 +50,14 @@ class TransferRecorder : public net_test::RecordingHostT<TransferHost> {
     Free(req);
   }
   long StampDate() override { return 20240105; }
-  void ReloadFinance(const CString& p) override { reloaded.push_back("fin:" + Base(p)); }
-  void ReloadExRights(const CString& p) override { reloaded.push_back("ex:" + Base(p)); }
+  int ReloadFinance(const CString& p) override {
+    reloaded.push_back("fin:" + Base(p));
+    return reloadRecords;
+  }
+  int ReloadExRights(const CString& p) override {
+    reloaded.push_back("ex:" + Base(p));
+    return reloadRecords;
+  }
   int ApplyFinanceRecord(const CodeInfo&, const char*) override { return 1; }
   int ApplyExRights(const CodeInfo&, const float*, uint32_t date) override {
     exDates.push_back(date);
@@ -69,6 +75,34 @@ class TransferRecorder : public net_test::RecordingHostT<TransferHost> {
     memcpy(relay.GetData(), b, (size_t)n);
   }
   void QueueCodeTable(DWORD, const char*, long) override {}
+  // The answers of any time, each recorded as one line.
+  std::vector<std::string> events;
+  bool statusWindow = true;
+  uint8_t packetIndex = 5;
+  int reloadRecords = 1;
+  StockUserInfo* stock = nullptr;
+  void Event(const std::string& e) { events.push_back(e); }
+  void SendUserServiceRequest(DWORD session) override { Event("user service " + std::to_string(session)); }
+  void ApplyServiceTable(const char* text, int n) override { Event("service table " + std::string(text, (size_t)n)); }
+  void PassToInfoPrompt(const void*, long n) override { Event("info prompt " + std::to_string(n)); }
+  uint8_t CurrentPacketIndex() override { return packetIndex; }
+  void OnInfoAnswer(const void*, long n) override { Event("info " + std::to_string(n)); }
+  bool HasStatusWindow() override { return statusWindow; }
+  void UpdateStatusInstrument(const CodeInfo& code, const char* values) override {
+    uint32_t v;
+    memcpy(&v, values, 4);
+    Event("status " + std::string((LPCSTR)code.GetCode()) + " " + std::to_string(v));
+  }
+  void UpdateStatusBreadth(const void*, long n) override { Event("breadth " + std::to_string(n)); }
+  void ShowFloatingCommentary(const void*, long n) override { Event("float " + std::to_string(n)); }
+  StockUserInfo* FindStock(const CodeInfo& code) override {
+    return stock && code.GetCode() == stock->GetCode() ? stock : nullptr;
+  }
+  void RefreshStock(StockUserInfo* s) override { Event("refresh " + std::string((LPCSTR)s->GetCode())); }
+  void RequestData() override { Event("request data"); }
+  void ShowMessage(const CString& text, const CString& title) override {
+    Event("message " + std::string((LPCSTR)title) + ": " + std::string((LPCSTR)text));
+  }
 
   static void Add(RequestList& req, LengthList& len, uint16_t type) {
     char* p = new char[28]();
@@ -162,7 +196,9 @@ TEST(InitTransfer, ServerNamesMustBePlain) {
     const char* name;
     bool plain;
   } cases[] = {{"自选股", true}, {"a.b", true}, {"a/b", false}, {"a\\b", false}, {"..", false},
-               {"a..b", false}, {"C:x", false}, {"a\x01" "b", false}, {"", false}};
+               {"a..b", false}, {"C:x", false}, {"a\x01" "b", false}, {"", false},
+               {"\xD7\x5C" "x", true},  // a GBK pair whose trail byte is 0x5C
+               {"x\\\xD7", false}};
   for (const Case& c : cases) {
     char field[32] = {};
     strcpy(field, c.name);
@@ -266,8 +302,12 @@ TEST(FileAnswers, TradingRelayAndStatusRecord) {
   EXPECT_EQ(head[0], 35u);
   EXPECT_EQ(head[1], 11u);
   EXPECT_EQ(memcmp(host.relay.GetData() + 8, "abc", 3), 0);
+  EXPECT_EQ(host.events, std::vector<std::string>{"user service 1"});
   Put<int32_t>(a, 16, 4);
   EXPECT_TRUE(BuildTradingRelay(a.data(), (long)a.size()).empty());
+  host.events.clear();
+  OnFileAnswer(host, a.data(), (long)a.size(), 1);
+  EXPECT_TRUE(host.events.empty()) << "a text past the answer is neither relayed nor followed up";
 
   std::vector<char> s(20 + 2 * 32);
   Put<int16_t>(s, 16, 2);
@@ -277,6 +317,156 @@ TEST(FileAnswers, TradingRelayAndStatusRecord) {
   memcpy(code.m_code, "AB01", 4);
   EXPECT_EQ(FindStatusRecord(code, s.data(), (long)s.size()), s.data() + 52);
   EXPECT_EQ(FindStatusRecord(code, s.data(), 70), nullptr);
+}
+
+// A file answer: name at 224, length at 416, bytes from 420.
+std::vector<char> NamedFile(uint16_t type, const char* path, const std::string& body, int32_t length = -1) {
+  std::vector<char> b(420);
+  Put<uint16_t>(b, 0, type);
+  strcpy(b.data() + 224, path);
+  Put<int32_t>(b, 416, length >= 0 ? length : (int32_t)body.size());
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
+std::vector<char> Records(uint16_t type, int16_t count, const std::vector<std::vector<char>>& records) {
+  std::vector<char> b(20);
+  Put<uint16_t>(b, 0, type);
+  Put<int16_t>(b, 16, count);
+  for (auto& r : records) b.insert(b.end(), r.begin(), r.end());
+  return b;
+}
+
+std::vector<char> StatusRecord(const char* code, uint32_t value) {
+  std::vector<char> r(32);
+  Put<int16_t>(r, 0, 0x1101);
+  memcpy(r.data() + 2, code, strlen(code));
+  Put<uint32_t>(r, 8, value);
+  return r;
+}
+
+std::vector<char> UpdateRecord(const char* code, int32_t a, int32_t b) {
+  std::vector<char> r(32);
+  Put<int16_t>(r, 16, 0x1101);
+  memcpy(r.data() + 18, code, strlen(code));
+  Put<int32_t>(r, 24, a);
+  Put<int32_t>(r, 28, b);
+  return r;
+}
+
+std::string ReadSetting(const char* name) {
+  CFile f;
+  if (!f.Open(CKqFilePath::GetPath(4) + name, CFile::modeRead)) return "<none>";
+  std::string s((size_t)f.GetLength(), '\0');
+  f.Read(s.data(), (UINT)s.size());
+  return s;
+}
+
+TEST(FileAnswers, AnswersOfAnyTimeReachTheirHandlersWithWhatFits) {
+  ::CreateDirectoryA(CKqFilePath::GetPath(4), nullptr);
+  std::vector<char> service(20);
+  Put<uint16_t>(service, 0, 0x0C0A);
+  Put<int32_t>(service, 16, 5);
+  service.insert(service.end(), {'a', '=', '1', ';', 'b'});
+  std::vector<char> serviceCut = service;
+  Put<int32_t>(serviceCut, 16, 6);
+  std::vector<char> info(24);
+  Put<uint16_t>(info, 0, 0x0502);
+  info[2] = 5;
+  std::vector<char> staleInfo = info;
+  staleInfo[2] = 4;
+  std::vector<char> prompt(30);
+  Put<uint16_t>(prompt, 0, 0x0906);
+  std::vector<char> floating(40);
+  Put<uint16_t>(floating, 0, 0x0A08);
+  std::vector<char> password(24);
+  Put<uint16_t>(password, 0, 0x010C);
+  const std::string notice = "密码已修改";
+  password.insert(password.end(), notice.begin(), notice.end());
+  std::vector<char> noPassword(25);
+  Put<uint16_t>(noPassword, 0, 0x010C);
+  auto status = Records(0x0A02, 2, {StatusRecord("600036", 11), StatusRecord("000001", 22)});
+  auto statusCut = Records(0x0A02, 3, {StatusRecord("600036", 11)});
+
+  struct Case {
+    const char* name;
+    std::vector<char> answer;
+    std::vector<std::string> events;
+    bool statusWindow = true;
+  } cases[] = {
+      {"service table", service, {"service table a=1;b"}},
+      {"service table past the end", serviceCut, {}},
+      {"information of this index", info, {"info 24"}},
+      {"information of an older index", staleInfo, {}},
+      {"information prompt", prompt, {"info prompt 30"}},
+      {"floating commentary", floating, {"float 40"}},
+      {"password notice", password, {"message 修改密码: 密码已修改"}},
+      {"empty password notice", noPassword, {}},
+      {"status answer", status, {"status 600036 11", "status 000001 22", "breadth " + std::to_string(status.size())}},
+      {"status count past the end", statusCut, {"status 600036 11", "breadth " + std::to_string(statusCut.size())}},
+      {"status without its window", status, {}, false},
+  };
+  for (auto& c : cases) {
+    TransferRecorder host;
+    host.statusWindow = c.statusWindow;
+    OnFileAnswer(host, c.answer.data(), (long)c.answer.size(), 1);
+    EXPECT_EQ(host.events, c.events) << c.name;
+  }
+}
+
+TEST(FileAnswers, InstrumentUpdateStoresOnlyWhenBothValuesChange) {
+  StockUserInfo stock;
+  stock.m_stockCode.m_marketType = 0x1101;
+  memcpy(stock.m_stockCode.m_code, "600036", 6);
+  struct Case {
+    const char* name;
+    std::vector<char> answer;
+    std::vector<std::string> events;
+    int32_t prevClose;
+  } cases[] = {
+      {"both change", Records(0x0105, 1, {UpdateRecord("600036", 1200, 900)}), {"refresh 600036", "request data"}, 1200},
+      {"one stays", Records(0x0105, 1, {UpdateRecord("600036", 1200, 500)}), {}, 1000},
+      {"unknown instrument", Records(0x0105, 1, {UpdateRecord("000001", 1, 2)}), {}, 1000},
+      {"count past the end", Records(0x0105, 2, {UpdateRecord("600036", 1300, 901)}),
+       {"refresh 600036", "request data"}, 1300},
+  };
+  for (auto& c : cases) {
+    stock.m_prevClose = 1000;
+    stock.m_fiveDayVolume = 500;
+    TransferRecorder host;
+    host.stock = &stock;
+    OnFileAnswer(host, c.answer.data(), (long)c.answer.size(), 1);
+    EXPECT_EQ(host.events, c.events) << c.name;
+    EXPECT_EQ(stock.m_prevClose, c.prevClose) << c.name;
+  }
+}
+
+TEST(FileAnswers, StaticDataFileKeptAndImportedFilesStampedOnlyWithRecords) {
+  ::CreateDirectoryA(CKqFilePath::GetPath(4), nullptr);
+  TransferRecorder host;
+  auto hk = NamedFile(0x0505, "data\\HKStatic.DAT", "hk-bytes");
+  OnFileAnswer(host, hk.data(), (long)hk.size(), 1);
+  EXPECT_EQ(ReadSetting("hkstatic.dat"), "hk-bytes");
+  // A length past the answer, or another file, leaves it as it was.
+  auto cut = NamedFile(0x0505, "hkstatic.dat", "new", 40);
+  OnFileAnswer(host, cut.data(), (long)cut.size(), 1);
+  auto welcome = NamedFile(0x0505, "welcome.htm", "<html>");
+  OnFileAnswer(host, welcome.data(), (long)welcome.size(), 1);
+  EXPECT_EQ(ReadSetting("hkstatic.dat"), "hk-bytes");
+  EXPECT_EQ(ReadSetting("welcome.htm"), "<none>");
+
+  auto finance = NamedFile(0x0811, "fin", "records");
+  host.reloadRecords = 0;
+  OnFileAnswer(host, finance.data(), (long)finance.size(), 1);
+  EXPECT_EQ(host.Stamp("curfinance.fin"), -1) << "a file without records asks again next start";
+  host.reloadRecords = 3;
+  OnFileAnswer(host, finance.data(), (long)finance.size(), 1);
+  EXPECT_EQ(host.Stamp("curfinance.fin"), 20240105);
+  EXPECT_EQ(ReadSetting("temp.txt"), "records");
+  auto exRights = NamedFile(0x0813, "ex", "x");
+  OnFileAnswer(host, exRights.data(), (long)exRights.size(), 1);
+  EXPECT_EQ(host.Stamp("exright.dat"), 20240105);
+  EXPECT_EQ(host.reloaded, (std::vector<std::string>{"fin:temp.txt", "fin:temp.txt", "ex:temp.txt"}));
 }
 
 }  // namespace
