@@ -5,6 +5,7 @@
 #include <ChartMessages.h>
 #include <SysbenchMessages.h>
 
+#include "KqBase.h"
 #include "KqView.h"
 #include "app/KqControlApp.h"
 #include "pages/ViewCutPage.h"
@@ -183,9 +184,26 @@ void CKqChildFrame::OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu) {
 }
 
 // ---- the frame's own virtuals ------------------------------------------------------------------
-// Host requests and finder results belong to the keyboard and host-request issues: until
-// then they answer 0.
-LRESULT CKqChildFrame::OnCompileData(WPARAM, LPARAM) { return 0; }
+// Of the host requests only the quote requests of the auxiliary windows are served yet; the
+// others (formula-library dialogs, block statistics, alerts) answer 0 until their windows exist.
+LRESULT CKqChildFrame::OnCompileData(WPARAM wParam, LPARAM lParam) {
+  switch (wParam) {
+    case 43: {
+      RequestList requests;
+      LengthList lengths;
+      StockList none;
+      CollectAuxiliaryRequests(requests, lengths);
+      CKqBase::SendCompData(0, requests, lengths, none, 1);
+      return 1;
+    }
+    case 44:
+      return OnCompileData(43, lParam), 1;
+    case 47:
+      return OnCompileData(43, -1), 1;
+    default:
+      return 0;
+  }
+}
 
 LRESULT CKqChildFrame::OnUpdateData(WPARAM wParam, LPARAM lParam) {
   CViewCutPage* active = GetActiveCutPageView();

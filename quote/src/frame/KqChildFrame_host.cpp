@@ -15,10 +15,15 @@
 #include "MarketRecords.h"
 #include "app/QuoteboardApp.h"
 #include "app/bindings/ApiCompile.h"
+#include "net/AuxRequests.h"
+#include "net/InfoHttp.h"
 #include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
 #include "pages/splitter/KqSplitterWnd.h"
 #include "pages/table/PageDefine.h"
+
+// The price-alert list's slot of the shell services; null while no list is open.
+extern CWnd* g_pPriceAlarmList;
 
 namespace {
 // Chart settings' move-cost display kinds.
@@ -140,6 +145,20 @@ void CKqChildFrame::RequestData() {
   }
   // Reopening the current stock comes with the cut page's open kinds.
   chart->GetCurStock(nullptr);
+}
+
+// The ticker and the order-entry bar are not in the client yet, so only the alert list can
+// answer with its codes.
+int CKqChildFrame::CollectAuxiliaryRequests(RequestList& requests, LengthList& lengths) {
+  kr::quote::net::AuxiliaryWindows windows;
+  windows.alertList = g_pPriceAlarmList;
+  return kr::quote::net::CollectAuxiliaryRequests(windows, requests, lengths);
+}
+
+PageViewInfo* CKqChildFrame::GetCurPageInfo() { return kr::quote::net::GetCurPageInfo(this); }
+
+void CKqChildFrame::HttpSendData(void* data, int length, int, long) {
+  kr::quote::net::HttpSendData(this, data, length);
 }
 
 // ---- messages of chart objects -----------------------------------------------------------------

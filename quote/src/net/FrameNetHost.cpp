@@ -24,6 +24,7 @@
 #include "datavault/KqDisk.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
+#include "net/AuxRequests.h"
 #include "net/CommDispatch.h"
 #include "net/CommDispatchProgress.h"
 #include "net/CommSend.h"
@@ -253,8 +254,8 @@ long FrameNetHost::StampDate() {
   return market ? (long)market->m_date : 0;
 }
 
-void FrameNetHost::ReloadFinance(const CString& path) { CStockManager::InitFinaceData(path); }
-void FrameNetHost::ReloadExRights(const CString& path) { CStockManager::InitChuQuanData(path); }
+int FrameNetHost::ReloadFinance(const CString& path) { return CStockManager::InitFinaceData(path); }
+int FrameNetHost::ReloadExRights(const CString& path) { return CStockManager::InitChuQuanData(path); }
 
 int FrameNetHost::ApplyFinanceRecord(const CodeInfo& code, const char* values160) {
   HisFinanceData* data = CStockManager::GetFinaceData(&code);
@@ -308,6 +309,81 @@ void FrameNetHost::RelayToTrading(const char*, int) {}
 
 void FrameNetHost::QueueCodeTable(DWORD session, const char* data, long length) {
   QueueDataInitRequest(session, data, length, m_pFrame ? m_pFrame->GetSafeHwnd() : nullptr);
+}
+
+// The user-service request builder comes with the information-publishing side; until then
+// nothing is asked after the trading answer.
+void FrameNetHost::SendUserServiceRequest(DWORD session) {
+  Log::debug("user-service request for session %lu not built: no builder yet", (unsigned long)session);
+}
+
+// The service table's reader, the service page and the trading link's authentication come
+// with the information-publishing side: the table is only logged.
+void FrameNetHost::ApplyServiceTable(const char*, int length) {
+  Log::info("service table of %d bytes not applied: no table reader yet", length);
+}
+
+// There is no automatic information prompt window yet.
+void FrameNetHost::PassToInfoPrompt(const void*, long length) {
+  Log::debug("information prompt answer of %ld bytes: no prompt window", length);
+}
+
+uint8_t FrameNetHost::CurrentPacketIndex() { return GetPacketIndex(0); }
+
+CMapStringToString& ReportInfoMarks() {
+  static CMapStringToString marks;
+  return marks;
+}
+
+void FrameNetHost::OnInfoAnswer(const void* answer, long length) {
+  if (answer == nullptr || length < (long)sizeof(InfoAnswerHead)) return;
+  InfoAnswerHead head;
+  memcpy(&head, answer, sizeof head);
+  CString keyFormat, provider, key, infoFile;
+  AnalyzeUnionString(FieldText(head.m_szUnion, sizeof head.m_szUnion), keyFormat, provider, key, infoFile);
+  if (keyFormat.CompareNoCase("%s报表资讯路径") != 0) {
+    // The information window that lists other entries comes with the information pages.
+    Log::debug("information answer \"%s\": no information window", (LPCSTR)keyFormat);
+    return;
+  }
+  const long available = length - (long)sizeof head;
+  if (head.m_lDataLength < 0 || head.m_lDataLength > available) {
+    Log::warn("report-information path of %d bytes runs past the answer; dropped", head.m_lDataLength);
+    return;
+  }
+  AddInfoMarkToMap(static_cast<const char*>(answer) + sizeof head, head.m_lDataLength, &ReportInfoMarks());
+  if (m_pFrame && ::IsWindow(m_pFrame->GetSafeHwnd())) m_pFrame->RefreshAllFrames();
+}
+
+// The status window (its instrument and breadth records) is not in the client yet, so its
+// answers are not taken.
+bool FrameNetHost::HasStatusWindow() { return false; }
+void FrameNetHost::UpdateStatusInstrument(const CodeInfo&, const char*) {}
+void FrameNetHost::UpdateStatusBreadth(const void*, long) {}
+
+// The floating commentary window comes with the information pages.
+void FrameNetHost::ShowFloatingCommentary(const void*, long length) {
+  Log::debug("floating commentary of %ld bytes: no commentary window", length);
+}
+
+StockUserInfo* FrameNetHost::FindStock(const CodeInfo& code) {
+  return const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(&code, 1));
+}
+
+void FrameNetHost::RefreshStock(StockUserInfo* stock) {
+  if (m_pFrame) UpdatePageStock(m_pFrame, stock);
+}
+
+void FrameNetHost::RequestData() {
+  if (m_pFrame) m_pFrame->RequestData();
+}
+
+void FrameNetHost::ShowMessage(const CString& text, const CString& title) {
+  CWnd* owner = m_pFrame && ::IsWindow(m_pFrame->GetSafeHwnd()) ? static_cast<CWnd*>(m_pFrame) : AfxGetMainWnd();
+  if (owner)
+    owner->MessageBox(text, title, MB_ICONEXCLAMATION);
+  else
+    ::MessageBoxA(nullptr, text, title, MB_ICONEXCLAMATION);
 }
 
 // ---- the hooks ---------------------------------------------------------------------------------

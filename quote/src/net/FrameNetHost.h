@@ -44,8 +44,8 @@ class FrameNetHost : public TransferHost {
   void AppendStatusRequests(RequestList& req, LengthList& len) override;
   void SendComposite(uint8_t index, RequestList& req, LengthList& len) override;
   long StampDate() override;
-  void ReloadFinance(const CString& path) override;
-  void ReloadExRights(const CString& path) override;
+  int ReloadFinance(const CString& path) override;
+  int ReloadExRights(const CString& path) override;
   int ApplyFinanceRecord(const CodeInfo& code, const char* values160) override;
   int ApplyExRights(const CodeInfo& code, const float abcd[4], uint32_t date) override;
   int UnpackSectorArchive(const CString& archive) override;
@@ -54,11 +54,29 @@ class FrameNetHost : public TransferHost {
   int ImportFormula(const CString& path) override;
   void RelayToTrading(const char* buffer, int length) override;
   void QueueCodeTable(DWORD session, const char* data, long length) override;
+  void SendUserServiceRequest(DWORD session) override;
+  void ApplyServiceTable(const char* text, int length) override;
+  void PassToInfoPrompt(const void* answer, long length) override;
+  uint8_t CurrentPacketIndex() override;
+  void OnInfoAnswer(const void* answer, long length) override;
+  bool HasStatusWindow() override;
+  void UpdateStatusInstrument(const CodeInfo& code, const char* values24) override;
+  void UpdateStatusBreadth(const void* answer, long length) override;
+  void ShowFloatingCommentary(const void* answer, long length) override;
+  StockUserInfo* FindStock(const CodeInfo& code) override;
+  void RefreshStock(StockUserInfo* stock) override;
+  void RequestData() override;
+  void ShowMessage(const CString& text, const CString& title) override;
+  long RequesterKey() override { return (long)(INT_PTR)m_pFrame; }
 
  private:
   CKqChildFrame* m_pFrame;
   int m_nLoginCode;
 };
+
+// The information marks of the report-information path ("%s报表资讯路径"), process-wide:
+// each such answer replaces them.
+CMapStringToString& ReportInfoMarks();
 
 // Names the server of a request in its operator byte, whatever its length.
 void TagServer(char* request, int length, int serverType);
