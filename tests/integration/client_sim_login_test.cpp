@@ -222,6 +222,8 @@ TEST_F(ClientOnSimulator, LoginTransfersTheInitialDataAndStoresTheCodeTablesOnTh
   // Six files of the setting folder were asked for (the simulator has none of them).
   EXPECT_EQ(sim.Count("file request for"), 6);
   EXPECT_EQ(sim.Count("file request for \"dynnews.ini\""), 1);
+  // The report page's information path goes along (the simulator does not answer it).
+  EXPECT_EQ(sim.Count("request type 0x0502 not answered"), 1);
 }
 
 TEST_F(ClientOnSimulator, APushReachesASignedUpWindow) {

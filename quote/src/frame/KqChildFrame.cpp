@@ -193,7 +193,7 @@ LRESULT CKqChildFrame::OnCompileData(WPARAM wParam, LPARAM lParam) {
       LengthList lengths;
       StockList none;
       CollectAuxiliaryRequests(requests, lengths);
-      CKqBase::SendCompData(0, requests, lengths, none, 1);
+      if (requests.GetSize() > 0) CKqBase::SendCompData(0, requests, lengths, none, 1);
       return 1;
     }
     case 44:
