@@ -22,9 +22,6 @@
 #include "pages/splitter/KqSplitterWnd.h"
 #include "pages/table/PageDefine.h"
 
-// The price-alert list's slot of the shell services; null while no list is open.
-extern CWnd* g_pPriceAlarmList;
-
 namespace {
 // Chart settings' move-cost display kinds.
 constexpr int64_t kMoveCostKinds = 0x3800000;
@@ -147,11 +144,10 @@ void CKqChildFrame::RequestData() {
   chart->GetCurStock(nullptr);
 }
 
-// The ticker and the order-entry bar are not in the client yet, so only the alert list can
-// answer with its codes.
+// The price-alert list, the news ticker and the order-entry bar are not in the client yet:
+// their slots stay empty until their windows come, so nothing is asked for.
 int CKqChildFrame::CollectAuxiliaryRequests(RequestList& requests, LengthList& lengths) {
-  kr::quote::net::AuxiliaryWindows windows;
-  windows.alertList = g_pPriceAlarmList;
+  const kr::quote::net::AuxiliaryWindows windows;
   return kr::quote::net::CollectAuxiliaryRequests(windows, requests, lengths);
 }
 

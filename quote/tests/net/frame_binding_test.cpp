@@ -18,7 +18,6 @@
 #include "../../../common/tests/market_fixture.h"
 #include "app/KqControlApp.h"
 #include "frame/KqChildFrame.h"
-#include "frame/services/ShellServices.h"
 #include "kr/test/pump.h"
 #include "net/FrameNetHost.h"
 #include "net/InitTransfer.h"
@@ -37,27 +36,6 @@ class RecordingPage : public CViewCutPage {
     updated.push_back(stock);
     return 1;
   }
-};
-
-// A window that answers code 7 with its codes, as the price-alert list does.
-class CodeWnd : public CWnd {
- public:
-  explicit CodeWnd(CodeInfo code) : m_code(code) {
-    CreateEx(0, AfxRegisterWndClass(0), "alerts", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
-  }
-  ~CodeWnd() override { DestroyWindow(); }
-
- protected:
-  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-    if (m == JW_USER_COMPILEDATA && w == 7) {
-      reinterpret_cast<CArray<CodeInfo*, CodeInfo*>*>(l)->Add(&m_code);
-      return 1;
-    }
-    return CWnd::WindowProc(m, w, l);
-  }
-
- private:
-  CodeInfo m_code;
 };
 
 CodeInfo Code(short market, const char* code) {
@@ -210,28 +188,14 @@ TEST_F(FrameBinding, TheReportInformationPathIsBoundedByTheAnswer) {
   EXPECT_EQ(ReportInfoMarks().GetCount(), 1) << "the marks already held are kept";
 }
 
-TEST_F(FrameBinding, TheAlertListsStocksArePushedOnTheHostRequest) {
+TEST_F(FrameBinding, HostRequestsOfTheAuxiliaryWindowsAndThePageDescription) {
   CKqBaseMainFrame* asHost = frame;
   EXPECT_EQ(asHost->GetCurPageInfo(), page->GetPageInfo());
+  // None of the auxiliary windows is in the client yet: nothing is asked for.
   CArray<char*, char*> packets;
   CArray<short, short> lengths;
   EXPECT_EQ(frame->CollectAuxiliaryRequests(packets, lengths), 0);
-  EXPECT_EQ(packets.GetSize(), 0) << "no auxiliary window is open";
-
-  CodeWnd alerts(Code(0x1101, "600036"));
-  SetPriceAlarmListWindow(&alerts);
-  frame->CollectAuxiliaryRequests(packets, lengths);
-  SetPriceAlarmListWindow(nullptr);
-  // The alert list's stock is of the first group: its push and the copy with it, then one
-  // empty push for each other group.
-  ASSERT_EQ(packets.GetSize(), 7);
-  uint16_t first, second;
-  memcpy(&first, packets[0], 2);
-  memcpy(&second, packets[1], 2);
-  EXPECT_EQ(first, 2563);
-  EXPECT_EQ(second, 513);
-  for (INT_PTR i = 0; i < packets.GetSize(); ++i) delete[] packets[i];
-
+  EXPECT_EQ(packets.GetSize(), 0);
   // The host requests of the quote requests answer 1; one that does nothing answers 0.
   EXPECT_EQ(frame->SendMessage(JW_USER_COMPILEDATA, 43, 0), 1);
   EXPECT_EQ(frame->SendMessage(JW_USER_COMPILEDATA, 44, 0), 1);

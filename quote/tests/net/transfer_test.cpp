@@ -140,6 +140,9 @@ std::vector<uint16_t> Build(TransferRecorder& host, int showProgress, int loginC
 }
 
 TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
+  // The information provider names where the report page's information path lies.
+  const CString infoPaths = CKqFilePath::GetPath(4) + "infopath.ini";
+  ASSERT_TRUE(WritePrivateProfileString("P", "%s报表资讯路径", "report/info.idx", infoPaths));
   TransferRecorder host;
   host.serverEntry = "transfer-entry-1";
   RequestList req;
@@ -199,6 +202,7 @@ TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
   host.sent = 0;
   StartInitTransfer(host, 1, 0x0102);
   EXPECT_EQ(host.sent, 0);
+  WritePrivateProfileString("P", nullptr, nullptr, infoPaths);
 }
 
 TEST(InitTransfer, ServerNamesMustBePlain) {
