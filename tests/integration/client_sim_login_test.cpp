@@ -4,6 +4,8 @@
 // the frame's handlers and the signed-up windows.
 #include <gtest/gtest.h>
 
+#include <KqFilePath.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -208,6 +210,9 @@ TEST_F(ClientOnSimulator, LoginTransfersTheInitialDataAndStoresTheCodeTablesOnTh
   EXPECT_EQ(kr::quote::net::LoadInitialData(frame), 0);
 
   EXPECT_EQ(CApiCommunication::IsFullyBound(), 1);
+  // An information provider that names the report page's information path.
+  const CString infoPaths = CKqFilePath::GetPath(4) + "infopath.ini";
+  ASSERT_TRUE(WritePrivateProfileString("P", "%s报表资讯路径", "report/info.idx", infoPaths));
   Connect();
   ASSERT_TRUE(Pump([&] { return StockCount(0x1100) > 0 && StockCount(0x1200) > 0; })) << sim.Dump() << answers.Dump();
   EXPECT_EQ(sim.Count("login of demo accepted"), 1);
@@ -224,6 +229,7 @@ TEST_F(ClientOnSimulator, LoginTransfersTheInitialDataAndStoresTheCodeTablesOnTh
   EXPECT_EQ(sim.Count("file request for \"dynnews.ini\""), 1);
   // The report page's information path goes along (the simulator does not answer it).
   EXPECT_EQ(sim.Count("request type 0x0502 not answered"), 1);
+  WritePrivateProfileString("P", nullptr, nullptr, infoPaths);
 }
 
 TEST_F(ClientOnSimulator, APushReachesASignedUpWindow) {
