@@ -6,10 +6,12 @@
 #include <SysbenchMessages.h>
 
 #include "ColumnCatalogue.h"
+#include "KqBase.h"
 #include "KqView.h"
 #include "app/KqControlApp.h"
 #include "pages/ViewCutPage.h"
 #include "pages/splitter/KqSplitterWnd.h"
+#include "net/InitialLoad.h"
 #include "pages/table/PageDefine.h"
 #include "standins/FrameStandIns.h"
 
@@ -138,11 +140,11 @@ LRESULT CKqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 int CKqChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
-  // Of the initial data load only the column catalogue is built here so far (a catalogue
-  // already built stays as it is); docking on the main frame and the rest of the load come
-  // with the main frame's bars and the start-up data. The continuation message is posted
-  // once per process.
+  // The column catalogue is built by the first frame's initial data load (a catalogue
+  // already built stays as it is); docking on the main frame comes with the main frame's
+  // bars. The continuation message is posted once per process.
   jwTableColumnBase::CreateMapList();
+  LoadInitialData(this);
   if (!g_startupPosted && g_nGetZetMain) {
     g_startupPosted = true;
     PostMessage(g_nGetZetMain, g_nGetZetMain, 0);
@@ -185,9 +187,26 @@ void CKqChildFrame::OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu) {
 }
 
 // ---- the frame's own virtuals ------------------------------------------------------------------
-// Host requests, finder results, downloads and the service message belong to the start-up
-// data, keyboard and host-request issues: until then they answer 0.
-LRESULT CKqChildFrame::OnCompileData(WPARAM, LPARAM) { return 0; }
+// Of the host requests only the quote requests of the auxiliary windows are served yet; the
+// others (formula-library dialogs, block statistics, alerts) answer 0 until their windows exist.
+LRESULT CKqChildFrame::OnCompileData(WPARAM wParam, LPARAM lParam) {
+  switch (wParam) {
+    case 43: {
+      RequestList requests;
+      LengthList lengths;
+      StockList none;
+      CollectAuxiliaryRequests(requests, lengths);
+      if (requests.GetSize() > 0) CKqBase::SendCompData(0, requests, lengths, none, 1);
+      return 1;
+    }
+    case 44:
+      return OnCompileData(43, lParam), 1;
+    case 47:
+      return OnCompileData(43, -1), 1;
+    default:
+      return 0;
+  }
+}
 
 LRESULT CKqChildFrame::OnUpdateData(WPARAM wParam, LPARAM lParam) {
   CViewCutPage* active = GetActiveCutPageView();
@@ -216,12 +235,13 @@ LRESULT CKqChildFrame::PreTranslateKeyWizard(WPARAM, LPARAM lParam) {
   return 1;
 }
 
-LRESULT CKqChildFrame::OnDownloadRequest(WPARAM, LPARAM) { return 0; }
+LRESULT CKqChildFrame::OnDownloadRequest(WPARAM wParam, LPARAM lParam) {
+  return kr::quote::net::DownloadRequest(this, wParam, lParam);
+}
 
 // The host look-up of the chart library asks with (0, 0): the answer is this host frame.
 LRESULT CKqChildFrame::OnMainThreadService(WPARAM wParam, LPARAM lParam) {
-  if (wParam == 0 && lParam == 0) return reinterpret_cast<LRESULT>(static_cast<CKqBaseMainFrame*>(this));
-  return 0;
+  return kr::quote::net::MainThreadService(this, wParam, lParam);
 }
 
 void CKqChildFrame::SendToActiveView() {

@@ -100,10 +100,23 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   void SendData(void* data, int length, int flags, long server) override;
   int SendUnit(void* packet, int length, int flags, long server) override;
   int IsDisk(CNI_General* record) override;
+  // Information requests over HTTP: a download task of the information site
+  // (quote/src/net/InfoHttp.cpp). Flags and server are not used.
+  void HttpSendData(void* data, int length, int flags, long server) override;
+  // The page description of the active cut page view; null without one.
+  PageViewInfo* GetCurPageInfo() override;
   long SendMsg(UINT msg, LPARAM lParam) override;
   void* OpenKqinfoData(CString name, InfoIndex* index, StockUserInfo* stock, InfoDataRet* ret,
                        CArray<InfoIndex*, InfoIndex*>* list, CString a, CString b, CString c, CString d,
                        FavoritesSearchIndex* search, int n, char x, char y) override;
+
+  // The push requests of the windows outside the pages (alert list, ticker, order-entry
+  // bar), appended to the two lists; 0.
+  int CollectAuxiliaryRequests(RequestList& requests, LengthList& lengths);
+
+  // The start-up load of the first frame (quote/src/net/InitialLoad.cpp): 1 when it ran,
+  // 0 when the data were already loaded.
+  static int LoadInitialData(CKqChildFrame* frame);
 
   // ---- the page -------------------------------------------------------------------------------
   // The page definition of the page shown; made empty with the frame, never null.

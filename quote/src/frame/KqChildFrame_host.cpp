@@ -15,6 +15,8 @@
 #include "MarketRecords.h"
 #include "app/QuoteboardApp.h"
 #include "app/bindings/ApiCompile.h"
+#include "net/AuxRequests.h"
+#include "net/InfoHttp.h"
 #include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
 #include "pages/splitter/KqSplitterWnd.h"
@@ -140,6 +142,19 @@ void CKqChildFrame::RequestData() {
   }
   // Reopening the current stock comes with the cut page's open kinds.
   chart->GetCurStock(nullptr);
+}
+
+// The price-alert list, the news ticker and the order-entry bar are not in the client yet:
+// their slots stay empty until their windows come, so nothing is asked for.
+int CKqChildFrame::CollectAuxiliaryRequests(RequestList& requests, LengthList& lengths) {
+  const kr::quote::net::AuxiliaryWindows windows;
+  return kr::quote::net::CollectAuxiliaryRequests(windows, requests, lengths);
+}
+
+PageViewInfo* CKqChildFrame::GetCurPageInfo() { return kr::quote::net::GetCurPageInfo(this); }
+
+void CKqChildFrame::HttpSendData(void* data, int length, int, long) {
+  kr::quote::net::HttpSendData(this, data, length);
 }
 
 // ---- messages of chart objects -----------------------------------------------------------------

@@ -2,6 +2,7 @@
 // come back: every name the server gives is checked before a file is made of it.
 #include "net/InitTransfer.h"
 
+#include <InfoRequests.h>
 #include <KqFilePath.h>
 #include <Log.h>
 #include <MarketRecords.h>
@@ -108,6 +109,19 @@ int BuildInitRequests(TransferHost& host, uint8_t index, RequestList& req, Lengt
   int n = 0;
   char* p = BuildMarketInfoRequest(index, n, showProgress, loginCode, markets);
   Append(req, len, p, n);
+  if (loginCode == 0x0102) {
+    // The report page's information path, under the transfer's index so that its answer
+    // counts as current.
+    short infoLength = 0;
+    char* info = GetInfoRequestData(nullptr, index, infoLength, 0x0502, "%s报表资讯路径", host.RequesterKey(), nullptr,
+                                    "", "%s报表资讯路径", "infopath.ini");
+    if (info && infoLength >= 36) {
+      memset(info + 20, 0, 16);
+      Append(req, len, info, infoLength);
+    } else {
+      delete[] info;
+    }
+  }
   const bool files = IsCurrentServerType(host, loginCode, -1, true) != 0;
   if (files) {
     static const struct {

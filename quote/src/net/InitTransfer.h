@@ -81,6 +81,8 @@ class TransferHost : public NetHost {
   virtual void RequestData() = 0;
   // 0x010C: an exclamation message box.
   virtual void ShowMessage(const CString& text, const CString& title) = 0;
+  // The requester key information requests carry (the frame); 0 without one.
+  virtual long RequesterKey() { return 0; }
 };
 
 void StartInitTransfer(TransferHost& host, int showProgress, int loginCode);

@@ -11,6 +11,7 @@
 
 #include "app/KqControlApp.h"
 #include "app/bindings/ApiDownLoad.h"
+#include "frame/KqChildFrame.h"
 #include "kr/test/http_server.h"
 #include "kr/test/pump.h"
 #include "net/InfoHttp.h"
@@ -145,7 +146,7 @@ TEST(InfoHttp, WithoutTheLibraryNothingStarts) {
   EXPECT_EQ(g_pApiDownLoad, nullptr);
 }
 
-TEST(InfoHttp, ARequestIsFetchedFromTheSiteAndTheResultPostedToTheMainWindow) {
+TEST(InfoHttp, AFramesRequestIsFetchedFromTheSiteAndTheResultPostedToTheMainWindow) {
   kr::test::LoopbackHttpServer server;
   server.Route("/info/Info.dll", [](int fd, const kr::test::HttpRequestSeen&) {
     kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "F10 正文"));
@@ -170,7 +171,10 @@ TEST(InfoHttp, ARequestIsFetchedFromTheSiteAndTheResultPostedToTheMainWindow) {
   std::vector<char> request(40);
   Put<uint16_t>(request, 0, 0x0B05);
   memcpy(request.data() + 23, "F10-600036-ABCDE", 16);
-  HttpSendData(nullptr, request.data(), (int)request.size());
+  // Through the page frame's slot, as a chart object hands its request to its host frame.
+  CKqChildFrame frame;
+  CKqBaseMainFrame* host = &frame;
+  host->HttpSendData(request.data(), (int)request.size(), 0, 0);
 
   ASSERT_TRUE(kr::test::PumpUntil([&] { return main.posted > 0; }));
   ZetDownloadResult* r = main.result;

@@ -75,6 +75,7 @@ class TransferRecorder : public net_test::RecordingHostT<TransferHost> {
     memcpy(relay.GetData(), b, (size_t)n);
   }
   void QueueCodeTable(DWORD, const char*, long) override {}
+  long RequesterKey() override { return 0x6A11; }
   // The answers of any time, each recorded as one line.
   std::vector<std::string> events;
   bool statusWindow = true;
@@ -139,13 +140,16 @@ std::vector<uint16_t> Build(TransferRecorder& host, int showProgress, int loginC
 }
 
 TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
+  // The information provider names where the report page's information path lies.
+  const CString infoPaths = CKqFilePath::GetPath(4) + "infopath.ini";
+  ASSERT_TRUE(WritePrivateProfileString("P", "%s报表资讯路径", "report/info.idx", infoPaths));
   TransferRecorder host;
   host.serverEntry = "transfer-entry-1";
   RequestList req;
   LengthList len;
   EXPECT_EQ(Build(host, 1, 0x0102, req, len),
-            (std::vector<uint16_t>{0x0101, 0x0505, 0x0505, 0x0505, 0x0505, 0x0505, 0x0505, 0x0708, 0x0103, 0x0806,
-                                   0x0803, 0x0801, 0x0A02}));
+            (std::vector<uint16_t>{0x0101, 0x0502, 0x0505, 0x0505, 0x0505, 0x0505, 0x0505, 0x0505, 0x0708, 0x0103,
+                                   0x0806, 0x0803, 0x0801, 0x0A02}));
   EXPECT_EQ(host.files, (std::vector<std::string>{"dynnews.ini:1", "welcome.htm:1", "alt.xml:1",
                                                   "clientversion.ini:1", "tvqwel.ini:1", "condition.ini:1"}));
   // Only the quote class's dated markets, without 0x1400, after the tag.
@@ -159,11 +163,20 @@ TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
   EXPECT_EQ(tag, kCodeTableRequestTag);
   EXPECT_EQ(m0, 0x1100);
   EXPECT_EQ(m1, 0x1200);
+  // The report page's information path: the transfer's index, the frame's key, nothing
+  // at 20 to 36.
+  ASSERT_GE(len[1], 36);
+  EXPECT_EQ((uint8_t)req[1][2], 9);
+  uint32_t key = 0;
+  memcpy(&key, req[1] + 4, 4);
+  EXPECT_EQ(key, 0x6A11u);
+  EXPECT_EQ(std::string(req[1] + 20, 16), std::string(16, '\0'));
   TransferRecorder::Free(req);
   len.RemoveAll();
 
-  // The same entry again asks no files; another market's login neither.
-  EXPECT_EQ(Build(host, 1, 0x0102, req, len), (std::vector<uint16_t>{0x0101, 0x0103, 0x0A02}));
+  // The same entry again asks no files; another market's login neither, nor the report
+  // page's information path.
+  EXPECT_EQ(Build(host, 1, 0x0102, req, len), (std::vector<uint16_t>{0x0101, 0x0502, 0x0103, 0x0A02}));
   TransferRecorder::Free(req);
   len.RemoveAll();
   host.serverEntry = "transfer-entry-2";
@@ -172,9 +185,9 @@ TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
   len.RemoveAll();
 
   // Show-progress 2: no market entries and all stamps 0.
-  EXPECT_EQ(Build(host, 2, 0x0102, req, len).size(), 13u);
+  EXPECT_EQ(Build(host, 2, 0x0102, req, len).size(), 14u);
   EXPECT_EQ(len[0], 24);
-  for (int i = 9; i < 12; ++i) {
+  for (int i = 10; i < 13; ++i) {
     uint32_t stamp = 1;
     memcpy(&stamp, req[i] + 24, 4);
     EXPECT_EQ(stamp, 0u);
@@ -184,11 +197,12 @@ TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
 
   host.serverEntry = "transfer-entry-3";
   StartInitTransfer(host, 1, 0x0102);
-  EXPECT_EQ(host.sent, 13);
+  EXPECT_EQ(host.sent, 14);
   host.connected = false;
   host.sent = 0;
   StartInitTransfer(host, 1, 0x0102);
   EXPECT_EQ(host.sent, 0);
+  WritePrivateProfileString("P", nullptr, nullptr, infoPaths);
 }
 
 TEST(InitTransfer, ServerNamesMustBePlain) {
