@@ -90,8 +90,8 @@ class DataBox : public ::testing::Test {
   void TearDown() override {
     box.reset();
     CKqBaseView::SetActiveRootSource(nullptr);
+    app.m_pMainWnd = nullptr;  // so that no quit message is posted when it goes
     if (::IsWindow(main->m_hWnd)) main->DestroyWindow();
-    app.m_pMainWnd = nullptr;
     kr::test::PumpPending();
   }
   CCutPageBox* MakeBox(BYTE childMode) {
