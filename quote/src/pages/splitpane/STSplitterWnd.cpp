@@ -4,8 +4,9 @@
 
 #include <SysbenchMessages.h>
 
-#include <cstdio>
 #include <vector>
+
+#include "pages/splitpane/SplitPaneLayout.h"
 
 IMPLEMENT_DYNCREATE(ST_SplitterWnd, CKqSplitterWnd)
 
@@ -205,11 +206,13 @@ void ST_SplitterWnd::LoadPanes() {
   CString value = app ? app->GetProfileString(m_strSection, PanesKey(m_nId), "") : CString();
   if (!value.IsEmpty()) {
     // A value cut short keeps the sizes it lacks, and its missing hidden indices hide nothing.
-    int hiddenCol = -1, size0 = m_nPaneSize[0], hiddenRow = -1, size1 = m_nPaneSize[1];
-    std::sscanf(value.GetString(), "%d %d %d %d", &hiddenCol, &size0, &hiddenRow, &size1);
-    m_nPaneSize[0] = size0;
-    m_nPaneSize[1] = size1;
-    const int hidden = m_bSideBySide ? hiddenCol : hiddenRow;
+    kr::quote::splitpane::PanesValue read;
+    read.size0 = m_nPaneSize[0];
+    read.size1 = m_nPaneSize[1];
+    kr::quote::splitpane::ParsePanesValue(value.GetString(), read);
+    m_nPaneSize[0] = read.size0;
+    m_nPaneSize[1] = read.size1;
+    const int hidden = m_bSideBySide ? read.hiddenCol : read.hiddenRow;
     // The current sizes are set with the ideal ones: hiding captures the current sizes,
     // and a pane hidden here must come back at the size read, not the size of before.
     std::vector<Info>& along = m_bSideBySide ? m_cols : m_rows;

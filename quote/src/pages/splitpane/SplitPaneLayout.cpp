@@ -2,7 +2,9 @@
 #include "pages/splitpane/SplitPaneLayout.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 namespace kr::quote::splitpane {
 
@@ -76,6 +78,26 @@ DragResult DragBar(int pos, int cur0, int cur1, int min0, int min1, int extent, 
     r.current.first = extent - r.ideal;
   }
   return r;
+}
+
+int ParsePanesValue(const char* text, PanesValue& value) {
+  if (!text) return 0;
+  int* fields[] = {&value.hiddenCol, &value.size0, &value.hiddenRow, &value.size1};
+  int read = 0;
+  const char* p = text;
+  for (int* field : fields) {
+    while (*p == ' ' || *p == '\t') ++p;
+    char* end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(p, &end, 10);
+    if (end == p) break;
+    if (n > INT32_MAX) n = INT32_MAX;
+    if (n < INT32_MIN) n = INT32_MIN;
+    *field = (int)n;
+    ++read;
+    p = end;
+  }
+  return read;
 }
 
 float RatioOf(int cur0, int cur1, int extent) {

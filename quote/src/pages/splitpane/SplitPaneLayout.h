@@ -40,4 +40,15 @@ DragResult DragBar(int pos, int cur0, int cur1, int min0, int min1, int extent, 
 // the extent is empty, one half when both are).
 float RatioOf(int cur0, int cur1, int extent);
 
+// The profile value "<hidden column> <size 0> <hidden row> <size 1>": as many numbers as
+// stand at its start, separated by blanks, each held within 32 bits; the fields it lacks
+// keep what they held. Returns how many were read.
+struct PanesValue {
+  int hiddenCol = -1;
+  int size0 = -1;
+  int hiddenRow = -1;
+  int size1 = -1;
+};
+int ParsePanesValue(const char* text, PanesValue& value);
+
 }  // namespace kr::quote::splitpane

@@ -73,6 +73,31 @@ TEST(SplitPaneLayout, ABarDragStopsAtTheMinimumsAndSetsFreePanesAtOnce) {
   EXPECT_FLOAT_EQ(RatioOf(0, 0, 0), 0.5f);
 }
 
+TEST(SplitPaneLayout, TheProfileValueIsReadAsFarAsItHoldsNumbers) {
+  using kr::quote::splitpane::PanesValue;
+  struct Case {
+    const char* text;
+    int read;
+    PanesValue want;
+  } cases[] = {
+      {"-1 150 0 450", 4, {-1, 150, 0, 450}},
+      {"1 250", 2, {1, 250, -1, 77}},
+      {"x 1 2 3", 0, {-1, 77, -1, 77}},
+      {"2 99999999999 -3", 3, {2, 2147483647, -3, 77}},
+      {"", 0, {-1, 77, -1, 77}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PanesValue v;
+    v.size0 = v.size1 = 77;
+    EXPECT_EQ(kr::quote::splitpane::ParsePanesValue(c.text, v), c.read);
+    EXPECT_EQ(v.hiddenCol, c.want.hiddenCol);
+    EXPECT_EQ(v.size0, c.want.size0);
+    EXPECT_EQ(v.hiddenRow, c.want.hiddenRow);
+    EXPECT_EQ(v.size1, c.want.size1);
+  }
+}
+
 // A pane that fills itself with its colour and counts the notifications it receives.
 class ColourPane : public CView {
   DECLARE_DYNCREATE(ColourPane)
