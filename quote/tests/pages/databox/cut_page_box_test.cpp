@@ -138,6 +138,13 @@ class DataBox : public ::testing::Test {
 
 TEST_F(DataBox, StartsPinnedAtThePageLeftAndTakesItsKindsHeight) {
   MakeBox(0);
+  // Its pictures are the program's: the class cursor and the pin button's two padlocks.
+  EXPECT_NE(::GetClassLongPtrA(box->m_hWnd, GCLP_HCURSOR), 0);
+  for (UINT id : {CCutPageBox::kPinnedImage, CCutPageBox::kUnpinnedImage}) {
+    HBITMAP bmp = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+    EXPECT_NE(bmp, nullptr) << id;
+    if (bmp) ::DeleteObject(bmp);
+  }
   EXPECT_EQ(box->GetKindFlags(), kPinned);
   ASSERT_NE(box->GetPinButton(), nullptr);
   EXPECT_EQ(box->GetPinButton()->GetDlgCtrlID(), (int)CCutPageBox::kPinButtonId);
