@@ -209,7 +209,9 @@ TEST_F(PageDialog, EachModeHasItsNameBoxHeightIconAndList) {
                                                            : RGB(235, 190, 60)));
     });
     EXPECT_TRUE(ran);
-    if (c.mode == 3) EXPECT_EQ(dlg.m_strOldName, "自选一");
+    if (c.mode == 3) {
+      EXPECT_EQ(dlg.m_strOldName, "自选一");
+    }
   }
 }
 
@@ -271,12 +273,16 @@ TEST_F(PageDialog, OkRefusesInItsOrderAndKeepsTheDialogOpen) {
     if (c.message.empty()) {
       EXPECT_EQ(result, IDOK);
       EXPECT_TRUE(BoxTexts().empty());
-      if (c.mode != 2) EXPECT_EQ(std::string(dlg.m_pageDefine.m_strName), c.name);
+      if (c.mode != 2) {
+        EXPECT_EQ(std::string(dlg.m_pageDefine.m_strName), c.name);
+      }
     } else {
       EXPECT_EQ(result, IDCANCEL) << "still open after OK, cancelled by the script";
       EXPECT_TRUE(stayed);
       EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message});
-      if (c.focus) EXPECT_EQ(focus, c.focus);
+      if (c.focus) {
+        EXPECT_EQ(focus, c.focus);
+      }
     }
   }
   // The list holds every system page.
