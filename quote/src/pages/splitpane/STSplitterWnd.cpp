@@ -54,7 +54,7 @@ void ST_SplitterWnd::HideColumn(int nCol) {
     for (int c = nCol + 1; c < m_nCols; ++c)
       if (CWnd* pane = GetPane(r, c)) pane->SetDlgCtrlID(IdFromRowCol(r, c - 1));
   }
-  m_hiddenInfo = m_cols[(size_t)nCol];
+  m_hiddenColInfo = m_cols[(size_t)nCol];
   m_cols.erase(m_cols.begin() + nCol);
   --m_nCols;
   RecalcLayout();
@@ -73,7 +73,7 @@ void ST_SplitterWnd::HideRow(int nRow) {
     for (int r = nRow + 1; r < m_nRows; ++r)
       if (CWnd* pane = GetPane(r, c)) pane->SetDlgCtrlID(IdFromRowCol(r - 1, c));
   }
-  m_hiddenInfo = m_rows[(size_t)nRow];
+  m_hiddenRowInfo = m_rows[(size_t)nRow];
   m_rows.erase(m_rows.begin() + nRow);
   --m_nRows;
   RecalcLayout();
@@ -82,7 +82,7 @@ void ST_SplitterWnd::HideRow(int nRow) {
 void ST_SplitterWnd::ShowColumn() {
   if (m_nHiddenCol < 0) return;
   const int hidden = m_nHiddenCol;
-  m_cols.insert(m_cols.begin() + hidden, m_hiddenInfo);
+  m_cols.insert(m_cols.begin() + hidden, m_hiddenColInfo);
   ++m_nCols;
   m_nHiddenCol = -1;
   for (int r = 0; r < m_nRows; ++r) {
@@ -92,8 +92,11 @@ void ST_SplitterWnd::ShowColumn() {
       if (CWnd* pane = GetPane(r, c)) pane->SetDlgCtrlID(IdFromRowCol(r, c + 1));
     if (parked) parked->SetDlgCtrlID(IdFromRowCol(r, hidden));
   }
-  for (int i = 0; i < 2 && i < m_nCols; ++i)
-    if (m_nPaneSize[i] >= 0) m_cols[(size_t)i].nCurSize = m_cols[(size_t)i].nIdealSize = m_nPaneSize[i];
+  // The remembered sizes are those along the split axis; across it the record kept aside
+  // brings its own size back.
+  if (m_bSideBySide)
+    for (int i = 0; i < 2 && i < m_nCols; ++i)
+      if (m_nPaneSize[i] >= 0) m_cols[(size_t)i].nCurSize = m_cols[(size_t)i].nIdealSize = m_nPaneSize[i];
   m_rcSaved.SetRectEmpty();
   LayoutPanes(FALSE);
 }
@@ -101,7 +104,7 @@ void ST_SplitterWnd::ShowColumn() {
 void ST_SplitterWnd::ShowRow() {
   if (m_nHiddenRow < 0) return;
   const int hidden = m_nHiddenRow;
-  m_rows.insert(m_rows.begin() + hidden, m_hiddenInfo);
+  m_rows.insert(m_rows.begin() + hidden, m_hiddenRowInfo);
   ++m_nRows;
   m_nHiddenRow = -1;
   for (int c = 0; c < m_nCols; ++c) {
@@ -111,8 +114,9 @@ void ST_SplitterWnd::ShowRow() {
       if (CWnd* pane = GetPane(r, c)) pane->SetDlgCtrlID(IdFromRowCol(r + 1, c));
     if (parked) parked->SetDlgCtrlID(IdFromRowCol(hidden, c));
   }
-  for (int i = 0; i < 2 && i < m_nRows; ++i)
-    if (m_nPaneSize[i] >= 0) m_rows[(size_t)i].nCurSize = m_rows[(size_t)i].nIdealSize = m_nPaneSize[i];
+  if (!m_bSideBySide)
+    for (int i = 0; i < 2 && i < m_nRows; ++i)
+      if (m_nPaneSize[i] >= 0) m_rows[(size_t)i].nCurSize = m_rows[(size_t)i].nIdealSize = m_nPaneSize[i];
   m_rcSaved.SetRectEmpty();
   LayoutPanes(FALSE);
 }
@@ -133,18 +137,19 @@ void ST_SplitterWnd::TogglePane(int nIndex) {
 
 void ST_SplitterWnd::ToggleMaximize(CWnd* pWnd) {
   if (m_nHiddenRow == -1 && m_nHiddenCol == -1) {
-    // The positions are read first: hiding renumbers the panes.
-    std::vector<CPoint> others;
+    // The panes are listed first and each one's place is read when its turn comes: hiding
+    // a row renumbers the panes below it, and a pane hidden with its row is no longer one.
+    std::vector<CWnd*> others;
     for (int r = 0; r < m_nRows; ++r)
-      for (int c = 0; c < m_nCols; ++c) {
-        CWnd* pane = GetPane(r, c);
-        if (pane && pane != pWnd) others.emplace_back(c, r);
-      }
-    for (const CPoint& at : others) {
+      for (int c = 0; c < m_nCols; ++c)
+        if (CWnd* pane = GetPane(r, c); pane && pane != pWnd) others.push_back(pane);
+    for (CWnd* pane : others) {
+      int r = 0, c = 0;
+      if (!IsChildPane(pane, &r, &c)) continue;
       if (m_nRows > 1)
-        HideRow(at.y);
+        HideRow(r);
       else if (m_nCols > 1)
-        HideColumn(at.x);
+        HideColumn(c);
     }
     return;
   }

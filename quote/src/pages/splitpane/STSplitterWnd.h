@@ -125,9 +125,10 @@ class ST_SplitterWnd : public CKqSplitterWnd {
   int m_nCurrentPaneView[2] = {0, 0};
 
  private:
-  // The framework record of the hidden row or column, kept aside while it is hidden, so
-  // the layout sees only the shown ones.
-  Info m_hiddenInfo;
+  // The framework records of the hidden column and row, kept aside while they are hidden,
+  // so the layout sees only the shown ones (a grid maximised hides one of each).
+  Info m_hiddenColInfo;
+  Info m_hiddenRowInfo;
   // Child splitters are checked against their windows before use.
   HWND m_hChildSplitter[2] = {nullptr, nullptr};
   // Set on splitters made by CreateChildSplitter: the window tree owns them.

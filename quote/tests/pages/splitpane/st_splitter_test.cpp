@@ -231,6 +231,32 @@ TEST_F(PaneSplitters, MaximisingHidesEveryOtherPaneAndRestores) {
   }
 }
 
+TEST_F(PaneSplitters, AMaximisedGridPaneHidesARowAndAColumnAndAllComeBack) {
+  ST_SplitterWnd split(0, FALSE);
+  ASSERT_TRUE(split.CreateStatic(&host, 2, 2));
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) ASSERT_TRUE(split.CreateView(r, c, RUNTIME_CLASS(ColourPane), CSize(100, 100), nullptr));
+  split.SetColumnInfo(0, 200, 0);
+  split.SetRowInfo(0, 150, 0);
+  split.MoveWindow(0, 0, 600, 400);
+  split.RecalcLayout();
+  CWnd* kept = split.GetPane(1, 1);
+  CWnd* first = split.GetPane(0, 0);
+  split.ToggleMaximize(kept);
+  EXPECT_EQ(split.GetHiddenRow(), 0);
+  EXPECT_EQ(split.GetHiddenColumn(), 0);
+  EXPECT_EQ(split.GetRowCount(), 1);
+  EXPECT_EQ(split.GetColumnCount(), 1);
+  EXPECT_EQ(split.GetPane(0, 0), kept);
+  EXPECT_EQ(PaneRect(split, kept), CRect(0, 0, 600, 400));
+  split.ToggleMaximize(kept);
+  EXPECT_EQ(split.GetRowCount(), 2);
+  EXPECT_EQ(split.GetColumnCount(), 2);
+  EXPECT_EQ(split.GetPane(0, 0), first);
+  EXPECT_EQ(split.GetPane(1, 1), kept);
+  EXPECT_EQ(PaneRect(split, first), CRect(0, 0, 200, 150)) << "each axis gets its own record back";
+}
+
 TEST_F(PaneSplitters, TheProfileKeepsSizesAndTheHiddenPane) {
   {
     ST_SplitterWnd split(0, TRUE);
