@@ -9,6 +9,7 @@
 #include "app/KqControlApp.h"
 #include "pages/ViewCutPage.h"
 #include "pages/splitter/KqSplitterWnd.h"
+#include "net/InitialLoad.h"
 #include "pages/table/PageDefine.h"
 #include "standins/FrameStandIns.h"
 
@@ -137,8 +138,9 @@ LRESULT CKqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 int CKqChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
-  // Docking on the main frame and the initial data load come with the main frame's bars
-  // and the start-up data issue; the continuation message is posted once per process.
+  // Docking on the main frame comes with the main frame's bars; the continuation message
+  // is posted once per process.
+  LoadInitialData(this);
   if (!g_startupPosted && g_nGetZetMain) {
     g_startupPosted = true;
     PostMessage(g_nGetZetMain, g_nGetZetMain, 0);
@@ -181,8 +183,8 @@ void CKqChildFrame::OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu) {
 }
 
 // ---- the frame's own virtuals ------------------------------------------------------------------
-// Host requests, finder results, downloads and the service message belong to the start-up
-// data, keyboard and host-request issues: until then they answer 0.
+// Host requests and finder results belong to the keyboard and host-request issues: until
+// then they answer 0.
 LRESULT CKqChildFrame::OnCompileData(WPARAM, LPARAM) { return 0; }
 
 LRESULT CKqChildFrame::OnUpdateData(WPARAM wParam, LPARAM lParam) {
@@ -212,12 +214,13 @@ LRESULT CKqChildFrame::PreTranslateKeyWizard(WPARAM, LPARAM lParam) {
   return 1;
 }
 
-LRESULT CKqChildFrame::OnDownloadRequest(WPARAM, LPARAM) { return 0; }
+LRESULT CKqChildFrame::OnDownloadRequest(WPARAM wParam, LPARAM lParam) {
+  return kr::quote::net::DownloadRequest(this, wParam, lParam);
+}
 
 // The host look-up of the chart library asks with (0, 0): the answer is this host frame.
 LRESULT CKqChildFrame::OnMainThreadService(WPARAM wParam, LPARAM lParam) {
-  if (wParam == 0 && lParam == 0) return reinterpret_cast<LRESULT>(static_cast<CKqBaseMainFrame*>(this));
-  return 0;
+  return kr::quote::net::MainThreadService(this, wParam, lParam);
 }
 
 void CKqChildFrame::SendToActiveView() {

@@ -105,6 +105,10 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
                        CArray<InfoIndex*, InfoIndex*>* list, CString a, CString b, CString c, CString d,
                        FavoritesSearchIndex* search, int n, char x, char y) override;
 
+  // The start-up load of the first frame (quote/src/net/InitialLoad.cpp): 1 when it ran,
+  // 0 when the data were already loaded.
+  static int LoadInitialData(CKqChildFrame* frame);
+
   // ---- the page -------------------------------------------------------------------------------
   // The page definition of the page shown; made empty with the frame, never null.
   PageDefine* GetPageDefine();

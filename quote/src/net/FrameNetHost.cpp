@@ -1,0 +1,346 @@
+// The real host of the login and transfer handlers: every effect lands on the
+// communication manager's connections, the application profile, the market stores and the
+// frame's windows.
+#include "net/FrameNetHost.h"
+
+#include <BlockRecords.h>
+#include <ChartMessages.h>
+#include <CommDataManager.h>
+#include <FinanceData.h>
+#include <InfoRequests.h>
+#include <KqBase.h>
+#include <KqBourseInfo.h>
+#include <KqConfigBase.h>
+#include <KqFilePath.h>
+#include <LoginAnswerSettings.h>
+#include <Log.h>
+#include <PublicData.h>
+#include <StockManager.h>
+#include <SysbenchMessages.h>
+#include <evalcore/records.h>
+
+#include <cstring>
+
+#include "datavault/KqDisk.h"
+#include "frame/KqChildFrame.h"
+#include "frame/MainFrame.h"
+#include "net/CommDispatch.h"
+#include "net/CommDispatchProgress.h"
+#include "net/CommSend.h"
+#include "net/InitialLoad.h"
+#include "net/Login.h"
+#include "settings/DataInitThread.h"
+
+namespace kr::quote::net {
+
+namespace {
+
+TransferStarter g_starter = nullptr;
+
+CCommunicationDllConnect* ConnectionOf(DWORD session, short* type = nullptr, CommThreadData** thread = nullptr) {
+  CCommDataManager* manager = GetCommDataManager();
+  return manager ? manager->GetCommBySessionID((long)session, type, thread) : nullptr;
+}
+
+void NotifyActivity(float level) {
+  CWinApp* app = AfxGetApp();
+  if (auto* main = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr) main->NotifyCommActivity(level);
+}
+
+CString FieldText(const char* p, size_t width) { return CString(p, (int)strnlen(p, width)); }
+
+// The information server's text the login answer carries; kept for the information side.
+CString& InfoServerText() {
+  static CString text;
+  return text;
+}
+
+}  // namespace
+
+void TagServer(char* request, int length, int serverType) {
+  // The operator byte's bits 2 to 4 name the server. Requests without an instrument (a
+  // 0x0101 without markets is 24 bytes) are tagged as well: untagged, the sender could
+  // not tell their server and dropped them.
+  if (request == nullptr || length < 4 || serverType < 0 || serverType > 7) return;
+  request[3] = (char)((request[3] & 3) | (serverType << 2));
+}
+
+int AnswerCodeOfLogin(long loginCode) {
+  switch (loginCode) {
+    case COMM_LOGIN_QUOTES: return 0x0102;
+    case COMM_LOGIN_INFO: return 0x010B;
+    case COMM_LOGIN_FUTURES: return 0x0108;
+    case COMM_LOGIN_FOREX: return 0x0109;
+    case COMM_LOGIN_HK: return 0x0107;
+    case COMM_LOGIN_FOREIGN: return 0x010A;
+    default: return (int)loginCode;
+  }
+}
+
+long DeclaredLoginLength(const BYTE* answer) {
+  if (answer == nullptr) return 0;
+  constexpr long kHead = 24;
+  int32_t text = 0;
+  memcpy(&text, answer + 20, 4);
+  if (text <= 0) return kHead;
+  return kHead + (long)strnlen(reinterpret_cast<const char*>(answer + kHead), (size_t)text);
+}
+
+// ---- NetHost -----------------------------------------------------------------------------------
+void FrameNetHost::PostFrameCode(int code, LPARAM lParam) {
+  if (m_pFrame && ::IsWindow(m_pFrame->GetSafeHwnd()) &&
+      m_pFrame->PostMessage(g_nGetZetMain, g_nGetZetMain + (WPARAM)code, lParam))
+    return;
+  // Nobody takes the redirection copy then: it is freed here.
+  if (code == kFrameRedirect) delete[] reinterpret_cast<char*>(lParam);
+}
+
+bool FrameNetHost::FindConnection(DWORD session, CString& name, int& serverType) {
+  short type = 0;
+  CCommunicationDllConnect* c = ConnectionOf(session, &type);
+  if (!c) return false;
+  name = FieldText(c->m_sParam.m_szServerName, sizeof c->m_sParam.m_szServerName);
+  serverType = type;
+  return true;
+}
+
+void FrameNetHost::SetConnectionServerId(DWORD session, uint16_t id) {
+  CommThreadData* thread = nullptr;
+  if (ConnectionOf(session, nullptr, &thread) && thread) thread->m_dwReserved1 = id;
+}
+
+void FrameNetHost::SetConnectionLoginFlags(DWORD session, uint16_t flags) {
+  CommThreadData* thread = nullptr;
+  if (!ConnectionOf(session, nullptr, &thread) || !thread) return;
+  thread->m_nSupportMarket = (short)flags;
+  SetSupportMarket(thread->GetID(), flags);
+}
+
+void FrameNetHost::SetConnectionCookie(DWORD) {}
+
+void FrameNetHost::WriteProfileInt(LPCSTR section, LPCSTR key, int value) {
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(section, key, value);
+}
+
+int FrameNetHost::GetProfileInt(LPCSTR section, LPCSTR key, int fallback) {
+  CWinApp* app = AfxGetApp();
+  return app ? (int)app->GetProfileInt(section, key, fallback) : fallback;
+}
+
+int FrameNetHost::ApplyLoginText(const void* answer, long length, CStringArray& uses) {
+  return WriteAnsLoginData(static_cast<const AnsLogin*>(answer), &InfoServerText(), &uses, length);
+}
+
+// The formula engine's data source has no use list yet: the names are only logged.
+void FrameNetHost::ResetDataSource(const CStringArray& uses) {
+  Log::debug("login names %d formula uses", (int)uses.GetSize());
+}
+
+void FrameNetHost::ShowNotice(const CString& text) { Log::info("notice: %s", (LPCSTR)text); }
+
+void FrameNetHost::LoginSucceeded(DWORD, const CString& connection, bool) {
+  NotifyActivity(1.0f);
+  if (CProgressDlg* dlg = CProgressDlg::Current()) {
+    dlg->SetPos(1.0f);
+    CString text;
+    text.Format("%s:", (LPCSTR)connection);
+    dlg->AppendText(text + "连接成功");
+  }
+}
+
+// The status window keeps the clock; until it exists the server time is logged.
+void FrameNetHost::SetStatusClock(long serverTime) { Log::debug("server time %ld", serverTime); }
+
+CString FrameNetHost::ProgramFolder() {
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  CString s(path);
+  const int cut = std::max(s.ReverseFind('/'), s.ReverseFind('\\'));
+  return cut >= 0 ? s.Left(cut + 1) : CString();
+}
+
+CString FrameNetHost::SettingFolder() { return CKqFilePath::GetPath(4); }
+
+bool FrameNetHost::SelectedServer(BYTE mainServer[6], CString& entry) {
+  CKqConfigBase config;
+  if (config.GetCommonalityInfo(g_DqtCommonalityInfo) <= 0) return false;
+  memcpy(mainServer, g_DqtCommonalityInfo.m_cMainServer, 6);
+  const int type = SelectedServerType(mainServer);
+  entry = type >= 1 && type <= 6
+              ? FieldText(g_DqtCommonalityInfo.m_szCurServer[type - 1], sizeof g_DqtCommonalityInfo.m_szCurServer[0])
+              : CString();
+  return true;
+}
+
+bool FrameNetHost::UnpackAnswer(const void* answer, long length, CByteArray& out) {
+  CNI_ReceiveData rec{};
+  rec.m_lKind = kCommComplete;
+  rec.m_nTotal = rec.m_nReceived = (DWORD)length;
+  rec.m_pData = static_cast<const BYTE*>(answer);
+  CNI_ReceiveData* r = &rec;
+  int allocated = 0;
+  const BYTE* p = UncompressPacket(rec.m_pData, &r, &allocated);
+  if (!p) return false;
+  out.SetSize(rec.m_nReceived);
+  memcpy(out.GetData(), p, rec.m_nReceived);
+  if (allocated) delete[] p;
+  return true;
+}
+
+void FrameNetHost::Reconnect(DWORD session, const CString& address, int port) {
+  CCommunicationDllConnect* c = ConnectionOf(session);
+  if (!c) return;
+  UsedHQCommDllParam use{};
+  strncpy(use.m_szServerAddr, address, sizeof use.m_szServerAddr - 1);
+  use.m_nPort = (WORD)port;
+  AutoConnectServer(GetCommDataManager(), c, &use);
+}
+
+// ---- TransferHost ------------------------------------------------------------------------------
+bool FrameNetHost::IsServerConnected(int serverType) { return ::IsServerConnected((short)serverType) != 0; }
+
+void FrameNetHost::OpenSendGate() { EnableSendData(1); }
+
+void FrameNetHost::ShowProgress(const CString& text) {
+  CCommDataManager* manager = GetCommDataManager();
+  const short prompt = m_nLoginCode == 0x010B ? COMM_SRV_INFO : COMM_SRV_QUOTES;
+  if (!manager || !manager->IsPromptWin(prompt)) return;
+  CProgressDlg* dlg = CProgressDlg::Current();
+  if (!dlg) dlg = CProgressDlg::Open(m_pFrame, 2);
+  if (dlg) dlg->AppendText(GetServerNameByLogin(m_nLoginCode) + text);
+}
+
+uint8_t FrameNetHost::NextPacketIndex() { return GetPacketIndex(0); }
+
+void FrameNetHost::KnownMarkets(CArray<TransferMarket, TransferMarket>& markets) {
+  CKqMarketMap* map = CKqBourseInfo::GetMap();
+  POSITION pos = map->GetStartPosition();
+  while (pos) {
+    long key;
+    CKqBourseInfo* market;
+    map->GetNextAssoc(pos, key, market);
+    if (market) markets.Add({(uint16_t)market->m_marketType, market->m_date});
+  }
+}
+
+void FrameNetHost::AppendFileRequest(RequestList& req, LengthList& len, const char* file, int flag) {
+  short n = 0;
+  char* p = ZetRequestFile(file, 0, n, flag, 0);
+  if (!p || n <= 0) {
+    delete[] p;
+    return;
+  }
+  if (strcmp(file, "clientversion.ini") == 0 && n >= 24) memset(p + 20, 0, 4);
+  req.Add(p);
+  len.Add(n);
+}
+
+// The formula engine's use list does not exist yet, so no formula is asked for.
+void FrameNetHost::AppendFormulaRequests(RequestList&, LengthList&, int, uint8_t) {}
+
+void FrameNetHost::AppendStatusRequests(RequestList& req, LengthList& len) { BuildStatusRequests(req, len); }
+
+void FrameNetHost::SendComposite(uint8_t index, RequestList& req, LengthList& len) {
+  // The status requests name their own servers; the rest go to the login's.
+  for (int i = 0; i < req.GetSize(); ++i)
+    if (req[i] && len[i] >= 4 && (req[i][3] & 0x1C) == 0) TagServer(req[i], len[i], ServerTypeOfLoginCode(m_nLoginCode));
+  CArray<StockUserInfo*, StockUserInfo*> stocks;
+  CKqBase::SendCompData(index, req, len, stocks, 0x1001);
+}
+
+long FrameNetHost::StampDate() {
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID((short)0x1100);
+  return market ? (long)market->m_date : 0;
+}
+
+void FrameNetHost::ReloadFinance(const CString& path) { CStockManager::InitFinaceData(path); }
+void FrameNetHost::ReloadExRights(const CString& path) { CStockManager::InitChuQuanData(path); }
+
+int FrameNetHost::ApplyFinanceRecord(const CodeInfo& code, const char* values160) {
+  HisFinanceData* data = CStockManager::GetFinaceData(&code);
+  if (!data) return 0;
+  memcpy(data, values160, sizeof *data);
+  return 1;
+}
+
+int FrameNetHost::ApplyExRights(const CodeInfo& code, const float abcd[4], uint32_t date) {
+  CChuQuanArray* list = CStockManager::GetChuQuanAyData(&code);
+  if (!list) return 0;
+  auto* e = new ChuQuanData{};
+  e->m_kind = 1;
+  e->m_date = (int32_t)date;
+  const float ratio = 1.0f + abcd[0] + abcd[1];
+  e->m_ratio = ratio == 0.0f ? 1.0f : ratio;
+  e->m_addend = abcd[1] * abcd[2] - abcd[3];
+  e->m_bonus = abcd[0];
+  e->m_rights = abcd[1];
+  e->m_rightsPrice = abcd[2];
+  e->m_cash = abcd[3];
+  list->Add(e);
+  return 1;
+}
+
+int FrameNetHost::UnpackSectorArchive(const CString& archive) {
+  CKqDisk* disk = GetSharedDisk();
+  return disk ? disk->DecompressFile(archive, CKqFilePath::GetPath(0)) : 0;
+}
+
+void FrameNetHost::SectorsReloaded() {
+  if (CPublicData* data = GetZetPublicData()) data->InitBlockToBourseInfo(1);
+  LoadKeyboardOrder();
+}
+
+void FrameNetHost::ReloadBlock(const CString& name) {
+  if (!m_pFrame || !::IsWindow(m_pFrame->GetSafeHwnd())) return;
+  KqCurKeyInfo key;
+  key.Copy((LPCSTR)name);
+  m_pFrame->SendMessage(JW_USER_DRAGDATA, 4101, (LPARAM)&key);
+}
+
+// The formula library's automatic set-up record is not there yet: the file stays unread.
+int FrameNetHost::ImportFormula(const CString& path) {
+  Log::info("formula file %s not imported: no automatic set-up yet", (LPCSTR)path);
+  return 0;
+}
+
+// No trading container's window is known until the trading link's authentication keeps one.
+void FrameNetHost::RelayToTrading(const char*, int) {}
+
+void FrameNetHost::QueueCodeTable(DWORD session, const char* data, long length) {
+  QueueDataInitRequest(session, data, length, m_pFrame ? m_pFrame->GetSafeHwnd() : nullptr);
+}
+
+// ---- the hooks ---------------------------------------------------------------------------------
+void StartFrameTransfer(CKqChildFrame* frame, int showProgress, int loginCode) {
+  if (g_starter) {
+    g_starter(frame, showProgress, loginCode);
+    return;
+  }
+  FrameNetHost host(frame, loginCode);
+  StartInitTransfer(host, showProgress, loginCode);
+}
+
+void SetTransferStarterForTest(TransferStarter starter) { g_starter = starter; }
+
+void InstallFrameCommHandlers() {
+  CommAnswerHooks& hooks = GetCommAnswerHooks();
+  hooks.onLoginAnswer = [](CKqChildFrame* frame, CNI_ReceiveData* rec) -> long {
+    if (!rec || !rec->m_pData) return 0;
+    // The connected event's record carries the answer without its length.
+    const long length = rec->m_nReceived ? (long)rec->m_nReceived : DeclaredLoginLength(rec->m_pData);
+    const int code = AnswerCodeOfLogin((long)rec->m_nLoginCode);
+    FrameNetHost host(frame, code);
+    return OnLoginAnswer(host, rec->m_pData, length, rec->m_hHandle, code);
+  };
+  hooks.onServerAnswer = [](CKqChildFrame* frame, CNI_ReceiveData* rec) {
+    FrameNetHost host(frame, AnswerCodeOfLogin((long)rec->m_nLoginCode));
+    OnServerAnswer(host, rec->m_pData, (long)rec->m_nReceived, rec->m_hHandle);
+  };
+  hooks.onFileAnswer = [](CKqChildFrame* frame, CNI_ReceiveData* rec, int length, DWORD session) -> int {
+    FrameNetHost host(frame, AnswerCodeOfLogin((long)rec->m_nLoginCode));
+    OnFileAnswer(host, rec->m_pData, length, session);
+    return 0;
+  };
+}
+
+}  // namespace kr::quote::net

@@ -1,0 +1,171 @@
+// The UI thread's service message and the download service: what each code answers, the
+// transfers a login's frame code starts, and the decompressed download buffer.
+#include <gtest/gtest.h>
+
+#include <ChartMessages.h>
+#include <basekit/compress.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/KqChildFrame.h"
+#include "net/FrameNetHost.h"
+#include "net/InitialLoad.h"
+
+namespace {
+
+using namespace kr::quote::net;
+
+std::vector<std::pair<int, int>> g_started;  // {show progress, login code}
+void RecordStart(CKqChildFrame*, int showProgress, int loginCode) { g_started.push_back({showProgress, loginCode}); }
+
+class Services : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_started.clear();
+    SetTransferStarterForTest(&RecordStart);
+  }
+  void TearDown() override {
+    SetTransferStarterForTest(nullptr);
+    ResetInitialLoadForTest();
+  }
+  LRESULT Service(int code, LPARAM lParam = 0) {
+    return MainThreadService(&frame, (WPARAM)((LONG_PTR)g_nGetZetMain + code), lParam);
+  }
+  LRESULT Interface() { return reinterpret_cast<LRESULT>(static_cast<CKqBaseMainFrame*>(&frame)); }
+
+  CKqChildFrame frame;
+};
+
+TEST_F(Services, EachCodeAnswersItsOwnValueOrTheHostInterface) {
+  EXPECT_EQ(MainThreadService(&frame, 0, 0), Interface());
+  for (int code : {-1, 3, 106, 108, 999}) EXPECT_EQ(Service(code), Interface()) << code;
+  EXPECT_EQ(Service(4, 1), 0);  // no table window on the page
+  EXPECT_EQ(Service(6), 0);
+  EXPECT_EQ(Service(7, 1234), 0);
+  EXPECT_EQ(Service(8, 0), 0);  // no exchange
+  EXPECT_EQ(Service(103, 1), 0);
+
+  // The notice holder: freed by the handler in every path.
+  EXPECT_EQ(Service(5, 0), 0);
+  EXPECT_EQ(Service(5, (LPARAM) new NoticeHolder{}), 0);
+  EXPECT_EQ(Service(5, (LPARAM) new NoticeHolder{new CString("服务器通知")}), 1);
+  EXPECT_EQ(Service(5, (LPARAM) new NoticeHolder{new CString}), 1);
+}
+
+TEST_F(Services, LoginFrameCodeStartsOneTransferPerSetBitOrTheHighWordsServer) {
+  struct Case {
+    LPARAM lParam;
+    std::vector<int> codes;
+  } cases[] = {
+      {3, {0x0102, 0x0107}},
+      {5, {0x0102, 0x010A}},
+      {0x1F, {0x0102, 0x0107, 0x010A, 0x0108, 0x0109}},
+      {(LPARAM)(0x0107 << 16) | 0x0300, {0x0107}},
+      // A connection's login code in the high word names the same server.
+      {(LPARAM)(263 << 16), {0x0107}},
+      {(LPARAM)(258 << 16) | 4, {0x010A}},
+  };
+  for (const Case& c : cases) {
+    g_started.clear();
+    EXPECT_EQ(Service(0x67, c.lParam), 0);
+    std::vector<int> codes;
+    for (auto& s : g_started) {
+      EXPECT_EQ(s.first, 0) << "no progress display";
+      codes.push_back(s.second);
+    }
+    EXPECT_EQ(codes, c.codes) << std::hex << c.lParam;
+  }
+}
+
+std::vector<BYTE> Packed(const std::string& text, int announced) {
+  std::vector<BYTE> packed(text.size() + 64);
+  unsigned long n = (unsigned long)packed.size();
+  EXPECT_EQ(basekit::compress(packed.data(), &n, (const BYTE*)text.data(), (unsigned long)text.size()), basekit::kOk);
+  std::vector<BYTE> block(sizeof(PackedBlock) + n);
+  PackedBlock head{0, (int32_t)n, announced};
+  memcpy(block.data(), &head, sizeof head);
+  memcpy(block.data() + sizeof head, packed.data(), n);
+  return block;
+}
+
+TEST_F(Services, DownloadBufferIsKeptOnlyWhenTheBlockUnpacksToItsAnnouncedLength) {
+  const std::string text(3000, 'k');
+  auto good = Packed(text, (int)text.size());
+  auto* first = reinterpret_cast<const BYTE*>(DownloadRequest(&frame, 1000, (LPARAM)good.data()));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(std::string((const char*)first, text.size()), text);
+  EXPECT_EQ(CurrentDownloadBuffer(), first);
+
+  // Lengths that are not above 0: nothing is freed.
+  auto empty = Packed(text, 0);
+  EXPECT_EQ(DownloadRequest(&frame, 1000, (LPARAM)empty.data()), 0);
+  EXPECT_EQ(DownloadRequest(&frame, 1000, 0), 0);
+  EXPECT_EQ(CurrentDownloadBuffer(), first);
+
+  // Announced longer than it unpacks: no buffer, and the previous one is gone.
+  auto wrong = Packed(text, (int)text.size() + 10);
+  EXPECT_EQ(DownloadRequest(&frame, 1000, (LPARAM)wrong.data()), 0);
+  EXPECT_EQ(CurrentDownloadBuffer(), nullptr);
+
+  // A damaged stream that still fills the announced length is no success either.
+  auto damaged = Packed(text, (int)text.size());
+  damaged.back() ^= 0xFF;  // the stream's check value
+  EXPECT_EQ(DownloadRequest(&frame, 1000, (LPARAM)damaged.data()), 0);
+  EXPECT_EQ(CurrentDownloadBuffer(), nullptr);
+}
+
+TEST_F(Services, DownloadCodesWithoutWorkAnswerTheirValues) {
+  EXPECT_EQ(DownloadRequest(&frame, 5, 0), reinterpret_cast<LRESULT>(GetSharedDisk()));
+  EXPECT_EQ(DownloadRequest(&frame, 3, 0), 0);
+  EXPECT_EQ(DownloadRequest(&frame, 77, 0), 0);
+  auto* pair = reinterpret_cast<const HisFinanceJobPair*>(DownloadRequest(&frame, 6, 20240603));
+  ASSERT_NE(pair, nullptr);
+  ASSERT_NE(pair->m_pJob, nullptr);
+  EXPECT_EQ(pair->m_pJob->m_nKind, 0x8008);
+  EXPECT_EQ(pair->m_pJob->m_nValue, 20240603u);
+  EXPECT_EQ(pair->m_pJob->m_nMode, 3);
+  const std::string path = pair->m_pJob->m_pPath;
+  EXPECT_EQ(path.substr(path.size() - 14), "hisfinance.dat");
+  // The record is one for the whole run.
+  EXPECT_EQ(reinterpret_cast<const HisFinanceJobPair*>(DownloadRequest(&frame, 6, 1)), pair);
+  EXPECT_EQ(pair->m_pJob->m_nValue, 1u);
+}
+
+TEST(TransferRequests, EveryLengthOfRequestIsTaggedWithItsServer) {
+  // A code-table request without markets is 24 bytes: too short to carry an instrument,
+  // it must still name its server or the sender drops it.
+  for (int length : {24, 28, 436}) {
+    std::vector<char> request((size_t)length, 0);
+    request[3] = 2;  // the operation bits stay
+    TagServer(request.data(), length, 5);
+    EXPECT_EQ((unsigned char)request[3], (5 << 2) | 2) << length;
+  }
+  char tiny[3] = {0, 0, 0};
+  TagServer(tiny, 3, 5);
+  EXPECT_EQ(tiny[2], 0);
+}
+
+TEST(ConnectedEventLogin, DeclaredLengthEndsAtTheTextTheAnswerCarries) {
+  struct Case {
+    int32_t declared;
+    std::string text;
+    long expect;
+  } cases[] = {
+      {5, "hello", 29},
+      {0, "", 24},
+      {-3, "", 24},
+      // The text ends early: the length ends with it.
+      {200, "short", 29},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> answer(24 + c.text.size() + 1 + 78, 0);
+    memcpy(answer.data() + 20, &c.declared, 4);
+    memcpy(answer.data() + 24, c.text.data(), c.text.size());
+    EXPECT_EQ(DeclaredLoginLength(answer.data()), c.expect) << c.declared;
+  }
+  EXPECT_EQ(DeclaredLoginLength(nullptr), 0);
+}
+
+}  // namespace
