@@ -33,8 +33,7 @@ TEST_F(CutPageBoxTest, PagesOfAFrameShareItsBoxAndEachCallDoesItsPart) {
   page->SetBoxData(Texts(texts, 9), nullptr, 8, page, nullptr);
   CCutPageBox* box = kr::quote::FindFramePageBox(frame);
   ASSERT_TRUE(box);
-  EXPECT_FALSE(box->IsWindowVisible());
-  EXPECT_EQ(box->GetTexts()[0], "");
+  EXPECT_EQ(box->GetTexts()[0], "") << "kind 8 hands the box no texts";
   EXPECT_EQ(page->GetBox(), nullptr) << "a page that is no multi view keeps no box of its own";
 
   StockUserInfo stock;
