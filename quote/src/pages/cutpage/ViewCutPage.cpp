@@ -16,7 +16,8 @@
 #include "kr/handle_table.h"
 #include "pages/document/KqDoc.h"
 #include "pages/table/PageDefine.h"
-#include "pages/splitter/KqSplitterWnd.h"
+#include "pages/databox/CutPageBox.h"
+#include "pages/splitpane/STSplitterWnd.h"
 #include "pages/tables/TableBaseWnd.h"
 
 IMPLEMENT_DYNCREATE(CViewCutPage, CKqBaseView)
@@ -126,7 +127,7 @@ void CViewCutPage::Delete() {
   EmptyPageStock();
   CKqView::Delete();
   if (m_pSplitter) {
-    CKqSplitterWnd* splitter = m_pSplitter;
+    ST_SplitterWnd* splitter = m_pSplitter;
     m_pSplitter = nullptr;
     if (::IsWindow(splitter->GetSafeHwnd())) splitter->DestroyWindow();
     delete splitter;
@@ -136,6 +137,9 @@ void CViewCutPage::Delete() {
     if (*slot && ::IsWindow((*slot)->GetSafeHwnd())) (*slot)->DestroyWindow();
     *slot = nullptr;
   }
+  // The page's own box goes with it; a frame's box is the frame's.
+  delete m_pBox;
+  m_pBox = nullptr;
 }
 
 BOOL CViewCutPage::PreCreateWindow(CREATESTRUCT& cs) {

@@ -18,8 +18,9 @@
 
 #include "pages/base/KqBaseView.h"
 
+class CCutPageBox;
 class CKqChildFrame;
-class CKqSplitterWnd;
+class ST_SplitterWnd;
 class CTableBaseWnd;
 class CKqGridCtrl;
 class CMainFrame;
@@ -185,6 +186,9 @@ class CViewCutPage : public CKqBaseView {
   char* GetRequestData(StockUserInfo*& stock, int n, short& length, int kind, StockArray* stocks,
                        CArray<char*, char*>* requests, CArray<short, short>* lengths) override;
   int IsTableValid() override;
+  // The box the page uses (its own on a multi view, made here on first use) takes the
+  // texts; kind 8 only makes sure the box exists; no view only repaints a shown box.
+  void SetBoxData(CStringArray& texts, StockUserInfo* pStock, int nKind, CKqView* pView, CPoint* pPoint) override;
   int IsSupport(PageViewInfo*) override { return 1; }
   CKqView* GetLeftView() override;
   CKqView* GetRightView() override;
@@ -209,6 +213,10 @@ class CViewCutPage : public CKqBaseView {
   CMainFrame* GetMainFrame();
   CPtrList* GetFrameViewList();
   CTableBaseWnd* GetTable() { return IsTableValid() ? m_pTableWnd : nullptr; }
+  // Shows (1) or hides (0) the box the page uses, when it has one.
+  void ShowPageBox(int show);
+  // The page's own box on a multi view, else its page frame's; null when there is none.
+  CCutPageBox* GetUsedBox();
   // A K-line page of the instrument in this view; nothing without an instrument.
   void ShowKLinePage(const StockUserInfo* pStock);
   // Page Down paging while on (1); off (0) stops it. Nothing without a chart object.
@@ -227,14 +235,14 @@ class CViewCutPage : public CKqBaseView {
   static CViewCutPage* FromViewKey(int32_t nKey);
   // pView when it is a cut page that has not been destroyed; never reads through pView.
   static CViewCutPage* FromLiveView(const CView* pView);
-  CKqSplitterWnd* GetSplitter() const { return m_pSplitter; }
+  ST_SplitterWnd* GetSplitter() const { return m_pSplitter; }
   CViewCutPage* GetFirstPane() const { return m_pFirstPane; }
   CViewCutPage* GetSecondPane() const { return m_pSecondPane; }
   CTableBaseWnd* GetTableWnd() const { return m_pTableWnd; }
   // The table builders set the page's table window.
   void SetTableWnd(CTableBaseWnd* pWnd) { m_pTableWnd = pWnd; }
-  CWnd* GetBoxWnd() const { return m_pBox; }
-  void SetBoxWnd(CWnd* pBox) { m_pBox = pBox; }
+  // The page's own data box (multi views only); null until its first SetBoxData.
+  CCutPageBox* GetBox() const { return m_pBox; }
   int IsCycleTimerOn() const { return m_bCycleTimer; }
   // The period the paging timer last started with (ms); 0 before.
   UINT GetCyclePeriod() const { return m_nCyclePeriod; }
@@ -280,14 +288,13 @@ class CViewCutPage : public CKqBaseView {
   bool HelpMode() const;
 
   int32_t m_splitLayout[4] = {};
-  CKqSplitterWnd* m_pSplitter = nullptr;  // owned
+  ST_SplitterWnd* m_pSplitter = nullptr;  // owned
   int32_t m_nViewKey = 0;
   CViewCutPage* m_pFirstPane = nullptr;
   CViewCutPage* m_pSecondPane = nullptr;
   CViewCutPage* m_pPartnerView = nullptr;
   CTableBaseWnd* m_pTableWnd = nullptr;  // not owned
-  // The page's own floating data box, kept as its window until the box class joins.
-  CWnd* m_pBox = nullptr;
+  CCutPageBox* m_pBox = nullptr;  // owned
   CTableBaseWnd* m_pFinanceTable = nullptr;
   CTableBaseWnd* m_pMultiTable = nullptr;
   CTableBaseWnd* m_pBlockTable = nullptr;

@@ -9,9 +9,9 @@
 #include "KqDrawObj.h"
 #include "PublicData.h"
 #include "frame/KqChildFrame.h"
-#include "pages/cutpage/CutPageSplitter.h"
 #include "pages/cutpage/ViewCutPage.h"
-#include "pages/splitter/KqSplitterWnd.h"
+#include "pages/databox/CutPageBox.h"
+#include "pages/splitpane/STSplitterWnd.h"
 #include "pages/tables/TableBaseWnd.h"
 #include "tables/grid/KqGridCtrl.h"
 
@@ -52,7 +52,7 @@ int CViewCutPage::HasSplitter() {
 
 int CViewCutPage::RecalcSplitLayout(CutPageType type) {
   if (HasSplitter()) return 0;
-  if (m_pBox && ::IsWindow(m_pBox->GetSafeHwnd())) m_pBox->ShowWindow(SW_HIDE);
+  if (m_pBox && ::IsWindow(m_pBox->GetSafeHwnd())) m_pBox->ShowBox(0);
   SetCutSplType(type);
   int rows = 0, cols = 0;
   if (IsCutHor()) {
@@ -65,7 +65,7 @@ int CViewCutPage::RecalcSplitLayout(CutPageType type) {
     return 0;
   }
   const int vertical = cols == 2 ? 1 : 0;
-  m_pSplitter = kr::quote::NewCutPageSplitter(vertical);
+  m_pSplitter = new ST_SplitterWnd(0, vertical);
   if (!m_pSplitter->CreateStatic(this, rows, cols, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST)) {
     delete m_pSplitter;
     m_pSplitter = nullptr;
@@ -109,6 +109,9 @@ int CViewCutPage::RecalcSplitLayout(CutPageType type) {
   // The page's own splitter is laid out here, not by its sizing: its shares start afresh.
   m_pSplitter->MoveWindow(&rect, TRUE);
   m_pSplitter->RecalcLayout();
+  // A kind-5 splitter shares its panes by its ratio whenever it is sized again: the ratio
+  // must be the one just laid out, or the next resize halves the page.
+  m_pSplitter->UpdateRatio(CRect());
 
   if (m_pFirstPane) {
     m_pFirstPane->RequestData();

@@ -16,7 +16,8 @@
 #include "PublicData.h"
 #include "frame/KqChildFrame.h"
 #include "pages/cutpage/ViewCutPage.h"
-#include "pages/splitter/KqSplitterWnd.h"
+#include "pages/databox/CutPageBox.h"
+#include "pages/splitpane/STSplitterWnd.h"
 #include "pages/tables/TableBaseWnd.h"
 
 namespace {
@@ -259,7 +260,7 @@ LRESULT CViewCutPage::RefreshPage(WPARAM wParam, LPARAM lParam) {
     else
       chart->Refresh(this, 0, 0);
   }
-  for (CWnd* w : {GetTitleTabWnd(), static_cast<CWnd*>(m_pSplitter), m_pBox})
+  for (CWnd* w : {GetTitleTabWnd(), static_cast<CWnd*>(m_pSplitter), static_cast<CWnd*>(m_pBox)})
     if (w && ::IsWindow(w->GetSafeHwnd()) && w->IsWindowVisible()) w->Invalidate(TRUE);
   return 1;
 }

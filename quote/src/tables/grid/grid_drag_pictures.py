@@ -5,8 +5,8 @@ hot spot at its tip, 11, 2) and grid_drag.bmp (28597, 16 x 16: a heading cell li
 of its row, red as the drag window paints it, with a white arrow left and right for the
 column's move).
 
-The hand is the program's one cursor 28541; other windows take it too. It is named in
-app/Quoteboard.rc, since the resource compiler numbers cursor images per script."""
+The hand is the program's one cursor 28541; other windows take it too, so it is named in
+app/Quoteboard.rc beside the program's other cursors."""
 import os
 import sys
 

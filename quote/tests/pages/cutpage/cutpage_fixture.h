@@ -234,6 +234,10 @@ class CutPageTest : public ::testing::Test {
     SetClosingAllPages(false);
     app.m_pMainWnd = nullptr;
     kr::test::PumpPending();
+    // The main window's quit message would end the next test's modal loops.
+    MSG quit;
+    while (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     CKeyManager::Free();
   }
 

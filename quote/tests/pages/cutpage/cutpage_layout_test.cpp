@@ -18,7 +18,7 @@
 #include "kr/test/captures.h"
 #include "kr/test/surface.h"
 #include "cutpage_fixture.h"
-#include "pages/splitter/KqSplitterWnd.h"
+#include "pages/splitpane/STSplitterWnd.h"
 
 namespace cutpagetest {
 namespace {
@@ -44,7 +44,7 @@ TEST_F(CutPageLayout, AVerticalSplitLeavesTheRightPanel180PixelsAndAHorizontalOn
   TestPage* page = NewPage("p", client);
   frame->actCut.clear();
   ASSERT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1);
-  CKqSplitterWnd* split = page->GetSplitter();
+  ST_SplitterWnd* split = page->GetSplitter();
   ASSERT_TRUE(split && page->HasSplitter());
   EXPECT_EQ(split->GetKind(), 5);
   EXPECT_EQ(split->GetRowCount(), 1);
@@ -67,6 +67,46 @@ TEST_F(CutPageLayout, AVerticalSplitLeavesTheRightPanel180PixelsAndAHorizontalOn
   TestPage* none = NewPage("n", client);
   EXPECT_EQ(none->RecalcSplitLayout(CKqView::CutNone), 0);
   EXPECT_EQ(none->GetSplitter(), nullptr);
+}
+
+// The pane-hiding splitter lays out by its ratio on every size change: the right panel's
+// 180 pixels must be what that ratio holds, or the first resize halves the page.
+TEST_F(CutPageLayout, TheRightPanelKeepsIts180PixelsWhenThePageIsSizedAgain) {
+  CRect client;
+  frame->GetClientRect(&client);
+  TestPage* page = NewPage("p", client);
+  ASSERT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1);
+  ST_SplitterWnd* split = page->GetSplitter();
+  ASSERT_TRUE(split);
+  auto paneWidth = [&](CWnd* pane) {
+    CRect rc;
+    pane->GetWindowRect(&rc);
+    return rc.Width();
+  };
+  const int first = paneWidth(page->GetFirstPane()), second = paneWidth(page->GetSecondPane());
+  EXPECT_EQ(first, client.Width() - 180);
+
+  // Taller only: the widths stay to the pixel.
+  page->MoveWindow(0, 0, client.Width(), client.Height() - 100, TRUE);
+  kr::test::PumpPending();
+  CRect splitRect;
+  split->GetWindowRect(&splitRect);
+  ASSERT_EQ(splitRect.Height(), client.Height() - 100) << "the page's sizing reaches its splitter";
+  EXPECT_EQ(paneWidth(page->GetFirstPane()), first);
+  EXPECT_EQ(paneWidth(page->GetSecondPane()), second);
+
+  // Narrower: the panel keeps its share of the page, never half of it.
+  const int narrow = client.Width() - 300;
+  page->MoveWindow(0, 0, narrow, client.Height(), TRUE);
+  kr::test::PumpPending();
+  const double share = 180.0 / client.Width();
+  EXPECT_NEAR(paneWidth(page->GetFirstPane()) + split->m_cxSplitterGap, narrow * (1 - share), 2.0);
+  EXPECT_LT(paneWidth(page->GetSecondPane()), narrow / 3);
+
+  // Back to the first size: the 180 pixels again.
+  page->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
+  kr::test::PumpPending();
+  EXPECT_NEAR(paneWidth(page->GetFirstPane()), first, 1);
 }
 
 TEST_F(CutPageLayout, ASplitterWhoseWindowWentIsForgotten) {

@@ -1,0 +1,18 @@
+// Resource ids of the page dialog: the template, its controls and its mode icons.
+#pragma once
+
+#define IDD_NEW_PAGE 10110
+#define IDC_PAGE_NAME 10269
+#define IDC_PAGE_SHORTCUT 10151
+#define IDC_PAGE_SHORTCUT_LABEL 10271
+#define IDC_PAGE_DESCRIPTION 10268
+#define IDC_PAGE_DESCRIPTION_LABEL 10270
+#define IDC_PAGE_DELETE 3
+#define IDC_PAGE_ICON 10272
+#define IDC_PAGE_NO_OVERWRITE 10131
+#define IDC_PAGE_NO_RESIZE 10132
+#define IDC_PAGE_FIXED_TAB 10368
+#define IDC_PAGE_FIXED_TAB_LABEL 10369
+#define IDI_PAGE_NEW 10157
+#define IDI_PAGE_SAVEAS 10112
+#define IDI_PAGE_OPEN 10113

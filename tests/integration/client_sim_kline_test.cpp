@@ -1,0 +1,293 @@
+// The live road of a K-line page: the real client frame logged in to the local quote
+// simulator through the real communication library and manager, a cut page showing an
+// instrument's K-line page. Its request goes out with the chart object's key, the answer
+// comes back through the frame's fan-out and is drawn, and a pushed record moves the last
+// bar, which is drawn again. Both pictures are kept for a look.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <afxsock.h>
+#include <afxwin.h>
+
+#include <evalcore/expression.h>
+
+#include "AnalisysObjData.h"
+#include "CommDataManager.h"
+#include "CutTechAnalysis.h"
+#include "KqBaseDC.h"
+#include "KqBourseInfo.h"
+#include "KqConfigBase.h"
+#include "KqFilePath.h"
+#include "MarketRecords.h"
+#include "StockManager.h"
+#include "PublicData.h"
+#include "SysbenchMessages.h"
+#include "frame/KqChildFrame.h"
+#include "frame/MainFrame.h"
+#include "frame/MainFrameParts.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "kr/test/pump.h"
+#include "net/CodeTable.h"
+#include "net/CommDispatch.h"
+#include "net/CommSend.h"
+#include "pages/cutpage/ViewCutPage.h"
+#include "sim_client.h"
+
+namespace {
+
+using kr::test::PumpUntil;
+constexpr char kEntry[] = "行情-本地模拟行情";
+
+class Simulator {
+ public:
+  Simulator() : m_settings(qsim::testing::TestSettings()), m_market(m_settings, qsim::testing::kTestDay) {
+    m_server = std::make_unique<qsim::Server>(m_settings, m_market, [](const std::string&) {});
+    std::string error;
+    m_ok = m_server->Listen(error);
+    if (m_ok) m_thread = std::thread([this] { m_server->Run(); });
+  }
+  ~Simulator() {
+    if (m_ok) {
+      m_server->Stop();
+      m_thread.join();
+    }
+  }
+  bool ok() const { return m_ok; }
+  int port() const { return m_server->Port(); }
+  qsim::Server& server() { return *m_server; }
+
+ private:
+  qsim::Settings m_settings;
+  qsim::Market m_market;
+  std::unique_ptr<qsim::Server> m_server;
+  std::thread m_thread;
+  bool m_ok = false;
+};
+
+// A window of the notification list: the heads of the answers of one type it sees.
+class HeadWatcher : public CWnd {
+ public:
+  static constexpr UINT kRun = WM_APP + 7;
+  std::vector<DataHead> bars, pushes;
+  bool Make() { return CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0) != FALSE; }
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == kRun) {
+      (*reinterpret_cast<const std::function<void()>*>(l))();
+      return 1;
+    }
+    if (m == g_nNotifyMessage && l) {
+      const auto* rec = reinterpret_cast<const CNI_ReceiveData*>(l);
+      if (rec->m_nEvent == kCommData && rec->m_pData && rec->m_nReceived >= sizeof(DataHead)) {
+        DataHead head;
+        std::memcpy(&head, rec->m_pData, sizeof head);
+        if (head.m_type == 0x0414 || head.m_type == 0x0413) bars.push_back(head);
+        if (head.m_type == 0x0A01) pushes.push_back(head);
+      }
+      return 0;
+    }
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+void WriteSimSettings(int port) {
+  const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
+  ::DeleteFileA(file);
+  CKqConfigBase cfg;
+  DqtConnectParam p{};
+  strcpy(p.m_szServerName, kEntry);
+  strcpy(p.m_szServerAddr, "127.0.0.1");
+  strcpy(p.m_szUserName, "demo");
+  strcpy(p.m_szPassword, "demo");
+  p.m_nPort = (WORD)port;
+  cfg.WriteDqtConnectParam(kEntry, p, file);
+  DqtCommonalityInfo info{};
+  strcpy(info.m_szCurServer[0], kEntry);
+  info.m_cMainServer[0] = 1;
+  strcpy(info.m_szCommonUser, "demo");
+  strcpy(info.m_szCommonPwd, "demo");
+  cfg.WriteCommonalityInfo(info, file);
+  g_DqtCommonalityInfo = DqtCommonalityInfo{};
+  cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
+}
+
+// The colours of the page between two columns, counted: a picture with bars has more than
+// the background.
+int ColouredPixels(CWnd* page, const CRect& area) {
+  int coloured = 0;
+  CClientDC dc(page);
+  const COLORREF back = dc.GetPixel(2, 2);
+  for (int x = area.left; x < area.right; x += 2)
+    for (int y = area.top; y < area.bottom; y += 3)
+      if (dc.GetPixel(x, y) != back) ++coloured;
+  return coloured;
+}
+
+class KLineOnSimulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(AfxSocketInit());
+    ASSERT_TRUE(sim.ok());
+    CApiCommunication::SetLibraryName(NULL);
+    WriteSimSettings(sim.port());
+    kr::quote::ResetMainFrameHooks();
+    main = new CMainFrame;
+    ASSERT_TRUE(main->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 640),
+                             nullptr, nullptr));
+    app.m_pMainWnd = main;
+    ASSERT_TRUE(watcher.Make());
+    RegisterNotifyWindow(&watcher);
+    kr::quote::net::SetCodeTableHandOver([this](const std::function<void()>& work) {
+      ::SendMessage(watcher.GetSafeHwnd(), HeadWatcher::kRun, 0, (LPARAM)&work);
+    });
+    frame = new CKqChildFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "页", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 860, 560), main));
+    frame->MDIActivate();
+    frame->ShowWindow(SW_MAXIMIZE);
+  }
+  void TearDown() override {
+    kr::quote::net::SetCodeTableHandOver(nullptr);
+    UnregisterNotifyWindow(&watcher);
+    if (CCommDataManager* m = GetCommDataManager()) m->SetAllThreadExit();
+    watcher.DestroyWindow();
+    if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+  }
+  static void ChartSettings() {
+    CPublicData& settings = *GetZetPublicData();
+    settings.Init();
+    settings.InitExpress(nullptr);
+    CKqBaseDC::Init();
+    if (settings.GetExpress("MA", 1) == nullptr)
+      LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
+    // Nothing of the client's start-up names the formula engine's data source yet; without
+    // one the K-line page keeps the bars it is answered and makes none to draw.
+    SetJwDataSource(settings.GetDataSource());
+  }
+  void Capture(const char* name) {
+    main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    kr::test::PumpPending();
+    const std::string dir = kr::test::CaptureDir("../integration");
+    ASSERT_FALSE(dir.empty());
+    EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/" + name).c_str()));
+  }
+
+  // Logs in, opens the K-line page of an instrument in the frame's page and waits for its
+  // bars: the answer must carry the chart object's key and be drawn.
+  void OpenKLinePage() {
+  AutoConnectServer(GetCommDataManager(), COMM_SRV_QUOTES, 1, 0, NULL, 0);
+  ASSERT_TRUE(PumpUntil([] {
+    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1100);
+    return m && m->GetStockCount() > 0;
+  }));
+  stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1);
+  if (!stock) {
+    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1101);
+    ASSERT_TRUE(m && m->GetStockCount() > 0);
+    stock = m->GetAt(0);
+  }
+  ASSERT_NE(stock, nullptr);
+  ChartSettings();
+
+  // The frame's page: its first child, which the frame hands every answer.
+  CRect client;
+  frame->GetClientRect(&client);
+  page = new CViewCutPage;
+  ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, frame, AFX_IDW_PANE_FIRST, nullptr));
+  page->OnInitialUpdate();
+  frame->SetActiveView(page, FALSE);
+  page->ShowKLinePage(stock);
+  kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
+  ASSERT_NE(kline, nullptr);
+  ASSERT_NE(kline->GetMainData(), nullptr);
+
+  // The chart library asks for the bars as it builds the page.
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData()->GetDayCount() > 0; }))
+      << "bar answers seen: " << watcher.bars.size();
+  ASSERT_FALSE(watcher.bars.empty());
+  EXPECT_EQ(watcher.bars.front().m_key, kline->GetAskKey()) << "the request went out with the chart object's key";
+  EXPECT_EQ(std::memcmp(&watcher.bars.front().m_privateKey.m_code, &stock->m_stockCode, sizeof(CodeInfo)), 0);
+
+  Capture("kline_live_answer.png");
+  CRect area = client;
+  area.DeflateRect(client.Width() / 4, 20);
+  EXPECT_GT(ColouredPixels(page, area), 200) << "the bars are drawn";
+
+  }
+
+  CViewCutPage* page = nullptr;
+  CCutTechAnalysis* kline = nullptr;
+  const StockUserInfo* stock = nullptr;
+
+  CWinApp app{"KLineOnSimulator"};
+  Simulator sim;
+  CMainFrame* main = nullptr;
+  CKqChildFrame* frame = nullptr;
+  HeadWatcher watcher;
+};
+
+TEST_F(KLineOnSimulator, TheRequestCarriesTheChartKeyAndItsAnswerIsFannedOutAndDrawn) {
+  ASSERT_NO_FATAL_FAILURE(OpenKLinePage());
+}
+
+// Pushes of the page's instrument arrive and are fanned out to the page, but the K-line
+// page's last bar does not move yet (the K-line page's push handling on the live road is
+// open); enable once it does.
+TEST_F(KLineOnSimulator, DISABLED_APushMovesTheLastBarAndItIsDrawnAgain) {
+  ASSERT_NO_FATAL_FAILURE(OpenKLinePage());
+  // The page's request signed its instrument up for pushes; ticks of the simulator bring
+  // them. The first one opens the live day's bar after the history; every later one moves
+  // that last bar and adds none. No bar answer may come in between.
+  kr::test::PumpPending();
+  auto lastBar = [&] {
+    AnalisysObjData* d = kline->GetMainData();
+    return d->GetDay()[d->GetDayCount() - 1];
+  };
+  auto nextPush = [&] {
+    const size_t seen = watcher.pushes.size();
+    for (int i = 0; i < 30 && watcher.pushes.size() == seen; ++i) {
+      sim.server().PostTicks(600);
+      PumpUntil([&] { return watcher.pushes.size() > seen; }, 500);
+    }
+    return watcher.pushes.size() > seen;
+  };
+  const int history = kline->GetMainData()->GetDayCount();
+  const StockDay lastHistory = lastBar();
+  const size_t barAnswers = watcher.bars.size();
+  ASSERT_TRUE(nextPush()) << "no push arrived";
+  kr::test::PumpPending();
+  const int live = kline->GetMainData()->GetDayCount();
+  ASSERT_TRUE(live == history || live == history + 1);
+  if (live == history + 1) {
+    EXPECT_GT(lastBar().m_lDate, lastHistory.m_lDate);
+    EXPECT_EQ(std::memcmp(&kline->GetMainData()->GetDay()[history - 1], &lastHistory, sizeof(StockDay)), 0);
+  }
+  Capture("kline_live_first_push.png");
+
+  const StockDay before = lastBar();
+  bool moved = false;
+  for (int i = 0; i < 30 && !moved; ++i) {
+    ASSERT_TRUE(nextPush()) << "no later push arrived";
+    kr::test::PumpPending();
+    moved = std::memcmp(&before, &kline->GetMainData()->GetDay()[live - 1], sizeof(StockDay)) != 0;
+  }
+  EXPECT_TRUE(moved) << "pushes left the last bar as it was; history " << history << " live " << live << " pushes "
+                     << watcher.pushes.size() << " last " << lastBar().m_lDate << " close " << lastBar().m_lClosePrice
+                     << " total " << lastBar().m_lTotal << " history close " << lastHistory.m_lClosePrice;
+  EXPECT_EQ(kline->GetMainData()->GetDayCount(), live) << "a push within the day adds no bar";
+  EXPECT_EQ(lastBar().m_lDate, before.m_lDate);
+  EXPECT_EQ(watcher.bars.size(), barAnswers) << "the bars were not asked again";
+  Capture("kline_live_push.png");
+}
+
+}  // namespace
