@@ -42,18 +42,7 @@ class NullHost : public NetHost {
     return true;
   }
   bool UnpackAnswer(const void* answer, long length, CByteArray& out) override {
-    CNI_ReceiveData rec{};
-    rec.m_lKind = kCommComplete;
-    rec.m_nTotal = rec.m_nReceived = (DWORD)length;
-    rec.m_pData = static_cast<const BYTE*>(answer);
-    CNI_ReceiveData* r = &rec;
-    int allocated = 0;
-    const BYTE* p = UncompressPacket(rec.m_pData, &r, &allocated);
-    if (!p) return false;
-    out.SetSize(rec.m_nReceived);
-    memcpy(out.GetData(), p, rec.m_nReceived);
-    if (allocated) delete[] p;
-    return true;
+    return UnpackWholeAnswer(answer, length, out);
   }
   void Reconnect(DWORD, const CString&, int) override {}
 };

@@ -135,6 +135,21 @@ const BYTE* UncompressPacket(const BYTE* packet, CNI_ReceiveData** ppRecord, int
   return copy.release();
 }
 
+bool UnpackWholeAnswer(const void* answer, long length, CByteArray& out) {
+  CNI_ReceiveData rec{};
+  rec.m_lKind = kCommComplete;
+  rec.m_nTotal = rec.m_nReceived = (DWORD)length;
+  rec.m_pData = static_cast<const BYTE*>(answer);
+  CNI_ReceiveData* r = &rec;
+  int allocated = 0;
+  const BYTE* p = UncompressPacket(rec.m_pData, &r, &allocated);
+  if (!p) return false;
+  out.SetSize(rec.m_nReceived);
+  memcpy(out.GetData(), p, rec.m_nReceived);
+  if (allocated) delete[] p;
+  return true;
+}
+
 // ---- the local store -----------------------------------------------------------------------------
 int StoreAnswerLocally(const void* packet, int length, int length2) {
   if (!packet) return 0;

@@ -95,6 +95,9 @@ int GetNotifyWindowCount();
 // record's data, total and received pointing at it) when it is; null on a failure. The
 // copy is freed with delete[].
 const BYTE* UncompressPacket(const BYTE* packet, CNI_ReceiveData** ppRecord, int* pAllocated);
+// A whole answer of the given length, unpacked when compressed, copied into out; false
+// when it does not unpack.
+bool UnpackWholeAnswer(const void* answer, long length, CByteArray& out);
 // 0x0C11 hand-over; the store's answer, or 0 when the setting or a missing store says no.
 int StoreAnswerLocally(const void* packet, int length, int length2);
 

@@ -174,18 +174,7 @@ bool FrameNetHost::SelectedServer(BYTE mainServer[6], CString& entry) {
 }
 
 bool FrameNetHost::UnpackAnswer(const void* answer, long length, CByteArray& out) {
-  CNI_ReceiveData rec{};
-  rec.m_lKind = kCommComplete;
-  rec.m_nTotal = rec.m_nReceived = (DWORD)length;
-  rec.m_pData = static_cast<const BYTE*>(answer);
-  CNI_ReceiveData* r = &rec;
-  int allocated = 0;
-  const BYTE* p = UncompressPacket(rec.m_pData, &r, &allocated);
-  if (!p) return false;
-  out.SetSize(rec.m_nReceived);
-  memcpy(out.GetData(), p, rec.m_nReceived);
-  if (allocated) delete[] p;
-  return true;
+  return UnpackWholeAnswer(answer, length, out);
 }
 
 void FrameNetHost::Reconnect(DWORD session, const CString& address, int port) {
