@@ -225,10 +225,9 @@ void CFinancialCalc::Notify(const CalcProgress& progress) {
     m_pOwner->SendMessage(m_ZET_DOWNLOADDATA_MSG, 2, reinterpret_cast<LPARAM>(&progress));
 }
 
-void CFinancialCalc::CalcStockList(CArray<StockUserInfo*, StockUserInfo*>* pStocks, CalcItem* pTemplate) {
-  m_mapColumnWidth.RemoveAll();
-  if (pStocks == nullptr || pStocks->GetSize() == 0) return;
-  CalcItem item = pTemplate ? *pTemplate : CalcItem();
+// A list run tells its owner it starts; the owner may hand out the run flag, without one
+// the run keeps its own.
+void CFinancialCalc::BeginListRun() {
   CalcProgress start;
   start.m_nKind = CalcProgress::kStart;
   start.m_nTotal = -1;
@@ -236,9 +235,15 @@ void CFinancialCalc::CalcStockList(CArray<StockUserInfo*, StockUserInfo*>* pStoc
   LRESULT answer = 0;
   if (m_pOwner && ::IsWindow(m_pOwner->GetSafeHwnd()))
     answer = m_pOwner->SendMessage(m_ZET_DOWNLOADDATA_MSG, 2, reinterpret_cast<LPARAM>(&start));
-  // The owner may hand out the run flag; without one the run keeps its own.
   m_pRunFlag = answer ? reinterpret_cast<long*>(answer) : &m_nOwnRunFlag;
   *m_pRunFlag = 1;
+}
+
+void CFinancialCalc::CalcStockList(CArray<StockUserInfo*, StockUserInfo*>* pStocks, CalcItem* pTemplate) {
+  m_mapColumnWidth.RemoveAll();
+  if (pStocks == nullptr || pStocks->GetSize() == 0) return;
+  CalcItem item = pTemplate ? *pTemplate : CalcItem();
+  BeginListRun();
   const int n = (int)pStocks->GetSize();
   int i = 0;
   for (; i < n; ++i) {
@@ -268,15 +273,7 @@ void CFinancialCalc::CalcNameList(CStringArray* pNames, CalcItem* pTemplate) {
   m_mapColumnWidth.RemoveAll();
   if (pNames == nullptr || pNames->GetSize() == 0) return;
   CalcItem item = pTemplate ? *pTemplate : CalcItem();
-  CalcProgress start;
-  start.m_nKind = CalcProgress::kStart;
-  start.m_nTotal = -1;
-  start.m_nField = 2;
-  LRESULT answer = 0;
-  if (m_pOwner && ::IsWindow(m_pOwner->GetSafeHwnd()))
-    answer = m_pOwner->SendMessage(m_ZET_DOWNLOADDATA_MSG, 2, reinterpret_cast<LPARAM>(&start));
-  m_pRunFlag = answer ? reinterpret_cast<long*>(answer) : &m_nOwnRunFlag;
-  *m_pRunFlag = 1;
+  BeginListRun();
   CMapVariabile* pOutputs = Outputs();
   const int lines = pOutputs ? (int)pOutputs->GetValueCount() : 1;
   const int n = (int)pNames->GetSize();

@@ -67,6 +67,7 @@ class CFinancialCalc : public ZetThread {
 
  protected:
   void Notify(const CalcProgress& progress);
+  void BeginListRun();
   CMapVariabile* Outputs();
 
   CWnd* m_pOwner = nullptr;
