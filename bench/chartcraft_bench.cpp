@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "KqBourseInfo.h"
 #include "KqFilePath.h"
 #include "PublicData.h"
@@ -113,26 +114,6 @@ BENCHMARK(BM_WriteBlockFileOnce)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildFormerNames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadFormerNameSectionsOnce)->Unit(benchmark::kMicrosecond);
 
-// Prints every run as the console does and keeps its CPU time per iteration (all four in
-// the same unit), so that the two ratios can be printed at the end; CPU time, since the
-// plain writes spend most of their wall time waiting for the disk.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
-  }
-  void PrintRatio(const char* what, const std::string& work, const std::string& base) const {
-    auto w = cpu_.find(work), b = cpu_.find(base);
-    if (w == cpu_.end() || b == cpu_.end() || b->second <= 0) return;
-    std::printf("%s: %.2f x its baseline (goal: within 5 x)\n", what, w->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> cpu_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,10 +123,10 @@ int main(int argc, char** argv) {
   setenv("KR_HOME", root, 1);
   MakeStocks();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("2,000 stocks into an empty block", "BM_AddStocksToBlock", "BM_WriteBlockFileOnce");
-  reporter.PrintRatio("former names of 5,000 keys", "BM_BuildFormerNames", "BM_ReadFormerNameSectionsOnce");
+  reporter.PrintRatio("2,000 stocks into an empty block", "BM_AddStocksToBlock", "BM_WriteBlockFileOnce", 5);
+  reporter.PrintRatio("former names of 5,000 keys", "BM_BuildFormerNames", "BM_ReadFormerNameSectionsOnce", 5);
   benchmark::Shutdown();
   CStockManager::FreeStock();
   std::error_code ec;

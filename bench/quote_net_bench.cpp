@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "net/CodeTable.h"
 #include "net/CommDispatch.h"
 
@@ -337,29 +338,6 @@ BENCHMARK(BM_WalkTheSameRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyWithTwoIndexes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTheMarketFilesOnly)->Unit(benchmark::kMillisecond);
 
-// Prints every run as the console does and keeps its CPU time, for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
-  }
-  void PrintRatio(const char* what, const std::string& work, const std::string& base, double goal) const {
-    auto w = cpu_.find(work), b = cpu_.find(base);
-    if (w == cpu_.end() || b == cpu_.end() || b->second <= 0) return;
-    std::printf("%s: %.2f x its baseline (goal: within %.1f x)\n", what, w->second / b->second, goal);
-  }
-  void PrintInfo(const char* what, const std::string& work, const std::string& base) const {
-    auto w = cpu_.find(work), b = cpu_.find(base);
-    if (w == cpu_.end() || b == cpu_.end() || b->second <= 0) return;
-    std::printf("%s: %.2f x\n", what, w->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> cpu_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -369,7 +347,7 @@ int main(int argc, char** argv) {
   setenv("KR_HOME", root, 1);
   unsetenv("DISPLAY");
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("fan-out to 30 windows", "BM_FanOutToSignedUpWindows", "BM_PlainSendMessages", 1.5);
   reporter.PrintRatio("1 MB composite unpacked", "BM_UnpackCompositeThroughTheDispatch", "BM_UncompressAlone", 1.2);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "KqFilePath.h"
 #include "kr/paths.h"
 #include "pages/table/KqPageInfoSetting.h"
@@ -85,24 +86,6 @@ void BM_ReadAndSplitTableOnce(benchmark::State& state) {
 BENCHMARK(BM_FindPageForStock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadAndSplitTableOnce)->Unit(benchmark::kMicrosecond);
 
-// Prints every run as the console does and keeps its CPU time, for the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
-  }
-  void PrintRatio(const char* what, const std::string& work, const std::string& base, double goal) const {
-    auto w = cpu_.find(work), b = cpu_.find(base);
-    if (w == cpu_.end() || b == cpu_.end() || b->second <= 0) return;
-    std::printf("%s: %.2f x its baseline (goal: within %.0f x)\n", what, w->second / b->second, goal);
-  }
-
- private:
-  std::map<std::string, double> cpu_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +94,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(root) == nullptr) return 1;
   setenv("KR_HOME", root, 1);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("the page for a stock, last of 500", "BM_FindPageForStock", "BM_ReadAndSplitTableOnce", 50);
   benchmark::Shutdown();

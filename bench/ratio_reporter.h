@@ -1,0 +1,43 @@
+// The console report of a benchmark run that keeps each run's CPU time, so a benchmark can
+// print its work against the baseline measured in the same run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace krbench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+  }
+  // "<what>: <work / base> x its baseline (goal: within <goal> x)"; nothing when either run
+  // is missing (a filter left it out).
+  void PrintRatio(const char* what, const std::string& work, const std::string& base, double goal) const {
+    double ratio;
+    if (Ratio(work, base, ratio)) std::printf("%s: %.2f x its baseline (goal: within %g x)\n", what, ratio, goal);
+  }
+  // The same ratio without a goal, for figures that only explain another.
+  void PrintInfo(const char* what, const std::string& work, const std::string& base) const {
+    double ratio;
+    if (Ratio(work, base, ratio)) std::printf("%s: %.2f x\n", what, ratio);
+  }
+
+ private:
+  bool Ratio(const std::string& work, const std::string& base, double& ratio) const {
+    auto w = cpu_.find(work), b = cpu_.find(base);
+    if (w == cpu_.end() || b == cpu_.end() || b->second <= 0) return false;
+    ratio = w->second / b->second;
+    return true;
+  }
+  std::map<std::string, double> cpu_;
+};
+
+}  // namespace krbench
