@@ -1,10 +1,26 @@
 // The quote table's three cell setters: a number or a text goes into a cell only when it
 // differs from what the cell shows, so an unchanged answer repaints nothing.
 #include <algorithm>
+#include <cstring>
 
 #include "PublicData.h"
 #include "tables/columns/jwTableColume.h"
+#include "tables/grid/GridPaintParts.h"
 #include "tables/quote/KqGridTable.h"
+
+namespace {
+
+// A negative number is written with its own minus after the '-' marker. Where the column
+// shows the marker as the value's sign (涨幅% does), the two would read "--3.64" on screen and
+// as 0 to the grid's numeric sort, so the number's own minus goes and the marker is the sign.
+void KeepOneMinus(char* text, const jwTableColume* column) {
+  if (column == nullptr || text[0] != '-' || text[1] != '-') return;
+  const CString shown = kq::grid::BodyTextLook(text, column->GetColFlags()).text;
+  if (shown.GetLength() < 2 || shown[0] != '-' || shown[1] != '-') return;
+  std::memmove(text + 1, text + 2, std::strlen(text + 2) + 1);
+}
+
+}  // namespace
 
 int CKqGridTable::ResolveColumn(int nCol, int nOptions) {
   int index = nCol;
@@ -46,6 +62,7 @@ int CKqGridTable::SetCellPrice(int nRow, int nCol, long lValue, long lCompare, l
   if (index < 0) return 0;
   static char s_szPrice[CPublicData::kLongToStringMax];
   CPublicData::LongToString((int)lValue, (int)lCompare, (int)lUnit, (short)nDecimals, s_szPrice);
+  KeepOneMinus(s_szPrice, m_ayColumn[index]);
   return WriteCellText(nRow, index, s_szPrice, nOptions, pHighlight, FALSE);
 }
 

@@ -2,11 +2,13 @@
 // they must leave alone.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "PublicData.h"
 #include "quote_table_support.h"
+#include "tables/grid/GridPaintParts.h"
 
 using quotetest::QuoteTableTest;
 using quotetest::Record;
@@ -56,7 +58,7 @@ TEST_F(QuoteTableTest, FormattersWriteEachMarketsColumnsFromTheRecord) {
        [](Record& r) { r.I32(12, 100000); }, " 1.00000"},
       {"reciprocal past 32 bits", kStock, 10077, 100000, 5, 100000, 0, 0, [](Record& r) { r.I32(12, 1); }, E.c_str()},
       {"fall of 1.23", kStock, 10050, 100, 2, 1000, 1000, 0, [](Record& r) { r.I32(12, 877); }, "--1.23"},
-      {"fall in percent", kStock, 10057, 100, 2, 1000, 1000, 0, [](Record& r) { r.I32(12, 877); }, "--12.30"},
+      {"fall in percent", kStock, 10057, 100, 2, 1000, 1000, 0, [](Record& r) { r.I32(12, 877); }, "-12.30"},
       {"no change", kStock, 10050, 100, 2, 1000, 1000, 0, [](Record& r) { r.I32(12, 1000); }, E.c_str()},
       {"last at the reference", kStock, 10049, 100, 2, 1000, 1000, 0, [](Record& r) { r.I32(12, 1000); }, " 10.00"},
       {"direction when equal", kStock, 10076, 100, 2, 1000, 1000, 0, [](Record& r) { r.I32(12, 1000); }, " "},
@@ -125,6 +127,46 @@ TEST_F(QuoteTableTest, FormattersWriteEachMarketsColumnsFromTheRecord) {
     EXPECT_STREQ(table.GetItemText(1, col), c.expected ? c.expected : "old");
     table.DestroyWindow();
   }
+}
+
+// What a trader reads in the change columns: 涨跌 drops its marker and shows the number's own
+// sign beside its arrow; 涨幅% keeps the marker as the sign, which must show once, and the
+// cell must read as the signed figure for the grid's numeric sort.
+TEST_F(QuoteTableTest, ChangeColumnsShowOneSignOnScreen) {
+  using kq::grid::Tone;
+  const std::string E = (LPCTSTR)CPublicData::ZetGetszEmptyText();
+  struct Row {
+    const char* what;
+    int last;
+    WORD column;
+    const char* shown;
+    Tone tone;
+    double sorted;
+  };
+  const Row rows[] = {
+      {"fall", 964, 10057, "-3.60", Tone::kFall, -3.60},
+      {"rise", 1036, 10057, "+3.60", Tone::kRise, 3.60},
+      {"unchanged", 1000, 10057, E.c_str(), Tone::kFlat, 0},
+      {"fall", 964, 10050, "-0.36", Tone::kFall, 0},
+      {"rise", 1036, 10050, "0.36", Tone::kRise, 0.36},
+  };
+  CKqGridTable table;
+  Build(table, {10047, 10050, 10057});
+  table.SetRowCount(2);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.what << " in " << r.column);
+    Stock stock(kStock, "600000", "s", 1000);
+    Record record(stock.m_stockCode, 112);
+    record.I32(12, r.last);
+    table.FormatQuoteRow(1, &stock, 100, 2, 1000, record.Part(), record.OtherData(), nullptr, CELL_OPTIONS_ANSWER);
+    const int col = table.FindColumnIndex(r.column);
+    const CString text = table.GetItemText(1, col);
+    const kq::grid::TextLook look = kq::grid::BodyTextLook(text, table.m_ayColumn[col]->GetColFlags());
+    EXPECT_EQ(std::string(look.text), std::string(r.shown));
+    EXPECT_EQ(look.tone, r.tone);
+    if (r.column == 10057) EXPECT_DOUBLE_EQ(std::atof(text), r.sorted);
+  }
+  table.DestroyWindow();
 }
 
 TEST_F(QuoteTableTest, SettersWriteOnlyChangedTextsAndWidenTheColumn) {
