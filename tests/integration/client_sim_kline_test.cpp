@@ -133,6 +133,15 @@ int ColouredPixels(CWnd* page, const CRect& area) {
   return coloured;
 }
 
+// The page's colours in an area, row by row: two pictures of the same place compared.
+std::vector<COLORREF> Pixels(CWnd* page, const CRect& area) {
+  std::vector<COLORREF> out;
+  CClientDC dc(page);
+  for (int y = area.top; y < area.bottom; y += 2)
+    for (int x = area.left; x < area.right; ++x) out.push_back(dc.GetPixel(x, y));
+  return out;
+}
+
 class KLineOnSimulator : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -267,6 +276,12 @@ TEST_F(KLineOnSimulator, APushMovesTheLastBarAndItIsDrawnAgain) {
   EXPECT_GT(lastBar().m_lDate, lastHistory.m_lDate);
   EXPECT_EQ(std::memcmp(&data->GetDay()[history - 1], &lastHistory, sizeof(StockDay)), 0) << "the history stands";
   Capture("kline_live_first_push.png");
+  // The live bar stands at the right edge of the figures; below the title lines only the
+  // bars and the lines through them can change there.
+  CRect client;
+  page->GetClientRect(&client);
+  const CRect rightEdge(client.right - client.Width() / 4, client.top + 40, client.right, client.bottom);
+  const std::vector<COLORREF> drawnBefore = Pixels(page, rightEdge);
 
   const StockDay before = lastBar();
   bool moved = false;
@@ -280,6 +295,8 @@ TEST_F(KLineOnSimulator, APushMovesTheLastBarAndItIsDrawnAgain) {
   EXPECT_EQ(lastBar().m_lOpenPrice, before.m_lOpenPrice) << "the day's open stays";
   EXPECT_GE(lastBar().m_lTotal, before.m_lTotal) << "the day's volume only grows";
   EXPECT_EQ(watcher.bars.size(), barAnswers) << "the bars were not asked again";
+  // Before any forced repaint: the page drew the moved bar by itself.
+  EXPECT_NE(Pixels(page, rightEdge), drawnBefore) << "the moved bar is drawn again";
   Capture("kline_live_push.png");
 }
 
