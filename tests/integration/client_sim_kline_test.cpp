@@ -133,6 +133,15 @@ int ColouredPixels(CWnd* page, const CRect& area) {
   return coloured;
 }
 
+// The page's colours in an area, row by row: two pictures of the same place compared.
+std::vector<COLORREF> Pixels(CWnd* page, const CRect& area) {
+  std::vector<COLORREF> out;
+  CClientDC dc(page);
+  for (int y = area.top; y < area.bottom; y += 2)
+    for (int x = area.left; x < area.right; ++x) out.push_back(dc.GetPixel(x, y));
+  return out;
+}
+
 class KLineOnSimulator : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -170,9 +179,9 @@ class KLineOnSimulator : public ::testing::Test {
     CKqBaseDC::Init();
     if (settings.GetExpress("MA", 1) == nullptr)
       LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
-    // Nothing of the client's start-up names the formula engine's data source yet; without
-    // one the K-line page keeps the bars it is answered and makes none to draw.
-    SetJwDataSource(settings.GetDataSource());
+    // The frame's start-up continuation has run by now: without the formula engine on the
+    // store's data source the K-line page keeps the bars it is answered and makes none to draw.
+    ASSERT_EQ(GetJwDataSource(), settings.GetDataSource()) << "the start-up bound the formula engine";
   }
   void Capture(const char* name) {
     main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -197,7 +206,7 @@ class KLineOnSimulator : public ::testing::Test {
     stock = m->GetAt(0);
   }
   ASSERT_NE(stock, nullptr);
-  ChartSettings();
+  ASSERT_NO_FATAL_FAILURE(ChartSettings());
 
   // The frame's page: its first child, which the frame hands every answer.
   CRect client;
@@ -240,53 +249,54 @@ TEST_F(KLineOnSimulator, TheRequestCarriesTheChartKeyAndItsAnswerIsFannedOutAndD
   ASSERT_NO_FATAL_FAILURE(OpenKLinePage());
 }
 
-// Pushes of the page's instrument arrive and are fanned out to the page, but the K-line
-// page's last bar does not move yet (the K-line page's push handling on the live road is
-// open); enable once it does.
-TEST_F(KLineOnSimulator, DISABLED_APushMovesTheLastBarAndItIsDrawnAgain) {
+// Pushes of the page's instrument arrive, are fanned out to the page and move its last bar.
+TEST_F(KLineOnSimulator, APushMovesTheLastBarAndItIsDrawnAgain) {
   ASSERT_NO_FATAL_FAILURE(OpenKLinePage());
-  // The page's request signed its instrument up for pushes; ticks of the simulator bring
-  // them. The first one opens the live day's bar after the history; every later one moves
-  // that last bar and adds none. No bar answer may come in between.
+  // The page's request signed its instrument up for pushes; a minute of the simulator's
+  // ticks brings the next one. The first push only says where the day's totals stand, a
+  // later one opens the live day's bar after the history, and every push after that moves
+  // that bar and adds none. No bar answer may come in between.
   kr::test::PumpPending();
-  auto lastBar = [&] {
-    AnalisysObjData* d = kline->GetMainData();
-    return d->GetDay()[d->GetDayCount() - 1];
-  };
+  AnalisysObjData* data = kline->GetMainData();
+  auto lastBar = [&] { return data->GetDay()[data->GetDayCount() - 1]; };
   auto nextPush = [&] {
     const size_t seen = watcher.pushes.size();
     for (int i = 0; i < 30 && watcher.pushes.size() == seen; ++i) {
-      sim.server().PostTicks(600);
+      sim.server().PostTicks(60);
       PumpUntil([&] { return watcher.pushes.size() > seen; }, 500);
     }
+    kr::test::PumpPending();
     return watcher.pushes.size() > seen;
   };
-  const int history = kline->GetMainData()->GetDayCount();
+  const int history = data->GetDayCount();
   const StockDay lastHistory = lastBar();
   const size_t barAnswers = watcher.bars.size();
-  ASSERT_TRUE(nextPush()) << "no push arrived";
-  kr::test::PumpPending();
-  const int live = kline->GetMainData()->GetDayCount();
-  ASSERT_TRUE(live == history || live == history + 1);
-  if (live == history + 1) {
-    EXPECT_GT(lastBar().m_lDate, lastHistory.m_lDate);
-    EXPECT_EQ(std::memcmp(&kline->GetMainData()->GetDay()[history - 1], &lastHistory, sizeof(StockDay)), 0);
-  }
+  for (int i = 0; i < 5 && data->GetDayCount() == history; ++i) ASSERT_TRUE(nextPush()) << "no push arrived";
+  ASSERT_EQ(data->GetDayCount(), history + 1) << "the live day's bar opened; pushes " << watcher.pushes.size();
+  EXPECT_GT(lastBar().m_lDate, lastHistory.m_lDate);
+  EXPECT_EQ(std::memcmp(&data->GetDay()[history - 1], &lastHistory, sizeof(StockDay)), 0) << "the history stands";
   Capture("kline_live_first_push.png");
+  // The live bar stands at the right edge of the figures; below the title lines only the
+  // bars and the lines through them can change there.
+  CRect client;
+  page->GetClientRect(&client);
+  const CRect rightEdge(client.right - client.Width() / 4, client.top + 40, client.right, client.bottom);
+  const std::vector<COLORREF> drawnBefore = Pixels(page, rightEdge);
 
   const StockDay before = lastBar();
   bool moved = false;
   for (int i = 0; i < 30 && !moved; ++i) {
     ASSERT_TRUE(nextPush()) << "no later push arrived";
-    kr::test::PumpPending();
-    moved = std::memcmp(&before, &kline->GetMainData()->GetDay()[live - 1], sizeof(StockDay)) != 0;
+    moved = std::memcmp(&before, &data->GetDay()[history], sizeof(StockDay)) != 0;
   }
-  EXPECT_TRUE(moved) << "pushes left the last bar as it was; history " << history << " live " << live << " pushes "
-                     << watcher.pushes.size() << " last " << lastBar().m_lDate << " close " << lastBar().m_lClosePrice
-                     << " total " << lastBar().m_lTotal << " history close " << lastHistory.m_lClosePrice;
-  EXPECT_EQ(kline->GetMainData()->GetDayCount(), live) << "a push within the day adds no bar";
+  EXPECT_TRUE(moved) << "pushes left the last bar as it was; pushes " << watcher.pushes.size();
+  EXPECT_EQ(data->GetDayCount(), history + 1) << "a push within the day adds no bar";
   EXPECT_EQ(lastBar().m_lDate, before.m_lDate);
+  EXPECT_EQ(lastBar().m_lOpenPrice, before.m_lOpenPrice) << "the day's open stays";
+  EXPECT_GE(lastBar().m_lTotal, before.m_lTotal) << "the day's volume only grows";
   EXPECT_EQ(watcher.bars.size(), barAnswers) << "the bars were not asked again";
+  // Before any forced repaint: the page drew the moved bar by itself.
+  EXPECT_NE(Pixels(page, rightEdge), drawnBefore) << "the moved bar is drawn again";
   Capture("kline_live_push.png");
 }
 

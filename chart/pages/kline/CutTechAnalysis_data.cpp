@@ -211,7 +211,8 @@ void CCutTechAnalysis::OnUpdateData(void* record, CKqView* view) {
   if (push) {
     if (m_pMainData == nullptr || m_pMainData->GetStatus() != 0 || m_nPeriod == 10 || m_cInverseRate) return;
     CommRealTimeData* found = nullptr;
-    if (IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(head), &found, GetStock(), nullptr, nullptr) &&
+    // The answer is the record's index, 0 for the first record; only -1 means absent.
+    if (IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(head), &found, GetStock(), nullptr, nullptr) >= 0 &&
         found != nullptr) {
       uint16_t minutes;
       std::memcpy(&minutes, found->m_cHead, 2);

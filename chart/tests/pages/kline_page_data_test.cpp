@@ -275,6 +275,67 @@ TEST_F(KLinePageData, TickRebuildsOnlyTheNewestBar) {
   CKqBourseInfo::DelBourseInfo(0x1101);
 }
 
+// A pushed answer through the view: the page finds its stock's record wherever it stands
+// among the records, the first one included, and leaves a push without it alone. The
+// first push of the page's stock takes the day's totals, the next one opens today's bar.
+TEST_F(KLinePageData, PushedRecordsAreFoundAtAnyPlace) {
+  const uint32_t tradingDay = (uint32_t)TradingDays(1, CTime(2025, 1, 2, 0, 0, 0) + CTimeSpan(180, 0, 0, 0))[0];
+  ASSERT_NE(sysbench_test::AddMarket(0x1100, tradingDay, {{0x1101, "A", 1000}},
+                                     {{0x1101, "600000", "\xC6\xD6\xB7\xA2", 12000}}),
+            nullptr);
+  CodeInfo other = stock_.m_stockCode;
+  std::memcpy(other.m_code, "600001", 6);
+  // Head of 20 bytes with the record count at 16; per record the code, 24 bytes of other
+  // data (the minute first) and a stock's 112-byte quote.
+  auto push = [&](const std::vector<CodeInfo>& codes, int32_t last, int32_t volume) {
+    constexpr int kRecord = CommRealTimeData::kHeadSize + 112;
+    std::vector<char> bytes(20 + kRecord * codes.size(), 0);
+    reinterpret_cast<DataHead*>(bytes.data())->m_type = 0x0A01;
+    const int32_t count = (int32_t)codes.size();
+    std::memcpy(bytes.data() + 16, &count, 4);
+    for (size_t i = 0; i < codes.size(); ++i) {
+      char* r = bytes.data() + 20 + kRecord * i;
+      std::memcpy(r, &codes[i], sizeof(CodeInfo));
+      const uint16_t minute = 30;
+      std::memcpy(r + 8, &minute, 2);
+      char* q = r + CommRealTimeData::kHeadSize;
+      for (auto [offset, v] : {std::pair{0, last}, {4, last + 100}, {8, last - 100}, {12, last}, {16, volume}})
+        std::memcpy(q + offset, &v, 4);
+      const float amount = (float)volume * (float)last / 1000.0f;
+      std::memcpy(q + 20, &amount, 4);
+    }
+    Deliver(std::move(bytes));
+  };
+  view_.AddObject(page_);
+  AnalisysObjData* main = page_->GetMainData();
+  page_->HandleDayData(main, days_.data(), kBars, &view_, 0, 1);
+  ASSERT_EQ(main->m_nSrcCount, kBars);
+
+  const struct {
+    const char* what;
+    std::vector<CodeInfo> codes;
+    bool taken;
+  } cases[] = {
+      {"another stock only", {other}, false},
+      {"the page's stock first", {stock_.m_stockCode, other}, true},
+      {"the page's stock second", {other, stock_.m_stockCode}, true},
+  };
+  for (const auto& c : cases) {
+    main->m_lLastVolume = 0;
+    push(c.codes, 12550, 1000000);
+    EXPECT_EQ(main->m_lLastVolume, c.taken ? 1000000 : 0) << c.what;
+  }
+  push({stock_.m_stockCode}, 12700, 1200000);
+  ASSERT_EQ(main->m_nSrcCount, kBars + 1) << "today's bar opened";
+  EXPECT_EQ((uint32_t)main->m_pSrcDay[kBars].m_lDate, tradingDay);
+  EXPECT_EQ(main->m_pSrcDay[kBars].m_lClosePrice, 12700);
+  push({stock_.m_stockCode}, 12650, 1300000);
+  EXPECT_EQ(main->m_nSrcCount, kBars + 1) << "a later push moves that bar";
+  EXPECT_EQ(main->m_pSrcDay[kBars].m_lClosePrice, 12650);
+  view_.RemoveAllObj();
+  CKqBourseInfo::DelBourseInfo(0x1101);
+}
+
 // An information index answer about the page's stock marks the bar of each item's date
 // (the date behind the record's three leading bytes); one about another stock does not.
 TEST_F(KLinePageData, InformationItemsMarkTheirBars) {

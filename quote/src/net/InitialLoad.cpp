@@ -23,6 +23,7 @@
 #include <SysbenchMessages.h>
 #include <WriteReadStandardConfig.h>
 #include <basekit/compress.h>
+#include <evalcore/expression.h>
 
 #include <cstring>
 #include <memory>
@@ -217,14 +218,27 @@ int LoadInitialData(CKqChildFrame* frame) {
   return 1;
 }
 
+// The formula library binds the engine to the store's data source when its manager takes
+// the store; it is not here yet, and without a data source no chart has bars to compute
+// on. A store is taken only with more than 8 entries, its data source at entry 4.
+static void BindFormulaDataSource(CArray<void*, void*>* store) {
+  if (GetJwDataSource() != nullptr || store == nullptr || store->GetSize() <= 8) return;
+  SetJwDataSource(static_cast<CKqDataSource*>(store->GetAt(4)));
+}
+
 LRESULT RunStartupContinuation(CKqChildFrame*) {
   CWnd* main = AfxGetMainWnd();
   if (!main) {
     AfxMessageBox("系统启动不正常,调入主窗口失败!", 0);
-  } else if (g_pApiCompile) {
-    g_pApiCompile->Load();
-    g_pApiCompile->OpenCompile(main->GetSafeHwnd(), 0, 2);
-    if (CPublicData* data = GetZetPublicData()) data->GetDataSource()->m_wndMsg = main->GetSafeHwnd();
+  } else {
+    if (g_pApiCompile) {
+      g_pApiCompile->Load();
+      g_pApiCompile->OpenCompile(main->GetSafeHwnd(), 0, 2);
+    }
+    if (CPublicData* data = GetZetPublicData()) {
+      data->GetDataSource()->m_wndMsg = main->GetSafeHwnd();
+      BindFormulaDataSource(data->GetExchangeData());
+    }
   }
   if (CKqPageInfoSetting* pages = GetPageInfoSetting()) pages->LoadPageDefine();
   LoadKeyboardOrder();

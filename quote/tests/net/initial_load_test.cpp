@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <ChartMessages.h>
+#include <PublicData.h>
 #include <basekit/compress.h>
+#include <evalcore/expression.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/KqControlApp.h"
 #include "frame/KqChildFrame.h"
 #include "net/FrameNetHost.h"
 #include "net/InitialLoad.h"
@@ -52,6 +55,34 @@ TEST_F(Services, EachCodeAnswersItsOwnValueOrTheHostInterface) {
   EXPECT_EQ(Service(5, (LPARAM) new NoticeHolder{}), 0);
   EXPECT_EQ(Service(5, (LPARAM) new NoticeHolder{new CString("服务器通知")}), 1);
   EXPECT_EQ(Service(5, (LPARAM) new NoticeHolder{new CString}), 1);
+}
+
+// The start-up continuation leaves the formula engine on the formula store's data source,
+// the one the K-line pages feed: only once the store is made, and never over a data source
+// already bound.
+TEST_F(Services, StartupContinuationBindsTheEngineToTheStoresDataSource) {
+  CKqDataSource other(nullptr, 0x120000);
+  CPublicData* shared = GetZetPublicData();
+  CKqControlApp app;
+  CWnd main;
+  SetJwDataSource(nullptr);
+  app.m_pMainWnd = &main;
+  const int entries = (int)shared->GetExchangeData()->GetSize();
+  if (entries == 0) {
+    EXPECT_EQ(Service(0), 1);
+    EXPECT_EQ(GetJwDataSource(), nullptr) << "no store yet";
+    int a = 0, b = 0, c = 0, d = 0;
+    ASSERT_GT(shared->InitExpress(&a, &b, &c, &d, nullptr), 8);
+  }
+  EXPECT_EQ(Service(0), 1);
+  EXPECT_EQ(GetJwDataSource(), shared->GetDataSource());
+  EXPECT_EQ(shared->GetExchangeData()->GetAt(4), shared->GetDataSource());
+
+  SetJwDataSource(&other);
+  EXPECT_EQ(Service(0), 1);
+  EXPECT_EQ(GetJwDataSource(), &other) << "a bound data source stays";
+  SetJwDataSource(nullptr);
+  app.m_pMainWnd = nullptr;
 }
 
 TEST_F(Services, LoginFrameCodeStartsOneTransferPerSetBitOrTheHighWordsServer) {
