@@ -15,6 +15,11 @@
 namespace cutpagetest {
 namespace {
 
+// A whole notification head whose handle names no session: the fan-out reads the head to
+// tell the information server's records apart, so a bare number would leave it reading the
+// stack.
+CNI_General DataRecord() { return CNI_General{sizeof(CNI_General), 0xC0FFEEu, 0, 0}; }
+
 class CutPageRequests : public CutPageTest {};
 
 // A file of the program folder, through the platform's file calls.
@@ -67,7 +72,7 @@ TEST_F(CutPageRequests, AnAnswerReachesThisPageThenTheFramesLivePagesInOrderThen
   a->SetPartnerView(partner);
   EXPECT_EQ(partner->GetPartnerView(), a) << "the link is set on both sides";
   dead->DestroyWindow();
-  int record = 42;
+  CNI_General record = DataRecord();
 
   log.clear();
   EXPECT_EQ(a->SendMessage(g_nNotifyMessage, 0, (LPARAM)&record), -2);
@@ -108,7 +113,7 @@ TEST_F(CutPageRequests, TheAnswersWayFollowsTheFramesListThePartnerAndClosedPage
   CPtrList& list = frame->GetViewList();
   for (TestPage* p : {partner, other, x, y}) list.RemoveAt(list.Find(p));
   a->SetPartnerView(partner);
-  int record = 7;
+  CNI_General record = DataRecord();
   auto answer = [&] {
     log.clear();
     EXPECT_EQ(a->SendMessage(g_nNotifyMessage, 0, (LPARAM)&record), -2);
@@ -152,7 +157,7 @@ TEST_F(CutPageRequests, OnlyShownObjectsTakeAnAnswerAndATableTakesItWithoutAChar
   RecordingChart* hidden = GiveChart(page, "hidden");
   page->SetCurObj(shown);
   hidden->ShowObject(0, page);
-  int record = 1;
+  CNI_General record = DataRecord();
   log.clear();
   EXPECT_EQ(page->OnPageAnswer(0, (LPARAM)&record), -2);
   EXPECT_EQ(log, (Log{"p page answer", "shown answer"}));
