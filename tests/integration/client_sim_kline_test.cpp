@@ -298,6 +298,18 @@ TEST_F(KLineOnSimulator, APushMovesTheLastBarAndItIsDrawnAgain) {
   // Before any forced repaint: the page drew the moved bar by itself.
   EXPECT_NE(Pixels(page, rightEdge), drawnBefore) << "the moved bar is drawn again";
   Capture("kline_live_push.png");
+  // Titles and axis labels are written with a transparent background: the page repainted
+  // over its earlier paints must show what the same page shows painted on a clean bitmap,
+  // not its new values over the old ones.
+  const std::vector<COLORREF> repainted = Pixels(page, client);
+  CBitmap clean;
+  page->RenderPage(&clean);
+  kr::test::PumpPending();
+  const std::vector<COLORREF> fresh = Pixels(page, client);
+  ASSERT_EQ(repainted.size(), fresh.size());
+  int differing = 0;
+  for (size_t i = 0; i < fresh.size(); ++i) differing += repainted[i] != fresh[i];
+  EXPECT_EQ(differing, 0) << "pixels left over from earlier paints";
 }
 
 }  // namespace

@@ -49,7 +49,13 @@ void CKqBaseView::PaintThrough(CDC* pWindowDC, CRect clip, CBitmap* pBitmap) {
 
   CKqBaseDC memDC(&mem);
   const int oldMode = memDC.SetBkMode(TRANSPARENT);
-  DrawBack(&memDC, CRect());
+  // The background goes over the whole bitmap, in the page's own units: a reused bitmap
+  // still holds the last paint, and the view's client rectangle is not where the page's
+  // units put the bitmap, so texts drawn transparently would land on their old values.
+  CRect whole(0, 0, area.Width(), area.Height());
+  mem.DPtoLP(&whole);
+  whole.NormalizeRect();
+  DrawBack(&memDC, whole);
   DrawSelRect(&memDC);
   DrawPageBack(&memDC);
   DrawObjects(&memDC, page);
@@ -91,8 +97,11 @@ void CKqBaseView::DrawObjects(CDC* pDC, const CRect& page) {
 void CKqBaseView::RenderPage(CBitmap* pBitmap) {
   CClientDC dc(this);
   OnPrepareDC(&dc, nullptr);
+  // The paint takes its clip in the page's units, as a paint's clip box comes.
   CRect page;
   GetClientRect(&page);
+  ClientToDoc(&page);
+  page.NormalizeRect();
   PaintThrough(&dc, page, pBitmap);
 }
 
