@@ -40,38 +40,14 @@
 #include "net/CommDispatch.h"
 #include "net/CommSend.h"
 #include "pages/cutpage/ViewCutPage.h"
+#include "client_sim_fixture.h"
 #include "sim_client.h"
 
 namespace {
 
 using kr::test::PumpUntil;
-constexpr char kEntry[] = "行情-本地模拟行情";
-
-class Simulator {
- public:
-  Simulator() : m_settings(qsim::testing::TestSettings()), m_market(m_settings, qsim::testing::kTestDay) {
-    m_server = std::make_unique<qsim::Server>(m_settings, m_market, [](const std::string&) {});
-    std::string error;
-    m_ok = m_server->Listen(error);
-    if (m_ok) m_thread = std::thread([this] { m_server->Run(); });
-  }
-  ~Simulator() {
-    if (m_ok) {
-      m_server->Stop();
-      m_thread.join();
-    }
-  }
-  bool ok() const { return m_ok; }
-  int port() const { return m_server->Port(); }
-  qsim::Server& server() { return *m_server; }
-
- private:
-  qsim::Settings m_settings;
-  qsim::Market m_market;
-  std::unique_ptr<qsim::Server> m_server;
-  std::thread m_thread;
-  bool m_ok = false;
-};
+using clientsim::kEntry;
+using clientsim::WriteSimSettings;
 
 // A window of the notification list: the heads of the answers of one type it sees.
 class HeadWatcher : public CWnd {
@@ -99,27 +75,6 @@ class HeadWatcher : public CWnd {
     return CWnd::WindowProc(m, w, l);
   }
 };
-
-void WriteSimSettings(int port) {
-  const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
-  ::DeleteFileA(file);
-  CKqConfigBase cfg;
-  DqtConnectParam p{};
-  strcpy(p.m_szServerName, kEntry);
-  strcpy(p.m_szServerAddr, "127.0.0.1");
-  strcpy(p.m_szUserName, "demo");
-  strcpy(p.m_szPassword, "demo");
-  p.m_nPort = (WORD)port;
-  cfg.WriteDqtConnectParam(kEntry, p, file);
-  DqtCommonalityInfo info{};
-  strcpy(info.m_szCurServer[0], kEntry);
-  info.m_cMainServer[0] = 1;
-  strcpy(info.m_szCommonUser, "demo");
-  strcpy(info.m_szCommonPwd, "demo");
-  cfg.WriteCommonalityInfo(info, file);
-  g_DqtCommonalityInfo = DqtCommonalityInfo{};
-  cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
-}
 
 // The colours of the page between two columns, counted: a picture with bars has more than
 // the background.
@@ -239,7 +194,7 @@ class KLineOnSimulator : public ::testing::Test {
   const StockUserInfo* stock = nullptr;
 
   CWinApp app{"KLineOnSimulator"};
-  Simulator sim;
+  clientsim::LoggingSimulator sim;
   CMainFrame* main = nullptr;
   CKqChildFrame* frame = nullptr;
   HeadWatcher watcher;
