@@ -118,7 +118,8 @@ TEST_F(ManagerOnPeer, ConnectsProbesAndMovesToTheNextServerWhenThePeerDrops) {
     ++ticks;
   }
   EXPECT_EQ(ticks, wait + 1);
-  EXPECT_EQ(IsConnectStatus(COMM_SRV_QUOTES), 0);
+  // No check that the status is still 0 here: the loopback peer can accept within the same
+  // tick's pumping, so the status may already be up.
   EXPECT_EQ(quotes->m_sParam.m_nPort, quotesB_.Port());
   EXPECT_STREQ(Entry(COMM_SRV_QUOTES)->m_strCurServer, "行情-乙");
   ASSERT_TRUE(PumpUntil([&] { return IsConnectStatus(COMM_SRV_QUOTES) == 1; }));
