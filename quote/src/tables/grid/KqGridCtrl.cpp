@@ -491,6 +491,7 @@ BOOL CKqGridCtrl::CanActivateRow(UINT, int, int) { return TRUE; }
 BOOL CKqGridCtrl::StartsAtLastRecord(int) { return FALSE; }
 
 // Printing is not built yet: the print commands find nothing to print.
+void CKqGridCtrl::Print() {}
 void CKqGridCtrl::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CKqGridCtrl::OnPrint(CDC*, CPrintInfo*) {}
 void CKqGridCtrl::OnEndPrinting(CDC*, CPrintInfo*) {}

@@ -403,6 +403,8 @@ class CKqGridCtrl : public CWnd, public CKqHelpID {
   virtual void OnEditCopy();
   virtual void OnEditPaste();
   virtual void OnEditSelectAll();
+  // The print command: asks for a printer and prints the table once through the print steps.
+  void Print();
   virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
