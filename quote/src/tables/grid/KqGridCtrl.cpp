@@ -489,12 +489,3 @@ void CKqGridCtrl::SetTableKind(const CString&) {}
 BOOL CKqGridCtrl::CanSwitchTableKind() { return TRUE; }
 BOOL CKqGridCtrl::CanActivateRow(UINT, int, int) { return TRUE; }
 BOOL CKqGridCtrl::StartsAtLastRecord(int) { return FALSE; }
-
-// Printing is not built yet: the print commands find nothing to print.
-void CKqGridCtrl::Print() {}
-void CKqGridCtrl::OnBeginPrinting(CDC*, CPrintInfo*) {}
-void CKqGridCtrl::OnPrint(CDC*, CPrintInfo*) {}
-void CKqGridCtrl::OnEndPrinting(CDC*, CPrintInfo*) {}
-void CKqGridCtrl::PrintColumnHeadings(CDC*, CPrintInfo*) {}
-void CKqGridCtrl::PrintHeader(CDC*, CPrintInfo*) {}
-void CKqGridCtrl::PrintFooter(CDC*, CPrintInfo*) {}

@@ -6,7 +6,7 @@
 // One class, its operations spread over files by concern: KqGridCtrl.cpp (creation, cells,
 // message map), _rows (row and column counts, insertion, deletion, parked rows),
 // _services (options, grid lines, big font, own stocks, host drawing, notifications),
-// _geometry, _paint, _mouse, _edit, _drag, _keys, _scroll, _sort, _text.
+// _geometry, _paint, _mouse, _edit, _drag, _keys, _scroll, _sort, _text, _print.
 #pragma once
 
 #include <afxwin.h>
@@ -583,4 +583,14 @@ class CKqGridCtrl : public CWnd, public CKqHelpID {
   static HBITMAP s_hIconBitmap;   // 10215
   static const int s_nCellMargin = 1;
   static int s_nBigFontOption;    // -1 until read
+
+  // Print metrics of the last job begun by any grid (_print), in the grid's screen units but
+  // for the printer's resolutions: the printer's average character, its printable page in
+  // device pixels, and the printed page and the height its data rows may take.
+  static SIZE g_sizePrintChar;
+  static int g_nPrinterHorzRes;
+  static int g_nPrinterVertRes;
+  static int g_nPrintPageWidth;
+  static int g_nPrintPageHeight;
+  static int g_nPrintBodyHeight;
 };
