@@ -228,8 +228,10 @@ TEST_F(TableOnPeer, TheRequestCarriesTheRowsOnScreenAndItsAnswerFillsOnlyThoseNe
   const Record below = Quote(stocks_[30], 1300), shown = Quote(stocks_[4], 1040);
   Answer(ask, Body(2, {&below, &shown}));
   EXPECT_EQ(Last(5), PriceText(stocks_[4], 1040));
-  for (int r = 1; r < table_.GetRowCount(); ++r)
-    if (r != 5) EXPECT_EQ(Last(r), "") << r;
+  for (int r = 1; r < table_.GetRowCount(); ++r) {
+    if (r == 5) continue;
+    EXPECT_EQ(Last(r), "") << r;
+  }
 
   // An answer cut inside its second record: the first is written, nothing after it.
   const std::string again = Ask();
@@ -290,8 +292,10 @@ TEST_F(TableOnPeer, PushesAreTakenWhateverTheirIndexMarkTheirCellsAndLeaveRowsOf
   Send(push);
   EXPECT_EQ(Last(3), PriceText(stocks_[2], 1020));
   EXPECT_GT(table_.GetCellWriteCount(), writes);
-  for (int r = 1; r < table_.GetRowCount(); ++r)
-    if (r != 3) EXPECT_EQ(Last(r), "") << r;
+  for (int r = 1; r < table_.GetRowCount(); ++r) {
+    if (r == 3) continue;
+    EXPECT_EQ(Last(r), "") << r;
+  }
   // The change marks go with the 2-second refresh.
   ASSERT_NE(table_.m_nRefreshTimer, 0u);
   Advance(1999);
