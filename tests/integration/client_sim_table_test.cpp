@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -294,6 +295,36 @@ TEST_F(TableOnSimulator, TheRowsOnScreenAreAskedAndFilledAndAPushMarksTheCellsIt
     coloured += Has(cleared[i], palette.rise) || Has(cleared[i], palette.fall);
   }
   EXPECT_GT(coloured, 0) << "rises and falls in their colours";
+}
+
+// A heading the server sorts: the table asks for its page of the market sorted by 涨幅%,
+// the simulator answers the window, and the rows show that market's stocks in that order.
+TEST_F(TableOnSimulator, AMarketSortedOnTheServerShowsItsTopRowsInOrder) {
+  ASSERT_NO_FATAL_FAILURE(OpenTable());
+  sim.server().PostTicks(600);
+  PageViewInfo page{};
+  page.m_nOptions = CKqGridTable::kSourceMarket;
+  page.m_nMarket = 0x1101;
+  table->SetPageInfo(&page);
+  table->m_nPagingMode = 1;
+  table->RebuildPages((int)table->m_ayStock.GetSize(), -1, 0);
+  const int change = table->FindColumnIndex(10057), seq = table->FindColumnIndex(10073);
+  table->m_nSortColumn = change;
+  table->m_bSortAscending = 0;
+  table->RequestData(0, 0, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return AllRowsFilled(); })) << sim.Dump();
+  double previous = 1e9;
+  for (int r = table->m_nFixedRows; r < table->GetRowCount(); ++r) {
+    const StockUserInfo* s = table->GetRowStock(r);
+    ASSERT_NE(s, nullptr) << r;
+    EXPECT_EQ(s->m_stockCode.m_marketType, 0x1101) << "the market asked for; row " << r;
+    EXPECT_EQ(Text(r, seq), std::to_string(r));
+    const double value = std::strtod(Text(r, change).c_str(), nullptr);
+    EXPECT_LE(value, previous) << "row " << r << " " << Text(r, change);
+    previous = value;
+  }
+  EXPECT_GT(std::strtod(Text(1, change).c_str(), nullptr), 0.0) << "the top riser first";
+  Capture("quote_table_live_sorted.png");
 }
 
 }  // namespace
