@@ -325,6 +325,23 @@ TEST_F(TableOnSimulator, AMarketSortedOnTheServerShowsItsTopRowsInOrder) {
   }
   EXPECT_GT(std::strtod(Text(1, change).c_str(), nullptr), 0.0) << "the top riser first";
   Capture("quote_table_live_sorted.png");
+
+  // The answer renewed the push subscription for the sorted rows; a push that changes them
+  // sorts the page again.
+  const int writes = table->GetCellWriteCount();
+  for (int i = 0; i < 30 && table->GetCellWriteCount() == writes; ++i) {
+    const int seen = watcher.pushes;
+    sim.server().PostTicks(60);
+    PumpUntil([&] { return watcher.pushes > seen; }, 3000);
+    kr::test::PumpPending();
+  }
+  ASSERT_GT(table->GetCellWriteCount(), writes) << "no push changed the sorted rows";
+  previous = 1e9;
+  for (int r = table->m_nFixedRows; r < table->GetRowCount(); ++r) {
+    const double value = std::strtod(Text(r, change).c_str(), nullptr);
+    EXPECT_LE(value, previous) << "after the push, row " << r << " " << Text(r, change);
+    previous = value;
+  }
 }
 
 }  // namespace
