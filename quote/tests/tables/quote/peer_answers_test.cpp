@@ -240,6 +240,16 @@ TEST_F(TableOnPeer, TheRequestCarriesTheRowsOnScreenAndItsAnswerFillsOnlyThoseNe
   EXPECT_EQ(Last(1), PriceText(stocks_[0], 1100));
   EXPECT_EQ(Last(2), "");
   EXPECT_EQ(Last(3), "");
+
+  // A 0x0901 answer whose count at byte 144 claims far more than its one record.
+  const Record d = Quote(stocks_[5], 1050);
+  std::string big = again.substr(0, 16) + std::string(128, '\0');
+  kr::test::PutLe16(big, 0, 0x0901);
+  big += kr::test::Le32(1000);
+  big.append(d.bytes.data(), d.bytes.size());
+  Send(big);
+  EXPECT_EQ(Last(6), PriceText(stocks_[5], 1050));
+  EXPECT_EQ(Last(7), "");
 }
 
 TEST_F(TableOnPeer, AnOlderRequestOfTheTableIsDroppedAnotherWindowsLaterRequestStalesNothing) {
