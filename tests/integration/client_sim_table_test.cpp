@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -270,11 +269,10 @@ TEST_F(TableOnSimulator, TheRowsOnScreenAreAskedAndFilledAndAPushMarksTheCellsIt
   ASSERT_FALSE(changed.empty());
   for (const auto& [r, c] : changed) EXPECT_GE(c, 3) << "a push changes figures only; row " << r;
   // Marked: in the highlight's text colour, none in the rise or fall colour.
-  std::vector<std::vector<COLORREF>> marked;
   for (const auto& [r, c] : changed) {
-    marked.push_back(Pixels(r, c));
-    EXPECT_TRUE(Has(marked.back(), palette.highlightText)) << "row " << r << " " << Text(0, c);
-    EXPECT_FALSE(Has(marked.back(), palette.rise) || Has(marked.back(), palette.fall)) << "row " << r << " " << Text(0, c);
+    const std::vector<COLORREF> marked = Pixels(r, c);
+    EXPECT_TRUE(Has(marked, palette.highlightText)) << "row " << r << " " << Text(0, c);
+    EXPECT_FALSE(Has(marked, palette.rise) || Has(marked, palette.fall)) << "row " << r << " " << Text(0, c);
   }
   CaptureAsIs("quote_table_live_push.png");
 
@@ -291,7 +289,7 @@ TEST_F(TableOnSimulator, TheRowsOnScreenAreAskedAndFilledAndAPushMarksTheCellsIt
   int coloured = 0;
   for (size_t i = 0; i < changed.size(); ++i) {
     const auto [r, c] = changed[i];
-    EXPECT_EQ(cleared[i], Pixels(r, c)) << "row " << r << " " << Text(0, c) << " still marked";
+    EXPECT_TRUE(cleared[i] == Pixels(r, c)) << "row " << r << " " << Text(0, c) << " still marked";
     coloured += Has(cleared[i], palette.rise) || Has(cleared[i], palette.fall);
   }
   EXPECT_GT(coloured, 0) << "rises and falls in their colours";
