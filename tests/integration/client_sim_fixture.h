@@ -22,7 +22,8 @@ constexpr char kEntry[] = "行情-本地模拟行情";
 // The simulator with its log kept, so the test can tell which requests it was asked.
 class LoggingSimulator {
  public:
-  LoggingSimulator() : m_settings(qsim::testing::TestSettings()), m_market(m_settings, qsim::testing::kTestDay) {
+  explicit LoggingSimulator(const qsim::Settings& settings = qsim::testing::TestSettings())
+      : m_settings(settings), m_market(m_settings, qsim::testing::kTestDay) {
     m_server = std::make_unique<qsim::Server>(m_settings, m_market, [this](const std::string& line) {
       std::lock_guard<std::mutex> g(m_lock);
       m_lines.push_back(line);

@@ -40,6 +40,7 @@ TEST(Settings, RefusesWhatCannotBeUsed) {
       {"[Market\n", "line 1: section without ']'"},
       {"[Push]\nIntervalMs\n", "line 2: no '='"},
       {"[Server]\nAddress=192.168.1.5\n", "AllowRemote=1"},
+      {"[Market]\nStocks=20001\n", "line 2: [market] Stocks"},
   };
   for (const auto& c : cases) {
     Settings s = Settings::Defaults();
@@ -50,6 +51,9 @@ TEST(Settings, RefusesWhatCannotBeUsed) {
   Settings s = Settings::Defaults();
   std::string error;
   EXPECT_TRUE(ParseSettings("[Server]\nAddress=192.168.1.5\nAllowRemote=1\n", s, error)) << error;
+  // A whole market of thousands of stocks, as the quote tables are shown against.
+  EXPECT_TRUE(ParseSettings("[Market]\nStocks=10000\n", s, error)) << error;
+  EXPECT_EQ(s.stocks, 10000);
 }
 
 }  // namespace

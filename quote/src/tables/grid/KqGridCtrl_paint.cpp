@@ -117,6 +117,14 @@ void ValueArrow(CDC* dc, const CRect& box, COLORREF colour, bool down) {
   CPublicData::DrawArrow(&base, box, colour, down ? 0 : 1);
 }
 
+// The font of a body cell in a fixed column, the same for the whole paint and a cell
+// repainted alone: the code column's own, else the fixed font.
+CFont* FixedBodyFont(CKqGridCtrl* grid, int row, int col, jwTableColume* column) {
+  return column && column->m_nColumnID == kCodeColumn && !(grid->m_dwGridFlags & GVF_BIGFONT)
+             ? grid->GetCellFont(row, col)
+             : grid->GetGridFont(1);
+}
+
 }  // namespace
 
 // ---- fonts ---------------------------------------------------------------------------------
@@ -247,11 +255,8 @@ void CKqGridCtrl::DrawBlock(CDC* pDC, int nXOffset, int nBlock) {
     for (int col = 0; col < m_nFixedCols; ++col) {
       const int w = GetColumnWidth(col);
       jwTableColume* column = ColumnOf(this, col);
-      CFont* font = (column && column->m_nColumnID == kCodeColumn && !(flags & GVF_BIGFONT))
-                        ? GetCellFont(row, col)
-                        : GetGridFont(1);
       DrawFixedCell(pDC, row, col, CRect(x, y, x + w - 1, y + h - 1), FALSE, lastRow ? 1 : 0, column,
-                    column ? &column->GetCellFormat() : nullptr, font, nullptr);
+                    column ? &column->GetCellFormat() : nullptr, FixedBodyFont(this, row, col, column), nullptr);
       x += w;
     }
     x = nXOffset + fixedWidth;
@@ -585,8 +590,12 @@ bool CellShown(CKqGridCtrl* grid, int row, int col, CRect& rc) {
 
 void PaintOne(CKqGridCtrl* grid, CDC* dc, int row, int col, const CRect& rc, LPARAM extra) {
   jwTableColume* column = ColumnOf(grid, col);
-  if (row < grid->m_nFixedRows || col < grid->m_nFixedCols) {
+  if (row < grid->m_nFixedRows) {
     grid->DrawFixedCell(dc, row, col, rc, TRUE, 0, column, nullptr, nullptr, nullptr);
+  } else if (col < grid->m_nFixedCols) {
+    // A code or name repainted after a push looks as the whole paint drew it.
+    grid->DrawFixedCell(dc, row, col, rc, TRUE, 0, column, column ? &column->GetCellFormat() : nullptr,
+                        FixedBodyFont(grid, row, col, column), nullptr);
   } else {
     grid->DrawCell(dc, row, col, rc, TRUE, (UINT)extra, column, nullptr, nullptr, nullptr, nullptr);
   }

@@ -143,3 +143,32 @@ TEST_F(PushTest, AServerSortedPageSortsAgainAndKeepsItsFocusMark) {
   // The mark stays on the focus row, whichever stock the sort put there.
   EXPECT_EQ(table_.GetFocusCell(), focus);
 }
+
+TEST_F(PushTest, TheRowsFixedCellsRepaintedByAPushLookAsTheWholeTableDrewThem) {
+  const Record first = Quote(stocks_[1], 1000, 1010, 1020, 990);
+  auto a = Answer(0x0A01, 0, 0, 1, true, {&first});
+  Push(table_, a);
+  table_.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  ASSERT_GE(table_.GetFixedColumnCount(), 2);
+  auto fixedCells = [&] {
+    std::vector<COLORREF> out;
+    CClientDC dc(&table_);
+    for (int c = 0; c < table_.GetFixedColumnCount(); ++c) {
+      CRect rc;
+      EXPECT_TRUE(table_.GetCellRect(2, c, &rc));
+      for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) out.push_back(dc.GetPixel(x, y));
+    }
+    return out;
+  };
+  const std::vector<COLORREF> whole = fixedCells();
+  const Record second = Quote(stocks_[1], 1000, 1015, 1030, 980);
+  auto b = Answer(0x0A01, 0, 0, 1, true, {&second});
+  Push(table_, b);
+  const std::vector<COLORREF> repainted = fixedCells();
+  ASSERT_EQ(repainted.size(), whole.size());
+  int differing = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differing += repainted[i] != whole[i];
+  EXPECT_EQ(differing, 0) << "the code and name keep their font, colour and place";
+}

@@ -117,7 +117,7 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
         if (!ToInt(value, 0, 0x7FFFFFFF, n)) return bad("a number from 0 to 2147483647");
         out.seed = (uint32_t)n;
       } else if (key == "stocks") {
-        if (!ToInt(value, 2, 4000, n)) return bad("from 2 to 4000");
+        if (!ToInt(value, 2, 20000, n)) return bad("from 2 to 20000");
         out.stocks = (int)n;
       } else if (key == "years") {
         if (!ToInt(value, 1, 20, n)) return bad("from 1 to 20");
