@@ -174,3 +174,27 @@ TEST_F(KeysTest, AHostingTabStripSeesEachKeyFirstAndMayTakeOrChangeIt) {
   table.DestroyWindow();
   strip.DestroyWindow();
 }
+
+TEST_F(KeysTest, AStockIsDraggedOnlyFromInsideAFixedDataCellAndOnlyWhenMoved) {
+  CKqGridTable table;
+  Build(table, {10058, 10047, 10049});
+  Fill(table, stocks_);
+  CRect name, price, heading;
+  ASSERT_TRUE(table.GetCellRect(2, 1, &name));
+  ASSERT_TRUE(table.GetCellRect(2, 2, &price));
+  ASSERT_TRUE(table.GetCellRect(0, 1, &heading));
+  const CPoint centre = name.CenterPoint();
+  EXPECT_FALSE(table.DragStock(0, heading.CenterPoint().x, heading.CenterPoint().y));
+  EXPECT_FALSE(table.DragStock(0, price.CenterPoint().x, price.CenterPoint().y));
+  EXPECT_FALSE(table.DragStock(0, name.left + 1, centre.y));  // on the cell's edge
+
+  // A press released where it was is no drag; a move sideways is, with the capture let go.
+  table.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+  EXPECT_FALSE(table.DragStock(0, centre.x, centre.y));
+  table.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(centre.x + 40, centre.y));
+  table.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(centre.x + 600, centre.y + 5));
+  table.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(centre.x + 600, centre.y + 5));
+  EXPECT_TRUE(table.DragStock(0, centre.x, centre.y));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  table.DestroyWindow();
+}

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+#include <fstream>
+
 #include "KqBaseMainFrame.h"
+#include "StockManager.h"
 #include "column_set_support.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
@@ -239,14 +243,44 @@ TEST_F(TabsTest, ATableAfterASetSwitchIsCaptured) {
     stocks.emplace_back((short)0x1101, code, names[i]);
   }
   Fill(table, stocks);
+  // Finance records for the five: 11151, 11157 and 11172 are figures 2, 8 and 11.
+  const CString source = CKqFilePath::GetPath(4) + "column_set_finance.fin";
+  {
+    std::vector<char> file(8, '\0');
+    for (int i = 0; i < 5; ++i) {
+      std::vector<char> r(166, '\0');
+      std::memcpy(r.data() + 4, stocks[i].m_stockCode.m_code, 6);
+      const float figures[3] = {180000.0f + 1000 * i, 95000.5f + 100 * i, i == 2 ? -1.5f : 2400.25f * (i + 1)};
+      const int at[3] = {2, 8, 11};
+      for (int k = 0; k < 3; ++k) std::memcpy(r.data() + 10 + 4 * at[k], &figures[k], 4);
+      file.insert(file.end(), r.begin(), r.end());
+    }
+    std::string native;
+    kr::ResolvePath(source, &native);
+    std::ofstream(native, std::ios::binary).write(file.data(), (std::streamsize)file.size());
+  }
+  ASSERT_EQ(CStockManager::InitFinaceData(source), 5);
+  // Paged, as the report tables are: the switch shows the page again and fits the widths.
+  table.m_nPagingMode = 1;
+  table.RebuildPages((int)table.m_ayStock.GetSize(), -1, 0);
   table.SendMessage(WM_KEYDOWN, VK_TAB, 0);
   ASSERT_EQ(table.GetTableKind(), "财务");
   EXPECT_STREQ(table.GetItemText(0, 3), "总股本(万)");
   EXPECT_STREQ(table.GetItemText(2, 2), "白云机场");
+  EXPECT_STREQ(table.GetItemText(1, 3), "180000.000");
+  EXPECT_STREQ(table.GetItemText(3, 5), " -1.500");
+  // Every heading fits its column on one line.
+  CDC* pDC = table.GetDC();
+  for (int c = 0; c < table.GetColumnCount(); ++c)
+    EXPECT_GE(table.GetColumnWidth(c), table.GetTextExtent(0, c, table.GetItemText(0, c), pDC).cx) << c;
+  table.ReleaseDC(pDC);
   table.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   kr::test::PumpPending();
   const std::string dir = kr::test::CaptureDir("../quote");
   ASSERT_FALSE(dir.empty());
   EXPECT_TRUE(kr::display::CaptureWindow(parent_, (dir + "/quote_table_column_set.png").c_str()));
   table.DestroyWindow();
+  CStockManager::DelFinaceData(1);
+  quotetest::RemoveFile(source);
+  quotetest::RemoveFile(CKqFilePath::GetPath(4) + "curfinance.fin");
 }
