@@ -11,11 +11,14 @@
 #include "KqFilePath.h"
 #include "PublicData.h"
 #include "column_set_support.h"
+#include "kr/test/pump.h"
+#include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
 
 using quotetest::QuoteTableTest;
 using quotetest::RemoveFile;
 using quotetest::Stock;
+namespace ti = kr::ui::testinput;
 
 namespace {
 
@@ -120,4 +123,32 @@ TEST_F(ExportTest, TheGridsTextIsSavedUnderTheSaveFolder) {
   EXPECT_NE(text.find("浦发银行"), std::string::npos);
   EXPECT_NE(text.find("代码"), std::string::npos);
   RemoveFile(saved);
+}
+
+TEST_F(ExportTest, SelectedRowsLeaveTheGridAndTheBlock) {
+  CPublicData* pData = GetZetPublicData();
+  CString block = "表格测试板块";
+  ASSERT_EQ(pData->AddDelToBlock(block, 2, nullptr, "", 0), 1);
+  CArray<StockUserInfo*, StockUserInfo*> all;
+  for (Stock& s : stocks_) all.Add(&s);
+  pData->AddDelToBlock(block, 1, &all, "", 0);
+  auto inBlock = [&](const Stock& s) { return pData->ReadBlock(nullptr, block, 1, &s.m_stockCode) == 1; };
+  ASSERT_TRUE(inBlock(stocks_[1]));
+
+  CRect rc;
+  ASSERT_TRUE(table_.GetCellRect(2, 3, &rc));
+  Advance(1000);
+  ti::Click(ti::ClientPoint(table_.GetSafeHwnd(), rc.CenterPoint().x, rc.CenterPoint().y));
+  kr::test::PumpPending();
+  ASSERT_TRUE(table_.GetItemState(2, 3) & GVIS_SELECTED);
+  EXPECT_EQ(table_.DeleteSelectedFromBlock(&block), 0);
+  ASSERT_EQ(table_.GetRowCount(), 3);
+  EXPECT_STREQ(table_.GetItemText(1, 2), "浦发银行");
+  EXPECT_STREQ(table_.GetItemText(2, 2), "白云机场");
+  EXPECT_TRUE(inBlock(stocks_[0]));
+  EXPECT_FALSE(inBlock(stocks_[1]));
+  EXPECT_TRUE(inBlock(stocks_[2]));
+  for (int r = 0; r < table_.GetRowCount(); ++r)
+    for (int col = 0; col < table_.GetColumnCount(); ++col) EXPECT_FALSE(table_.GetItemState(r, col) & GVIS_SELECTED);
+  pData->AddDelToBlock(block, 3, nullptr, "", 0);
 }
