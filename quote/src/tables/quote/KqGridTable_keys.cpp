@@ -50,9 +50,11 @@ UINT AutoPageInterval() {
   return ms >= (double)INT_MAX ? (UINT)INT_MAX : (UINT)ms;
 }
 
-HCURSOR DragCursor(UINT nID, LPCTSTR lpszFallback) {
-  HCURSOR hCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
-  return hCursor ? hCursor : ::LoadCursor(nullptr, lpszFallback);
+// Loaded once: every drag shows the same two.
+HCURSOR DragCursor(UINT nID) {
+  static const HCURSOR s_hInside = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(kCursorDragInside));
+  static const HCURSOR s_hOutside = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(kCursorDragOutside));
+  return nID == kCursorDragInside ? s_hInside : s_hOutside;
 }
 
 }  // namespace
@@ -165,8 +167,8 @@ BOOL CKqGridTable::DragStock(UINT, int x, int y) {
     KillTimer(m_nTimerID);
     m_nTimerID = 0;
   }
-  const HCURSOR hInside = DragCursor(kCursorDragInside, IDC_ARROW);
-  const HCURSOR hOutside = DragCursor(kCursorDragOutside, IDC_NO);
+  const HCURSOR hInside = DragCursor(kCursorDragInside);
+  const HCURSOR hOutside = DragCursor(kCursorDragOutside);
   CRect rcClient;
   GetClientRect(&rcClient);
   int distance = 0;
@@ -186,7 +188,7 @@ BOOL CKqGridTable::DragStock(UINT, int x, int y) {
         ScreenToClient(&pt);
       }
       distance = pt.x - x;
-      ::SetCursor(rcClient.PtInRect(pt) ? hInside : hOutside);
+      if (HCURSOR hCursor = rcClient.PtInRect(pt) ? hInside : hOutside) ::SetCursor(hCursor);
       continue;
     }
     if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;

@@ -196,5 +196,10 @@ TEST_F(KeysTest, AStockIsDraggedOnlyFromInsideAFixedDataCellAndOnlyWhenMoved) {
   table.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(centre.x + 600, centre.y + 5));
   EXPECT_TRUE(table.DragStock(0, centre.x, centre.y));
   EXPECT_EQ(::GetCapture(), nullptr);
+  // The table's own drag cursors are there, and a move showed one.
+  EXPECT_NE(::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(28542)), nullptr);
+  EXPECT_NE(::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(28543)), nullptr);
+  EXPECT_NE(::GetCursor(), nullptr);
+  EXPECT_NE(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
   table.DestroyWindow();
 }
