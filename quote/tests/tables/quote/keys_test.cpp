@@ -10,6 +10,8 @@
 #include "PublicData.h"
 #include "SysbenchMessages.h"
 #include "ZetTabCtrl.h"
+#include "frame/KqChildFrame.h"
+#include "pages/ViewCutPage.h"
 #include "quote_table_support.h"
 
 using quotetest::QuoteTableTest;
@@ -52,6 +54,21 @@ class KeyTabStrip : public CZetTabCtrl {
 BEGIN_MESSAGE_MAP(KeyTabStrip, CZetTabCtrl)
   ON_REGISTERED_MESSAGE(g_zet_parent_msg, &KeyTabStrip::OnParentKey)
 END_MESSAGE_MAP()
+
+// A page view: the keys it was sent and its F6 handler's calls.
+class KeyPage : public CViewCutPage {
+ public:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_KEYDOWN) keys.push_back((UINT)wParam);
+    return CViewCutPage::WindowProc(msg, wParam, lParam);
+  }
+  int OnF6Down(CViewCutPage*) override {
+    ++f6;
+    return 1;
+  }
+  std::vector<UINT> keys;
+  int f6 = 0;
+};
 
 class KeysTest : public QuoteTableTest {
  protected:
@@ -202,4 +219,29 @@ TEST_F(KeysTest, AStockIsDraggedOnlyFromInsideAFixedDataCellAndOnlyWhenMoved) {
   EXPECT_NE(::GetCursor(), nullptr);
   EXPECT_NE(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
   table.DestroyWindow();
+}
+
+TEST_F(KeysTest, F3AndF4GoToTheTrendPageAndF6ToTheReportPage) {
+  auto* frame = new CChildFrame;
+  ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+  auto* view = new KeyPage;  // deletes itself with its window
+  ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), frame, AFX_IDW_PANE_FIRST));
+  frame->SetActiveView(view, FALSE);
+  std::vector<int> opened;
+  TableServices().openPageFrame = [&](int id) -> CFrameWnd* {
+    opened.push_back(id);
+    return frame;
+  };
+  CKqGridTable table;
+  Build(table, {10058, 10047, 10049});
+  for (UINT vk : {VK_F3, VK_F4, VK_F6}) table.SendMessage(WM_KEYDOWN, vk, 0);
+  EXPECT_EQ(opened, (std::vector<int>{-1, -1, 26201}));
+  EXPECT_EQ(view->keys, (std::vector<UINT>{VK_F3, VK_F4}));
+  EXPECT_EQ(view->f6, 1);
+  // No page opens: nothing more happens.
+  TableServices().openPageFrame = [](int) -> CFrameWnd* { return nullptr; };
+  table.SendMessage(WM_KEYDOWN, VK_F6, 0);
+  EXPECT_EQ(view->f6, 1);
+  table.DestroyWindow();
+  frame->DestroyWindow();
 }
