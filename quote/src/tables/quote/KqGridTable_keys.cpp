@@ -105,7 +105,11 @@ void CKqGridTable::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 }
 
 void CKqGridTable::OnSysKeyDown(UINT nChar, UINT, UINT) {
-  if (nChar != VK_F10) return;
+  // Other system keys keep their own meaning (Alt+F4, the menu bar).
+  if (nChar != VK_F10) {
+    Default();
+    return;
+  }
   if (HWND hFrame = ActiveFrame()) ::SendMessage(hFrame, WM_COMMAND, kCmdStockInfo, 0);
 }
 
