@@ -94,12 +94,22 @@ int CKqGridTable::ExportStockList(CKqGridTable* pTable) {
     ++written;
   }
   CFile file;
-  if (!file.Open(dialog.GetPathName(), CFile::modeCreate | CFile::modeWrite)) {
+  bool saved = file.Open(dialog.GetPathName(), CFile::modeCreate | CFile::modeWrite) != FALSE;
+  if (saved) {
+    // A write that fails (a full disk) is reported as the open failure is.
+    try {
+      file.Write(text.data(), (UINT)text.size());
+      file.Close();
+    } catch (CException* e) {
+      e->Delete();
+      file.Abort();
+      saved = false;
+    }
+  }
+  if (!saved) {
     AfxMessageBox("导出板块失败, 请重试!");
     return -1;
   }
-  file.Write(text.data(), (UINT)text.size());
-  file.Close();
   return written;
 }
 
