@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "KqView.h"
 #include "PublicData.h"
 #include "quote_table_support.h"
 #include "tables/columns/jwTableColume.h"
@@ -37,6 +38,12 @@ std::vector<WORD> Ids(CKqGridTable& t) {
   for (INT_PTR i = 0; i < t.m_ayColumn.GetSize(); ++i) ids.push_back(t.m_ayColumn[i]->m_nColumnID);
   return ids;
 }
+
+// A view whose region is a known rectangle.
+class RegionView : public CKqView {
+ public:
+  void GetClientRect(RECT* rc) override { *rc = CRect(10, 20, 310, 220); }
+};
 
 class LaidOut : public CKqGridTable {
  public:
@@ -134,4 +141,16 @@ TEST_F(QuoteTableTest, LoadedRecordsAreLaidOutByTheTableOrAnnounced) {
   CKqGridTable::FormatLongText(-150, 0, 100, 2, text, 0);
   EXPECT_STREQ(text, "--1.50");
   plain.DestroyWindow();
+}
+
+TEST_F(QuoteTableTest, ATableMovesIntoItsViewsRegionInsideTheMargins) {
+  CKqGridTable table;
+  Build(table, {10058, 10047});
+  RegionView view;
+  table.MoveToViewRect(&view, 2, 3, 4, 5);
+  CRect rc;
+  table.GetWindowRect(&rc);
+  CWnd::FromHandle(parent_)->ScreenToClient(&rc);
+  EXPECT_EQ(rc, CRect(13, 24, 306, 215));
+  table.DestroyWindow();
 }
