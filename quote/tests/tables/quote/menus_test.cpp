@@ -7,6 +7,8 @@
 
 #include "ColumnCatalogue.h"
 #include "KqBaseMainFrame.h"
+#include "frame/KqChildFrame.h"
+#include "pages/ViewCutPage.h"
 #include "column_set_support.h"
 #include "tables/columns/jwTableColume.h"
 
@@ -25,6 +27,13 @@ class MenuTable : public SetTable {
     return 0;
   }
   std::vector<std::string> shown;
+};
+
+// A hosting page view: the menus it was asked to show.
+class MenuPage : public CViewCutPage {
+ public:
+  void ShowBlockMenu(UINT nMenu, int, int) override { menus.push_back(nMenu); }
+  std::vector<UINT> menus;
 };
 
 // What the stand-in dialogs were given, and how they answer.
@@ -197,4 +206,20 @@ TEST_F(MenusTest, TheSettingsDialogsOpenOnlyThroughTheirHooks) {
   EXPECT_EQ(table_.m_ayColumn[col]->m_strText, "涨幅");
   EXPECT_STREQ(table_.GetItemText(0, col), "涨幅");
   EXPECT_EQ(table_.GetColumnWidth(col), table_.GetCharCountExtent(1, col, nullptr, 12).cx);
+}
+
+TEST_F(MenusTest, WithAHostPageViewARowClickOpensThePagesMenu) {
+  auto* frame = new CChildFrame;
+  ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+  auto* view = new MenuPage;  // deletes itself with its window
+  ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), frame, AFX_IDW_PANE_FIRST));
+  table_.m_pPageView = view;
+  const CPoint row = CellCentre(1, 2);
+  table_.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(row.x, row.y));
+  table_.DeleteNonFixedRows();
+  table_.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(row.x, row.y));
+  EXPECT_EQ(view->menus, (std::vector<UINT>{0, 31906}));  // 31906: "返回" alone, for no rows
+  EXPECT_TRUE(table_.shown.empty());
+  table_.m_pPageView = nullptr;
+  frame->DestroyWindow();
 }
