@@ -1,8 +1,10 @@
 // The scheme files of the settings folder (colours, fonts, external programs, column
-// groups): where they lie, and single values written into the current scheme.
+// groups): where they lie, the schemes they hold, a scheme's records, and single values
+// written into the current scheme.
 #pragma once
 
 #include <afx.h>
+#include <afxtempl.h>
 
 namespace TemplateFile {
 
@@ -14,7 +16,28 @@ CString GetTemplateFilePath(int nKind);
 // key = the file name); nothing and 0 when it names none.
 int WriteTemplateValue(LPCTSTR lpszKey, LPCTSTR lpszValue, int nKind);
 
+// The records of a scheme: one array of fields per key, owned by the caller.
+using TemplateRecords = CArray<CStringArray*, CStringArray*>;
+void FreeTemplateRecords(TemplateRecords& records);
+
+// Appends the names of the file's schemes in file order; the array's size afterwards
+// (0 for an empty or missing file).
+int GetTemplateNames(CStringArray& names, int nKind);
+// Appends every record of the scheme in file order, its value (at most 1022 characters)
+// split at each ";"; the array's size afterwards.
+int ReadTemplateSection(const CString& strName, TemplateRecords& records, int nKind);
+// An empty colour name is the window style's colour scheme (kinds with bit 1), else the
+// scheme the profile names for the kind's file; -1 when there is still none. Column
+// groups (bit 4) with an array: the records read. Applying colour and font schemes is not
+// here yet: those kinds answer 0 and change nothing.
+int LoadColorScheme(CString strColour, CString strFont, int nKind, TemplateRecords* pRecords);
+// Kind 2 loads the name as the font scheme, any other kind as the colour scheme.
+int LoadColorSchemeByKind(const CString& strName, int nKind, TemplateRecords* pRecords);
+
 }  // namespace TemplateFile
 
 using TemplateFile::GetTemplateFilePath;
 using TemplateFile::WriteTemplateValue;
+using TemplateFile::GetTemplateNames;
+using TemplateFile::ReadTemplateSection;
+using TemplateFile::LoadColorSchemeByKind;

@@ -3,9 +3,12 @@
 // answers and pushes into the cells, and is the base of every other table of the client.
 //
 // One class, its operations spread over files by concern: KqGridTable.cpp (construction,
-// requester key, message map, timers), _columns (column objects, index, setup, fixed
-// cells, widths), _rows (stock list, pages, row look-ups), _requests, _answers, _cells (the
-// three cell setters) and _format (the market formatters).
+// requester key, message map, timers, the neutral slots of derived tables), _columns
+// (column objects, index, setup, fixed cells, widths), _rows (stock list, pages, row
+// look-ups), _requests, _answers, _cells (the three cell setters), _format (the market
+// formatters), _sort, _tabs (report tabs and column sets), _menus (context menus and
+// commands), _keys (keys, automatic paging, dragging a stock out), _export (the stock
+// list, its block and its text files).
 #pragma once
 
 #include <afxtempl.h>
@@ -94,6 +97,7 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   LPARAM GetItemData(int nRow, int nCol) override;
   void OnSorted() override;
   BOOL OnColumnAdded(WORD nColumnID, int nCol) override;
+  BOOL OnColumnInserted(int nSrcCol, int nNewCol) override;
   jwTableColume* GetColumnObject(int nCol) override;
   CString SetStockCell(int nRow, int nCol, CGridCell* pCell, StockUserInfo* pStock, int nSequence, int nRedraw,
                        int nIgnored) override;
@@ -103,28 +107,52 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   void ShowPage(PAGEINFO* pPage) override;
   void FillRows(int nRows, BOOL bFromStart) override;
   BOOL OnColumnDeleted(int nCol) override;
+  afx_msg void OnSize(UINT nType, int cx, int cy) override;
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point) override;
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point) override;
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point) override;
+  afx_msg void OnRButtonUp(UINT nFlags, CPoint point) override;
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point) override;
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   afx_msg void OnDestroy() override;
+  void RefreshPage(int nValue1, int nValue2) override;
+  CViewCutPage* GetParentPageView() override;
   StockUserInfo* GetStockAt(int nRow) override;
   StockUserInfo* GetCurrentStock() override;
   int FindColumnIndex(WORD nColumnID) override;
   BOOL MoveRow(int nFrom, int nTo, int nReserved) override;
   BOOL GetPageView() override;
-  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-  CViewCutPage* GetParentPageView() override;
   BOOL CancelSort() override;
   void RequestData(int nValue1, int nValue2, int nValue3, int nValue4) override;
+  CString GetTableKind() override;
+  // The grid's slot answers nothing: SwitchColumnSet has the result.
+  void SetTableKind(const CString& strKind) override;
   BOOL CanSortColumn(int nRow, int nCol) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
 
   // ==== the table's own operations, in slot order ===========================================
   virtual void ResetTableState();
   virtual void ResetRows(int nFlags);
-  afx_msg virtual void OnTableTimer(UINT_PTR nIDEvent);
+  afx_msg virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg virtual void OnTimer(UINT_PTR nIDEvent);
+  afx_msg virtual void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg virtual void OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg virtual void OnContextMenu(CWnd* pWnd, CPoint point);
+  afx_msg virtual void OnSysChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   virtual StockUserInfo* GetRowStock(int nRow);
+  // Whether the table lays its loaded records out itself (derived tables).
+  virtual int LaysOutRecords();
+  virtual void OnRecordsLoaded();
   virtual LRESULT OnUserRequest(WPARAM wParam, LPARAM lParam);
   virtual char* GetRequestData(int* pReserved, char cIndex, short* pLength, int nInfoSwitch, StockList* pCollect,
                                RequestList* pRequests, LengthList* pLengths);
+  // The offset of the stock's block {code, u32 n, n ticks of 24 bytes} in an answer of
+  // blocks from byte 20 (count at byte 16), no block read past nLength bytes; -1 when absent.
+  virtual int FindTickRecord(const DataHead* pHead, int nLength, StockUserInfo* pStock);
   virtual int FindAnswerRecord(DataHead* pHead, void** ppRecord, StockUserInfo* pStock, CArray<void*, void*>* pAll);
   virtual BOOL IsAnswerForStock(DataHead* pHead, StockUserInfo* pStock);
   virtual BOOL IsMyAnswer(DataHead* pHead);
@@ -136,6 +164,8 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   virtual void OnAutoPushData(DataHead* pHead, const char* pRecords, int nCount);
   virtual BOOL IsSamePage(const PageViewInfo* pPage);
   virtual int GetAllStocks(StockList* pOut);
+  // Into the view's region, left and top moved in by margin + 1, right and bottom by theirs.
+  virtual void MoveToViewRect(CKqView* pView, int nLeft, int nTop, int nRight, int nBottom);
   virtual int GetStocks(StockList* pOut, int nMode);
   virtual void SetStocks(StockList* pStocks, int nCount);
   virtual void SetStockRecords(StockUserInfo* pRecords, int nCount);
@@ -144,14 +174,29 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   virtual void OnColumnsChanged(CString strColumnSet);
   virtual void RemoveColumns(int nFirst, int nLast);
   virtual int FindColumnIndexByObject(jwTableColume* pColumn);
+  virtual void OnHostNotice(long lValue1, long lValue2, long lValue3);
+  virtual void CopyStocks(void* pSource, long lValue);
   virtual void AddColumn(WORD nColumnID);
   virtual int SetupTable(DealInitDataParam* pParam);
+  virtual int InsertGridColumn(jwTableColume* pColumn, int nPosition, BOOL bFit, int nIgnored, GRID_ITEM* pSource);
+  virtual void InsertColumnAt(int nPosition, WORD nColumnID);
+  virtual int AfterRecordsLoaded();
   virtual int SetCellVolume(int nRow, int nCol, DWORD dwValue, long lCompare, long lUnit, int nDecimals, int nOptions,
                             void* pHighlight);
   virtual int SetCellPrice(int nRow, int nCol, long lValue, long lCompare, long lUnit, int nDecimals, int nOptions,
                            void* pHighlight);
   virtual int SetCellText(int nRow, int nCol, CString strText, int nOptions, void* pHighlight);
+  virtual void SetDefaultColumnWidths();
+  virtual BOOL SetPage(const PageViewInfo* pPage, int nFlag);
+  virtual void ShowHeadingMenu(CString strHeading, int x, int y);
+  virtual int ShowRowMenu(int x, int y, CCellID cell);
+  afx_msg virtual void OnGridLineMenu(UINT nID);
+  virtual BOOL DragStock(UINT nFlags, int x, int y);
   virtual void SetPageInfo(const PageViewInfo* pPage);
+  virtual CString GetSavePath();
+  virtual void ExportText();
+  virtual int DeleteSelectedFromBlock(void* pBlock);
+  virtual CString GetColumnSetSummary(CString strName);
   virtual void FormatQuoteRow(int nRow, StockUserInfo* pStock, long lPriceUnit, int nDecimals, long lRefPrice,
                               const void* pNow, const void* pOther, void* pHighlight, int nFlags);
   virtual void FormatStockQuote(int nRow, StockUserInfo* pStock, long lPriceUnit, int nDecimals, long lRefPrice,
@@ -164,19 +209,51 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
                                 const void* pNow, const void* pOther, void* pHighlight, int nFlags);
   virtual void FormatHKQuote(int nRow, StockUserInfo* pStock, long lPriceUnit, int nDecimals, long lRefPrice,
                              const void* pNow, const void* pOther, void* pHighlight, int nFlags);
+  virtual void OnColumnSetChanging(CString strName);
+  virtual void SetReportTab(CString strTab);
+  virtual CString GetReportTab();
+  virtual CString GetTabSettingTitle();
+  virtual void SaveReportTabTitle(CString strName);
+  virtual BOOL GetReportTabTitle(CString& strOut, CString strIgnored);
   virtual void RequestDataOnly(int nValue1, int nValue2, BOOL bFallBack);
   virtual BOOL GetSortRequestKind(PageViewInfo* pPage, WORD nColumnID, int* pCount, WORD* pKind);
+  virtual void BuildColumnSetMenu(CMenu* pMenu, int nIgnored);
+  virtual void OnHostCommand(UINT nCommand);
   virtual int GetSortColumnID() { return m_nSortColumnID; }
   virtual void SortByColumnID(WORD nColumnID);
-  // The stock and price under a point into a 56-byte record: 1 when there is both.
-  virtual int GetStockPriceAt(int nFlags, CPoint point, void* pOut);
   virtual void SetSortState(WORD nColumnID, BOOL bAscending);
-
-  // ==== the worker part's overrides and the formula columns =================================
-  void SetLines(CArray<CLineProperty*, CLineProperty*>* pLines) override;
-  void OnLineCalculated(int nColumn, CLineProperty* pLine, CalcItem* pItem, int* pRow, DWORD dwFlags) override;
+  // The worker part's values written into a formula or finance column.
   virtual void FillLineColumn(int nColumn, CLineProperty* pLine, CalcItem* pItem, int* pRow, int nWidth,
                               DWORD dwFlags);
+  // The stock and price under a point into a 56-byte record: 1 when there is both.
+  virtual int GetStockPriceAt(int nFlags, CPoint point, void* pOut);
+
+  // ==== the worker part's overrides =========================================================
+  void SetLines(CArray<CLineProperty*, CLineProperty*>* pLines) override;
+  void OnLineCalculated(int nColumn, CLineProperty* pLine, CalcItem* pItem, int* pRow, DWORD dwFlags) override;
+
+  // ==== column sets, keys, paging, the stock list ===========================================
+  // The default column-set name of the table's page record.
+  CString GetDefaultColumnSetName() const;
+  // Switches to the named column set; FALSE when its template is missing or empty.
+  BOOL SwitchColumnSet(CString strName);
+  // The set names the last column-set menu listed, by item.
+  const CStringArray& GetColumnSetMenuNames() const { return m_ayColumnSetNames; }
+  // -1 stops automatic paging; 0..3 scroll a line or a page up or down on each tick.
+  UINT_PTR SetAutoPage(int nMode);
+  // 1 removed, 0 without a stock, -1 when the block to rewrite has no name.
+  int RemoveStock(BOOL bRewriteBlock, StockUserInfo* pStock);
+  // The stock list as "type code name" lines in a file the user picks: the lines written,
+  // -1 when cancelled or not written.
+  static int ExportStockList(CKqGridTable* pTable);
+  // By id (bByIndex FALSE; -2 without such a column) or index: the pixel width of the
+  // characters plus the extra pixels. 1 when done.
+  int AutoSizeColumn(int nColumn, int nChars, int nExtraPixels, BOOL bByIndex);
+  static void FormatUnsignedText(DWORD dwValue, long lCompare, long lUnit, int nDecimals, char* pszOut, int nOptions);
+  static void FormatDoubleText(double dValue, long lCompare, long lUnit, int nDecimals, char* pszOut, int nOptions);
+  static void FormatLongText(long lValue, long lCompare, long lUnit, int nDecimals, char* pszOut, int nOptions);
+  // The nearest ancestor that is the main frame, the window itself included; null when none.
+  static CWnd* GetMainFrameWindow(CWnd* pWnd);
 
   // ==== other operations ====================================================================
   void RebuildColumnIndex();
@@ -199,8 +276,6 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   int GetCellWriteCount() const { return m_nCellWrites; }
 
  protected:
-  afx_msg void OnTimer(UINT_PTR nIDEvent);
-  afx_msg void OnGridLineMenu(UINT nID) { (void)nID; }
   DECLARE_MESSAGE_MAP()
 
   // Paints one body cell at once, in the colour pair when one is given.
@@ -213,6 +288,7 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
                           LengthList* pLengths);
   char* BuildSortRequest(char cIndex, short* pLength, jwTableColume* pSortColumn, StockList* pCollect);
   void StartRefreshTimer();
+  void OnAutoPageTick();
 
  public:
   // ==== members, in declaration order =======================================================
@@ -238,6 +314,8 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   // The end of the answer being handled; walks over its records stop there.
   const char* m_pAnswerEnd = nullptr;
   int m_nCellWrites = 0;
+  UINT_PTR m_nAutoPageTimer = 0;
+  CStringArray m_ayColumnSetNames;
   GridColorPair m_highlight;
   // The column id of each formula line, by line.
   CMap<CLineProperty*, CLineProperty*, WORD, WORD> m_mapLineColumn;

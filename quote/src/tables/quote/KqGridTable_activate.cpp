@@ -39,12 +39,6 @@ CViewCutPage* CKqGridTable::GetParentPageView() {
   return nullptr;
 }
 
-void CKqGridTable::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  CKqGridCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
-  // Enter and F5 both activate the row, as a double click flagged 13.
-  if ((nChar == VK_RETURN || nChar == VK_F5) && m_hWnd) SendMessage(WM_LBUTTONDBLCLK, kKeyEnter, 0);
-}
-
 void CKqGridTable::SendStockToLinkView(BOOL bCheck) {
   StockUserInfo* pStock = GetCurrentStock();
   if (m_pLinkView == nullptr || pStock == nullptr) return;

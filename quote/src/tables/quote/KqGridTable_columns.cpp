@@ -91,6 +91,75 @@ BOOL CKqGridTable::OnColumnAdded(WORD nColumnID, int nCol) {
   return nCol;
 }
 
+BOOL CKqGridTable::OnColumnInserted(int nSrcCol, int nNewCol) {
+  jwTableColume* pSource = GetColumnObject(nSrcCol);
+  if (pSource == nullptr || nNewCol < 0) return FALSE;
+  auto* pColumn = new jwTableColume(pSource->m_nColumnID);
+  pColumn->row = pSource->row;
+  pColumn->col = nNewCol;
+  pColumn->m_nState = pSource->m_nState;
+  m_ayColumn.InsertAt(std::min<INT_PTR>(nNewCol, m_ayColumn.GetSize()), pColumn);
+  RebuildColumnIndex();
+  return TRUE;
+}
+
+void CKqGridTable::InsertColumnAt(int nPosition, WORD nColumnID) {
+  for (INT_PTR i = 0; i < m_ayColumn.GetSize(); ++i)
+    if (m_ayColumn[i]->m_nColumnID == nColumnID) {
+      delete m_ayColumn[i];
+      m_ayColumn.RemoveAt(i);
+      break;
+    }
+  const INT_PTR at = std::clamp<INT_PTR>(nPosition, 0, m_ayColumn.GetSize());
+  m_ayColumn.InsertAt(at, new jwTableColume(nColumnID));
+  RebuildColumnIndex();
+}
+
+int CKqGridTable::InsertGridColumn(jwTableColume* pColumn, int nPosition, BOOL bFit, int, GRID_ITEM* pSource) {
+  if (nPosition >= m_nCols || pColumn == nullptr) return -1;
+  const int at = nPosition < 0 ? m_nCols : nPosition;
+  if (m_nRows == 0) SetRowCount(1);
+  // Looked up before the insert shifts the columns to its right.
+  const int shown = FindColumnIndexByObject(pColumn);
+  m_arColWidths.InsertAt(at, 0u);
+  if (!m_bVirtualMode) {
+    for (int r = 0; r < m_nRows; ++r) {
+      GRID_ROW* pRow = GetRow(r);
+      if (pRow == nullptr) continue;
+      CGridCell* pCell = nullptr;
+      CGridCell* pShown = shown >= 0 && shown < pRow->GetSize() ? pRow->GetAt(shown) : nullptr;
+      if (pSource) {
+        pCell = CreateCellFromItem(r, at, pSource);
+      } else if (pShown) {
+        pCell = CreateCell(r, at);
+        pCell->state = pShown->state;
+        pCell->szText = pShown->szText;
+        pCell->szText2 = pShown->szText2;
+        pCell->lParam = pShown->lParam;
+      } else if (r == 0) {
+        pCell = CreateCellFromItem(r, at, pColumn);
+      } else {
+        const GRID_ITEM empty;
+        pCell = CreateCellFromItem(r, at, &empty);
+      }
+      pRow->InsertAt(at, pCell);
+    }
+  }
+  ++m_nCols;
+  if (CGridCell* pHeading = GetCell(0, at)) {
+    pHeading->lParam = reinterpret_cast<LPARAM>(pColumn);
+    pHeading->szText = pColumn->m_strText;
+  }
+  SetColumnWidth(at, GetDefColumnWidth(at));
+  if (m_idCurrentCell.IsValid() && m_idCurrentCell.col >= at) ++m_idCurrentCell.col;
+  if (bFit)
+    FitColumnToCells(at);
+  else
+    ResetScrollBars();
+  if (shown >= 0) RefreshPage(0, 0);
+  return at;
+}
+
 BOOL CKqGridTable::OnColumnDeleted(int nCol) {
   if (nCol < 0 || nCol >= m_ayColumn.GetSize()) return FALSE;
   delete m_ayColumn[nCol];
@@ -313,6 +382,22 @@ void CKqGridTable::WidenColumnForText(int nIndex, int nTextLength) {
   if (pColumn->m_nFitWidth == 0) pColumn->m_nFitWidth = titleLength + 1;
   pColumn->m_nFitWidth = std::max(pColumn->m_nFitWidth, nTextLength + 1);
   if (nIndex == m_nSortColumn && pColumn->m_nFitWidth < titleLength + 2) pColumn->m_nFitWidth += 2;
+}
+
+int CKqGridTable::AutoSizeColumn(int nColumn, int nChars, int nExtraPixels, BOOL bByIndex) {
+  if (m_arColWidths.GetSize() == 0) return 0;
+  CArray<int, int> indexes;
+  if (bByIndex) {
+    if (nColumn < 0 || nColumn >= m_nCols) return 0;
+    indexes.Add(nColumn);
+  } else if (GetColumnIndexes((WORD)nColumn, indexes) == 0) {
+    return -2;
+  }
+  for (INT_PTR i = 0; i < indexes.GetSize(); ++i) {
+    const int col = indexes[i];
+    SetColumnWidth(col, GetCharCountExtent(m_nFixedRows, col, nullptr, nChars).cx + nExtraPixels);
+  }
+  return 1;
 }
 
 void CKqGridTable::FitColumnWidths() {

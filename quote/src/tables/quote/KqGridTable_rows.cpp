@@ -1,6 +1,7 @@
 // The quote table's stock list and rows: the list behind the rows, pages of it shown in
 // the grid, the stock of a row and the visible row of a code.
 #include <algorithm>
+#include <cstring>
 
 #include "KqBase.h"
 #include "tables/columns/jwTableColume.h"
@@ -210,4 +211,28 @@ void CKqGridTable::OnSorted() {
   }
   if (jwTableColume* pColumn = GetColumnObject(col)) pColumn->SetColWidth((char)(longest + 1));
   InitColumnWidth(col);
+}
+
+// ---- tick answers ------------------------------------------------------------------------
+
+int CKqGridTable::FindTickRecord(const DataHead* pHead, int nLength, StockUserInfo* pStock) {
+  if (pStock == nullptr) pStock = GetCurrentStock();
+  if (pHead == nullptr || pStock == nullptr || nLength < 20) return -1;
+  constexpr int kBlockHead = 12;  // the code and the tick count
+  constexpr int kTickSize = 24;
+  const char* p = reinterpret_cast<const char*>(pHead);
+  int32_t blocks = 0;
+  std::memcpy(&blocks, p + 16, 4);
+  int at = 20;
+  for (int32_t i = 0; i < blocks && nLength - at >= kBlockHead; ++i) {
+    uint32_t ticks = 0;
+    std::memcpy(&ticks, p + at + 8, 4);
+    // A block whose ticks run past the bytes received is not read, nor anything after it.
+    if (ticks > (uint32_t)(nLength - at - kBlockHead) / kTickSize) break;
+    CodeInfo code;
+    std::memcpy(&code, p + at, sizeof code);
+    if (ZetCompareCode(&code, &pStock->m_stockCode)) return at;
+    at += kBlockHead + (int)ticks * kTickSize;
+  }
+  return -1;
 }

@@ -2,6 +2,7 @@
 
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
+#include "app/QuoteboardApp.h"
 #include "frame/KqChildFrame.h"
 #include "tables/quote/KqGridTable.h"
 
@@ -28,6 +29,7 @@ QuoteTableServices ProgramServices() {
     CKqChildFrame* pActive = GetActiveChildFrame();
     return pActive != nullptr && pActive == pTable->GetParentChildFrame();
   };
+  s.openPageFrame = [](int nPageId) { return OpenPageFrame(nPageId, 1, nullptr, nullptr, 0); };
   return s;
 }
 

@@ -1,6 +1,6 @@
 // What the quote tables reach outside themselves: the request sender, the host frame whose
-// page stocks ride along for pushes, the stock look-up of sorted answers and whether the
-// table's own frame is active. Filled with the program's own by default; tests replace
+// page stocks ride along for pushes, the stock look-up of sorted answers, whether the
+// table's own frame is active, page opening and the settings dialogs. Filled with the program's own by default; tests replace
 // single entries.
 #pragma once
 
@@ -12,6 +12,19 @@
 
 class CKqGridTable;
 class CKqBaseMainFrame;
+class CFrameWnd;
+class CWnd;
+class jwTableColume;
+
+// The table settings and column settings dialogs (commands 27457 and 27458) come with the
+// settings pages, which install these; each answers IDOK or IDCANCEL. Without one nothing
+// opens.
+struct TableDialogHooks {
+  int (*openTableSetting)(CWnd* pParent) = nullptr;
+  // The column's catalogue group name, its heading text and the table's columns.
+  int (*openColumnSetting)(CWnd* pParent, const CString& strGroup, const CString& strHeading,
+                           CArray<jwTableColume*, jwTableColume*>* pColumns) = nullptr;
+};
 
 struct QuoteTableServices {
   using StockList = CArray<StockUserInfo*, StockUserInfo*>;
@@ -28,6 +41,10 @@ struct QuoteTableServices {
   std::function<HWND()> activeFrameWnd;
   // Whether the active page frame is the table's own.
   std::function<bool(CKqGridTable* pTable)> isOwnFrameActive;
+  // The frame of a page (-1 the intraday trend page, 26201 the report page), opened when
+  // needed; null when none opens.
+  std::function<CFrameWnd*(int nPageId)> openPageFrame;
+  TableDialogHooks dialogs;
 };
 
 // The process's services; Reset puts the program's own back.

@@ -30,7 +30,7 @@ class SortTest : public QuoteTableTest {
     QuoteTableTest::SetUp();
     const char* codes[] = {"600003", "600001", "600002"};
     for (const char* c : codes) stocks_.emplace_back((short)0x1101, c, "股票");
-    Build(table_, {10073, 10058, 10047, 10057, 10076});
+    Build(table_, {10073, 10075, 10058, 10047, 10057, 10076});
     Fill(table_, stocks_);
     PageViewInfo page;
     page.m_nOptions = CKqGridTable::kSourceMarket;
@@ -103,6 +103,7 @@ TEST_F(SortTest, CancelSortAsksOnceInTheListsCodeOrder) {
 
 TEST_F(SortTest, SequenceArrowAndUnsortedSourcesNeverSort) {
   EXPECT_FALSE(table_.CanSortColumn(0, table_.FindColumnIndex(10073)));
+  EXPECT_FALSE(table_.CanSortColumn(0, table_.FindColumnIndex(10075)));
   EXPECT_FALSE(table_.CanSortColumn(0, table_.FindColumnIndex(10076)));
   EXPECT_TRUE(table_.CanSortColumn(0, table_.FindColumnIndex(10057)));
   // A page whose sort kind is no market group the server sorts.

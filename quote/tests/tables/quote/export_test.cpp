@@ -1,0 +1,154 @@
+// The stock list leaving the table: exported as "type code name" lines to a file the user
+// picks, a stock taken out of the list (and of its block), the grid's text saved.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KqBaseMainFrame.h"
+#include "KqFilePath.h"
+#include "PublicData.h"
+#include "column_set_support.h"
+#include "kr/test/pump.h"
+#include "kr/ui_testinput.h"
+#include "kr/uiscript.h"
+
+using quotetest::QuoteTableTest;
+using quotetest::RemoveFile;
+using quotetest::Stock;
+namespace ti = kr::ui::testinput;
+
+namespace {
+
+std::string Contents(const CString& path) {
+  std::string native;
+  kr::ResolvePath(path, &native);
+  std::ifstream in(native, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool LogHas(const std::string& text) {
+  for (const std::string& line : kr::UiScript::LogLines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+class ExportTest : public QuoteTableTest {
+ protected:
+  void SetUp() override {
+    QuoteTableTest::SetUp();
+    stocks_.emplace_back((short)0x1101, "600000", "浦发银行");
+    stocks_.emplace_back((short)0x1201, "000001", "平安银行");
+    stocks_.emplace_back((short)0x1101, "600004", "白云机场");
+    Build(table_, {10073, 10058, 10047, 10049});
+    Fill(table_, stocks_);
+    path_ = CKqFilePath::GetPath(2) + "export_test.txt";
+    RemoveFile(path_);
+    kr::UiScript::ClearLog();
+  }
+  void TearDown() override {
+    table_.DestroyWindow();
+    RemoveFile(path_);
+    QuoteTableTest::TearDown();
+  }
+
+  std::vector<Stock> stocks_;
+  CKqGridTable table_;
+  CString path_;
+};
+
+class NoStocksHost : public CKqBaseMainFrame {
+ public:
+  int GetEveryStockData(CArray<StockUserInfo*, StockUserInfo*>&, int, CArray<char*, char*>*,
+                        CArray<short, short>*) override {
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(ExportTest, TheListIsWrittenAsTypeCodeAndNameLines) {
+  kr::UiScript script;
+  script.FilePath((LPCTSTR)path_);
+  EXPECT_EQ(CKqGridTable::ExportStockList(&table_), 3);
+  EXPECT_EQ(Contents(path_), "4353 600000 浦发银行\n4609 000001 平安银行\n4353 600004 白云机场\n");
+  // A name typed without an extension takes the text file's.
+  RemoveFile(path_);
+  script.FilePath((LPCTSTR)(CKqFilePath::GetPath(2) + "export_test"));
+  EXPECT_EQ(CKqGridTable::ExportStockList(&table_), 3);
+  EXPECT_EQ(Contents(path_).substr(0, 21), "4353 600000 浦发银行\n");
+}
+
+TEST_F(ExportTest, ACancelledOrUnwritableExportAnswersMinusOne) {
+  kr::UiScript script;
+  script.FilePath("");
+  EXPECT_EQ(CKqGridTable::ExportStockList(&table_), -1);
+  script.FilePath((LPCTSTR)(CKqFilePath::GetPath(2) + "no_such_folder\\export.txt")).MsgBox(IDOK);
+  EXPECT_EQ(CKqGridTable::ExportStockList(&table_), -1);
+  EXPECT_EQ(script.Pending(), 0u);
+  EXPECT_TRUE(LogHas("导出板块失败, 请重试!"));
+}
+
+TEST_F(ExportTest, RemovingAStockRebuildsTheRowsAndAsksAgain) {
+  NoStocksHost host;
+  int sends = 0;
+  TableServices().activeHostFrame = [&](CKqGridTable*) -> CKqBaseMainFrame* { return &host; };
+  TableServices().sendCompData = [&](int, CArray<char*, char*>& requests, CArray<short, short>&,
+                                     QuoteTableServices::StockList&, int) {
+    for (INT_PTR i = 0; i < requests.GetSize(); ++i) delete[] requests[i];
+    ++sends;
+    return 1;
+  };
+  EXPECT_EQ(table_.RemoveStock(FALSE, nullptr), 0);  // no focus row, no stock
+  table_.SetFocusCell(2, 3);
+  EXPECT_EQ(table_.RemoveStock(FALSE, nullptr), 1);
+  EXPECT_EQ(sends, 1);
+  ASSERT_EQ(table_.GetRowCount(), 3);
+  EXPECT_STREQ(table_.GetItemText(2, 2), "白云机场");
+  // A page without a block cannot have its block rewritten; the stock still goes.
+  EXPECT_EQ(table_.RemoveStock(TRUE, &stocks_[0]), -1);
+  EXPECT_EQ(table_.m_ayStock.GetSize(), 2);  // the heading's empty entry and one stock
+}
+
+TEST_F(ExportTest, TheGridsTextIsSavedUnderTheSaveFolder) {
+  const CString saved = CKqFilePath::GetPath(2) + "报价表.TXT";
+  RemoveFile(saved);
+  EXPECT_EQ(table_.GetSavePath(), CKqFilePath::GetPath(2));
+  table_.ExportText();
+  const std::string text = Contents(saved);
+  EXPECT_NE(text.find("浦发银行"), std::string::npos);
+  EXPECT_NE(text.find("代码"), std::string::npos);
+  RemoveFile(saved);
+}
+
+TEST_F(ExportTest, SelectedRowsLeaveTheGridAndTheBlock) {
+  CPublicData* pData = GetZetPublicData();
+  CString block = "表格测试板块";
+  ASSERT_EQ(pData->AddDelToBlock(block, 2, nullptr, "", 0), 1);
+  CArray<StockUserInfo*, StockUserInfo*> all;
+  for (Stock& s : stocks_) all.Add(&s);
+  pData->AddDelToBlock(block, 1, &all, "", 0);
+  auto inBlock = [&](const Stock& s) { return pData->ReadBlock(nullptr, block, 1, &s.m_stockCode) == 1; };
+  ASSERT_TRUE(inBlock(stocks_[1]));
+
+  CRect rc;
+  ASSERT_TRUE(table_.GetCellRect(2, 3, &rc));
+  Advance(1000);
+  ti::Click(ti::ClientPoint(table_.GetSafeHwnd(), rc.CenterPoint().x, rc.CenterPoint().y));
+  kr::test::PumpPending();
+  ASSERT_TRUE(table_.GetItemState(2, 3) & GVIS_SELECTED);
+  EXPECT_EQ(table_.DeleteSelectedFromBlock(&block), 0);
+  ASSERT_EQ(table_.GetRowCount(), 3);
+  EXPECT_STREQ(table_.GetItemText(1, 2), "浦发银行");
+  EXPECT_STREQ(table_.GetItemText(2, 2), "白云机场");
+  EXPECT_TRUE(inBlock(stocks_[0]));
+  EXPECT_FALSE(inBlock(stocks_[1]));
+  EXPECT_TRUE(inBlock(stocks_[2]));
+  for (int r = 0; r < table_.GetRowCount(); ++r)
+    for (int col = 0; col < table_.GetColumnCount(); ++col) EXPECT_FALSE(table_.GetItemState(r, col) & GVIS_SELECTED);
+  pData->AddDelToBlock(block, 3, nullptr, "", 0);
+}
