@@ -166,6 +166,32 @@ class TableOnSimulator : public ::testing::Test {
   static bool Has(const std::vector<COLORREF>& pixels, COLORREF colour) {
     return std::find(pixels.begin(), pixels.end(), colour) != pixels.end();
   }
+  // Every signed figure on screen (现价, 涨幅%, 涨跌) is painted in the colour its marker asks
+  // for and in no other tone: rises red, falls green, unchanged flat. 涨幅% keeps its sign on
+  // screen, so its marker is also what a trader reads.
+  void ExpectSignColours(const char* when) {
+    const kq::grid::GridPalette palette = kq::grid::ReadGridPalette();
+    const int percent = table->FindColumnIndex(10057);
+    int checked = 0;
+    for (int r = table->m_nFixedRows; r < table->GetRowCount(); ++r) {
+      for (WORD id : {(WORD)10049, (WORD)10057, (WORD)10050}) {
+        const int c = table->FindColumnIndex(id);
+        const std::string t = Text(r, c);
+        if (t.size() < 2 || t == (LPCTSTR)CPublicData::ZetGetszEmptyText()) continue;
+        const COLORREF want = t[0] == '+' ? palette.rise : t[0] == '-' ? palette.fall : palette.flat;
+        const std::vector<COLORREF> px = Pixels(r, c);
+        EXPECT_TRUE(Has(px, want)) << when << ": row " << r << " " << Text(0, c) << " \"" << t << "\"";
+        for (COLORREF other : {palette.rise, palette.fall, palette.flat})
+          if (other != want)
+            EXPECT_FALSE(Has(px, other)) << when << ": row " << r << " " << Text(0, c) << " \"" << t << "\"";
+        ++checked;
+      }
+      const std::string p = Text(r, percent);
+      if (!p.empty() && (p[0] == '+' || p[0] == '-'))
+        EXPECT_EQ(p[0], Text(r, table->FindColumnIndex(10049))[0]) << when << ": row " << r << " 涨幅% " << p;
+    }
+    EXPECT_GT(checked, 0) << when;
+  }
 
   // Logs in, waits for both code tables, and opens the table over all the stocks in the
   // frame's client area.
@@ -244,6 +270,7 @@ TEST_F(TableOnSimulator, TheRowsOnScreenAreAskedAndFilledAndAPushMarksTheCellsIt
     }
   }
   Capture("quote_table_live_before.png");
+  ExpectSignColours("before");
 
   // The simulator's market moves; its next push of the rows on screen changes some cells,
   // which are painted at once in the highlight pair. While they are looked at the table's
@@ -293,6 +320,7 @@ TEST_F(TableOnSimulator, TheRowsOnScreenAreAskedAndFilledAndAPushMarksTheCellsIt
     coloured += Has(cleared[i], palette.rise) || Has(cleared[i], palette.fall);
   }
   EXPECT_GT(coloured, 0) << "rises and falls in their colours";
+  ExpectSignColours("after the marks");
 }
 
 // A heading the server sorts: the table asks for its page of the market sorted by 涨幅%,
@@ -323,6 +351,7 @@ TEST_F(TableOnSimulator, AMarketSortedOnTheServerShowsItsTopRowsInOrder) {
   }
   EXPECT_GT(std::strtod(Text(1, change).c_str(), nullptr), 0.0) << "the top riser first";
   Capture("quote_table_live_sorted.png");
+  ExpectSignColours("sorted");
 
   // The answer renewed the push subscription for the sorted rows; a push that changes them
   // sorts the page again.
