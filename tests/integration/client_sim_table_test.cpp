@@ -181,14 +181,17 @@ class TableOnSimulator : public ::testing::Test {
         const COLORREF want = t[0] == '+' ? palette.rise : t[0] == '-' ? palette.fall : palette.flat;
         const std::vector<COLORREF> px = Pixels(r, c);
         EXPECT_TRUE(Has(px, want)) << when << ": row " << r << " " << Text(0, c) << " \"" << t << "\"";
-        for (COLORREF other : {palette.rise, palette.fall, palette.flat})
-          if (other != want)
+        for (COLORREF other : {palette.rise, palette.fall, palette.flat}) {
+          if (other != want) {
             EXPECT_FALSE(Has(px, other)) << when << ": row " << r << " " << Text(0, c) << " \"" << t << "\"";
+          }
+        }
         ++checked;
       }
       const std::string p = Text(r, percent);
-      if (!p.empty() && (p[0] == '+' || p[0] == '-'))
+      if (!p.empty() && (p[0] == '+' || p[0] == '-')) {
         EXPECT_EQ(p[0], Text(r, table->FindColumnIndex(10049))[0]) << when << ": row " << r << " 涨幅% " << p;
+      }
     }
     EXPECT_GT(checked, 0) << when;
   }

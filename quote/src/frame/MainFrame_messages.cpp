@@ -15,6 +15,7 @@
 #include "frame/MainFrameParts.h"
 #include "frame/trade/TxTradeManager.h"
 #include "standins/FrameStandIns.h"
+#include "tables/quote/KqGridTable.h"
 #include "kr/ui_internal.h"
 
 #include <evalcore/records.h>
@@ -219,7 +220,7 @@ LRESULT CMainFrame::OnShowStock(WPARAM wParam, LPARAM lParam) {
     CString six = r.code.Left(6);
     std::memcpy(ci.m_code, static_cast<LPCSTR>(six), six.GetLength());
     if (const StockUserInfo* stock = CKqBaseMainFrame::GetStockUserInfo(&ci, 0))
-      OpenStockTrendPage(const_cast<StockUserInfo*>(stock), nullptr, 0, nullptr);
+      OpenStockTrendPage(const_cast<StockUserInfo*>(stock), nullptr, nullptr, 0);
     quotePage = dynamic_cast<CKqChildFrame*>(OpenPageFrame(-1, 1, nullptr, nullptr, 0));
   }
   CViewCutPage* view = quotePage ? quotePage->GetActiveCutPageView() : nullptr;

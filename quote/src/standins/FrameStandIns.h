@@ -17,9 +17,6 @@ void OpenNoticeAsync(LPCSTR lpszAddress, int nReserved);
 void ShowNoticeSized(LPCSTR lpszAddress, int cx, int cy);
 void ShowInInfoPage(LPCSTR lpszAddress);
 
-// The frame of the default page (-1), opened when needed; null when it cannot be.
-CFrameWnd* OpenStockTrendPage(StockUserInfo* pStock, void* pTable, int nRow, KqCurKeyInfo* pKey);
-
 // Writes no file yet; empties the list (its entries are the caller's) and answers what is
 // left in it: 0 after a regeneration.
 int BuildVersionFile(CPtrList* pEntries, int bRegenerate);

@@ -20,10 +20,6 @@ void ShowNoticeSized(LPCSTR lpszAddress, int cx, int cy) {
 }
 void ShowInInfoPage(LPCSTR lpszAddress) { Log::info("资讯页面: %s", lpszAddress ? lpszAddress : ""); }
 
-CFrameWnd* OpenStockTrendPage(StockUserInfo*, void*, int, KqCurKeyInfo*) {
-  return OpenPageFrame(-1, 1, nullptr, nullptr, 0);
-}
-
 int BuildVersionFile(CPtrList* pEntries, int bRegenerate) {
   if (!pEntries) return 0;
   if (bRegenerate) pEntries->RemoveAll();

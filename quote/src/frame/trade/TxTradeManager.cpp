@@ -12,6 +12,7 @@
 #include "UIConfigKeys.h"
 #include "frame/trade/KrTradeBar.h"
 #include "standins/FrameStandIns.h"
+#include "tables/quote/KqGridTable.h"
 #include "kr/paths.h"
 #include "kr/ui_internal.h"
 #include "win/process.h"
@@ -178,7 +179,7 @@ void CTxTradeManager::OnLinkStock(const CString& strCode) {
   if (!pStock) return;
   BOOL ok = m_services.openTrendPage
                 ? m_services.openTrendPage(pStock)
-                : OpenStockTrendPage(const_cast<StockUserInfo*>(pStock), nullptr, 0, nullptr) != nullptr;
+                : OpenStockTrendPage(const_cast<StockUserInfo*>(pStock), nullptr, nullptr, 0) != nullptr;
   Log::debug("%s", ok ? "打开分时成功" : "打开分时失败");
 }
 
