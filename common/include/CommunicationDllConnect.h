@@ -65,8 +65,11 @@ class CCommunicationDllConnect {
   int GetConnectStatus(int nWhich);
   int IsConnect() const { return m_hConnect != 0; }
   int IsCommType(short nType) const { return (WORD)nType == m_sParam.m_nCommType; }
-  int IsSessionID(long hConnect) const { return (DWORD)hConnect == m_hConnect; }
-  int IsSessionID(const CNI_General* pNotify) const { return pNotify && pNotify->m_hHandle == m_hConnect; }
+  // Handle 0 is "no connection": a connection without a session owns no record.
+  int IsSessionID(long hConnect) const { return m_hConnect != 0 && (DWORD)hConnect == m_hConnect; }
+  int IsSessionID(const CNI_General* pNotify) const {
+    return m_hConnect != 0 && pNotify && pNotify->m_hHandle == m_hConnect;
+  }
   void SetCookie(const void* pCookie, int nLength, HWND hWnd);
 
   DWORD m_hConnect = 0;

@@ -62,6 +62,11 @@ TEST(CommunicationDllConnect, SessionAndTypeChecks) {
   EXPECT_EQ(conn.IsCommType(8), 0);
   EXPECT_EQ(conn.IsConnect(), 1);
   conn.m_hConnect = 0;
+  // Without a session nothing is ours, a record of handle 0 least of all.
+  CNI_General none{20, 0, 4, 258};
+  EXPECT_EQ(conn.IsSessionID(&none), 0);
+  EXPECT_EQ(conn.IsSessionID(0L), 0);
+  EXPECT_EQ(conn.IsSessionID(&head), 0);
 }
 
 }  // namespace

@@ -296,6 +296,51 @@ def hkstatic(marker, stocks):
 put("hkstatic", "two", hkstatic(12344321, [(b"00001", 500), (b"00005", 400)]))
 put("hkstatic", "far-record", hkstatic(12344321, [(b"00001", 500)])[:24] + le32(1 << 30) + hkstatic(12344321, [(b"00001", 500)])[28:])
 
+
+# A market file: version 1000, the 6272-byte description (name, type, check, date, kind
+# count, 60 kinds of 80 bytes, 60 kind names, 60 menu ids), the record count, then records
+# of 52 bytes (84 in the block market: the block name follows).
+def stock_kind(name, code, total, begin, periods, last_pos, unit=100, decimals=2):
+    out = name.ljust(20, b"\x00") + struct.pack("<6h", code, total, begin, unit, last_pos, 0)
+    for i in range(11):
+        o, c = periods[i] if i < len(periods) else (0, 0)
+        out += struct.pack("<2h", o, c)
+    return out + struct.pack("<2h", 0, decimals)
+
+
+def market_file(market, date, kinds, records, block=False, kind_count=None, claimed=None):
+    info = b"fuzz".ljust(20, b"\x00") + struct.pack("<hIIh", market, 0, date,
+                                                    len(kinds) if kind_count is None else kind_count)
+    info += b"".join(kinds).ljust(60 * 80, b"\x00")
+    info += b"".join(k[:20] for k in kinds).ljust(60 * 20, b"\x00") + bytes(60 * 4)
+    out = le32(1000) + info + le32(len(records) if claimed is None else claimed)
+    for type_, code, name, pinyin, close in records:
+        rec = bytes(4) + code_info(type_, code) + name.ljust(16, b"\x00") + pinyin.ljust(16, b"\x00")
+        rec += le32(close) + le32(1000)
+        out += rec + (name.ljust(32, b"\x00") if block else b"")
+    return out
+
+
+day = [(570, 690), (780, 900)]
+sh_kinds = [stock_kind(gbk("指数"), 0x1100, 1, 0, day, 239), stock_kind(gbk("A股"), 0x1101, 3, 1, day, 239)]
+sh_records = [(0x1100, b"000001", gbk("上证指数"), b"SZZS", 300000), (0x1101, b"600000", gbk("浦发银行"), b"PFYH", 1050),
+              (0x1101, b"500001", gbk("基金金泰"), b"JJJT", 100), (0x1101, b"600036", gbk("招商银行"), b"ZSYH", 3512)]
+put("market_file", "shanghai", b"\x00" + market_file(0x1100, 20240105, sh_kinds, sh_records))
+put("market_file", "shanghai-pinyin", b"\x01" + market_file(0x1100, 20240105, sh_kinds, sh_records))
+put("market_file", "startup", b"\x08" + market_file(0x1100, 20240105, sh_kinds, sh_records))
+put("market_file", "block", b"\x05" + market_file(0x1400, 20240105, [stock_kind(gbk("板块"), 0x1401, 2, 0, day, 239)],
+    [(0x1401, b"BK0001", gbk("银行"), b"YH", 0), (0x1401, b"BK0002", b"a long block name", b"ALBN", 0)], block=True))
+# Night sessions across midnight, a futures market.
+put("market_file", "night", b"\x06" + market_file(0x4100, 20240105,
+    [stock_kind(b"night", 0x4101, 1, 0, [(1260, 1440), (1440, 1590), (540, 615), (630, 690), (810, 900)], 554)],
+    [(0x4101, b"cu2405", b"cu", b"CU", 68000)]))
+# Kinds that point past the list, a kind count beyond the 60 there are, odd periods, and a
+# file that claims more records than it has.
+odd = [stock_kind(b"far", 0x1101, 30000, 32000, [(900, 600), (-1, -1), (1500, 1440)], 32767),
+       stock_kind(b"", 0x1102, -5, -7, [(0, 1440)], -2)]
+put("market_file", "odd-kinds", b"\x00" + market_file(0x1100, 99991399, odd, sh_records[:2], kind_count=70))
+put("market_file", "claims-more", b"\x00" + market_file(0x1100, 20240105, sh_kinds, sh_records[:2], claimed=5))
+
 for enc, name in [(gbk, "gbk"), (u8, "utf8")]:
     put("broker", name, b"[BROKER]\nNUM=5\n[DETAIL]\n" + enc(
         "NC0=中银证券\nNE0=BOC\nCS0=1001\nCE0=1003\nCO0=2001,2002\nTEL0=28888888\n"

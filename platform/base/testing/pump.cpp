@@ -1,10 +1,37 @@
 #include "kr/test/pump.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <thread>
 
 #include "kr/ui_internal.h"
 #include "win/winuser.h"
+
+namespace {
+
+// A test that destroys its thread's main window leaves that window's WM_QUIT in the queue,
+// and the quit would end the next test's pumps and modal loops at once. Every program
+// that pumps links this file, so its tests start with no quit left by another.
+class DropLeftQuit : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestEnd(const ::testing::TestInfo&) override { Drop(); }
+  void OnTestSuiteEnd(const ::testing::TestSuite&) override { Drop(); }
+
+ private:
+  static void Drop() {
+    MSG quit;
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+};
+
+const bool g_dropLeftQuit = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new DropLeftQuit);
+  return true;
+}();
+
+}  // namespace
 
 namespace kr::test {
 

@@ -53,6 +53,14 @@ TEST_F(GridTest, RowsSortByTextNumberOrAbsoluteValue) {
       {0x40000, FALSE, {"2", "10", "1"}, {"10", "2", "1"}},
       {0x820000, TRUE, {"-5", "3", "-1", "4"}, {"-1", "3", "4", "-5"}},
       {0, TRUE, {"银行", "钢铁", "a"}, {"银行", "钢铁", "a"}},  // bytes compare unsigned: GBK above ASCII
+      // Cell texts with their colour marker, as the number painter leaves them (0x400): a
+      // fall ("-" then its own minus) sorts below a flat row, and a price below its
+      // reference ("-" then the price) sorts by the price shown.
+      {0x20400, TRUE, {" ", "--1.23", "+0.50", "--0.20"}, {"--1.23", "--0.20", " ", "+0.50"}},
+      {0x20400, TRUE, {"-10.50", "+9.00", " 10.00"}, {"+9.00", " 10.00", "-10.50"}},
+      // A column that keeps the marker on screen (0x800) shows it as the sign.
+      {0x20C00, TRUE, {"-3.64", " 0.00", "+1.00", "--2.00"}, {"-3.64", "--2.00", " 0.00", "+1.00"}},
+      {0x820400, TRUE, {"--5.00", "+3.00", " 0.00"}, {" 0.00", "+3.00", "--5.00"}},
   };
   for (const Case& c : cases) {
     CKqGridCtrl grid((int)c.texts.size() + 1, 2, 1, 0);

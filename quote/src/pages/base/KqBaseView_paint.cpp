@@ -106,17 +106,37 @@ void CKqBaseView::RenderPage(CBitmap* pBitmap) {
 }
 
 int CKqBaseView::SavePageBitmap(const char* path, int, int) {
-  CRect page;
-  GetClientRect(&page);
-  if (page.IsRectEmpty() || GetSafeHwnd() == nullptr) return 0;
+  if (GetSafeHwnd() == nullptr) return 0;
+  CRect client;
+  GetClientRect(&client);
+  if (client.IsRectEmpty()) return 0;
   CClientDC dc(this);
   OnPrepareDC(&dc, nullptr);
+  // The paint takes the page in its own units and lays out its bitmap as the area around
+  // it in client pixels; the picture is the client rectangle cut out of that area.
+  CRect page = client;
+  ClientToDoc(&page);
+  page.NormalizeRect();
   CRect area = page;
   area.InflateRect(KQ_PAINT_MARGIN, KQ_PAINT_MARGIN);
   DocToClient(area);
+  CBitmap painted;
+  if (!painted.CreateCompatibleBitmap(&dc, area.Width(), area.Height())) return 0;
+  PaintThrough(&dc, page, &painted);
+
   CBitmap bitmap;
-  if (!bitmap.CreateCompatibleBitmap(&dc, area.Width(), area.Height())) return 0;
-  PaintThrough(&dc, page, &bitmap);
+  if (!bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height())) return 0;
+  {
+    CDC from, to;
+    from.CreateCompatibleDC(&dc);
+    to.CreateCompatibleDC(&dc);
+    CBitmap* oldFrom = from.SelectObject(&painted);
+    CBitmap* oldTo = to.SelectObject(&bitmap);
+    to.BitBlt(0, 0, client.Width(), client.Height(), &from, client.left - area.left, client.top - area.top,
+              SRCCOPY);
+    to.SelectObject(oldTo);
+    from.SelectObject(oldFrom);
+  }
 
   // The screens here are true colour: the picture needs no palette.
   HANDLE dib = CKqTools::DDBToDIB(bitmap, BI_RGB, nullptr);

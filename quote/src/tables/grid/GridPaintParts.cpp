@@ -1,5 +1,8 @@
 #include "tables/grid/GridPaintParts.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "PublicData.h"
 
 namespace kq::grid {
@@ -109,6 +112,16 @@ TextLook FixedTextLook(const CString& text, DWORD colFlags) {
   }
   if (StripsSign(colFlags, look.text.GetLength())) StripSign(look.text);
   return look;
+}
+
+double ShownNumber(const char* text, DWORD colFlags) {
+  if (text == nullptr) return 0.0;
+  const int length = (int)std::strlen(text);
+  const char* p = text;
+  const auto isMarker = [](char c) { return c == '-' || c == '+' || c == ' '; };
+  if (length > 0 && StripsSign(colFlags, length) && isMarker(*p)) ++p;
+  if (isMarker(p[0]) && (p[1] == '-' || p[1] == '+')) ++p;
+  return std::atof(p);
 }
 
 COLORREF ToneColour(const GridPalette& palette, Tone tone, COLORREF kindColour) {

@@ -70,4 +70,8 @@ TextLook BodyTextLook(const CString& text, DWORD colFlags);
 TextLook FixedTextLook(const CString& text, DWORD colFlags);
 COLORREF ToneColour(const GridPalette& palette, Tone tone, COLORREF kindColour);
 
+// The number a body cell shows, for the numeric sort: the text as BodyTextLook leaves it,
+// read after a marker that stands before the number's own sign ("--1.23" is -1.23).
+double ShownNumber(const char* text, DWORD colFlags);
+
 }  // namespace kq::grid

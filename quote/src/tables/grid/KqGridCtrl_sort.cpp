@@ -10,6 +10,7 @@
 #include "MarketRecords.h"
 #include "datavault/KqDisk.h"
 #include "tables/columns/jwTableColume.h"
+#include "tables/grid/GridPaintParts.h"
 #include "tables/grid/KqGridCtrl.h"
 #include "tables/grid/LocalSortRecord.h"
 
@@ -30,7 +31,9 @@ BOOL CKqGridCtrl::SortColumn(WORD nColumnID, BOOL bAscending) {
 
 int CKqGridCtrl::CompareText(const CString& str1, const CString& str2) {
   if (m_dwSortFlags & kSortNumeric) {
-    double a = std::atof(str1), b = std::atof(str2);
+    // The numbers the cells show: a colour marker is no sign where the painter strips it,
+    // and a marker before the number's own minus would make the text read as 0.
+    double a = kq::grid::ShownNumber(str1, m_dwSortFlags), b = kq::grid::ShownNumber(str2, m_dwSortFlags);
     if (m_dwSortFlags & kSortAbsolute) {
       a = a < 0 ? -a : a;
       b = b < 0 ? -b : b;

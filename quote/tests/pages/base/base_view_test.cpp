@@ -344,21 +344,53 @@ TEST_F(BaseView, RepaintAreasAreKeptPerView) {
 }
 
 TEST_F(BaseView, SavePageBitmapWritesThePagePicture) {
+  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kr::test::PumpPending();
   const std::string path = ::testing::TempDir() + "base_view_page.bmp";
   ASSERT_NE(view->SavePageBitmap(path.c_str(), 0, 0), 0);
-  FILE* f = fopen(path.c_str(), "rb");
-  ASSERT_TRUE(f);
-  unsigned char head[26] = {};
-  ASSERT_EQ(fread(head, 1, sizeof head, f), sizeof head);
-  fclose(f);
-  EXPECT_EQ(head[0], 'B');
-  EXPECT_EQ(head[1], 'M');
-  const int width = head[18] | head[19] << 8 | head[20] << 16 | head[21] << 24;
-  CRect page;
-  view->GetClientRect(&page);
-  page.InflateRect(KQ_PAINT_MARGIN, KQ_PAINT_MARGIN);
-  view->DocToClient(page);
-  EXPECT_EQ(width, page.Width());
+  std::vector<unsigned char> file;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    unsigned char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) file.insert(file.end(), buf, buf + n);
+    fclose(f);
+  }
+  ASSERT_GE(file.size(), 54u);
+  EXPECT_EQ(file[0], 'B');
+  EXPECT_EQ(file[1], 'M');
+  const auto le32 = [&](size_t at) { return (int)(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24); };
+  const int bitsAt = le32(10), width = le32(18), height = le32(22), bpp = file[28] | file[29] << 8;
+
+  // The picture is the page: the view's client rectangle, pixel for pixel.
+  CRect client;
+  view->GetClientRect(&client);
+  ASSERT_EQ(width, client.Width());
+  ASSERT_EQ(height, client.Height());
+  ASSERT_TRUE(bpp == 24 || bpp == 32) << bpp;
+  const size_t stride = ((size_t)width * bpp / 8 + 3) & ~(size_t)3;
+  ASSERT_GE(file.size(), (size_t)bitsAt + stride * height);
+  const auto pixel = [&](CPoint pt) {
+    const unsigned char* p = file.data() + bitsAt + stride * (height - 1 - pt.y) + (size_t)pt.x * bpp / 8;
+    return RGB(p[2], p[1], p[0]);
+  };
+  // Every pixel of a row across two objects, their edges and the space around them, is
+  // what the screen shows there.
+  CRect wnd;
+  frame->GetWindowRect(&wnd);
+  const int y = Client(CPoint(150, 150)).y;
+  int objectPixels = 0;
+  for (int x = 0; x < width; ++x) {
+    CPoint on(x, y);
+    view->ClientToScreen(&on);
+    const COLORREF screen = kr::test::SurfacePixel(frame->m_hWnd, on.x - wnd.left, on.y - wnd.top);
+    ASSERT_EQ(pixel(CPoint(x, y)), screen) << "x " << x;
+    if (screen == RGB(0, 160, 0)) ++objectPixels;
+  }
+  const CRect widthOfA = [&] {
+    CRect r = a->GetPosition();
+    view->DocToClient(r);
+    return r;
+  }();
+  EXPECT_GE(objectPixels, 2 * widthOfA.Width() - 2);  // A and B both, whole
   EXPECT_NE(view->SavePageBitmap("/nonexistent-folder/x.bmp", 0, 0), 1);
 }
 
