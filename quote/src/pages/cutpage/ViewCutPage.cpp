@@ -24,6 +24,7 @@ IMPLEMENT_DYNCREATE(CViewCutPage, CKqBaseView)
 
 CViewCutPage* CViewCutPage::g_pCurCutPage = nullptr;
 int g_bNotOpenKeyboard = 0;
+int g_bViewActivated = 1;
 
 BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
   ON_WM_CREATE()
@@ -65,30 +66,40 @@ std::unordered_set<const CView*>& LivePages() {
   return pages;
 }
 
-// Starts at 1: a route stamped 0 was never worked out.
-uint64_t g_livePagesStamp = 1;
-
 }  // namespace
 
 CViewCutPage::CViewCutPage() {
   m_bCycleTimer = 0;
   m_nViewKey = (int32_t)ViewKeys().Add(std::make_shared<ViewKeyEntry>(ViewKeyEntry{this}));
   LivePages().insert(static_cast<const CView*>(this));
-  ++g_livePagesStamp;
+  ++s_livePagesStamp;
   Default();
 }
 
 CViewCutPage::~CViewCutPage() {
+  DeleteFinanceDataDialog();
   // The key table of the chart library stays: its bindings are the user's, loaded once.
   g_pCurCutPage = nullptr;
   if (m_pPartnerView && m_pPartnerView->m_pPartnerView == this) m_pPartnerView->m_pPartnerView = nullptr;
   Delete();
   ViewKeys().Remove((uint32_t)m_nViewKey);
   LivePages().erase(static_cast<const CView*>(this));
-  ++g_livePagesStamp;
+  ++s_livePagesStamp;
 }
 
-uint64_t CViewCutPage::LivePagesStamp() { return g_livePagesStamp; }
+void CViewCutPage::SetFinanceDataDialog(CWnd* pDialog) {
+  if (pDialog == s_pFinanceDataDlg) return;
+  DeleteFinanceDataDialog();
+  s_pFinanceDataDlg = pDialog;
+}
+
+void CViewCutPage::DeleteFinanceDataDialog() {
+  CWnd* dialog = s_pFinanceDataDlg;
+  s_pFinanceDataDlg = nullptr;
+  if (!dialog) return;
+  if (::IsWindow(dialog->GetSafeHwnd())) dialog->DestroyWindow();
+  delete dialog;
+}
 
 CViewCutPage* CViewCutPage::FromLiveView(const CView* pView) {
   if (!pView || !LivePages().count(pView)) return nullptr;
@@ -174,6 +185,7 @@ void CViewCutPage::OnDestroy() {
   m_bCycleTimer = 0;
   m_pAnswerFrame = nullptr;
   m_hAnswerFrame = nullptr;
+  m_pAnswerWindow.reset();
   if (CKqChildFrame* frame = GetChildFrame()) frame->SetFrameKind(0);
   CScrollView::OnDestroy();
 }

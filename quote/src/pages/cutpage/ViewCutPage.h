@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "pages/base/KqBaseView.h"
@@ -26,6 +27,9 @@ class CKqGridCtrl;
 class CMainFrame;
 class StockUserInfo;
 struct DataOfCurrentPoint;
+namespace kr::ui {
+struct Window;
+}
 
 // Timer of the automatic paging and the setting that holds its period in seconds.
 constexpr UINT_PTR KQ_CUT_CYCLE_TIMER = 29796;
@@ -54,6 +58,9 @@ enum : UINT {
 // The process-wide flag of the chart keys: nonzero, a key a chart object took does not
 // move the frame's active page.
 extern int g_bNotOpenKeyboard;
+// The client's activation flag: 0 while the framework makes a pressed page view the active
+// view of its frame, 1 otherwise.
+extern int g_bViewActivated;
 
 class CViewCutPage : public CKqBaseView {
   DECLARE_DYNCREATE(CViewCutPage)
@@ -251,6 +258,12 @@ class CViewCutPage : public CKqBaseView {
   // The cut page last pressed with a mouse button; cleared when any cut page goes.
   static CViewCutPage* g_pCurCutPage;
 
+  // The process-wide modeless finance data dialog ("高级复权"): whoever shows it first makes
+  // it and hands it here (the slot owns it; one handed before is deleted). The first cut page
+  // destroyed deletes it, window and all; its next user makes it again.
+  static void SetFinanceDataDialog(CWnd* pDialog);
+  static CWnd* GetFinanceDataDialog() { return s_pFinanceDataDlg; }
+
  protected:
   // Page messages.
   LRESULT OnSwitchReportType(WPARAM wParam, LPARAM lParam);
@@ -271,7 +284,10 @@ class CViewCutPage : public CKqBaseView {
   // Layout helpers.
   void StartCycleTimer();
   // One view's handling of an answer inside the fan-out, protected on its own.
-  void OfferAnswer(CViewCutPage* pView, LPARAM lParam);
+  static void OfferAnswer(CViewCutPage* pView, LPARAM lParam);
+  // An information server's record: a finished transfer goes to the objects as an HTTP
+  // answer, anything else is dropped. Answers 0.
+  LRESULT OnInfoServerAnswer(LPARAM lParam);
   // The frame's view list the answers go through; the frame is remembered while the page's
   // window sits right in it.
   CPtrList* AnswerViewList();
@@ -279,7 +295,10 @@ class CViewCutPage : public CKqBaseView {
   void WorkOutAnswerRoute(CPtrList* list);
   // Counts every cut page made or destroyed: a route worked out under one count names only
   // live pages while the count stands.
-  static uint64_t LivePagesStamp();
+  static uint64_t LivePagesStamp() { return s_livePagesStamp; }
+  static inline uint64_t s_livePagesStamp = 1;  // 1: a route stamped 0 was never worked out
+  static void DeleteFinanceDataDialog();
+  static inline CWnd* s_pFinanceDataDlg = nullptr;
   // The key table without a user binding; kNotMapped for keys outside it.
   int MapKey(CViewCutPage* pActive, UINT nChar, UINT nRepCnt, UINT nFlags, bool& bSent);
   int EnterResult(int nAnswer, UINT nRepCnt, UINT nFlags, bool& bDone);
@@ -319,4 +338,6 @@ class CViewCutPage : public CKqBaseView {
   AnswerRoute m_answerRoute;
   CKqChildFrame* m_pAnswerFrame = nullptr;
   HWND m_hAnswerFrame = nullptr;
+  // The page window's record while m_pAnswerFrame is remembered.
+  std::shared_ptr<const kr::ui::Window> m_pAnswerWindow;
 };

@@ -3,7 +3,6 @@
 #include <KqView.h>
 
 #include "frame/KqChildFrame.h"
-#include "pages/cutpage/FramePageBox.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/databox/CutPageBox.h"
 
@@ -27,7 +26,8 @@ CCutPageBox* CViewCutPage::GetUsedBox() {
     }
     return m_pBox;
   }
-  return kr::quote::FramePageBox(GetChildFrame());
+  CKqChildFrame* frame = GetChildFrame();
+  return frame ? frame->GetPageBox() : nullptr;
 }
 
 void CViewCutPage::SetBoxData(CStringArray& texts, StockUserInfo* pStock, int nKind, CKqView* pView, CPoint* pPoint) {
@@ -41,6 +41,7 @@ void CViewCutPage::SetBoxData(CStringArray& texts, StockUserInfo* pStock, int nK
 }
 
 void CViewCutPage::ShowPageBox(int show) {
-  CCutPageBox* box = IsMultiView() ? m_pBox : kr::quote::FindFramePageBox(GetChildFrame());
+  CKqChildFrame* frame = GetChildFrame();
+  CCutPageBox* box = IsMultiView() ? m_pBox : frame ? frame->FindPageBox() : nullptr;
   if (box && ::IsWindow(box->GetSafeHwnd())) box->ShowBox(show);
 }

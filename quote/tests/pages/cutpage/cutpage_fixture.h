@@ -67,6 +67,9 @@ class RecordingChart : public CKqDrawObj {
     Note("draw");
     (void)dc;
   }
+  int GetDataByPoint(UINT, CPoint point, DataOfCurrentPoint*) override {
+    return Noted("data at " + std::to_string(point.x) + "," + std::to_string(point.y), 3);
+  }
 
   int takesMouse = 1;
   int takesKeys = 0;
@@ -101,6 +104,10 @@ class RecordingTable : public CTableBaseWnd {
     return 5;
   }
   void RedrawTable(int, int) override { m_log->push_back("table redraw"); }
+  int GetDataAtPoint(UINT, CPoint point, void*) override {
+    m_log->push_back("table data at " + std::to_string(point.x) + "," + std::to_string(point.y));
+    return 4;
+  }
   int HasTable() override { return 1; }
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg == WM_KEYDOWN) m_log->push_back("table key " + std::to_string(wParam));
@@ -176,6 +183,14 @@ class TestPage : public CViewCutPage {
   }
   int IsRightView() override { return rightView; }
   int IsMultiView() override { return multiView; }
+  StockUserInfo* GetCurStock(PageViewInfo* info) override {
+    return ownStock ? curStock : CViewCutPage::GetCurStock(info);
+  }
+  void OnActivateView(BOOL bActivate, CView* pActivate, CView* pDeactive) override {
+    if (m_log && bActivate && pActivate == this)
+      m_log->push_back(m_name + " activated while the flag is " + std::to_string(g_bViewActivated));
+    CViewCutPage::OnActivateView(bActivate, pActivate, pDeactive);
+  }
 
   std::map<std::string, int> answers;
   bool throwOnAnswer = false;
@@ -184,6 +199,9 @@ class TestPage : public CViewCutPage {
   bool logKeyDowns = false;
   int rightView = 0;
   int multiView = 0;
+  // With ownStock the page's instrument is curStock, null included.
+  bool ownStock = false;
+  StockUserInfo* curStock = nullptr;
 
  private:
   int Key(const char* fn, CViewCutPage* page) {
@@ -208,8 +226,13 @@ class RecordingPageFrame : public CChildFrame {
     if (msg == WM_KEYDOWN) keys.push_back({wParam, lParam});
     return CChildFrame::WindowProc(msg, wParam, lParam);
   }
+  int LinkTradeStock(StockUserInfo* stock) override {
+    linked.push_back(stock);
+    return 0;
+  }
   std::vector<CView*> actCut;
   std::vector<std::pair<WPARAM, LPARAM>> keys;
+  std::vector<StockUserInfo*> linked;
 };
 
 class CutPageTest : public ::testing::Test {

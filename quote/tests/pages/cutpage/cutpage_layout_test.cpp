@@ -167,6 +167,66 @@ TEST_F(CutPageLayout, PressesReachTheChartInPageUnitsAndTheFirstOnAnInactivePage
   EXPECT_EQ(CViewCutPage::g_pCurCutPage, nullptr) << "a cut page that goes clears the current one";
 }
 
+TEST_F(CutPageLayout, TheClientsActivationFlagIsDownOnlyWhileAPressActivatesThePage) {
+  TestPage* page = NewPage("p");
+  TestPage* other = NewPage("o");
+  Activate(other);
+  log.clear();
+  ASSERT_EQ(g_bViewActivated, 1);
+  page->SendMessage(WM_MOUSEACTIVATE, (WPARAM)main->GetSafeHwnd(), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  EXPECT_EQ(log, (Log{"p activated while the flag is 0"}));
+  EXPECT_EQ(g_bViewActivated, 1);
+  EXPECT_EQ(frame->GetActiveView(), page);
+}
+
+TEST_F(CutPageLayout, DataAtAPointComesFromTheChartElseFromTheTableInItsOwnPixels) {
+  TestPage* page = NewPage("p", CRect(0, 0, 400, 300));
+  EXPECT_EQ(page->GetDataAtPoint(0, 100, 100, nullptr), 0) << "neither chart nor table";
+  RecordingTable* table = GiveTable(page);
+  table->MoveWindow(20, 30, 200, 100);
+  CPoint pixel(100, 100);
+  page->DocToClient(pixel);
+  log.clear();
+  EXPECT_EQ(page->GetDataAtPoint(0, 100, 100, nullptr), 4);
+  EXPECT_EQ(log, (Log{"table data at " + std::to_string(pixel.x - 20) + "," + std::to_string(pixel.y - 30)}))
+      << "page units become the table window's pixels";
+  GiveChart(page, "k");
+  log.clear();
+  EXPECT_EQ(page->GetDataAtPoint(0, 100, 100, nullptr), 3);
+  EXPECT_EQ(log, (Log{"k data at 100,100"})) << "the chart object first, in page units";
+}
+
+// A window that says when it is deleted.
+class TrackedWindow : public CWnd {
+ public:
+  explicit TrackedWindow(bool* deleted) : m_deleted(deleted) {
+    CreateEx(0, AfxRegisterWndClass(0), "高级复权", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 80), nullptr, 0);
+  }
+  ~TrackedWindow() override { *m_deleted = true; }
+
+ private:
+  bool* m_deleted;
+};
+
+TEST_F(CutPageLayout, AnyCutPageThatGoesDeletesTheFinanceDataDialog) {
+  bool firstDeleted = false, secondDeleted = false;
+  auto* first = new TrackedWindow(&firstDeleted);
+  CViewCutPage::SetFinanceDataDialog(first);
+  CViewCutPage::SetFinanceDataDialog(first);
+  EXPECT_FALSE(firstDeleted) << "handing the same dialog again keeps it";
+  auto* second = new TrackedWindow(&secondDeleted);
+  const HWND window = second->GetSafeHwnd();
+  CViewCutPage::SetFinanceDataDialog(second);
+  EXPECT_TRUE(firstDeleted) << "a new dialog replaces the one before";
+
+  TestPage* page = NewPage("p");
+  NewPage("stays");
+  page->DestroyWindow();
+  EXPECT_TRUE(secondDeleted);
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_EQ(CViewCutPage::GetFinanceDataDialog(), nullptr);
+}
+
 TEST_F(CutPageLayout, InHelpModeAPressDoesNothingAndTheReleaseEndsTheMode) {
   CPublicData* settings = GetZetPublicData();
   TestPage* page = NewPage("p");

@@ -151,6 +151,32 @@ TEST_F(CutPageRequests, TheAnswersWayFollowsTheFramesListThePartnerAndClosedPage
       << "a partner that went is not served";
 }
 
+TEST_F(CutPageRequests, APageMovedToAnotherFrameAnswersThroughThatFramesList) {
+  TestPage* a = NewPage("a");
+  NewPage("b");
+  auto* second = new RecordingPageFrame;
+  ASSERT_TRUE(second->Create(nullptr, "second", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), main));
+  TestPage* c = NewPage("c", CRect(0, 0, 300, 200), second);
+  frame->GetViewList().RemoveAt(frame->GetViewList().Find(c));
+  second->AddPageView(c);
+  CNI_General record = DataRecord();
+  auto answer = [&] {
+    log.clear();
+    a->SendMessage(g_nNotifyMessage, 0, (LPARAM)&record);
+    return log;
+  };
+  EXPECT_EQ(answer(), (Log{"a page answer", "b page answer"}));
+  a->SetParent(second);
+  EXPECT_EQ(answer(), (Log{"a page answer", "c page answer"})) << "the frame the page is in now";
+  CWnd holder;
+  ASSERT_TRUE(holder.Create(AfxRegisterWndClass(0), "holder", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame, 900));
+  a->SetParent(&holder);
+  EXPECT_EQ(answer(), (Log{"a page answer", "b page answer"})) << "deeper in its first frame again";
+  a->SetParent(frame);
+  holder.DestroyWindow();
+  EXPECT_EQ(answer(), (Log{"a page answer", "b page answer"}));
+}
+
 TEST_F(CutPageRequests, OnlyShownObjectsTakeAnAnswerAndATableTakesItWithoutAChart) {
   TestPage* page = NewPage("p");
   RecordingChart* shown = GiveChart(page, "shown");
