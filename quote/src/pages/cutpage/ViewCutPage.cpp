@@ -319,6 +319,22 @@ CKqView* CViewCutPage::GetRightView() { return GetPartnerView(); }
 
 StockUserInfo* CViewCutPage::GetTableStock() { return m_pTableWnd ? m_pTableWnd->GetSelectedStock() : nullptr; }
 
+int CViewCutPage::GetStock(StockArray* list, char flag) {
+  const CutAtTimePageType kind = CKqView::GetType(nullptr);
+  if (list && (kind == PageTable || kind == PageRanking) && m_pTableWnd && ::IsWindow(m_pTableWnd->GetSafeHwnd()))
+    return m_pTableWnd->GetTableStocks(list);
+  return CKqView::GetStock(list, flag);
+}
+
+CKqDrawObj* CViewCutPage::GetChart(int nTab) {
+  // The tab that shows the left page's own chart.
+  constexpr int kLeftChartTab = 40003;
+  if (nTab != kLeftChartTab || !IsRightView()) return nullptr;
+  CViewCutPage* left = FromLiveView(m_pPartnerView);
+  CKqDrawObj* chart = left ? left->GetDispObj() : nullptr;
+  return chart && left->GetObj()->Find(chart) ? chart : nullptr;
+}
+
 void CViewCutPage::InvalObject(CKqBase* obj) { CKqBaseView::InvalObject(obj ? obj : Chart()); }
 
 void CViewCutPage::ShowBox(int show) {

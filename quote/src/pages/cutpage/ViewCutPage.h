@@ -207,6 +207,12 @@ class CViewCutPage : public CKqBaseView {
   int CreateTab(long nFlags, void* pStrip) override;
   void CreateSupperTitle() override {}
   StockUserInfo* GetTableStock() override;
+  // A table page's instruments come from its table window; else the mixin's own.
+  using CKqView::GetStock;
+  int GetStock(StockArray* list, char flag) override;
+  // Tab 40003 on a right-hand view: the left view's display object while it is one of that
+  // view's objects. The panel's own charts per tab come with the side panels: null.
+  CKqDrawObj* GetChart(int nTab) override;
 
   // ---- links ---------------------------------------------------------------------------
   // Links both ways: this page's partner is pView and pView's partner this page.

@@ -125,5 +125,28 @@ TEST_F(CutPageBoxTest, ATableCountsOnlyAsALiveChildOfThePageWhilePagesStayOpen) 
   EXPECT_EQ(page->GetTable(), nullptr);
 }
 
+TEST_F(CutPageBoxTest, ATablePagesInstrumentsAreItsTables) {
+  TestPage* page = NewPage("p");
+  RecordingTable* table = GiveTable(page);
+  StockUserInfo a, b, own;
+  table->stocks = {&a, &b};
+  page->ownStock = true;
+  page->curStock = &own;
+  const struct {
+    CKqView::CutAtTimePageType kind;
+    std::vector<StockUserInfo*> expect;
+  } rows[] = {{CKqView::PageTable, {&a, &b}}, {CKqView::PageRanking, {&a, &b}}, {CKqView::PageKLine, {&own}}};
+  for (const auto& row : rows) {
+    page->SetType(row.kind);
+    CKqView::StockArray list;
+    EXPECT_EQ(page->GetStock(&list, 0), (int)row.expect.size()) << row.kind;
+    EXPECT_EQ(std::vector<StockUserInfo*>(list.GetData(), list.GetData() + list.GetSize()), row.expect) << row.kind;
+  }
+  page->SetType(CKqView::PageTable);
+  table->DestroyWindow();
+  CKqView::StockArray list;
+  EXPECT_EQ(page->GetStock(&list, 0), 1) << "a table whose window went leaves the page's own";
+}
+
 }  // namespace
 }  // namespace cutpagetest

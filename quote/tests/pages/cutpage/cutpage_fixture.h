@@ -109,6 +109,11 @@ class RecordingTable : public CTableBaseWnd {
     return 4;
   }
   int HasTable() override { return 1; }
+  int GetTableStocks(StockArray* list) override {
+    for (StockUserInfo* stock : stocks) list->Add(stock);
+    return (int)stocks.size();
+  }
+  std::vector<StockUserInfo*> stocks;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg == WM_KEYDOWN) m_log->push_back("table key " + std::to_string(wParam));
     return CTableBaseWnd::WindowProc(msg, wParam, lParam);

@@ -270,6 +270,20 @@ TEST_F(CutPageLayout, ThePartnerLinkIsKeptOnBothSidesAndDroppedWhenOneGoes) {
   EXPECT_EQ(CViewCutPage::FromViewKey(key), nullptr) << "the key goes with its view";
 }
 
+TEST_F(CutPageLayout, TheLeftChartTabOfARightHandViewIsTheLeftPagesDisplayObject) {
+  TestPage* left = NewPage("l");
+  RecordingChart* chart = GiveChart(left, "k");
+  TestPage* right = NewPage("r");
+  right->rightView = 1;
+  EXPECT_EQ(right->GetChart(40003), nullptr) << "no left page";
+  right->SetPartnerView(left);
+  EXPECT_EQ(right->GetChart(40003), chart);
+  EXPECT_EQ(right->GetChart(40004), nullptr);
+  EXPECT_EQ(left->GetChart(40003), nullptr) << "only a right-hand view";
+  left->GetObj()->RemoveAll();
+  EXPECT_EQ(right->GetChart(40003), nullptr) << "a display object no longer among the left page's objects";
+}
+
 TEST_F(CutPageLayout, ThePanesOfASplitPageReachTheOutermostPage) {
   TestPage* page = NewPage("p");
   ASSERT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1);
