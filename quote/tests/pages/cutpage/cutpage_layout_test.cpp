@@ -18,6 +18,8 @@
 #include "kr/test/captures.h"
 #include "kr/test/surface.h"
 #include "cutpage_fixture.h"
+#include "frame/services/FrameUtilities.h"
+#include "pages/table/PageDefine.h"
 #include "pages/splitpane/STSplitterWnd.h"
 
 namespace cutpagetest {
@@ -311,6 +313,32 @@ TEST_F(CutPageLayout, ATableWindowFollowsThePageAreaAndAChartObjectTakesItFirst)
   log.clear();
   page->MoveWindow(0, 0, 500, 350);
   EXPECT_EQ(log, (Log{"k move"})) << "a sized page lays out its chart object";
+}
+
+TEST_F(CutPageLayout, TheMainTitleIsThePagesTitleOrForAFundamentalPageItsFramesName) {
+  TestPage* page = NewPage("p");
+  Activate(page);
+  StockUserInfo stock;
+  StoreFixedText(stock.m_stockName, "浦发银行", 16);
+  page->ownStock = true;
+  page->curStock = &stock;
+  PageDefine* define = frame->GetPageDefine();
+  define->m_strName = "";
+  const struct {
+    bool fundamental;
+    const char* frameName;
+    const char* title;
+  } rows[] = {{false, "", "浦发银行"}, {true, "", "基本面分析"}, {true, "公司资料", "公司资料"}, {false, "公司资料", "浦发银行"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.title);
+    define->m_strName = row.frameName;
+    if (row.fundamental)
+      page->AddViewStyle(KQ_VIEW_FUNDAMENTAL, 1);
+    else
+      page->RemoveViewStyle(KQ_VIEW_FUNDAMENTAL, 1);
+    page->UpdateMainTitle(0);
+    EXPECT_STREQ(define->m_strTitle, kr::quote::ComposePageCaption(define->m_strName, row.title));
+  }
 }
 
 TEST_F(CutPageLayout, TheToolBarIdFollowsThePageType) {

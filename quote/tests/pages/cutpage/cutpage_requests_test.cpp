@@ -57,6 +57,31 @@ TEST_F(CutPageRequests, RequestsGoToTheChartObjectBeforeTheTableAndNowhereWithou
   log.clear();
   EXPECT_EQ(page->SendMessage(KQ_PAGE_REQUEST_DATA), 0);
   EXPECT_EQ(log, (Log{"p requests", "k request"}));
+  log.clear();
+  page->SetRequestIndex();
+  EXPECT_TRUE(log.empty()) << "a new packet index is the library's own step, not the object's request";
+}
+
+TEST_F(CutPageRequests, ATablePageShowsItsTableAgainAndAsksItForDataAChartPageRequests) {
+  TestPage* page = NewPage("p", CRect(0, 0, 400, 300));
+  RecordingTable* table = GiveTable(page);
+  table->EnableWindow(FALSE);
+  table->ShowWindow(SW_HIDE);
+  log.clear();
+  page->RefreshWindow();
+  EXPECT_TRUE(table->IsWindowEnabled());
+  EXPECT_TRUE(table->IsWindowVisible());
+  EXPECT_EQ(table->GetOwnerPage(), page);
+  EXPECT_EQ(log, (Log{"table request -1,-1,1,0"}));
+  CRect rc, area;
+  table->GetClientRect(&rc);
+  page->CKqBaseView::GetClientRect(&area);
+  EXPECT_EQ(rc.Size(), area.Size()) << "laid out over the page again";
+
+  GiveChart(page, "k");
+  log.clear();
+  page->RefreshWindow();
+  EXPECT_EQ(log, (Log{"p requests", "k request"})) << "a chart object takes the refresh";
 }
 
 TEST_F(CutPageRequests, AnAnswerReachesThisPageThenTheFramesLivePagesInOrderThenThePartnerEachOnce) {
