@@ -3,7 +3,9 @@
 // read the page's state.
 #include "pages/cutpage/ViewCutPage.h"
 
+#include <ChartMessages.h>
 #include <SysbenchMessages.h>
+#include <WidgetryMessages.h>
 
 #include <memory>
 #include <unordered_set>
@@ -26,6 +28,11 @@ CViewCutPage* CViewCutPage::g_pCurCutPage = nullptr;
 int g_bNotOpenKeyboard = 0;
 int g_bViewActivated = 1;
 
+namespace {
+// A page region's request for a detail table: the cut page opens none.
+const UINT kOpenDetailReport = ::RegisterWindowMessageA("ZET_OPEN_DETAIL_REPORT");
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
   ON_WM_CREATE()
   ON_WM_DESTROY()
@@ -45,6 +52,10 @@ BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
   ON_MESSAGE(KQ_PAGE_CLEAR, &CViewCutPage::OnClearPage)
   ON_MESSAGE(KQ_PAGE_REQUEST_DATA, &CViewCutPage::OnRequestDataMsg)
   ON_MESSAGE(KQ_PAGE_IS_ACTIVE, &CViewCutPage::OnIsActivePage)
+  ON_REGISTERED_MESSAGE(JW_USER_DRAGDATA, &CViewCutPage::OnDragData)
+  ON_REGISTERED_MESSAGE(kOpenDetailReport, &CViewCutPage::OnOpenDetailReport)
+  ON_REGISTERED_MESSAGE(BCGM_CHANGE_ACTIVE_TAB, &CViewCutPage::OnCoolTabClick)
+  ON_REGISTERED_MESSAGE(BCGM_ONRBUP_ACTIVE_TAB, &CViewCutPage::OnCoolTabRButtonUp)
 END_MESSAGE_MAP()
 
 namespace {

@@ -278,6 +278,7 @@ class CViewCutPage : public CKqBaseView {
   LRESULT OnClearPage(WPARAM, LPARAM) { return 0; }
   LRESULT OnRequestDataMsg(WPARAM wParam, LPARAM lParam);
   LRESULT OnIsActivePage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnOpenDetailReport(WPARAM, LPARAM) { return 0; }
   // The report commands behind WM_USER+100; they come with the report commands' pages.
   virtual void OnReportCommand(UINT) {}
   // Document commands, for the outermost page's document.

@@ -176,6 +176,9 @@ class TestPage : public CViewCutPage {
   void ShowStockMenu(UINT, int, int, int) override {
     if (m_log) m_log->push_back(m_name + " stock menu");
   }
+  LRESULT OnDragData(WPARAM wParam, LPARAM) override { return Slot("drag", wParam); }
+  LRESULT OnCoolTabClick(WPARAM wParam, LPARAM) override { return Slot("tab", wParam); }
+  LRESULT OnCoolTabRButtonUp(WPARAM wParam, LPARAM) override { return Slot("tab right", wParam); }
   void OnReportCommand(UINT id) override {
     if (m_log) m_log->push_back(m_name + " report " + std::to_string(id));
   }
@@ -209,6 +212,10 @@ class TestPage : public CViewCutPage {
   StockUserInfo* curStock = nullptr;
 
  private:
+  LRESULT Slot(const char* what, WPARAM wParam) {
+    if (m_log) m_log->push_back(m_name + " " + what + " " + std::to_string(wParam));
+    return 11;
+  }
   int Key(const char* fn, CViewCutPage* page) {
     auto* named = dynamic_cast<TestPage*>(page);
     if (m_log) m_log->push_back(std::string(fn) + "@" + (named ? named->m_name : "?"));

@@ -5,6 +5,7 @@
 #include <CommunicationDllConnect.h>
 #include <KqFilePath.h>
 #include <SysbenchMessages.h>
+#include <WidgetryMessages.h>
 
 #include <algorithm>
 #include <string>
@@ -300,6 +301,17 @@ TEST_F(CutPageRequests, PageMessagesAnswerByTheirTables) {
   main->MDIActivate(other);
   kr::test::PumpPending();
   EXPECT_EQ(page->SendMessage(KQ_PAGE_IS_ACTIVE), 0);
+}
+
+TEST_F(CutPageRequests, RegisteredMessagesReachTheirSlots) {
+  TestPage* page = NewPage("p");
+  GiveChart(page, "k");
+  log.clear();
+  EXPECT_EQ(page->SendMessage(JW_USER_DRAGDATA, 0x1002, 0), 11);
+  EXPECT_EQ(page->SendMessage(BCGM_CHANGE_ACTIVE_TAB, 3, 0), 11);
+  EXPECT_EQ(page->SendMessage(BCGM_ONRBUP_ACTIVE_TAB, 4, 0), 11);
+  EXPECT_EQ(page->SendMessage(::RegisterWindowMessageA("ZET_OPEN_DETAIL_REPORT"), 0, 0), 0);
+  EXPECT_EQ(log, (Log{"p drag 4098", "p tab 3", "p tab right 4"})) << "a detail report is opened by no cut page";
 }
 
 TEST_F(CutPageRequests, ARefreshRedrawsTheTableElseRefreshesTheChartWithTheMessageOnlyWhenActive) {
