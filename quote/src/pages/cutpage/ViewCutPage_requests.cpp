@@ -205,7 +205,9 @@ void CViewCutPage::WorkOutAnswerRoute(CPtrList* list) {
   r.livePages = LivePagesStamp();
 }
 
-LRESULT CViewCutPage::OnCommNotify(WPARAM, LPARAM lParam) {
+// The two answer loops start on a cache line of their own, so their speed does not shift
+// with whatever code comes before them.
+[[gnu::aligned(64)]] LRESULT CViewCutPage::OnCommNotify(WPARAM, LPARAM lParam) {
   // A view in the frame's list that is also the partner takes the answer once: a pushed
   // record applied twice would count twice.
   AnswerInFanOut answer(lParam);
@@ -249,7 +251,7 @@ LRESULT CViewCutPage::OnInfoServerAnswer(LPARAM lParam) {
   return 0;
 }
 
-LRESULT CViewCutPage::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
+[[gnu::aligned(64)]] LRESULT CViewCutPage::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
   if (lParam && IsInfoServerRecord(lParam)) [[unlikely]]
     return OnInfoServerAnswer(lParam);
   if (m_pTableWnd && IsTableValid()) return m_pTableWnd->OnTableAnswer(wParam, lParam);
