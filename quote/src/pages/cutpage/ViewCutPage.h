@@ -230,6 +230,8 @@ class CViewCutPage : public CKqBaseView {
   void ShowPageBox(int show);
   // The page's own box on a multi view, else its page frame's; null when there is none.
   CCutPageBox* GetUsedBox();
+  // The same box when it has been made; never makes one.
+  CCutPageBox* FindUsedBox();
   // A K-line page of the instrument in this view; nothing without an instrument.
   void ShowKLinePage(const StockUserInfo* pStock);
   // Page Down paging while on (1); off (0) stops it. Nothing without a chart object.

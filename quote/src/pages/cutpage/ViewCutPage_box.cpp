@@ -40,8 +40,13 @@ void CViewCutPage::SetBoxData(CStringArray& texts, StockUserInfo* pStock, int nK
   box->SetData(texts, pStock, nKind, pView->GetSelfWnd(), pPoint);
 }
 
-void CViewCutPage::ShowPageBox(int show) {
+CCutPageBox* CViewCutPage::FindUsedBox() {
+  if (IsMultiView()) return m_pBox;
   CKqChildFrame* frame = GetChildFrame();
-  CCutPageBox* box = IsMultiView() ? m_pBox : frame ? frame->FindPageBox() : nullptr;
+  return frame ? frame->FindPageBox() : nullptr;
+}
+
+void CViewCutPage::ShowPageBox(int show) {
+  CCutPageBox* box = FindUsedBox();
   if (box && ::IsWindow(box->GetSafeHwnd())) box->ShowBox(show);
 }

@@ -274,7 +274,7 @@ LRESULT CViewCutPage::RefreshPage(WPARAM wParam, LPARAM lParam) {
     else
       chart->Refresh(this, 0, 0);
   }
-  for (CWnd* w : {GetTitleTabWnd(), static_cast<CWnd*>(m_pSplitter), static_cast<CWnd*>(m_pBox)})
+  for (CWnd* w : {GetTitleTabWnd(), static_cast<CWnd*>(m_pSplitter), static_cast<CWnd*>(FindUsedBox())})
     if (w && ::IsWindow(w->GetSafeHwnd()) && w->IsWindowVisible()) w->Invalidate(TRUE);
   return 1;
 }

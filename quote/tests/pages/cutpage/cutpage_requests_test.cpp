@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cutpage_fixture.h"
+#include "pages/databox/CutPageBox.h"
 #include "kr/clock.h"
 
 namespace cutpagetest {
@@ -327,6 +328,15 @@ TEST_F(CutPageRequests, ARefreshRedrawsTheTableElseRefreshesTheChartWithTheMessa
   Activate(table);
   EXPECT_EQ(chart->RefreshPage(7, 0), 1);
   EXPECT_EQ(log, (Log{"table redraw", "kc refresh 7", "kc refresh 0"}));
+
+  // The shown box the page fills, its frame's, is repainted too.
+  CCutPageBox* box = frame->GetPageBox();
+  ASSERT_TRUE(box);
+  box->ShowWindow(SW_SHOWNA);
+  kr::test::PumpPending();
+  box->ValidateRect(nullptr);
+  chart->RefreshPage(0, 0);
+  EXPECT_TRUE(::GetUpdateRect(box->GetSafeHwnd(), nullptr, FALSE));
 }
 
 TEST_F(CutPageRequests, TheRightPanelsInstrumentGoesToThePartnersAtTimeObjectOfAChartPage) {
