@@ -26,12 +26,15 @@ namespace {
 
 constexpr int kPages = 8, kObjects = 3, kAnswers = 10000;
 
-// An answer as it arrives: the communication library's event record (size, sub-kind 4 at
-// byte 16, length at 24, the answer at 32) around the quote server's answer, whose head
-// names the requester's key.
+// An answer as it arrives: the communication library's event record (size, the connection's
+// handle at byte 4, sub-kind 4 at byte 16, length at 24, the answer at 32) around the quote
+// server's answer, whose head names the requester's key. The handle is a quote connection's,
+// none the program folder's settings may have made: an unconnected information server
+// (handle 0) would take a record naming none for its own.
 struct Answer {
   uint32_t size = 40;
-  uint32_t pad[3] = {};
+  uint32_t handle = 0xC0FFEE;
+  uint32_t pad[2] = {};
   uint32_t subKind = 4;
   uint32_t pad2 = 0;
   uint32_t total = sizeof(Body);

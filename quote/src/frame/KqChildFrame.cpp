@@ -10,6 +10,7 @@
 #include "KqView.h"
 #include "app/KqControlApp.h"
 #include "pages/ViewCutPage.h"
+#include "pages/databox/CutPageBox.h"
 #include "pages/splitter/KqSplitterWnd.h"
 #include "net/InitialLoad.h"
 #include "pages/table/PageDefine.h"
@@ -79,12 +80,34 @@ CKqChildFrame::~CKqChildFrame() {
       delete m_pSplitter;
       m_pSplitter = nullptr;
     }
+    DeletePageBox();
   } catch (...) {
   }
   delete m_pPageDefine;
 }
 
 CKqChildFrame* CKqChildFrame::GetLastCreated() { return g_lastCreated; }
+
+CCutPageBox* CKqChildFrame::GetPageBox() {
+  // A box whose window went is made again rather than filled without a window.
+  if (m_pPageBox && !::IsWindow(m_pPageBox->GetSafeHwnd())) DeletePageBox();
+  if (m_pPageBox) return m_pPageBox;
+  if (!::IsWindow(m_hWnd)) return nullptr;
+  auto* box = new CCutPageBox(this, 0);
+  if (!box->Create(this, this, CCutPageBox::kClassName)) {
+    delete box;
+    return nullptr;
+  }
+  m_pPageBox = box;
+  return box;
+}
+
+void CKqChildFrame::DeletePageBox() {
+  // Deleting the box takes its window with it, when the frame's going has not already.
+  CCutPageBox* box = m_pPageBox;
+  m_pPageBox = nullptr;
+  delete box;
+}
 
 void CKqChildFrame::ForgetLastCreated() {
   if (g_lastCreated == this) g_lastCreated = nullptr;

@@ -14,6 +14,7 @@ struct PageDefine;
 class CViewCutPage;
 class CKqBaseView;
 class CKqSplitterWnd;
+class CCutPageBox;
 struct KqCurKeyInfo;
 
 class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CCommDataNotify {
@@ -175,6 +176,15 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   // The side bars keyed by bar id (4096 the right bar, 4097 a second side bar).
   CMap<WORD, WORD, CWnd*, CWnd*>& GetBarMap() { return m_barMap; }
 
+  // ---- the floating data box of the frame's chart pages ----------------------------------------
+  // The frame's box, made on the first call (and again after its window went) with the frame
+  // as parent and owner; null while the frame has no window or the box's cannot be made.
+  CCutPageBox* GetPageBox();
+  // The box when one was made; never makes one.
+  CCutPageBox* FindPageBox() const { return m_pPageBox; }
+  // Destroys the box (nothing when there is none); the next GetPageBox makes a new one.
+  void DeletePageBox();
+
   // ---- open-pages map, and the last-created frame ---------------------------------------------
   // The frame already holding that name, else pFrame once registered; null frame: null.
   static CKqChildFrame* RegisterOpenPage(LPCTSTR lpszName, CKqChildFrame* pFrame);
@@ -247,6 +257,7 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   int m_nLastBlockCommand;
   StockUserInfo* m_pCurStock = nullptr;
   CDocument* m_pDocument = nullptr;
+  CCutPageBox* m_pPageBox = nullptr;  // owned
   DWORD m_dwStyleBits = 0;
   DWORD m_dwFrameKind = 0;
   int m_nDefineRead = 0;

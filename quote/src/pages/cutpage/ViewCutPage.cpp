@@ -3,7 +3,9 @@
 // read the page's state.
 #include "pages/cutpage/ViewCutPage.h"
 
+#include <ChartMessages.h>
 #include <SysbenchMessages.h>
+#include <WidgetryMessages.h>
 
 #include <memory>
 #include <unordered_set>
@@ -24,6 +26,12 @@ IMPLEMENT_DYNCREATE(CViewCutPage, CKqBaseView)
 
 CViewCutPage* CViewCutPage::g_pCurCutPage = nullptr;
 int g_bNotOpenKeyboard = 0;
+int g_bViewActivated = 1;
+
+namespace {
+// A page region's request for a detail table: the cut page opens none.
+const UINT kOpenDetailReport = ::RegisterWindowMessageA("ZET_OPEN_DETAIL_REPORT");
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
   ON_WM_CREATE()
@@ -44,6 +52,10 @@ BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
   ON_MESSAGE(KQ_PAGE_CLEAR, &CViewCutPage::OnClearPage)
   ON_MESSAGE(KQ_PAGE_REQUEST_DATA, &CViewCutPage::OnRequestDataMsg)
   ON_MESSAGE(KQ_PAGE_IS_ACTIVE, &CViewCutPage::OnIsActivePage)
+  ON_REGISTERED_MESSAGE(JW_USER_DRAGDATA, &CViewCutPage::OnDragData)
+  ON_REGISTERED_MESSAGE(kOpenDetailReport, &CViewCutPage::OnOpenDetailReport)
+  ON_REGISTERED_MESSAGE(BCGM_CHANGE_ACTIVE_TAB, &CViewCutPage::OnCoolTabClick)
+  ON_REGISTERED_MESSAGE(BCGM_ONRBUP_ACTIVE_TAB, &CViewCutPage::OnCoolTabRButtonUp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -65,30 +77,40 @@ std::unordered_set<const CView*>& LivePages() {
   return pages;
 }
 
-// Starts at 1: a route stamped 0 was never worked out.
-uint64_t g_livePagesStamp = 1;
-
 }  // namespace
 
 CViewCutPage::CViewCutPage() {
   m_bCycleTimer = 0;
   m_nViewKey = (int32_t)ViewKeys().Add(std::make_shared<ViewKeyEntry>(ViewKeyEntry{this}));
   LivePages().insert(static_cast<const CView*>(this));
-  ++g_livePagesStamp;
+  ++s_livePagesStamp;
   Default();
 }
 
 CViewCutPage::~CViewCutPage() {
+  DeleteFinanceDataDialog();
   // The key table of the chart library stays: its bindings are the user's, loaded once.
   g_pCurCutPage = nullptr;
   if (m_pPartnerView && m_pPartnerView->m_pPartnerView == this) m_pPartnerView->m_pPartnerView = nullptr;
   Delete();
   ViewKeys().Remove((uint32_t)m_nViewKey);
   LivePages().erase(static_cast<const CView*>(this));
-  ++g_livePagesStamp;
+  ++s_livePagesStamp;
 }
 
-uint64_t CViewCutPage::LivePagesStamp() { return g_livePagesStamp; }
+void CViewCutPage::SetFinanceDataDialog(CWnd* pDialog) {
+  if (pDialog == s_pFinanceDataDlg) return;
+  DeleteFinanceDataDialog();
+  s_pFinanceDataDlg = pDialog;
+}
+
+void CViewCutPage::DeleteFinanceDataDialog() {
+  CWnd* dialog = s_pFinanceDataDlg;
+  s_pFinanceDataDlg = nullptr;
+  if (!dialog) return;
+  if (::IsWindow(dialog->GetSafeHwnd())) dialog->DestroyWindow();
+  delete dialog;
+}
 
 CViewCutPage* CViewCutPage::FromLiveView(const CView* pView) {
   if (!pView || !LivePages().count(pView)) return nullptr;
@@ -174,6 +196,7 @@ void CViewCutPage::OnDestroy() {
   m_bCycleTimer = 0;
   m_pAnswerFrame = nullptr;
   m_hAnswerFrame = nullptr;
+  m_pAnswerWindow.reset();
   if (CKqChildFrame* frame = GetChildFrame()) frame->SetFrameKind(0);
   CScrollView::OnDestroy();
 }
@@ -306,6 +329,22 @@ CKqView* CViewCutPage::GetLeftView() {
 CKqView* CViewCutPage::GetRightView() { return GetPartnerView(); }
 
 StockUserInfo* CViewCutPage::GetTableStock() { return m_pTableWnd ? m_pTableWnd->GetSelectedStock() : nullptr; }
+
+int CViewCutPage::GetStock(StockArray* list, char flag) {
+  const CutAtTimePageType kind = CKqView::GetType(nullptr);
+  if (list && (kind == PageTable || kind == PageRanking) && m_pTableWnd && ::IsWindow(m_pTableWnd->GetSafeHwnd()))
+    return m_pTableWnd->GetTableStocks(list);
+  return CKqView::GetStock(list, flag);
+}
+
+CKqDrawObj* CViewCutPage::GetChart(int nTab) {
+  // The tab that shows the left page's own chart.
+  constexpr int kLeftChartTab = 40003;
+  if (nTab != kLeftChartTab || !IsRightView()) return nullptr;
+  CViewCutPage* left = FromLiveView(m_pPartnerView);
+  CKqDrawObj* chart = left ? left->GetDispObj() : nullptr;
+  return chart && left->GetObj()->Find(chart) ? chart : nullptr;
+}
 
 void CViewCutPage::InvalObject(CKqBase* obj) { CKqBaseView::InvalObject(obj ? obj : Chart()); }
 

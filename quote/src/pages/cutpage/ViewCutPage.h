@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "pages/base/KqBaseView.h"
@@ -26,6 +27,9 @@ class CKqGridCtrl;
 class CMainFrame;
 class StockUserInfo;
 struct DataOfCurrentPoint;
+namespace kr::ui {
+struct Window;
+}
 
 // Timer of the automatic paging and the setting that holds its period in seconds.
 constexpr UINT_PTR KQ_CUT_CYCLE_TIMER = 29796;
@@ -54,6 +58,9 @@ enum : UINT {
 // The process-wide flag of the chart keys: nonzero, a key a chart object took does not
 // move the frame's active page.
 extern int g_bNotOpenKeyboard;
+// The client's activation flag: 0 while the framework makes a pressed page view the active
+// view of its frame, 1 otherwise.
+extern int g_bViewActivated;
 
 class CViewCutPage : public CKqBaseView {
   DECLARE_DYNCREATE(CViewCutPage)
@@ -200,6 +207,12 @@ class CViewCutPage : public CKqBaseView {
   int CreateTab(long nFlags, void* pStrip) override;
   void CreateSupperTitle() override {}
   StockUserInfo* GetTableStock() override;
+  // A table page's instruments come from its table window; else the mixin's own.
+  using CKqView::GetStock;
+  int GetStock(StockArray* list, char flag) override;
+  // Tab 40003 on a right-hand view: the left view's display object while it is one of that
+  // view's objects. The panel's own charts per tab come with the side panels: null.
+  CKqDrawObj* GetChart(int nTab) override;
 
   // ---- links ---------------------------------------------------------------------------
   // Links both ways: this page's partner is pView and pView's partner this page.
@@ -217,6 +230,8 @@ class CViewCutPage : public CKqBaseView {
   void ShowPageBox(int show);
   // The page's own box on a multi view, else its page frame's; null when there is none.
   CCutPageBox* GetUsedBox();
+  // The same box when it has been made; never makes one.
+  CCutPageBox* FindUsedBox();
   // A K-line page of the instrument in this view; nothing without an instrument.
   void ShowKLinePage(const StockUserInfo* pStock);
   // Page Down paging while on (1); off (0) stops it. Nothing without a chart object.
@@ -251,6 +266,12 @@ class CViewCutPage : public CKqBaseView {
   // The cut page last pressed with a mouse button; cleared when any cut page goes.
   static CViewCutPage* g_pCurCutPage;
 
+  // The process-wide modeless finance data dialog ("高级复权"): whoever shows it first makes
+  // it and hands it here (the slot owns it; one handed before is deleted). The first cut page
+  // destroyed deletes it, window and all; its next user makes it again.
+  static void SetFinanceDataDialog(CWnd* pDialog);
+  static CWnd* GetFinanceDataDialog() { return s_pFinanceDataDlg; }
+
  protected:
   // Page messages.
   LRESULT OnSwitchReportType(WPARAM wParam, LPARAM lParam);
@@ -259,6 +280,7 @@ class CViewCutPage : public CKqBaseView {
   LRESULT OnClearPage(WPARAM, LPARAM) { return 0; }
   LRESULT OnRequestDataMsg(WPARAM wParam, LPARAM lParam);
   LRESULT OnIsActivePage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnOpenDetailReport(WPARAM, LPARAM) { return 0; }
   // The report commands behind WM_USER+100; they come with the report commands' pages.
   virtual void OnReportCommand(UINT) {}
   // Document commands, for the outermost page's document.
@@ -271,7 +293,10 @@ class CViewCutPage : public CKqBaseView {
   // Layout helpers.
   void StartCycleTimer();
   // One view's handling of an answer inside the fan-out, protected on its own.
-  void OfferAnswer(CViewCutPage* pView, LPARAM lParam);
+  static void OfferAnswer(CViewCutPage* pView, LPARAM lParam);
+  // An information server's record: a finished transfer goes to the objects as an HTTP
+  // answer, anything else is dropped. Answers 0.
+  LRESULT OnInfoServerAnswer(LPARAM lParam);
   // The frame's view list the answers go through; the frame is remembered while the page's
   // window sits right in it.
   CPtrList* AnswerViewList();
@@ -279,7 +304,10 @@ class CViewCutPage : public CKqBaseView {
   void WorkOutAnswerRoute(CPtrList* list);
   // Counts every cut page made or destroyed: a route worked out under one count names only
   // live pages while the count stands.
-  static uint64_t LivePagesStamp();
+  static uint64_t LivePagesStamp() { return s_livePagesStamp; }
+  static inline uint64_t s_livePagesStamp = 1;  // 1: a route stamped 0 was never worked out
+  static void DeleteFinanceDataDialog();
+  static inline CWnd* s_pFinanceDataDlg = nullptr;
   // The key table without a user binding; kNotMapped for keys outside it.
   int MapKey(CViewCutPage* pActive, UINT nChar, UINT nRepCnt, UINT nFlags, bool& bSent);
   int EnterResult(int nAnswer, UINT nRepCnt, UINT nFlags, bool& bDone);
@@ -319,4 +347,6 @@ class CViewCutPage : public CKqBaseView {
   AnswerRoute m_answerRoute;
   CKqChildFrame* m_pAnswerFrame = nullptr;
   HWND m_hAnswerFrame = nullptr;
+  // The page window's record while m_pAnswerFrame is remembered.
+  std::shared_ptr<const kr::ui::Window> m_pAnswerWindow;
 };

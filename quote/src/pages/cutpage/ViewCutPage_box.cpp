@@ -3,7 +3,6 @@
 #include <KqView.h>
 
 #include "frame/KqChildFrame.h"
-#include "pages/cutpage/FramePageBox.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/databox/CutPageBox.h"
 
@@ -27,7 +26,8 @@ CCutPageBox* CViewCutPage::GetUsedBox() {
     }
     return m_pBox;
   }
-  return kr::quote::FramePageBox(GetChildFrame());
+  CKqChildFrame* frame = GetChildFrame();
+  return frame ? frame->GetPageBox() : nullptr;
 }
 
 void CViewCutPage::SetBoxData(CStringArray& texts, StockUserInfo* pStock, int nKind, CKqView* pView, CPoint* pPoint) {
@@ -40,7 +40,13 @@ void CViewCutPage::SetBoxData(CStringArray& texts, StockUserInfo* pStock, int nK
   box->SetData(texts, pStock, nKind, pView->GetSelfWnd(), pPoint);
 }
 
+CCutPageBox* CViewCutPage::FindUsedBox() {
+  if (IsMultiView()) return m_pBox;
+  CKqChildFrame* frame = GetChildFrame();
+  return frame ? frame->FindPageBox() : nullptr;
+}
+
 void CViewCutPage::ShowPageBox(int show) {
-  CCutPageBox* box = IsMultiView() ? m_pBox : kr::quote::FindFramePageBox(GetChildFrame());
+  CCutPageBox* box = FindUsedBox();
   if (box && ::IsWindow(box->GetSafeHwnd())) box->ShowBox(show);
 }

@@ -113,6 +113,10 @@ int CViewCutPage::PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) {
         break;
     }
   }
+  // Paging moved the page to another instrument: its frame follows it (the trading link).
+  if (nChar == VK_PRIOR || nChar == VK_NEXT)
+    if (auto* pageFrame = dynamic_cast<CKqChildFrame*>(GetParentFrame()))
+      if (StockUserInfo* stock = GetCurStock(nullptr)) pageFrame->LinkTradeStock(stock);
   return result;
 }
 

@@ -193,7 +193,12 @@ void CViewCutPage::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 int CViewCutPage::GetDataAtPoint(UINT nFlags, int x, int y, DataOfCurrentPoint* pData) {
-  // The grid answers no data at a point yet, so a table page gives none.
+  // The point is in page units, as the chart objects take it; the table window takes it in
+  // its own pixels.
   if (CKqDrawObj* chart = Chart()) return chart->GetDataByPoint(nFlags, CPoint(x, y), pData);
-  return 0;
+  if (!IsTableValid()) return 0;
+  CPoint point(x, y);
+  DocToClient(point);
+  ::MapWindowPoints(m_hWnd, m_pTableWnd->GetSafeHwnd(), &point, 1);
+  return m_pTableWnd->GetDataAtPoint(nFlags, point, pData);
 }

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "KqDrawObj.h"
 #include "PublicData.h"
 #include "frame/KqChildFrame.h"
+#include "kr/ui_internal.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/databox/CutPageBox.h"
 #include "pages/splitpane/STSplitterWnd.h"
@@ -42,29 +44,31 @@ bool TransferSubKind(LPARAM lParam, DWORD& subKind) {
   return true;
 }
 
-// Whether a record is the information server's. In a fan-out all views ask about the same
-// record: the first one's look-up serves the rest.
-struct FanOutRecord {
-  LPARAM record = 0;
-  int isInfo = -1;  // -1: not looked up yet
-};
-FanOutRecord* g_fanOutRecord = nullptr;
-
-bool IsInfoServerRecord(LPARAM lParam) {
-  FanOutRecord* cached = g_fanOutRecord && g_fanOutRecord->record == lParam ? g_fanOutRecord : nullptr;
-  if (cached && cached->isInfo >= 0) return cached->isInfo != 0;
+// Whether a record is the information server's, asked of the communication manager.
+bool LookUpInfoServerRecord(LPARAM lParam) {
   CCommDataManager* manager = GetCommDataManager();
   CCommunicationDllConnect* info = manager ? manager->GetCommByID(kInfoServer, nullptr) : nullptr;
-  const bool is = info && info->IsSessionID(reinterpret_cast<const CNI_General*>(lParam));
-  if (cached) cached->isInfo = is ? 1 : 0;
-  return is;
+  return info && info->IsSessionID(reinterpret_cast<const CNI_General*>(lParam));
 }
 
-// The record in delivery while a fan-out runs; a fan-out started by a handler has its own.
+// The record in delivery while a fan-out runs, with whether it is the information server's:
+// every view of the fan-out asks about the same record, so it is looked up once, before the
+// first view. A fan-out started by a handler has its own.
+struct FanOutRecord {
+  LPARAM record;
+  bool isInfo;
+};
+const FanOutRecord* g_fanOutRecord = nullptr;
+
+inline bool IsInfoServerRecord(LPARAM lParam) {
+  if (const FanOutRecord* r = g_fanOutRecord; r && r->record == lParam) [[likely]]
+    return r->isInfo;
+  return LookUpInfoServerRecord(lParam);
+}
+
 class AnswerInFanOut {
  public:
-  explicit AnswerInFanOut(LPARAM lParam) : m_outer(g_fanOutRecord) {
-    m_own.record = lParam;
+  explicit AnswerInFanOut(LPARAM lParam) : m_own{lParam, lParam && LookUpInfoServerRecord(lParam)}, m_outer(g_fanOutRecord) {
     g_fanOutRecord = &m_own;
   }
   ~AnswerInFanOut() { g_fanOutRecord = m_outer; }
@@ -73,7 +77,7 @@ class AnswerInFanOut {
 
  private:
   FanOutRecord m_own;
-  FanOutRecord* m_outer;
+  const FanOutRecord* m_outer;
 };
 
 }  // namespace
@@ -128,7 +132,7 @@ void CViewCutPage::RefreshWindow() {
 
 // ---- answers --------------------------------------------------------------------------------
 
-void CViewCutPage::OfferAnswer(CViewCutPage* pView, LPARAM lParam) {
+[[gnu::always_inline]] inline void CViewCutPage::OfferAnswer(CViewCutPage* pView, LPARAM lParam) {
   // One view's failure is its own: the views after it still get the answer.
   try {
     pView->OnPageAnswer(0, lParam);
@@ -143,25 +147,33 @@ void CViewCutPage::OfferAnswer(CViewCutPage* pView, LPARAM lParam) {
 }
 
 CPtrList* CViewCutPage::AnswerViewList() {
+  // The page's own window record tells its parent without a look-up through the window
+  // table: the fan-out runs on the UI thread, the one that moves the page's window, and a
+  // look-up per answer took more time than the whole routing besides.
+  if (const kr::ui::Window* w = m_pAnswerWindow.get();
+      w && m_hAnswerFrame && w->hwnd == m_hWnd && w->parent == m_hAnswerFrame && (w->style & WS_CHILD) && !w->destroying)
+    [[likely]]
+    return &m_pAnswerFrame->GetViewList();
   HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
-  if (parent && parent == m_hAnswerFrame) return &m_pAnswerFrame->GetViewList();
   CKqChildFrame* frame = GetChildFrame();
-  // Only a frame that is the window's own parent is remembered: one look at the parent then
-  // proves it. Deeper in (a splitter, a bar that may float) the frame is looked for anew.
+  // Only a frame that is the window's own parent is remembered: the parent then proves it.
+  // Deeper in (a splitter, a bar that may float) the frame is looked for anew.
   const bool direct = frame && parent && frame->m_hWnd == parent;
   m_pAnswerFrame = direct ? frame : nullptr;
   m_hAnswerFrame = direct ? parent : nullptr;
+  m_pAnswerWindow = direct ? kr::ui::GetWindowRecord(m_hWnd) : nullptr;
   return frame ? &frame->GetViewList() : nullptr;
 }
 
-bool CViewCutPage::AnswerRouteHolds(CPtrList* list) const {
+[[gnu::always_inline]] inline bool CViewCutPage::AnswerRouteHolds(CPtrList* list) const {
   const AnswerRoute& r = m_answerRoute;
   if (r.livePages != LivePagesStamp() || r.list != list || r.partner != m_pPartnerView) return false;
   if (!list) return true;
-  size_t i = 0;
-  for (POSITION pos = list->GetHeadPosition(); pos; ++i)
-    if (i >= r.entries.size() || r.entries[i] != list->GetNext(pos)) return false;
-  return i == r.entries.size();
+  if ((size_t)list->GetCount() != r.entries.size()) return false;
+  const void* const* entry = r.entries.data();
+  for (POSITION pos = list->GetHeadPosition(); pos; ++entry)
+    if (*entry != list->GetNext(pos)) return false;
+  return true;
 }
 
 void CViewCutPage::WorkOutAnswerRoute(CPtrList* list) {
@@ -193,60 +205,62 @@ void CViewCutPage::WorkOutAnswerRoute(CPtrList* list) {
   r.livePages = LivePagesStamp();
 }
 
-LRESULT CViewCutPage::OnCommNotify(WPARAM, LPARAM lParam) {
+// The two answer loops start on a cache line of their own, so their speed does not shift
+// with whatever code comes before them.
+[[gnu::aligned(64)]] LRESULT CViewCutPage::OnCommNotify(WPARAM, LPARAM lParam) {
   // A view in the frame's list that is also the partner takes the answer once: a pushed
   // record applied twice would count twice.
   AnswerInFanOut answer(lParam);
   CPtrList* list = AnswerViewList();
   if (!AnswerRouteHolds(list)) WorkOutAnswerRoute(list);
-  // A handler may close pages, this one included: the route is read from here on as it
-  // stood, and checked against the live pages only once some page was made or destroyed.
+  // A handler may close pages, this one included, or work the route out again: the route is
+  // read from here on as it stood, and checked against the live pages only once some page
+  // was made or destroyed.
   CViewCutPage* local[16];
   const std::vector<CViewCutPage*>& route = m_answerRoute.targets;
   const size_t count = route.size();
-  std::vector<CViewCutPage*> spill;
-  CViewCutPage* const* targets = local;
-  if (count <= std::size(local)) {
-    std::copy(route.begin(), route.end(), local);
-  } else {
-    spill = route;
-    targets = spill.data();
+  std::unique_ptr<CViewCutPage*[]> spill;
+  CViewCutPage** targets = local;
+  if (count > std::size(local)) [[unlikely]] {
+    spill.reset(new CViewCutPage*[count]);
+    targets = spill.get();
   }
+  for (size_t i = 0; i < count; ++i) targets[i] = route[i];
   const size_t partnerAt = m_answerRoute.partnerAt;
   const uint64_t stamp = LivePagesStamp();
   OfferAnswer(this, lParam);
   for (size_t i = 0; i < count; ++i) {
     CViewCutPage* view = targets[i];
-    if (LivePagesStamp() != stamp && !FromLiveView(view)) continue;
+    if (LivePagesStamp() != stamp && !FromLiveView(view)) [[unlikely]]
+      continue;
     // A live page whose window went has its handle cleared.
     if (i == partnerAt || view->m_hWnd) OfferAnswer(view, lParam);
   }
   return -2;
 }
 
-LRESULT CViewCutPage::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
-  CKqDrawObj* chart = Chart();
-  if (lParam) {
-    if (IsInfoServerRecord(lParam)) {
-      DWORD subKind = 0;
-      if (TransferSubKind(lParam, subKind) && subKind == kTransferComplete) {
-        if (chart)
-          for (POSITION pos = GetObj()->GetHeadPosition(); pos;)
-            static_cast<CKqDrawObj*>(GetObj()->GetNext(pos))->OnHttpUpdateData(reinterpret_cast<void*>(lParam), this);
-        CViewCutPage* partner = GetPartnerView();
-        if (partner && partner != this)
-          if (CKqDrawObj* atTime = partner->GetAtTimeObj())
-            atTime->OnHttpUpdateData(reinterpret_cast<void*>(lParam), partner);
-      }
-      return 0;
-    }
-  }
+LRESULT CViewCutPage::OnInfoServerAnswer(LPARAM lParam) {
+  DWORD subKind = 0;
+  if (!TransferSubKind(lParam, subKind) || subKind != kTransferComplete) return 0;
+  if (Chart())
+    for (POSITION pos = GetObj()->GetHeadPosition(); pos;)
+      static_cast<CKqDrawObj*>(GetObj()->GetNext(pos))->OnHttpUpdateData(reinterpret_cast<void*>(lParam), this);
+  CViewCutPage* partner = GetPartnerView();
+  if (partner && partner != this)
+    if (CKqDrawObj* atTime = partner->GetAtTimeObj()) atTime->OnHttpUpdateData(reinterpret_cast<void*>(lParam), partner);
+  return 0;
+}
+
+[[gnu::aligned(64)]] LRESULT CViewCutPage::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
+  if (lParam && IsInfoServerRecord(lParam)) [[unlikely]]
+    return OnInfoServerAnswer(lParam);
   if (m_pTableWnd && IsTableValid()) return m_pTableWnd->OnTableAnswer(wParam, lParam);
-  if (!chart) return 0;
+  if (!Chart()) return 0;
   CPtrList* objects = GetObj();
+  void* answer = reinterpret_cast<void*>(lParam);
   for (POSITION pos = objects->GetHeadPosition(); pos;) {
     auto* obj = static_cast<CKqDrawObj*>(objects->GetNext(pos));
-    if (obj->IsShow()) obj->OnUpdateData(reinterpret_cast<void*>(lParam), this);
+    if (obj->IsShow()) obj->OnUpdateData(answer, this);
   }
   return -2;
 }
@@ -260,7 +274,7 @@ LRESULT CViewCutPage::RefreshPage(WPARAM wParam, LPARAM lParam) {
     else
       chart->Refresh(this, 0, 0);
   }
-  for (CWnd* w : {GetTitleTabWnd(), static_cast<CWnd*>(m_pSplitter), static_cast<CWnd*>(m_pBox)})
+  for (CWnd* w : {GetTitleTabWnd(), static_cast<CWnd*>(m_pSplitter), static_cast<CWnd*>(FindUsedBox())})
     if (w && ::IsWindow(w->GetSafeHwnd()) && w->IsWindowVisible()) w->Invalidate(TRUE);
   return 1;
 }

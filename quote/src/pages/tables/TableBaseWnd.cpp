@@ -2,6 +2,7 @@
 #include "pages/tables/TableBaseWnd.h"
 
 #include "ZetScrollBar.h"
+#include "tables/quote/KqGridTable.h"
 
 IMPLEMENT_DYNAMIC(CTableBaseWnd, CWnd)
 
@@ -12,4 +13,11 @@ CZetScrollBar* CTableBaseWnd::AttachScrollBar(int nBar, CWnd* pGrid) {
     pBar->SetOnerWnd(pGrid->GetSafeHwnd());
   }
   return pBar;
+}
+
+int CTableBaseWnd::GetDataAtPoint(UINT nFlags, CPoint point, void* pRecord) {
+  auto* table = dynamic_cast<CKqGridTable*>(GetGrid());
+  if (!table || !::IsWindow(table->GetSafeHwnd()) || !::IsWindow(m_hWnd)) return 0;
+  ::MapWindowPoints(m_hWnd, table->GetSafeHwnd(), &point, 1);
+  return table->GetStockPriceAt((int)nFlags, point, pRecord);
 }

@@ -52,6 +52,10 @@ class CTableBaseWnd : public CWnd {
   // Lays the table out again after its window moved.
   virtual void RecalcTableLayout() {}
   virtual CKqGridCtrl* GetGrid() { return nullptr; }
+  // The instrument and price at a point of this window's client area into the caller's
+  // 56-byte record (the chart objects' data at a point): from the grid when it is a quote
+  // table. 1 when the record was filled, else 0.
+  virtual int GetDataAtPoint(UINT nFlags, CPoint point, void* pRecord);
   // Nonzero when a table is shown in the window.
   virtual int HasTable() { return 0; }
   virtual StockUserInfo* GetSelectedStock() { return nullptr; }

@@ -3,7 +3,6 @@
 #include <MarketRecords.h>
 
 #include "cutpage_fixture.h"
-#include "pages/cutpage/FramePageBox.h"
 #include "pages/databox/CutPageBox.h"
 
 namespace cutpagetest {
@@ -11,10 +10,6 @@ namespace {
 
 class CutPageBoxTest : public CutPageTest {
  protected:
-  void TearDown() override {
-    kr::quote::DeleteFramePageBox(frame);
-    CutPageTest::TearDown();
-  }
   static CStringArray& Texts(CStringArray& a, int n, const char* first = "20060412") {
     a.RemoveAll();
     a.Add(first);
@@ -27,11 +22,11 @@ TEST_F(CutPageBoxTest, PagesOfAFrameShareItsBoxAndEachCallDoesItsPart) {
   TestPage* page = NewPage("p");
   TestPage* other = NewPage("o");
   CStringArray texts;
-  EXPECT_EQ(kr::quote::FindFramePageBox(frame), nullptr) << "no box before the first call";
+  EXPECT_EQ(frame->FindPageBox(), nullptr) << "no box before the first call";
 
   // Kind 8 only makes the box.
   page->SetBoxData(Texts(texts, 9), nullptr, 8, page, nullptr);
-  CCutPageBox* box = kr::quote::FindFramePageBox(frame);
+  CCutPageBox* box = frame->FindPageBox();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->GetTexts()[0], "") << "kind 8 hands the box no texts";
   EXPECT_EQ(page->GetBox(), nullptr) << "a page that is no multi view keeps no box of its own";
@@ -51,7 +46,7 @@ TEST_F(CutPageBoxTest, PagesOfAFrameShareItsBoxAndEachCallDoesItsPart) {
   EXPECT_EQ(box->GetOwnerView(), page);
 
   other->SetBoxData(Texts(texts, 9, "20070101"), nullptr, 1, other, nullptr);
-  EXPECT_EQ(kr::quote::FindFramePageBox(frame), box) << "one box per frame";
+  EXPECT_EQ(frame->FindPageBox(), box) << "one box per frame";
   EXPECT_EQ(box->GetOwnerView(), other);
   EXPECT_EQ(box->GetKindFlags() & 0xFF, 1u);
 
@@ -64,6 +59,30 @@ TEST_F(CutPageBoxTest, PagesOfAFrameShareItsBoxAndEachCallDoesItsPart) {
   EXPECT_FALSE(box->IsWindowVisible()) << "no texts hide it";
 }
 
+TEST_F(CutPageBoxTest, TheFramesBoxIsMadeOnceRemadeAfterItsWindowWentAndGoesWithTheFrame) {
+  TestPage* page = NewPage("p");
+  CCutPageBox* box = frame->GetPageBox();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(frame->GetPageBox(), box);
+  frame->DeletePageBox();
+  EXPECT_EQ(frame->FindPageBox(), nullptr);
+  page->ShowPageBox(1);
+  EXPECT_EQ(frame->FindPageBox(), nullptr) << "showing makes no box";
+
+  box = frame->GetPageBox();
+  ASSERT_TRUE(box);
+  box->DestroyWindow();
+  CCutPageBox* again = frame->GetPageBox();
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(::IsWindow(again->GetSafeHwnd())) << "a box whose window went is made again";
+
+  // The frame's going takes its box: its window goes with the frame's.
+  const HWND boxWindow = again->GetSafeHwnd();
+  frame->DestroyWindow();
+  kr::test::PumpPending();
+  EXPECT_FALSE(::IsWindow(boxWindow));
+}
+
 TEST_F(CutPageBoxTest, AMultiViewMakesItsOwnBoxWhichASplitHides) {
   TestPage* multi = NewPage("m");
   multi->multiView = 1;
@@ -74,7 +93,7 @@ TEST_F(CutPageBoxTest, AMultiViewMakesItsOwnBoxWhichASplitHides) {
   multi->SetBoxData(Texts(texts, 9), nullptr, 2, multi, nullptr);
   CCutPageBox* own = multi->GetBox();
   ASSERT_TRUE(own);
-  EXPECT_EQ(kr::quote::FindFramePageBox(frame), nullptr) << "the frame's box is not made for it";
+  EXPECT_EQ(frame->FindPageBox(), nullptr) << "the frame's box is not made for it";
   EXPECT_TRUE(own->IsWindowVisible());
   EXPECT_EQ(own->GetParent(), multi) << "the own box lives in the page";
   multi->SetBoxData(Texts(texts, 9), nullptr, 2, multi, nullptr);
@@ -104,6 +123,29 @@ TEST_F(CutPageBoxTest, ATableCountsOnlyAsALiveChildOfThePageWhilePagesStayOpen) 
   table->DestroyWindow();
   EXPECT_EQ(page->IsTableValid(), 0) << "a table whose window went";
   EXPECT_EQ(page->GetTable(), nullptr);
+}
+
+TEST_F(CutPageBoxTest, ATablePagesInstrumentsAreItsTables) {
+  TestPage* page = NewPage("p");
+  RecordingTable* table = GiveTable(page);
+  StockUserInfo a, b, own;
+  table->stocks = {&a, &b};
+  page->ownStock = true;
+  page->curStock = &own;
+  const struct {
+    CKqView::CutAtTimePageType kind;
+    std::vector<StockUserInfo*> expect;
+  } rows[] = {{CKqView::PageTable, {&a, &b}}, {CKqView::PageRanking, {&a, &b}}, {CKqView::PageKLine, {&own}}};
+  for (const auto& row : rows) {
+    page->SetType(row.kind);
+    CKqView::StockArray list;
+    EXPECT_EQ(page->GetStock(&list, 0), (int)row.expect.size()) << row.kind;
+    EXPECT_EQ(std::vector<StockUserInfo*>(list.GetData(), list.GetData() + list.GetSize()), row.expect) << row.kind;
+  }
+  page->SetType(CKqView::PageTable);
+  table->DestroyWindow();
+  CKqView::StockArray list;
+  EXPECT_EQ(page->GetStock(&list, 0), 1) << "a table whose window went leaves the page's own";
 }
 
 }  // namespace

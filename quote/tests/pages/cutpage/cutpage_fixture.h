@@ -67,6 +67,9 @@ class RecordingChart : public CKqDrawObj {
     Note("draw");
     (void)dc;
   }
+  int GetDataByPoint(UINT, CPoint point, DataOfCurrentPoint*) override {
+    return Noted("data at " + std::to_string(point.x) + "," + std::to_string(point.y), 3);
+  }
 
   int takesMouse = 1;
   int takesKeys = 0;
@@ -101,7 +104,16 @@ class RecordingTable : public CTableBaseWnd {
     return 5;
   }
   void RedrawTable(int, int) override { m_log->push_back("table redraw"); }
+  int GetDataAtPoint(UINT, CPoint point, void*) override {
+    m_log->push_back("table data at " + std::to_string(point.x) + "," + std::to_string(point.y));
+    return 4;
+  }
   int HasTable() override { return 1; }
+  int GetTableStocks(StockArray* list) override {
+    for (StockUserInfo* stock : stocks) list->Add(stock);
+    return (int)stocks.size();
+  }
+  std::vector<StockUserInfo*> stocks;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg == WM_KEYDOWN) m_log->push_back("table key " + std::to_string(wParam));
     return CTableBaseWnd::WindowProc(msg, wParam, lParam);
@@ -164,6 +176,9 @@ class TestPage : public CViewCutPage {
   void ShowStockMenu(UINT, int, int, int) override {
     if (m_log) m_log->push_back(m_name + " stock menu");
   }
+  LRESULT OnDragData(WPARAM wParam, LPARAM) override { return Slot("drag", wParam); }
+  LRESULT OnCoolTabClick(WPARAM wParam, LPARAM) override { return Slot("tab", wParam); }
+  LRESULT OnCoolTabRButtonUp(WPARAM wParam, LPARAM) override { return Slot("tab right", wParam); }
   void OnReportCommand(UINT id) override {
     if (m_log) m_log->push_back(m_name + " report " + std::to_string(id));
   }
@@ -176,6 +191,14 @@ class TestPage : public CViewCutPage {
   }
   int IsRightView() override { return rightView; }
   int IsMultiView() override { return multiView; }
+  StockUserInfo* GetCurStock(PageViewInfo* info) override {
+    return ownStock ? curStock : CViewCutPage::GetCurStock(info);
+  }
+  void OnActivateView(BOOL bActivate, CView* pActivate, CView* pDeactive) override {
+    if (m_log && bActivate && pActivate == this)
+      m_log->push_back(m_name + " activated while the flag is " + std::to_string(g_bViewActivated));
+    CViewCutPage::OnActivateView(bActivate, pActivate, pDeactive);
+  }
 
   std::map<std::string, int> answers;
   bool throwOnAnswer = false;
@@ -184,8 +207,15 @@ class TestPage : public CViewCutPage {
   bool logKeyDowns = false;
   int rightView = 0;
   int multiView = 0;
+  // With ownStock the page's instrument is curStock, null included.
+  bool ownStock = false;
+  StockUserInfo* curStock = nullptr;
 
  private:
+  LRESULT Slot(const char* what, WPARAM wParam) {
+    if (m_log) m_log->push_back(m_name + " " + what + " " + std::to_string(wParam));
+    return 11;
+  }
   int Key(const char* fn, CViewCutPage* page) {
     auto* named = dynamic_cast<TestPage*>(page);
     if (m_log) m_log->push_back(std::string(fn) + "@" + (named ? named->m_name : "?"));
@@ -208,8 +238,13 @@ class RecordingPageFrame : public CChildFrame {
     if (msg == WM_KEYDOWN) keys.push_back({wParam, lParam});
     return CChildFrame::WindowProc(msg, wParam, lParam);
   }
+  int LinkTradeStock(StockUserInfo* stock) override {
+    linked.push_back(stock);
+    return 0;
+  }
   std::vector<CView*> actCut;
   std::vector<std::pair<WPARAM, LPARAM>> keys;
+  std::vector<StockUserInfo*> linked;
 };
 
 class CutPageTest : public ::testing::Test {

@@ -89,6 +89,21 @@ TEST_F(CutPageKeys, KeysReachTheirFunctionsAndTheAnswersDecideWhatFollows) {
   EXPECT_TRUE(frame->keys.empty());
 }
 
+TEST_F(CutPageKeys, PagingTellsThePageFrameTheInstrumentThePageMovedTo) {
+  StockUserInfo stock;
+  page->ownStock = true;
+  page->curStock = &stock;
+  Press(VK_PRIOR);
+  Press(VK_NEXT);
+  Press(VK_HOME);
+  Press(VK_DOWN);
+  EXPECT_EQ(frame->linked, (std::vector<StockUserInfo*>{&stock, &stock})) << "Page Up and Page Down only";
+  frame->linked.clear();
+  page->curStock = nullptr;
+  Press(VK_NEXT);
+  EXPECT_TRUE(frame->linked.empty()) << "no instrument, nothing to tell";
+}
+
 TEST_F(CutPageKeys, ModifiedF1AndF2GoToTheFrameWithThePage) {
   const struct {
     UINT vk;

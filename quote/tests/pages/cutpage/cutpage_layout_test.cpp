@@ -18,6 +18,8 @@
 #include "kr/test/captures.h"
 #include "kr/test/surface.h"
 #include "cutpage_fixture.h"
+#include "frame/services/FrameUtilities.h"
+#include "pages/table/PageDefine.h"
 #include "pages/splitpane/STSplitterWnd.h"
 
 namespace cutpagetest {
@@ -167,6 +169,66 @@ TEST_F(CutPageLayout, PressesReachTheChartInPageUnitsAndTheFirstOnAnInactivePage
   EXPECT_EQ(CViewCutPage::g_pCurCutPage, nullptr) << "a cut page that goes clears the current one";
 }
 
+TEST_F(CutPageLayout, TheClientsActivationFlagIsDownOnlyWhileAPressActivatesThePage) {
+  TestPage* page = NewPage("p");
+  TestPage* other = NewPage("o");
+  Activate(other);
+  log.clear();
+  ASSERT_EQ(g_bViewActivated, 1);
+  page->SendMessage(WM_MOUSEACTIVATE, (WPARAM)main->GetSafeHwnd(), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  EXPECT_EQ(log, (Log{"p activated while the flag is 0"}));
+  EXPECT_EQ(g_bViewActivated, 1);
+  EXPECT_EQ(frame->GetActiveView(), page);
+}
+
+TEST_F(CutPageLayout, DataAtAPointComesFromTheChartElseFromTheTableInItsOwnPixels) {
+  TestPage* page = NewPage("p", CRect(0, 0, 400, 300));
+  EXPECT_EQ(page->GetDataAtPoint(0, 100, 100, nullptr), 0) << "neither chart nor table";
+  RecordingTable* table = GiveTable(page);
+  table->MoveWindow(20, 30, 200, 100);
+  CPoint pixel(100, 100);
+  page->DocToClient(pixel);
+  log.clear();
+  EXPECT_EQ(page->GetDataAtPoint(0, 100, 100, nullptr), 4);
+  EXPECT_EQ(log, (Log{"table data at " + std::to_string(pixel.x - 20) + "," + std::to_string(pixel.y - 30)}))
+      << "page units become the table window's pixels";
+  GiveChart(page, "k");
+  log.clear();
+  EXPECT_EQ(page->GetDataAtPoint(0, 100, 100, nullptr), 3);
+  EXPECT_EQ(log, (Log{"k data at 100,100"})) << "the chart object first, in page units";
+}
+
+// A window that says when it is deleted.
+class TrackedWindow : public CWnd {
+ public:
+  explicit TrackedWindow(bool* deleted) : m_deleted(deleted) {
+    CreateEx(0, AfxRegisterWndClass(0), "高级复权", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 80), nullptr, 0);
+  }
+  ~TrackedWindow() override { *m_deleted = true; }
+
+ private:
+  bool* m_deleted;
+};
+
+TEST_F(CutPageLayout, AnyCutPageThatGoesDeletesTheFinanceDataDialog) {
+  bool firstDeleted = false, secondDeleted = false;
+  auto* first = new TrackedWindow(&firstDeleted);
+  CViewCutPage::SetFinanceDataDialog(first);
+  CViewCutPage::SetFinanceDataDialog(first);
+  EXPECT_FALSE(firstDeleted) << "handing the same dialog again keeps it";
+  auto* second = new TrackedWindow(&secondDeleted);
+  const HWND window = second->GetSafeHwnd();
+  CViewCutPage::SetFinanceDataDialog(second);
+  EXPECT_TRUE(firstDeleted) << "a new dialog replaces the one before";
+
+  TestPage* page = NewPage("p");
+  NewPage("stays");
+  page->DestroyWindow();
+  EXPECT_TRUE(secondDeleted);
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_EQ(CViewCutPage::GetFinanceDataDialog(), nullptr);
+}
+
 TEST_F(CutPageLayout, InHelpModeAPressDoesNothingAndTheReleaseEndsTheMode) {
   CPublicData* settings = GetZetPublicData();
   TestPage* page = NewPage("p");
@@ -210,6 +272,20 @@ TEST_F(CutPageLayout, ThePartnerLinkIsKeptOnBothSidesAndDroppedWhenOneGoes) {
   EXPECT_EQ(CViewCutPage::FromViewKey(key), nullptr) << "the key goes with its view";
 }
 
+TEST_F(CutPageLayout, TheLeftChartTabOfARightHandViewIsTheLeftPagesDisplayObject) {
+  TestPage* left = NewPage("l");
+  RecordingChart* chart = GiveChart(left, "k");
+  TestPage* right = NewPage("r");
+  right->rightView = 1;
+  EXPECT_EQ(right->GetChart(40003), nullptr) << "no left page";
+  right->SetPartnerView(left);
+  EXPECT_EQ(right->GetChart(40003), chart);
+  EXPECT_EQ(right->GetChart(40004), nullptr);
+  EXPECT_EQ(left->GetChart(40003), nullptr) << "only a right-hand view";
+  left->GetObj()->RemoveAll();
+  EXPECT_EQ(right->GetChart(40003), nullptr) << "a display object no longer among the left page's objects";
+}
+
 TEST_F(CutPageLayout, ThePanesOfASplitPageReachTheOutermostPage) {
   TestPage* page = NewPage("p");
   ASSERT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1);
@@ -237,6 +313,32 @@ TEST_F(CutPageLayout, ATableWindowFollowsThePageAreaAndAChartObjectTakesItFirst)
   log.clear();
   page->MoveWindow(0, 0, 500, 350);
   EXPECT_EQ(log, (Log{"k move"})) << "a sized page lays out its chart object";
+}
+
+TEST_F(CutPageLayout, TheMainTitleIsThePagesTitleOrForAFundamentalPageItsFramesName) {
+  TestPage* page = NewPage("p");
+  Activate(page);
+  StockUserInfo stock;
+  StoreFixedText(stock.m_stockName, "浦发银行", 16);
+  page->ownStock = true;
+  page->curStock = &stock;
+  PageDefine* define = frame->GetPageDefine();
+  define->m_strName = "";
+  const struct {
+    bool fundamental;
+    const char* frameName;
+    const char* title;
+  } rows[] = {{false, "", "浦发银行"}, {true, "", "基本面分析"}, {true, "公司资料", "公司资料"}, {false, "公司资料", "浦发银行"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.title);
+    define->m_strName = row.frameName;
+    if (row.fundamental)
+      page->AddViewStyle(KQ_VIEW_FUNDAMENTAL, 1);
+    else
+      page->RemoveViewStyle(KQ_VIEW_FUNDAMENTAL, 1);
+    page->UpdateMainTitle(0);
+    EXPECT_STREQ(define->m_strTitle, kr::quote::ComposePageCaption(define->m_strName, row.title));
+  }
 }
 
 TEST_F(CutPageLayout, TheToolBarIdFollowsThePageType) {

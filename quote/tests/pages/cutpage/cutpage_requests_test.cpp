@@ -5,11 +5,13 @@
 #include <CommunicationDllConnect.h>
 #include <KqFilePath.h>
 #include <SysbenchMessages.h>
+#include <WidgetryMessages.h>
 
 #include <algorithm>
 #include <string>
 
 #include "cutpage_fixture.h"
+#include "pages/databox/CutPageBox.h"
 #include "kr/clock.h"
 
 namespace cutpagetest {
@@ -57,6 +59,31 @@ TEST_F(CutPageRequests, RequestsGoToTheChartObjectBeforeTheTableAndNowhereWithou
   log.clear();
   EXPECT_EQ(page->SendMessage(KQ_PAGE_REQUEST_DATA), 0);
   EXPECT_EQ(log, (Log{"p requests", "k request"}));
+  log.clear();
+  page->SetRequestIndex();
+  EXPECT_TRUE(log.empty()) << "a new packet index is the library's own step, not the object's request";
+}
+
+TEST_F(CutPageRequests, ATablePageShowsItsTableAgainAndAsksItForDataAChartPageRequests) {
+  TestPage* page = NewPage("p", CRect(0, 0, 400, 300));
+  RecordingTable* table = GiveTable(page);
+  table->EnableWindow(FALSE);
+  table->ShowWindow(SW_HIDE);
+  log.clear();
+  page->RefreshWindow();
+  EXPECT_TRUE(table->IsWindowEnabled());
+  EXPECT_TRUE(table->IsWindowVisible());
+  EXPECT_EQ(table->GetOwnerPage(), page);
+  EXPECT_EQ(log, (Log{"table request -1,-1,1,0"}));
+  CRect rc, area;
+  table->GetClientRect(&rc);
+  page->CKqBaseView::GetClientRect(&area);
+  EXPECT_EQ(rc.Size(), area.Size()) << "laid out over the page again";
+
+  GiveChart(page, "k");
+  log.clear();
+  page->RefreshWindow();
+  EXPECT_EQ(log, (Log{"p requests", "k request"})) << "a chart object takes the refresh";
 }
 
 TEST_F(CutPageRequests, AnAnswerReachesThisPageThenTheFramesLivePagesInOrderThenThePartnerEachOnce) {
@@ -149,6 +176,32 @@ TEST_F(CutPageRequests, TheAnswersWayFollowsTheFramesListThePartnerAndClosedPage
   x->DestroyWindow();
   EXPECT_EQ(answer(), (Log{"a page answer", "d page answer", "partner page answer"}))
       << "a partner that went is not served";
+}
+
+TEST_F(CutPageRequests, APageMovedToAnotherFrameAnswersThroughThatFramesList) {
+  TestPage* a = NewPage("a");
+  NewPage("b");
+  auto* second = new RecordingPageFrame;
+  ASSERT_TRUE(second->Create(nullptr, "second", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), main));
+  TestPage* c = NewPage("c", CRect(0, 0, 300, 200), second);
+  frame->GetViewList().RemoveAt(frame->GetViewList().Find(c));
+  second->AddPageView(c);
+  CNI_General record = DataRecord();
+  auto answer = [&] {
+    log.clear();
+    a->SendMessage(g_nNotifyMessage, 0, (LPARAM)&record);
+    return log;
+  };
+  EXPECT_EQ(answer(), (Log{"a page answer", "b page answer"}));
+  a->SetParent(second);
+  EXPECT_EQ(answer(), (Log{"a page answer", "c page answer"})) << "the frame the page is in now";
+  CWnd holder;
+  ASSERT_TRUE(holder.Create(AfxRegisterWndClass(0), "holder", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame, 900));
+  a->SetParent(&holder);
+  EXPECT_EQ(answer(), (Log{"a page answer", "b page answer"})) << "deeper in its first frame again";
+  a->SetParent(frame);
+  holder.DestroyWindow();
+  EXPECT_EQ(answer(), (Log{"a page answer", "b page answer"}));
 }
 
 TEST_F(CutPageRequests, OnlyShownObjectsTakeAnAnswerAndATableTakesItWithoutAChart) {
@@ -251,6 +304,17 @@ TEST_F(CutPageRequests, PageMessagesAnswerByTheirTables) {
   EXPECT_EQ(page->SendMessage(KQ_PAGE_IS_ACTIVE), 0);
 }
 
+TEST_F(CutPageRequests, RegisteredMessagesReachTheirSlots) {
+  TestPage* page = NewPage("p");
+  GiveChart(page, "k");
+  log.clear();
+  EXPECT_EQ(page->SendMessage(JW_USER_DRAGDATA, 0x1002, 0), 11);
+  EXPECT_EQ(page->SendMessage(BCGM_CHANGE_ACTIVE_TAB, 3, 0), 11);
+  EXPECT_EQ(page->SendMessage(BCGM_ONRBUP_ACTIVE_TAB, 4, 0), 11);
+  EXPECT_EQ(page->SendMessage(::RegisterWindowMessageA("ZET_OPEN_DETAIL_REPORT"), 0, 0), 0);
+  EXPECT_EQ(log, (Log{"p drag 4098", "p tab 3", "p tab right 4"})) << "a detail report is opened by no cut page";
+}
+
 TEST_F(CutPageRequests, ARefreshRedrawsTheTableElseRefreshesTheChartWithTheMessageOnlyWhenActive) {
   TestPage* table = NewPage("t");
   GiveTable(table);
@@ -264,6 +328,15 @@ TEST_F(CutPageRequests, ARefreshRedrawsTheTableElseRefreshesTheChartWithTheMessa
   Activate(table);
   EXPECT_EQ(chart->RefreshPage(7, 0), 1);
   EXPECT_EQ(log, (Log{"table redraw", "kc refresh 7", "kc refresh 0"}));
+
+  // The shown box the page fills, its frame's, is repainted too.
+  CCutPageBox* box = frame->GetPageBox();
+  ASSERT_TRUE(box);
+  box->ShowWindow(SW_SHOWNA);
+  kr::test::PumpPending();
+  box->ValidateRect(nullptr);
+  chart->RefreshPage(0, 0);
+  EXPECT_TRUE(::GetUpdateRect(box->GetSafeHwnd(), nullptr, FALSE));
 }
 
 TEST_F(CutPageRequests, TheRightPanelsInstrumentGoesToThePartnersAtTimeObjectOfAChartPage) {
