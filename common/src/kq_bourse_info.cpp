@@ -506,12 +506,19 @@ bool CKqBourseInfo::ReloadSameKeys(const StockInitInfo* records, int n, int with
     const StockInitInfo& r = records[i];
     if (last->key != FieldKey(r.m_code) || memcmp(last->name, r.m_name, 16) != 0) return false;
     StockUserInfo* rec = last->rec;
-    rec->m_stockCode = r.m_code;
-    memcpy(rec->m_stockName, r.m_name, 16);
-    memcpy(rec->m_pinyinCode, last->pinyin, 16);
-    rec->m_prevClose = r.m_prevClose;
-    rec->m_fiveDayVolume = withVolume ? r.m_fiveDayVolume : 0;
-    list[i] = rec;
+    const uint32_t volume = withVolume ? r.m_fiveDayVolume : 0;
+    // A record that holds these values already is only read: the store's records are
+    // touched again right after (the market file), and lines not written cost no write-back.
+    if (memcmp(&rec->m_stockCode, &r.m_code, 8) != 0 || memcmp(rec->m_stockName, r.m_name, 16) != 0 ||
+        memcmp(rec->m_pinyinCode, last->pinyin, 16) != 0 || rec->m_prevClose != r.m_prevClose ||
+        rec->m_fiveDayVolume != volume) {
+      rec->m_stockCode = r.m_code;
+      memcpy(rec->m_stockName, r.m_name, 16);
+      memcpy(rec->m_pinyinCode, last->pinyin, 16);
+      rec->m_prevClose = r.m_prevClose;
+      rec->m_fiveDayVolume = volume;
+    }
+    if (list[i] != rec) list[i] = rec;
   }
   return true;
 }
