@@ -246,8 +246,11 @@ LRESULT CALLBACK QuietProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ::DefWin
 
 // The packets of the code-table runs, in turn: the same table again and again, as every
 // connect sends it (days 0), or the tables of two trading days by turns (days 0 and 1):
-// then every close and the date change, so both market files are written each time.
-void RunCodeTables(benchmark::State& state, bool newDays) {
+// then every close and the date change, so both market files are written each time. With
+// fresh, every table goes into an empty store (the first connect of a run): initials,
+// indexes and files all made anew.
+enum class Tables { kSameAgain, kNewDays, kIntoEmptyStore };
+void RunCodeTables(benchmark::State& state, Tables tables) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = QuietProc;
   wc.lpszClassName = "QuoteNetBenchFrame";
@@ -257,7 +260,12 @@ void RunCodeTables(benchmark::State& state, bool newDays) {
   kr::quote::net::SetCodeTableHandOver([](const std::function<void()>& work) { work(); });
   int day = 0;
   for (auto _ : state) {
-    const std::vector<char>& p = CodeTablePacket(newDays ? day++ : 0);
+    if (tables == Tables::kIntoEmptyStore) {
+      state.PauseTiming();
+      CStockManager::FreeStock();
+      state.ResumeTiming();
+    }
+    const std::vector<char>& p = CodeTablePacket(tables == Tables::kNewDays ? day++ : 0);
     kr::quote::net::ProcessCodeTablePacket(1, p.data(), (long)p.size(), frame);
     MSG msg;
     while (::PeekMessageA(&msg, frame, 0, 0, PM_REMOVE)) {
@@ -270,8 +278,9 @@ void RunCodeTables(benchmark::State& state, bool newDays) {
   ::DestroyWindow(frame);
 }
 
-void BM_CodeTableWorkerAndStores(benchmark::State& state) { RunCodeTables(state, false); }
-void BM_CodeTableOfANewDay(benchmark::State& state) { RunCodeTables(state, true); }
+void BM_CodeTableWorkerAndStores(benchmark::State& state) { RunCodeTables(state, Tables::kSameAgain); }
+void BM_CodeTableOfANewDay(benchmark::State& state) { RunCodeTables(state, Tables::kNewDays); }
+void BM_CodeTableIntoAnEmptyStore(benchmark::State& state) { RunCodeTables(state, Tables::kIntoEmptyStore); }
 
 // The least a store does: every record of both blocks read and copied into a table.
 void BM_WalkTheSameRecords(benchmark::State& state) {
@@ -349,9 +358,12 @@ BENCHMARK(BM_FanOutToSignedUpWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSendMessages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackCompositeThroughTheDispatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UncompressAlone)->Unit(benchmark::kMicrosecond);
+// The goal's pair side by side, before the runs that write files and leave the kernel
+// writing them back.
 BENCHMARK(BM_CodeTableWorkerAndStores)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CodeTableOfANewDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkTheSameRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeTableOfANewDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeTableIntoAnEmptyStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyWithTwoIndexes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTheMarketFilesOnly)->Unit(benchmark::kMillisecond);
 
@@ -371,6 +383,8 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("code table, 2 x 25,000", "BM_CodeTableWorkerAndStores", "BM_WalkTheSameRecords", 5);
   reporter.PrintInfo("code table of a new trading day (both files written) against the walk",
                      "BM_CodeTableOfANewDay", "BM_WalkTheSameRecords");
+  reporter.PrintInfo("code table into an empty store (the first connect) against the walk",
+                     "BM_CodeTableIntoAnEmptyStore", "BM_WalkTheSameRecords");
   reporter.PrintInfo("code table against a copy with two hash indexes", "BM_CodeTableWorkerAndStores",
                      "BM_CopyWithTwoIndexes");
   reporter.PrintInfo("the two market files written, against the walk (a new day's floor)", "BM_WriteTheMarketFilesOnly",
