@@ -4,7 +4,9 @@
 // - a 1 MB compressed composite unpacked and split into its members, against uncompress
 //   of the same bytes alone (goal: within 1.2 x);
 // - a code table of 2 markets x 25,000 instruments, checked on the worker side and stored
-//   on the UI side, against one walk that copies the same records (goal: within 5 x).
+//   on the UI side, against one walk that copies the same records (goal: within 5 x). The
+//   goal's table is the one every connect sends again; a new trading day's table, whose
+//   market files must be written, is reported beside it.
 #include <benchmark/benchmark.h>
 
 #include <ChartMessages.h>
@@ -187,14 +189,15 @@ void BM_UncompressAlone(benchmark::State& state) {
 constexpr int kInstruments = 25000;
 
 // One market block as the server sends it: head, one kind, the record count, the records.
-std::vector<char> MarketBlock(uint16_t market) {
+// day > 0 makes the next trading day's table: another date and every close moved.
+std::vector<char> MarketBlock(uint16_t market, int day = 0) {
   const int kinds = 1;
   std::vector<char> b((size_t)CStockManager::MarketDataSize(kinds, kInstruments));
   auto* desc = reinterpret_cast<CommBourseInfo*>(b.data());
   std::snprintf(desc->m_name, sizeof desc->m_name, "M%04X", (unsigned)market);
   desc->m_marketType = market;
   desc->m_typeCount = kinds;
-  desc->m_date = 20240105;
+  desc->m_date = 20240105 + day;
   StockType& t = desc->m_types[0];
   std::memset(&t, 0, sizeof t);
   StoreFixedText(t.m_typeName, "A股", 20);
@@ -215,32 +218,39 @@ std::vector<char> MarketBlock(uint16_t market) {
     recs[i].m_code.m_marketType = (short)(market + 1);
     StoreFixedText(recs[i].m_code.m_code, code, 6);
     StoreFixedText(recs[i].m_name, name, 16);
-    recs[i].m_prevClose = 1000 + i;
+    recs[i].m_prevClose = 1000 + i + day;
     recs[i].m_fiveDayVolume = 5000;
   }
   return b;
 }
 
-const std::vector<char>& CodeTablePacket() {
-  static const std::vector<char> p = [] {
-    std::vector<char> out(20);
-    const int16_t n = 2;
-    const uint16_t type = 0x0101;
-    std::memcpy(out.data(), &type, 2);
-    std::memcpy(out.data() + 16, &n, 2);
-    for (uint16_t m : {(uint16_t)0x1100, (uint16_t)0x1200}) {
-      std::vector<char> b = MarketBlock(m);
-      out.insert(out.end(), b.begin(), b.end());
-    }
-    return out;
-  }();
-  return p;
+std::vector<char> MakeCodeTablePacket(int day) {
+  std::vector<char> out(20);
+  const int16_t n = 2;
+  const uint16_t type = 0x0101;
+  std::memcpy(out.data(), &type, 2);
+  std::memcpy(out.data() + 16, &n, 2);
+  for (uint16_t m : {(uint16_t)0x1100, (uint16_t)0x1200}) {
+    std::vector<char> b = MarketBlock(m, day);
+    out.insert(out.end(), b.begin(), b.end());
+  }
+  return out;
+}
+
+const std::vector<char>& CodeTablePacket(int day = 0) {
+  static const std::vector<char> p[2] = {MakeCodeTablePacket(0), MakeCodeTablePacket(1)};
+  return p[day & 1];
 }
 
 LRESULT CALLBACK QuietProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ::DefWindowProcA(h, m, w, l); }
 
-void BM_CodeTableWorkerAndStores(benchmark::State& state) {
-  const std::vector<char>& p = CodeTablePacket();
+// The packets of the code-table runs, in turn: the same table again and again, as every
+// connect sends it (days 0), or the tables of two trading days by turns (days 0 and 1):
+// then every close and the date change, so both market files are written each time. With
+// fresh, every table goes into an empty store (the first connect of a run): initials,
+// indexes and files all made anew.
+enum class Tables { kSameAgain, kNewDays, kIntoEmptyStore };
+void RunCodeTables(benchmark::State& state, Tables tables) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = QuietProc;
   wc.lpszClassName = "QuoteNetBenchFrame";
@@ -248,7 +258,14 @@ void BM_CodeTableWorkerAndStores(benchmark::State& state) {
   HWND frame = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   // The worker and the UI thread are one here: the hand-over runs the stores in place.
   kr::quote::net::SetCodeTableHandOver([](const std::function<void()>& work) { work(); });
+  int day = 0;
   for (auto _ : state) {
+    if (tables == Tables::kIntoEmptyStore) {
+      state.PauseTiming();
+      CStockManager::FreeStock();
+      state.ResumeTiming();
+    }
+    const std::vector<char>& p = CodeTablePacket(tables == Tables::kNewDays ? day++ : 0);
     kr::quote::net::ProcessCodeTablePacket(1, p.data(), (long)p.size(), frame);
     MSG msg;
     while (::PeekMessageA(&msg, frame, 0, 0, PM_REMOVE)) {
@@ -260,6 +277,10 @@ void BM_CodeTableWorkerAndStores(benchmark::State& state) {
   CStockManager::FreeStock();
   ::DestroyWindow(frame);
 }
+
+void BM_CodeTableWorkerAndStores(benchmark::State& state) { RunCodeTables(state, Tables::kSameAgain); }
+void BM_CodeTableOfANewDay(benchmark::State& state) { RunCodeTables(state, Tables::kNewDays); }
+void BM_CodeTableIntoAnEmptyStore(benchmark::State& state) { RunCodeTables(state, Tables::kIntoEmptyStore); }
 
 // The least a store does: every record of both blocks read and copied into a table.
 void BM_WalkTheSameRecords(benchmark::State& state) {
@@ -314,8 +335,8 @@ void BM_CopyWithTwoIndexes(benchmark::State& state) {
   }
 }
 
-// What the store cannot leave out: the two market files written again from stored markets.
-// Against the walk it is the floor of the code table's ratio.
+// What a new day's table cannot leave out: the two market files written from stored
+// markets whose records changed. Against the walk it is the floor of that table's ratio.
 void BM_WriteTheMarketFilesOnly(benchmark::State& state) {
   const std::vector<char>& p = CodeTablePacket();
   kr::quote::net::SetCodeTableHandOver([](const std::function<void()>& work) { work(); });
@@ -324,7 +345,11 @@ void BM_WriteTheMarketFilesOnly(benchmark::State& state) {
   kr::quote::net::StoreCodeTable(plan);
   kr::quote::net::SetCodeTableHandOver(nullptr);
   for (auto _ : state) {
-    for (short m : {(short)0x1100, (short)0x1200}) CStockManager::SaveStockToFile(CKqBourseInfo::GetMarketByID(m));
+    for (short m : {(short)0x1100, (short)0x1200}) {
+      CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(m);
+      market->GetAt(0)->m_prevClose ^= 1;  // a changed record: the file must be written
+      CStockManager::SaveStockToFile(market);
+    }
   }
   CStockManager::FreeStock();
 }
@@ -333,8 +358,12 @@ BENCHMARK(BM_FanOutToSignedUpWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSendMessages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackCompositeThroughTheDispatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UncompressAlone)->Unit(benchmark::kMicrosecond);
+// The goal's pair side by side, before the runs that write files and leave the kernel
+// writing them back.
 BENCHMARK(BM_CodeTableWorkerAndStores)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkTheSameRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeTableOfANewDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeTableIntoAnEmptyStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyWithTwoIndexes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTheMarketFilesOnly)->Unit(benchmark::kMillisecond);
 
@@ -352,9 +381,13 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("fan-out to 30 windows", "BM_FanOutToSignedUpWindows", "BM_PlainSendMessages", 1.5);
   reporter.PrintRatio("1 MB composite unpacked", "BM_UnpackCompositeThroughTheDispatch", "BM_UncompressAlone", 1.2);
   reporter.PrintRatio("code table, 2 x 25,000", "BM_CodeTableWorkerAndStores", "BM_WalkTheSameRecords", 5);
+  reporter.PrintInfo("code table of a new trading day (both files written) against the walk",
+                     "BM_CodeTableOfANewDay", "BM_WalkTheSameRecords");
+  reporter.PrintInfo("code table into an empty store (the first connect) against the walk",
+                     "BM_CodeTableIntoAnEmptyStore", "BM_WalkTheSameRecords");
   reporter.PrintInfo("code table against a copy with two hash indexes", "BM_CodeTableWorkerAndStores",
                      "BM_CopyWithTwoIndexes");
-  reporter.PrintInfo("the market files alone against the walk (the floor)", "BM_WriteTheMarketFilesOnly",
+  reporter.PrintInfo("the two market files written, against the walk (a new day's floor)", "BM_WriteTheMarketFilesOnly",
                      "BM_WalkTheSameRecords");
   benchmark::Shutdown();
   std::error_code ec;

@@ -53,8 +53,13 @@ struct CommNotifyClosed : CommNotifyRecord {
 
 struct CommNotifyText : CommNotifyRecord {
   DWORD m_dwSubKind;
+  // Event 4: how many bytes m_pData holds, so that a client reads nothing past the answer
+  // (the zero after them is not counted); 0 in every other record. It fills what would be
+  // padding before the pointer, so the record keeps its size and its pointer's place.
+  DWORD m_dwLength;
   const void* m_pData;  // zero-terminated text, or the received bytes (event 4); may be null
 };
+static_assert(sizeof(void*) != 8 || sizeof(CommNotifyText) == 32, "the length takes the padding before the pointer");
 
 struct CommNotifyData : CommNotifyRecord {
   DWORD m_dwSubKind;

@@ -455,6 +455,7 @@ int CExSession::OnLoginAnswer(const BYTE* pData, int nCount) {
     rec.m_hHandle = m_pHandle->GetHandle();
     rec.m_dwEvent = COMM_EVENT_READY;
     rec.m_dwServerType = m_dwServerType;
+    rec.m_dwLength = nCount > 0 ? (DWORD)nCount : 0;
     rec.m_pData = pData;
     NotifyClient(&rec);
     return 1;
@@ -499,6 +500,7 @@ int CExSession::OnLoginAnswer(const BYTE* pData, int nCount) {
     rec.m_hHandle = m_pHandle->GetHandle();
     rec.m_dwEvent = COMM_EVENT_READY;
     rec.m_dwServerType = m_dwServerType;
+    rec.m_dwLength = (DWORD)n;
     rec.m_pData = p;
     if (NotifyClient(&rec) == -1) {
       SendText(COMM_FAIL_REFUSED, "发现错误的登录应答信息");

@@ -42,6 +42,10 @@ inline Rec Copy(const CommNotifyRecord* r) {
     auto* t = (const CommNotifyText*)r;
     c.sub = t->m_dwSubKind;
     if (t->m_pData && r->m_dwEvent == COMM_EVENT_FAILURE) c.bytes = (const char*)t->m_pData;
+    if (r->m_dwEvent == COMM_EVENT_READY) {
+      c.total = t->m_dwLength;
+      if (t->m_pData) c.bytes.assign((const char*)t->m_pData, t->m_dwLength);
+    }
   } else if (r->m_dwSize == COMM_RECORD_DATA) {
     auto* d = (const CommNotifyData*)r;
     c.sub = d->m_dwSubKind;

@@ -87,6 +87,7 @@ struct AnswerCase {
   bool failure;          // a failure record came
   std::string text;      // its text
   BYTE keepAliveKind;
+  std::string answer = "";  // what the ready record hands over, when it is not the payload
 };
 
 }  // namespace
@@ -103,7 +104,7 @@ TEST(LoginAnswer, Table) {
       {"24 bytes is no answer", std::string(24, '\0'), COMM_STATE_CONNECTED, false, "", 0},
       {"25 bytes, result 0", accepted25, COMM_STATE_READY, false, "", 0},
       {"keep-alive flag", LoginAnswer(true), COMM_STATE_READY, false, "", 1},
-      {"compressed answer", Compressed(LoginAnswer(true)), COMM_STATE_READY, false, "", 1},
+      {"compressed answer", Compressed(LoginAnswer(true)), COMM_STATE_READY, false, "", 1, LoginAnswer(true)},
       {"0x0104 refuses with result 0", refusal0104, COMM_STATE_CLOSED, true, "denied", 0},
       {"refusal text at 24", LoginRefusal("wrong password"), COMM_STATE_CLOSED, true, "wrong password", 0},
       {"refusal without text", noText, COMM_STATE_CLOSED, true, "", 0},
@@ -125,7 +126,14 @@ TEST(LoginAnswer, Table) {
       EXPECT_EQ(failures[0].sub, (DWORD)COMM_FAIL_REFUSED);
       EXPECT_EQ(failures[0].bytes, c.text);
     }
-    EXPECT_EQ(client.Of(COMM_EVENT_READY).size(), c.state == COMM_STATE_READY ? 1u : 0u);
+    auto ready = client.Of(COMM_EVENT_READY);
+    EXPECT_EQ(ready.size(), c.state == COMM_STATE_READY ? 1u : 0u);
+    if (!ready.empty()) {
+      // The answer's bytes, counted exactly (the zero kept after them is not).
+      const std::string& answer = c.answer.empty() ? c.payload : c.answer;
+      EXPECT_EQ(ready[0].total, (DWORD)answer.size());
+      EXPECT_EQ(ready[0].bytes, answer);
+    }
     EXPECT_EQ(s.GetKeepAliveKind(), c.keepAliveKind);
   }
 }
@@ -185,6 +193,9 @@ TEST_F(LoginKinds, EachRecordReachesThePeerAndItsAnswerMakesTheSessionReady) {
     ASSERT_NE(s.Connect("127.0.0.1", peer.Port(), "user", "pw", c.options, nullptr, 258, nullptr), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return s.GetState() == (int)COMM_STATE_READY || s.GetState() == 0; }));
     EXPECT_EQ(s.GetState(), (int)COMM_STATE_READY);
+    auto ready = client.Of(COMM_EVENT_READY);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0].bytes, LoginAnswer(false)) << "the ready record tells the answer's length";
     auto logins = peer.Logins();
     ASSERT_EQ((int)logins.size(), before + 1);
     EXPECT_EQ(logins.back(), c.expected);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "MarketRecords.h"
@@ -208,6 +209,9 @@ class CKqBourseInfo : public BourseInfo {
   void AddLoweredToFindMap(const char* code, size_t codeLen, const char* pinyin, size_t pinyinLen, short index);
   void ReserveIndexes(int records);
   int LoadFromBytes(const unsigned char* data, size_t size, bool storedPinyin);
+  // The values of a table whose codes and names are the last table's, place for place,
+  // while the indexes are still the ones that table made; false (nothing done) otherwise.
+  bool ReloadSameKeys(const StockInitInfo* records, int n, int withVolume);
   void ClearIndexes();
 
   short m_marketId;
@@ -218,6 +222,9 @@ class CKqBourseInfo : public BourseInfo {
   // The find indexes exist from the first list until the market is freed; keys are
   // lower case. Names are not indexed: a look-up by name finds nothing.
   bool m_indexesReady = false;
+  // Set by a table from the server, cleared by anything else that changes the indexes or
+  // the list's length.
+  bool m_indexesFromLoad = false;
   CKqTextIndex m_mapCode;
   CKqTextIndex m_mapName;
   CKqTextIndex m_mapPinyin;
@@ -236,4 +243,18 @@ class CKqBourseInfo : public BourseInfo {
   std::vector<char> m_lastKeys, m_nextKeys;
   // Records grown without a code yet.
   std::vector<StockUserInfo*> m_unnamed;
+  // The market file as this market last wrote it, and which file that was.
+  struct SavedFileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified = 0;  // ns
+    bool valid = false;
+    bool operator==(const SavedFileStamp&) const = default;
+  };
+  static bool StampOfNative(const std::string& native, SavedFileStamp* stamp);
+  // Whether the bytes last written are what the list would write now.
+  bool SavedFileHolds(StockUserInfo* const* list, int listed, int recSize) const;
+  SavedFileStamp m_savedStamp;
+  CString m_savedPath;
+  std::string m_savedNative;
+  std::vector<unsigned char> m_savedFile;
 };

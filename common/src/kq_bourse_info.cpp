@@ -2,13 +2,18 @@
 
 #include <windows.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "KqFilePath.h"
 #include "kr/gbk.h"
+#include "kr/paths.h"
 #include "Pinyin.h"
 #include "StockManager.h"
 #include "sysbench_internal.h"
@@ -116,6 +121,25 @@ uint64_t CKqRecordOwner::Key(const char* code, int width) {
 }
 
 namespace {
+// Key of a record's whole code, inline: the market loads take it for every record. The
+// code is read as one eight-byte word (market type first), not as its six bytes, which
+// would stall the load behind two smaller stores.
+inline uint64_t FieldKey(const CodeInfo& code) {
+  static_assert(sizeof(CodeInfo) == 8 && offsetof(CodeInfo, m_code) == 2);
+  uint64_t word;
+  memcpy(&word, &code, 8);
+  const uint64_t key = word >> 16;
+  // Cut at the first NUL byte, without a branch a byte: the two bytes above the code are
+  // set, so the lowest zero byte found is the code's first NUL.
+  const uint64_t x = key | 0xFFFF000000000000ull;
+  const uint64_t zeros = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+  if (zeros == 0) return key;
+  const int first = __builtin_ctzll(zeros) / 8;
+  return first == 0 ? 0 : key & ((1ull << (8 * first)) - 1);
+}
+}  // namespace
+
+namespace {
 
 size_t OwnerSlot(uint64_t key, size_t mask) { return (size_t)((key * 0x9E3779B97F4A7C15ull) >> 40) & mask; }
 
@@ -174,6 +198,7 @@ CKqBourseInfo::~CKqBourseInfo() {
 }
 
 void CKqBourseInfo::ClearIndexes() {
+  m_indexesFromLoad = false;
   m_mapCode.Clear();
   m_mapName.Clear();
   m_mapPinyin.Clear();
@@ -310,6 +335,7 @@ CStockUserArray* CKqBourseInfo::AllocStock(int n) {
 
 int CKqBourseInfo::ReallocStock(int n) {
   if (m_nStockCount >= n) return 0;
+  m_indexesFromLoad = false;
   if (m_pStockList == nullptr) m_pStockList = new CStockUserArray();
   for (int i = m_nStockCount; i < n; ++i) {
     StockUserInfo* rec = NewRecord();
@@ -326,6 +352,7 @@ int CKqBourseInfo::ReallocStockEx(int n) {
     return n;
   }
   if (n < 0) n = 0;
+  m_indexesFromLoad = false;
   // Shrinking drops list entries; the records stay with their owner map, so pointers
   // that others keep remain valid.
   if (m_pStockList != nullptr) m_pStockList->SetSize(n);
@@ -373,6 +400,7 @@ void CKqBourseInfo::Copy(StockUserInfo* dst, StockUserInfo* src) {
 }
 
 int CKqBourseInfo::AddToFindMap(CString code, CString, CString pinyin, short index) {
+  m_indexesFromLoad = false;
   code.MakeLower();
   pinyin.MakeLower();
   AddLoweredToFindMap(code, (size_t)code.GetLength(), pinyin, (size_t)pinyin.GetLength(), index);
@@ -464,9 +492,42 @@ short CKqBourseInfo::Find(const char* text, short, int flags) {
   return -1;
 }
 
+bool CKqBourseInfo::ReloadSameKeys(const StockInitInfo* records, int n, int withVolume) {
+  // The indexes hold what the last table made of its codes and names; a table with the same
+  // codes and names at the same places leaves every key where it is, so only the records'
+  // values are taken over.
+  if (!m_indexesFromLoad || m_pStockList == nullptr || n != m_nStockCount || (size_t)n != m_lastLoad.size() ||
+      m_pStockList->GetSize() != n)
+    return false;
+  // One pass: the records before a difference get what the full load would give them too.
+  StockUserInfo** list = m_pStockList->GetData();
+  const LoadedRecord* last = m_lastLoad.data();
+  for (int i = 0; i < n; ++i, ++last) {
+    const StockInitInfo& r = records[i];
+    if (last->key != FieldKey(r.m_code) || memcmp(last->name, r.m_name, 16) != 0) return false;
+    StockUserInfo* rec = last->rec;
+    const uint32_t volume = withVolume ? r.m_fiveDayVolume : 0;
+    // A record that holds these values already is only read: the store's records are
+    // touched again right after (the market file), and lines not written cost no write-back.
+    if (memcmp(&rec->m_stockCode, &r.m_code, 8) != 0 || memcmp(rec->m_stockName, r.m_name, 16) != 0 ||
+        memcmp(rec->m_pinyinCode, last->pinyin, 16) != 0 || rec->m_prevClose != r.m_prevClose ||
+        rec->m_fiveDayVolume != volume) {
+      rec->m_stockCode = r.m_code;
+      memcpy(rec->m_stockName, r.m_name, 16);
+      memcpy(rec->m_pinyinCode, last->pinyin, 16);
+      rec->m_prevClose = r.m_prevClose;
+      rec->m_fiveDayVolume = volume;
+    }
+    if (list[i] != rec) list[i] = rec;
+  }
+  return true;
+}
+
 int CKqBourseInfo::LoadInitInfo(const StockInitInfo* records, int n, int withVolume) {
   if (n < 1) return 1;
-  if (records == nullptr || AllocStock(n) == nullptr) return 0;
+  if (records == nullptr) return 0;
+  if (ReloadSameKeys(records, n, withVolume)) return 1;
+  if (AllocStock(n) == nullptr) return 0;
   n = m_nStockCount;
   ReserveIndexes(n);
   // The server sends a market's table again at every connect, nearly always the same.
@@ -478,7 +539,7 @@ int CKqBourseInfo::LoadInitInfo(const StockInitInfo* records, int n, int withVol
   m_nextKeys.reserve(m_lastKeys.size());
   for (int i = 0; i < n; ++i) {
     const StockInitInfo& r = records[i];
-    const uint64_t key = CKqRecordOwner::Key(r.m_code.m_code, 6);
+    const uint64_t key = FieldKey(r.m_code);
     const LoadedRecord* last = (size_t)i < m_lastLoad.size() && m_lastLoad[(size_t)i].key == key ? &m_lastLoad[(size_t)i] : nullptr;
     StockUserInfo* rec = last != nullptr ? last->rec : OwnedRecord(key);
     rec->m_stockCode = r.m_code;
@@ -513,6 +574,7 @@ int CKqBourseInfo::LoadInitInfo(const StockInitInfo* records, int n, int withVol
   }
   m_lastLoad.swap(m_nextLoad);
   m_lastKeys.swap(m_nextKeys);
+  m_indexesFromLoad = true;
   return 1;
 }
 
@@ -623,7 +685,7 @@ int CKqBourseInfo::LoadFromBytes(const unsigned char* data, size_t size, bool st
     tmp.m_prevClose = ReadI32(p + 44);
     memcpy(&tmp.m_fiveDayVolume, p + 48, 4);
     if (recSize == 84) memcpy(tmp.m_blockName, p + 52, 32);
-    StockUserInfo* rec = OwnedRecord(CKqRecordOwner::Key(tmp.m_stockCode.m_code, 6));
+    StockUserInfo* rec = OwnedRecord(FieldKey(tmp.m_stockCode));
     rec->Copy(&tmp);
     m_pStockList->SetAt(i, rec);
     if (storedPinyin) {
@@ -650,36 +712,110 @@ int CKqBourseInfo::ReadStockByFile2() {
   return LoadFromBytes(data.data(), data.size(), true);
 }
 
+namespace {
+
+// One market-file record of rec, laid out at r.
+inline void PutFileRecord(unsigned char* r, const StockUserInfo* rec, int recSize) {
+  memset(r, 0, 4);
+  memcpy(r + 4, &rec->m_stockCode, 8);
+  memcpy(r + 12, rec->m_stockName, 16);
+  memcpy(r + 28, rec->m_pinyinCode, 16);
+  memcpy(r + 44, &rec->m_prevClose, 4);
+  memcpy(r + 48, &rec->m_fiveDayVolume, 4);
+  if (recSize == 84) {
+    if (auto* block = dynamic_cast<const StockUserBlock*>(rec)) {
+      memcpy(r + 52, block->m_blockName, 32);
+    } else {
+      memset(r + 52, 0, 32);
+    }
+  }
+}
+
+inline uint64_t Word64(const unsigned char* p) {
+  uint64_t v;
+  memcpy(&v, p, 8);
+  return v;
+}
+
+inline uint32_t Word32(const unsigned char* p) {
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return v;
+}
+
+inline bool SameFileRecord(const unsigned char* r, const StockUserInfo* rec, int recSize) {
+  if (recSize != 52) {
+    unsigned char mine[84];
+    PutFileRecord(mine, rec, recSize);
+    return memcmp(mine, r, (size_t)recSize) == 0;
+  }
+  // Word by word, each straight from both places: no copy through the stack between them.
+  const auto* code = reinterpret_cast<const unsigned char*>(&rec->m_stockCode);
+  const auto* name = reinterpret_cast<const unsigned char*>(rec->m_stockName);
+  const auto* pinyin = reinterpret_cast<const unsigned char*>(rec->m_pinyinCode);
+  return Word32(r) == 0 && Word64(r + 4) == Word64(code) && Word64(r + 12) == Word64(name) &&
+         Word64(r + 20) == Word64(name + 8) && Word64(r + 28) == Word64(pinyin) &&
+         Word64(r + 36) == Word64(pinyin + 8) && (int32_t)Word32(r + 44) == rec->m_prevClose &&
+         Word32(r + 48) == rec->m_fiveDayVolume;
+}
+
+}  // namespace
+
+bool CKqBourseInfo::SavedFileHolds(StockUserInfo* const* list, int listed, int recSize) const {
+  const std::vector<unsigned char>& saved = m_savedFile;
+  if (saved.size() < (size_t)kMarketFileHeader) return false;
+  int32_t version, count;
+  memcpy(&version, saved.data(), 4);
+  memcpy(&count, saved.data() + 4 + sizeof(BourseInfo), 4);
+  if (version != kMarketFileVersion || count < 0 ||
+      saved.size() != (size_t)kMarketFileHeader + (size_t)recSize * (size_t)count ||
+      memcmp(saved.data() + 4, static_cast<const BourseInfo*>(this), sizeof(BourseInfo)) != 0)
+    return false;
+  const unsigned char* r = saved.data() + kMarketFileHeader;
+  int n = 0;
+  for (int i = 0; i < listed; ++i) {
+    const StockUserInfo* rec = list[i];
+    if (rec == nullptr) continue;
+    if (n == count || !SameFileRecord(r, rec, recSize)) return false;
+    r += recSize;
+    ++n;
+  }
+  return n == count;
+}
+
 int CKqBourseInfo::SaveStockToFile() {
   const int recSize = GetStructSize();
+  const int listed = m_pStockList != nullptr ? (int)std::min<INT_PTR>(m_nStockCount, m_pStockList->GetSize()) : 0;
+  StockUserInfo* const* list = listed > 0 ? m_pStockList->GetData() : nullptr;
+  const CString path = GetInitFileName("int");
+  // The server sends the same table at every connect: a file that is still the one this
+  // market wrote, holding these very bytes, is left as it is.
+  if (m_savedStamp.valid && path == m_savedPath) {
+    SavedFileStamp now;
+    if (StampOfNative(m_savedNative, &now) && now == m_savedStamp && SavedFileHolds(list, listed, recSize))
+      return m_pStockList != nullptr ? 1 : 0;
+  }
+  m_savedStamp = SavedFileStamp();
   // One buffer for the whole file, each record written in place: one write a market. The
   // buffer stays with the thread, so saving market after market touches no new pages.
-  thread_local std::vector<unsigned char> out;
-  out.resize(kMarketFileHeader + (size_t)recSize * (size_t)std::max(m_nStockCount, 0));
+  thread_local std::vector<unsigned char> buffer;
+  std::vector<unsigned char>& out = buffer;
+  out.resize(kMarketFileHeader + (size_t)recSize * (size_t)std::max(listed, 0));
   const int32_t version = kMarketFileVersion;
   memcpy(out.data(), &version, 4);
   memcpy(out.data() + 4, static_cast<const BourseInfo*>(this), sizeof(BourseInfo));
   int32_t n = 0;
-  for (int i = 0; i < m_nStockCount; ++i) {
-    const StockUserInfo* rec = GetAt(i);
-    if (rec == nullptr) continue;
-    unsigned char* r = out.data() + kMarketFileHeader + (size_t)recSize * (size_t)n;
-    memset(r, 0, (size_t)recSize);
-    memcpy(r + 4, &rec->m_stockCode, 8);
-    memcpy(r + 12, rec->m_stockName, 16);
-    memcpy(r + 28, rec->m_pinyinCode, 16);
-    memcpy(r + 44, &rec->m_prevClose, 4);
-    memcpy(r + 48, &rec->m_fiveDayVolume, 4);
-    if (recSize == 84) {
-      if (auto* block = dynamic_cast<const StockUserBlock*>(rec)) memcpy(r + 52, block->m_blockName, 32);
-    }
+  unsigned char* r = out.data() + kMarketFileHeader;
+  for (int i = 0; i < listed; ++i) {
+    if (list[i] == nullptr) continue;
+    PutFileRecord(r, list[i], recSize);
+    r += recSize;
     ++n;
   }
   out.resize(kMarketFileHeader + (size_t)recSize * (size_t)n);
   memcpy(out.data() + 4 + sizeof(BourseInfo), &n, 4);
   // Written beside the market file and moved over it, so a failed write never leaves a
   // half-written market file behind.
-  const CString path = GetInitFileName("int");
   const CString temp = path + ".tmp";
   {
     CFile f;
@@ -697,7 +833,27 @@ int CKqBourseInfo::SaveStockToFile() {
     DeleteFile(temp);
     return 0;
   }
+  std::string native;
+  kr::ResolvePath(path, &native);
+  if (!native.empty() && StampOfNative(native, &m_savedStamp)) {
+    m_savedPath = path;
+    m_savedNative = native;
+    m_savedFile.swap(out);
+  } else {
+    m_savedFile.clear();
+  }
   return m_pStockList != nullptr ? 1 : 0;
+}
+
+bool CKqBourseInfo::StampOfNative(const std::string& native, SavedFileStamp* stamp) {
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  stamp->device = (uint64_t)st.st_dev;
+  stamp->inode = (uint64_t)st.st_ino;
+  stamp->size = (uint64_t)st.st_size;
+  stamp->modified = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+  stamp->valid = true;
+  return true;
 }
 
 int CKqBourseInfo::CheckFileName() {

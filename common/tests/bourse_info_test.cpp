@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "KqFilePath.h"
+#include "kr/paths.h"
 #include "market_fixture.h"
 
 using sysbench_test::AddMarket;
@@ -196,6 +199,89 @@ TEST_F(MarketTest, ReloadedTablesAnswerAsAFirstLoad) {
     EXPECT_EQ(market->GetAt(2), first[1]);
   }
   EXPECT_EQ(market->Find("zsyh", 0, 4), 4) << "the later of two equal names answers";
+}
+
+// The same table again (as at every connect) takes the fast way: its records' values are
+// taken over and the indexes and the market file stay; anything else that touched the
+// list or the indexes in between, or a changed table, makes it a full load again.
+TEST_F(MarketTest, SameTableAgainKeepsIndexesAndFileUntilSomethingChanged) {
+  auto stamp = [](const CString& path) {
+    std::string native;
+    kr::ResolvePath(path, &native);
+    struct stat st = {};
+    if (stat(native.c_str(), &st) != 0) return std::string("none");
+    return std::to_string(st.st_ino) + "/" + std::to_string(st.st_size) + "/" + std::to_string(st.st_mtim.tv_nsec);
+  };
+  CKqBourseInfo* market = AddMarket(0x1100, 20240105, {{0x1101, "A"}}, kShanghai);
+  ASSERT_NE(market, nullptr);
+  const CString path = market->GetInitFileName("int");
+  ASSERT_EQ(CStockManager::SaveStockToFile(market), 1);
+  const std::string written = stamp(path);
+  const std::vector<char> bytes = ReadFile(path);
+  auto findsAll = [&](CKqBourseInfo* m) {
+    return m->Find("600028", 0, 1) == 1 && m->Find("zgsh", 0, 4) == 1 && m->Find("zsyh", 0, 4) == 2 &&
+           m->GetStockCount() == 3;
+  };
+
+  ASSERT_EQ(AddMarket(0x1100, 20240105, {{0x1101, "A"}}, kShanghai), market);
+  EXPECT_TRUE(findsAll(market));
+  ASSERT_EQ(CStockManager::SaveStockToFile(market), 1);
+  EXPECT_EQ(stamp(path), written) << "an unchanged table wrote its file again";
+
+  // A value changed: the file is written, the look-ups stay.
+  std::vector<Instrument> dearer = kShanghai;
+  dearer[1].prevClose = 700;
+  ASSERT_EQ(AddMarket(0x1100, 20240105, {{0x1101, "A"}}, dearer), market);
+  ASSERT_EQ(CStockManager::SaveStockToFile(market), 1);
+  EXPECT_NE(stamp(path), written);
+  EXPECT_EQ(market->GetAt(1)->m_prevClose, 700);
+  std::vector<char> now = ReadFile(path);
+  ASSERT_EQ(now.size(), bytes.size());
+  EXPECT_NE(now, bytes);
+
+  // Gone or replaced behind the market's back: written again.
+  DeleteFile(path);
+  ASSERT_EQ(CStockManager::SaveStockToFile(market), 1);
+  EXPECT_EQ(ReadFile(path), now);
+  WriteFile(path, std::vector<char>(10, 'x'));
+  ASSERT_EQ(CStockManager::SaveStockToFile(market), 1);
+  EXPECT_EQ(ReadFile(path), now);
+
+  // The list cut short and grown again, then the same table: every place is back.
+  market->ReallocStockEx(1);
+  market->ReallocStock(3);
+  ASSERT_EQ(AddMarket(0x1100, 20240105, {{0x1101, "A"}}, dearer), market);
+  EXPECT_TRUE(findsAll(market));
+  EXPECT_EQ(market->GetAt(2)->GetCode(), "600036");
+
+  // An index entry put by someone else is not left standing by the same table again.
+  market->AddToFindMap("999999", "", "qt", 0);
+  ASSERT_EQ(AddMarket(0x1100, 20240105, {{0x1101, "A"}}, dearer), market);
+  EXPECT_EQ(market->Find("999999", 0, 1), -1);
+  EXPECT_TRUE(findsAll(market));
+
+  // A name changed at one place: that place's initials follow it.
+  std::vector<Instrument> renamed = dearer;
+  renamed[1].name = "\xD6\xD0\xB9\xFA\xD2\xF8\xD0\xD0";  // zgyh
+  ASSERT_EQ(AddMarket(0x1100, 20240105, {{0x1101, "A"}}, renamed), market);
+  EXPECT_EQ(market->Find("zgyh", 0, 4), 1);
+  EXPECT_EQ(market->Find("zgsh", 0, 4), -1);
+  EXPECT_EQ(market->Find("600028", 0, 1), 1);
+}
+
+// Record codes of every length up to the whole field find their records.
+TEST_F(MarketTest, CodesOfEveryLengthAreFound) {
+  const std::vector<Instrument> codes = {
+      {0x1101, "1", "a"}, {0x1101, "12", "b"}, {0x1101, "123", "c"},
+      {0x1101, "1234", "d"}, {0x1101, "12345", "e"}, {0x1101, "123456", "f"},
+  };
+  CKqBourseInfo* market = AddMarket(0x1100, 20240105, {{0x1101, "A"}}, codes);
+  ASSERT_NE(market, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(market->Find(codes[i].code, 0, 1), (short)i) << codes[i].code;
+    EXPECT_EQ(market->Find("1234567", 0, 1), 5) << "a look-up reads six characters";
+    ASSERT_EQ(AddMarket(0x1100, 20240105, {{0x1101, "A"}}, codes), market);
+  }
 }
 
 TEST_F(MarketTest, DayPositions) {

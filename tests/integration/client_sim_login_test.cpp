@@ -4,6 +4,7 @@
 // the frame's handlers and the signed-up windows.
 #include <gtest/gtest.h>
 
+#include <KqBaseMainFrame.h>
 #include <KqFilePath.h>
 
 #include <algorithm>
@@ -152,9 +153,13 @@ TEST_F(ClientOnSimulator, LoginTransfersTheInitialDataAndStoresTheCodeTablesOnTh
   // An information provider that names the report page's information path.
   const CString infoPaths = CKqFilePath::GetPath(4) + "infopath.ini";
   ASSERT_TRUE(WritePrivateProfileString("P", "%s报表资讯路径", "report/info.idx", infoPaths));
+  CKqBaseMainFrame::m_sSrvCheckInfo.Empty();
   Connect();
   ASSERT_TRUE(Pump([&] { return StockCount(0x1100) > 0 && StockCount(0x1200) > 0; })) << sim.Dump() << answers.Dump();
   EXPECT_EQ(sim.Count("login of demo accepted"), 1);
+  // The simulator's answer carries a rights block after its text; the library tells the
+  // answer's length with the connected event, so the block is taken.
+  EXPECT_TRUE(CKqBaseMainFrame::m_sSrvCheckInfo.IsValid());
   EXPECT_GE(answers.handOvers, 1);
   EXPECT_EQ(answers.onOtherThreads, 0);
   // The transfer's members came back one by one, each answer on its own.

@@ -290,10 +290,6 @@ char* CKqChildFrame::ForwardToPageView(StockUserInfo*& stock, int packetIndex, s
   return chart ? chart->GetRequestData(stock, packetIndex, length, option, stocks, requests, lengths) : nullptr;
 }
 
-// The login dialog and the connection control come with the request-sending issue.
-int CKqChildFrame::ShowLoginDialog() { return 0; }
-void CKqChildFrame::OnLoginCommand() { ShowLoginDialog(); }
-
 void CKqChildFrame::SendToBaseFrame(void* data, int length, int) { SendData(data, length, 4, 0); }
 
 StockUserInfo* CKqChildFrame::GetCurStock() {

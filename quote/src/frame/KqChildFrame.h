@@ -197,6 +197,20 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   // Every CKqChildFrame of the thread's frame list refreshed, then the shared bars.
   long RefreshAllFrames();
 
+  // ---- connection control and window styles ----------------------------------------------------
+  // Reconnects a connection without a session: all = 0 connects it; otherwise with the
+  // options, a changed window style applied on this frame and the automatic connection of
+  // the main server type, through the frame that shows the style's page. The frame may be
+  // gone when this returns (the style closes the frames it does not show).
+  void ReconnectSession(int all, CCommunicationDllConnect* connection);
+  // The current window style on this frame: every other frame closed, the style's page
+  // opened for the page's stock (else the style's own), the key template reloaded. The
+  // frame that shows the page, or null; this frame is closed when another one shows it.
+  CKqChildFrame* ApplyWindowStyle();
+  // The named page for the instrument; this frame for an empty name; null when the page
+  // does not open.
+  CKqChildFrame* ShowPageForStock(const CString& name, const CodeInfo* code);
+
   // The window handle kept with the current view: a pointer whose window is gone is never
   // looked at again.
   HWND GetCurrentViewHandle() const { return m_hCurrentView; }

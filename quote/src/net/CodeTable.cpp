@@ -11,8 +11,17 @@
 #include <Log.h>
 #include <StockManager.h>
 #include <afxwin.h>
+#include <kr/paths.h>
 
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "net/WireRead.h"
 
@@ -116,20 +125,42 @@ int PlanCodeTable(const char* packet, long length, CodeTablePlan& plan) {
   return 1;
 }
 
+namespace {
+bool IsMarketFileName(const char* name) {
+  const size_t n = strlen(name);
+  return n > 4 && strcasecmp(name + n - 4, ".int") == 0;
+}
+
+// Every market file of the folder but the ones this packet has just written: the end is the
+// same as deleting them all before the stores, and a file whose market came unchanged is
+// neither deleted nor written again. The folder is read by name only; the file finder
+// would look up every file's times, which nothing here needs.
+void DeleteOtherMarketFiles(const std::vector<CString>& kept) {
+  const CString initFolder = CKqFilePath::GetPath(19);
+  std::string native;
+  if (initFolder.IsEmpty() || !kr::ResolvePath(initFolder, &native) || native.empty()) return;
+  if (native.back() != '/') native += '/';
+  std::vector<std::string> doomed;
+  if (DIR* dir = opendir(native.c_str())) {
+    while (const dirent* e = readdir(dir)) {
+      if (!IsMarketFileName(e->d_name)) continue;
+      bool keep = false;
+      for (const CString& k : kept) keep = keep || strcasecmp(k, e->d_name) == 0;
+      if (!keep) doomed.push_back(native + e->d_name);
+    }
+    closedir(dir);
+  }
+  for (const std::string& path : doomed) {
+    struct stat st;
+    // A folder that happens to end in ".int" is no market file.
+    if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(path.c_str());
+  }
+}
+}  // namespace
+
 CodeTableResult StoreCodeTable(const CodeTablePlan& plan) {
   CodeTableResult r;
-  const CString initFolder = CKqFilePath::GetPath(19);
-  if (!initFolder.IsEmpty()) {
-    CFileFind find;
-    BOOL more = find.FindFile(initFolder + "*.int");
-    CStringArray files;
-    while (more) {
-      more = find.FindNextFile();
-      if (!find.IsDirectory()) files.Add(find.GetFilePath());
-    }
-    find.Close();
-    for (int i = 0; i < files.GetSize(); ++i) ::DeleteFileA(files[i]);
-  }
+  std::vector<CString> written;
   const CommBourseInfo* first = plan.blocks.empty() ? nullptr : reinterpret_cast<const CommBourseInfo*>(plan.blocks[0].data);
   const CString firstName = first ? CString(first->m_name, (int)strnlen(first->m_name, 20)) : CString();
   r.report.Format("收到==%s初始化包==市场个数：%d -包含市场:%s(%x)", plan.push ? "主推" : "请求", plan.marketCount,
@@ -162,9 +193,14 @@ CodeTableResult StoreCodeTable(const CodeTablePlan& plan) {
     }
     if (market != nullptr) {
       if (intraday) intraday(market);
-      CStockManager::SaveStockToFile(market);
+      if (CStockManager::SaveStockToFile(market)) {
+        CString file;
+        file.Format("%i.int", (int)market->GetMarketId());
+        written.push_back(file);
+      }
     }
   }
+  DeleteOtherMarketFiles(written);
   if (r.stored == plan.marketCount) AddOtherClass((short)0x1140);
   return r;
 }

@@ -272,6 +272,9 @@ long OnHqsrvCommNotify(CKqChildFrame* frame, CNI_General* record) {
       static_cast<CNI_General&>(data) = *record;
       data.m_lKind = kCommComplete;
       data.m_pData = record->m_nSize >= 24 ? static_cast<const BYTE*>(text->m_pText) : nullptr;
+      // The answer's length when the library gives it; without it the login handler reads
+      // no more than the head and the text.
+      if (data.m_pData) data.m_nTotal = data.m_nReceived = text->m_nLength;
       const auto& hooks = GetCommAnswerHooks();
       return hooks.onLoginAnswer ? hooks.onLoginAnswer(frame, &data) : 0;
     }

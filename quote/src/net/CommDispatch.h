@@ -27,8 +27,10 @@ struct CNI_ReceiveData : CNI_General {
 
 struct CNI_TextEvent : CNI_General {
   DWORD m_lValue;        // failures: nonzero stops the automatic reconnect
+  DWORD m_nLength;       // event 4: the login answer's bytes when the library tells them, else 0
   const void* m_pText;   // failure reason or status text (may be null); event 4: the login answer
 };
+static_assert(sizeof(void*) != 8 || sizeof(CNI_TextEvent) == 32, "the library's text record");
 
 // Events handled by the frame.
 enum : DWORD {

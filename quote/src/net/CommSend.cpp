@@ -12,6 +12,7 @@
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "net/CommDispatch.h"
+#include "standins/ShellStandIns.h"
 
 namespace {
 int g_localMode = -1;
@@ -91,6 +92,18 @@ int CKqChildFrame::IsDisk(CNI_General* record) { return kr::quote::net::IsDisk(r
 
 void CKqChildFrame::DisconnectAll() { DisconnectAllConnections(); }
 
+void CKqChildFrame::ReconnectSession(int all, CCommunicationDllConnect* connection) {
+  ::ReconnectSession(all, connection, this);
+}
+
+int CKqChildFrame::ShowLoginDialog() {
+  CDuiDialogLogin dialog;
+  CWinApp* app = AfxGetApp();
+  return (int)dialog.DoModal(app ? app->m_pMainWnd : nullptr);
+}
+
+void CKqChildFrame::OnLoginCommand() { ShowLoginDialog(); }
+
 LRESULT CKqChildFrame::CommRequest(WPARAM wParam, LPARAM lParam) {
   return kr::quote::net::CommRequest(this, wParam, lParam);
 }
@@ -118,7 +131,7 @@ int MainServerTypeOf(const DqtCommonalityInfo& info) {
   return 0;
 }
 
-void ReconnectSession(int all, CCommunicationDllConnect* connection, CCommDataNotify* notify) {
+void ReconnectSession(int all, CCommunicationDllConnect* connection, CKqChildFrame* frame) {
   if (!connection || connection->IsConnect()) return;
   auto connect = [connection] {
     if (connection->DqtConnect() == 0) {
@@ -137,12 +150,17 @@ void ReconnectSession(int all, CCommunicationDllConnect* connection, CCommDataNo
     connection->m_hConnect = 0;
     return;
   }
+  CPublicData* settings = GetZetPublicData();
+  if (frame && settings && settings->ReReadWindowStyle()) {
+    // The style may close this frame: only the one that shows its page is used below.
+    if (CKqChildFrame* shown = frame->ApplyWindowStyle()) frame = shown;
+  }
   CKqConfigBase config;
   if (config.GetCommonalityInfo(g_DqtCommonalityInfo) <= 0) {
     connect();
     return;
   }
-  if (notify) notify->AutoConnectServer(MainServerTypeOf(g_DqtCommonalityInfo), 1, 1);
+  if (frame) static_cast<CCommDataNotify*>(frame)->AutoConnectServer(MainServerTypeOf(g_DqtCommonalityInfo), 1, 1);
   if (manager) manager->SetForceAllAuto(1, -1, 1);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 class CKqBaseMainFrame;
+class CKqChildFrame;
 class StockUserInfo;
 
 // Send flags.
@@ -35,9 +36,10 @@ int SendFrameData(CKqBaseMainFrame* host, void* request, int length, int flags, 
 // ---- connection operations --------------------------------------------------------------------
 void DisconnectAllConnections();
 void SafeDisconnect(CCommunicationDllConnect* connection);
-// all = 0 connects; otherwise options, the shared server information and the automatic
-// connection of the main server type.
-void ReconnectSession(int all, CCommunicationDllConnect* connection, CCommDataNotify* notify);
+// all = 0 connects; otherwise options, a changed window style applied on the frame (the
+// frame that shows the style's page takes its place), the shared server information and the
+// automatic connection of the main server type through that frame.
+void ReconnectSession(int all, CCommunicationDllConnect* connection, CKqChildFrame* frame);
 int IsServerConnected(short serverType);
 int GetConnectedCount();
 CString GetCommUserName(CCommunicationDllConnect* connection = nullptr);

@@ -117,7 +117,10 @@ void FrameNetHost::SetConnectionLoginFlags(DWORD session, uint16_t flags) {
   SetSupportMarket(thread->GetID(), flags);
 }
 
-void FrameNetHost::SetConnectionCookie(DWORD) {}
+// The client keeps no cookie window yet, so the connection's cookie is cleared with none.
+void FrameNetHost::SetConnectionCookie(DWORD session) {
+  if (CCommunicationDllConnect* c = ConnectionOf(session)) c->SetCookie(nullptr, 0, nullptr);
+}
 
 void FrameNetHost::WriteProfileInt(LPCSTR section, LPCSTR key, int value) {
   if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(section, key, value);

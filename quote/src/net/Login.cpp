@@ -158,6 +158,7 @@ int OnLoginAnswer(NetHost& host, const void* answer, long length, DWORD session,
   }
   host.LoginSucceeded(session, name, quote);
   host.PostFrameCode(kFrameStartTransfer, (LPARAM)(((recordCode & 0xFFFF) << 16) | flags));
+  host.SetConnectionCookie(session);
   return 0;
 }
 

@@ -30,3 +30,11 @@ class CDuiDialogAbout {
   int m_cx, m_cy;
   CString m_strCaption;
 };
+
+// The login dialog of the user authentication: its run is logged and it ends as its close
+// button would, without ending the program. Runs counts how often one was shown.
+class CDuiDialogLogin {
+ public:
+  INT_PTR DoModal(CWnd* pOwner);
+  static int Runs();
+};

@@ -3,6 +3,10 @@
 
 #include "KqFilePath.h"
 
+#include <Log.h>
+
+#include <atomic>
+
 void LoadColorScheme(LPCSTR, LPCSTR, int, int) {}
 void LoadKeyTemplate(LPCSTR) {}
 
@@ -21,3 +25,15 @@ INT_PTR CDuiDialogAbout::DoModal(CWnd* pParent) {
   title.LoadString(128);
   return ::MessageBoxA(pParent ? pParent->GetSafeHwnd() : nullptr, title, m_strCaption, MB_OK | MB_ICONINFORMATION);
 }
+
+namespace {
+std::atomic<int> g_loginDialogRuns{0};
+}  // namespace
+
+INT_PTR CDuiDialogLogin::DoModal(CWnd*) {
+  ++g_loginDialogRuns;
+  Log::info("login dialog (stand-in): nothing asked, ended as closed");
+  return IDCANCEL;
+}
+
+int CDuiDialogLogin::Runs() { return g_loginDialogRuns; }

@@ -4,11 +4,13 @@
 
 #include <ChartMessages.h>
 #include <KqBourseInfo.h>
+#include <KqFilePath.h>
 #include <StockManager.h>
 
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "../../../common/tests/market_fixture.h"
@@ -56,6 +58,41 @@ TEST_F(CodeTableTest, RefusedBlockIsSteppedOverAndTheRestStored) {
   EXPECT_NE(r.report.Find("市场3:"), -1);
   EXPECT_NE(CKqBourseInfo::GetMarketByID((short)0x1100), nullptr);
   EXPECT_NE(CKqBourseInfo::GetMarketByID((short)0x4500), nullptr);
+}
+
+// What a packet leaves in the market-file folder: its own markets' files and no other.
+TEST_F(CodeTableTest, APacketLeavesOnlyItsOwnMarketFiles) {
+  const CString folder = CKqFilePath::GetPath(19);
+  auto files = [&] {
+    std::set<std::string> out;
+    CFileFind find;
+    BOOL more = find.FindFile(folder + "*.int");
+    while (more) {
+      more = find.FindNextFile();
+      out.insert((LPCSTR)find.GetFileName());
+    }
+    return out;
+  };
+  {
+    CFile stray(folder + "4864.int", CFile::modeCreate | CFile::modeWrite);
+    stray.Write("old", 3);
+  }
+  auto both = Packet({Block(0x1100, 20240105, "600036"), Block(0x1200, 20240105, "000001")});
+  CodeTablePlan plan;
+  ASSERT_EQ(PlanCodeTable(both.data(), (long)both.size(), plan), 1);
+  EXPECT_EQ(StoreCodeTable(plan).stored, 2);
+  EXPECT_EQ(files(), (std::set<std::string>{"4352.int", "4608.int"}));
+  CKqBourseInfo* sh = CKqBourseInfo::GetMarketByID((short)0x1100);
+  ASSERT_NE(sh, nullptr);
+  EXPECT_EQ(sh->ReadStockByFile(), 1);
+  EXPECT_EQ(sh->GetAt(0)->GetCode(), "600036");
+
+  auto one = Packet({Block(0x1100, 20240105, "600036")});
+  ASSERT_EQ(PlanCodeTable(one.data(), (long)one.size(), plan), 1);
+  EXPECT_EQ(StoreCodeTable(plan).stored, 1);
+  EXPECT_EQ(files(), (std::set<std::string>{"4352.int"}));
+  EXPECT_EQ(sh->ReadStockByFile(), 1);
+  EXPECT_EQ(sh->GetAt(0)->GetCode(), "600036");
 }
 
 TEST_F(CodeTableTest, CountsFromTheWireAreBoundByTheBytesReceived) {

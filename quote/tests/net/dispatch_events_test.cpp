@@ -3,6 +3,9 @@
 #include "dispatch_support.h"
 #include "kr/test/pump.h"
 #include "net/CommDispatchProgress.h"
+#include "net/FrameNetHost.h"
+
+#include <KqBaseMainFrame.h>
 
 namespace kr::quote::test {
 namespace {
@@ -55,6 +58,75 @@ TEST(DispatchEvents, FailureTextsAndTheFirstCompleteAnswerCloseTheProgressDialog
     kr::test::PumpPending();
   }
   EXPECT_EQ(kr::quote::net::OnHqsrvCommNotify(nullptr, nullptr), 0);
+}
+
+// The connected event hands over the login answer with the length the library received;
+// the rights block after the text is read only when that length covers it.
+TEST(DispatchEvents, TheConnectedEventsRightsBlockIsReadWithinTheDeliveredBytesOnly) {
+  enum Rights { kCopied, kUnchanged, kEmptied };
+  const std::string text = "[x]\r\n";
+  auto answer = [&](uint16_t flags, uint16_t blockLength) {
+    std::vector<char> a(24);
+    const uint16_t type = 0x0102;
+    const int32_t n = (int32_t)text.size();
+    memcpy(a.data(), &type, 2);
+    memcpy(a.data() + 8, &type, 2);
+    memcpy(a.data() + 10, &flags, 2);
+    memcpy(a.data() + 18, &blockLength, 2);
+    memcpy(a.data() + 20, &n, 4);
+    a.insert(a.end(), text.begin(), text.end());
+    a.resize(a.size() + 78);
+    const int32_t infoOperator = 5;
+    memcpy(a.data() + 24 + text.size() + 4, &infoOperator, 4);
+    a.push_back(0);  // the library's zero after the answer
+    return a;
+  };
+  const DWORD whole = (DWORD)(24 + text.size() + 78), headAndText = (DWORD)(24 + text.size());
+  const struct {
+    const char* name;
+    uint16_t flags, blockLength;
+    DWORD delivered;
+    Rights expect;
+  } cases[] = {
+      {"block delivered", 0x0200, 78, whole, kCopied},
+      {"no length told", 0x0200, 78, 0, kUnchanged},
+      {"head and text only", 0x0200, 78, headAndText, kUnchanged},
+      {"one byte short", 0x0200, 78, whole - 1, kUnchanged},
+      {"block length 60", 0x0200, 60, whole, kUnchanged},
+      {"not flagged", 0x0000, 78, whole, kEmptied},
+  };
+  kr::quote::net::InstallFrameCommHandlers();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SrvCheckInfoEx& rights = CKqBaseMainFrame::m_sSrvCheckInfo;
+    rights.Empty();
+    rights.m_nInfoOperator = 3;
+    rights.SetValid(1);
+    std::vector<char> a = answer(c.flags, c.blockLength);
+    CNI_TextEvent ready{};
+    ready.m_nSize = 24;
+    ready.m_hHandle = 0x77;
+    ready.m_nEvent = kCommLoggedIn;
+    ready.m_nLoginCode = 258;
+    ready.m_nLength = c.delivered;
+    ready.m_pText = a.data();
+    kr::quote::net::OnHqsrvCommNotify(nullptr, &ready);
+    switch (c.expect) {
+      case kCopied:
+        EXPECT_TRUE(rights.IsValid());
+        EXPECT_EQ(rights.m_nInfoOperator, 5);
+        break;
+      case kUnchanged:
+        EXPECT_TRUE(rights.IsValid());
+        EXPECT_EQ(rights.m_nInfoOperator, 3);
+        break;
+      case kEmptied:
+        EXPECT_FALSE(rights.IsValid());
+        break;
+    }
+  }
+  GetCommAnswerHooks() = CommAnswerHooks{};
+  CKqBaseMainFrame::m_sSrvCheckInfo.Empty();
 }
 
 TEST(DispatchEvents, KeepAliveIdlesUntilTheAppSaysStopThenPumpsAWaitingMessage) {

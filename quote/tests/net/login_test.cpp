@@ -115,6 +115,14 @@ TEST(LoginAnswer, DoneRefusedAndShortAnswers) {
   EXPECT_EQ(refused.notices[0], "用户已过期");
   EXPECT_FALSE(refused.succeeded);
   EXPECT_TRUE(refused.Codes().empty());
+  EXPECT_TRUE(refused.cookies.empty());
+
+  // Accepted: the connection's cookie is set with the transfer's start.
+  RecordingHost accepted;
+  a = LoginAnswer(0x0102, 0x0102, 0, "[x]", 0, 0);
+  EXPECT_EQ(OnLoginAnswer(accepted, a.data(), (long)a.size(), 7, 0x0102), 0);
+  EXPECT_TRUE(accepted.succeeded);
+  EXPECT_EQ(accepted.cookies, std::vector<DWORD>{7});
 
   // A text length past the answer shows only the bytes that came.
   a = LoginAnswer(0x0102, 0x0102, 0, "abc", 0, 0);

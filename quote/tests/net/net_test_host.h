@@ -26,6 +26,7 @@ class RecordingHostT : public Base {
   CString serverEntry = "entry";
   CString programFolder;
   bool succeeded = false;
+  std::vector<DWORD> cookies;  // sessions whose cookie was set after their login
 
   void PostFrameCode(int code, LPARAM lParam) override { posted.push_back({code, lParam}); }
   bool FindConnection(DWORD session, CString& name, int& serverType) override {
@@ -36,7 +37,7 @@ class RecordingHostT : public Base {
   }
   void SetConnectionServerId(DWORD, uint16_t id) override { serverId = id; }
   void SetConnectionLoginFlags(DWORD, uint16_t flags) override { loginFlags = flags; }
-  void SetConnectionCookie(DWORD) override {}
+  void SetConnectionCookie(DWORD session) override { cookies.push_back(session); }
   void WriteProfileInt(LPCSTR section, LPCSTR key, int value) override {
     profile.push_back({std::string(section) + "/" + key, value});
   }
