@@ -106,8 +106,10 @@ constexpr int kLocalReadSetting = 26209;
 // settings (so does any test in this process that starts the application or needs them) and
 // nothing takes one out again: the cases without it run again in a process of their own,
 // whose settings were never filled.
+class SendRoutingWithoutTheSetting : public SendRouting {};
+
 void RunWithoutTheSetting(const std::string& test) {
-  kr::test::ChildTest child("SendRouting.DISABLED_" + test);
+  kr::test::ChildTest child("SendRoutingWithoutTheSetting.DISABLED_" + test);
   ASSERT_TRUE(child.Started());
   const std::string out = child.Rest();
   EXPECT_EQ(child.Close(), 0) << out;
@@ -118,7 +120,7 @@ TEST_F(SendRouting, FlagsConnectionsAndServersDecideTheTargets) {
   RunWithoutTheSetting("FlagsConnectionsAndServersDecideTheTargets");
 }
 
-TEST_F(SendRouting, DISABLED_FlagsConnectionsAndServersDecideTheTargets) {
+TEST_F(SendRoutingWithoutTheSetting, DISABLED_FlagsConnectionsAndServersDecideTheTargets) {
   ASSERT_EQ(GetZetPublicData()->GetSettingProperty(kLocalReadSetting), nullptr);
   struct Case {
     const char* name;
@@ -169,7 +171,7 @@ TEST_F(SendRouting, AFailedSendFallsBackAndLocalModeStaysOneAfterwards) {
   RunWithoutTheSetting("AFailedSendFallsBackAndLocalModeStaysOneAfterwards");
 }
 
-TEST_F(SendRouting, DISABLED_AFailedSendFallsBackAndLocalModeStaysOneAfterwards) {
+TEST_F(SendRoutingWithoutTheSetting, DISABLED_AFailedSendFallsBackAndLocalModeStaysOneAfterwards) {
   ASSERT_EQ(GetZetPublicData()->GetSettingProperty(kLocalReadSetting), nullptr);
   RecordingApi* api = AddConnection(1, true);
   std::vector<BYTE> r = Request(0x04);
