@@ -2,11 +2,15 @@
 // neither, by flags, connection state, multiple servers and the operator byte.
 #include <KqBaseMainFrame.h>
 #include <MarketRecords.h>
+#include <PublicData.h>
 
+#include <map>
+#include <string>
 #include <thread>
 
 #include "dispatch_support.h"
 #include "frame/KqChildFrame.h"
+#include "kr/test/child_test.h"
 #include "net/CommSend.h"
 
 namespace kr::quote::test {
@@ -48,12 +52,27 @@ class SendRouting : public ::testing::Test {
         delete entry;
       }
     }
+    added.clear();
+    // Start-up in an earlier test of this process leaves its connections in the manager:
+    // they go back as they were.
+    for (const auto& [type, entry] : displaced)
+      if (entry) manager->m_mapComm[type] = entry;
+    displaced.clear();
     SetLocalStore(nullptr, 0);
     CKqBaseMainFrame::m_bUsedMultiSrv = saveMulti;
     EnableSendData(1);
   }
+  // The manager without a connection of that type until the test ends.
+  void HideConnection(short type) {
+    if (displaced.count(type)) return;
+    CommThreadData* entry = nullptr;
+    GetCommDataManager()->m_mapComm.Lookup(type, entry);
+    GetCommDataManager()->m_mapComm.RemoveKey(type);
+    displaced[type] = entry;
+  }
   // A connection of that server type; with a session when connected.
   RecordingApi* AddConnection(short type, bool connected) {
+    HideConnection(type);
     auto* entry = new CommThreadData;
     entry->m_nID = type;
     entry->m_pConnect = new CCommunicationDllConnect;
@@ -77,10 +96,32 @@ class SendRouting : public ::testing::Test {
   RecordingStore store;
   std::vector<int> sent;
   std::vector<short> added;
+  std::map<short, CommThreadData*> displaced;
   int saveMulti = 0;
 };
 
+constexpr int kLocalReadSetting = 26209;
+
+// The mode a request carries differs while setting 26209 does not exist. Start-up fills the
+// settings (so does any test in this process that starts the application or needs them) and
+// nothing takes one out again: the cases without it run again in a process of their own,
+// whose settings were never filled.
+class SendRoutingWithoutTheSetting : public SendRouting {};
+
+void RunWithoutTheSetting(const std::string& test) {
+  kr::test::ChildTest child("SendRoutingWithoutTheSetting.DISABLED_" + test);
+  ASSERT_TRUE(child.Started());
+  const std::string out = child.Rest();
+  EXPECT_EQ(child.Close(), 0) << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
 TEST_F(SendRouting, FlagsConnectionsAndServersDecideTheTargets) {
+  RunWithoutTheSetting("FlagsConnectionsAndServersDecideTheTargets");
+}
+
+TEST_F(SendRoutingWithoutTheSetting, DISABLED_FlagsConnectionsAndServersDecideTheTargets) {
+  ASSERT_EQ(GetZetPublicData()->GetSettingProperty(kLocalReadSetting), nullptr);
   struct Case {
     const char* name;
     int flags;
@@ -127,6 +168,11 @@ TEST_F(SendRouting, FlagsConnectionsAndServersDecideTheTargets) {
 }
 
 TEST_F(SendRouting, AFailedSendFallsBackAndLocalModeStaysOneAfterwards) {
+  RunWithoutTheSetting("AFailedSendFallsBackAndLocalModeStaysOneAfterwards");
+}
+
+TEST_F(SendRoutingWithoutTheSetting, DISABLED_AFailedSendFallsBackAndLocalModeStaysOneAfterwards) {
+  ASSERT_EQ(GetZetPublicData()->GetSettingProperty(kLocalReadSetting), nullptr);
   RecordingApi* api = AddConnection(1, true);
   std::vector<BYTE> r = Request(0x04);
   SendCommRequest(r.data(), (int)r.size(), 1, 1);
@@ -142,6 +188,39 @@ TEST_F(SendRouting, AFailedSendFallsBackAndLocalModeStaysOneAfterwards) {
   EXPECT_EQ(store.seen[2].last, 1);
   EXPECT_EQ(store.seen[3].last, 1);
   EXPECT_EQ(sent, (std::vector<int>{1, 1, 1}));
+}
+
+// As the running program has it: the setting's first character is the mode of every request
+// a server took, and a request without a server still makes it 1.
+TEST_F(SendRouting, WithTheSettingItsFirstCharacterIsTheModeUnlessNoServerTookTheRequest) {
+  CPublicData* data = GetZetPublicData();
+  if (!data->GetSettingProperty(kLocalReadSetting)) data->Init();
+  ZetSettingProperty* setting = data->GetSettingProperty(kLocalReadSetting);
+  ASSERT_NE(setting, nullptr);
+  struct Restore {
+    ZetSettingProperty* setting;
+    CString value;
+    ~Restore() { setting->m_strValue = value; }
+  } restore{setting, setting->m_strValue};
+  AddConnection(1, true);
+  std::vector<BYTE> r = Request(0x04);
+  const struct {
+    const char* value;
+    int flags;
+    int mode;
+  } steps[] = {
+      {"0", 1, 0}, {"0", 8, 1}, {"0", 1, 0}, {"1", 1, 1}, {"10", 1, 1}, {"", 1, 0}, {"01", 1, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string("\"") + step.value + "\" flags " + std::to_string(step.flags));
+    setting->m_strValue = step.value;
+    store.seen.clear();
+    SendCommRequest(r.data(), (int)r.size(), step.flags, 1);
+    ASSERT_EQ(store.seen.size(), 1u);
+    EXPECT_EQ(store.seen[0].last, step.mode);
+    EXPECT_EQ(GetLocalMode(), step.mode);
+  }
+  EXPECT_EQ(sent, (std::vector<int>{1, 1, 1, 1, 1, 1}));
 }
 
 TEST_F(SendRouting, NothingLeavesWithTheGateClosedFromAWorkerOrWithoutAServerType) {
@@ -160,15 +239,23 @@ TEST_F(SendRouting, NothingLeavesWithTheGateClosedFromAWorkerOrWithoutAServerTyp
   EXPECT_EQ(store.seen.size(), 1u);
 }
 
-TEST(ConnectionNames, MainServerTypeAndServerNames) {
+class ConnectionNames : public SendRouting {};
+
+TEST_F(ConnectionNames, MainServerTypeAndServerNames) {
   DqtCommonalityInfo info{};
   EXPECT_EQ(MainServerTypeOf(info), 0);
   info.m_cMainServer[3] = 4;
   EXPECT_EQ(MainServerTypeOf(info), 4);
   info.m_cMainServer[0] = 1;  // two set: the first, not their sum
   EXPECT_EQ(MainServerTypeOf(info), 1);
+  HideConnection(COMM_SRV_INFO);
   EXPECT_EQ(GetServerNameByLogin(0x010B), CString("未知"));
   EXPECT_EQ(GetServerNameByLogin(12345), CString("未知"));
+  AddConnection(COMM_SRV_INFO, true);
+  CCommunicationDllConnect* conn = GetCommDataManager()->GetCommByID(COMM_SRV_INFO);
+  ASSERT_NE(conn, nullptr);
+  strcpy(conn->m_sParam.m_szServerName, "资讯-甲");
+  EXPECT_EQ(GetServerNameByLogin(0x010B), CString("资讯-甲"));
 }
 
 }  // namespace

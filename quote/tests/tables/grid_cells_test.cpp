@@ -3,6 +3,8 @@
 // virtual mode.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "PublicData.h"
 #include "tables/grid/KqGridCtrl.h"
 #include "tables_test_support.h"
@@ -156,6 +158,52 @@ TEST_F(GridTest, SelectedRangeSpansTheSelectedCells) {
   EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(3, 2, 7, 4));
   EXPECT_FALSE(grid.IsValid(CCellRange(3, 2, 10, 4)));
   EXPECT_FALSE(grid.IsValid(CCellRange(5, 2, 3, 4)));
+}
+
+// Selections made in code show in the range that Copy and Cut read, cell for cell with the
+// selected bit; a Ctrl press's kept cells join the new range; a reset leaves nothing.
+TEST_F(GridTest, SelectionsMadeInCodeAreTheSelectedRangeAndAResetEmptiesIt) {
+  CKqGridCtrl grid(6, 4, 1, 1);
+  ASSERT_NE(CreateIn(grid), 0);
+  auto marked = [&] {
+    std::string rows;
+    for (int r = 0; r < 6; ++r) {
+      for (int c = 0; c < 4; ++c) rows += (grid.GetItemState(r, c) & GVIS_SELECTED) ? '#' : '.';
+      rows += '/';
+    }
+    return rows;
+  };
+  grid.SelectAllCells();
+  EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(1, 1, 5, 3));
+  EXPECT_EQ(grid.m_SelectedCellMap.GetCount(), 15);
+  grid.SetSelectedRange(2, 2, 3, 3);
+  EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(2, 2, 3, 3));
+  EXPECT_EQ(grid.m_SelectedCellMap.GetCount(), 4);
+  EXPECT_EQ(marked(), "..../..../..##/..##/..../..../");
+
+  grid.m_PrevSelectedCellMap.SetAt(GridCellKey(5, 1), CCellID(5, 1));
+  grid.SetSelectedRange(1, 3, 1, 3);
+  EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(1, 1, 5, 3));
+  EXPECT_EQ(grid.m_SelectedCellMap.GetCount(), 2);
+  EXPECT_EQ(marked(), "..../...#/..../..../..../.#../");
+
+  grid.ResetSelectedRange();
+  EXPECT_FALSE(grid.IsValid(grid.GetSelectedCellRange()));
+  EXPECT_TRUE(grid.m_SelectedCellMap.IsEmpty());
+  EXPECT_TRUE(grid.m_PrevSelectedCellMap.IsEmpty());
+  EXPECT_EQ(marked(), "..../..../..../..../..../..../");
+
+  // Select All then Cut empties every body cell; the headings stay.
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 4; ++c) grid.SetItemText(r, c, "x");
+  grid.SetGridFlags(grid.GetGridFlags() | GVF_EDITABLE, FALSE);
+  grid.SelectAllCells();
+  grid.CutSelectedText();
+  std::string texts;
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 4; ++c) texts += grid.GetItemText(r, c).IsEmpty() ? '.' : 'x';
+  EXPECT_EQ(texts, "xxxxx...x...x...x...x...");
+  grid.DestroyWindow();
 }
 
 }  // namespace

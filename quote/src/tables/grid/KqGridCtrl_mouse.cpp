@@ -162,18 +162,25 @@ void CKqGridCtrl::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nM
     if (UINT* state = GetItemStatePtr(cell.row, cell.col)) *state &= ~GVIS_SELECTED;
     if (!range.InRange(cell) && GetSafeHwnd() != nullptr) InvalidateCellRect(cell);
   }
+  // The map holds exactly the cells whose selected bit is set, so that a selection made
+  // here is what the range, copy and cut see, and one taken back is gone from them too.
+  m_SelectedCellMap.RemoveAll();
   pos = m_PrevSelectedCellMap.GetStartPosition();
   while (pos != nullptr) {
     ULONGLONG key;
     CCellID cell;
     m_PrevSelectedCellMap.GetNextAssoc(pos, key, cell);
-    if (UINT* state = GetItemStatePtr(cell.row, cell.col)) *state |= GVIS_SELECTED;
+    if (UINT* state = GetItemStatePtr(cell.row, cell.col)) {
+      *state |= GVIS_SELECTED;
+      m_SelectedCellMap.SetAt(key, cell);
+    }
   }
   if (range.IsValid())
     for (int r = nMinRow; r <= nMaxRow; ++r)
       for (int c = nMinCol; c <= nMaxCol; ++c)
         if (UINT* state = GetItemStatePtr(r, c)) {
           *state |= GVIS_SELECTED;
+          m_SelectedCellMap.SetAt(GridCellKey(r, c), CCellID(r, c));
           if (GetSafeHwnd() != nullptr) {
             if (bForceRedraw)
               RedrawCell(r, c);
@@ -184,8 +191,13 @@ void CKqGridCtrl::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nM
 }
 
 // The focus cell stays: row and column deletes, which reset the selection, move the focus
-// with its row themselves.
-void CKqGridCtrl::ResetSelectedRange() { SetSelectedRange(-1, -1, -1, -1); }
+// with its row themselves. What a Ctrl press kept goes too: after a delete its cells may
+// name other rows.
+void CKqGridCtrl::ResetSelectedRange() {
+  if (!(m_dwGridFlags & GVF_SELECTION)) return;
+  m_PrevSelectedCellMap.RemoveAll();
+  SetSelectedRange(-1, -1, -1, -1);
+}
 
 void CKqGridCtrl::SelectAllCells() { SetSelectedRange(m_nFixedRows, m_nFixedCols, m_nRows - 1, m_nCols - 1); }
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "cutpage_fixture.h"
-#include "kr/ui_testinput.h"
+#include "kr/test/keys.h"
 #include "pages/cutpage/CutPageKeys.h"
 
 namespace cutpagetest {
@@ -32,10 +32,8 @@ class CutPageKeys : public CutPageTest {
     CutPageTest::TearDown();
   }
   int Press(UINT vk, std::initializer_list<UINT> mods = {}, UINT repeat = 1, UINT flags = 0) {
-    for (UINT m : mods) kr::ui::testinput::KeyDown(m);
-    const int r = page->PassKeyToPage(vk, repeat, flags);
-    for (UINT m : mods) kr::ui::testinput::KeyUp(m);
-    return r;
+    kr::test::HeldKeys held(mods);
+    return page->PassKeyToPage(vk, repeat, flags);
   }
 
   kr::quote::CutPageOpener before = nullptr;

@@ -12,9 +12,9 @@
 #include "frame/KqChildFrame.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
+#include "kr/test/keys.h"
 #include "kr/test/pump.h"
 #include "kr/test/surface.h"
-#include "kr/ui_testinput.h"
 #include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
 #include "pages/splitter/KqSplitterBase.h"
@@ -197,9 +197,10 @@ TEST_F(Splitters, ACutPagePaneMovesOnlyWithShiftArrows) {
   frame->SetCurrentView(Pane(0, 1));
   EXPECT_EQ(Key(Pane(0, 1), VK_LEFT), 7) << "a plain arrow is the cut page's own";
   EXPECT_EQ(frame->GetActiveView(), Pane(0, 1));
-  kr::ui::testinput::KeyDown(VK_SHIFT);
-  EXPECT_EQ(Key(Pane(0, 1), VK_LEFT), 1);
-  kr::ui::testinput::KeyUp(VK_SHIFT);
+  {
+    kr::test::HeldKeys shift({VK_SHIFT});
+    EXPECT_EQ(Key(Pane(0, 1), VK_LEFT), 1);
+  }
   EXPECT_EQ(frame->GetActiveView(), Pane(0, 0));
 }
 

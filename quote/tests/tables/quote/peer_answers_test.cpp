@@ -102,6 +102,9 @@ class TableOnPeer : public QuoteTableTest {
     quotes_.SetCompositeMode(true);
     commmgrtest::WriteSettings({{"行情-甲", quotes_.Port()}}, {"行情-甲"});
     mgr_ = GetCommDataManager();
+    // Start-up in an earlier test of this process leaves its connections in the manager;
+    // the table talks to this peer alone, as in a process of its own.
+    mgr_->SetAllThreadExit();
     SetSupportMarket(-1, 0);
     mgr_->SetAutoTimer(0);
     ASSERT_EQ(mgr_->InitAllComm(host_.GethWnd(), g_nNotifyMessage, 1, 0, 0, 0, 0, 0, 0), 1);
