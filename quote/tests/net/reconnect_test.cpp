@@ -67,6 +67,7 @@ class Reconnect : public MainFrameTest {
     ::DeleteFileA(styleFile);
     delete connection.m_pApi;
     connection.m_pApi = api = new ScriptedApi(&log, &connection.m_hConnect);
+    if (CPublicData* settings = GetZetPublicData()) styleBefore = *settings->GetWindowStyle();
     page = new ReconnectFrame(&log);
     ASSERT_TRUE(page->Make(frame));
     kr::test::PumpPending();
@@ -74,6 +75,8 @@ class Reconnect : public MainFrameTest {
   void TearDown() override {
     ::DeleteFileA(commFile);
     ::DeleteFileA(styleFile);
+    // The chart settings are the process's: a style chosen here must not reach later tests.
+    if (CPublicData* settings = GetZetPublicData()) *settings->GetWindowStyle() = styleBefore;
     app.m_pMainWnd = nullptr;
     MainFrameTest::TearDown();
   }
@@ -98,6 +101,7 @@ class Reconnect : public MainFrameTest {
   ScriptedApi* api = nullptr;
   ReconnectFrame* page = nullptr;
   CString commFile, styleFile;
+  WindowStyle styleBefore;
 };
 
 TEST_F(Reconnect, OptionsServerInformationAndConnectInTheirOrder) {
