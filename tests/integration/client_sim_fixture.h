@@ -1,18 +1,31 @@
 // What the tests of the real client on the local quote simulator share: the simulator on a
-// thread of its own with its log kept, and the client's communication settings naming it.
+// thread of its own with its log kept, the client's communication settings naming it, and
+// the client's main frame with one page frame logged in to it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <afxsock.h>
+#include <afxwin.h>
+
 #include "CommDataManager.h"
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
+#include "SysbenchMessages.h"
+#include "frame/KqChildFrame.h"
+#include "frame/MainFrame.h"
+#include "frame/MainFrameParts.h"
+#include "net/CodeTable.h"
+#include "net/CommDispatch.h"
 #include "sim_client.h"
 
 namespace clientsim {
@@ -84,5 +97,85 @@ inline void WriteSimSettings(int port) {
   g_DqtCommonalityInfo = DqtCommonalityInfo{};
   cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
 }
+
+// A window of the notification list that also runs the code tables' hand-over: the work
+// is sent to it and waited for, as the default hand-over does, so it runs on the UI thread.
+// What it keeps of the answers it is handed is each test's own.
+class NotifyWindow : public CWnd {
+ public:
+  static constexpr UINT kRun = WM_APP + 7;
+  bool Make() { return CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0) != FALSE; }
+  void Run(const std::function<void()>& work) { ::SendMessage(GetSafeHwnd(), kRun, 0, (LPARAM)&work); }
+
+ protected:
+  virtual void OnHandOver() {}
+  virtual void OnAnswer(const CNI_ReceiveData& received) = 0;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == kRun) {
+      OnHandOver();
+      (*reinterpret_cast<const std::function<void()>*>(l))();
+      return 1;
+    }
+    if (m == g_nNotifyMessage && l) {
+      OnAnswer(*reinterpret_cast<const CNI_ReceiveData*>(l));
+      return 0;
+    }
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+// How a test lays out the client's windows: the main frame's style and place, the page
+// frame's place, and whether the page frame is maximised in the main frame.
+struct Windows {
+  DWORD mainStyle;
+  CRect mainRect;
+  CRect frameRect;
+  bool maximiseFrame;
+};
+
+// The real client's main frame on the simulator with one active page frame of class Frame;
+// the Watcher (a NotifyWindow) is signed up for the answers and runs the code tables'
+// hand-over. Nothing is connected yet: each test logs in when it is ready.
+template <class Watcher, class Frame = CKqChildFrame>
+class ClientFixture : public ::testing::Test {
+ protected:
+  ClientFixture(const char* appName, const Windows& layout,
+                const qsim::Settings& settings = qsim::testing::TestSettings())
+      : app(appName), sim(settings), windows(layout) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(AfxSocketInit());
+    ASSERT_TRUE(sim.ok());
+    CApiCommunication::SetLibraryName(NULL);
+    WriteSimSettings(sim.port());
+    kr::quote::ResetMainFrameHooks();
+    main = new CMainFrame;
+    ASSERT_TRUE(
+        main->Create(CMainFrame::kClassName, "主窗口", windows.mainStyle, windows.mainRect, nullptr, nullptr));
+    app.m_pMainWnd = main;
+    ASSERT_TRUE(watcher.Make());
+    RegisterNotifyWindow(&watcher);
+    kr::quote::net::SetCodeTableHandOver([this](const std::function<void()>& work) { watcher.Run(work); });
+    frame = new Frame;
+    ASSERT_TRUE(frame->Create(nullptr, "页", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, windows.frameRect, main));
+    frame->MDIActivate();
+    if (windows.maximiseFrame) frame->ShowWindow(SW_MAXIMIZE);
+  }
+  void TearDown() override {
+    kr::quote::net::SetCodeTableHandOver(nullptr);
+    UnregisterNotifyWindow(&watcher);
+    if (CCommDataManager* m = GetCommDataManager()) m->SetAllThreadExit();
+    watcher.DestroyWindow();
+    if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+  }
+
+  CWinApp app;
+  LoggingSimulator sim;
+  CMainFrame* main = nullptr;
+  Frame* frame = nullptr;
+  Watcher watcher;
+  const Windows windows;
+};
 
 }  // namespace clientsim

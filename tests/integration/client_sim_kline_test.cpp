@@ -47,32 +47,20 @@ namespace {
 
 using kr::test::PumpUntil;
 using clientsim::kEntry;
-using clientsim::WriteSimSettings;
 
 // A window of the notification list: the heads of the answers of one type it sees.
-class HeadWatcher : public CWnd {
+class HeadWatcher : public clientsim::NotifyWindow {
  public:
-  static constexpr UINT kRun = WM_APP + 7;
   std::vector<DataHead> bars, pushes;
-  bool Make() { return CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0) != FALSE; }
 
  protected:
-  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-    if (m == kRun) {
-      (*reinterpret_cast<const std::function<void()>*>(l))();
-      return 1;
+  void OnAnswer(const CNI_ReceiveData& rec) override {
+    if (rec.m_nEvent == kCommData && rec.m_pData && rec.m_nReceived >= sizeof(DataHead)) {
+      DataHead head;
+      std::memcpy(&head, rec.m_pData, sizeof head);
+      if (head.m_type == 0x0414 || head.m_type == 0x0413) bars.push_back(head);
+      if (head.m_type == 0x0A01) pushes.push_back(head);
     }
-    if (m == g_nNotifyMessage && l) {
-      const auto* rec = reinterpret_cast<const CNI_ReceiveData*>(l);
-      if (rec->m_nEvent == kCommData && rec->m_pData && rec->m_nReceived >= sizeof(DataHead)) {
-        DataHead head;
-        std::memcpy(&head, rec->m_pData, sizeof head);
-        if (head.m_type == 0x0414 || head.m_type == 0x0413) bars.push_back(head);
-        if (head.m_type == 0x0A01) pushes.push_back(head);
-      }
-      return 0;
-    }
-    return CWnd::WindowProc(m, w, l);
   }
 };
 
@@ -97,36 +85,14 @@ std::vector<COLORREF> Pixels(CWnd* page, const CRect& area) {
   return out;
 }
 
-class KLineOnSimulator : public ::testing::Test {
+class KLineOnSimulator : public clientsim::ClientFixture<HeadWatcher> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(AfxSocketInit());
-    ASSERT_TRUE(sim.ok());
-    CApiCommunication::SetLibraryName(NULL);
-    WriteSimSettings(sim.port());
-    kr::quote::ResetMainFrameHooks();
-    main = new CMainFrame;
-    ASSERT_TRUE(main->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 640),
-                             nullptr, nullptr));
-    app.m_pMainWnd = main;
-    ASSERT_TRUE(watcher.Make());
-    RegisterNotifyWindow(&watcher);
-    kr::quote::net::SetCodeTableHandOver([this](const std::function<void()>& work) {
-      ::SendMessage(watcher.GetSafeHwnd(), HeadWatcher::kRun, 0, (LPARAM)&work);
-    });
-    frame = new CKqChildFrame;
-    ASSERT_TRUE(frame->Create(nullptr, "页", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 860, 560), main));
-    frame->MDIActivate();
-    frame->ShowWindow(SW_MAXIMIZE);
-  }
-  void TearDown() override {
-    kr::quote::net::SetCodeTableHandOver(nullptr);
-    UnregisterNotifyWindow(&watcher);
-    if (CCommDataManager* m = GetCommDataManager()) m->SetAllThreadExit();
-    watcher.DestroyWindow();
-    if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
-    app.m_pMainWnd = nullptr;
-  }
+  // The main frame shown and the page frame maximised in it: the pictures are of the page.
+  KLineOnSimulator()
+      : ClientFixture("KLineOnSimulator", {.mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                           .mainRect = CRect(0, 0, 900, 640),
+                                           .frameRect = CRect(0, 0, 860, 560),
+                                           .maximiseFrame = true}) {}
   static void ChartSettings() {
     CPublicData& settings = *GetZetPublicData();
     settings.Init();
@@ -192,12 +158,6 @@ class KLineOnSimulator : public ::testing::Test {
   CViewCutPage* page = nullptr;
   CCutTechAnalysis* kline = nullptr;
   const StockUserInfo* stock = nullptr;
-
-  CWinApp app{"KLineOnSimulator"};
-  clientsim::LoggingSimulator sim;
-  CMainFrame* main = nullptr;
-  CKqChildFrame* frame = nullptr;
-  HeadWatcher watcher;
 };
 
 TEST_F(KLineOnSimulator, TheRequestCarriesTheChartKeyAndItsAnswerIsFannedOutAndDrawn) {

@@ -39,20 +39,18 @@ namespace {
 
 using kr::test::PumpUntil;
 using clientsim::kEntry;
-using clientsim::LoggingSimulator;
-using clientsim::WriteSimSettings;
 
 // A window of the notification list that keeps each answer it is handed: type and length.
-class AnswerWindow : public CWnd {
+// It counts the hand-overs it runs and those that came to it on another thread than the
+// UI thread.
+class AnswerWindow : public clientsim::NotifyWindow {
  public:
   struct Answer {
     uint16_t type;
     DWORD length;
   };
-  static constexpr UINT kRun = WM_APP + 7;
   std::vector<Answer> answers;
   int handOvers = 0, onOtherThreads = 0;
-  bool Make() { return CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0) != FALSE; }
   std::string Dump() const {
     std::string all = "answers:";
     char b[32];
@@ -68,62 +66,35 @@ class AnswerWindow : public CWnd {
   }
 
  protected:
-  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-    if (m == kRun) {
-      ++handOvers;
-      if (::GetCurrentThreadId() != AfxGetApp()->m_nThreadID) ++onOtherThreads;
-      (*reinterpret_cast<const std::function<void()>*>(l))();
-      return 1;
+  void OnHandOver() override {
+    ++handOvers;
+    if (::GetCurrentThreadId() != AfxGetApp()->m_nThreadID) ++onOtherThreads;
+  }
+  void OnAnswer(const CNI_ReceiveData& rec) override {
+    if (rec.m_nEvent == kCommData && rec.m_pData && rec.m_nReceived >= 2) {
+      uint16_t type;
+      memcpy(&type, rec.m_pData, 2);
+      answers.push_back({type, rec.m_nReceived});
     }
-    if (m == g_nNotifyMessage && l) {
-      const auto* rec = reinterpret_cast<const CNI_ReceiveData*>(l);
-      if (rec->m_nEvent == kCommData && rec->m_pData && rec->m_nReceived >= 2) {
-        uint16_t type;
-        memcpy(&type, rec->m_pData, 2);
-        answers.push_back({type, rec->m_nReceived});
-      }
-      return 0;
-    }
-    return CWnd::WindowProc(m, w, l);
   }
 };
 
-class ClientOnSimulator : public ::testing::Test {
+class ClientOnSimulator : public clientsim::ClientFixture<AnswerWindow> {
  protected:
+  // Nothing is looked at: the main frame stays hidden and the page frame small.
+  ClientOnSimulator()
+      : ClientFixture("ClientOnSimulator", {.mainStyle = WS_OVERLAPPEDWINDOW,
+                                            .mainRect = CRect(0, 0, 800, 600),
+                                            .frameRect = CRect(0, 0, 300, 200),
+                                            .maximiseFrame = false}) {}
   void SetUp() override {
-    ASSERT_TRUE(AfxSocketInit());
-    ASSERT_TRUE(sim.ok());
-    CApiCommunication::SetLibraryName(NULL);
-    WriteSimSettings(sim.port());
-    kr::quote::ResetMainFrameHooks();
-    main = new CMainFrame;
-    ASSERT_TRUE(main->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr,
-                             nullptr));
-    app.m_pMainWnd = main;
-    ASSERT_TRUE(answers.Make());
-    RegisterNotifyWindow(&answers);
-    // The code tables reach the UI thread through a synchronous send, as the default
-    // hand-over does; the thread the stores ran on is kept.
-    kr::quote::net::SetCodeTableHandOver([this](const std::function<void()>& work) {
-      ::SendMessage(answers.GetSafeHwnd(), AnswerWindow::kRun, 0, (LPARAM)&work);
-    });
-    frame = new CKqChildFrame;
-    ASSERT_TRUE(frame->Create(nullptr, "页", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), main));
-    frame->MDIActivate();
+    ASSERT_NO_FATAL_FAILURE(ClientFixture::SetUp());
     auto& hooks = GetCommAnswerHooks();
     serverAnswer = hooks.onServerAnswer;
     hooks.onServerAnswer = [this](CKqChildFrame* f, CNI_ReceiveData* r) {
       ++serverAnswers;
       serverAnswer(f, r);
     };
-  }
-  void TearDown() override {
-    kr::quote::net::SetCodeTableHandOver(nullptr);
-    UnregisterNotifyWindow(&answers);
-    if (CCommDataManager* m = GetCommDataManager()) m->SetAllThreadExit();
-    answers.DestroyWindow();
-    if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
-    app.m_pMainWnd = nullptr;
   }
 
   void Connect() { AutoConnectServer(GetCommDataManager(), COMM_SRV_QUOTES, 1, 0, NULL, 0); }
@@ -133,11 +104,7 @@ class ClientOnSimulator : public ::testing::Test {
     return m ? m->GetStockCount() : 0;
   }
 
-  CWinApp app{"ClientOnSimulator"};
-  LoggingSimulator sim;
-  CMainFrame* main = nullptr;
-  CKqChildFrame* frame = nullptr;
-  AnswerWindow answers;
+  AnswerWindow& answers = watcher;
   std::function<void(CKqChildFrame*, CNI_ReceiveData*)> serverAnswer;
   int serverAnswers = 0;
 };

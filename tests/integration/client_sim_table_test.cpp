@@ -36,7 +36,6 @@
 namespace {
 
 using kr::test::PumpUntil;
-using clientsim::WriteSimSettings;
 
 constexpr int kStocks = 5000;
 
@@ -53,28 +52,16 @@ class TableFrame : public CKqChildFrame {
   CKqGridTable* table = nullptr;
 };
 
-// A window of the notification list that runs the code tables' hand-over on the UI thread
-// and counts the pushes that pass.
-class Watcher : public CWnd {
+// The table tests' window of the notification list: it counts the pushes that pass.
+class Watcher : public clientsim::NotifyWindow {
  public:
-  static constexpr UINT kRun = WM_APP + 7;
   int pushes = 0;
-  bool Make() { return CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0) != FALSE; }
 
  protected:
-  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-    if (m == kRun) {
-      (*reinterpret_cast<const std::function<void()>*>(l))();
-      return 1;
-    }
-    if (m == g_nNotifyMessage && l) {
-      const auto* rec = reinterpret_cast<const CNI_ReceiveData*>(l);
-      if (rec->m_nEvent == kCommData && rec->m_pData && rec->m_nReceived >= 2 && rec->m_pData[0] == 0x01 &&
-          rec->m_pData[1] == 0x0A)
-        ++pushes;
-      return 0;
-    }
-    return CWnd::WindowProc(m, w, l);
+  void OnAnswer(const CNI_ReceiveData& rec) override {
+    if (rec.m_nEvent == kCommData && rec.m_pData && rec.m_nReceived >= 2 && rec.m_pData[0] == 0x01 &&
+        rec.m_pData[1] == 0x0A)
+      ++pushes;
   }
 };
 
@@ -86,28 +73,16 @@ qsim::Settings FiveThousandStocks() {
   return s;
 }
 
-class TableOnSimulator : public ::testing::Test {
+class TableOnSimulator : public clientsim::ClientFixture<Watcher, TableFrame> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(AfxSocketInit());
-    ASSERT_TRUE(sim.ok());
-    CApiCommunication::SetLibraryName(NULL);
-    WriteSimSettings(sim.port());
-    kr::quote::ResetMainFrameHooks();
-    main = new CMainFrame;
-    ASSERT_TRUE(main->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 640),
-                             nullptr, nullptr));
-    app.m_pMainWnd = main;
-    ASSERT_TRUE(watcher.Make());
-    RegisterNotifyWindow(&watcher);
-    kr::quote::net::SetCodeTableHandOver([this](const std::function<void()>& work) {
-      ::SendMessage(watcher.GetSafeHwnd(), Watcher::kRun, 0, (LPARAM)&work);
-    });
-    frame = new TableFrame;
-    ASSERT_TRUE(frame->Create(nullptr, "页", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 860, 560), main));
-    frame->MDIActivate();
-    frame->ShowWindow(SW_MAXIMIZE);
-  }
+  // The main frame shown and the page frame maximised in it: the pictures are of the table.
+  TableOnSimulator()
+      : ClientFixture("TableOnSimulator",
+                      {.mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                       .mainRect = CRect(0, 0, 900, 640),
+                       .frameRect = CRect(0, 0, 860, 560),
+                       .maximiseFrame = true},
+                      FiveThousandStocks()) {}
   void TearDown() override {
     if (table) {
       UnregisterNotifyWindow(table);
@@ -115,12 +90,7 @@ class TableOnSimulator : public ::testing::Test {
       delete table;
     }
     ResetTableServices();
-    kr::quote::net::SetCodeTableHandOver(nullptr);
-    UnregisterNotifyWindow(&watcher);
-    if (CCommDataManager* m = GetCommDataManager()) m->SetAllThreadExit();
-    watcher.DestroyWindow();
-    if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
-    app.m_pMainWnd = nullptr;
+    ClientFixture::TearDown();
   }
   void Capture(const char* name) {
     main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -234,11 +204,6 @@ class TableOnSimulator : public ::testing::Test {
     return true;
   }
 
-  CWinApp app{"TableOnSimulator"};
-  clientsim::LoggingSimulator sim{FiveThousandStocks()};
-  CMainFrame* main = nullptr;
-  TableFrame* frame = nullptr;
-  Watcher watcher;
   CKqGridTable* table = nullptr;
   std::vector<StockUserInfo*> stocks;
   bool frontmost = false;

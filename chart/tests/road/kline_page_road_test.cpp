@@ -24,14 +24,14 @@
 #include "SysbenchMessages.h"
 #include "TestFrame.h"
 #include "TestView.h"
-#include "comm_manager_support.h"
+#include "quote_peer_support.h"
 #include "datavault/KqDisk.h"
 #include "kr/clock.h"
 #include "kr/test/bytes.h"
 #include "kr/test/pump.h"
 
 using charttest::Stock;
-using kr::commtest::LoginAnswer;
+using commmgrtest::MembersOf;
 using kr::commtest::QuotePeer;
 using kr::test::GetLe16;
 using kr::test::PumpUntil;
@@ -46,28 +46,11 @@ std::string BarFile(const CodeInfo& code) {
   return native;
 }
 
-// The members of the composite packets the peer received, of one type.
-std::vector<std::string> MembersOf(QuotePeer& peer, uint16_t type) {
-  std::vector<std::string> out;
-  for (const std::string& m : peer.Members())
-    if (GetLe16(m, 0) == type) out.push_back(m);
-  return out;
-}
-
 class KLineRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     kr::SetProcessClock(&clock_);
-    CApiCommunication::SetLibraryName(NULL);
-    quotes_.SetLoginAnswer(LoginAnswer(true));
-    quotes_.SetCompositeMode(true);
-    commmgrtest::WriteSettings({{"行情-甲", quotes_.Port()}}, {"行情-甲"});
-    mgr_ = GetCommDataManager();
-    SetSupportMarket(-1, 0);
-    mgr_->SetAutoTimer(0);
-    ASSERT_EQ(mgr_->InitAllComm(frame_.GethWnd(), g_nNotifyMessage, 1, 0, 0, 0, 0, 0, 0), 1);
-    AutoConnectServer(mgr_, COMM_SRV_QUOTES, 1, 0, NULL, 0);
-    ASSERT_TRUE(PumpUntil([] { return IsConnectStatus(COMM_SRV_QUOTES) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(commmgrtest::ConnectToQuotePeer(quotes_, frame_.GethWnd(), mgr_));
 
     days_ = charttest::WalkingDays(kBars, {99, 12000, 0, 250, 240, 40000, 90000});
     CTime day(2025, 3, 3, 0, 0, 0);
@@ -148,16 +131,7 @@ TEST_F(KLineRoad, AStockOpensItsAnswerReachesFiguresAndFileAndAnOverlayReadsIt) 
   table[0] = 0x02;
   table[1] = 0x02;
   table[2] = (char)GetPacketIndex(0);
-  {
-    CArray<char*, char*> bufs;
-    CArray<short, short> lens;
-    CArray<StockUserInfo*, StockUserInfo*> none;
-    char* b = new char[table.size()];
-    std::memcpy(b, table.data(), table.size());
-    bufs.Add(b);
-    lens.Add((short)table.size());
-    CKqBase::SendCompData(0, bufs, lens, none, KQ_SEND_NOW | KQ_SEND_NO_PUSH_CLEAR);
-  }
+  commmgrtest::SendNow(table);
   ASSERT_NE((uint8_t)ask[2], GetPacketIndex(0));
   quotes_.SendFrames({BarAnswer(ask)});
   AnalisysObjData* main = page->GetMainData();

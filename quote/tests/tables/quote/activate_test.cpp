@@ -51,12 +51,7 @@ class ActivateTest : public QuoteTableTest {
  protected:
   void SetUp() override {
     QuoteTableTest::SetUp();
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = FinderFrameProc;
-    wc.lpszClassName = "QuoteTableFinderFrame";
-    RegisterClassA(&wc);
-    frame_ = CreateWindowExA(0, "QuoteTableFinderFrame", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    TableServices().activeFrameWnd = [this] { return frame_; };
+    frame_ = quotetest::MakeActiveFrame("QuoteTableFinderFrame", FinderFrameProc);
     FinderTexts().clear();
   }
   void TearDown() override {

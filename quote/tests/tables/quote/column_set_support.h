@@ -18,6 +18,9 @@
 
 namespace quotetest {
 
+// The profile section that names the column set of each report tab.
+constexpr const char* kTabSection = "报表TAB对应的抬头";
+
 inline void RemoveFile(const CString& path) {
   std::string native;
   if (kr::ResolvePath(path, &native)) std::remove(native.c_str());
@@ -58,6 +61,18 @@ class ColumnSetTest : public QuoteTableTest {
     RemoveFile(profile_);
     RemoveFile(TemplateFile::GetTemplateFilePath(4));
     QuoteTableTest::TearDown();
+  }
+  // A table on the report tab "行情" of a market page, whose columns come from the set the
+  // profile names for the tab; its window shows eight data rows whole unless told.
+  void BuildSetTable(SetTable& table, const char* initialSet, int height = 27 + 20 * 8 + 2) {
+    table.m_bAutoDelete = 0;
+    table.SetReportTab("行情");
+    app_.WriteProfileString(kTabSection, "行情", initialSet);
+    PageViewInfo page;
+    page.m_nOptions = CKqGridTable::kSourceMarket;
+    page.m_nMarket = 0x1101;
+    table.SetPageInfo(&page);
+    CreateWithHeading(table, CRect(0, 0, 590, height));
   }
   // A set in TableColGroup.cfg: keys "0", "1", ... in order.
   void WriteSet(const char* name, std::initializer_list<int> ids) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "KqBaseMainFrame.h"
 #include "KqFilePath.h"
 #include "PublicData.h"
 #include "column_set_support.h"
@@ -61,14 +60,6 @@ class ExportTest : public QuoteTableTest {
   CString path_;
 };
 
-class NoStocksHost : public CKqBaseMainFrame {
- public:
-  int GetEveryStockData(CArray<StockUserInfo*, StockUserInfo*>&, int, CArray<char*, char*>*,
-                        CArray<short, short>*) override {
-    return 0;
-  }
-};
-
 }  // namespace
 
 TEST_F(ExportTest, TheListIsWrittenAsTypeCodeAndNameLines) {
@@ -94,15 +85,9 @@ TEST_F(ExportTest, ACancelledOrUnwritableExportAnswersMinusOne) {
 }
 
 TEST_F(ExportTest, RemovingAStockRebuildsTheRowsAndAsksAgain) {
-  NoStocksHost host;
+  quotetest::NoStocksHost host;
   int sends = 0;
-  TableServices().activeHostFrame = [&](CKqGridTable*) -> CKqBaseMainFrame* { return &host; };
-  TableServices().sendCompData = [&](int, CArray<char*, char*>& requests, CArray<short, short>&,
-                                     QuoteTableServices::StockList&, int) {
-    for (INT_PTR i = 0; i < requests.GetSize(); ++i) delete[] requests[i];
-    ++sends;
-    return 1;
-  };
+  quotetest::CountSends(host, sends);
   EXPECT_EQ(table_.RemoveStock(FALSE, nullptr), 0);  // no focus row, no stock
   table_.SetFocusCell(2, 3);
   EXPECT_EQ(table_.RemoveStock(FALSE, nullptr), 1);

@@ -74,12 +74,7 @@ class KeysTest : public QuoteTableTest {
  protected:
   void SetUp() override {
     QuoteTableTest::SetUp();
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = RecordingFrameProc;
-    wc.lpszClassName = "QuoteTableKeysFrame";
-    RegisterClassA(&wc);
-    frame_ = CreateWindowExA(0, "QuoteTableKeysFrame", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    TableServices().activeFrameWnd = [this] { return frame_; };
+    frame_ = quotetest::MakeActiveFrame("QuoteTableKeysFrame", RecordingFrameProc);
     FrameMessages().clear();
     for (int i = 0; i < 12; ++i) {
       char code[8];
@@ -172,14 +167,7 @@ TEST_F(KeysTest, AHostingTabStripSeesEachKeyFirstAndMayTakeOrChangeIt) {
   KeyTabStrip strip;
   ASSERT_TRUE(strip.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 590, 300), CWnd::FromHandle(parent_), 77));
   CKqGridTable table;
-  table.m_bAutoDelete = 0;
-  for (WORD id : {10073, 10058, 10047, 10049}) table.AddColumn(id);
-  ASSERT_NE(table.Create(CRect(0, 0, 590, 27 + 20 * 5 + 2), &strip, 0), 0);
-  DealInitDataParam setup;
-  setup.dwFlags = TABLE_SETUP_COLUMNS;
-  setup.nRows = 1;
-  setup.nFixedRows = 1;
-  table.SetupTable(&setup);
+  ASSERT_NO_FATAL_FAILURE(Build(table, {10073, 10058, 10047, 10049}, 5, 590, &strip));
   Fill(table, stocks_);
 
   table.SendMessage(WM_KEYDOWN, VK_F12, 0);  // taken by the strip

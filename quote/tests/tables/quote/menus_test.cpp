@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ColumnCatalogue.h"
-#include "KqBaseMainFrame.h"
 #include "frame/KqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "column_set_support.h"
@@ -66,40 +65,14 @@ int StandInColumnSetting(CWnd*, const CString& group, const CString& heading,
   return g_calls.answer;
 }
 
-class NoStocksHost : public CKqBaseMainFrame {
- public:
-  int GetEveryStockData(CArray<StockUserInfo*, StockUserInfo*>&, int, CArray<char*, char*>*,
-                        CArray<short, short>*) override {
-    return 0;
-  }
-};
-
 class MenusTest : public ColumnSetTest {
  protected:
   void SetUp() override {
     ColumnSetTest::SetUp();
     g_calls = DialogCalls{};
-    TableServices().activeHostFrame = [this](CKqGridTable*) -> CKqBaseMainFrame* { return &host_; };
-    TableServices().sendCompData = [this](int, CArray<char*, char*>& requests, CArray<short, short>&,
-                                          QuoteTableServices::StockList&, int) {
-      for (INT_PTR i = 0; i < requests.GetSize(); ++i) delete[] requests[i];
-      ++sends_;
-      return 1;
-    };
+    quotetest::CountSends(host_, sends_);
     WriteSet("股票", {10073, 10058, 10047, 10049, 10057});
-    table_.m_bAutoDelete = 0;
-    table_.SetReportTab("行情");
-    app_.WriteProfileString("报表TAB对应的抬头", "行情", "股票");
-    PageViewInfo page;
-    page.m_nOptions = CKqGridTable::kSourceMarket;
-    page.m_nMarket = 0x1101;
-    table_.SetPageInfo(&page);
-    ASSERT_NE(table_.Create(CRect(0, 0, 590, 200), CWnd::FromHandle(parent_), 0), 0);
-    DealInitDataParam setup;
-    setup.dwFlags = TABLE_SETUP_COLUMNS;
-    setup.nRows = 1;
-    setup.nFixedRows = 1;
-    table_.SetupTable(&setup);
+    ASSERT_NO_FATAL_FAILURE(BuildSetTable(table_, "股票", 200));
     stocks_.emplace_back((short)0x1101, "600000", "浦发银行");
     stocks_.emplace_back((short)0x1101, "600004", "白云机场");
     Fill(table_, stocks_);
@@ -116,7 +89,7 @@ class MenusTest : public ColumnSetTest {
 
   MenuTable table_;
   std::vector<Stock> stocks_;
-  NoStocksHost host_;
+  quotetest::NoStocksHost host_;
   int sends_ = 0;
 };
 

@@ -18,14 +18,13 @@
 #include "QuotePeer.h"
 #include "StockManager.h"
 #include "SysbenchMessages.h"
-#include "comm_manager_support.h"
 #include "kr/test/bytes.h"
 #include "kr/test/pump.h"
 #include "net/CommDispatch.h"
 #include "net/CommSend.h"
+#include "quote_peer_support.h"
 #include "quote_table_support.h"
 
-using kr::commtest::LoginAnswer;
 using kr::commtest::QuotePeer;
 using kr::test::GetLe16;
 using kr::test::GetLe32;
@@ -97,19 +96,7 @@ class TableOnPeer : public QuoteTableTest {
  protected:
   void SetUp() override {
     QuoteTableTest::SetUp();
-    CApiCommunication::SetLibraryName(NULL);
-    quotes_.SetLoginAnswer(LoginAnswer(true));
-    quotes_.SetCompositeMode(true);
-    commmgrtest::WriteSettings({{"行情-甲", quotes_.Port()}}, {"行情-甲"});
-    mgr_ = GetCommDataManager();
-    // Start-up in an earlier test of this process leaves its connections in the manager;
-    // the table talks to this peer alone, as in a process of its own.
-    mgr_->SetAllThreadExit();
-    SetSupportMarket(-1, 0);
-    mgr_->SetAutoTimer(0);
-    ASSERT_EQ(mgr_->InitAllComm(host_.GethWnd(), g_nNotifyMessage, 1, 0, 0, 0, 0, 0, 0), 1);
-    AutoConnectServer(mgr_, COMM_SRV_QUOTES, 1, 0, NULL, 0);
-    ASSERT_TRUE(PumpUntil([] { return IsConnectStatus(COMM_SRV_QUOTES) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(commmgrtest::ConnectToQuotePeer(quotes_, host_.GethWnd(), mgr_));
 
     for (int i = 0; i < 40; ++i) {
       char code[8];
@@ -143,12 +130,7 @@ class TableOnPeer : public QuoteTableTest {
     if (!PumpUntil([&] { return MembersOf(type).size() > before; })) return std::string();
     return MembersOf(type).back();
   }
-  std::vector<std::string> MembersOf(uint16_t type) {
-    std::vector<std::string> out;
-    for (const std::string& m : quotes_.Members())
-      if (GetLe16(m, 0) == type) out.push_back(m);
-    return out;
-  }
+  std::vector<std::string> MembersOf(uint16_t type) { return commmgrtest::MembersOf(quotes_, type); }
   // The answer to a member: its own head, then the body; waits until the table has it.
   void Answer(const std::string& member, const std::string& body) { Send(member.substr(0, 16) + body); }
   void Send(const std::string& payload) {
@@ -270,16 +252,7 @@ TEST_F(TableOnPeer, AnOlderRequestOfTheTableIsDroppedAnotherWindowsLaterRequestS
   std::memcpy(&other[8], &elsewhere.m_stockCode, 8);
   std::memcpy(&other[20], &elsewhere.m_stockCode, 8);
   other[16] = 1;
-  {
-    CArray<char*, char*> bufs;
-    CArray<short, short> lens;
-    CArray<StockUserInfo*, StockUserInfo*> none;
-    char* p = new char[other.size()];
-    std::memcpy(p, other.data(), other.size());
-    bufs.Add(p);
-    lens.Add((short)other.size());
-    CKqBase::SendCompData(0, bufs, lens, none, KQ_SEND_NOW | KQ_SEND_NO_PUSH_CLEAR);
-  }
+  commmgrtest::SendNow(other);
   ASSERT_TRUE(PumpUntil([&] { return !MembersOf(0x0202).empty(); })) << "the other window's request reached the server";
   ASSERT_NE((uint8_t)latest[2], GetPacketIndex(0));
 

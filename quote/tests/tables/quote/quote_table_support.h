@@ -1,11 +1,15 @@
 // What the quote table tests share: stocks made from a code, a table of the given columns
-// in a window of a known height, and quote records laid out by offset.
+// in a window of a known height, quote records laid out by offset, and the host frame and
+// page frame the table's requests and keys go to.
 #pragma once
+
+#include <windows.h>
 
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
+#include "KqBaseMainFrame.h"
 #include "MarketRecords.h"
 #include "tables/quote/KqGridTable.h"
 #include "../tables_test_support.h"
@@ -61,6 +65,38 @@ inline std::vector<char> Answer(uint16_t type, uint8_t index, uint32_t key, int 
   return a;
 }
 
+// A host frame whose page has no stocks of its own.
+class NoStocksHost : public CKqBaseMainFrame {
+ public:
+  int GetEveryStockData(CArray<StockUserInfo*, StockUserInfo*>&, int, CArray<char*, char*>*,
+                        CArray<short, short>*) override {
+    return 0;
+  }
+};
+
+// The table's requests go out through `host` and are counted in `sends`, not sent.
+inline void CountSends(NoStocksHost& host, int& sends) {
+  TableServices().activeHostFrame = [&host](CKqGridTable*) -> CKqBaseMainFrame* { return &host; };
+  TableServices().sendCompData = [&sends](int, CArray<char*, char*>& requests, CArray<short, short>&,
+                                          QuoteTableServices::StockList&, int) {
+    for (INT_PTR i = 0; i < requests.GetSize(); ++i) delete[] requests[i];
+    ++sends;
+    return 1;
+  };
+}
+
+// A bare window of a class of its own, made the active page frame: what the table sends
+// that frame reaches `proc`. The test destroys it.
+inline HWND MakeActiveFrame(const char* className, WNDPROC proc) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);
+  HWND frame = CreateWindowExA(0, className, "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  TableServices().activeFrameWnd = [frame] { return frame; };
+  return frame;
+}
+
 class QuoteTableTest : public tablestest::GridTest {
  protected:
   void TearDown() override {
@@ -68,12 +104,16 @@ class QuoteTableTest : public tablestest::GridTest {
     tablestest::GridTest::TearDown();
   }
   // A table of these columns with one heading row; the window's height shows
-  // `visibleRows` data rows whole.
-  void Build(CKqGridTable& table, std::initializer_list<WORD> columns, int visibleRows = 20, int width = 900) {
+  // `visibleRows` data rows whole. In the test's window unless another parent is named.
+  void Build(CKqGridTable& table, std::initializer_list<WORD> columns, int visibleRows = 20, int width = 900,
+             CWnd* parent = nullptr) {
     table.m_bAutoDelete = 0;
     for (WORD id : columns) table.AddColumn(id);
-    const int height = 27 + 20 * visibleRows + 2;
-    ASSERT_NE(table.Create(CRect(0, 0, width, height), CWnd::FromHandle(parent_), 0), 0);
+    CreateWithHeading(table, CRect(0, 0, width, 27 + 20 * visibleRows + 2), parent);
+  }
+  // The table's window, and its columns set up with one heading row.
+  void CreateWithHeading(CKqGridTable& table, const CRect& rect, CWnd* parent = nullptr) {
+    ASSERT_NE(table.Create(rect, parent ? parent : CWnd::FromHandle(parent_), 0), 0);
     DealInitDataParam setup;
     setup.dwFlags = TABLE_SETUP_COLUMNS;
     setup.nRows = 1;

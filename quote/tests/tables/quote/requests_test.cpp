@@ -13,6 +13,7 @@
 #include "kr/paths.h"
 #include "quote_table_support.h"
 
+using quotetest::NoStocksHost;
 using quotetest::QuoteTableTest;
 using quotetest::Stock;
 
@@ -44,16 +45,7 @@ struct Sent {
   int flags = -1;
 };
 
-// A host frame whose page has no stocks of its own.
-class EmptyHost : public CKqBaseMainFrame {
- public:
-  int GetEveryStockData(CArray<StockUserInfo*, StockUserInfo*>&, int, CArray<char*, char*>*,
-                        CArray<short, short>*) override {
-    return 0;
-  }
-};
-
-void RecordSends(Sent& sent, EmptyHost* host) {
+void RecordSends(Sent& sent, NoStocksHost* host) {
   TableServices().activeHostFrame = [host](CKqGridTable*) -> CKqBaseMainFrame* { return host; };
   TableServices().sendCompData = [&sent](int, CArray<char*, char*>& requests, CArray<short, short>& lengths,
                                          QuoteTableServices::StockList& stocks, int flags) {
@@ -102,7 +94,7 @@ TEST_F(QuoteTableTest, RowsOnScreenAreAskedInOneSlotPerRow) {
   // The request through the sender: the quotes first, then the information request when
   // the report's information path is configured.
   Sent sent;
-  EmptyHost host;
+  NoStocksHost host;
   RecordSends(sent, &host);
   table.RequestData(0, 0, 0, 0);
   ASSERT_GE(sent.requests.size(), 1u);
@@ -123,7 +115,7 @@ TEST_F(QuoteTableTest, NothingIsAskedForAnEmptyListOrWithoutAFrame) {
   CKqGridTable table;
   Build(table, {10047, 10049});
   Sent sent;
-  EmptyHost host;
+  NoStocksHost host;
   RecordSends(sent, &host);
   table.RequestData(0, 0, 0, 0);
   EXPECT_TRUE(sent.requests.empty());
@@ -151,7 +143,7 @@ TEST_F(QuoteTableTest, AListAskedPerServerTypeSendsOneRequestPerTypeTheLastFirst
   page.m_nOptions = CKqGridTable::kSourcePerServer;
   table.SetPageInfo(&page);
   Sent sent;
-  EmptyHost host;
+  NoStocksHost host;
   RecordSends(sent, &host);
   table.RequestDataOnly(0, 0, FALSE);
   ASSERT_EQ(sent.requests.size(), 2u);

@@ -5,24 +5,16 @@
 #include <cstring>
 #include <vector>
 
-#include "KqBaseMainFrame.h"
 #include "kr/test/pump.h"
 #include "kr/ui_testinput.h"
 #include "quote_table_support.h"
 
+using quotetest::NoStocksHost;
 using quotetest::QuoteTableTest;
 using quotetest::Stock;
 namespace ti = kr::ui::testinput;
 
 namespace {
-
-class NoStocksHost : public CKqBaseMainFrame {
- public:
-  int GetEveryStockData(CArray<StockUserInfo*, StockUserInfo*>&, int, CArray<char*, char*>*,
-                        CArray<short, short>*) override {
-    return 0;
-  }
-};
 
 class SortTest : public QuoteTableTest {
  protected:

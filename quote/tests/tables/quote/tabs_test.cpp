@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "KqBaseMainFrame.h"
 #include "StockManager.h"
 #include "column_set_support.h"
 #include "kr/display.h"
@@ -17,53 +16,28 @@
 #include "kr/test/pump.h"
 
 using quotetest::ColumnSetTest;
+using quotetest::kTabSection;
 using quotetest::SetTable;
 using quotetest::Stock;
 
 namespace {
 
-constexpr const char* kTabSection = "报表TAB对应的抬头";
-
-class NoStocksHost : public CKqBaseMainFrame {
- public:
-  int GetEveryStockData(CArray<StockUserInfo*, StockUserInfo*>&, int, CArray<char*, char*>*,
-                        CArray<short, short>*) override {
-    return 0;
-  }
-};
-
 class TabsTest : public ColumnSetTest {
  protected:
   void SetUp() override {
     ColumnSetTest::SetUp();
-    TableServices().activeHostFrame = [this](CKqGridTable*) -> CKqBaseMainFrame* { return &host_; };
-    TableServices().sendCompData = [this](int, CArray<char*, char*>& requests, CArray<short, short>&,
-                                          QuoteTableServices::StockList&, int) {
-      for (INT_PTR i = 0; i < requests.GetSize(); ++i) delete[] requests[i];
-      ++sends_;
-      return 1;
-    };
+    quotetest::CountSends(host_, sends_);
     WriteSet("股票", {10073, 10058, 10047, 10049, 10050, 10057});
     WriteSet("财务", {10073, 10058, 10047, 11151, 11157, 11172});
   }
-  // A table on the report tab "行情" whose columns come from its set.
-  void BuildSetTable(SetTable& table, const char* initialSet) {
-    table.m_bAutoDelete = 0;
-    table.SetReportTab("行情");
-    app_.WriteProfileString(kTabSection, "行情", initialSet);
-    PageViewInfo page;
-    page.m_nOptions = CKqGridTable::kSourceMarket;
-    page.m_nMarket = 0x1101;
-    table.SetPageInfo(&page);
-    ASSERT_NE(table.Create(CRect(0, 0, 590, 27 + 20 * 8 + 2), CWnd::FromHandle(parent_), 0), 0);
-    DealInitDataParam setup;
-    setup.dwFlags = TABLE_SETUP_COLUMNS;
-    setup.nRows = 1;
-    setup.nFixedRows = 1;
-    table.SetupTable(&setup);
+  // A table on the 股票 set showing one stock.
+  void BuildWithOneStock(SetTable& table, std::vector<Stock>& stocks) {
+    BuildSetTable(table, "股票");
+    stocks.emplace_back((short)0x1101, "600000", "浦发银行");
+    Fill(table, stocks);
   }
 
-  NoStocksHost host_;
+  quotetest::NoStocksHost host_;
   int sends_ = 0;
 };
 
@@ -128,10 +102,8 @@ TEST_F(TabsTest, ASavedNameGoesUnderTheTabAndThePagesOwnSection) {
 
 TEST_F(TabsTest, SwitchingSetsRebuildsTheColumnsAndAMissingSetChangesNothing) {
   SetTable table;
-  BuildSetTable(table, "股票");
   std::vector<Stock> stocks;
-  stocks.emplace_back((short)0x1101, "600000", "浦发银行");
-  Fill(table, stocks);
+  BuildWithOneStock(table, stocks);
   ASSERT_EQ(table.ColumnIds(), (std::vector<WORD>{10073, 10058, 10047, 10049, 10050, 10057}));
 
   EXPECT_FALSE(table.SwitchColumnSet("无此组"));
@@ -152,10 +124,8 @@ TEST_F(TabsTest, SwitchingSetsRebuildsTheColumnsAndAMissingSetChangesNothing) {
 
 TEST_F(TabsTest, TheTabKeySwitchesBetweenStockAndFinanceSets) {
   SetTable table;
-  BuildSetTable(table, "股票");
   std::vector<Stock> stocks;
-  stocks.emplace_back((short)0x1101, "600000", "浦发银行");
-  Fill(table, stocks);
+  BuildWithOneStock(table, stocks);
   table.SetFocusCell(1, 4);
 
   table.SendMessage(WM_KEYDOWN, VK_TAB, 0);
