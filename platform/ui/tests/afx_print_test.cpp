@@ -8,6 +8,7 @@
 
 #include "afxwin.h"
 #include "kr/uiscript.h"
+#include "kr/test/pdf.h"
 
 namespace {
 
@@ -102,15 +103,7 @@ class AfxPrint : public ::testing::Test {
   CPagesView* view_ = nullptr;
 };
 
-int PdfPageCount(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::string pdf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (pdf.rfind("%PDF-", 0) != 0) return -1;
-  std::smatch m;
-  if (std::regex_search(pdf, m, std::regex(R"(/Type\s*/Pages[^>]*?/Count\s+(\d+))"))) return std::stoi(m[1]);
-  if (std::regex_search(pdf, m, std::regex(R"(/Count\s+(\d+)[^>]*?/Type\s*/Pages\b)"))) return std::stoi(m[1]);
-  return -1;
-}
+using kr::test::PdfPageCount;
 
 TEST_F(AfxPrint, DirectPrintPrintsEveryPageIntoOnePdf) {
   struct Case {

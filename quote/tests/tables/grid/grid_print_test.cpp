@@ -22,6 +22,7 @@
 #include "kr/image_file.h"
 #include "kr/recording_dc.h"
 #include "kr/test/captures.h"
+#include "kr/test/pdf.h"
 #include "kr/uiscript.h"
 #include "../tables_test_support.h"
 
@@ -294,15 +295,7 @@ TEST_F(GridPrintTest, GridLinesFollowTheLineBits) {
   }
 }
 
-int PdfPageCount(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::string pdf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (pdf.rfind("%PDF-", 0) != 0) return -1;
-  std::smatch m;
-  if (std::regex_search(pdf, m, std::regex(R"(/Type\s*/Pages[^>]*?/Count\s+(\d+))"))) return std::stoi(m[1]);
-  if (std::regex_search(pdf, m, std::regex(R"(/Count\s+(\d+)[^>]*?/Type\s*/Pages\b)"))) return std::stoi(m[1]);
-  return -1;
-}
+using kr::test::PdfPageCount;
 
 std::set<std::string> PrintedFiles() {
   std::set<std::string> files;
