@@ -348,6 +348,7 @@ void BM_WriteTheMarketFilesOnly(benchmark::State& state) {
     for (short m : {(short)0x1100, (short)0x1200}) {
       CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(m);
       market->GetAt(0)->m_prevClose ^= 1;  // a changed record: the file must be written
+      market->RecordsChanged();
       CStockManager::SaveStockToFile(market);
     }
   }

@@ -5,6 +5,7 @@
 #include <afx.h>
 #include <afxtempl.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -159,6 +160,12 @@ class CKqBourseInfo : public BourseInfo {
   int ReallocStockEx(int n);
   void FreeStock();
 
+  // Whoever writes into this market's records through their pointers says so here, and
+  // AnyRecordChanged when the market is not known: the same table again and the market
+  // file take a market that nothing changed as it stands, without reading its records.
+  void RecordsChanged() { ++m_generation; }
+  static void AnyRecordChanged() { s_anyRecordWrites.fetch_add(1, std::memory_order_relaxed); }
+
   int Copy(const CommBourseInfo* desc);
   static void Copy(StockUserInfo* dst, StockUserInfo* src);
   int AddToFindMap(CString code, CString name, CString pinyin, short index);
@@ -212,7 +219,12 @@ class CKqBourseInfo : public BourseInfo {
   // The values of a table whose codes and names are the last table's, place for place,
   // while the indexes are still the ones that table made; false (nothing done) otherwise.
   bool ReloadSameKeys(const StockInitInfo* records, int n, int withVolume);
+  // The very records of the last table again, with nothing changed since it was stored.
+  bool SameTableUntouched(const StockInitInfo* records, int n, int withVolume) const;
   void ClearIndexes();
+  // Grows with every change to the list, its records or the indexes: the market's own,
+  // and the ones said for any market.
+  uint64_t Generation() const { return m_generation + s_anyRecordWrites.load(std::memory_order_relaxed); }
 
   short m_marketId;
   CStockUserArray* m_pStockList = nullptr;
@@ -241,6 +253,14 @@ class CKqBourseInfo : public BourseInfo {
   };
   std::vector<LoadedRecord> m_lastLoad, m_nextLoad;
   std::vector<char> m_lastKeys, m_nextKeys;
+  // The last table's records as they came, and the generation its store left behind
+  // (0: none kept).
+  std::vector<StockInitInfo> m_loadedRecords;
+  bool m_loadedWithVolume = false;
+  uint64_t m_loadGeneration = 0;
+  uint64_t m_generation = 1;
+  // Said from any thread that writes into records.
+  static std::atomic<uint64_t> s_anyRecordWrites;
   // Records grown without a code yet.
   std::vector<StockUserInfo*> m_unnamed;
   // The market file as this market last wrote it, and which file that was.
@@ -251,9 +271,13 @@ class CKqBourseInfo : public BourseInfo {
     bool operator==(const SavedFileStamp&) const = default;
   };
   static bool StampOfNative(const std::string& native, SavedFileStamp* stamp);
-  // Whether the bytes last written are what the list would write now.
-  bool SavedFileHolds(StockUserInfo* const* list, int listed, int recSize) const;
+  // Whether the bytes last written are what the list would write now; with
+  // recordsUnchanged, the records are known to be the ones written and only the
+  // description is compared.
+  bool SavedFileHolds(StockUserInfo* const* list, int listed, int recSize, bool recordsUnchanged) const;
   SavedFileStamp m_savedStamp;
+  // The generation at which the file was written or found to hold the records.
+  uint64_t m_savedGeneration = 0;
   CString m_savedPath;
   std::string m_savedNative;
   std::vector<unsigned char> m_savedFile;

@@ -19,6 +19,7 @@
 #include "sysbench_internal.h"
 
 CKqMarketMap CKqBourseInfo::m_mapMarket;
+std::atomic<uint64_t> CKqBourseInfo::s_anyRecordWrites{0};
 
 namespace {
 
@@ -198,6 +199,7 @@ CKqBourseInfo::~CKqBourseInfo() {
 }
 
 void CKqBourseInfo::ClearIndexes() {
+  ++m_generation;
   m_indexesFromLoad = false;
   m_mapCode.Clear();
   m_mapName.Clear();
@@ -334,6 +336,8 @@ CStockUserArray* CKqBourseInfo::AllocStock(int n) {
 }
 
 int CKqBourseInfo::ReallocStock(int n) {
+  // Asked for room, the caller writes into the records next.
+  ++m_generation;
   if (m_nStockCount >= n) return 0;
   m_indexesFromLoad = false;
   if (m_pStockList == nullptr) m_pStockList = new CStockUserArray();
@@ -352,6 +356,7 @@ int CKqBourseInfo::ReallocStockEx(int n) {
     return n;
   }
   if (n < 0) n = 0;
+  ++m_generation;
   m_indexesFromLoad = false;
   // Shrinking drops list entries; the records stay with their owner map, so pointers
   // that others keep remain valid.
@@ -400,6 +405,7 @@ void CKqBourseInfo::Copy(StockUserInfo* dst, StockUserInfo* src) {
 }
 
 int CKqBourseInfo::AddToFindMap(CString code, CString, CString pinyin, short index) {
+  ++m_generation;
   m_indexesFromLoad = false;
   code.MakeLower();
   pinyin.MakeLower();
@@ -502,6 +508,7 @@ bool CKqBourseInfo::ReloadSameKeys(const StockInitInfo* records, int n, int with
   // One pass: the records before a difference get what the full load would give them too.
   StockUserInfo** list = m_pStockList->GetData();
   const LoadedRecord* last = m_lastLoad.data();
+  bool changed = false;
   for (int i = 0; i < n; ++i, ++last) {
     const StockInitInfo& r = records[i];
     if (last->key != FieldKey(r.m_code) || memcmp(last->name, r.m_name, 16) != 0) return false;
@@ -512,21 +519,46 @@ bool CKqBourseInfo::ReloadSameKeys(const StockInitInfo* records, int n, int with
     if (memcmp(&rec->m_stockCode, &r.m_code, 8) != 0 || memcmp(rec->m_stockName, r.m_name, 16) != 0 ||
         memcmp(rec->m_pinyinCode, last->pinyin, 16) != 0 || rec->m_prevClose != r.m_prevClose ||
         rec->m_fiveDayVolume != volume) {
+      changed = true;
       rec->m_stockCode = r.m_code;
       memcpy(rec->m_stockName, r.m_name, 16);
       memcpy(rec->m_pinyinCode, last->pinyin, 16);
       rec->m_prevClose = r.m_prevClose;
       rec->m_fiveDayVolume = volume;
     }
-    if (list[i] != rec) list[i] = rec;
+    if (list[i] != rec) {
+      changed = true;
+      list[i] = rec;
+    }
   }
+  if (changed) ++m_generation;
   return true;
+}
+
+bool CKqBourseInfo::SameTableUntouched(const StockInitInfo* records, int n, int withVolume) const {
+  // The generation says that neither the list, its records nor the indexes changed since
+  // the last table was stored; then the same bytes would store the very same values.
+  return m_loadGeneration == Generation() && m_indexesFromLoad && m_pStockList != nullptr && n == m_nStockCount &&
+         m_pStockList->GetSize() == n && m_loadedRecords.size() == (size_t)n &&
+         m_loadedWithVolume == (withVolume != 0) &&
+         memcmp(m_loadedRecords.data(), records, sizeof(StockInitInfo) * (size_t)n) == 0;
 }
 
 int CKqBourseInfo::LoadInitInfo(const StockInitInfo* records, int n, int withVolume) {
   if (n < 1) return 1;
   if (records == nullptr) return 0;
-  if (ReloadSameKeys(records, n, withVolume)) return 1;
+  // Every connect sends the same table: when nothing touched the market since the last
+  // one, the records already hold what it says.
+  if (SameTableUntouched(records, n, withVolume)) return 1;
+  auto keep = [&](int stored) {
+    m_loadedRecords.assign(records, records + stored);
+    m_loadedWithVolume = withVolume != 0;
+    m_loadGeneration = Generation();
+  };
+  if (ReloadSameKeys(records, n, withVolume)) {
+    keep(n);
+    return 1;
+  }
   if (AllocStock(n) == nullptr) return 0;
   n = m_nStockCount;
   ReserveIndexes(n);
@@ -575,6 +607,7 @@ int CKqBourseInfo::LoadInitInfo(const StockInitInfo* records, int n, int withVol
   m_lastLoad.swap(m_nextLoad);
   m_lastKeys.swap(m_nextKeys);
   m_indexesFromLoad = true;
+  keep(n);
   return 1;
 }
 
@@ -761,7 +794,7 @@ inline bool SameFileRecord(const unsigned char* r, const StockUserInfo* rec, int
 
 }  // namespace
 
-bool CKqBourseInfo::SavedFileHolds(StockUserInfo* const* list, int listed, int recSize) const {
+bool CKqBourseInfo::SavedFileHolds(StockUserInfo* const* list, int listed, int recSize, bool recordsUnchanged) const {
   const std::vector<unsigned char>& saved = m_savedFile;
   if (saved.size() < (size_t)kMarketFileHeader) return false;
   int32_t version, count;
@@ -771,6 +804,7 @@ bool CKqBourseInfo::SavedFileHolds(StockUserInfo* const* list, int listed, int r
       saved.size() != (size_t)kMarketFileHeader + (size_t)recSize * (size_t)count ||
       memcmp(saved.data() + 4, static_cast<const BourseInfo*>(this), sizeof(BourseInfo)) != 0)
     return false;
+  if (recordsUnchanged) return true;
   const unsigned char* r = saved.data() + kMarketFileHeader;
   int n = 0;
   for (int i = 0; i < listed; ++i) {
@@ -792,8 +826,11 @@ int CKqBourseInfo::SaveStockToFile() {
   // market wrote, holding these very bytes, is left as it is.
   if (m_savedStamp.valid && path == m_savedPath) {
     SavedFileStamp now;
-    if (StampOfNative(m_savedNative, &now) && now == m_savedStamp && SavedFileHolds(list, listed, recSize))
+    if (StampOfNative(m_savedNative, &now) && now == m_savedStamp &&
+        SavedFileHolds(list, listed, recSize, m_savedGeneration == Generation())) {
+      m_savedGeneration = Generation();
       return m_pStockList != nullptr ? 1 : 0;
+    }
   }
   m_savedStamp = SavedFileStamp();
   // One buffer for the whole file, each record written in place: one write a market. The
@@ -839,6 +876,7 @@ int CKqBourseInfo::SaveStockToFile() {
     m_savedPath = path;
     m_savedNative = native;
     m_savedFile.swap(out);
+    m_savedGeneration = Generation();
   } else {
     m_savedFile.clear();
   }

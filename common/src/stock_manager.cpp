@@ -798,6 +798,7 @@ int AddOtherClass(short marketId) {
     if (rec == nullptr) continue;
     if (StartsWith(rec->GetCode(), prefix)) {
       rec->m_stockCode.m_marketType = (short)(marketId | 4);
+      m->RecordsChanged();
       if (!matched) fund.m_begin = (int16_t)i;
       matched = true;
       ++fund.m_total;

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -269,6 +272,126 @@ TEST_F(MarketTest, SameTableAgainKeepsIndexesAndFileUntilSomethingChanged) {
   EXPECT_EQ(market->Find("600028", 0, 1), 1);
 }
 
+// A table whose records are the very bytes of the last one, with nothing changed since,
+// leaves the records and the file as they are. Whatever changed the market in between, a
+// table that differs in any byte, or a file gone or changed on disk, and the store is a
+// full one again: records back to the table's values, the file holding them.
+TEST_F(MarketTest, IdenticalTableIsAFullStoreAgainOnceAnythingChanged) {
+  const std::vector<Kind> kinds = {{0x1101, "A"}};
+  const std::vector<char> table = sysbench_test::MarketData(0x1100, 20240105, kinds, kShanghai);
+  auto store = [](std::vector<char> data, int withVolume = 1) {
+    CKqBourseInfo* m = nullptr;
+    if (!CStockManager::AddMarketData(reinterpret_cast<OneMarketData*>(data.data()), 100000, &m, nullptr,
+                                      withVolume) ||
+        m == nullptr || CStockManager::SaveStockToFile(m) != 1)
+      return (CKqBourseInfo*)nullptr;
+    return m;
+  };
+  CKqBourseInfo* market = store(table);
+  ASSERT_NE(market, nullptr);
+  ASSERT_EQ(store(table), market);
+  const CString path = market->GetInitFileName("int");
+  const std::vector<char> bytes = ReadFile(path);
+  ASSERT_EQ(bytes.size(), (size_t)kMarketFileHeader + 3 * 52);
+  auto fileField = [&](int record, int at) {
+    const std::vector<char> f = ReadFile(path);
+    int32_t v = -1;
+    const size_t off = (size_t)kMarketFileHeader + 52 * (size_t)record + (size_t)at;
+    if (f.size() >= off + 4) memcpy(&v, f.data() + off, 4);
+    return v;
+  };
+  auto whole = [&](const char* what) {
+    EXPECT_EQ(market->GetStockCount(), 3) << what;
+    for (int i = 0; i < 3; ++i) {
+      const StockUserInfo* rec = market->GetAt(i);
+      ASSERT_NE(rec, nullptr) << what;
+      EXPECT_EQ(rec->GetCode(), kShanghai[(size_t)i].code) << what;
+      EXPECT_EQ(rec->m_prevClose, kShanghai[(size_t)i].prevClose) << what;
+      EXPECT_EQ(rec->m_fiveDayVolume, 1000u) << what;
+    }
+    EXPECT_EQ(market->Find("600028", 0, 1), 1) << what;
+    EXPECT_EQ(market->Find("zgsh", 0, 4), 1) << what;
+    EXPECT_EQ(market->Find("999999", 0, 1), -1) << what;
+    EXPECT_EQ(ReadFile(path), bytes) << what;
+  };
+
+  // Each change is saved before the same table comes again, so the file holds it too.
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"a record written, its market told",
+       [&] {
+         market->GetAt(1)->m_prevClose = 1;
+         market->GetAt(2)->m_fiveDayVolume = 7;
+         market->RecordsChanged();
+       }},
+      {"a record written, no market named",
+       [&] {
+         market->GetAt(1)->m_prevClose = 1;
+         CKqBourseInfo::AnyRecordChanged();
+       }},
+      {"an index entry put", [&] { market->AddToFindMap("999999", "", "zgsh", 0); }},
+      {"room asked for, a record written",
+       [&] {
+         market->ReallocStockEx(3);
+         market->GetAt(0)->m_prevClose = 1;
+       }},
+      {"the list cut short", [&] { market->ReallocStockEx(2); }},
+      {"the list grown", [&] { market->ReallocStock(4); }},
+      {"the records read from the file", [&] { ASSERT_EQ(market->ReadStockByFile(), 1); }},
+  };
+  for (const auto& c : changes) {
+    c.change();
+    ASSERT_EQ(CStockManager::SaveStockToFile(market), 1) << c.what;
+    ASSERT_EQ(store(table), market) << c.what;
+    whole(c.what);
+  }
+
+  // A table that differs in its last byte only (the last record's five-day volume).
+  std::vector<char> last = table;
+  last.back() = 1;
+  ASSERT_EQ(store(last), market);
+  EXPECT_EQ(market->GetAt(2)->m_fiveDayVolume, 1000u | (1u << 24));
+  EXPECT_EQ((uint32_t)fileField(2, 48), 1000u | (1u << 24));
+  ASSERT_EQ(store(table), market);
+  whole("the table changed back");
+
+  // The same bytes without the volumes.
+  ASSERT_EQ(store(table, 0), market);
+  EXPECT_EQ(market->GetAt(1)->m_fiveDayVolume, 0u);
+  EXPECT_EQ(fileField(1, 48), 0);
+  ASSERT_EQ(store(table), market);
+  whole("the volumes back");
+
+  // The same records under a new date: the records stay, the file takes the date.
+  ASSERT_EQ(store(sysbench_test::MarketData(0x1100, 20240108, kinds, kShanghai)), market);
+  EXPECT_EQ(market->m_date, 20240108u);
+  std::vector<char> dated = ReadFile(path);
+  uint32_t date = 0;
+  ASSERT_GE(dated.size(), 4 + offsetof(BourseInfo, m_date) + 4);
+  memcpy(&date, dated.data() + 4 + offsetof(BourseInfo, m_date), 4);
+  EXPECT_EQ(date, 20240108u);
+  ASSERT_EQ(store(table), market);
+  whole("the date back");
+
+  // The file gone, cut short, or replaced by another file of the same size, right after
+  // an untouched table: written again.
+  ASSERT_EQ(store(table), market);
+  DeleteFile(path);
+  ASSERT_EQ(store(table), market);
+  whole("the file deleted");
+  WriteFile(path, std::vector<char>(10, 'x'));
+  ASSERT_EQ(store(table), market);
+  whole("the file cut short");
+  std::vector<char> other = bytes;
+  other[(size_t)kMarketFileHeader + 44] ^= 0x55;
+  WriteFile(path + ".new", other);
+  ASSERT_TRUE(MoveFileEx(path + ".new", path, MOVEFILE_REPLACE_EXISTING));
+  ASSERT_EQ(store(table), market);
+  whole("the file replaced");
+}
+
 // Record codes of every length up to the whole field find their records.
 TEST_F(MarketTest, CodesOfEveryLengthAreFound) {
   const std::vector<Instrument> codes = {
@@ -437,13 +560,20 @@ TEST_F(MarketTest, RegistryQueriesAndMinuteFile) {
 }
 
 TEST_F(MarketTest, AggregateAndFundKinds) {
-  CKqBourseInfo* sh = AddMarket(0x1100, 20240105, {{0x1100, "I"}, {0x1101, "A"}},
-                                {{0x1100, "000001", "i"},
-                                 {0x1101, "500001", "f1"},
-                                 {0x1101, "500002", "f2"},
-                                 {0x1101, "600000", "a"},
-                                 {0x1101, "500003", "f3"}});
+  const std::vector<Instrument> records = {{0x1100, "000001", "i"},
+                                           {0x1101, "500001", "f1"},
+                                           {0x1101, "500002", "f2"},
+                                           {0x1101, "600000", "a"},
+                                           {0x1101, "500003", "f3"}};
+  CKqBourseInfo* sh = AddMarket(0x1100, 20240105, {{0x1100, "I"}, {0x1101, "A"}}, records);
   ASSERT_NE(sh, nullptr);
+  // The table stored twice, so the second is the untouched one: the marks are the funds'
+  // own writes, and the same table after them takes them off again.
+  ASSERT_EQ(AddMarket(0x1100, 20240105, {{0x1100, "I"}, {0x1101, "A"}}, records), sh);
+  EXPECT_EQ(AddOtherClass(0x1100), 1);
+  EXPECT_EQ(sh->GetAt(1)->m_stockCode.m_marketType, 0x1104);
+  ASSERT_EQ(AddMarket(0x1100, 20240105, {{0x1100, "I"}, {0x1101, "A"}}, records), sh);
+  EXPECT_EQ(sh->GetAt(1)->m_stockCode.m_marketType, 0x1101);
   EXPECT_EQ(AddOtherClass(0x1100), 1);
   ASSERT_EQ(sh->m_typeCount, 3);
   EXPECT_EQ(sh->m_types[2].m_typeCode, 0x1104);

@@ -3,6 +3,7 @@
 #include "net/InitTransfer.h"
 
 #include <InfoRequests.h>
+#include <KqBourseInfo.h>
 #include <KqFilePath.h>
 #include <Log.h>
 #include <MarketRecords.h>
@@ -323,6 +324,7 @@ void InstrumentUpdate(TransferHost& host, const WireView& a) {
     if (first == stock->m_prevClose || (uint32_t)second == stock->m_fiveDayVolume) continue;
     stock->m_prevClose = first;
     stock->m_fiveDayVolume = (uint32_t)second;
+    CKqBourseInfo::AnyRecordChanged();
     host.RefreshStock(stock);
     changed = true;
   }

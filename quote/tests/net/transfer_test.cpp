@@ -2,11 +2,14 @@
 // checked, formulas only as asked, ex-rights lists bounded and stamped.
 #include <gtest/gtest.h>
 
+#include <KqBourseInfo.h>
 #include <KqFilePath.h>
 #include <MarketRecords.h>
+#include <StockManager.h>
 
 #include <string>
 
+#include "../../../common/tests/market_fixture.h"
 #include "net/InitTransfer.h"
 #include "net/Login.h"
 #include "net_test_host.h"
@@ -453,6 +456,25 @@ TEST(FileAnswers, InstrumentUpdateStoresOnlyWhenBothValuesChange) {
     EXPECT_EQ(host.events, c.events) << c.name;
     EXPECT_EQ(stock.m_prevClose, c.prevClose) << c.name;
   }
+}
+
+// An update writes into a stored record behind its market: the same code table after it
+// is a full store again, so the record comes back to what the table says.
+TEST(FileAnswers, InstrumentUpdateIsUndoneByTheSameCodeTableAfterIt) {
+  const std::vector<sysbench_test::Instrument> records = {{0x1101, "600036", "x", 1000}};
+  auto table = [&] { return sysbench_test::AddMarket(0x1100, 20240105, {{0x1101, "A"}}, records); };
+  CKqBourseInfo* market = table();
+  ASSERT_NE(market, nullptr);
+  ASSERT_EQ(table(), market) << "stored twice: the next one is the untouched table";
+  TransferRecorder host;
+  host.stock = market->GetAt(0);
+  const std::vector<char> update = Records(0x0105, 1, {UpdateRecord("600036", 1200, 900)});
+  OnFileAnswer(host, update.data(), (long)update.size(), 1);
+  ASSERT_EQ(market->GetAt(0)->m_prevClose, 1200);
+  ASSERT_EQ(table(), market);
+  EXPECT_EQ(market->GetAt(0)->m_prevClose, 1000);
+  EXPECT_EQ(market->GetAt(0)->m_fiveDayVolume, 1000u);
+  CStockManager::FreeStock();
 }
 
 TEST(FileAnswers, StaticDataFileKeptAndImportedFilesStampedOnlyWithRecords) {
