@@ -109,7 +109,12 @@ QuotePeer::QuotePeer() {
 }
 
 QuotePeer::~QuotePeer() {
-  stop_ = true;
+  {
+    // Under the lock: a writer between its look at the flag and its wait would otherwise
+    // miss the wake-up and never end, and the join below with it.
+    std::lock_guard<std::mutex> lock(mu_);
+    stop_ = true;
+  }
   cv_.notify_all();
   ::shutdown(listenFd_, SHUT_RDWR);
   {
