@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "../../../common/tests/market_fixture.h"
-#include "app/KqControlApp.h"
-#include "frame/KqChildFrame.h"
-#include "kr/test/pump.h"
 #include "net/AuxRequests.h"
-#include "pages/ViewCutPage.h"
+#include "page_frame_support.h"
 
 using namespace kr::quote::net;
+using kr::quote::test::Code;
+using kr::quote::test::PageFrameWindows;
+using kr::quote::test::RecordingPage;
 
 namespace {
 
@@ -41,13 +41,6 @@ class CodeWnd : public CWnd {
  private:
   std::vector<CodeInfo> m_codes;
 };
-
-CodeInfo Code(short market, const char* code) {
-  CodeInfo c{};
-  c.m_marketType = market;
-  memcpy(c.m_code, code, strlen(code));
-  return c;
-}
 
 // Groups 1 and 3 have stocks (all of the list), the others come back empty; group 5 has
 // no packet at all.
@@ -158,22 +151,10 @@ TEST_F(AuxRequestsTest, TheChartLibraryBuildsTheRealTimeRequests) {
   }
 }
 
-class RecordingPage : public CViewCutPage {
- public:
-  std::vector<StockUserInfo*> updated;
-  int UpdateStock(StockUserInfo* stock) override {
-    updated.push_back(stock);
-    return 1;
-  }
-};
-
 TEST(PageStock, EveryViewOfTheTopPageGetsTheStock) {
-  CKqControlApp app;
-  auto* main = new CMDIFrameWnd;
-  ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-  app.m_pMainWnd = main;
-  auto* frame = new CKqChildFrame;
-  ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), main));
+  PageFrameWindows w;
+  ASSERT_NO_FATAL_FAILURE(w.Open());
+  CKqChildFrame* frame = w.frame;
   StockUserInfo stock;
   EXPECT_EQ(UpdatePageStock(nullptr, &stock), 0);
   EXPECT_EQ(UpdatePageStock(frame, &stock), 0) << "no page view";
@@ -201,12 +182,7 @@ TEST(PageStock, EveryViewOfTheTopPageGetsTheStock) {
   EXPECT_EQ(GetCurPageInfo(frame), top->GetPageInfo());
   doc.RemoveView(top);
   doc.RemoveView(second);
-  SetClosingAllPages(true);
-  main->DestroyWindow();
-  SetClosingAllPages(false);
-  kr::quote::g_bProgramClosing = false;
-  app.m_pMainWnd = nullptr;
-  kr::test::PumpPending();
+  w.Close();
 }
 
 }  // namespace

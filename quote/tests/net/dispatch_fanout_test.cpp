@@ -1,9 +1,7 @@
 // The order in which one answer reaches the windows: the frame's view, side bar 4097, then
 // the signed-up windows from the last one.
-#include "app/KqControlApp.h"
 #include "dispatch_support.h"
-#include "frame/KqChildFrame.h"
-#include "kr/test/pump.h"
+#include "page_frame_support.h"
 #include "pages/base/KqBaseView.h"
 
 namespace kr::quote::test {
@@ -21,12 +19,9 @@ class RecordingBaseView : public CKqBaseView {
 };
 
 TEST(DispatchFanOut, ViewThenSideBarThenTheListLastFirst) {
-  CKqControlApp app;
-  auto* main = new CMDIFrameWnd;
-  ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-  app.m_pMainWnd = main;
-  auto* frame = new CKqChildFrame;
-  ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), main));
+  PageFrameWindows w;
+  ASSERT_NO_FATAL_FAILURE(w.Open());
+  CKqChildFrame* frame = w.frame;
   auto* view = new RecordingBaseView;
   ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), frame, AFX_IDW_PANE_FIRST,
                            nullptr));
@@ -54,12 +49,7 @@ TEST(DispatchFanOut, ViewThenSideBarThenTheListLastFirst) {
   UnregisterNotifyWindow(&first);
   UnregisterNotifyWindow(&second);
   frame->GetBarMap().RemoveAll();
-  SetClosingAllPages(true);
-  main->DestroyWindow();
-  SetClosingAllPages(false);
-  kr::quote::g_bProgramClosing = false;
-  app.m_pMainWnd = nullptr;
-  kr::test::PumpPending();
+  w.Close();
 }
 
 }  // namespace

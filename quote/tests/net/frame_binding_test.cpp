@@ -16,45 +16,26 @@
 #include <vector>
 
 #include "../../../common/tests/market_fixture.h"
-#include "app/KqControlApp.h"
-#include "frame/KqChildFrame.h"
-#include "kr/test/pump.h"
 #include "net/FrameNetHost.h"
 #include "net/InitTransfer.h"
 #include "net_test_host.h"
-#include "pages/ViewCutPage.h"
+#include "page_frame_support.h"
 
 using namespace kr::quote::net;
+using kr::quote::test::Code;
+using kr::quote::test::PageFrameWindows;
+using kr::quote::test::RecordingPage;
 using net_test::Put;
 
 namespace {
-
-class RecordingPage : public CViewCutPage {
- public:
-  std::vector<StockUserInfo*> updated;
-  int UpdateStock(StockUserInfo* stock) override {
-    updated.push_back(stock);
-    return 1;
-  }
-};
-
-CodeInfo Code(short market, const char* code) {
-  CodeInfo c{};
-  c.m_marketType = market;
-  memcpy(c.m_code, code, strlen(code));
-  return c;
-}
 
 // A frame inside a main window, whose page has one view in a document.
 class FrameBinding : public ::testing::Test {
  protected:
   void SetUp() override {
     sysbench_test::AddMarket(0x1100, 20240105, {{0x1101, "A"}}, {{0x1101, "600036", "x"}});
-    main = new CMDIFrameWnd;
-    ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-    app.m_pMainWnd = main;
-    frame = new CKqChildFrame;
-    ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), main));
+    ASSERT_NO_FATAL_FAILURE(windows.Open());
+    frame = windows.frame;
     page = new RecordingPage;
     ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), frame, AFX_IDW_PANE_FIRST,
                              nullptr));
@@ -66,12 +47,7 @@ class FrameBinding : public ::testing::Test {
   }
   void TearDown() override {
     doc.RemoveView(page);
-    SetClosingAllPages(true);
-    main->DestroyWindow();
-    SetClosingAllPages(false);
-    kr::quote::g_bProgramClosing = false;
-    app.m_pMainWnd = nullptr;
-    kr::test::PumpPending();
+    windows.Close();
     CStockManager::FreeStock();
     ReportInfoMarks().RemoveAll();
   }
@@ -80,8 +56,7 @@ class FrameBinding : public ::testing::Test {
     return const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(&c, 1));
   }
 
-  CKqControlApp app;
-  CMDIFrameWnd* main = nullptr;
+  PageFrameWindows windows;
   CKqChildFrame* frame = nullptr;
   RecordingPage* page = nullptr;
   CDocument doc;
