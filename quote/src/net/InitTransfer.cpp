@@ -101,6 +101,18 @@ char* BuildStampRequest(uint16_t type, uint8_t index, int& length, uint32_t stam
   return p;
 }
 
+char* BuildReportInfoPathRequest(uint8_t index, long requester, short& length) {
+  char* info = GetInfoRequestData(nullptr, index, length, 0x0502, "%s报表资讯路径", requester, nullptr, "",
+                                  "%s报表资讯路径", "infopath.ini");
+  if (info && length >= 36) {
+    memset(info + 20, 0, 16);
+    return info;
+  }
+  delete[] info;
+  length = 0;
+  return nullptr;
+}
+
 int BuildInitRequests(TransferHost& host, uint8_t index, RequestList& req, LengthList& len, int showProgress,
                       int loginCode) {
   if (loginCode == 0x010B) return 0;
@@ -114,14 +126,8 @@ int BuildInitRequests(TransferHost& host, uint8_t index, RequestList& req, Lengt
     // The report page's information path, under the transfer's index so that its answer
     // counts as current.
     short infoLength = 0;
-    char* info = GetInfoRequestData(nullptr, index, infoLength, 0x0502, "%s报表资讯路径", host.RequesterKey(), nullptr,
-                                    "", "%s报表资讯路径", "infopath.ini");
-    if (info && infoLength >= 36) {
-      memset(info + 20, 0, 16);
+    if (char* info = BuildReportInfoPathRequest(index, host.RequesterKey(), infoLength))
       Append(req, len, info, infoLength);
-    } else {
-      delete[] info;
-    }
   }
   const bool files = IsCurrentServerType(host, loginCode, -1, true) != 0;
   if (files) {

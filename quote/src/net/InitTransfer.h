@@ -30,6 +30,9 @@ char* BuildMarketInfoRequest(uint8_t index, int& length, int showProgress, int l
                              const CArray<TransferMarket, TransferMarket>& markets);
 // The 28-byte stamp request (0x0806, 0x0803, 0x0801, 0x0103). new[].
 char* BuildStampRequest(uint16_t type, uint8_t index, int& length, uint32_t stamp);
+// The report page's information-path request ("%s报表资讯路径" of "infopath.ini") of the
+// requester, its 16 bytes at offset 20 cleared; null when it cannot be built. new[].
+char* BuildReportInfoPathRequest(uint8_t index, long requester, short& length);
 
 class TransferHost : public NetHost {
  public:

@@ -9,7 +9,6 @@
 #include <FinanceData.h>
 #include <Graphics.h>
 #include <InfoRecords.h>
-#include <InfoRequests.h>
 #include <KqBase.h>
 #include <KqBaseDC.h>
 #include <KqBourseInfo.h>
@@ -94,14 +93,9 @@ void RefreshAll(CKqChildFrame* frame, bool full) {
   }
   if (full) {
     short length = 0;
-    char* info = GetInfoRequestData(nullptr, 0, length, 0x0502, "%s报表资讯路径", (long)(INT_PTR)frame, nullptr, "",
-                                    "%s报表资讯路径", "infopath.ini");
-    if (info && length > 0) {
-      if (length >= 36) memset(info + 20, 0, 16);
+    if (char* info = BuildReportInfoPathRequest(0, (long)(INT_PTR)frame, length)) {
       requests.Add(info);
       lengths.Add(length);
-    } else {
-      delete[] info;
     }
   }
   BuildStatusRequests(requests, lengths);
