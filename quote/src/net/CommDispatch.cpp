@@ -53,14 +53,6 @@ int LocalReadSetting() {
   return p->m_strValue.GetLength() > 0 && p->m_strValue[0] == '1' ? 1 : 0;
 }
 
-CMainFrame* MainFrameOf() {
-  CWinApp* app = AfxGetApp();
-  return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
-}
-void NotifyActivity(float level) {
-  if (CMainFrame* main = MainFrameOf()) main->NotifyCommActivity(level);
-}
-
 CString ConnectionName(CCommunicationDllConnect* c) { return c ? CString(c->m_sParam.m_szServerName) : CString(); }
 }  // namespace
 
@@ -88,6 +80,11 @@ void UnregisterNotifyWindow(CWnd* pWnd) {
 }
 
 int GetNotifyWindowCount() { return (int)g_notifyWindows.size(); }
+
+void NotifyMainFrameActivity(float level) {
+  CWinApp* app = AfxGetApp();
+  if (auto* main = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr) main->NotifyCommActivity(level);
+}
 
 void BroadcastNotifyMessage(WPARAM wParam, LPARAM lParam) {
   // A receiver may sign windows up or off while it handles the message: walk by index and
@@ -213,7 +210,7 @@ void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnec
     text.Format("模块：%s  文件：%s 行：%d \r\n\t\t\t描述：%s", "Quoteboard", "KqChildFrameSocket2", 356, "出错了");
     CKqTools::WriteError(text);
   }
-  NotifyActivity(-1.0f);
+  NotifyMainFrameActivity(-1.0f);
   if (!thread) return;
   if (!reason) {
     if (!thread->m_strStatus.IsEmpty()) thread->m_strStatus.Empty();
@@ -279,7 +276,7 @@ long OnHqsrvCommNotify(CKqChildFrame* frame, CNI_General* record) {
       return hooks.onLoginAnswer ? hooks.onLoginAnswer(frame, &data) : 0;
     }
     case kCommClosed:
-      NotifyActivity(-1.0f);
+      NotifyMainFrameActivity(-1.0f);
       return 0;
     case kCommCloseFrame:
       if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
@@ -297,7 +294,7 @@ long OnHqsrvCommNotify(CKqChildFrame* frame, CNI_General* record) {
         if (dlg && type != 0x0A02)
           dlg->SetPos(fraction);
         else
-          NotifyActivity(fraction);
+          NotifyMainFrameActivity(fraction);
       }
       OnCommData(frame, data);
       return 0;

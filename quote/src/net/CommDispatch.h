@@ -91,6 +91,9 @@ void UnregisterNotifyWindow(CWnd* pWnd);
 // g_nNotifyMessage to every live entry, the last signed up first.
 void BroadcastNotifyMessage(WPARAM wParam, LPARAM lParam);
 int GetNotifyWindowCount();
+// The communication activity level handed to the main frame (CMainFrame::NotifyCommActivity);
+// nothing while the main window is no CMainFrame.
+void NotifyMainFrameActivity(float level);
 
 // ---- unpacking and the local store ---------------------------------------------------------------
 // The packet to handle: itself when not compressed; an unpacked copy (allocated set, the

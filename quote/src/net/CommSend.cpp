@@ -10,17 +10,11 @@
 #include <cstring>
 
 #include "frame/KqChildFrame.h"
-#include "frame/MainFrame.h"
 #include "net/CommDispatch.h"
 #include "standins/ShellStandIns.h"
 
 namespace {
 int g_localMode = -1;
-
-void NotifyActivity(float level) {
-  CWinApp* app = AfxGetApp();
-  if (auto* main = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr) main->NotifyCommActivity(level);
-}
 
 void UpdateLocalMode(bool noServer) {
   CPublicData* data = GetZetPublicData();
@@ -51,7 +45,7 @@ void SendCommRequest(const void* request, int length, int flags, long serverType
     CCommunicationDllConnect* conn = manager ? manager->GetConnectedByID(target, &thread) : nullptr;
     if ((flags & kSendLoggedInOnly) && thread && !thread->IsLoginID(target)) conn = nullptr;
     if (conn && conn->IsConnect()) {
-      NotifyActivity(0.0f);
+      NotifyMainFrameActivity(0.0f);
       sendResult = conn->DqtSendData(request, length);
       sent = true;
     }
@@ -136,7 +130,7 @@ void ReconnectSession(int all, CCommunicationDllConnect* connection, CKqChildFra
   auto connect = [connection] {
     if (connection->DqtConnect() == 0) {
       connection->m_hConnect = 0;
-      NotifyActivity(-1.0f);
+      NotifyMainFrameActivity(-1.0f);
     }
   };
   if (!all) {

@@ -23,7 +23,6 @@
 
 #include "datavault/KqDisk.h"
 #include "frame/KqChildFrame.h"
-#include "frame/MainFrame.h"
 #include "net/AuxRequests.h"
 #include "net/CommDispatch.h"
 #include "net/CommDispatchProgress.h"
@@ -41,11 +40,6 @@ TransferStarter g_starter = nullptr;
 CCommunicationDllConnect* ConnectionOf(DWORD session, short* type = nullptr, CommThreadData** thread = nullptr) {
   CCommDataManager* manager = GetCommDataManager();
   return manager ? manager->GetCommBySessionID((long)session, type, thread) : nullptr;
-}
-
-void NotifyActivity(float level) {
-  CWinApp* app = AfxGetApp();
-  if (auto* main = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr) main->NotifyCommActivity(level);
 }
 
 CString FieldText(const char* p, size_t width) { return CString(p, (int)strnlen(p, width)); }
@@ -143,7 +137,7 @@ void FrameNetHost::ResetDataSource(const CStringArray& uses) {
 void FrameNetHost::ShowNotice(const CString& text) { Log::info("notice: %s", (LPCSTR)text); }
 
 void FrameNetHost::LoginSucceeded(DWORD, const CString& connection, bool) {
-  NotifyActivity(1.0f);
+  NotifyMainFrameActivity(1.0f);
   if (CProgressDlg* dlg = CProgressDlg::Current()) {
     dlg->SetPos(1.0f);
     CString text;
