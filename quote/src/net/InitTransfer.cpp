@@ -248,18 +248,27 @@ void ExRights(TransferHost& host, const WireView& a) {
   host.ReloadExRights(host.SettingFolder() + "default.PWR");
 }
 
-void Finance(TransferHost& host, const WireView& a) {
+// Each record of an answer that counts its records at 16 and lists them from 20, all of one
+// width: fn gets the record's offset. A count the answer cannot hold is cut with a warning.
+template <class Fn>
+void ForEachRecord(const WireView& a, long width, const char* what, Fn fn) {
   const int16_t n = a.Get<int16_t>(16);
   for (int i = 0; i < n; ++i) {
-    const long off = 20 + 168L * i;
-    if (!a.Has(off, 168)) {
-      Log::warn("finance answer says %d records, %d fit; the rest are dropped", n, i);
-      break;
+    const long off = 20 + width * i;
+    if (!a.Has(off, width)) {
+      Log::warn("%s says %d records, %d fit; the rest are dropped", what, n, i);
+      return;
     }
+    fn(off);
+  }
+}
+
+void Finance(TransferHost& host, const WireView& a) {
+  ForEachRecord(a, 168, "finance answer", [&](long off) {
     CodeInfo code;
     memcpy(&code, a.At(off), sizeof(code));
     host.ApplyFinanceRecord(code, a.At(off + 8));
-  }
+  });
   WriteStamp(host, "curfinance.fin");
   host.ReloadFinance(host.SettingFolder() + "curfinance.fin");
 }
@@ -299,41 +308,29 @@ void FileAnswer(TransferHost& host, const WireView& a) {
 
 void StatusAnswer(TransferHost& host, const WireView& a) {
   if (!host.HasStatusWindow()) return;
-  const int16_t n = a.Get<int16_t>(16);
-  for (int i = 0; i < n; ++i) {
-    const long off = 20 + 32L * i;
-    if (!a.Has(off, 32)) {
-      Log::warn("status answer says %d records, %d fit; the rest are dropped", n, i);
-      break;
-    }
+  ForEachRecord(a, 32, "status answer", [&](long off) {
     CodeInfo code;
     memcpy(&code, a.At(off), sizeof(code));
     host.UpdateStatusInstrument(code, a.At(off + 8));
-  }
+  });
   host.UpdateStatusBreadth(a.At(0), a.Length());
 }
 
 void InstrumentUpdate(TransferHost& host, const WireView& a) {
-  const int16_t n = a.Get<int16_t>(16);
   bool changed = false;
-  for (int i = 0; i < n; ++i) {
-    const long off = 20 + 32L * i;
-    if (!a.Has(off, 32)) {
-      Log::warn("instrument update says %d records, %d fit; the rest are dropped", n, i);
-      break;
-    }
+  ForEachRecord(a, 32, "instrument update", [&](long off) {
     CodeInfo code;
     memcpy(&code, a.At(off + 16), sizeof(code));
     StockUserInfo* stock = host.FindStock(code);
-    if (stock == nullptr) continue;
+    if (stock == nullptr) return;
     const int32_t first = a.Get<int32_t>(off + 24), second = a.Get<int32_t>(off + 28);
-    if (first == stock->m_prevClose || (uint32_t)second == stock->m_fiveDayVolume) continue;
+    if (first == stock->m_prevClose || (uint32_t)second == stock->m_fiveDayVolume) return;
     stock->m_prevClose = first;
     stock->m_fiveDayVolume = (uint32_t)second;
     CKqBourseInfo::AnyRecordChanged();
     host.RefreshStock(stock);
     changed = true;
-  }
+  });
   if (changed) host.RequestData();
 }
 
