@@ -104,6 +104,16 @@ void RefreshAll(CKqChildFrame* frame, bool full) {
   CKqBase::SendCompData(index, requests, lengths, stocks, 2);
 }
 
+// Sub-code 8, and the code table's step after storing a market.
+void InitMarketIntraday(CKqBourseInfo* market) {
+  if (CKqDisk* disk = GetSharedDisk()) disk->InitFenShiFile(market, 1);
+}
+
+// Sub-code 6, and the code table's step once every connection is in.
+void CloseConnectProgress() {
+  if (CProgressDlg* dlg = CProgressDlg::Current()) dlg->Close();
+}
+
 void StartTransfers(CKqChildFrame* frame, LPARAM lParam) {
   static const int kBits[][2] = {{1, 0x0102}, {2, 0x0107}, {4, 0x010A}, {8, 0x0108}, {16, 0x0109}};
   if (lParam & 0x1F) {
@@ -168,13 +178,7 @@ int LoadInitialData(CKqChildFrame* frame) {
 
   // The answer handlers and the local store are in place before the first connection.
   InstallFrameCommHandlers();
-  SetCodeTableHooks(
-      [](CKqBourseInfo* market) {
-        if (CKqDisk* disk = GetSharedDisk()) disk->InitFenShiFile(market, 1);
-      },
-      [] {
-        if (CProgressDlg* dlg = CProgressDlg::Current()) dlg->Close();
-      });
+  SetCodeTableHooks(&InitMarketIntraday, &CloseConnectProgress);
   DqtConnectParam record{};
   strcpy(record.m_szServerName, "行情站点信息");
   strcpy(record.m_szConnectKind, "Socket/Http/Https");
@@ -260,7 +264,7 @@ LRESULT MainThreadService(CKqChildFrame* frame, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case 6:
-      if (CProgressDlg* dlg = CProgressDlg::Current()) dlg->Close();
+      CloseConnectProgress();
       return 0;
     case 7:
       // The initial-data workers keep their own count; nothing is kept per thread here.
@@ -268,7 +272,7 @@ LRESULT MainThreadService(CKqChildFrame* frame, WPARAM wParam, LPARAM lParam) {
     case 8: {
       auto* market = reinterpret_cast<CKqBourseInfo*>(lParam);
       if (!market) return 0;
-      if (CKqDisk* disk = GetSharedDisk()) disk->InitFenShiFile(market, 1);
+      InitMarketIntraday(market);
       break;
     }
     case 100: {
