@@ -267,7 +267,6 @@ class CKqBourseInfo : public BourseInfo {
   struct SavedFileStamp {
     uint64_t device = 0, inode = 0, size = 0;
     int64_t modified = 0;  // ns
-    bool valid = false;
     bool operator==(const SavedFileStamp&) const = default;
   };
   static bool StampOfNative(const std::string& native, SavedFileStamp* stamp);
@@ -280,5 +279,6 @@ class CKqBourseInfo : public BourseInfo {
   uint64_t m_savedGeneration = 0;
   CString m_savedPath;
   std::string m_savedNative;
+  // Empty while no file written by this market is known.
   std::vector<unsigned char> m_savedFile;
 };

@@ -165,16 +165,12 @@ inline bool SameFileRecord(const unsigned char* r, const StockUserInfo* rec, int
 }  // namespace
 
 bool CKqBourseInfo::SavedFileHolds(StockUserInfo* const* list, int listed, int recSize, bool recordsUnchanged) const {
+  // The bytes are the ones this market wrote last: their version, count and length are its
+  // own, so only the description and the records can differ from what it would write now.
   const std::vector<unsigned char>& saved = m_savedFile;
-  if (saved.size() < (size_t)kMarketFileHeader) return false;
-  int32_t version, count;
-  memcpy(&version, saved.data(), 4);
-  memcpy(&count, saved.data() + 4 + sizeof(BourseInfo), 4);
-  if (version != kMarketFileVersion || count < 0 ||
-      saved.size() != (size_t)kMarketFileHeader + (size_t)recSize * (size_t)count ||
-      memcmp(saved.data() + 4, static_cast<const BourseInfo*>(this), sizeof(BourseInfo)) != 0)
-    return false;
+  if (memcmp(saved.data() + 4, static_cast<const BourseInfo*>(this), sizeof(BourseInfo)) != 0) return false;
   if (recordsUnchanged) return true;
+  const int count = (int)((saved.size() - kMarketFileHeader) / (size_t)recSize);
   const unsigned char* r = saved.data() + kMarketFileHeader;
   int n = 0;
   for (int i = 0; i < listed; ++i) {
@@ -194,7 +190,7 @@ int CKqBourseInfo::SaveStockToFile() {
   const CString path = GetInitFileName("int");
   // The server sends the same table at every connect: a file that is still the one this
   // market wrote, holding these very bytes, is left as it is.
-  if (m_savedStamp.valid && path == m_savedPath) {
+  if (!m_savedFile.empty() && path == m_savedPath) {
     SavedFileStamp now;
     if (StampOfNative(m_savedNative, &now) && now == m_savedStamp &&
         SavedFileHolds(list, listed, recSize, m_savedGeneration == Generation())) {
@@ -202,7 +198,7 @@ int CKqBourseInfo::SaveStockToFile() {
       return m_pStockList != nullptr ? 1 : 0;
     }
   }
-  m_savedStamp = SavedFileStamp();
+  m_savedFile.clear();
   // One buffer for the whole file, each record written in place: one write a market. The
   // buffer stays with the thread, so saving market after market touches no new pages.
   thread_local std::vector<unsigned char> buffer;
@@ -247,8 +243,6 @@ int CKqBourseInfo::SaveStockToFile() {
     m_savedNative = native;
     m_savedFile.swap(out);
     m_savedGeneration = Generation();
-  } else {
-    m_savedFile.clear();
   }
   return m_pStockList != nullptr ? 1 : 0;
 }
@@ -260,7 +254,6 @@ bool CKqBourseInfo::StampOfNative(const std::string& native, SavedFileStamp* sta
   stamp->inode = (uint64_t)st.st_ino;
   stamp->size = (uint64_t)st.st_size;
   stamp->modified = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
-  stamp->valid = true;
   return true;
 }
 
