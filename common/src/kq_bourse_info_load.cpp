@@ -21,10 +21,11 @@ bool CKqBourseInfo::ReloadSameKeys(const StockInitInfo* records, int n, int with
   // One pass: the records before a difference get what the full load would give them too.
   StockUserInfo** list = m_pStockList->GetData();
   const LoadedRecord* last = m_lastLoad.data();
+  const StockInitInfo* before = m_loadedRecords.data();
   bool changed = false;
-  for (int i = 0; i < n; ++i, ++last) {
+  for (int i = 0; i < n; ++i, ++last, ++before) {
     const StockInitInfo& r = records[i];
-    if (last->key != FieldKey(r.m_code) || memcmp(last->name, r.m_name, 16) != 0) return false;
+    if (last->key != FieldKey(r.m_code) || memcmp(before->m_name, r.m_name, 16) != 0) return false;
     StockUserInfo* rec = last->rec;
     const uint32_t volume = withVolume ? r.m_fiveDayVolume : 0;
     // A record that holds these values already is only read: the store's records are
@@ -95,9 +96,8 @@ int CKqBourseInfo::LoadInitInfo(const StockInitInfo* records, int n, int withVol
     LoadedRecord made;
     made.key = key;
     made.rec = rec;
-    memcpy(made.name, r.m_name, 16);
     made.keys = (uint32_t)m_nextKeys.size();
-    if (last != nullptr && memcmp(last->name, r.m_name, 16) == 0) {
+    if (last != nullptr && memcmp(m_loadedRecords[(size_t)i].m_name, r.m_name, 16) == 0) {
       memcpy(rec->m_pinyinCode, last->pinyin, 16);
       char code[7];
       const size_t codeLen = LowerKey(rec->m_stockCode.m_code, 6, code);
