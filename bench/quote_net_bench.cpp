@@ -282,24 +282,33 @@ void BM_CodeTableWorkerAndStores(benchmark::State& state) { RunCodeTables(state,
 void BM_CodeTableOfANewDay(benchmark::State& state) { RunCodeTables(state, Tables::kNewDays); }
 void BM_CodeTableIntoAnEmptyStore(benchmark::State& state) { RunCodeTables(state, Tables::kIntoEmptyStore); }
 
+// Each market block of a code-table packet: its records.
+template <typename F>
+void ForEachBlock(const std::vector<char>& p, F&& f) {
+  size_t at = 20;
+  for (int block = 0; block < 2; ++block) {
+    const auto* desc = reinterpret_cast<const CommBourseInfo*>(p.data() + at);
+    f(reinterpret_cast<const StockInitInfo*>(p.data() + at + CStockManager::MarketDataSize(desc->m_typeCount, 0)));
+    at += (size_t)CStockManager::MarketDataSize(desc->m_typeCount, kInstruments);
+  }
+}
+
+inline void CopyRecord(StockUserInfo& r, const StockInitInfo& from) {
+  r.m_stockCode = from.m_code;
+  std::memcpy(r.m_stockName, from.m_name, 16);
+  r.m_prevClose = from.m_prevClose;
+  r.m_fiveDayVolume = from.m_fiveDayVolume;
+}
+
 // The least a store does: every record of both blocks read and copied into a table.
 void BM_WalkTheSameRecords(benchmark::State& state) {
   const std::vector<char>& p = CodeTablePacket();
   std::vector<StockUserInfo> table(2 * kInstruments);
   for (auto _ : state) {
-    size_t at = 20, out = 0;
-    for (int block = 0; block < 2; ++block) {
-      const auto* desc = reinterpret_cast<const CommBourseInfo*>(p.data() + at);
-      const auto* recs = reinterpret_cast<const StockInitInfo*>(p.data() + at + 32 + 80 * desc->m_typeCount + 4);
-      for (int i = 0; i < kInstruments; ++i, ++out) {
-        StockUserInfo& r = table[out];
-        r.m_stockCode = recs[i].m_code;
-        std::memcpy(r.m_stockName, recs[i].m_name, 16);
-        r.m_prevClose = recs[i].m_prevClose;
-        r.m_fiveDayVolume = recs[i].m_fiveDayVolume;
-      }
-      at += (size_t)CStockManager::MarketDataSize(desc->m_typeCount, kInstruments);
-    }
+    size_t out = 0;
+    ForEachBlock(p, [&](const StockInitInfo* recs) {
+      for (int i = 0; i < kInstruments; ++i, ++out) CopyRecord(table[out], recs[i]);
+    });
     benchmark::DoNotOptimize(table.data());
   }
 }
@@ -315,22 +324,15 @@ void BM_CopyWithTwoIndexes(benchmark::State& state) {
     std::unordered_map<std::string, StockUserInfo*> byCode, byName;
     byCode.reserve(2 * kInstruments);
     byName.reserve(2 * kInstruments);
-    size_t at = 20;
-    for (int block = 0; block < 2; ++block) {
-      const auto* desc = reinterpret_cast<const CommBourseInfo*>(p.data() + at);
-      const auto* recs = reinterpret_cast<const StockInitInfo*>(p.data() + at + 32 + 80 * desc->m_typeCount + 4);
+    ForEachBlock(p, [&](const StockInitInfo* recs) {
       for (int i = 0; i < kInstruments; ++i) {
         auto r = std::make_unique<StockUserInfo>();
-        r->m_stockCode = recs[i].m_code;
-        std::memcpy(r->m_stockName, recs[i].m_name, 16);
-        r->m_prevClose = recs[i].m_prevClose;
-        r->m_fiveDayVolume = recs[i].m_fiveDayVolume;
+        CopyRecord(*r, recs[i]);
         byCode.emplace(std::string(r->m_stockCode.m_code, strnlen(r->m_stockCode.m_code, 6)), r.get());
         byName.emplace(std::string(r->m_stockName, strnlen(r->m_stockName, 16)), r.get());
         table.push_back(std::move(r));
       }
-      at += (size_t)CStockManager::MarketDataSize(desc->m_typeCount, kInstruments);
-    }
+    });
     benchmark::DoNotOptimize(table.data());
   }
 }

@@ -242,19 +242,19 @@ class CKqBourseInfo : public BourseInfo {
   CKqTextIndex m_mapPinyin;
   CMapStringToPtr m_mapFenShi;
   // What the last table from the server made of each place in the list, kept to reload
-  // an unchanged record without reading its name again. rec is the owner's record of key.
+  // an unchanged record without reading its name again; the name it was made of is the
+  // kept record at the same place (m_loadedRecords). rec is the owner's record of key.
   struct LoadedRecord {
     uint64_t key;
     StockUserInfo* rec;
-    char name[16];
     char pinyin[16];
     uint32_t keys;
     uint32_t keysLen;
   };
   std::vector<LoadedRecord> m_lastLoad, m_nextLoad;
   std::vector<char> m_lastKeys, m_nextKeys;
-  // The last table's records as they came, and the generation its store left behind
-  // (0: none kept).
+  // The last table's records as they came, one for each of m_lastLoad, and the generation
+  // its store left behind (0: none kept).
   std::vector<StockInitInfo> m_loadedRecords;
   bool m_loadedWithVolume = false;
   uint64_t m_loadGeneration = 0;
@@ -267,7 +267,6 @@ class CKqBourseInfo : public BourseInfo {
   struct SavedFileStamp {
     uint64_t device = 0, inode = 0, size = 0;
     int64_t modified = 0;  // ns
-    bool valid = false;
     bool operator==(const SavedFileStamp&) const = default;
   };
   static bool StampOfNative(const std::string& native, SavedFileStamp* stamp);
@@ -280,5 +279,6 @@ class CKqBourseInfo : public BourseInfo {
   uint64_t m_savedGeneration = 0;
   CString m_savedPath;
   std::string m_savedNative;
+  // Empty while no file written by this market is known.
   std::vector<unsigned char> m_savedFile;
 };
