@@ -187,7 +187,6 @@ void CViewCutPage::OnContextMenu(CWnd*, CPoint) {
 
 int CViewCutPage::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
   if (IsViewType(ViewSecond)) m_bActive = 1;
-  IsActive();
   // The flag is back at 1 however the activation ends.
   struct Activating {
     Activating() { g_bViewActivated = 0; }
