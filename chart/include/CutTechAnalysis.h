@@ -256,6 +256,9 @@ class CCutTechAnalysis : public CCutBase {
   void UpdateKLine(AnalisysObjData* data, CKqView* view, int recompute, int fromDisk, StockDay* tick);
   void UpExpressData(AnalisysObjData* data, CKqView* view, int recompute, int fromDisk, StockDay* tick);
   void ExRightAndMakePeriodData(AnalisysObjData* data, CKqView* view, int fromDisk);
+  // The current bars afresh from the base bars: loaded, marked (items: the information
+  // items to mark with, nullptr for the page's own), grouped into the page's period.
+  void RemakeCurrentBars(AnalisysObjData* data, InfoDataRet* items, CKqView* view);
   void HandleNowData(CommRealTimeData* record, int minutes, CKqView* view, StockOtherData* other);
   int MakeDayData(StockDay* bar, KqStockRealTime* record, int minutes, StockOtherData* other);
   void AddAllMark(InfoDataRet* items, StockDay* bars, int count);

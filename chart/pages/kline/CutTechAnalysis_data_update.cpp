@@ -160,15 +160,7 @@ void CCutTechAnalysis::UpExpressData(AnalisysObjData* data, CKqView* view, int r
     }
     if (!tickOnly) {
       const int before = data->m_nDayCount;
-      data->LoadCur();
-      AddAllMark(nullptr, data->m_pDay, data->m_nDayCount);
-      if (m_nPeriod != 6 && data->m_nDayCount > 0)
-        if (CKqDisk* disk = DiskOf(view))
-          if (KqDayDataRet* made = disk->MakePeriodData(data->m_pDay, data->m_nDayCount, req, 0, 0)) {
-            if (data->AllocCur(made->m_nSize))
-              std::memcpy(data->m_pDay, made->m_pData, (size_t)made->m_nSize * sizeof(StockDay));
-            CKqDisk::FreeDayData(made);
-          }
+      RemakeCurrentBars(data, nullptr, view);
       if (m_nBarsComplete && m_nCursor >= 0 && data->m_nDayCount > 0)
         m_nCursor = std::min(data->m_nDayCount - 1, std::max(0, m_nCursor + data->m_nDayCount - before));
     } else {
@@ -208,6 +200,18 @@ void CCutTechAnalysis::UpExpressData(AnalisysObjData* data, CKqView* view, int r
   src->SetDay(data->m_pDay, data->m_nDayCount, m_nVolumeDivisor, 0, 0, m_nPriceUnit, m_nPriceDecimal, 0,
               tick != nullptr && data->m_nDayCount > 0 ? &data->m_pDay[data->m_nDayCount - 1] : nullptr);
   RefreshPeriodStyle(src, m_nPeriod);
+}
+
+void CCutTechAnalysis::RemakeCurrentBars(AnalisysObjData* data, InfoDataRet* items, CKqView* view) {
+  data->LoadCur();
+  AddAllMark(items, data->m_pDay, data->m_nDayCount);
+  if (m_nPeriod != 6 && data->m_nDayCount > 0)
+    if (CKqDisk* disk = DiskOf(view))
+      if (KqDayDataRet* made = disk->MakePeriodData(data->m_pDay, data->m_nDayCount, GetReqDayData(), 0, 0)) {
+        if (data->AllocCur(made->m_nSize))
+          std::memcpy(data->m_pDay, made->m_pData, (size_t)made->m_nSize * sizeof(StockDay));
+        CKqDisk::FreeDayData(made);
+      }
 }
 
 void CCutTechAnalysis::ExRightAndMakePeriodData(AnalisysObjData* data, CKqView* view, int fromDisk) {

@@ -42,16 +42,7 @@ void CCutTechAnalysis::ApplyInfoItems(InfoDataRet* items, CKqView* view) {
   if (data == nullptr || !data->IsSave() || src == nullptr) return;
   // The marks need the current bars afresh: they were made from the base bars, and the
   // ex-rights rule of the marks applies again to them.
-  data->LoadCur();
-  AddAllMark(items, data->m_pDay, data->m_nDayCount);
-  if (m_nPeriod != 6 && data->m_nDayCount > 0)
-    if (CKqBaseMainFrame* frame = GetMainWnd(view))
-      if (CKqDisk* disk = frame->GetZetDisk())
-        if (KqDayDataRet* made = disk->MakePeriodData(data->m_pDay, data->m_nDayCount, GetReqDayData(), 0, 0)) {
-          if (data->AllocCur(made->m_nSize))
-            std::memcpy(data->m_pDay, made->m_pData, (size_t)made->m_nSize * sizeof(StockDay));
-          CKqDisk::FreeDayData(made);
-        }
+  RemakeCurrentBars(data, items, view);
   src->SetDay(data->m_pDay, data->m_nDayCount, m_nPeriod, 0, 0, m_nPriceUnit, m_nPriceDecimal, 0, nullptr);
   src->RemoveStyle(1 | 2);
   src->AddStyle(m_nPeriod >= 6 && m_nPeriod <= 9 ? 1 : 2);

@@ -107,8 +107,11 @@ TEST_F(KLinePageCaptures, DefaultPageAndCrossHair) {
   }
   EXPECT_GE(ticks, 3);
   // Without a cursor the title rows speak of the newest bar.
-  for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i)
-    if (page_->GetFigure(i)->IsShow()) EXPECT_EQ(page_->GetFigure(i)->GetCurrentPoint(), kBars - 1) << i;
+  for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i) {
+    if (page_->GetFigure(i)->IsShow()) {
+      EXPECT_EQ(page_->GetFigure(i)->GetCurrentPoint(), kBars - 1) << i;
+    }
+  }
 
   page_->OnChar(VK_RIGHT, 1, 0, &view_);
   for (int i = 0; i < 40; ++i) page_->OnChar(VK_RIGHT, 1, 0, &view_);
@@ -129,8 +132,11 @@ TEST_F(KLinePageCaptures, DefaultPageAndCrossHair) {
   const int closeY = page_->GetTopFigure()->ValueToDoc(close, nullptr).y;
   EXPECT_EQ(page_->m_nHorzLine, closeY);
   EXPECT_NE(cross.Pixel(chart.left + 2, closeY), RGB(0, 0, 0)) << "the row of the close";
-  for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i)
-    if (page_->GetFigure(i)->IsShow()) EXPECT_EQ(page_->GetFigure(i)->GetCurrentPoint(), page_->GetCursorPos()) << i;
+  for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i) {
+    if (page_->GetFigure(i)->IsShow()) {
+      EXPECT_EQ(page_->GetFigure(i)->GetCurrentPoint(), page_->GetCursorPos()) << i;
+    }
+  }
 }
 
 // The overlay comes from a bar file the disk object wrote: a stock that did not trade on

@@ -122,9 +122,9 @@ class KLinePageData : public ::testing::Test {
     if (dates.empty()) bytes.resize(24);
     return bytes;
   }
-  // Through the view, in the communication library's event record: sub-kind 4 (data
-  // received), total and data pointer.
-  void Deliver(std::vector<char> bytes) {
+  // The communication library's event record around an answer: sub-kind 4 (data received),
+  // total and data pointer. The answer must outlive the record.
+  static std::vector<char> EventRecord(std::vector<char>& bytes) {
     std::vector<char> rec(40, 0);
     const int32_t size = 40, part = 4, total = (int32_t)bytes.size();
     std::memcpy(rec.data(), &size, 4);
@@ -132,6 +132,11 @@ class KLinePageData : public ::testing::Test {
     std::memcpy(rec.data() + 24, &total, 4);
     char* p = bytes.data();
     std::memcpy(rec.data() + 32, &p, sizeof p);
+    return rec;
+  }
+  // Through the view, in the event record.
+  void Deliver(std::vector<char> bytes) {
+    std::vector<char> rec = EventRecord(bytes);
     view_.DeliverAnswer(0, (LPARAM)rec.data());
   }
 
@@ -492,13 +497,7 @@ TEST_F(KLinePageData, InformationIndexAskedOfTheHostFrame) {
 
   // An answer under an older index leaves the page without items.
   std::vector<char> answer = Answer(0x0102, (uint8_t)(next - 1), {});
-  std::vector<char> rec(40, 0);
-  const int32_t size = 40, part = 4, total = (int32_t)answer.size();
-  std::memcpy(rec.data(), &size, 4);
-  std::memcpy(rec.data() + 16, &part, 4);
-  std::memcpy(rec.data() + 24, &total, 4);
-  char* p = answer.data();
-  std::memcpy(rec.data() + 32, &p, sizeof p);
+  std::vector<char> rec = EventRecord(answer);
   page_->OnHttpUpdateData(rec.data(), &view_);
   EXPECT_EQ(page_->GetDynNewsData(), nullptr);
 }

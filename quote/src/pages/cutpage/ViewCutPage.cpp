@@ -31,6 +31,12 @@ int g_bViewActivated = 1;
 namespace {
 // A page region's request for a detail table: the cut page opens none.
 const UINT kOpenDetailReport = ::RegisterWindowMessageA("ZET_OPEN_DETAIL_REPORT");
+
+// The document the document commands act on: the outermost page's.
+CKqDoc* TopDocument(CViewCutPage* page) {
+  CViewCutPage* top = page->GetTopCutPage();
+  return dynamic_cast<CKqDoc*>(top ? top->GetDocument() : nullptr);
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
@@ -268,18 +274,15 @@ int CViewCutPage::ReplacePane(CViewCutPage* pOld, CViewCutPage* pNew) {
 }
 
 void CViewCutPage::OnDocClose() {
-  CViewCutPage* top = GetTopCutPage();
-  if (auto* doc = dynamic_cast<CKqDoc*>(top ? top->GetDocument() : nullptr)) doc->OnFileClose();
+  if (CKqDoc* doc = TopDocument(this)) doc->OnFileClose();
 }
 
 void CViewCutPage::OnDocSave() {
-  CViewCutPage* top = GetTopCutPage();
-  if (auto* doc = dynamic_cast<CKqDoc*>(top ? top->GetDocument() : nullptr)) doc->OnFileSave();
+  if (CKqDoc* doc = TopDocument(this)) doc->OnFileSave();
 }
 
 void CViewCutPage::OnDocSaveAs() {
-  CViewCutPage* top = GetTopCutPage();
-  if (auto* doc = dynamic_cast<CKqDoc*>(top ? top->GetDocument() : nullptr)) doc->OnFileSaveAs();
+  if (CKqDoc* doc = TopDocument(this)) doc->OnFileSaveAs();
 }
 
 // ---- state the mixin reads --------------------------------------------------------------------

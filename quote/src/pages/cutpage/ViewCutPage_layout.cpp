@@ -60,8 +60,6 @@ int CViewCutPage::RecalcSplitLayout(CutPageType type) {
   } else if (IsCutVer()) {
     rows = 1, cols = 2;
   } else {
-    delete m_pSplitter;
-    m_pSplitter = nullptr;
     return 0;
   }
   const int vertical = cols == 2 ? 1 : 0;

@@ -27,6 +27,12 @@ void SetPanCursor() {
   if (HCURSOR c = settings ? settings->GetCursor(kPanCursorSlot) : nullptr) ::SetCursor(c);
 }
 
+// A pressed page becomes its frame's active cut view and the process's current cut page.
+void BecomeCurrent(CKqChildFrame* frame, CViewCutPage* page) {
+  frame->SetActCutView(static_cast<CView*>(page), 1);
+  CViewCutPage::g_pCurCutPage = page;
+}
+
 }  // namespace
 
 bool CViewCutPage::HelpMode() const {
@@ -52,15 +58,11 @@ void CViewCutPage::OnLButtonDown(UINT nFlags, CPoint point) {
   ClientToDoc(doc);
   CKqDrawObj* chart = Chart();
   if (IsRightView() || IsViewType(ViewSecond)) {
-    if (IsSplit(2)) {
-      frame->SetActCutView(static_cast<CView*>(this), 1);
-      g_pCurCutPage = this;
-    }
+    if (IsSplit(2)) BecomeCurrent(frame, this);
     if (!chart || !chart->MouseDown(nFlags, doc, nullptr)) CWnd::Default();
     return;
   }
-  frame->SetActCutView(static_cast<CView*>(this), 1);
-  g_pCurCutPage = this;
+  BecomeCurrent(frame, this);
   int taken = 0;
   if (chart && !IsUserDrawObj()) taken = chart->MouseDown(nFlags, doc, nullptr);
   if (!taken) FocusActiveRootWindow();
@@ -126,14 +128,10 @@ void CViewCutPage::OnRButtonDown(UINT nFlags, CPoint point) {
   ClientToDoc(doc);
   CKqDrawObj* chart = Chart();
   if (!IsRightView() && !IsViewType(ViewSecond)) {
-    frame->SetActCutView(static_cast<CView*>(this), 1);
-    g_pCurCutPage = this;
+    BecomeCurrent(frame, this);
     if (chart && chart->RButtonDown(nFlags, doc, this, nullptr) && IsObjectStyle(KQ_OBJECT_PAN_MODE)) SetPanCursor();
   } else {
-    if (IsSplit(2)) {
-      frame->SetActCutView(static_cast<CView*>(this), 1);
-      g_pCurCutPage = this;
-    }
+    if (IsSplit(2)) BecomeCurrent(frame, this);
     if (chart) chart->RButtonDown(nFlags, doc, this, nullptr);
   }
   FocusActiveRootWindow();
@@ -189,7 +187,6 @@ void CViewCutPage::OnContextMenu(CWnd*, CPoint) {
 
 int CViewCutPage::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
   if (IsViewType(ViewSecond)) m_bActive = 1;
-  IsActive();
   // The flag is back at 1 however the activation ends.
   struct Activating {
     Activating() { g_bViewActivated = 0; }

@@ -80,6 +80,8 @@ class CCutPageBox : public CWnd {
   // The press of either button: collapse or restore in the corner, else a drag.
   void PressAt(CPoint point);
   CRect CornerRect() const;
+  // A key typed into the box, handed on to the page.
+  void HandKeyOn(UINT nChar, bool bActivatePage);
   // The owner view while its window lives.
   CWnd* LiveOwnerView() const;
   // The box font of the chart settings.

@@ -59,32 +59,24 @@ void CCutPageBox::OnLButtonUp(UINT, CPoint) {
   if (CView* page = frame->GetActivePageView()) frame->SetActiveView(page, TRUE);
 }
 
-void CCutPageBox::OnKeyDown(UINT nChar, UINT, UINT) {
-  if (CWnd* root = CKqBaseView::GetActiveRootWindow()) {
-    root->SetFocus();
-    root->SendMessage(WM_KEYDOWN, nChar, kForwardedKeyData);
-    return;
+// A key goes to the active root window when there is one, else to the frame's cut page; a
+// plain key also makes that page the active view, a system key leaves the activation alone.
+void CCutPageBox::HandKeyOn(UINT nChar, bool bActivatePage) {
+  CWnd* target = CKqBaseView::GetActiveRootWindow();
+  if (!target) {
+    CKqChildFrame* frame = GetActiveChildFrame();
+    CViewCutPage* cut = frame ? frame->GetActiveCutPageView() : nullptr;
+    if (!cut) return;
+    if (bActivatePage) frame->SetActiveView(cut, TRUE);
+    target = cut;
   }
-  CKqChildFrame* frame = GetActiveChildFrame();
-  CViewCutPage* cut = frame ? frame->GetActiveCutPageView() : nullptr;
-  if (!cut) return;
-  frame->SetActiveView(cut, TRUE);
-  cut->SetFocus();
-  cut->SendMessage(WM_KEYDOWN, nChar, kForwardedKeyData);
+  target->SetFocus();
+  target->SendMessage(WM_KEYDOWN, nChar, kForwardedKeyData);
 }
 
-void CCutPageBox::OnSysKeyDown(UINT nChar, UINT, UINT) {
-  if (CWnd* root = CKqBaseView::GetActiveRootWindow()) {
-    root->SetFocus();
-    root->SendMessage(WM_KEYDOWN, nChar, kForwardedKeyData);
-    return;
-  }
-  CKqChildFrame* frame = GetActiveChildFrame();
-  CViewCutPage* cut = frame ? frame->GetActiveCutPageView() : nullptr;
-  if (!cut) return;
-  cut->SetFocus();
-  cut->SendMessage(WM_KEYDOWN, nChar, kForwardedKeyData);
-}
+void CCutPageBox::OnKeyDown(UINT nChar, UINT, UINT) { HandKeyOn(nChar, true); }
+
+void CCutPageBox::OnSysKeyDown(UINT nChar, UINT, UINT) { HandKeyOn(nChar, false); }
 
 void CCutPageBox::OnChar(UINT nChar, UINT, UINT) {
   CKqChildFrame* frame = GetActiveChildFrame();

@@ -250,11 +250,6 @@ class RecordingPageFrame : public CChildFrame {
 class CutPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A main window closed by an earlier test leaves its quit message, which would stop
-    // every pump of this one.
-    MSG stale;
-    while (::PeekMessageA(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
     main = new CMDIFrameWnd;
     ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760)));
     app.m_pMainWnd = main;
@@ -269,10 +264,6 @@ class CutPageTest : public ::testing::Test {
     SetClosingAllPages(false);
     app.m_pMainWnd = nullptr;
     kr::test::PumpPending();
-    // The main window's quit message would end the next test's modal loops.
-    MSG quit;
-    while (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
     CKeyManager::Free();
   }
 

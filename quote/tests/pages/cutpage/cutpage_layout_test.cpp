@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "../../../../chart/tests/figures/walking_days.h"
 #include "../../../../common/tests/market_fixture.h"
 #include "AnalisysObjData.h"
 #include "CutTechAnalysis.h"
@@ -370,25 +371,7 @@ TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
   if (settings.GetExpress("MA", 1) == nullptr)
     LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
   constexpr int kBars = 120;
-  std::vector<StockDay> days;
-  uint32_t seed = 4242;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return (int)((seed >> 16) & 0x7FFF);
-  };
-  for (int i = 0, close = 12000; i < kBars; ++i) {
-    StockDay d{};
-    const int open = close + next() % 200 - 100;
-    close = open + next() % 500 - (i < kBars / 2 ? 200 : 260);
-    d.m_lDate = 20250101 + i;
-    d.m_lOpenPrice = open;
-    d.m_lClosePrice = close;
-    d.m_lMaxPrice = std::max(open, close) + next() % 150;
-    d.m_lMinPrice = std::min(open, close) - next() % 150;
-    d.m_lTotal = 40000 + next() % 90000;
-    d.m_lMoney = (int32_t)(d.m_lTotal / 1000 * (close / 10));
-    days.push_back(d);
-  }
+  std::vector<StockDay> days = charttest::WalkingDays(kBars, {4242, 12000, 20250101, 200, 260, 40000, 90000});
   SetJwDataSource(settings.GetDataSource());
   settings.GetDataSource()->SetDay(days.data(), kBars);
   settings.GetDataSource()->Touch(false);
