@@ -163,9 +163,10 @@ void CKqGridTable::OnSortData(CNI_ReceiveData* pNotify, DataHead* pHead) {
 void CKqGridTable::OnAutoPushData(DataHead* pHead, const char* pRecords, int nCount) {
   if (pRecords == nullptr || nCount < 1 || m_ayStock.GetSize() == 0) return;
   const int writesBefore = m_nCellWrites;
-  const kq::grid::GridPalette palette = kq::grid::ReadGridPalette();
-  m_highlight.crText = palette.highlightText;
-  m_highlight.crBack = palette.highlightBack;
+  // One read of the settings gives the highlight pair and serves every cell the push repaints.
+  const kq::grid::PaletteScope palette;
+  m_highlight.crText = palette->highlightText;
+  m_highlight.crBack = palette->highlightBack;
   WalkQuoteRecords(pHead, pRecords, nCount, m_pAnswerEnd, [&](const char* p) {
     int row = -1;
     StockUserInfo* pStock = FindRowByCode(reinterpret_cast<CodeInfo*>(const_cast<char*>(p)), &row);
