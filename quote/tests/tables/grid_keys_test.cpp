@@ -16,6 +16,8 @@
 #include "pages/base/KqBaseView.h"
 #include "tables_test_support.h"
 
+using tablestest::CommandFrame;
+
 namespace {
 
 // A table-like grid: a sort to cancel, a column set, a focused stock, and counts of what
@@ -40,16 +42,6 @@ class KeyGrid : public tablestest::ColumnGrid {
   StockUserInfo* stock = nullptr;
   int refreshes = 0;
   int shown = -2;
-};
-
-// The page frame, keeping the commands it is sent.
-class CommandFrame : public CChildFrame {
- public:
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_COMMAND) commands.push_back(LOWORD(wParam));
-    return CChildFrame::WindowProc(msg, wParam, lParam);
-  }
-  std::vector<UINT> commands;
 };
 
 // The active page view of a page: what its F1, F2 and F10 handlers were given.

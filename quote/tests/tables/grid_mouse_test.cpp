@@ -17,6 +17,7 @@
 #include "tables_test_support.h"
 
 using tablestest::ColumnGrid;
+using tablestest::CommandFrame;
 using tablestest::GridTest;
 namespace ti = kr::ui::testinput;
 
@@ -44,16 +45,6 @@ class MouseGrid : public ColumnGrid {
   StockUserInfo* stock = nullptr;
   std::vector<std::pair<int, int>> moves;
   std::vector<Edit> edits;
-};
-
-// The page frame the icon buttons send their commands to.
-class CommandFrame : public CChildFrame {
- public:
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_COMMAND) commands.push_back(LOWORD(wParam));
-    return CChildFrame::WindowProc(msg, wParam, lParam);
-  }
-  std::vector<UINT> commands;
 };
 
 // The page a stock's name is dropped on: what WM_USER + 101 brought.

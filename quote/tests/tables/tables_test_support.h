@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ColumnCatalogue.h"
 #include "KqFilePath.h"
@@ -44,6 +45,7 @@ class CatalogueTest : public ::testing::Test {
 
 #include "kr/clock.h"
 #include "kr/test/messages.h"
+#include "frame/ChildFrame.h"
 #include "kr/test/pump.h"
 #include "tables/columns/jwTableColume.h"
 #include "tables/grid/KqGridCtrl.h"
@@ -75,6 +77,16 @@ class ColumnGrid : public CKqGridCtrl {
     SetColumn(col, id);
     return TRUE;
   }
+};
+
+// The page frame a grid's commands go to, keeping the commands it is sent.
+class CommandFrame : public CChildFrame {
+ public:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_COMMAND) commands.push_back(LOWORD(wParam));
+    return CChildFrame::WindowProc(msg, wParam, lParam);
+  }
+  std::vector<UINT> commands;
 };
 
 // A catalogue and a parent window on the manual clock, for grids with windows.

@@ -49,6 +49,31 @@ struct GridPalette {
 };
 GridPalette ReadGridPalette();
 
+// One paint reads the settings once: the outermost scope reads them, the scopes of the
+// painters it calls share that read; a painter called on its own reads them itself.
+class PaletteScope {
+ public:
+  PaletteScope() {
+    if (s_active == nullptr) {
+      own_ = ReadGridPalette();
+      s_active = &own_;
+      owner_ = true;
+    }
+  }
+  ~PaletteScope() {
+    if (owner_) s_active = nullptr;
+  }
+  PaletteScope(const PaletteScope&) = delete;
+  PaletteScope& operator=(const PaletteScope&) = delete;
+  const GridPalette& operator*() const { return *s_active; }
+  const GridPalette* operator->() const { return s_active; }
+
+ private:
+  static inline const GridPalette* s_active = nullptr;
+  GridPalette own_;
+  bool owner_ = false;
+};
+
 enum class Tone {
   kCellKind,  // the colour of the cell's kind (heading, fixed or body text)
   kRise,

@@ -13,6 +13,7 @@
 namespace {
 
 using kq::grid::GridPalette;
+using kq::grid::PaletteScope;
 
 constexpr WORD kCodeColumn = 10058;
 constexpr WORD kIconColumn = 10076;
@@ -20,28 +21,6 @@ constexpr WORD kChartColumn = 10075;
 constexpr int kArrowBox = 10;
 constexpr int kSortArrowWidth = 12;
 constexpr int kBlockInset = 5;
-
-// One paint reads the settings once; a painter called on its own reads them itself.
-class PaletteScope {
- public:
-  PaletteScope() {
-    if (s_active == nullptr) {
-      own_ = kq::grid::ReadGridPalette();
-      s_active = &own_;
-      owner_ = true;
-    }
-  }
-  ~PaletteScope() {
-    if (owner_) s_active = nullptr;
-  }
-  const GridPalette& operator*() const { return *s_active; }
-  const GridPalette* operator->() const { return s_active; }
-
- private:
-  static inline const GridPalette* s_active = nullptr;
-  GridPalette own_;
-  bool owner_ = false;
-};
 
 jwTableColume* ColumnOf(CKqGridCtrl* grid, int col) {
   return reinterpret_cast<jwTableColume*>(grid->GetItemData(0, col));

@@ -280,6 +280,8 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
 
   // Paints one body cell at once, in the colour pair when one is given.
   void RepaintCell(int nRow, int nCol, GridColorPair* pColors);
+  // Paints the row's fixed cells plain at once, all but `nExceptCol`.
+  void RedrawFixedCells(int nRow, int nExceptCol);
   // Widens a column's wanted width for a text just written (the setters and SetStockCell).
   void WidenColumnForText(int nIndex, int nTextLength);
   // The index of a setter's column argument by the options, -1 when out of range.
@@ -314,6 +316,10 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   // The end of the answer being handled; walks over its records stop there.
   const char* m_pAnswerEnd = nullptr;
   int m_nCellWrites = 0;
+  // The row a quote row's formatter is writing: its fixed cells repaint once when it is done,
+  // not after each changed cell; due when one of its cells was repainted.
+  int m_nFormattingRow = -1;
+  bool m_bFixedCellsDue = false;
   UINT_PTR m_nAutoPageTimer = 0;
   CStringArray m_ayColumnSetNames;
   GridColorPair m_highlight;

@@ -29,6 +29,15 @@ T Get(const char* p, int offset) {
   return v;
 }
 
+// A quote record's row, by the stock's own price unit, decimals and previous close: the
+// market part follows the record's head, the other data its code.
+void FormatRecordRow(CKqGridTable& table, int row, StockUserInfo* pStock, const char* p, void* pHighlight,
+                     int nOptions) {
+  table.FormatQuoteRow(row, pStock, CStockManager::GetStockPriceUnit(&pStock->m_stockCode),
+                       CStockManager::GetStockPriceDecimal(&pStock->m_stockCode), pStock->m_prevClose,
+                       p + CommRealTimeData::kHeadSize, p + sizeof(CodeInfo), pHighlight, nOptions);
+}
+
 }  // namespace
 
 
@@ -103,9 +112,7 @@ void CKqGridTable::OnRealTimeData(DataHead* pHead, const char* pRecords, int nCo
     int row = -1;
     StockUserInfo* pStock = FindRowByCode(reinterpret_cast<CodeInfo*>(const_cast<char*>(p)), &row);
     if (pStock && pStock->m_stockCode.m_marketType != 0 && pStock->m_stockCode.m_code[0] != 0)
-      FormatQuoteRow(row, pStock, CStockManager::GetStockPriceUnit(&pStock->m_stockCode),
-                     CStockManager::GetStockPriceDecimal(&pStock->m_stockCode), pStock->m_prevClose,
-                     p + CommRealTimeData::kHeadSize, p + sizeof(CodeInfo), nullptr, CELL_OPTIONS_ANSWER);
+      FormatRecordRow(*this, row, pStock, p, nullptr, CELL_OPTIONS_ANSWER);
     return true;
   });
   FitColumnWidths();
@@ -135,9 +142,7 @@ void CKqGridTable::OnSortData(CNI_ReceiveData* pNotify, DataHead* pHead) {
         SetStockCell(row, c, pCell, pStock, sequence, 0, 0);
         if (row == m_idCurrentCell.row) pCell->state = kFocusRowState;
       }
-    FormatQuoteRow(row, pStock, CStockManager::GetStockPriceUnit(&pStock->m_stockCode),
-                   CStockManager::GetStockPriceDecimal(&pStock->m_stockCode), pStock->m_prevClose,
-                   p + CommRealTimeData::kHeadSize, p + sizeof(CodeInfo), nullptr, CELL_OPTIONS_ANSWER);
+    FormatRecordRow(*this, row, pStock, p, nullptr, CELL_OPTIONS_ANSWER);
     ++row;
     ++sequence;
     return true;
@@ -158,16 +163,15 @@ void CKqGridTable::OnSortData(CNI_ReceiveData* pNotify, DataHead* pHead) {
 void CKqGridTable::OnAutoPushData(DataHead* pHead, const char* pRecords, int nCount) {
   if (pRecords == nullptr || nCount < 1 || m_ayStock.GetSize() == 0) return;
   const int writesBefore = m_nCellWrites;
-  const kq::grid::GridPalette palette = kq::grid::ReadGridPalette();
-  m_highlight.crText = palette.highlightText;
-  m_highlight.crBack = palette.highlightBack;
+  // One read of the settings gives the highlight pair and serves every cell the push repaints.
+  const kq::grid::PaletteScope palette;
+  m_highlight.crText = palette->highlightText;
+  m_highlight.crBack = palette->highlightBack;
   WalkQuoteRecords(pHead, pRecords, nCount, m_pAnswerEnd, [&](const char* p) {
     int row = -1;
     StockUserInfo* pStock = FindRowByCode(reinterpret_cast<CodeInfo*>(const_cast<char*>(p)), &row);
     if (pStock)
-      FormatQuoteRow(row, pStock, CStockManager::GetStockPriceUnit(&pStock->m_stockCode),
-                     CStockManager::GetStockPriceDecimal(&pStock->m_stockCode), pStock->m_prevClose,
-                     p + CommRealTimeData::kHeadSize, p + sizeof(CodeInfo), &m_highlight, CELL_OPTIONS_PUSH);
+      FormatRecordRow(*this, row, pStock, p, &m_highlight, CELL_OPTIONS_PUSH);
     return true;
   });
   if (m_nCellWrites != writesBefore && IsServerSorted()) {

@@ -35,10 +35,13 @@ int CKqGridTable::WriteCellText(int nRow, int nIndex, const char* pszText, int n
   if (!SetItemText(nRow, nIndex, pszText, 0, 0)) return -1;
   ++m_nCellWrites;
   if (nOptions & CELL_REDRAW) {
-    // The changed cell in the highlight, then the row's fixed cells plain.
+    // The changed cell in the highlight, then the row's fixed cells plain (once for a whole
+    // quote row).
     RepaintCell(nRow, nIndex, static_cast<GridColorPair*>(pHighlight));
-    for (int c = 0; c < m_nFixedCols; ++c)
-      if (c != nIndex) RedrawCell(nRow, c, nullptr, 0);
+    if (nRow == m_nFormattingRow)
+      m_bFixedCellsDue = true;
+    else
+      RedrawFixedCells(nRow, nIndex);
   }
   if (bHeadingTitle && nRow < m_nFixedRows) m_ayColumn[nIndex]->m_strText = pszText;
   WidenColumnForText(nIndex, (nOptions & CELL_MEASURE) ? (int)strlen(pszText) : 0);
@@ -71,6 +74,11 @@ int CKqGridTable::SetCellText(int nRow, int nCol, CString strText, int nOptions,
   const int index = ResolveColumn(nCol, nOptions);
   if (index < 0) return -1;
   return WriteCellText(nRow, index, strText, nOptions, pHighlight, TRUE) < 0 ? -1 : nRow;
+}
+
+void CKqGridTable::RedrawFixedCells(int nRow, int nExceptCol) {
+  for (int c = 0; c < m_nFixedCols; ++c)
+    if (c != nExceptCol) RedrawCell(nRow, c, nullptr, 0);
 }
 
 void CKqGridTable::RepaintCell(int nRow, int nCol, GridColorPair* pColors) {

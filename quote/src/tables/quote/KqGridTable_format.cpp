@@ -245,6 +245,9 @@ void CKqGridTable::FormatQuoteRow(int nRow, StockUserInfo* pStock, long lPriceUn
   if (pStock == nullptr || pNow == nullptr) return;
   const short type = pStock->m_stockCode.m_marketType;
   const int market = MarketCategory(type);
+  // The changed cells repaint as they are written, the row's fixed cells once after them.
+  m_nFormattingRow = nRow;
+  m_bFixedCellsDue = false;
   if (market == kMarketFutures || market == kMarketForeign)
     FormatFuturesQuote(nRow, pStock, lPriceUnit, nDecimals, lRefPrice, pNow, pOther, pHighlight, nFlags);
   else if (market == kMarketStock && (type & 0x0F00) != 0 && ((type & 0xF) == 0 || (type & 0xF) == 14))
@@ -255,6 +258,9 @@ void CKqGridTable::FormatQuoteRow(int nRow, StockUserInfo* pStock, long lPriceUn
     FormatHKQuote(nRow, pStock, lPriceUnit, nDecimals, lRefPrice, pNow, pOther, pHighlight, nFlags);
   else
     FormatStockQuote(nRow, pStock, lPriceUnit, nDecimals, lRefPrice, pNow, pOther, pHighlight, nFlags);
+  m_nFormattingRow = -1;
+  if (m_bFixedCellsDue) RedrawFixedCells(nRow, -1);
+  m_bFixedCellsDue = false;
 }
 
 void CKqGridTable::FormatStockQuote(int nRow, StockUserInfo* pStock, long lPriceUnit, int nDecimals, long lRefPrice,

@@ -5,30 +5,18 @@
 #include <cstring>
 #include <vector>
 
-#include "net/CommDispatch.h"
 #include "KqBase.h"
 #include "PublicData.h"
-#include "SysbenchMessages.h"
 #include "StockManager.h"
 #include "quote_table_support.h"
 
 using quotetest::Answer;
+using quotetest::Deliver;
 using quotetest::QuoteTableTest;
 using quotetest::Record;
 using quotetest::Stock;
 
 namespace {
-
-void Deliver(CKqGridTable& table, std::vector<char>& bytes, size_t received = (size_t)-1) {
-  CNI_ReceiveData n{};
-  n.m_nSize = 36;
-  n.m_nEvent = kCommData;
-  n.m_lKind = kCommComplete;
-  n.m_nTotal = (DWORD)bytes.size();
-  n.m_nReceived = (DWORD)std::min(received, bytes.size());
-  n.m_pData = reinterpret_cast<const BYTE*>(bytes.data());
-  table.SendMessage(g_nNotifyMessage, 0, reinterpret_cast<LPARAM>(&n));
-}
 
 std::string PriceText(const StockUserInfo& s, int price) {
   char buf[64];

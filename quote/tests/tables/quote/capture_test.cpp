@@ -6,11 +6,9 @@
 
 #include "KqBase.h"
 #include "PublicData.h"
-#include "SysbenchMessages.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
 #include "kr/test/pump.h"
-#include "net/CommDispatch.h"
 #include "quote_table_support.h"
 
 using quotetest::Answer;
@@ -49,13 +47,7 @@ TEST_F(QuoteTableTest, AnAnsweredTableShowsItsRowsInRiseAndFallColours) {
   std::memcpy(answer.data() + 4, &key, 4);
   std::memcpy(answer.data() + 16, &count, 2);
   for (const Record& r : quotes) answer.insert(answer.end(), r.bytes.begin(), r.bytes.end());
-  CNI_ReceiveData n{};
-  n.m_nSize = 36;
-  n.m_nEvent = kCommData;
-  n.m_lKind = kCommComplete;
-  n.m_nTotal = n.m_nReceived = (DWORD)answer.size();
-  n.m_pData = reinterpret_cast<const BYTE*>(answer.data());
-  table.SendMessage(g_nNotifyMessage, 0, reinterpret_cast<LPARAM>(&n));
+  quotetest::Deliver(table, answer);
 
   // Facts a user relies on: the sequence, the codes and names in front, signed figures.
   EXPECT_STREQ(table.GetItemText(1, 0), "1");

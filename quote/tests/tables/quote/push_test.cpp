@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "PublicData.h"
-#include "SysbenchMessages.h"
-#include "net/CommDispatch.h"
 #include "quote_table_support.h"
 
 using quotetest::Answer;
+using quotetest::Deliver;
 using quotetest::QuoteTableTest;
 using quotetest::Record;
 using quotetest::Stock;
@@ -41,16 +40,6 @@ class RecordingTable : public CKqGridTable {
   bool recording = false;
   std::set<Paint> paints;
 };
-
-void Push(CKqGridTable& table, std::vector<char>& bytes) {
-  CNI_ReceiveData n{};
-  n.m_nSize = 36;
-  n.m_nEvent = kCommData;
-  n.m_lKind = kCommComplete;
-  n.m_nTotal = n.m_nReceived = (DWORD)bytes.size();
-  n.m_pData = reinterpret_cast<const BYTE*>(bytes.data());
-  table.SendMessage(g_nNotifyMessage, 0, reinterpret_cast<LPARAM>(&n));
-}
 
 class PushTest : public QuoteTableTest {
  protected:
@@ -86,13 +75,13 @@ class PushTest : public QuoteTableTest {
 TEST_F(PushTest, APushRepaintsTheChangedCellsInTheHighlightAndTheRowsFixedCells) {
   const Record first = Quote(stocks_[1], 1000, 1010, 1020, 990);
   auto a = Answer(0x0A01, 0, 0, 1, true, {&first});
-  Push(table_, a);
+  Deliver(table_, a);
 
   // Open stays; last, high and low change.
   const Record second = Quote(stocks_[1], 1000, 1015, 1030, 980);
   auto b = Answer(0x0A01, 0, 0, 1, true, {&second});
   table_.recording = true;
-  Push(table_, b);
+  Deliver(table_, b);
   using P = RecordingTable::Paint;
   const int last = table_.FindColumnIndex(10049), high = table_.FindColumnIndex(10053),
             low = table_.FindColumnIndex(10054);
@@ -101,14 +90,14 @@ TEST_F(PushTest, APushRepaintsTheChangedCellsInTheHighlightAndTheRowsFixedCells)
 
   // The same push again paints nothing.
   table_.paints.clear();
-  Push(table_, b);
+  Deliver(table_, b);
   EXPECT_TRUE(table_.paints.empty());
 }
 
 TEST_F(PushTest, TheMarksGoAfterTwoSecondsOnlyWhileTheTablesFrameIsInFront) {
   const Record q = Quote(stocks_[0], 1000, 1010, 1020, 990);
   auto a = Answer(0x0A01, 0, 0, 1, true, {&q});
-  Push(table_, a);
+  Deliver(table_, a);
   ASSERT_NE(table_.m_nRefreshTimer, 0u);
   Advance(2000);
   EXPECT_NE(table_.m_nRefreshTimer, 0u);  // another page is in front: the marks stay
@@ -128,14 +117,14 @@ TEST_F(PushTest, AServerSortedPageSortsAgainAndKeepsItsFocusMark) {
   std::vector<Record> quotes;
   for (int i = 0; i < 5; ++i) quotes.push_back(Quote(stocks_[i], 1000, 1000 + 10 * i, 1100, 900));
   auto all = Answer(0x0A01, 0, 0, 5, true, {&quotes[0], &quotes[1], &quotes[2], &quotes[3], &quotes[4]});
-  Push(table_, all);
+  Deliver(table_, all);
   table_.SetFocusCell(table_.m_nFixedRows + 1, table_.GetFixedColumnCount());
   const CCellID focus = table_.GetFocusCell();
 
   // The first stock jumps above every other one.
   const Record jump = Quote(stocks_[0], 1000, 1500, 1500, 900);
   auto b = Answer(0x0A01, 0, 0, 1, true, {&jump});
-  Push(table_, b);
+  Deliver(table_, b);
   std::vector<std::string> order;
   for (int r = 1; r <= 5; ++r) order.emplace_back((LPCTSTR)table_.GetRowStock(r)->GetCode());
   const bool descending = order.front() == "600000";
@@ -147,7 +136,7 @@ TEST_F(PushTest, AServerSortedPageSortsAgainAndKeepsItsFocusMark) {
 TEST_F(PushTest, TheRowsFixedCellsRepaintedByAPushLookAsTheWholeTableDrewThem) {
   const Record first = Quote(stocks_[1], 1000, 1010, 1020, 990);
   auto a = Answer(0x0A01, 0, 0, 1, true, {&first});
-  Push(table_, a);
+  Deliver(table_, a);
   table_.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   kr::test::PumpPending();
   ASSERT_GE(table_.GetFixedColumnCount(), 2);
@@ -165,7 +154,7 @@ TEST_F(PushTest, TheRowsFixedCellsRepaintedByAPushLookAsTheWholeTableDrewThem) {
   const std::vector<COLORREF> whole = fixedCells();
   const Record second = Quote(stocks_[1], 1000, 1015, 1030, 980);
   auto b = Answer(0x0A01, 0, 0, 1, true, {&second});
-  Push(table_, b);
+  Deliver(table_, b);
   const std::vector<COLORREF> repainted = fixedCells();
   ASSERT_EQ(repainted.size(), whole.size());
   int differing = 0;

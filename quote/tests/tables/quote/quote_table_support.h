@@ -1,16 +1,19 @@
 // What the quote table tests share: stocks made from a code, a table of the given columns
 // in a window of a known height, quote records laid out by offset, and the host frame and
-// page frame the table's requests and keys go to.
+// page frame the table's requests and keys go to, and the delivery of an answer's bytes.
 #pragma once
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
 #include "KqBaseMainFrame.h"
 #include "MarketRecords.h"
+#include "SysbenchMessages.h"
+#include "net/CommDispatch.h"
 #include "tables/quote/KqGridTable.h"
 #include "../tables_test_support.h"
 
@@ -63,6 +66,19 @@ inline std::vector<char> Answer(uint16_t type, uint8_t index, uint32_t key, int 
   }
   for (const Record* r : records) a.insert(a.end(), r->bytes.begin(), r->bytes.end());
   return a;
+}
+
+// The bytes as the communication layer hands a finished answer to the table; `received`
+// cuts what arrived short of the whole.
+inline void Deliver(CKqGridTable& table, std::vector<char>& bytes, size_t received = (size_t)-1) {
+  CNI_ReceiveData n{};
+  n.m_nSize = 36;
+  n.m_nEvent = kCommData;
+  n.m_lKind = kCommComplete;
+  n.m_nTotal = (DWORD)bytes.size();
+  n.m_nReceived = (DWORD)std::min(received, bytes.size());
+  n.m_pData = reinterpret_cast<const BYTE*>(bytes.data());
+  table.SendMessage(g_nNotifyMessage, 0, reinterpret_cast<LPARAM>(&n));
 }
 
 // A host frame whose page has no stocks of its own.

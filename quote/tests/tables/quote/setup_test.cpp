@@ -122,12 +122,7 @@ TEST_F(QuoteTableTest, FittedWidthsShareTheSpareCharacters) {
     probe.CWnd::ReleaseDC(dc);
     probe.DestroyWindow();
     const int width = (8 * 6 + spare) * charWidth + charWidth * 3 / 2 + charWidth / 2;
-    table.Create(CRect(0, 0, width, 300), CWnd::FromHandle(parent_), 0);
-    DealInitDataParam setup;
-    setup.dwFlags = TABLE_SETUP_COLUMNS;
-    setup.nRows = 1;
-    setup.nFixedRows = 1;
-    table.SetupTable(&setup);
+    CreateWithHeading(table, CRect(0, 0, width, 300));
     for (int i = 0; i < 8; ++i) table.m_ayColumn[i]->m_nFitWidth = 6;
     table.FitColumnWidths();
     std::vector<int> widths;
@@ -155,12 +150,7 @@ TEST_F(QuoteTableTest, TheVisibleWindowHandsOutTheStocksOnScreenOrThirtyBeforeSi
     CKqGridTable table;
     for (WORD id : {10058, 10047}) table.AddColumn(id);
     table.m_bAutoDelete = 0;
-    ASSERT_NE(table.Create(CRect(0, 0, 0, 0), CWnd::FromHandle(parent_), 0), 0);
-    DealInitDataParam setup;
-    setup.dwFlags = TABLE_SETUP_COLUMNS;
-    setup.nRows = 1;
-    setup.nFixedRows = 1;
-    table.SetupTable(&setup);
+    CreateWithHeading(table, CRect(0, 0, 0, 0));
     Fill(table, stocks);
     CKqGridTable::StockList out;
     EXPECT_EQ(table.GetStocks(&out, 2), 30);  // rows 0 .. 30, row 0 a heading
