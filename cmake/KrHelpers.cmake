@@ -1,9 +1,14 @@
-# kr_add_gtest(<name> LABEL <library> SOURCES <files...> [LIBS <targets...>] [SERIAL])
+include(KrPrecompiled)
+
+# kr_add_gtest(<name> LABEL <library> SOURCES <files...> [LIBS <targets...>] [SERIAL]
+#              [PCH_STD] [NO_PCH])
 # One test executable per library; each test case runs in its own process (discovered
 # when ctest runs), so global state of one case never leaks into the next. SERIAL runs
 # each case alone: for cases that drive a real X server and must not starve under load.
+# Its units start from the test header with the Windows names, or with the standard
+# headers alone (PCH_STD), or from none (NO_PCH).
 function(kr_add_gtest name)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;PCH_STD;NO_PCH" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT KR_BUILD_TESTS)
     return()
   endif()
@@ -13,6 +18,12 @@ function(kr_add_gtest name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kr_test_main GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE ${KR_TEST_OPTIONS})
+  if(ARG_PCH_STD)
+    kr_precompile(${name} STD TEST)
+  elseif(NOT ARG_NO_PCH)
+    kr_precompile(${name} TEST)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -62,14 +73,16 @@ endfunction()
 #   [TEST_LIBS <targets...>]      what the tests link besides the module
 #   [TEST_DEFINITIONS <defs...>]  compile definitions of the tests
 #   [TEST_RESOURCES <scripts.rc...>]
-#   [TESTS_SEE_SOURCES])          the tests include the module's private headers
+#   [TESTS_SEE_SOURCES]           the tests include the module's private headers
+#   [PCH_STD])                    its units, and its tests', start from the standard headers
+#                                 alone: for code that never sees the Windows names
 #
 # The module's include/ folder is public, its code folders private. A new source file, or
 # a new folder of them, needs no edit here: the globs are checked at every build. A
 # subfolder of the tests with a CMakeLists.txt of its own is added after the test
 # executable exists, so that it can attach what it builds to the tests.
 function(kr_add_module name)
-  cmake_parse_arguments(ARG "STATIC;TESTS_SEE_SOURCES" "TESTS;TEST_NAME;LABEL"
+  cmake_parse_arguments(ARG "STATIC;TESTS_SEE_SOURCES;PCH_STD" "TESTS;TEST_NAME;LABEL"
     "SOURCES;RESOURCES;LIBS;PRIVATE_LIBS;TEST_LIBS;TEST_DEFINITIONS;TEST_RESOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES src)
@@ -106,6 +119,13 @@ function(kr_add_module name)
   endif()
   target_include_directories(${name} PRIVATE ${_dirs})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(ARG_PCH_STD)
+    set(_pch PCH_STD)
+    kr_precompile(${name} STD)
+  else()
+    set(_pch)
+    kr_precompile(${name})
+  endif()
   if(_rcs)
     kr_add_resources(${name} ${_rcs})
   endif()
@@ -115,7 +135,7 @@ function(kr_add_module name)
     return()
   endif()
   _kr_glob_sources(_tests ${_tdir})
-  kr_add_gtest(${ARG_TEST_NAME} LABEL ${ARG_LABEL} SOURCES ${_tests} LIBS ${name} ${ARG_TEST_LIBS})
+  kr_add_gtest(${ARG_TEST_NAME} LABEL ${ARG_LABEL} SOURCES ${_tests} LIBS ${name} ${ARG_TEST_LIBS} ${_pch})
   if(NOT TARGET ${ARG_TEST_NAME})
     return()
   endif()

@@ -46,9 +46,12 @@ LONG WINAPI Dumping(EXCEPTION_POINTERS* ep) {
   return ok ? EXCEPTION_EXECUTE_HANDLER : EXCEPTION_CONTINUE_SEARCH;
 }
 
-void NullWrite() { *(volatile int*)nullptr = 1; }
+// The null pointer is read from a volatile: a store through a null the compiler can see is
+// undefined, and an optimiser may then drop the call that makes it instead of faulting.
+int* volatile g_null = nullptr;
+void NullWrite() { *(volatile int*)g_null = 1; }
 void NullRead() {
-  volatile int v = *(volatile int*)nullptr;
+  volatile int v = *(volatile int*)g_null;
   (void)v;
 }
 void DivideByZero() {

@@ -54,10 +54,12 @@ TEST(CrashDumpName, DotsBecomeDashesBlanksUnderscoresThenTheTimeAndTheWholePathI
   }
 }
 
-// The crashing helpers: the handler as start-up installs it, then the fault.
+// The crashing helpers: the handler as start-up installs it, then the fault (through a
+// volatile null, which no optimiser can prove null and drop as undefined).
+int* volatile g_null = nullptr;
 TEST(CrashChild, DISABLED_NullWrite) {
   InstallCrashHandler("Quote board.exe", FALSE);
-  *(volatile int*)nullptr = 1;
+  *(volatile int*)g_null = 1;
 }
 
 TEST(CrashChild, DISABLED_Abort) {

@@ -12,6 +12,13 @@
 #include "afx/exceptions.h"
 #include "win/fileapi.h"
 
+// The common dialogs name the ANSI GetFileTitle by a macro, which renames every member of
+// that name in a unit that sees it. It is defined here as well, so that these classes
+// read the same in every unit, whichever of the two headers comes first.
+#ifndef GetFileTitle
+#define GetFileTitle GetFileTitleA
+#endif
+
 struct CFileStatus {
   CTime m_ctime;
   CTime m_mtime;

@@ -1,9 +1,6 @@
 // MFC drawing classes: GDI object wrappers and device contexts.
 #pragma once
 
-#include <memory>
-#include <unordered_map>
-
 #include "afx/cobject.h"
 #include "afx/cstring.h"
 #include "afx/types_ui.h"
@@ -41,18 +38,15 @@ class CGdiObject : public CObject {
   static CGdiObject* FromHandle(HGDIOBJ h);
 
  protected:
+  // The wrapper of the given kind for h, made by make on first use and kept, not owning
+  // its handle, for the thread's lifetime. One store serves every kind, so no header
+  // instantiates a map of its own.
+  static CGdiObject* TempObject(HGDIOBJ h, int kind, CGdiObject* (*make)());
   template <class T>
   static T* TempWrapper(HGDIOBJ h) {
-    if (!h) return nullptr;
-    thread_local std::unordered_map<HGDIOBJ, std::unique_ptr<T>> temps;
-    auto& slot = temps[h];
-    if (!slot) {
-      slot = std::make_unique<T>();
-      slot->m_hObject = h;
-      slot->m_temporary = true;
-    }
-    return slot.get();
+    return static_cast<T*>(TempObject(h, T::kTempKind, [] { return static_cast<CGdiObject*>(new T); }));
   }
+  static constexpr int kTempKind = 0;
   bool m_temporary = false;
   template <class>
   friend struct CGdiTempAccess;
@@ -67,6 +61,7 @@ inline CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) { return TempWrapper<CGdiOb
 
 class CPen : public CGdiObject {
  public:
+  static constexpr int kTempKind = 1;
   CPen() = default;
   CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
   CPen(int style, int width, const LOGBRUSH* lb, int count = 0, const DWORD* styles = nullptr) {
@@ -87,6 +82,7 @@ class CBitmap;
 
 class CBrush : public CGdiObject {
  public:
+  static constexpr int kTempKind = 2;
   CBrush() = default;
   explicit CBrush(COLORREF c) { CreateSolidBrush(c); }
   CBrush(int hatch, COLORREF c) { CreateHatchBrush(hatch, c); }
@@ -105,6 +101,7 @@ class CBrush : public CGdiObject {
 
 class CFont : public CGdiObject {
  public:
+  static constexpr int kTempKind = 3;
   KR_GDI_TEMP_DTOR(CFont)
   BOOL CreateFontIndirect(const LOGFONTA* lf) { return Attach(::CreateFontIndirectA(lf)); }
   BOOL CreateFont(int h, int w, int esc, int orient, int weight, BYTE italic, BYTE underline, BYTE strike, BYTE charset,
@@ -136,6 +133,7 @@ class CDC;
 
 class CBitmap : public CGdiObject {
  public:
+  static constexpr int kTempKind = 4;
   KR_GDI_TEMP_DTOR(CBitmap)
   BOOL CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits) {
     return Attach(::CreateBitmap(w, h, planes, bpp, bits));
@@ -168,6 +166,7 @@ inline BOOL CBrush::CreatePatternBrush(CBitmap* bm) { return bm && Attach(::Crea
 
 class CPalette : public CGdiObject {
  public:
+  static constexpr int kTempKind = 5;
   KR_GDI_TEMP_DTOR(CPalette)
   BOOL CreatePalette(LPLOGPALETTE lp) { return Attach(::CreatePalette(lp)); }
   UINT GetPaletteEntries(UINT start, UINT n, LPPALETTEENTRY e) const { return ::GetPaletteEntries((HPALETTE)m_hObject, start, n, e); }
@@ -180,6 +179,7 @@ class CPalette : public CGdiObject {
 
 class CRgn : public CGdiObject {
  public:
+  static constexpr int kTempKind = 6;
   KR_GDI_TEMP_DTOR(CRgn)
   BOOL CreateRectRgn(int l, int t, int r, int b) { return Attach(::CreateRectRgn(l, t, r, b)); }
   BOOL CreateRectRgnIndirect(LPCRECT r) { return Attach(::CreateRectRgnIndirect(r)); }
@@ -231,17 +231,8 @@ class CDC : public CObject {
     m_hDC = m_hAttribDC = nullptr;
     return h;
   }
-  static CDC* FromHandle(HDC h) {
-    if (!h) return nullptr;
-    thread_local std::unordered_map<HDC, std::unique_ptr<CDC>> temps;
-    auto& slot = temps[h];
-    if (!slot) {
-      slot = std::make_unique<CDC>();
-      slot->Attach(h);
-      slot->m_temporary = true;
-    }
-    return slot.get();
-  }
+  // A wrapper that does not own the handle, kept for the thread's lifetime.
+  static CDC* FromHandle(HDC h);
   BOOL CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }
   BOOL CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init) {
     return Attach(::CreateDCA(driver, device, output, init));

@@ -2,9 +2,6 @@
 // FromHandle.
 #pragma once
 
-#include <memory>
-#include <unordered_map>
-
 #include "afx/cobject.h"
 #include "afx/gdi.h"
 #include "win/imagelist.h"
@@ -91,17 +88,7 @@ class CImageList : public CObject {
   }
 
   // A wrapper that does not own the handle, kept for the thread's lifetime.
-  static CImageList* FromHandle(HIMAGELIST h) {
-    if (!h) return nullptr;
-    thread_local std::unordered_map<HIMAGELIST, std::unique_ptr<CImageList>> temps;
-    auto& slot = temps[h];
-    if (!slot) {
-      slot = std::make_unique<CImageList>();
-      slot->m_hImageList = h;
-      slot->m_temporary = true;
-    }
-    return slot.get();
-  }
+  static CImageList* FromHandle(HIMAGELIST h);
 
  private:
   BOOL CreateFromResource(LPCSTR name, int cx, int grow, COLORREF crMask) {
