@@ -1,6 +1,7 @@
 // The live road of the quote table: the real client frame logged in to the local quote
 // simulator of 5,000 stocks through the real communication library and manager, a quote
-// table over all of them in the frame. Only the rows on screen are asked for and filled;
+// table over all of them in the frame. The table lists every stock (its first screen at
+// once, the rest a second later), but only the rows on screen are asked for and filled;
 // the simulator's pushes change cells, which show the change mark for 2 seconds. The
 // pictures before, during and after a push are kept for a look.
 #include <gtest/gtest.h>
@@ -52,17 +53,27 @@ class TableFrame : public CKqChildFrame {
   CKqGridTable* table = nullptr;
 };
 
-// The table tests' window of the notification list: it counts the pushes that pass.
+// The table tests' window of the notification list: it counts the pushes that pass and
+// keeps which requests were answered, by the asker's key and the request's index.
 class Watcher : public clientsim::NotifyWindow {
  public:
   int pushes = 0;
+  bool Answered(uint32_t key, int index) const {
+    return std::find(answered.begin(), answered.end(), std::make_pair(key, index)) != answered.end();
+  }
 
  protected:
   void OnAnswer(const CNI_ReceiveData& rec) override {
-    if (rec.m_nEvent == kCommData && rec.m_pData && rec.m_nReceived >= 2 && rec.m_pData[0] == 0x01 &&
-        rec.m_pData[1] == 0x0A)
+    if (rec.m_nEvent != kCommData || !rec.m_pData || rec.m_nReceived < (int)sizeof(DataHead)) return;
+    const auto* head = reinterpret_cast<const DataHead*>(rec.m_pData);
+    if (rec.m_pData[0] == 0x01 && rec.m_pData[1] == 0x0A)
       ++pushes;
+    else
+      answered.emplace_back(head->m_key, (int)head->m_index);
   }
+
+ private:
+  std::vector<std::pair<uint32_t, int>> answered;
 };
 
 qsim::Settings FiveThousandStocks() {
@@ -116,10 +127,12 @@ class TableOnSimulator : public clientsim::ClientFixture<Watcher, TableFrame> {
     return out;
   }
   std::string Text(int row, int col) { return (LPCTSTR)table->GetItemText(row, col); }
-  // Every body cell's text, row by row.
+  // The last body row on screen.
+  int LastShownRow() { return table->GetVisibleNonFixedCellRange().maxRow; }
+  // Every body cell's text on screen, row by row.
   std::vector<std::string> Cells() {
     std::vector<std::string> out;
-    for (int r = table->m_nFixedRows; r < table->GetRowCount(); ++r)
+    for (int r = table->m_nFixedRows; r <= LastShownRow(); ++r)
       for (int c = 0; c < table->GetColumnCount(); ++c) out.push_back(Text(r, c));
     return out;
   }
@@ -143,7 +156,7 @@ class TableOnSimulator : public clientsim::ClientFixture<Watcher, TableFrame> {
     const kq::grid::GridPalette palette = kq::grid::ReadGridPalette();
     const int percent = table->FindColumnIndex(10057);
     int checked = 0;
-    for (int r = table->m_nFixedRows; r < table->GetRowCount(); ++r) {
+    for (int r = table->m_nFixedRows; r <= LastShownRow(); ++r) {
       for (WORD id : {(WORD)10049, (WORD)10057, (WORD)10050}) {
         const int c = table->FindColumnIndex(id);
         const std::string t = Text(r, c);
@@ -194,12 +207,30 @@ class TableOnSimulator : public clientsim::ClientFixture<Watcher, TableFrame> {
     RegisterNotifyWindow(table);
     table->ShowWindow(SW_SHOW);
     kr::test::PumpPending();
-    ASSERT_GT(table->GetRowCount(), 10) << "rows on screen";
-    ASSERT_LT(table->GetRowCount(), 60) << "only the rows on screen, not the 5,000";
+    ASSERT_LT(table->GetRowCount(), 60) << "the first screen at once, not the 5,000";
+    // The rest of the rows follow a second later. The checks start from the table as it
+    // then stands, whenever a busy machine gets to the timer, so no row appears under them.
+    ASSERT_TRUE(PumpUntil([&] { return table->m_nDelayTimer == 0; }));
+    ASSERT_GE(table->GetRowCount(), kStocks) << "every stock has its row";
+    const int shown = LastShownRow() - table->m_nFixedRows + 1;
+    ASSERT_GT(shown, 10) << "rows on screen";
+    ASSERT_LT(shown, 60) << "rows on screen";
   }
+  // Asks for the rows on screen and waits for the answer to that request itself: the table
+  // asks on its own too (when it is shown, when its rows change), and those answers, or a
+  // push, may fill the rows first with what the market showed then.
+  void RequestAndWait() {
+    table->RequestData(0, 0, 0, 0);
+    const uint32_t key = table->GetAskKey();
+    const int index = table->GetLastRequestIndex();
+    ASSERT_TRUE(PumpUntil([&] { return watcher.Answered(key, index); })) << sim.Dump();
+    kr::test::PumpPending();
+    ASSERT_TRUE(AllRowsFilled()) << sim.Dump();
+  }
+  // Every row on screen shows a price.
   bool AllRowsFilled() {
     const int price = table->FindColumnIndex(10049);
-    for (int r = table->m_nFixedRows; r < table->GetRowCount(); ++r)
+    for (int r = table->m_nFixedRows; r <= LastShownRow(); ++r)
       if (Text(r, price).empty()) return false;
     return true;
   }
@@ -222,10 +253,10 @@ TEST_F(TableOnSimulator, TheRowsOnScreenAreAskedAndFilledAndAPushMarksTheCellsIt
 
   // Ten minutes into the session, so every stock on screen has traded.
   sim.server().PostTicks(600);
-  table->RequestData(0, 0, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return AllRowsFilled(); })) << sim.Dump();
-  const int rows = table->GetRowCount() - table->m_nFixedRows;
-  for (int r = 1; r <= rows; ++r) {
+  ASSERT_NO_FATAL_FAILURE(RequestAndWait());
+  const int last = LastShownRow();
+  EXPECT_EQ(Text(last + 1, table->FindColumnIndex(10049)), "") << "only the rows on screen are asked for";
+  for (int r = 1; r <= last; ++r) {
     const StockUserInfo* s = stocks[(size_t)r - 1];
     EXPECT_EQ(Text(r, seq), std::to_string(r));
     EXPECT_EQ(Text(r, code), (LPCTSTR)CPublicData::GetDispCode(&s->m_stockCode)) << r;
@@ -256,6 +287,7 @@ TEST_F(TableOnSimulator, TheRowsOnScreenAreAskedAndFilledAndAPushMarksTheCellsIt
     after = Cells();
   }
   ASSERT_NE(after, before) << "no push changed the rows on screen; pushes " << watcher.pushes;
+  ASSERT_EQ(after.size(), before.size()) << "the same rows on screen";
   ASSERT_NE(table->m_nRefreshTimer, 0u);
   std::vector<std::pair<int, int>> changed;
   const int cols = table->GetColumnCount();
@@ -274,7 +306,7 @@ TEST_F(TableOnSimulator, TheRowsOnScreenAreAskedAndFilledAndAPushMarksTheCellsIt
   // The marks go with the 2-second refresh once the table's frame is in front: each cell
   // then looks as a fresh paint draws it, and the changes show in rise and fall colours.
   frontmost = true;
-  ASSERT_TRUE(PumpUntil([&] { return table->m_nRefreshTimer == 0; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return table->m_nRefreshTimer == 0; }));
   kr::test::PumpPending();
   std::vector<std::vector<COLORREF>> cleared;
   for (const auto& [r, c] : changed) cleared.push_back(Pixels(r, c));
@@ -305,8 +337,7 @@ TEST_F(TableOnSimulator, AMarketSortedOnTheServerShowsItsTopRowsInOrder) {
   const int change = table->FindColumnIndex(10057), seq = table->FindColumnIndex(10073);
   table->m_nSortColumn = change;
   table->m_bSortAscending = 0;
-  table->RequestData(0, 0, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return AllRowsFilled(); })) << sim.Dump();
+  ASSERT_NO_FATAL_FAILURE(RequestAndWait());
   double previous = 1e9;
   for (int r = table->m_nFixedRows; r < table->GetRowCount(); ++r) {
     const StockUserInfo* s = table->GetRowStock(r);

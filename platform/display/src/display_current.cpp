@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kr/display.h"
@@ -40,25 +41,30 @@ void SetCurrent(std::unique_ptr<Backend> backend) {
 
 uint64_t CurrentGeneration() { return g_generation.load(); }
 
+namespace {
+void AppendPng(png_structp png, png_bytep data, png_size_t n) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+void NoFlush(png_structp) {}
+}  // namespace
+
+// The picture is encoded in memory and written by the platform's atomic write, so a reader
+// (a test looking at a capture another run is rewriting) never sees half a file.
 bool WriteSurfacePng(const Surface& s, const char* path) {
   if (!s.bits || s.width <= 0 || s.height <= 0 || !path) return false;
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(f);
     return false;
   }
+  std::string bytes;
   std::vector<png_byte> row(static_cast<size_t>(s.width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::remove(path);
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, &bytes, &AppendPng, &NoFlush);
   png_set_IHDR(png, info, s.width, s.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -73,7 +79,7 @@ bool WriteSurfacePng(const Surface& s, const char* path) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return WriteFileAtomically(path, bytes);
 }
 
 bool CaptureWindow(HWND hwnd, const char* path) {
