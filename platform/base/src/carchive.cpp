@@ -94,11 +94,12 @@ CArchive::~CArchive() {
     }
   }
   Abort();
+  delete m_pMaps;
 }
 
 kr::detail::ArchiveMaps& CArchive::Maps() {
   if (!m_pMaps) {
-    m_pMaps = std::make_unique<kr::detail::ArchiveMaps>();
+    m_pMaps = new kr::detail::ArchiveMaps();
     if (IsStoring()) {
       m_pMaps->stored[nullptr] = kNullTag;
     } else {

@@ -3,6 +3,8 @@
 // turns them into the virtual calls of the object that owns the socket.
 #include "afx/afxsock.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <map>
 #include <mutex>

@@ -4,7 +4,6 @@
 // archives raise CArchiveException (endOfFile, badIndex, badClass, badSchema).
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "afx/cobject.h"
@@ -174,7 +173,9 @@ class CArchive {
   std::vector<BYTE> m_buf;
   size_t m_nCur = 0;
   size_t m_nMax = 0;
-  std::unique_ptr<kr::detail::ArchiveMaps> m_pMaps;
+  // Made on first use and deleted with the archive; held plainly so that every unit
+  // including the framework does not pull in <memory> for it.
+  kr::detail::ArchiveMaps* m_pMaps = nullptr;
 };
 
 CArchive& operator<<(CArchive& ar, const CString& str);
