@@ -9,7 +9,7 @@
 # SKIP_PRECOMPILE_HEADERS.
 option(KR_PCH "Start every unit from a precompiled header" ON)
 
-set(KR_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
+set(KR_PCH_ROOT ${CMAKE_CURRENT_LIST_DIR})
 
 # The test executables' own code is built for debugging, not speed: -Og and line tables
 # with function names (enough for a backtrace and a breakpoint on a line) compile in
@@ -25,7 +25,10 @@ function(_kr_pch_host host kind pic)
     file(WRITE ${_empty} "")
   endif()
   add_library(${host} OBJECT ${_empty})
-  target_precompile_headers(${host} PRIVATE ${KR_PCH_DIR}/${kind}.h)
+  # Named through the include path, not by its absolute name, so that the header CMake
+  # writes around it reads the same in every clone of the tree.
+  target_include_directories(${host} PRIVATE ${KR_PCH_ROOT})
+  target_precompile_headers(${host} PRIVATE <pch/${kind}.h>)
   if(kind MATCHES "win")
     target_link_libraries(${host} PRIVATE platform_sdk)
   endif()
@@ -66,4 +69,6 @@ function(kr_precompile target)
     _kr_pch_host(${_host} ${_kind} ${_pic})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${_host})
+  # Where GCC cannot take the precompiled header, it reads the header as text instead.
+  target_include_directories(${target} PRIVATE ${KR_PCH_ROOT})
 endfunction()
