@@ -29,6 +29,7 @@ function(_kr_pch_host host kind pic)
   # writes around it reads the same in every clone of the tree.
   target_include_directories(${host} PRIVATE ${KR_PCH_ROOT})
   target_precompile_headers(${host} PRIVATE <pch/${kind}.h>)
+  set_target_properties(${host} PROPERTIES CXX_COMPILER_LAUNCHER "sh;${KR_PCH_ROOT}/pch/fresh-output;${CMAKE_CXX_COMPILER_LAUNCHER}")
   if(kind MATCHES "win")
     target_link_libraries(${host} PRIVATE platform_sdk)
   endif()
