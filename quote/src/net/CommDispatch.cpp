@@ -218,7 +218,9 @@ void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnec
   }
   thread->m_strStatus = reason;
   CCommDataManager* manager = GetCommDataManager();
-  if (rec->m_lValue) manager->SetForceAllAuto(0, (long)rec->m_nLoginCode, 1);
+  // Only a refusal stops the automatic reconnect; a connection that failed or spoke
+  // garbage is tried again like one that was cut.
+  if (rec->m_lValue == kFailRefused) manager->SetForceAllAuto(0, (long)rec->m_nLoginCode, 1);
   if (manager->IsPromptError()) {
     CRect rc;
     frame->GetClientRect(&rc);

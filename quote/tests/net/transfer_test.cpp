@@ -126,6 +126,13 @@ class TransferRecorder : public net_test::RecordingHostT<TransferHost> {
       if (e.first == std::string("LastUpdated/") + key) return e.second;
     return -1;
   }
+  // Stamps written are read back, as the application profile does.
+  int GetProfileInt(LPCSTR section, LPCSTR key, int fallback) override {
+    int value = fallback;
+    for (auto& e : profile)
+      if (e.first == std::string(section) + "/" + key) value = e.second;
+    return value;
+  }
 };
 
 uint16_t TypeOf(const char* p) {
@@ -177,9 +184,10 @@ TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
   TransferRecorder::Free(req);
   len.RemoveAll();
 
-  // The same entry again asks no files; another market's login neither, nor the report
-  // page's information path.
-  EXPECT_EQ(Build(host, 1, 0x0102, req, len), (std::vector<uint16_t>{0x0101, 0x0502, 0x0103, 0x0A02}));
+  // The same entry again asks no files, only the stamped steps nothing answered yet;
+  // another market's login neither, nor the report page's information path.
+  EXPECT_EQ(Build(host, 1, 0x0102, req, len),
+            (std::vector<uint16_t>{0x0101, 0x0502, 0x0103, 0x0806, 0x0803, 0x0801, 0x0A02}));
   TransferRecorder::Free(req);
   len.RemoveAll();
   host.serverEntry = "transfer-entry-2";
@@ -192,7 +200,7 @@ TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
   EXPECT_EQ(len[0], 24);
   for (int i = 10; i < 13; ++i) {
     uint32_t stamp = 1;
-    memcpy(&stamp, req[i] + 24, 4);
+    memcpy(&stamp, req[i] + 20, 4);
     EXPECT_EQ(stamp, 0u);
   }
   TransferRecorder::Free(req);
@@ -206,6 +214,71 @@ TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
   StartInitTransfer(host, 1, 0x0102);
   EXPECT_EQ(host.sent, 0);
   WritePrivateProfileString("P", nullptr, nullptr, infoPaths);
+}
+
+std::vector<char> ExRightsAnswer(const std::vector<uint32_t>& words, int32_t bytes);
+
+std::vector<char> FileContentAnswer(uint16_t type, const std::string& content) {
+  std::vector<char> a(420 + content.size());
+  Put<uint16_t>(a, 0, type);
+  Put<int32_t>(a, 416, (int32_t)content.size());
+  memcpy(a.data() + 420, content.data(), content.size());
+  return a;
+}
+
+// A transfer cut before its answers came is finished by the next login to the same site:
+// the stamped steps not yet applied are asked again (with the stamps that were written,
+// after the 20-byte head), those applied are not.
+TEST(InitTransfer, StepsNotAppliedAreAskedAgainAtTheNextLoginToTheSameSite) {
+  ForgetPendingTransferSteps();
+  TransferRecorder host;
+  host.serverEntry = "cut-entry";
+  RequestList req;
+  LengthList len;
+  auto stampsAsked = [&] {
+    std::vector<uint16_t> types = Build(host, 1, 0x0102, req, len);
+    std::vector<uint16_t> stamps;
+    for (uint16_t t : types)
+      if (t == 0x0806 || t == 0x0803 || t == 0x0801) stamps.push_back(t);
+    return stamps;
+  };
+  EXPECT_EQ(stampsAsked(), (std::vector<uint16_t>{0x0806, 0x0803, 0x0801}));
+  TransferRecorder::Free(req);
+  len.RemoveAll();
+  // The connection went before anything came: all three again.
+  EXPECT_EQ(stampsAsked(), (std::vector<uint16_t>{0x0806, 0x0803, 0x0801}));
+  TransferRecorder::Free(req);
+  len.RemoveAll();
+  // The ex-rights and the sector archive arrived, then the connection went.
+  const std::vector<char> ex = ExRightsAnswer({0xFFFFFFFF}, -1);
+  OnFileAnswer(host, ex.data(), (long)ex.size(), 1);
+  const std::vector<char> archive = FileContentAnswer(0x0806, "PK archive");
+  OnFileAnswer(host, archive.data(), (long)archive.size(), 1);
+  EXPECT_EQ(stampsAsked(), std::vector<uint16_t>{0x0801});
+  TransferRecorder::Free(req);
+  len.RemoveAll();
+  std::vector<char> finance(20);
+  Put<uint16_t>(finance, 0, 0x0801);
+  OnFileAnswer(host, finance.data(), (long)finance.size(), 1);
+  EXPECT_TRUE(stampsAsked().empty());
+  TransferRecorder::Free(req);
+  len.RemoveAll();
+  // Another site asks everything, with the stamps of what is stored behind the head.
+  host.serverEntry = "cut-entry-2";
+  EXPECT_EQ(stampsAsked(), (std::vector<uint16_t>{0x0806, 0x0803, 0x0801}));
+  for (int i = 0; i < req.GetSize(); ++i) {
+    uint16_t type;
+    memcpy(&type, req[i], 2);
+    if (type != 0x0806) continue;
+    uint32_t stamp = 0, after = 1;
+    memcpy(&stamp, req[i] + 20, 4);
+    memcpy(&after, req[i] + 24, 4);
+    EXPECT_EQ(stamp, 20240105u) << "the archive file is there: its stamp";
+    EXPECT_EQ(after, 0u);
+  }
+  TransferRecorder::Free(req);
+  ::DeleteFileA(CKqFilePath::GetPath(4) + "sysblock");
+  ForgetPendingTransferSteps();
 }
 
 TEST(InitTransfer, ServerNamesMustBePlain) {
