@@ -3,6 +3,7 @@
 #include "app/QuoteboardApp.h"
 
 #include <afxsock.h>
+#include <kr/paths.h>
 
 #include "ConfigHelper.h"
 #include "UIConfigKeys.h"
@@ -126,6 +127,8 @@ BOOL CQuoteboardApp::InitInstance() {
   Log::info("加载皮肤文件%s - %s……", (LPCSTR)skin, (LPCSTR)cfg);
   // 10
   EndOlderCopy();
+  // Saves of a client that was killed before they completed leave their temporary files.
+  kr::RemoveStaleTemporaryFiles(kr::ProgramFolder());
   // 11
   CKqTools::ZetInitBasePath();
   // 12
