@@ -17,6 +17,7 @@
 #include "DrawLine.h"
 #include "DrawTip.h"
 #include "KqLinear.h"
+#include "MoveCost.h"
 #include "MouseTipTextInfo.h"
 #include "DragObjManager.h"
 #include "CommRealTimeData.h"
@@ -786,6 +787,30 @@ TEST_F(KLinePageData, TheDrawnLinesComeWithTheFirstBars) {
   EXPECT_EQ(k->m_lsDrawObj.GetCount(), 1) << "once";
   view_.RemoveAllObj();
   ::DeleteFile(path);
+}
+
+}  // namespace
+
+namespace {
+
+// The moving cost at a bar: computed on the K-line's price range into the settings every
+// page shares (the distribution drawn in the price pane), only on day bars.
+TEST_F(KLinePageData, TheMovingCostIsComputedAtTheBar) {
+  view_.AddObject(page_);
+  AnalisysObjData* main = page_->GetMainData();
+  page_->HandleDayData(main, days_.data(), kBars, &view_, 0, 1);
+  GetZetPublicData()->AddStyle(0x200000);
+  kqmovecost::MoveCostConfig& cost = CCutTechAnalysis::GetMoveCostConfig();
+  cost.m_bValid = 0;
+  page_->UpdateCostData(nullptr, kBars - 1);
+  EXPECT_TRUE(cost.m_bValid) << "computed at the newest bar";
+  cost.m_bValid = 0;
+  page_->m_nPeriod = 5;
+  page_->UpdateCostData(nullptr, kBars - 1);
+  EXPECT_FALSE(cost.m_bValid) << "not on minute bars";
+  page_->m_nPeriod = 6;
+  GetZetPublicData()->RemoveStyle(0x200000);
+  view_.RemoveAllObj();
 }
 
 }  // namespace
