@@ -7,12 +7,18 @@
 #include <MarketRecords.h>
 #include <StockManager.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "../../../common/tests/market_fixture.h"
 #include "net/InitTransfer.h"
 #include "net/Login.h"
 #include "net_test_host.h"
+#include "kr/paths.h"
+#include "kr/test/kill_loop.h"
 
 using namespace kr::quote::net;
 using net_test::Put;
@@ -316,6 +322,66 @@ std::vector<char> FormulaAnswer(const char* name) {
   Put<uint32_t>(b, 280, 2);
   b.insert(b.end(), {'f', 'n'});
   return b;
+}
+
+// The transfer's file answers killed while they are written: the sector archive and a
+// block file hold the old or the new bytes, whole, and the next start clears the leftovers.
+TEST(FileAnswers, FilesKilledWhileWrittenAreOldOrNewAndTheirLeftoversGoAtTheNextStart) {
+  ::CreateDirectoryA(CKqFilePath::GetPath(0), nullptr);
+  // 4 MB whose first and last eight bytes name the round: a part of a file, or a mix of
+  // two, never reads as whole. The answer is made once and only its round is rewritten, so
+  // the child spends its time writing.
+  const size_t kSize = 4 << 20;
+  auto roundOf = [&](const CString& path) {
+    std::string native;
+    kr::ResolvePath(path, &native);
+    std::ifstream in(native, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() != kSize || b.compare(0, 8, b, kSize - 8, 8) != 0) return -1;
+    return atoi(b.substr(0, 8).c_str());
+  };
+  struct Kind {
+    const char* what;
+    CString path;
+    std::vector<char> answer;
+    size_t at;  // where the content starts
+  } kinds[] = {
+      {"sector archive", CKqFilePath::GetPath(4) + "sysblock", std::vector<char>(420 + kSize, 'x'), 420},
+      {"block file", CKqFilePath::GetPath(0) + "killed.BLK", std::vector<char>(52 + kSize, 'x'), 52},
+  };
+  Put<uint16_t>(kinds[0].answer, 0, 0x0806);
+  Put<int32_t>(kinds[0].answer, 416, (int32_t)kSize);
+  Put<uint16_t>(kinds[1].answer, 0, 0x0408);
+  Put<uint32_t>(kinds[1].answer, 4, 0x6A45);
+  memset(kinds[1].answer.data() + 16, 0, 32);
+  strcpy(kinds[1].answer.data() + 16, "killed");
+  Put<uint32_t>(kinds[1].answer, 48, (uint32_t)kSize);
+  for (Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    TransferRecorder host;
+    auto answer = [&](int round) {
+      char digits[9];
+      snprintf(digits, sizeof digits, "%08d", round);
+      memcpy(k.answer.data() + k.at, digits, 8);
+      memcpy(k.answer.data() + k.at + kSize - 8, digits, 8);
+      OnFileAnswer(host, k.answer.data(), (long)k.answer.size(), 1);
+    };
+    answer(0);
+    ASSERT_EQ(roundOf(k.path), 0);
+    int torn = 0;
+    for (int kill = 0; kill < 50; ++kill) {
+      const int last = kr::test::SaveUntilKilled(answer, 1 + 3 * kill);
+      ASSERT_GT(last, 0);
+      if (roundOf(k.path) < last) ++torn;
+    }
+    EXPECT_EQ(torn, 0);
+    std::string folder;
+    kr::ResolvePath(k.path.Left(std::max(k.path.ReverseFind('/'), k.path.ReverseFind('\\')) + 1), &folder);
+    kr::RemoveStaleTemporaryFiles(folder, false);
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    ::DeleteFileA(k.path);
+  }
 }
 
 TEST(FileAnswers, BlocksAndFormulasOnlyUnderNamesTheyMayHave) {
