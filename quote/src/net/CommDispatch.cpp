@@ -195,7 +195,11 @@ namespace {
 void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnect* conn, CommThreadData* thread) {
   const char* reason = rec->m_nSize >= 24 ? static_cast<const char*>(rec->m_pText) : nullptr;
   try {
-    if (CProgressDlg* dlg = CProgressDlg::Current()) {
+    // A refusal ends the automatic reconnect: the user is told why also when no progress
+    // dialog was open (a failure that is tried again speaks only in an open one).
+    CProgressDlg* dlg = CProgressDlg::Current();
+    if (!dlg && rec->m_lValue == kFailRefused) dlg = CProgressDlg::Open(frame, 1);
+    if (dlg) {
       dlg->SetPos(1.0f);
       CString text;
       if (reason)

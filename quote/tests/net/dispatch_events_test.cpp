@@ -60,6 +60,27 @@ TEST(DispatchEvents, FailureTextsAndTheFirstCompleteAnswerCloseTheProgressDialog
   EXPECT_EQ(kr::quote::net::OnHqsrvCommNotify(nullptr, nullptr), 0);
 }
 
+// A refused login says why even when no progress dialog was open; a failure that will be
+// tried again opens none.
+TEST(DispatchEvents, ARefusalSaysWhyWithoutAnOpenDialog) {
+  ASSERT_EQ(CProgressDlg::Current(), nullptr);
+  CNI_TextEvent failed{};
+  failed.m_nSize = 24;
+  failed.m_hHandle = 0x77;
+  failed.m_nEvent = kCommFailed;
+  failed.m_pText = "连接中断";
+  kr::quote::net::OnHqsrvCommNotify(nullptr, &failed);
+  EXPECT_EQ(CProgressDlg::Current(), nullptr) << "tried again: no dialog";
+  failed.m_pText = "用户名或密码错误";
+  failed.m_lValue = kFailRefused;
+  kr::quote::net::OnHqsrvCommNotify(nullptr, &failed);
+  CProgressDlg* dlg = CProgressDlg::Current();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->GetText(), CString("登陆失败,服务器:用户名或密码错误"));
+  dlg->Close();
+  kr::test::PumpPending();
+}
+
 // The connected event hands over the login answer with the length the library received;
 // the rights block after the text is read only when that length covers it.
 TEST(DispatchEvents, TheConnectedEventsRightsBlockIsReadWithinTheDeliveredBytesOnly) {
