@@ -155,4 +155,7 @@ void DispatchAnswer(CKqChildFrame* frame, CNI_ReceiveData* record);
 int IsDisk(CNI_General* record);
 // The idle counter event 512 hands to the application object.
 LONG& KeepAliveIdleCount();
+// Whether the site's stored password is sealed but cannot be opened here (sealed for
+// another user's key, or damaged): its login goes without one and must be asked again.
+bool StoredPasswordLost(const CString& site, const CString& settingsFile);
 }  // namespace kr::quote::net
