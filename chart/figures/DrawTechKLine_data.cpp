@@ -55,6 +55,7 @@ void CDrawTechKLine::OnUpdate(void* update, CKqView* view, int visibleOnly) {
 
   m_pDay = record->m_pDay;
   if (m_nCurrentPoint >= count) m_nCurrentPoint = -1;
+  const int oldCount = m_nHoriPoints;
   const bool countChanged = count != m_nHoriPoints;
   if (countChanged) SetHoriPoints(count);
 
@@ -83,9 +84,11 @@ void CDrawTechKLine::OnUpdate(void* update, CKqView* view, int visibleOnly) {
     m_dMaxValue = oldMax;
     const int newest = count - 1 - m_nFirstPoint;  // the newest bar's cell
     if (m_nHoriCellNum <= 0) return;
-    if (newest == m_nHoriCellNum) {
-      // The bar before the new one was the last shown: follow the market by one bar. A
-      // view scrolled back into history stays where the user put it.
+    const int shownBefore = oldCount - 1 - m_nFirstPoint;  // the cell of the newest bar before
+    if (count > oldCount && shownBefore < m_nHoriCellNum && newest >= m_nHoriCellNum) {
+      // The newest bar was on screen and the new ones run past the last cell: follow the
+      // market, however many bars came. A view scrolled back into history stays where the
+      // user put it.
       ScrollTo(view, count - m_nHoriCellNum);
     } else if (newest >= m_nHoriCellNum - 2 && m_pMinutePos != nullptr) {
       const int from = std::max(newest - 1, 0);

@@ -97,6 +97,8 @@ class CCutBase : public CKqDrawObj {
   int GetBoxFlags() const { return m_nBoxFlags; }
   INT_PTR GetFigureCount() const { return m_ayFigure.GetSize(); }
   CDrawTechKLine* GetFigure(INT_PTR i) const { return m_ayFigure[i]; }
+  INT_PTR GetSplitterCount() const { return m_aySplitter.GetSize(); }
+  CKqDrawObj* GetSplitter(INT_PTR i) const { return m_aySplitter[i]; }
 
  protected:
   // The first shown child passing the type test (0: any) whose rectangle holds the point.

@@ -17,6 +17,9 @@
 #include "MouseTipTextInfo.h"
 
 class CDragObjManager;
+namespace kqmovecost {
+struct MoveCostConfig;
+}
 class CDrawTechKLine;
 class CTechAnalysisObj;
 class CExpression;
@@ -109,6 +112,10 @@ class CCutTechAnalysis : public CCutBase {
   CDrawTechKLine* GetActivePKline(DWORD id);
   CDrawTechKLine* GetActivePKline(UINT flags, CPoint point);
   CDrawTechKLine* GetPKTechObj();
+  // The current figure of the indicator panes (the price pane's lines are not among them).
+  CDrawTechKLine* GetIndicatorFigure();
+  // The indicator figure shows the next (forward) or previous default indicator.
+  int StepIndicator(int forward, CKqView* view);
   void SetActive(CDrawTechKLine* figure);
   void ChangePKLine(int type);
   void SetCfg(const CString& name, const char* period);
@@ -167,6 +174,11 @@ class CCutTechAnalysis : public CCutBase {
   int AxisCommand(UINT command);
   // The inverse rate over every data set; the switch toggles.
   void ToggleInverseRate();
+  // One data set's current bars converted at the inverse rate, in place.
+  void InverseBars(AnalisysObjData* data);
+  // The main set's current bars handed to the formula engine, so that the indicators read
+  // the prices the figures show.
+  void MainBarsToSource();
 
   // ---- keys, mouse, menus, cursor, box, zoom, export (CutTechAnalysis_input.cpp) ----------
   int OnKey(UINT key, UINT a, UINT b) override;
@@ -276,6 +288,8 @@ class CCutTechAnalysis : public CCutBase {
   void CalcFinance();
   void CalcInitFinance(CStringArray& names);
   void UpdateCostData(AnalisysObjData* data, int bar);
+  // The moving-cost settings every K-line page shares (its figures draw the distribution).
+  static kqmovecost::MoveCostConfig& GetMoveCostConfig();
   int IsLeftExrightDay();
   int IsRightExrightDay();
   long TimeToLong(const CTime& time);
@@ -322,6 +336,7 @@ class CCutTechAnalysis : public CCutBase {
   double m_dMinPercent = -50.0;
   int8_t m_cFinance = 0;
   int8_t m_cInverseRate = 0;
+  char m_cStepChar = 0;  // the character a handled indicator-stepping key still sends
   int8_t m_cIndexOverlay = 0;
   float m_fScale[2] = {1.0f, 1.0f};
   CStringArray m_aySavedPanes;

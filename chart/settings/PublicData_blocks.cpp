@@ -466,6 +466,9 @@ int CPublicData::NormalizeBlockDef() {
   if (haveSystem && haveCopy && a.ftCreationTime.dwLowDateTime == b.ftCreationTime.dwLowDateTime &&
       a.ftCreationTime.dwHighDateTime == b.ftCreationTime.dwHighDateTime)
     return 0;
+  // A new installation has no catalogue yet: nothing to take in until the first transfer
+  // brings one (no empty catalogue and copy are made).
+  if (!haveSystem && !haveCopy) return 0;
   auto fail = [&](const CString& file, int cause) {
     CString text;
     text.Format("File:%s, cause:%d, Oserror:%d", (LPCSTR)file, cause, (int)GetLastError());

@@ -26,8 +26,10 @@ enum : DWORD {
 
 // Sub-kinds of the failure event.
 enum : DWORD {
-  COMM_FAIL_CONNECT = 0,  // the connection could not be made
-  COMM_FAIL_REFUSED = 1,  // proxy or login refused, or the server's data is malformed
+  COMM_FAIL_CONNECT = 0,   // the connection could not be made
+  COMM_FAIL_REFUSED = 1,   // the proxy or the server refused (the login answer's refusal)
+  COMM_FAIL_PROTOCOL = 2,  // the server's data could not be read: the connection ends as
+                           // after a cut, and the next attempt follows
 };
 
 // The size field tells the record kinds apart. Its values are the sizes of the records

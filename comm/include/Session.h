@@ -308,7 +308,9 @@ class CExSession : public CSession {
   void OnTunnelBytes(const BYTE* pData, int nCount);
   bool StartTunnelBody(const std::string& head);
   bool IsTunnel() const;
-  void FailProtocol(const char* pszText);
+  // Drops what is being read and closes; the text goes to the client as a failure of the
+  // given kind (a protocol error unless the peer said it refuses).
+  void FailProtocol(const char* pszText, DWORD dwKind = COMM_FAIL_PROTOCOL);
   bool GrowBody(DWORD dwNeeded);
   void FreeBody();
   void LeaveNotify();

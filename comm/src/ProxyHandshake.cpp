@@ -300,7 +300,7 @@ void CExSession::OnTunnelBytes(const BYTE* pData, int nCount) {
 bool CExSession::StartTunnelBody(const std::string& head) {
   std::string status = head.substr(0, head.find("\r\n"));
   if (!IsHttpSuccess(status)) {
-    FailProtocol(("代理服务器拒绝了请求：" + status.substr(0, 128)).c_str());
+    FailProtocol(("代理服务器拒绝了请求：" + status.substr(0, 128)).c_str(), COMM_FAIL_REFUSED);
     return false;
   }
   std::string value;

@@ -478,10 +478,10 @@ int CExSession::OnLoginAnswer(const BYTE* pData, int nCount) {
         bInflated = true;
       }
     }
-    // An answer that cannot be read is no acceptance.
+    // An answer that cannot be read is no acceptance, and no refusal either: the
+    // connection ends as after a cut and the next attempt may well read it.
     if (!bInflated) {
-      SendText(COMM_FAIL_REFUSED, "发现错误的登录应答信息");
-      Disconnect();
+      FailProtocol("发现错误的登录应答信息");
       return 0;
     }
   }
@@ -503,8 +503,7 @@ int CExSession::OnLoginAnswer(const BYTE* pData, int nCount) {
     rec.m_dwLength = (DWORD)n;
     rec.m_pData = p;
     if (NotifyClient(&rec) == -1) {
-      SendText(COMM_FAIL_REFUSED, "发现错误的登录应答信息");
-      Disconnect();
+      FailProtocol("发现错误的登录应答信息");
       return 0;
     }
     return 1;
@@ -814,12 +813,14 @@ bool CExSession::GrowBody(DWORD dwNeeded) {
   return true;
 }
 
-void CExSession::FailProtocol(const char* pszText) {
+// Data that cannot be read is a fault of the connection, not a refusal by the server:
+// the client reconnects as after a cut.
+void CExSession::FailProtocol(const char* pszText, DWORD dwKind) {
   m_bDiscardRead = true;
   FreeBody();
   m_dwParseState = COMM_PARSE_SEEK;
   m_nMarkerIndex = 0;
-  SendText(COMM_FAIL_REFUSED, pszText);
+  SendText(dwKind, pszText);
   Disconnect();
 }
 
@@ -861,10 +862,11 @@ void CExSession::ParseFrames(const BYTE* pData, int nCount) {
         m_lengthBytes[m_nLengthFilled++] = pData[i++];
         if (m_nLengthFilled < 4) break;
         int32_t n = (int32_t)U32(m_lengthBytes);
-        // Frames are delimited by their length alone, so a length that cannot be taken
-        // leaves nothing to resynchronise on: the connection ends.
+        // A length that cannot be taken drops its frame: the parser seeks the next marker,
+        // so one bad head costs one frame, not the connection.
         if (n < 0 || (DWORD)n > CommGetLimits().dwMaxFrame) {
-          FailProtocol("数据包长度超出限制");
+          m_dwParseState = COMM_PARSE_SEEK;
+          m_nMarkerIndex = 0;
           break;
         }
         FreeBody();

@@ -120,24 +120,27 @@ TEST(Parser, KeepAliveAnswerIsNotDelivered) {
   EXPECT_EQ(d.client.Received()[0].size(), 5u);
 }
 
-// What a peer announces is bounded before anything of that size is allocated.
+// What a peer announces is bounded before anything of that size is allocated. A head that
+// cannot be taken costs its frame only: the parser seeks the next marker. A payload that
+// would inflate past the limit ends the connection as a protocol error (not a refusal).
 TEST(Parser, AnnouncedSizesAreBoundedBeforeAllocation) {
+  enum Outcome { kDropped, kTaken, kClosed };
   struct Case {
     const char* name;
     std::string bytes;
     DWORD frameLimit;  // 0: the default
-    bool refused;
+    Outcome outcome;
   };
   std::string hugeInflate = Compressed("tiny payload, huge claim............................................");
   hugeInflate.replace(8, 4, Le32(200u << 20));
   const Case cases[] = {
-      {"200 MB frame", "2003" + Le32(200u << 20) + "abc", 0, true},
-      {"negative length", "2003" + Le32(0xFFFFFFF0u) + "abc", 0, true},
-      {"one past the protocol's limit", "2003" + Le32(COMM_PROTOCOL_MAX_FRAME) + "abc", 0, true},
-      {"the protocol's limit itself", "2003" + Le32(COMM_PROTOCOL_MAX_FRAME - 1) + "abc", 0, false},
-      {"17 MB frame", "2003" + Le32(17u << 20) + "abc", 0, false},
-      {"17 MB frame over a lowered limit", "2003" + Le32(17u << 20) + "abc", 16u << 20, true},
-      {"200 MB inflation", Frame(hugeInflate), 0, true},
+      {"200 MB frame", "2003" + Le32(200u << 20) + "abc", 0, kDropped},
+      {"negative length", "2003" + Le32(0xFFFFFFF0u) + "abc", 0, kDropped},
+      {"one past the protocol's limit", "2003" + Le32(COMM_PROTOCOL_MAX_FRAME) + "abc", 0, kDropped},
+      {"the protocol's limit itself", "2003" + Le32(COMM_PROTOCOL_MAX_FRAME - 1) + "abc", 0, kTaken},
+      {"17 MB frame", "2003" + Le32(17u << 20) + "abc", 0, kTaken},
+      {"17 MB frame over a lowered limit", "2003" + Le32(17u << 20) + "abc", 16u << 20, kDropped},
+      {"200 MB inflation", Frame(hugeInflate), 0, kClosed},
   };
   const CommLimits defaults = CommGetLimits();
   for (const Case& c : cases) {
@@ -153,16 +156,25 @@ TEST(Parser, AnnouncedSizesAreBoundedBeforeAllocation) {
     commtest::TrackAllocations(false);
     CommSetLimits(defaults);
     EXPECT_LT(commtest::LargestAllocation(), (size_t)1 << 20);
-    auto failures = d.client.Of(COMM_EVENT_FAILURE, COMM_FAIL_REFUSED);
-    if (c.refused) {
-      ASSERT_EQ(failures.size(), 1u);
-      EXPECT_FALSE(failures[0].bytes.empty());
-      // Nothing after the refusal is taken from that connection.
-      EXPECT_TRUE(d.client.Received().empty());
-      EXPECT_EQ(d.ex.GetState(), (int)COMM_STATE_CLOSED);
-    } else {
-      EXPECT_TRUE(failures.empty());
-      EXPECT_EQ(d.client.Of(COMM_EVENT_RECEIVE, COMM_PART_START).size(), 1u);
+    auto failures = d.client.Of(COMM_EVENT_FAILURE);
+    switch (c.outcome) {
+      case kDropped:
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(d.client.Received(), std::vector<std::string>{"next"});
+        EXPECT_EQ(d.ex.GetState(), (int)COMM_STATE_READY);
+        break;
+      case kTaken:
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(d.client.Of(COMM_EVENT_RECEIVE, COMM_PART_START).size(), 1u);
+        break;
+      case kClosed:
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].sub, (DWORD)COMM_FAIL_PROTOCOL);
+        EXPECT_FALSE(failures[0].bytes.empty());
+        // Nothing after the failure is taken from that connection.
+        EXPECT_TRUE(d.client.Received().empty());
+        EXPECT_EQ(d.ex.GetState(), (int)COMM_STATE_CLOSED);
+        break;
     }
   }
   // The protocol's ceiling stays the ceiling.
@@ -295,11 +307,11 @@ TEST(Login, AnswersThatAcceptRefuseOrWait) {
       EXPECT_EQ(ready[0].handle, d.handle.GetHandle());
     }
   }
-  // A client that rejects the answer ends the session.
+  // A client that cannot read the answer ends the session, as a protocol error: no refusal.
   Detached d(0, COMM_STATE_CONNECTED);
   d.client.onRecord = [](const CommNotifyRecord* r) -> LRESULT { return r->m_dwEvent == COMM_EVENT_READY ? -1 : 0; };
   d.Feed(Frame(accepted), 1000);
-  auto f = d.client.Of(COMM_EVENT_FAILURE, COMM_FAIL_REFUSED);
+  auto f = d.client.Of(COMM_EVENT_FAILURE, COMM_FAIL_PROTOCOL);
   ASSERT_EQ(f.size(), 1u);
   EXPECT_EQ(f[0].bytes, "发现错误的登录应答信息");
 }

@@ -88,6 +88,7 @@ struct AnswerCase {
   std::string text;      // its text
   BYTE keepAliveKind;
   std::string answer = "";  // what the ready record hands over, when it is not the payload
+  DWORD kind = COMM_FAIL_REFUSED;  // the failure's kind
 };
 
 }  // namespace
@@ -108,8 +109,10 @@ TEST(LoginAnswer, Table) {
       {"0x0104 refuses with result 0", refusal0104, COMM_STATE_CLOSED, true, "denied", 0},
       {"refusal text at 24", LoginRefusal("wrong password"), COMM_STATE_CLOSED, true, "wrong password", 0},
       {"refusal without text", noText, COMM_STATE_CLOSED, true, "", 0},
-      {"0x8001 that does not inflate", broken, COMM_STATE_CLOSED, true, "发现错误的登录应答信息", 0},
-      {"0x8001 cut short", truncated, COMM_STATE_CLOSED, true, "发现错误的登录应答信息", 0},
+      // An answer that cannot be read is a protocol error, not a refusal: the client tries again.
+      {"0x8001 that does not inflate", broken, COMM_STATE_CLOSED, true, "发现错误的登录应答信息", 0, "",
+       COMM_FAIL_PROTOCOL},
+      {"0x8001 cut short", truncated, COMM_STATE_CLOSED, true, "发现错误的登录应答信息", 0, "", COMM_FAIL_PROTOCOL},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +126,7 @@ TEST(LoginAnswer, Table) {
     auto failures = client.Of(COMM_EVENT_FAILURE);
     ASSERT_EQ(failures.size(), c.failure ? 1u : 0u);
     if (c.failure) {
-      EXPECT_EQ(failures[0].sub, (DWORD)COMM_FAIL_REFUSED);
+      EXPECT_EQ(failures[0].sub, c.kind);
       EXPECT_EQ(failures[0].bytes, c.text);
     }
     auto ready = client.Of(COMM_EVENT_READY);

@@ -249,16 +249,21 @@ TEST_F(ThroughProxy, TunnelHeadsAreReadAsHeadsAndBodiesByTheirLength) {
 }
 
 TEST_F(ThroughProxy, TunnelAnswersThatCannotBeReadEndTheSession) {
+  // Only the proxy's own refusal is a refusal; answers that cannot be read are protocol
+  // errors, after which the client tries again.
   struct {
     const char* name;
     std::string answer;
     std::string failure;
+    DWORD kind;
   } cases[] = {
       {"refused", "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n",
-       "代理服务器拒绝了请求：HTTP/1.1 502 Bad Gateway"},
-      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n", "代理服务器应答的编码无法读取"},
-      {"bad length", "HTTP/1.1 200 OK\r\nContent-Length: 12x\r\n\r\n", "代理服务器应答的长度无法读取"},
-      {"endless head", "HTTP/1.1 200 OK\r\n" + std::string(9000, 'h'), "代理服务器应答头过长"},
+       "代理服务器拒绝了请求：HTTP/1.1 502 Bad Gateway", COMM_FAIL_REFUSED},
+      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n", "代理服务器应答的编码无法读取",
+       COMM_FAIL_PROTOCOL},
+      {"bad length", "HTTP/1.1 200 OK\r\nContent-Length: 12x\r\n\r\n", "代理服务器应答的长度无法读取",
+       COMM_FAIL_PROTOCOL},
+      {"endless head", "HTTP/1.1 200 OK\r\n" + std::string(9000, 'h'), "代理服务器应答头过长", COMM_FAIL_PROTOCOL},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,8 +278,9 @@ TEST_F(ThroughProxy, TunnelAnswersThatCannotBeReadEndTheSession) {
     ASSERT_TRUE(PumpUntil([&] { return peer.Accepted() > (int)before; }, 10000));
     peer.SendRaw(c.answer);
     ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }, 10000));
-    auto failures = client.Of(COMM_EVENT_FAILURE, COMM_FAIL_REFUSED);
+    auto failures = client.Of(COMM_EVENT_FAILURE);
     ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].sub, c.kind);
     EXPECT_EQ(failures[0].bytes, c.failure);
     EXPECT_TRUE(client.Received().empty());
   }

@@ -280,20 +280,21 @@ TEST_F(Sessions, PeerCloseGivesOneClosedRecordEach) {
   EXPECT_EQ(seen, handles);
 }
 
-TEST_F(Sessions, AnnouncedHugeFrameEndsTheConnection) {
+// A head announcing more than any frame may hold costs that frame only: the session seeks
+// the next marker and stays logged in.
+TEST_F(Sessions, AnnouncedHugeFrameIsDroppedAndTheSessionGoesOn) {
   peer.SetGreeting(LoginAnswer(false));
   ClientWindow client;
   auto s = ConnectReady(client);
   commtest::TrackAllocations(true);
-  peer.SendRaw("2003" + commtest::Le32(200u << 20) + std::string(5000, 'x'));
-  ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }));
+  peer.SendRaw("2003" + commtest::Le32(200u << 20) + std::string(5000, 'x') + Frame("after"));
+  ASSERT_TRUE(PumpUntil([&] { return !client.Received().empty() || !client.Of(COMM_EVENT_CLOSED).empty(); }));
   commtest::TrackAllocations(false);
   EXPECT_LT(commtest::LargestAllocation(), (size_t)1 << 20);
-  auto failures = client.Of(COMM_EVENT_FAILURE, COMM_FAIL_REFUSED);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].bytes, "数据包长度超出限制");
-  EXPECT_EQ(client.Of(COMM_EVENT_CLOSED).size(), 1u);
-  EXPECT_EQ(s->GetState(), (int)COMM_STATE_CLOSED);
+  EXPECT_EQ(client.Received(), std::vector<std::string>{"after"});
+  EXPECT_TRUE(client.Of(COMM_EVENT_FAILURE).empty());
+  EXPECT_TRUE(client.Of(COMM_EVENT_CLOSED).empty());
+  EXPECT_EQ(s->GetState(), (int)COMM_STATE_READY);
 }
 
 TEST_F(Sessions, RefusedConnectionAndTestMode) {

@@ -123,7 +123,7 @@ class CommThreadData : public ZetThread {
   CCommunicationDllConnect* m_pConnect = NULL;
   UINT_PTR m_nTimerID = 0;
   DWORD m_dwReserved1 = 0;
-  DWORD m_dwReserved2 = 0;
+  DWORD m_dwWaitTicks = 0;  // ticks the current attempt has been connecting or logging in
   CString m_strCurServer;
   BYTE m_bRandTried = 0;
   signed char m_cMaxTry = 0;

@@ -46,16 +46,7 @@ bool ReadAll(const CString& path, std::vector<char>* out) {
 bool WriteReplacing(const CString& path, const std::vector<char>& bytes) {
   std::string native;
   if (!kr::ResolvePath(path, &native)) return false;
-  const std::string temp = native + ".new";
-  FILE* f = fopen(temp.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = fclose(f) == 0 && ok;
-  if (ok && rename(temp.c_str(), native.c_str()) == 0) return true;
-  unlink(temp.c_str());
-  return false;
+  return kr::WriteFileAtomically(native, std::string(bytes.begin(), bytes.end()));
 }
 
 bool Rename(const CString& from, const CString& to) {

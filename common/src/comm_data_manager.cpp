@@ -22,6 +22,9 @@ CString g_strCommSettingFile;
 CString g_strMarketSwitchFile;
 
 const char kMarketSwitchSection[] = "通讯设置-市场分类开关";
+// One keep-alive period in timer ticks (a live connection is probed every eleventh tick):
+// an attempt still connecting or logging in that long after its wait ran out is given up.
+constexpr DWORD kLoginWaitTicks = 11;
 const char kSourceFile[] = "CommDataManager";
 
 // The market flag by which a server announces that it also serves a type.
@@ -243,7 +246,14 @@ void CommThreadData::Tick() {
     return;
   }
   int state = m_pConnect->GetConnectStatus(0);
-  if (state == 1 || state == 2) return;  // the library is still working on it
+  if (state == 1 || state == 2) {  // the library is still connecting or waiting for the login answer
+    // A server that took the connection and never answers would hold the type for good:
+    // once the attempt's wait has run out, one more keep-alive period is given, then the
+    // attempt ends and the next one follows at once.
+    if (++m_dwWaitTicks < kLoginWaitTicks) return;
+    m_pConnect->DqtDisconnect();
+  }
+  m_dwWaitTicks = 0;
 
   if (IsUp()) {
     m_cMaxTry = 10;
@@ -274,6 +284,9 @@ void CommThreadData::Tick() {
     return;
   }
 
+  // The site just tried is where the stepping goes on from, also before any login has
+  // loaded the shared record.
+  if (m_strCurServer.IsEmpty()) m_strCurServer = ServerName(rec);
   if (m_strCurServer.IsEmpty() && m_nID >= 1 && m_nID <= 6)
     m_strCurServer = FieldText(g_DqtCommonalityInfo.m_szCurServer[m_nID - 1], 128);
   DqtConnectParam next{};

@@ -43,20 +43,7 @@ bool ReadWholeFile(const CString& path, std::vector<char>* out) {
 bool WriteFileAtomic(const CString& path, const std::vector<char>& bytes) {
   std::string native;
   if (!kr::ResolvePath(path, &native)) return false;
-  std::string temp = native + ".tmp";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += (size_t)n;
-  }
-  bool ok = done == bytes.size() && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temp.c_str(), native.c_str()) == 0) return true;
-  unlink(temp.c_str());
-  return false;
+  return kr::WriteFileAtomically(native, std::string(bytes.begin(), bytes.end()));
 }
 
 int32_t GetI32(const char* p) {

@@ -42,16 +42,7 @@ bool ReadAll(const CString& path, std::vector<char>* out) {
 bool ReplaceFile(const CString& path, const std::vector<char>& bytes) {
   std::string native;
   if (!kr::ResolvePath(path, &native)) return false;
-  std::string temp = native + ".new";
-  FILE* f = fopen(temp.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = fclose(f) == 0 && ok;
-  if (ok && rename(temp.c_str(), native.c_str()) == 0) return true;
-  unlink(temp.c_str());
-  return false;
+  return kr::WriteFileAtomically(native, std::string(bytes.begin(), bytes.end()));
 }
 
 // The member records of a block file, converting a file of the older layout first: the

@@ -217,27 +217,12 @@ int CKqBourseInfo::SaveStockToFile() {
   }
   out.resize(kMarketFileHeader + (size_t)recSize * (size_t)n);
   memcpy(out.data() + 4 + sizeof(BourseInfo), &n, 4);
-  // Written beside the market file and moved over it, so a failed write never leaves a
-  // half-written market file behind.
-  const CString temp = path + ".tmp";
-  {
-    CFile f;
-    if (!f.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return 0;
-    try {
-      f.Write(out.data(), (UINT)out.size());
-      f.Close();
-    } catch (CException* e) {
-      e->Delete();
-      DeleteFile(temp);
-      return 0;
-    }
-  }
-  if (!MoveFileEx(temp, path, MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFile(temp);
-    return 0;
-  }
+  // Replaced whole, so a failed write or a killed client never leaves a half-written market
+  // file behind.
   std::string native;
-  kr::ResolvePath(path, &native);
+  if (!kr::ResolvePath(path, &native) ||
+      !kr::WriteFileAtomically(native, std::string(reinterpret_cast<const char*>(out.data()), out.size())))
+    return 0;
   if (!native.empty() && StampOfNative(native, &m_savedStamp)) {
     m_savedPath = path;
     m_savedNative = native;

@@ -218,11 +218,44 @@ TEST_F(Stepping, OneAutomaticChoiceThenTheList) {
     CKqConfigBase cfg;
     ASSERT_EQ(cfg.GetDefaultSrv(cur, 1, NULL, SettingFile()), 1);
     EXPECT_EQ(cur.m_nPort, ctl_->connects[0].port);
-    // Three ticks after the automatic choice, then ten after each step from the current
-    // server the client loaded at start.
-    EXPECT_EQ(Run(15, fail), "4:C7002 15:C7003 ");
+    // Three ticks after the automatic choice, then ten after each step on from the site
+    // that choice tried.
+    auto after = [](int port) { return std::to_string(port == 7003 ? 7001 : port + 1); };
+    const int first = ctl_->connects[0].port;
+    EXPECT_EQ(Run(15, fail), "4:C" + after(first) + " 15:C" + after(std::stoi(after(first))) + " ");
     mgr_->SetAllThreadExit();
   }
+}
+
+// Before any login the shared record may name no current site (nothing loaded it yet):
+// the stepping starts from the site the first attempt tried, so a dead first site is not
+// tried for ever.
+TEST_F(Stepping, TheFirstFailureStepsOnBeforeAnyLogin) {
+  WriteSettings(kQuotes3, {"行情-甲"});
+  mgr_->InitAllComm(wnd_, g_nNotifyMessage, 1, 0, 0, 0, 0, 0, 0);
+  g_DqtCommonalityInfo = DqtCommonalityInfo{};
+  auto fail = [&](int) {
+    for (auto& s : ctl_->sessions) s.second.state = 0;
+  };
+  EXPECT_EQ(Run(23, fail), "1:C7002 12:C7003 23:C7001 ");
+}
+
+// A server that takes the connection and never answers the login holds the attempt one
+// keep-alive period (eleven ticks) after its wait ran out; then the next site is tried.
+TEST_F(Stepping, ASilentServerIsGivenUpAfterOneKeepAlivePeriod) {
+  WriteSettings(kQuotes3, {"行情-甲"});
+  mgr_->InitAllComm(wnd_, g_nNotifyMessage, 1, 0, 0, 0, 0, 0, 0);
+  // Every connection stays connected without a login answer.
+  auto silent = [&](int) {
+    for (auto& s : ctl_->sessions) s.second = FakeCommSession{1, false, 0};
+  };
+  EXPECT_EQ(Run(45, silent), "1:C7002 22:DC7003 43:DC7001 ");
+  // An answer in time keeps the attempt.
+  Entry(1)->SetMaxTry(0);
+  std::string log = Run(30, [&](int t) {
+    for (auto& s : ctl_->sessions) s.second = FakeCommSession{t < 10 ? 1 : 3, t >= 10, 0};
+  });
+  EXPECT_EQ(log.find('D'), std::string::npos) << log;
 }
 
 TEST_F(Stepping, ARecordWithoutServerIsLeftAlone) {

@@ -139,6 +139,11 @@ TEST_F(Install, RefusedPackagesLeaveTheTreeAsItWas) {
       {"a symbolic link", {ZipFile("fine.txt", "x"), ZipFile("lnk", "/etc/passwd", 0120777)}, "lnk"},
       {"a bad CRC", {ZipFile("fine.txt", "x"), badCrc}, "good.txt"},
       {"not a ZIP file", {}, "无法打开升级包"},
+      // The second copy would send the user's file, kept as the first one's backup, into
+      // the staging folder that goes.
+      {"one name twice", {ZipFile("fine.txt", "first"), ZipFile("fine.txt", "second")}, "fine.txt"},
+      {"one name twice, spelt two ways", {ZipFile("a/b.txt", "first"), ZipFile("a//./b.txt", "second")}, "a//./b.txt"},
+      {"a file and a folder of one name", {ZipFile("fine.txt", "x"), ZipFile("fine.txt/", "", 040755)}, "fine.txt/"},
       {"a move refused half-way",
        {ZipFile("a/b.txt", "new b"), ZipFile("fine.txt", "new fine"), ZipFile("plain/inner.txt", "under a file")},
        "plain/inner.txt"},

@@ -118,6 +118,29 @@ TEST(BuildUpdateList, ManifestsAgainstTheLocalVersion) {
   }
 }
 
+// Keys that are no version name another path (the package Packets\<key>.zip, the version
+// recorded as installed): each is left out and named in the log, the good ones stay.
+TEST(BuildUpdateList, KeysThatAreNoVersionAreSkipped) {
+  const char* const hostile[] = {
+      "9999/../../../x", "9999\\..\\..\\x", "../9999", "9999.", ".9999", "9999..1",
+      "9999.1/", "/9999", "9999 .1", "9999.1a", "C:9999", "9999%2f..",
+  };
+  for (const char* key : hostile) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(launcher::IsVersionKey(key));
+    for (const char* type : {"0", "1", "2"}) {
+      launcher::UpdatePlan plan = launcher::PlanUpdates(
+          WriteManifest(std::string("[updatelogs]\n2017.02.10=0\n") + key + "=" + type + "\n"), "2017.01.01");
+      EXPECT_EQ(plan.list, std::vector<std::string>{"2017.02.10"}) << "type " << type;
+      EXPECT_EQ(plan.count, 1);
+      EXPECT_FALSE(plan.fullInstaller);
+      EXPECT_EQ(plan.skipped, std::vector<std::string>{key});
+      EXPECT_NE(plan.log.find(std::string("已跳过：") + key), std::string::npos);
+    }
+  }
+  for (const char* good : {"2017.02.10", "9", "2017.10.01.1"}) EXPECT_TRUE(launcher::IsVersionKey(good)) << good;
+}
+
 TEST(BuildUpdateList, NoteItemsInTheirNumbersOrder) {
   std::string manifest = "[updatelogs]\n2017.02.10=0\n[2017.02.10]\n";
   for (int i = 10; i >= 1; --i) manifest += std::to_string(i) + "=第" + std::to_string(i) + "项\n";

@@ -194,9 +194,7 @@ void CCutTechAnalysis::InstallPageAnswers() {
         out.emplace_back(CString(m->m_szSubject, (int)strnlen(m->m_szSubject, sizeof m->m_szSubject)));
     return out;
   };
-  // The page keeps no moving-cost settings of its own until the side panel that shows them
-  // exists; the figures then draw no cost.
-  q.moveCost = [](CCutTechAnalysis*) -> CGraphics::MoveCostConfig* { return nullptr; };
+  q.moveCost = [](CCutTechAnalysis*) -> CGraphics::MoveCostConfig* { return &CCutTechAnalysis::GetMoveCostConfig(); };
   q.capital = [](CCutTechAnalysis* p) -> double {
     AnalisysObjData* d = p->GetMainData();
     if (d == nullptr) return 0;
@@ -332,6 +330,7 @@ int CCutTechAnalysis::SetStockInfo(const StockUserInfo* stock) {
     f->SetMainTitle("");
   }
   if (m_pKLine != nullptr && view != nullptr) m_pKLine->DrawObjOperate(view, DrawDeleteAll, 1);
+  if (m_pKLine != nullptr) m_pKLine->m_bDrawLineLoaded = 0;
   if (view != nullptr) {
     view->SetAtTimeStock(m_pStock);
     view->SynchronizationStock(m_pStock);
@@ -410,6 +409,14 @@ int CCutTechAnalysis::DrawObjOperate(CKqView* view, DrawOperate op, int n) {
 void CCutTechAnalysis::Refresh(CKqView* view, UINT msg, LPARAM lParam) {
   if ((msg == JW_USER_UPDATEDATA || msg + 1 == JW_USER_UPDATEDATA) && m_pMainData != nullptr) {
     UpExpressData(m_pMainData, view, 1, 0, nullptr);
+    for (INT_PTR i = 1; i < m_ayData.GetSize(); ++i) {
+      ExRightAndMakePeriodData(m_ayData[i], view, 0);
+      AlignOverlay(m_ayData[i]);
+    }
+    if (m_cInverseRate) {
+      for (INT_PTR i = 0; i < m_ayData.GetSize(); ++i) InverseBars(m_ayData[i]);
+      MainBarsToSource();
+    }
     for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
       CDrawTechKLine* f = m_ayFigure[i];
       if (!f->IsStatus(0)) continue;
@@ -418,8 +425,6 @@ void CCutTechAnalysis::Refresh(CKqView* view, UINT msg, LPARAM lParam) {
     }
     for (INT_PTR i = 1; i < m_ayData.GetSize(); ++i) {
       AnalisysObjData* d = m_ayData[i];
-      ExRightAndMakePeriodData(d, view, 0);
-      AlignOverlay(d);
       if (d->m_pPKLine != nullptr) {
         OnUpdateRecord load{0, d->m_nDayCount, 0, d->m_pDay};
         d->m_pPKLine->OnUpdate(&load, view, 0);

@@ -251,7 +251,11 @@ void CCutTechAnalysis::OnUpdateData(void* record, CKqView* view) {
   if (set == nullptr) return;
   const bool firstData = !set->IsSave();
   HandleDayData(set, bars.data(), count, view, fromDisk, 1);
-  (void)firstData;
+  // The instrument's drawn lines come with its first bars, once until another instrument.
+  if (firstData && set == m_pMainData && set->IsSave() && m_pKLine != nullptr && !m_pKLine->m_bDrawLineLoaded) {
+    m_pKLine->m_bDrawLineLoaded = 1;
+    m_pKLine->SaveDrawLine(GetStock(), 0);
+  }
   if (!fromDisk && set->IsSave()) {
     if (CKqDisk* disk = frame->GetZetDisk()) {
       unsigned char rec[28];

@@ -1,6 +1,7 @@
 // The K-line page's recompute after its bars changed: current bars rebuilt from the base
 // bars (ex-rights and marks applied, period bars built), the formula engine fed, figures
 // told; and the bar-time conversions of the time strip.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -233,12 +234,15 @@ void CCutTechAnalysis::ExRightAndMakePeriodData(AnalisysObjData* data, CKqView* 
 
 void CCutTechAnalysis::UpdateKLine(AnalisysObjData* data, CKqView* view, int recompute, int fromDisk, StockDay* tick) {
   if (data == nullptr || view == nullptr) return;
+  // The sets rebuilt here come back at the plain prices and in new blocks.
+  std::vector<AnalisysObjData*> rebuilt;
   if (recompute) {
     CDrawTechKLine* figure = data->GetPKLine();
     if (figure != nullptr && figure->IsStyle(0x40000))
       ExRightAndMakePeriodData(data, view, fromDisk);
     else
       UpExpressData(data, view, recompute, fromDisk, tick);
+    rebuilt.push_back(data);
   }
   if (data != m_pMainData && m_pMainData != nullptr) {
     AlignOverlay(data);
@@ -248,7 +252,12 @@ void CCutTechAnalysis::UpdateKLine(AnalisysObjData* data, CKqView* view, int rec
     for (INT_PTR i = 1; i < m_ayData.GetSize(); ++i) {
       ExRightAndMakePeriodData(m_ayData[i], view, 0);
       AlignOverlay(m_ayData[i]);
+      rebuilt.push_back(m_ayData[i]);
     }
+  }
+  if (m_cInverseRate && !rebuilt.empty()) {
+    for (AnalisysObjData* d : rebuilt) InverseBars(d);
+    if (std::find(rebuilt.begin(), rebuilt.end(), m_pMainData) != rebuilt.end()) MainBarsToSource();
   }
   const bool overlaysMoved = data == m_pMainData && m_nAlignedCount != data->m_nDayCount && m_ayData.GetSize() > 1;
   if (m_pMainData != nullptr) m_nAlignedCount = m_pMainData->m_nDayCount;
@@ -257,21 +266,21 @@ void CCutTechAnalysis::UpdateKLine(AnalisysObjData* data, CKqView* view, int rec
   update.m_nCount = m_pMainData != nullptr ? m_pMainData->m_nDayCount : 0;
   update.m_nFirst = tick != nullptr ? std::max(0, update.m_nCount - 1) : 0;
   update.m_pDay = m_pMainData != nullptr ? m_pMainData->m_pDay : nullptr;
-  if (!m_cInverseRate) {
-    for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
-      CDrawTechKLine* f = m_ayFigure[i];
-      if (f == nullptr) continue;
-      AnalisysObjData* own = f->GetAnalisysData();
-      if (own != nullptr && own != m_pMainData && own != data && !overlaysMoved) continue;
-      OnUpdateRecord mine = update;
-      if (own != nullptr && own != m_pMainData) {
-        mine.m_nCount = own->m_nDayCount;
-        mine.m_pDay = own->m_pDay;
-        mine.m_nFirst = 0;
-      }
-      const bool mainFigure = own == nullptr || own == m_pMainData;
-      f->OnUpdate(&mine, view, tick != nullptr && mainFigure ? 1 : 0);
+  // Every figure that reads a rebuilt block gets the new one, also under the inverse rate:
+  // the old block is freed.
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+    CDrawTechKLine* f = m_ayFigure[i];
+    if (f == nullptr) continue;
+    AnalisysObjData* own = f->GetAnalisysData();
+    if (own != nullptr && own != m_pMainData && own != data && !overlaysMoved) continue;
+    OnUpdateRecord mine = update;
+    if (own != nullptr && own != m_pMainData) {
+      mine.m_nCount = own->m_nDayCount;
+      mine.m_pDay = own->m_pDay;
+      mine.m_nFirst = 0;
     }
+    const bool mainFigure = own == nullptr || own == m_pMainData;
+    f->OnUpdate(&mine, view, tick != nullptr && mainFigure ? 1 : 0);
   }
   if (data == m_pMainData) {
     if (m_nActive) UpdateStockBox();

@@ -21,6 +21,7 @@
 namespace {
 constexpr int64_t kOptKeyboardCross = 0x200;
 constexpr int64_t kOptRightAxis = 0x100000;
+constexpr UINT kCmdBack = 30002;  // "返回" of the chart menus
 }  // namespace
 
 namespace klinepage {
@@ -59,7 +60,10 @@ int CCutTechAnalysis::ZoomInOut(int step, CKqView* view, int forced) {
   }
   const int next = klinepage::ZoomStep(m_nZoom, step, m_cFinance);
   if (next == -2) return 0;
-  if (!forced && next == m_nZoom) return 0;
+  // Out of level 0 is level 0 again, applied: the figures then say how many bars they lack,
+  // and Down asks for them.
+  const bool belowFirst = m_nZoom == 0 && step == -1;
+  if (!forced && !belowFirst && next == m_nZoom) return 0;
   if (m_pKLine != nullptr && !m_pKLine->IsZoom(next)) return 0;
   m_nZoom = next;
   m_fScale[0] = m_fScale[1] = 1.0f;
@@ -162,6 +166,9 @@ int CCutTechAnalysis::OnKey(UINT key, UINT a, UINT b) {
 }
 
 int CCutTechAnalysis::OnChar(UINT key, UINT repeat, UINT flags, CKqView* view) {
+  const char stepChar = m_cStepChar;
+  m_cStepChar = 0;
+  if (stepChar != 0 && key == (UINT)(unsigned char)stepChar) return 1;
   if (m_pCurrent != nullptr && m_pCurrent->OnChar(key, repeat, flags, view)) return 1;
   if (m_ayData.GetSize() == 0) AfxThrowInvalidArgException();
   const int bars = m_pMainData != nullptr ? m_pMainData->m_nDayCount : 0;
@@ -186,12 +193,12 @@ int CCutTechAnalysis::OnChar(UINT key, UINT repeat, UINT flags, CKqView* view) {
       break;
     }
     case VK_HOME:
-      if (!m_nActive) return SetAnaTechObjEx(GetZetPublicData()->GetNextDefTech("", 0), view);
+      if (!m_nActive) return StepIndicator(0, view);
       bar = ctrl ? 0 : firstVisible;
       moved = true;
       break;
     case VK_END:
-      if (!m_nActive) return SetAnaTechObjEx(GetZetPublicData()->GetNextDefTech("", 1), view);
+      if (!m_nActive) return StepIndicator(1, view);
       bar = ctrl ? bars - 1 : std::max(0, (m_pKLine != nullptr ? m_pKLine->GetLastPoint() : bars) - 1);
       moved = true;
       break;
@@ -219,6 +226,19 @@ int CCutTechAnalysis::OnChar(UINT key, UINT repeat, UINT flags, CKqView* view) {
       }
       return 0;
     case VK_SPACE:
+      return 1;
+    // The keys, not their characters: '.' shares its code with Delete. The character that
+    // follows a stepping key is swallowed above.
+    case VK_MULTIPLY:
+    case VK_DECIMAL:
+    case VK_OEM_PERIOD:
+      m_cStepChar = key == VK_MULTIPLY ? '*' : '.';
+      StepIndicator(1, view);
+      return 1;
+    case VK_DIVIDE:
+    case VK_OEM_2:
+      m_cStepChar = '/';
+      StepIndicator(0, view);
       return 1;
     default:
       return CCutBase::OnChar(key, repeat, flags, view);
@@ -468,6 +488,28 @@ int CCutTechAnalysis::SetAnaTechObj(CTechAnalysisObj* obj, CKqView* view, CDrawT
   return 1;
 }
 
+CDrawTechKLine* CCutTechAnalysis::GetIndicatorFigure() {
+  CDragObjManager* pricePane = GetFristDragObjManager(0);
+  CDrawTechKLine* current = GetPKTechObj();
+  if (current != nullptr && GetDragObjManager(current) != pricePane) return current;
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+    CDrawTechKLine* f = m_ayFigure[i];
+    if (f != m_pKLine && f->IsShow() && f->GetTechAnaObj() != nullptr && GetDragObjManager(f) != pricePane) return f;
+  }
+  return nullptr;
+}
+
+int CCutTechAnalysis::StepIndicator(int forward, CKqView* view) {
+  CDrawTechKLine* figure = GetIndicatorFigure();
+  if (figure == nullptr || figure->GetTechAnaObj() == nullptr) return 0;
+  const CString name = GetZetPublicData()->GetNextDefTech(figure->GetTechAnaObj()->GetName(), forward);
+  if (name.IsEmpty()) return 0;
+  CTechAnalysisObj* obj = CTechAnalysisObj::GetTechAnalysisObj(name, 0);
+  if (obj == nullptr) return 0;
+  obj->UpDate(name, 1);
+  return SetAnaTechObj(obj, view, figure);
+}
+
 int CCutTechAnalysis::SetAnaTechObjEx(const CString& name, CKqView* view) {
   int done = 0;
   for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
@@ -581,7 +623,13 @@ UINT CCutTechAnalysis::GetMenuID(UINT, CPoint pt) {
   return 24400;
 }
 
-int CCutTechAnalysis::OnMenu(CMenu*) { return m_ayZoom.GetSize() > 0 ? 1 : 0; }
+int CCutTechAnalysis::OnMenu(CMenu* menu) {
+  const bool zoomed = m_ayZoom.GetSize() > 0;
+  // The back item says what it will undo; the menu is the caller's, so the text goes into it.
+  if (menu != nullptr && menu->GetSafeHmenu() != nullptr && menu->GetMenuState(kCmdBack, MF_BYCOMMAND) != (UINT)-1)
+    menu->ModifyMenu(kCmdBack, MF_BYCOMMAND | MF_STRING, kCmdBack, zoomed ? "取消放大(&B)" : "返回(&B)");
+  return zoomed ? 1 : 0;
+}
 
 int CCutTechAnalysis::OnBack() {
   if (m_ayZoom.GetSize() > 0) {

@@ -209,17 +209,31 @@ int CCutTechAnalysis::CalcMaxDownUpPercent() {
   return 1;
 }
 
+void CCutTechAnalysis::InverseBars(AnalisysObjData* d) {
+  if (d == nullptr || d->m_pDay == nullptr) return;
+  for (int b = 0; b < d->m_nDayCount; ++b) {
+    StockDay& day = d->m_pDay[b];
+    day.m_lOpenPrice = klinepage::InversePrice(day.m_lOpenPrice, m_nPriceUnit);
+    day.m_lMaxPrice = klinepage::InversePrice(day.m_lMaxPrice, m_nPriceUnit);
+    day.m_lMinPrice = klinepage::InversePrice(day.m_lMinPrice, m_nPriceUnit);
+    day.m_lClosePrice = klinepage::InversePrice(day.m_lClosePrice, m_nPriceUnit);
+  }
+}
+
+void CCutTechAnalysis::MainBarsToSource() {
+  CKqDataSource* src = GetJwDataSource();
+  if (src == nullptr || m_pMainData == nullptr || m_pMainData->m_pDay == nullptr) return;
+  src->SetDay(m_pMainData->m_pDay, m_pMainData->m_nDayCount, m_nVolumeDivisor, 0, 0, m_nPriceUnit, m_nPriceDecimal);
+}
+
 void CCutTechAnalysis::ToggleInverseRate() {
   m_cInverseRate = m_cInverseRate ? 0 : 1;
+  for (INT_PTR i = 0; i < m_ayData.GetSize(); ++i) InverseBars(m_ayData[i]);
+  // Only the main set goes to the data source: the indicators are the main instrument's,
+  // an overlay's bars handed after it would put its prices under them.
+  MainBarsToSource();
   for (INT_PTR i = 0; i < m_ayData.GetSize(); ++i) {
     AnalisysObjData* d = m_ayData[i];
-    for (int b = 0; b < d->m_nDayCount && d->m_pDay != nullptr; ++b) {
-      StockDay& day = d->m_pDay[b];
-      day.m_lOpenPrice = klinepage::InversePrice(day.m_lOpenPrice, m_nPriceUnit);
-      day.m_lMaxPrice = klinepage::InversePrice(day.m_lMaxPrice, m_nPriceUnit);
-      day.m_lMinPrice = klinepage::InversePrice(day.m_lMinPrice, m_nPriceUnit);
-      day.m_lClosePrice = klinepage::InversePrice(day.m_lClosePrice, m_nPriceUnit);
-    }
     for (INT_PTR f = 0; f < m_ayFigure.GetSize(); ++f) {
       if (!m_ayFigure[f]->IsStatus((short)d->m_nStatus)) continue;
       OnUpdateRecord load{0, d->m_nDayCount, 0, d->m_pDay};

@@ -91,7 +91,8 @@ int CCutTechAnalysis::MakeDayData(StockDay* bar, KqStockRealTime* record, int mi
 
 void CCutTechAnalysis::HandleNowData(CommRealTimeData* record, int minutes, CKqView* view, StockOtherData* other) {
   AnalisysObjData* data = m_pMainData;
-  if (data == nullptr || record == nullptr) return;
+  // Under the inverse rate a push would rebuild one bar at the plain price among converted ones.
+  if (data == nullptr || record == nullptr || m_cInverseRate) return;
   try {
     const void* quote = record->m_cBody;
     const int group = record->m_ciStockCode.m_marketType & 0xF000;

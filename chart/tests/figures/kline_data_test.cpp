@@ -130,6 +130,13 @@ TEST_F(KLineData, AnAppendedBarScrollsByOneWhileTheNewestBarsShow) {
   EXPECT_EQ(f.GetFirstPoint(), 301 - cells);
   EXPECT_EQ(f.GetLastPoint(), 301);
 
+  // Two bars in one update: the chart still ends on the newest.
+  days_.resize(303, days_.back());
+  rt = Update(kOnUpdateRealTime, 303, 301);
+  f.OnUpdate(&rt, &view_, 0);
+  EXPECT_EQ(f.GetFirstPoint(), 303 - cells);
+  EXPECT_EQ(f.GetLastPoint(), 303);
+
   // Scrolled back in history, a new bar moves nothing.
   f.ScrollTo(&view_, 100);
   rt = Update(kOnUpdateRealTime, 301, 300);

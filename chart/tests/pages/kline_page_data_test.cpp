@@ -4,14 +4,20 @@
 // data box and detail-report keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "../figures/test_indicator.h"
 #include "../figures/walking_days.h"
+#include "../graphics/drawing_test_support.h"
 #include "ChartMessages.h"
 #include "DrawBox.h"
+#include "DrawLine.h"
 #include "DrawTip.h"
 #include "KqLinear.h"
+#include "MoveCost.h"
 #include "MouseTipTextInfo.h"
 #include "DragObjManager.h"
 #include "CommRealTimeData.h"
@@ -27,6 +33,7 @@
 #include "TestView.h"
 #include "evalcore/expression.h"
 #include "kr/test/bytes.h"
+#include "kr/uiscript.h"
 #include "market_fixture.h"
 
 namespace {
@@ -345,6 +352,7 @@ TEST_F(KLinePageData, PushedRecordsAreFoundAtAnyPlace) {
 // (the date behind the record's three leading bytes); one about another stock does not.
 TEST_F(KLinePageData, InformationItemsMarkTheirBars) {
   view_.AddObject(page_);
+  page_->m_nVolumeDivisor = 100;  // shares in hands, not the period code
   AnalisysObjData* main = page_->GetMainData();
   page_->HandleDayData(main, days_.data(), kBars, &view_, 0, 1);
   auto infoAnswer = [&](const CodeInfo& code, int32_t date) {
@@ -369,6 +377,15 @@ TEST_F(KLinePageData, InformationItemsMarkTheirBars) {
   EXPECT_EQ(main->m_pDay[50].m_nMark & 0x2001, 0x2001);
   EXPECT_EQ(main->m_pDay[49].m_nMark & 0x0001, 0);
   EXPECT_EQ(main->m_pDay[40].m_nMark & 0x0001, 0);
+  // The formula engine got the remade bars with the volume divisor: VOL reads volume / 100.
+  {
+    CKqDataSource fresh(nullptr, 0x120000);
+    fresh.SetDay(main->m_pDay, main->m_nDayCount, page_->m_nVolumeDivisor, 0, 0, page_->m_nPriceUnit,
+                 page_->m_nPriceDecimal);
+    const kr::eval::Bars& got = GetJwDataSource()->GetBars();
+    ASSERT_EQ(got.vol.size(), fresh.GetBars().vol.size());
+    EXPECT_EQ(got.vol, fresh.GetBars().vol);
+  }
   // Another stock: the items were the old one's.
   view_.RemoveAllObj();
   page_->SetStockInfo(&other);
@@ -586,6 +603,213 @@ TEST_F(KLinePageData, ValueTipInTheAxisMargin) {
   page_->MouseMove(0, pt, nullptr);
   EXPECT_FALSE(tip->IsShow()) << "hidden in keyboard cross-hair mode";
   GetZetPublicData()->RemoveStyle(0x200);
+  view_.RemoveAllObj();
+}
+
+}  // namespace
+
+namespace {
+
+// Under the inverse rate every later recompute (more history, an overlay's answer, a
+// refresh) converts the rebuilt bars once more, hands the main set to the formula engine and
+// gives every figure the new block: the old one is freed (valgrind sees no invalid read) and
+// MA stands on the converted closes.
+TEST_F(KLinePageData, InverseRateHoldsOverEveryRecompute) {
+  view_.AddObject(page_);
+  page_->m_nPriceUnit = 1000;  // as the stock table has it for a share
+  AnalisysObjData* main = page_->GetMainData();
+  page_->HandleDayData(main, days_.data(), kBars, &view_, 0, 1);
+  StockUserInfo other = stock_;
+  std::memcpy(other.m_stockCode.m_code, "600036", 6);
+  {
+    kr::UiScript script;
+    script.MsgBox(IDNO);
+    ASSERT_EQ(page_->AddObjByCode(&other, CCutTechAnalysis::kKLineId, "KLINE", 0, nullptr), 0);
+  }
+  ASSERT_EQ(page_->GetAnalisysDataList()->GetSize(), 2);
+  AnalisysObjData* overlay = (*page_->GetAnalisysDataList())[1];
+  page_->MenuMsg(28734, 0);
+  ASSERT_TRUE(page_->IsFanHuiLv());
+
+  auto ma = [&]() -> CDrawTechKLine* {
+    for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i)
+      if (CTechAnalysisObj* t = page_->GetFigure(i)->GetTechAnaObj(); t != nullptr && t->GetName() == "MA")
+        return page_->GetFigure(i);
+    return nullptr;
+  };
+  int overlayShown = 0;
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    // Laid out and painted as the view would: every figure ranges and draws its bars (a
+    // freed block shows here).
+    page_->ReSize(CRect(0, 0, 800, 600), &view_, 0);
+    for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i) page_->GetFigure(i)->RecalcIndicator(&view_);
+    charttest::Raster raster(800, 600, RGB(0, 0, 0));
+    for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i) {
+      CDrawTechKLine* f = page_->GetFigure(i);
+      if (!f->IsShow()) continue;
+      CRect rect = f->GetRect();
+      f->Draw(raster.dc(), rect);
+    }
+    page_->Draw(raster.dc());
+    // The day page's current bars are its base bars at the inverse rate, once.
+    ASSERT_EQ(main->m_nDayCount, main->m_nSrcCount);
+    for (int i = 0; i < main->m_nDayCount; ++i)
+      ASSERT_EQ(main->m_pDay[i].m_lClosePrice, klinepage::InversePrice(main->m_pSrcDay[i].m_lClosePrice, 1000)) << i;
+    // The overlay, on the main dates, likewise.
+    int shown = 0;
+    for (int i = 0; i < overlay->m_nDayCount; ++i) {
+      const StockDay& b = overlay->m_pDay[i];
+      if (b.m_lDate == 0x7FFFFFFF) continue;
+      const StockDay* src = std::find_if(overlay->m_pSrcDay, overlay->m_pSrcDay + overlay->m_nSrcCount,
+                                         [&](const StockDay& s) { return s.m_lDate == b.m_lDate; });
+      ASSERT_NE(src, overlay->m_pSrcDay + overlay->m_nSrcCount);
+      EXPECT_EQ(b.m_lClosePrice, klinepage::InversePrice(src->m_lClosePrice, 1000)) << i;
+      ++shown;
+    }
+    // Every figure reads the block of its set as it stands now.
+    for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i) {
+      CDrawTechKLine* f = page_->GetFigure(i);
+      const AnalisysObjData* own = f->GetAnalisysData() != nullptr ? f->GetAnalisysData() : main;
+      if (f->GetPKLineData() != nullptr) EXPECT_EQ(f->GetPKLineData(), own->m_pDay) << "figure " << i;
+    }
+    // The formula engine reads the converted closes; MA is the mean of them.
+    const kr::eval::Bars& bars = GetJwDataSource()->GetBars();
+    ASSERT_EQ((int)bars.Size(), main->m_nDayCount);
+    EXPECT_NEAR(bars.close[main->m_nDayCount - 1], main->m_pDay[main->m_nDayCount - 1].m_lClosePrice / 1000.0, 1e-3);
+    CDrawTechKLine* f = ma();
+    ASSERT_NE(f, nullptr);
+    CTechAnalysisObj* t = f->GetTechAnaObj();
+    f->RecalcIndicator(&view_);
+    CLineProperty* line = t->GetDataAt(0);
+    const int n = main->m_nDayCount;
+    ASSERT_GE(line->GetSize(), n);
+    std::vector<StockDay> now(main->m_pDay, main->m_pDay + n);
+    CKqDataSource fresh(nullptr, 0x120000);
+    fresh.SetAsk(nullptr, kr::eval::kPeriodDay);
+    fresh.SetDay(now.data(), n, page_->m_nVolumeDivisor, 0, 0, page_->m_nPriceUnit, page_->m_nPriceDecimal);
+    CKqDataSource* shared = GetJwDataSource();
+    SetJwDataSource(&fresh);
+    std::unique_ptr<CTechAnalysisObj> scratch(CTechAnalysisObj::GetTechAnalysisObj("MA", 0));
+    ASSERT_NE(scratch, nullptr);
+    ASSERT_EQ(scratch->UpDate("MA", 1), 1);
+    scratch->SetValueNumber(n);
+    scratch->CalculateValue(now.data(), 0, n);
+    SetJwDataSource(shared);
+    EXPECT_NEAR(line->m_pData[n - 1].m_dData, scratch->GetDataAt(0)->m_pData[n - 1].m_dData, 1e-6);
+    overlayShown = shown;
+  };
+  check("switched on");
+
+  // More history: bars before the first.
+  const std::vector<int32_t> earlier = TradingDays(20, CTime(2024, 11, 1, 0, 0, 0));
+  Deliver(Answer(0x0414, (uint8_t)GetPacketIndex(0), earlier));
+  ASSERT_EQ(main->m_nSrcCount, kBars + 20);
+  check("more history");
+
+  // The overlay's own answer: its bars on half the main dates.
+  std::vector<int32_t> half;
+  for (int i = 0; i < kBars; i += 2) half.push_back(days_[i].m_lDate);
+  std::vector<char> bytes = Answer(0x0414, (uint8_t)GetPacketIndex(0), half);
+  std::memcpy(&reinterpret_cast<DataHead*>(bytes.data())->m_privateKey.m_code, &other.m_stockCode, sizeof(CodeInfo));
+  Deliver(std::move(bytes));
+  ASSERT_GT(overlay->m_nSrcCount, 0);
+  check("an overlay answer");
+  EXPECT_EQ(overlayShown, (int)half.size());
+
+  // A refresh rebuilds everything from the base bars.
+  page_->Refresh(&view_, JW_USER_UPDATEDATA, 0);
+  check("a refresh");
+
+  // Off again: the plain prices.
+  page_->MenuMsg(28734, 0);
+  // Up to rounding: one step of the truncated inverse is price² / unit² at this price.
+  const double p = main->m_pSrcDay[kBars].m_lClosePrice;
+  EXPECT_NEAR(main->m_pDay[kBars].m_lClosePrice, p, p * p / 1e6 + 1);
+  view_.RemoveAllObj();
+}
+
+}  // namespace
+
+namespace {
+
+// An indicator that needs `bars` bars before its first value.
+class NeedsBars : public charttest::TestIndicator {
+ public:
+  explicit NeedsBars(int bars) {
+    m_nParamCount = 1;
+    m_pParam = new int32_t[1]{bars};
+  }
+};
+
+// Down at zoom level 0 (every bar shown) applies level 0 again: the figures then lack the
+// bars their indicators need before the first one, and more history is asked as for Left.
+TEST_F(KLinePageData, DownAtTheWidestZoomAsksForMoreHistory) {
+  view_.AddObject(page_);
+  constexpr int kMany = 800;  // more than the narrowest cells hold
+  std::vector<StockDay> many = charttest::WalkingDays(kMany, {77, 12000, 0, 250, 240, 40000, 90000});
+  const std::vector<int32_t> dates = TradingDays(kMany, CTime(2021, 1, 4, 0, 0, 0));
+  for (int i = 0; i < kMany; ++i) many[i].m_lDate = dates[i];
+  AnalisysObjData* main = page_->GetMainData();
+  page_->HandleDayData(main, many.data(), kMany, &view_, 0, 1);
+  for (int i = 0; i < 20 && page_->GetZoomLevel() != 0; ++i) page_->OnKey(VK_DOWN, 0, 0);
+  ASSERT_EQ(page_->GetZoomLevel(), 0);
+  ReqDayData* req = page_->GetReqDayData();
+  req->m_nDayCount = 0;
+  page_->m_nHistoryGate = 0;  // the answers to the earlier steps' requests came
+  // The bottom indicator reads 26 bars before its first value, as MACD's long average does.
+  CDrawTechKLine* bottom = page_->GetBottomFigure();
+  ASSERT_NE(bottom, nullptr);
+  ASSERT_TRUE(bottom->SetTechAnaObj(new NeedsBars(26), &view_, 1000, 2));
+  ASSERT_EQ(page_->OnKey(VK_DOWN, 0, 0), 1);
+  EXPECT_EQ(page_->GetZoomLevel(), 0);
+  EXPECT_GT(req->m_nDayCount, 0) << "more history asked";
+  view_.RemoveAllObj();
+}
+
+// The stock's drawn lines come with its first bars, once: later answers add none.
+TEST_F(KLinePageData, TheDrawnLinesComeWithTheFirstBars) {
+  view_.AddObject(page_);
+  CDrawTechKLine* k = page_->GetTopFigure();
+  ASSERT_NE(k, nullptr);
+  const CString path = CKqMinuteFigure::GetDrawLineFile(&stock_);
+  CDrawLine* trend = k->GetDrawLineObj(30077, CRect(10, 10, 100, 100));
+  ASSERT_NE(trend, nullptr);
+  trend->SetToolID(30077);
+  k->m_lsDrawObj.AddTail(trend);
+  ASSERT_EQ(k->SaveDrawLine(&stock_, 1), 1);
+  k->DrawObjOperate(&view_, DrawDeleteAll, 1);
+  ASSERT_EQ(k->m_lsDrawObj.GetCount(), 0);
+  Deliver(Answer(0x0414, (uint8_t)GetPacketIndex(0), {20250106, 20250107}));
+  ASSERT_TRUE(page_->GetMainData()->IsSave());
+  EXPECT_EQ(k->m_lsDrawObj.GetCount(), 1);
+  Deliver(Answer(0x0414, (uint8_t)GetPacketIndex(0), {20250108}));
+  EXPECT_EQ(k->m_lsDrawObj.GetCount(), 1) << "once";
+  view_.RemoveAllObj();
+  ::DeleteFile(path);
+}
+
+}  // namespace
+
+namespace {
+
+// The moving cost at a bar: computed on the K-line's price range into the settings every
+// page shares (the distribution drawn in the price pane), only on day bars.
+TEST_F(KLinePageData, TheMovingCostIsComputedAtTheBar) {
+  view_.AddObject(page_);
+  AnalisysObjData* main = page_->GetMainData();
+  page_->HandleDayData(main, days_.data(), kBars, &view_, 0, 1);
+  GetZetPublicData()->AddStyle(0x200000);
+  kqmovecost::MoveCostConfig& cost = CCutTechAnalysis::GetMoveCostConfig();
+  cost.m_bValid = 0;
+  page_->UpdateCostData(nullptr, kBars - 1);
+  EXPECT_TRUE(cost.m_bValid) << "computed at the newest bar";
+  cost.m_bValid = 0;
+  page_->m_nPeriod = 5;
+  page_->UpdateCostData(nullptr, kBars - 1);
+  EXPECT_FALSE(cost.m_bValid) << "not on minute bars";
+  page_->m_nPeriod = 6;
+  GetZetPublicData()->RemoveStyle(0x200000);
   view_.RemoveAllObj();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -16,8 +17,11 @@
 #include "DragObjManager.h"
 #include "DrawTechKLine.h"
 #include "KqLinear.h"
+#include "PublicData.h"
 #include "TechAnalysisObj.h"
+#include "evalcore/expression.h"
 #include "TestView.h"
+#include "../figures/test_indicator.h"
 
 namespace {
 
@@ -249,6 +253,108 @@ TEST_F(KLinePage, KeysStepPeriodAndZoom) {
   page->m_nZoom = 0;
   page->OnKey(VK_DOWN, 0, 0);
   EXPECT_EQ(page->GetZoomLevel(), 0);
+  delete page;
+}
+
+// On an inactive page Home and "/" put the previous default indicator on the indicator pane,
+// End, "*" and "." the next one; the price pane keeps its candles. The character a stepping
+// key sends after it ('.' is Delete's code) does nothing more.
+TEST_F(KLinePage, IndicatorKeysStepTheIndicatorPane) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  CPublicData* settings = GetZetPublicData();
+  // The default list the formula library keeps: three of the system formulas.
+  CMapVariabile* defaults = settings->GetDefTechAnalysis();
+  defaults->RemoveAll();
+  auto* store = static_cast<CMapVariabile*>(settings->GetExchangeData()->GetAt(0));
+  std::vector<std::unique_ptr<CValue>> listed;
+  for (const char* name : {"MACD", "KDJ", "RSI"}) {
+    ASSERT_NE(settings->GetExpress(name, 1), nullptr) << name;
+    auto* exp = new CExpression(store);
+    exp->SetName(name);
+    exp->SetExpressType(1);
+    listed.emplace_back(new CExpValue(exp));
+    defaults->AddExpress(name, listed.back().get());
+  }
+  CDrawTechKLine* figure = page->GetIndicatorFigure();
+  ASSERT_NE(figure, nullptr);
+  ASSERT_NE(figure, page->GetTopFigure());
+  ASSERT_EQ(figure->GetTechAnaObj()->GetName(), "MACD");
+  const struct {
+    UINT key;
+    int forward;
+  } cases[] = {{VK_END, 1}, {VK_HOME, 0}, {VK_MULTIPLY, 1}, {VK_DIVIDE, 0}, {VK_DECIMAL, 1}, {VK_OEM_2, 0},
+               {VK_OEM_PERIOD, 1}};
+  for (const auto& c : cases) {
+    const CString before = page->GetIndicatorFigure()->GetTechAnaObj()->GetName();
+    EXPECT_EQ(page->OnChar(c.key, 1, 0, &view_), 1) << c.key;
+    CDrawTechKLine* now = page->GetIndicatorFigure();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetTechAnaObj()->GetName(), settings->GetNextDefTech(before, c.forward)) << c.key;
+    EXPECT_EQ(page->GetTopFigure()->GetTechAnaObj()->GetName(), "KLINE") << c.key;
+  }
+  const CString shown = page->GetIndicatorFigure()->GetTechAnaObj()->GetName();
+  EXPECT_EQ(page->OnChar('.', 1, 0, &view_), 1) << "the character of the '.' key";
+  EXPECT_EQ(page->GetIndicatorFigure()->GetTechAnaObj()->GetName(), shown);
+  EXPECT_EQ(Panes(page).size(), 3u) << "no figure deleted";
+  defaults->RemoveAll();
+  delete page;
+}
+
+// The back item of the page's menu says what it undoes.
+TEST_F(KLinePage, TheBackItemNamesWhatItUndoes) {
+  CCutTechAnalysis* page = Make();
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING, 30002, "返回\tEsc");
+  auto text = [&] {
+    CString s;
+    menu.GetMenuString(30002, s, MF_BYCOMMAND);
+    return s;
+  };
+  page->OnMenu(&menu);
+  EXPECT_EQ(text(), "返回(&B)");
+  ZoomInAndOutData area;
+  area.m_cCode = 1;
+  page->m_ayZoom.Add(new ZoomInAndOutData(area));
+  EXPECT_EQ(page->OnMenu(&menu), 1);
+  EXPECT_EQ(text(), "取消放大(&B)");
+  page->DeleteZoomList();
+  delete page;
+}
+
+// Finance mode: the first indicator's first line holds the report dates; they become the
+// page's bars (closes empty), that figure opens its pane and the page zooms in from level 2.
+TEST_F(KLinePage, FinanceModeMakesBarsOfTheReportDates) {
+  stock_.m_stockCode.m_marketType = 0x1101;
+  auto* page = new CCutTechAnalysis(CRect(0, 0, 800, 600), &view_, &stock_, 3, 6, (char)0, (char)1);
+  page->ReSize(CRect(0, 0, 800, 600), &view_, 0);
+  ASSERT_EQ(Panes(page).size(), 1u);
+  CStringArray names;
+  names.Add("MACD");
+  names.Add("");
+  names.Add("KDJ");
+  page->CalcInitFinance(names);
+  EXPECT_EQ(Panes(page), (std::vector<std::vector<CString>>{{"KLINE", "MACD", "KDJ"}}))
+      << "each name joins the price pane";
+  CDrawTechKLine* figure = nullptr;
+  for (INT_PTR i = 0; i < page->GetFigureCount() && figure == nullptr; ++i)
+    if (page->GetFigure(i) != page->GetTopFigure()) figure = page->GetFigure(i);
+  ASSERT_NE(figure, nullptr);
+  auto* dates = new charttest::TestIndicator;
+  dates->AddLine({20240331, 20240630, 20240930, 20241231});
+  ASSERT_TRUE(figure->SetTechAnaObj(dates, &view_, 1000, 2));
+  figure->SetSingle(true);
+  page->CalcFinance();
+  AnalisysObjData* main = page->GetMainData();
+  ASSERT_EQ(main->m_nDayCount, 4);
+  EXPECT_EQ(main->m_pDay[0].m_lDate, 20240331);
+  EXPECT_EQ(main->m_pDay[3].m_lDate, 20241231);
+  EXPECT_EQ(main->m_pDay[2].m_lClosePrice, 0x7FFFFFFF);
+  EXPECT_FALSE(figure->IsSingle());
+  EXPECT_TRUE(page->GetTopFigure()->IsSingle());
+  EXPECT_EQ(figure->GetPKLineData(), main->m_pDay) << "the figures read the new bars";
+  EXPECT_GE(page->GetZoomLevel(), 2);
   delete page;
 }
 

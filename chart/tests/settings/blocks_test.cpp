@@ -333,6 +333,13 @@ TEST_F(Blocks, TheHostFrameHearsOfChangesAndListsBlockPages) {
 
 TEST_F(Blocks, TheSystemCatalogueIsRebuiltOnceUntilReplaced) {
   const CString system = folder_ + "block.def", copy = folder_ + "block.def.def";
+  // A new installation, before its first transfer, has no catalogue: none is made.
+  DeleteFile(system);
+  DeleteFile(copy);
+  PutFile(folder_ + "UsrDefblock.def", "[自定义板块]\r\n");
+  EXPECT_EQ(pd_.NormalizeBlockDef(), 0);
+  EXPECT_EQ(GetFileAttributes(system), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributes(copy), INVALID_FILE_ATTRIBUTES);
   PutFile(system, "[行业]\r\n银行=1\r\n钢铁=\r\n");
   PutFile(folder_ + "UsrDefblock.def", "[自定义板块]\r\n我的=\r\n[行业]\r\n保险=\r\n银行=\r\n");
   EXPECT_EQ(pd_.NormalizeBlockDef(), 1);

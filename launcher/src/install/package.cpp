@@ -310,6 +310,7 @@ PackageResult InstallPackage(const std::string& packageFile, const std::string& 
 
   // Every entry is judged before anything is written: one bad name refuses the package.
   std::vector<StagedEntry> entries;
+  std::unordered_map<std::string, bool> names;  // relative name -> a folder
   for (int i = 0; i < count; ++i) {
     basekit::ZipEntryInfo info;
     if (!archive.GetEntryInfo(i, &info)) {
@@ -331,6 +332,14 @@ PackageResult InstallPackage(const std::string& packageFile, const std::string& 
       return result;
     }
     e.folder = info.folder;
+    // A name twice would move the first copy over the user's file and the user's file,
+    // kept as its backup, into the staging folder that goes: refused like a bad path.
+    // A folder named again is only the same folder.
+    auto [at, fresh] = names.emplace(e.relative, e.folder);
+    if (!fresh && !(at->second && e.folder)) {
+      result.error = "条目" + Quoted(info.Name()) + "在升级包中重复";
+      return result;
+    }
     e.mode = NewFileMode(info, e.folder);
     entries.push_back(std::move(e));
   }

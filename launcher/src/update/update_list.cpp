@@ -21,6 +21,12 @@ UpdatePlan PlanUpdates(const std::string& manifestFile, const std::string& local
   IniSection updates;
   if (read_ini_section(updates, "updatelogs", manifestFile) == 0) return plan;
   for (const auto& [key, value] : updates) {
+    // The key names the package fetched into Packets\ and the version recorded as
+    // installed: anything but a version would name another path.
+    if (!IsVersionKey(key)) {
+      plan.skipped.push_back(key);
+      continue;
+    }
     if (CompareVersions(key, localVersion) <= 0) continue;
     plan.list.push_back(key);
     unsigned long type = std::strtoul(value.c_str(), nullptr, 10);
@@ -38,7 +44,18 @@ UpdatePlan PlanUpdates(const std::string& manifestFile, const std::string& local
       break;
     }
   }
+  for (const std::string& key : plan.skipped) plan.log += "更新清单中的版本号无效，已跳过：" + key + "\n";
   return plan;
+}
+
+bool IsVersionKey(const std::string& key) {
+  // Digit fields joined by single dots: 2017.02.10.
+  if (key.empty() || key.front() == '.' || key.back() == '.') return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    if (c == '.' ? key[i + 1] == '.' : c < '0' || c > '9') return false;
+  }
+  return true;
 }
 
 std::string ManifestSha256(const std::string& manifestFile, const std::string& fileName) {

@@ -14,7 +14,11 @@ struct UpdatePlan {
   bool fullInstaller = false;
   std::string log;  // line feeds only
   int count = 0;    // updates found; 0 = nothing to do
+  std::vector<std::string> skipped;  // [updatelogs] keys that are no version, left out
 };
+
+// A version as the manifest's keys must be: digit fields joined by single dots.
+bool IsVersionKey(const std::string& key);
 
 // Reads the manifest file (an INI file) against the installed version.
 UpdatePlan PlanUpdates(const std::string& manifestFile, const std::string& localVersion);

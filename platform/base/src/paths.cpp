@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -232,6 +234,57 @@ void SetBeforeRenameHook(BeforeRenameHook hook) {
 void SetModuleHooks(const ModuleHooks& hooks) {
   std::lock_guard<std::mutex> lock(g_hookMu);
   g_moduleHooks = hooks;
+}
+
+namespace {
+
+// The writer's pid when name is one of WriteFileAtomically's temporary files, else 0.
+pid_t TemporaryFileOwner(const char* name) {
+  if (name[0] != '.') return 0;
+  const char* tmp = nullptr;
+  for (const char* p = strstr(name + 1, ".tmp"); p; p = strstr(p + 1, ".tmp")) tmp = p;
+  if (!tmp || tmp == name + 1) return 0;
+  const char* p = tmp + 4;
+  long pid = 0;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9' && pid < INT_MAX / 10) pid = pid * 10 + (*p++ - '0');
+  if (p == digits || *p != '_' || !p[1]) return 0;
+  for (++p; *p; ++p)
+    if (*p < '0' || *p > '9') return 0;
+  return (pid_t)pid;
+}
+
+bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+int RemoveStale(const std::string& folder, bool recursive, int depth) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> subfolders;
+  int removed = 0;
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  while (dirent* e = readdir(dir)) {
+    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+    const std::string path = base + e->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (recursive) subfolders.push_back(path);
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
+    const pid_t owner = TemporaryFileOwner(e->d_name);
+    if (owner > 0 && !ProcessRuns(owner) && unlink(path.c_str()) == 0) ++removed;
+  }
+  closedir(dir);
+  if (depth < 32)
+    for (const std::string& sub : subfolders) removed += RemoveStale(sub, recursive, depth + 1);
+  return removed;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaryFiles(const std::string& nativeFolder, bool recursive) {
+  return RemoveStale(nativeFolder, recursive, 0);
 }
 
 bool WriteFileAtomically(const std::string& native, const std::string& data, DWORD* error) {

@@ -2,7 +2,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <ctime>
+#include <filesystem>
 
 #include <cstdio>
 #include <fstream>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "kr/paths.h"
+#include "kr/test/kill_loop.h"
 #include "kr_test_support.h"
 #include "windows.h"
 
@@ -261,6 +266,74 @@ TEST(Profile, InterruptedSaveLeavesTheOldFileWhole) {
   EXPECT_TRUE(WritePrivateProfileString("A", "k", "new", file.c_str()));
   GetPrivateProfileString("A", "k", "", buf, sizeof buf, file.c_str());
   EXPECT_STREQ(buf, "new");
+}
+
+// A section saved in one call, killed at any point: the file holds every key of one round,
+// and the next start clears what the killed saves left beside it.
+TEST(Profile, KilledSavesLeaveOneWholeRoundAndTheirLeftoversGoAtTheNextStart) {
+  const std::string dir = Dir() + "kill/";
+  mkdir(Dir().c_str(), 0755);
+  mkdir(dir.c_str(), 0755);
+  const std::string file = dir + "settings.ini";
+  auto section = [](int round) {
+    std::string text;
+    for (int k = 0; k < 400; ++k) text += "key" + std::to_string(k) + "=" + std::to_string(round) + std::string(200, 'v') + '\0';
+    return text + '\0';
+  };
+  ASSERT_TRUE(WritePrivateProfileSection("S", section(0).c_str(), file.c_str()));
+  int mixed = 0;
+  for (int kill = 0; kill < 50; ++kill) {
+    const int last = kr::test::SaveUntilKilled(
+        [&](int round) { WritePrivateProfileSection("S", section(round).c_str(), file.c_str()); }, 1 + 3 * kill);
+    ASSERT_GT(last, 0);
+    char first[256], end[256];
+    GetPrivateProfileString("S", "key0", "", first, sizeof first, file.c_str());
+    GetPrivateProfileString("S", "key399", "", end, sizeof end, file.c_str());
+    if (std::string(first) != end || atoi(first) < last) ++mixed;
+  }
+  EXPECT_EQ(mixed, 0);
+  kr::RemoveStaleTemporaryFiles(dir);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"settings.ini"});
+}
+
+// The leftovers of dead writers go, those of running ones and other files stay; folders
+// below are cleared too, a linked folder is not followed.
+TEST(Profile, StaleTemporaryFilesAreThoseOfDeadWriters) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(Dir()) / "stale", outside = fs::path(Dir()) / "stale_outside";
+  fs::remove_all(dir);
+  fs::remove_all(outside);
+  fs::create_directories(dir / "Block");
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, dir / "link");
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  int status;
+  waitpid(dead, &status, 0);
+  const std::string d = std::to_string(dead), me = std::to_string(getpid());
+  const struct {
+    fs::path path;
+    bool stays;
+  } cases[] = {
+      {dir / (".page.qte.tmp" + d + "_0"), false},
+      {dir / (".x.tmp.ini.tmp" + d + "_3"), false},
+      {dir / "Block" / (".a.blk.tmp" + d + "_12"), false},
+      {dir / (".page.qte.tmp" + me + "_0"), true},  // a save of ours under way
+      {dir / ("page.qte.tmp" + d + "_0"), true},    // not a name the atomic write makes
+      {dir / (".page.qte.tmp" + d + "_"), true},
+      {dir / (".page.qte.tmp" + d), true},
+      {dir / (".tmp" + d + "_1"), true},
+      {dir / "page.qte", true},
+      {outside / (".b.tmp" + d + "_1"), true},  // reached only through the link
+  };
+  for (const auto& c : cases) WriteRaw(c.path.string(), "x");
+  EXPECT_EQ(kr::RemoveStaleTemporaryFiles(dir.string(), false), 2);
+  EXPECT_EQ(kr::RemoveStaleTemporaryFiles(dir.string()), 1);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(c.path), c.stays) << c.path;
+  fs::remove_all(outside);
+  fs::remove_all(dir);
 }
 
 // Sets a file's modification time an hour back, so that its parsed copy is kept.

@@ -80,12 +80,10 @@ void Fold(StockDay& into, const StockDay& bar, bool first) {
   if (into.m_nMarkId == 0) into.m_nMarkId = bar.m_nMarkId;
 }
 
+// The whole file replaced at once: a reader or a killed client meets the old bars or the new.
 bool WriteAll(const std::string& path, const std::vector<StockDay>& bars) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  if (!bars.empty()) out.write(reinterpret_cast<const char*>(bars.data()), (std::streamsize)(bars.size() * sizeof(StockDay)));
-  out.close();
-  return !out.fail();
+  const char* bytes = reinterpret_cast<const char*>(bars.data());
+  return kr::WriteFileAtomically(path, bars.empty() ? std::string() : std::string(bytes, bars.size() * sizeof(StockDay)));
 }
 
 CKqDisk::FinanceSource g_financeSource = nullptr;
@@ -288,16 +286,7 @@ int CKqDisk::WriteDayDataNew(const void* record, const StockDay* bars, int count
   std::vector<StockDay> all;
   all.reserve(merged.size());
   for (auto& [key, bar] : merged) all.push_back(bar);
-  const std::string temp = file + ".tmp";
-  if (!WriteAll(temp, all)) {
-    std::filesystem::remove(temp, ec);
-    return -1;
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return -1;
-  }
+  if (!WriteAll(file, all)) return -1;
   return (int)all.size();
 }
 

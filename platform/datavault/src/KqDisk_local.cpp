@@ -37,22 +37,7 @@ std::string Native(const CString& path) {
 }
 
 bool WriteWhole(const std::string& path, const void* data, size_t size) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(static_cast<const char*>(data), (std::streamsize)size);
-    if (!out.flush()) {
-      out.close();
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
+  return kr::WriteFileAtomically(path, std::string(static_cast<const char*>(data), size));
 }
 
 // A name from the archive that may become a file of the block folder: one plain

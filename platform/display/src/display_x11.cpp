@@ -125,6 +125,7 @@ class X11Backend : public Backend {
     netWmName_ = XInternAtom(dpy_, "_NET_WM_NAME", False);
     utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
     motifHints_ = XInternAtom(dpy_, "_MOTIF_WM_HINTS", False);
+    netWorkArea_ = XInternAtom(dpy_, "_NET_WORKAREA", False);
     wmState_ = XInternAtom(dpy_, "WM_STATE", False);
     netSupported_ = XInternAtom(dpy_, "_NET_SUPPORTED", False);
     netCheck_ = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
@@ -207,6 +208,30 @@ class X11Backend : public Backend {
     }
     XMoveResizeWindow(dpy_, w->xid, px, py, width, height);
     XFlush(dpy_);
+    return true;
+  }
+  bool ScreenArea(RECT* screen, RECT* work) const override {
+    const RECT whole{0, 0, DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)};
+    if (screen) *screen = whole;
+    if (work) {
+      *work = whole;
+      // The window manager's work area of the first desktop, when it publishes one that
+      // lies on the screen.
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(dpy_, RootWindow(dpy_, screen_), netWorkArea_, 0, 4, False, XA_CARDINAL, &type,
+                             &format, &count, &after, &data) == Success &&
+          data != nullptr && format == 32 && count >= 4) {
+        const long* v = reinterpret_cast<const long*>(data);
+        const RECT area{(LONG)v[0], (LONG)v[1], (LONG)(v[0] + v[2]), (LONG)(v[1] + v[3])};
+        if (area.left >= 0 && area.top >= 0 && area.right <= whole.right && area.bottom <= whole.bottom &&
+            area.right - area.left > 0 && area.bottom - area.top > 0)
+          *work = area;
+      }
+      if (data != nullptr) XFree(data);
+    }
     return true;
   }
   uint64_t NativeWindow(HWND hwnd) const override {
@@ -726,7 +751,7 @@ class X11Backend : public Backend {
   Visual* visual_ = nullptr;
   int depth_ = 24;
   Atom wmDelete_, wmProtocols_, netWmName_, utf8_, motifHints_, wmState_, netSupported_, netCheck_, netMoveResize_,
-      netType_;
+      netType_, netWorkArea_;
   Atom typeAtoms_[6];
   Atom traySelection_, trayOpcode_, xembedInfo_;
   std::map<uint64_t, Tray> trays_;

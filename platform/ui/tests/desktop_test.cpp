@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "kr/display.h"
 #include "kr/ui_desktop.h"
+#include "kr/uiscript.h"
 #include "kr/ui_internal.h"
 #include "win/shellapi_ui.h"
 #include "win/winbase.h"
@@ -50,6 +54,84 @@ TEST(Desktop, AMaximisedWindowFillsTheWorkAreaBesideALeftTaskbar) {
   GetWindowRect(h, &r);
   EXPECT_EQ(r.left, 40);
   DestroyWindow(h);
+}
+
+// ---- a real screen ----------------------------------------------------------------------
+
+// The headless surfaces on a screen of its own size, as a real display reports it.
+class ScreenBackend : public kr::display::Backend {
+ public:
+  ScreenBackend(RECT screen, RECT work) : inner_(kr::display::CreateHeadlessBackend()), screen_(screen), work_(work) {}
+  const char* name() const override { return "screen"; }
+  bool ScreenArea(RECT* screen, RECT* work) const override {
+    if (screen) *screen = screen_;
+    if (work) *work = work_;
+    return true;
+  }
+  bool Create(HWND h, int x, int y, int w, int hgt, const std::string& t) override { return inner_->Create(h, x, y, w, hgt, t); }
+  void Destroy(HWND h) override { inner_->Destroy(h); }
+  bool Move(HWND h, int x, int y, int w, int hgt) override { return inner_->Move(h, x, y, w, hgt); }
+  void Show(HWND h, bool v) override { inner_->Show(h, v); }
+  void SetTitle(HWND h, const std::string& t) override { inner_->SetTitle(h, t); }
+  void Invalidate(HWND h, const RECT* a) override { inner_->Invalidate(h, a); }
+  void Present(HWND h, const RECT* a) override { inner_->Present(h, a); }
+  kr::display::Surface GetSurface(HWND h) override { return inner_->GetSurface(h); }
+  void SetInputSink(kr::display::InputSink* s) override { inner_->SetInputSink(s); }
+  int Pump(int ms) override { return inner_->Pump(ms); }
+  int EventFd() const override { return inner_->EventFd(); }
+
+ private:
+  std::unique_ptr<kr::display::Backend> inner_;
+  RECT screen_, work_;
+};
+
+struct BackendGuard {
+  ~BackendGuard() { kr::display::SetCurrent(nullptr); }
+};
+
+// A screen smaller than the virtual desktop: the metrics, a new window's default place and
+// a maximised window take its size and the work area its window manager leaves.
+TEST(Desktop, ARealScreenGivesItsSizeAndWorkArea) {
+  BackendGuard guard;
+  kr::display::SetCurrent(std::make_unique<ScreenBackend>(RECT{0, 0, 1000, 700}, RECT{0, 24, 1000, 700}));
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1000);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 700);
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+  const RECT expected{0, 24, 1000, 700};
+  EXPECT_TRUE(EqualRect(&work, &expected));
+  HWND h = CreateWindow("Static", "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                        nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_GE(r.left, 0);
+  EXPECT_GE(r.top, 24);
+  EXPECT_LE(r.right, 1000) << "the default place lies on the work area";
+  EXPECT_LE(r.bottom, 700);
+  ShowWindow(h, SW_SHOWMAXIMIZED);
+  GetWindowRect(h, &r);
+  EXPECT_TRUE(EqualRect(&r, &work)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  DestroyWindow(h);
+}
+
+// The log of modal calls goes to standard error only under a script or headless: a user's
+// run on a screen shows no test wording.
+TEST(Desktop, ModalLogLinesReachStandardErrorOnlyUnderAScriptOrHeadless) {
+  BackendGuard guard;
+  auto logged = [] {
+    testing::internal::CaptureStderr();
+    kr::UiScript::Log("TrackPopupMenu: no script answer; the menu is dismissed (0)");
+    return testing::internal::GetCapturedStderr();
+  };
+  EXPECT_NE(logged().find("no script answer"), std::string::npos) << "headless";
+  kr::display::SetCurrent(std::make_unique<ScreenBackend>(RECT{0, 0, 1000, 700}, RECT{0, 0, 1000, 700}));
+  EXPECT_EQ(logged(), "") << "a screen, no script";
+  {
+    kr::UiScript script;
+    EXPECT_NE(logged().find("no script answer"), std::string::npos) << "under a script";
+  }
+  EXPECT_EQ(kr::UiScript::LogLines().back(), "TrackPopupMenu: no script answer; the menu is dismissed (0)");
 }
 
 // ---- the notification area --------------------------------------------------------------

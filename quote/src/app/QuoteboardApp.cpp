@@ -3,6 +3,7 @@
 #include "app/QuoteboardApp.h"
 
 #include <afxsock.h>
+#include <kr/paths.h>
 
 #include "ConfigHelper.h"
 #include "UIConfigKeys.h"
@@ -46,13 +47,28 @@ CString CQuoteboardApp::GetProfileName() {
   return name;
 }
 
+CString CQuoteboardApp::InstallationIdentifier(const CString& uiConfig) {
+  CString id = UIConfigText(UIKey::EnvGUID, uiConfig);
+  if (!id.IsEmpty()) return id;
+  // Without an identifier of its own an installation is known by its folder: two
+  // installations of one user run side by side.
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : kr::ProgramFolder()) hash = (hash ^ c) * 1099511628211ull;
+  id.Format("%016llx", (unsigned long long)hash);
+  return id;
+}
+
 bool CQuoteboardApp::CheckSingleInstance(const CString& uiConfig) {
   if (UIConfigInt(UIKey::ModeMultiTrader, uiConfig) != 0) return true;
-  CString name = "ZE_VORAZEVEDUZ" + UIConfigText(UIKey::EnvGUID, uiConfig);
+  CString name = "ZE_VORAZEVEDUZ" + InstallationIdentifier(uiConfig);
   // Held, never closed: the event marks this installation as running until the end.
   HANDLE event = ::CreateEventA(nullptr, TRUE, TRUE, name);
   if (event && ::GetLastError() == ERROR_ALREADY_EXISTS) {
-    ::MessageBoxA(nullptr, "行情客户端已经在运行", "行情客户端", MB_OK | MB_ICONINFORMATION);
+    // The running copy of this installation comes forward; the box only when there is no
+    // window of it to show.
+    DWORD running = CProcessHelper().FindOtherProcessByName(kr::quote::OwnProgramPath());
+    if (running == 0 || !CProcessMgr().ActivateProcessWindow(running))
+      ::MessageBoxA(nullptr, "行情客户端已经在运行", "行情客户端", MB_OK | MB_ICONINFORMATION);
     return false;
   }
   return true;
@@ -126,6 +142,8 @@ BOOL CQuoteboardApp::InitInstance() {
   Log::info("加载皮肤文件%s - %s……", (LPCSTR)skin, (LPCSTR)cfg);
   // 10
   EndOlderCopy();
+  // Saves of a client that was killed before they completed leave their temporary files.
+  kr::RemoveStaleTemporaryFiles(kr::ProgramFolder());
   // 11
   CKqTools::ZetInitBasePath();
   // 12

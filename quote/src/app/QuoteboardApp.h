@@ -29,6 +29,8 @@ class CQuoteboardApp : public CKqControlApp, public CKqConfigBase {
  private:
   // Start-up steps that have more than a line or two.
   bool CheckSingleInstance(const CString& uiConfig);
+  // [Env] GUID of the configuration, else a name made of the installation's folder.
+  static CString InstallationIdentifier(const CString& uiConfig);
   void PrepareDirectUi();
   void EndOlderCopy();
   void RegisterPageTemplates();

@@ -106,7 +106,10 @@ long CChildFrame::ForgetFrame() {
 }
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style &= ~(WS_BORDER | WS_THICKFRAME);
+  // No thick frame; the caption (its border among it) stays, so that a frame the user
+  // restored can be maximised again by its buttons, a double click or its system menu.
+  // Maximised, the caption lies outside the workspace and is not seen.
+  cs.style &= ~WS_THICKFRAME;
   if (!CKqChildFrame::PreCreateWindow(cs)) return FALSE;
   cs.style |= WS_MAXIMIZE;
   return TRUE;

@@ -130,8 +130,9 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
-  // 1: the caption strip stands for the system caption.
-  ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
+  // 1: the system caption stays, with its buttons, while the caption strip is a plain
+  // strip that draws no frame (DrawsWindowFrame).
+  if (kr::quote::FrameCaptionBar().DrawsWindowFrame()) ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
   // 2
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
   // 3

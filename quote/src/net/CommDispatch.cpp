@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "KqConfigBase.h"
+#include "KqFilePath.h"
 #include "KqTools.h"
 #include "Log.h"
 #include "frame/KqChildFrame.h"
@@ -191,11 +193,22 @@ long CFrameCommNotify::OnHqsrvCommNotify(UINT, LPARAM lParam) {
   return kr::quote::net::OnHqsrvCommNotify(m_pFrame, reinterpret_cast<CNI_General*>(lParam));
 }
 
+bool StoredPasswordLost(const CString& site, const CString& settingsFile) {
+  if (site.IsEmpty()) return false;
+  char stored[1024] = {};
+  ::GetPrivateProfileStringA(site, "密码", "", stored, sizeof stored, settingsFile);
+  return CKqConfigBase::IsSealedPassword(stored) && CKqConfigBase::OpenPassword(stored).IsEmpty();
+}
+
 namespace {
 void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnect* conn, CommThreadData* thread) {
   const char* reason = rec->m_nSize >= 24 ? static_cast<const char*>(rec->m_pText) : nullptr;
   try {
-    if (CProgressDlg* dlg = CProgressDlg::Current()) {
+    // A refusal ends the automatic reconnect: the user is shown why, in a progress dialog
+    // opened for it when none is (a failure that is tried again speaks only in an open one).
+    CProgressDlg* dlg = CProgressDlg::Current();
+    if (!dlg && rec->m_lValue == kFailRefused) dlg = CProgressDlg::Open(frame, 1);
+    if (dlg) {
       dlg->SetPos(1.0f);
       CString text;
       if (reason)
@@ -204,6 +217,10 @@ void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnec
         text.Format("登陆失败,服务器%s:请查看网络", (LPCSTR)ConnectionName(conn));
       dlg->AppendText(text);
       dlg->SetPos(0.0f);
+      if (rec->m_lValue == kFailRefused && dlg->GetSafeHwnd() != nullptr && !dlg->IsWindowVisible()) {
+        dlg->CenterWindow();
+        dlg->ShowWindow(SW_SHOWNA);
+      }
     }
   } catch (...) {
     CString text;
@@ -211,6 +228,10 @@ void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnec
     CKqTools::WriteError(text);
   }
   NotifyMainFrameActivity(-1.0f);
+  // Refused because the saved password could not be opened for this user: it is asked again.
+  if (rec->m_lValue == kFailRefused && frame != nullptr &&
+      StoredPasswordLost(ConnectionName(conn), CKqFilePath::GetPath(4) + "Communication.ini"))
+    frame->ShowLoginDialog();
   if (!thread) return;
   if (!reason) {
     if (!thread->m_strStatus.IsEmpty()) thread->m_strStatus.Empty();
@@ -218,7 +239,9 @@ void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnec
   }
   thread->m_strStatus = reason;
   CCommDataManager* manager = GetCommDataManager();
-  if (rec->m_lValue) manager->SetForceAllAuto(0, (long)rec->m_nLoginCode, 1);
+  // Only a refusal stops the automatic reconnect; a connection that failed or spoke
+  // garbage is tried again like one that was cut.
+  if (rec->m_lValue == kFailRefused) manager->SetForceAllAuto(0, (long)rec->m_nLoginCode, 1);
   if (manager->IsPromptError()) {
     CRect rc;
     frame->GetClientRect(&rc);

@@ -26,7 +26,7 @@ struct CNI_ReceiveData : CNI_General {
 };
 
 struct CNI_TextEvent : CNI_General {
-  DWORD m_lValue;        // failures: nonzero stops the automatic reconnect
+  DWORD m_lValue;        // failures: kFailRefused (a refusal) stops the automatic reconnect
   DWORD m_nLength;       // event 4: the login answer's bytes when the library tells them, else 0
   const void* m_pText;   // failure reason or status text (may be null); event 4: the login answer
 };
@@ -44,6 +44,14 @@ enum : DWORD {
   kCommKeepAlive = 512,
 };
 constexpr DWORD kCommComplete = 4;
+
+// Kinds of a failure record: the connection could not be made, the server (or proxy)
+// refused, or the server's data could not be read (the connection ended as after a cut).
+enum : DWORD {
+  kFailConnect = 0,
+  kFailRefused = 1,
+  kFailProtocol = 2,
+};
 
 // Answer types with a fixed route.
 enum : uint16_t {
@@ -147,4 +155,7 @@ void DispatchAnswer(CKqChildFrame* frame, CNI_ReceiveData* record);
 int IsDisk(CNI_General* record);
 // The idle counter event 512 hands to the application object.
 LONG& KeepAliveIdleCount();
+// Whether the site's stored password is sealed but cannot be opened here (sealed for
+// another user's key, or damaged): its login goes without one and must be asked again.
+bool StoredPasswordLost(const CString& site, const CString& settingsFile);
 }  // namespace kr::quote::net

@@ -17,7 +17,8 @@ CProgressDlg* CProgressDlg::Open(CWnd* parent, int kind) {
   dlg->m_nKind = kind;
   g_progress = dlg;
   LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
-  if (dlg->CreateEx(0, cls, "连接", WS_POPUP | WS_CAPTION | WS_BORDER, CRect(0, 0, 360, 120),
+  // The user closes it when it stays up to say why a login failed.
+  if (dlg->CreateEx(0, cls, "连接", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER, CRect(0, 0, 360, 120),
                     parent, 0))
     dlg->m_bWindow = true;
   return dlg;

@@ -253,7 +253,23 @@ int FrameNetHost::ApplyFinanceRecord(const CodeInfo& code, const char* values160
 int FrameNetHost::ApplyExRights(const CodeInfo& code, const float abcd[4], uint32_t date) {
   CChuQuanArray* list = CStockManager::GetChuQuanAyData(&code);
   if (!list) return 0;
-  auto* e = new ChuQuanData{};
+  // One event per instrument and date: an event the list holds already (a second download,
+  // a repeated answer) is replaced, a new one goes in date order.
+  ChuQuanData* e = nullptr;
+  INT_PTR at = list->GetSize();
+  for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+    ChuQuanData* held = list->GetAt(i);
+    if (!held) continue;
+    if (held->m_date == (int32_t)date) {
+      e = held;
+      break;
+    }
+    if (held->m_date > (int32_t)date && at == list->GetSize()) at = i;
+  }
+  if (!e) {
+    e = new ChuQuanData{};
+    list->InsertAt(at, e);
+  }
   e->m_kind = 1;
   e->m_date = (int32_t)date;
   const float ratio = 1.0f + abcd[0] + abcd[1];
@@ -263,7 +279,6 @@ int FrameNetHost::ApplyExRights(const CodeInfo& code, const float abcd[4], uint3
   e->m_rights = abcd[1];
   e->m_rightsPrice = abcd[2];
   e->m_cash = abcd[3];
-  list->Add(e);
   return 1;
 }
 

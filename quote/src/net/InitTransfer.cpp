@@ -8,6 +8,7 @@
 #include <Log.h>
 #include <MarketRecords.h>
 #include <afxwin.h>
+#include <kr/paths.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,21 @@ constexpr char kStamps[] = "LastUpdated";
 
 std::mutex g_formulaLock;
 std::set<std::string> g_askedFormulas;
+
+// The stamped steps asked and not yet applied. A transfer cut by a lost connection leaves
+// them here, so the next login to the same site finishes it.
+std::mutex g_stepLock;
+std::set<uint16_t> g_pendingSteps;
+
+void MarkStepPending(uint16_t type) {
+  std::lock_guard<std::mutex> g(g_stepLock);
+  g_pendingSteps.insert(type);
+}
+
+void MarkStepDone(uint16_t type) {
+  std::lock_guard<std::mutex> g(g_stepLock);
+  g_pendingSteps.erase(type);
+}
 
 int MarketClassOf(int loginCode) {
   switch (loginCode) {
@@ -97,7 +113,8 @@ char* BuildStampRequest(uint16_t type, uint8_t index, int& length, uint32_t stam
   p[3] = type == 0x0B01 ? 12 : 0;
   const uint16_t count = 1;
   memcpy(p + 16, &count, 2);
-  memcpy(p + 24, &stamp, 4);
+  // The stamp follows the 20-byte head: the server sends only what is newer.
+  memcpy(p + 20, &stamp, 4);
   return p;
 }
 
@@ -130,6 +147,8 @@ int BuildInitRequests(TransferHost& host, uint8_t index, RequestList& req, Lengt
       Append(req, len, info, infoLength);
   }
   const bool files = IsCurrentServerType(host, loginCode, -1, true) != 0;
+  // The same site again: only the stamped steps that an earlier transfer did not finish.
+  const bool unfinished = !files && IsCurrentServerType(host, loginCode, -1, false) != 0;
   if (files) {
     static const struct {
       const char* name;
@@ -142,7 +161,7 @@ int BuildInitRequests(TransferHost& host, uint8_t index, RequestList& req, Lengt
   }
   p = BuildStampRequest(0x0103, 0, n, 0);
   Append(req, len, p, n);
-  if (files) {
+  if (files || unfinished) {
     const CString setting = host.SettingFolder();
     static const struct {
       uint16_t type;
@@ -151,6 +170,8 @@ int BuildInitRequests(TransferHost& host, uint8_t index, RequestList& req, Lengt
     } kStampFiles[] = {{0x0806, "sysblock", "sysblock"}, {0x0803, "exright.dat", "default.PWR"},
                        {0x0801, "curfinance.fin", "curfinance.fin"}};
     for (const auto& s : kStampFiles) {
+      if (!files && !IsTransferStepPending(s.type)) continue;
+      MarkStepPending(s.type);
       uint32_t stamp = 0;
       if (showProgress != 2 && FileExists(setting + s.probe)) stamp = (uint32_t)host.GetProfileInt(kStamps, s.key, 0);
       p = BuildStampRequest(s.type, index, n, stamp);
@@ -198,6 +219,16 @@ void ForgetAskedFormulas() {
   g_askedFormulas.clear();
 }
 
+bool IsTransferStepPending(uint16_t type) {
+  std::lock_guard<std::mutex> g(g_stepLock);
+  return g_pendingSteps.count(type) != 0;
+}
+
+void ForgetPendingTransferSteps() {
+  std::lock_guard<std::mutex> g(g_stepLock);
+  g_pendingSteps.clear();
+}
+
 namespace {
 
 bool WasAsked(const CString& name) {
@@ -207,15 +238,11 @@ bool WasAsked(const CString& name) {
   return g_askedFormulas.count((LPCSTR)lower) != 0;
 }
 
+// A killed client leaves the old file or the new one, never a part of either.
 bool WriteBytes(const CString& path, const char* data, long n) {
-  CFile f;
-  if (!f.Open(path, CFile::modeCreate | CFile::modeWrite)) return false;
-  bool ok = true;
-  TRY { f.Write(data, (UINT)n); }
-  CATCH(CFileException, e) { ok = false; }
-  END_CATCH
-  f.Close();
-  return ok;
+  std::string native;
+  if (n < 0 || !kr::ResolvePath(path, &native)) return false;
+  return kr::WriteFileAtomically(native, std::string(data, (size_t)n));
 }
 
 void ExRights(TransferHost& host, const WireView& a) {
@@ -246,6 +273,7 @@ void ExRights(TransferHost& host, const WireView& a) {
   }
   WriteStamp(host, "exright.dat");
   host.ReloadExRights(host.SettingFolder() + "default.PWR");
+  MarkStepDone(0x0803);
 }
 
 // Each record of an answer that counts its records at 16 and lists them from 20, all of one
@@ -271,6 +299,7 @@ void Finance(TransferHost& host, const WireView& a) {
   });
   WriteStamp(host, "curfinance.fin");
   host.ReloadFinance(host.SettingFolder() + "curfinance.fin");
+  MarkStepDone(0x0801);
 }
 
 // The content of a file answer: path at 224, length at 416, bytes from 420.
@@ -457,6 +486,7 @@ void OnFileAnswer(TransferHost& host, const void* answer, long length, DWORD ses
       if (host.UnpackSectorArchive(archive)) {
         WriteStamp(host, "sysblock");
         host.SectorsReloaded();
+        MarkStepDone(0x0806);
       }
       return;
     }
@@ -469,9 +499,15 @@ void OnFileAnswer(TransferHost& host, const void* answer, long length, DWORD ses
       if (temp.IsEmpty()) return;
       // A file that yields no records leaves the stamp, so the next start asks again.
       if (a.Get<uint16_t>(0) == 0x0811) {
-        if (host.ReloadFinance(temp) > 0) WriteStamp(host, "curfinance.fin");
+        if (host.ReloadFinance(temp) > 0) {
+          WriteStamp(host, "curfinance.fin");
+          MarkStepDone(0x0801);
+        }
       } else {
-        if (host.ReloadExRights(temp) > 0) WriteStamp(host, "exright.dat");
+        if (host.ReloadExRights(temp) > 0) {
+          WriteStamp(host, "exright.dat");
+          MarkStepDone(0x0803);
+        }
       }
       return;
     }

@@ -99,6 +99,10 @@ bool IsPlainServerName(const char* name, int width);
 // The formula names this transfer asked for; 0x0708 answers are taken only for these.
 void RememberAskedFormula(const CString& name);
 void ForgetAskedFormulas();
+// The stamped steps of the transfer (0x0806 sector archive, 0x0803 ex-rights, 0x0801
+// finance) asked and not yet applied; a login to the same site asks these again.
+bool IsTransferStepPending(uint16_t type);
+void ForgetPendingTransferSteps();
 // Writes the content to the file (default "temp.txt" of the setting folder); the path,
 // empty on failure.
 CString WriteTempAnswer(TransferHost& host, const void* content, long length, const char* name = nullptr);

@@ -6,6 +6,9 @@
 #include <Log.h>
 #include <WriteReadStandardConfig.h>
 #include <afxwin.h>
+#include <kr/paths.h>
+
+#include <string>
 
 #include "net/WireRead.h"
 
@@ -260,13 +263,9 @@ CString ResolveConfigTarget(const CString& programFolder, const char* name) {
 namespace {
 
 bool WriteWhole(const CString& path, const char* data, long n) {
-  CFile f;
-  if (!f.Open(path, CFile::modeCreate | CFile::modeWrite)) return false;
-  TRY { f.Write(data, (UINT)n); }
-  CATCH(CFileException, e) { return false; }
-  END_CATCH
-  f.Close();
-  return true;
+  std::string native;
+  if (n < 0 || !kr::ResolvePath(path, &native)) return false;
+  return kr::WriteFileAtomically(native, std::string(data, (size_t)n));
 }
 
 void MergeSection(const CString& section, const char* text, long n, const CString& file) {

@@ -3,7 +3,9 @@
 // start-up without the menu library, and the price-adjustment mode kept over the end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "quote_child.h"
 #include "settings/ProcessHelper.h"
@@ -21,7 +23,8 @@ void EndChild(Child& c) {
 }
 
 // Two installations side by side: the second start is refused exactly when both build the
-// same event name, which is "ZE_VORAZEVEDUZ" + the first 63 characters of the GUID.
+// same event name, which is "ZE_VORAZEVEDUZ" + the first 63 characters of the GUID, or a
+// name made of the installation's folder when it has no GUID.
 TEST(QuoteStartup, OneInstancePerInstallationIdentifier) {
   const std::string long63(63, 'g');
   struct Row {
@@ -30,7 +33,7 @@ TEST(QuoteStartup, OneInstancePerInstallationIdentifier) {
     const char* guidB;
     bool refused;
   } rows[] = {
-      {"no GUID in either: the bare name", nullptr, nullptr, true},
+      {"no GUID in either: each installation its own name", nullptr, nullptr, false},
       {"different GUIDs", "alpha", "beta", false},
       {"GUIDs equal in their first 63 characters", nullptr, nullptr, true},
   };
@@ -56,6 +59,25 @@ TEST(QuoteStartup, OneInstancePerInstallationIdentifier) {
     EXPECT_FALSE(first.Ended()) << "the running instance is untouched";
     EndChild(first);
   }
+}
+
+// The same installation started again: the running copy's window comes forward (restored
+// from the taskbar), no box is shown, and the second copy ends.
+TEST(QuoteStartup, ASecondStartBringsTheRunningWindowForward) {
+  ProgramDir d("single_same");
+  Child first(d);
+  HWND main = first.MainWindow();
+  ASSERT_TRUE(main);
+  ::ShowWindow(main, SW_MINIMIZE);
+  for (int i = 0; i < 100 && !::IsIconic(main); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(::IsIconic(main));
+  Child second(d);
+  EXPECT_EQ(second.Wait(), 0);
+  EXPECT_EQ(second.Stderr().find("MessageBox"), std::string::npos) << second.Stderr();
+  for (int i = 0; i < 100 && ::IsIconic(main); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(::IsIconic(main)) << "the running window is shown again";
+  EXPECT_FALSE(first.Ended());
+  EndChild(first);
 }
 
 // Multi-trader mode: a new start ends the older copy of the same program file, and it ends

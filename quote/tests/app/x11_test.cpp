@@ -1,8 +1,9 @@
 // The client on a real X server, started the way the start script starts it: a top-level
-// X window with the product title, maximised. The platform's screen has one size on every
-// display, so the X server gets that size too.
+// X window with the product title, maximised on the work area of that screen (smaller than
+// the platform's own desktop, with a panel the window manager keeps free).
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -20,16 +21,20 @@ using kr::quote::test::Child;
 using kr::quote::test::ProgramDir;
 
 TEST(QuoteX11, TheStartScriptOpensTheMainWindowOnTheDisplay) {
-  const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-  kr::test::Xvfb xvfb((std::to_string(cx) + "x" + std::to_string(cy) + "x24").c_str());
+  kr::test::Xvfb xvfb("1600x1000x24");
   if (xvfb.name().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  Display* dpy = XOpenDisplay(xvfb.name().c_str());
+  ASSERT_TRUE(dpy);
+  // A panel of 30 pixels along the bottom, as a window manager publishes it.
+  const long workArea[4] = {0, 0, 1600, 970};
+  XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(workArea), 4);
+  XSync(dpy, False);
   ProgramDir dir("x11");
   std::string bin = std::filesystem::path(KR_QUOTEBOARD_PROGRAM).parent_path().string();
   Child script(dir, {"DISPLAY=" + xvfb.name(), "KR_SKIP_BUILD=1", "KR_BIN_DIR=" + bin},
                {"/bin/bash", KR_SOURCE_DIR "/scripts/start-quoteboard", "--no-sim"});
 
-  Display* dpy = XOpenDisplay(xvfb.name().c_str());
-  ASSERT_TRUE(dpy);
   const std::string title = reinterpret_cast<const char*>(u8"Quoteboard 行情客户端");
   Window found = 0;
   std::string name;
@@ -51,10 +56,8 @@ TEST(QuoteX11, TheStartScriptOpensTheMainWindowOnTheDisplay) {
   ASSERT_TRUE(found) << script.Stderr();
   XWindowAttributes a;
   XGetWindowAttributes(dpy, found, &a);
-  RECT work{};
-  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  EXPECT_EQ(a.width, work.right - work.left) << name;
-  EXPECT_EQ(a.height, work.bottom - work.top) << "maximised on the work area";
+  EXPECT_EQ(a.width, 1600) << name;
+  EXPECT_EQ(a.height, 970) << "maximised on the work area";
   XCloseDisplay(dpy);
 
   script.DirectExit(true);

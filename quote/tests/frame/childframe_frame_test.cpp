@@ -234,7 +234,7 @@ TEST_F(PageFrames, SplitterRightColumnShowsAndHidesAtTwoHundredPixels) {
   EXPECT_NEAR(width(1), 200, 1);
 }
 
-TEST_F(PageFrames, SearchPageIsSplitIntoTwoPanesAndFramesComeMaximisedWithoutBorder) {
+TEST_F(PageFrames, SearchPageIsSplitIntoTwoPanesAndFramesComeMaximisedWithoutAThickFrame) {
   CCreateContext context{};
   context.m_pNewViewClass = RUNTIME_CLASS(CViewSearch);
   RecordingFrame* f = NewFrame(&context);
@@ -246,15 +246,28 @@ TEST_F(PageFrames, SearchPageIsSplitIntoTwoPanesAndFramesComeMaximisedWithoutBor
   EXPECT_TRUE(f->GetSplitter()->GetPane(1, 0));
   EXPECT_EQ(f->GetActiveView(), f->GetSplitter()->GetPane(0, 0));
 
-  // The frame asks for no border and thick frame, and to be maximised; whatever its
-  // activation asks for, it comes maximised.
+  // The frame asks for no thick frame, and to be maximised; it keeps its caption. Whatever
+  // its activation asks for, it comes maximised.
   CREATESTRUCT cs{};
   cs.style = WS_CHILD | WS_OVERLAPPEDWINDOW | WS_BORDER;
   ASSERT_TRUE(f->PreCreateWindow(cs));
-  EXPECT_EQ(cs.style & (WS_BORDER | WS_THICKFRAME), 0);
+  EXPECT_EQ(cs.style & WS_THICKFRAME, 0);
+  EXPECT_EQ(cs.style & WS_CAPTION, WS_CAPTION);
   EXPECT_TRUE(cs.style & WS_MAXIMIZE);
   f->MDIRestore();
   f->ActivateFrame(SW_SHOWNORMAL);
+  EXPECT_TRUE(f->IsZoomed());
+
+  // Restored by the user, the frame shows its caption, and a double click on it maximises
+  // the frame again.
+  f->MDIRestore();
+  ASSERT_FALSE(f->IsZoomed());
+  EXPECT_EQ(f->GetStyle() & WS_CAPTION, WS_CAPTION);
+  CRect outer;
+  f->GetWindowRect(&outer);
+  const CPoint onCaption(outer.CenterPoint().x, outer.top + ::GetSystemMetrics(SM_CYCAPTION) / 2 + 1);
+  ASSERT_EQ(f->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(onCaption.x, onCaption.y)), HTCAPTION);
+  f->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(onCaption.x, onCaption.y));
   EXPECT_TRUE(f->IsZoomed());
 
   CCreateContext report{};

@@ -70,8 +70,17 @@ TEST_F(MainFrameTest, CaptureWithTwoPagesAndTheDrawBar) {
   frame->MDITile(MDITILE_VERTICAL);
   kr::test::PumpPending();
 
-  // No system caption: the strip stands at the top of the client area, full width.
-  EXPECT_FALSE(frame->GetStyle() & WS_CAPTION);
+  // The system caption with its minimise, maximise and close buttons stays above the
+  // client area while the strip draws no frame; the strip stands at the client's top.
+  const DWORD caption_bits = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  EXPECT_EQ(frame->GetStyle() & caption_bits, caption_bits);
+  {
+    CRect outer, inner;
+    frame->GetWindowRect(&outer);
+    frame->GetClientRect(&inner);
+    frame->ClientToScreen(&inner);
+    EXPECT_GE(inner.top - outer.top, ::GetSystemMetrics(SM_CYCAPTION)) << "a caption above the client";
+  }
   CWnd* caption = frame->GetCaptionBar();
   ASSERT_TRUE(caption);
   CRect client, strip;

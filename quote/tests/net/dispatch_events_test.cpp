@@ -2,6 +2,9 @@
 // complete answer closing it, and the keep-alive pass.
 #include "dispatch_support.h"
 #include "kr/test/pump.h"
+#include "KqConfigBase.h"
+#include "KqFilePath.h"
+#include "net/CommDispatch.h"
 #include "net/CommDispatchProgress.h"
 #include "net/FrameNetHost.h"
 
@@ -58,6 +61,54 @@ TEST(DispatchEvents, FailureTextsAndTheFirstCompleteAnswerCloseTheProgressDialog
     kr::test::PumpPending();
   }
   EXPECT_EQ(kr::quote::net::OnHqsrvCommNotify(nullptr, nullptr), 0);
+}
+
+// A refused login says why even when no progress dialog was open; a failure that will be
+// tried again opens none.
+TEST(DispatchEvents, ARefusalSaysWhyWithoutAnOpenDialog) {
+  ASSERT_EQ(CProgressDlg::Current(), nullptr);
+  CNI_TextEvent failed{};
+  failed.m_nSize = 24;
+  failed.m_hHandle = 0x77;
+  failed.m_nEvent = kCommFailed;
+  failed.m_pText = "连接中断";
+  kr::quote::net::OnHqsrvCommNotify(nullptr, &failed);
+  EXPECT_EQ(CProgressDlg::Current(), nullptr) << "tried again: no dialog";
+  failed.m_pText = "用户名或密码错误";
+  failed.m_lValue = kFailRefused;
+  kr::quote::net::OnHqsrvCommNotify(nullptr, &failed);
+  CProgressDlg* dlg = CProgressDlg::Current();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->GetText(), CString("登陆失败,服务器:用户名或密码错误"));
+  EXPECT_TRUE(dlg->IsWindowVisible()) << "shown, not only kept";
+  // It stays up until the user closes it by its close box.
+  EXPECT_TRUE(dlg->GetStyle() & WS_SYSMENU);
+  dlg->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(CProgressDlg::Current(), nullptr);
+}
+
+// A saved password sealed for another user (or damaged) is lost here and asked again; one
+// that opens, a plain one and none are not.
+TEST(DispatchEvents, ASealThatCannotBeOpenedMeansThePasswordIsAskedAgain) {
+  const CString file = CKqFilePath::GetPath(4) + "seal_test.ini";
+  const struct {
+    const char* what;
+    CString stored;
+    bool lost;
+  } cases[] = {
+      {"sealed here", CKqConfigBase::SealPassword("demo"), false},
+      {"sealed elsewhere or damaged", "{dp1}ABCDEFGHABCDEFGHABCDEFGH", true},
+      {"plain", CKqConfigBase::EncodeString("demo"), false},
+      {"none", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::WritePrivateProfileStringA("site", "密码", c.stored.IsEmpty() ? nullptr : (LPCSTR)c.stored, file);
+    EXPECT_EQ(kr::quote::net::StoredPasswordLost("site", file), c.lost);
+  }
+  EXPECT_FALSE(kr::quote::net::StoredPasswordLost("", file));
+  ::DeleteFileA(file);
 }
 
 // The connected event hands over the login answer with the length the library received;

@@ -7,12 +7,18 @@
 #include <MarketRecords.h>
 #include <StockManager.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "../../../common/tests/market_fixture.h"
 #include "net/InitTransfer.h"
 #include "net/Login.h"
 #include "net_test_host.h"
+#include "kr/paths.h"
+#include "kr/test/kill_loop.h"
 
 using namespace kr::quote::net;
 using net_test::Put;
@@ -126,6 +132,13 @@ class TransferRecorder : public net_test::RecordingHostT<TransferHost> {
       if (e.first == std::string("LastUpdated/") + key) return e.second;
     return -1;
   }
+  // Stamps written are read back, as the application profile does.
+  int GetProfileInt(LPCSTR section, LPCSTR key, int fallback) override {
+    int value = fallback;
+    for (auto& e : profile)
+      if (e.first == std::string(section) + "/" + key) value = e.second;
+    return value;
+  }
 };
 
 uint16_t TypeOf(const char* p) {
@@ -177,9 +190,10 @@ TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
   TransferRecorder::Free(req);
   len.RemoveAll();
 
-  // The same entry again asks no files; another market's login neither, nor the report
-  // page's information path.
-  EXPECT_EQ(Build(host, 1, 0x0102, req, len), (std::vector<uint16_t>{0x0101, 0x0502, 0x0103, 0x0A02}));
+  // The same entry again asks no files, only the stamped steps nothing answered yet;
+  // another market's login neither, nor the report page's information path.
+  EXPECT_EQ(Build(host, 1, 0x0102, req, len),
+            (std::vector<uint16_t>{0x0101, 0x0502, 0x0103, 0x0806, 0x0803, 0x0801, 0x0A02}));
   TransferRecorder::Free(req);
   len.RemoveAll();
   host.serverEntry = "transfer-entry-2";
@@ -192,7 +206,7 @@ TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
   EXPECT_EQ(len[0], 24);
   for (int i = 10; i < 13; ++i) {
     uint32_t stamp = 1;
-    memcpy(&stamp, req[i] + 24, 4);
+    memcpy(&stamp, req[i] + 20, 4);
     EXPECT_EQ(stamp, 0u);
   }
   TransferRecorder::Free(req);
@@ -206,6 +220,71 @@ TEST(InitTransfer, RequestsInOrderForTheSelectedServerAndFewerOtherwise) {
   StartInitTransfer(host, 1, 0x0102);
   EXPECT_EQ(host.sent, 0);
   WritePrivateProfileString("P", nullptr, nullptr, infoPaths);
+}
+
+std::vector<char> ExRightsAnswer(const std::vector<uint32_t>& words, int32_t bytes);
+
+std::vector<char> FileContentAnswer(uint16_t type, const std::string& content) {
+  std::vector<char> a(420 + content.size());
+  Put<uint16_t>(a, 0, type);
+  Put<int32_t>(a, 416, (int32_t)content.size());
+  memcpy(a.data() + 420, content.data(), content.size());
+  return a;
+}
+
+// A transfer cut before its answers came is finished by the next login to the same site:
+// the stamped steps not yet applied are asked again (with the stamps that were written,
+// after the 20-byte head), those applied are not.
+TEST(InitTransfer, StepsNotAppliedAreAskedAgainAtTheNextLoginToTheSameSite) {
+  ForgetPendingTransferSteps();
+  TransferRecorder host;
+  host.serverEntry = "cut-entry";
+  RequestList req;
+  LengthList len;
+  auto stampsAsked = [&] {
+    std::vector<uint16_t> types = Build(host, 1, 0x0102, req, len);
+    std::vector<uint16_t> stamps;
+    for (uint16_t t : types)
+      if (t == 0x0806 || t == 0x0803 || t == 0x0801) stamps.push_back(t);
+    return stamps;
+  };
+  EXPECT_EQ(stampsAsked(), (std::vector<uint16_t>{0x0806, 0x0803, 0x0801}));
+  TransferRecorder::Free(req);
+  len.RemoveAll();
+  // The connection went before anything came: all three again.
+  EXPECT_EQ(stampsAsked(), (std::vector<uint16_t>{0x0806, 0x0803, 0x0801}));
+  TransferRecorder::Free(req);
+  len.RemoveAll();
+  // The ex-rights and the sector archive arrived, then the connection went.
+  const std::vector<char> ex = ExRightsAnswer({0xFFFFFFFF}, -1);
+  OnFileAnswer(host, ex.data(), (long)ex.size(), 1);
+  const std::vector<char> archive = FileContentAnswer(0x0806, "PK archive");
+  OnFileAnswer(host, archive.data(), (long)archive.size(), 1);
+  EXPECT_EQ(stampsAsked(), std::vector<uint16_t>{0x0801});
+  TransferRecorder::Free(req);
+  len.RemoveAll();
+  std::vector<char> finance(20);
+  Put<uint16_t>(finance, 0, 0x0801);
+  OnFileAnswer(host, finance.data(), (long)finance.size(), 1);
+  EXPECT_TRUE(stampsAsked().empty());
+  TransferRecorder::Free(req);
+  len.RemoveAll();
+  // Another site asks everything, with the stamps of what is stored behind the head.
+  host.serverEntry = "cut-entry-2";
+  EXPECT_EQ(stampsAsked(), (std::vector<uint16_t>{0x0806, 0x0803, 0x0801}));
+  for (int i = 0; i < req.GetSize(); ++i) {
+    uint16_t type;
+    memcpy(&type, req[i], 2);
+    if (type != 0x0806) continue;
+    uint32_t stamp = 0, after = 1;
+    memcpy(&stamp, req[i] + 20, 4);
+    memcpy(&after, req[i] + 24, 4);
+    EXPECT_EQ(stamp, 20240105u) << "the archive file is there: its stamp";
+    EXPECT_EQ(after, 0u);
+  }
+  TransferRecorder::Free(req);
+  ::DeleteFileA(CKqFilePath::GetPath(4) + "sysblock");
+  ForgetPendingTransferSteps();
 }
 
 TEST(InitTransfer, ServerNamesMustBePlain) {
@@ -243,6 +322,66 @@ std::vector<char> FormulaAnswer(const char* name) {
   Put<uint32_t>(b, 280, 2);
   b.insert(b.end(), {'f', 'n'});
   return b;
+}
+
+// The transfer's file answers killed while they are written: the sector archive and a
+// block file hold the old or the new bytes, whole, and the next start clears the leftovers.
+TEST(FileAnswers, FilesKilledWhileWrittenAreOldOrNewAndTheirLeftoversGoAtTheNextStart) {
+  ::CreateDirectoryA(CKqFilePath::GetPath(0), nullptr);
+  // 4 MB whose first and last eight bytes name the round: a part of a file, or a mix of
+  // two, never reads as whole. The answer is made once and only its round is rewritten, so
+  // the child spends its time writing.
+  const size_t kSize = 4 << 20;
+  auto roundOf = [&](const CString& path) {
+    std::string native;
+    kr::ResolvePath(path, &native);
+    std::ifstream in(native, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() != kSize || b.compare(0, 8, b, kSize - 8, 8) != 0) return -1;
+    return atoi(b.substr(0, 8).c_str());
+  };
+  struct Kind {
+    const char* what;
+    CString path;
+    std::vector<char> answer;
+    size_t at;  // where the content starts
+  } kinds[] = {
+      {"sector archive", CKqFilePath::GetPath(4) + "sysblock", std::vector<char>(420 + kSize, 'x'), 420},
+      {"block file", CKqFilePath::GetPath(0) + "killed.BLK", std::vector<char>(52 + kSize, 'x'), 52},
+  };
+  Put<uint16_t>(kinds[0].answer, 0, 0x0806);
+  Put<int32_t>(kinds[0].answer, 416, (int32_t)kSize);
+  Put<uint16_t>(kinds[1].answer, 0, 0x0408);
+  Put<uint32_t>(kinds[1].answer, 4, 0x6A45);
+  memset(kinds[1].answer.data() + 16, 0, 32);
+  strcpy(kinds[1].answer.data() + 16, "killed");
+  Put<uint32_t>(kinds[1].answer, 48, (uint32_t)kSize);
+  for (Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    TransferRecorder host;
+    auto answer = [&](int round) {
+      char digits[9];
+      snprintf(digits, sizeof digits, "%08d", round);
+      memcpy(k.answer.data() + k.at, digits, 8);
+      memcpy(k.answer.data() + k.at + kSize - 8, digits, 8);
+      OnFileAnswer(host, k.answer.data(), (long)k.answer.size(), 1);
+    };
+    answer(0);
+    ASSERT_EQ(roundOf(k.path), 0);
+    int torn = 0;
+    for (int kill = 0; kill < 50; ++kill) {
+      const int last = kr::test::SaveUntilKilled(answer, 1 + 3 * kill);
+      ASSERT_GT(last, 0);
+      if (roundOf(k.path) < last) ++torn;
+    }
+    EXPECT_EQ(torn, 0);
+    std::string folder;
+    kr::ResolvePath(k.path.Left(std::max(k.path.ReverseFind('/'), k.path.ReverseFind('\\')) + 1), &folder);
+    kr::RemoveStaleTemporaryFiles(folder, false);
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    ::DeleteFileA(k.path);
+  }
 }
 
 TEST(FileAnswers, BlocksAndFormulasOnlyUnderNamesTheyMayHave) {

@@ -50,9 +50,62 @@ CProfileDB::CProfileDB() = default;
 CProfileDB::~CProfileDB() { Close(); }
 
 void CProfileDB::Close() {
+  // An open transaction is dropped with the connection: the store keeps what it had.
   if (m_db) sqlite3_close_v2(m_db);
   m_db = nullptr;
   m_opened = false;
+  m_nTransaction = 0;
+  m_bRolledBack = false;
+}
+
+bool CProfileDB::Begin() {
+  if (!m_opened) return false;
+  if (m_nTransaction++ > 0) return true;
+  m_bRolledBack = false;
+  // Immediate: the write lock is taken now, so the save cannot fail halfway for another
+  // writer.
+  if (sqlite3_exec(m_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    m_nTransaction = 0;
+    return Fail("begin");
+  }
+  return true;
+}
+
+bool CProfileDB::Commit() {
+  if (!m_opened || m_nTransaction == 0) return false;
+  if (--m_nTransaction > 0) return !m_bRolledBack;
+  if (m_bRolledBack) {
+    sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    m_bRolledBack = false;
+    return false;
+  }
+  if (sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Fail("commit");
+    sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
+}
+
+void CProfileDB::Rollback() {
+  if (!m_opened || m_nTransaction == 0) return;
+  if (--m_nTransaction > 0) {
+    m_bRolledBack = true;
+    return;
+  }
+  sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+  m_bRolledBack = false;
+}
+
+bool CProfileDB::SetValues(const char* table, const std::vector<Entry>& entries) {
+  if (!EnsureTable(table) || !Begin()) return false;
+  for (const Entry& e : entries) {
+    if (!SetValue(table, e.section, e.key, e.value)) {
+      Rollback();
+      return false;
+    }
+  }
+  return Commit();
 }
 
 bool CProfileDB::Fail(const char* what) {

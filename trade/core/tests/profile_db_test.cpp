@@ -6,9 +6,12 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <vector>
 
 #include "dealboard/core/text_codec.h"
 #include "kr/paths.h"
+#include "kr/test/kill_loop.h"
 #include "kr_test_support.h"
 
 namespace dealboard {
@@ -73,6 +76,63 @@ TEST(ProfileDbTest, HostileAndChineseTextIsStoredAsDataInUtf8) {
   EXPECT_EQ(sqlite3_column_int(st, 0), 1);
   sqlite3_finalize(st);
   sqlite3_close(raw);
+}
+
+// A save of several keys killed at any point leaves all of one round: the last complete
+// one or the next, never keys of two.
+TEST(ProfileDbTest, ASaveOfSeveralKeysIsWholeAfterAKill) {
+  const std::string path = TempDb("kill.db");
+  auto round = [](int r) {
+    std::vector<CProfileDB::Entry> keys;
+    for (int k = 0; k < 40; ++k) keys.push_back({"Save", "key" + std::to_string(k), std::to_string(r) + std::string(300, 'v')});
+    return keys;
+  };
+  {
+    CProfileDB db;
+    ASSERT_TRUE(db.Open(path));
+    ASSERT_TRUE(db.SetValues(PROFILE_CFG, round(0)));
+  }
+  int mixed = 0;
+  for (int kill = 0; kill < 50; ++kill) {
+    // The child opens its own connection: none crosses the fork.
+    const int last = kr::test::SaveUntilKilled(
+        [&](int r) {
+          static CProfileDB* child = nullptr;
+          if (!child) {
+            child = new CProfileDB;
+            child->Open(path);
+          }
+          child->SetValues(PROFILE_CFG, round(r));
+        },
+        1 + 3 * kill);
+    ASSERT_GT(last, 0);
+    CProfileDB db;
+    ASSERT_TRUE(db.Open(path));
+    std::set<std::string> rounds;
+    for (int k = 0; k < 40; ++k) rounds.insert(db.GetValue(PROFILE_CFG, "Save", "key" + std::to_string(k), "-"));
+    if (rounds.size() != 1 || atoi(rounds.begin()->c_str()) < last) ++mixed;
+  }
+  EXPECT_EQ(mixed, 0);
+}
+
+// Nested saves join the outermost; a rollback anywhere drops the whole save.
+TEST(ProfileDbTest, NestedSavesCommitOnceAndRollBackWhole) {
+  CProfileDB db;
+  ASSERT_TRUE(db.Open(TempDb("nested.db")));
+  ASSERT_TRUE(db.SetValue(PROFILE_CFG, "S", "a", "0"));
+  ASSERT_TRUE(db.Begin());
+  ASSERT_TRUE(db.SetValues(PROFILE_CFG, {{"S", "a", "1"}, {"S", "b", "1"}}));
+  ASSERT_TRUE(db.Begin());
+  ASSERT_TRUE(db.SetValue(PROFILE_CFG, "S", "c", "1"));
+  db.Rollback();
+  EXPECT_FALSE(db.Commit()) << "an inner rollback fails the save";
+  EXPECT_EQ(db.GetValue(PROFILE_CFG, "S", "a"), "0");
+  EXPECT_EQ(db.GetValue(PROFILE_CFG, "S", "b", "none"), "none");
+  ASSERT_TRUE(db.Begin());
+  ASSERT_TRUE(db.SetValues(PROFILE_CFG, {{"S", "a", "2"}, {"S", "b", "2"}}));
+  ASSERT_TRUE(db.Commit());
+  EXPECT_EQ(db.GetValue(PROFILE_CFG, "S", "b"), "2");
+  EXPECT_FALSE(db.Commit()) << "nothing open";
 }
 
 TEST(ProfileDbTest, NumbersAndFlagsReadByTheirRules) {

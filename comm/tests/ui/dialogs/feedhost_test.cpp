@@ -31,11 +31,31 @@ TEST_F(Feedhost, EntriesAcceptedAndRefused) {
     const char* section;  // accepted: the name that comes back
     int portOut;
   };
+  const std::string tooLong(128, 'a'), longest(127, 'a');
   const Case cases[] = {
       {"a quote server", 1, 1, "", "主站", "10.0.0.1", "7709", nullptr, 0, "行情-主站", 7709},
       {"a futures server", 1, 2, "", "主站", "quote.example", "80", nullptr, 0, "期货-主站", 80},
       {"an unknown type: no kind before the hyphen", 1, 9, "", "主站", "10.0.0.1", "1", nullptr, 0, "-主站", 1},
-      {"port: leading digits count", 1, 1, "", "x", "10.0.0.1", "12ab", nullptr, 0, "行情-x", 12},
+      {"port: digits only", 1, 1, "", "x", "10.0.0.1", "12ab", "请输入端口!", 1069, nullptr, 0},
+      {"port: a minus is no port", 1, 1, "", "x", "10.0.0.1", "-1", "请输入端口!", 1069, nullptr, 0},
+      {"port: no hexadecimal", 1, 1, "", "x", "10.0.0.1", "0x1F", "请输入端口!", 1069, nullptr, 0},
+      {"port: no sign", 1, 1, "", "x", "10.0.0.1", "+80", "请输入端口!", 1069, nullptr, 0},
+      {"port: blanks around the digits", 1, 1, "", "x", "10.0.0.1", " 80 ", nullptr, 0, "行情-x", 80},
+      {"port: the highest", 1, 1, "", "x", "10.0.0.1", "65535", nullptr, 0, "行情-x", 65535},
+      {"port: one past", 1, 1, "", "x", "10.0.0.1", "65536", "请输入端口!", 1069, nullptr, 0},
+      // Names the profile could not read back as a section and a key.
+      {"name with brackets, equals and semicolon", 1, 1, "", "a]b=c;d", "10.0.0.1", "7709",
+       "名称中不能含有[、]、=、;或控制字符!", 1036, nullptr, 0},
+      {"name with an opening bracket", 1, 1, "", "a[b", "10.0.0.1", "7709", "名称中不能含有[、]、=、;或控制字符!",
+       1036, nullptr, 0},
+      {"name with a tab", 1, 1, "", "a\tb", "10.0.0.1", "7709", "名称中不能含有[、]、=、;或控制字符!", 1036,
+       nullptr, 0},
+      {"a double-byte name whose trail bytes look like brackets", 1, 1, "", "\x81\x5B\x81\x5D", "10.0.0.1", "7709",
+       nullptr, 0, "行情-\x81\x5B\x81\x5D", 7709},
+      {"an address the site record cannot hold", 1, 1, "", "x", tooLong.c_str(), "7709",
+       "地址太长,最多127个字符!", 1068, nullptr, 0},
+      {"the longest address it holds", 1, 1, "", "x", longest.c_str(), "7709", nullptr, 0, "行情-x",
+       7709},
       {"blanks around name and address are dropped", 1, 1, "", "  备用 ", " 10.0.0.2 ", "7709", nullptr, 0,
        "行情-备用", 7709},
       {"port 0", 1, 1, "", "x", "10.0.0.1", "0", "请输入端口!", 1069, nullptr, 0},

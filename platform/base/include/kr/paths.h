@@ -46,6 +46,12 @@ std::string FoldCaseGbk(const std::string& s);
 // the temporary file is removed and error (when given) receives the Win32 error.
 bool WriteFileAtomically(const std::string& native, const std::string& data, DWORD* error = nullptr);
 
+// Removes the temporary files of WriteFileAtomically (".<name>.tmp<pid>_<n>") that a
+// process which is no longer running left in nativeFolder and, with recursive, in its
+// subfolders (symbolic links are not followed): a save killed before its rename leaves
+// one. Temporary files of running processes stay. Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::string& nativeFolder, bool recursive = true);
+
 // Test hook: called after the temporary file is complete and before the rename. A hook
 // that returns false stops the save there (as an interrupted process would), leaving the
 // temporary file behind; the save then reports ERROR_WRITE_FAULT. nullptr removes it.

@@ -149,6 +149,14 @@ class Backend {
   }
   virtual void RemoveTrayIcon(uint64_t key) { (void)key; }
 
+  // The real screen's size and its work area (the screen less the window manager's panels),
+  // in root-window pixels; false where there is no real screen (headless), whose virtual
+  // desktop the window core keeps.
+  virtual bool ScreenArea(RECT* screen, RECT* work) const {
+    (void)screen, (void)work;
+    return false;
+  }
+
   // The screen's own handle of the window (an X window id), or 0 where the screen has none
   // (headless). Another process on the same screen may embed into it.
   virtual uint64_t NativeWindow(HWND hwnd) const {

@@ -3,7 +3,8 @@
 // modal call takes the next answer of its kind. Without an installed script (or with no
 // answer of the right kind left) a headless process never waits: message boxes take
 // their default button, popup menus are dismissed (0), modal dialogs are cancelled. Every
-// modal call and what it got is logged: to stderr and to the lines Log() returns.
+// modal call and what it got is logged to the lines Log() returns, and to stderr while a
+// script is installed or the process is headless (a user's run on a screen is left quiet).
 #pragma once
 
 #include <functional>

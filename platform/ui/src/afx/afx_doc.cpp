@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -103,13 +104,19 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
   return TRUE;
 }
 
+// The document is stored in memory first and then replaces the file in one step, so a
+// save that fails or a process killed in the middle leaves the old file whole.
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
-  CFile file;
-  CFileException fe;
-  if (!file.Open(lpszPathName, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe)) {
+  std::string native;
+  DWORD error = ERROR_SUCCESS;
+  if (!lpszPathName || !kr::ResolvePath(lpszPathName, &native, &error)) {
+    CFileException fe(CFileException::OsErrorToException(error ? (LONG)error : ERROR_PATH_NOT_FOUND),
+                      (LONG)error, lpszPathName);
     fe.ReportError();
     return FALSE;
   }
+  CMemFile file;
+  file.SetFilePath(lpszPathName);
   try {
     CArchive ar(&file, CArchive::store);
     Serialize(ar);
@@ -117,6 +124,16 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
   } catch (CException* e) {
     e->ReportError();
     e->Delete();
+    return FALSE;
+  }
+  const ULONGLONG length = file.GetLength();
+  BYTE* bytes = file.Detach();
+  const std::string data = bytes ? std::string(reinterpret_cast<const char*>(bytes), (size_t)length) : std::string();
+  const bool saved = kr::WriteFileAtomically(native, data, &error);
+  free(bytes);
+  if (!saved) {
+    CFileException fe(CFileException::OsErrorToException((LONG)error), (LONG)error, lpszPathName);
+    fe.ReportError();
     return FALSE;
   }
   SetModifiedFlag(FALSE);

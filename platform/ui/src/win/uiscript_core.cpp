@@ -132,11 +132,15 @@ bool UiScript::Installed() {
 }
 
 void UiScript::Log(const std::string& line) {
+  bool scripted = false;
   {
     std::lock_guard<std::mutex> lock(g_mu);
     LogStore().push_back(line);
+    scripted = g_answers != nullptr;
   }
-  std::fprintf(stderr, "[ui] %s\n", GbkToUtf8(line).c_str());
+  // A script's run, or a headless one where nobody sees the windows, says on standard error
+  // what the modal calls got; a user's run on a screen is not talked over.
+  if (scripted || Headless()) std::fprintf(stderr, "[ui] %s\n", GbkToUtf8(line).c_str());
 }
 
 std::vector<std::string> UiScript::LogLines() {

@@ -42,6 +42,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   if (!child && !(style & WS_POPUP)) style |= WS_CLIPSIBLINGS | WS_CAPTION;  // overlapped windows always have a caption
   // Default positions and sizes for overlapped windows; children and popups take 0.
+  const bool defaultPlace = x == CW_USEDEFAULT && !child && !(style & WS_POPUP);
   if (x == CW_USEDEFAULT) {
     if (child || (style & WS_POPUP)) {
       x = y = 0;
@@ -55,12 +56,22 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (child || (style & WS_POPUP)) {
       width = height = 0;
     } else {
-      width = 1440;
-      height = 810;
+      // Never larger than the screen's work area (a real screen may be small).
+      RECT work;
+      SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+      width = std::min<int>(1440, work.right - work.left);
+      height = std::min<int>(810, work.bottom - work.top);
     }
   }
   if (width < 0) width = 0;
   if (height < 0) height = 0;
+  if (defaultPlace) {
+    // A cascaded place keeps the whole window on the work area.
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+  }
 
   auto w = std::make_shared<Window>();
   w->hwnd = AllocateWindowHandle();

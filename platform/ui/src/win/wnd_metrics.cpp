@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kr/clock.h"
+#include "kr/display.h"
 #include "kr/ui_desktop.h"
 #include "kr/waitable.h"
 #include "win/winbase.h"
@@ -15,8 +16,21 @@ using namespace kr::ui::wnd;
 namespace {
 std::atomic<kr::ui::desktop::TaskbarEdge> g_taskbarEdge{kr::ui::desktop::TaskbarEdge::Bottom};
 
+// A real screen is the size it is, and its window manager says what its panels leave.
+bool RealScreen(RECT* screen, RECT* work) { return kr::display::Current().ScreenArea(screen, work); }
+
+int ScreenWidth() {
+  RECT screen;
+  return RealScreen(&screen, nullptr) ? screen.right - screen.left : kScreenW;
+}
+int ScreenHeight() {
+  RECT screen;
+  return RealScreen(&screen, nullptr) ? screen.bottom - screen.top : kScreenH;
+}
+
 // The screen less the taskbar's strip along its edge.
 RECT WorkArea() {
+  if (RECT work; RealScreen(nullptr, &work)) return work;
   using kr::ui::desktop::TaskbarEdge;
   switch (g_taskbarEdge.load()) {
     case TaskbarEdge::Top: return RECT{0, kTaskbarH, kScreenW, kScreenH};
@@ -39,14 +53,14 @@ extern "C" {
 
 int GetSystemMetrics(int idx) {
   switch (idx) {
-    case SM_CXSCREEN: case SM_CXVIRTUALSCREEN: return kScreenW;
-    case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: return kScreenH;
+    case SM_CXSCREEN: case SM_CXVIRTUALSCREEN: return ScreenWidth();
+    case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: return ScreenHeight();
     case SM_CXFULLSCREEN: return WorkWidth();
     case SM_CYFULLSCREEN: return WorkHeight() - kCaptionH;
     case SM_CXMAXIMIZED: return WorkWidth() + 2 * kFrame;
     case SM_CYMAXIMIZED: return WorkHeight() + 2 * kFrame;
-    case SM_CXMAXTRACK: return kScreenW + 12;
-    case SM_CYMAXTRACK: return kScreenH + 12;
+    case SM_CXMAXTRACK: return ScreenWidth() + 12;
+    case SM_CYMAXTRACK: return ScreenHeight() + 12;
     case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CXHSCROLL: case SM_CYVSCROLL: case SM_CXHTHUMB: case SM_CYVTHUMB:
       return kScrollW;
     case SM_CYCAPTION: return kCaptionH;

@@ -5,6 +5,10 @@
 
 #include <SysbenchMessages.h>
 
+#include <set>
+
+#include "CreatedDrawObjInfo.h"
+#include "CutBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
 #include "frame/KqChildFrame.h"
@@ -233,8 +237,30 @@ void CKqBaseView::LayoutTabWnd(int& height, CRect& rect) {
 void CKqBaseView::Delete() {
   if (m_pPreviewWnd != nullptr && ::IsWindow(m_pPreviewWnd->GetSafeHwnd())) m_pPreviewWnd->DestroyWindow();
   m_pPreviewWnd = nullptr;
-  for (POSITION pos = GetObj()->GetHeadPosition(); pos != nullptr;) delete static_cast<CKqDrawObj*>(GetObj()->GetNext(pos));
+  // The list also shows the pages and what they are made of (figures, splitters, tips, the
+  // data box): those are freed by their page, the page by the view's page slots or the
+  // history record that holds it. Only what nothing else holds is the view's to delete.
+  std::set<const void*> held;
+  auto hold = [&held](CKqDrawObj* obj) {
+    if (obj == nullptr) return;
+    held.insert(obj);
+    if (auto* page = dynamic_cast<CCutBase*>(obj)) {
+      for (INT_PTR i = 0; i < page->GetFigureCount(); ++i) held.insert(page->GetFigure(i));
+      for (INT_PTR i = 0; i < page->GetSplitterCount(); ++i) held.insert(page->GetSplitter(i));
+      held.insert(page->GetHorTip());
+      held.insert(page->GetVerTip());
+      held.insert(page->GetBox());
+    }
+  };
+  for (int which = 0; which < ObjPageObjectCount; ++which) hold(GetPageObj((PageObject)which));
+  for (INT_PTR i = 0; i < GetOpenObjArray()->GetSize(); ++i)
+    if (CreatedDrawObjInfo* record = GetOpenObjArray()->GetAt(i)) hold(record->m_pObj);
+  for (POSITION pos = GetObj()->GetHeadPosition(); pos != nullptr;) {
+    auto* obj = static_cast<CKqDrawObj*>(GetObj()->GetNext(pos));
+    if (held.count(obj) == 0) delete obj;
+  }
   GetObj()->RemoveAll();
+  CKqView::Delete();
   m_selection.RemoveAll();
   delete m_pSecondTitle;
   m_pSecondTitle = nullptr;

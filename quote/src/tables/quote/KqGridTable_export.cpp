@@ -55,20 +55,33 @@ int CKqGridTable::DeleteSelectedFromBlock(void* pBlock) {
   // The record's first member is the block's name.
   const CString block = *static_cast<const CString*>(pBlock);
   const CCellRange range = GetSelectedCellRange();
-  CArray<int, int> marked;
+  CArray<StockUserInfo*, StockUserInfo*> gone;
   for (int r = std::max(range.minRow, m_nFixedRows); r <= range.maxRow && r < m_nRows; ++r)
-    if (GetItemState(r, m_nFixedCols) & GVIS_SELECTED) marked.Add(r);
-  for (INT_PTR i = marked.GetSize() - 1; i >= 0; --i) DeleteRow(marked[i]);
-  if (CPublicData* pData = GetZetPublicData()) pData->AddDelToBlock(block, kBlockEmpty, nullptr, "", 0);
-  const CCellRange visible = GetVisibleNonFixedCellRange();
-  for (int r = std::max(visible.minRow, m_nFixedRows); r <= visible.maxRow && r < m_nRows; ++r)
-    for (int c = 0; c < m_nCols; ++c) SetItemState(r, c, GetItemState(r, c) & ~(UINT)GVIS_SELECTED);
+    if (GetItemState(r, m_nFixedCols) & GVIS_SELECTED)
+      if (StockUserInfo* pStock = GetRowStock(r)) gone.Add(pStock);
+  if (gone.IsEmpty()) return 0;
+  // The block is the table's whole list, not the rows it shows: a page shows some of them,
+  // and right after a load the rows are still being filled.
+  auto isGone = [&gone](const StockUserInfo* pStock) {
+    for (INT_PTR g = 0; g < gone.GetSize(); ++g)
+      if (gone[g] == pStock) return true;
+    return false;
+  };
+  for (INT_PTR i = m_ayStock.GetSize() - 1; i >= m_nFixedRows; --i)
+    if (m_ayStock[i] != nullptr && isGone(m_ayStock[i])) m_ayStock.RemoveAt(i);
   StockList rest;
-  for (int r = m_nFixedRows; r < m_nRows; ++r)
-    if (StockUserInfo* pStock = GetRowStock(r)) rest.Add(pStock);
+  for (INT_PTR i = 0; i < m_ayStock.GetSize(); ++i)
+    if (m_ayStock[i] != nullptr) rest.Add(m_ayStock[i]);
+  RewriteBlock(block, rest);
+  // The rows again from the list, as after a load.
   ResetSelectedRange();
+  DealInitDataParam rows;
+  rows.dwFlags = TABLE_SETUP_STOCK_ROWS;
+  SetupTable(&rows);
+  for (int r = m_nFixedRows; r < m_nRows; ++r)
+    for (int c = 0; c < m_nCols; ++c) SetItemState(r, c, GetItemState(r, c) & ~(UINT)GVIS_SELECTED);
+  RequestData(-1, -1, 1, 0);
   Invalidate(FALSE);
-  if (CPublicData* pData = GetZetPublicData()) pData->AddDelToBlock(block, kBlockAddMany, &rest, "", 0);
   return 0;
 }
 

@@ -5,10 +5,13 @@
 
 #include <SysbenchMessages.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CutTechAnalysis.h"
 #include "KqBaseDC.h"
 #include "KqDrawObj.h"
 #include "kr/display.h"
@@ -18,6 +21,7 @@
 #include "kr/uiscript.h"
 #include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
+#include "StockManager.h"
 
 namespace {
 
@@ -31,6 +35,7 @@ class RecordingObj : public CKqDrawObj {
  public:
   RecordingObj(std::string name, CRect rc, Log* log, COLORREF colour = RGB(0, 160, 0))
       : CKqDrawObj(rc), m_name(std::move(name)), m_log(log), m_colour(colour) {}
+  ~RecordingObj() override { m_log->push_back(m_name + " gone"); }
 
   CRect HandleRect() const { return CRect(m_rect.right - 10, m_rect.bottom - 10, m_rect.right, m_rect.bottom); }
 
@@ -104,7 +109,7 @@ class BaseView : public ::testing::Test {
     log.clear();
   }
   void TearDown() override {
-    if (frame->GetSafeHwnd()) frame->DestroyWindow();
+    if (frame != nullptr && frame->GetSafeHwnd()) frame->DestroyWindow();
     kr::test::PumpPending();
   }
 
@@ -392,6 +397,36 @@ TEST_F(BaseView, SavePageBitmapWritesThePagePicture) {
   }();
   EXPECT_GE(objectPixels, 2 * widthOfA.Width() - 2);  // A and B both, whole
   EXPECT_NE(view->SavePageBitmap("/nonexistent-folder/x.bmp", 0, 0), 1);
+}
+
+// A K-line page the view holds in its page slot, its figures, splitters and tips in the
+// view's list beside an object of the view's own: at the view's teardown the page goes once,
+// by its slot, its parts with it, and the view's own objects with the view.
+class CountedPage : public CCutTechAnalysis {
+ public:
+  using CCutTechAnalysis::CCutTechAnalysis;
+  ~CountedPage() override { ++destroyed; }
+  static inline int destroyed = 0;
+};
+
+TEST_F(BaseView, APageInTheViewGoesOnceWithItsParts) {
+  StockUserInfo stock;
+  std::memcpy(stock.m_stockCode.m_code, "600000", 6);
+  stock.m_stockCode.m_marketType = 0x1101;
+  CountedPage::destroyed = 0;
+  auto* page = new CountedPage(CRect(0, 0, 640, 480), view, &stock, 3, 6, (char)0, (char)0);
+  view->SetPageObj(CKqView::ObjKLine, page);
+  page->SetTipSwitch(1);
+  page->AddObjToView(view, 1);
+  ASSERT_GT(page->GetFigureCount(), 1);
+  ASSERT_GT(view->GetObj()->GetCount(), page->GetFigureCount() + 3) << "figures, tips, the page and A, B, C";
+  log.clear();
+  frame->DestroyWindow();  // the frame and its view go
+  frame = nullptr;
+  kr::test::PumpPending();
+  EXPECT_EQ(CountedPage::destroyed, 1);
+  for (const char* name : {"A", "B", "C"})
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string(name) + " gone"), 1) << name;
 }
 
 TEST_F(BaseView, CutPageViewsAreBaseViewsByKind) {

@@ -2,6 +2,7 @@
 // picks, a stock taken out of the list (and of its block), the grid's text saved.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -135,5 +136,59 @@ TEST_F(ExportTest, SelectedRowsLeaveTheGridAndTheBlock) {
   EXPECT_TRUE(inBlock(stocks_[2]));
   for (int r = 0; r < table_.GetRowCount(); ++r)
     for (int col = 0; col < table_.GetColumnCount(); ++col) EXPECT_FALSE(table_.GetItemState(r, col) & GVIS_SELECTED);
+  pData->AddDelToBlock(block, 3, nullptr, "", 0);
+}
+
+// A block of 40 stocks in a table whose rows show part of it: a page of rows, or the first
+// rows of a load whose rest comes a second later. Deleting one selected row takes that one
+// stock out of the block and the table's list, and keeps the 39 others.
+TEST_F(ExportTest, DeletingASelectedRowKeepsTheRestOfTheBlock) {
+  CPublicData* pData = GetZetPublicData();
+  const CString block = "表格测试板块";
+  std::vector<Stock> forty;
+  forty.reserve(40);
+  for (int i = 0; i < 40; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "6001%02d", i);
+    forty.emplace_back((short)0x1101, code, "股票");
+  }
+  struct Case {
+    const char* what;
+    bool paged;
+    bool filled;  // the delayed rows have come
+  } const cases[] = {
+      {"every row filled", false, true},
+      {"the first second after the load", false, false},
+      {"page mode", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(pData->AddDelToBlock(block, 2, nullptr, "", 0), 1);
+    CArray<StockUserInfo*, StockUserInfo*> all;
+    for (Stock& s : forty) all.Add(&s);
+    pData->AddDelToBlock(block, 1, &all, "", 0);
+    CKqGridTable table;
+    Build(table, {10073, 10058, 10047, 10049}, 8);
+    table.m_nPagingMode = c.paged ? 1 : 0;
+    Fill(table, forty);
+    if (c.filled) Advance(1000);
+    if (c.paged || !c.filled) ASSERT_LT(table.GetRowCount() - 1, 40) << "the rows show part of the list";
+    StockUserInfo* picked = table.GetRowStock(3);
+    ASSERT_NE(picked, nullptr);
+    table.SetSelectedRange(3, 0, 3, table.GetColumnCount() - 1);
+    EXPECT_EQ(table.DeleteSelectedFromBlock(const_cast<CString*>(&block)), 0);
+    int kept = 0;
+    for (Stock& s : forty) {
+      const bool in = pData->ReadBlock(nullptr, block, 1, &s.m_stockCode) == 1;
+      if (&s == picked) EXPECT_FALSE(in);
+      kept += in ? 1 : 0;
+    }
+    EXPECT_EQ(kept, 39);
+    int listed = 0;
+    for (INT_PTR i = 0; i < table.m_ayStock.GetSize(); ++i) listed += table.m_ayStock[i] != nullptr ? 1 : 0;
+    EXPECT_EQ(listed, 39);
+    for (int r = 1; r < table.GetRowCount(); ++r) EXPECT_NE(table.GetRowStock(r), picked) << r;
+    table.DestroyWindow();
+  }
   pData->AddDelToBlock(block, 3, nullptr, "", 0);
 }

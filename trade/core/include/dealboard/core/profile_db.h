@@ -39,6 +39,19 @@ class CProfileDB {
   std::string GetValue(const char* table, const std::string& section, const std::string& key,
                        const std::string& defaultValue = std::string());
   bool SetInt(const char* table, const std::string& section, const std::string& key, int value);
+
+  // One key of a save of several.
+  struct Entry {
+    std::string section, key, value;
+  };
+  // Stores every entry in one transaction: after a failure or a killed process the store
+  // holds all of them or none (the values it had before).
+  bool SetValues(const char* table, const std::vector<Entry>& entries);
+  // A save that mixes writes (records, deletions) is one transaction between Begin and
+  // Commit; nested pairs join the outermost, which commits. Rollback drops the whole save.
+  bool Begin();
+  bool Commit();
+  void Rollback();
   int GetInt(const char* table, const std::string& section, const std::string& key, int defaultValue);
 
   // Section Env: exactly "true" is true, any other stored text false, nothing stored the default.
@@ -62,6 +75,8 @@ class CProfileDB {
 
   sqlite3* m_db = nullptr;
   bool m_opened = false;
+  int m_nTransaction = 0;    // depth of Begin without Commit
+  bool m_bRolledBack = false;  // an inner Rollback: the outermost Commit fails
   std::string m_lastError;
 };
 
