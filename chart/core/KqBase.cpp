@@ -3,6 +3,7 @@
 
 #include <afxwin.h>
 
+#include <algorithm>
 #include <set>
 
 #include "KqBaseMainFrame.h"
@@ -34,10 +35,15 @@ void ReadExactly(CArchive& ar, void* buf, UINT n) {
   if (ar.Read(buf, n) != n) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
 }
 
+// A rectangle from a file lies on the virtual screen: a page whose element claims a width
+// of millions of pixels would otherwise be laid out cell by cell over all of them.
 void ReadRect(CArchive& ar, CRect& r) {
   int32_t v[4];
   ReadExactly(ar, v, sizeof v);
-  r.SetRect(v[0], v[1], v[2], v[3]);
+  const int x0 = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y0 = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int x1 = x0 + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y1 = y0 + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  r.SetRect(std::clamp<int>(v[0], x0, x1), std::clamp<int>(v[1], y0, y1), std::clamp<int>(v[2], x0, x1),
+            std::clamp<int>(v[3], y0, y1));
 }
 
 void WriteRect(CArchive& ar, const CRect& r) {
@@ -118,8 +124,8 @@ void CKqBase::Serialize(CArchive& ar) {
   m_dwID = id;
   m_rect = rect;
   m_rcInvalid = invalid;
-  m_nMinWidth = sizes[0];
-  m_nMinHeight = sizes[1];
+  m_nMinWidth = std::clamp<int>(sizes[0], 0, ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  m_nMinHeight = std::clamp<int>(sizes[1], 0, ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
   m_dwStyle = style;
   m_cShow = (char)show;
 }

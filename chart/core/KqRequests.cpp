@@ -200,14 +200,15 @@ LRESULT CWnd_Timer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // A push walk over records of fixed head and counted tails; -1 when no record matches.
+// An answer whose length is unknown is not walked at all: its own count is the peer's word.
 int WalkCounted(const char* answer, int length, int headBytes, int countAt, int tailBytes, const CodeInfo* code) {
-  if (length >= 0 && length < 20) return -1;
+  if (length < 20) return -1;
   int32_t count = 0;
   std::memcpy(&count, answer + 16, 4);
   const char* first = answer + 20;
   long offset = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const long left = length < 0 ? 0x7FFFFFFF : (long)length - 20 - offset;
+    const long left = (long)length - 20 - offset;
     if (left < headBytes) return -1;
     int32_t k = 0;
     std::memcpy(&k, first + offset + countAt, 4);
@@ -483,9 +484,9 @@ int CKqBase::IsMyEverytimeData(AnsKqAutoPushData* answer, CommRealTimeData** fou
   if (found == nullptr || answer == nullptr) return -1;
   if (stock == nullptr) stock = GetStock();
   if (stock == nullptr) return -1;
-  const int length = GetDeliveredLength(answer);
+  // Only an answer whose length came with it (GetAnswerData) is walked, and only that far.
+  const long end = GetDeliveredLength(answer);
   const char* base = reinterpret_cast<const char*>(answer);
-  const long end = length < 0 ? 0x7FFFFFFF : length;
   if (end < 20) return -1;
   auto* rec = reinterpret_cast<CommRealTimeData*>(const_cast<char*>(base) + 20);
   for (int32_t i = 0; i < answer->m_nSize; ++i) {

@@ -1,6 +1,7 @@
 // The K-line figure's horizontal and vertical layout as plain functions of sizes and
 // counts, so that the rules about cell and body widths, positions, grid rows and the first
 // visible bar can be checked without a window.
+#include <algorithm>
 #include <cmath>
 
 #include "DrawTechKLine.h"
@@ -44,6 +45,9 @@ Horizontal LayoutBars(int chartLeft, int chartRight, float cell, float body, int
   // Fit-all shows every bar: counting cells back from a float width would lose the
   // last one whenever the division rounds down.
   h.cells = fitAll && dayCount > 0 ? dayCount : CellsFor(usable, cell);
+  // Cells narrower than a pixel beyond the bars there are show nothing: never more cells
+  // than the bars or the pixels, whichever is more, however thin a stored width.
+  h.cells = std::min(h.cells, std::max(std::max(dayCount, 0), usable));
   if (h.cells <= 0) {
     h.cells = 0;
     return h;
@@ -65,7 +69,7 @@ Horizontal LayoutBarsFromRight(int chartLeft, int chartRight, float cell, float 
   Horizontal h;
   h.cell = cell;
   h.body = body;
-  h.cells = CellsFor(chartRight - chartLeft - 2, cell);
+  h.cells = std::min(CellsFor(chartRight - chartLeft - 2, cell), std::max(0, chartRight - chartLeft - 2));
   if (h.cells <= 0) {
     h.cells = 0;
     return h;

@@ -8,6 +8,7 @@
 #include "DrawTools.h"
 #include "KqFilePath.h"
 #include "KqMinuteFigure.h"
+#include "KqTools.h"
 #include "KqView.h"
 
 namespace {
@@ -373,7 +374,9 @@ CString CKqMinuteFigure::GetDrawLineFile(const StockUserInfo* stock) {
   // The market type is part of the name: one code is a different stock in another market.
   CString name;
   name.Format("%04X-%s.dawline", (unsigned)(unsigned short)stock->m_stockCode.m_marketType, (LPCSTR)code);
-  return CKqFilePath::GetPath(1) + name;
+  // The drawing folder (folder 1 of the path resolver) spelled here, not asked of the
+  // resolver, which would make it: a missing folder leaves the lines unsaved.
+  return CKqTools::ZetGetCurrentExeBasePath() + "SaveDrawInfo\\" + name;
 }
 
 namespace {
@@ -444,6 +447,9 @@ int CKqMinuteFigure::SaveDrawLine(StockUserInfo* stock, int save) {
     return written ? 1 : 0;
   }
 
+  // A load asks the path resolver for the folder, which makes it when missing: the saves
+  // after it find the folder, and only one removed since then leaves a save undone.
+  CKqFilePath::GetPath(1);
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return 0;
   const INT_PTR before = m_lsDrawObj.GetCount();

@@ -345,7 +345,8 @@ void CGraphics::RiXiaRightYAxis() {
   WalkVertTicks(*this, multiplier != 0, [&](const VertTick& t) {
     if (t.major) {
       if (t.last && !IsAxesStyle(KQ_AXES_LABEL_BOTTOM)) {
-        MultiplierText(*this, m_rcPixel.right, t.y - m_cTickLen[3] - 1, multiplier);
+        // Where the labels end, so that its frame stays inside the pane.
+        MultiplierText(*this, m_rcPixel.right - 2, t.y - m_cTickLen[3] - 1, multiplier);
       } else {
         const double v = M - t.i * (M - m) / n;
         CString text;

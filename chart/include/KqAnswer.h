@@ -15,5 +15,6 @@ int GetDeliveredLength(const void* answer);
 
 // Byte offset, from the first record, of the first record of a tick (kind 0) or broker
 // (kind 1) push answer whose code matches; -1 when none does. The walk ends at length
-// bytes (unbounded for a negative length) and at a record that does not fit.
+// bytes and at a record that does not fit; an answer of unknown (negative) length is not
+// walked.
 int FindPushRecord(const void* answer, int length, int kind, const CodeInfo* code);

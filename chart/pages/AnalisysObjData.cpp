@@ -24,15 +24,15 @@ StockDay* NewBars(int count) {
 }
 
 // Frees a block NewBars made; bars the set only borrowed are not a global block and stay
-// with their owner.
-void FreeBars(StockDay*& bars) {
+// with their owner. Takes the pointer's value: the set's fields sit at odd offsets of a
+// packed record, where no reference may bind.
+void FreeBars(StockDay* bars) {
   if (bars != nullptr) {
     if (HGLOBAL block = ::GlobalHandle(bars)) {
       ::GlobalUnlock(block);
       ::GlobalFree(block);
     }
   }
-  bars = nullptr;
 }
 
 // A block holding a copy of count bars; null when there are none.
@@ -75,7 +75,9 @@ AnalisysObjData::~AnalisysObjData() { Free(); }
 
 void AnalisysObjData::Free() {
   FreeBars(m_pDay);
+  m_pDay = nullptr;
   FreeBars(m_pSrcDay);
+  m_pSrcDay = nullptr;
   m_nDayCount = 0;
   m_nSrcCount = 0;
 }

@@ -99,7 +99,8 @@ int CPublicData::WriteConfigString(const char* section, const char* key, const c
   CString first, other;
   if (!NameFiles(file, second, first, other)) return 0;
   if (!IsFile(first)) {
-    if (other.IsEmpty() || !IsFile(other)) return 0;
+    // The second file alone, made when it is missing, as the profile writer makes a file.
+    if (other.IsEmpty()) return 0;
     return WritePrivateProfileString(section, key, value, other) ? 1 : 0;
   }
   WritePrivateProfileString(section, key, value, first);

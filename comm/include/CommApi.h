@@ -84,6 +84,10 @@ class CKqCommunication : public CObject {
   static void SetWindowHooks(const CommWindowHooks& hooks);
   static CommWindowHooks GetWindowHooks();
 
+  // The dial-up step for a named phone-book entry (an empty one: nothing to dial): 1 to go
+  // on, 0 when the user cancelled or the dial failed.
+  int DialEntry(HWND hOwner, CString strEntry);
+
  private:
   struct Entry {
     std::unique_ptr<CSession> session;

@@ -16,6 +16,7 @@
 
 #include <MarketRecords.h>
 #include <StockManager.h>
+#include <ZetBaseDialog.h>
 
 #include <cstdint>
 #include <set>
@@ -59,8 +60,10 @@ struct ClientCommand {
   HWND m_hWnd;   // the outside program's window
 };
 
-class CDataInterfaceDlg : public CDialog, public CStockManager {
+class CDataInterfaceDlg : public CZetBaseDialog, public CStockManager {
  public:
+  enum { IDD = 102 };  // "数据处理中心" in the library's resources
+
   CDataInterfaceDlg();
   ~CDataInterfaceDlg() override;
 
@@ -132,7 +135,6 @@ class CDataInterfaceDlg : public CDialog, public CStockManager {
   int m_bConnectStarted = 0;
   int m_nTicksToWait = 0;
   CString m_strStatus;
-  std::vector<WORD> m_template;
 };
 
 // The module's window: created on the first command, gone after the close command.

@@ -30,10 +30,15 @@ std::string CommBuildSocks5Greeting(bool bWithCredentials);
 std::string CommBuildSocks5Auth(LPCSTR pszUser, LPCSTR pszPassword);
 // Empty when the host name is longer than 255 bytes.
 std::string CommBuildSocks5Connect(LPCSTR pszHost, int nPort);
+// False when the text holds a control character (a line break above all), which would end
+// a line of an HTTP request and start another: hosts, users and passwords of proxies.
+bool CommIsHeaderText(LPCSTR psz);
+// Empty when the host holds a control character.
 std::string CommBuildHttpConnect(LPCSTR pszHost, int nPort);
 // Two letters a byte: 'A' + b % 16 and 'A' + b / 16 of the byte as a signed value.
 std::string CommTunnelLetters(const void* pData, int nLength);
 // The GET request of one tunnel packet; kind 3 takes the counter value. Empty when a
-// kind 4 payload holds bytes that cannot stand in a request line.
+// kind 4 payload holds bytes that cannot stand in a request line, or a host or the
+// authorisation holds a control character.
 std::string CommBuildTunnelRequest(int nKind, LPCSTR pszHost, int nPort, LPCSTR pszProxyHost, int nProxyPort,
                                    LPCSTR pszAuth, unsigned nCounter, const void* pData, int nLength);

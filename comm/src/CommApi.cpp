@@ -10,6 +10,7 @@
 #include "CommModule.h"
 #include "CommunicationDllConnect.h"
 #include "FixedField.h"
+#include "GlobalData.h"
 #include "KqTools.h"
 #include "ProxyRecords.h"
 
@@ -187,6 +188,10 @@ int CKqCommunication::DialIfConfigured(HWND hOwner) {
   } else if (info.m_cUseDial) {
     strEntry = FieldText(info.m_szDialEntry, sizeof info.m_szDialEntry);
   }
+  return DialEntry(hOwner, strEntry);
+}
+
+int CKqCommunication::DialEntry(HWND hOwner, CString strEntry) {
   strEntry.Trim();
   if (strEntry.IsEmpty()) return 1;
   if (!RasBound() && !CommGetApp().LoadRasDll()) return 1;
@@ -518,9 +523,11 @@ int WINAPI ZetSetCommOptions(DWORD nNumber, DqtConnectParam* pText, DWORD hWnd, 
   return CommGetCommunication().SetCommOptions(nNumber, pText, hWnd, nCode, pRecord);
 }
 
-void WINAPI SetControlColor(int, void*) {
-  // The shared control colour table of the system services library does not exist yet;
-  // until it does there is nothing to pass the colour to.
+// The colours every window of the programs shares live in the system services library:
+// both arguments go to its one object.
+void WINAPI SetControlColor(int nType, void* p) {
+  AFX_MANAGE_STATE(CommModuleState());
+  globalData.SetControlColor(nType, p);
 }
 
 int WINAPI ZetGetConnectStatus(DWORD hConnect, int nUnused) {

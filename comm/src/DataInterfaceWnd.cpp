@@ -13,6 +13,7 @@
 #include <new>
 
 #include "CommApi.h"
+#include "CommModule.h"
 #include "OutsideClient.h"
 
 namespace {
@@ -35,61 +36,6 @@ constexpr int kTicksBetweenTries = 10;
 // of this user lists on the session bus.
 bool IsSessionWindow(HWND hWnd) { return hWnd != nullptr && IsWindow(hWnd); }
 
-// ---- the in-memory template ----------------------------------------------------------
-void PutText(std::vector<WORD>& t, LPCSTR pszText) {
-  int n = MultiByteToWideChar(936, 0, pszText, -1, nullptr, 0);
-  std::vector<WCHAR> w((size_t)std::max(n, 1), 0);
-  if (n > 0) MultiByteToWideChar(936, 0, pszText, -1, w.data(), n);
-  for (WCHAR c : w) t.push_back((WORD)c);
-  if (n <= 0) t.push_back(0);
-}
-
-void PutDword(std::vector<WORD>& t, DWORD v) {
-  t.push_back((WORD)v);
-  t.push_back((WORD)(v >> 16));
-}
-
-void PutItem(std::vector<WORD>& t, DWORD dwStyle, short x, short y, short cx, short cy, WORD id, WORD wClass,
-             LPCSTR pszText) {
-  if (t.size() % 2) t.push_back(0);  // items begin on a DWORD boundary
-  PutDword(t, dwStyle | WS_CHILD | WS_VISIBLE);
-  PutDword(t, 0);
-  t.push_back((WORD)x);
-  t.push_back((WORD)y);
-  t.push_back((WORD)cx);
-  t.push_back((WORD)cy);
-  t.push_back(id);
-  t.push_back(0xFFFF);
-  t.push_back(wClass);
-  PutText(t, pszText);
-  t.push_back(0);  // no creation data
-}
-
-std::vector<WORD> BuildTemplate() {
-  std::vector<WORD> t;
-  PutDword(t, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
-  PutDword(t, 0);
-  t.push_back(7);  // items
-  t.push_back(0);
-  t.push_back(0);
-  t.push_back(201);
-  t.push_back(64);
-  t.push_back(0);  // no menu
-  t.push_back(0);  // the dialog class
-  PutText(t, "数据处理中心");
-  t.push_back(9);
-  PutText(t, "宋体");
-  const WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082;
-  PutItem(t, SS_LEFT, 7, 9, 24, 8, 0xFFFF, kStatic, "地址：");
-  PutItem(t, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 33, 7, 90, 12, IDC_DATAIF_ADDRESS, kEdit, "");
-  PutItem(t, SS_LEFT, 128, 9, 24, 8, 0xFFFF, kStatic, "端口：");
-  PutItem(t, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 152, 7, 42, 12, IDC_DATAIF_PORT, kEdit, "");
-  PutItem(t, SS_LEFT, 7, 29, 24, 8, 0xFFFF, kStatic, "状态：");
-  PutItem(t, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 33, 27, 161, 12, IDC_DATAIF_STATUS, kEdit, "");
-  PutItem(t, BS_PUSHBUTTON | WS_TABSTOP, 144, 45, 50, 14, IDC_DATAIF_CONNECT, kButton, "连接");
-  return t;
-}
-
 // Writes text as the drop file; false when it cannot be opened.
 bool WriteDropFile(const CString& strText) {
   CFile file;
@@ -101,13 +47,13 @@ bool WriteDropFile(const CString& strText) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDataInterfaceDlg, CDialog)
+BEGIN_MESSAGE_MAP(CDataInterfaceDlg, CZetBaseDialog)
   ON_REGISTERED_MESSAGE(g_nNotifyMessage, &CDataInterfaceDlg::OnNotifyMessage)
   ON_BN_CLICKED(IDC_DATAIF_CONNECT, &CDataInterfaceDlg::OnConnectButton)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CDataInterfaceDlg::CDataInterfaceDlg() {}
+CDataInterfaceDlg::CDataInterfaceDlg() : CZetBaseDialog(IDD, nullptr) {}
 
 CDataInterfaceDlg::~CDataInterfaceDlg() {
   CloseInterface();
@@ -118,14 +64,15 @@ CString CDataInterfaceDlg::ProfilePath() { return CKqFilePath::GetPath(4) + "Dat
 CString CDataInterfaceDlg::DropFilePath() { return CKqTools::ZetGetCurrentExeBasePath() + "init.dat"; }
 
 BOOL CDataInterfaceDlg::CreateInterface() {
-  m_template = BuildTemplate();
-  if (!CreateIndirect((LPCDLGTEMPLATE)m_template.data(), nullptr)) return FALSE;
+  // The template is the library's, whoever asks for the window.
+  AFX_MANAGE_STATE(CommModuleState());
+  if (!Create(IDD, nullptr)) return FALSE;
   ShowWindow(SW_SHOWMINNOACTIVE);
   return TRUE;
 }
 
 BOOL CDataInterfaceDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CZetBaseDialog::OnInitDialog();
   CString strProfile = ProfilePath();
   CString strAddress, strPort;
   if (!CWriteReadStandardConfig::ReadConfigString(kSection, "地址", strAddress, strProfile) || strAddress.IsEmpty())

@@ -152,6 +152,10 @@ DWORD WINAPI QZNConnect(LPCSTR pszHost, WORD nPort, WORD wOptions, HWND hClientW
   bool bProxy = false;
   if (pInitData && nInitLength > 0) {
     if (bSystemSettings) {
+      // The platform's settings say whether to dial up first, and which entry.
+      int nNoNet = 0;
+      CString strEntry;
+      if (CKqTools::UseAutoDial(nNoNet, strEntry) && !CommGetCommunication().DialEntry(hClientWnd, strEntry)) return 0;
       ProxyInfo info;
       if (CKqTools::GetIEDefaultProxy(info, 0xFFFF)) {
         proxy.m_strUser = info.m_strUser;

@@ -85,6 +85,10 @@ void CExSession::StartProxyHandshake() {
       break;
     case COMM_PROXY_HTTP_CONNECT:
       request = CommBuildHttpConnect(m_strExHost, m_nExPort);
+      if (request.empty()) {
+        ProxyRefused("服务器地址无效");
+        return;
+      }
       break;
     case COMM_PROXY_SOCKS5:
       m_nProxyStep = 1;

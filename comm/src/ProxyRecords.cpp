@@ -104,7 +104,15 @@ std::string CommBuildSocks5Connect(LPCSTR pszHost, int nPort) {
   return s;
 }
 
+bool CommIsHeaderText(LPCSTR psz) {
+  for (const unsigned char* p = (const unsigned char*)(psz ? psz : ""); *p; ++p)
+    if (*p < 0x20 || *p == 0x7F) return false;
+  return true;
+}
+
 std::string CommBuildHttpConnect(LPCSTR pszHost, int nPort) {
+  // A line break in the host would end the request line and start a header of its own.
+  if (!CommIsHeaderText(pszHost)) return {};
   std::string host = pszHost ? pszHost : "";
   std::string port = std::to_string(nPort);
   return "CONNECT " + host + ":" + port + " HTTP/1.0\r\nHost: " + host + ":" + port +
@@ -124,6 +132,7 @@ std::string CommTunnelLetters(const void* pData, int nLength) {
 
 std::string CommBuildTunnelRequest(int nKind, LPCSTR pszHost, int nPort, LPCSTR pszProxyHost, int nProxyPort,
                                    LPCSTR pszAuth, unsigned nCounter, const void* pData, int nLength) {
+  if (!CommIsHeaderText(pszHost) || !CommIsHeaderText(pszProxyHost) || !CommIsHeaderText(pszAuth)) return {};
   std::string s = "GET http://" + std::string(pszHost ? pszHost : "") + ":" + std::to_string(nPort) + "/hqqvb.dll?";
   if (nKind == 3) {
     char counter[16];

@@ -12,8 +12,10 @@
 #include "CommApi.h"
 #include "CommModule.h"
 #include "CommunicationDllConnect.h"
+#include "GlobalData.h"
 #include "KqFilePath.h"
 #include "LoginRecords.h"
+#include "OutsideClient.h"
 #include "ProxyRecords.h"
 #include "ProxyServer.h"
 #include "QuotePeer.h"
@@ -362,6 +364,50 @@ TEST_F(CommApi, DialUpBeforeTheConnection) {
   memset(&g_RasAPI, 0, sizeof g_RasAPI);
 }
 
+// An outside client's connect with initial data and the system-settings flag asks the
+// platform's settings whether to dial up, as a connect through those settings does; with
+// the flag clear it never dials.
+TEST_F(CommApi, AnOutsideConnectOnTheSystemSettingsAsksToDialUp) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD one = 1, zero = 0;
+  RegSetValueExA(key, "EnableAutodial", 0, REG_DWORD, (const BYTE*)&one, sizeof one);
+  RegSetValueExA(key, "NoNetAutodial", 0, REG_DWORD, (const BYTE*)&zero, sizeof zero);
+  RegCloseKey(key);
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "RemoteAccess", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, "InternetProfile", 0, REG_SZ, (const BYTE*)"Dial Line", 10);
+  RegCloseKey(key);
+  FakeRas::Install();
+  FakeRas::active = nullptr;
+  static int paramCalls = 0;
+  CommWindowHooks hooks;
+  hooks.pfnDialParams = [](HWND, RASDIALPARAMSA* p, BOOL*) {
+    ++paramCalls;
+    EXPECT_STREQ(p->szEntryName, "Dial Line");
+    return 0;  // the user cancels the dial
+  };
+  hooks.pfnDialStatus = [](HWND, RASDIALPARAMSA*) -> HRASCONN { return nullptr; };
+  CKqCommunication::SetWindowHooks(hooks);
+  ClientWindow client;
+  const char init[] = "HELLO";
+  EXPECT_EQ(QZNConnect("127.0.0.1", peer.Port(), COMM_OPT_RAW | COMM_OPT_OUTSIDE | COMM_OPT_INITDATA, client.hwnd(),
+                       TRUE, nullptr, nullptr, nullptr, 0, 0, init, 5),
+            0u)
+      << "cancelled at the dial-up question";
+  EXPECT_EQ(paramCalls, 1);
+  DWORD h = QZNConnect("127.0.0.1", peer.Port(), COMM_OPT_RAW | COMM_OPT_OUTSIDE | COMM_OPT_INITDATA, client.hwnd(),
+                       FALSE, nullptr, nullptr, nullptr, 0, 0, init, 5);
+  EXPECT_NE(h, 0u);
+  EXPECT_EQ(paramCalls, 1) << "no question without the flag";
+  if (h) ZetSendFile(h, nullptr);
+  CKqCommunication::SetWindowHooks(CommDefaultWindowHooks());
+  memset(&g_RasAPI, 0, sizeof g_RasAPI);
+  RegDeleteKeyA(HKEY_CURRENT_USER, "RemoteAccess");
+}
+
 TEST_F(CommApi, DisconnectInsideANotificationIsDeferredAndKeepsTheHandle) {
   ClientWindow client;
   DWORD h = ConnectReady(client);
@@ -522,7 +568,12 @@ TEST_F(CommApi, SysbenchBindsEveryExportOfThisLibrary) {
     EXPECT_EQ(binding.DqtSendData(request.data(), (int)request.size()), 1);
     ASSERT_TRUE(PumpUntil([&] { return peer.Requests().size() == 1; }));
     EXPECT_EQ(peer.Requests()[0], request);
-    binding.SetControlColor(1, nullptr);
+    // Through the binding to the library's export, on to the shared colours.
+    void* const savedSource = globalData.m_pColorSource;
+    int marker = 0;
+    binding.SetControlColor(1, &marker);
+    EXPECT_EQ(globalData.m_pColorSource, &marker);
+    globalData.m_pColorSource = savedSource;
     EXPECT_EQ(binding.DqtDisconnect(), 0);
     EXPECT_EQ(binding.m_hConnect, 0u);
     EXPECT_EQ(ZetGetConnectStatus(h, 0), -1);

@@ -166,6 +166,10 @@ class DataInterface : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(AfxSocketInit());
+    // The window's template is in the library's resources, as when it is loaded by name.
+    static HMODULE lib = LoadLibraryA("Commlink");
+    ASSERT_NE(lib, nullptr);
+    CommModuleState()->m_hCurrentResourceHandle = lib;
     // The start-up connect waits for a timer on this clock; tests connect by the button.
     kr::SetProcessClock(&clock);
   }
@@ -480,6 +484,14 @@ TEST_F(DataInterface, ConnectsLoadsTablesAndRelaysFromThePeer) {
   Receiver r;
   CDataInterfaceDlg* dlg = Window(r);
   ASSERT_NE(dlg, nullptr);
+  // A skinned dialog of the library's, from its own template.
+  EXPECT_TRUE(dlg->IsKindOf(RUNTIME_CLASS(CZetBaseDialog)));
+  EXPECT_NE(::FindResourceA(::LoadLibraryA("Commlink"), MAKEINTRESOURCE(CDataInterfaceDlg::IDD), RT_DIALOG), nullptr);
+  char title[64] = "";
+  ::GetWindowTextA(dlg->m_hWnd, title, sizeof title);
+  EXPECT_STREQ(title, "数据处理中心");
+  for (int id : {IDC_DATAIF_ADDRESS, IDC_DATAIF_PORT, IDC_DATAIF_STATUS, IDC_DATAIF_CONNECT})
+    EXPECT_NE(::GetDlgItem(dlg->m_hWnd, id), nullptr) << id;
   int msgId = 0;
   CWriteReadStandardConfig::ReadConfigInt("通讯消息", "消息ID", msgId, profile);
   EXPECT_EQ((UINT)msgId, g_nNotifyMessage);

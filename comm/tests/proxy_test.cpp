@@ -50,6 +50,22 @@ TEST(ProxyRecords, TunnelRequest) {
   EXPECT_EQ(CommBuildTunnelRequest(4, "h", 1, "p", 2, "", 0, "a\r\nX: y", 7), "");
 }
 
+// A host, proxy host or authorisation with a control character never becomes a line of a
+// request of its own.
+TEST(ProxyRecords, ControlCharactersInHostsAndCredentialsAreRefused) {
+  const char* bad[] = {"proxy.example\r\nX-Injected: 1", "a\nb", "a\rb", "tab\there", "del\x7f"};
+  for (const char* b : bad) {
+    SCOPED_TRACE(b);
+    EXPECT_FALSE(CommIsHeaderText(b));
+    EXPECT_EQ(CommBuildHttpConnect(b, 8001), "");
+    EXPECT_EQ(CommBuildTunnelRequest(3, b, 8001, "proxy", 3128, "dTpw", 1, "a", 1), "");
+    EXPECT_EQ(CommBuildTunnelRequest(3, "q.host", 8001, b, 3128, "dTpw", 1, "a", 1), "");
+    EXPECT_EQ(CommBuildTunnelRequest(4, "q.host", 8001, "proxy", 3128, b, 0, "a", 1), "");
+  }
+  EXPECT_TRUE(CommIsHeaderText("代理.example"));
+  EXPECT_TRUE(CommIsHeaderText(nullptr));
+}
+
 namespace {
 
 class ThroughProxy : public ::testing::Test {

@@ -26,8 +26,8 @@ struct DqtConnectParam {
   WORD m_nSaveMark;           // 100 = store the record once the connection answers
   DWORD m_nLoginCode;
   char m_szServerAddr[128];
-  WORD m_nLoginNumber;
-  char m_cReserved3[2];
+  WORD m_nLoginNumber;        // stored after a successful login, shown in the status text
+  WORD m_nUserAdded;          // 1 = a site the user added on the address page
   short m_nCookieLen;
   DWORD m_dwCookie;
   char m_cReserved4[334];
@@ -83,6 +83,8 @@ static_assert(offsetof(DqtConnectParam, m_hNotifyWnd) == 342);
 static_assert(offsetof(DqtConnectParam, m_dwHandleSlot) == 346);
 static_assert(offsetof(DqtConnectParam, m_nSaveMark) == 352);
 static_assert(offsetof(DqtConnectParam, m_szServerAddr) == 358);
+static_assert(offsetof(DqtConnectParam, m_nLoginNumber) == 486);
+static_assert(offsetof(DqtConnectParam, m_nUserAdded) == 488);
 static_assert(offsetof(DqtConnectParam, m_nCookieLen) == 490);
 static_assert(offsetof(DqtConnectParam, m_dwCookie) == 492);
 static_assert(sizeof(ProxyInfoOld) == 153);

@@ -443,7 +443,20 @@ int CKqConfigBase::GetCommProxyInfo(LPCSTR pszName, ProxyInfoEx& proxy, LPCSTR p
   return 1;
 }
 
+namespace {
+// A proxy's address, user and password go into request lines and headers: a control
+// character (a line break) in one would add lines of its own.
+bool PlainField(const char* field, size_t size) {
+  for (size_t i = 0; i < size && field[i]; ++i)
+    if ((unsigned char)field[i] < 0x20 || field[i] == 0x7F) return false;
+  return true;
+}
+}  // namespace
+
 int CKqConfigBase::WriteCommProxyInfo(LPCSTR pszName, ProxyInfoEx& proxy, LPCSTR pszFile) {
+  if (!PlainField(proxy.m_szAddr, sizeof proxy.m_szAddr) || !PlainField(proxy.m_szUser, sizeof proxy.m_szUser) ||
+      !PlainField(proxy.m_szPwd, sizeof proxy.m_szPwd))
+    return 0;
   CString file = File(pszFile);
   ProxyInfoEx stored = proxy;
   if (!SealField(pszName, kSealedKey, stored.m_szPwd, sizeof stored.m_szPwd, file)) return 0;

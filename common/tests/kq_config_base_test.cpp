@@ -130,6 +130,44 @@ class ServerFile : public ::testing::Test {
   std::unique_ptr<TestConfig> cfg;
 };
 
+// A proxy's address, user and password go into requests: one with a line break (or any
+// control character) is not stored, and the entry stored before stays.
+TEST_F(ServerFile, AProxyWithAControlCharacterIsNotStored) {
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(which);
+    ProxyInfoEx proxy{};
+    strcpy(proxy.m_szAddr, "proxy.example");
+    strcpy(proxy.m_szUser, "pu");
+    strcpy(proxy.m_szPwd, "pw");
+    char* field = which == 0 ? proxy.m_szAddr : which == 1 ? proxy.m_szUser : proxy.m_szPwd;
+    strcpy(field, "x\r\nX-Injected: 1");
+    EXPECT_EQ(cfg->WriteCommProxyInfo("代理-一", proxy), 0);
+    ProxyInfoEx read{};
+    ASSERT_TRUE(cfg->GetCommProxyInfo("代理-一", read));
+    EXPECT_STREQ(read.m_szAddr, "proxy.local");
+  }
+  ProxyInfoEx good{};
+  strcpy(good.m_szAddr, "代理.example");
+  strcpy(good.m_szPwd, "p w");
+  EXPECT_EQ(cfg->WriteCommProxyInfo("代理-二", good), 1);
+}
+
+// The login number and the user-added mark are two words side by side: each is stored
+// and read back without touching the other.
+TEST_F(ServerFile, LoginNumberAndUserAddedMarkAreFieldsOfTheirOwn) {
+  DqtConnectParam p = Entry("行情-丁", "10.0.0.2", 8002);
+  p.m_nLoginNumber = 0x1234;
+  p.m_nUserAdded = 1;
+  ASSERT_TRUE(cfg->WriteDqtConnectParam("行情-丁", p));
+  DqtConnectParam back{};
+  ASSERT_TRUE(cfg->GetDqtConnectParam("行情-丁", back, 1));
+  EXPECT_EQ(back.m_nLoginNumber, 0x1234);
+  EXPECT_EQ(back.m_nUserAdded, 1);
+  const BYTE* raw = reinterpret_cast<const BYTE*>(&back);
+  EXPECT_EQ(raw[486] | raw[487] << 8, 0x1234);
+  EXPECT_EQ(raw[488] | raw[489] << 8, 1);
+}
+
 TEST_F(ServerFile, EntriesAreTypedByTheirSectionWord) {
   DqtConnectParam p{};
   struct Case {

@@ -59,7 +59,8 @@ void Check(const std::string& path) {
 
 void Shot(HWND hwnd, const std::string& name) {
   ASSERT_TRUE(::IsWindow(hwnd)) << name << ": no window";
-  ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // With the frames: a parent that does not clip its children erases their scroll bars.
+  ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
   std::string path = Folder() + "/" + name + ".png";
   std::filesystem::remove(path);
   ASSERT_TRUE(kr::display::CaptureWindow(hwnd, path.c_str())) << name << ": not written";

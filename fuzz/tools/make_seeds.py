@@ -150,6 +150,32 @@ put("quote_frames", "ready", b"\x04\x03" + frame(le16(0x0905) + le16(0)) + frame
 put("quote_frames", "limits", b"\x0c\x20" + frame(compressed(b"y" * 9000)) + b"2003" + le32(0x7fffffff))
 put("quote_frames", "textlogin", b"\x02\x10" + frame(b"OK") + frame(b"then"))
 
+# The requests made from a proxy's settings: server host, proxy host, user, password and
+# payload, NUL apart; a host with a line break that must not become a header.
+put("proxy_request", "plain", b"q.example\x00proxy.example\x00user\x00pw\x00abc")
+put("proxy_request", "host-line-break", b"q.example\x00proxy.example\r\nX-Injected: 1\x00u\x00p\x00x")
+put("proxy_request", "server-line-break", b"q.example\r\nX-Injected: 1\x00proxy\x00u\x00p\x00x")
+
+# A page archive's element: cell width and bar count, then id, rectangle, invalid area,
+# minimum size, style and shown flag; one 109 million pixels wide as a page once held.
+def element(cell, days, rect, invalid=(0, 0, 0, 0), mins=(0, 0)):
+    return (struct.pack("<f", cell) + le16(days) + le32(7) + b"".join(struct.pack("<i", v) for v in rect) +
+            b"".join(struct.pack("<i", v) for v in invalid) + struct.pack("<ii", *mins) + le32(0) + b"\x01")
+
+
+put("chart_page_element", "plain", element(6.0, 120, (0, 0, 800, 400)))
+put("chart_page_element", "wide", element(0.01, 300, (-20, 0, 109000000, 500), (0, 0, 5, 5), (200000000, 3)))
+put("chart_page_element", "thin-cells", element(0.0001, 0, (0, 0, 1900, 300)))
+
+# The client's unpacking of a compressed answer: byte 0 bit 0 set, without its length.
+put("quote_unpack", "small", b"\x00" + compressed(b"z" * 500))
+put("quote_unpack", "no-length", b"\x01" + compressed(b"w" * 64))
+put("quote_unpack", "plain", b"\x00" + le16(0x0905) + b"rest")
+# A claim of 2 GB over a few bytes, and a payload that really inflates past the cap.
+put("quote_unpack", "claims-2g", b"\x00" + le16(0x8001) + le16(0) + le32(len(zlib.compress(b"q" * 99))) +
+    le32(0x7fffffff) + zlib.compress(b"q" * 99))
+put("quote_unpack", "past-the-cap", b"\x00" + compressed(bytes((64 << 20) + 1)))
+
 put("proxy_reply", "socks4", b"\x00\x01" + b"\x00\x5a\x00\x00\x00\x00\x00\x00" + frame(bytes(login_ok)))
 put("proxy_reply", "socks4-refused", b"\x01\x03" + b"\x00\x5b\x00\x00\x00\x00\x00\x00")
 put("proxy_reply", "http", b"\x02\x04HTTP/1.1 200 Connection established\r\nX: y\r\n\r\n" + frame(b"z"))

@@ -117,6 +117,21 @@ TEST(KqBaseArchive, FortyNineBytesRoundTripAndReadBackByClassName) {
   EXPECT_EQ(back, nullptr);
 }
 
+// A stored rectangle (and minimum size) is kept on the virtual screen, whatever the file
+// claims: a page archive's element 109 million pixels wide is laid out on the screen's.
+TEST(KqBaseArchive, RectanglesFromAFileStayOnTheVirtualScreen) {
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int vr = vx + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  CKqBase a(CRect(-5000000, 2, 109000000, 40));
+  a.SetInvalidRect(CRect(5, -70000000, 7, 8));
+  a.SetMinWidth(200000000, -3);
+  const std::string bytes = Stored([&](CArchive& ar) { a.Serialize(ar); });
+  CKqBase b;
+  EXPECT_EQ(Loaded(bytes, [&](CArchive& ar) { b.Serialize(ar); }), -1);
+  EXPECT_EQ(b.GetPosition(), CRect(vx, 2, vr, 40));
+  EXPECT_EQ(b.GetInvalidRect(), CRect(5, vy, 7, 8));
+}
+
 namespace {
 
 // An element whose moves are applied to its rectangle and whose parent hears of them.

@@ -258,6 +258,9 @@ TEST(PushWalks, FindTheRecordInsideTheAnswerOnly) {
   EXPECT_EQ(FindPushRecord(claims.data(), (int)claims.size(), 0, &b), -1);
   EXPECT_EQ(FindPushRecord(ticks.data(), (int)(20 + first.size() + 20), 0, &b), -1);
   EXPECT_EQ(FindPushRecord(ticks.data(), 12, 0, &a), -1);
+  // Without its length an answer is not walked, whatever its count says.
+  EXPECT_EQ(FindPushRecord(ticks.data(), -1, 0, &a), -1);
+  EXPECT_EQ(FindPushRecord(ticks.data(), -1, 1, &a), -1);
 
   // The element's form reads the length from the event record that delivered it.
   StockUserInfo sb = Stock(0x1101, "600001");
@@ -310,4 +313,10 @@ TEST(PushWalks, RealTimeRecordsStepByMarketAndStopAtAnUnknownOne) {
   EXPECT_EQ(found, nullptr);
   CArray<CommRealTimeData*, CommRealTimeData*> all;
   EXPECT_EQ(element.IsMyEverytimeData(ans, &found, &sa, &all, nullptr), 1);
+  // A copy of the answer never came with a length: it is not walked.
+  std::string copy = answer;
+  found = nullptr;
+  EXPECT_EQ(element.IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(copy.data()), &found, &sa, nullptr, nullptr),
+            -1);
+  EXPECT_EQ(found, nullptr);
 }

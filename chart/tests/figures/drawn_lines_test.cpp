@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "../chart_test_support.h"
 #include "DrawTools.h"
 #include "KqFilePath.h"
+#include "KqTools.h"
 #include "kr/test/files.h"
 #include "line_figure.h"
 
@@ -217,6 +219,8 @@ TEST(DrawnLines, OperationsOnTheList) {
 
 class DrawnLineFile : public ::testing::Test {
  protected:
+  // The drawing folder as an installation has it (a save never makes it).
+  void SetUp() override { CKqFilePath::GetPath(1); }
   void TearDown() override {
     for (const CString& p : made_) {
       ::DeleteFile(p);
@@ -243,6 +247,30 @@ TEST_F(DrawnLineFile, NameCarriesTheMarketAndRefusesCodesThatLeaveTheFolder) {
     EXPECT_EQ(fig.SaveDrawLine(&bad, 1), 0) << code;
   }
   EXPECT_TRUE(CKqMinuteFigure::GetDrawLineFile(nullptr).IsEmpty());
+}
+
+// The drawing folder is never made for a save: without it the lines stay unsaved.
+TEST_F(DrawnLineFile, AMissingFolderLeavesTheLinesUnsaved) {
+  StockUserInfo stock = Stock(0x1101, "LN0009");
+  const CString folder = CKqFilePath::GetPath(1);
+  std::error_code ec;
+  CString native = folder;
+  native.Replace('\\', '/');
+  std::filesystem::remove_all((LPCSTR)native, ec);
+  ASSERT_FALSE(Exists(folder.Left(folder.GetLength() - 1)));
+  const CString path = PathOf(stock);
+  EXPECT_EQ(path, CKqTools::ZetGetCurrentExeBasePath() + "SaveDrawInfo\\1101-LN0009.dawline");
+  LinesView view;
+  LineFigure fig;
+  Place(fig, view, 30091, CPoint(0, 0));
+  EXPECT_EQ(fig.SaveDrawLine(&stock, 1), 0);
+  EXPECT_FALSE(Exists(path));
+  EXPECT_FALSE(Exists(folder.Left(folder.GetLength() - 1))) << "the folder is not made";
+  // A load asks the resolver, which makes it; the next save finds it.
+  EXPECT_EQ(fig.SaveDrawLine(&stock, 0), 0);
+  EXPECT_TRUE(Exists(folder.Left(folder.GetLength() - 1)));
+  EXPECT_EQ(fig.SaveDrawLine(&stock, 1), 1);
+  EXPECT_TRUE(Exists(path));
 }
 
 TEST_F(DrawnLineFile, AFigureWithoutLinesSavesTheHeaderAndACountOfZero) {

@@ -115,6 +115,21 @@ TEST(KLineLayoutRules, FitAllGivesEveryBarACell) {
     }
 }
 
+// However thin a stored cell width, a layout has no more cells than its bars or its pixels.
+TEST(KLineLayoutRules, ThinCellsAreBoundedByTheBarsOrThePixels) {
+  struct Case {
+    float cell;
+    int days;
+    int most;
+  } cases[] = {{0.02f, 50, 1000}, {0.02f, 5000, 5000}, {0.0001f, 0, 1000}, {2.0f, 10, 500}};
+  for (const Case& c : cases) {
+    const klinelayout::Horizontal h = klinelayout::LayoutBars(0, 1002, c.cell, c.cell, c.days, c.days > 0);
+    EXPECT_EQ(h.cells, c.most) << c.cell << " " << c.days;
+    EXPECT_EQ(h.points.size(), (size_t)c.most + 1);
+  }
+  EXPECT_EQ(klinelayout::LayoutBarsFromRight(0, 1002, 0.001f, 0.001f).cells, 1000);
+}
+
 TEST_F(KLineLayout, BodiesKeepTheWickCentred) {
   struct {
     int zoom;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,23 @@ TEST(VerticalAxis, KLinePercentLabelsCarryTheirSign) {
     EXPECT_EQ(texts[texts.size() / 2], c.middle) << c.margin;
     EXPECT_EQ(texts.back(), c.bottom) << c.margin;
   }
+}
+
+// The right axis's multiplier, framed, ends where its labels end: inside the pane.
+TEST(VerticalAxis, TheRightAxisMultiplierStaysInsideThePane) {
+  FigureStandIn figures;
+  ScaleOnRecorder s;
+  s.g.SetMargin(CRect(66, 20, 19, 23));
+  RECT r = CRect(0, 0, 400, 250);
+  s.g.RecalcRects(r);
+  s.g.SetYRefParam(1000000, 1234567, -1, -1, 1, 0);
+  s.Paint([&] { s.g.RiXiaRightYAxis(); });
+  const auto texts = s.Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "x10万");
+  int rightmost = 0;
+  for (const auto& line : s.rec.CallsNamed("LineTo")) rightmost = std::max(rightmost, (int)line.ints[0]);
+  EXPECT_LT(rightmost, s.g.m_rcPixel.right) << "the frame's right side is on the pane";
 }
 
 TEST(VerticalAxis, LogarithmicLabelsSitByValueAndNoneAtOrBelowZero) {

@@ -84,7 +84,9 @@ TEST_F(TwoFiles, LongValuesAreReadWholeAndTheDefaultProfileStandsIn) {
 }
 
 TEST_F(TwoFiles, WritesGoWhereFilesExist) {
-  // The first file missing: the second alone; neither: nothing is created.
+  // The first file missing: the second alone, made when it is missing too.
+  DeleteFile(a_);
+  DeleteFile(b_);
   PutFile(b_, "");
   EXPECT_EQ(pd_.WriteConfigString("s", "k", "v", a_, b_), 1);
   EXPECT_FALSE(Exists(a_));
@@ -92,8 +94,13 @@ TEST_F(TwoFiles, WritesGoWhereFilesExist) {
   EXPECT_EQ(pd_.ReadConfigString("s", "k", text, b_), 1);
   EXPECT_EQ(text, "v");
   DeleteFile(b_);
-  EXPECT_EQ(pd_.WriteConfigString("s", "k", "v", a_, b_), 0);
-  EXPECT_FALSE(Exists(a_) || Exists(b_));
+  EXPECT_EQ(pd_.WriteConfigString("s", "k", "v", a_, b_), 1);
+  EXPECT_FALSE(Exists(a_));
+  EXPECT_NE(FileText(b_).find("k=v"), std::string::npos);
+  DeleteFile(b_);
+  // Without a second file a missing first file takes nothing.
+  EXPECT_EQ(pd_.WriteConfigString("s", "k", "v", a_, nullptr), 0);
+  EXPECT_FALSE(Exists(a_));
   // Both present: both written; a null value deletes the key from both.
   PutFile(a_, "");
   PutFile(b_, "");

@@ -17,7 +17,6 @@ using commfield::SetField;
 
 // Offsets of fields the record headers keep unnamed.
 constexpr size_t kLineTypeOffset = 350;         // DqtConnectParam: line type, 8-bit
-constexpr size_t kUserAddedOffset = 488;        // DqtConnectParam: 1 = added by the user, 16-bit
 constexpr size_t kUnifiedLoginOffset = 769;     // DqtCommonalityInfo flags, 8-bit each
 constexpr size_t kLineKindOffset = 1199;
 constexpr size_t kAskLineOffset = 1200;
@@ -27,16 +26,6 @@ constexpr size_t kTradingLinkOffset = 1206;     // handle of the quote-trading l
 template <typename T>
 inline BYTE& ByteAt(T& record, size_t offset) {
   return reinterpret_cast<BYTE*>(&record)[offset];
-}
-template <typename T>
-inline WORD WordAt(const T& record, size_t offset) {
-  WORD v;
-  std::memcpy(&v, reinterpret_cast<const BYTE*>(&record) + offset, sizeof v);
-  return v;
-}
-template <typename T>
-inline void SetWordAt(T& record, size_t offset, WORD v) {
-  std::memcpy(reinterpret_cast<BYTE*>(&record) + offset, &v, sizeof v);
 }
 
 

@@ -53,7 +53,7 @@ void TakeEntry(DqtConnectParam& site, const CDlgAddFeedhost& dlg, int nMarket) {
   SetField(site.m_szUserName, sizeof site.m_szUserName, dlg.m_strUserID);
   SetField(site.m_szPassword, sizeof site.m_szPassword, dlg.m_strPassword);
   ByteAt(site, kLineTypeOffset) = (BYTE)dlg.m_cLineType;
-  if (nMarket == kMarketTrading) SetWordAt(site, kUserAddedOffset, 1);
+  if (nMarket == kMarketTrading) site.m_nUserAdded = 1;
 }
 }  // namespace
 
@@ -333,7 +333,7 @@ void CPropertyPageAddress::UpdateButtons() {
   if (editable && m_nMarket == kMarketTrading) {
     // Sites the trading client wrote itself are not the user's to change.
     DqtConnectParam site{};
-    editable = CommGetApp().GetDqtConnectParam(SectionOfRow(selected), site, 20) && WordAt(site, kUserAddedOffset) != 0;
+    editable = CommGetApp().GetDqtConnectParam(SectionOfRow(selected), site, 20) && site.m_nUserAdded != 0;
   }
   GetDlgItem(IDC_ADDRESS_CHANGE)->EnableWindow(editable);
   GetDlgItem(IDC_ADDRESS_DELETE)->EnableWindow(editable);

@@ -59,3 +59,7 @@
 #define IDS_DIAL_AUTH 123
 #define IDS_DIAL_LOGON 124
 #define IDS_DIAL_HANGUP 127
+
+// The data interface window ("数据处理中心"); its controls' ids are those of DataInterface.h:
+// address 11041, port 1002, status 11042, connect 11043.
+#define IDD_DATA_INTERFACE 102

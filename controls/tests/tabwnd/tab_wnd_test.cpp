@@ -337,3 +337,53 @@ TEST(ZetTabWnd, TheMoreButtonCarriesTheHostBitmapAndTipAndAsksForTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page that scrolls sideways by what the tab window passes on from the shared bar.
+class WidePage : public CWnd {
+ public:
+  std::vector<UINT> codes;
+
+ protected:
+  afx_msg void OnHScroll(UINT code, UINT, CScrollBar*) {
+    codes.push_back(code);
+    if (code == SB_LINERIGHT) ::SetScrollPos(m_hWnd, SB_HORZ, ::GetScrollPos(m_hWnd, SB_HORZ) + 1, TRUE);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(WidePage, CWnd)
+  ON_WM_HSCROLL()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+// A click on the shared bar's right arrow scrolls the active page, moves the bar with it
+// and tells the parent.
+TEST(ZetTabWnd, TheSharedBarScrollsTheActivePageAndTellsTheParent) {
+  Fixture f(CZetTabWnd::STYLE_FLAT_SHARED_HORZ_SCROLL, 400);
+  auto page = std::make_unique<WidePage>();
+  ASSERT_TRUE(page->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE | WS_HSCROLL, 0, 0, 10, 10, f.tabs.m_hWnd, nullptr));
+  ::SetScrollRange(page->m_hWnd, SB_HORZ, 0, 50, FALSE);
+  WidePage* wide = page.get();
+  f.pages.push_back(std::move(page));
+  f.tabs.AddTab(wide, "分时");
+  kr::test::PumpPending();
+  f.tabs.GetScrollBar(wide);
+  f.tabs.m_wndScrollWnd.SetScrollRange(0, 50, FALSE);
+  ASSERT_TRUE(f.tabs.m_wndScrollWnd.IsWindowVisible());
+  f.parent.told.clear();
+
+  CRect bar;
+  f.tabs.m_wndScrollWnd.GetClientRect(&bar);
+  const POINT arrow = input::ClientPoint(f.tabs.m_wndScrollWnd.m_hWnd, bar.right - 3, bar.Height() / 2);
+  input::Click(arrow);
+  kr::test::PumpPending();
+
+  ASSERT_FALSE(wide->codes.empty());
+  EXPECT_EQ(wide->codes.front(), (UINT)SB_LINERIGHT);
+  EXPECT_EQ(::GetScrollPos(wide->m_hWnd, SB_HORZ), 1);
+  EXPECT_EQ(f.tabs.m_wndScrollWnd.GetScrollPos(), 1) << "the bar follows the page";
+  ASSERT_FALSE(f.parent.told.empty());
+  EXPECT_EQ(f.parent.told.front(), (Parent::Told{BCGM_ON_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0}));
+}

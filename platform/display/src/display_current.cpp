@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,110 @@
 
 namespace kr::display {
 namespace {
+
+// Windows of every UI thread share the one backend, and Xlib (like the headless maps) is
+// not safe from two threads at once: every call goes through one lock. Pump holds it
+// while the backend calls the sink, so a sink must not wait for another thread there.
+class SerializedBackend : public Backend {
+ public:
+  explicit SerializedBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
+  const char* name() const override { return inner_->name(); }
+  bool Create(HWND hwnd, int x, int y, int width, int height, const std::string& titleGbk) override {
+    Lock lock(mu_);
+    return inner_->Create(hwnd, x, y, width, height, titleGbk);
+  }
+  void Destroy(HWND hwnd) override {
+    Lock lock(mu_);
+    inner_->Destroy(hwnd);
+  }
+  bool Move(HWND hwnd, int x, int y, int width, int height) override {
+    Lock lock(mu_);
+    return inner_->Move(hwnd, x, y, width, height);
+  }
+  void Show(HWND hwnd, bool visible) override {
+    Lock lock(mu_);
+    inner_->Show(hwnd, visible);
+  }
+  void SetTitle(HWND hwnd, const std::string& titleGbk) override {
+    Lock lock(mu_);
+    inner_->SetTitle(hwnd, titleGbk);
+  }
+  void Invalidate(HWND hwnd, const RECT* area) override {
+    Lock lock(mu_);
+    inner_->Invalidate(hwnd, area);
+  }
+  void Present(HWND hwnd, const RECT* area) override {
+    Lock lock(mu_);
+    inner_->Present(hwnd, area);
+  }
+  void Present(HWND hwnd, const RECT* areas, int count) override {
+    Lock lock(mu_);
+    inner_->Present(hwnd, areas, count);
+  }
+  PresentStats Stats() const override {
+    Lock lock(mu_);
+    return inner_->Stats();
+  }
+  Surface GetSurface(HWND hwnd) override {
+    Lock lock(mu_);
+    return inner_->GetSurface(hwnd);
+  }
+  void SetRole(HWND hwnd, const WindowRole& role) override {
+    Lock lock(mu_);
+    inner_->SetRole(hwnd, role);
+  }
+  void Minimize(HWND hwnd) override {
+    Lock lock(mu_);
+    inner_->Minimize(hwnd);
+  }
+  bool BeginMoveSize(HWND hwnd, MoveSize what, int rootX, int rootY) override {
+    Lock lock(mu_);
+    return inner_->BeginMoveSize(hwnd, what, rootX, rootY);
+  }
+  void GrabPointer(HWND hwnd) override {
+    Lock lock(mu_);
+    inner_->GrabPointer(hwnd);
+  }
+  bool GrabKey(unsigned virtualKey, unsigned modifiers, bool grab) override {
+    Lock lock(mu_);
+    return inner_->GrabKey(virtualKey, modifiers, grab);
+  }
+  bool ShowTrayIcon(uint64_t key, const Surface& image, const std::string& tipGbk) override {
+    Lock lock(mu_);
+    return inner_->ShowTrayIcon(key, image, tipGbk);
+  }
+  void RemoveTrayIcon(uint64_t key) override {
+    Lock lock(mu_);
+    inner_->RemoveTrayIcon(key);
+  }
+  uint64_t NativeWindow(HWND hwnd) const override {
+    Lock lock(mu_);
+    return inner_->NativeWindow(hwnd);
+  }
+  bool Embed(HWND hwnd, uint64_t nativeParent) override {
+    Lock lock(mu_);
+    return inner_->Embed(hwnd, nativeParent);
+  }
+  void SetInputSink(InputSink* sink) override {
+    Lock lock(mu_);
+    inner_->SetInputSink(sink);
+  }
+  int Pump(int timeoutMs) override {
+    Lock lock(mu_);
+    return inner_->Pump(timeoutMs);
+  }
+  int EventFd() const override { return inner_->EventFd(); }
+
+ private:
+  using Lock = std::lock_guard<std::recursive_mutex>;
+  std::unique_ptr<Backend> inner_;
+  mutable std::recursive_mutex mu_;
+};
+
+std::unique_ptr<Backend> Serialized(std::unique_ptr<Backend> backend) {
+  if (!backend) return nullptr;
+  return std::make_unique<SerializedBackend>(std::move(backend));
+}
 
 std::unique_ptr<Backend>& Slot() {
   static std::unique_ptr<Backend> backend;
@@ -30,12 +135,13 @@ Backend& Current() {
     const char* display = std::getenv("DISPLAY");
     if (want && std::strcmp(want, "x11") == 0 && display && *display) slot = CreateX11Backend(display);
     if (!slot) slot = CreateHeadlessBackend();
+    slot = Serialized(std::move(slot));
   }
   return *slot;
 }
 
 void SetCurrent(std::unique_ptr<Backend> backend) {
-  Slot() = std::move(backend);
+  Slot() = Serialized(std::move(backend));
   ++g_generation;
 }
 

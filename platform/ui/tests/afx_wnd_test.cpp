@@ -375,3 +375,98 @@ TEST_F(AfxWnd, PreCreateWindowShapesTheWindowAndRegisteredClassesAreShared) {
 }
 
 }  // namespace
+
+namespace {
+
+// A child that handles its own scrolls and colours (reflected) beside a parent that may
+// handle them too, and may pass them on to its default handling.
+class CScrollingChild : public CWnd {
+ protected:
+  afx_msg void HScroll(UINT code, UINT) { Log("child hscroll %u", code); }
+  afx_msg HBRUSH CtlColor(CDC*, UINT) {
+    Log("child ctlcolor");
+    return (HBRUSH)GetStockObject(WHITE_BRUSH);
+  }
+  afx_msg void DrawItem(LPDRAWITEMSTRUCT) { Log("child drawitem"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CScrollingChild, CWnd)
+  ON_WM_HSCROLL_REFLECT()
+  ON_WM_CTLCOLOR_REFLECT()
+  ON_WM_DRAWITEM_REFLECT()
+END_MESSAGE_MAP()
+
+class CScrollParent : public CWnd {
+ public:
+  bool m_passOn = false;
+
+ protected:
+  afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+    Log("parent hscroll %u", code);
+    if (m_passOn) CWnd::OnHScroll(code, pos, bar);
+  }
+  afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT type) {
+    Log("parent ctlcolor");
+    return m_passOn ? CWnd::OnCtlColor(dc, wnd, type) : (HBRUSH)GetStockObject(BLACK_BRUSH);
+  }
+  afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
+    Log("parent drawitem");
+    if (m_passOn) CWnd::OnDrawItem(id, dis);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CScrollParent, CWnd)
+  ON_WM_HSCROLL()
+  ON_WM_CTLCOLOR()
+  ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+// As the framework orders them: the parent's handler first; the child's reflected one from
+// the parent's default handling, or at once when the parent has no handler.
+TEST_F(AfxWnd, ScrollColourAndDrawMessagesReachTheParentsMapBeforeTheChild) {
+  CScrollParent handling;
+  ASSERT_TRUE(handling.CreateEx(0, nullptr, "parent", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+  CWnd silent;
+  ASSERT_TRUE(silent.CreateEx(0, nullptr, "silent", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+  CScrollingChild inHandling, inSilent;
+  ASSERT_TRUE(inHandling.Create(nullptr, "c", WS_VISIBLE, CRect(0, 0, 10, 10), &handling, 401));
+  ASSERT_TRUE(inSilent.Create(nullptr, "c", WS_VISIBLE, CRect(0, 0, 10, 10), &silent, 401));
+  HDC dc = ::GetDC(inHandling.m_hWnd);
+  struct Case {
+    const char* what;
+    CWnd* parent;
+    bool passOn;
+    UINT msg;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"scroll, parent handles", &handling, false, WM_HSCROLL, {"parent hscroll 1"}},
+      {"scroll, parent passes on", &handling, true, WM_HSCROLL, {"parent hscroll 1", "child hscroll 1"}},
+      {"scroll, no parent handler", &silent, false, WM_HSCROLL, {"child hscroll 1"}},
+      {"colour, parent handles", &handling, false, WM_CTLCOLOREDIT, {"parent ctlcolor"}},
+      {"colour, parent passes on", &handling, true, WM_CTLCOLOREDIT, {"parent ctlcolor", "child ctlcolor"}},
+      {"colour, no parent handler", &silent, false, WM_CTLCOLOREDIT, {"child ctlcolor"}},
+      {"draw, parent handles", &handling, false, WM_DRAWITEM, {"parent drawitem"}},
+      {"draw, parent passes on", &handling, true, WM_DRAWITEM, {"parent drawitem", "child drawitem"}},
+      {"draw, no parent handler", &silent, false, WM_DRAWITEM, {"child drawitem"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    handling.m_passOn = c.passOn;
+    HWND child = c.parent == &handling ? inHandling.m_hWnd : inSilent.m_hWnd;
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = 401;
+    dis.hwndItem = child;
+    g_log.clear();
+    LRESULT r = 0;
+    if (c.msg == WM_HSCROLL) r = c.parent->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), (LPARAM)child);
+    else if (c.msg == WM_DRAWITEM) r = c.parent->SendMessage(WM_DRAWITEM, 401, (LPARAM)&dis);
+    else r = c.parent->SendMessage(c.msg, (WPARAM)dc, (LPARAM)child);
+    EXPECT_EQ(g_log, c.log);
+    if (c.msg == WM_CTLCOLOREDIT)
+      EXPECT_EQ((HGDIOBJ)r, GetStockObject(c.log.back() == "parent ctlcolor" ? BLACK_BRUSH : WHITE_BRUSH));
+  }
+  ::ReleaseDC(inHandling.m_hWnd, dc);
+}

@@ -301,6 +301,34 @@ class DialogRules : public ::testing::Test {
   TemplateBytes t_;
 };
 
+// Before any DM_SETDEFID a dialog has a default only where its template gave one, or where
+// its OK button shows itself as the default push button.
+TEST(DialogDefault, GetDefIdBeforeAnySetAnswersOnlyADefaultButton) {
+  struct Case {
+    const char* what;
+    DWORD okStyle;  // 0xFFFFFFFF: no OK button
+    bool markOkByHand;
+    LRESULT want;
+  } cases[] = {
+      {"OK is the template's default", BS_DEFPUSHBUTTON, false, MAKELONG(IDOK, DC_HASDEFID)},
+      {"OK is a plain push button", BS_PUSHBUTTON, false, 0},
+      {"OK made the default by hand", BS_PUSHBUTTON, true, MAKELONG(IDOK, DC_HASDEFID)},
+      {"no OK button", 0xFFFFFFFF, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemplateBytes t;
+    t.Dialog(DS_SETFONT | WS_POPUP | WS_CAPTION, c.okStyle == 0xFFFFFFFF ? 1 : 2);
+    if (c.okStyle != 0xFFFFFFFF) t.Item(WS_TABSTOP | c.okStyle, IDOK, "OK");
+    t.Item(WS_TABSTOP, IDCANCEL, "Cancel");
+    HWND dlg = CreateDialogIndirectParamA(nullptr, t.Get(), nullptr, nullptr, 0);
+    ASSERT_NE(dlg, nullptr);
+    if (c.markOkByHand) SendMessageA(GetDlgItem(dlg, IDOK), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), c.want);
+    DestroyWindow(dlg);
+  }
+}
+
 TEST_F(DialogRules, DefaultIdIsOkUntilOneIsSetAndAlwaysCarriesTheMark) {
   EXPECT_EQ(SendMessageA(dlg_, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
   SendMessageA(dlg_, DM_SETDEFID, IDCANCEL, 0);

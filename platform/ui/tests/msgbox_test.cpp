@@ -32,6 +32,7 @@ struct Seen {
   bool ownerEnabled = true;
   RECT box{}, owner{};
   HICON icon = nullptr;  // what the icon's static shows
+  bool listedByThread = false;  // EnumThreadWindows of this thread lists it
 };
 Seen g_seen;
 std::function<void(HWND box)> g_input;
@@ -77,6 +78,15 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   GetWindowRect(box, &s.box);
   GetWindowRect(h, &s.owner);
   s.icon = (HICON)SendDlgItemMessageA(box, 20, STM_GETICON, 0, 0);
+  std::pair<HWND, bool> look{box, false};
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM l) {
+    auto* p = reinterpret_cast<std::pair<HWND, bool>*>(l);
+    char c[32] = "";
+    GetClassNameA(w, c, sizeof c);
+    if (w == p->first && strcmp(c, "#32770") == 0) p->second = true;
+    return TRUE;
+  }, (LPARAM)&look);
+  s.listedByThread = look.second;
   if (g_input) g_input(box);
   return 0;
 }
@@ -110,6 +120,7 @@ TEST_F(MsgBox, IsADialogWithItsTextButtonsAndIconCentredOnItsDisabledOwner) {
   EXPECT_EQ(Ask("确定删除自选股?", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2), IDNO) << "nothing typed: the default";
   ASSERT_TRUE(g_seen.found);
   EXPECT_EQ(g_seen.cls, "#32770");
+  EXPECT_TRUE(g_seen.listedByThread);
   EXPECT_EQ(g_seen.caption, "行情");
   EXPECT_EQ(g_seen.text, "确定删除自选股?");
   EXPECT_EQ(g_seen.ids, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
@@ -149,6 +160,7 @@ TEST_F(MsgBox, QueuedInputAnswers) {
       {"Esc cannot cancel yes/no", MB_YESNO | MB_DEFBUTTON2, [](HWND) { ti::PressKey(VK_ESCAPE); }, IDNO},
       {"Tab then Enter", MB_ABORTRETRYIGNORE, [](HWND) { ti::PressKey(VK_TAB); ti::PressKey(VK_RETURN); }, IDRETRY},
       {"a button's letter", MB_YESNOCANCEL, [](HWND) { ti::Type("n"); }, IDNO},
+      {"a posted IDCANCEL", MB_OKCANCEL, [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); }, IDCANCEL},
       {"a click on a button", MB_YESNO,
        [](HWND box) { ti::Click(ti::ClientPoint(GetDlgItem(box, IDNO), 5, 5)); }, IDNO},
   };

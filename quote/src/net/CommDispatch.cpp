@@ -117,6 +117,12 @@ const BYTE* UncompressPacket(const BYTE* packet, CNI_ReceiveData** ppRecord, int
   const int32_t packed = ReadAt<int32_t>(packet, 4);
   const int32_t unpacked = ReadAt<int32_t>(packet, 8);
   if (packed <= 0 || unpacked <= 0) return nullptr;
+  // The claim is the peer's word: above the cap it is refused, not allocated.
+  if ((DWORD)unpacked > kMaxUnpackedAnswer) {
+    Log::warn("compressed answer claims %d unpacked bytes, above the limit of %u; dropped", unpacked,
+              (unsigned)kMaxUnpackedAnswer);
+    return nullptr;
+  }
   if (rec && (uint64_t)packed > (uint64_t)have - 12) {
     Log::warn("compressed answer claims %d packed bytes, %u received; dropped", packed, (unsigned)have);
     return nullptr;

@@ -106,8 +106,12 @@ void NotifyMainFrameActivity(float level);
 // ---- unpacking and the local store ---------------------------------------------------------------
 // The packet to handle: itself when not compressed; an unpacked copy (allocated set, the
 // record's data, total and received pointing at it) when it is; null on a failure. The
-// copy is freed with delete[].
+// copy is freed with delete[]. A packet that claims to unpack to more than
+// kMaxUnpackedAnswer is refused before anything of that size is allocated.
 const BYTE* UncompressPacket(const BYTE* packet, CNI_ReceiveData** ppRecord, int* pAllocated);
+// The communication session's own inflation cap (its default limit): an answer is never
+// unpacked to more than the session itself would unpack a frame's payload to.
+constexpr DWORD kMaxUnpackedAnswer = 64u << 20;
 // A whole answer of the given length, unpacked when compressed, copied into out; false
 // when it does not unpack.
 bool UnpackWholeAnswer(const void* answer, long length, CByteArray& out);

@@ -200,5 +200,28 @@ TEST(UncompressPacket, GivesThePacketItselfACopyOrNothing) {
   EXPECT_EQ(UncompressPacket(empty.b.data(), nullptr, &allocated), nullptr);
 }
 
+// An answer is unpacked to at most the session's own cap: a claim above it is refused even
+// when the data really inflates that far, and nothing of that size is allocated.
+TEST(UncompressPacket, AClaimAboveTheCapIsRefused) {
+  Bytes big;
+  big.pad((size_t)kMaxUnpackedAnswer + 1);
+  const Bytes packed = Compressed(big);
+  ASSERT_LT(packed.b.size(), 1u << 20);
+  CNI_ReceiveData rec{};
+  rec.m_nTotal = rec.m_nReceived = (DWORD)packed.b.size();
+  rec.m_pData = packed.b.data();
+  CNI_ReceiveData* r = &rec;
+  int allocated = -1;
+  EXPECT_EQ(UncompressPacket(packed.b.data(), &r, &allocated), nullptr);
+  EXPECT_EQ(allocated, 0);
+  EXPECT_EQ(rec.m_pData, packed.b.data());
+  // Two gigabytes claimed over a few bytes, with and without the received length.
+  const Bytes claims = Compressed(Answer(0x0201, 50), 0x7FFFFFFF);
+  rec.m_nTotal = rec.m_nReceived = (DWORD)claims.b.size();
+  rec.m_pData = claims.b.data();
+  EXPECT_EQ(UncompressPacket(claims.b.data(), &r, &allocated), nullptr);
+  EXPECT_EQ(UncompressPacket(claims.b.data(), nullptr, &allocated), nullptr);
+}
+
 }  // namespace
 }  // namespace kr::quote::test

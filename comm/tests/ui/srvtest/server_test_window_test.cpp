@@ -86,14 +86,14 @@ TEST_F(ServerTestWindow, ClassesEachServerAndStoresTheOrderFoundWhenStopped) {
   DelayPeer silent(DelayPeer::Mode::Silent), refuse(DelayPeer::Mode::Refuse, 0, "账号已在别处登录");
   WriteProfile({{"行情-静", silent.Port()}, {"行情-慢", slow.Port()}, {"行情-拒", refuse.Port()}, {"行情-快", fast.Port()}},
                "行情-慢");
-  // The opener: a page with its site list. Its window is made once the test's is up: the
-  // display serves the thread of the first top-level window, and the test's is captured.
+  // The opener: a page with its site list, up before the test's window as in the program,
+  // whose test window runs on a UI thread of its own and is still on the screen.
   CWnd owner;
-  Open([&] { return RunServerTest(&owner, nullptr, 0, nullptr); });
   owner.Attach(CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
   HWND siteList = CreateWindowA("COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 150, 90, owner.m_hWnd,
                                 (HMENU)1068, nullptr, nullptr);
   SendMessage(siteList, CB_ADDSTRING, 0, (LPARAM) "旧站点");
+  Open([&] { return RunServerTest(&owner, nullptr, 0, nullptr); });
   ASSERT_TRUE(dlg_);
   EXPECT_EQ(Rows()[0].name, "静");  // profile order until sorted
 

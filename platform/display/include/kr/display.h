@@ -7,8 +7,9 @@
 //   x11                 a real X window per top-level window; chosen by Current() when
 //                       DISPLAY is set and KR_DISPLAY=x11.
 //
-// All calls come from the thread that runs the windows (the UI thread). Window identities
-// are the window core's HWND values; the backend only uses them as keys.
+// The backend Current() answers takes calls from any thread, one at a time (the windows
+// of every UI thread are on it); the sink is called from Pump, on the thread that pumps.
+// Window identities are the window core's HWND values; the backend only uses them as keys.
 #pragma once
 
 #include <cstdint>

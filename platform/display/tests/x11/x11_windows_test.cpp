@@ -1,6 +1,7 @@
 // Windows of the window core shown on an Xvfb server, looked at by a second X client.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -347,6 +348,59 @@ TEST_F(X11Windows, AWaitingLoopWakesForInputFromTheDisplay) {
   EXPECT_LT(GetTickCount() - start, kGuardMs) << "the click waited for the timer";
   ASSERT_EQ(g_clicks.size(), 1u);
   EXPECT_EQ(g_clicks[0].hwnd, frame);
+}
+
+LRESULT CALLBACK SecondThreadBox(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && LOWORD(w) == IDOK) {
+    DestroyWindow(h);
+    return 0;
+  }
+  if (m == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(h, m, w, l);
+}
+
+// A second UI thread's window is on the screen while the first thread's frame is up: it is
+// mapped, shows its pixels, and a click on its button reaches its thread and closes it.
+TEST_F(X11Windows, ASecondUiThreadsWindowIsShownAndTakesClicks) {
+  HWND frame = Make(0, WS_OVERLAPPEDWINDOW, {20, 30, 320, 230}, nullptr, "frame");
+  ShowWindow(frame, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(TopWindowNamed(peer_, "frame")); }));
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = SecondThreadBox;
+  wc.lpszClassName = "X11SecondThread";
+  wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+  RegisterClassA(&wc);
+  std::atomic<HWND> box{nullptr}, button{nullptr};
+  std::atomic<bool> ended{false};
+  std::thread other([&] {
+    HWND b = CreateWindowExA(WS_EX_DLGMODALFRAME, "X11SecondThread", "second", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                             100, 80, 220, 120, nullptr, nullptr, nullptr, nullptr);
+    button = CreateWindowExA(0, "Button", "close", WS_CHILD | WS_VISIBLE, 60, 40, 90, 26, b,
+                             (HMENU)(INT_PTR)IDOK, nullptr, nullptr);
+    ShowWindow(b, SW_SHOW);
+    box = b;
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    ended = true;
+  });
+  ASSERT_TRUE(PumpUntil([&] { return box.load() && Viewable(TopWindowNamed(peer_, "second")); }));
+  RECT br;
+  GetWindowRect(button, &br);
+  // The button's face, a few pixels inside its edge, as the screen shows it.
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(br.left + 10, br.top + 3) == GetSysColor(COLOR_BTNFACE); }));
+  RECT wr;
+  GetWindowRect(box, &wr);
+  Window xBox = TopWindowNamed(peer_, "second");
+  int x = (br.left + br.right) / 2 - wr.left, y = (br.top + br.bottom) / 2 - wr.top;
+  SendButton(xBox, x, y, true);
+  SendButton(xBox, x, y, false);
+  EXPECT_TRUE(PumpUntil([&] { return ended.load(); })) << "the click closed the second thread's window";
+  if (!ended) PostMessageA(box, WM_COMMAND, IDOK, 0);
+  other.join();
+  EXPECT_TRUE(PumpUntil([&] { return !TopWindowNamed(peer_, "second"); }));
 }
 
 TEST(HeadlessWindows, MovesStayWithTheCaller) {

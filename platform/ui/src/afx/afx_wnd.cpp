@@ -353,14 +353,19 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   } else if (message == WM_MEASUREITEM && wParam) {
     child = ::GetDlgItem(m_hWnd, (int)wParam);
   }
-  if (child && child != m_hWnd) {
-    if (CWnd* c = FromHandlePermanent(child); c && c->OnChildNotify(message, wParam, lParam, &r)) {
-      if (pResult) *pResult = r;
-      return TRUE;
-    }
-  }
+  // The parent's own handler comes first; the child sees its reflected message from the
+  // parent's default handling (CWnd::OnHScroll and the like), or here when the parent has
+  // no handler at all.
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), lookup);
-  if (!e) return FALSE;
+  if (!e) {
+    if (child && child != m_hWnd) {
+      if (CWnd* c = FromHandlePermanent(child); c && c->OnChildNotify(message, wParam, lParam, &r)) {
+        if (pResult) *pResult = r;
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }
   kr::afx::MsgCall call;
   call.message = message;
   call.wParam = wParam;
@@ -535,9 +540,31 @@ void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
-HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return (HBRUSH)Default(); }
+// The parent's default handling of a message about a child: the child's reflected handler
+// first, as the message being handled carries it.
+static bool ReflectCurrentTo(const CWnd* parent, HWND child, LRESULT* result) {
+  const MSG* m = CWnd::GetCurrentMessage();
+  if (!m || m->hwnd != parent->m_hWnd || !child || child == parent->m_hWnd) return false;
+  bool about = m->message == WM_HSCROLL || m->message == WM_VSCROLL || m->message == WM_DRAWITEM ||
+               m->message == WM_MEASUREITEM || (m->message >= WM_CTLCOLORMSGBOX && m->message <= WM_CTLCOLORSTATIC);
+  CWnd* c = about ? CWnd::FromHandlePermanent(child) : nullptr;
+  return c && c->OnChildNotify(m->message, m->wParam, m->lParam, result);
+}
+void CWnd::OnHScroll(UINT, UINT, CScrollBar* pScrollBar) {
+  LRESULT r = 0;
+  if (pScrollBar && ReflectCurrentTo(this, pScrollBar->m_hWnd, &r)) return;
+  Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CScrollBar* pScrollBar) {
+  LRESULT r = 0;
+  if (pScrollBar && ReflectCurrentTo(this, pScrollBar->m_hWnd, &r)) return;
+  Default();
+}
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT) {
+  LRESULT r = 0;
+  if (pWnd && ReflectCurrentTo(this, pWnd->m_hWnd, &r)) return (HBRUSH)r;
+  return (HBRUSH)Default();
+}
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return (BOOL)Default(); }
 void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
@@ -545,8 +572,17 @@ void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
 void CWnd::OnActivateApp(BOOL, DWORD) { Default(); }
 BOOL CWnd::OnNcActivate(BOOL) { return (BOOL)Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+  LRESULT r = 0;
+  if (lpDrawItemStruct && lpDrawItemStruct->CtlType != ODT_MENU && ReflectCurrentTo(this, lpDrawItemStruct->hwndItem, &r))
+    return;
+  Default();
+}
+void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT) {
+  LRESULT r = 0;
+  if (nIDCtl && ReflectCurrentTo(this, ::GetDlgItem(m_hWnd, nIDCtl), &r)) return;
+  Default();
+}
 void CWnd::OnInitMenu(CMenu*) { Default(); }
 // A popup that a child window of a frame tracks (a view's context menu) has its commands
 // updated and its prompts shown by that frame. Popups of dialogs and other top-level

@@ -421,6 +421,7 @@ LRESULT EditMessage(HWND h, EditState* st, bool rich, UINT m, WPARAM w, LPARAM l
     case EM_SCROLLCARET: ScrollToCaret(h, st); InvalidateRect(h, nullptr, TRUE); return TRUE;
     case EM_GETFIRSTVISIBLELINE: return Multi(h) ? st->firstLine : 0;
     case EM_LINESCROLL: return Edit_LineScroll(h, st, (int)(INT_PTR)w, (int)(INT_PTR)l);
+    case WM_HSCROLL: return Edit_OnHScroll(h, st, w);
     case EM_SETTABSTOPS: return TRUE;
     case EM_POSFROMCHAR: return Edit_PosFromChar(h, st, w, l);
     case EM_CHARFROMPOS: return Edit_CharFromPos(h, st, l);

@@ -47,6 +47,7 @@ struct EditState {
   bool canUndo = false;
   HFONT font = nullptr;
   int scrollX = 0;
+  int widest = 0;  // the widest line, in pixels, as the last paint measured it
   int firstLine = 0;
   bool focus = false;
   bool mouseSel = false;
@@ -136,6 +137,9 @@ bool WordChar(unsigned char c);
 LONG Find(EditState* st, WPARAM flags, CHARRANGE range, LPCSTR what, CHARRANGE* found);
 HFONT FontFor(HFONT base, const CharFmt& f, std::vector<HFONT>& made);
 void PaintEdit(HWND h, HDC dc, EditState* st);
+// The horizontal scroll bar of an edit with WS_HSCROLL: its range is the widest line.
+void UpdateHorzBar(HWND h, EditState* st);
+LRESULT Edit_OnHScroll(HWND h, EditState* st, WPARAM w);
 void MoveCaret(HWND h, EditState* st, size_t pos, bool extend);
 void KeyDown(HWND h, EditState* st, WPARAM vk, LPARAM l);
 // The messages the edit and the rich edits share; rich says which state WM_NCCREATE makes.

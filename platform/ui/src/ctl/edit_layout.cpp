@@ -38,9 +38,12 @@ size_t FromApi(const EditState* st, LONG v) {
 LONG ToApi(const EditState* st, size_t b) { return st->rich ? ByteToChar(st, b) : (LONG)b; }
 LONG ApiLength(const EditState* st) { return ToApi(st, st->text.size()); }
 
-// A plain multi-line edit that does not scroll sideways (no ES_AUTOHSCROLL, no horizontal
-// scroll bar) breaks its lines at the client width.
-bool Wraps(const EditState* st, HWND h) { return Multi(h) && !st->rich && !(Style(h) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
+// A multi-line edit, plain or rich, that does not scroll sideways (no ES_AUTOHSCROLL, no
+// horizontal scroll bar) breaks its lines at the client width.
+bool Wraps(const EditState* st, HWND h) {
+  (void)st;
+  return Multi(h) && !(Style(h) & (ES_AUTOHSCROLL | WS_HSCROLL));
+}
 
 int TextArea(HWND h, const EditState* st) {
   RECT rc;
@@ -91,11 +94,27 @@ std::vector<size_t> LineStarts(const EditState* st, HWND h) {
   if (!Wraps(st, h)) return starts;
   int width = TextArea(h, st);
   auto* cache = const_cast<EditState*>(st);
-  if (cache->wrapWidth == width && cache->wrapFont == st->font && cache->wrapText == st->text) return cache->wrapStarts;
+  const bool sameLayout = cache->wrapWidth == width && cache->wrapFont == st->font;
+  if (sameLayout && cache->wrapText == st->text) return cache->wrapStarts;
+  // Lines end where their own paragraph says: the paragraphs before the first changed byte
+  // keep their breaks, so text added at the end (a log) wraps only what is new.
+  std::vector<size_t> wrapped;
+  size_t firstHard = 0;
+  if (sameLayout) {
+    const std::string& was = cache->wrapText;
+    size_t same = std::mismatch(was.begin(), was.begin() + (ptrdiff_t)std::min(was.size(), st->text.size()),
+                                st->text.begin())
+                      .first -
+                  was.begin();
+    firstHard = (size_t)(std::upper_bound(starts.begin(), starts.end(), same) - starts.begin()) - 1;
+    for (size_t w : cache->wrapStarts) {
+      if (w >= starts[firstHard]) break;
+      wrapped.push_back(w);
+    }
+  }
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
-  std::vector<size_t> wrapped;
-  for (size_t k = 0; k < starts.size(); ++k) {
+  for (size_t k = firstHard; k < starts.size(); ++k) {
     size_t end = k + 1 < starts.size() ? starts[k + 1] - bl : st->text.size();
     size_t from = starts[k];
     wrapped.push_back(from);

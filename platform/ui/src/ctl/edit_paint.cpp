@@ -22,6 +22,65 @@ HFONT FontFor(HFONT base, const CharFmt& f, std::vector<HFONT>& made) {
   return hf;
 }
 
+namespace {
+
+int Widest(HWND h, EditState* st, HDC dc) {
+  auto starts = LineStarts(st, h);
+  int widest = 0;
+  for (size_t line = 0; line < starts.size(); ++line)
+    widest = std::max(widest, LineWidth(dc, Shown(st, h, starts[line], LineEnd(st, starts, line))));
+  return widest;
+}
+
+}  // namespace
+
+void UpdateHorzBar(HWND h, EditState* st) {
+  if (!(Style(h) & WS_HSCROLL)) return;
+  RECT rc;
+  GetClientRect(h, &rc);
+  const int total = st->widest + st->leftMargin + st->rightMargin;
+  const bool scrolls = total > rc.right;
+  // The caret may have taken the view past the last line's end; the thumb stays in range.
+  const int pos = std::clamp(st->scrollX, 0, std::max(0, total - (int)rc.right));
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, scrolls ? total - 1 : 0,
+                scrolls ? (UINT)std::max<LONG>(1, rc.right) : 0, pos, 0};
+  SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS};
+  GetScrollInfo(h, SB_HORZ, &now);
+  if (now.nMin != si.nMin || now.nMax != si.nMax || now.nPage != si.nPage || now.nPos != si.nPos)
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+}
+
+// Sideways by an average character a line, by the width a page.
+LRESULT Edit_OnHScroll(HWND h, EditState* st, WPARAM w) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  MeasureDC m(st);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(m.dc, &tm);
+  const int line = std::max(1, (int)tm.tmAveCharWidth);
+  const int page = std::max(1, (int)rc.right - st->leftMargin - st->rightMargin);
+  const int most = std::max(0, st->widest + st->leftMargin + st->rightMargin - (int)rc.right);
+  int x = st->scrollX;
+  switch (LOWORD(w)) {
+    case SB_LINELEFT: x -= line; break;
+    case SB_LINERIGHT: x += line; break;
+    case SB_PAGELEFT: x -= page; break;
+    case SB_PAGERIGHT: x += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: x = HIWORD(w); break;
+    case SB_LEFT: x = 0; break;
+    case SB_RIGHT: x = most; break;
+    default: return 0;
+  }
+  x = std::clamp(x, 0, most);
+  if (x == st->scrollX) return 0;
+  st->scrollX = x;
+  UpdateHorzBar(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+  if (st->focus) PlaceCaret(h, st);
+  return 0;
+}
+
 void PaintEdit(HWND h, HDC dc, EditState* st) {
   RECT rc;
   GetClientRect(h, &rc);
@@ -39,6 +98,10 @@ void PaintEdit(HWND h, HDC dc, EditState* st) {
   }
   HFONT base = ControlFont(st->font);
   HGDIOBJ oldFont = SelectObject(dc, base);
+  if (Style(h) & WS_HSCROLL) {
+    st->widest = Widest(h, st, dc);
+    UpdateHorzBar(h, st);
+  }
   COLORREF normal = disabled ? GetSysColor(COLOR_GRAYTEXT) : GetTextColor(dc);
   if (!bg || st->rich) normal = disabled ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_WINDOWTEXT);
   SetBkMode(dc, TRANSPARENT);

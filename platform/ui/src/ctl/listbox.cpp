@@ -69,7 +69,8 @@ RECT ItemRect(HWND h, ListBoxState* st, int i) {
     for (int k = st->top; k < i; ++k) y += ItemHeight(h, st, k);
   else
     for (int k = i; k < st->top; ++k) y -= ItemHeight(h, st, k);
-  return RECT{0, y, rc.right, y + ItemHeight(h, st, i)};
+  // Items are as wide as the horizontal extent when that is wider, shifted by the scroll.
+  return RECT{-st->left, y, std::max<int>(rc.right, st->hExtent) - st->left, y + ItemHeight(h, st, i)};
 }
 
 int VisibleCount(HWND h, ListBoxState* st) {
@@ -80,7 +81,28 @@ int VisibleCount(HWND h, ListBoxState* st) {
   return std::max(1, n);
 }
 
+// How far the list can scroll sideways: the extent past the client width, with WS_HSCROLL.
+int MaxLeft(HWND h, ListBoxState* st) {
+  if (!(LbStyle(h) & WS_HSCROLL)) return 0;
+  RECT rc;
+  GetClientRect(h, &rc);
+  return std::max(0, st->hExtent - (int)rc.right);
+}
+
+void UpdateHorzScroll(HWND h, ListBoxState* st) {
+  if (!(LbStyle(h) & WS_HSCROLL)) return;
+  st->left = std::clamp(st->left, 0, MaxLeft(h, st));
+  RECT rc;
+  GetClientRect(h, &rc);
+  // The range is the extent; a list no wider than its window has nothing to scroll.
+  bool scrolls = st->hExtent > rc.right;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, scrolls ? st->hExtent - 1 : 0,
+                scrolls ? (UINT)std::max<LONG>(1, rc.right) : 0, st->left, 0};
+  SetScrollInfo(h, SB_HORZ, &si, TRUE);
+}
+
 void UpdateScroll(HWND h, ListBoxState* st) {
+  UpdateHorzScroll(h, st);
   if (!(LbStyle(h) & WS_VSCROLL)) return;
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(st) - 1), (UINT)VisibleCount(h, st),
                 st->top, 0};
@@ -611,6 +633,48 @@ LRESULT Lb_OnVScroll(HWND h, ListBoxState* st, WPARAM w) {
   return 0;
 }
 
+// A line sideways is an average character of the list's font.
+int AverageCharWidth(HWND h, ListBoxState* st) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return tm.tmAveCharWidth;
+}
+
+LRESULT Lb_OnHScroll(HWND h, ListBoxState* st, WPARAM w) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int line = std::max(1, AverageCharWidth(h, st));
+  int left = st->left;
+  switch (LOWORD(w)) {
+    case SB_LINELEFT: left -= line; break;
+    case SB_LINERIGHT: left += line; break;
+    case SB_PAGELEFT: left -= std::max<int>(1, rc.right); break;
+    case SB_PAGERIGHT: left += std::max<int>(1, rc.right); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: left = HIWORD(w); break;
+    case SB_LEFT: left = 0; break;
+    case SB_RIGHT: left = MaxLeft(h, st); break;
+    default: return 0;
+  }
+  left = std::clamp(left, 0, MaxLeft(h, st));
+  if (left == st->left) return 0;
+  st->left = left;
+  UpdateHorzScroll(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT Lb_SetHorizontalExtent(HWND h, ListBoxState* st, WPARAM w) {
+  st->hExtent = std::max(0, (int)w);
+  UpdateHorzScroll(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
 // Three lines a notch.
 LRESULT Lb_OnMouseWheel(HWND h, ListBoxState* st, WPARAM w) {
   SetTop(h, st, std::min(st->top - GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA * 3, std::max(0, Count(st) - VisibleCount(h, st))));
@@ -656,7 +720,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LB_GETANCHORINDEX: return st->anchor;
     case LB_SETANCHORINDEX: return Lb_SetAnchorIndex(st, w);
     case LB_ITEMFROMPOINT: return Lb_ItemFromPoint(h, st, At(l));
-    case LB_SETHORIZONTALEXTENT: st->hExtent = (int)w; return 0;
+    case LB_SETHORIZONTALEXTENT: return Lb_SetHorizontalExtent(h, st, w);
     case LB_GETHORIZONTALEXTENT: return st->hExtent;
     case LB_INITSTORAGE: return Lb_InitStorage(st, w);
     case LB_SETTABSTOPS: return TRUE;
@@ -679,6 +743,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_KEYDOWN: return Lb_OnKeyDown(h, st, w);
     case WM_CHAR: return Lb_OnChar(h, st, w);
     case WM_VSCROLL: return Lb_OnVScroll(h, st, w);
+    case WM_HSCROLL: return Lb_OnHScroll(h, st, w);
     case WM_MOUSEWHEEL: return Lb_OnMouseWheel(h, st, w);
     case WM_SIZE: UpdateScroll(h, st); return 0;
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;

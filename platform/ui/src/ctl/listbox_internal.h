@@ -24,7 +24,8 @@ struct ListBoxState {
   HFONT font = nullptr;
   bool focus = false;
   bool tracking = false;
-  int hExtent = 0;
+  int hExtent = 0;  // LB_SETHORIZONTALEXTENT: the width the items may take
+  int left = 0;     // pixels scrolled sideways, with WS_HSCROLL and an extent wider than the list
   // A combo box's list: notifications go to the combo, and a click ends the drop-down.
   HWND combo = nullptr;
   std::function<void(bool ok)> picked;

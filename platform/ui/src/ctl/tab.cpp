@@ -357,7 +357,8 @@ void PaintTab(HWND h, HDC dc, TabState* st, int i, RECT r) {
 void PaintTabs(HWND h, HDC dc, TabState* st) {
   RECT rc;
   GetClientRect(h, &rc);
-  FillSys(dc, rc, COLOR_BTNFACE);
+  // The background is the erase's (WM_ERASEBKGND): a control that paints its own colour
+  // there keeps it under the tabs' row.
   Layout l = Arrange(h, st);
   RECT body{rc.left, 2 + l.rows * RowHeight(st), rc.right, rc.bottom};
   parts::Edge(dc, body, EDGE_RAISED, BF_RECT);
@@ -397,10 +398,15 @@ LRESULT CALLBACK TabProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONDOWN: return ButtonDown(h, st, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
     case WM_KEYDOWN: return KeyDown(h, st, w);
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND: {
+      RECT rc;
+      GetClientRect(h, &rc);
+      FillSys((HDC)w, rc, COLOR_BTNFACE);
+      return 1;
+    }
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: return Paint(h, w, [&](HDC dc) { PaintTabs(h, dc, st); });
+    case WM_PRINTCLIENT: SendMessageA(h, WM_ERASEBKGND, w, 0); return Paint(h, w, [&](HDC dc) { PaintTabs(h, dc, st); });
+    case WM_PAINT: return Paint(h, w, [&](HDC dc) { PaintTabs(h, dc, st); });
     case WM_SETFONT: {
       LRESULT r = SharedMessage(h, m, w, l, {.font = &st->font});
       SyncArrows(h, st);

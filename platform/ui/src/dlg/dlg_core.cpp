@@ -620,8 +620,11 @@ LRESULT DefaultDialog(HWND h, UINT m, WPARAM wp, LPARAM lp, DialogState* st) {
       return 0;
     }
     case DM_GETDEFID: {
-      // Until a default is set, the dialog's default is its OK button, if it has one.
-      WORD id = st && st->defId ? st->defId : GetDlgItem(h, IDOK) ? (WORD)IDOK : 0;
+      // Until a default is set (by the template or DM_SETDEFID), there is one only when the
+      // OK button shows itself as the default push button.
+      WORD id = st && st->defId ? st->defId : 0;
+      if (!id)
+        if (HWND ok = GetDlgItem(h, IDOK); ok && (DlgCode(ok) & DLGC_DEFPUSHBUTTON)) id = IDOK;
       return id ? MAKELRESULT(id, DC_HASDEFID) : 0;
     }
     case DM_SETDEFID:

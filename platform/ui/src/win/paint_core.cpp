@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -33,11 +34,29 @@ struct DcRecord {
 };
 std::mutex g_dcMu;
 std::map<HDC, DcRecord> g_dcs;
+// The thread that takes the display's events (the first to make a top-level window); the
+// windows of every UI thread are on the screen, and their events are handed to the
+// thread that owns the window.
 DWORD g_displayThread = 0;
-bool g_inConfigure = false;
-// Display thread only: surface areas changed since the last present, per top-level window.
-std::map<HWND, std::vector<RECT>> g_dirty;
+thread_local bool g_inConfigure = false;
+// Surface areas changed since the last present, by the thread whose DCs changed them and
+// the top-level window: each thread presents what it drew. Kept outside the threads' own
+// storage, which is gone by the time a thread's windows are destroyed at its exit.
+std::mutex g_dirtyMu;
+std::map<std::pair<DWORD, HWND>, std::vector<RECT>> g_dirty;
+// The iconic state the screen last reported, per window.
+std::mutex g_iconicMu;
 std::set<HWND> g_iconic;
+bool Iconic(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_iconicMu);
+  return g_iconic.count(hwnd) != 0;
+}
+void SetIconic(HWND hwnd, bool iconic) {
+  std::lock_guard<std::mutex> lock(g_iconicMu);
+  if (iconic) g_iconic.insert(hwnd);
+  else g_iconic.erase(hwnd);
+}
+std::mutex g_grabMu;
 HWND g_grab = nullptr;
 HWND g_grabCapture = nullptr;
 
@@ -58,7 +77,8 @@ RECT Union(const RECT& a, const RECT& b) {
 // box is cheaper to send than the requests for each.
 void NoteDirty(HWND top, RECT r) {
   if (Empty(r)) return;
-  auto& list = g_dirty[top];
+  std::lock_guard<std::mutex> lock(g_dirtyMu);
+  auto& list = g_dirty[{GetCurrentThreadId(), top}];
   for (bool merged = true; merged;) {
     merged = false;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -78,6 +98,30 @@ void NoteDirty(HWND top, RECT r) {
     list.assign(1, all);
   }
 }
+
+// Runs an event of the screen on the thread that owns the window: its focus, activation
+// and queue are that thread's.
+void OnOwnerThread(HWND hwnd, std::function<void()> fn) {
+  auto w = GetWindowRecord(hwnd);
+  DWORD tid = w ? w->threadId : GetCurrentThreadId();
+  if (tid == GetCurrentThreadId()) {
+    fn();
+    return;
+  }
+  auto q = QueueOfThread(tid, false);
+  if (!q) return;
+  {
+    std::lock_guard<std::mutex> lock(kr::WaitLock());
+    if (!q->alive) return;
+    q->callbacks.push_back(std::move(fn));
+    NoteArrivalLocked(*q);
+  }
+  WakeAll();
+}
+
+// What the backend reports while it pumps, under its lock: handled once the pump has
+// returned, so that no handler waits on another thread while the backend is held.
+thread_local std::vector<std::pair<HWND, std::function<void()>>> g_events;
 
 class Sink : public kr::display::InputSink {
  public:
@@ -115,12 +159,59 @@ class Sink : public kr::display::InputSink {
     if (b == B::Left || b == B::Right || b == B::Middle) TrayButtonFromDisplay(key, b == B::Left ? 0 : b == B::Right ? 1 : 2, down);
   }
   void OnIconic(HWND hwnd, bool iconic) override {
-    if (iconic) g_iconic.insert(hwnd);
-    else g_iconic.erase(hwnd);
+    SetIconic(hwnd, iconic);
     PostMessageA(hwnd, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
   }
 };
-Sink g_sink;
+Sink g_handler;
+
+// The sink the backend sees: every event waits in g_events for DeliverEvents.
+class QueueingSink : public kr::display::InputSink {
+ public:
+  void OnButton(HWND hwnd, kr::display::Button b, bool down, int x, int y, unsigned m) override {
+    Add(hwnd, [=] { g_handler.OnButton(hwnd, b, down, x, y, m); });
+  }
+  void OnMotion(HWND hwnd, int x, int y, unsigned m) override {
+    Add(hwnd, [=] { g_handler.OnMotion(hwnd, x, y, m); });
+  }
+  void OnKey(HWND hwnd, bool down, unsigned vk, const std::string& text, unsigned m) override {
+    Add(hwnd, [=] { g_handler.OnKey(hwnd, down, vk, text, m); });
+  }
+  void OnGrabbedKey(bool down, unsigned vk, unsigned m) override {
+    Add(nullptr, [=] { g_handler.OnGrabbedKey(down, vk, m); });
+  }
+  void OnConfigure(HWND hwnd, int x, int y, int w, int h) override {
+    Add(hwnd, [=] { g_handler.OnConfigure(hwnd, x, y, w, h); });
+  }
+  void OnExpose(HWND hwnd, const RECT& area) override {
+    Add(hwnd, [=] { g_handler.OnExpose(hwnd, area); });
+  }
+  void OnClose(HWND hwnd) override { g_handler.OnClose(hwnd); }
+  void OnFocus(HWND hwnd, bool gained) override {
+    Add(hwnd, [=] { g_handler.OnFocus(hwnd, gained); });
+  }
+  void OnTrayButton(uint64_t key, kr::display::Button b, bool down) override {
+    Add(nullptr, [=] { g_handler.OnTrayButton(key, b, down); });
+  }
+  void OnIconic(HWND hwnd, bool iconic) override {
+    Add(hwnd, [=] { g_handler.OnIconic(hwnd, iconic); });
+  }
+
+ private:
+  static void Add(HWND hwnd, std::function<void()> fn) { g_events.emplace_back(hwnd, std::move(fn)); }
+};
+QueueingSink g_sink;
+
+// Events of the pumping thread's own windows run now; the others go to their threads.
+void DeliverEvents() {
+  if (g_events.empty()) return;
+  auto events = std::move(g_events);
+  g_events.clear();
+  for (auto& [hwnd, fn] : events) {
+    if (hwnd) OnOwnerThread(hwnd, std::move(fn));
+    else fn();
+  }
+}
 
 // The drawing layer's window DCs (CClientDC, CWindowDC, CPaintDC) come from here; wired when
 // the library loads so CClientDC(NULL) has the screen before any window exists.
@@ -209,23 +300,7 @@ kr::display::WindowRole RoleOf(const Window& w) {
   return role;
 }
 
-// The backend serves the thread that made the first top-level window. Windows of other
-// UI threads keep off-screen surfaces of their own here, so that their DCs draw somewhere.
-std::recursive_mutex g_offMu;
-kr::display::Backend& OffThread() {
-  static auto* b = kr::display::CreateHeadlessBackend().release();
-  return *b;
-}
-bool OnDisplayThread(HWND hwnd) {
-  auto w = GetWindowRecord(hwnd);
-  DWORD tid = w ? w->threadId : GetCurrentThreadId();
-  return tid == g_displayThread;
-}
-kr::display::Surface SurfaceOf(HWND top) {
-  if (OnDisplayThread(top)) return Backend().GetSurface(top);
-  std::lock_guard<std::recursive_mutex> lock(g_offMu);
-  return OffThread().GetSurface(top);
-}
+kr::display::Surface SurfaceOf(HWND top) { return Backend().GetSurface(top); }
 
 // Marks part of a window (client coordinates; nullptr: all) invalid.
 void MarkInvalid(HWND hwnd, const RECT* rc, bool erase, bool children) {
@@ -357,7 +432,7 @@ HWND PopupToGrab() {
   // A tip shows beside whatever holds the capture but waits for no click of its own.
   auto grabs = [](HWND h) {
     auto w = GetWindowRecord(h);
-    if (!w || w->threadId != g_displayThread || !(w->style & WS_VISIBLE) || w->destroying) return false;
+    if (!w || !(w->style & WS_VISIBLE) || w->destroying) return false;
     kr::display::WindowRole role = RoleOf(*w);
     return role.overrideRedirect && role.type != kr::display::WindowType::Tooltip;
   };
@@ -377,6 +452,7 @@ HWND PopupToGrab() {
 void UpdatePointerGrab() {
   HWND cap = GetCapture();
   HWND want = PopupToGrab();
+  std::lock_guard<std::mutex> lock(g_grabMu);
   if (want == g_grab && cap == g_grabCapture) return;
   g_grab = want;
   g_grabCapture = cap;
@@ -397,47 +473,34 @@ void DisplayWindowCreated(HWND hwnd) {
   if (!w) return;
   if (!g_displayThread) g_displayThread = GetCurrentThreadId();
   int width = std::max<LONG>(1, w->rect.right - w->rect.left), height = std::max<LONG>(1, w->rect.bottom - w->rect.top);
-  if (g_displayThread != GetCurrentThreadId()) {
-    std::lock_guard<std::recursive_mutex> lock(g_offMu);
-    OffThread().Create(hwnd, w->rect.left, w->rect.top, width, height, w->text);
-    return;
-  }
   Backend().Create(hwnd, w->rect.left, w->rect.top, width, height, w->text);
   Backend().SetRole(hwnd, RoleOf(*w));
 }
 bool DisplayTrayIcon(uint64_t key, uint8_t* bgrx, int width, int height, const std::string& tipGbk) {
-  if (g_displayThread && g_displayThread != GetCurrentThreadId()) return false;
   return Backend().ShowTrayIcon(key, kr::display::Surface{bgrx, width, height, width * 4}, tipGbk);
 }
 void DisplayTrayIconRemoved(uint64_t key) {
-  if (g_displayThread && g_displayThread != GetCurrentThreadId()) return;
   Backend().RemoveTrayIcon(key);
 }
 void DisplayWindowDestroyed(HWND hwnd) {
-  if (g_displayThread == GetCurrentThreadId()) {
-    g_dirty.erase(hwnd);
-    g_iconic.erase(hwnd);
+  {
+    std::lock_guard<std::mutex> lock(g_dirtyMu);
+    std::erase_if(g_dirty, [&](const auto& e) { return e.first.second == hwnd; });
+  }
+  SetIconic(hwnd, false);
+  {
+    std::lock_guard<std::mutex> lock(g_grabMu);
     if (g_grab == hwnd) {
       g_grab = g_grabCapture = nullptr;
       Backend().GrabPointer(nullptr);
     }
-    Backend().Destroy(hwnd);
-  } else {
-    std::lock_guard<std::recursive_mutex> lock(g_offMu);
-    OffThread().Destroy(hwnd);
   }
+  Backend().Destroy(hwnd);
 }
 void DisplayWindowMoved(HWND hwnd) {
   if (g_inConfigure) return;
   auto w = GetWindowRecord(hwnd);
   if (!w) return;
-  if (w->threadId != g_displayThread) {
-    std::lock_guard<std::recursive_mutex> lock(g_offMu);
-    OffThread().Move(hwnd, w->rect.left, w->rect.top, std::max<LONG>(1, w->rect.right - w->rect.left),
-                     std::max<LONG>(1, w->rect.bottom - w->rect.top));
-    return;
-  }
-  if (g_displayThread != GetCurrentThreadId()) return;
   RECT r = w->rect;
   // A window lent to another process keeps its own surface; the screen places it by its
   // screen rectangle, inside the host's screen window.
@@ -445,40 +508,37 @@ void DisplayWindowMoved(HWND hwnd) {
   Backend().Move(hwnd, r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
 }
 uint64_t DisplayNativeWindow(HWND top) {
-  if (!g_displayThread || g_displayThread != GetCurrentThreadId()) return 0;
   return Backend().NativeWindow(top);
 }
 bool DisplayWindowEmbed(HWND hwnd, uint64_t nativeParent) {
-  if (!g_displayThread || g_displayThread != GetCurrentThreadId()) return false;
   DisplayWindowMoved(hwnd);  // the backend embeds at the window's current screen place
   bool ok = Backend().Embed(hwnd, nativeParent);
   DisplayWindowMoved(hwnd);
   return ok;
 }
 void DisplayWindowShown(HWND hwnd, bool visible) {
-  if (g_displayThread != GetCurrentThreadId()) return;
   auto w = GetWindowRecord(hwnd);
   if (visible && w) Backend().SetRole(hwnd, RoleOf(*w));  // styles may have changed since creation
   Backend().Show(hwnd, visible);
-  g_iconic.erase(hwnd);
+  SetIconic(hwnd, false);
   if (visible && w && w->minimized) DisplayWindowShowState(hwnd);
 }
 void DisplayWindowShowState(HWND hwnd) {
   auto w = GetWindowRecord(hwnd);
-  if (!w || w->parent || g_displayThread != GetCurrentThreadId() || !(w->style & WS_VISIBLE)) return;
-  bool iconic = g_iconic.count(hwnd) != 0;
+  if (!w || w->parent || !(w->style & WS_VISIBLE)) return;
+  bool iconic = Iconic(hwnd);
   if (w->minimized == iconic) return;
   if (w->minimized) {
-    g_iconic.insert(hwnd);
+    SetIconic(hwnd, true);
     Backend().Minimize(hwnd);
   } else {
-    g_iconic.erase(hwnd);
+    SetIconic(hwnd, false);
     Backend().Show(hwnd, true);
   }
 }
 void DisplayTitleChanged(HWND hwnd) {
   auto w = GetWindowRecord(hwnd);
-  if (w && g_displayThread == GetCurrentThreadId()) Backend().SetTitle(hwnd, w->text);
+  if (w) Backend().SetTitle(hwnd, w->text);
 }
 void DisplayPump() {
   if (!g_displayThread || g_displayThread != GetCurrentThreadId()) return;
@@ -495,17 +555,27 @@ void DisplayPump() {
     ++g_pumps;
   }
   g_watchCv.notify_all();
+  DeliverEvents();
 }
 // Called before the thread waits. Round trips to the display (a grab, a position asked)
 // may have read events without leaving the connection readable for the watcher: they
 // are taken here, so none waits behind the thread's sleep.
 void DisplayPresentAll() {
-  if (!g_displayThread || g_displayThread != GetCurrentThreadId()) return;
+  if (!g_displayThread) return;
   UpdatePointerGrab();
-  Backend().Pump(0);
-  if (g_dirty.empty()) return;
-  auto dirty = std::move(g_dirty);
-  g_dirty.clear();
+  if (g_displayThread == GetCurrentThreadId()) {
+    Backend().Pump(0);
+    DeliverEvents();
+  }
+  std::vector<std::pair<HWND, std::vector<RECT>>> dirty;
+  {
+    std::lock_guard<std::mutex> lock(g_dirtyMu);
+    DWORD self = GetCurrentThreadId();
+    for (auto it = g_dirty.lower_bound({self, nullptr}); it != g_dirty.end() && it->first.first == self;) {
+      dirty.emplace_back(it->first.second, std::move(it->second));
+      it = g_dirty.erase(it);
+    }
+  }
   for (auto& [top, areas] : dirty)
     if (IsWindowVisible(top)) Backend().Present(top, areas.data(), static_cast<int>(areas.size()));
 }
@@ -525,7 +595,7 @@ bool DisplayBeginMoveSize(HWND top, LRESULT hitCode, POINT screen) {
     default: return false;
   }
   auto w = GetWindowRecord(top);
-  if (!w || w->parent || w->threadId != g_displayThread || g_displayThread != GetCurrentThreadId()) return false;
+  if (!w || w->parent) return false;
   // What is drawn so far goes out first, so the window the manager drags looks current.
   DisplayPresentAll();
   return Backend().BeginMoveSize(top, what, screen.x, screen.y);
@@ -698,7 +768,7 @@ int ReleaseDC(HWND hWnd, HDC dc) {
     g_dcs.erase(it);
   }
   DeleteDC(dc);
-  if (rec.top && g_displayThread == GetCurrentThreadId() && OnDisplayThread(rec.top)) NoteDirty(rec.top, rec.bounds);
+  if (rec.top) NoteDirty(rec.top, rec.bounds);
   return 1;
 }
 

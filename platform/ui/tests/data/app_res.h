@@ -9,6 +9,17 @@
 #define IDR_MENUEX      108
 #define IDR_TOOLS       109
 #define IDB_GRAYS       110
+#define IDD_LOOK_DIALOG 111
+#define IDD_LOOK_PAGE   112
+#define IDD_LOOK_BAR    113
+#define IDC_LOOK_EDIT   1010
+#define IDC_LOOK_EDGE   1011
+#define IDC_LOOK_GROUP  1012
+#define IDC_LOOK_INNER  1013
+#define IDC_LOOK_RADIO  1014
+#define IDC_LOOK_LIST   1015
+#define IDC_LOOK_WRAP   1016
+#define IDC_LOOK_WIDE   1017
 #define IDC_USER        1001
 #define IDC_PASSWORD    1002
 #define IDC_REMEMBER    1003
