@@ -24,6 +24,7 @@
 #include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
 #include "InfoPlugin.h"
+#include "KqFilePath.h"
 #include "InfoRequests.h"
 #include "KqAnswer.h"
 #include "StockManager.h"
@@ -772,6 +773,8 @@ TEST_F(KLinePageData, TheDrawnLinesComeWithTheFirstBars) {
   view_.AddObject(page_);
   CDrawTechKLine* k = page_->GetTopFigure();
   ASSERT_NE(k, nullptr);
+  // A save never makes the drawn-line folder; loading the lines makes it.
+  CKqFilePath::GetPath(1);
   const CString path = CKqMinuteFigure::GetDrawLineFile(&stock_);
   CDrawLine* trend = k->GetDrawLineObj(30077, CRect(10, 10, 100, 100));
   ASSERT_NE(trend, nullptr);

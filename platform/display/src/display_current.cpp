@@ -89,6 +89,10 @@ class SerializedBackend : public Backend {
     Lock lock(mu_);
     inner_->RemoveTrayIcon(key);
   }
+  bool ScreenArea(RECT* screen, RECT* work) const override {
+    Lock lock(mu_);
+    return inner_->ScreenArea(screen, work);
+  }
   uint64_t NativeWindow(HWND hwnd) const override {
     Lock lock(mu_);
     return inner_->NativeWindow(hwnd);
