@@ -1,10 +1,12 @@
-// CPzDuiTabCtrl: the tab bar of the chart pages and the table windows. Until the DirectUI
-// kit's own bar is here, its items are the buttons of one button tab strip (CZetCoolTab)
-// that fills the bar: the tab items first, the side items as fixed items on the strip's
-// left. What an item does when it is chosen follows its kind, as the bar's own would:
-// kind 0 tells the parent (BCGM_CHANGE_ACTIVE_TAB, wParam -1, lParam the tag), kind 1
-// posts the tag as a command to the active page frame and falls back to unselected, kind 2
-// hands the tag to the active page frame as a key record (JW_USER_DRAGDATA, 4098).
+// CPzDuiTabCtrl: the tab bar of the chart pages and the table windows, as they use it until
+// the DirectUI kit's own bar is in the client: a child window with a row of tab items and,
+// at its right, a row of side items, drawn plainly from its item lists. What a chosen item
+// does follows its kind, as the bar's own would: kind 0 tells the parent
+// (BCGM_CHANGE_ACTIVE_TAB, wParam -1, lParam the tag), kind 1 posts the tag as a command to
+// the active page frame and falls back to unselected, kind 2 hands the tag to the active
+// page frame as a key record (JW_USER_DRAGDATA, wParam 4098). A side item opens no menu
+// yet: the market and ranking menus come with their own issue, so its click goes to the
+// handler installed here, else it is logged.
 #pragma once
 
 #include <afxwin.h>
@@ -13,8 +15,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-class CZetCoolTab;
 
 class CPzDuiTabCtrl : public CWnd {
  public:
@@ -30,18 +30,22 @@ class CPzDuiTabCtrl : public CWnd {
   // page makes it hidden: 0x46000000). The embedding window places it afterwards.
   BOOL Create(CWnd* pParent, DWORD dwStyle, UINT nID = 0);
 
-  // ---- tab items
-  bool AddItem(const char* text, uint32_t tag, int kind, bool selected);
-  // Selects the item at index (true also when none lies there); notify runs its kind's action.
+  // ---- tab items (tag: a command id or the embedding code's record)
+  bool AddItem(const char* text, uintptr_t tag, int kind, bool selected);
+  // Selects the item at index (the others lose their selection; true also when none lies
+  // there); notify runs its kind's action.
   bool SelectItem(int index, bool notify);
-  bool SelectItemByTag(uint32_t tag, bool notify);
-  int GetCurSel() const;
+  bool SelectItemByTag(uintptr_t tag, bool notify);
+  int GetCurSel() const { return m_nCurSel; }
   int GetItemCount() const { return (int)m_items.size(); }
+  // Null when out of range.
+  const void* GetItemAt(int index) const;
   CString GetItemText(int index) const;
-  uint32_t GetItemTag(int index) const;
+  uintptr_t GetItemTag(int index) const;
   int GetItemKind(int index) const;
   bool SetItemText(int index, const char* text);
   bool RemoveItemAt(int index);
+  bool RemoveItem(int index) { return RemoveItemAt(index); }
   bool RemoveAllItems();
 
   // ---- side items (tag: the embedding code's record) and the option pane
@@ -49,42 +53,43 @@ class CPzDuiTabCtrl : public CWnd {
   int GetSideItemCount() const { return (int)m_side.size(); }
   CString GetSideItemText(int index) const;
   uintptr_t GetSideItemTag(int index) const;
+  // Hides the side row.
   bool RemoveAllSideItems();
+  bool IsSideRowShown() const { return m_bSideShown; }
   void ShowSidePane(bool show) { m_bSidePane = show; }
   bool IsSidePaneShown() const { return m_bSidePane; }
 
+  // The height the bar's layout asks for.
+  int GetLayoutHeight() const { return kBarHeight; }
   // The width of an item of that text: (bytes x 3 + 6) x 2 pixels.
   static int ItemWidth(const char* text);
+  // Where an item lies in the client area (side: a side item); empty when nowhere.
+  CRect GetItemRect(int index, bool side = false) const;
+  // The item under a client point, -1 when none; *side tells its row.
+  int HitTest(CPoint point, bool* side) const;
 
-  // What a click on a side item does: the market and ranking menus of the table windows
-  // come with their own issue, so until one is installed here the click is only logged.
   using SideItemHandler = std::function<void(CPzDuiTabCtrl* bar, int index, uintptr_t tag)>;
   static void SetSideItemHandler(SideItemHandler handler);
 
-  // The strip that shows the items (null before Create).
-  CZetCoolTab* GetStrip() const { return m_pStrip; }
-
  protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void PostNcDestroy() override {}
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
 
  private:
   struct Item {
     std::string text;
-    uint32_t tag = 0;
+    uintptr_t tag = 0;
     int kind = KindNotify;
   };
-  struct SideItem {
-    std::string text;
-    uintptr_t tag = 0;
-  };
-  void Refill();
   void RunKind(int index);
-  void OnStripNotify(WPARAM wParam, LPARAM lParam);
+  void Changed();
 
   std::vector<Item> m_items;
-  std::vector<SideItem> m_side;
+  std::vector<Item> m_side;
   int m_nCurSel = -1;
   bool m_bSidePane = false;
-  CZetCoolTab* m_pStrip = nullptr;  // owned
+  bool m_bSideShown = false;
 };
