@@ -41,11 +41,12 @@ class CExtButton : public CButton {
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-  afx_msg LRESULT OnMouseLeave(WPARAM, LPARAM);
+  afx_msg void OnMouseLeave();
   afx_msg void OnCaptureChanged(CWnd* pWnd);
   afx_msg void OnEnable(BOOL bEnable);
   DECLARE_MESSAGE_MAP()
 
+ protected:
   // The press in progress: which part, and whether the mouse is over that part.
   bool m_bPushTracking = false;
   bool m_bPushedLook = false;
