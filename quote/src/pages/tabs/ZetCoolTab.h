@@ -208,7 +208,7 @@ class CZetCoolTab : public CWnd {
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-  afx_msg LRESULT OnMouseLeave(WPARAM, LPARAM);
+  afx_msg void OnMouseLeave();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnExpanderCommand(UINT nID);
   afx_msg void OnUpdateExpanderCommand(CCmdUI* pCmdUI);

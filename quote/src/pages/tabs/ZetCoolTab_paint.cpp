@@ -1,0 +1,246 @@
+// The button tab strip's paint: the geometry of CoolTabLayout drawn into one memory DC with
+// the shared faces, so the strip is copied to the window in one step.
+#include <MemDC.h>
+
+#include <vector>
+
+#include "ImageListEx.h"
+#include "PublicData.h"
+#include "pages/tabs/CoolTabFaces.h"
+#include "pages/tabs/CoolTabLayout.h"
+#include "pages/tabs/ExtButtonTab.h"
+#include "pages/tabs/ZetCoolTab.h"
+
+using namespace kr::quote::tabs;
+
+namespace {
+
+constexpr short kTabBackColour = 48;    // "Tab背景"
+constexpr short kTabTextColour = 49;    // "Tab文本"
+constexpr short kActiveTextColour = 51; // "Tab击活文本"
+
+COLORREF SettingColour(short id, COLORREF fallback) {
+  CPublicData* data = GetZetPublicData();
+  ColorProperty* c = data ? data->GetColorEntry(id) : nullptr;
+  return c ? c->GetColor() : fallback;
+}
+
+// Item paint flags.
+enum : UINT { kSelected = 1, kRightRow = 2, kBright = 4, kEqual = 0x2000, kMulti = 0x4000 };
+
+// One paint's drawing: the faces selected once each into a source DC.
+class Painter {
+ public:
+  Painter(CDC& dc, DWORD mode) : dc_(dc), mode_(mode) {
+    ReadSliceMarginsIfUnset();
+    left_ = LeftSliceMargin();
+    right_ = RightSliceMargin();
+  }
+  ~Painter() {
+    for (Source& s : sources_)
+      if (s.old) s.dc.SelectObject(s.old);
+  }
+
+  void Stretch(Face face, const CRect& to) {
+    Source* s = SourceOf(face);
+    if (!s) return;
+    dc_.StretchBlt(to.left, to.top, to.Width(), to.Height(), &s->dc, 0, 0, s->size.cx, s->size.cy, SRCCOPY);
+  }
+  // The left and right columns kept, the middle stretched.
+  void Sliced(Face face, const CRect& to) {
+    Source* s = SourceOf(face);
+    if (!s) return;
+    const int l = std::min(left_, (int)s->size.cx), r = std::min(right_, (int)s->size.cx - l);
+    const int mid = s->size.cx - l - r;
+    const int h = to.Height(), w = to.Width();
+    if (l > 0) dc_.StretchBlt(to.left, to.top, std::min(l, w), h, &s->dc, 0, 0, l, s->size.cy, SRCCOPY);
+    if (r > 0 && w > l) dc_.StretchBlt(to.right - r, to.top, r, h, &s->dc, s->size.cx - r, 0, r, s->size.cy, SRCCOPY);
+    if (mid > 0 && w > l + r)
+      dc_.StretchBlt(to.left + l, to.top, w - l - r, h, &s->dc, l, 0, mid, s->size.cy, SRCCOPY);
+  }
+
+  void Item(const ZetTCItem& item, const CRect& rc, UINT flags, bool leftRow, int margin) {
+    const bool selected = (flags & kSelected) != 0, bright = (flags & kBright) != 0;
+    if (!selected || bright) {
+      if (item.flags & ZetTCItem::kExpFace) Stretch(Face::ExpActive, rc);
+      else Sliced(Face::Normal, rc);
+    } else if (!(flags & kMulti)) {
+      Sliced(Face::Active, rc);
+    }
+    COLORREF text = SettingColour(kTabTextColour, RGB(229, 229, 229));
+    if (selected && !bright) text = SettingColour(kActiveTextColour, RGB(255, 60, 60));
+    if (bright) text = leftRow ? RGB(255, 255, 255) : selected && !(flags & kRightRow) ? RGB(255, 0, 0) : RGB(0, 227, 255);
+    if (item.flags & ZetTCItem::kExpFace) text = selected ? RGB(255, 227, 0) : RGB(0, 0, 0);
+
+    if (item.HasImage()) {
+      CPublicData* data = GetZetPublicData();
+      if (CImageListEx* images = data ? data->GetExpressImages(0) : nullptr)
+        if (item.image < images->GetImageCount()) images->Draw(&dc_, item.image, rc.TopLeft(), ILD_TRANSPARENT);
+      return;
+    }
+    CRect rt = rc;
+    UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_CENTER;
+    if ((mode_ & CZetCoolTab::kModeBitmapBack) && margin) {
+      rt.OffsetRect(-margin / 2, 0);
+      format = (format & ~DT_CENTER) | DT_RIGHT;
+    }
+    dc_.SetTextColor(text);
+    dc_.DrawText(item.caption, &rt, format);
+  }
+
+ private:
+  struct Source {
+    CDC dc;
+    CGdiObject* old = nullptr;
+    CSize size;
+    bool ready = false;
+  };
+  Source* SourceOf(Face face) {
+    Source& s = sources_[(int)face];
+    if (s.ready) return s.size.cx > 0 ? &s : nullptr;
+    s.ready = true;
+    CBitmap* bitmap = GetFace(face);
+    BITMAP bm{};
+    if (!bitmap || !bitmap->GetBitmap(&bm) || !s.dc.CreateCompatibleDC(&dc_)) return nullptr;
+    s.old = s.dc.SelectObject(bitmap);
+    s.size = CSize(bm.bmWidth, bm.bmHeight);
+    return &s;
+  }
+
+  CDC& dc_;
+  DWORD mode_;
+  int left_ = 3, right_ = 3;
+  Source sources_[(int)Face::Count];
+};
+
+}  // namespace
+
+BOOL CZetCoolTab::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CZetCoolTab::OnSize(UINT nType, int cx, int cy) {
+  CWnd::OnSize(nType, cx, cy);
+  MarkForLayout();
+  m_nFirstVisible = 0;
+  EnsureVisible(m_nCurTab);
+  LayoutButtons();
+  if (m_pExtraChild && ::IsWindow(m_pExtraChild->m_hWnd)) {
+    CRect client;
+    GetClientRect(&client);
+    int right = client.right - m_nButtonTotal - 4;
+    for (INT_PTR i = 0; i < m_arRight.GetSize(); ++i) right -= 14;
+    m_pExtraChild->MoveWindow(400, 0, std::max(0, right - 400), client.Height());
+  }
+}
+
+void CZetCoolTab::OnPaint() {
+  CPaintDC paint(this);
+  if (m_dwMode & kModeList) return;
+  CRect client;
+  GetClientRect(&client);
+  CMemDC dc(&paint);
+  CFont* font = StripFont();
+  CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
+  dc.SetBkMode(TRANSPARENT);
+
+  StripInput in;
+  in.client = client;
+  in.mode = m_dwMode;
+  in.firstVisible = m_nFirstVisible;
+  in.gap = m_nGap;
+  in.rows = m_nRows;
+  in.margin = ConfiguredMargin();
+  in.buttonTotal = m_nButtonTotal;
+  for (INT_PTR i = 0; i < m_arButtons.GetSize(); ++i) {
+    CExtButtonTab* button = m_arButtons[i];
+    if (!button->m_hWnd || !button->IsWindowVisible()) continue;
+    CRect rc;
+    button->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    in.buttonsLeft = std::min(in.buttonsLeft, (int)rc.left);
+  }
+  auto measure = [&](const ItemArray& row, std::vector<ItemText>& out) {
+    out.reserve((size_t)row.GetSize());
+    for (INT_PTR i = 0; i < row.GetSize(); ++i) {
+      const ZetTCItem* item = row[i];
+      ItemText t;
+      t.width = item->caption.IsEmpty() ? 0 : dc.GetTextExtent(item->caption).cx;
+      t.bytes = item->caption.GetLength();
+      t.image = item->HasImage();
+      out.push_back(t);
+    }
+  };
+  measure(m_arLeft, in.left);
+  measure(m_arRight, in.right);
+  // Only the tabs a paint can reach are measured: from the first visible one until the row
+  // is full, so a strip of hundreds of tabs costs what it shows.
+  const bool multiRow = (m_dwMode & kModeMultiRow) != 0;
+  const bool equal = (m_dwMode & kModeEqualWidth) != 0;
+  in.tabs.assign((size_t)m_arTabs.GetSize(), ItemText{});
+  {
+    const int start = multiRow || equal || m_nFirstVisible < 0 ? 0 : m_nFirstVisible;
+    int reach = 0;
+    for (INT_PTR i = start; i < m_arTabs.GetSize(); ++i) {
+      const ZetTCItem* item = m_arTabs[i];
+      ItemText& t = in.tabs[(size_t)i];
+      t.width = item->caption.IsEmpty() ? 0 : dc.GetTextExtent(item->caption).cx;
+      t.bytes = item->caption.GetLength();
+      t.image = item->HasImage();
+      reach += t.image ? 8 : t.width;
+      if (!multiRow && !equal && reach > client.Width()) break;
+    }
+  }
+  const StripGeometry g = LayoutStrip(in);
+
+  // Background.
+  if (multiRow) {
+    dc.FillSolidRect(&client, RGB(204, 0, 1));
+    CRect inner = client;
+    inner.DeflateRect(2, 2);
+    COLORREF fill = (m_dwMode & kModeAltFill) ? RGB(212, 212, 10) : RGB(212, 10, 10);
+    if (m_dwMode & kModeBright) fill = RGB(0, 0, 0);
+    dc.FillSolidRect(&inner, fill);
+    CBrush black(RGB(0, 0, 0));
+    dc.FrameRect(&client, &black);
+  } else {
+    dc.FillSolidRect(&client, SettingColour(kTabBackColour, RGB(0, 0, 0)));
+    Painter bk(dc, m_dwMode);
+    CRect cover = client;
+    if (m_dwMode & kModeBitmapBack) cover.right += 48;
+    bk.Stretch(Face::Background, cover);
+    dc.FillSolidRect(client.left, client.top, client.Width(), 1, RGB(0, 0, 0));
+    if (m_dwMode & kModeBitmapBack) {
+      dc.FillSolidRect(client.left, client.bottom - 2, client.Width(), 2, RGB(204, 0, 1));
+      dc.FillSolidRect(client.left, client.bottom - 3, client.Width(), 1, RGB(0, 0, 0));
+    }
+  }
+
+  Painter painter(dc, m_dwMode);
+  const int margin = ConfiguredMargin();
+  const UINT bright = (m_dwMode & kModeBright) ? (UINT)kBright : 0u;
+  const UINT tabFlags = bright | (multiRow ? (UINT)kMulti : 0u) | (equal ? (UINT)kEqual : 0u);
+  for (INT_PTR i = 0; i < m_arLeft.GetSize(); ++i) {
+    m_arLeft[i]->rect = g.left[(size_t)i];
+    painter.Item(*m_arLeft[i], m_arLeft[i]->rect, bright, true, margin);
+  }
+  for (INT_PTR i = 0; i < m_arTabs.GetSize(); ++i) {
+    ZetTCItem* item = m_arTabs[i];
+    item->rect = g.tabs[(size_t)i];
+    if (!item->rect.IsRectEmpty()) painter.Item(*item, item->rect, tabFlags, false, margin);
+  }
+  for (short on : {m_nCurTab, m_nHotTab})
+    if (on >= 0 && on < m_arTabs.GetSize() && !m_arTabs[on]->rect.IsRectEmpty())
+      painter.Item(*m_arTabs[on], m_arTabs[on]->rect, tabFlags | kSelected, false, margin);
+
+  m_rcExpander = g.expander;
+  if (!m_rcExpander.IsRectEmpty()) {
+    painter.Stretch(m_bExpanderHot ? Face::ExpanderActive : Face::ExpanderNormal, m_rcExpander);
+  }
+  for (INT_PTR i = 0; i < m_arRight.GetSize(); ++i) {
+    m_arRight[i]->rect = g.right[(size_t)i];
+    painter.Item(*m_arRight[i], m_arRight[i]->rect, bright | kRightRow, false, margin);
+  }
+  m_bFits = g.fits;
+  m_dwMode = g.mode;
+  m_nFirstVisible = (short)g.firstVisible;
+  if (oldFont) dc.SelectObject(oldFont);
+}
