@@ -30,6 +30,9 @@ CPzDuiTabCtrl::~CPzDuiTabCtrl() {
 }
 
 BOOL CPzDuiTabCtrl::Create(CWnd* pParent, DWORD dwStyle, UINT nID) {
+  if (!m_font.GetSafeHandle())
+    m_font.CreateFont(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
   return CWnd::Create(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW)), "DuiTabCtrl",
                       dwStyle | WS_CHILD, CRect(0, 0, 800, 572), pParent, nID);
 }
@@ -210,9 +213,7 @@ void CPzDuiTabCtrl::OnPaint() {
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, ::GetSysColor(COLOR_3DFACE));
-  CFont* old = nullptr;
-  if (CWnd* parent = GetParent())
-    if (CFont* font = parent->GetFont()) old = dc.SelectObject(font);
+  CFont* old = m_font.GetSafeHandle() ? dc.SelectObject(&m_font) : nullptr;
   dc.SetBkMode(TRANSPARENT);
   auto paint = [&](const Item& it, const CRect& rc, bool selected, bool side) {
     if (rc.IsRectEmpty()) return;

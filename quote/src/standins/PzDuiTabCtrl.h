@@ -89,6 +89,7 @@ class CPzDuiTabCtrl : public CWnd {
 
   std::vector<Item> m_items;
   std::vector<Item> m_side;
+  CFont m_font;  // 12-pixel captions, which the items' widths are made for
   int m_nCurSel = -1;
   bool m_bSidePane = false;
   bool m_bSideShown = false;

@@ -57,7 +57,8 @@ CTableBaseWnd::~CTableBaseWnd() {
 
 BOOL CTableBaseWnd::Create(PageViewInfo* pPage, const RECT& rect, CWnd* pParent, UINT nID) {
   m_pParentWnd = pParent;
-  if (!CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, pParent, nID)) return FALSE;
+  // The children are left out of the window's own paint, which fills what they leave.
+  if (!CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, pParent, nID)) return FALSE;
   m_pTabBar = new CPzDuiTabCtrl;
   if (m_pTabBar->Create(this, 0x56000000)) {
     m_pTabBar->MoveWindow(0, 0, 800, 572, FALSE);
@@ -112,6 +113,9 @@ void CTableBaseWnd::OnDestroy() {
 
 void CTableBaseWnd::OnPaint() {
   CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, ::GetSysColor(COLOR_3DFACE));
   if (m_rcSplitter.IsRectEmpty()) return;
   CRect rc = m_rcSplitter;
   dc.FillSolidRect(&rc, ::GetSysColor(COLOR_3DFACE));
@@ -244,9 +248,11 @@ void CTableBaseWnd::RedrawTable(int bAll, int) {
 }
 
 int CTableBaseWnd::GetDataAtPoint(UINT nFlags, CPoint point, void* pRecord) {
-  if (!IsTableValid(0) || !::IsWindow(m_hWnd)) return 0;
-  ::MapWindowPoints(m_hWnd, m_pTable->GetSafeHwnd(), &point, 1);
-  return m_pTable->GetStockPriceAt((int)nFlags, point, pRecord);
+  // Only a quote table knows the instrument and price of a cell.
+  auto* table = dynamic_cast<CKqGridTable*>(GetGrid());
+  if (!table || !::IsWindow(table->GetSafeHwnd()) || !::IsWindow(m_hWnd)) return 0;
+  ::MapWindowPoints(m_hWnd, table->GetSafeHwnd(), &point, 1);
+  return table->GetStockPriceAt((int)nFlags, point, pRecord);
 }
 
 StockUserInfo* CTableBaseWnd::GetSelectedStock() { return IsTableValid(0) ? m_pTable->GetCurrentStock() : nullptr; }

@@ -7,6 +7,7 @@
 #include "KqBourseInfo.h"
 #include "KqFilePath.h"
 #include "KqTools.h"
+#include "MarketRecords.h"
 #include "PublicData.h"
 #include "StockManager.h"
 #include "frame/KqChildFrame.h"
@@ -46,8 +47,10 @@ CString FolderOfTabs() {
 
 // The name of the market type's instrument type in its exchange's description.
 bool MarketTypeName(short market, CString& name) {
-  const CKqBourseInfo* info = CKqBourseInfo::GetMarketByID(market);
-  if (info == nullptr || market == 0) return false;
+  if (market == 0) return false;
+  // Exchanges are registered under the market without its kind (0x1100 for 0x1101).
+  const CKqBourseInfo* info = CKqBourseInfo::GetMarketByID((short)MarketId(market));
+  if (info == nullptr) return false;
   const short index = CStockManager::GetStockTypeIndex(info, market);
   if (index < 0 || index >= info->m_typeCount || index >= kMaxStockTypes) return false;
   const StockType& type = info->m_types[index];
