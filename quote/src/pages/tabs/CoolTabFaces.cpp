@@ -23,7 +23,13 @@ struct Slot {
   FILETIME written{};
   DWORD sizeLow = 0;
   bool tried = false;
+  int generation = 0;
+  DWORD checkedAt = 0;  // tick of the last look at the file
 };
+
+// A file is looked at no more than once a second: a paint of every strip asks for its faces,
+// and a look costs more than the face's copy.
+constexpr DWORD kCheckEveryMs = 1000;
 
 struct State {
   Slot faces[(int)Face::Count];
@@ -58,12 +64,16 @@ CBitmap* GetFace(Face face) {
   if (i < 0 || i >= (int)Face::Count) return nullptr;
   State& state = Faces();
   Slot& slot = state.faces[i];
+  const DWORD now = ::GetTickCount();
+  if (slot.tried && now - slot.checkedAt < kCheckEveryMs) return slot.bitmap.get();
+  slot.checkedAt = now;
   const CString path = CKqFilePath::GetPath(kImagesFolder) + kFaceFiles[i];
   FILETIME written{};
   DWORD size = 0;
   if (!Stamp(path, &written, &size)) {
     // Gone: keep what was read; nothing to read again until the file comes back.
-    return slot.bitmap ? slot.bitmap.get() : nullptr;
+    slot.tried = true;
+    return slot.bitmap.get();
   }
   const bool same = slot.tried && slot.sizeLow == size && slot.written.dwLowDateTime == written.dwLowDateTime &&
                     slot.written.dwHighDateTime == written.dwHighDateTime;
@@ -72,6 +82,7 @@ CBitmap* GetFace(Face face) {
   slot.written = written;
   slot.sizeLow = size;
   ++state.loads;
+  ++slot.generation;
   auto bitmap = std::make_unique<CBitmap>();
   if (CPublicData::LoadBMPImage(*bitmap, path, nullptr) && bitmap->GetSafeHandle()) slot.bitmap = std::move(bitmap);
   else slot.bitmap.reset();
@@ -80,9 +91,18 @@ CBitmap* GetFace(Face face) {
 
 int FaceLoadCount() { return Faces().loads; }
 
+int FaceGeneration(Face face) {
+  const int i = (int)face;
+  return i >= 0 && i < (int)Face::Count ? Faces().faces[i].generation : 0;
+}
+
 void ResetFaces() {
   State& state = Faces();
-  for (Slot& slot : state.faces) slot = Slot{};
+  for (Slot& slot : state.faces) {
+    const int generation = slot.generation + 1;  // nothing made from an old face is taken again
+    slot = Slot{};
+    slot.generation = generation;
+  }
   state.margin = state.left = state.right = 0;
 }
 

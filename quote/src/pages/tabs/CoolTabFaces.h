@@ -1,7 +1,7 @@
 // The button tab strip's face bitmaps and configured margins, shared by every strip of the
-// process. Each face is read from the program's Images folder on first use and kept; a face
-// whose file changes (time or size) is read again at its next use, one that is missing is
-// tried again, so a face never costs a file read per paint.
+// process. Each face is read from the program's Images folder on first use and kept; its file
+// is looked at again at most once a second, and read again only when it changed (time or
+// size) or came back, so a face never costs a file read per paint.
 #pragma once
 
 #include <afxwin.h>
@@ -21,6 +21,8 @@ enum class Face : int {
 const char* FaceFileName(Face face);
 // The face's bitmap, or null when its file cannot be read.
 CBitmap* GetFace(Face face);
+// Changes each time the face is read again, so what was made from it can be remade.
+int FaceGeneration(Face face);
 // How many times a face file was read in this process (for tests and benchmarks).
 int FaceLoadCount();
 // Forgets every face and margin (tests that write their own).

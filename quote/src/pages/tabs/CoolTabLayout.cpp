@@ -96,7 +96,9 @@ StripGeometry LayoutStrip(const StripInput& in) {
     const int cell = equal ? (limit - x) / std::max(n, 1) : 0;
     for (int i = g.firstVisible; i < n; ++i) {
       const int w = ItemWidth(in.tabs[i], in.mode, cell, in.margin);
-      if (!g.fits || limit - x - w < kMinSpaceLeft) {
+      // Equal-width cells share out the space to the limit, so the last cell always ends
+      // there: the room-left rule would drop it on every paint, and applies to free widths.
+      if (!g.fits || (!equal && limit - x - w < kMinSpaceLeft)) {
         g.fits = false;
         continue;
       }
@@ -141,7 +143,8 @@ int FirstVisibleFor(const EnsureInput& in) {
   for (int j = in.index; j >= begin; --j) {
     used += in.tabWidths[j] + 12;
     if (start + used > end) {
-      first = j + 1;
+      // A tab too wide for the space on its own is still shown, from its own left edge.
+      first = std::min(j + 1, in.index);
       break;
     }
   }

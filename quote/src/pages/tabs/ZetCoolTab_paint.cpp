@@ -2,6 +2,9 @@
 // the shared faces, so the strip is copied to the window in one step.
 #include <MemDC.h>
 
+#include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "ImageListEx.h"
@@ -28,7 +31,60 @@ COLORREF SettingColour(short id, COLORREF fallback) {
 // Item paint flags.
 enum : UINT { kSelected = 1, kRightRow = 2, kBright = 4, kEqual = 0x2000, kMulti = 0x4000 };
 
-// One paint's drawing: the faces selected once each into a source DC.
+// Faces at the sizes the strips draw them, made once from the face (its slices stretched)
+// and copied from then on: a stretch costs far more than a copy, and a strip shows the same
+// few sizes on every paint. Remade when the face is read again.
+class SizedFaces {
+ public:
+  CBitmap* Get(CDC& ref, Face face, int w, int h, bool sliced, int left, int right) {
+    if (w <= 0 || h <= 0) return nullptr;
+    const Key key{(int)face, FaceGeneration(face), w, h, sliced ? left : -1, sliced ? right : -1};
+    auto it = made_.find(key);
+    if (it != made_.end()) return it->second.get();
+    CBitmap* source = GetFace(face);
+    BITMAP bm{};
+    if (!source || !source->GetBitmap(&bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return nullptr;
+    if (made_.size() >= kMaxSizes) made_.clear();
+    auto out = std::make_unique<CBitmap>();
+    CDC from, to;
+    if (!out->CreateCompatibleBitmap(&ref, w, h) || !from.CreateCompatibleDC(&ref) || !to.CreateCompatibleDC(&ref))
+      return nullptr;
+    CGdiObject* oldFrom = from.SelectObject(source);
+    CGdiObject* oldTo = to.SelectObject(out.get());
+    const int sw = bm.bmWidth, sh = bm.bmHeight;
+    if (!sliced) {
+      to.StretchBlt(0, 0, w, h, &from, 0, 0, sw, sh, SRCCOPY);
+    } else {
+      // The left and right columns kept, the middle stretched.
+      const int l = std::min(left, sw), r = std::min(right, sw - l), mid = sw - l - r;
+      if (l > 0) to.StretchBlt(0, 0, std::min(l, w), h, &from, 0, 0, l, sh, SRCCOPY);
+      if (r > 0 && w > l) to.StretchBlt(w - r, 0, r, h, &from, sw - r, 0, r, sh, SRCCOPY);
+      if (mid > 0 && w > l + r) to.StretchBlt(l, 0, w - l - r, h, &from, l, 0, mid, sh, SRCCOPY);
+    }
+    from.SelectObject(oldFrom);
+    to.SelectObject(oldTo);
+    CBitmap* made = out.get();
+    made_[key] = std::move(out);
+    return made;
+  }
+
+ private:
+  static constexpr size_t kMaxSizes = 256;
+  struct Key {
+    int face, generation, w, h, left, right;
+    bool operator<(const Key& o) const {
+      return std::tie(face, generation, w, h, left, right) < std::tie(o.face, o.generation, o.w, o.h, o.left, o.right);
+    }
+  };
+  std::map<Key, std::unique_ptr<CBitmap>> made_;
+};
+
+SizedFaces& Sized() {
+  static SizedFaces faces;
+  return faces;
+}
+
+// One paint's drawing: every face copied from its made size through one source DC.
 class Painter {
  public:
   Painter(CDC& dc, DWORD mode) : dc_(dc), mode_(mode) {
@@ -37,26 +93,16 @@ class Painter {
     right_ = RightSliceMargin();
   }
   ~Painter() {
-    for (Source& s : sources_)
-      if (s.old) s.dc.SelectObject(s.old);
+    if (old_) source_.SelectObject(old_);
   }
 
   void Stretch(Face face, const CRect& to) {
-    Source* s = SourceOf(face);
-    if (!s) return;
-    dc_.StretchBlt(to.left, to.top, to.Width(), to.Height(), &s->dc, 0, 0, s->size.cx, s->size.cy, SRCCOPY);
+    Check(face);
+    Copy(Sized().Get(dc_, face, to.Width(), to.Height(), false, 0, 0), to);
   }
-  // The left and right columns kept, the middle stretched.
   void Sliced(Face face, const CRect& to) {
-    Source* s = SourceOf(face);
-    if (!s) return;
-    const int l = std::min(left_, (int)s->size.cx), r = std::min(right_, (int)s->size.cx - l);
-    const int mid = s->size.cx - l - r;
-    const int h = to.Height(), w = to.Width();
-    if (l > 0) dc_.StretchBlt(to.left, to.top, std::min(l, w), h, &s->dc, 0, 0, l, s->size.cy, SRCCOPY);
-    if (r > 0 && w > l) dc_.StretchBlt(to.right - r, to.top, r, h, &s->dc, s->size.cx - r, 0, r, s->size.cy, SRCCOPY);
-    if (mid > 0 && w > l + r)
-      dc_.StretchBlt(to.left + l, to.top, w - l - r, h, &s->dc, l, 0, mid, s->size.cy, SRCCOPY);
+    Check(face);
+    Copy(Sized().Get(dc_, face, to.Width(), to.Height(), true, left_, right_), to);
   }
 
   void Item(const ZetTCItem& item, const CRect& rc, UINT flags, bool leftRow, int margin) {
@@ -74,9 +120,12 @@ class Painter {
 
     if (item.HasImage()) {
       CPublicData* data = GetZetPublicData();
-      if (CImageListEx* images = data ? data->GetExpressImages(0) : nullptr)
-        if (item.image < images->GetImageCount()) images->Draw(&dc_, item.image, rc.TopLeft(), ILD_TRANSPARENT);
-      return;
+      CImageListEx* images = data ? data->GetExpressImages(0) : nullptr;
+      if (images && item.image < images->GetImageCount()) {
+        images->Draw(&dc_, item.image, rc.TopLeft(), ILD_TRANSPARENT);
+        return;
+      }
+      // A glyph the chart icons do not have: the caption says what the item is.
     }
     CRect rt = rc;
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_CENTER;
@@ -89,28 +138,26 @@ class Painter {
   }
 
  private:
-  struct Source {
-    CDC dc;
-    CGdiObject* old = nullptr;
-    CSize size;
-    bool ready = false;
-  };
-  Source* SourceOf(Face face) {
-    Source& s = sources_[(int)face];
-    if (s.ready) return s.size.cx > 0 ? &s : nullptr;
-    s.ready = true;
-    CBitmap* bitmap = GetFace(face);
-    BITMAP bm{};
-    if (!bitmap || !bitmap->GetBitmap(&bm) || !s.dc.CreateCompatibleDC(&dc_)) return nullptr;
-    s.old = s.dc.SelectObject(bitmap);
-    s.size = CSize(bm.bmWidth, bm.bmHeight);
-    return &s;
+  // Once a paint a face's file is looked at, so a changed file is read before it is drawn.
+  void Check(Face face) {
+    if (checked_[(int)face]) return;
+    checked_[(int)face] = true;
+    GetFace(face);
+  }
+  void Copy(CBitmap* bitmap, const CRect& to) {
+    if (!bitmap) return;
+    if (!source_.GetSafeHdc() && !source_.CreateCompatibleDC(&dc_)) return;
+    CGdiObject* previous = source_.SelectObject(bitmap);
+    if (!old_) old_ = previous;
+    dc_.BitBlt(to.left, to.top, to.Width(), to.Height(), &source_, 0, 0, SRCCOPY);
   }
 
+  CDC source_;
+  CGdiObject* old_ = nullptr;
+  bool checked_[(int)Face::Count] = {};
   CDC& dc_;
   DWORD mode_;
   int left_ = 3, right_ = 3;
-  Source sources_[(int)Face::Count];
 };
 
 }  // namespace
