@@ -163,6 +163,13 @@ TEST_F(TableWindow, BindingAQuoteListMakesTheReportGridOnceAndSelectsItsTab) {
   ASSERT_EQ(w->SetPageInfo(&shenzhen, 0), 1);
   EXPECT_EQ(BarTexts(w).size(), 4u);
   EXPECT_EQ(w->GetExtraTab()->m_Page.m_nMarket, 0x1201);
+  // Destroying the window frees its tabs and its grid.
+  const HWND gridWnd = grid->GetSafeHwnd();
+  w->DestroyWindow();
+  EXPECT_FALSE(::IsWindow(gridWnd));
+  EXPECT_EQ(w->GetTable(), nullptr);
+  EXPECT_EQ(w->GetTabItems().GetSize(), 0);
+  EXPECT_EQ(w->GetTabBar(), nullptr);
 }
 
 TEST_F(TableWindow, APageTypeWhoseGridIsNotInTheProgramLeavesTheWindowWithoutGrid) {
