@@ -1,17 +1,27 @@
 // CViewCutPage::CreateBlockMenu: the block lists as menu items and, the other way, the
 // block a menu id stands for. Building and looking up walk the same lists in the same
 // order, so an id always finds the block it was built for.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
-#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "KqFilePath.h"
 #include "PublicData.h"
 #include "ZetMenu.h"
+#include "kr/paths.h"
 #include "frame/KqChildFrame.h"
 #include "pages/cutpage/BlockCommands.h"
+#include "pages/cutpage/BlockDefText.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/table/PageDefine.h"
+#include "pages/tables/ReportTabs.h"
 #include "pages/tables/TableBaseWnd.h"
 
 namespace kr::quote {
@@ -58,27 +68,75 @@ constexpr int kUserKind = 0xF2;
 const char kUserSection[] = "自定义板块";
 const char kOwnBlockKey[] = "自选板块";
 
-struct Section {
-  CString name;
-  CStringArray keys;
-};
+using kr::quote::cutpage::BlockDefSection;
 
 CString BlockDefPath() { return CKqFilePath::GetPath(0) + "block.def"; }
 
-// The sections of block.def in file order, each with its keys; "自定义板块" is left out.
-std::deque<Section> ReadBlockDef(CPublicData* settings) {
-  std::deque<Section> out;
-  const CString path = BlockDefPath();
-  CStringArray names;
-  settings->ReadConfigSectionEntry(nullptr, names, path);
-  for (INT_PTR i = 0; i < names.GetSize(); ++i) {
-    if (names[i].CompareNoCase(kUserSection) == 0) continue;
-    out.emplace_back();
-    out.back().name = names[i];
-    settings->ReadConfigSectionEntry(names[i], out.back().keys, path);
-  }
-  return out;
+// A settings file's text as last read, kept while the file stays as it was: menus are built
+// from block.def and ids looked up in it and the report tabs again and again. A file
+// modified within moments of its reading could change again unseen with the same times, so
+// such a copy is read again next time.
+struct KeptFile {
+  struct stat st {};
+  timespec readAt{};
+  std::shared_ptr<const std::string> text;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
+
+// The file's bytes; an empty text when it is missing or cannot be read.
+std::shared_ptr<const std::string> FileText(const CString& path) {
+  static std::map<std::string, KeptFile> kept;
+  static const auto none = std::make_shared<const std::string>();
+  std::string native;
+  struct stat st {};
+  if (!kr::ResolvePath(path, &native, nullptr) || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!native.empty()) kept.erase(native);
+    return none;
+  }
+  if (auto it = kept.find(native); it != kept.end()) {
+    const KeptFile& k = it->second;
+    if (SameFile(st, k.st) && k.readAt.tv_sec - k.st.st_mtim.tv_sec >= 2) return k.text;
+    kept.erase(it);
+  }
+  KeptFile k;
+  clock_gettime(CLOCK_REALTIME, &k.readAt);
+  FILE* f = std::fopen(native.c_str(), "rb");
+  if (!f) return none;
+  if (fstat(fileno(f), &k.st) != 0) {
+    std::fclose(f);
+    return none;
+  }
+  std::string text((size_t)k.st.st_size, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), f));
+  std::fclose(f);
+  k.text = std::make_shared<const std::string>(std::move(text));
+  kept[native] = k;
+  return k.text;
+}
+
+// The sections of block.def in file order with their keys; "自定义板块" is left out. The
+// views point into the text, which the holder keeps.
+struct BlockDef {
+  std::shared_ptr<const std::string> text;
+  std::vector<BlockDefSection> sections;
+};
+
+const BlockDef& ReadBlockDef() {
+  static BlockDef last;
+  std::shared_ptr<const std::string> text = FileText(BlockDefPath());
+  if (text == last.text) return last;
+  last.text = text;
+  last.sections = kr::quote::cutpage::ParseBlockDef(*text);
+  std::erase_if(last.sections, [](const BlockDefSection& s) { return kr::quote::cutpage::SameNameNoCase(s.name, kUserSection); });
+  return last;
+}
+
+CString Text(std::string_view s) { return CString(s.data(), (int)s.size()); }
 
 void AppendSeparator(CMenu* menu) {
   if (auto* zet = dynamic_cast<CZetMenu*>(menu)) zet->AppendMenu(MF_SEPARATOR, 0, "无", -1);
@@ -93,12 +151,17 @@ void AppendItem(CMenu* menu, UINT flags, UINT_PTR id, const char* text) {
 bool IsMarked(const char* mark, const CString& name) { return mark && *mark && name.CompareNoCase(mark) == 0; }
 
 // The keys as items from the first id, a column every 20.
-void AppendKeys(CMenu* menu, const CStringArray& keys, UINT first, const char* mark) {
-  for (INT_PTR i = 0; i < keys.GetSize(); ++i) {
+void AppendKeys(CMenu* menu, const std::vector<std::string_view>& keys, UINT first, const char* mark) {
+  CZetMenu* zet = dynamic_cast<CZetMenu*>(menu);
+  const bool marking = mark && *mark;
+  std::string text;
+  for (size_t i = 0; i < keys.size(); ++i) {
     UINT flags = MF_STRING;
     if (i != 0 && i % kColumn == 0) flags |= MF_MENUBARBREAK | MF_MENUBREAK;
-    if (IsMarked(mark, keys[i])) flags |= MF_CHECKED;
-    AppendItem(menu, flags, first + (UINT)i, keys[i]);
+    if (marking && kr::quote::cutpage::SameNameNoCase(keys[i], mark)) flags |= MF_CHECKED;
+    text.assign(keys[i]);
+    if (zet) zet->AppendMenu(flags, first + (UINT)i, text.c_str(), -1);
+    else menu->AppendMenu(flags, first + (UINT)i, text.c_str());
   }
 }
 
@@ -116,32 +179,39 @@ CStringArray* SplitFields(const CString& text, CStringArray& out) {
   }
 }
 
-// The block's market class as the report tabs of the page's section define it.
-void TakeMarketOfBlock(CPublicData* settings, PageViewInfo* info, const CString& block) {
+// The block's market class as the report tabs of the page's section define it: the user's
+// tab set when it has the section with a key, else the shipped one.
+void TakeMarketOfBlock(PageViewInfo* info, const CString& block) {
   CString folder = CTableBaseWnd::GetReportTabFolder();
   if (folder.IsEmpty()) folder = CKqFilePath::GetPath(4);
   CString section;
   if (CKqChildFrame* frame = GetActiveChildFrame())
     if (PageDefine* def = frame->GetPageDefine()) section = def->m_strFixedTabName;
   if (section.IsEmpty()) section.Format("%x", (unsigned)(info->m_nMarket & 0xF000));
-  CString file = folder + "ReportTabUsr.ini";
-  CStringArray keys;
-  if (!settings->ReadConfigSectionEntry(section, keys, file) || keys.GetSize() == 0) file = folder + "ReportTab.ini";
-  CString value;
-  if (!settings->ReadConfigString(section, block, value, file) &&
-      !settings->ReadConfigString(section, kOwnBlockKey, value, file))
-    return;
+  using kr::quote::tables::IniEntry;
+  std::vector<IniEntry> entries = kr::quote::tables::ReadIniSection(*FileText(folder + "ReportTabUsr.ini"), section);
+  if (entries.empty()) entries = kr::quote::tables::ReadIniSection(*FileText(folder + "ReportTab.ini"), section);
+  const IniEntry* found = nullptr;
+  for (const char* key : {(const char*)block, kOwnBlockKey}) {
+    for (const IniEntry& e : entries)
+      if (e.strKey.CompareNoCase(key) == 0) {
+        found = &e;
+        break;
+      }
+    if (found) break;
+  }
+  if (!found) return;
   CStringArray fields;
-  SplitFields(value, fields);
+  SplitFields(found->strValue, fields);
   if (fields.GetSize() < 3 || fields[2].Find(',') >= 0) return;
   const CString market = fields[2].Trim();
   if (market.IsEmpty()) return;
   info->m_nMarket = (int16_t)std::strtol(market, nullptr, 16);
 }
 
-void TakeBlock(CPublicData* settings, PageViewInfo* info, const CString& name) {
+void TakeBlock(PageViewInfo* info, const CString& name) {
   info->SetBlockName(name);
-  TakeMarketOfBlock(settings, info, name);
+  TakeMarketOfBlock(info, name);
 }
 
 }  // namespace
@@ -156,13 +226,14 @@ void CViewCutPage::CreateBlockMenu(PageViewInfo* pInfo, CMenu* pMenu, UINT nFirs
       CStringArray names;
       settings->GetBlockNames(kListsKind, &names);
       const INT_PTR index = (INT_PTR)nFirstId - (INT_PTR)kSystemLists;
-      if (index >= 0 && index < names.GetSize() && pInfo) TakeBlock(settings, pInfo, names[index]);
+      if (index >= 0 && index < names.GetSize() && pInfo) TakeBlock(pInfo, names[index]);
     } else if (nKind == kUserKind) {
       UINT id = kUserBlocks;
-      for (const Section& section : ReadBlockDef(settings)) {
-        const UINT count = (UINT)section.keys.GetSize();
+      const BlockDef& blocks = ReadBlockDef();
+      for (const BlockDefSection& section : blocks.sections) {
+        const UINT count = (UINT)section.keys.size();
         if (nFirstId >= id && nFirstId < id + count) {
-          if (pInfo) TakeBlock(settings, pInfo, section.keys[nFirstId - id]);
+          if (pInfo) TakeBlock(pInfo, Text(section.keys[nFirstId - id]));
           return;
         }
         id += count;
@@ -184,18 +255,19 @@ void CViewCutPage::CreateBlockMenu(PageViewInfo* pInfo, CMenu* pMenu, UINT nFirs
   if (nFirstId != kUserBlocks && nFirstId != kUserBlocksInMenus) return;
   if (bAlternate && nFirstId == kUserBlocks) nFirstId = kAltUserBlocks;
 
-  const std::deque<Section> sections = ReadBlockDef(settings);
+  const BlockDef& blocks = ReadBlockDef();
+  const std::vector<BlockDefSection>& sections = blocks.sections;
   if (pszCategory && *pszCategory) {
     UINT first = nFirstId;
-    const Section* category = nullptr;
-    for (const Section& section : sections) {
-      if (section.name.CompareNoCase(pszCategory) == 0) {
+    const BlockDefSection* category = nullptr;
+    for (const BlockDefSection& section : sections) {
+      if (Text(section.name).CompareNoCase(pszCategory) == 0) {
         category = &section;
         break;
       }
-      first += (UINT)section.keys.GetSize();
+      first += (UINT)section.keys.size();
     }
-    if (category && category->keys.GetSize() > 0) {
+    if (category && !category->keys.empty()) {
       AppendSeparator(pMenu);
       AppendKeys(pMenu, category->keys, first, nullptr);
       return;
@@ -209,14 +281,14 @@ void CViewCutPage::CreateBlockMenu(PageViewInfo* pInfo, CMenu* pMenu, UINT nFirs
     AppendSeparator(pMenu);
   }
   UINT id = nFirstId;
-  for (const Section& section : sections) {
+  for (const BlockDefSection& section : sections) {
     CMenu* popup = zet ? new CZetMenu : new CMenu;
     popup->CreatePopupMenu();
     if (pSubMenus) pSubMenus->Add(popup);
     AppendKeys(popup, section.keys, id, pszMark);
-    id += (UINT)section.keys.GetSize();
-    AppendItem(pMenu, MF_POPUP | (section.keys.GetSize() == 0 ? MF_GRAYED : 0), (UINT_PTR)popup->GetSafeHmenu(),
-               section.name);
+    id += (UINT)section.keys.size();
+    AppendItem(pMenu, MF_POPUP | (section.keys.empty() ? MF_GRAYED : 0), (UINT_PTR)popup->GetSafeHmenu(),
+               Text(section.name));
     if (!pSubMenus) {
       // Nobody would delete it: the parent keeps the handle, the object goes.
       popup->Detach();

@@ -66,7 +66,8 @@ int ExtMarket(CPublicData* settings) {
 }  // namespace
 
 void CViewCutPage::OnReportCommand(UINT nID) {
-  PageViewInfo info = *CKqView::GetPageInfo();
+  // The description shown now: a table page's is its table's.
+  PageViewInfo info = *GetPageInfo();
   if ((uint16_t)info.m_nMarket != 0x5110 && (uint16_t)info.m_nMarket != 0x5210) ClearMarkets(info);
   const int ownType = CKqView::GetPageInfo()->m_nPageType;
   const bool validTable = IsTableValid() && m_pTableWnd && ::IsWindow(m_pTableWnd->GetSafeHwnd());

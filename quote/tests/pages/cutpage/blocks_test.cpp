@@ -1,12 +1,18 @@
 // Block menus, the block an id stands for, and the report commands.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 #include "KqFilePath.h"
 #include "ZetMenu.h"
 #include "keyfuncs_fixture.h"
 #include "pages/cutpage/BlockCommands.h"
+#include "pages/cutpage/BlockDefText.h"
 #include "pages/tables/TableBaseWnd.h"
+#include "standins/PzDuiTabCtrl.h"
 
 namespace cutpagetest {
 namespace {
@@ -72,6 +78,41 @@ TEST_F(Blocks, UserBlocksAreNumberedAcrossSectionsWithoutTheUserSection) {
   PageViewInfo none;
   CViewCutPage::CreateBlockMenu(&none, nullptr, 26285, nullptr, 0xF2, nullptr, 0, nullptr);
   EXPECT_EQ(none.GetBlockName(), "");
+}
+
+TEST_F(Blocks, BlockDefIsReadAsTheProfileReadsIt) {
+  // Comments, blanks, a line without "=", a section named again (the first counts), and a
+  // GBK name whose second byte is ']'.
+  const std::string text = " [ A ] \r\n; a0=0\r\n a1 = 1\r\nnoequals\r\n\r\n[\xB1\x5D]x]\r\nb1=1\r\n[a]\r\nz=1\r\n";
+  const auto sections = kr::quote::cutpage::ParseBlockDef(text);
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections[0].name, "A");
+  EXPECT_EQ(sections[0].keys, (std::vector<std::string_view>{"a1"}));
+  EXPECT_EQ(sections[1].name, "\xB1\x5D]x");
+  EXPECT_EQ(sections[1].keys, (std::vector<std::string_view>{"b1"}));
+}
+
+TEST_F(Blocks, AKeptBlockDefIsReadAgainWhenTheFileChanges) {
+  auto datedBack = [&](const std::string& text) {
+    Write("block.def", text);
+    const std::string native = folder + "block.def";
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, native.c_str(), times, 0), 0);
+  };
+  datedBack("[A]\na1=1\n");
+  CMenu first;
+  EXPECT_EQ(Build(first, 26280, 0, nullptr), (std::vector<std::string>{"[A]", "26280 a1"}));
+  CMenu again;
+  EXPECT_EQ(Build(again, 26280, 0, nullptr), (std::vector<std::string>{"[A]", "26280 a1"}));
+  datedBack("[B]\nb1=1\n");  // same size, same age
+  CMenu changed;
+  EXPECT_EQ(Build(changed, 26280, 0, nullptr), (std::vector<std::string>{"[B]", "26280 b1"}));
+  std::remove((folder + "block.def").c_str());
+  CMenu gone;
+  EXPECT_TRUE(Build(gone, 26280, 0, nullptr).empty());
 }
 
 TEST_F(Blocks, AtMostTwentySystemListsGetItemsButAllAreLookedUp) {
@@ -174,6 +215,77 @@ TEST_F(Blocks, TheBlockManagerCommandEndsWithoutTheDialogsYes) {
   kr::quote::SetBlockManagerRunner([](int, CWnd*) { return 2; });
   page->OnReportCommand(26251);
   EXPECT_TRUE(page->shown.empty()) << "a page without a table window ends there";
+}
+
+// A table window whose current tab has the caption given, over a description of its own.
+class TabTable : public CTableBaseWnd {
+ public:
+  void Show(const char* caption) {
+    if (!m_pTabBar) {
+      m_pTabBar = new CPzDuiTabCtrl;
+      m_pTabBar->Create(this, WS_CHILD);
+    }
+    m_pTabBar->RemoveAllItems();
+    m_pTabBar->AddItem(caption, 0, CPzDuiTabCtrl::KindNotify, true);
+    m_pTabBar->SelectItem(0, false);
+  }
+  PageViewInfo* GetPageInfo() override { return &page; }
+  PageViewInfo page;
+};
+
+TEST_F(Blocks, TheBlockManagerReadsOnlyMemberFilesOfTheBlockFolder) {
+  kr::quote::SetBlockManagerRunner([](int, CWnd*) { return 2; });
+  TabTable table;
+  ASSERT_TRUE(table.CreateEx(0, AfxRegisterWndClass(0), "t", WS_CHILD, CRect(0, 0, 100, 100), page, 502));
+  page->SetTableWnd(&table);
+  // A member file in the block folder, and one beside it that a name must not reach.
+  Write("银行.blk", "");
+  std::ofstream(folder + "../evil.blk") << "";
+  struct Case {
+    const char* tab;
+    const char* kept;  // the table's block name afterwards
+    bool shown;
+  };
+  const Case cases[] = {
+      {"银行", "银行", true},      {"缺失", "", false},    {"../evil", "", false},
+      {"..\\evil", "", false},   {"/tmp/evil", "", false}, {"C:evil", "", false},
+  };
+  for (const Case& c : cases) {
+    table.Show(c.tab);
+    table.page.SetBlockName("old");
+    page->shown.clear();
+    page->OnReportCommand(26251);
+    EXPECT_EQ(table.page.GetBlockName(), c.kept) << c.tab;
+    EXPECT_EQ(page->shown.size(), c.shown ? 1u : 0u) << c.tab;
+  }
+  std::remove((folder + "银行.blk").c_str());
+  std::remove((folder + "../evil.blk").c_str());
+  page->SetTableWnd(nullptr);
+  table.DestroyWindow();
+}
+
+TEST_F(Blocks, ACompositeMarketClassFillsItsTwelveSubMarkets) {
+  sysbench_test::AddMarket(0x5100, 20260105, {{0x5110, "综合"}}, {{0x5110, "X1", "综合一"}});
+  CKqBourseInfo::InitMenuIDByMarket(0x5100);
+  int id = 0;
+  for (int i = 26622; i <= 27022 && !id; ++i)
+    if (CPublicData::GetStockTypeByIndex(i) == 0x5110) id = i;
+  ASSERT_NE(id, 0);
+  page->Set(0x69, 0);
+  page->OnReportCommand((UINT)id);
+  ASSERT_EQ(page->shown.size(), 1u);
+  const PageViewInfo& info = page->shown[0].info;
+  EXPECT_EQ(info.m_nPageType, 130);
+  EXPECT_EQ(info.m_nOptions, 0x8100);
+  EXPECT_EQ(info.m_nMarket, 0x5110);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(info.m_nMarketTypes[i], 0x5110 + 0x10 * i) << i;
+  // The same class on a report-analysis page changes only its market.
+  page->Set(114, 0x77);
+  page->shown.clear();
+  page->OnReportCommand((UINT)id);
+  EXPECT_EQ(page->Info().m_nMarket, 0x5110);
+  EXPECT_EQ(page->Info().m_nOptions, 0x77);
+  EXPECT_EQ(page->Info().m_nMarketTypes[0], 0);
 }
 
 // The frame hands its block commands to the active cut page.

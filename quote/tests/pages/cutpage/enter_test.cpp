@@ -179,6 +179,43 @@ TEST_F(Enter, AFoundInstrumentGoesIntoThePageByTheActivePageType) {
   EXPECT_EQ(page->shown[0].info.m_nOptions, 0x60);
 }
 
+TEST_F(Enter, ABlockBecomesABlockReport) {
+  page->Set(0x69, 6);
+  sysbench_test::AddMarket(0x1400, 20260105, {{0x1401, "板块"}}, {{0x1401, "BK0001", "银行"}});
+  const StockUserInfo* found = CStockManager::GetStockUserInfo("BK0001", 0x1401, 1, 0);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(TypeCode(found), 1);
+  EXPECT_EQ(page->Info().m_nPageType, 0x82);
+  EXPECT_EQ(page->Info().m_nOptions, 0x8200);
+  EXPECT_EQ(page->Info().GetBlockName(), found->GetName());
+  EXPECT_EQ(page->Info().m_nMarket, 0x1402);
+  EXPECT_EQ(page->Info().GetCode(), "BK0001");
+}
+
+TEST_F(Enter, AnInformationPageThatDeclinesHandsTheInstrumentToTheDefaultPage) {
+  // The page has a table, so it does not take the instrument; the default page frame's page
+  // (here another page of the same frame) is built for it.
+  GiveTable(page);
+  page->Set(0x50, 28490);
+  s_frame = frame;
+  EXPECT_EQ(TypeCode(share), 28490);
+  EXPECT_EQ(s_opened, std::vector<int>{-1});
+  ASSERT_EQ(page->shown.size(), 1u);
+  EXPECT_EQ(page->shown[0].how, "rebuild");
+  EXPECT_EQ(page->shown[0].info.m_nPageType, 0x60);
+  EXPECT_EQ(page->shown[0].info.m_nOptions, 0x30);
+  EXPECT_EQ(page->shown[0].info.GetCode(), "600000");
+  EXPECT_EQ(page->requests, 1);
+  // Without a table the page shows the instrument itself.
+  page->SetTableWnd(nullptr);
+  page->shown.clear();
+  s_opened.clear();
+  EXPECT_EQ(TypeCode(share), 28490);
+  EXPECT_TRUE(s_opened.empty());
+  ASSERT_EQ(page->shown.size(), 1u);
+  EXPECT_EQ(page->Info().m_nPageType, 0x60);
+}
+
 TEST_F(Enter, AnUnknownTextSwitchesAChartPageWithF5) {
   page->Set(0x69, 6);
   EXPECT_EQ(Type("ZZZZZZZ"), 1);

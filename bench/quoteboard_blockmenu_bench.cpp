@@ -1,0 +1,116 @@
+// The block menu of a page: all 20 sections of 15 blocks of block.def built as popups, plus
+// the look-up of the last block's id, against the least any reader of the file does: read
+// it once and split it into lines.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <evalcore/records.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "KqFilePath.h"
+#include "PublicData.h"
+#include "kr/paths.h"
+#include "pages/cutpage/ViewCutPage.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+constexpr int kSections = 20;
+constexpr int kKeys = 15;
+constexpr UINT kFirstUserBlock = 26280;
+
+CString MakeBlockDef() {
+  std::string text;
+  for (int s = 0; s < kSections; ++s) {
+    char line[64];
+    std::snprintf(line, sizeof line, "[行业分类%02d]\r\n", s);
+    text += line;
+    for (int k = 0; k < kKeys; ++k) {
+      std::snprintf(line, sizeof line, "板块%02d%02d=%d\r\n", s, k, k);
+      text += line;
+    }
+  }
+  const CString path = CKqFilePath::GetPath(0) + "block.def";
+  CFile f(path, CFile::modeCreate | CFile::modeWrite);
+  f.Write(text.data(), (UINT)text.size());
+  f.Close();
+  // The shipped report tabs, where a block's market class is looked up.
+  const std::string tabs = "[1000]\r\n上证A股=82;8100;1101\r\n深证A股=82;8100;1201\r\n自选板块=82;300;1101;;40\r\n";
+  CFile t(CKqFilePath::GetPath(4) + "ReportTab.ini", CFile::modeCreate | CFile::modeWrite);
+  t.Write(tabs.data(), (UINT)tabs.size());
+  t.Close();
+  // Installed long before it is read: a file changed a moment ago is parsed on every read.
+  std::string native;
+  timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  if (!kr::ResolvePath(path, &native, nullptr) || utimensat(AT_FDCWD, native.c_str(), times, 0) != 0)
+    std::fprintf(stderr, "block.def could not be dated back\n");
+  return path;
+}
+
+void BM_BuildBlockMenuAndLookUpTheLast(benchmark::State& state) {
+  MakeBlockDef();
+  const UINT last = kFirstUserBlock + kSections * kKeys - 1;
+  for (auto _ : state) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    CViewCutPage::MenuList subs;
+    CViewCutPage::CreateBlockMenu(nullptr, &menu, kFirstUserBlock, &subs, 0xF2, nullptr, 0, nullptr);
+    PageViewInfo info;
+    CViewCutPage::CreateBlockMenu(&info, nullptr, last, nullptr, 0xF2, nullptr, 0, nullptr);
+    benchmark::DoNotOptimize(info.m_szBlockName[0]);
+    for (INT_PTR i = 0; i < subs.GetSize(); ++i) delete subs[i];
+    if (subs.GetSize() != kSections || info.GetBlockName() != "板块1914") {
+      state.SkipWithError("the menu or the last block is wrong");
+      break;
+    }
+  }
+}
+
+void BM_ReadAndSplitBlockDefOnce(benchmark::State& state) {
+  const CString path = MakeBlockDef();
+  for (auto _ : state) {
+    CFile f(path, CFile::modeRead);
+    std::string data((size_t)f.GetLength(), '\0');
+    f.Read(data.data(), (UINT)data.size());
+    f.Close();
+    std::vector<std::string> lines;
+    for (size_t pos = 0; pos < data.size();) {
+      size_t end = data.find('\n', pos);
+      if (end == std::string::npos) end = data.size();
+      lines.emplace_back(data, pos, end - pos);
+      pos = end + 1;
+    }
+    benchmark::DoNotOptimize(lines.data());
+  }
+}
+
+BENCHMARK(BM_BuildBlockMenuAndLookUpTheLast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadAndSplitBlockDefOnce)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // block.def goes to a private program folder, never into a real client's.
+  char root[] = "/tmp/quoteboard_blockmenu_bench.XXXXXX";
+  if (mkdtemp(root) == nullptr) return 1;
+  setenv("KR_HOME", root, 1);
+  benchmark::Initialize(&argc, argv);
+  krbench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("the block menu of 20 x 15 blocks and the last block's id", "BM_BuildBlockMenuAndLookUpTheLast",
+                      "BM_ReadAndSplitBlockDefOnce", 5);
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return 0;
+}
