@@ -37,12 +37,18 @@
 #include "net/CommSend.h"
 #include "net/FrameNetHost.h"
 #include "net/Login.h"
+#include "app/QuoteboardApp.h"
+#include "pages/cutpage/ViewCutPage.h"
+#include "pages/tables/TableBaseWnd.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "tables/grid/KqGridCtrl.h"
 
 namespace kr::quote::net {
 
 namespace {
+
+// The report page, whose table the full refresh asks again.
+constexpr int kReportPageId = 26201;
 
 bool g_loaded = false;
 CKqDisk* g_pDisk = nullptr;
@@ -92,6 +98,15 @@ void RefreshAll(CKqChildFrame* frame, bool full) {
     }
   }
   if (full) {
+    // The report page's table asks again for what it shows: a table bound before the code
+    // tables arrived lists its market's instruments only now.
+    if (auto* reportFrame = dynamic_cast<CKqChildFrame*>(OpenPageFrame(kReportPageId, 0, nullptr, nullptr, 0)))
+      if (CViewCutPage* view = reportFrame->GetActiveCutPageView())
+        if (CTableBaseWnd* table = view->GetTableWnd(); table && ::IsWindow(table->GetSafeHwnd()))
+          if (PageViewInfo* shown = table->GetPageInfo()) {
+            PageViewInfo again = *shown;
+            table->SetPageInfo(&again, 1);
+          }
     short length = 0;
     if (char* info = BuildReportInfoPathRequest(0, (long)(INT_PTR)frame, length)) {
       requests.Add(info);
