@@ -134,8 +134,9 @@ class CZetCoolTab : public CWnd {
   // A tab inserted at nIndex with item flags dwFlags; with kAddToLeftRow a left fixed item
   // (item flags 0) appended instead. Returns nIndex.
   int AddTab(DWORD dwFlags, int nIndex, LPCSTR pszCaption, int nId = -1, DWORD_PTR param = 0, WORD wExtra = 0);
-  // By mask: TCIF_PARAM the data word, TCIF_TEXT the caption (at most cchTextMax bytes;
-  // empty shows "未知"), TCIF_IMAGE the id. FALSE out of range or in list mode.
+  // By mask: TCIF_PARAM the data word, TCIF_TEXT the caption (at most cchTextMax bytes, never
+  // half a character; cchTextMax <= 0 takes it whole; empty shows "未知"), TCIF_IMAGE the id.
+  // FALSE out of range or in list mode.
   BOOL SetItem(int nIndex, const TCITEM* pItem);
   BOOL GetItemParam(int nIndex, TCITEM* pItem) const;
   // GetItemParam of the tab whose id is nId; its index or -1.
@@ -155,6 +156,8 @@ class CZetCoolTab : public CWnd {
   BOOL HasFixedItem(int nId) const;
 
   // ---- layout -------------------------------------------------------------------------
+  // Makes nIndex reachable (the first visible tab moves) and lays the buttons out; the new
+  // first visible tab, -1 when nIndex is out of range.
   int EnsureVisible(int nIndex);
   // (-1, -1) in list mode; in multi-row mode it also settles the number of rows.
   CSize GetIdealSize();
@@ -216,8 +219,6 @@ class CZetCoolTab : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
-  friend class CoolTabPainter;
-
   void Notify(UINT nMessage, WPARAM wParam, int nCode);
   // The action of a fixed item, then (but for kItemChildTabs) the notification nCode.
   int RunFixedItem(ZetTCItem* pItem, int nCode);

@@ -243,6 +243,41 @@ TEST_F(CoolTab, TheExpanderListsEveryTabAsCommandsFrom51021) {
   EXPECT_EQ(strip->GetCurSel(), 25);
 }
 
+// The right scroll mark lists the tabs after the last one shown, numbered from 1.
+TEST_F(CoolTab, TheRightScrollMarkListsTheHiddenTabs) {
+  kr::SetProcessClock(&clock);  // the two right clicks are no double click
+  CZetCoolTab* strip = Make(CZetCoolTab::kModeRightMark, 400);
+  AddTabs(strip, 30);
+  Paint();
+  int firstHidden = 0;
+  while (!strip->GetItem(firstHidden)->rect.IsRectEmpty()) ++firstHidden;
+  ASSERT_GT(firstHidden, 0);
+  ASSERT_LT(firstHidden, 29);
+  {
+    kr::UiScript script;
+    const std::string last = "30、Tab29";
+    script.PopupMenuPath({last});
+    ti::Click(ti::ClientPoint(strip->m_hWnd, 396, 10), ti::Button::Right);
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  EXPECT_EQ(parent->events, std::vector<std::string>{"C -1 29"});
+  EXPECT_EQ(strip->GetCurSel(), 29);
+  strip->SetFirstVisible(0);
+  Paint();
+  Advance(1000);
+  {
+    // The first entry is the first tab not shown.
+    kr::UiScript script;
+    script.PopupMenuPath({std::to_string(firstHidden + 1) + "、Tab" + std::to_string(firstHidden)});
+    parent->events.clear();
+    ti::Click(ti::ClientPoint(strip->m_hWnd, 396, 10), ti::Button::Right);
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  EXPECT_EQ(strip->GetCurSel(), firstHidden);
+}
+
 TEST_F(CoolTab, ItemOperations) {
   CZetCoolTab* strip = Make(0);
   AddTabs(strip, 3);
