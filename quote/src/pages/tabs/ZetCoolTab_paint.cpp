@@ -171,11 +171,19 @@ void CZetCoolTab::OnSize(UINT nType, int cx, int cy) {
   EnsureVisible(m_nCurTab);
   LayoutButtons();
   if (m_pExtraChild && ::IsWindow(m_pExtraChild->m_hWnd)) {
+    // From x = 400 up to the right-end area.
     CRect client;
     GetClientRect(&client);
-    int right = client.right - m_nButtonTotal - 4;
-    for (INT_PTR i = 0; i < m_arRight.GetSize(); ++i) right -= 14;
-    m_pExtraChild->MoveWindow(400, 0, std::max(0, right - 400), client.Height());
+    CClientDC dc(this);
+    CFont* font = StripFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    std::vector<ItemText> right;
+    for (INT_PTR i = 0; i < m_arRight.GetSize(); ++i)
+      right.push_back(ItemText{dc.GetTextExtent(m_arRight[i]->caption).cx, m_arRight[i]->caption.GetLength(),
+                               m_arRight[i]->HasImage()});
+    if (old) dc.SelectObject(old);
+    const int end = client.right - RightAreaWidth(right, m_nButtonTotal);
+    m_pExtraChild->MoveWindow(400, 0, std::max(0, end - 400), client.Height());
   }
 }
 
