@@ -2,7 +2,6 @@
 #include "pages/tabs/ZetCoolTab.h"
 
 #include <KqTools.h>
-#include <WidgetryMessages.h>
 #include <ZetMenu.h>
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include "pages/tabs/CoolTabFaces.h"
 #include "pages/tabs/CoolTabLayout.h"
 #include "pages/tabs/ExtButtonTab.h"
-#include "standins/FrameStandIns.h"
 
 using namespace kr::quote::tabs;
 

@@ -2,6 +2,8 @@
 // parent; the fixed items raise the report-view reuse flag first.
 #include <WidgetryMessages.h>
 
+#include <algorithm>
+
 #include "frame/KqChildFrame.h"
 #include "pages/cutpage/ReportReuse.h"
 #include "pages/tabs/ExtButtonTab.h"
