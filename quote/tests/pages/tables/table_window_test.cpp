@@ -163,6 +163,16 @@ TEST_F(TableWindow, BindingAQuoteListMakesTheReportGridOnceAndSelectsItsTab) {
   ASSERT_EQ(w->SetPageInfo(&shenzhen, 0), 1);
   EXPECT_EQ(BarTexts(w).size(), 4u);
   EXPECT_EQ(w->GetExtraTab()->m_Page.m_nMarket, 0x1201);
+  // Another market group reloads the tabs, but never for an own-block page.
+  PageViewInfo hongKong = Page(0x82, 0x8100, 0x2301);
+  ASSERT_EQ(w->SetPageInfo(&hongKong, 0), 1);
+  EXPECT_EQ(BarTexts(w).front(), "港股主板");
+  PageViewInfo own = Page(0x82, 0x300, 0x1101);
+  own.SetBlockName("我的股票");
+  ASSERT_EQ(w->SetPageInfo(&own, 0), 1);
+  EXPECT_EQ(BarTexts(w).front(), "港股主板");
+  EXPECT_EQ(BarTexts(w).back(), "我的股票");
+  EXPECT_EQ(w->GetTable(), grid);
   // Destroying the window frees its tabs and its grid.
   const HWND gridWnd = grid->GetSafeHwnd();
   w->DestroyWindow();
