@@ -1,8 +1,10 @@
 // The report-tab files as text: sections, definitions, the user's file over the shipped one.
 #include "pages/tables/ReportTabs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include <evalcore/expression.h>
 #include <kr/gbk.h>
@@ -33,7 +35,23 @@ size_t LastBracket(std::string_view s) {
   return last;
 }
 
-CString ToCString(std::string_view s) { return CString(s.data(), (int)s.size()); }
+// As the profile functions hand a name or value over: up to a NUL byte.
+CString ToCString(std::string_view s) { return CString(s.data(), (int)std::min(s.find('\0'), s.size())); }
+
+// A name as compared without regard to case: ASCII letters folded, double-byte characters
+// (whose second byte may look like a letter) kept as they are.
+std::string Folded(const CString& name) {
+  std::string out((LPCTSTR)name, name.GetLength());
+  for (size_t i = 0; i < out.size(); ++i) {
+    const unsigned char c = (unsigned char)out[i];
+    if (kr::IsGbkLead(c) && i + 1 < out.size()) {
+      ++i;
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') out[i] = (char)(c - 'a' + 'A');
+  }
+  return out;
+}
 
 // A hexadecimal field as the dialogs write it; what does not read gives 0.
 long Hex(const CString& field) {
@@ -93,6 +111,7 @@ bool ParseReportTabDefinition(const CString& strValue, ReportTabDefinition& out)
 
 std::vector<IniEntry> ReadIniSection(std::string_view text, const CString& strSection) {
   std::vector<IniEntry> out;
+  std::unordered_set<std::string> keys;
   bool inside = false;
   bool seen = false;
   size_t pos = 0;
@@ -121,9 +140,7 @@ std::vector<IniEntry> ReadIniSection(std::string_view text, const CString& strSe
     entry.strValue = ToCString(value);
     if (entry.strKey.IsEmpty()) continue;
     // A key written twice reads as its first value, as the profile functions give it.
-    bool again = false;
-    for (const IniEntry& e : out) again = again || e.strKey.CompareNoCase(entry.strKey) == 0;
-    if (!again) out.push_back(std::move(entry));
+    if (keys.insert(Folded(entry.strKey)).second) out.push_back(std::move(entry));
   }
   return out;
 }
@@ -131,12 +148,11 @@ std::vector<IniEntry> ReadIniSection(std::string_view text, const CString& strSe
 std::vector<ReportTabDefinition> ReadReportTabs(std::string_view shipped, std::string_view user,
                                                 const CString& strSection, const MarketNameLookup& names) {
   std::vector<ReportTabDefinition> tabs;
+  std::unordered_set<std::string> captions;
   for (const IniEntry& entry : EntriesOf(shipped, user, strSection)) {
     ReportTabDefinition tab;
     if (!MakeTab(entry, names, tab)) continue;
-    bool taken = false;
-    for (const ReportTabDefinition& t : tabs) taken = taken || t.strCaption.CompareNoCase(tab.strCaption) == 0;
-    if (taken) continue;
+    if (!captions.insert(Folded(tab.strCaption)).second) continue;
     if (tab.nKind == 0x100 && !tab.strChildSection.IsEmpty()) {
       for (const IniEntry& childEntry : EntriesOf(shipped, user, tab.strChildSection)) {
         ReportTabDefinition child;

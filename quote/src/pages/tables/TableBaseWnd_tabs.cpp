@@ -106,13 +106,7 @@ int CTableBaseWnd::LoadReportTabs(PageViewInfo* pPage, int, CString strSection) 
       FillTab(child, childDef, this);
       tab->m_Children.Add(child);
     }
-    bool taken = false;
-    for (INT_PTR i = 0; i < m_TabItems.GetSize() && !taken; ++i)
-      taken = m_TabItems[i]->m_strCaption.CompareNoCase(tab->m_strCaption) == 0;
-    if (taken) {
-      delete tab;
-      continue;
-    }
+    // The reader has left out every caption taken before.
     m_TabItems.Add(tab);
     if (m_pTabBar == nullptr) continue;
     if (tab->IsGrouped())
