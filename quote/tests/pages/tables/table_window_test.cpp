@@ -63,7 +63,15 @@ class TableWindow : public quotetest::QuoteTableTest {
     fs::create_directories(folder_);
     PutFile(folder_ / "ReportTab.ini", kShipped);
     CTableBaseWnd::SetReportTabFolder((folder_.string() + "/").c_str());
-    // The Shanghai exchange knows its A-share type by name.
+    // Only the Shanghai exchange is known, and it knows its A-share type by name; markets
+    // an earlier test of the process left registered step aside meanwhile.
+    for (POSITION pos = CKqBourseInfo::GetMap()->GetStartPosition(); pos;) {
+      long id = 0;
+      CKqBourseInfo* m = nullptr;
+      CKqBourseInfo::GetMap()->GetNextAssoc(pos, id, m);
+      earlier_.emplace_back(id, m);
+    }
+    CKqBourseInfo::GetMap()->RemoveAll();
     market_ = new CKqBourseInfo((short)0x1100);
     market_->m_typeCount = 2;
     std::strcpy(market_->m_types[1].m_typeName, " 上证A股 ");
@@ -75,8 +83,9 @@ class TableWindow : public quotetest::QuoteTableTest {
       if (::IsWindow(w->GetSafeHwnd())) w->DestroyWindow();
       delete w;
     }
-    CKqBourseInfo::GetMap()->RemoveKey(0x1100);
+    CKqBourseInfo::GetMap()->RemoveAll();
     delete market_;
+    for (auto& [id, m] : earlier_) CKqBourseInfo::GetMap()->SetAt(id, m);
     CTableBaseWnd::SetReportTabFolder("");
     std::error_code ec;
     fs::remove_all(folder_, ec);
@@ -101,6 +110,7 @@ class TableWindow : public quotetest::QuoteTableTest {
   quotetest::NoStocksHost host_;
   fs::path folder_;
   CKqBourseInfo* market_ = nullptr;
+  std::vector<std::pair<long, CKqBourseInfo*>> earlier_;
   std::vector<CTableBaseWnd*> windows_;
 };
 
