@@ -284,10 +284,9 @@ char* CTableBaseWnd::GetRequestData(StockUserInfo*&, int n, short& length, int k
 CZetScrollBar* CTableBaseWnd::AttachScrollBar(int nBar, CWnd* pGrid) {
   CZetScrollBar* pBar = nBar == 1 ? &m_VScroll : nBar == 0 ? &m_HScroll : nullptr;
   if (pBar == nullptr || !::IsWindow(pBar->m_hWnd)) return nullptr;
-  if (pGrid) {
-    pBar->SetOwner(pGrid);
-    pBar->SetOnerWnd(pGrid->GetSafeHwnd());
-  }
+  // Only the bar's own forwarding names the grid: the window's owner is its parent for a
+  // child, so setting it would move the bar into the grid, where the grid's client clips it.
+  if (pGrid) pBar->SetOnerWnd(pGrid->GetSafeHwnd());
   return pBar;
 }
 

@@ -457,6 +457,23 @@ TEST_F(TableWindow, TheWindowWithItsTabsIsCaptured) {
   w->Relayout();
   w->UpdateWindow();
   kr::test::PumpPending();
+  // Keys the page hands the window go to its grid.
+  grid->SetFocusCell(grid->m_nFixedRows, 1);
+  w->SendMessage(WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(grid->GetFocusCell().row, grid->m_nFixedRows + 1);
+  // The window's scroll bars stay its own children, beside the grid.
+  EXPECT_EQ(w->GetHScroll()->GetParent(), w);
+  EXPECT_EQ(w->GetVScroll()->GetParent(), w);
+  // A click on the bar's right arrow scrolls the grid.
+  const int before = grid->GetScrollPos32(SB_HORZ, FALSE);
+  CRect arrow;
+  w->GetHScroll()->GetClientRect(&arrow);
+  w->GetHScroll()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.right - 4, arrow.Height() / 2));
+  w->GetHScroll()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(arrow.right - 4, arrow.Height() / 2));
+  kr::test::PumpPending();
+  EXPECT_GT(grid->GetScrollPos32(SB_HORZ, FALSE), before);
+  grid->SetScrollPos32(SB_HORZ, before, TRUE);
+  grid->Invalidate();
   // The bar lies along the bottom, left of the handle and the horizontal scroll bar.
   CRect bar, client;
   w->GetTabBar()->GetWindowRect(&bar);
