@@ -1,6 +1,6 @@
 // The block menu of a page: all 20 sections of 15 blocks of block.def built as popups, plus
 // the look-up of the last block's id, against the least any reader of the file does: read
-// it once and split it into lines.
+// it once and split it into lines. Counter "vs_read_split" (goal at most 5).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +18,6 @@
 #include "PublicData.h"
 #include "kr/paths.h"
 #include "pages/cutpage/ViewCutPage.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -57,45 +56,62 @@ CString MakeBlockDef() {
   return path;
 }
 
-void BM_BuildBlockMenuAndLookUpTheLast(benchmark::State& state) {
-  MakeBlockDef();
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+// The menu of every section and the look-up of the last block's id.
+bool MenuAndLookUp() {
   const UINT last = kFirstUserBlock + kSections * kKeys - 1;
+  CMenu menu;
+  menu.CreatePopupMenu();
+  CViewCutPage::MenuList subs;
+  CViewCutPage::CreateBlockMenu(nullptr, &menu, kFirstUserBlock, &subs, 0xF2, nullptr, 0, nullptr);
+  PageViewInfo info;
+  CViewCutPage::CreateBlockMenu(&info, nullptr, last, nullptr, 0xF2, nullptr, 0, nullptr);
+  benchmark::DoNotOptimize(info.m_szBlockName[0]);
+  for (INT_PTR i = 0; i < subs.GetSize(); ++i) delete subs[i];
+  return subs.GetSize() == kSections && info.GetBlockName() == "板块1914";
+}
+
+// What any reader of the file does at least.
+void ReadAndSplit(const CString& path) {
+  CFile f(path, CFile::modeRead);
+  std::string data((size_t)f.GetLength(), '\0');
+  f.Read(data.data(), (UINT)data.size());
+  f.Close();
+  std::vector<std::string> lines;
+  for (size_t pos = 0; pos < data.size();) {
+    size_t end = data.find('\n', pos);
+    if (end == std::string::npos) end = data.size();
+    lines.emplace_back(data, pos, end - pos);
+    pos = end + 1;
+  }
+  benchmark::DoNotOptimize(lines.data());
+}
+
+// Both in every round, so a busy machine weighs on the two alike: "vs_read_split" is the
+// menu's thread time over the plain read's.
+void BM_BlockMenuAgainstOneRead(benchmark::State& state) {
+  const CString path = MakeBlockDef();
+  double work = 0, base = 0;
   for (auto _ : state) {
-    CMenu menu;
-    menu.CreatePopupMenu();
-    CViewCutPage::MenuList subs;
-    CViewCutPage::CreateBlockMenu(nullptr, &menu, kFirstUserBlock, &subs, 0xF2, nullptr, 0, nullptr);
-    PageViewInfo info;
-    CViewCutPage::CreateBlockMenu(&info, nullptr, last, nullptr, 0xF2, nullptr, 0, nullptr);
-    benchmark::DoNotOptimize(info.m_szBlockName[0]);
-    for (INT_PTR i = 0; i < subs.GetSize(); ++i) delete subs[i];
-    if (subs.GetSize() != kSections || info.GetBlockName() != "板块1914") {
+    double t0 = ThreadSeconds();
+    if (!MenuAndLookUp()) {
       state.SkipWithError("the menu or the last block is wrong");
       break;
     }
+    work += ThreadSeconds() - t0;
+    t0 = ThreadSeconds();
+    ReadAndSplit(path);
+    base += ThreadSeconds() - t0;
   }
+  state.counters["vs_read_split"] = base > 0 ? work / base : 0;
 }
 
-void BM_ReadAndSplitBlockDefOnce(benchmark::State& state) {
-  const CString path = MakeBlockDef();
-  for (auto _ : state) {
-    CFile f(path, CFile::modeRead);
-    std::string data((size_t)f.GetLength(), '\0');
-    f.Read(data.data(), (UINT)data.size());
-    f.Close();
-    std::vector<std::string> lines;
-    for (size_t pos = 0; pos < data.size();) {
-      size_t end = data.find('\n', pos);
-      if (end == std::string::npos) end = data.size();
-      lines.emplace_back(data, pos, end - pos);
-      pos = end + 1;
-    }
-    benchmark::DoNotOptimize(lines.data());
-  }
-}
-
-BENCHMARK(BM_BuildBlockMenuAndLookUpTheLast)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadAndSplitBlockDefOnce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlockMenuAgainstOneRead)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -105,10 +121,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(root) == nullptr) return 1;
   setenv("KR_HOME", root, 1);
   benchmark::Initialize(&argc, argv);
-  krbench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("the block menu of 20 x 15 blocks and the last block's id", "BM_BuildBlockMenuAndLookUpTheLast",
-                      "BM_ReadAndSplitBlockDefOnce", 5);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
   std::filesystem::remove_all(root, ec);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,9 +75,12 @@ CString BlockDefPath() { return CKqFilePath::GetPath(0) + "block.def"; }
 
 // A settings file's text as last read, kept while the file stays as it was: menus are built
 // from block.def and ids looked up in it and the report tabs again and again. A file
+// missing from its folder stays missing while the folder is unchanged. A file (or folder)
 // modified within moments of its reading could change again unseen with the same times, so
-// such a copy is read again next time.
+// such a copy is not trusted: it is read again next time.
 struct KeptFile {
+  bool missing = false;
+  std::string native;  // the file, or its folder when missing
   struct stat st {};
   timespec readAt{};
   std::shared_ptr<const std::string> text;
@@ -88,23 +92,39 @@ bool SameFile(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+bool Settled(const KeptFile& k) { return k.readAt.tv_sec - k.st.st_mtim.tv_sec >= 2; }
+
+// Whether the kept record still says what the disk says.
+bool StillHolds(const KeptFile& k) {
+  struct stat st {};
+  if (::stat(k.native.c_str(), &st) != 0 || !SameFile(st, k.st) || !Settled(k)) return false;
+  return k.missing ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
 // The file's bytes; an empty text when it is missing or cannot be read.
 std::shared_ptr<const std::string> FileText(const CString& path) {
   static std::map<std::string, KeptFile> kept;
   static const auto none = std::make_shared<const std::string>();
-  std::string native;
-  struct stat st {};
-  if (!kr::ResolvePath(path, &native, nullptr) || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (!native.empty()) kept.erase(native);
-    return none;
-  }
-  if (auto it = kept.find(native); it != kept.end()) {
-    const KeptFile& k = it->second;
-    if (SameFile(st, k.st) && k.readAt.tv_sec - k.st.st_mtim.tv_sec >= 2) return k.text;
+  const std::string key = (const char*)path;
+  if (auto it = kept.find(key); it != kept.end()) {
+    if (StillHolds(it->second)) return it->second.missing ? none : it->second.text;
     kept.erase(it);
   }
   KeptFile k;
   clock_gettime(CLOCK_REALTIME, &k.readAt);
+  std::string native;
+  struct stat st {};
+  if (!kr::ResolvePath(path, &native, nullptr) || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    std::string folder;
+    if (cut > 0 && kr::ResolvePath(path.Left(cut), &folder, nullptr) && ::stat(folder.c_str(), &k.st) == 0 &&
+        S_ISDIR(k.st.st_mode)) {
+      k.missing = true;
+      k.native = folder;
+      kept[key] = k;
+    }
+    return none;
+  }
   FILE* f = std::fopen(native.c_str(), "rb");
   if (!f) return none;
   if (fstat(fileno(f), &k.st) != 0) {
@@ -114,8 +134,9 @@ std::shared_ptr<const std::string> FileText(const CString& path) {
   std::string text((size_t)k.st.st_size, '\0');
   text.resize(std::fread(text.data(), 1, text.size(), f));
   std::fclose(f);
+  k.native = native;
   k.text = std::make_shared<const std::string>(std::move(text));
-  kept[native] = k;
+  kept[key] = k;
   return k.text;
 }
 

@@ -93,7 +93,7 @@ TEST_F(Blocks, BlockDefIsReadAsTheProfileReadsIt) {
 }
 
 TEST_F(Blocks, AKeptBlockDefIsReadAgainWhenTheFileChanges) {
-  auto datedBack = [&](const std::string& text) {
+  auto datedBack = [this](const std::string& text) {
     Write("block.def", text);
     const std::string native = folder + "block.def";
     timespec times[2];
@@ -110,9 +110,21 @@ TEST_F(Blocks, AKeptBlockDefIsReadAgainWhenTheFileChanges) {
   datedBack("[B]\nb1=1\n");  // same size, same age
   CMenu changed;
   EXPECT_EQ(Build(changed, 26280, 0, nullptr), (std::vector<std::string>{"[B]", "26280 b1"}));
+  // A missing file is kept as missing while its folder stays as it was; a file made in it
+  // changes the folder, so it is found.
   std::remove((folder + "block.def").c_str());
+  timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
   CMenu gone;
   EXPECT_TRUE(Build(gone, 26280, 0, nullptr).empty());
+  CMenu stillGone;
+  EXPECT_TRUE(Build(stillGone, 26280, 0, nullptr).empty());
+  datedBack("[C]\nc1=1\n");
+  CMenu back;
+  EXPECT_EQ(Build(back, 26280, 0, nullptr), (std::vector<std::string>{"[C]", "26280 c1"}));
 }
 
 TEST_F(Blocks, AtMostTwentySystemListsGetItemsButAllAreLookedUp) {
