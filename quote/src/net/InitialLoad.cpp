@@ -81,6 +81,19 @@ LRESULT InterfaceResult(CKqChildFrame* frame) { return reinterpret_cast<LRESULT>
 // and the report-information path request, as one composite packet.
 void RefreshAll(CKqChildFrame* frame, bool full) {
   if (full) LoadKeyboardOrder();
+  // The report page's table is bound again to what it shows: one bound before the code
+  // tables arrived lists its market's instruments only now. Its request rides in the packet
+  // below when it is the active page's; otherwise it asks on its own, before the packet, so
+  // that the packet's later batch does not take the place of its request.
+  if (full)
+    if (auto* reportFrame = dynamic_cast<CKqChildFrame*>(OpenPageFrame(kReportPageId, 0, nullptr, nullptr, 0)))
+      if (CViewCutPage* view = reportFrame->GetActiveCutPageView())
+        if (CTableBaseWnd* table = view->GetTableWnd(); table && ::IsWindow(table->GetSafeHwnd()))
+          if (PageViewInfo* shown = table->GetPageInfo()) {
+            PageViewInfo again = *shown;
+            const bool rides = GetActiveChildFrame(nullptr) == reportFrame && frame == reportFrame;
+            table->SetPageInfo(&again, rides ? 0 : 1);
+          }
   int index = GetPacketIndex(1);
   CKqChildFrame::RequestList requests;
   CKqChildFrame::LengthList lengths;
@@ -98,15 +111,6 @@ void RefreshAll(CKqChildFrame* frame, bool full) {
     }
   }
   if (full) {
-    // The report page's table asks again for what it shows: a table bound before the code
-    // tables arrived lists its market's instruments only now.
-    if (auto* reportFrame = dynamic_cast<CKqChildFrame*>(OpenPageFrame(kReportPageId, 0, nullptr, nullptr, 0)))
-      if (CViewCutPage* view = reportFrame->GetActiveCutPageView())
-        if (CTableBaseWnd* table = view->GetTableWnd(); table && ::IsWindow(table->GetSafeHwnd()))
-          if (PageViewInfo* shown = table->GetPageInfo()) {
-            PageViewInfo again = *shown;
-            table->SetPageInfo(&again, 1);
-          }
     short length = 0;
     if (char* info = BuildReportInfoPathRequest(0, (long)(INT_PTR)frame, length)) {
       requests.Add(info);

@@ -1,5 +1,8 @@
 #include "standins/SuperTitle.h"
 
+#include "KqView.h"
+#include "MarketRecords.h"
+#include "StockManager.h"
 #include "PublicData.h"
 
 BEGIN_MESSAGE_MAP(CSuperTitle, CWnd)
@@ -54,6 +57,16 @@ void CSuperTitle::OnPaint() {
   }
   dc.FillSolidRect(&client, back);
   CString title = m_strTitle;
+  if (title.IsEmpty())
+    if (auto* page = dynamic_cast<CKqView*>(m_pView)) {
+      title = page->GetTitle();
+      title.Trim();
+      const StockUserInfo* stock = title.IsEmpty() ? page->GetCurStock(nullptr) : nullptr;
+      if (!stock && title.IsEmpty())
+        if (PageViewInfo* info = page->GetPageInfo())
+          stock = CStockManager::GetStockUserInfo(info->GetCode(), info->m_nMarket, 1, 0);
+      if (stock) title.Format("%s  %.6s", (LPCSTR)const_cast<StockUserInfo*>(stock)->GetName(), stock->m_stockCode.m_code);
+    }
   if (title.IsEmpty() && m_pView && ::IsWindow(m_pView->GetSafeHwnd())) m_pView->GetWindowText(title);
   CFont* old = font ? dc.SelectObject(font) : nullptr;
   dc.SetBkMode(TRANSPARENT);

@@ -1,6 +1,6 @@
 // CSuperTitle: a page view's title bar. Until the skinned dialog bar with its fields and
 // buttons is here, it is a plain strip across the top of its view that paints one line of
-// text (the bar's title, else its view's window title) in the chart settings' title colours.
+// text (the bar's title, else its page's title or window text) in the chart settings' title colours.
 // The view owns it and deletes it.
 #pragma once
 

@@ -60,8 +60,9 @@ CKqChildFrame* FindOrOpenPage(int nViewType) {
   return PageFrameOfType(nViewType, 1);
 }
 
+// The page that takes a description: found or opened, and brought forward.
 CViewCutPage* ActivePageOfType(int nViewType) {
-  CKqChildFrame* frame = FindOrOpenPage(nViewType);
+  CKqChildFrame* frame = PageFrameOfType(nViewType, 1);
   return frame ? frame->GetActiveCutPageView() : nullptr;
 }
 
@@ -105,8 +106,10 @@ int CViewCutPage::CreateTableWnd(CTableBaseWnd*& slot, CRuntimeClass* pClass, in
   } else if (CKqChildFrame* frame = FindOrOpenPage(nViewType)) {
     CViewCutPage* active = frame->GetActiveCutPageView();
     if (!active) return 0;
-    // A page in a frame that is not the active one builds the table itself, with its data.
-    if (frame != GetActiveChildFrame()) return active->AddTable(info, nViewType, 1);
+    // A page in a frame that is not the active one builds the table itself, with its data;
+    // this page is the host itself when it is that page, or the two would hand the request
+    // to each other for ever.
+    if (frame != GetActiveChildFrame() && active != this) return active->AddTable(info, nViewType, 1);
     host = active;
   }
   if (!host) {

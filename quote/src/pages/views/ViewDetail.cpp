@@ -35,6 +35,18 @@ void CViewDetail::OnInitialUpdate() {
 void CViewDetail::CreateSupperTitle() {
   if (m_pSuperTitle) return;
   m_pSuperTitle = new CSuperTitle(this, kTitleTemplate, 1);
+  // Laid out as the page's tab strip, not once more as a title along the bottom.
+  RemoveViewStyle(KQ_VIEW_TITLE_SHOWN, 0);
+}
+
+void CViewDetail::SetTitleTabSize() {
+  CViewCutPage::SetTitleTabSize();
+  if (!m_pSuperTitle || !::IsWindow(m_pSuperTitle->GetSafeHwnd())) return;
+  CRect client;
+  CWnd::GetClientRect(&client);
+  int height = 0;
+  LayoutTabWnd(height, client);
+  m_pSuperTitle->Invalidate(FALSE);
 }
 
 void CViewDetail::SetPageViewInfo(PageViewInfo* pInfo) {

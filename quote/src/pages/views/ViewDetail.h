@@ -19,6 +19,8 @@ class CViewDetail : public CViewCutPage {
   int ShowStockPage(StockUserInfo* pStock, int nFlags, StockArray* pList) override;
   void SetPageViewInfo(PageViewInfo* pInfo) override;
   void CreateSupperTitle() override;
+  // The title bar stands at the top of the page as its tab strip.
+  void SetTitleTabSize() override;
 
  private:
   // The table window shows the instrument; 0 without a table window or instrument.

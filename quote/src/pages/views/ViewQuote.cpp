@@ -138,6 +138,8 @@ int CViewQuote::ResetTabItem() {
       strip = known;  // an entry that stands stays
     else
       m_mapTabWnd.SetAt((WORD)type, strip);
+    // The strips of the other kinds give way to the new one.
+    GetTitleTabWnd();
   }
   m_pTabFilled = strip;
   m_nTabMarket = market;

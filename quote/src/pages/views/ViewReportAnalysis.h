@@ -14,6 +14,8 @@ class CViewReportAnalysis : public CViewCutPage {
   void OnInitialUpdate() override;
   void OnDraw(CDC*) override {}
   void CreateSupperTitle() override;
+  // The title bar stands at the top of the page as its tab strip.
+  void SetTitleTabSize() override;
 
  protected:
   // WM_USER+10 goes to the table window while the table is valid.

@@ -244,4 +244,15 @@ TEST_F(CutPageTables, APageInAnInactiveFrameBuildsTheTableItselfWithItsData) {
   EXPECT_EQ(asker->GetDetailTableSlot(), nullptr) << "the asking page makes no window";
 }
 
+TEST_F(CutPageTables, TheHostPageInAnInactiveFrameBuildsItsOwnTableRatherThanHandingItOnForEver) {
+  LoggingDetail* detail = NewPage<LoggingDetail>("detail", 26023);
+  LoggingReport* other = NewPage<LoggingReport>("other", 26201);
+  static_cast<CMDIChildWnd*>(other->GetParentFrame())->MDIActivate();
+  ASSERT_NE(GetActiveChildFrame(), detail->GetParentFrame());
+  ASSERT_EQ(detail->AddDetailTable(nullptr), 1);
+  ASSERT_NE(detail->GetDetailTableSlot(), nullptr);
+  EXPECT_EQ(detail->GetTableWnd(), detail->GetDetailTableSlot());
+  EXPECT_EQ(Count(log, "detail build 0"), 0) << "nothing handed back to itself";
+}
+
 }  // namespace
