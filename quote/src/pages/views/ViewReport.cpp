@@ -32,6 +32,12 @@ void CViewReport::OnInitialUpdate() {
   UpdateMainTitle(0);
 }
 
+void CViewReport::OnSize(UINT nType, int cx, int cy) {
+  CViewCutPage::OnSize(nType, cx, cy);
+  if (nType == SIZE_MINIMIZED || cx <= 0 || cy <= 0 || !IsTableValid() || !IsWindowVisible()) return;
+  m_pTableWnd->RequestTableData(-1, -1, 0, 0);
+}
+
 CString CViewReport::GetTitle() {
   if (IsTableValid()) return m_pTableWnd->GetTitle();
   return " ";

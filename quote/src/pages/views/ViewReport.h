@@ -12,6 +12,8 @@ class CViewReport : public CViewCutPage {
   static constexpr int kReportTableType = 130;
 
   void OnInitialUpdate() override;
+  // A page made larger shows rows nobody asked for: the table asks for its rows again.
+  void OnSize(UINT nType, int cx, int cy) override;
   int IsReportView() override { return 1; }
   CString GetTitle() override;
   void FocusContent() override;
