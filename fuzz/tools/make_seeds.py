@@ -472,3 +472,14 @@ put("chart_dawline", "empty", dawline([]))
 put("chart_dawline", "unknown-tool", dawline(every[:2] + [le32(30074) + b"\x5a" * 64], count=5))
 put("chart_dawline", "torn", dawline(every)[:-40])
 put("chart_dawline", "negative-count", dawline([], count=-3))
+
+# ---- the table windows' report-tab files: byte 0 bit 0 markets known; shipped, NUL, user's
+SHIPPED_TABS = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "quote", "program",
+                                 "Setting", "ReportTab.ini"), "rb").read()
+put("report_tabs", "shipped", b"\x00" + SHIPPED_TABS)
+put("report_tabs", "user-over-shipped", b"\x01" + SHIPPED_TABS + b"\x00" +
+    gbk("[1000]\r\n市场名1=82;8100;1101;股票\r\n全部=82;8100;1101\r\n[2000]\r\n"))
+put("report_tabs", "children", b"\x01" + gbk("[1000]\r\n分组=82;8100;1101;股票;100;子页\r\n分组=82;8100;1201\r\n"
+                                             "[子页]\r\n甲=82;8100;1101\r\n乙=82;300;;;40\r\n坏=82\r\n[子页]\r\n丙=1;2;3\r\n"))
+put("report_tabs", "odd-fields", b"\x00" + gbk("[1000]\r\na=;;\r\nb=82;8100;1101,1201,zz,;x;;\r\n\"c\"='82;1;2'\r\n"
+                                              "; d=1;2;3\r\n[1000\r\ne=1;2;3\r\n"))

@@ -54,6 +54,8 @@
 #define IDR_HISTORY_KLINE 26055
 #define IDR_GANN_SQUARE 26090
 #define IDR_GANN_HEXAGON 26091
+#define IDR_TREND_TABS 31907      // the trend pages' tab strip
+#define IDR_STAR_GANN_TABS 31912  // the star-field and Gann pages' tab strip
 #define IDR_QUICK_BAR 51018
 #define IDR_HOME_BAR 51019
 

@@ -100,7 +100,7 @@ TEST_F(Menucase, EveryMenuHasItsTopLevelAndItemCount) {
       {26034, "__GENERAL_MENU__", 14}, {26035, "__GENERAL_MENU__", 19}, {26036, "__GENERAL_MENU__", 7},
       {26037, "__GENERAL_MENU__", 11}, {26038, "__GENERAL_MENU__", 16}, {26039, "__GENERAL_MENU__", 15},
       {26042, "__CutPage__", 3}, {26055, "__GENERAL_MENU__", 15}, {26090, "__GENERAL_MENU__", 12},
-      {26091, "__GENERAL_MENU__", 12},
+      {26091, "__GENERAL_MENU__", 12}, {31907, "__TAB_ITEMS__", 8}, {31912, "__TAB_ITEMS__", 7},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);

@@ -185,6 +185,23 @@ TEST(AfxMdi, ChildFramesActivateMaximiseAndCloseThroughTheFrame) {
   EXPECT_EQ(CNoteDoc::s_alive, 0);
 }
 
+// A child frame brought forward again passes the focus to its view, which takes the keys.
+TEST(AfxMdi, AChildActivatedAgainGivesTheFocusToItsView) {
+  MdiApp t;
+  CDocument* a = t.tmpl->OpenDocumentFile(nullptr);
+  CDocument* b = t.tmpl->OpenDocumentFile(nullptr);
+  ASSERT_TRUE(a && b);
+  CFrameWnd* fa = FrameOf(a);
+  CFrameWnd* fb = FrameOf(b);
+  ASSERT_TRUE(fa->GetActiveView() && fb->GetActiveView());
+  t.main->MDIActivate(fa);
+  kr::test::PumpPending();
+  EXPECT_EQ(t.main->MDIGetActive(), fa);
+  EXPECT_EQ(::GetFocus(), fa->GetActiveView()->m_hWnd);
+  fb->SetFocus();
+  EXPECT_EQ(::GetFocus(), fb->GetActiveView()->m_hWnd) << "a frame's focus is its view's";
+}
+
 TEST(AfxMdi, FrameWithTwoChildrenIsCaptured) {
   MdiApp t;
   CDocument* a = t.tmpl->OpenDocumentFile(nullptr);

@@ -309,7 +309,6 @@ void CKqChildFrame::OnMenuCommand(UINT) {}
 void CKqChildFrame::OnPageFileCommand(UINT) {}
 void CKqChildFrame::OnInfoCommand(UINT) {}
 void CKqChildFrame::OnInfoPopupCommand(UINT) {}
-void CKqChildFrame::OnBlockCommand(UINT nID) { m_nLastBlockCommand = (int)nID; }
 void CKqChildFrame::OnHelpLink(UINT) {}
 void CKqChildFrame::OnReservedRange(UINT) {}
 

@@ -37,12 +37,18 @@
 #include "net/CommSend.h"
 #include "net/FrameNetHost.h"
 #include "net/Login.h"
+#include "app/QuoteboardApp.h"
+#include "pages/cutpage/ViewCutPage.h"
+#include "pages/tables/TableBaseWnd.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "tables/grid/KqGridCtrl.h"
 
 namespace kr::quote::net {
 
 namespace {
+
+// The report page, whose table the full refresh asks again.
+constexpr int kReportPageId = 26201;
 
 bool g_loaded = false;
 CKqDisk* g_pDisk = nullptr;
@@ -75,6 +81,19 @@ LRESULT InterfaceResult(CKqChildFrame* frame) { return reinterpret_cast<LRESULT>
 // and the report-information path request, as one composite packet.
 void RefreshAll(CKqChildFrame* frame, bool full) {
   if (full) LoadKeyboardOrder();
+  // The report page's table is bound again to what it shows: one bound before the code
+  // tables arrived lists its market's instruments only now. Its request rides in the packet
+  // below when it is the active page's; otherwise it asks on its own, before the packet, so
+  // that the packet's later batch does not take the place of its request.
+  if (full)
+    if (auto* reportFrame = dynamic_cast<CKqChildFrame*>(OpenPageFrame(kReportPageId, 0, nullptr, nullptr, 0)))
+      if (CViewCutPage* view = reportFrame->GetActiveCutPageView())
+        if (CTableBaseWnd* table = view->GetTableWnd(); table && ::IsWindow(table->GetSafeHwnd()))
+          if (PageViewInfo* shown = table->GetPageInfo()) {
+            PageViewInfo again = *shown;
+            const bool rides = GetActiveChildFrame(nullptr) == reportFrame && frame == reportFrame;
+            table->SetPageInfo(&again, rides ? 0 : 1);
+          }
   int index = GetPacketIndex(1);
   CKqChildFrame::RequestList requests;
   CKqChildFrame::LengthList lengths;

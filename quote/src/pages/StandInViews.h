@@ -3,6 +3,12 @@
 #pragma once
 
 #include "pages/base/KqBaseView.h"
+// The page views already built, so the page table names every view through this header.
+#include "pages/views/ViewDetail.h"
+#include "pages/views/ViewFinanceAnalysis.h"
+#include "pages/views/ViewQuote.h"
+#include "pages/views/ViewReport.h"
+#include "pages/views/ViewReportAnalysis.h"
 
 class CQuoteStandInView : public CKqBaseView {
   DECLARE_DYNAMIC(CQuoteStandInView)
@@ -19,15 +25,10 @@ class CQuoteStandInView : public CKqBaseView {
   };
 
 KR_QUOTE_STANDIN_VIEW(CKqSplitViewBase)
-KR_QUOTE_STANDIN_VIEW(CViewQuote)
 KR_QUOTE_STANDIN_VIEW(CViewMulti)
-KR_QUOTE_STANDIN_VIEW(CViewReport)
 KR_QUOTE_STANDIN_VIEW(CKqHtmlView)
 KR_QUOTE_STANDIN_VIEW(CViewInfo)
 KR_QUOTE_STANDIN_VIEW(CViewSpecial)
-KR_QUOTE_STANDIN_VIEW(CViewDetail)
-KR_QUOTE_STANDIN_VIEW(CViewReportAnalysis)
-KR_QUOTE_STANDIN_VIEW(CViewFinanceAnalysis)
 KR_QUOTE_STANDIN_VIEW(CViewSearch)
 KR_QUOTE_STANDIN_VIEW(CFLHomeView)
 KR_QUOTE_STANDIN_VIEW(CInfoTreeDisp)

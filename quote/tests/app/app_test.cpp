@@ -11,6 +11,8 @@
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
 #include "app/QuoteboardApp.h"
+#include "frame/KqChildFrame.h"
+#include "pages/table/PageDefine.h"
 #include "frame/MainFrame.h"
 #include "kr/display.h"
 #include "../frame/menu_bar_facts.h"
@@ -18,6 +20,7 @@
 #include "kr/test/pump.h"
 #include "kr_test_support.h"
 #include "pages/StandInViews.h"
+#include "pages/tables/TableBaseWnd.h"
 #include "settings/ClientRegistration.h"
 #include "tables/window_classes.h"
 #include "PublicData.h"
@@ -227,14 +230,12 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
   // [Version] Trade missing: the home page is the report page.
   CFrameWnd* home = OpenPageFrame(26201, 0, 0, 0, 0);
   ASSERT_TRUE(home);
-  auto* view = dynamic_cast<CQuoteStandInView*>(home->GetActiveView());
-  ASSERT_TRUE(view);
-  EXPECT_STREQ(view->Caption(), "CViewReport 26201");
-  // A page frame opened by type shows no named system page, so asking again opens another;
+  EXPECT_EQ(home->GetActiveView()->GetRuntimeClass(), RUNTIME_CLASS(CViewReport));
+  // A page frame opened by type shows its template's system page, so asking again finds it;
   // a type without a template of its own opens in the default template.
+  EXPECT_STREQ(static_cast<CKqChildFrame*>(home)->GetPageDefine()->m_strName, "动态显示牌");
   CFrameWnd* second = OpenPageFrame(26201, 1, 0, 0, 0);
-  ASSERT_TRUE(second);
-  EXPECT_NE(second, home);
+  EXPECT_EQ(second, home);
   CFrameWnd* other = OpenPageFrame(12345, 1, 0, 0, 0);
   ASSERT_TRUE(other);
   EXPECT_EQ(other->GetActiveView()->GetRuntimeClass(), RUNTIME_CLASS(CKqSplitViewBase));
@@ -244,9 +245,7 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
   EXPECT_TRUE(app.OnCmdMsg(0xE10D, 0, nullptr, nullptr));
   CFrameWnd* quote = OpenPageFrame(-1, 0, 0, 0, 0);
   ASSERT_TRUE(quote);
-  auto* quoteView = dynamic_cast<CQuoteStandInView*>(quote->GetActiveView());
-  ASSERT_TRUE(quoteView);
-  EXPECT_STREQ(quoteView->Caption(), "CViewQuote -1");
+  EXPECT_EQ(quote->GetActiveView()->GetRuntimeClass(), RUNTIME_CLASS(CViewQuote));
   static_cast<CMDIChildWnd*>(home)->MDIActivate();
   // Page frames fill the workspace.
   EXPECT_TRUE(home->IsZoomed());
@@ -262,20 +261,21 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
   kr::test::PumpPending();
   EXPECT_TRUE(kr::display::CaptureWindow(frame->m_hWnd, (dir + "/main_frame.png").c_str()));
   EXPECT_TRUE(kr::quote::test::MenuBarShowsItsItems(frame->m_hWnd));
-  // The maximised home page is all of the workspace: the page frames behind it leave no
-  // trace, and its view reaches the workspace's far corner.
+  // The maximised home page is all of the workspace, and its table window all of the page.
   CRect work;
   ::GetWindowRect(frame->m_hWndMDIClient, &work);
-  CRect frameRect;
-  frame->GetWindowRect(&frameRect);
-  work.OffsetRect(-frameRect.left, -frameRect.top);
   work.DeflateRect(2, 2);  // the client edge
-  int stray = 0;
-  const CRect caption(work.left, work.top, work.left + 200, work.top + 40);
-  for (int y = work.top; y < work.bottom; ++y)
-    for (int x = work.left; x < work.right; ++x)
-      if (!caption.PtInRect(CPoint(x, y))) stray += kr::test::SurfacePixel(frame->m_hWnd, x, y) != 0;
-  EXPECT_EQ(stray, 0) << "pixels of the workspace outside the page's caption that are not its black";
+  auto* report = static_cast<CViewCutPage*>(home->GetActiveView());
+  CRect page;
+  report->GetWindowRect(&page);
+  EXPECT_EQ(page.BottomRight(), work.BottomRight()) << "the page reaches the workspace's far corner";
+  ASSERT_NE(report->GetTableWnd(), nullptr) << "the start page's table";
+  CRect table;
+  report->GetTableWnd()->GetWindowRect(&table);
+  CRect client;
+  report->GetClientRect(&client);
+  report->ClientToScreen(&client);
+  EXPECT_EQ(table, client) << "the table window covers the page";
 
   // Not ExitInstance: it ends the process.
   frame->DestroyWindow();

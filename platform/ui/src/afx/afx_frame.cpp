@@ -323,8 +323,17 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_INITMENUPOPUP()
   ON_WM_MENUSELECT()
   ON_WM_ERASEBKGND()
+  ON_WM_SETFOCUS()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
+
+void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
+  CView* view = GetActiveView();
+  if (view && ::IsWindow(view->GetSafeHwnd()) && view != static_cast<CWnd*>(this))
+    view->SetFocus();
+  else
+    CWnd::OnSetFocus(pOldWnd);
+}
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 

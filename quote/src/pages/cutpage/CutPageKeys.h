@@ -12,5 +12,7 @@ using CutPageOpener = CFrameWnd* (*)(int nPageType);
 
 // Installs the opener; null puts the shell's back. Answers the one before.
 CutPageOpener SetCutPageOpener(CutPageOpener opener);
+// The frame of that page type through the installed opener (-1: the default page frame).
+CFrameWnd* OpenCutPageFrame(int nPageType);
 
 }  // namespace kr::quote

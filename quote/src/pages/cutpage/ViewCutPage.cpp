@@ -21,6 +21,7 @@
 #include "pages/databox/CutPageBox.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "pages/tables/TableBaseWnd.h"
+#include "standins/PzDuiTabCtrl.h"
 
 IMPLEMENT_DYNCREATE(CViewCutPage, CKqBaseView)
 
@@ -49,6 +50,7 @@ BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
   ON_WM_SETFOCUS()
   ON_WM_SYSKEYDOWN()
   ON_WM_MOUSEACTIVATE()
+  ON_WM_MOUSEWHEEL()
   ON_COMMAND(ID_FILE_CLOSE, &CViewCutPage::OnDocClose)
   ON_COMMAND(ID_FILE_SAVE, &CViewCutPage::OnDocSave)
   ON_COMMAND(ID_FILE_SAVE_AS, &CViewCutPage::OnDocSaveAs)
@@ -161,9 +163,11 @@ void CViewCutPage::Delete() {
     delete splitter;
     m_pFirstPane = m_pSecondPane = nullptr;
   }
-  for (CTableBaseWnd** slot : {&m_pFinanceTable, &m_pMultiTable, &m_pBlockTable, &m_pDetailTable, &m_pAnalysisTable}) {
-    if (*slot && ::IsWindow((*slot)->GetSafeHwnd())) (*slot)->DestroyWindow();
-    *slot = nullptr;
+  DestroyTableWnds();
+  if (m_pDuiTab) {
+    if (::IsWindow(m_pDuiTab->GetSafeHwnd())) m_pDuiTab->DestroyWindow();
+    delete m_pDuiTab;
+    m_pDuiTab = nullptr;
   }
   // The page's own box goes with it; a frame's box is the frame's.
   delete m_pBox;

@@ -25,6 +25,9 @@ class ST_SplitterWnd;
 class CTableBaseWnd;
 class CKqGridCtrl;
 class CMainFrame;
+class CMapVariabile;
+class CPzDuiTabCtrl;
+struct KqCurKeyInfo;
 class StockUserInfo;
 struct DataOfCurrentPoint;
 namespace kr::ui {
@@ -135,7 +138,9 @@ class CViewCutPage : public CKqBaseView {
   // 1 while the page's splitter lives; a splitter whose window went is forgotten here.
   virtual int HasSplitter();
   virtual int IsPaneCollapsed() { return 0; }
-  virtual int ShowStockPage(StockUserInfo*) { return 0; }
+  // Puts an instrument into the page: the high 16 bits of nFlags are the mode, the low ones
+  // ask for data; the list becomes the page's instruments. 0 on a table page or without one.
+  virtual int ShowStockPage(StockUserInfo* pStock, int nFlags, StockArray* pList);
   virtual void ShowBlockMenu(UINT, int, int) {}
   virtual void ShowStockMenu(UINT, int, int, int) {}
   virtual LRESULT RefreshPage(WPARAM wParam, LPARAM lParam);
@@ -155,10 +160,13 @@ class CViewCutPage : public CKqBaseView {
   virtual long CutHook9(long, long, long) { return 0; }
   virtual long CutHook10(long) { return 0; }
   virtual long CutHook11(long, long, long) { return 0; }
-  virtual LRESULT OnCoolTabClick(WPARAM, LPARAM) { return 0; }
+  // A click on an item of the page's tab strip (wParam the item index, lParam the record).
+  virtual LRESULT OnCoolTabClick(WPARAM wParam, LPARAM lParam);
   virtual LRESULT OnCoolTabRButtonUp(WPARAM, LPARAM) { return 0; }
-  virtual int CreateDuiTab() { return 0; }
-  virtual int AddDuiTabItem(const char*, long) { return 0; }
+  // The page's DirectUI tab bar, made once (hidden) with view style 0x10 added; 1 when it exists.
+  virtual int CreateDuiTab();
+  // An item (text, value, kind, option) on the DirectUI tab bar; 0 without one.
+  virtual int AddDuiTabItem(const char* text, long value, int kind, int option);
   virtual CString GetSplitTabText() { return CString(); }
   virtual long CutHook12() { return 0; }
   virtual long CutHook13() { return 0; }
@@ -171,8 +179,39 @@ class CViewCutPage : public CKqBaseView {
   virtual int GetPageToolBarId();
   virtual long CutHook18(long, long, long) { return 0; }
   virtual long CutHook19(long, long, long) { return 0; }
+  // What the page views add (pages/views/): the keyboard finder's result offered by the page
+  // frame (0: not taken; 0x1000: the frame handles it), a message for the page's content,
+  // the focus given to the content, and a report table shown again for a description.
+  virtual int OnKeyboardResult(int, KqCurKeyInfo*) { return 0; }
+  virtual LRESULT SendToContent(UINT, WPARAM, LPARAM) { return 0; }
+  virtual void FocusContent() {}
+  virtual int ResetReportTable(PageViewInfo*, int, int) { return 0; }
 
   // ---- the mixin's operations the cut page answers -------------------------------------
+  // The key functions (ViewCutPage_keyfuncs.cpp), in the mixin's order; pPage is the page
+  // the key is for, null for this one. 0 nothing changed, 1 the description changed (the
+  // caller rebuilds), 0x400 done.
+  int OnF1Down(CViewCutPage* pPage, PageViewInfo* pInfo = nullptr) override;
+  int OnF2Down(CViewCutPage* pPage, PageViewInfo* pInfo = nullptr) override;
+  int OnF3Down(CViewCutPage* pPage) override;
+  int OnF4Down(CViewCutPage* pPage) override;
+  int OnF5Down(CViewCutPage* pPage) override;
+  int OnF6Down(CViewCutPage* pPage) override;
+  int OnF7Down(CViewCutPage* pPage, UINT a, UINT b) override;
+  int OnF8Down(CViewCutPage* pPage, UINT a, UINT b) override;
+  int OnF10Down(CViewCutPage* pPage) override;
+  // The keyboard entry (ViewCutPage_enter.cpp); its own answers tell the dispatch what next.
+  int OnEnter(CViewCutPage* pPage) override;
+  int OnEnd(CViewCutPage* pPage) override;
+  int OnHome(CViewCutPage* pPage) override;
+  int OnPageDown(CViewCutPage* pPage) override;
+  int OnPageUp(CViewCutPage* pPage) override;
+  int OnDivideDown(CViewCutPage* pPage) override;
+  int OnDotDown(CViewCutPage* pPage) override;
+  // Escape: the first of the page's own ways back that acts (ViewCutPage_paging.cpp).
+  int OnBack(int n) override;
+  // A table page's list is refilled from its table first.
+  StockArray* GetAyStock() override;
   void Delete() override;
   void Default() override;
   PageViewInfo* GetPageInfo() override;
@@ -203,6 +242,21 @@ class CViewCutPage : public CKqBaseView {
   CWnd* GetDetail(int) override { return nullptr; }
   CString GetTitle() override;
   int ResetTabItem() override { return IsViewType(ViewSecond) > 0 ? 0 : 1; }
+  int ResetDuiTabItem() override { return 1; }
+  // An item on the page's tab strip (the title tab window): kind -3 an indicator (value its
+  // expression), kind -2 a command id; flags are the item's.
+  int AddTabItem(const char* text, long value, int kind, int reserved, int flags) override;
+  // ---- the table builders the chart library calls (cutpage/ViewCutPage_tables.cpp)
+  int AddMultiTable(const StockUserInfo* pStock) override;
+  int AddMultiPaiMingTable(const StockUserInfo* pStock) override;
+  int AddDetailTable(const StockUserInfo* pStock) override;
+  int AddReportAnysisTable(const StockUserInfo* pStock) override;
+  int AddCaiWuReport(const StockUserInfo* pStock) override;
+  int AddJBZLReport(const StockUserInfo* pStock) override;
+  int AddTable(PageViewInfo* pInfo, int nViewType, int bRequest) override;
+  int AddMultiSptTable(PageViewInfo* pInfo) override;
+  int AddMaiMaiTable() override { return 1; }
+  INT_PTR AddNews(PageViewInfo* pInfo) override;
   // The tab strip is the caller's; the page's own strip comes with the button tab strip.
   int CreateTab(long nFlags, void* pStrip) override;
   void CreateSupperTitle() override {}
@@ -213,6 +267,31 @@ class CViewCutPage : public CKqBaseView {
   // Tab 40003 on a right-hand view: the left view's display object while it is one of that
   // view's objects. The panel's own charts per tab come with the side panels: null.
   CKqDrawObj* GetChart(int nTab) override;
+
+  // ---- tables (cutpage/ViewCutPage_tables.cpp) ----------------------------------------------
+  // Creates or reuses the table window of a slot for this page's description in the page
+  // that hosts tables of that view type; 1 on success.
+  int CreateTableWnd(CTableBaseWnd*& slot, CRuntimeClass* pClass, int nViewType);
+  // Shows the description in a page of the view type (0: the detail page); 1 when one took it.
+  int ShowInPageOfType(PageViewInfo* pInfo, int nViewType, int bRequest);
+  // Every slot's window destroyed and its object deleted.
+  void DestroyTableWnds();
+  // The source's table page built in this view; 1 when this view now has a table.
+  int TakeOverTablePage(CViewCutPage* pSource, PageViewInfo* pBuffer);
+  CTableBaseWnd* GetDetailTableSlot() const { return m_pDetailTable; }
+  CTableBaseWnd* GetMultiTableSlot() const { return m_pMultiTable; }
+  CTableBaseWnd* GetAnalysisTableSlot() const { return m_pAnalysisTable; }
+  CTableBaseWnd* GetFinanceTableSlot() const { return m_pFinanceTable; }
+
+  // ---- tab items (cutpage/ViewCutPage_tabitems.cpp) ----------------------------------------
+  // One command item per menu item with a text (kind -2); the number added.
+  int AddTabItemsFromMenu(UINT nMenuId);
+  // One indicator item per shown indicator (kind -3), then "其他指标..."; 0 for an empty list.
+  int AddIndicatorTabItems(CMapVariabile* pList);
+  // The same on the DirectUI tab bar (menu items kind 1, indicators kind 2); the number added.
+  int AddDuiTabItemsFromMenu(UINT nMenuId);
+  int AddDuiIndicatorTabItems(CMapVariabile* pList);
+  CPzDuiTabCtrl* GetDuiTab() const { return m_pDuiTab; }
 
   // ---- links ---------------------------------------------------------------------------
   // Links both ways: this page's partner is pView and pView's partner this page.
@@ -238,6 +317,24 @@ class CViewCutPage : public CKqBaseView {
   void EnableCycleTimer(int bOn);
   // The chart object's own key handling after the objects' (nothing without one).
   int PassKeyToObject(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // F12: the trading command to the frame; 0x400.
+  int OnF12Down();
+  // The wheel steps charts by pages and tables by rows, or goes to the page under the cursor.
+  BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+
+  // ---- block lists and report commands (ViewCutPage_blocks.cpp, _report.cpp) -------------
+  using MenuList = CArray<CMenu*, CMenu*>;
+  // With a menu: builds the block items of the list that nFirstId starts (26252/26273 the
+  // system lists, 26280/26581 the blocks of block.def; bAlternate numbers them from 27491
+  // and 27512), the popups it makes going into pSubMenus for the caller to delete. Without
+  // a menu: writes the block that nFirstId stands for into pInfo (nKind 0xF1 system lists,
+  // 0xF2 blocks of block.def).
+  static void CreateBlockMenu(PageViewInfo* pInfo, CMenu* pMenu, UINT nFirstId, MenuList* pSubMenus, int nKind,
+                              const char* pszMark, int bAlternate, const char* pszCategory);
+  // A report, market or block command shown in the report page (or this page's table).
+  virtual void OnReportCommand(UINT nID);
+  // A block class report (0x40..0x4A) of the page's block table; nothing without one.
+  void ShowBlockReport(int* pClass);
 
   // The linked-window stock switch of the shell.
   long SwitchStock(int nReason, StockUserInfo* pStock, int bRequest) {
@@ -281,8 +378,6 @@ class CViewCutPage : public CKqBaseView {
   LRESULT OnRequestDataMsg(WPARAM wParam, LPARAM lParam);
   LRESULT OnIsActivePage(WPARAM wParam, LPARAM lParam);
   LRESULT OnOpenDetailReport(WPARAM, LPARAM) { return 0; }
-  // The report commands behind WM_USER+100; they come with the report commands' pages.
-  virtual void OnReportCommand(UINT) {}
   // Document commands, for the outermost page's document.
   void OnDocClose();
   void OnDocSave();
@@ -290,6 +385,7 @@ class CViewCutPage : public CKqBaseView {
 
   DECLARE_MESSAGE_MAP()
 
+ protected:
   // Layout helpers.
   void StartCycleTimer();
   // One view's handling of an answer inside the fan-out, protected on its own.
@@ -328,6 +424,7 @@ class CViewCutPage : public CKqBaseView {
   CTableBaseWnd* m_pBlockTable = nullptr;
   CTableBaseWnd* m_pDetailTable = nullptr;
   CTableBaseWnd* m_pAnalysisTable = nullptr;
+  CPzDuiTabCtrl* m_pDuiTab = nullptr;  // owned
   uint8_t m_bCycleTimer = 0;
   uint32_t m_nRightTabId = (uint32_t)-1;
   // The title bar is the base view's m_pSuperTitle.

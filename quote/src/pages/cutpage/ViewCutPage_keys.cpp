@@ -29,6 +29,8 @@ CutPageOpener SetCutPageOpener(CutPageOpener opener) {
   return before;
 }
 
+CFrameWnd* OpenCutPageFrame(int nPageType) { return g_opener(nPageType); }
+
 }  // namespace kr::quote
 
 namespace {
@@ -146,7 +148,7 @@ int CViewCutPage::MapKey(CViewCutPage* active, UINT nChar, UINT nRepCnt, UINT nF
     }
     case VK_F9: return result(1);
     case VK_F10: OnF10Down(this); return result(1);
-    case VK_F12: return result(1);
+    case VK_F12: OnF12Down(); return result(1);
     case VK_RETURN: return EnterResult(OnEnter(this), nRepCnt, nFlags, bDone);
     case VK_PRIOR: return active->OnPageUp(active);
     case VK_NEXT: return active->OnPageDown(active);

@@ -10,6 +10,7 @@
 #include "frame/KqChildFrame.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "pages/table/PageDefine.h"
+#include "pages/table/PageNames.h"
 
 namespace {
 // The template map, one for the process; the first registration is the default template.
@@ -121,13 +122,32 @@ void CKqDocManager::OnFileNew() {
   if (frame) EnsureUserAuthenticated(frame);
 }
 
+namespace {
+
+// A page opened by its type is its template's system page: its frame carries that page's
+// name and id, so the next look-up by type finds it instead of opening another.
+CKqChildFrame* NewSystemPage(CKqMultiDocTemplate* pTemplate) {
+  pTemplate->OpenDocumentFile(nullptr, TRUE);
+  CKqChildFrame* frame = GetActiveChildFrame();
+  if (!frame || !frame->GetPageDefine() || !frame->GetPageDefine()->m_strName.IsEmpty()) return frame;
+  const int type = CKqDocManager::GetTypeOfTemplate(pTemplate);
+  const CString name = LookupSystemPageName(type);
+  if (name.IsEmpty()) return frame;
+  PageDefine def = *frame->GetPageDefine();
+  def.m_strName = name;
+  def.m_nPageID = type;
+  frame->UpdatePageInfo(&def, 0);
+  return frame;
+}
+
+}  // namespace
+
 CFrameWnd* OpenPageInTemplate(CKqMultiDocTemplate* pTemplate, int nPageType, int bCreate, KqCurKeyInfo* pKey,
                               int* pCommand) {
   if (!pTemplate) return nullptr;
   if (!pTemplate->GetFirstDocPosition()) {
     if (!bCreate) return nullptr;
-    pTemplate->OpenDocumentFile(nullptr, TRUE);
-    CKqChildFrame* frame = GetActiveChildFrame();
+    CKqChildFrame* frame = NewSystemPage(pTemplate);
     if (nPageType == -1 && frame) {
       int command = kDefaultKeyCommand;
       int* cmd = pCommand ? pCommand : (pKey ? &command : nullptr);
@@ -148,8 +168,7 @@ CFrameWnd* OpenPageInTemplate(CKqMultiDocTemplate* pTemplate, int nPageType, int
     return page;
   }
   if (!anyFrame) return nullptr;
-  pTemplate->OpenDocumentFile(nullptr, TRUE);
-  return GetActiveChildFrame();
+  return NewSystemPage(pTemplate);
 }
 
 CFrameWnd* CKqDocManager::OpenPageByType(int nPageType, int bCreate, KqCurKeyInfo* pKey, int* pCommand) {
@@ -160,10 +179,7 @@ CFrameWnd* CKqDocManager::OpenPageByType(int nPageType, int bCreate, KqCurKeyInf
     return OpenPageInTemplate(m.first, nPageType, bCreate, pKey, pCommand);
   }
   CFrameWnd* f = OpenPageInTemplate(t, nPageType, bCreate, pKey, pCommand);
-  if (!f && bCreate) {
-    t->OpenDocumentFile(nullptr, TRUE);
-    f = GetActiveChildFrame();
-  }
+  if (!f && bCreate) f = NewSystemPage(t);
   return f;
 }
 

@@ -110,12 +110,13 @@ CFrameWnd* OpenStockTrendPage(StockUserInfo* pStock, CKqGridTable* pTable, CWnd*
   }
   CKqGridTable::StockList list;
   if (pTable) pTable->GetAllStocks(&list);
+  // The page shows the stock and steps through the table's stocks with its paging keys.
   auto handOver = [&](CFrameWnd* pFrame, bool bRequest) {
     auto* pChild = dynamic_cast<CKqChildFrame*>(pFrame);
     CViewCutPage* pCut = pChild ? pChild->GetActiveCutPageView() : nullptr;
     if (pCut == nullptr) return;
-    static_cast<CKqView*>(pCut)->SetStock(pStock);
-    if (bRequest) static_cast<CKqView*>(pCut)->RequestData();
+    pCut->ShowStockPage(pStock, 0, list.GetSize() > 0 ? &list : nullptr);
+    if (bRequest) pCut->RequestData();
   };
   if (bNewPage) {
     CFrameWnd* pFrame = OpenPageFrame(-1, 1, nullptr, nullptr, 0);

@@ -140,8 +140,10 @@ char* CKqGridTable::GetRequestData(int* pReserved, char cIndex, short* pLength, 
   short ignored = 0;
   if (pLength == nullptr) pLength = &ignored;
   *pLength = 0;
-  // Answers count only for the table's latest own request.
-  m_nLastIndex = (BYTE)cIndex;
+  // Answers count only for the table's latest own request. A frame that only gathers the
+  // instruments of its pages for the pushes (a stock list, no request list) sends nothing, so
+  // its call leaves the index of the request that went out.
+  if (pRequests != nullptr || pCollect == nullptr) m_nLastIndex = (BYTE)cIndex;
 
   if (nInfoSwitch != -1 && pRequests && pLengths) {
     short infoLength = 0;

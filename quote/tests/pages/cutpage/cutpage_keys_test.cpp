@@ -65,7 +65,8 @@ TEST_F(CutPageKeys, KeysReachTheirFunctionsAndTheAnswersDecideWhatFollows) {
       {"Home", VK_HOME, {}, "Home", 0, 0, {"Home@a"}},
       {"main '/'", 0xBF, {}, "Divide", 0, 0, {"Divide@a"}},
       {"Delete", VK_DELETE, {}, "Dot", 0, 0, {"Dot@a"}},
-      {"Esc goes back", VK_ESCAPE, {}, "", 0, 0, {"a back"}},
+      // Nothing else goes back: the next page frame (here the same) is laid out and asked for data.
+      {"Esc goes back", VK_ESCAPE, {}, "", 0, 0, {"a back", "a requests"}},
       {"Enter F1", VK_RETURN, {}, "Enter", 0xF1, 1, {"Enter@a", "F1@a"}},
       {"Enter done", VK_RETURN, {}, "Enter", 0x400, 1, {"Enter@a"}},
       {"Enter 28490", VK_RETURN, {}, "Enter", 28490, 1, {"Enter@a"}},

@@ -185,7 +185,15 @@ TEST_F(PageDocuments, FindOrOpenByTypeUsesTheDefaultTemplateAndOpensAgainForUnna
   ASSERT_TRUE(a);
   EXPECT_EQ(a->GetActiveView()->GetRuntimeClass(), RUNTIME_CLASS(TestPageView));
   EXPECT_EQ(manager()->OpenPageByType(-1, 0, nullptr, nullptr), nullptr) << "no document, no create";
+  // A page opened by type is its template's system page, found again by type.
+  auto* named = static_cast<CKqChildFrame*>(a);
+  EXPECT_EQ(std::string((LPCSTR)named->GetPageDefine()->m_strName), "拆分页面");
+  EXPECT_EQ(named->GetPageDefine()->m_nPageID, 26043);
+  EXPECT_EQ(manager()->OpenPageByType(26043, 0, nullptr, nullptr), a);
   // Every document of the template shows no system page: a new one, whatever the flag.
+  PageDefine user;
+  user.m_strName = "我的页面";
+  named->UpdatePageInfo(&user, 0);
   CFrameWnd* b = manager()->OpenPageByType(26043, 0, nullptr, nullptr);
   ASSERT_TRUE(b);
   EXPECT_NE(a, b);

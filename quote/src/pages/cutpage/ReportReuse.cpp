@@ -1,0 +1,3 @@
+#include "pages/cutpage/ReportReuse.h"
+
+bool g_bReuseReportView = false;

@@ -1,0 +1,369 @@
+// The client's main road on the local quote simulator: the page templates registered as the
+// client registers them, the start page opened as the client opens it (the report page
+// with Shanghai A shares), its table filled from the simulator's answers and marked by its
+// pushes; a market tab and a block tab of the table window; Enter on a stock opens its
+// trend page, F5 its K-line with the bars, Page Down the next stock's, Esc twice goes back
+// to the report page; then the period, index, own-block and detail keys. The report and
+// K-line pages are captured for a look.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <afxsock.h>
+#include <afxwin.h>
+
+#include <evalcore/expression.h>
+
+#include "AnalisysObjData.h"
+#include "CommDataManager.h"
+#include "CutTechAnalysis.h"
+#include "KqBaseDC.h"
+#include "KqBaseMainFrame.h"
+#include "KqBourseInfo.h"
+#include "KqTools.h"
+#include "MarketRecords.h"
+#include "MenucaseManager.h"
+#include "PublicData.h"
+#include "StockManager.h"
+#include "SysbenchMessages.h"
+#include "app/KqControlApp.h"
+#include "app/Quoteboard_res.h"
+#include "app/page_templates.h"
+#include "frame/ChildFrame.h"
+#include "frame/KqChildFrame.h"
+#include "frame/MainFrame.h"
+#include "frame/MainFrameParts.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "kr/test/pump.h"
+#include "net/CodeTable.h"
+#include "net/CommDispatch.h"
+#include "pages/document/KqDocManager.h"
+#include "pages/document/KqMultiDocTemplate.h"
+#include "pages/document/QuoteboardDoc.h"
+#include "pages/tables/TableBaseWnd.h"
+#include "pages/views/ViewDetail.h"
+#include "pages/views/ViewQuote.h"
+#include "pages/views/ViewReport.h"
+#include "pages/tabs/ZetCoolTab.h"
+#include "standins/PzDuiTabCtrl.h"
+#include "tables/quote/KqGridTable.h"
+#include "client_sim_fixture.h"
+#include "sim_client.h"
+
+namespace {
+
+using kr::test::PumpUntil;
+
+// The answers the road sees, by type, with the instrument each is for.
+class AnswerWatcher : public clientsim::NotifyWindow {
+ public:
+  std::vector<DataHead> heads;
+  int Count(int type) const {
+    return (int)std::count_if(heads.begin(), heads.end(), [&](const DataHead& h) { return h.m_type == type; });
+  }
+  int CountFor(int type, const char* code) const {
+    return (int)std::count_if(heads.begin(), heads.end(), [&](const DataHead& h) {
+      return h.m_type == type && std::strncmp(h.m_privateKey.m_code.m_code, code, 6) == 0;
+    });
+  }
+
+ protected:
+  void OnAnswer(const CNI_ReceiveData& rec) override {
+    if (rec.m_nEvent != kCommData || !rec.m_pData || rec.m_nReceived < (int)sizeof(DataHead)) return;
+    DataHead head;
+    std::memcpy(&head, rec.m_pData, sizeof head);
+    heads.push_back(head);
+  }
+};
+
+class ReportRoad : public ::testing::Test {
+ protected:
+  ReportRoad() : sim(qsim::testing::TestSettings()) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(AfxSocketInit());
+    ASSERT_TRUE(sim.ok());
+    CApiCommunication::SetLibraryName(NULL);
+    clientsim::WriteSimSettings(sim.port());
+    kr::quote::ResetMainFrameHooks();
+    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
+    // The shipped report tabs (beside the test program), in the test's own settings folder.
+    const std::filesystem::path shipped =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Setting" / "ReportTab.ini";
+    std::string folder = (LPCSTR)CKqFilePath::GetPath(4);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    ASSERT_TRUE(std::filesystem::copy_file(shipped, std::filesystem::path(folder) / "ReportTab.ini",
+                                           std::filesystem::copy_options::overwrite_existing, ec))
+        << shipped << ": " << ec.message();
+    app.m_pDocManager = new CKqDocManager;
+    main = new CMainFrame;
+    ASSERT_TRUE(main->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700),
+                             nullptr, nullptr));
+    app.m_pMainWnd = main;
+    ASSERT_TRUE(watcher.Make());
+    RegisterNotifyWindow(&watcher);
+    kr::quote::net::SetCodeTableHandOver([this](const std::function<void()>& work) { watcher.Run(work); });
+    int count = 0;
+    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
+    for (int i = 0; i < count; ++i) {
+      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
+                                        rows[i].viewClass);
+      app.AddDocTemplate(t);
+      manager()->RegisterTemplateType(rows[i].pageType, t);
+    }
+  }
+  void TearDown() override {
+    kr::quote::net::SetCodeTableHandOver(nullptr);
+    UnregisterNotifyWindow(&watcher);
+    if (CCommDataManager* m = GetCommDataManager()) m->SetAllThreadExit();
+    watcher.DestroyWindow();
+    SetClosingAllPages(true);
+    if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+    SetClosingAllPages(false);
+    app.m_pMainWnd = nullptr;
+    g_ResManager.ReleaseResHandle();
+  }
+  CKqDocManager* manager() { return static_cast<CKqDocManager*>(app.m_pDocManager); }
+
+  void Capture(const char* name) {
+    main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    kr::test::PumpPending();
+    const std::string dir = kr::test::CaptureDir("../integration");
+    ASSERT_FALSE(dir.empty());
+    EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/" + name).c_str()));
+  }
+  static CViewCutPage* ActiveView() {
+    CKqChildFrame* frame = GetActiveChildFrame();
+    return frame ? frame->GetActiveCutPageView() : nullptr;
+  }
+  static int PageType(CViewCutPage* view) { return static_cast<CKqView*>(view)->GetPageInfo()->m_nPageType; }
+  static std::string PageCode(CViewCutPage* view) {
+    return (LPCSTR) static_cast<CKqView*>(view)->GetPageInfo()->GetCode();
+  }
+  // A key as the user presses it: to the window with the focus, else the active page.
+  static void Press(UINT vk) {
+    HWND target = ::GetFocus();
+    if (!target)
+      if (CViewCutPage* view = ActiveView()) target = view->GetSafeHwnd();
+    ASSERT_NE(target, nullptr);
+    ::SendMessage(target, WM_KEYDOWN, vk, 1);
+    ::SendMessage(target, WM_KEYUP, vk, 1);
+    kr::test::PumpPending();
+  }
+  CKqGridTable* ReportGrid() {
+    CViewCutPage* view = report;
+    if (!view || !view->GetTableWnd() || !::IsWindow(view->GetTableWnd()->GetSafeHwnd())) return nullptr;
+    return view->GetTableWnd()->GetTable();
+  }
+  // The markets of the grid's rows: every row of the one market asked for.
+  bool RowsOf(CKqGridTable* grid, short market, const char* codePrefix) {
+    if (!grid || grid->GetRowCount() <= grid->m_nFixedRows) return false;
+    for (int r = grid->m_nFixedRows; r < grid->GetRowCount(); ++r) {
+      StockUserInfo* s = grid->GetRowStock(r);
+      if (!s || s->m_stockCode.m_marketType != market) return false;
+      if (codePrefix && std::strncmp(s->m_stockCode.m_code, codePrefix, std::strlen(codePrefix)) != 0) return false;
+    }
+    return true;
+  }
+
+  CKqControlApp app;
+  clientsim::LoggingSimulator sim;
+  CMainFrame* main = nullptr;
+  AnswerWatcher watcher;
+  CViewReport* report = nullptr;
+};
+
+TEST_F(ReportRoad, TheStartPageTabsAndTheChartKeysTakeTheTradersRoad) {
+  // The start page: the report page, logged in as the client logs in, Shanghai A shares.
+  manager()->OnFileNew();
+  ASSERT_TRUE(PumpUntil([] {
+    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1100);
+    return m && m->GetStockCount() > 0;
+  }, 30000)) << "the code tables";
+  // The chart settings and formulas as the client's start-up leaves them; the start-up has
+  // bound the formula engine to the store's data source, which the K-line pages feed.
+  CPublicData& settings = *GetZetPublicData();
+  settings.Init();
+  settings.InitExpress(nullptr);
+  CKqBaseDC::Init();
+  if (settings.GetExpress("MA", 1) == nullptr)
+    LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
+  ASSERT_EQ(GetJwDataSource(), settings.GetDataSource()) << "the start-up bound the formula engine";
+  ASSERT_TRUE(PumpUntil([&] {
+    report = dynamic_cast<CViewReport*>(ActiveView());
+    CKqGridTable* grid = ReportGrid();
+    return grid && grid->GetRowCount() > 10 && watcher.Count(0x0201) > 0;
+  }, 30000)) << "the report page's table and its answers; answers " << watcher.heads.size() << "\n" << sim.Dump();
+  CKqChildFrame* reportFrame = GetActiveChildFrame();
+  CKqGridTable* grid = ReportGrid();
+  // The client's start command (the [Version] Trade setting) lists the A shares, 600000 first.
+  ASSERT_NE(grid->GetRowStock(grid->m_nFixedRows), nullptr);
+  EXPECT_EQ(std::string(grid->GetRowStock(grid->m_nFixedRows)->m_stockCode.m_code, 6), "600000");
+  const int price = grid->FindColumnIndex(10049);
+  ASSERT_GE(price, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->GetItemText(grid->m_nFixedRows, price).IsEmpty(); }))
+      << "answers 0x0201: " << watcher.Count(0x0201);
+  Capture("report_road_start.png");
+
+  // Shanghai A shares from the market menu: the stock market's report tabs and side items.
+  // Ten minutes into the session, so every stock on screen has traded.
+  sim.server().PostTicks(600);
+  reportFrame->SendMessage(WM_COMMAND, 26203, 0);
+  ASSERT_TRUE(PumpUntil([&] { return RowsOf(ReportGrid(), 0x1101, "600"); }, 10000)) << "Shanghai A shares";
+  grid = ReportGrid();
+  ASSERT_TRUE(PumpUntil([&] {
+    const CString text = grid->GetItemText(grid->m_nFixedRows, price);
+    return !text.IsEmpty() && text != CPublicData::ZetGetszEmptyText();
+  })) << "the prices answered";
+  CPzDuiTabCtrl* tabs = report->GetTableWnd()->GetTabBar();
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_GE(tabs->GetItemCount(), 2) << "the report tabs";
+  EXPECT_GE(tabs->GetSideItemCount(), 1) << "the side items";
+  Capture("report_road_shanghai.png");
+
+  // Pushes mark the cells they change.
+  const int writes = grid->GetCellWriteCount();
+  for (int i = 0; i < 30 && grid->GetCellWriteCount() == writes; ++i) {
+    sim.server().PostTicks(60);
+    PumpUntil([&] { return grid->GetCellWriteCount() > writes; }, 2000);
+  }
+  EXPECT_GT(grid->GetCellWriteCount(), writes) << "a push changed cells; pushes " << watcher.Count(0x0A01);
+  Capture("report_road_push.png");
+
+  // The 深证 tab shows the Shenzhen stocks, a block tab its sector.
+  int shenzhen = -1, block = -1;
+  for (int i = 0; i < tabs->GetItemCount(); ++i) {
+    const std::string text = (LPCSTR)tabs->GetItemText(i);
+    if (shenzhen < 0 && text.find("深证") != std::string::npos) shenzhen = i;
+    auto* tab = reinterpret_cast<TabItemData*>(tabs->GetItemTag(i));
+    if (block < 0 && tab && (tab->m_Page.m_nOptions & 0x0F00) == 0x200) block = i;
+  }
+  ASSERT_GE(shenzhen, 0) << "a 深证 tab";
+  tabs->SelectItem(shenzhen, true);
+  ASSERT_TRUE(PumpUntil([&] { return RowsOf(ReportGrid(), 0x1201, "000"); }, 10000)) << "the 0000xx stocks";
+  Capture("report_road_shenzhen.png");
+  if (block >= 0) {
+    tabs->SelectItem(block, true);
+    kr::test::PumpPending();
+    CKqGridTable* blockGrid = ReportGrid();
+    ASSERT_NE(blockGrid, nullptr);
+    EXPECT_GT(blockGrid->GetRowCount(), blockGrid->m_nFixedRows) << "the block's members";
+  }
+
+  // Back to Shanghai: Enter on 600000 opens its trend page.
+  int shanghai = -1;
+  for (int i = 0; i < tabs->GetItemCount() && shanghai < 0; ++i)
+    if (std::string((LPCSTR)tabs->GetItemText(i)).find("上证") != std::string::npos) shanghai = i;
+  ASSERT_GE(shanghai, 0);
+  tabs->SelectItem(shanghai, true);
+  ASSERT_TRUE(PumpUntil([&] { return RowsOf(ReportGrid(), 0x1101, "600"); }, 10000));
+  grid = ReportGrid();
+  grid->SetFocus();
+  grid->SetFocusCell(grid->m_nFixedRows, 1);
+  grid->SelectRows(CCellID(grid->m_nFixedRows, 1));
+  ASSERT_EQ(std::string(grid->GetRowStock(grid->m_nFixedRows)->m_stockCode.m_code, 6), "600000");
+  Press(VK_RETURN);
+  CViewCutPage* chart = ActiveView();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(chart->IsKindOf(RUNTIME_CLASS(CViewQuote))) << chart->GetRuntimeClass()->m_lpszClassName;
+  EXPECT_NE(GetActiveChildFrame(), reportFrame);
+  EXPECT_EQ(PageType(chart), 96) << "the trend page";
+  EXPECT_EQ(PageCode(chart), "600000");
+  auto* quote = static_cast<CViewQuote*>(chart);
+  ASSERT_NE(quote->GetStripOf(96), nullptr) << "the trend page's strip";
+  EXPECT_EQ(quote->GetStripOf(96)->GetItemCount(), 8);
+
+  // F5: its K-line, with the bars asked for and drawn.
+  Press(VK_F5);
+  chart = ActiveView();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(PageType(chart), 105);
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(chart->GetDispObj());
+  ASSERT_NE(kline, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 0; }, 10000))
+      << "bars; 0x0414 answers " << watcher.Count(0x0414);
+  EXPECT_GT(watcher.CountFor(0x0414, "600000"), 0);
+  EXPECT_NE(quote->GetStripOf(105), nullptr) << "the K-line page's strip";
+  Capture("report_road_kline.png");
+
+  // Page Down: the next stock's K-line.
+  Press(VK_NEXT);
+  chart = ActiveView();
+  ASSERT_NE(chart->GetDispObj(), nullptr);
+  ASSERT_NE(chart->GetDispObj()->GetStock(), nullptr);
+  EXPECT_EQ(std::string(chart->GetDispObj()->GetStock()->m_stockCode.m_code, 6), "600001")
+      << "the K-line shows the table's next stock";
+  EXPECT_EQ(PageType(chart), 105);
+  ASSERT_TRUE(PumpUntil([&] { return watcher.CountFor(0x0414, "600001") > 0; }, 10000)) << "its bars asked for";
+  Capture("report_road_kline_next.png");
+
+  // Esc twice: back on the report page.
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(GetActiveChildFrame(), reportFrame);
+  EXPECT_EQ(ActiveView(), report);
+  Capture("report_road_back.png");
+
+  // The chart keys from the K-line page: the periods, the index pages, the own block and the
+  // detail pages.
+  // As the user goes on: Enter on the row still chosen shows it in the chart kind the quote
+  // page was left in (the K-line); F5 switches to the trend and back.
+  Press(VK_RETURN);
+  chart = ActiveView();
+  ASSERT_TRUE(chart->IsKindOf(RUNTIME_CLASS(CViewQuote)));
+  EXPECT_EQ(PageType(chart), 105);
+  EXPECT_EQ(PageCode(chart), "600000");
+  Press(VK_F5);
+  EXPECT_EQ(PageType(ActiveView()), 96);
+  Press(VK_F5);
+  chart = ActiveView();
+  ASSERT_EQ(PageType(chart), 105);
+  const int dayPeriod = static_cast<CKqView*>(chart)->GetPageInfo()->m_nOptions & 0xFF;
+  Press(VK_F8);
+  chart = ActiveView();
+  const int nextPeriod = static_cast<CKqView*>(chart)->GetPageInfo()->m_nOptions & 0xFF;
+  EXPECT_NE(nextPeriod, dayPeriod) << "F8: the next period";
+  Press(VK_F7);
+  chart = ActiveView();
+  EXPECT_EQ(static_cast<CKqView*>(chart)->GetPageInfo()->m_nOptions & 0xFF, dayPeriod) << "F7: back";
+
+  Press(VK_F3);
+  chart = ActiveView();
+  ASSERT_NE(chart, nullptr);
+  const int shanghaiIndex = PageType(chart);
+  EXPECT_TRUE(shanghaiIndex >= 0x10 && shanghaiIndex <= 0x22) << "F3: an index page, type " << shanghaiIndex;
+  Press(VK_F4);
+  chart = ActiveView();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(PageType(chart) >= 0x10 && PageType(chart) <= 0x22) << "F4: an index page, type " << PageType(chart);
+  EXPECT_NE(PageCode(chart), "") << "F4";
+  Capture("report_road_index.png");
+
+  Press(VK_F1);
+  chart = ActiveView();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->IsKindOf(RUNTIME_CLASS(CViewDetail))) << "F1: " << chart->GetRuntimeClass()->m_lpszClassName;
+  const int ticks = PageType(chart);
+  Press(VK_ESCAPE);
+  Press(VK_F2);
+  chart = ActiveView();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->IsKindOf(RUNTIME_CLASS(CViewDetail))) << "F2: " << chart->GetRuntimeClass()->m_lpszClassName;
+  EXPECT_NE(PageType(chart), ticks) << "F2: another detail table";
+  Capture("report_road_detail.png");
+
+  Press(VK_F6);
+  chart = ActiveView();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->IsKindOf(RUNTIME_CLASS(CViewReport))) << "F6: " << chart->GetRuntimeClass()->m_lpszClassName;
+  EXPECT_EQ(static_cast<CKqView*>(chart)->GetPageInfo()->m_nOptions & 0x0F00, 0x300) << "F6: the own block";
+}
+
+}  // namespace
