@@ -255,7 +255,9 @@ TEST_F(ZetPreview, EscOnThePrintFrameNotifiesOnceAndClearsOnlyItsOwnHolder) {
   kr::test::PumpPending();
   EXPECT_EQ(holder_, nullptr);
   EXPECT_EQ(view_->notified, 1);
-  EXPECT_EQ(::GetFocus(), main_->m_hWnd) << "the owner has the focus back";
+  // A frame passes the focus on to its active view.
+  const HWND focus = ::GetFocus();
+  EXPECT_TRUE(focus == main_->m_hWnd || ::IsChild(main_->m_hWnd, focus)) << "the owner has the focus back";
 
   // The caller has put another frame in its variable meanwhile: that one stays there.
   auto* first = new CZetPrintWnd(nullptr, &holder_, nullptr);
