@@ -74,16 +74,20 @@ function(kr_precompile target)
   target_include_directories(${target} PRIVATE ${KR_PCH_ROOT})
 endfunction()
 
-# Batches. A test executable's units are compiled a few at a time, each batch one unit
-# that includes its sources one after the other: the headers, the precompiled header's
-# load and the templates they share are then compiled once per batch instead of once per
-# source, which halves what the tests cost to build, while an edit of one test still
-# compiles only the few beside it. The batch files name their sources relative to the
-# tree (found through -idirafter <tree>), so that they read the same in every clone and
-# the shared compile cache serves them. Batches stay within a folder; a source with its
-# own compile properties (a folder definition, other options, no precompiled header), one
-# that defines macros, or one with the source property KR_ALONE compiles alone. Sources of one batch share one unit: what
-# each declares at file scope, in an anonymous namespace too, needs a name of its own.
+# Batches. A test executable's sources compile a few at a time, a batch of up to
+# KR_BATCH_SIZE neighbouring sources making one unit: the precompiled header's load,
+# the headers and the templates they share are then compiled once per batch, not once
+# per source, while an edit of one test still compiles only the few beside it. A batch
+# unit reads first every header its sources include, then each source in a namespace of
+# its own, so that what one declares at file scope (in an anonymous namespace too) never
+# meets another's names. A source that opens a named namespace, declares an outside
+# variable or replaces the allocator cannot live in such a namespace: it comes last in a
+# batch, outside any namespace, one such source a batch. A source compiles alone when it
+# has compile properties of its own (a folder definition, other options, no precompiled
+# header), defines macros (they would reach the next source), includes under a
+# condition, or carries the source property KR_ALONE. The batch files live in the build
+# folder and name their sources relative to the tree (found through -idirafter <tree>),
+# so that they read the same in every clone and the shared compile cache serves them.
 set(KR_BATCH_SIZE 6 CACHE STRING "Sources per batch of a test executable (1: no batches)")
 
 # kr_batch(<target>): the target's sources compile in batches, decided once every folder
@@ -98,7 +102,7 @@ function(_kr_make_batches target)
   get_target_property(_srcs ${target} SOURCES)
   get_target_property(_dir ${target} SOURCE_DIR)
   set(_kept)
-  set(_folders)
+  set(_batched)
   foreach(s IN LISTS _srcs)
     get_filename_component(_abs ${s} ABSOLUTE BASE_DIR ${_dir})
     set(_alone ON)
@@ -113,8 +117,9 @@ function(_kr_make_batches target)
           set(_alone ON)
         endif()
       endforeach()
-      # Its macros would reach the sources after it.
-      file(STRINGS ${_abs} _defines REGEX "^[ \t]*#[ \t]*define" LIMIT_COUNT 1)
+      # Its macros would reach the sources after it; the headers it includes under a
+      # condition cannot be read ahead of it.
+      file(STRINGS ${_abs} _defines REGEX "^[ \t]*#[ \t]*(define|if)" LIMIT_COUNT 1)
       if(_defines)
         set(_alone ON)
       endif()
@@ -122,18 +127,12 @@ function(_kr_make_batches target)
     if(_alone)
       list(APPEND _kept ${s})
     else()
-      get_filename_component(_folder ${_abs} DIRECTORY)
-      string(MD5 _key ${_folder})
-      if(NOT DEFINED _in_${_key})
-        list(APPEND _folders ${_folder})
-      endif()
-      list(APPEND _in_${_key} ${_abs})
+      list(APPEND _batched ${_abs})
     endif()
   endforeach()
   set(_out ${CMAKE_BINARY_DIR}/kr_batches/${target})
-  foreach(_folder IN LISTS _folders)
-    string(MD5 _key ${_folder})
-    set(_files ${_in_${_key}})
+  if(_batched)
+    set(_files ${_batched})
     list(SORT _files)
     # Sources that cannot live in a namespace of the batch's: those that open a named
     # namespace (it would be another one inside the batch's), declare an outside variable
@@ -150,8 +149,6 @@ function(_kr_make_batches target)
       endif()
     endforeach()
     list(LENGTH _wrapped _n)
-    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_folder})
-    string(REGEX REPLACE "[^A-Za-z0-9_]" "_" _stem "${_rel}")
     # As even as the batch size allows, so that no batch is a lone leftover.
     set(_groups)
     if(_n GREATER 0)
@@ -160,31 +157,30 @@ function(_kr_make_batches target)
       set(_k 0)
       set(_count 0)
       foreach(f IN LISTS _wrapped)
-        list(APPEND _group_${_key}_${_k} ${f})
+        if(NOT DEFINED _group_${_k})
+          list(APPEND _groups ${_k})
+        endif()
+        list(APPEND _group_${_k} ${f})
         math(EXPR _count "${_count} + 1")
         if(_count EQUAL _size)
           math(EXPR _k "${_k} + 1")
           set(_count 0)
         endif()
       endforeach()
-      math(EXPR _last "${_batches} - 1")
-      foreach(_k RANGE ${_last})
-        list(APPEND _groups ${_k})
-      endforeach()
     endif()
     set(_k 0)
     foreach(f IN LISTS _plain)
-      if(NOT DEFINED _group_${_key}_${_k})
+      if(NOT DEFINED _group_${_k})
         list(APPEND _groups ${_k})
       endif()
-      list(APPEND _group_${_key}_${_k} "PLAIN:${f}")
+      list(APPEND _group_${_k} "PLAIN:${f}")
       math(EXPR _k "${_k} + 1")
     endforeach()
     foreach(_k IN LISTS _groups)
-      _kr_write_batch(${_out}/${_stem}_${_k}.cpp "${_group_${_key}_${_k}}")
-      list(APPEND _kept ${_out}/${_stem}_${_k}.cpp)
+      _kr_write_batch(${_out}/${_k}.cpp "${_group_${_k}}")
+      list(APPEND _kept ${_out}/${_k}.cpp)
     endforeach()
-  endforeach()
+  endif()
   set_property(TARGET ${target} PROPERTY SOURCES ${_kept})
   target_compile_options(${target} PRIVATE "SHELL:-idirafter ${CMAKE_SOURCE_DIR}")
 endfunction()
