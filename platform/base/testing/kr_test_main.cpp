@@ -28,7 +28,8 @@ namespace {
 std::string g_root;
 
 // A child that removes the root once this process has ended: it waits for the end of a
-// pipe whose writing end only this process holds (its exec'd children do not inherit it).
+// pipe whose writing end only this process holds (the programs it starts do not inherit
+// it).
 void RemoveRootAfterExit() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
