@@ -6,7 +6,8 @@ include(KrPrecompiled)
 # when ctest runs), so global state of one case never leaks into the next. SERIAL runs
 # each case alone: for cases that drive a real X server and must not starve under load.
 # Its units start from the test header with the Windows names, or with the standard
-# headers alone (PCH_STD), or from none (NO_PCH).
+# headers alone (PCH_STD), or from none (NO_PCH); its sources compile in batches
+# (kr_batch).
 function(kr_add_gtest name)
   cmake_parse_arguments(ARG "SERIAL;PCH_STD;NO_PCH" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT KR_BUILD_TESTS)
@@ -19,6 +20,7 @@ function(kr_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kr_test_main GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE ${KR_TEST_OPTIONS})
+  kr_batch(${name})
   if(ARG_PCH_STD)
     kr_precompile(${name} STD TEST)
   elseif(NOT ARG_NO_PCH)

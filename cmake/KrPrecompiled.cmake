@@ -73,3 +73,164 @@ function(kr_precompile target)
   # Where GCC cannot take the precompiled header, it reads the header as text instead.
   target_include_directories(${target} PRIVATE ${KR_PCH_ROOT})
 endfunction()
+
+# Batches. A test executable's sources compile a few at a time, a batch of up to
+# KR_BATCH_SIZE neighbouring sources making one unit: the precompiled header's load,
+# the headers and the templates they share are then compiled once per batch, not once
+# per source, while an edit of one test still compiles only the few beside it. A batch
+# unit reads first every header its sources include, then each source in a namespace of
+# its own, so that what one declares at file scope (in an anonymous namespace too) never
+# meets another's names. A source that opens a named namespace, declares an outside
+# variable or replaces the allocator cannot live in such a namespace: it comes last in a
+# batch, outside any namespace, one such source a batch. A source compiles alone when it
+# has compile properties of its own (a folder definition, other options, no precompiled
+# header), defines macros (they would reach the next source), includes under a
+# condition, or carries the source property KR_ALONE. The batch files live in the build
+# folder and name their sources relative to the tree (found through -idirafter <tree>),
+# so that they read the same in every clone and the shared compile cache serves them.
+set(KR_BATCH_SIZE 6 CACHE STRING "Sources per batch of a test executable (1: no batches)")
+
+# kr_batch(<target>): the target's sources compile in batches, decided once every folder
+# has given its sources their properties.
+function(kr_batch target)
+  if(KR_BATCH_SIZE GREATER 1)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _kr_make_batches [[${target}]])")
+  endif()
+endfunction()
+
+function(_kr_make_batches target)
+  get_target_property(_srcs ${target} SOURCES)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  set(_kept)
+  set(_batched)
+  foreach(s IN LISTS _srcs)
+    get_filename_component(_abs ${s} ABSOLUTE BASE_DIR ${_dir})
+    set(_alone ON)
+    string(FIND "${_abs}" "${CMAKE_SOURCE_DIR}/" _in_tree)
+    string(FIND "${_abs}" "${CMAKE_BINARY_DIR}/" _in_build)
+    if(NOT s MATCHES "^\\$<" AND _abs MATCHES "\\.cpp$" AND _in_tree EQUAL 0 AND NOT _in_build EQUAL 0)
+      set(_alone OFF)
+      foreach(p COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+                SKIP_PRECOMPILE_HEADERS GENERATED KR_ALONE)
+        get_source_file_property(_v ${_abs} TARGET_DIRECTORY ${target} ${p})
+        if(_v)
+          set(_alone ON)
+        endif()
+      endforeach()
+      # Its macros would reach the sources after it; the headers it includes under a
+      # condition cannot be read ahead of it.
+      file(STRINGS ${_abs} _defines REGEX "^[ \t]*#[ \t]*(define|if)" LIMIT_COUNT 1)
+      if(_defines)
+        set(_alone ON)
+      endif()
+    endif()
+    if(_alone)
+      list(APPEND _kept ${s})
+    else()
+      list(APPEND _batched ${_abs})
+    endif()
+  endforeach()
+  set(_out ${CMAKE_BINARY_DIR}/kr_batches/${target})
+  if(_batched)
+    set(_files ${_batched})
+    list(SORT _files)
+    # Sources that cannot live in a namespace of the batch's: those that open a named
+    # namespace (it would be another one inside the batch's), declare an outside variable
+    # or replace the allocator. Each joins a batch as its last source, outside any
+    # namespace, so that it meets none of the others' names.
+    set(_wrapped)
+    set(_plain)
+    foreach(f IN LISTS _files)
+      file(STRINGS ${f} _open REGEX "^(namespace [A-Za-z_][A-Za-z0-9_:]* *{|extern [^\"]|.*operator (new|delete))" LIMIT_COUNT 1)
+      if(_open)
+        list(APPEND _plain ${f})
+      else()
+        list(APPEND _wrapped ${f})
+      endif()
+    endforeach()
+    list(LENGTH _wrapped _n)
+    # As even as the batch size allows, so that no batch is a lone leftover.
+    set(_groups)
+    if(_n GREATER 0)
+      math(EXPR _batches "(${_n} + ${KR_BATCH_SIZE} - 1) / ${KR_BATCH_SIZE}")
+      math(EXPR _size "(${_n} + ${_batches} - 1) / ${_batches}")
+      set(_k 0)
+      set(_count 0)
+      foreach(f IN LISTS _wrapped)
+        if(NOT DEFINED _group_${_k})
+          list(APPEND _groups ${_k})
+        endif()
+        list(APPEND _group_${_k} ${f})
+        math(EXPR _count "${_count} + 1")
+        if(_count EQUAL _size)
+          math(EXPR _k "${_k} + 1")
+          set(_count 0)
+        endif()
+      endforeach()
+    endif()
+    set(_k 0)
+    foreach(f IN LISTS _plain)
+      if(NOT DEFINED _group_${_k})
+        list(APPEND _groups ${_k})
+      endif()
+      list(APPEND _group_${_k} "PLAIN:${f}")
+      math(EXPR _k "${_k} + 1")
+    endforeach()
+    foreach(_k IN LISTS _groups)
+      _kr_write_batch(${_out}/${_k}.cpp "${_group_${_k}}")
+      list(APPEND _kept ${_out}/${_k}.cpp)
+    endforeach()
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${_kept})
+  target_compile_options(${target} PRIVATE "SHELL:-idirafter ${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# A batch unit: first the headers its sources include, each once, then every source in a
+# namespace of its own, so that the names one declares at file scope (in an anonymous
+# namespace too) never meet another's. The headers were read before, so the includes
+# inside the namespaces read nothing again. A source's own folder is named from the
+# tree, as its quoted includes find their headers there first.
+function(_kr_write_batch file sources)
+  set(_heads)
+  set(_body)
+  foreach(f IN LISTS sources)
+    set(_plain OFF)
+    if(f MATCHES "^PLAIN:(.*)")
+      set(f ${CMAKE_MATCH_1})
+      set(_plain ON)
+    endif()
+    get_filename_component(_folder ${f} DIRECTORY)
+    file(STRINGS ${f} _incs REGEX "^#[ \t]*include[ \t]*[<\"]")
+    foreach(i IN LISTS _incs)
+      set(_h)
+      if(i MATCHES "^#[ \t]*include[ \t]*\"([^\"]+)\"")
+        set(_h ${CMAKE_MATCH_1})
+      endif()
+      if(_h AND EXISTS ${_folder}/${_h})
+        get_filename_component(_h ${_folder}/${_h} ABSOLUTE)
+        file(RELATIVE_PATH _h ${CMAKE_SOURCE_DIR} ${_h})
+        set(i "#include \"${_h}\"")
+      endif()
+      string(MD5 _seen "${i}")
+      if(NOT DEFINED _seen_${_seen})
+        set(_seen_${_seen} 1)
+        string(APPEND _heads "${i}\n")
+      endif()
+    endforeach()
+    file(RELATIVE_PATH _f ${CMAKE_SOURCE_DIR} ${f})
+    string(REGEX REPLACE "[^A-Za-z0-9]" "_" _ns "${_f}")
+    if(_plain)
+      string(APPEND _body "#include \"${_f}\"\n")
+    else()
+      string(APPEND _body "namespace kr_batch_${_ns} {\n#include \"${_f}\"\n}  // namespace kr_batch_${_ns}\n")
+    endif()
+  endforeach()
+  set(_text "// One unit of several sources (cmake/KrPrecompiled.cmake, kr_batch).\n${_heads}\n${_body}")
+  if(EXISTS ${file})
+    file(READ ${file} _old)
+    if(_old STREQUAL _text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${_text}")
+endfunction()

@@ -78,7 +78,7 @@ class CKqCommunication : public CObject {
   void SetLastErrorText(LPCSTR pszText);
   CString GetLastErrorText();
 
-  // The window passed to the first login request.
+  // The window passed to the first login request, until that window is destroyed.
   HWND GetRememberedWindow() const { return m_hRememberedWnd; }
 
   static void SetWindowHooks(const CommWindowHooks& hooks);

@@ -464,7 +464,8 @@ int CKqCommunication::SetCommOptions(DWORD nNumber, void* pText, DWORD hWnd, int
   }
   if ((nBits & 0x01) && pRecord) {
     CommGetApp().ReloadSharedInfo();
-    if (!m_hRememberedWnd) m_hRememberedWnd = hOwner;
+    // A host window that has gone is no host: the next login request's window takes over.
+    if (!m_hRememberedWnd || !::IsWindow(m_hRememberedWnd)) m_hRememberedWnd = hOwner;
     if (!hooks.pfnLoginSheet) return 0;
     int nResult = hooks.pfnLoginSheet(hOwner, pRecord);
     if (nResult == 1 && hOwner) ShowWindow(hOwner, SW_SHOWMAXIMIZED);

@@ -638,6 +638,8 @@ TEST(CommModule, ProfilesAndForwardingSwitch) {
   EXPECT_EQ(CString(app.m_pszProfileName), other);
   // The program's application state is not the library's.
   EXPECT_EQ(CommModuleState()->m_pCurrentWinApp, (CWinApp*)&app);
+  // The settings go back to the program folder's for the tests after this one.
+  EXPECT_EQ(ZetCommInit(folder + "Communication.ini", nullptr), 1);
 }
 
 TEST(CommModule, LocalTimesAreExchangeTimeWhateverTheMachineSays) {

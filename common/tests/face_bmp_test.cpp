@@ -163,6 +163,8 @@ class FaceIni : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = Home() + "newface/";
+    // Each case its own list and pictures: none of an earlier case's in this process.
+    std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
   void Picture(const std::string& name, COLORREF c) {

@@ -27,7 +27,20 @@ std::string Logged(const char* logFile) {
   return ss.str();
 }
 
+// The front keeps its first configuration, and a stop, for the life of the process: each
+// case starts it, and leaves it, as a program that has not configured it yet.
+struct Unconfigured {
+  Unconfigured() { Reset(); }
+  ~Unconfigured() { Reset(); }
+  static void Reset() {
+    log4c_fini();
+    Log::m_categoryRoot = nullptr;
+    Log::m_bStopped = false;
+  }
+};
+
 TEST(Log, WritesOnlyAfterInitAndKeepsTheFirstConfiguration) {
+  Unconfigured fresh;
   Log::info("before init");
   Log::init(Prop("one.prop", "one.log").c_str());
   Log::init(Prop("two.prop", "two.log").c_str());
@@ -57,6 +70,7 @@ TEST(Log, WritesOnlyAfterInitAndKeepsTheFirstConfiguration) {
 }
 
 TEST(Log, LongLinesAreCutAndStopSilencesEverything) {
+  Unconfigured fresh;
   Log::init(Prop("cut.prop", "cut.log").c_str());
   Log::info("%s", std::string(600, 'x').c_str());
   Log::stop();

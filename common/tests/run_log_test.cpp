@@ -49,6 +49,7 @@ std::vector<std::string> Texts(const std::string& log) {
 }
 
 TEST(RunLog, RecordFormatAndLinesOfTheText) {
+  WriteAll(RunLogPath(), "");  // no report of an earlier case in this process
   CKqTools::WriteError("first", nullptr);
   CKqTools::WriteError("two\r\n", nullptr);
   std::string log = ReadAll(RunLogPath());
@@ -61,6 +62,7 @@ TEST(RunLog, RecordFormatAndLinesOfTheText) {
 
 TEST(RunLog, FourThreadsLoseNoReport) {
   constexpr int kThreads = 4, kEach = 200;
+  WriteAll(RunLogPath(), "");
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([t] {

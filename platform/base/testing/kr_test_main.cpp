@@ -4,11 +4,19 @@
 // The folders are made first and the executable then runs again under them, so that
 // even what the libraries do while they load (registering window messages, opening
 // logs) stays inside the private folders.
+//
+// The libraries keep state that they write back as the program unloads (the chart
+// settings save their font zoom into the registry store), and that writing makes its
+// folder again. So the folders go only after every such write: the first run leaves
+// without unloading anything, and a run of the tests in this process leaves the removal
+// to a helper that waits for the process to end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +26,31 @@
 
 namespace {
 std::string g_root;
+
+// A child that removes the root once this process has ended: it waits for the end of a
+// pipe whose writing end only this process holds (the programs it starts do not inherit
+// it).
+void RemoveRootAfterExit() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  pid_t pid = fork();
+  if (pid == 0) {
+    // Nothing of the test's output, so that whoever reads it sees its end with this
+    // process's.
+    int null = open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2}) dup2(null, fd);
+    dup2(fds[0], 3);
+    close_range(4, ~0u, 0);
+    char b;
+    while (read(3, &b, 1) < 0 && errno == EINTR) {
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(g_root, ec);
+    _exit(0);
+  }
+  close(fds[0]);
+  if (pid < 0) close(fds[1]);
+}
 }  // namespace
 
 namespace kr::test {
@@ -50,11 +83,9 @@ int main(int argc, char** argv) {
   unsetenv("KR_DISPLAY");
   if (std::getenv("KR_TEST_IN_PROCESS")) {
     // For tools that follow one process (a debugger, valgrind): no second run.
+    if (!std::getenv("KR_KEEP_TEST_ROOT")) RemoveRootAfterExit();
     testing::InitGoogleTest(&argc, argv);
-    int rc = RUN_ALL_TESTS();
-    std::error_code ec;
-    if (!std::getenv("KR_KEEP_TEST_ROOT")) fs::remove_all(g_root, ec);
-    return rc;
+    return RUN_ALL_TESTS();
   }
   int rc = 2;
   pid_t pid = fork();
@@ -72,5 +103,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(g_root, ec);
   }
-  return rc;
+  // This process ran no test; its libraries' teardown would write into the folders again.
+  std::fflush(nullptr);
+  _exit(rc);
 }

@@ -98,10 +98,16 @@ class LoginPage : public ::testing::Test {
  protected:
   void SetUp() override {
     // Linked into the tests, the library has a handle (and so its resources) once loaded
-    // by name, as the system services load it.
-    ASSERT_TRUE(LoadLibraryA("Commlink.dll"));
+    // by name, as the system services load it. An earlier test of the process may have
+    // bound it under another name first: point the module state at this handle.
+    HMODULE lib = LoadLibraryA("Commlink.dll");
+    ASSERT_TRUE(lib);
+    CommModuleState()->m_hCurrentResourceHandle = lib;
+    CommModuleState()->m_hCurrentInstanceHandle = lib;
     // The library's own resources and windows, as under its exports.
     previous_ = AfxSetModuleState(CommModuleState());
+    // The program folder's profile, wherever an earlier call moved the settings.
+    ASSERT_EQ(ZetCommInit(CKqFilePath::GetPath(4) + "Communication.ini", nullptr), 1);
     CLoginAutoTest::NewRun();
     WriteUiConfig("");
     DqtCommonalityInfo& info = CommGetApp().GetSharedInfo();

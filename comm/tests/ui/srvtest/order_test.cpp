@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "../../../ui/srvtest/ProfileRewrite.h"
 #include "../../../ui/srvtest/SpeedTest.h"
@@ -137,6 +138,8 @@ TEST_F(ProfileRewrite, AFailedRewriteLeavesTheProfileByteForByte) {
   ASSERT_EQ(::mkdir(kr::test::Native(path_ + ".new").c_str(), 0700), 0);
   EXPECT_EQ(CommRewriteProfile(path_, order), 0);
   EXPECT_EQ(kr::test::FileText(path_), before_);
+  // The profile's later rewrites in this process need the name again.
+  EXPECT_EQ(::rmdir(kr::test::Native(path_ + ".new").c_str()), 0);
   // No profile: nothing is made.
   EXPECT_EQ(CommRewriteProfile(path_ + ".absent", order), 0);
   EXPECT_FALSE(std::filesystem::exists(kr::test::Native(path_ + ".absent")));

@@ -146,6 +146,10 @@ TEST_F(ServerTestWindow, ARestartWithALimitEndsTheServersThatTakeLongerAndProbes
   ASSERT_TRUE(Wait([&] { return StatusOf("快") == "最快 (<=0)" && silent.Holding() == 1; }));
   ::PostMessage(h, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(Wait([&] { return !dlg_->IsTesting() && silent.Holding() == 0; }));
+  // The caller's thread stores what the stop found: the restart waits for it, or its
+  // probes would start while the profile and the shared record are being rewritten.
+  const std::vector<std::string> stored = {"登录设置", "站点公共信息", "行情-快", "行情-静"};
+  ASSERT_TRUE(Wait([&] { return Sections() == stored; }));
 
   // The limit box opens with its check box; the limit counts milliseconds.
   EXPECT_FALSE(::IsWindowEnabled(GetDlgItem(h, IDC_SRVTEST_LIMIT)));
@@ -158,8 +162,20 @@ TEST_F(ServerTestWindow, ARestartWithALimitEndsTheServersThatTakeLongerAndProbes
   EXPECT_TRUE(dlg_->IsTesting());
   clock_.Advance(1000);
   ASSERT_TRUE(Wait([&] { return StatusOf("静") == "1000 "; }));
+  // A tick at a time, each shown before the next: up to the limit the row counts on.
+  for (int ms = 1100; ms <= 1500; ms += 100) {
+    clock_.Advance(100);
+    ASSERT_TRUE(Wait([&] { return StatusOf("静") == std::to_string(ms) + " "; })) << ms;
+  }
   // Past the limit the row is ended, and with nothing left the test ends by itself.
-  ASSERT_TRUE(kr::test::WaitUntil([&] { return !dlg_->IsTesting(); }, [&] { clock_.Advance(100); }));
+  clock_.Advance(100);
+  ASSERT_TRUE(Wait([&] { return StatusOf("静") == "终止测试"; }));
+  // Each step goes through the window's thread, so the clock moves with its ticks and
+  // never runs ahead of them.
+  ASSERT_TRUE(kr::test::WaitUntil([&] { return !dlg_->IsTesting(); }, [&] {
+    clock_.Advance(100);
+    ::SendMessage(h, WM_NULL, 0, 0);
+  }));
   EXPECT_EQ(StatusOf("静"), "终止测试");
   EXPECT_TRUE(Wait([&] { return silent.Holding() == 0; }));
   Close();
@@ -198,7 +214,10 @@ TEST_F(ServerTestWindow, AnOutsideListIsTimedByItsConnectAloneAndWrittenBack) {
   EXPECT_EQ(rows[1].port, "9999");
   ASSERT_TRUE(Wait([&] { return StatusOf("甲") == "最快 (<=0)" && StatusOf("乙") == "连接站点失败"; }));
   // The test ends on a tick of its own once every probe has answered.
-  ASSERT_TRUE(kr::test::WaitUntil([&] { return !dlg_->IsTesting(); }, [&] { clock_.Advance(100); }));
+  ASSERT_TRUE(kr::test::WaitUntil([&] { return !dlg_->IsTesting(); }, [&] {
+    clock_.Advance(100);
+    ::SendMessage(dlg_->m_hWnd, WM_NULL, 0, 0);
+  }));
   EXPECT_EQ(Rows()[0].name, "甲");
   Close();
   EXPECT_EQ(result_.load(), 1);
