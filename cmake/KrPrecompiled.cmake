@@ -135,13 +135,15 @@ function(_kr_make_batches target)
     set(_files ${_batched})
     list(SORT _files)
     # Sources that cannot live in a namespace of the batch's: those that open a named
-    # namespace (it would be another one inside the batch's), declare an outside variable
-    # or replace the allocator. Each joins a batch as its last source, outside any
-    # namespace, so that it meets none of the others' names.
+    # namespace (it would be another one inside the batch's), declare an outside variable,
+    # replace the allocator, or define an operator or printer at file scope for a type of
+    # the global namespace (only there does GoogleTest's lookup find it). Each joins a
+    # batch as its last source, outside any namespace, so that it meets none of the
+    # others' names.
     set(_wrapped)
     set(_plain)
     foreach(f IN LISTS _files)
-      file(STRINGS ${f} _open REGEX "^(namespace [A-Za-z_][A-Za-z0-9_:]* *{|extern [^\"]|.*operator (new|delete))" LIMIT_COUNT 1)
+      file(STRINGS ${f} _open REGEX "^(namespace [A-Za-z_][A-Za-z0-9_:]* *{|extern [^\"]|.*operator (new|delete)|(inline )?(bool|void|std::ostream&) (operator|PrintTo))" LIMIT_COUNT 1)
       if(_open)
         list(APPEND _plain ${f})
       else()
