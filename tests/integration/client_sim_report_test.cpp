@@ -83,7 +83,7 @@ class AnswerWatcher : public clientsim::NotifyWindow {
 
 class ReportRoad : public ::testing::Test {
  protected:
-  ReportRoad() : sim(qsim::testing::TestSettings()) {}
+  explicit ReportRoad(const qsim::Settings& settings = qsim::testing::TestSettings()) : sim(settings) {}
 
   void SetUp() override {
     ASSERT_TRUE(AfxSocketInit());
@@ -364,6 +364,77 @@ TEST_F(ReportRoad, TheStartPageTabsAndTheChartKeysTakeTheTradersRoad) {
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(chart->IsKindOf(RUNTIME_CLASS(CViewReport))) << "F6: " << chart->GetRuntimeClass()->m_lpszClassName;
   EXPECT_EQ(static_cast<CKqView*>(chart)->GetPageInfo()->m_nOptions & 0x0F00, 0x300) << "F6: the own block";
+}
+
+// A market of more stocks than a large page shows, twice over.
+qsim::Settings ManyStocks() {
+  qsim::Settings s = qsim::testing::TestSettings();
+  s.stocks = 300;
+  return s;
+}
+class ReportRoadManyRows : public ReportRoad {
+ protected:
+  ReportRoadManyRows() : ReportRoad(ManyStocks()) {}
+};
+
+// A report page made larger before its table's delayed rows come, then paged down: every
+// row that comes on screen gets its prices, not only the rows of the first request.
+TEST_F(ReportRoadManyRows, RowsShownByGrowingAndPagingGetTheirPrices) {
+  manager()->OnFileNew();
+  ASSERT_TRUE(PumpUntil([] {
+    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1100);
+    return m && m->GetStockCount() > 0;
+  }, 30000)) << "the code tables";
+  ASSERT_TRUE(PumpUntil([&] {
+    report = dynamic_cast<CViewReport*>(ActiveView());
+    CKqGridTable* grid = ReportGrid();
+    return grid && grid->GetRowCount() > 10 && watcher.Count(0x0201) > 0;
+  }, 30000)) << "the report page's table and its answers";
+  CKqChildFrame* reportFrame = GetActiveChildFrame();
+  const int price = ReportGrid()->FindColumnIndex(10049);
+  ASSERT_GE(price, 0);
+  // Ten minutes into the session, so the stocks have traded and an answered cell shows a price.
+  sim.server().PostTicks(600);
+  auto priced = [&](CKqGridTable* grid, int row) {
+    const CString text = grid->GetItemText(row, price);
+    return !text.IsEmpty() && text != CPublicData::ZetGetszEmptyText();
+  };
+  // The first row of first..last without a price, -1 when all have one.
+  auto firstUnpriced = [&](CKqGridTable* grid, int first, int last) {
+    for (int r = first; r <= last; ++r)
+      if (!priced(grid, r)) return r;
+    return -1;
+  };
+
+  // A page freshly bound shows its first rows at once and the rest a moment later; the
+  // window grows in between, as a frame maximised at start-up does.
+  reportFrame->SendMessage(WM_COMMAND, 26203, 0);
+  CKqGridTable* grid = ReportGrid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_LE(grid->GetRowCount(), 30) << "the delayed rows are still to come";
+  main->MoveWindow(0, 0, 1600, 1000);
+  ASSERT_TRUE(PumpUntil([&] { return ReportGrid() && ReportGrid()->GetRowCount() > 100; }, 10000))
+      << "the delayed rows; rows " << ReportGrid()->GetRowCount();
+  grid = ReportGrid();
+  CCellRange shown = grid->GetVisibleNonFixedCellRange();
+  ASSERT_GT(shown.maxRow, 35) << "the larger page shows more rows than the first request asked for";
+  EXPECT_TRUE(PumpUntil([&] { return priced(grid, shown.maxRow); }, 10000))
+      << "row " << shown.maxRow << " of the grown page; answers 0x0201: " << watcher.Count(0x0201);
+  EXPECT_EQ(firstUnpriced(grid, grid->m_nFixedRows, shown.maxRow), -1);
+  Capture("report_road_grown.png");
+
+  // Page Down: the next screen of rows is asked for and filled.
+  grid->SetFocus();
+  grid->SetFocusCell(grid->m_nFixedRows, 1);
+  const int answers = watcher.Count(0x0201);
+  Press(VK_NEXT);
+  const CCellRange paged = grid->GetVisibleNonFixedCellRange();
+  ASSERT_GT(paged.minRow, shown.maxRow - 1) << "a new screen of rows";
+  EXPECT_TRUE(PumpUntil([&] { return priced(grid, paged.minRow) && priced(grid, paged.maxRow); }, 10000))
+      << "rows " << paged.minRow << ".." << paged.maxRow << "; answers 0x0201 before " << answers << ", now "
+      << watcher.Count(0x0201);
+  EXPECT_EQ(firstUnpriced(grid, paged.minRow, paged.maxRow), -1);
+  Capture("report_road_paged.png");
 }
 
 }  // namespace

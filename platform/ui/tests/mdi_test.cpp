@@ -162,6 +162,22 @@ TEST_F(Mdi, ActivationTellsBothChildrenAndTheirCaptionsFollowTheFrame) {
   EXPECT_EQ(Active(), nullptr);
 }
 
+TEST_F(Mdi, MaximisedChildOfAFrameWithoutMenuBarFollowsTheFrameSize) {
+  SetMenu(frame_, nullptr);
+  Child("A");
+  HWND b = Child("B");
+  SendMessageA(g_client, WM_MDIMAXIMIZE, (WPARAM)b, 0);
+  SetWindowPos(frame_, nullptr, 0, 0, 900, 700, SWP_NOZORDER | SWP_NOMOVE);
+  kr::test::PumpPending();
+  RECT cc, bc;
+  GetClientRect(g_client, &cc);
+  GetClientRect(b, &bc);
+  EXPECT_GT(cc.right, 640 - 20) << "the client grew with the frame";
+  EXPECT_EQ(bc.right, cc.right);
+  EXPECT_EQ(bc.bottom, cc.bottom);
+  SetMenu(frame_, menu_);
+}
+
 TEST_F(Mdi, MaximisedChildPutsItsMenuAndButtonsIntoTheFrameMenuUntilRestored) {
   HWND a = Child("A");
   HWND b = Child("B");

@@ -65,6 +65,8 @@ void RemoveButtons(Client& c) {
 
 void AddButtons(Client& c, HWND child) {
   if (c.maxChild) RemoveButtons(c);
+  // A frame without a menu bar still keeps its maximised child to the client's size.
+  c.maxChild = child;
   HMENU bar = IsLiveWindow(c.frame) ? GetMenu(c.frame) : nullptr;
   if (!bar) return;
   MENUITEMINFOA mii{};

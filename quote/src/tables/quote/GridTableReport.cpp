@@ -36,6 +36,19 @@ int CGridTableReport::SetupTable(DealInitDataParam* pParam) {
   return CKqGridTable::SetupTable(pParam);
 }
 
+void CGridTableReport::RefreshPage(int, int) {
+  if (GetSafeHwnd() == nullptr) return;
+  if (IsLocalSortStale())
+    RequestDataOnly(m_nSortColumn, -1, TRUE);
+  else
+    RequestData(-1, -1, 1, 0);
+}
+
+void CGridTableReport::FillRows(int nRows, BOOL bFromStart) {
+  CKqGridTable::FillRows(nRows, bFromStart);
+  if (!bFromStart) RefreshPage(0, 0);
+}
+
 void CGridTableReport::CollectPageStocks(const PageViewInfo& page, StockList& out) {
   const int category = page.m_nOptions & kCategoryMask;
   if (category == kSystemBlock || category == kOwnBlock) {

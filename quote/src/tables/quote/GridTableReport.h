@@ -18,6 +18,12 @@ class CGridTableReport : public CKqGridTable {
   // The named column sets come with the report grid: until then a grid set up without
   // columns takes the quote list's usual ones.
   int SetupTable(DealInitDataParam* pParam) override;
+  // Rows scrolled or paged onto the screen have no figures yet: they are asked for, sorted
+  // by the server when the sort column is one it sorts.
+  void RefreshPage(int nValue1, int nValue2) override;
+  // The rows the delayed fill adds may already be on screen (a page that grew before they
+  // came): they are asked for too.
+  void FillRows(int nRows, BOOL bFromStart) override;
 
   // The instruments a page description names, appended to the list.
   static void CollectPageStocks(const PageViewInfo& page, StockList& out);
