@@ -1,5 +1,7 @@
 #include "DelayPeer.h"
 
+#include "Loopback.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,16 +15,7 @@ namespace kr::commtest {
 
 DelayPeer::DelayPeer(Mode mode, uint32_t delayMs, std::string refusal) : mode_(mode), delayMs_(delayMs) {
   reply_ = Frame(mode == Mode::Refuse ? LoginRefusal(refusal) : LoginAnswer(false));
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  int one = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (::bind(listenFd_, (sockaddr*)&a, sizeof a) == 0 && ::listen(listenFd_, 16) == 0 &&
-      ::getsockname(listenFd_, (sockaddr*)&a, &len) == 0)
-    port_ = ntohs(a.sin_port);
+  listenFd_ = ListenOnLoopback(port_, 16);
   listener_ = kr::AddClockListener([this] { SendDue(); });
   thread_ = std::thread([this] { Loop(); });
 }

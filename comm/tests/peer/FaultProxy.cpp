@@ -1,5 +1,7 @@
 #include "FaultProxy.h"
 
+#include "Loopback.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -25,18 +27,7 @@ bool SendAll(int fd, const std::string& s) {
   return true;
 }
 
-int ConnectLocal(uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(port);
-  if (::connect(fd, (sockaddr*)&a, sizeof a) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int ConnectLocal(uint16_t port) { return ConnectToLoopback(port); }
 
 // A compressed login answer whose stream is no zlib stream.
 std::string GarbledLogin() {
@@ -75,17 +66,7 @@ bool NextFrame(std::string& buf, std::string& out) {
 }  // namespace
 
 FaultProxy::FaultProxy(uint16_t serverPort) : serverPort_(serverPort) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  int one = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(listenFd_, (sockaddr*)&a, sizeof a);
-  ::listen(listenFd_, 8);
-  socklen_t len = sizeof a;
-  ::getsockname(listenFd_, (sockaddr*)&a, &len);
-  port_ = ntohs(a.sin_port);
+  listenFd_ = ListenOnLoopback(port_);
   acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
 

@@ -1,5 +1,7 @@
 #include "ProxyServer.h"
 
+#include "Loopback.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -48,16 +50,7 @@ void WriteAll(int fd, const std::string& s) {
 
 int ConnectLocal(const std::string& host, int port) {
   if (host != "127.0.0.1" && host != "localhost") return -1;
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons((uint16_t)port);
-  if (::connect(fd, (sockaddr*)&a, sizeof a) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  return ConnectToLoopback((uint16_t)port);
 }
 
 void Relay(int a, int b) {
@@ -77,17 +70,7 @@ void Relay(int a, int b) {
 }  // namespace
 
 ProxyServer::ProxyServer(Kind kind) : kind_(kind) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  int one = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(listenFd_, (sockaddr*)&a, sizeof a);
-  ::listen(listenFd_, 8);
-  socklen_t len = sizeof a;
-  ::getsockname(listenFd_, (sockaddr*)&a, &len);
-  port_ = ntohs(a.sin_port);
+  listenFd_ = ListenOnLoopback(port_);
   acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
 

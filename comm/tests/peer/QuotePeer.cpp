@@ -1,5 +1,7 @@
 #include "QuotePeer.h"
 
+#include "Loopback.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -92,18 +94,7 @@ std::string Payload(uint16_t type, size_t size, unsigned seed) {
 }
 
 QuotePeer::QuotePeer() {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  int one = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  ::bind(listenFd_, (sockaddr*)&a, sizeof a);
-  ::listen(listenFd_, 8);
-  socklen_t len = sizeof a;
-  ::getsockname(listenFd_, (sockaddr*)&a, &len);
-  port_ = ntohs(a.sin_port);
+  listenFd_ = ListenOnLoopback(port_);
   acceptThread_ = std::thread([this] { AcceptLoop(); });
   writerThread_ = std::thread([this] { WriterLoop(); });
 }
