@@ -388,6 +388,11 @@ class CViewCutPage : public CKqBaseView {
  protected:
   // Layout helpers.
   void StartCycleTimer();
+  // The title bar of a table page (dialog template nTemplate) made once, laid out as the
+  // page's tab strip rather than once more as a title along the bottom; deleted with it.
+  void MakeTitleBar(UINT nTemplate);
+  void LayoutTitleBar();
+  void DeleteTitleBar();
   // One view's handling of an answer inside the fan-out, protected on its own.
   static void OfferAnswer(CViewCutPage* pView, LPARAM lParam);
   // An information server's record: a finished transfer goes to the objects as an HTTP

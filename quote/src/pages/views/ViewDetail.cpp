@@ -11,7 +11,6 @@
 #include "pages/tables/TableBaseWnd.h"
 #include "tables/grid/KqGridCtrl.h"
 #include "pages/views/ViewQuote.h"
-#include "standins/SuperTitle.h"
 
 IMPLEMENT_DYNCREATE(CViewDetail, CViewCutPage)
 
@@ -22,31 +21,18 @@ constexpr int kFinderStock = 0x1000;
 constexpr int kLinkStock = 34;
 }  // namespace
 
-CViewDetail::~CViewDetail() {
-  delete m_pSuperTitle;
-  m_pSuperTitle = nullptr;
-}
+CViewDetail::~CViewDetail() { DeleteTitleBar(); }
 
 void CViewDetail::OnInitialUpdate() {
   CViewCutPage::OnInitialUpdate();
   SetScrollSizes(MM_TEXT, CSize(100, 100));
 }
 
-void CViewDetail::CreateSupperTitle() {
-  if (m_pSuperTitle) return;
-  m_pSuperTitle = new CSuperTitle(this, kTitleTemplate, 1);
-  // Laid out as the page's tab strip, not once more as a title along the bottom.
-  RemoveViewStyle(KQ_VIEW_TITLE_SHOWN, 0);
-}
+void CViewDetail::CreateSupperTitle() { MakeTitleBar(kTitleTemplate); }
 
 void CViewDetail::SetTitleTabSize() {
   CViewCutPage::SetTitleTabSize();
-  if (!m_pSuperTitle || !::IsWindow(m_pSuperTitle->GetSafeHwnd())) return;
-  CRect client;
-  CWnd::GetClientRect(&client);
-  int height = 0;
-  LayoutTabWnd(height, client);
-  m_pSuperTitle->Invalidate(FALSE);
+  LayoutTitleBar();
 }
 
 void CViewDetail::SetPageViewInfo(PageViewInfo* pInfo) {
