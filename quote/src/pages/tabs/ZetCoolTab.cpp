@@ -142,7 +142,7 @@ void CZetCoolTab::CreateButtons() {
   const CSize unit = dc.GetTextExtent("文");
   if (old) dc.SelectObject(old);
 
-  struct Spec {
+  struct ButtonDef {
     int slot;
     UINT id;
     DWORD bit;      // 0: always made (hidden unless a bit shows it)
@@ -152,7 +152,7 @@ void CZetCoolTab::CreateButtons() {
     int units;
     int profileKey;
   };
-  const Spec specs[] = {
+  const ButtonDef buttons[] = {
       {0, kCmdScrollRight, 0, kModeScrollRight, 2, "", 1, 0},
       {1, kCmdScrollLeft, 0, kModeScrollLeft, 4, "", 1, 0},
       {2, kCmd1203, kModeButton1203, kModeButton1203, 10, "", 1, 0},
@@ -160,7 +160,7 @@ void CZetCoolTab::CreateButtons() {
       {5, kCmdMobile, kModeMobile, kModeMobile, -1, "手机炒股", 5, 1206},
       {6, kCmdSettings, kModeSettings, kModeSettings, -1, "设置", 3, 1208},
   };
-  for (const Spec& s : specs) {
+  for (const ButtonDef& s : buttons) {
     if (s.bit && !(m_dwMode & s.bit)) continue;
     const bool shown = (m_dwMode & s.showBit) != 0;
     auto* button = new CExtButtonTab(s.profileKey);
