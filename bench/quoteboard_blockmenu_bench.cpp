@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "KqFilePath.h"
+#include "file_baseline.h"
 #include "PublicData.h"
 #include "kr/paths.h"
 #include "pages/cutpage/ViewCutPage.h"
@@ -76,22 +77,6 @@ bool MenuAndLookUp() {
   return subs.GetSize() == kSections && info.GetBlockName() == "板块1914";
 }
 
-// What any reader of the file does at least.
-void ReadAndSplit(const CString& path) {
-  CFile f(path, CFile::modeRead);
-  std::string data((size_t)f.GetLength(), '\0');
-  f.Read(data.data(), (UINT)data.size());
-  f.Close();
-  std::vector<std::string> lines;
-  for (size_t pos = 0; pos < data.size();) {
-    size_t end = data.find('\n', pos);
-    if (end == std::string::npos) end = data.size();
-    lines.emplace_back(data, pos, end - pos);
-    pos = end + 1;
-  }
-  benchmark::DoNotOptimize(lines.data());
-}
-
 // Both in every round, so a busy machine weighs on the two alike: "vs_read_split" is the
 // menu's thread time over the plain read's.
 void BM_BlockMenuAgainstOneRead(benchmark::State& state) {
@@ -105,7 +90,7 @@ void BM_BlockMenuAgainstOneRead(benchmark::State& state) {
     }
     work += ThreadSeconds() - t0;
     t0 = ThreadSeconds();
-    ReadAndSplit(path);
+    ReadAndSplitLines(path);
     base += ThreadSeconds() - t0;
   }
   state.counters["vs_read_split"] = base > 0 ? work / base : 0;

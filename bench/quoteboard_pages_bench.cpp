@@ -18,6 +18,7 @@
 
 #include "ratio_reporter.h"
 #include "KqFilePath.h"
+#include "file_baseline.h"
 #include "kr/paths.h"
 #include "pages/table/KqPageInfoSetting.h"
 
@@ -67,20 +68,7 @@ void BM_FindPageForStock(benchmark::State& state) {
 
 void BM_ReadAndSplitTableOnce(benchmark::State& state) {
   const CString path = MakeTable();
-  for (auto _ : state) {
-    CFile f(path, CFile::modeRead);
-    std::string data((size_t)f.GetLength(), '\0');
-    f.Read(data.data(), (UINT)data.size());
-    f.Close();
-    std::vector<std::string> lines;
-    for (size_t pos = 0; pos < data.size();) {
-      size_t end = data.find('\n', pos);
-      if (end == std::string::npos) end = data.size();
-      lines.emplace_back(data, pos, end - pos);
-      pos = end + 1;
-    }
-    benchmark::DoNotOptimize(lines.data());
-  }
+  for (auto _ : state) ReadAndSplitLines(path);
 }
 
 BENCHMARK(BM_FindPageForStock)->Unit(benchmark::kMicrosecond);
