@@ -578,6 +578,12 @@ void DisplayPresentAll() {
   }
   for (auto& [top, areas] : dirty)
     if (IsWindowVisible(top)) Backend().Present(top, areas.data(), static_cast<int>(areas.size()));
+  // A large picture can fill the connection: while it waits to write, the client library
+  // reads what the server sends into its own queue, and the watcher, seeing nothing to read,
+  // would let the thread sleep on a click already here. The thread waits only once a look
+  // finds none, and what a look delivers wakes it again.
+  if (g_displayThread == GetCurrentThreadId())
+    for (int guard = 0; guard < 64 && Backend().Pump(0) > 0; ++guard) DeliverEvents();
 }
 bool DisplayBeginMoveSize(HWND top, LRESULT hitCode, POINT screen) {
   using M = kr::display::MoveSize;
