@@ -195,6 +195,9 @@ class CKqConfigBase {
   static CString SealPassword(CString strPlain);
   static CString OpenPassword(CString strStored);
   static int IsSealedPassword(LPCSTR pszStored);
+  // Whether the shared account's saved password is sealed but cannot be opened here
+  // (another user's seal, or a damaged one).
+  int IsSharedPasswordLost(LPCSTR pszFile = NULL);
   // The older reversible form.
   static CString EncodeString(CString strText);
   static CString DecodeString(CString strText);

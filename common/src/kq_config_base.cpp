@@ -235,14 +235,17 @@ namespace {
 bool SealField(LPCSTR pszSection, LPCSTR pszKey, char* pField, size_t nSize, LPCSTR pszFile) {
   CString plain(pField, (int)strnlen(pField, nSize));
   memset(pField, 0, nSize);
+  char buf[1024] = {};
+  GetPrivateProfileString(pszSection, pszKey, "", buf, sizeof buf, pszFile);
   if (plain.IsEmpty()) {
+    // Another user's seal read as no password here: a save of this user's (the default
+    // server, say) must not take it from the user whose it is.
+    if (CKqConfigBase::IsSealedPassword(buf) && CKqConfigBase::OpenPassword(buf).IsEmpty()) return true;
     WritePrivateProfileString(pszSection, pszKey, NULL, pszFile);
     return true;
   }
   // A seal of the same password stays as it is: saving unchanged settings leaves the
   // file unchanged.
-  char buf[1024] = {};
-  GetPrivateProfileString(pszSection, pszKey, "", buf, sizeof buf, pszFile);
   if (CKqConfigBase::IsSealedPassword(buf) && CKqConfigBase::OpenPassword(buf) == plain) return true;
   CString sealed = CKqConfigBase::SealPassword(plain);
   return !sealed.IsEmpty() && WritePrivateProfileString(pszSection, pszKey, sealed, pszFile);
@@ -350,6 +353,12 @@ int CKqConfigBase::GetCommonalityInfo(DqtCommonalityInfo& info, LPCSTR pszFile) 
   if (sum == 0) info.m_cMainServer[0] = 1;
   if (!m_hRasDll) LoadRasDll();
   return n;
+}
+
+int CKqConfigBase::IsSharedPasswordLost(LPCSTR pszFile) {
+  char stored[1024] = {};
+  GetPrivateProfileString(kCommon, kSealedCommonKey, "", stored, sizeof stored, File(pszFile));
+  return IsSealedPassword(stored) && OpenPassword(stored).IsEmpty() ? 1 : 0;
 }
 
 int CKqConfigBase::WriteCommonalityInfo(DqtCommonalityInfo& info, LPCSTR pszFile) {

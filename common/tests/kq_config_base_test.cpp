@@ -497,6 +497,8 @@ TEST(KqConfigBase, PasswordsAreSealedForThisUserOnly) {
     DqtConnectParam server{};
     ASSERT_EQ(cfg.GetDqtConnectParam("行情-甲", server, 1), 1);
     EXPECT_STREQ(server.m_szServerAddr, "10.0.0.1");
+    // Saving what it read (an empty shared password among it) keeps the owner's seals.
+    ASSERT_TRUE(cfg.WriteDefaultSrv("行情-乙", 1));
   }
   EXPECT_EQ(ReadAll(cfg), p);
 

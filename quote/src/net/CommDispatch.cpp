@@ -20,6 +20,7 @@
 #include "net/CommDispatchProgress.h"
 #include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
+#include "standins/ShellStandIns.h"
 
 CWnd* g_pFormulaAppWnd = nullptr;
 
@@ -206,6 +207,58 @@ bool StoredPasswordLost(const CString& site, const CString& settingsFile) {
   return CKqConfigBase::IsSealedPassword(stored) && CKqConfigBase::OpenPassword(stored).IsEmpty();
 }
 
+bool PasswordLost(const CString& site, const CString& settingsFile) {
+  CKqConfigBase config;
+  return StoredPasswordLost(site, settingsFile) || config.IsSharedPasswordLost(settingsFile);
+}
+
+bool AskPasswordAgain(CWnd* owner, CCommunicationDllConnect* connection, const CString& site,
+                      const CString& settingsFile) {
+  if (site.IsEmpty()) return false;
+  CKqConfigBase config;
+  const bool siteLost = StoredPasswordLost(site, settingsFile);
+  const bool sharedLost = config.IsSharedPasswordLost(settingsFile) != 0;
+  if (!siteLost && !sharedLost) return false;
+  DqtConnectParam stored{};
+  const bool known = config.GetDqtConnectParam(site, stored, 20, settingsFile) > 0;
+  DqtCommonalityInfo shared{};
+  const bool sharedRead = config.GetCommonalityInfo(shared, settingsFile) > 0;
+  auto text = [](const char* field, size_t size) { return CString(field, (int)strnlen(field, size)); };
+  CDuiDialogLogin dialog;
+  dialog.m_strSite = site;
+  // The user of the account whose password is asked: the shared one's when that is lost.
+  if (sharedLost && sharedRead) dialog.m_strUser = text(shared.m_szCommonUser, sizeof shared.m_szCommonUser);
+  else if (known) dialog.m_strUser = text(stored.m_szUserName, sizeof stored.m_szUserName);
+  else if (connection) dialog.m_strUser = text(connection->m_sParam.m_szUserName, sizeof connection->m_sParam.m_szUserName);
+  if (dialog.DoModal(owner) != IDOK) return false;
+  auto put = [&](char* user, size_t userSize, char* password, size_t passwordSize) {
+    lstrcpynA(user, dialog.m_strUser, (int)userSize);
+    lstrcpynA(password, dialog.m_strPassword, (int)passwordSize);
+  };
+  // Each lost seal is made again for this user; a failed write leaves the old value.
+  if (siteLost && known) {
+    put(stored.m_szUserName, sizeof stored.m_szUserName, stored.m_szPassword, sizeof stored.m_szPassword);
+    if (!config.WriteDqtConnectParam(site, stored, settingsFile))
+      Log::warn("the password of %s could not be saved", (LPCSTR)site);
+    memset(stored.m_szPassword, 0, sizeof stored.m_szPassword);
+  }
+  if (sharedLost && sharedRead) {
+    put(shared.m_szCommonUser, sizeof shared.m_szCommonUser, shared.m_szCommonPwd, sizeof shared.m_szCommonPwd);
+    if (!config.WriteCommonalityInfo(shared, settingsFile)) Log::warn("the shared account's password could not be saved");
+    put(g_DqtCommonalityInfo.m_szCommonUser, sizeof g_DqtCommonalityInfo.m_szCommonUser,
+        g_DqtCommonalityInfo.m_szCommonPwd, sizeof g_DqtCommonalityInfo.m_szCommonPwd);
+    memset(shared.m_szCommonPwd, 0, sizeof shared.m_szCommonPwd);
+  }
+  if (connection) {
+    put(connection->m_sParam.m_szUserName, sizeof connection->m_sParam.m_szUserName, connection->m_sParam.m_szPassword,
+        sizeof connection->m_sParam.m_szPassword);
+    // The library logs in with its own copy of the shared record: it reads the file again.
+    if (sharedLost) connection->DqtSetCommOptions(4);
+  }
+  dialog.m_strPassword.Empty();
+  return true;
+}
+
 namespace {
 void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnect* conn, CommThreadData* thread) {
   const char* reason = rec->m_nSize >= 24 ? static_cast<const char*>(rec->m_pText) : nullptr;
@@ -234,10 +287,25 @@ void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnec
     CKqTools::WriteError(text);
   }
   NotifyMainFrameActivity(-1.0f);
-  // Refused because the saved password could not be opened for this user: it is asked again.
-  if (rec->m_lValue == kFailRefused && frame != nullptr &&
-      StoredPasswordLost(ConnectionName(conn), CKqFilePath::GetPath(4) + "Communication.ini"))
-    frame->ShowLoginDialog();
+  // Refused because the saved password could not be opened for this user: it is asked
+  // again, and once given the connection goes on trying with it. No attempt runs while the
+  // user types (each would be refused and ask once more).
+  static bool s_asking = false;
+  bool askedAgain = false;
+  if (rec->m_lValue == kFailRefused && frame != nullptr && !s_asking) {
+    const CString site = ConnectionName(conn), file = CKqFilePath::GetPath(4) + "Communication.ini";
+    if (PasswordLost(site, file)) {
+      CCommDataManager* manager = GetCommDataManager();
+      if (manager) manager->SetForceAllAuto(0, (long)rec->m_nLoginCode, 1);
+      CWinApp* app = AfxGetApp();
+      s_asking = true;
+      askedAgain = AskPasswordAgain(app && app->m_pMainWnd ? app->m_pMainWnd : frame, conn, site, file);
+      s_asking = false;
+      if (askedAgain && manager) manager->SetForceAllAuto(1, (long)rec->m_nLoginCode, 1);
+      // The user waits for the login: the next attempt goes at the next beat.
+      if (askedAgain && thread) thread->SetMaxTry(0);
+    }
+  }
   if (!thread) return;
   if (!reason) {
     if (!thread->m_strStatus.IsEmpty()) thread->m_strStatus.Empty();
@@ -247,7 +315,7 @@ void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnec
   CCommDataManager* manager = GetCommDataManager();
   // Only a refusal stops the automatic reconnect; a connection that failed or spoke
   // garbage is tried again like one that was cut.
-  if (rec->m_lValue == kFailRefused) manager->SetForceAllAuto(0, (long)rec->m_nLoginCode, 1);
+  if (rec->m_lValue == kFailRefused && !askedAgain) manager->SetForceAllAuto(0, (long)rec->m_nLoginCode, 1);
   if (manager->IsPromptError()) {
     CRect rc;
     frame->GetClientRect(&rc);

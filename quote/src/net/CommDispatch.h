@@ -162,4 +162,13 @@ LONG& KeepAliveIdleCount();
 // Whether the site's stored password is sealed but cannot be opened here (sealed for
 // another user's key, or damaged): its login goes without one and must be asked again.
 bool StoredPasswordLost(const CString& site, const CString& settingsFile);
+// Whether the password a login to the site goes with is lost here: the site's own or the
+// shared account's.
+bool PasswordLost(const CString& site, const CString& settingsFile);
+// Asks the user for the site's password again (the login dialog over owner); true when one
+// was given: it is sealed into each lost place of settingsFile (the site's record, the
+// shared account) and put into the connection's record and the library's shared one, so
+// that the next automatic attempt logs in with it.
+bool AskPasswordAgain(CWnd* owner, CCommunicationDllConnect* connection, const CString& site,
+                      const CString& settingsFile);
 }  // namespace kr::quote::net

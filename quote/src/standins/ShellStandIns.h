@@ -31,10 +31,17 @@ class CDuiDialogAbout {
   CString m_strCaption;
 };
 
-// The login dialog of the user authentication: its run is logged and it ends as its close
-// button would, without ending the program. Runs counts how often one was shown.
+// The login dialog of the user authentication. Without a site its run is logged and it
+// ends as its close button would, without ending the program. With one (a site whose saved
+// password cannot be opened here) it asks for the site's user and password: IDOK with
+// m_strUser and m_strPassword filled, IDCANCEL when the user gave up or left the password
+// empty. Runs counts how often one was shown.
 class CDuiDialogLogin {
  public:
   INT_PTR DoModal(CWnd* pOwner);
   static int Runs();
+
+  CString m_strSite;
+  CString m_strUser;
+  CString m_strPassword;
 };

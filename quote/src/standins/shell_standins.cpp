@@ -1,6 +1,8 @@
 // Defaults of the stand-ins: nothing to apply, the shortcut file only looked for.
 #include "standins/ShellStandIns.h"
 
+#include "standins/login_prompt_res.h"
+
 #include "KqFilePath.h"
 
 #include <Log.h>
@@ -30,10 +32,45 @@ namespace {
 std::atomic<int> g_loginDialogRuns{0};
 }  // namespace
 
-INT_PTR CDuiDialogLogin::DoModal(CWnd*) {
+namespace {
+class CLoginPrompt : public CDialog {
+ public:
+  CLoginPrompt(CDuiDialogLogin& login, CWnd* owner) : CDialog(IDD_LOGIN_PROMPT, owner), m_login(login) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetDlgItemText(IDC_LOGIN_SITE, "请重新输入服务器 " + m_login.m_strSite + " 的密码");
+    SetDlgItemText(IDC_LOGIN_USER, m_login.m_strUser);
+    if (CWnd* password = GetDlgItem(IDC_LOGIN_PASSWORD)) GotoDlgCtrl(password);
+    return FALSE;
+  }
+  void OnOK() override {
+    GetDlgItemText(IDC_LOGIN_USER, m_login.m_strUser);
+    GetDlgItemText(IDC_LOGIN_PASSWORD, m_login.m_strPassword);
+    CDialog::OnOK();
+  }
+
+ private:
+  CDuiDialogLogin& m_login;
+};
+}  // namespace
+
+INT_PTR CDuiDialogLogin::DoModal(CWnd* pOwner) {
   ++g_loginDialogRuns;
-  Log::info("login dialog (stand-in): nothing asked, ended as closed");
-  return IDCANCEL;
+  if (m_strSite.IsEmpty()) {
+    Log::info("login dialog (stand-in): nothing asked, ended as closed");
+    return IDCANCEL;
+  }
+  m_strPassword.Empty();
+  CLoginPrompt prompt(*this, pOwner);
+  INT_PTR answer = prompt.DoModal();
+  // An empty password is no answer: the login would only be refused again.
+  if (answer != IDOK || m_strPassword.IsEmpty()) {
+    m_strPassword.Empty();
+    return IDCANCEL;
+  }
+  return IDOK;
 }
 
 int CDuiDialogLogin::Runs() { return g_loginDialogRuns; }

@@ -7,6 +7,9 @@
 #include "net/CommDispatch.h"
 #include "net/CommDispatchProgress.h"
 #include "net/FrameNetHost.h"
+#include "standins/login_prompt_res.h"
+
+#include <kr/uiscript.h>
 
 #include <KqBaseMainFrame.h>
 
@@ -108,6 +111,89 @@ TEST(DispatchEvents, ASealThatCannotBeOpenedMeansThePasswordIsAskedAgain) {
     EXPECT_EQ(kr::quote::net::StoredPasswordLost("site", file), c.lost);
   }
   EXPECT_FALSE(kr::quote::net::StoredPasswordLost("", file));
+  ::DeleteFileA(file);
+}
+
+// A lost password is asked again: a given one is sealed for this user into each lost
+// place (the site's record, the shared account) and put into the connection's record, the
+// user name kept; giving up, or an empty password, changes nothing.
+TEST(DispatchEvents, APasswordAskedAgainIsSealedForThisUserAndUsedByTheConnection) {
+  const CString file = CKqFilePath::GetPath(4) + "ask_again_test.ini";
+  const CString lost = "{dp1}ABCDEFGHABCDEFGHABCDEFGH";
+  const struct {
+    const char* what;
+    bool siteLost, sharedLost;
+    const char* typed;
+    int button;
+    bool given;
+  } cases[] = {
+      {"site's given", true, false, "secret", IDOK, true},
+      {"shared given", false, true, "secret", IDOK, true},
+      {"both given", true, true, "secret", IDOK, true},
+      {"cancelled", true, true, "secret", IDCANCEL, false},
+      {"empty", true, false, "", IDOK, false},
+      {"nothing lost", false, false, "secret", IDOK, false},
+  };
+  const DqtCommonalityInfo before = g_DqtCommonalityInfo;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::DeleteFileA(file);
+    CKqConfigBase config;
+    DqtConnectParam record{};
+    lstrcpynA(record.m_szServerName, "site", sizeof record.m_szServerName);
+    lstrcpynA(record.m_szUserName, "demo", sizeof record.m_szUserName);
+    lstrcpynA(record.m_szPassword, "old", sizeof record.m_szPassword);
+    ASSERT_TRUE(config.WriteDqtConnectParam("site", record, file));
+    DqtCommonalityInfo shared{};
+    lstrcpynA(shared.m_szCommonUser, "demo", sizeof shared.m_szCommonUser);
+    lstrcpynA(shared.m_szCommonPwd, "old", sizeof shared.m_szCommonPwd);
+    ASSERT_TRUE(config.WriteCommonalityInfo(shared, file));
+    if (c.siteLost) ::WritePrivateProfileStringA("site", "密码", lost, file);
+    if (c.sharedLost) ::WritePrivateProfileStringA("站点公共信息", "公共密码", lost, file);
+    EXPECT_EQ(kr::quote::net::PasswordLost("site", file), c.siteLost || c.sharedLost);
+
+    CCommunicationDllConnect connection;
+    memset(connection.m_sParam.m_szPassword, 0, sizeof connection.m_sParam.m_szPassword);
+    std::string shownSite, shownUser;
+    kr::UiScript script;
+    script.Dialog([&](HWND d) {
+      char text[256] = {};
+      ::GetDlgItemTextA(d, IDC_LOGIN_SITE, text, sizeof text);
+      shownSite = text;
+      ::GetDlgItemTextA(d, IDC_LOGIN_USER, text, sizeof text);
+      shownUser = text;
+      ::SetDlgItemTextA(d, IDC_LOGIN_PASSWORD, c.typed);
+      ::SendMessageA(d, WM_COMMAND, c.button, 0);
+    });
+    EXPECT_EQ(kr::quote::net::AskPasswordAgain(nullptr, &connection, "site", file), c.given);
+    if (c.siteLost || c.sharedLost) {
+      EXPECT_NE(shownSite.find("site"), std::string::npos);
+      EXPECT_EQ(shownUser, "demo");
+    }
+    DqtConnectParam readSite{};
+    ASSERT_TRUE(config.GetDqtConnectParam("site", readSite, 20, file));
+    DqtCommonalityInfo readShared{};
+    ASSERT_TRUE(config.GetCommonalityInfo(readShared, file));
+    EXPECT_STREQ(readSite.m_szUserName, "demo");
+    EXPECT_EQ(kr::quote::net::PasswordLost("site", file), !c.given && (c.siteLost || c.sharedLost));
+    // What was not lost keeps its own password; what was lost has the given one.
+    EXPECT_STREQ(readSite.m_szPassword, c.given && c.siteLost ? "secret" : c.siteLost ? "" : "old");
+    EXPECT_STREQ(readShared.m_szCommonPwd, c.given && c.sharedLost ? "secret" : c.sharedLost ? "" : "old");
+    EXPECT_STREQ(connection.m_sParam.m_szPassword, c.given ? "secret" : "");
+    if (c.given && c.sharedLost) EXPECT_STREQ(g_DqtCommonalityInfo.m_szCommonPwd, "secret");
+    const std::string text = [&] {
+      std::string all;
+      if (FILE* f = fopen(file, "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) all.append(buf, n);
+        fclose(f);
+      }
+      return all;
+    }();
+    EXPECT_EQ(text.find("secret"), std::string::npos) << "never stored in the clear";
+    g_DqtCommonalityInfo = before;
+  }
   ::DeleteFileA(file);
 }
 
