@@ -16,6 +16,7 @@
 
 #include <afxsock.h>
 #include <afxwin.h>
+#include <kr/uiscript.h>
 
 #include "ChartMessages.h"
 #include "CommDataManager.h"
@@ -32,6 +33,7 @@
 #include "net/CommDispatch.h"
 #include "net/CommSend.h"
 #include "net/InitialLoad.h"
+#include "standins/login_prompt_res.h"
 #include "client_sim_fixture.h"
 #include "sim_client.h"
 
@@ -176,6 +178,36 @@ TEST_F(ClientOnSimulator, ASecondLoginToTheSameEntryAsksNoFiles) {
   // The server time is asked at every transfer, after the files: its answer closes the second.
   ASSERT_TRUE(Pump([&] { return sim.Count("login of demo accepted") == 2 && serverAnswers >= 2; }));
   EXPECT_EQ(sim.Count("file request for"), 6);
+}
+
+// Passwords saved by another user (sealed with that user's key) open to nothing here: the
+// server refuses, the password is asked once, and the login with the given one goes through
+// and leaves it sealed for this user.
+TEST_F(ClientOnSimulator, APasswordSealedForAnotherUserIsAskedAgainAndTheLoginGoesThrough) {
+  const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
+  const char* lost = "{dp1}ABCDEFGHABCDEFGHABCDEFGH";
+  ::WritePrivateProfileStringA(kEntry, "密码", lost, file);
+  ::WritePrivateProfileStringA("站点公共信息", "公共密码", lost, file);
+  CKqConfigBase cfg;
+  g_DqtCommonalityInfo = DqtCommonalityInfo{};
+  cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
+  CCommunicationDllConnect* connection = GetCommDataManager()->GetCommByID(COMM_SRV_QUOTES);
+  ASSERT_NE(connection, nullptr);
+  connection->DqtSetCommOptions(4);  // the library's copy of the shared record, read again
+  ASSERT_TRUE(kr::quote::net::PasswordLost(kEntry, file));
+
+  int asked = 0;
+  kr::UiScript script;
+  script.Dialog([&](HWND d) {
+    ++asked;
+    ::SetDlgItemTextA(d, IDC_LOGIN_PASSWORD, "demo");
+    ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Connect();
+  ASSERT_TRUE(Pump([&] { return sim.Count("login of demo accepted") == 1; })) << sim.Dump();
+  EXPECT_EQ(sim.Count("login of demo refused"), 1);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(kr::quote::net::PasswordLost(kEntry, file));
 }
 
 }  // namespace
