@@ -81,4 +81,40 @@ TEST(PaintClip, OverlapsShowWhatTheStylesAndTheZOrderSay) {
   }
 }
 
+// A child shows only inside its parent's client area, so a parent that clips its children
+// still draws its own edge where a child's frame lies over it (a maximised MDI child over
+// the MDI client's sunken edge), and still keeps off the child where it does show.
+TEST(PaintClip, AParentsEdgeUnderAChildsFrameIsItsOwnToDraw) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Solid;
+  wc.lpszClassName = "PaintClipEdge";
+  RegisterClassA(&wc);
+  HWND top = CreateWindowA("PaintClipEdge", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+  SetWindowLongPtrA(top, GWLP_USERDATA, kParent);
+  HWND edged = CreateWindowExA(WS_EX_CLIENTEDGE, "PaintClipEdge", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10, 60,
+                               50, top, nullptr, nullptr, nullptr);
+  SetWindowLongPtrA(edged, GWLP_USERDATA, kLower);
+  RECT client;
+  GetClientRect(edged, &client);
+  // Its frame three pixels beyond the client area on every side, over the 2-pixel edge.
+  HWND inner = CreateWindowA("PaintClipEdge", "", WS_CHILD | WS_VISIBLE, -3, -3, client.right + 6, client.bottom + 6,
+                             edged, nullptr, nullptr, nullptr);
+  SetWindowLongPtrA(inner, GWLP_USERDATA, kUpper);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  kr::ui::PumpPending();
+  const COLORREF mark = RGB(255, 255, 0);
+  HDC dc = GetWindowDC(edged);
+  RECT whole{0, 0, 60, 50};
+  HBRUSH b = CreateSolidBrush(mark);
+  FillRect(dc, &whole, b);
+  DeleteObject(b);
+  ReleaseDC(edged, dc);
+  for (POINT edge : {POINT{10, 10}, POINT{11, 30}, POINT{68, 58}, POINT{40, 59}}) {
+    SCOPED_TRACE(edge.x * 1000 + edge.y);
+    EXPECT_EQ(Pixel(top, edge.x, edge.y), mark);
+  }
+  EXPECT_EQ(Pixel(top, 40, 30), kUpper) << "the child where it shows stays clipped out";
+  DestroyWindow(top);
+}
+
 }  // namespace

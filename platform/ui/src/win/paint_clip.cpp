@@ -23,9 +23,16 @@ std::vector<HWND> Chain(HWND hwnd) {
 }  // namespace
 
 void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area) {
-  auto exclude = [&](HWND other) {
-    RECT o;
+  // A child shows only inside its parent's client area: a maximised MDI child, say, whose
+  // frame lies over the MDI client's edge hides none of that edge.
+  auto exclude = [&](HWND other, HWND parent) {
+    RECT o, pc;
     if (!WindowScreenRect(other, &o)) return;
+    if (ClientScreenRect(parent, &pc)) {
+      o.left = std::max(o.left, pc.left), o.top = std::max(o.top, pc.top);
+      o.right = std::min(o.right, pc.right), o.bottom = std::min(o.bottom, pc.bottom);
+      if (o.right <= o.left || o.bottom <= o.top) return;
+    }
     ExcludeClipRect(dc, o.left - area.left, o.top - area.top, o.right - area.left, o.bottom - area.top);
   };
   std::lock_guard<std::recursive_mutex> lock(TreeLock());
@@ -33,7 +40,7 @@ void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area) {
   if (!self) return;
   if (self->style & WS_CLIPCHILDREN)
     for (HWND c : self->children)
-      if (auto cw = GetWindowRecord(c); cw && Shows(*cw)) exclude(c);
+      if (auto cw = GetWindowRecord(c); cw && Shows(*cw)) exclude(c, hwnd);
   // Each level clips against the siblings above it only when it asks to: a child's region
   // is what of it shows through every ancestor.
   for (auto w = self; w && w->parent; w = GetWindowRecord(w->parent)) {
@@ -42,7 +49,7 @@ void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area) {
     if (!(w->style & WS_CLIPSIBLINGS)) continue;
     for (HWND sib : p->children) {
       if (sib == w->hwnd) break;  // the rest lie below
-      if (auto sw = GetWindowRecord(sib); sw && Shows(*sw)) exclude(sib);
+      if (auto sw = GetWindowRecord(sib); sw && Shows(*sw)) exclude(sib, w->parent);
     }
   }
 }
