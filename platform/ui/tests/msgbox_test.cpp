@@ -12,6 +12,7 @@
 #include "kr/test/pump.h"
 #include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
+#include "win/thread.h"
 #include "win/winuser.h"
 
 namespace {
