@@ -255,6 +255,14 @@ CString ResolveConfigTarget(const CString& programFolder, const char* name) {
     out += part;
   }
   if (out.IsEmpty()) return CString();
+  // Only a settings file: an INI file in the settings folders. A server can thereby never
+  // replace the client's programs, libraries or anything else it keeps.
+  const int slash = out.Find('/');
+  if (slash <= 0) return CString();
+  const CString folder = out.Left(slash);
+  if (folder.CompareNoCase("Setting") != 0 && folder.CompareNoCase("Default") != 0) return CString();
+  if (out.GetLength() < 4 || out.Right(4).CompareNoCase(".ini") != 0 || out[out.GetLength() - 5] == '/')
+    return CString();
   CString base = programFolder;
   if (!base.IsEmpty() && base[base.GetLength() - 1] != '/' && base[base.GetLength() - 1] != '\\') base += '/';
   return base + out;
@@ -294,7 +302,8 @@ int ApplyServerConfigFile(NetHost& host, const void* answer, long length) {
   const CString requested = a.Text(20, 256);
   const CString target = ResolveConfigTarget(host.ProgramFolder(), requested);
   if (target.IsEmpty()) {
-    Log::warn("server configuration target \"%s\" is outside the program folder; refused", (LPCSTR)requested);
+    Log::warn("server configuration target \"%s\" is no settings file of the program folder; refused",
+              (LPCSTR)requested);
     return -1;
   }
   const char* text = a.At(280);

@@ -244,6 +244,15 @@ TEST(ServerConfigFile, TargetIsPinnedInsideTheProgramFolder) {
       {"\\\\host\\a.ini", ""},
       {"a\x01.ini", ""},
       {"", ""},
+      // Settings files only: INI files in the settings folders.
+      {"setting\\sub\\b.INI", "/p/setting/sub/b.INI"},
+      {"Default\\c.ini", "/p/Default/c.ini"},
+      {"Quoteboard", ""},
+      {"libChartcraft.so", ""},
+      {"Setting\\libChartcraft.so", ""},
+      {"Setting\\.ini", ""},
+      {"a.ini", ""},
+      {"Images\\a.ini", ""},
   };
   for (const Case& c : cases) EXPECT_STREQ(ResolveConfigTarget("/p/", c.name), c.expect) << c.name;
 }
@@ -315,10 +324,14 @@ TEST_F(ServerConfigFileTest, ForceReplacesAndKeepsTheOldFileAsBak) {
 TEST_F(ServerConfigFileTest, OutsideTargetsAndShortAnswersChangeNothing) {
   const std::string before = ReadFile(target);
   const std::string text = "[站点公共信息]\r\n强制使用服务器配置=1\r\n";
-  for (const char* name : {"..\\site.ini", "Setting\\..\\..\\site.ini", "C:\\site.ini"}) {
+  // A program of the folder stays as it is.
+  WriteFile(folder + "Quoteboard", "program");
+  for (const char* name : {"..\\site.ini", "Setting\\..\\..\\site.ini", "C:\\site.ini", "Quoteboard"}) {
     auto a = Answer(name, text);
     EXPECT_EQ(ApplyServerConfigFile(host, a.data(), (long)a.size()), -1) << name;
   }
+  EXPECT_EQ(ReadFile(folder + "Quoteboard"), "program");
+  EXPECT_EQ(ReadFile(folder + "QuoteboardBak"), "<missing>");
   EXPECT_EQ(ReadFile(CKqFilePath::GetPath(4) + "site.ini"), "<missing>");
   auto a = Answer("Setting\\site.ini", text);
   Put<int32_t>(a, 276, (int32_t)text.size() + 1);
