@@ -168,8 +168,8 @@ void CDrawTechKLine::DrawKLine(CKqBaseDC* dc, CRect&, int from, int to, CKLineCh
       }
     }
   }
-  const CTValues<DrawPointInfo> cells(m_pMinutePos, 0, m_nHoriCellNum);
-  const CTValues<StockDay> bars(days, from, to - from);
+  const CTValues<DrawPointInfo> cells{m_pMinutePos, 0, m_nHoriCellNum};
+  const CTValues<StockDay> bars{days, from, to - from};
   m_pLinear->BeginDraw(dc);
   m_pLinear->DrawCandles(cells, bars, std::trunc(m_fBodyWidth), *param, colours);
   m_pLinear->EndDraw(dc);
@@ -183,7 +183,7 @@ void CDrawTechKLine::DrawGraphic(DWORD kind, CKqBaseDC* dc, ColorProperty* colou
     param->m_nPartWidth = static_cast<int>(std::trunc(m_fBodyWidth / param->m_nParts));
     width = param->m_nPartWidth;
   }
-  const CTValues<DrawPointInfo> cells(m_pMinutePos, first, m_nHoriCellNum);
+  const CTValues<DrawPointInfo> cells{m_pMinutePos, first, m_nHoriCellNum};
   const ColorProperty line = colour != nullptr ? *colour : ColorProperty();
   m_pLinear->BeginDraw(dc);
   m_pLinear->DrawIndicatorLine(kind, cells, values, count, width, line, BarColours(), part, param, lineId);
@@ -198,7 +198,7 @@ int CDrawTechKLine::SelDrawGraphic(CPoint point, DWORD kind, const ZetDrawData* 
     param->m_nPartWidth = static_cast<int>(std::trunc(m_fBodyWidth / param->m_nParts));
     width = param->m_nPartWidth;
   }
-  const CTValues<DrawPointInfo> cells(m_pMinutePos, first, m_nHoriCellNum);
+  const CTValues<DrawPointInfo> cells{m_pMinutePos, first, m_nHoriCellNum};
   StockDay* days = m_pAnalysis != nullptr ? kline_indicator::Days(m_pAnalysis) : nullptr;
   return m_pLinear->HitIndicatorLine(kind, point, cells, values, count, width, days, part, param, flags);
 }
@@ -208,8 +208,8 @@ int CDrawTechKLine::GetSelKLine(CPoint point, int from, DWORD flags) {
   StockDay* days = kline_indicator::Days(m_pAnalysis);
   const int total = kline_indicator::DayCount(m_pAnalysis);
   if (days == nullptr || total <= 0 || from >= total) return -1;
-  const CTValues<DrawPointInfo> cells(m_pMinutePos, 0, m_nHoriCellNum);
-  const CTValues<StockDay> bars(days, from, std::min(total - from, m_nHoriCellNum));
+  const CTValues<DrawPointInfo> cells{m_pMinutePos, 0, m_nHoriCellNum};
+  const CTValues<StockDay> bars{days, from, std::min(total - from, m_nHoriCellNum)};
   return m_pLinear->HitCandle(point, cells, bars, std::trunc(m_fBodyWidth), flags);
 }
 

@@ -106,7 +106,7 @@ void CGraphics::MoveCostParam::SetColor(int r, int g, int b) {
   }
 }
 
-CGraphics::MoveCostParamArray::~MoveCostParamArray() {
+kqmovecost::MoveCostParamArray::~MoveCostParamArray() {
   for (INT_PTR i = 0; i < m_ayParam.GetSize(); ++i) delete m_ayParam[i];
 }
 
