@@ -483,3 +483,44 @@ put("report_tabs", "children", b"\x01" + gbk("[1000]\r\n分组=82;8100;1101;股�
                                              "[子页]\r\n甲=82;8100;1101\r\n乙=82;300;;;40\r\n坏=82\r\n[子页]\r\n丙=1;2;3\r\n"))
 put("report_tabs", "odd-fields", b"\x00" + gbk("[1000]\r\na=;;\r\nb=82;8100;1101,1201,zz,;x;;\r\n\"c\"='82;1;2'\r\n"
                                               "; d=1;2;3\r\n[1000\r\ne=1;2;3\r\n"))
+
+# ---- the code-table packet as the client stores it
+put("code_table", "two-markets", init_answer(2, sh + fu))
+put("code_table", "again-one", init_answer(1, market_block(0x1101, 78, [(b"600000", gbk("浦发银行"))])))
+undated = bytearray(sh)
+undated[24:28] = le32(0)
+put("code_table", "undated-middle", init_answer(3, sh + bytes(undated) + fu))
+put("code_table", "claims-more", init_answer(5, sh))
+put("code_table", "cut-records", init_answer(1, sh[:-20]))
+
+# ---- the status monitor's packet descriptions: byte 0 bit 0 client alive, bit 1 sending
+def packet(type_, index, n):
+    p = bytearray(n)
+    if n >= 2:
+        p[0:2] = le16(type_)
+    if n >= 3:
+        p[2] = index & 0xFF
+    return bytes(p)
+
+
+def composite_request(index, subs, count=None):
+    p = bytearray(packet(0x8FFE, index, 16))
+    p += le16(len(subs) if count is None else count)
+    for s in subs:
+        p += le16(len(s))
+    return bytes(p) + b"".join(subs)
+
+
+def test_packet(inner, head=16):
+    p = bytearray(packet(0x0904, 0, head))
+    p[4:8] = le32(len(inner))
+    p[8:12] = le32(900)
+    return bytes(p) + inner
+
+
+put("packet_description", "composite", b"\x03" + composite_request(1, [packet(0x0301, 0, 20), packet(0x0602, 4, 16)]))
+put("packet_description", "composite-cut", b"\x03" + composite_request(2, [packet(0x0301, 0, 4)], 1000))
+put("packet_description", "compressed", b"\x01" + compressed(packet(0x0301, 7, 200)))
+put("packet_description", "test-received", b"\x01" + test_packet(composite_request(0, [packet(0x0A01, 0, 16)]), 32))
+put("packet_description", "test-sent", b"\x03" + test_packet(packet(0x0301, 0, 20)))
+put("packet_description", "config", b"\x02" + packet(0x0505, 3, 228) + b"sys.ini\x00\x00\x00\x00")
