@@ -524,3 +524,18 @@ put("packet_description", "compressed", b"\x01" + compressed(packet(0x0301, 7, 2
 put("packet_description", "test-received", b"\x01" + test_packet(composite_request(0, [packet(0x0A01, 0, 16)]), 32))
 put("packet_description", "test-sent", b"\x03" + test_packet(packet(0x0301, 0, 20)))
 put("packet_description", "config", b"\x02" + packet(0x0505, 3, 228) + b"sys.ini\x00\x00\x00\x00")
+
+# ---- the shortcut key map's ShortKeys.ini
+put("short_keys", "set", b"[Config]\r\nCurrentSet=Mine\r\n[Mine]\r\n1=ctrl+shift+alt:F1\r\n2=Ctrl+Shift+Alt:NUM0\r\n"
+    b"3=ctrl:a\r\n4=shift:A\r\n5=alt:7\r\nFixed=1\r\n")
+put("short_keys", "unknown", b"[Config]\r\nCurrentSet=S\r\n[S]\r\n1=ctrl:F13\r\n99=alt:B\r\nx=ctrl:C\r\n2=NUM10\r\n3=\r\n")
+put("short_keys", "no-set", b"[Config]\r\nCurrentSet=\r\n[S]\r\n1=ctrl:A\r\n")
+put("short_keys", "gbk", b"[Config]\r\nCurrentSet=" + gbk("我的") + b"\r\n[" + gbk("我的") + b"]\r\n4=" + gbk("中") + b":F5\r\n")
+
+# ---- windowstyle.ini: section and key words are Chinese, so a seed in each encoding
+for enc, tag in ((gbk, "gbk"), (u8, "utf8")):
+    put("window_style", "style-" + tag, b"[" + enc("页面风格") + b"]\r\n" + enc("当前风格") + b"=Trader\r\n" +
+        enc("配色模板") + b"=dark\r\n[Trader]\r\n" + enc("快键模板") + b"=keys\r\n" + enc("默认页面") + b"=" +
+        enc("动态显示牌") + b"\r\n" + enc("指数条") + b"=4097\r\n" + enc("默认股票") + b"=BBLEAAGDGDGDGDGDGD\r\n")
+    put("window_style", "odd-" + tag, b"[" + enc("页面风格") + b"]\r\n" + enc("当前风格") + b"=S\r\n[S]\r\n" +
+        enc("默认页面") + b"=\r\n" + enc("默认股票") + b"=-1-2-3\r\n" + enc("指数条") + b"=99999999\r\n")
