@@ -539,3 +539,9 @@ for enc, tag in ((gbk, "gbk"), (u8, "utf8")):
         enc("动态显示牌") + b"\r\n" + enc("指数条") + b"=4097\r\n" + enc("默认股票") + b"=BBLEAAGDGDGDGDGDGD\r\n")
     put("window_style", "odd-" + tag, b"[" + enc("页面风格") + b"]\r\n" + enc("当前风格") + b"=S\r\n[S]\r\n" +
         enc("默认页面") + b"=\r\n" + enc("默认股票") + b"=-1-2-3\r\n" + enc("指数条") + b"=99999999\r\n")
+
+# ---- the scheme templates: byte 0 picks colours, fonts, external programs, column groups
+put("scheme_templates", "colours", b"\x00[dark]\r\n1=0;0;0\r\n2=255;255;255;x\r\n[light]\r\n1=;;\r\n")
+put("scheme_templates", "fonts", b"\x01[" + gbk("宋体") + b"]\r\nf1=" + gbk("宋体") + b";12;400\r\n")
+put("scheme_templates", "columns", b"\x03[g1]\r\na=10001;10002;10003\r\nb=" + b"9;" * 600 + b"\r\n[g1]\r\nc=1\r\n[g2\r\n")
+put("scheme_templates", "programs", b"\x02[tools]\r\ncalc=calc.exe;;\r\n")
