@@ -545,3 +545,29 @@ put("scheme_templates", "colours", b"\x00[dark]\r\n1=0;0;0\r\n2=255;255;255;x\r\
 put("scheme_templates", "fonts", b"\x01[" + gbk("宋体") + b"]\r\nf1=" + gbk("宋体") + b";12;400\r\n")
 put("scheme_templates", "columns", b"\x03[g1]\r\na=10001;10002;10003\r\nb=" + b"9;" * 600 + b"\r\n[g1]\r\nc=1\r\n[g2\r\n")
 put("scheme_templates", "programs", b"\x02[tools]\r\ncalc=calc.exe;;\r\n")
+
+# ---- menu templates, plain and extended, as the resource compiler writes them
+def u16z(s):
+    return s.encode("utf-16-le") + b"\x00\x00"
+
+
+MF_POPUP, MF_END, MF_GRAYED = 0x10, 0x80, 0x01
+plain = le16(0) + le16(0) + le16(MF_POPUP) + u16z("&File") + le16(0) + le16(100) + u16z("&Open\tCtrl+O") + \
+    le16(0) + le16(0) + u16z("") + le16(MF_END | MF_GRAYED) + le16(101) + u16z("E&xit") + \
+    le16(MF_POPUP | MF_END) + u16z("&Help") + le16(MF_END) + le16(200) + u16z("关于")
+put("menu_template", "plain", plain)
+
+
+def ex_item(type_, state, id_, res, text, help_id=None):
+    b = le32(type_) + le32(state) + le32(id_) + le16(res) + u16z(text)
+    b += b"\x00" * ((4 - len(b) % 4) % 4)
+    if help_id is not None:
+        b += le32(help_id)
+    return b
+
+
+ex = le16(1) + le16(4) + le32(0) + ex_item(0, 0, 0, 0x01, "&View", 7) + ex_item(0, 0, 300, 0, "Bars") + \
+    ex_item(0x800, 0, 0, 0, "") + ex_item(0, 3, 301, 0x80, "Tips") + ex_item(0, 0, 400, 0x80, "Go")
+put("menu_template", "extended", ex)
+put("menu_template", "cut", plain[:-7])
+put("menu_template", "deep", le16(0) + le16(0) + (le16(MF_POPUP) + u16z("x")) * 20 + le16(MF_END) + le16(1) + u16z("y"))

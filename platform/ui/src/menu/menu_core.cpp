@@ -278,6 +278,8 @@ HMENU FromTemplate(const void* data, size_t size) {
 
 using namespace kr::menu;
 
+HMENU kr::menu::MenuFromTemplate(const void* data, size_t size) { return data ? FromTemplate(data, size) : nullptr; }
+
 extern "C" {
 
 HMENU CreateMenu(void) { return Create(false); }

@@ -102,4 +102,8 @@ bool EndTracking();
 // Keeps img as LastPopup() and hands it to the shown hook.
 void PublishPopup(const PopupImage& img);
 
+// A menu from a template of known size (either layout): null, with nothing made, when the
+// template is damaged or runs past its size. LoadMenuIndirect reads the same with no size.
+HMENU MenuFromTemplate(const void* data, size_t size);
+
 }  // namespace kr::menu
