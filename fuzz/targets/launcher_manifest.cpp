@@ -1,8 +1,10 @@
 // The launcher's update manifest: the update list, its flags and its log from a manifest
-// of any content, against installed versions from the input itself.
+// of any content, against installed versions from the input itself; every entry listed
+// names a package file that stays inside the packets folder.
 #include <string>
 
 #include "fuzz_support.h"
+#include "install/workers.h"
 #include "update/update_list.h"
 #include "update/version.h"
 
@@ -20,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (plan.list != std::vector<std::string>{"Launcher"} && !plan.fullInstaller)
     for (const std::string& v : plan.list)
       if (launcher::CompareVersions(v, local) <= 0) __builtin_trap();
+  for (const std::string& entry : plan.list) {
+    const std::string file = launcher::PackageName(entry);
+    if (file.empty() || file.find_first_of("/\\:") != std::string::npos || file.find("..") != std::string::npos)
+      __builtin_trap();
+  }
   launcher::ManifestSha256(manifest, local);
   return 0;
 }

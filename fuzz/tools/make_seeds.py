@@ -571,3 +571,7 @@ ex = le16(1) + le16(4) + le32(0) + ex_item(0, 0, 0, 0x01, "&View", 7) + ex_item(
 put("menu_template", "extended", ex)
 put("menu_template", "cut", plain[:-7])
 put("menu_template", "deep", le16(0) + le16(0) + (le16(MF_POPUP) + u16z("x")) * 20 + le16(MF_END) + le16(1) + u16z("y"))
+
+# ---- the launcher's manifest: keys that would name files outside the packets folder
+put("launcher_manifest", "escaping-keys", b"2017.01.01\n[updatelogs]\r\n9999/../../../x=0\r\n9999.12.31\\..\\y=0\r\n"
+    b"2018.01.01=0\r\nC:\\z.exe=1\r\n")
