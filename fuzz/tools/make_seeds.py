@@ -575,3 +575,9 @@ put("menu_template", "deep", le16(0) + le16(0) + (le16(MF_POPUP) + u16z("x")) * 
 # ---- the launcher's manifest: keys that would name files outside the packets folder
 put("launcher_manifest", "escaping-keys", b"2017.01.01\n[updatelogs]\r\n9999/../../../x=0\r\n9999.12.31\\..\\y=0\r\n"
     b"2018.01.01=0\r\nC:\\z.exe=1\r\n")
+
+# ---- the server test's section-order rewrite: names to move, NUL, the profile
+put("profile_rewrite", "move-two", b"Site B\nsite a\nnone\x00[Site A]\r\nip=1.1.1.1\r\npw=sealed\r\n[Site B]\r\nip=2.2.2.2\r\n"
+    b"[Other]\r\nk=v\r\n")
+put("profile_rewrite", "odd-lines", b"X\nX\x00; head\r\nloose=1\r\n[x]\r\n[X]\r\na\r\n[ X ]\r\n\r\n[y\r\nlast")
+put("profile_rewrite", "gbk", b"" + gbk("行情") + b"1\x00[" + gbk("行情") + b"1]\r\n" + gbk("站点") + b"=1\r\n[b]\r\n")
