@@ -581,3 +581,21 @@ put("profile_rewrite", "move-two", b"Site B\nsite a\nnone\x00[Site A]\r\nip=1.1.
     b"[Other]\r\nk=v\r\n")
 put("profile_rewrite", "odd-lines", b"X\nX\x00; head\r\nloose=1\r\n[x]\r\n[X]\r\na\r\n[ X ]\r\n\r\n[y\r\nlast")
 put("profile_rewrite", "gbk", b"" + gbk("行情") + b"1\x00[" + gbk("行情") + b"1]\r\n" + gbk("站点") + b"=1\r\n[b]\r\n")
+
+# ---- whole answers through the client's dispatch
+def composite_answer(members, count=None):
+    a = bytearray(16)
+    a[0:2] = le16(0x8FFE)
+    a += le16(len(members) if count is None else count)
+    for m in members:
+        a += le16(len(m))
+    return bytes(a) + b"".join(members)
+
+
+inner = composite_answer([rt_answer(0x0201, 0, []), packet(0x0103, 0, 24)])
+put("answer_dispatch", "composite", composite_answer([rt_answer(0x0201, 1, [rt_record(0x1101, b"600000", 112)]),
+                                                     inner, packet(0x0102, 0, 40)]))
+put("answer_dispatch", "compressed-composite", compressed(composite_answer([packet(0x0301, 1, 60)])))
+put("answer_dispatch", "member-past-end", composite_answer([packet(0x0301, 1, 60)])[:-10])
+put("answer_dispatch", "table-past-end", composite_answer([packet(0x0301, 1, 6)], count=200))
+put("answer_dispatch", "reconnect", packet(0x0909, 0, 16) + le16(0x0102))
