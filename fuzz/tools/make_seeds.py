@@ -599,3 +599,10 @@ put("answer_dispatch", "compressed-composite", compressed(composite_answer([pack
 put("answer_dispatch", "member-past-end", composite_answer([packet(0x0301, 1, 60)])[:-10])
 put("answer_dispatch", "table-past-end", composite_answer([packet(0x0301, 1, 6)], count=200))
 put("answer_dispatch", "reconnect", packet(0x0909, 0, 16) + le16(0x0102))
+
+# ---- the indicators' period parameters: the period's name, NUL, the chart profile
+for enc, tag in ((gbk, "gbk"), (u8, "utf8")):
+    put("indicator_periods", "day-" + tag, enc("日线") + b"\x00[MIKE]\r\n" + enc("日线") + b"=13;\r\n" + enc("周线") +
+        b"=9;4;\r\n")
+    put("indicator_periods", "odd-" + tag, enc("周线") + b"\x00[MIKE]\r\n" + enc("周线") + b"=;;-5;99999999999;x;" +
+        b"7;" * 300 + b"\r\n")
