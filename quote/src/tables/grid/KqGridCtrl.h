@@ -98,7 +98,10 @@ class GRID_ROW : public CTypedPtrArray<CObArray, CGridCell*> {
 
 class CCellID {
  public:
-  explicit CCellID(int nRow = -1, int nCol = -1) : row(nRow), col(nCol) {}
+  // The empty cell is what an element of a collection starts as ("= {}"), so its
+  // constructor is not explicit; a row and column never become a cell unasked.
+  CCellID() : row(-1), col(-1) {}
+  explicit CCellID(int nRow, int nCol = -1) : row(nRow), col(nCol) {}
   BOOL IsValid() const { return row >= 0 && col >= 0; }
   bool operator==(const CCellID& o) const { return row == o.row && col == o.col; }
   bool operator!=(const CCellID& o) const { return !(*this == o); }
