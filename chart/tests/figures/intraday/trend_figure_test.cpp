@@ -14,6 +14,7 @@
 namespace {
 
 using intradaytest::Minutes;
+using intradaytest::PageStandIn;
 using intradaytest::RepaintView;
 using intradaytest::Update;
 
@@ -114,22 +115,6 @@ TEST(TrendFigure, ScaleModesOfThePage) {
     ++i;
   }
 }
-
-// The figures of a trend page read the page's shared value and mode through the link.
-struct PageStandIn {
-  static inline double shared = 0;
-  static inline char mode = 0;
-  CCutStockTrend page;
-  CDrawTStockTrend::PageLink saved = CDrawTStockTrend::GetPageLink();
-  PageStandIn() {
-    shared = 0;
-    mode = 0;
-    auto& link = CDrawTStockTrend::GetPageLink();
-    link.unitValue = [](CKqBase*) { return &shared; };
-    link.scaleMode = [](CKqBase*) { return &mode; };
-  }
-  ~PageStandIn() { CDrawTStockTrend::GetPageLink() = saved; }
-};
 
 TEST(TrendFigure, PercentModeSharesTheWidestRelativeRange) {
   PageStandIn page;
