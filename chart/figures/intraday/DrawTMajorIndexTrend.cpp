@@ -120,17 +120,17 @@ void CDrawTMajorIndexTrend::Draw(CKqBaseDC* dc, CRect& rect) {
   m_pLinear->Grid();
   m_pLinear->Axes();
   if (points > 0 && m_pMinutePos != nullptr) {
-    const CTValues<DrawPointInfo> cells{m_pMinutePos, first, points};
+    const int skip = intraday::FirstCellInClip(dc, m_pMinutePos, points);
+    const int from = first + skip, n = points - skip;
+    const CTValues<DrawPointInfo> cells{m_pMinutePos + skip, from, n};
     if (m_pPrice != nullptr)
-      m_pLinear->DrawMinutePrice(cells, m_pPrice + first, points, maximum, minimum,
-                                 intraday::Colour(intraday::kPriceLine));
+      m_pLinear->DrawMinutePrice(cells, m_pPrice + from, n, maximum, minimum, intraday::Colour(intraday::kPriceLine));
     // A force of 200 spans the plot's height.
     if (m_pForce != nullptr)
-      m_pLinear->DrawCentredSticks(cells, m_pForce + first, points, 200, intraday::Colour(intraday::kRise),
+      m_pLinear->DrawCentredSticks(cells, m_pForce + from, n, 200, intraday::Colour(intraday::kRise),
                                    intraday::Colour(intraday::kFall));
     if (m_pLead != nullptr)
-      m_pLinear->DrawPriceLine(cells, m_pLead + first, points, maximum, minimum,
-                               intraday::Colour(intraday::kAverageLine));
+      m_pLinear->DrawPriceLine(cells, m_pLead + from, n, maximum, minimum, intraday::Colour(intraday::kAverageLine));
   }
   if (m_pParentObj != nullptr) m_pParentObj->DrawMultiTitle(dc, nullptr);
   DrawUserLine(dc, rect);

@@ -96,9 +96,13 @@ void CDrawTVolume::Draw(CKqBaseDC* dc, CRect& rect) {
   const int first = m_nFirstPoint;
   const int points = std::max(0, std::min({m_nHoriPoints - first, m_nHoriCellNum, m_nCount - first}));
   if (points > 0 && m_pVolume != nullptr && m_pMinutePos != nullptr) {
-    const CTValues<DrawPointInfo> cells{m_pMinutePos, first, points};
-    m_pLinear->DrawMinuteVolume(cells, m_pVolume + first, m_pPrice != nullptr ? m_pPrice + first : nullptr, points,
-                                maximum, 0, intraday::Colour(intraday::kVolumeRise),
+    // The first bar drawn is left of the clip: its rising pen, taken for want of the bar
+    // before it, never shows.
+    const int skip = intraday::FirstCellInClip(dc, m_pMinutePos, points);
+    const int from = first + skip;
+    const CTValues<DrawPointInfo> cells{m_pMinutePos + skip, from, points - skip};
+    m_pLinear->DrawMinuteVolume(cells, m_pVolume + from, m_pPrice != nullptr ? m_pPrice + from : nullptr,
+                                points - skip, maximum, 0, intraday::Colour(intraday::kVolumeRise),
                                 intraday::Colour(intraday::kVolumeFall));
   }
   if (m_pLinear->IsAxesStyle(0x20000)) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "FigureRecords.h"
 #include "Graphics.h"
 #include "KqBaseDC.h"
 #include "PublicData.h"
@@ -56,6 +57,18 @@ inline void FrameColours(CGraphics* g) {
   g->SetBorderColor(data->GetColorEntry(21));
   g->SetTickLineColor(data->GetColorEntry(22));
   g->SetTickTXTColor(data->GetColorEntry(24));
+}
+
+// The first cell a series needs drawing from: a push repaints only the chart right of the
+// previous last point, so the cells left of the DC's clip are skipped, all but the last of
+// them, from which the line runs on into the clip. 0 when the clip starts at the chart.
+inline int FirstCellInClip(CDC* dc, const DrawPointInfo* cells, int count) {
+  if (dc == nullptr || cells == nullptr || count <= 1) return 0;
+  RECT box{};
+  if (dc->GetClipBox(&box) <= NULLREGION) return 0;
+  int first = 0;
+  while (first + 1 < count && cells[first + 1].m_fX < box.left - 1) ++first;
+  return first;
 }
 
 // BeginDraw ... EndDraw of a scale, ended however the drawing leaves.

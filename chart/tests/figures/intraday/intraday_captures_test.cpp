@@ -103,6 +103,35 @@ TEST(IntradayCaptures, TrendWithAverageAndVolume) {
   EXPECT_TRUE(HasText(page, below, Colour(10)));
 }
 
+TEST(IntradayCaptures, APushedTailPaintsWhatAWholePaintWould) {
+  intradaytest::Settings();
+  intradaytest::RepaintView view;
+  Day day(150, kRef, 220);
+  auto figure = Laid(std::make_unique<CDrawTStockTrend>(CRect(0, 0, kW, 420), CRect(0, 0, 0, 0), kFrame), 8);
+  figure->SetParent(&view);
+  // The highest and lowest minutes come first, so the push keeps the scale.
+  Update load(120, 0, kRef, {day.minutes.data(), day.average.data()});
+  figure->OnUpdate(load.get(), nullptr, &view, nullptr);
+  Page pushed(kW, 420), whole(kW, 420);
+  CRect r = figure->GetPosition();
+  figure->Draw(pushed.dc, r);
+  Update push(123, 119, kRef, {day.minutes.data(), day.average.data()});
+  figure->OnUpdate(push.get(), nullptr, &view, nullptr);
+  const CRect tail = view.rects.back();
+  ASSERT_GT(tail.left, figure->GetLinear()->GetChartRect().left);
+  const int saved = pushed.dc->SaveDC();
+  pushed.dc->IntersectClipRect(&tail);
+  figure->Draw(pushed.dc, r);
+  pushed.dc->RestoreDC(saved);
+  figure->Draw(whole.dc, r);
+  int differ = 0;
+  for (int y = 0; y < 420; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (pushed.at(x, y) != whole.at(x, y)) ++differ;
+  EXPECT_EQ(differ, 0);
+  EXPECT_TRUE(HasColour(whole, CRect(tail.left + 2, 0, tail.right, 420), RGB(255, 255, 255)));
+}
+
 TEST(IntradayCaptures, TwoOverlaysOnOnePercentScale) {
   intradaytest::Settings();
   intradaytest::PageStandIn link;

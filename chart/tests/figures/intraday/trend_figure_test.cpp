@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "CutStockTrend.h"
+#include "DrawTVolume.h"
+#include "kr/recording_dc.h"
 #include "DrawTStockTrend.h"
 #include "ETFDataGroup.h"
 #include "KqLinear.h"
@@ -199,6 +201,65 @@ TEST(TrendFigure, APushRepaintsFromThePreviousLastPointUnlessTheScaleMoves) {
   f.figure.OnUpdate(wide.get(), nullptr, &f.view, nullptr);
   EXPECT_EQ(f.view.rects.back().left, chart.left);
   EXPECT_EQ(f.figure.GetHalfRange(), 500);
+}
+
+// Segments drawn in the pen colour.
+size_t Segments(const kr::gdi::RecordingDC& rec, COLORREF pen) {
+  size_t n = 0;
+  for (const auto& c : rec.Calls())
+    if (c.name == "LineTo" && c.penColor == pen) ++n;
+  return n;
+}
+
+TEST(TrendFigure, APaintAfterAPushDrawsTheLinesFromThePreviousLastPointOnly) {
+  TrendFixture f;
+  CDrawTVolume volume(CRect(0, 300, 600, 400), CRect(0, 0, 0, 0), 0);
+  volume.SetParent(&f.view);
+  volume.SetVertCellNum(2, 1);
+  std::vector<int32_t> prices(120), volumes(120);
+  for (int i = 0; i < 120; ++i) {
+    prices[i] = kRef + (i % 9) * 10 - 40;
+    volumes[i] = 100 + (i % 5) * 30;
+  }
+  auto minutes = Minutes(prices);
+  Update load(100, 0, kRef, {minutes.data()});
+  f.figure.OnUpdate(load.get(), nullptr, &f.view, nullptr);
+  Update vload(100, 0, 0, {volumes.data(), minutes.data()});
+  volume.OnUpdate(vload.get(), &f.view);
+
+  kr::gdi::RecordingDC rec(640, 420);
+  CKqBaseDC dc(CDC::FromHandle(rec.hdc()));
+  const COLORREF white = intradaytest::Colour(30);
+  CRect r = f.figure.GetPosition();
+  f.figure.Draw(&dc, r);
+  EXPECT_EQ(Segments(rec, white), 99u) << "a whole paint draws the day";
+
+  // The last minute and one more: the view paints what the figures invalidated, clipped.
+  Update push(101, 99, kRef, {minutes.data()});
+  f.figure.OnUpdate(push.get(), nullptr, &f.view, nullptr);
+  Update vpush(101, 99, 0, {volumes.data(), minutes.data()});
+  volume.OnUpdate(vpush.get(), &f.view);
+  const size_t n = f.view.rects.size();
+  for (size_t k = n - 2; k < n; ++k) {
+    const CRect tail = f.view.rects[k];
+    rec.Clear();
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(&tail);
+    CDrawTechKLine* figure = k == n - 2 ? static_cast<CDrawTechKLine*>(&f.figure) : &volume;
+    CRect whole = figure->GetPosition();
+    figure->Draw(&dc, whole);
+    dc.RestoreDC(saved);
+    // From point 98 to 100, and a cell or two left of the clip that the device cuts away:
+    // not the day again.
+    if (k == n - 2) {
+      EXPECT_GE(Segments(rec, white), 2u);
+      EXPECT_LE(Segments(rec, white), 4u);
+    } else {
+      const size_t bars = Segments(rec, intradaytest::Colour(33)) + Segments(rec, intradaytest::Colour(34));
+      EXPECT_GE(bars, 2u);
+      EXPECT_LE(bars, 5u);
+    }
+  }
 }
 
 TEST(TrendFigure, IntervalStatisticsOfTheBoxZoom) {
