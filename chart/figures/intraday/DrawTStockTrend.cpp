@@ -282,7 +282,13 @@ CPoint CDrawTStockTrend::ValueToDoc(CDoublePoint point, DrawLineParam* param) {
   AxisRange(m_dUnitValue, true, minimum, maximum);
   m_dMinValue.m_dData = minimum;
   m_dMaxValue.m_dData = maximum;
-  return CKqMinuteFigure::ValueToDoc(point, param);
+  CPoint out = CKqMinuteFigure::ValueToDoc(point, param);
+  // Heights over the chart the lines are drawn in, as DocToValue reads them back: a line
+  // drawn at a price stays at that price.
+  const CRect chart = m_pLinear != nullptr ? m_pLinear->GetChartRect() : m_rcDraw;
+  if (maximum != minimum)
+    out.y = chart.bottom - KqSaturateInt((point.y - minimum) * chart.Height() / static_cast<double>(maximum - minimum));
+  return out;
 }
 
 int CDrawTStockTrend::GetHoriPos(CPoint point, int exact) {

@@ -107,7 +107,8 @@ void CDrawTVolume::Draw(CKqBaseDC* dc, CRect& rect) {
   }
   if (m_pLinear->IsAxesStyle(0x20000)) {
     // Forex has no volume: its bars count the price changes.
-    const StockUserInfo* stock = m_pParentView != nullptr ? m_pParentView->GetStock() : nullptr;
+    const StockUserInfo* stock = m_pParentObj != nullptr ? m_pParentObj->GetStock() : nullptr;
+    if (stock == nullptr && m_pParentView != nullptr) stock = m_pParentView->GetStock();
     const bool forex = stock != nullptr && (static_cast<uint16_t>(stock->m_stockCode.m_marketType) & 0x8000) != 0;
     CToptextType<double> title(forex ? "跳动量   " : "成交量   ", 0, intraday::Colour(intraday::kVolumeText).m_lColor);
     m_pLinear->DrawVarTitle(&title, static_cast<CToptextType<double>*>(nullptr));

@@ -11,6 +11,7 @@
 #include "DrawTBuySellPower.h"
 #include "DrawTMajorIndex.h"
 #include "DrawTVolume.h"
+#include "KqDrawObj.h"
 #include "KqLinear.h"
 #include "intraday_test_support.h"
 #include "kr/recording_dc.h"
@@ -104,6 +105,31 @@ TEST(VolumeFigure, TheMaximumGrowsAndAPushRepaintsTheTail) {
   other.SetVertCellNum(4, 1);
   other.SameUpdate(&p, 1);
   EXPECT_EQ(other.GetMaxValue().m_dData, 900);
+}
+
+TEST(VolumeFigure, TitleNamesTicksForForex) {
+  intradaytest::Settings();
+  struct Case {
+    short market;
+    const char* title;
+  } cases[] = {{0x1101, "成交量   "}, {static_cast<short>(0x8100), "跳动量   "}};
+  for (const Case& c : cases) {
+    CKqDrawObj page;
+    StockUserInfo stock;
+    stock.m_stockCode.m_marketType = c.market;
+    page.SetStock(&stock);
+    CDrawTVolume figure(kPane, CRect(0, 0, 0, 0), KQ_AXES_MARGIN_TOP);
+    figure.SetParentObj(&page);
+    figure.SetVertCellNum(4, 1);
+    std::vector<int32_t> volumes{100, 200};
+    Update u(2, 0, 0, {volumes.data()});
+    figure.OnUpdate(u.get(), nullptr);
+    Recorder r;
+    bool found = false;
+    for (const auto& call : r.Draw(figure))
+      if (call.text == c.title) found = true;
+    EXPECT_TRUE(found) << c.title;
+  }
 }
 
 TEST(IndexTrendFigure, HalfRangeInWholePercents) {

@@ -262,6 +262,21 @@ TEST(TrendFigure, APaintAfterAPushDrawsTheLinesFromThePreviousLastPointOnly) {
   }
 }
 
+TEST(TrendFigure, PricesMapToTheAxisOfTheHalfRange) {
+  TrendFixture f;
+  auto minutes = Minutes({10300, 9900});
+  Update u(2, 0, kRef, {minutes.data()});
+  f.figure.OnUpdate(u.get(), nullptr, &f.view, nullptr);
+  const CRect chart = f.figure.GetLinear()->GetChartRect();
+  const double x = 10;
+  // The close in the middle, the half range at the edges, and back.
+  EXPECT_NEAR(f.figure.ValueToDoc(CDoublePoint(x, kRef), nullptr).y, (chart.top + chart.bottom) / 2.0, 1);
+  EXPECT_NEAR(f.figure.ValueToDoc(CDoublePoint(x, kRef + 300), nullptr).y, chart.top, 1);
+  EXPECT_NEAR(f.figure.ValueToDoc(CDoublePoint(x, kRef - 300), nullptr).y, chart.bottom, 1);
+  const CPoint p = f.figure.ValueToDoc(CDoublePoint(x, 10150), nullptr);
+  EXPECT_NEAR(f.figure.DocToValue(p, nullptr).y, 10150, 8);
+}
+
 TEST(TrendFigure, IntervalStatisticsOfTheBoxZoom) {
   TrendFixture f;
   auto minutes = Minutes({10000, 10100, 10300, 9900, 10050, 10200});
