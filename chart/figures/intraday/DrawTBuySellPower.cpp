@@ -67,7 +67,11 @@ void CDrawTBuySellPower::OnUpdate(void* p, CKqView* view) {
   long maximum = oldMax, minimum = oldMin;
   intraday::Extremes(m_pBuy, from, m_nCount, maximum, minimum);
   intraday::Extremes(m_pSell, from, m_nCount, maximum, minimum);
-  if (m_pLinear != nullptr) m_rcInvalid = m_pLinear->GetChartRect();
+  if (m_pLinear != nullptr) {
+    // The chart and the title row above it, whose value follows the last minute.
+    m_rcInvalid = m_pLinear->GetChartRect();
+    m_rcInvalid.top = m_rcDraw.top;
+  }
   if (maximum != oldMax || minimum != oldMin) {
     m_dMaxValue.m_dData = maximum;
     m_dMinValue.m_dData = minimum;

@@ -53,6 +53,11 @@ void CDrawTMajorIndexADL::OnUpdate(void* p, CKqView* view) {
   long maximum = oldMax, minimum = oldMin;
   intraday::Extremes(m_pValues, from, m_nCount, maximum, minimum);
   if (maximum == oldMax && minimum == oldMin) {
+    // The title row, whose value follows the last minute, then the new points.
+    if (view != nullptr && m_pLinear != nullptr) {
+      m_rcInvalid = m_pLinear->GetExplainTextRect();
+      view->InvalObject(this);
+    }
     GetInvalidRect(std::max(from - 1, 0) - m_nFirstPoint, m_nCount - 1 - m_nFirstPoint, m_rcInvalid);
   } else {
     m_dMaxValue.m_dData = maximum;

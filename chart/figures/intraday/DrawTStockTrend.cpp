@@ -135,7 +135,8 @@ double CDrawTStockTrend::DrawUnit() {
 
 void CDrawTStockTrend::InvalidateFrom(int start, bool scaleChanged, bool referenceChanged) {
   if (m_pLinear == nullptr) return;
-  CRect rect = m_pLinear->GetChartRect();
+  // A new scale moves every line and relabels both axes: the whole figure.
+  CRect rect = scaleChanged ? m_rcDraw : m_pLinear->GetChartRect();
   // The line runs on from the previous last point: nothing left of it changes while the
   // scale stays, so a push repaints only the new tail, not the whole day.
   const int cell = start - 1 - m_nFirstPoint;

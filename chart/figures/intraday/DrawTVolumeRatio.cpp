@@ -46,7 +46,11 @@ void CDrawTVolumeRatio::OnUpdate(void* p, CKqView* view) {
   const long oldMin = KqSaturateInt(m_dMinValue.m_dData);
   long maximum = oldMax, minimum = oldMin;
   intraday::Extremes(m_pValues, from, m_nCount, maximum, minimum);
-  if (m_pLinear != nullptr) m_rcInvalid = m_pLinear->GetChartRect();
+  if (m_pLinear != nullptr) {
+    // The chart and the title row above it, whose value follows the last minute.
+    m_rcInvalid = m_pLinear->GetChartRect();
+    m_rcInvalid.top = m_rcDraw.top;
+  }
   if (maximum != oldMax || minimum != oldMin) {
     m_dMaxValue.m_dData = maximum;
     m_dMinValue.m_dData = minimum;

@@ -217,9 +217,13 @@ TEST(LinePanes, WholeUnitsAndTheRangeOfChangedPoints) {
   EXPECT_EQ(adl.GetMaxValue().m_dData, 15300);
   EXPECT_DOUBLE_EQ(adl.m_dUnitValue, 1325);
   EXPECT_EQ(adl.m_nCurrentPoint, 2);
-  // Inside the range: only the drawn points from the previous last one.
+  // Inside the range: the title row with the new value, and the points from the previous
+  // last one.
   Update push(5, 3, 0, {values.data()});
+  const size_t before = view.rects.size();
   adl.OnUpdate(push.get(), nullptr);
+  ASSERT_EQ(view.rects.size(), before + 2);
+  EXPECT_EQ(view.rects[before], adl.GetLinear()->GetExplainTextRect());
   const CRect tail = view.rects.back();
   EXPECT_LT(tail.Width(), adl.GetDrawRect().Width() / 2);
   // A new low: the whole figure, and the new unit.

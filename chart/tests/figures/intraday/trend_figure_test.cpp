@@ -177,8 +177,8 @@ TEST(TrendFigure, APushRepaintsFromThePreviousLastPointUnlessTheScaleMoves) {
   Update load(30, 0, kRef, {minutes.data()});
   f.figure.OnUpdate(load.get(), nullptr, &f.view, nullptr);
   ASSERT_EQ(f.view.rects.size(), 1u);
-  // A new day: the whole chart, and above it (the reference changed).
-  EXPECT_EQ(f.view.rects[0].left, chart.left);
+  // A new day: the whole figure with its axes, and above it (the reference changed).
+  EXPECT_EQ(f.view.rects[0].left, f.figure.GetDrawRect().left);
   EXPECT_EQ(f.view.rects[0].top, 0);
 
   // The last minute moves, then a minute is added: from the point before the change on.
@@ -199,7 +199,8 @@ TEST(TrendFigure, APushRepaintsFromThePreviousLastPointUnlessTheScaleMoves) {
   minutes[33].m_lNewPrice = 10500;
   Update wide(34, 33, kRef, {minutes.data()});
   f.figure.OnUpdate(wide.get(), nullptr, &f.view, nullptr);
-  EXPECT_EQ(f.view.rects.back().left, chart.left);
+  EXPECT_EQ(f.view.rects.back(), CRect(f.figure.GetDrawRect().left, f.figure.GetDrawRect().top,
+                                       f.figure.GetDrawRect().right + 1, f.figure.GetDrawRect().bottom + 1));
   EXPECT_EQ(f.figure.GetHalfRange(), 500);
 }
 
