@@ -59,9 +59,10 @@ void CDrawTBuySellPower::OnUpdate(void* p, CKqView* view) {
   }
   m_pBuy = static_cast<int32_t*>(data->Series(0));
   m_pSell = static_cast<int32_t*>(data->Series(1));
+  const int previousCount = m_nCount;
   m_nCount = data->m_nCount;
   m_nCurrentPoint = m_nCount - 1;
-  const int from = std::clamp(data->m_nStart, 0, m_nCount);
+  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
   const long oldMax = KqSaturateInt(m_dMaxValue.m_dData);
   const long oldMin = KqSaturateInt(m_dMinValue.m_dData);
   long maximum = oldMax, minimum = oldMin;

@@ -45,9 +45,10 @@ void CDrawTMajorIndexADL::OnUpdate(void* p, CKqView* view) {
     return;
   }
   m_pValues = static_cast<int32_t*>(data->Series(0));
+  const int previousCount = m_nCount;
   m_nCount = data->m_nCount;
   m_nCurrentPoint = m_nCount - 1;
-  const int from = std::clamp(data->m_nStart, 0, m_nCount);
+  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
   const long oldMax = KqSaturateInt(m_dMaxValue.m_dData);
   const long oldMin = KqSaturateInt(m_dMinValue.m_dData);
   long maximum = oldMax, minimum = oldMin;

@@ -56,8 +56,9 @@ void CDrawTMajorIndexTrend::OnUpdate(void* p, CKqView* view) {
     const int32_t oldReference = m_lReference;
     const int32_t R = data->m_lReference;
     m_lReference = R;
+    const int previousCount = m_nCount;
     m_nCount = data->m_nCount;
-    const int from = std::clamp(data->m_nStart, 0, m_nCount);
+    const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
 
     long half = oldHalf;
     for (int i = from; m_pPrice != nullptr && i < m_nCount; ++i) {

@@ -172,9 +172,10 @@ void CDrawTStockTrend::OnUpdate(void* p, double* shared, CKqView* view, StockUse
   const int32_t oldHalf = m_lHalfRange;
   const double oldUnit = m_dUnitValue;
   m_lReference = data->m_lReference;
+  const int previousCount = m_nCount;
   m_nCount = data->m_nCount;
   const int32_t ref = m_lReference;
-  const int from = std::clamp(data->m_nStart, 0, m_nCount);
+  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
   const int to = m_nCount;
   const int32_t high = data->m_lHigh;
   const int32_t low = data->m_lLow;

@@ -54,13 +54,14 @@ void CDrawTTotalHolding::OnUpdate(void* p, CKqView* view) {
     return;
   }
   // Points past the buffer have no place on the axis.
+  const int previousCount = m_nCount;
   m_nCount = std::min<int>(data->m_nCount, m_nBufferPoints);
   if (const auto* series = static_cast<const int32_t*>(data->Series(0)); series != nullptr && m_pValues != nullptr)
     std::memcpy(m_pValues, series, sizeof(int32_t) * m_nCount);
   if (m_pValues == nullptr || m_nCount <= 0) return;
   // The title row shows the latest minute until a cursor picks another, as the ratio's.
   m_nCurrentPoint = m_nCount - 1;
-  const int from = std::clamp(data->m_nStart, 0, m_nCount);
+  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
   const long oldMax = KqSaturateInt(m_dMaxValue.m_dData);
   long maximum = oldMax;
   long minimum = KqSaturateInt(m_dMinValue.m_dData);

@@ -40,8 +40,9 @@ void CDrawTVolume::OnUpdate(void* p, CKqView* view) {
   }
   m_pVolume = static_cast<int32_t*>(data->Series(0));
   m_pPrice = data->m_nSeriesCount == 2 ? static_cast<DrawFenShiData*>(data->Series(1)) : nullptr;
+  const int previousCount = m_nCount;
   m_nCount = data->m_nCount;
-  const int from = std::clamp(data->m_nStart, 0, m_nCount);
+  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
   // A partial update can only widen the range: the earlier bars are the same.
   const long old = KqSaturateInt(m_dMaxValue.m_dData);
   long maximum = from == 0 ? 0 : std::max(old, 0L);

@@ -59,6 +59,14 @@ inline void FrameColours(CGraphics* g) {
   g->SetTickTXTColor(data->GetColorEntry(24));
 }
 
+// The first point an update changed: the start the page gives, but never past the points
+// the figure had, so minutes the page filled in between are taken (and drawn) too.
+inline int ChangedFrom(int start, int count, int previousCount) {
+  int from = start < 0 ? 0 : (start > count ? count : start);
+  if (previousCount < from) from = previousCount < 0 ? 0 : previousCount;
+  return from;
+}
+
 // The first cell a series needs drawing from: a push repaints only the chart right of the
 // previous last point, so the cells left of the DC's clip are skipped, all but the last of
 // them, from which the line runs on into the clip. 0 when the clip starts at the chart.

@@ -278,6 +278,20 @@ TEST(TrendFigure, PricesMapToTheAxisOfTheHalfRange) {
   EXPECT_NEAR(f.figure.DocToValue(p, nullptr).y, 10150, 8);
 }
 
+TEST(TrendFigure, MinutesFilledBeforeTheGivenStartCountToo) {
+  TrendFixture f;
+  std::vector<int32_t> prices(40, 10100);
+  auto minutes = Minutes(prices);
+  Update load(30, 0, kRef, {minutes.data()});
+  f.figure.OnUpdate(load.get(), nullptr, &f.view, nullptr);
+  // Three minutes ahead, the page naming only the last as changed: the two it filled are
+  // new to the figure as well.
+  minutes[30].m_lNewPrice = 10600;
+  Update ahead(33, 32, kRef, {minutes.data()});
+  f.figure.OnUpdate(ahead.get(), nullptr, &f.view, nullptr);
+  EXPECT_EQ(f.figure.GetHalfRange(), 600);
+}
+
 TEST(TrendFigure, IntervalStatisticsOfTheBoxZoom) {
   TrendFixture f;
   auto minutes = Minutes({10000, 10100, 10300, 9900, 10050, 10200});
