@@ -419,6 +419,16 @@ TEST(TrendFigure, HelpIdsAndArchive) {
     ar.Close();
   }
   EXPECT_EQ(mem.GetLength(), 0u);
+  // A page archive names them by class: both are made again from the name.
+  for (const char* name : {"CDrawTStockTrend", "CDrawTVolume"}) {
+    CObject* made = CRuntimeClass::CreateObject(name);
+    ASSERT_NE(made, nullptr) << name;
+    EXPECT_STREQ(made->GetRuntimeClass()->m_lpszClassName, name);
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CDrawTechKLine))) << name;
+    CRect r(0, 0, 10, 10);
+    static_cast<CDrawTechKLine*>(made)->Draw(nullptr, r);  // made bare: draws nothing
+    delete made;
+  }
 }
 
 }  // namespace
