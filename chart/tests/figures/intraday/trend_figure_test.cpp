@@ -8,6 +8,8 @@
 #include "CutStockTrend.h"
 #include "DrawTVolume.h"
 #include "kr/recording_dc.h"
+#include "market_fixture.h"
+#include "StockManager.h"
 #include "DrawTStockTrend.h"
 #include "ETFDataGroup.h"
 #include "KqLinear.h"
@@ -318,6 +320,43 @@ TEST(TrendFigure, IntervalStatisticsOfTheBoxZoom) {
   bad.m_lEndDate = 1000;
   EXPECT_EQ(f.figure.GetInterzoneData(&bad), 0);
   EXPECT_EQ(f.figure.GetInterzoneData(nullptr), 0);
+}
+
+TEST(TrendFigure, IntervalStatisticsBetweenTwoTimes) {
+  // 9:30 to 11:30 and 13:00 to 15:00.
+  ASSERT_NE(sysbench_test::AddMarket(0x1100, 20260105, {{0x1101, "A股"}}, {{0x1101, "600000", "浦发", 1000}}),
+            nullptr);
+  const StockUserInfo* stock = CStockManager::GetStockUserInfo("600000", 0x1101, 0x11, 0);
+  ASSERT_NE(stock, nullptr);
+  TrendFixture f;
+  f.figure.SetStock(const_cast<StockUserInfo*>(stock));
+  std::vector<int32_t> prices(241);
+  for (int i = 0; i < 241; ++i) prices[i] = kRef + i;
+  auto minutes = Minutes(prices);
+  Update u(241, 0, kRef, {minutes.data()});
+  f.figure.OnUpdate(u.get(), nullptr, &f.view, nullptr);
+  struct Case {
+    long begin, end;
+    int ok, count;
+    int32_t open, prev;
+  } cases[] = {
+      {931, 933, 1, 3, kRef + 1, kRef},          // minutes 1 to 3, the one before them the previous
+      {930, 930, 1, 1, kRef, 1000},              // the first minute: the stock's previous close
+      {1200, 1301, 1, 2, kRef + 120, kRef + 119},  // the lunch break: from 11:30 on
+      {1400, 1300, 0, 0, 0, 0},                  // the wrong way round
+  };
+  for (const Case& c : cases) {
+    InterzoneData d;
+    d.m_lBeginDate = c.begin;
+    d.m_lEndDate = c.end;
+    ASSERT_EQ(f.figure.GetInterzoneData(&d), c.ok) << c.begin;
+    if (!c.ok) continue;
+    EXPECT_EQ(d.m_nCount, c.count) << c.begin;
+    EXPECT_EQ(d.m_lFirstOpen, c.open) << c.begin;
+    EXPECT_EQ(d.m_lPrevClose, c.prev) << c.begin;
+    EXPECT_EQ(d.m_lHigh, c.open + c.count - 1) << c.begin;
+  }
+  CStockManager::FreeStock();
 }
 
 TEST(TrendOverlay, SelectionAndTitleHit) {
