@@ -1,6 +1,7 @@
-// A full paint of a stock's trend page on 1920 x 1080 (the price figure with its average and
-// two overlaid stocks on one percent scale, and the volume pane, a whole day of 241 minutes)
-// against one FillSolidRect of the same raster, in the same run. Goal: within 4 x.
+// A full paint of a stock's trend page on 1920 x 1080 as the view paints it (its background
+// once, then the price figure with its average and two overlaid stocks on one percent scale,
+// and the volume pane, a whole day of 241 minutes) against one FillSolidRect of the same
+// raster, in the same run. Goal: within 4 x.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -49,8 +50,8 @@ struct Series {
   }
 };
 
-constexpr DWORD kFrame = KQ_AXES_MARGIN_LEFT | KQ_AXES_MARGIN_RIGHT | KQ_AXES_BACKGROUND | KQ_AXES_BOUNDARY |
-                         KQ_AXES_VERT | KQ_AXES_RIGHT;
+// The figures leave the background to the view, as on the page.
+constexpr DWORD kFrame = KQ_AXES_MARGIN_LEFT | KQ_AXES_MARGIN_RIGHT | KQ_AXES_BOUNDARY | KQ_AXES_VERT | KQ_AXES_RIGHT;
 
 struct TrendPage {
   CCutStockTrend page;
@@ -100,6 +101,7 @@ struct TrendPage {
   }
 
   void Paint(CKqBaseDC* dc) {
+    dc->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
     CRect r = price->GetPosition();
     price->Draw(dc, r);
     for (auto& o : overlays) o->Draw(dc, r);
