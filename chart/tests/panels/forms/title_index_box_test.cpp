@@ -12,11 +12,13 @@
 #include "DrawRLeadTitle.h"
 #include "DrawRMikeIndicator.h"
 #include "DrawRStockTitle.h"
+#include "KqBaseDC.h"
 #include "KqFilePath.h"
 #include "PublicData.h"
 #include "QuoteRecords.h"
 #include "../../graphics/drawing_test_support.h"
 #include "../panel_test_support.h"
+#include "kr/recording_dc.h"
 #include "kr/test/files.h"
 
 namespace {
