@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "KqBaseMainFrame.h"
+#include "KqView.h"
 #include "MarketRecords.h"
 #include "PublicData.h"
 #include "QuoteRecords.h"
@@ -50,6 +52,29 @@ class PanelMarket : public ::testing::Test {
     return s;
   }
 };
+
+// A host frame that keeps the messages the panels send it; the record of the last one is
+// copied while it is valid.
+class MessageFrame : public CKqBaseMainFrame {
+ public:
+  long SendMsg(UINT msg, LPARAM lParam) override {
+    messages.push_back({msg, lParam});
+    if (msg == 3344 && lParam != 0) {
+      const char* r = reinterpret_cast<const char*>(lParam);
+      std::memcpy(&cellFlag, r, 4);
+      std::memcpy(&cellValue, r + 4 + sizeof(StockUserInfo), sizeof(long));
+      cellStock = *reinterpret_cast<const StockUserInfo*>(r + 4);
+    }
+    return 0;
+  }
+  std::vector<std::pair<UINT, LPARAM>> messages;
+  int32_t cellFlag = -1;
+  long cellValue = 0;
+  StockUserInfo cellStock;
+};
+
+// A view of no window that belongs to a frame.
+class FrameView : public CKqView {};
 
 // An answer's bytes: the head (type, index, key, the stock in the private key), then the
 // body at offset 16.

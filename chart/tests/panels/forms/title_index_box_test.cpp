@@ -114,6 +114,20 @@ TEST_F(TitleIndexBox, TheTitleShowsStatusMarksOnlyWhenThereAreAnyAndTheirTipCome
   std::vector<char> rec = EventRecord(answer);
   t.OnUpdateData(rec.data(), nullptr);
   EXPECT_EQ(t.GetStatus(), Status("...N"));
+
+  // The four tool buttons at the right end, counted from the right, when the view reports
+  // the click so.
+  paneltest::MessageFrame frame;
+  paneltest::FrameView view;
+  view.SetMainWnd(&frame);
+  t.SetParent(&view);
+  EXPECT_EQ(t.MouseDown(0, CPoint(t.GetRect().right - 3, t.GetRect().top + 5), nullptr), 0) << "an ordinary click";
+  const long codes[] = {27, 59, 58, 57};
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_EQ(t.MouseDown(40008, CPoint(t.GetRect().right - 16 * b - 3, t.GetRect().top + 5), nullptr), 1) << b;
+    ASSERT_EQ(frame.messages.size(), (size_t)b + 1);
+    EXPECT_EQ(frame.messages[b], std::make_pair(29851u, (LPARAM)codes[b])) << b;
+  }
   t.AddStyle(RT_HISTORY);
   EXPECT_EQ(t.MouseDown(0, area.CenterPoint(), nullptr), 0) << "history mode takes no clicks";
 }

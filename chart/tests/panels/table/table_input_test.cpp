@@ -86,8 +86,31 @@ TEST_F(TableInput, HitTestsFindOnlyCellsWithValuesThatCount) {
   EXPECT_EQ(t.GetCurPos(), CPoint(0, 1));
   EXPECT_EQ(t.RButtonUp(0, CPoint(5, 10), nullptr, nullptr), 1);
   EXPECT_EQ(t.GetCurPos(), CPoint(0, 0));
+
+  // A double click on a value hands the host its number and the table's stock.
+  paneltest::MessageFrame frame;
+  paneltest::FrameView view;
+  view.SetMainWnd(&frame);
+  t.SetParent(&view);
+  StockUserInfo stock = Listed(0x1101, "600000");
+  t.SetStockInfo(&stock, 1, nullptr);
+  for (int i = 0; i < 4; ++i) t.SetCellText(t.IndexToPoint(i), "-10.00");
+  EXPECT_EQ(t.MouseDBDown(0, CPoint(80, 10), nullptr), 0) << "no value under the point";
+  EXPECT_TRUE(frame.messages.empty());
+  EXPECT_EQ(t.MouseDBDown(0, CPoint(5, 10), nullptr), 1);
+  ASSERT_EQ(frame.messages.size(), 1u);
+  EXPECT_EQ(frame.messages[0].first, 3344u);
+  EXPECT_EQ(frame.cellFlag, 1);
+  EXPECT_EQ(frame.cellValue, 10);
+  EXPECT_EQ(frame.cellStock.GetCode(), "600000");
+  jwRefMouseMsg byCurrent;
+  byCurrent.m_cCode = 2;
+  EXPECT_EQ(t.MouseDBDown(0, CPoint(500, 500), &byCurrent), 1) << "call type 2 takes the current cell";
+  EXPECT_EQ(frame.cellFlag, 0);
+
   t.AddStyle(RT_HISTORY);
   EXPECT_EQ(t.RButtonUp(0, CPoint(5, 30), nullptr, nullptr), 0) << "history mode takes no mouse input";
+  EXPECT_EQ(t.MouseDBDown(0, CPoint(5, 10), nullptr), 0);
 }
 
 TEST_F(TableInput, AStockListNamesItsStocksInTheFirstColumn) {
