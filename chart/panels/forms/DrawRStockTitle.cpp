@@ -109,6 +109,7 @@ void CDrawRStockTitle::Draw(CKqBaseDC* dc, CRect& clip) {
   const CString name = nameText;
   box = area;
   box.left += codeWidth + 4;
+  dc->SetTextColor(*GetTableColour(6));  // the name text colour
   dc->DrawText(name, -1, &box, format);
   const int nameRight = box.left + dc->GetTextExtent(name).cx;
 

@@ -118,6 +118,8 @@ TEST_F(FormCaptures, StockAndFundForms) {
     form.GetCellRect(0, first);
     EXPECT_EQ(raster.Pixel(first.left + 5, first.bottom - 2), Colour(17)) << name;
     EXPECT_GT(Count(raster, title.GetStatusRect(), RGB(0, 0, 255)), 5) << "the blue status mark";
+    const CRect nameArea(60, 0, title.GetStatusRect().left, 24);
+    EXPECT_GT(Count(raster, nameArea, Colour(6)), 10) << "the name in the name colour";
   }
 }
 

@@ -243,4 +243,37 @@ TEST_F(StockForm, AnswersPushesAndHistoryDays) {
   EXPECT_EQ(Left(*f, 11), "-10.50") << "no pushes in history mode";
 }
 
+TEST_F(StockForm, AnETFTakesItsRecordFromTheETFAnswerAndFromAQuoteEntry) {
+  StockUserInfo fifty = Listed(0x1109, "510050");
+  auto f = Form(CDrawRStockForm::ETF, fifty);
+  AnsETFNowData etf{};
+  etf.m_nowData.m_lNewPrice = 3;
+  etf.m_lIOPV = 2;
+  const uint8_t index = GetPacketIndex(1);
+  std::vector<char> body(sizeof etf - 16);
+  std::memcpy(body.data(), reinterpret_cast<const char*>(&etf) + 16, body.size());
+  std::vector<char> answer = Answer(0x0307, index, f->GetAskKey(), fifty.m_stockCode, body);
+  // Short of the indicative value, the record is not read.
+  std::vector<char> cut = EventRecord(answer, 267);
+  f->OnUpdateData(cut.data(), nullptr);
+  EXPECT_EQ(Left(*f, 20), "");
+  std::vector<char> rec = EventRecord(answer);
+  f->OnUpdateData(rec.data(), nullptr);
+  EXPECT_EQ(Left(*f, 20), "-30.00") << "3 x 1000 against the close x 1000";
+  EXPECT_EQ(Right(*f, 20), "-20.00");
+
+  // A quote entry carries the other data and the 264 bytes of the record.
+  std::vector<char> entry(32 + kETFRecordSize, 0);
+  std::memcpy(entry.data(), &fifty.m_stockCode, 8);
+  etf.m_lIOPV = 4;
+  std::memcpy(entry.data() + 32, reinterpret_cast<const char*>(&etf) + 40, kETFRecordSize);
+  std::vector<char> quote = Answer(0x0201, index, f->GetAskKey(), fifty.m_stockCode, paneltest::QuoteBody({entry}));
+  std::vector<char> short112 = EventRecord(quote, 20 + 32 + 112);
+  f->OnUpdateData(short112.data(), nullptr);
+  EXPECT_EQ(Right(*f, 20), "-20.00") << "an entry of a stock's size is no ETF entry";
+  std::vector<char> whole = EventRecord(quote);
+  f->OnUpdateData(whole.data(), nullptr);
+  EXPECT_EQ(Right(*f, 20), "-40.00");
+}
+
 }  // namespace
