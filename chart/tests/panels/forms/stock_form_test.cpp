@@ -134,6 +134,16 @@ TEST_F(StockForm, LargeCountsInWanAndYi) {
   } cases[] = {{9999, "9999"},     {10000, "10000"},         {12345, "1.23万"},
                {100000000, "10000.00万"}, {123456789, "1.23亿"}, {1500000000000LL, "15000.00亿"}};
   for (const auto& c : cases) EXPECT_EQ(std::string(FormatLargeCount(c.value)), c.text) << c.value;
+  // Through the form: total volume in hands, 100 shares a hand.
+  auto f = Form(CDrawRStockForm::Stock, stock_);
+  KqStockRealTime q = Busy();
+  StockOtherData o = Other();
+  for (const auto& [shares, text] : {std::pair<uint32_t, const char*>{999900, " 9999"}, {1234500, " 1.23万"},
+                                     {4000000000u, " 4000.00万"}}) {
+    q.m_lTotal = shares;
+    f->HandleMainStock(&q, &o, nullptr, 0);
+    EXPECT_EQ(std::string(Left(*f, 14)), text) << shares;
+  }
 }
 
 TEST_F(StockForm, BondFundAndETFRows) {
