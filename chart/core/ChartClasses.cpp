@@ -18,6 +18,7 @@
 #include "DrawTStockTrend.h"
 #include "DrawTVolume.h"
 #include "DrawTechKLine.h"
+#include "DrawRTable.h"
 #include "DrawTitle.h"
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
@@ -98,3 +99,4 @@ IMPLEMENT_SERIAL(CCutSHSZIndex, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutStarField, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutTechAnalysis, CCutBase, 0)
+IMPLEMENT_SERIAL(CDrawRTable, CKqDrawObj, 0)
