@@ -59,7 +59,7 @@ void CKqTextIndex::Put(const char* key, size_t len, int index) {
   size_t i = h & mask;
   while (uint32_t s = m_slots[i]) {
     Entry& e = m_entries[s - 1];
-    if (e.hash == h && e.len == len && memcmp(m_text.data() + e.text, key, len) == 0) {
+    if (e.hash == h && e.len == len && (len == 0 || memcmp(m_text.data() + e.text, key, len) == 0)) {
       e.index = index;
       return;
     }
@@ -76,7 +76,7 @@ int CKqTextIndex::Get(const char* key, size_t len) const {
   const size_t mask = m_slots.size() - 1;
   for (size_t i = h & mask; uint32_t s = m_slots[i]; i = (i + 1) & mask) {
     const Entry& e = m_entries[s - 1];
-    if (e.hash == h && e.len == len && memcmp(m_text.data() + e.text, key, len) == 0) return e.index;
+    if (e.hash == h && e.len == len && (len == 0 || memcmp(m_text.data() + e.text, key, len) == 0)) return e.index;
   }
   return -1;
 }
