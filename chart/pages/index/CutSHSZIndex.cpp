@@ -23,6 +23,18 @@ using namespace indexpage;
 
 namespace {
 constexpr int kSplitter = 5;
+
+// The index a page type names, only when the stock tables hold that very index (they
+// answer a default record for a code they do not know).
+const StockUserInfo* IndexOfPageType(long pageType) {
+  short type = 0;
+  CString code = CStockManager::GetCodeByPageType(pageType, type);
+  code.TrimRight();
+  const StockUserInfo* s = CStockManager::GetCodeFromPageType(pageType);
+  if (s == nullptr || code.IsEmpty() || s->m_stockCode.m_marketType != type || s->GetCode().CompareNoCase(code) != 0)
+    return nullptr;
+  return s;
+}
 }  // namespace
 
 CCutSHSZIndex::CCutSHSZIndex() { Default(); }
@@ -85,10 +97,10 @@ int CCutSHSZIndex::Create(const StockUserInfo* stock, CKqView* view) {
 
 void CCutSHSZIndex::ChooseStocks() {
   for (StockUserInfo& s : m_stocks) s = StockUserInfo();
-  const StockUserInfo* a = CStockManager::GetCodeFromPageType(17);
-  const StockUserInfo* b = CStockManager::GetCodeFromPageType(27);
+  const StockUserInfo* a = IndexOfPageType(17);
+  const StockUserInfo* b = IndexOfPageType(27);
   m_nLoaded = 0;
-  if (a != nullptr && b != nullptr && a->m_stockCode.m_code[0] != '\0' && b->m_stockCode.m_code[0] != '\0') {
+  if (a != nullptr && b != nullptr) {
     m_stocks[0] = *a;
     m_stocks[1] = *b;
     m_nLoaded = 1;

@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -91,7 +92,7 @@ bool ReadPush(const CommRealTimeData* record, PushFields& out);
 
 // The lead line value of a lead in ten-thousandths of the reference.
 inline int32_t LeadValue(int16_t lead, int32_t reference) {
-  return (int32_t)((1.0 + lead / 10000.0) * reference);
+  return (int32_t)std::llround((1.0 + lead / 10000.0) * reference);
 }
 
 
