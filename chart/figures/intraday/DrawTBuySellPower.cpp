@@ -15,10 +15,11 @@ CDrawTBuySellPower::CDrawTBuySellPower(const CRect& rect, const CRect& margin) :
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
+    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
     CRect m = m_pLinear->GetMargin();
     m.top = 15;
     m_pLinear->SetMargin(m);
-    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
     m_pLinear->SetTickTXTColor(GetZetPublicData()->GetColorEntry(intraday::kPowerText));
     m_pLinear->m_nYLabelStep = 1;
   }

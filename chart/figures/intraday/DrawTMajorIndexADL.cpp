@@ -16,10 +16,11 @@ CDrawTMajorIndexADL::CDrawTMajorIndexADL(const CRect& rect, const CRect& margin,
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
+    m_pLinear->AddAxesStyle((longShort ? 0x6000 : 0x4000) | KQ_AXES_MARGIN_TOP);
     CRect m = m_pLinear->GetMargin();
     m.top = 15;
     m_pLinear->SetMargin(m);
-    m_pLinear->AddAxesStyle((longShort ? 0x6000 : 0x4000) | KQ_AXES_MARGIN_TOP);
     m_pLinear->SetTickTXTColor(
         GetZetPublicData()->GetColorEntry(longShort ? intraday::kLongShortText : intraday::kAdlText));
     m_pLinear->m_nYLabelStep = 1;

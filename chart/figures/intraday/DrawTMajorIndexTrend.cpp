@@ -25,6 +25,7 @@ CDrawTMajorIndexTrend::CDrawTMajorIndexTrend(const CRect& rect, const CRect& mar
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
     if (CMarginParam* top = m_pLinear->GetMargin(1)) top->m_nSecond = top->m_nThird = 20;
     m_pLinear->AddAxesStyle(axisStyle | 0x4700);
     m_pLinear->m_nYLabelStep = 1;
@@ -111,8 +112,9 @@ void CDrawTMajorIndexTrend::Draw(CKqBaseDC* dc, CRect& rect) {
   const int first = m_nFirstPoint;
   const int points = std::max(0, std::min({m_nHoriPoints - first, m_nHoriCellNum, m_nCount - first}));
   const double halfCells = m_nVertCellNum / 2;
-  const long minimum = KqSaturateInt(m_lReference - halfCells * m_dUnitValue + 0.5);
-  const long maximum = KqSaturateInt(m_lReference + halfCells * m_dUnitValue + 0.5);
+  const long half = KqSaturateInt(halfCells * m_dUnitValue + 0.5);
+  const long minimum = static_cast<long>(m_lReference) - half;
+  const long maximum = static_cast<long>(m_lReference) + half;
   intraday::DrawBracket bracket(m_pLinear, dc);
   m_pLinear->SetYRefParam(minimum, maximum, m_dUnitValue, m_lReference, m_nDivide, m_nDeciam);
   m_pLinear->Grid();

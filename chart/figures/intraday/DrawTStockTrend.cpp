@@ -56,6 +56,7 @@ CDrawTStockTrend::CDrawTStockTrend(const CRect& rect, const CRect& margin, DWORD
   m_nHoriPoints = 241;
   m_bVisible = 1;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
     m_pLinear->AddAxesStyle(axisStyle | 0x4700);
     m_pLinear->m_nYLabelStep = 1;  // a price and a percent on every grid row
   }
@@ -117,10 +118,11 @@ int CDrawTStockTrend::DrawnPoints() const {
 }
 
 void CDrawTStockTrend::AxisRange(double unit, bool round, long& minimum, long& maximum) const {
-  const double half = HalfCells() * unit;
-  const double r = round ? 0.5 : 0;
-  minimum = KqSaturateInt(m_lReference - half + r);
-  maximum = KqSaturateInt(m_lReference + half + r);
+  // The same whole distance on both sides: the middle row is the previous close itself,
+  // and reads 0.00 % on the percent axis.
+  const long half = KqSaturateInt(HalfCells() * unit + (round ? 0.5 : 0));
+  minimum = static_cast<long>(m_lReference) - half;
+  maximum = static_cast<long>(m_lReference) + half;
 }
 
 double CDrawTStockTrend::DrawUnit() {

@@ -13,10 +13,11 @@ CDrawTTotalHolding::CDrawTTotalHolding(const CRect& rect, const CRect& margin) :
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
+    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
     CRect m = m_pLinear->GetMargin();
     m.top = 20;
     m_pLinear->SetMargin(m);
-    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
     m_pLinear->SetTickTXTColor(GetZetPublicData()->GetColorEntry(intraday::kVolumeText));
     m_pLinear->m_nYLabelStep = 1;
   }
@@ -57,6 +58,8 @@ void CDrawTTotalHolding::OnUpdate(void* p, CKqView* view) {
   if (const auto* series = static_cast<const int32_t*>(data->Series(0)); series != nullptr && m_pValues != nullptr)
     std::memcpy(m_pValues, series, sizeof(int32_t) * m_nCount);
   if (m_pValues == nullptr || m_nCount <= 0) return;
+  // The title row shows the latest minute until a cursor picks another, as the ratio's.
+  m_nCurrentPoint = m_nCount - 1;
   const int from = std::clamp(data->m_nStart, 0, m_nCount);
   const long oldMax = KqSaturateInt(m_dMaxValue.m_dData);
   long maximum = oldMax;

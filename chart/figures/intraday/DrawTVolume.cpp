@@ -16,6 +16,7 @@ CDrawTVolume::CDrawTVolume(const CRect& rect, const CRect& margin, DWORD style)
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
     m_pLinear->AddAxesStyle(style | 0x4000);
     m_pLinear->SetTickTXTColor(GetZetPublicData()->GetColorEntry(intraday::kVolumeText));
     m_pLinear->m_nYLabelStep = 1;

@@ -13,10 +13,11 @@ CDrawTVolumeRatio::CDrawTVolumeRatio(const CRect& rect, const CRect& margin) : C
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
+    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
     CRect m = m_pLinear->GetMargin();
     m.top = 17;  // the title row
     m_pLinear->SetMargin(m);
-    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
     m_pLinear->SetTickTXTColor(GetZetPublicData()->GetColorEntry(intraday::kRatioText));
     m_pLinear->m_nYLabelStep = 1;
   }

@@ -46,6 +46,18 @@ inline const ColorProperty& Colour(short id) {
   return c != nullptr ? *c : fallback;
 }
 
+// The frame of an intraday pane in the settings' intraday entries: black background, the
+// grid lines "分时图，网格竖线" and "分时图，网格横线", border and tick lines.
+inline void FrameColours(CGraphics* g) {
+  CPublicData* data = GetZetPublicData();
+  if (g == nullptr || data == nullptr) return;
+  g->SetBackColor(data->GetColorEntry(4));
+  g->SetGridColor(data->GetColorEntry(20), data->GetColorEntry(19));
+  g->SetBorderColor(data->GetColorEntry(21));
+  g->SetTickLineColor(data->GetColorEntry(22));
+  g->SetTickTXTColor(data->GetColorEntry(24));
+}
+
 // BeginDraw ... EndDraw of a scale, ended however the drawing leaves.
 class DrawBracket {
  public:
