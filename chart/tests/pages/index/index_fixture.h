@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "KqBaseDC.h"
 #include "KqBourseInfo.h"
+#include "PublicData.h"
 #include "MarketRecords.h"
 #include "StockManager.h"
 #include "TestFrame.h"
@@ -120,6 +122,12 @@ inline CodeInfo Code(short type, const char* code) {
 class IndexPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    static bool settings = false;
+    if (!settings) {
+      GetZetPublicData()->Init();  // the colours and fonts the pages name
+      CKqBaseDC::Init();
+      settings = true;
+    }
     using sysbench_test::Instrument;
     using sysbench_test::Kind;
     std::vector<Instrument> sh = {{0x1100, "1A0001", "上证指数", kClose}, {0x1100, "1A0002", "Ａ股指数", kClose},
