@@ -58,7 +58,6 @@ CCutMajorIndexTrend::CCutMajorIndexTrend() { Default(); }
 CCutMajorIndexTrend::CCutMajorIndexTrend(const CRect& rect, const StockUserInfo* stock, CKqView* view)
     : CCutBase(rect, stock, view, 0) {
   Default();
-  if (view != nullptr) m_nPageType = view->GetPageInfo()->m_nPageType;
   Create(stock, view);
 }
 
@@ -122,6 +121,9 @@ int CCutMajorIndexTrend::Create(const StockUserInfo* stock, CKqView* view) {
 
 int CCutMajorIndexTrend::SetStockInfo(const StockUserInfo* stock) {
   if (stock == nullptr || m_pMain == nullptr) return 0;
+  // The view keeps one index trend page for all index pages: the lead pages are told by
+  // the page type it shows now.
+  if (m_pParentView != nullptr) m_nPageType = m_pParentView->GetPageInfo()->m_nPageType;
   SetStock(const_cast<StockUserInfo*>(stock));
   m_infoStock = *stock;
   SetCodeToCode(&stock->m_stockCode, &m_infoStock.m_stockCode);

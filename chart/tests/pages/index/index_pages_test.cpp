@@ -115,6 +115,13 @@ TEST_F(IndexPages, TrendPagesAskTheirMinutesAndTheLeadPagesTheLead) {
     ExpectRequest(rec.get(), length, type == 18 || type == 27 ? 0x0702 : 0x0703, 9, page.GetAskKey(),
                   index->m_stockCode);
   }
+  // The view keeps its one index trend page when F3 switches to the lead page.
+  SetPageType(16);
+  CCutMajorIndexTrend page(CRect(0, 0, 800, 600), index, &view_);
+  ASSERT_FALSE(page.IsLeadPage());
+  SetPageType(18);
+  page.SetStockInfo(index);
+  EXPECT_TRUE(page.IsLeadPage());
 }
 
 TEST_F(IndexPages, LeadAnswerAndPushesMergeLeadForceAndGaps) {
