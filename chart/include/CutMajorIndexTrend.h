@@ -38,7 +38,9 @@ class CCutMajorIndexTrend : public CCutBase {
   void RequestData() override;
   void OnUpdateData(void* data, CKqView* view) override;
   void OnHttpUpdateData(void* data, CKqView* view) override;
-  using CCutBase::Draw;
+  // The view paints its objects in order, the page after its figures: the page's own
+  // ink goes over them.
+  void Draw(CKqBaseDC* dc, CRect& rect) override;
   void Draw(CKqBaseDC* dc) override;
   int ReSize(const CRect& rect, CKqView* view, int keep) override;
   int MoveTo(const CRect& rect, CKqView* view) override;

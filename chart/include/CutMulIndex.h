@@ -48,7 +48,9 @@ class CCutMulIndex : public CCutBase {
 
   int MoveTo(const CRect& rect, CKqView* view) override;
   int ReSize(const CRect& rect, CKqView* view, int keep) override;
-  using CCutBase::Draw;
+  // The view paints its objects in order, the page after its figures: the page's own
+  // ink goes over them.
+  void Draw(CKqBaseDC* dc, CRect& rect) override;
   void Draw(CKqBaseDC* dc) override;
   int OnChar(UINT key, UINT repeat, UINT flags, CKqView* view) override;
   int OnKey(UINT key, UINT repeat, UINT flags) override;

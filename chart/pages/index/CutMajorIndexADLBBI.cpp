@@ -263,6 +263,11 @@ void CCutMajorIndexADLBBI::ShowTitle(int show) {
 
 void CCutMajorIndexADLBBI::Refresh(CKqView* view, UINT msg, LPARAM lParam) { CCutBase::Refresh(view, msg, lParam); }
 
+void CCutMajorIndexADLBBI::Draw(CKqBaseDC* dc, CRect& rect) {
+  (void)rect;
+  Draw(dc);
+}
+
 void CCutMajorIndexADLBBI::Draw(CKqBaseDC* dc) {
   if (m_nCursor >= 0) DrawCursorLineAt(m_nCursor, dc);
 }

@@ -266,6 +266,11 @@ void CCutMajorIndexTrend::Refresh(CKqView* view, UINT msg, LPARAM lParam) {
   CCutBase::Refresh(view, msg, lParam);
 }
 
+void CCutMajorIndexTrend::Draw(CKqBaseDC* dc, CRect& rect) {
+  (void)rect;
+  Draw(dc);
+}
+
 void CCutMajorIndexTrend::Draw(CKqBaseDC* dc) {
   if (m_nCursor >= 0) DrawCursorLineAt(m_nCursor, dc);
 }

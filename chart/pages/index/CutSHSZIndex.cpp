@@ -243,6 +243,11 @@ int CCutSHSZIndex::MoveTo(const CRect& rect, CKqView* view) {
   return ReSize(rect, view, 0);
 }
 
+void CCutSHSZIndex::Draw(CKqBaseDC* dc, CRect& rect) {
+  (void)rect;
+  Draw(dc);
+}
+
 void CCutSHSZIndex::Draw(CKqBaseDC* dc) {
   for (int i = 0; i < kIndices; ++i)
     if (m_pFigures[i] != nullptr) DrawLineTitle(m_pFigures[i], m_stocks[i], m_lines[i], dc);

@@ -56,14 +56,18 @@ int Count(const Raster& r, const CRect& area, COLORREF colour) {
 
 class IndexCaptures : public IndexPageTest {
  protected:
+  // As a view paints: every object of its list in order, the page's figures first.
   template <class Page>
   void Paint(Page& page, Raster& r) {
-    for (INT_PTR i = 0; i < page.GetFigureCount(); ++i) {
-      CDrawTechKLine* f = page.GetFigure(i);
-      CRect rect = f->GetRect();
-      f->Draw(r.dc(), rect);
+    view_.RemoveAllObj();
+    page.AddObjToView(&view_, 1);
+    for (POSITION pos = view_.GetObj()->GetHeadPosition(); pos != nullptr;) {
+      auto* obj = static_cast<CKqDrawObj*>(view_.GetObj()->GetNext(pos));
+      if (!obj->IsShow()) continue;
+      CRect rect = page.GetRect();
+      obj->Draw(r.dc(), rect);
     }
-    page.Draw(r.dc());
+    view_.RemoveAllObj();
   }
 };
 
@@ -141,6 +145,9 @@ TEST_F(IndexCaptures, SixIndicesAndTheTwoExchanges) {
   for (int i = 0; i < 6; ++i) {
     const CRect chart = multi.GetIndexFigure(i)->GetChartRect();
     EXPECT_GT(Count(grid, chart, kWhite), 100) << "figure " << i << " has its line";
+    // The page writes each figure's title over it: name, last price and change.
+    const CRect title(chart.left, multi.GetIndexFigure(i)->GetRect().top, chart.right, chart.top);
+    EXPECT_LT(Count(grid, title, kBlack), title.Width() * title.Height() - 50) << "figure " << i << " has its title";
   }
   EXPECT_LT(multi.GetIndexFigure(0)->GetRect().right, multi.GetIndexFigure(1)->GetRect().left + 1);
   EXPECT_LT(multi.GetIndexFigure(0)->GetRect().bottom, multi.GetIndexFigure(3)->GetRect().top + 1);
@@ -156,7 +163,10 @@ TEST_F(IndexCaptures, SixIndicesAndTheTwoExchanges) {
   Paint(both, stacked);
   ASSERT_TRUE(stacked.Capture("index_shsz_page"));
   for (int i = 0; i < 2; ++i) {
-    EXPECT_GT(Count(stacked, both.GetIndexFigure(i)->GetChartRect(), kWhite), 100) << i;
+    const CRect chart = both.GetIndexFigure(i)->GetChartRect();
+    EXPECT_GT(Count(stacked, chart, kWhite), 100) << i;
+    const CRect title(chart.left, both.GetIndexFigure(i)->GetRect().top, chart.right, chart.top);
+    EXPECT_LT(Count(stacked, title, kBlack), title.Width() * title.Height() - 50) << "index " << i << " has its title";
     const CRect v = both.GetVolumeFigure(i)->GetChartRect();
     EXPECT_LT(Count(stacked, v, kBlack), v.Width() * v.Height()) << "volume bars of " << i;
   }
