@@ -261,7 +261,19 @@ void CCutMajorIndexADLBBI::ShowTitle(int show) {
   ReSize(m_rect, m_pParentView, 1);
 }
 
-void CCutMajorIndexADLBBI::Refresh(CKqView* view, UINT msg, LPARAM lParam) { CCutBase::Refresh(view, msg, lParam); }
+void CCutMajorIndexADLBBI::Refresh(CKqView* view, UINT msg, LPARAM lParam) {
+  CCutBase::Refresh(view, msg, lParam);
+  CKqLinear<float>* g = m_pMain != nullptr ? m_pMain->GetLinear() : nullptr;
+  if (g == nullptr) return;
+  // In a split view the active page's title strip ends where its title does.
+  if (view != nullptr && view->IsActive() && view->IsSplitterView()) {
+    CRect r = g->GetExplainTextRect();
+    r.right = r.left + m_pMain->GetExplainTextWidth();
+    g->SetExplainRect(r, m_pMain, 0);
+  } else {
+    g->SetExplainEmpty();
+  }
+}
 
 void CCutMajorIndexADLBBI::Draw(CKqBaseDC* dc, CRect& rect) {
   (void)rect;

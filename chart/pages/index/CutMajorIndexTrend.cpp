@@ -264,6 +264,16 @@ void CCutMajorIndexTrend::ShowTitle(int show) {
 
 void CCutMajorIndexTrend::Refresh(CKqView* view, UINT msg, LPARAM lParam) {
   CCutBase::Refresh(view, msg, lParam);
+  CKqLinear<float>* g = m_pMain != nullptr ? m_pMain->GetLinear() : nullptr;
+  if (g == nullptr) return;
+  // In a split view the active page's title strip ends where its title does.
+  if (view != nullptr && view->IsActive() && view->IsSplitterView()) {
+    CRect r = g->GetExplainTextRect();
+    r.right = r.left + m_pMain->GetExplainTextWidth();
+    g->SetExplainRect(r, m_pMain, 0);
+  } else {
+    g->SetExplainEmpty();
+  }
 }
 
 void CCutMajorIndexTrend::Draw(CKqBaseDC* dc, CRect& rect) {
