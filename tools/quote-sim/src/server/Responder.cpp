@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "market/Calendar.h"
+#include "server/IndexAnswers.h"
 #include "wire/Frame.h"
 
 namespace qsim {
@@ -119,6 +120,7 @@ size_t Responder::WriteQuote(Writer& w, size_t at, size_t i) const {
       for (int k = 0; k < 5; ++k) buy += s.bidVolume[k] / 100, sell += s.askVolume[k] / 100;
     }
     w.u16(p + 24, (uint16_t)q.rising).u16(p + 26, (uint16_t)q.falling).u32(p + 32, buy).u32(p + 36, sell);
+    WriteIndexBreadth(w, at, in);
     w.grow(p + kIndexPart);
     return kRecordHead + kIndexPart;
   }
@@ -160,7 +162,7 @@ Bytes Responder::CodeTable(const Reader& r, bool push) const {
       const size_t s = at + 32 + 80 * t;
       w.text(s, typeNames[t], 20).u16(s + 20, (uint16_t)(mi.type | t));
       w.i16(s + 22, (int16_t)(t == 0 ? 1 : count - 1)).i16(s + 24, (int16_t)(t == 0 ? 0 : 1));
-      w.i16(s + 26, kPriceUnit).i16(s + 28, 0).i16(s + 30, 0);
+      w.i16(s + 26, kPriceUnit).i16(s + 28, kDayMinutes - 1).i16(s + 30, 0);
       w.i16(s + 32, 9 * 60 + 30).i16(s + 34, 11 * 60 + 30).i16(s + 36, 13 * 60).i16(s + 38, 15 * 60);
       w.i16(s + 78, 2);
     }
@@ -531,7 +533,10 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       }
       return;
     }
-    default: m_log("request type " + Hex(type) + " not answered"); return;
+    default:
+      if (IsIndexTrendRequest(type)) out.push_back(IndexTrend(m_market, r));
+      else m_log("request type " + Hex(type) + " not answered");
+      return;
   }
 }
 
