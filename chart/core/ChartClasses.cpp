@@ -16,6 +16,7 @@
 #include "CutStockTrend.h"
 #include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
+#include "DrawRTable.h"
 #include "DrawTitle.h"
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
@@ -94,3 +95,4 @@ IMPLEMENT_SERIAL(CCutSHSZIndex, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutStarField, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutTechAnalysis, CCutBase, 0)
+IMPLEMENT_SERIAL(CDrawRTable, CKqDrawObj, 0)

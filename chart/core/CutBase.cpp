@@ -288,7 +288,7 @@ void CCutBase::SetBoxData(CStringArray& texts, StockUserInfo*, int flags, CKqVie
   if (m_pBox == nullptr) return;
   if (view != nullptr) {
     ShowBox(1, CRect(0, 0, 0, 0));
-    m_pBox->SetBoxText(texts, view, 0);
+    m_pBox->SetBoxText(texts, view, nullptr);
   } else if (m_pParentView != nullptr) {
     m_pParentView->InvalObject(m_pBox);
   }

@@ -1,8 +1,12 @@
-// The quote record and the other-data record of one stock as the quote tables read them;
-// every field is 32 bits wide and the records are packed as the server sends them.
+// The quote records of one instrument as the server sends them and the quote tables and
+// side panels read them, packed and little-endian: the stock quote, the other data that
+// comes with every quote, the index quote, one trade, and the ETF answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "MarketRecords.h"
 
 #pragma pack(push, 1)
 
@@ -11,6 +15,7 @@ struct KqLevel {
   int32_t m_lVolume;
 };
 
+// Stocks, bonds, funds and every market without a record of its own.
 struct KqStockRealTime {
   int32_t m_lOpen;
   int32_t m_lMaxPrice;
@@ -20,16 +25,78 @@ struct KqStockRealTime {
   float m_fAvgPrice;  // the amount
   KqLevel m_buy[5];
   KqLevel m_sell[5];
-  int32_t m_nHand;  // the lot field
+  int32_t m_nHand;   // shares per hand as sent; 0 when not given
+  int32_t m_lValue;  // fund: net value x 10000; bond: interest x 100
 };
-static_assert(sizeof(KqStockRealTime) == 108);
+static_assert(sizeof(KqStockRealTime) == 112);
 
 struct StockOtherData {
-  int32_t m_lTime;
+  int32_t m_lTime;  // u16 minute index of the trading day, then the u8 second
   int32_t m_lCurrent;
   int32_t m_lOutside;
   int32_t m_lInside;
+  int32_t m_lCount;      // fund: accumulated net value x 10000; else the day's trade count
+  char m_cStatus[4];     // four status characters, "." for none (Hong Kong: the P/E)
+
+  uint16_t GetMinute() const { return (uint16_t)(m_lTime & 0xFFFF); }
+  uint8_t GetSecond() const { return (uint8_t)((m_lTime >> 16) & 0xFF); }
 };
-static_assert(sizeof(StockOtherData) == 16);
+static_assert(sizeof(StockOtherData) == 24);
+
+// An index.
+struct KqIndexRealTime {
+  int32_t m_lOpen;
+  int32_t m_lMaxPrice;
+  int32_t m_lMinPrice;
+  int32_t m_lNewPrice;
+  uint32_t m_lTotal;
+  float m_fAvgPrice;  // the amount, in hundreds
+  int16_t m_nRiseCount;
+  int16_t m_nFallCount;
+  int16_t m_nTotalStock;  // read when the count at 58 is 0
+  int16_t m_nReserved1;
+  uint32_t m_lBuyCount;   // volume of the buy orders
+  uint32_t m_lSellCount;  // volume of the sell orders
+  char m_cReserved2[18];
+  int16_t m_nTotalStock2;
+  char m_cReserved3[16];
+  int32_t m_nHand;
+
+  int StockCount() const { return m_nTotalStock2 != 0 ? m_nTotalStock2 : m_nTotalStock; }
+};
+static_assert(sizeof(KqIndexRealTime) == 80);
+
+// One trade.
+struct StockTick {
+  uint16_t m_nTime;  // minute index of the trading day
+  uint8_t m_cKind;
+  uint8_t m_nSecond;
+  int32_t m_lNewPrice;
+  uint32_t m_lCurrent;  // cumulative volume
+  int32_t m_lBuyPrice;
+  int32_t m_lSellPrice;
+  uint32_t m_nCount;  // cumulative trade count; futures: open interest
+};
+static_assert(sizeof(StockTick) == 24);
+
+// The ETF answer 0x0307. A real-time entry of an ETF carries the other data and the
+// 264 bytes from m_nowData on.
+struct AnsETFNowData {
+  DataHead m_dhHead;  // the ETF's code in its private key
+  StockOtherData m_othData;
+  KqStockRealTime m_nowData;
+  KqLevel m_basketBuy[5];
+  KqLevel m_basketSell[5];
+  char m_cReserved[32];
+  int32_t m_lIOPV;
+  char m_cReserved2[36];
+};
+static_assert(sizeof(AnsETFNowData) == 304);
+static_assert(offsetof(AnsETFNowData, m_basketBuy) == 152);
+static_assert(offsetof(AnsETFNowData, m_basketSell) == 192);
+static_assert(offsetof(AnsETFNowData, m_lIOPV) == 264);
 
 #pragma pack(pop)
+
+// The real-time record of an ETF entry: the bytes that follow its other data.
+constexpr int kETFRecordSize = (int)sizeof(AnsETFNowData) - 40;
