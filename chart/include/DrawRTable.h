@@ -116,6 +116,12 @@ class CDrawRTable : public CKqDrawObj {
   // Remembers an index this table asked under (GetRequestData does it for the base request).
   void NoteRequestIndex(uint8_t index);
 
+  // 1 when the view's left view shows a trend page of another day than date: a history
+  // answer of that date is not for the panel. The trend page's day is read through
+  // s_pfnTrendHistoryDate (0 or unset: no day known, nothing is refused).
+  static int IsOtherHistoryDay(CKqView* view, uint32_t date);
+  static long (*s_pfnTrendHistoryDate)(CKqDrawObj* trendPage);
+
  protected:
   // The record that governs the values of a cell: its row record under RT_ROW_TITLES,
   // else its column record.

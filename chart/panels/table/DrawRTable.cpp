@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CutStockTrend.h"
 #include "KqView.h"
 #include "PublicData.h"
 #include "TableDC.h"
@@ -281,6 +282,16 @@ int CDrawRTable::IsMyAnswerIndex(const DataHead* head) const {
   auto* h = const_cast<DataHead*>(head);
   if (IsEveryTime(h) || IsLastIndex(h)) return 1;
   return h->m_key == m_nAskKey && (m_issued[head->m_index >> 5] & (1u << (head->m_index & 31))) != 0 ? 1 : 0;
+}
+
+long (*CDrawRTable::s_pfnTrendHistoryDate)(CKqDrawObj*) = nullptr;
+
+int CDrawRTable::IsOtherHistoryDay(CKqView* view, uint32_t date) {
+  CKqView* left = view != nullptr ? view->GetLeftView() : nullptr;
+  CKqDrawObj* shown = left != nullptr ? left->GetDispObj() : nullptr;
+  if (shown == nullptr || !shown->IsKindOf(RUNTIME_CLASS(CCutStockTrend)) || s_pfnTrendHistoryDate == nullptr) return 0;
+  const long day = s_pfnTrendHistoryDate(shown);
+  return day != 0 && (uint32_t)day != date ? 1 : 0;
 }
 
 // ---- opening and the cursor --------------------------------------------------------------
