@@ -160,7 +160,8 @@ char* CCutRMajorIndexTech::GetRequestData(StockUserInfo*& stock, int index, shor
     if (part == nullptr) continue;
     short n = 0;
     StockUserInfo* s = stock;
-    AppendRequest(part->GetRequestData(s, index, n, 0, stocks, requests, lengths), n, requests, lengths);
+    char* buffer = part->GetRequestData(s, index, n, 0, stocks, requests, lengths);
+    AppendRequest(buffer, n, requests, lengths);
   }
   return nullptr;
 }
@@ -335,6 +336,7 @@ char* CCutRMajorIndexADLBBI::GetRequestData(StockUserInfo*& stock, int index, sh
   length = 0;
   if (m_pTick == nullptr) return nullptr;
   short n = 0;
-  AppendRequest(m_pTick->GetRequestData(stock, index, n, kind, stocks, requests, lengths), n, requests, lengths);
+  char* buffer = m_pTick->GetRequestData(stock, index, n, kind, stocks, requests, lengths);
+  AppendRequest(buffer, n, requests, lengths);
   return nullptr;
 }

@@ -15,6 +15,20 @@ namespace {
 
 using IndexPanels = paneltest::PanelFixture;
 
+// A host that lists an index's members: the index first, then its stocks.
+class MemberFrame : public CTestFrame {
+ public:
+  const StockUserInfo* GetStockUserInfo(PageViewInfo* info, int& count, CArray<StockUserInfo*, StockUserInfo*>* list,
+                                        int*) override {
+    count = 0;
+    if (info == nullptr || info->m_nOptions != 256 || list == nullptr) return nullptr;
+    for (StockUserInfo& s : members) list->Add(&s);
+    count = (int)list->GetSize();
+    return nullptr;
+  }
+  std::vector<StockUserInfo> members;
+};
+
 TEST_F(IndexPanels, KLinePanelSplitsEvenlyAndADoubleClickGivesTheChartTheSpace) {
   const StockUserInfo index = Listed(0x1100, "1A0001");
   CCutRMajorIndexTech panel(CRect(0, 0, 0, 0), &index, &view_);
@@ -44,6 +58,9 @@ TEST_F(IndexPanels, KLinePanelSplitsEvenlyAndADoubleClickGivesTheChartTheSpace) 
 
 TEST_F(IndexPanels, TrendReturnsTheMemberRequestWhileBreadthAppendsIt) {
   const StockUserInfo index = Listed(0x1100, "1A0001");
+  MemberFrame members;
+  members.members = {index, Listed(0x1101, "600000"), Listed(0x1101, "600001"), Listed(0x1101, "600002")};
+  view_.SetMainWnd(&members);
   CCutRMajorIndexTrend trend(CRect(0, 0, 0, 0), &index, &view_);
   CCutRMajorIndexADLBBI breadth(CRect(0, 0, 0, 0), &index, &view_);
   trend.SetParent(&view_);
@@ -78,6 +95,33 @@ TEST_F(IndexPanels, TrendReturnsTheMemberRequestWhileBreadthAppendsIt) {
     EXPECT_EQ(std::string(buffers[0] + 16, (size_t)lengths[0] - 16), asked.substr(16));
   }
   for (INT_PTR i = 0; i < buffers.GetSize(); ++i) delete[] buffers[i];
+  EXPECT_EQ(kr::test::GetLe16(asked, 16), 3) << "the members from the second on";
+
+  // A long list: at most 20 codes, the count and the length those written; the second
+  // exchange's composite leaves out positions 6 to 18.
+  struct Case {
+    short market;
+    const char* code;
+    size_t listed;
+    int written;
+  } cases[] = {{0x1100, "1A0001", 5000, 20}, {0x1200, "2A0001", 30, 16}, {0x1200, "2A0001", 10, 5}};
+  for (const Case& c : cases) {
+    const StockUserInfo idx = Listed(c.market, c.code);
+    members.members.assign(c.listed, Listed(0x1101, "600000"));
+    CDrawRStockTick list(CRect(0, 0, 0, 0));
+    list.SetParent(&view_);
+    list.Create(&view_, CDrawRStockTick::kLayoutIndexMembers);
+    list.SetStockInfo(&idx, 1, &view_);
+    CArray<StockUserInfo*, StockUserInfo*> stocks;
+    short n = 0;
+    char* req = list.GetRequestData(s, 9, n, 0, &stocks, nullptr, nullptr);
+    ASSERT_NE(req, nullptr) << c.listed;
+    EXPECT_EQ(kr::test::GetLe16(std::string(req, 20), 16), c.written) << c.listed;
+    EXPECT_EQ(n, c.written * 8 + 20) << c.listed;
+    EXPECT_EQ(stocks.GetSize(), c.written);
+    delete[] req;
+  }
+  view_.SetMainWnd(&frame_);
 }
 
 TEST_F(IndexPanels, CostPanelAnswersItselfOrItsFigure) {
