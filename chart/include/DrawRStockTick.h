@@ -89,6 +89,7 @@ class CDrawRStockTick : public CDrawRTable {
   void Redraw(CKqView* view);
   bool TakesEveryTick() const;
   int KeepLastRows(CKqView* view);
+  void ReadFamilies(short type);
 
   uint32_t m_lPrevVolume = 0;
   int32_t m_lPrevPrice = 0;
@@ -102,4 +103,8 @@ class CDrawRStockTick : public CDrawRTable {
   long m_nKind = -1;
   char m_cFilter = kShowAll;
   int32_t m_lKind3Price = 0;
+  // The wrapped futures families of the bound market type, read on a new type.
+  short m_nFamilyType = 0;
+  bool m_bWrappedFutures = false;
+  bool m_bWrappedGold = false;
 };

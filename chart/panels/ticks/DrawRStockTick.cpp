@@ -84,6 +84,7 @@ void CDrawRStockTick::SetStockInfo(const StockUserInfo* stocks, int count, CKqVi
   if (m_lPriceUnit <= 0) m_lPriceUnit = 1000;
   m_nDecimals = CStockManager::GetStockPriceDecimal(stock);
   m_lKind3Price = 0;
+  ReadFamilies(stock->m_stockCode.m_marketType);
 }
 
 int CDrawRStockTick::MoveTo(const CRect& rect, CKqView* view) {

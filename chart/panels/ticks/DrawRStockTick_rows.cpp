@@ -31,6 +31,14 @@ CString ChangeText(int32_t value, int32_t reference, long divisor, short decimal
 
 }  // namespace
 
+void CDrawRStockTick::ReadFamilies(short type) {
+  // The families come from the settings file; they are read once a market type, not once a
+  // trade, so a busy push costs no file reads.
+  m_nFamilyType = type;
+  m_bWrappedGold = IsSameWrappedMarket(type, 0x4900) != 0;
+  m_bWrappedFutures = m_bWrappedGold || IsSameWrappedMarket(type, 0x4700) || IsSameWrappedMarket(type, 0x4800);
+}
+
 void CDrawRStockTick::HandleStockTrace(StockTick* tick, int row, CDC* dc, long previousClose, DataHead* head) {
   StockUserInfo* stock = GetStock();
   if (tick == nullptr || stock == nullptr) return;
@@ -48,10 +56,10 @@ void CDrawRStockTick::HandleStockTrace(StockTick* tick, int row, CDC* dc, long p
 
   // 2. Which trades add a row.
   if (!kind3) {
-    const bool loose = group == 0x2000 || IsSameWrappedMarket(type, 0x4700) || IsSameWrappedMarket(type, 0x4800) ||
-                       IsSameWrappedMarket(type, 0x4900) || m_nKind == kLayoutForeign;
+    if (m_nFamilyType != type) ReadFamilies(type);
+    const bool loose = group == 0x2000 || m_bWrappedFutures || m_nKind == kLayoutForeign;
     if (loose) {
-      if (group == 0x4000 && !IsSameWrappedMarket(type, 0x4900) && tick->m_lCurrent == m_lPrevVolume) return;
+      if (group == 0x4000 && !m_bWrappedGold && tick->m_lCurrent == m_lPrevVolume) return;
     } else {
       if (tick->m_lCurrent == m_lPrevVolume) return;
       if (tick->m_lCurrent < m_lPrevVolume) {
