@@ -221,8 +221,26 @@ int WalkCounted(const char* answer, int length, int headBytes, int countAt, int 
   return -1;
 }
 
-const void* g_deliveredAnswer = nullptr;
-int g_deliveredLength = -1;
+// The answers in delivery with the lengths they arrived with, newest first: an answer
+// handed on while another is unpacked (a container feeding its tables, a nested
+// delivery) keeps its length.
+struct Delivered {
+  const void* answer = nullptr;
+  int length = -1;
+};
+constexpr int kDeliveredKept = 16;
+Delivered g_delivered[kDeliveredKept];
+
+void NoteDelivered(const void* answer, int length) {
+  int at = kDeliveredKept - 1;
+  for (int i = 0; i < kDeliveredKept; ++i)
+    if (g_delivered[i].answer == answer) {
+      at = i;
+      break;
+    }
+  for (int i = at; i > 0; --i) g_delivered[i] = g_delivered[i - 1];
+  g_delivered[0] = {answer, length};
+}
 
 }  // namespace
 
@@ -451,14 +469,16 @@ const DataHead* GetAnswerData(const void* record, int* length) {
   const void* data = nullptr;
   std::memcpy(&data, r + 32, sizeof data);
   if (subKind != 4 || data == nullptr || total < sizeof(DataHead)) return nullptr;
-  g_deliveredAnswer = data;
-  g_deliveredLength = (int)total;
+  NoteDelivered(data, (int)total);
   if (length != nullptr) *length = (int)total;
   return static_cast<const DataHead*>(data);
 }
 
 int GetDeliveredLength(const void* answer) {
-  return answer != nullptr && answer == g_deliveredAnswer ? g_deliveredLength : -1;
+  if (answer == nullptr) return -1;
+  for (const Delivered& d : g_delivered)
+    if (d.answer == answer) return d.length;
+  return -1;
 }
 
 int FindPushRecord(const void* answer, int length, int kind, const CodeInfo* code) {
@@ -485,17 +505,25 @@ int CKqBase::IsMyEverytimeData(AnsKqAutoPushData* answer, CommRealTimeData** fou
   if (stock == nullptr) stock = GetStock();
   if (stock == nullptr) return -1;
   // Only an answer whose length came with it (GetAnswerData) is walked, and only that far.
-  const long end = GetDeliveredLength(answer);
+  return FindRealTimeRecord(answer, GetDeliveredLength(answer), &stock->m_stockCode, found, all);
+}
+
+int FindRealTimeRecord(const void* answer, int length, const CodeInfo* code, CommRealTimeData** found,
+                       CArray<CommRealTimeData*, CommRealTimeData*>* all) {
+  if (answer == nullptr || code == nullptr || (found == nullptr && all == nullptr)) return -1;
+  const long end = length;
   const char* base = reinterpret_cast<const char*>(answer);
   if (end < 20) return -1;
+  int32_t count = 0;
+  std::memcpy(&count, base + 16, 4);
   auto* rec = reinterpret_cast<CommRealTimeData*>(const_cast<char*>(base) + 20);
-  for (int32_t i = 0; i < answer->m_nSize; ++i) {
+  for (int32_t i = 0; i < count; ++i) {
     const long at = reinterpret_cast<const char*>(rec) - base;
     // A record of unknown size cannot be stepped over, and none may reach past the end.
     if (end - at < CommRealTimeData::kHeadSize) break;
     const int size = rec->GetSize();
     if (size == 0 || size > end - at) break;
-    if (ZetCompareCode(&rec->m_ciStockCode, &stock->m_stockCode)) {
+    if (ZetCompareCode(&rec->m_ciStockCode, code)) {
       if (all == nullptr) {
         *found = rec;
         return i;

@@ -10,8 +10,16 @@
 // tests of the elements know where it ends.
 const DataHead* GetAnswerData(const void* record, int* length = nullptr);
 
-// The length of the answer in delivery when answer is it, -1 otherwise.
+// The length an answer in delivery arrived with (the last sixteen unpacked are known), -1
+// for any other pointer: the push walks refuse an answer whose length is unknown.
 int GetDeliveredLength(const void* answer);
+
+class CommRealTimeData;
+// The entry of code in a pushed real-time answer of length bytes (i32 count at 16, entries
+// from 20): its number, with found set; with all, every entry of the code is added and
+// their count returned. -1 when none; the walk ends at a record that does not fit.
+int FindRealTimeRecord(const void* answer, int length, const CodeInfo* code, CommRealTimeData** found,
+                       CArray<CommRealTimeData*, CommRealTimeData*>* all = nullptr);
 
 // Byte offset, from the first record, of the first record of a tick (kind 0) or broker
 // (kind 1) push answer whose code matches; -1 when none does. The walk ends at length

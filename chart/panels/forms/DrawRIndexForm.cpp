@@ -76,11 +76,12 @@ int CDrawRIndexForm::Create(CKqView* view) {
   rows.Add(rforms::Row(" 最低"));
   rows.Add(rforms::Row(" 振幅", 0xA00, 0, true, DT_RIGHT, 9));
   rows.Add(rforms::Row(" 委差", 0xA00, 0, true));
-  rows.Add(rforms::Row("", 0xA00, 0, false, DT_RIGHT, 9));
-  rows.Add(rforms::Row("", 0xA00, 0, true, DT_RIGHT, 10));
-  rows.Add(rforms::Row("", 0xA00, 0, false, DT_RIGHT, 9));
-  rows.Add(rforms::Row("", 0xA00, 0, false, DT_RIGHT, 11));
-  rows.Add(rforms::Row("", 0xA00, 0, false, DT_RIGHT, 10));
+  // The order volumes and the counts in the colours of their captions on the left.
+  rows.Add(rforms::Row("", 0xA00, 9));
+  rows.Add(rforms::Row("", 0xA00, 10, true));
+  rows.Add(rforms::Row("", 0xA00, 9));
+  rows.Add(rforms::Row("", 0xA00, 11));
+  rows.Add(rforms::Row("", 0xA00, 10));
   CDrawRTable::Create(0, 1, kRowsPerGroup, 2, rforms::Font(kFormFont), rforms::FormPen(), columns, rows, view);
   m_nDataRows = 2 * kRowsPerGroup;
   CRect taller = m_rect;

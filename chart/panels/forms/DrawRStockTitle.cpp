@@ -57,7 +57,11 @@ int CDrawRStockTitle::Create(CKqView* view) {
   CDrawRTable::Create(0, 1, 1, 1, rforms::Font(kTitleFont), rforms::FormPen(), columns, rows, view);
   m_nDataRows = 1;
   CRect client(0, 0, 0, 0);
-  if (view != nullptr) view->GetClientRect(&client);
+  if (view != nullptr) {
+    CWnd* wnd = view->GetSelfWnd();
+    if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) wnd->GetClientRect(&client);
+    else view->GetClientRect(&client);
+  }
   m_nRowTitleWidth = client.Width() / 2;
   return 1;
 }
@@ -105,6 +109,7 @@ void CDrawRStockTitle::Draw(CKqBaseDC* dc, CRect& clip) {
   const CString name = nameText;
   box = area;
   box.left += codeWidth + 4;
+  dc->SetTextColor(*GetTableColour(6));  // the name text colour
   dc->DrawText(name, -1, &box, format);
   const int nameRight = box.left + dc->GetTextExtent(name).cx;
 
