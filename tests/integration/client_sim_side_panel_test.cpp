@@ -135,6 +135,10 @@ class SidePanelOnSimulator : public clientsim::ClientFixture<PanelWatcher> {
     // The frame hands its answers to the pages of its list; the page views that host the
     // panel sign their panes up there, as this test does for the pane.
     frame->GetViewList().AddTail(static_cast<CView*>(right));
+    if (CViewCutPage* left = page->GetFirstPane()) {
+      frame->GetViewList().AddTail(static_cast<CView*>(left));
+      left->RequestData();
+    }
     kr::test::PumpPending();
   }
 
