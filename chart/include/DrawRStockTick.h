@@ -95,7 +95,7 @@ class CDrawRStockTick : public CDrawRTable {
   int32_t m_lPrevPrice = 0;
   long m_lPriceUnit = 1000;
   short m_nDecimals = 2;
-  long m_nHand = 100;
+  long m_nHand = 0;  // the lot a quote record gave; 0 lets the market decide
   uint32_t m_lPrevCount = 0;
   int32_t m_lPrevBuy = 0;
   int32_t m_lPrevSell = 0;

@@ -205,6 +205,47 @@ TEST_F(TickList, AnIndexListsItsMembersAndAPushMovesThem) {
   EXPECT_EQ(Row(list, 2)[0], "齐鲁石化");
 }
 
+TEST_F(TickList, HongKongTimesAndVolumesAndTheFuturesPositionChange) {
+  using sysbench_test::AddMarket;
+  ASSERT_NE(AddMarket(0x2100, 20260105, {{0x2101, "港股", 1000, {{570, 720}, {780, 960}}, 3}},
+                      {{0x2101, "00001", "长江", 50000}}),
+            nullptr);
+  ASSERT_NE(AddMarket(0x4100, 20260105, {{0x4101, "期货", 1, {{555, 690}, {810, 900}}, 0}},
+                      {{0x4101, "IF01", "股指", 3800}}),
+            nullptr);
+  const StockUserInfo hk = Listed(0x2101, "00001");
+  CDrawRStockTick* list = Make(CDrawRStockTick::kLayoutNone, hk);
+  struct Case {
+    StockTick tick;
+    const char* time;
+    const char* volume;
+  } cases[] = {
+      // An automatic-match trade takes the exchange clock with seconds.
+      {Tick(0, 50100, 800, 50000, 50100, 'A', 0, 7), "09:30:07", "+800"},
+      // Other trade types: hours and minutes, then the type character; volumes in K and M.
+      {Tick(31, 50000, 4500, 50000, 50100, 'X'), "10:01X", "-4K"},
+      {Tick(160, 50050, 2500000, 50000, 50100, 'P'), "13:10P", " 2M"},
+  };
+  for (Case& c : cases) {
+    list->HandleStockTrace(&c.tick, -1, nullptr, 0, nullptr);
+    const std::vector<std::string> row = Row(list, list->GetDataRows() - 1);
+    EXPECT_EQ(row[0], c.time);
+    EXPECT_EQ(row[2], c.volume);
+  }
+  EXPECT_EQ(list->GetDataRows(), 3) << "Hong Kong trades need no added hand";
+
+  const StockUserInfo future = Listed(0x4101, "IF01");
+  CDrawRStockTick* qh = Make(CDrawRStockTick::kLayoutFutures, future);
+  ASSERT_EQ(qh->GetColCount(), 4) << "without the open/close column";
+  StockTick a = Tick(1, 3810, 10, 3809, 3811, 1000), b = Tick(2, 3812, 14, 3811, 3813, 997);
+  qh->HandleStockTrace(&a, -1, nullptr, 0, nullptr);
+  qh->HandleStockTrace(&b, -1, nullptr, 0, nullptr);
+  ASSERT_EQ(qh->GetDataRows(), 2);
+  EXPECT_EQ(Row(qh, 0)[3], "+0") << "no previous open interest";
+  EXPECT_EQ(Row(qh, 1)[3], "-3");
+  EXPECT_EQ(Row(qh, 1)[2], "+4");
+}
+
 TEST_F(TickList, KeysAndTheWheelScrollOnlyWhileRowsLieBeyondTheList) {
   const StockUserInfo stock = Listed(0x1101, "600000");
   CDrawRStockTick* list = Make(CDrawRStockTick::kLayoutNone, stock, CRect(0, 0, 240, 120));
