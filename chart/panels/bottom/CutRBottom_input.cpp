@@ -145,7 +145,7 @@ int CCutRBottom::SetStockInfo(const StockUserInfo* stock) {
   if (m_pStockTrend != nullptr) m_pStockTrend->SetStockInfo(m_pStock);
   RightTabMsgData record;
   record.m_pStock = m_pStock;
-  SendTabMessage(m_nTabType, &record);
+  if (m_nTabType != -1) SendTabMessage(m_nTabType, &record);
   if ((view != nullptr && !view->IsSplitterView()) || m_nTabType == 40040)
     if (CDrawRStockTitle* title = GetTitle()) title->SetStockInfo(m_pStock, 1, view);
   return 0;
