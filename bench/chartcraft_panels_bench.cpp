@@ -155,12 +155,8 @@ void BM_OneWalkOverThePush(benchmark::State& state) {
   const std::string push = RealTimePush();
   for (auto _ : state) {
     auto* rec = reinterpret_cast<const CommRealTimeData*>(push.data() + 20);
-    int found = -1;
-    for (int i = 0; i < 500; ++i) {
-      if (ZetCompareCode(&rec->m_ciStockCode, &g_stock->m_stockCode)) found = i;
-      rec = rec->GetNext();
-    }
-    benchmark::DoNotOptimize(found);
+    for (int i = 0; i < 500; ++i) rec = rec->GetNext();
+    benchmark::DoNotOptimize(rec);
   }
 }
 
