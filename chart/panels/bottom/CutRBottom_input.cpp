@@ -11,6 +11,7 @@
 #include "DrawRStockTick.h"
 #include "DrawRStockTitle.h"
 #include "KqView.h"
+#include "PublicData.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ int CCutRBottom::RButtonUp(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* 
 
 int CCutRBottom::OnCursor(UINT, CPoint pt) {
   if (m_pTitle == nullptr || !Widened(m_pTitle->GetRect()).PtInRect(pt)) return 0;
-  static HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND);
+  // The chart library's shared hand, when the host carries it.
+  HCURSOR hand = GetZetPublicData()->GetCursor(1);
   if (hand == nullptr) return 0;
   ::SetCursor(hand);
   return 1;

@@ -25,7 +25,8 @@ CRect Widened(CRect r) {
 }
 
 int SetHandCursor() {
-  static HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND);
+  // The chart library's shared hand, when the host carries it.
+  HCURSOR hand = GetZetPublicData()->GetCursor(1);
   if (hand == nullptr) return 0;
   ::SetCursor(hand);
   return 1;

@@ -123,6 +123,11 @@ TEST_F(PanelCaptures, TicksUnderTheFormThenOverIt) {
   EXPECT_GT(Count(plain, form->GetRect(), up), 50) << "the form's prices above the previous close";
   EXPECT_EQ(ticks->GetScrollPos().y, ticks->GetDataRows() - ticks->GetRowCount()) << "the latest trades in view";
 
+  // The host carries the library's hand over the title and the tables' cursor 28550.
+  EXPECT_EQ(area->OnCursor(0, area->GetTitleObj()->GetRect().CenterPoint()), 1);
+  EXPECT_EQ(area->OnCursor(0, ticks->GetRect().CenterPoint()), 0);
+  EXPECT_NE(ticks->GetHandleCursor(0), nullptr);
+
   area->MouseDBDown(0, ticks->GetRect().CenterPoint(), nullptr);
   Raster expanded(kWidth, kHeight);
   Paint(expanded, panel_);
