@@ -10,6 +10,7 @@
 #include "CutMajorIndexADLBBI.h"
 #include "CutMajorIndexTrend.h"
 #include "CutMulIndex.h"
+#include "CutRBottom.h"
 #include "CutRMainManager.h"
 #include "CutSHSZIndex.h"
 #include "CutStarField.h"
@@ -94,6 +95,7 @@ IMPLEMENT_SERIAL(CCutGannAnalysis, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutMajorIndexADLBBI, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutMajorIndexTrend, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutMulIndex, CCutBase, 0)
+IMPLEMENT_SERIAL(CCutRBottom, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutRMainManager, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutSHSZIndex, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutStarField, CCutBase, 0)

@@ -268,9 +268,18 @@ int IsOldDataMode() { return 1; }
 
 int ZetCompareCode(const CodeInfo* a, const CodeInfo* b) {
   if (a == nullptr || b == nullptr || a->m_marketType != b->m_marketType) return 0;
-  const size_t la = strnlen(a->m_code, 6), lb = strnlen(b->m_code, 6);
-  if (la != lb) return 0;
-  return strncasecmp(a->m_code, b->m_code, la) == 0 ? 1 : 0;
+  // One pass, as push walks compare every record: codes end at their first zero and agree
+  // when every character agrees but for letter case.
+  for (int i = 0; i < 6; ++i) {
+    const unsigned char ca = (unsigned char)a->m_code[i], cb = (unsigned char)b->m_code[i];
+    if (ca == 0 || cb == 0) return ca == cb ? 1 : 0;
+    if (ca != cb) {
+      // Only ASCII letters fold, as in the "C" locale's comparison.
+      const unsigned char folded = (unsigned char)(ca | 0x20);
+      if ((ca ^ cb) != 0x20 || folded < 'a' || folded > 'z') return 0;
+    }
+  }
+  return 1;
 }
 
 int CKqBase::SendCompData(int key, CArray<char*, char*>& requests, CArray<short, short>& lengths,

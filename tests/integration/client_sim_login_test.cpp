@@ -137,8 +137,10 @@ TEST_F(ClientOnSimulator, LoginTransfersTheInitialDataAndStoresTheCodeTablesOnTh
   }));
   EXPECT_EQ(answers.Count(0x0101), 1);
   for (const auto& a : answers.answers) EXPECT_NE(a.type, (uint16_t)0x8FFE);
-  // Six files of the setting folder were asked for (the simulator has none of them).
-  EXPECT_EQ(sim.Count("file request for"), 6);
+  // Six files of the setting folder were asked for; the simulator answers only the status
+  // marks' "tvqwel.ini".
+  EXPECT_EQ(sim.Count("file request for"), 5);
+  EXPECT_EQ(sim.Count("file request for \"tvqwel.ini\""), 0);
   EXPECT_EQ(sim.Count("file request for \"dynnews.ini\""), 1);
   // The report page's information path goes along (the simulator does not answer it).
   EXPECT_EQ(sim.Count("request type 0x0502 not answered"), 1);
@@ -171,13 +173,13 @@ TEST_F(ClientOnSimulator, APushReachesASignedUpWindow) {
 TEST_F(ClientOnSimulator, ASecondLoginToTheSameEntryAsksNoFiles) {
   Connect();
   ASSERT_TRUE(Pump([&] { return StockCount(0x1100) > 0 && serverAnswers >= 1; }));
-  ASSERT_TRUE(Pump([&] { return sim.Count("file request for") == 6; }));
+  ASSERT_TRUE(Pump([&] { return sim.Count("file request for") == 5; }));
   DisconnectAllConnections();
   ASSERT_TRUE(Pump([&] { return sim.Count("ended") >= 1; }));
   Connect();
   // The server time is asked at every transfer, after the files: its answer closes the second.
   ASSERT_TRUE(Pump([&] { return sim.Count("login of demo accepted") == 2 && serverAnswers >= 2; }));
-  EXPECT_EQ(sim.Count("file request for"), 6);
+  EXPECT_EQ(sim.Count("file request for"), 5);
 }
 
 // Passwords saved by another user (sealed with that user's key) open to nothing here: the

@@ -118,6 +118,9 @@ CCutTechAnalysis::CCutTechAnalysis(const CRect& rect, CKqView* view, const Stock
 
   m_pMainData = new AnalisysObjData(this, 0, stock != nullptr ? &stock->m_stockCode : nullptr);
   m_ayData.Add(m_pMainData);
+  // The cost distribution beside the chart reads the page's bars.
+  if (auto* cost = dynamic_cast<CDrawTechKLine*>(view != nullptr ? view->GetChart(40008) : nullptr))
+    cost->SetAnalisysData(m_pMainData);
 
   m_pKLine = AddKLine("KLINE", m_pMainData, kKLineId, 1, 1, 0, nullptr);
   if (m_pKLine != nullptr) m_pMainData->m_pPKLine = m_pKLine;

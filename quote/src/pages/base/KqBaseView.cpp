@@ -9,6 +9,7 @@
 
 #include "CreatedDrawObjInfo.h"
 #include "CutBase.h"
+#include "CutRMainManager.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
 #include "frame/KqChildFrame.h"
@@ -250,6 +251,11 @@ void CKqBaseView::Delete() {
       held.insert(page->GetHorTip());
       held.insert(page->GetVerTip());
       held.insert(page->GetBox());
+    }
+    if (auto* panel = dynamic_cast<CCutRMainManager*>(obj)) {
+      CArray<CKqDrawObj*, CKqDrawObj*> owned;
+      panel->GetOwnedObjects(owned);
+      for (INT_PTR i = 0; i < owned.GetSize(); ++i) held.insert(owned[i]);
     }
   };
   for (int which = 0; which < ObjPageObjectCount; ++which) hold(GetPageObj((PageObject)which));

@@ -85,10 +85,15 @@ void CKqBaseView::PaintThrough(CDC* pWindowDC, CRect clip, CBitmap* pBitmap) {
 void CKqBaseView::DrawObjects(CDC* pDC, const CRect& page) {
   auto* dc = static_cast<CKqBaseDC*>(pDC);
   const bool trackers = m_bActive && !pDC->IsPrinting();
+  // The objects lie in the page's units; what they are handed to clip against must too, or
+  // a table whose cells lie left of or above the client origin skips them.
+  CRect visible = page;
+  ClientToDoc(&visible);
+  visible.NormalizeRect();
   for (POSITION pos = GetObj()->GetHeadPosition(); pos != nullptr;) {
     auto* obj = static_cast<CKqDrawObj*>(GetObj()->GetNext(pos));
     if (!obj->IsShow()) continue;
-    CRect rc = page;
+    CRect rc = visible;
     obj->Draw(dc, rc);
     if (trackers && IsSelected(obj)) obj->DrawTracker(pDC, CKqDrawObj::selected, rc);
   }

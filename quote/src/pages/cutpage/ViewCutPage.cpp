@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "CutRMainManager.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
 #include "frame/KqChildFrame.h"
@@ -347,10 +348,18 @@ int CViewCutPage::GetStock(StockArray* list, char flag) {
 CKqDrawObj* CViewCutPage::GetChart(int nTab) {
   // The tab that shows the left page's own chart.
   constexpr int kLeftChartTab = 40003;
-  if (nTab != kLeftChartTab || !IsRightView()) return nullptr;
-  CViewCutPage* left = FromLiveView(m_pPartnerView);
-  CKqDrawObj* chart = left ? left->GetDispObj() : nullptr;
-  return chart && left->GetObj()->Find(chart) ? chart : nullptr;
+  if (nTab == kLeftChartTab && IsRightView()) {
+    CViewCutPage* left = FromLiveView(m_pPartnerView);
+    CKqDrawObj* chart = left ? left->GetDispObj() : nullptr;
+    return chart && left->GetObj()->Find(chart) ? chart : nullptr;
+  }
+  // The panel beside the chart lives in the partner's at-time object, or in this view's
+  // own when this is the right-hand view.
+  CKqView* holder = nullptr;
+  if (CViewCutPage* partner = FromLiveView(m_pPartnerView); partner && partner != this) holder = partner;
+  else if (IsRightView()) holder = this;
+  auto* panel = holder ? dynamic_cast<CCutRMainManager*>(holder->GetAtTimeObj()) : nullptr;
+  return panel ? panel->GetRightChart(nTab) : nullptr;
 }
 
 void CViewCutPage::InvalObject(CKqBase* obj) { CKqBaseView::InvalObject(obj ? obj : Chart()); }

@@ -264,8 +264,9 @@ class CViewCutPage : public CKqBaseView {
   // A table page's instruments come from its table window; else the mixin's own.
   using CKqView::GetStock;
   int GetStock(StockArray* list, char flag) override;
-  // Tab 40003 on a right-hand view: the left view's display object while it is one of that
-  // view's objects. The panel's own charts per tab come with the side panels: null.
+  // The chart of a tab of the panel beside the chart (the partner's, or on a right-hand
+  // view its own); tab 40003 on a right-hand view is the left view's display object while
+  // it is one of that view's objects.
   CKqDrawObj* GetChart(int nTab) override;
 
   // ---- tables (cutpage/ViewCutPage_tables.cpp) ----------------------------------------------

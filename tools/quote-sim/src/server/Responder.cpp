@@ -11,6 +11,7 @@
 
 #include "market/Calendar.h"
 #include "server/IndexAnswers.h"
+#include "server/PanelAnswers.h"
 #include "wire/Frame.h"
 
 namespace qsim {
@@ -122,6 +123,7 @@ size_t Responder::WriteQuote(Writer& w, size_t at, size_t i) const {
     w.u16(p + 24, (uint16_t)q.rising).u16(p + 26, (uint16_t)q.falling).u32(p + 32, buy).u32(p + 36, sell);
     WriteIndexBreadth(w, at, in);
     w.grow(p + kIndexPart);
+    WritePanelFields(w, at, p, in, i, m_market.Markets()[in.exchange].members.size() - 1);
     return kRecordHead + kIndexPart;
   }
   for (int k = 0; k < 5; ++k) {
@@ -129,6 +131,7 @@ size_t Responder::WriteQuote(Writer& w, size_t at, size_t i) const {
     w.i32(p + 64 + 8 * k, q.ask[k]).u32(p + 68 + 8 * k, q.askVolume[k]);
   }
   w.i32(p + 104, 100).grow(p + kStockPart);
+  WritePanelFields(w, at, p, in, i, 0);
   return kRecordHead + kStockPart;
 }
 
@@ -321,11 +324,8 @@ Bytes Responder::Ticks(const Reader& r) const {
   if (i < 0) i = Lookup(r, 8);
   size_t n = 0;
   if (i >= 0) {
-    for (const Tick& t : m_market.Instruments()[(size_t)i].ticks) {
-      const size_t at = 20 + 24 * n++;
-      w.i16(at, t.minute).u8(at + 3, (uint8_t)t.second).i32(at + 4, t.price).u32(at + 8, t.total);
-      w.i32(at + 12, t.bid).i32(at + 16, t.ask).i32(at + 20, 0);
-    }
+    const Instrument& in = m_market.Instruments()[(size_t)i];
+    for (size_t k = 0; k < in.ticks.size(); ++k) WriteTick(w, 20 + 24 * n++, in, k);
   }
   w.i32(16, (int32_t)n);
   return w.take();
@@ -504,11 +504,12 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0414: out.push_back(Bars(r)); return;
     case 0x0505: {
       Bytes b;
-      if (File(r, b)) out.push_back(std::move(b));
+      if (File(r, b) || StatusFileAnswer(r, b)) out.push_back(std::move(b));
       else m_log("file request for \"" + r.text(228, 192) + "\": no such file, no answer");
       return;
     }
     case 0x0601: out.push_back(Ticks(r)); return;
+    case 0x0603: out.push_back(LatestTicks(r, m_market, Lookup(r, 20) >= 0 ? Lookup(r, 20) : Lookup(r, 8))); return;
     case 0x0801: out.push_back(Finance(r)); return;
     case 0x0803: out.push_back(ExRights(r)); return;
     case 0x0806:
@@ -571,11 +572,7 @@ void Responder::Pushes(ClientState& client, std::vector<Bytes>& out) const {
     sent = in.tickSerial;
     w.u16(at, in.type).text(at + 2, in.code, 6).i32(at + 8, (int32_t)fresh);
     size_t t = at + 12;
-    for (size_t k = in.ticks.size() - fresh; k < in.ticks.size(); ++k, t += 24) {
-      const Tick& tk = in.ticks[k];
-      w.i16(t, tk.minute).u8(t + 3, (uint8_t)tk.second).i32(t + 4, tk.price).u32(t + 8, tk.total);
-      w.i32(t + 12, tk.bid).i32(t + 16, tk.ask).i32(t + 20, 0);
-    }
+    for (size_t k = in.ticks.size() - fresh; k < in.ticks.size(); ++k, t += 24) WriteTick(w, t, in, k);
     at = t;
     ++blocks;
   }
