@@ -79,7 +79,7 @@ void Market::BuildInstruments() {
   const int perExchange[2] = {(stocks + 1) / 2, stocks / 2};
   const uint16_t types[2] = {0x1100, 0x1200};
   const char* const marketNames[2] = {"模拟沪市", "模拟深市"};
-  const char* const indexCodes[2] = {"1A0001", "2A0001"};
+  const char* const indexCodes[2] = {"1A0001", "2A01"};
   const char* const indexNames[2] = {"模拟综合指数", "模拟成份指数"};
   for (int x = 0; x < 2; ++x) {
     MarketInfo mi{types[x], marketNames[x], {}};
@@ -223,6 +223,7 @@ void Market::StartDay() {
     in.quote = Quote();
     in.minutes.clear();
     in.book.clear();
+    in.breadth.clear();
     in.ticks.clear();
     in.tickSerial = 0;
     ++in.version;
@@ -342,9 +343,11 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
 void Market::UpdateIndexes() {
   for (const MarketInfo& mi : m_markets) {
     Instrument& idx = m_instruments[mi.members[0]];
-    double ratio = 0;
+    // The index weights its stocks by their circulating shares; the lead is the plain mean
+    // of their changes, so small stocks running ahead of the large ones show between them.
+    double weighted = 0, weights = 0, plain = 0;
     int traded = 0, rising = 0, falling = 0;
-    uint32_t volume = 0;
+    uint32_t volume = 0, buy = 0, sell = 0;
     double amount = 0;
     for (size_t k = 1; k < mi.members.size(); ++k) {
       const Instrument& s = m_instruments[mi.members[k]];
@@ -353,12 +356,17 @@ void Market::UpdateIndexes() {
         rising += s.quote.last > s.reference;
         falling += s.quote.last < s.reference;
       }
-      ratio += s.quote.last > 0 ? (double)s.quote.last / s.reference : 1.0;
+      const double ratio = s.quote.last > 0 ? (double)s.quote.last / s.reference : 1.0;
+      weighted += ratio * s.circulating;
+      weights += s.circulating;
+      plain += ratio;
       volume += s.quote.volume / 100;
       amount += s.quote.amount;
+      for (int b = 0; b < 5; ++b) buy += s.quote.bidVolume[b] / 100, sell += s.quote.askVolume[b] / 100;
     }
     if (traded == 0) continue;
-    ratio /= (double)(mi.members.size() - 1);
+    const double ratio = weights > 0 ? weighted / weights : 1.0;
+    plain /= (double)(mi.members.size() - 1);
     const int32_t value = std::clamp(RoundPrice(idx.reference * ratio), idx.limitDown, idx.limitUp);
     Quote& q = idx.quote;
     const uint32_t added = volume - q.volume;
@@ -373,15 +381,30 @@ void Market::UpdateIndexes() {
     q.current = added;
     q.rising = rising;
     q.falling = falling;
+    q.lead = (int16_t)std::clamp<long>(std::lround((plain - 1.0) * 10000), -32768, 32767);
     MinuteUpdate(idx, value, added, addedAmount);
-    uint32_t bidSum = 0, askSum = 0;
-    for (size_t k = 1; k < mi.members.size(); ++k) {
-      const Quote& s = m_instruments[mi.members[k]].quote;
-      for (int b = 0; b < 5; ++b) bidSum += s.bidVolume[b] / 100, askSum += s.askVolume[b] / 100;
-    }
-    KeepBook(idx, std::min((m_second - 1) / 60, kDayMinutes - 1), bidSum, askSum);
+    const int minute = std::min((m_second - 1) / 60, kDayMinutes - 1);
+    while ((int)idx.breadth.size() <= minute) idx.breadth.push_back(BreadthAt(mi.members[0], (int)idx.breadth.size()));
+    IndexPoint& p = idx.breadth[(size_t)minute];
+    p.lead = q.lead;
+    p.rising = (uint16_t)rising;
+    p.falling = (uint16_t)falling;
+    p.adl = (minute > 0 ? idx.breadth[(size_t)minute - 1].adl : 0) + rising - falling;
+    p.buy = buy;
+    p.sell = sell;
+    q.adl = p.adl;
+    KeepBook(idx, minute, buy, sell);
     ++idx.version;
   }
+}
+
+IndexPoint Market::BreadthAt(size_t i, int minute) const {
+  const std::vector<IndexPoint>& b = m_instruments[i].breadth;
+  if (minute < 0 || b.empty()) return {};
+  if ((size_t)minute < b.size()) return b[(size_t)minute];
+  IndexPoint p = b.back();
+  p.adl += (minute - (int)b.size() + 1) * ((int)p.rising - (int)p.falling);
+  return p;
 }
 
 void Market::Step() {

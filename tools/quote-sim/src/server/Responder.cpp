@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "market/Calendar.h"
+#include "server/IndexAnswers.h"
 #include "server/TrendAnswers.h"
 #include "wire/Frame.h"
 
@@ -120,6 +121,7 @@ size_t Responder::WriteQuote(Writer& w, size_t at, size_t i) const {
       for (int k = 0; k < 5; ++k) buy += s.bidVolume[k] / 100, sell += s.askVolume[k] / 100;
     }
     w.u16(p + 24, (uint16_t)q.rising).u16(p + 26, (uint16_t)q.falling).u32(p + 32, buy).u32(p + 36, sell);
+    WriteIndexBreadth(w, at, in);
     w.grow(p + kIndexPart);
     return kRecordHead + kIndexPart;
   }
@@ -536,7 +538,10 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       }
       return;
     }
-    default: m_log("request type " + Hex(type) + " not answered"); return;
+    default:
+      if (IsIndexTrendRequest(type)) out.push_back(IndexTrend(m_market, r));
+      else m_log("request type " + Hex(type) + " not answered");
+      return;
   }
 }
 
