@@ -206,6 +206,9 @@ class CCutStockTrend : public CCutBase {
   // The copy-out text of the page.
   CString MakeCopyText(int kind);
   void AddAllInfoMark(DrawFenShiData* points, int count);
+  // Opens the information viewer on the marked minute at (or, for a double click, near)
+  // the cursor; Ctrl+Enter passes 1 and always returns 2.
+  int OpenInfoAtCursor(CKqView* view, int ctrlEnter);
 
   // ---- requests and answers (CutStockTrend_requests.cpp, _answers.cpp, _pushes.cpp, _days.cpp)
   void RequestData() override;
@@ -223,6 +226,8 @@ class CCutStockTrend : public CCutBase {
   void ETF_Data() {}
   void ETF_Data_Tech() {}
   void RequestZiIndexData() {}
+  // Commands 29851 (today only) and 29930-29940 (2 to 10 days); 1 when handled.
+  long MultiDayMenu(UINT command);
   // requests and answers
 
   // ---- archive and identity (CutStockTrend.cpp) ---------------------------------------------

@@ -48,3 +48,16 @@ int CCutStockTrend::SetStockInfo(const StockUserInfo* stock) {
 void CCutStockTrend::OnUpdateData(void*, CKqView*) {}
 void CCutStockTrend::OnHttpUpdateData(void*, CKqView*) {}
 int CCutStockTrend::OnUpdateAddStockTu(void*, CKqView*) { return 0; }
+
+long CCutStockTrend::MultiDayMenu(UINT command) {
+  if (command == 29851) {
+    RemoveStyle(kMultiDay);
+    m_nExtraDays = 0;
+    return 1;
+  }
+  if (command < 29930 || command > 29940) return 0;
+  RemoveStyle(kTickChart);
+  AddStyle(kMultiDay);
+  m_nExtraDays = (int)command - 29929;
+  return 1;
+}
