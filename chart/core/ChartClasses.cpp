@@ -15,6 +15,8 @@
 #include "CutStarField.h"
 #include "CutStockTrend.h"
 #include "CutTechAnalysis.h"
+#include "DrawTStockTrend.h"
+#include "DrawTVolume.h"
 #include "DrawTechKLine.h"
 #include "DrawTitle.h"
 #include "KqBase.h"
@@ -64,6 +66,8 @@ IMPLEMENT_SERIAL(CTechAnalysisObj, CObject, 0)
 IMPLEMENT_SERIAL(CTechAnalysisKLine, CTechAnalysisObj, 0)
 IMPLEMENT_SERIAL(CTechAnalysisMIKE, CTechAnalysisObj, 0)
 IMPLEMENT_SERIAL(CDrawTitle, CKqDrawObj, 0)
+IMPLEMENT_SERIAL(CDrawTStockTrend, CDrawTechKLine, 0)
+IMPLEMENT_SERIAL(CDrawTVolume, CDrawTechKLine, 0)
 IMPLEMENT_SERIAL(CKqGraphicFinanceFigure, CKqDrawObj, 0)
 
 SrvCheckInfoEx CKqBaseMainFrame::m_sSrvCheckInfo;
