@@ -172,8 +172,9 @@ class CCutStockTrend : public CCutBase {
   uint32_t GetRefreshTimer() const { return m_nRefreshTimer; }
   // The ETF line menu of status 52; the chosen command, 0 for none.
   UINT TrackETFMenu(CPoint pt);
-  // The overlay caption under a point of the top 20 pixels, -1 for none.
-  int CaptionAt(CPoint pt);
+  // The overlay caption under a point of the top 20 pixels (its slot's x and width), -1 for
+  // none.
+  int CaptionAt(CPoint pt, int* slotX = nullptr, int* slotWidth = nullptr);
 
   // ---- overlays (CutStockTrend_overlays.cpp) ------------------------------------------------
   CDrawTStockTrendAdd* AddStockTu(const StockUserInfo* stock, CKqView* view);

@@ -279,9 +279,12 @@ int CCutStockTrend::MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
   if (m_pCurrent == nullptr) return 0;
   CArray<CDrawTStockTrendAdd*, CDrawTStockTrendAdd*> overlays;
   GetOverlays(overlays);
-  const int hit = CaptionAt(pt);
+  int x = 0, width = 0;
+  const int hit = CaptionAt(pt, &x, &width);
   if (hit >= 0 && hit < overlays.GetSize()) {
-    trendfigs::SetSelectedOverlay((short)trendfigs::OverlayIndex(overlays[hit]));
+    const unsigned long item = ((unsigned long)(width & 0xFFFF) << 16) | (unsigned long)(x & 0xFFFF);
+    if (!trendfigs::OverlayCaptionHit(overlays[hit], item, pt.x, pt.y))
+      trendfigs::SetSelectedOverlay((short)trendfigs::OverlayIndex(overlays[hit]));
     if (m_pParentView != nullptr) m_pParentView->InvalObject(this);
     return 1;
   }
@@ -309,7 +312,7 @@ int CCutStockTrend::RButtonDown(UINT flags, CPoint pt, CKqView* view, jwRefMouse
 
 // The overlay captions sit side by side in the title row, each as wide as the page's own
 // name, the last one ending where the price figure's title says they end.
-int CCutStockTrend::CaptionAt(CPoint pt) {
+int CCutStockTrend::CaptionAt(CPoint pt, int* slotX, int* slotWidth) {
   const int count = (int)m_mapAddStock.GetCount();
   if (count == 0 || m_pStock == nullptr || pt.y > m_rect.top + kCaptionBand) return -1;
   int16_t end = 0;
@@ -329,7 +332,11 @@ int CCutStockTrend::CaptionAt(CPoint pt) {
   const int left = end - width * count;
   for (int i = 0; i < count; ++i) {
     const int x0 = left + i * width;
-    if (pt.x >= x0 && pt.x < x0 + width) return i;
+    if (pt.x >= x0 && pt.x < x0 + width) {
+      if (slotX != nullptr) *slotX = x0;
+      if (slotWidth != nullptr) *slotWidth = width;
+      return i;
+    }
   }
   return -1;
 }
@@ -440,10 +447,17 @@ int CCutStockTrend::OnMenu(CMenu* menu) {
     case kHolding: checked = kCmdHolding; break;
     default: break;
   }
-  menu->CheckMenuRadioItem(kCmdTrend, kCmdHolding, checked, MF_BYCOMMAND);
-  if (IsStyle(kMultiDay))
-    menu->CheckMenuRadioItem(kCmdToday, kCmdDaysLast, m_nExtraDays == 0 ? kCmdToday : (UINT)(m_nExtraDays + 29929),
-                             MF_BYCOMMAND);
+  // One of a group checked, item by item: a group may have lost members.
+  auto radio = [menu](UINT id, bool on) {
+    if (menu->GetMenuState(id, MF_BYCOMMAND) == (UINT)-1) return;
+    menu->CheckMenuItem(id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  };
+  for (UINT id = kCmdTrend; id <= kCmdHolding; ++id) radio(id, id == checked);
+  if (IsStyle(kMultiDay)) {
+    const UINT days = m_nExtraDays == 0 ? kCmdToday : (UINT)(m_nExtraDays + 29929);
+    radio(kCmdToday, days == kCmdToday);
+    for (UINT id = kCmdDaysFirst; id <= kCmdDaysLast; ++id) radio(id, id == days);
+  }
   return 1;
 }
 

@@ -37,6 +37,9 @@ void SetFigureCursor(CDrawTechKLine* figure, int slot, int pos, CKqView* view, C
 // The page's scale mode through the price figure's switch.
 void SetScaleMode(CCutStockTrend* page, int mode);
 
+// What the price figures ask of their page; installed by the first page.
+void InstallPageLink();
+
 // Overlays.
 CDrawTStockTrendAdd* MakeOverlay(int rightInset);
 CDrawTechKLine* AsFigure(CDrawTStockTrendAdd* overlay);
