@@ -172,8 +172,9 @@ class CCutStockTrend : public CCutBase {
   uint32_t GetRefreshTimer() const { return m_nRefreshTimer; }
   // The ETF line menu of status 52; the chosen command, 0 for none.
   UINT TrackETFMenu(CPoint pt);
-  // The overlay caption under a point of the top 20 pixels, -1 for none.
-  int CaptionAt(CPoint pt);
+  // The overlay caption under a point of the top 20 pixels (its slot's x and width), -1 for
+  // none.
+  int CaptionAt(CPoint pt, int* slotX = nullptr, int* slotWidth = nullptr);
 
   // ---- overlays (CutStockTrend_overlays.cpp) ------------------------------------------------
   CDrawTStockTrendAdd* AddStockTu(const StockUserInfo* stock, CKqView* view);
@@ -206,6 +207,9 @@ class CCutStockTrend : public CCutBase {
   // The copy-out text of the page.
   CString MakeCopyText(int kind);
   void AddAllInfoMark(DrawFenShiData* points, int count);
+  // Opens the information viewer on the marked minute at (or, for a double click, near)
+  // the cursor; Ctrl+Enter passes 1 and always returns 2.
+  int OpenInfoAtCursor(CKqView* view, int ctrlEnter);
 
   // ---- requests and answers (CutStockTrend_requests.cpp, _answers.cpp, _pushes.cpp, _days.cpp)
   void RequestData() override;
@@ -223,6 +227,8 @@ class CCutStockTrend : public CCutBase {
   void ETF_Data() {}
   void ETF_Data_Tech() {}
   void RequestZiIndexData() {}
+  // Commands 29851 (today only) and 29930-29940 (2 to 10 days); 1 when handled.
+  long MultiDayMenu(UINT command);
   // requests and answers
   // Packet indexes issued since the last fresh request: an answer under one of them is the
   // page's even when another window has since taken a newer index from the shared counter.
@@ -232,8 +238,6 @@ class CCutStockTrend : public CCutBase {
   // Positions of one day on the multi-day axis: the merge, the removal of days and the
   // matching of tips all use it.
   int DayWidth() const;
-  // The multi-day commands: 29851 back to one day, 29930 + k for k + 1 days. 1 when taken.
-  int MultiDayCommand(UINT command);
   // Hands the figures the series from position start (the previous last position after a
   // push); what: bits of kFigurePrice ... kFigureHolding. high and low of the day's quote.
   enum : int { kFigurePrice = 1, kFigureVolume = 2, kFigureRatio = 4, kFigurePower = 8, kFigureHolding = 16 };

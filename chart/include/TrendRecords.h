@@ -40,4 +40,13 @@ struct StockHistoryTendHeadEx {
   void FreeSeries();
 };
 
+// What GetDataByPoint hands out: the kind (0), the instrument record without its table
+// pointer, and the price of the pointed position in units of the price unit.
+struct DataOfCurrentPoint {
+  int32_t m_nKind = 0;
+  uint8_t m_stock[48] = {};  // CodeInfo, name[16], pinyin[16], two int32
+  float m_fValue = 0;
+};
+static_assert(sizeof(DataOfCurrentPoint) == 56);
+
 #pragma pack(pop)

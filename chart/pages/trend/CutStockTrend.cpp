@@ -48,10 +48,14 @@ void StockHistoryTendHeadEx::FreeSeries() {
   m_pVolume = m_pAverage = m_pVolumeRatio = m_pBuyForce = m_pSellForce = nullptr;
 }
 
-CCutStockTrend::CCutStockTrend() { Default(); }
+CCutStockTrend::CCutStockTrend() {
+  trendfigs::InstallPageLink();
+  Default();
+}
 
 CCutStockTrend::CCutStockTrend(const CRect& rect, CKqView* view, const StockUserInfo* stock, unsigned long style)
     : CCutBase(rect, stock, view, style) {
+  trendfigs::InstallPageLink();
   Default();
   AddStyle(style | 1);
   m_nRightInset = IsStyle(kSmallChart | kMultiDay) ? 1 : 0;

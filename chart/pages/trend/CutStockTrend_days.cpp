@@ -212,7 +212,7 @@ void CCutStockTrend::SetHisTrend(StockHistoryTrendHead* head) {
   SwitchPage(stock);
 }
 
-int CCutStockTrend::MultiDayCommand(UINT command) {
+long CCutStockTrend::MultiDayMenu(UINT command) {
   CKqView* view = GetView();
   auto deleteDays = [this] {
     for (INT_PTR i = 0; i < m_ayDays.GetSize(); ++i) delete m_ayDays[i];

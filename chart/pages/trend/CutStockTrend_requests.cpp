@@ -252,7 +252,7 @@ int CCutStockTrend::SetStockInfo(const StockUserInfo* stock) {
   if (GetMainWnd(view) == nullptr) return 0;
   const StockType* kind = CStockManager::GetStockType(stock->m_stockCode.m_marketType);
   m_nDayPoints = kind != nullptr && kind->m_lastPos > 0 ? kind->m_lastPos + 1 : 241;
-  if (IsStyle(kMultiDay)) MultiDayCommand(29851);
+  if (IsStyle(kMultiDay)) MultiDayMenu(29851);
   SetStock(const_cast<StockUserInfo*>(stock));
   DelPrice2Tu(stock);
   if (view != nullptr) view->SynchronizationStock(GetStock());

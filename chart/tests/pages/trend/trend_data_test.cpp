@@ -656,7 +656,7 @@ TEST_F(TrendPageData, MultiDayMergesDaysInDateOrderAndDropsTheOldest) {
   EXPECT_EQ(Prices(w, 1)[0], 3300);
 
   // Fewer days: the oldest block leaves the front of every series, with one width.
-  EXPECT_EQ(page_->MultiDayCommand(29930), 1);
+  EXPECT_EQ(page_->MultiDayMenu(29930), 1);
   EXPECT_EQ(page_->m_nExtraDays, 1);
   ASSERT_EQ(page_->m_ayDays.GetSize(), 1);
   EXPECT_EQ(page_->m_nPoints, 2 * w);
@@ -664,7 +664,7 @@ TEST_F(TrendPageData, MultiDayMergesDaysInDateOrderAndDropsTheOldest) {
   EXPECT_EQ(Prices(0, 1)[0], 3300);
   EXPECT_EQ(page_->m_pPrice[w + 2].m_lNewPrice, 10200);
   // Back to one day.
-  EXPECT_EQ(page_->MultiDayCommand(29851), 1);
+  EXPECT_EQ(page_->MultiDayMenu(29851), 1);
   EXPECT_FALSE(page_->IsStyle(CCutStockTrend::kMultiDay));
   EXPECT_EQ(page_->m_ayDays.GetSize(), 0);
   EXPECT_EQ(page_->m_nPoints, w);

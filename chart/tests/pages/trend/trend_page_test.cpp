@@ -1,0 +1,370 @@
+// The intraday trend page: its rules as tables (status at creation, the status keys, the
+// cursor keys, the zoom unit, the split), then a page over a headless view and frame: the
+// status and layout, keys as sequences (Tab twice, days up and down, the cursor without a
+// cursor), overlays (the limit, the buffered exemption, renumbering and colours), the
+// caption and interval menus, the time texts, copy-out and the ETF kinds in the archive.
+#include <gtest/gtest.h>
+
+#include <kr/uiscript.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CutStockTrend.h"
+#include "DrawTStockTrend.h"
+#include "DrawTechKLine.h"
+#include "ETFDataGroup.h"
+#include "KqBaseMainFrame.h"
+#include "PublicData.h"
+#include "TestFrame.h"
+#include "TestView.h"
+#include "market_fixture.h"
+#include "trend_page_support.h"
+
+namespace {
+
+using namespace trendpage;
+using trendtest::kH;
+using trendtest::kW;
+
+TEST(TrendPageRules, StatusAtCreation) {
+  struct Case {
+    int requested;
+    uint16_t market;
+    int small, want;
+  } cases[] = {
+      {49, 0x1101, 0, 49}, {50, 0x1101, 0, 50}, {51, 0x1101, 0, 51}, {52, 0x1101, 0, 52},
+      {53, 0x1101, 0, 48},  // no such status
+      {0, 0x1101, 0, 48},   {49, 0x4101, 0, 48},  // futures
+      {50, 0x5101, 0, 48},  // foreign markets go with futures
+      {50, 0x1101, 1, 48},  // the small chart shows the trend only
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StatusAtCreation(c.requested, c.market, c.small), c.want) << c.requested << " " << std::hex << c.market;
+}
+
+TEST(TrendPageRules, StatusKeysStepByMarket) {
+  struct Case {
+    int from, forward;
+    uint16_t market;
+    int want;
+  } cases[] = {
+      {48, 1, 0x1101, 49}, {49, 1, 0x1101, 50}, {50, 1, 0x1101, 48}, {51, 1, 0x4101, 49},
+      {48, 0, 0x1101, 50}, {49, 0, 0x1101, 48}, {50, 0, 0x1101, 49}, {51, 0, 0x4101, 48},
+      {48, 1, 0x4101, 48},  // End on futures stays at the trend
+      {48, 0, 0x4101, 50},  // Home on futures goes to the volume ratio
+      {48, 1, 0x8101, 48}, {48, 0, 0x5101, 48},  // forex and foreign markets have no status keys
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NextStatus(c.from, c.forward, c.market), c.want) << c.from << (c.forward ? " End " : " Home ") << std::hex
+                                                               << c.market;
+}
+
+TEST(TrendPageRules, CursorKeys) {
+  struct Case {
+    UINT key;
+    int ctrl, cursor, active, first, lastDrawn, visible, valid, want;
+  } cases[] = {
+      {VK_RIGHT, 0, -1, 0, 10, 100, 120, 90, 10},  // no cursor: the first visible position
+      {VK_LEFT, 0, -1, 0, 10, 100, 120, 90, 89},   // no cursor: the last drawn one
+      {VK_LEFT, 0, -1, 0, 0, 100, 120, 0, -2},     // nothing to point at
+      {VK_RIGHT, 0, 89, 1, 0, 100, 120, 90, 89},   // stops at the last valid position
+      {VK_RIGHT, 1, 10, 1, 0, 100, 120, 90, 40},   // Ctrl: a quarter of the visible positions
+      {VK_LEFT, 0, 0, 1, 0, 100, 120, 90, -2},     // below 0 from the start: not handled
+      {VK_LEFT, 0, 0, 1, 5, 100, 120, 90, 0},      // below 0 when scrolled: position 0
+      {VK_HOME, 0, 50, 1, 5, 100, 120, 90, 5},   {VK_HOME, 1, 50, 1, 5, 100, 120, 90, 0},
+      {VK_END, 0, 5, 1, 0, 60, 120, 90, 59},     {VK_END, 1, 5, 1, 0, 60, 120, 90, 89},
+      {VK_HOME, 0, -1, 0, 0, 60, 120, 90, -2},  // Home and End need a cursor
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CursorAfterKey(c.key, c.ctrl, c.cursor, c.active, c.first, c.lastDrawn, c.visible, c.valid), c.want)
+        << c.key << " ctrl " << c.ctrl << " cursor " << c.cursor;
+}
+
+TEST(TrendPageRules, ZoomUnitAndSplit) {
+  EXPECT_EQ(ZoomUnit(0x4000, 1), 120);
+  EXPECT_EQ(ZoomUnit(0x4101, 1), 30) << "only the plain futures type zooms by 120";
+  EXPECT_EQ(ZoomUnit(0x8100, 1), 240);
+  EXPECT_EQ(ZoomUnit(0x5100, 1), 240);
+  EXPECT_EQ(ZoomUnit(0x1101, 1), 30);
+  EXPECT_EQ(ZoomUnit(0x8100, 0), 30);
+  const FigureHeights first = SplitHeights(kTrendOnly, 601, 0, 0, 0);
+  EXPECT_EQ(first.price, 400) << "two thirds by integer division of the height";
+  EXPECT_EQ(first.volume, 201);
+  const FigureHeights kept = SplitHeights(kTrendOnly, 600, 1, 300, 300);
+  EXPECT_EQ(kept.price, 300) << "a kept split keeps the user's share";
+  const FigureHeights force = SplitHeights(kBuySell, 600, 0, 0, 0);
+  EXPECT_EQ(force.price + force.volume + force.indicator, 600);
+  EXPECT_EQ(force.price, 300);
+  EXPECT_EQ(force.volume, 150);
+}
+
+class TrendPage : public trendtest::TrendPageFixture {};
+
+TEST_F(TrendPage, StatusFromTheDescriptorAndTheMarket) {
+  view_.GetPageInfo()->m_nOptions = 53;
+  std::unique_ptr<CCutStockTrend> page(Make());
+  EXPECT_EQ(page->GetStatus(), 48) << "an unknown status";
+
+  view_.GetPageInfo()->m_nOptions = 49;
+  std::unique_ptr<CCutStockTrend> futures(Make(&futures_));
+  EXPECT_EQ(futures->GetStatus(), 48);
+  EXPECT_EQ(view_.GetPageInfo()->m_nOptions & 0xFF, 48) << "the descriptor follows";
+
+  page->SetStatus(52, 0);
+  EXPECT_EQ(page->GetStatus(), 48) << "the ETF status is kept as the trend";
+  page->SetStatus(0, 0);
+  EXPECT_EQ(page->GetStatus(), 48) << "status 0 is ignored";
+}
+
+TEST_F(TrendPage, LayoutByStatus) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, 601), &view_, 0);
+  CDrawTechKLine* price = page->GetFigureAt(kPrice);
+  CDrawTechKLine* volume = page->GetFigureAt(kVolume);
+  EXPECT_EQ(price->GetRect().Height(), 400);
+  EXPECT_EQ(volume->GetRect().top, price->GetRect().bottom + 1);
+  EXPECT_EQ(page->GetBottomFigure(), volume);
+  for (int s : {kRatio, kPower, kHold, kETFPrice}) EXPECT_FALSE(page->GetFigureAt(s)->IsShow()) << s;
+
+  struct Case {
+    int status, slot;
+  } cases[] = {{49, kPower}, {50, kRatio}, {51, kHold}};
+  for (const Case& c : cases) {
+    page->SetStatus(c.status, 0);
+    page->ReSize(CRect(0, 0, kW, 600), &view_, 0);
+    EXPECT_EQ(page->GetBottomFigure(), page->GetFigureAt(c.slot)) << c.status;
+    EXPECT_TRUE(page->GetFigureAt(c.slot)->IsShow()) << c.status;
+    EXPECT_EQ(price->GetRect().Height(), 300) << c.status;
+    EXPECT_EQ(page->GetFigureAt(c.slot)->GetRect().bottom, 600) << c.status;
+  }
+  // A kept split survives a resize to another height.
+  page->SetStatus(48, 0);
+  page->ReSize(CRect(0, 0, kW, 600), &view_, 0);
+  page->ReSize(CRect(0, 0, kW, 300), &view_, 1);
+  EXPECT_EQ(price->GetRect().Height(), 200);
+}
+
+TEST_F(TrendPage, KeysAsSequences) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  Fill(page.get(), 120);
+
+  // Right without a cursor: the first visible position; Left without one: the last drawn.
+  EXPECT_EQ(page->OnChar(VK_RIGHT, 1, 0, &view_), 1);
+  EXPECT_EQ(page->GetCursor(), 0);
+  page->OnChar(VK_ESCAPE, 1, 0, &view_);
+  EXPECT_EQ(page->GetCursor(), -1);
+  EXPECT_EQ(page->OnChar(VK_LEFT, 1, 0, &view_), 1);
+  EXPECT_EQ(page->GetCursor(), 119);
+  page->OnChar(VK_RIGHT, 1, 0, &view_);
+  EXPECT_EQ(page->GetCursor(), 119) << "the last valid position holds";
+
+  // Status keys: End steps 48 -> 49 -> 50 -> 48; Home goes back.
+  for (int want : {49, 50, 48}) {
+    page->OnKey(VK_END, 0, 0);
+    EXPECT_EQ(page->GetStatus(), want);
+  }
+  page->OnKey(VK_HOME, 0, 0);
+  EXPECT_EQ(page->GetStatus(), 50);
+  page->OnKey(VK_HOME, 0, 0);
+  EXPECT_EQ(page->GetStatus(), 49);
+  page->OnKey(VK_HOME, 0, 0);
+  EXPECT_EQ(page->GetStatus(), 48);
+
+  // Tab twice: the tick chart and back, at status 48, without overlays.
+  page->OnKey(VK_END, 0, 0);
+  ASSERT_NE(page->AddStockTu(&other_[0], &view_), nullptr);
+  page->OnKey(VK_TAB, 0, 0);
+  EXPECT_TRUE(page->IsStyle(CCutStockTrend::kTickChart));
+  EXPECT_EQ(page->GetStatus(), 48);
+  EXPECT_EQ(page->IsHaveAddStock(), 0);
+  page->OnKey(VK_END, 0, 0);
+  EXPECT_EQ(page->GetStatus(), 48) << "no status keys in the tick chart";
+  page->OnKey(VK_TAB, 0, 0);
+  EXPECT_FALSE(page->IsStyle(CCutStockTrend::kTickChart));
+  EXPECT_EQ(page->GetStatus(), 48);
+
+  // Down adds a day up to ten; Up at two days leaves multi-day.
+  page->OnKey(VK_DOWN, 0, 0);
+  EXPECT_TRUE(page->IsStyle(CCutStockTrend::kMultiDay));
+  EXPECT_EQ(page->GetExtraDays(), 1) << "two days";
+  for (int i = 0; i < 12; ++i) page->OnKey(VK_DOWN, 0, 0);
+  EXPECT_EQ(page->GetExtraDays(), 9) << "ten days at most";
+  for (int want = 8; want >= 1; --want) {
+    page->OnKey(VK_UP, 0, 0);
+    EXPECT_EQ(page->GetExtraDays(), want);
+  }
+  page->OnKey(VK_UP, 0, 0);
+  EXPECT_FALSE(page->IsStyle(CCutStockTrend::kMultiDay)) << "Up at two days goes back to today";
+  EXPECT_EQ(page->GetExtraDays(), 0);
+}
+
+TEST_F(TrendPage, StatusKeysOnFutures) {
+  std::unique_ptr<CCutStockTrend> page(Make(&futures_));
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  page->OnKey(VK_END, 0, 0);
+  EXPECT_EQ(page->GetStatus(), 48);
+  page->OnKey(VK_HOME, 0, 0);
+  EXPECT_EQ(page->GetStatus(), 50);
+}
+
+TEST_F(TrendPage, OverlayLimitBufferAndRenumbering) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  kr::UiScript script;
+  kr::UiScript::ClearLog();
+  auto limitShown = [] {
+    bool shown = false;
+    for (const std::string& line : kr::UiScript::LogLines()) shown |= line.find("超出最大叠加支数") != std::string::npos;
+    kr::UiScript::ClearLog();
+    return shown;
+  };
+  EXPECT_EQ(page->AddStockTu(page->GetStock(), &view_), nullptr) << "its own instrument";
+  EXPECT_FALSE(limitShown());
+
+  CDrawTStockTrendAdd* added[3];
+  for (int i = 0; i < 2; ++i) ASSERT_NE(added[i] = page->AddStockTu(&other_[i], &view_), nullptr) << i;
+  EXPECT_EQ(page->AddStockTu(&other_[0], &view_), added[0]) << "an overlaid code comes back";
+  ASSERT_NE(added[2] = page->AddStockTu(&other_[2], &view_), nullptr);
+  EXPECT_FALSE(limitShown());
+  EXPECT_EQ(page->GetUseSamePtr()[0], 1) << "overlays share one percent scale";
+  EXPECT_EQ(page->AddStockTu(&other_[3], &view_), nullptr);
+  EXPECT_TRUE(limitShown());
+
+  // Removing the middle one renumbers the others 0 and 1 with the colours of 7 and 8.
+  CDrawTStockTrendAdd::SetSelected(1);
+  page->MenuMsg(28722, 0);
+  EXPECT_EQ(page->GetAddStockCount(), 2);
+  EXPECT_EQ(page->GetPrice2Tu(&other_[1]), nullptr);
+  EXPECT_EQ(CDrawTStockTrendAdd::GetSelected(), -1);
+  CDrawTStockTrendAdd* first = page->GetPrice2Tu(&other_[0]);
+  CDrawTStockTrendAdd* third = page->GetPrice2Tu(&other_[2]);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(first->m_nIndex, 0);
+  EXPECT_EQ(third->m_nIndex, 1);
+  ASSERT_NE(third->m_pColor, nullptr);
+  EXPECT_EQ(first->m_pColor->m_lColor, GetZetPublicData()->GetDefTechColor(7)->m_lColor);
+  EXPECT_EQ(third->m_pColor->m_lColor, GetZetPublicData()->GetDefTechColor(8)->m_lColor);
+  EXPECT_EQ(third->m_pColor->m_nWidth, 2);
+  EXPECT_NE(GetZetPublicData()->GetDefTechColor(8)->m_nWidth, 2) << "the settings keep their own width";
+  EXPECT_EQ(page->GetUseSamePtr()[0], 0) << "removal resets the scale mode";
+
+  // One waiting in the buffer: two are the limit, but the waiting one itself is exempt.
+  page->AddStockWndToBuf(&other_[2]);
+  EXPECT_EQ(page->GetAddStockCount(), 1);
+  ASSERT_NE(page->AddStockTu(&other_[3], &view_), nullptr);
+  EXPECT_EQ(page->AddStockTu(&other_[1], &view_), nullptr);
+  EXPECT_TRUE(limitShown());
+  page->AddStockBufToWnd();
+  EXPECT_EQ(page->GetAddStockCount(), 3) << "the waiting instrument comes back past the limit of two";
+  EXPECT_NE(page->GetPrice2Tu(&other_[2]), nullptr);
+
+  page->OnChar(VK_DELETE, 1, 0, &view_);
+  EXPECT_EQ(page->IsHaveAddStock(), 0);
+}
+
+TEST_F(TrendPage, CaptionAndIntervalMenus) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  Fill(page.get(), 100);
+  ASSERT_NE(page->AddStockTu(&other_[0], &view_), nullptr);
+  Paint(page.get());  // the title row places the captions
+  int16_t end = 0;
+  std::memcpy(&end, page->GetUseSamePtr() + 1, sizeof end);
+  ASSERT_GT(end, 0);
+
+  view_.m_menus.clear();
+  page->RButtonUp(0, CPoint(end - 2, 25), &view_, nullptr);
+  EXPECT_TRUE(view_.m_menus.empty()) << "more than 20 pixels below the top";
+  page->RButtonUp(0, CPoint(end - 2, 10), &view_, nullptr);
+  ASSERT_EQ(view_.m_menus.size(), 1u);
+  EXPECT_EQ(view_.m_menus[0].items, (std::vector<UINT>{28722}));
+  page->RButtonUp(0, CPoint(1, 10), &view_, nullptr);
+  EXPECT_EQ(view_.m_menus.size(), 1u) << "left of the captions nothing is hit";
+  page->OnKey(VK_DOWN, 0, 0);
+  page->RButtonUp(0, CPoint(end - 2, 10), &view_, nullptr);
+  EXPECT_EQ(view_.m_menus.size(), 1u) << "not in multi-day";
+
+  // The end of an interval selection offers the statistics only.
+  view_.m_menus.clear();
+  page->HitTest(CPoint(200, 100), &view_, 0, 0);
+  jwRefMouseMsg msg;
+  msg.m_cCode = 38;
+  page->RButtonUp(0, CPoint(200, 100), &view_, &msg);
+  ASSERT_EQ(view_.m_menus.size(), 1u);
+  EXPECT_EQ(view_.m_menus[0].items, (std::vector<UINT>{28716}));
+}
+
+TEST_F(TrendPage, MenuIdsAndChecks) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  EXPECT_EQ(page->GetMenuID(0, CPoint()), 24300u);
+  std::unique_ptr<CCutStockTrend> small(Make(&stock_, 0x4000));
+  EXPECT_EQ(small->GetMenuID(0, CPoint()), (UINT)-1);
+
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  for (UINT id : {28403u, 28404u, 28405u, 28406u}) menu.AppendMenu(MF_STRING, id, "x");
+  page->SetStatus(49, 0);
+  page->OnMenu(&menu);
+  EXPECT_EQ(menu.GetMenuState(28406, MF_BYCOMMAND), (UINT)-1) << "open interest only for futures";
+  EXPECT_TRUE(menu.GetMenuState(28405, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(menu.GetMenuState(28403, MF_BYCOMMAND) & MF_CHECKED);
+
+  // The fixed 10 percent axis: asked, switched, asked again.
+  const int was = page->MenuMsg(29874, 29874);
+  page->MenuMsg(29874, 2);
+  EXPECT_NE(page->MenuMsg(29874, 29874), was);
+}
+
+TEST_F(TrendPage, TimeTextsAndCopyOut) {
+  std::unique_ptr<CCutStockTrend> page(Make(&stock_, CCutStockTrend::kTickChart));
+  Fill(page.get(), 10);
+  CString text;
+  EXPECT_EQ(page->GetTimeByPos(0, text, 2), "0");
+  EXPECT_EQ(page->GetTimeByPos(5, text, 2), "5");
+  EXPECT_EQ(page->GetTimeByPos(-1, text, 2), "");
+  CPoint pt;
+  EXPECT_EQ(page->PointFromCursor(242, pt, page->GetFigureAt(kPrice)), 0);
+
+  std::unique_ptr<CCutStockTrend> empty(Make());
+  EXPECT_EQ(std::string(empty->MakeCopyText(0)),
+            "股票名称:浦发银行\t股票代码:600000\r\n\r\n时间\t\t最新价\t涨跌幅\t均价\t量\r\n");
+  Fill(empty.get(), 3);
+  const std::string full(empty->MakeCopyText(1));
+  EXPECT_EQ(full.rfind("股票名称:\t浦发银行\t股票代码:\t600000\r\n\r\n时间\t最新价", 0), 0u);
+  EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 3 + 3) << "header, blank, titles, then a line a minute";
+  const std::string path = (trendtest::ScratchDir() / "trend_copy.txt").string();
+  EXPECT_EQ(empty->OutPutToFile(path.c_str(), 1, nullptr), 1);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  EXPECT_EQ(read.str(), full);
+}
+
+TEST_F(TrendPage, ETFKindsSurviveTheArchive) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->m_pETFGroup->FindOrAdd(2);
+  page->m_pETFGroup->FindOrAdd(26);
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    page->Serialize(ar);
+  }
+  file.SeekToBegin();
+  std::unique_ptr<CCutStockTrend> back(new CCutStockTrend);
+  {
+    CArchive ar(&file, CArchive::load);
+    back->Serialize(ar);
+  }
+  // The instrument's change gave the page price and IOPV already.
+  EXPECT_EQ(back->m_pETFGroup->GetCount(), page->m_pETFGroup->GetCount());
+  EXPECT_EQ(back->m_pETFGroup->GetCount(), 3);
+  EXPECT_NE(back->m_pETFGroup->FindOrAdd(2), nullptr);
+}
+
+}  // namespace
