@@ -505,10 +505,10 @@ int64_t CCutStockTrend::GetTimeByPos(int pos) {
   }
   CTime t;
   if (IsStyle(kMultiDay)) {
-    const int w = m_nDayPoints - 1;
+    // Days are blocks of one width, as they are merged.
+    const int w = DayWidth();
     if (w <= 0) return 0;
-    const int p = m_nDayPoints == 1 ? pos : pos + pos / w;
-    const int day = p / w, minute = p % w;
+    const int day = pos / w, minute = pos % w;
     if (CKqBourseInfo::GetTimer(t, type, minute, 0, 0) == 0) return 0;
     long date;
     if (day < m_ayDays.GetSize() && m_ayDays[day] != nullptr) date = m_ayDays[day]->m_head.m_lDate;
@@ -537,13 +537,12 @@ CString CCutStockTrend::GetTimeByPos(int pos, CString& text, int kind) {
   if (m_pStock == nullptr) return text;
   const short type = m_pStock->m_stockCode.m_marketType;
   if (IsStyle(kMultiDay)) {
-    const int w = m_nDayPoints - 1;
+    const int w = DayWidth();
     if (w <= 0) return text;
-    int p = pos;
-    if (kind != 0 && kind != 1 && m_nDayPoints != 1) p = p + p / w;
+    const int p = pos;
     const int day = p / w;
     int minute = p % w;
-    if (pos >= m_nPoints - 1) minute = w;
+    if (pos >= m_nPoints - 1) minute = w - 1;
     CTime t;
     if (CKqBourseInfo::GetTimer(t, type, minute, 0, 0) == 0) return text;
     const bool older = day < m_ayDays.GetSize() && m_ayDays[day] != nullptr;

@@ -626,6 +626,12 @@ TEST_F(TrendPageData, MultiDayMergesDaysInDateOrderAndDropsTheOldest) {
   EXPECT_EQ(Prices(w - 1, 2), (std::vector<int32_t>{2000, 3000}));
   EXPECT_EQ(Prices(2 * w, 2), (std::vector<int32_t>{10000, 10100})) << "today's minutes after the older days";
   EXPECT_EQ(page_->m_nValid, 2 * w + 2);
+  // Times and marks read the blocks with the width they were merged with.
+  EXPECT_EQ(page_->GetTimeByPos(0) / 10000, 20250102);
+  EXPECT_EQ(page_->GetTimeByPos(w - 1) / 10000, 20250102);
+  EXPECT_EQ(page_->GetTimeByPos(w) / 10000, 20250103);
+  EXPECT_EQ(page_->GetTimeByPos(w + 5) % 10000, page_->GetTimeByPos(5) % 10000);
+  EXPECT_EQ(page_->MinuteOfDay(2 * w + 7), 7);
   // Today's push lands in today's block.
   std::vector<char> push = RealTime(stock_.m_stockCode, 2, 10200, 400);
   Deliver(push);
