@@ -11,6 +11,9 @@
 #include "../../../pages/trend/CutStockTrend_data.h"
 #include "CommRealTimeData.h"
 #include "CutStockTrend.h"
+#include "DrawTechKLine.h"
+#include "KqLinear.h"
+#include "PublicData.h"
 #include "ETFDataGroup.h"
 #include "KqAnswer.h"
 #include "KqBaseMainFrame.h"
@@ -261,6 +264,16 @@ void Put(std::vector<char>& b, size_t at, T v) {
   std::memcpy(b.data() + at, &v, sizeof v);
 }
 
+// A headless view that keeps the rectangle of each repaint request.
+class RepaintingView : public CTestView {
+ public:
+  void InvalObject(CKqBase* obj) override {
+    if (obj != nullptr) rects.push_back({obj, obj->GetInvalidRect()});
+    CTestView::InvalObject(obj);
+  }
+  std::vector<std::pair<CKqBase*, CRect>> rects;
+};
+
 class TrendPageData : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -345,7 +358,7 @@ class TrendPageData : public ::testing::Test {
 
   kr::ManualClock clock_;
   CTestFrame frame_;
-  CTestView view_;
+  RepaintingView view_;
   CodeInfo code_{0x1101, {'6', '0', '0', '0', '0', '0'}};
   StockUserInfo stock_;
   CCutStockTrend* page_ = nullptr;
@@ -600,6 +613,46 @@ TEST_F(TrendPageData, PushesExtendTheMinuteChartAndTheTickChart) {
   EXPECT_EQ(page_->m_nValid, 5);
   EXPECT_EQ(page_->m_pVolume[4], 50);
   EXPECT_EQ(page_->m_pPrice[4].m_lExtra, 2u);
+}
+
+// A push hands the figures the series from the previous last position: the price figure
+// repaints from there to its right edge, not the whole day.
+TEST_F(TrendPageData, APushRepaintsOnlyFromThePreviousLastPosition) {
+  GetZetPublicData()->Init();
+  Make(0x3000);
+  page_->AddObjToView(&view_, 1);
+  page_->MoveTo(CRect(0, 0, 800, 600), &view_);
+  std::vector<std::pair<int32_t, uint32_t>> minutes;
+  for (int i = 0; i < 30; ++i) minutes.push_back({10000 + (i % 5) * 20, 100u * (uint32_t)(i + 1)});
+  std::vector<char> a = Minute(minutes, 10000);
+  a[48] = a[49] = a[50] = a[51] = 0;  // no day high or low beyond the minutes
+  std::memset(a.data() + 52, 0, 4);
+  Deliver(a);
+  ASSERT_EQ(page_->m_nValid, 30);
+  auto* price = page_->GetFigureAt(trendpage::kPrice);
+  ASSERT_NE(price, nullptr);
+  const CRect chart = price->GetLinear()->GetChartRect();
+  ASSERT_GT(chart.Width(), 100);
+  struct Step {
+    uint16_t minute;
+    int from;  // the first position the figures are handed
+  } steps[] = {{29, 29}, {30, 29}, {33, 30}};
+  uint32_t total = 3000;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.minute);
+    view_.rects.clear();
+    std::vector<char> push = RealTime(stock_.m_stockCode, st.minute, 10040, total += 50);
+    Put<int32_t>(push, 20 + 36, 0);
+    Put<int32_t>(push, 20 + 40, 0);
+    Deliver(push);
+    const CRect* seen = nullptr;
+    for (const auto& [obj, r] : view_.rects)
+      if (obj == price) seen = &r;
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->left, (int)price->GetMinutePos(st.from - 1) - 1);
+    EXPECT_GT(seen->left, chart.left + chart.Width() / 10);
+    EXPECT_EQ(seen->right, chart.right + 1);
+  }
 }
 
 TEST_F(TrendPageData, MultiDayMergesDaysInDateOrderAndDropsTheOldest) {
