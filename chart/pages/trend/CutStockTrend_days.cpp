@@ -138,12 +138,9 @@ void MergeDay(CCutStockTrend& page, const char* answer, int length) {
 
 }  // namespace
 
-int CCutStockTrend::DayWidth() const {
-  const StockUserInfo* stock = const_cast<CCutStockTrend*>(this)->GetStock();
-  const int total = stock != nullptr ? CKqBourseInfo::GetBourseTotalTime(stock->m_stockCode.m_marketType) : 0;
-  if (total > 0) return total;
-  return m_nDayPoints > 1 ? m_nDayPoints : 240;
-}
+// The width of today's minute chart (what its minute answer sizes the axis to), so that
+// today's block and every older one are alike.
+int CCutStockTrend::DayWidth() const { return m_nDayPoints > 1 ? m_nDayPoints : 241; }
 
 void CCutStockTrend::HandleHisTrendData(AnsHisTrend* answer) {
   const char* bytes = reinterpret_cast<const char*>(answer);

@@ -390,14 +390,18 @@ void CCutStockTrend::SetCursorPos(int pos, int y, CKqView* view) {
   CWnd* wnd = view->GetSelfWnd();
   std::unique_ptr<CClientDC> dc;
   if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) dc = std::make_unique<CClientDC>(wnd);
+  // A view's ShowBox (0) may deactivate the page, which removes the cursor again: the
+  // page's state changes before the view is told, so that the second call finds it done.
   if (pos == m_nCursor && pos < 0) {
+    const bool wasActive = m_nActive != 0;
     m_nActive = 0;
-    view->ShowBox(0);
+    if (wasActive) view->ShowBox(0);
     return;
   }
   if (pos != m_nCursor) {
     DrawCursorLine(dc.get());  // erases the old line
     if (pos < 0) {
+      m_nCursor = pos;
       view->ShowBox(0);
       if (GetBox() != nullptr) view->InvalObject(GetBox());
     } else if (!m_nActive) {

@@ -15,10 +15,9 @@
 namespace {
 
 // The page's axis position of today's first minute: in multi-day today is the last block.
-int TodayOffset(const CCutStockTrend& page, short market) {
+int TodayOffset(const CCutStockTrend& page) {
   if (!page.IsStyle(CCutStockTrend::kMultiDay)) return 0;
-  const int total = CKqBourseInfo::GetBourseTotalTime(market);
-  return std::max(0, page.m_nPoints - (total > 0 ? total : page.DayWidth()));
+  return std::max(0, page.m_nPoints - page.DayWidth());
 }
 
 }  // namespace
@@ -75,7 +74,7 @@ void CCutStockTrend::TakeRealTimePush(const DataHead* head, int length, CKqView*
     at = old;
   } else {
     trenddata::MinutePush push;
-    push.position = minute + TodayOffset(*this, market);
+    push.position = minute + TodayOffset(*this);
     push.price = price;
     push.total = total;
     push.holding = holding;
@@ -109,7 +108,7 @@ void CCutStockTrend::TakeTickPush(const DataHead* head, int length, CKqView* vie
   trenddata::Rules r = trenddata::PageRules(*this, *stock);
   r.simpleMean = trenddata::IsSimpleMean(market, true);
   trenddata::Running run{m_dTotalVolume, m_dTotalAmount};
-  const int dayOffset = TodayOffset(*this, market);
+  const int dayOffset = TodayOffset(*this);
   int first = -1;
   // Every trade of the block in turn: a block carries the trades since the last push.
   for (int k = 0; k < fitting; ++k) {

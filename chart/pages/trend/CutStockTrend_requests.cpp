@@ -277,7 +277,7 @@ void CCutStockTrend::SwitchPage(const StockUserInfo* stock) {
   CKqBourseInfo* market = CKqBourseInfo::GetMarketByID((short)(code.m_marketType & 0xFFF0));
   if (market == nullptr) return;
   const int total = CKqBourseInfo::GetBourseTotalTime(code.m_marketType);
-  SetHoriPoints(0, 0, 0, total > 0 ? total : m_nDayPoints);
+  SetHoriPoints(0, 0, 0, total > 1 ? total : m_nDayPoints);
   AxisToFigures();
   m_nCursor = -1;
   m_nActive = 0;
