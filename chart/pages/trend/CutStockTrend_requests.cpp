@@ -107,7 +107,8 @@ char* CCutStockTrend::GetRequestData(StockUserInfo*& stock, int n, short& length
     length = kPlainLength;
     return NewRequest(kPlainLength, 773, n, key, code, 1);
   }
-  const uint16_t dayType = (uint16_t)SetIndexTrend(&code);
+  // The day-trend kind is the page's own instrument's, whatever instrument is asked for.
+  const uint16_t dayType = (uint16_t)SetIndexTrend(GetStock() != nullptr ? &GetStock()->m_stockCode : &code);
   if (IsStyle(kMultiDay)) {
     if (requests == nullptr || lengths == nullptr) return nullptr;
     const int before = (int)requests->GetSize();
@@ -187,12 +188,14 @@ void CCutStockTrend::RequestData() {
     if (panel == nullptr) return;
     StockUserInfo* s = stock;
     short len = 0;
-    add(panel->GetRequestData(s, index, len, 0, &stocks, &requests, &lengths), len);
+    char* rec = panel->GetRequestData(s, index, len, 0, &stocks, &requests, &lengths);
+    add(rec, len);
   };
   auto viewUnion = [&] {
     StockUserInfo* s = stock;
     short len = 0;
-    add(view->GetRequestData_Union(s, index, len, 0, &stocks, &requests, &lengths), len);
+    char* rec = view->GetRequestData_Union(s, index, len, 0, &stocks, &requests, &lengths);
+    add(rec, len);
   };
 
   StockUserInfo* s = stock;
@@ -225,7 +228,8 @@ void CCutStockTrend::RequestData() {
       StockUserInfo* other = overlays[i] != nullptr ? overlays[i]->GetStock() : nullptr;
       if (other == nullptr) continue;
       short len = 0;
-      add(GetRequestData(other, index, len, 770, &stocks, &requests, &lengths), len);
+      char* rec = GetRequestData(other, index, len, 770, &stocks, &requests, &lengths);
+      add(rec, len);
       stocks.Add(other);
     }
     viewUnion();

@@ -3,6 +3,7 @@
 // multi-day axis, the history day and the small chart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "../../../pages/trend/CutStockTrend_data.h"
 #include "CommRealTimeData.h"
 #include "CutStockTrend.h"
+#include "DrawTStockTrend.h"
 #include "DrawTechKLine.h"
 #include "KqLinear.h"
 #include "PublicData.h"
@@ -364,6 +366,20 @@ class TrendPageData : public ::testing::Test {
   CCutStockTrend* page_ = nullptr;
 };
 
+// A real-time push record for the page's instrument at a minute.
+std::vector<char> RealTime(const CodeInfo& code, uint16_t minute, int32_t price, uint32_t total) {
+  std::vector<char> b(20 + 32 + 112, 0);
+  Put<uint16_t>(b, 0, 0x0A01);
+  Put<int32_t>(b, 16, 1);
+  std::memcpy(b.data() + 20, &code, 8);
+  Put<uint16_t>(b, 28, minute);
+  Put<int32_t>(b, 20 + 36, price + 10);
+  Put<int32_t>(b, 20 + 40, price - 10);
+  Put<int32_t>(b, 20 + 44, price);
+  Put<uint32_t>(b, 20 + 48, total);
+  return b;
+}
+
 std::string Expected28(uint16_t type, uint8_t index, uint32_t key, const CodeInfo& code, uint16_t count = 1,
                        size_t size = 28) {
   std::string r(size, '\0');
@@ -518,6 +534,118 @@ TEST_F(TrendPageData, TheMinuteAnswerIsTakenOnlyAsThePagesOwn) {
   EXPECT_EQ(page_->m_nValid, 2);
 }
 
+// An overlay asks with its own key and takes only its own 770; its pushes move its last
+// point; the page's own instrument keeps its series.
+TEST_F(TrendPageData, OverlaysAskWithTheirOwnKeyAndTakeTheirOwnAnswers) {
+  const CodeInfo index{0x1100, {'1', 'A', '0', '0', '0', '1'}};
+  const StockUserInfo* other = CStockManager::GetStockUserInfo(&index, 0);
+  ASSERT_NE(other, nullptr);
+  Make(0x3000);
+  std::vector<char> mine = Minute({{10000, 100}, {10100, 300}}, 10000);
+  Deliver(mine);
+  CDrawTStockTrendAdd* overlay = page_->AddStockTu(other, &view_);
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_NE(overlay->GetAskKey(), page_->GetAskKey());
+
+  page_->RequestData();
+  const uint8_t n = GetPacketIndex(0);
+  clock_.Advance(150);
+  kr::test::PumpPending();
+  // The members of every packet sent, whichever server each went to.
+  std::vector<std::string> members;
+  for (const auto& sent : frame_.m_sent) {
+    const std::string& packet = sent.packet;
+    const size_t m = GetLe16(packet, 16);
+    size_t at = 18 + 2 * m;
+    for (size_t i = 0; i < m; ++i) {
+      const size_t len = GetLe16(packet, 18 + 2 * i);
+      members.push_back(packet.substr(at, len));
+      at += len;
+    }
+  }
+  auto has = [&](const std::string& r) { return std::find(members.begin(), members.end(), r) != members.end(); };
+  EXPECT_TRUE(has(Expected28(769, n, page_->GetAskKey(), stock_.m_stockCode)));
+  EXPECT_TRUE(has(Expected28(770, n, overlay->GetAskKey(), other->m_stockCode))) << "the overlay's own key";
+  EXPECT_EQ(page_->m_cScaleMode[3], 0) << "an index overlaid does not make the page an index's";
+
+  // The overlay's 770 under the page's key is not the overlay's; under its own key it is.
+  std::vector<char> theirs = Head(770, n, page_->GetAskKey(), other->m_stockCode, 156 + 8 * 3);
+  Put<int16_t>(theirs, 16, 3);
+  Put<int32_t>(theirs, 44, 300000);
+  for (int i = 0; i < 3; ++i) {
+    Put<int32_t>(theirs, 156 + 8 * (size_t)i, 300000 + 100 * i);
+    Put<uint32_t>(theirs, 160 + 8 * (size_t)i, 10u * (uint32_t)(i + 1));
+  }
+  Deliver(theirs);
+  EXPECT_EQ(overlay->m_nAddCount, 0);
+  Put<uint32_t>(theirs, 4, overlay->GetAskKey());
+  Deliver(theirs);
+  ASSERT_EQ(overlay->m_nAddCount, 3);
+  EXPECT_EQ(overlay->m_pAddPrice[2].m_lNewPrice, 300200);
+  EXPECT_EQ(overlay->m_pAddVolume[1], 10);
+  EXPECT_EQ(page_->m_nValid, 2) << "the page's own series stay";
+  EXPECT_EQ(page_->m_pPrice[1].m_lNewPrice, 10100);
+
+  // A push of both: the overlay's point 4 after a filled gap, the page's minute 3.
+  // An index record's body is 80 bytes, a stock's 112.
+  std::vector<char> push(20 + (32 + 80) + (32 + 112), 0);
+  Put<uint16_t>(push, 0, 0x0A01);
+  Put<int32_t>(push, 16, 2);
+  const CodeInfo* codes[] = {&other->m_stockCode, &stock_.m_stockCode};
+  for (int k = 0; k < 2; ++k) {
+    const size_t r = 20 + (32 + 80) * (size_t)k;
+    std::memcpy(push.data() + r, codes[k], 8);
+    Put<uint16_t>(push, r + 8, (uint16_t)(k == 0 ? 4 : 3));
+    Put<int32_t>(push, r + 44, k == 0 ? 301000 : 10200);
+    Put<uint32_t>(push, r + 48, k == 0 ? 45u : 500u);
+  }
+  Deliver(push);
+  ASSERT_EQ(overlay->m_nAddCount, 5);
+  EXPECT_EQ(overlay->m_pAddPrice[3].m_lNewPrice, 300200);
+  EXPECT_EQ(overlay->m_pAddPrice[4].m_lNewPrice, 301000);
+  EXPECT_EQ(overlay->m_pAddVolume[4], 15);
+  EXPECT_EQ(page_->m_nValid, 4);
+  EXPECT_EQ(page_->m_pPrice[3].m_lNewPrice, 10200);
+}
+
+TEST_F(TrendPageData, FuturesTakeTheSettlementAndETFAnswersChangeNothing) {
+  ASSERT_NE(sysbench_test::AddMarket(0x4100, kToday, {{0x4101, "F", 1000}}, {{0x4101, "cu2501", "Í­", 70000}}),
+            nullptr);
+  const StockUserInfo* cu = CStockManager::GetStockUserInfo("cu2501", 0x4101, 1, 0);
+  ASSERT_NE(cu, nullptr);
+  Make(0x3000, cu);
+  // The previous settlement at 84 is the reference and stands in for a missing first price.
+  std::vector<char> a = Head(769, 0, page_->GetAskKey(), cu->m_stockCode, 156 + 8 * 2);
+  Put<int16_t>(a, 16, 2);
+  Put<int32_t>(a, 84, 69500);
+  Put<int32_t>(a, 156 + 8, 69800);
+  Put<uint32_t>(a, 160 + 8, 4);
+  Deliver(a);
+  EXPECT_EQ(page_->m_lReference, 69500);
+  EXPECT_EQ(page_->m_pPrice[0].m_lNewPrice, 69500);
+  EXPECT_EQ(page_->m_pPrice[1].m_lNewPrice, 69800);
+  // The open interest of a push: 0 repeats the one before.
+  std::vector<char> push = RealTime(cu->m_stockCode, 2, 69900, 10);
+  Put<int32_t>(push, 20 + 52, 1234);
+  Deliver(push);
+  EXPECT_EQ(page_->m_pHolding[2], 1234);
+  push = RealTime(cu->m_stockCode, 3, 69950, 12);
+  Deliver(push);
+  EXPECT_EQ(page_->m_pHolding[3], 1234);
+
+  // 774 and 776 are the page's and change nothing.
+  std::vector<int32_t> before(page_->m_pVolume, page_->m_pVolume + page_->m_nPoints);
+  const int valid = page_->m_nValid;
+  for (uint16_t type : {774, 776}) {
+    std::vector<char> etf = Head(type, 0, page_->GetAskKey(), cu->m_stockCode, 400);
+    Put<int16_t>(etf, 16, 50);
+    Deliver(etf);
+  }
+  EXPECT_EQ(page_->m_nValid, valid);
+  EXPECT_EQ(std::vector<int32_t>(page_->m_pVolume, page_->m_pVolume + page_->m_nPoints), before);
+  CKqBourseInfo::DelBourseInfo(0x4101);
+}
+
 TEST_F(TrendPageData, BuySellForceAndOpenInterestRepeatAZero) {
   Make(0x3000);
   std::vector<char> f = Head(771, 0, page_->GetAskKey(), stock_.m_stockCode, 20 + 8 * 3);
@@ -536,20 +664,6 @@ TEST_F(TrendPageData, BuySellForceAndOpenInterestRepeatAZero) {
   Deliver(now);
   EXPECT_EQ(page_->m_pBuyForce[2], 12);
   EXPECT_EQ(page_->m_pSellForce[2], 3);
-}
-
-// A real-time push record for the page's instrument at a minute.
-std::vector<char> RealTime(const CodeInfo& code, uint16_t minute, int32_t price, uint32_t total) {
-  std::vector<char> b(20 + 32 + 112, 0);
-  Put<uint16_t>(b, 0, 0x0A01);
-  Put<int32_t>(b, 16, 1);
-  std::memcpy(b.data() + 20, &code, 8);
-  Put<uint16_t>(b, 28, minute);
-  Put<int32_t>(b, 20 + 36, price + 10);
-  Put<int32_t>(b, 20 + 40, price - 10);
-  Put<int32_t>(b, 20 + 44, price);
-  Put<uint32_t>(b, 20 + 48, total);
-  return b;
 }
 
 TEST_F(TrendPageData, PushesExtendTheMinuteChartAndTheTickChart) {
