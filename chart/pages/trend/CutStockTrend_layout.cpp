@@ -505,10 +505,11 @@ int64_t CCutStockTrend::GetTimeByPos(int pos) {
   }
   CTime t;
   if (IsStyle(kMultiDay)) {
+    // Days lie side by side in blocks of (points per day - 1) positions, as they are
+    // merged; removal and the marks' tip use the same width.
     const int w = m_nDayPoints - 1;
     if (w <= 0) return 0;
-    const int p = m_nDayPoints == 1 ? pos : pos + pos / w;
-    const int day = p / w, minute = p % w;
+    const int day = pos / w, minute = pos % w;
     if (CKqBourseInfo::GetTimer(t, type, minute, 0, 0) == 0) return 0;
     long date;
     if (day < m_ayDays.GetSize() && m_ayDays[day] != nullptr) date = m_ayDays[day]->m_head.m_lDate;
@@ -539,8 +540,7 @@ CString CCutStockTrend::GetTimeByPos(int pos, CString& text, int kind) {
   if (IsStyle(kMultiDay)) {
     const int w = m_nDayPoints - 1;
     if (w <= 0) return text;
-    int p = pos;
-    if (kind != 0 && kind != 1 && m_nDayPoints != 1) p = p + p / w;
+    const int p = pos;
     const int day = p / w;
     int minute = p % w;
     if (pos >= m_nPoints - 1) minute = w;

@@ -346,6 +346,28 @@ TEST_F(TrendPage, TimeTextsAndCopyOut) {
   EXPECT_EQ(read.str(), full);
 }
 
+// Days lie in blocks of (points per day - 1) positions: the first position of the second
+// block is the opening minute of the second day, for the time texts and the marks alike.
+TEST_F(TrendPage, MultiDayPositionsFollowTheMergedBlocks) {
+  std::unique_ptr<CCutStockTrend> page(Make(nullptr, 0x3000 | CCutStockTrend::kMultiDay));
+  const int w = page->GetDayPoints() - 1;
+  ASSERT_GT(w, 100);
+  page->SetHoriPoints(2 * w);
+  auto* older = new StockHistoryTendHeadEx;
+  older->m_head.m_lDate = 20250102;
+  page->m_ayDays.Add(older);
+  CString a, b, c;
+  page->GetTimeByPos(0, a, 1);
+  page->GetTimeByPos(w - 1, b, 1);
+  page->GetTimeByPos(w, c, 1);
+  EXPECT_EQ(a.Left(6), "01/02-");
+  EXPECT_EQ(b.Left(6), "01/02-") << "the last minute of the older day";
+  EXPECT_EQ(c, a.Mid(6)) << "the second block opens today at the first minute";
+  EXPECT_EQ(page->MinuteOfDay(w), 0);
+  EXPECT_EQ(page->MinuteOfDay(w + 5), 5);
+  EXPECT_EQ(page->GetTimeByPos(0) / 10000, 20250102);
+}
+
 TEST_F(TrendPage, ETFKindsSurviveTheArchive) {
   std::unique_ptr<CCutStockTrend> page(Make());
   page->m_pETFGroup->FindOrAdd(2);
