@@ -41,6 +41,7 @@ class MenuView : public CTestView {
     UINT id;
     std::vector<UINT> items;
   };
+  int IsSupport(PageViewInfo*) override { return 1; }
   int CreatePopupMenu(UINT id, CPoint, CMenu& menu, CWnd*, int, char) override {
     Shown s{id, {}};
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) s.items.push_back(menu.GetMenuItemID(i));

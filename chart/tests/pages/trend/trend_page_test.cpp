@@ -104,6 +104,33 @@ TEST(TrendPageRules, ZoomUnitAndSplit) {
 
 class TrendPage : public trendtest::TrendPageFixture {};
 
+// What Enter on a report page's stock (page type 96) opens: the trend page with its figures,
+// at the buy/sell force for a stock and the trend only for futures.
+TEST_F(TrendPage, PageType96OpensTheTrendPageWithItsFigures) {
+  struct Case {
+    const StockUserInfo* stock;
+    int status;
+  } cases[] = {{&stock_, 49}, {&futures_, 48}};
+  for (const Case& c : cases) {
+    trendtest::MenuView view;
+    view.SetMainWnd(&frame_);
+    ASSERT_TRUE(view.CreateHeadless(CRect(0, 0, kW, kH)));
+    PageViewInfo info;
+    info.m_nPageType = 96;
+    info.m_nMarket = c.stock->m_stockCode.m_marketType;
+    std::memcpy(info.m_szCode, c.stock->m_stockCode.m_code, 6);
+    view.CreatePage(&info, 1, 1, nullptr, 0);
+    auto* page = dynamic_cast<CCutStockTrend*>(view.GetPageObj(CKqView::ObjTrend));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetStatus(), c.status);
+    EXPECT_NE(dynamic_cast<CDrawTStockTrend*>(page->GetFigureAt(kPrice)), nullptr);
+    EXPECT_EQ(page->GetTopFigure(), page->GetFigureAt(kPrice));
+    ASSERT_NE(page->GetStock(), nullptr);
+    EXPECT_EQ(std::memcmp(&page->GetStock()->m_stockCode, &c.stock->m_stockCode, sizeof(CodeInfo)), 0);
+    view.Delete();
+  }
+}
+
 TEST_F(TrendPage, StatusFromTheDescriptorAndTheMarket) {
   view_.GetPageInfo()->m_nOptions = 53;
   std::unique_ptr<CCutStockTrend> page(Make());
