@@ -617,7 +617,7 @@ int CCutStockTrend::PointFromCursor(int pos, CPoint& pt, CDrawTechKLine* figure)
 int CCutStockTrend::GetDataByPoint(UINT, CPoint point, DataOfCurrentPoint* data) {
   if (data == nullptr || m_pStock == nullptr || m_pPrice == nullptr) return 0;
   CDrawTechKLine* f = m_pCurrent != nullptr ? m_pCurrent : FigureFromPoint(point);
-  const int pos = f != nullptr ? f->GetHoriPos(point, 0) : -1;
+  const int pos = f != nullptr ? f->GetHoriPos(point, 1) : -1;
   std::memset(data, 0, sizeof *data);
   static_assert(sizeof(CodeInfo) + 16 + 16 + 8 == sizeof data->m_stock);
   std::memcpy(data->m_stock, &m_pStock->m_stockCode, sizeof(CodeInfo));

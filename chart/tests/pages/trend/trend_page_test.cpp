@@ -17,6 +17,9 @@
 #include "DrawTStockTrend.h"
 #include "DrawTechKLine.h"
 #include "ETFDataGroup.h"
+#include "InfoRequests.h"
+#include "KqLinear.h"
+#include "MouseTipTextInfo.h"
 #include "KqBaseMainFrame.h"
 #include "PublicData.h"
 #include "TestFrame.h"
@@ -230,6 +233,36 @@ TEST_F(TrendPage, KeysAsSequences) {
   EXPECT_EQ(page->GetExtraDays(), 0);
 }
 
+// Stepping through instruments waits 150 ms on a timer named by the page's request key;
+// each step starts it again, and a timer that outlives its page finds nothing.
+TEST_F(TrendPage, RefreshTimerIsTheRequestKeyAndOutlivesNoPage) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  ASSERT_NE(page->GetAskKey(), 0u);
+  page->TakeSteppedStock(&other_[0]);
+  page->TakeSteppedStock(&other_[1]);
+  EXPECT_EQ(page->GetRefreshTimer(), page->GetAskKey());
+  EXPECT_EQ(std::memcmp(&page->GetStock()->m_stockCode, &other_[1].m_stockCode, sizeof(CodeInfo)), 0);
+  CCutStockTrend::RefreshTimerProc(view_.GethWnd(), WM_TIMER, page->GetRefreshTimer(), 0);
+  EXPECT_EQ(page->GetRefreshTimer(), 0u) << "fired once";
+
+  page->TakeSteppedStock(&other_[2]);
+  const UINT_PTR id = page->GetRefreshTimer();
+  page.reset();
+  CCutStockTrend::RefreshTimerProc(view_.GethWnd(), WM_TIMER, id, 0);  // nothing left to ask
+}
+
+// Enter takes the keyboard finder's instrument only when it is of the page's kind.
+TEST_F(TrendPage, EnterWithAnIndexInTheFinderOnAStockPage) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  CKqBaseMainFrame::SetInputBuffer(&index_.m_stockCode);
+  EXPECT_EQ(page->OnChar(VK_RETURN, 1, 0, &view_), 0);
+  EXPECT_EQ(std::memcmp(&page->GetStock()->m_stockCode, &stock_.m_stockCode, sizeof(CodeInfo)), 0);
+  CKqBaseMainFrame::SetInputBuffer(&other_[3].m_stockCode);
+  EXPECT_EQ(page->OnChar(VK_RETURN, 1, 0, &view_), 1);
+  EXPECT_EQ(std::memcmp(&page->GetStock()->m_stockCode, &other_[3].m_stockCode, sizeof(CodeInfo)), 0);
+  EXPECT_EQ(CKqBaseMainFrame::GetInputLength(), 0) << "the finder is emptied";
+}
+
 TEST_F(TrendPage, StatusKeysOnFutures) {
   std::unique_ptr<CCutStockTrend> page(Make(&futures_));
   page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
@@ -319,7 +352,10 @@ TEST_F(TrendPage, CaptionAndIntervalMenus) {
 
   // The end of an interval selection offers the statistics only.
   view_.m_menus.clear();
-  page->HitTest(CPoint(200, 100), &view_, 0, 0);
+  const int at = page->HitTest(CPoint(200, 100), &view_, 0, 0);
+  EXPECT_EQ(at, page->GetFigureAt(kPrice)->GetHoriPos(CPoint(200, 100), 1) + 1) << "1-based";
+  EXPECT_EQ(page->GetCursor(), at - 1) << "the mouse moves the cursor";
+  EXPECT_EQ(page->GetCurrentFigure(), page->GetFigureAt(kPrice));
   jwRefMouseMsg msg;
   msg.m_cCode = 38;
   page->RButtonUp(0, CPoint(200, 100), &view_, &msg);
@@ -393,6 +429,41 @@ TEST_F(TrendPage, MultiDayPositionsFollowTheMergedBlocks) {
   EXPECT_EQ(page->MinuteOfDay(w), 0);
   EXPECT_EQ(page->MinuteOfDay(w + 5), 5);
   EXPECT_EQ(page->GetTimeByPos(0) / 10000, 20250102);
+}
+
+// An item of the day marks its minute; a tip finds it from three positions before it to two
+// after, and names each item of that minute.
+TEST_F(TrendPage, InformationMarksNearThePointedMinute) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  Fill(page.get(), 120);
+  auto* info = new InfoDataRet;
+  auto* group = new InfoIndexSub;
+  for (const char* title : {" 公司公告 ", "业绩预告"}) {
+    auto* item = new InfoIndex{};
+    item->m_lTime = 100000;  // 10:00:00, position 30
+    std::strcpy(item->m_szTitle, title);
+    group->m_ayData.Add(item);
+  }
+  info->Add(group);
+  page->m_pInfoData = info;
+  for (int i = 0; i < 120; ++i) page->m_pPrice[i].m_nFlags = 0;
+  page->AddAllInfoMark(page->m_pPrice, page->GetValid());
+  ASSERT_EQ(page->m_pPrice[30].m_nFlags & 1, 1);
+  EXPECT_EQ(page->m_pPrice[30].m_lExtra, 0u) << "the index of its group";
+  for (int pos = 26; pos <= 35; ++pos)
+    EXPECT_EQ(page->FindMarkedMinute(pos), pos >= 28 && pos <= 33 ? 30 : -1) << pos;
+
+  CDrawTechKLine* price = page->GetFigureAt(kPrice);
+  const CRect chart = price->GetLinear()->GetChartRect();
+  view_.m_messages.clear();
+  page->UpdateTipText(0, CPoint((int)price->GetDataPos(32), chart.CenterPoint().y), nullptr, nullptr);
+  ASSERT_EQ(view_.m_messages.size(), 1u);
+  EXPECT_EQ(view_.m_messages[0].first, 30003u);
+  view_.m_messages.clear();
+  page->UpdateTipText(0, CPoint((int)price->GetDataPos(40), chart.CenterPoint().y), nullptr, nullptr);
+  EXPECT_TRUE(view_.m_messages.empty()) << "far from any mark";
+  EXPECT_EQ(view_.m_tipText, "1、公司公告\r\n2、业绩预告");
 }
 
 TEST_F(TrendPage, ETFKindsSurviveTheArchive) {
