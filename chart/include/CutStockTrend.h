@@ -230,6 +230,26 @@ class CCutStockTrend : public CCutBase {
   // Commands 29851 (today only) and 29930-29940 (2 to 10 days); 1 when handled.
   long MultiDayMenu(UINT command);
   // requests and answers
+  // Packet indexes issued since the last fresh request: an answer under one of them is the
+  // page's even when another window has since taken a newer index from the shared counter.
+  void IssueIndex(uint8_t index) { m_issued[index >> 5] |= 1u << (index & 31); }
+  int WasIssued(uint8_t index) const { return (m_issued[index >> 5] >> (index & 31)) & 1u; }
+  uint32_t m_issued[8] = {};
+  // Positions of one day on the multi-day axis: the merge, the removal of days and the
+  // matching of tips all use it.
+  int DayWidth() const;
+  // Hands the figures the series from position start (the previous last position after a
+  // push); what: bits of kFigurePrice ... kFigureHolding. high and low of the day's quote.
+  enum : int { kFigurePrice = 1, kFigureVolume = 2, kFigureRatio = 4, kFigurePower = 8, kFigureHolding = 16 };
+  void UpdateTrendFigures(int what, int start, int32_t high, int32_t low, int dayTrend = 0);
+  // The figures' axis follows the page's point count.
+  void AxisToFigures();
+  // The day trend answer's head is taken; multi-day merges it, the small chart and the
+  // history day replace their day with it.
+  void TakeDayTrend(const char* answer, int length, CKqView* view);
+  // The live extension by a real-time push (2561) and a tick push (2566).
+  void TakeRealTimePush(const DataHead* head, int length, CKqView* view);
+  void TakeTickPush(const DataHead* head, int length, CKqView* view);
 
   // ---- archive and identity (CutStockTrend.cpp) ---------------------------------------------
   void Serialize(CArchive& ar) override;

@@ -505,9 +505,8 @@ int64_t CCutStockTrend::GetTimeByPos(int pos) {
   }
   CTime t;
   if (IsStyle(kMultiDay)) {
-    // Days lie side by side in blocks of (points per day - 1) positions, as they are
-    // merged; removal and the marks' tip use the same width.
-    const int w = m_nDayPoints - 1;
+    // Days are blocks of one width, as they are merged.
+    const int w = DayWidth();
     if (w <= 0) return 0;
     const int day = pos / w, minute = pos % w;
     if (CKqBourseInfo::GetTimer(t, type, minute, 0, 0) == 0) return 0;
@@ -538,12 +537,12 @@ CString CCutStockTrend::GetTimeByPos(int pos, CString& text, int kind) {
   if (m_pStock == nullptr) return text;
   const short type = m_pStock->m_stockCode.m_marketType;
   if (IsStyle(kMultiDay)) {
-    const int w = m_nDayPoints - 1;
+    const int w = DayWidth();
     if (w <= 0) return text;
     const int p = pos;
     const int day = p / w;
     int minute = p % w;
-    if (pos >= m_nPoints - 1) minute = w;
+    if (pos >= m_nPoints - 1) minute = w - 1;
     CTime t;
     if (CKqBourseInfo::GetTimer(t, type, minute, 0, 0) == 0) return text;
     const bool older = day < m_ayDays.GetSize() && m_ayDays[day] != nullptr;

@@ -39,12 +39,12 @@ CString Title(const InfoIndex* item) {
 
 // ---- which minute a mark belongs to -------------------------------------------------------
 
-// In multi-day the days are blocks of (points per day - 1) positions, as they are merged, so
-// the minute within a block is the position modulo that width.
+// In multi-day the days are blocks of one width (DayWidth), as they are merged, so the minute
+// within a block is the position modulo that width.
 int CCutStockTrend::MinuteOfDay(int pos) {
   if (pos < 0) return -1;
   if (!IsStyle(kMultiDay)) return pos;
-  const int w = m_nDayPoints - 1;
+  const int w = DayWidth();
   return w > 0 ? pos % w : pos;
 }
 
@@ -228,8 +228,8 @@ int CCutStockTrend::GetInterzoneData(InterzoneData* data) {
           if (m_ayDays[i] != nullptr && m_ayDays[i]->m_head.m_lDate == day) return (int)i;
         return (int)m_ayDays.GetSize();
       };
-      start += dayIndex(data->m_lBeginDate) * m_nDayPoints;
-      end += dayIndex(data->m_lEndDate) * m_nDayPoints;
+      start += dayIndex(data->m_lBeginDate) * DayWidth();
+      end += dayIndex(data->m_lEndDate) * DayWidth();
     }
     end = std::min(end, lastDrawn);
   }

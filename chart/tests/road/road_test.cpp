@@ -184,6 +184,30 @@ TEST_F(Road, ASecondRefreshReplacesThePendingOneAndKeepsItsPushes) {
   EXPECT_EQ(frame_.m_sent.size(), 11u);
 }
 
+TEST_F(Road, AQuoteTablesPendingBatchGoesOutWithAChartsRefresh) {
+  Asker table(&a_), page(&a_);
+  const uint8_t tableIndex = GetPacketIndex(1);
+  Send({table.Request(0x0201, 0x04)}, {&a_}, 0);
+  Advance(60);
+  const uint8_t pageIndex = GetPacketIndex(1);
+  Send({page.Request(0x0301, 0x04), page.Request(0x0303, 0x04)}, {&b_}, 0);
+  Advance(149);
+  EXPECT_EQ(frame_.m_sent.size(), 10u);  // the two refreshes' clearing packets only
+  Advance(1);
+  ASSERT_EQ(frame_.m_sent.size(), 11u);
+  ASSERT_TRUE(Members(quotes_, 4 + 5));
+  const std::vector<std::string> q = quotes_.Members();
+  EXPECT_EQ(GetLe16(q[4], 0), 0x0201);
+  EXPECT_EQ((BYTE)q[4][2], tableIndex);
+  EXPECT_EQ(q[4].substr(4, 4), table.Request(0x0201, 0x04).substr(4, 4));
+  EXPECT_EQ(GetLe16(q[5], 0), 0x0301);
+  EXPECT_EQ((BYTE)q[5][2], pageIndex);
+  EXPECT_EQ(GetLe16(q[6], 0), 0x0303);
+  EXPECT_EQ(GetLe16(q[7], 16), 2);  // both refreshes' pushes
+  Advance(1000);
+  EXPECT_EQ(frame_.m_sent.size(), 11u);
+}
+
 TEST_F(Road, AnswersReachOnlyTheirElementAndOnlyOfTheCurrentGeneration) {
   Asker mine(&a_), other(&a_);
   view_.AddObject(&mine);

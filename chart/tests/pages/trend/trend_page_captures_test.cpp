@@ -134,7 +134,12 @@ TEST_F(TrendPageCaptures, ModesOfTheSameClass) {
   };
   for (const Case& c : cases) {
     std::unique_ptr<CCutStockTrend> page(Make(nullptr, c.style));
-    if (c.points > 0) page->SetHoriPoints(c.points);
+    // A new instrument leaves multi-day: the days come after it.
+    if (c.style & CCutStockTrend::kMultiDay) {
+      page->AddStyle(CCutStockTrend::kMultiDay);
+      page->SetHoriPoints(2 * page->DayWidth());
+    }
+    if (c.points > 0 && !(c.style & CCutStockTrend::kMultiDay)) page->SetHoriPoints(c.points);
     if (c.style & CCutStockTrend::kTickChart) page->SetHoriPoints(c.minutes);
     for (int s = kPrice; s <= kETFPrice; ++s)
       if (CDrawTechKLine* f = page->GetFigureAt(s)) f->SetHoriPoints(page->GetPoints());

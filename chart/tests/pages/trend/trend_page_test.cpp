@@ -409,11 +409,12 @@ TEST_F(TrendPage, TimeTextsAndCopyOut) {
   EXPECT_EQ(read.str(), full);
 }
 
-// Days lie in blocks of (points per day - 1) positions: the first position of the second
+// Days lie in blocks of one width: the first position of the second
 // block is the opening minute of the second day, for the time texts and the marks alike.
 TEST_F(TrendPage, MultiDayPositionsFollowTheMergedBlocks) {
-  std::unique_ptr<CCutStockTrend> page(Make(nullptr, 0x3000 | CCutStockTrend::kMultiDay));
-  const int w = page->GetDayPoints() - 1;
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->AddStyle(CCutStockTrend::kMultiDay);  // a new instrument leaves multi-day: set after it
+  const int w = page->DayWidth();
   ASSERT_GT(w, 100);
   page->SetHoriPoints(2 * w);
   auto* older = new StockHistoryTendHeadEx;
@@ -481,8 +482,10 @@ TEST_F(TrendPage, ETFKindsSurviveTheArchive) {
     CArchive ar(&file, CArchive::load);
     back->Serialize(ar);
   }
-  EXPECT_EQ(back->m_pETFGroup->GetCount(), 2);
-  EXPECT_NE(back->m_pETFGroup->FindOrAdd(26), nullptr);
+  // The instrument's change gave the page price and IOPV already.
+  EXPECT_EQ(back->m_pETFGroup->GetCount(), page->m_pETFGroup->GetCount());
+  EXPECT_EQ(back->m_pETFGroup->GetCount(), 3);
+  EXPECT_NE(back->m_pETFGroup->FindOrAdd(2), nullptr);
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ uint64_t Seed(uint64_t a, uint64_t b, uint64_t c = 0, uint64_t d = 0) {
   return Mix(Mix(Mix(Mix(a) ^ b) ^ c) ^ d);
 }
 
+// The book as it stands at the end of the minute (a minute without a change keeps zeros).
+void KeepBook(Instrument& in, int minute, uint32_t bid, uint32_t ask) {
+  if ((int)in.book.size() <= minute) in.book.resize((size_t)minute + 1);
+  in.book[(size_t)minute] = {bid, ask};
+}
+
 int32_t RoundPrice(double p) { return (int32_t)std::llround(p / kPriceStep) * kPriceStep; }
 
 const char* const kFirst[] = {"华", "东", "南", "北", "中", "金", "恒", "安", "泰", "鑫",
@@ -73,7 +79,7 @@ void Market::BuildInstruments() {
   const int perExchange[2] = {(stocks + 1) / 2, stocks / 2};
   const uint16_t types[2] = {0x1100, 0x1200};
   const char* const marketNames[2] = {"模拟沪市", "模拟深市"};
-  const char* const indexCodes[2] = {"1A0001", "2A0001"};
+  const char* const indexCodes[2] = {"1A0001", "2A01"};
   const char* const indexNames[2] = {"模拟综合指数", "模拟成份指数"};
   for (int x = 0; x < 2; ++x) {
     MarketInfo mi{types[x], marketNames[x], {}};
@@ -216,6 +222,8 @@ void Market::StartDay() {
     in.limitDown = LimitOf(in.reference, -1);
     in.quote = Quote();
     in.minutes.clear();
+    in.book.clear();
+    in.breadth.clear();
     in.ticks.clear();
     in.tickSerial = 0;
     ++in.version;
@@ -315,11 +323,15 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   (buyer ? q.outer : q.inner) += volume;
   SetBook(in);
   MinuteUpdate(in, price, volume, amount);
+  uint32_t bidSum = 0, askSum = 0;
+  for (int k = 0; k < 5; ++k) bidSum += q.bidVolume[k], askSum += q.askVolume[k];
+  KeepBook(in, std::min((m_second - 1) / 60, kDayMinutes - 1), bidSum, askSum);
   qsim::Tick t;
   t.minute = (int16_t)std::min((m_second - 1) / 60, kDayMinutes - 1);
   t.second = (int8_t)((m_second - 1) % 60);
   t.price = price;
   t.total = q.volume;
+  t.volume = volume;
   t.bid = q.bid[0];
   t.ask = q.ask[0];
   in.ticks.push_back(t);
@@ -331,9 +343,11 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
 void Market::UpdateIndexes() {
   for (const MarketInfo& mi : m_markets) {
     Instrument& idx = m_instruments[mi.members[0]];
-    double ratio = 0;
+    // The index weights its stocks by their circulating shares; the lead is the plain mean
+    // of their changes, so small stocks running ahead of the large ones show between them.
+    double weighted = 0, weights = 0, plain = 0;
     int traded = 0, rising = 0, falling = 0;
-    uint32_t volume = 0;
+    uint32_t volume = 0, buy = 0, sell = 0;
     double amount = 0;
     for (size_t k = 1; k < mi.members.size(); ++k) {
       const Instrument& s = m_instruments[mi.members[k]];
@@ -342,12 +356,17 @@ void Market::UpdateIndexes() {
         rising += s.quote.last > s.reference;
         falling += s.quote.last < s.reference;
       }
-      ratio += s.quote.last > 0 ? (double)s.quote.last / s.reference : 1.0;
+      const double ratio = s.quote.last > 0 ? (double)s.quote.last / s.reference : 1.0;
+      weighted += ratio * s.circulating;
+      weights += s.circulating;
+      plain += ratio;
       volume += s.quote.volume / 100;
       amount += s.quote.amount;
+      for (int b = 0; b < 5; ++b) buy += s.quote.bidVolume[b] / 100, sell += s.quote.askVolume[b] / 100;
     }
     if (traded == 0) continue;
-    ratio /= (double)(mi.members.size() - 1);
+    const double ratio = weights > 0 ? weighted / weights : 1.0;
+    plain /= (double)(mi.members.size() - 1);
     const int32_t value = std::clamp(RoundPrice(idx.reference * ratio), idx.limitDown, idx.limitUp);
     Quote& q = idx.quote;
     const uint32_t added = volume - q.volume;
@@ -362,9 +381,30 @@ void Market::UpdateIndexes() {
     q.current = added;
     q.rising = rising;
     q.falling = falling;
+    q.lead = (int16_t)std::clamp<long>(std::lround((plain - 1.0) * 10000), -32768, 32767);
     MinuteUpdate(idx, value, added, addedAmount);
+    const int minute = std::min((m_second - 1) / 60, kDayMinutes - 1);
+    while ((int)idx.breadth.size() <= minute) idx.breadth.push_back(BreadthAt(mi.members[0], (int)idx.breadth.size()));
+    IndexPoint& p = idx.breadth[(size_t)minute];
+    p.lead = q.lead;
+    p.rising = (uint16_t)rising;
+    p.falling = (uint16_t)falling;
+    p.adl = (minute > 0 ? idx.breadth[(size_t)minute - 1].adl : 0) + rising - falling;
+    p.buy = buy;
+    p.sell = sell;
+    q.adl = p.adl;
+    KeepBook(idx, minute, buy, sell);
     ++idx.version;
   }
+}
+
+IndexPoint Market::BreadthAt(size_t i, int minute) const {
+  const std::vector<IndexPoint>& b = m_instruments[i].breadth;
+  if (minute < 0 || b.empty()) return {};
+  if ((size_t)minute < b.size()) return b[(size_t)minute];
+  IndexPoint p = b.back();
+  p.adl += (minute - (int)b.size() + 1) * ((int)p.rising - (int)p.falling);
+  return p;
 }
 
 void Market::Step() {

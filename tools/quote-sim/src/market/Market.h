@@ -35,6 +35,16 @@ struct Quote {
   uint32_t bidVolume[5] = {}, askVolume[5] = {};
   uint32_t current = 0, outer = 0, inner = 0;  // last trade's volume, buyer- and seller-initiated totals
   int rising = 0, falling = 0;                 // indexes: stocks above and below their reference
+  int16_t lead = 0;                            // indexes: equal-weighted change, 1/10000 of the reference
+  int32_t adl = 0;                             // indexes: the day's advance-decline line
+};
+
+// An index's breadth in one minute of the day, as it stood at the minute's end.
+struct IndexPoint {
+  int16_t lead = 0;
+  uint16_t rising = 0, falling = 0;
+  int32_t adl = 0;  // the running sum of rising - falling over the day's minutes
+  uint32_t buy = 0, sell = 0;  // the stocks' five bid and five ask volumes, in lots
 };
 
 struct Tick {
@@ -42,6 +52,7 @@ struct Tick {
   int8_t second = 0;
   int32_t price = 0;
   uint32_t total = 0;  // the day's volume after the trade
+  uint32_t volume = 0;  // the trade's own
   int32_t bid = 0, ask = 0;
 };
 
@@ -61,6 +72,8 @@ struct Instrument {
   Quote quote;
   uint64_t version = 0;  // grows with every change of the quote
   std::vector<Bar> minutes;  // today's, one per elapsed minute
+  std::vector<std::pair<uint32_t, uint32_t>> book;  // today's, per minute: summed five bid and ask volumes
+  std::vector<IndexPoint> breadth;  // indexes: today's, one per minute up to the last change
   std::deque<Tick> ticks;    // today's latest trades
   uint64_t tickSerial = 0;   // today's trades so far, those dropped from ticks included
   std::vector<ExRight> exRights;  // over the whole span, future ones included
@@ -112,6 +125,9 @@ class Market {
   // The sector blocks: name and members.
   std::vector<std::pair<std::string, std::vector<size_t>>> Sectors() const;
   uint32_t FiveDayVolume(size_t i) const;
+  // An index's breadth in a minute of today; minutes after its last change carry the last
+  // state on (the line keeps adding it).
+  IndexPoint BreadthAt(size_t i, int minute) const;
 
   static uint32_t MinuteStamp(int32_t date, int minute);
   // The reference price after an ex-rights event on the day.

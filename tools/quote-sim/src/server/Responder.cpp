@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "market/Calendar.h"
+#include "server/IndexAnswers.h"
+#include "server/TrendAnswers.h"
 #include "wire/Frame.h"
 
 namespace qsim {
@@ -119,6 +121,7 @@ size_t Responder::WriteQuote(Writer& w, size_t at, size_t i) const {
       for (int k = 0; k < 5; ++k) buy += s.bidVolume[k] / 100, sell += s.askVolume[k] / 100;
     }
     w.u16(p + 24, (uint16_t)q.rising).u16(p + 26, (uint16_t)q.falling).u32(p + 32, buy).u32(p + 36, sell);
+    WriteIndexBreadth(w, at, in);
     w.grow(p + kIndexPart);
     return kRecordHead + kIndexPart;
   }
@@ -498,6 +501,10 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0203: out.push_back(Sorted(r)); return;
     case 0x0301:
     case 0x0302: out.push_back(Trend(r)); return;
+    case 0x0303: out.push_back(BuySellForce(m_market, r)); return;
+    case 0x0304:
+    case 0x0309: out.push_back(DayTrend(m_market, *this, r)); return;
+    case 0x0305: out.push_back(TickChart(m_market, *this, r)); return;
     case 0x0413:
     case 0x0414: out.push_back(Bars(r)); return;
     case 0x0505: {
@@ -531,7 +538,10 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       }
       return;
     }
-    default: m_log("request type " + Hex(type) + " not answered"); return;
+    default:
+      if (IsIndexTrendRequest(type)) out.push_back(IndexTrend(m_market, r));
+      else m_log("request type " + Hex(type) + " not answered");
+      return;
   }
 }
 
@@ -568,7 +578,8 @@ void Responder::Pushes(ClientState& client, std::vector<Bytes>& out) const {
     size_t t = at + 12;
     for (size_t k = in.ticks.size() - fresh; k < in.ticks.size(); ++k, t += 24) {
       const Tick& tk = in.ticks[k];
-      w.i16(t, tk.minute).u8(t + 3, (uint8_t)tk.second).i32(t + 4, tk.price).u32(t + 8, tk.total);
+      // Pushed trades carry their own volume; the 0x0601 answer keeps the day's total.
+      w.i16(t, tk.minute).u8(t + 3, (uint8_t)tk.second).i32(t + 4, tk.price).u32(t + 8, tk.volume);
       w.i32(t + 12, tk.bid).i32(t + 16, tk.ask).i32(t + 20, 0);
     }
     at = t;
