@@ -7,6 +7,8 @@
 
 #include <kr/uiscript.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -407,6 +409,13 @@ TEST_F(TrendPage, TimeTextsAndCopyOut) {
   std::stringstream read;
   read << in.rdbuf();
   EXPECT_EQ(read.str(), full);
+  in.close();
+  std::remove(path.c_str());
+  kr::UiScript::ClearLog();
+  EXPECT_EQ(empty->OutPutToFile((trendtest::ScratchDir() / "no such folder" / "x.txt").string().c_str(), 1, nullptr), -1);
+  bool failed = false;
+  for (const std::string& line : kr::UiScript::LogLines()) failed |= line.find("保存失败") != std::string::npos;
+  EXPECT_TRUE(failed) << "a file that cannot be made says so";
 }
 
 // Days lie in blocks of one width: the first position of the second
@@ -430,6 +439,44 @@ TEST_F(TrendPage, MultiDayPositionsFollowTheMergedBlocks) {
   EXPECT_EQ(page->MinuteOfDay(w), 0);
   EXPECT_EQ(page->MinuteOfDay(w + 5), 5);
   EXPECT_EQ(page->GetTimeByPos(0) / 10000, 20250102);
+}
+
+// The statistics of an interval given by its two times: count, open, extremes, close and
+// the price before the start (the previous close at position 0).
+TEST_F(TrendPage, IntervalStatistics) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  Fill(page.get(), 120);
+  InterzoneData none;
+  EXPECT_EQ(page->GetInterzoneData(&none), 0) << "no current figure";
+  page->HitTest(CPoint(200, 100), &view_, 0, 0);
+  InterzoneData d;
+  d.m_lBeginDate = 930;   // position 0
+  d.m_lEndDate = 1000;    // position 30
+  ASSERT_EQ(page->GetInterzoneData(&d), 1);
+  EXPECT_EQ(d.m_nCount, 31);
+  EXPECT_EQ(d.m_lPrevClose, page->GetReference());
+  EXPECT_EQ(d.m_lFirstOpen, page->m_pPrice[0].m_lNewPrice);
+  EXPECT_EQ(d.m_lLastClose, page->m_pPrice[30].m_lNewPrice);
+  int high = INT32_MIN, low = INT32_MAX;
+  double volume = 0;
+  for (int i = 0; i <= 30; ++i) {
+    high = std::max(high, (int)page->m_pPrice[i].m_lNewPrice);
+    low = std::min(low, (int)page->m_pPrice[i].m_lNewPrice);
+    volume += page->m_pVolume[i];
+  }
+  EXPECT_EQ(d.m_lHigh, high);
+  EXPECT_EQ(d.m_lLow, low);
+  EXPECT_DOUBLE_EQ(d.m_dVolume, volume);
+  InterzoneData later;
+  later.m_lBeginDate = 1001;  // position 31: the price before it is position 30's
+  later.m_lEndDate = 1010;
+  ASSERT_EQ(page->GetInterzoneData(&later), 1);
+  EXPECT_EQ(later.m_lPrevClose, page->m_pPrice[30].m_lNewPrice);
+  InterzoneData beyond;
+  beyond.m_lBeginDate = 1400;  // after the last drawn minute
+  beyond.m_lEndDate = 1410;
+  EXPECT_EQ(page->GetInterzoneData(&beyond), 0);
 }
 
 // An item of the day marks its minute; a tip finds it from three positions before it to two
