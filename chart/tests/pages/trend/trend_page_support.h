@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartMessages.h"
 #include "ConfigHelper.h"
 #include "CutStockTrend.h"
 #include "DrawTBuySellPower.h"
@@ -52,9 +53,12 @@ class MenuView : public CTestView {
   long SendMsg(UINT msg, LPARAM lParam) override {
     m_messages.push_back({msg, lParam});
     if (msg == 30003 && lParam != 0) m_tipText = reinterpret_cast<MouseTipTextInfo*>(lParam)->m_strText;
+    if (msg == GetOpenDetailReportMessage() && lParam != 0)
+      m_detailTypes.push_back(reinterpret_cast<DetailReportRecord*>(lParam)->m_nPageType);
     return 0;
   }
   CString m_tipText;
+  std::vector<int> m_detailTypes;
   std::vector<Shown> m_menus;
   std::vector<std::pair<UINT, LPARAM>> m_messages;
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartMessages.h"
 #include "CutStockTrend.h"
 #include "DrawTStockTrend.h"
 #include "DrawTechKLine.h"
@@ -263,6 +264,32 @@ TEST_F(TrendPage, EnterWithAnIndexInTheFinderOnAStockPage) {
   EXPECT_EQ(page->OnChar(VK_RETURN, 1, 0, &view_), 1);
   EXPECT_EQ(std::memcmp(&page->GetStock()->m_stockCode, &other_[3].m_stockCode, sizeof(CodeInfo)), 0);
   EXPECT_EQ(CKqBaseMainFrame::GetInputLength(), 0) << "the finder is emptied";
+}
+
+// F1 and F2 ask the view for the detail tables (page types 97 and 98) of the instrument.
+TEST_F(TrendPage, DetailKeysAndZoomSteps) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  view_.m_messages.clear();
+  EXPECT_EQ(page->OnKey(VK_F1, 0, 0), 1);
+  EXPECT_EQ(page->OnKey(VK_F2, 0, 0), 1);
+  ASSERT_EQ(view_.m_messages.size(), 2u);
+  EXPECT_EQ(view_.m_messages[0].first, GetOpenDetailReportMessage());
+  EXPECT_EQ(view_.m_detailTypes, (std::vector<int>{97, 98}));
+
+  // Zoom by 30 positions a step on a 240-minute stock: the reset is step 0, a step past the
+  // last does nothing, a step below 0 is 0.
+  ASSERT_EQ(page->GetPoints(), 240);
+  page->m_nZoom = -1;
+  page->ZoomInOut(0, &view_);
+  EXPECT_EQ(page->GetZoomStep(), 0);
+  page->ZoomInOut(3, &view_);
+  EXPECT_EQ(page->GetZoomStep(), 3);
+  page->ZoomInOut(5, &view_);
+  EXPECT_EQ(page->GetZoomStep(), 3) << "eight steps at most";
+  page->ZoomInOut(4, &view_);
+  EXPECT_EQ(page->GetZoomStep(), 7);
+  page->ZoomInOut(-9, &view_);
+  EXPECT_EQ(page->GetZoomStep(), 0);
 }
 
 TEST_F(TrendPage, StatusKeysOnFutures) {
