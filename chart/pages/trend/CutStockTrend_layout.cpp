@@ -29,9 +29,9 @@ constexpr DWORD kIndicatorAxes = 0xA8080;
 constexpr DWORD kAbsoluteAxis = 0x2000000;
 constexpr short kCursorLineColour = 55;
 constexpr short kTitleColour = 46;
-constexpr short kRiseColour = 0;
-constexpr short kFallColour = 1;
-constexpr short kLevelColour = 2;
+constexpr short kRiseColour = 9;   // "上涨"
+constexpr short kFallColour = 10;  // "下跌"
+constexpr short kLevelColour = 11;  // "平盘"
 
 uint16_t MarketOf(const StockUserInfo* stock) { return stock != nullptr ? (uint16_t)stock->m_stockCode.m_marketType : 0; }
 int GroupOf(uint16_t type) { return type & 0xF000; }
@@ -329,7 +329,22 @@ int CCutStockTrend::ReSize(const CRect& rect, CKqView* view, int keep) {
   return 1;
 }
 
-void CCutStockTrend::Refresh(CKqView* view, UINT msg, LPARAM lParam) { CCutBase::Refresh(view, msg, lParam); }
+void CCutStockTrend::Refresh(CKqView* view, UINT msg, LPARAM lParam) {
+  CCutBase::Refresh(view, msg, lParam);
+  CDrawTechKLine* price = m_pFigures[kPrice];
+  CGraphics* g = price != nullptr ? price->GetLinear() : nullptr;
+  if (g == nullptr) return;
+  CKqView* target = view != nullptr ? view : m_pParentView;
+  // Only the active pane of a split view marks its price figure's title as active.
+  if (target != nullptr && target->IsActive() && target->IsSplitterView()) {
+    CRect r = g->GetExplainTextRect();
+    r.OffsetRect(-1, 0);
+    r.right = g->GetChartRect().right;
+    g->SetExplainRect(r, price, 0);
+  } else {
+    g->SetExplainEmpty();
+  }
+}
 
 void CCutStockTrend::ShowTitle(int show) {
   CDrawTechKLine* price = m_pFigures[kPrice];

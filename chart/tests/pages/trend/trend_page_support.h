@@ -44,6 +44,8 @@ class MenuView : public CTestView {
     std::vector<UINT> items;
   };
   int IsSupport(PageViewInfo*) override { return 1; }
+  int IsMultiView() override { return m_multi; }
+  int m_multi = 0;
   int CreatePopupMenu(UINT id, CPoint, CMenu& menu, CWnd*, int, char) override {
     Shown s{id, {}};
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) s.items.push_back(menu.GetMenuItemID(i));

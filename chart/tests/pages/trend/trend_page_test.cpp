@@ -292,6 +292,35 @@ TEST_F(TrendPage, DetailKeysAndZoomSteps) {
   EXPECT_EQ(page->GetZoomStep(), 0);
 }
 
+// A multi-chart view's compact title: name, price, change, percent and current volume, or
+// dashes before a price; only in a multi view.
+TEST_F(TrendPage, CompactTitleOfMultiViews) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  CArray<CToptextType<double>*, CToptextType<double>*> items;
+  int dummy = 0;
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) out.push_back((const char*)items[i]->m_strName);
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) delete items[i];
+    items.RemoveAll();
+    return out;
+  };
+  page->DrawMultiTitle(&dummy, &items);
+  EXPECT_TRUE(names().empty()) << "not a multi view";
+  view_.m_multi = 1;
+  page->DrawMultiTitle(&dummy, &items);
+  EXPECT_EQ(names(), (std::vector<std::string>{"浦发银行", " 价:", " -", " -%", " 现手:-"}));
+  auto* quote = reinterpret_cast<int32_t*>(page->GetHisHead()->m_head.m_quote);
+  quote[3] = page->GetReference() + 240;  // 2 percent up
+  page->DrawMultiTitle(&dummy, &items);
+  ASSERT_EQ(items.GetSize(), 6);
+  EXPECT_NEAR(items[1]->m_dValue, (page->GetReference() + 240) / 1000.0, 1e-9);
+  EXPECT_NEAR(items[3]->m_dValue, 2.0, 1e-9);
+  EXPECT_EQ(items[1]->m_lColor, (COLORREF)0x3C3CFF) << "the rising colour";
+  names();
+  view_.m_multi = 0;
+}
+
 TEST_F(TrendPage, StatusKeysOnFutures) {
   std::unique_ptr<CCutStockTrend> page(Make(&futures_));
   page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
