@@ -465,7 +465,6 @@ void CCutStockTrend::GeneralBoxData(const StockDay& day) {
     return CString(t);
   };
   const long change = day.m_lClosePrice > 0 ? day.m_lClosePrice - m_lReference : 0;
-  CTime when;
   CString full;
   GetTimeByPos(m_nCursor, full, 1);
   const int64_t t = GetTimeByPos(m_nCursor);
@@ -478,7 +477,7 @@ void CCutStockTrend::GeneralBoxData(const StockDay& day) {
     else s = full;
     rows.Add(s);
     rows.Add(price(day.m_lClosePrice));
-    rows.Add(price(change + m_lReference) == price(m_lReference) && change == 0 ? CString(" －") : price(change));
+    rows.Add(price(change));
     s.Format("%u", day.m_lTotal);
     rows.Add(s);
     flag = 1;

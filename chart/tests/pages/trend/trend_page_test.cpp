@@ -17,6 +17,7 @@
 
 #include "ChartMessages.h"
 #include "CutStockTrend.h"
+#include "DrawBox.h"
 #include "DrawTStockTrend.h"
 #include "DrawTechKLine.h"
 #include "ETFDataGroup.h"
@@ -319,6 +320,33 @@ TEST_F(TrendPage, CompactTitleOfMultiViews) {
   EXPECT_EQ(items[1]->m_lColor, (COLORREF)0x3C3CFF) << "the rising colour";
   names();
   view_.m_multi = 0;
+}
+
+// The data box at the cursor: its rows and layout flag by market.
+TEST_F(TrendPage, DataBoxRowsByMarket) {
+  struct Case {
+    const StockUserInfo* stock;
+    int flag;
+    INT_PTR rows;
+  } cases[] = {{&stock_, 2, 6}, {&futures_, 258, 7}, {&index_, 1, 4}};
+  for (const Case& c : cases) {
+    std::unique_ptr<CCutStockTrend> page(Make(c.stock));
+    page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+    Fill(page.get(), 100);
+    page->SetCursorPos(20, -1, &view_);
+    ASSERT_NE(page->GetBox(), nullptr) << c.flag;
+    EXPECT_EQ(page->GetBoxFlags(), c.flag);
+    const CStringArray& texts = page->GetBox()->GetTexts();
+    EXPECT_EQ(texts.GetSize(), c.rows) << c.flag;
+    if (c.flag == 2) {
+      EXPECT_EQ(texts[1].Left(1), "+") << "the minute as +hh:mm";
+      EXPECT_EQ(texts[5], CString("17")) << "1740 shares in hands of 100";
+    }
+    page->SetCursorPos(-1, -1, &view_);
+    EXPECT_EQ(page->GetCursor(), -1);
+    page->SetCursorPos(-1, -1, &view_);
+    EXPECT_EQ(page->GetActive(), 0) << "a key without a cursor deactivates the page";
+  }
 }
 
 TEST_F(TrendPage, StatusKeysOnFutures) {
