@@ -367,7 +367,16 @@ void CCutStockTrend::Active(int active) {
     if (m_nCursor < 0 && m_pParentView != nullptr) m_pParentView->ShowBox(0);
     return;
   }
-  SetCursorPos(-1, -1, m_pParentView);
+  // Not through SetCursorPos: hiding the view's box deactivates the view's current page,
+  // which comes back here.
+  if (m_nCursor >= 0 && m_pParentView != nullptr) {
+    CWnd* wnd = m_pParentView->GetSelfWnd();
+    if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) {
+      CClientDC dc(wnd);
+      DrawCursorLine(&dc);  // erases it
+    }
+  }
+  m_nCursor = -1;
   m_nActive = 0;
   ShowBox(0, CRect());
 }
@@ -413,6 +422,8 @@ void CCutStockTrend::SetCursorPos(int pos, int y, CKqView* view) {
   if (pos != m_nCursor) {
     DrawCursorLine(dc.get());  // erases the old line
     if (pos < 0) {
+      // The line is gone: the view's box hiding may deactivate this page meanwhile.
+      m_nCursor = pos;
       view->ShowBox(0);
       if (GetBox() != nullptr) view->InvalObject(GetBox());
     } else if (!m_nActive) {

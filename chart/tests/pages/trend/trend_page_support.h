@@ -45,6 +45,12 @@ class MenuView : public CTestView {
   };
   int IsSupport(PageViewInfo*) override { return 1; }
   int IsMultiView() override { return m_multi; }
+  // As the client's page view: hiding the box deactivates the current page.
+  void ShowBox(int show) override {
+    CTestView::ShowBox(show);
+    if (show == 0 && m_pDeactivated != nullptr) m_pDeactivated->Active(0);
+  }
+  CKqDrawObj* m_pDeactivated = nullptr;
   int m_multi = 0;
   int CreatePopupMenu(UINT id, CPoint, CMenu& menu, CWnd*, int, char) override {
     Shown s{id, {}};

@@ -349,6 +349,25 @@ TEST_F(TrendPage, DataBoxRowsByMarket) {
   }
 }
 
+// The client's view deactivates its page when the box is hidden, and the page hides the
+// box when its cursor goes: the two meet once, not in a loop.
+TEST_F(TrendPage, HidingTheBoxDeactivatesOnce) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  Fill(page.get(), 60);
+  view_.m_pDeactivated = page.get();
+  page->SetCursorPos(10, -1, &view_);
+  ASSERT_EQ(page->GetCursor(), 10);
+  EXPECT_EQ(page->OnChar(VK_ESCAPE, 1, 0, &view_), 1);
+  EXPECT_EQ(page->GetCursor(), -1);
+  EXPECT_EQ(page->GetActive(), 0);
+  page->SetCursorPos(-1, -1, &view_);
+  page->SetCursorPos(12, -1, &view_);
+  page->Active(0);
+  EXPECT_EQ(page->GetCursor(), -1);
+  view_.m_pDeactivated = nullptr;
+}
+
 TEST_F(TrendPage, StatusKeysOnFutures) {
   std::unique_ptr<CCutStockTrend> page(Make(&futures_));
   page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
