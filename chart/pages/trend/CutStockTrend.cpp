@@ -65,6 +65,20 @@ CCutStockTrend::CCutStockTrend(const CRect& rect, CKqView* view, const StockUser
 CCutStockTrend::~CCutStockTrend() {
   if (m_nRefreshTimer != 0 && m_pParentView != nullptr && ::IsWindow(m_pParentView->GethWnd()))
     ::KillTimer(m_pParentView->GethWnd(), m_nRefreshTimer);
+  // The overlays are the page's objects too: they go with it.
+  for (POSITION p = m_mapAddStock.GetStartPosition(); p != nullptr;) {
+    CString code;
+    void* value = nullptr;
+    m_mapAddStock.GetNextAssoc(p, code, value);
+    auto* overlay = static_cast<CDrawTStockTrendAdd*>(value);
+    CDrawTechKLine* figure = trendfigs::AsFigure(overlay);
+    if (figure == nullptr) continue;
+    if (m_pParentView != nullptr) m_pParentView->RemoveObject(figure);
+    for (INT_PTR i = m_ayObj.GetSize() - 1; i >= 0; --i)
+      if (m_ayObj[i] == figure) m_ayObj.RemoveAt(i);
+    trendfigs::DeleteOverlay(overlay);
+  }
+  m_mapAddStock.RemoveAll();
   FreeSeries();
   delete m_pInfoData;
   m_pInfoData = nullptr;

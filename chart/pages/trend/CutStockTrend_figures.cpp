@@ -149,7 +149,8 @@ void DrawPageTitle(CKqBase* base, CKqBaseDC* dc, CDrawTStockTrend* figure) {
   auto* page = dynamic_cast<CCutStockTrend*>(base);
   CGraphics* g = figure != nullptr ? figure->GetLinear() : nullptr;
   if (page == nullptr || g == nullptr || dc == nullptr || page->GetStock() == nullptr) return;
-  if (g->IsAxesStyle(0x20020) == 0 && page->IsStyle(CCutStockTrend::kSmallChart)) return;
+  // The small chart shows its own date title in that row instead.
+  if (page->IsStyle(CCutStockTrend::kSmallChart)) return;
   const ColorProperty* titleColour = GetZetPublicData()->GetColorEntry(kTitleColour);
   CArray<CToptextType<double>*, CToptextType<double>*> items;
   items.Add(new CToptextType<double>(page->GetStock()->GetName(), 0,

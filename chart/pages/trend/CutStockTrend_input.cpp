@@ -260,7 +260,7 @@ int CCutStockTrend::HitTest(CPoint point, CKqView* view, int selected, UINT flag
   }
   CDrawTechKLine* f = m_pCurrent != nullptr ? m_pCurrent : FigureFromPoint(point);
   if (f == nullptr) return CCutBase::HitTest(point, view, selected, flags);
-  const int at = f->GetHoriPos(point, 0);
+  const int at = f->GetHoriPos(point, 1);
   const int pos = at >= 0 ? at + 1 : 0;
   if (pos > 0 && pos - 1 < m_nValid) {
     if (pos - 1 != m_nCursor) m_ptLastCursor = point;

@@ -29,9 +29,9 @@ constexpr DWORD kIndicatorAxes = 0xA8080;
 constexpr DWORD kAbsoluteAxis = 0x2000000;
 constexpr short kCursorLineColour = 55;
 constexpr short kTitleColour = 46;
-constexpr short kRiseColour = 0;
-constexpr short kFallColour = 1;
-constexpr short kLevelColour = 2;
+constexpr short kRiseColour = 9;   // "上涨"
+constexpr short kFallColour = 10;  // "下跌"
+constexpr short kLevelColour = 11;  // "平盘"
 
 uint16_t MarketOf(const StockUserInfo* stock) { return stock != nullptr ? (uint16_t)stock->m_stockCode.m_marketType : 0; }
 int GroupOf(uint16_t type) { return type & 0xF000; }
@@ -329,7 +329,22 @@ int CCutStockTrend::ReSize(const CRect& rect, CKqView* view, int keep) {
   return 1;
 }
 
-void CCutStockTrend::Refresh(CKqView* view, UINT msg, LPARAM lParam) { CCutBase::Refresh(view, msg, lParam); }
+void CCutStockTrend::Refresh(CKqView* view, UINT msg, LPARAM lParam) {
+  CCutBase::Refresh(view, msg, lParam);
+  CDrawTechKLine* price = m_pFigures[kPrice];
+  CGraphics* g = price != nullptr ? price->GetLinear() : nullptr;
+  if (g == nullptr) return;
+  CKqView* target = view != nullptr ? view : m_pParentView;
+  // Only the active pane of a split view marks its price figure's title as active.
+  if (target != nullptr && target->IsActive() && target->IsSplitterView()) {
+    CRect r = g->GetExplainTextRect();
+    r.OffsetRect(-1, 0);
+    r.right = g->GetChartRect().right;
+    g->SetExplainRect(r, price, 0);
+  } else {
+    g->SetExplainEmpty();
+  }
+}
 
 void CCutStockTrend::ShowTitle(int show) {
   CDrawTechKLine* price = m_pFigures[kPrice];
@@ -352,7 +367,16 @@ void CCutStockTrend::Active(int active) {
     if (m_nCursor < 0 && m_pParentView != nullptr) m_pParentView->ShowBox(0);
     return;
   }
-  SetCursorPos(-1, -1, m_pParentView);
+  // Not through SetCursorPos: hiding the view's box deactivates the view's current page,
+  // which comes back here.
+  if (m_nCursor >= 0 && m_pParentView != nullptr) {
+    CWnd* wnd = m_pParentView->GetSelfWnd();
+    if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) {
+      CClientDC dc(wnd);
+      DrawCursorLine(&dc);  // erases it
+    }
+  }
+  m_nCursor = -1;
   m_nActive = 0;
   ShowBox(0, CRect());
 }
@@ -390,17 +414,15 @@ void CCutStockTrend::SetCursorPos(int pos, int y, CKqView* view) {
   CWnd* wnd = view->GetSelfWnd();
   std::unique_ptr<CClientDC> dc;
   if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) dc = std::make_unique<CClientDC>(wnd);
-  // A view's ShowBox (0) may deactivate the page, which removes the cursor again: the
-  // page's state changes before the view is told, so that the second call finds it done.
   if (pos == m_nCursor && pos < 0) {
-    const bool wasActive = m_nActive != 0;
     m_nActive = 0;
-    if (wasActive) view->ShowBox(0);
+    view->ShowBox(0);
     return;
   }
   if (pos != m_nCursor) {
     DrawCursorLine(dc.get());  // erases the old line
     if (pos < 0) {
+      // The line is gone: the view's box hiding may deactivate this page meanwhile.
       m_nCursor = pos;
       view->ShowBox(0);
       if (GetBox() != nullptr) view->InvalObject(GetBox());
@@ -454,7 +476,6 @@ void CCutStockTrend::GeneralBoxData(const StockDay& day) {
     return CString(t);
   };
   const long change = day.m_lClosePrice > 0 ? day.m_lClosePrice - m_lReference : 0;
-  CTime when;
   CString full;
   GetTimeByPos(m_nCursor, full, 1);
   const int64_t t = GetTimeByPos(m_nCursor);
@@ -467,7 +488,7 @@ void CCutStockTrend::GeneralBoxData(const StockDay& day) {
     else s = full;
     rows.Add(s);
     rows.Add(price(day.m_lClosePrice));
-    rows.Add(price(change + m_lReference) == price(m_lReference) && change == 0 ? CString(" －") : price(change));
+    rows.Add(price(change));
     s.Format("%u", day.m_lTotal);
     rows.Add(s);
     flag = 1;
@@ -620,7 +641,7 @@ int CCutStockTrend::PointFromCursor(int pos, CPoint& pt, CDrawTechKLine* figure)
 int CCutStockTrend::GetDataByPoint(UINT, CPoint point, DataOfCurrentPoint* data) {
   if (data == nullptr || m_pStock == nullptr || m_pPrice == nullptr) return 0;
   CDrawTechKLine* f = m_pCurrent != nullptr ? m_pCurrent : FigureFromPoint(point);
-  const int pos = f != nullptr ? f->GetHoriPos(point, 0) : -1;
+  const int pos = f != nullptr ? f->GetHoriPos(point, 1) : -1;
   std::memset(data, 0, sizeof *data);
   static_assert(sizeof(CodeInfo) + 16 + 16 + 8 == sizeof data->m_stock);
   std::memcpy(data->m_stock, &m_pStock->m_stockCode, sizeof(CodeInfo));

@@ -113,7 +113,7 @@ int CCutStockTrend::UpdateTipText(UINT, CPoint pt, CWnd*, void*) {
   if (price == nullptr || m_pPrice == nullptr || m_pParentView == nullptr) return 0;
   CGraphics* g = price->GetLinear();
   if (g == nullptr || !g->GetChartRect().PtInRect(pt)) return 0;
-  const int at = price->GetHoriPos(pt, 0);
+  const int at = price->GetHoriPos(pt, 1);
   const int marked = FindMarkedMinute(at);
   if (marked < 0) return 0;
   CString text;

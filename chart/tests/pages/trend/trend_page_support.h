@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartMessages.h"
 #include "ConfigHelper.h"
 #include "CutStockTrend.h"
 #include "DrawTBuySellPower.h"
@@ -20,6 +21,7 @@
 #include "DrawTechKLine.h"
 #include "FenShiUpdateData.h"
 #include "KqBaseDC.h"
+#include "MouseTipTextInfo.h"
 #include "KqBourseInfo.h"
 #include "PublicData.h"
 #include "StockManager.h"
@@ -41,6 +43,15 @@ class MenuView : public CTestView {
     UINT id;
     std::vector<UINT> items;
   };
+  int IsSupport(PageViewInfo*) override { return 1; }
+  int IsMultiView() override { return m_multi; }
+  // As the client's page view: hiding the box deactivates the current page.
+  void ShowBox(int show) override {
+    CTestView::ShowBox(show);
+    if (show == 0 && m_pDeactivated != nullptr) m_pDeactivated->Active(0);
+  }
+  CKqDrawObj* m_pDeactivated = nullptr;
+  int m_multi = 0;
   int CreatePopupMenu(UINT id, CPoint, CMenu& menu, CWnd*, int, char) override {
     Shown s{id, {}};
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) s.items.push_back(menu.GetMenuItemID(i));
@@ -49,8 +60,13 @@ class MenuView : public CTestView {
   }
   long SendMsg(UINT msg, LPARAM lParam) override {
     m_messages.push_back({msg, lParam});
+    if (msg == 30003 && lParam != 0) m_tipText = reinterpret_cast<MouseTipTextInfo*>(lParam)->m_strText;
+    if (msg == GetOpenDetailReportMessage() && lParam != 0)
+      m_detailTypes.push_back(reinterpret_cast<DetailReportRecord*>(lParam)->m_nPageType);
     return 0;
   }
+  CString m_tipText;
+  std::vector<int> m_detailTypes;
   std::vector<Shown> m_menus;
   std::vector<std::pair<UINT, LPARAM>> m_messages;
 };
@@ -67,8 +83,9 @@ class TrendPageFixture : public ::testing::Test {
     }
     const CTime now = CTime::GetCurrentTime();
     const unsigned today = (unsigned)(now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay());
-    ASSERT_NE(sysbench_test::AddMarket(0x1100, today, {{0x1101, "A", 1000}},
-                                       {{0x1101, "600000", "浦发银行", 12000},
+    ASSERT_NE(sysbench_test::AddMarket(0x1100, today, {{0x1100, "指数", 1000}, {0x1101, "A", 1000}},
+                                       {{0x1100, "000001", "上证指数", 3000000},
+                                        {0x1101, "600000", "浦发银行", 12000},
                                         {0x1101, "600001", "邯郸钢铁", 5000},
                                         {0x1101, "600002", "齐鲁石化", 8000},
                                         {0x1101, "600003", "东北高速", 4000},
@@ -79,6 +96,7 @@ class TrendPageFixture : public ::testing::Test {
               nullptr);
     stock_ = *CStockManager::GetStockUserInfo("600000", 0x1101, 1, 0);
     futures_ = *CStockManager::GetStockUserInfo("cu2501", 0x4101, 1, 0);
+    index_ = *CStockManager::GetStockUserInfo("000001", 0x1100, 1, 0);
     const char* codes[] = {"600001", "600002", "600003", "600004"};
     for (int i = 0; i < 4; ++i) other_[i] = *CStockManager::GetStockUserInfo(codes[i], 0x1101, 1, 0);
     // A client without its settings file: more days and the fixed axis on.
@@ -90,6 +108,7 @@ class TrendPageFixture : public ::testing::Test {
     CDrawTStockTrendAdd::SetSelected(-1);
   }
   void TearDown() override {
+    CKqBaseMainFrame::EmptyInputBuffer();
     CKqBourseInfo::DelBourseInfo(0x1101);
     CKqBourseInfo::DelBourseInfo(0x4101);
   }
@@ -185,7 +204,7 @@ class TrendPageFixture : public ::testing::Test {
 
   CTestFrame frame_;
   MenuView view_;
-  StockUserInfo stock_, futures_, other_[4];
+  StockUserInfo stock_, futures_, index_, other_[4];
 };
 
 }  // namespace trendtest

@@ -7,16 +7,23 @@
 
 #include <kr/uiscript.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ChartMessages.h"
 #include "CutStockTrend.h"
+#include "DrawBox.h"
 #include "DrawTStockTrend.h"
 #include "DrawTechKLine.h"
 #include "ETFDataGroup.h"
+#include "InfoRequests.h"
+#include "KqLinear.h"
+#include "MouseTipTextInfo.h"
 #include "KqBaseMainFrame.h"
 #include "PublicData.h"
 #include "TestFrame.h"
@@ -103,6 +110,33 @@ TEST(TrendPageRules, ZoomUnitAndSplit) {
 }
 
 class TrendPage : public trendtest::TrendPageFixture {};
+
+// What Enter on a report page's stock (page type 96) opens: the trend page with its figures,
+// at the buy/sell force for a stock and the trend only for futures.
+TEST_F(TrendPage, PageType96OpensTheTrendPageWithItsFigures) {
+  struct Case {
+    const StockUserInfo* stock;
+    int status;
+  } cases[] = {{&stock_, 49}, {&futures_, 48}};
+  for (const Case& c : cases) {
+    trendtest::MenuView view;
+    view.SetMainWnd(&frame_);
+    ASSERT_TRUE(view.CreateHeadless(CRect(0, 0, kW, kH)));
+    PageViewInfo info;
+    info.m_nPageType = 96;
+    info.m_nMarket = c.stock->m_stockCode.m_marketType;
+    std::memcpy(info.m_szCode, c.stock->m_stockCode.m_code, 6);
+    view.CreatePage(&info, 1, 1, nullptr, 0);
+    auto* page = dynamic_cast<CCutStockTrend*>(view.GetPageObj(CKqView::ObjTrend));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetStatus(), c.status);
+    EXPECT_NE(dynamic_cast<CDrawTStockTrend*>(page->GetFigureAt(kPrice)), nullptr);
+    EXPECT_EQ(page->GetTopFigure(), page->GetFigureAt(kPrice));
+    ASSERT_NE(page->GetStock(), nullptr);
+    EXPECT_EQ(std::memcmp(&page->GetStock()->m_stockCode, &c.stock->m_stockCode, sizeof(CodeInfo)), 0);
+    view.Delete();
+  }
+}
 
 TEST_F(TrendPage, StatusFromTheDescriptorAndTheMarket) {
   view_.GetPageInfo()->m_nOptions = 53;
@@ -203,6 +237,137 @@ TEST_F(TrendPage, KeysAsSequences) {
   EXPECT_EQ(page->GetExtraDays(), 0);
 }
 
+// Stepping through instruments waits 150 ms on a timer named by the page's request key;
+// each step starts it again, and a timer that outlives its page finds nothing.
+TEST_F(TrendPage, RefreshTimerIsTheRequestKeyAndOutlivesNoPage) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  ASSERT_NE(page->GetAskKey(), 0u);
+  page->TakeSteppedStock(&other_[0]);
+  page->TakeSteppedStock(&other_[1]);
+  EXPECT_EQ(page->GetRefreshTimer(), page->GetAskKey());
+  EXPECT_EQ(std::memcmp(&page->GetStock()->m_stockCode, &other_[1].m_stockCode, sizeof(CodeInfo)), 0);
+  CCutStockTrend::RefreshTimerProc(view_.GethWnd(), WM_TIMER, page->GetRefreshTimer(), 0);
+  EXPECT_EQ(page->GetRefreshTimer(), 0u) << "fired once";
+
+  page->TakeSteppedStock(&other_[2]);
+  const UINT_PTR id = page->GetRefreshTimer();
+  page.reset();
+  CCutStockTrend::RefreshTimerProc(view_.GethWnd(), WM_TIMER, id, 0);  // nothing left to ask
+}
+
+// Enter takes the keyboard finder's instrument only when it is of the page's kind.
+TEST_F(TrendPage, EnterWithAnIndexInTheFinderOnAStockPage) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  CKqBaseMainFrame::SetInputBuffer(&index_.m_stockCode);
+  EXPECT_EQ(page->OnChar(VK_RETURN, 1, 0, &view_), 0);
+  EXPECT_EQ(std::memcmp(&page->GetStock()->m_stockCode, &stock_.m_stockCode, sizeof(CodeInfo)), 0);
+  CKqBaseMainFrame::SetInputBuffer(&other_[3].m_stockCode);
+  EXPECT_EQ(page->OnChar(VK_RETURN, 1, 0, &view_), 1);
+  EXPECT_EQ(std::memcmp(&page->GetStock()->m_stockCode, &other_[3].m_stockCode, sizeof(CodeInfo)), 0);
+  EXPECT_EQ(CKqBaseMainFrame::GetInputLength(), 0) << "the finder is emptied";
+}
+
+// F1 and F2 ask the view for the detail tables (page types 97 and 98) of the instrument.
+TEST_F(TrendPage, DetailKeysAndZoomSteps) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  view_.m_messages.clear();
+  EXPECT_EQ(page->OnKey(VK_F1, 0, 0), 1);
+  EXPECT_EQ(page->OnKey(VK_F2, 0, 0), 1);
+  ASSERT_EQ(view_.m_messages.size(), 2u);
+  EXPECT_EQ(view_.m_messages[0].first, GetOpenDetailReportMessage());
+  EXPECT_EQ(view_.m_detailTypes, (std::vector<int>{97, 98}));
+
+  // Zoom by 30 positions a step on a 240-minute stock: the reset is step 0, a step past the
+  // last does nothing, a step below 0 is 0.
+  ASSERT_EQ(page->GetPoints(), 240);
+  page->m_nZoom = -1;
+  page->ZoomInOut(0, &view_);
+  EXPECT_EQ(page->GetZoomStep(), 0);
+  page->ZoomInOut(3, &view_);
+  EXPECT_EQ(page->GetZoomStep(), 3);
+  page->ZoomInOut(5, &view_);
+  EXPECT_EQ(page->GetZoomStep(), 3) << "eight steps at most";
+  page->ZoomInOut(4, &view_);
+  EXPECT_EQ(page->GetZoomStep(), 7);
+  page->ZoomInOut(-9, &view_);
+  EXPECT_EQ(page->GetZoomStep(), 0);
+}
+
+// A multi-chart view's compact title: name, price, change, percent and current volume, or
+// dashes before a price; only in a multi view.
+TEST_F(TrendPage, CompactTitleOfMultiViews) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  CArray<CToptextType<double>*, CToptextType<double>*> items;
+  int dummy = 0;
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) out.push_back((const char*)items[i]->m_strName);
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) delete items[i];
+    items.RemoveAll();
+    return out;
+  };
+  page->DrawMultiTitle(&dummy, &items);
+  EXPECT_TRUE(names().empty()) << "not a multi view";
+  view_.m_multi = 1;
+  page->DrawMultiTitle(&dummy, &items);
+  EXPECT_EQ(names(), (std::vector<std::string>{"浦发银行", " 价:", " -", " -%", " 现手:-"}));
+  auto* quote = reinterpret_cast<int32_t*>(page->GetHisHead()->m_head.m_quote);
+  quote[3] = page->GetReference() + 240;  // 2 percent up
+  page->DrawMultiTitle(&dummy, &items);
+  ASSERT_EQ(items.GetSize(), 6);
+  EXPECT_NEAR(items[1]->m_dValue, (page->GetReference() + 240) / 1000.0, 1e-9);
+  EXPECT_NEAR(items[3]->m_dValue, 2.0, 1e-9);
+  EXPECT_EQ(items[1]->m_lColor, (COLORREF)0x3C3CFF) << "the rising colour";
+  names();
+  view_.m_multi = 0;
+}
+
+// The data box at the cursor: its rows and layout flag by market.
+TEST_F(TrendPage, DataBoxRowsByMarket) {
+  struct Case {
+    const StockUserInfo* stock;
+    int flag;
+    INT_PTR rows;
+  } cases[] = {{&stock_, 2, 6}, {&futures_, 258, 7}, {&index_, 1, 4}};
+  for (const Case& c : cases) {
+    std::unique_ptr<CCutStockTrend> page(Make(c.stock));
+    page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+    Fill(page.get(), 100);
+    page->SetCursorPos(20, -1, &view_);
+    ASSERT_NE(page->GetBox(), nullptr) << c.flag;
+    EXPECT_EQ(page->GetBoxFlags(), c.flag);
+    const CStringArray& texts = page->GetBox()->GetTexts();
+    EXPECT_EQ(texts.GetSize(), c.rows) << c.flag;
+    if (c.flag == 2) {
+      EXPECT_EQ(texts[1].Left(1), "+") << "the minute as +hh:mm";
+      EXPECT_EQ(texts[5], CString("17")) << "1740 shares in hands of 100";
+    }
+    page->SetCursorPos(-1, -1, &view_);
+    EXPECT_EQ(page->GetCursor(), -1);
+    page->SetCursorPos(-1, -1, &view_);
+    EXPECT_EQ(page->GetActive(), 0) << "a key without a cursor deactivates the page";
+  }
+}
+
+// The client's view deactivates its page when the box is hidden, and the page hides the
+// box when its cursor goes: the two meet once, not in a loop.
+TEST_F(TrendPage, HidingTheBoxDeactivatesOnce) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  Fill(page.get(), 60);
+  view_.m_pDeactivated = page.get();
+  page->SetCursorPos(10, -1, &view_);
+  ASSERT_EQ(page->GetCursor(), 10);
+  EXPECT_EQ(page->OnChar(VK_ESCAPE, 1, 0, &view_), 1);
+  EXPECT_EQ(page->GetCursor(), -1);
+  EXPECT_EQ(page->GetActive(), 0);
+  page->SetCursorPos(-1, -1, &view_);
+  page->SetCursorPos(12, -1, &view_);
+  page->Active(0);
+  EXPECT_EQ(page->GetCursor(), -1);
+  view_.m_pDeactivated = nullptr;
+}
+
 TEST_F(TrendPage, StatusKeysOnFutures) {
   std::unique_ptr<CCutStockTrend> page(Make(&futures_));
   page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
@@ -292,7 +457,10 @@ TEST_F(TrendPage, CaptionAndIntervalMenus) {
 
   // The end of an interval selection offers the statistics only.
   view_.m_menus.clear();
-  page->HitTest(CPoint(200, 100), &view_, 0, 0);
+  const int at = page->HitTest(CPoint(200, 100), &view_, 0, 0);
+  EXPECT_EQ(at, page->GetFigureAt(kPrice)->GetHoriPos(CPoint(200, 100), 1) + 1) << "1-based";
+  EXPECT_EQ(page->GetCursor(), at - 1) << "the mouse moves the cursor";
+  EXPECT_EQ(page->GetCurrentFigure(), page->GetFigureAt(kPrice));
   jwRefMouseMsg msg;
   msg.m_cCode = 38;
   page->RButtonUp(0, CPoint(200, 100), &view_, &msg);
@@ -344,6 +512,109 @@ TEST_F(TrendPage, TimeTextsAndCopyOut) {
   std::stringstream read;
   read << in.rdbuf();
   EXPECT_EQ(read.str(), full);
+  in.close();
+  std::remove(path.c_str());
+  kr::UiScript::ClearLog();
+  EXPECT_EQ(empty->OutPutToFile((trendtest::ScratchDir() / "no such folder" / "x.txt").string().c_str(), 1, nullptr), -1);
+  bool failed = false;
+  for (const std::string& line : kr::UiScript::LogLines()) failed |= line.find("保存失败") != std::string::npos;
+  EXPECT_TRUE(failed) << "a file that cannot be made says so";
+}
+
+// Days lie in blocks of one width: the first position of the second
+// block is the opening minute of the second day, for the time texts and the marks alike.
+TEST_F(TrendPage, MultiDayPositionsFollowTheMergedBlocks) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->AddStyle(CCutStockTrend::kMultiDay);  // a new instrument leaves multi-day: set after it
+  const int w = page->DayWidth();
+  ASSERT_GT(w, 100);
+  page->SetHoriPoints(2 * w);
+  auto* older = new StockHistoryTendHeadEx;
+  older->m_head.m_lDate = 20250102;
+  page->m_ayDays.Add(older);
+  CString a, b, c;
+  page->GetTimeByPos(0, a, 1);
+  page->GetTimeByPos(w - 1, b, 1);
+  page->GetTimeByPos(w, c, 1);
+  EXPECT_EQ(a.Left(6), "01/02-");
+  EXPECT_EQ(b.Left(6), "01/02-") << "the last minute of the older day";
+  EXPECT_EQ(c, a.Mid(6)) << "the second block opens today at the first minute";
+  EXPECT_EQ(page->MinuteOfDay(w), 0);
+  EXPECT_EQ(page->MinuteOfDay(w + 5), 5);
+  EXPECT_EQ(page->GetTimeByPos(0) / 10000, 20250102);
+}
+
+// The statistics of an interval given by its two times: count, open, extremes, close and
+// the price before the start (the previous close at position 0).
+TEST_F(TrendPage, IntervalStatistics) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  Fill(page.get(), 120);
+  InterzoneData none;
+  EXPECT_EQ(page->GetInterzoneData(&none), 0) << "no current figure";
+  page->HitTest(CPoint(200, 100), &view_, 0, 0);
+  InterzoneData d;
+  d.m_lBeginDate = 930;   // position 0
+  d.m_lEndDate = 1000;    // position 30
+  ASSERT_EQ(page->GetInterzoneData(&d), 1);
+  EXPECT_EQ(d.m_nCount, 31);
+  EXPECT_EQ(d.m_lPrevClose, page->GetReference());
+  EXPECT_EQ(d.m_lFirstOpen, page->m_pPrice[0].m_lNewPrice);
+  EXPECT_EQ(d.m_lLastClose, page->m_pPrice[30].m_lNewPrice);
+  int high = INT32_MIN, low = INT32_MAX;
+  double volume = 0;
+  for (int i = 0; i <= 30; ++i) {
+    high = std::max(high, (int)page->m_pPrice[i].m_lNewPrice);
+    low = std::min(low, (int)page->m_pPrice[i].m_lNewPrice);
+    volume += page->m_pVolume[i];
+  }
+  EXPECT_EQ(d.m_lHigh, high);
+  EXPECT_EQ(d.m_lLow, low);
+  EXPECT_DOUBLE_EQ(d.m_dVolume, volume);
+  InterzoneData later;
+  later.m_lBeginDate = 1001;  // position 31: the price before it is position 30's
+  later.m_lEndDate = 1010;
+  ASSERT_EQ(page->GetInterzoneData(&later), 1);
+  EXPECT_EQ(later.m_lPrevClose, page->m_pPrice[30].m_lNewPrice);
+  InterzoneData beyond;
+  beyond.m_lBeginDate = 1400;  // after the last drawn minute
+  beyond.m_lEndDate = 1410;
+  EXPECT_EQ(page->GetInterzoneData(&beyond), 0);
+}
+
+// An item of the day marks its minute; a tip finds it from three positions before it to two
+// after, and names each item of that minute.
+TEST_F(TrendPage, InformationMarksNearThePointedMinute) {
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  Fill(page.get(), 120);
+  auto* info = new InfoDataRet;
+  auto* group = new InfoIndexSub;
+  for (const char* title : {" 公司公告 ", "业绩预告"}) {
+    auto* item = new InfoIndex{};
+    item->m_lTime = 100000;  // 10:00:00, position 30
+    std::strcpy(item->m_szTitle, title);
+    group->m_ayData.Add(item);
+  }
+  info->Add(group);
+  page->m_pInfoData = info;
+  for (int i = 0; i < 120; ++i) page->m_pPrice[i].m_nFlags = 0;
+  page->AddAllInfoMark(page->m_pPrice, page->GetValid());
+  ASSERT_EQ(page->m_pPrice[30].m_nFlags & 1, 1);
+  EXPECT_EQ(page->m_pPrice[30].m_lExtra, 0u) << "the index of its group";
+  for (int pos = 26; pos <= 35; ++pos)
+    EXPECT_EQ(page->FindMarkedMinute(pos), pos >= 28 && pos <= 33 ? 30 : -1) << pos;
+
+  CDrawTechKLine* price = page->GetFigureAt(kPrice);
+  const CRect chart = price->GetLinear()->GetChartRect();
+  view_.m_messages.clear();
+  page->UpdateTipText(0, CPoint((int)price->GetDataPos(32), chart.CenterPoint().y), nullptr, nullptr);
+  ASSERT_EQ(view_.m_messages.size(), 1u);
+  EXPECT_EQ(view_.m_messages[0].first, 30003u);
+  view_.m_messages.clear();
+  page->UpdateTipText(0, CPoint((int)price->GetDataPos(40), chart.CenterPoint().y), nullptr, nullptr);
+  EXPECT_TRUE(view_.m_messages.empty()) << "far from any mark";
+  EXPECT_EQ(view_.m_tipText, "1、公司公告\r\n2、业绩预告");
 }
 
 TEST_F(TrendPage, ETFKindsSurviveTheArchive) {
