@@ -15,10 +15,11 @@ CDrawTBuySellPower::CDrawTBuySellPower(const CRect& rect, const CRect& margin) :
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
+    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
     CRect m = m_pLinear->GetMargin();
     m.top = 15;
     m_pLinear->SetMargin(m);
-    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
     m_pLinear->SetTickTXTColor(GetZetPublicData()->GetColorEntry(intraday::kPowerText));
     m_pLinear->m_nYLabelStep = 1;
   }
@@ -58,15 +59,20 @@ void CDrawTBuySellPower::OnUpdate(void* p, CKqView* view) {
   }
   m_pBuy = static_cast<int32_t*>(data->Series(0));
   m_pSell = static_cast<int32_t*>(data->Series(1));
+  const int previousCount = m_nCount;
   m_nCount = data->m_nCount;
   m_nCurrentPoint = m_nCount - 1;
-  const int from = std::clamp(data->m_nStart, 0, m_nCount);
+  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
   const long oldMax = KqSaturateInt(m_dMaxValue.m_dData);
   const long oldMin = KqSaturateInt(m_dMinValue.m_dData);
   long maximum = oldMax, minimum = oldMin;
   intraday::Extremes(m_pBuy, from, m_nCount, maximum, minimum);
   intraday::Extremes(m_pSell, from, m_nCount, maximum, minimum);
-  if (m_pLinear != nullptr) m_rcInvalid = m_pLinear->GetChartRect();
+  if (m_pLinear != nullptr) {
+    // The chart and the title row above it, whose value follows the last minute.
+    m_rcInvalid = m_pLinear->GetChartRect();
+    m_rcInvalid.top = m_rcDraw.top;
+  }
   if (maximum != oldMax || minimum != oldMin) {
     m_dMaxValue.m_dData = maximum;
     m_dMinValue.m_dData = minimum;

@@ -16,10 +16,11 @@ CDrawTMajorIndexADL::CDrawTMajorIndexADL(const CRect& rect, const CRect& margin,
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
+    m_pLinear->AddAxesStyle((longShort ? 0x6000 : 0x4000) | KQ_AXES_MARGIN_TOP);
     CRect m = m_pLinear->GetMargin();
     m.top = 15;
     m_pLinear->SetMargin(m);
-    m_pLinear->AddAxesStyle((longShort ? 0x6000 : 0x4000) | KQ_AXES_MARGIN_TOP);
     m_pLinear->SetTickTXTColor(
         GetZetPublicData()->GetColorEntry(longShort ? intraday::kLongShortText : intraday::kAdlText));
     m_pLinear->m_nYLabelStep = 1;
@@ -44,14 +45,20 @@ void CDrawTMajorIndexADL::OnUpdate(void* p, CKqView* view) {
     return;
   }
   m_pValues = static_cast<int32_t*>(data->Series(0));
+  const int previousCount = m_nCount;
   m_nCount = data->m_nCount;
   m_nCurrentPoint = m_nCount - 1;
-  const int from = std::clamp(data->m_nStart, 0, m_nCount);
+  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
   const long oldMax = KqSaturateInt(m_dMaxValue.m_dData);
   const long oldMin = KqSaturateInt(m_dMinValue.m_dData);
   long maximum = oldMax, minimum = oldMin;
   intraday::Extremes(m_pValues, from, m_nCount, maximum, minimum);
   if (maximum == oldMax && minimum == oldMin) {
+    // The title row, whose value follows the last minute, then the new points.
+    if (view != nullptr && m_pLinear != nullptr) {
+      m_rcInvalid = m_pLinear->GetExplainTextRect();
+      view->InvalObject(this);
+    }
     GetInvalidRect(std::max(from - 1, 0) - m_nFirstPoint, m_nCount - 1 - m_nFirstPoint, m_rcInvalid);
   } else {
     m_dMaxValue.m_dData = maximum;

@@ -25,6 +25,7 @@ CDrawTMajorIndexTrend::CDrawTMajorIndexTrend(const CRect& rect, const CRect& mar
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
     if (CMarginParam* top = m_pLinear->GetMargin(1)) top->m_nSecond = top->m_nThird = 20;
     m_pLinear->AddAxesStyle(axisStyle | 0x4700);
     m_pLinear->m_nYLabelStep = 1;
@@ -55,8 +56,9 @@ void CDrawTMajorIndexTrend::OnUpdate(void* p, CKqView* view) {
     const int32_t oldReference = m_lReference;
     const int32_t R = data->m_lReference;
     m_lReference = R;
+    const int previousCount = m_nCount;
     m_nCount = data->m_nCount;
-    const int from = std::clamp(data->m_nStart, 0, m_nCount);
+    const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
 
     long half = oldHalf;
     for (int i = from; m_pPrice != nullptr && i < m_nCount; ++i) {
@@ -111,24 +113,25 @@ void CDrawTMajorIndexTrend::Draw(CKqBaseDC* dc, CRect& rect) {
   const int first = m_nFirstPoint;
   const int points = std::max(0, std::min({m_nHoriPoints - first, m_nHoriCellNum, m_nCount - first}));
   const double halfCells = m_nVertCellNum / 2;
-  const long minimum = KqSaturateInt(m_lReference - halfCells * m_dUnitValue + 0.5);
-  const long maximum = KqSaturateInt(m_lReference + halfCells * m_dUnitValue + 0.5);
+  const long half = KqSaturateInt(halfCells * m_dUnitValue + 0.5);
+  const long minimum = static_cast<long>(m_lReference) - half;
+  const long maximum = static_cast<long>(m_lReference) + half;
   intraday::DrawBracket bracket(m_pLinear, dc);
   m_pLinear->SetYRefParam(minimum, maximum, m_dUnitValue, m_lReference, m_nDivide, m_nDeciam);
   m_pLinear->Grid();
   m_pLinear->Axes();
   if (points > 0 && m_pMinutePos != nullptr) {
-    const CTValues<DrawPointInfo> cells{m_pMinutePos, first, points};
+    const int skip = intraday::FirstCellInClip(dc, m_pMinutePos, points);
+    const int from = first + skip, n = points - skip;
+    const CTValues<DrawPointInfo> cells{m_pMinutePos + skip, from, n};
     if (m_pPrice != nullptr)
-      m_pLinear->DrawMinutePrice(cells, m_pPrice + first, points, maximum, minimum,
-                                 intraday::Colour(intraday::kPriceLine));
+      m_pLinear->DrawMinutePrice(cells, m_pPrice + from, n, maximum, minimum, intraday::Colour(intraday::kPriceLine));
     // A force of 200 spans the plot's height.
     if (m_pForce != nullptr)
-      m_pLinear->DrawCentredSticks(cells, m_pForce + first, points, 200, intraday::Colour(intraday::kRise),
+      m_pLinear->DrawCentredSticks(cells, m_pForce + from, n, 200, intraday::Colour(intraday::kRise),
                                    intraday::Colour(intraday::kFall));
     if (m_pLead != nullptr)
-      m_pLinear->DrawPriceLine(cells, m_pLead + first, points, maximum, minimum,
-                               intraday::Colour(intraday::kAverageLine));
+      m_pLinear->DrawPriceLine(cells, m_pLead + from, n, maximum, minimum, intraday::Colour(intraday::kAverageLine));
   }
   if (m_pParentObj != nullptr) m_pParentObj->DrawMultiTitle(dc, nullptr);
   DrawUserLine(dc, rect);

@@ -56,6 +56,7 @@ CDrawTStockTrend::CDrawTStockTrend(const CRect& rect, const CRect& margin, DWORD
   m_nHoriPoints = 241;
   m_bVisible = 1;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
     m_pLinear->AddAxesStyle(axisStyle | 0x4700);
     m_pLinear->m_nYLabelStep = 1;  // a price and a percent on every grid row
   }
@@ -117,10 +118,11 @@ int CDrawTStockTrend::DrawnPoints() const {
 }
 
 void CDrawTStockTrend::AxisRange(double unit, bool round, long& minimum, long& maximum) const {
-  const double half = HalfCells() * unit;
-  const double r = round ? 0.5 : 0;
-  minimum = KqSaturateInt(m_lReference - half + r);
-  maximum = KqSaturateInt(m_lReference + half + r);
+  // The same whole distance on both sides: the middle row is the previous close itself,
+  // and reads 0.00 % on the percent axis.
+  const long half = KqSaturateInt(HalfCells() * unit + (round ? 0.5 : 0));
+  minimum = static_cast<long>(m_lReference) - half;
+  maximum = static_cast<long>(m_lReference) + half;
 }
 
 double CDrawTStockTrend::DrawUnit() {
@@ -133,7 +135,8 @@ double CDrawTStockTrend::DrawUnit() {
 
 void CDrawTStockTrend::InvalidateFrom(int start, bool scaleChanged, bool referenceChanged) {
   if (m_pLinear == nullptr) return;
-  CRect rect = m_pLinear->GetChartRect();
+  // A new scale moves every line and relabels both axes: the whole figure.
+  CRect rect = scaleChanged ? m_rcDraw : m_pLinear->GetChartRect();
   // The line runs on from the previous last point: nothing left of it changes while the
   // scale stays, so a push repaints only the new tail, not the whole day.
   const int cell = start - 1 - m_nFirstPoint;
@@ -169,9 +172,10 @@ void CDrawTStockTrend::OnUpdate(void* p, double* shared, CKqView* view, StockUse
   const int32_t oldHalf = m_lHalfRange;
   const double oldUnit = m_dUnitValue;
   m_lReference = data->m_lReference;
+  const int previousCount = m_nCount;
   m_nCount = data->m_nCount;
   const int32_t ref = m_lReference;
-  const int from = std::clamp(data->m_nStart, 0, m_nCount);
+  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
   const int to = m_nCount;
   const int32_t high = data->m_lHigh;
   const int32_t low = data->m_lLow;
@@ -280,7 +284,13 @@ CPoint CDrawTStockTrend::ValueToDoc(CDoublePoint point, DrawLineParam* param) {
   AxisRange(m_dUnitValue, true, minimum, maximum);
   m_dMinValue.m_dData = minimum;
   m_dMaxValue.m_dData = maximum;
-  return CKqMinuteFigure::ValueToDoc(point, param);
+  CPoint out = CKqMinuteFigure::ValueToDoc(point, param);
+  // Heights over the chart the lines are drawn in, as DocToValue reads them back: a line
+  // drawn at a price stays at that price.
+  const CRect chart = m_pLinear != nullptr ? m_pLinear->GetChartRect() : m_rcDraw;
+  if (maximum != minimum)
+    out.y = chart.bottom - KqSaturateInt((point.y - minimum) * chart.Height() / static_cast<double>(maximum - minimum));
+  return out;
 }
 
 int CDrawTStockTrend::GetHoriPos(CPoint point, int exact) {

@@ -68,8 +68,9 @@ void CDrawTStockTrendAdd::Draw(CKqBaseDC* dc, CRect&) {
     ColorProperty colour = m_pColor != nullptr ? *m_pColor : intraday::Colour(intraday::kPriceLine);
     if (colour.m_nPenStyle < 0) colour.m_nPenStyle = PS_SOLID;
     if (IsSelected()) colour.m_nWidth = std::max(colour.m_nWidth, 1) + 1;
-    const CTValues<DrawPointInfo> cells{m_pMinutePos, m_nFirstPoint, points};
-    m_pLinear->DrawMinutePrice(cells, m_pPrice + m_nFirstPoint, points, maximum, minimum, colour);
+    const int skip = intraday::FirstCellInClip(dc, m_pMinutePos, points);
+    const CTValues<DrawPointInfo> cells{m_pMinutePos + skip, m_nFirstPoint + skip, points - skip};
+    m_pLinear->DrawMinutePrice(cells, m_pPrice + m_nFirstPoint + skip, points - skip, maximum, minimum, colour);
   }
   CRect clip = m_pLinear->GetChartRect();
   DrawUserLine(dc, clip);

@@ -39,12 +39,14 @@ void CDrawTStockTrend::DrawSeries(CKqBaseDC*, long minimum, long maximum, int po
     DrawETF(maximum, minimum, points);
     return;
   }
-  const CTValues<DrawPointInfo> cells{m_pMinutePos, m_nFirstPoint, points};
+  const int skip = intraday::FirstCellInClip(m_pLinear->GetBaseDC(), m_pMinutePos, points);
+  const int from = m_nFirstPoint + skip;
+  const CTValues<DrawPointInfo> cells{m_pMinutePos + skip, from, points - skip};
   if (m_pAverage != nullptr)
-    m_pLinear->DrawPriceLine(cells, m_pAverage + m_nFirstPoint, points, maximum, minimum,
+    m_pLinear->DrawPriceLine(cells, m_pAverage + from, points - skip, maximum, minimum,
                              intraday::Colour(intraday::kAverageLine));
   if (m_pPrice != nullptr)
-    m_pLinear->DrawMinutePrice(cells, m_pPrice + m_nFirstPoint, points, maximum, minimum,
+    m_pLinear->DrawMinutePrice(cells, m_pPrice + from, points - skip, maximum, minimum,
                                intraday::Colour(intraday::kPriceLine));
 }
 

@@ -13,10 +13,11 @@ CDrawTTotalHolding::CDrawTTotalHolding(const CRect& rect, const CRect& margin) :
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
+    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
     CRect m = m_pLinear->GetMargin();
     m.top = 20;
     m_pLinear->SetMargin(m);
-    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
     m_pLinear->SetTickTXTColor(GetZetPublicData()->GetColorEntry(intraday::kVolumeText));
     m_pLinear->m_nYLabelStep = 1;
   }
@@ -53,11 +54,14 @@ void CDrawTTotalHolding::OnUpdate(void* p, CKqView* view) {
     return;
   }
   // Points past the buffer have no place on the axis.
+  const int previousCount = m_nCount;
   m_nCount = std::min<int>(data->m_nCount, m_nBufferPoints);
   if (const auto* series = static_cast<const int32_t*>(data->Series(0)); series != nullptr && m_pValues != nullptr)
     std::memcpy(m_pValues, series, sizeof(int32_t) * m_nCount);
   if (m_pValues == nullptr || m_nCount <= 0) return;
-  const int from = std::clamp(data->m_nStart, 0, m_nCount);
+  // The title row shows the latest minute until a cursor picks another, as the ratio's.
+  m_nCurrentPoint = m_nCount - 1;
+  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
   const long oldMax = KqSaturateInt(m_dMaxValue.m_dData);
   long maximum = oldMax;
   long minimum = KqSaturateInt(m_dMinValue.m_dData);
@@ -66,7 +70,11 @@ void CDrawTTotalHolding::OnUpdate(void* p, CKqView* view) {
   }
   intraday::Extremes(m_pValues, from, m_nCount, maximum, minimum);
   m_dMinValue.m_dData = minimum;
-  if (m_pLinear != nullptr) m_rcInvalid = m_pLinear->GetChartRect();
+  if (m_pLinear != nullptr) {
+    // The chart and the title row above it, whose value follows the last minute.
+    m_rcInvalid = m_pLinear->GetChartRect();
+    m_rcInvalid.top = m_rcDraw.top;
+  }
   if (maximum != oldMax || from == 0) {
     m_dMaxValue.m_dData = maximum;
     // The rule the axis recomputation applies too, so a resize does not move the scale.

@@ -16,6 +16,7 @@ CDrawTVolume::CDrawTVolume(const CRect& rect, const CRect& margin, DWORD style)
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
   if (m_pLinear != nullptr) {
+    intraday::FrameColours(m_pLinear);
     m_pLinear->AddAxesStyle(style | 0x4000);
     m_pLinear->SetTickTXTColor(GetZetPublicData()->GetColorEntry(intraday::kVolumeText));
     m_pLinear->m_nYLabelStep = 1;
@@ -39,8 +40,9 @@ void CDrawTVolume::OnUpdate(void* p, CKqView* view) {
   }
   m_pVolume = static_cast<int32_t*>(data->Series(0));
   m_pPrice = data->m_nSeriesCount == 2 ? static_cast<DrawFenShiData*>(data->Series(1)) : nullptr;
+  const int previousCount = m_nCount;
   m_nCount = data->m_nCount;
-  const int from = std::clamp(data->m_nStart, 0, m_nCount);
+  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
   // A partial update can only widen the range: the earlier bars are the same.
   const long old = KqSaturateInt(m_dMaxValue.m_dData);
   long maximum = from == 0 ? 0 : std::max(old, 0L);
@@ -95,14 +97,19 @@ void CDrawTVolume::Draw(CKqBaseDC* dc, CRect& rect) {
   const int first = m_nFirstPoint;
   const int points = std::max(0, std::min({m_nHoriPoints - first, m_nHoriCellNum, m_nCount - first}));
   if (points > 0 && m_pVolume != nullptr && m_pMinutePos != nullptr) {
-    const CTValues<DrawPointInfo> cells{m_pMinutePos, first, points};
-    m_pLinear->DrawMinuteVolume(cells, m_pVolume + first, m_pPrice != nullptr ? m_pPrice + first : nullptr, points,
-                                maximum, 0, intraday::Colour(intraday::kVolumeRise),
+    // The first bar drawn is left of the clip: its rising pen, taken for want of the bar
+    // before it, never shows.
+    const int skip = intraday::FirstCellInClip(dc, m_pMinutePos, points);
+    const int from = first + skip;
+    const CTValues<DrawPointInfo> cells{m_pMinutePos + skip, from, points - skip};
+    m_pLinear->DrawMinuteVolume(cells, m_pVolume + from, m_pPrice != nullptr ? m_pPrice + from : nullptr,
+                                points - skip, maximum, 0, intraday::Colour(intraday::kVolumeRise),
                                 intraday::Colour(intraday::kVolumeFall));
   }
   if (m_pLinear->IsAxesStyle(0x20000)) {
     // Forex has no volume: its bars count the price changes.
-    const StockUserInfo* stock = m_pParentView != nullptr ? m_pParentView->GetStock() : nullptr;
+    const StockUserInfo* stock = m_pParentObj != nullptr ? m_pParentObj->GetStock() : nullptr;
+    if (stock == nullptr && m_pParentView != nullptr) stock = m_pParentView->GetStock();
     const bool forex = stock != nullptr && (static_cast<uint16_t>(stock->m_stockCode.m_marketType) & 0x8000) != 0;
     CToptextType<double> title(forex ? "跳动量   " : "成交量   ", 0, intraday::Colour(intraday::kVolumeText).m_lColor);
     m_pLinear->DrawVarTitle(&title, static_cast<CToptextType<double>*>(nullptr));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "FigureRecords.h"
 #include "Graphics.h"
 #include "KqBaseDC.h"
 #include "PublicData.h"
@@ -44,6 +45,38 @@ inline const ColorProperty& Colour(short id) {
   CPublicData* data = GetZetPublicData();
   ColorProperty* c = data != nullptr ? data->GetColorEntry(id) : nullptr;
   return c != nullptr ? *c : fallback;
+}
+
+// The frame of an intraday pane in the settings' intraday entries: black background, the
+// grid lines "分时图，网格竖线" and "分时图，网格横线", border and tick lines.
+inline void FrameColours(CGraphics* g) {
+  CPublicData* data = GetZetPublicData();
+  if (g == nullptr || data == nullptr) return;
+  g->SetBackColor(data->GetColorEntry(4));
+  g->SetGridColor(data->GetColorEntry(20), data->GetColorEntry(19));
+  g->SetBorderColor(data->GetColorEntry(21));
+  g->SetTickLineColor(data->GetColorEntry(22));
+  g->SetTickTXTColor(data->GetColorEntry(24));
+}
+
+// The first point an update changed: the start the page gives, but never past the points
+// the figure had, so minutes the page filled in between are taken (and drawn) too.
+inline int ChangedFrom(int start, int count, int previousCount) {
+  int from = start < 0 ? 0 : (start > count ? count : start);
+  if (previousCount < from) from = previousCount < 0 ? 0 : previousCount;
+  return from;
+}
+
+// The first cell a series needs drawing from: a push repaints only the chart right of the
+// previous last point, so the cells left of the DC's clip are skipped, all but the last of
+// them, from which the line runs on into the clip. 0 when the clip starts at the chart.
+inline int FirstCellInClip(CDC* dc, const DrawPointInfo* cells, int count) {
+  if (dc == nullptr || cells == nullptr || count <= 1) return 0;
+  RECT box{};
+  if (dc->GetClipBox(&box) <= NULLREGION) return 0;
+  int first = 0;
+  while (first + 1 < count && cells[first + 1].m_fX < box.left - 1) ++first;
+  return first;
 }
 
 // BeginDraw ... EndDraw of a scale, ended however the drawing leaves.

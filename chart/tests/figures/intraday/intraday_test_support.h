@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "AnalisysObjData.h"
+#include "CutStockTrend.h"
+#include "DrawTStockTrend.h"
 #include "FenShiUpdateData.h"
 #include "KqBase.h"
 #include "KqBaseDC.h"
@@ -42,6 +45,24 @@ class RepaintView : public CKqView {
     rects.push_back(obj != nullptr ? obj->GetInvalidRect() : CRect());
   }
   std::vector<CRect> rects;
+};
+
+// A trend page as its figures see it: the shared scale value and mode through the link.
+struct PageStandIn {
+  static inline double shared = 0;
+  static inline char mode = 0;
+  CCutStockTrend page;
+  CDrawTStockTrend::PageLink saved = CDrawTStockTrend::GetPageLink();
+  PageStandIn() {
+    shared = 0;
+    mode = 0;
+    auto& link = CDrawTStockTrend::GetPageLink();
+    link.unitValue = [](CKqBase*) { return &shared; };
+    link.scaleMode = [](CKqBase*) { return &mode; };
+  }
+  ~PageStandIn() { CDrawTStockTrend::GetPageLink() = saved; }
+  PageStandIn(const PageStandIn&) = delete;
+  PageStandIn& operator=(const PageStandIn&) = delete;
 };
 
 // Minute records of the prices, in order.
@@ -88,12 +109,16 @@ struct Page {
     const uint32_t v = px[static_cast<size_t>(y) * w + x];
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
   }
-  // Pixels of the colour inside the rectangle.
-  int Count(const CRect& r, COLORREF c) const {
+  // Pixels of the colour inside the rectangle; with a tolerance, smoothed text counts too.
+  int Count(const CRect& r, COLORREF c, int tolerance = 0) const {
     int n = 0;
     for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, h); ++y)
-      for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, w); ++x)
-        if (at(x, y) == c) ++n;
+      for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, w); ++x) {
+        const COLORREF p = at(x, y);
+        if (std::abs(GetRValue(p) - GetRValue(c)) <= tolerance && std::abs(GetGValue(p) - GetGValue(c)) <= tolerance &&
+            std::abs(GetBValue(p) - GetBValue(c)) <= tolerance)
+          ++n;
+      }
     return n;
   }
   bool Save(const std::string& name) const {

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "CutStockTrend.h"
+#include "DrawTVolume.h"
+#include "kr/recording_dc.h"
+#include "market_fixture.h"
+#include "StockManager.h"
 #include "DrawTStockTrend.h"
 #include "ETFDataGroup.h"
 #include "KqLinear.h"
@@ -14,6 +18,7 @@
 namespace {
 
 using intradaytest::Minutes;
+using intradaytest::PageStandIn;
 using intradaytest::RepaintView;
 using intradaytest::Update;
 
@@ -115,22 +120,6 @@ TEST(TrendFigure, ScaleModesOfThePage) {
   }
 }
 
-// The figures of a trend page read the page's shared value and mode through the link.
-struct PageStandIn {
-  static inline double shared = 0;
-  static inline char mode = 0;
-  CCutStockTrend page;
-  CDrawTStockTrend::PageLink saved = CDrawTStockTrend::GetPageLink();
-  PageStandIn() {
-    shared = 0;
-    mode = 0;
-    auto& link = CDrawTStockTrend::GetPageLink();
-    link.unitValue = [](CKqBase*) { return &shared; };
-    link.scaleMode = [](CKqBase*) { return &mode; };
-  }
-  ~PageStandIn() { CDrawTStockTrend::GetPageLink() = saved; }
-};
-
 TEST(TrendFigure, PercentModeSharesTheWidestRelativeRange) {
   PageStandIn page;
   PageStandIn::mode = 1;
@@ -190,8 +179,8 @@ TEST(TrendFigure, APushRepaintsFromThePreviousLastPointUnlessTheScaleMoves) {
   Update load(30, 0, kRef, {minutes.data()});
   f.figure.OnUpdate(load.get(), nullptr, &f.view, nullptr);
   ASSERT_EQ(f.view.rects.size(), 1u);
-  // A new day: the whole chart, and above it (the reference changed).
-  EXPECT_EQ(f.view.rects[0].left, chart.left);
+  // A new day: the whole figure with its axes, and above it (the reference changed).
+  EXPECT_EQ(f.view.rects[0].left, f.figure.GetDrawRect().left);
   EXPECT_EQ(f.view.rects[0].top, 0);
 
   // The last minute moves, then a minute is added: from the point before the change on.
@@ -212,8 +201,97 @@ TEST(TrendFigure, APushRepaintsFromThePreviousLastPointUnlessTheScaleMoves) {
   minutes[33].m_lNewPrice = 10500;
   Update wide(34, 33, kRef, {minutes.data()});
   f.figure.OnUpdate(wide.get(), nullptr, &f.view, nullptr);
-  EXPECT_EQ(f.view.rects.back().left, chart.left);
+  EXPECT_EQ(f.view.rects.back(), CRect(f.figure.GetDrawRect().left, f.figure.GetDrawRect().top,
+                                       f.figure.GetDrawRect().right + 1, f.figure.GetDrawRect().bottom + 1));
   EXPECT_EQ(f.figure.GetHalfRange(), 500);
+}
+
+// Segments drawn in the pen colour.
+size_t Segments(const kr::gdi::RecordingDC& rec, COLORREF pen) {
+  size_t n = 0;
+  for (const auto& c : rec.Calls())
+    if (c.name == "LineTo" && c.penColor == pen) ++n;
+  return n;
+}
+
+TEST(TrendFigure, APaintAfterAPushDrawsTheLinesFromThePreviousLastPointOnly) {
+  TrendFixture f;
+  CDrawTVolume volume(CRect(0, 300, 600, 400), CRect(0, 0, 0, 0), 0);
+  volume.SetParent(&f.view);
+  volume.SetVertCellNum(2, 1);
+  std::vector<int32_t> prices(120), volumes(120);
+  for (int i = 0; i < 120; ++i) {
+    prices[i] = kRef + (i % 9) * 10 - 40;
+    volumes[i] = 100 + (i % 5) * 30;
+  }
+  auto minutes = Minutes(prices);
+  Update load(100, 0, kRef, {minutes.data()});
+  f.figure.OnUpdate(load.get(), nullptr, &f.view, nullptr);
+  Update vload(100, 0, 0, {volumes.data(), minutes.data()});
+  volume.OnUpdate(vload.get(), &f.view);
+
+  kr::gdi::RecordingDC rec(640, 420);
+  CKqBaseDC dc(CDC::FromHandle(rec.hdc()));
+  const COLORREF white = intradaytest::Colour(30);
+  CRect r = f.figure.GetPosition();
+  f.figure.Draw(&dc, r);
+  EXPECT_EQ(Segments(rec, white), 99u) << "a whole paint draws the day";
+
+  // The last minute and one more: the view paints what the figures invalidated, clipped.
+  Update push(101, 99, kRef, {minutes.data()});
+  f.figure.OnUpdate(push.get(), nullptr, &f.view, nullptr);
+  Update vpush(101, 99, 0, {volumes.data(), minutes.data()});
+  volume.OnUpdate(vpush.get(), &f.view);
+  const size_t n = f.view.rects.size();
+  for (size_t k = n - 2; k < n; ++k) {
+    const CRect tail = f.view.rects[k];
+    rec.Clear();
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(&tail);
+    CDrawTechKLine* figure = k == n - 2 ? static_cast<CDrawTechKLine*>(&f.figure) : &volume;
+    CRect whole = figure->GetPosition();
+    figure->Draw(&dc, whole);
+    dc.RestoreDC(saved);
+    // From point 98 to 100, and a cell or two left of the clip that the device cuts away:
+    // not the day again.
+    if (k == n - 2) {
+      EXPECT_GE(Segments(rec, white), 2u);
+      EXPECT_LE(Segments(rec, white), 4u);
+    } else {
+      const size_t bars = Segments(rec, intradaytest::Colour(33)) + Segments(rec, intradaytest::Colour(34));
+      EXPECT_GE(bars, 2u);
+      EXPECT_LE(bars, 5u);
+    }
+  }
+}
+
+TEST(TrendFigure, PricesMapToTheAxisOfTheHalfRange) {
+  TrendFixture f;
+  auto minutes = Minutes({10300, 9900});
+  Update u(2, 0, kRef, {minutes.data()});
+  f.figure.OnUpdate(u.get(), nullptr, &f.view, nullptr);
+  const CRect chart = f.figure.GetLinear()->GetChartRect();
+  const double x = 10;
+  // The close in the middle, the half range at the edges, and back.
+  EXPECT_NEAR(f.figure.ValueToDoc(CDoublePoint(x, kRef), nullptr).y, (chart.top + chart.bottom) / 2.0, 1);
+  EXPECT_NEAR(f.figure.ValueToDoc(CDoublePoint(x, kRef + 300), nullptr).y, chart.top, 1);
+  EXPECT_NEAR(f.figure.ValueToDoc(CDoublePoint(x, kRef - 300), nullptr).y, chart.bottom, 1);
+  const CPoint p = f.figure.ValueToDoc(CDoublePoint(x, 10150), nullptr);
+  EXPECT_NEAR(f.figure.DocToValue(p, nullptr).y, 10150, 8);
+}
+
+TEST(TrendFigure, MinutesFilledBeforeTheGivenStartCountToo) {
+  TrendFixture f;
+  std::vector<int32_t> prices(40, 10100);
+  auto minutes = Minutes(prices);
+  Update load(30, 0, kRef, {minutes.data()});
+  f.figure.OnUpdate(load.get(), nullptr, &f.view, nullptr);
+  // Three minutes ahead, the page naming only the last as changed: the two it filled are
+  // new to the figure as well.
+  minutes[30].m_lNewPrice = 10600;
+  Update ahead(33, 32, kRef, {minutes.data()});
+  f.figure.OnUpdate(ahead.get(), nullptr, &f.view, nullptr);
+  EXPECT_EQ(f.figure.GetHalfRange(), 600);
 }
 
 TEST(TrendFigure, IntervalStatisticsOfTheBoxZoom) {
@@ -242,6 +320,43 @@ TEST(TrendFigure, IntervalStatisticsOfTheBoxZoom) {
   bad.m_lEndDate = 1000;
   EXPECT_EQ(f.figure.GetInterzoneData(&bad), 0);
   EXPECT_EQ(f.figure.GetInterzoneData(nullptr), 0);
+}
+
+TEST(TrendFigure, IntervalStatisticsBetweenTwoTimes) {
+  // 9:30 to 11:30 and 13:00 to 15:00.
+  ASSERT_NE(sysbench_test::AddMarket(0x1100, 20260105, {{0x1101, "A股"}}, {{0x1101, "600000", "浦发", 1000}}),
+            nullptr);
+  const StockUserInfo* stock = CStockManager::GetStockUserInfo("600000", 0x1101, 0x11, 0);
+  ASSERT_NE(stock, nullptr);
+  TrendFixture f;
+  f.figure.SetStock(const_cast<StockUserInfo*>(stock));
+  std::vector<int32_t> prices(241);
+  for (int i = 0; i < 241; ++i) prices[i] = kRef + i;
+  auto minutes = Minutes(prices);
+  Update u(241, 0, kRef, {minutes.data()});
+  f.figure.OnUpdate(u.get(), nullptr, &f.view, nullptr);
+  struct Case {
+    long begin, end;
+    int ok, count;
+    int32_t open, prev;
+  } cases[] = {
+      {931, 933, 1, 3, kRef + 1, kRef},          // minutes 1 to 3, the one before them the previous
+      {930, 930, 1, 1, kRef, 1000},              // the first minute: the stock's previous close
+      {1200, 1301, 1, 2, kRef + 120, kRef + 119},  // the lunch break: from 11:30 on
+      {1400, 1300, 0, 0, 0, 0},                  // the wrong way round
+  };
+  for (const Case& c : cases) {
+    InterzoneData d;
+    d.m_lBeginDate = c.begin;
+    d.m_lEndDate = c.end;
+    ASSERT_EQ(f.figure.GetInterzoneData(&d), c.ok) << c.begin;
+    if (!c.ok) continue;
+    EXPECT_EQ(d.m_nCount, c.count) << c.begin;
+    EXPECT_EQ(d.m_lFirstOpen, c.open) << c.begin;
+    EXPECT_EQ(d.m_lPrevClose, c.prev) << c.begin;
+    EXPECT_EQ(d.m_lHigh, c.open + c.count - 1) << c.begin;
+  }
+  CStockManager::FreeStock();
 }
 
 TEST(TrendOverlay, SelectionAndTitleHit) {
@@ -343,6 +458,16 @@ TEST(TrendFigure, HelpIdsAndArchive) {
     ar.Close();
   }
   EXPECT_EQ(mem.GetLength(), 0u);
+  // A page archive names them by class: both are made again from the name.
+  for (const char* name : {"CDrawTStockTrend", "CDrawTVolume"}) {
+    CObject* made = CRuntimeClass::CreateObject(name);
+    ASSERT_NE(made, nullptr) << name;
+    EXPECT_STREQ(made->GetRuntimeClass()->m_lpszClassName, name);
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CDrawTechKLine))) << name;
+    CRect r(0, 0, 10, 10);
+    static_cast<CDrawTechKLine*>(made)->Draw(nullptr, r);  // made bare: draws nothing
+    delete made;
+  }
 }
 
 }  // namespace
