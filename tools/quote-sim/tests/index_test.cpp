@@ -136,5 +136,15 @@ TEST_F(IndexAnswers, QuietMinutesCarryTheLastStateOnAndAnUnknownCodeGetsNoPoints
   EXPECT_EQ(a.size(), 100u);
 }
 
+// The client sizes an index's day by the kind's last position: 240 minutes, the last 239.
+TEST_F(IndexAnswers, TheCodeTableGivesEachKindItsLastMinute) {
+  Writer request(28);
+  request.u16(0, 0x0101);
+  const Bytes table = Responder(market, settings, [](const std::string&) {}).CodeTable(Reader(request.bytes()), false);
+  Reader r(table);
+  ASSERT_EQ(r.i16(16), 2);
+  for (int kind = 0; kind < 2; ++kind) EXPECT_EQ(r.i16(20 + 32 + 80 * kind + 28), kDayMinutes - 1) << kind;
+}
+
 }  // namespace
 }  // namespace qsim::testing

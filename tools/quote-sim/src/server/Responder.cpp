@@ -163,8 +163,7 @@ Bytes Responder::CodeTable(const Reader& r, bool push) const {
       const size_t s = at + 32 + 80 * t;
       w.text(s, typeNames[t], 20).u16(s + 20, (uint16_t)(mi.type | t));
       w.i16(s + 22, (int16_t)(t == 0 ? 1 : count - 1)).i16(s + 24, (int16_t)(t == 0 ? 0 : 1));
-      // The last minute position of the day (the client counts lastPos + 1 minutes).
-      w.i16(s + 26, kPriceUnit).i16(s + 28, (int16_t)(kDayMinutes - 1)).i16(s + 30, 0);
+      w.i16(s + 26, kPriceUnit).i16(s + 28, kDayMinutes - 1).i16(s + 30, 0);
       w.i16(s + 32, 9 * 60 + 30).i16(s + 34, 11 * 60 + 30).i16(s + 36, 13 * 60).i16(s + 38, 15 * 60);
       w.i16(s + 78, 2);
     }

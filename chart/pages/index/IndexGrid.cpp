@@ -1,0 +1,158 @@
+#include "IndexGrid.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "AnalisysObjData.h"
+#include "DrawTMajorIndex.h"
+#include "DrawTVolume.h"
+#include "Graphics.h"
+#include "IndexPageSupport.h"
+#include "KqBaseDC.h"
+#include "KqLinear.h"
+#include "KqView.h"
+
+namespace indexpage {
+
+void FreeLine(IndexLine& line) {
+  Free(line.m_hPoints, line.m_pPoints);
+  Free(line.m_hVolumes, line.m_pVolumes);
+  line.m_nCapacity = 0;
+  line.m_nCount = 0;
+}
+
+void ResetLine(IndexLine& line, int capacity, bool volumes) {
+  if (line.m_nCapacity != capacity || line.m_pPoints == nullptr || (volumes && line.m_pVolumes == nullptr)) {
+    line.m_pPoints = NewBlock<DrawFenShiData>(line.m_hPoints, capacity);
+    if (volumes) line.m_pVolumes = NewBlock<int32_t>(line.m_hVolumes, capacity);
+    line.m_nCapacity = capacity;
+  }
+  line.m_nCount = 0;
+  line.m_lLastVolume = 0;
+}
+
+void UpdateLine(CDrawTMajorIndexTrend* figure, CDrawTVolume* volume, IndexLine& line, int start, CKqView* view) {
+  FenShiUpdateData u;
+  u.m_nCount = line.m_nCount;
+  u.m_nStart = std::max(0, start);
+  u.m_lReference = line.m_lReference;
+  void* points[1] = {line.m_pPoints};
+  u.m_nSeriesCount = 1;
+  u.m_pSeries = points;
+  if (figure != nullptr) {
+    figure->SetReference(line.m_lReference);
+    figure->OnUpdate(&u, view);
+  }
+  if (volume != nullptr) {
+    void* series[2] = {line.m_pVolumes, line.m_pPoints};
+    u.m_nSeriesCount = 2;
+    u.m_pSeries = series;
+    volume->OnUpdate(&u, view);
+  }
+}
+
+bool MergeLinePush(IndexLine& line, const PushFields& push, bool volumes, int& start) {
+  const int n = push.minute;
+  if (line.m_pPoints == nullptr || n >= line.m_nCapacity) return false;
+  start = line.m_nCount - 1;
+  const int32_t added = volumes ? (int32_t)(push.volume - (uint32_t)line.m_lLastVolume) : 0;
+  if (n < line.m_nCount) {
+    line.m_pPoints[n].m_lNewPrice = push.price;
+    if (volumes) line.m_pVolumes[n] += added;
+  } else {
+    for (int k = line.m_nCount; k < n; ++k) {
+      // Before any point the gap is the previous close, as the trend answer fills it.
+      line.m_pPoints[k] = k > 0 ? line.m_pPoints[k - 1] : DrawFenShiData{line.m_lReference, 0, 0};
+      if (volumes) line.m_pVolumes[k] = 0;
+    }
+    line.m_pPoints[n] = DrawFenShiData{push.price, 0, 0};
+    if (volumes) line.m_pVolumes[n] = added;
+    line.m_nCount = n + 1;
+  }
+  if (volumes) line.m_lLastVolume = (int32_t)push.volume;
+  return true;
+}
+
+void MergeLineAnswer(IndexLine& line, const DataHead* answer, int length, bool volumes) {
+  if (line.m_pPoints == nullptr) return;
+  const int n = std::min(AnswerPoints(answer, length, 0x0703), line.m_nCapacity);
+  const char* p = reinterpret_cast<const char*>(answer) + kAnswerPoints;
+  line.m_lLastVolume = 0;
+  for (int i = 0; i < n; ++i, p += 8) {
+    const int32_t price = I32(p, 0);
+    const int32_t before = i > 0 ? line.m_pPoints[i - 1].m_lNewPrice : line.m_lReference;
+    line.m_pPoints[i].m_nFlags = 0;
+    line.m_pPoints[i].m_lExtra = 0;
+    if (volumes) {
+      const int32_t total = I32(p, 4);
+      int32_t v = 0;
+      if (total != 0) {
+        v = std::max(0, total - line.m_lLastVolume);
+        line.m_lLastVolume = total;
+      }
+      line.m_pVolumes[i] = v;
+    }
+    // A minute without a price is a gap: the close before the first, else the minute before.
+    line.m_pPoints[i].m_lNewPrice = price > 0 ? price : before;
+  }
+  line.m_nCount = n;
+}
+
+void DrawLineTitle(CDrawTMajorIndexTrend* figure, const StockUserInfo& stock, const IndexLine& line, CKqBaseDC* dc) {
+  CKqLinear<float>* g = figure != nullptr ? figure->GetLinear() : nullptr;
+  if (g == nullptr || dc == nullptr) return;
+  g->BeginDraw(dc);
+  CArray<CToptextType<double>*, CToptextType<double>*> items;
+  items.Add(new CToptextType<double>(stock.GetName(), 0, Colour(kColourName)));
+  if (line.m_nCount > 0 && line.m_pPoints != nullptr) {
+    const int32_t last = line.m_pPoints[line.m_nCount - 1].m_lNewPrice;
+    const short colour = last > line.m_lReference ? kColourRise : last == line.m_lReference ? kColourLevel : kColourFall;
+    items.Add(new CToptextType<double>("", last / 1000.0, Colour(colour), 2));
+    items.Add(new CToptextType<double>("", std::abs(last - line.m_lReference) / 1000.0, Colour(colour), 2));
+  }
+  g->DrawVarTitle(items);
+  for (INT_PTR i = 0; i < items.GetSize(); ++i) delete items[i];
+  g->EndDraw(dc);
+}
+
+int CursorAfterKey(UINT key, int cursor, int count, CDrawTechKLine* first, bool ctrl, bool& handled) {
+  handled = true;
+  const int f = FirstVisible(first);
+  const int w = VisibleCount(first);
+  switch (key) {
+    case kKeyEsc: return -1;
+    case kKeyEnd: return ctrl ? count - 1 : std::min((first != nullptr ? first->GetLastPoint() : 0) - 1, count - 1);
+    case kKeyHome: return ctrl ? 0 : f;
+    case kKeyLeft: {
+      const int to = cursor - (ctrl ? w / 4 : 1);
+      if (to >= 0) return to;
+      if (f != 0) return 0;
+      handled = false;  // at the start with nothing scrolled: nothing happens
+      return cursor;
+    }
+    case kKeyRight: return std::min(cursor + (ctrl ? w / 4 : 1), count - 1);
+    default: handled = false; return cursor;
+  }
+}
+
+int ZoomLevelAfter(int level, int step) {
+  if (level == -1) return 0;
+  const int to = level + step;
+  if (to < 0 || to > 7 || to == level) return -2;
+  return to;
+}
+
+ViewDC::ViewDC(CKqView* view) {
+  CWnd* wnd = view != nullptr ? view->GetSelfWnd() : nullptr;
+  if (wnd == nullptr || wnd->GetSafeHwnd() == nullptr) return;
+  m_client = new CClientDC(wnd);
+  view->OnPrepareDC(m_client, nullptr);
+  m_dc = new CKqBaseDC(m_client);
+}
+
+ViewDC::~ViewDC() {
+  delete m_dc;
+  delete m_client;
+}
+
+}  // namespace indexpage

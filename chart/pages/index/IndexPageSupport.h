@@ -1,0 +1,117 @@
+// What the index pages share: their per-minute blocks, the packet indexes each page
+// issued, the answer and push fields they read (every read inside the received bytes),
+// the colours they name and the layout of stacked figures.
+#pragma once
+
+#include <afxwin.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "MarketRecords.h"
+
+class CommRealTimeData;
+class CDrawTechKLine;
+class CKqView;
+class StockUserInfo;
+
+namespace indexpage {
+
+// Colour entries of the chart settings by their identifiers.
+enum : short {
+  kColourBackground = 4,
+  kColourName = 6,
+  kColourRise = 9,
+  kColourFall = 10,
+  kColourLevel = 11,
+  kColourVolumeText = 25,
+  kColourBuySellText = 27,
+  kColourADLText = 28,
+  kColourLongShortText = 29,
+  kColourPriceLine = 30,
+  kColourAverage = 32,
+  kColourCursorLine = 55,
+};
+
+COLORREF Colour(short id);
+COLORREF InverseColour(short id);
+
+// A moveable, locked, zero-filled global block of n items; the old one is freed first.
+void* AllocBlock(HGLOBAL& handle, size_t bytes);
+void FreeBlock(HGLOBAL& handle);
+template <class T>
+T* NewBlock(HGLOBAL& handle, int n) {
+  return static_cast<T*>(AllocBlock(handle, sizeof(T) * (size_t)(n > 0 ? n : 0)));
+}
+template <class T>
+void Free(HGLOBAL& handle, T*& p) {
+  FreeBlock(handle);
+  p = nullptr;
+}
+
+// Packet indexes issued since the last fresh request.
+inline void ForgetIssued(uint64_t (&issued)[4]) { std::memset(issued, 0, sizeof issued); }
+inline void Issue(uint64_t (&issued)[4], uint8_t index) { issued[index >> 6] |= 1ull << (index & 63); }
+inline bool WasIssued(const uint64_t (&issued)[4], uint8_t index) { return (issued[index >> 6] >> (index & 63)) & 1; }
+
+inline int32_t I32(const void* base, size_t at) {
+  int32_t v;
+  std::memcpy(&v, static_cast<const char*>(base) + at, 4);
+  return v;
+}
+inline int16_t I16(const void* base, size_t at) {
+  int16_t v;
+  std::memcpy(&v, static_cast<const char*>(base) + at, 2);
+  return v;
+}
+inline uint16_t U16(const void* base, size_t at) { return (uint16_t)I16(base, at); }
+inline uint32_t U32(const void* base, size_t at) { return (uint32_t)I32(base, at); }
+
+constexpr size_t kAnswerPoints = 100;
+// Bytes of one point of an index trend answer of the type; 0 for other types.
+size_t PointSize(uint16_t type);
+// The points of an index trend answer that its received bytes hold: the count at 96, cut
+// to the whole points after offset 100.
+int AnswerPoints(const void* answer, int length, uint16_t type);
+
+// The 28-byte index trend request of a stock.
+char* BuildRequest(uint16_t type, uint8_t index, uint32_t key, const StockUserInfo& stock, short& length);
+
+// The fields of an index's real-time record the pages read.
+struct PushFields {
+  uint16_t minute = 0;
+  int32_t high = 0, low = 0, price = 0;
+  uint32_t volume = 0;
+  int32_t buy = 0, sell = 0;
+  int16_t lead = 0, first = 0, second = 0;
+  int32_t adl = 0;
+};
+// False for a record too short to hold them.
+bool ReadPush(const CommRealTimeData* record, PushFields& out);
+
+// The lead line value of a lead in ten-thousandths of the reference.
+inline int32_t LeadValue(int16_t lead, int32_t reference) {
+  return (int32_t)std::llround((1.0 + lead / 10000.0) * reference);
+}
+
+
+// Keys.
+enum : UINT {
+  kKeyEnter = 13,
+  kKeyEsc = 27,
+  kKeyPageUp = 33,
+  kKeyPageDown = 34,
+  kKeyEnd = 35,
+  kKeyHome = 36,
+  kKeyLeft = 37,
+  kKeyUp = 38,
+  kKeyRight = 39,
+  kKeyDown = 40,
+};
+
+// The first and the last visible point of a figure.
+int FirstVisible(CDrawTechKLine* figure);
+int VisibleCount(CDrawTechKLine* figure);
+
+}  // namespace indexpage
