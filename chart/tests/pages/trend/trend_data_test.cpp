@@ -720,13 +720,25 @@ TEST_F(TrendPageData, PushesExtendTheMinuteChartAndTheTickChart) {
   Deliver(chart);
   ASSERT_EQ(page_->m_nPoints, 4);
   ASSERT_EQ(page_->m_nValid, 4);
-  EXPECT_EQ(page_->m_pPrice[3].m_lExtra, 1u);
+  // Trades keep their time as HHMMSS: a minute position becomes its session time.
+  auto sessionTime = [&](int minute) {
+    CTime t;
+    EXPECT_NE(CKqBourseInfo::GetTimer(t, 0x1101, minute, 0, 0), 0);
+    return (uint32_t)(t.GetHour() * 10000 + t.GetMinute() * 100);
+  };
+  EXPECT_EQ(page_->m_pPrice[3].m_lExtra, sessionTime(1));
+  EXPECT_GT(sessionTime(1), 93000u);
   std::vector<char> trade = RealTime(stock_.m_stockCode, 2, 10050, 450);
   Deliver(trade);
   EXPECT_EQ(page_->m_nPoints, 104);
   EXPECT_EQ(page_->m_nValid, 5);
   EXPECT_EQ(page_->m_pVolume[4], 50);
-  EXPECT_EQ(page_->m_pPrice[4].m_lExtra, 2u);
+  EXPECT_EQ(page_->m_pPrice[4].m_lExtra, sessionTime(2));
+  // The time text of the trade reads the same time.
+  CString when, hm;
+  page_->GetTimeByPos(4, when, 1);
+  hm.Format("%02d:%02d", (int)(sessionTime(2) / 10000), (int)(sessionTime(2) / 100 % 100));
+  EXPECT_EQ(when.Right(5), hm);
 }
 
 // A push hands the figures the series from the previous last position: the price figure
