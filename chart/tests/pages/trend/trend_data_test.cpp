@@ -18,6 +18,7 @@
 #include "PublicData.h"
 #include "ETFDataGroup.h"
 #include "KqAnswer.h"
+#include "KqFilePath.h"
 #include "KqBaseMainFrame.h"
 #include "StockManager.h"
 #include "TestFrame.h"
@@ -644,6 +645,21 @@ TEST_F(TrendPageData, FuturesTakeTheSettlementAndETFAnswersChangeNothing) {
   EXPECT_EQ(page_->m_nValid, valid);
   EXPECT_EQ(std::vector<int32_t>(page_->m_pVolume, page_->m_pVolume + page_->m_nPoints), before);
   CKqBourseInfo::DelBourseInfo(0x4101);
+}
+
+// UIConfig.ini [Env] AvgAlg 1, read on every answer: the minute answer draws the running
+// mean of the prices, an overlay's own 770 on the page keeps the fallback.
+TEST_F(TrendPageData, AvgAlgOneDrawsTheRunningMeanOfTheMinuteAnswer) {
+  const CString ini = CKqFilePath::GetPath(4) + "UIConfig.ini";
+  ::WritePrivateProfileStringA("Env", "AvgAlg", "1", ini);
+  Make(0x3000);
+  std::vector<char> a = Minute({{10000, 100}, {10300, 1000}, {10600, 1100}}, 10000);
+  Deliver(a);
+  EXPECT_EQ(std::vector<int32_t>(page_->m_pAverage, page_->m_pAverage + 3), (std::vector<int32_t>{10000, 10150, 10300}));
+  ::WritePrivateProfileStringA("Env", "AvgAlg", "0", ini);
+  Deliver(a);
+  EXPECT_EQ(page_->m_pAverage[1], (int32_t)((10000.0 * 100 + 10300.0 * 900) / 1000 + 0.5)) << "read again";
+  ::WritePrivateProfileStringA("Env", "AvgAlg", nullptr, ini);
 }
 
 TEST_F(TrendPageData, BuySellForceAndOpenInterestRepeatAZero) {
