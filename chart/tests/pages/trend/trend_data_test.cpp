@@ -871,6 +871,34 @@ TEST_F(TrendPageData, MultiDayMergesDaysInDateOrderAndDropsTheOldest) {
   EXPECT_EQ(page_->m_nPoints, w);
 }
 
+// Multi-day from the tick chart: today comes as a day trend too (offset 0) and stays the
+// last block whatever order the days arrive in.
+TEST_F(TrendPageData, MultiDayFromTheTickChartAsksForTodayToo) {
+  Make(0x3000 | CCutStockTrend::kTickChart);
+  EXPECT_EQ(page_->MultiDayMenu(29931), 1);
+  EXPECT_EQ(page_->m_nExtraDays, 2);
+  EXPECT_EQ(page_->m_cWithToday, 1);
+  EXPECT_FALSE(page_->IsStyle(CCutStockTrend::kTickChart));
+  EXPECT_TRUE(page_->IsStyle(CCutStockTrend::kMultiDay));
+  page_->RequestData();
+  const uint8_t index = GetPacketIndex(0);
+  const int w = page_->DayWidth();
+  std::vector<char> today = Day(772, index, (int32_t)kToday, 10000, 10100, 5);
+  std::vector<char> older = Day(772, index, 20250103, 9900, 9000, w);
+  Deliver(today);
+  EXPECT_EQ(page_->m_nValid, 5);
+  Deliver(older);
+  ASSERT_EQ(page_->m_nPoints, 2 * w);
+  EXPECT_EQ(page_->m_nValid, w + 5);
+  EXPECT_EQ(Prices(w - 1, 2), (std::vector<int32_t>{9000, 10100}));
+  EXPECT_EQ(page_->m_hisHead.m_head.m_lDate, (int32_t)kToday);
+  // A negative date counts trading days back from the market's: 3 January is one before.
+  std::vector<char> again = Day(772, index, -1, 9900, 9100, w);
+  Deliver(again);
+  EXPECT_EQ(page_->m_ayDays.GetSize(), 1);
+  EXPECT_EQ(Prices(0, 1)[0], 9100) << "the held day of that date is reused";
+}
+
 TEST_F(TrendPageData, HistoryDayAndSmallChartTakeTheirDay) {
   Make(0x3000 | CCutStockTrend::kHistoryDay);
   StockHistoryTrendHead head;
