@@ -235,6 +235,9 @@ class CCutStockTrend : public CCutBase {
   void IssueIndex(uint8_t index) { m_issued[index >> 5] |= 1u << (index & 31); }
   int WasIssued(uint8_t index) const { return (m_issued[index >> 5] >> (index & 31)) & 1u; }
   uint32_t m_issued[8] = {};
+  // The running mean as the last full answer decided it (AvgAlg is read per answer, not
+  // per push).
+  uint8_t m_cSimpleMean = 0;
   // Positions of one day on the multi-day axis: the merge, the removal of days and the
   // matching of tips all use it.
   int DayWidth() const;

@@ -379,6 +379,7 @@ void CCutStockTrend::OnUpdateData(void* record, CKqView* view) {
       r.open = trenddata::At32(answer, length, 44);
       if (minute) {
         r.simpleMean = trenddata::IsSimpleMean(market, true);
+        m_cSimpleMean = r.simpleMean ? 1 : 0;
         r.openRule = true;
       } else {
         r.fallbackAverage = UIConfigInt(UIKey::EnvAvgAlg) == 1;
@@ -458,6 +459,8 @@ void CCutStockTrend::OnUpdateData(void* record, CKqView* view) {
       r.fallback = trenddata::At32(answer, length, 40);
       r.fallbackAverage = UIConfigInt(UIKey::EnvAvgAlg) == 1;
       r.storeTime = true;
+      // The trades pushed later follow the instrument's average rule.
+      m_cSimpleMean = trenddata::IsSimpleMean(market, true) ? 1 : 0;
       trenddata::Series s = trenddata::PageSeries(*this);
       trenddata::Running run;
       trenddata::Derive(r, points.data(), m_nValid, s, 0, run);

@@ -184,6 +184,7 @@ void CCutStockTrend::TakeDayTrend(const char* answer, int length, CKqView* view)
     if (m_pFigures[slot] != nullptr) m_pFigures[slot]->SetDivide(m_nHand, 0, 0);
   ClearRange(*this, 0, m_nPoints);
   trenddata::Rules r = DayRules(*this, *stock, head, false);
+  m_cSimpleMean = r.simpleMean ? 1 : 0;
   m_lReference = r.prevClose;
   trenddata::Series s = trenddata::PageSeries(*this);
   trenddata::Running run;

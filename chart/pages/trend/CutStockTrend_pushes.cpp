@@ -59,7 +59,7 @@ void CCutStockTrend::TakeRealTimePush(const DataHead* head, int length, CKqView*
   std::memcpy(&offset, rec + 74, 2);
 
   trenddata::Rules r = trenddata::PageRules(*this, *stock);
-  r.simpleMean = trenddata::IsSimpleMean(market, true);
+  r.simpleMean = m_cSimpleMean != 0;
   trenddata::Running run{m_dTotalVolume, m_dTotalAmount};
   int old = -1, at = -1;
   if (IsStyle(kTickChart)) {
@@ -105,9 +105,8 @@ void CCutStockTrend::TakeTickPush(const DataHead* head, int length, CKqView* vie
   std::memcpy(&count, block + 8, 4);
   const int fitting = (int)std::min<long>(count, (end - block - 12) / 24);
   if (fitting <= 0) return;
-  const short market = stock->m_stockCode.m_marketType;
   trenddata::Rules r = trenddata::PageRules(*this, *stock);
-  r.simpleMean = trenddata::IsSimpleMean(market, true);
+  r.simpleMean = m_cSimpleMean != 0;
   trenddata::Running run{m_dTotalVolume, m_dTotalAmount};
   const int dayOffset = TodayOffset(*this);
   int first = -1;
