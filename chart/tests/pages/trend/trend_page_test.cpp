@@ -617,6 +617,28 @@ TEST_F(TrendPage, InformationMarksNearThePointedMinute) {
   EXPECT_EQ(view_.m_tipText, "1、公司公告\r\n2、业绩预告");
 }
 
+// Status 52 shows its own ETF line menu: a chosen line is added or taken away, and the
+// general menu is not asked for.
+TEST_F(TrendPage, ETFLineMenuTogglesKinds) {
+  view_.GetPageInfo()->m_nOptions = 52;
+  std::unique_ptr<CCutStockTrend> page(Make());
+  ASSERT_EQ(page->GetStatus(), 52);
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  ETFDataGroup* group = page->m_pETFGroup;
+  const int before = group->GetCount();
+  kr::UiScript script;
+  script.PopupMenu(7);
+  EXPECT_EQ(page->GetMenuID(0, CPoint(100, 100)), (UINT)-100);
+  EXPECT_EQ(group->GetCount(), before + 1);
+  ASSERT_NE(group->Lookup(7), nullptr) << "sized to the page's points";
+  script.PopupMenu(7);
+  page->GetMenuID(0, CPoint(100, 100));
+  EXPECT_EQ(group->GetCount(), before);
+  script.PopupMenu(30002);
+  page->GetMenuID(0, CPoint(100, 100));
+  EXPECT_EQ(group->GetCount(), before) << "back is not a line";
+}
+
 TEST_F(TrendPage, ETFKindsSurviveTheArchive) {
   std::unique_ptr<CCutStockTrend> page(Make());
   page->m_pETFGroup->FindOrAdd(2);
