@@ -433,6 +433,27 @@ TEST_F(TrendPage, OverlayLimitBufferAndRenumbering) {
   EXPECT_EQ(page->IsHaveAddStock(), 0);
 }
 
+// A dragged instrument (record kind 13, its record behind the first two ints) becomes an
+// overlay, unless the page is a small chart, multi-day, tick chart or history day.
+TEST_F(TrendPage, DroppedInstrumentIsOverlaid) {
+  struct Drag {
+    int32_t kind;
+    int32_t reserved;
+    const StockUserInfo* stock;
+  };
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  Drag other{12, 0, &other_[0]};
+  EXPECT_EQ(page->OnDragData(0, (LPARAM)&other), 0) << "not an instrument";
+  Drag drag{13, 0, &other_[0]};
+  EXPECT_EQ(page->OnDragData(0, (LPARAM)&drag), 1);
+  EXPECT_NE(page->GetPrice2Tu(&other_[0]), nullptr);
+  page->AddStyle(CCutStockTrend::kTickChart);
+  Drag second{13, 0, &other_[1]};
+  EXPECT_EQ(page->OnDragData(0, (LPARAM)&second), 0);
+  EXPECT_EQ(page->GetAddStockCount(), 1);
+}
+
 TEST_F(TrendPage, CaptionAndIntervalMenus) {
   std::unique_ptr<CCutStockTrend> page(Make());
   page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
