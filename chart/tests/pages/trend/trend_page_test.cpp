@@ -216,7 +216,7 @@ TEST_F(TrendPage, KeysAsSequences) {
   EXPECT_TRUE(page->IsStyle(CCutStockTrend::kTickChart));
   EXPECT_EQ(page->GetStatus(), 48);
   EXPECT_EQ(page->IsHaveAddStock(), 0);
-  page->OnKey(VK_END, 0, 0);
+  EXPECT_EQ(page->OnKey(VK_END, 0, 0), 0) << "left to the view";
   EXPECT_EQ(page->GetStatus(), 48) << "no status keys in the tick chart";
   page->OnKey(VK_TAB, 0, 0);
   EXPECT_FALSE(page->IsStyle(CCutStockTrend::kTickChart));
