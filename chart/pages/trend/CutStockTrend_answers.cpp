@@ -41,6 +41,13 @@ bool IsSimpleMean(short market, bool readAvgAlg) {
   return IsSameWrappedMarket(market, (short)0x4800) || IsSameWrappedMarket(market, (short)0x4900);
 }
 
+int32_t TickTime(short market, int dayPoints, int32_t time) {
+  if (time < 0 || time >= std::max(dayPoints, 241)) return time;
+  CTime t;
+  if (CKqBourseInfo::GetTimer(t, market, time, 0, 0) == 0) return time;
+  return t.GetHour() * 10000 + t.GetMinute() * 100;
+}
+
 Rules PageRules(const CCutStockTrend& page, const StockUserInfo& stock) {
   Rules r;
   r.market = stock.m_stockCode.m_marketType;
@@ -434,7 +441,8 @@ void CCutStockTrend::OnUpdateData(void* record, CKqView* view) {
       return;
     case 773: {
       if (!own || !IsStyle(kTickChart)) return;
-      const std::vector<trenddata::Point> points = trenddata::TickPoints(answer, length);
+      std::vector<trenddata::Point> points = trenddata::TickPoints(answer, length);
+      for (trenddata::Point& p : points) p.time = trenddata::TickTime(market, m_nDayPoints, p.time);
       const int n = (int)points.size();
       if (n <= 0) return;
       SetHoriPoints(n);

@@ -125,5 +125,8 @@ Rules PageRules(const CCutStockTrend& page, const StockUserInfo& stock);
 // Simple-mean instruments: foreign markets, AvgAlg 1 (when read), the wrapped 0x4800 and
 // 0x4900 futures.
 bool IsSimpleMean(short market, bool readAvgAlg);
+// A trade's time as the tick chart keeps it (HHMMSS): a minute position of the day (what a
+// push carries) becomes the session time of that minute; any other value is kept.
+int32_t TickTime(short market, int dayPoints, int32_t time);
 
 }  // namespace trenddata

@@ -156,11 +156,10 @@ void CCutStockTrend::TakeDayTrend(const char* answer, int length, CKqView* view)
   StockHistoryTrendHead head;
   std::memcpy(&head, answer + kDayHeadAt, sizeof head);
   const int32_t marketDate = MarketDate(*stock);
-  m_hisHead.m_head.m_lDate = ResolveDate(head.m_lDate, marketDate);
-  m_hisHead.m_head.m_nSize = head.m_nSize;
   int32_t high = 0, low = 0;
   std::memcpy(&high, head.m_quote + 4, 4);
   std::memcpy(&low, head.m_quote + 8, 4);
+  // In multi-day the history head is today's: each day's head goes to its own day.
   if (IsStyle(kMultiDay)) {
     const int before = m_nPoints;
     MergeDay(*this, answer, length);
@@ -171,6 +170,8 @@ void CCutStockTrend::TakeDayTrend(const char* answer, int length, CKqView* view)
     InvalObject(view);
     return;
   }
+  m_hisHead.m_head.m_lDate = ResolveDate(head.m_lDate, marketDate);
+  m_hisHead.m_head.m_nSize = head.m_nSize;
   const std::vector<trenddata::Point> points = trenddata::DayPoints(answer, length);
   if (m_pPrice == nullptr) return;
   m_nValid = std::min((int)points.size(), m_nPoints);

@@ -70,7 +70,8 @@ void CCutStockTrend::TakeRealTimePush(const DataHead* head, int length, CKqView*
       InvalObject(view);
     }
     trenddata::Series s = trenddata::PageSeries(*this);
-    old = trenddata::ApplyTickChartPush(r, minute, price, total, s, m_nValid, run);
+    old = trenddata::ApplyTickChartPush(r, trenddata::TickTime(market, m_nDayPoints, minute), price, total, s,
+                                        m_nValid, run);
     at = old;
   } else {
     trenddata::MinutePush push;

@@ -119,11 +119,9 @@ char* CCutStockTrend::GetRequestData(StockUserInfo*& stock, int n, short& length
     };
     if (m_cWithToday) day(0);
     const int held = (int)m_ayDays.GetSize();
+    // Days beyond the wanted number leave with their positions (MultiDayMenu), never here:
+    // a head dropped alone would shift every later block.
     for (int k = held + 1; k <= m_nExtraDays; ++k) day(-k);
-    while (m_ayDays.GetSize() > m_nExtraDays && m_ayDays.GetSize() > 0) {
-      delete m_ayDays[m_ayDays.GetSize() - 1];
-      m_ayDays.RemoveAt(m_ayDays.GetSize() - 1);
-    }
     length = requests->GetSize() > before ? (short)kMultiDayLength : (short)0;
     return nullptr;
   }

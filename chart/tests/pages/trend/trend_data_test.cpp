@@ -18,6 +18,7 @@
 #include "PublicData.h"
 #include "ETFDataGroup.h"
 #include "KqAnswer.h"
+#include "KqFilePath.h"
 #include "KqBaseMainFrame.h"
 #include "StockManager.h"
 #include "TestFrame.h"
@@ -646,6 +647,21 @@ TEST_F(TrendPageData, FuturesTakeTheSettlementAndETFAnswersChangeNothing) {
   CKqBourseInfo::DelBourseInfo(0x4101);
 }
 
+// UIConfig.ini [Env] AvgAlg 1, read on every answer: the minute answer draws the running
+// mean of the prices, an overlay's own 770 on the page keeps the fallback.
+TEST_F(TrendPageData, AvgAlgOneDrawsTheRunningMeanOfTheMinuteAnswer) {
+  const CString ini = CKqFilePath::GetPath(4) + "UIConfig.ini";
+  ::WritePrivateProfileStringA("Env", "AvgAlg", "1", ini);
+  Make(0x3000);
+  std::vector<char> a = Minute({{10000, 100}, {10300, 1000}, {10600, 1100}}, 10000);
+  Deliver(a);
+  EXPECT_EQ(std::vector<int32_t>(page_->m_pAverage, page_->m_pAverage + 3), (std::vector<int32_t>{10000, 10150, 10300}));
+  ::WritePrivateProfileStringA("Env", "AvgAlg", "0", ini);
+  Deliver(a);
+  EXPECT_EQ(page_->m_pAverage[1], (int32_t)((10000.0 * 100 + 10300.0 * 900) / 1000 + 0.5)) << "read again";
+  ::WritePrivateProfileStringA("Env", "AvgAlg", nullptr, ini);
+}
+
 TEST_F(TrendPageData, BuySellForceAndOpenInterestRepeatAZero) {
   Make(0x3000);
   std::vector<char> f = Head(771, 0, page_->GetAskKey(), stock_.m_stockCode, 20 + 8 * 3);
@@ -720,13 +736,25 @@ TEST_F(TrendPageData, PushesExtendTheMinuteChartAndTheTickChart) {
   Deliver(chart);
   ASSERT_EQ(page_->m_nPoints, 4);
   ASSERT_EQ(page_->m_nValid, 4);
-  EXPECT_EQ(page_->m_pPrice[3].m_lExtra, 1u);
+  // Trades keep their time as HHMMSS: a minute position becomes its session time.
+  auto sessionTime = [&](int minute) {
+    CTime t;
+    EXPECT_NE(CKqBourseInfo::GetTimer(t, 0x1101, minute, 0, 0), 0);
+    return (uint32_t)(t.GetHour() * 10000 + t.GetMinute() * 100);
+  };
+  EXPECT_EQ(page_->m_pPrice[3].m_lExtra, sessionTime(1));
+  EXPECT_GT(sessionTime(1), 93000u);
   std::vector<char> trade = RealTime(stock_.m_stockCode, 2, 10050, 450);
   Deliver(trade);
   EXPECT_EQ(page_->m_nPoints, 104);
   EXPECT_EQ(page_->m_nValid, 5);
   EXPECT_EQ(page_->m_pVolume[4], 50);
-  EXPECT_EQ(page_->m_pPrice[4].m_lExtra, 2u);
+  EXPECT_EQ(page_->m_pPrice[4].m_lExtra, sessionTime(2));
+  // The time text of the trade reads the same time.
+  CString when, hm;
+  page_->GetTimeByPos(4, when, 1);
+  hm.Format("%02d:%02d", (int)(sessionTime(2) / 10000), (int)(sessionTime(2) / 100 % 100));
+  EXPECT_EQ(when.Right(5), hm);
 }
 
 // A push hands the figures the series from the previous last position: the price figure
@@ -841,6 +869,34 @@ TEST_F(TrendPageData, MultiDayMergesDaysInDateOrderAndDropsTheOldest) {
   EXPECT_FALSE(page_->IsStyle(CCutStockTrend::kMultiDay));
   EXPECT_EQ(page_->m_ayDays.GetSize(), 0);
   EXPECT_EQ(page_->m_nPoints, w);
+}
+
+// Multi-day from the tick chart: today comes as a day trend too (offset 0) and stays the
+// last block whatever order the days arrive in.
+TEST_F(TrendPageData, MultiDayFromTheTickChartAsksForTodayToo) {
+  Make(0x3000 | CCutStockTrend::kTickChart);
+  EXPECT_EQ(page_->MultiDayMenu(29931), 1);
+  EXPECT_EQ(page_->m_nExtraDays, 2);
+  EXPECT_EQ(page_->m_cWithToday, 1);
+  EXPECT_FALSE(page_->IsStyle(CCutStockTrend::kTickChart));
+  EXPECT_TRUE(page_->IsStyle(CCutStockTrend::kMultiDay));
+  page_->RequestData();
+  const uint8_t index = GetPacketIndex(0);
+  const int w = page_->DayWidth();
+  std::vector<char> today = Day(772, index, (int32_t)kToday, 10000, 10100, 5);
+  std::vector<char> older = Day(772, index, 20250103, 9900, 9000, w);
+  Deliver(today);
+  EXPECT_EQ(page_->m_nValid, 5);
+  Deliver(older);
+  ASSERT_EQ(page_->m_nPoints, 2 * w);
+  EXPECT_EQ(page_->m_nValid, w + 5);
+  EXPECT_EQ(Prices(w - 1, 2), (std::vector<int32_t>{9000, 10100}));
+  EXPECT_EQ(page_->m_hisHead.m_head.m_lDate, (int32_t)kToday);
+  // A negative date counts trading days back from the market's: 3 January is one before.
+  std::vector<char> again = Day(772, index, -1, 9900, 9100, w);
+  Deliver(again);
+  EXPECT_EQ(page_->m_ayDays.GetSize(), 1);
+  EXPECT_EQ(Prices(0, 1)[0], 9100) << "the held day of that date is reused";
 }
 
 TEST_F(TrendPageData, HistoryDayAndSmallChartTakeTheirDay) {
