@@ -163,7 +163,7 @@ void DrawPageTitle(CKqBase* base, CKqBaseDC* dc, CDrawTStockTrend* figure) {
     if (s == nullptr) continue;
     const COLORREF c = o->m_pColor != nullptr ? o->m_pColor->m_lColor : RGB(255, 255, 0);
     items.Add(new CToptextType<double>(s->GetName(), 0, c, -1,
-                                       o->IsSelected() ? CToptextType<double>::kHighlight : (uint8_t)0));
+                                       (uint8_t)(o->IsSelected() ? CToptextType<double>::kHighlight : 0)));
   }
   const int end = g->DrawVarTitle(items);
   for (INT_PTR i = 0; i < items.GetSize(); ++i) delete items[i];

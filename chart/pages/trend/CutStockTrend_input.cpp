@@ -197,7 +197,8 @@ int CCutStockTrend::OnKey(UINT key, UINT repeat, UINT flags) {
     case VK_HOME:
     case VK_DIVIDE:
     case VK_OEM_2: {
-      if (IsStyle(kTickChart) || group == 0x5000 || group == 0x8000) return 1;
+      // Not handled here: the view may use the key.
+      if (IsStyle(kTickChart) || group == 0x5000 || group == 0x8000) return 0;
       const int forward = key == VK_END || key == VK_MULTIPLY || key == VK_OEM_PERIOD;
       const int next = NextStatus(m_nStatus, forward, type);
       if (next != m_nStatus) {

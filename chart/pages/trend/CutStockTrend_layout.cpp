@@ -96,9 +96,8 @@ FigureHeights SplitHeights(int status, int height, int keep, int prevPrice, int 
     h.volume = height - h.price;
     return h;
   }
-  // The previous share of the whole height when the user's split is kept.
-  const int before = keep && prevPrice > 0 ? prevPrice + prevVolume : 0;
-  (void)before;
+  // With an indicator the kept shares are those of the three figures (the page knows the
+  // indicator's previous height).
   h.price = height / 2;
   h.volume = height / 4;
   h.indicator = height - h.price - h.volume;
@@ -642,7 +641,7 @@ int CCutStockTrend::GetDataByPoint(UINT, CPoint point, DataOfCurrentPoint* data)
   if (data == nullptr || m_pStock == nullptr || m_pPrice == nullptr) return 0;
   CDrawTechKLine* f = m_pCurrent != nullptr ? m_pCurrent : FigureFromPoint(point);
   const int pos = f != nullptr ? f->GetHoriPos(point, 1) : -1;
-  std::memset(data, 0, sizeof *data);
+  *data = DataOfCurrentPoint{};
   static_assert(sizeof(CodeInfo) + 16 + 16 + 8 == sizeof data->m_stock);
   std::memcpy(data->m_stock, &m_pStock->m_stockCode, sizeof(CodeInfo));
   std::memcpy(data->m_stock + 8, m_pStock->m_stockName, 16);

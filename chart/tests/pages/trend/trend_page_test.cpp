@@ -216,7 +216,7 @@ TEST_F(TrendPage, KeysAsSequences) {
   EXPECT_TRUE(page->IsStyle(CCutStockTrend::kTickChart));
   EXPECT_EQ(page->GetStatus(), 48);
   EXPECT_EQ(page->IsHaveAddStock(), 0);
-  page->OnKey(VK_END, 0, 0);
+  EXPECT_EQ(page->OnKey(VK_END, 0, 0), 0) << "left to the view";
   EXPECT_EQ(page->GetStatus(), 48) << "no status keys in the tick chart";
   page->OnKey(VK_TAB, 0, 0);
   EXPECT_FALSE(page->IsStyle(CCutStockTrend::kTickChart));
@@ -433,6 +433,27 @@ TEST_F(TrendPage, OverlayLimitBufferAndRenumbering) {
   EXPECT_EQ(page->IsHaveAddStock(), 0);
 }
 
+// A dragged instrument (record kind 13, its record behind the first two ints) becomes an
+// overlay, unless the page is a small chart, multi-day, tick chart or history day.
+TEST_F(TrendPage, DroppedInstrumentIsOverlaid) {
+  struct Drag {
+    int32_t kind;
+    int32_t reserved;
+    const StockUserInfo* stock;
+  };
+  std::unique_ptr<CCutStockTrend> page(Make());
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  Drag other{12, 0, &other_[0]};
+  EXPECT_EQ(page->OnDragData(0, (LPARAM)&other), 0) << "not an instrument";
+  Drag drag{13, 0, &other_[0]};
+  EXPECT_EQ(page->OnDragData(0, (LPARAM)&drag), 1);
+  EXPECT_NE(page->GetPrice2Tu(&other_[0]), nullptr);
+  page->AddStyle(CCutStockTrend::kTickChart);
+  Drag second{13, 0, &other_[1]};
+  EXPECT_EQ(page->OnDragData(0, (LPARAM)&second), 0);
+  EXPECT_EQ(page->GetAddStockCount(), 1);
+}
+
 TEST_F(TrendPage, CaptionAndIntervalMenus) {
   std::unique_ptr<CCutStockTrend> page(Make());
   page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
@@ -615,6 +636,28 @@ TEST_F(TrendPage, InformationMarksNearThePointedMinute) {
   page->UpdateTipText(0, CPoint((int)price->GetDataPos(40), chart.CenterPoint().y), nullptr, nullptr);
   EXPECT_TRUE(view_.m_messages.empty()) << "far from any mark";
   EXPECT_EQ(view_.m_tipText, "1、公司公告\r\n2、业绩预告");
+}
+
+// Status 52 shows its own ETF line menu: a chosen line is added or taken away, and the
+// general menu is not asked for.
+TEST_F(TrendPage, ETFLineMenuTogglesKinds) {
+  view_.GetPageInfo()->m_nOptions = 52;
+  std::unique_ptr<CCutStockTrend> page(Make());
+  ASSERT_EQ(page->GetStatus(), 52);
+  page->ReSize(CRect(0, 0, kW, kH), &view_, 0);
+  ETFDataGroup* group = page->m_pETFGroup;
+  const int before = group->GetCount();
+  kr::UiScript script;
+  script.PopupMenu(7);
+  EXPECT_EQ(page->GetMenuID(0, CPoint(100, 100)), (UINT)-100);
+  EXPECT_EQ(group->GetCount(), before + 1);
+  ASSERT_NE(group->Lookup(7), nullptr) << "sized to the page's points";
+  script.PopupMenu(7);
+  page->GetMenuID(0, CPoint(100, 100));
+  EXPECT_EQ(group->GetCount(), before);
+  script.PopupMenu(30002);
+  page->GetMenuID(0, CPoint(100, 100));
+  EXPECT_EQ(group->GetCount(), before) << "back is not a line";
 }
 
 TEST_F(TrendPage, ETFKindsSurviveTheArchive) {
