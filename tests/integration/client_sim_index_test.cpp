@@ -12,6 +12,7 @@
 #include <afxwin.h>
 
 #include "AnalisysObjData.h"
+#include "CutMajorIndexADLBBI.h"
 #include "CutMajorIndexTrend.h"
 #include "CutMulIndex.h"
 #include "CutSHSZIndex.h"
@@ -145,6 +146,38 @@ TEST_F(IndexOnSimulator, TheExchangePageShowsBothIndices) {
   EXPECT_EQ(both->GetLine(0).m_nCapacity, 241) << "the day's 240 minutes and one";
   EXPECT_EQ(both->GetLine(1).m_nCount, 15);
   Capture("index_shsz_live.png");
+}
+
+// The three breadth pages over one login: each asks its own type and fills its pane's
+// series from the simulator's minutes.
+TEST_F(IndexOnSimulator, TheBreadthPagesFillTheirPanes) {
+  ASSERT_NO_FATAL_FAILURE(Open(21, "1A0001", 0x1100));
+  const struct {
+    int pageType;
+    uint16_t type;
+  } pages[] = {{21, 0x0704}, {22, 0x0705}, {23, 0x0706}};
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.pageType);
+    if (p.pageType != 21) {
+      PageViewInfo info = *page->CKqView::GetPageInfo();
+      info.m_nPageType = p.pageType;
+      page->CreatePage(&info, 1, 1, nullptr, 0);
+      page->SetSize(CRect(), -1);
+    }
+    auto* breadth = dynamic_cast<CCutMajorIndexADLBBI*>(page->GetDispObj());
+    ASSERT_NE(breadth, nullptr);
+    EXPECT_EQ(breadth->GetRequestType(), p.type);
+    ASSERT_TRUE(AskUntil([&] { return breadth->GetValidCount() > 0; }));
+    const int n = breadth->GetValidCount();
+    bool filled = false;
+    for (int m = 0; m < n; ++m) {
+      if (p.type == 0x0704) filled |= breadth->GetADL()[m] != 0;
+      if (p.type == 0x0705) filled |= breadth->GetLongShort()[m] != 0;
+      if (p.type == 0x0706) filled |= breadth->GetBuy()[m] > 0 && breadth->GetSell()[m] > 0;
+    }
+    EXPECT_TRUE(filled);
+  }
+  Capture("index_buysell_live.png");
 }
 
 }  // namespace

@@ -328,7 +328,7 @@ void CCutMajorIndexADLBBI::FillBox(int point) {
   CString volume;
   volume.Format("%d", m_pVolumes[point]);
   texts.Add(volume);
-  SetBoxData(texts, stock, 0, m_pParentView, nullptr);
+  SetBoxData(texts, stock, 1, m_pParentView, nullptr);
 }
 
 void CCutMajorIndexADLBBI::SetCursorPos(int pos, int n, CKqView* view) {

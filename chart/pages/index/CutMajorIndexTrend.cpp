@@ -325,7 +325,7 @@ void CCutMajorIndexTrend::FillBox(int point) {
   CString volume;
   volume.Format("%d", m_pVolumes != nullptr ? m_pVolumes[point] : 0);
   texts.Add(volume);
-  SetBoxData(texts, stock, 0, m_pParentView, nullptr);
+  SetBoxData(texts, stock, 1, m_pParentView, nullptr);
 }
 
 void CCutMajorIndexTrend::SetCursorPos(int pos, int n, CKqView* view) {

@@ -12,6 +12,7 @@
 #include "CutMajorIndexTrend.h"
 #include "CutMulIndex.h"
 #include "CutSHSZIndex.h"
+#include "DrawBox.h"
 #include "DrawTBuySellPower.h"
 #include "DrawTMajorIndex.h"
 #include "DrawTVolume.h"
@@ -121,6 +122,8 @@ TEST_F(IndexCaptures, BuySellPowerPageAndTheCursorLine) {
   Paint(page, twice);
   page.OnChar(VK_RIGHT, 1, 0, &view_);
   ASSERT_EQ(page.GetCursor(), 0);
+  ASSERT_NE(page.GetBox(), nullptr) << "the cursor opens the data box";
+  EXPECT_EQ(page.GetBox()->GetRect().left, 0) << "at the page's left edge";
   page.Draw(twice.dc());
   const int x = (int)page.GetMainFigure()->GetDataPos(0);
   const CRect main = page.GetMainFigure()->GetChartRect();
