@@ -46,7 +46,7 @@ void MakeMarket() {
   g_view->SetMainWnd(g_frame);
 }
 
-// A 0x0A06 push of one block of n ticks for the stock, volumes from the given total on.
+// A 0x0A06 push of one block of n ticks for the stock, 300 shares each; the total counts them.
 std::string TickPush(int n, uint32_t& total, uint16_t minute) {
   std::string a(16, '\0');
   a[0] = 0x06;
@@ -61,7 +61,7 @@ std::string TickPush(int n, uint32_t& total, uint16_t minute) {
     t.m_nSecond = (uint8_t)(i % 60);
     t.m_lNewPrice = 10000 + 10 * (i % 7);
     total += 300;
-    t.m_lCurrent = total;
+    t.m_lCurrent = 300;  // a pushed trade carries its own volume
     t.m_lBuyPrice = 10000;
     t.m_lSellPrice = 10010;
     t.m_nCount = total / 100;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "CommDataManager.h"
@@ -178,6 +179,50 @@ void SendEntries(RequestBatch& batch) {
     const int autoPush = (batch.flags & KQ_SEND_NO_PUSH_CLEAR) ? 0 : entry.autoPush;
     BuildAndSend(entry.key, entry.requests, entry.lengths, batch.stocks, autoPush, entry.flags, entry.server,
                  OperationByte(batch));
+  }
+}
+
+uint32_t RequesterOf(const char* request) {
+  uint32_t key;
+  std::memcpy(&key, request + offsetof(AskData, m_key), 4);
+  return key;
+}
+
+// A refresh replaces only what its own requesters asked before: a quote table's pending
+// records still go out when a chart refreshes within the delay. The carried records keep
+// their own packet index and go first, as they were asked first.
+void CarryOtherRequesters(RequestBatch& old, RequestBatch& batch) {
+  std::set<uint32_t> renewed;
+  for (auto& [server, entry] : batch.servers)
+    for (size_t i = 0; i < entry.requests.size(); ++i)
+      if (entry.lengths[i] >= (short)(offsetof(AskData, m_key) + 4)) renewed.insert(RequesterOf(entry.requests[i]));
+  for (auto& [server, from] : old.servers) {
+    std::vector<char*> kept;
+    std::vector<short> keptLengths;
+    for (size_t i = 0; i < from.requests.size(); ++i) {
+      char*& r = from.requests[i];
+      const bool keyed = from.lengths[i] >= (short)(offsetof(AskData, m_key) + 4);
+      if (keyed && renewed.count(RequesterOf(r)) != 0) continue;
+      batch.operation |= (int)(signed char)r[3];
+      kept.push_back(r);
+      keptLengths.push_back(from.lengths[i]);
+      r = nullptr;
+    }
+    if (kept.empty()) continue;
+    auto found = batch.servers.find(server);
+    if (found == batch.servers.end()) {
+      ServerEntry& to = batch.servers[server];
+      to.key = from.key;
+      to.autoPush = from.autoPush;
+      to.flags = from.flags;
+      to.server = from.server;
+      to.requests = std::move(kept);
+      to.lengths = std::move(keptLengths);
+      continue;
+    }
+    ServerEntry& to = found->second;
+    to.requests.insert(to.requests.begin(), kept.begin(), kept.end());
+    to.lengths.insert(to.lengths.begin(), keptLengths.begin(), keptLengths.end());
   }
 }
 
@@ -358,6 +403,7 @@ int CKqBase::SendCompData(int key, CArray<char*, char*>& requests, CArray<short,
     wnd->KillTimer(reinterpret_cast<UINT_PTR>(old));
     for (INT_PTR i = 0; i < old->stocks.GetSize(); ++i)
       if (old->stocks[i] != nullptr && !IsInStockArray(old->stocks[i], batch->stocks)) batch->stocks.Add(old->stocks[i]);
+    CarryOtherRequesters(*old, *batch);
     Discard(old);
   }
   wnd->SetTimer(reinterpret_cast<UINT_PTR>(batch), kBatchDelayMs, nullptr);

@@ -167,6 +167,12 @@ put("chart_page_element", "plain", element(6.0, 120, (0, 0, 800, 400)))
 put("chart_page_element", "wide", element(0.01, 300, (-20, 0, 109000000, 500), (0, 0, 5, 5), (200000000, 3)))
 put("chart_page_element", "thin-cells", element(0.0001, 0, (0, 0, 1900, 300)))
 
+# A trend page: its element, no stock, then the ETF line kinds (count, 16-bit kinds).
+trend_element = element(6.0, 0, (0, 0, 800, 600))[6:]
+put("chart_trend_page", "two-kinds", trend_element + b"\x00" + le32(2) + le16(2) + le16(26))
+put("chart_trend_page", "count-past-the-table", trend_element + b"\x00" + le32(0x10000) + le16(3))
+put("chart_trend_page", "cut-kinds", trend_element + b"\x00" + le32(5) + le16(2))
+
 # The client's unpacking of a compressed answer: byte 0 bit 0 set, without its length.
 put("quote_unpack", "small", b"\x00" + compressed(b"z" * 500))
 put("quote_unpack", "no-length", b"\x01" + compressed(b"w" * 64))

@@ -36,6 +36,8 @@
 #define IDR_VIEW_CHOICE 24703
 
 // Menus with fixed ids.
+#define IDR_ETF_LINES 10189   // the trend page's ETF lines (status 52)
+#define IDR_INTERVAL 26005    // the interval of a selection on a chart
 #define IDR_INDICATOR_LINE 26006
 #define IDR_HK_BROKER 26011
 #define IDR_REPORT_PAGE 26013

@@ -94,7 +94,8 @@ TEST_F(Menucase, EveryMenuHasItsTopLevelAndItemCount) {
       {24305, "__GENERAL_MENU__", 16}, {24401, "__GENERAL_MENU__", 24}, {24402, "__GENERAL_MENU__", 25},
       {24403, "__GENERAL_MENU__", 22}, {24405, "__GENERAL_MENU__", 22}, {24601, "__CutPage__", 11},
       {24602, "__CutPage__", 13}, {24603, "__CutPage__", 13}, {24605, "__CutPage__", 13},
-      {24701, "价格复权", 5}, {24702, "多日分时组合", 11}, {24703, "查看", 4}, {26006, "_POPUP_", 7},
+      {24701, "价格复权", 5}, {24702, "多日分时组合", 11}, {24703, "查看", 4}, {10189, "_POPUP_", 24}, {26005, "_POPUP_", 3},
+      {26006, "_POPUP_", 7},
       {26011, "大利市菜单", 17}, {26013, "__CutPage__", 13}, {26016, "字段分组选择", 1}, {26030, "__CutPage__", 9},
       {26031, "__GENERAL_MENU__", 24}, {26032, "__GENERAL_MENU__", 13}, {26033, "__GENERAL_MENU__", 14},
       {26034, "__GENERAL_MENU__", 14}, {26035, "__GENERAL_MENU__", 19}, {26036, "__GENERAL_MENU__", 7},
@@ -107,7 +108,7 @@ TEST_F(Menucase, EveryMenuHasItsTopLevelAndItemCount) {
     HMENU m = Load(r.id);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(Captions(m), r.top);
-    HMENU p = r.id < 24200 ? PopupNamed(m, "技术分析(&T)") : ::GetSubMenu(m, 0);
+    HMENU p = r.id >= 24100 && r.id < 24200 ? PopupNamed(m, "技术分析(&T)") : ::GetSubMenu(m, 0);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(::GetMenuItemCount(p), r.items);
   }
@@ -170,6 +171,8 @@ TEST_F(Menucase, ItemsInOrder) {
                         29856, 0, 29974, 29790}},
       {24602, nullptr, {30002, 0, 30006, 30005, 0, 30007, 29797, 0, 30038, 29991, 30032, 0, 30026}},
       {26033, nullptr, {30006, 0, 29837, 29838, 29839, 29840, 29841, 0, 29846, 0, 29842, 29843, 29844, 29845}},
+      {26005, nullptr, {28714, 28716, 28739}},
+      {10189, nullptr, {30002, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 0, 26}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.id << " " << (r.popup ? r.popup : ""));

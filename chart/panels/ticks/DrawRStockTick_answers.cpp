@@ -144,6 +144,9 @@ void CDrawRStockTick::OnUpdateData(void* data, CKqView* view) {
     const bool all = TakesEveryTick() || group == 0x2000;
     m_lPrevBuy = ticks[0].m_lBuyPrice;
     m_lPrevSell = ticks[0].m_lSellPrice;
+    // A pushed trade carries its own volume, where the answers carry the day's total: the
+    // rows are made from totals, so the push's volumes are added up from the last one shown.
+    long total = m_lPrevVolume;
     for (int i = 0; i < n; ++i) {
       StockTick t;
       std::memcpy(&t, ticks + i, sizeof t);
@@ -151,6 +154,8 @@ void CDrawRStockTick::OnUpdateData(void* data, CKqView* view) {
         if (t.m_lCurrent == 0) continue;
         if (t.m_cKind == 3 && t.m_nCount <= m_lPrevCount) continue;
       }
+      total += (long)t.m_lCurrent;
+      t.m_lCurrent = (decltype(t.m_lCurrent))total;
       HandleStockTrace(&t, -1, nullptr, 0, head);
     }
     if (m_cFilter == kHideKind0) m_lPrevCount = ticks[n - 1].m_nCount;

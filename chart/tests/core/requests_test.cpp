@@ -202,6 +202,39 @@ TEST_F(Requests, ImmediateSendLeavesThePendingBatch) {
   EXPECT_EQ(GetLe16(Members(frame_.m_sent[1].packet)[0], 0), 0x0201);
 }
 
+// A request of one requester (its key at offset 4) under a packet index.
+std::string Keyed(uint16_t type, uint32_t key, uint8_t index, uint8_t routing) {
+  std::string r = Request(type, 28, routing);
+  r[2] = (char)index;
+  kr::test::PutLe32(r, 4, key);
+  return r;
+}
+
+TEST_F(Requests, ARefreshReplacesOnlyThePendingRecordsOfItsOwnRequesters) {
+  // A table (key 11) asks for two things on two servers and a page (key 22) for one; the
+  // page refreshes within the delay with another record.
+  Send({Keyed(0x0201, 11, 5, 0x04), Keyed(0x0202, 11, 5, 0x14), Keyed(0x0301, 22, 5, 0x04)}, KQ_SEND_NO_PUSH_CLEAR);
+  Advance(100);
+  Send({Keyed(0x0303, 22, 6, 0x04)}, KQ_SEND_NO_PUSH_CLEAR);
+  Advance(149);
+  EXPECT_TRUE(frame_.m_sent.empty());
+  Advance(1);
+  ASSERT_EQ(frame_.m_sent.size(), 2u);
+  std::vector<std::string> one, five;
+  for (const auto& sent : frame_.m_sent) (sent.server == 5 ? five : one) = Members(sent.packet);
+  // Server 1: the table's record first, under its own index, then the page's newer one;
+  // the page's older record is gone. Server 5 came only from the older batch.
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(GetLe16(one[0], 0), 0x0201);
+  EXPECT_EQ((BYTE)one[0][2], 5);
+  EXPECT_EQ(GetLe16(one[1], 0), 0x0303);
+  EXPECT_EQ((BYTE)one[1][2], 6);
+  ASSERT_EQ(five.size(), 1u);
+  EXPECT_EQ(GetLe16(five[0], 0), 0x0202);
+  Advance(1000);
+  EXPECT_EQ(frame_.m_sent.size(), 2u);
+}
+
 TEST_F(Requests, PushOnlyRefreshGoesAtOnceToEveryPushServer) {
   CKqBaseMainFrame::m_bUsedMultiSrv = 0;
   StockUserInfo a = Stock(0x1101, "600000");

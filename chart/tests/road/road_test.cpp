@@ -14,6 +14,9 @@
 #include "CommDataManager.h"
 #include "CommRealTimeData.h"
 #include "KqAnswer.h"
+#include "CutStockTrend.h"
+#include "StockManager.h"
+#include "market_fixture.h"
 #include "KqDrawObj.h"
 #include "QuotePeer.h"
 #include "SysbenchMessages.h"
@@ -182,6 +185,71 @@ TEST_F(Road, ASecondRefreshReplacesThePendingOneAndKeepsItsPushes) {
   EXPECT_EQ(q[5].substr(20, 16), CodeBytes(b_) + CodeBytes(a_));
   Advance(1000);
   EXPECT_EQ(frame_.m_sent.size(), 11u);
+}
+
+TEST_F(Road, AQuoteTablesPendingBatchGoesOutWithAChartsRefresh) {
+  Asker table(&a_), page(&a_);
+  const uint8_t tableIndex = GetPacketIndex(1);
+  Send({table.Request(0x0201, 0x04)}, {&a_}, 0);
+  Advance(60);
+  const uint8_t pageIndex = GetPacketIndex(1);
+  Send({page.Request(0x0301, 0x04), page.Request(0x0303, 0x04)}, {&b_}, 0);
+  Advance(149);
+  EXPECT_EQ(frame_.m_sent.size(), 10u);  // the two refreshes' clearing packets only
+  Advance(1);
+  ASSERT_EQ(frame_.m_sent.size(), 11u);
+  ASSERT_TRUE(Members(quotes_, 4 + 5));
+  const std::vector<std::string> q = quotes_.Members();
+  EXPECT_EQ(GetLe16(q[4], 0), 0x0201);
+  EXPECT_EQ((BYTE)q[4][2], tableIndex);
+  EXPECT_EQ(q[4].substr(4, 4), table.Request(0x0201, 0x04).substr(4, 4));
+  EXPECT_EQ(GetLe16(q[5], 0), 0x0301);
+  EXPECT_EQ((BYTE)q[5][2], pageIndex);
+  EXPECT_EQ(GetLe16(q[6], 0), 0x0303);
+  EXPECT_EQ(GetLe16(q[7], 16), 2);  // both refreshes' pushes
+  Advance(1000);
+  EXPECT_EQ(frame_.m_sent.size(), 11u);
+}
+
+// The same with the real trend page: a quote table's pending batch and the page's refresh
+// both reach the quote server, and the page's minute trend answer, though under a newer
+// index than the table's, is the page's.
+TEST_F(Road, ATrendPagesRefreshLeavesTheTablesPendingBatchAndTakesItsAnswer) {
+  // The page takes only answers about a listed instrument.
+  ASSERT_NE(sysbench_test::AddMarket(0x1100, 20250106, {{0x1101, "A", 1000}}, {{0x1101, "600000", "A", 10000}}),
+            nullptr);
+  const StockUserInfo listed = *CStockManager::GetStockUserInfo(&a_.m_stockCode, 0);
+  Asker table(&a_);
+  const uint8_t tableIndex = GetPacketIndex(1);
+  Send({table.Request(0x0201, 0x04)}, {&a_}, 0);
+  Advance(40);
+  auto* page = new CCutStockTrend(CRect(0, 0, 200, 100), &view_, &listed, 0x3000);
+  view_.AddObject(page);
+  std::string minute(156 + 8 * 2, '\0');
+  kr::test::PutLe16(minute, 16 - 16, 2);  // the count, after the 16-byte head the peer adds
+  kr::test::PutLe32(minute, 156 - 16, 10000);
+  kr::test::PutLe32(minute, 160 - 16, 100);
+  kr::test::PutLe32(minute, 164 - 16, 10100);
+  kr::test::PutLe32(minute, 168 - 16, 300);
+  quotes_.AddMemberAnswer(0x0301, minute.substr(0, minute.size() - 16));
+  page->RequestData();
+  const uint8_t pageIndex = GetPacketIndex(0);
+  ASSERT_NE(pageIndex, tableIndex);
+  Advance(150);
+  ASSERT_TRUE(PumpUntil([&] { return quotes_.Members().size() >= 4 + 4; }));
+  const std::vector<std::string> q = quotes_.Members();
+  std::vector<std::pair<uint16_t, uint8_t>> asked;
+  for (size_t i = 4; i < q.size(); ++i) asked.push_back({GetLe16(q[i], 0), (uint8_t)q[i][2]});
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[0], (std::pair<uint16_t, uint8_t>{0x0201, tableIndex})) << "the table's record, first";
+  EXPECT_EQ(asked[1], (std::pair<uint16_t, uint8_t>{0x0301, pageIndex}));
+  const uint32_t key = page->GetAskKey();
+  EXPECT_EQ(q[5].substr(4, 4), std::string(reinterpret_cast<const char*>(&key), 4));
+  ASSERT_TRUE(PumpUntil([&] { return page->m_nValid == 2; })) << "the page's answer taken";
+  EXPECT_EQ(page->m_pPrice[1].m_lNewPrice, 10100);
+  view_.RemoveAllObj();
+  delete page;
+  CKqBourseInfo::DelBourseInfo(0x1101);
 }
 
 TEST_F(Road, AnswersReachOnlyTheirElementAndOnlyOfTheCurrentGeneration) {

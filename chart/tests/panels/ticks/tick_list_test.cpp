@@ -154,7 +154,7 @@ TEST_F(TickList, QuoteAnswerShowsItsLatestEighteenAndCountsAreBoundedByTheBytes)
   EXPECT_EQ(list->GetDataRows(), 2);
   Deliver(list, &view_, tickPush(1));
   ASSERT_EQ(list->GetDataRows(), 3);
-  EXPECT_EQ(Row(list, 2)[2], "+7");
+  EXPECT_EQ(Row(list, 2)[2], "+9") << "a pushed trade's volume is its own, 900 shares";
 }
 
 TEST_F(TickList, AnAnswerUnderAnIndexTheListAskedForSurvivesALaterRequest) {

@@ -33,6 +33,12 @@ uint64_t Seed(uint64_t a, uint64_t b, uint64_t c = 0, uint64_t d = 0) {
   return Mix(Mix(Mix(Mix(a) ^ b) ^ c) ^ d);
 }
 
+// The book as it stands at the end of the minute (a minute without a change keeps zeros).
+void KeepBook(Instrument& in, int minute, uint32_t bid, uint32_t ask) {
+  if ((int)in.book.size() <= minute) in.book.resize((size_t)minute + 1);
+  in.book[(size_t)minute] = {bid, ask};
+}
+
 int32_t RoundPrice(double p) { return (int32_t)std::llround(p / kPriceStep) * kPriceStep; }
 
 const char* const kFirst[] = {"华", "东", "南", "北", "中", "金", "恒", "安", "泰", "鑫",
@@ -216,6 +222,7 @@ void Market::StartDay() {
     in.limitDown = LimitOf(in.reference, -1);
     in.quote = Quote();
     in.minutes.clear();
+    in.book.clear();
     in.breadth.clear();
     in.ticks.clear();
     in.tickSerial = 0;
@@ -316,11 +323,15 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   (buyer ? q.outer : q.inner) += volume;
   SetBook(in);
   MinuteUpdate(in, price, volume, amount);
+  uint32_t bidSum = 0, askSum = 0;
+  for (int k = 0; k < 5; ++k) bidSum += q.bidVolume[k], askSum += q.askVolume[k];
+  KeepBook(in, std::min((m_second - 1) / 60, kDayMinutes - 1), bidSum, askSum);
   qsim::Tick t;
   t.minute = (int16_t)std::min((m_second - 1) / 60, kDayMinutes - 1);
   t.second = (int8_t)((m_second - 1) % 60);
   t.price = price;
   t.total = q.volume;
+  t.volume = volume;
   t.bid = q.bid[0];
   t.ask = q.ask[0];
   in.ticks.push_back(t);
@@ -382,6 +393,7 @@ void Market::UpdateIndexes() {
     p.buy = buy;
     p.sell = sell;
     q.adl = p.adl;
+    KeepBook(idx, minute, buy, sell);
     ++idx.version;
   }
 }

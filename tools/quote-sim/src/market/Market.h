@@ -52,6 +52,7 @@ struct Tick {
   int8_t second = 0;
   int32_t price = 0;
   uint32_t total = 0;  // the day's volume after the trade
+  uint32_t volume = 0;  // the trade's own
   int32_t bid = 0, ask = 0;
 };
 
@@ -71,6 +72,7 @@ struct Instrument {
   Quote quote;
   uint64_t version = 0;  // grows with every change of the quote
   std::vector<Bar> minutes;  // today's, one per elapsed minute
+  std::vector<std::pair<uint32_t, uint32_t>> book;  // today's, per minute: summed five bid and ask volumes
   std::vector<IndexPoint> breadth;  // indexes: today's, one per minute up to the last change
   std::deque<Tick> ticks;    // today's latest trades
   uint64_t tickSerial = 0;   // today's trades so far, those dropped from ticks included

@@ -12,6 +12,7 @@
 #include "market/Calendar.h"
 #include "server/IndexAnswers.h"
 #include "server/PanelAnswers.h"
+#include "server/TrendAnswers.h"
 #include "wire/Frame.h"
 
 namespace qsim {
@@ -500,6 +501,10 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0203: out.push_back(Sorted(r)); return;
     case 0x0301:
     case 0x0302: out.push_back(Trend(r)); return;
+    case 0x0303: out.push_back(BuySellForce(m_market, r)); return;
+    case 0x0304:
+    case 0x0309: out.push_back(DayTrend(m_market, *this, r)); return;
+    case 0x0305: out.push_back(TickChart(m_market, *this, r)); return;
     case 0x0413:
     case 0x0414: out.push_back(Bars(r)); return;
     case 0x0505: {
@@ -572,7 +577,11 @@ void Responder::Pushes(ClientState& client, std::vector<Bytes>& out) const {
     sent = in.tickSerial;
     w.u16(at, in.type).text(at + 2, in.code, 6).i32(at + 8, (int32_t)fresh);
     size_t t = at + 12;
-    for (size_t k = in.ticks.size() - fresh; k < in.ticks.size(); ++k, t += 24) WriteTick(w, t, in, k);
+    for (size_t k = in.ticks.size() - fresh; k < in.ticks.size(); ++k, t += 24) {
+      WriteTick(w, t, in, k);
+      // Pushed trades carry their own volume; the 0x0601 and 0x0603 answers keep the day's total.
+      w.u32(t + 8, in.ticks[k].volume);
+    }
     at = t;
     ++blocks;
   }
