@@ -46,14 +46,14 @@ class CCutRMajorIndexTech : public CCutBase {
   CDrawRStockTitle* GetTitle() const { return m_pTitle; }
   CDrawRIndexForm* GetIndexForm() const { return m_pIndexForm; }
   CCutStockTrend* GetTrend() const { return m_pTrend; }
-  int IsTrendMax() const { return m_bTrendMax; }
+  // The small chart's maximised state is the trend page's own.
+  int IsTrendMax() const;
 
  private:
   CDrawRStockTitle* m_pTitle = nullptr;
   CDrawRIndexForm* m_pIndexForm = nullptr;
   CCutStockTrend* m_pTrend = nullptr;
   // The chart's own maximised state comes with the trend pages; the panel keeps its own.
-  int m_bTrendMax = 0;
   kr::chart::PanelChildren m_children;
 };
 

@@ -5,9 +5,10 @@
 namespace kr::chart {
 
 uint32_t TrendHistoryDate(CKqDrawObj* obj) {
-  // The trend page keeps no past day yet: its history header comes with the trend pages.
-  if (dynamic_cast<CCutStockTrend*>(obj) == nullptr) return 0;
-  return 0;
+  auto* page = dynamic_cast<CCutStockTrend*>(obj);
+  if (page == nullptr || !page->IsStyle(CCutStockTrend::kHistoryDay)) return 0;
+  const int32_t date = page->GetHisHead()->m_head.m_lDate;
+  return date > 0 ? (uint32_t)date : 0;
 }
 
 }  // namespace kr::chart

@@ -85,11 +85,13 @@ void CCutRMajorIndexTech::Delete() {
   CCutBase::Delete();
 }
 
+int CCutRMajorIndexTech::IsTrendMax() const { return m_pTrend != nullptr && m_pTrend->IsMax() ? 1 : 0; }
+
 int CCutRMajorIndexTech::AddObjToView(CKqView* view, int self) {
   if (view == nullptr) return 0;
   SetParent(view);
   m_children.AddToView(view);
-  if (m_pIndexForm != nullptr) m_pIndexForm->ShowObject(m_bTrendMax ? 0 : 1, view);
+  if (m_pIndexForm != nullptr) m_pIndexForm->ShowObject(IsTrendMax() ? 0 : 1, view);
   if (self) view->AddObject(this);
   return 1;
 }
@@ -115,7 +117,7 @@ int CCutRMajorIndexTech::ReSize(const CRect& rect, CKqView* view, int keep) {
   }
   const int height = r.Height();
   if (m_pTrend == nullptr || m_pIndexForm == nullptr) return 1;
-  if (m_bTrendMax) {
+  if (IsTrendMax()) {
     m_pTrend->MoveTo(CRect(r.left, r.top, r.right, r.bottom - 3), view);
     return 1;
   }
@@ -145,8 +147,8 @@ int CCutRMajorIndexTech::OnCursor(UINT, CPoint pt) {
 int CCutRMajorIndexTech::MouseDBDown(UINT, CPoint, jwRefMouseMsg*) {
   if (m_pParentView != nullptr && m_pParentView->IsRightFloating()) return 0;
   if (m_pTrend == nullptr || !m_pTrend->IsStyle(0x4000)) return 0;
-  if (m_pIndexForm != nullptr) m_pIndexForm->ShowObject(m_bTrendMax ? 1 : 0, m_pParentView);
-  m_bTrendMax = !m_bTrendMax;
+  if (m_pIndexForm != nullptr) m_pIndexForm->ShowObject(IsTrendMax() ? 1 : 0, m_pParentView);
+  m_pTrend->SetMax(IsTrendMax() ? 0 : 1);
   ReSize(m_rect, m_pParentView, 0);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "CutStockTrend.h"
 #include "KqView.h"
 #include "PublicData.h"
+#include "../bottom/TrendHistory.h"
 #include "TableDC.h"
 
 namespace rtable {
@@ -284,7 +285,11 @@ int CDrawRTable::IsMyAnswerIndex(const DataHead* head) const {
   return h->m_key == m_nAskKey && (m_issued[head->m_index >> 5] & (1u << (head->m_index & 31))) != 0 ? 1 : 0;
 }
 
-long (*CDrawRTable::s_pfnTrendHistoryDate)(CKqDrawObj*) = nullptr;
+namespace {
+long ShownHistoryDay(CKqDrawObj* trendPage) { return (long)kr::chart::TrendHistoryDate(trendPage); }
+}  // namespace
+
+long (*CDrawRTable::s_pfnTrendHistoryDate)(CKqDrawObj*) = ShownHistoryDay;
 
 int CDrawRTable::IsOtherHistoryDay(CKqView* view, uint32_t date) {
   CKqView* left = view != nullptr ? view->GetLeftView() : nullptr;

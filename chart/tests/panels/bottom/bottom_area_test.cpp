@@ -8,6 +8,8 @@
 #include "CutRBottom.h"
 #include "CutRUserDefine.h"
 #include "CutStockTrend.h"
+#include "DrawRTable.h"
+#include "../../../panels/bottom/TrendHistory.h"
 #include "DrawRIndexForm.h"
 #include "DrawRStockForm.h"
 #include "DrawRStockTick.h"
@@ -206,3 +208,17 @@ TEST_F(BottomArea, EveryTabVisitedThenTheAreaAndTheViewFreed) {
 }
 
 }  // namespace
+
+// The panel reads the day a trend page shows only while that page shows a past day.
+TEST(TrendHistoryDay, OnlyATrendPageInHistoryModeTellsItsDay) {
+  CCutStockTrend page;
+  page.GetHisHead()->m_head.m_lDate = 20251205;
+  EXPECT_EQ(kr::chart::TrendHistoryDate(&page), 0u) << "today's page";
+  page.AddStyle(CCutStockTrend::kHistoryDay);
+  EXPECT_EQ(kr::chart::TrendHistoryDate(&page), 20251205u);
+  EXPECT_EQ(CDrawRTable::s_pfnTrendHistoryDate(&page), 20251205);
+  page.GetHisHead()->m_head.m_lDate = -2;  // a day not resolved yet
+  EXPECT_EQ(kr::chart::TrendHistoryDate(&page), 0u);
+  CKqDrawObj other(CRect(0, 0, 10, 10));
+  EXPECT_EQ(kr::chart::TrendHistoryDate(&other), 0u) << "no trend page";
+}
