@@ -123,11 +123,11 @@ CFrameWnd* OpenStockTrendPage(StockUserInfo* pStock, CKqGridTable* pTable, CWnd*
     handOver(pFrame, false);
     return pFrame;
   }
-  // No configured page for 30006 exists yet, so every stock takes the trend page; only an
-  // index asks for its data at once.
+  // No configured page for 30006 exists, so every stock takes the trend page, which asks
+  // for its data at once: nothing else would ask for a page made here.
   EnableSendData(0);
   CFrameWnd* pFrame = OpenPageFrame(-1, 1, nullptr, nullptr, 0);
   EnableSendData(1);
-  handOver(pFrame, IsIndexType(pStock->m_stockCode.m_marketType));
+  handOver(pFrame, true);
   return pTable ? nullptr : pFrame;
 }
