@@ -184,7 +184,8 @@ TEST_F(AfxViews, ScrollViewPutsTheScrolledToPointAtTheWindowsCorner) {
     EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(0, 0));
   }
 
-  // A small total is centred and hides the bars; scale-to-fit maps the total onto the window.
+  // A small total hides the bars and keeps the origin at the top left, unless the view asks
+  // to be centred; scale-to-fit maps the total onto the window.
   view->SetScrollSizes(MM_TEXT, CSize(100, 50));
   EXPECT_FALSE(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
   CRect client;
@@ -192,8 +193,15 @@ TEST_F(AfxViews, ScrollViewPutsTheScrolledToPointAtTheWindowsCorner) {
   {
     CClientDC dc(view);
     view->OnPrepareDC(&dc);
+    EXPECT_EQ(dc.GetViewportOrg(), CPoint(0, 0));
+  }
+  view->m_bCenter = TRUE;
+  {
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
     EXPECT_EQ(dc.GetViewportOrg(), CPoint((client.Width() - 100) / 2, (client.Height() - 50) / 2));
   }
+  view->m_bCenter = FALSE;
   view->SetScaleToFitSize(CSize(1000, 1000));
   {
     CClientDC dc(view);

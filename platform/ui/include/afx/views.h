@@ -132,7 +132,9 @@ class CScrollView : public CView {
   virtual BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
   virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
 
-  BOOL m_bCenter = TRUE;
+  // Off unless a view turns it on: a view whose total size is smaller than its window
+  // keeps its origin at the top left, where pages laid out in client pixels expect it.
+  BOOL m_bCenter = FALSE;
 
  protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
