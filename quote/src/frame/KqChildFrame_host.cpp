@@ -280,12 +280,23 @@ int CKqChildFrame::OpenDefaultStock(int* pPageId, PageViewInfo* pInfo, CRuntimeC
 
 // ---- refreshing -----------------------------------------------------------------------------------
 
+namespace {
+void RefreshLivePage(CView* view) {
+  CViewCutPage* page = CViewCutPage::FromLiveView(view);
+  if (page && ::IsWindow(page->GetSafeHwnd())) page->RefreshPage(0, 0);
+}
+}  // namespace
+
 long CKqChildFrame::RefreshViews() {
-  for (POSITION pos = m_pPageList->GetHeadPosition(); pos;) {
-    auto* v = static_cast<CView*>(m_pPageList->GetNext(pos));
-    if (v && ::IsWindow(v->GetSafeHwnd())) v->Invalidate(FALSE);
+  CViewCutPage* remembered = CViewCutPage::FromLiveView(PageView());
+  CPtrList* views = remembered ? remembered->GetFrameViewList() : m_pPageList;
+  if (views) {
+    CArray<CView*, CView*> pages;
+    for (POSITION pos = views->GetHeadPosition(); pos;) pages.Add(static_cast<CView*>(views->GetNext(pos)));
+    for (INT_PTR i = 0; i < pages.GetSize(); ++i) RefreshLivePage(pages[i]);
   }
-  if (auto* base = dynamic_cast<CKqBaseView*>(GetActiveView())) base->Invalidate(FALSE);
+  if (auto* base = dynamic_cast<CKqBaseView*>(GetActiveView()))
+    if (auto* chart = dynamic_cast<CKqView*>(base)) chart->InvalObject(nullptr);
   if (m_pSplitter && ::IsWindow(m_pSplitter->GetSafeHwnd())) m_pSplitter->Invalidate(FALSE);
   return 0;
 }
@@ -298,8 +309,7 @@ long CKqChildFrame::RefreshAllFrames() {
   }
   for (CFrameWnd* f = list.GetHead(); f; f = list.GetNext(f))
     if (auto* page = dynamic_cast<CKqChildFrame*>(f)) page->RefreshViews();
-  for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()})
-    if (page && ::IsWindow(page->GetSafeHwnd())) page->Invalidate(FALSE);
+  for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()}) RefreshLivePage(page);
   CWnd* bar = nullptr;
   if (m_barMap.Lookup(4097, bar) && ::IsWindow(bar->GetSafeHwnd())) bar->Invalidate(FALSE);
   return 1;

@@ -103,10 +103,7 @@ LRESULT CMainFrame::OnWindowDataExchange(WPARAM wParam, LPARAM lParam) {
   Forward(g_WindowDataExchangeMessage, wParam, lParam);
   return 0;
 }
-// The host-request protocol behind these three comes with its own part of the client.
-LRESULT CMainFrame::OnCompileData(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnUpdateData(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnDragData(WPARAM, LPARAM) { return 0; }
+// The host-request protocol's three handlers are in frame/host/HostRequests.cpp.
 LRESULT CMainFrame::OnDownloadNotify(WPARAM wParam, LPARAM lParam) {
   return Forward(g_msgDownloadNotify, wParam, lParam);
 }

@@ -5,6 +5,7 @@
 
 #include <ChartMessages.h>
 #include <ColumnCatalogue.h>
+#include <CommRealTimeData.h>
 #include <CommDataManager.h>
 #include <FinanceData.h>
 #include <Graphics.h>
@@ -31,6 +32,7 @@
 #include "datavault/KqDisk.h"
 #include "datavault/KqDiskCommunication.h"
 #include "frame/KqChildFrame.h"
+#include "frame/jobs/DayFileJobs.h"
 #include "net/CodeTable.h"
 #include "net/CommDispatch.h"
 #include "net/CommDispatchProgress.h"
@@ -46,6 +48,13 @@
 namespace kr::quote::net {
 
 namespace {
+
+// The whole size of a real-time record by its market type (0: unknown), for the store's
+// newest records.
+int RealTimeRecordSize(short marketType) {
+  const int body = CommRealTimeData::BodySizeOf(marketType);
+  return body == 0 ? 0 : CommRealTimeData::kHeadSize + body;
+}
 
 // The report page, whose table the full refresh asks again.
 constexpr int kReportPageId = 26201;
@@ -203,6 +212,7 @@ int LoadInitialData(CKqChildFrame* frame) {
   strcpy(record.m_szConnectKind, "Socket/Http/Https");
   record.m_hNotifyWnd = (DWORD)(UINT_PTR)main;
   record.m_dwHandleSlot = DqtAddressToId(&g_pDisk);
+  CKqDisk::SetNowDataSizeRule(&RealTimeRecordSize);
   GetDiskCommunication().DqtConnect(&record);
   DqtReleaseAddressId(record.m_dwHandleSlot);
   SetLocalStore(&StoreLink(), CKqDiskCommunication::SessionOf(g_pDisk));
@@ -379,7 +389,7 @@ LRESULT DownloadRequest(CKqChildFrame*, WPARAM wParam, LPARAM lParam) {
     case 6: {
       static CString path;
       static HisFinanceJob job{};
-      static HisFinanceJobPair pair{nullptr, &job};
+      static HisFinanceJobPair pair{reinterpret_cast<void*>(&kr::quote::jobs::DayFileJobWorker), &job};
       path = CKqFilePath::GetPath(4) + "hisfinance.dat";
       job.m_nKind = 0x8008;
       job.m_nValue = (uint32_t)lParam;
