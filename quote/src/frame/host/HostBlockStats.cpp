@@ -131,7 +131,7 @@ void StartRun(CKqChildFrame* frame, LPARAM index) {
     area->m_lData = -1;
     s.pStockAreaList->Add(area);
   }
-  CollectBlockStocks(s.pStockAreaList);
+  CollectBlockStocks(s.pStockAreaList, nullptr, frame);
   if (s.pStockAreaList->GetSize() == 0) return;
   type->m_ayStock.RemoveAll();
   for (INT_PTR i = 0; i < StockArea::ayStock.GetSize(); ++i) type->m_ayStock.Add(StockArea::ayStock[i]);

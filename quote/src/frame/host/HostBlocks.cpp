@@ -66,6 +66,7 @@ bool AnswerBlockQuery(CKqChildFrame* frame, int code, LPARAM lParam, LRESULT& ou
       return true;
     }
     case 32: {
+      if (!lParam) return true;
       auto* view = dynamic_cast<CKqView*>(frame->GetActivePageView());
       if (!view) return true;
       CKqView::StockArray list;

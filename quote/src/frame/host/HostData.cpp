@@ -89,7 +89,7 @@ bool AnswerDataService(CKqChildFrame* frame, int code, LPARAM lParam, LRESULT& o
     }
     case 67: {
       if (!lParam) return true;
-      CollectBlockStocks(reinterpret_cast<CArray<StockArea*, StockArea*>*>(lParam));
+      CollectBlockStocks(reinterpret_cast<CArray<StockArea*, StockArea*>*>(lParam), nullptr, frame);
       out = (LRESULT)&StockArea::ayStock;
       return true;
     }

@@ -20,6 +20,8 @@ void SetUpEngineTables();
 
 // Codes whose lParam is an address (a record, a text or a window) rather than a value.
 bool IsPointerCode(int code, LPARAM lParam);
+// True (and logged) for an address another process sent: it means nothing here.
+bool RefusesForeignAddress(int code, LPARAM lParam);
 
 // A host request sent to a window: the window's answer.
 LRESULT SendRequest(HWND wnd, int code, LPARAM lParam);

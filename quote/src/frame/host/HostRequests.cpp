@@ -59,14 +59,19 @@ bool AnswerQuoteRequest(CKqChildFrame* frame, int code, LPARAM lParam, LRESULT& 
 
 }  // namespace kr::quote::host
 
+namespace kr::quote::host {
+bool RefusesForeignAddress(int code, LPARAM lParam) {
+  if (!IsPointerCode(code, lParam) || kr::ui::SenderProcessId() == ::GetCurrentProcessId()) return false;
+  Log::warn("host request %d with an address from another process: refused", code);
+  return true;
+}
+}  // namespace kr::quote::host
+
 using namespace kr::quote::host;
 
 LRESULT CKqChildFrame::OnCompileData(WPARAM wParam, LPARAM lParam) {
   const int code = (int)wParam;
-  if (IsPointerCode(code, lParam) && kr::ui::SenderProcessId() != ::GetCurrentProcessId()) {
-    Log::warn("host request %d with an address from another process: refused", code);
-    return 0;
-  }
+  if (RefusesForeignAddress(code, lParam)) return 0;
   LRESULT out = 0;
   for (auto family : {&AnswerDataService, &AnswerBlockQuery, &AnswerSelection, &AnswerBlockStatistics, &AnswerAlert,
                       &AnswerQuoteRequest})
@@ -74,7 +79,9 @@ LRESULT CKqChildFrame::OnCompileData(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// The page frame hears a forwarded request as this process's: the sender is checked here.
 LRESULT CMainFrame::OnCompileData(WPARAM wParam, LPARAM lParam) {
+  if (RefusesForeignAddress((int)wParam, lParam)) return 0;
   if (wParam == 0) {
     CPublicData* data = GetZetPublicData();
     return data ? (LRESULT)data->GetExchangeData() : 0;

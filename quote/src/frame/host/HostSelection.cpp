@@ -62,7 +62,7 @@ int StartEngine(SelStockCondition* condition) {
 LRESULT SelectionRun(CKqChildFrame* frame, int code, SelStockCondition* condition) {
   if (!condition) return 0;
   CFormulaCalc::m_pMsgWnd = g_pFormulaAppWnd;
-  CollectBlockStocks(condition->m_pRange);
+  CollectBlockStocks(condition->m_pRange, nullptr, frame);
   if (StockArea::ayStock.GetSize() == 0) {
     Warn(frame, "股票范围里没有股票列表，不能选股！");
     return 0;
@@ -75,7 +75,7 @@ LRESULT SelectionRun(CKqChildFrame* frame, int code, SelStockCondition* conditio
 LRESULT FrameSelectionRun(CKqChildFrame* frame, SelStockCondition* condition) {
   if (!condition) return frame->SendMessage(JW_USER_COMPILEDATA, 18, 0);
   CFormulaCalc::m_pMsgWnd = frame;
-  CollectBlockStocks(condition->m_pRange);
+  CollectBlockStocks(condition->m_pRange, nullptr, frame);
   if (StartEngine(condition) != 1) return frame->SendMessage(JW_USER_COMPILEDATA, 18, 0);
   ShowSelectProgress(frame, 3);
   return 1;
@@ -83,7 +83,7 @@ LRESULT FrameSelectionRun(CKqChildFrame* frame, SelStockCondition* condition) {
 
 LRESULT RangeQuoteRequest(CKqChildFrame* frame, SelStockCondition* record) {
   if (!record) return 0;
-  CollectBlockStocks(record->m_pRange);
+  CollectBlockStocks(record->m_pRange, nullptr, frame);
   if (StockArea::ayStock.GetSize() == 0) {
     Warn(frame, "股票范围里没有股票列表，不能更新行情数据！");
     return 0;
@@ -122,7 +122,7 @@ LRESULT ReportRun(CKqChildFrame* frame, int code, LPARAM lParam) {
   CFormulaCalc::m_pMsgWnd = grid;
   auto* condition = reinterpret_cast<SelStockCondition*>(grid->SendMessage(JW_USER_COMPILEDATA, (WPARAM)code, lParam));
   if (!condition) return 0;
-  CollectBlockStocks(condition->m_pRange);
+  CollectBlockStocks(condition->m_pRange, nullptr, frame);
   if (StartEngine(condition) != 1) return 0;
   ShowSelectProgress(frame, 6);
   return 1;

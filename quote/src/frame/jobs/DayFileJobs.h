@@ -58,6 +58,9 @@ struct JobNotice {
   const char* m_pszText;
 };
 
+// True (and logged) for a data-job code whose address another process sent.
+bool RefusesForeignJobAddress(int code, LPARAM lParam);
+
 // The worker thread's routine (one thread per job), given the sender's record. It clears
 // the hand-over bit on every path, also without a store or for an unknown kind.
 DWORD WINAPI DayFileJobWorker(LPVOID record);

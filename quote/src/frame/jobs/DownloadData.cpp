@@ -57,13 +57,18 @@ LRESULT JobProgressStep(const JobProgress* record) {
 }
 }  // namespace
 
+namespace kr::quote::jobs {
+bool RefusesForeignJobAddress(int code, LPARAM lParam) {
+  const bool address = code == 2 || code == 4 || code == 5 || code == 8 || code == 10;
+  if (!address || !lParam || kr::ui::SenderProcessId() == ::GetCurrentProcessId()) return false;
+  Log::warn("data-job message %d with an address from another process: refused", code);
+  return true;
+}
+}  // namespace kr::quote::jobs
+
 LRESULT CKqChildFrame::OnDownloadData(WPARAM wParam, LPARAM lParam) {
   const int code = (int)wParam;
-  const bool pointer = code == 2 || code == 4 || code == 5 || code == 8 || code == 10;
-  if (pointer && lParam && kr::ui::SenderProcessId() != ::GetCurrentProcessId()) {
-    Log::warn("data-job message %d with an address from another process: refused", code);
-    return 0;
-  }
+  if (RefusesForeignJobAddress(code, lParam)) return 0;
   switch (code) {
     case 2: {
       if (!lParam) return 0;
