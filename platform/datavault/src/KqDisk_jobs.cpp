@@ -59,6 +59,8 @@ void CKqDisk::ClearTakenOperations() {
 
 void CKqDisk::SetNowDataSizeRule(RecordSizeRule rule) { g_sizeRule = rule; }
 
+void CKqDisk::ClearNowData() { NowRecords().clear(); }
+
 const void* CKqDisk::GetNowData(const CodeInfo* code) {
   if (!code) return nullptr;
   auto it = NowRecords().find(KeyOf(*code));

@@ -131,6 +131,8 @@ class CKqDisk {
   void KeepNowData(const void* packet, uint32_t length);
   using RecordSizeRule = int (*)(short marketType);
   static void SetNowDataSizeRule(RecordSizeRule rule);
+  // Forgets every kept record.
+  static void ClearNowData();
 
   // The 160-byte finance record of a code, from the one finance table the program loaded
   // (the system services' stock manager answers from the same table); null when the code
