@@ -25,7 +25,7 @@
 #include "frame/KqChildFrame.h"
 #include "net/AuxRequests.h"
 #include "net/CommDispatch.h"
-#include "net/CommDispatchProgress.h"
+#include "dialogs/progress/ProgressDlg.h"
 #include "net/CommSend.h"
 #include "net/InitialLoad.h"
 #include "net/Login.h"

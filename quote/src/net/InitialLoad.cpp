@@ -35,7 +35,8 @@
 #include "frame/jobs/DayFileJobs.h"
 #include "net/CodeTable.h"
 #include "net/CommDispatch.h"
-#include "net/CommDispatchProgress.h"
+#include "dialogs/countdown/DlgByebye.h"
+#include "dialogs/progress/ProgressDlg.h"
 #include "net/CommSend.h"
 #include "net/FrameNetHost.h"
 #include "net/Login.h"
@@ -165,10 +166,9 @@ void GradePrompt(CString* text) {
   int value = 0;
   if (!CWriteReadStandardConfig::ReadConfigInt("GradePatchrunPrompt", "PatchrunPrompt", value, file)) value = 0;
   if (value == 0) {
-    CWnd* main = AfxGetMainWnd();
-    const int answer =
-        main ? main->MessageBox(*text, "", MB_OKCANCEL) : AfxMessageBox(*text, MB_OKCANCEL);
-    if (answer == IDOK) OpenZiXunGradeDialog();
+    CDlgByebye prompt(*text, 1000000, value, AfxGetMainWnd());
+    if (prompt.DoModal() == IDOK) OpenZiXunGradeDialog();
+    value = prompt.m_bNoMore ? 1 : 0;
   }
   CWriteReadStandardConfig::WriteSectionInt("GradePatchrunPrompt", "PatchrunPrompt", value, file);
   delete text;

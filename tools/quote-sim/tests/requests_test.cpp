@@ -108,7 +108,7 @@ TEST_F(Requests, CodeTableOfEveryMarketWhoseStampDiffers) {
     EXPECT_EQ(r.i16(at + 32 + 80 * k), n);
     const size_t records = at + 36 + 80 * k;
     EXPECT_EQ(r.u32(at + 28), (uint32_t)crc32(0, a.data() + records, 32 * n));
-    EXPECT_EQ(r.text(records + 18, 6), b == 0 ? "1A0001" : "2A0001") << "the index comes first";
+    EXPECT_EQ(r.text(records + 18, 6), b == 0 ? "1A0001" : "2A01") << "the index comes first";
     const Instrument& first = mirror.Instruments()[mi.members[1]];
     EXPECT_EQ(r.text(records + 32, 16), first.name);
     EXPECT_EQ(r.i32(records + 32 + 24), first.reference);

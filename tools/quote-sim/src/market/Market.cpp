@@ -73,7 +73,7 @@ void Market::BuildInstruments() {
   const int perExchange[2] = {(stocks + 1) / 2, stocks / 2};
   const uint16_t types[2] = {0x1100, 0x1200};
   const char* const marketNames[2] = {"模拟沪市", "模拟深市"};
-  const char* const indexCodes[2] = {"1A0001", "2A0001"};
+  const char* const indexCodes[2] = {"1A0001", "2A01"};
   const char* const indexNames[2] = {"模拟综合指数", "模拟成份指数"};
   for (int x = 0; x < 2; ++x) {
     MarketInfo mi{types[x], marketNames[x], {}};
