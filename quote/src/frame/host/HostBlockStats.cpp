@@ -18,7 +18,6 @@
 #include "frame/host/HostFamilies.h"
 #include "frame/host/HostProgress.h"
 #include "frame/host/HostState.h"
-#include "frame/services/ShellObjects.h"
 
 namespace kr::quote::host {
 
@@ -27,7 +26,7 @@ constexpr int kTypeOwnBlocks = 0xF3;
 constexpr WORD kBlockStatisticsRun = 0x4000;
 constexpr const char kAllBlocks[] = "所有板块";
 
-CWnd*& BatchSlot() { return GetShellObjects().pBlockStatProgress; }
+CProgressDlg*& BatchSlot() { return GetHostState().pBatchProgressDlg; }
 
 void ReadStocks(BlockInfo& block) {
   CPublicData* data = GetZetPublicData();
@@ -111,7 +110,7 @@ int Today() {
 }
 
 void ShowBatch(const CString& text) {
-  CWnd* dlg = EnsureProgress(BatchSlot(), GetHostState().blockAnalysisWnd.Live(), 4);
+  CProgressDlg* dlg = EnsureProgress(BatchSlot(), GetHostState().blockAnalysisWnd.Live(), 4);
   SetProgressText(dlg, text);
   ShowProgress(dlg);
 }
@@ -216,7 +215,7 @@ bool AnswerBlockStatistics(CKqChildFrame* frame, int code, LPARAM lParam, LRESUL
       EndBlockStatistics();
       return true;
     case 13: {
-      CWnd* dlg = LiveProgress(BatchSlot());
+      CProgressDlg* dlg = LiveProgress(BatchSlot());
       if (!dlg) {
         // The user closed the dialog: the run stops.
         CFormulaCalc::Stop();
@@ -242,7 +241,7 @@ bool AnswerBlockStatistics(CKqChildFrame* frame, int code, LPARAM lParam, LRESUL
       if (lParam) StoreResult(frame, reinterpret_cast<const BlockCalcReport*>(lParam));
       return true;
     case 36: {
-      CWnd* dlg = BatchSlot();
+      CProgressDlg* dlg = BatchSlot();
       if (!dlg) return true;
       const int percent = std::clamp((int)(long)lParam, 0, 100);
       CString text;

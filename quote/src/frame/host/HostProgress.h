@@ -4,30 +4,34 @@
 
 #include <afxwin.h>
 
+class CProgressDlg;
+
 namespace kr::quote::host {
 
-// The dialog of the slot, made when there is none: a stale one (object without window) is
-// deleted first. Owner may be null. The new dialog is hidden until ShowProgress.
-CWnd* EnsureProgress(CWnd*& slot, CWnd* owner, int kind);
+// The dialog of the slot, made over owner (may be null) when there is none; a stale one
+// (object without window) is deleted first. The new dialog stays hidden until ShowProgress.
+CProgressDlg* EnsureProgress(CProgressDlg*& slot, CWnd* owner, int kind);
 // The slot's dialog while its window lives.
-CWnd* LiveProgress(CWnd* slot);
-void SetProgressText(CWnd* dlg, const CString& text);
-void SetProgressPos(CWnd* dlg, float fraction);
-void SetProgressKind(CWnd* dlg, int kind);
-void ShowProgress(CWnd* dlg);
-void CenterProgress(CWnd* dlg, CWnd* over);
+CProgressDlg* LiveProgress(CProgressDlg* slot);
+// The status line (and a new line of the details log).
+void SetProgressText(CProgressDlg* dlg, const CString& text);
+void SetProgressPos(CProgressDlg* dlg, float fraction);
+void SetProgressKind(CProgressDlg* dlg, int kind);
+void ShowProgress(CProgressDlg* dlg);
+void CenterProgress(CProgressDlg* dlg, CWnd* over);
 // The Cancel that follows stops without asking.
-void SetProgressNoConfirm(CWnd* dlg);
+void SetProgressNoConfirm(CProgressDlg* dlg);
 // Destroys the slot's dialog (its window clears the slot); nothing when there is none.
-void DeleteProgress(CWnd*& slot);
+void DeleteProgress(CProgressDlg*& slot);
 
 // What the dialog shows, for callers that test it.
-CString ProgressText(CWnd* dlg);
-float ProgressPos(CWnd* dlg);
-int ProgressKind(CWnd* dlg);
-bool ProgressShown(CWnd* dlg);
+CString ProgressText(CProgressDlg* dlg);
+float ProgressPos(CProgressDlg* dlg);
+int ProgressKind(CProgressDlg* dlg);
+bool ProgressShown(CProgressDlg* dlg);
 
-// The job-running flag the data jobs hand out (0 or 1); kind-4 dialogs clear it on Cancel.
+// The job-running flag the data jobs hand out (0 or 1), shared with the job's sender
+// thread: every access is atomic. A kind-4 dialog's Cancel clears it on Yes.
 int& JobRunningFlag();
 int ReadJobFlag();
 void WriteJobFlag(int value);

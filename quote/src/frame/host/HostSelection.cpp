@@ -12,11 +12,13 @@
 #include "KqBase.h"
 #include "KqView.h"
 #include "app/QuoteboardApp.h"
+#include "dialogs/progress/ProgressDlg.h"
 #include "frame/KqChildFrame.h"
 #include "frame/host/BlockStocks.h"
 #include "frame/host/EngineReports.h"
 #include "frame/host/HostFamilies.h"
 #include "frame/host/HostProgress.h"
+#include "frame/host/HostState.h"
 #include "frame/host/ShellWindowHooks.h"
 #include "frame/services/ShellObjects.h"
 #include "net/CommDispatch.h"
@@ -33,7 +35,7 @@ constexpr UINT kResultGridId = 1001;
 constexpr DWORD kSaveResultsMode = 0xF300F3;
 constexpr int kReportCodes[] = {29863, 29864, 29889, 29890, 29906, 29907, 29908, 29909, 29910};
 
-CWnd*& SelectProgressSlot() { return GetShellObjects().pSelStockProgress; }
+CProgressDlg*& SelectProgressSlot() { return GetHostState().pSelectProgressDlg; }
 CWnd*& ResultGridSlot() { return GetShellObjects().pSelStockResult; }
 
 CWnd* FormulaAppWnd() {
@@ -46,7 +48,7 @@ void Warn(CKqChildFrame* frame, const char* text) {
 
 // The selection progress dialog of a run that started.
 void ShowSelectProgress(CKqChildFrame* frame, int kind) {
-  CWnd* dlg = EnsureProgress(SelectProgressSlot(), frame, kind);
+  CProgressDlg* dlg = EnsureProgress(SelectProgressSlot(), frame, kind);
   CenterProgress(dlg, AfxGetMainWnd());
   SetProgressText(dlg, "进行中...");
   SetProgressKind(dlg, kind);
@@ -192,7 +194,7 @@ bool AnswerSelection(CKqChildFrame* frame, int code, LPARAM lParam, LRESULT& out
       return true;
     case 17: {
       const auto* report = reinterpret_cast<const SelectProgressReport*>(lParam);
-      CWnd* dlg = SelectProgressSlot();
+      CProgressDlg* dlg = SelectProgressSlot();
       if (!report || !dlg) return true;
       CString text;
       text.Format("进行中: %i / %i", report->m_nDone, report->m_nTotal);
@@ -226,7 +228,7 @@ bool AnswerSelection(CKqChildFrame* frame, int code, LPARAM lParam, LRESULT& out
       return true;
     }
     case 72: {
-      CWnd* dlg = LiveProgress(SelectProgressSlot());
+      CProgressDlg* dlg = LiveProgress(SelectProgressSlot());
       if (!dlg) return true;
       SetProgressNoConfirm(dlg);
       dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);

@@ -4,7 +4,6 @@
 #include <evalcore/records.h>
 
 #include "frame/host/HostProgress.h"
-#include "frame/services/ShellObjects.h"
 
 namespace kr::quote::host {
 
@@ -46,6 +45,8 @@ void EndBlockStatistics() {
 void ReleaseHostState() {
   EndBlockStatistics();
   HostState& s = GetHostState();
+  DeleteProgress(s.pSelectProgressDlg);
+  DeleteProgress(s.pBatchProgressDlg);
   s.alarmWnd.Clear();
   s.blockNameWnd.Clear();
   s.nCurBlockType = 0;

@@ -8,6 +8,7 @@
 #include <afxtempl.h>
 
 class BlockTypeInfo;
+class CProgressDlg;
 class StockArea;
 class UnionSelCondition;
 
@@ -52,12 +53,16 @@ struct HostState {
   KeptWindow blockNameWnd;
   // The modeless price-alert list; its window clears the pointer when it goes.
   CWnd* pPriceAlarmListDlg = nullptr;
+  // The progress of a selection or report run, and of block statistics, imports and data
+  // jobs; each dialog clears its slot when its window goes.
+  CProgressDlg* pSelectProgressDlg = nullptr;
+  CProgressDlg* pBatchProgressDlg = nullptr;
 };
 HostState& GetHostState();
 
 // The block statistics' list, areas and condition freed; the statistics dialog forgotten.
 void EndBlockStatistics();
-// Everything above released (the shell's close).
+// Everything above released (the shell's close), the progress dialogs included.
 void ReleaseHostState();
 
 // The status window while it lives (the status window signs up and off itself).

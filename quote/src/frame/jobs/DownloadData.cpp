@@ -8,7 +8,7 @@
 #include "frame/KqChildFrame.h"
 #include "frame/host/HostProgress.h"
 #include "frame/jobs/DayFileJobs.h"
-#include "frame/services/ShellObjects.h"
+#include "frame/host/HostState.h"
 
 using namespace kr::quote::jobs;
 namespace host = kr::quote::host;
@@ -17,10 +17,10 @@ namespace {
 constexpr UINT kNoEffectCommand = 30009;
 
 LRESULT JobProgressStep(const JobProgress* record) {
-  CWnd*& slot = kr::quote::GetShellObjects().pBlockStatProgress;
+  CProgressDlg*& slot = host::GetHostState().pBatchProgressDlg;
   switch (record->m_nKind) {
     case 0: {
-      CWnd* dlg = host::EnsureProgress(slot, nullptr, 4);
+      CProgressDlg* dlg = host::EnsureProgress(slot, nullptr, 4);
       host::SetProgressKind(dlg, 4);
       host::SetProgressText(dlg, "准备...");
       host::ShowProgress(dlg);

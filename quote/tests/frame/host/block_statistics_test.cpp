@@ -191,7 +191,7 @@ TEST_F(BlockStatistics, ClosingTheBatchDialogStopsTheRunAtItsNextReport) {
   ToMain(11, 2);
   ASSERT_EQ(engine.starts, 1);
   ASSERT_NE(Batch(), nullptr);
-  Batch()->SendMessage(WM_CLOSE);
+  Batch()->SendMessage(WM_COMMAND, IDCANCEL);  // its "关闭" button
   EXPECT_EQ(Batch(), nullptr);
   EXPECT_EQ(engine.reportsTo->SendMessage(JW_USER_COMPILEDATA, 13, 30), 0);
   EXPECT_EQ(engine.stops, 1);

@@ -13,7 +13,7 @@
 #include "../mainframe_fixture.h"
 #include "frame/host/HostProgress.h"
 #include "frame/host/HostState.h"
-#include "frame/services/ShellObjects.h"
+#include "dialogs/progress/ProgressDlg.h"
 #include "kr/test/pump.h"
 #include "pages/ViewCutPage.h"
 
@@ -79,8 +79,6 @@ class HostFrames : public MainFrameTest {
   }
   void TearDown() override {
     kr::quote::host::ReleaseHostState();
-    kr::quote::host::DeleteProgress(kr::quote::GetShellObjects().pBlockStatProgress);
-    kr::quote::host::DeleteProgress(kr::quote::GetShellObjects().pSelStockProgress);
     CFormulaCalc::SetScript(nullptr);
     CFormulaCalc::m_pMsgWnd = nullptr;
     CFormulaCalc::m_pAlarmWnd = nullptr;
@@ -95,7 +93,7 @@ class HostFrames : public MainFrameTest {
   }
   LRESULT ToMain(WPARAM code, LPARAM l) { return frame->SendMessage(JW_USER_COMPILEDATA, code, l); }
   LRESULT ToChild(WPARAM code, LPARAM l) { return child->SendMessage(JW_USER_COMPILEDATA, code, l); }
-  CWnd* Batch() { return kr::quote::GetShellObjects().pBlockStatProgress; }
+  CProgressDlg* Batch() { return kr::quote::host::GetHostState().pBatchProgressDlg; }
 
   CKqChildFrame* child = nullptr;
   StockPage* page = nullptr;

@@ -12,6 +12,9 @@
 #include <string>
 
 #include "../../app/process_child.h"
+#include "frame/host/EngineReports.h"
+#include "kr/uiscript.h"
+#include "net/CommDispatch.h"
 #include "frame/host/HostFamilies.h"
 #include "host_fixture.h"
 #include "market_fixture.h"
@@ -19,6 +22,7 @@
 namespace kr::quote::test {
 namespace {
 
+using kr::quote::host::GetHostState;
 using kr::quote::host::ProgressPos;
 using kr::quote::host::ProgressText;
 
@@ -206,6 +210,77 @@ TEST_F(HostBlocks, ARangeGivesEachCodeOnceWhateverItsMarket) {
   ToChild(67, (LPARAM)&areas);
   ASSERT_EQ(StockArea::ayStock.GetSize(), 3);
   EXPECT_EQ(StockArea::ayStock[0]->m_stockCode.m_marketType, 0x1201);
+}
+
+// ---- the stock-selection run ----------------------------------------------------------
+
+struct SelectionEngine : CFormulaCalc::Script {
+  int answer = 1;
+  int starts = 0;
+  int stops = 0;
+  CWnd* reportsTo = nullptr;
+  int Start() override {
+    ++starts;
+    reportsTo = CFormulaCalc::m_pMsgWnd;
+    return answer;
+  }
+  void Stop() override { ++stops; }
+};
+
+TEST_F(HostBlocks, ASelectionStartsOverItsRangeAndItsProgressDialogStopsIt) {
+  SelectionEngine engine;
+  CFormulaCalc::SetScript(&engine);
+  RequestSink dialog;
+  ASSERT_TRUE(dialog.Make());
+  g_pFormulaAppWnd = &dialog;
+  CArray<StockArea*, StockArea*> range;
+  SelStockCondition condition;
+  condition.m_pRange = &range;
+
+  // An empty range says so and starts nothing.
+  {
+    kr::UiScript ui;
+    ui.MsgBox(IDOK);
+    EXPECT_EQ(ToMain(29858, (LPARAM)&condition), 0);
+  }
+  EXPECT_EQ(engine.starts, 0);
+  StockArea one;
+  one.m_strText = "600000";
+  one.m_lData = -2;
+  range.Add(&one);
+  EXPECT_EQ(ToMain(29857, (LPARAM)&condition), 1);
+  EXPECT_EQ(engine.reportsTo, &dialog) << "the engine reports to the dialog that asked";
+  EXPECT_EQ(GetHostState().pSelectProgressDlg, nullptr) << "29857: the dialog shows its own progress";
+
+  EXPECT_EQ(ToMain(29858, (LPARAM)&condition), 1);
+  CProgressDlg* progress = GetHostState().pSelectProgressDlg;
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->GetKind(), 6);
+  kr::quote::host::SelectProgressReport report;
+  report.m_nTotal = 4;
+  report.m_nDone = 1;
+  ToMain(17, (LPARAM)&report);
+  EXPECT_EQ(std::string(ProgressText(progress)), "进行中: 1 / 4");
+  EXPECT_FLOAT_EQ(ProgressPos(progress), 0.25f);
+  // A report table that goes cancels without the question.
+  EXPECT_EQ(ToMain(72, 0), 1);
+  EXPECT_EQ(engine.stops, 1);
+  EXPECT_EQ(GetHostState().pSelectProgressDlg, nullptr);
+  EXPECT_EQ(ToMain(72, 0), 0);
+
+  // The frame's own run: a refused start ends as code 18 does.
+  engine.answer = 0;
+  EXPECT_EQ(ToMain(16, (LPARAM)&condition), 0);
+  EXPECT_EQ(GetHostState().pSelectProgressDlg, nullptr);
+  engine.answer = 1;
+  EXPECT_EQ(ToMain(16, (LPARAM)&condition), 1);
+  EXPECT_EQ(engine.reportsTo, child);
+  ASSERT_NE(GetHostState().pSelectProgressDlg, nullptr);
+  EXPECT_EQ(GetHostState().pSelectProgressDlg->GetKind(), 3);
+  ToMain(18, 0);
+  EXPECT_EQ(GetHostState().pSelectProgressDlg, nullptr);
+  g_pFormulaAppWnd = nullptr;
+  dialog.DestroyWindow();
 }
 
 // ---- addresses from another process ----------------------------------------------------
