@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "AnalisysObjData.h"
 #include "KqBase.h"
 #include "KqDrawObj.h"
 #include "KqView.h"
@@ -17,6 +18,8 @@
 #include "app/bindings/ApiCompile.h"
 #include "net/AuxRequests.h"
 #include "net/InfoHttp.h"
+#include "net/InitialLoad.h"
+#include <datavault/KqDisk.h>
 #include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
 #include "pages/splitter/KqSplitterWnd.h"
@@ -161,9 +164,23 @@ void CKqChildFrame::HttpSendData(void* data, int length, int, long) {
 
 long CKqChildFrame::SendMsg(UINT msg, LPARAM lParam) {
   switch (msg) {
-    case 3089:
-      // The day bars are written by the data-file manager once it takes analysis sets.
+    case 3089: {
+      // An analysis set's day bars into its instrument's day file. The store names a file by
+      // the record it is given, so the record carries the set's instrument and the day unit.
+      const auto* set = reinterpret_cast<const AnalisysObjData*>(lParam);
+      CKqDisk* disk = kr::quote::net::GetSharedDisk();
+      if (set && disk && set->GetSrcData() && set->GetSrcCount() > 0) {
+        struct {
+          KqDiskDayParam param;
+          CodeInfo code;
+        } record{};
+        record.param.m_nUnit = 16;
+        record.param.m_ciCode = set->GetCode();
+        record.code = set->GetCode();
+        disk->WriteDayDataNew(&record, set->GetSrcData(), set->GetSrcCount());
+      }
       return 1;
+    }
     case 29851: {
       CPublicData* settings = GetZetPublicData();
       if (lParam == 27) {

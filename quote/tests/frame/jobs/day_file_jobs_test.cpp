@@ -8,6 +8,8 @@
 
 #include "../host/host_fixture.h"
 #include "frame/jobs/DayFileJobs.h"
+#include "net/InitialLoad.h"
+#include "AnalisysObjData.h"
 
 namespace kr::quote::test {
 namespace {
@@ -201,6 +203,27 @@ TEST_F(DataJobs, TheRestartTellsTheFrameToExitAndStartsKickoffWithTheQuotedFolde
   char drive[MAX_PATH] = {}, dir[MAX_PATH] = {};
   _splitpath(exe, drive, dir, nullptr, nullptr);
   EXPECT_NE(parameters.find(std::string(drive) + dir), std::string::npos);
+}
+
+TEST_F(DataJobs, AnAnalysisSetsDayBarsGoToItsDayFile) {
+  ASSERT_NE(kr::quote::net::GetSharedDisk(), nullptr) << "the first page frame's load makes the store";
+  CodeInfo code{};
+  code.m_marketType = 0x1101;
+  std::memcpy(code.m_code, "T63001", 6);
+  const CString path = CKqDisk::GetDayOfPath(&code, 16, 0, nullptr);
+  ::DeleteFile(path);
+  AnalisysObjData set(nullptr, 0, &code);
+  ASSERT_TRUE(set.AllocCur(2));
+  set.GetDay()[0].m_lDate = 20261215;
+  set.GetDay()[1].m_lDate = 20261216;
+  set.GetDay()[1].m_lClosePrice = 1234;
+  EXPECT_EQ(child->SendMsg(3089, (LPARAM)&set), 1);
+  CArray<StockDay, StockDay&> bars;
+  ASSERT_TRUE(CKqDisk::ReadBarFile(path, bars));
+  ASSERT_EQ(bars.GetSize(), 2);
+  EXPECT_EQ(bars[1].m_lClosePrice, 1234);
+  EXPECT_EQ(child->SendMsg(3089, 0), 1);
+  ::DeleteFile(path);
 }
 
 }  // namespace
