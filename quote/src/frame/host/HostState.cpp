@@ -4,6 +4,7 @@
 #include <evalcore/records.h>
 
 #include "frame/host/HostProgress.h"
+#include "frame/services/ShellServices.h"
 
 namespace kr::quote::host {
 
@@ -20,7 +21,12 @@ KeptWindow& StatusSlot() {
 }  // namespace
 
 void SetStatusWindow(CWnd* wnd) { StatusSlot().Set(wnd); }
-HWND StatusWindow() { return StatusSlot().Handle(); }
+
+HWND StatusWindow() {
+  if (HWND kept = StatusSlot().Handle()) return kept;
+  CWnd* status = GetStatusWnd();
+  return status && ::IsWindow(status->GetSafeHwnd()) ? status->GetSafeHwnd() : nullptr;
+}
 
 void EndBlockStatistics() {
   HostState& s = GetHostState();

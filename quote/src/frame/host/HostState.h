@@ -65,7 +65,8 @@ void EndBlockStatistics();
 // Everything above released (the shell's close), the progress dialogs included.
 void ReleaseHostState();
 
-// The status window while it lives (the status window signs up and off itself).
+// The status window while it lives: the one signed up here, else the status bar's
+// (GetStatusWnd).
 void SetStatusWindow(CWnd* wnd);
 HWND StatusWindow();
 
