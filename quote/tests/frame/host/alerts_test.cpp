@@ -6,7 +6,9 @@
 #include <string>
 
 #include "frame/host/EngineReports.h"
+#include "frame/host/ShellWindowHooks.h"
 #include "frame/jobs/DayFileJobs.h"
+#include "frame/services/ShellServices.h"
 #include "host_fixture.h"
 
 namespace kr::quote::test {
@@ -133,6 +135,52 @@ TEST_F(Alerts, TheAlertEngineStartsWithTheConditionsAndStopsOnZero) {
   EXPECT_EQ(ToChild(26, 0), 0);
   EXPECT_EQ(engine.stopped, 1);
   EXPECT_EQ(status.Codes(), (std::vector<WPARAM>{1, 1}));
+}
+
+// The price-alert list from the shell's window table: made once, shown, told to start or
+// stop its run; the settings sheet over the asked owner or the frame.
+RequestSink* g_list = nullptr;
+int g_made = 0;
+CWnd* g_sheetOwner = nullptr;
+CWnd* g_sheetList = nullptr;
+
+TEST_F(Alerts, ThePriceAlertListComesFromTheWindowTableOnce) {
+  auto& hooks = kr::quote::GetShellWindowHooks();
+  // Empty slots do nothing.
+  EXPECT_EQ(ToChild(1, (LPARAM)child), 0);
+  EXPECT_EQ(ToChild(41, 1), 0);
+  EXPECT_EQ(kr::quote::host::GetHostState().pPriceAlarmListDlg, nullptr);
+
+  RequestSink list;
+  g_list = &list;
+  g_made = 0;
+  hooks.createPriceAlarmList = [](CWnd*, CWnd** back) -> CWnd* {
+    ++g_made;
+    g_list->Make();
+    (void)back;
+    return g_list;
+  };
+  hooks.runPriceAlarmSheet = [](CWnd* owner, CWnd* alarmList) {
+    g_sheetOwner = owner;
+    g_sheetList = alarmList;
+    return 0;
+  };
+  EXPECT_EQ(ToChild(41, 1), 0);
+  EXPECT_TRUE(list.IsWindowVisible());
+  EXPECT_EQ(ToChild(40, 0), 0);
+  EXPECT_EQ(ToChild(40, 1), 0);
+  EXPECT_EQ(list.Codes(), (std::vector<WPARAM>{4, 3}));
+  EXPECT_EQ(status.Codes(), (std::vector<WPARAM>{0})) << "a started run makes the status window blink";
+  EXPECT_EQ(ToChild(42, 0), 0);
+  EXPECT_EQ(g_sheetOwner, child);
+  EXPECT_EQ(g_sheetList, &list);
+  EXPECT_EQ(ToChild(42, (LPARAM)&manager), 0);
+  EXPECT_EQ(g_sheetOwner, &manager);
+  EXPECT_EQ(g_made, 1);
+  hooks = kr::quote::ShellWindowHooks();
+  kr::quote::host::GetHostState().pPriceAlarmListDlg = nullptr;
+  SetPriceAlarmListWindow(nullptr);
+  list.DestroyWindow();
 }
 
 }  // namespace
