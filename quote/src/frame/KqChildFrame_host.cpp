@@ -313,7 +313,7 @@ long CKqChildFrame::RefreshViews() {
     for (INT_PTR i = 0; i < pages.GetSize(); ++i) RefreshLivePage(pages[i]);
   }
   if (auto* base = dynamic_cast<CKqBaseView*>(GetActiveView()))
-    if (auto* chart = dynamic_cast<CKqView*>(base)) chart->InvalObject(nullptr);
+    if (::IsWindow(base->GetSafeHwnd())) base->Invalidate(FALSE);
   if (m_pSplitter && ::IsWindow(m_pSplitter->GetSafeHwnd())) m_pSplitter->Invalidate(FALSE);
   return 0;
 }
