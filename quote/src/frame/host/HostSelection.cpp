@@ -38,8 +38,17 @@ constexpr int kReportCodes[] = {29863, 29864, 29889, 29890, 29906, 29907, 29908,
 CProgressDlg*& SelectProgressSlot() { return GetHostState().pSelectProgressDlg; }
 CWnd*& ResultGridSlot() { return GetShellObjects().pSelStockResult; }
 
+// The formula library writes its dialog into g_pFormulaAppWnd and may leave it there after
+// the dialog went: the slot is read once per new value, while the dialog it names is new,
+// and from then on only its handle is looked at.
 CWnd* FormulaAppWnd() {
-  return g_pFormulaAppWnd && ::IsWindow(g_pFormulaAppWnd->GetSafeHwnd()) ? g_pFormulaAppWnd : nullptr;
+  static KeptWindow kept;
+  static CWnd* seen = nullptr;
+  if (g_pFormulaAppWnd != seen) {
+    seen = g_pFormulaAppWnd;
+    kept.Set(seen);
+  }
+  return seen ? kept.Live() : nullptr;
 }
 
 void Warn(CKqChildFrame* frame, const char* text) {
@@ -63,7 +72,7 @@ int StartEngine(SelStockCondition* condition) {
 
 LRESULT SelectionRun(CKqChildFrame* frame, int code, SelStockCondition* condition) {
   if (!condition) return 0;
-  CFormulaCalc::m_pMsgWnd = g_pFormulaAppWnd;
+  CFormulaCalc::m_pMsgWnd = FormulaAppWnd();
   CollectBlockStocks(condition->m_pRange, nullptr, frame);
   if (StockArea::ayStock.GetSize() == 0) {
     Warn(frame, "股票范围里没有股票列表，不能选股！");
@@ -94,7 +103,7 @@ LRESULT RangeQuoteRequest(CKqChildFrame* frame, SelStockCondition* record) {
   for (INT_PTR i = 0; i < StockArea::ayStock.GetSize(); ++i) stocks.Add(StockArea::ayStock[i]);
   const char index = (char)GetPacketIndex(1);
   short length = 0;
-  char* request = MakeAskData(&stocks, index, &length, (uint32_t)(UINT_PTR)g_pFormulaAppWnd, nullptr);
+  char* request = MakeAskData(&stocks, index, &length, (uint32_t)(UINT_PTR)FormulaAppWnd(), nullptr);
   if (request && length > 0) frame->SendData(request, length, 2, 0);
   delete[] request;
   return 1;

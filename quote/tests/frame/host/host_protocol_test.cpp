@@ -279,8 +279,18 @@ TEST_F(HostBlocks, ASelectionStartsOverItsRangeAndItsProgressDialogStopsIt) {
   EXPECT_EQ(GetHostState().pSelectProgressDlg->GetKind(), 3);
   ToMain(18, 0);
   EXPECT_EQ(GetHostState().pSelectProgressDlg, nullptr);
-  g_pFormulaAppWnd = nullptr;
+
+  // Code 4 reaches the dialog while it lives; once its window went, the slot the library
+  // left behind is not used.
+  EXPECT_EQ(ToMain(4, 7), 0);
+  ASSERT_FALSE(dialog.got.empty());
+  EXPECT_EQ(dialog.got.back().code, 4u);
+  const size_t heard = dialog.got.size();
   dialog.DestroyWindow();
+  EXPECT_EQ(ToMain(4, 7), 0);
+  EXPECT_EQ(ToMain(5, 0), 0);
+  EXPECT_EQ(dialog.got.size(), heard);
+  g_pFormulaAppWnd = nullptr;
 }
 
 // ---- addresses from another process ----------------------------------------------------
