@@ -35,7 +35,8 @@ CProgressDlg::CProgressDlg(void* pValue, CProgressDlg** ppOwner, CWnd* pParent, 
 
 CProgressDlg::~CProgressDlg() {
   if (m_ppOwner && *m_ppOwner == this) *m_ppOwner = nullptr;
-  std::atomic_ref<int>(g_nDataJobRunning).store(0);
+  // A job's Cancel asks the user before the flag goes; any other end of the dialog ends it.
+  if (!m_bAskingJob) std::atomic_ref<int>(g_nDataJobRunning).store(0);
 }
 
 CProgressDlg* CProgressDlg::Current() { return g_pProgressDlg; }
@@ -132,6 +133,7 @@ void CProgressDlg::OnCancel() {
   const BOOL allowed = m_bCancelAllowed;
   const int kind = m_nKind;
   const BOOL noConfirm = m_bNoConfirm;
+  m_bAskingJob = allowed && kind == kDataJob;
   DestroyWindow();
   if (!allowed) return;
   CWnd* main = AfxGetMainWnd();

@@ -102,4 +102,5 @@ class CProgressDlg : public CZetBaseDialog, public CSendingDlgBase {
   CString m_strStatus;
   float m_fPos = 0.0f;
   BOOL m_bDestroyed = FALSE;
+  BOOL m_bAskingJob = FALSE;
 };

@@ -13,7 +13,7 @@
 
 #include "frame/KqChildFrame.h"
 #include "frame/host/HostProgress.h"
-#include "net/FrameNetHost.h"
+#include "dialogs/notice/NoticeThread.h"
 #include "net/InitialLoad.h"
 
 namespace kr::quote::jobs {
@@ -37,7 +37,7 @@ void SetNoticeShowerForTest(NoticeShower shower) { g_notices = shower; }
 
 void ShowJobNotice(const CString& text) {
   if (g_notices) return g_notices(text);
-  kr::quote::net::FrameNetHost(GetActiveChildFrame()).ShowNotice(text);
+  ShowNotice(text);
 }
 
 DWORD WINAPI DayFileJobWorker(LPVOID record) {
