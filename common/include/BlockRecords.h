@@ -46,6 +46,8 @@ class BlockTypeInfo {
   CStockPtrArray m_ayStock;
   CTypedPtrArray<CPtrArray, BlockOtherData*> m_ayOtherData;
   CTypedPtrArray<CPtrArray, BlockCalcRet*> m_ayCalcRet;
+  // The indicators a statistics run computes over the group; the statistics dialog's own.
+  CStringArray* m_pIndicators = nullptr;
 };
 
 // Text and data word of one selected list item.

@@ -612,3 +612,24 @@ for enc, tag in ((gbk, "gbk"), (u8, "utf8")):
         b"=9;4;\r\n")
     put("indicator_periods", "odd-" + tag, enc("周线") + b"\x00[MIKE]\r\n" + enc("周线") + b"=;;-5;99999999999;x;" +
         b"7;" * 300 + b"\r\n")
+# ---- the store's newest real-time records: a 0x0201 answer or 0x0A01 push as sent
+put("now_data", "answer", rt_answer(0x0201, 2, [rt_record(0x1101, b"600000", 112), rt_record(0x1100, b"000001", 80)]))
+put("now_data", "count-past-bytes", rt_answer(0x0201, 9, [rt_record(0x1101, b"600036", 112)]))
+push = bytearray(rt_answer(0x0A01, 0, [rt_record(0x1101, b"600519", 112)]))
+push[16:20] = le32(1)
+put("now_data", "push", bytes(push))
+put("now_data", "torn", rt_answer(0x0201, 1, [rt_record(0x1101, b"600000", 112)[:50]]))
+
+
+# ---- a sound file played by name: PCM WAV files
+def wave(channels, rate, bits, samples, fmt_tag=1):
+    fmt = le16(fmt_tag) + le16(channels) + le32(rate) + le32(rate * channels * bits // 8) + \
+        le16(channels * bits // 8) + le16(bits)
+    body = b"WAVE" + b"fmt " + le32(len(fmt)) + fmt + b"data" + le32(len(samples)) + samples
+    return b"RIFF" + le32(len(body)) + body
+
+
+put("wave_file", "pcm16", wave(1, 8000, 16, b"\x00\x01" * 40))
+put("wave_file", "pcm8-odd-chunk", wave(2, 11025, 8, b"\x80" * 7))
+put("wave_file", "not-pcm", wave(1, 8000, 16, b"\x00" * 8, fmt_tag=3))
+put("wave_file", "data-past-end", wave(1, 8000, 16, b"\x00" * 8)[:-4])

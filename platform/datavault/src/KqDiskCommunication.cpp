@@ -149,6 +149,10 @@ int CKqDiskCommunication::StoreAnswer(const KqDiskStoreAnswer& w) {
   DataHead head;
   std::memcpy(&head, packet, sizeof head);
   if (head.m_type == 0x0101) return datavault::KeepInitData(packet, length) ? 1 : 0;
+  if (head.m_type == 0x0201 || head.m_type == 0x0A01) {
+    m_pDisk->KeepNowData(packet, length);
+    return 1;
+  }
   bool bars = false;
   for (uint16_t t : kDayAnswerTypes) bars |= head.m_type == t;
   if (!bars) return 0;  // nothing else is kept on disk yet

@@ -234,3 +234,66 @@ TEST_F(LocalStore, MarketInformationIsKeptForTheNextRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records of 40 bytes for market 0x1101, of an unknown size for any other.
+int FortyBytes(short type) { return type == 0x1101 ? 40 : 0; }
+
+std::vector<unsigned char> QuoteRecord(const char* code, unsigned char fill) {
+  std::vector<unsigned char> r(40, fill);
+  const uint16_t type = 0x1101;
+  std::memcpy(r.data(), &type, 2);
+  std::memcpy(r.data() + 2, code, 6);
+  return r;
+}
+
+std::vector<unsigned char> QuoteAnswer(uint16_t type, int count, const std::vector<std::vector<unsigned char>>& records) {
+  std::vector<unsigned char> a(20, 0);
+  std::memcpy(a.data(), &type, 2);
+  if (type == 0x0A01) {
+    const int32_t n = count;
+    std::memcpy(a.data() + 16, &n, 4);
+  } else {
+    const uint16_t n = (uint16_t)count;
+    std::memcpy(a.data() + 16, &n, 2);
+  }
+  for (const auto& r : records) a.insert(a.end(), r.begin(), r.end());
+  return a;
+}
+
+}  // namespace
+
+TEST_F(LocalStore, TheNewestRealTimeRecordOfEachInstrumentIsKept) {
+  CKqDisk::SetNowDataSizeRule(&FortyBytes);
+  const CodeInfo a = Code("T80001");
+  const CodeInfo b = Code("T80002");
+  EXPECT_EQ(disk_->GetNowData(&a), nullptr);
+  // An answer whose count passes its bytes keeps only the whole records.
+  EXPECT_EQ(Keep(QuoteAnswer(0x0201, 5, {QuoteRecord("T80001", 1), QuoteRecord("T80002", 2)})), 1);
+  ASSERT_NE(disk_->GetNowData(&a), nullptr);
+  ASSERT_NE(disk_->GetNowData(&b), nullptr);
+  EXPECT_EQ(static_cast<const unsigned char*>(disk_->GetNowData(&b))[39], 2);
+  // A push replaces the record; a torn record is not read.
+  auto torn = QuoteRecord("T80002", 4);
+  torn.resize(30);
+  EXPECT_EQ(Keep(QuoteAnswer(0x0A01, 2, {QuoteRecord("T80001", 3), torn})), 1);
+  EXPECT_EQ(static_cast<const unsigned char*>(disk_->GetNowData(&a))[39], 3);
+  EXPECT_EQ(static_cast<const unsigned char*>(disk_->GetNowData(&b))[39], 2);
+  CKqDisk::ClearNowData();
+  EXPECT_EQ(disk_->GetNowData(&a), nullptr);
+  CKqDisk::SetNowDataSizeRule(nullptr);
+}
+
+TEST(KqDiskJobs, OperationsAreTakenAndAnsweredZero) {
+  CKqDisk disk;
+  CKqDisk::ClearTakenOperations();
+  KqDiskOperation op;
+  op.m_wFlags = 0x8;
+  op.m_strText = "日线";
+  EXPECT_EQ(disk.OperatorData(&op, 0), 0);
+  EXPECT_EQ(disk.OperatorData(nullptr, 0), 0);
+  const auto taken = CKqDisk::GetTakenOperations();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].m_strText, "日线");
+}

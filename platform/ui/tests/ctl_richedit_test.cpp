@@ -197,3 +197,20 @@ TEST_F(RichEditTest, StreamPastTheLimitIsRefusedAndKeepsTheText) {
 }
 
 }  // namespace
+
+namespace {
+// Lines break at words while WBF_WORDBREAK is set, else wherever the width runs out; each
+// change answers the options before it.
+TEST_F(RichEditTest, WordWrapModeChoosesWhereLongLinesBreak) {
+  const std::string text = std::string(10, 'a') + " " + std::string(80, 'b');
+  HWND r = MakeRich(text.c_str());
+  EXPECT_EQ(SendMessageA(r, EM_GETWORDWRAPMODE, 0, 0), WBF_WORDBREAK);
+  EXPECT_EQ(SendMessageA(r, EM_LINEINDEX, 1, 0), 11) << "the long word starts the second line";
+  EXPECT_EQ(SendMessageA(r, EM_SETWORDWRAPMODE, WBF_OVERFLOW, 0), WBF_WORDBREAK);
+  const LRESULT cut = SendMessageA(r, EM_LINEINDEX, 1, 0);
+  EXPECT_GT(cut, 11) << "the first line fills up to the edge";
+  EXPECT_EQ(SendMessageA(r, EM_GETWORDWRAPMODE, 0, 0), WBF_OVERFLOW);
+  EXPECT_EQ(SendMessageA(r, EM_SETWORDWRAPMODE, WBF_WORDBREAK | WBF_LEVEL1, 0), WBF_OVERFLOW);
+  EXPECT_EQ(SendMessageA(r, EM_LINEINDEX, 1, 0), 11);
+}
+}  // namespace

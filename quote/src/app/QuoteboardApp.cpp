@@ -26,6 +26,7 @@
 #include "settings/ProcessHelper.h"
 #include "settings/keys/ShortKeyMap.h"
 #include "standins/ShellStandIns.h"
+#include "dialogs/about/DlgAbout.h"
 #include "tables/window_classes.h"
 
 using namespace kr::quote;

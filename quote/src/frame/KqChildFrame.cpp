@@ -145,8 +145,7 @@ LRESULT CKqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == JW_USER_UPDATEDATA) return OnUpdateData(wParam, lParam);
     if (message == JW_USER_DRAGDATA) return OnDragData(wParam, lParam);
     if (message == g_nGetZetMain) return OnMainThreadService(wParam, lParam);
-    // Data-job messages come with the day-file worker.
-    if (message == m_ZET_DOWNLOADDATA_MSG) return 0;
+    if (message == m_ZET_DOWNLOADDATA_MSG) return OnDownloadData(wParam, lParam);
     if (message == EXPRESS_ZiXun_Data_Request) {
       SendToBaseFrame(reinterpret_cast<void*>(lParam), (int)wParam, 0);
       return 0;
@@ -210,34 +209,23 @@ void CKqChildFrame::OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu) {
 }
 
 // ---- the frame's own virtuals ------------------------------------------------------------------
-// Of the host requests only the quote requests of the auxiliary windows are served yet; the
-// others (formula-library dialogs, block statistics, alerts) answer 0 until their windows exist.
-LRESULT CKqChildFrame::OnCompileData(WPARAM wParam, LPARAM lParam) {
-  switch (wParam) {
-    case 43: {
-      RequestList requests;
-      LengthList lengths;
-      StockList none;
-      CollectAuxiliaryRequests(requests, lengths);
-      if (requests.GetSize() > 0) CKqBase::SendCompData(0, requests, lengths, none, 1);
-      return 1;
-    }
-    case 44:
-      return OnCompileData(43, lParam), 1;
-    case 47:
-      return OnCompileData(43, -1), 1;
-    default:
-      return 0;
-  }
-}
+// OnCompileData, the host requests, is in frame/host/HostRequests.cpp.
 
+// The formula store changed: every other live page of the active page's list refreshes,
+// then the active one.
 LRESULT CKqChildFrame::OnUpdateData(WPARAM wParam, LPARAM lParam) {
-  CViewCutPage* active = GetActiveCutPageView();
+  CViewCutPage* active = CViewCutPage::FromLiveView(GetActivePageView());
   if (!active) return 0;
-  // The cut page's frame-view list comes with the cut page; its one view is the active one.
-  if (auto* chart = dynamic_cast<CKqView*>(active)) chart->RefreshWindow();
-  (void)wParam;
-  (void)lParam;
+  if (CPtrList* views = active->GetFrameViewList()) {
+    CArray<CViewCutPage*, CViewCutPage*> others;
+    for (POSITION pos = views->GetHeadPosition(); pos;) {
+      CViewCutPage* page = CViewCutPage::FromLiveView(static_cast<CView*>(views->GetNext(pos)));
+      if (page && page != active && ::IsWindow(page->GetSafeHwnd())) others.Add(page);
+    }
+    for (INT_PTR i = 0; i < others.GetSize(); ++i)
+      if (CViewCutPage::FromLiveView(others[i])) others[i]->RefreshPage(wParam, lParam);
+  }
+  if (CViewCutPage::FromLiveView(active) && ::IsWindow(active->GetSafeHwnd())) active->RefreshPage(wParam, lParam);
   return 0;
 }
 
@@ -279,7 +267,7 @@ CView* CKqChildFrame::GetActiveViewPtr() { return GetActiveView(); }
 
 long CKqChildFrame::NotifyPageViews() {
   for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()})
-    if (auto* chart = dynamic_cast<CKqView*>(page)) chart->RefreshWindow();
+    if (CViewCutPage::FromLiveView(page) && ::IsWindow(page->GetSafeHwnd())) page->RefreshPage(28704, 0);
   return 0;
 }
 

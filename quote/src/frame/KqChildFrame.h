@@ -111,6 +111,13 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
                        CArray<InfoIndex*, InfoIndex*>* list, CString a, CString b, CString c, CString d,
                        FavoritesSearchIndex* search, int n, char x, char y) override;
 
+  // The data-job message (m_ZET_DOWNLOADDATA_MSG): progress, day-file jobs, notices, the
+  // restart (quote/src/frame/jobs/).
+  LRESULT OnDownloadData(WPARAM wParam, LPARAM lParam);
+  // Starts a day-file job on a worker thread and returns once the worker has copied the
+  // record; while a job runs it only asks whether to stop that one.
+  void StartDayFileJob(void* record);
+
   // The push requests of the windows outside the pages (alert list, ticker, order-entry
   // bar), appended to the two lists; 0.
   int CollectAuxiliaryRequests(RequestList& requests, LengthList& lengths);

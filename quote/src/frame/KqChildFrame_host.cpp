@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "AnalisysObjData.h"
 #include "KqBase.h"
 #include "KqDrawObj.h"
 #include "KqView.h"
@@ -17,6 +18,8 @@
 #include "app/bindings/ApiCompile.h"
 #include "net/AuxRequests.h"
 #include "net/InfoHttp.h"
+#include "net/InitialLoad.h"
+#include <datavault/KqDisk.h>
 #include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
 #include "pages/splitter/KqSplitterWnd.h"
@@ -161,9 +164,23 @@ void CKqChildFrame::HttpSendData(void* data, int length, int, long) {
 
 long CKqChildFrame::SendMsg(UINT msg, LPARAM lParam) {
   switch (msg) {
-    case 3089:
-      // The day bars are written by the data-file manager once it takes analysis sets.
+    case 3089: {
+      // An analysis set's day bars into its instrument's day file. The store names a file by
+      // the record it is given, so the record carries the set's instrument and the day unit.
+      const auto* set = reinterpret_cast<const AnalisysObjData*>(lParam);
+      CKqDisk* disk = kr::quote::net::GetSharedDisk();
+      if (set && disk && set->GetSrcData() && set->GetSrcCount() > 0) {
+        struct {
+          KqDiskDayParam param;
+          CodeInfo code;
+        } record{};
+        record.param.m_nUnit = 16;
+        record.param.m_ciCode = set->GetCode();
+        record.code = set->GetCode();
+        disk->WriteDayDataNew(&record, set->GetSrcData(), set->GetSrcCount());
+      }
       return 1;
+    }
     case 29851: {
       CPublicData* settings = GetZetPublicData();
       if (lParam == 27) {
@@ -280,12 +297,23 @@ int CKqChildFrame::OpenDefaultStock(int* pPageId, PageViewInfo* pInfo, CRuntimeC
 
 // ---- refreshing -----------------------------------------------------------------------------------
 
+namespace {
+void RefreshLivePage(CView* view) {
+  CViewCutPage* page = CViewCutPage::FromLiveView(view);
+  if (page && ::IsWindow(page->GetSafeHwnd())) page->RefreshPage(0, 0);
+}
+}  // namespace
+
 long CKqChildFrame::RefreshViews() {
-  for (POSITION pos = m_pPageList->GetHeadPosition(); pos;) {
-    auto* v = static_cast<CView*>(m_pPageList->GetNext(pos));
-    if (v && ::IsWindow(v->GetSafeHwnd())) v->Invalidate(FALSE);
+  CViewCutPage* remembered = CViewCutPage::FromLiveView(PageView());
+  CPtrList* views = remembered ? remembered->GetFrameViewList() : m_pPageList;
+  if (views) {
+    CArray<CView*, CView*> pages;
+    for (POSITION pos = views->GetHeadPosition(); pos;) pages.Add(static_cast<CView*>(views->GetNext(pos)));
+    for (INT_PTR i = 0; i < pages.GetSize(); ++i) RefreshLivePage(pages[i]);
   }
-  if (auto* base = dynamic_cast<CKqBaseView*>(GetActiveView())) base->Invalidate(FALSE);
+  if (auto* base = dynamic_cast<CKqBaseView*>(GetActiveView()))
+    if (::IsWindow(base->GetSafeHwnd())) base->Invalidate(FALSE);
   if (m_pSplitter && ::IsWindow(m_pSplitter->GetSafeHwnd())) m_pSplitter->Invalidate(FALSE);
   return 0;
 }
@@ -298,8 +326,7 @@ long CKqChildFrame::RefreshAllFrames() {
   }
   for (CFrameWnd* f = list.GetHead(); f; f = list.GetNext(f))
     if (auto* page = dynamic_cast<CKqChildFrame*>(f)) page->RefreshViews();
-  for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()})
-    if (page && ::IsWindow(page->GetSafeHwnd())) page->Invalidate(FALSE);
+  for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()}) RefreshLivePage(page);
   CWnd* bar = nullptr;
   if (m_barMap.Lookup(4097, bar) && ::IsWindow(bar->GetSafeHwnd())) bar->Invalidate(FALSE);
   return 1;

@@ -15,6 +15,7 @@
 #include "frame/CaptionBar.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrameParts.h"
+#include "frame/status/KqStatusWnd.h"
 #include "frame/trade/KrTradeBar.h"
 #include "frame/trade/TxTradeManager.h"
 
@@ -283,8 +284,8 @@ WORD TestMainFrameState(WORD wMask) {
 }
 
 void CMainFrame::NotifyCommActivity(float fLevel) {
-  // No status window yet (the side bars make none), so the level is only remembered.
   m_fCommActivity = fLevel;
+  if (CKqStatusWnd* status = CKqStatusWnd::Instance()) status->SetTransferProgress(fLevel);
 }
 
 BOOL CMainFrame::CloseOtherFrames(CFrameWnd* pKeep) {

@@ -13,6 +13,7 @@
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
+#include "frame/jobs/DayFileJobs.h"
 #include "frame/trade/TxTradeManager.h"
 #include "standins/FrameStandIns.h"
 #include "tables/quote/KqGridTable.h"
@@ -90,6 +91,10 @@ LRESULT CMainFrame::Forward(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMainFrame::OnForward(WPARAM wParam, LPARAM lParam) {
   const MSG* m = GetCurrentMessage();
+  // The page frame hears a forwarded message as this process's: a data job's address is
+  // checked against its sender here.
+  if (m && m->message == m_ZET_DOWNLOADDATA_MSG && kr::quote::jobs::RefusesForeignJobAddress((int)wParam, lParam))
+    return 0;
   return m ? Forward(m->message, wParam, lParam) : 0;
 }
 
@@ -103,10 +108,7 @@ LRESULT CMainFrame::OnWindowDataExchange(WPARAM wParam, LPARAM lParam) {
   Forward(g_WindowDataExchangeMessage, wParam, lParam);
   return 0;
 }
-// The host-request protocol behind these three comes with its own part of the client.
-LRESULT CMainFrame::OnCompileData(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnUpdateData(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnDragData(WPARAM, LPARAM) { return 0; }
+// The host-request protocol's three handlers are in frame/host/HostRequests.cpp.
 LRESULT CMainFrame::OnDownloadNotify(WPARAM wParam, LPARAM lParam) {
   return Forward(g_msgDownloadNotify, wParam, lParam);
 }

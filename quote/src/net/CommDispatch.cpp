@@ -17,7 +17,7 @@
 #include "Log.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
-#include "net/CommDispatchProgress.h"
+#include "dialogs/progress/ProgressDlg.h"
 #include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
 #include "standins/ShellStandIns.h"

@@ -25,7 +25,9 @@
 #include "frame/KqChildFrame.h"
 #include "net/AuxRequests.h"
 #include "net/CommDispatch.h"
-#include "net/CommDispatchProgress.h"
+#include "dialogs/notice/NoticeThread.h"
+#include "dialogs/progress/ProgressDlg.h"
+#include "frame/status/KqStatusWnd.h"
 #include "net/CommSend.h"
 #include "net/InitialLoad.h"
 #include "net/Login.h"
@@ -134,7 +136,7 @@ void FrameNetHost::ResetDataSource(const CStringArray& uses) {
   Log::debug("login names %d formula uses", (int)uses.GetSize());
 }
 
-void FrameNetHost::ShowNotice(const CString& text) { Log::info("notice: %s", (LPCSTR)text); }
+void FrameNetHost::ShowNotice(const CString& text) { ::ShowNotice(text); }
 
 void FrameNetHost::LoginSucceeded(DWORD, const CString& connection, bool) {
   NotifyMainFrameActivity(1.0f);
@@ -146,8 +148,9 @@ void FrameNetHost::LoginSucceeded(DWORD, const CString& connection, bool) {
   }
 }
 
-// The status window keeps the clock; until it exists the server time is logged.
-void FrameNetHost::SetStatusClock(long serverTime) { Log::debug("server time %ld", serverTime); }
+void FrameNetHost::SetStatusClock(long serverTime) {
+  if (CKqStatusWnd* status = CKqStatusWnd::Instance()) status->SetServerTime((__time64_t)serverTime);
+}
 
 CString FrameNetHost::ProgramFolder() {
   char path[MAX_PATH] = {};
@@ -358,9 +361,13 @@ void FrameNetHost::OnInfoAnswer(const void* answer, long length) {
 
 // The status window (its instrument and breadth records) is not in the client yet, so its
 // answers are not taken.
-bool FrameNetHost::HasStatusWindow() { return false; }
-void FrameNetHost::UpdateStatusInstrument(const CodeInfo&, const char*) {}
-void FrameNetHost::UpdateStatusBreadth(const void*, long) {}
+bool FrameNetHost::HasStatusWindow() { return CKqStatusWnd::Instance() != nullptr; }
+void FrameNetHost::UpdateStatusInstrument(const CodeInfo& code, const char* values24) {
+  UpdateIndexItems(&code, values24);
+}
+void FrameNetHost::UpdateStatusBreadth(const void* answer, long length) {
+  if (CKqStatusWnd* status = CKqStatusWnd::Instance()) status->UpdateMarketBreadth(answer, length);
+}
 
 // The floating commentary window comes with the information pages.
 void FrameNetHost::ShowFloatingCommentary(const void*, long length) {

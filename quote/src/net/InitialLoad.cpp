@@ -5,6 +5,7 @@
 
 #include <ChartMessages.h>
 #include <ColumnCatalogue.h>
+#include <CommRealTimeData.h>
 #include <CommDataManager.h>
 #include <FinanceData.h>
 #include <Graphics.h>
@@ -31,9 +32,11 @@
 #include "datavault/KqDisk.h"
 #include "datavault/KqDiskCommunication.h"
 #include "frame/KqChildFrame.h"
+#include "frame/jobs/DayFileJobs.h"
 #include "net/CodeTable.h"
 #include "net/CommDispatch.h"
-#include "net/CommDispatchProgress.h"
+#include "dialogs/countdown/DlgByebye.h"
+#include "dialogs/progress/ProgressDlg.h"
 #include "net/CommSend.h"
 #include "net/FrameNetHost.h"
 #include "net/Login.h"
@@ -46,6 +49,13 @@
 namespace kr::quote::net {
 
 namespace {
+
+// The whole size of a real-time record by its market type (0: unknown), for the store's
+// newest records.
+int RealTimeRecordSize(short marketType) {
+  const int body = CommRealTimeData::BodySizeOf(marketType);
+  return body == 0 ? 0 : CommRealTimeData::kHeadSize + body;
+}
 
 // The report page, whose table the full refresh asks again.
 constexpr int kReportPageId = 26201;
@@ -156,10 +166,9 @@ void GradePrompt(CString* text) {
   int value = 0;
   if (!CWriteReadStandardConfig::ReadConfigInt("GradePatchrunPrompt", "PatchrunPrompt", value, file)) value = 0;
   if (value == 0) {
-    CWnd* main = AfxGetMainWnd();
-    const int answer =
-        main ? main->MessageBox(*text, "", MB_OKCANCEL) : AfxMessageBox(*text, MB_OKCANCEL);
-    if (answer == IDOK) OpenZiXunGradeDialog();
+    CDlgByebye prompt(*text, 1000000, value, AfxGetMainWnd());
+    if (prompt.DoModal() == IDOK) OpenZiXunGradeDialog();
+    value = prompt.m_bNoMore ? 1 : 0;
   }
   CWriteReadStandardConfig::WriteSectionInt("GradePatchrunPrompt", "PatchrunPrompt", value, file);
   delete text;
@@ -203,6 +212,7 @@ int LoadInitialData(CKqChildFrame* frame) {
   strcpy(record.m_szConnectKind, "Socket/Http/Https");
   record.m_hNotifyWnd = (DWORD)(UINT_PTR)main;
   record.m_dwHandleSlot = DqtAddressToId(&g_pDisk);
+  CKqDisk::SetNowDataSizeRule(&RealTimeRecordSize);
   GetDiskCommunication().DqtConnect(&record);
   DqtReleaseAddressId(record.m_dwHandleSlot);
   SetLocalStore(&StoreLink(), CKqDiskCommunication::SessionOf(g_pDisk));
@@ -379,7 +389,7 @@ LRESULT DownloadRequest(CKqChildFrame*, WPARAM wParam, LPARAM lParam) {
     case 6: {
       static CString path;
       static HisFinanceJob job{};
-      static HisFinanceJobPair pair{nullptr, &job};
+      static HisFinanceJobPair pair{reinterpret_cast<void*>(&kr::quote::jobs::DayFileJobWorker), &job};
       path = CKqFilePath::GetPath(4) + "hisfinance.dat";
       job.m_nKind = 0x8008;
       job.m_nValue = (uint32_t)lParam;

@@ -46,16 +46,19 @@ struct PackedBlock {
   int32_t m_nUnpacked;
   // m_nPacked bytes follow
 };
-// Code 6's history-finance job record.
+// Code 6's history-finance job record: a day-file job of kind 0x8 (frame/jobs/).
 struct HisFinanceJob {
   uint16_t m_nKind;
   uint32_t m_nValue;
   const char* m_pPath;
   uint8_t m_nMode;
+  uint8_t m_nArgs[3];
+  uint32_t m_nValue1;
+  uint32_t m_nValue2;
 };
 #pragma pack(pop)
 struct HisFinanceJobPair {
-  void* m_pWorker;  // the day-file worker routine; null until the day-file jobs exist
+  void* m_pWorker;  // the day-file worker routine
   HisFinanceJob* m_pJob;
 };
 

@@ -12,16 +12,7 @@ void InitDuiCommandNames();
 void ReleaseXPStyleHooks();
 void ReleaseResourceLibraries();
 
-// The about dialogs: plain message boxes until their own dialogs exist.
-class CDlgAbout {
- public:
-  explicit CDlgAbout(CWnd* pParent = nullptr) : m_pParent(pParent) {}
-  INT_PTR DoModal();
-
- private:
-  CWnd* m_pParent;
-};
-
+// The DirectUI about window: a plain message box until its own window exists.
 class CDuiDialogAbout {
  public:
   CDuiDialogAbout(int cx, int cy, LPCSTR pszCaption) : m_cx(cx), m_cy(cy), m_strCaption(pszCaption) {}

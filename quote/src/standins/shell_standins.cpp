@@ -16,12 +16,6 @@ void InitDuiCommandNames() {}
 void ReleaseXPStyleHooks() {}
 void ReleaseResourceLibraries() {}
 
-INT_PTR CDlgAbout::DoModal() {
-  CString title;
-  title.LoadString(128);
-  return ::MessageBoxA(m_pParent ? m_pParent->GetSafeHwnd() : nullptr, title, "关于", MB_OK | MB_ICONINFORMATION);
-}
-
 INT_PTR CDuiDialogAbout::DoModal(CWnd* pParent) {
   CString title;
   title.LoadString(128);

@@ -5,7 +5,7 @@
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
 #include "net/CommDispatch.h"
-#include "net/CommDispatchProgress.h"
+#include "dialogs/progress/ProgressDlg.h"
 #include "net/FrameNetHost.h"
 #include "standins/login_prompt_res.h"
 

@@ -11,7 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "KqFilePath.h"
 #include "app/KqControlApp.h"
+#include "dialogs/countdown/countdown_res.h"
+#include "dialogs/notice/NoticeThread.h"
+#include "kr/test/pump.h"
+#include "kr/uiscript.h"
 #include "frame/KqChildFrame.h"
 #include "net/FrameNetHost.h"
 #include "net/InitialLoad.h"
@@ -55,6 +60,37 @@ TEST_F(Services, EachCodeAnswersItsOwnValueOrTheHostInterface) {
   EXPECT_EQ(Service(5, (LPARAM) new NoticeHolder{}), 0);
   EXPECT_EQ(Service(5, (LPARAM) new NoticeHolder{new CString("服务器通知")}), 1);
   EXPECT_EQ(Service(5, (LPARAM) new NoticeHolder{new CString}), 1);
+  // The notice went to the notice window; closed again, its thread ends.
+  ASSERT_TRUE(kr::test::WaitUntil([] { return CurrentNoticeWindow() != nullptr; }, [] {}));
+  EXPECT_EQ(std::string((LPCSTR)CurrentNoticeText()), "服务器通知");
+  ::PostMessageA(CurrentNoticeWindow(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(kr::test::WaitUntil([] { return CurrentNoticeWindow() == nullptr; }, [] {}));
+}
+
+// Sub-code 109: the countdown prompt, whose box "don't ask again" is kept for the next time.
+TEST_F(Services, TheGradePromptCountsDownAndIsNotAskedAgainOnceDeclined) {
+  const CString file = CKqFilePath::GetPath(4) + "Orchidra.ini";
+  ::WritePrivateProfileStringA("GradePatchrunPrompt", "PatchrunPrompt", "0", file);
+  std::string shown;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND h) {
+      char buf[256] = {};
+      ::GetDlgItemTextA(h, IDC_BYEBYE_MESSAGE, buf, sizeof buf);
+      shown = buf;
+      ::CheckDlgButton(h, IDC_BYEBYE_NO_MORE, BST_CHECKED);
+      ::SendMessageA(h, WM_COMMAND, IDOK, 0);
+    });
+    Service(109, (LPARAM) new CString("新版本可以升级。"));
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  EXPECT_EQ(shown, "新版本可以升级。等待时间: 1000 秒");
+  EXPECT_EQ(::GetPrivateProfileIntA("GradePatchrunPrompt", "PatchrunPrompt", -1, file), 1);
+  kr::UiScript later;
+  later.Dialog([](HWND) { ADD_FAILURE() << "asked again"; });
+  Service(109, (LPARAM) new CString("新版本可以升级。"));
+  EXPECT_EQ(later.Pending(), 1u);
+  EXPECT_EQ(::GetPrivateProfileIntA("GradePatchrunPrompt", "PatchrunPrompt", -1, file), 1);
 }
 
 // The start-up continuation leaves the formula engine on the formula store's data source,

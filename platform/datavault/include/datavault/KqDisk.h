@@ -10,6 +10,7 @@
 #include "MarketRecords.h"
 
 #include <cstdint>
+#include <vector>
 
 class CKqBourseInfo;
 
@@ -34,6 +35,17 @@ struct KqDayDataRet {
 };
 struct CodeInfo;
 struct HisFinanceData;
+
+// One data job as the client hands it to the disk: its job flags (0x8 one operation, 0x800
+// one operation with a text, 8 for each name of a list), the window the disk reports to,
+// the text, four single-byte arguments and four values.
+struct KqDiskOperation {
+  uint16_t m_wFlags = 0;
+  HWND m_hWnd = nullptr;
+  CString m_strText;
+  uint8_t m_cArgs[4] = {};
+  uint32_t m_nValues[4] = {};
+};
 
 class CKqDisk {
  public:
@@ -102,6 +114,25 @@ class CKqDisk {
   // control character leaves the folder as it was. Returns the files written, -1 when
   // nothing was.
   int DecompressFile(const char* archive, const char* folder);
+
+  // Takes a data job; the disk does no jobs yet and answers 0. The operations taken are
+  // listed (the newest 256) for the callers' checks.
+  int OperatorData(const KqDiskOperation* operation, int reserved);
+  static std::vector<KqDiskOperation> GetTakenOperations();
+  static void ClearTakenOperations();
+
+  // The newest real-time record (of a 0x0201 answer or a 0x0A01 push the store was handed)
+  // of the instrument: a CodeInfo first, then its values; null when none came. Valid
+  // until the store takes the next record of that instrument.
+  const void* GetNowData(const CodeInfo* code);
+  // Keeps the real-time records of an answer or push (type, count and records from byte
+  // 16 as the server sends them); records past the bytes given are not read. The whole
+  // size of a record comes from the rule the program names (0: unknown, the walk ends).
+  void KeepNowData(const void* packet, uint32_t length);
+  using RecordSizeRule = int (*)(short marketType);
+  static void SetNowDataSizeRule(RecordSizeRule rule);
+  // Forgets every kept record.
+  static void ClearNowData();
 
   // The 160-byte finance record of a code, from the one finance table the program loaded
   // (the system services' stock manager answers from the same table); null when the code

@@ -58,6 +58,9 @@ struct EditState {
   bool sysBk = true;
   bool hideSel = false;
   DWORD options = 0;
+  // A rich edit's wrap options (WBF_ bits): lines break at words while WBF_WORDBREAK is set,
+  // else wherever the width runs out.
+  UINT wordWrapMode = WBF_WORDBREAK;
   bool reentry = false;
   // Wrapped line starts, kept until the text, the width or the font changes.
   std::vector<size_t> wrapStarts;
@@ -93,7 +96,7 @@ bool Wraps(const EditState* st, HWND h);
 int TextArea(HWND h, const EditState* st);
 bool Space(char c);
 bool DoubleByteAt(const std::string& s, size_t i);
-size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int width);
+size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int width, bool atWords = true);
 std::vector<size_t> LineStarts(const EditState* st, HWND h);
 size_t LineOf(const std::vector<size_t>& starts, size_t pos);
 size_t LineEnd(const EditState* st, const std::vector<size_t>& starts, size_t line);

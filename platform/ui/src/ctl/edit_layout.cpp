@@ -58,7 +58,7 @@ bool DoubleByteAt(const std::string& s, size_t i) { return i + 1 < s.size() && k
 // breaks to fit width: after spaces, else between two characters where either is a double-byte
 // one, else wherever the width runs out; never inside a character and never before one
 // character has been placed.
-size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int width) {
+size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int width, bool atWords) {
   size_t fit = from;
   for (size_t i = from; i < end;) {
     size_t n = NextChar(s, i);
@@ -68,6 +68,7 @@ size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int widt
   }
   if (fit >= end) return end;
   if (fit == from) return NextChar(s, from);
+  if (!atWords) return fit;
   // Spaces may hang past the edge: the break comes after them.
   if (Space(s[fit])) {
     while (fit < end && Space(s[fit])) ++fit;
@@ -119,7 +120,7 @@ std::vector<size_t> LineStarts(const EditState* st, HWND h) {
     size_t from = starts[k];
     wrapped.push_back(from);
     while (from < end) {
-      size_t next = WrapPoint(st->text, dc, from, end, width);
+      size_t next = WrapPoint(st->text, dc, from, end, width, (st->wordWrapMode & WBF_WORDBREAK) != 0);
       if (next >= end) break;
       wrapped.push_back(next);
       from = next;

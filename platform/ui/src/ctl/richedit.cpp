@@ -116,6 +116,14 @@ LRESULT CALLBACK RichEditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case EM_GETTEXTLENGTHEX: return Rich_GetTextLengthEx(st, (const GETTEXTLENGTHEX*)w);
     case EM_SETOPTIONS: return Rich_SetOptions(st, w, (DWORD)l);
     case EM_GETOPTIONS: return st->options;
+    case EM_SETWORDWRAPMODE: {
+      const UINT old = st->wordWrapMode;
+      st->wordWrapMode = (UINT)w;
+      st->wrapWidth = -1;  // lines are laid out again
+      InvalidateRect(h, nullptr, TRUE);
+      return old;
+    }
+    case EM_GETWORDWRAPMODE: return st->wordWrapMode;
     case EM_CANPASTE: return IsClipboardFormatAvailable(CF_TEXT);
     case EM_SETPARAFORMAT: return TRUE;
     case EM_GETPARAFORMAT: return 0;

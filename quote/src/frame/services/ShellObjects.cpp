@@ -7,6 +7,7 @@
 #include "app/bindings/ApiCompile.h"
 #include "app/bindings/ApiDownLoad.h"
 #include "app/bindings/ApiTrade.h"
+#include "frame/host/HostState.h"
 
 namespace kr::quote {
 ShellObjects& GetShellObjects() {
@@ -65,6 +66,8 @@ void ReleaseShellObjects() {
   ReleaseWindow(o.pSelStockProgress);
   ReleaseWindow(o.pConnectProgress);
   ReleaseWindow(o.pBlockStatProgress);
+  // The host requests' block statistics, signed-up windows and price-alert list.
+  kr::quote::host::ReleaseHostState();
   // 9. The news tickers.
   while (!o.newsTickers.IsEmpty()) {
     auto* ticker = static_cast<CWnd*>(o.newsTickers.RemoveHead());

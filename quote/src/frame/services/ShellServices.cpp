@@ -20,7 +20,6 @@
 namespace {
 CWnd* g_pFocusBaseView = nullptr;
 CWnd* g_pPriceAlarmList = nullptr;
-CWnd* g_pStatusWnd = nullptr;
 
 // The market class of a 16-bit market word, as a sign-extended 16-bit value.
 int MarketClassOf(int nWord) { return static_cast<int16_t>(nWord & 0xF000); }
@@ -172,12 +171,5 @@ int PageIdForPageInfo(const PageViewInfo* pInfo) {
 // The information view comes with the information and news pages.
 int OpenInfoPageWithText(const CString&) { return 0; }
 
-// The side-bar factory makes no bars yet, so there is no status window to create.
-int CreateStatusBar(CFrameWnd* pFrame) {
-  CWnd* frame = pFrame ? pFrame : AfxGetMainWnd();
-  if (!frame) return 0;
-  Log::info("正在创建状态栏……");
-  return 1;
-}
-
+CWnd* g_pStatusWnd = nullptr;
 CWnd* GetStatusWnd() { return g_pStatusWnd; }

@@ -1,4 +1,5 @@
 #include "server/Responder.h"
+#include "server/StatusAnswers.h"
 
 #include <zlib.h>
 
@@ -522,7 +523,8 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       return;
     case 0x0A01: registerCodes(client.realtime, &client.sentVersion); return;
     case 0x0A0A: registerCodes(client.realtimeGz, &client.sentVersion); return;
-    case 0x0A02: out.push_back(Status(r)); return;
+    case 0x0A02: out.push_back(Status(r)); AddStatusTotals(out.back(), m_market); return;
+    case 0x0C14: m_log(FeedbackLine(r, client.user)); return;
     case 0x0A03: {
       registerCodes(client.alerts, nullptr);
       const auto list = Codes(r, 20, r.u16(16));

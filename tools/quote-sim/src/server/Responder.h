@@ -21,6 +21,7 @@ struct ClientState {
   std::map<size_t, uint64_t> sentVersion, sentAlertVersion;
   std::map<size_t, uint64_t> sentTicks;
   bool keepAlive = false;
+  std::string user;  // who logged in
 };
 
 class Responder {

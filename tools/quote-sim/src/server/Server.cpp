@@ -180,6 +180,7 @@ void Server::OnPayload(Client& c, const Bytes& payload) {
   if (login.kind == LoginOutcome::kAccepted) {
     c.loggedIn = true;
     c.state.keepAlive = true;
+    c.state.user = login.user;
     m_log(c.peer + ": login of " + login.user + " accepted");
   } else {
     c.closing = true;

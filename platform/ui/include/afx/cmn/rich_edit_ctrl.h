@@ -113,6 +113,9 @@ class CRichEditCtrl : public CWnd {
   void SetModify(BOOL bModified = TRUE) { SendMessage(EM_SETMODIFY, bModified); }
   BOOL SetReadOnly(BOOL bReadOnly = TRUE) { return (BOOL)SendMessage(EM_SETREADONLY, bReadOnly); }
   void SetOptions(WORD wOp, DWORD dwFlags) { SendMessage(EM_SETOPTIONS, wOp, (LPARAM)dwFlags); }
+  // WBF_ options; the ones before come back. WBF_WORDBREAK breaks lines at words.
+  UINT SetWordWrapMode(UINT uFlags) const { return (UINT)SendMessage(EM_SETWORDWRAPMODE, uFlags); }
+  UINT GetWordWrapMode() const { return (UINT)SendMessage(EM_GETWORDWRAPMODE); }
   UINT GetOptions() const { return (UINT)SendMessage(EM_GETOPTIONS); }
   BOOL CanUndo() const { return (BOOL)SendMessage(EM_CANUNDO); }
   BOOL Undo() { return (BOOL)SendMessage(EM_UNDO); }

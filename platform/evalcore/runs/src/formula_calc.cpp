@@ -1,0 +1,33 @@
+#include "evalcore/FormulaCalc.h"
+
+SelStockCondition* CFormulaCalc::m_curSelStockCondition = nullptr;
+CMapVariabile* CFormulaCalc::m_pExternExpression = nullptr;
+CMapVariabile* CFormulaCalc::m_pExternVariabile = nullptr;
+CMapVariabile* CFormulaCalc::m_pExternFunction = nullptr;
+CSystemFun* CFormulaCalc::m_pSystemFun = nullptr;
+CWnd* CFormulaCalc::m_pMsgWnd = nullptr;
+CWnd* CFormulaCalc::m_pAlarmWnd = nullptr;
+void* CFormulaCalc::m_pAlarmCondition = nullptr;
+
+namespace {
+CFormulaCalc::Script*& Installed() {
+  static CFormulaCalc::Script* script = nullptr;
+  return script;
+}
+}  // namespace
+
+void CFormulaCalc::SetScript(Script* script) { Installed() = script; }
+
+int CFormulaCalc::Start() { return Installed() ? Installed()->Start() : 0; }
+
+void CFormulaCalc::Stop() {
+  if (Installed()) Installed()->Stop();
+}
+
+int CFormulaCalc::StartAlarm() { return Installed() ? Installed()->StartAlarm() : 0; }
+
+void CFormulaCalc::StopAlarm() {
+  if (Installed()) Installed()->StopAlarm();
+}
+
+long CFormulaCalc::BvqExchCalc(void* argument) { return Installed() ? Installed()->BvqExchCalc(argument) : 0; }

@@ -1,0 +1,3 @@
+#pragma once
+#define IDD_AGREEMENT 9972
+#define IDC_AGREEMENT_TEXT 1309

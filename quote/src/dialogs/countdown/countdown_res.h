@@ -1,0 +1,4 @@
+#pragma once
+#define IDD_BYEBYE 10153
+#define IDC_BYEBYE_MESSAGE 10315
+#define IDC_BYEBYE_NO_MORE 10316

@@ -1,0 +1,108 @@
+// The notice thread and the calls that start it or give its window a new text.
+#include "dialogs/notice/NoticeThread.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "dialogs/notice/NoticeWnd.h"
+
+namespace {
+// The running thread and its window are set on this thread and cleared on the notice
+// thread: every access holds the lock.
+std::mutex g_lock;
+COpenPromptThread* g_pThread = nullptr;
+HWND g_hNotice = nullptr;
+CString g_strText;
+CWnd* g_pMainWnd = nullptr;
+bool g_bMainTaken = false;
+
+// At (0, 0) in its outer size, then centred on the screen.
+void PlaceCentred(HWND h, int cx, int cy) {
+  ::MoveWindow(h, 0, 0, cx, cy, TRUE);
+  const int sx = ::GetSystemMetrics(SM_CXSCREEN), sy = ::GetSystemMetrics(SM_CYSCREEN);
+  ::SetWindowPos(h, nullptr, std::max(0, (sx - cx) / 2), std::max(0, (sy - cy) / 2), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+}  // namespace
+
+IMPLEMENT_DYNCREATE(COpenPromptThread, CWinThread)
+
+COpenPromptThread::COpenPromptThread() = default;
+
+COpenPromptThread::~COpenPromptThread() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (g_pThread == this) {
+    g_pThread = nullptr;
+    g_hNotice = nullptr;
+  }
+}
+
+BOOL COpenPromptThread::InitInstance() {
+  CString text;
+  int cx, cy;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    text = g_strText.IsEmpty() ? m_strText : g_strText;
+    cx = m_cx;
+    cy = m_cy;
+  }
+  auto* wnd = new CNoticeWnd;
+  // Neither text nor address: the window does not show itself.
+  if (text.IsEmpty() || !wnd->CreateNotice(text)) {
+    delete wnd;
+    return FALSE;
+  }
+  m_pMainWnd = wnd;
+  m_pNoticeWnd = wnd;
+  PlaceCentred(wnd->GetSafeHwnd(), cx, cy);
+  wnd->ShowWindow(SW_SHOW);
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_hNotice = wnd->GetSafeHwnd();
+  // A notice given while the window was being made.
+  if (g_strText != text) wnd->SetNoticeText(g_strText);
+  return TRUE;
+}
+
+void ShowNoticeWindow(LPCSTR text, int flag, int cx, int cy) {
+  if (!g_bMainTaken) {
+    g_bMainTaken = true;
+    g_pMainWnd = AfxGetMainWnd();
+  }
+  const CString shown = text ? text : "";
+  const int outerX = cx + 2 * ::GetSystemMetrics(SM_CXBORDER);
+  const int outerY = cy + ::GetSystemMetrics(SM_CYCAPTION) + 2 * ::GetSystemMetrics(SM_CYBORDER);
+  HWND window = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_strText = shown;
+    if (!g_pThread) {
+      auto* thread = static_cast<COpenPromptThread*>(
+          AfxBeginThread(RUNTIME_CLASS(COpenPromptThread), THREAD_PRIORITY_HIGHEST, 0, CREATE_SUSPENDED));
+      if (!thread) return;
+      thread->m_nFlag = flag;
+      thread->m_strText = shown;
+      thread->m_cx = outerX;
+      thread->m_cy = outerY;
+      g_pThread = thread;
+      thread->ResumeThread();
+      return;
+    }
+    window = g_hNotice;
+  }
+  // Still starting: it takes the stored text.
+  if (!window || !::IsWindow(window)) return;
+  ::SendMessageA(window, CNoticeWnd::kMsgSetText, (WPARAM)&shown, 0);
+  PlaceCentred(window, outerX, outerY);
+}
+
+void ShowNotice(LPCSTR text) { ShowNoticeWindow(text, 1, 640, 480); }
+
+HWND CurrentNoticeWindow() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  return g_hNotice && ::IsWindow(g_hNotice) ? g_hNotice : nullptr;
+}
+
+CString CurrentNoticeText() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  return g_strText;
+}

@@ -1,0 +1,11 @@
+#pragma once
+#define IDD_DAY_TIP 113
+#define IDB_DAY_TIP 112
+#define IDC_TIP_PICTURE 112
+#define IDC_TIP_TEXT 1003
+#define IDC_TIP_FOOTER 1264
+#define IDC_TIP_MORE 1266
+#define IDC_TIP_HEADING 1267
+#define IDC_TIP_STARTUP 2001
+#define IDC_TIP_NEXT 2002
+#define IDC_TIP_FRAME 2004

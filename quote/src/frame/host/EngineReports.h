@@ -1,0 +1,40 @@
+// The records the formula engine's runs report with (JW_USER_COMPILEDATA to the run's
+// message window): a block-statistics result (15), selection progress (17) and a fired
+// alert (27).
+#pragma once
+
+#include <afxtempl.h>
+
+#include <cstdint>
+
+#include "MarketRecords.h"
+
+namespace kr::quote::host {
+
+// Code 15: stocks processed so far, and the values of one result (the last is its total).
+struct BlockCalcReport {
+  int32_t m_nDone = 0;
+  CArray<double, double> m_ayValues;
+};
+
+// Code 17.
+struct SelectProgressReport {
+  char m_cReserved[24] = {};
+  int32_t m_nTotal = 0;
+  int32_t m_nDone = 0;
+};
+
+// Code 27: time as MMDDhhmm, the stock, the description and the condition's text.
+struct FiredAlarmReport {
+  int32_t m_nTime = 0;
+  CodeInfo m_code{};
+  const char* m_pszDescribe = nullptr;
+  const char* m_pszCondition = nullptr;
+};
+
+// "MM-DD hh:mm" of an MMDDhhmm time, each part two digits.
+CString AlarmTimeText(int32_t mmddhhmm);
+// The notice text of a fired alert.
+CString AlarmNoticeText(const FiredAlarmReport& alarm);
+
+}  // namespace kr::quote::host

@@ -1,0 +1,68 @@
+#include "frame/host/ShellWindowHooks.h"
+
+#include <Log.h>
+
+namespace kr::quote {
+
+ShellWindowHooks& GetShellWindowHooks() {
+  static ShellWindowHooks hooks;
+  return hooks;
+}
+
+namespace {
+void Missing(const char* what) { Log::info("shell window %s: not in the client yet, nothing opened", what); }
+}  // namespace
+
+int RunBlockManagerWindow(CWnd* owner, DWORD mode) {
+  if (auto f = GetShellWindowHooks().runBlockManager) return f(owner, mode);
+  Missing("block manager");
+  return 0;
+}
+
+int RunIncludedStocksWindow(CWnd* owner) {
+  if (auto f = GetShellWindowHooks().runIncludedStocks) return f(owner);
+  Missing("included-stock list");
+  return 0;
+}
+
+CWnd* CreateSelectResultGridWindow(CWnd* parent, UINT id) {
+  if (auto f = GetShellWindowHooks().createSelectResultGrid) return f(parent, id);
+  Missing("selection result table");
+  return nullptr;
+}
+
+void ClearSelectResultGridWindow(CWnd* grid) {
+  if (auto f = GetShellWindowHooks().clearSelectResultGrid) return f(grid);
+  Missing("selection result table's clearing");
+}
+
+CWnd* CreatePriceAlarmListWindow(CWnd* parent, CWnd** backPointer) {
+  if (auto f = GetShellWindowHooks().createPriceAlarmList) return f(parent, backPointer);
+  Missing("price-alert list");
+  return nullptr;
+}
+
+int IsPriceAlarmListShown() {
+  auto f = GetShellWindowHooks().priceAlarmListShown;
+  return f ? f() : 0;
+}
+
+int RunPriceAlarmSheetWindow(CWnd* owner, CWnd* alarmList) {
+  if (auto f = GetShellWindowHooks().runPriceAlarmSheet) return f(owner, alarmList);
+  Missing("price-alert settings sheet");
+  return 0;
+}
+
+int RunIndexDialogWindow(CWnd* owner) {
+  if (auto f = GetShellWindowHooks().runIndexDialog) return f(owner);
+  Missing("index dialog");
+  return 0;
+}
+
+CWnd* CreatePictureExWindow(CWnd* parent, UINT id) {
+  if (auto f = GetShellWindowHooks().createPictureEx) return f(parent, id);
+  Missing("animated picture");
+  return nullptr;
+}
+
+}  // namespace kr::quote
