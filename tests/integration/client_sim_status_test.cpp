@@ -200,8 +200,8 @@ TEST_F(StatusOnSimulator, AWrongPasswordsRefusalShowsInTheNoticeWindow) {
   }));
   EXPECT_NE(std::string(text).find("密码"), std::string::npos) << text;
   Capture(notice, "notice_refused.png");
-  ::PostMessageA(notice, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(PumpUntil([] { return CurrentNoticeWindow() == nullptr; }));
+  EndNoticeThread();
+  EXPECT_EQ(CurrentNoticeWindow(), nullptr);
 }
 
 }  // namespace

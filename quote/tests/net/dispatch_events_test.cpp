@@ -93,8 +93,8 @@ TEST(DispatchEvents, ARefusalSaysWhyWithoutAnOpenDialog) {
   // The reason also went to the notice window.
   EXPECT_EQ(std::string((LPCSTR)CurrentNoticeText()), "用户名或密码错误");
   ASSERT_TRUE(kr::test::WaitUntil([] { return CurrentNoticeWindow() != nullptr; }, [] {}));
-  ::PostMessageA(CurrentNoticeWindow(), WM_CLOSE, 0, 0);
-  ASSERT_TRUE(kr::test::WaitUntil([] { return CurrentNoticeWindow() == nullptr; }, [] {}));
+  EndNoticeThread();
+  EXPECT_EQ(CurrentNoticeWindow(), nullptr);
 }
 
 // A saved password sealed for another user (or damaged) is lost here and asked again; one
