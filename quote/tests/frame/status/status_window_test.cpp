@@ -329,6 +329,36 @@ TEST_F(StatusWindowTest, RotationBlinkAndClockRunOnTheirTimers) {
   status->SetServerTime(mktime(&when));
   Tick(1000);
   EXPECT_EQ(S(status->m_strTime), "12:34:57");
+
+  // The index dialog's OK: a new delay starts again from set 0; below a second stops the
+  // rotation and shows set 0 at once. Its right click asks only with [Env] EditIdx.
+  status->ApplyIndexSettings(3);
+  Tick(2999);
+  EXPECT_LT(set->m_nCurrent, 0);
+  Tick(1);
+  EXPECT_EQ(set->m_nCurrent, 0);
+  Tick(3000);
+  EXPECT_EQ(set->m_nCurrent, 1);
+  int asked = 0;
+  CKqStatusWnd::s_indexDialog = [&](int& seconds, BYTE& three) {
+    ++asked;
+    EXPECT_EQ(seconds, 3);
+    EXPECT_EQ(three, 0);
+    seconds = 0;
+    return true;
+  };
+  const CPoint inIndex(status->m_rcIndex.left + 20, status->m_rcIndex.top + 8);
+  status->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(inIndex.x, inIndex.y));
+  EXPECT_EQ(asked, 0) << "not without EditIdx";
+  ::WritePrivateProfileStringA("Env", "EditIdx", "1", CKqFilePath::GetPath(4) + "UIConfig.ini");
+  status->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(inIndex.x, inIndex.y));
+  ::WritePrivateProfileStringA("Env", nullptr, nullptr, CKqFilePath::GetPath(4) + "UIConfig.ini");
+  CKqStatusWnd::s_indexDialog = nullptr;
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(set->m_nCurrent, 0);
+  EXPECT_EQ(status->m_nRotationTimer, 0u);
+  Tick(10000);
+  EXPECT_EQ(set->m_nCurrent, 0) << "no rotation any more";
 }
 
 TEST_F(StatusWindowTest, EverySixtiethTickSendsOneKeepAliveToTheQuoteServer) {
