@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../../common/tests/market_fixture.h"
+#include "evalcore/records.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/ShellServices.h"
 #include "frame/status/KqStatusWnd.h"
@@ -221,8 +222,21 @@ class SendingChild : public CKqChildFrame {
     long server;
   };
   std::vector<Sent> sent;
+  std::vector<std::string> opened;  // the keys of "Compile Drag Data" 4096
   void SendData(void* data, int length, int flags, long server) override {
     sent.push_back({std::vector<char>((char*)data, (char*)data + length), flags, server});
+  }
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == JW_USER_DRAGDATA && w == 4096 && l) {
+      const auto* key = reinterpret_cast<const KqCurKeyInfo*>(l);
+      char text[16];
+      snprintf(text, sizeof text, "%04x:%.6s", (unsigned short)key->m_nMarket, key->m_szCode);
+      opened.push_back(text);
+      return 1;
+    }
+    return CKqChildFrame::WindowProc(m, w, l);
   }
 };
 
@@ -375,6 +389,27 @@ TEST_F(StatusWindowTest, EverySixtiethTickSendsOneKeepAliveToTheQuoteServer) {
   EXPECT_EQ(std::count(s.bytes.begin() + 2, s.bytes.end(), 0), 26) << "all else zero";
   EXPECT_EQ(s.flags, 2);
   EXPECT_EQ(s.server, 1);
+}
+
+// A double click on a group opens its instrument of the shown set, or of an earlier set
+// when the shown one has none there.
+TEST_F(StatusWindowTest, ADoubleClickOpensTheGroupsInstrument) {
+  SendingChild* child = OpenChild();
+  ResetIndexItems(0);  // as the line's request does; the groups get their places when drawn
+  status->Invalidate();
+  status->UpdateWindow();
+  kr::test::PumpPending();
+  ASSERT_GT(CKqStatusWnd::s_nGroupStart[0], status->m_rcIndex.left);
+  auto click = [&](int x) { status->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, status->m_rcIndex.top + 8)); };
+  UserIndexSet* set = GetUserIndexSet();
+  set->m_nCurrent = 0;
+  click(CKqStatusWnd::s_nGroupStart[0] + 10);
+  set->m_nCurrent = 1;
+  click(status->m_rcIndex.left + 10);
+  click(CKqStatusWnd::s_nGroupStart[1] + 2);
+  EXPECT_EQ(child->opened, (std::vector<std::string>{"1200:2A01", "8000:EURUSD", "1101:600000"}));
+  click(status->m_rcIndex.right + 50);
+  EXPECT_EQ(child->opened.size(), 3u) << "outside the index line";
 }
 
 TEST_F(StatusWindowTest, TheLineShowsBreadthClockStripesAndLogo) {
