@@ -17,6 +17,7 @@
 #include "Log.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
+#include "dialogs/notice/NoticeThread.h"
 #include "dialogs/progress/ProgressDlg.h"
 #include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
@@ -306,6 +307,9 @@ void OnFailure(CKqChildFrame* frame, CNI_TextEvent* rec, CCommunicationDllConnec
       if (askedAgain && thread) thread->SetMaxTry(0);
     }
   }
+  // A refusal's reason also reaches the notice window, unless the password was just asked
+  // again (the user is then answering it).
+  if (rec->m_lValue == kFailRefused && reason && *reason && !askedAgain) ShowNotice(reason);
   if (!thread) return;
   if (!reason) {
     if (!thread->m_strStatus.IsEmpty()) thread->m_strStatus.Empty();

@@ -5,6 +5,7 @@
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
 #include "net/CommDispatch.h"
+#include "dialogs/notice/NoticeThread.h"
 #include "dialogs/progress/ProgressDlg.h"
 #include "net/FrameNetHost.h"
 #include "standins/login_prompt_res.h"
@@ -89,6 +90,11 @@ TEST(DispatchEvents, ARefusalSaysWhyWithoutAnOpenDialog) {
   dlg->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   kr::test::PumpPending();
   EXPECT_EQ(CProgressDlg::Current(), nullptr);
+  // The reason also went to the notice window.
+  EXPECT_EQ(std::string((LPCSTR)CurrentNoticeText()), "用户名或密码错误");
+  ASSERT_TRUE(kr::test::WaitUntil([] { return CurrentNoticeWindow() != nullptr; }, [] {}));
+  EndNoticeThread();
+  EXPECT_EQ(CurrentNoticeWindow(), nullptr);
 }
 
 // A saved password sealed for another user (or damaged) is lost here and asked again; one

@@ -63,8 +63,8 @@ TEST_F(Services, EachCodeAnswersItsOwnValueOrTheHostInterface) {
   // The notice went to the notice window; closed again, its thread ends.
   ASSERT_TRUE(kr::test::WaitUntil([] { return CurrentNoticeWindow() != nullptr; }, [] {}));
   EXPECT_EQ(std::string((LPCSTR)CurrentNoticeText()), "服务器通知");
-  ::PostMessageA(CurrentNoticeWindow(), WM_CLOSE, 0, 0);
-  ASSERT_TRUE(kr::test::WaitUntil([] { return CurrentNoticeWindow() == nullptr; }, [] {}));
+  EndNoticeThread();
+  EXPECT_EQ(CurrentNoticeWindow(), nullptr);
 }
 
 // Sub-code 109: the countdown prompt, whose box "don't ask again" is kept for the next time.

@@ -8,13 +8,15 @@
 
 namespace {
 // The running thread and its window are set on this thread and cleared on the notice
-// thread: every access holds the lock.
-std::mutex g_lock;
+// thread: every access holds the lock. Lock and text are never destroyed, so a notice
+// thread still ending while the process goes finds them.
+std::mutex& g_lock = *new std::mutex;
 COpenPromptThread* g_pThread = nullptr;
 HWND g_hNotice = nullptr;
-CString g_strText;
+CString& g_strText = *new CString;
 CWnd* g_pMainWnd = nullptr;
 bool g_bMainTaken = false;
+bool g_bEnded = false;  // the running thread's window is gone: it only has to be waited for
 
 // At (0, 0) in its outer size, then centred on the screen.
 void PlaceCentred(HWND h, int cx, int cy) {
@@ -27,7 +29,8 @@ void PlaceCentred(HWND h, int cx, int cy) {
 
 IMPLEMENT_DYNCREATE(COpenPromptThread, CWinThread)
 
-COpenPromptThread::COpenPromptThread() = default;
+// Deleted by whoever waits for its end, not by the thread itself.
+COpenPromptThread::COpenPromptThread() { m_bAutoDelete = FALSE; }
 
 COpenPromptThread::~COpenPromptThread() {
   std::lock_guard<std::mutex> lock(g_lock);
@@ -35,6 +38,15 @@ COpenPromptThread::~COpenPromptThread() {
     g_pThread = nullptr;
     g_hNotice = nullptr;
   }
+}
+
+int COpenPromptThread::ExitInstance() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (g_pThread == this) {
+    g_hNotice = nullptr;
+    g_bEnded = true;
+  }
+  return CWinThread::ExitInstance();
 }
 
 BOOL COpenPromptThread::InitInstance() {
@@ -63,6 +75,22 @@ BOOL COpenPromptThread::InitInstance() {
   return TRUE;
 }
 
+namespace {
+// The thread whose window is gone, waited for and deleted.
+void ReapEndedThread() {
+  COpenPromptThread* ended = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (g_pThread && g_bEnded) ended = g_pThread;
+  }
+  if (!ended) return;
+  ::WaitForSingleObject(ended->m_hThread, INFINITE);
+  delete ended;  // clears the pointer
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_bEnded = false;
+}
+}  // namespace
+
 void ShowNoticeWindow(LPCSTR text, int flag, int cx, int cy) {
   if (!g_bMainTaken) {
     g_bMainTaken = true;
@@ -72,10 +100,12 @@ void ShowNoticeWindow(LPCSTR text, int flag, int cx, int cy) {
   const int outerX = cx + 2 * ::GetSystemMetrics(SM_CXBORDER);
   const int outerY = cy + ::GetSystemMetrics(SM_CYCAPTION) + 2 * ::GetSystemMetrics(SM_CYBORDER);
   HWND window = nullptr;
+  ReapEndedThread();
   {
     std::lock_guard<std::mutex> lock(g_lock);
     g_strText = shown;
     if (!g_pThread) {
+      g_bEnded = false;
       auto* thread = static_cast<COpenPromptThread*>(
           AfxBeginThread(RUNTIME_CLASS(COpenPromptThread), THREAD_PRIORITY_HIGHEST, 0, CREATE_SUSPENDED));
       if (!thread) return;
@@ -93,6 +123,23 @@ void ShowNoticeWindow(LPCSTR text, int flag, int cx, int cy) {
   if (!window || !::IsWindow(window)) return;
   ::SendMessageA(window, CNoticeWnd::kMsgSetText, (WPARAM)&shown, 0);
   PlaceCentred(window, outerX, outerY);
+}
+
+void EndNoticeThread() {
+  HWND window = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!g_pThread) return;
+    window = g_hNotice;
+  }
+  if (window) ::PostMessageA(window, WM_CLOSE, 0, 0);
+  COpenPromptThread* thread;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    thread = g_pThread;
+  }
+  if (thread) ::WaitForSingleObject(thread->m_hThread, INFINITE);
+  ReapEndedThread();
 }
 
 void ShowNotice(LPCSTR text) { ShowNoticeWindow(text, 1, 640, 480); }

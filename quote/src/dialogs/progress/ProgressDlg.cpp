@@ -30,7 +30,15 @@ CProgressDlg::CProgressDlg(void* pValue, CProgressDlg** ppOwner, CWnd* pParent, 
     : CZetBaseDialog(IDD_PROGRESS, pParent), m_pValue(pValue), m_ppOwner(ppOwner) {
   g_pNotifyWnd = pParent;
   if (m_ppOwner) *m_ppOwner = this;
-  Create(IDD_PROGRESS, pParent);
+  // Template 102 is the client's own: the communication library has a dialog of that number
+  // too, and may come first in the resource chain.
+  HINSTANCE own = ::GetModuleHandleA(nullptr);  // the program these dialogs are built into
+  HRSRC found = ::FindResourceA(own, MAKEINTRESOURCE(IDD_PROGRESS), RT_DIALOG);
+  HGLOBAL tmpl = found ? ::LoadResource(own, found) : nullptr;
+  if (tmpl)
+    CreateIndirect(tmpl, pParent);
+  else
+    Create(IDD_PROGRESS, pParent);
 }
 
 CProgressDlg::~CProgressDlg() {

@@ -150,7 +150,7 @@ void CZetDayTip::OnPaint() {
     ScreenToClient(&rc);
     dc.FillSolidRect(&rc, ::GetSysColor(COLOR_BTNSHADOW));
     CBitmap bulb;
-    if (bulb.Attach(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDB_DAY_TIP)))) {
+    if (bulb.Attach(::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDB_DAY_TIP)))) {
       BITMAP bm{};
       bulb.GetBitmap(&bm);
       CDC mem;

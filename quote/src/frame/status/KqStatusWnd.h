@@ -6,6 +6,8 @@
 
 #include <afxwin.h>
 
+#include <functional>
+
 #include "frame/status/StatusModel.h"
 
 class CKqBaseDC;
@@ -40,6 +42,12 @@ class CKqStatusWnd : public CWnd {
   static void DrawIndexItems(CDC* pDC, CRect& rc, int bKeepPositions);
   // 0..2 the name zone of a group, 3 the logo cell, -1 elsewhere.
   int HitTestIndexName(CPoint pt);
+  // What the user-defined index dialog's OK brings: the rotation delay in whole seconds
+  // (below 1 stops the rotation and shows set 0), then the line asks again.
+  void ApplyIndexSettings(int delaySeconds);
+  // The user-defined index dialog (it edits the set in place): seconds and the three-index
+  // flag in, true on OK. Empty: the right click only logs.
+  static std::function<bool(int& delaySeconds, BYTE& three)> s_indexDialog;
 
   // ---- state, read by the tests -----------------------------------------------------------
   BYTE m_cMode = 1;

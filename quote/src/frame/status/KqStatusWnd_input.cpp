@@ -161,8 +161,34 @@ void CKqStatusWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   }
   const CString ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
   if (::GetPrivateProfileIntA("Env", "EditIdx", 0, ui) == 0) return;
-  // The user-defined index dialog belongs to the analysis tools; its slot is empty here.
-  Log::info("the user-defined index dialog is not in this client yet");
+  UserIndexSet* set = GetUserIndexSet();
+  if (!set) return;
+  // The user-defined index dialog belongs to the analysis tools; until they give it, the
+  // slot is empty.
+  if (!s_indexDialog) {
+    Log::info("the user-defined index dialog is not in this client yet");
+    return;
+  }
+  int seconds = set->m_nDelay / 1000;
+  BYTE three = set->m_bThree;
+  if (!s_indexDialog(seconds, three)) return;
+  set->m_bThree = three;
+  ApplyIndexSettings(seconds);
+}
+
+void CKqStatusWnd::ApplyIndexSettings(int delaySeconds) {
+  UserIndexSet* set = GetUserIndexSet();
+  if (!set) return;
+  if (m_nRotationTimer) KillTimer(m_nRotationTimer);
+  m_nRotationTimer = 0;
+  set->m_nDelay = delaySeconds * 1000;
+  // The next rotation tick shows set 0.
+  set->m_nCurrent = set->m_nCurrent % 6 - 6;
+  if (delaySeconds >= 1)
+    m_nRotationTimer = SetTimer(kRotationTimer, (UINT)set->m_nDelay, nullptr);
+  else
+    set->ShowSet(0, [](const CodeInfo& code) { UpdateIndexItems(&code, nullptr); });
+  RequestIndexData();
 }
 
 // ---- menus -------------------------------------------------------------------------------------

@@ -140,7 +140,7 @@ void CKqStatusWnd::OnPaint() {
 
 void CKqStatusWnd::DrawBreadth(CDC* pDC) {
   IconBitmaps& icons = Icons();
-  if (!icons.arrows.GetSafeHandle()) icons.arrows.Attach(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCE(kArrowStrip)));
+  if (!icons.arrows.GetSafeHandle()) icons.arrows.Attach(::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(kArrowStrip)));
   const int half = (kBreadthWidth - 12) / 2;
   const CRect bars[2] = {CRect(m_rcBreadth.left + 4, m_rcBreadth.top, m_rcBreadth.left + 4 + half - 2, m_rcBreadth.top + 5),
                          CRect(m_rcBreadth.left + 4 + half - 2 + 6, m_rcBreadth.top,

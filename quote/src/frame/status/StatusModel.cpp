@@ -86,9 +86,17 @@ void UserIndexSet::ShowSet(int set, const std::function<void(const CodeInfo&)>& 
 int UserIndexSet::CollectCodes(CArray<StockUserInfo*, StockUserInfo*>& codes) {
   if (m_entries[0][0].IsEmpty()) {
     static const long kPageTypes[kGroups] = {18, 27, 16};
-    for (int g = 0; g < kGroups; ++g)
-      if (const StockUserInfo* special = CStockManager::GetCodeFromPageType(kPageTypes[g]))
-        m_entries[g][0].m_stock.m_stockCode = special->m_stockCode;
+    // The codes themselves: before the code tables are in, a look-up would give the
+    // tables' default record, and that would stay in the set.
+    for (int g = 0; g < kGroups; ++g) {
+      short type = 0;
+      CString code = CStockManager::GetCodeByPageType(kPageTypes[g], type);
+      code.Trim();
+      if (code.IsEmpty() || type <= 0) continue;
+      CodeInfo& entry = m_entries[g][0].m_stock.m_stockCode;
+      entry.m_marketType = type;
+      StoreFixedText(entry.m_code, code, 6);
+    }
   }
   for (int set = 0; set < kSets; ++set)
     for (int g = 0; g < kGroups; ++g)

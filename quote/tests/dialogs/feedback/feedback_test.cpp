@@ -113,6 +113,10 @@ TEST(NoticeWindow, ASecondNoticeUpdatesTheWindowOfTheFirst) {
   Capture(first, "notice_window.png");
   ::PostMessageA(first, WM_CLOSE, 0, 0);
   ASSERT_TRUE(kr::test::WaitUntil([] { return CurrentNoticeWindow() == nullptr; }, [] {}));
+  EndNoticeThread();  // its thread is waited for
+  ShowNotice("");
+  EXPECT_EQ(CurrentNoticeWindow(), nullptr) << "an empty text shows no window";
+  EndNoticeThread();
 }
 
 }  // namespace

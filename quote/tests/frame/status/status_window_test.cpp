@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../../common/tests/market_fixture.h"
+#include "evalcore/records.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/ShellServices.h"
 #include "frame/status/KqStatusWnd.h"
@@ -221,8 +222,21 @@ class SendingChild : public CKqChildFrame {
     long server;
   };
   std::vector<Sent> sent;
+  std::vector<std::string> opened;  // the keys of "Compile Drag Data" 4096
   void SendData(void* data, int length, int flags, long server) override {
     sent.push_back({std::vector<char>((char*)data, (char*)data + length), flags, server});
+  }
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == JW_USER_DRAGDATA && w == 4096 && l) {
+      const auto* key = reinterpret_cast<const KqCurKeyInfo*>(l);
+      char text[16];
+      snprintf(text, sizeof text, "%04x:%.6s", (unsigned short)key->m_nMarket, key->m_szCode);
+      opened.push_back(text);
+      return 1;
+    }
+    return CKqChildFrame::WindowProc(m, w, l);
   }
 };
 
@@ -329,6 +343,36 @@ TEST_F(StatusWindowTest, RotationBlinkAndClockRunOnTheirTimers) {
   status->SetServerTime(mktime(&when));
   Tick(1000);
   EXPECT_EQ(S(status->m_strTime), "12:34:57");
+
+  // The index dialog's OK: a new delay starts again from set 0; below a second stops the
+  // rotation and shows set 0 at once. Its right click asks only with [Env] EditIdx.
+  status->ApplyIndexSettings(3);
+  Tick(2999);
+  EXPECT_LT(set->m_nCurrent, 0);
+  Tick(1);
+  EXPECT_EQ(set->m_nCurrent, 0);
+  Tick(3000);
+  EXPECT_EQ(set->m_nCurrent, 1);
+  int asked = 0;
+  CKqStatusWnd::s_indexDialog = [&](int& seconds, BYTE& three) {
+    ++asked;
+    EXPECT_EQ(seconds, 3);
+    EXPECT_EQ(three, 0);
+    seconds = 0;
+    return true;
+  };
+  const CPoint inIndex(status->m_rcIndex.left + 20, status->m_rcIndex.top + 8);
+  status->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(inIndex.x, inIndex.y));
+  EXPECT_EQ(asked, 0) << "not without EditIdx";
+  ::WritePrivateProfileStringA("Env", "EditIdx", "1", CKqFilePath::GetPath(4) + "UIConfig.ini");
+  status->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(inIndex.x, inIndex.y));
+  ::WritePrivateProfileStringA("Env", nullptr, nullptr, CKqFilePath::GetPath(4) + "UIConfig.ini");
+  CKqStatusWnd::s_indexDialog = nullptr;
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(set->m_nCurrent, 0);
+  EXPECT_EQ(status->m_nRotationTimer, 0u);
+  Tick(10000);
+  EXPECT_EQ(set->m_nCurrent, 0) << "no rotation any more";
 }
 
 TEST_F(StatusWindowTest, EverySixtiethTickSendsOneKeepAliveToTheQuoteServer) {
@@ -345,6 +389,27 @@ TEST_F(StatusWindowTest, EverySixtiethTickSendsOneKeepAliveToTheQuoteServer) {
   EXPECT_EQ(std::count(s.bytes.begin() + 2, s.bytes.end(), 0), 26) << "all else zero";
   EXPECT_EQ(s.flags, 2);
   EXPECT_EQ(s.server, 1);
+}
+
+// A double click on a group opens its instrument of the shown set, or of an earlier set
+// when the shown one has none there.
+TEST_F(StatusWindowTest, ADoubleClickOpensTheGroupsInstrument) {
+  SendingChild* child = OpenChild();
+  ResetIndexItems(0);  // as the line's request does; the groups get their places when drawn
+  status->Invalidate();
+  status->UpdateWindow();
+  kr::test::PumpPending();
+  ASSERT_GT(CKqStatusWnd::s_nGroupStart[0], status->m_rcIndex.left);
+  auto click = [&](int x) { status->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, status->m_rcIndex.top + 8)); };
+  UserIndexSet* set = GetUserIndexSet();
+  set->m_nCurrent = 0;
+  click(CKqStatusWnd::s_nGroupStart[0] + 10);
+  set->m_nCurrent = 1;
+  click(status->m_rcIndex.left + 10);
+  click(CKqStatusWnd::s_nGroupStart[1] + 2);
+  EXPECT_EQ(child->opened, (std::vector<std::string>{"1200:2A01", "8000:EURUSD", "1101:600000"}));
+  click(status->m_rcIndex.right + 50);
+  EXPECT_EQ(child->opened.size(), 3u) << "outside the index line";
 }
 
 TEST_F(StatusWindowTest, TheLineShowsBreadthClockStripesAndLogo) {
