@@ -93,7 +93,7 @@ TEST_F(StatusOnSimulator, TheIndexesBreadthKeepAliveAndServerClockComeFromTheSim
   ASSERT_NE(status, nullptr) << "the main frame made its status line";
   Connect();
   ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0 && StockCount(0x1200) > 0; })) << sim.Dump();
-  ASSERT_TRUE(PumpUntil([&] { return sim.Count("file request for") == 6; }));
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("file request for") == 5; })) << "the initial transfer's missing files, \"tvqwel.ini\" being answered";
 
   const qsim::Instrument* idx[2] = {&mirror.Instruments()[mirror.Markets()[0].members[0]],
                                     &mirror.Instruments()[mirror.Markets()[1].members[0]]};
