@@ -61,11 +61,7 @@ void CDrawTTotalHolding::OnUpdate(void* p, CKqView* view) {
   }
   intraday::Extremes(m_pValues, from, m_nCount, maximum, minimum);
   m_dMinValue.m_dData = minimum;
-  if (m_pLinear != nullptr) {
-    // The chart and the title row above it, whose value follows the last minute.
-    m_rcInvalid = m_pLinear->GetChartRect();
-    m_rcInvalid.top = m_rcDraw.top;
-  }
+  intraday::ChartAndTitleRow(m_pLinear, m_rcDraw, m_rcInvalid);
   if (maximum != oldMax || from == 0) {
     m_dMaxValue.m_dData = maximum;
     // The rule the axis recomputation applies too, so a resize does not move the scale.

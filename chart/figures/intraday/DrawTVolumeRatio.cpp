@@ -31,11 +31,7 @@ void CDrawTVolumeRatio::OnUpdate(void* p, CKqView* view) {
   const int from = intraday::TakeCount(*data, m_nCount, m_nCurrentPoint);
   const bool widened = intraday::WidenRange({m_pValues}, from, m_nCount, m_dMaxValue.m_dData, m_dMinValue.m_dData,
                                              m_nVertCellNum, m_dUnitValue);
-  if (m_pLinear != nullptr) {
-    // The chart and the title row above it, whose value follows the last minute.
-    m_rcInvalid = m_pLinear->GetChartRect();
-    m_rcInvalid.top = m_rcDraw.top;
-  }
+  intraday::ChartAndTitleRow(m_pLinear, m_rcDraw, m_rcInvalid);
   if (widened) m_rcInvalid = m_rcDraw;
   if (view != nullptr) view->InvalObject(this);
 }

@@ -116,6 +116,14 @@ inline int TakeCount(const FenShiUpdateData& data, int32_t& count, int& cursor) 
   return ChangedFrom(data.m_nStart, count, previousCount);
 }
 
+// What a push repaints while the range holds: the chart and the title row above it, whose
+// value follows the latest minute. Left as it was without a scale.
+inline void ChartAndTitleRow(const CGraphics* g, const CRect& figure, CRect& invalid) {
+  if (g == nullptr) return;
+  invalid = g->GetChartRect();
+  invalid.top = figure.top;
+}
+
 // The line of a pane's values over its visible points, first on; nothing without points,
 // values or cells.
 inline void DrawVisibleLine(CKqLinear<float>* scale, DrawPointInfo* cells, int first, int points,
