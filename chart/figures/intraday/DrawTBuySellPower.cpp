@@ -3,7 +3,6 @@
 #include "DrawTBuySellPower.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "KqLinear.h"
 #include "KqView.h"
@@ -14,15 +13,7 @@ using intraday::kNoValue;
 CDrawTBuySellPower::CDrawTBuySellPower(const CRect& rect, const CRect& margin) : CDrawTechKLine(rect, margin, -1, 2) {
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
-  if (m_pLinear != nullptr) {
-    intraday::FrameColours(m_pLinear);
-    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
-    CRect m = m_pLinear->GetMargin();
-    m.top = 15;
-    m_pLinear->SetMargin(m);
-    m_pLinear->SetTickTXTColor(GetZetPublicData()->GetColorEntry(intraday::kPowerText));
-    m_pLinear->m_nYLabelStep = 1;
-  }
+  intraday::LinePaneScale(m_pLinear, 0x4000, 15, intraday::kPowerText);
   SizeBuffer(m_nHoriPoints);
   RecalAxisScalePos();
   SetKqHelpID("[买卖力道]");
@@ -48,9 +39,7 @@ void CDrawTBuySellPower::OnUpdate(void* p, CKqView* view) {
   if (data == nullptr) return;
   if (view == nullptr) view = m_pParentView;
   if (data->m_nCount <= 0) {
-    m_dMaxValue.m_dData = -2147483648.0;
-    m_dMinValue.m_dData = 2147483647.0;
-    m_dUnitValue = 0;
+    intraday::EmptyRange(m_dMaxValue.m_dData, m_dMinValue.m_dData, m_dUnitValue);
     m_nCount = 0;
     m_pBuy = nullptr;
     m_pSell = nullptr;
@@ -59,26 +48,11 @@ void CDrawTBuySellPower::OnUpdate(void* p, CKqView* view) {
   }
   m_pBuy = static_cast<int32_t*>(data->Series(0));
   m_pSell = static_cast<int32_t*>(data->Series(1));
-  const int previousCount = m_nCount;
-  m_nCount = data->m_nCount;
-  m_nCurrentPoint = m_nCount - 1;
-  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
-  const long oldMax = KqSaturateInt(m_dMaxValue.m_dData);
-  const long oldMin = KqSaturateInt(m_dMinValue.m_dData);
-  long maximum = oldMax, minimum = oldMin;
-  intraday::Extremes(m_pBuy, from, m_nCount, maximum, minimum);
-  intraday::Extremes(m_pSell, from, m_nCount, maximum, minimum);
-  if (m_pLinear != nullptr) {
-    // The chart and the title row above it, whose value follows the last minute.
-    m_rcInvalid = m_pLinear->GetChartRect();
-    m_rcInvalid.top = m_rcDraw.top;
-  }
-  if (maximum != oldMax || minimum != oldMin) {
-    m_dMaxValue.m_dData = maximum;
-    m_dMinValue.m_dData = minimum;
-    intraday::WholeUnits(m_dMaxValue.m_dData, m_dMinValue.m_dData, m_nVertCellNum, m_dUnitValue);
-    m_rcInvalid = m_rcDraw;
-  }
+  const int from = intraday::TakeCount(*data, m_nCount, m_nCurrentPoint);
+  const bool widened = intraday::WidenRange({m_pBuy, m_pSell}, from, m_nCount, m_dMaxValue.m_dData,
+                                             m_dMinValue.m_dData, m_nVertCellNum, m_dUnitValue);
+  intraday::ChartAndTitleRow(m_pLinear, m_rcDraw, m_rcInvalid);
+  if (widened) m_rcInvalid = m_rcDraw;
   if (view != nullptr) view->InvalObject(this);
 }
 
@@ -89,15 +63,14 @@ void CDrawTBuySellPower::RecalAxisScalePos() {
 
 void CDrawTBuySellPower::Draw(CKqBaseDC* dc, CRect& rect) {
   if (dc == nullptr || m_pLinear == nullptr || m_nVertCellNum < 1 || m_nHoriPoints < 1) return;
-  const bool ranged = m_nCount > 0 && m_dMinValue.m_dData <= m_dMaxValue.m_dData;
-  const double minimum = ranged ? m_dMinValue.m_dData : 0;
-  const double maximum = ranged ? m_dMaxValue.m_dData : 0;
+  double maximum = 0, minimum = 0;
+  intraday::ShownRange(m_nCount, m_dMaxValue.m_dData, m_dMinValue.m_dData, maximum, minimum);
   intraday::DrawBracket bracket(m_pLinear, dc);
   m_pLinear->SetYRefParam(minimum, maximum, m_dUnitValue, 0, m_nDivide, m_nDeciam);
   m_pLinear->Grid();
   m_pLinear->Axes();
   const int first = m_nFirstPoint;
-  const int points = std::max(0, std::min({m_nHoriPoints - first, m_nHoriCellNum, m_nCount - first}));
+  const int points = intraday::VisiblePoints(first, m_nHoriPoints, m_nHoriCellNum, m_nCount);
   if (m_pBuy == nullptr || m_pSell == nullptr || points <= 0 || m_pMinutePos == nullptr) return;
 
   // Only points the buffer holds can be differenced.
@@ -143,13 +116,7 @@ void CDrawTBuySellPower::CurrentTexts(int point, CString& buy, CString& sell, CS
 
 void CDrawTBuySellPower::DrawCurrentPoint(CKqBaseDC* dc) {
   if (dc == nullptr || m_pLinear == nullptr) return;
-  std::unique_ptr<intraday::DrawBracket> bracket;
-  if (m_pLinear->GetBaseDC() == nullptr) bracket = std::make_unique<intraday::DrawBracket>(m_pLinear, dc);
-  if (m_nCurrentPoint != m_nDrawnPoint) {
-    CRect area = m_pLinear->GetExplainTextRect();
-    area.DeflateRect(1, 1);
-    dc->FillSolidRect(&area, intraday::Colour(intraday::kBackground).m_lColor);
-  }
+  const auto bracket = intraday::BeginTitleRow(m_pLinear, dc, m_nCurrentPoint != m_nDrawnPoint);
   CString buy, sell, difference;
   CurrentTexts(m_nCurrentPoint, buy, sell, difference);
   // The numbers are part of the names: a row item hides a value of exactly 0.

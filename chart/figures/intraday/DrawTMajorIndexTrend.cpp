@@ -111,7 +111,7 @@ void CDrawTMajorIndexTrend::RecalAxisScalePos() {
 void CDrawTMajorIndexTrend::Draw(CKqBaseDC* dc, CRect& rect) {
   if (dc == nullptr || m_pLinear == nullptr || m_nVertCellNum < 1 || m_nHoriPoints < 1) return;
   const int first = m_nFirstPoint;
-  const int points = std::max(0, std::min({m_nHoriPoints - first, m_nHoriCellNum, m_nCount - first}));
+  const int points = intraday::VisiblePoints(first, m_nHoriPoints, m_nHoriCellNum, m_nCount);
   const double halfCells = m_nVertCellNum / 2;
   const long half = KqSaturateInt(halfCells * m_dUnitValue + 0.5);
   const long minimum = static_cast<long>(m_lReference) - half;

@@ -114,7 +114,7 @@ void CDrawTStockTrend::Empty(double* shared, char* mode, int newMode) {
 
 int CDrawTStockTrend::DrawnPoints() const {
   const int first = m_nFirstPoint;
-  return std::max(0, std::min({m_nHoriPoints - first, m_nHoriCellNum, m_nCount - first}));
+  return intraday::VisiblePoints(first, m_nHoriPoints, m_nHoriCellNum, m_nCount);
 }
 
 void CDrawTStockTrend::AxisRange(double unit, bool round, long& minimum, long& maximum) const {

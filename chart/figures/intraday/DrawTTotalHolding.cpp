@@ -2,7 +2,6 @@
 // panes it keeps its own copy of the values, one a horizontal point.
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "DrawTVolume.h"
 #include "KqLinear.h"
@@ -12,15 +11,7 @@
 CDrawTTotalHolding::CDrawTTotalHolding(const CRect& rect, const CRect& margin) : CDrawTechKLine(rect, margin, -1, 2) {
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
-  if (m_pLinear != nullptr) {
-    intraday::FrameColours(m_pLinear);
-    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
-    CRect m = m_pLinear->GetMargin();
-    m.top = 20;
-    m_pLinear->SetMargin(m);
-    m_pLinear->SetTickTXTColor(GetZetPublicData()->GetColorEntry(intraday::kVolumeText));
-    m_pLinear->m_nYLabelStep = 1;
-  }
+  intraday::LinePaneScale(m_pLinear, 0x4000, 20, intraday::kVolumeText);
   SizeBuffer(m_nHoriPoints);
   RecalAxisScalePos();
   SetKqHelpID("[总持指标]");
@@ -70,11 +61,7 @@ void CDrawTTotalHolding::OnUpdate(void* p, CKqView* view) {
   }
   intraday::Extremes(m_pValues, from, m_nCount, maximum, minimum);
   m_dMinValue.m_dData = minimum;
-  if (m_pLinear != nullptr) {
-    // The chart and the title row above it, whose value follows the last minute.
-    m_rcInvalid = m_pLinear->GetChartRect();
-    m_rcInvalid.top = m_rcDraw.top;
-  }
+  intraday::ChartAndTitleRow(m_pLinear, m_rcDraw, m_rcInvalid);
   if (maximum != oldMax || from == 0) {
     m_dMaxValue.m_dData = maximum;
     // The rule the axis recomputation applies too, so a resize does not move the scale.
@@ -97,12 +84,9 @@ void CDrawTTotalHolding::Draw(CKqBaseDC* dc, CRect& rect) {
   m_pLinear->Grid();
   m_pLinear->Axes();
   const int first = m_nFirstPoint;
-  const int points = std::max(0, std::min({m_nHoriPoints - first, m_nHoriCellNum, m_nCount - first}));
-  if (points > 0 && m_pValues != nullptr && m_pMinutePos != nullptr) {
-    const CTValues<DrawPointInfo> cells{m_pMinutePos, first, points};
-    m_pLinear->DrawPriceLine(cells, m_pValues + first, points, m_dMaxValue.m_dData, m_dMinValue.m_dData,
-                             intraday::Colour(intraday::kRatioLine));
-  }
+  const int points = intraday::VisiblePoints(first, m_nHoriPoints, m_nHoriCellNum, m_nCount);
+  intraday::DrawVisibleLine(m_pLinear, m_pMinutePos, first, points, m_pValues, m_dMaxValue.m_dData,
+                            m_dMinValue.m_dData, intraday::Colour(intraday::kRatioLine));
   m_nDrawnPoint = -1;
   DrawCurrentPoint(dc);
   DrawUserLine(dc, rect);
@@ -110,13 +94,7 @@ void CDrawTTotalHolding::Draw(CKqBaseDC* dc, CRect& rect) {
 
 void CDrawTTotalHolding::DrawCurrentPoint(CKqBaseDC* dc) {
   if (dc == nullptr || m_pLinear == nullptr) return;
-  std::unique_ptr<intraday::DrawBracket> bracket;
-  if (m_pLinear->GetBaseDC() == nullptr) bracket = std::make_unique<intraday::DrawBracket>(m_pLinear, dc);
-  if (m_nCurrentPoint != m_nDrawnPoint) {
-    CRect area = m_pLinear->GetExplainTextRect();
-    area.DeflateRect(1, 1);
-    dc->FillSolidRect(&area, intraday::Colour(intraday::kBackground).m_lColor);
-  }
+  const auto bracket = intraday::BeginTitleRow(m_pLinear, dc, m_nCurrentPoint != m_nDrawnPoint);
   const int point = m_nCurrentPoint;
   const bool has = m_pValues != nullptr && point >= 0 && point < m_nCount && m_pValues[point] != intraday::kNoValue;
   CToptextType<double> title("总持指标", 0, intraday::Colour(intraday::kPowerText).m_lColor);

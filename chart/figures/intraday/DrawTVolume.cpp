@@ -95,7 +95,7 @@ void CDrawTVolume::Draw(CKqBaseDC* dc, CRect& rect) {
   m_pLinear->Grid();
   m_pLinear->Axes();
   const int first = m_nFirstPoint;
-  const int points = std::max(0, std::min({m_nHoriPoints - first, m_nHoriCellNum, m_nCount - first}));
+  const int points = intraday::VisiblePoints(first, m_nHoriPoints, m_nHoriCellNum, m_nCount);
   if (points > 0 && m_pVolume != nullptr && m_pMinutePos != nullptr) {
     // The first bar drawn is left of the clip: its rising pen, taken for want of the bar
     // before it, never shows.

@@ -2,7 +2,6 @@
 // current value in the title row.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "DrawTVolume.h"
 #include "KqLinear.h"
@@ -12,15 +11,7 @@
 CDrawTVolumeRatio::CDrawTVolumeRatio(const CRect& rect, const CRect& margin) : CDrawTechKLine(rect, margin, -1, 2) {
   m_nAxisMode = 2;
   m_nHoriPoints = 241;
-  if (m_pLinear != nullptr) {
-    intraday::FrameColours(m_pLinear);
-    m_pLinear->AddAxesStyle(0x4000 | KQ_AXES_MARGIN_TOP);
-    CRect m = m_pLinear->GetMargin();
-    m.top = 17;  // the title row
-    m_pLinear->SetMargin(m);
-    m_pLinear->SetTickTXTColor(GetZetPublicData()->GetColorEntry(intraday::kRatioText));
-    m_pLinear->m_nYLabelStep = 1;
-  }
+  intraday::LinePaneScale(m_pLinear, 0x4000, 17, intraday::kRatioText);
   RecalAxisScalePos();
   SetKqHelpID("[量比指标]");
 }
@@ -30,34 +21,18 @@ void CDrawTVolumeRatio::OnUpdate(void* p, CKqView* view) {
   if (data == nullptr) return;
   if (view == nullptr) view = m_pParentView;
   if (data->m_nCount <= 0) {
-    m_dMaxValue.m_dData = -2147483648.0;
-    m_dMinValue.m_dData = 2147483647.0;
-    m_dUnitValue = 0;
+    intraday::EmptyRange(m_dMaxValue.m_dData, m_dMinValue.m_dData, m_dUnitValue);
     m_nCount = 0;
     m_pValues = nullptr;
     m_nCurrentPoint = -1;
     return;
   }
   m_pValues = static_cast<int32_t*>(data->Series(0));
-  const int previousCount = m_nCount;
-  m_nCount = data->m_nCount;
-  m_nCurrentPoint = m_nCount - 1;
-  const int from = intraday::ChangedFrom(data->m_nStart, m_nCount, previousCount);
-  const long oldMax = KqSaturateInt(m_dMaxValue.m_dData);
-  const long oldMin = KqSaturateInt(m_dMinValue.m_dData);
-  long maximum = oldMax, minimum = oldMin;
-  intraday::Extremes(m_pValues, from, m_nCount, maximum, minimum);
-  if (m_pLinear != nullptr) {
-    // The chart and the title row above it, whose value follows the last minute.
-    m_rcInvalid = m_pLinear->GetChartRect();
-    m_rcInvalid.top = m_rcDraw.top;
-  }
-  if (maximum != oldMax || minimum != oldMin) {
-    m_dMaxValue.m_dData = maximum;
-    m_dMinValue.m_dData = minimum;
-    intraday::WholeUnits(m_dMaxValue.m_dData, m_dMinValue.m_dData, m_nVertCellNum, m_dUnitValue);
-    m_rcInvalid = m_rcDraw;
-  }
+  const int from = intraday::TakeCount(*data, m_nCount, m_nCurrentPoint);
+  const bool widened = intraday::WidenRange({m_pValues}, from, m_nCount, m_dMaxValue.m_dData, m_dMinValue.m_dData,
+                                             m_nVertCellNum, m_dUnitValue);
+  intraday::ChartAndTitleRow(m_pLinear, m_rcDraw, m_rcInvalid);
+  if (widened) m_rcInvalid = m_rcDraw;
   if (view != nullptr) view->InvalObject(this);
 }
 
@@ -68,35 +43,24 @@ void CDrawTVolumeRatio::RecalAxisScalePos() {
 
 void CDrawTVolumeRatio::Draw(CKqBaseDC* dc, CRect&) {
   if (dc == nullptr || m_pLinear == nullptr || m_nVertCellNum < 1 || m_nHoriPoints < 1) return;
-  const bool ranged = m_nCount > 0 && m_dMinValue.m_dData <= m_dMaxValue.m_dData;
-  const double minimum = ranged ? m_dMinValue.m_dData : 0;
-  const double maximum = ranged ? m_dMaxValue.m_dData : 0;
+  double maximum = 0, minimum = 0;
+  intraday::ShownRange(m_nCount, m_dMaxValue.m_dData, m_dMinValue.m_dData, maximum, minimum);
   intraday::DrawBracket bracket(m_pLinear, dc);
   // Labels of value / 10000: the range in hundredths over a divisor of 100.
   m_pLinear->SetYRefParam(minimum * 0.01, maximum * 0.01, -1, 0, 100, 2);
   m_pLinear->Grid();
   m_pLinear->Axes();
   const int first = m_nFirstPoint;
-  const int points = std::max(0, std::min({m_nHoriPoints - first, m_nHoriCellNum, m_nCount - first}));
-  if (points > 0 && m_pValues != nullptr && m_pMinutePos != nullptr) {
-    const CTValues<DrawPointInfo> cells{m_pMinutePos, first, points};
-    m_pLinear->DrawPriceLine(cells, m_pValues + first, points, maximum, minimum,
-                             intraday::Colour(intraday::kRatioLine));
-  }
+  const int points = intraday::VisiblePoints(first, m_nHoriPoints, m_nHoriCellNum, m_nCount);
+  intraday::DrawVisibleLine(m_pLinear, m_pMinutePos, first, points, m_pValues, maximum, minimum,
+                            intraday::Colour(intraday::kRatioLine));
   m_nDrawnPoint = -1;  // the whole figure was painted: the title too
   DrawCurrentPoint(dc);
 }
 
 void CDrawTVolumeRatio::DrawCurrentPoint(CKqBaseDC* dc) {
   if (dc == nullptr || m_pLinear == nullptr) return;
-  const bool bracketed = m_pLinear->GetBaseDC() != nullptr;
-  std::unique_ptr<intraday::DrawBracket> bracket;
-  if (!bracketed) bracket = std::make_unique<intraday::DrawBracket>(m_pLinear, dc);
-  if (m_nCurrentPoint != m_nDrawnPoint) {
-    CRect area = m_pLinear->GetExplainTextRect();
-    area.DeflateRect(1, 1);
-    dc->FillSolidRect(&area, intraday::Colour(intraday::kBackground).m_lColor);
-  }
+  const auto bracket = intraday::BeginTitleRow(m_pLinear, dc, m_nCurrentPoint != m_nDrawnPoint);
   CToptextType<double> title("量比指标   ", 0, intraday::Colour(intraday::kPowerText).m_lColor);
   const int point = m_nCurrentPoint;
   const bool has = m_pValues != nullptr && point >= 0 && point < m_nCount && m_pValues[point] != intraday::kNoValue;

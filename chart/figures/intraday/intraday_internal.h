@@ -5,12 +5,17 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 
+#include "FenShiUpdateData.h"
 #include "FigureRecords.h"
 #include "Graphics.h"
 #include "KqBaseDC.h"
+#include "KqLinear.h"
 #include "PublicData.h"
 
 namespace intraday {
@@ -59,12 +64,73 @@ inline void FrameColours(CGraphics* g) {
   g->SetTickTXTColor(data->GetColorEntry(24));
 }
 
+// The scale of a line pane (ratio, open interest, ADL, long/short, buy/sell power): the
+// intraday frame, a title row of titleHeight above the chart, ticks in the pane's colour and
+// a label on every line.
+inline void LinePaneScale(CGraphics* g, DWORD axesStyle, int titleHeight, short tickColour) {
+  if (g == nullptr) return;
+  FrameColours(g);
+  g->AddAxesStyle(axesStyle | KQ_AXES_MARGIN_TOP);
+  CRect m = g->GetMargin();
+  m.top = titleHeight;
+  g->SetMargin(m);
+  g->SetTickTXTColor(GetZetPublicData()->GetColorEntry(tickColour));
+  g->m_nYLabelStep = 1;
+}
+
+// The range a line pane starts from and returns to without points: inverted, so the first
+// value seen sets both ends.
+inline void EmptyRange(double& maximum, double& minimum, double& unit) {
+  maximum = -2147483648.0;
+  minimum = 2147483647.0;
+  unit = 0;
+}
+
+// The range a line pane draws on: its extremes once it has points that make one, else 0..0.
+inline void ShownRange(int count, double maximum, double minimum, double& shownMax, double& shownMin) {
+  const bool ranged = count > 0 && minimum <= maximum;
+  shownMax = ranged ? maximum : 0;
+  shownMin = ranged ? minimum : 0;
+}
+
+// The points a pane draws from its first visible one: no more than the axis, the cells or
+// the series hold.
+inline int VisiblePoints(int first, int horiPoints, int cells, int count) {
+  return std::max(0, std::min({horiPoints - first, cells, count - first}));
+}
+
 // The first point an update changed: the start the page gives, but never past the points
 // the figure had, so minutes the page filled in between are taken (and drawn) too.
 inline int ChangedFrom(int start, int count, int previousCount) {
   int from = start < 0 ? 0 : (start > count ? count : start);
   if (previousCount < from) from = previousCount < 0 ? 0 : previousCount;
   return from;
+}
+
+// Takes the point count of a non-empty update, with the cursor on the latest point, and
+// answers the first point it changed.
+inline int TakeCount(const FenShiUpdateData& data, int32_t& count, int& cursor) {
+  const int previousCount = count;
+  count = data.m_nCount;
+  cursor = count - 1;
+  return ChangedFrom(data.m_nStart, count, previousCount);
+}
+
+// What a push repaints while the range holds: the chart and the title row above it, whose
+// value follows the latest minute. Left as it was without a scale.
+inline void ChartAndTitleRow(const CGraphics* g, const CRect& figure, CRect& invalid) {
+  if (g == nullptr) return;
+  invalid = g->GetChartRect();
+  invalid.top = figure.top;
+}
+
+// The line of a pane's values over its visible points, first on; nothing without points,
+// values or cells.
+inline void DrawVisibleLine(CKqLinear<float>* scale, DrawPointInfo* cells, int first, int points,
+                            const int32_t* values, double maximum, double minimum, const ColorProperty& colour) {
+  if (points <= 0 || values == nullptr || cells == nullptr) return;
+  scale->DrawPriceLine(CTValues<DrawPointInfo>{cells, first, points}, values + first, points, maximum, minimum,
+                       colour);
 }
 
 // The first cell a series needs drawing from: a push repaints only the chart right of the
@@ -91,6 +157,19 @@ class DrawBracket {
   CGraphics* m_g;
   CKqBaseDC* m_dc;
 };
+
+// The title row of a pane about to be written: bracketed unless a whole drawing already is,
+// and cleared when it shows another point than the one painted. Ends with the result.
+inline std::unique_ptr<DrawBracket> BeginTitleRow(CGraphics* g, CKqBaseDC* dc, bool otherPoint) {
+  std::unique_ptr<DrawBracket> bracket;
+  if (g->GetBaseDC() == nullptr) bracket = std::make_unique<DrawBracket>(g, dc);
+  if (otherPoint) {
+    CRect area = g->GetExplainTextRect();
+    area.DeflateRect(1, 1);
+    dc->FillSolidRect(&area, Colour(kBackground).m_lColor);
+  }
+  return bracket;
+}
 
 // A zero-filled moveable block of n int32, locked; the old block (if any) is freed first.
 inline void AllocInts(HGLOBAL& handle, int32_t*& values, int n) {
@@ -134,6 +213,21 @@ inline void WholeUnits(double& maximum, double minimum, int cells, double& unit)
   const double span = static_cast<double>(static_cast<long long>(maximum - minimum));
   unit = static_cast<double>(static_cast<long long>(span / cells));
   maximum = minimum + span;
+}
+
+// Widens the range by the values from..count-1 of each series and, when either end moved,
+// takes the whole-unit rule again. True when it moved.
+inline bool WidenRange(std::initializer_list<const int32_t*> series, int from, int count, double& maximum,
+                       double& minimum, int cells, double& unit) {
+  const long oldMax = KqSaturateInt(maximum);
+  const long oldMin = KqSaturateInt(minimum);
+  long widest = oldMax, lowest = oldMin;
+  for (const int32_t* values : series) Extremes(values, from, count, widest, lowest);
+  if (widest == oldMax && lowest == oldMin) return false;
+  maximum = widest;
+  minimum = lowest;
+  WholeUnits(maximum, minimum, cells, unit);
+  return true;
 }
 
 }  // namespace intraday
