@@ -48,11 +48,7 @@ class StatusOnSimulator : public clientsim::ClientFixture<Quiet> {
     kr::SetProcessClock(nullptr);
     ClientFixture::TearDown();
   }
-  void Connect() { AutoConnectServer(GetCommDataManager(), COMM_SRV_QUOTES, 1, 0, NULL, 0); }
-  static int StockCount(short market) {
-    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(market);
-    return m ? m->GetStockCount() : 0;
-  }
+  void Connect() { LogIn(); }
   static std::string ItemText(int i) {
     CDrawIndexArray* items = GetIndexItems();
     return items && items->GetSize() > i ? std::string((LPCSTR)items->GetAt(i)->m_strText) : std::string();
@@ -79,11 +75,7 @@ class StatusOnSimulator : public clientsim::ClientFixture<Quiet> {
     }
     return up;
   }
-  void Capture(HWND h, const char* name) {
-    const std::string dir = kr::test::CaptureDir("../integration");
-    ASSERT_FALSE(dir.empty());
-    EXPECT_TRUE(kr::display::CaptureWindow(h, (dir + "/" + name).c_str()));
-  }
+  void Capture(HWND h, const char* name) { clientsim::CaptureAsIs(h, name); }
 
   qsim::Market mirror{qsim::testing::TestSettings(), qsim::testing::kTestDay};
 };
