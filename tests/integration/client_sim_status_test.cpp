@@ -85,7 +85,9 @@ TEST_F(StatusOnSimulator, TheIndexesBreadthKeepAliveAndServerClockComeFromTheSim
   ASSERT_NE(status, nullptr) << "the main frame made its status line";
   Connect();
   ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0 && StockCount(0x1200) > 0; })) << sim.Dump();
-  ASSERT_TRUE(PumpUntil([&] { return sim.Count("file request for") == 6; }));
+  // The files of the setting folder the simulator does not have, asked for once each: it
+  // answers the status marks' file, which is not among them.
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("file request for") == 5; })) << sim.Dump();
 
   const qsim::Instrument* idx[2] = {&mirror.Instruments()[mirror.Markets()[0].members[0]],
                                     &mirror.Instruments()[mirror.Markets()[1].members[0]]};
