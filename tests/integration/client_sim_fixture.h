@@ -17,15 +17,25 @@
 #include <afxsock.h>
 #include <afxwin.h>
 
+#include <evalcore/expression.h>
+
 #include "CommDataManager.h"
+#include "KqBaseDC.h"
+#include "KqBourseInfo.h"
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
+#include "PublicData.h"
+#include "StockManager.h"
 #include "SysbenchMessages.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "kr/test/pump.h"
 #include "net/CodeTable.h"
 #include "net/CommDispatch.h"
+#include "pages/cutpage/ViewCutPage.h"
 #include "sim_client.h"
 
 namespace clientsim {
@@ -98,6 +108,43 @@ inline void WriteSimSettings(int port) {
   cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
 }
 
+// True once the code table of a market has come: it has stocks.
+inline bool CodeTableIn(short market) {
+  CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(market);
+  return m && m->GetStockCount() > 0;
+}
+
+// Shanghai's 600000, or the first of its A shares when the simulator lists no such code.
+inline const StockUserInfo* ShanghaiStock() {
+  if (const StockUserInfo* s = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1)) return s;
+  CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1101);
+  return m && m->GetStockCount() > 0 ? m->GetAt(0) : nullptr;
+}
+
+// The chart settings and the system formulas as the client's start-up leaves them.
+inline void LoadChartSettings() {
+  CPublicData& settings = *GetZetPublicData();
+  settings.Init();
+  settings.InitExpress(nullptr);
+  CKqBaseDC::Init();
+  if (settings.GetExpress("MA", 1) == nullptr)
+    LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
+}
+
+// A window's picture as it stands, without a repaint, kept for a look.
+inline void CaptureAsIs(HWND wnd, const char* name, const char* folder = "../integration") {
+  const std::string dir = kr::test::CaptureDir(folder);
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(wnd, (dir + "/" + name).c_str()));
+}
+
+// A window's picture after it and its children have been painted again.
+inline void CaptureRedrawn(CWnd* wnd, const char* name, const char* folder = "../integration") {
+  wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  kr::test::PumpPending();
+  CaptureAsIs(wnd->m_hWnd, name, folder);
+}
+
 // A window of the notification list that also runs the code tables' hand-over: the work
 // is sent to it and waited for, as the default hand-over does, so it runs on the UI thread.
 // What it keeps of the answers it is handed is each test's own.
@@ -132,6 +179,12 @@ struct Windows {
   CRect frameRect;
   bool maximiseFrame;
 };
+
+// The main frame shown and the page frame maximised in it: the pictures are of the page.
+inline const Windows kShownPage{.mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                .mainRect = CRect(0, 0, 900, 640),
+                                .frameRect = CRect(0, 0, 860, 560),
+                                .maximiseFrame = true};
 
 // The real client's main frame on the simulator with one active page frame of class Frame;
 // the Watcher (a NotifyWindow) is signed up for the answers and runs the code tables'
@@ -168,6 +221,38 @@ class ClientFixture : public ::testing::Test {
     watcher.DestroyWindow();
     if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
     app.m_pMainWnd = nullptr;
+  }
+
+  static int StockCount(short market) {
+    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(market);
+    return m ? m->GetStockCount() : 0;
+  }
+  // Logs in to the simulator as the client does at start.
+  static void LogIn() { AutoConnectServer(GetCommDataManager(), COMM_SRV_QUOTES, 1, 0, NULL, 0); }
+  // A cut page view filling the page frame, made its active view; null when it cannot be made.
+  CViewCutPage* NewPageView() {
+    CRect client;
+    frame->GetClientRect(&client);
+    auto* view = new CViewCutPage;
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, frame, AFX_IDW_PANE_FIRST, nullptr)) {
+      delete view;
+      return nullptr;
+    }
+    view->OnInitialUpdate();
+    frame->SetActiveView(view, FALSE);
+    return view;
+  }
+  void Capture(const char* name) { CaptureRedrawn(main, name); }
+  // Posts a minute of the simulator's trading at a time until the watcher saw a new push
+  // (of the page's instrument, the one signed up).
+  bool NextPush() {
+    const size_t seen = watcher.pushes.size();
+    for (int i = 0; i < 30 && watcher.pushes.size() == seen; ++i) {
+      sim.server().PostTicks(60);
+      kr::test::PumpUntil([&] { return watcher.pushes.size() > seen; }, 500);
+    }
+    kr::test::PumpPending();
+    return watcher.pushes.size() > seen;
   }
 
   CWinApp app;

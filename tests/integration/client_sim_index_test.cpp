@@ -52,37 +52,18 @@ class IndexWatcher : public clientsim::NotifyWindow {
 
 class IndexOnSimulator : public clientsim::ClientFixture<IndexWatcher> {
  protected:
-  IndexOnSimulator()
-      : ClientFixture("IndexOnSimulator", {.mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                           .mainRect = CRect(0, 0, 900, 640),
-                                           .frameRect = CRect(0, 0, 860, 560),
-                                           .maximiseFrame = true}) {}
-  void Capture(const char* name) {
-    main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    kr::test::PumpPending();
-    const std::string dir = kr::test::CaptureDir("../integration");
-    ASSERT_FALSE(dir.empty());
-    EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/" + name).c_str()));
-  }
+  IndexOnSimulator() : ClientFixture("IndexOnSimulator", clientsim::kShownPage) {}
   // Logs in after a quarter of an hour of trading and opens a page of the type on the index.
   void Open(int pageType, const char* code, short market) {
     sim.server().PostTicks(15 * 60);
-    AutoConnectServer(GetCommDataManager(), COMM_SRV_QUOTES, 1, 0, NULL, 0);
+    LogIn();
     // The tables may be left from an earlier test in this process: the login is this one's.
     ASSERT_TRUE(PumpUntil([&] { return sim.Count("accepted") > 0; }));
-    ASSERT_TRUE(PumpUntil([] {
-      CKqBourseInfo* a = CKqBourseInfo::GetMarketByID(0x1100);
-      CKqBourseInfo* b = CKqBourseInfo::GetMarketByID(0x1200);
-      return a && a->GetStockCount() > 0 && b && b->GetStockCount() > 0;
-    }));
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
     GetZetPublicData()->Init();
     CKqBaseDC::Init();
-    CRect client;
-    frame->GetClientRect(&client);
-    page = new CViewCutPage;
-    ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, frame, AFX_IDW_PANE_FIRST, nullptr));
-    page->OnInitialUpdate();
-    frame->SetActiveView(page, FALSE);
+    page = NewPageView();
+    ASSERT_NE(page, nullptr);
     PageViewInfo info = *page->CKqView::GetPageInfo();
     info.m_nPageType = pageType;
     info.m_nMarket = market;

@@ -87,55 +87,28 @@ std::vector<COLORREF> Pixels(CWnd* page, const CRect& area) {
 
 class KLineOnSimulator : public clientsim::ClientFixture<HeadWatcher> {
  protected:
-  // The main frame shown and the page frame maximised in it: the pictures are of the page.
-  KLineOnSimulator()
-      : ClientFixture("KLineOnSimulator", {.mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                           .mainRect = CRect(0, 0, 900, 640),
-                                           .frameRect = CRect(0, 0, 860, 560),
-                                           .maximiseFrame = true}) {}
+  KLineOnSimulator() : ClientFixture("KLineOnSimulator", clientsim::kShownPage) {}
   static void ChartSettings() {
-    CPublicData& settings = *GetZetPublicData();
-    settings.Init();
-    settings.InitExpress(nullptr);
-    CKqBaseDC::Init();
-    if (settings.GetExpress("MA", 1) == nullptr)
-      LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
+    clientsim::LoadChartSettings();
     // The frame's start-up continuation has run by now: without the formula engine on the
     // store's data source the K-line page keeps the bars it is answered and makes none to draw.
-    ASSERT_EQ(GetJwDataSource(), settings.GetDataSource()) << "the start-up bound the formula engine";
-  }
-  void Capture(const char* name) {
-    main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    kr::test::PumpPending();
-    const std::string dir = kr::test::CaptureDir("../integration");
-    ASSERT_FALSE(dir.empty());
-    EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/" + name).c_str()));
+    ASSERT_EQ(GetJwDataSource(), GetZetPublicData()->GetDataSource()) << "the start-up bound the formula engine";
   }
 
   // Logs in, opens the K-line page of an instrument in the frame's page and waits for its
   // bars: the answer must carry the chart object's key and be drawn.
   void OpenKLinePage() {
-  AutoConnectServer(GetCommDataManager(), COMM_SRV_QUOTES, 1, 0, NULL, 0);
-  ASSERT_TRUE(PumpUntil([] {
-    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1100);
-    return m && m->GetStockCount() > 0;
-  }));
-  stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1);
-  if (!stock) {
-    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1101);
-    ASSERT_TRUE(m && m->GetStockCount() > 0);
-    stock = m->GetAt(0);
-  }
+  LogIn();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+  stock = clientsim::ShanghaiStock();
   ASSERT_NE(stock, nullptr);
   ASSERT_NO_FATAL_FAILURE(ChartSettings());
 
   // The frame's page: its first child, which the frame hands every answer.
+  page = NewPageView();
+  ASSERT_NE(page, nullptr);
   CRect client;
   frame->GetClientRect(&client);
-  page = new CViewCutPage;
-  ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, frame, AFX_IDW_PANE_FIRST, nullptr));
-  page->OnInitialUpdate();
-  frame->SetActiveView(page, FALSE);
   page->ShowKLinePage(stock);
   kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
   ASSERT_NE(kline, nullptr);
@@ -174,19 +147,10 @@ TEST_F(KLineOnSimulator, APushMovesTheLastBarAndItIsDrawnAgain) {
   kr::test::PumpPending();
   AnalisysObjData* data = kline->GetMainData();
   auto lastBar = [&] { return data->GetDay()[data->GetDayCount() - 1]; };
-  auto nextPush = [&] {
-    const size_t seen = watcher.pushes.size();
-    for (int i = 0; i < 30 && watcher.pushes.size() == seen; ++i) {
-      sim.server().PostTicks(60);
-      PumpUntil([&] { return watcher.pushes.size() > seen; }, 500);
-    }
-    kr::test::PumpPending();
-    return watcher.pushes.size() > seen;
-  };
   const int history = data->GetDayCount();
   const StockDay lastHistory = lastBar();
   const size_t barAnswers = watcher.bars.size();
-  for (int i = 0; i < 5 && data->GetDayCount() == history; ++i) ASSERT_TRUE(nextPush()) << "no push arrived";
+  for (int i = 0; i < 5 && data->GetDayCount() == history; ++i) ASSERT_TRUE(NextPush()) << "no push arrived";
   ASSERT_EQ(data->GetDayCount(), history + 1) << "the live day's bar opened; pushes " << watcher.pushes.size();
   EXPECT_GT(lastBar().m_lDate, lastHistory.m_lDate);
   EXPECT_EQ(std::memcmp(&data->GetDay()[history - 1], &lastHistory, sizeof(StockDay)), 0) << "the history stands";
@@ -201,7 +165,7 @@ TEST_F(KLineOnSimulator, APushMovesTheLastBarAndItIsDrawnAgain) {
   const StockDay before = lastBar();
   bool moved = false;
   for (int i = 0; i < 30 && !moved; ++i) {
-    ASSERT_TRUE(nextPush()) << "no later push arrived";
+    ASSERT_TRUE(NextPush()) << "no later push arrived";
     moved = std::memcmp(&before, &data->GetDay()[history], sizeof(StockDay)) != 0;
   }
   EXPECT_TRUE(moved) << "pushes left the last bar as it was; pushes " << watcher.pushes.size();

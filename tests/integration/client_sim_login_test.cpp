@@ -99,12 +99,8 @@ class ClientOnSimulator : public clientsim::ClientFixture<AnswerWindow> {
     };
   }
 
-  void Connect() { AutoConnectServer(GetCommDataManager(), COMM_SRV_QUOTES, 1, 0, NULL, 0); }
+  void Connect() { LogIn(); }
   static bool Pump(const std::function<bool()>& until) { return PumpUntil(until); }
-  static int StockCount(short market) {
-    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(market);
-    return m ? m->GetStockCount() : 0;
-  }
 
   AnswerWindow& answers = watcher;
   std::function<void(CKqChildFrame*, CNI_ReceiveData*)> serverAnswer;

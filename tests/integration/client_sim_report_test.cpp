@@ -132,13 +132,7 @@ class ReportRoad : public ::testing::Test {
   }
   CKqDocManager* manager() { return static_cast<CKqDocManager*>(app.m_pDocManager); }
 
-  void Capture(const char* name) {
-    main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    kr::test::PumpPending();
-    const std::string dir = kr::test::CaptureDir("../integration");
-    ASSERT_FALSE(dir.empty());
-    EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/" + name).c_str()));
-  }
+  void Capture(const char* name) { clientsim::CaptureRedrawn(main, name); }
   static CViewCutPage* ActiveView() {
     CKqChildFrame* frame = GetActiveChildFrame();
     return frame ? frame->GetActiveCutPageView() : nullptr;
@@ -183,19 +177,11 @@ class ReportRoad : public ::testing::Test {
 TEST_F(ReportRoad, TheStartPageTabsAndTheChartKeysTakeTheTradersRoad) {
   // The start page: the report page, logged in as the client logs in, Shanghai A shares.
   manager()->OnFileNew();
-  ASSERT_TRUE(PumpUntil([] {
-    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1100);
-    return m && m->GetStockCount() > 0;
-  }, 30000)) << "the code tables";
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }, 30000)) << "the code tables";
   // The chart settings and formulas as the client's start-up leaves them; the start-up has
   // bound the formula engine to the store's data source, which the K-line pages feed.
-  CPublicData& settings = *GetZetPublicData();
-  settings.Init();
-  settings.InitExpress(nullptr);
-  CKqBaseDC::Init();
-  if (settings.GetExpress("MA", 1) == nullptr)
-    LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
-  ASSERT_EQ(GetJwDataSource(), settings.GetDataSource()) << "the start-up bound the formula engine";
+  clientsim::LoadChartSettings();
+  ASSERT_EQ(GetJwDataSource(), GetZetPublicData()->GetDataSource()) << "the start-up bound the formula engine";
   ASSERT_TRUE(PumpUntil([&] {
     report = dynamic_cast<CViewReport*>(ActiveView());
     CKqGridTable* grid = ReportGrid();
@@ -381,10 +367,7 @@ class ReportRoadManyRows : public ReportRoad {
 // row that comes on screen gets its prices, not only the rows of the first request.
 TEST_F(ReportRoadManyRows, RowsShownByGrowingAndPagingGetTheirPrices) {
   manager()->OnFileNew();
-  ASSERT_TRUE(PumpUntil([] {
-    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1100);
-    return m && m->GetStockCount() > 0;
-  }, 30000)) << "the code tables";
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }, 30000)) << "the code tables";
   ASSERT_TRUE(PumpUntil([&] {
     report = dynamic_cast<CViewReport*>(ActiveView());
     CKqGridTable* grid = ReportGrid();

@@ -93,39 +93,15 @@ class SidePanelOnSimulator : public clientsim::ClientFixture<PanelWatcher> {
                                                .mainRect = CRect(0, 0, 1000, 700),
                                                .frameRect = CRect(0, 0, 960, 620),
                                                .maximiseFrame = true}) {}
-  void Capture(const char* name) {
-    main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    kr::test::PumpPending();
-    const std::string dir = kr::test::CaptureDir("../integration");
-    ASSERT_FALSE(dir.empty());
-    EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/" + name).c_str()));
-  }
   void Open() {
-    AutoConnectServer(GetCommDataManager(), COMM_SRV_QUOTES, 1, 0, NULL, 0);
-    ASSERT_TRUE(PumpUntil([] {
-      CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1100);
-      return m && m->GetStockCount() > 0;
-    }));
-    stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1);
-    if (!stock) {
-      CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1101);
-      ASSERT_TRUE(m && m->GetStockCount() > 0);
-      stock = m->GetAt(0);
-    }
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    stock = clientsim::ShanghaiStock();
     ASSERT_NE(stock, nullptr);
-    CPublicData& settings = *GetZetPublicData();
-    settings.Init();
-    settings.InitExpress(nullptr);
-    CKqBaseDC::Init();
-    if (settings.GetExpress("MA", 1) == nullptr)
-      LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
+    clientsim::LoadChartSettings();
 
-    CRect client;
-    frame->GetClientRect(&client);
-    page = new CViewCutPage;
-    ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, frame, AFX_IDW_PANE_FIRST, nullptr));
-    page->OnInitialUpdate();
-    frame->SetActiveView(page, FALSE);
+    page = NewPageView();
+    ASSERT_NE(page, nullptr);
     page->ShowKLinePage(stock);
     ASSERT_EQ(page->RecalcSplitLayout(CKqView::CutVer), 1);
     CViewCutPage* right = page->GetSecondPane();

@@ -48,11 +48,7 @@ class StatusOnSimulator : public clientsim::ClientFixture<Quiet> {
     kr::SetProcessClock(nullptr);
     ClientFixture::TearDown();
   }
-  void Connect() { AutoConnectServer(GetCommDataManager(), COMM_SRV_QUOTES, 1, 0, NULL, 0); }
-  static int StockCount(short market) {
-    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(market);
-    return m ? m->GetStockCount() : 0;
-  }
+  void Connect() { LogIn(); }
   static std::string ItemText(int i) {
     CDrawIndexArray* items = GetIndexItems();
     return items && items->GetSize() > i ? std::string((LPCSTR)items->GetAt(i)->m_strText) : std::string();
@@ -79,11 +75,7 @@ class StatusOnSimulator : public clientsim::ClientFixture<Quiet> {
     }
     return up;
   }
-  void Capture(HWND h, const char* name) {
-    const std::string dir = kr::test::CaptureDir("../integration");
-    ASSERT_FALSE(dir.empty());
-    EXPECT_TRUE(kr::display::CaptureWindow(h, (dir + "/" + name).c_str()));
-  }
+  void Capture(HWND h, const char* name) { clientsim::CaptureAsIs(h, name); }
 
   qsim::Market mirror{qsim::testing::TestSettings(), qsim::testing::kTestDay};
 };
@@ -93,7 +85,9 @@ TEST_F(StatusOnSimulator, TheIndexesBreadthKeepAliveAndServerClockComeFromTheSim
   ASSERT_NE(status, nullptr) << "the main frame made its status line";
   Connect();
   ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0 && StockCount(0x1200) > 0; })) << sim.Dump();
-  ASSERT_TRUE(PumpUntil([&] { return sim.Count("file request for") == 5; })) << "the initial transfer's missing files, \"tvqwel.ini\" being answered";
+  // The files of the setting folder the simulator does not have, asked for once each: it
+  // answers the status marks' file, which is not among them.
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("file request for") == 5; })) << sim.Dump();
 
   const qsim::Instrument* idx[2] = {&mirror.Instruments()[mirror.Markets()[0].members[0]],
                                     &mirror.Instruments()[mirror.Markets()[1].members[0]]};

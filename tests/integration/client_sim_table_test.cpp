@@ -87,13 +87,7 @@ qsim::Settings FiveThousandStocks() {
 class TableOnSimulator : public clientsim::ClientFixture<Watcher, TableFrame> {
  protected:
   // The main frame shown and the page frame maximised in it: the pictures are of the table.
-  TableOnSimulator()
-      : ClientFixture("TableOnSimulator",
-                      {.mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                       .mainRect = CRect(0, 0, 900, 640),
-                       .frameRect = CRect(0, 0, 860, 560),
-                       .maximiseFrame = true},
-                      FiveThousandStocks()) {}
+  TableOnSimulator() : ClientFixture("TableOnSimulator", clientsim::kShownPage, FiveThousandStocks()) {}
   void TearDown() override {
     if (table) {
       UnregisterNotifyWindow(table);
@@ -103,17 +97,9 @@ class TableOnSimulator : public clientsim::ClientFixture<Watcher, TableFrame> {
     ResetTableServices();
     ClientFixture::TearDown();
   }
-  void Capture(const char* name) {
-    main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    kr::test::PumpPending();
-    CaptureAsIs(name);
-  }
+  void Capture(const char* name) { clientsim::CaptureRedrawn(main, name, "../quote"); }
   // The window as it stands, without a repaint: the marks of a push are in it.
-  void CaptureAsIs(const char* name) {
-    const std::string dir = kr::test::CaptureDir("../quote");
-    ASSERT_FALSE(dir.empty());
-    EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/" + name).c_str()));
-  }
+  void CaptureAsIs(const char* name) { clientsim::CaptureAsIs(main->m_hWnd, name, "../quote"); }
   // Every A-share stock of both exchanges, in code-table order.
   static std::vector<StockUserInfo*> AllStocks() {
     std::vector<StockUserInfo*> out;
@@ -182,7 +168,7 @@ class TableOnSimulator : public clientsim::ClientFixture<Watcher, TableFrame> {
   // Logs in, waits for both code tables, and opens the table over all the stocks in the
   // frame's client area.
   void OpenTable() {
-    AutoConnectServer(GetCommDataManager(), COMM_SRV_QUOTES, 1, 0, NULL, 0);
+    LogIn();
     ASSERT_TRUE(PumpUntil([&] { return (int)AllStocks().size() == kStocks; }, 60000))
         << "stocks known: " << AllStocks().size();
     stocks = AllStocks();

@@ -71,40 +71,15 @@ int CountColour(CWnd* wnd, const CRect& area, COLORREF colour) {
 
 class TrendOnSimulator : public clientsim::ClientFixture<TrendWatcher> {
  protected:
-  TrendOnSimulator()
-      : ClientFixture("TrendOnSimulator", {.mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                           .mainRect = CRect(0, 0, 900, 640),
-                                           .frameRect = CRect(0, 0, 860, 560),
-                                           .maximiseFrame = true}) {}
-
-  void Capture(const char* name) {
-    main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    kr::test::PumpPending();
-    const std::string dir = kr::test::CaptureDir("../integration");
-    ASSERT_FALSE(dir.empty());
-    EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/" + name).c_str()));
-  }
-  // Posts a minute of the simulator's trading until a push of the page's instrument came.
-  bool NextPush() {
-    const size_t seen = watcher.pushes.size();
-    for (int i = 0; i < 30 && watcher.pushes.size() == seen; ++i) {
-      sim.server().PostTicks(60);
-      PumpUntil([&] { return watcher.pushes.size() > seen; }, 500);
-    }
-    kr::test::PumpPending();
-    return watcher.pushes.size() > seen;
-  }
+  TrendOnSimulator() : ClientFixture("TrendOnSimulator", clientsim::kShownPage) {}
 
   // Logs in and shows the trend page of 600000 in the frame's page view; its minute trend
   // must come back under the page's key and fill the page.
   void OpenTrendPage() {
     // Half an hour of trading before the page asks.
     sim.server().PostTicks(30 * 60);
-    AutoConnectServer(GetCommDataManager(), COMM_SRV_QUOTES, 1, 0, NULL, 0);
-    ASSERT_TRUE(PumpUntil([] {
-      CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1100);
-      return m && m->GetStockCount() > 0;
-    }));
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
     stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1);
     ASSERT_NE(stock, nullptr);
     CPublicData& settings = *GetZetPublicData();
@@ -113,12 +88,8 @@ class TrendOnSimulator : public clientsim::ClientFixture<TrendWatcher> {
     // As the client's UIConfig.ini has it by default: more days on Down.
     ConfigHelper::singleton().m_bMultiTrend = 1;
 
-    CRect client;
-    frame->GetClientRect(&client);
-    view = new CViewCutPage;
-    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, frame, AFX_IDW_PANE_FIRST, nullptr));
-    view->OnInitialUpdate();
-    frame->SetActiveView(view, FALSE);
+    view = NewPageView();
+    ASSERT_NE(view, nullptr);
     PageViewInfo info;
     info.m_nPageType = 96;
     info.m_nOptions = 48;

@@ -4,41 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "server/PanelAnswers.h"
-#include "sim_client.h"
+#include "logged_in_test.h"
 
 namespace qsim::testing {
 namespace {
 
-class Panel : public ::testing::Test {
+class Panel : public LoggedInTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(sim.ok());
-    ASSERT_TRUE(client.connected());
-    client.SendFrame(LongLogin(258, "demo", "demo"));
-    Bytes answer;
-    ASSERT_TRUE(client.Next(answer));
-    ASSERT_EQ(Reader(answer).u16(16), 0);
-  }
-  void Ticks(int n) {
-    sim.server().PostTicks(n);
-    mirror.Tick(n);
-  }
-  Bytes Ask1(const Bytes& request) {
-    client.SendFrame(request);
-    Bytes answer;
-    EXPECT_TRUE(client.Next(answer));
-    return answer;
-  }
   static Bytes LatestAsk(const Instrument& in, int16_t n) {
     Writer w(36);
     w.u16(0, 0x0603).u8(2, 5).u32(4, 0xBEEF).u16(8, in.type).text(10, in.code, 6);
     w.u16(16, 2).u16(20, in.type).text(22, in.code, 6).i16(28, n);
     return w.take();
   }
-
-  Simulator sim;
-  Market mirror{TestSettings(), kTestDay};
-  RawClient client{sim.port()};
 };
 
 TEST_F(Panel, LatestTicksCarryTheirCumulativeTradeCount) {

@@ -6,37 +6,12 @@
 #include <fstream>
 
 #include "market/Calendar.h"
-#include "sim_client.h"
+#include "logged_in_test.h"
 
 namespace qsim::testing {
 namespace {
 
-class Requests : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(sim.ok());
-    ASSERT_TRUE(client.connected());
-    client.SendFrame(LongLogin(258, "demo", "demo"));
-    Bytes answer;
-    ASSERT_TRUE(client.Next(answer));
-    ASSERT_EQ(Reader(answer).u16(16), 0);
-  }
-  // The simulator's market, mirrored: the same settings and ticks give the same market.
-  void Ticks(int n) {
-    sim.server().PostTicks(n);
-    mirror.Tick(n);
-  }
-  Bytes Ask1(const Bytes& request) {
-    client.SendFrame(request);
-    Bytes answer;
-    EXPECT_TRUE(client.Next(answer));
-    return answer;
-  }
-
-  Simulator sim;
-  Market mirror{TestSettings(), kTestDay};
-  RawClient client{sim.port()};
-};
+class Requests : public LoggedInTest {};
 
 TEST_F(Requests, CompositeMembersAnsweredInOrderUnderTheirOwnHeads) {
   Ticks(600);

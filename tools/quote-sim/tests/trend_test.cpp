@@ -4,41 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "server/TrendAnswers.h"
-#include "sim_client.h"
+#include "logged_in_test.h"
 
 namespace qsim::testing {
 namespace {
 
-class Trend : public ::testing::Test {
+class Trend : public LoggedInTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(sim.ok());
-    ASSERT_TRUE(client.connected());
-    client.SendFrame(LongLogin(258, "demo", "demo"));
-    Bytes answer;
-    ASSERT_TRUE(client.Next(answer));
-    ASSERT_EQ(Reader(answer).u16(16), 0);
-  }
-  void Ticks(int n) {
-    sim.server().PostTicks(n);
-    mirror.Tick(n);
-  }
-  Bytes Ask1(const Bytes& request) {
-    client.SendFrame(request);
-    Bytes answer;
-    EXPECT_TRUE(client.Next(answer));
-    return answer;
-  }
   Bytes Day(uint16_t type, const Instrument& in, int32_t day) {
     const Bytes one = Ask(type, {{in.type, in.code.c_str()}});
     Writer w(40);
     w.raw(0, one.data(), one.size()).u16(16, 2).i32(28, day);
     return Ask1(w.take());
   }
-
-  Simulator sim;
-  Market mirror{TestSettings(), kTestDay};
-  RawClient client{sim.port()};
 };
 
 TEST_F(Trend, BuySellForceIsTheBookOfEveryMinuteSoFar) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frame/host/EngineReports.h"
+#include "block_fixture.h"
 #include "host_fixture.h"
 #include "market_fixture.h"
 
@@ -51,16 +52,10 @@ struct StatisticsEngine : CFormulaCalc::Script {
   void Stop() override { ++stops; }
 };
 
-class BlockStatistics : public HostFrames {
+class BlockStatistics : public BlockFrames {
  protected:
   void SetUp() override {
-    HostFrames::SetUp();
-    ASSERT_NE(sysbench_test::AddMarket(0x1100, 20261217, {{0x1101, "A股"}},
-                                       {{0x1101, "600000", "浦发"}, {0x1101, "600036", "招行"}, {0x1101, "600519", "茅台"}}),
-              nullptr);
-    folder = std::string(CKqFilePath::GetPath(0));
-    for (char& ch : folder)
-      if (ch == '\\') ch = '/';
+    BlockFrames::SetUp();
     Write("block.def", "[行业]\n钢铁=1\n银行=2\n");
     Write("UsrDefblock.def", "[概念]\n芯片=1\n");
     WriteBlock("钢铁", {"600000"});
@@ -78,23 +73,7 @@ class BlockStatistics : public HostFrames {
   }
   void TearDown() override {
     if (::IsWindow(dialog.GetSafeHwnd())) dialog.DestroyWindow();
-    for (const std::string& f : written) std::remove(f.c_str());
-    CStockManager::FreeStock();
-    HostFrames::TearDown();
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(folder + name, std::ios::binary) << bytes;
-    written.push_back(folder + name);
-  }
-  void WriteBlock(const char* name, std::initializer_list<const char*> codes) {
-    std::string s("\x78\x03\0\0", 4);
-    for (const char* code : codes) {
-      CodeInfo key{};
-      key.m_marketType = 0x1101;
-      std::memcpy(key.m_code, code, 6);
-      s.append(reinterpret_cast<const char*>(&key), sizeof key);
-    }
-    Write(std::string(name) + ".blk", s);
+    BlockFrames::TearDown();
   }
   BlockTypeInfo* Type(int i) { return GetHostState().pBlockTypeList->GetAt(i); }
   // The engine's result record, sent as the engine sends it.
@@ -108,8 +87,6 @@ class BlockStatistics : public HostFrames {
   StatisticsEngine engine;
   RequestSink dialog;
   std::vector<std::string> listed;
-  std::string folder;
-  std::vector<std::string> written;
   CStringArray indicators;
 };
 
