@@ -145,6 +145,8 @@ void BM_RealTimePushThroughThePanel(benchmark::State& state) {
     Arrived rec;
     rec.data = push.data();
     rec.total = (DWORD)push.size();
+    // As the view's fan-out: one delivery to every table.
+    DeliveryScope delivery;
     for (CKqBase* t : tables) t->OnUpdateData(&rec, g_view);
   }
   state.counters["tables"] = (double)tables.size();

@@ -4,6 +4,7 @@
 #include <afxwin.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
@@ -563,9 +564,65 @@ int CKqBase::IsMyEverytimeData(AnsKqAutoPushData* answer, CommRealTimeData** fou
   return FindRealTimeRecord(answer, GetDeliveredLength(answer), &stock->m_stockCode, found, all);
 }
 
+namespace {
+
+// The look-ups of the delivery open on this thread: the same answer, length and code give
+// the same entry. Each delivery starts empty, so an answer the library hands in the buffer
+// of the last one is walked again.
+struct DeliveredEntry {
+  const void* answer = nullptr;
+  int length = 0;
+  CodeInfo code{};
+  int index = -1;
+  CommRealTimeData* record = nullptr;
+};
+struct Delivery {
+  int open = 0;  // fan-outs within fan-outs share the outermost one's look-ups
+  int used = 0;
+  DeliveredEntry entries[4];
+};
+thread_local Delivery g_delivery;
+
+}  // namespace
+
+void BeginDelivery() {
+  if (g_delivery.open++ == 0) g_delivery.used = 0;
+}
+
+void EndDelivery() {
+  if (g_delivery.open > 0 && --g_delivery.open == 0) g_delivery.used = 0;
+}
+
+namespace {
+
+int WalkRealTimeRecords(const void* answer, int length, const CodeInfo* code, CommRealTimeData** found,
+                        CArray<CommRealTimeData*, CommRealTimeData*>* all);
+
+}  // namespace
+
 int FindRealTimeRecord(const void* answer, int length, const CodeInfo* code, CommRealTimeData** found,
                        CArray<CommRealTimeData*, CommRealTimeData*>* all) {
   if (answer == nullptr || code == nullptr || (found == nullptr && all == nullptr)) return -1;
+  if (all != nullptr || g_delivery.open == 0) return WalkRealTimeRecords(answer, length, code, found, all);
+  for (int i = 0; i < g_delivery.used; ++i) {
+    const DeliveredEntry& e = g_delivery.entries[i];
+    if (e.answer == answer && e.length == length && std::memcmp(&e.code, code, sizeof e.code) == 0) {
+      if (e.index >= 0) *found = e.record;
+      return e.index;
+    }
+  }
+  CommRealTimeData* record = nullptr;
+  const int index = WalkRealTimeRecords(answer, length, code, &record, nullptr);
+  if (index >= 0) *found = record;
+  if (g_delivery.used < (int)std::size(g_delivery.entries))
+    g_delivery.entries[g_delivery.used++] = DeliveredEntry{answer, length, *code, index, record};
+  return index;
+}
+
+namespace {
+
+int WalkRealTimeRecords(const void* answer, int length, const CodeInfo* code, CommRealTimeData** found,
+                        CArray<CommRealTimeData*, CommRealTimeData*>* all) {
   const long end = length;
   const char* base = reinterpret_cast<const char*>(answer);
   if (end < 20) return -1;
@@ -589,6 +646,8 @@ int FindRealTimeRecord(const void* answer, int length, const CodeInfo* code, Com
   }
   return all != nullptr ? (int)all->GetSize() : -1;
 }
+
+}  // namespace
 
 // ---- pushed real-time records ------------------------------------------------------------
 

@@ -14,6 +14,19 @@ const DataHead* GetAnswerData(const void* record, int* length = nullptr);
 // for any other pointer: the push walks refuse an answer whose length is unknown.
 int GetDeliveredLength(const void* answer);
 
+// A delivery is one answer offered to every object of a view in turn. While one is open, a
+// real-time push's entry of a stock found by one object serves the others: the panel's
+// title, form and tick list walk a 500-record push once between them, not once each. The
+// view's fan-out opens and closes it; outside one, every look-up walks.
+void BeginDelivery();
+void EndDelivery();
+struct DeliveryScope {
+  DeliveryScope() { BeginDelivery(); }
+  ~DeliveryScope() { EndDelivery(); }
+  DeliveryScope(const DeliveryScope&) = delete;
+  DeliveryScope& operator=(const DeliveryScope&) = delete;
+};
+
 class CommRealTimeData;
 // The entry of code in a pushed real-time answer of length bytes (i32 count at 16, entries
 // from 20): its number, with found set; with all, every entry of the code is added and

@@ -53,4 +53,37 @@ TEST(AnswerLength, APushKeepsItsLengthWhileOthersAreUnpacked) {
   EXPECT_EQ(FindRealTimeRecord(push.data(), (int)push.size(), &el.m_stock.m_stockCode, &found), 0);
 }
 
+// One delivery, one walk: the objects of a view offered the same push find the entry the
+// first of them found; the next delivery walks again, whatever the buffer holds by then.
+TEST(AnswerLength, ADeliveryWalksAPushOnceForAllItsObjects) {
+  CodeInfo mine{}, other{};
+  mine.m_marketType = other.m_marketType = 0x1101;
+  StoreFixedText(mine.m_code, "600000", 6);
+  StoreFixedText(other.m_code, "600001", 6);
+  const KqStockRealTime q{};
+  std::vector<char> push = paneltest::PushAnswer(
+      {paneltest::Entry(other, StockOtherData{}, q), paneltest::Entry(mine, StockOtherData{}, q)});
+  const int length = (int)push.size();
+  CommRealTimeData* found = nullptr;
+  {
+    DeliveryScope delivery;
+    ASSERT_EQ(FindRealTimeRecord(push.data(), length, &mine, &found), 1);
+    CommRealTimeData* first = found;
+    // The buffer changes under the delivery (it never does in the client): the entry found
+    // stands for the rest of this delivery, so the walk was not made again.
+    std::memcpy(first->m_ciStockCode.m_code, "999999", 6);
+    found = nullptr;
+    EXPECT_EQ(FindRealTimeRecord(push.data(), length, &mine, &found), 1);
+    EXPECT_EQ(found, first);
+    EXPECT_EQ(FindRealTimeRecord(push.data(), length, &other, &found), 0) << "another code is looked up";
+    {
+      DeliveryScope nested;  // a fan-out inside the fan-out shares its look-ups
+      EXPECT_EQ(FindRealTimeRecord(push.data(), length, &mine, &found), 1);
+    }
+    EXPECT_EQ(FindRealTimeRecord(push.data(), length - 1, &mine, &found), -1) << "another length walks";
+  }
+  DeliveryScope next;
+  EXPECT_EQ(FindRealTimeRecord(push.data(), length, &mine, &found), -1) << "a new delivery walks the buffer as it is";
+}
+
 }  // namespace

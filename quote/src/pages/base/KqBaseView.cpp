@@ -10,6 +10,7 @@
 #include "CreatedDrawObjInfo.h"
 #include "CutBase.h"
 #include "CutRMainManager.h"
+#include "KqAnswer.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
 #include "frame/KqChildFrame.h"
@@ -152,6 +153,7 @@ void CKqBaseView::OnRButtonUp(UINT, CPoint) {}
 
 LRESULT CKqBaseView::OnCommNotify(WPARAM, LPARAM lParam) {
   // Every object sees every answer and keeps only its own key's.
+  DeliveryScope delivery;
   for (POSITION pos = GetObj()->GetHeadPosition(); pos != nullptr;) {
     auto* obj = static_cast<CKqDrawObj*>(GetObj()->GetNext(pos));
     obj->OnUpdateData(reinterpret_cast<void*>(lParam), this);

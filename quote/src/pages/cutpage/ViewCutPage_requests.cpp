@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "KqAnswer.h"
 #include "KqDrawObj.h"
 #include "PublicData.h"
 #include "frame/KqChildFrame.h"
@@ -211,6 +212,7 @@ void CViewCutPage::WorkOutAnswerRoute(CPtrList* list) {
   // A view in the frame's list that is also the partner takes the answer once: a pushed
   // record applied twice would count twice.
   AnswerInFanOut answer(lParam);
+  DeliveryScope delivery;
   CPtrList* list = AnswerViewList();
   if (!AnswerRouteHolds(list)) WorkOutAnswerRoute(list);
   // A handler may close pages, this one included, or work the route out again: the route is
