@@ -12,7 +12,6 @@
 #include "DrawTVolume.h"
 #include "IndexPageSupport.h"
 #include "KqAnswer.h"
-#include "KqBaseMainFrame.h"
 #include "KqView.h"
 
 using namespace indexpage;
@@ -43,21 +42,7 @@ void CCutMajorIndexADLBBI::RequestData() {
   StockUserInfo* s = stock;
   char* main = GetRequestData(s, index, length, 0, &stocks, &requests, &lengths);
   if (main == nullptr) return;
-  requests.InsertAt(0, main);
-  lengths.InsertAt(0, length);
-  stocks.InsertAt(0, stock);
-  CKqView* view = GetView();
-  if (view != nullptr)
-    if (CKqView* right = view->GetRightView()) {
-      StockUserInfo* none = nullptr;
-      short len = 0;
-      if (char* extra = right->GetRequestData_Union(none, index, len, 0, &stocks, &requests, &lengths)) {
-        requests.Add(extra);
-        lengths.Add(len);
-      }
-    }
-  if (CKqBaseMainFrame* frame = GetMainWnd(view)) frame->GetEveryStockData(stocks, -1, nullptr, nullptr);
-  CKqBase::SendCompData(index, requests, lengths, stocks, 1);
+  SendPageRequests(GetView(), index, main, length, stock, requests, lengths, stocks);
 }
 
 void CCutMajorIndexADLBBI::OnUpdateData(void* record, CKqView* view) {

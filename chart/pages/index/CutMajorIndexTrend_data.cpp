@@ -55,21 +55,7 @@ void CCutMajorIndexTrend::RequestData() {
     for (INT_PTR i = 0; i < requests.GetSize(); ++i) delete[] requests[i];
     return;
   }
-  requests.InsertAt(0, main);
-  lengths.InsertAt(0, length);
-  stocks.InsertAt(0, stock);
-  CKqView* view = GetView();
-  if (view != nullptr)
-    if (CKqView* right = view->GetRightView()) {
-      StockUserInfo* none = nullptr;
-      short len = 0;
-      if (char* extra = right->GetRequestData_Union(none, index, len, 0, &stocks, &requests, &lengths)) {
-        requests.Add(extra);
-        lengths.Add(len);
-      }
-    }
-  if (CKqBaseMainFrame* frame = GetMainWnd(view)) frame->GetEveryStockData(stocks, -1, nullptr, nullptr);
-  CKqBase::SendCompData(index, requests, lengths, stocks, 1);
+  SendPageRequests(GetView(), index, main, length, stock, requests, lengths, stocks);
 }
 
 void CCutMajorIndexTrend::OnUpdateData(void* record, CKqView* view) {
