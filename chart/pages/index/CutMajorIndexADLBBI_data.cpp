@@ -77,16 +77,8 @@ void CCutMajorIndexADLBBI::MergeAnswer(const DataHead* head, int length, CKqView
   const char* points = reinterpret_cast<const char*>(head) + kAnswerPoints;
   for (int i = 0; i < n; ++i) {
     const char* p = points + size * (size_t)i;
-    const int32_t price = I32(p, 0);
-    const uint32_t total = U32(p, 4);
-    long long volume = 0;
-    if (total != 0) {
-      volume = std::max(0LL, (long long)total - (long long)m_dLastVolume);
-      m_dLastVolume = total;
-    }
-    const int32_t before = i > 0 ? m_pPrice[i - 1].m_lNewPrice : m_lReference;
-    m_pPrice[i] = DrawFenShiData{price > 0 ? price : before, 0, 0};
-    m_pVolumes[i] = (int32_t)volume;
+    m_pVolumes[i] =
+        (int32_t)ReadAnswerMinute(p, i > 0 ? m_pPrice[i - 1].m_lNewPrice : m_lReference, m_dLastVolume, m_pPrice[i]);
     auto orPrevious = [i](int32_t v, const int32_t* series) { return v != 0 || i == 0 ? v : series[i - 1]; };
     switch (type) {
       case 0x0704: m_pADLValues[i] = orPrevious(I32(p, 8), m_pADLValues); break;

@@ -357,13 +357,7 @@ int CCutMajorIndexTrend::OnChar(UINT key, UINT repeat, UINT flags, CKqView* view
     }
     return 1;
   }
-  const int first = FirstVisible(m_pMain);
-  int cursor = m_nCursor;
-  if (!CursorForKey(key, m_nCursor, m_nValid, m_pMain, ctrl, cursor)) return CCutBase::OnChar(key, repeat, flags, view);
-  if (m_nValid <= 0 && cursor >= 0) return 1;
-  SetCursorPos(cursor, 0, view);
-  if (FirstVisible(m_pMain) != first) InvalObject(view);
-  return 1;
+  return MoveCursorByKey(*this, m_pMain, m_nCursor, m_nValid, key, repeat, flags, view);
 }
 
 // ---- mouse ------------------------------------------------------------------------------

@@ -111,17 +111,8 @@ void CCutMajorIndexTrend::MergeAnswer(const DataHead* head, int length, CKqView*
   const char* points = reinterpret_cast<const char*>(head) + kAnswerPoints;
   for (int i = 0; i < n; ++i) {
     const char* p = points + size * (size_t)i;
-    const int32_t price = I32(p, 0);
-    const uint32_t total = U32(p, 4);
-    long long volume = 0;
-    if (total != 0) {
-      volume = std::max(0LL, (long long)total - (long long)m_dLastVolume);
-      m_dLastVolume = total;
-    }
-    const int32_t before = i > 0 ? m_pPrice[i - 1].m_lNewPrice : m_lReference;
-    m_pPrice[i].m_lNewPrice = price > 0 ? price : before;
-    m_pPrice[i].m_nFlags = 0;
-    m_pPrice[i].m_lExtra = 0;
+    const long long volume =
+        ReadAnswerMinute(p, i > 0 ? m_pPrice[i - 1].m_lNewPrice : m_lReference, m_dLastVolume, m_pPrice[i]);
     m_pVolumes[i] = (int32_t)volume;
     m_dAmount += (double)volume * m_pPrice[i].m_lNewPrice;
     if (lead) {

@@ -228,10 +228,7 @@ void CCutMulIndex::Draw(CKqBaseDC* dc, CRect& rect) {
   Draw(dc);
 }
 
-void CCutMulIndex::Draw(CKqBaseDC* dc) {
-  for (int i = 0; i < kIndices; ++i)
-    if (m_pFigures[i] != nullptr) DrawLineTitle(m_pFigures[i], m_stocks[i], m_lines[i], dc);
-}
+void CCutMulIndex::Draw(CKqBaseDC* dc) { DrawLineTitles(Grid(), dc); }
 
 void CCutMulIndex::ShowTitle(int show) { (void)show; }
 
@@ -240,9 +237,7 @@ void CCutMulIndex::SetCursorPos(int pos, int n, CKqView* view) {
   if (pos == m_nCursor) return;
   m_nCursor = pos;
   if (pos < 0) return;
-  ViewDC dc(view != nullptr ? view : m_pParentView);
-  for (CDrawTMajorIndexTrend* f : m_pFigures)
-    if (f != nullptr) f->SetCurrentPoint(pos, view, dc.get());
+  SetGridCursor(Grid(), pos, view, m_pParentView);
 }
 
 int CCutMulIndex::OnChar(UINT key, UINT repeat, UINT flags, CKqView* view) {

@@ -208,10 +208,7 @@ void CCutSHSZIndex::Draw(CKqBaseDC* dc, CRect& rect) {
   Draw(dc);
 }
 
-void CCutSHSZIndex::Draw(CKqBaseDC* dc) {
-  for (int i = 0; i < kIndices; ++i)
-    if (m_pFigures[i] != nullptr) DrawLineTitle(m_pFigures[i], m_stocks[i], m_lines[i], dc);
-}
+void CCutSHSZIndex::Draw(CKqBaseDC* dc) { DrawLineTitles(Grid(), dc); }
 
 void CCutSHSZIndex::ShowTitle(int show) { (void)show; }
 
@@ -220,11 +217,7 @@ void CCutSHSZIndex::SetCursorPos(int pos, int n, CKqView* view) {
   if (pos == m_nCursor) return;
   m_nCursor = pos;
   if (pos < 0) return;
-  ViewDC dc(view != nullptr ? view : m_pParentView);
-  for (int i = 0; i < kIndices; ++i) {
-    if (m_pFigures[i] != nullptr) m_pFigures[i]->SetCurrentPoint(pos, view, dc.get());
-    if (m_pVolumes[i] != nullptr) m_pVolumes[i]->SetCurrentPoint(pos, view, dc.get());
-  }
+  SetGridCursor(Grid(), pos, view, m_pParentView);
 }
 
 int CCutSHSZIndex::OnChar(UINT key, UINT repeat, UINT flags, CKqView* view) {

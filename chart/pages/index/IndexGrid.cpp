@@ -213,6 +213,20 @@ void MergeLinePushes(CKqBase& page, const GridLines& grid, DataHead* head, CKqVi
   }
 }
 
+void DrawLineTitles(const GridLines& grid, CKqBaseDC* dc) {
+  for (int i = 0; i < grid.n; ++i)
+    if (grid.figures[i] != nullptr) DrawLineTitle(grid.figures[i], grid.stocks[i], grid.lines[i], dc);
+}
+
+void SetGridCursor(const GridLines& grid, int pos, CKqView* view, CKqView* parent) {
+  ViewDC dc(view != nullptr ? view : parent);
+  for (int i = 0; i < grid.n; ++i) {
+    if (grid.figures[i] != nullptr) grid.figures[i]->SetCurrentPoint(pos, view, dc.get());
+    CDrawTVolume* volume = grid.volumes != nullptr ? grid.volumes[i] : nullptr;
+    if (volume != nullptr) volume->SetCurrentPoint(pos, view, dc.get());
+  }
+}
+
 int GridChar(CCutBase& page, CKqDrawObj* current, const GridLines& grid, int cursor, const CRect& rect, UINT key,
              UINT repeat, UINT flags, CKqView* view, CKqView* parent) {
   if (current != nullptr)

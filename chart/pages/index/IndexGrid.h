@@ -64,6 +64,10 @@ void AddLineRequests(const GridLines& grid, int index, bool withCodeOnly, CArray
                      CArray<short, short>& lengths, CArray<StockUserInfo*, StockUserInfo*>* stocks);
 // A push into the line of every index it carries a quote of.
 void MergeLinePushes(CKqBase& page, const GridLines& grid, DataHead* head, CKqView* view);
+// The title of every index over its figure.
+void DrawLineTitles(const GridLines& grid, CKqBaseDC* dc);
+// The common cursor on every figure, drawn on the view's window (the parent view's for none).
+void SetGridCursor(const GridLines& grid, int pos, CKqView* view, CKqView* parent);
 // A character key: the current figure takes it first, then the cursor of all the figures;
 // the page is drawn again when the first figure scrolls.
 int GridChar(CCutBase& page, CKqDrawObj* current, const GridLines& grid, int cursor, const CRect& rect, UINT key,

@@ -4,6 +4,7 @@
 
 #include "AnalisysObjData.h"
 #include "CommRealTimeData.h"
+#include "CutBase.h"
 #include "DrawBox.h"
 #include "DrawTMajorIndex.h"
 #include "DrawTechKLine.h"
@@ -55,6 +56,18 @@ int AnswerPoints(const void* answer, int length, uint16_t type) {
   const int count = I16(answer, 96);
   const int fit = (int)(((size_t)length - kAnswerPoints) / size);
   return std::max(0, std::min(count, fit));
+}
+
+long long ReadAnswerMinute(const char* minute, int32_t before, double& lastTotal, DrawFenShiData& point) {
+  const int32_t price = I32(minute, 0);
+  const uint32_t total = U32(minute, 4);
+  long long volume = 0;
+  if (total != 0) {
+    volume = std::max(0LL, (long long)total - (long long)lastTotal);
+    lastTotal = total;
+  }
+  point = DrawFenShiData{price > 0 ? price : before, 0, 0};
+  return volume;
 }
 
 char* BuildRequest(uint16_t type, uint8_t index, uint32_t key, const StockUserInfo& stock, short& length) {
@@ -123,6 +136,18 @@ bool CursorForKey(UINT key, int cursor, int valid, CDrawTechKLine* figure, bool 
     case kKeyRight: to = active ? std::min(cursor + stride, lastValid) : first; return true;
     default: return false;
   }
+}
+
+int MoveCursorByKey(CCutBase& page, CDrawTechKLine* figure, int cursor, int valid, UINT key, UINT repeat, UINT flags,
+                    CKqView* view) {
+  const int first = FirstVisible(figure);
+  int to = cursor;
+  if (!CursorForKey(key, cursor, valid, figure, (::GetKeyState(VK_CONTROL) & 0x8000) != 0, to))
+    return page.CCutBase::OnChar(key, repeat, flags, view);
+  if (valid <= 0 && to >= 0) return 1;
+  page.SetCursorPos(to, 0, view);
+  if (FirstVisible(figure) != first) page.InvalObject(view);
+  return 1;
 }
 
 int ZoomStep(int level, int step) { return std::clamp(level < 0 ? 0 : level + step, 0, 7); }

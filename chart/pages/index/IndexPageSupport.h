@@ -11,7 +11,9 @@
 
 #include "MarketRecords.h"
 
+class CCutBase;
 class CommRealTimeData;
+struct DrawFenShiData;
 class CDrawBox;
 class CDrawTMajorIndexTrend;
 class CDrawTechKLine;
@@ -84,6 +86,11 @@ size_t PointSize(uint16_t type);
 // to the whole points after offset 100.
 int AnswerPoints(const void* answer, int length, uint16_t type);
 
+// One minute of an index trend answer: a minute without a price keeps the one before, the
+// volume is what the day's total grew by (nothing while the total reads 0). The minute's
+// volume.
+long long ReadAnswerMinute(const char* minute, int32_t before, double& lastTotal, DrawFenShiData& point);
+
 // The 28-byte index trend request of a stock.
 char* BuildRequest(uint16_t type, uint8_t index, uint32_t key, const StockUserInfo& stock, short& length);
 
@@ -126,6 +133,10 @@ int VisibleCount(CDrawTechKLine* figure);
 // The cursor of a one-index page after a cursor key, over its valid points and what the
 // figure shows; false when the key is not the cursor's and goes on to the region.
 bool CursorForKey(UINT key, int cursor, int valid, CDrawTechKLine* figure, bool ctrl, int& to);
+// A cursor key on a one-index page: the cursor moves, the page is drawn again when its
+// figure scrolls, and a key that is not the cursor's goes on to the region.
+int MoveCursorByKey(CCutBase& page, CDrawTechKLine* figure, int cursor, int valid, UINT key, UINT repeat, UINT flags,
+                    CKqView* view);
 // The zoom level of a one-index page after a step: the first step sets level 0.
 int ZoomStep(int level, int step);
 
