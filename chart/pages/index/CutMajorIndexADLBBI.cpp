@@ -163,12 +163,7 @@ void CCutMajorIndexADLBBI::EmptyFigures(CKqView* view) {
   u.m_nSeriesCount = 2;
   u.m_pSeries = volumes;
   m_pVolume->OnUpdate(&u, view);
-  void* adl[1] = {m_pADLValues};
-  void* bbi[1] = {m_pBBIValues};
-  void* power[2] = {m_pBuyValues, m_pSellValues};
-  if (m_pADL != nullptr) u.m_nSeriesCount = 1, u.m_pSeries = adl, m_pADL->OnUpdate(&u, view);
-  if (m_pBBI != nullptr) u.m_nSeriesCount = 1, u.m_pSeries = bbi, m_pBBI->OnUpdate(&u, view);
-  if (m_pBuySell != nullptr) u.m_nSeriesCount = 2, u.m_pSeries = power, m_pBuySell->OnUpdate(&u, view);
+  UpdateBottom(u, view);
 }
 
 void CCutMajorIndexADLBBI::UpdateFigures(int start, int32_t high, int32_t low, CKqView* view) {
@@ -187,6 +182,11 @@ void CCutMajorIndexADLBBI::UpdateFigures(int start, int32_t high, int32_t low, C
   u.m_nSeriesCount = 2;
   u.m_pSeries = volumes;
   m_pVolume->OnUpdate(&u, view);
+  UpdateBottom(u, view);
+}
+
+// One breadth figure is made per page type, so at most one of them takes the update.
+void CCutMajorIndexADLBBI::UpdateBottom(FenShiUpdateData& u, CKqView* view) {
   void* adl[1] = {m_pADLValues};
   void* bbi[1] = {m_pBBIValues};
   void* power[2] = {m_pBuyValues, m_pSellValues};

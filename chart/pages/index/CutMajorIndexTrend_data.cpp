@@ -128,14 +128,8 @@ void CCutMajorIndexTrend::MergeAnswer(const DataHead* head, int length, CKqView*
 
 void CCutMajorIndexTrend::MergePush(const DataHead* head, CKqView* view) {
   if (m_pPrice == nullptr || m_pVolumes == nullptr || m_nPoints <= 0) return;
-  if (reinterpret_cast<const AnsKqAutoPushData*>(head)->m_nSize < 1) return;
-  CommRealTimeData* found = nullptr;
-  if (IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(const_cast<DataHead*>(head)), &found, GetStock(),
-                        nullptr, nullptr) < 0 ||
-      found == nullptr)
-    return;
   PushFields f;
-  if (!ReadPush(found, f) || f.minute >= m_nPoints) return;
+  if (!FindPush(*this, head, GetStock(), f) || f.minute >= m_nPoints) return;
   const int m = f.minute;
   long long diff = (long long)f.volume - (long long)m_dLastVolume;
   // A falling total (a corrected or restarted feed) adds nothing and keeps the last total.

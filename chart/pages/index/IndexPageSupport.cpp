@@ -9,6 +9,7 @@
 #include "DrawTMajorIndex.h"
 #include "DrawTechKLine.h"
 #include "Graphics.h"
+#include "KqAnswer.h"
 #include "KqBaseDC.h"
 #include "KqBaseMainFrame.h"
 #include "KqBourseInfo.h"
@@ -98,6 +99,14 @@ bool ReadPush(const CommRealTimeData* record, PushFields& out) {
   out.second = I16(record, 78);
   out.adl = I32(record, 92);
   return true;
+}
+
+bool FindPush(CKqBase& page, const DataHead* head, StockUserInfo* stock, PushFields& out) {
+  auto* push = reinterpret_cast<AnsKqAutoPushData*>(const_cast<DataHead*>(head));
+  if (push->m_nSize < 1) return false;
+  CommRealTimeData* found = nullptr;
+  if (page.IsMyEverytimeData(push, &found, stock, nullptr, nullptr) < 0 || found == nullptr) return false;
+  return ReadPush(found, out);
 }
 
 int FirstVisible(CDrawTechKLine* figure) { return figure != nullptr ? figure->GetFirstPoint() : 0; }

@@ -18,6 +18,7 @@ class CDrawBox;
 class CDrawTMajorIndexTrend;
 class CDrawTechKLine;
 class CKqBase;
+struct DataHead;
 class CKqBaseDC;
 class CKqDrawObj;
 class CKqView;
@@ -105,6 +106,9 @@ struct PushFields {
 };
 // False for a record too short to hold them.
 bool ReadPush(const CommRealTimeData* record, PushFields& out);
+// The fields of the stock's quote in a real-time push the page takes; false when the push
+// carries none of it.
+bool FindPush(CKqBase& page, const DataHead* head, StockUserInfo* stock, PushFields& out);
 
 // The lead line value of a lead in ten-thousandths of the reference.
 inline int32_t LeadValue(int16_t lead, int32_t reference) {
