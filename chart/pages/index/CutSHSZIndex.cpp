@@ -157,10 +157,8 @@ void CCutSHSZIndex::RequestData() {
 void CCutSHSZIndex::OnUpdateData(void* record, CKqView* view) {
   if (record == nullptr || !IsOldDataMode()) return;
   int length = 0;
-  const DataHead* answer = GetAnswerData(record, &length);
-  if (answer == nullptr) return;
-  auto* head = const_cast<DataHead*>(answer);
-  if (!CKqBase::IsLastIndex(head) && !WasIssued(m_issued, head->m_index)) return;
+  DataHead* head = GridAnswer(record, m_issued, length);
+  if (head == nullptr) return;
   if (view == nullptr) view = m_pParentView;
   if (CKqBase::IsEveryTimeData(head)) {
     MergeLinePushes(*this, Grid(), head, view);

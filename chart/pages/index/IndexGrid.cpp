@@ -198,6 +198,15 @@ void AddLineRequests(const GridLines& grid, int index, bool withCodeOnly, CArray
   }
 }
 
+DataHead* GridAnswer(const void* record, const uint64_t (&issued)[4], int& length) {
+  length = 0;
+  if (record == nullptr) return nullptr;
+  auto* head = const_cast<DataHead*>(GetAnswerData(record, &length));
+  if (head == nullptr) return nullptr;
+  if (!CKqBase::IsLastIndex(head) && !WasIssued(issued, head->m_index)) return nullptr;
+  return head;
+}
+
 void MergeLinePushes(CKqBase& page, const GridLines& grid, DataHead* head, CKqView* view) {
   for (int i = 0; i < grid.n; ++i) {
     if (grid.stocks[i].m_stockCode.m_code[0] == '\0') continue;

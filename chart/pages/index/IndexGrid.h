@@ -62,6 +62,9 @@ char* LineRequest(const StockUserInfo* stock, CDrawTMajorIndexTrend* figure, int
 // The requests of the indices (of those with a code when withCodeOnly).
 void AddLineRequests(const GridLines& grid, int index, bool withCodeOnly, CArray<char*, char*>& requests,
                      CArray<short, short>& lengths, CArray<StockUserInfo*, StockUserInfo*>* stocks);
+// The answer in a communication record when it is the grid page's: the newest packet index
+// or one the page issued since its last fresh request; null otherwise.
+DataHead* GridAnswer(const void* record, const uint64_t (&issued)[4], int& length);
 // A push into the line of every index it carries a quote of.
 void MergeLinePushes(CKqBase& page, const GridLines& grid, DataHead* head, CKqView* view);
 // The title of every index over its figure.
