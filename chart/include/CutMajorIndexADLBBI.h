@@ -17,6 +17,7 @@ class CDrawTMajorIndexADL;
 class CDrawTBBI;
 class CDrawTechKLine;
 struct DrawFenShiData;
+struct FenShiUpdateData;
 
 class CCutMajorIndexADLBBI : public CCutBase {
   DECLARE_SERIAL(CCutMajorIndexADLBBI)
@@ -80,6 +81,8 @@ class CCutMajorIndexADLBBI : public CCutBase {
   void FreeArrays();
   void UpdateFigures(int start, int32_t high, int32_t low, CKqView* view);
   void EmptyFigures(CKqView* view);
+  // The breadth pane takes its series of the update.
+  void UpdateBottom(FenShiUpdateData& update, CKqView* view);
   void MergeAnswer(const DataHead* head, int length, CKqView* view);
   void MergePush(const DataHead* head, CKqView* view);
   void DrawCursorLineAt(int point, CKqBaseDC* dc);

@@ -10,6 +10,9 @@
 #include "CutBase.h"
 
 class CDrawTMajorIndexTrend;
+namespace indexpage {
+struct GridLines;
+}
 struct DrawFenShiData;
 
 // The minute line of one index on a page of several.
@@ -74,6 +77,8 @@ class CCutMulIndex : public CCutBase {
   int GetZoom() const { return m_nZoom; }
 
  private:
+  // What the shared grid code works on.
+  indexpage::GridLines Grid();
   void FreeLines();
 
   CDrawTMajorIndexTrend* m_pFigures[kIndices] = {};

@@ -60,6 +60,8 @@ class CCutSHSZIndex : public CCutBase {
   int GetZoom() const { return m_nZoom; }
 
  private:
+  // What the shared grid code works on.
+  indexpage::GridLines Grid();
   void FreeLines();
 
   CDrawTMajorIndexTrend* m_pFigures[kIndices] = {};

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "AnalisysObjData.h"
 #include "DrawBox.h"
@@ -164,12 +163,7 @@ void CCutMajorIndexADLBBI::EmptyFigures(CKqView* view) {
   u.m_nSeriesCount = 2;
   u.m_pSeries = volumes;
   m_pVolume->OnUpdate(&u, view);
-  void* adl[1] = {m_pADLValues};
-  void* bbi[1] = {m_pBBIValues};
-  void* power[2] = {m_pBuyValues, m_pSellValues};
-  if (m_pADL != nullptr) u.m_nSeriesCount = 1, u.m_pSeries = adl, m_pADL->OnUpdate(&u, view);
-  if (m_pBBI != nullptr) u.m_nSeriesCount = 1, u.m_pSeries = bbi, m_pBBI->OnUpdate(&u, view);
-  if (m_pBuySell != nullptr) u.m_nSeriesCount = 2, u.m_pSeries = power, m_pBuySell->OnUpdate(&u, view);
+  UpdateBottom(u, view);
 }
 
 void CCutMajorIndexADLBBI::UpdateFigures(int start, int32_t high, int32_t low, CKqView* view) {
@@ -188,6 +182,11 @@ void CCutMajorIndexADLBBI::UpdateFigures(int start, int32_t high, int32_t low, C
   u.m_nSeriesCount = 2;
   u.m_pSeries = volumes;
   m_pVolume->OnUpdate(&u, view);
+  UpdateBottom(u, view);
+}
+
+// One breadth figure is made per page type, so at most one of them takes the update.
+void CCutMajorIndexADLBBI::UpdateBottom(FenShiUpdateData& u, CKqView* view) {
   void* adl[1] = {m_pADLValues};
   void* bbi[1] = {m_pBBIValues};
   void* power[2] = {m_pBuyValues, m_pSellValues};
@@ -219,12 +218,7 @@ int CCutMajorIndexADLBBI::ReSize(const CRect& rect, CKqView* view, int keep) {
   for (INT_PTR i = 0; i < m_aySplitter.GetSize() && i < 2; ++i)
     m_aySplitter[i]->SetRect(
         CRect(rect.left, edges[i] - kSplitterHeight / 2, rect.right, edges[i] - kSplitterHeight / 2 + kSplitterHeight));
-  if (m_pBox != nullptr) {
-    CRect box = m_pBox->GetRect();
-    const int bh = box.Height(), bw = box.Width();
-    box.SetRect(rect.left, main.top + 30, rect.left + bw, main.top + 30 + bh);
-    m_pBox->SetRect(box);
-  }
+  PlaceBox(m_pBox, rect.left, main.top + 30);
   if (view != nullptr) view->InvalObject(this);
   return 1;
 }
@@ -236,19 +230,14 @@ int CCutMajorIndexADLBBI::MoveTo(const CRect& rect, CKqView* view) {
 
 void CCutMajorIndexADLBBI::DrawMultiTitle(void* dc, CArray<CToptextType<double>*, CToptextType<double>*>* titles) {
   (void)dc;
-  CArray<CToptextType<double>*, CToptextType<double>*> own;
-  auto* out = titles != nullptr ? titles : &own;
-  StockUserInfo* stock = GetStock();
-  out->Add(new CToptextType<double>(stock != nullptr ? stock->GetName() : CString(), 0,
-                                    InverseColour(kColourBackground)));
-  out->Add(new CToptextType<double>("分时", 0, Colour(kColourPriceLine)));
+  TitleList own;
+  TitleList* out = titles != nullptr ? titles : &own;
+  AddNameTitles(*out, GetStock());
   out->Add(new CToptextType<double>("成交量", 0, Colour(kColourVolumeText)));
   if (m_pBuySell != nullptr) out->Add(new CToptextType<double>("买卖力道", 0, Colour(kColourBuySellText)));
   else if (m_pBBI != nullptr) out->Add(new CToptextType<double>("多空指标", 0, Colour(kColourLongShortText)));
   else if (m_pADL != nullptr) out->Add(new CToptextType<double>("ADL 指标", 0, Colour(kColourADLText)));
-  if (titles != nullptr) return;
-  if (CKqLinear<float>* g = m_pMain != nullptr ? m_pMain->GetLinear() : nullptr) g->DrawVarTitle(own);
-  for (INT_PTR i = 0; i < own.GetSize(); ++i) delete own[i];
+  if (titles == nullptr) DrawOwnTitles(m_pMain, own);
 }
 
 void CCutMajorIndexADLBBI::ShowTitle(int show) {
@@ -263,16 +252,7 @@ void CCutMajorIndexADLBBI::ShowTitle(int show) {
 
 void CCutMajorIndexADLBBI::Refresh(CKqView* view, UINT msg, LPARAM lParam) {
   CCutBase::Refresh(view, msg, lParam);
-  CKqLinear<float>* g = m_pMain != nullptr ? m_pMain->GetLinear() : nullptr;
-  if (g == nullptr) return;
-  // In a split view the active page's title strip ends where its title does.
-  if (view != nullptr && view->IsActive() && view->IsSplitterView()) {
-    CRect r = g->GetExplainTextRect();
-    r.right = r.left + m_pMain->GetExplainTextWidth();
-    g->SetExplainRect(r, m_pMain, 0);
-  } else {
-    g->SetExplainEmpty();
-  }
+  FitExplainStrip(m_pMain, view);
 }
 
 void CCutMajorIndexADLBBI::Draw(CKqBaseDC* dc, CRect& rect) {
@@ -312,22 +292,9 @@ void CCutMajorIndexADLBBI::DrawCursorLineAt(int point, CKqBaseDC* dc) {
 void CCutMajorIndexADLBBI::FillBox(int point) {
   if (m_pPrice == nullptr || point < 0 || point >= m_nValid) return;
   StockUserInfo* stock = GetStock();
-  const short type = stock != nullptr ? stock->m_stockCode.m_marketType : 0;
   CStringArray texts;
-  const long hhmm = CKqBourseInfo::GetTimeByPos(type, point);
-  CString time;
-  if (hhmm >= 0) time.Format("+%02d:%02d", (int)(hhmm / 100), (int)(hhmm % 100));
-  texts.Add(time);
-  const int32_t price = m_pPrice[point].m_lNewPrice;
-  char text[96] = {};
-  const int divisor = m_pMain->GetDivide() > 0 ? m_pMain->GetDivide() : 1;
-  LongToString((int)price, (int)m_lReference, divisor, (short)m_pMain->GetDeciam(), text);
-  texts.Add(text);
-  LongToString(price > 0 ? (int)(price - m_lReference) : 0, 0, divisor, (short)m_pMain->GetDeciam(), text);
-  texts.Add(text);
-  CString volume;
-  volume.Format("%d", m_pVolumes[point]);
-  texts.Add(volume);
+  BoxTexts(texts, stock != nullptr ? stock->m_stockCode.m_marketType : 0, point, m_pPrice[point].m_lNewPrice,
+           m_lReference, m_pMain->GetDivide(), m_pMain->GetDeciam(), m_pVolumes[point]);
   SetBoxData(texts, stock, 1, m_pParentView, nullptr);
 }
 
@@ -335,14 +302,7 @@ void CCutMajorIndexADLBBI::SetCursorPos(int pos, int n, CKqView* view) {
   (void)n;
   if (pos == m_nCursor || m_pBottom == nullptr) return;
   if (view == nullptr) view = m_pParentView;
-  CWnd* wnd = view != nullptr ? view->GetSelfWnd() : nullptr;
-  std::unique_ptr<CClientDC> client;
-  std::unique_ptr<CKqBaseDC> dc;
-  if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) {
-    client = std::make_unique<CClientDC>(wnd);
-    view->OnPrepareDC(client.get(), nullptr);
-    dc = std::make_unique<CKqBaseDC>(client.get());
-  }
+  ViewDC dc(view);
   if (m_nCursor >= 0) DrawCursorLineAt(m_nCursor, dc.get());
   m_nActive = pos >= 0 ? 1 : 0;
   CCutBase::ShowBox(pos >= 0 ? 1 : 0, CRect(0, 0, 0, 0));
@@ -358,9 +318,7 @@ void CCutMajorIndexADLBBI::SetCursorPos(int pos, int n, CKqView* view) {
 }
 
 int CCutMajorIndexADLBBI::ZoomBy(int step) {
-  int level = m_nZoom < 0 ? 0 : m_nZoom + step;
-  level = std::clamp(level, 0, 7);
-  m_nZoom = level;
+  const int level = m_nZoom = ZoomStep(m_nZoom, step);
   for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) m_ayFigure[i]->SetHoriCellWidth(level, m_pParentView, nullptr, -1);
   InvalObject(m_pParentView);
   return 1;
@@ -376,56 +334,16 @@ int CCutMajorIndexADLBBI::OnChar(UINT key, UINT repeat, UINT flags, CKqView* vie
   if (m_pSelected != nullptr)
     if (int r = m_pSelected->OnChar(key, repeat, flags, view)) return r;
   if (view == nullptr) view = m_pParentView;
-  const bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  const bool active = m_nCursor >= 0;
-  const int first = FirstVisible(m_pMain);
-  const int visible = VisibleCount(m_pMain);
-  const int lastValid = m_nValid - 1;
-  const int lastVisible = std::min(first + visible - 1, lastValid);
-  int cursor = m_nCursor;
-  switch (key) {
-    case kKeyEsc:
-      if (!active) return CCutBase::OnChar(key, repeat, flags, view);
-      cursor = -1;
-      break;
-    case kKeyEnd: cursor = active && ctrl ? lastValid : lastVisible; break;
-    case kKeyHome: cursor = active && ctrl ? 0 : first; break;
-    case kKeyLeft:
-      if (!active) {
-        cursor = lastVisible;
-        break;
-      }
-      cursor = m_nCursor - (ctrl ? std::max(1, visible / 4) : 1);
-      if (cursor < 0) {
-        if (first == 0) return CCutBase::OnChar(key, repeat, flags, view);
-        cursor = 0;
-      }
-      break;
-    case kKeyRight: cursor = active ? std::min(m_nCursor + (ctrl ? std::max(1, visible / 4) : 1), lastValid) : first; break;
-    default: return CCutBase::OnChar(key, repeat, flags, view);
-  }
-  if (m_nValid <= 0 && cursor >= 0) return 1;
-  SetCursorPos(cursor, 0, view);
-  if (FirstVisible(m_pMain) != first) InvalObject(view);
-  return 1;
+  return MoveCursorByKey(*this, m_pMain, m_nCursor, m_nValid, key, repeat, flags, view);
 }
 
 // ---- mouse and archive -------------------------------------------------------------------
 
 int CCutMajorIndexADLBBI::HitTest(CPoint point, CKqView* view, int selected, UINT flags) {
-  m_pSelected = nullptr;
-  for (INT_PTR i = 0; i < m_ayObj.GetSize(); ++i) {
-    auto* obj = dynamic_cast<CKqDrawObj*>(m_ayObj[i]);
-    if (obj == nullptr || !obj->IsShow() || !obj->GetRect().PtInRect(point)) continue;
-    m_pSelected = obj;
-    const int hit = obj->HitTest(point, view, selected, flags);
-    if (auto* f = dynamic_cast<CDrawTechKLine*>(obj)) {
-      const int at = f->GetHoriPos(point, 0);
-      if (at >= 0 && at < m_nValid && at != m_nCursor) SetCursorPos(at, 0, view);
-    }
-    return hit;
-  }
-  return 0;
+  int at = -1;
+  const int hit = HitChild(m_ayObj, point, view, selected, flags, m_nValid, m_pSelected, at);
+  if (at >= 0 && at != m_nCursor) SetCursorPos(at, 0, view);
+  return hit;
 }
 
 void CCutMajorIndexADLBBI::MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) {
@@ -436,11 +354,7 @@ void CCutMajorIndexADLBBI::OnOpen(int handle, CKqView* view) {
   if (m_pSelected != nullptr) m_pSelected->OnOpen(handle, view);
 }
 
-HCURSOR CCutMajorIndexADLBBI::GetHandleCursor(int handle) {
-  if (m_pSelected != nullptr)
-    if (HCURSOR c = m_pSelected->GetHandleCursor(handle)) return c;
-  return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(0x6F86));
-}
+HCURSOR CCutMajorIndexADLBBI::GetHandleCursor(int handle) { return ChildCursor(m_pSelected, handle); }
 
 void CCutMajorIndexADLBBI::Serialize(CArchive& ar) {
   CCutBase::Serialize(ar);

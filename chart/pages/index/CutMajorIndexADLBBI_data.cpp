@@ -12,7 +12,6 @@
 #include "DrawTVolume.h"
 #include "IndexPageSupport.h"
 #include "KqAnswer.h"
-#include "KqBaseMainFrame.h"
 #include "KqView.h"
 
 using namespace indexpage;
@@ -43,21 +42,7 @@ void CCutMajorIndexADLBBI::RequestData() {
   StockUserInfo* s = stock;
   char* main = GetRequestData(s, index, length, 0, &stocks, &requests, &lengths);
   if (main == nullptr) return;
-  requests.InsertAt(0, main);
-  lengths.InsertAt(0, length);
-  stocks.InsertAt(0, stock);
-  CKqView* view = GetView();
-  if (view != nullptr)
-    if (CKqView* right = view->GetRightView()) {
-      StockUserInfo* none = nullptr;
-      short len = 0;
-      if (char* extra = right->GetRequestData_Union(none, index, len, 0, &stocks, &requests, &lengths)) {
-        requests.Add(extra);
-        lengths.Add(len);
-      }
-    }
-  if (CKqBaseMainFrame* frame = GetMainWnd(view)) frame->GetEveryStockData(stocks, -1, nullptr, nullptr);
-  CKqBase::SendCompData(index, requests, lengths, stocks, 1);
+  SendPageRequests(GetView(), index, main, length, stock, requests, lengths, stocks);
 }
 
 void CCutMajorIndexADLBBI::OnUpdateData(void* record, CKqView* view) {
@@ -92,16 +77,8 @@ void CCutMajorIndexADLBBI::MergeAnswer(const DataHead* head, int length, CKqView
   const char* points = reinterpret_cast<const char*>(head) + kAnswerPoints;
   for (int i = 0; i < n; ++i) {
     const char* p = points + size * (size_t)i;
-    const int32_t price = I32(p, 0);
-    const uint32_t total = U32(p, 4);
-    long long volume = 0;
-    if (total != 0) {
-      volume = std::max(0LL, (long long)total - (long long)m_dLastVolume);
-      m_dLastVolume = total;
-    }
-    const int32_t before = i > 0 ? m_pPrice[i - 1].m_lNewPrice : m_lReference;
-    m_pPrice[i] = DrawFenShiData{price > 0 ? price : before, 0, 0};
-    m_pVolumes[i] = (int32_t)volume;
+    m_pVolumes[i] =
+        (int32_t)ReadAnswerMinute(p, i > 0 ? m_pPrice[i - 1].m_lNewPrice : m_lReference, m_dLastVolume, m_pPrice[i]);
     auto orPrevious = [i](int32_t v, const int32_t* series) { return v != 0 || i == 0 ? v : series[i - 1]; };
     switch (type) {
       case 0x0704: m_pADLValues[i] = orPrevious(I32(p, 8), m_pADLValues); break;
@@ -119,14 +96,8 @@ void CCutMajorIndexADLBBI::MergeAnswer(const DataHead* head, int length, CKqView
 
 void CCutMajorIndexADLBBI::MergePush(const DataHead* head, CKqView* view) {
   if (m_pPrice == nullptr || m_nPoints <= 0) return;
-  if (reinterpret_cast<const AnsKqAutoPushData*>(head)->m_nSize < 1) return;
-  CommRealTimeData* found = nullptr;
-  if (IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(const_cast<DataHead*>(head)), &found, GetStock(),
-                        nullptr, nullptr) < 0 ||
-      found == nullptr)
-    return;
   PushFields f;
-  if (!ReadPush(found, f) || f.minute >= m_nPoints) return;
+  if (!FindPush(*this, head, GetStock(), f) || f.minute >= m_nPoints) return;
   const int m = f.minute;
   // This page takes a falling total as it comes: the minute's volume goes down with it.
   const long long diff = (long long)f.volume - (long long)m_dLastVolume;

@@ -55,21 +55,7 @@ void CCutMajorIndexTrend::RequestData() {
     for (INT_PTR i = 0; i < requests.GetSize(); ++i) delete[] requests[i];
     return;
   }
-  requests.InsertAt(0, main);
-  lengths.InsertAt(0, length);
-  stocks.InsertAt(0, stock);
-  CKqView* view = GetView();
-  if (view != nullptr)
-    if (CKqView* right = view->GetRightView()) {
-      StockUserInfo* none = nullptr;
-      short len = 0;
-      if (char* extra = right->GetRequestData_Union(none, index, len, 0, &stocks, &requests, &lengths)) {
-        requests.Add(extra);
-        lengths.Add(len);
-      }
-    }
-  if (CKqBaseMainFrame* frame = GetMainWnd(view)) frame->GetEveryStockData(stocks, -1, nullptr, nullptr);
-  CKqBase::SendCompData(index, requests, lengths, stocks, 1);
+  SendPageRequests(GetView(), index, main, length, stock, requests, lengths, stocks);
 }
 
 void CCutMajorIndexTrend::OnUpdateData(void* record, CKqView* view) {
@@ -125,17 +111,8 @@ void CCutMajorIndexTrend::MergeAnswer(const DataHead* head, int length, CKqView*
   const char* points = reinterpret_cast<const char*>(head) + kAnswerPoints;
   for (int i = 0; i < n; ++i) {
     const char* p = points + size * (size_t)i;
-    const int32_t price = I32(p, 0);
-    const uint32_t total = U32(p, 4);
-    long long volume = 0;
-    if (total != 0) {
-      volume = std::max(0LL, (long long)total - (long long)m_dLastVolume);
-      m_dLastVolume = total;
-    }
-    const int32_t before = i > 0 ? m_pPrice[i - 1].m_lNewPrice : m_lReference;
-    m_pPrice[i].m_lNewPrice = price > 0 ? price : before;
-    m_pPrice[i].m_nFlags = 0;
-    m_pPrice[i].m_lExtra = 0;
+    const long long volume =
+        ReadAnswerMinute(p, i > 0 ? m_pPrice[i - 1].m_lNewPrice : m_lReference, m_dLastVolume, m_pPrice[i]);
     m_pVolumes[i] = (int32_t)volume;
     m_dAmount += (double)volume * m_pPrice[i].m_lNewPrice;
     if (lead) {
@@ -151,14 +128,8 @@ void CCutMajorIndexTrend::MergeAnswer(const DataHead* head, int length, CKqView*
 
 void CCutMajorIndexTrend::MergePush(const DataHead* head, CKqView* view) {
   if (m_pPrice == nullptr || m_pVolumes == nullptr || m_nPoints <= 0) return;
-  if (reinterpret_cast<const AnsKqAutoPushData*>(head)->m_nSize < 1) return;
-  CommRealTimeData* found = nullptr;
-  if (IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(const_cast<DataHead*>(head)), &found, GetStock(),
-                        nullptr, nullptr) < 0 ||
-      found == nullptr)
-    return;
   PushFields f;
-  if (!ReadPush(found, f) || f.minute >= m_nPoints) return;
+  if (!FindPush(*this, head, GetStock(), f) || f.minute >= m_nPoints) return;
   const int m = f.minute;
   long long diff = (long long)f.volume - (long long)m_dLastVolume;
   // A falling total (a corrected or restarted feed) adds nothing and keeps the last total.

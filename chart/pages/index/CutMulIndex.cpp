@@ -41,6 +41,8 @@ CCutMulIndex::CCutMulIndex(const CRect& rect, const StockUserInfo* stock, CKqVie
 
 CCutMulIndex::~CCutMulIndex() { FreeLines(); }
 
+GridLines CCutMulIndex::Grid() { return {kIndices, m_stocks, m_lines, m_pFigures, nullptr}; }
+
 void CCutMulIndex::FreeLines() {
   for (IndexLine& l : m_lines) FreeLine(l);
 }
@@ -121,17 +123,9 @@ void CCutMulIndex::SetFigStockInfo() {
   if (!m_nLoaded) return;
   ForgetIssued(m_issued);
   for (int i = 0; i < kIndices; ++i) {
-    const StockUserInfo& s = m_stocks[i];
-    IndexLine& line = m_lines[i];
-    line.m_lReference = s.m_prevClose;
-    const short type = s.m_stockCode.m_marketType;
-    const StockType* kind = s.m_stockCode.m_code[0] != '\0' ? CStockManager::GetStockType(type) : nullptr;
-    if (kind == nullptr) return;
-    m_pFigures[i]->SetDivide(kind->m_priceUnit, kind->m_decimals, 0);
-    const int points = CKqBourseInfo::GetBourseTotalTime(type) + 1;
-    m_pFigures[i]->SetHoriPoints(points);
-    ResetLine(line, points, false);
-    UpdateLine(m_pFigures[i], nullptr, line, 0, m_pParentView);
+    const CodeInfo& code = m_stocks[i].m_stockCode;
+    const StockType* kind = code.m_code[0] != '\0' ? CStockManager::GetStockType(code.m_marketType) : nullptr;
+    if (!SetUpLine(Grid(), i, kind, m_pParentView)) return;
   }
 }
 
@@ -141,27 +135,14 @@ int CCutMulIndex::SetStockInfo(const StockUserInfo* stock) {
   return 0;
 }
 
-int CCutMulIndex::GetIndexByCode(const CodeInfo* code) {
-  for (int i = 0; i < kIndices; ++i)
-    if (ZetCompareCode(code, &m_stocks[i].m_stockCode)) return i;
-  return -1;
-}
+int CCutMulIndex::GetIndexByCode(const CodeInfo* code) { return LineByCode(Grid(), code); }
 
-int CCutMulIndex::GetIndexByHead(const DataHead* head) {
-  if (head == nullptr) return -1;
-  for (int i = 0; i < kIndices; ++i)
-    if (m_pFigures[i] != nullptr && head->m_key == m_pFigures[i]->GetAskKey() &&
-        head->m_privateKey.Compare(m_stocks[i].m_stockCode) == 0)
-      return i;
-  return -1;
-}
+int CCutMulIndex::GetIndexByHead(const DataHead* head) { return LineByHead(Grid(), head); }
 
 char* CCutMulIndex::GetSingleReq(const StockUserInfo* stock, CDrawTMajorIndexTrend* figure, int index, short& length,
                                  int option) {
   (void)option;
-  length = 0;
-  if (stock == nullptr || figure == nullptr) return nullptr;
-  return BuildRequest(0x0703, (uint8_t)index, figure->GetAskKey(), *stock, length);
+  return LineRequest(stock, figure, index, length);
 }
 
 char* CCutMulIndex::GetRequestData(StockUserInfo*& stock, int n, short& length, int kind,
@@ -171,15 +152,7 @@ char* CCutMulIndex::GetRequestData(StockUserInfo*& stock, int n, short& length, 
   (void)kind;
   length = 0;
   if (requests == nullptr || lengths == nullptr) return nullptr;
-  for (int i = 0; i < kIndices; ++i) {
-    if (m_stocks[i].m_stockCode.m_code[0] == '\0') continue;
-    short len = 0;
-    if (char* rec = GetSingleReq(&m_stocks[i], m_pFigures[i], n, len, 0)) {
-      requests->Add(rec);
-      lengths->Add(len);
-      if (stocks != nullptr) stocks->Add(&m_stocks[i]);
-    }
-  }
+  AddLineRequests(Grid(), n, true, *requests, *lengths, stocks);
   Issue(m_issued, (uint8_t)n);
   return nullptr;
 }
@@ -199,25 +172,12 @@ void CCutMulIndex::RequestData() {
 }
 
 void CCutMulIndex::OnUpdateData(void* record, CKqView* view) {
-  if (record == nullptr) return;
   int length = 0;
-  const DataHead* answer = GetAnswerData(record, &length);
-  if (answer == nullptr) return;
-  auto* head = const_cast<DataHead*>(answer);
-  if (!CKqBase::IsLastIndex(head) && !WasIssued(m_issued, head->m_index)) return;
+  DataHead* head = GridAnswer(record, m_issued, length);
+  if (head == nullptr) return;
   if (view == nullptr) view = m_pParentView;
   if (CKqBase::IsEveryTimeData(head)) {
-    for (int i = 0; i < kIndices; ++i) {
-      if (m_stocks[i].m_stockCode.m_code[0] == '\0') continue;
-      CommRealTimeData* found = nullptr;
-      if (IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(head), &found, &m_stocks[i], nullptr, nullptr) < 0 ||
-          found == nullptr)
-        continue;
-      PushFields f;
-      int start = 0;
-      if (ReadPush(found, f) && MergeLinePush(m_lines[i], f, false, start))
-        UpdateLine(m_pFigures[i], nullptr, m_lines[i], start, view);
-    }
+    MergeLinePushes(*this, Grid(), head, view);
   } else if (head->m_type == 0x0703) {
     const int i = GetIndexByHead(head);
     if (i < 0) return;
@@ -265,10 +225,7 @@ void CCutMulIndex::Draw(CKqBaseDC* dc, CRect& rect) {
   Draw(dc);
 }
 
-void CCutMulIndex::Draw(CKqBaseDC* dc) {
-  for (int i = 0; i < kIndices; ++i)
-    if (m_pFigures[i] != nullptr) DrawLineTitle(m_pFigures[i], m_stocks[i], m_lines[i], dc);
-}
+void CCutMulIndex::Draw(CKqBaseDC* dc) { DrawLineTitles(Grid(), dc); }
 
 void CCutMulIndex::ShowTitle(int show) { (void)show; }
 
@@ -277,35 +234,17 @@ void CCutMulIndex::SetCursorPos(int pos, int n, CKqView* view) {
   if (pos == m_nCursor) return;
   m_nCursor = pos;
   if (pos < 0) return;
-  ViewDC dc(view != nullptr ? view : m_pParentView);
-  for (CDrawTMajorIndexTrend* f : m_pFigures)
-    if (f != nullptr) f->SetCurrentPoint(pos, view, dc.get());
+  SetGridCursor(Grid(), pos, view, m_pParentView);
 }
 
 int CCutMulIndex::OnChar(UINT key, UINT repeat, UINT flags, CKqView* view) {
-  if (m_pCurrent != nullptr)
-    if (int r = m_pCurrent->OnChar(key, repeat, flags, view)) return r;
-  if (view == nullptr) view = m_pParentView;
-  const int first = FirstVisible(m_pFigures[0]);
-  bool handled = false;
-  const int cursor = CursorAfterKey(key, m_nCursor, m_lines[0].m_nCount, m_pFigures[0],
-                                    (::GetKeyState(VK_CONTROL) & 0x8000) != 0, handled);
-  if (key == kKeyLeft && !handled) return 0;
-  if (!handled) return CCutBase::OnChar(key, repeat, flags, view);
-  SetCursorPos(cursor, 0, view);
-  if (FirstVisible(m_pFigures[0]) != first) {
-    m_rcInvalid = m_rect;
-    InvalObject(view);
-  }
-  if (key == kKeyEsc) CCutBase::OnChar(key, repeat, flags, view);
-  return 1;
+  return GridChar(*this, m_pCurrent, Grid(), m_nCursor, m_rect, key, repeat, flags, view, m_pParentView);
 }
 
 int CCutMulIndex::OnKey(UINT key, UINT repeat, UINT flags) {
   (void)repeat;
   (void)flags;
-  if (key == kKeyUp) ZoomInOut(1, m_pParentView);
-  else if (key == kKeyDown) ZoomInOut(-1, m_pParentView);
+  if (const int step = ZoomKeyStep(key)) ZoomInOut(step, m_pParentView);
   return 0;
 }
 

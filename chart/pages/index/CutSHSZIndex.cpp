@@ -48,6 +48,8 @@ CCutSHSZIndex::CCutSHSZIndex(const CRect& rect, const StockUserInfo* stock, CKqV
 
 CCutSHSZIndex::~CCutSHSZIndex() { FreeLines(); }
 
+GridLines CCutSHSZIndex::Grid() { return {kIndices, m_stocks, m_lines, m_pFigures, m_pVolumes}; }
+
 void CCutSHSZIndex::FreeLines() {
   for (IndexLine& l : m_lines) FreeLine(l);
 }
@@ -111,43 +113,18 @@ void CCutSHSZIndex::ChooseStocks() {
 void CCutSHSZIndex::SetFigStockInfo() {
   if (!m_nLoaded || GetMainWnd(m_pParentView) == nullptr) return;
   ForgetIssued(m_issued);
-  for (int i = 0; i < kIndices; ++i) {
-    const StockUserInfo& s = m_stocks[i];
-    IndexLine& line = m_lines[i];
-    line.m_lReference = s.m_prevClose;
-    const short type = s.m_stockCode.m_marketType;
-    const StockType* kind = CStockManager::GetStockType(type);
-    if (kind == nullptr) return;
-    m_pFigures[i]->SetDivide(kind->m_priceUnit, kind->m_decimals, 0);
-    const int points = CKqBourseInfo::GetBourseTotalTime(type) + 1;
-    m_pFigures[i]->SetHoriPoints(points);
-    m_pVolumes[i]->SetHoriPoints(points);
-    ResetLine(line, points, true);
-    UpdateLine(m_pFigures[i], m_pVolumes[i], line, 0, m_pParentView);
-  }
+  for (int i = 0; i < kIndices; ++i)
+    if (!SetUpLine(Grid(), i, CStockManager::GetStockType(m_stocks[i].m_stockCode.m_marketType), m_pParentView)) return;
 }
 
-int CCutSHSZIndex::GetIndexByCode(const CodeInfo* code) {
-  for (int i = 0; i < kIndices; ++i)
-    if (ZetCompareCode(code, &m_stocks[i].m_stockCode)) return i;
-  return -1;
-}
+int CCutSHSZIndex::GetIndexByCode(const CodeInfo* code) { return LineByCode(Grid(), code); }
 
-int CCutSHSZIndex::GetIndexByHead(const DataHead* head) {
-  if (head == nullptr) return -1;
-  for (int i = 0; i < kIndices; ++i)
-    if (m_pFigures[i] != nullptr && head->m_key == m_pFigures[i]->GetAskKey() &&
-        head->m_privateKey.Compare(m_stocks[i].m_stockCode) == 0)
-      return i;
-  return -1;
-}
+int CCutSHSZIndex::GetIndexByHead(const DataHead* head) { return LineByHead(Grid(), head); }
 
 char* CCutSHSZIndex::GetSingleReq(const StockUserInfo* stock, CDrawTMajorIndexTrend* figure, int index,
                                   short& length, int option) {
   (void)option;
-  length = 0;
-  if (stock == nullptr || figure == nullptr) return nullptr;
-  return BuildRequest(0x0703, (uint8_t)index, figure->GetAskKey(), *stock, length);
+  return LineRequest(stock, figure, index, length);
 }
 
 char* CCutSHSZIndex::GetRequestData(StockUserInfo*& stock, int n, short& length, int kind,
@@ -157,14 +134,7 @@ char* CCutSHSZIndex::GetRequestData(StockUserInfo*& stock, int n, short& length,
   (void)kind;
   length = 0;
   if (requests == nullptr || lengths == nullptr || !m_nLoaded) return nullptr;
-  for (int i = 0; i < kIndices; ++i) {
-    short len = 0;
-    if (char* rec = GetSingleReq(&m_stocks[i], m_pFigures[i], n, len, 0)) {
-      requests->Add(rec);
-      lengths->Add(len);
-      if (stocks != nullptr) stocks->Add(&m_stocks[i]);
-    }
-  }
+  AddLineRequests(Grid(), n, false, *requests, *lengths, stocks);
   Issue(m_issued, (uint8_t)n);
   return nullptr;
 }
@@ -187,23 +157,11 @@ void CCutSHSZIndex::RequestData() {
 void CCutSHSZIndex::OnUpdateData(void* record, CKqView* view) {
   if (record == nullptr || !IsOldDataMode()) return;
   int length = 0;
-  const DataHead* answer = GetAnswerData(record, &length);
-  if (answer == nullptr) return;
-  auto* head = const_cast<DataHead*>(answer);
-  if (!CKqBase::IsLastIndex(head) && !WasIssued(m_issued, head->m_index)) return;
+  DataHead* head = GridAnswer(record, m_issued, length);
+  if (head == nullptr) return;
   if (view == nullptr) view = m_pParentView;
   if (CKqBase::IsEveryTimeData(head)) {
-    for (int i = 0; i < kIndices; ++i) {
-      if (m_stocks[i].m_stockCode.m_code[0] == '\0') continue;
-      CommRealTimeData* found = nullptr;
-      if (IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(head), &found, &m_stocks[i], nullptr, nullptr) < 0 ||
-          found == nullptr)
-        continue;
-      PushFields f;
-      int start = 0;
-      if (ReadPush(found, f) && MergeLinePush(m_lines[i], f, true, start))
-        UpdateLine(m_pFigures[i], m_pVolumes[i], m_lines[i], start, view);
-    }
+    MergeLinePushes(*this, Grid(), head, view);
   } else if (head->m_type == 0x0703) {
     const int i = GetIndexByHead(head);
     if (i < 0) return;
@@ -248,10 +206,7 @@ void CCutSHSZIndex::Draw(CKqBaseDC* dc, CRect& rect) {
   Draw(dc);
 }
 
-void CCutSHSZIndex::Draw(CKqBaseDC* dc) {
-  for (int i = 0; i < kIndices; ++i)
-    if (m_pFigures[i] != nullptr) DrawLineTitle(m_pFigures[i], m_stocks[i], m_lines[i], dc);
-}
+void CCutSHSZIndex::Draw(CKqBaseDC* dc) { DrawLineTitles(Grid(), dc); }
 
 void CCutSHSZIndex::ShowTitle(int show) { (void)show; }
 
@@ -260,37 +215,17 @@ void CCutSHSZIndex::SetCursorPos(int pos, int n, CKqView* view) {
   if (pos == m_nCursor) return;
   m_nCursor = pos;
   if (pos < 0) return;
-  ViewDC dc(view != nullptr ? view : m_pParentView);
-  for (int i = 0; i < kIndices; ++i) {
-    if (m_pFigures[i] != nullptr) m_pFigures[i]->SetCurrentPoint(pos, view, dc.get());
-    if (m_pVolumes[i] != nullptr) m_pVolumes[i]->SetCurrentPoint(pos, view, dc.get());
-  }
+  SetGridCursor(Grid(), pos, view, m_pParentView);
 }
 
 int CCutSHSZIndex::OnChar(UINT key, UINT repeat, UINT flags, CKqView* view) {
-  if (m_pCurrent != nullptr)
-    if (int r = m_pCurrent->OnChar(key, repeat, flags, view)) return r;
-  if (view == nullptr) view = m_pParentView;
-  const int first = FirstVisible(m_pFigures[0]);
-  bool handled = false;
-  const int cursor = CursorAfterKey(key, m_nCursor, m_lines[0].m_nCount, m_pFigures[0],
-                                    (::GetKeyState(VK_CONTROL) & 0x8000) != 0, handled);
-  if (key == kKeyLeft && !handled) return 0;
-  if (!handled) return CCutBase::OnChar(key, repeat, flags, view);
-  SetCursorPos(cursor, 0, view);
-  if (FirstVisible(m_pFigures[0]) != first) {
-    m_rcInvalid = m_rect;
-    InvalObject(view);
-  }
-  if (key == kKeyEsc) CCutBase::OnChar(key, repeat, flags, view);
-  return 1;
+  return GridChar(*this, m_pCurrent, Grid(), m_nCursor, m_rect, key, repeat, flags, view, m_pParentView);
 }
 
 int CCutSHSZIndex::OnKey(UINT key, UINT repeat, UINT flags) {
   (void)repeat;
   (void)flags;
-  if (key == kKeyUp) ZoomInOut(1, m_pParentView);
-  else if (key == kKeyDown) ZoomInOut(-1, m_pParentView);
+  if (const int step = ZoomKeyStep(key)) ZoomInOut(step, m_pParentView);
   return 0;
 }
 

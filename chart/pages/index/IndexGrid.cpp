@@ -4,11 +4,15 @@
 #include <cstring>
 
 #include "AnalisysObjData.h"
+#include "CommRealTimeData.h"
+#include "CutBase.h"
 #include "DrawTMajorIndex.h"
 #include "DrawTVolume.h"
 #include "Graphics.h"
 #include "IndexPageSupport.h"
+#include "KqAnswer.h"
 #include "KqBaseDC.h"
+#include "KqBourseInfo.h"
 #include "KqLinear.h"
 #include "KqView.h"
 
@@ -142,17 +146,115 @@ int ZoomLevelAfter(int level, int step) {
   return to;
 }
 
-ViewDC::ViewDC(CKqView* view) {
-  CWnd* wnd = view != nullptr ? view->GetSelfWnd() : nullptr;
-  if (wnd == nullptr || wnd->GetSafeHwnd() == nullptr) return;
-  m_client = new CClientDC(wnd);
-  view->OnPrepareDC(m_client, nullptr);
-  m_dc = new CKqBaseDC(m_client);
+int ZoomKeyStep(UINT key) { return key == kKeyUp ? 1 : key == kKeyDown ? -1 : 0; }
+
+bool SetUpLine(const GridLines& grid, int i, const StockType* kind, CKqView* view) {
+  const StockUserInfo& s = grid.stocks[i];
+  IndexLine& line = grid.lines[i];
+  line.m_lReference = s.m_prevClose;
+  if (kind == nullptr) return false;
+  CDrawTMajorIndexTrend* figure = grid.figures[i];
+  CDrawTVolume* volume = grid.volumes != nullptr ? grid.volumes[i] : nullptr;
+  figure->SetDivide(kind->m_priceUnit, kind->m_decimals, 0);
+  const int points = CKqBourseInfo::GetBourseTotalTime(s.m_stockCode.m_marketType) + 1;
+  figure->SetHoriPoints(points);
+  if (volume != nullptr) volume->SetHoriPoints(points);
+  ResetLine(line, points, grid.volumes != nullptr);
+  UpdateLine(figure, volume, line, 0, view);
+  return true;
 }
 
-ViewDC::~ViewDC() {
-  delete m_dc;
-  delete m_client;
+int LineByHead(const GridLines& grid, const DataHead* head) {
+  if (head == nullptr) return -1;
+  for (int i = 0; i < grid.n; ++i)
+    if (grid.figures[i] != nullptr && head->m_key == grid.figures[i]->GetAskKey() &&
+        head->m_privateKey.Compare(grid.stocks[i].m_stockCode) == 0)
+      return i;
+  return -1;
+}
+
+int LineByCode(const GridLines& grid, const CodeInfo* code) {
+  for (int i = 0; i < grid.n; ++i)
+    if (ZetCompareCode(code, &grid.stocks[i].m_stockCode)) return i;
+  return -1;
+}
+
+char* LineRequest(const StockUserInfo* stock, CDrawTMajorIndexTrend* figure, int index, short& length) {
+  length = 0;
+  if (stock == nullptr || figure == nullptr) return nullptr;
+  return BuildRequest(0x0703, (uint8_t)index, figure->GetAskKey(), *stock, length);
+}
+
+void AddLineRequests(const GridLines& grid, int index, bool withCodeOnly, CArray<char*, char*>& requests,
+                     CArray<short, short>& lengths, CArray<StockUserInfo*, StockUserInfo*>* stocks) {
+  for (int i = 0; i < grid.n; ++i) {
+    if (withCodeOnly && grid.stocks[i].m_stockCode.m_code[0] == '\0') continue;
+    short len = 0;
+    if (char* rec = LineRequest(&grid.stocks[i], grid.figures[i], index, len)) {
+      requests.Add(rec);
+      lengths.Add(len);
+      if (stocks != nullptr) stocks->Add(&grid.stocks[i]);
+    }
+  }
+}
+
+DataHead* GridAnswer(const void* record, const uint64_t (&issued)[4], int& length) {
+  length = 0;
+  if (record == nullptr) return nullptr;
+  auto* head = const_cast<DataHead*>(GetAnswerData(record, &length));
+  if (head == nullptr) return nullptr;
+  if (!CKqBase::IsLastIndex(head) && !WasIssued(issued, head->m_index)) return nullptr;
+  return head;
+}
+
+void MergeLinePushes(CKqBase& page, const GridLines& grid, DataHead* head, CKqView* view) {
+  for (int i = 0; i < grid.n; ++i) {
+    if (grid.stocks[i].m_stockCode.m_code[0] == '\0') continue;
+    CommRealTimeData* found = nullptr;
+    if (page.IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(head), &found, &grid.stocks[i], nullptr,
+                               nullptr) < 0 ||
+        found == nullptr)
+      continue;
+    PushFields f;
+    int start = 0;
+    if (ReadPush(found, f) && MergeLinePush(grid.lines[i], f, grid.volumes != nullptr, start))
+      UpdateLine(grid.figures[i], grid.volumes != nullptr ? grid.volumes[i] : nullptr, grid.lines[i], start, view);
+  }
+}
+
+void DrawLineTitles(const GridLines& grid, CKqBaseDC* dc) {
+  for (int i = 0; i < grid.n; ++i)
+    if (grid.figures[i] != nullptr) DrawLineTitle(grid.figures[i], grid.stocks[i], grid.lines[i], dc);
+}
+
+void SetGridCursor(const GridLines& grid, int pos, CKqView* view, CKqView* parent) {
+  ViewDC dc(view != nullptr ? view : parent);
+  for (int i = 0; i < grid.n; ++i) {
+    if (grid.figures[i] != nullptr) grid.figures[i]->SetCurrentPoint(pos, view, dc.get());
+    CDrawTVolume* volume = grid.volumes != nullptr ? grid.volumes[i] : nullptr;
+    if (volume != nullptr) volume->SetCurrentPoint(pos, view, dc.get());
+  }
+}
+
+int GridChar(CCutBase& page, CKqDrawObj* current, const GridLines& grid, int cursor, const CRect& rect, UINT key,
+             UINT repeat, UINT flags, CKqView* view, CKqView* parent) {
+  if (current != nullptr)
+    if (int r = current->OnChar(key, repeat, flags, view)) return r;
+  if (view == nullptr) view = parent;
+  CDrawTechKLine* lead = grid.figures[0];
+  const int first = FirstVisible(lead);
+  bool handled = false;
+  const int to = CursorAfterKey(key, cursor, grid.lines[0].m_nCount, lead, (::GetKeyState(VK_CONTROL) & 0x8000) != 0,
+                                handled);
+  if (key == kKeyLeft && !handled) return 0;
+  if (!handled) return page.CCutBase::OnChar(key, repeat, flags, view);
+  page.SetCursorPos(to, 0, view);
+  if (FirstVisible(lead) != first) {
+    page.SetInvalidRect(rect);
+    page.InvalObject(view);
+  }
+  if (key == kKeyEsc) page.CCutBase::OnChar(key, repeat, flags, view);
+  return 1;
 }
 
 }  // namespace indexpage

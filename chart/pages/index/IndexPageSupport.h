@@ -11,12 +11,24 @@
 
 #include "MarketRecords.h"
 
+class CCutBase;
 class CommRealTimeData;
+struct DrawFenShiData;
+class CDrawBox;
+class CDrawTMajorIndexTrend;
 class CDrawTechKLine;
+class CKqBase;
+struct DataHead;
+class CKqBaseDC;
+class CKqDrawObj;
 class CKqView;
 class StockUserInfo;
+template <class T>
+class CToptextType;
 
 namespace indexpage {
+
+using TitleList = CArray<CToptextType<double>*, CToptextType<double>*>;
 
 // Colour entries of the chart settings by their identifiers.
 enum : short {
@@ -75,6 +87,11 @@ size_t PointSize(uint16_t type);
 // to the whole points after offset 100.
 int AnswerPoints(const void* answer, int length, uint16_t type);
 
+// One minute of an index trend answer: a minute without a price keeps the one before, the
+// volume is what the day's total grew by (nothing while the total reads 0). The minute's
+// volume.
+long long ReadAnswerMinute(const char* minute, int32_t before, double& lastTotal, DrawFenShiData& point);
+
 // The 28-byte index trend request of a stock.
 char* BuildRequest(uint16_t type, uint8_t index, uint32_t key, const StockUserInfo& stock, short& length);
 
@@ -89,6 +106,9 @@ struct PushFields {
 };
 // False for a record too short to hold them.
 bool ReadPush(const CommRealTimeData* record, PushFields& out);
+// The fields of the stock's quote in a real-time push the page takes; false when the push
+// carries none of it.
+bool FindPush(CKqBase& page, const DataHead* head, StockUserInfo* stock, PushFields& out);
 
 // The lead line value of a lead in ten-thousandths of the reference.
 inline int32_t LeadValue(int16_t lead, int32_t reference) {
@@ -113,5 +133,54 @@ enum : UINT {
 // The first and the last visible point of a figure.
 int FirstVisible(CDrawTechKLine* figure);
 int VisibleCount(CDrawTechKLine* figure);
+
+// The cursor of a one-index page after a cursor key, over its valid points and what the
+// figure shows; false when the key is not the cursor's and goes on to the region.
+bool CursorForKey(UINT key, int cursor, int valid, CDrawTechKLine* figure, bool ctrl, int& to);
+// A cursor key on a one-index page: the cursor moves, the page is drawn again when its
+// figure scrolls, and a key that is not the cursor's goes on to the region.
+int MoveCursorByKey(CCutBase& page, CDrawTechKLine* figure, int cursor, int valid, UINT key, UINT repeat, UINT flags,
+                    CKqView* view);
+// The zoom level of a one-index page after a step: the first step sets level 0.
+int ZoomStep(int level, int step);
+
+// The first shown child under the point takes the hit and becomes the selected one; at
+// gets the valid point under it when the child is a figure, else -1.
+int HitChild(const CArray<CKqBase*, CKqBase*>& children, CPoint point, CKqView* view, int selected, UINT flags,
+             int valid, CKqDrawObj*& chosen, int& at);
+// The selected child's cursor, else the page's own.
+HCURSOR ChildCursor(CKqDrawObj* selected, int handle);
+
+// The cursor box of a one-index page: time, price, change and the minute's volume.
+void BoxTexts(CStringArray& texts, short type, int point, int32_t price, int32_t reference, int divide, int decimals,
+              int32_t volume);
+// The box keeps its size at the left of the price figure, under its title.
+void PlaceBox(CDrawBox* box, int left, int top);
+// A one-index page's titles start with its name and its price line's.
+void AddNameTitles(TitleList& out, const StockUserInfo* stock);
+// Draws titles over the price figure, then deletes them.
+void DrawOwnTitles(CDrawTMajorIndexTrend* main, TitleList& own);
+// In a split view the active page's title strip ends where its title does.
+void FitExplainStrip(CDrawTMajorIndexTrend* main, CKqView* view);
+
+// Sends a page's own request first, then what the right view adds, with the stocks' data.
+// Takes every buffer.
+void SendPageRequests(CKqView* view, int index, char* main, short length, StockUserInfo* stock,
+                      CArray<char*, char*>& requests, CArray<short, short>& lengths,
+                      CArray<StockUserInfo*, StockUserInfo*>& stocks);
+
+// Draws on the view's window for one call.
+class ViewDC {
+ public:
+  explicit ViewDC(CKqView* view);
+  ~ViewDC();
+  ViewDC(const ViewDC&) = delete;
+  ViewDC& operator=(const ViewDC&) = delete;
+  CKqBaseDC* get() const { return m_dc; }
+
+ private:
+  CDC* m_client = nullptr;
+  CKqBaseDC* m_dc = nullptr;
+};
 
 }  // namespace indexpage

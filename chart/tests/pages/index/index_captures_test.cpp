@@ -57,6 +57,22 @@ int Count(const Raster& r, const CRect& area, COLORREF colour) {
 
 class IndexCaptures : public IndexPageTest {
  protected:
+  // Answers each index of a grid page with a day of its own.
+  template <class Page>
+  void AnswerEveryIndex(Page& page, int count, int minutes, int minutesStep, int swing, int swingStep) {
+    for (int i = 0; i < count; ++i) {
+      std::vector<Point> day = Day(minutes + minutesStep * i, page.GetLine(i).m_lReference, swing + swingStep * i);
+      Deliver(&page, TrendAnswer(0x0703, GetPacketIndex(1), page.GetIndexFigure(i)->GetAskKey(),
+                                 page.GetIndexStock(i).m_stockCode, day));
+    }
+  }
+  // The figure of an index has its line and, over it, its title: name, last price, change.
+  static void ExpectLineAndTitle(const Raster& r, CDrawTMajorIndexTrend* figure, int i) {
+    const CRect chart = figure->GetChartRect();
+    EXPECT_GT(Count(r, chart, kWhite), 100) << "figure " << i << " has its line";
+    const CRect title(chart.left, figure->GetRect().top, chart.right, chart.top);
+    EXPECT_LT(Count(r, title, kBlack), title.Width() * title.Height() - 50) << "figure " << i << " has its title";
+  }
   // As a view paints: every object of its list in order, the page's figures first.
   template <class Page>
   void Paint(Page& page, Raster& r) {
@@ -137,39 +153,22 @@ TEST_F(IndexCaptures, BuySellPowerPageAndTheCursorLine) {
 TEST_F(IndexCaptures, SixIndicesAndTheTwoExchanges) {
   CCutMulIndex multi(CRect(0, 0, 900, 600), Stock(0x1100, "1A0001"), &view_);
   multi.ReSize(CRect(0, 0, 900, 600), &view_, 0);
-  for (int i = 0; i < 6; ++i) {
-    std::vector<Point> day = Day(120 + 20 * i, multi.GetLine(i).m_lReference, 8000 + 3000 * i);
-    Deliver(&multi, TrendAnswer(0x0703, GetPacketIndex(1), multi.GetIndexFigure(i)->GetAskKey(),
-                                multi.GetIndexStock(i).m_stockCode, day));
-  }
+  AnswerEveryIndex(multi, 6, 120, 20, 8000, 3000);
   Raster grid(900, 600, kBlack);
   Paint(multi, grid);
   ASSERT_TRUE(grid.Capture("index_multi_page"));
-  for (int i = 0; i < 6; ++i) {
-    const CRect chart = multi.GetIndexFigure(i)->GetChartRect();
-    EXPECT_GT(Count(grid, chart, kWhite), 100) << "figure " << i << " has its line";
-    // The page writes each figure's title over it: name, last price and change.
-    const CRect title(chart.left, multi.GetIndexFigure(i)->GetRect().top, chart.right, chart.top);
-    EXPECT_LT(Count(grid, title, kBlack), title.Width() * title.Height() - 50) << "figure " << i << " has its title";
-  }
+  for (int i = 0; i < 6; ++i) ExpectLineAndTitle(grid, multi.GetIndexFigure(i), i);
   EXPECT_LT(multi.GetIndexFigure(0)->GetRect().right, multi.GetIndexFigure(1)->GetRect().left + 1);
   EXPECT_LT(multi.GetIndexFigure(0)->GetRect().bottom, multi.GetIndexFigure(3)->GetRect().top + 1);
 
   CCutSHSZIndex both(CRect(0, 0, 800, 600), nullptr, &view_);
   both.ReSize(CRect(0, 0, 800, 600), &view_, 0);
-  for (int i = 0; i < 2; ++i) {
-    std::vector<Point> day = Day(180, both.GetLine(i).m_lReference, 20000);
-    Deliver(&both, TrendAnswer(0x0703, GetPacketIndex(1), both.GetIndexFigure(i)->GetAskKey(),
-                               both.GetIndexStock(i).m_stockCode, day));
-  }
+  AnswerEveryIndex(both, 2, 180, 0, 20000, 0);
   Raster stacked(800, 600, kBlack);
   Paint(both, stacked);
   ASSERT_TRUE(stacked.Capture("index_shsz_page"));
   for (int i = 0; i < 2; ++i) {
-    const CRect chart = both.GetIndexFigure(i)->GetChartRect();
-    EXPECT_GT(Count(stacked, chart, kWhite), 100) << i;
-    const CRect title(chart.left, both.GetIndexFigure(i)->GetRect().top, chart.right, chart.top);
-    EXPECT_LT(Count(stacked, title, kBlack), title.Width() * title.Height() - 50) << "index " << i << " has its title";
+    ExpectLineAndTitle(stacked, both.GetIndexFigure(i), i);
     const CRect v = both.GetVolumeFigure(i)->GetChartRect();
     EXPECT_LT(Count(stacked, v, kBlack), v.Width() * v.Height()) << "volume bars of " << i;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../panels/panel_test_support.h"
 #include "KqBaseDC.h"
 #include "KqBourseInfo.h"
 #include "PublicData.h"
@@ -42,17 +43,8 @@ class Bytes {
   std::vector<char> m_b;
 };
 
-// The communication event record around an answer (sub-kind 4, total, data pointer).
-inline std::vector<char> EventRecord(std::vector<char>& answer) {
-  std::vector<char> rec(40, 0);
-  const int32_t size = 40, part = 4, total = (int32_t)answer.size();
-  std::memcpy(rec.data(), &size, 4);
-  std::memcpy(rec.data() + 16, &part, 4);
-  std::memcpy(rec.data() + 24, &total, 4);
-  char* p = answer.data();
-  std::memcpy(rec.data() + 32, &p, sizeof p);
-  return rec;
-}
+// The event record the communication library wraps an answer in.
+using paneltest::EventRecord;
 
 // One point of an index trend answer; the fields a layout has no room for are left out.
 struct Point {
