@@ -112,27 +112,27 @@ void HighLow(const char* answer, int length, int quoteAt, int32_t& high, int32_t
   low = trenddata::At32(answer, length, quoteAt + 8);
 }
 
-// The force figure takes the buy and sell series; its cursor follows when it is the shown one.
+// A lower figure takes its series; its cursor follows when it is the shown one.
+template <class Figure, size_t N>
+void SeriesToFigure(CCutStockTrend& page, FenShiUpdateData& d, CKqView* view, int slot, int status,
+                    void* (&series)[N]) {
+  d.m_nSeriesCount = (int)N;
+  d.m_pSeries = series;
+  if (auto* f = dynamic_cast<Figure*>(page.m_pFigures[slot])) {
+    f->OnUpdate(&d, view);
+    if (page.m_nStatus == status && page.m_nCursor >= 0) f->SetCurrentPoint(page.m_nCursor, view, nullptr);
+  }
+  d.m_pSeries = nullptr;  // the series list lives only with the caller
+}
+
 void ForceToFigure(CCutStockTrend& page, FenShiUpdateData& d, CKqView* view) {
   void* series[2] = {page.m_pBuyForce, page.m_pSellForce};
-  d.m_nSeriesCount = 2;
-  d.m_pSeries = series;
-  if (auto* f = dynamic_cast<CDrawTBuySellPower*>(page.m_pFigures[trendpage::kPower])) {
-    f->OnUpdate(&d, view);
-    if (page.m_nStatus == trendpage::kBuySell && page.m_nCursor >= 0) f->SetCurrentPoint(page.m_nCursor, view, nullptr);
-  }
-  d.m_pSeries = nullptr;  // the series list lives only here
+  SeriesToFigure<CDrawTBuySellPower>(page, d, view, trendpage::kPower, trendpage::kBuySell, series);
 }
 
 void HoldingToFigure(CCutStockTrend& page, FenShiUpdateData& d, CKqView* view) {
   void* series[1] = {page.m_pHolding};
-  d.m_nSeriesCount = 1;
-  d.m_pSeries = series;
-  if (auto* f = dynamic_cast<CDrawTTotalHolding*>(page.m_pFigures[trendpage::kHold])) {
-    f->OnUpdate(&d, view);
-    if (page.m_nStatus == trendpage::kHolding && page.m_nCursor >= 0) f->SetCurrentPoint(page.m_nCursor, view, nullptr);
-  }
-  d.m_pSeries = nullptr;  // the series list lives only here
+  SeriesToFigure<CDrawTTotalHolding>(page, d, view, trendpage::kHold, trendpage::kHolding, series);
 }
 
 // The force of now, pushed or answered alone, replaces the last valid position's.
@@ -195,12 +195,7 @@ void CCutStockTrend::UpdateTrendFigures(int what, int start, int32_t high, int32
   }
   if (what & kFigureRatio) {
     void* series[1] = {m_pVolumeRatio};
-    d.m_nSeriesCount = 1;
-    d.m_pSeries = series;
-    if (auto* f = dynamic_cast<CDrawTVolumeRatio*>(m_pFigures[trendpage::kRatio])) {
-      f->OnUpdate(&d, view);
-      if (m_nStatus == trendpage::kVolumeRatio && m_nCursor >= 0) f->SetCurrentPoint(m_nCursor, view, nullptr);
-    }
+    SeriesToFigure<CDrawTVolumeRatio>(*this, d, view, trendpage::kRatio, trendpage::kVolumeRatio, series);
   }
   if (what & kFigurePower) ForceToFigure(*this, d, view);
   if (what & kFigureHolding) HoldingToFigure(*this, d, view);
