@@ -124,8 +124,9 @@ struct Page {
   }
 };
 
-void BM_PushOneDay(benchmark::State& state) {
-  Page p(1);
+// One push after another into a page of that many days.
+void PushInto(benchmark::State& state, int days) {
+  Page p(days);
   int32_t step = 0;
   for (auto _ : state) {
     std::vector<char> push = Push(p.stocks, ++step);
@@ -133,17 +134,11 @@ void BM_PushOneDay(benchmark::State& state) {
   }
   state.counters["positions"] = p.page->m_nPoints;
 }
+
+void BM_PushOneDay(benchmark::State& state) { PushInto(state, 1); }
 BENCHMARK(BM_PushOneDay);
 
-void BM_PushTenDays(benchmark::State& state) {
-  Page p(10);
-  int32_t step = 0;
-  for (auto _ : state) {
-    std::vector<char> push = Push(p.stocks, ++step);
-    Deliver(*p.page, push, &p.view);
-  }
-  state.counters["positions"] = p.page->m_nPoints;
-}
+void BM_PushTenDays(benchmark::State& state) { PushInto(state, 10); }
 BENCHMARK(BM_PushTenDays);
 
 }  // namespace
