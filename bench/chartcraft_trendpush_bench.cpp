@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../chart/tests/pages/trend/trend_answer_bytes.h"
 #include "../common/tests/market_fixture.h"
 #include "CutStockTrend.h"
 #include "DrawTStockTrend.h"
@@ -45,31 +46,9 @@ class BenchView : public CWnd, public CKqView {
   void InvalObject(CKqBase*) override {}
 };
 
-template <typename T>
-void Put(std::vector<char>& b, size_t at, T v) {
-  std::memcpy(b.data() + at, &v, sizeof v);
-}
-
-std::vector<char> Head(uint16_t type, uint8_t index, uint32_t key, const CodeInfo& code, size_t size) {
-  std::vector<char> b(size, 0);
-  auto* h = reinterpret_cast<DataHead*>(b.data());
-  h->m_type = type;
-  h->m_index = index;
-  h->m_key = key;
-  std::memcpy(static_cast<void*>(&h->m_privateKey), &code, sizeof code);
-  return b;
-}
-
-void Deliver(CCutStockTrend& page, std::vector<char>& answer, CKqView* view) {
-  std::vector<char> rec(40, 0);
-  const int32_t size = 40, part = 4, total = (int32_t)answer.size();
-  std::memcpy(rec.data(), &size, 4);
-  std::memcpy(rec.data() + 16, &part, 4);
-  std::memcpy(rec.data() + 24, &total, 4);
-  char* p = answer.data();
-  std::memcpy(rec.data() + 32, &p, sizeof p);
-  page.OnUpdateData(rec.data(), view);
-}
+using trendtest::Deliver;
+using trendtest::Head;
+using trendtest::Put;
 
 // A minute trend of n walking minutes (769 for the page, 770 for an overlay).
 std::vector<char> Minutes(uint16_t type, uint32_t key, const StockUserInfo& s, int n) {
@@ -145,8 +124,9 @@ struct Page {
   }
 };
 
-void BM_PushOneDay(benchmark::State& state) {
-  Page p(1);
+// One push after another into a page of that many days.
+void PushInto(benchmark::State& state, int days) {
+  Page p(days);
   int32_t step = 0;
   for (auto _ : state) {
     std::vector<char> push = Push(p.stocks, ++step);
@@ -154,17 +134,11 @@ void BM_PushOneDay(benchmark::State& state) {
   }
   state.counters["positions"] = p.page->m_nPoints;
 }
+
+void BM_PushOneDay(benchmark::State& state) { PushInto(state, 1); }
 BENCHMARK(BM_PushOneDay);
 
-void BM_PushTenDays(benchmark::State& state) {
-  Page p(10);
-  int32_t step = 0;
-  for (auto _ : state) {
-    std::vector<char> push = Push(p.stocks, ++step);
-    Deliver(*p.page, push, &p.view);
-  }
-  state.counters["positions"] = p.page->m_nPoints;
-}
+void BM_PushTenDays(benchmark::State& state) { PushInto(state, 10); }
 BENCHMARK(BM_PushTenDays);
 
 }  // namespace

@@ -65,6 +65,8 @@ class CDrawRTable : public CKqDrawObj {
   // The 1-based index of the active (coloured) cell under the point, -1 for none.
   virtual int HitTestEx(CPoint point, CKqView* view, unsigned short* code, CString* text);
   virtual long IsSelfDataEx(CodeInfo* code);
+  // The whole table is repainted in the view (nothing without one).
+  void RepaintIn(CKqView* view);
 
   // ---- cells -------------------------------------------------------------------------------
   void SetCellText(CPoint cell, const char* text, CDC* dc = nullptr);

@@ -8,29 +8,10 @@
 #include <vector>
 
 #include "../../chart/pages/trend/CutStockTrend_data.h"
+#include "../../chart/tests/pages/trend/trend_answer_bytes.h"
 #include "fuzz_support.h"
 
-namespace {
-
-struct Held {
-  std::vector<DrawFenShiData> price;
-  std::vector<int32_t> volume, average, ratio, buy, sell, holding;
-  explicit Held(int n) : price(n), volume(n), average(n), ratio(n), buy(n), sell(n), holding(n) {}
-  trenddata::Series View() {
-    trenddata::Series s;
-    s.price = price.data();
-    s.volume = volume.data();
-    s.average = average.data();
-    s.ratio = ratio.data();
-    s.buy = buy.data();
-    s.sell = sell.data();
-    s.holding = holding.data();
-    s.points = (int)price.size();
-    return s;
-  }
-};
-
-}  // namespace
+using trendtest::Held;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

@@ -37,16 +37,24 @@ void FreeBlock(void* p) {
 using trendseries::FreeBlock;
 using trendseries::NewBlock;
 
-void StockHistoryTendHeadEx::FreeSeries() {
-  FreeBlock(m_pPrice);
-  FreeBlock(m_pVolume);
-  FreeBlock(m_pAverage);
-  FreeBlock(m_pVolumeRatio);
-  FreeBlock(m_pBuyForce);
-  FreeBlock(m_pSellForce);
-  m_pPrice = nullptr;
-  m_pVolume = m_pAverage = m_pVolumeRatio = m_pBuyForce = m_pSellForce = nullptr;
+namespace {
+
+// The six series a day and the page both hold, freed and cleared.
+template <class Owner>
+void FreeDaySeries(Owner& o) {
+  FreeBlock(o.m_pPrice);
+  FreeBlock(o.m_pVolume);
+  FreeBlock(o.m_pAverage);
+  FreeBlock(o.m_pVolumeRatio);
+  FreeBlock(o.m_pBuyForce);
+  FreeBlock(o.m_pSellForce);
+  o.m_pPrice = nullptr;
+  o.m_pVolume = o.m_pAverage = o.m_pVolumeRatio = o.m_pBuyForce = o.m_pSellForce = nullptr;
 }
+
+}  // namespace
+
+void StockHistoryTendHeadEx::FreeSeries() { FreeDaySeries(*this); }
 
 CCutStockTrend::CCutStockTrend() {
   trendfigs::InstallPageLink();
@@ -110,15 +118,9 @@ void CCutStockTrend::Default() {
 }
 
 void CCutStockTrend::FreeSeries() {
-  FreeBlock(m_pPrice);
-  FreeBlock(m_pVolume);
-  FreeBlock(m_pAverage);
-  FreeBlock(m_pVolumeRatio);
-  FreeBlock(m_pBuyForce);
-  FreeBlock(m_pSellForce);
+  FreeDaySeries(*this);
   FreeBlock(m_pHolding);
-  m_pPrice = nullptr;
-  m_pVolume = m_pAverage = m_pVolumeRatio = m_pBuyForce = m_pSellForce = m_pHolding = nullptr;
+  m_pHolding = nullptr;
 }
 
 BOOL CCutStockTrend::IsKindOfThis() { return IsKindOf(RUNTIME_CLASS(CCutStockTrend)); }

@@ -11,6 +11,7 @@
 #include "DrawTStockTrend.h"
 #include "DrawTVolume.h"
 #include "ETFDataGroup.h"
+#include "HttpInfoAnswer.h"
 #include "InfoPlugin.h"
 #include "InfoRequests.h"
 #include "KqAnswer.h"
@@ -57,6 +58,45 @@ Rules PageRules(const CCutStockTrend& page, const StockUserInfo& stock) {
   return r;
 }
 
+void SetPageHand(CCutStockTrend& page, const StockUserInfo& stock, const void* quote) {
+  page.m_nHand = (int)CStockManager::GetStockHand(&stock.m_stockCode, quote);
+  if (page.m_nHand <= 0) page.m_nHand = 1;
+  for (int slot : {trendpage::kVolume, trendpage::kPower})
+    if (page.m_pFigures[slot] != nullptr) page.m_pFigures[slot]->SetDivide(page.m_nHand, 0, 0);
+}
+
+void DeriveValid(CCutStockTrend& page, const Rules& rules, const Point* points) {
+  Series s = PageSeries(page);
+  Running run;
+  Derive(rules, points, page.m_nValid, s, 0, run);
+  page.m_dTotalVolume = run.volume;
+  page.m_dTotalAmount = run.amount;
+}
+
+InfoDataRet* ReadHttpInfo(void* record, int kind) {
+  if (record == nullptr) return nullptr;
+  int length = 0;
+  const DataHead* head = GetAnswerData(record, &length);
+  if (head == nullptr || length <= 0) return nullptr;
+  if (head->m_index != (uint8_t)g_zetHttpDataReqIndex || (head->m_type & 0x000F) != kind ||
+      (head->m_type & 0x0F00) != 0x0100)
+    return nullptr;
+  KqDLLOutputData in(1, nullptr);
+  in.Alloc(length);
+  if (!in.IsValid()) return nullptr;
+  std::memcpy(in.m_pData, head, (size_t)length);
+  auto* items = new InfoDataRet;
+  KqDLLOutputData out(0, nullptr);
+  out.m_pData = reinterpret_cast<char*>(items);
+  out.m_lLength = (long)sizeof(InfoDataRet);
+  KqDLLOutputData* pOut = &out;
+  if (GetTidingsApi()->GetOutData(&in, pOut, 257) == nullptr) {
+    delete items;
+    return nullptr;
+  }
+  return items;
+}
+
 }  // namespace trenddata
 
 using trenddata::Category;
@@ -70,6 +110,42 @@ const char* Bytes(const DataHead* head) { return reinterpret_cast<const char*>(h
 void HighLow(const char* answer, int length, int quoteAt, int32_t& high, int32_t& low) {
   high = trenddata::At32(answer, length, quoteAt + 4);
   low = trenddata::At32(answer, length, quoteAt + 8);
+}
+
+// A lower figure takes its series; its cursor follows when it is the shown one.
+template <class Figure, size_t N>
+void SeriesToFigure(CCutStockTrend& page, FenShiUpdateData& d, CKqView* view, int slot, int status,
+                    void* (&series)[N]) {
+  d.m_nSeriesCount = (int)N;
+  d.m_pSeries = series;
+  if (auto* f = dynamic_cast<Figure*>(page.m_pFigures[slot])) {
+    f->OnUpdate(&d, view);
+    if (page.m_nStatus == status && page.m_nCursor >= 0) f->SetCurrentPoint(page.m_nCursor, view, nullptr);
+  }
+  d.m_pSeries = nullptr;  // the series list lives only with the caller
+}
+
+void ForceToFigure(CCutStockTrend& page, FenShiUpdateData& d, CKqView* view) {
+  void* series[2] = {page.m_pBuyForce, page.m_pSellForce};
+  SeriesToFigure<CDrawTBuySellPower>(page, d, view, trendpage::kPower, trendpage::kBuySell, series);
+}
+
+void HoldingToFigure(CCutStockTrend& page, FenShiUpdateData& d, CKqView* view) {
+  void* series[1] = {page.m_pHolding};
+  SeriesToFigure<CDrawTTotalHolding>(page, d, view, trendpage::kHold, trendpage::kHolding, series);
+}
+
+// The force of now, pushed or answered alone, replaces the last valid position's.
+void TakeForceNow(CCutStockTrend& page, const char* answer, int length, const StockUserInfo& stock) {
+  if (length < 124 || !ZetCompareCode(reinterpret_cast<const CodeInfo*>(answer + 20), &stock.m_stockCode) ||
+      page.m_nValid <= 0 || page.m_pBuyForce == nullptr || page.m_pSellForce == nullptr)
+    return;
+  float buy, sell;
+  std::memcpy(&buy, answer + 108, 4);
+  std::memcpy(&sell, answer + 120, 4);
+  page.m_pBuyForce[page.m_nValid - 1] = (int32_t)buy;
+  page.m_pSellForce[page.m_nValid - 1] = (int32_t)sell;
+  page.UpdateTrendFigures(CCutStockTrend::kFigurePower, page.m_nValid - 1, 0, 0);
 }
 
 }  // namespace
@@ -119,54 +195,16 @@ void CCutStockTrend::UpdateTrendFigures(int what, int start, int32_t high, int32
   }
   if (what & kFigureRatio) {
     void* series[1] = {m_pVolumeRatio};
-    d.m_nSeriesCount = 1;
-    d.m_pSeries = series;
-    if (auto* f = dynamic_cast<CDrawTVolumeRatio*>(m_pFigures[trendpage::kRatio])) {
-      f->OnUpdate(&d, view);
-      if (m_nStatus == trendpage::kVolumeRatio && m_nCursor >= 0) f->SetCurrentPoint(m_nCursor, view, nullptr);
-    }
+    SeriesToFigure<CDrawTVolumeRatio>(*this, d, view, trendpage::kRatio, trendpage::kVolumeRatio, series);
   }
-  if (what & kFigurePower) {
-    void* series[2] = {m_pBuyForce, m_pSellForce};
-    d.m_nSeriesCount = 2;
-    d.m_pSeries = series;
-    if (auto* f = dynamic_cast<CDrawTBuySellPower*>(m_pFigures[trendpage::kPower])) {
-      f->OnUpdate(&d, view);
-      if (m_nStatus == trendpage::kBuySell && m_nCursor >= 0) f->SetCurrentPoint(m_nCursor, view, nullptr);
-    }
-  }
-  if (what & kFigureHolding) {
-    void* series[1] = {m_pHolding};
-    d.m_nSeriesCount = 1;
-    d.m_pSeries = series;
-    if (auto* f = dynamic_cast<CDrawTTotalHolding*>(m_pFigures[trendpage::kHold])) {
-      f->OnUpdate(&d, view);
-      if (m_nStatus == trendpage::kHolding && m_nCursor >= 0) f->SetCurrentPoint(m_nCursor, view, nullptr);
-    }
-  }
+  if (what & kFigurePower) ForceToFigure(*this, d, view);
+  if (what & kFigureHolding) HoldingToFigure(*this, d, view);
 }
 
 void CCutStockTrend::OnHttpUpdateData(void* record, CKqView* view) {
   if (record == nullptr || (view != nullptr && view->IsMultiView()) || IsStyle(0xE04000)) return;
-  int length = 0;
-  const DataHead* head = GetAnswerData(record, &length);
-  if (head == nullptr || length <= 0) return;
-  if (head->m_index != (uint8_t)g_zetHttpDataReqIndex || (head->m_type & 0x000F) != 3 ||
-      (head->m_type & 0x0F00) != 0x0100)
-    return;
-  KqDLLOutputData in(1, nullptr);
-  in.Alloc(length);
-  if (!in.IsValid()) return;
-  std::memcpy(in.m_pData, head, (size_t)length);
-  auto* items = new InfoDataRet;
-  KqDLLOutputData out(0, nullptr);
-  out.m_pData = reinterpret_cast<char*>(items);
-  out.m_lLength = (long)sizeof(InfoDataRet);
-  KqDLLOutputData* pOut = &out;
-  if (GetTidingsApi()->GetOutData(&in, pOut, 257) == nullptr) {
-    delete items;
-    return;
-  }
+  InfoDataRet* items = trenddata::ReadHttpInfo(record, 3);
+  if (items == nullptr) return;
   delete m_pInfoData;
   m_pInfoData = items;
   AddAllInfoMark(m_pPrice, m_nPoints);
@@ -306,29 +344,12 @@ void CCutStockTrend::OnUpdateData(void* record, CKqView* view) {
   if (CKqBase::IsEveryTime(h)) {
     if (head->m_type == 0x0A01) TakeRealTimePush(head, length, view);
     else if (head->m_type == 0x0A06) TakeTickPush(head, length, view);
-    else if (head->m_type == 0x0A0B && length >= 124 &&
-             ZetCompareCode(reinterpret_cast<const CodeInfo*>(answer + 20), &stock->m_stockCode) &&
-             m_nValid > 0 && m_pBuyForce != nullptr && m_pSellForce != nullptr) {
-      float buy, sell;
-      std::memcpy(&buy, answer + 108, 4);
-      std::memcpy(&sell, answer + 120, 4);
-      m_pBuyForce[m_nValid - 1] = (int32_t)buy;
-      m_pSellForce[m_nValid - 1] = (int32_t)sell;
-      UpdateTrendFigures(kFigurePower, m_nValid - 1, 0, 0);
-    }
+    else if (head->m_type == 0x0A0B) TakeForceNow(*this, answer, length, *stock);
     return;
   }
   const bool mine = IsSelfData(h, nullptr) != 0;
   if (head->m_type == 0x020A) {
-    if (length >= 124 && ZetCompareCode(reinterpret_cast<const CodeInfo*>(answer + 20), &stock->m_stockCode) &&
-        m_nValid > 0 && m_pBuyForce != nullptr && m_pSellForce != nullptr) {
-      float buy, sell;
-      std::memcpy(&buy, answer + 108, 4);
-      std::memcpy(&sell, answer + 120, 4);
-      m_pBuyForce[m_nValid - 1] = (int32_t)buy;
-      m_pSellForce[m_nValid - 1] = (int32_t)sell;
-      UpdateTrendFigures(kFigurePower, m_nValid - 1, 0, 0);
-    }
+    TakeForceNow(*this, answer, length, *stock);
     return;
   }
   if (!mine) return;
@@ -369,10 +390,7 @@ void CCutStockTrend::OnUpdateData(void* record, CKqView* view) {
             m_lReference = p.price;
             break;
           }
-      m_nHand = (int)CStockManager::GetStockHand(&stock->m_stockCode, length >= 156 ? answer + 44 : nullptr);
-      if (m_nHand <= 0) m_nHand = 1;
-      for (int slot : {trendpage::kVolume, trendpage::kPower})
-        if (m_pFigures[slot] != nullptr) m_pFigures[slot]->SetDivide(m_nHand, 0, 0);
+      trenddata::SetPageHand(*this, *stock, length >= 156 ? answer + 44 : nullptr);
       m_dTotalVolume = m_dTotalAmount = 0;
       trenddata::Rules r = trenddata::PageRules(*this, *stock);
       r.fallback = trenddata::At32(answer, length, Category(market) == 0x4000 ? 84 : 44);
@@ -384,11 +402,7 @@ void CCutStockTrend::OnUpdateData(void* record, CKqView* view) {
       } else {
         r.fallbackAverage = UIConfigInt(UIKey::EnvAvgAlg) == 1;
       }
-      trenddata::Series s = trenddata::PageSeries(*this);
-      trenddata::Running run;
-      trenddata::Derive(r, points.data(), m_nValid, s, 0, run);
-      m_dTotalVolume = run.volume;
-      m_dTotalAmount = run.amount;
+      trenddata::DeriveValid(*this, r, points.data());
       int32_t high, low;
       HighLow(answer, length, 44, high, low);
       UpdateTrendFigures(kFigurePrice | kFigureVolume | kFigureRatio, 0, high, low);
@@ -409,13 +423,7 @@ void CCutStockTrend::OnUpdateData(void* record, CKqView* view) {
       trenddata::FillRepeating(m_pSellForce, sell, count);
       FenShiUpdateData d;
       d.m_nCount = count;
-      void* series[2] = {m_pBuyForce, m_pSellForce};
-      d.m_nSeriesCount = 2;
-      d.m_pSeries = series;
-      if (auto* f = dynamic_cast<CDrawTBuySellPower*>(m_pFigures[trendpage::kPower])) {
-        f->OnUpdate(&d, view);
-        if (m_nStatus == trendpage::kBuySell && m_nCursor >= 0) f->SetCurrentPoint(m_nCursor, view, nullptr);
-      }
+      ForceToFigure(*this, d, view);
       return;
     }
     case 1547: {
@@ -427,13 +435,7 @@ void CCutStockTrend::OnUpdateData(void* record, CKqView* view) {
       trenddata::FillRepeating(m_pHolding, values, count);
       FenShiUpdateData d;
       d.m_nCount = count;
-      void* series[1] = {m_pHolding};
-      d.m_nSeriesCount = 1;
-      d.m_pSeries = series;
-      if (auto* f = dynamic_cast<CDrawTTotalHolding*>(m_pFigures[trendpage::kHold])) {
-        f->OnUpdate(&d, view);
-        if (m_nStatus == trendpage::kHolding && m_nCursor >= 0) f->SetCurrentPoint(m_nCursor, view, nullptr);
-      }
+      HoldingToFigure(*this, d, view);
       return;
     }
     case 772:
@@ -451,21 +453,14 @@ void CCutStockTrend::OnUpdateData(void* record, CKqView* view) {
       m_nValid = std::min(n, m_nPoints);
       std::memcpy(m_hisHead.m_head.m_quote, answer + 40, 112);
       std::memcpy(m_hisHead.m_other, answer + 16, 24);
-      m_nHand = (int)CStockManager::GetStockHand(&stock->m_stockCode, answer + 40);
-      if (m_nHand <= 0) m_nHand = 1;
-      for (int slot : {trendpage::kVolume, trendpage::kPower})
-        if (m_pFigures[slot] != nullptr) m_pFigures[slot]->SetDivide(m_nHand, 0, 0);
+      trenddata::SetPageHand(*this, *stock, answer + 40);
       trenddata::Rules r = trenddata::PageRules(*this, *stock);
       r.fallback = trenddata::At32(answer, length, 40);
       r.fallbackAverage = UIConfigInt(UIKey::EnvAvgAlg) == 1;
       r.storeTime = true;
       // The trades pushed later follow the instrument's average rule.
       m_cSimpleMean = trenddata::IsSimpleMean(market, true) ? 1 : 0;
-      trenddata::Series s = trenddata::PageSeries(*this);
-      trenddata::Running run;
-      trenddata::Derive(r, points.data(), m_nValid, s, 0, run);
-      m_dTotalVolume = run.volume;
-      m_dTotalAmount = run.amount;
+      trenddata::DeriveValid(*this, r, points.data());
       int32_t high, low;
       HighLow(answer, length, 40, high, low);
       UpdateTrendFigures(kFigurePrice | kFigureVolume | kFigureRatio, 0, high, low);
@@ -483,11 +478,7 @@ void CCutStockTrend::OnUpdateData(void* record, CKqView* view) {
       trenddata::Rules r = trenddata::PageRules(*this, *stock);
       r.fallback = trenddata::At32(answer, length, 16);
       r.fallbackAverage = UIConfigInt(UIKey::EnvAvgAlg) == 1;
-      trenddata::Series s = trenddata::PageSeries(*this);
-      trenddata::Running run;
-      trenddata::Derive(r, points.data(), m_nValid, s, 0, run);
-      m_dTotalVolume = run.volume;
-      m_dTotalAmount = run.amount;
+      trenddata::DeriveValid(*this, r, points.data());
       // The index page draws the price line alone.
       int32_t* average = m_pAverage;
       m_pAverage = nullptr;

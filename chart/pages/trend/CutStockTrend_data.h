@@ -122,6 +122,11 @@ int ApplyPushedTick(const Rules& rules, int position, int32_t price, uint32_t vo
 // The page's series and the rules of its instrument (reference, daily volume, points).
 Series PageSeries(CCutStockTrend& page);
 Rules PageRules(const CCutStockTrend& page, const StockUserInfo& stock);
+// The hand of the instrument by its quote record (1 at least), handed to the figures that
+// divide volumes by it.
+void SetPageHand(CCutStockTrend& page, const StockUserInfo& stock, const void* quote);
+// The page's valid points derived from position 0, with the day's running totals kept.
+void DeriveValid(CCutStockTrend& page, const Rules& rules, const Point* points);
 // Simple-mean instruments: foreign markets, AvgAlg 1 (when read), the wrapped 0x4800 and
 // 0x4900 futures.
 bool IsSimpleMean(short market, bool readAvgAlg);

@@ -178,19 +178,12 @@ void CCutStockTrend::TakeDayTrend(const char* answer, int length, CKqView* view)
   m_strTitle = trenddata::DayTitle(m_hisHead.m_head.m_lDate);
   std::memcpy(m_hisHead.m_head.m_quote, head.m_quote, sizeof head.m_quote);
   m_hisHead.m_head.m_lPrevClose = head.m_lPrevClose;
-  m_nHand = (int)CStockManager::GetStockHand(&stock->m_stockCode, head.m_quote);
-  if (m_nHand <= 0) m_nHand = 1;
-  for (int slot : {trendpage::kVolume, trendpage::kPower})
-    if (m_pFigures[slot] != nullptr) m_pFigures[slot]->SetDivide(m_nHand, 0, 0);
+  trenddata::SetPageHand(*this, *stock, head.m_quote);
   ClearRange(*this, 0, m_nPoints);
   trenddata::Rules r = DayRules(*this, *stock, head, false);
   m_cSimpleMean = r.simpleMean ? 1 : 0;
   m_lReference = r.prevClose;
-  trenddata::Series s = trenddata::PageSeries(*this);
-  trenddata::Running run;
-  trenddata::Derive(r, points.data(), m_nValid, s, 0, run);
-  m_dTotalVolume = run.volume;
-  m_dTotalAmount = run.amount;
+  trenddata::DeriveValid(*this, r, points.data());
   UpdateTrendFigures(kFigurePrice | kFigureVolume | kFigureRatio | kFigurePower, 0, high, low, 1);
   m_nZoom = -1;
   ZoomInOut(0, view);

@@ -14,6 +14,7 @@
 #include "KqTools.h"
 #include "KqView.h"
 #include "PanelChildren.h"
+#include "../PanelView.h"
 #include "WrappedMarket.h"
 
 namespace {
@@ -55,18 +56,10 @@ void CCutRBottom::Delete() {
   CCutBase::Delete();
 }
 
-int CCutRBottom::AddObjToView(CKqView* view, int self) {
-  if (view == nullptr) return 0;
-  SetParent(view);
-  m_children.AddToView(view);
-  if (self) view->AddObject(this);
-  return 1;
-}
+int CCutRBottom::AddObjToView(CKqView* view, int self) { return kr::chart::EnterView(this, m_children, view, self); }
 
 void CCutRBottom::RemoveObjFromView(CKqDrawObj* obj, int self) {
-  if (m_pParentView == nullptr || obj != nullptr) return;
-  m_children.RemoveFromView(m_pParentView);
-  if (self) m_pParentView->RemoveObject(this);
+  kr::chart::LeaveView(this, m_children, m_pParentView, obj, self);
 }
 
 void CCutRBottom::GetOwnedObjects(CArray<CKqDrawObj*, CKqDrawObj*>& out) { m_children.Collect(out); }

@@ -143,16 +143,11 @@ void CDrawRIndexForm::OnUpdateData(void* data, CKqView* view) {
 
   if (answer.push) {
     if (history) return;
-    CommRealTimeData* found = nullptr;
-    if (IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(head), &found, stock, nullptr, nullptr) < 0 ||
-        found == nullptr)
-      return;
+    CommRealTimeData* found = rforms::PushedRecord(this, head);
+    if (found == nullptr) return;
     std::memcpy(&record, found->m_cBody, (size_t)std::min(found->GetBodySize(), (int)sizeof record));
     HandleMainIndex(&record, dc, 0);
-    if (IsShow() && view != nullptr) {
-      m_rcInvalid = m_rect;
-      view->InvalObject(this);
-    }
+    if (IsShow()) RepaintIn(view);
     return;
   }
   if (!IsSelfData(head, stock)) return;
@@ -186,6 +181,5 @@ void CDrawRIndexForm::OnUpdateData(void* data, CKqView* view) {
     }
     default: break;
   }
-  m_rcInvalid = m_rect;
-  if (view != nullptr) view->InvalObject(this);
+  RepaintIn(view);
 }

@@ -237,10 +237,8 @@ void CDrawRStockForm::OnUpdateData(void* data, CKqView* view) {
 
   if (answer.push) {
     if (history) return;
-    CommRealTimeData* found = nullptr;
-    if (IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(head), &found, stock, nullptr, nullptr) < 0 ||
-        found == nullptr)
-      return;
+    CommRealTimeData* found = rforms::PushedRecord(this, head);
+    if (found == nullptr) return;
     auto* other = reinterpret_cast<StockOtherData*>(found->m_cHead);
     if (m_nMode == ETF) {
       // A push carries the record as its market sizes it; the rest of the ETF record stays 0.
@@ -254,10 +252,7 @@ void CDrawRStockForm::OnUpdateData(void* data, CKqView* view) {
       std::memcpy(&quote, found->m_cBody, (size_t)std::min(found->GetBodySize(), (int)sizeof quote));
       HandleMainStock(&quote, other, dc, 0);
     }
-    if (IsShow() && view != nullptr) {
-      m_rcInvalid = m_rect;
-      view->InvalObject(this);
-    }
+    if (IsShow()) RepaintIn(view);
     return;
   }
 
@@ -321,8 +316,7 @@ void CDrawRStockForm::OnUpdateData(void* data, CKqView* view) {
     }
     default: break;
   }
-  m_rcInvalid = m_rect;
-  if (view != nullptr) view->InvalObject(this);
+  RepaintIn(view);
 }
 
 CString FormatLargeCount(int64_t value) { return rforms::Large(value).Mid(1); }

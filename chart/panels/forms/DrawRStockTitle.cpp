@@ -79,8 +79,7 @@ void CDrawRStockTitle::SetStockInfo(const StockUserInfo* stocks, int count, CKqV
     if (row != nullptr) row->SetCaption("");
     SetCellText(CPoint(0, 0), "");
   }
-  m_rcInvalid = m_rect;
-  if (view != nullptr) view->InvalObject(this);
+  RepaintIn(view);
 }
 
 void CDrawRStockTitle::Draw(CKqBaseDC* dc, CRect& clip) {
@@ -187,10 +186,8 @@ void CDrawRStockTitle::OnUpdateData(void* data, CKqView* view) {
   StockUserInfo* stock = GetStock();
   if (answer.push) {
     if (history) return;
-    CommRealTimeData* found = nullptr;
-    if (IsMyEverytimeData(reinterpret_cast<AnsKqAutoPushData*>(head), &found, stock, nullptr, nullptr) < 0 ||
-        found == nullptr)
-      return;
+    CommRealTimeData* found = rforms::PushedRecord(this, head);
+    if (found == nullptr) return;
     m_nStatus = StatusOf(found->m_cHead);
     if (!IsShow()) return;
   } else {
@@ -225,6 +222,5 @@ void CDrawRStockTitle::OnUpdateData(void* data, CKqView* view) {
       default: break;
     }
   }
-  m_rcInvalid = m_rect;
-  if (view != nullptr) view->InvalObject(this);
+  RepaintIn(view);
 }

@@ -100,4 +100,11 @@ bool TakeAnswer(CDrawRTable* table, void* record, Answer& out) {
   return true;
 }
 
+CommRealTimeData* PushedRecord(CDrawRTable* table, const DataHead* head) {
+  CommRealTimeData* found = nullptr;
+  auto* push = reinterpret_cast<AnsKqAutoPushData*>(const_cast<DataHead*>(head));
+  if (table->IsMyEverytimeData(push, &found, table->GetStock(), nullptr, nullptr) < 0) return nullptr;
+  return found;
+}
+
 }  // namespace rforms

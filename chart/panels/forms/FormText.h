@@ -47,5 +47,7 @@ struct Answer {
   bool push = false;
 };
 bool TakeAnswer(CDrawRTable* table, void* record, Answer& out);
+// The record of the table's instrument in a real-time push; null when the push holds none.
+CommRealTimeData* PushedRecord(CDrawRTable* table, const DataHead* head);
 
 }  // namespace rforms

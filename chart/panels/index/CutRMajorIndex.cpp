@@ -12,6 +12,7 @@
 #include "DrawTitle.h"
 #include "KqBaseMainFrame.h"
 #include "KqView.h"
+#include "../PanelView.h"
 #include "PublicData.h"
 #include "SysbenchMessages.h"
 
@@ -97,9 +98,7 @@ int CCutRMajorIndexTech::AddObjToView(CKqView* view, int self) {
 }
 
 void CCutRMajorIndexTech::RemoveObjFromView(CKqDrawObj* obj, int self) {
-  if (m_pParentView == nullptr || obj != nullptr) return;
-  m_children.RemoveFromView(m_pParentView);
-  if (self) m_pParentView->RemoveObject(this);
+  kr::chart::LeaveView(this, m_children, m_pParentView, obj, self);
 }
 
 int CCutRMajorIndexTech::MoveTo(const CRect& rect, CKqView* view) {
@@ -229,18 +228,10 @@ void CCutRMajorIndexTrend::Delete() {
   CCutBase::Delete();
 }
 
-int CCutRMajorIndexTrend::AddObjToView(CKqView* view, int self) {
-  if (view == nullptr) return 0;
-  SetParent(view);
-  m_children.AddToView(view);
-  if (self) view->AddObject(this);
-  return 1;
-}
+int CCutRMajorIndexTrend::AddObjToView(CKqView* view, int self) { return kr::chart::EnterView(this, m_children, view, self); }
 
 void CCutRMajorIndexTrend::RemoveObjFromView(CKqDrawObj* obj, int self) {
-  if (m_pParentView == nullptr || obj != nullptr) return;
-  m_children.RemoveFromView(m_pParentView);
-  if (self) m_pParentView->RemoveObject(this);
+  kr::chart::LeaveView(this, m_children, m_pParentView, obj, self);
 }
 
 int CCutRMajorIndexTrend::MoveTo(const CRect& rect, CKqView* view) {

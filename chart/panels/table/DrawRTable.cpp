@@ -220,6 +220,10 @@ int CDrawRTable::SetCurSel(CPoint cell, CKqView* view) {
 void CDrawRTable::ScrollTo(CKqView* view, CPoint position) {
   m_ptScroll.x = std::clamp((int)position.x, 0, std::max(m_nCols, 0));
   m_ptScroll.y = std::clamp((int)position.y, 0, std::max(m_nDataRows, 0));
+  RepaintIn(view);
+}
+
+void CDrawRTable::RepaintIn(CKqView* view) {
   m_rcInvalid = m_rect;
   if (view != nullptr) view->InvalObject(this);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../../pages/trend/CutStockTrend_data.h"
+#include "trend_answer_bytes.h"
 #include "CommRealTimeData.h"
 #include "CutStockTrend.h"
 #include "DrawTStockTrend.h"
@@ -31,34 +32,14 @@
 using kr::test::GetLe16;
 using kr::test::GetLe32;
 using trenddata::Point;
+using trendtest::Head;
+using trendtest::Held;
+using trendtest::Put;
 
 namespace {
 
 // ---- series rules, free of the page ---------------------------------------------------------
 
-struct Held {
-  std::vector<DrawFenShiData> price;
-  std::vector<int32_t> volume, average, ratio, buy, sell, holding;
-  explicit Held(int n) : price(n), volume(n), average(n), ratio(n), buy(n), sell(n), holding(n) {}
-  trenddata::Series View() {
-    trenddata::Series s;
-    s.price = price.data();
-    s.volume = volume.data();
-    s.average = average.data();
-    s.ratio = ratio.data();
-    s.buy = buy.data();
-    s.sell = sell.data();
-    s.holding = holding.data();
-    s.points = (int)price.size();
-    return s;
-  }
-  std::vector<int32_t> Prices(int n) const {
-    std::vector<int32_t> out;
-    for (int i = 0; i < n; ++i) out.push_back(price[(size_t)i].m_lNewPrice);
-    return out;
-  }
-  std::vector<int32_t> First(const std::vector<int32_t>& v, int n) const { return {v.begin(), v.begin() + n}; }
-};
 
 trenddata::Rules RulesOf(short market, int32_t fallback, int32_t prevClose) {
   trenddata::Rules r;
@@ -252,21 +233,6 @@ TEST(TrendSeries, TickChartPushesAddOnePositionATrade) {
 
 constexpr uint32_t kToday = 20250106;  // a Monday
 
-std::vector<char> Head(uint16_t type, uint8_t index, uint32_t key, const CodeInfo& code, size_t size) {
-  std::vector<char> b(size, 0);
-  auto* h = reinterpret_cast<DataHead*>(b.data());
-  h->m_type = type;
-  h->m_index = index;
-  h->m_key = key;
-  std::memcpy(static_cast<void*>(&h->m_privateKey), &code, sizeof code);
-  return b;
-}
-
-template <typename T>
-void Put(std::vector<char>& b, size_t at, T v) {
-  std::memcpy(b.data() + at, &v, sizeof v);
-}
-
 // A headless view that keeps the rectangle of each repaint request.
 class RepaintingView : public CTestView {
  public:
@@ -298,16 +264,7 @@ class TrendPageData : public ::testing::Test {
   void Make(unsigned long style, const StockUserInfo* stock = nullptr) {
     page_ = new CCutStockTrend(CRect(0, 0, 800, 600), &view_, stock != nullptr ? stock : &stock_, style);
   }
-  void Deliver(std::vector<char>& answer) {
-    std::vector<char> rec(40, 0);
-    const int32_t size = 40, part = 4, total = (int32_t)answer.size();
-    std::memcpy(rec.data(), &size, 4);
-    std::memcpy(rec.data() + 16, &part, 4);
-    std::memcpy(rec.data() + 24, &total, 4);
-    char* p = answer.data();
-    std::memcpy(rec.data() + 32, &p, sizeof p);
-    page_->OnUpdateData(rec.data(), &view_);
-  }
+  void Deliver(std::vector<char>& answer) { trendtest::Deliver(*page_, answer, &view_); }
   // A 769 answer: open and high/low of its quote, points of (price, running total).
   std::vector<char> Minute(const std::vector<std::pair<int32_t, uint32_t>>& points, int32_t open, uint8_t index = 0,
                            int claimed = -1) {

@@ -99,6 +99,17 @@ int Count(const charttest::Raster& r, CRect band, COLORREF colour) {
   return n;
 }
 
+// Draws the table into the raster and takes the box the value of its first cell fills; false
+// when the table has no such cell.
+bool DrawnValueBox(CDrawRTable& t, charttest::Raster& raster, CRect& box) {
+  CRect clip(0, 0, 140, 24);
+  t.Draw(raster.dc(), clip);
+  if (!t.GetCellRect(0, box)) return false;
+  raster.mem().SelectObject(GetZetPublicData()->GetFontEntry(2003)->GetFont());
+  t.CalcInsideCellRect(box, 0, &raster.mem());
+  return true;
+}
+
 TEST_F(TablePaint, ArrowsAfterTheValueShowItsDirectionAndBeforeItTakeItsColour) {
   struct {
     const char* stored;
@@ -116,12 +127,8 @@ TEST_F(TablePaint, ArrowsAfterTheValueShowItsDirectionAndBeforeItTakeItsColour) 
     CDrawRTable t(CRect(0, 0, 121, 20));
     OneCell(t, c.flags, nullptr, c.stored);
     charttest::Raster raster(140, 24, kBack);
-    CRect clip(0, 0, 140, 24);
-    t.Draw(raster.dc(), clip);
     CRect box;
-    ASSERT_TRUE(t.GetCellRect(0, box));
-    raster.mem().SelectObject(GetZetPublicData()->GetFontEntry(2003)->GetFont());
-    t.CalcInsideCellRect(box, 0, &raster.mem());
+    ASSERT_TRUE(DrawnValueBox(t, raster, box));
     const CRect beside = c.after ? CRect(box.right + 1, 0, box.right + 13, 24) : CRect(box.left - 11, 0, box.left, 24);
     EXPECT_GT(Count(raster, beside, c.arrow), 3) << c.stored << (c.after ? " after" : " before");
     if (c.after) EXPECT_EQ(box.right, 110) << "the value leaves 10 pixels for its arrow";
@@ -131,12 +138,8 @@ TEST_F(TablePaint, ArrowsAfterTheValueShowItsDirectionAndBeforeItTakeItsColour) 
     CDrawRTable t(CRect(0, 0, 121, 20));
     OneCell(t, GL_COLOURED | flags, nullptr, flags == GL_ARROW_BEFORE ? "" : " 5");
     charttest::Raster raster(140, 24, kBack);
-    CRect clip(0, 0, 140, 24);
-    t.Draw(raster.dc(), clip);
     CRect box;
-    ASSERT_TRUE(t.GetCellRect(0, box));
-    raster.mem().SelectObject(GetZetPublicData()->GetFontEntry(2003)->GetFont());
-    t.CalcInsideCellRect(box, 0, &raster.mem());
+    ASSERT_TRUE(DrawnValueBox(t, raster, box));
     const CRect beside = flags == GL_ARROW_AFTER ? CRect(box.right + 1, 0, 140, 24) : CRect(0, 0, box.left, 24);
     EXPECT_EQ(Count(raster, beside, kLevel), 0) << flags;
   }
