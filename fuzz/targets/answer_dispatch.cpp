@@ -1,7 +1,8 @@
 // A whole quote-server answer as the client's dispatch takes it: unpacked when compressed,
-// split when composite (members nested in members), each part handed to the handler of its
-// type. Every part handed on lies inside the answer (or inside its unpacked copy) and
-// carries its own length; no frame is open, so nothing is shown.
+// split when composite (members nested in members, compressed members too), each part
+// handed to the handler of its type with its own length. A part inside the answer ends
+// inside it; an unpacked part lives in a copy of its own, which the sanitizers watch. No
+// frame is open, so nothing is shown.
 #include <windows.h>
 
 #include <cstdlib>
@@ -15,14 +16,12 @@ namespace {
 
 const BYTE* g_begin = nullptr;
 const BYTE* g_end = nullptr;
-bool g_compressed = false;
 
 void Inside(const CNI_ReceiveData* rec, int length) {
   if (!rec || !rec->m_pData || length < 0 || (DWORD)length != rec->m_nReceived) std::abort();
   if (rec->m_nReceived > rec->m_nTotal) std::abort();
-  // An unpacked answer lives in a copy of its own, which the sanitizers watch.
-  if (g_compressed) return;
-  if (rec->m_pData < g_begin || rec->m_pData + rec->m_nReceived > g_end) std::abort();
+  const bool inside = rec->m_pData >= g_begin && rec->m_pData < g_end;
+  if (inside && rec->m_nReceived > (DWORD)(g_end - rec->m_pData)) std::abort();
 }
 
 }  // namespace
@@ -46,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<BYTE> answer(data, data + size);
   g_begin = answer.data();
   g_end = answer.data() + answer.size();
-  g_compressed = size >= 2 && answer[0] == 0x01 && answer[1] == 0x80;
   CNI_ReceiveData rec{};
   rec.m_nSize = sizeof rec;
   rec.m_hHandle = 7;

@@ -21,13 +21,13 @@ std::string Read(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A lone carriage return ends a line as the profile reader takes it.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
   while (at < text.size()) {
-    size_t nl = text.find('\n', at);
+    size_t nl = text.find_first_of("\r\n", at);
     std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty()) lines.push_back(line);
     if (nl == std::string::npos) break;
     at = nl + 1;

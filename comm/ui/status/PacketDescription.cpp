@@ -113,13 +113,17 @@ CString DescribeConfigRequest(BYTE* p, DWORD n) {
   return s;
 }
 
+// Tick counts wrap, and the times in a packet are the peer's: differences are taken modulo
+// 2^32, as the counts themselves run, never as signed sums that can overflow.
+int TickSpan(uint32_t from, uint32_t to) { return (int)(to - from); }
+
 CString DescribeTestPacket(BYTE* p, DWORD n, Walk& w, int nDepth) {
   const int nNow = (int)GetTickCount();
   CString s;
   if (w.bSending) {
     if (n < kTestSendHeader) return Cut(p, n);
     const int nSent = (int)U32(p + 8);
-    s.Format("测试包 发送时间:%d(%d) 大小:%d\r\n\t\t\t\t", nSent, nNow - nSent, (int)U32(p + 4));
+    s.Format("测试包 发送时间:%d(%d) 大小:%d\r\n\t\t\t\t", nSent, TickSpan((uint32_t)nSent, (uint32_t)nNow), (int)U32(p + 4));
     if (nDepth + 1 < kMaxDepth)
       s += Describe(p + kTestSendHeader, n - kTestSendHeader, w, nDepth + 1);
     return s;
@@ -129,10 +133,10 @@ CString DescribeTestPacket(BYTE* p, DWORD n, Walk& w, int nDepth) {
   const int nSent = (int)U32(p + 8);
   const int nStart = (int)U32(p + 20);
   const int nDone = (int)U32(p + 24);
-  const int nServer = nDone - nStart;
+  const int nServer = TickSpan((uint32_t)nStart, (uint32_t)nDone);
   s.Format(
       "测试包 S处理时间(%d) N传输延时(%d) C发送时间(%d) C接收时间(%d) S开始处理(%d) S处理完成(%d)\r\n\t\t\t\t", nServer,
-      (nNow - nSent) - nServer, nSent, nNow, nStart, nDone);
+      TickSpan((uint32_t)nServer, (uint32_t)TickSpan((uint32_t)nSent, (uint32_t)nNow)), nSent, nNow, nStart, nDone);
   if ((int)U32(p + 4) > 0 && nDepth + 1 < kMaxDepth)
     s += Describe(p + kTestAnswerInner, n > kTestAnswerInner ? n - kTestAnswerInner : 0, w, nDepth + 1);
   return s;
