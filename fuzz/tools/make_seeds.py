@@ -633,3 +633,12 @@ put("wave_file", "pcm16", wave(1, 8000, 16, b"\x00\x01" * 40))
 put("wave_file", "pcm8-odd-chunk", wave(2, 11025, 8, b"\x80" * 7))
 put("wave_file", "not-pcm", wave(1, 8000, 16, b"\x00" * 8, fmt_tag=3))
 put("wave_file", "data-past-end", wave(1, 8000, 16, b"\x00" * 8)[:-4])
+
+# ---- the page table of the pages folder: key words are Chinese, so a seed in each encoding
+for enc, tag in ((gbk, "gbk"), (u8, "utf8")):
+    put("page_table", "pages-" + tag, enc(
+        "[图表页]\r\n快键=TBY\r\n描述=图表\r\n页面ID=26043\r\n菜单ID=7\r\n所属组别=1\r\n"
+        "打开类型=4096, 8448,x\r\n打开代码=600000\r\n不可覆盖=1\r\n适用风格=128\r\n最小宽度=800\r\n"
+        "[报表页]\r\n页面ID=26201\r\n所属组别=1\r\n[无编号]\r\n快键=X\r\n[..\\外面]\r\n页面ID=26201\r\n"))
+    put("page_table", "odd-" + tag, enc("[港股页]\r\n页面ID=26201\r\n所属组别=1\r\n打开类型=8192\r\n"
+                                        "[任意]\r\n页面ID=-1\r\n所属组别=99999999999\r\n打开代码=,,,\r\n[]\r\n"))
