@@ -10,6 +10,7 @@
 #include "CutMajorIndexTrend.h"
 #include "DrawTMajorIndex.h"
 #include "DrawTVolume.h"
+#include "../HttpInfoAnswer.h"
 #include "IndexPageSupport.h"
 #include "InfoPlugin.h"
 #include "InfoRequests.h"
@@ -208,27 +209,7 @@ int CCutMajorIndexTrend::MarkedNear(int point, int search) const {
 }
 
 void CCutMajorIndexTrend::OnHttpUpdateData(void* record, CKqView* view) {
-  if (record == nullptr) return;
-  int length = 0;
-  const DataHead* head = GetAnswerData(record, &length);
-  if (head == nullptr || length <= 0) return;
-  if (head->m_index != (uint8_t)g_zetHttpDataReqIndex || (head->m_type & 0x000F) != 3 ||
-      (head->m_type & 0x0F00) != 0x0100)
-    return;
-  KqDLLOutputData in(1, nullptr);
-  in.Alloc(length);
-  if (!in.IsValid()) return;
-  std::memcpy(in.m_pData, head, (size_t)length);
-  auto* items = new InfoDataRet;
-  KqDLLOutputData out(0, nullptr);
-  out.m_pData = reinterpret_cast<char*>(items);
-  out.m_lLength = (long)sizeof(InfoDataRet);
-  KqDLLOutputData* pOut = &out;
-  if (GetTidingsApi()->GetOutData(&in, pOut, 257) == nullptr) {
-    delete items;
-    return;
-  }
-  SetInfoItems(items, view);
+  if (InfoDataRet* items = kqinfo::ReadHttpInfo(record, 3)) SetInfoItems(items, view);
 }
 
 int CCutMajorIndexTrend::UpdateTipText(UINT msg, CPoint pt, CWnd* wnd, void* data) {

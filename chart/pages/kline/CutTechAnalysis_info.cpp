@@ -11,6 +11,7 @@
 #include "DrawTechKLine.h"
 #include "PublicData.h"
 #include "TechAnalysisObj.h"
+#include "../HttpInfoAnswer.h"
 #include "InfoPlugin.h"
 #include "InfoRequests.h"
 #include "KqAnswer.h"
@@ -91,27 +92,8 @@ void CCutTechAnalysis::RequestZiIndexData() {
 
 void CCutTechAnalysis::OnHttpUpdateData(void* record, CKqView* view) {
   if (record == nullptr || view == nullptr || view->IsMultiView()) return;
-  int length = 0;
-  const DataHead* head = GetAnswerData(record, &length);
-  if (head == nullptr || length <= 0) return;
-  if (head->m_index != (uint8_t)g_zetHttpDataReqIndex || (head->m_type & 0x000F) != 2 ||
-      (head->m_type & 0x0F00) != 0x0100)
-    return;
   // The plug-in reads the whole answer and fills the page's new list of items.
-  KqDLLOutputData in(1, nullptr);
-  in.Alloc(length);
-  if (!in.IsValid()) return;
-  std::memcpy(in.m_pData, head, (size_t)length);
-  auto* items = new InfoDataRet;
-  KqDLLOutputData out(0, nullptr);
-  out.m_pData = reinterpret_cast<char*>(items);
-  out.m_lLength = (long)sizeof(InfoDataRet);
-  KqDLLOutputData* pOut = &out;
-  if (GetTidingsApi()->GetOutData(&in, pOut, 257) == nullptr) {
-    delete items;
-    return;
-  }
-  ApplyInfoItems(items, view);
+  if (InfoDataRet* items = kqinfo::ReadHttpInfo(record, 2)) ApplyInfoItems(items, view);
 }
 
 kqmovecost::MoveCostConfig& CCutTechAnalysis::GetMoveCostConfig() {

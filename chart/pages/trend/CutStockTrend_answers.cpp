@@ -11,7 +11,7 @@
 #include "DrawTStockTrend.h"
 #include "DrawTVolume.h"
 #include "ETFDataGroup.h"
-#include "HttpInfoAnswer.h"
+#include "../HttpInfoAnswer.h"
 #include "InfoPlugin.h"
 #include "InfoRequests.h"
 #include "KqAnswer.h"
@@ -71,30 +71,6 @@ void DeriveValid(CCutStockTrend& page, const Rules& rules, const Point* points) 
   Derive(rules, points, page.m_nValid, s, 0, run);
   page.m_dTotalVolume = run.volume;
   page.m_dTotalAmount = run.amount;
-}
-
-InfoDataRet* ReadHttpInfo(void* record, int kind) {
-  if (record == nullptr) return nullptr;
-  int length = 0;
-  const DataHead* head = GetAnswerData(record, &length);
-  if (head == nullptr || length <= 0) return nullptr;
-  if (head->m_index != (uint8_t)g_zetHttpDataReqIndex || (head->m_type & 0x000F) != kind ||
-      (head->m_type & 0x0F00) != 0x0100)
-    return nullptr;
-  KqDLLOutputData in(1, nullptr);
-  in.Alloc(length);
-  if (!in.IsValid()) return nullptr;
-  std::memcpy(in.m_pData, head, (size_t)length);
-  auto* items = new InfoDataRet;
-  KqDLLOutputData out(0, nullptr);
-  out.m_pData = reinterpret_cast<char*>(items);
-  out.m_lLength = (long)sizeof(InfoDataRet);
-  KqDLLOutputData* pOut = &out;
-  if (GetTidingsApi()->GetOutData(&in, pOut, 257) == nullptr) {
-    delete items;
-    return nullptr;
-  }
-  return items;
 }
 
 }  // namespace trenddata
@@ -203,7 +179,7 @@ void CCutStockTrend::UpdateTrendFigures(int what, int start, int32_t high, int32
 
 void CCutStockTrend::OnHttpUpdateData(void* record, CKqView* view) {
   if (record == nullptr || (view != nullptr && view->IsMultiView()) || IsStyle(0xE04000)) return;
-  InfoDataRet* items = trenddata::ReadHttpInfo(record, 3);
+  InfoDataRet* items = kqinfo::ReadHttpInfo(record, 3);
   if (items == nullptr) return;
   delete m_pInfoData;
   m_pInfoData = items;
