@@ -169,7 +169,7 @@ TEST_F(SidePanelOnSimulator, TheTickTabAsksOnceShowsTheLastPriceAndAPushMovesIt)
     for (size_t k = seen; k < watcher.pushes.size(); ++k)
       if (int32_t p = LastPriceIn(watcher.pushes[k].bytes, stock->m_stockCode, false)) pushed = p;
   }
-  ASSERT_NE(pushed, last) << "no push moved the price; pushes " << watcher.pushes.size();
+  ASSERT_NE(pushed, last) << "no push moved the price; pushes " << watcher.pushes.size() << "\n" << sim.Dump();
   EXPECT_GT(ticks->GetDataRows(), rows) << "the push added a tick row";
   form->GetCellText(CPoint(0, 11), shown);
   EXPECT_NE(shown.Find(PriceText(pushed)), -1) << (LPCSTR)shown << " against " << (LPCSTR)PriceText(pushed);

@@ -119,6 +119,11 @@ TEST_F(StatusOnSimulator, TheIndexesBreadthKeepAliveAndServerClockComeFromTheSim
   // Sixty clock ticks send one keep-alive; its answer sets the clock to the simulator's time.
   kr::ManualClock clock(::GetTickCount(), CTime::GetCurrentTime().GetTime() * 1000000LL);
   kr::SetProcessClock(&clock);
+  // The window counted real seconds since it was made, as many as a loaded machine took to
+  // get here; only a count started under the manual clock puts the keep-alive, and so the
+  // clock's base, on its sixtieth tick.
+  kr::test::PumpPending();
+  status->m_nKeepAliveTicks = 0;
   const int asked = sim.Count("request type 0x0103");
   (void)asked;
   for (int i = 0; i < 60; ++i) {
