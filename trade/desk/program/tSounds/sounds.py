@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Writes the trading client's notice sounds, 8000 samples a second: a rising pair of tones
+for the successes (成功1.wav order accepted, 成功2.wav traded, 成功3.wav cancelled, each a
+little higher), a falling pair for the refusals (失败1.wav order refused, 失败2.wav cancel
+refused), and a short three-note chime at start-up (失败0.wav, the start-up code 0)."""
+import math
+import os
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "..", "..", "tools", "art"))
+from wav_file import write_wav  # noqa: E402
+
+RATE = 8000
+
+
+def tones(freqs, each):
+    n = int(RATE * each)
+
+    def sample(i):
+        k = min(i // n, len(freqs) - 1)
+        t = (i % n) / RATE
+        # Soft edges, so no note clicks.
+        env = min(1.0, (i % n) / 80, (n - i % n) / 80)
+        return 0.4 * env * math.sin(2 * math.pi * freqs[k] * t)
+
+    return n * len(freqs), sample
+
+
+def write(name, freqs, each):
+    count, sample = tones(freqs, each)
+    write_wav(os.path.join(here, name), RATE, count, sample)
+
+
+write("成功1.wav", [660, 880], 0.09)
+write("成功2.wav", [740, 990], 0.09)
+write("成功3.wav", [590, 790], 0.09)
+write("失败1.wav", [520, 390], 0.12)
+write("失败2.wav", [470, 350], 0.12)
+write("失败0.wav", [523, 659, 784], 0.08)
