@@ -101,6 +101,8 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   return TRUE;
 }
 
+void CMainFrame::OnUpdateFrameTitle(BOOL) { SetWindowText(ProductName()); }
+
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CXTPFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
   if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_BOTTOM,
@@ -175,6 +177,11 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnDestroy() {
+  // Boxes and alerts still queued are handed to their handlers, which free them unseen now
+  // that the frame is closing; a destroyed window's queue would only drop them.
+  m_bClosing = TRUE;
+  MSG msg;
+  while (::PeekMessage(&msg, m_hWnd, kMsgPostedMessageBox, kMsgPostedAlert, PM_REMOVE)) ::DispatchMessage(&msg);
   dealboard::TcpClient::Instance().Close();
   dealboard::TcpClient::Instance().SetHandler(nullptr);
   dealboard::QuoteSubscriptions::Instance().SetNotify(nullptr);

@@ -32,6 +32,8 @@ class CMainFrame : public CXTPFrameWnd, public dealboard::INetworkHandler {
   ~CMainFrame() override;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // The title is the product name alone, never the document's.
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
   // The trading connection's frames and errors (the reply handling comes with its issue).
   bool OnMessage(const char* frame) override;
