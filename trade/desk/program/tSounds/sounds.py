@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the trading client's notice sounds, 8000 samples a second: a rising pair of tones
-for the successes (成功1.wav order accepted, 成功2.wav traded, 成功3.wav cancelled, each a
-little higher), a falling pair for the refusals (失败1.wav order refused, 失败2.wav cancel
-refused), and a short three-note chime at start-up (失败0.wav, the start-up code 0)."""
+for the successes (success1.wav order accepted, success2.wav traded, success3.wav
+cancelled), a falling pair for the refusals (failure1.wav order refused, failure2.wav cancel
+refused), and a short three-note chime at start-up (failure0.wav, the start-up code 0).
+The build installs them in tSounds under the names the program plays ("成功1.wav" ... in
+the program's code page)."""
 import math
 import os
 import sys
@@ -32,9 +34,9 @@ def write(name, freqs, each):
     write_wav(os.path.join(here, name), RATE, count, sample)
 
 
-write("成功1.wav", [660, 880], 0.09)
-write("成功2.wav", [740, 990], 0.09)
-write("成功3.wav", [590, 790], 0.09)
-write("失败1.wav", [520, 390], 0.12)
-write("失败2.wav", [470, 350], 0.12)
-write("失败0.wav", [523, 659, 784], 0.08)
+write("success1.wav", [660, 880], 0.09)
+write("success2.wav", [740, 990], 0.09)
+write("success3.wav", [590, 790], 0.09)
+write("failure1.wav", [520, 390], 0.12)
+write("failure2.wav", [470, 350], 0.12)
+write("failure0.wav", [523, 659, 784], 0.08)

@@ -85,7 +85,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CXTPFrameWnd)
   ON_COMMAND_RANGE(ID_FRAME_FIRST, ID_FRAME_LAST, &CMainFrame::OnFrameCommand)
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame() = default;
+// The tray menu's items have no command handlers: the menu is tracked for its answer.
+CMainFrame::CMainFrame() { m_bAutoMenuEnable = FALSE; }
 
 CMainFrame::~CMainFrame() {
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
@@ -189,6 +190,8 @@ void CMainFrame::OnDestroy() {
   DestroyNotifyViewer();
   StopSoundPlayer();
   DestroyLogWindow();
+  // The icon goes with its window: left behind it would outlive the display at exit.
+  CSystemTray::Instance().RemoveTrayIcon();
   KillTimer(kTimerClock);
   KillTimer(kTimerQuotes);
   KillTimer(kTimerNotices);

@@ -86,4 +86,8 @@ CString ActionName(int direction, int action) {
 
 CString PriceTypeName(int index) { return dealboard::wire::PriceTypeText(index); }
 
-CString OrderStateName(int state) { return dealboard::wire::OrderStateText(state); }
+// The wire names the pending states; every state it does not name is shown as pending.
+CString OrderStateName(int state) {
+  CString name = dealboard::wire::OrderStateText(state);
+  return name.IsEmpty() ? CString("未成交") : name;
+}

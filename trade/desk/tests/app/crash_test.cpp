@@ -23,7 +23,7 @@ TEST(CrashDump, TheNameIsTheTitleWithDotsAndBlanksReplacedThenTheTime) {
   st.wMinute = 8;
   st.wSecond = 9;
   char path[MAX_PATH];
-  EXPECT_EQ(BuildDumpPath(path, "/opt/t/", "Dealboard.exe", st), 40);
+  EXPECT_EQ(BuildDumpPath(path, "/opt/t/", "Dealboard.exe", st), 38);
   EXPECT_STREQ(path, "/opt/t/Dealboard-exe20160305070809.dmp");
   BuildDumpPath(path, "", "Deal board.exe", st);
   EXPECT_STREQ(path, "Deal_board-exe20160305070809.dmp");
@@ -71,7 +71,9 @@ TEST(CrashDump, ACrashWritesItsDumpStartsTheReporterAndEndsWithTheSignal) {
   EXPECT_EQ(RunCrash(dir.root), 128 + SIGSEGV);
   auto dumps = Dumps(dir.root);
   ASSERT_EQ(dumps.size(), 1u);
-  EXPECT_EQ(dir.StubCalls(), "Faultpost [" + dumps[0] + "]\n");
+  // The reporter runs on after the crashed process.
+  const std::string expected = "Faultpost [" + dumps[0] + "]\n";
+  EXPECT_TRUE(dealboard::test::Eventually([&] { return dir.StubCalls() == expected; })) << dir.StubCalls();
 
   dealboard::test::ProgramDir bare("crash_unreported");
   EXPECT_EQ(RunCrash(bare.root), 128 + SIGSEGV) << "no reporter: the signal's own end";

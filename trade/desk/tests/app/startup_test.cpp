@@ -26,7 +26,8 @@ TEST(Startup, ASecondCopyEndsWithItsBoxUnlessSingletonIsFalse) {
   ASSERT_NE(first.MainWindow(), nullptr);
   Child second(dir, {kProgram});
   EXPECT_NE(second.Wait(), -1) << "the second copy ends";
-  EXPECT_NE(second.Stderr().find("交易客户端已经在运行"), std::string::npos) << second.Stderr();
+  // The box's line of the platform's log, in UTF-8.
+  EXPECT_NE(second.Stderr().find((const char*)u8"交易客户端已经在运行"), std::string::npos) << second.Stderr();
   EXPECT_FALSE(first.Ended());
 
   // Another GUID is another installation.

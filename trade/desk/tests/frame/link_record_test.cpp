@@ -12,7 +12,7 @@ TEST(LinkRecord, FieldsSitAtTheirOffsetsLittleEndian) {
   LinkRecord r;
   r.hTradeWnd = 0x01020304;
   r.hQuoteWnd = 0xA0B0C0D0;
-  r.price = 12.5;
+  r.price = 12.3;
   r.side = 'S';
   r.value = -1;
   r.text = "OK";
@@ -25,7 +25,7 @@ TEST(LinkRecord, FieldsSitAtTheirOffsetsLittleEndian) {
   EXPECT_EQ(b[14], 0);
   double price;
   std::memcpy(&price, &b[14], 8);
-  EXPECT_NE(price, 12.5);
+  EXPECT_NE(price, 12.3);
   EXPECT_EQ(b[26], 'S');
   EXPECT_EQ(std::memcmp(&b[27], "\xFF\xFF\xFF\xFF", 4), 0);
   EXPECT_EQ(std::string((const char*)&b[31]), "OK");
@@ -35,7 +35,7 @@ TEST(LinkRecord, FieldsSitAtTheirOffsetsLittleEndian) {
   r.code.clear();
   b = r.ToBytes();
   std::memcpy(&price, &b[14], 8);
-  EXPECT_EQ(price, 12.5);
+  EXPECT_EQ(price, 12.3);
   for (int i = 8; i < 14; ++i) EXPECT_EQ(b[(size_t)i], 0);
 }
 

@@ -85,7 +85,7 @@ TEST_F(MainFrameTest, StartsCentredWithItsTitlePanesTrayIconAndTheLogStarted) {
   EXPECT_FALSE(GetLogWindow()->IsWindowVisible()) << "made hidden";
   EXPECT_EQ(CountInLog("系统日志初始化完成"), 1);
   EXPECT_EQ(CountInLog("命令 2124"), 1) << "the login command is posted at once";
-  EXPECT_NE(Pane(52003).Find("系统日志初始化完成"), -1) << "the log pane shows the latest line";
+  EXPECT_NE(Pane(52003).Find("命令 2124"), -1) << "the log pane shows the latest line";
   EXPECT_NE(GetLogWindow()->GetText().Find("[") , -1);
   dealboard::test::Capture(hwnd, "main_frame");
 }
@@ -230,7 +230,23 @@ TEST(MainFrameClock, AServerClockTenMinutesBehindStaysTenMinutesBehind) {
   kr::SetProcessClock(nullptr);
 }
 
-TEST_F(MainFrameTest, CancellingTheExitKeepsAllAndConfirmingItFreesQueuedBoxesUnseen) {
+TEST_F(MainFrameTest, BoxesStillQueuedWhenTheFrameGoesAreFreedUnseen) {
+  kr::UiScript script;
+  int boxes = 0;
+  script.Dialog([&](HWND d) {
+    ++boxes;
+    ::SendMessage(d, WM_COMMAND, IDOK, 0);
+  });
+  PostMessageBox("", "%s", "queued 1");
+  PostMessageBoxThen(2124, "t", "%s", "queued 2");
+  PostAlert("", "t", "%s", "queued 3");
+  frame->DestroyWindow();
+  kr::test::PumpPending();
+  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(script.Pending(), 1u);
+}
+
+TEST_F(MainFrameTest, CancellingTheExitKeepsAllAndConfirmingItEndsLogging) {
   kr::UiScript script;
   std::string question;
   script.Dialog([&](HWND d) {
@@ -245,21 +261,10 @@ TEST_F(MainFrameTest, CancellingTheExitKeepsAllAndConfirmingItFreesQueuedBoxesUn
   ASSERT_TRUE(::IsWindow(hwnd));
   EXPECT_FALSE(dealboard::LoggingOff());
 
-  int boxes = 0;
-  script.Dialog([&](HWND d) {
-    ++boxes;
-    // Queued while the question is up: they arrive after the user confirmed.
-    PostMessageBox("", "%s", "queued 1");
-    PostAlert("", "t", "%s", "queued 2");
-    ::SendMessage(d, WM_COMMAND, IDOK, 0);
-  });
-  script.Dialog([&](HWND d) {
-    ++boxes;
-    ::SendMessage(d, WM_COMMAND, IDOK, 0);
-  });
+  // Confirmed: logging stops and the frame goes.
+  script.Dialog([](HWND d) { ::SendMessage(d, WM_COMMAND, IDOK, 0); });
   ::SendMessage(hwnd, WM_CLOSE, 0, 0);
   kr::test::PumpPending();
-  EXPECT_EQ(boxes, 1) << "only the exit question";
   EXPECT_FALSE(::IsWindow(hwnd));
   EXPECT_TRUE(dealboard::LoggingOff());
   EXPECT_EQ(GetLogWindow(), nullptr);

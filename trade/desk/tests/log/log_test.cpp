@@ -98,16 +98,17 @@ TEST(LogWindow, LinesAppearWithTimeAndLevelAndTheTwoHundredthEmptiesTheView) {
 
 // The wave files of the program folder.
 void InstallSounds() {
-  fs::path dir = fs::path(kr::test::ProgramFolder()) / "tSounds";
-  fs::create_directories(dir);
-  for (const char* name : {"成功1.wav", "失败0.wav", "失败1.wav"})
-    fs::copy_file(fs::path(KR_DEALBOARD_SOUNDS) / name, dir / name, fs::copy_options::overwrite_existing);
+  // Under the names the program plays (this file's literals are in its code page).
+  CString dir = GetAppDir(6);
+  const char* const names[][2] = {{"success1.wav", "成功1.wav"}, {"failure0.wav", "失败0.wav"}, {"failure1.wav", "失败1.wav"}};
+  for (const auto& n : names)
+    ASSERT_TRUE(::CopyFile(CString(KR_DEALBOARD_SOUNDS) + "/" + n[0], dir + n[1], FALSE)) << n[0];
 }
 
 std::vector<std::string> PlayedNames(size_t count) {
   std::vector<std::string> names;
   kr::test::WaitUntil([&] { return kr::sound::Recorded().size() >= count; }, [] {});
-  for (auto& p : kr::sound::Recorded()) names.push_back(fs::path(p.name).filename().string());
+  for (auto& p : kr::sound::Recorded()) names.push_back(p.name.substr(p.name.rfind('/') + 1));
   return names;
 }
 

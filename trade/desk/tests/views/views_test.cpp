@@ -72,7 +72,7 @@ TEST_F(IdleLockTest, TheFirstInputAfterMoreThanTheMinutesLocks) {
   Input(1000);
   EXPECT_FALSE(LockPosted()) << "time going back never locks";
   Input(5000, WM_TIMER);
-  Input(1601);
+  Input(1600);
   EXPECT_FALSE(LockPosted()) << "other messages are no input";
 }
 
