@@ -19,9 +19,3 @@ static_assert(sizeof(KR_VERSION_MARKER) - 1 == 52, "the marker is 52 characters"
 #define KR_MODULE_VERSION(description, version)                                              \
   extern "C" __attribute__((used, visibility("hidden"))) const char kr_module_version_block[] = \
       KR_VERSION_MARKER "\0" description "\0" version
-
-// The same block with a third text after the version: a program's own key (the trading
-// client's login carries it).
-#define KR_MODULE_VERSION_KEY(description, version, key)                                     \
-  extern "C" __attribute__((used, visibility("hidden"))) const char kr_module_version_block[] = \
-      KR_VERSION_MARKER "\0" description "\0" version "\0" key

@@ -1,7 +1,7 @@
 // The process-wide objects of the trading client, made in this order before the
 // application starts and gone in the reverse order after it has ended: each is a
 // function-local object made here first, so the run-time library ends them in reverse.
-// Later issues add theirs in their place in the list.
+// Objects to come take their place in the list.
 #include <windows.h>
 
 #include "app/AppContext.h"

@@ -319,8 +319,8 @@ void CMainFrame::OnStatusPaneCommand(UINT nID) {
   else if (nID == ID_PANE_SERVER) PostMessage(WM_COMMAND, ID_FRAME_SETTINGS, 0);
 }
 
-// The frame's commands come with the login and the commands issue; until then each is told
-// in the log.
+// The frame's commands come with the login and the trading commands; until then each is
+// told in the log.
 void CMainFrame::OnFrameCommand(UINT nID) { dealboard::LogInfo("命令 %u", nID); }
 
 void ShowStatusText(LPCSTR format, ...) {

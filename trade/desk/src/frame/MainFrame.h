@@ -35,7 +35,7 @@ class CMainFrame : public CXTPFrameWnd, public dealboard::INetworkHandler {
   // The title is the product name alone, never the document's.
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
-  // The trading connection's frames and errors (the reply handling comes with its issue).
+  // The trading connection's frames and errors (the reply handling is not built yet).
   bool OnMessage(const char* frame) override;
   void OnError(int error) override;
 

@@ -4,8 +4,9 @@
 
 #include "ModuleVersion.h"
 
-// The program's block: marker, description, version, then the key the login carries.
-KR_MODULE_VERSION_KEY("现货交易客户端", "T013.26.12.17", "DB2.6.1217");
+// The suite's block with a third text after the version: the key the login carries.
+extern "C" __attribute__((used, visibility("hidden"))) const char kr_module_version_block[] =
+    KR_VERSION_MARKER "\0" "现货交易客户端" "\0" "T013.26.12.17" "\0" "DB2.6.1217";
 
 namespace {
 

@@ -8,8 +8,8 @@ CBaseFormView::CBaseFormView(UINT nIDTemplate) : CXTPResizeFormView(nIDTemplate)
 CBaseFormView::~CBaseFormView() = default;
 
 CRuntimeClass* FindTradeViewClass(LPCSTR name) {
-  // The order the layouts' class names are tried in. The views are added by the issues that
-  // build them; until then a name is known but answers null.
+  // The order the layouts' class names are tried in. A view's class is added here with
+  // the view; until then its name is known but answers null.
   struct Entry {
     const char* name;
     CRuntimeClass* cls;

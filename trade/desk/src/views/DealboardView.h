@@ -1,5 +1,5 @@
-// The main view: the host of the layout with every trading view. The layout window comes
-// with the layout issue; until then the view is an empty form.
+// The main view: the host of the layout with every trading view. The layout window is not
+// built yet: until it is, the view is an empty form.
 #pragma once
 
 #include "toolkit/XTPResize.h"
