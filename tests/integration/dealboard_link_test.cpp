@@ -1,9 +1,11 @@
-// The quote client's trading link against the built trading client itself: started by the
-// manager from the program folder, its hello docks its main frame in the trade bar, a
-// symbol reaches it, its tray double-click while docked toggles the bar, and the quit at
-// close ends its process.
+// The quote client's trading link against the built trading client itself, on a private X
+// server: started by the manager from the program folder, its hello docks its main frame
+// in the trade bar, a symbol reaches it, its tray double-click while docked toggles the
+// bar, and the quit at close ends its process with status 0.
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -17,6 +19,10 @@
 #include "frame/trade/TxTradeManager.h"
 #include "kr/test/pump.h"
 #include "kr_test_support.h"
+#include "kr/display.h"
+
+// After the Windows headers: Xlib's macros would break them.
+#include "xvfb_server.h"
 
 namespace {
 
@@ -64,6 +70,16 @@ std::string ExeOf(DWORD pid) {
 }  // namespace
 
 TEST(DealboardLink, TheTradingClientDocksTakesASymbolTogglesTheBarAndQuitsWithTheQuote) {
+  kr::test::Xvfb server("1280x960x24");
+  if (server.name().empty()) GTEST_SKIP() << "Xvfb is not available; the trading client is not started";
+  auto backend = kr::display::CreateX11Backend(server.name().c_str());
+  ASSERT_NE(backend, nullptr);
+  kr::display::SetCurrent(std::move(backend));
+  // The trading client inherits the screen.
+  std::string oldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  setenv("DISPLAY", server.name().c_str(), 1);
+  setenv("KR_DISPLAY", "x11", 1);
+
   CWinApp app("DealboardLinkTest");
   // Installed as the quote client finds it: the name configured with ".exe", the file without.
   std::string folder = kr::test::ProgramFolder();
@@ -87,7 +103,8 @@ TEST(DealboardLink, TheTradingClientDocksTakesASymbolTogglesTheBarAndQuitsWithTh
   ASSERT_TRUE(GetWindowThreadProcessId(peer, &pid));
   EXPECT_NE(pid, (DWORD)getpid());
   EXPECT_EQ(ExeOf(pid), std::filesystem::canonical(KR_DEALBOARD_PROGRAM).string());
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  // The manager started it: a child of this process, whose exit code is kept.
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
   ASSERT_NE(process, nullptr);
 
   // Docked: a borderless child of the bar, filling it.
@@ -108,21 +125,24 @@ TEST(DealboardLink, TheTradingClientDocksTakesASymbolTogglesTheBarAndQuitsWithTh
   EXPECT_EQ(g_TxTradeManager.LinkStock(&s), 1);
 
   // Docked, the tray double-click asks the quote side to show or hide the bar: each one
-  // toggles it.
+  // toggles it, whatever value it carries (the trading client's process does not see the
+  // bar hidden in the quote client's).
   for (int i = 0; i < 2; ++i) {
     const bool was = host->m_bar.IsWindowVisible() != FALSE;
     ::PostMessage(peer, kTrayCallbackMessage, kTrayIconId, WM_LBUTTONDBLCLK);
     ASSERT_TRUE(kr::test::PumpUntil([&] { return host->m_toggles.size() == (size_t)i + 1; }, 10000)) << i;
     EXPECT_EQ(host->m_bar.IsWindowVisible() != FALSE, !was) << i;
   }
-  EXPECT_EQ(host->m_toggles, (std::vector<LPARAM>{0, 1}));
 
-  // The quit ends the process, window and all.
+  // The quit ends the process, window and all, without a question and with status 0.
   EXPECT_EQ(g_TxTradeManager.SendQuit(), 1);
   EXPECT_TRUE(kr::test::PumpUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 20000));
-  EXPECT_FALSE(::IsWindow(peer));
-  EXPECT_FALSE(g_TxTradeManager.IsLinked());
+  DWORD code = STILL_ACTIVE;
+  EXPECT_TRUE(GetExitCodeProcess(process, &code));
+  EXPECT_EQ(code, 0u);
   CloseHandle(process);
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return !::IsWindow(peer); }, 10000));
+  EXPECT_FALSE(g_TxTradeManager.IsLinked());
 
   app.m_pMainWnd = nullptr;
   host->DestroyWindow();
@@ -130,4 +150,9 @@ TEST(DealboardLink, TheTradingClientDocksTakesASymbolTogglesTheBarAndQuitsWithTh
   WritePrivateProfileString("Env", nullptr, nullptr, ui);
   WritePrivateProfileString("TradeBar", nullptr, nullptr, ui);
   std::filesystem::remove(folder + "/Dealboard");
+  if (oldDisplay.empty()) unsetenv("DISPLAY");
+  else setenv("DISPLAY", oldDisplay.c_str(), 1);
+  unsetenv("KR_DISPLAY");
+  // The X server goes away with the test; the backend must go first.
+  kr::display::SetCurrent(kr::display::CreateHeadlessBackend());
 }

@@ -272,10 +272,20 @@ TEST_F(Tray, ABalloonIsKeptOnTheIconAndShownByTheCornerUntilItsTimeOut) {
   EXPECT_LE(r.bottom, work.bottom);
   EXPECT_GT(r.left, (work.left + work.right) / 2) << "by the corner";
 
+  // A long text makes a taller balloon, still inside the work area.
+  std::string longText;
+  for (int i = 0; i < 120; ++i) longText += "成";
+  strcpy(d.szInfo, longText.c_str());
+  ASSERT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &d));
+  RECT tall{};
+  GetWindowRect(kr::ui::desktop::TrayBalloonWindow(), &tall);
+  EXPECT_GT(tall.bottom - tall.top, r.bottom - r.top);
+  EXPECT_LE(tall.bottom, work.bottom);
+
   // The first form of the record has no balloon fields.
   d = Record(9, NIF_INFO, "", 88);
   ASSERT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &d));
-  EXPECT_EQ(kr::ui::desktop::TrayIcons()[0].balloons, 1);
+  EXPECT_EQ(kr::ui::desktop::TrayIcons()[0].balloons, 2);
 
   // Deleting the icon takes its balloon down.
   d = Record(9, 0);

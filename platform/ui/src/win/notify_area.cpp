@@ -131,7 +131,17 @@ void ShowBalloon(const TrayIcon& t) {
   g_balloonTitle = t.balloonTitle;
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  const int w = 300, h = 90;
+  // As tall as the text wraps to at the balloon's width, so no line is cut off.
+  const int w = 300;
+  const int textTop = t.balloonTitle.empty() ? 6 : 26;
+  RECT measure{0, 0, w - 16, 0};
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ was = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+  DrawTextA(screen, g_balloonText.c_str(), (int)g_balloonText.size(), &measure,
+            DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+  SelectObject(screen, was);
+  ReleaseDC(nullptr, screen);
+  const int h = std::max(60, textTop + (int)(measure.bottom - measure.top) + 8);
   g_balloon = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "KrTrayBalloon",
                               t.balloonTitle.c_str(), WS_POPUP, work.right - w - 8, work.bottom - h - 8, w, h, nullptr,
                               nullptr, GetModuleHandleA(nullptr), nullptr);
