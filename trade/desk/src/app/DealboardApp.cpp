@@ -23,6 +23,8 @@
 
 BEGIN_MESSAGE_MAP(CDealboardApp, CWinApp)
   ON_COMMAND(ID_APP_ABOUT, &CDealboardApp::OnAppAbout)
+  // The menu's 退出: the frame's close, with its question.
+  ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
   ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
   ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
 END_MESSAGE_MAP()

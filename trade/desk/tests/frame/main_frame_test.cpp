@@ -140,6 +140,18 @@ TEST_F(MainFrameTest, ThePaneClicksToggleTheLogAndAskForTheSettings) {
   EXPECT_EQ(CountInLog("命令 21"), 2) << "plain panes send nothing";
 }
 
+// The bar has no message pane: the menus' prompts and the idle text leave the panes as they
+// were.
+TEST_F(MainFrameTest, TheMenusPromptsLeaveThePanes) {
+  const CString version = Pane(52002), user = Pane(52006);
+  ASSERT_FALSE(version.IsEmpty());
+  HMENU menu = ::GetSubMenu(::GetMenu(hwnd), 0);
+  ::SendMessage(hwnd, WM_MENUSELECT, MAKEWPARAM(57665, MF_STRING), (LPARAM)menu);
+  ::SendMessage(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  EXPECT_EQ(Pane(52002), version);
+  EXPECT_EQ(Pane(52006), user);
+}
+
 TEST_F(MainFrameTest, TheTrayMenuAndDoubleClickShowAndHideTheFrame) {
   kr::UiScript script;
   script.PopupMenuPath({"显示/隐藏"});
