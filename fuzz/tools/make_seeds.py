@@ -262,6 +262,17 @@ put("trade_frames", "broken", b"\x01" + tframe(80, b"") + b"\xfe\xff" + b"\x00" 
 for t, p in [(2, b"\x08\x01\x12\x02ok"), (27, b"\x0a\x03abc"), (68, b"\x0a\x06600000\x10\x64"), (0xffff, b"\x08")]:
     put("trade_payload", "type%d" % t, le16(t) + p)
 
+def link_record(trade, quote, code, price, side, value, text):
+    rec = le32(trade) + le32(quote) + code.ljust(6, b"\0")[:6] + struct.pack("<d", price) + \
+        b"\0" * 4 + side + struct.pack("<i", value) + text.ljust(255, b"\0")[:255]
+    return rec
+
+
+put("link_record", "symbol", link_record(0x400001, 0x400002, b"600000", 10.5, b"B", 100, b""))
+put("link_record", "long-code", link_record(1, 2, b"ABCDEF", 0.0, b"\0", 0, b"GHIJKLMNOP"))
+put("link_record", "text-unterminated", link_record(1, 2, b"cu2612", -1.0, b"S", -5, b"x" * 255))
+put("link_record", "short", link_record(1, 2, b"600000", 1.0, b"B", 1, b"")[:285])
+
 # ---- Sysbench files ----------------------------------------------------------------------
 def pwr(stocks):
     out = b"\x00" * 12

@@ -1,4 +1,5 @@
-// Sound files played by name. The samples of a PCM WAV file go to the OSS device
+// Sound files played by name. The samples of a PCM WAV file go to ALSA's default device
+// (or the one KR_SOUND_DEVICE names), or where ALSA is not built in to the OSS device
 // (/dev/dsp, or KR_SOUND_DEVICE); without a device the sound "plays" silently for its
 // length, so a looping alert keeps its timing. A file that is no readable PCM WAV plays
 // nothing and answers FALSE.
@@ -16,7 +17,10 @@
 #include <mutex>
 #include <thread>
 
-#if __has_include(<sys/soundcard.h>)
+#if __has_include(<alsa/asoundlib.h>)
+#include <alsa/asoundlib.h>
+#define KR_HAVE_ALSA 1
+#elif __has_include(<sys/soundcard.h>)
 #include <sys/soundcard.h>
 #define KR_HAVE_OSS 1
 #endif
@@ -24,6 +28,10 @@
 #include "fileapi_internal.h"
 
 namespace {
+
+#ifdef KR_HAVE_ALSA
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 struct Wave {
   int channels = 0;
@@ -98,9 +106,27 @@ class Player {
   bool PlayOnce(const Wave& w) {
     const int bytesPerSecond = w.rate * w.channels * (w.bits / 8);
     if (bytesPerSecond <= 0) return false;
+    const size_t step = (size_t)bytesPerSecond / 10 + 1;
+#ifdef KR_HAVE_ALSA
+    if (snd_pcm_t* pcm = OpenAlsa(w)) {
+      const size_t frameBytes = (size_t)w.channels * (w.bits / 8);
+      const size_t frames = w.samples.size() / frameBytes;
+      const size_t stepFrames = step / frameBytes + 1;
+      bool failed = false;
+      for (size_t at = 0; at < frames && !Stopped() && !failed;) {
+        const snd_pcm_sframes_t n = snd_pcm_writei(pcm, w.samples.data() + at * frameBytes,
+                                                   std::min(stepFrames, frames - at));
+        if (n >= 0) at += (size_t)n;
+        else failed = snd_pcm_recover(pcm, (int)n, 1) < 0;  // an underrun is recovered
+      }
+      if (Stopped()) snd_pcm_drop(pcm);
+      else if (!failed) snd_pcm_drain(pcm);
+      snd_pcm_close(pcm);
+      return !Stopped();
+    }
+#endif
     int dsp = OpenDevice(w);
     if (dsp >= 0) {
-      const size_t step = (size_t)bytesPerSecond / 10 + 1;
       for (size_t at = 0; at < w.samples.size() && !Stopped(); at += step) {
         const size_t n = std::min(step, w.samples.size() - at);
         if (::write(dsp, w.samples.data() + at, n) < 0) break;
@@ -124,6 +150,27 @@ class Player {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_stop;
   }
+
+#ifdef KR_HAVE_ALSA
+  // The default device (or KR_SOUND_DEVICE) set to the file's format; null when none opens.
+  // ALSA's own complaints (no card on a server) stay off stderr.
+  static snd_pcm_t* OpenAlsa(const Wave& w) {
+    static const bool quiet = [] {
+      snd_lib_error_set_handler(&IgnoreAlsaError);
+      return true;
+    }();
+    (void)quiet;
+    const char* device = std::getenv("KR_SOUND_DEVICE");
+    snd_pcm_t* pcm = nullptr;
+    if (snd_pcm_open(&pcm, device && *device ? device : "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
+    if (snd_pcm_set_params(pcm, w.bits == 16 ? SND_PCM_FORMAT_S16_LE : SND_PCM_FORMAT_U8,
+                           SND_PCM_ACCESS_RW_INTERLEAVED, (unsigned)w.channels, (unsigned)w.rate, 1, 200000) < 0) {
+      snd_pcm_close(pcm);
+      return nullptr;
+    }
+    return pcm;
+  }
+#endif
 
   static int OpenDevice(const Wave& w) {
 #ifdef KR_HAVE_OSS

@@ -4,6 +4,7 @@
 
 #include <mmsystem.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -63,6 +64,20 @@ TEST(PlaySound, ALoopPlaysUntilANullNameStopsIt) {
   EXPECT_EQ(calls[0].flags, 0x20009u);
   EXPECT_EQ(calls[1].name, "");
   EXPECT_EQ(kr::sound::Looping(), "");
+}
+
+// Through a device that takes the samples (ALSA's "null" where ALSA is built in; elsewhere
+// the name opens nothing and the silent wait plays): a short sound ends, a loop stops.
+TEST(PlaySound, ADeviceThatTakesTheSamplesPlaysToTheEndAndStopsALoop) {
+  const std::string blip = Put("blip-dev.wav", Wave(80));
+  const std::string alarm = Put("alarm-dev.wav", Wave(800));
+  setenv("KR_SOUND_DEVICE", "null", 1);
+  EXPECT_TRUE(PlaySound(blip.c_str(), nullptr, SND_FILENAME | SND_SYNC));
+  EXPECT_TRUE(PlaySound(alarm.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
+  EXPECT_EQ(kr::sound::Looping(), alarm);
+  EXPECT_TRUE(PlaySound(nullptr, nullptr, 0));
+  EXPECT_EQ(kr::sound::Looping(), "");
+  unsetenv("KR_SOUND_DEVICE");
 }
 
 }  // namespace

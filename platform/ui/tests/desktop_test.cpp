@@ -241,3 +241,56 @@ TEST_F(Tray, AClickPostsTheCallbackAndAnIconOfAGoneWindowIsSweptAway) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tray, ABalloonIsKeptOnTheIconAndShownByTheCornerUntilItsTimeOut) {
+  NOTIFYICONDATA d = Record(9, NIF_MESSAGE | NIF_TIP, "交易");
+  ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &d));
+  EXPECT_EQ(kr::ui::desktop::TrayBalloonWindow(), nullptr);
+  d = Record(9, NIF_INFO);
+  strcpy(d.szInfo, "下单成功");
+  strcpy(d.szInfoTitle, "现货交易平台");
+  d.dwInfoFlags = NIIF_INFO;
+  d.uTimeout = 10000;
+  ASSERT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &d));
+  auto icons = kr::ui::desktop::TrayIcons();
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_EQ(icons[0].balloon, "下单成功");
+  EXPECT_EQ(icons[0].balloonTitle, "现货交易平台");
+  EXPECT_EQ(icons[0].balloonFlags, (DWORD)NIIF_INFO);
+  EXPECT_EQ(icons[0].balloonTimeout, 10000u);
+  EXPECT_EQ(icons[0].balloons, 1);
+  EXPECT_EQ(icons[0].tip, "交易") << "the tip stays without NIF_TIP";
+  HWND popup = kr::ui::desktop::TrayBalloonWindow();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(IsWindowVisible(popup));
+  RECT work{}, r{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  GetWindowRect(popup, &r);
+  EXPECT_LE(r.right, work.right);
+  EXPECT_LE(r.bottom, work.bottom);
+  EXPECT_GT(r.left, (work.left + work.right) / 2) << "by the corner";
+
+  // A long text makes a taller balloon, still inside the work area.
+  std::string longText;
+  for (int i = 0; i < 120; ++i) longText += "成";
+  strcpy(d.szInfo, longText.c_str());
+  ASSERT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &d));
+  RECT tall{};
+  GetWindowRect(kr::ui::desktop::TrayBalloonWindow(), &tall);
+  EXPECT_GT(tall.bottom - tall.top, r.bottom - r.top);
+  EXPECT_LE(tall.bottom, work.bottom);
+
+  // The first form of the record has no balloon fields.
+  d = Record(9, NIF_INFO, "", 88);
+  ASSERT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &d));
+  EXPECT_EQ(kr::ui::desktop::TrayIcons()[0].balloons, 2);
+
+  // Deleting the icon takes its balloon down.
+  d = Record(9, 0);
+  ASSERT_TRUE(Shell_NotifyIcon(NIM_DELETE, &d));
+  EXPECT_EQ(kr::ui::desktop::TrayBalloonWindow(), nullptr);
+}
+
+}  // namespace

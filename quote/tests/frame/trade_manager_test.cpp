@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "MarketRecords.h"
 #include "frame/trade/KrTradeBar.h"
 #include "frame/trade/TxTradeManager.h"
+#include "kr/paths.h"
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
 
@@ -271,4 +273,25 @@ TEST(TradeLinkStart, AMissingProgramIsToldAndNothingLinks) {
   EXPECT_EQ(log[0].rfind("MessageBox \"交易终端\": \"您尚未安装交易终端\"", 0), 0u) << log[0];
   EXPECT_FALSE(manager.IsLinked());
   WritePrivateProfileString("Env", nullptr, nullptr, ui);
+}
+
+TEST(TradeLinkStart, TheProgramIsFoundWithoutItsExeAndWhateverItsCase) {
+  CString ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
+  WritePrivateProfileString("Env", "Dealboard", "Dealboard.exe", ui);
+  const CString folder = kr::ProgramFolder().c_str();
+  EXPECT_TRUE(CTxTradeManager::IsDealboardProgram(folder + "Dealboard"));
+  EXPECT_TRUE(CTxTradeManager::IsDealboardProgram(folder + "DEALBOARD.EXE"));
+  EXPECT_FALSE(CTxTradeManager::IsDealboardProgram(folder + "Dealboard2"));
+  EXPECT_FALSE(CTxTradeManager::IsDealboardProgram(""));
+  // A file "Dealboard" beside the client is the installed trading client: no box (the
+  // multi-client mode only starts it, so nothing links).
+  { std::ofstream((kr::ProgramFolder() + "Dealboard").c_str()) << "#!/bin/sh\n"; }
+  WritePrivateProfileString("Mode", "MultiTrader", "1", ui);
+  CTxTradeManager manager;
+  kr::UiScript script;
+  kr::UiScript::ClearLog();
+  manager.StartDealboard();
+  for (const std::string& line : kr::UiScript::LogLines()) EXPECT_EQ(line.find("您尚未安装交易终端"), std::string::npos) << line;
+  WritePrivateProfileString("Env", nullptr, nullptr, ui);
+  WritePrivateProfileString("Mode", nullptr, nullptr, ui);
 }

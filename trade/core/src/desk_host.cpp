@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "dealboard/core/text_codec.h"
 #include "log4c.h"
 
 namespace dealboard {
@@ -22,14 +23,27 @@ class SilentHost final : public IDeskHost {
 SilentHost g_silent;
 std::atomic<IDeskHost*> g_host{&g_silent};
 std::atomic<int> g_loginState{kLoggedOut};
+std::atomic<int> g_logLevel{kLogLevelAll};
+std::atomic<bool> g_loggingOff{false};
+std::atomic<ILogHandler*> g_logHandler{nullptr};
+std::atomic<void*> g_logCategory{nullptr};
 
-void Log(int priority, const char* format, va_list args) {
-  static log4c_category_t* category = log4c_category_get("Dealboard");
-  if (!log4c_category_is_priority_enabled(category, priority)) return;
-  // Lines are cut at 512 bytes like every other log line of the client.
+void Log(int priority, int limit, const char* format, va_list args) {
+  if (g_logLevel.load() > limit || g_loggingOff.load()) return;
+  ILogHandler* handler = g_logHandler.load();
+  auto* category = static_cast<log4c_category_t*>(g_logCategory.load());
+  if (!handler && !category) return;
+  // Lines are cut at 511 bytes like every other log line of the client, and never inside
+  // a double-byte character.
   char line[512];
-  vsnprintf(line, sizeof line, format, args);
-  log4c_category_log(category, priority, "%s", line);
+  int n = vsnprintf(line, sizeof line, format, args);
+  if (n < 0) return;
+  line[GbkPrefixLength(line, sizeof line - 1)] = '\0';
+  if (category) log4c_category_log(category, priority, "%s", line);
+  if (handler) {
+    if (priority >= LOG4C_PRIORITY_ERROR) handler->Error(line);
+    else handler->Info(line);
+  }
 }
 
 }  // namespace
@@ -40,16 +54,25 @@ void SetDeskHost(IDeskHost* host) { g_host.store(host ? host : &g_silent); }
 void LogInfo(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Log(LOG4C_PRIORITY_INFO, format, args);
+  Log(LOG4C_PRIORITY_INFO, 102, format, args);
   va_end(args);
 }
 
 void LogError(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Log(LOG4C_PRIORITY_ERROR, format, args);
+  Log(LOG4C_PRIORITY_ERROR, 104, format, args);
   va_end(args);
 }
+
+void SetLogLevel(int level) { g_logLevel.store(level); }
+int LogLevel() { return g_logLevel.load(); }
+void SetLoggingOff(bool off) { g_loggingOff.store(off); }
+bool LoggingOff() { return g_loggingOff.load(); }
+void SetLogHandler(ILogHandler* handler) { g_logHandler.store(handler); }
+ILogHandler* LogHandler() { return g_logHandler.load(); }
+void SetLogCategory(void* category) { g_logCategory.store(category); }
+void* LogCategory() { return g_logCategory.load(); }
 
 int LoginState() { return g_loginState.load(); }
 void SetLoginState(int state) { g_loginState.store(state); }

@@ -26,6 +26,32 @@ int SextetOf(unsigned char c) {
 
 }  // namespace
 
+size_t GbkPrefixLength(const char* text, size_t maxBytes) {
+  if (!text) return 0;
+  size_t i = 0;
+  while (i < maxBytes && text[i] != '\0') {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t n = 1;
+    if (c >= 0x81 && c <= 0xFE) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      // The four-byte form of GB18030 has a digit second.
+      n = next >= 0x30 && next <= 0x39 ? 4 : 2;
+      for (size_t k = 1; k < n; ++k)
+        if (text[i + k] == '\0') return i;  // a torn character at the end is left out
+    }
+    if (i + n > maxBytes) break;
+    i += n;
+  }
+  return i;
+}
+
+void CopyGbk(char* out, size_t size, const char* text) {
+  if (!out || size == 0) return;
+  size_t n = GbkPrefixLength(text, size - 1);
+  for (size_t i = 0; i < n; ++i) out[i] = text[i];
+  out[n] = '\0';
+}
+
 CAnsiToUtf8::CAnsiToUtf8(std::string_view ansi) : m_text(IsAscii(ansi) ? std::string(ansi) : kr::GbkToUtf8(ansi)) {}
 CUtf8ToAnsi::CUtf8ToAnsi(std::string_view utf8) : m_text(IsAscii(utf8) ? std::string(utf8) : kr::Utf8ToGbk(utf8)) {}
 

@@ -175,11 +175,13 @@ void CTradeDataCache::SelectContract(const ContractSelection& selection) {
 void CTradeDataCache::SetStateFilter(const std::string& text) {
   m_stateFilter.clear();
   size_t start = 0;
-  while (start <= text.size()) {
+  while (start < text.size()) {
     size_t comma = text.find(',', start);
-    std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!piece.empty()) m_stateFilter.insert(std::atoi(piece.c_str()));
-    if (comma == std::string::npos) break;
+    if (comma == std::string::npos) {
+      m_stateFilter.insert((int)std::strtoul(text.c_str() + start, nullptr, 10));
+      break;
+    }
+    m_stateFilter.insert((int)std::strtoul(text.substr(start, comma - start).c_str(), nullptr, 10));
     start = comma + 1;
   }
 }

@@ -27,6 +27,13 @@ struct TrayIcon {
   UINT callbackMessage = 0;  // 0: none asked for
   HICON icon = nullptr;
   std::string tip;  // GBK
+  // The last balloon (NIF_INFO): its text and title (GBK), NIIF_ flags and time-out, and
+  // how many were shown. The balloon itself is a popup by the taskbar's corner, closed
+  // after the time-out or by a click.
+  std::string balloon, balloonTitle;
+  DWORD balloonFlags = 0;
+  UINT balloonTimeout = 0;
+  int balloons = 0;
 };
 std::vector<TrayIcon> TrayIcons();
 // What the user's mouse does on an icon: its window gets the callback message, posted,
@@ -34,5 +41,7 @@ std::vector<TrayIcon> TrayIcons();
 // False for an unknown icon, one without a callback message, and an icon whose window
 // has gone, which disappears then (the pointer sweeps such icons away).
 bool TrayMouse(HWND hwnd, UINT id, UINT mouseMessage);
+// The balloon popup now shown, null when none.
+HWND TrayBalloonWindow();
 
 }  // namespace kr::ui::desktop

@@ -483,8 +483,13 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID) {
   return dynamic_cast<CControlBar*>(GetDescendantWindow((int)nID, TRUE));
 }
 
+// The message pane is the one of ID_SEPARATOR: a bar whose panes all have ids of their own
+// keeps its texts through the menus' prompts.
 void CFrameWnd::SetMessageText(LPCTSTR lpszText) {
-  if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR))) bar->SetPaneText(0, lpszText);
+  auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR));
+  if (!bar) return;
+  const int pane = bar->CommandToIndex(ID_SEPARATOR);
+  if (pane >= 0) bar->SetPaneText(pane, lpszText);
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -47,10 +47,108 @@ bool KnownSize(DWORD cbSize) {
          cbSize == offsetof(NOTIFYICONDATAA, guidItem) || cbSize == sizeof(NOTIFYICONDATAA);
 }
 
-void Apply(TrayIcon& t, const NOTIFYICONDATAA& d) {
+// Only the forms with a balloon (every one but the first) carry its fields.
+bool HasBalloon(DWORD cbSize) { return TipBytes(cbSize) == sizeof(NOTIFYICONDATAA::szTip); }
+
+// True when the record asks for a balloon to be shown.
+bool Apply(TrayIcon& t, const NOTIFYICONDATAA& d) {
   if (d.uFlags & NIF_MESSAGE) t.callbackMessage = d.uCallbackMessage;
   if (d.uFlags & NIF_ICON) t.icon = d.hIcon;
   if (d.uFlags & NIF_TIP) t.tip.assign(d.szTip, strnlen(d.szTip, TipBytes(d.cbSize) - 1));
+  if (!(d.uFlags & NIF_INFO) || !HasBalloon(d.cbSize)) return false;
+  t.balloon.assign(d.szInfo, strnlen(d.szInfo, sizeof d.szInfo - 1));
+  t.balloonTitle.assign(d.szInfoTitle, strnlen(d.szInfoTitle, sizeof d.szInfoTitle - 1));
+  t.balloonFlags = d.dwInfoFlags;
+  t.balloonTimeout = d.uTimeout;
+  // An empty text takes a balloon down.
+  if (t.balloon.empty()) return false;
+  ++t.balloons;
+  return true;
+}
+
+// The balloon: one popup at a time by the work area's bottom-right corner, title in bold
+// over the text, gone after its time-out (10 to 30 seconds, as the shell clamps it) or a
+// click. It lives on the thread that showed it.
+HWND g_balloon = nullptr;
+std::string g_balloonText, g_balloonTitle;
+constexpr UINT_PTR kBalloonTimer = 1;
+
+LRESULT CALLBACK BalloonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT rc;
+      GetClientRect(h, &rc);
+      HBRUSH bg = CreateSolidBrush(RGB(255, 255, 225));
+      FillRect(dc, &rc, bg);
+      DeleteObject(bg);
+      HBRUSH edge = CreateSolidBrush(RGB(118, 118, 118));
+      FrameRect(dc, &rc, edge);
+      DeleteObject(edge);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(0, 0, 0));
+      HFONT base = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+      LOGFONTA lf{};
+      GetObjectA(base, sizeof lf, &lf);
+      lf.lfWeight = FW_BOLD;
+      HFONT bold = CreateFontIndirectA(&lf);
+      RECT t{rc.left + 8, rc.top + 6, rc.right - 8, rc.top + 24};
+      HGDIOBJ old = SelectObject(dc, bold);
+      DrawTextA(dc, g_balloonTitle.c_str(), (int)g_balloonTitle.size(), &t, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+      SelectObject(dc, base);
+      RECT b{rc.left + 8, rc.top + (g_balloonTitle.empty() ? 6 : 26), rc.right - 8, rc.bottom - 6};
+      DrawTextA(dc, g_balloonText.c_str(), (int)g_balloonText.size(), &b, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+      SelectObject(dc, old);
+      DeleteObject(bold);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_TIMER:
+    case WM_LBUTTONDOWN:
+      DestroyWindow(h);
+      return 0;
+    case WM_DESTROY:
+      if (g_balloon == h) g_balloon = nullptr;
+      return 0;
+    default:
+      return DefWindowProcA(h, msg, w, l);
+  }
+}
+
+void ShowBalloon(const TrayIcon& t) {
+  static ATOM cls = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = BalloonProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = "KrTrayBalloon";
+    return RegisterClassA(&wc);
+  }();
+  if (!cls) return;
+  if (g_balloon && IsWindow(g_balloon)) DestroyWindow(g_balloon);
+  g_balloonText = t.balloon;
+  g_balloonTitle = t.balloonTitle;
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  // As tall as the text wraps to at the balloon's width, so no line is cut off.
+  const int w = 300;
+  const int textTop = t.balloonTitle.empty() ? 6 : 26;
+  RECT measure{0, 0, w - 16, 0};
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ was = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+  DrawTextA(screen, g_balloonText.c_str(), (int)g_balloonText.size(), &measure,
+            DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+  SelectObject(screen, was);
+  ReleaseDC(nullptr, screen);
+  const int h = std::max(60, textTop + (int)(measure.bottom - measure.top) + 8);
+  g_balloon = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "KrTrayBalloon",
+                              t.balloonTitle.c_str(), WS_POPUP, work.right - w - 8, work.bottom - h - 8, w, h, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!g_balloon) return;
+  UINT ms = t.balloonTimeout < 10000 ? 10000 : t.balloonTimeout > 30000 ? 30000 : t.balloonTimeout;
+  SetTimer(g_balloon, kBalloonTimer, ms, nullptr);
+  ShowWindow(g_balloon, SW_SHOWNOACTIVATE);
 }
 
 // Draws the icon at the small icon size on the face colour and hands it to the display.
@@ -82,6 +180,8 @@ void Show(uint64_t key, const TrayIcon& t) {
 }
 
 }  // namespace
+
+HWND TrayBalloonWindow() { return g_balloon && IsWindow(g_balloon) ? g_balloon : nullptr; }
 
 std::vector<TrayIcon> TrayIcons() {
   std::lock_guard<std::mutex> lock(g_trayMu);
@@ -151,6 +251,7 @@ BOOL Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA d) {
   }
   // What the display should do once the list is changed; it is told outside the lock.
   enum { None, ShowIt, RemoveIt } todo = None;
+  bool balloon = false;
   Entry changed;
   BOOL ok = FALSE;
   {
@@ -162,14 +263,14 @@ BOOL Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA d) {
         changed.icon.hwnd = d->hWnd;
         changed.icon.id = d->uID;
         changed.key = ++g_nextKey;
-        Apply(changed.icon, *d);
+        balloon = Apply(changed.icon, *d);
         g_icons.push_back(changed);
         todo = ShowIt;
         ok = TRUE;
         break;
       case NIM_MODIFY:
         if (it == g_icons.end()) break;
-        Apply(it->icon, *d);
+        balloon = Apply(it->icon, *d);
         changed = *it;
         if (d->uFlags & (NIF_ICON | NIF_TIP)) todo = ShowIt;
         ok = TRUE;
@@ -192,6 +293,8 @@ BOOL Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA d) {
   }
   if (todo == ShowIt) Show(changed.key, changed.icon);
   if (todo == RemoveIt) kr::ui::DisplayTrayIconRemoved(changed.key);
+  if (balloon) ShowBalloon(changed.icon);
+  if (todo == RemoveIt && g_balloon && IsWindow(g_balloon)) DestroyWindow(g_balloon);
   return ok;
 }
 

@@ -2,7 +2,6 @@
 #include "frame/trade/TxTradeManager.h"
 
 #include <afxwin.h>
-#include <sys/stat.h>
 
 #include <cstring>
 
@@ -40,9 +39,20 @@ CString ProgramOfProcess(DWORD pid) {
   return n ? CString(buf) : CString();
 }
 
-bool FileExists(const CString& path) {
-  struct stat st;
-  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+// A name without its ".exe", which the platform's programs go without on disk.
+CString WithoutExe(CString s) {
+  if (s.GetLength() > 4 && s.Right(4).CompareNoCase(".exe") == 0) s = s.Left(s.GetLength() - 4);
+  return s;
+}
+
+// The program file as the platform finds programs: the name with or without ".exe", its
+// case ignored.
+bool ProgramExists(const CString& path) {
+  for (const CString& p : {path, WithoutExe(path)}) {
+    DWORD a = ::GetFileAttributes(p);
+    if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -124,7 +134,7 @@ bool CTxTradeManager::SenderAccepted(DWORD dwCode, const TradeLinkRecord& record
     DWORD owner = 0;
     if (!hTrade || !::IsWindow(hTrade) || !::GetWindowThreadProcessId(hTrade, &owner) || owner != sender) return false;
     CString program = m_services.programOfProcess ? m_services.programOfProcess(sender) : ProgramOfProcess(sender);
-    return !program.IsEmpty() && program == DealboardPath();
+    return !program.IsEmpty() && IsDealboardProgram(program);
   }
   if (!m_hTradeWnd || !::IsWindow(m_hTradeWnd)) return false;
   DWORD owner = 0;
@@ -196,6 +206,10 @@ CString CTxTradeManager::DealboardPath() {
   return CString(kr::ProgramFolder().c_str()) + UIConfigText(UIKey::EnvDealboard);
 }
 
+bool CTxTradeManager::IsDealboardProgram(const CString& program) {
+  return !program.IsEmpty() && WithoutExe(program).CompareNoCase(WithoutExe(DealboardPath())) == 0;
+}
+
 CString CTxTradeManager::DealboardParameters(HWND hQuoteMain) {
   CString s;
   s.Format("%u %s %s", (unsigned)HandleBits(hQuoteMain), "", "");
@@ -204,7 +218,7 @@ CString CTxTradeManager::DealboardParameters(HWND hQuoteMain) {
 
 int CTxTradeManager::StartDealboard() {
   CString path = DealboardPath();
-  if (!FileExists(path)) ::MessageBox(nullptr, "您尚未安装交易终端", "交易终端", MB_ICONSTOP);
+  if (!ProgramExists(path)) ::MessageBox(nullptr, "您尚未安装交易终端", "交易终端", MB_ICONSTOP);
   CString folder = kr::ProgramFolder().c_str();
   if (UIConfigInt(UIKey::ModeMultiTrader) != 0) {
     ::ShellExecute(nullptr, nullptr, path, "", folder, SW_SHOWNORMAL);

@@ -58,6 +58,9 @@ class CTxTradeManager {
 
   // The trading client's program: the program folder and [Env] Dealboard.
   static CString DealboardPath();
+  // Whether a process's program is that one as the platform finds programs: ".exe" may
+  // be missing, the case does not count.
+  static bool IsDealboardProgram(const CString& program);
   // Its command line for a linked start: "%u %s %s" of the quote window and two empty
   // texts (the handle followed by two blanks).
   static CString DealboardParameters(HWND hQuoteMain);

@@ -34,9 +34,35 @@ class IDeskHost {
 IDeskHost& DeskHost();
 void SetDeskHost(IDeskHost* host);
 
-// Log lines of the trading client (GBK text), safe from any thread.
+// Log lines of the trading client (GBK text, cut at 511 bytes on a character boundary),
+// safe from any thread. Info lines are written while the level is at most 102, errors
+// while it is at most 104; nothing once logging is off. A line goes to the logging
+// library's category and to the log handler, each once it is set: before the log window
+// exists lines go nowhere.
 void LogInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The log window's side of the log: one operation per level, each given a finished text.
+class ILogHandler {
+ public:
+  virtual ~ILogHandler() = default;
+  virtual void Trace(const char* text) = 0;
+  virtual void Info(const char* text) = 0;
+  virtual void Warn(const char* text) = 0;
+  virtual void Error(const char* text) = 0;
+  virtual void Fatal(const char* text) = 0;
+};
+inline constexpr int kLogLevelAll = 100;
+void SetLogLevel(int level);
+int LogLevel();
+// Set when the user has confirmed the exit; never cleared in a run.
+void SetLoggingOff(bool off);
+bool LoggingOff();
+// Not owned; null: none. The category is the logging library's (log4c_category_t*).
+void SetLogHandler(ILogHandler* handler);
+ILogHandler* LogHandler();
+void SetLogCategory(void* category);
+void* LogCategory();
 
 // Process-wide login state: 0 not logged in, 1 connecting or login sent, 2 logged in.
 enum : int { kLoggedOut = 0, kLoggingIn = 1, kLoggedIn = 2 };

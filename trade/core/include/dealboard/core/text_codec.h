@@ -32,6 +32,13 @@ class CUtf8ToAnsi {
   std::string m_text;
 };
 
+// The length of the longest prefix of text, at most maxBytes, that ends on a character
+// boundary of GBK (a lead byte 0x81-0xFE takes the byte after it along). Stops at the
+// terminator.
+size_t GbkPrefixLength(const char* text, size_t maxBytes);
+// Copies at most size - 1 bytes of text, never half a character, and terminates.
+void CopyGbk(char* out, size_t size, const char* text);
+
 // Standard alphabet, '=' filler.
 std::string Base64Encode(const void* bytes, size_t length);
 // Decoding stops at the first character outside the alphabet (the filler included); a

@@ -13,11 +13,23 @@
 
 namespace dealboard {
 
-// A contract selection broadcast to the forms that follow the selected contract.
+// A contract selection broadcast to the forms that follow the selected contract. A field is
+// valid only with its flag; a receiver ignores what it sent itself.
 struct ContractSelection {
   std::string code;
-  uint32_t flags = 0;
+  double quantity = 0;   // hands, with kSelectQuantity
+  int direction = 0;     // order side: 0 buy, other sell, with kSelectShowSide
+  int holdDirection = 0; // side of the position it comes from: 0 long, 1 short, with kSelectHoldSide
+  int detailId = 0;      // position-detail id, with kSelectDetail
+  double price = 0;      // yuan, with kSelectPrice
+  uint32_t flags = 1;
+  const void* sender = nullptr;  // the window object that broadcast it
 };
+inline constexpr uint32_t kSelectQuantity = 0x02;
+inline constexpr uint32_t kSelectShowSide = 0x04;
+inline constexpr uint32_t kSelectHoldSide = 0x08;
+inline constexpr uint32_t kSelectDetail = 0x10;
+inline constexpr uint32_t kSelectPrice = 0x20;
 inline constexpr uint32_t kSelectRequestQuote = 0x40;
 inline constexpr uint32_t kSelectLinkSymbol = 0x80;
 
@@ -72,8 +84,10 @@ class CTradeDataCache {
 
   void SelectContract(const ContractSelection& selection);
 
-  // Start-up settings: PROFILE_CFG / Env / StateFilter ("1,2") and swapprice.
+  // Start-up settings: PROFILE_CFG / Env / StateFilter ("1,2"; a piece left empty between
+  // commas reads as state 0, an empty last piece is none) and swapprice.
   void SetStateFilter(const std::string& text);
+  const std::set<int>& StateFilter() const { return m_stateFilter; }
   void SetSwapPrice(int swap) { m_swapPrice = swap; }
 
   double totalFloatingProfit = 0;

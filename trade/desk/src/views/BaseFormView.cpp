@@ -1,0 +1,30 @@
+#include "views/BaseFormView.h"
+
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(CBaseFormView, CXTPResizeFormView)
+
+CBaseFormView::CBaseFormView(UINT nIDTemplate) : CXTPResizeFormView(nIDTemplate) {}
+CBaseFormView::~CBaseFormView() = default;
+
+CRuntimeClass* FindTradeViewClass(LPCSTR name) {
+  // The order the layouts' class names are tried in. A view's class is added here with
+  // the view; until then its name is known but answers null.
+  struct Entry {
+    const char* name;
+    CRuntimeClass* cls;
+  };
+  static const Entry kViews[] = {
+      {"CFormViewEntrustOpen", nullptr}, {"CFormViewEntrustClose", nullptr}, {"CFormViewBuy", nullptr},
+      {"CFormViewSell", nullptr},        {"CFormViewQueue", nullptr},        {"CFormViewReport", nullptr},
+      {"CFormViewContract", nullptr},    {"CFormViewPosition", nullptr},     {"CFormViewTrade", nullptr},
+      {"CFormViewTradeStats", nullptr},  {"CFormViewUndone", nullptr},       {"CFormViewAllOrder", nullptr},
+      {"CFormViewPreOrder", nullptr},    {"CFormViewAccount", nullptr},      {"CFormViewFund", nullptr},
+      {"CFormViewVFund", nullptr},       {"CFormViewLock", nullptr},
+  };
+  static_assert(sizeof kViews / sizeof kViews[0] == 17);
+  if (!name) return nullptr;
+  for (const Entry& e : kViews)
+    if (std::strcmp(e.name, name) == 0) return e.cls;
+  return nullptr;
+}
