@@ -19,3 +19,5 @@ HANDLE g_hBackTestMutex = nullptr;
 }  // namespace formulary
 
 CDlgFormulaMan* GetFormulaManDlg() { return formulary::g_pFormulaMan; }
+
+AFX_MODULE_STATE* formulary::LibraryModuleState() { return AfxGetStaticModuleState(); }

@@ -41,3 +41,9 @@ extern HANDLE g_hBackTestMutex;
 
 // The current formula manager, or null.
 CDlgFormulaMan* GetFormulaManDlg();
+
+namespace formulary {
+// The library's own module state (its resources and application), for code that calls
+// into the library from outside an export: its tests and benchmarks.
+AFX_MODULE_STATE* LibraryModuleState();
+}  // namespace formulary

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <FinanceData.h>
+#include <afxwin.h>
 #include <KqFilePath.h>
 #include <SysbenchMessages.h>
 #include <evalcore/expression.h>
@@ -74,7 +75,10 @@ class Library : public ::testing::Test {
     m_host = CreateWindowExA(0, "FormularyTestHost", "", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr,
                              nullptr, nullptr);
     g_host = &m_store;
-    m_module = LoadLibraryA("Formulary.dll");
+    m_finance = AllFinancialData::m_pMapStringToID;
+    // Loaded once for the process: a library loaded again would get another handle.
+    static HMODULE module = LoadLibraryA("Formulary.dll");
+    m_module = module;
     ASSERT_NE(m_module, nullptr);
     m_open = reinterpret_cast<OpenCompileFn>(GetProcAddress(m_module, "ZetOpenCompile"));
     m_close = reinterpret_cast<CloseCompileFn>(GetProcAddress(m_module, "ZetCloseCompile"));
@@ -89,8 +93,9 @@ class Library : public ::testing::Test {
     kr::test::PumpPending();
     DestroyWindow(m_host);
     g_host = nullptr;
-    FreeLibrary(m_module);
+    AllFinancialData::m_pMapStringToID = m_finance;  // the test's map goes with it
   }
+  CFinColMap* m_finance = nullptr;
   HostStore m_store;
   HWND m_host = nullptr;
   HMODULE m_module = nullptr;
@@ -105,6 +110,8 @@ class Library : public ::testing::Test {
 TEST_F(Library, TakesTheHostsStoreAndFillsItWithTheSystemFormulas) {
   const INT_PTR first = m_open(m_host, 0, 0);
   ASSERT_NE(first, 0);
+  // The library's application is its own: this program still has none.
+  EXPECT_EQ(AfxGetApp(), nullptr);
   EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(first)));
   EXPECT_EQ(m_store.asked, 1);
   EXPECT_EQ(CExpression::m_pExternExpression, &m_store.expressions);

@@ -39,6 +39,10 @@ void RemovePageFiles() {
 class Manager : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The manager's dialog and bitmaps are the library's: its state, loaded by name.
+    static HMODULE library = LoadLibraryA("Formulary.dll");
+    ASSERT_NE(library, nullptr);
+    m_prev = AfxSetModuleState(LibraryModuleState());
     RemovePageFiles();
     g_hHostWnd = nullptr;
     g_nOpenMode = kOpenTopLevel;
@@ -50,7 +54,9 @@ class Manager : public ::testing::Test {
     if (g_pFormulaMan) g_pFormulaMan->DestroyWindow();
     EXPECT_EQ(g_pFormulaMan, nullptr);
     g_nOpenMode = kOpenEmbedded;
+    AfxSetModuleState(m_prev);
   }
+  AFX_MODULE_STATE* m_prev = nullptr;
   CRect ItemRect(UINT id) {
     CRect rc;
     m_manager->GetDlgItem(static_cast<int>(id))->GetWindowRect(&rc);
