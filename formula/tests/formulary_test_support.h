@@ -2,12 +2,15 @@
 // window for trees, and the tree's items as text.
 #pragma once
 
+#include <KqFilePath.h>
 #include <afxcmn.h>
 #include <evalcore/expression.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "kr/test/files.h"
 #include "tree/TreeCtrlFormula.h"
 
 namespace formulary::test {
@@ -25,10 +28,19 @@ inline CValue* AddStoreFormula(CMapVariabile* store, const char* name, BYTE type
   return value;
 }
 
+// A page's group file is read back by every later fill: each test starts without them.
+inline void RemovePageFiles() {
+  for (const char* page : {"技术指标", "交易系统", "条件筛选", "五彩Ｋ线"}) {
+    std::error_code ec;
+    std::filesystem::remove(kr::test::Native(CKqFilePath::GetPath(4) + page + ".exp"), ec);
+  }
+}
+
 // The engine's maps for the test's life, and a parent for the trees.
 class StoreFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    RemovePageFiles();
     m_store = new CMapVariabile;
     CExpression::m_pExternExpression = m_store;
     m_parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr, nullptr, nullptr);

@@ -50,7 +50,9 @@ CDlgFormulaMan* formulary::CreateFormulaManager() {
   auto* manager = new CDlgFormulaMan(nullptr);
   manager->SetThisParam(&g_pFormulaMan);
   g_pFormulaMan = manager;
-  if (!manager->Create(IDD_FORMULA_MAN, CWnd::FromHandle(g_hHostWnd))) {
+  // A host that has gone leaves the manager without a parent rather than without a window.
+  HWND parent = g_hHostWnd && ::IsWindow(g_hHostWnd) ? g_hHostWnd : nullptr;
+  if (!manager->Create(IDD_FORMULA_MAN, CWnd::FromHandle(parent))) {
     if (g_pFormulaMan == manager) {
       g_pFormulaMan = nullptr;
       delete manager;

@@ -95,7 +95,7 @@ BOOL CDlgFormulaMan::OnInitDialog() {
   InitFormulaStore(nullptr);
   CImageList* formulas = FormulaImages();
   if (Images().tabs.GetSafeHandle()) m_wndTab.SetImageList(&Images().tabs);
-  for (int i = 0; i < kPageCount; ++i) m_wndTab.InsertItem(TCIF_TEXT | TCIF_IMAGE, i, *kPages[i].caption, i, 0);
+  for (int i = 0; i < kPageCount; ++i) m_wndTab.InsertItem(i, *kPages[i].caption, i);
   for (int i = 0; i < kPageCount; ++i) {
     auto* page = new CTreeCtrlFormula(*kPages[i].caption);
     page->m_nKind = CTreeCtrlFormula::kKindManagerPage;

@@ -5,6 +5,7 @@
 #include <SysbenchMessages.h>
 #include <evalcore/expression.h>
 
+#include "app/ModuleState.h"
 #include "manager/DlgFormulaMan.h"
 #include "store/CategoryNames.h"
 #include "store/FormulaStore.h"
@@ -216,6 +217,8 @@ HTREEITEM CTreeCtrlFormula::FindGroupByName(const CString& name, BOOL showMessag
 HTREEITEM CTreeCtrlFormula::GetOrCreateGroup(const CString& name, int) {
   HTREEITEM root = FindRootItem(CString());
   if (!root) return nullptr;
+  // A group read from the page's file may sit after formulas, where the name search stops.
+  if (HTREEITEM group = FindGroupItem(name, root)) return group;
   if (HTREEITEM group = FindGroupByName(name, FALSE, nullptr)) return group;
   HTREEITEM group = InsertItem(name, 2, 2, root, TVI_SORT);
   NewNode(CTreeGroup::kGroup, group, 0);

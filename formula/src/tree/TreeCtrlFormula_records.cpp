@@ -39,7 +39,7 @@ CString CTreeCtrlFormula::DefaultGroupFilePath() const {
 
 void CTreeCtrlFormula::SaveTree(CArchive& ar, int& count) {
   if (ar.IsLoading()) return;
-  CImageList* images = GetImageList(TVSIL_NORMAL);
+  const bool images = SendMessage(TVM_GETIMAGELIST, TVSIL_NORMAL, 0) != 0;
   for (HTREEITEM root = GetRootItem(); root; root = GetNextSiblingItem(root)) {
     CTreeItemRecord record;
     record.m_strName = GetItemText(root);

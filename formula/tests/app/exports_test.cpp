@@ -178,16 +178,19 @@ TEST_F(Library, OpenModesAndRequests) {
   // A null request makes nothing.
   EXPECT_EQ(m_express(0, nullptr), 0);
   EXPECT_EQ(m_store.asked, 0);
-  // 0x3000 makes the hidden manager and does nothing else.
+  // The host is the one the last open named; 0x3000 makes the hidden manager, which asks it.
+  ASSERT_NE(m_open(m_host, 0, 1), 0);
+  m_close(0);
+  const int asked = m_store.asked;
   KqOpenExpressUseData make(0x3000);
   EXPECT_EQ(m_express(0, &make), 0);
-  EXPECT_EQ(m_store.asked, 1);
-  // Mode 1: the manager object; mode 2 afterwards: its window handle again.
+  EXPECT_EQ(m_store.asked, asked + 1);
+  // An existing manager answers by the mode of the call: the object for 1 and 2, its window for 0.
   const INT_PTR object = m_open(nullptr, 0, 1);
   ASSERT_NE(object, 0);
   EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(object)));
-  const INT_PTR handle = m_open(nullptr, 0, 2);
-  EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(handle)));
+  EXPECT_EQ(m_open(nullptr, 0, 2), object);
+  EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(m_open(nullptr, 0, 0))));
   m_close(0);
   // Mode 2 on a new manager: a top-level window, and handles from then on.
   const INT_PTR top = m_open(m_host, 0, 2);

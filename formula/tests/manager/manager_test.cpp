@@ -22,19 +22,13 @@
 #include "store/FormulaStore.h"
 
 using namespace formulary;
+using formulary::test::RemovePageFiles;
 
 namespace {
 
 bool PageFileExists(const char* page) {
   return std::filesystem::exists(kr::test::Native(CKqFilePath::GetPath(4) + page + ".exp"));
 }
-void RemovePageFiles() {
-  for (const char* page : {"技术指标", "交易系统", "条件筛选", "五彩Ｋ线"}) {
-    std::error_code ec;
-    std::filesystem::remove(kr::test::Native(CKqFilePath::GetPath(4) + page + ".exp"), ec);
-  }
-}
-
 // A manager without a host (its own maps), in the given open mode.
 class Manager : public ::testing::Test {
  protected:

@@ -160,14 +160,15 @@ TEST_F(GroupFile, CopiesFollowTheirFlags) {
     SCOPED_TRACE(c.what);
     CTreeCtrlFormula* host = MakeTree("", CTreeCtrlFormula::kKindHostTree);
     host->CopyFrom(page, c.flags, 0);
-    EXPECT_EQ(Dump(host), c.tree);
+    EXPECT_EQ(Dump(host, false), c.tree);
   }
-  // Clearing first: a second copy replaces the category roots instead of adding to them.
+  // Clearing first: a second copy replaces the category roots instead of adding to them;
+  // roots go in sorted like every item.
   CTreeCtrlFormula* host = MakeTree("", CTreeCtrlFormula::kKindHostTree);
   host->InsertItem("外部", 0, 0, TVI_ROOT, TVI_LAST);
   host->CopyFrom(page, CTreeCtrlFormula::kCopyFromPage, 0);
   host->CopyFrom(page, CTreeCtrlFormula::kCopyClearFirst, 0);
-  EXPECT_EQ(Dump(host), "外部\n技术指标\n  RSI\n  均线类\n    MA\n    VOL\n");
+  EXPECT_EQ(Dump(host, false), "技术指标\n  RSI\n  均线类\n    MA\n    VOL\n外部\n");
   // A source that is no manager page is not copied with these flags.
   CTreeCtrlFormula* notPage = MakeTree("技术指标", CTreeCtrlFormula::kKindHostTree);
   notPage->CopyFrom(host, CTreeCtrlFormula::kCopyFromPage, 0);
