@@ -26,6 +26,7 @@
 #include "frame/MainFrame.h"
 #include "kr/test/pump.h"
 #include "manager/DlgFormulaMan.h"
+#include "net/InitialLoad.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "sim_client.h"
 #include "tree/TreeCtrlFormula.h"
@@ -45,8 +46,10 @@ class FormulaStoreOnSimulator : public clientsim::ClientFixture<Quiet> {
   void SetUp() override {
     ClientFixture::SetUp();
     // The start-up continuation loads the library and opens its manager on the main frame.
-    ASSERT_TRUE(PumpUntil([] { return g_pApiCompile && g_pApiCompile->m_hModule && GetFormulaManDlg(); }))
-        << "the formula library was not loaded";
+    // The client posts it once per process: a later client of the same run is given it here.
+    kr::test::PumpPending();
+    if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
+    ASSERT_TRUE(g_pApiCompile && g_pApiCompile->m_hModule && GetFormulaManDlg()) << "the formula library was not loaded";
   }
 };
 
