@@ -4,6 +4,7 @@
 #include <FinanceData.h>
 #include <SysbenchMessages.h>
 #include <evalcore/expression.h>
+#include <evalcore/store.h>
 
 #include "app/ModuleState.h"
 
@@ -12,6 +13,12 @@ namespace formulary {
 namespace {
 CKqDataSource* g_pTakenSource = nullptr;  // the host's data source, bound by the handshake
 void* g_pTakenImages = nullptr;           // and its image list
+
+// The same definition in a file and in the store: nothing to refill, which is most of a load.
+bool SameDefinition(CExpression* a, CExpression* b) {
+  return a->GetExpressType() == b->GetExpressType() && a->GetStyle() == b->GetStyle() &&
+         kr::eval::WriteStore({a->ToRecord()}) == kr::eval::WriteStore({b->ToRecord()});
+}
 
 void Publish() {
   CExpression::m_pExternExpression = g_pExpressionMap;
@@ -97,6 +104,7 @@ void RetypeFormula(CExpression* exp, BYTE type) {
 
 BOOL RefillValue(CExpValue* stored, CExpression* from) {
   if (!stored || !from || stored->GetExp() == from) return FALSE;
+  if (CExpression* held = stored->GetExp(); held && SameDefinition(held, from)) return TRUE;
   // Through the value's own archive form, which makes the copy on the store.
   auto* copy = new CExpression(CExpression::m_pExternExpression, CExpression::m_pExternVariabile,
                                CExpression::m_pExternFunction);
