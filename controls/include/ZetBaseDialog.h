@@ -36,7 +36,15 @@ class CZetBaseDialog : public CDialog {
   CZetBaseDialog(UINT nIDTemplate, CWnd* pParentWnd);
   ~CZetBaseDialog() override;
 
-  void SetThisParam(int* pThisParam) { m_pThisParam = pThisParam; }
+  // The owner's slot that names this dialog (a pointer-sized cell, normally the owner's
+  // pointer to it): while it is set, OK and Cancel destroy the window, and the end of the
+  // window clears the whole slot and deletes the dialog.
+  void SetThisParam(INT_PTR* pThisParam) { m_pThisParam = pThisParam; }
+  template <class T>
+  void SetThisParam(T** ppThis) {
+    static_assert(sizeof(T*) == sizeof(INT_PTR), "the slot is pointer-sized");
+    m_pThisParam = reinterpret_cast<INT_PTR*>(ppThis);
+  }
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr) override;
@@ -69,7 +77,7 @@ class CZetBaseDialog : public CDialog {
 
   HACCEL m_hAccel = nullptr;
   char m_cShowMode = 0;
-  int* m_pThisParam = nullptr;
+  INT_PTR* m_pThisParam = nullptr;
   CZetCtrlManager m_ctrlManager;
 
   // The caption help button's images, shared by every dialog; made on the first non-client

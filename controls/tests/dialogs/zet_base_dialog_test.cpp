@@ -304,7 +304,8 @@ TEST(ZetBaseDialog, AModelessDialogWithAHolderDeletesItself) {
     SCOPED_TRACE(c.what);
     bool gone = false;
     auto* d = new Probe(&gone);
-    int cell = c.cell;
+    // Both halves of a 64-bit slot are set, so a slot cleared by half stays non-zero.
+    INT_PTR cell = c.cell ? (INT_PTR)0x100000001LL * c.cell : 0;
     d->SetThisParam(&cell);
     ASSERT_TRUE(d->Create(IDD_HOST_SKINNED));
     HWND h = d->m_hWnd;

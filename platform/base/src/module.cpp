@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
 #include "kr/handle_table.h"
+#include "kr/library_start.h"
 #include "kr/paths.h"
 #include "win/winbase.h"
 
@@ -113,6 +115,7 @@ std::string FindLibrary(const std::string& name, bool* self) {
 }
 
 typedef BOOL (*EntryPoint)(HINSTANCE, DWORD, LPVOID);
+std::atomic<LibraryStartHook> g_startHook{nullptr};
 
 // The library's own DllMain: dlsym also answers from the libraries it depends on, whose
 // entry points are theirs to run.
@@ -182,6 +185,8 @@ std::string ModuleNativePath(HMODULE module) {
   return m ? m->path : "";
 }
 
+void SetLibraryStartHook(LibraryStartHook hook) { g_startHook.store(hook); }
+
 }  // namespace kr
 
 extern "C" {
@@ -230,6 +235,15 @@ HMODULE LoadLibraryEx(LPCSTR name, HANDLE, DWORD) {
   // second thread must not get the handle of a library that has not started yet.
   if (kr::EntryPoint entry = self ? nullptr : kr::OwnEntryPoint(dl)) {
     if (!entry((HINSTANCE)(uintptr_t)id, DLL_PROCESS_ATTACH, nullptr)) {
+      kr::Modules().Remove(id);
+      kr::g_byPath.erase(key);
+      dlclose(dl);
+      SetLastError(ERROR_DLL_INIT_FAILED);
+      return nullptr;
+    }
+  }
+  if (kr::LibraryStartHook start = self ? nullptr : kr::g_startHook.load()) {
+    if (!start((HMODULE)(uintptr_t)id, dl)) {
       kr::Modules().Remove(id);
       kr::g_byPath.erase(key);
       dlclose(dl);

@@ -9,6 +9,12 @@
 using namespace kr::eval;
 using namespace kr::eval::objects;
 
+namespace {
+// Value styles of what the maps hold: a formula entry of a store, a built-in function.
+constexpr DWORD kStoreEntryStyle = 0x800000;
+constexpr DWORD kFunctionStyle = 0x2000000;
+}  // namespace
+
 // ---- values ------------------------------------------------------------------------------
 IMPLEMENT_DYNAMIC(CValue, CObject)
 IMPLEMENT_SERIAL(CNumericValue, CValue, 1)
@@ -129,6 +135,7 @@ BOOL CMapVariabile::RemoveKey(const CString& name, int type) {
 
 void CMapVariabile::AddExpress(const CString& name, CValue* value) {
   CExpression* e = value ? value->GetExp() : nullptr;
+  if (e) value->AddStyle(kStoreEntryStyle);
   Add(e ? TypedKey(name, e->GetExpressType()) : Upper(name), value);
 }
 
@@ -161,7 +168,9 @@ void InitSysFunction(CMapVariabile* map) {
   for (const auto& f : Functions()) {
     CValue* old = nullptr;
     if (map->Lookup(f.name, old)) continue;
-    map->Add(f.name, new CFunExpresion(&f));
+    auto* function = new CFunExpresion(&f);
+    function->AddStyle(kFunctionStyle);
+    map->Add(f.name, function);
   }
 }
 

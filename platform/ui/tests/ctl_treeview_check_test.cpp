@@ -346,3 +346,44 @@ TEST_F(TreeCheckTest, PicturesStandBetweenTheCheckBoxAndTheLabelTheSelectedOneWh
   SendMessageA(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
   ImageList_Destroy(icons);
 }
+
+// A state image list stands in for the check boxes: its picture of the item's state index
+// is drawn, so an owner's third state (partly ticked) shows; its width makes the column.
+TEST_F(TreeCheckTest, AStateImageListDrawsTheItemsStateIndex) {
+  MakeTree(0);
+  RECT plain = Label(a_);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HIMAGELIST states = ImageList_Create(16, 16, ILC_COLOR32, 4, 0);
+  const COLORREF colours[] = {RGB(1, 1, 1), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+  for (COLORREF c : colours) {
+    HBITMAP solid = Solid(dc, 16, c);
+    ImageList_Add(states, solid, nullptr);
+    DeleteObject(solid);
+  }
+  SendMessageA(tree_, TVM_SETIMAGELIST, TVSIL_STATE, (LPARAM)states);
+  EXPECT_EQ(Label(a_).left, plain.left + 16);
+  RECT rc;
+  GetClientRect(tree_, &rc);
+  HBITMAP surface = CreateBitmap(rc.right, rc.bottom, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, surface);
+  for (UINT index : {1u, 2u, 3u}) {
+    TVITEMA it{};
+    it.mask = TVIF_HANDLE | TVIF_STATE;
+    it.hItem = a_;
+    it.state = INDEXTOSTATEIMAGEMASK(index);
+    it.stateMask = TVIS_STATEIMAGEMASK;
+    SendMessageA(tree_, TVM_SETITEMA, 0, (LPARAM)&it);
+    SendMessageA(tree_, WM_PRINTCLIENT, (WPARAM)dc, 0);
+    RECT label = Label(a_);
+    EXPECT_EQ(GetPixel(dc, label.left - 9, (label.top + label.bottom) / 2), colours[index]) << index;
+    TVHITTESTINFO hi{};
+    hi.pt = POINT{label.left - 9, (label.top + label.bottom) / 2};
+    SendMessageA(tree_, TVM_HITTEST, 0, (LPARAM)&hi);
+    EXPECT_EQ(hi.flags, (UINT)TVHT_ONITEMSTATEICON);
+  }
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+  SendMessageA(tree_, TVM_SETIMAGELIST, TVSIL_STATE, 0);
+  ImageList_Destroy(states);
+}

@@ -9,6 +9,7 @@
 #include "KqBase.h"
 #include "KqView.h"
 #include "app/KqControlApp.h"
+#include "app/bindings/ApiCompile.h"
 #include "pages/ViewCutPage.h"
 #include "pages/databox/CutPageBox.h"
 #include "pages/splitter/KqSplitterWnd.h"
@@ -291,7 +292,13 @@ StockUserInfo* CKqChildFrame::GetCurStock() {
 void CKqChildFrame::OnNoAction() {}
 void CKqChildFrame::OnNoActionRange(UINT) {}
 void CKqChildFrame::OnRouterCommand(UINT nID) {
-  if (nID == 30039) OnLoginCommand();
+  if (nID == 30039) {
+    OnLoginCommand();
+  } else if (nID == 29999) {
+    // The formula manager: shown by the library, which keeps the host window it took first.
+    if (g_pApiCompile) g_pApiCompile->OpenCompile(GetSafeHwnd(), 0, 0);
+    if (CWnd* main = AfxGetMainWnd()) main->SetFocus();
+  }
 }
 void CKqChildFrame::OnMenuCommand(UINT) {}
 void CKqChildFrame::OnPageFileCommand(UINT) {}

@@ -245,14 +245,6 @@ int LoadInitialData(CKqChildFrame* frame) {
   return 1;
 }
 
-// The formula library binds the engine to the store's data source when its manager takes
-// the store; it is not here yet, and without a data source no chart has bars to compute
-// on. A store is taken only with more than 8 entries, its data source at entry 4.
-static void BindFormulaDataSource(CArray<void*, void*>* store) {
-  if (GetJwDataSource() != nullptr || store == nullptr || store->GetSize() <= 8) return;
-  SetJwDataSource(static_cast<CKqDataSource*>(store->GetAt(4)));
-}
-
 LRESULT RunStartupContinuation(CKqChildFrame*) {
   CWnd* main = AfxGetMainWnd();
   if (!main) {
@@ -264,7 +256,6 @@ LRESULT RunStartupContinuation(CKqChildFrame*) {
     }
     if (CPublicData* data = GetZetPublicData()) {
       data->GetDataSource()->m_wndMsg = main->GetSafeHwnd();
-      BindFormulaDataSource(data->GetExchangeData());
     }
   }
   if (CKqPageInfoSetting* pages = GetPageInfoSetting()) pages->LoadPageDefine();

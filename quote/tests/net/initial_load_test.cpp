@@ -13,6 +13,7 @@
 
 #include "KqFilePath.h"
 #include "app/KqControlApp.h"
+#include "app/bindings/ApiCompile.h"
 #include "dialogs/countdown/countdown_res.h"
 #include "dialogs/notice/NoticeThread.h"
 #include "kr/test/pump.h"
@@ -93,32 +94,24 @@ TEST_F(Services, TheGradePromptCountsDownAndIsNotAskedAgainOnceDeclined) {
   EXPECT_EQ(::GetPrivateProfileIntA("GradePatchrunPrompt", "PatchrunPrompt", -1, file), 1);
 }
 
-// The start-up continuation leaves the formula engine on the formula store's data source,
-// the one the K-line pages feed: only once the store is made, and never over a data source
-// already bound.
-TEST_F(Services, StartupContinuationBindsTheEngineToTheStoresDataSource) {
-  CKqDataSource other(nullptr, 0x120000);
+// The start-up continuation leaves the formula engine to the formula library: without the
+// library nothing binds the engine, and the store's data source reports to the main window.
+TEST_F(Services, StartupContinuationLeavesTheEngineToTheFormulaLibrary) {
   CPublicData* shared = GetZetPublicData();
   CKqControlApp app;
   CWnd main;
-  SetJwDataSource(nullptr);
+  ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
   app.m_pMainWnd = &main;
-  const int entries = (int)shared->GetExchangeData()->GetSize();
-  if (entries == 0) {
-    EXPECT_EQ(Service(0), 1);
-    EXPECT_EQ(GetJwDataSource(), nullptr) << "no store yet";
-    int a = 0, b = 0, c = 0, d = 0;
-    ASSERT_GT(shared->InitExpress(&a, &b, &c, &d, nullptr), 8);
-  }
-  EXPECT_EQ(Service(0), 1);
-  EXPECT_EQ(GetJwDataSource(), shared->GetDataSource());
-  EXPECT_EQ(shared->GetExchangeData()->GetAt(4), shared->GetDataSource());
-
-  SetJwDataSource(&other);
-  EXPECT_EQ(Service(0), 1);
-  EXPECT_EQ(GetJwDataSource(), &other) << "a bound data source stays";
   SetJwDataSource(nullptr);
+  CApiCompile* binding = g_pApiCompile;
+  g_pApiCompile = nullptr;  // no formula library in this test
+  EXPECT_EQ(Service(0), 1);
+  g_pApiCompile = binding;
+  EXPECT_EQ(GetJwDataSource(), nullptr) << "binding the engine is the library's";
+  EXPECT_EQ(shared->GetDataSource()->m_wndMsg, main.GetSafeHwnd());
+  shared->GetDataSource()->m_wndMsg = nullptr;
   app.m_pMainWnd = nullptr;
+  main.DestroyWindow();
 }
 
 TEST_F(Services, LoginFrameCodeStartsOneTransferPerSetBitOrTheHighWordsServer) {

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "afx/afxwin_ui.h"
+#include "kr/library_start.h"
+#include "win/module.h"
 #include "kr/ui_internal.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -21,6 +24,50 @@ AFX_MODULE_STATE& AppState() {
 }
 thread_local AFX_MODULE_STATE* t_state = nullptr;
 std::atomic<CWinApp*> g_app{nullptr};
+
+// Application objects that libraries made while they loaded, by the library's link map,
+// and whether each has started (its InitInstance ran).
+struct LibraryApp {
+  CWinApp* app;
+  bool started;
+};
+std::mutex& LibraryAppsLock() {
+  static std::mutex m;
+  return m;
+}
+std::map<const void*, LibraryApp>& LibraryApps() {
+  static auto* apps = new std::map<const void*, LibraryApp>;
+  return *apps;
+}
+// The link map of the shared object that holds address; null for the program itself.
+const void* LibraryOfAddress(const void* address) {
+  Dl_info info{};
+  struct link_map* map = nullptr;
+  if (!dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map || !map->l_name ||
+      !*map->l_name)
+    return nullptr;
+  return map;
+}
+
+// Runs the InitInstance of the application a library made while it loaded, once its
+// statics are all made.
+BOOL StartLibraryApp(HMODULE, void* nativeHandle) {
+  struct link_map* map = nullptr;
+  if (!nativeHandle || dlinfo(nativeHandle, RTLD_DI_LINKMAP, &map) != 0 || !map) return TRUE;
+  CWinApp* app = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(LibraryAppsLock());
+    auto it = LibraryApps().find(map);
+    if (it == LibraryApps().end() || it->second.started) return TRUE;
+    it->second.started = true;
+    app = it->second.app;
+  }
+  return app->InitInstance();
+}
+const bool g_startHooked = [] {
+  kr::SetLibraryStartHook(&StartLibraryApp);
+  return true;
+}();
 
 std::mutex& ChainLock() {
   static std::mutex m;
@@ -228,12 +275,19 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) {
+  (void)g_startHooked;
   if (lpszAppName) {
     m_krAppName = lpszAppName;
     m_pszAppName = m_krAppName;
   }
   m_nThreadID = GetCurrentThreadId();
   m_bAutoDelete = FALSE;
+  // A library's application belongs to the library's module state, not the program's.
+  if (const void* library = LibraryOfAddress(this)) {
+    std::lock_guard<std::mutex> lock(LibraryAppsLock());
+    LibraryApps()[library] = LibraryApp{this, false};
+    return;
+  }
   CWinApp* expected = nullptr;
   g_app.compare_exchange_strong(expected, this);
   AppState().m_pCurrentWinApp = this;
@@ -247,6 +301,14 @@ CWinApp::~CWinApp() {
   m_pRecentFileList = nullptr;
   if (m_hDevMode) m_hDevMode = ::GlobalFree(m_hDevMode);
   if (m_hDevNames) m_hDevNames = ::GlobalFree(m_hDevNames);
+  {
+    std::lock_guard<std::mutex> lock(LibraryAppsLock());
+    for (auto it = LibraryApps().begin(); it != LibraryApps().end(); ++it)
+      if (it->second.app == this) {
+        LibraryApps().erase(it);
+        break;
+      }
+  }
   CWinApp* expected = this;
   g_app.compare_exchange_strong(expected, nullptr);
   if (AppState().m_pCurrentWinApp == this) {
@@ -255,7 +317,19 @@ CWinApp::~CWinApp() {
   }
 }
 
-CWinApp* AfxGetApp() { return g_app.load(); }
+CWinApp* AfxGetApp() {
+  // Under a library's own state, the application that library made while it loaded.
+  if (t_state && t_state->m_hCurrentInstanceHandle) {
+    struct link_map* map = nullptr;
+    void* native = kr::ModuleNativeHandle(t_state->m_hCurrentInstanceHandle);
+    if (native && dlinfo(native, RTLD_DI_LINKMAP, &map) == 0 && map) {
+      std::lock_guard<std::mutex> lock(LibraryAppsLock());
+      auto it = LibraryApps().find(map);
+      if (it != LibraryApps().end()) return it->second.app;
+    }
+  }
+  return g_app.load();
+}
 LPCTSTR AfxGetAppName() {
   CWinApp* app = AfxGetApp();
   return app && app->m_pszAppName ? app->m_pszAppName : "";

@@ -20,10 +20,13 @@ int IconW(TreeState* st) {
   if (!st->images[TVSIL_NORMAL] || !ImageList_GetIconSize(st->images[TVSIL_NORMAL], &cx, &cy)) return 0;
   return cx + 1;
 }
-// Where its label starts, less the 2 pixels of the label's own margin.
-int LabelX(HWND h, TreeState* st, int depth) {
-  return ItemX(h, st, depth) + (Checks(h) ? kCheckW : 0) + IconW(st);
+int StateW(HWND h, TreeState* st) {
+  int cx = 0, cy = 0;
+  if (st->images[TVSIL_STATE] && ImageList_GetIconSize(st->images[TVSIL_STATE], &cx, &cy)) return cx;
+  return Checks(h) ? kCheckW : 0;
 }
+// Where its label starts, less the 2 pixels of the label's own margin.
+int LabelX(HWND h, TreeState* st, int depth) { return ItemX(h, st, depth) + StateW(h, st) + IconW(st); }
 int Depth(TreeState* st, HTREEITEM i) {
   int depth = 0;
   for (HTREEITEM p = st->nodes[i].parent; p; p = st->nodes[p].parent) ++depth;
@@ -275,7 +278,7 @@ HTREEITEM Hit(HWND h, TreeState* st, TVHITTESTINFO* hi) {
   int x0 = ItemX(h, st, depth);
   if (hi->pt.x < x0 - st->indent) hi->flags = TVHT_ONITEMINDENT;
   else if (hi->pt.x < x0) hi->flags = TVHT_ONITEMBUTTON;
-  else if (hi->pt.x < x0 + (Checks(h) ? kCheckW : 0)) hi->flags = TVHT_ONITEMSTATEICON;
+  else if (hi->pt.x < x0 + StateW(h, st)) hi->flags = TVHT_ONITEMSTATEICON;
   else if (hi->pt.x < LabelX(h, st, depth)) hi->flags = TVHT_ONITEMICON;
   else hi->flags = TVHT_ONITEMLABEL;
   hi->hItem = i;
@@ -433,7 +436,13 @@ void PaintTree(HWND h, HDC dc, TreeState* st) {
       RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
       parts::TreeBox(dc, box, (n.state & TVIS_EXPANDED) != 0);
     }
-    if (Checks(h)) {
+    if (HIMAGELIST states = st->images[TVSIL_STATE]) {
+      // The owner's pictures, so a partly ticked item (index 3) shows as the owner draws it.
+      int scx = 0, scy = 0;
+      ImageList_GetIconSize(states, &scx, &scy);
+      if (UINT img = StateImage(n.state)) ImageList_Draw(states, (int)img, dc, x, y + (rh - scy) / 2, ILD_TRANSPARENT);
+      x += scx;
+    } else if (Checks(h)) {
       UINT img = StateImage(n.state);
       if (img == 1 || img == 2) {
         RECT box{x + 2, y + rh / 2 - 6, x + 15, y + rh / 2 + 7};

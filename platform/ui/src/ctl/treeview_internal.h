@@ -47,6 +47,9 @@ struct TreeState {
 const int kCheckW = 16;
 inline bool Checks(HWND h) { return (Style(h) & TVS_CHECKBOXES) != 0; }
 inline UINT StateImage(UINT state) { return (state & TVIS_STATEIMAGEMASK) >> 12; }
+// The state column: the state image list's width when the tree has one, the check box's
+// with TVS_CHECKBOXES alone, 0 otherwise.
+int StateW(HWND h, TreeState* st);
 
 // A second click on the caret's label edits it when this timer fires, unless a double click
 // came first.

@@ -34,7 +34,7 @@ void CApiCompile::CloseCompile(int nValue) {
   if (m_pfnCloseCompile) m_pfnCloseCompile(nValue);
 }
 
-int CApiCompile::OpenExpress(int nType, void* pRequest) {
+INT_PTR CApiCompile::OpenExpress(int nType, void* pRequest) {
   // The only operation that loads on demand: the formula dialogs open through it.
   if (!m_pfnOpenExpress) Load();
   return m_pfnOpenExpress ? m_pfnOpenExpress(nType, pRequest) : 0;

@@ -9,7 +9,7 @@ class CExpression;
 class CApiCompile {
  public:
   typedef int(WINAPI* CloseCompileFn)(int);
-  typedef int(WINAPI* OpenExpressFn)(int, void*);
+  typedef INT_PTR(WINAPI* OpenExpressFn)(int, void*);
   typedef INT_PTR(WINAPI* OpenCompileFn)(HWND, INT_PTR, int);
   typedef int(WINAPI* OnMessageFn)(UINT, WPARAM, LPARAM);
   typedef CExpression*(WINAPI* ExpressionFn)(CString*);
@@ -23,7 +23,8 @@ class CApiCompile {
 
   void CloseCompile(int nValue);
   // Loads the library first while the export is still unbound.
-  int OpenExpress(int nType, void* pRequest);
+  // Its answer is an object pointer or window handle for some requests: pointer-wide.
+  INT_PTR OpenExpress(int nType, void* pRequest);
   // The manager: its window handle (mode 0 or 2) or object pointer (mode 1).
   INT_PTR OpenCompile(HWND hHost, INT_PTR nShow, int nMode);
   int OnMessage(UINT nMessage, WPARAM wParam, LPARAM lParam);

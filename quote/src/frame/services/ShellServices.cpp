@@ -25,7 +25,7 @@ CWnd* g_pPriceAlarmList = nullptr;
 int MarketClassOf(int nWord) { return static_cast<int16_t>(nWord & 0xF000); }
 }  // namespace
 
-int OpenExpress(int nType, void* pRequest) {
+INT_PTR OpenExpress(int nType, void* pRequest) {
   return g_pApiCompile ? g_pApiCompile->OpenExpress(nType, pRequest) : 0;
 }
 

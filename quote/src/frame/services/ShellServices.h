@@ -14,7 +14,7 @@ class CKqView;
 constexpr int kMarketMenuBases[] = {24100, 24200, 24300, 24400, 24500, 24600};
 
 // 0 without the formula-library binding.
-int OpenExpress(int nType, void* pRequest);
+INT_PTR OpenExpress(int nType, void* pRequest);
 // The entered text when the one-field input dialog ends with 1, else empty.
 CString DoPublicInputDialog(CString& strResult, LPCSTR lpszCaption, LPCSTR lpszPrompt,
                             int nMaxLength, CWnd* pParent);

@@ -10,7 +10,7 @@ STUB_EXPORT int ZetCloseCompile(int value) {
   StubLog("ZetCloseCompile %d", value);
   return 0;
 }
-STUB_EXPORT int ZetOpenExpress(int type, void* request) {
+STUB_EXPORT intptr_t ZetOpenExpress(int type, void* request) {
   StubLog("ZetOpenExpress %d %s", type, request ? "data" : "null");
   return 11;
 }

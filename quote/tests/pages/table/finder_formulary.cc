@@ -6,7 +6,7 @@
 #include "../../app/stubs/stub_log.h"
 #include "pages/table/PageDefine.h"
 
-STUB_EXPORT int ZetOpenExpress(int value, void* request) {
+STUB_EXPORT intptr_t ZetOpenExpress(int value, void* request) {
   auto* record = static_cast<KqOpenExpressUseData*>(request);
   if (!record || record->m_nType != 0x500) {
     StubLog("other request");

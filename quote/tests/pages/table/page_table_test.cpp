@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <afxwin.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include "KqFilePath.h"
@@ -450,6 +451,10 @@ TEST_F(PageShortcuts, EachUserPageIsAddedAndOneCanBeWithdrawn) {
 }
 
 TEST_F(PageShortcuts, NothingIsSentWithoutTheLibrary) {
+  char exe[MAX_PATH] = {};
+  readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (fs::exists(fs::path(exe).parent_path() / "libFormulary.so"))
+    GTEST_SKIP() << "the real formula library sits beside the test program";
   Make("[甲]\r\n快键=JIA\r\n页面ID=26201\r\n");
   EXPECT_EQ(table_.LoadPageDefine(), 0);
   PageShortcutItem item("JIA", "甲");

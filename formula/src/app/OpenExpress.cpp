@@ -1,0 +1,65 @@
+// The request dispatch. The windows of the later parts (the editor, the notes dialogs, the
+// keyboard finder, the browser, the applications) answer 0 and open nothing yet.
+#include "app/OpenExpress.h"
+
+#include <evalcore/records.h>
+
+#include "app/ModuleState.h"
+#include "manager/DlgFormulaMan.h"
+#include "tree/TreeCtrlFormula.h"
+
+namespace formulary {
+
+namespace {
+constexpr UINT kShowInEditor = WM_USER + 104;
+enum : int {
+  kEdit = 0x100,
+  kNotes = 0x200,
+  kParamText = 0x300,
+  kHostTree = 0x400,
+  kFinderData = 0x500,
+  kFinder = 0x600,
+  kNewFormula = 0xF00,
+  kSaveTrees = 0x2000,
+  kMakeManager = 0x3000,
+};
+}  // namespace
+
+INT_PTR OpenExpress(int showCommand, KqOpenExpressUseData* request) {
+  if (!request) return 0;
+  CDlgFormulaMan* manager = g_pFormulaMan ? g_pFormulaMan : CreateFormulaManager();
+  if (!manager) return 0;
+  switch (request->m_nType & 0xF00) {
+    case kEdit:
+      manager->SendMessage(kShowInEditor, 2, reinterpret_cast<LPARAM>(request->m_pData));
+      return 0;
+    case kNotes:
+    case kParamText:
+      // The usage-notes and parameter-text dialogs come later.
+      return 0;
+    case kHostTree:
+      return reinterpret_cast<INT_PTR>(manager->NewFormulaTreeForHost(request));
+    case kFinderData:
+    case kFinder:
+      // The keyboard finder comes later.
+      return 0;
+    case kNewFormula:
+      return reinterpret_cast<INT_PTR>(manager->NewFormula(1, 12));
+    default:
+      break;
+  }
+  if (request->m_nType == kSaveTrees) {
+    manager->SaveAllFormulaTrees();
+    return 0;
+  }
+  if (request->m_nType == kMakeManager) return 0;
+  return OpenExpressDialog(showCommand, request);
+}
+
+INT_PTR OpenExpressDialog(int, KqOpenExpressUseData*) {
+  // The browser, the selection and back-test dialogs, sector statistics, linked analysis,
+  // find, the alarm manager and the alarm stocks are not in the library yet.
+  return 0;
+}
+
+}  // namespace formulary

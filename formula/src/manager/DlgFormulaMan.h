@@ -1,0 +1,93 @@
+// CDlgFormulaMan: the formula manager, a modeless skinned dialog (139, "公式管理") with one
+// formula tree per category page. The library keeps one; it takes the host's formula store
+// when the first one is made and lives hidden until the host shows it.
+#pragma once
+
+#include <ZetBaseDialog.h>
+#include <ZetTabCtrl.h>
+#include <afxtempl.h>
+
+class CExpression;
+class CTreeCtrlFormula;
+class CTreeItemRecord;
+struct KqOpenExpressUseData;
+
+class CDlgFormulaMan : public CZetBaseDialog {
+ public:
+  // How a tree made for a host is filled again.
+  struct ExternParam {
+    int m_nFlags = 0;
+    INT_PTR m_nValue = 0;  // the request's tree value, or 0
+    int m_nType = 0;
+  };
+  // The four pages: caption, tab image, category, tree id.
+  struct PageInfo {
+    const CString* caption;
+    int category;
+  };
+  static constexpr int kPageCount = 4;
+  static const PageInfo kPages[kPageCount];
+
+  explicit CDlgFormulaMan(CWnd* pParent = nullptr);
+  ~CDlgFormulaMan() override;
+
+  // The store handshake (see FormulaStore.h).
+  static BOOL InitFormulaStore(HWND hWnd);
+
+  CTreeCtrlFormula* GetPage(int index) const;
+  CTreeCtrlFormula* GetCurrentPage() const;
+  int GetPageCount() const { return static_cast<int>(m_ayPages.GetSize()); }
+  CTreeCtrlFormula* FindPageByType(int category) const;
+  CTreeCtrlFormula* FindPageByName(const CString& name) const;
+  void ShowFormulaPage(CTreeCtrlFormula* page, BOOL show);
+  void RefreshAllFormulaTrees(CTreeCtrlFormula* target, int flags);
+  void RefreshHostTrees();
+  static void EnableFormulaButtons(BOOL enable, KqOpenExpressUseData* request);
+  void SetupFormulaTreeImages(CTreeCtrlFormula* tree);
+  int CycleFormulaPages(UINT key);
+  void ActivateManagerOrHost(CWnd* caller);
+  // Every page writes its group file.
+  void SaveAllFormulaTrees();
+  CTreeCtrlFormula* NewFormulaTreeForHost(KqOpenExpressUseData* request);
+  // Until the editor comes: null, nothing opens.
+  CWnd* NewFormula(int category, int editorMode);
+  void FillEditorGroupList(CWnd* editor, CExpression* expression);
+  // Until the import comes: the record is not taken.
+  void CopyFormulaToStore(CTreeItemRecord& record, WORD flags);
+
+  virtual LRESULT OnDragData(WPARAM wParam, LPARAM lParam);
+  virtual LRESULT OnCompileData(WPARAM wParam, LPARAM lParam);
+
+  void Delete() override;
+  void MyNcDestroy() override {}
+  // Enter in a page, Escape hides the manager, and the current page sees every key.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The layout of the dialog for its client size (also the tests' entry).
+  void LayoutControls();
+
+  CZetTabCtrl m_wndTab;
+  CArray<CTreeCtrlFormula*, CTreeCtrlFormula*> m_ayPages;
+  CWnd* m_pKeyboard = nullptr;  // the keyboard finder, when it comes
+  WORD m_wImportFlags = 0;
+  CTypedPtrMap<CMapPtrToPtr, CTreeCtrlFormula*, ExternParam*> m_mapHostTrees;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  afx_msg void OnDestroy();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnTabChange(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg LRESULT OnAllMsgData(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnShowInEditor(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDragDataMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCompileDataMsg(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void EnableFormulaButtonsHere(BOOL enable, int category);
+  void ShowPageOfTab(int tab);
+  bool m_bDeleted = false;
+};

@@ -1,0 +1,141 @@
+// Packing, unpacking, and the container on disk.
+#include "store/FormulaContainer.h"
+
+#include <basekit/compress.h>
+#include <kr/paths.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace formulary {
+
+const char kContainerMagic[] = "+_)(*&^%$#@!~HOWAREYOU?-2046";
+const char kOldContainerMagic[] = "!@#$%^&*()QWAZXSDDCFVGH-1970";
+
+namespace {
+constexpr size_t kMagicLength = 28;
+constexpr size_t kCurrentPrefix = 24;  // the digits after it may differ
+
+void PutLe(unsigned char* p, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(u >> (8 * i));
+}
+int32_t GetLe(const unsigned char* p) {
+  uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(p[i]) << (8 * i);
+  return static_cast<int32_t>(u);
+}
+
+bool StartsAsContainer(const unsigned char* bytes) {
+  return std::memcmp(bytes, kContainerMagic, kCurrentPrefix) == 0 ||
+         std::memcmp(bytes, kOldContainerMagic, kCurrentPrefix) == 0;
+}
+}  // namespace
+
+void FormulaContainerHeader::WriteTo(unsigned char* out) const {
+  std::memset(out, 0, kContainerHeaderSize);
+  std::memcpy(out, m_szMagic, sizeof m_szMagic);
+  PutLe(out + 256, m_nReserved);
+  PutLe(out + 260, m_nPacked);
+  PutLe(out + 264, m_nUnpacked);
+}
+
+void FormulaContainerHeader::ReadFrom(const unsigned char* in) {
+  std::memcpy(m_szMagic, in, sizeof m_szMagic);
+  m_szMagic[sizeof m_szMagic - 1] = 0;
+  m_nReserved = GetLe(in + 256);
+  m_nPacked = GetLe(in + 260);
+  m_nUnpacked = GetLe(in + 264);
+}
+
+BOOL IsFormulaContainer(const char* bytes, size_t length) {
+  if (!bytes) return FALSE;
+  if (length >= kMagicLength && std::memcmp(bytes, kOldContainerMagic, kMagicLength) == 0) return TRUE;
+  return length >= kCurrentPrefix && std::memcmp(bytes, kContainerMagic, kCurrentPrefix) == 0;
+}
+
+FormulaContainerHeader* PackFormulaData(const void* archive, int length) {
+  if (!archive || length <= 0) return nullptr;
+  // Room for no more than the archive itself: what does not shrink stays plain.
+  std::vector<unsigned char> packed(static_cast<size_t>(length));
+  unsigned long size = static_cast<unsigned long>(length);
+  if (basekit::compress(packed.data(), &size, static_cast<const unsigned char*>(archive),
+                        static_cast<unsigned long>(length)) != basekit::kOk)
+    return nullptr;
+  auto* header = new FormulaContainerHeader;
+  std::memcpy(header->m_szMagic, kContainerMagic, kMagicLength);
+  header->m_nUnpacked = length;
+  header->m_nPacked = static_cast<int32_t>(size);
+  header->m_body.assign(packed.begin(), packed.begin() + static_cast<long>(size));
+  return header;
+}
+
+bool UnpackFormulaData(const FormulaContainerHeader& header, std::vector<unsigned char>& out) {
+  out.clear();
+  if (header.m_nPacked <= 0 || header.m_nUnpacked <= 0) return false;
+  if (static_cast<size_t>(header.m_nPacked) > header.m_body.size()) return false;
+  if (header.m_nUnpacked > kMaxUnpackedLength) return false;
+  std::vector<unsigned char> archive(static_cast<size_t>(header.m_nUnpacked));
+  unsigned long size = static_cast<unsigned long>(header.m_nUnpacked);
+  if (basekit::uncompress(archive.data(), &size, header.m_body.data(), static_cast<unsigned long>(header.m_nPacked)) !=
+          basekit::kOk ||
+      size != static_cast<unsigned long>(header.m_nUnpacked))
+    return false;
+  out.swap(archive);
+  return true;
+}
+
+void ReleaseContainerBody(FormulaContainerHeader* header) {
+  if (header) std::vector<unsigned char>().swap(header->m_body);
+}
+
+bool ReadFormulaArchiveFile(const CString& path, std::vector<unsigned char>& archive) {
+  archive.clear();
+  std::string native;
+  if (!kr::ResolvePath(path, &native)) return false;
+  FILE* f = std::fopen(native.c_str(), "rb");
+  if (!f) return false;
+  std::vector<unsigned char> bytes;
+  unsigned char chunk[65536];
+  size_t n = 0;
+  bool tooLong = false;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    if (bytes.size() > static_cast<size_t>(kMaxUnpackedLength) + kContainerHeaderSize) {
+      tooLong = true;
+      break;
+    }
+  }
+  std::fclose(f);
+  if (tooLong) return false;
+  if (bytes.size() < static_cast<size_t>(kContainerHeaderSize) || !StartsAsContainer(bytes.data())) {
+    archive.swap(bytes);  // a plain archive, read from its first byte
+    return !archive.empty();
+  }
+  FormulaContainerHeader header;
+  header.ReadFrom(bytes.data());
+  if (bytes.size() == static_cast<size_t>(kContainerHeaderSize)) return false;
+  header.m_body.assign(bytes.begin() + kContainerHeaderSize, bytes.end());
+  return UnpackFormulaData(header, archive);
+}
+
+std::vector<unsigned char> ContainerFileBytes(const std::vector<unsigned char>& archive) {
+  std::unique_ptr<FormulaContainerHeader> header(
+      archive.empty() ? nullptr : PackFormulaData(archive.data(), static_cast<int>(archive.size())));
+  if (!header) return archive;
+  std::vector<unsigned char> bytes(kContainerHeaderSize);
+  header->WriteTo(bytes.data());
+  bytes.insert(bytes.end(), header->m_body.begin(), header->m_body.end());
+  return bytes;
+}
+
+bool WriteFormulaArchiveFile(const CString& path, const std::vector<unsigned char>& archive) {
+  if (archive.empty()) return true;
+  std::string native;
+  if (!kr::ResolvePath(path, &native)) return false;
+  const std::vector<unsigned char> bytes = ContainerFileBytes(archive);
+  return kr::WriteFileAtomically(native, std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace formulary

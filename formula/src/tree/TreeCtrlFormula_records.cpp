@@ -1,0 +1,339 @@
+// Item records: the group file of a tree, inserts from records, copies between trees, and
+// the records handed to the manager.
+#include <KqFilePath.h>
+#include <evalcore/expression.h>
+#include <evalcore/records.h>
+
+#include <cstring>
+#include <memory>
+
+#include "manager/DlgFormulaMan.h"
+#include "store/CategoryNames.h"
+#include "store/FormulaContainer.h"
+#include "store/FormulaStore.h"
+#include "tree/TreeCtrlFormula.h"
+#include "tree/TreeItemRecord.h"
+
+using namespace formulary;
+
+namespace {
+constexpr int kSettingsFolder = 4;
+constexpr int kBoldFromStoreFlag = 0x10;
+constexpr DWORD kTemporaryStyle = 0x8000;
+constexpr DWORD kFrequentStyle = 1;
+constexpr UINT kArchiveBuffer = 4096;
+
+CString RecordText(CExpression* exp, const CString& name, const char* format) {
+  CString text;
+  if (exp && !exp->GetDescribe().IsEmpty()) text.Format(format, (LPCTSTR)name, (LPCTSTR)exp->GetDescribe());
+  else text = name;
+  return text;
+}
+}  // namespace
+
+CString CTreeCtrlFormula::DefaultGroupFilePath() const {
+  return CKqFilePath::GetPath(kSettingsFolder) + m_strCategory + ".exp";
+}
+
+// ---- saving ------------------------------------------------------------------------------
+
+void CTreeCtrlFormula::SaveTree(CArchive& ar, int& count) {
+  if (ar.IsLoading()) return;
+  const bool images = SendMessage(TVM_GETIMAGELIST, TVSIL_NORMAL, 0) != 0;
+  for (HTREEITEM root = GetRootItem(); root; root = GetNextSiblingItem(root)) {
+    CTreeItemRecord record;
+    record.m_strName = GetItemText(root);
+    record.m_cType = static_cast<BYTE>(GetCategoryType(record.m_strName));
+    record.m_cKind = CTreeGroup::kRoot;
+    if (images) GetItemImage(root, record.m_nImage, record.m_nSelectedImage);
+    if (m_nKind != kKindChecks || GetItemCheck(root) || HasTickedItem(root)) {
+      record.Serialize(ar);
+      ++count;
+    }
+    SaveChildren(ar, root, record, count);
+  }
+}
+
+void CTreeCtrlFormula::SaveChildren(CArchive& ar, HTREEITEM item, CTreeItemRecord& record, int& count) {
+  for (HTREEITEM c = GetChildItem(item); c; c = GetNextSiblingItem(c)) {
+    record.m_cKind = CTreeGroup::kGroup;
+    CTreeGroup* node = GetNode(c);
+    CExpression* exp = node ? node->GetExp() : nullptr;
+    const bool formula = node && node->m_cType == CTreeGroup::kFormula && exp;
+    if (formula) {
+      record.m_pValue = static_cast<CExpValue*>(node->GetValue());
+      record.m_cKind = node->m_cType;
+      record.m_strName.Format("%s", (LPCTSTR)exp->GetName());
+      // A formula takes the category of the root it is saved under (16 in the bin).
+      RetypeFormula(exp, record.m_cType);
+    } else {
+      record.m_pValue = nullptr;
+      record.m_strName = GetItemText(c);
+    }
+    GetItemImage(item, record.m_nImage, record.m_nSelectedImage);
+    const bool written = m_nKind != kKindChecks || (formula ? GetItemCheck(c) != 0 : HasTickedItem(c) != 0);
+    if (written) {
+      record.Serialize(ar);
+      ++count;
+    }
+    SaveChildren(ar, c, record, count);
+  }
+  record.m_pValue = nullptr;
+}
+
+BOOL CTreeCtrlFormula::SaveArchive(std::vector<unsigned char>& bytes) {
+  bytes.clear();
+  CMemFile file;
+  int count = 0;
+  try {
+    CArchive ar(&file, CArchive::store, kArchiveBuffer);
+    KqFormulaFileHead head(m_strName, 0);
+    head.Serialize(ar);
+    SaveTree(ar, count);
+    ar.Close();
+  } catch (CException* e) {
+    e->Delete();
+    return FALSE;
+  }
+  const auto length = static_cast<size_t>(file.GetLength());
+  BYTE* data = file.Detach();
+  if (data && length > 0) bytes.assign(data, data + length);
+  free(data);
+  // The head's first field is the count, known only now.
+  if (bytes.size() >= sizeof(int32_t)) {
+    const auto n = static_cast<uint32_t>(count);
+    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(n >> (8 * i));
+  }
+  return TRUE;
+}
+
+BOOL CTreeCtrlFormula::SaveGroupFile(int, int) { return LoadSaveGroupFile(FALSE, CString(), nullptr, 0); }
+
+BOOL CTreeCtrlFormula::LoadSaveGroupFile(BOOL load, CString path, CDlgFormulaMan* manager, int flags) {
+  if (path.IsEmpty()) path = DefaultGroupFilePath();
+  if (load) {
+    std::vector<unsigned char> archive;
+    if (!ReadFormulaArchiveFile(path, archive)) return FALSE;
+    return LoadArchive(archive, manager, flags);
+  }
+  if (m_nKind == kKindHostTree || !GetSafeHwnd() || GetCount() == 0) return FALSE;
+  std::vector<unsigned char> archive;
+  if (!SaveArchive(archive)) return FALSE;
+  return WriteFormulaArchiveFile(path, archive) ? TRUE : FALSE;
+}
+
+// ---- loading -----------------------------------------------------------------------------
+
+BOOL CTreeCtrlFormula::LoadArchive(const std::vector<unsigned char>& bytes, CDlgFormulaMan* manager, int flags) {
+  if (bytes.empty()) return FALSE;
+  std::vector<unsigned char> copy(bytes);
+  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
+  try {
+    CArchive ar(&file, CArchive::load, kArchiveBuffer);
+    KqFormulaFileHead head;
+    head.Serialize(ar);
+    if (!head.IsValid()) return FALSE;
+    CTreeCtrlFormula* target = this;
+    if (manager) {
+      target = manager->FindPageByName(CString(head.m_szName));
+      if (!target) return FALSE;
+    }
+    HTREEITEM root = nullptr, group = nullptr;
+    for (int i = 0; i < head.m_nCount; ++i) {
+      CTreeItemRecord record;
+      record.Serialize(ar);
+      CExpression* exp = record.m_pValue ? record.m_pValue->GetExp() : nullptr;
+      if (exp) {
+        if (flags & kTemporaryStyle) exp->AddStyle(kTemporaryStyle);
+        if (exp->IsStyle(kFrequentStyle) && target->m_nKind != kKindChecks)
+          NotifyFormulaEvent(record.m_pValue, 0, "+");
+      }
+      if (record.m_cKind == CTreeGroup::kRoot) {
+        root = group = target->InsertRecordWithValue(nullptr, record, kCopyFromPage, 0);
+      } else if (record.m_cKind == CTreeGroup::kGroup) {
+        group = target->InsertRecordWithValue(root, record, kCopyFromPage, 0);
+      } else {
+        target->InsertRecordWithValue(group, record, kCopyFromPage, 0);
+      }
+    }
+  } catch (CException* e) {
+    // A damaged record ends the read; what was read before it stays.
+    e->Delete();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HTREEITEM CTreeCtrlFormula::InsertRecordWithValue(HTREEITEM parent, CTreeItemRecord& record, int, int) {
+  CValue* value = record.m_pValue;
+  if (!value && record.m_cKind != CTreeGroup::kRoot && record.m_cKind != CTreeGroup::kGroup) return nullptr;
+  const CString rootName = record.m_cKind == CTreeGroup::kRoot ? record.m_strName : CString();
+  const CString groupName = record.m_cKind == CTreeGroup::kGroup ? record.m_strName : CString();
+  if (value) {
+    CMapVariabile* map = MergeMap();
+    CExpression* exp = value->GetExp();
+    if (!map) {
+      delete value;
+      value = nullptr;
+    } else if (exp && !exp->GetName().IsEmpty()) {
+      CValue* known = nullptr;
+      if (map->Lookup(exp->GetName(), exp->GetExpressType() & 0xFF, known) && known && known != value) {
+        // The file's definition replaces the store's, in the store's own value.
+        auto* stored = static_cast<CExpValue*>(known);
+        RefillValue(stored, exp);
+        delete value;
+        value = stored;
+      } else if (!known) {
+        map->AddExpress(exp->GetName(), value);
+      }
+    }
+  }
+  record.m_pValue = nullptr;
+  return InsertFormulaNode(rootName, record.m_cType, groupName, value, parent,
+                           m_nKind == kKindChecks ? kBoldFromStoreFlag : 0);
+}
+
+HTREEITEM CTreeCtrlFormula::InsertFormulaNode(const CString& rootName, int type, const CString& groupName,
+                                              CValue* value, HTREEITEM parent, int flags) {
+  HTREEITEM container = parent;
+  if (!container) {
+    container = FindRootItem(rootName);
+    if (!container && !rootName.IsEmpty()) {
+      container = InsertItem(rootName, kRecordRootImage, kRecordRootImage, TVI_ROOT, TVI_LAST);
+      SetItemState(container, TVIS_BOLD, TVIS_BOLD);
+    }
+  }
+  if (!groupName.IsEmpty() && container) {
+    HTREEITEM group = FindGroupItem(groupName, container);
+    if (!group) {
+      group = InsertItem(groupName, kRecordGroupImage, kRecordGroupImage, container, TVI_SORT);
+      SetItemState(group, TVIS_BOLD, TVIS_BOLD);
+      NewNode(CTreeGroup::kGroup, group, 0);
+    }
+    container = group;
+  }
+  if (!container) return nullptr;
+  if (!value) return container;
+  CExpression* exp = value->GetExp();
+  const CString name = exp ? exp->GetName() : value->GetName();
+  const int image = exp ? exp->GetImgIndex() : 1;
+  HTREEITEM item = InsertItem(RecordText(exp, name, "%s  %s"), image, image, container, TVI_SORT);
+  bool bold = exp && exp->IsStyle(kFrequentStyle);
+  if (exp && ((flags & kBoldFromStoreFlag) || m_nKind == kKindChecks)) {
+    CValue* known = nullptr;
+    if (CExpression::m_pExternExpression &&
+        CExpression::m_pExternExpression->Lookup(exp->GetName(), exp->GetExpressType() & 0xFF, known))
+      bold = true;
+  }
+  if (bold) SetItemState(item, TVIS_BOLD, TVIS_BOLD);
+  (void)type;
+  NewNode(CTreeGroup::kFormula, item, reinterpret_cast<INT_PTR>(value));
+  return item;
+}
+
+HTREEITEM CTreeCtrlFormula::InsertRecord(HTREEITEM parent, CTreeItemRecord& record, int flags, int style) {
+  CMapVariabile* store = CExpression::m_pExternExpression;
+  CValue* value = nullptr;
+  if (!store || !store->Lookup(record.m_strName, record.m_cType, value) || !value) {
+    if (record.m_cKind != CTreeGroup::kRoot && record.m_cKind != CTreeGroup::kGroup) return nullptr;
+    HTREEITEM item = InsertItem(record.m_strName, record.m_nImage, record.m_nSelectedImage, parent, TVI_SORT);
+    NewNode(record.m_cKind, item, 0);
+    return item;
+  }
+  CExpression* exp = value->GetExp();
+  if (!exp) return nullptr;
+  if ((flags & 0xFFFF) && !exp->IsStyle(static_cast<DWORD>(flags & 0xFFFF))) return nullptr;
+  if (style && !exp->IsStyle(static_cast<DWORD>(style))) return nullptr;
+  int image = record.m_nImage, selected = record.m_nSelectedImage;
+  if (int own = exp->GetImgIndex()) image = selected = own;
+  HTREEITEM item = InsertItem(RecordText(exp, record.m_strName, "%s-%s"), image, selected, parent, TVI_SORT);
+  NewNode(record.m_cKind, item, reinterpret_cast<INT_PTR>(value));
+  if (record.m_nState && record.m_nStateMask) SetItemState(item, record.m_nState, record.m_nStateMask);
+  return item;
+}
+
+// ---- copies between trees ----------------------------------------------------------------
+
+void CTreeCtrlFormula::CopyFrom(CTreeCtrlFormula* source, int flags, int style) {
+  if (!source) return;
+  if ((flags & (kCopyFromPage | kCopyClearFirst)) && source->m_nKind != kKindManagerPage) return;
+  if (flags & kCopyClearFirst) ClearTree();
+  for (HTREEITEM root = source->GetRootItem(); root; root = source->GetNextSiblingItem(root)) {
+    CTreeItemRecord record;
+    record.m_strName = source->GetItemText(root);
+    record.m_cType = static_cast<BYTE>(GetCategoryType(record.m_strName));
+    if (record.m_cType == kCategoryRecycleBin) continue;
+    record.m_cKind = CTreeGroup::kRoot;
+    source->GetItemImage(root, record.m_nImage, record.m_nSelectedImage);
+    HTREEITEM copy = InsertRecord(nullptr, record, flags, style);
+    CopyChildren(source, root, record, copy, flags, style);
+  }
+}
+
+void CTreeCtrlFormula::CopyChildren(CTreeCtrlFormula* source, HTREEITEM item, CTreeItemRecord& record,
+                                    HTREEITEM parent, int flags, int style) {
+  for (HTREEITEM c = source->GetChildItem(item); c; c = source->GetNextSiblingItem(c)) {
+    record.m_cKind = CTreeGroup::kGroup;
+    CTreeGroup* node = source->GetNode(c);
+    CExpression* exp = node ? node->GetExp() : nullptr;
+    const bool formula = node && node->m_cType == CTreeGroup::kFormula && exp;
+    if (formula) {
+      record.m_cKind = CTreeGroup::kFormula;
+      record.m_strName = exp->GetName();
+      RetypeFormula(exp, record.m_cType);
+      record.m_nState = source->GetItemState(c, record.m_nStateMask);
+    } else {
+      record.m_strName = source->GetItemText(c);
+      record.m_nState = 0;
+    }
+    source->GetItemImage(c, record.m_nImage, record.m_nSelectedImage);
+    HTREEITEM next = parent;
+    if (!formula) {
+      if (!(flags & kCopyNoGroups)) next = InsertRecord(parent, record, flags, style);
+    } else {
+      InsertRecord(parent, record, flags, style);
+    }
+    CopyChildren(source, c, record, next, flags, style);
+  }
+}
+
+// ---- records for the manager -------------------------------------------------------------
+
+void CTreeCtrlFormula::EnumerateRecords(CDlgFormulaMan* receiver, WORD flags, BOOL toggleFirstRoot) {
+  if (!receiver || !GetSafeHwnd() || GetCount() == 0) return;
+  if (toggleFirstRoot) ToggleCheck(GetRootItem());
+  for (HTREEITEM root = GetRootItem(); root; root = GetNextSiblingItem(root)) {
+    CTreeItemRecord record;
+    record.m_cType = static_cast<BYTE>(GetCategoryType(GetItemText(root)));
+    if (record.m_cType == kCategoryRecycleBin) continue;
+    record.m_cKind = CTreeGroup::kRoot;
+    GetItemImage(root, record.m_nImage, record.m_nSelectedImage);
+    if (m_nKind != kKindChecks || (flags & 0x10) || GetItemCheck(root) || HasTickedItem(root))
+      receiver->CopyFormulaToStore(record, flags);
+    EnumerateChildren(receiver, flags, root, record);
+  }
+}
+
+void CTreeCtrlFormula::EnumerateChildren(CDlgFormulaMan* receiver, WORD flags, HTREEITEM item,
+                                         CTreeItemRecord& record) {
+  for (HTREEITEM c = GetChildItem(item); c; c = GetNextSiblingItem(c)) {
+    record.m_cKind = CTreeGroup::kGroup;
+    CTreeGroup* node = GetNode(c);
+    CExpression* exp = node ? node->GetExp() : nullptr;
+    if (node && node->m_cType == CTreeGroup::kFormula && exp) {
+      record.m_cKind = CTreeGroup::kFormula;
+      record.m_pValue = static_cast<CExpValue*>(node->GetValue());
+      HTREEITEM parent = GetParentItem(c);
+      record.m_strName = parent ? GetItemText(parent) : exp->GetName();
+      RetypeFormula(exp, record.m_cType);
+    } else {
+      record.m_pValue = node ? reinterpret_cast<CExpValue*>(node->m_lPayload) : nullptr;
+      record.m_strName = GetItemText(c);
+    }
+    GetItemImage(item, record.m_nImage, record.m_nSelectedImage);
+    if (m_nKind != kKindChecks || (flags & 0x10) || GetItemCheck(c) || HasTickedItem(c))
+      receiver->CopyFormulaToStore(record, flags);
+    EnumerateChildren(receiver, flags, c, record);
+  }
+  record.m_pValue = nullptr;
+}

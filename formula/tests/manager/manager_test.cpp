@@ -1,0 +1,193 @@
+// The formula manager: its layout at two sizes, Escape and 关闭, requests from the host,
+// trees made in host windows, and a capture for a person to look at.
+#include <gtest/gtest.h>
+
+#include <KqFilePath.h>
+#include <SysbenchMessages.h>
+#include <evalcore/expression.h>
+#include <evalcore/records.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../formulary_test_support.h"
+#include "app/ModuleState.h"
+#include "app/OpenExpress.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "kr/test/files.h"
+#include "kr/test/pump.h"
+#include "manager/DlgFormulaMan.h"
+#include "manager/formulary_res.h"
+#include "store/FormulaStore.h"
+
+using namespace formulary;
+using formulary::test::RemovePageFiles;
+
+namespace {
+
+bool PageFileExists(const char* page) {
+  return std::filesystem::exists(kr::test::Native(CKqFilePath::GetPath(4) + page + ".exp"));
+}
+// A manager without a host (its own maps), in the given open mode.
+class Manager : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The manager's dialog and bitmaps are the library's: its state, loaded by name.
+    static HMODULE library = LoadLibraryA("Formulary.dll");
+    ASSERT_NE(library, nullptr);
+    m_prev = AfxSetModuleState(LibraryModuleState());
+    RemovePageFiles();
+    g_hHostWnd = nullptr;
+    g_nOpenMode = kOpenTopLevel;
+    m_manager = CreateFormulaManager();
+    ASSERT_NE(m_manager, nullptr);
+    m_manager->m_cShowMode = 2;  // no show animation
+  }
+  void TearDown() override {
+    if (g_pFormulaMan) g_pFormulaMan->DestroyWindow();
+    EXPECT_EQ(g_pFormulaMan, nullptr);
+    g_nOpenMode = kOpenEmbedded;
+    AfxSetModuleState(m_prev);
+  }
+  AFX_MODULE_STATE* m_prev = nullptr;
+  CRect ItemRect(UINT id) {
+    CRect rc;
+    m_manager->GetDlgItem(static_cast<int>(id))->GetWindowRect(&rc);
+    m_manager->ScreenToClient(&rc);
+    return rc;
+  }
+  CDlgFormulaMan* m_manager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Manager, HasItsFourPagesEachWithARecycleBin) {
+  CString caption;
+  m_manager->GetWindowText(caption);
+  EXPECT_EQ(caption, CString("公式管理"));
+  ASSERT_EQ(m_manager->GetPageCount(), 4);
+  const char* names[] = {"技术指标", "交易系统", "条件筛选", "五彩Ｋ线"};
+  for (int i = 0; i < 4; ++i) {
+    CTreeCtrlFormula* page = m_manager->GetPage(i);
+    EXPECT_EQ(CString(names[i]), page->m_strName);
+    EXPECT_EQ(page->GetDlgCtrlID(), 1001 + i);
+    EXPECT_NE(page->FindRootItem(names[i]), nullptr);
+    EXPECT_NE(page->FindRecycleBin(), nullptr);
+  }
+  // The engine ships indicators and conditions only.
+  EXPECT_NE(m_manager->GetPage(0)->FindFormulaItem("MACD", m_manager->GetPage(0)->FindRootItem("")), nullptr);
+  EXPECT_NE(m_manager->GetPage(2)->FindFormulaItem("KDJXG", m_manager->GetPage(2)->FindRootItem("")), nullptr);
+  EXPECT_EQ(m_manager->FindPageByType(4), m_manager->GetPage(1));
+  EXPECT_EQ(m_manager->FindPageByName("五彩ｋ线"), nullptr);
+  EXPECT_EQ(m_manager->FindPageByName("条件筛选"), m_manager->GetPage(2));
+}
+
+TEST_F(Manager, LaysItsControlsOutAtAnySize) {
+  for (CSize size : {CSize(660, 520), CSize(900, 700)}) {
+    SCOPED_TRACE(size.cx);
+    m_manager->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+    m_manager->LayoutControls();
+    CRect client;
+    m_manager->GetClientRect(&client);
+    const CRect tab = ItemRect(IDC_FORMULA_TAB);
+    const CRect find = ItemRect(IDC_FORMULA_FIND);
+    const CRect out = ItemRect(IDC_FORMULA_EXPORT);
+    EXPECT_EQ(tab.TopLeft(), CPoint(10, 10));
+    EXPECT_EQ(tab.right, client.Width() - find.Width() - 20);
+    EXPECT_EQ(tab.bottom, client.Height() - out.Height() - 20);
+    // The column ends at the tab's bottom, 5 pixels apart, find at the top.
+    const UINT column[] = {IDC_FORMULA_FIND, IDC_FORMULA_NEW, IDC_FORMULA_MODIFY,
+                           IDC_FORMULA_DELETE, IDC_FORMULA_NOTES, IDC_FORMULA_PARAMS};
+    for (int i = 0; i < 6; ++i) {
+      const CRect rc = ItemRect(column[i]);
+      EXPECT_EQ(rc.left, tab.right + 10);
+      EXPECT_EQ(rc.bottom, tab.bottom - (5 - i) * (find.Height() + 5));
+    }
+    const UINT row[] = {IDC_FORMULA_EXPORT, IDC_FORMULA_IMPORT, IDC_FORMULA_TEMP_IMPORT, IDCANCEL};
+    for (int i = 0; i < 4; ++i) {
+      const CRect rc = ItemRect(row[i]);
+      EXPECT_EQ(rc.top, tab.bottom + 10);
+      EXPECT_EQ(rc.right, tab.right - (3 - i) * (out.Width() + 5));
+    }
+    // The current page fills the tab below its headers; the others are hidden.
+    CTreeCtrlFormula* page = m_manager->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsWindowVisible() || !m_manager->IsWindowVisible());
+    CRect area;
+    page->GetWindowRect(&area);
+    m_manager->m_wndTab.ScreenToClient(&area);
+    CRect tabClient;
+    m_manager->m_wndTab.GetClientRect(&tabClient);
+    EXPECT_EQ(area.bottom, tabClient.bottom);
+    EXPECT_GT(area.top, 0);
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(m_manager->GetPage(i)->GetStyle() & WS_VISIBLE);
+  }
+}
+
+TEST_F(Manager, EscapeHidesWithoutSavingAndCloseSavesEveryPage) {
+  m_manager->ShowWindow(SW_SHOW);
+  CTreeCtrlFormula* page = m_manager->GetCurrentPage();
+  page->SetFocus();
+  MSG msg{page->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0};
+  m_manager->PreTranslateMessage(&msg);
+  EXPECT_FALSE(m_manager->IsWindowVisible());
+  EXPECT_FALSE(PageFileExists("技术指标"));
+  // 关闭 in open mode 0 hides and writes the four group files.
+  ASSERT_EQ(g_nOpenMode, kOpenEmbedded);
+  m_manager->ShowWindow(SW_SHOW);
+  m_manager->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_NE(g_pFormulaMan, nullptr);
+  EXPECT_FALSE(m_manager->IsWindowVisible());
+  for (const char* name : {"技术指标", "交易系统", "条件筛选", "五彩Ｋ线"}) EXPECT_TRUE(PageFileExists(name)) << name;
+}
+
+TEST_F(Manager, ShowsAFormulaOfAPageAndIgnoresOthers) {
+  CValue* value = nullptr;
+  ASSERT_TRUE(CExpression::m_pExternExpression->Lookup("KDJXG", 2, value));
+  CExpression* kdjxg = value->GetExp();
+  EXPECT_EQ(m_manager->SendMessage(JW_USER_DRAGDATA, 4098, reinterpret_cast<LPARAM>(kdjxg)), 1);
+  EXPECT_EQ(m_manager->m_wndTab.GetCurSel(), 2);
+  CTreeGroup* node = m_manager->GetPage(2)->GetNode(m_manager->GetPage(2)->GetSelectedItem());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->GetExp(), kdjxg);
+  // A formula in the bin (type 16) has no page.
+  CExpression binned(CExpression::m_pExternExpression);
+  binned.SetExpressType(16);
+  EXPECT_EQ(m_manager->SendMessage(JW_USER_DRAGDATA, 4098, reinterpret_cast<LPARAM>(&binned)), 0);
+  EXPECT_EQ(m_manager->m_wndTab.GetCurSel(), 2);
+}
+
+TEST_F(Manager, AHostTreeCopiesThePagesOfItsCategories) {
+  HWND host = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 300, nullptr, nullptr, nullptr, nullptr);
+  struct Case {
+    int type;
+    const char* roots;
+  };
+  const Case cases[] = {{0x405, "技术指标,交易系统,"}, {0x400, "技术指标,交易系统,条件筛选,五彩Ｋ线,"}};
+  for (const Case& c : cases) {
+    KqOpenExpressUseData request(c.type);
+    request.m_pData = reinterpret_cast<CExpression*>(host);
+    auto* tree = reinterpret_cast<CTreeCtrlFormula*>(OpenExpress(0, &request));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->m_nKind, CTreeCtrlFormula::kKindHostTree);
+    EXPECT_EQ(tree->GetParent()->GetSafeHwnd(), host);
+    std::string roots;
+    for (HTREEITEM r = tree->GetRootItem(); r; r = tree->GetNextSiblingItem(r)) roots += std::string(tree->GetItemText(r)) + ",";
+    EXPECT_EQ(roots, c.roots) << c.type;
+  }
+  ::DestroyWindow(host);
+}
+
+TEST_F(Manager, Capture) {
+  m_manager->SetWindowPos(nullptr, 40, 40, 700, 540, SWP_NOZORDER);
+  m_manager->GetPage(0)->ExpandAll(nullptr, TVE_EXPAND);
+  m_manager->ShowWindow(SW_SHOW);
+  m_manager->LayoutControls();
+  m_manager->UpdateWindow();
+  kr::test::PumpPending();
+  const std::string dir = kr::test::CaptureDir("../formula");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(m_manager->GetSafeHwnd(), (dir + "/manager.png").c_str()));
+  m_manager->ShowWindow(SW_HIDE);
+}
