@@ -22,7 +22,7 @@
 
 #include "gdi_dib.h"
 #include "gdi_internal.h"
-#include "kr/image_file.h"
+#include "kr/image_decode.h"
 #include "kr/paths.h"
 
 namespace kr::gdi {

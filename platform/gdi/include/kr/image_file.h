@@ -19,8 +19,6 @@ struct Image {
 // Decodes BMP, PNG, JPEG or GIF (its first frame) by content; false with a message for
 // anything else or damage, including files cut short.
 bool ReadImageFile(const std::string& path, Image* out, std::string* error = nullptr);
-// The same from bytes in memory.
-bool DecodeImage(const uint8_t* data, size_t size, Image* out, std::string* error = nullptr);
 bool DecodeBmp(const uint8_t* data, size_t size, Image* out, std::string* error = nullptr);
 bool DecodeJpeg(const uint8_t* data, size_t size, Image* out, std::string* error = nullptr);
 // Transparent pixels and those outside the first frame have alpha 0.

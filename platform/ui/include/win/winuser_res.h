@@ -105,9 +105,7 @@ int TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
 // takes LR_LOADFROMFILE names (BMP, ICO, CUR files); LoadIcon/LoadCursor give the
 // standard shapes. LR_LOADMAP3DCOLORS turns the grays 128, 192 and 223 of a colour table
 // (8 bits per pixel or less) into COLOR_3DSHADOW, COLOR_3DFACE and COLOR_3DLIGHT;
-// LR_CREATEDIBSECTION asks for what every bitmap already is. With a NULL instance
-// LoadBitmap gives the system's OBM_CHECK: a 1-bit 16 x 16 check mark (the mark's bits 0),
-// which BitBlt draws in the DC's text colour on its background colour.
+// LR_CREATEDIBSECTION asks for what every bitmap already is.
 HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
@@ -122,7 +120,6 @@ HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT 
 #define CopyAcceleratorTable CopyAcceleratorTableA
 #define TranslateAccelerator TranslateAcceleratorA
 #define LoadBitmap LoadBitmapA
-#define OBM_CHECK 32760
 #define LoadIcon LoadIconA
 #define LoadCursor LoadCursorA
 #ifndef LoadImage

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kr/image_file.h"
+#include "kr/image_decode.h"
 #include "win/globalmem.h"
 #include "win/muldiv.h"
 #include "win/ole_picture.h"

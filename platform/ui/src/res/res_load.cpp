@@ -10,6 +10,7 @@
 #include "res_internal.h"
 #include "win/winbase.h"
 #include "win/wingdi.h"
+#include "win/system_bitmaps.h"
 #include "win/winuser.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "controls/draw/DrawHelpers.h"
 #include "controls/menuxp/MenuXPItem.h"
+#include "win/system_bitmaps.h"
 
 using namespace kr::menuxp;
 
@@ -74,8 +75,8 @@ void MenuXP_OnInitMenuPopup(CWnd*, CMenu* pPopupMenu, BOOL bEnable) {
     CStockFontSelect font(hdc, DEFAULT_GUI_FONT);
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
-    itemHeight = (tm.tmHeight + 2 > 16 ? tm.tmHeight + 2 : 16) + 4;
-    separatorHeight = tm.tmHeight / 2 + 2;
+    itemHeight = ItemHeight(tm.tmHeight);
+    separatorHeight = SeparatorHeight(tm.tmHeight);
     for (int i = 0; i < count; ++i) {
       char buffer[256] = {};
       MENUITEMINFO info{};

@@ -42,6 +42,9 @@ inline int PackedCaption(DWORD data) { return (int)(data >> 16 & 0xFFFF); }
 constexpr int kIconBand = 22;        // absolute x; popup items start at 0
 constexpr int kCaptionLeft = 30;
 constexpr int kShortcutRight = 12;
+// Heights from the GUI font's text height: an item max(16, h + 2) + 4, a separator h / 2 + 2.
+inline int ItemHeight(int textHeight) { return (textHeight + 2 > 16 ? textHeight + 2 : 16) + 4; }
+inline int SeparatorHeight(int textHeight) { return textHeight / 2 + 2; }
 }  // namespace kr::menuxp
 
 // WM_MENUCHAR of a host window: TRUE with the answer when the menu is one of ours, FALSE to
