@@ -24,6 +24,18 @@ BOOL RenderUpright(IPicture* picture, HDC dc, int x, int y, int cx, int cy) {
   const SIZE hm = HimetricSize(picture);
   return picture && SUCCEEDED(picture->Render(dc, x, y, cx, cy, 0, hm.cy, hm.cx, -hm.cy, nullptr));
 }
+// A cut frame's picture may come at the logical screen's size, the frame in its place and
+// nothing around it: then it goes whole over the screen, else into the frame's place.
+BOOL RenderFrame(const CPictureEx::GifFrame& f, HDC dc) {
+  const SIZE hm = HimetricSize(f.pPicture);
+  HDC screen = ::GetDC(nullptr);
+  const int px = MulDiv(hm.cx, ::GetDeviceCaps(screen, LOGPIXELSX), 2540);
+  const int py = MulDiv(hm.cy, ::GetDeviceCaps(screen, LOGPIXELSY), 2540);
+  ::ReleaseDC(nullptr, screen);
+  if ((px != f.size.cx || py != f.size.cy) && (f.offset.x || f.offset.y || px > f.size.cx || py > f.size.cy))
+    return RenderUpright(f.pPicture, dc, 0, 0, px, py);
+  return RenderUpright(f.pPicture, dc, f.offset.x, f.offset.y, f.size.cx, f.size.cy);
+}
 }  // namespace
 
 // What the worker draws with: the memory bitmap, the saved area, the frames, the stop
@@ -110,7 +122,7 @@ void CPictureEx::Canvas::Play() {
     BOOL drawn;
     ::EnterCriticalSection(&lock);
     if (f.disposal == 3) SaveUnder(f);
-    drawn = RenderUpright(f.pPicture, picDC, f.offset.x, f.offset.y, f.size.cx, f.size.cy);
+    drawn = RenderFrame(f, picDC);
     ::LeaveCriticalSection(&lock);
     if (drawn && window) ::InvalidateRect(window, nullptr, FALSE);
     if (stop) break;

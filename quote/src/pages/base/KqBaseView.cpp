@@ -511,7 +511,7 @@ void CKqBaseView::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
 LRESULT CKqBaseView::OnMenuCharXP(WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (kr::menuxp::HostMenuChar(wParam, lParam, &result)) return result;
-  return Default();
+  return CScrollView::Default();
 }
 
 void CKqBaseView::OnToolCommand(UINT nID) {

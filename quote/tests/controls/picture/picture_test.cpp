@@ -209,8 +209,7 @@ TEST_F(Picture, ABitmapIsAStillSizedFromItsHimetricExtent) {
   layout.width = 30;
   layout.height = 12;
   layout.bitCount = 24;
-  const std::vector<uint8_t> bmp = kr::test::MakeBmp(layout);
-  ASSERT_TRUE(Load(std::string(bmp.begin(), bmp.end())));
+  ASSERT_TRUE(Load(kr::test::MakeBmp(layout)));
   EXPECT_FALSE(picture.m_bGif);
   EXPECT_EQ(picture.m_sizePicture.cx, 30);
   EXPECT_EQ(picture.m_sizePicture.cy, 12);
