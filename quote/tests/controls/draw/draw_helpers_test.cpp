@@ -62,9 +62,13 @@ TEST(HlsShift, TheLooksTintPairsMoveTheWayTheyShould) {
     if (p.light > 0) EXPECT_GT(l1, l0) << p.light;
     if (p.light < 0) EXPECT_LT(l1, l0) << p.light;
     const COLORREF tint = HlsShift(p.base, p.light, p.sat);
-    // The highlight tints stay blue-most, the face tints stay near grey.
-    if (p.base == highlight) EXPECT_GE(GetBValue(tint), GetRValue(tint));
-    else EXPECT_LE(std::abs((int)GetRValue(tint) - (int)GetBValue(tint)), 16);
+    // The highlight tints stay blue-most, the face tints keep the face's warm order.
+    if (p.base == highlight) {
+      EXPECT_GE(GetBValue(tint), GetRValue(tint));
+    } else {
+      EXPECT_GE(GetRValue(tint), GetGValue(tint)) << p.light;
+      EXPECT_GE(GetGValue(tint), GetBValue(tint)) << p.light;
+    }
   }
   EXPECT_EQ(HlsShift(face, 75, 0), RGB(243, 242, 240));
   EXPECT_EQ(HlsShift(highlight, 70, -57), RGB(173, 185, 216));
