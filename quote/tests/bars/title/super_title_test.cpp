@@ -130,9 +130,11 @@ TEST_F(SuperTitle, KeysGoToThePageAndClicksUpAsCommandsButStatePassesDoNot) {
   const std::vector<std::string> want = {"key " + std::to_string(VK_F5), "command " + std::to_string(IDC_TITLE_MARKET)};
   EXPECT_EQ(page->seen, want);
 
-  bar.SetTitle("报表分析", nullptr);
+  const CodeInfo known = Code(0x1101, "600036");
+  bar.SetTitle("报表分析", &known);
   bar.MoveWindow(0, 0, 500, 30);
-  bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  for (CWnd* w = &bar; w; w = w->GetParent()) w->ShowWindow(SW_SHOWNA);
+  windows.main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
   kr::test::PumpPending();
   std::string dir = kr::test::CaptureDir("../quote");
   EXPECT_TRUE(kr::display::CaptureWindow(windows.main->m_hWnd, (dir + "/super_title_analysis.png").c_str()));
