@@ -114,13 +114,15 @@ void BM_PictureLoad(benchmark::State& state) {
   HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, file.size());
   memcpy(::GlobalLock(block), file.data(), file.size());
   ::GlobalUnlock(block);
+  int frames = 0;
   for (auto _ : state) {
     picture.Load(block, (DWORD)file.size());
     state.PauseTiming();
+    frames = picture.GetFrameCount();
     picture.UnLoad();
     state.ResumeTiming();
   }
-  state.counters["frames"] = picture.GetFrameCount();
+  state.counters["frames"] = frames;
   ::GlobalFree(block);
   picture.DestroyWindow();
   parent.DestroyWindow();
