@@ -22,7 +22,7 @@
 
 #include "gdi_dib.h"
 #include "gdi_internal.h"
-#include "kr/image_file.h"
+#include "kr/image_decode.h"
 #include "kr/paths.h"
 
 namespace kr::gdi {
@@ -264,10 +264,14 @@ bool ReadImageFile(const std::string& path, Image* out, std::string* e) {
   std::ifstream f(Native(path), std::ios::binary);
   if (!f) return Fail(e, "cannot open the image file");
   std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmp(data.data(), data.size(), out, e);
-  if (data.size() >= 8 && std::memcmp(data.data(), "\x89PNG\r\n\x1a\n", 8) == 0) return DecodePng(data, out, e);
-  if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8) return DecodeJpeg(data.data(), data.size(), out, e);
-  if (data.size() >= 6 && std::memcmp(data.data(), "GIF8", 4) == 0) return DecodeGif(data.data(), data.size(), out, e);
+  return DecodeImage(data.data(), data.size(), out, e);
+}
+
+bool DecodeImage(const uint8_t* d, size_t size, Image* out, std::string* e) {
+  if (size >= 2 && d[0] == 'B' && d[1] == 'M') return DecodeBmp(d, size, out, e);
+  if (size >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return DecodePng(std::vector<uint8_t>(d, d + size), out, e);
+  if (size >= 2 && d[0] == 0xFF && d[1] == 0xD8) return DecodeJpeg(d, size, out, e);
+  if (size >= 6 && std::memcmp(d, "GIF8", 4) == 0) return DecodeGif(d, size, out, e);
   return Fail(e, "unknown image format");
 }
 

@@ -1,6 +1,7 @@
 // The workspace frame's life and its messages: creation, close, destruction, the registered
 // messages the libraries send it and every command range it routes.
 #include "frame/KqChildFrame.h"
+#include "controls/menuxp/MenuXP.h"
 
 #include <ChartMessages.h>
 #include <SysbenchMessages.h>
@@ -42,6 +43,9 @@ BEGIN_MESSAGE_MAP(CKqChildFrame, CMDIChildWnd)
   ON_WM_CLOSE()
   ON_WM_ERASEBKGND()
   ON_WM_INITMENUPOPUP()
+  ON_WM_MEASUREITEM()
+  ON_WM_DRAWITEM()
+  ON_MESSAGE(WM_MENUCHAR, &CKqChildFrame::OnMenuCharXP)
   ON_COMMAND(50000, &CKqChildFrame::OnNoAction)
   ON_COMMAND(512, &CKqChildFrame::OnNoAction)
   ON_COMMAND(32737, &CKqChildFrame::OnNoAction)
@@ -163,6 +167,7 @@ LRESULT CKqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 int CKqChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+  MenuXP_SetSubclassed(this, TRUE);
   // The column catalogue is built by the first frame's initial data load (a catalogue
   // already built stays as it is); docking on the main frame comes with the main frame's
   // bars. The continuation message is posted once per process.
@@ -207,6 +212,24 @@ BOOL CKqChildFrame::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CKqChildFrame::OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu) {
   CMDIChildWnd::OnInitMenuPopup(pPopup, nIndex, bSysMenu);
+  MenuXP_OnInitMenuPopup(this, pPopup, MenuXP_IsSubclassed(this));
+}
+
+void CKqChildFrame::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+  if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType == ODT_MENU)
+    MenuXP_OnMeasureItem(lpMeasureItemStruct);
+  else
+    CMDIChildWnd::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
+}
+
+void CKqChildFrame::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+  if (!MenuXP_OnDrawItem(lpDrawItemStruct)) CMDIChildWnd::OnDrawItem(nIDCtl, lpDrawItemStruct);
+}
+
+LRESULT CKqChildFrame::OnMenuCharXP(WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (kr::menuxp::HostMenuChar(wParam, lParam, &result)) return result;
+  return Default();
 }
 
 // ---- the frame's own virtuals ------------------------------------------------------------------

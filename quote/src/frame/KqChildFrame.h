@@ -228,7 +228,11 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   afx_msg void OnDestroy();
   afx_msg void OnClose();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  // The flat popup menus (controls/menuxp): the four menu messages go to the module.
   afx_msg void OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu);
+  afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+  afx_msg LRESULT OnMenuCharXP(WPARAM wParam, LPARAM lParam);
   afx_msg void OnNoAction();
   afx_msg void OnNoActionRange(UINT nID);
   afx_msg void OnRouterCommand(UINT nID);

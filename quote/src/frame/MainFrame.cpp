@@ -1,6 +1,7 @@
 // The main frame's construction and creation: window class, menu, MDI client, the steps
 // of OnCreate, the settings it applies, the updater, the caption and the state word.
 #include "frame/MainFrame.h"
+#include "controls/menuxp/MenuXP.h"
 
 #include <cstdlib>
 
@@ -136,6 +137,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (kr::quote::FrameCaptionBar().DrawsWindowFrame()) ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
   // 2
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+  MenuXP_SetSubclassed(this, TRUE);
   // 3
   LoadProductTitle(true);
   // 4

@@ -120,6 +120,11 @@ class CMainFrame : public CMDIFrameWnd {
   void OnPagePopupMenu();
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  // The flat popup menus (controls/menuxp): the four menu messages go to the module.
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+  afx_msg LRESULT OnMenuCharXP(WPARAM wParam, LPARAM lParam);
   afx_msg void OnClose();
   afx_msg void OnPaint();
   afx_msg void OnNcPaint();

@@ -14,6 +14,7 @@
 #include "frame/trade/KrTradeBar.h"
 #include "standins/FrameStandIns.h"
 #include "frame/trade/TxTradeManager.h"
+#include "pages/history/HisFrameWnd.h"
 #include "KqFilePath.h"
 
 namespace {
@@ -97,7 +98,7 @@ void kr::quote::SetClosingOtherFrames(bool closing) { SetClosingAllPages(closing
 bool kr::quote::IsClosingOtherFrames() { return IsClosingAllPages(); }
 
 bool kr::quote::IsHistoryReplayFrame(CFrameWnd* pFrame) {
-  CWnd* his = GetShellObjects().pHisMainWnd;
+  CWnd* his = g_pHisMainWnd;
   return his && static_cast<CWnd*>(pFrame) == his;
 }
 

@@ -11,6 +11,7 @@
 #include "app/QuoteboardApp.h"
 #include "frame/CaptionBar.h"
 #include "frame/KqChildFrame.h"
+#include "controls/menuxp/MenuXP.h"
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
 #include "frame/jobs/DayFileJobs.h"
@@ -40,6 +41,10 @@ bool SentFromThisProcess() {
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_CREATE()
+  ON_WM_INITMENUPOPUP()
+  ON_WM_MEASUREITEM()
+  ON_WM_DRAWITEM()
+  ON_MESSAGE(WM_MENUCHAR, &CMainFrame::OnMenuCharXP)
   ON_WM_CLOSE()
   ON_WM_PAINT()
   ON_WM_TIMER()
@@ -259,4 +264,28 @@ LRESULT CMainFrame::OnShowCodeNumber(WPARAM wParam, LPARAM) {
   key.Copy(&stock->m_stockCode);
   child->SendMessage(JW_USER_DRAGDATA, 4096, reinterpret_cast<LPARAM>(&key));
   return 0;
+}
+
+// ---- the flat popup menus ----------------------------------------------------------------------
+
+void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+  CMDIFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+  MenuXP_OnInitMenuPopup(this, pPopupMenu, MenuXP_IsSubclassed(this));
+}
+
+void CMainFrame::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+  if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType == ODT_MENU)
+    MenuXP_OnMeasureItem(lpMeasureItemStruct);
+  else
+    CMDIFrameWnd::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
+}
+
+void CMainFrame::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+  if (!MenuXP_OnDrawItem(lpDrawItemStruct)) CMDIFrameWnd::OnDrawItem(nIDCtl, lpDrawItemStruct);
+}
+
+LRESULT CMainFrame::OnMenuCharXP(WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (kr::menuxp::HostMenuChar(wParam, lParam, &result)) return result;
+  return Default();
 }

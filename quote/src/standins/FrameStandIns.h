@@ -4,13 +4,14 @@
 
 #include <afxwin.h>
 
+// UpdateMenuItemsUI, the command-state update of a popup's items, is the title bar's.
+#include "bars/title/SuperTitle.h"
+
 class StockUserInfo;
 struct KqCurKeyInfo;
 
 // The platform's popup menu with TPM_RETURNCMD added: the chosen command id, 0 when none.
 UINT TrackExtPopupMenu(CWnd* pOwner, CMenu* pMenu, int x, int y, UINT nFlags, int nReserved);
-// The command-state update of every item of pMenu against pTarget.
-void UpdateMenuItemsUI(CMenu* pMenu, CWnd* pTarget, int nReserved);
 
 // The notice and information windows are not there yet: each logs the address it was given.
 void OpenNoticeAsync(LPCSTR lpszAddress, int nReserved);

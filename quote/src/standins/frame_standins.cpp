@@ -10,10 +10,6 @@ UINT TrackExtPopupMenu(CWnd* pOwner, CMenu* pMenu, int x, int y, UINT nFlags, in
                                             pOwner ? pOwner->GetSafeHwnd() : nullptr, nullptr));
 }
 
-void UpdateMenuItemsUI(CMenu* pMenu, CWnd* pTarget, int) {
-  if (pMenu && pTarget) kr::afx::UpdateMenuCmdUI(pMenu, pTarget, FALSE);
-}
-
 void OpenNoticeAsync(LPCSTR lpszAddress, int) { Log::info("公告窗口: %s", lpszAddress ? lpszAddress : ""); }
 void ShowNoticeSized(LPCSTR lpszAddress, int cx, int cy) {
   Log::info("公告窗口 %dx%d: %s", cx, cy, lpszAddress ? lpszAddress : "");

@@ -23,6 +23,7 @@
 #include "kr/uiscript.h"
 #include "kr_test_support.h"
 #include "pages/base/KqBaseView.h"
+#include "pages/history/HisFrameWnd.h"
 #include "pages/table/PageDefine.h"
 #include "standins/FrameStandIns.h"
 
@@ -282,10 +283,21 @@ class ToolWindow : public CWnd {
   std::vector<std::string>* m_log;
 };
 
+// The history main window deletes itself once its window is gone, and forgets itself.
+class HistoryWindow : public ToolWindow {
+ public:
+  using ToolWindow::ToolWindow;
+  void PostNcDestroy() override {
+    ToolWindow::PostNcDestroy();
+    if (g_pHisMainWnd == this) g_pHisMainWnd = nullptr;
+    delete this;
+  }
+};
+
 TEST_F(FrameServices, ReleasingTheShellObjectsTwiceIsHarmless) {
   std::vector<std::string> log;
   auto& o = kr::quote::GetShellObjects();
-  o.pHisMainWnd = new ToolWindow("history", &log, main);
+  g_pHisMainWnd = new HistoryWindow("history", &log, main);
   o.pFavoriteBar = new ToolWindow("favourites", &log, main);
   o.pSelStockResult = new ToolWindow("selection", &log, main);
   o.pBlockIncludeDlg = new ToolWindow("blocks", &log, main);
@@ -309,7 +321,8 @@ TEST_F(FrameServices, ReleasingTheShellObjectsTwiceIsHarmless) {
   EXPECT_EQ(g_pApiCompile, nullptr);
   EXPECT_EQ(g_pApiTrade, nullptr);
   EXPECT_EQ(g_pApiDownLoad, nullptr);
-  for (CWnd* p : {o.pHisMainWnd, o.pFavoriteBar, o.pSelStockResult, o.pBlockIncludeDlg, o.pUniteAnalysisDlg,
+  EXPECT_EQ(g_pHisMainWnd, nullptr);
+  for (CWnd* p : {o.pFavoriteBar, o.pSelStockResult, o.pBlockIncludeDlg, o.pUniteAnalysisDlg,
                   o.pSelStockProgress, o.pConnectProgress, o.pBlockStatProgress})
     EXPECT_EQ(p, nullptr);
   EXPECT_EQ(o.pUniteAnalysisLists, nullptr);

@@ -1,9 +1,11 @@
-// "SysHeader32": column headings, dividers dragged to resize, clicks and custom draw.
+// "SysHeader32": column headings, dividers dragged to resize, items dragged to another place
+// (HDS_DRAGDROP), clicks and custom draw.
 #include <algorithm>
 #include <numeric>
 #include <vector>
 
 #include "ctl_internal.h"
+#include "win/header_order.h"
 
 namespace kr::ui::ctl {
 namespace {
@@ -22,13 +24,29 @@ struct HeaderState {
   int tracking = -1;  // divider being dragged
   int trackStartX = 0, trackStartCx = 0;
   int pressed = -1;
+  POINT pressAt{0, 0};
+  bool dragging = false;  // the pressed item is being dragged to another place
 };
+
+// Item indices in display order: by their order values, which stay a permutation.
+std::vector<int> DisplayOrder(const HeaderState* st) {
+  std::vector<int> out(st->items.size());
+  std::iota(out.begin(), out.end(), 0);
+  std::stable_sort(out.begin(), out.end(),
+                   [&](int a, int b) { return st->items[(size_t)a].order < st->items[(size_t)b].order; });
+  return out;
+}
+
+void SetDisplayOrder(HeaderState* st, const std::vector<int>& order) {
+  for (size_t pos = 0; pos < order.size(); ++pos) st->items[(size_t)order[pos]].order = (int)pos;
+}
 
 RECT HdItemRect(HWND h, HeaderState* st, int i) {
   RECT rc;
   GetClientRect(h, &rc);
   int x = 0;
-  for (int k = 0; k < i; ++k) x += st->items[(size_t)k].cx;
+  for (const HdItem& it : st->items)
+    if (it.order < st->items[(size_t)i].order) x += it.cx;
   return RECT{x, 0, x + st->items[(size_t)i].cx, rc.bottom};
 }
 
@@ -47,7 +65,7 @@ int HdHit(HWND h, HeaderState* st, POINT p, UINT* flags) {
     return -1;
   }
   int x = 0;
-  for (int k = 0; k < (int)st->items.size(); ++k) {
+  for (int k : DisplayOrder(st)) {
     int right = x + st->items[(size_t)k].cx;
     if (std::abs(p.x - right) <= 3) {
       *flags = HHT_ONDIVIDER;
@@ -81,14 +99,26 @@ LRESULT InsertItem(HWND h, HeaderState* st, WPARAM at, const HDITEMA* in) {
   int i = std::clamp((int)(INT_PTR)at, 0, (int)st->items.size());
   HdItem it;
   CopyHdItem(it, *in);
+  // A new item takes its index's place in the display order unless it names one.
+  const int place = (in->mask & HDI_ORDER) ? std::clamp(in->iOrder, 0, (int)st->items.size()) : i;
+  std::vector<int> order = DisplayOrder(st);
+  for (int& k : order)
+    if (k >= i) ++k;
   st->items.insert(st->items.begin() + i, it);
+  order.insert(order.begin() + std::min(place, (int)order.size()), i);
+  SetDisplayOrder(st, order);
   Redraw(h);
   return i;
 }
 
 LRESULT DeleteItem(HWND h, HeaderState* st, WPARAM i) {
   if (!Valid(st, i)) return FALSE;
+  std::vector<int> order = DisplayOrder(st);
+  order.erase(std::find(order.begin(), order.end(), (int)i));
+  for (int& k : order)
+    if (k > (int)i) --k;
   st->items.erase(st->items.begin() + (int)i);
+  SetDisplayOrder(st, order);
   Redraw(h);
   return TRUE;
 }
@@ -111,6 +141,25 @@ LRESULT SetItem(HWND h, HeaderState* st, WPARAM i, HDITEMA* in) {
   if (HdNotify(h, HDN_ITEMCHANGINGA, (int)i, in)) return FALSE;
   CopyHdItem(st->items[(size_t)i], *in);
   HdNotify(h, HDN_ITEMCHANGEDA, (int)i, in);
+  Redraw(h);
+  return TRUE;
+}
+
+LRESULT GetOrderArray(const HeaderState* st, WPARAM n, int* out) {
+  if (!out || n != st->items.size()) return FALSE;
+  std::vector<int> order = DisplayOrder(st);
+  std::copy(order.begin(), order.end(), out);
+  return TRUE;
+}
+
+// Refused unless it names every item once.
+LRESULT SetOrderArray(HWND h, HeaderState* st, WPARAM n, const int* in) {
+  if (!in || n != st->items.size()) return FALSE;
+  std::vector<int> order(in, in + n), check = order;
+  std::sort(check.begin(), check.end());
+  for (size_t k = 0; k < check.size(); ++k)
+    if (check[k] != (int)k) return FALSE;
+  SetDisplayOrder(st, order);
   Redraw(h);
   return TRUE;
 }
@@ -159,6 +208,8 @@ LRESULT ButtonDown(HWND h, HeaderState* st, POINT p) {
     st->trackStartCx = st->items[(size_t)i].cx;
   } else {
     st->pressed = i;
+    st->pressAt = p;
+    st->dragging = false;
   }
   SetCapture(h);
   Redraw(h);
@@ -174,8 +225,23 @@ LRESULT MouseMove(HWND h, HeaderState* st, POINT p) {
       st->items[(size_t)st->tracking].cx = hi.cxy;
       Redraw(h);
     }
+  } else if (st->pressed >= 0 && !st->dragging && (Style(h) & HDS_DRAGDROP) && std::abs(p.x - st->pressAt.x) > 4) {
+    // HDN_BEGINDRAG answered non-zero keeps it a press.
+    st->dragging = HdNotify(h, HDN_BEGINDRAG, st->pressed, nullptr) == 0;
   }
   return 0;
+}
+
+// The display position a drag dropped at p lands on: the item under it, the last past the end.
+int DropPosition(HWND h, HeaderState* st, POINT p) {
+  std::vector<int> order = DisplayOrder(st);
+  int x = 0;
+  for (size_t pos = 0; pos < order.size(); ++pos) {
+    x += st->items[(size_t)order[pos]].cx;
+    if (p.x < x) return (int)pos;
+  }
+  (void)h;
+  return order.empty() ? 0 : (int)order.size() - 1;
 }
 
 LRESULT ButtonUp(HWND h, HeaderState* st, POINT p) {
@@ -188,6 +254,20 @@ LRESULT ButtonUp(HWND h, HeaderState* st, POINT p) {
     hi.cxy = st->items[(size_t)i].cx;
     HdNotify(h, HDN_ENDTRACKA, i, &hi);
     HdNotify(h, HDN_ITEMCHANGEDA, i, &hi);
+  } else if (st->pressed >= 0 && st->dragging) {
+    int i = st->pressed;
+    st->pressed = -1;
+    st->dragging = false;
+    HDITEMA hi{};
+    hi.mask = HDI_ORDER;
+    hi.iOrder = DropPosition(h, st, p);
+    if (!HdNotify(h, HDN_ENDDRAG, i, &hi)) {
+      std::vector<int> order = DisplayOrder(st);
+      order.erase(std::find(order.begin(), order.end(), i));
+      order.insert(order.begin() + std::clamp(hi.iOrder, 0, (int)order.size()), i);
+      SetDisplayOrder(st, order);
+      HdNotify(h, HDN_ITEMCHANGEDA, i, &hi);
+    }
   } else if (st->pressed >= 0) {
     int i = st->pressed;
     st->pressed = -1;
@@ -239,6 +319,12 @@ LRESULT CALLBACK HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case HDM_GETITEMA: return GetItem(st, w, (HDITEMA*)l);
     case HDM_SETITEMA: return SetItem(h, st, w, (HDITEMA*)l);
     case HDM_GETITEMRECT: return GetItemRect(h, st, w, (RECT*)l);
+    case HDM_GETORDERARRAY: return GetOrderArray(st, w, (int*)l);
+    case HDM_SETORDERARRAY: return SetOrderArray(h, st, w, (const int*)l);
+    case HDM_ORDERTOINDEX: {
+      std::vector<int> order = DisplayOrder(st);
+      return w < order.size() ? order[w] : (LRESULT)w;
+    }
     case HDM_LAYOUT: return Layout(h, st, (HDLAYOUT*)l);
     case HDM_HITTEST: return HitTest(h, st, (HDHITTESTINFO*)l);
     case WM_LBUTTONDOWN: return ButtonDown(h, st, At(l));

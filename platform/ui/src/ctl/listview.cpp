@@ -90,7 +90,7 @@ int HitTest(HWND h, ListViewState* st, LVHITTESTINFO* hi, bool sub) {
     hi->flags = LVHT_NOWHERE;
     if (!(st->exStyle & LVS_EX_FULLROWSELECT)) return -1;
   }
-  for (int k = 0; k < (int)st->cols.size(); ++k) {
+  for (int k : ColumnOrder(st)) {
     if (hi->pt.x >= x && hi->pt.x < x + st->cols[(size_t)k].cx) hi->iSubItem = k;
     x += st->cols[(size_t)k].cx;
   }

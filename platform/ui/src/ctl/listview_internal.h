@@ -106,6 +106,8 @@ int PerPage(HWND h, ListViewState* st);
 void UpdateScroll(HWND h, ListViewState* st);
 RECT RowRect(HWND h, ListViewState* st, int i);
 RECT SubRect(HWND h, ListViewState* st, int i, int sub);
+// Column indices from left to right: the header's order once the user may drag its items.
+std::vector<int> ColumnOrder(ListViewState* st);
 std::string CellText(HWND h, ListViewState* st, int i, int sub);
 int Mode(HWND h);
 bool Report(HWND h);

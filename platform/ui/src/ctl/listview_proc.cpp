@@ -8,15 +8,32 @@
 
 #include "ctl_internal.h"
 #include "listview_internal.h"
+#include "win/header_order.h"
 
 namespace kr::ui::ctl::listview {
 namespace {
 
 bool ValidItem(HWND h, ListViewState* st, WPARAM i) { return (int)i >= 0 && (int)i < LvCount(h, st); }
 
+// The header lets its items be dragged while the list asks for it.
+void SyncHeaderDrag(ListViewState* st) {
+  if (!st->header) return;
+  LONG style = GetWindowLongA(st->header, GWL_STYLE);
+  LONG want = (st->exStyle & LVS_EX_HEADERDRAGDROP) ? (style | HDS_DRAGDROP) : (style & ~HDS_DRAGDROP);
+  if (want != style) SetWindowLongA(st->header, GWL_STYLE, want);
+}
+
+LRESULT Lv_ColumnOrder(HWND h, ListViewState* st, UINT m, WPARAM n, LPARAM order) {
+  if (!st->header) return FALSE;
+  LRESULT ok = SendMessageA(st->header, m == LVM_GETCOLUMNORDERARRAY ? HDM_GETORDERARRAY : HDM_SETORDERARRAY, n, order);
+  if (ok && m == LVM_SETCOLUMNORDERARRAY) InvalidateRect(h, nullptr, TRUE);
+  return ok;
+}
+
 LRESULT Lv_OnCreate(HWND h, ListViewState* st) {
   st->header = CreateWindowExA(0, "SysHeader32", "", WS_CHILD | HDS_BUTTONS | HDS_HORZ, 0, 0, 100, 20, h,
                                (HMENU)0, nullptr, nullptr);
+  SyncHeaderDrag(st);
   LayoutHeader(h, st);
   MeasureOwnerRows(h, st);
   return 0;
@@ -52,6 +69,8 @@ LRESULT Lv_OnNotify(HWND h, ListViewState* st, WPARAM w, NMHDR* hdr) {
   } else if ((hdr->code == HDN_ITEMCHANGEDA || hdr->code == HDN_TRACKA) && nh->pitem &&
              (nh->pitem->mask & HDI_WIDTH) && nh->iItem >= 0 && nh->iItem < (int)st->cols.size()) {
     st->cols[(size_t)nh->iItem].cx = nh->pitem->cxy;
+    InvalidateRect(h, nullptr, TRUE);
+  } else if (hdr->code == HDN_ITEMCHANGEDA && nh->pitem && (nh->pitem->mask & HDI_ORDER)) {
     InvalidateRect(h, nullptr, TRUE);
   }
   // The header's notifications reach the list view's parent too.
@@ -256,6 +275,7 @@ LRESULT Lv_SetExtendedStyle(HWND h, ListViewState* st, WPARAM w, LPARAM l) {
   DWORD old = st->exStyle;
   DWORD mask = w ? (DWORD)w : 0xFFFFFFFF;
   st->exStyle = (st->exStyle & ~mask) | ((DWORD)l & mask);
+  SyncHeaderDrag(st);
   InvalidateRect(h, nullptr, TRUE);
   return old;
 }
@@ -609,6 +629,8 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_GETCOLUMNWIDTH: return Lv_GetColumnWidth(h, st, w);
     case LVM_SETCOLUMNWIDTH: return Lv_SetColumnWidth(h, st, w, l);
     case LVM_GETHEADER: return (LRESULT)st->header;
+    case LVM_GETCOLUMNORDERARRAY:
+    case LVM_SETCOLUMNORDERARRAY: return Lv_ColumnOrder(h, st, m, w, l);
     case LVM_INSERTITEMA: return l ? InsertItem(h, st, *(LVITEMA*)l) : -1;
     case LVM_SETITEMA: return l && SetItem(h, st, *(LVITEMA*)l);
     case LVM_GETITEMA: return l && GetItem(h, st, *(LVITEMA*)l);

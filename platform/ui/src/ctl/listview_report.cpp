@@ -5,6 +5,7 @@
 
 #include "ctl_internal.h"
 #include "listview_internal.h"
+#include "win/header_order.h"
 
 namespace kr::ui::ctl::listview {
 
@@ -90,10 +91,25 @@ RECT RowRect(HWND h, ListViewState* st, int i) {
   return RECT{-st->scrollX, y, std::max<LONG>(rc.right, width - st->scrollX), y + ReportRowHeight(st)};
 }
 
+std::vector<int> ColumnOrder(ListViewState* st) {
+  std::vector<int> order(st->cols.size());
+  std::iota(order.begin(), order.end(), 0);
+  if (st->header && !order.empty() &&
+      (int)SendMessageA(st->header, HDM_GETITEMCOUNT, 0, 0) == (int)order.size()) {
+    std::vector<int> fromHeader(order.size());
+    if (SendMessageA(st->header, HDM_GETORDERARRAY, fromHeader.size(), (LPARAM)fromHeader.data()))
+      order = fromHeader;
+  }
+  return order;
+}
+
 RECT SubRect(HWND h, ListViewState* st, int i, int sub) {
   RECT r = RowRect(h, st, i);
   int x = -st->scrollX;
-  for (int k = 0; k < sub && k < (int)st->cols.size(); ++k) x += st->cols[(size_t)k].cx;
+  for (int k : ColumnOrder(st)) {
+    if (k == sub) break;
+    x += st->cols[(size_t)k].cx;
+  }
   int cx = sub < (int)st->cols.size() ? st->cols[(size_t)sub].cx : 0;
   return RECT{x, r.top, x + cx, r.bottom};
 }

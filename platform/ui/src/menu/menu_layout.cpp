@@ -87,13 +87,15 @@ PopupLayout MeasurePopup(HMENU menu, HWND owner) {
     }
     Column& c = columns.back();
     int h = textH;
-    if (it.type & MFT_SEPARATOR) {
-      h = kSeparatorHeight;
-    } else if (it.type & MFT_OWNERDRAW) {
-      MEASUREITEMSTRUCT mis{ODT_MENU, 0, it.id, 0, 0, it.data};
+    if (it.type & MFT_OWNERDRAW) {
+      // An owner-drawn separator is measured by its owner too; an item that opens a
+      // submenu is named by the submenu's handle.
+      MEASUREITEMSTRUCT mis{ODT_MENU, 0, it.sub ? (UINT)(uintptr_t)it.sub : it.id, 0, 0, it.data};
       if (owner) SendMessageA(owner, WM_MEASUREITEM, 0, (LPARAM)&mis);
       h = (int)mis.itemHeight;
       c.widestOther = std::max(c.widestOther, (int)mis.itemWidth);
+    } else if (it.type & MFT_SEPARATOR) {
+      h = kSeparatorHeight;
     } else if (it.type & MFT_BITMAP) {
       SIZE b = IsSystemBitmap(it.bitmap) ? SIZE{kGlyphCell, kGlyphCell} : BitmapSize(it.bitmap);
       h = std::max(h, (int)b.cy + 2);
@@ -139,7 +141,7 @@ std::vector<RECT> LayoutBar(HMENU menu, HWND owner, const RECT& bar, int* rows) 
   for (const Item& it : items) {
     int w;
     if (it.type & MFT_OWNERDRAW) {
-      MEASUREITEMSTRUCT mis{ODT_MENU, 0, it.id, 0, 0, it.data};
+      MEASUREITEMSTRUCT mis{ODT_MENU, 0, it.sub ? (UINT)(uintptr_t)it.sub : it.id, 0, 0, it.data};
       if (owner) SendMessageA(owner, WM_MEASUREITEM, 0, (LPARAM)&mis);
       w = (int)mis.itemWidth + 2 * kBarPad;
     } else if (it.type & MFT_BITMAP || (it.bitmap && it.text.empty())) {

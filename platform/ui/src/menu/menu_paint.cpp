@@ -144,18 +144,19 @@ void Blit(HDC dc, HBITMAP bm, const RECT& cell) {
 
 void PaintItem(HDC dc, HMENU menu, HWND owner, const Item& it, const RECT& rc, bool sel, int accelLeft) {
   bool grayed = it.state & MFS_GRAYED;
-  if (it.type & MFT_SEPARATOR) {
-    int y = (rc.top + rc.bottom) / 2 - 1;
-    Fill(dc, RECT{rc.left + 1, y, rc.right - 1, y + 1}, GetSysColor(COLOR_3DSHADOW));
-    Fill(dc, RECT{rc.left + 1, y + 1, rc.right - 1, y + 2}, GetSysColor(COLOR_3DHILIGHT));
-    return;
-  }
   if (it.type & MFT_OWNERDRAW) {
-    DRAWITEMSTRUCT dis{ODT_MENU, 0, it.id, ODA_DRAWENTIRE, 0, (HWND)menu, dc, rc, it.data};
+    // Owner-drawn separators too; an item that opens a submenu is named by its handle.
+    DRAWITEMSTRUCT dis{ODT_MENU, 0, it.sub ? (UINT)(uintptr_t)it.sub : it.id, ODA_DRAWENTIRE, 0, (HWND)menu, dc, rc, it.data};
     if (sel) dis.itemState |= ODS_SELECTED;
     if (grayed) dis.itemState |= ODS_GRAYED;
     if (it.state & MFS_CHECKED) dis.itemState |= ODS_CHECKED;
     if (owner) SendMessageA(owner, WM_DRAWITEM, 0, (LPARAM)&dis);
+    return;
+  }
+  if (it.type & MFT_SEPARATOR) {
+    int y = (rc.top + rc.bottom) / 2 - 1;
+    Fill(dc, RECT{rc.left + 1, y, rc.right - 1, y + 1}, GetSysColor(COLOR_3DSHADOW));
+    Fill(dc, RECT{rc.left + 1, y + 1, rc.right - 1, y + 2}, GetSysColor(COLOR_3DHILIGHT));
     return;
   }
   COLORREF ink = GetSysColor(sel ? (grayed ? COLOR_GRAYTEXT : COLOR_HIGHLIGHTTEXT) : COLOR_MENUTEXT);

@@ -10,6 +10,7 @@
 #include "res_internal.h"
 #include "win/winbase.h"
 #include "win/wingdi.h"
+#include "win/system_bitmaps.h"
 #include "win/winuser.h"
 
 namespace {
@@ -301,7 +302,17 @@ HBITMAP LoadBitmapResource(HINSTANCE hInstance, LPCSTR lpBitmapName, UINT flags)
 
 extern "C" {
 
-HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) { return LoadBitmapResource(hInstance, lpBitmapName, 0); }
+HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
+  if (!hInstance && IS_INTRESOURCE(lpBitmapName) && LOWORD((ULONG_PTR)lpBitmapName) == OBM_CHECK) {
+    // Rows of 16 bits, word aligned, most significant bit leftmost; the mark is 0.
+    static const WORD kRows[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFEFF, 0xFCFF, 0xB8FF, 0x91FF,
+                                   0x83FF, 0xC7FF, 0xEFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    BYTE bits[32];
+    for (int y = 0; y < 16; ++y) bits[y * 2] = (BYTE)(kRows[y] >> 8), bits[y * 2 + 1] = (BYTE)kRows[y];
+    return CreateBitmap(16, 16, 1, 1, bits);
+  }
+  return LoadBitmapResource(hInstance, lpBitmapName, 0);
+}
 
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
   if (!lpIconName) return nullptr;

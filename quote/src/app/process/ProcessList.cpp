@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "app/process/ProcessEnumApi.h"
+
 namespace {
 
 // The three process-status calls of PSAPI.DLL; a way counts only with all of them.
@@ -25,39 +27,6 @@ struct PsapiCalls {
   bool Ready() const { return pfnEnumProcesses && pfnModuleFileName && pfnEnumModules; }
 };
 
-// Bound once at program load: which ways of listing the system offers.
-struct ProcessFunctions {
-  typedef HANDLE(WINAPI* CreateSnapshotFn)(DWORD, DWORD);
-  typedef BOOL(WINAPI* ProcessWalkFn)(HANDLE, LPPROCESSENTRY32);
-
-  CreateSnapshotFn pfnCreateSnapshot = nullptr;
-  ProcessWalkFn pfnFirst = nullptr;
-  ProcessWalkFn pfnNext = nullptr;
-  PsapiCalls psapi;
-  HMODULE hPsapi = nullptr;
-  bool bLoadedPsapi = false;
-
-  ProcessFunctions() {
-    if (HMODULE hKernel = GetModuleHandle("KERNEL32.DLL")) {
-      pfnCreateSnapshot = reinterpret_cast<CreateSnapshotFn>(GetProcAddress(hKernel, "CreateToolhelp32Snapshot"));
-      pfnFirst = reinterpret_cast<ProcessWalkFn>(GetProcAddress(hKernel, "Process32First"));
-      pfnNext = reinterpret_cast<ProcessWalkFn>(GetProcAddress(hKernel, "Process32Next"));
-    }
-    hPsapi = GetModuleHandle("PSAPI.DLL");
-    if (!hPsapi) {
-      hPsapi = LoadLibrary("PSAPI.DLL");
-      bLoadedPsapi = hPsapi != nullptr;
-    }
-    if (hPsapi) psapi.Bind(hPsapi);
-  }
-  ~ProcessFunctions() {
-    if (bLoadedPsapi) FreeLibrary(hPsapi);
-  }
-  bool HasSnapshot() const { return pfnCreateSnapshot && pfnFirst && pfnNext; }
-  bool HasPsapi() const { return psapi.Ready(); }
-};
-
-ProcessFunctions g_functions;
 
 const DWORD kProcessIdBuffer = 40000;  // bytes: at most 10,000 processes
 const DWORD kModuleBuffer = 8000;      // bytes
@@ -106,12 +75,12 @@ CProcess98::CProcess98(DWORD dwProcessId, LPCSTR pszName, HANDLE hProcess) : CPr
 
 CProcessNTPS::CProcessNTPS(DWORD dwProcessId, LPCSTR pszName, HANDLE hProcess)
     : CProcess(dwProcessId, pszName, hProcess) {
-  if (!m_hProcess || !g_functions.HasPsapi()) return;
+  if (!m_hProcess || !ProcessEnumApi().HasPsapi()) return;
   std::vector<HMODULE> modules(kModuleBuffer / sizeof(HMODULE));
   DWORD cbNeeded = 0;
-  if (!g_functions.psapi.pfnEnumModules(m_hProcess, modules.data(), kModuleBuffer, &cbNeeded) || cbNeeded == 0) return;
+  if (!ProcessEnumApi().m_pfnEnumProcessModules(m_hProcess, modules.data(), kModuleBuffer, &cbNeeded) || cbNeeded == 0) return;
   char szFile[MAX_PATH] = {};
-  if (g_functions.psapi.pfnModuleFileName(m_hProcess, modules[0], szFile, MAX_PATH)) m_strPath = szFile;
+  if (ProcessEnumApi().m_pfnGetModuleFileNameExA(m_hProcess, modules[0], szFile, MAX_PATH)) m_strPath = szFile;
 }
 
 CProcessNT::CProcessNT(DWORD dwProcessId, LPCSTR pszName, HANDLE hProcess) : CProcess(dwProcessId, pszName, hProcess) {}
@@ -132,12 +101,12 @@ void CProcessList::RemoveAll() {
 
 BOOL CProcessList98::Refresh() {
   RemoveAll();
-  if (!g_functions.HasSnapshot()) return FALSE;
-  HANDLE hSnapshot = g_functions.pfnCreateSnapshot(TH32CS_SNAPPROCESS, 0);
+  if (!ProcessEnumApi().HasToolhelp()) return FALSE;
+  HANDLE hSnapshot = ProcessEnumApi().m_pfnCreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (hSnapshot == INVALID_HANDLE_VALUE) return FALSE;
   PROCESSENTRY32 entry;
   entry.dwSize = sizeof entry;
-  for (BOOL bMore = g_functions.pfnFirst(hSnapshot, &entry); bMore; bMore = g_functions.pfnNext(hSnapshot, &entry))
+  for (BOOL bMore = ProcessEnumApi().m_pfnProcess32First(hSnapshot, &entry); bMore; bMore = ProcessEnumApi().m_pfnProcess32Next(hSnapshot, &entry))
     m_ayProcesses.Add(new CProcess98(entry.th32ProcessID, entry.szExeFile));
   CloseHandle(hSnapshot);
   return TRUE;
@@ -145,10 +114,10 @@ BOOL CProcessList98::Refresh() {
 
 BOOL CProcessListNTPS::Refresh() {
   RemoveAll();
-  if (!g_functions.HasPsapi()) return FALSE;
+  if (!ProcessEnumApi().HasPsapi()) return FALSE;
   std::vector<DWORD> ids(kProcessIdBuffer / sizeof(DWORD));
   DWORD cbNeeded = 0;
-  if (!g_functions.psapi.pfnEnumProcesses(ids.data(), kProcessIdBuffer, &cbNeeded)) return FALSE;
+  if (!ProcessEnumApi().m_pfnEnumProcesses(ids.data(), kProcessIdBuffer, &cbNeeded)) return FALSE;
   for (DWORD i = 0; i < cbNeeded / sizeof(DWORD); ++i) m_ayProcesses.Add(new CProcessNTPS(ids[i], ""));
   return TRUE;
 }
@@ -166,8 +135,8 @@ BOOL CProcessListNT::Refresh() {
 }
 
 CProcessList* CreateProcessList() {
-  if (g_functions.HasSnapshot()) return new CProcessList98;
-  if (g_functions.HasPsapi()) return new CProcessListNTPS;
+  if (ProcessEnumApi().HasToolhelp()) return new CProcessList98;
+  if (ProcessEnumApi().HasPsapi()) return new CProcessListNTPS;
   return new CProcessListNT;
 }
 

@@ -8,6 +8,7 @@
 #include "app/bindings/ApiDownLoad.h"
 #include "app/bindings/ApiTrade.h"
 #include "frame/host/HostState.h"
+#include "pages/history/HisFrameWnd.h"
 
 namespace kr::quote {
 ShellObjects& GetShellObjects() {
@@ -36,7 +37,7 @@ void ReleaseShellObjects() {
   kr::quote::ShellObjects& o = kr::quote::GetShellObjects();
   // 1. Voice table, history replay window, the chart library's shared data.
   CStockManager::DeleteVoice();
-  ReleaseWindow(o.pHisMainWnd);
+  DestroyHisMainWnd();
   CKqBaseMainFrame::CloseShareData();
   // 2. The formula library.
   if (g_pApiCompile) g_pApiCompile->CloseCompile(0);

@@ -15,7 +15,6 @@ struct ShellObjects {
   CWnd* pBlockIncludeDlg = nullptr;
   CWnd* pUniteAnalysisDlg = nullptr;
   CPtrList* pUniteAnalysisLists = nullptr;  // owned by the joint-analysis dialog, freed first
-  CWnd* pHisMainWnd = nullptr;
   CWnd* pSelStockProgress = nullptr;
   CWnd* pConnectProgress = nullptr;
   CWnd* pBlockStatProgress = nullptr;

@@ -2,6 +2,7 @@
 // page layout, selection, keys, drawing-tool commands and the answer fan-out. Painting is in
 // KqBaseView_paint.cpp, the mouse in KqBaseView_mouse.cpp.
 #include "pages/base/KqBaseView.h"
+#include "controls/menuxp/MenuXP.h"
 
 #include <SysbenchMessages.h>
 
@@ -33,6 +34,10 @@ BEGIN_MESSAGE_MAP(CKqBaseView, CScrollView)
   ON_WM_ERASEBKGND()
   ON_WM_NCPAINT()
   ON_WM_CREATE()
+  ON_WM_INITMENUPOPUP()
+  ON_WM_MEASUREITEM()
+  ON_WM_DRAWITEM()
+  ON_MESSAGE(WM_MENUCHAR, &CKqBaseView::OnMenuCharXP)
   ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CKqBaseView::OnFilePrintPreview)
   ON_COMMAND(ID_FILE_PRINT, &CKqBaseView::OnFilePrint)
   ON_REGISTERED_MESSAGE(g_zet_print_onprint, &CKqBaseView::OnPrintNotify)
@@ -481,7 +486,33 @@ BOOL CKqBaseView::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CKqBaseView::OnNcPaint() {}
 
-int CKqBaseView::OnCreate(LPCREATESTRUCT lpcs) { return CScrollView::OnCreate(lpcs); }
+int CKqBaseView::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CScrollView::OnCreate(lpcs) == -1) return -1;
+  MenuXP_SetSubclassed(this, TRUE);
+  return 0;
+}
+
+void CKqBaseView::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+  CScrollView::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+  MenuXP_OnInitMenuPopup(this, pPopupMenu, MenuXP_IsSubclassed(this));
+}
+
+void CKqBaseView::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+  if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType == ODT_MENU)
+    MenuXP_OnMeasureItem(lpMeasureItemStruct);
+  else
+    CScrollView::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
+}
+
+void CKqBaseView::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+  if (!MenuXP_OnDrawItem(lpDrawItemStruct)) CScrollView::OnDrawItem(nIDCtl, lpDrawItemStruct);
+}
+
+LRESULT CKqBaseView::OnMenuCharXP(WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (kr::menuxp::HostMenuChar(wParam, lParam, &result)) return result;
+  return CScrollView::Default();
+}
 
 void CKqBaseView::OnToolCommand(UINT nID) {
   if (nID <= KQ_TOOL_ARM_LAST) {

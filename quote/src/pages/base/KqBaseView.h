@@ -172,6 +172,11 @@ class CKqBaseView : public CScrollView, public CKqView {
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnNcPaint();
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  // The flat popup menus (controls/menuxp): the four menu messages go to the module.
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+  afx_msg LRESULT OnMenuCharXP(WPARAM wParam, LPARAM lParam);
   afx_msg void OnToolCommand(UINT nID);
   DECLARE_MESSAGE_MAP()
 

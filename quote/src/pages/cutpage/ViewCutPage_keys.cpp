@@ -8,6 +8,7 @@
 #include "app/QuoteboardApp.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/ShellObjects.h"
+#include "pages/history/HisFrameWnd.h"
 #include "frame/services/ShellServices.h"
 #include "pages/StandInViews.h"
 #include "pages/cutpage/CutPageKeys.h"
@@ -68,7 +69,7 @@ int CViewCutPage::PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) {
   const LPARAM keyData = MAKELPARAM(nRepCnt, nFlags);
   if (IsObjectStyle(KQ_OBJECT_KEYS_LIMITED) && nChar != VK_RETURN && !(nChar >= VK_PRIOR && nChar <= VK_DOWN)) {
     if (nChar == VK_ESCAPE)
-      if (CWnd* his = kr::quote::GetShellObjects().pHisMainWnd; his && ::IsWindow(his->GetSafeHwnd())) his->ShowWindow(SW_HIDE);
+      if (CWnd* his = g_pHisMainWnd; his && ::IsWindow(his->GetSafeHwnd())) his->ShowWindow(SW_HIDE);
     return 0;
   }
   CKqChildFrame* frame = GetChildFrame();

@@ -1,7 +1,7 @@
 // The title bar that the table pages (detail and report analysis) show in place of a tab
 // strip.
 #include "pages/cutpage/ViewCutPage.h"
-#include "standins/SuperTitle.h"
+#include "bars/title/SuperTitle.h"
 
 void CViewCutPage::MakeTitleBar(UINT nTemplate) {
   if (m_pSuperTitle) return;

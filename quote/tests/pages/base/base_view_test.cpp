@@ -22,6 +22,9 @@
 #include "pages/ViewCutPage.h"
 #include "pages/base/KqBaseView.h"
 #include "StockManager.h"
+#include "controls/draw/DrawHelpers.h"
+#include "controls/menuxp/MenuXP.h"
+#include "kr/ui_testinput.h"
 
 namespace {
 
@@ -452,6 +455,36 @@ TEST_F(BaseView, APageIsCapturedForALook) {
   CRect wnd;
   frame->GetWindowRect(&wnd);
   EXPECT_EQ(kr::test::SurfacePixel(frame->m_hWnd, pa.x - wnd.left, pa.y - wnd.top), RGB(0, 160, 0));
+}
+
+// A context menu the view owns is prepared flat: its items owner-drawn, the pale icon band
+// and the lighter text area, as the user sees them.
+TEST_F(BaseView, ItsContextMenusAreFlat) {
+  EXPECT_TRUE(MenuXP_IsSubclassed(view));
+  HMENU popup = ::CreatePopupMenu();
+  ::AppendMenuA(popup, MF_STRING, 30074, "画线工具(&L)\tAlt+F12");
+  ::AppendMenuA(popup, MF_STRING | MF_CHECKED, 30075, "显示网格(&G)");
+  ::AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(popup, MF_STRING | MF_GRAYED, 30076, "删除(&D)\tDel");
+  kr::menu::PopupImage shown;
+  kr::menu::SetPopupShownHook([&](const kr::menu::PopupImage& img) {
+    if (shown.menu) return;
+    shown = img;
+    kr::ui::testinput::PressKey(VK_ESCAPE);
+  });
+  CPoint at(40, 40);
+  view->ClientToScreen(&at);
+  ::TrackPopupMenu(popup, TPM_RETURNCMD, at.x, at.y, 0, view->m_hWnd, nullptr);
+  kr::menu::SetPopupShownHook(nullptr);
+  ASSERT_EQ(shown.menu, popup);
+  EXPECT_TRUE(IsMenuItemOwnerDraw(popup));
+  const COLORREF band = HlsShift(::GetSysColor(COLOR_BTNFACE), 20, 0);
+  const RECT& r = shown.items[3].rect;
+  EXPECT_EQ(shown.At(r.left + 3, r.top + 3), (uint32_t)(GetRValue(band) << 16 | GetGValue(band) << 8 | GetBValue(band)));
+  std::string dir = kr::test::CaptureDir("../quote");
+  kr::display::Surface out{reinterpret_cast<uint8_t*>(shown.pixels.data()), shown.width, shown.height, shown.width * 4};
+  EXPECT_TRUE(kr::display::WriteSurfacePng(out, (dir + "/base_view_context_menu.png").c_str()));
+  ::DestroyMenu(popup);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "controls/palette/FOSysColors.h"
+
+CFOSysColors g_foSysColors;
