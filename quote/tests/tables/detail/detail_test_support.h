@@ -11,6 +11,7 @@
 #include "StockManager.h"
 #include "market_fixture.h"
 #include "tables/detail/DetailRecords.h"
+#include "tables/detail/GridTableDetailBase.h"
 #include "../quote/quote_table_support.h"
 
 namespace detailtest {

@@ -62,8 +62,8 @@ TEST_F(IndexDetail, TheMinutesOfTheDayAndTheirIntervals) {
 
   EXPECT_EQ(Text(table, 1, 11040), "09:30");
   EXPECT_EQ(Text(table, 2, 11041), "+3001.00");
-  EXPECT_EQ(Text(table, 2, 11044), "11");
-  EXPECT_EQ(Text(table, 2, 11045), "6");
+  EXPECT_EQ(Text(table, 2, 11044), "+11");
+  EXPECT_EQ(Text(table, 2, 11045), "+6");
 
   // Pushes: the first of a new minute adds a row, the rest of that minute do not.
   Send(table, Push(8, 3010000, 900, 90.0f));

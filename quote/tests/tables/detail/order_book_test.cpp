@@ -3,7 +3,7 @@
 // four-line rows and the cell painter on a recording device.
 #include <gtest/gtest.h>
 
-#include "kr/gdi/recording_dc.h"
+#include "kr/recording_dc.h"
 #include "detail_test_support.h"
 #include "tables/detail/BookCellPainter.h"
 #include "tables/detail/GridHisBuySellOrder.h"

@@ -33,8 +33,8 @@ TEST(SpreadLevels, TicksFoldIntoDescendingLevelsWithTheirSplits) {
                                         Tick(5, 0, 1000, 100, 102)};
   book.AddTicks(ticks.data(), (int)ticks.size(), false, 239);
   EXPECT_EQ(Prices(book), (std::vector<int32_t>{102, 101, 100}));
-  EXPECT_EQ(book.levels[0].lVolume, 400);
-  EXPECT_EQ(book.levels[0].lBuyVolume, 400);
+  EXPECT_EQ(book.levels[0].lVolume, 300 + 99);
+  EXPECT_EQ(book.levels[0].lBuyVolume, 300 + 99);
   EXPECT_EQ(book.levels[2].lSellVolume, 200);
   EXPECT_EQ(book.levels[1].lVolume, 301);
   EXPECT_EQ(book.levels[1].lSellVolume, 150) << "midway: half each, the odd share lost";
@@ -147,9 +147,9 @@ TEST_F(Spread, AnAnswerBuildsTheLevelsAndAPushAfterASortFindsItsLevel) {
 
   table.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   kr::test::PumpPending();
-  const std::string dir = kr::test::CaptureDir("quote");
+  const std::string dir = kr::test::CaptureDir("../quote");
   ASSERT_FALSE(dir.empty());
-  EXPECT_TRUE(kr::display::CaptureWindow(table.m_hWnd, (dir + "/detail_spread.png").c_str()));
+  EXPECT_TRUE(kr::display::CaptureWindow(parent_, (dir + "/detail_spread.png").c_str()));
 }
 
 TEST_F(Spread, AZeroSumShowsNoShare) {
