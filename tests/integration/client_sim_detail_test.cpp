@@ -155,6 +155,16 @@ class DetailRoad : public ::testing::Test {
     if (!view || !view->IsKindOf(RUNTIME_CLASS(CViewDetail)) || !view->GetTableWnd()) return nullptr;
     return dynamic_cast<T*>(view->GetTableWnd()->GetTable());
   }
+  // What the active page shows, for a failure's message.
+  static std::string Describe() {
+    CViewCutPage* view = ActiveView();
+    if (!view) return "no page";
+    std::string d = std::string(view->GetRuntimeClass()->m_lpszClassName) + " type " + std::to_string(PageType(view));
+    if (CTableBaseWnd* w = view->GetTableWnd())
+      if (CKqGridTable* t = w->GetTable()) d += std::string(" table ") + t->GetRuntimeClass()->m_lpszClassName;
+    if (auto* t = Detail<CGridTrendDetail>()) d += " ticks " + std::to_string(t->GetTickCount());
+    return d;
+  }
   static std::string Cell(CKqGridTable* t, int row, WORD id) {
     const int col = t->FindColumnIndex(id);
     return col < 0 ? std::string() : (LPCSTR)t->GetItemText(row, col);
@@ -202,18 +212,23 @@ TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
   ASSERT_TRUE(PumpUntil([&] { return watcher.Count(0x0602) > bookAnswers; }, 10000));
   kr::test::PumpPending();
   EXPECT_NE(book->m_strCaption, "今日买卖盘明细");
+  // Escape in the table, as a trader clicks it first: back to the report page.
+  book->SetFocus();
   Press(VK_ESCAPE);
+  EXPECT_EQ(ActiveView(), report);
 
   // Enter: the trend page; F1 its ticks.
-  ActiveView()->SetFocus();
   grid = ReportGrid();
-  if (grid) grid->SetFocus();
+  ASSERT_NE(grid, nullptr);
+  grid->SetFocus();
+  grid->SetFocusCell(grid->m_nFixedRows, 1);
+  grid->SelectRows(CCellID(grid->m_nFixedRows, 1));
   Press(VK_RETURN);
   ASSERT_EQ(PageType(ActiveView()), 96) << "the trend page";
   Press(VK_F1);
   CGridTrendDetail* ticks = nullptr;
   ASSERT_TRUE(PumpUntil([&] { return (ticks = Detail<CGridTrendDetail>()) && ticks->GetTickCount() > 0; }, 10000))
-      << "the ticks; answers 0x0601: " << watcher.Count(0x0601);
+      << "the ticks; answers 0x0601: " << watcher.Count(0x0601) << "; " << Describe();
   const int before = ticks->GetTickCount();
   EXPECT_FALSE(Cell(ticks, ticks->GetRowCount() - 1, 11001).empty()) << "the newest tick shown";
   for (int i = 0; i < 20 && ticks->GetTickCount() == before; ++i) {
@@ -222,7 +237,9 @@ TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
   }
   EXPECT_GT(ticks->GetTickCount(), before) << "pushes add ticks";
   Capture("detail_ticks.png");
+  ticks->SetFocus();
   Press(VK_ESCAPE);
+  EXPECT_EQ(PageType(ActiveView()), 96) << "Escape: back on the trend page";
 
   // F2: the price table, its levels from high to low.
   Press(VK_F2);
@@ -232,6 +249,7 @@ TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
   for (size_t i = 1; i < spread->Book().levels.size(); ++i)
     EXPECT_GT(spread->Book().levels[i - 1].lPrice, spread->Book().levels[i].lPrice);
   Capture("detail_spread.png");
+  spread->SetFocus();
   Press(VK_ESCAPE);
 
   // F5 the K-line; F1 its daily bars.
@@ -244,6 +262,7 @@ TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
   for (size_t i = 1; i < days->m_ayShow.size(); ++i)
     ASSERT_LT((uint32_t)days->m_ayShow[i - 1].bar.m_lDate, (uint32_t)days->m_ayShow[i].bar.m_lDate);
   Capture("detail_days.png");
+  days->SetFocus();
   Press(VK_ESCAPE);
 
   // F3: the index's page; F1 its minutes, F2 every fifth.
@@ -256,6 +275,7 @@ TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
   const int perMinute = minutes->GetRecordCount();
   EXPECT_GE(perMinute, 15);
   Capture("detail_index_minutes.png");
+  minutes->SetFocus();
   Press(VK_ESCAPE);
   Press(VK_F2);
   ASSERT_TRUE(PumpUntil([&] {

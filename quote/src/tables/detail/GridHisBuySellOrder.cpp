@@ -102,7 +102,7 @@ void CGridHisBuySellOrder::OnColumnsChanged(CString strColumnSet) {
   CKqGridTable::OnColumnsChanged(strColumnSet);
 }
 
-char* CGridHisBuySellOrder::GetRequestData(int*, char cIndex, short* pLength, int, StockList* pCollect, RequestList*,
+char* CGridHisBuySellOrder::GetRequestData(int*, char cIndex, short* pLength, int, StockList* pCollect, RequestList* pRequests,
                                            LengthList*) {
   if (pLength) *pLength = 0;
   if (m_pStock == nullptr) return nullptr;
@@ -123,7 +123,8 @@ char* CGridHisBuySellOrder::GetRequestData(int*, char cIndex, short* pLength, in
   std::memcpy(buffer + 32, &date, 4);
   if (pLength) *pLength = kRequestLength;
   if (pCollect) pCollect->Add(m_pStock);
-  SetLastRequestIndex((BYTE)cIndex);
+  // A caller that only gathers the stocks of the page sends nothing: its index is not ours.
+  if (pRequests != nullptr || pCollect == nullptr) SetLastRequestIndex((BYTE)cIndex);
   return buffer;
 }
 

@@ -66,7 +66,7 @@ void CGridMajorIndexDetail::OnRecordsLoaded() {
 }
 
 char* CGridMajorIndexDetail::GetRequestData(int*, char cIndex, short* pLength, int, StockList* pCollect,
-                                            RequestList*, LengthList*) {
+                                            RequestList* pRequests, LengthList*) {
   if (pLength) *pLength = 0;
   if (m_pStock == nullptr) return nullptr;
   char* buffer = new char[sizeof(AskData)]();
@@ -79,7 +79,8 @@ char* CGridMajorIndexDetail::GetRequestData(int*, char cIndex, short* pLength, i
   ask->m_codes[0] = m_pStock->m_stockCode;
   if (pLength) *pLength = (short)sizeof(AskData);
   if (pCollect) pCollect->Add(m_pStock);
-  SetLastRequestIndex((BYTE)cIndex);
+  // A caller that only gathers the stocks of the page sends nothing: its index is not ours.
+  if (pRequests != nullptr || pCollect == nullptr) SetLastRequestIndex((BYTE)cIndex);
   return buffer;
 }
 

@@ -99,7 +99,8 @@ char* CGridSpread::GetRequestData(int*, char cIndex, short* pLength, int, StockL
     pRequests->Add(make(kPushTicks));
     pLengths->Add((short)sizeof(AskData));
   }
-  SetLastRequestIndex((BYTE)cIndex);
+  // A caller that only gathers the stocks of the page sends nothing: its index is not ours.
+  if (pRequests != nullptr || pCollect == nullptr) SetLastRequestIndex((BYTE)cIndex);
   return main;
 }
 
@@ -259,6 +260,7 @@ int CGridSpread::FillRow(int nRow, int nRecord, CKqChildFrame*, long lUnit, int 
 }
 
 void CGridSpread::SizeBarColumns() {
+  constexpr int kFigureGap = 8;
   AutoSizeColumns(TRUE);
   if (m_nCols == 0) return;
   CRect client;
@@ -269,9 +271,15 @@ void CGridSpread::SizeBarColumns() {
   for (int c = 0; c < m_nCols; ++c) {
     jwTableColume* column = GetColumnObject(c);
     if (column == nullptr) continue;
-    if (column->m_nColumnID == kSell) bars[0] = c;
-    else if (column->m_nColumnID == kBuy) bars[1] = c;
-    else others += GetColumnWidth(c);
+    if (column->m_nColumnID == kSell) {
+      bars[0] = c;
+    } else if (column->m_nColumnID == kBuy) {
+      bars[1] = c;
+    } else {
+      // Right-aligned figures of neighbouring columns would touch without a gap.
+      SetColumnWidth(c, GetColumnWidth(c) + kFigureGap);
+      others += GetColumnWidth(c);
+    }
   }
   for (int c : bars)
     if (c >= 0) SetColumnWidth(c, std::max((width - others) / 2, 1));

@@ -9,6 +9,7 @@
 #include "PublicData.h"
 #include "StockManager.h"
 #include "frame/KqChildFrame.h"
+#include "pages/cutpage/ViewCutPage.h"
 #include "tables/columns/jwTableColume.h"
 
 IMPLEMENT_DYNCREATE(CGridTableDetailBase, CKqGridTable)
@@ -129,9 +130,24 @@ BOOL CGridTableDetailBase::CancelSort() {
     ShowPage(GetPage(m_nCurPage));
     return TRUE;
   }
-  if (CWnd* main = AfxGetMainWnd())
-    if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(main); mdi && mdi->m_hWndMDIClient)
-      ::SendMessage(mdi->m_hWndMDIClient, WM_MDINEXT, 0, 0);
+  // The page steps back from the table it shows (its own step back moves to the next page
+  // frame when it has no page before); only a page that cannot step moves the frames here,
+  // so that the two do not move twice. A step that hands Escape on to a window that comes
+  // back here goes no further.
+  static bool s_steppingBack = false;
+  if (s_steppingBack) return TRUE;
+  CKqChildFrame* frame = GetActiveChildFrame();
+  CViewCutPage* page = frame && ::IsWindow(frame->GetSafeHwnd()) ? frame->GetActiveCutPageView() : nullptr;
+  int stepped = 0;
+  if (page && ::IsWindow(page->GetSafeHwnd())) {
+    s_steppingBack = true;
+    stepped = page->OnBack(1);
+    s_steppingBack = false;
+  }
+  if (!stepped)
+    if (CWnd* main = AfxGetMainWnd())
+      if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(main); mdi && mdi->m_hWndMDIClient)
+        ::SendMessage(mdi->m_hWndMDIClient, WM_MDINEXT, 0, 0);
   return TRUE;
 }
 

@@ -133,7 +133,7 @@ void CGridTechDetail::SetPageInfo(const PageViewInfo* pPage) {
   m_nPeriod = pPage ? (pPage->m_nOptions & 0xFF) : 0;
 }
 
-char* CGridTechDetail::GetRequestData(int*, char cIndex, short* pLength, int, StockList*, RequestList*,
+char* CGridTechDetail::GetRequestData(int*, char cIndex, short* pLength, int, StockList* pCollect, RequestList* pRequests,
                                       LengthList*) {
   if (pLength) *pLength = 0;
   if (m_pStock == nullptr) return nullptr;
@@ -162,7 +162,8 @@ char* CGridTechDetail::GetRequestData(int*, char cIndex, short* pLength, int, St
   ask->m_count = 3;
   std::memcpy(buffer + 20, &m_reqDay, sizeof m_reqDay);
   if (pLength) *pLength = 44;
-  SetLastRequestIndex((BYTE)cIndex);
+  // A caller that only gathers the stocks of the page sends nothing: its index is not ours.
+  if (pRequests != nullptr || pCollect == nullptr) SetLastRequestIndex((BYTE)cIndex);
   return buffer;
 }
 

@@ -162,7 +162,8 @@ char* CGridTrendDetail::GetRequestData(int*, char cIndex, short* pLength, int, S
     pRequests->Add(make(kPushTicks));
     pLengths->Add((short)sizeof(AskData));
   }
-  SetLastRequestIndex((BYTE)cIndex);
+  // A caller that only gathers the stocks of the page sends nothing: its index is not ours.
+  if (pRequests != nullptr || pCollect == nullptr) SetLastRequestIndex((BYTE)cIndex);
   return main;
 }
 

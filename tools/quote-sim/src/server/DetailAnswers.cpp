@@ -26,7 +26,7 @@ int FindAt(const Market& market, const Reader& r, size_t at) {
   return market.Find(r.u16(at), code);
 }
 
-int Instrument(const Market& market, const Reader& r) {
+int InstrumentAsked(const Market& market, const Reader& r) {
   const int i = FindAt(market, r, 20);
   return i >= 0 ? i : FindAt(market, r, 8);
 }
@@ -46,7 +46,7 @@ void WriteSnapshot(Writer& w, size_t at, const qsim::Instrument& in, const Tick&
 
 Bytes OrderBookSnapshots(const Market& market, const Reader& r) {
   Writer w = AnswerOf(r, 28);
-  const int i = Instrument(market, r);
+  const int i = InstrumentAsked(market, r);
   size_t first = 0, last = 0;  // the kept ticks [first, last)
   uint32_t date = 0;
   if (i >= 0) {
@@ -71,7 +71,7 @@ Bytes OrderBookSnapshots(const Market& market, const Reader& r) {
 
 Bytes IndexMinutes(const Market& market, const Reader& r) {
   Writer w = AnswerOf(r, 20);
-  const int i = Instrument(market, r);
+  const int i = InstrumentAsked(market, r);
   int points = 0;
   if (i >= 0) {
     const qsim::Instrument& in = market.Instruments()[(size_t)i];
