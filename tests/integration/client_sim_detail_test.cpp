@@ -189,6 +189,9 @@ TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
   CKqChildFrame* reportFrame = GetActiveChildFrame();
   // Twenty minutes into the session: every stock has traded.
   sim.server().PostTicks(1200);
+  // The trading is done once a push after it has come.
+  const int pushes = watcher.Count(0x0A01);
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(0x0A01) > pushes; }, 10000));
   CKqGridTable* grid = ReportGrid();
   ASSERT_NE(grid->GetRowStock(grid->m_nFixedRows), nullptr);
   ASSERT_EQ(std::string(grid->GetRowStock(grid->m_nFixedRows)->m_stockCode.m_code, 6), "600000");
@@ -203,6 +206,7 @@ TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
   ASSERT_TRUE(PumpUntil([&] { return (book = Detail<CGridHisBuySellOrder>()) && book->GetTickCount() > 0; }, 10000))
       << "the order book; answers 0x0602: " << watcher.Count(0x0602);
   EXPECT_EQ(book->m_strCaption, "今日买卖盘明细");
+  EXPECT_GT(book->GetTickCount(), 10) << "a snapshot for each of the trades so far";
   const std::string trade = Cell(book, book->m_nFixedRows, 11082);
   EXPECT_EQ(std::count(trade.begin(), trade.end(), '\n'), 3) << "four lines a cell: " << trade;
   Capture("detail_order_book.png");

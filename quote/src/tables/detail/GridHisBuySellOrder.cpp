@@ -337,7 +337,9 @@ BOOL CGridHisBuySellOrder::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, B
   CPublicData* data = GetZetPublicData();
   ColorProperty* volume = data ? data->GetColorEntry(kVolumeColour) : nullptr;
   look.volume = volume ? volume->m_lColor : RGB(0, 196, 196);
-  look.own = pItem->TextColor();
+  // The trade column is a fixed one, whose cells carry the fixed text colour: its lines are
+  // coloured by their markers as the levels are.
+  look.own = nCol < m_nFixedCols ? CLR_DEFAULT : pItem->TextColor();
   look.background = (pItem->m_nState & GVIS_ROWFOCUS) ? palette->highlightBack : palette->background;
   look.colFlags = pColumn && pColumn->m_pMask ? *pColumn->m_pMask : 0;
   look.format = pFormat ? *pFormat : pItem->Format();

@@ -186,7 +186,9 @@ int CGridMajorIndexDetail::FillRow(int nRow, int nRecord, CKqChildFrame*, long l
   SetCellText(nRow, 11045, text, kTextOptions, nullptr);
   FormatDoubleText(r.fTotalAmount * 100.0, 0, 10000, nDecimals, text, 0);
   SetCellText(nRow, 11046, text, kTextOptions, nullptr);
-  FormatDoubleText(r.fAmount, 0, 10000, nDecimals, text, 0);
+  // The interval's amount is in the day amount's unit: the first minute's interval is the
+  // day so far and shows the same figure.
+  FormatDoubleText(r.fAmount * 100.0, 0, 10000, nDecimals, text, 0);
   SetCellText(nRow, 11047, text, kTextOptions, nullptr);
   FormatUnsignedText(r.lTotalVolume, 0, 100, 0, text, 0);
   SetCellText(nRow, 11048, text, kTextOptions, nullptr);

@@ -64,6 +64,8 @@ TEST_F(IndexDetail, TheMinutesOfTheDayAndTheirIntervals) {
   EXPECT_EQ(Text(table, 2, 11041), "+3001.00");
   EXPECT_EQ(Text(table, 2, 11044), "+11");
   EXPECT_EQ(Text(table, 2, 11045), "+6");
+  EXPECT_EQ(Text(table, 1, 11047), Text(table, 1, 11046)) << "the first minute's interval is the day so far";
+  EXPECT_EQ(Text(table, 1, 11046), "+0.10") << "hundreds of yuan in ten thousands";
 
   // Pushes: the first of a new minute adds a row, the rest of that minute do not.
   Send(table, Push(8, 3010000, 900, 90.0f));
