@@ -276,6 +276,9 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   int GetCellWriteCount() const { return m_nCellWrites; }
 
  protected:
+  // A table that builds its own request records marks the packet index its answers echo.
+  void SetLastRequestIndex(int nIndex) { m_nLastIndex = nIndex; }
+
   DECLARE_MESSAGE_MAP()
 
   // Paints one body cell at once, in the colour pair when one is given.

@@ -44,7 +44,13 @@ void FormatRecordRow(CKqGridTable& table, int row, StockUserInfo* pStock, const 
 using namespace kq::quote;
 
 LRESULT CKqGridTable::OnCommNotify(WPARAM, LPARAM lParam) {
-  OnUpdateData(reinterpret_cast<CNI_ReceiveData*>(lParam));
+  // Whichever table's OnUpdateData takes the notification, every walk of a record search
+  // stops at the bytes received.
+  auto* pNotify = reinterpret_cast<CNI_ReceiveData*>(lParam);
+  const char* before = m_pAnswerEnd;
+  if (pNotify && pNotify->m_pData) m_pAnswerEnd = reinterpret_cast<const char*>(pNotify->m_pData) + pNotify->m_nReceived;
+  OnUpdateData(pNotify);
+  m_pAnswerEnd = before;
   return 0;
 }
 
@@ -66,11 +72,13 @@ void CKqGridTable::OnUpdateData(CNI_ReceiveData* pNotify) {
   if (received < (DWORD)kAnswerRecords) return;
   auto* pHead = reinterpret_cast<DataHead*>(const_cast<char*>(pData));
   const char* pEnd = pData + received;
+  const char* before = m_pAnswerEnd;
   m_pAnswerEnd = pEnd;
-  struct Clear {
+  struct Restore {
     const char*& p;
-    ~Clear() { p = nullptr; }
-  } clear{m_pAnswerEnd};
+    const char* value;
+    ~Restore() { p = value; }
+  } restore{m_pAnswerEnd, before};
 
   if (pHead->IsPush()) {
     if (pHead->m_type == kPushRefresh) return OnAutoPushData(pHead, nullptr, 0);
@@ -186,7 +194,8 @@ int CKqGridTable::FindAnswerRecord(DataHead* pHead, void** ppRecord, StockUserIn
                                    CArray<void*, void*>* pAll) {
   if (pHead == nullptr) return pAll ? (int)pAll->GetSize() : -1;
   if (pStock == nullptr) pStock = GetCurrentStock();
-  if (pStock == nullptr) return pAll ? (int)pAll->GetSize() : -1;
+  // Outside a notification the answer's length is unknown: nothing is read.
+  if (pStock == nullptr || m_pAnswerEnd == nullptr) return pAll ? (int)pAll->GetSize() : -1;
   const char* pData = reinterpret_cast<const char*>(pHead);
   int found = -1;
   int index = 0;

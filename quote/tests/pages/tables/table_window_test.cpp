@@ -316,19 +316,20 @@ TEST_F(TableWindow, TabNamesFollowTheCategoryOrTheDetailAndAnalysisType) {
   }
 }
 
-TEST_F(TableWindow, DetailAndAnalysisWindowsClearTheirTabsAndShowTheirNameWithoutGrid) {
+TEST_F(TableWindow, DetailAndAnalysisWindowsClearTheirTabsAndShowTheirName) {
   auto* detail = Make<CTableBaseWndDetail>(Page(0x82, 0x8100, 0x1101));
   EXPECT_EQ(detail->GetTabBar()->GetItemCount(), 3);  // a quote-list page read its tabs
   PageViewInfo page = Page(99, 0, 0x1101, "600000");
-  // No detail grid class is in the program yet: the window keeps no grid.
-  EXPECT_EQ(detail->SetPageInfo(&page, 0), 0);
-  EXPECT_EQ(detail->GetTable(), nullptr);
+  // The detail grid is made by its class name for the page type.
+  EXPECT_EQ(detail->SetPageInfo(&page, 0), 1);
+  ASSERT_NE(detail->GetTable(), nullptr);
+  EXPECT_STREQ(detail->GetTable()->GetRuntimeClass()->m_lpszClassName, "CGridTrendDetail");
   EXPECT_EQ(BarTexts(detail), (std::vector<std::string>{"一分钟成交明细"}));
   EXPECT_EQ(detail->GetTabItems().GetSize(), 0);
   EXPECT_EQ(detail->ReloadPage(nullptr, 0, 0, 0, 1), 0);
-  EXPECT_EQ(detail->ReloadPage(&page, 0, 0, 0, 1), 0);
+  EXPECT_EQ(detail->ReloadPage(&page, 0, 0, 0, 1), 1);
   EXPECT_STREQ(CTableBaseWndDetail::GridClassOf(102), "CGridMajorIndexDetail");
-  EXPECT_EQ(CRuntimeClass::FromName(CTableBaseWndDetail::GridClassOf(102)), nullptr);
+  EXPECT_NE(CRuntimeClass::FromName(CTableBaseWndDetail::GridClassOf(102)), nullptr);
 
   auto* analysis = Make<CTableBaseWndReportAnalysis>(Page(0x82, 0x8100, 0x1101));
   EXPECT_EQ(analysis->GetTabBar()->GetSideItemCount(), 3);

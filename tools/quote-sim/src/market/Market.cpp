@@ -334,6 +334,10 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   t.volume = volume;
   t.bid = q.bid[0];
   t.ask = q.ask[0];
+  for (int k = 0; k < 5; ++k) {
+    t.bookLots[k] = (uint16_t)(q.bidVolume[k] / 100);
+    t.bookLots[5 + k] = (uint16_t)(q.askVolume[k] / 100);
+  }
   in.ticks.push_back(t);
   ++in.tickSerial;
   if (in.ticks.size() > kTickKeep) in.ticks.pop_front();

@@ -54,6 +54,9 @@ struct Tick {
   uint32_t total = 0;  // the day's volume after the trade
   uint32_t volume = 0;  // the trade's own
   int32_t bid = 0, ask = 0;
+  // The book after the trade, in lots: five bid then five ask volumes (their prices follow
+  // from the price, a step apart, within the day's limits).
+  uint16_t bookLots[10] = {};
 };
 
 // bonus and rights shares per share held, the rights price and the cash per share (yuan).

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "market/Calendar.h"
+#include "server/DetailAnswers.h"
 #include "server/IndexAnswers.h"
 #include "server/PanelAnswers.h"
 #include "server/TrendAnswers.h"
@@ -515,6 +516,8 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       return;
     }
     case 0x0601: out.push_back(Ticks(r)); return;
+    case 0x0602: out.push_back(OrderBookSnapshots(m_market, r)); return;
+    case 0x0605: out.push_back(IndexMinutes(m_market, r)); return;
     case 0x0603: out.push_back(LatestTicks(r, m_market, Lookup(r, 20) >= 0 ? Lookup(r, 20) : Lookup(r, 8))); return;
     case 0x0801: out.push_back(Finance(r)); return;
     case 0x0803: out.push_back(ExRights(r)); return;

@@ -1,0 +1,3 @@
+#pragma once
+#define IDD_HIS_BUYSELL_DATE 10109
+#define IDC_HIS_BUYSELL_DATE 10268

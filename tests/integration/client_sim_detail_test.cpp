@@ -1,0 +1,293 @@
+// The one-stock detail tables on the local quote simulator as a trader opens them: from the
+// report page, Enter on 600000 opens its trend page; F1 shows its ticks, F2 its price
+// table; F1 on its K-line the daily bars; the order book by date from the report page's
+// command; F1 and F2 on the index's trend page its minutes. Each table fills from the
+// simulator's answers and grows with its pushes, and is captured for a look.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <afxsock.h>
+#include <afxwin.h>
+
+#include "CommDataManager.h"
+#include "KqBaseMainFrame.h"
+#include "KqBourseInfo.h"
+#include "KqTools.h"
+#include "MenucaseManager.h"
+#include "PublicData.h"
+#include "StockManager.h"
+#include "SysbenchMessages.h"
+#include "app/KqControlApp.h"
+#include "app/Quoteboard_res.h"
+#include "app/page_templates.h"
+#include "frame/ChildFrame.h"
+#include "frame/KqChildFrame.h"
+#include "frame/MainFrame.h"
+#include "frame/MainFrameParts.h"
+#include "kr/test/pump.h"
+#include "net/CodeTable.h"
+#include "net/CommDispatch.h"
+#include "pages/document/KqDocManager.h"
+#include "pages/document/KqMultiDocTemplate.h"
+#include "pages/document/QuoteboardDoc.h"
+#include "pages/tables/TableBaseWnd.h"
+#include "pages/views/ViewDetail.h"
+#include "pages/views/ViewReport.h"
+#include "tables/detail/GridHisBuySellOrder.h"
+#include "tables/detail/GridMajorIndexDetail.h"
+#include "tables/detail/GridSpread.h"
+#include "tables/detail/GridTechDetail.h"
+#include "tables/detail/GridTrendDetail.h"
+#include "tables/quote/KqGridTable.h"
+#include "client_sim_fixture.h"
+#include "sim_client.h"
+
+namespace {
+
+using kr::test::PumpUntil;
+
+// The answers the road sees, by type, with the instrument each is for.
+class AnswerWatcher : public clientsim::NotifyWindow {
+ public:
+  std::vector<DataHead> heads;
+  int Count(int type) const {
+    return (int)std::count_if(heads.begin(), heads.end(), [&](const DataHead& h) { return h.m_type == type; });
+  }
+  int CountFor(int type, const char* code) const {
+    return (int)std::count_if(heads.begin(), heads.end(), [&](const DataHead& h) {
+      return h.m_type == type && std::strncmp(h.m_privateKey.m_code.m_code, code, 6) == 0;
+    });
+  }
+
+ protected:
+  void OnAnswer(const CNI_ReceiveData& rec) override {
+    if (rec.m_nEvent != kCommData || !rec.m_pData || rec.m_nReceived < (int)sizeof(DataHead)) return;
+    DataHead head;
+    std::memcpy(&head, rec.m_pData, sizeof head);
+    heads.push_back(head);
+  }
+};
+
+class DetailRoad : public ::testing::Test {
+ protected:
+  explicit DetailRoad(const qsim::Settings& settings = qsim::testing::TestSettings()) : sim(settings) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(AfxSocketInit());
+    ASSERT_TRUE(sim.ok());
+    CApiCommunication::SetLibraryName(NULL);
+    clientsim::WriteSimSettings(sim.port());
+    kr::quote::ResetMainFrameHooks();
+    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
+    // The shipped report tabs (beside the test program), in the test's own settings folder.
+    const std::filesystem::path shipped =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Setting" / "ReportTab.ini";
+    std::string folder = (LPCSTR)CKqFilePath::GetPath(4);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    ASSERT_TRUE(std::filesystem::copy_file(shipped, std::filesystem::path(folder) / "ReportTab.ini",
+                                           std::filesystem::copy_options::overwrite_existing, ec))
+        << shipped << ": " << ec.message();
+    app.m_pDocManager = new CKqDocManager;
+    main = new CMainFrame;
+    ASSERT_TRUE(main->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700),
+                             nullptr, nullptr));
+    app.m_pMainWnd = main;
+    ASSERT_TRUE(watcher.Make());
+    RegisterNotifyWindow(&watcher);
+    kr::quote::net::SetCodeTableHandOver([this](const std::function<void()>& work) { watcher.Run(work); });
+    int count = 0;
+    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
+    for (int i = 0; i < count; ++i) {
+      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
+                                        rows[i].viewClass);
+      app.AddDocTemplate(t);
+      manager()->RegisterTemplateType(rows[i].pageType, t);
+    }
+  }
+  void TearDown() override {
+    kr::quote::net::SetCodeTableHandOver(nullptr);
+    UnregisterNotifyWindow(&watcher);
+    if (CCommDataManager* m = GetCommDataManager()) m->SetAllThreadExit();
+    watcher.DestroyWindow();
+    SetClosingAllPages(true);
+    if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+    SetClosingAllPages(false);
+    app.m_pMainWnd = nullptr;
+    g_ResManager.ReleaseResHandle();
+  }
+  CKqDocManager* manager() { return static_cast<CKqDocManager*>(app.m_pDocManager); }
+
+  void Capture(const char* name) { clientsim::CaptureRedrawn(main, name); }
+  static CViewCutPage* ActiveView() {
+    CKqChildFrame* frame = GetActiveChildFrame();
+    return frame ? frame->GetActiveCutPageView() : nullptr;
+  }
+  static int PageType(CViewCutPage* view) { return static_cast<CKqView*>(view)->GetPageInfo()->m_nPageType; }
+  static std::string PageCode(CViewCutPage* view) {
+    return (LPCSTR) static_cast<CKqView*>(view)->GetPageInfo()->GetCode();
+  }
+  // A key as the user presses it: to the window with the focus, else the active page.
+  static void Press(UINT vk) {
+    HWND target = ::GetFocus();
+    if (!target)
+      if (CViewCutPage* view = ActiveView()) target = view->GetSafeHwnd();
+    ASSERT_NE(target, nullptr);
+    ::SendMessage(target, WM_KEYDOWN, vk, 1);
+    ::SendMessage(target, WM_KEYUP, vk, 1);
+    kr::test::PumpPending();
+  }
+  CKqGridTable* ReportGrid() {
+    CViewCutPage* view = report;
+    if (!view || !view->GetTableWnd() || !::IsWindow(view->GetTableWnd()->GetSafeHwnd())) return nullptr;
+    return view->GetTableWnd()->GetTable();
+  }
+  // The detail table of the active page when it is of class T.
+  template <class T>
+  static T* Detail() {
+    CViewCutPage* view = ActiveView();
+    if (!view || !view->IsKindOf(RUNTIME_CLASS(CViewDetail)) || !view->GetTableWnd()) return nullptr;
+    return dynamic_cast<T*>(view->GetTableWnd()->GetTable());
+  }
+  // What the active page shows, for a failure's message.
+  static std::string Describe() {
+    CViewCutPage* view = ActiveView();
+    if (!view) return "no page";
+    std::string d = std::string(view->GetRuntimeClass()->m_lpszClassName) + " type " + std::to_string(PageType(view));
+    if (CTableBaseWnd* w = view->GetTableWnd())
+      if (CKqGridTable* t = w->GetTable()) d += std::string(" table ") + t->GetRuntimeClass()->m_lpszClassName;
+    if (auto* t = Detail<CGridTrendDetail>()) d += " ticks " + std::to_string(t->GetTickCount());
+    return d;
+  }
+  static std::string Cell(CKqGridTable* t, int row, WORD id) {
+    const int col = t->FindColumnIndex(id);
+    return col < 0 ? std::string() : (LPCSTR)t->GetItemText(row, col);
+  }
+
+  CKqControlApp app;
+  clientsim::LoggingSimulator sim;
+  CMainFrame* main = nullptr;
+  AnswerWatcher watcher;
+  CViewReport* report = nullptr;
+};
+
+TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
+  manager()->OnFileNew();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }, 30000)) << "the code tables";
+  clientsim::LoadChartSettings();
+  ASSERT_TRUE(PumpUntil([&] {
+    report = dynamic_cast<CViewReport*>(ActiveView());
+    CKqGridTable* grid = ReportGrid();
+    return grid && grid->GetRowCount() > 10 && watcher.Count(0x0201) > 0;
+  }, 30000)) << "the report page\n" << sim.Dump();
+  CKqChildFrame* reportFrame = GetActiveChildFrame();
+  // Twenty minutes into the session: every stock has traded.
+  sim.server().PostTicks(1200);
+  // The trading is done once a push after it has come.
+  const int pushes = watcher.Count(0x0A01);
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(0x0A01) > pushes; }, 10000));
+  CKqGridTable* grid = ReportGrid();
+  ASSERT_NE(grid->GetRowStock(grid->m_nFixedRows), nullptr);
+  ASSERT_EQ(std::string(grid->GetRowStock(grid->m_nFixedRows)->m_stockCode.m_code, 6), "600000");
+  grid->SetFocus();
+  grid->SetFocusCell(grid->m_nFixedRows, 1);
+  grid->SelectRows(CCellID(grid->m_nFixedRows, 1));
+
+  // The order book by date, from the report page's command on the chosen row: today's.
+  reportFrame->SendMessage(WM_COMMAND, 26233, 0);
+  kr::test::PumpPending();
+  CGridHisBuySellOrder* book = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (book = Detail<CGridHisBuySellOrder>()) && book->GetTickCount() > 0; }, 10000))
+      << "the order book; answers 0x0602: " << watcher.Count(0x0602);
+  EXPECT_EQ(book->m_strCaption, "今日买卖盘明细");
+  EXPECT_GT(book->GetTickCount(), 10) << "a snapshot for each of the trades so far";
+  const std::string trade = Cell(book, book->m_nFixedRows, 11082);
+  EXPECT_EQ(std::count(trade.begin(), trade.end(), '\n'), 3) << "four lines a cell: " << trade;
+  Capture("detail_order_book.png");
+  // The day before: asked by date, answered by the simulator's history.
+  const int bookAnswers = watcher.Count(0x0602);
+  book->OnHostCommand(CGridHisBuySellOrder::kPreviousDay);
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(0x0602) > bookAnswers; }, 10000));
+  kr::test::PumpPending();
+  EXPECT_NE(book->m_strCaption, "今日买卖盘明细");
+  // Escape in the table, as a trader clicks it first: back to the report page.
+  book->SetFocus();
+  Press(VK_ESCAPE);
+  EXPECT_EQ(ActiveView(), report);
+
+  // Enter: the trend page; F1 its ticks.
+  grid = ReportGrid();
+  ASSERT_NE(grid, nullptr);
+  grid->SetFocus();
+  grid->SetFocusCell(grid->m_nFixedRows, 1);
+  grid->SelectRows(CCellID(grid->m_nFixedRows, 1));
+  Press(VK_RETURN);
+  ASSERT_EQ(PageType(ActiveView()), 96) << "the trend page";
+  Press(VK_F1);
+  CGridTrendDetail* ticks = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (ticks = Detail<CGridTrendDetail>()) && ticks->GetTickCount() > 0; }, 10000))
+      << "the ticks; answers 0x0601: " << watcher.Count(0x0601) << "; " << Describe();
+  const int before = ticks->GetTickCount();
+  EXPECT_FALSE(Cell(ticks, ticks->GetRowCount() - 1, 11001).empty()) << "the newest tick shown";
+  for (int i = 0; i < 20 && ticks->GetTickCount() == before; ++i) {
+    sim.server().PostTicks(60);
+    PumpUntil([&] { return ticks->GetTickCount() > before; }, 1000);
+  }
+  EXPECT_GT(ticks->GetTickCount(), before) << "pushes add ticks";
+  Capture("detail_ticks.png");
+  ticks->SetFocus();
+  Press(VK_ESCAPE);
+  EXPECT_EQ(PageType(ActiveView()), 96) << "Escape: back on the trend page";
+
+  // F2: the price table, its levels from high to low.
+  Press(VK_F2);
+  CGridSpread* spread = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (spread = Detail<CGridSpread>()) && !spread->Book().levels.empty(); }, 10000))
+      << "the price table";
+  for (size_t i = 1; i < spread->Book().levels.size(); ++i)
+    EXPECT_GT(spread->Book().levels[i - 1].lPrice, spread->Book().levels[i].lPrice);
+  Capture("detail_spread.png");
+  spread->SetFocus();
+  Press(VK_ESCAPE);
+
+  // F5 the K-line; F1 its daily bars.
+  Press(VK_F5);
+  ASSERT_EQ(PageType(ActiveView()), 105) << "the K-line";
+  Press(VK_F1);
+  CGridTechDetail* days = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (days = Detail<CGridTechDetail>()) && !days->m_ayShow.empty(); }, 10000))
+      << "the daily bars";
+  for (size_t i = 1; i < days->m_ayShow.size(); ++i)
+    ASSERT_LT((uint32_t)days->m_ayShow[i - 1].bar.m_lDate, (uint32_t)days->m_ayShow[i].bar.m_lDate);
+  Capture("detail_days.png");
+  days->SetFocus();
+  Press(VK_ESCAPE);
+
+  // F3: the index's page; F1 its minutes, F2 every fifth.
+  Press(VK_F3);
+  Press(VK_F1);
+  CGridMajorIndexDetail* minutes = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (minutes = Detail<CGridMajorIndexDetail>()) && minutes->GetRecordCount() > 0; },
+                        10000))
+      << "the index minutes; answers 0x0605: " << watcher.Count(0x0605);
+  const int perMinute = minutes->GetRecordCount();
+  EXPECT_GE(perMinute, 15);
+  Capture("detail_index_minutes.png");
+  minutes->SetFocus();
+  Press(VK_ESCAPE);
+  Press(VK_F2);
+  ASSERT_TRUE(PumpUntil([&] {
+    minutes = Detail<CGridMajorIndexDetail>();
+    return minutes && minutes->IsFiveMinutePage() && minutes->GetRecordCount() > 0;
+  }, 10000)) << "the five-minute page";
+  EXPECT_LT(minutes->GetRecordCount(), perMinute);
+  Capture("detail_index_five.png");
+}
+
+}  // namespace
