@@ -24,22 +24,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return map;
   }();
   (void)store;
-  static HWND parent =
-      ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+  // A permanent wrapper: a temporary one from FromHandle is only freed by an idle loop, which
+  // a fuzz run never has.
+  static CWnd* parent = [] {
+    auto* wnd = new CWnd;
+    wnd->Attach(::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr));
+    return wnd;
+  }();
   std::vector<unsigned char> archive;
   if (!formulary::ReadFormulaArchiveFile(CString(path.c_str()), archive)) return 0;
   if (archive.size() > static_cast<size_t>(formulary::kMaxUnpackedLength)) std::abort();
   CMapVariabile imported;
   {
     CTreeCtrlFormula tree("技术指标");
-    tree.Create(WS_CHILD | (checks ? TVS_CHECKBOXES : 0), CRect(0, 0, 200, 200), CWnd::FromHandle(parent), 1001);
+    tree.Create(WS_CHILD | (checks ? TVS_CHECKBOXES : 0), CRect(0, 0, 200, 200), parent, 1001);
     if (checks) tree.m_pMap = &imported;
     else tree.m_nKind = CTreeCtrlFormula::kKindManagerPage;
     tree.LoadArchive(archive, nullptr, 0);
     std::vector<unsigned char> again;
     if (tree.GetCount() > 0 && tree.SaveArchive(again)) {
       CTreeCtrlFormula reread("技术指标");
-      reread.Create(WS_CHILD, CRect(0, 0, 200, 200), CWnd::FromHandle(parent), 1002);
+      reread.Create(WS_CHILD, CRect(0, 0, 200, 200), parent, 1002);
       reread.m_nKind = CTreeCtrlFormula::kKindManagerPage;
       if (!reread.LoadArchive(again, nullptr, 0)) std::abort();
       reread.DestroyWindow();
