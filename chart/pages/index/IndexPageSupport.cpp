@@ -16,6 +16,7 @@
 #include "KqLinear.h"
 #include "KqView.h"
 #include "PublicData.h"
+#include "../PanelRequests.h"
 
 namespace indexpage {
 
@@ -238,17 +239,7 @@ void SendPageRequests(CKqView* view, int index, char* main, short length, StockU
   requests.InsertAt(0, main);
   lengths.InsertAt(0, length);
   stocks.InsertAt(0, stock);
-  if (view != nullptr)
-    if (CKqView* right = view->GetRightView()) {
-      StockUserInfo* none = nullptr;
-      short len = 0;
-      if (char* extra = right->GetRequestData_Union(none, index, len, 0, &stocks, &requests, &lengths)) {
-        requests.Add(extra);
-        lengths.Add(len);
-      }
-    }
-  if (CKqBaseMainFrame* frame = GetMainWnd(view)) frame->GetEveryStockData(stocks, -1, nullptr, nullptr);
-  CKqBase::SendCompData(index, requests, lengths, stocks, 1);
+  kqpages::SendWithPanelRequests(view, index, requests, lengths, stocks);
 }
 
 ViewDC::ViewDC(CKqView* view) {

@@ -17,6 +17,7 @@
 #include "PublicData.h"
 #include "StockManager.h"
 #include "datavault/KqDisk.h"
+#include "../PanelRequests.h"
 
 namespace {
 
@@ -157,18 +158,7 @@ void CCutTechAnalysis::RequestDayLineData(StockUserInfo* stock, int period, int 
   if (sendNow) {
     CKqBase::SendCompData(index, requests, lengths, stocks, 0x801);
   } else {
-    CKqView* view = GetView();
-    if (view != nullptr)
-      if (CKqView* right = view->GetRightView()) {
-        StockUserInfo* none = nullptr;
-        short len = 0;
-        if (char* extra = right->GetRequestData_Union(none, index, len, 0, &stocks, &requests, &lengths)) {
-          requests.Add(extra);
-          lengths.Add(len);
-        }
-      }
-    if (CKqBaseMainFrame* frame = GetMainWnd(view)) frame->GetEveryStockData(stocks, -1, nullptr, nullptr);
-    CKqBase::SendCompData(index, requests, lengths, stocks, 1);
+    kqpages::SendWithPanelRequests(GetView(), index, requests, lengths, stocks);
   }
   m_nRequested = 1;
 }
