@@ -50,16 +50,20 @@ BEGIN_MESSAGE_MAP(CKqChildFrame, CMDIChildWnd)
   ON_COMMAND(512, &CKqChildFrame::OnNoAction)
   ON_COMMAND(32737, &CKqChildFrame::OnNoAction)
   ON_COMMAND_RANGE(41122, 41222, &CKqChildFrame::OnNoActionRange)
-  ON_COMMAND_RANGE(29787, 30287, &CKqChildFrame::OnRouterCommand)
-  ON_COMMAND_RANGE(51021, 51024, &CKqChildFrame::OnRouterCommand)
+  ON_COMMAND_RANGE(29787, 30287, &CKqChildFrame::OnFunctionCommand)
+  ON_COMMAND_RANGE(51021, 51024, &CKqChildFrame::OnFunctionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(29787, 30287, &CKqChildFrame::OnUpdateFunctionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(30641, 30647, &CKqChildFrame::OnUpdateFinanceChart)
   ON_COMMAND_RANGE(28745, 29786, &CKqChildFrame::OnMenuCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(29108, 29171, &CKqChildFrame::OnUpdateSettingsMenu)
   ON_COMMAND_RANGE(40821, 41121, &CKqChildFrame::OnMenuCommand)
   ON_COMMAND_RANGE(40500, 40820, &CKqChildFrame::OnPageFileCommand)
   ON_COMMAND_RANGE(28464, 28489, &CKqChildFrame::OnPageViewRange)
   ON_COMMAND_RANGE(28490, 28691, &CKqChildFrame::OnInfoCommand)
   ON_COMMAND_RANGE(28692, 28712, &CKqChildFrame::OnInfoPopupCommand)
   ON_UPDATE_COMMAND_UI_RANGE(28692, 28712, &CKqChildFrame::OnUpdateNothing)
-  ON_COMMAND_RANGE(26201, 28401, &CKqChildFrame::OnBlockCommand)
+  ON_COMMAND_RANGE(26201, 28401, &CKqChildFrame::OnBlockMenuCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(26201, 28401, &CKqChildFrame::OnUpdateBlockMenuCommand)
   ON_COMMAND_RANGE(30641, 30647, &CKqChildFrame::OnFinanceChart)
   ON_COMMAND_RANGE(51100, 51200, &CKqChildFrame::OnReservedRange)
   ON_COMMAND(26106, &CKqChildFrame::OnVersionFile)
@@ -314,17 +318,6 @@ StockUserInfo* CKqChildFrame::GetCurStock() {
 // not do yet they leave alone.
 void CKqChildFrame::OnNoAction() {}
 void CKqChildFrame::OnNoActionRange(UINT) {}
-void CKqChildFrame::OnRouterCommand(UINT nID) {
-  if (nID == 30039) {
-    OnLoginCommand();
-  } else if (nID == 29999) {
-    // The formula manager: shown by the library, which keeps the host window it took first.
-    if (g_pApiCompile) g_pApiCompile->OpenCompile(GetSafeHwnd(), 0, 0);
-    if (CWnd* main = AfxGetMainWnd()) main->SetFocus();
-  }
-}
-void CKqChildFrame::OnMenuCommand(UINT) {}
-void CKqChildFrame::OnPageFileCommand(UINT) {}
 void CKqChildFrame::OnInfoCommand(UINT) {}
 void CKqChildFrame::OnInfoPopupCommand(UINT) {}
 void CKqChildFrame::OnHelpLink(UINT) {}

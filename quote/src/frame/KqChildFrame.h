@@ -214,9 +214,37 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   // opened for the page's stock (else the style's own), the key template reloaded. The
   // frame that shows the page, or null; this frame is closed when another one shows it.
   CKqChildFrame* ApplyWindowStyle();
-  // The named page for the instrument; this frame for an empty name; null when the page
-  // does not open.
+  // The named page (a system page, else a user page) showing the instrument; this frame for
+  // an empty name or when it shows the page; null when the page does not open.
   CKqChildFrame* ShowPageForStock(const CString& name, const CodeInfo* code);
+
+  // ---- pages (quote/src/frame/pages/) ----------------------------------------------------------
+  // A new user page named in the new-page dialog; written to the page table when saved.
+  static void NewPage();
+  // A user page by name (empty: chosen in the open dialog); the frame that shows it, or null.
+  static CKqChildFrame* OpenPage(const CString& name, int bRequest);
+  // The same without a dialog, the page's views sending nothing while they are built.
+  static CKqChildFrame* OpenPageByName(const CString& name, int bRequest);
+  // The page commands 40500-40820: new, save, save as, open, close the current page.
+  void OnPageFileCommand(UINT nID);
+
+  // ---- the command router (quote/src/frame/commands/, states/, blocks/) ----------------------
+  // The function commands 29787-30287 and 51021-51024 of menus, tool bars and keys; other
+  // windows call it directly with a command id.
+  void OnFunctionCommand(UINT nID);
+  // Their menu and button states.
+  void OnUpdateFunctionCommand(CCmdUI* pCmdUI);
+  // The finance chart items 30641-30647: only 30641 is decided.
+  void OnUpdateFinanceChart(CCmdUI* pCmdUI);
+  // The block, market and class commands 26201-28401.
+  void OnBlockMenuCommand(UINT nID);
+  void OnUpdateBlockMenuCommand(CCmdUI* pCmdUI);
+  int GetLastBlockCommand() const { return m_nLastBlockCommand; }
+  // A block filled from a text file of "market code" lines the user chooses; the name given
+  // is not read (the target is the current tab's block, else "自选股").
+  void ImportBlockFromText(const CString& strBlock);
+  // The modal system settings sheet at a page (position, else page key, else the first).
+  int ShowSystemSettings(int nPage);
 
   // The window handle kept with the current view: a pointer whose window is gone is never
   // looked at again.
@@ -235,12 +263,10 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   afx_msg LRESULT OnMenuCharXP(WPARAM wParam, LPARAM lParam);
   afx_msg void OnNoAction();
   afx_msg void OnNoActionRange(UINT nID);
-  afx_msg void OnRouterCommand(UINT nID);
   afx_msg void OnMenuCommand(UINT nID);
-  afx_msg void OnPageFileCommand(UINT nID);
+  afx_msg void OnUpdateSettingsMenu(CCmdUI* pCmdUI);
   afx_msg void OnInfoCommand(UINT nID);
   afx_msg void OnInfoPopupCommand(UINT nID);
-  afx_msg void OnBlockCommand(UINT nID);
   afx_msg void OnFinanceChart(UINT nID);
   afx_msg void OnPageViewRange(UINT nID);
   afx_msg void OnReservedRange(UINT nID);
@@ -279,7 +305,7 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   HWND m_hPendingView = nullptr;
   PageDefine* m_pPageDefine = nullptr;  // owned
   CMap<WORD, WORD, CWnd*, CWnd*> m_barMap{10};
-  int m_nLastBlockCommand;
+  int m_nLastBlockCommand = 0;
   StockUserInfo* m_pCurStock = nullptr;
   CDocument* m_pDocument = nullptr;
   CCutPageBox* m_pPageBox = nullptr;  // owned

@@ -46,15 +46,3 @@ CKqChildFrame* CKqChildFrame::ApplyWindowStyle() {
   LoadKeyTemplate("");
   return shown;
 }
-
-CKqChildFrame* CKqChildFrame::ShowPageForStock(const CString& name, const CodeInfo* code) {
-  if (name.IsEmpty()) return this;
-  CFrameWnd* frame = nullptr;
-  if (!OpenNamedPage(name, &frame)) return nullptr;
-  auto* page = dynamic_cast<CKqChildFrame*>(frame);
-  // The stock switch of the page's view comes with the page-opening operations; until
-  // then the page asks for its own data.
-  (void)code;
-  if (page && page != this) page->RequestData();
-  return page;
-}

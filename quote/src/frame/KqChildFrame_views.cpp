@@ -92,9 +92,12 @@ CViewCutPage* CKqChildFrame::GetActiveCutPageView() { return dynamic_cast<CViewC
 
 // The cut page's outermost-page walk comes with the cut page; a page is its own top.
 CViewCutPage* CKqChildFrame::GetTopPageView() {
-  if (CViewCutPage* cut = GetActiveCutPageView()) return cut;
-  if (m_pPageList->IsEmpty()) return nullptr;
-  return dynamic_cast<CViewCutPage*>(static_cast<CView*>(m_pPageList->GetHead()));
+  // The page the active view sits in, walked out to the frame's own child.
+  CViewCutPage* cut = GetActiveCutPageView();
+  if (!cut && !m_pPageList->IsEmpty()) cut = dynamic_cast<CViewCutPage*>(static_cast<CView*>(m_pPageList->GetHead()));
+  if (!cut) return nullptr;
+  CViewCutPage* top = cut->GetTopCutPage();
+  return top ? top : cut;
 }
 
 CView* CKqChildFrame::GetCurrentView() {

@@ -16,9 +16,11 @@
 #include "frame/CaptionBar.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrameParts.h"
+#include "frame/menus/MenuLists.h"
 #include "frame/status/KqStatusWnd.h"
 #include "frame/trade/KrTradeBar.h"
 #include "frame/trade/TxTradeManager.h"
+#include "pages/ViewCutPage.h"
 
 #ifndef FWS_PREFIXTITLE
 #define FWS_PREFIXTITLE 0x00004000L
@@ -204,7 +206,12 @@ void CMainFrame::ApplySettings() {
   }
   if (ReadSetting(26175, value)) CKqDataTip::SetMaxDispRow(static_cast<short>(value));
   if (ReadSetting(26176, value) && value != 0) CKqDataTip::SetDelay(static_cast<short>(value));
-  // 26165, the page-cycle period: the cut page has no cycle timer yet, so nothing restarts.
+  // 26165, the page-cycle period: a page that pages now starts again with the new period.
+  CArray<CKqChildFrame*, CKqChildFrame*> frames;
+  kr::quote::GetLiveOpenPages(frames);
+  for (INT_PTR i = 0; i < frames.GetSize(); ++i)
+    if (CViewCutPage* page = frames[i]->GetActiveCutPageView(); page && page->IsCycleTimerOn())
+      page->EnableCycleTimer(1);
 }
 
 void CMainFrame::LaunchUpdater(int nArg) {

@@ -17,6 +17,7 @@
 #include "frame/jobs/DayFileJobs.h"
 #include "frame/trade/TxTradeManager.h"
 #include "standins/FrameStandIns.h"
+#include "pages/ViewCutPage.h"
 #include "tables/quote/KqGridTable.h"
 #include "kr/ui_internal.h"
 
@@ -235,9 +236,10 @@ LRESULT CMainFrame::OnShowStock(WPARAM wParam, LPARAM lParam) {
     case 0: PostMessage(WM_COMMAND, 30006, 0); break;
     case 1: PostMessage(WM_COMMAND, 30005, 0); break;
     case 2:
+      if (view) view->OnF10Down(view);
+      break;
     case 3:
-      // Company information and the F1 page come with the cut page; the view is all they need.
-      (void)view;
+      if (view) view->OnF1Down(view);
       break;
     case 4: PostMessage(WM_COMMAND, 29850, 0); break;
     case 5: PostMessage(WM_COMMAND, 30038, 0); break;

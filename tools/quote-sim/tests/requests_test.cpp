@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "market/Calendar.h"
+#include "server/Responder.h"
 #include "logged_in_test.h"
 
 namespace qsim::testing {
@@ -230,6 +231,37 @@ TEST_F(Requests, FinanceExRightsAndBlockFiles) {
   const std::string first = zip.text(30, zip.u16(26));
   EXPECT_EQ(first, "模拟科技.blk");
   EXPECT_EQ(zip.i32(30 + first.size()), 888);
+}
+
+TEST_F(Requests, SystemStockPoolAnsweredAndOtherBlocksNot) {
+  auto ask = [](const char* name) {
+    Writer w(64);
+    w.u16(0, 0x0408).u32(4, 27205).u16(16, 64).text(24, name, 32);
+    return w.take();
+  };
+  client.SendFrame(ask("自选股"));
+  Writer time(20);
+  time.u16(0, 0x0103);
+  const Bytes first = Ask1(time.take());
+  EXPECT_EQ(Reader(first).u16(0), 0x0103) << "no answer for a block the server does not keep";
+
+  const Bytes a = Ask1(ask("系统股票池"));
+  Reader b(a);
+  EXPECT_EQ(b.u16(0), 0x0408);
+  EXPECT_EQ(b.u32(4), 0x6A45u);
+  EXPECT_EQ(b.text(16, 32), "系统股票池");
+  const std::vector<size_t> members = StockPoolMembers(mirror);
+  ASSERT_EQ(members.size(), 10u);
+  ASSERT_EQ((size_t)b.u32(48), 4 + 8 * members.size());
+  ASSERT_EQ(a.size(), 52 + 4 + 8 * members.size());
+  EXPECT_EQ(b.i32(52), 888);
+  for (size_t k = 0; k < members.size(); ++k) {
+    const Instrument& in = mirror.Instruments()[members[k]];
+    EXPECT_FALSE(in.index);
+    EXPECT_EQ(b.u16(56 + 8 * k), in.type);
+    EXPECT_EQ(b.text(58 + 8 * k, 6), in.code);
+    if (k) EXPECT_GE(mirror.Instruments()[members[k - 1]].capital, in.capital);
+  }
 }
 
 TEST(FileRequests, AnsweredFromTheFolderAndMissingOnesNot) {

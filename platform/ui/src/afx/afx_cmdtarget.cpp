@@ -144,11 +144,24 @@ void UpdateMenuCmdUI(CMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     state.m_nID = pMenu->GetMenuItemID((int)state.m_nIndex);
     if (state.m_nID == 0) continue;  // separator
     if (state.m_nID == (UINT)-1) {
-      // A popup: its items are updated when it opens.
-      continue;
+      // A popup is asked for through its first item, so that a handler can fill it; it is
+      // never disabled for want of a handler.
+      state.m_pSubMenu = pMenu->GetSubMenu((int)state.m_nIndex);
+      if (!state.m_pSubMenu) continue;
+      state.m_nID = state.m_pSubMenu->GetMenuItemID(0);
+      if (state.m_nID == 0 || state.m_nID == (UINT)-1) continue;
+      state.DoUpdate(pTarget, FALSE);
+    } else {
+      state.m_pSubMenu = nullptr;
+      state.DoUpdate(pTarget, bDisableIfNoHndler && state.m_nID < 0xF000);
     }
-    state.m_pSubMenu = nullptr;
-    state.DoUpdate(pTarget, bDisableIfNoHndler && state.m_nID < 0xF000);
+    // A handler may have deleted or inserted items: the walk goes on after them.
+    UINT count = (UINT)pMenu->GetMenuItemCount();
+    if (count < state.m_nIndexMax) {
+      state.m_nIndex -= (state.m_nIndexMax - count);
+      while (state.m_nIndex < count && pMenu->GetMenuItemID((int)state.m_nIndex) == state.m_nID) ++state.m_nIndex;
+    }
+    state.m_nIndexMax = count;
   }
 }
 }  // namespace kr::afx

@@ -65,4 +65,28 @@ CWnd* CreatePictureExWindow(CWnd* parent, UINT id) {
   return nullptr;
 }
 
+namespace {
+const char* const kDialogNames[] = {"multi-period input", "system settings", "block batch", "block calculation",
+                                    "futures calculator", "arbitrage analysis", "profit and loss calculator",
+                                    "interval statistics", "user index", "program icon", "stock selection",
+                                    "interval analysis", "information grade", "data manager", "tip of the day",
+                                    "password change", "screen capture", "table settings"};
+const char* const kWindowNames[] = {"stock calculator", "option report", "broker list", "browser dialog",
+                                    "memo browser", "blocks of a stock", "linked analysis", "server selection"};
+static_assert(sizeof kDialogNames / sizeof *kDialogNames == (size_t)ShellDialog::Count);
+static_assert(sizeof kWindowNames / sizeof *kWindowNames == (size_t)ShellWindow::Count);
+}  // namespace
+
+int RunShellDialog(ShellDialog which, const ShellDialogArgs& args) {
+  if (auto f = GetShellWindowHooks().runDialog[(int)which]) return f(args);
+  Missing(kDialogNames[(int)which]);
+  return 0;
+}
+
+CWnd* MakeShellWindow(ShellWindow which, CWnd* owner, CWnd** backPointer, const StockUserInfo* stock) {
+  if (auto f = GetShellWindowHooks().makeWindow[(int)which]) return f(owner, backPointer, stock);
+  Missing(kWindowNames[(int)which]);
+  return nullptr;
+}
+
 }  // namespace kr::quote

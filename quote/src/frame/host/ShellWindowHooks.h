@@ -6,7 +6,53 @@
 
 #include <afxwin.h>
 
+struct StockUserInfo;
+
 namespace kr::quote {
+
+// The modal dialogs the command router runs; each part fills its slot.
+enum class ShellDialog : int {
+  MultiPeriod,      // multi-period input; IDOK goes on with the period
+  SystemSettings,   // the system settings sheet; ShellDialogArgs::mode = the page's position
+  BlockBatch,       // batch add to block
+  BlockCalc,        // block set calculation
+  FuturesCalc,      // futures calculator
+  Arbitrage,        // arbitrage analysis
+  ProfitLoss,       // profit and loss calculator
+  AreaStatistics,   // interval statistics: stock, mode = the period class (-1 the stock alone)
+  IndexUserDef,     // user-defined index
+  ChangeIcon,       // program icon
+  SelectStock,      // stock selection: mode 0x200 select, 0x100 overlay; data = the market class
+  PhaseSort,        // interval analysis
+  InfoGrade,        // information-service grade
+  DataManager,      // data maintenance sheet "数据管理"
+  DayTip,           // tip of the day
+  ChangePassword,   // data = a 192-byte block (user name and passwords) filled on IDOK
+  ScreenCapture,    // screen capture
+  TableSetting,     // the table settings page
+  Count
+};
+
+struct ShellDialogArgs {
+  CWnd* owner = nullptr;
+  int mode = 0;
+  const StockUserInfo* stock = nullptr;
+  void* data = nullptr;
+};
+
+// The modeless windows the router keeps one of each; made with their owner and the address
+// of the pointer the window clears when it goes.
+enum class ShellWindow : int {
+  InvestCalc,       // stock calculator
+  OptionReport,     // option quotation report
+  BrokerList,       // broker list
+  HtmlDialog,       // browser dialog
+  MemoBrowser,      // memo browser for a stock
+  BlockInclude,     // the blocks that contain a stock
+  UniteAnalysis,    // linked analysis
+  ServerCondition,  // server-condition stock selection
+  Count
+};
 
 struct ShellWindowHooks {
   // Modal block manager over owner in a mode (0x40 the manager, 0xF300F3 saving the
@@ -30,6 +76,9 @@ struct ShellWindowHooks {
   int (*runIndexDialog)(CWnd* owner) = nullptr;
   // An animated picture made as a child of parent with that control id.
   CWnd* (*createPictureEx)(CWnd* parent, UINT id) = nullptr;
+  // The router's modal dialogs (their result) and modeless windows.
+  int (*runDialog[(int)ShellDialog::Count])(const ShellDialogArgs& args) = {};
+  CWnd* (*makeWindow[(int)ShellWindow::Count])(CWnd* owner, CWnd** backPointer, const StockUserInfo* stock) = {};
 };
 
 ShellWindowHooks& GetShellWindowHooks();
@@ -44,5 +93,8 @@ int IsPriceAlarmListShown();
 int RunPriceAlarmSheetWindow(CWnd* owner, CWnd* alarmList);
 int RunIndexDialogWindow(CWnd* owner);
 CWnd* CreatePictureExWindow(CWnd* parent, UINT id);
+// 0 (as a cancelled dialog) for an empty slot.
+int RunShellDialog(ShellDialog which, const ShellDialogArgs& args);
+CWnd* MakeShellWindow(ShellWindow which, CWnd* owner, CWnd** backPointer, const StockUserInfo* stock);
 
 }  // namespace kr::quote

@@ -50,6 +50,13 @@ void ReleaseShellObjects() {
   // 5. Favourites bar, stock-selection results.
   ReleaseWindow(o.pFavoriteBar);
   ReleaseWindow(o.pSelStockResult);
+  // The command router's tool windows.
+  ReleaseWindow(o.pInvestCalc);
+  ReleaseWindow(o.pOptionReport);
+  ReleaseWindow(o.pBrokerList);
+  ReleaseWindow(o.pHtmlDialog);
+  ReleaseWindow(o.pMemoBrowser);
+  ReleaseWindow(o.pServerCondition);
   // 6. Blocks of a stock; the joint analysis after its lists.
   ReleaseWindow(o.pBlockIncludeDlg);
   if (o.pUniteAnalysisLists) o.pUniteAnalysisLists->RemoveAll();

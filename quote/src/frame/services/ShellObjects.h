@@ -11,6 +11,13 @@ namespace kr::quote {
 // deleted through its window class.
 struct ShellObjects {
   CWnd* pFavoriteBar = nullptr;
+  // The command router's modeless windows, one of each.
+  CWnd* pInvestCalc = nullptr;
+  CWnd* pOptionReport = nullptr;
+  CWnd* pBrokerList = nullptr;
+  CWnd* pHtmlDialog = nullptr;
+  CWnd* pMemoBrowser = nullptr;
+  CWnd* pServerCondition = nullptr;
   CWnd* pSelStockResult = nullptr;
   CWnd* pBlockIncludeDlg = nullptr;
   CWnd* pUniteAnalysisDlg = nullptr;

@@ -186,6 +186,11 @@ class CViewCutPage : public CKqBaseView {
   virtual LRESULT SendToContent(UINT, WPARAM, LPARAM) { return 0; }
   virtual void FocusContent() {}
   virtual int ResetReportTable(PageViewInfo*, int, int) { return 0; }
+  // The page frame's command states asked of the page first: non-zero when the page decided.
+  virtual int OnUpdateFrameCommand(CCmdUI*) { return 0; }
+  // The chart definitions of the page ("缺省" and the stored ones) appended to a menu; the
+  // number of items appended.
+  virtual int AppendChartDefinitions(CMenu*) { return 0; }
 
   // ---- the mixin's operations the cut page answers -------------------------------------
   // The key functions (ViewCutPage_keyfuncs.cpp), in the mixin's order; pPage is the page

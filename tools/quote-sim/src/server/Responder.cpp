@@ -386,17 +386,31 @@ Bytes Responder::ExRights(const Reader& r) const {
   return w.take();
 }
 
+Bytes BlockFile(const Market& market, const std::vector<size_t>& members) {
+  Writer w(4);
+  w.i32(0, 888);
+  for (size_t k = 0; k < members.size(); ++k) {
+    const Instrument& in = market.Instruments()[members[k]];
+    w.u16(4 + 8 * k, in.type).text(6 + 8 * k, in.code, 6);
+  }
+  return w.take();
+}
+
+std::vector<size_t> StockPoolMembers(const Market& market) {
+  std::vector<size_t> stocks;
+  const auto& all = market.Instruments();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!all[i].index) stocks.push_back(i);
+  std::stable_sort(stocks.begin(), stocks.end(), [&](size_t a, size_t b) { return all[a].capital > all[b].capital; });
+  if (stocks.size() > 10) stocks.resize(10);
+  return stocks;
+}
+
 std::vector<std::pair<std::string, Bytes>> BlockFiles(const Market& market) {
   std::vector<std::pair<std::string, Bytes>> files;
   std::string catalogue = "[行业板块]\r\n";
   for (const auto& [name, members] : market.Sectors()) {
-    Writer w(4);
-    w.i32(0, 888);
-    for (size_t k = 0; k < members.size(); ++k) {
-      const Instrument& in = market.Instruments()[members[k]];
-      w.u16(4 + 8 * k, in.type).text(6 + 8 * k, in.code, 6);
-    }
-    files.push_back({name + ".blk", w.take()});
+    files.push_back({name + ".blk", BlockFile(market, members)});
     catalogue += name + "=\r\n";
   }
   files.push_back({"block.def", Bytes(catalogue.begin(), catalogue.end())});
@@ -433,6 +447,16 @@ Bytes Responder::BlockArchive(const Reader& r) const {
   Writer w = Answer(r, kFileHead);
   w.text(224, "sysblock", 192).i32(416, (int32_t)zip.size()).raw(kFileHead, zip.data(), zip.size());
   return w.take();
+}
+
+bool Responder::StockPool(const Reader& r, Bytes& out) const {
+  // Only the one block the server keeps itself; the name is read as the client pads it.
+  if (!r.has(24, 32) || r.text(24, 32) != "系统股票池") return false;
+  const Bytes block = BlockFile(m_market, StockPoolMembers(m_market));
+  Writer w = Answer(r, 52);
+  w.text(16, "系统股票池", 32).u32(48, (uint32_t)block.size()).raw(52, block.data(), block.size());
+  out = w.take();
+  return true;
 }
 
 bool Responder::File(const Reader& r, Bytes& out) const {
@@ -513,6 +537,12 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       Bytes b;
       if (File(r, b) || StatusFileAnswer(r, b)) out.push_back(std::move(b));
       else m_log("file request for \"" + r.text(228, 192) + "\": no such file, no answer");
+      return;
+    }
+    case 0x0408: {
+      Bytes b;
+      if (StockPool(r, b)) out.push_back(std::move(b));
+      else m_log("block request for \"" + r.text(24, 32) + "\": no such block, no answer");
       return;
     }
     case 0x0601: out.push_back(Ticks(r)); return;

@@ -55,6 +55,7 @@ class Responder {
   Bytes Finance(const Reader& r) const;
   Bytes ExRights(const Reader& r) const;
   Bytes BlockArchive(const Reader& r) const;
+  bool StockPool(const Reader& r, Bytes& out) const;
   bool File(const Reader& r, Bytes& out) const;
   int32_t ReportDate() const;
 
@@ -67,5 +68,9 @@ class Responder {
 Bytes ZipStored(const std::vector<std::pair<std::string, Bytes>>& files, int32_t date);
 // The block files of the market's sectors and the catalogue that lists them.
 std::vector<std::pair<std::string, Bytes>> BlockFiles(const Market& market);
+// A block file of the instruments given, in the sector files' form.
+Bytes BlockFile(const Market& market, const std::vector<size_t>& members);
+// The system stock pool: the ten stocks (not indexes) of the largest capital, largest first.
+std::vector<size_t> StockPoolMembers(const Market& market);
 
 }  // namespace qsim

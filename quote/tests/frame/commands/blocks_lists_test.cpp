@@ -1,0 +1,268 @@
+// The block commands (the stock pool request, the server selection window, the import of a
+// block file, the indicator lists) and the lists built into the menus (rankings, the open
+// pages).
+#include <KqBourseInfo.h>
+#include <KqFilePath.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "frame/blocks/BlockImport.h"
+#include "frame/host/ShellWindowHooks.h"
+#include "frame/menus/MenuLists.h"
+#include "frame/menus/StockPopupMenu.h"
+#include "frame/services/ShellObjects.h"
+#include "kr/paths.h"
+#include "kr/uiscript.h"
+#include "kr_test_support.h"
+#include "router_fixture.h"
+
+namespace kr::quote::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StockPoolRequest, SixtyFourBytesWithTheNameAt24) {
+  std::vector<char> r = BuildStockPoolRequest(7);
+  ASSERT_EQ(r.size(), 64u);
+  std::vector<char> want(64, 0);
+  want[0] = 0x08, want[1] = 0x04, want[2] = 7;
+  want[4] = (char)0x45, want[5] = 0x6A;  // 27205
+  want[16] = 64;
+  const char* name = "系统股票池";
+  std::memcpy(want.data() + 24, name, std::strlen(name));
+  EXPECT_EQ(r, want);
+}
+
+TEST_F(RouterTest, TheStockPoolTwiceAsksTwiceAndOpensTheBlockTwice) {
+  frame->OnBlockMenuCommand(27205);
+  frame->OnBlockMenuCommand(27205);
+  ASSERT_EQ(frame->drags.size(), 2u);
+  for (const auto& [code, text] : frame->drags) {
+    EXPECT_EQ(code, 0x1005u);
+    EXPECT_EQ(text, "系统股票池");
+  }
+  EXPECT_EQ(frame->GetLastBlockCommand(), 27205);
+}
+
+TEST_F(RouterTest, TheServerSelectionWindowIsMadeOnce) {
+  static int made = 0;
+  made = 0;
+  auto& slot = GetShellWindowHooks().makeWindow[(int)ShellWindow::ServerCondition];
+  slot = [](CWnd* owner, CWnd**, const StockUserInfo*) -> CWnd* {
+    ++made;
+    auto* w = new CWnd;
+    w->CreateEx(0, nullptr, "选股", WS_POPUP, CRect(0, 0, 10, 10), owner, 0);
+    return w;
+  };
+  frame->OnBlockMenuCommand(27204);
+  frame->OnBlockMenuCommand(27204);
+  EXPECT_EQ(made, 1);
+  slot = nullptr;
+  CWnd*& kept = GetShellObjects().pServerCondition;
+  ASSERT_NE(kept, nullptr);
+  kept->DestroyWindow();
+  delete kept;
+  kept = nullptr;
+}
+
+TEST(BlockImportText, LinesFieldsAndCodesCutToSix) {
+  const char text[] = "4353 600000\r\n4609 0000017 extra\r\nlonely\r\n\r\n4353 600036";
+  CArray<CodeInfo, CodeInfo&> codes;
+  EXPECT_EQ(ParseBlockImport(text, sizeof text - 1, codes), 4) << "the empty line is no line";
+  ASSERT_EQ(codes.GetSize(), 3);
+  EXPECT_EQ(codes[0].m_marketType, 4353);
+  EXPECT_EQ(codes[0].GetCode(), "600000");
+  EXPECT_EQ(codes[1].m_marketType, 4609);
+  EXPECT_EQ(codes[1].GetCode(), "000001") << "a seven-character code gives its first six";
+  EXPECT_EQ(codes[2].GetCode(), "600036");
+  CArray<CodeInfo, CodeInfo&> none;
+  EXPECT_EQ(ParseBlockImport("a\r\nb", 4, none), 2);
+  EXPECT_EQ(none.GetSize(), 0) << "every line failing gives an empty list";
+}
+
+TEST_F(RouterTest, AReadOnlyFileImportsAndAMissingOneSaysSo) {
+  const fs::path file = fs::path(kr::test::TestRoot()) / "import_readonly.txt";
+  std::ofstream(file) << "4353 600000\r\n";
+  ::chmod(file.c_str(), 0444);
+  kr::UiScript::ClearLog();
+  {
+    kr::UiScript script;
+    script.FilePath(file.string()).FilePath((fs::path(kr::test::TestRoot()) / "no_such.txt").string()).MsgBox(IDOK);
+    frame->OnFunctionCommand(30059);
+    frame->OnFunctionCommand(30059);
+  }
+  int failures = 0;
+  for (const std::string& line : kr::UiScript::LogLines())
+    if (line.find("导入板块失败") != std::string::npos) ++failures;
+  EXPECT_EQ(failures, 1) << "only the missing file fails";
+  ::chmod(file.c_str(), 0644);
+}
+
+TEST(IndicatorLists, KeysWithValuesNumberedFromOne) {
+  std::string native;
+  ASSERT_TRUE(kr::ResolvePath(CKqFilePath::GetPath(4), &native));
+  const fs::path ini = fs::path(native) / "TechList.ini";
+  std::ofstream(ini) << "[趋势指标]\r\nMA=均线\r\nEMPTY=\r\nMACD=平滑异同\r\n[摆动指标]\r\nKDJ=随机\r\n";
+  CMenu menu;
+  menu.CreatePopupMenu();
+  EXPECT_EQ(FillIndicatorListMenu(&menu, 28768), 1);
+  ASSERT_EQ(menu.GetMenuItemCount(), 2);
+  CString text;
+  menu.GetMenuString(0, text, MF_BYPOSITION);
+  EXPECT_EQ(text, "MA\t均线");
+  EXPECT_EQ(menu.GetMenuItemID(1), 2u);
+  CMenu other;
+  other.CreatePopupMenu();
+  FillIndicatorListMenu(&other, 28770);
+  EXPECT_EQ(other.GetMenuItemCount(), 0) << "no volume section";
+  fs::remove(ini);
+}
+
+// The markets of the process set aside while a test registers its own.
+class Markets : public RouterTest {
+ protected:
+  void SetUp() override {
+    RouterTest::SetUp();
+    for (POSITION pos = CKqBourseInfo::GetMap()->GetStartPosition(); pos;) {
+      long id = 0;
+      CKqBourseInfo* m = nullptr;
+      CKqBourseInfo::GetMap()->GetNextAssoc(pos, id, m);
+      earlier.emplace_back(id, m);
+    }
+    CKqBourseInfo::GetMap()->RemoveAll();
+  }
+  void TearDown() override {
+    CKqBourseInfo::GetMap()->RemoveAll();
+    for (CKqBourseInfo* m : mine) delete m;
+    for (auto& [id, m] : earlier) CKqBourseInfo::GetMap()->SetAt(id, m);
+    RouterTest::TearDown();
+  }
+  CKqBourseInfo* Add(short id, std::vector<std::tuple<const char*, short, short>> classes) {
+    auto* m = new CKqBourseInfo(id);
+    m->m_typeCount = (int16_t)classes.size();
+    for (size_t i = 0; i < classes.size(); ++i) {
+      std::strcpy(m->m_typeNames[i], std::get<0>(classes[i]));
+      std::strcpy(m->m_types[i].m_typeName, std::get<0>(classes[i]));
+      m->m_types[i].m_typeCode = std::get<1>(classes[i]);
+      m->m_types[i].m_total = std::get<2>(classes[i]);
+    }
+    EXPECT_TRUE(CKqBourseInfo::AddBourseInfo(m));
+    mine.push_back(m);
+    return m;
+  }
+  std::vector<CString> Texts(CMenu& menu) {
+    std::vector<CString> out;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      CString t;
+      menu.GetMenuString(i, t, MF_BYPOSITION);
+      out.push_back(menu.GetMenuItemID(i) == 0 && t.IsEmpty() ? CString("-") : t);
+    }
+    return out;
+  }
+  std::vector<std::pair<long, CKqBourseInfo*>> earlier;
+  std::vector<CKqBourseInfo*> mine;
+};
+
+void RankUpdate(CMenu& menu, CCmdUI& ui) {
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 30041, "无");
+  ui.m_pMenu = &menu;
+  ui.m_nID = 30041;
+  ui.m_nIndex = 0;
+  ui.m_nIndexMax = 1;
+}
+
+TEST_F(Markets, RankingListsTheClassesOfBothExchanges) {
+  {
+    // One exchange missing: the popup is left empty.
+    Add(0x1100, {{"上证A股", 0x1101, 5}});
+    CMenu menu;
+    CCmdUI ui;
+    RankUpdate(menu, ui);
+    FillShSzRankMenu(&ui);
+    EXPECT_EQ(menu.GetMenuItemCount(), 0);
+  }
+  Add(0x1200, {{"深证指数", 0x1200, 3}, {"深证A股", 0x1201, 4}, {"空板", 0x1202, 0}});
+  {
+    CMenu menu;
+    CCmdUI ui;
+    RankUpdate(menu, ui);
+    FillShSzRankMenu(&ui);
+    EXPECT_EQ(Texts(menu), (std::vector<CString>{"上证A股", "-", "深证A股"})) << "the index class and the empty one left out";
+    EXPECT_EQ(menu.GetMenuItemID(0), (UINT)(StockTypeCommand(0x1101) + 501));
+    EXPECT_EQ(ui.m_nIndex, 2u);
+    EXPECT_EQ(ui.m_nIndexMax, 3u);
+  }
+}
+
+TEST_F(Markets, ClassesThatAllFailGiveOneNone) {
+  Add(0x1100, {{"上证指数", 0x1100, 5}, {"特别", 0x1141, 5}});
+  Add(0x1200, {{"深证指数", 0x1200, 3}});
+  CMenu menu;
+  CCmdUI ui;
+  RankUpdate(menu, ui);
+  FillShSzRankMenu(&ui);
+  EXPECT_EQ(Texts(menu), (std::vector<CString>{"无"}));
+}
+
+TEST_F(Markets, FuturesWithoutClassesSayTheServerHasNone) {
+  Add(0x4000, {});
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 30029, "无");
+  CCmdUI ui;
+  ui.m_pMenu = &menu;
+  ui.m_nID = 30029;
+  ui.m_nIndexMax = 1;
+  FillFuturesClassMenu(&ui);
+  EXPECT_EQ(Texts(menu), (std::vector<CString>{"服务端不支持期货数据源"}));
+}
+
+TEST_F(Markets, StockTypePopupNeedsBothHongKongMarkets) {
+  Add(0x2100, {{" 主板", 0x2101, 10}, {"空", 0x2102, 0}});
+  CMenu menu;
+  menu.CreatePopupMenu();
+  EXPECT_EQ(BuildStockTypeMenu(&menu), 0);
+  Add(0x2200, {{"创业板", 0x2201, 2}});
+  EXPECT_EQ(BuildStockTypeMenu(&menu), 2);
+  EXPECT_EQ(Texts(menu), (std::vector<CString>{"主板", "创业板"}));
+}
+
+TEST(WindowList, TitlesWithAndWithoutADash) {
+  EXPECT_EQ(WindowListText(1, "行情-上证A股", "报价"), "1、[行情]上证A股");
+  EXPECT_EQ(WindowListText(2, "报价页", "报价"), "2、报价");
+}
+
+TEST_F(RouterTest, TheWindowListHoldsEveryLivePageAndAChoiceBringsItForward) {
+  RecordingFrame* second = NewFrame("第二页");
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 40507, "关闭当前页面");
+  menu.AppendMenu(MF_STRING, 29150, "无");
+  CCmdUI ui;
+  ui.m_pMenu = &menu;
+  ui.m_nID = 29150;
+  ui.m_nIndex = 1;
+  ui.m_nIndexMax = 2;
+  FillWindowListMenu(&ui);
+  ASSERT_EQ(menu.GetMenuItemCount(), 3);
+  EXPECT_EQ(menu.GetMenuItemID(1), 29151u);
+  EXPECT_EQ(menu.GetMenuItemID(2), 29152u);
+  EXPECT_EQ(ui.m_nIndex, 2u);
+  // The active one is checked; the other's item brings it forward.
+  int checked = -1;
+  for (int i = 1; i < 3; ++i)
+    if (menu.GetMenuState(i, MF_BYPOSITION) & MF_CHECKED) checked = i;
+  ASSERT_NE(checked, -1);
+  UINT other = checked == 1 ? 29152 : 29151;
+  CWnd* before = main->MDIGetActive();
+  second->SendMessage(WM_COMMAND, other, 0);
+  kr::test::PumpPending();
+  EXPECT_NE(main->MDIGetActive(), before);
+}
+
+}  // namespace
+}  // namespace kr::quote::testing

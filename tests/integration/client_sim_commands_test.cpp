@@ -1,0 +1,236 @@
+// Commands sent to the real client's main window as its menus send them, on the local quote
+// simulator: disconnect and connect again, the initial data again, the system stock pool,
+// the status line's bar, full screen and back, and the window list; the ranking list and the
+// window list are captured for a look.
+#include <gtest/gtest.h>
+
+#include <CommDataManager.h>
+#include <KqBourseInfo.h>
+#include <KqFilePath.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "client_sim_fixture.h"
+#include "controls/menuxp/MenuXP.h"
+#include "frame/menus/MenuLists.h"
+#include "frame/status/StatusBarHost.h"
+#include "frame/services/ShellServices.h"
+#include "kr/display.h"
+#include "kr/paths.h"
+#include "kr/test/captures.h"
+#include "kr/test/pump.h"
+#include "kr/ui_testinput.h"
+#include "kr/uiscript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kr::test::PumpUntil;
+
+class Answers : public clientsim::NotifyWindow {
+ public:
+  int Count(uint16_t type) const {
+    int n = 0;
+    for (uint16_t t : types) n += t == type;
+    return n;
+  }
+  std::vector<uint16_t> types;
+
+ protected:
+  void OnAnswer(const CNI_ReceiveData& rec) override {
+    if (rec.m_nEvent == kCommData && rec.m_pData && rec.m_nReceived >= 2) {
+      uint16_t type;
+      memcpy(&type, rec.m_pData, 2);
+      types.push_back(type);
+    }
+  }
+};
+
+class CommandsOnSimulator : public clientsim::ClientFixture<Answers> {
+ protected:
+  CommandsOnSimulator()
+      : ClientFixture("CommandsOnSimulator", {.mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                              .mainRect = CRect(0, 0, 900, 640),
+                                              .frameRect = CRect(0, 0, 600, 400),
+                                              .maximiseFrame = false}) {}
+  // The command as the main window's menu sends it.
+  void Command(UINT id) {
+    main->SendMessage(WM_COMMAND, id, 0);
+    kr::test::PumpPending();
+  }
+  // Whether the menu update of the active page frame leaves the item enabled.
+  bool Enabled(UINT id) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, id, "item");
+    kr::afx::UpdateMenuCmdUI(&menu, frame, TRUE);
+    return !(menu.GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
+  }
+  bool LoggedIn() { return StockCount(0x1100) > 0 && StockCount(0x1200) > 0; }
+  // The steps of the one logged-in session of the suite: a login per test leaves the
+  // connection object of the first one in the way of the next simulator's.
+  void StockPoolTwice();
+  void RankingAndWindowLists();
+  void DisconnectConnectAndInitialData();
+  // The popup as the user sees it over the main window, tracked until it is drawn: the
+  // picture goes to the captures, Esc closes it. The items shown.
+  std::vector<kr::menu::PopupImage::Item> ShowAndCapture(CMenu* popup, CWnd* owner, const char* name) {
+    CRect wr;
+    main->GetWindowRect(&wr);
+    std::vector<kr::menu::PopupImage::Item> items;
+    kr::menu::SetPopupShownHook([&](const kr::menu::PopupImage& p) {
+      items = p.items;
+      const int w = wr.Width(), h = wr.Height();
+      std::vector<uint32_t> canvas((size_t)w * h, 0x3A6EA5);
+      kr::display::Surface under = kr::display::Current().GetSurface(main->m_hWnd);
+      for (int y = 0; y < under.height && y < h; ++y)
+        for (int x = 0; x < under.width && x < w; ++x)
+          canvas[(size_t)y * w + x] = reinterpret_cast<const uint32_t*>(under.bits + (size_t)y * under.stride)[x];
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          const int cx = p.screen.x - wr.left + x, cy = p.screen.y - wr.top + y;
+          if (cx >= 0 && cy >= 0 && cx < w && cy < h) canvas[(size_t)cy * w + cx] = p.pixels[(size_t)y * p.width + x];
+        }
+      const std::string dir = kr::test::CaptureDir("../integration");
+      kr::display::Surface out{reinterpret_cast<uint8_t*>(canvas.data()), w, h, w * 4};
+      EXPECT_TRUE(kr::display::WriteSurfacePng(out, (dir + "/" + name).c_str()));
+      kr::ui::testinput::PressKey(VK_ESCAPE);
+    });
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, wr.left + 60, wr.top + 60, owner);
+    kr::menu::SetPopupShownHook(nullptr);
+    return items;
+  }
+};
+
+void CommandsOnSimulator::StockPoolTwice() {
+  const CString file = CKqFilePath::GetPath(0) + "系统股票池.BLK";
+  ::DeleteFileA(file);
+  Command(27205);
+  Command(27205);
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(0x0408) == 2; })) << sim.Dump() << watcher.types.size();
+  ASSERT_TRUE(PumpUntil([&] { return ::GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES; }));
+  std::string native;
+  ASSERT_TRUE(kr::ResolvePath(file, &native));
+  EXPECT_EQ(fs::file_size(native), 4u + 8u * 10u) << "ten stocks after the block file's head";
+  EXPECT_EQ(sim.Count("no such block"), 0);
+}
+
+TEST_F(CommandsOnSimulator, TheStatusBarHidesAndShowsAndFullScreenGoesBack) {
+  ASSERT_TRUE(CreateStatusBar(main));
+  main->RecalcLayout();
+  CControlBar* bar = main->GetControlBar(CMainFrame::kStatusBarId);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsWindowVisible());
+  Command(29792);
+  EXPECT_FALSE(bar->IsWindowVisible());
+  Command(29792);
+  EXPECT_TRUE(bar->IsWindowVisible());
+
+  // The warning before full screen is a dialog of the message-box service: headless it is
+  // cancelled, and its answer is not used.
+  Command(29989);
+  EXPECT_TRUE(GetZetPublicData()->IsStyle(0x100));
+  EXPECT_FALSE(main->GetStyle() & WS_THICKFRAME) << "a popup over the screen";
+  EXPECT_TRUE(main->GetStyle() & WS_POPUP);
+  Command(29989);
+  EXPECT_FALSE(GetZetPublicData()->IsStyle(0x100));
+  const DWORD style = main->GetStyle();
+  EXPECT_FALSE(style & WS_POPUP);
+  EXPECT_EQ(style & (WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+            (DWORD)(WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  EXPECT_TRUE(main->IsZoomed());
+  EXPECT_TRUE(main->IsWindowVisible());
+}
+
+void CommandsOnSimulator::RankingAndWindowLists() {
+  // The ranking list of the main menu's "沪深综合排名".
+  CMenu menu, rank;
+  menu.CreatePopupMenu();
+  rank.CreatePopupMenu();
+  rank.AppendMenu(MF_STRING, 30041, "无");
+  HMENU rankHandle = rank.Detach();
+  menu.AppendMenu(MF_POPUP, (UINT_PTR)rankHandle, "沪深综合排名");
+  frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)rankHandle, 0);
+  CMenu* filled = CMenu::FromHandle(rankHandle);
+  ASSERT_GT(filled->GetMenuItemCount(), 1);
+  // The items are owner-drawn by now: their texts are the flat menus'.
+  const UINT rankId = filled->GetMenuItemID(0);
+  CString first = MenuXP_TextById()[rankId];
+  EXPECT_FALSE(first.IsEmpty());
+  EXPECT_NE(first, "无");
+  EXPECT_GT(rankId, 501u);
+  main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  kr::test::PumpPending();
+  const auto shownRank = ShowAndCapture(filled, frame, "commands_rank_menu.png");
+  ASSERT_FALSE(shownRank.empty());
+  EXPECT_EQ(shownRank[0].id, rankId);
+
+  // A second page; the list holds both, the active one checked, and the other comes forward.
+  auto* second = new CKqChildFrame;
+  ASSERT_TRUE(second->Create(nullptr, "行情-第二页", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(40, 40, 500, 300),
+                             main));
+  second->MDIActivate();
+  kr::test::PumpPending();
+  CMenu windows;
+  windows.CreatePopupMenu();
+  windows.AppendMenu(MF_STRING, 40507, "关闭当前页面");
+  windows.AppendMenu(MF_STRING, 29150, "无");
+  second->SendMessage(WM_INITMENUPOPUP, (WPARAM)windows.GetSafeHmenu(), 0);
+  ASSERT_EQ(windows.GetMenuItemCount(), 3);
+  const CString a = MenuXP_TextById()[windows.GetMenuItemID(1)], b = MenuXP_TextById()[windows.GetMenuItemID(2)];
+  EXPECT_TRUE(a == "1、[行情]第二页" || b == "2、[行情]第二页") << (LPCSTR)a << " " << (LPCSTR)b;
+  const bool firstChecked = windows.GetMenuState(1, MF_BYPOSITION) & MF_CHECKED;
+  const bool secondChecked = windows.GetMenuState(2, MF_BYPOSITION) & MF_CHECKED;
+  EXPECT_NE(firstChecked, secondChecked) << "the active page alone is checked";
+  main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  kr::test::PumpPending();
+  EXPECT_EQ(ShowAndCapture(&windows, second, "commands_window_list.png").size(), 3u);
+  CWnd* before = main->MDIGetActive();
+  Command(windows.GetMenuItemID(firstChecked ? 2 : 1));
+  EXPECT_NE(main->MDIGetActive(), before) << "the other page came forward";
+}
+
+void CommandsOnSimulator::DisconnectConnectAndInitialData() {
+  ASSERT_TRUE(PumpUntil([&] { return Enabled(29998); }));
+
+  Command(29998);
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("ended") >= 1; })) << sim.Dump();
+  ASSERT_TRUE(PumpUntil([&] { return !Enabled(29998); })) << "no connection left to close";
+
+  Command(29997);
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("login of demo accepted") == 2; })) << sim.Dump();
+  ASSERT_TRUE(PumpUntil([&] { return Enabled(29998); }));
+
+  // The initial data folder is emptied and the code tables come again.
+  const fs::path initDat = fs::path((LPCSTR)CKqFilePath::GetPath(19));
+  std::ofstream(initDat / "stale.dat") << "old";
+  const int tables = watcher.Count(0x0101);
+  Command(29887);
+  EXPECT_FALSE(fs::exists(initDat / "stale.dat"));
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(0x0101) > tables; })) << sim.Dump();
+  // The connection this test made is closed, as the next test's login expects none.
+  const int ended = sim.Count("ended");
+  Command(29998);
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("ended") > ended; })) << sim.Dump();
+}
+
+TEST_F(CommandsOnSimulator, OneSessionThroughTheMenusCommands) {
+  LogIn();
+  ASSERT_TRUE(PumpUntil([&] { return LoggedIn() && sim.Count("login of demo accepted") == 1; })) << sim.Dump();
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("file request for") >= 5; })) << sim.Dump();
+  {
+    SCOPED_TRACE("the system stock pool");
+    StockPoolTwice();
+  }
+  {
+    SCOPED_TRACE("the ranking and window lists");
+    RankingAndWindowLists();
+  }
+  {
+    SCOPED_TRACE("disconnect, connect, the initial data again");
+    DisconnectConnectAndInitialData();
+  }
+}
+
+}  // namespace
