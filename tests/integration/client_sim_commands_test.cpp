@@ -68,8 +68,8 @@ class CommandsOnSimulator : public clientsim::ClientFixture<Answers> {
     return !(menu.GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
   }
   bool LoggedIn() { return StockCount(0x1100) > 0 && StockCount(0x1200) > 0; }
-  // The steps of the one logged-in session of the suite: a login per test leaves the
-  // connection object of the first one in the way of the next simulator's.
+  // The steps of the one logged-in session of the suite, in the order a user would take
+  // them: the connection is closed and made again last.
   void StockPoolTwice();
   void RankingAndWindowLists();
   void DisconnectConnectAndInitialData();

@@ -290,8 +290,8 @@ TEST_F(ReportRoad, TheStartPageTabsAndTheChartKeysTakeTheTradersRoad) {
   ASSERT_TRUE(PumpUntil([&] { return watcher.CountFor(0x0414, "600001") > 0; }, 10000)) << "its bars asked for";
   Capture("report_road_kline_next.png");
 
-  // Esc twice: back on the report page.
-  Press(VK_ESCAPE);
+  // Esc: back on the report page (a second Esc there is the report grid's "返回", which the
+  // page frame takes on to the next page).
   Press(VK_ESCAPE);
   EXPECT_EQ(GetActiveChildFrame(), reportFrame);
   EXPECT_EQ(ActiveView(), report);
