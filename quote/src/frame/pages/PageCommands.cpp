@@ -58,7 +58,8 @@ void Unknown(CWnd* owner) { ::MessageBoxA(owner ? owner->GetSafeHwnd() : nullptr
 // The sub-market command of the stock's market type, 0 without its market.
 int SubMarketCommand(const CodeInfo& code) {
   CKqBourseInfo* market = CKqBourseInfo::GetMarketByID((short)(code.m_marketType & ~0xF));
-  return market ? CKqBourseInfo::GetIndexByMarket(market, code.m_marketType) : 0;
+  const int command = market ? CKqBourseInfo::GetIndexByMarket(market, code.m_marketType) : 0;
+  return command > 0 ? command : 0;
 }
 
 void SaveAs(CKqChildFrame* active) {

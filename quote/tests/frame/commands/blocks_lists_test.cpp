@@ -15,6 +15,7 @@
 #include "frame/menus/StockPopupMenu.h"
 #include "frame/services/ShellObjects.h"
 #include "kr/paths.h"
+#include "pages/table/KqPageInfoSetting.h"
 #include "kr/uiscript.h"
 #include "kr_test_support.h"
 #include "router_fixture.h"
@@ -229,6 +230,67 @@ TEST_F(Markets, StockTypePopupNeedsBothHongKongMarkets) {
   Add(0x2200, {{"创业板", 0x2201, 2}});
   EXPECT_EQ(BuildStockTypeMenu(&menu), 2);
   EXPECT_EQ(Texts(menu), (std::vector<CString>{"主板", "创业板"}));
+}
+
+TEST_F(Markets, ASystemPageShowsTheStocksMarketAndAnEmptyNameIsThisFrame) {
+  CKqBourseInfo* sh = Add(0x1100, {{"上证A股", 0x1101, 5}});
+  sh->m_menuIds[0] = 27001;
+  EXPECT_EQ(frame->ShowPageForStock("", nullptr), frame);
+  EXPECT_TRUE(Opened().empty()) << "an empty name opens nothing";
+  CodeInfo code{};
+  code.m_marketType = 0x1101;
+  std::memcpy(code.m_code, "600000", 6);
+  // The page is this frame's own: nothing is sent.
+  EXPECT_EQ(frame->ShowPageForStock("动态显示牌", &code), frame);
+  EXPECT_TRUE(frame->commands.empty());
+  // Another frame shows it: it gets the market's command, without 10000.
+  RecordingFrame* report = NewFrame("报价");
+  OpenAnswer() = report;
+  EXPECT_EQ(frame->ShowPageForStock("动态显示牌", &code), report);
+  EXPECT_EQ(report->commands, std::vector<UINT>{27001});
+  EXPECT_EQ(Opened().back(), 26201);
+}
+
+TEST_F(RouterTest, ThePageListHoldsTheFlaggedPagesInFileOrder) {
+  std::string native;
+  ASSERT_TRUE(kr::ResolvePath(GetPageInfoSetting()->GetProfileName(), &native));
+  const std::string before = [&] {
+    std::ifstream in(native, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }();
+  {
+    std::ofstream out(native, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 10; ++i)
+      out << "[页" << i << "]\r\n描述=第" << i << "页\r\n页面ID=26201\r\n在主菜单里显示=" << (i % 4 == 1 ? 1 : 0) << "\r\n";
+  }
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 40502, "新建");
+  menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+  menu.AppendMenu(MF_STRING, 29108, "无");
+  CCmdUI ui;
+  ui.m_pMenu = &menu;
+  ui.m_nID = 29108;
+  ui.m_nIndex = 2;
+  ui.m_nIndexMax = 3;
+  FillPageListMenu(&ui);
+  ASSERT_EQ(menu.GetMenuItemCount(), 5);
+  std::vector<CString> texts;
+  for (int i = 2; i < 5; ++i) {
+    EXPECT_EQ(menu.GetMenuItemID(i), (UINT)(29109 + i - 2));
+    CString t;
+    menu.GetMenuString(i, t, MF_BYPOSITION);
+    texts.push_back(t);
+  }
+  EXPECT_EQ(texts, (std::vector<CString>{"1、页1\t第1页", "2、页5\t第5页", "3、页9\t第9页"}));
+  EXPECT_EQ(ui.m_nIndex, 4u);
+  EXPECT_EQ(ui.m_nIndexMax, 5u);
+  std::ofstream(native, std::ios::binary | std::ios::trunc) << before;
+}
+
+TEST_F(RouterTest, OpeningAPageWhoseDialogIsCancelledOpensNothing) {
+  EXPECT_EQ(CKqChildFrame::OpenPage("", 1), nullptr) << "headless, the open dialog is cancelled";
+  EXPECT_EQ(CKqChildFrame::OpenPageByName("没有这一页", 1), nullptr);
 }
 
 TEST(WindowList, TitlesWithAndWithoutADash) {
