@@ -17,6 +17,7 @@
 #include "kr/paths.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "kr/uiscript.h"
+#include "pages/dialogs/page_dialog_res.h"
 #include "kr_test_support.h"
 #include "router_fixture.h"
 
@@ -291,6 +292,33 @@ TEST_F(RouterTest, ThePageListHoldsTheFlaggedPagesInFileOrder) {
 TEST_F(RouterTest, OpeningAPageWhoseDialogIsCancelledOpensNothing) {
   EXPECT_EQ(CKqChildFrame::OpenPage("", 1), nullptr) << "headless, the open dialog is cancelled";
   EXPECT_EQ(CKqChildFrame::OpenPageByName("没有这一页", 1), nullptr);
+}
+
+TEST_F(RouterTest, SavingAPageAsItsOwnNameInOtherLettersIsRefused) {
+  PageDefine def;
+  def.m_strName = "MyPage";
+  def.m_strShortcut = "MP";
+  frame->UpdatePageInfo(&def, 1);
+  kr::UiScript::ClearLog();
+  kr::UiScript script;
+  bool shown = false;
+  script.Dialog([&](HWND h) {
+    shown = true;
+    ::SetDlgItemTextA(h, IDC_PAGE_NAME, "MYPAGE");
+    ::SetDlgItemTextA(h, IDC_PAGE_SHORTCUT, "MP");
+    ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(h, IDOK));
+  });
+  script.MsgBox(IDOK);
+  frame->OnPageFileCommand(40505);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(script.Pending(), 0u) << "the refusal was shown";
+  bool refused = false;
+  for (const std::string& line : kr::UiScript::LogLines())
+    refused = refused || line.find("不能保存和当前相同的页面!") != std::string::npos;
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(frame->GetPageDefine()->m_strName, "MyPage");
+  PageDefine written;
+  EXPECT_NE(PageDefine::ReadFromIni(GetPageInfoSetting(), "MYPAGE", &written), 1) << "nothing was written";
 }
 
 TEST(WindowList, TitlesWithAndWithoutADash) {
