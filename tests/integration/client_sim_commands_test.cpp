@@ -1,7 +1,7 @@
 // Commands sent to the real client's main window as its menus send them, on the local quote
 // simulator: disconnect and connect again, the initial data again, the system stock pool,
-// the status line's bar, full screen and back, and the window list; the ranking list and the
-// window list are captured for a look.
+// the status line's bar, full screen and back, a page made, saved, closed and opened again,
+// and the window list; the ranking list and the window list are captured for a look.
 #include <gtest/gtest.h>
 
 #include <CommDataManager.h>
@@ -15,6 +15,15 @@
 #include "controls/menuxp/MenuXP.h"
 #include "frame/menus/MenuLists.h"
 #include "frame/status/StatusBarHost.h"
+#include "app/Quoteboard_res.h"
+#include "app/page_templates.h"
+#include "pages/dialogs/page_dialog_res.h"
+#include "pages/table/KqPageInfoSetting.h"
+#include "pages/table/PageDefine.h"
+#include "pages/document/KqDocManager.h"
+#include "pages/document/KqMultiDocTemplate.h"
+#include "pages/document/QuoteboardDoc.h"
+#include "frame/ChildFrame.h"
 #include "frame/services/ShellServices.h"
 #include "kr/display.h"
 #include "kr/paths.h"
@@ -141,6 +150,62 @@ TEST_F(CommandsOnSimulator, TheStatusBarHidesAndShowsAndFullScreenGoesBack) {
             (DWORD)(WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
   EXPECT_TRUE(main->IsZoomed());
   EXPECT_TRUE(main->IsWindowVisible());
+}
+
+// A page made through 40502 is written to the page table through 40504, and closing it
+// through 40507 while another page is open writes its page file: 40506 opens it again.
+TEST_F(CommandsOnSimulator, APageMadeSavedAndClosedOpensAgainByItsName) {
+  app.m_pDocManager = new CKqDocManager;
+  int count = 0;
+  const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
+  for (int i = 0; i < count; ++i) {
+    auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
+                                      rows[i].viewClass);
+    app.AddDocTemplate(t);
+    static_cast<CKqDocManager*>(app.m_pDocManager)->RegisterTemplateType(rows[i].pageType, t);
+  }
+  const CString name = "我的页面";
+  CKqChildFrame* made = nullptr;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND h) {
+      ::SetDlgItemTextA(h, IDC_PAGE_NAME, name);
+      ::SetDlgItemTextA(h, IDC_PAGE_SHORTCUT, "WDYM");
+      ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(h, IDOK));
+    });
+    Command(40502);
+    EXPECT_EQ(script.Pending(), 0u);
+    made = dynamic_cast<CKqChildFrame*>(main->MDIGetActive());
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made, frame) << "a new page frame";
+    EXPECT_EQ(made->GetPageDefine()->m_strName, name);
+  }
+  Command(40504);
+  char type[16] = {};
+  ::GetPrivateProfileStringA(name, "页面ID", "", type, sizeof type, GetPageInfoSetting()->GetProfileName());
+  EXPECT_STREQ(type, "26043") << "in the page table as a split page";
+
+  const HWND madeHandle = made->GetSafeHwnd();
+  Command(40507);
+  kr::test::PumpPending();
+  ASSERT_FALSE(::IsWindow(madeHandle)) << "closed, the first page staying";
+
+  EXPECT_EQ(FindOpenPageByName(name), nullptr);
+  kr::UiScript script;
+  bool listed = false;
+  script.Dialog([&](HWND h) {
+    HWND box = ::GetDlgItem(h, IDC_PAGE_NAME);
+    listed = ::SendMessageA(box, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)(LPCSTR)name) != CB_ERR;
+    ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_PAGE_NAME, CBN_SELCHANGE), (LPARAM)box);
+    ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(h, IDOK));
+  });
+  Command(40506);
+  EXPECT_TRUE(listed) << "the open dialog lists the saved page";
+  auto* opened = dynamic_cast<CKqChildFrame*>(main->MDIGetActive());
+  ASSERT_NE(opened, nullptr);
+  EXPECT_NE(opened, frame);
+  EXPECT_EQ(opened->GetPageDefine()->m_strName, name);
+  EXPECT_EQ(FindOpenPageByName(name), opened);
 }
 
 void CommandsOnSimulator::RankingAndWindowLists() {

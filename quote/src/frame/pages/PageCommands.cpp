@@ -235,8 +235,13 @@ void CKqChildFrame::OnPageFileCommand(UINT nID) {
     case 40505: SaveAs(active); return;
     case 40506: OpenPage("", 1); return;
     case 40507:
-      if (active && HasMultipleFrames())
-        if (CKqDoc* doc = DocumentOf(active)) doc->SavePageFile(active->GetPageDefine(), 4);
+      if (active && HasMultipleFrames()) {
+        // A new split page holds no page view until it is split: its frame's own document
+        // closes it, or Ctrl+F4 would leave it open.
+        CKqDoc* doc = DocumentOf(active);
+        if (!doc && !active->GetTopPageView()) doc = dynamic_cast<CKqDoc*>(active->GetActiveDocument());
+        if (doc) doc->SavePageFile(active->GetPageDefine(), 4);
+      }
       return;
     default: return;
   }
