@@ -66,8 +66,10 @@ int Write(const std::string& folder) {
               db.SetValue(dealboard::PROFILE_HOST, "Config", "server", kServer) &&
               db.SetValue(dealboard::PROFILE_CFG, "bank", "root", web) &&
               db.SetValue(dealboard::PROFILE_CFG, "Env", "register", "1") &&
-              db.SetValue(dealboard::PROFILE_CFG, "Env", "registerurl", web + "/register") &&
-              db.SetValue(dealboard::PROFILE_CFG, "Env", "reporturl", web + "/report?u=$USERNAME$") &&
+              db.SetValue(dealboard::PROFILE_CFG, "register", "url",
+                          web + "/register?login=$LOGINID$&name=$USERNAME$&pwd=$PASSWORD$") &&
+              db.SetValue(dealboard::PROFILE_CFG, "report", "url",
+                          web + "/report?account=$ACCOUNT$&from=$FROM$&to=$TO$&r=$RAND$") &&
               db.SetValue(dealboard::PROFILE_CFG, "external", "url", web + "/external?token=$TOKEN$") && db.Commit();
     if (!ok) {
       db.Rollback();
