@@ -168,7 +168,7 @@ class DealboardSimTest : public ::testing::Test {
     if (std::string(buf) == "请输入资金密码") {
       s.text = "input";
       seen.push_back(s);
-      SetText(d, 1000, fundPassword.c_str());
+      SetText(d, 1048, fundPassword.c_str());
       ::SendMessage(d, WM_COMMAND, IDOK, 0);
       return;
     }

@@ -840,6 +840,7 @@ std::string Sim::OnHttp(const std::string& path, const std::string& body, const 
     }
   } else if (path == "/trd/api/GetQtZjLst") {
     reply["Ret"] = 0;
+    reply["maxmoneyout"] = static_cast<Json::UInt64>(u->balance - u->balance / 5);
     Json::Value row(Json::objectValue);
     row["Zjlx"] = 1;
     row["Je"] = static_cast<Json::Int64>(u->balance);

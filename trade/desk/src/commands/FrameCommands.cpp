@@ -15,6 +15,7 @@
 #include "dialogs/DialogInput.h"
 #include "dialogs/DialogLog.h"
 #include "dialogs/DialogModPwd.h"
+#include "dialogs/DialogMoney.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgNotifyViewer.h"
 #include "frame/MainFrame.h"
@@ -265,8 +266,8 @@ void CMainFrame::Deposit() {
                                     CTradeDataCache::Instance().account.account_id(), ""));
     return;
   }
-  // The deposit form comes with the money dialogs.
-  dealboard::LogInfo("入金");
+  CDialogDeposit dlg(ConfigStore().GetEnvFlag(PROFILE_CFG, "DepositPwd", true) ? IDD_DEPOSIT : IDD_DEPOSIT_NOPWD, this);
+  dlg.DoModal();
 }
 
 void CMainFrame::Withdraw() {
@@ -274,7 +275,9 @@ void CMainFrame::Withdraw() {
     ShowAlert("您的账户尚未签约，请先签约", "出入金管理", nullptr, this);
     return;
   }
-  dealboard::LogInfo("出金");
+  CDialogWithdraw dlg(ConfigStore().GetEnvFlag(PROFILE_CFG, "WithdrawPwd", true) ? IDD_WITHDRAW : IDD_WITHDRAW_NOPWD,
+                      this);
+  dlg.DoModal();
 }
 
 // Without a layout window there is no lock page to show.

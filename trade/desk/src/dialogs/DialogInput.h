@@ -1,19 +1,17 @@
-// One hidden text asked for (the fund password of the signing and money forms).
+// One hidden text asked for, the prompt as the caption (the fund password of signing).
 #pragma once
 
-#include <afxwin.h>
+#include "toolkit/XTPResize.h"
 
-class CDialogInput : public CDialog {
+class CDialogInput : public CXTPResizeDialog {
  public:
-  explicit CDialogInput(CWnd* pParent = nullptr) : CDialog(IDD_INPUT_TEMPLATE, pParent) {}
+  explicit CDialogInput(CWnd* pParent = nullptr, LPCSTR prompt = "请输入资金密码");
+  BOOL OnInitDialog() override;
   CString m_strText;
 
  protected:
-  void OnOK() override {
-    GetDlgItemText(1000, m_strText);
-    EndDialog(IDOK);
-  }
+  void OnOK() override;
 
  private:
-  static constexpr UINT IDD_INPUT_TEMPLATE = 148;
+  CString m_strPrompt;
 };

@@ -1,0 +1,242 @@
+// The login, password, input and money dialogs driven as a user drives them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dealboard/core/profile_db.h"
+#include "desk_test_support.h"
+#include "dialogs/DialogInput.h"
+#include "dialogs/DialogModPwd.h"
+#include "dialogs/DialogMoney.h"
+#include "dialogs/DlgLogin.h"
+#include "kr/uiscript.h"
+#include "text/Md5Text.h"
+
+namespace {
+
+using dealboard::ConfigStore;
+using dealboard::CustomStore;
+using dealboard::PROFILE_CFG;
+using dealboard::PROFILE_HOST;
+using dealboard::PROFILE_USER;
+
+std::string Text(HWND d, int id) {
+  char buf[512] = {};
+  ::GetDlgItemTextA(d, id, buf, sizeof buf);
+  return buf;
+}
+
+class AccountDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
+    ASSERT_TRUE(CustomStore().Open((LPCSTR)(GetAppDir(0) + "tCustom.db")));
+    dealboard::test::OpenUserStore();
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "o", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  }
+  void TearDown() override { owner.DestroyWindow(); }
+  // The alerts a dialog raised, answered with OK, in order.
+  void AnswerAlerts(kr::UiScript& script, int n) {
+    for (int i = 0; i < n; ++i)
+      script.Dialog([this](HWND d) {
+        alerts.push_back(Text(d, 1051));
+        ::SendMessage(d, WM_COMMAND, IDOK, 0);
+      });
+  }
+  CWnd owner;
+  std::vector<std::string> alerts;
+};
+
+TEST_F(AccountDialogsTest, LoginChecksThePasswordTrimsTheAccountAndHashesBothWays) {
+  dealboard::ServerRecord r{};
+  strcpy(r.name, "甲服务器");
+  ASSERT_TRUE(dealboard::WriteServerRecord(ConfigStore(), r));
+  strcpy(r.name, "乙服务器");
+  ASSERT_TRUE(dealboard::WriteServerRecord(ConfigStore(), r));
+  ConfigStore().SetValue(PROFILE_HOST, "Config", "server", "乙");
+  CustomStore().SetValue(PROFILE_USER, "old", "username", "old");
+  CustomStore().SetValue(PROFILE_USER, "LastSuccess", "username", "old");
+  for (bool jw : {false, true}) {
+    ConfigStore().SetValue(PROFILE_CFG, "Env", "usejwpassword", jw ? "true" : "false");
+    kr::UiScript script;
+    std::vector<std::string> users;
+    std::string server, user;
+    script.Dialog([&](HWND d) {
+      HWND box = ::GetDlgItem(d, 1028);
+      const int n = (int)::SendMessage(box, CB_GETCOUNT, 0, 0);
+      for (int i = 0; i < n; ++i) {
+        char buf[64] = {};
+        ::SendMessage(box, CB_GETLBTEXT, i, (LPARAM)buf);
+        users.push_back(buf);
+      }
+      user = Text(d, 1028);
+      server = Text(d, 1029);
+      EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(d, 1010))) << "no risk notice configured";
+      EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(d, 1041))) << "no sign-up configured";
+      ::SendMessage(d, WM_COMMAND, 1032, 0);  // empty password: refused, the dialog stays
+      ::SetDlgItemTextA(d, 1028, "  u1 ");
+      ::SetDlgItemTextA(d, 1030, " pw ");
+      ::SendMessage(d, WM_COMMAND, 1032, 0);
+    });
+    AnswerAlerts(script, 1);
+    CDlgLogin dlg(&owner);
+    EXPECT_TRUE(CDlgLogin::IsOpen());
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(alerts.back(), "密码不能为空");
+    EXPECT_EQ(server, jw ? "乙服务器" : "乙服务器");
+    if (!jw) {
+      EXPECT_EQ(users, (std::vector<std::string>{"old"})) << "LastSuccess is never offered";
+      EXPECT_EQ(user, "old");
+    }
+    EXPECT_EQ(dlg.m_strUser, "u1");
+    EXPECT_EQ(dlg.m_strPassword, Md5Hex(jw ? "u1 pw " : " pw ")) << "the password is not trimmed";
+    EXPECT_EQ(GetAppContext().m_strPasswordHash, dlg.m_strPassword);
+    EXPECT_EQ(CustomStore().GetValue(PROFILE_USER, "LastSuccess", "username"), "u1");
+    EXPECT_EQ(CustomStore().GetValue(PROFILE_USER, "u1", "SaveInfo"), "1");
+    EXPECT_EQ(ConfigStore().GetValue(PROFILE_HOST, "Config", "server"), "乙服务器");
+  }
+  EXPECT_FALSE(CDlgLogin::IsOpen());
+}
+
+TEST_F(AccountDialogsTest, ARiskNoticeMustBeTickedWhenOneIsConfigured) {
+  ConfigStore().SetValue(PROFILE_CFG, "Env", "protocolurl", "http://example.invalid/risk");
+  kr::UiScript script;
+  script.Dialog([](HWND d) {
+    ::SetDlgItemTextA(d, 1030, "pw");
+    ::SendMessage(d, WM_COMMAND, 1032, 0);
+    ::SendDlgItemMessage(d, 1010, BM_SETCHECK, BST_CHECKED, 0);
+    ::SendMessage(d, WM_COMMAND, 1032, 0);
+  });
+  AnswerAlerts(script, 1);
+  CDlgLogin dlg(&owner);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(alerts, (std::vector<std::string>{"请先阅读风险告知书"}));
+}
+
+TEST_F(AccountDialogsTest, PasswordChangeChecksTheOldOneTheRepeatAndEightCharacters) {
+  GetAppContext().m_strUserName = "u1";
+  GetAppContext().m_strPasswordHash = Md5Hex("oldpass");
+  struct Row {
+    int type;
+    const char *oldPwd, *newPwd, *repeat;
+    const char* alert;  // null: accepted
+  } rows[] = {
+      {0, "wrong", "12345678", "12345678", "你输入的旧的密码不正确！"},
+      {0, "oldpass", "12345678", "12345679", "你两次输入的新的密码不一致！"},
+      {0, "oldpass", "1234567", "1234567", "密码长度不能低于8位！"},
+      {0, "oldpass", "12345678", "12345678", nullptr},
+      {1, "anything", "abcdefgh", "abcdefgh", nullptr},  // the fund password is not checked here
+  };
+  for (const Row& r : rows) {
+    alerts.clear();
+    kr::UiScript script;
+    script.Dialog([&](HWND d) {
+      ::SendDlgItemMessage(d, 1092, CB_SETCURSEL, r.type, 0);
+      ::SetDlgItemTextA(d, 1048, r.oldPwd);
+      ::SetDlgItemTextA(d, 1049, r.newPwd);
+      ::SetDlgItemTextA(d, 1093, r.repeat);
+      ::SendMessage(d, WM_COMMAND, IDOK, 0);
+      if (r.alert) ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    AnswerAlerts(script, 1);
+    CDialogModPwd dlg(1, false, &owner);
+    EXPECT_EQ(dlg.DoModal(), r.alert ? IDCANCEL : IDOK) << r.newPwd;
+    if (r.alert) EXPECT_EQ(alerts, (std::vector<std::string>{r.alert}));
+    else EXPECT_EQ(dlg.m_nType, r.type);
+  }
+}
+
+TEST_F(AccountDialogsTest, AForcedChangeIgnoresEscapeCancelAndTheCloseBox) {
+  GetAppContext().m_strPasswordHash = Md5Hex("oldpass");
+  kr::UiScript script;
+  bool stillOpen = false, typeLocked = false;
+  int chosen = -1;
+  script.Dialog([&](HWND d) {
+    ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    ::SendMessage(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ::SendMessage(d, WM_KEYDOWN, VK_ESCAPE, 0);
+    kr::test::PumpPending();
+    stillOpen = ::IsWindow(d) && ::IsWindowVisible(d);
+    typeLocked = !::IsWindowEnabled(::GetDlgItem(d, 1092));
+    chosen = (int)::SendDlgItemMessage(d, 1092, CB_GETCURSEL, 0, 0);
+    ::SetDlgItemTextA(d, 1049, "fundfund");
+    ::SetDlgItemTextA(d, 1093, "fundfund");
+    ::SendMessage(d, WM_COMMAND, IDOK, 0);
+  });
+  CDialogModPwd dlg(2, true, &owner);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(typeLocked);
+  EXPECT_EQ(chosen, 1) << "the fund password preset";
+  EXPECT_EQ(dlg.m_strNew, "fundfund");
+}
+
+TEST(MoneyAmount, TheWholeTextMustBeDigitsWithAtMostTwoDecimals) {
+  const struct {
+    const char* text;
+    bool ok;
+  } rows[] = {{"100", true},   {"100.5", true}, {"100.25", true}, {"0", true},    {"0.00", true},
+              {"100.255", false}, {".5", false}, {"1e3", false},  {"-1", false}, {"12.", false}, {"", false}};
+  for (const auto& r : rows) EXPECT_EQ(IsMoneyAmountText(r.text), r.ok) << r.text;
+  EXPECT_EQ(MoneyToThousandths(12.34), 12340);
+  EXPECT_EQ(MoneyToThousandths(0.0005), 1);
+}
+
+TEST_F(AccountDialogsTest, TheMoneyFormsRefuseBadAmountsAndAMissingPassword) {
+  struct Row {
+    UINT templ;
+    const char *amount, *password;
+    const char* alert;
+  } rows[] = {
+      {IDD_DEPOSIT, "1e3", "pw", "你要操作的金额格式不正确"},
+      {IDD_DEPOSIT, "0.00", "pw", "您要操作的金额不正确"},
+      {IDD_DEPOSIT, "100", "", "请输入资金密码"},
+      {IDD_WITHDRAW, "12.345", "pw", "你要操作的金额格式不正确"},
+  };
+  for (const Row& r : rows) {
+    alerts.clear();
+    kr::UiScript script;
+    std::string shownAmount, caption;
+    script.Dialog([&](HWND d) {
+      shownAmount = Text(d, 1084);
+      char buf[64] = {};
+      ::GetWindowTextA(d, buf, sizeof buf);
+      caption = buf;
+      ::SetDlgItemTextA(d, 1084, r.amount);
+      ::SetDlgItemTextA(d, 1030, r.password);
+      ::SendMessage(d, WM_COMMAND, IDOK, 0);
+      ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    AnswerAlerts(script, 1);
+    if (r.templ == IDD_DEPOSIT) {
+      CDialogDeposit dlg(r.templ, &owner);
+      EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    } else {
+      CDialogWithdraw dlg(r.templ, &owner);
+      EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    EXPECT_EQ(shownAmount, "0.00");
+    EXPECT_EQ(caption, r.templ == IDD_DEPOSIT ? "系统入金" : "系统出金");
+    EXPECT_EQ(alerts, (std::vector<std::string>{r.alert})) << r.amount;
+  }
+}
+
+TEST_F(AccountDialogsTest, TheInputDialogShowsItsPromptAndKeepsTheText) {
+  kr::UiScript script;
+  std::string caption;
+  script.Dialog([&](HWND d) {
+    char buf[64] = {};
+    ::GetWindowTextA(d, buf, sizeof buf);
+    caption = buf;
+    EXPECT_TRUE(::GetWindowLongA(::GetDlgItem(d, 1048), GWL_STYLE) & ES_PASSWORD);
+    ::SetDlgItemTextA(d, 1048, "secret");
+    ::SendMessage(d, WM_COMMAND, IDOK, 0);
+  });
+  CDialogInput dlg(&owner);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(caption, "请输入资金密码");
+  EXPECT_EQ(dlg.m_strText, "secret");
+}
+
+}  // namespace
