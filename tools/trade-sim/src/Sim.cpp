@@ -754,7 +754,45 @@ int Sim::CheckFundPassword(const UserState& u, const std::string& pwd) const {
   return u.fund.empty() || Md5Hex(plain) == u.fund ? 0 : -5;
 }
 
+namespace {
+// One parameter of an address's query, percent-decoded.
+std::string QueryValue(const std::string& path, const std::string& name) {
+  size_t q = path.find('?');
+  while (q != std::string::npos) {
+    size_t end = path.find('&', q + 1);
+    std::string pair = path.substr(q + 1, end == std::string::npos ? std::string::npos : end - q - 1);
+    if (pair.compare(0, name.size() + 1, name + "=") == 0) {
+      std::string v, raw = pair.substr(name.size() + 1);
+      for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '%' && i + 2 < raw.size()) {
+          v.push_back(static_cast<char>(std::strtol(raw.substr(i + 1, 2).c_str(), nullptr, 16)));
+          i += 2;
+        } else {
+          v.push_back(raw[i] == '+' ? ' ' : raw[i]);
+        }
+      }
+      return v;
+    }
+    q = end;
+  }
+  return std::string();
+}
+}  // namespace
+
 std::string Sim::OnHttp(const std::string& path, const std::string& body, const std::string& sessionKey) {
+  // The sign-up service answers "code|text" (GBK): a new demo account, or the reason.
+  if (path.compare(0, 10, "/register?") == 0) {
+    const std::string login = QueryValue(path, "login"), pwd = QueryValue(path, "pwd");
+    if (login.empty() || pwd.size() != 32) return "2|注册信息不完整";
+    if (m_users.count(login)) return "1|登录名已存在";
+    m_settings.accounts[login] = pwd;
+    UserState u;
+    u.password = pwd;
+    u.balance = 100000 * 1000LL;
+    u.accountId = static_cast<uint32_t>(Hash(m_seed, HashText(login)) % 90000000 + 10000000);
+    m_users[login] = u;
+    return "0|" + login;
+  }
   Json::Value reply(Json::objectValue);
   Json::Value request;
   {

@@ -309,6 +309,11 @@ TEST(TradeSim, WebApiFirstLoginSigningAndMoneyWithTheFundPasswordEnvelope) {
   EXPECT_EQ(sim.User("demo")->balance, before + 12340);
   EXPECT_EQ(post("/trd/api/BankUnSign", body, demo)["Ret"].asInt(), 0);
   EXPECT_FALSE(sim.User("demo")->signedBank);
+  // The sign-up service: a new account that can log in at once, a taken name refused.
+  EXPECT_EQ(sim.OnHttp("/register?login=u9&name=%E5%BC%A0&pwd=" + kDemo, "", ""), "0|u9");
+  EXPECT_EQ(sim.OnHttp("/register?login=u9&name=x&pwd=" + kDemo, "", ""), "1|登录名已存在");
+  EXPECT_EQ(sim.OnHttp("/register?login=&pwd=", "", "").substr(0, 2), "2|");
+  EXPECT_FALSE(token("u9").empty());
   Json::Value hq = post("/trd/api/HqQuery2", "{\"Symbols\":[\"ag01\"]}", "");
   EXPECT_EQ(hq["Ret"].asInt(), 0);
   EXPECT_TRUE(hq["Hqlst"]["ag01"]["Newpx"].isInt());

@@ -6,6 +6,7 @@
 #include "app/resource.h"
 #include "dealboard/core/profile_db.h"
 #include "dialogs/ConfirmDialog.h"
+#include "dialogs/DialogRegister.h"
 #include "frame/MainFrame.h"
 #include "text/Md5Text.h"
 
@@ -106,7 +107,10 @@ void CDlgLogin::OnLoginDropDown() {
   GetDlgItem(IDC_LOGIN_PASSWORD)->SetFocus();
 }
 
-void CDlgLogin::OnRegister() {}
+void CDlgLogin::OnRegister() {
+  CDialogRegister dlg(this);
+  dlg.DoModal();
+}
 
 void CDlgLogin::OnRecover() {
   const std::string url = ConfigStore().GetValue(PROFILE_CFG, "Env", "PwdURL", "");

@@ -8,6 +8,8 @@
 #include "desk_test_support.h"
 #include "dialogs/DialogInput.h"
 #include "dialogs/DialogModPwd.h"
+#include "dialogs/DialogRegister.h"
+#include "text/SignUp.h"
 #include "dialogs/DialogMoney.h"
 #include "dialogs/DlgLogin.h"
 #include "kr/uiscript.h"
@@ -237,6 +239,49 @@ TEST_F(AccountDialogsTest, TheInputDialogShowsItsPromptAndKeepsTheText) {
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(caption, "请输入资金密码");
   EXPECT_EQ(dlg.m_strText, "secret");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SignUpText, AnswersAndAddressTexts) {
+  const struct {
+    const char* answer;
+    SignUpAnswer::Kind kind;
+    const char* text;
+  } rows[] = {{"0|demo2", SignUpAnswer::Accepted, "demo2"},
+              {"3|名称已被占用|x", SignUpAnswer::Refused, "名称已被占用"},
+              {"5", SignUpAnswer::Refused, ""},
+              {"", SignUpAnswer::Malformed, ""},
+              {"abc|u7", SignUpAnswer::Accepted, "u7"},  // no number reads as 0
+              {"0", SignUpAnswer::Accepted, ""}};
+  for (const auto& r : rows) {
+    const SignUpAnswer a = ParseSignUpAnswer(r.answer);
+    EXPECT_EQ(a.kind, r.kind) << r.answer;
+    EXPECT_EQ(a.text, r.text) << r.answer;
+  }
+  EXPECT_EQ(PercentEncode("a b&c=d/张"), "a%20b%26c%3Dd%2F%D5%C5");
+  EXPECT_EQ(PercentEncode("Az09-._~"), "Az09-._~");
+}
+
+TEST_F(AccountDialogsTest, SignUpNeedsEveryFieldTheSameTwiceAndAnAddress) {
+  kr::UiScript script;
+  script.Dialog([](HWND d) {
+    ::SendMessage(d, WM_COMMAND, 1041, 0);
+    ::SetDlgItemTextA(d, 1037, "u9");
+    ::SetDlgItemTextA(d, 1048, "张三");
+    ::SetDlgItemTextA(d, 1039, "abc");
+    ::SetDlgItemTextA(d, 1093, "abd");
+    ::SendMessage(d, WM_COMMAND, 1041, 0);
+    ::SetDlgItemTextA(d, 1093, "abc");
+    ::SendMessage(d, WM_COMMAND, 1041, 0);
+    ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  AnswerAlerts(script, 3);
+  CDialogRegister dlg(&owner);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(alerts, (std::vector<std::string>{"所有选项都不能为空", "前后输入的密码不一致", "系统设置不正确，无法进行注册"}));
 }
 
 }  // namespace
