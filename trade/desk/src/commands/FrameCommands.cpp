@@ -18,6 +18,7 @@
 #include "dialogs/DialogMoney.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgNotifyViewer.h"
+#include "dialogs/SheetNetworks.h"
 #include "frame/MainFrame.h"
 #include "log/SystemTray.h"
 #include "text/Md5Text.h"
@@ -88,10 +89,12 @@ void CMainFrame::OnFrameCommand(UINT nID) {
       if (dlg.DoModal() == IDOK) ChangePassword(dlg.m_strOld, dlg.m_strNew, dlg.m_nType);
       break;
     }
-    case ID_FRAME_SETTINGS:
-      // The settings sheet comes with the settings pages.
-      dealboard::LogInfo("系统设置");
+    case ID_FRAME_SETTINGS: {
+      // The network settings until the settings tree holds them with the other pages.
+      CSheetNetworks sheet(this);
+      sheet.DoModal();
       break;
+    }
     case 2127:
       if (!in) return NotLoggedIn("账号签约");
       SignOrUnsign();

@@ -7,6 +7,7 @@
 #include "dealboard/core/profile_db.h"
 #include "dialogs/ConfirmDialog.h"
 #include "dialogs/DialogRegister.h"
+#include "dialogs/SheetNetworks.h"
 #include "frame/MainFrame.h"
 #include "text/Md5Text.h"
 
@@ -101,8 +102,8 @@ void CDlgLogin::OnLoginDropDown() {
   GetDlgItem(IDC_LOGIN_BUTTON)->GetWindowRect(&r);
   const UINT chosen = (UINT)m_menu.TrackPopupMenu(TPM_RETURNCMD | TPM_LEFTALIGN, r.left, r.bottom, this);
   if (chosen == kNetworkSettings) {
-    // The network settings sheet comes with the settings pages.
-    FillLists();
+    CSheetNetworks sheet(this);
+    if (sheet.DoModal() == IDOK) FillLists();
   }
   GetDlgItem(IDC_LOGIN_PASSWORD)->SetFocus();
 }

@@ -1,6 +1,7 @@
 // The login, password, input and money dialogs driven as a user drives them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "text/SignUp.h"
 #include "dialogs/DialogMoney.h"
 #include "dialogs/DlgLogin.h"
+#include "dialogs/SheetNetworks.h"
 #include "kr/uiscript.h"
 #include "text/Md5Text.h"
 
@@ -282,6 +284,59 @@ TEST_F(AccountDialogsTest, SignUpNeedsEveryFieldTheSameTwiceAndAnAddress) {
   CDialogRegister dlg(&owner);
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(alerts, (std::vector<std::string>{"所有选项都不能为空", "前后输入的密码不一致", "系统设置不正确，无法进行注册"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountDialogsTest, TheServerListSavesInOrderWithoutCuttingACharacter) {
+  // 31 name characters of two bytes and one more byte: cut before the half character.
+  std::string longName;
+  for (int i = 0; i < 40; ++i) longName += "服";
+  const std::vector<HostRow> rows = {{"甲", "10.0.0.1", "7000"},
+                                     {"乙", "h2", ""},           // empty port: 0
+                                     {"甲", "10.0.0.9", "7001"},  // the later one wins
+                                     {longName, std::string(40, 'a'), "x"}};
+  ASSERT_TRUE(SaveHostRows(rows));
+  const std::vector<HostRow> back = LoadHostRows();
+  ASSERT_EQ(back.size(), 3u);
+  std::map<std::string, HostRow> byName;
+  for (const HostRow& r : back) byName[r.name] = r;
+  ASSERT_EQ(byName.count(longName.substr(0, 62)), 1u) << "31 whole characters";
+  EXPECT_EQ(byName[longName.substr(0, 62)].address, std::string(31, 'a'));
+  EXPECT_EQ(byName["甲"].address, "10.0.0.9");
+  EXPECT_EQ(byName["乙"].port, "0");
+  ASSERT_TRUE(SaveHostRows({}));
+  EXPECT_TRUE(LoadHostRows().empty());
+}
+
+TEST_F(AccountDialogsTest, TheSheetListsTheServersAndCancelStoresNothing) {
+  ASSERT_TRUE(SaveHostRows({{"本地模拟交易", "127.0.0.1", "17719"}}));
+  kr::UiScript script;
+  std::vector<std::string> cells;
+  script.Dialog([&](HWND d) {
+    HWND list = nullptr;
+    for (HWND page = ::GetWindow(d, GW_CHILD); page && !list; page = ::GetWindow(page, GW_HWNDNEXT))
+      list = ::GetDlgItem(page, 1090);
+    ASSERT_NE(list, nullptr);
+    char buf[64];
+    for (int col = 0; col < 3; ++col) {
+      LVITEMA item{};
+      item.iSubItem = col;
+      item.pszText = buf;
+      item.cchTextMax = sizeof buf;
+      buf[0] = 0;
+      ::SendMessage(list, LVM_GETITEMTEXTA, 0, (LPARAM)&item);
+      cells.push_back(buf);
+    }
+    ::SendMessage(list, LVM_DELETEALLITEMS, 0, 0);
+    ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  CSheetNetworks sheet(&owner);
+  sheet.DoModal();
+  EXPECT_EQ(cells, (std::vector<std::string>{"本地模拟交易", "127.0.0.1", "17719"}));
+  EXPECT_EQ(LoadHostRows().size(), 1u) << "cancel stores nothing";
 }
 
 }  // namespace

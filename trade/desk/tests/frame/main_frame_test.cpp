@@ -141,12 +141,16 @@ TEST_F(MainFrameTest, ThePaneClicksToggleTheLogAndAskForTheSettings) {
   ClickPane(52003);
   EXPECT_FALSE(GetLogWindow()->IsWindowVisible());
   ClickPane(52005);
-  EXPECT_EQ(CountInLog("系统设置"), 1);
+  auto settingsShown = [] {
+    int n = 0;
+    for (const std::string& line : kr::UiScript::LogLines()) n += line.find("网络设置") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(settingsShown(), 1);
   const size_t before = kr::UiScript::LogLines().size();
   ClickPane(52006);
   ClickPane(52002);
-  EXPECT_EQ(CountInLog("系统设置"), 1) << "plain panes send nothing";
-  EXPECT_EQ(kr::UiScript::LogLines().size(), before);
+  EXPECT_EQ(kr::UiScript::LogLines().size(), before) << "plain panes send nothing";
 }
 
 // The bar has no message pane: the menus' prompts and the idle text leave the panes as they
