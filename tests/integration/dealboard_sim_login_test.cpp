@@ -145,6 +145,10 @@ class DealboardSimTest : public ::testing::Test {
     if (::GetDlgItem(d, 1032)) {  // the login dialog
       s.text = "login";
       seen.push_back(s);
+      if (!capturedLogin) {
+        capturedLogin = true;
+        dealboard::test::Capture(d, "sim_login_dialog");
+      }
       if (logins.empty()) return;  // cancelled
       SetText(d, 1028, logins.front().first.c_str());
       SetText(d, 1030, logins.front().second.c_str());
@@ -211,6 +215,7 @@ class DealboardSimTest : public ::testing::Test {
   CMainFrame* frame = nullptr;
   HWND hwnd = nullptr;
   bool closing = false;
+  bool capturedLogin = false;
 };
 
 TEST_F(DealboardSimTest, DemoLogsInWithItsNameClockTrayTipContractsNoticesAndQuotes) {

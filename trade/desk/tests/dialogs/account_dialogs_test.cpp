@@ -320,6 +320,7 @@ TEST_F(AccountDialogsTest, TheSheetListsTheServersAndCancelStoresNothing) {
     for (HWND page = ::GetWindow(d, GW_CHILD); page && !list; page = ::GetWindow(page, GW_HWNDNEXT))
       list = ::GetDlgItem(page, 1090);
     ASSERT_NE(list, nullptr);
+    dealboard::test::Capture(d, "network_sheet");
     char buf[64];
     for (int col = 0; col < 3; ++col) {
       LVITEMA item{};
