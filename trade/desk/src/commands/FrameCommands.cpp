@@ -18,7 +18,7 @@
 #include "dialogs/DialogMoney.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgNotifyViewer.h"
-#include "dialogs/SheetNetworks.h"
+#include "dialogs/SheetSetting.h"
 #include "frame/MainFrame.h"
 #include "log/SystemTray.h"
 #include "text/Md5Text.h"
@@ -90,8 +90,7 @@ void CMainFrame::OnFrameCommand(UINT nID) {
       break;
     }
     case ID_FRAME_SETTINGS: {
-      // The network settings until the settings tree holds them with the other pages.
-      CSheetNetworks sheet(this);
+      CSheetSetting sheet(this);
       sheet.DoModal();
       break;
     }

@@ -31,6 +31,7 @@ BEGIN_MESSAGE_MAP(CDlgLogin, CDialog)
   ON_BN_CLICKED(IDC_LOGIN_BUTTON, &CDlgLogin::OnLogin)
   ON_BN_CLICKED(IDC_LOGIN_REGISTER, &CDlgLogin::OnRegister)
   ON_BN_CLICKED(IDC_LOGIN_RECOVER, &CDlgLogin::OnRecover)
+  ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 CDlgLogin::CDlgLogin(CWnd* pParent) : CDialog(IDD_LOGIN, pParent) { ++g_nOpen; }
@@ -106,6 +107,14 @@ void CDlgLogin::OnLoginDropDown() {
     if (sheet.DoModal() == IDOK) FillLists();
   }
   GetDlgItem(IDC_LOGIN_PASSWORD)->SetFocus();
+}
+
+// The toolkit's button has no drop-down part yet: its menu opens from the button's
+// context menu instead.
+void CDlgLogin::OnContextMenu(CWnd* pWnd, CPoint) {
+  if (pWnd && pWnd->GetDlgCtrlID() == IDC_LOGIN_BUTTON &&
+      ConfigStore().GetInt(PROFILE_CFG, "Env", "netconfig", 1))
+    OnLoginDropDown();
 }
 
 void CDlgLogin::OnRegister() {

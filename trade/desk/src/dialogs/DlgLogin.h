@@ -27,6 +27,7 @@ class CDlgLogin : public CDialog {
   afx_msg void OnRegister();
   afx_msg void OnRecover();
   afx_msg void OnRiskLink();
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -14,6 +14,9 @@
 #include "dialogs/DialogMoney.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/SheetNetworks.h"
+#include "dialogs/SheetSetting.h"
+#include "dialogs/ConfirmDialog.h"
+#include "views/TradeOptions.h"
 #include "kr/uiscript.h"
 #include "text/Md5Text.h"
 
@@ -338,6 +341,57 @@ TEST_F(AccountDialogsTest, TheSheetListsTheServersAndCancelStoresNothing) {
   sheet.DoModal();
   EXPECT_EQ(cells, (std::vector<std::string>{"本地模拟交易", "127.0.0.1", "17719"}));
   EXPECT_EQ(LoadHostRows().size(), 1u) << "cancel stores nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountDialogsTest, SettingsStartTickedSaveOnOkAndKeepBadMinutes) {
+  GetTradeOptions().Load();
+  struct Step {
+    const char* minutes;
+    int stored;
+    bool alert;
+  } steps[] = {{"45", 45, false}, {"abc", 45, true}, {"0", 45, true}, {"2.5", 45, true}};
+  for (const Step& st : steps) {
+    alerts.clear();
+    kr::UiScript script;
+    bool allTicked = true;
+    CSheetSetting sheet(&owner);
+    script.Dialog([&](HWND d) {
+      HWND trade = sheet.GetActivePage()->m_hWnd;
+      for (int id = 1030; id <= 1035; ++id) allTicked &= ::IsDlgButtonChecked(trade, id) == BST_CHECKED;
+      ::CheckDlgButton(trade, 1032, BST_UNCHECKED);
+      sheet.SetActivePage(2);
+      HWND ui = sheet.GetActivePage()->m_hWnd;
+      if (&st == &steps[0]) {
+        EXPECT_FALSE(::IsWindowVisible(trade)) << "the page left is hidden";
+        EXPECT_TRUE(::IsWindowVisible(ui));
+        dealboard::test::Capture(d, "settings_sheet");
+      }
+      ::SetDlgItemTextA(ui, 1102, st.minutes);
+      ::SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    AnswerAlerts(script, 1);
+    sheet.DoModal();
+    if (&st == &steps[0]) EXPECT_TRUE(allTicked) << "a fresh user sees every box ticked";
+    EXPECT_EQ(dealboard::UserStore().GetInt(dealboard::PROFILE_COMMON, "sec_trade_control", "confirm_cancel", 1), 0);
+    EXPECT_EQ(dealboard::UserStore().GetInt(dealboard::PROFILE_COMMON, "AutoLock", "Minute", -1), st.stored)
+        << st.minutes;
+    EXPECT_EQ(!alerts.empty(), st.alert) << st.minutes;
+  }
+  // The cancel confirmation now answers yes at once.
+  EXPECT_EQ(ConfirmAsk("撤单？", "撤单确认", "confirm_cancel", &owner), IDOK);
+  // Cancel stores nothing.
+  kr::UiScript script;
+  CSheetSetting sheet(&owner);
+  script.Dialog([&](HWND d) {
+    ::CheckDlgButton(sheet.GetActivePage()->m_hWnd, 1030, BST_UNCHECKED);
+    ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  sheet.DoModal();
+  EXPECT_EQ(dealboard::UserStore().GetInt(dealboard::PROFILE_COMMON, "sec_trade_control", "confirm_open", 1), 1);
 }
 
 }  // namespace

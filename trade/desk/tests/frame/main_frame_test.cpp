@@ -143,7 +143,7 @@ TEST_F(MainFrameTest, ThePaneClicksToggleTheLogAndAskForTheSettings) {
   ClickPane(52005);
   auto settingsShown = [] {
     int n = 0;
-    for (const std::string& line : kr::UiScript::LogLines()) n += line.find("网络设置") != std::string::npos;
+    for (const std::string& line : kr::UiScript::LogLines()) n += line.find("系统设置") != std::string::npos;
     return n;
   };
   EXPECT_EQ(settingsShown(), 1);
