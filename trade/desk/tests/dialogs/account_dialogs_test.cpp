@@ -395,3 +395,59 @@ TEST_F(AccountDialogsTest, SettingsStartTickedSaveOnOkAndKeepBadMinutes) {
 }
 
 }  // namespace
+
+namespace {
+
+ProxyRow Proxy(const char* name, const char* password, bool inUse) {
+  ProxyRow r;
+  strcpy(r.record.name, name);
+  strcpy(r.record.host, "127.0.0.1");
+  r.record.port = 1080;
+  r.record.type = 3;
+  strcpy(r.record.user, "u");
+  strcpy(r.record.password, password);
+  r.inUse = inUse;
+  return r;
+}
+
+TEST_F(AccountDialogsTest, ProxiesKeepTheirPasswordsProtectedAndTheLastMarkIsInUse) {
+  ASSERT_TRUE(SaveProxyRows({Proxy("p1", "secret", true), Proxy("p2", "", true)}));
+  EXPECT_EQ(CustomStore().GetValue(dealboard::PROFILE_PROXY, "Config", "Default"), "p2");
+  dealboard::ProxyRecord raw{};
+  ASSERT_GT(ConfigStore().GetServerRecord(dealboard::PROFILE_PROXY, "p1", &raw, sizeof raw), 0);
+  EXPECT_EQ(raw.password[0], '\0') << "no plain password in the record";
+  EXPECT_NE(raw.protectedPassword[0], '\0');
+  auto rows = LoadProxyRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_STREQ(rows[0].record.password, "secret");
+  EXPECT_FALSE(rows[0].inUse);
+  EXPECT_TRUE(rows[1].inUse);
+
+  kr::UiScript script;
+  std::vector<std::string> shown;
+  CSheetNetworks sheet(&owner);
+  script.Dialog([&](HWND d) {
+    sheet.SetActivePage(1);
+    CPageProxy* page = &sheet.m_proxy;
+    HWND list = ::GetDlgItem(page->m_hWnd, 1090);
+    char buf[64];
+    for (int row = 0; row < 2; ++row)
+      for (int col : {0, 5}) {
+        LVITEMA item{};
+        item.iSubItem = col;
+        item.pszText = buf;
+        item.cchTextMax = sizeof buf;
+        buf[0] = 0;
+        ::SendMessage(list, LVM_GETITEMTEXTA, row, (LPARAM)&item);
+        shown.push_back(buf);
+      }
+    page->UseProxy(-1);  // "取消代理"
+    ::SendMessage(d, WM_COMMAND, IDOK, 0);
+  });
+  sheet.DoModal();
+  EXPECT_EQ(shown, (std::vector<std::string>{"p1", "********", "√ p2", ""}));
+  EXPECT_EQ(CustomStore().GetValue(dealboard::PROFILE_PROXY, "Config", "Default", "x"), "") << "no proxy in use";
+  EXPECT_EQ(LoadProxyRows().size(), 2u);
+}
+
+}  // namespace
