@@ -253,6 +253,10 @@ TEST_F(DealboardSimTest, DemoLogsInWithItsNameClockTrayTipContractsNoticesAndQuo
   frame->PostMessage(WM_COMMAND, 2127, 0);
   ASSERT_TRUE(Until([&] { return SawText("您是首次签约，请修改资金密码"); }));
   ASSERT_TRUE(Until([&] { return passwords.empty() && SawText("您的密码已修改成功，下次请使用新密码"); }));
+  // The report window over the desktop, captured for a look.
+  frame->PostMessage(WM_COMMAND, 2134, 0);
+  ASSERT_TRUE(Until([&] { return ::FindWindowA(nullptr, "账户报表") != nullptr; }));
+  dealboard::test::Capture(::FindWindowA(nullptr, "账户报表"), "sim_report");
   frame->PostMessage(WM_COMMAND, 2138, 0);
   ASSERT_TRUE(Until([&] { return SawText("没有配置综合业务"); }));
 

@@ -15,6 +15,7 @@
 #include "dialogs/DialogInput.h"
 #include "dialogs/DialogLog.h"
 #include "dialogs/DialogModPwd.h"
+#include "dialogs/DialogReport.h"
 #include "dialogs/DialogMoney.h"
 #include "dialogs/DlgLogin.h"
 #include "dialogs/DlgNotifyViewer.h"
@@ -285,7 +286,19 @@ void CMainFrame::Withdraw() {
 // Without a layout window there is no lock page to show.
 void CMainFrame::LockScreen() {}
 
-void CMainFrame::ShowReport() { dealboard::LogInfo("账户报表"); }
+void CMainFrame::ShowReport() {
+  if (!m_pReport) {
+    auto* report = new CDialogReport;
+    // A top-level window of its own, over the desktop.
+    if (!report->Create(IDD_REPORT, nullptr)) {
+      delete report;
+      return;
+    }
+    report->CenterWindow();
+    m_pReport = report;
+  }
+  m_pReport->ShowWindow(SW_SHOWNORMAL);
+}
 
 void CMainFrame::ShowExternals() {
   const std::string url = ConfigStore().GetValue(PROFILE_CFG, "external", "url", "");

@@ -189,6 +189,11 @@ void CMainFrame::OnDestroy() {
   dealboard::QuoteSubscriptions::Instance().SetNotify(nullptr);
   DestroyNoticePopup();
   DestroyNotifyViewer();
+  if (m_pReport) {
+    m_pReport->DestroyWindow();
+    delete m_pReport;
+    m_pReport = nullptr;
+  }
   StopSoundPlayer();
   DestroyLogWindow();
   // The icon goes with its window: left behind it would outlive the display at exit.

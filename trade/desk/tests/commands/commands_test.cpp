@@ -7,6 +7,7 @@
 
 #include "dealboard/core/trade_data_cache.h"
 #include "desk_test_support.h"
+#include "dialogs/DialogReport.h"
 #include "kr/uiscript.h"
 
 namespace {
@@ -101,6 +102,69 @@ TEST(AddressTemplate, NameAccountAndToken) {
   EXPECT_EQ(FillAddressTemplate("http://h/$USERID$", "", 4000000000u, ""), "http://h/4000000000");
   EXPECT_NE(OpenUrl("file:///etc/passwd"), 0) << "only web addresses are opened";
   EXPECT_NE(OpenUrl("calc.exe"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportAddress, DatesAccountAndRandomAndThePeriods) {
+  struct tm t {};
+  t.tm_year = 125;
+  t.tm_mon = 0;
+  t.tm_mday = 31;
+  t.tm_hour = 12;
+  t.tm_isdst = -1;
+  const time_t now = mktime(&t);
+  EXPECT_EQ(ReportAddress("http://h/r?a=$ACCOUNT$&f=$FROM$&t=$TO$&r=$RAND$", 42, CDialogReport::PeriodStart(2, now),
+                          now, 7),
+            "http://h/r?a=42&f=20250101&t=20250131&r=7")
+      << "一月 is 30 days";
+  EXPECT_EQ(CDialogReport::PeriodStart(0, now), now);
+  EXPECT_EQ(CDialogReport::PeriodStart(1, now), now - 604800);
+}
+
+TEST_F(CommandsTest, TheReportOpensOnceAndShowsAgainAfterItsClose) {
+  AppContext::SetLoginState(2);
+  {
+    CDialogReport probe;
+    EXPECT_TRUE(probe.Create(IDD_REPORT, nullptr)) << "the template makes a window";
+    probe.DestroyWindow();
+  }
+  Command(2134);
+  HWND report = ::FindWindowA(nullptr, "账户报表");
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(report));
+  char buf[32] = {};
+  ::GetDlgItemTextA(report, 1102, buf, sizeof buf);
+  EXPECT_STREQ(buf, "一周");
+  ::SendMessage(report, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(::IsWindowVisible(report)) << "closing only hides it";
+  Command(2134);
+  EXPECT_EQ(::FindWindowA(nullptr, "账户报表"), report);
+  EXPECT_TRUE(::IsWindowVisible(report));
+  // No report address configured: told, nothing opened.
+  shown.clear();
+  ::SendMessage(report, WM_COMMAND, 1058, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(shown, (std::vector<std::string>{"报表查询|报表配置文件读取出错"}));
+}
+
+TEST_F(CommandsTest, TheSigninViewShowsTheAccountAndTheCard) {
+  exchg::ActUserInfo info;
+  info.set_field1(1);
+  info.add_keys("cardno");
+  info.add_values("6222000011112222");
+  dealboard::CTradeDataCache::Instance().SetUserInfo(info);
+  dealboard::CTradeDataCache::Instance().account.set_account_id(77);
+  CDialogSignin dlg(frame);
+  ASSERT_TRUE(dlg.Create(IDD_SIGNIN, frame));
+  char buf[64] = {};
+  ::GetDlgItemTextA(dlg.m_hWnd, 1083, buf, sizeof buf);
+  EXPECT_STREQ(buf, "77");
+  ::GetDlgItemTextA(dlg.m_hWnd, 1049, buf, sizeof buf);
+  EXPECT_STREQ(buf, "6222000011112222");
+  dlg.DestroyWindow();
 }
 
 }  // namespace
