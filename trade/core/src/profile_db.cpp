@@ -129,6 +129,9 @@ bool CProfileDB::Open(const std::string& path) {
     Close();
     return false;
   }
+  // Another copy of the program may be writing the same store (a table made on first
+  // use): wait for it rather than read nothing.
+  sqlite3_busy_timeout(m_db, 5000);
   // The pragmas are the first statements that read the file: a file that is not a
   // database fails here (or at the schema read below) and is left untouched.
   if (sqlite3_exec(m_db, "PRAGMA auto_vacuum=2;PRAGMA cache_size=8192;", nullptr, nullptr, nullptr) != SQLITE_OK ||

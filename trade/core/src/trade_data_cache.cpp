@@ -23,31 +23,32 @@ CTradeDataCache& CTradeDataCache::Instance() {
 }
 
 namespace {
+// The list keeps the server's order; the index finds an entry's place in it, so that a
+// list sent again (every login) is stored in one pass, not one walk of the list per entry.
 template <class Msg>
-void Upsert(std::map<std::string, Msg>& map, std::vector<Msg>& list, const Msg& item) {
+void Upsert(std::map<std::string, Msg>& map, std::vector<Msg>& list, std::map<std::string, size_t>& index,
+            const Msg& item) {
   auto it = map.find(item.code());
   if (it == map.end()) {
+    index[item.code()] = list.size();
     list.push_back(item);
     map.emplace(item.code(), item);
     return;
   }
-  for (Msg& entry : list)
-    if (entry.code() == item.code()) {
-      entry = item;
-      break;
-    }
+  auto at = index.find(item.code());
+  if (at != index.end() && at->second < list.size()) list[at->second] = item;
   it->second = item;
 }
 }  // namespace
 
 bool CTradeDataCache::UpdateContract(const exchg::Contract& contract) {
-  Upsert(m_contracts, m_contractList, contract);
+  Upsert(m_contracts, m_contractList, m_contractIndex, contract);
   return true;
 }
 
 bool CTradeDataCache::UpdateContractExt(const exchg::ContractExt& ext) {
   if (!m_contracts.count(ext.code())) return false;
-  Upsert(m_exts, m_extList, ext);
+  Upsert(m_exts, m_extList, m_extIndex, ext);
   return true;
 }
 

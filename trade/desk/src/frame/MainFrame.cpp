@@ -83,6 +83,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CXTPFrameWnd)
   ON_MESSAGE(kMsgRunOnUi, &CMainFrame::OnRunOnUi)
   ON_COMMAND_RANGE(52001, 52100, &CMainFrame::OnStatusPaneCommand)
   ON_COMMAND_RANGE(ID_FRAME_FIRST, ID_FRAME_LAST, &CMainFrame::OnFrameCommand)
+  ON_MESSAGE(WM_USER, &CMainFrame::OnKickUser)
 END_MESSAGE_MAP()
 
 // The tray menu's items have no command handlers: the menu is tracked for its answer.
@@ -188,6 +189,11 @@ void CMainFrame::OnDestroy() {
   dealboard::QuoteSubscriptions::Instance().SetNotify(nullptr);
   DestroyNoticePopup();
   DestroyNotifyViewer();
+  if (m_pReport) {
+    m_pReport->DestroyWindow();
+    delete m_pReport;
+    m_pReport = nullptr;
+  }
   StopSoundPlayer();
   DestroyLogWindow();
   // The icon goes with its window: left behind it would outlive the display at exit.
@@ -200,10 +206,6 @@ void CMainFrame::OnDestroy() {
   CXTPFrameWnd::OnDestroy();
   g_pMainFrame = nullptr;
 }
-
-bool CMainFrame::OnMessage(const char* frame) { return frame != nullptr; }
-
-void CMainFrame::OnError(int) {}
 
 void CMainFrame::SetServerTime(int64_t serverSeconds, int64_t localSeconds) {
   m_tServerBase = serverSeconds;
@@ -318,10 +320,6 @@ void CMainFrame::OnStatusPaneCommand(UINT nID) {
   if (nID == ID_PANE_LOG) ShowLogWindow(false);
   else if (nID == ID_PANE_SERVER) PostMessage(WM_COMMAND, ID_FRAME_SETTINGS, 0);
 }
-
-// The frame's commands come with the login and the trading commands; until then each is
-// told in the log.
-void CMainFrame::OnFrameCommand(UINT nID) { dealboard::LogInfo("命令 %u", nID); }
 
 void ShowStatusText(LPCSTR format, ...) {
   CMainFrame* f = g_pMainFrame;

@@ -29,6 +29,13 @@ int CountInLog(const std::string& needle) {
   return n;
 }
 
+// Login dialogs opened so far (headless and unanswered, each is cancelled at once).
+int LoginDialogs() {
+  int n = 0;
+  for (const std::string& line : kr::UiScript::LogLines()) n += line.find("\"系统登录\"") != std::string::npos;
+  return n;
+}
+
 class MainFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,8 +91,8 @@ TEST_F(MainFrameTest, StartsCentredWithItsTitlePanesTrayIconAndTheLogStarted) {
   ASSERT_NE(GetLogWindow(), nullptr);
   EXPECT_FALSE(GetLogWindow()->IsWindowVisible()) << "made hidden";
   EXPECT_EQ(CountInLog("系统日志初始化完成"), 1);
-  EXPECT_EQ(CountInLog("命令 2124"), 1) << "the login command is posted at once";
-  EXPECT_NE(Pane(52003).Find("命令 2124"), -1) << "the log pane shows the latest line";
+  EXPECT_EQ(LoginDialogs(), 1) << "the login command is posted at once";
+  EXPECT_NE(Pane(52003).Find("系统日志初始化完成"), -1) << "the log pane shows the latest line";
   EXPECT_NE(GetLogWindow()->GetText().Find("[") , -1);
   dealboard::test::Capture(hwnd, "main_frame");
 }
@@ -101,7 +108,7 @@ TEST_F(MainFrameTest, APostedBoxTakesTheProductNameAndItsFollowUpComesAfterIt) {
     ::GetDlgItemTextA(d, 1051, buf, sizeof buf);
     text = buf;
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(d, 1030))) << "no key, no check box";
-    commandsWhileShown = CountInLog("命令 2124");
+    commandsWhileShown = LoginDialogs();
     ::SendMessage(d, WM_COMMAND, IDOK, 0);
   });
   PostMessageBoxThen(2124, "", "%s 登录失败", "u1");
@@ -109,7 +116,7 @@ TEST_F(MainFrameTest, APostedBoxTakesTheProductNameAndItsFollowUpComesAfterIt) {
   EXPECT_EQ(caption, "现货交易平台");
   EXPECT_EQ(text, "u1 登录失败");
   EXPECT_EQ(commandsWhileShown, 1) << "only the start-up's login while the box is up";
-  EXPECT_EQ(CountInLog("命令 2124"), 2) << "the follow-up after the box";
+  EXPECT_EQ(LoginDialogs(), 2) << "the follow-up after the box";
 }
 
 TEST_F(MainFrameTest, APostedAlertIsSkippedWhenItsKeyIsSwitchedOff) {
@@ -134,10 +141,16 @@ TEST_F(MainFrameTest, ThePaneClicksToggleTheLogAndAskForTheSettings) {
   ClickPane(52003);
   EXPECT_FALSE(GetLogWindow()->IsWindowVisible());
   ClickPane(52005);
-  EXPECT_EQ(CountInLog("命令 2126"), 1);
+  auto settingsShown = [] {
+    int n = 0;
+    for (const std::string& line : kr::UiScript::LogLines()) n += line.find("系统设置") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(settingsShown(), 1);
+  const size_t before = kr::UiScript::LogLines().size();
   ClickPane(52006);
   ClickPane(52002);
-  EXPECT_EQ(CountInLog("命令 21"), 2) << "plain panes send nothing";
+  EXPECT_EQ(kr::UiScript::LogLines().size(), before) << "plain panes send nothing";
 }
 
 // The bar has no message pane: the menus' prompts and the idle text leave the panes as they
@@ -164,7 +177,7 @@ TEST_F(MainFrameTest, TheTrayMenuAndDoubleClickShowAndHideTheFrame) {
   script.PopupMenu(256);
   ASSERT_TRUE(kr::ui::desktop::TrayMouse(hwnd, 2023, WM_RBUTTONDOWN));
   kr::test::PumpPending();
-  EXPECT_EQ(CountInLog("命令 2132"), 1) << "显示日志";
+  EXPECT_TRUE(GetLogWindow()->IsWindowVisible()) << "显示日志";
   // Another icon id, or another button, does nothing.
   ::SendMessage(hwnd, 2024, 7, WM_LBUTTONDBLCLK);
   ::SendMessage(hwnd, 2024, 2023, WM_LBUTTONUP);

@@ -103,6 +103,7 @@ class CTradeDataCache {
   std::vector<exchg::Contract> m_contractList;
   std::map<std::string, exchg::ContractExt> m_exts;
   std::vector<exchg::ContractExt> m_extList;
+  std::map<std::string, size_t> m_contractIndex, m_extIndex;  // code -> place in the list
   std::map<std::string, std::list<IQuoteWaiter*>> m_quoteWaiters;
   std::map<std::string, std::string> m_userInfo;
   std::map<int, exchg::ReqOrderInsert> m_preOrders;

@@ -1,0 +1,306 @@
+// The trading client's frame against the built trading-server simulator: the simulator runs
+// as a child on free ports with a manual clock, the frame is made as start-up makes it and
+// every dialog is answered by a script that reads what it shows.
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dealboard/core/http_api.h"
+#include "dealboard/core/profile_db.h"
+#include "dealboard/core/tcp_client.h"
+#include "dealboard/core/trade_data_cache.h"
+#include "desk_test_support.h"
+#include "dialogs/DialogLog.h"
+#include "kr/clock.h"
+#include "kr/ui_desktop.h"
+#include "kr/uiscript.h"
+
+namespace {
+
+const char kMd5Demo[] = "fe01ce2a7fbac8fafaed7c982a04e229";
+
+// The simulator as a child: its console on a pipe, its first line read back for the ports.
+class SimProcess {
+ public:
+  bool Start(const std::string& folder) {
+    const std::string ini = folder + "/trade-sim.ini";
+    std::ofstream(ini) << "[Server]\nPort=0\nHttpPort=0\nKeyFile=" << folder << "/sim.key\n"
+                       << "[Accounts]\ndemo=" << kMd5Demo << "\nnewbie=" << kMd5Demo << "\n"
+                       << "[FirstLogin]\nnewbie=1\n[Funds]\ndemo=" << kMd5Demo << "\n"
+                       << "[Market]\nSeed=5\nContracts=20\nClock=manual\n";
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      execl(TSIM_PROGRAM, TSIM_PROGRAM, ini.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    console_ = in[1];
+    out_ = fdopen(out[0], "r");
+    char line[256] = {};
+    if (!fgets(line, sizeof line, out_)) return false;
+    return sscanf(line, "listening on 127.0.0.1:%d http %d", &port, &httpPort) == 2;
+  }
+  // A console command and the simulator's answer line.
+  std::string Say(const std::string& line) {
+    const std::string l = line + "\n";
+    if (write(console_, l.data(), l.size()) != (ssize_t)l.size()) return "";
+    char buf[256] = {};
+    return fgets(buf, sizeof buf, out_) ? buf : "";
+  }
+  ~SimProcess() {
+    if (pid_ > 0) {
+      Say("quit");
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    if (out_) fclose(out_);
+    if (console_ >= 0) close(console_);
+  }
+  int port = 0, httpPort = 0;
+
+ private:
+  pid_t pid_ = -1;
+  int console_ = -1;
+  FILE* out_ = nullptr;
+};
+
+struct Seen {
+  std::string caption, text;
+};
+
+void SetText(HWND d, int id, const char* text) { ::SetDlgItemTextA(d, id, text); }
+std::string Text(HWND d, int id) {
+  char buf[512] = {};
+  ::GetDlgItemTextA(d, id, buf, sizeof buf);
+  return buf;
+}
+
+class DealboardSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = (std::filesystem::temp_directory_path() / ("dbsim-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    WriteKeys();
+    ASSERT_TRUE(sim.Start(folder));
+    kr::SetProcessClock(&clock);
+    ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
+    ASSERT_TRUE(dealboard::CustomStore().Open((LPCSTR)(GetAppDir(0) + "tCustom.db")));
+    dealboard::ServerRecord r{};
+    strcpy(r.name, "本地模拟交易");
+    strcpy(r.address, "127.0.0.1");
+    r.port = sim.port;
+    ASSERT_TRUE(dealboard::WriteServerRecord(dealboard::ConfigStore(), r));
+    dealboard::ConfigStore().SetValue(dealboard::PROFILE_HOST, "Config", "server", "本地模拟交易");
+    dealboard::HttpApi::Instance().SetBaseUrl("http://127.0.0.1:" + std::to_string(sim.httpPort));
+    // Every modal window goes through one answer that reads it and acts by what it is.
+    for (int i = 0; i < 64; ++i) script.Dialog([this](HWND d) { Answer(d); });
+  }
+  void TearDown() override {
+    if (HasFailure())
+      for (const Seen& x : seen) fprintf(stderr, "shown: %s | %s\n", x.caption.c_str(), x.text.c_str());
+    if (::IsWindow(hwnd)) {
+      closing = true;
+      ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    }
+    kr::test::PumpPending();
+    dealboard::HttpApi::Instance().WaitIdle();
+    kr::SetProcessClock(nullptr);
+    std::filesystem::remove_all(folder);
+  }
+
+  void WriteKeys() {
+    EVP_PKEY* key = EVP_RSA_gen(1024);
+    ASSERT_NE(key, nullptr);
+    FILE* f = fopen((folder + "/sim.key").c_str(), "w");
+    PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
+    fclose(f);
+    f = fopen((LPCSTR)(GetAppDir(2) + "jwz_pub.key"), "w");
+    PEM_write_PUBKEY(f, key);
+    fclose(f);
+    EVP_PKEY_free(key);
+  }
+
+  void Answer(HWND d) {
+    char buf[256] = {};
+    ::GetWindowTextA(d, buf, sizeof buf);
+    Seen s{buf, ""};
+    if (::GetDlgItem(d, 1032)) {  // the login dialog
+      s.text = "login";
+      seen.push_back(s);
+      if (!capturedLogin) {
+        capturedLogin = true;
+        dealboard::test::Capture(d, "sim_login_dialog");
+      }
+      if (logins.empty()) return;  // cancelled
+      SetText(d, 1028, logins.front().first.c_str());
+      SetText(d, 1030, logins.front().second.c_str());
+      logins.pop_front();
+      ::SendMessage(d, WM_COMMAND, 1032, 0);
+      return;
+    }
+    if (::GetDlgItem(d, 1092)) {  // the password change
+      s.text = "modpwd";
+      seen.push_back(s);
+      if (passwords.empty()) return;
+      const auto& p = passwords.front();
+      ::SendDlgItemMessage(d, 1092, CB_SETCURSEL, p.type, 0);
+      SetText(d, 1048, p.oldPwd.c_str());
+      SetText(d, 1049, p.newPwd.c_str());
+      SetText(d, 1093, p.newPwd.c_str());
+      passwords.pop_front();
+      ::SendMessage(d, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    if (std::string(buf) == "请输入资金密码") {
+      s.text = "input";
+      seen.push_back(s);
+      SetText(d, 1048, fundPassword.c_str());
+      ::SendMessage(d, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    s.text = Text(d, 1051);
+    seen.push_back(s);
+    ::SendMessage(d, WM_COMMAND, IDOK, 0);
+  }
+
+  bool SawText(const std::string& text) const {
+    for (const Seen& s : seen)
+      if (s.text == text) return true;
+    return false;
+  }
+  bool InLog(const char* needle) {
+    CDialogLog* log = GetLogWindow();
+    return log && std::string((LPCSTR)log->GetText()).find(needle) != std::string::npos;
+  }
+  bool Until(std::function<bool()> done) { return kr::test::PumpUntil(done, 20000); }
+  CString Pane(UINT id) { return frame->StatusBar().FindPane(id)->GetText(); }
+
+  void LogInAs(const std::string& user, const std::string& password) {
+    logins.push_back({user, password});
+    frame = dealboard::test::MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    hwnd = frame->m_hWnd;
+  }
+
+  struct PasswordAnswer {
+    int type;
+    std::string oldPwd, newPwd;
+  };
+  std::string folder;
+  SimProcess sim;
+  kr::ManualClock clock{1000, 1767576600000000LL};
+  kr::UiScript script;
+  std::deque<std::pair<std::string, std::string>> logins;
+  std::deque<PasswordAnswer> passwords;
+  std::string fundPassword = "demo";
+  std::vector<Seen> seen;
+  CMainFrame* frame = nullptr;
+  HWND hwnd = nullptr;
+  bool closing = false;
+  bool capturedLogin = false;
+};
+
+TEST_F(DealboardSimTest, DemoLogsInWithItsNameClockTrayTipContractsNoticesAndQuotes) {
+  LogInAs("  demo ", "demo");
+  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  EXPECT_EQ(Pane(52005), "demo 已登录");
+  EXPECT_EQ(dealboard::CustomStore().GetValue(dealboard::PROFILE_USER, "LastSuccess", "username"), "demo")
+      << "the account is stored trimmed";
+  ASSERT_TRUE(Until([&] { return Pane(52006) == "当前用户：张三"; }));
+  EXPECT_EQ(frame->ClockText().Left(10), "2026.01.05") << "the server's clock";
+  auto icons = kr::ui::desktop::TrayIcons();
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_EQ(icons[0].tip, "demo @ 本地模拟交易");
+  const auto& contracts = dealboard::CTradeDataCache::Instance().ContractsInOrder();
+  EXPECT_FALSE(contracts.empty());
+  for (const auto& c : contracts) EXPECT_LT(c.state(), 4) << c.code();
+  // The first account reply asks for the notices; both of the user's arrive.
+  ASSERT_TRUE(Until([&] { return dealboard::CTradeDataCache::Instance().notices.notices_size() == 2; }));
+  EXPECT_TRUE(std::filesystem::exists((LPCSTR)(GetUserDataDir() + "NotifyMessage.dat")));
+  // The quote timer asks the web API; the answer takes the frame's own reply path.
+  const int before = frame->QuoteReplies();
+  clock.Advance(1000);
+  kr::NotifyClockListeners();
+  ASSERT_TRUE(Until([&] { return frame->QuoteReplies() > before; }));
+  dealboard::test::Capture(hwnd, "sim_logged_in");
+
+  // The password change goes out with the login's digests and the server takes it.
+  passwords.push_back({0, "demo", "demo1234"});
+  frame->PostMessage(WM_COMMAND, 2125, 0);
+  ASSERT_TRUE(Until([&] { return SawText("您的密码已修改成功，下次请使用新密码"); }));
+  // Not signed: money needs signing first; the first signing asks for a fund password.
+  frame->PostMessage(WM_COMMAND, 2128, 0);
+  ASSERT_TRUE(Until([&] { return SawText("您的账户尚未签约，请先签约"); }));
+  passwords.push_back({1, "", "fund5678"});
+  frame->PostMessage(WM_COMMAND, 2127, 0);
+  ASSERT_TRUE(Until([&] { return SawText("您是首次签约，请修改资金密码"); }));
+  ASSERT_TRUE(Until([&] { return passwords.empty() && SawText("您的密码已修改成功，下次请使用新密码"); }));
+  // The report window over the desktop, captured for a look.
+  frame->PostMessage(WM_COMMAND, 2134, 0);
+  ASSERT_TRUE(Until([&] { return ::FindWindowA(nullptr, "账户报表") != nullptr; }));
+  dealboard::test::Capture(::FindWindowA(nullptr, "账户报表"), "sim_report");
+  frame->PostMessage(WM_COMMAND, 2138, 0);
+  ASSERT_TRUE(Until([&] { return SawText("没有配置综合业务"); }));
+
+  // The server ends the session: the alert, then the program's end.
+  EXPECT_EQ(sim.Say("kick demo 维护"), "ok\n");
+  ASSERT_TRUE(Until([&] { return !::IsWindow(hwnd); }));
+  EXPECT_TRUE(SawText("服务器无法获取您的相关信息，原因：维护"));
+}
+
+TEST_F(DealboardSimTest, AWrongPasswordReopensTheLoginAndTheReportNeedsALogin) {
+  logins.push_back({"demo", "wrong"});
+  frame = dealboard::test::MakeFrame();
+  ASSERT_NE(frame, nullptr);
+  hwnd = frame->m_hWnd;
+  ASSERT_TRUE(Until([&] { return SawText("demo 登录失败 - 密码错误"); }));
+  EXPECT_EQ(Pane(52005), "demo 登录失败");
+  // The box's follow-up opens the login dialog again (cancelled: nothing left to type).
+  ASSERT_TRUE(Until([&] {
+    int n = 0;
+    for (const Seen& s : seen) n += s.text == "login";
+    return n == 2;
+  }));
+  EXPECT_EQ(AppContext::LoginState(), 0);
+  const size_t shown = seen.size();
+  frame->PostMessage(WM_COMMAND, 2134, 0);
+  ASSERT_TRUE(Until([&] { return seen.size() == shown + 1; }));
+  EXPECT_EQ(seen.back().caption, "账户报表");
+  EXPECT_EQ(seen.back().text, "您还没有登录交易终端，请先登录");
+  kr::test::PumpPending();
+  EXPECT_EQ(seen.size(), shown + 1) << "no login dialog after the report's alert";
+}
+
+TEST_F(DealboardSimTest, AFirstLoginMustChangeThePasswordAndLogInAgain) {
+  passwords.push_back({0, "demo", "newpass99"});
+  logins.push_back({"newbie", "demo"});
+  logins.push_back({"newbie", "newpass99"});
+  frame = dealboard::test::MakeFrame();
+  ASSERT_NE(frame, nullptr);
+  hwnd = frame->m_hWnd;
+  ASSERT_TRUE(Until([&] { return SawText("您是首次登录，请修改交易密码"); }));
+  ASSERT_TRUE(Until([&] { return SawText("您的密码已修改成功，请重新登录"); }));
+  // Logged out, then in again with the new password.
+  ASSERT_TRUE(Until([&] { return logins.empty() && Pane(52005) == "newbie 已登录"; }));
+  EXPECT_EQ(GetAppContext().m_bFirstLogin, 0);
+}
+
+}  // namespace

@@ -1,0 +1,892 @@
+#include "Sim.h"
+
+#include <openssl/evp.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "exchgproto.pb.h"
+#include <iconv.h>
+#include <json/json.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace tsim {
+namespace {
+
+// The manual clock's first moment: a Monday morning of the simulated market.
+constexpr int64_t kManualEpoch = 1767576600;
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+uint64_t Mix(uint64_t x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+uint64_t Hash(uint64_t a, uint64_t b, uint64_t c = 0) { return Mix(Mix(Mix(a) ^ b) ^ c); }
+uint64_t HashText(std::string_view s) {
+  uint64_t h = 1469598103934665603ULL;
+  for (unsigned char ch : s) h = (h ^ ch) * 1099511628211ULL;
+  return h;
+}
+
+void PutVarint(std::string& s, uint64_t v) {
+  while (v >= 0x80) {
+    s.push_back(static_cast<char>(v | 0x80));
+    v >>= 7;
+  }
+  s.push_back(static_cast<char>(v));
+}
+
+// The server's messages declare most fields required: each field number up to maxField is
+// given once in every shape it can take (a varint 1, an empty length-delimited value, a
+// 64-bit zero), the shapes that do not fit the field are dropped as unknown, and the
+// caller then sets the values that matter.
+template <class M>
+void Prefill(M& m, int maxField) {
+  std::string blob;
+  for (int f = 1; f <= maxField; ++f) {
+    PutVarint(blob, static_cast<uint64_t>(f) << 3);
+    PutVarint(blob, 1);
+    PutVarint(blob, static_cast<uint64_t>(f) << 3 | 2);
+    PutVarint(blob, 0);
+    PutVarint(blob, static_cast<uint64_t>(f) << 3 | 1);
+    blob.append(8, '\0');
+  }
+  m.ParsePartialFromString(blob);
+  m.mutable_unknown_fields()->clear();
+}
+
+std::string Serialize(const google::protobuf::MessageLite& m) {
+  std::string out;
+  m.SerializePartialToString(&out);
+  return out;
+}
+
+// Names of the simulated goods, GBK; the code prefix goes with each.
+struct Good {
+  const char* code;
+  const char* name;
+};
+constexpr Good kGoods[] = {
+    {"ag", "白银"}, {"au", "黄金"}, {"cu", "电解铜"}, {"al", "铝锭"},   {"zn", "锌锭"},   {"ni", "镍板"},
+    {"sn", "锡锭"}, {"pb", "铅锭"}, {"pt", "铂金"},   {"pd", "钯金"},   {"rb", "螺纹钢"}, {"sr", "白糖"},
+    {"cf", "棉花"}, {"tea", "普洱茶"}, {"oil", "原油"}, {"ru", "橡胶"}, {"cn", "玉米"},   {"sb", "大豆"},
+};
+
+std::string ServerTimeText(int64_t t) {
+  time_t tt = static_cast<time_t>(t);
+  struct tm tmv {};
+  localtime_r(&tt, &tmv);
+  char buf[32];
+  strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tmv);
+  return buf;
+}
+
+uint32_t DateOf(int64_t t) {
+  time_t tt = static_cast<time_t>(t);
+  struct tm tmv {};
+  localtime_r(&tt, &tmv);
+  return static_cast<uint32_t>((tmv.tm_year + 1900) * 10000 + (tmv.tm_mon + 1) * 100 + tmv.tm_mday);
+}
+
+}  // namespace
+
+std::string Md5Hex(std::string_view text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(text.data(), text.size(), digest, &n, EVP_md5(), nullptr);
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned i = 0; i < n; ++i) {
+    out.push_back(hex[digest[i] >> 4]);
+    out.push_back(hex[digest[i] & 15]);
+  }
+  return out;
+}
+
+std::string Frame(uint16_t type, std::string_view payload) {
+  const uint32_t total = static_cast<uint32_t>(payload.size() + kHeaderSize);
+  std::string f(kHeaderSize, '\0');
+  f[0] = f[1] = static_cast<char>(0xFF);
+  f[2] = static_cast<char>(type & 0xFF);
+  f[3] = static_cast<char>(type >> 8);
+  for (int i = 0; i < 4; ++i) f[4 + i] = static_cast<char>(total >> (8 * i) & 0xFF);
+  f.append(payload);
+  return f;
+}
+
+bool Settings::Load(const std::string& path, Settings& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  out.accounts.clear();
+  out.firstLogin.clear();
+  out.funds.clear();
+  std::string line, section;
+  int lineNo = 0;
+  auto number = [&](const std::string& v, long long lo, long long hi, long long& n) {
+    char* end = nullptr;
+    n = std::strtoll(v.c_str(), &end, 10);
+    if (v.empty() || *end || n < lo || n > hi) {
+      error = path + ":" + std::to_string(lineNo) + ": not a number from " + std::to_string(lo) + " to " +
+              std::to_string(hi) + ": " + v;
+      return false;
+    }
+    return true;
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    line = Trim(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      section = Trim(line.substr(1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1));
+      continue;
+    }
+    size_t eq = line.find('=');
+    std::string key = Trim(line.substr(0, eq)), value = eq == std::string::npos ? "" : Trim(line.substr(eq + 1));
+    long long n = 0;
+    if (section == "Server") {
+      if (key == "Address") out.address = value;
+      else if (key == "KeyFile") out.keyFile = value;
+      else if (key == "AllowRemote") {
+        if (!number(value, 0, 1, n)) return false;
+        out.allowRemote = n != 0;
+      } else if (key == "Port") {
+        if (!number(value, 0, 65535, n)) return false;
+        out.port = static_cast<int>(n);
+      } else if (key == "HttpPort") {
+        if (!number(value, 0, 65535, n)) return false;
+        out.httpPort = static_cast<int>(n);
+      }
+    } else if (section == "Accounts") {
+      if (!key.empty()) out.accounts[key] = value;
+    } else if (section == "FirstLogin") {
+      if (!key.empty()) out.firstLogin.insert(key);
+    } else if (section == "Funds") {
+      if (!key.empty()) out.funds[key] = value;
+    } else if (section == "Market") {
+      if (key == "Seed") {
+        if (!number(value, 0, INT64_MAX, n)) return false;
+        out.seed = static_cast<uint64_t>(n);
+      } else if (key == "Contracts") {
+        if (!number(value, 1, 1000, n)) return false;
+        out.contracts = static_cast<int>(n);
+      } else if (key == "Clock") {
+        if (value != "real" && value != "manual") {
+          error = path + ":" + std::to_string(lineNo) + ": Clock is real or manual";
+          return false;
+        }
+        out.manualClock = value == "manual";
+      }
+    }
+  }
+  // A remote listener is opened only on request.
+  if (!out.allowRemote && out.address != "127.0.0.1" && out.address != "localhost") {
+    error = "Address " + out.address + " needs AllowRemote=1";
+    return false;
+  }
+  return true;
+}
+
+Sim::Sim(const Settings& settings) : m_settings(settings), m_seed(settings.seed), m_manualNow(kManualEpoch) {
+  const size_t goods = sizeof kGoods / sizeof kGoods[0];
+  for (int i = 0; i < settings.contracts; ++i) {
+    const Good& g = kGoods[i % goods];
+    ContractInfo c;
+    char code[32];
+    snprintf(code, sizeof code, "%s%02d", g.code, i / static_cast<int>(goods) + 1);
+    c.code = code;
+    c.name = g.name;
+    if (i >= static_cast<int>(goods)) c.name += std::to_string(i / goods + 1);
+    const uint64_t h = Hash(m_seed, static_cast<uint64_t>(i), 1);
+    static const int units[] = {1, 10, 20, 50, 100, 200, 500, 1000};
+    c.unitsPerHand = units[h % 8];
+    static const int ticks[] = {10, 50, 100, 200, 500, 1000};
+    c.tick = ticks[(h >> 8) % 6];
+    c.basePrice = static_cast<int>(c.tick * (200 + (h >> 16) % 4000));
+    // Every seventh good is suspended: the client must never offer it.
+    c.state = i % 7 == 6 ? 4 : static_cast<int>((h >> 40) % 2);
+    m_contracts.push_back(c);
+  }
+  for (const auto& [name, md5] : settings.accounts) {
+    UserState u;
+    u.password = md5;
+    auto f = settings.funds.find(name);
+    if (f != settings.funds.end()) u.fund = f->second;
+    u.firstLogin = settings.firstLogin.count(name) != 0;
+    u.accountId = static_cast<uint32_t>(Hash(m_seed, HashText(name)) % 90000000 + 10000000);
+    u.balance = static_cast<int64_t>(Hash(m_seed, HashText(name), 2) % 900000 + 100000) * 1000;
+    const uint32_t base = static_cast<uint32_t>(kManualEpoch - 86400);
+    u.notices.push_back({base, 1, 1, "系统维护通知", "本周六 22:00 起系统维护两小时。"});
+    u.notices.push_back({base + 60, 2, 2, "交易规则调整", "自下周一起调整部分商品保证金比例。"});
+    m_users[name] = u;
+  }
+}
+
+int64_t Sim::Now() const { return m_settings.manualClock ? m_manualNow : static_cast<int64_t>(time(nullptr)); }
+
+UserState* Sim::User(const std::string& name) {
+  auto it = m_users.find(name);
+  return it == m_users.end() ? nullptr : &it->second;
+}
+
+int Sim::Price(size_t i, int64_t at) const {
+  const ContractInfo& c = m_contracts[i];
+  // A walk of whole ticks that changes every five seconds, the same for every seed reader.
+  const int64_t step = at / 5;
+  const int offset = static_cast<int>(Hash(m_seed, i, static_cast<uint64_t>(step)) % 21) - 10;
+  return c.basePrice + offset * c.tick;
+}
+
+void Sim::OnBytes(Connection& c, std::string_view bytes, std::string& out) {
+  c.buffer.append(bytes);
+  size_t at = 0;
+  while (!c.closed && c.buffer.size() - at >= kHeaderSize) {
+    const auto* p = reinterpret_cast<const unsigned char*>(c.buffer.data() + at);
+    if (p[0] != 0xFF || p[1] != 0xFF) {
+      c.closed = true;
+      break;
+    }
+    const uint16_t type = static_cast<uint16_t>(p[2] | p[3] << 8);
+    const uint32_t total = p[4] | p[5] << 8 | p[6] << 16 | static_cast<uint32_t>(p[7]) << 24;
+    if (total < kHeaderSize || total > kMaxFrame) {
+      c.closed = true;
+      break;
+    }
+    if (c.buffer.size() - at < total) break;
+    OnFrame(c, type, std::string_view(c.buffer).substr(at + kHeaderSize, total - kHeaderSize), out);
+    at += total;
+  }
+  c.buffer.erase(0, at);
+}
+
+void Sim::OnFrame(Connection& c, uint16_t type, std::string_view body, std::string& out) {
+  if (type == 1) {
+    exchg::ReqUserLogin req;
+    exchg::RspUserLogin rsp;
+    rsp.set_result(0);
+    if (!req.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
+      rsp.set_result(9);
+      rsp.set_result_text("登录请求格式错误");
+    } else if (UserState* u = User(req.user_name()); !u) {
+      rsp.set_result(1);
+      rsp.set_result_text("用户不存在");
+    } else if (u->password != req.password()) {
+      rsp.set_result(2);
+      rsp.set_result_text("密码错误");
+    } else {
+      c.user = req.user_name();
+      char token[40];
+      snprintf(token, sizeof token, "%016llx", static_cast<unsigned long long>(Hash(m_seed, HashText(c.user), ++m_tokenCounter)));
+      rsp.set_token(token);
+      m_tokens[token] = c.user;
+      rsp.set_server_time(std::stoll(ServerTimeText(Now())));
+    }
+    out += Frame(2, Serialize(rsp));
+    if (rsp.result() == 0) {
+      exchg::RspServerConfig config;
+      config.set_field1(1);
+      config.set_field2(0);
+      config.set_field3(0);
+      out += Frame(116, Serialize(config));
+    }
+    return;
+  }
+  // Nothing but the login before a login.
+  UserState* u = c.user.empty() ? nullptr : User(c.user);
+  if (!u) return;
+  switch (type) {
+    case 80:
+      break;
+    case 5:
+    case 7: {
+      exchg::ReqUserChgPwd req;
+      exchg::RspUserChgPwd rsp;
+      std::string& stored = type == 5 ? u->password : u->fund;
+      if (!req.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
+        rsp.set_result(9);
+        rsp.set_result_text("请求格式错误");
+      } else if (!stored.empty() && req.old_password() != stored) {
+        rsp.set_result(1);
+        rsp.set_result_text("原密码不正确");
+      } else if (req.new_password().size() != 32) {
+        rsp.set_result(2);
+        rsp.set_result_text("新密码格式不正确");
+      } else {
+        stored = req.new_password();
+        rsp.set_result(0);
+        if (type == 5) u->firstLogin = false;
+        else u->fundChanged = true;
+      }
+      out += Frame(type + 1, Serialize(rsp));
+      break;
+    }
+    case 42:
+      out += Frame(43, ContractsBody());
+      break;
+    case 44:
+      out += Frame(45, AccountBody(*u));
+      break;
+    case 58:
+      out += Frame(59, UserInfoBody(c.user, *u));
+      break;
+    case 112: {
+      exchg::ReqNotifyMessage req;
+      uint32_t after = 0;
+      if (req.ParseFromArray(body.data(), static_cast<int>(body.size()))) after = req.last_time();
+      out += Frame(113, NoticesBody(*u, after));
+      break;
+    }
+    case 27: {
+      exchg::ReqQueryHq req;
+      std::vector<std::string> codes;
+      if (req.ParseFromArray(body.data(), static_cast<int>(body.size())))
+        codes.assign(req.codes().begin(), req.codes().end());
+      out += Frame(28, QuotesBody(codes));
+      break;
+    }
+    case 64:
+      out += Frame(65, PositionsBody(*u));
+      break;
+    case 66:
+      out += Frame(67, DetailsBody(*u));
+      break;
+    case 21:
+      out += Frame(22, OrdersBody(*u, false));
+      break;
+    case 35:
+      out += Frame(36, Orders2Body(*u));
+      break;
+    case 100:
+    case 126:
+      out += Frame(101, OrdersBody(*u, true));
+      break;
+    case 25:
+      out += Frame(26, TradesBody(*u));
+      break;
+    case 48:
+      out += Frame(72, MoneyFlowBody(*u));
+      break;
+    default:
+      break;
+  }
+}
+
+std::string Sim::ContractsBody() const {
+  exchg::ContractColl coll;
+  for (const ContractInfo& ci : m_contracts) {
+    exchg::Contract* c = coll.add_contracts();
+    Prefill(*c, 46);
+    Prefill(*c->mutable_fee_rates(), 17);
+    c->set_code(ci.code);
+    c->set_name(ci.name);
+    c->set_state(ci.state);
+    c->set_volume_multiple(ci.unitsPerHand);
+    c->set_last_settle_price(static_cast<uint32_t>(ci.basePrice));
+    c->set_upper_limit_price(static_cast<uint32_t>(ci.basePrice * 11 / 10));
+    c->set_lower_limit_price(static_cast<uint32_t>(ci.basePrice * 9 / 10));
+    c->set_max_order_quantity(100);
+    c->set_min_order_quantity(1);
+    c->set_default_price_type(1);
+    c->set_field44(0);
+    c->set_field45(0);
+    exchg::ContractExt* e = coll.add_contract_exts();
+    e->set_code(ci.code);
+    e->set_price_tick(ci.tick);
+  }
+  return Serialize(coll);
+}
+
+std::string Sim::QuotesBody(const std::vector<std::string>& codes) const {
+  exchg::SymbolHqColl coll;
+  const int64_t now = Now();
+  for (size_t i = 0; i < m_contracts.size(); ++i) {
+    const ContractInfo& ci = m_contracts[i];
+    if (ci.state == 4) continue;
+    if (!codes.empty() && std::find(codes.begin(), codes.end(), ci.code) == codes.end()) continue;
+    exchg::SymbolHq* q = coll.add_quotes();
+    const int last = Price(i, now);
+    q->set_time(static_cast<uint32_t>(now));
+    q->set_code(ci.code);
+    q->set_last_price(last);
+    q->set_buy_price(last - ci.tick);
+    q->set_sell_price(last + ci.tick);
+    q->set_open_price(ci.basePrice);
+    q->set_high_price(ci.basePrice + 10 * ci.tick);
+    q->set_low_price(ci.basePrice - 10 * ci.tick);
+    q->set_pre_settle_price(ci.basePrice);
+    q->set_pre_close_price(ci.basePrice);
+    q->set_volume(static_cast<int32_t>(Hash(m_seed, i, static_cast<uint64_t>(now / 5)) % 5000));
+    q->set_turnover(static_cast<int64_t>(q->volume()) * last);
+    using Setter = void (exchg::SymbolHq::*)(int32_t);
+    static const Setter bids[] = {&exchg::SymbolHq::set_bid1_price, &exchg::SymbolHq::set_bid2_price,
+                                  &exchg::SymbolHq::set_bid3_price, &exchg::SymbolHq::set_bid4_price,
+                                  &exchg::SymbolHq::set_bid5_price};
+    static const Setter asks[] = {&exchg::SymbolHq::set_ask1_price, &exchg::SymbolHq::set_ask2_price,
+                                  &exchg::SymbolHq::set_ask3_price, &exchg::SymbolHq::set_ask4_price,
+                                  &exchg::SymbolHq::set_ask5_price};
+    static const Setter bidVols[] = {&exchg::SymbolHq::set_bid1_volume, &exchg::SymbolHq::set_bid2_volume,
+                                     &exchg::SymbolHq::set_bid3_volume, &exchg::SymbolHq::set_bid4_volume,
+                                     &exchg::SymbolHq::set_bid5_volume};
+    static const Setter askVols[] = {&exchg::SymbolHq::set_ask1_volume, &exchg::SymbolHq::set_ask2_volume,
+                                     &exchg::SymbolHq::set_ask3_volume, &exchg::SymbolHq::set_ask4_volume,
+                                     &exchg::SymbolHq::set_ask5_volume};
+    for (int l = 0; l < 5; ++l) {
+      (q->*bids[l])(last - (l + 1) * ci.tick);
+      (q->*asks[l])(last + (l + 1) * ci.tick);
+      (q->*bidVols[l])(static_cast<int32_t>(Hash(m_seed, i, 100 + l) % 200 + 1));
+      (q->*askVols[l])(static_cast<int32_t>(Hash(m_seed, i, 200 + l) % 200 + 1));
+    }
+  }
+  return Serialize(coll);
+}
+
+std::string Sim::AccountBody(const UserState& u) const {
+  exchg::Account a;
+  Prefill(a, 25);
+  a.set_account_id(u.accountId);
+  a.set_state(0);
+  a.set_balance(u.balance);
+  a.set_margin(u.balance / 5);
+  a.set_available(u.balance - u.balance / 5);
+  a.set_floating_profit(0);
+  a.set_money_in(0);
+  a.set_money_out(0);
+  a.set_close_profit(0);
+  a.set_fee(0);
+  a.set_overnight_fee(0);
+  a.set_funds_multiple(1);
+  a.set_drawable(u.balance - u.balance / 5);
+  return Serialize(a);
+}
+
+std::string Sim::UserInfoBody(const std::string& name, const UserState& u) const {
+  exchg::ActUserInfo info;
+  info.set_field1(u.accountId);
+  auto add = [&](const char* k, const std::string& v) {
+    info.add_keys(k);
+    info.add_values(v);
+  };
+  add("username", name);
+  add("userrealname", name == "demo" ? "张三" : "模拟用户");
+  add("signstatus", u.signedBank ? "1" : "0");
+  add("mobile", "13800000000");
+  return Serialize(info);
+}
+
+namespace {
+void FillOrder(exchg::Order& o, const ContractInfo& ci, int n, int state, int64_t when) {
+  Prefill(o, 30);
+  o.set_field1(static_cast<uint32_t>(n));
+  o.set_contract_code(ci.code);
+  o.set_offset(n % 2 ? exchg::OF_CLOSE : exchg::OF_OPEN);
+  o.set_direction(n % 3 ? exchg::HD_LONG : exchg::HD_SHORT);
+  o.set_price(static_cast<uint32_t>(ci.basePrice));
+  o.set_quantity(static_cast<uint32_t>(ci.unitsPerHand * (n + 1)));
+  o.set_left_quantity(state == 0 ? 0 : o.quantity());
+  o.set_state(static_cast<exchg::OrderState>(state));
+  o.set_margin(0);
+  o.set_frozen_amount(0);
+  o.set_order_time(when);
+  o.set_order_id(std::to_string(100000 + n));
+  o.set_price_type(exchg::PT_LIMIT);
+}
+}  // namespace
+
+std::string Sim::OrdersBody(const UserState& u, bool history) const {
+  exchg::OrderColl coll;
+  coll.set_field1(static_cast<int32_t>(u.accountId));
+  const int64_t when = history ? kManualEpoch - 86400 : kManualEpoch;
+  // One order of every state on the tradable contracts.
+  int n = history ? 50 : 0;
+  for (int state = 0; state <= 5; ++state) {
+    const ContractInfo& ci = m_contracts[static_cast<size_t>(state) % m_contracts.size()];
+    if (ci.state == 4) continue;
+    FillOrder(*coll.add_orders(), ci, n++, state, when + state * 60);
+  }
+  return Serialize(coll);
+}
+
+std::string Sim::Orders2Body(const UserState& u) const {
+  exchg::OrderColl src;
+  src.ParseFromString(OrdersBody(u, false));
+  exchg::OrderColl2 coll;
+  coll.set_field1(src.field1());
+  for (const exchg::Order& o : src.orders()) {
+    exchg::Order2* o2 = coll.add_orders();
+    Prefill(*o2, 6);
+    *o2->mutable_order() = o;
+  }
+  return Serialize(coll);
+}
+
+std::string Sim::TradesBody(const UserState& u) const {
+  exchg::TradeRecordColl coll;
+  for (int i = 0; i < 3 && i < static_cast<int>(m_contracts.size()); ++i) {
+    const ContractInfo& ci = m_contracts[static_cast<size_t>(i)];
+    if (ci.state == 4) continue;
+    exchg::TradeRecord* t = coll.add_records();
+    Prefill(*t, 16);
+    t->set_trade_id(static_cast<int32_t>(u.accountId % 1000 * 10 + i));
+    t->set_trade_date(DateOf(kManualEpoch));
+    t->set_trade_time(static_cast<uint32_t>(93000 + i * 100));
+    t->set_contract_code(ci.code);
+    t->set_direction(i % 2);
+    t->set_offset(0);
+    t->set_price(ci.basePrice);
+    t->set_quantity(ci.unitsPerHand * (i + 1));
+    t->set_amount(static_cast<int64_t>(ci.basePrice) * t->quantity() / 1000);
+    t->set_trade_profit(0);
+    t->set_fee(1000);
+    t->set_avg_hold_price(ci.basePrice);
+    t->set_close_profit(0);
+    t->set_trade_type(0);
+  }
+  return Serialize(coll);
+}
+
+namespace {
+void FillHolding(exchg::ChiChang& p, const ContractInfo& ci, int i, uint32_t account) {
+  Prefill(p, 18);
+  p.set_field1(static_cast<int32_t>(account));
+  p.set_contract_code(ci.code);
+  p.set_direction(i % 2 ? exchg::HD_SHORT : exchg::HD_LONG);
+  p.set_total_quantity(ci.unitsPerHand * (i + 2));
+  p.set_available_quantity(ci.unitsPerHand * (i + 1));
+  p.set_position_cost(static_cast<int64_t>(ci.basePrice) * p.total_quantity());
+  p.set_margin(p.position_cost() / 10);
+  p.set_floating_profit(0);
+}
+}  // namespace
+
+std::string Sim::PositionsBody(const UserState& u) const {
+  exchg::RspItemHoldColl coll;
+  for (int i = 0; i < 3 && i < static_cast<int>(m_contracts.size()); ++i)
+    if (m_contracts[static_cast<size_t>(i)].state != 4)
+      FillHolding(*coll.add_positions(), m_contracts[static_cast<size_t>(i)], i, u.accountId);
+  return Serialize(coll);
+}
+
+std::string Sim::DetailsBody(const UserState& u) const {
+  exchg::RspItemHoldColl2 coll;
+  for (int i = 0; i < 3 && i < static_cast<int>(m_contracts.size()); ++i) {
+    const ContractInfo& ci = m_contracts[static_cast<size_t>(i)];
+    if (ci.state == 4) continue;
+    FillHolding(*coll.add_positions(), ci, i, u.accountId);
+    exchg::ChiChangDetailItem* d = coll.add_details();
+    Prefill(*d, 37);
+    d->set_trade_id(static_cast<int32_t>(u.accountId % 1000 * 10 + i));
+    d->set_contract_code(ci.code);
+    d->set_direction(i % 2 ? exchg::HD_SHORT : exchg::HD_LONG);
+    d->set_total_quantity(ci.unitsPerHand * (i + 2));
+    d->set_available_quantity(ci.unitsPerHand * (i + 1));
+    d->set_position_cost(static_cast<int64_t>(ci.basePrice) * d->total_quantity());
+    d->set_margin(d->position_cost() / 10);
+    d->set_open_time(kManualEpoch - 3600);
+    d->set_floating_profit(0);
+    d->set_overnight_fee(0);
+    d->set_field20(0);
+    d->set_fee(1000);
+    d->set_field37("");
+  }
+  return Serialize(coll);
+}
+
+std::string Sim::MoneyFlowBody(const UserState& u) const {
+  exchg::RspQryHisMoneyByDate2 coll;
+  for (int i = 0; i < 2; ++i) {
+    exchg::HisMoneyFlow2* f = coll.add_flows();
+    Prefill(*f, 10);
+    f->set_flow_id(i + 1);
+    f->set_category(i);
+    f->set_amount(u.balance / (i + 2));
+    f->set_ref_category(0);
+    f->set_ref_amount(0);
+    f->set_time(kManualEpoch - 86400 * (2 - i));
+    f->set_field7("");
+    f->set_field8("");
+    f->set_comment(i == 0 ? "入金" : "出金");
+  }
+  return Serialize(coll);
+}
+
+std::string Sim::NoticesBody(const UserState& u, uint32_t after) const {
+  exchg::RspNotifyMessage coll;
+  for (const NoticeInfo& n : u.notices) {
+    if (n.time <= after) continue;
+    exchg::NotifyMessage* m = coll.add_notices();
+    m->set_time(n.time);
+    m->set_notice_id(n.id);
+    m->set_kind(n.kind);
+    m->set_title(n.title);
+    m->set_content(n.content);
+    m->set_read(false);
+  }
+  return Serialize(coll);
+}
+
+std::vector<Sim::Push> Sim::OnCommand(const std::string& raw, std::string& text) {
+  std::vector<Push> pushes;
+  std::istringstream in(Trim(raw));
+  std::string verb, user;
+  in >> verb >> user;
+  std::string rest;
+  std::getline(in, rest);
+  rest = Trim(rest);
+  if (verb == "tick") {
+    char* end = nullptr;
+    long n = std::strtol(user.c_str(), &end, 10);
+    if (!m_settings.manualClock) text = "tick: the clock is real";
+    else if (user.empty() || *end || n < 0) text = "tick: a whole number of seconds";
+    else {
+      Tick(static_cast<int>(n));
+      text = "now " + ServerTimeText(Now());
+    }
+    return pushes;
+  }
+  if (verb != "kick" && verb != "notice" && verb != "sms") {
+    text = "commands: tick N | kick USER TEXT | notice USER KIND TITLE | sms USER TITLE TEXT";
+    return pushes;
+  }
+  UserState* u = User(user);
+  if (!u) {
+    text = verb + ": no user " + user;
+    return pushes;
+  }
+  if (verb == "kick") {
+    exchg::NotifyKickUser k;
+    k.set_reason(rest);
+    pushes.push_back({user, Frame(117, Serialize(k))});
+  } else if (verb == "notice") {
+    std::istringstream r(rest);
+    int kind = 0;
+    r >> kind;
+    std::string title;
+    std::getline(r, title);
+    NoticeInfo n{static_cast<uint32_t>(Now()), static_cast<int>(u->notices.size()) + 1, kind, Trim(title), Trim(title)};
+    if (!u->notices.empty() && n.time <= u->notices.back().time) n.time = u->notices.back().time + 1;
+    u->notices.push_back(n);
+  } else {
+    std::istringstream r(rest);
+    std::string title;
+    r >> title;
+    std::string body;
+    std::getline(r, body);
+    exchg::AutopushNotifySMS s;
+    s.set_title(title);
+    s.set_text(Trim(body));
+    pushes.push_back({user, Frame(114, Serialize(s))});
+  }
+  text = "ok";
+  return pushes;
+}
+
+namespace {
+
+// Texts of the web API travel as UTF-8; the simulator's own are GBK.
+std::string Utf8(const std::string& gbk) {
+  iconv_t cd = iconv_open("UTF-8", "GB18030");
+  if (cd == (iconv_t)-1) return gbk;
+  std::string out(gbk.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(gbk.data());
+  size_t inLeft = gbk.size(), outLeft = out.size();
+  char* o = out.data();
+  iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string Write(const Json::Value& v) {
+  Json::StreamWriterBuilder w;
+  w["indentation"] = "";
+  return Json::writeString(w, v);
+}
+
+std::string Base64Decode(const std::string& text) {
+  std::string out((text.size() / 4 + 1) * 3, '\0');
+  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  if (n < 0) return std::string();
+  size_t pad = 0;
+  for (size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) ++pad;
+  out.resize(static_cast<size_t>(n) - std::min<size_t>(pad, static_cast<size_t>(n)));
+  return out;
+}
+
+}  // namespace
+
+int Sim::CheckFundPassword(const UserState& u, const std::string& pwd) const {
+  FILE* f = fopen(m_settings.keyFile.c_str(), "r");
+  if (!f) return -7;
+  EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+  fclose(f);
+  if (!key) return -7;
+  const std::string cipher = Base64Decode(pwd);
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
+  size_t size = 0;
+  bool ok = ctx && !cipher.empty() && EVP_PKEY_decrypt_init(ctx) > 0 &&
+            EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) > 0 &&
+            EVP_PKEY_decrypt(ctx, nullptr, &size, reinterpret_cast<const unsigned char*>(cipher.data()),
+                             cipher.size()) > 0;
+  std::string plain(size, '\0');
+  ok = ok && EVP_PKEY_decrypt(ctx, reinterpret_cast<unsigned char*>(plain.data()), &size,
+                              reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size()) > 0;
+  EVP_PKEY_CTX_free(ctx);
+  EVP_PKEY_free(key);
+  if (!ok) return -8;
+  plain.resize(size);
+  return u.fund.empty() || Md5Hex(plain) == u.fund ? 0 : -5;
+}
+
+namespace {
+// One parameter of an address's query, percent-decoded.
+std::string QueryValue(const std::string& path, const std::string& name) {
+  size_t q = path.find('?');
+  while (q != std::string::npos) {
+    size_t end = path.find('&', q + 1);
+    std::string pair = path.substr(q + 1, end == std::string::npos ? std::string::npos : end - q - 1);
+    if (pair.compare(0, name.size() + 1, name + "=") == 0) {
+      std::string v, raw = pair.substr(name.size() + 1);
+      for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '%' && i + 2 < raw.size()) {
+          v.push_back(static_cast<char>(std::strtol(raw.substr(i + 1, 2).c_str(), nullptr, 16)));
+          i += 2;
+        } else {
+          v.push_back(raw[i] == '+' ? ' ' : raw[i]);
+        }
+      }
+      return v;
+    }
+    q = end;
+  }
+  return std::string();
+}
+}  // namespace
+
+std::string Sim::OnHttp(const std::string& path, const std::string& body, const std::string& sessionKey) {
+  // The sign-up service answers "code|text" (GBK): a new demo account, or the reason.
+  if (path.compare(0, 10, "/register?") == 0) {
+    const std::string login = QueryValue(path, "login"), pwd = QueryValue(path, "pwd");
+    if (login.empty() || pwd.size() != 32) return "2|注册信息不完整";
+    if (m_users.count(login)) return "1|登录名已存在";
+    m_settings.accounts[login] = pwd;
+    UserState u;
+    u.password = pwd;
+    u.balance = 100000 * 1000LL;
+    u.accountId = static_cast<uint32_t>(Hash(m_seed, HashText(login)) % 90000000 + 10000000);
+    m_users[login] = u;
+    return "0|" + login;
+  }
+  Json::Value reply(Json::objectValue);
+  Json::Value request;
+  {
+    Json::CharReaderBuilder b;
+    std::unique_ptr<Json::CharReader> r(b.newCharReader());
+    std::string errors;
+    if (!r->parse(body.data(), body.data() + body.size(), &request, &errors) || !request.isObject())
+      request = Json::Value(Json::objectValue);
+  }
+  auto msg = [&](int ret, const char* text) {
+    reply["Ret"] = ret;
+    reply["Msg"] = Utf8(text);
+  };
+  if (path == "/trd/api/HqQuery2") {
+    std::vector<std::string> codes;
+    const Json::Value& symbols = request["Symbols"];
+    if (symbols.isArray())
+      for (const Json::Value& s : symbols)
+        if (s.isString()) codes.push_back(s.asString());
+    reply["Ret"] = 0;
+    Json::Value list(Json::objectValue);
+    const int64_t now = Now();
+    for (size_t i = 0; i < m_contracts.size(); ++i) {
+      const ContractInfo& ci = m_contracts[i];
+      if (ci.state == 4) continue;
+      if (!codes.empty() && std::find(codes.begin(), codes.end(), ci.code) == codes.end()) continue;
+      const int last = Price(i, now);
+      Json::Value q(Json::objectValue);
+      q["Jydm"] = ci.code;
+      q["Utctime"] = static_cast<Json::Int64>(now);
+      q["Newpx"] = last;
+      q["Buypx"] = last - ci.tick;
+      q["Sellpx"] = last + ci.tick;
+      q["Openpx"] = ci.basePrice;
+      q["Highpx"] = ci.basePrice + 10 * ci.tick;
+      q["Lowpx"] = ci.basePrice - 10 * ci.tick;
+      q["Prejiesuan"] = ci.basePrice;
+      q["Preclose"] = ci.basePrice;
+      for (int l = 0; l < 5; ++l) {
+        q["Buylvlpx"].append(last - (l + 1) * ci.tick);
+        q["Selllvlpx"].append(last + (l + 1) * ci.tick);
+        q["Buylvlcount"].append(static_cast<int>(Hash(m_seed, i, 100 + l) % 200 + 1));
+        q["Selllvlcount"].append(static_cast<int>(Hash(m_seed, i, 200 + l) % 200 + 1));
+      }
+      list[ci.code] = q;
+    }
+    reply["Hqlst"] = list;
+    return Write(reply);
+  }
+  auto tok = m_tokens.find(sessionKey);
+  UserState* u = tok == m_tokens.end() ? nullptr : User(tok->second);
+  if (!u) {
+    msg(-401, "会话无效，请重新登录");
+    return Write(reply);
+  }
+  const std::string pwd = request["Pwd"].isString() ? request["Pwd"].asString() : std::string();
+  if (path == "/trd/api//UserLoginRec") {
+    const int type = request["notifytype"].isInt() ? request["notifytype"].asInt() : -1;
+    msg(type == 0 && u->firstLogin ? 1 : 0, "");
+  } else if (path == "/trd/api/banksign" || path == "/trd/api/BankUnSign") {
+    const bool sign = path == "/trd/api/banksign";
+    if (sign && !u->fundChanged) {
+      msg(-999, "首次签约须修改资金密码");
+    } else if (int check = CheckFundPassword(*u, pwd); check != 0) {
+      msg(check, "资金密码错误");
+    } else {
+      u->signedBank = sign;
+      msg(0, sign ? "签约成功" : "解约成功");
+    }
+  } else if (path == "/trd/api/moneyin2" || path == "/trd/api/moneyout2") {
+    const bool in = path == "/trd/api/moneyin2";
+    const Json::Value& m = request["Money"];
+    const int64_t money = m.isIntegral() ? m.asInt64() : -1;
+    if (!u->fundChanged) {
+      msg(-6, "请先修改资金密码");
+    } else if (int check = CheckFundPassword(*u, pwd); check != 0) {
+      msg(check, "资金密码错误");
+    } else if (money <= 0 || (!in && money > u->balance)) {
+      msg(-3, "金额无效");
+    } else {
+      u->balance += in ? money : -money;
+      msg(0, in ? "入金成功" : "出金成功");
+    }
+  } else if (path == "/trd/api/GetQtZjLst") {
+    reply["Ret"] = 0;
+    reply["maxmoneyout"] = static_cast<Json::UInt64>(u->balance - u->balance / 5);
+    Json::Value row(Json::objectValue);
+    row["Zjlx"] = 1;
+    row["Je"] = static_cast<Json::Int64>(u->balance);
+    reply["Data"].append(row);
+  } else {
+    msg(-404, "没有这个接口");
+  }
+  return Write(reply);
+}
+
+}  // namespace tsim

@@ -1,0 +1,170 @@
+// The frame's commands that need no server: the not-logged-in answers, the signing state,
+// the address templates and the sign flow's empty password.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dealboard/core/trade_data_cache.h"
+#include "desk_test_support.h"
+#include "dialogs/DialogReport.h"
+#include "kr/uiscript.h"
+
+namespace {
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dealboard::test::OpenUserStore();
+    for (int i = 0; i < 16; ++i)
+      script.Dialog([this](HWND d) {
+        char buf[512] = {};
+        ::GetWindowTextA(d, buf, sizeof buf);
+        std::string caption = buf;
+        buf[0] = 0;
+        if (::GetDlgItem(d, 1032)) {
+          shown.push_back(caption + "|login");
+          return;
+        }
+        if (caption == "请输入资金密码") {
+          shown.push_back(caption + "|input");
+          ::SendMessage(d, WM_COMMAND, IDOK, 0);  // nothing typed
+          return;
+        }
+        ::GetDlgItemTextA(d, 1051, buf, sizeof buf);
+        shown.push_back(caption + "|" + buf);
+        ::SendMessage(d, WM_COMMAND, IDOK, 0);
+      });
+    frame = dealboard::test::MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    hwnd = frame->m_hWnd;
+    shown.clear();
+  }
+  void TearDown() override {
+    if (::IsWindow(hwnd)) ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    kr::test::PumpPending();
+    AppContext::SetLoginState(0);
+  }
+  void Command(UINT id) {
+    ::SendMessage(hwnd, WM_COMMAND, id, 0);
+    kr::test::PumpPending();
+  }
+  void SetSignStatus(const char* value) {
+    exchg::ActUserInfo info;
+    info.set_field1(1);
+    info.add_keys("signstatus");
+    info.add_values(value);
+    dealboard::CTradeDataCache::Instance().SetUserInfo(info);
+  }
+  kr::UiScript script;
+  std::vector<std::string> shown;
+  CMainFrame* frame = nullptr;
+  HWND hwnd = nullptr;
+};
+
+TEST_F(CommandsTest, LoggedOutCommandsAlertThenLogInExceptTheReport) {
+  const struct {
+    UINT id;
+    const char* caption;
+  } rows[] = {{2125, "密码修改"}, {2127, "账号签约"}, {2128, "出入金管理"}, {2130, "软件锁定"}, {2138, "综合业务"}};
+  for (const auto& r : rows) {
+    shown.clear();
+    Command(r.id);
+    ASSERT_EQ(shown.size(), 2u) << r.id;
+    EXPECT_EQ(shown[0], std::string(r.caption) + "|您还没有登录交易终端，请先登录");
+    EXPECT_EQ(shown[1], "系统登录|login");
+  }
+  shown.clear();
+  Command(2134);
+  EXPECT_EQ(shown, (std::vector<std::string>{"账户报表|您还没有登录交易终端，请先登录"}));
+}
+
+TEST_F(CommandsTest, OnlyExactlyOneIsSignedAndAnEmptyFundPasswordSendsNothing) {
+  AppContext::SetLoginState(2);
+  SetSignStatus("1 ");
+  Command(2128);
+  EXPECT_EQ(shown, (std::vector<std::string>{"出入金管理|您的账户尚未签约，请先签约"})) << "\"1 \" is not signed";
+  shown.clear();
+  Command(2127);
+  EXPECT_EQ(shown, (std::vector<std::string>{"签约解约|您的账户尚未签约，现在就去签约？", "请输入资金密码|input",
+                                             "用户签约|密码不能为空"}));
+  shown.clear();
+  SetSignStatus("1");
+  Command(2127);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0], "签约解约|您的账户已签约，确定要解约吗？");
+}
+
+TEST(AddressTemplate, NameAccountAndToken) {
+  EXPECT_EQ(FillAddressTemplate("http://h/in?u=$USERNAME$&id=$USERID$&u2=$USERNAME$", "abc", 42, ""),
+            "http://h/in?u=abc&id=42&u2=abc");
+  EXPECT_EQ(FillAddressTemplate("https://h/x?t=$TOKEN$", "abc", 4000000000u, "tk"), "https://h/x?t=tk");
+  EXPECT_EQ(FillAddressTemplate("http://h/$USERID$", "", 4000000000u, ""), "http://h/4000000000");
+  EXPECT_NE(OpenUrl("file:///etc/passwd"), 0) << "only web addresses are opened";
+  EXPECT_NE(OpenUrl("calc.exe"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportAddress, DatesAccountAndRandomAndThePeriods) {
+  struct tm t {};
+  t.tm_year = 125;
+  t.tm_mon = 0;
+  t.tm_mday = 31;
+  t.tm_hour = 12;
+  t.tm_isdst = -1;
+  const time_t now = mktime(&t);
+  EXPECT_EQ(ReportAddress("http://h/r?a=$ACCOUNT$&f=$FROM$&t=$TO$&r=$RAND$", 42, CDialogReport::PeriodStart(2, now),
+                          now, 7),
+            "http://h/r?a=42&f=20250101&t=20250131&r=7")
+      << "一月 is 30 days";
+  EXPECT_EQ(CDialogReport::PeriodStart(0, now), now);
+  EXPECT_EQ(CDialogReport::PeriodStart(1, now), now - 604800);
+}
+
+TEST_F(CommandsTest, TheReportOpensOnceAndShowsAgainAfterItsClose) {
+  AppContext::SetLoginState(2);
+  {
+    CDialogReport probe;
+    EXPECT_TRUE(probe.Create(IDD_REPORT, nullptr)) << "the template makes a window";
+    probe.DestroyWindow();
+  }
+  Command(2134);
+  HWND report = ::FindWindowA(nullptr, "账户报表");
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(report));
+  char buf[32] = {};
+  ::GetDlgItemTextA(report, 1102, buf, sizeof buf);
+  EXPECT_STREQ(buf, "一周");
+  ::SendMessage(report, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(::IsWindowVisible(report)) << "closing only hides it";
+  Command(2134);
+  EXPECT_EQ(::FindWindowA(nullptr, "账户报表"), report);
+  EXPECT_TRUE(::IsWindowVisible(report));
+  // No report address configured: told, nothing opened.
+  shown.clear();
+  ::SendMessage(report, WM_COMMAND, 1058, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(shown, (std::vector<std::string>{"报表查询|报表配置文件读取出错"}));
+}
+
+TEST_F(CommandsTest, TheSigninViewShowsTheAccountAndTheCard) {
+  exchg::ActUserInfo info;
+  info.set_field1(1);
+  info.add_keys("cardno");
+  info.add_values("6222000011112222");
+  dealboard::CTradeDataCache::Instance().SetUserInfo(info);
+  dealboard::CTradeDataCache::Instance().account.set_account_id(77);
+  CDialogSignin dlg(frame);
+  ASSERT_TRUE(dlg.Create(IDD_SIGNIN, frame));
+  char buf[64] = {};
+  ::GetDlgItemTextA(dlg.m_hWnd, 1083, buf, sizeof buf);
+  EXPECT_STREQ(buf, "77");
+  ::GetDlgItemTextA(dlg.m_hWnd, 1049, buf, sizeof buf);
+  EXPECT_STREQ(buf, "6222000011112222");
+  dlg.DestroyWindow();
+}
+
+}  // namespace
