@@ -252,6 +252,18 @@ TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
       << "the price table";
   for (size_t i = 1; i < spread->Book().levels.size(); ++i)
     EXPECT_GT(spread->Book().levels[i - 1].lPrice, spread->Book().levels[i].lPrice);
+  // Every trade of the simulator stands at the bid or the ask, so all of the volume splits,
+  // into both sides.
+  int64_t bought = 0, sold = 0;
+  for (const auto& level : spread->Book().levels) bought += level.lBuyVolume, sold += level.lSellVolume;
+  EXPECT_GT(bought, 0) << "外盘";
+  EXPECT_GT(sold, 0) << "内盘";
+  EXPECT_EQ(bought + sold, spread->Book().VolumeSum());
+  // It opens from the day's highest price down.
+  EXPECT_EQ(spread->GetCurPage(), 0);
+  EXPECT_EQ(spread->GetShownLevel(0)->lPrice, spread->Book().levels.front().lPrice);
+  EXPECT_EQ(spread->GetRowCount() - spread->m_nFixedRows,
+            std::min<int>((int)spread->Book().levels.size(), spread->m_nRowsPerBlock));
   Capture("detail_spread.png");
   spread->SetFocus();
   Press(VK_ESCAPE);

@@ -1,10 +1,12 @@
 // quote-sim-site: the client's default connection settings for the local simulator.
-//   --write FILE         writes FILE with the one quote site of the simulator and the demo
-//                        account, unless FILE exists (the user's own settings are kept)
+//   --write FILE [PORT]  writes FILE with the one quote site of the simulator and the demo
+//                        account, unless FILE exists (the user's own settings are kept);
+//                        PORT for a simulator started on another port than the default
 //   --only-default FILE  exit status 0 when the simulator's site is FILE's only quote site
 // The file is written and read by the client's own settings code, so it has the form the
 // client reads whatever that form becomes.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -14,13 +16,14 @@ namespace {
 
 const char kSite[] = "行情-本地模拟行情";
 constexpr int kQuoteKind = 1;
+constexpr int kDefaultPort = 17709;
 
 void Copy(char* to, size_t size, const char* from) {
   memset(to, 0, size);
   strncpy(to, from, size - 1);
 }
 
-int Write(const char* file) {
+int Write(const char* file, int port) {
   if (FILE* f = fopen(file, "rb")) {
     fclose(f);
     return 0;
@@ -31,7 +34,7 @@ int Write(const char* file) {
   Copy(site.m_szServerAddr, sizeof site.m_szServerAddr, "127.0.0.1");
   Copy(site.m_szUserName, sizeof site.m_szUserName, "demo");
   Copy(site.m_szPassword, sizeof site.m_szPassword, "demo");
-  site.m_nPort = 17709;
+  site.m_nPort = port;
   DqtCommonalityInfo info{};
   Copy(info.m_szCurServer[kQuoteKind - 1], sizeof info.m_szCurServer[0], kSite);
   info.m_cMainServer[0] = 1;
@@ -51,14 +54,22 @@ int OnlyDefault(const char* file) {
   if (config.GetServerList(sites, kQuoteKind, file) != 1) return 1;
   DqtConnectParam site{};
   if (!config.GetDqtConnectParam(sites[0], site, kQuoteKind, file)) return 1;
-  return sites[0] == kSite && strcmp(site.m_szServerAddr, "127.0.0.1") == 0 && site.m_nPort == 17709 ? 0 : 1;
+  return sites[0] == kSite && strcmp(site.m_szServerAddr, "127.0.0.1") == 0 && site.m_nPort == kDefaultPort ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--write") return Write(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--write") return Write(argv[2], kDefaultPort);
+  if (argc == 4 && std::string(argv[1]) == "--write") {
+    const int port = atoi(argv[3]);
+    if (port < 1 || port > 65535) {
+      fprintf(stderr, "quote-sim-site: no port: %s\n", argv[3]);
+      return 2;
+    }
+    return Write(argv[2], port);
+  }
   if (argc == 3 && std::string(argv[1]) == "--only-default") return OnlyDefault(argv[2]);
-  fprintf(stderr, "usage: quote-sim-site --write FILE | --only-default FILE\n");
+  fprintf(stderr, "usage: quote-sim-site --write FILE [PORT] | --only-default FILE\n");
   return 2;
 }

@@ -107,6 +107,39 @@ TEST(Market, FactsOverManyTradingDays) {
   }
 }
 
+// The price table splits each trade by the side of the book it traded at, and folds the
+// whole day: every trade is kept, and each stands at the ask when bought actively and at
+// the bid when sold actively, both kinds occurring.
+TEST(Market, TheDaysTradesAreKeptEachAtTheSideThatTookIt) {
+  Settings s = TestSettings();
+  Market m(s, kTestDay);
+  m.RunTo(kDaySeconds);
+  size_t bought = 0, sold = 0;
+  for (const Instrument& in : m.Instruments()) {
+    if (in.index) continue;
+    SCOPED_TRACE(in.code);
+    ASSERT_EQ(in.ticks.size(), in.tickSerial) << "a trade of the day was dropped";
+    ASSERT_GT(in.ticks.size(), 2000u);
+    uint32_t total = 0;
+    for (const Tick& t : in.ticks) {
+      total += t.volume;
+      ASSERT_EQ(t.total, total);
+      if (t.buyer) {
+        ++bought;
+        ASSERT_EQ(t.ask, t.price);
+        ASSERT_TRUE(t.bid == 0 || t.bid == t.price - kPriceStep);
+      } else {
+        ++sold;
+        ASSERT_EQ(t.bid, t.price);
+        ASSERT_TRUE(t.ask == 0 || t.ask == t.price + kPriceStep);
+      }
+    }
+    EXPECT_EQ(in.quote.outer + in.quote.inner, in.quote.volume);
+  }
+  EXPECT_GT(bought, 0u);
+  EXPECT_GT(sold, 0u);
+}
+
 TEST(Market, ExRightsDatesShowTheirGap) {
   Settings s = TestSettings();
   s.years = 3;

@@ -26,6 +26,7 @@ namespace {
 constexpr uint16_t kAskTicks = 0x0601;
 constexpr uint16_t kPushTicks = 0x0A06;
 constexpr int kTextOptions = 5;
+constexpr int kKeepPage = 0x1000000;
 constexpr WORD kPrice = 11066, kVolume = 11067, kSell = 11068, kShare = 11069, kBuy = 11070;
 
 bool IsIndexType(short type) {
@@ -68,6 +69,28 @@ void CGridSpread::OnSize(UINT nType, int cx, int cy) {
 BOOL CGridSpread::CanDragColumn(int, int nCol) {
   jwTableColume* column = GetColumnObject(nCol);
   return !(column && column->m_nColumnID >= kPrice && column->m_nColumnID <= kBuy);
+}
+
+// The levels are in price order, not in order of arrival: the last page holds the lowest
+// prices, as often as not a few of them, while the first holds a full page.
+BOOL CGridSpread::StartsAtLastRecord(int) { return FALSE; }
+
+void CGridSpread::TakeAddedLevels() {
+  const int levels = (int)m_book.levels.size();
+  if (m_nPageCount <= 0) {
+    DealInitDataParam param;
+    param.dwFlags = 0x400000;
+    param.nRows = levels;
+    SetupTable(&param);
+    return;
+  }
+  // A new price falls anywhere among the levels, so the user's page does not move to the
+  // end as it does for records appended in time order.
+  const int page = m_nCurPage;
+  RebuildPages(m_nFixedRows + levels, -1, kKeepPage);
+  m_nCurPage = std::clamp(page, 0, std::max(m_nPageCount - 1, 0));
+  SetScrollPos32(SB_VERT, m_nCurPage);
+  ShowPage(GetPage(m_nCurPage));
 }
 
 void CGridSpread::ClearLevels() { m_book.Clear(); m_order.clear(); }
@@ -131,14 +154,10 @@ void CGridSpread::OnUpdateData(CNI_ReceiveData* pNotify) {
     const size_t before = m_book.levels.size();
     m_book.AddPushedTicks(ticks.data(), n);
     ReorderShown();
-    if (m_book.levels.size() != before) {
-      DealInitDataParam param;
-      param.dwFlags = 0x400000;
-      param.nRows = (int)m_book.levels.size();
-      SetupTable(&param);
-    } else {
+    if (m_book.levels.size() != before)
+      TakeAddedLevels();
+    else
       ShowPage(GetPage(m_nCurPage));
-    }
     Refresh();
     return;
   }
@@ -181,15 +200,10 @@ void CGridSpread::AddRealTime(const char* pRecord, int nCount) {
   const int result = m_book.AddRealTime(price, total, buy, sell, IsIndexType(type));
   if (result < 0) return;
   ReorderShown();
-  if (result == 1 && m_nPageCount == 0) {
-    DealInitDataParam param;
-    param.dwFlags = 0x400000;
-    param.nRows = (int)m_book.levels.size();
-    SetupTable(&param);
-    return;
-  }
-  if (result == 1 && AppendDataRows(1) && m_nCurPage != m_nPageCount - 1) return;
-  ShowPage(GetPage(m_nCurPage));
+  if (result == 1)
+    TakeAddedLevels();
+  else
+    ShowPage(GetPage(m_nCurPage));
 }
 
 void CGridSpread::ReorderShown() {

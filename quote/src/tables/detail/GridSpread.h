@@ -50,6 +50,8 @@ class CGridSpread : public CGridTableDetailBase {
   CString GetTableName() override;
   void DrawBlock(CDC* pDC, int nXOffset, int nBlock) override;
   BOOL CanDragColumn(int nRow, int nCol) override;
+  // The table opens on its first page, from the day's highest price down.
+  BOOL StartsAtLastRecord(int nNotice) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
   char* GetRequestData(int* pReserved, char cIndex, short* pLength, int nInfoSwitch, StockList* pCollect,
                        RequestList* pRequests, LengthList* pLengths) override;
@@ -75,6 +77,8 @@ class CGridSpread : public CGridTableDetailBase {
  protected:
   // The display order follows the sort after every fold.
   void ReorderShown();
+  // Levels a push added: the pages grow to hold them and the page on screen stays.
+  void TakeAddedLevels();
   DECLARE_MESSAGE_MAP()
 
   kr::quote::detail::SpreadBook m_book;

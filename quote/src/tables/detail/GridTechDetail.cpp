@@ -92,6 +92,7 @@ int FirstAskCount(int columnBlocks, int clientHeight, int rowHeight) {
 
 BEGIN_MESSAGE_MAP(CGridTechDetail, CGridTableDetailBase)
   KR_MSG_ENTRY(WM_CREATE, c.result = self->OnCreate((LPCREATESTRUCT)c.lParam))
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CGridTechDetail::CGridTechDetail(void* pHostWnd) {
@@ -216,18 +217,51 @@ void CGridTechDetail::MergeDays(const StockDay* pBars, int nCount) {
   param.nFixedRows = 1;
   param.nFixedCols = 3;
   SetupTable(&param);
+  if (m_nPageCount < 2) return;
+  AlignPagesToNewest();
+  if (m_nKeepRow == -1) {
+    GoToRowPage(m_nDataRows - 1, TRUE);
+    return;
+  }
+  int target = m_nCurPage;
   if (m_nKeepRow >= 1) {
     for (int p = 0; p < m_nPageCount; ++p) {
       PAGEINFO* page = GetPage(p);
       if (page && m_nKeepRow >= page->nFirstRow && m_nKeepRow <= page->nLastRow) {
-        if (p != m_nCurPage) {
-          m_nCurPage = p;
-          ShowPage(page);
-          SetScrollPos32(SB_VERT, p);
-        }
+        target = p;
         break;
       }
     }
+  }
+  m_nCurPage = target;
+  ShowPage(GetPage(target));
+  SetScrollPos32(SB_VERT, target);
+}
+
+void CGridTechDetail::OnSize(UINT nType, int cx, int cy) {
+  CGridTableDetailBase::OnSize(nType, cx, cy);
+  const INT_PTR pages = m_arPages.GetSize();
+  if (m_nPageCount < 2 || pages < 2 || m_arPages[pages - 1] == nullptr) return;
+  const PAGEINFO* last = m_arPages[pages - 1];
+  const int capacity = m_nRowsPerBlock * std::max(m_nColumnBlocks, 1);
+  if (last->nLastRow - last->nFirstRow + 1 >= capacity) return;  // laid out from the newest already
+  // The grid laid the pages out again from the oldest bar.
+  const int focus = GetFocusDataRow();
+  AlignPagesToNewest();
+  GoToRowPage(std::clamp(focus, m_nFixedRows, m_nDataRows - 1), TRUE);
+}
+
+void CGridTechDetail::AlignPagesToNewest() {
+  const int capacity = m_nRowsPerBlock * std::max(m_nColumnBlocks, 1);
+  const int pages = (int)m_arPages.GetSize();
+  if (capacity <= 0 || pages < 2 || m_nDataRows - m_nFixedRows <= (pages - 1) * capacity) return;
+  int last = m_nDataRows - 1;
+  for (int p = pages - 1; p >= 0; --p) {
+    PAGEINFO* page = m_arPages[p];
+    if (page == nullptr) return;
+    page->nLastRow = last;
+    page->nFirstRow = p == 0 ? m_nFixedRows : last - capacity + 1;
+    last = page->nFirstRow - 1;
   }
 }
 

@@ -54,6 +54,7 @@ class CGridTechDetail : public CGridTableDetailBase {
   virtual BOOL GetTitle(CString& strTitle, CString strDefault);
   int FillRow(int nRow, int nRecord, CKqChildFrame* pFrame, long lUnit, int nDecimals, long lPrevClose) override;
   void SortRecords(WORD nColumnID) override;
+  afx_msg void OnSize(UINT nType, int cx, int cy) override;
 
   // Merges base bars as an answer brings them and rebuilds the shown rows.
   void MergeDays(const StockDay* pBars, int nCount);
@@ -67,5 +68,8 @@ class CGridTechDetail : public CGridTableDetailBase {
   int m_nKeepRow = -1;
 
  protected:
+  // The bars are a history read from the newest back: the newest page is a full one and the
+  // oldest takes what is left over (the grid fills its pages from the oldest).
+  void AlignPagesToNewest();
   DECLARE_MESSAGE_MAP()
 };

@@ -152,6 +152,52 @@ TEST_F(Spread, AnAnswerBuildsTheLevelsAndAPushAfterASortFindsItsLevel) {
   EXPECT_TRUE(kr::display::CaptureWindow(parent_, (dir + "/detail_spread.png").c_str()));
 }
 
+// The levels are in price order, so the last page is no newest page: the table opens on
+// its first, full page, and a new price pushed while the user reads a page leaves the user
+// on it (the grid's rule for appended records would move a user on a full last page to a
+// new page of one level).
+TEST_F(Spread, ItOpensOnAFullFirstPageAndANewPriceKeepsThePageShown) {
+  CGridSpread table;
+  ASSERT_NO_FATAL_FAILURE(Open(table, Page(0x62, 0x1101, "600000")));  // ten rows a page
+  table.RequestData(0, 0, 0, 0);
+  const CodeInfo code = Code(0x1101, "600000");
+  Bytes a = AnswerTo(table, 0x0601, code);
+  a.Put<int32_t>(25);
+  for (int k = 0; k < 25; ++k) a.Put(Tick((int16_t)k, 10000 + 10 * k, 100u * (k + 1), 9990 + 10 * k, 10000 + 10 * k));
+  quotetest::Deliver(table, a.b);
+  ASSERT_EQ(table.GetLevelCount(), 25);
+  ASSERT_EQ(table.GetPageCount(), 3);
+  EXPECT_EQ(table.GetCurPage(), 0);
+  EXPECT_EQ(table.GetRowCount(), 1 + 10);
+  EXPECT_EQ(Text(table, 1, 11066), "+10.24") << "from the day's highest price down";
+  EXPECT_EQ(Text(table, 10, 11066), "+10.15");
+  EXPECT_EQ(Text(table, 1, 11070), "+1") << "each trade at the ask was bought";
+
+  // On the second page, a new lowest price: the page stays, its rows move down one level.
+  table.GoToPage(1);
+  ASSERT_EQ(table.GetCurPage(), 1);
+  EXPECT_EQ(Text(table, 1, 11066), "+10.14");
+  Send(table, StockPush(code, 30, 9000, 2600, 9000, 9010));
+  ASSERT_EQ(table.GetLevelCount(), 26);
+  EXPECT_EQ(table.GetPageCount(), 3);
+  EXPECT_EQ(table.GetCurPage(), 1);
+  EXPECT_EQ(Text(table, 1, 11066), "+10.14");
+  EXPECT_EQ(table.GetRowCount(), 1 + 10);
+  // Up to a full last page (30 levels), then one more level: the user on that page stays.
+  table.GoToPage(2);
+  for (int k = 0; k < 4; ++k)
+    Send(table, StockPush(code, (uint16_t)(31 + k), 8900 - 10 * k, 2700u + 100 * k, 8890 - 10 * k, 8900 - 10 * k));
+  ASSERT_EQ(table.GetLevelCount(), 30);
+  ASSERT_EQ(table.GetCurPage(), 2);
+  ASSERT_EQ(table.GetRowCount(), 1 + 10);
+  Send(table, StockPush(code, 40, 8000, 3200, 7990, 8000));
+  ASSERT_EQ(table.GetLevelCount(), 31);
+  EXPECT_EQ(table.GetPageCount(), 4);
+  EXPECT_EQ(table.GetCurPage(), 2) << "not moved to a page of one level";
+  EXPECT_EQ(table.GetRowCount(), 1 + 10);
+  EXPECT_EQ(Text(table, 10, 11066), "-8.87");
+}
+
 TEST_F(Spread, AZeroSumShowsNoShare) {
   CGridSpread table;
   ASSERT_NO_FATAL_FAILURE(Open(table, Page(0x62, 0x1101, "600000")));

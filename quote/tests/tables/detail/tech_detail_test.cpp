@@ -129,6 +129,34 @@ TEST_F(DailyDetail, NewestBarsFirstThenOlderOnesAsThePagesGoBack) {
   EXPECT_EQ(table.m_ayShow.size(), 33u);
 }
 
+// A history is read from the newest bar back: the newest page is full (the grid's pages,
+// filled from the oldest, would leave a few bars on it), the oldest takes the rest.
+TEST_F(DailyDetail, TheNewestPageIsAFullOne) {
+  CGridTechDetail table;
+  ASSERT_NO_FATAL_FAILURE(Open(table, Page(0x65, 0x1101, "600000", 6)));  // one block of ten rows
+  table.RequestData(0, 0, 0, 0);
+  std::vector<StockDay> bars;
+  for (int i = 1; i <= 25; ++i) bars.push_back(Bar(20261100 + i, 10000 + i));
+  Answer(table, bars);
+  ASSERT_EQ(table.GetPageCount(), 3);
+  EXPECT_EQ(table.GetCurPage(), 2);
+  ASSERT_EQ(table.GetRowCount(), 1 + 10);
+  EXPECT_EQ(Text(table, 1, 11020), "2026/11/16");
+  EXPECT_EQ(Text(table, 10, 11020), "2026/11/25");
+  table.OnPageKey(VK_PRIOR, 1, 0);
+  ASSERT_EQ(table.GetRowCount(), 1 + 10);
+  EXPECT_EQ(Text(table, 1, 11020), "2026/11/06");
+  // Older bars arrive for the page back: the page read stays on screen, still ten bars.
+  Answer(table, {Bar(20261030, 9000), Bar(20261031, 9100)});
+  ASSERT_EQ(table.m_ayShow.size(), 27u);
+  ASSERT_EQ(table.GetRowCount(), 1 + 10);
+  EXPECT_EQ(Text(table, 10, 11020), "2026/11/15");
+  table.OnPageKey(VK_HOME, 1, 0);
+  EXPECT_EQ(table.GetCurPage(), 0);
+  EXPECT_EQ(Text(table, 1, 11020), "2026/10/30");
+  EXPECT_EQ(table.GetRowCount(), 1 + 7);
+}
+
 TEST_F(DailyDetail, SortingByAColumnAndBack) {
   CGridTechDetail table;
   ASSERT_NO_FATAL_FAILURE(Open(table, Page(0x65, 0x1101, "600000", 6)));

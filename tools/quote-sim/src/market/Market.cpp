@@ -26,7 +26,10 @@ double Normal(uint64_t& state) {
 
 namespace {
 
-constexpr int kTickKeep = 2000;
+// Today's trades kept per stock: the whole day while the market is small enough for
+// this many trades in all, else the latest of them.
+constexpr size_t kTicksKept = 6000000;
+constexpr size_t kTicksKeptPerStock = 2000;
 constexpr double kTradeChance = 0.3;
 
 uint64_t Seed(uint64_t a, uint64_t b, uint64_t c = 0, uint64_t d = 0) {
@@ -70,6 +73,7 @@ Market::Market(const Settings& settings, int32_t firstDay) : m_settings(settings
   m_today = TradingDayOnOrAfter(firstDay);
   m_firstHistoryDay = TradingDayOnOrAfter(AddDays(m_today, -365 * settings.years));
   BuildInstruments();
+  m_tickKeep = std::min<size_t>(kDaySeconds, std::max<size_t>(kTicksKeptPerStock, kTicksKept / std::max<size_t>(m_instruments.size(), 1)));
   for (size_t i = 0; i < m_instruments.size(); ++i) BuildHistory(m_instruments[i], i);
   StartDay();
 }
@@ -293,12 +297,19 @@ void Market::MinuteUpdate(Instrument& in, int32_t price, uint32_t volume, double
   b.amount += amount;
 }
 
-void Market::SetBook(Instrument& in) {
+int32_t BookPrice(const Instrument& in, int32_t last, bool buyer, int level, bool ask) {
+  // A buyer took the ask: what is left of it stays the best ask at the trade price and the
+  // best bid is a step below; a seller hit the bid, which stays at the trade price.
+  const int32_t best = ask ? (buyer ? last : last + kPriceStep) : (buyer ? last - kPriceStep : last);
+  const int32_t price = ask ? best + level * kPriceStep : best - level * kPriceStep;
+  return (ask ? price <= in.limitUp : price >= in.limitDown) ? price : 0;
+}
+
+void Market::SetBook(Instrument& in, bool buyer) {
   Quote& q = in.quote;
   for (int k = 0; k < 5; ++k) {
-    const int32_t bid = q.last - k * kPriceStep, ask = q.last + (k + 1) * kPriceStep;
-    q.bid[k] = bid >= in.limitDown ? bid : 0;
-    q.ask[k] = ask <= in.limitUp ? ask : 0;
+    q.bid[k] = BookPrice(in, q.last, buyer, k, false);
+    q.ask[k] = BookPrice(in, q.last, buyer, k, true);
     q.bidVolume[k] = q.bid[k] ? (uint32_t)(1 + Uniform(m_live) * 300) * 100 : 0;
     q.askVolume[k] = q.ask[k] ? (uint32_t)(1 + Uniform(m_live) * 300) * 100 : 0;
   }
@@ -321,7 +332,7 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   q.amount += amount;
   q.current = volume;
   (buyer ? q.outer : q.inner) += volume;
-  SetBook(in);
+  SetBook(in, buyer);
   MinuteUpdate(in, price, volume, amount);
   uint32_t bidSum = 0, askSum = 0;
   for (int k = 0; k < 5; ++k) bidSum += q.bidVolume[k], askSum += q.askVolume[k];
@@ -332,6 +343,7 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   t.price = price;
   t.total = q.volume;
   t.volume = volume;
+  t.buyer = buyer;
   t.bid = q.bid[0];
   t.ask = q.ask[0];
   for (int k = 0; k < 5; ++k) {
@@ -340,7 +352,7 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   }
   in.ticks.push_back(t);
   ++in.tickSerial;
-  if (in.ticks.size() > kTickKeep) in.ticks.pop_front();
+  if (in.ticks.size() > m_tickKeep) in.ticks.pop_front();
   ++in.version;
 }
 

@@ -54,6 +54,7 @@ struct Tick {
   uint32_t total = 0;  // the day's volume after the trade
   uint32_t volume = 0;  // the trade's own
   int32_t bid = 0, ask = 0;
+  bool buyer = false;  // bought actively (at the ask), else sold actively (at the bid)
   // The book after the trade, in lots: five bid then five ask volumes (their prices follow
   // from the price, a step apart, within the day's limits).
   uint16_t bookLots[10] = {};
@@ -77,7 +78,7 @@ struct Instrument {
   std::vector<Bar> minutes;  // today's, one per elapsed minute
   std::vector<std::pair<uint32_t, uint32_t>> book;  // today's, per minute: summed five bid and ask volumes
   std::vector<IndexPoint> breadth;  // indexes: today's, one per minute up to the last change
-  std::deque<Tick> ticks;    // today's latest trades
+  std::deque<Tick> ticks;    // today's trades (the latest of them in a large market)
   uint64_t tickSerial = 0;   // today's trades so far, those dropped from ticks included
   std::vector<ExRight> exRights;  // over the whole span, future ones included
   float capital = 0, circulating = 0, earnings = 0;  // 10^4 shares, 10^4 shares, yuan per share
@@ -145,7 +146,7 @@ class Market {
   void Step();
   void TradeStock(Instrument& in, uint64_t& rng);
   void UpdateIndexes();
-  void SetBook(Instrument& in);
+  void SetBook(Instrument& in, bool buyer);
   void MinuteUpdate(Instrument& in, int32_t price, uint32_t volume, double amount);
   const ExRight* EventOn(const Instrument& in, int32_t date) const;
 
@@ -158,7 +159,12 @@ class Market {
   std::vector<MarketInfo> m_markets;
   std::map<std::pair<uint16_t, std::string>, size_t> m_byCode;
   std::vector<double> m_basePrice;
+  size_t m_tickKeep = 0;
 };
+
+// The price of a level (0 = best) of the book after a trade at last, bought (buyer) or sold
+// actively; 0 beyond the day's limits.
+int32_t BookPrice(const Instrument& in, int32_t last, bool buyer, int level, bool ask);
 
 // Random numbers that are the same on every platform: splitmix64.
 uint64_t Mix(uint64_t x);

@@ -34,10 +34,9 @@ int InstrumentAsked(const Market& market, const Reader& r) {
 void WriteSnapshot(Writer& w, size_t at, const qsim::Instrument& in, const Tick& t) {
   w.i16(at, t.minute).i16(at + 2, 100).u32(at + 4, t.total).i32(at + 8, t.price).i32(at + 12, in.reference);
   for (int k = 0; k < 5; ++k) {
-    const int32_t bid = t.price - k * kPriceStep, ask = t.price + (k + 1) * kPriceStep;
-    const bool hasBid = bid >= in.limitDown, hasAsk = ask <= in.limitUp;
-    w.i32(at + 16 + 8 * k, hasBid ? bid : 0).u32(at + 20 + 8 * k, hasBid ? t.bookLots[k] * 100u : 0);
-    w.i32(at + 56 + 8 * k, hasAsk ? ask : 0).u32(at + 60 + 8 * k, hasAsk ? t.bookLots[5 + k] * 100u : 0);
+    const int32_t bid = BookPrice(in, t.price, t.buyer, k, false), ask = BookPrice(in, t.price, t.buyer, k, true);
+    w.i32(at + 16 + 8 * k, bid).u32(at + 20 + 8 * k, bid ? t.bookLots[k] * 100u : 0);
+    w.i32(at + 56 + 8 * k, ask).u32(at + 60 + 8 * k, ask ? t.bookLots[5 + k] * 100u : 0);
   }
   w.grow(at + kSnapshot);
 }
