@@ -8,7 +8,6 @@
 void LoadColorScheme(LPCSTR pszColorScheme, LPCSTR pszFontScheme, int nKind, int nReserved);
 void LoadKeyTemplate(LPCSTR pszUnused);
 
-void InitDuiCommandNames();
 void ReleaseXPStyleHooks();
 void ReleaseResourceLibraries();
 
@@ -22,15 +21,12 @@ class CDuiDialogAbout {
   CString m_strCaption;
 };
 
-// The login dialog of the user authentication. Without a site its run is logged and it
-// ends as its close button would, without ending the program. With one (a site whose saved
-// password cannot be opened here) it asks for the site's user and password: IDOK with
-// m_strUser and m_strPassword filled, IDCANCEL when the user gave up or left the password
-// empty. Runs counts how often one was shown.
-class CDuiDialogLogin {
+// The prompt for a site's password when the saved one cannot be opened here (its seal was
+// made on another machine or by another user): IDOK with m_strUser and m_strPassword
+// filled, IDCANCEL when the user gave up or left the password empty.
+class CSitePasswordPrompt {
  public:
   INT_PTR DoModal(CWnd* pOwner);
-  static int Runs();
 
   CString m_strSite;
   CString m_strUser;

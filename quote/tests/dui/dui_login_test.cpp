@@ -1,0 +1,218 @@
+// The DirectUI window base (hit test in the caption, the command names, Alt+F4) and the
+// login window over the shipped skin: the remembered login, the unticked save, the older
+// percent form of the password, the authentication's answers passed on.
+#include <gtest/gtest.h>
+
+#include <KqFilePath.h>
+#include <KrAuthHelper.h>
+#include <UIConfigKeys.h>
+
+#include <string>
+#include <vector>
+
+#include <afxwin.h>
+#include <kr/uiscript.h>
+
+#include "dui/base/BaseWindowImpl.h"
+#include "dui/login/DuiDialogLogin.h"
+#include "kr/test/pump.h"
+
+namespace kr::quote::dui {
+namespace {
+
+const char kCaptionSkin[] = R"(<Window size="400,100" caption="0,0,0,40" roundcorner="4,4">
+  <VerticalLayout>
+    <HorizontalLayout height="40">
+      <Label name="lbl" width="100" text="标题" />
+      <Button name="btn" width="60" />
+      <Option name="opt" width="60" />
+      <Text name="txt" width="60" />
+      <Edit name="edit" width="60" />
+      <Button name="btn_close" width="40" />
+    </HorizontalLayout>
+    <Control />
+  </VerticalLayout>
+</Window>)";
+
+class CaptionTestWindow : public CBaseWindowImpl {
+ public:
+  LPCTSTR GetWindowClassName() const override { return "UIBaseTest"; }
+  CDuiString GetSkinFile() override { return kCaptionSkin; }
+  bool OnNotify(DuiLib::TNotifyUI& msg) override {
+    notes.push_back(std::string(msg.sType) + ":" + (msg.pSender ? (LPCSTR)msg.pSender->GetName() : ""));
+    return false;
+  }
+  std::vector<std::string> notes;
+};
+
+LPARAM ScreenAt(HWND h, int x, int y) {
+  POINT pt{x, y};
+  ::ClientToScreen(h, &pt);
+  return MAKELPARAM(pt.x, pt.y);
+}
+
+TEST(DuiBase, TheCaptionDragsExceptOnClickKeepingControls) {
+  CaptionTestWindow w;
+  ASSERT_TRUE(w.Create(nullptr, "base", WS_POPUP | WS_VISIBLE, 0, 10, 10, 400, 100));
+  kr::test::PumpPending();
+  const struct {
+    int x, y;
+    LRESULT hit;
+    const char* what;
+  } cases[] = {
+      {50, 20, HTCAPTION, "a label"},     {130, 20, HTCLIENT, "a button"}, {190, 20, HTCLIENT, "an option"},
+      {250, 20, HTCLIENT, "a text"},      {310, 20, HTCAPTION, "an edit, in the base"},
+      {390, 70, HTCLIENT, "below the caption"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(::SendMessageA(w.GetHWND(), WM_NCHITTEST, 0, ScreenAt(w.GetHWND(), c.x, c.y)), c.hit) << c.what;
+  EXPECT_NE(w.RoundRegion(), nullptr) << "round corners 4 x 4";
+  RECT box{};
+  ::GetRgnBox(w.RoundRegion(), &box);
+  EXPECT_EQ(box.right, 401) << "the window and one pixel more";
+  EXPECT_EQ(box.bottom, 101);
+  EXPECT_EQ(::GetWindowLongA(w.GetHWND(), GWL_STYLE) & WS_CAPTION, 0) << "no system caption";
+  // Alt+F4 does what the close button does: the window ends, the program goes on.
+  ::SendMessageA(w.GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  kr::test::PumpPending();
+  EXPECT_FALSE(::IsWindow(w.GetHWND()));
+  MSG quit;
+  EXPECT_FALSE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+TEST(DuiBase, CommandNames) {
+  FillCommandNameTable();
+  EXPECT_EQ(LookupCommandName("cmd_self_stock"), 30016u);
+  EXPECT_EQ(LookupCommandName("cmd_addself"), 30016u);
+  EXPECT_EQ(LookupCommandName("cmd_login"), 29997u);
+  EXPECT_EQ(LookupCommandName("cmd_zoomin"), 51024u);
+  EXPECT_EQ(LookupCommandName("cmd_nothing"), (UINT)-1);
+  EXPECT_EQ(LookupCommandName(nullptr), (UINT)-1);
+}
+
+// The main window the login window passes the authentication's answers to.
+class AnswerSink : public CFrameWnd {
+ public:
+  std::vector<std::pair<WPARAM, LPARAM>> commands;
+  BOOL OnCommand(WPARAM w, LPARAM l) override {
+    commands.push_back({w, l});
+    return TRUE;
+  }
+};
+
+class Login : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DuiLib::CPaintManagerUI::SetResourcePath(KR_SOURCE_DIR "/quote/skins/");
+    DuiLib::CPaintManagerUI::SetResourceZip("");
+    ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
+    ::WritePrivateProfileStringA("Login", nullptr, nullptr, ui);
+    sink = new AnswerSink;
+    ASSERT_TRUE(sink->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
+    app.m_pMainWnd = sink;
+  }
+  void TearDown() override {
+    ::WritePrivateProfileStringA("Login", nullptr, nullptr, ui);
+    app.m_pMainWnd = nullptr;
+    sink->DestroyWindow();
+    g_authHelper.SetMsgWnd(nullptr);
+  }
+  // Runs the login window with act on it; the modal result.
+  UINT Run(std::function<void(CDuiDialogLogin&)> act) {
+    kr::UiScript script;
+    script.Dialog([&](HWND h) {
+      auto* login = dynamic_cast<CDuiDialogLogin*>(DuiLib::CWindowWnd::FromHandle(h));
+      ASSERT_NE(login, nullptr);
+      act(*login);
+    });
+    return CDuiDialogLogin::Run();
+  }
+  CString Read(const char* key) {
+    char b[300] = "";
+    ::GetPrivateProfileStringA("Login", key, "", b, sizeof b, ui);
+    return b;
+  }
+  CWinApp app{"dui_login"};
+  AnswerSink* sink = nullptr;
+  CString ui;
+};
+
+TEST_F(Login, ARememberedLoginFillsTheFieldsOnlyWithSaveUser) {
+  const struct {
+    const char* save;
+    const char* pwd;
+    const char* user;
+    const char* shown;
+  } cases[] = {
+      {"0", "%61%62%63", "abc", ""},  // SaveUser 0: nothing shown although LastUser is set
+      {"1", "%61%62%63", "abc", "abc"},  // the older percent form
+  };
+  for (const auto& c : cases) {
+    ::WritePrivateProfileStringA("Login", "SaveUser", c.save, ui);
+    ::WritePrivateProfileStringA("Login", "LastUser", c.user, ui);
+    ::WritePrivateProfileStringA("Login", "LastPwd", c.pwd, ui);
+    CString user, pass;
+    bool ticked = true;
+    EXPECT_EQ(Run([&](CDuiDialogLogin& l) {
+                user = l.m_pUserEdit->GetText();
+                pass = l.m_pPassEdit->GetText();
+                ticked = l.m_pSaveCheck->IsSelected();
+              }),
+              (UINT)IDCANCEL);
+    EXPECT_STREQ(user, *c.shown ? c.user : "") << c.save;
+    EXPECT_STREQ(pass, c.shown) << c.save;
+    EXPECT_EQ(ticked, *c.shown != 0) << c.save;
+  }
+}
+
+TEST_F(Login, EmptyFieldsAreRefusedAndAnUntickedLoginLeavesNothingStored) {
+  ::WritePrivateProfileStringA("Login", "SaveUser", "1", ui);
+  ::WritePrivateProfileStringA("Login", "LastUser", "old", ui);
+  ::WritePrivateProfileStringA("Login", "LastPwd", "%61", ui);
+  kr::UiScript::ClearLog();
+  Run([&](CDuiDialogLogin& l) {
+    l.m_pUserEdit->SetText("");
+    ::SendMessageA(l.GetHWND(), WM_COMMAND, 51001, 0);  // not ours: passed on
+    DuiLib::TNotifyUI click;
+    click.sType = "click";
+    click.pSender = l.m_pLoginBtn;
+    l.Notify(click);
+    EXPECT_TRUE(::IsWindow(l.GetHWND()));
+    l.m_pUserEdit->SetText("u");
+    l.m_pPassEdit->SetText("p");
+    l.m_pSaveCheck->Selected(false, false);
+    // The server is nowhere: the attempt fails, the window stays for another try.
+    ::WritePrivateProfileStringA("Auth", "Default", "无", ui);
+    l.Notify(click);
+    EXPECT_TRUE(kr::test::PumpUntil([&] { return !sink->commands.empty() && sink->commands.back().first == 51000; },
+                                    10000));
+    EXPECT_TRUE(::IsWindow(l.GetHWND()));
+  });
+  ::WritePrivateProfileStringA("Auth", nullptr, nullptr, ui);
+  bool refused = false;
+  for (const std::string& line : kr::UiScript::LogLines())
+    if (line.find("用户名和密码不能为空") != std::string::npos) refused = true;
+  EXPECT_TRUE(refused);
+  ASSERT_GE(sink->commands.size(), 2u);
+  EXPECT_EQ(sink->commands[0].first, 51001u);
+  EXPECT_EQ(sink->commands.back().second, 0) << "a failed attempt";
+  EXPECT_STREQ(Read("SaveUser"), "0");
+  EXPECT_STREQ(Read("LastUser"), "");
+  EXPECT_STREQ(Read("LastPwd"), "") << "no password is left behind";
+}
+
+TEST_F(Login, SuccessClosesTheWindowWithOneAfterTheMainWindowHeardIt) {
+  EXPECT_EQ(Run([&](CDuiDialogLogin& l) {
+              ::SendMessageA(l.GetHWND(), WM_COMMAND, 51002, 5);
+              ::SendMessageA(l.GetHWND(), WM_COMMAND, 51003, 0);
+              EXPECT_TRUE(::IsWindow(l.GetHWND()));
+              ::SendMessageA(l.GetHWND(), WM_COMMAND, 51000, 1);
+            }),
+            (UINT)IDOK);
+  ASSERT_EQ(sink->commands.size(), 3u);
+  EXPECT_EQ(sink->commands[0], std::make_pair(WPARAM(51002), LPARAM(5)));
+  EXPECT_EQ(sink->commands[2], std::make_pair(WPARAM(51000), LPARAM(1)));
+}
+
+}  // namespace
+}  // namespace kr::quote::dui

@@ -1,0 +1,154 @@
+// The login window of the real client against the simulator's authentication: empty
+// fields are refused at once, a wrong password by the server while the window stays, the
+// right one closes it and the client connects; the next start fills the remembered login.
+#include <gtest/gtest.h>
+
+#include <KrAuthHelper.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <kr/uiscript.h>
+
+#include "app/shell_links.h"
+#include "client_sim_fixture.h"
+#include "dui/login/DuiDialogLogin.h"
+#include "kr/ui_testinput.h"
+#include "server/AuthListener.h"
+#include "wire/Frame.h"
+
+namespace {
+
+using clientsim::ClientFixture;
+using kr::quote::dui::CDuiDialogLogin;
+namespace ti = kr::ui::testinput;
+
+class Quiet : public clientsim::NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
+class LoginRoad : public ClientFixture<Quiet> {
+ protected:
+  LoginRoad() : ClientFixture("login", clientsim::kShownPage) {}
+  void SetUp() override {
+    ClientFixture::SetUp();
+    if (HasFatalFailure()) return;
+    std::string error;
+    ASSERT_TRUE(auth.Listen("127.0.0.1", 0, error)) << error;
+    auth.Start();
+    ui = CKqFilePath::GetPath(4) + "UIConfig.ini";
+    ::WritePrivateProfileStringA("Auth", "Default", "本地模拟认证", ui);
+    ::WritePrivateProfileStringA("Auth", "本地模拟认证", ("127.0.0.1:" + std::to_string(auth.Port())).c_str(), ui);
+    ::WritePrivateProfileStringA("Mode", "NeedAuth", "1", ui);
+    ::WritePrivateProfileStringA("Login", nullptr, nullptr, ui);
+    // The skins the build packed beside the programs (the test's program folder is its own).
+    kr::quote::PrepareDirectUiLayer(::GetModuleHandleA(nullptr), 0, CKqFilePath::GetPath(4) + "DefualtDuiAttr.ini");
+    const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+    DuiLib::CPaintManagerUI::SetResourcePath((bin + "/Images/").c_str());
+  }
+  void TearDown() override {
+    auth.Stop();
+    g_authHelper.SetMsgWnd(nullptr);
+    g_authHelper.m_nState = 0;
+    ::WritePrivateProfileStringA("Mode", nullptr, nullptr, ui);
+    ::WritePrivateProfileStringA("Auth", nullptr, nullptr, ui);
+    ::WritePrivateProfileStringA("Login", nullptr, nullptr, ui);
+    ClientFixture::TearDown();
+  }
+
+  static CDuiDialogLogin* LoginOf(HWND h) { return dynamic_cast<CDuiDialogLogin*>(DuiLib::CWindowWnd::FromHandle(h)); }
+  static void Press(HWND h, DuiLib::CControlUI* c) {
+    const RECT r = c->GetPos();
+    ti::Click(ti::ClientPoint(h, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    kr::test::PumpPending();
+  }
+  static bool Logged(const std::string& part) {
+    for (const std::string& l : kr::UiScript::LogLines())
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  std::vector<std::string> authLog;
+  std::mutex authLock;
+  qsim::AuthListener auth{{{"demo", qsim::Md5Text("demo")}}, [this](const std::string& l) {
+                            std::lock_guard<std::mutex> g(authLock);
+                            authLog.push_back(l);
+                          }};
+  CString ui;
+};
+
+TEST_F(LoginRoad, RefusalsKeepTheWindowTheRightPasswordConnectsAndIsRemembered) {
+  kr::UiScript::ClearLog();
+  bool closedBySuccess = false;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND h) {
+      CDuiDialogLogin* login = LoginOf(h);
+      ASSERT_NE(login, nullptr);
+      ASSERT_NE(login->m_pUserEdit, nullptr) << "the skin holds the login's controls";
+      ASSERT_NE(login->m_pLoginBtn, nullptr);
+      EXPECT_FALSE(login->m_pSaveCheck->IsSelected()) << "nothing remembered yet";
+      char title[64] = "";
+      ::GetWindowTextA(h, title, sizeof title);
+      EXPECT_STREQ(title, "系统登录");
+      clientsim::CaptureAsIs(h, "login_window.png");
+
+      // Empty fields: refused on the spot, nothing asked of the server.
+      Press(h, login->m_pLoginBtn);
+      EXPECT_TRUE(Logged("用户名和密码不能为空"));
+      EXPECT_TRUE(::IsWindow(h));
+
+      // A wrong password: the server's refusal, the window stays for another try.
+      login->m_pUserEdit->SetText("demo");
+      login->m_pPassEdit->SetText("wrong");
+      Press(h, login->m_pLoginBtn);
+      EXPECT_TRUE(kr::test::PumpUntil([] { return Logged("用户名或密码错误"); }, 10000));
+      kr::test::PumpPending();
+      EXPECT_TRUE(::IsWindow(h));
+
+      // The right one, remembered: the window closes with success.
+      login->m_pPassEdit->SetText("demo");
+      Press(h, login->m_pSaveCheck);
+      EXPECT_TRUE(login->m_pSaveCheck->IsSelected());
+      Press(h, login->m_pLoginBtn);
+      closedBySuccess = kr::test::PumpUntil([&] { return !::IsWindow(h); }, 10000);
+    });
+    frame->SendMessage(WM_COMMAND, 30039, 0);
+  }
+  EXPECT_TRUE(closedBySuccess);
+  {
+    std::lock_guard<std::mutex> g(authLock);
+    ASSERT_EQ(authLog.size(), 2u);
+    EXPECT_NE(authLog[0].find("refused"), std::string::npos);
+    EXPECT_NE(authLog[1].find("accepted"), std::string::npos);
+  }
+  // The main frame connected every server: the simulator sees the client's login.
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return sim.Count("login of demo accepted") > 0; }, 15000)) << sim.Dump();
+
+  // The next start fills the fields; leaving it unanswered cancels it without ending
+  // the program.
+  CString user, password;
+  bool ticked = false;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND h) {
+      CDuiDialogLogin* login = LoginOf(h);
+      ASSERT_NE(login, nullptr);
+      user = login->m_pUserEdit->GetText();
+      password = login->m_pPassEdit->GetText();
+      ticked = login->m_pSaveCheck->IsSelected();
+    });
+    EXPECT_EQ(CDuiDialogLogin::Run(), (UINT)IDCANCEL);
+  }
+  EXPECT_STREQ(user, "demo");
+  EXPECT_STREQ(password, "demo");
+  EXPECT_TRUE(ticked);
+  char stored[300] = "";
+  ::GetPrivateProfileStringA("Login", "LastPwd", "", stored, sizeof stored, ui);
+  EXPECT_NE(std::string(stored).find("demo"), 0u) << "the password is stored protected";
+  EXPECT_TRUE(::IsWindow(main->GetSafeHwnd()));
+}
+
+}  // namespace
