@@ -13,7 +13,11 @@
 
 #include "app/shell_links.h"
 #include "client_sim_fixture.h"
+#include "dui/caption/PzDuiCaptionWindow.h"
+#include "dui/hosts/PzDuiCaptionBar.h"
 #include "dui/login/DuiDialogLogin.h"
+#include "frame/services/MarketMenus.h"
+#include "MenucaseManager.h"
 #include "kr/ui_testinput.h"
 #include "server/AuthListener.h"
 #include "wire/Frame.h"
@@ -149,6 +153,81 @@ TEST_F(LoginRoad, RefusalsKeepTheWindowTheRightPasswordConnectsAndIsRemembered) 
   ::GetPrivateProfileStringA("Login", "LastPwd", "", stored, sizeof stored, ui);
   EXPECT_NE(std::string(stored).find("demo"), 0u) << "the password is stored protected";
   EXPECT_TRUE(::IsWindow(main->GetSafeHwnd()));
+}
+
+// The caption over the simulator's markets: the exchange menu lists the stored markets, the
+// history strip keeps four stocks, newest first, and goes when its last tab is closed.
+TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
+  ASSERT_TRUE(kr::quote::CreateCaptionBar(main, CMainFrame::kCaptionBarId, 0x50002800));
+  main->RecalcLayout();
+  kr::test::PumpPending();
+  kr::quote::dui::CPzDuiCaptionWindow* caption = kr::quote::FrameCaptionBar().GetCaptionWindow();
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(kr::quote::FrameCaptionBar().GetBarHeight(), 30);
+  CRect strip;
+  ::GetWindowRect(caption->GetHWND(), &strip);
+  CRect mainClient;
+  main->GetClientRect(&mainClient);
+  EXPECT_EQ(strip.Width(), mainClient.Width()) << "the caption fills its bar";
+  LogIn();
+  ASSERT_TRUE(kr::test::PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }, 30000))
+      << sim.Dump();
+  kr::test::PumpPending();
+  CMenu& exchanges = kr::quote::CaptionMenuOf(kr::quote::CaptionMenu::ExchangeMarkets);
+  ASSERT_GT(exchanges.GetMenuItemCount(), 0);
+  const UINT firstId = exchanges.GetMenuItemID(0);
+  EXPECT_GT(firstId, 501u) << "a market's command";
+  // Its button shows the menu and the choice goes to the main window.
+  DuiLib::CControlUI* sumrank = caption->GetManager().FindControl("mbtn_sumrank");
+  ASSERT_NE(sumrank, nullptr);
+  {
+    kr::UiScript script;
+    script.DismissMenu();
+    const RECT r = sumrank->GetPos();
+    ti::Click(ti::ClientPoint(caption->GetHWND(), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u) << "the menu was shown";
+  }
+  // The system menu from the menu library: "全屏显示" can be chosen and takes the frame's
+  // caption and edges away, a second time gives them back.
+  const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+  ASSERT_EQ(g_ResManager.SetResFile((bin + "/Menucase.dll").c_str()), 1);
+  DuiLib::CControlUI* system = caption->GetManager().FindControl("mbtn_system");
+  ASSERT_NE(system, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    kr::UiScript script;
+    script.PopupMenuPath({"全屏显示"});
+    const RECT r = system->GetPos();
+    ti::Click(ti::ClientPoint(caption->GetHWND(), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u);
+    EXPECT_EQ((main->GetStyle() & WS_CAPTION) == 0, round == 0) << round;
+  }
+  g_ResManager.ReleaseResHandle();
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  ASSERT_GE(market->GetStockCount(), 6);
+  for (int i = 0; i < 5; ++i) caption->OnPageChanged("技术分析", market->GetAt(i), 96);
+  ASSERT_EQ(caption->HistoryCount(), 4);
+  EXPECT_EQ(caption->HistoryAt(0), market->GetAt(4)) << "newest first";
+  EXPECT_EQ(caption->HistoryAt(3), market->GetAt(1));
+  caption->OnPageChanged("技术分析", market->GetAt(3), 96);
+  EXPECT_EQ(caption->HistoryCount(), 4) << "a stock already there adds none";
+  caption->OnPageChanged("报价列表", market->GetAt(5), 0);
+  EXPECT_EQ(caption->HistoryCount(), 4) << "other pages add nothing";
+  main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  kr::test::PumpPending();
+  clientsim::CaptureAsIs(main->m_hWnd, "caption_history.png");
+  DuiLib::CControlUI* history = caption->GetManager().FindControl("layout_stock_history");
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(history->IsVisible());
+  while (caption->HistoryCount() > 0) {
+    auto* tab = static_cast<DuiLib::CContainerUI*>(static_cast<DuiLib::CContainerUI*>(history)->GetItemAt(1));
+    DuiLib::TNotifyUI click;
+    click.sType = "click";
+    click.pSender = tab->FindSubControl("btn_stock_close");
+    caption->Notify(click);
+  }
+  EXPECT_FALSE(history->IsVisible()) << "closing the last tab hides the strip";
 }
 
 }  // namespace

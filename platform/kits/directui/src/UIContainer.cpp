@@ -149,8 +149,12 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   RECT tmp;
   if (!::IntersectRect(&tmp, &rcPaint, &m_rcItem)) return;
   CControlUI::DoPaint(hDC, rcPaint);
+  // Items that do not fit are cut at the container's edge.
+  const int saved = ::SaveDC(hDC);
+  ::IntersectClipRect(hDC, tmp.left, tmp.top, tmp.right, tmp.bottom);
   for (CControlUI* c : m_items)
     if (c->IsVisible()) c->DoPaint(hDC, tmp);
+  ::RestoreDC(hDC, saved);
 }
 
 void CContainerUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
