@@ -72,12 +72,30 @@ TEST(DuiBase, TheCaptionDragsExceptOnClickKeepingControls) {
   EXPECT_EQ(box.right, 401) << "the window and one pixel more";
   EXPECT_EQ(box.bottom, 101);
   EXPECT_EQ(::GetWindowLongA(w.GetHWND(), GWL_STYLE) & WS_CAPTION, 0) << "no system caption";
+  // Maximised, it covers the work area from its corner.
+  RECT work{};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  MINMAXINFO mmi{};
+  ::SendMessageA(w.GetHWND(), WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+  EXPECT_EQ(mmi.ptMaxPosition.x, 0);
+  EXPECT_EQ(mmi.ptMaxSize.x, work.right - work.left);
+  EXPECT_EQ(mmi.ptMaxSize.y, work.bottom - work.top);
   // Alt+F4 does what the close button does: the window ends, the program goes on.
   ::SendMessageA(w.GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
   kr::test::PumpPending();
   EXPECT_FALSE(::IsWindow(w.GetHWND()));
   MSG quit;
   EXPECT_FALSE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+TEST(DuiBase, NoRoundCornersNoRegion) {
+  class Square : public CaptionTestWindow {
+    CDuiString GetSkinFile() override { return "<Window size=\"100,50\"><VerticalLayout /></Window>"; }
+  } w;
+  ASSERT_TRUE(w.Create(nullptr, "square", WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 50));
+  kr::test::PumpPending();
+  EXPECT_EQ(w.RoundRegion(), nullptr);
+  ::DestroyWindow(w.GetHWND());
 }
 
 TEST(DuiBase, CommandNames) {

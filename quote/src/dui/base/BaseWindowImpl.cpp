@@ -130,7 +130,8 @@ LRESULT CBaseWindowImpl::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool& bHan
   auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
   info->ptMaxPosition = POINT{0, 0};
   info->ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
-  bHandled = false;
+  // Handled: the default handling would put the frame's borders back outside the screen.
+  bHandled = true;
   return 0;
 }
 
