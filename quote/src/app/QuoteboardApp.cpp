@@ -26,6 +26,7 @@
 #include "settings/ProcessHelper.h"
 #include "settings/keys/ShortKeyMap.h"
 #include "dui/base/BaseWindowImpl.h"
+#include "dui/windows/DuiDialogAbout.h"
 #include "frame/services/MarketMenus.h"
 #include "standins/ShellStandIns.h"
 #include "dialogs/about/DlgAbout.h"
@@ -219,8 +220,7 @@ void CQuoteboardApp::OnAppAbout() {
     CDlgAbout dlg(m_pMainWnd);
     dlg.DoModal();
   } else {
-    CDuiDialogAbout dlg(800, 572, "关于");
-    dlg.DoModal(m_pMainWnd);
+    kr::quote::dui::ShowAboutDialog();
   }
 }
 

@@ -14,12 +14,6 @@ void LoadKeyTemplate(LPCSTR) {}
 void ReleaseXPStyleHooks() {}
 void ReleaseResourceLibraries() {}
 
-INT_PTR CDuiDialogAbout::DoModal(CWnd* pParent) {
-  CString title;
-  title.LoadString(128);
-  return ::MessageBoxA(pParent ? pParent->GetSafeHwnd() : nullptr, title, m_strCaption, MB_OK | MB_ICONINFORMATION);
-}
-
 namespace {
 class CLoginPrompt : public CDialog {
  public:

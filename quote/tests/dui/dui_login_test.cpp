@@ -14,7 +14,12 @@
 #include <kr/uiscript.h>
 
 #include "dui/base/BaseWindowImpl.h"
+#include "dui/controls/DefaultAttributes.h"
 #include "dui/login/DuiDialogLogin.h"
+#include "dui/windows/DuiDialogAbout.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "kr/ui_testinput.h"
 #include "kr/test/pump.h"
 
 namespace kr::quote::dui {
@@ -96,6 +101,25 @@ TEST(DuiBase, NoRoundCornersNoRegion) {
   kr::test::PumpPending();
   EXPECT_EQ(w.RoundRegion(), nullptr);
   ::DestroyWindow(w.GetHWND());
+}
+
+TEST(DuiBase, DefaultAttributesApplyEmptyValuesTheKitsStyleSkipsThem) {
+  const CString file = CKqFilePath::GetPath(4) + "DefualtDuiAttr.ini";
+  ::WritePrivateProfileStringA("TestUI", "text", "", file);
+  ::WritePrivateProfileStringA("TestUI", "bkcolor", "#FF010203", file);
+  DuiLib::CPaintManagerUI::SetDefaultAttrFile(file);
+  DuiLib::CLabelUI byCode, byStyle;
+  byCode.SetText("x");
+  byStyle.SetText("x");
+  ApplyDefaultAttributes(&byCode, "TestUI");
+  byStyle.SetAttribute("style", "TestUI");
+  EXPECT_STREQ(byCode.GetText(), "");
+  EXPECT_STREQ(byStyle.GetText(), "x") << "the kit skips empty values";
+  EXPECT_EQ(byCode.GetBkColor(), 0xFF010203u);
+  EXPECT_EQ(byStyle.GetBkColor(), 0xFF010203u);
+  ApplyDefaultAttributes(nullptr, "TestUI");
+  ApplyDefaultAttributes(&byCode, "");
+  ::WritePrivateProfileStringA("TestUI", nullptr, nullptr, file);
 }
 
 TEST(DuiBase, CommandNames) {
@@ -230,6 +254,31 @@ TEST_F(Login, SuccessClosesTheWindowWithOneAfterTheMainWindowHeardIt) {
   ASSERT_EQ(sink->commands.size(), 3u);
   EXPECT_EQ(sink->commands[0], std::make_pair(WPARAM(51002), LPARAM(5)));
   EXPECT_EQ(sink->commands[2], std::make_pair(WPARAM(51000), LPARAM(1)));
+}
+
+TEST_F(Login, TheAboutBoxClosesOnAClickButNotOnItsText) {
+  bool keptOnText = false, closedOnLogo = false;
+  kr::UiScript script;
+  script.Dialog([&](HWND h) {
+    auto* about = dynamic_cast<CDuiDialogAbout*>(DuiLib::CWindowWnd::FromHandle(h));
+    ASSERT_NE(about, nullptr);
+    auto centre = [&](const char* name) {
+      DuiLib::CControlUI* c = about->GetManager().FindControl(name);
+      const RECT r = c ? c->GetPos() : RECT{};
+      return kr::ui::testinput::ClientPoint(h, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    const std::string dir = kr::test::CaptureDir("../quote");
+    if (!dir.empty()) kr::display::CaptureWindow(h, (dir + "/about_box.png").c_str());
+    kr::ui::testinput::Click(centre("txt_about"));
+    kr::test::PumpPending();
+    keptOnText = ::IsWindow(h);
+    kr::ui::testinput::Click(centre("lbl_logo"));
+    kr::test::PumpPending();
+    closedOnLogo = !::IsWindow(h);
+  });
+  EXPECT_EQ(ShowAboutDialog(), (UINT)IDOK);
+  EXPECT_TRUE(keptOnText);
+  EXPECT_TRUE(closedOnLogo);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "dui/controls/DefaultAttributes.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/MarketMenus.h"
 
@@ -95,6 +96,7 @@ void CPzDuiCaptionWindow::RefreshSelfStockButtons() {
   for (int i = 0; i < names.GetSize(); ++i) {
     auto* b = new DuiLib::CButtonUI;
     if (LPCTSTR defaults = m_pm.GetDefaultAttributeList("Button")) b->ApplyAttributeList(defaults);
+    b->ApplyAttributeSection("CommandButtonUI");
     b->SetName("btn_block");
     b->SetText(names[i]);
     b->SetTag((UINT_PTR)(27491 + i));
@@ -142,10 +144,12 @@ void CPzDuiCaptionWindow::AddStockHistoryTab(const StockUserInfo* pStock, int nP
     const CString name = found->GetName();
     const int w = 6 * name.GetLength() + 21;
     auto* tab = new DuiLib::CHorizontalLayoutUI;
+    ApplyDefaultAttributes(tab, "StockLayoutUI");
     tab->SetFixedWidth(w + 18);
     tab->SetTag(reinterpret_cast<UINT_PTR>(found));
     auto* button = new DuiLib::CButtonUI;
     if (LPCTSTR defaults = m_pm.GetDefaultAttributeList("Button")) button->ApplyAttributeList(defaults);
+    ApplyDefaultAttributes(button, "StockButtonUI");
     button->SetName("btn_stock");
     button->SetText(name);
     button->SetFixedWidth(w);
@@ -153,9 +157,10 @@ void CPzDuiCaptionWindow::AddStockHistoryTab(const StockUserInfo* pStock, int nP
     spacer->SetFixedWidth(1);
     auto* close = new DuiLib::CButtonUI;
     if (LPCTSTR defaults = m_pm.GetDefaultAttributeList("Button")) close->ApplyAttributeList(defaults);
-    close->SetName("btn_stock_close");
     close->SetText("×");
     close->SetFixedWidth(17);
+    ApplyDefaultAttributes(close, "CloseButtonUI");
+    close->SetName("btn_stock_close");
     tab->Add(button);
     tab->Add(spacer);
     tab->Add(close);
