@@ -42,8 +42,13 @@ class Parser {
  public:
   Parser(IDialogBuilderCallback* cb, CPaintManagerUI* m) : m_cb(cb), m_m(m) {}
 
-  CControlUI* Parse(basekit::XmlNode node, CControlUI* parent) {
+  CControlUI* Parse(basekit::XmlNode node, CControlUI* parent, int depth = 0) {
     CControlUI* first = nullptr;
+    // Skins nest a few levels; a file nested deeper than this is no skin.
+    if (depth > 64) {
+      m_unknown += "(nested too deep) ";
+      return nullptr;
+    }
     for (basekit::XmlNode n = node.FirstChild(); n; n = n.NextSibling()) {
       if (n.Kind() != basekit::XmlNodeKind::Element) continue;
       const std::string tag = n.Name();
@@ -59,7 +64,7 @@ class Parser {
       }
       for (basekit::XmlAttribute a = n.FirstAttribute(); a; a = a.Next())
         c->SetAttribute(a.Name().c_str(), a.Value().c_str());
-      if (CContainerUI* box = static_cast<CContainerUI*>(c->GetInterface("Container"))) Parse(n, box);
+      if (CContainerUI* box = static_cast<CContainerUI*>(c->GetInterface("Container"))) Parse(n, box, depth + 1);
       if (parent) {
         CContainerUI* box = static_cast<CContainerUI*>(parent->GetInterface("Container"));
         if (!box || !box->Add(c)) {
@@ -103,10 +108,18 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
     m_sError.Format("skin %s not found", xml);
     return nullptr;
   }
+  CControlUI* c = CreateFromData(text.data(), text.size(), pCallback, pManager, pParent);
+  if (!c && xml[0] != '<') m_sError = CDuiString(xml) + ": " + m_sError;
+  return c;
+}
+
+CControlUI* CDialogBuilder::CreateFromData(const void* data, size_t size, IDialogBuilderCallback* pCallback,
+                                           CPaintManagerUI* pManager, CControlUI* pParent) {
+  m_sError.Empty();
   basekit::XmlDocument doc;
-  basekit::XmlParseResult r = doc.LoadBuffer(text.data(), text.size());
+  basekit::XmlParseResult r = doc.LoadBuffer(data, size);
   if (!r) {
-    m_sError.Format("skin %s: %s at byte %ld", xml[0] == '<' ? "text" : xml, r.description.c_str(), r.offset);
+    m_sError.Format("%s at byte %ld", r.description.c_str(), r.offset);
     return nullptr;
   }
   basekit::XmlNode root = doc.DocumentElement();

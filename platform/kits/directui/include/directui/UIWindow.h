@@ -65,6 +65,9 @@ class CDialogBuilder {
   // Null when the skin cannot be read or holds no control.
   CControlUI* Create(LPCTSTR xml, LPCTSTR type = nullptr, IDialogBuilderCallback* pCallback = nullptr,
                      CPaintManagerUI* pManager = nullptr, CControlUI* pParent = nullptr);
+  // The same from the bytes of a skin file (UTF-8 or UTF-16, as the reader detects).
+  CControlUI* CreateFromData(const void* data, size_t size, IDialogBuilderCallback* pCallback = nullptr,
+                             CPaintManagerUI* pManager = nullptr, CControlUI* pParent = nullptr);
   // Why the last Create failed; empty after a success.
   const CDuiString& GetLastErrorMessage() const { return m_sError; }
 
