@@ -17,6 +17,9 @@
 #include "dui/controls/DefaultAttributes.h"
 #include "dui/login/DuiDialogLogin.h"
 #include "dui/windows/DuiDialogAbout.h"
+#include "dui/windows/PzDuiToolBar.h"
+#include <KqView.h>
+#include <MarketRecords.h>
 #include "kr/display.h"
 #include "kr/test/captures.h"
 #include "kr/ui_testinput.h"
@@ -279,6 +282,66 @@ TEST_F(Login, TheAboutBoxClosesOnAClickButNotOnItsText) {
   EXPECT_EQ(ShowAboutDialog(), (UINT)IDOK);
   EXPECT_TRUE(keptOnText);
   EXPECT_TRUE(closedOnLogo);
+}
+
+
+TEST(InnerToolBar, TheDockPageFollowsThePageKindAndTheInstrument) {
+  // An exchange stock: class 0x1000, an exchange, kind 0 or 14.
+  EXPECT_EQ(DockPageForPageKind(96, 0x1100), 2);
+  EXPECT_EQ(DockPageForPageKind(96, 0x110E), 2);
+  EXPECT_EQ(DockPageForPageKind(96, 0x1103), 0) << "an index of the exchange";
+  EXPECT_EQ(DockPageForPageKind(96, 0x1000), 0) << "no exchange part";
+  EXPECT_EQ(DockPageForPageKind(105, 0x1200), 3);
+  EXPECT_EQ(DockPageForPageKind(105, 0x1402), 5);
+  EXPECT_EQ(DockPageForPageKind(105, 0x4100), 1);
+  EXPECT_EQ(DockPageForPageKind(18, 0), 2);
+  EXPECT_EQ(DockPageForPageKind(27, 0x4100), 2);
+  EXPECT_EQ(DockPageForPageKind(36, 0), 3);
+  EXPECT_EQ(DockPageForPageKind(1, 0x1100), -1);
+}
+
+class FakeChartView : public CKqView {
+ public:
+  StockUserInfo* GetStock() override { return &stock; }
+  HWND GethWnd() override { return wnd; }
+  StockUserInfo stock;
+  HWND wnd = nullptr;
+};
+
+TEST_F(Login, TheInnerToolBarSelectsItsDockPageAndSendsItsCommandsToTheMainWindow) {
+  FillCommandNameTable();
+  CPzDuiToolBar bar;
+  ASSERT_TRUE(bar.Create(sink->GetSafeHwnd(), "DuiToolBar", WS_CHILD | WS_VISIBLE, 0, 0, 0, 800, 26));
+  kr::test::PumpPending();
+  EXPECT_EQ(bar.GetManager().m_pMenuHandler, static_cast<IDuiMenuHandler*>(&bar));
+  bar.SelectDockTab(105);
+  EXPECT_EQ(bar.GetDockPage(), 0) << "no owner view, nothing selected";
+  FakeChartView view;
+  view.stock.m_stockCode.m_marketType = 0x1402;
+  bar.SetOwnerView(&view);
+  bar.SelectDockTab(105);
+  EXPECT_EQ(bar.GetDockPage(), 5);
+  ASSERT_NE(bar.GetSelfOptionButton(), nullptr);
+  EXPECT_TRUE(bar.GetSelfOptionButton()->IsVisible());
+  bar.SelectDockTab(-1);
+  bar.SelectDockTab(7);
+  EXPECT_EQ(bar.GetDockPage(), 5) << "other kinds leave the page";
+  view.stock.m_stockCode.m_marketType = 0x1100;
+  bar.SelectDockTab(96);
+  EXPECT_EQ(bar.GetDockPage(), 2);
+
+  DuiLib::TNotifyUI click;
+  click.sType = "click";
+  click.pSender = bar.GetManager().FindControl("cmd_trade");
+  ASSERT_NE(click.pSender, nullptr);
+  EXPECT_TRUE(bar.OnNotify(click));
+  ASSERT_EQ(sink->commands.size(), 1u);
+  EXPECT_EQ(sink->commands[0].first, 50110u);
+  EXPECT_EQ(sink->commands[0].second, (LPARAM)bar.GetHWND()) << "lParam is the bar's window";
+  const std::string dir = kr::test::CaptureDir("../quote");
+  kr::test::PumpPending();
+  if (!dir.empty()) kr::display::CaptureWindow(sink->GetSafeHwnd(), (dir + "/inner_tool_bar.png").c_str());
+  ::DestroyWindow(bar.GetHWND());
 }
 
 }  // namespace
