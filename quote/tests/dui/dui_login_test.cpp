@@ -18,6 +18,8 @@
 #include "dui/login/DuiDialogLogin.h"
 #include "dui/windows/DuiDialogAbout.h"
 #include "dui/windows/PzDuiToolBar.h"
+#include "dui/windows/DuiStatusWnd.h"
+#include "dui/controls/ScrollButtonUI.h"
 #include <KqView.h>
 #include <MarketRecords.h>
 #include "kr/display.h"
@@ -342,6 +344,50 @@ TEST_F(Login, TheInnerToolBarSelectsItsDockPageAndSendsItsCommandsToTheMainWindo
   kr::test::PumpPending();
   if (!dir.empty()) kr::display::CaptureWindow(sink->GetSafeHwnd(), (dir + "/inner_tool_bar.png").c_str());
   ::DestroyWindow(bar.GetHWND());
+}
+
+
+const char kQuietStatusSkin[] = R"(<Window size="400,24">
+  <HorizontalLayout>
+    <Button name="btn_conn" width="80" />
+    <ScrollButton name="scroll_news" scroll="False" text="news" />
+  </HorizontalLayout>
+</Window>)";
+
+class QuietStatusWnd : public CDuiStatusWnd {
+ public:
+  CDuiString GetSkinFile() override { return kQuietStatusSkin; }
+};
+
+TEST_F(Login, TheStatusWindowScrollsItsNewsOnlyWhenTheSkinAsks) {
+  CDuiStatusWnd status;
+  ASSERT_TRUE(status.Create(sink->GetSafeHwnd(), "DuiStatusWnd", 0x56000000, 0, 0, 0, 800, 572));
+  ::MoveWindow(status.GetHWND(), 0, 0, 780, 24, TRUE);
+  kr::test::PumpPending();
+  CScrollButtonUI* news = status.GetNewsScroller();
+  ASSERT_NE(news, nullptr) << "ScrollButton comes from the client's callback";
+  EXPECT_TRUE(news->IsScroll());
+  EXPECT_EQ(news->GetTimerPeriod(), 60u);
+  EXPECT_EQ(news->GetSpeed(), 2u);
+  ::SendMessageA(status.GetHWND(), WM_TIMER, status.TimerId(), 0);
+  ::SendMessageA(status.GetHWND(), WM_TIMER, status.TimerId(), 0);
+  EXPECT_EQ(news->GetOffset(), -4);
+  ::SendMessageA(status.GetHWND(), WM_TIMER, status.TimerId() + 1, 0);
+  EXPECT_EQ(news->GetOffset(), -4) << "another timer is not the scroller's";
+  kr::test::PumpPending();
+  const std::string dir = kr::test::CaptureDir("../quote");
+  if (!dir.empty()) kr::display::CaptureWindow(sink->GetSafeHwnd(), (dir + "/status_window.png").c_str());
+  // The window's own timer ends with it: a later tick reaches no one.
+  ::DestroyWindow(status.GetHWND());
+  EXPECT_FALSE(::KillTimer(status.GetHWND(), status.TimerId()));
+
+  QuietStatusWnd quiet;
+  ASSERT_TRUE(quiet.Create(sink->GetSafeHwnd(), "DuiStatusWnd", 0x56000000, 0, 0, 0, 400, 24));
+  kr::test::PumpPending();
+  ASSERT_NE(quiet.GetNewsScroller(), nullptr);
+  EXPECT_FALSE(quiet.GetNewsScroller()->IsScroll()) << "only \"true\" (any case) scrolls";
+  EXPECT_FALSE(::KillTimer(quiet.GetHWND(), quiet.TimerId())) << "no timer without scrolling";
+  ::DestroyWindow(quiet.GetHWND());
 }
 
 }  // namespace

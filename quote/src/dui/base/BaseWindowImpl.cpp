@@ -1,9 +1,12 @@
 // The DirectUI window base of the client and its command names.
 #include "dui/base/BaseWindowImpl.h"
 
+#include "dui/controls/ScrollButtonUI.h"
+
 #include <afxwin.h>
 
 #include <Log.h>
+#include <strings.h>
 
 #include <map>
 #include <string>
@@ -25,9 +28,8 @@ std::map<std::string, UINT>& CommandNames() {
 }  // namespace
 
 DuiLib::CControlUI* CDialogBuilderCallbackEx::CreateControl(LPCTSTR pstrClass) {
-  // The client's own control classes register here as they come; until then every tag
-  // is the kit's.
-  (void)pstrClass;
+  // The client's own control classes; every other tag is the kit's.
+  if (pstrClass && strcasecmp(pstrClass, "ScrollButton") == 0) return new CScrollButtonUI;
   return nullptr;
 }
 
