@@ -7,6 +7,7 @@
 #include <KrAuthHelper.h>
 #include <UIConfigKeys.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "dui/windows/PzDuiToolBar.h"
 #include "dui/windows/DuiStatusWnd.h"
 #include "dui/controls/ScrollButtonUI.h"
+#include "dui/controls/CommandButtonUI.h"
 #include <KqView.h>
 #include <MarketRecords.h>
 #include "kr/display.h"
@@ -337,9 +339,12 @@ TEST_F(Login, TheInnerToolBarSelectsItsDockPageAndSendsItsCommandsToTheMainWindo
   click.pSender = bar.GetManager().FindControl("cmd_trade");
   ASSERT_NE(click.pSender, nullptr);
   EXPECT_TRUE(bar.OnNotify(click));
-  ASSERT_EQ(sink->commands.size(), 1u);
+  click.pSender = bar.GetSelfOptionButton();
+  EXPECT_TRUE(bar.OnNotify(click));
+  ASSERT_EQ(sink->commands.size(), 2u);
   EXPECT_EQ(sink->commands[0].first, 50110u);
   EXPECT_EQ(sink->commands[0].second, (LPARAM)bar.GetHWND()) << "lParam is the bar's window";
+  EXPECT_EQ(sink->commands[1].first, 30016u) << "the page's own self-option button";
   const std::string dir = kr::test::CaptureDir("../quote");
   kr::test::PumpPending();
   if (!dir.empty()) kr::display::CaptureWindow(sink->GetSafeHwnd(), (dir + "/inner_tool_bar.png").c_str());
@@ -388,6 +393,26 @@ TEST_F(Login, TheStatusWindowScrollsItsNewsOnlyWhenTheSkinAsks) {
   EXPECT_FALSE(quiet.GetNewsScroller()->IsScroll()) << "only \"true\" (any case) scrolls";
   EXPECT_FALSE(::KillTimer(quiet.GetHWND(), quiet.TimerId())) << "no timer without scrolling";
   ::DestroyWindow(quiet.GetHWND());
+}
+
+
+TEST(DuiControls, ACommandButtonNamesItsCommandOrGivesItsValue) {
+  FillCommandNameTable();
+  CDialogBuilderCallbackEx callback;
+  std::unique_ptr<DuiLib::CControlUI> made(callback.CreateControl("commandbutton"));
+  auto* named = dynamic_cast<CCommandButtonUI*>(made.get());
+  ASSERT_NE(named, nullptr) << "the tag is matched without regard to case";
+  EXPECT_STREQ(named->GetClass(), "CommandButtonUI");
+  EXPECT_EQ(named->GetControlUI(), named);
+  EXPECT_EQ(named->GetCommand(), (UINT)-1) << "neither a name nor a value";
+  named->SetAttribute("cmdvalue", "29874");
+  EXPECT_EQ(named->GetCommand(), 29874u);
+  named->SetAttribute("command", "cmd_trade");
+  EXPECT_EQ(named->GetCommand(), 50110u) << "a name wins over the value";
+  named->SetAttribute("command", "cmd_nothing");
+  EXPECT_EQ(named->GetCommand(), (UINT)-1) << "an unknown name sends nothing";
+  named->SetAttribute("text", "交易");
+  EXPECT_STREQ(named->GetText(), "交易") << "kit attributes still apply";
 }
 
 }  // namespace

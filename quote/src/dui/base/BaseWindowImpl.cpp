@@ -1,6 +1,7 @@
 // The DirectUI window base of the client and its command names.
 #include "dui/base/BaseWindowImpl.h"
 
+#include "dui/controls/CommandButtonUI.h"
 #include "dui/controls/ScrollButtonUI.h"
 
 #include <afxwin.h>
@@ -29,7 +30,9 @@ std::map<std::string, UINT>& CommandNames() {
 
 DuiLib::CControlUI* CDialogBuilderCallbackEx::CreateControl(LPCTSTR pstrClass) {
   // The client's own control classes; every other tag is the kit's.
-  if (pstrClass && strcasecmp(pstrClass, "ScrollButton") == 0) return new CScrollButtonUI;
+  if (!pstrClass) return nullptr;
+  if (strcasecmp(pstrClass, "ScrollButton") == 0) return new CScrollButtonUI;
+  if (strcasecmp(pstrClass, "CommandButton") == 0) return new CCommandButtonUI;
   return nullptr;
 }
 

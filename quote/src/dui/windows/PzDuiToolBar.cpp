@@ -6,6 +6,7 @@
 #include <KqView.h>
 #include <MarketRecords.h>
 
+#include "dui/controls/CommandButtonUI.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/MarketMenus.h"
 
@@ -76,11 +77,10 @@ bool CPzDuiToolBar::OnNotify(DuiLib::TNotifyUI& msg) {
       if (HWND view = m_pOwnerView->GethWnd()) ::SendMessageA(view, WM_KEYDOWN, VK_RETURN, 0);
     return true;
   }
-  if (!msg.pSender->GetInterface("Button")) return false;
-  UINT cmd = LookupCommandName(name);
-  if (cmd == (UINT)-1 && !msg.pSender->GetUserData().IsEmpty())
-    cmd = (UINT)atoi(msg.pSender->GetUserData());
-  if (cmd == (UINT)-1 || cmd == 0) return false;
+  auto* button = dynamic_cast<CCommandButtonUI*>(msg.pSender);
+  if (!button) return false;
+  const UINT cmd = button->GetCommand();
+  if (cmd == (UINT)-1) return true;
   CWinApp* app = AfxGetApp();
   if (HWND main = app && app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr)
     ::SendMessageA(main, WM_COMMAND, cmd, (LPARAM)m_hWnd);
