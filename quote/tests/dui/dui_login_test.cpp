@@ -325,6 +325,10 @@ TEST_F(Login, TheInnerToolBarSelectsItsDockPageAndSendsItsCommandsToTheMainWindo
   bar.SetOwnerView(&view);
   bar.SelectDockTab(105);
   EXPECT_EQ(bar.GetDockPage(), 5);
+  DuiLib::CControlUI* dock = bar.GetManager().FindControl("tab_dockbar");
+  ASSERT_NE(dock, nullptr);
+  EXPECT_STREQ(dock->GetClass(), "DynTabLayoutUI");
+  EXPECT_EQ(dock->GetFixedWidth(), 120) << "as wide as the page's two buttons";
   ASSERT_NE(bar.GetSelfOptionButton(), nullptr);
   EXPECT_TRUE(bar.GetSelfOptionButton()->IsVisible());
   bar.SelectDockTab(-1);
@@ -333,6 +337,7 @@ TEST_F(Login, TheInnerToolBarSelectsItsDockPageAndSendsItsCommandsToTheMainWindo
   view.stock.m_stockCode.m_marketType = 0x1100;
   bar.SelectDockTab(96);
   EXPECT_EQ(bar.GetDockPage(), 2);
+  EXPECT_EQ(dock->GetFixedWidth(), 96);
 
   DuiLib::TNotifyUI click;
   click.sType = "click";

@@ -2,6 +2,7 @@
 #include "dui/base/BaseWindowImpl.h"
 
 #include "dui/controls/CommandButtonUI.h"
+#include "dui/controls/DynLayoutUI.h"
 #include "dui/controls/ScrollButtonUI.h"
 
 #include <afxwin.h>
@@ -33,6 +34,8 @@ DuiLib::CControlUI* CDialogBuilderCallbackEx::CreateControl(LPCTSTR pstrClass) {
   if (!pstrClass) return nullptr;
   if (strcasecmp(pstrClass, "ScrollButton") == 0) return new CScrollButtonUI;
   if (strcasecmp(pstrClass, "CommandButton") == 0) return new CCommandButtonUI;
+  if (strcasecmp(pstrClass, "DynHorizontalLayout") == 0) return new CDynHorizontalLayoutUI;
+  if (strcasecmp(pstrClass, "DynTabLayout") == 0) return new CDynTabLayoutUI;
   return nullptr;
 }
 
