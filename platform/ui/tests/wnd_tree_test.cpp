@@ -114,6 +114,29 @@ TEST(Windows, TreeOrderTextsWordsAndSubclassing) {
   DestroyWindow(top);
 }
 
+// A popup its frame owns (a modal window over the frame) stays above the frame when the
+// frame is raised, as does what the popup owns in turn.
+TEST(Windows, OwnedPopupsStayAboveTheirRaisedOwner) {
+  HWND frame = Make("frame", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 300, 200);
+  HWND popup = Make("popup", WS_POPUP | WS_VISIBLE, frame, 10, 10, 100, 80);
+  HWND inner = Make("inner", WS_POPUP | WS_VISIBLE, popup, 20, 20, 40, 30);
+  HWND other = Make("other", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 50, 50);
+  EXPECT_EQ(GetWindow(other, GW_HWNDNEXT), inner) << "made last, on top";
+  for (HWND raise : {frame, popup}) {
+    SetWindowPos(raise, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(inner, GW_HWNDNEXT), popup);
+    EXPECT_EQ(GetWindow(popup, GW_HWNDNEXT), frame);
+    EXPECT_EQ(GetWindow(frame, GW_HWNDNEXT), other) << "the unowned window went below";
+  }
+  SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  bool popupSeen = false;
+  for (HWND h = GetWindow(other, GW_HWNDFIRST); h && h != frame; h = GetWindow(h, GW_HWNDNEXT))
+    popupSeen = popupSeen || h == popup;
+  EXPECT_TRUE(popupSeen) << "the popup stays above its frame at the bottom too";
+  DestroyWindow(other);
+  DestroyWindow(frame);
+}
+
 TEST(Windows, GeometryFrameClientAndMessagesOnMove) {
   HWND top = Make("top", WS_OVERLAPPEDWINDOW, nullptr, 100, 50, 400, 300);
   RECT wr, cr;

@@ -25,6 +25,9 @@
 #include "settings/ClientRegistration.h"
 #include "settings/ProcessHelper.h"
 #include "settings/keys/ShortKeyMap.h"
+#include "dui/base/BaseWindowImpl.h"
+#include "dui/windows/DuiDialogAbout.h"
+#include "frame/services/MarketMenus.h"
 #include "standins/ShellStandIns.h"
 #include "dialogs/about/DlgAbout.h"
 #include "tables/window_classes.h"
@@ -78,7 +81,8 @@ bool CQuoteboardApp::CheckSingleInstance(const CString& uiConfig) {
 void CQuoteboardApp::PrepareDirectUi() {
   kr::quote::PrepareDirectUiLayer(m_hInstance, ConfigHelper::singleton().getResourceMode(),
                                   CKqFilePath::GetPath(4) + "DefualtDuiAttr.ini");
-  InitDuiCommandNames();
+  kr::quote::dui::FillCommandNameTable();
+  kr::quote::BuildCaptionMenus();
 }
 
 void CQuoteboardApp::EndOlderCopy() {
@@ -216,8 +220,7 @@ void CQuoteboardApp::OnAppAbout() {
     CDlgAbout dlg(m_pMainWnd);
     dlg.DoModal();
   } else {
-    CDuiDialogAbout dlg(800, 572, "关于");
-    dlg.DoModal(m_pMainWnd);
+    kr::quote::dui::ShowAboutDialog();
   }
 }
 

@@ -2,6 +2,8 @@
 // page file's placement record, the own menu and the trading link of the page's stock.
 #include "frame/ChildFrame.h"
 
+#include "dui/hosts/PzDuiCaptionBar.h"
+
 #include "KqTools.h"
 #include "KqView.h"
 #include "app/KqControlApp.h"
@@ -240,7 +242,6 @@ void CChildFrame::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hM
   }
 }
 
-// Describing the page to the DirectUI caption window comes with that window.
 int CChildFrame::LinkTradeStock(StockUserInfo* pStock) { return g_TxTradeManager.LinkStock(pStock); }
 
 // The main menu is rebuilt by the main frame's menu assembly.
@@ -253,8 +254,11 @@ void CChildFrame::OnPageCreated(PageViewInfo* pInfo, int) {
   CodeInfo code{};
   code.m_marketType = pInfo->m_nMarket;
   std::memcpy(code.m_code, pInfo->m_szCode, sizeof code.m_code);
-  if (const StockUserInfo* stock = CKqBaseMainFrame::GetStockUserInfo(&code, 1))
-    LinkTradeStock(const_cast<StockUserInfo*>(stock));
+  const StockUserInfo* stock = CKqBaseMainFrame::GetStockUserInfo(&code, 1);
+  if (stock) LinkTradeStock(const_cast<StockUserInfo*>(stock));
+  // The caption selects the page and keeps the stocks of recent chart pages.
+  PageDefine* page = GetPageDefine();
+  kr::quote::FrameCaptionBar().ForwardToCaptionWindow(page ? (LPCSTR)page->m_strName : "", stock, pInfo->m_nPageType);
 }
 
 int CChildFrame::OnCreate(LPCREATESTRUCT lpcs) {

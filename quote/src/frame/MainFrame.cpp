@@ -13,7 +13,7 @@
 #include "MenucaseManager.h"
 #include "PublicData.h"
 #include "app/KqControlApp.h"
-#include "frame/CaptionBar.h"
+#include "dui/hosts/PzDuiCaptionBar.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrameParts.h"
 #include "frame/menus/MenuLists.h"

@@ -118,6 +118,13 @@ class CMainFrame : public CMDIFrameWnd {
   void OnHelpTopics();
   void OnHomePage();
   void OnPagePopupMenu();
+  // 16905 "全屏显示": the frame without its caption and edges over the whole screen, and
+  // back to its place.
+  void OnFullFrame();
+  void OnUpdateFullFrame(CCmdUI* pCmdUI);
+  bool m_bFullFrame = false;
+  WINDOWPLACEMENT m_fullFramePlacement{};
+  LONG m_fullFrameStyle = 0;
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   // The flat popup menus (controls/menuxp): the four menu messages go to the module.

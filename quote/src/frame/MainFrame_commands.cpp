@@ -130,7 +130,8 @@ void CMainFrame::OnPagePopupMenu() {
     UpdateMenuItemsUI(popup, child, 0);
     POINT pt;
     ::GetCursorPos(&pt);
-    if (UINT cmd = TrackExtPopupMenu(child, popup, pt.x, pt.y, 2049, 0)) child->SendMessage(WM_COMMAND, cmd, 0);
+    // 0x801: the chosen command goes to the page frame itself.
+    TrackExtPopupMenu(child, popup, pt.x, pt.y, 0x801, 0);
   }
   ::DestroyMenu(menu);
 }

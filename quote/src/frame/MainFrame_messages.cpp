@@ -9,7 +9,7 @@
 #include "WidgetryMessages.h"
 #include "app/KqControlApp.h"
 #include "app/QuoteboardApp.h"
-#include "frame/CaptionBar.h"
+#include "dui/hosts/PzDuiCaptionBar.h"
 #include "frame/KqChildFrame.h"
 #include "controls/menuxp/MenuXP.h"
 #include "frame/MainFrame.h"
@@ -76,6 +76,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_REGISTERED_MESSAGE(BCGM_ONRBUP_ACTIVE_TAB, &CMainFrame::OnTabRightButtonUp)
   ON_COMMAND(30441, &CMainFrame::OnHelpTopics)
   ON_COMMAND(38888, &CMainFrame::OnHomePage)
+  ON_COMMAND(16905, &CMainFrame::OnFullFrame)
+  ON_UPDATE_COMMAND_UI(16905, &CMainFrame::OnUpdateFullFrame)
   ON_COMMAND(38889, &CMainFrame::OnPagePopupMenu)
   ON_COMMAND(57669, &CMainFrame::OnContextHelp)
   ON_UPDATE_COMMAND_UI(28872, &CMainFrame::OnUpdateKeepAsIs)
@@ -176,8 +178,31 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
 
 void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam) {
   Default();
-  CWnd* caption = GetCaptionBar();
-  if (caption && ::IsWindow(caption->m_hWnd)) caption->SendMessage(WM_SYSCOMMAND, nID, lParam);
+  // The caption window switches its maximise and restore buttons by the frame's state.
+  if (GetCaptionBar()) kr::quote::FrameCaptionBar().SendToDuiWindow(WM_SYSCOMMAND, nID, lParam);
+}
+
+void CMainFrame::OnFullFrame() {
+  if (!m_bFullFrame) {
+    m_fullFramePlacement.length = sizeof m_fullFramePlacement;
+    GetWindowPlacement(&m_fullFramePlacement);
+    m_fullFrameStyle = GetWindowLongA(m_hWnd, GWL_STYLE);
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, m_fullFrameStyle & ~(WS_CAPTION | WS_THICKFRAME));
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
+                   SWP_NOZORDER | SWP_FRAMECHANGED);
+    m_bFullFrame = true;
+  } else {
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, m_fullFrameStyle);
+    SetWindowPlacement(&m_fullFramePlacement);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
+    m_bFullFrame = false;
+  }
+  RecalcLayout();
+}
+
+void CMainFrame::OnUpdateFullFrame(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(m_bFullFrame ? 1 : 0);
 }
 
 CWnd* CMainFrame::GetCaptionBar() {

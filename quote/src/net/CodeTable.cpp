@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/services/MarketMenus.h"
 #include "net/WireRead.h"
 
 namespace kr::quote::net {
@@ -218,6 +219,8 @@ int ProcessCodeTablePacket(DWORD, const char* packet, long length, HWND window) 
   std::function<void()> allConnected;
   RunOnUiThread([&] {
     result = StoreCodeTable(plan);
+    // The caption's market menus follow the markets just stored.
+    kr::quote::BuildCaptionMenus();
     CCommDataManager* manager = GetCommDataManager();
     if (manager != nullptr && manager->GetNotConnectID() == -1) {
       std::lock_guard<std::mutex> g(g_hookLock);

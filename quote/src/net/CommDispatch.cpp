@@ -225,7 +225,7 @@ bool AskPasswordAgain(CWnd* owner, CCommunicationDllConnect* connection, const C
   DqtCommonalityInfo shared{};
   const bool sharedRead = config.GetCommonalityInfo(shared, settingsFile) > 0;
   auto text = [](const char* field, size_t size) { return CString(field, (int)strnlen(field, size)); };
-  CDuiDialogLogin dialog;
+  CSitePasswordPrompt dialog;
   dialog.m_strSite = site;
   // The user of the account whose password is asked: the shared one's when that is lost.
   if (sharedLost && sharedRead) dialog.m_strUser = text(shared.m_szCommonUser, sizeof shared.m_szCommonUser);

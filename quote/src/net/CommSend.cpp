@@ -11,6 +11,7 @@
 
 #include "frame/KqChildFrame.h"
 #include "net/CommDispatch.h"
+#include "dui/login/DuiDialogLogin.h"
 #include "standins/ShellStandIns.h"
 
 namespace {
@@ -90,11 +91,7 @@ void CKqChildFrame::ReconnectSession(int all, CCommunicationDllConnect* connecti
   ::ReconnectSession(all, connection, this);
 }
 
-int CKqChildFrame::ShowLoginDialog() {
-  CDuiDialogLogin dialog;
-  CWinApp* app = AfxGetApp();
-  return (int)dialog.DoModal(app ? app->m_pMainWnd : nullptr);
-}
+int CKqChildFrame::ShowLoginDialog() { return (int)kr::quote::dui::CDuiDialogLogin::Run(); }
 
 void CKqChildFrame::OnLoginCommand() { ShowLoginDialog(); }
 

@@ -1,5 +1,5 @@
-// Stand-ins for what the frames call in later parts of the client: the toolkit popup menu,
-// the notice and information windows, the intraday page of a stock and the version file.
+// Stand-ins for what the frames call in later parts of the client: the market menus of a
+// class, the notice and information windows, the intraday page of a stock and the version file.
 #pragma once
 
 #include <afxwin.h>
@@ -10,8 +10,8 @@
 class StockUserInfo;
 struct KqCurKeyInfo;
 
-// The platform's popup menu with TPM_RETURNCMD added: the chosen command id, 0 when none.
-UINT TrackExtPopupMenu(CWnd* pOwner, CMenu* pMenu, int x, int y, UINT nFlags, int nReserved);
+// TrackExtPopupMenu and the market menus are the frame services'.
+#include "frame/services/MarketMenus.h"
 
 // The notice and information windows are not there yet: each logs the address it was given.
 void OpenNoticeAsync(LPCSTR lpszAddress, int nReserved);

@@ -7,29 +7,17 @@
 
 #include <Log.h>
 
-#include <atomic>
 
 void LoadColorScheme(LPCSTR, LPCSTR, int, int) {}
 void LoadKeyTemplate(LPCSTR) {}
 
-void InitDuiCommandNames() {}
 void ReleaseXPStyleHooks() {}
 void ReleaseResourceLibraries() {}
-
-INT_PTR CDuiDialogAbout::DoModal(CWnd* pParent) {
-  CString title;
-  title.LoadString(128);
-  return ::MessageBoxA(pParent ? pParent->GetSafeHwnd() : nullptr, title, m_strCaption, MB_OK | MB_ICONINFORMATION);
-}
-
-namespace {
-std::atomic<int> g_loginDialogRuns{0};
-}  // namespace
 
 namespace {
 class CLoginPrompt : public CDialog {
  public:
-  CLoginPrompt(CDuiDialogLogin& login, CWnd* owner) : CDialog(IDD_LOGIN_PROMPT, owner), m_login(login) {}
+  CLoginPrompt(CSitePasswordPrompt& login, CWnd* owner) : CDialog(IDD_LOGIN_PROMPT, owner), m_login(login) {}
 
  protected:
   BOOL OnInitDialog() override {
@@ -46,16 +34,12 @@ class CLoginPrompt : public CDialog {
   }
 
  private:
-  CDuiDialogLogin& m_login;
+  CSitePasswordPrompt& m_login;
 };
 }  // namespace
 
-INT_PTR CDuiDialogLogin::DoModal(CWnd* pOwner) {
-  ++g_loginDialogRuns;
-  if (m_strSite.IsEmpty()) {
-    Log::info("login dialog (stand-in): nothing asked, ended as closed");
-    return IDCANCEL;
-  }
+INT_PTR CSitePasswordPrompt::DoModal(CWnd* pOwner) {
+  if (m_strSite.IsEmpty()) return IDCANCEL;
   m_strPassword.Empty();
   CLoginPrompt prompt(*this, pOwner);
   INT_PTR answer = prompt.DoModal();
@@ -66,5 +50,3 @@ INT_PTR CDuiDialogLogin::DoModal(CWnd* pOwner) {
   }
   return IDOK;
 }
-
-int CDuiDialogLogin::Runs() { return g_loginDialogRuns; }

@@ -8,7 +8,7 @@
 #include "kr/test/captures.h"
 #include "kr/test/surface.h"
 #include "mainframe_fixture.h"
-#include "frame/CaptionBar.h"
+#include "dui/hosts/PzDuiCaptionBar.h"
 #include "frame/trade/KrTradeBar.h"
 
 namespace kr::quote::test {
@@ -89,7 +89,7 @@ TEST_F(MainFrameTest, CaptureWithTwoPagesAndTheDrawBar) {
   frame->ScreenToClient(&strip);
   EXPECT_EQ(strip.top, 0);
   EXPECT_EQ(strip.Width(), client.Width());
-  EXPECT_EQ(strip.Height(), CPzDuiCaptionBar::kHeight);
+  EXPECT_EQ(strip.Height(), kr::quote::FrameCaptionBar().GetBarHeight());
   EXPECT_EQ(caption->GetDlgCtrlID(), (int)CMainFrame::kCaptionBarId);
   // The trade bar waits hidden for the trading client.
   ASSERT_TRUE(frame->GetTradeBar());

@@ -225,7 +225,7 @@ TEST_F(FrameServices, TheFolderPickerAddsOneBackslash) {
   EXPECT_STREQ(BrowseForFolder("选择目录", 0), "");  // cancelled
 }
 
-TEST_F(FrameServices, ThePopupMenuAnswersTheChosenCommand) {
+TEST_F(FrameServices, ThePopupMenuSendsOrAnswersTheChosenCommand) {
   CMenu popup;
   ASSERT_TRUE(popup.CreatePopupMenu());
   popup.AppendMenu(MF_STRING, 30001, "一");
@@ -234,11 +234,14 @@ TEST_F(FrameServices, ThePopupMenuAnswersTheChosenCommand) {
   CWnd owner;
   ASSERT_TRUE(owner.CreateEx(0, "STATIC", "", WS_CHILD, CRect(0, 0, 10, 10), frame, 3));
   kr::UiScript script;
-  script.PopupMenu(30002).DismissMenu();
-  // Without TPM_RETURNCMD from the caller the choice still comes back.
-  EXPECT_EQ(TrackExtPopupMenu(&owner, &popup, 10, 10, 0x801, 1), 30002u);
-  EXPECT_EQ(TrackExtPopupMenu(&owner, &popup, 10, 10, 0x801, 1), 0u);
+  script.PopupMenu(30002).DismissMenu().PopupMenu(30001);
+  // 0xE81: the choice comes back; 0x801: it went to the owner, the answer says a popup was shown.
+  EXPECT_EQ(TrackExtPopupMenu(&owner, &popup, 10, 10, 0xE81, 1), 30002u);
+  EXPECT_EQ(TrackExtPopupMenu(&owner, &popup, 10, 10, 0xE81, 1), 0u);
+  EXPECT_EQ(TrackExtPopupMenu(&owner, &popup, 10, 10, 0x801, 1), 1u);
   EXPECT_EQ(TrackExtPopupMenu(frame, nullptr, 10, 10, 0, 1), 0u);
+  CMenu unmade;
+  EXPECT_EQ(TrackExtPopupMenu(frame, &unmade, 10, 10, 0x801, 1), 0u) << "no handle: nothing shown";
   // A page without a context menu shows nothing.
   frame->GetPageDefine()->m_nMenuID = 0;
   EXPECT_EQ(ShowFrameContextMenu(frame), 0);

@@ -10,6 +10,7 @@
 
 #include "../frame/mainframe_fixture.h"
 #include "net/CommSend.h"
+#include "dui/login/DuiDialogLogin.h"
 #include "standins/ShellStandIns.h"
 
 namespace kr::quote::test {
@@ -170,12 +171,12 @@ TEST_F(Reconnect, AChangedWindowStyleIsAppliedOnTheFrameFirst) {
 }
 
 TEST_F(Reconnect, TheLoginCommandShowsTheLoginDialog) {
-  const int before = CDuiDialogLogin::Runs();
+  const int before = kr::quote::dui::CDuiDialogLogin::Runs();
   page->SendMessage(WM_COMMAND, 30039, 0);
-  EXPECT_EQ(CDuiDialogLogin::Runs(), before + 1);
-  EXPECT_EQ(page->ShowLoginDialog(), IDCANCEL);
-  EXPECT_EQ(CDuiDialogLogin::Runs(), before + 2);
-  EXPECT_TRUE(::IsWindow(hwnd())) << "the stand-in's close must not end the program";
+  EXPECT_EQ(kr::quote::dui::CDuiDialogLogin::Runs(), before + 1);
+  EXPECT_EQ(page->ShowLoginDialog(), IDCANCEL) << "nobody answered it headless: cancelled";
+  EXPECT_EQ(kr::quote::dui::CDuiDialogLogin::Runs(), before + 2);
+  EXPECT_TRUE(::IsWindow(hwnd())) << "a cancel is no close button: the program goes on";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // quote-sim-site: the client's default connection settings for the local simulator.
 //   --write FILE [PORT]  writes FILE with the one quote site of the simulator and the demo
 //                        account, unless FILE exists (the user's own settings are kept);
-//                        PORT for a simulator started on another port than the default
+//                        PORT for a simulator started on another port than the default;
+//                        and, in UIConfig.ini beside it, the simulator's authentication
+//                        server and the login window's use, where UIConfig.ini has none
 //   --only-default FILE  exit status 0 when the simulator's site is FILE's only quote site
 // The file is written and read by the client's own settings code, so it has the form the
 // client reads whatever that form becomes.
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <windows.h>
 
 #include "KqConfigBase.h"
 
@@ -23,10 +27,34 @@ void Copy(char* to, size_t size, const char* from) {
   strncpy(to, from, size - 1);
 }
 
+const char kAuthName[] = "本地模拟认证";
+
+// The simulator's authentication beside the site: each key only where none is set, so a
+// user's own choice (NeedAuth 0, another server) stays.
+bool WriteAuthentication(const char* siteFile) {
+  std::string ui = siteFile;
+  const size_t cut = ui.find_last_of("/\\");
+  ui = (cut == std::string::npos ? std::string() : ui.substr(0, cut + 1)) + "UIConfig.ini";
+  auto absent = [&](const char* section, const char* key) {
+    char buf[8] = "";
+    return ::GetPrivateProfileStringA(section, key, "\x01", buf, sizeof buf, ui.c_str()) == 1 && buf[0] == 1;
+  };
+  bool ok = true;
+  if (absent("Auth", "Default")) ok = ::WritePrivateProfileStringA("Auth", "Default", kAuthName, ui.c_str()) && ok;
+  if (absent("Auth", kAuthName))
+    ok = ::WritePrivateProfileStringA("Auth", kAuthName, "127.0.0.1:17710", ui.c_str()) && ok;
+  if (absent("Mode", "NeedAuth")) ok = ::WritePrivateProfileStringA("Mode", "NeedAuth", "1", ui.c_str()) && ok;
+  return ok;
+}
+
 int Write(const char* file, int port) {
   if (FILE* f = fopen(file, "rb")) {
     fclose(f);
     return 0;
+  }
+  if (!WriteAuthentication(file)) {
+    fprintf(stderr, "quote-sim-site: cannot write UIConfig.ini beside %s\n", file);
+    return 1;
   }
   CKqConfigBase config;
   DqtConnectParam site{};

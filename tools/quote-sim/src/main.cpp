@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "market/Calendar.h"
+#include "server/AuthListener.h"
 #include "server/Server.h"
 #include "server/Settings.h"
 
@@ -80,6 +81,11 @@ int main(int argc, char** argv) {
     std::cerr << "quote-sim: " << error << "\n";
     return 1;
   }
+  // The quote service goes on without the login window's check when its port is taken
+  // (a second simulator beside the first): only that check is refused then.
+  qsim::AuthListener auth(settings.accounts, log);
+  const bool authListens = auth.Listen(settings.address, settings.authPort, error);
+  if (!authListens) std::cerr << "quote-sim: " << error << "; no authentication served\n";
   g_server = &server;
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
@@ -89,6 +95,10 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   std::cout << "listening on " << settings.address << ":" << server.Port() << std::endl;
+  if (authListens) {
+    std::cout << "authentication on " << settings.address << ":" << auth.Port() << std::endl;
+    auth.Start();
+  }
   if (settings.clock == qsim::ClockMode::kManual) {
     // "tick N" lines move the clock; the reader ends with standard input.
     std::thread([&server] {
@@ -101,6 +111,7 @@ int main(int argc, char** argv) {
     }).detach();
   }
   server.Run();
+  auth.Stop();
   g_server = nullptr;
   log("stopped");
   return 0;

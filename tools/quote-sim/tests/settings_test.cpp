@@ -13,7 +13,7 @@ TEST(Settings, ReadsEverySection) {
   ASSERT_TRUE(ParseSettings("[server]\nPort=0\nMaxClients=8\nCompressAbove=-1\n"
                             "[Accounts]\n张三=" + Md5Text("pw") + "\n"
                             "[Market]\nSeed=42\nStocks=10\nYears=2\nVolatility=0.03\nLimitPercent=5\nClock=manual\n"
-                            "[Push]\nIntervalMs=250\n[Files]\nFolder=/tmp/x\n",
+                            "[Push]\nIntervalMs=250\n[Files]\nFolder=/tmp/x\n[Auth]\nPort=0\n",
                             s, error))
       << error;
   EXPECT_EQ(s.port, 0);
@@ -27,6 +27,7 @@ TEST(Settings, ReadsEverySection) {
   EXPECT_EQ(s.clock, ClockMode::kManual);
   EXPECT_EQ(s.pushIntervalMs, 250);
   EXPECT_EQ(s.filesFolder, "/tmp/x");
+  EXPECT_EQ(s.authPort, 0);
 }
 
 TEST(Settings, RefusesWhatCannotBeUsed) {

@@ -305,10 +305,48 @@ std::vector<HWND>* SiblingList(const std::shared_ptr<Window>& w) {
   return &TopOrder();
 }
 
+void InsertPlain(const std::shared_ptr<Window>& w, std::vector<HWND>* list, HWND after);
+
+namespace {
+
+// Windows a top-level window owns stay above it, as dialogs stay above the frame that
+// opened them: after the owner moves in the order, those now below it go right above it,
+// in their own order, and theirs above them.
+void KeepOwnedAbove(std::vector<HWND>& list, HWND owner, int depth = 0) {
+  if (depth > 16) return;
+  auto at = std::find(list.begin(), list.end(), owner);
+  if (at == list.end()) return;
+  std::vector<HWND> below;
+  for (auto it = at + 1; it != list.end(); ++it) {
+    auto o = GetWindowRecord(*it);
+    if (o && !o->parent && o->owner == owner) below.push_back(*it);
+  }
+  if (below.empty()) return;
+  for (HWND h : below) std::erase(list, h);
+  at = std::find(list.begin(), list.end(), owner);
+  list.insert(at, below.begin(), below.end());
+  for (HWND h : below) KeepOwnedAbove(list, h, depth + 1);
+}
+
+}  // namespace
+
 void InsertInOrder(const std::shared_ptr<Window>& w, HWND after) {
   auto* list = SiblingList(w);
   if (!list) return;
   std::erase(*list, w->hwnd);
+  if (!w->parent) {
+    struct Keep {
+      std::vector<HWND>* list;
+      HWND hwnd;
+      ~Keep() { KeepOwnedAbove(*list, hwnd); }
+    } keep{list, w->hwnd};
+    InsertPlain(w, list, after);
+    return;
+  }
+  InsertPlain(w, list, after);
+}
+
+void InsertPlain(const std::shared_ptr<Window>& w, std::vector<HWND>* list, HWND after) {
   if (after == HWND_BOTTOM) {
     list->push_back(w->hwnd);
     return;

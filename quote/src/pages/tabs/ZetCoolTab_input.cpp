@@ -70,7 +70,7 @@ void CZetCoolTab::OnLButtonDown(UINT nFlags, CPoint point) {
       menu.AppendMenu(MF_STRING | (i == m_nCurTab ? MF_CHECKED : 0), kExpanderFirst + i, m_arTabs[i]->caption);
     CPoint at = m_rcExpander.TopLeft();
     ClientToScreen(&at);
-    const UINT chosen = TrackExtPopupMenu(this, &menu, at.x, at.y, TPM_LEFTALIGN, 0);
+    const UINT chosen = TrackExtPopupMenu(this, &menu, at.x, at.y, TPM_LEFTALIGN | TPM_RETURNCMD, 0);
     if (chosen >= kExpanderFirst && chosen <= kExpanderLast) OnExpanderCommand(chosen);
     return;
   }

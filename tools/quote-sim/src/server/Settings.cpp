@@ -145,6 +145,11 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
       }
     } else if (section == "files") {
       if (key == "folder") out.filesFolder = value;
+    } else if (section == "auth") {
+      if (key == "port") {
+        if (!ToInt(value, 0, 65535, n)) return bad("a port from 0 to 65535");
+        out.authPort = (int)n;
+      }
     }
   }
   if (!IsLoopback(out.address) && !out.allowRemote) {

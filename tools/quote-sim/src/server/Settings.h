@@ -1,5 +1,5 @@
 // The simulator's settings file: an INI text in GBK with the sections Server, Accounts,
-// Market, Push and Files. Missing keys keep their defaults; a value that cannot be used is
+// Market, Push, Files and Auth. Missing keys keep their defaults; a value that cannot be used is
 // an error naming the section, the key and the line.
 #pragma once
 
@@ -28,6 +28,8 @@ struct Settings {
   double speed = 60;
   int pushIntervalMs = 1000;
   std::string filesFolder;
+  // The authentication listener's port (on the same address); 0 takes any free port.
+  int authPort = 17710;
 
   // The account "demo" with the password "demo".
   static Settings Defaults();

@@ -5,4 +5,5 @@
 #include "controlbars/ExtCmdManager.h"
 #include "controlbars/ExtControlBar.h"
 #include "controlbars/ExtPaintManager.h"
+#include "controlbars/ExtPopupMenuWnd.h"
 #include "controlbars/ExtToolControlBar.h"

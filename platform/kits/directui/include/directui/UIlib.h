@@ -1,0 +1,6 @@
+// The whole DirectUI kit: paint manager, controls, window and dialog builder.
+#pragma once
+
+#include "directui/PaintManagerUI.h"
+#include "directui/UIControl.h"
+#include "directui/UIWindow.h"

@@ -1,0 +1,309 @@
+// The main frame's caption window.
+#include "dui/caption/PzDuiCaptionWindow.h"
+
+#include <afxwin.h>
+
+#include <PublicData.h>
+#include <MarketRecords.h>
+#include <MenucaseManager.h>
+#include <StockManager.h>
+#include <SysbenchMessages.h>
+#include <evalcore/records.h>
+
+#include <cstring>
+
+#include "dui/controls/DefaultAttributes.h"
+#include "frame/KqChildFrame.h"
+#include "frame/services/MarketMenus.h"
+
+namespace kr::quote::dui {
+
+namespace {
+
+HWND MainWindow() {
+  CWinApp* app = AfxGetApp();
+  return app && app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
+}
+
+CWnd* MainCWnd() {
+  CWinApp* app = AfxGetApp();
+  return app ? app->m_pMainWnd : nullptr;
+}
+
+// The menus of the menu buttons: a menu object, or a menu resource of the program.
+struct MenuButton {
+  const char* name;
+  UINT resource;
+  CMenu& (*menu)();
+};
+
+CMenu& StockMarkets() { return CaptionMenuOf(CaptionMenu::StockMarkets); }
+CMenu& Ranking() { return CaptionMenuOf(CaptionMenu::Ranking); }
+CMenu& Exchanges() { return CaptionMenuOf(CaptionMenu::ExchangeMarkets); }
+CMenu& Blocks() { return CaptionMenuOf(CaptionMenu::Blocks); }
+
+const MenuButton kMenuButtons[] = {
+    {"mbtn_datadowload", 16384, nullptr}, {"mbtn_datadowload2", 16384, nullptr}, {"mbtn_multiview", 16386, nullptr},
+    {"mbtn_selstk_jlrs", 16387, nullptr}, {"mbtn_stktactics", 16389, nullptr},   {"mbtn_formula", 16385, nullptr},
+    {"mbtn_stockalarm", 16388, nullptr},  {"mbtn_anareport", 16390, nullptr},    {"mbtn_report", 0, &StockMarkets},
+    {"mbtn_rank", 0, &Ranking},           {"mbtn_sumrank", 0, &Exchanges},       {"mbtn_system", 16392, nullptr},
+    {"mbtn_window", 0, &MainFrameMenu},   {"mbtn_help", 16391, nullptr},         {"mbtn_selfstock", 0, &Blocks},
+};
+
+const MenuButton* MenuButtonOf(const CDuiString& name) {
+  for (const MenuButton& b : kMenuButtons)
+    if (name == b.name) return &b;
+  return nullptr;
+}
+
+const char* const kClickKeeping[] = {"ButtonUI", "OptionUI", "TextUI", "EditUI"};
+
+constexpr const char* kHistoryPages[] = {"技术分析", "股票分时", "明细表", "资料浏览", "多图组合"};
+
+}  // namespace
+
+CMenu& MainFrameMenu() {
+  static CMenu menu;
+  return menu;
+}
+
+CMenu& StrategyMenu() {
+  static CMenu menu;
+  return menu;
+}
+
+CPzDuiCaptionWindow::CPzDuiCaptionWindow() { m_pm.m_pMenuHandler = this; }
+
+void CPzDuiCaptionWindow::OnPrepare() {
+  m_pHistory = static_cast<DuiLib::CContainerUI*>(m_pm.FindControl("layout_stock_history"));
+  if (m_pHistory && !m_pHistory->GetInterface("Container")) m_pHistory = nullptr;
+  m_pTabSwitch = m_pm.FindControl("tab_switch");
+  for (const MenuButton& b : kMenuButtons) {
+    DuiLib::CControlUI* c = m_pm.FindControl(b.name);
+    if (!c) continue;
+    c->SetTag(b.menu ? reinterpret_cast<UINT_PTR>(&b.menu()) : (UINT_PTR)b.resource);
+  }
+  RefreshSelfStockButtons();
+}
+
+void CPzDuiCaptionWindow::RefreshSelfStockButtons() {
+  auto* row = static_cast<DuiLib::CContainerUI*>(m_pm.FindControl("layout_selfstock"));
+  if (!row || !row->GetInterface("Container")) return;
+  for (int i = row->GetCount(); i-- > 0;) row->RemoveAt(i);
+  CStringArray names;
+  if (CPublicData* data = GetZetPublicData()) data->GetBlockNames(241, &names, nullptr, "");
+  int width = 0;
+  for (int i = 0; i < names.GetSize(); ++i) {
+    auto* b = new DuiLib::CButtonUI;
+    if (LPCTSTR defaults = m_pm.GetDefaultAttributeList("Button")) b->ApplyAttributeList(defaults);
+    b->ApplyAttributeSection("CommandButtonUI");
+    b->SetName("btn_block");
+    b->SetText(names[i]);
+    b->SetTag((UINT_PTR)(27491 + i));
+    b->SetFixedWidth(names[i].GetLength() * 6 + 21);
+    width += names[i].GetLength() * 6 + 21;
+    row->Add(b);
+  }
+  row->SetFixedWidth(width);
+}
+
+int CPzDuiCaptionWindow::GetCaptionHeight() {
+  auto* main = static_cast<DuiLib::CContainerUI*>(m_pm.FindControl("main_layout"));
+  if (!main || !main->GetInterface("Container") || main->GetCount() == 0) return 40;
+  int h = 0;
+  for (int i = 0; i < main->GetCount(); ++i)
+    if (main->GetItemAt(i)->IsVisible()) h += main->GetItemAt(i)->GetFixedHeight();
+  return h;
+}
+
+const StockUserInfo* CPzDuiCaptionWindow::HistoryAt(int i) const {
+  if (!m_pHistory) return nullptr;
+  DuiLib::CControlUI* tab = m_pHistory->GetItemAt(i + 1);
+  return tab ? reinterpret_cast<const StockUserInfo*>(tab->GetTag()) : nullptr;
+}
+
+void CPzDuiCaptionWindow::ResizeHistory() {
+  if (!m_pHistory) return;
+  int width = 0;
+  for (int i = 0; i < m_pHistory->GetCount(); ++i) width += m_pHistory->GetItemAt(i)->GetFixedWidth();
+  m_pHistory->SetFixedWidth(width);
+}
+
+void CPzDuiCaptionWindow::AddStockHistoryTab(const StockUserInfo* pStock, int nPageKind) {
+  if (!pStock || !m_pHistory) return;
+  // Looked up again: the record the code table keeps is the one the strip holds.
+  const StockUserInfo* found = CStockManager::GetStockUserInfo(&pStock->m_stockCode, 1);
+  if (!found || found->GetName().IsEmpty()) return;
+  if (!m_history.count(found)) {
+    if (m_pHistory->GetCount() >= 5) {
+      DuiLib::CControlUI* last = m_pHistory->GetItemAt(4);
+      const auto* gone = last ? reinterpret_cast<const StockUserInfo*>(last->GetTag()) : nullptr;
+      if (!last || !m_pHistory->RemoveAt(4)) return;
+      m_history.erase(gone);
+    }
+    const CString name = found->GetName();
+    const int w = 6 * name.GetLength() + 21;
+    auto* tab = new DuiLib::CHorizontalLayoutUI;
+    ApplyDefaultAttributes(tab, "StockLayoutUI");
+    tab->SetFixedWidth(w + 18);
+    tab->SetTag(reinterpret_cast<UINT_PTR>(found));
+    auto* button = new DuiLib::CButtonUI;
+    if (LPCTSTR defaults = m_pm.GetDefaultAttributeList("Button")) button->ApplyAttributeList(defaults);
+    ApplyDefaultAttributes(button, "StockButtonUI");
+    button->SetName("btn_stock");
+    button->SetText(name);
+    button->SetFixedWidth(w);
+    auto* spacer = new DuiLib::CControlUI;
+    spacer->SetFixedWidth(1);
+    auto* close = new DuiLib::CButtonUI;
+    if (LPCTSTR defaults = m_pm.GetDefaultAttributeList("Button")) close->ApplyAttributeList(defaults);
+    close->SetText("×");
+    close->SetFixedWidth(17);
+    ApplyDefaultAttributes(close, "CloseButtonUI");
+    close->SetName("btn_stock_close");
+    tab->Add(button);
+    tab->Add(spacer);
+    tab->Add(close);
+    m_pHistory->AddAt(tab, 1);
+    m_history[found] = tab;
+    if (!m_pHistory->IsVisible()) m_pHistory->SetVisible(true);
+    ResizeHistory();
+  }
+  if (auto* assis = static_cast<DuiLib::COptionUI*>(m_pm.FindControl("menubar_assis")))
+    if (assis->GetInterface("Option")) assis->Selected(true);
+  if (m_pTabSwitch) {
+    auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(m_pTabSwitch->GetInterface("TabLayout"));
+    if (tabs && nPageKind == 96) tabs->SelectItem(2);
+    if (tabs && nPageKind == 105) tabs->SelectItem(3);
+  }
+}
+
+void CPzDuiCaptionWindow::OnStockTabClick(DuiLib::CControlUI* button) {
+  DuiLib::CControlUI* tab = button ? button->GetParent() : nullptr;
+  const auto* stock = tab ? reinterpret_cast<const StockUserInfo*>(tab->GetTag()) : nullptr;
+  if (!tab || !stock || button->GetName().IsEmpty()) return;
+  if (button->GetName() == "btn_stock") {
+    if (auto* assis = static_cast<DuiLib::COptionUI*>(m_pm.FindControl("menubar_assis")))
+      if (assis->GetInterface("Option")) assis->Selected(true);
+    KqCurKeyInfo key;
+    key.Copy(&stock->m_stockCode);
+    if (HWND main = MainWindow()) ::SendMessageA(main, JW_USER_DRAGDATA, 4096, reinterpret_cast<LPARAM>(&key));
+  } else if (button->GetName() == "btn_stock_close" && m_pHistory) {
+    m_history.erase(stock);
+    m_pHistory->Remove(tab);
+    if (m_pHistory->GetCount() <= 1) m_pHistory->SetVisible(false);
+    ResizeHistory();
+  }
+}
+
+void CPzDuiCaptionWindow::OnPageChanged(LPCSTR pszPageName, const StockUserInfo* pStock, int nPageKind) {
+  const CString page = pszPageName ? pszPageName : "";
+  if (!pStock) return;
+  for (const char* p : kHistoryPages)
+    if (page == p) {
+      AddStockHistoryTab(pStock, nPageKind);
+      return;
+    }
+}
+
+void CPzDuiCaptionWindow::ShowButtonMenu(DuiLib::CControlUI* button) {
+  CWnd* main = MainCWnd();
+  if (!main || !button->GetTag()) return;
+  const MenuButton* b = MenuButtonOf(button->GetName());
+  RECT rc = button->GetPos();
+  POINT at{rc.left, rc.bottom};
+  ::ClientToScreen(m_hWnd, &at);
+  if (b && b->menu) {
+    CMenu* menu = reinterpret_cast<CMenu*>(button->GetTag());
+    // An empty menu shows nothing.
+    if (menu->GetSafeHmenu() && menu->GetMenuItemCount() > 0) TrackExtPopupMenu(main, menu, at.x, at.y, 0x801, 1);
+    return;
+  }
+  // The menu resources are the menu library's.
+  HMENU loaded = g_ResManager.LoadMenuHandle((UINT)button->GetTag());
+  if (!loaded) return;
+  if (CMenu* popup = CMenu::FromHandle(loaded)->GetSubMenu(0)) TrackExtPopupMenu(main, popup, at.x, at.y, 0x801, 1);
+  ::DestroyMenu(loaded);
+}
+
+bool CPzDuiCaptionWindow::OnNotify(DuiLib::TNotifyUI& msg) {
+  if (msg.sType != "click" || !msg.pSender) return false;
+  const CDuiString name = msg.pSender->GetName();
+  HWND main = MainWindow();
+  if (name == "btn_close") {
+    if (main) ::PostMessageA(main, WM_CLOSE, 0, 0);
+    return true;
+  }
+  if (name == "btn_min" || name == "btn_max" || name == "btn_restore") {
+    const WPARAM cmd = name == "btn_min" ? SC_MINIMIZE : name == "btn_max" ? SC_MAXIMIZE : SC_RESTORE;
+    if (main) ::SendMessageA(main, WM_SYSCOMMAND, cmd, 0);
+    return true;
+  }
+  if (name == "btn_logo") {
+    CWnd* w = MainCWnd();
+    if (w && MainFrameMenu().GetSafeHmenu()) {
+      RECT rc = msg.pSender->GetPos();
+      POINT at{rc.left, rc.bottom};
+      ::ClientToScreen(m_hWnd, &at);
+      TrackExtPopupMenu(w, &MainFrameMenu(), at.x, at.y, 0x801, 1);
+    }
+    return true;
+  }
+  if (MenuButtonOf(name)) {
+    ShowButtonMenu(msg.pSender);
+    return true;
+  }
+  if (name == "btn_stock" || name == "btn_stock_close") OnStockTabClick(msg.pSender);
+  else if (name == "btn_block" && main) ::SendMessageA(main, WM_COMMAND, (WPARAM)msg.pSender->GetTag(), 0);
+  else if (name == "btn_trade" && main) ::PostMessageA(main, WM_COMMAND, 50110, 0);
+  return false;
+}
+
+void CPzDuiCaptionWindow::OnMenuCommand(UINT nCommand) {
+  if (HWND main = MainWindow()) ::PostMessageA(main, WM_COMMAND, nCommand, 0);
+}
+
+bool CPzDuiCaptionWindow::KeepsClick(POINT pt) {
+  DuiLib::CControlUI* c = m_pm.FindControl(pt);
+  if (!c) return false;
+  for (const char* cls : kClickKeeping)
+    if (strcmp(c->GetClass(), cls) == 0) return true;
+  return false;
+}
+
+LRESULT CPzDuiCaptionWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg >= WM_KEYDOWN && uMsg <= WM_KEYDOWN + 9 && ::IsWindow(m_hWnd)) {
+    if (CKqChildFrame* child = GetActiveChildFrame(nullptr)) return child->SendMessage(uMsg, wParam, lParam);
+    if (HWND main = MainWindow()) ::SendMessageA(main, uMsg, wParam, lParam);
+  }
+  if ((uMsg == WM_LBUTTONDOWN || uMsg == WM_LBUTTONDBLCLK) && ::IsWindow(m_hWnd)) {
+    POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    HWND main = MainWindow();
+    if (main && !KeepsClick(pt)) {
+      if (uMsg == WM_LBUTTONDOWN) {
+        // The caption moves the main window, as its own caption would.
+        if (!::IsZoomed(main)) ::SendMessageA(main, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+      } else {
+        ::SendMessageA(main, WM_SYSCOMMAND, ::IsZoomed(main) ? SC_RESTORE : SC_MAXIMIZE, 0);
+      }
+      return 0;
+    }
+  }
+  return CBaseWindowImpl::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT CPzDuiCaptionWindow::OnSysCommand(UINT, WPARAM wParam, LPARAM, bool& bHandled) {
+  bHandled = true;
+  HWND main = MainWindow();
+  if ((wParam & 0xFFF0) == SC_CLOSE) {
+    // Alt+F4 asks the main window to close, as the close button does.
+    if (main) ::PostMessageA(main, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  const bool zoomed = main && ::IsZoomed(main);
+  if (m_pMaxBtn) m_pMaxBtn->SetVisible(!zoomed);
+  if (m_pRestoreBtn) m_pRestoreBtn->SetVisible(zoomed);
+  return 0;
+}
+
+}  // namespace kr::quote::dui

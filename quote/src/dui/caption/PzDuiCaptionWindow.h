@@ -1,0 +1,57 @@
+// The main frame's caption: logo and menu buttons, the strip of recently shown stocks, the
+// user's own blocks, trading and the system buttons. Clicks become commands of the main
+// window; a drag on the caption moves the main window, a double click maximises it.
+#pragma once
+
+#include <map>
+
+#include "dui/base/BaseWindowImpl.h"
+
+struct StockUserInfo;
+
+namespace kr::quote::dui {
+
+// The process-wide menus the caption shows: the main frame's (empty until the main
+// menu is assembled) and the strategy menu.
+CMenu& MainFrameMenu();
+CMenu& StrategyMenu();
+
+class CPzDuiCaptionWindow : public CBaseWindowImpl, public IDuiMenuHandler {
+ public:
+  CPzDuiCaptionWindow();
+  LPCTSTR GetWindowClassName() const override { return "UICaptionWindow"; }
+  CDuiString GetSkinFile() override { return "Module_CaptionBar.xml"; }
+  void OnPrepare() override;
+  bool OnNotify(DuiLib::TNotifyUI& msg) override;
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnNcHitTest(UINT, WPARAM, LPARAM, bool& bHandled) override {
+    bHandled = true;
+    return HTCLIENT;
+  }
+  LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
+  // The page shown in the workspace changed: its name and its stock (null for none).
+  void OnPageChanged(LPCSTR pszPageName, const StockUserInfo* pStock, int nPageKind);
+  void AddStockHistoryTab(const StockUserInfo* pStock, int nPageKind);
+  void RefreshSelfStockButtons();
+  int GetCaptionHeight();
+  // The history strip's stocks, newest first.
+  int HistoryCount() const { return (int)m_history.size(); }
+  const StockUserInfo* HistoryAt(int i) const;
+
+  void OnMenuCommand(UINT nCommand) override;
+  void OnMenuItemCreated(CMenuElementUI*) override {}
+  DuiLib::CPaintManagerUI* GetPaintManager() override { return &m_pm; }
+
+ private:
+  void ShowButtonMenu(DuiLib::CControlUI* button);
+  void OnStockTabClick(DuiLib::CControlUI* button);
+  void ResizeHistory();
+  bool KeepsClick(POINT pt);
+
+  DuiLib::CContainerUI* m_pHistory = nullptr;
+  DuiLib::CControlUI* m_pTabSwitch = nullptr;
+  std::map<const StockUserInfo*, DuiLib::CControlUI*> m_history;
+};
+
+}  // namespace kr::quote::dui
