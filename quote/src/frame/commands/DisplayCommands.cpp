@@ -5,7 +5,7 @@
 #include <KqConfigBase.h>
 #include <ZetMessageBox.h>
 
-#include "frame/CaptionBar.h"
+#include "dui/hosts/PzDuiCaptionBar.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/commands/RouterSupport.h"
