@@ -77,12 +77,15 @@ int CDrawRFuturesForm::Create(CKqView* view, StockUserInfo* stock) {
   for (int k = m_nLevels; k >= 1; --k) rows.Add(rforms::Row(LevelCaption("卖", k)));
   for (int k = 1; k <= m_nLevels; ++k) rows.Add(rforms::Row(LevelCaption("买", k)));
   const int n = 11 + 2 * m_nLevels;
+  // 委差 is drawn in one colour: its minus stays in front so a larger ask side shows.
   const struct {
     const char* caption;
     short colour;
-  } right[] = {{" 涨幅", 0},  {" 总持", 0},  {" 日增", 0},  {" 开盘", 13}, {" 均价", 0}, {" 成交额", 0},
-               {" 委比", 0},  {" 委差", 13}, {" 卖量", 13}, {" 买量", 0},  {" 内盘", 0}};
-  for (const auto& r : right) rows.Add(rforms::Row(r.caption, 0xA00, r.colour));
+    uint16_t flags;
+  } right[] = {{" 涨幅", 0, 0xA00},   {" 总持", 0, 0xA00},   {" 日增", 0, 0xA00},  {" 开盘", 13, 0xA00},
+               {" 均价", 0, 0xA00},   {" 成交额", 0, 0xA00}, {" 委比", 0, 0xA00},  {" 委差", 13, 0x8A00},
+               {" 卖量", 13, 0xA00},  {" 买量", 0, 0xA00},   {" 内盘", 0, 0xA00}};
+  for (const auto& r : right) rows.Add(rforms::Row(r.caption, r.flags, r.colour));
   for (int k = 0; k < 2 * m_nLevels; ++k) rows.Add(rforms::Row("", 0xA00, 13));
   rows[rows.GetSize() - 1]->SetSeparator(PS_INSIDEFRAME, GetTableColour(17), GetTableColour(18));
   const int result = CDrawRTable::Create(0, 1, n, 2, rforms::Font(kFormFont), rforms::FormPen(), columns, rows, view);

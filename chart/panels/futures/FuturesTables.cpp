@@ -63,10 +63,13 @@ int CDrawRFuturesTotalTable::Create(CKqView* view) {
   columns.Add(new GridLine(0, "12345", GL_FILL | GL_COLOURED, DT_CENTER, GetTableColour(5), nullptr));
   rows.Add(rforms::Row("总量"));
   rows.Add(rforms::Row("持仓"));
-  rows.Add(rforms::Row("现结", 0x8A00));
+  // The settlement is a price: its colour tells it from the previous one, a minus would not.
+  rows.Add(rforms::Row("现结"));
   for (const char* c : {"今开仓", "多头开仓", "空头开仓"}) rows.Add(rforms::Row(c));
   rows.Add(rforms::Row("外盘", 0xA00, 0, true));
-  for (const char* c : {" 现手", " 增仓", " 日增", " 今平仓", " 多头平仓", " 空头平仓"}) rows.Add(rforms::Row(c));
+  rows.Add(rforms::Row(" 现手"));
+  rows.Add(rforms::Row(" 增仓", 0x8A00));  // a fall of the interest keeps its minus
+  for (const char* c : {" 日增", " 今平仓", " 多头平仓", " 空头平仓"}) rows.Add(rforms::Row(c));
   rows.Add(rforms::Row(" 内盘", 0xA00, 0, true));
   const int result = CDrawRTable::Create(0, 1, 7, 2, rforms::Font(kFormFont), rforms::FormPen(), columns, rows, view);
   m_nDataRows = 14;

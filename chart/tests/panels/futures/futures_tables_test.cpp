@@ -13,6 +13,7 @@
 #include "KqAnswer.h"
 #include "PublicData.h"
 #include "QuoteRecords.h"
+#include "../../chart_test_support.h"
 #include "../panel_test_support.h"
 
 namespace {
