@@ -71,6 +71,7 @@ int CCutRBottom::OnKey(UINT key, UINT repeat, UINT flags) {
 int CCutRBottom::MouseWheel(UINT flags, short delta, CPoint pt) {
   if (IsTickTab(m_nTabType)) return m_pCurTrace != nullptr ? m_pCurTrace->MouseWheel(flags, delta, pt) : 0;
   if (m_nTabType == 40008) return GetRUserDefine()->MouseWheel(flags, delta, pt);
+  if (m_nTabType == 40024 && m_pFuturesValue != nullptr) return m_pFuturesValue->MouseWheel(flags, delta, pt);
   return 0;
 }
 

@@ -273,6 +273,15 @@ TEST_F(FuturesTables, TheValueTableTakesItsOwnAnswerAndAsksForIt) {
   EXPECT_EQ(Cell(t, 0), "+4110.0");
   EXPECT_EQ(Cell(t, 2), " 4100.0");
   EXPECT_EQ(Cell(t, 6), "-3600.0");
+  // Keys and the wheel move the first row shown; down stops at the last row.
+  t.MoveTo(CRect(0, 0, 220, 60), nullptr);
+  EXPECT_EQ(t.OnChar(VK_DOWN, 1, 0, nullptr), 1);
+  EXPECT_EQ(t.GetScrollPos().y, 1);
+  EXPECT_EQ(t.MouseWheel(0, 120, CPoint(10, 10)), 1);
+  EXPECT_EQ(t.GetScrollPos().y, 0);
+  EXPECT_EQ(t.MouseWheel(0, -240, CPoint(500, 500)), 0) << "outside the table";
+  for (int i = 0; i < 10; ++i) t.OnChar(VK_DOWN, 1, 0, nullptr);
+  EXPECT_LE(t.GetScrollPos().y, 6);
   // A quote only repaints it.
   KqQHRealTime r = Contract();
   StockOtherData o{};
