@@ -20,11 +20,11 @@ class CDrawRStockTitle;
 class CDrawRStockForm;
 class CDrawRIndexForm;
 class CDrawRStockTick;
-// Panels of later work; their factories answer none until then.
 class CDrawRFuturesForm;
 class CDrawRFuturesForm2;
 class CDrawRGoldForm;
 class CDrawRForeignForm;
+// Panels of later work; their factories answer none until then.
 class CDrawRHKForm;
 class CDrawRHKTableStatic;
 class CDrawRHKTableLine;
@@ -133,10 +133,12 @@ class CCutRBottom : public CCutBase {
   CDrawRStockForm* GetFundFrom();
   CDrawRStockForm* GetETFFrom();
   CDrawRIndexForm* GetIndexFrom();
-  CDrawRGoldForm* GetGoldForm() { return nullptr; }
-  CDrawRFuturesForm* GetFuturesFrom() { return nullptr; }
-  CDrawRFuturesForm2* GetFuturesFrom2() { return nullptr; }
-  CDrawRForeignForm* GetForeignForm() { return nullptr; }
+  CDrawRGoldForm* GetGoldForm();
+  CDrawRFuturesForm* GetFuturesFrom();
+  CDrawRFuturesForm2* GetFuturesFrom2();
+  CDrawRForeignForm* GetForeignForm();
+  CDrawRFuturesTotalTable* GetFuturesTotal();
+  CDrawRFuturesValue* GetFuturesValue();
   CDrawRHKForm* GetHKForm() { return nullptr; }
   CDrawRHKTableQuote* GetHKQuote() { return nullptr; }
   CDrawRHKTableQuote* GetHKWarrantsQuote() { return nullptr; }
@@ -169,6 +171,10 @@ class CCutRBottom : public CCutBase {
   void AdoptChart(CCutBase* chart);
   CDrawRStockTick* MakeTrace(CDrawRStockTick*& slot, long kind);
   CDrawRStockForm* MakeForm(CDrawRStockForm*& slot, int mode);
+  // Constructs, owns and parents a table; the caller creates, binds and adopts it.
+  template <class Table>
+  Table* MakeTable(Table*& slot);
+  CDrawRFuturesForm* MakeFuturesForm(CDrawRFuturesForm*& slot);
   bool IsSplitterView();
   bool IsSplit2();
   void SendTabMessage(int tab, RightTabMsgData* record);

@@ -96,6 +96,75 @@ static_assert(offsetof(AnsETFNowData, m_basketBuy) == 152);
 static_assert(offsetof(AnsETFNowData, m_basketSell) == 192);
 static_assert(offsetof(AnsETFNowData, m_lIOPV) == 264);
 
+// A futures contract (and gold, which shares its layout).
+struct KqQHRealTime {
+  int32_t m_lOpen;
+  int32_t m_lMaxPrice;
+  int32_t m_lMinPrice;
+  int32_t m_lNewPrice;
+  uint32_t m_lTotal;      // contracts traded
+  uint32_t m_lChiCangLiang;  // open interest
+  KqLevel m_buy1;
+  KqLevel m_sell1;
+  int32_t m_lPreJieSuanPrice;  // the previous settlement
+  int32_t m_lJieSuanPrice;     // today's settlement
+  int32_t m_lReserved1;
+  float m_fAmount;
+  int32_t m_lReserved2;
+  int32_t m_lUpPrice;    // limit up
+  int32_t m_lDownPrice;  // limit down
+  int16_t m_nHand;
+  int16_t m_nReserved3;
+  uint32_t m_lPreCloseChiCang;  // the previous open interest
+  uint32_t m_lLongOpen;
+  uint32_t m_lLongClose;
+  uint32_t m_lShortOpen;
+  int32_t m_lAvgPrice;  // the quote forms' average price; the totals table's short positions closed
+  int32_t m_lReserved4;
+};
+static_assert(sizeof(KqQHRealTime) == 96);
+static_assert(offsetof(KqQHRealTime, m_lPreJieSuanPrice) == 40);
+static_assert(offsetof(KqQHRealTime, m_fAmount) == 52);
+static_assert(offsetof(KqQHRealTime, m_nHand) == 68);
+static_assert(offsetof(KqQHRealTime, m_lAvgPrice) == 88);
+
+// A futures order book: five bid then five ask levels.
+struct QHMaiMaiRealTime {
+  KqLevel m_buy[5];
+  KqLevel m_sell[5];
+};
+static_assert(sizeof(QHMaiMaiRealTime) == 80);
+
+// One order-book record of a 0x0209 answer or a 0x0A0A push.
+struct QHMaiMaiEntry {
+  CodeInfo m_ciStockCode;
+  QHMaiMaiRealTime m_levels;
+};
+static_assert(sizeof(QHMaiMaiEntry) == 88);
+
+// A currency pair.
+struct KqForexRealTime {
+  int32_t m_lOpen;
+  int32_t m_lMaxPrice;
+  int32_t m_lMinPrice;
+  int32_t m_lNewPrice;
+  int32_t m_lBuyPrice;
+  int32_t m_lSellPrice;
+};
+static_assert(sizeof(KqForexRealTime) == 24);
+
+// The 0x060A answer: the reference price and seven figures of the futures value table.
+struct AnsFtValueData {
+  DataHead m_dhHead;
+  char m_cReserved[12];
+  int32_t m_lPrevClose;
+  char m_cReserved2[20];
+  int32_t m_lPrice[7];  // 10- 20- 50-day averages, month high and low, 52-week high and low
+};
+static_assert(sizeof(AnsFtValueData) == 80);
+static_assert(offsetof(AnsFtValueData, m_lPrevClose) == 28);
+static_assert(offsetof(AnsFtValueData, m_lPrice) == 52);
+
 #pragma pack(pop)
 
 // The real-time record of an ETF entry: the bytes that follow its other data.

@@ -6,6 +6,8 @@
 
 #include "CutRUserDefine.h"
 #include "CutStockTrend.h"
+#include "DrawRFuturesForm.h"
+#include "DrawRGoldForm.h"
 #include "DrawRIndexForm.h"
 #include "DrawRStockForm.h"
 #include "DrawRStockTick.h"
@@ -50,6 +52,12 @@ void CCutRBottom::Delete() {
   m_pTitle = nullptr;
   m_pStockForm = m_pNationalForm = m_pFundForm = m_pETFForm = nullptr;
   m_pIndexForm = nullptr;
+  m_pFuturesSP = m_pFuturesGZ = m_pFuturesGOD = m_pFuturesExtForm = nullptr;
+  m_pFuturesStock = nullptr;
+  m_pGoldForm = nullptr;
+  m_pForeignForm = nullptr;
+  m_pFuturesTotal = nullptr;
+  m_pFuturesValue = nullptr;
   m_pStockTrace = m_pStockSZTrace = m_pFuturesTrace = m_pForeignTrace = nullptr;
   m_pStockTrend = m_pBigObj = nullptr;
   m_pUserDefine = nullptr;
@@ -131,6 +139,82 @@ CDrawRStockForm* CCutRBottom::GetFundFrom() {
 }
 
 CDrawRStockForm* CCutRBottom::GetETFFrom() { return MakeForm(m_pETFForm, 4); }
+
+template <class Table>
+Table* CCutRBottom::MakeTable(Table*& slot) {
+  if (slot != nullptr) return slot;
+  slot = new Table(CRect(0, 0, 0, 0));
+  m_children.Add(slot);
+  slot->SetParent(m_pParentView);
+  return slot;
+}
+
+CDrawRFuturesForm* CCutRBottom::MakeFuturesForm(CDrawRFuturesForm*& slot) {
+  if (slot != nullptr) return slot;
+  CDrawRFuturesForm* form = MakeTable(slot);
+  form->Create(m_pParentView, m_pStock);
+  form->SetStockInfo(m_pStock, 1, m_pParentView);
+  Adopt(form);
+  return form;
+}
+
+CDrawRFuturesForm* CCutRBottom::GetFuturesFrom() {
+  const unsigned type = m_pStock != nullptr ? (unsigned short)m_pStock->m_stockCode.m_marketType : 0;
+  const unsigned main = type & 0xFFF0, kind = type & 0xF;
+  CDrawRFuturesForm** slot = &m_pFuturesSP;
+  if (main == 0x4500 && kind == 1) slot = &m_pFuturesGZ;
+  else if (main == 0x4400 && kind == 1) slot = &m_pFuturesGOD;
+  else if (((main >= 0x4700 && main <= 0x4EF0) || main == 0x4F00) && kind <= 8) slot = &m_pFuturesExtForm;
+  if (*slot == nullptr && IsSplitterView() && m_nTabType != 40026 && m_nTabType != 40000) return nullptr;
+  return MakeFuturesForm(*slot);
+}
+
+CDrawRFuturesForm2* CCutRBottom::GetFuturesFrom2() {
+  if (m_pFuturesStock != nullptr) return m_pFuturesStock;
+  if (IsSplitterView() && m_nTabType != 40026 && m_nTabType != 40000) return nullptr;
+  CDrawRFuturesForm2* form = MakeTable(m_pFuturesStock);
+  form->Create(m_pParentView, m_pStock);
+  form->SetStockInfo(m_pStock, 1, m_pParentView);
+  Adopt(form);
+  return form;
+}
+
+CDrawRGoldForm* CCutRBottom::GetGoldForm() {
+  if (m_pGoldForm != nullptr) return m_pGoldForm;
+  CDrawRGoldForm* form = MakeTable(m_pGoldForm);
+  form->Create(m_pParentView, m_pStock);
+  form->SetStockInfo(m_pStock, 1, m_pParentView);
+  Adopt(form);
+  return form;
+}
+
+CDrawRForeignForm* CCutRBottom::GetForeignForm() {
+  if (m_pForeignForm != nullptr) return m_pForeignForm;
+  if (IsSplitterView() && m_nTabType != 40027) return nullptr;
+  CDrawRForeignForm* form = MakeTable(m_pForeignForm);
+  form->Create(m_pParentView, (short)0);
+  form->SetStockInfo(m_pStock, 1, m_pParentView);
+  Adopt(form);
+  return form;
+}
+
+CDrawRFuturesTotalTable* CCutRBottom::GetFuturesTotal() {
+  if (m_pFuturesTotal != nullptr) return m_pFuturesTotal;
+  CDrawRFuturesTotalTable* table = MakeTable(m_pFuturesTotal);
+  table->Create(m_pParentView);
+  table->SetStockInfo(m_pStock, 1, m_pParentView);
+  Adopt(table);
+  return table;
+}
+
+CDrawRFuturesValue* CCutRBottom::GetFuturesValue() {
+  if (m_pFuturesValue != nullptr) return m_pFuturesValue;
+  CDrawRFuturesValue* table = MakeTable(m_pFuturesValue);
+  table->Create(m_pParentView);
+  table->SetStockInfo(m_pStock, 1, m_pParentView);
+  Adopt(table);
+  return table;
+}
 
 CDrawRIndexForm* CCutRBottom::GetIndexFrom() {
   if (m_pIndexForm != nullptr) return m_pIndexForm;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CutRBottom.h"
+#include "DrawRFuturesForm.h"
 #include "CutRUserDefine.h"
 #include "CutStockTrend.h"
 #include "DrawRIndexForm.h"
@@ -70,6 +71,7 @@ int CCutRBottom::OnKey(UINT key, UINT repeat, UINT flags) {
 int CCutRBottom::MouseWheel(UINT flags, short delta, CPoint pt) {
   if (IsTickTab(m_nTabType)) return m_pCurTrace != nullptr ? m_pCurTrace->MouseWheel(flags, delta, pt) : 0;
   if (m_nTabType == 40008) return GetRUserDefine()->MouseWheel(flags, delta, pt);
+  if (m_nTabType == 40024 && m_pFuturesValue != nullptr) return m_pFuturesValue->MouseWheel(flags, delta, pt);
   return 0;
 }
 
@@ -142,8 +144,18 @@ int CCutRBottom::SetStockInfo(const StockUserInfo* stock) {
     const StockUserInfo* index = MarketIndexOf(m_pStock);
     if (index != nullptr) m_pBigObj->SetStockInfo(index);
   }
-  if (auto* form = dynamic_cast<CDrawRTable*>(m_pCurForm)) form->SetStockInfo(m_pStock, 1, view);
+  if (auto* form = dynamic_cast<CDrawRTable*>(m_pCurForm)) {
+    // A futures form of another order-book depth rebuilds its rows: lay the area out again.
+    const int rows = form->GetRowCount();
+    form->SetStockInfo(m_pStock, 1, view);
+    if (form->GetRowCount() != rows) ReSize(m_rect, view, 0);
+  }
   if (m_pCurTrace != nullptr) m_pCurTrace->SetStockInfo(m_pStock, 1, view);
+  const unsigned group = (unsigned short)m_pStock->m_stockCode.m_marketType & 0xF000;
+  if (group == 0x4000 || group == 0x5000) {
+    if (m_pFuturesValue != nullptr) m_pFuturesValue->SetStockInfo(m_pStock, 1, view);
+    if (m_pFuturesTotal != nullptr) m_pFuturesTotal->SetStockInfo(m_pStock, 1, view);
+  }
   if (m_pStockTrend != nullptr) m_pStockTrend->SetStockInfo(m_pStock);
   RightTabMsgData record;
   record.m_pStock = m_pStock;

@@ -5,6 +5,8 @@
 #include "CutRBottom.h"
 #include "CutRUserDefine.h"
 #include "CutStockTrend.h"
+#include "DrawRFuturesForm.h"
+#include "DrawRGoldForm.h"
 #include "DrawRIndexForm.h"
 #include "DrawRStockForm.h"
 #include "DrawRStockTick.h"
@@ -159,8 +161,11 @@ int CCutRBottom::ChangeTabType(int tab) {
     case 40019:
     case 40020:
     case 40022:
-    case 40023:
-    case 40024: request = true; break;  // their tables come with the Hong Kong and futures panels
+    case 40023: request = true; break;  // their tables come with the Hong Kong panels
+    case 40024: GetFuturesValue(), request = true; break;
+    case 40026: GetFuturesFrom(); break;
+    case 40027: GetForeignForm(); break;
+    case 40028: GetFuturesTotal(); break;
     default: break;
   }
   if (request) RequestDataCur();
@@ -182,7 +187,9 @@ int CCutRBottom::MoveTo(const CRect& rect, CKqView* view) {
 }
 
 void CCutRBottom::ShowFrom(CKqBase* form) {
-  CKqBase* forms[] = {m_pStockForm, m_pNationalForm, m_pFundForm, m_pETFForm, m_pIndexForm};
+  CKqBase* forms[] = {m_pStockForm,  m_pNationalForm, m_pFundForm,   m_pETFForm,
+                      m_pIndexForm,  m_pFuturesSP,    m_pFuturesGZ,   m_pFuturesGOD,
+                      m_pFuturesExtForm, m_pFuturesStock, m_pGoldForm, m_pForeignForm};
   for (CKqBase* f : forms)
     if (f != nullptr && f != form) f->ShowObject(0, m_pParentView);
 }
@@ -314,7 +321,14 @@ int CCutRBottom::ReSize(const CRect& rect, CKqView* view, int) {
       }
       break;
     }
+    case 40024: {
+      CPublicData* settings = GetZetPublicData();
+      if (settings != nullptr && settings->IsWindowStyle(4)) r.bottom -= 10;
+      ShowTable(40024, m_pCurForm, GetFuturesValue(), view, r, 0);
+      break;
+    }
     case 40025: ShowTable(40025, m_pCurForm, m_pCurTrace, view, r, 0); break;
+    case 40028: ShowTable(40028, m_pCurForm, GetFuturesTotal(), view, r, 1); break;
     case 40030:
     case 40031:
     case 40032:

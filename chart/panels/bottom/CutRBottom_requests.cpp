@@ -4,6 +4,7 @@
 
 #include "CutRBottom.h"
 #include "CutStockTrend.h"
+#include "DrawRFuturesForm.h"
 #include "DrawRStockTick.h"
 #include "KqBaseMainFrame.h"
 #include "KqView.h"
@@ -157,6 +158,10 @@ char* CCutRBottom::GetRequestData(StockUserInfo*& stock, int index, short& lengt
     case 40039:
       return m_pCurForm != nullptr ? m_pCurForm->GetRequestData(stock, index, length, 0, stocks, requests, lengths)
                                    : nullptr;
+    case 40024:
+      return m_pFuturesValue != nullptr
+                 ? m_pFuturesValue->GetRequestData(stock, index, length, 0, stocks, requests, lengths)
+                 : nullptr;
     case 40001:
     case 40010:
     case 40025: return GetTickRequest(stock, index, length, stocks, requests, lengths);

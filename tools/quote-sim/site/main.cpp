@@ -1,5 +1,6 @@
 // quote-sim-site: the client's default connection settings for the local simulator.
-//   --write FILE [PORT]  writes FILE with the one quote site of the simulator and the demo
+//   --write FILE [PORT]  writes FILE with the one quote site of the simulator (and its
+//                        futures, foreign-exchange and foreign-market sites) and the demo
 //                        account, unless FILE exists (the user's own settings are kept);
 //                        PORT for a simulator started on another port than the default;
 //                        and, in UIConfig.ini beside it, the simulator's authentication
@@ -21,6 +22,12 @@ namespace {
 const char kSite[] = "行情-本地模拟行情";
 constexpr int kQuoteKind = 1;
 constexpr int kDefaultPort = 17709;
+// The simulator also answers the futures (2), foreign-exchange (4) and foreign-market (6)
+// kinds, which the client asks on connections of their own.
+const struct {
+  int kind;
+  const char* name;
+} kOtherSites[] = {{2, "期货-本地模拟行情"}, {4, "外汇-本地模拟行情"}, {6, "外盘-本地模拟行情"}};
 
 void Copy(char* to, size_t size, const char* from) {
   memset(to, 0, size);
@@ -69,7 +76,14 @@ int Write(const char* file, int port) {
   Copy(info.m_szCommonUser, sizeof info.m_szCommonUser, "demo");
   Copy(info.m_szCommonPwd, sizeof info.m_szCommonPwd, "demo");
   info.m_nProxyMoved = 1;
-  if (!config.WriteCommonalityInfo(info, file) || !config.WriteDqtConnectParam(kSite, site, file)) {
+  bool ok = true;
+  for (const auto& other : kOtherSites) {
+    Copy(info.m_szCurServer[other.kind - 1], sizeof info.m_szCurServer[0], other.name);
+    DqtConnectParam p = site;
+    Copy(p.m_szServerName, sizeof p.m_szServerName, other.name);
+    ok = ok && config.WriteDqtConnectParam(other.name, p, file);
+  }
+  if (!ok || !config.WriteCommonalityInfo(info, file) || !config.WriteDqtConnectParam(kSite, site, file)) {
     fprintf(stderr, "quote-sim-site: cannot write %s\n", file);
     return 1;
   }

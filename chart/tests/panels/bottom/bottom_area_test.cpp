@@ -6,6 +6,8 @@
 
 #include "../panel_fixture.h"
 #include "CutRBottom.h"
+#include "DrawRFuturesForm.h"
+#include "DrawRGoldForm.h"
 #include "CutRUserDefine.h"
 #include "CutStockTrend.h"
 #include "DrawRTable.h"
@@ -80,10 +82,10 @@ TEST_F(BottomArea, EachMarketGetsItsFormAndTickList) {
       {0x1103, "010001", 3, 0, "bond", CDrawRStockTick::kLayoutNone, CDrawRStockTick::kHideKind3},
       {0x1104, "500001", 3, 0, "fund", CDrawRStockTick::kLayoutNone, CDrawRStockTick::kHideKind3},
       {0x1101, "600000", 18, 0, "stock", CDrawRStockTick::kLayoutSZ, CDrawRStockTick::kHideKind3},
-      // Forms of later panels answer none; the tick lists exist.
-      {(short)0x8100, "USDJPY", 3, 0, "", CDrawRStockTick::kLayoutForeign, CDrawRStockTick::kShowAll},
-      {0x4101, "IF0001", 3, 0, "", CDrawRStockTick::kLayoutFutures, CDrawRStockTick::kShowAll},
-      {0x5100, "CL0001", 3, 0, "", CDrawRStockTick::kLayoutFuturesIndex, CDrawRStockTick::kShowAll},
+      {(short)0x8100, "USDJPY", 3, 0, "forex", CDrawRStockTick::kLayoutForeign, CDrawRStockTick::kShowAll},
+      {0x4101, "IF0001", 3, 0, "futures", CDrawRStockTick::kLayoutFutures, CDrawRStockTick::kShowAll},
+      {0x5100, "CL0001", 3, 0, "futures", CDrawRStockTick::kLayoutFuturesIndex, CDrawRStockTick::kShowAll},
+      // The Hong Kong form is of later work; the tick list exists.
       {0x2101, "00001", 3, 0, "", CDrawRStockTick::kLayoutNone, CDrawRStockTick::kShowAll},
       // In a split view the stock form and tick list wait for their own tabs.
       {0x1101, "600000", 3, 1, "", -2, 0},
@@ -103,6 +105,9 @@ TEST_F(BottomArea, EachMarketGetsItsFormAndTickList) {
     std::string got = area->GetCurForm() == nullptr ? "" : "?";
     if (dynamic_cast<CDrawRIndexForm*>(area->GetCurForm()) != nullptr) got = "index";
     if (form != nullptr) got = form->GetMode() == 2 ? "bond" : form->GetMode() == 3 ? "fund" : "stock";
+    if (dynamic_cast<CDrawRForeignForm*>(area->GetCurForm()) != nullptr) got = "forex";
+    if (dynamic_cast<CDrawRFuturesForm*>(area->GetCurForm()) != nullptr) got = "futures";
+    if (dynamic_cast<CDrawRGoldForm*>(area->GetCurForm()) != nullptr) got = "gold";
     EXPECT_EQ(got, c.form);
     CDrawRStockTick* trace = area->GetCurTrace();
     EXPECT_EQ(trace != nullptr ? trace->GetKind() : -2, c.traceKind);

@@ -130,7 +130,47 @@ void Market::BuildInstruments() {
     }
     m_markets.push_back(mi);
   }
+  if (m_settings.otherMarkets) BuildOtherMarkets();
   for (size_t i = 0; i < m_instruments.size(); ++i) m_byCode[{m_instruments[i].type, m_instruments[i].code}] = i;
+}
+
+void Market::BuildOtherMarkets() {
+  struct Member {
+    uint16_t type;
+    const char* code;
+    const char* name;
+    double base;  // yuan
+  };
+  struct Block {
+    uint16_t type;
+    const char* name;
+    std::vector<KindInfo> kinds;
+    std::vector<Member> members;
+  };
+  const Block blocks[] = {
+      {0x4500, "模拟股指期货", {{0x4501, "股指期货", kPriceUnit, 2}},
+       {{0x4501, "IF2601", "模拟股指2601", 4100.0}, {0x4501, "IF2602", "模拟股指2602", 4120.0}}},
+      {0x4100, "模拟商品期货", {{0x4101, "商品期货", kPriceUnit, 2}}, {{0x4101, "CU2601", "模拟沪铜2601", 700.0}}},
+      {0x5200, "模拟黄金", {{0x5201, "黄金现货", kPriceUnit, 2}}, {{0x5201, "AU9999", "模拟黄金9999", 450.0}}},
+      {(uint16_t)0x8100, "模拟外汇", {{(uint16_t)0x8101, "外汇", kPriceUnit, 2}},
+       {{(uint16_t)0x8101, "USDJPY", "美元日元", 150.0}}},
+  };
+  for (const Block& b : blocks) {
+    MarketInfo mi{b.type, b.name, {}, b.kinds};
+    for (const Member& m : b.members) {
+      Instrument in;
+      in.type = m.type;
+      in.code = m.code;
+      in.name = m.name;
+      in.exchange = (int)m_markets.size();
+      in.sector = -1;
+      in.prevInterest = IsFuturesType(m.type) ? 50000 + 1000 * (uint32_t)mi.members.size() : 0;
+      mi.members.push_back(m_instruments.size());
+      m_instruments.push_back(in);
+      m_basePrice.push_back(m.base);
+    }
+    m_markets.push_back(mi);
+  }
 }
 
 const ExRight* Market::EventOn(const Instrument& in, int32_t date) const {
@@ -225,6 +265,7 @@ void Market::StartDay() {
     in.limitUp = LimitOf(in.reference, 1);
     in.limitDown = LimitOf(in.reference, -1);
     in.quote = Quote();
+    in.quote.interest = in.prevInterest;
     in.minutes.clear();
     in.book.clear();
     in.breadth.clear();
@@ -237,6 +278,7 @@ void Market::StartDay() {
 void Market::EndDay() {
   for (Instrument& in : m_instruments) {
     if (in.quote.open <= 0) continue;
+    in.prevInterest = in.quote.interest;
     Bar b;
     b.date = m_today;
     b.open = in.quote.open;
@@ -332,6 +374,16 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   q.amount += amount;
   q.current = volume;
   (buyer ? q.outer : q.inner) += volume;
+  if (IsFuturesType(in.type)) {
+    // Part of each trade opens positions and the rest closes them; the interest follows.
+    const uint32_t opened = (uint32_t)(volume * (0.3 + 0.4 * Uniform(r)));
+    const uint32_t closed = std::min(volume - opened, q.interest);
+    q.longOpen += opened / 2;
+    q.shortOpen += opened - opened / 2;
+    q.longClose += closed / 2;
+    q.shortClose += closed - closed / 2;
+    q.interest = q.interest + opened - closed;
+  }
   SetBook(in, buyer);
   MinuteUpdate(in, price, volume, amount);
   uint32_t bidSum = 0, askSum = 0;
@@ -346,6 +398,7 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   t.buyer = buyer;
   t.bid = q.bid[0];
   t.ask = q.ask[0];
+  t.interest = q.interest;
   for (int k = 0; k < 5; ++k) {
     t.bookLots[k] = (uint16_t)(q.bidVolume[k] / 100);
     t.bookLots[5 + k] = (uint16_t)(q.askVolume[k] / 100);
@@ -358,6 +411,7 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
 
 void Market::UpdateIndexes() {
   for (const MarketInfo& mi : m_markets) {
+    if (mi.members.empty() || !m_instruments[mi.members[0]].index) continue;
     Instrument& idx = m_instruments[mi.members[0]];
     // The index weights its stocks by their circulating shares; the lead is the plain mean
     // of their changes, so small stocks running ahead of the large ones show between them.

@@ -37,6 +37,9 @@ struct Quote {
   int rising = 0, falling = 0;                 // indexes: stocks above and below their reference
   int16_t lead = 0;                            // indexes: equal-weighted change, 1/10000 of the reference
   int32_t adl = 0;                             // indexes: the day's advance-decline line
+  // Futures: open interest now, and today's positions opened and closed by side.
+  uint32_t interest = 0;
+  uint32_t longOpen = 0, longClose = 0, shortOpen = 0, shortClose = 0;
 };
 
 // An index's breadth in one minute of the day, as it stood at the minute's end.
@@ -58,6 +61,7 @@ struct Tick {
   // The book after the trade, in lots: five bid then five ask volumes (their prices follow
   // from the price, a step apart, within the day's limits).
   uint16_t bookLots[10] = {};
+  uint32_t interest = 0;  // futures: the open interest after the trade
 };
 
 // bonus and rights shares per share held, the rights price and the cash per share (yuan).
@@ -82,18 +86,36 @@ struct Instrument {
   uint64_t tickSerial = 0;   // today's trades so far, those dropped from ticks included
   std::vector<ExRight> exRights;  // over the whole span, future ones included
   float capital = 0, circulating = 0, earnings = 0;  // 10^4 shares, 10^4 shares, yuan per share
-  int sector = 0;
+  int sector = 0;  // -1: in no sector (futures, gold, currencies)
+  uint32_t prevInterest = 0;  // futures: the open interest at the day's start
   // Closed days, oldest first, and the reference of each.
   std::vector<Bar> days;
   std::vector<int32_t> references;
   std::map<uint32_t, std::vector<Bar>> liveMinutes;  // minute bars of days run live
 };
 
+// A kind of a market other than the stock exchanges: its type, name, price unit and
+// decimals, as the code table announces them.
+struct KindInfo {
+  uint16_t type;
+  std::string name;
+  int16_t unit;
+  int16_t decimals;
+};
+
 struct MarketInfo {
   uint16_t type;
   std::string name;
-  std::vector<size_t> members;  // instrument indexes, the index first
+  std::vector<size_t> members;  // instrument indexes, the index first (stock exchanges), else by kind
+  std::vector<KindInfo> kinds;  // empty for a stock exchange: its index and A-shares
 };
+
+// Futures, gold and currency types by the market group of their type.
+inline bool IsFuturesType(uint16_t type) { return (type & 0xF000) == 0x4000; }
+inline bool IsSpotType(uint16_t type) { return (type & 0xF000) == 0x5000; }
+inline bool IsForexType(uint16_t type) { return (type & 0xF000) == 0x8000; }
+// Order-book levels the client shows for a futures type: five for 0x4501, none otherwise here.
+inline bool HasFuturesLevels(uint16_t type) { return (type & 0xFFF0) == 0x4500 && (type & 0xF) == 1; }
 
 class Market {
  public:
@@ -140,6 +162,7 @@ class Market {
 
  private:
   void BuildInstruments();
+  void BuildOtherMarkets();
   void BuildHistory(Instrument& in, size_t i);
   void StartDay();
   void EndDay();

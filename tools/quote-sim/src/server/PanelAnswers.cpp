@@ -22,7 +22,8 @@ uint32_t TickTradeCount(const Instrument& in, size_t k) {
 void WriteTick(Writer& w, size_t at, const Instrument& in, size_t k) {
   const Tick& t = in.ticks[k];
   w.i16(at, t.minute).u8(at + 3, (uint8_t)t.second).i32(at + 4, t.price).u32(at + 8, t.total);
-  w.i32(at + 12, t.bid).i32(at + 16, t.ask).u32(at + 20, TickTradeCount(in, k));
+  // Futures trades carry the open interest where stocks carry the trade count.
+  w.i32(at + 12, t.bid).i32(at + 16, t.ask).u32(at + 20, (in.type & 0xF000) == 0x4000 ? t.interest : TickTradeCount(in, k));
 }
 
 std::string StatusMarks(const Instrument& in, size_t instrument) {

@@ -25,6 +25,9 @@ constexpr size_t kHead = 16;
 constexpr size_t kRecordHead = 32;
 constexpr size_t kStockPart = 112;
 constexpr size_t kIndexPart = 80;
+constexpr size_t kFuturesPart = 96;  // futures and gold
+constexpr size_t kForexPart = 24;
+constexpr size_t kLevelsEntry = 88;  // code and five bid then five ask levels
 constexpr size_t kFileHead = 420;
 
 // An answer starts with the request's own 16 bytes: type, index, operator, key and the
@@ -129,6 +132,24 @@ size_t Responder::WriteQuote(Writer& w, size_t at, size_t i) const {
     WritePanelFields(w, at, p, in, i, m_market.Markets()[in.exchange].members.size() - 1);
     return kRecordHead + kIndexPart;
   }
+  if (IsForexType(in.type)) {
+    w.i32(p + 16, q.bid[0]).i32(p + 20, q.ask[0]).grow(p + kForexPart);
+    WritePanelFields(w, at, p, in, i, 0);
+    return kRecordHead + kForexPart;
+  }
+  if (IsFuturesType(in.type) || IsSpotType(in.type)) {
+    // Positions opened and closed today stand in the other data where stocks keep their
+    // trade count and status marks.
+    WritePanelFields(w, at, p, in, i, 0);
+    w.u32(p + 20, q.interest).i32(p + 24, q.bid[0]).u32(p + 28, q.bidVolume[0]);
+    w.i32(p + 32, q.ask[0]).u32(p + 36, q.askVolume[0]).i32(p + 40, in.reference);
+    w.f32(p + 52, (float)q.amount).i32(p + 60, in.limitUp).i32(p + 64, in.limitDown).i16(p + 68, 1);
+    w.u32(p + 72, in.prevInterest).u32(p + 76, q.longOpen).u32(p + 80, q.longClose).u32(p + 84, q.shortOpen);
+    const int32_t average = q.volume > 0 ? (int32_t)std::lround(q.amount * kPriceUnit / q.volume) : 0;
+    w.i32(p + 88, IsFuturesType(in.type) ? average : 0).grow(p + kFuturesPart);
+    if (IsFuturesType(in.type)) w.u32(at + 8 + 16, q.longOpen + q.shortOpen).u32(at + 8 + 20, q.longClose + q.shortClose);
+    return kRecordHead + kFuturesPart;
+  }
   for (int k = 0; k < 5; ++k) {
     w.i32(p + 24 + 8 * k, q.bid[k]).u32(p + 28 + 8 * k, q.bidVolume[k]);
     w.i32(p + 64 + 8 * k, q.ask[k]).u32(p + 68 + 8 * k, q.askVolume[k]);
@@ -136,6 +157,58 @@ size_t Responder::WriteQuote(Writer& w, size_t at, size_t i) const {
   w.i32(p + 104, 100).grow(p + kStockPart);
   WritePanelFields(w, at, p, in, i, 0);
   return kRecordHead + kStockPart;
+}
+
+size_t Responder::WriteLevels(Writer& w, size_t at, size_t i) const {
+  const Instrument& in = m_market.Instruments()[i];
+  const Quote& q = in.quote;
+  w.u16(at, in.type).text(at + 2, in.code, 6);
+  for (int k = 0; k < 5; ++k) {
+    w.i32(at + 8 + 8 * k, q.bid[k]).u32(at + 12 + 8 * k, q.bidVolume[k]);
+    w.i32(at + 48 + 8 * k, q.ask[k]).u32(at + 52 + 8 * k, q.askVolume[k]);
+  }
+  w.grow(at + kLevelsEntry);
+  return kLevelsEntry;
+}
+
+Bytes Responder::OrderBooks(const Reader& r) const {
+  Writer w = Answer(r, 20);
+  w.u16(0, 0x0209);
+  size_t at = 20, n = 0;
+  for (size_t i : Codes(r, 20, r.u16(16))) {
+    if (!HasFuturesLevels(m_market.Instruments()[i].type)) continue;
+    at += WriteLevels(w, at, i);
+    ++n;
+  }
+  w.i32(16, (int32_t)n);
+  return w.take();
+}
+
+Bytes Responder::FuturesValues(const Reader& r) const {
+  Writer w = Answer(r, 80);
+  int i = Lookup(r, 20);
+  if (i < 0) i = Lookup(r, 8);
+  if (i < 0) return w.take();
+  const Instrument& in = m_market.Instruments()[(size_t)i];
+  const std::vector<Bar> days = m_market.DayBars((size_t)i);
+  auto average = [&](size_t n) -> int32_t {
+    if (days.empty()) return 0;
+    const size_t from = days.size() > n ? days.size() - n : 0;
+    double sum = 0;
+    for (size_t k = from; k < days.size(); ++k) sum += days[k].close;
+    return (int32_t)std::lround(sum / (double)(days.size() - from));
+  };
+  auto extreme = [&](size_t n, bool high) -> int32_t {
+    if (days.empty()) return 0;
+    const size_t from = days.size() > n ? days.size() - n : 0;
+    int32_t v = high ? days[from].high : days[from].low;
+    for (size_t k = from; k < days.size(); ++k) v = high ? std::max(v, days[k].high) : std::min(v, days[k].low);
+    return v;
+  };
+  w.i32(28, in.reference);
+  w.i32(52, average(10)).i32(56, average(20)).i32(60, average(50));
+  w.i32(64, extreme(22, true)).i32(68, extreme(22, false)).i32(72, extreme(250, true)).i32(76, extreme(250, false));
+  return w.take();
 }
 
 Bytes Responder::Quotes(const Reader& r, uint16_t type, const std::vector<size_t>& list) const {
@@ -160,17 +233,24 @@ Bytes Responder::CodeTable(const Reader& r, bool push) const {
     auto it = stamps.find(mi.type);
     if (!push && it != stamps.end() && it->second == (uint32_t)m_market.Today()) continue;
     const auto& all = m_market.Instruments();
-    const size_t types = 2, count = mi.members.size();
+    const size_t count = mi.members.size();
+    // A stock exchange announces its index and its A-shares; other markets their kinds.
+    std::vector<KindInfo> kinds = mi.kinds;
+    if (kinds.empty()) kinds = {{mi.type, "指数", kPriceUnit, 2}, {(uint16_t)(mi.type | 1), "A股", kPriceUnit, 2}};
+    const size_t types = kinds.size();
     const size_t records = at + 32 + 80 * types + 4;
     w.text(at, mi.name, 20).u16(at + 20, mi.type).u16(at + 22, (uint16_t)types).u32(at + 24, (uint32_t)m_market.Today());
-    const char* const typeNames[2] = {"指数", "A股"};
+    size_t first = 0;
     for (size_t t = 0; t < types; ++t) {
+      size_t n = 0;
+      for (size_t m : mi.members) n += all[m].type == kinds[t].type || (mi.kinds.empty() && (t == 0) == all[m].index);
       const size_t s = at + 32 + 80 * t;
-      w.text(s, typeNames[t], 20).u16(s + 20, (uint16_t)(mi.type | t));
-      w.i16(s + 22, (int16_t)(t == 0 ? 1 : count - 1)).i16(s + 24, (int16_t)(t == 0 ? 0 : 1));
-      w.i16(s + 26, kPriceUnit).i16(s + 28, kDayMinutes - 1).i16(s + 30, 0);
+      w.text(s, kinds[t].name, 20).u16(s + 20, kinds[t].type);
+      w.i16(s + 22, (int16_t)n).i16(s + 24, (int16_t)first);
+      w.i16(s + 26, kinds[t].unit).i16(s + 28, kDayMinutes - 1).i16(s + 30, 0);
       w.i16(s + 32, 9 * 60 + 30).i16(s + 34, 11 * 60 + 30).i16(s + 36, 13 * 60).i16(s + 38, 15 * 60);
-      w.i16(s + 78, 2);
+      w.i16(s + 78, kinds[t].decimals);
+      first += n;
     }
     w.i16(records - 4, (int16_t)count);
     for (size_t k = 0; k < count; ++k) {
@@ -524,6 +604,8 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     }
     case 0x0103: out.push_back(ServerTime(r)); return;
     case 0x0201: out.push_back(Quotes(r, 0x0201, Codes(r, 20, r.u16(16)))); return;
+    case 0x0209: out.push_back(OrderBooks(r)); return;
+    case 0x060A: out.push_back(FuturesValues(r)); return;
     case 0x0203: out.push_back(Sorted(r)); return;
     case 0x0301:
     case 0x0302: out.push_back(Trend(r)); return;
@@ -555,7 +637,10 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       if (r.u32(20) != (uint32_t)m_market.Today()) out.push_back(BlockArchive(r));
       return;
     case 0x0A01: registerCodes(client.realtime, &client.sentVersion); return;
-    case 0x0A0A: registerCodes(client.realtimeGz, &client.sentVersion); return;
+    case 0x0A0A:
+      registerCodes(client.realtimeGz, &client.sentVersion);
+      client.sentGzVersion.clear();
+      return;
     case 0x0A02: out.push_back(Status(r)); AddStatusTotals(out.back(), m_market); return;
     case 0x0C14: m_log(FeedbackLine(r, client.user)); return;
     case 0x0A03: {
@@ -601,6 +686,23 @@ void Responder::Pushes(ClientState& client, std::vector<Bytes>& out) const {
   both.insert(client.realtimeGz.begin(), client.realtimeGz.end());
   realtime(0x0A01, both, client.sentVersion);
   realtime(0x0A03, client.alerts, client.sentAlertVersion);
+  {
+    // The order books of futures with levels go out beside their quotes.
+    Writer books = PushHead(0x0A0A, 20);
+    size_t at = 20, n = 0;
+    for (size_t i : client.realtimeGz) {
+      if (!HasFuturesLevels(all[i].type)) continue;
+      auto it = client.sentGzVersion.find(i);
+      if (it != client.sentGzVersion.end() && it->second == all[i].version) continue;
+      client.sentGzVersion[i] = all[i].version;
+      at += WriteLevels(books, at, i);
+      ++n;
+    }
+    if (n > 0) {
+      books.i32(16, (int32_t)n);
+      out.push_back(books.take());
+    }
+  }
   Writer w = PushHead(0x0A06, 20);
   size_t at = 20, blocks = 0;
   for (size_t i : client.ticks) {

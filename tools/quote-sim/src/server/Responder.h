@@ -18,7 +18,7 @@ namespace qsim {
 // One client's registrations and what it has been sent of them.
 struct ClientState {
   std::set<size_t> realtime, realtimeGz, alerts, ticks;
-  std::map<size_t, uint64_t> sentVersion, sentAlertVersion;
+  std::map<size_t, uint64_t> sentVersion, sentAlertVersion, sentGzVersion;
   std::map<size_t, uint64_t> sentTicks;
   bool keepAlive = false;
   std::string user;  // who logged in
@@ -39,6 +39,8 @@ class Responder {
   // Single records, exposed for the tests.
   Bytes CodeTable(const Reader& request, bool push) const;
   size_t WriteQuote(Writer& w, size_t at, size_t instrument) const;
+  // One 88-byte order-book record of a futures instrument (0x0209, 0x0A0A).
+  size_t WriteLevels(Writer& w, size_t at, size_t instrument) const;
 
  private:
   void HandleOne(const Reader& request, ClientState& client, std::vector<Bytes>& out) const;
@@ -47,6 +49,8 @@ class Responder {
   std::vector<size_t> Codes(const Reader& r, size_t codesAt, size_t count) const;
   Bytes Quotes(const Reader& r, uint16_t type, const std::vector<size_t>& list) const;
   Bytes Sorted(const Reader& r) const;
+  Bytes OrderBooks(const Reader& r) const;
+  Bytes FuturesValues(const Reader& r) const;
   Bytes Status(const Reader& r) const;
   Bytes Bars(const Reader& r) const;
   Bytes Trend(const Reader& r) const;

@@ -119,6 +119,9 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
       } else if (key == "stocks") {
         if (!ToInt(value, 2, 20000, n)) return bad("from 2 to 20000");
         out.stocks = (int)n;
+      } else if (key == "othermarkets") {
+        if (!ToInt(value, 0, 1, n)) return bad("0 or 1");
+        out.otherMarkets = n == 1;
       } else if (key == "years") {
         if (!ToInt(value, 1, 20, n)) return bad("from 1 to 20");
         out.years = (int)n;

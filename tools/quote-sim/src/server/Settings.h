@@ -21,6 +21,9 @@ struct Settings {
   std::map<std::string, std::string> accounts;
   uint32_t seed = 1;
   int stocks = 300;
+  // Futures (with and without order-book levels), gold and foreign exchange beside the
+  // two stock exchanges.
+  bool otherMarkets = false;
   int years = 5;
   double volatility = 0.02;  // daily standard deviation of the log price
   int limitPercent = 10;

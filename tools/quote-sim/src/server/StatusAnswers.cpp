@@ -15,7 +15,7 @@ void AddStatusTotals(Bytes& answer, const Market& market) {
     const uint16_t type = r.u16(at);
     const std::string code = r.text(at + 2, 6);
     for (const MarketInfo& mi : market.Markets()) {
-      if (mi.members.empty() || all[mi.members[0]].type != type || all[mi.members[0]].code != code) continue;
+      if (mi.members.empty() || !all[mi.members[0]].index || all[mi.members[0]].type != type || all[mi.members[0]].code != code) continue;
       const size_t stocks = mi.members.size() - 1;
       const uint16_t n = (uint16_t)std::min<size_t>(stocks, 0xFFFF);
       answer[at + 30] = (uint8_t)(n & 0xFF);
