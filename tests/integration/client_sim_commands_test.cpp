@@ -252,8 +252,22 @@ void CommandsOnSimulator::RankingAndWindowLists() {
   kr::test::PumpPending();
   EXPECT_EQ(ShowAndCapture(&windows, second, "commands_window_list.png").size(), 3u);
   CWnd* before = main->MDIGetActive();
-  Command(windows.GetMenuItemID(firstChecked ? 2 : 1));
+  const UINT otherId = windows.GetMenuItemID(firstChecked ? 2 : 1), ownId = windows.GetMenuItemID(firstChecked ? 1 : 2);
+  Command(otherId);
   EXPECT_NE(main->MDIGetActive(), before) << "the other page came forward";
+
+  // Opened again from the page now in front: the numbers stayed with their pages.
+  CMenu again;
+  again.CreatePopupMenu();
+  again.AppendMenu(MF_STRING, 40507, "关闭当前页面");
+  again.AppendMenu(MF_STRING, 29150, "无");
+  main->MDIGetActive()->SendMessage(WM_INITMENUPOPUP, (WPARAM)again.GetSafeHmenu(), 0);
+  ASSERT_EQ(again.GetMenuItemCount(), 3);
+  EXPECT_EQ(MenuXP_TextById()[again.GetMenuItemID(1)], a);
+  EXPECT_EQ(MenuXP_TextById()[again.GetMenuItemID(2)], b);
+  EXPECT_TRUE(again.GetMenuState(firstChecked ? 2 : 1, MF_BYPOSITION) & MF_CHECKED);
+  Command(ownId);
+  EXPECT_EQ(main->MDIGetActive(), before) << "the first page's number brought it back";
 }
 
 void CommandsOnSimulator::DisconnectConnectAndInitialData() {

@@ -156,12 +156,29 @@ void FillMarketGroupMenu(CCmdUI* ui) {
 }
 
 void GetLiveOpenPages(CArray<CKqChildFrame*, CKqChildFrame*>& frames) {
+  // The numbers of the window list stay with their pages: window order changes with every
+  // activation, so a page keeps the place it got when a walk first saw it. Pages new to a
+  // walk follow the older ones, the lowest in window order (the longest inactive) first.
+  struct Seen {
+    HWND hwnd;
+    CKqChildFrame* frame;
+  };
+  static std::vector<Seen> order;
   frames.RemoveAll();
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   if (!main || !::IsWindow(main->m_hWndMDIClient)) return;
+  std::vector<Seen> live;
   for (HWND h = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
     if (auto* frame = dynamic_cast<CKqChildFrame*>(CWnd::FromHandlePermanent(h)))
-      if (::IsWindow(frame->GetSafeHwnd())) frames.Add(frame);
+      if (::IsWindow(frame->GetSafeHwnd())) live.push_back({h, frame});
+  auto same = [](const Seen& a, const Seen& b) { return a.hwnd == b.hwnd && a.frame == b.frame; };
+  std::erase_if(order, [&](const Seen& s) {
+    return std::none_of(live.begin(), live.end(), [&](const Seen& l) { return same(l, s); });
+  });
+  for (auto it = live.rbegin(); it != live.rend(); ++it)
+    if (std::none_of(order.begin(), order.end(), [&](const Seen& s) { return same(s, *it); }))
+      order.push_back(*it);
+  for (const Seen& s : order) frames.Add(s.frame);
 }
 
 CString WindowListText(int number, const CString& title, const CString& name) {

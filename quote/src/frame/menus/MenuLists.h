@@ -16,8 +16,8 @@ void FillMarketGroupMenu(CCmdUI* pCmdUI);    // 30030
 void FillWindowListMenu(CCmdUI* pCmdUI);     // 29150, 29151
 void FillPageListMenu(CCmdUI* pCmdUI);       // 29108
 
-// The live page frames of the main window's MDI client, in window order (the start page
-// and every other page, named or not).
+// The live page frames of the main window's MDI client (the start page and every other
+// page, named or not), each in the place it had when first listed, whatever was activated since.
 void GetLiveOpenPages(CArray<CKqChildFrame*, CKqChildFrame*>& frames);
 // A window list entry: "%i、[%s]%s" for a title "A-B", else "%i、%s" with the name.
 CString WindowListText(int number, const CString& title, const CString& name);

@@ -349,9 +349,30 @@ TEST_F(RouterTest, TheWindowListHoldsEveryLivePageAndAChoiceBringsItForward) {
   ASSERT_NE(checked, -1);
   UINT other = checked == 1 ? 29152 : 29151;
   CWnd* before = main->MDIGetActive();
+  CString firstText, secondText;
+  menu.GetMenuString(1, firstText, MF_BYPOSITION);
+  menu.GetMenuString(2, secondText, MF_BYPOSITION);
   second->SendMessage(WM_COMMAND, other, 0);
   kr::test::PumpPending();
   EXPECT_NE(main->MDIGetActive(), before);
+
+  // Listed again, each page keeps its number; only the check mark moved to the chosen one.
+  ui.m_nIndex = 1;
+  ui.m_nIndexMax = (UINT)menu.GetMenuItemCount();
+  FillWindowListMenu(&ui);
+  ASSERT_EQ(menu.GetMenuItemCount(), 3);
+  CString text;
+  menu.GetMenuString(1, text, MF_BYPOSITION);
+  EXPECT_EQ(text, firstText);
+  menu.GetMenuString(2, text, MF_BYPOSITION);
+  EXPECT_EQ(text, secondText);
+  const int chosen = other == 29151 ? 1 : 2;
+  EXPECT_TRUE(menu.GetMenuState(chosen, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_FALSE(menu.GetMenuState(3 - chosen, MF_BYPOSITION) & MF_CHECKED);
+  // The same number brings the same page forward again.
+  second->SendMessage(WM_COMMAND, other == 29151 ? 29152 : 29151, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(main->MDIGetActive(), before);
 }
 
 }  // namespace
