@@ -173,7 +173,20 @@ void CInfoTextCtrl::OnTimer(UINT_PTR nIDEvent) {
   }
   if (!IsWindowVisible() || m_nScrollStep == 0) return;
   bool up = m_nScrollStep < 0;
-  if (!IsScrollEnd(up)) SendMessage(EM_LINESCROLL, 0, m_nScrollStep);
+  if (!IsScrollEnd(up)) {
+    // A page step near the end goes only as far as the last line at the bottom: the text
+    // stays in view instead of scrolling on into the blank below it.
+    int step = m_nScrollStep;
+    if (!up) {
+      CRect rc;
+      GetClientRect(rc);
+      CRichEditCtrl& edit = GetRichEditCtrl();
+      int lastFirst = edit.GetLineCount() - rc.Height() / LineHeight();
+      int room = lastFirst - edit.GetFirstVisibleLine();
+      if (room > 0 && step > room) step = room;
+    }
+    SendMessage(EM_LINESCROLL, 0, step);
+  }
   if (IsScrollEnd(up)) {
     m_nScrollStep = 0;
     KillTimer((UINT_PTR)this);
