@@ -143,6 +143,51 @@ std::string PageToUtf8(const std::string& bytes, const std::string& contentType,
   return Convert(bytes, named.c_str());
 }
 
+std::string Utf8ToCharset(const std::string& utf8, const std::string& charset) {
+  if (charset == "UTF-8") return utf8;
+  iconv_t cd = iconv_open(charset == "BIG5" ? "BIG5" : "GB18030", "UTF-8");
+  if (cd == (iconv_t)-1) return utf8;
+  std::string out(utf8.size() * 2 + 8, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size(), done = 0;
+  while (inLeft > 0) {
+    char* o = &out[done];
+    size_t oLeft = out.size() - done;
+    size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+    done = out.size() - oLeft;
+    if (r != (size_t)-1) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    // A character the charset lacks: one '?' for its UTF-8 sequence.
+    if (out.size() - done < 2) out.resize(out.size() * 2);
+    out[done++] = '?';
+    size_t skip = 1;
+    while (skip < inLeft && ((unsigned char)in[skip] & 0xC0) == 0x80) ++skip;
+    in += skip;
+    inLeft -= skip;
+  }
+  iconv_close(cd);
+  out.resize(done);
+  return out;
+}
+
+std::string FormEncode(const std::string& bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '*') out += (char)c;
+    else if (c == ' ') out += '+';
+    else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 std::string JoinUrl(const std::string& base, const std::string& href) {
   if (href.empty()) return base;
   if (href[0] == '#') return href;

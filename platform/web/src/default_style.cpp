@@ -54,7 +54,8 @@ th { text-align: center; }
 caption { display: table-caption; text-align: center; }
 col { display: table-column; }
 colgroup { display: table-column-group; }
-input, select, textarea, button { display: inline-block; }
+input, select, textarea, button { display: inline-block; color: transparent; }
+option { display: none; }
 )CSS");
 }
 

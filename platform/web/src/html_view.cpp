@@ -224,6 +224,60 @@ class Row final : public litehtml::el_tr {
   }
 };
 
+// A form field: laid out as an inline block of the field's own size; the control layer's
+// EDIT, BUTTON or COMBOBOX window is put on that box after layout.
+class Field final : public litehtml::html_tag {
+ public:
+  Field(const std::shared_ptr<litehtml::document>& doc, std::string tag) : html_tag(doc), tag_(std::move(tag)) {}
+  std::string tag_;   // input, textarea, select, button
+  std::string type;   // text, password, hidden, checkbox, radio, submit, reset, image, button
+  HWND hwnd = nullptr;
+  void parse_attributes() override {
+    type = Lower(get_attr("type", tag_ == "button" ? "submit" : "text"));
+    if (tag_ == "textarea") type = "textarea";
+    if (tag_ == "select") type = "select";
+    int w = 150, h = 20;
+    auto chars = [&](const char* attr, int def) {
+      const char* v = get_attr(attr);
+      int n = v ? std::atoi(v) : 0;
+      return n > 0 && n < 500 ? n : def;
+    };
+    if (type == "hidden") {
+      m_style.add_property("display", "none", nullptr, false, this);
+      html_tag::parse_attributes();
+      return;
+    }
+    if (type == "text" || type == "password") w = chars("size", 20) * 7 + 8;
+    else if (type == "checkbox" || type == "radio") w = h = 14;
+    else if (type == "textarea") {
+      w = chars("cols", 20) * 7 + 24;
+      h = chars("rows", 2) * 14 + 6;
+    } else if (type == "select") w = 120;
+    else w = (int)Label().size() * 7 + 18, h = 22;
+    std::string ws = std::to_string(w) + "px", hs = std::to_string(h) + "px";
+    m_style.add_property("display", "inline-block", nullptr, false, this);
+    m_style.add_property("width", ws.c_str(), nullptr, false, this);
+    m_style.add_property("height", hs.c_str(), nullptr, false, this);
+    m_style.add_property("vertical-align", "middle", nullptr, false, this);
+    m_style.add_property("margin", "1px", nullptr, false, this);
+    html_tag::parse_attributes();
+  }
+  // The button's words (UTF-8).
+  std::string Label() {
+    const char* v = get_attr("value");
+    if (v && *v) return v;
+    if (tag_ == "button") {
+      litehtml::tstring t;
+      get_text(t);
+      if (!t.empty()) return t;
+    }
+    return type == "reset" ? reinterpret_cast<const char*>(u8"重置") : reinterpret_cast<const char*>(u8"提交");
+  }
+  // Children are the field's own business (a textarea's text, a select's options): none
+  // of them is laid out.
+  void draw(litehtml::uint_ptr, int, int, const litehtml::position*) override {}
+};
+
 class Container final : public litehtml::document_container {
  public:
   Container() {
@@ -236,6 +290,7 @@ class Container final : public litehtml::document_container {
 
   std::string baseUrl;
   std::string caption;  // UTF-8
+  std::vector<std::weak_ptr<Field>> fields;  // in the page's order
   int clientWidth = 800, clientHeight = 600;
   bool pictureCameLate = false;
   HDC measureWith = nullptr;  // the layout's device (a printer lays out with its own)
@@ -288,6 +343,7 @@ class Container final : public litehtml::document_container {
   }
   void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr h, litehtml::web_color color,
                  const litehtml::position& pos) override {
+    if (color.alpha == 0) return;  // the words under a form field's own window
     HDC dc = reinterpret_cast<HDC>(hdc);
     auto* f = reinterpret_cast<Font*>(h);
     std::string s = kr::Utf8ToGbk(text ? text : "");
@@ -438,6 +494,11 @@ class Container final : public litehtml::document_container {
     if (t == "td" || t == "th") return std::make_shared<Cell>(doc);
     if (t == "tr") return std::make_shared<Row>(doc);
     if (t == "table") return std::make_shared<Table>(doc);
+    if (t == "input" || t == "textarea" || t == "select" || t == "button") {
+      auto f = std::make_shared<Field>(doc, t);
+      fields.push_back(f);
+      return f;
+    }
     if (t == "img") {
       auto src = attrs.find("src");
       bool shown = src != attrs.end() && Find(src->second, nullptr).ok;
@@ -600,15 +661,104 @@ void CollectText(const litehtml::element::ptr& el, std::string* out) {
   if (block) newline();
 }
 
+std::string TextOf(const litehtml::element::ptr& el) {
+  litehtml::tstring t;
+  if (el) el->get_text(t);
+  return t;
+}
+
+litehtml::element::ptr FormOf(const litehtml::element::ptr& el) {
+  for (auto p = el ? el->parent() : nullptr; p; p = p->parent()) {
+    const char* tag = p->get_tagName();
+    if (tag && Lower(tag) == "form") return p;
+  }
+  return nullptr;
+}
+
+std::string WindowText(HWND h) {
+  int n = ::GetWindowTextLengthA(h);
+  std::string s((size_t)std::max(n, 0) + 1, '\0');
+  ::GetWindowTextA(h, s.data(), n + 1);
+  s.resize((size_t)std::max(n, 0));
+  return s;
+}
+
 class HtmlEngine final : public Engine {
  public:
+  ~HtmlEngine() override { DropControls(); }
+  void DropControls() {
+    for (auto& w : container_.fields)
+      if (auto f = w.lock(); f && f->hwnd && ::IsWindow(f->hwnd)) ::DestroyWindow(f->hwnd);
+    container_.fields.clear();
+  }
+  void PlaceControls(void* parentWnd, int scrollY) override {
+    HWND parent = static_cast<HWND>(parentWnd);
+    for (auto& w : container_.fields) {
+      auto f = w.lock();
+      if (!f || f->type == "hidden") continue;
+      if (!f->hwnd) f->hwnd = MakeControl(*f, parent);
+      if (!f->hwnd) continue;
+      litehtml::position p = f->get_placement();
+      ::MoveWindow(f->hwnd, p.x, p.y - scrollY, p.width, p.height, TRUE);
+    }
+  }
+  bool Submit(void* button, std::string* url, std::string* post) override {
+    std::shared_ptr<Field> pressed;
+    for (auto& w : container_.fields)
+      if (auto f = w.lock(); f && f->hwnd == static_cast<HWND>(button)) pressed = f;
+    if (!pressed) return false;
+    if (pressed->type == "reset") {
+      for (auto& w : container_.fields)
+        if (auto f = w.lock(); f && f->hwnd && FormOf(f) == FormOf(pressed)) Reset(*f);
+      return false;
+    }
+    if (pressed->type != "submit" && pressed->type != "image") return false;
+    auto form = FormOf(pressed);
+    std::string body;
+    auto add = [&](const char* nameUtf8, const std::string& valueUtf8) {
+      if (!nameUtf8 || !*nameUtf8) return;
+      if (!body.empty()) body += '&';
+      body += FormEncode(Utf8ToCharset(nameUtf8, charset_)) + '=' + FormEncode(Utf8ToCharset(valueUtf8, charset_));
+    };
+    for (auto& w : container_.fields) {
+      auto f = w.lock();
+      if (!f || FormOf(f) != form) continue;
+      const char* name = f->get_attr("name");
+      const std::string& t = f->type;
+      if (t == "hidden") add(name, f->get_attr("value", ""));
+      else if (t == "text" || t == "password" || t == "textarea") add(name, f->hwnd ? kr::GbkToUtf8(WindowText(f->hwnd)) : "");
+      else if (t == "checkbox" || t == "radio") {
+        if (f->hwnd && ::SendMessageA(f->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) add(name, f->get_attr("value", "on"));
+      } else if (t == "select" && f->hwnd) {
+        int sel = (int)::SendMessageA(f->hwnd, CB_GETCURSEL, 0, 0);
+        if (sel >= 0 && sel < (int)f->get_children_count()) {
+          auto opt = f->get_child(sel);
+          const char* v = opt->get_attr("value");
+          add(name, v ? std::string(v) : TextOf(opt));
+        }
+      } else if (f == pressed) add(name, f->Label());
+    }
+    std::string action = form && form->get_attr("action") ? kr::Utf8ToGbk(form->get_attr("action")) : std::string();
+    std::string target = action.empty() ? url_.substr(0, url_.find_first_of("?#")) : JoinUrl(container_.baseUrl, action);
+    bool isPost = form && form->get_attr("method") && Lower(form->get_attr("method")) == "post";
+    if (isPost) {
+      *url = target;
+      *post = body;
+    } else {
+      *url = target.substr(0, target.find('?')) + "?" + body;
+      post->clear();
+    }
+    return true;
+  }
   void Load(const std::string& bytes, const std::string& contentType, const std::string& url) override {
+    DropControls();
     doc_.reset();
     container_.ClearPictures();
     container_.caption.clear();
     container_.baseUrl = url;
     url_ = url;
-    std::string html = PageToUtf8(bytes.size() > kMaxPageBytes ? bytes.substr(0, kMaxPageBytes) : bytes, contentType);
+    std::string html =
+        PageToUtf8(bytes.size() > kMaxPageBytes ? bytes.substr(0, kMaxPageBytes) : bytes, contentType, &charset_);
     doc_ = litehtml::document::createFromUTF8(html.c_str(), &container_, &Context());
   }
   int Layout(void* dc, int width) override {
@@ -668,8 +818,62 @@ class HtmlEngine final : public Engine {
 
  private:
   Container container_;
+  // The field's window, in the page's order (so in tab order), with its first value.
+  static HWND MakeControl(Field& f, HWND parent) {
+    const std::string& t = f.type;
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    const char* cls = "EDIT";
+    DWORD ex = 0;
+    if (t == "text" || t == "password") {
+      style |= WS_BORDER | ES_AUTOHSCROLL | (t == "password" ? ES_PASSWORD : 0);
+      ex = WS_EX_CLIENTEDGE;
+    } else if (t == "textarea") {
+      style |= WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
+      ex = WS_EX_CLIENTEDGE;
+    } else if (t == "checkbox") {
+      cls = "BUTTON";
+      style |= BS_AUTOCHECKBOX;
+    } else if (t == "radio") {
+      cls = "BUTTON";
+      style |= BS_AUTORADIOBUTTON;
+    } else if (t == "select") {
+      cls = "COMBOBOX";
+      style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+    } else {
+      cls = "BUTTON";
+      style |= BS_PUSHBUTTON;
+    }
+    HWND h = ::CreateWindowExA(ex, cls, "", style, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    if (!h) return nullptr;
+    ::SendMessageA(h, WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), 0);
+    f.hwnd = h;
+    Reset(f);
+    return h;
+  }
+  static void Reset(Field& f) {
+    const std::string& t = f.type;
+    if (!f.hwnd) return;
+    if (t == "text" || t == "password") ::SetWindowTextA(f.hwnd, kr::Utf8ToGbk(f.get_attr("value", "")).c_str());
+    else if (t == "textarea") ::SetWindowTextA(f.hwnd, kr::Utf8ToGbk(TextOf(f.shared_from_this())).c_str());
+    else if (t == "checkbox" || t == "radio")
+      ::SendMessageA(f.hwnd, BM_SETCHECK, f.get_attr("checked") ? BST_CHECKED : BST_UNCHECKED, 0);
+    else if (t == "select") {
+      ::SendMessageA(f.hwnd, CB_RESETCONTENT, 0, 0);
+      int selected = 0;
+      for (size_t i = 0; i < f.get_children_count(); ++i) {
+        auto opt = f.get_child((int)i);
+        ::SendMessageA(f.hwnd, CB_ADDSTRING, 0, (LPARAM)kr::Utf8ToGbk(TextOf(opt)).c_str());
+        if (opt->get_attr("selected")) selected = (int)i;
+      }
+      ::SendMessageA(f.hwnd, CB_SETCURSEL, (WPARAM)selected, 0);
+    } else {
+      ::SetWindowTextA(f.hwnd, kr::Utf8ToGbk(f.Label()).c_str());
+    }
+  }
+
   litehtml::document::ptr doc_;
   std::string url_;
+  std::string charset_ = "GB18030";
 };
 
 Engine* MakeEngine() { return new HtmlEngine; }

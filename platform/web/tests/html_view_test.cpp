@@ -360,3 +360,66 @@ TEST_F(HtmlViewPage, EventsForMissingCancelledAndWebPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The windows the page's fields became, in the page's order.
+std::vector<HWND> Fields(HWND browser) {
+  std::vector<HWND> out;
+  for (HWND c = ::GetWindow(browser, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+  // A new window goes on top of its siblings: the first made is the last in z-order.
+  return std::vector<HWND>(out.rbegin(), out.rend());
+}
+
+TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
+  kr::test::LoopbackHttpServer server;
+  server.Route("/echo", [](int fd, const kr::test::HttpRequestSeen& r) {
+    kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "<title>echo</title><p>" + r.body));
+  });
+  const std::string page =
+      "<html><head><meta charset=gbk><title>表单</title></head><body>"
+      "<form method=post action=\"" + server.url() + "/echo\">代码 <input name=code value=600000 size=8>"
+      "<input type=hidden name=kind value=\"F10\"><input type=checkbox name=all checked>"
+      "<select name=cat><option value=1>公司概况<option value=2 selected>股本结构</select>"
+      "<textarea name=note rows=2 cols=10>备注</textarea>"
+      "<input type=submit name=go value=\"查询\"></form>"
+      "<form action=\"" + server.url() + "/echo\"><input name=q><input type=submit></form></body></html>";
+  WriteFile(Home() + "form.htm", page);
+  ASSERT_EQ(Go(Home() + "form.htm"), S_OK);
+  std::vector<HWND> f = Fields(browser.m_hWnd);
+  ASSERT_EQ(f.size(), 7u);  // the hidden field has no window
+  char cls[32];
+  ::GetClassNameA(f[0], cls, sizeof cls);
+  EXPECT_STRCASEEQ(cls, "Edit");
+  RECT r0;
+  ::GetWindowRect(f[0], &r0);
+  EXPECT_EQ(r0.bottom - r0.top, 20);
+  Capture("form_page");
+  ::SetWindowTextA(f[0], "600036");
+  ::SetWindowTextA(f[3], "看好");
+  events.clear();
+  ::SendMessageA(browser.m_hWnd, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)f[4]);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0], "before " + server.url() + "/echo");
+  const std::string body = "code=600036&kind=F10&all=on&cat=2&note=%BF%B4%BA%C3&go=%B2%E9%D1%AF";
+  EXPECT_EQ(host.lastPost, body);
+  EXPECT_EQ(host.lastHeaders, "Content-Type: application/x-www-form-urlencoded\r\n");
+  std::vector<kr::test::HttpRequestSeen> seen = server.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].body, body);
+  EXPECT_NE(kr::web::ShownText(browser.m_hWnd).find("code=600036"), std::string::npos) << "the answer shows";
+
+  // The second form sends a GET with its field in the query.
+  ASSERT_EQ(Go(Home() + "form.htm"), S_OK);
+  f = Fields(browser.m_hWnd);
+  ASSERT_EQ(f.size(), 7u);
+  ::SetWindowTextA(f[5], "浦发 银行");
+  events.clear();
+  ::SendMessageA(browser.m_hWnd, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)f[6]);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0], "before " + server.url() + "/echo?q=%C6%D6%B7%A2+%D2%F8%D0%D0");
+  EXPECT_TRUE(host.lastPost.empty());
+}
+
+}  // namespace

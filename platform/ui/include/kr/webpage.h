@@ -88,6 +88,12 @@ class Engine {
   // back; *status is the HTTP status.
   virtual bool Fetch(const std::string& url, const std::string& post, std::string* bytes, std::string* contentType,
                      int* status) = 0;
+  // The page's form fields as child windows of the control (`parent`, an HWND) on their
+  // boxes, the page scrolled by scrollY. Called after every layout and scroll.
+  virtual void PlaceControls(void* parent, int scrollY) = 0;
+  // A field's button (an HWND) was pressed: true with the address and the body (POST;
+  // empty for GET) its form sends.
+  virtual bool Submit(void* button, std::string* url, std::string* post) = 0;
   // Set by the engine when a picture came in late and the page needs laying out again.
   bool needsLayout = false;
 };

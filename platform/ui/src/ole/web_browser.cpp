@@ -344,6 +344,10 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   std::string ShownText() const { return engine_ ? engine_->Text() : page_.PlainText(); }
   std::string Title() const { return engine_ ? engine_->Title() : page_.title; }
   void Hover(int x, int y);
+  void SubmitFrom(HWND button) {
+    std::string url, post;
+    if (engine_ && engine_->Submit(button, &url, &post)) NavigateTo(url, true, post);
+  }
 
   void FollowLink(const std::string& link);
 
@@ -660,6 +664,7 @@ void WebBrowser::Relayout() {
   if (scroll_ > maxPos) scroll_ = maxPos > 0 ? maxPos : 0;
   si.nPos = scroll_;
   ::SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+  if (engine_) engine_->PlaceControls(hwnd, scroll_);
 }
 
 void WebBrowser::Scroll(int to) {
@@ -671,6 +676,7 @@ void WebBrowser::Scroll(int to) {
   if (to == scroll_) return;
   scroll_ = to;
   ::SetScrollPos(hwnd, SB_VERT, scroll_, TRUE);
+  if (engine_) engine_->PlaceControls(hwnd, scroll_);
   ::InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -869,6 +875,10 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEMOVE:
       if (b) b->Hover((short)LOWORD(lp), (short)HIWORD(lp));
       return 0;
+    case WM_COMMAND:
+      // A form's button: its form goes where it says.
+      if (b && HIWORD(wp) == BN_CLICKED && lp) b->SubmitFrom((HWND)lp);
+      return 0;
     case WM_KEYDOWN:
       if (!b) break;
       if (wp == VK_BACK || (wp == VK_LEFT && (::GetKeyState(VK_MENU) & 0x8000))) b->GoBack();
@@ -909,7 +919,7 @@ BOOL CWnd::CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle
   kr::ole::RegisterBrowserClass();
   auto* b = new kr::ole::WebBrowser;
   // The window keeps the one reference from here on and lets it go with its last message.
-  if (!CreateEx(0, kr::ole::kBrowserClass, pszWindowName, dwStyle | WS_CHILD | WS_VSCROLL, rect, pParentWnd, nID,
+  if (!CreateEx(0, kr::ole::kBrowserClass, pszWindowName, dwStyle | WS_CHILD | WS_VSCROLL | WS_CLIPCHILDREN, rect, pParentWnd, nID,
                 b)) {
     if (!b->hwnd) b->Release();
     return FALSE;
