@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -328,17 +329,30 @@ class Container final : public litehtml::document_container {
   void delete_font(litehtml::uint_ptr h) override {
     auto* f = reinterpret_cast<Font*>(h);
     if (!f) return;
+    widths_.clear();  // a new font may get the same address
     ::DeleteObject(f->font);
     delete f;
   }
   int text_width(const char* text, litehtml::uint_ptr h) override {
     auto* f = reinterpret_cast<Font*>(h);
+    // Pages repeat their words (a finance table's column titles on every row): each word
+    // of a font is measured once per device resolution (a printer measures its own).
+    std::string key;
+    if (f) {
+      int dpi = ::GetDeviceCaps(Measure(), LOGPIXELSY);
+      key.assign(reinterpret_cast<const char*>(&f), sizeof f);
+      key.append(reinterpret_cast<const char*>(&dpi), sizeof dpi);
+      key += text ? text : "";
+      auto it = widths_.find(key);
+      if (it != widths_.end()) return it->second;
+    }
     std::string s = kr::Utf8ToGbk(text ? text : "");
     HDC dc = Measure();
     HGDIOBJ old = ::SelectObject(dc, f ? (HGDIOBJ)f->font : ::GetStockObject(DEFAULT_GUI_FONT));
     SIZE sz{};
     ::GetTextExtentPoint32A(dc, s.c_str(), (int)s.size(), &sz);
     ::SelectObject(dc, old);
+    if (!key.empty()) widths_[key] = sz.cx;
     return sz.cx;
   }
   void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr h, litehtml::web_color color,
@@ -610,6 +624,7 @@ class Container final : public litehtml::document_container {
   HDC drawing_ = nullptr;
   std::vector<int> clips_;
   std::map<std::string, Picture> pictures_;
+  std::unordered_map<std::string, int> widths_;
 };
 
 litehtml::context& Context() {
@@ -881,5 +896,7 @@ Engine* MakeEngine() { return new HtmlEngine; }
 }  // namespace
 
 void InstallHtmlView() { SetEngineMaker(&MakeEngine); }
+
+Engine* NewHtmlView() { return MakeEngine(); }
 
 }  // namespace kr::web

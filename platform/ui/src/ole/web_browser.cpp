@@ -674,9 +674,16 @@ void WebBrowser::Scroll(int to) {
   if (to > maxPos) to = maxPos;
   if (to < 0) to = 0;
   if (to == scroll_) return;
+  int delta = to - scroll_;
   scroll_ = to;
   ::SetScrollPos(hwnd, SB_VERT, scroll_, TRUE);
-  if (engine_) engine_->PlaceControls(hwnd, scroll_);
+  if (engine_) {
+    // What stays in view moves; only the strip that comes in is drawn again.
+    if (delta < rc.bottom && -delta < rc.bottom) ::ScrollWindowEx(hwnd, 0, -delta, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    else ::InvalidateRect(hwnd, nullptr, FALSE);
+    engine_->PlaceControls(hwnd, scroll_);
+    return;
+  }
   ::InvalidateRect(hwnd, nullptr, TRUE);
 }
 

@@ -4,10 +4,15 @@
 
 #include <string>
 
+#include "kr/webpage.h"
+
 namespace kr::web {
 
 // Makes every browser control created from now on show pages through the HTML view.
 void InstallHtmlView();
+// One HTML view of its own, as the control gets it (for benchmarks and tools); the caller
+// deletes it.
+Engine* NewHtmlView();
 
 // A page's bytes as UTF-8. The charset comes from the Content-Type ("text/html;
 // charset=big5"), else from the page's own meta tag, else it is GBK; GBK, GB2312, GB18030,
