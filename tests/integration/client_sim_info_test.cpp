@@ -1,3 +1,5 @@
+// The information text view on the simulator: an F10 text asked through the real page
+// frame comes back from the simulator and shows in a CInfoTextCtrl signed up for answers.
 // The client's HTML view end to end: the browser window the information views create
 // (CKqBrowseWnd) opens a site's stock page over HTTP with its picture, follows a link by a
 // click on its box and posts a form, whose answer comes back from the site's /echo.
@@ -10,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "InfoRequests.h"
+#include "KqBase.h"
+#include "client_sim_fixture.h"
 #include "info/browser/KqBrowseWnd.h"
+#include "info/text/InfoTextCtrl.h"
+#include "server/InfoAnswers.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
 #include "kr/test/http_server.h"
@@ -149,6 +156,59 @@ TEST(ClientInfoPages, TheSitesStockPageItsPictureALinkAndAFormPost) {
   owner.DestroyWindow();
   CKqBrowseWnd::ResetForTests();
   kr::web::SetEngineMaker(nullptr);
+}
+
+class QuietInfo : public clientsim::NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
+class InfoOnSimulator : public clientsim::ClientFixture<QuietInfo> {
+ protected:
+  InfoOnSimulator()
+      : ClientFixture("InfoOnSimulator", {.mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                          .mainRect = CRect(0, 0, 700, 500),
+                                          .frameRect = CRect(0, 0, 300, 200),
+                                          .maximiseFrame = false}) {}
+  qsim::Market mirror{qsim::testing::TestSettings(), qsim::testing::kTestDay};
+};
+
+TEST_F(InfoOnSimulator, AnF10TextAskedThroughThePageFrameShowsInTheTextView) {
+  LogIn();
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return StockCount(0x1100) > 0; })) << sim.Dump();
+  const qsim::Instrument& stock = mirror.Instruments()[mirror.Markets()[0].members[1]];
+
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "资讯", WS_POPUP | WS_VISIBLE, 0, 0, 400, 240, nullptr, nullptr));
+  auto* text = new CInfoTextCtrl;
+  ASSERT_TRUE(text->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, CRect(0, 0, 400, 240),
+                           &host, 100, nullptr));
+  RegisterNotifyWindow(text);
+
+  InfoRequestPacket req{};
+  req.m_nType = 0x0503;
+  req.m_cIndex = GetPacketIndex(1);
+  req.m_lKey = 0;  // a text view without an owner view
+  req.m_code.m_marketType = (short)stock.type;
+  std::memcpy(req.m_code.m_code, stock.code.data(), std::min<size_t>(6, stock.code.size()));
+  req.m_nFifty = 50;
+  std::strcpy(req.m_szTitle, "公司概况");
+  frame->SendData(&req, (int)sizeof req, 1, 0);
+  const std::string want = qsim::F10Text(stock, "公司概况");
+  auto shown = [&] {
+    CString s;
+    text->GetWindowText(s);
+    return std::string((LPCTSTR)s);
+  };
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return shown() == want; })) << shown() << "\n" << sim.Dump();
+  EXPECT_NE(want.find(stock.name), std::string::npos);
+  host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  std::string dir = kr::test::CaptureDir("../integration");
+  if (!dir.empty()) kr::display::CaptureWindow(host.m_hWnd, (dir + "/client_info_text.png").c_str());
+
+  UnregisterNotifyWindow(text);
+  text->DestroyWindow();
+  host.DestroyWindow();
 }
 
 }  // namespace
