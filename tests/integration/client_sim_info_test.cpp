@@ -211,4 +211,49 @@ TEST_F(InfoOnSimulator, AnF10TextAskedThroughThePageFrameShowsInTheTextView) {
   host.DestroyWindow();
 }
 
+// Collects the F10 index answers the client hands its notify windows.
+class IndexWatcher : public CWnd {
+ public:
+  std::vector<std::string> titles;
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == g_nNotifyMessage && l) {
+      CInfoIndexArray array;
+      if (OnCommInfoData(80, l, &array, nullptr)) {
+        titles.clear();
+        for (INT_PTR i = 0; i < array.GetSize(); ++i) {
+          titles.emplace_back(array[i]->m_szTitle, strnlen(array[i]->m_szTitle, sizeof array[i]->m_szTitle));
+          delete array[i];
+        }
+      }
+      return 0;
+    }
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+TEST_F(InfoOnSimulator, AnF10IndexAskedThroughThePageFrameListsTheStocksCategories) {
+  LogIn();
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return StockCount(0x1100) > 0; })) << sim.Dump();
+  const qsim::Instrument& stock = mirror.Instruments()[mirror.Markets()[0].members[1]];
+  IndexWatcher watcher;
+  ASSERT_TRUE(watcher.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+  RegisterNotifyWindow(&watcher);
+
+  InfoRequestPacket req{};
+  req.m_nType = 0x0502;
+  req.m_cIndex = GetPacketIndex(1);
+  req.m_code.m_marketType = (short)stock.type;
+  std::memcpy(req.m_code.m_code, stock.code.data(), std::min<size_t>(6, stock.code.size()));
+  req.m_nFifty = 50;
+  std::strcpy(req.m_szUnion, "%sF10资讯路径;模拟资讯;上证;infopath.ini");
+  frame->SendData(&req, (int)sizeof req, 1, 0);
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return !watcher.titles.empty(); })) << sim.Dump();
+  EXPECT_EQ(watcher.titles, qsim::F10Categories());
+
+  UnregisterNotifyWindow(&watcher);
+  watcher.DestroyWindow();
+}
+
 }  // namespace

@@ -63,4 +63,31 @@ Bytes InfoText(const Market& market, const Reader& r) {
   return w.take();
 }
 
+bool IsF10IndexRequest(const Reader& r) {
+  const std::string want = "%sF10资讯路径";
+  return r.size() >= 164 && r.text(36, 128).compare(0, want.size(), want) == 0;
+}
+
+Bytes InfoIndexAnswer(const Market& market, const Reader& r) {
+  std::string code = r.size() >= 16 ? r.text(10, 6) : std::string();
+  while (!code.empty() && (code.back() == ' ' || code.back() == '\0')) code.pop_back();
+  const int i = r.size() >= 16 ? market.Find(r.u16(8), code) : -1;
+  constexpr size_t kRecord = 256;
+  std::vector<std::string> titles;
+  if (i >= 0) titles = F10Categories();
+  Writer w(kInfoText + kRecord * titles.size());
+  w.raw(0, r.data(), std::min<size_t>(16, r.size()));
+  if (r.size() >= 164) w.raw(32, r.data() + 36, 128);  // the request's union string
+  w.i32(kInfoHead, (int32_t)(kRecord * titles.size()));
+  for (size_t k = 0; k < titles.size(); ++k) {
+    const Instrument& s = market.Instruments()[(size_t)i];
+    const size_t at = kInfoText + kRecord * k;
+    w.i32(at + 3, 20260101).i32(at + 7, 90000 + (int32_t)k);
+    w.text(at + 11, titles[k], 63);
+    w.text(at + 75, "F10/" + s.code + ".txt", 79);
+    w.i32(at + 155, 0).i32(at + 159, (int32_t)F10Text(s, titles[k]).size());
+  }
+  return w.take();
+}
+
 }  // namespace qsim
