@@ -27,7 +27,23 @@ class CQuoteStandInView : public CKqBaseView {
 KR_QUOTE_STANDIN_VIEW(CKqSplitViewBase)
 KR_QUOTE_STANDIN_VIEW(CViewMulti)
 KR_QUOTE_STANDIN_VIEW(CKqHtmlView)
-KR_QUOTE_STANDIN_VIEW(CViewInfo)
+// The information page view until its own pages come: the operations the information
+// windows call, each doing nothing and answering "not done".
+class CViewInfo : public CQuoteStandInView {
+  DECLARE_DYNCREATE(CViewInfo)
+
+ public:
+  void WriteInfoHtml(const CString&, int, int) {}
+  BOOL RecalcLayout(int) { return FALSE; }
+  void OpenInBrowser(const CString&, int) {}
+  CString GetCurrentText(BOOL* pbHtml) {
+    if (pbHtml) *pbHtml = FALSE;
+    return CString();
+  }
+  void SetShowAddressBar(int) {}
+  // The index answer of channel 80: nothing to list yet.
+  LRESULT OnInfoIndexAnswer(WPARAM, LPARAM) { return 0; }
+};
 KR_QUOTE_STANDIN_VIEW(CViewSpecial)
 KR_QUOTE_STANDIN_VIEW(CViewSearch)
 KR_QUOTE_STANDIN_VIEW(CFLHomeView)

@@ -7,6 +7,7 @@
 
 #include "market/Calendar.h"
 #include "server/Responder.h"
+#include "server/InfoAnswers.h"
 #include "logged_in_test.h"
 
 namespace qsim::testing {
@@ -291,6 +292,34 @@ TEST(FileRequests, AnsweredFromTheFolderAndMissingOnesNot) {
   EXPECT_EQ(r.text(420, 12), "<p>hello</p>");
   ASSERT_TRUE(client.Next(a));
   EXPECT_EQ(Reader(a).u16(0), 0x0103);
+}
+
+TEST_F(Requests, F10IndexOfAStockListsItsCategoriesWithTheirTextLengths) {
+  const Instrument& in = mirror.Instruments()[3];
+  Writer w(420);
+  w.u16(0, 0x0502).u8(2, 5).u32(4, 0x77).u16(8, in.type).text(10, in.code, 6).u16(16, 50);
+  w.text(36, "%sF10资讯路径;模拟资讯", 128);
+  Bytes a = Ask1(w.take());
+  Reader r(a);
+  EXPECT_EQ(r.u16(0), 0x0502);
+  EXPECT_EQ(r.u32(4), 0x77u);
+  EXPECT_EQ(r.text(32, 128), "%sF10资讯路径;模拟资讯");
+  const auto& cats = F10Categories();
+  ASSERT_EQ(r.i32(416), (int32_t)(256 * cats.size()));
+  ASSERT_EQ(a.size(), 420 + 256 * cats.size());
+  for (size_t k = 0; k < cats.size(); ++k) {
+    const size_t at = 420 + 256 * k;
+    std::string title = r.text(at + 11, 64);
+    title.erase(title.find_last_not_of('\0') + 1);
+    EXPECT_EQ(title, cats[k]);
+    EXPECT_EQ(r.i32(at + 159), (int32_t)F10Text(in, cats[k]).size());
+  }
+  // An unknown stock: the head and no records.
+  Writer u(420);
+  u.u16(0, 0x0501).u16(8, 0x1101).text(10, "999999", 6).text(36, "%sF10资讯路径", 128);
+  Bytes none = Ask1(u.take());
+  ASSERT_EQ(none.size(), 420u);
+  EXPECT_EQ(Reader(none).i32(416), 0);
 }
 
 }  // namespace

@@ -59,3 +59,44 @@ std::string ShownText(void* hWnd);
 // The PDF file the last page printed on this thread went to, or "".
 std::string LastPrintedFile();
 }  // namespace kr::web
+
+// The page engine of the browser control. Without one the control shows pages through the
+// readable-text model above; the HTML library installs its own (kr/html_view.h), and the
+// control then hands it every page it loads. Device contexts are passed as void* to keep
+// the window headers out of here.
+namespace kr::web {
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  // A page as loaded: its bytes, the Content-Type of the answer ("" for files) and its
+  // address, against which links and pictures resolve.
+  virtual void Load(const std::string& bytes, const std::string& contentType, const std::string& url) = 0;
+  // Lays the page out `width` pixels wide, measuring with `dc`; gives the page's height.
+  virtual int Layout(void* dc, int width) = 0;
+  // Draws the page with its origin at (x, y), only what meets the clip rectangle.
+  virtual void Draw(void* dc, int x, int y, int clipLeft, int clipTop, int clipRight, int clipBottom) = 0;
+  // The link address (resolved) at a point of the page, or "".
+  virtual std::string LinkAt(int x, int y) = 0;
+  // The target frame name of the link at a point, or "".
+  virtual std::string TargetAt(int x, int y) = 0;
+  // Where the anchor or element of that name starts on the page, or -1.
+  virtual int AnchorTop(const std::string& name) = 0;
+  // The page's title and its text, in the multibyte code page.
+  virtual std::string Title() = 0;
+  virtual std::string Text() = 0;
+  // Fetches an http(s) address (a POST when `post` is not empty): false when nothing came
+  // back; *status is the HTTP status.
+  virtual bool Fetch(const std::string& url, const std::string& post, std::string* bytes, std::string* contentType,
+                     int* status) = 0;
+  // The page's form fields as child windows of the control (`parent`, an HWND) on their
+  // boxes, the page scrolled by scrollY. Called after every layout and scroll.
+  virtual void PlaceControls(void* parent, int scrollY) = 0;
+  // A field's button (an HWND) was pressed: true with the address and the body (POST;
+  // empty for GET) its form sends.
+  virtual bool Submit(void* button, std::string* url, std::string* post) = 0;
+  // Set by the engine when a picture came in late and the page needs laying out again.
+  bool needsLayout = false;
+};
+using EngineMaker = Engine* (*)();
+void SetEngineMaker(EngineMaker maker);
+}  // namespace kr::web

@@ -234,6 +234,7 @@ typedef enum CommandStateChangeConstants {
 #define DISPID_ONQUIT 253
 #define DISPID_ONVISIBLE 254
 #define DISPID_DOCUMENTCOMPLETE 259
+#define DISPID_NAVIGATEERROR 271
 #define DISPID_GETPROPERTY 0x12F
 
 extern "C" const CLSID CLSID_WebBrowser;

@@ -26,6 +26,7 @@ namespace {
 
 const char kBrowserClass[] = "KrWebBrowser";
 thread_local std::string t_lastPrinted;
+web::EngineMaker g_engineMaker = nullptr;
 
 bool StartsWithNoCase(const std::string& s, const char* p) {
   size_t n = std::strlen(p);
@@ -100,6 +101,66 @@ web::Page LoadPage(const std::string& url) {
   return web::ParseHtml(bytes);
 }
 
+std::string EscapeHtml(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else out += c;
+  }
+  return out;
+}
+
+std::string MessageHtml(const std::string& title, const std::string& text) {
+  return "<html><head><meta charset=\"gbk\"><title>" + EscapeHtml(title) + "</title></head><body><p>" +
+         EscapeHtml(text) + "</p></body></html>";
+}
+
+// What the page engine gets for an address that is no web address: the page's bytes, a text
+// file as preformatted HTML, or a message page. *status is 200, or 404 for a page not found.
+std::string LoadSource(const std::string& url, int* status) {
+  std::string file, topic, bytes;
+  *status = 200;
+  if (url.empty() || StartsWithNoCase(url, "about:blank")) return "<html><body></body></html>";
+  if (SplitCompiledHelp(url, &file, &topic)) {
+    size_t hash = topic.find('#');
+    if (hash != std::string::npos) topic.erase(hash);
+    if (topic.empty() || !ReadCompiledHelpObject(file, topic, &bytes)) {
+      *status = 404;
+      return MessageHtml("Page not found", "The page cannot be found: " + url);
+    }
+    return bytes;
+  }
+  std::string path = url;
+  if (StartsWithNoCase(path, "file://")) path = path.substr(7);
+  else if (StartsWithNoCase(path, "file:")) path = path.substr(5);
+  size_t hash = path.find('#');
+  if (hash != std::string::npos) path.erase(hash);
+  if (!ReadFile(path, &bytes)) {
+    *status = 404;
+    return MessageHtml("Page not found", "The page cannot be found: " + url);
+  }
+  if (path.size() > 4 && StartsWithNoCase(path.substr(path.size() - 4), ".txt"))
+    return "<html><head><meta charset=\"gbk\"></head><body><pre>" + EscapeHtml(bytes) + "</pre></body></html>";
+  return bytes;
+}
+
+bool IsWebAddress(const std::string& url) {
+  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
+
+// Schemes the view loads itself; any other only reaches BeforeNavigate2, where the
+// program's own schemes find their owners.
+bool ForeignScheme(const std::string& url) {
+  if (!HasScheme(url)) return false;
+  std::string file, topic;
+  if (SplitCompiledHelp(url, &file, &topic)) return false;
+  for (const char* p : {"http:", "https:", "file:", "about:"})
+    if (StartsWithNoCase(url, p)) return false;
+  return true;
+}
+
 class WebBrowser;
 
 // The document of the current page: it only executes commands (printing).
@@ -129,7 +190,11 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   HWND hwnd = nullptr;
   UINT id = 0;
 
+  WebBrowser() {
+    if (g_engineMaker) engine_ = g_engineMaker();
+  }
   ~WebBrowser() override {
+    delete engine_;
     if (doc_) {
       doc_->Detach();
       doc_->Release();
@@ -205,7 +270,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   HRESULT put_Top(LONG v) override { return Move(1, v); }
   HRESULT put_Width(LONG v) override { return Move(2, v); }
   HRESULT put_Height(LONG v) override { return Move(3, v); }
-  HRESULT get_LocationName(BSTR* s) override { return Text(s, page_.title.empty() ? url_ : page_.title); }
+  HRESULT get_LocationName(BSTR* s) override { return Text(s, Title().empty() ? url_ : Title()); }
   HRESULT get_LocationURL(BSTR* s) override { return Text(s, url_); }
   HRESULT get_Busy(VARIANT_BOOL* b) override { return Bool(b, false); }
   HRESULT get_Name(BSTR* s) override { return Text(s, "Web Browser"); }
@@ -271,18 +336,23 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   }
 
   HRESULT Print();
-  void Paint(HDC dc);
+  void Paint(HDC dc, const RECT& dirty);
   void Relayout();
   void Scroll(int to);
-  int LinkAt(int x, int y) const;
-  HRESULT NavigateTo(const std::string& url, bool fresh);
-  std::string ShownText() const { return page_.PlainText(); }
-
-  void FollowLink(int link) {
-    if (link >= 0 && link < (int)page_.links.size()) NavigateTo(web::ResolveUrl(url_, page_.links[(size_t)link]), true);
+  std::string LinkAt(int x, int y) const;
+  HRESULT NavigateTo(const std::string& url, bool fresh, const std::string& post = std::string());
+  std::string ShownText() const { return engine_ ? engine_->Text() : page_.PlainText(); }
+  std::string Title() const { return engine_ ? engine_->Title() : page_.title; }
+  void Hover(int x, int y);
+  void SubmitFrom(HWND button) {
+    std::string url, post;
+    if (engine_ && engine_->Submit(button, &url, &post)) NavigateTo(url, true, post);
   }
 
-  int pressedLink = -1;
+  void FollowLink(const std::string& link);
+
+  std::string pressedLink;
+  std::string hoverLink;
 
  private:
   HRESULT Null(IDispatch** pp) {
@@ -335,9 +405,27 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   }
   HRESULT Reload() {
     if (url_.empty()) return S_OK;
-    page_ = LoadPage(url_);
+    int status = 0;
+    if (engine_) Load(url_, std::string(), &status);
+    else page_ = LoadPage(url_);
     Relayout();
+    if (hwnd) ::InvalidateRect(hwnd, nullptr, FALSE);
     return S_OK;
+  }
+  // Hands the engine the page at `url`; false when nothing could be fetched.
+  bool Load(const std::string& url, const std::string& post, int* status) {
+    if (IsWebAddress(url)) {
+      std::string bytes, type;
+      if (!engine_->Fetch(url, post, &bytes, &type, status)) {
+        *status = *status ? *status : 0;
+        engine_->Load(MessageHtml("Cannot be shown", "This page cannot be reached: " + url), "", url);
+        return false;
+      }
+      engine_->Load(bytes, type, url);
+      return *status < 400;
+    }
+    engine_->Load(LoadSource(url, status), "", url);
+    return *status < 400;
   }
   // Arguments are given first to last; automation wants them last first.
   void Fire(DISPID id, std::vector<VARIANT> args);
@@ -346,6 +434,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   int index_ = -1;
   std::string url_;
   web::Page page_;
+  web::Engine* engine_ = nullptr;
   std::vector<web::Box> boxes_;
   int docHeight_ = 0;
   int scroll_ = 0;
@@ -381,7 +470,29 @@ void WebBrowser::Fire(DISPID id, std::vector<VARIANT> args) {
   if (owner) kr::afx::FireEvent(owner, this->id, id, &p);
 }
 
-HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh) {
+void WebBrowser::FollowLink(const std::string& link) {
+  if (link.empty()) return;
+  if (link[0] == '#') {
+    int top = engine_ ? engine_->AnchorTop(link.substr(1)) : -1;
+    if (top >= 0) Scroll(top);
+    return;
+  }
+  NavigateTo(engine_ ? link : web::ResolveUrl(url_, link), true);
+}
+
+void WebBrowser::Hover(int x, int y) {
+  std::string link = LinkAt(x, y);
+  if (link == hoverLink) return;
+  hoverLink = link;
+  VARIANT text;
+  VariantInit(&text);
+  text.vt = VT_BSTR;
+  text.bstrVal = ToBstr(link);
+  Fire(DISPID_STATUSTEXTCHANGE, {text});
+  VariantClear(&text);
+}
+
+HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh, const std::string& post) {
   std::string url = urlIn;
   while (!url.empty() && (url.back() == ' ' || url.back() == '\t')) url.pop_back();
   size_t lead = url.find_first_not_of(" \t");
@@ -405,6 +516,13 @@ HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh) {
   byRef(&pFrame, &vFrame);
   byRef(&pPost, &vPost);
   byRef(&pHeaders, &vHeaders);
+  if (!post.empty()) {
+    vPost.vt = VT_ARRAY | VT_UI1;
+    vPost.parray = SafeArrayCreateVector(VT_UI1, 0, (ULONG)post.size());
+    if (vPost.parray) std::memcpy(vPost.parray->pvData, post.data(), post.size());
+    vHeaders.vt = VT_BSTR;
+    vHeaders.bstrVal = ToBstr("Content-Type: application/x-www-form-urlencoded\r\n");
+  }
   VARIANT_BOOL cancel = VARIANT_FALSE;
   vCancel.vt = VT_BYREF | VT_BOOL;
   vCancel.pboolVal = &cancel;
@@ -413,11 +531,14 @@ HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh) {
 
   HRESULT hr = S_OK;
   Fire(DISPID_BEFORENAVIGATE2, {vDisp, pUrl, pFlags, pFrame, pPost, pHeaders, vCancel});
-  if (cancel != VARIANT_FALSE || !hwnd) {
+  if (cancel != VARIANT_FALSE || !hwnd || (engine_ && ForeignScheme(url))) {
     hr = fresh ? S_OK : E_ABORT;
   } else {
     Fire(DISPID_DOWNLOADBEGIN, {});
-    page_ = LoadPage(url);
+    int status = 200;
+    bool loaded = true;
+    if (engine_) loaded = Load(url, post, &status);
+    else page_ = LoadPage(url);
     url_ = url;
     if (fresh) {
       history_.resize((size_t)(index_ + 1));
@@ -427,6 +548,17 @@ HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh) {
     if (!doc_) doc_ = new Document(this);
     scroll_ = 0;
     Relayout();
+    if (!loaded) {
+      VARIANT vStatus, vErrCancel;
+      VariantInit(&vStatus);
+      VariantInit(&vErrCancel);
+      vStatus.vt = VT_I4;
+      vStatus.lVal = status;
+      VARIANT_BOOL errCancel = VARIANT_FALSE;
+      vErrCancel.vt = VT_BYREF | VT_BOOL;
+      vErrCancel.pboolVal = &errCancel;
+      Fire(DISPID_NAVIGATEERROR, {vDisp, pUrl, pFrame, vStatus, vErrCancel});
+    }
     Fire(DISPID_NAVIGATECOMPLETE2, {vDisp, pUrl});
     VARIANT cmd, on;
     VariantInit(&cmd);
@@ -442,7 +574,7 @@ HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh) {
     VARIANT title;
     VariantInit(&title);
     title.vt = VT_BSTR;
-    title.bstrVal = ToBstr(page_.title.empty() ? url : page_.title);
+    title.bstrVal = ToBstr(Title().empty() ? url : Title());
     Fire(DISPID_TITLECHANGE, {title});
     VariantClear(&title);
     Fire(DISPID_DOWNLOADCOMPLETE, {});
@@ -450,6 +582,8 @@ HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh) {
     if (hwnd) ::InvalidateRect(hwnd, nullptr, TRUE);
   }
   VariantClear(&vUrl);
+  VariantClear(&vPost);
+  VariantClear(&vHeaders);
   Release();
   return hr;
 }
@@ -517,7 +651,12 @@ void WebBrowser::Relayout() {
   RECT rc{};
   ::GetClientRect(hwnd, &rc);
   HDC dc = ::GetDC(hwnd);
-  boxes_ = LayoutOn(dc, page_, rc.right, kFontHeight, &docHeight_);
+  if (engine_) {
+    docHeight_ = engine_->Layout(dc, rc.right);
+    engine_->needsLayout = false;
+  } else {
+    boxes_ = LayoutOn(dc, page_, rc.right, kFontHeight, &docHeight_);
+  }
   ::ReleaseDC(hwnd, dc);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, docHeight_ - 1,
                 (UINT)(rc.bottom > 0 ? rc.bottom : 0), 0, 0};
@@ -525,6 +664,7 @@ void WebBrowser::Relayout() {
   if (scroll_ > maxPos) scroll_ = maxPos > 0 ? maxPos : 0;
   si.nPos = scroll_;
   ::SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+  if (engine_) engine_->PlaceControls(hwnd, scroll_);
 }
 
 void WebBrowser::Scroll(int to) {
@@ -534,28 +674,55 @@ void WebBrowser::Scroll(int to) {
   if (to > maxPos) to = maxPos;
   if (to < 0) to = 0;
   if (to == scroll_) return;
+  int delta = to - scroll_;
   scroll_ = to;
   ::SetScrollPos(hwnd, SB_VERT, scroll_, TRUE);
+  if (engine_) {
+    // What stays in view moves; only the strip that comes in is drawn again.
+    if (delta < rc.bottom && -delta < rc.bottom) ::ScrollWindowEx(hwnd, 0, -delta, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    else ::InvalidateRect(hwnd, nullptr, FALSE);
+    engine_->PlaceControls(hwnd, scroll_);
+    return;
+  }
   ::InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void WebBrowser::Paint(HDC dc) {
+void WebBrowser::Paint(HDC dc, const RECT& dirty) {
   RECT rc{};
   ::GetClientRect(hwnd, &rc);
-  ::FillRect(dc, &rc, (HBRUSH)::GetStockObject(WHITE_BRUSH));
-  DrawBoxes(dc, boxes_, kFontHeight, -scroll_, rc.top, rc.bottom);
+  if (!engine_) {
+    ::FillRect(dc, &rc, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    DrawBoxes(dc, boxes_, kFontHeight, -scroll_, rc.top, rc.bottom);
+    return;
+  }
+  if (engine_->needsLayout) Relayout();
+  // One off-screen picture of the part to repaint, put on the window in one go.
+  int w = dirty.right - dirty.left, h = dirty.bottom - dirty.top;
+  if (w <= 0 || h <= 0) return;
+  HDC mem = ::CreateCompatibleDC(dc);
+  HBITMAP bmp = ::CreateCompatibleBitmap(dc, w, h);
+  HGDIOBJ old = ::SelectObject(mem, bmp);
+  RECT all{0, 0, w, h};
+  ::FillRect(mem, &all, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+  engine_->Draw(mem, -dirty.left, -scroll_ - dirty.top, 0, 0, w, h);
+  ::BitBlt(dc, dirty.left, dirty.top, w, h, mem, 0, 0, SRCCOPY);
+  ::SelectObject(mem, old);
+  ::DeleteObject(bmp);
+  ::DeleteDC(mem);
 }
 
-int WebBrowser::LinkAt(int x, int y) const {
+std::string WebBrowser::LinkAt(int x, int y) const {
+  if (engine_) return engine_->LinkAt(x, y + scroll_);
   for (const auto& b : boxes_)
-    if (b.link >= 0 && x >= b.x && x < b.x + b.cx && y + scroll_ >= b.y && y + scroll_ < b.y + b.cy) return b.link;
-  return -1;
+    if (b.link >= 0 && x >= b.x && x < b.x + b.cx && y + scroll_ >= b.y && y + scroll_ < b.y + b.cy)
+      return page_.links[(size_t)b.link];
+  return std::string();
 }
 
 HRESULT WebBrowser::Print() {
   HDC dc = kr::afx::CreateDefaultPrinterDC();
   if (!dc) return E_FAIL;
-  std::string name = page_.title.empty() ? url_ : page_.title;
+  std::string name = Title().empty() ? url_ : Title();
   DOCINFOA di{};
   di.cbSize = sizeof di;
   di.lpszDocName = name.c_str();
@@ -564,8 +731,34 @@ HRESULT WebBrowser::Print() {
   int font = kFontHeight * (dpi > 0 ? dpi : 96) / 96;
   int margin = (dpi > 0 ? dpi : 96) / 2;  // half an inch
   int docHeight = 0;
-  auto boxes = LayoutOn(dc, page_, width - 2 * margin, font, &docHeight);
   int pageBody = height - 2 * margin;
+  if (engine_) {
+    // The page as laid out for the paper's width, cut into page-high pieces.
+    bool ok = ::StartDocA(dc, &di) > 0;
+    docHeight = engine_->Layout(dc, width - 2 * margin);
+    for (int top = 0; ok && (top < docHeight || top == 0); top += pageBody) {
+      if (::StartPage(dc) <= 0) {
+        ok = false;
+        break;
+      }
+      int saved = ::SaveDC(dc);
+      ::IntersectClipRect(dc, margin, margin, width - margin, height - margin);
+      engine_->Draw(dc, margin, margin - top, margin, margin, width - margin, height - margin);
+      ::RestoreDC(dc, saved);
+      if (::EndPage(dc) <= 0) ok = false;
+      if (docHeight <= 0) break;
+    }
+    if (ok && ::EndDoc(dc) > 0) t_lastPrinted = kr::LastPrintFile(dc);
+    else {
+      ::AbortDoc(dc);
+      ok = false;
+    }
+    ::DeleteDC(dc);
+    engine_->needsLayout = true;  // laid out for the paper; the window's width comes back
+    if (hwnd) ::InvalidateRect(hwnd, nullptr, FALSE);
+    return ok ? S_OK : E_FAIL;
+  }
+  auto boxes = LayoutOn(dc, page_, width - 2 * margin, font, &docHeight);
   bool ok = ::StartDocA(dc, &di) > 0;
   // Pages are cut between lines: a line that would cross the bottom starts the next page.
   size_t next = 0;
@@ -628,7 +821,7 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(h, &ps);
-      if (b) b->Paint(dc);
+      if (b) b->Paint(dc, ps.rcPaint);
       ::EndPaint(h, &ps);
       return 0;
     }
@@ -669,7 +862,7 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         POINT pt;
         ::GetCursorPos(&pt);
         ::ScreenToClient(h, &pt);
-        ::SetCursor(::LoadCursorA(nullptr, b->LinkAt(pt.x, pt.y) >= 0 ? IDC_HAND : IDC_ARROW));
+        ::SetCursor(::LoadCursorA(nullptr, !b->LinkAt(pt.x, pt.y).empty() ? IDC_HAND : IDC_ARROW));
         return TRUE;
       }
       break;
@@ -679,11 +872,19 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONUP:
       if (b) {
-        int link = b->LinkAt((short)LOWORD(lp), (short)HIWORD(lp));
+        std::string link = b->LinkAt((short)LOWORD(lp), (short)HIWORD(lp));
+        std::string pressed;
+        pressed.swap(b->pressedLink);
         // A click counts when it is let go on the link it began on.
-        if (link >= 0 && link == b->pressedLink) b->FollowLink(link);
-        b->pressedLink = -1;
+        if (!link.empty() && link == pressed) b->FollowLink(link);
       }
+      return 0;
+    case WM_MOUSEMOVE:
+      if (b) b->Hover((short)LOWORD(lp), (short)HIWORD(lp));
+      return 0;
+    case WM_COMMAND:
+      // A form's button: its form goes where it says.
+      if (b && HIWORD(wp) == BN_CLICKED && lp) b->SubmitFrom((HWND)lp);
       return 0;
     case WM_KEYDOWN:
       if (!b) break;
@@ -700,6 +901,8 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return ::DefWindowProcA(h, msg, wp, lp);
 }
 
+}  // namespace
+
 void RegisterBrowserClass() {
   static bool done = [] {
     WNDCLASSA wc{};
@@ -713,8 +916,9 @@ void RegisterBrowserClass() {
   (void)done;
 }
 
-}  // namespace
 }  // namespace kr::ole
+
+void kr::web::SetEngineMaker(EngineMaker maker) { kr::ole::g_engineMaker = maker; }
 
 BOOL CWnd::CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
                          CWnd* pParentWnd, UINT nID) {
@@ -722,7 +926,7 @@ BOOL CWnd::CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle
   kr::ole::RegisterBrowserClass();
   auto* b = new kr::ole::WebBrowser;
   // The window keeps the one reference from here on and lets it go with its last message.
-  if (!CreateEx(0, kr::ole::kBrowserClass, pszWindowName, dwStyle | WS_CHILD | WS_VSCROLL, rect, pParentWnd, nID,
+  if (!CreateEx(0, kr::ole::kBrowserClass, pszWindowName, dwStyle | WS_CHILD | WS_VSCROLL | WS_CLIPCHILDREN, rect, pParentWnd, nID,
                 b)) {
     if (!b->hwnd) b->Release();
     return FALSE;

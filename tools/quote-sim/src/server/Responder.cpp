@@ -13,6 +13,7 @@
 #include "market/Calendar.h"
 #include "server/DetailAnswers.h"
 #include "server/IndexAnswers.h"
+#include "server/InfoAnswers.h"
 #include "server/PanelAnswers.h"
 #include "server/TrendAnswers.h"
 #include "wire/Frame.h"
@@ -615,6 +616,13 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0305: out.push_back(TickChart(m_market, *this, r)); return;
     case 0x0413:
     case 0x0414: out.push_back(Bars(r)); return;
+    case 0x0501:
+    case 0x0502:
+      if (IsF10IndexRequest(r)) out.push_back(InfoIndexAnswer(m_market, r));
+      else m_log("request type " + Hex(type) + " not answered");
+      return;
+    case 0x0503:
+    case 0x0504: out.push_back(InfoText(m_market, r)); return;
     case 0x0505: {
       Bytes b;
       if (File(r, b) || StatusFileAnswer(r, b)) out.push_back(std::move(b));

@@ -1,0 +1,902 @@
+// The HTML view: the layout library's document container on the platform's GDI, and the
+// page engine the browser control hands its pages to.
+//
+// Nothing of a page runs: scripts, embedded objects and frames are parsed and left alone
+// (the style sheet hides them, a frameset's fallback content shows). Pictures come from
+// the program folder or the web, bounded in bytes and in size; one that cannot be shown
+// leaves its alternative text.
+#include <litehtml.h>
+#include <el_body.h>
+#include <el_td.h>
+#include <el_tr.h>
+#include <el_table.h>
+#include <el_text.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <unordered_map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <wininet.h>
+
+#include "default_style.h"
+#include "kr/gbk.h"
+#include "kr/html_view.h"
+#include "kr/image_decode.h"
+#include "kr/paths.h"
+#include "kr/webpage.h"
+
+namespace kr::web {
+namespace {
+
+constexpr size_t kMaxPictureBytes = 16u << 20;
+constexpr int kMaxPictureSide = 8192;
+constexpr size_t kMaxPageBytes = 32u << 20;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = (char)std::tolower((unsigned char)c);
+  return s;
+}
+
+bool IsWeb(const std::string& url) {
+  std::string l = Lower(url.substr(0, 8));
+  return l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0;
+}
+
+// One GET or POST through the Internet API. The body is capped; a reply without a status
+// counts as nothing fetched.
+bool HttpFetch(const std::string& url, const std::string& post, std::string* bytes, std::string* contentType,
+               int* status, size_t cap) {
+  *status = 0;
+  HINTERNET net = InternetOpen("Quoteboard", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+  if (!net) return false;
+  HINTERNET req = nullptr, conn = nullptr;
+  if (post.empty()) {
+    req = InternetOpenUrl(net, url.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  } else {
+    char host[256] = "", path[4096] = "";
+    URL_COMPONENTS uc{};
+    uc.dwStructSize = sizeof uc;
+    uc.lpszHostName = host;
+    uc.dwHostNameLength = sizeof host;
+    uc.lpszUrlPath = path;
+    uc.dwUrlPathLength = sizeof path;
+    if (InternetCrackUrl(url.c_str(), 0, 0, &uc)) {
+      conn = InternetConnect(net, host, uc.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+      bool secure = Lower(url).rfind("https:", 0) == 0;
+      if (conn) req = HttpOpenRequest(conn, "POST", path[0] ? path : "/", nullptr, nullptr, nullptr,
+                                      INTERNET_FLAG_RELOAD | (secure ? INTERNET_FLAG_SECURE : 0), 0);
+      static const char kForm[] = "Content-Type: application/x-www-form-urlencoded\r\n";
+      if (req && !HttpSendRequest(req, kForm, (DWORD)std::strlen(kForm), const_cast<char*>(post.data()),
+                                  (DWORD)post.size())) {
+        InternetCloseHandle(req);
+        req = nullptr;
+      }
+    }
+  }
+  bool ok = false;
+  if (req) {
+    DWORD code = 0, len = sizeof code;
+    if (HttpQueryInfo(req, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &len, nullptr)) *status = (int)code;
+    char type[256] = "";
+    len = sizeof type - 1;
+    if (HttpQueryInfo(req, HTTP_QUERY_CONTENT_TYPE, type, &len, nullptr)) *contentType = std::string(type, len);
+    char buf[16384];
+    DWORD got = 0;
+    while (InternetReadFile(req, buf, sizeof buf, &got) && got > 0) {
+      if (bytes->size() + got > cap) {
+        *status = *status ? *status : 0;
+        bytes->clear();
+        InternetCloseHandle(req);
+        if (conn) InternetCloseHandle(conn);
+        InternetCloseHandle(net);
+        return false;
+      }
+      bytes->append(buf, got);
+    }
+    ok = *status != 0;
+    InternetCloseHandle(req);
+  }
+  if (conn) InternetCloseHandle(conn);
+  InternetCloseHandle(net);
+  return ok;
+}
+
+bool ReadLocal(const std::string& address, std::string* out, size_t cap) {
+  std::string path = address;
+  if (Lower(path).rfind("file://", 0) == 0) path = path.substr(7);
+  else if (Lower(path).rfind("file:", 0) == 0) path = path.substr(5);
+  size_t q = path.find_first_of("?#");
+  if (q != std::string::npos) path.erase(q);
+  std::string native;
+  if (!kr::ResolvePath(path.c_str(), &native)) return false;
+  std::ifstream f(native, std::ios::binary | std::ios::ate);
+  if (!f) return false;
+  std::streamoff size = f.tellg();
+  if (size < 0 || (size_t)size > cap) return false;
+  f.seekg(0);
+  out->resize((size_t)size);
+  return (bool)f.read(out->data(), size);
+}
+
+struct Picture {
+  bool ok = false;
+  int width = 0, height = 0;
+  HBITMAP bitmap = nullptr;  // 32-bit, alpha kept for blending
+  bool alpha = false;
+};
+
+class Font {
+ public:
+  HFONT font = nullptr;
+  int ascent = 0;
+};
+
+class Container;
+
+// <body bgColor text background>: the attributes the client's pages colour themselves with.
+std::string Px(const char* v) {
+  std::string s = v ? v : "0";
+  if (!s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) s += "px";
+  return s;
+}
+
+class Body final : public litehtml::el_body {
+ public:
+  using el_body::el_body;
+  void parse_attributes() override {
+    if (const char* v = get_attr("bgcolor")) m_style.add_property("background-color", v, nullptr, false, this);
+    if (const char* v = get_attr("text")) m_style.add_property("color", v, nullptr, false, this);
+    // Margins the client's pages set as attributes.
+    if (const char* v = get_attr("leftmargin")) {
+      std::string px = Px(v);
+      m_style.add_property("margin-left", px.c_str(), nullptr, false, this);
+      m_style.add_property("margin-right", px.c_str(), nullptr, false, this);
+    }
+    if (const char* v = get_attr("topmargin")) {
+      std::string px = Px(v);
+      m_style.add_property("margin-top", px.c_str(), nullptr, false, this);
+      m_style.add_property("margin-bottom", px.c_str(), nullptr, false, this);
+    }
+    if (const char* v = get_attr("background")) {
+      std::string url = std::string("url(") + v + ")";
+      m_style.add_property("background-image", url.c_str(), nullptr, false, this);
+    }
+    el_body::parse_attributes();
+  }
+};
+
+// Table cells and rows: bgcolor, and width/height given in pixels or per cent.
+class Cell final : public litehtml::el_td {
+ public:
+  using el_td::el_td;
+  void parse_attributes() override {
+    if (const char* v = get_attr("bgcolor")) m_style.add_property("background-color", v, nullptr, false, this);
+    if (const char* v = get_attr("height")) m_style.add_property("height", Length(v).c_str(), nullptr, false, this);
+    // A table's border attribute draws a thin line round each of its cells as well.
+    for (auto p = parent(); p; p = p->parent()) {
+      const char* tag = p->get_tagName();
+      if (!tag || Lower(tag) != "table") continue;
+      const char* b = p->get_attr("border");
+      if (b && std::atoi(b) > 0) m_style.add_property("border", "1px inset gray", nullptr, false, this);
+      break;
+    }
+    if (const char* v = get_attr("nowrap")) {
+      (void)v;
+      m_style.add_property("white-space", "nowrap", nullptr, false, this);
+    }
+    el_td::parse_attributes();
+  }
+  static std::string Length(const char* v) {
+    std::string s = v;
+    if (!s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) s += "px";
+    return s;
+  }
+};
+
+class Table final : public litehtml::el_table {
+ public:
+  using el_table::el_table;
+  void parse_attributes() override {
+    if (const char* v = get_attr("border")) {
+      int n = std::atoi(v);
+      if (n > 0) {
+        std::string b = std::to_string(n) + "px outset gray";
+        m_style.add_property("border", b.c_str(), nullptr, false, this);
+      }
+    }
+    if (const char* v = get_attr("bgcolor")) m_style.add_property("background-color", v, nullptr, false, this);
+    el_table::parse_attributes();
+  }
+};
+
+class Row final : public litehtml::el_tr {
+ public:
+  using el_tr::el_tr;
+  void parse_attributes() override {
+    if (const char* v = get_attr("bgcolor")) m_style.add_property("background-color", v, nullptr, false, this);
+    el_tr::parse_attributes();
+  }
+};
+
+// A form field: laid out as an inline block of the field's own size; the control layer's
+// EDIT, BUTTON or COMBOBOX window is put on that box after layout.
+class Field final : public litehtml::html_tag {
+ public:
+  Field(const std::shared_ptr<litehtml::document>& doc, std::string tag) : html_tag(doc), tag_(std::move(tag)) {}
+  std::string tag_;   // input, textarea, select, button
+  std::string type;   // text, password, hidden, checkbox, radio, submit, reset, image, button
+  HWND hwnd = nullptr;
+  void parse_attributes() override {
+    type = Lower(get_attr("type", tag_ == "button" ? "submit" : "text"));
+    if (tag_ == "textarea") type = "textarea";
+    if (tag_ == "select") type = "select";
+    int w = 150, h = 20;
+    auto chars = [&](const char* attr, int def) {
+      const char* v = get_attr(attr);
+      int n = v ? std::atoi(v) : 0;
+      return n > 0 && n < 500 ? n : def;
+    };
+    if (type == "hidden") {
+      m_style.add_property("display", "none", nullptr, false, this);
+      html_tag::parse_attributes();
+      return;
+    }
+    if (type == "text" || type == "password") w = chars("size", 20) * 7 + 8;
+    else if (type == "checkbox" || type == "radio") w = h = 14;
+    else if (type == "textarea") {
+      w = chars("cols", 20) * 7 + 24;
+      h = chars("rows", 2) * 14 + 6;
+    } else if (type == "select") w = 120;
+    else w = (int)Label().size() * 7 + 18, h = 22;
+    std::string ws = std::to_string(w) + "px", hs = std::to_string(h) + "px";
+    m_style.add_property("display", "inline-block", nullptr, false, this);
+    m_style.add_property("width", ws.c_str(), nullptr, false, this);
+    m_style.add_property("height", hs.c_str(), nullptr, false, this);
+    m_style.add_property("vertical-align", "middle", nullptr, false, this);
+    m_style.add_property("margin", "1px", nullptr, false, this);
+    html_tag::parse_attributes();
+  }
+  // The button's words (UTF-8).
+  std::string Label() {
+    const char* v = get_attr("value");
+    if (v && *v) return v;
+    if (tag_ == "button") {
+      litehtml::tstring t;
+      get_text(t);
+      if (!t.empty()) return t;
+    }
+    return type == "reset" ? reinterpret_cast<const char*>(u8"重置") : reinterpret_cast<const char*>(u8"提交");
+  }
+  // Children are the field's own business (a textarea's text, a select's options): none
+  // of them is laid out.
+  void draw(litehtml::uint_ptr, int, int, const litehtml::position*) override {}
+};
+
+class Container final : public litehtml::document_container {
+ public:
+  Container() {
+    measure_ = ::CreateCompatibleDC(nullptr);
+  }
+  ~Container() {
+    ClearPictures();
+    ::DeleteDC(measure_);
+  }
+
+  std::string baseUrl;
+  std::string caption;  // UTF-8
+  std::vector<std::weak_ptr<Field>> fields;  // in the page's order
+  int clientWidth = 800, clientHeight = 600;
+  bool pictureCameLate = false;
+  HDC measureWith = nullptr;  // the layout's device (a printer lays out with its own)
+
+  void ClearPictures() {
+    for (auto& kv : pictures_)
+      if (kv.second.bitmap) ::DeleteObject(kv.second.bitmap);
+    pictures_.clear();
+  }
+
+  // ---- fonts and text ----
+  litehtml::uint_ptr create_font(const char* faceName, int size, int weight, litehtml::font_style italic,
+                                 unsigned int decoration, litehtml::font_metrics* fm) override {
+    std::string face = FirstFace(faceName ? faceName : "");
+    auto* f = new Font;
+    f->font = ::CreateFontA(-size, 0, 0, 0, weight, italic == litehtml::fontStyleItalic,
+                            (decoration & litehtml::font_decoration_underline) != 0,
+                            (decoration & litehtml::font_decoration_linethrough) != 0, GB2312_CHARSET, 0, 0, 0, 0,
+                            face.c_str());
+    HDC dc = Measure();
+    HGDIOBJ old = ::SelectObject(dc, f->font);
+    TEXTMETRICA tm{};
+    ::GetTextMetricsA(dc, &tm);
+    ::SelectObject(dc, old);
+    f->ascent = tm.tmAscent;
+    if (fm) {
+      fm->ascent = tm.tmAscent;
+      fm->descent = tm.tmDescent;
+      fm->height = tm.tmHeight;
+      fm->x_height = tm.tmAscent / 2;
+      fm->draw_spaces = (decoration & (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough)) != 0;
+    }
+    return reinterpret_cast<litehtml::uint_ptr>(f);
+  }
+  void delete_font(litehtml::uint_ptr h) override {
+    auto* f = reinterpret_cast<Font*>(h);
+    if (!f) return;
+    widths_.clear();  // a new font may get the same address
+    ::DeleteObject(f->font);
+    delete f;
+  }
+  int text_width(const char* text, litehtml::uint_ptr h) override {
+    auto* f = reinterpret_cast<Font*>(h);
+    // Pages repeat their words (a finance table's column titles on every row): each word
+    // of a font is measured once per device resolution (a printer measures its own).
+    std::string key;
+    if (f) {
+      int dpi = ::GetDeviceCaps(Measure(), LOGPIXELSY);
+      key.assign(reinterpret_cast<const char*>(&f), sizeof f);
+      key.append(reinterpret_cast<const char*>(&dpi), sizeof dpi);
+      key += text ? text : "";
+      auto it = widths_.find(key);
+      if (it != widths_.end()) return it->second;
+    }
+    std::string s = kr::Utf8ToGbk(text ? text : "");
+    HDC dc = Measure();
+    HGDIOBJ old = ::SelectObject(dc, f ? (HGDIOBJ)f->font : ::GetStockObject(DEFAULT_GUI_FONT));
+    SIZE sz{};
+    ::GetTextExtentPoint32A(dc, s.c_str(), (int)s.size(), &sz);
+    ::SelectObject(dc, old);
+    if (!key.empty()) widths_[key] = sz.cx;
+    return sz.cx;
+  }
+  void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr h, litehtml::web_color color,
+                 const litehtml::position& pos) override {
+    if (color.alpha == 0) return;  // the words under a form field's own window
+    HDC dc = reinterpret_cast<HDC>(hdc);
+    auto* f = reinterpret_cast<Font*>(h);
+    std::string s = kr::Utf8ToGbk(text ? text : "");
+    HGDIOBJ old = ::SelectObject(dc, f ? (HGDIOBJ)f->font : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(color.red, color.green, color.blue));
+    ::TextOutA(dc, pos.x, pos.y, s.c_str(), (int)s.size());
+    ::SelectObject(dc, old);
+  }
+  int pt_to_px(int pt) const override { return pt * 96 / 72; }
+  int get_default_font_size() const override { return 12; }
+  const char* get_default_font_name() const override { return reinterpret_cast<const char*>(u8"宋体"); }
+
+  // ---- markers, pictures, backgrounds, borders ----
+  void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& m) override {
+    HDC dc = reinterpret_cast<HDC>(hdc);
+    if (!m.image.empty()) {
+      DrawPicture(dc, Find(m.image, m.baseurl), m.pos.x, m.pos.y, m.pos.width, m.pos.height);
+      return;
+    }
+    COLORREF c = RGB(m.color.red, m.color.green, m.color.blue);
+    HBRUSH br = ::CreateSolidBrush(c);
+    HPEN pen = ::CreatePen(PS_SOLID, 1, c);
+    HGDIOBJ ob = ::SelectObject(dc, br), op = ::SelectObject(dc, pen);
+    const auto& p = m.pos;
+    switch (m.marker_type) {
+      case litehtml::list_style_type_circle:
+        ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+        ::Ellipse(dc, p.x, p.y, p.x + p.width, p.y + p.height);
+        break;
+      case litehtml::list_style_type_disc: ::Ellipse(dc, p.x, p.y, p.x + p.width, p.y + p.height); break;
+      case litehtml::list_style_type_square: {
+        RECT r{p.x, p.y, p.x + p.width, p.y + p.height};
+        ::FillRect(dc, &r, br);
+        break;
+      }
+      default: break;  // numbered markers come as text
+    }
+    ::SelectObject(dc, ob);
+    ::SelectObject(dc, op);
+    ::DeleteObject(br);
+    ::DeleteObject(pen);
+  }
+  void load_image(const char* src, const char* baseurl, bool) override { Find(src, baseurl); }
+  void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
+    const Picture& p = Find(src, baseurl);
+    sz.width = p.ok ? p.width : 0;
+    sz.height = p.ok ? p.height : 0;
+  }
+  void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+    HDC dc = reinterpret_cast<HDC>(hdc);
+    const auto& c = bg.clip_box;
+    if (bg.color.alpha > 0) {
+      RECT r{c.x, c.y, c.x + c.width, c.y + c.height};
+      HBRUSH br = ::CreateSolidBrush(RGB(bg.color.red, bg.color.green, bg.color.blue));
+      ::FillRect(dc, &r, br);
+      ::DeleteObject(br);
+    }
+    if (bg.image.empty()) return;
+    const Picture& p = Find(bg.image, bg.baseurl.c_str());
+    if (!p.ok || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
+    int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, c.x, c.y, c.x + c.width, c.y + c.height);
+    int w = bg.image_size.width, h = bg.image_size.height;
+    int x0 = bg.position_x, y0 = bg.position_y;
+    bool rx = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+    bool ry = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+    if (rx) while (x0 > c.x) x0 -= w;
+    if (ry) while (y0 > c.y) y0 -= h;
+    for (int y = y0; y < c.y + c.height; y += h) {
+      for (int x = x0; x < c.x + c.width; x += w) {
+        DrawPicture(dc, p, x, y, w, h);
+        if (!rx) break;
+      }
+      if (!ry) break;
+    }
+    ::RestoreDC(dc, saved);
+  }
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& pos,
+                    bool) override {
+    HDC dc = reinterpret_cast<HDC>(hdc);
+    auto side = [&](const litehtml::border& s, RECT r, bool lightSide) {
+      if (s.width <= 0 || s.style == litehtml::border_style_none || s.style == litehtml::border_style_hidden) return;
+      litehtml::web_color c = s.color;
+      // Inset and outset borders shade their sides the way a pressed or raised edge looks.
+      if ((s.style == litehtml::border_style_inset && lightSide) ||
+          (s.style == litehtml::border_style_outset && !lightSide) ||
+          (s.style == litehtml::border_style_groove && lightSide) ||
+          (s.style == litehtml::border_style_ridge && !lightSide)) {
+        c.red = (litehtml::byte)(c.red / 2);
+        c.green = (litehtml::byte)(c.green / 2);
+        c.blue = (litehtml::byte)(c.blue / 2);
+      }
+      HBRUSH br = ::CreateSolidBrush(RGB(c.red, c.green, c.blue));
+      ::FillRect(dc, &r, br);
+      ::DeleteObject(br);
+    };
+    int l = pos.left(), t = pos.top(), r = pos.right(), bt = pos.bottom();
+    side(b.top, RECT{l, t, r, t + b.top.width}, true);
+    side(b.left, RECT{l, t, l + b.left.width, bt}, true);
+    side(b.bottom, RECT{l, bt - b.bottom.width, r, bt}, false);
+    side(b.right, RECT{r - b.right.width, t, r, bt}, false);
+  }
+
+  // ---- document ----
+  void set_caption(const char* c) override { caption = c ? c : ""; }
+  void set_base_url(const char* u) override {
+    if (u && *u) baseUrl = JoinUrl(baseUrl, kr::Utf8ToGbk(u));
+  }
+  void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+  void on_anchor_click(const char*, const litehtml::element::ptr&) override {}
+  void set_cursor(const char*) override {}
+  void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
+    for (char& ch : text) {
+      if (tt == litehtml::text_transform_uppercase) ch = (char)std::toupper((unsigned char)ch);
+      else if (tt == litehtml::text_transform_lowercase) ch = (char)std::tolower((unsigned char)ch);
+    }
+  }
+  // Style sheets of the page's own folder or site; a web page never reads a local file.
+  void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override {
+    std::string base = baseurl.empty() ? baseUrl : kr::Utf8ToGbk(baseurl);
+    std::string address = JoinUrl(base, kr::Utf8ToGbk(url));
+    std::string bytes, type;
+    if (!Get(address, &bytes, &type, 1u << 20)) return;
+    text = PageToUtf8(bytes, type);
+    baseurl = kr::GbkToUtf8(address);
+  }
+  void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override {
+    if (!drawing_) return;
+    clips_.push_back(::SaveDC(drawing_));
+    ::IntersectClipRect(drawing_, pos.left(), pos.top(), pos.right(), pos.bottom());
+  }
+  void del_clip() override {
+    if (!drawing_ || clips_.empty()) return;
+    ::RestoreDC(drawing_, clips_.back());
+    clips_.pop_back();
+  }
+  void get_client_rect(litehtml::position& client) const override {
+    client.x = 0;
+    client.y = 0;
+    client.width = clientWidth;
+    client.height = clientHeight;
+  }
+  std::shared_ptr<litehtml::element> create_element(const char* tag, const litehtml::string_map& attrs,
+                                                    const std::shared_ptr<litehtml::document>& doc) override {
+    std::string t = Lower(tag ? tag : "");
+    if (t == "body") return std::make_shared<Body>(doc);
+    if (t == "td" || t == "th") return std::make_shared<Cell>(doc);
+    if (t == "tr") return std::make_shared<Row>(doc);
+    if (t == "table") return std::make_shared<Table>(doc);
+    if (t == "input" || t == "textarea" || t == "select" || t == "button") {
+      auto f = std::make_shared<Field>(doc, t);
+      fields.push_back(f);
+      return f;
+    }
+    if (t == "img") {
+      auto src = attrs.find("src");
+      bool shown = src != attrs.end() && Find(src->second, nullptr).ok;
+      if (!shown) {
+        auto alt = attrs.find("alt");
+        return std::make_shared<litehtml::el_text>(alt == attrs.end() ? "" : alt->second.c_str(), doc);
+      }
+    }
+    return nullptr;
+  }
+  void get_media_features(litehtml::media_features& m) const override {
+    m.type = litehtml::media_type_screen;
+    m.width = clientWidth;
+    m.height = clientHeight;
+    m.device_width = 1280;
+    m.device_height = 1024;
+    m.color = 8;
+    m.monochrome = 0;
+    m.color_index = 256;
+    m.resolution = 96;
+  }
+  void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+    language = "zh";
+    culture = "CN";
+  }
+
+  void BeginDraw(HDC dc) { drawing_ = dc; }
+  void EndDraw() {
+    while (!clips_.empty()) del_clip();
+    drawing_ = nullptr;
+  }
+
+  // Pages and style sheets: files and compiled help by the window layer's rules, the web
+  // through the Internet API. A page on the web reads nothing from the disk.
+  bool Get(const std::string& address, std::string* bytes, std::string* type, size_t cap) {
+    if (IsWeb(address)) {
+      int status = 0;
+      return HttpFetch(address, std::string(), bytes, type, &status, cap) && status < 400;
+    }
+    if (IsWeb(baseUrl)) return false;
+    return ReadLocal(address, bytes, cap);
+  }
+
+ private:
+  HDC Measure() const { return measureWith ? measureWith : measure_; }
+
+  static std::string FirstFace(const std::string& list) {
+    std::string face = list.substr(0, list.find(','));
+    face.erase(0, face.find_first_not_of(" \t'\""));
+    while (!face.empty() && (face.back() == ' ' || face.back() == '\'' || face.back() == '"')) face.pop_back();
+    std::string l = Lower(face);
+    if (l == "monospace" || l == "courier" || l == "courier new") return "新宋体";
+    if (l.empty() || l == "serif" || l == "sans-serif" || l == "arial" || l == "times new roman" ||
+        l == "verdana" || l == "tahoma")
+      return "宋体";
+    return kr::Utf8ToGbk(face);
+  }
+
+  const Picture& Find(const std::string& srcUtf8, const char* baseUtf8) {
+    std::string base = baseUtf8 && *baseUtf8 ? JoinUrl(baseUrl, kr::Utf8ToGbk(baseUtf8)) : baseUrl;
+    std::string address = JoinUrl(base, kr::Utf8ToGbk(srcUtf8));
+    auto it = pictures_.find(address);
+    if (it != pictures_.end()) return it->second;
+    Picture& p = pictures_[address];
+    std::string bytes, type;
+    if (!Get(address, &bytes, &type, kMaxPictureBytes)) return p;
+    kr::gdi::Image img;
+    if (!kr::gdi::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &img)) return p;
+    if (img.width <= 0 || img.height <= 0 || img.width > kMaxPictureSide || img.height > kMaxPictureSide) return p;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = img.width;
+    bi.bmiHeader.biHeight = -img.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    p.bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!p.bitmap || !bits) return p;
+    // Transparent parts are put over white: the page's own background is not known here.
+    auto* out = static_cast<uint32_t*>(bits);
+    for (size_t i = 0; i < img.pixels.size(); ++i) {
+      uint32_t px = img.pixels[i];
+      uint32_t a = px >> 24;
+      if (a == 255) {
+        out[i] = px | 0xFF000000u;
+        continue;
+      }
+      auto mix = [a](uint32_t c) { return (c * a + 255 * (255 - a)) / 255; };
+      out[i] = 0xFF000000u | (mix((px >> 16) & 0xFF) << 16) | (mix((px >> 8) & 0xFF) << 8) | mix(px & 0xFF);
+    }
+    p.width = img.width;
+    p.height = img.height;
+    p.ok = true;
+    return p;
+  }
+
+  void DrawPicture(HDC dc, const Picture& p, int x, int y, int w, int h) {
+    if (!p.ok || w <= 0 || h <= 0) return;
+    HDC src = ::CreateCompatibleDC(dc);
+    HGDIOBJ old = ::SelectObject(src, p.bitmap);
+    if (w == p.width && h == p.height) ::BitBlt(dc, x, y, w, h, src, 0, 0, SRCCOPY);
+    else ::StretchBlt(dc, x, y, w, h, src, 0, 0, p.width, p.height, SRCCOPY);
+    ::SelectObject(src, old);
+    ::DeleteDC(src);
+  }
+
+  HDC measure_ = nullptr;
+  HDC drawing_ = nullptr;
+  std::vector<int> clips_;
+  std::map<std::string, Picture> pictures_;
+  std::unordered_map<std::string, int> widths_;
+};
+
+litehtml::context& Context() {
+  static litehtml::context* ctx = [] {
+    auto* c = new litehtml::context;
+    c->load_master_stylesheet(DefaultStyleSheet());
+    return c;
+  }();
+  return *ctx;
+}
+
+// The element of a page at a point, and the link it is in.
+litehtml::element::ptr AnchorAt(const litehtml::document::ptr& doc, int x, int y) {
+  if (!doc || !doc->root()) return nullptr;
+  auto el = doc->root()->get_element_by_point(x, y, x, y);
+  for (; el; el = el->parent()) {
+    const char* tag = el->get_tagName();
+    if (tag && Lower(tag) == "a" && el->get_attr("href")) return el;
+  }
+  return nullptr;
+}
+
+// The page's text: blocks and table rows on their own lines, cells apart by a tab.
+void CollectText(const litehtml::element::ptr& el, std::string* out) {
+  if (!el) return;
+  if (el->get_display() == litehtml::display_none) return;
+  size_t n = el->get_children_count();
+  if (n == 0) {
+    if (el->is_break()) {
+      *out += "\n";
+      return;
+    }
+    litehtml::tstring t;
+    el->get_text(t);
+    *out += t;
+    return;
+  }
+  auto display = el->get_display();
+  bool block = display == litehtml::display_block || display == litehtml::display_list_item ||
+               display == litehtml::display_table || display == litehtml::display_table_row;
+  auto newline = [out] {
+    if (!out->empty() && out->back() != '\n') *out += "\n";
+  };
+  if (block) newline();
+  for (size_t i = 0; i < n; ++i) {
+    CollectText(el->get_child((int)i), out);
+    if (display == litehtml::display_table_row && i + 1 < n) *out += "\t";
+  }
+  if (block) newline();
+}
+
+std::string TextOf(const litehtml::element::ptr& el) {
+  litehtml::tstring t;
+  if (el) el->get_text(t);
+  return t;
+}
+
+litehtml::element::ptr FormOf(const litehtml::element::ptr& el) {
+  for (auto p = el ? el->parent() : nullptr; p; p = p->parent()) {
+    const char* tag = p->get_tagName();
+    if (tag && Lower(tag) == "form") return p;
+  }
+  return nullptr;
+}
+
+std::string WindowText(HWND h) {
+  int n = ::GetWindowTextLengthA(h);
+  std::string s((size_t)std::max(n, 0) + 1, '\0');
+  ::GetWindowTextA(h, s.data(), n + 1);
+  s.resize((size_t)std::max(n, 0));
+  return s;
+}
+
+class HtmlEngine final : public Engine {
+ public:
+  ~HtmlEngine() override { DropControls(); }
+  void DropControls() {
+    for (auto& w : container_.fields)
+      if (auto f = w.lock(); f && f->hwnd && ::IsWindow(f->hwnd)) ::DestroyWindow(f->hwnd);
+    container_.fields.clear();
+  }
+  void PlaceControls(void* parentWnd, int scrollY) override {
+    HWND parent = static_cast<HWND>(parentWnd);
+    for (auto& w : container_.fields) {
+      auto f = w.lock();
+      if (!f || f->type == "hidden") continue;
+      if (!f->hwnd) f->hwnd = MakeControl(*f, parent);
+      if (!f->hwnd) continue;
+      litehtml::position p = f->get_placement();
+      ::MoveWindow(f->hwnd, p.x, p.y - scrollY, p.width, p.height, TRUE);
+    }
+  }
+  bool Submit(void* button, std::string* url, std::string* post) override {
+    std::shared_ptr<Field> pressed;
+    for (auto& w : container_.fields)
+      if (auto f = w.lock(); f && f->hwnd == static_cast<HWND>(button)) pressed = f;
+    if (!pressed) return false;
+    if (pressed->type == "reset") {
+      for (auto& w : container_.fields)
+        if (auto f = w.lock(); f && f->hwnd && FormOf(f) == FormOf(pressed)) Reset(*f);
+      return false;
+    }
+    if (pressed->type != "submit" && pressed->type != "image") return false;
+    auto form = FormOf(pressed);
+    std::string body;
+    auto add = [&](const char* nameUtf8, const std::string& valueUtf8) {
+      if (!nameUtf8 || !*nameUtf8) return;
+      if (!body.empty()) body += '&';
+      body += FormEncode(Utf8ToCharset(nameUtf8, charset_)) + '=' + FormEncode(Utf8ToCharset(valueUtf8, charset_));
+    };
+    for (auto& w : container_.fields) {
+      auto f = w.lock();
+      if (!f || FormOf(f) != form) continue;
+      const char* name = f->get_attr("name");
+      const std::string& t = f->type;
+      if (t == "hidden") add(name, f->get_attr("value", ""));
+      else if (t == "text" || t == "password" || t == "textarea") add(name, f->hwnd ? kr::GbkToUtf8(WindowText(f->hwnd)) : "");
+      else if (t == "checkbox" || t == "radio") {
+        if (f->hwnd && ::SendMessageA(f->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) add(name, f->get_attr("value", "on"));
+      } else if (t == "select" && f->hwnd) {
+        int sel = (int)::SendMessageA(f->hwnd, CB_GETCURSEL, 0, 0);
+        if (sel >= 0 && sel < (int)f->get_children_count()) {
+          auto opt = f->get_child(sel);
+          const char* v = opt->get_attr("value");
+          add(name, v ? std::string(v) : TextOf(opt));
+        }
+      } else if (f == pressed) add(name, f->Label());
+    }
+    std::string action = form && form->get_attr("action") ? kr::Utf8ToGbk(form->get_attr("action")) : std::string();
+    std::string target = action.empty() ? url_.substr(0, url_.find_first_of("?#")) : JoinUrl(container_.baseUrl, action);
+    bool isPost = form && form->get_attr("method") && Lower(form->get_attr("method")) == "post";
+    if (isPost) {
+      *url = target;
+      *post = body;
+    } else {
+      *url = target.substr(0, target.find('?')) + "?" + body;
+      post->clear();
+    }
+    return true;
+  }
+  void Load(const std::string& bytes, const std::string& contentType, const std::string& url) override {
+    DropControls();
+    doc_.reset();
+    container_.ClearPictures();
+    container_.caption.clear();
+    container_.baseUrl = url;
+    url_ = url;
+    std::string html =
+        PageToUtf8(bytes.size() > kMaxPageBytes ? bytes.substr(0, kMaxPageBytes) : bytes, contentType, &charset_);
+    doc_ = litehtml::document::createFromUTF8(html.c_str(), &container_, &Context());
+  }
+  int Layout(void* dc, int width) override {
+    if (!doc_) return 0;
+    container_.measureWith = static_cast<HDC>(dc);
+    container_.clientWidth = width > 0 ? width : 1;
+    doc_->media_changed();
+    doc_->render(container_.clientWidth);
+    container_.measureWith = nullptr;
+    return doc_->height();
+  }
+  void Draw(void* dc, int x, int y, int l, int t, int r, int b) override {
+    if (!doc_) return;
+    litehtml::position clip(l, t, r - l, b - t);  // in the device's coordinates, as the drawing is
+    container_.BeginDraw(static_cast<HDC>(dc));
+    container_.measureWith = static_cast<HDC>(dc);
+    doc_->draw(reinterpret_cast<litehtml::uint_ptr>(dc), x, y, &clip);
+    container_.measureWith = nullptr;
+    container_.EndDraw();
+  }
+  std::string LinkAt(int x, int y) override {
+    auto a = AnchorAt(doc_, x, y);
+    if (!a) return std::string();
+    return JoinUrl(container_.baseUrl, kr::Utf8ToGbk(a->get_attr("href")));
+  }
+  std::string TargetAt(int x, int y) override {
+    auto a = AnchorAt(doc_, x, y);
+    const char* t = a ? a->get_attr("target") : nullptr;
+    return t ? kr::Utf8ToGbk(t) : std::string();
+  }
+  int AnchorTop(const std::string& name) override {
+    if (!doc_ || !doc_->root() || name.empty()) return -1;
+    std::string n = kr::GbkToUtf8(name);
+    for (const char* sel : {"a[name=\"%s\"]", "[id=\"%s\"]"}) {
+      std::string s = sel;
+      s.replace(s.find("%s"), 2, n);
+      auto el = doc_->root()->select_one(s);
+      // An inline element has no box of its own: its first word's box tells where it is.
+      while (el && el->get_children_count() > 0 && el->get_display() == litehtml::display_inline)
+        el = el->get_child(0);
+      if (el) return el->get_placement().y;
+    }
+    return -1;
+  }
+  std::string Title() override { return kr::Utf8ToGbk(container_.caption); }
+  std::string Text() override {
+    std::string out;
+    if (doc_) CollectText(doc_->root(), &out);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    size_t lead = out.find_first_not_of("\n ");
+    return kr::Utf8ToGbk(lead == std::string::npos ? std::string() : out.substr(lead));
+  }
+  bool Fetch(const std::string& url, const std::string& post, std::string* bytes, std::string* type,
+             int* status) override {
+    return HttpFetch(url, post, bytes, type, status, kMaxPageBytes);
+  }
+
+ private:
+  Container container_;
+  // The field's window, in the page's order (so in tab order), with its first value.
+  static HWND MakeControl(Field& f, HWND parent) {
+    const std::string& t = f.type;
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    const char* cls = "EDIT";
+    DWORD ex = 0;
+    if (t == "text" || t == "password") {
+      style |= WS_BORDER | ES_AUTOHSCROLL | (t == "password" ? ES_PASSWORD : 0);
+      ex = WS_EX_CLIENTEDGE;
+    } else if (t == "textarea") {
+      style |= WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
+      ex = WS_EX_CLIENTEDGE;
+    } else if (t == "checkbox") {
+      cls = "BUTTON";
+      style |= BS_AUTOCHECKBOX;
+    } else if (t == "radio") {
+      cls = "BUTTON";
+      style |= BS_AUTORADIOBUTTON;
+    } else if (t == "select") {
+      cls = "COMBOBOX";
+      style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+    } else {
+      cls = "BUTTON";
+      style |= BS_PUSHBUTTON;
+    }
+    HWND h = ::CreateWindowExA(ex, cls, "", style, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    if (!h) return nullptr;
+    ::SendMessageA(h, WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), 0);
+    f.hwnd = h;
+    Reset(f);
+    return h;
+  }
+  static void Reset(Field& f) {
+    const std::string& t = f.type;
+    if (!f.hwnd) return;
+    if (t == "text" || t == "password") ::SetWindowTextA(f.hwnd, kr::Utf8ToGbk(f.get_attr("value", "")).c_str());
+    else if (t == "textarea") ::SetWindowTextA(f.hwnd, kr::Utf8ToGbk(TextOf(f.shared_from_this())).c_str());
+    else if (t == "checkbox" || t == "radio")
+      ::SendMessageA(f.hwnd, BM_SETCHECK, f.get_attr("checked") ? BST_CHECKED : BST_UNCHECKED, 0);
+    else if (t == "select") {
+      ::SendMessageA(f.hwnd, CB_RESETCONTENT, 0, 0);
+      int selected = 0;
+      for (size_t i = 0; i < f.get_children_count(); ++i) {
+        auto opt = f.get_child((int)i);
+        ::SendMessageA(f.hwnd, CB_ADDSTRING, 0, (LPARAM)kr::Utf8ToGbk(TextOf(opt)).c_str());
+        if (opt->get_attr("selected")) selected = (int)i;
+      }
+      ::SendMessageA(f.hwnd, CB_SETCURSEL, (WPARAM)selected, 0);
+    } else {
+      ::SetWindowTextA(f.hwnd, kr::Utf8ToGbk(f.Label()).c_str());
+    }
+  }
+
+  litehtml::document::ptr doc_;
+  std::string url_;
+  std::string charset_ = "GB18030";
+};
+
+Engine* MakeEngine() { return new HtmlEngine; }
+
+}  // namespace
+
+void InstallHtmlView() { SetEngineMaker(&MakeEngine); }
+
+Engine* NewHtmlView() { return MakeEngine(); }
+
+}  // namespace kr::web

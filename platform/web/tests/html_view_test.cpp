@@ -1,0 +1,425 @@
+// The HTML view behind the browser control: pages in their charsets laid out and drawn
+// (pixels checked where the page puts its colours), links clicked, events in a browser's
+// order for files, missing pages, the web, cancelled and form navigations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "afxdisp.h"
+#include "afxwin.h"
+#include "exdisp.h"
+#include "kr/display.h"
+#include "kr/html_view.h"
+#include "kr/paths.h"
+#include "kr/test/captures.h"
+#include "kr/test/http_server.h"
+#include "kr/test/pump.h"
+#include "kr/test/surface.h"
+#include "kr/ui_internal.h"
+#include "kr/webpage.h"
+
+namespace {
+
+std::string Home() { return kr::ProgramFolder(); }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(HtmlText, CharsetsComeFromTheAnswerThenTheMetaThenGbk) {
+  struct Case {
+    std::string bytes, type, charset, utf8;
+  } cases[] = {
+      {"\xD6\xD0\xCE\xC4", "", "GB18030", "\xE4\xB8\xAD\xE6\x96\x87"},  // 中文 in GBK
+      {"\xA4\xA4\xA4\xE5", "text/html; charset=big5", "BIG5", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {"<meta charset=\"utf-8\">\xE4\xB8\xAD", "", "UTF-8", "<meta charset=\"utf-8\">\xE4\xB8\xAD"},
+      {"<meta http-equiv=Content-Type content=\"text/html; charset=gb2312\">\xD6\xD0", "", "GB18030",
+       "<meta http-equiv=Content-Type content=\"text/html; charset=gb2312\">\xE4\xB8\xAD"},
+      // The answer's charset wins over the page's.
+      {"<meta charset=big5>\xD6\xD0", "text/html;charset=GBK", "GB18030", "<meta charset=big5>\xE4\xB8\xAD"},
+      {"\xEF\xBB\xBFok", "text/html; charset=utf-8", "UTF-8", "ok"},
+      // A damaged UTF-8 byte becomes a replacement character; the rest stays.
+      {"a\xFF" "b", "text/html; charset=utf-8", "UTF-8", "a\xEF\xBF\xBD" "b"},
+  };
+  for (const auto& c : cases) {
+    std::string cs;
+    EXPECT_EQ(kr::web::PageToUtf8(c.bytes, c.type, &cs), c.utf8) << c.type;
+    EXPECT_EQ(cs, c.charset) << c.type;
+  }
+}
+
+TEST(HtmlText, AddressesJoinByTheirKind) {
+  struct Case {
+    const char* base;
+    const char* href;
+    const char* want;
+  } cases[] = {
+      {"http://h:1/a/b.htm", "c.htm", "http://h:1/a/c.htm"},
+      {"http://h:1/a/b.htm?x=1", "../c.png", "http://h:1/c.png"},
+      {"http://h:1/a/b.htm", "/r/./s.htm", "http://h:1/r/s.htm"},
+      {"http://h:1/a/", "?q=2", "http://h:1/a/?q=2"},
+      {"http://h:1", "p.htm", "http://h:1/p.htm"},
+      {"https://h/a/b", "//other/x", "https://other/x"},
+      {"http://h/a", "#top", "#top"},
+      {"/srv/f10/index.htm", "pic/k.png", "/srv/f10/pic/k.png"},
+      {"/srv/f10/index.htm", "http://h/x", "http://h/x"},
+      {"/srv/f10/index.htm", "zxsite:open?1", "zxsite:open?1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kr::web::JoinUrl(c.base, c.href), c.want) << c.base << " + " << c.href;
+}
+
+std::vector<std::string>* g_events = nullptr;
+
+class CPageHost : public CWnd {
+ public:
+  BOOL cancelNext = FALSE;
+  std::string lastPost, lastHeaders;
+  void Note(const std::string& s) {
+    if (g_events) g_events->push_back(s);
+  }
+  void OnBefore(LPDISPATCH, VARIANT* url, VARIANT*, VARIANT*, VARIANT* post, VARIANT* headers, BOOL* cancel) {
+    Note("before " + std::string(kr::afx::TextFromBstr(url->bstrVal)));
+    VARIANT* p = post->vt == (VT_BYREF | VT_VARIANT) ? post->pvarVal : post;
+    lastPost.clear();
+    if (p->vt == (VT_ARRAY | VT_UI1) && p->parray)
+      lastPost.assign(static_cast<const char*>(p->parray->pvData), p->parray->rgsabound[0].cElements);
+    VARIANT* h = headers->vt == (VT_BYREF | VT_VARIANT) ? headers->pvarVal : headers;
+    lastHeaders = h->vt == VT_BSTR ? std::string(kr::afx::TextFromBstr(h->bstrVal)) : std::string();
+    *cancel = cancelNext;
+  }
+  void OnBegin() { Note("begin"); }
+  void OnNavigated(LPDISPATCH, VARIANT* url) { Note("navigated " + std::string(kr::afx::TextFromBstr(url->bstrVal))); }
+  void OnError(LPDISPATCH, VARIANT*, VARIANT*, VARIANT* status, BOOL*) {
+    Note("error " + std::to_string(status->lVal));
+  }
+  void OnCommandState(long cmd, BOOL on) { Note("command " + std::to_string(cmd) + (on ? " on" : " off")); }
+  void OnTitle(LPCTSTR title) { Note(std::string("title ") + title); }
+  void OnStatus(LPCTSTR text) { Note(std::string("status ") + text); }
+  void OnEnd() { Note("end"); }
+  void OnDocument(LPDISPATCH, VARIANT*) { Note("document"); }
+  DECLARE_DYNAMIC(CPageHost)
+  DECLARE_EVENTSINK_MAP()
+};
+IMPLEMENT_DYNAMIC(CPageHost, CWnd)
+BEGIN_EVENTSINK_MAP(CPageHost, CWnd)
+  ON_EVENT(CPageHost, 7, DISPID_BEFORENAVIGATE2, OnBefore,
+           VTS_DISPATCH VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT VTS_PBOOL)
+  ON_EVENT(CPageHost, 7, DISPID_DOWNLOADBEGIN, OnBegin, VTS_NONE)
+  ON_EVENT(CPageHost, 7, DISPID_NAVIGATEERROR, OnError,
+           VTS_DISPATCH VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT VTS_PBOOL)
+  ON_EVENT(CPageHost, 7, DISPID_NAVIGATECOMPLETE2, OnNavigated, VTS_DISPATCH VTS_PVARIANT)
+  ON_EVENT(CPageHost, 7, DISPID_COMMANDSTATECHANGE, OnCommandState, VTS_I4 VTS_BOOL)
+  ON_EVENT(CPageHost, 7, DISPID_TITLECHANGE, OnTitle, VTS_BSTR)
+  ON_EVENT(CPageHost, 7, DISPID_STATUSTEXTCHANGE, OnStatus, VTS_BSTR)
+  ON_EVENT(CPageHost, 7, DISPID_DOWNLOADCOMPLETE, OnEnd, VTS_NONE)
+  ON_EVENT(CPageHost, 7, DISPID_DOCUMENTCOMPLETE, OnDocument, VTS_DISPATCH VTS_PVARIANT)
+END_EVENTSINK_MAP()
+
+// A small PNG: 2 x 2 pixels of pure red (written by the test's own encoder-free bytes).
+std::string RedBmp(int w, int h) {
+  std::string b;
+  int row = w * 3 + (4 - w * 3 % 4) % 4;
+  int size = 54 + row * h;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += (char)((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](uint16_t v) {
+    b += (char)(v & 0xFF);
+    b += (char)(v >> 8);
+  };
+  b += "BM";
+  u32(size);
+  u32(0);
+  u32(54);
+  u32(40);
+  u32(w);
+  u32(h);
+  u16(1);
+  u16(24);
+  u32(0);
+  u32(row * h);
+  u32(2835);
+  u32(2835);
+  u32(0);
+  u32(0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) b += std::string("\x00\x00\xFF", 3);
+    b += std::string((size_t)(row - w * 3), '\0');
+  }
+  return b;
+}
+
+class HtmlViewPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kr::web::InstallHtmlView();
+    g_events = &events;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 480, 360, nullptr, nullptr));
+    ASSERT_TRUE(browser.CreateControl(CLSID_WebBrowser, nullptr, WS_VISIBLE, CRect(0, 0, 480, 360), &host, 7));
+    IUnknown* unk = browser.GetControlUnknown();
+    ASSERT_NE(unk, nullptr);
+    ASSERT_EQ(unk->QueryInterface(IID_IWebBrowser2, (void**)&wb), S_OK);
+  }
+  void TearDown() override {
+    if (wb) wb->Release();
+    browser.DestroyWindow();
+    host.DestroyWindow();
+    g_events = nullptr;
+    kr::web::SetEngineMaker(nullptr);
+  }
+  HRESULT Go(const std::string& url) {
+    BSTR b = kr::afx::BstrFromText(url.c_str());
+    HRESULT hr = wb->Navigate(b, nullptr, nullptr, nullptr, nullptr);
+    SysFreeString(b);
+    return hr;
+  }
+  std::string Url() {
+    BSTR b = nullptr;
+    wb->get_LocationURL(&b);
+    std::string s(kr::afx::TextFromBstr(b));
+    SysFreeString(b);
+    return s;
+  }
+  std::string Title() {
+    BSTR b = nullptr;
+    wb->get_LocationName(&b);
+    std::string s(kr::afx::TextFromBstr(b));
+    SysFreeString(b);
+    return s;
+  }
+  // Paints and reads a pixel of the browser window.
+  COLORREF Pixel(int x, int y) {
+    browser.UpdateWindow();
+    HWND top = kr::ui::TopLevelOf(browser.m_hWnd);
+    POINT p{x, y};
+    ::ClientToScreen(browser.m_hWnd, &p);
+    RECT wr;
+    ::GetWindowRect(top, &wr);
+    return kr::test::SurfacePixel(top, p.x - wr.left, p.y - wr.top);
+  }
+  void Capture(const std::string& name) {
+    browser.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    std::string dir = kr::test::CaptureDir("web");
+    if (!dir.empty()) kr::display::CaptureWindow(kr::ui::TopLevelOf(browser.m_hWnd), (dir + "/" + name + ".png").c_str());
+  }
+  void Click(int x, int y) {
+    browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+  std::vector<std::string> events;
+  CPageHost host;
+  CWnd browser;
+  IWebBrowser2* wb = nullptr;
+};
+
+// An F10 page the way the information server writes them: GBK, body colours, a table with
+// its own widths and cell colours, a picture, a link.
+const char kF10Page[] =
+    "<html><head><title>浦发银行 公司概况</title></head>"
+    "<body bgcolor=\"#FFFFE0\" text=\"#000080\" leftmargin=0 topmargin=0>"
+    "<table width=\"100%\" border=\"1\" cellspacing=0 cellpadding=2 bgcolor=\"#E0E0FF\">"
+    "<tr><td width=120 bgcolor=\"#00C000\" height=30>公司名称</td><td>上海浦东发展银行股份有限公司</td></tr>"
+    "<tr><td>上市日期</td><td>1999-11-10</td></tr></table>"
+    "<p><img src=\"k.bmp\" width=40 height=20 alt=\"K线\"> <img src=\"none.png\" alt=\"无图\"></p>"
+    "<p><font color=\"#FF0000\" size=4>最新公告</font> <a href=\"second.htm\">股本结构</a></p>"
+    "<script>document.title='changed'</script>"
+    "</body></html>";
+
+TEST_F(HtmlViewPage, GbkPageWithTableColoursPictureAndLink) {
+  WriteFile(Home() + "k.bmp", RedBmp(4, 4));
+  WriteFile(Home() + "f10.htm", kF10Page);
+  WriteFile(Home() + "second.htm", "<title>股本结构</title><p id=x>总股本");
+  ASSERT_EQ(Go(Home() + "f10.htm"), S_OK);
+  EXPECT_EQ(Title(), "浦发银行 公司概况");  // the script does not run
+  std::string text = kr::web::ShownText(browser.m_hWnd);
+  EXPECT_NE(text.find("公司名称\t上海浦东发展银行股份有限公司"), std::string::npos) << text;
+  EXPECT_NE(text.find("无图"), std::string::npos) << text;  // the missing picture's words
+  EXPECT_EQ(text.find("changed"), std::string::npos);
+  Capture("f10_page");
+
+  // The first cell's own colour, the table's, the body's below the table.
+  EXPECT_EQ(Pixel(20, 6), RGB(0x00, 0xC0, 0x00));
+  EXPECT_EQ(Pixel(300, 6), RGB(0xE0, 0xE0, 0xFF));
+  EXPECT_EQ(Pixel(440, 340), RGB(0xFF, 0xFF, 0xE0));
+  // The picture, stretched to 40 x 20, somewhere below the table.
+  int red = 0;
+  for (int y = 40; y < 95; ++y)
+    for (int x = 0; x < 60; ++x) red += Pixel(x, y) == RGB(255, 0, 0);
+  EXPECT_GE(red, 40 * 20 - 40);
+  EXPECT_LE(red, 40 * 20 + 40);
+
+  // The link: found by walking the page for a pixel the link's text lies on.
+  int lx = -1, ly = -1;
+  for (int y = 60; y < 200 && lx < 0; ++y)
+    for (int x = 0; x < 300 && lx < 0; ++x) {
+      browser.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+      if (!events.empty() && events.back().rfind("status ", 0) == 0 && events.back().size() > 7) {
+        lx = x;
+        ly = y;
+      }
+    }
+  ASSERT_GE(lx, 0);
+  EXPECT_EQ(events.back(), "status " + Home() + "second.htm");
+  events.clear();
+  Click(lx + 2, ly + 2);
+  EXPECT_EQ(Url(), Home() + "second.htm");
+  std::vector<std::string> want = {"before " + Home() + "second.htm",
+                                   "begin",
+                                   "navigated " + Home() + "second.htm",
+                                   "command 1 off",
+                                   "command 2 on",
+                                   "title 股本结构",
+                                   "end",
+                                   "document"};
+  EXPECT_EQ(events, want);
+  EXPECT_EQ(wb->GoBack(), S_OK);
+  EXPECT_EQ(Url(), Home() + "f10.htm");
+}
+
+TEST_F(HtmlViewPage, Big5AndUtf8PagesShowInTheCodePage) {
+  struct Case {
+    std::string bytes, title;
+  } cases[] = {
+      {"<meta charset=big5><title>\xA4\xA4\xA4\xE5</title><p>\xA4\xA4", "中文"},
+      {"<meta charset=\"utf-8\"><title>\xE8\x82\xA1\xE7\xA5\xA8</title><p>x", "股票"},
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"><title>行情</title>", "行情"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string path = Home() + "cs" + std::to_string(n++) + ".htm";
+    WriteFile(path, c.bytes);
+    ASSERT_EQ(Go(path), S_OK);
+    EXPECT_EQ(Title(), c.title);
+  }
+  Capture("big5_utf8");
+}
+
+TEST_F(HtmlViewPage, LongTableScrollsAndAnchorsJump) {
+  std::string page = "<title>财务</title><a href=\"#end\">到底</a><table border=1>";
+  for (int i = 0; i < 200; ++i)
+    page += "<tr><td>" + std::to_string(i) + "</td><td>每股收益</td><td>0." + std::to_string(i) + "</td></tr>";
+  page += "</table><a name=\"end\">完</a>";
+  WriteFile(Home() + "long.htm", page);
+  ASSERT_EQ(Go(Home() + "long.htm"), S_OK);
+  SCROLLINFO si{sizeof si, SIF_ALL};
+  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &si);
+  EXPECT_GT(si.nMax, 2000);
+  EXPECT_EQ(si.nPos, 0);
+  browser.SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, (int)si.nPage);
+  Capture("long_table_page2");
+  browser.SendMessage(WM_KEYDOWN, VK_HOME, 0);
+  Click(14, 14);  // the "#end" link, top left
+  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, si.nMax - (int)si.nPage + 1);  // as far as the page goes
+  EXPECT_EQ(Url(), Home() + "long.htm");
+}
+
+TEST_F(HtmlViewPage, EventsForMissingCancelledAndWebPages) {
+  kr::test::LoopbackHttpServer server;
+  server.Route("/page.htm", [](int fd, const kr::test::HttpRequestSeen&) {
+    kr::test::LoopbackHttpServer::Send(
+        fd, kr::test::LoopbackHttpServer::Reply(200, "<title>\xA4\xA4</title><p>web",
+                                                "Content-Type: text/html; charset=big5\r\n"));
+  });
+  server.Route("/echo", [](int fd, const kr::test::HttpRequestSeen& r) {
+    kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "<p>" + r.body));
+  });
+  struct Case {
+    std::string url;
+    std::vector<std::string> want;
+  } cases[] = {
+      {server.url() + "/page.htm",
+       {"before " + server.url() + "/page.htm", "begin", "navigated " + server.url() + "/page.htm", "command 1 off",
+        "command 2 off", "title 中", "end", "document"}},
+      {server.url() + "/missing.htm",
+       {"before " + server.url() + "/missing.htm", "begin", "error 404", "navigated " + server.url() + "/missing.htm",
+        "command 1 off", "command 2 on", "title " + server.url() + "/missing.htm", "end", "document"}},
+      {Home() + "nowhere.htm",
+       {"before " + Home() + "nowhere.htm", "begin", "error 404", "navigated " + Home() + "nowhere.htm",
+        "command 1 off", "command 2 on", "title Page not found", "end", "document"}},
+  };
+  for (const auto& c : cases) {
+    events.clear();
+    ASSERT_EQ(Go(c.url), S_OK);
+    EXPECT_EQ(events, c.want) << c.url;
+  }
+  host.cancelNext = TRUE;
+  events.clear();
+  ASSERT_EQ(Go(server.url() + "/page.htm"), S_OK);
+  EXPECT_EQ(events, std::vector<std::string>{"before " + server.url() + "/page.htm"});
+  EXPECT_EQ(Url(), Home() + "nowhere.htm");
+  // Other schemes reach BeforeNavigate2 and the owner, and stop there when it cancels.
+  events.clear();
+  ASSERT_EQ(Go("zxsite:open?600000"), S_OK);
+  EXPECT_EQ(events.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The windows the page's fields became, in the page's order.
+std::vector<HWND> Fields(HWND browser) {
+  std::vector<HWND> out;
+  for (HWND c = ::GetWindow(browser, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+  // A new window goes on top of its siblings: the first made is the last in z-order.
+  return std::vector<HWND>(out.rbegin(), out.rend());
+}
+
+TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
+  kr::test::LoopbackHttpServer server;
+  server.Route("/echo", [](int fd, const kr::test::HttpRequestSeen& r) {
+    kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "<title>echo</title><p>" + r.body));
+  });
+  const std::string page =
+      "<html><head><meta charset=gbk><title>表单</title></head><body>"
+      "<form method=post action=\"" + server.url() + "/echo\">代码 <input name=code value=600000 size=8>"
+      "<input type=hidden name=kind value=\"F10\"><input type=checkbox name=all checked>"
+      "<select name=cat><option value=1>公司概况<option value=2 selected>股本结构</select>"
+      "<textarea name=note rows=2 cols=10>备注</textarea>"
+      "<input type=submit name=go value=\"查询\"></form>"
+      "<form action=\"" + server.url() + "/echo\"><input name=q><input type=submit></form></body></html>";
+  WriteFile(Home() + "form.htm", page);
+  ASSERT_EQ(Go(Home() + "form.htm"), S_OK);
+  std::vector<HWND> f = Fields(browser.m_hWnd);
+  ASSERT_EQ(f.size(), 7u);  // the hidden field has no window
+  char cls[32];
+  ::GetClassNameA(f[0], cls, sizeof cls);
+  EXPECT_STRCASEEQ(cls, "Edit");
+  RECT r0;
+  ::GetWindowRect(f[0], &r0);
+  EXPECT_EQ(r0.bottom - r0.top, 20);
+  Capture("form_page");
+  ::SetWindowTextA(f[0], "600036");
+  ::SetWindowTextA(f[3], "看好");
+  events.clear();
+  ::SendMessageA(browser.m_hWnd, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)f[4]);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0], "before " + server.url() + "/echo");
+  const std::string body = "code=600036&kind=F10&all=on&cat=2&note=%BF%B4%BA%C3&go=%B2%E9%D1%AF";
+  EXPECT_EQ(host.lastPost, body);
+  EXPECT_EQ(host.lastHeaders, "Content-Type: application/x-www-form-urlencoded\r\n");
+  std::vector<kr::test::HttpRequestSeen> seen = server.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].body, body);
+  EXPECT_NE(kr::web::ShownText(browser.m_hWnd).find("code=600036"), std::string::npos) << "the answer shows";
+
+  // The second form sends a GET with its field in the query.
+  ASSERT_EQ(Go(Home() + "form.htm"), S_OK);
+  f = Fields(browser.m_hWnd);
+  ASSERT_EQ(f.size(), 7u);
+  ::SetWindowTextA(f[5], "浦发 银行");
+  events.clear();
+  ::SendMessageA(browser.m_hWnd, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)f[6]);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0], "before " + server.url() + "/echo?q=%C6%D6%B7%A2+%D2%F8%D0%D0");
+  EXPECT_TRUE(host.lastPost.empty());
+}
+
+}  // namespace

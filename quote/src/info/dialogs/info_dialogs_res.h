@@ -1,0 +1,12 @@
+// Resource ids of the information dialogs.
+#pragma once
+
+#define IDD_INPUT_INFO 10273
+#define IDC_INPUT_INFO_TEXT 10407
+#define IDC_INPUT_INFO_IMPORT 10408
+#define IDC_INPUT_INFO_EXPORT 10409
+#define IDC_INPUT_INFO_LABEL 10410
+
+#define IDD_ZIXUN_SETTING 10118
+#define IDC_ZIXUN_PROVIDERS 10281
+#define IDC_ZIXUN_CURRENT 10282

@@ -1,0 +1,127 @@
+// The memo browser: memos written as the user makes, saves, deletes them and closes the
+// window; a new memo never saved stays out of the index; the last one deleted takes the
+// instrument's folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "KqFilePath.h"
+#include "info/memo/MemoFiles.h"
+#include "info/memo/MemoInfoDataBrowseDlg.h"
+#include "info/memo/memo_res.h"
+#include "kr/display.h"
+#include "kr/paths.h"
+#include "kr/test/captures.h"
+#include "kr/uiscript.h"
+
+namespace {
+
+std::string Native(const CString& p) {
+  std::string n;
+  kr::ResolvePath(p, &n);
+  return n;
+}
+size_t Size(const CString& p) {
+  std::error_code ec;
+  auto n = std::filesystem::file_size(Native(p), ec);
+  return ec ? 0 : (size_t)n;
+}
+CodeInfo Code(const char* c) {
+  CodeInfo ci{};
+  ci.m_marketType = 0x1101;
+  std::strncpy(ci.m_code, c, sizeof ci.m_code);
+  return ci;
+}
+
+class MemoBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove_all(Native(CKqFilePath::GetPath(13)));
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, 0, 0, 600, 500, nullptr, nullptr));
+  }
+  void TearDown() override {
+    if (CMemoInfoDataBrowseDlg::s_pInstance) CMemoInfoDataBrowseDlg::s_pInstance->DestroyWindow();
+    main.DestroyWindow();
+  }
+  CMemoInfoDataBrowseDlg* Open(const CodeInfo& code) {
+    CMemoInfoDataBrowseDlg* dlg = ShowMemoInfoDataBrowseDlg(&main, &code, TRUE);
+    EXPECT_NE(dlg, nullptr);
+    return dlg;
+  }
+  void Type(CMemoInfoDataBrowseDlg* dlg, const char* subject, const char* text) {
+    dlg->SetDlgItemText(IDC_MEMO_SUBJECT, subject);
+    dlg->SetDlgItemText(IDC_MEMO_TEXT, text);
+  }
+  void Press(CMemoInfoDataBrowseDlg* dlg, int id) {
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)dlg->GetDlgItem(id)->m_hWnd);
+  }
+  CWnd main;
+};
+
+TEST_F(MemoBrowserTest, NewSaveDeleteCloseAndTheFilesAfterEach) {
+  const CodeInfo pf = Code("600000");
+  CMemoInfoDataBrowseDlg* dlg = Open(pf);
+  EXPECT_EQ(CString("备忘录 [ 600000 ] "), [&] {
+    CString s;
+    dlg->GetWindowText(s);
+    return s;
+  }());
+  EXPECT_EQ(dlg->m_list.GetItemCount(), 0);
+  EXPECT_EQ(ShowMemoInfoDataBrowseDlg(&main, &pf, TRUE), dlg) << "one window";
+
+  // New on an empty list first keeps the empty editors as a memo "请输入".
+  Press(dlg, IDC_MEMO_NEW);
+  ASSERT_EQ(dlg->m_list.GetItemCount(), 2);
+  EXPECT_EQ(dlg->m_list.GetItemText(0, 0), CString("请输入"));
+  Type(dlg, "年报", "净利润增长三成");
+  Press(dlg, IDC_MEMO_SAVE);
+  EXPECT_EQ(dlg->m_list.GetItemText(1, 0), CString("年报"));
+  ZetInfoIndex* saved = dlg->RecordOf(1);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(std::string(memo::ReadContent(pf, *saved)), "净利润增长三成");
+  EXPECT_NE(saved->m_lContent, dlg->RecordOf(0)->m_lContent) << "two memos, two content files";
+
+  // A new memo, never typed into, is left out when the window closes.
+  Press(dlg, IDC_MEMO_NEW);
+  EXPECT_EQ(dlg->m_list.GetItemCount(), 3);
+  std::string dir = kr::test::CaptureDir("../quote/info");
+  dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  if (!dir.empty()) kr::display::CaptureWindow(dlg->m_hWnd, (dir + "/memo_browser.png").c_str());
+  dlg->SendMessage(WM_COMMAND, IDCANCEL);
+  EXPECT_EQ(CMemoInfoDataBrowseDlg::s_pInstance, nullptr);
+  EXPECT_EQ(Size(memo::IndexPathOf(pf)), 2u * 335);
+
+  // Open again, delete both, close: the folder goes.
+  dlg = Open(pf);
+  ASSERT_EQ(dlg->m_list.GetItemCount(), 2);
+  EXPECT_EQ(std::string(dlg->m_list.GetItemText(1, 0)), "年报");
+  kr::UiScript script;
+  script.MsgBox(IDNO).MsgBox(IDYES).MsgBox(IDYES);
+  dlg->m_list.SetSelectionMark(1);
+  Press(dlg, IDC_MEMO_DELETE);
+  EXPECT_EQ(dlg->m_list.GetItemCount(), 2) << "no: kept";
+  Press(dlg, IDC_MEMO_DELETE);
+  EXPECT_EQ(dlg->m_list.GetItemCount(), 1);
+  Press(dlg, IDC_MEMO_DELETE);
+  EXPECT_EQ(dlg->m_list.GetItemCount(), 0);
+  dlg->SendMessage(WM_COMMAND, IDCANCEL);
+  EXPECT_FALSE(std::filesystem::exists(Native(memo::FolderOf(pf))));
+}
+
+TEST_F(MemoBrowserTest, AMemoFromATextIsSavedByTheClose) {
+  const CodeInfo pf = Code("600036");
+  CMemoInfoDataBrowseDlg* dlg = Open(pf);
+  dlg->AddMemoFromText("", "招商银行公告\r\n正文");
+  ASSERT_EQ(dlg->m_list.GetItemCount(), 1);
+  EXPECT_EQ(std::string(dlg->m_list.GetItemText(0, 0)), "招商银行公告");
+  dlg->SendMessage(WM_COMMAND, IDCANCEL);
+  std::vector<ZetInfoIndex> recs = memo::ReadIndex(pf);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(std::string(memo::SubjectOf(recs[0])), "招商银行公告");
+  EXPECT_EQ(std::string(memo::ReadContent(pf, recs[0])), "招商银行公告\r\n正文");
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Information texts on the quote connection: 0x0503 (the text of an index entry: the
+// stock in the request's code, the category in its title) and 0x0504 (a text named
+// directly), and the F10 index of a stock (0x0501, 0x0502). The request's head comes back, the text's length at 416, the text from 420.
+#pragma once
+
+#include "market/Market.h"
+#include "wire/Bytes.h"
+
+namespace qsim {
+
+// The F10 categories each stock has, in their order.
+const std::vector<std::string>& F10Categories();
+// The GBK text the simulator gives for a stock's category (empty for an unknown stock).
+std::string F10Text(const Instrument& stock, const std::string& category);
+Bytes InfoText(const Market& market, const Reader& request);
+// 0x0501/0x0502: the request's type, key and code come back with its union string, the
+// index's length at 416 and from 420 one 256-byte record per F10 category of the stock
+// (title the category, file "F10/<code>.txt"); an unknown stock gets none.
+// Whether the index request's union string asks for the F10 path ("%sF10资讯路径;...");
+// other index paths are not served.
+bool IsF10IndexRequest(const Reader& request);
+Bytes InfoIndexAnswer(const Market& market, const Reader& request);
+
+}  // namespace qsim
