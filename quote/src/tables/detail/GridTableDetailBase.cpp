@@ -2,6 +2,8 @@
 // by a heading click, Escape, and the block count by the frame.
 #include "tables/detail/GridTableDetailBase.h"
 
+#include <algorithm>
+
 #include <evalcore/records.h>
 
 #include "KqBase.h"
@@ -165,10 +167,17 @@ void CGridTableDetailBase::ShowAppendedRecord(int nRecords) {
     OnRecordsLoaded();
     return;
   }
-  if (AppendDataRows(1)) {
-    // The page filled up: it is shown again whole (a new page the grid moved to, or the
-    // record in the last slot of the page on screen).
-    if (m_nCurPage == m_nPageCount - 1 && (onLast || m_nCurPage != lastBefore)) ShowPage(GetPage(m_nCurPage));
+  // A last page with room takes the record in place: the grid's own append copies every
+  // page's range out and back, which a long day of ticks pays on each push.
+  PAGEINFO* last = m_arPages[m_nPageCount - 1];
+  const int capacity = m_nRowsPerBlock * std::max(m_nColumnBlocks, 1);
+  if (m_nRowsPerBlock > 0 && last->nLastRow - last->nFirstRow + 2 < capacity) {
+    ++last->nLastRow;
+    ++m_nDataRows;
+  } else if (AppendDataRows(1)) {
+    // The page filled up. A user on it has been moved to the new page, which the grid has
+    // shown; a page filled to its last slot with no page after it is shown again whole.
+    if (onLast && m_nPageCount == lastBefore + 1) ShowPage(GetPage(m_nCurPage));
     return;
   }
   if (!onLast) return;

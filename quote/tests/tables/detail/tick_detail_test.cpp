@@ -102,6 +102,59 @@ TEST_F(TickDetail, AnAnswerFillsTheNewestPageAndQuotesAppendTicks) {
   EXPECT_EQ(table.GetTickCount(), 4);
 }
 
+// Pushes past the page on screen: every tick stays on one page, the page that fills
+// up is shown whole and the user on the newest page follows onto the next; a user paged back
+// keeps the rows shown.
+TEST_F(TickDetail, PushedTicksFillThePageAndMoveOnToTheNext) {
+  CGridTrendDetail table;
+  ASSERT_NO_FATAL_FAILURE(Open(table, Page(0x61, 0x1101, "600000")));
+  table.RequestData(0, 0, 0, 0);
+  const CodeInfo code = Code(0x1101, "600000");
+  Bytes a = AnswerTo(table, 0x0601, code);
+  a.Put<int32_t>(15);
+  for (int i = 0; i < 15; ++i) a.Put(Tick((int16_t)i, 10000, 100u * (uint32_t)(i + 1), 9990, 10010));
+  quotetest::Deliver(table, a.b);
+  ASSERT_EQ(table.GetTickCount(), 15);
+  const int capacity = table.m_nRowsPerBlock * table.m_nColumnBlocks;
+  ASSERT_EQ(capacity, 10);
+  auto pagesCoverTheTicks = [&] {
+    // Pages count records from the heading row.
+    int next = table.m_nFixedRows;
+    for (int p = 0; p < table.m_nPageCount; ++p) {
+      const PAGEINFO* page = table.GetPage(p);
+      if (page->nFirstRow != next || page->nLastRow - page->nFirstRow + 1 > capacity) return false;
+      next = page->nLastRow + 1;
+    }
+    return next == table.m_nFixedRows + table.GetTickCount() && table.m_nDataRows == next;
+  };
+  uint32_t total = 1500;
+  for (int k = 1; k <= 12; ++k) {
+    total += 100;
+    std::vector<char> push = StockPush(code, 20, 10000 + 10 * k, total, 9990, 10010);
+    quotetest::Deliver(table, push);
+    ASSERT_EQ(table.GetTickCount(), 15 + k);
+    ASSERT_TRUE(pagesCoverTheTicks()) << k;
+    ASSERT_EQ(table.m_nCurPage, table.m_nPageCount - 1) << k;
+    const PAGEINFO* shown = table.GetPage(table.m_nCurPage);
+    EXPECT_EQ(table.GetRowCount() - 1, shown->nLastRow - shown->nFirstRow + 1) << k;
+    char want[16];
+    std::snprintf(want, sizeof want, "+10.%02d", k);
+    EXPECT_EQ(Text(table, table.GetRowCount() - 1, 11001), want) << k;
+  }
+  EXPECT_EQ(table.m_nPageCount, 3);
+
+  table.GoToPage(0);
+  const int rows = table.GetRowCount();
+  const std::string first = Text(table, 1, 11000);
+  total += 100;
+  std::vector<char> push = StockPush(code, 21, 10200, total, 9990, 10010);
+  quotetest::Deliver(table, push);
+  EXPECT_EQ(table.m_nCurPage, 0);
+  EXPECT_EQ(table.GetRowCount(), rows);
+  EXPECT_EQ(Text(table, 1, 11000), first);
+  EXPECT_TRUE(pagesCoverTheTicks());
+}
+
 TEST_F(TickDetail, AnAnswerOfAnotherRequestOrInstrumentIsNotTaken) {
   CGridTrendDetail table;
   ASSERT_NO_FATAL_FAILURE(Open(table, Page(0x61, 0x1101, "600000")));
