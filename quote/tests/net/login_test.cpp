@@ -321,22 +321,56 @@ TEST_F(ServerConfigFileTest, ForceReplacesAndKeepsTheOldFileAsBak) {
   EXPECT_EQ(ReadFile(target + "Bak"), before);
 }
 
-TEST_F(ServerConfigFileTest, OutsideTargetsAndShortAnswersChangeNothing) {
-  const std::string before = ReadFile(target);
-  const std::string text = "[站点公共信息]\r\n强制使用服务器配置=1\r\n";
-  // A program of the folder stays as it is.
-  WriteFile(folder + "Quoteboard", "program");
-  for (const char* name : {"..\\site.ini", "Setting\\..\\..\\site.ini", "C:\\site.ini", "Quoteboard"}) {
+TEST_F(ServerConfigFileTest, SettingsFilesAreWrittenByNameInTheirFolders) {
+  ::CreateDirectoryA(folder + "Default", nullptr);
+  const std::string text = "[站点公共信息]\r\n强制使用服务器配置=1\r\n[s]\r\nk=v\r\n";
+  for (const char* name : {"Setting\\Communication.ini", "Setting/site.ini", "Default\\Communication.ini"}) {
     auto a = Answer(name, text);
-    EXPECT_EQ(ApplyServerConfigFile(host, a.data(), (long)a.size()), -1) << name;
+    EXPECT_EQ(ApplyServerConfigFile(host, a.data(), (long)a.size()), 1) << name;
+    CString path = folder + name;
+    path.Replace('\\', '/');
+    EXPECT_EQ(ReadFile(path), text) << name;
   }
-  EXPECT_EQ(ReadFile(folder + "Quoteboard"), "program");
-  EXPECT_EQ(ReadFile(folder + "QuoteboardBak"), "<missing>");
-  EXPECT_EQ(ReadFile(CKqFilePath::GetPath(4) + "site.ini"), "<missing>");
+}
+
+TEST_F(ServerConfigFileTest, OutsideTargetsAndShortAnswersChangeNothing) {
+  // A program and a library of the folder, and what is beside it, stay as they are.
+  WriteFile(folder + "Quoteboard", "program");
+  WriteFile(folder + "libChartcraft.so", "library");
+  WriteFile(folder + "Setting/libSysbench.so", "library");
+  WriteFile(CKqFilePath::GetPath(4) + "site.ini", "beside");
+  const auto listing = [&] {
+    std::string all;
+    for (const char* sub : {"", "Setting/"}) {
+      WIN32_FIND_DATAA fd;
+      HANDLE h = ::FindFirstFileA(folder + sub + "*", &fd);
+      if (h == INVALID_HANDLE_VALUE) continue;
+      do {
+        const bool dir = fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+        all += std::string(sub) + fd.cFileName + "=" + (dir ? "<folder>" : ReadFile(folder + sub + fd.cFileName)) + "\n";
+      } while (::FindNextFileA(h, &fd));
+      ::FindClose(h);
+    }
+    return all;
+  };
+  const std::string before = listing();
+  const std::string text = "[站点公共信息]\r\n强制使用服务器配置=1\r\n";
+  const CString absolute = folder + "Setting/site.ini";
+  for (const char* name : {"Quoteboard", "libChartcraft.so", "Setting\\libSysbench.so", "..\\site.ini",
+                           "Setting\\..\\..\\site.ini", "Setting\\..\\Quoteboard", "C:\\site.ini",
+                           (const char*)absolute, "\\\\host\\Setting\\site.ini", "Setting\\", "Images\\site.ini"}) {
+    for (const char* force : {"1", "0"}) {
+      auto a = Answer(name, std::string("[站点公共信息]\r\n强制使用服务器配置=") + force + "\r\n[s]\r\nk=v\r\n");
+      EXPECT_EQ(ApplyServerConfigFile(host, a.data(), (long)a.size()), -1) << name << " force " << force;
+    }
+  }
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(ReadFile(CKqFilePath::GetPath(4) + "site.ini"), "beside");
+  ::DeleteFileA(CKqFilePath::GetPath(4) + "site.ini");
   auto a = Answer("Setting\\site.ini", text);
   Put<int32_t>(a, 276, (int32_t)text.size() + 1);
   EXPECT_EQ(ApplyServerConfigFile(host, a.data(), (long)a.size()), -1);
-  EXPECT_EQ(ReadFile(target), before);
+  EXPECT_EQ(listing(), before);
 }
 
 }  // namespace
