@@ -69,6 +69,11 @@ BOOL CDialogMoney::OnInitDialog() {
   m_spinAmount.m_dStep = 10000;
   m_editAmount.SetSpin(&m_spinAmount);
   m_spinAmount.SetValue(0);
+  m_btnSubmit.SubclassDlgItem(IDOK, this);
+  m_btnSubmit.EnableMarkup();
+  m_btnSubmit.SetWindowText(m_bWithdraw
+                                ? "<TextBlock><Run FontSize='18' FontWeight='Bold' Foreground='#0000FF'>提交</Run></TextBlock>"
+                                : "<TextBlock><Run FontSize='18' FontWeight='Bold' Foreground='#FF0000'>提交</Run></TextBlock>");
   CString account;
   account.Format("%u", dealboard::CTradeDataCache::Instance().account.account_id());
   SetDlgItemText(IDC_MONEY_ACCOUNT, account);

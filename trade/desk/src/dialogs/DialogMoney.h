@@ -36,6 +36,7 @@ class CDialogMoney : public CXTPResizeDialog {
   bool m_bWithdraw;
   CKrPatternEdit m_editAmount;
   CDSpinButtonCtrl m_spinAmount;
+  CXTPButton m_btnSubmit;
 };
 
 class CDialogDeposit : public CDialogMoney {

@@ -4,6 +4,8 @@
 
 #include <afxwin.h>
 
+#include "toolkit/XTPButton.h"
+
 class CDlgLogin : public CDialog {
  public:
   explicit CDlgLogin(CWnd* pParent = nullptr);
@@ -32,6 +34,7 @@ class CDlgLogin : public CDialog {
 
  private:
   CMenu m_menu;
+  CXTPButton m_btnRegister, m_btnRecover, m_chkRisk;
 };
 
 // The password hash of a login: MD5 hex of account + password when "usejwpassword" is on,
