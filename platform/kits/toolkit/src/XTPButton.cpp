@@ -16,6 +16,7 @@ END_MESSAGE_MAP()
 
 namespace {
 constexpr int kBoxSize = 13;  // the check and radio glyph
+constexpr int kArrowPart = 14;  // the drop-down part's width
 constexpr int kGap = 4;
 
 bool IsPush(UINT kind) { return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON; }
@@ -86,6 +87,7 @@ bool CXTPButton::GetMarkupLayout(std::vector<XTPMarkupRun>& runs, std::vector<CR
   }
   CRect rc;
   GetClientRect(&rc);
+  if (const CRect arrow = GetDropDownRect(); !arrow.IsRectEmpty()) rc.right = arrow.left;
   const UINT kind = GetButtonStyle() & 0x0F;
   const LONG style = GetWindowLong(m_hWnd, GWL_STYLE);
   int x;
@@ -117,13 +119,34 @@ int CXTPButton::HyperlinkFromPoint(CPoint point) {
   return -1;
 }
 
-// A press on a hyperlink belongs to the link: the button neither pushes nor toggles.
+void CXTPButton::SetDropDown(BOOL bDropDown) {
+  m_bDropDown = bDropDown;
+  if (m_hWnd) Invalidate();
+}
+
+CRect CXTPButton::GetDropDownRect() {
+  if (!m_bDropDown || !m_hWnd || !IsPush(GetButtonStyle() & 0x0F)) return CRect();
+  CRect rc;
+  GetClientRect(&rc);
+  rc.left = std::max<int>(rc.left, rc.right - kArrowPart);
+  return rc;
+}
+
+// A press on a hyperlink belongs to the link, one on the drop-down part to the parent: the
+// button neither pushes nor toggles.
 void CXTPButton::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (GetDropDownRect().PtInRect(point)) {
+    SetFocus();
+    if (CWnd* parent = GetParent())
+      parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_XTP_DROPDOWN), (LPARAM)m_hWnd);
+    return;
+  }
   m_nPressedLink = HyperlinkFromPoint(point);
   if (m_nPressedLink < 0) CButton::OnLButtonDown(nFlags, point);
 }
 
 void CXTPButton::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  if (GetDropDownRect().PtInRect(point)) return;
   if (HyperlinkFromPoint(point) < 0) CButton::OnLButtonDblClk(nFlags, point);
 }
 
@@ -178,7 +201,8 @@ void CXTPButton::OnPaint() {
     PaintMarkup(dc, runs, rects);
     return;
   }
-  if (!markup && (!m_hIcon || !IsPush(kind))) {
+  const CRect arrow = GetDropDownRect();
+  if (!markup && arrow.IsRectEmpty() && (!m_hIcon || !IsPush(kind))) {
     Default();
     return;
   }
@@ -187,7 +211,7 @@ void CXTPButton::OnPaint() {
   GetClientRect(&rc);
   const bool pushed = (GetState() & BST_PUSHED) != 0;
   dc.FillSolidRect(&rc, ::GetSysColor(COLOR_BTNFACE));
-  if (markup) {
+  if (markup || !arrow.IsRectEmpty()) {
     // The standard push face, framed when it is the default button.
     CRect face = rc;
     if (kind == BS_DEFPUSHBUTTON) {
@@ -199,6 +223,27 @@ void CXTPButton::OnPaint() {
     dc.Draw3dRect(&rc, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
   } else {
     dc.Draw3dRect(&rc, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_3DDKSHADOW));
+  }
+  if (!arrow.IsRectEmpty()) {
+    // The part's separator and its down arrow; the caption keeps the rest.
+    const int x = arrow.left, mid = arrow.left + arrow.Width() / 2, y = arrow.top + arrow.Height() / 2 - 1;
+    dc.FillSolidRect(x, rc.top + 3, 1, rc.Height() - 6, ::GetSysColor(COLOR_BTNSHADOW));
+    dc.FillSolidRect(x + 1, rc.top + 3, 1, rc.Height() - 6, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    const COLORREF ink = ::GetSysColor(IsWindowEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    for (int i = 0; i < 3; ++i) dc.FillSolidRect(mid - 3 + i + 1, y + i, 5 - 2 * i, 1, ink);
+    rc.right = arrow.left;
+    if (!markup && !m_hIcon) {
+      CString text;
+      GetWindowText(text);
+      CFont* old = dc.SelectObject(GetFont());
+      dc.SetBkMode(TRANSPARENT);
+      dc.SetTextColor(ink);
+      CRect tr = rc;
+      if (pushed) tr.OffsetRect(1, 1);
+      dc.DrawText(text, &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      dc.SelectObject(old);
+      return;
+    }
   }
   if (markup) {
     if (m_hIcon && !rects.empty()) {

@@ -87,7 +87,7 @@ COLORREF SurfacePixel(HWND top, int x, int y) {
   return RGB(p[2], p[1], p[0]);
 }
 
-TEST(MarkupButton, AHyperlinkClickGoesToTheParentAndTheRestOfTheBoxToggles) {
+TEST(MarkupButton, AHyperlinkOrDropDownPressGoesToTheParentAndTheRestClicks) {
   Owner owner;
   ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 320, 80), nullptr, 0));
   CXTPButton box, push;
@@ -147,6 +147,20 @@ TEST(MarkupButton, AHyperlinkClickGoesToTheParentAndTheRestOfTheBoxToggles) {
   box.GetMarkupLayout(runs, rects);
   EXPECT_TRUE(hasColour(box, rects[1], RGB(0, 0, 255)));
   EXPECT_FALSE(hasColour(box, rects[0], RGB(0, 0, 255)));
+  // A drop-down part: its press goes to the parent, the rest still clicks.
+  push.SetDropDown();
+  const CRect arrow = push.GetDropDownRect();
+  ASSERT_FALSE(arrow.IsRectEmpty());
+  EXPECT_EQ(arrow.right, client.right);
+  owner.codes.clear();
+  click(push, arrow.CenterPoint());
+  click(push, CPoint(4, client.Height() / 2));
+  EXPECT_EQ(owner.codes, (std::vector<UINT>{BN_XTP_DROPDOWN, BN_CLICKED}));
+  ASSERT_TRUE(push.GetMarkupLayout(runs, rects));
+  EXPECT_LE(rects[0].right, arrow.left) << "the caption keeps clear of the arrow";
+  EXPECT_TRUE(box.GetDropDownRect().IsRectEmpty()) << "check boxes have no drop-down part";
+  ::RedrawWindow(owner.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  kr::test::PumpPending();
   const std::string dir = kr::test::CaptureDir("toolkit");
   EXPECT_TRUE(kr::display::CaptureWindow(owner.m_hWnd, (dir + "/markup_buttons.png").c_str()));
   owner.DestroyWindow();

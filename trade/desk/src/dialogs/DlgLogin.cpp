@@ -32,7 +32,7 @@ BEGIN_MESSAGE_MAP(CDlgLogin, CDialog)
   ON_BN_CLICKED(IDC_LOGIN_REGISTER, &CDlgLogin::OnRegister)
   ON_BN_CLICKED(IDC_LOGIN_RECOVER, &CDlgLogin::OnRecover)
   ON_CONTROL(BN_XTP_HYPERLINK, IDC_LOGIN_RISK, &CDlgLogin::OnRiskLink)
-  ON_WM_CONTEXTMENU()
+  ON_CONTROL(BN_XTP_DROPDOWN, IDC_LOGIN_BUTTON, &CDlgLogin::OnLoginDropDown)
 END_MESSAGE_MAP()
 
 CDlgLogin::CDlgLogin(CWnd* pParent) : CDialog(IDD_LOGIN, pParent) { ++g_nOpen; }
@@ -57,6 +57,8 @@ BOOL CDlgLogin::OnInitDialog() {
     r.button.EnableMarkup();
     r.button.SetWindowText(r.text);
   }
+  m_btnLogin.SubclassDlgItem(IDC_LOGIN_BUTTON, this);
+  if (ConfigStore().GetInt(PROFILE_CFG, "Env", "netconfig", 1)) m_btnLogin.SetDropDown();
   if (!ConfigStore().GetInt(PROFILE_CFG, "Env", "register", 0)) GetDlgItem(IDC_LOGIN_REGISTER)->ShowWindow(SW_HIDE);
   if (ConfigStore().GetValue(PROFILE_CFG, "Env", "PwdURL", "").empty())
     GetDlgItem(IDC_LOGIN_RECOVER)->ShowWindow(SW_HIDE);
@@ -123,14 +125,6 @@ void CDlgLogin::OnLoginDropDown() {
     if (sheet.DoModal() == IDOK) FillLists();
   }
   GetDlgItem(IDC_LOGIN_PASSWORD)->SetFocus();
-}
-
-// The toolkit's button has no drop-down part yet: its menu opens from the button's
-// context menu instead.
-void CDlgLogin::OnContextMenu(CWnd* pWnd, CPoint) {
-  if (pWnd && pWnd->GetDlgCtrlID() == IDC_LOGIN_BUTTON &&
-      ConfigStore().GetInt(PROFILE_CFG, "Env", "netconfig", 1))
-    OnLoginDropDown();
 }
 
 void CDlgLogin::OnRegister() {

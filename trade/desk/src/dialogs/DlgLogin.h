@@ -29,12 +29,11 @@ class CDlgLogin : public CDialog {
   afx_msg void OnRegister();
   afx_msg void OnRecover();
   afx_msg void OnRiskLink();
-  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:
   CMenu m_menu;
-  CXTPButton m_btnRegister, m_btnRecover, m_chkRisk;
+  CXTPButton m_btnLogin, m_btnRegister, m_btnRecover, m_chkRisk;
 };
 
 // The password hash of a login: MD5 hex of account + password when "usejwpassword" is on,

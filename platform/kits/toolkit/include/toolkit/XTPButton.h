@@ -14,6 +14,8 @@
 // caption is clicked (ON_CONTROL(BN_XTP_HYPERLINK, id, handler)); GetClickedHyperlink says
 // which one.
 constexpr UINT BN_XTP_HYPERLINK = 0x0100;
+// Sent the same way when the drop-down part of a push button is pressed.
+constexpr UINT BN_XTP_DROPDOWN = 0x0101;
 
 enum XTPControlTheme { xtpControlThemeDefault = 0, xtpControlThemeOfficeXP, xtpControlThemeOffice2003 };
 
@@ -44,6 +46,13 @@ class CXTPButton : public CButton {
   int HyperlinkFromPoint(CPoint point);
   int GetClickedHyperlink() const { return m_nClickedLink; }
 
+  // A push button with a drop-down part: an arrow at its right whose press tells the parent
+  // (BN_XTP_DROPDOWN) instead of clicking the button.
+  void SetDropDown(BOOL bDropDown = TRUE);
+  BOOL HasDropDown() const { return m_bDropDown; }
+  // The drop-down part in client co-ordinates (empty without one).
+  CRect GetDropDownRect();
+
  protected:
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -57,6 +66,7 @@ class CXTPButton : public CButton {
   HICON m_hIcon = nullptr;
   CSize m_szIcon{16, 16};
   BOOL m_bMarkup = FALSE;
+  BOOL m_bDropDown = FALSE;
   int m_nPressedLink = -1;
   int m_nClickedLink = -1;
 };
