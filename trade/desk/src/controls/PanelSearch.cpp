@@ -61,6 +61,11 @@ void CPanelSearch::OnSize(UINT nType, int cx, int cy) {
 }
 
 CPanelSearch* GetSearchPanel(bool create) {
+  // The panel goes with the main window that owns it; a later main window gets a new one.
+  if (g_panel && !::IsWindow(g_panel->GetSafeHwnd())) {
+    delete g_panel;
+    g_panel = nullptr;
+  }
   if (!g_panel && create) {
     auto* panel = new CPanelSearch;
     if (!panel->Create(IDD_PANEL_SEARCH, AfxGetMainWnd())) {

@@ -215,9 +215,17 @@ TEST_F(SearchPanelTest, SwitchesOffOrFocusElsewhereKeepThePanelShutAndAClickOnAn
   EXPECT_FALSE(panel->IsWindowVisible()) << "focus to another window hides it";
 }
 
-TEST_F(SearchPanelTest, ANullContractIsRefused) {
+TEST_F(SearchPanelTest, ANullContractIsRefusedAndAPanelWhoseWindowWentIsMadeAgain) {
   EXPECT_EQ(code.SendMessage(WM_CONTRACT_CHOSEN, 0, 0), 1);
   EXPECT_TRUE(form.chosen.empty());
+  CPanelSearch* panel = GetSearchPanel(true);
+  ASSERT_NE(panel, nullptr);
+  panel->DestroyWindow();  // as when the main window that owns it ends
+  EXPECT_EQ(GetSearchPanel(false), nullptr);
+  code.SetWindowText("xag");
+  panel = GetSearchPanel(false);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->IsWindowVisible());
 }
 
 }  // namespace
