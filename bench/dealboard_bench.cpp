@@ -1,14 +1,19 @@
 // The trading client's reply handling against the least the same work costs, in the same
 // run: a 5,000-contract list through the frame's OnNetworkMessage (parsed, stored in the
 // data cache, logged, the follow-up requests asked for) against ParseFrame of the same bytes
-// alone (goal: within 2 x).
+// alone (goal: within 2 x). And the contract search panel filled with every listable
+// contract of a 5,000-contract cache against adding the same texts to its list box (goal:
+// within 1.5 x).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/resource.h"
+#include "controls/PanelSearch.h"
+#include "dealboard/core/trade_data_cache.h"
 #include "dealboard/core/tcp_client.h"
 #include "dealboard/wire/replies.h"
 #include "exchgproto.pb.h"
@@ -99,8 +104,49 @@ void BM_ParseFrameAlone(benchmark::State& state) {
   }
 }
 
+// The cache's 5,000 contracts (every seventh stopped) and the texts the panel lists for them.
+const std::vector<CString>& SearchTexts() {
+  static const std::vector<CString> texts = [] {
+    std::vector<CString> out;
+    for (int i = 0; i < kContracts; ++i) {
+      exchg::Contract c;
+      Prefill(c, 46);
+      c.set_code("c" + std::to_string(i));
+      c.set_name("合约" + std::to_string(i));
+      c.set_state(i % 7 == 6 ? 4 : 0);
+      dealboard::CTradeDataCache::Instance().UpdateContract(c);
+    }
+    for (const auto& [code, c] : dealboard::CTradeDataCache::Instance().ContractsByCode()) {
+      if (c.state() >= 4) continue;
+      CString t;
+      t.Format("%s(%s)", code.c_str(), c.name().c_str());
+      out.push_back(t);
+    }
+    return out;
+  }();
+  return texts;
+}
+
+void BM_FillSearchList(benchmark::State& state) {
+  SearchTexts();
+  CWnd* edit = Frame();
+  for (auto _ : state) benchmark::DoNotOptimize(FillSearchList("", edit));
+}
+
+void BM_AddTextsToListBox(benchmark::State& state) {
+  const std::vector<CString>& texts = SearchTexts();
+  FillSearchList("", Frame());
+  CListBox& list = GetSearchPanel(true)->m_list;
+  for (auto _ : state) {
+    list.ResetContent();
+    for (const CString& t : texts) list.AddString(t);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_FillSearchList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddTextsToListBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContractListThroughTheFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseFrameAlone)->Unit(benchmark::kMillisecond);
 
@@ -112,6 +158,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("search panel filled from 5,000 contracts", "BM_FillSearchList", "BM_AddTextsToListBox", 1.5);
   reporter.PrintRatio("5,000-contract list through the frame", "BM_ContractListThroughTheFrame", "BM_ParseFrameAlone", 2);
   std::fflush(stdout);
   benchmark::Shutdown();

@@ -24,7 +24,9 @@
 #include "dialogs/DialogLog.h"
 #include "kr/clock.h"
 #include "kr/ui_desktop.h"
+#include "kr/webpage.h"
 #include "kr/uiscript.h"
+#include "kr/webpage.h"
 
 namespace {
 
@@ -253,10 +255,19 @@ TEST_F(DealboardSimTest, DemoLogsInWithItsNameClockTrayTipContractsNoticesAndQuo
   frame->PostMessage(WM_COMMAND, 2127, 0);
   ASSERT_TRUE(Until([&] { return SawText("您是首次签约，请修改资金密码"); }));
   ASSERT_TRUE(Until([&] { return passwords.empty() && SawText("您的密码已修改成功，下次请使用新密码"); }));
-  // The report window over the desktop, captured for a look.
+  // The report window shows the server's statement page in its own view.
+  dealboard::ConfigStore().SetValue(dealboard::PROFILE_CFG, "report", "url",
+                                    "http://127.0.0.1:" + std::to_string(sim.httpPort) +
+                                        "/report?account=$ACCOUNT$&from=$FROM$&to=$TO$&r=$RAND$");
   frame->PostMessage(WM_COMMAND, 2134, 0);
   ASSERT_TRUE(Until([&] { return ::FindWindowA(nullptr, "账户报表") != nullptr; }));
-  dealboard::test::Capture(::FindWindowA(nullptr, "账户报表"), "sim_report");
+  HWND report = ::FindWindowA(nullptr, "账户报表");
+  ::PostMessage(report, WM_COMMAND, 1058, 0);
+  const std::string account = std::to_string(dealboard::CTradeDataCache::Instance().account.account_id());
+  ASSERT_TRUE(Until([&] {
+    return kr::web::ShownText(::GetDlgItem(report, 1111)).find("资金账号 " + account) != std::string::npos;
+  })) << kr::web::ShownText(::GetDlgItem(report, 1111));
+  dealboard::test::Capture(report, "sim_report");
   frame->PostMessage(WM_COMMAND, 2138, 0);
   ASSERT_TRUE(Until([&] { return SawText("没有配置综合业务"); }));
 

@@ -280,6 +280,25 @@ TEST_F(WebBrowserControl, CancelledOrUnshowableAddresses) {
   EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "The page cannot be found: " + Home() + "nowhere.htm");
 }
 
+TEST_F(WebBrowserControl, WebAddressesLoadThroughTheProgramsFetcher) {
+  std::vector<std::string> asked;
+  kr::web::SetHttpFetcher([&](const std::string& url, std::string* body) {
+    asked.push_back(url);
+    if (url.find("down") != std::string::npos) return false;
+    *body = "<p>statement</p>";
+    return true;
+  });
+  ASSERT_EQ(Go("https://h/r?a=1"), S_OK);
+  EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "statement");
+  EXPECT_EQ(Url(), "https://h/r?a=1");
+  ASSERT_EQ(Go("http://down/"), S_OK);
+  EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "The page cannot be loaded: http://down/");
+  EXPECT_EQ(asked, (std::vector<std::string>{"https://h/r?a=1", "http://down/"}));
+  kr::web::SetHttpFetcher(nullptr);
+  ASSERT_EQ(Go("http://h/"), S_OK);
+  EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "This address cannot be shown here: http://h/");
+}
+
 TEST_F(WebBrowserControl, CompiledHelpTopicsAndTheirLinks) {
   kr::test::ChmBuilder b;
   b.Add("/t1.htm", "<title>One</title><a href=\"sub/t2.htm\">next</a>").Add("/sub/t2.htm", "<p>two</p>");

@@ -144,7 +144,8 @@ void Server::OnHttpBytes(int fd, Http& h) {
   }
   if (h.in.size() < end + 4 + length) return;
   std::string reply = m_sim.OnHttp(path, h.in.substr(end + 4, length), key);
-  h.out = "HTTP/1.1 200 OK\r\nContent-Type: application/json;charset=utf-8\r\nContent-Length: " +
+  const char* type = path.compare(0, 8, "/report?") == 0 ? "text/html;charset=gbk" : "application/json;charset=utf-8";
+  h.out = std::string("HTTP/1.1 200 OK\r\nContent-Type: ") + type + "\r\nContent-Length: " +
           std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply;
   h.answered = true;
   (void)fd;

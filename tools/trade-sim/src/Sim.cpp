@@ -793,6 +793,28 @@ std::string Sim::OnHttp(const std::string& path, const std::string& body, const 
     m_users[login] = u;
     return "0|" + login;
   }
+  // The account statement the client's report window shows: a page (GBK) for the account
+  // and the two dates asked; an unknown account or a date that is no yyyymmdd gets a page
+  // saying so.
+  if (path.compare(0, 8, "/report?") == 0) {
+    const std::string account = QueryValue(path, "account"), from = QueryValue(path, "from"),
+                      to = QueryValue(path, "to");
+    auto isDate = [](const std::string& d) {
+      return d.size() == 8 && d.find_first_not_of("0123456789") == std::string::npos;
+    };
+    std::string page = "<html><head><title>账户报表</title></head><body><h1>账户报表</h1>";
+    const UserState* user = nullptr;
+    for (const auto& [name, u] : m_users)
+      if (std::to_string(u.accountId) == account) user = &u;
+    if (!user || !isDate(from) || !isDate(to)) {
+      page += "<p>没有该账户或日期的报表</p>";
+    } else {
+      char balance[64];
+      std::snprintf(balance, sizeof balance, "%.2f", static_cast<double>(user->balance) / 1000);
+      page += "<p>资金账号 " + account + "</p><p>期间 " + from + " 至 " + to + "</p><p>账户余额 " + balance + "</p>";
+    }
+    return page + "</body></html>";
+  }
   Json::Value reply(Json::objectValue);
   Json::Value request;
   {

@@ -314,6 +314,15 @@ TEST(TradeSim, WebApiFirstLoginSigningAndMoneyWithTheFundPasswordEnvelope) {
   EXPECT_EQ(sim.OnHttp("/register?login=u9&name=x&pwd=" + kDemo, "", ""), "1|登录名已存在");
   EXPECT_EQ(sim.OnHttp("/register?login=&pwd=", "", "").substr(0, 2), "2|");
   EXPECT_FALSE(token("u9").empty());
+  // The statement page of an account and its dates; anything else a page saying so.
+  const std::string id = std::to_string(sim.User("demo")->accountId);
+  const std::string page = sim.OnHttp("/report?account=" + id + "&from=20250101&to=20250131&r=5", "", "");
+  EXPECT_NE(page.find("资金账号 " + id), std::string::npos) << page;
+  EXPECT_NE(page.find("期间 20250101 至 20250131"), std::string::npos);
+  EXPECT_NE(sim.OnHttp("/report?account=1&from=20250101&to=20250131", "", "").find("没有该账户或日期的报表"),
+            std::string::npos);
+  EXPECT_NE(sim.OnHttp("/report?account=" + id + "&from=2025&to=x", "", "").find("没有该账户或日期的报表"),
+            std::string::npos);
   Json::Value hq = post("/trd/api/HqQuery2", "{\"Symbols\":[\"ag01\"]}", "");
   EXPECT_EQ(hq["Ret"].asInt(), 0);
   EXPECT_TRUE(hq["Hqlst"]["ag01"]["Newpx"].isInt());

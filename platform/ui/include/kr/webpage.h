@@ -58,6 +58,12 @@ namespace kr::web {
 std::string ShownText(void* hWnd);
 // The PDF file the last page printed on this thread went to, or "".
 std::string LastPrintedFile();
+
+// How http and https pages are fetched, set by a program that has a network client (the UI
+// layer has none): the page's bytes into *body, false when it cannot be had. With none set
+// such an address shows a page saying it cannot be shown here.
+using HttpFetcher = std::function<bool(const std::string& url, std::string* body)>;
+void SetHttpFetcher(HttpFetcher fetcher);
 }  // namespace kr::web
 
 // The page engine of the browser control. Without one the control shows pages through the

@@ -80,8 +80,18 @@ web::Page TextPage(const std::string& text) {
   return p;
 }
 
+web::HttpFetcher& Fetcher() {
+  static web::HttpFetcher fetcher;
+  return fetcher;
+}
+
 web::Page LoadPage(const std::string& url) {
   std::string file, topic, bytes;
+  if (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) {
+    if (!Fetcher()) return web::MessagePage("Cannot be shown", "This address cannot be shown here: " + url);
+    if (!Fetcher()(url, &bytes)) return web::MessagePage("Page not found", "The page cannot be loaded: " + url);
+    return web::ParseHtml(bytes);
+  }
   if (url.empty() || StartsWithNoCase(url, "about:blank")) return {};
   if (SplitCompiledHelp(url, &file, &topic)) {
     size_t hash = topic.find('#');
@@ -944,4 +954,5 @@ std::string ShownText(void* hWnd) {
   return b ? b->ShownText() : std::string();
 }
 std::string LastPrintedFile() { return kr::ole::t_lastPrinted; }
+void SetHttpFetcher(HttpFetcher fetcher) { kr::ole::Fetcher() = std::move(fetcher); }
 }  // namespace kr::web

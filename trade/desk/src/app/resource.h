@@ -109,3 +109,9 @@
 #define ID_TRAY_EXIT 1024
 // The viewer's item menu.
 #define ID_NOTICE_DELETE 256
+
+// The contract search panel under the code edits.
+#define IDD_PANEL_SEARCH 134
+#define IDC_SEARCH_LIST 1033
+// The money forms' amount spin.
+#define IDC_MONEY_SPIN 1012

@@ -1,6 +1,7 @@
 // One hidden text asked for, the prompt as the caption (the fund password of signing).
 #pragma once
 
+#include "controls/InputControls.h"
 #include "toolkit/XTPResize.h"
 
 class CDialogInput : public CXTPResizeDialog {
@@ -14,4 +15,5 @@ class CDialogInput : public CXTPResizeDialog {
 
  private:
   CString m_strPrompt;
+  CKrSearchEdit m_edit;  // never searches here
 };

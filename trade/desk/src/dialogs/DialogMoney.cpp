@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <regex>
 #include <string>
 
 #include "app/AppContext.h"
@@ -28,8 +27,7 @@ bool IsWebAddress(const std::string& url) {
 }  // namespace
 
 bool IsMoneyAmountText(const CString& text) {
-  static const std::regex pattern("\\d+(\\.\\d{1,2})?");
-  return std::regex_match((LPCSTR)text, pattern);
+  return PatternMatchesWhole(kMoneyAmountPattern, text);
 }
 
 int64_t MoneyToThousandths(double amount) {
@@ -40,6 +38,7 @@ CDialogInput::CDialogInput(CWnd* pParent, LPCSTR prompt) : CXTPResizeDialog(IDD_
 
 BOOL CDialogInput::OnInitDialog() {
   CXTPResizeDialog::OnInitDialog();
+  m_edit.SubclassDlgItem(IDC_INPUT_TEXT, this);
   SetWindowText(m_strPrompt);
   CenterWindow();
   return TRUE;
@@ -61,7 +60,20 @@ bool CDialogMoney::HasPassword() const { return m_nTemplate == IDD_DEPOSIT || m_
 
 BOOL CDialogMoney::OnInitDialog() {
   CXTPResizeDialog::OnInitDialog();
-  SetDlgItemText(IDC_MONEY_AMOUNT, "0.00");
+  m_editAmount.SubclassDlgItem(IDC_MONEY_AMOUNT, this);
+  m_editAmount.SetPattern(kMoneyAmountPattern);
+  m_spinAmount.SubclassDlgItem(IDC_MONEY_SPIN, this);
+  m_spinAmount.m_nDecimals = 2;
+  m_spinAmount.m_dMinimum = 0;
+  m_spinAmount.m_dMaximum = 10000000000.0;
+  m_spinAmount.m_dStep = 10000;
+  m_editAmount.SetSpin(&m_spinAmount);
+  m_spinAmount.SetValue(0);
+  m_btnSubmit.SubclassDlgItem(IDOK, this);
+  m_btnSubmit.EnableMarkup();
+  m_btnSubmit.SetWindowText(m_bWithdraw
+                                ? "<TextBlock><Run FontSize='18' FontWeight='Bold' Foreground='#0000FF'>提交</Run></TextBlock>"
+                                : "<TextBlock><Run FontSize='18' FontWeight='Bold' Foreground='#FF0000'>提交</Run></TextBlock>");
   CString account;
   account.Format("%u", dealboard::CTradeDataCache::Instance().account.account_id());
   SetDlgItemText(IDC_MONEY_ACCOUNT, account);
@@ -91,7 +103,7 @@ void CDialogMoney::OnDestroy() {
 void CDialogMoney::OnOK() {
   CString amountText, password;
   GetDlgItemText(IDC_MONEY_AMOUNT, amountText);
-  if (!IsMoneyAmountText(amountText)) {
+  if (!m_editAmount.IsValid()) {
     ShowAlert("你要操作的金额格式不正确", "出金入金", nullptr, this);
     return;
   }

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 
+#include "controls/InputControls.h"
 #include "toolkit/XTPResize.h"
 
 namespace Json {
 class Value;
 }
 
-// The whole text is digits with at most two decimals ("100", "100.5", "100.25").
+// Digits with at most two decimals ("100", "100.5", "100.25"), the whole text.
+constexpr const char* kMoneyAmountPattern = "\\d+(\\.\\d{1,2})?";
 bool IsMoneyAmountText(const CString& text);
 // Thousandths of an amount, rounded half away from zero.
 int64_t MoneyToThousandths(double amount);
@@ -32,6 +34,9 @@ class CDialogMoney : public CXTPResizeDialog {
  private:
   bool HasPassword() const;
   bool m_bWithdraw;
+  CKrPatternEdit m_editAmount;
+  CDSpinButtonCtrl m_spinAmount;
+  CXTPButton m_btnSubmit;
 };
 
 class CDialogDeposit : public CDialogMoney {

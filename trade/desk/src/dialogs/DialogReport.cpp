@@ -59,6 +59,10 @@ BOOL CDialogReport::OnInitDialog() {
   for (const char* p : {"当天", "一周", "一月"}) period->AddString(p);
   period->SetCurSel(1);
   OnPeriod();
+  if (m_view.CreateInPlace(this)) {
+    SetResize(IDC_HTML_PLACEHOLDER, XTP_ANCHOR_TOPLEFT, XTP_ANCHOR_BOTTOMRIGHT);
+    m_view.Navigate2(GetAppDir(1) + "nofity.html");
+  }
   return TRUE;
 }
 
@@ -80,9 +84,8 @@ void CDialogReport::OnQuery() {
   m_from.GetTime(from);
   m_to.GetTime(to);
   srand((unsigned)Now());
-  // The statement is the server's page; without the embedded view it opens in the browser.
-  OpenUrlInIE(ReportAddress(templ.c_str(), dealboard::CTradeDataCache::Instance().account.account_id(),
-                            from.GetTime(), to.GetTime(), (unsigned)rand()));
+  m_view.Navigate2(ReportAddress(templ.c_str(), dealboard::CTradeDataCache::Instance().account.account_id(),
+                                 from.GetTime(), to.GetTime(), (unsigned)rand()));
 }
 
 BEGIN_MESSAGE_MAP(CDialogSignin, CXTPResizeDialog)

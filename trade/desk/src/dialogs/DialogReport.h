@@ -1,4 +1,5 @@
-// The account report: a period and two dates; the query opens the server's statement page.
+// The account report: a period and two dates; the query shows the server's statement page
+// in the window's web view.
 // The sign-in view: the account and the signed bank card.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "controls/HtmlViewCtrl.h"
 #include "toolkit/XTPResize.h"
 
 // The report address: "$ACCOUNT$", "$FROM$", "$TO$" (yyyymmdd) and "$RAND$" filled.
@@ -29,6 +31,9 @@ class CDialogReport : public CXTPResizeDialog {
 
  private:
   CDateTimeCtrl m_from, m_to;
+
+ public:
+  CHtmlViewCtrl m_view;
 };
 
 class CDialogSignin : public CXTPResizeDialog {

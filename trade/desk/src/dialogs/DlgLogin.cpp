@@ -31,7 +31,8 @@ BEGIN_MESSAGE_MAP(CDlgLogin, CDialog)
   ON_BN_CLICKED(IDC_LOGIN_BUTTON, &CDlgLogin::OnLogin)
   ON_BN_CLICKED(IDC_LOGIN_REGISTER, &CDlgLogin::OnRegister)
   ON_BN_CLICKED(IDC_LOGIN_RECOVER, &CDlgLogin::OnRecover)
-  ON_WM_CONTEXTMENU()
+  ON_CONTROL(BN_XTP_HYPERLINK, IDC_LOGIN_RISK, &CDlgLogin::OnRiskLink)
+  ON_CONTROL(BN_XTP_DROPDOWN, IDC_LOGIN_BUTTON, &CDlgLogin::OnLoginDropDown)
 END_MESSAGE_MAP()
 
 CDlgLogin::CDlgLogin(CWnd* pParent) : CDialog(IDD_LOGIN, pParent) { ++g_nOpen; }
@@ -41,6 +42,23 @@ bool CDlgLogin::IsOpen() { return g_nOpen > 0; }
 
 BOOL CDlgLogin::OnInitDialog() {
   CDialog::OnInitDialog();
+  const struct {
+    CXTPButton& button;
+    UINT id;
+    const char* text;
+  } rich[] = {
+      {m_btnRegister, IDC_LOGIN_REGISTER, "<TextBlock><Run FontSize='12' Foreground='#0000FF'>模拟注册</Run></TextBlock>"},
+      {m_btnRecover, IDC_LOGIN_RECOVER, "<TextBlock><Run FontSize='12' Foreground='#0000FF'>找回密码</Run></TextBlock>"},
+      {m_chkRisk, IDC_LOGIN_RISK,
+       "<TextBlock>我已阅读并同意《<Hyperlink Foreground='#0000FF'>风险告知书</Hyperlink>》</TextBlock>"},
+  };
+  for (const auto& r : rich) {
+    r.button.SubclassDlgItem(r.id, this);
+    r.button.EnableMarkup();
+    r.button.SetWindowText(r.text);
+  }
+  m_btnLogin.SubclassDlgItem(IDC_LOGIN_BUTTON, this);
+  if (ConfigStore().GetInt(PROFILE_CFG, "Env", "netconfig", 1)) m_btnLogin.SetDropDown();
   if (!ConfigStore().GetInt(PROFILE_CFG, "Env", "register", 0)) GetDlgItem(IDC_LOGIN_REGISTER)->ShowWindow(SW_HIDE);
   if (ConfigStore().GetValue(PROFILE_CFG, "Env", "PwdURL", "").empty())
     GetDlgItem(IDC_LOGIN_RECOVER)->ShowWindow(SW_HIDE);
@@ -107,14 +125,6 @@ void CDlgLogin::OnLoginDropDown() {
     if (sheet.DoModal() == IDOK) FillLists();
   }
   GetDlgItem(IDC_LOGIN_PASSWORD)->SetFocus();
-}
-
-// The toolkit's button has no drop-down part yet: its menu opens from the button's
-// context menu instead.
-void CDlgLogin::OnContextMenu(CWnd* pWnd, CPoint) {
-  if (pWnd && pWnd->GetDlgCtrlID() == IDC_LOGIN_BUTTON &&
-      ConfigStore().GetInt(PROFILE_CFG, "Env", "netconfig", 1))
-    OnLoginDropDown();
 }
 
 void CDlgLogin::OnRegister() {

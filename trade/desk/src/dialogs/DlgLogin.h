@@ -4,6 +4,8 @@
 
 #include <afxwin.h>
 
+#include "toolkit/XTPButton.h"
+
 class CDlgLogin : public CDialog {
  public:
   explicit CDlgLogin(CWnd* pParent = nullptr);
@@ -27,11 +29,11 @@ class CDlgLogin : public CDialog {
   afx_msg void OnRegister();
   afx_msg void OnRecover();
   afx_msg void OnRiskLink();
-  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:
   CMenu m_menu;
+  CXTPButton m_btnLogin, m_btnRegister, m_btnRecover, m_chkRisk;
 };
 
 // The password hash of a login: MD5 hex of account + password when "usejwpassword" is on,

@@ -9,6 +9,9 @@
 #include "desk_test_support.h"
 #include "dialogs/DialogReport.h"
 #include "kr/uiscript.h"
+#include "kr/webpage.h"
+
+#include <fstream>
 
 namespace {
 
@@ -126,6 +129,12 @@ TEST(ReportAddress, DatesAccountAndRandomAndThePeriods) {
 
 TEST_F(CommandsTest, TheReportOpensOnceAndShowsAgainAfterItsClose) {
   AppContext::SetLoginState(2);
+  // The program folder's first page, as installed.
+  {
+    std::ifstream in(KR_DEALBOARD_TDATA "/nofity.html", std::ios::binary);
+    std::ofstream out((LPCSTR)(GetAppDir(1) + "nofity.html"), std::ios::binary);
+    out << in.rdbuf();
+  }
   {
     CDialogReport probe;
     EXPECT_TRUE(probe.Create(IDD_REPORT, nullptr)) << "the template makes a window";
@@ -148,6 +157,32 @@ TEST_F(CommandsTest, TheReportOpensOnceAndShowsAgainAfterItsClose) {
   ::SendMessage(report, WM_COMMAND, 1058, 0);
   kr::test::PumpPending();
   EXPECT_EQ(shown, (std::vector<std::string>{"报表查询|报表配置文件读取出错"}));
+
+  // The statement is shown in the window's own view, over the first page.
+  HWND view = ::GetDlgItem(report, 1111);
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(kr::web::ShownText(view).find("然后点击“查询”"), std::string::npos) << kr::web::ShownText(view);
+  CRect rv;
+  ::GetWindowRect(view, &rv);
+  CRect rr;
+  ::GetWindowRect(report, &rr);
+  ::SetWindowPos(report, nullptr, 0, 0, rr.Width() + 100, rr.Height() + 60, SWP_NOMOVE | SWP_NOZORDER);
+  CRect grown;
+  ::GetWindowRect(view, &grown);
+  EXPECT_EQ(grown.Size(), CSize(rv.Width() + 100, rv.Height() + 60)) << "the view grows with the window";
+  {
+    std::ofstream out((LPCSTR)(GetAppDir(1) + "statement.html"), std::ios::binary);
+    out << "<html><body><p>对账单 demo</p></body></html>";
+  }
+  dealboard::CTradeDataCache::Instance().account.set_account_id(77);
+  ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
+  dealboard::ConfigStore().SetValue(dealboard::PROFILE_CFG, "report", "url",
+                                    (LPCSTR)("file://" + GetAppDir(1) + "statement.html#a=$ACCOUNT$"));
+  ::SendMessage(report, WM_COMMAND, 1058, 0);
+  kr::test::PumpPending();
+  EXPECT_NE(kr::web::ShownText(view).find("对账单 demo"), std::string::npos) << kr::web::ShownText(view);
+  ::SendMessage(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  dealboard::ConfigStore().SetValue(dealboard::PROFILE_CFG, "report", "url", "");
 }
 
 TEST_F(CommandsTest, TheSigninViewShowsTheAccountAndTheCard) {

@@ -204,9 +204,17 @@ TEST_F(AccountDialogsTest, TheMoneyFormsRefuseBadAmountsAndAMissingPassword) {
   for (const Row& r : rows) {
     alerts.clear();
     kr::UiScript script;
-    std::string shownAmount, caption;
+    std::string shownAmount, caption, stepped;
     script.Dialog([&](HWND d) {
       shownAmount = Text(d, 1084);
+      // The amount's spin steps 10,000 at a time, from 0 upward only.
+      HWND spin = ::GetDlgItem(d, 1012);
+      for (int y : {1, 1, 30}) {
+        ::SendMessage(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, y));
+        ::SendMessage(spin, WM_LBUTTONUP, 0, MAKELPARAM(2, y));
+      }
+      stepped = Text(d, 1084);
+      if (r.templ == IDD_DEPOSIT && r.password[0] == '\0') dealboard::test::Capture(d, "deposit_form");
       char buf[64] = {};
       ::GetWindowTextA(d, buf, sizeof buf);
       caption = buf;
@@ -224,6 +232,7 @@ TEST_F(AccountDialogsTest, TheMoneyFormsRefuseBadAmountsAndAMissingPassword) {
       EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     }
     EXPECT_EQ(shownAmount, "0.00");
+    EXPECT_EQ(stepped, "10000.00");
     EXPECT_EQ(caption, r.templ == IDD_DEPOSIT ? "系统入金" : "系统出金");
     EXPECT_EQ(alerts, (std::vector<std::string>{r.alert})) << r.amount;
   }

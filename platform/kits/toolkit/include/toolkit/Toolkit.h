@@ -4,4 +4,5 @@
 #include "toolkit/XTPButton.h"
 #include "toolkit/XTPFrameWnd.h"
 #include "toolkit/XTPResize.h"
+#include "toolkit/XTPSpinButtonCtrl.h"
 #include "toolkit/XTPStatusBar.h"

@@ -60,6 +60,7 @@ class CTradeDataCache {
   bool GetContract(const std::string& code, exchg::Contract& out) const;
   bool GetContractExt(const std::string& code, exchg::ContractExt& out) const;
   const std::vector<exchg::Contract>& ContractsInOrder() const { return m_contractList; }
+  const std::map<std::string, exchg::Contract>& ContractsByCode() const { return m_contracts; }
 
   void AddQuoteWaiter(const std::string& code, IQuoteWaiter* waiter);
   bool DispatchQuotes(const exchg::SymbolHqColl& quotes);

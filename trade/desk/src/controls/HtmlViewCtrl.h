@@ -1,0 +1,21 @@
+// The web view dialogs place in their layout: created over a placeholder control, never
+// showing the browser's context menu. Web pages are fetched with the program's own HTTP
+// client.
+#pragma once
+
+#include <afx/htmlview.h>
+
+// The placeholder a dialog leaves for the view; the view takes its id.
+constexpr UINT IDC_HTML_PLACEHOLDER = 1111;
+
+class CHtmlViewCtrl : public CHtmlView {
+ public:
+  // Replaces the parent's placeholder 1111 with a visible view of the same place and id;
+  // FALSE without a placeholder.
+  BOOL CreateInPlace(CWnd* pParent);
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+};
+
+// The web view's fetch of http and https pages (whole body, at most a few megabytes; false
+// on any failure).
+bool FetchWebPage(const std::string& url, std::string* body);
