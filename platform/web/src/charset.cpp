@@ -53,35 +53,43 @@ std::string Known(const std::string& cs) {
   return std::string();  // GBK, GB2312 and the unknown
 }
 
-std::string Convert(const std::string& bytes, const char* from) {
-  iconv_t cd = iconv_open("UTF-8", from);
-  if (cd == (iconv_t)-1) return bytes;
-  std::string out;
-  out.resize(bytes.size() * 2 + 16);
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  size_t done = 0;
+// iconv from one charset to another; what the conversion cannot take becomes `replacement`
+// and the rest goes on, past one byte or, with `skipSequence`, past a whole UTF-8 sequence.
+std::string Recode(const std::string& input, const char* to, const char* from, const char* replacement,
+                   bool skipSequence) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == (iconv_t)-1) return input;
+  const size_t replacementSize = std::char_traits<char>::length(replacement);
+  std::string out(input.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(input.data());
+  size_t inLeft = input.size(), done = 0;
   while (inLeft > 0) {
     if (out.size() - done < 16) out.resize(out.size() * 2);
     char* o = &out[done];
     size_t oLeft = out.size() - done;
-    size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+    const size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
     done = out.size() - oLeft;
     if (r != (size_t)-1) break;
     if (errno == E2BIG) {
       out.resize(out.size() * 2);
       continue;
     }
-    // A byte the charset does not know shows as a replacement character; the rest goes on.
-    if (out.size() - done < 4) out.resize(out.size() * 2);
-    out.replace(done, 3, "\xEF\xBF\xBD");
-    done += 3;
-    ++in;
-    --inLeft;
+    if (out.size() - done <= replacementSize) out.resize(out.size() * 2);
+    out.replace(done, replacementSize, replacement);
+    done += replacementSize;
+    size_t skip = 1;
+    while (skipSequence && skip < inLeft && ((unsigned char)in[skip] & 0xC0) == 0x80) ++skip;
+    in += skip;
+    inLeft -= skip;
   }
   iconv_close(cd);
   out.resize(done);
   return out;
+}
+
+// A byte the charset does not know shows as a replacement character.
+std::string Convert(const std::string& bytes, const char* from) {
+  return Recode(bytes, "UTF-8", from, "\xEF\xBF\xBD", false);
 }
 
 bool HasWebScheme(const std::string& s, std::string* scheme) {
@@ -145,32 +153,8 @@ std::string PageToUtf8(const std::string& bytes, const std::string& contentType,
 
 std::string Utf8ToCharset(const std::string& utf8, const std::string& charset) {
   if (charset == "UTF-8") return utf8;
-  iconv_t cd = iconv_open(charset == "BIG5" ? "BIG5" : "GB18030", "UTF-8");
-  if (cd == (iconv_t)-1) return utf8;
-  std::string out(utf8.size() * 2 + 8, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size(), done = 0;
-  while (inLeft > 0) {
-    char* o = &out[done];
-    size_t oLeft = out.size() - done;
-    size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-    done = out.size() - oLeft;
-    if (r != (size_t)-1) break;
-    if (errno == E2BIG) {
-      out.resize(out.size() * 2);
-      continue;
-    }
-    // A character the charset lacks: one '?' for its UTF-8 sequence.
-    if (out.size() - done < 2) out.resize(out.size() * 2);
-    out[done++] = '?';
-    size_t skip = 1;
-    while (skip < inLeft && ((unsigned char)in[skip] & 0xC0) == 0x80) ++skip;
-    in += skip;
-    inLeft -= skip;
-  }
-  iconv_close(cd);
-  out.resize(done);
-  return out;
+  // A character the charset lacks: one '?' for its UTF-8 sequence.
+  return Recode(utf8, charset == "BIG5" ? "BIG5" : "GB18030", "UTF-8", "?", true);
 }
 
 std::string FormEncode(const std::string& bytes) {
