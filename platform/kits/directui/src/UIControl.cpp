@@ -33,7 +33,7 @@ bool ParseRect(LPCTSTR v, RECT* rc) {
     p = end;
     while (*p == ',' || *p == ' ') ++p;
   }
-  *rc = RECT{n[0], n[1], n[2], n[3]};
+  *rc = RECT{(LONG)n[0], (LONG)n[1], (LONG)n[2], (LONG)n[3]};
   return true;
 }
 
@@ -46,7 +46,7 @@ bool ParseSize(LPCTSTR v, SIZE* sz) {
   const char* p = end;
   long b = strtol(p, &end, 10);
   if (end == p) return false;
-  *sz = SIZE{a, b};
+  *sz = SIZE{(LONG)a, (LONG)b};
   return true;
 }
 

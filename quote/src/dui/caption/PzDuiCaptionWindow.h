@@ -3,6 +3,8 @@
 // window; a drag on the caption moves the main window, a double click maximises it.
 #pragma once
 
+#include <afxwin.h>
+
 #include <map>
 
 #include "dui/base/BaseWindowImpl.h"
