@@ -7,6 +7,7 @@
 
 #include "dui/base/BaseWindowImpl.h"
 
+class CMenu;
 struct StockUserInfo;
 
 namespace kr::quote::dui {
