@@ -2,6 +2,7 @@
 // counts, so that the rules about cell and body widths, positions, grid rows and the first
 // visible bar can be checked without a window.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "DrawTechKLine.h"
@@ -28,8 +29,11 @@ float CentreBody(float body) {
 }
 
 int CellsFor(int usableWidth, float cell) {
-  if (cell == 0) return 0;
-  return static_cast<int>(usableWidth / static_cast<double>(cell));
+  // A stored width that is no positive number, or no room, gives no cells; a width so thin
+  // that the count passes an int is held there (the callers bound it by bars and pixels).
+  if (!(cell > 0) || usableWidth <= 0) return 0;
+  const double cells = usableWidth / static_cast<double>(cell);
+  return cells >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(cells);
 }
 
 Horizontal LayoutBars(int chartLeft, int chartRight, float cell, float body, int dayCount, bool haveDays) {

@@ -64,6 +64,8 @@ void CCutMajorIndexADLBBI::OnUpdateData(void* record, CKqView* view) {
 
 void CCutMajorIndexADLBBI::MergeAnswer(const DataHead* head, int length, CKqView* view) {
   if (m_pPrice == nullptr || m_nPoints <= 0) return;
+  // The close, high and low sit in the answer's head: one cut inside it changes nothing kept.
+  if (length < (int)kAnswerPoints) return;
   const uint16_t type = head->m_type;
   const int n = std::min(m_nPoints, AnswerPoints(head, length, type));
   const size_t size = PointSize(type);

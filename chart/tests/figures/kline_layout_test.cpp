@@ -2,6 +2,7 @@
 // hands to all its K-line figures, box zoom, scrolling limits and the vertical range.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "../graphics/graphics_test_support.h"
@@ -128,6 +129,12 @@ TEST(KLineLayoutRules, ThinCellsAreBoundedByTheBarsOrThePixels) {
     EXPECT_EQ(h.points.size(), (size_t)c.most + 1);
   }
   EXPECT_EQ(klinelayout::LayoutBarsFromRight(0, 1002, 0.001f, 0.001f).cells, 1000);
+  // A width of no room, a denormal, negative or not-a-number width gives no cells or the
+  // pixels' bound, never a count converted from past an int.
+  EXPECT_EQ(klinelayout::LayoutBars(0, 0, 6e-44f, 6e-44f, 5, true).cells, 0);
+  EXPECT_EQ(klinelayout::LayoutBars(0, 1002, 6e-44f, 6e-44f, 5, true).cells, 1000);
+  EXPECT_EQ(klinelayout::LayoutBars(0, 1002, -2.0f, -2.0f, 5, true).cells, 0);
+  EXPECT_EQ(klinelayout::LayoutBarsFromRight(0, 1002, std::nanf(""), 1.0f).cells, 0);
 }
 
 TEST_F(KLineLayout, BodiesKeepTheWickCentred) {

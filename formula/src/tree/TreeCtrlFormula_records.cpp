@@ -172,10 +172,12 @@ HTREEITEM CTreeCtrlFormula::InsertRecordWithValue(HTREEITEM parent, CTreeItemRec
   if (value) {
     CMapVariabile* map = MergeMap();
     CExpression* exp = value->GetExp();
-    if (!map) {
+    if (!map || !exp || exp->GetName().IsEmpty()) {
+      // Only a map holds a tree's values: one that it cannot hold under a formula's name
+      // (no map, no formula or a nameless one) would belong to nobody, so it is dropped.
       delete value;
       value = nullptr;
-    } else if (exp && !exp->GetName().IsEmpty()) {
+    } else {
       CValue* known = nullptr;
       if (map->Lookup(exp->GetName(), exp->GetExpressType() & 0xFF, known) && known && known != value) {
         // The file's definition replaces the store's, in the store's own value.
@@ -189,6 +191,7 @@ HTREEITEM CTreeCtrlFormula::InsertRecordWithValue(HTREEITEM parent, CTreeItemRec
     }
   }
   record.m_pValue = nullptr;
+  if (!value && record.m_cKind != CTreeGroup::kRoot && record.m_cKind != CTreeGroup::kGroup) return nullptr;
   return InsertFormulaNode(rootName, record.m_cType, groupName, value, parent,
                            m_nKind == kKindChecks ? kBoldFromStoreFlag : 0);
 }

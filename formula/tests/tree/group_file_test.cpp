@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <KqFilePath.h>
+#include <evalcore/expression.h>
 #include <evalcore/records.h>
 
 #include <cstring>
@@ -173,4 +174,44 @@ TEST_F(GroupFile, CopiesFollowTheirFlags) {
   CTreeCtrlFormula* notPage = MakeTree("技术指标", CTreeCtrlFormula::kKindHostTree);
   notPage->CopyFrom(host, CTreeCtrlFormula::kCopyFromPage, 0);
   EXPECT_EQ(notPage->GetCount(), 0u);
+}
+
+// A formula record whose value carries no formula has nothing a store could hold it by: it
+// is dropped with its value, and the records around it load.
+TEST_F(GroupFile, AFormulaRecordWithoutAFormulaIsDropped) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    KqFormulaFileHead head("技术指标", 3);
+    head.Serialize(ar);
+    CTreeItemRecord root;
+    root.m_strName = "技术指标";
+    root.m_cType = 1;
+    root.m_cKind = 1;
+    root.Serialize(ar);
+    CExpValue empty;
+    empty.ReName("EMPTY");
+    CTreeItemRecord item;
+    item.m_pValue = &empty;
+    item.m_strName = "EMPTY";
+    item.m_cType = 1;
+    item.m_cKind = 4;
+    item.Serialize(ar);
+    item.m_pValue = nullptr;
+    CTreeItemRecord group;
+    group.m_strName = "其它组";
+    group.m_cType = 1;
+    group.m_cKind = 2;
+    group.Serialize(ar);
+    ar.Close();
+  }
+  const auto length = static_cast<size_t>(file.GetLength());
+  BYTE* data = file.Detach();
+  std::vector<unsigned char> archive(data, data + length);
+  free(data);
+  CTreeCtrlFormula* tree = MakeTree("技术指标", CTreeCtrlFormula::kKindManagerPage);
+  EXPECT_TRUE(tree->LoadArchive(archive, nullptr, 0));
+  EXPECT_EQ(Dump(tree), "技术指标*\n  其它组*\n");
+  CValue* found = nullptr;
+  EXPECT_FALSE(m_store->Lookup("EMPTY", found));
 }

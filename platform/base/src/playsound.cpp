@@ -51,6 +51,9 @@ uint16_t U16(const char* p) {
   return v;
 }
 
+constexpr int kMaxChannels = 64;
+constexpr int kMaxRate = 1000000;
+
 // Reads the format and data chunks; every length is checked against the file's bytes.
 bool LoadWave(const std::string& path, Wave& out) {
   std::ifstream in(path, std::ios::binary);
@@ -68,7 +71,9 @@ bool LoadWave(const std::string& path, Wave& out) {
       out.channels = U16(chunk + 10);
       out.rate = (int)U32(chunk + 12);
       out.bits = U16(chunk + 22);
-      format = out.channels > 0 && out.rate > 0 && (out.bits == 8 || out.bits == 16);
+      // Beyond these no device plays the file, and the bytes a second stay well inside an int.
+      format = out.channels > 0 && out.channels <= kMaxChannels && out.rate > 0 &&
+               out.rate <= kMaxRate && (out.bits == 8 || out.bits == 16);
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       out.samples.assign(chunk + 8, chunk + 8 + size);
     }
@@ -104,7 +109,7 @@ class Player {
 
   // Plays on the calling thread; false when stopped before the end.
   bool PlayOnce(const Wave& w) {
-    const int bytesPerSecond = w.rate * w.channels * (w.bits / 8);
+    const int64_t bytesPerSecond = (int64_t)w.rate * w.channels * (w.bits / 8);
     if (bytesPerSecond <= 0) return false;
     const size_t step = (size_t)bytesPerSecond / 10 + 1;
 #ifdef KR_HAVE_ALSA

@@ -17,14 +17,14 @@ void Le(std::string& s, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) s += (char)((v >> (8 * i)) & 0xFF);
 }
 
-// A mono 16-bit PCM file of n samples at 8000 Hz.
-std::string Wave(size_t samples, int formatTag = 1) {
+// A 16-bit PCM file of n samples, mono at 8000 Hz unless told.
+std::string Wave(size_t samples, int formatTag = 1, uint32_t channels = 1, uint32_t rate = 8000) {
   std::string fmt;
   Le(fmt, formatTag, 2);
-  Le(fmt, 1, 2);
-  Le(fmt, 8000, 4);
-  Le(fmt, 16000, 4);
-  Le(fmt, 2, 2);
+  Le(fmt, channels, 2);
+  Le(fmt, rate, 4);
+  Le(fmt, rate * 2 * channels, 4);
+  Le(fmt, 2 * channels, 2);
   Le(fmt, 16, 2);
   std::string body = "WAVEfmt ";
   Le(body, (uint32_t)fmt.size(), 4);
@@ -47,6 +47,8 @@ TEST(PlaySound, ALoopPlaysUntilANullNameStopsIt) {
   const std::string blip = Put("blip.wav", Wave(8));
   const std::string text = Put("text.wav", "no sound here");
   const std::string floats = Put("float.wav", Wave(8, 3));
+  // Bytes a second past any int: refused, never multiplied out.
+  const std::string huge = Put("huge.wav", Wave(8, 1, 4354, 2228224));
   kr::sound::StartRecording();
   EXPECT_TRUE(PlaySound(alarm.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
   EXPECT_EQ(kr::sound::Looping(), alarm);
@@ -54,12 +56,12 @@ TEST(PlaySound, ALoopPlaysUntilANullNameStopsIt) {
   EXPECT_EQ(kr::sound::Looping(), "");
   // One millisecond, played on this thread.
   EXPECT_TRUE(PlaySound(blip.c_str(), nullptr, SND_FILENAME | SND_SYNC));
-  for (const std::string& bad : {text, floats, kr::test::TestRoot() + "/missing.wav"})
+  for (const std::string& bad : {text, floats, huge, kr::test::TestRoot() + "/missing.wav"})
     EXPECT_FALSE(PlaySound(bad.c_str(), nullptr, SND_FILENAME | SND_ASYNC)) << bad;
   EXPECT_FALSE(PlaySound(alarm.c_str(), nullptr, SND_ASYNC)) << "only file names play";
   kr::sound::StopRecording();
   const auto calls = kr::sound::Recorded();
-  ASSERT_EQ(calls.size(), 7u);
+  ASSERT_EQ(calls.size(), 8u);
   EXPECT_EQ(calls[0].name, alarm);
   EXPECT_EQ(calls[0].flags, 0x20009u);
   EXPECT_EQ(calls[1].name, "");

@@ -242,6 +242,11 @@ TEST_F(IndexPages, AnAnswerToAnIndexThePageIssuedSurvivesAnotherWindowsRequest) 
     Deliver(&page, TrendAnswer(0x0703, c.index, c.key, c.code, {{kClose, 10}, {kClose + 10, 20}}));
     EXPECT_EQ(page.GetValidCount(), c.valid) << c.what;
   }
+  // An answer cut inside its head (close, high, low) keeps the minutes merged before.
+  Bytes cut = TrendAnswer(0x0703, mine, page.GetAskKey(), code, {{kClose, 10}});
+  cut.bytes().resize(27);
+  Deliver(&page, cut);
+  EXPECT_EQ(page.GetValidCount(), 2);
   // A new stock forgets what was issued before.
   page.SetStockInfo(Stock(0x1100, "1A0002"));
   Deliver(&page, TrendAnswer(0x0703, mine, page.GetAskKey(), Code(0x1100, "1A0002"), {{kClose, 10}}));

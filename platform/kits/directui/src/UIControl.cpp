@@ -1,6 +1,8 @@
 // The base control: attributes, position, visibility, events and its plain paint.
 #include "directui/UIControl.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +24,9 @@ DWORD ParseColor(LPCTSTR v) {
   return (DWORD)strtoul(v, nullptr, 10);
 }
 
+// A skin's number past 32 bits is held at the nearest end rather than wrapped.
+LONG Coord(long v) { return (LONG)std::clamp<long>(v, INT32_MIN, INT32_MAX); }
+
 bool ParseRect(LPCTSTR v, RECT* rc) {
   if (!v) return false;
   long n[4];
@@ -33,7 +38,7 @@ bool ParseRect(LPCTSTR v, RECT* rc) {
     p = end;
     while (*p == ',' || *p == ' ') ++p;
   }
-  *rc = RECT{(LONG)n[0], (LONG)n[1], (LONG)n[2], (LONG)n[3]};
+  *rc = RECT{Coord(n[0]), Coord(n[1]), Coord(n[2]), Coord(n[3])};
   return true;
 }
 
@@ -46,7 +51,7 @@ bool ParseSize(LPCTSTR v, SIZE* sz) {
   const char* p = end;
   long b = strtol(p, &end, 10);
   if (end == p) return false;
-  *sz = SIZE{(LONG)a, (LONG)b};
+  *sz = SIZE{Coord(a), Coord(b)};
   return true;
 }
 

@@ -3,12 +3,11 @@
 // window; a drag on the caption moves the main window, a double click maximises it.
 #pragma once
 
-#include <afxwin.h>
-
 #include <map>
 
 #include "dui/base/BaseWindowImpl.h"
 
+class CMenu;
 struct StockUserInfo;
 
 namespace kr::quote::dui {

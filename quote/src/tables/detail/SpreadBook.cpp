@@ -3,9 +3,16 @@
 #include "tables/detail/SpreadBook.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kr::quote::detail {
+
+namespace {
+// A level's sums are 32-bit like the records shown; a day's volumes past that (a damaged
+// answer, or sums no market trades) stay at the nearest end instead of wrapping round.
+void AddTo(int32_t& sum, int64_t v) { sum = (int32_t)std::clamp<int64_t>((int64_t)sum + v, INT32_MIN, INT32_MAX); }
+}  // namespace
 
 bool SpreadBook::Find(int32_t price, int* pIndex) const {
   int lo = 0, hi = (int)levels.size() - 1;
@@ -48,12 +55,12 @@ void SpreadBook::ClassifyTick(SpreadLevel& level, const StockTick& t) {
   const int64_t bid = std::llabs((int64_t)t.lPrice - t.lBuyPrice);
   if (ask == bid) {
     // Midway: half each; an odd share is counted in neither.
-    level.lSellVolume += (int32_t)(v / 2);
-    level.lBuyVolume += (int32_t)(v / 2);
+    AddTo(level.lSellVolume, v / 2);
+    AddTo(level.lBuyVolume, v / 2);
   } else if (bid > ask) {
-    level.lBuyVolume += (int32_t)v;
+    AddTo(level.lBuyVolume, v);
   } else {
-    level.lSellVolume += (int32_t)v;
+    AddTo(level.lSellVolume, v);
   }
   lastTick = t;
   realTimeVolume = t.lVolume;
@@ -76,7 +83,7 @@ void SpreadBook::AddTicks(const StockTick* ticks, int n, bool ownVolumes, int cl
     int at = 0;
     const int32_t added = (int32_t)(t.lVolume - (uint32_t)prevTotal);
     if (Find(t.lPrice, &at)) {
-      levels[(size_t)at].lVolume += added;
+      AddTo(levels[(size_t)at].lVolume, added);
       ClassifyTick(levels[(size_t)at], t);
     } else {
       SpreadLevel level;
@@ -101,9 +108,9 @@ void SpreadBook::AddPushedTicks(const StockTick* ticks, int n) {
       level.lPrice = t.lPrice;
       levels.insert(levels.begin() + at, level);
     }
-    levels[(size_t)at].lVolume += (int32_t)t.lVolume;
+    AddTo(levels[(size_t)at].lVolume, (int32_t)t.lVolume);
     ClassifyTick(levels[(size_t)at], t);
-    totalVolume += (int32_t)t.lVolume;
+    AddTo(totalVolume, (int32_t)t.lVolume);
   }
 }
 
@@ -118,19 +125,19 @@ int SpreadBook::AddRealTime(int32_t price, uint32_t total, int32_t bestBuy, int3
     levels.insert(levels.begin() + at, level);
   }
   SpreadLevel& level = levels[(size_t)at];
-  level.lVolume += added;
+  AddTo(level.lVolume, added);
   if (!noSplit) {
     const int32_t v = (int32_t)(total - realTimeVolume);
     const int64_t ask = std::llabs((int64_t)price - bestSell);
     const int64_t bid = std::llabs((int64_t)price - bestBuy);
     if (ask == bid) {
       // Midway: the odd share goes to active buying.
-      level.lSellVolume += v / 2;
-      level.lBuyVolume += v - v / 2;
+      AddTo(level.lSellVolume, v / 2);
+      AddTo(level.lBuyVolume, v - v / 2);
     } else if (bid > ask) {
-      level.lBuyVolume += v;
+      AddTo(level.lBuyVolume, v);
     } else {
-      level.lSellVolume += v;
+      AddTo(level.lSellVolume, v);
     }
     realTimeVolume = total;
   }

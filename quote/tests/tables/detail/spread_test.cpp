@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "kr/display.h"
 #include "kr/test/captures.h"
@@ -48,6 +49,14 @@ TEST(SpreadLevels, TicksFoldIntoDescendingLevelsWithTheirSplits) {
   ASSERT_EQ(own.levels.size(), 1u);
   EXPECT_EQ(own.levels[0].lVolume, 60);
   EXPECT_DOUBLE_EQ(own.ShareOf(own.levels[0]), 100.0);
+
+  // Two trades whose sum passes 32 bits: the level stays at the largest volume, not below 0.
+  SpreadBook huge;
+  const std::vector<StockTick> big = {Tick(1, 50, 2038004089u, 49, 50), Tick(2, 50, 2038004089u, 49, 50)};
+  huge.AddTicks(big.data(), 2, true, 239);
+  ASSERT_EQ(huge.levels.size(), 1u);
+  EXPECT_EQ(huge.levels[0].lVolume, INT32_MAX);
+  EXPECT_EQ(huge.levels[0].lBuyVolume, INT32_MAX);
 }
 
 TEST(SpreadLevels, QuotesFoldTheirGrowthAndGiveTheOddShareToBuying) {
