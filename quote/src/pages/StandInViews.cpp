@@ -22,6 +22,14 @@ CString CQuoteStandInView::Caption() {
   return s;
 }
 
+void CQuoteStandInView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar == VK_ESCAPE) {
+    if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) main->MDINext();
+    return;
+  }
+  CKqBaseView::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
 void CQuoteStandInView::OnDraw(CDC* pDC) {
   CRect rc;
   CWnd::GetClientRect(&rc);

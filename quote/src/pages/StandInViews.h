@@ -15,6 +15,9 @@ class CQuoteStandInView : public CKqBaseView {
 
  public:
   void OnDraw(CDC* pDC) override;
+  // Escape leaves the page for the next page frame, as a chart page does when it cannot
+  // step back: a page that has nothing else to show would otherwise keep the user there.
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   // The text the view paints: class name and page id.
   CString Caption();
 };

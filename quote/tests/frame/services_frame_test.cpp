@@ -27,6 +27,8 @@
 #include "pages/table/PageDefine.h"
 #include "standins/FrameStandIns.h"
 
+#include "pages/StandInViews.h"
+
 namespace {
 
 // A page view that keeps the keys the page is handed.
@@ -189,6 +191,19 @@ TEST_F(FrameServices, ThePreviousWorkspaceComesForward) {
   (void)second;
   ActivatePreviousWorkspace(nullptr);  // no main frame: nothing
   EXPECT_EQ(main->MDIGetActive(), frame);
+}
+
+TEST_F(FrameServices, EscapeOnAPageNotInTheClientYetGoesToTheNextPage) {
+  CChildFrame* other = NewFrame("other");
+  main->MDIActivate(frame);
+  kr::test::PumpPending();
+  ASSERT_EQ(main->MDIGetActive(), frame);
+  auto* view = static_cast<CView*>(RUNTIME_CLASS(CViewMulti)->CreateObject());
+  ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), frame, AFX_IDW_PANE_FIRST, nullptr));
+  view->SendMessage(WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(main->MDIGetActive(), frame) << "other keys stay with the page";
+  view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(main->MDIGetActive(), other);
 }
 
 TEST_F(FrameServices, TheStatusBarLiftsTheFreeWorkArea) {
