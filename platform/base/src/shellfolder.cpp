@@ -57,6 +57,7 @@ std::string FolderOf(int csidl) {
     }
     case CSIDL_PERSONAL: return Home();
     case CSIDL_APPDATA: return kr::UserConfigFolder();
+    case CSIDL_PROGRAM_FILES: return "/opt";
     default: return "";
   }
 }
@@ -99,6 +100,13 @@ BOOL SHGetSpecialFolderPath(HWND, LPSTR lpszPath, int csidl, BOOL fCreate) {
   if (folder.size() >= MAX_PATH) return FALSE;
   memcpy(lpszPath, folder.c_str(), folder.size() + 1);
   return TRUE;
+}
+
+HRESULT SHGetFolderPath(HWND hwndOwner, int nFolder, HANDLE, DWORD, LPSTR pszPath) {
+  if (pszPath == nullptr) return E_INVALIDARG;
+  *pszPath = 0;
+  if (FolderOf(nFolder & ~CSIDL_FLAG_CREATE).empty()) return E_INVALIDARG;
+  return SHGetSpecialFolderPath(hwndOwner, pszPath, nFolder, FALSE) ? S_OK : E_FAIL;
 }
 
 namespace kr {

@@ -24,6 +24,7 @@
 #include "log/SystemTray.h"
 #include "text/Md5Text.h"
 #include "win/shellfolder.h"
+#include "win/winver.h"
 
 using dealboard::ConfigStore;
 using dealboard::CTradeDataCache;
@@ -359,15 +360,23 @@ bool IsDefaultBrowserOldIE() {
   if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
   int slash = std::max(program.ReverseFind('\\'), program.ReverseFind('/'));
   if (program.Mid(slash + 1).CompareNoCase("IExplore.exe") != 0) return false;
-  // No version resource here: the program is taken as a current one.
-  return false;
+  DWORD handle = 0;
+  const DWORD infoSize = ::GetFileVersionInfoSize(program, &handle);
+  if (infoSize == 0) return false;
+  std::string data(infoSize, '\0');
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (!::GetFileVersionInfo(program, handle, infoSize, data.data()) ||
+      !::VerQueryValue(data.data(), "\\", (LPVOID*)&fixed, &length) || length < sizeof(VS_FIXEDFILEINFO))
+    return false;
+  return HIWORD(fixed->dwFileVersionMS) < 7;
 }
 
 namespace {
 CString IExplorePath() {
   char folder[MAX_PATH] = {};
   CString path;
-  if (::SHGetSpecialFolderPath(nullptr, folder, CSIDL_PROGRAMS, FALSE)) {
+  if (::SHGetSpecialFolderPath(nullptr, folder, CSIDL_PROGRAM_FILES, FALSE)) {
     path = folder;
     path += "/Internet Explorer/IExplore.exe";
     if (::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) return path;
@@ -391,5 +400,21 @@ int OpenUrl(LPCSTR url) {
   return ::ShellExecuteEx(&info) ? 0 : 1;
 }
 
-// Without the old browser's program here, the shell opens the page like OpenUrl.
-int OpenUrlInIE(LPCSTR url) { return OpenUrl(url); }
+// Without the old browser's program installed, the shell opens the page like OpenUrl.
+int OpenUrlInIE(LPCSTR url) {
+  if (!IsWebAddress(url)) return 2;
+  const CString program = IExplorePath();
+  if (::GetFileAttributes(program) == INVALID_FILE_ATTRIBUTES) return OpenUrl(url);
+  if (IsDefaultBrowserOldIE()) {
+    HINSTANCE h = ::ShellExecute(nullptr, "open", program, url, nullptr, SW_SHOWNORMAL);
+    return (INT_PTR)h > 32 ? 0 : (int)(INT_PTR)h;
+  }
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.lpVerb = "open";
+  info.lpFile = program;
+  info.lpParameters = url;
+  info.nShow = SW_SHOWNORMAL;
+  return ::ShellExecuteEx(&info) ? 0 : 1;
+}

@@ -202,4 +202,52 @@ TEST_F(CommandsTest, TheSigninViewShowsTheAccountAndTheCard) {
   dlg.DestroyWindow();
 }
 
+// A program file whose bytes hold just a version block with the given major version.
+void WriteProgram(const std::string& path, unsigned major, bool withBlock) {
+  std::string b;
+  auto u16 = [&](unsigned v) { b += (char)(v & 0xFF), b += (char)((v >> 8) & 0xFF); };
+  auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
+  u16(92), u16(52), u16(0);
+  for (char c : std::string("VS_VERSION_INFO")) u16((unsigned char)c);
+  u16(0), u16(0);  // terminator, then alignment
+  for (unsigned v : {0xFEEF04BDu, 0x10000u, major << 16, 0u, major << 16, 0u, 0x3Fu, 0u, 0x40004u, 1u, 0u, 0u, 0u})
+    u32(v);
+  std::ofstream(path, std::ios::binary) << "program bytes " << (withBlock ? b : std::string("none"));
+}
+
+TEST(DefaultBrowser, OnlyAnOldBrowserProgramByItsVersionBlockCounts) {
+  const std::string dir = kr::test::TestRoot() + "/tmp/default_browser/";
+  ASSERT_TRUE(::CreateDirectory(dir.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+  ::CreateDirectory((dir + "Program Files").c_str(), nullptr);
+  struct Case {
+    const char* name;
+    unsigned major;
+    bool block;
+    bool quoted;
+    bool old;
+  } cases[] = {
+      {"Program Files/IEXPLORE.EXE", 6, true, true, true},
+      {"iexplore.exe", 6, true, false, true},
+      {"IExplore.exe", 7, true, false, false},
+      {"IExplore.exe", 6, false, false, false},  // no version block
+      {"browser.exe", 6, true, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string program = dir + c.name;
+    WriteProgram(program, c.major, c.block);
+    const std::string command = (c.quoted ? "\"" + program + "\"" : program) + " -nohome \"%1\"";
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyEx(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0, KEY_WRITE, nullptr,
+                               &key, nullptr),
+              ERROR_SUCCESS);
+    ::RegSetValueEx(key, nullptr, 0, REG_SZ, (const BYTE*)command.c_str(), (DWORD)command.size() + 1);
+    ::RegCloseKey(key);
+    EXPECT_EQ(IsDefaultBrowserOldIE(), c.old) << c.name << " " << c.major;
+    ::DeleteFile(program.c_str());
+    EXPECT_FALSE(IsDefaultBrowserOldIE()) << "gone: " << c.name;
+  }
+  ::RegDeleteKey(HKEY_CLASSES_ROOT, "http\\shell\\open\\command");
+  EXPECT_FALSE(IsDefaultBrowserOldIE());
+}
+
 }  // namespace
