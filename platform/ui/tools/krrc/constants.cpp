@@ -5,6 +5,7 @@
 #include <afxwin.h>
 #include <commctrl.h>
 #include <windows.h>
+#include <win/winver.h>
 
 namespace krrc {
 

@@ -4,6 +4,7 @@
 #include <afxwin.h>
 #include <commctrl.h>
 #include <windows.h>
+#include <win/winver.h>
 
 #include <gtest/gtest.h>
 
