@@ -35,9 +35,25 @@ BOOL CTreePropSheet::SetTreeViewMode(BOOL bTreeViewMode, BOOL bPageCaption, BOOL
 
 HTREEITEM CTreePropSheet::GetPageTreeItem(int nPage) const {
   if (!m_tree.m_hWnd) return nullptr;
-  for (HTREEITEM it = m_tree.GetRootItem(); it; it = m_tree.GetNextSiblingItem(it))
-    if ((int)m_tree.GetItemData(it) == nPage) return it;
+  // Depth first, in the tree's order, so the first item of a page wins.
+  HTREEITEM it = m_tree.GetRootItem();
+  while (it) {
+    if ((LPARAM)m_tree.GetItemData(it) == (LPARAM)nPage) return it;
+    HTREEITEM next = m_tree.GetChildItem(it);
+    while (!next && it) {
+      next = m_tree.GetNextSiblingItem(it);
+      if (!next) it = m_tree.GetParentItem(it);
+    }
+    it = next;
+  }
   return nullptr;
+}
+
+void CTreePropSheet::FillTree() {
+  const bool images = m_bTreeImages && m_pImages && m_pImages->GetSafeHandle();
+  UINT mask = TVIF_TEXT | TVIF_PARAM | (images ? TVIF_IMAGE | TVIF_SELECTEDIMAGE : 0);
+  for (int i = 0; i < GetPageCount(); ++i)
+    m_tree.InsertItem(mask, GetPage(i)->GetPageTitle(), i, i, 0, 0, (LPARAM)i, TVI_ROOT, TVI_LAST);
 }
 
 BOOL CTreePropSheet::OnInitDialog() {
@@ -49,16 +65,14 @@ BOOL CTreePropSheet::OnInitDialog() {
   }
   CPropertyPage* active = GetActivePage();
   CFont* font = active && active->m_hWnd ? active->GetFont() : nullptr;
-  m_tree.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP,
+  m_tree.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP | m_dwTreeStyle,
                 CRect(0, 0, 10, 10), this, kTreeId);
   // First in the tab order, ahead of the pages and the buttons.
   ::SetWindowPos(m_tree.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (font) m_tree.SetFont(font);
   const bool images = m_bTreeImages && m_pImages && m_pImages->GetSafeHandle();
   if (images) m_tree.SetImageList(m_pImages, TVSIL_NORMAL);
-  UINT mask = TVIF_TEXT | TVIF_PARAM | (images ? TVIF_IMAGE | TVIF_SELECTEDIMAGE : 0);
-  for (int i = 0; i < GetPageCount(); ++i)
-    m_tree.InsertItem(mask, GetPage(i)->GetPageTitle(), i, i, 0, 0, (LPARAM)i, TVI_ROOT, TVI_LAST);
+  FillTree();
   if (m_bPageCaption) {
     m_caption.Create("", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | SS_SUNKEN, CRect(0, 0, 10, 10), this,
                      kCaptionId);
@@ -142,7 +156,9 @@ BOOL CTreePropSheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (pResult) *pResult = 0;
     if (m_syncing) return TRUE;
     auto* tv = (NMTREEVIEW*)lParam;
-    int page = tv->itemNew.hItem ? (int)m_tree.GetItemData(tv->itemNew.hItem) : -1;
+    const LPARAM data = tv->itemNew.hItem ? (LPARAM)m_tree.GetItemData(tv->itemNew.hItem) : kNoPage;
+    if (data < 0 || data >= GetPageCount()) return TRUE;  // a heading: the page stays
+    int page = (int)data;
     // A page that refuses to be left keeps the tree on it.
     if (page != GetActiveIndex() && !SetActivePage(page)) OnActivePageChanged(GetActiveIndex());
     return TRUE;

@@ -264,7 +264,7 @@ void CPropertySheet::MakeControls() {
   }
   MakeButton(m_hWnd, "确定", IDOK);
   MakeButton(m_hWnd, "取消", IDCANCEL);
-  MakeButton(m_hWnd, "应用(&A)", ID_APPLY_NOW);
+  MakeButton(m_hWnd, "应用(&A)", ID_APPLY_NOW, (m_psh.dwFlags & PSH_NOAPPLYNOW) == 0);
   MakeButton(m_hWnd, "帮助", IDHELP, (m_psh.dwFlags & PSH_HASHELP) != 0);
   KeepCreationOrder();
 }

@@ -36,7 +36,7 @@ bool ParseLockMinutes(const CString& text, int& minutes) {
 }
 
 CPageSwitches::CPageSwitches(UINT nTemplate, const SettingSwitch* switches, int count)
-    : CPropertyPage(nTemplate), m_switches(switches), m_nCount(count) {}
+    : CXTPPropertyPage(nTemplate), m_switches(switches), m_nCount(count) {}
 
 BOOL CPageSwitches::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -59,7 +59,7 @@ BOOL CPageSwitches::OnApply() {
 CPageSettingTrade::CPageSettingTrade() : CPageSwitches(IDD_SETTING_TRADE, kTrade, 6) {}
 CPageSettingAlerts::CPageSettingAlerts() : CPageSwitches(IDD_SETTING_ALERTS, kAlerts, 10) {}
 
-CPageSettingUI::CPageSettingUI() : CPropertyPage(IDD_SETTING_UI) {}
+CPageSettingUI::CPageSettingUI() : CXTPPropertyPage(IDD_SETTING_UI) {}
 
 BOOL CPageSettingUI::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -94,9 +94,25 @@ BOOL CPageSettingUI::OnApply() {
   return CPropertyPage::OnApply();
 }
 
-CSheetSetting::CSheetSetting(CWnd* pParent) : CPropertySheet("系统设置", pParent) {
+CSheetTreeNavigator::CSheetTreeNavigator(CSheetSetting* sheet)
+    : CXTPPropertyPageTreeNavigator(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS),
+      m_sheet(sheet) {}
+
+BOOL CSheetTreeNavigator::CreateTree() {
+  HTREEITEM trade = InsertItem("交易控制", nullptr);
+  InsertItem("常规", &m_sheet->m_trade, trade);
+  InsertItem("信息提示", &m_sheet->m_alerts);
+  HTREEITEM display = InsertItem("显示", nullptr);
+  InsertItem("常规", &m_sheet->m_ui, display);
+  GetTree().Expand(trade, TVE_EXPAND);
+  GetTree().Expand(display, TVE_EXPAND);
+  return TRUE;
+}
+
+CSheetSetting::CSheetSetting(CWnd* pParent) : CXTPPropertySheet("系统设置", pParent), m_navigator(this) {
   m_psh.dwFlags |= PSH_NOAPPLYNOW;
   AddPage(&m_trade);
   AddPage(&m_alerts);
   AddPage(&m_ui);
+  SetNavigator(&m_navigator);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <afx/propsheet.h>
+#include <toolkit/XTPPropertySheet.h>
 
 // One check box bound to an integer key of a section of the user's store (missing: 1).
 struct SettingSwitch {
@@ -11,7 +12,7 @@ struct SettingSwitch {
   const char* key;
 };
 
-class CPageSwitches : public CPropertyPage {
+class CPageSwitches : public CXTPPropertyPage {
  public:
   CPageSwitches(UINT nTemplate, const SettingSwitch* switches, int count);
   BOOL OnInitDialog() override;
@@ -32,16 +33,29 @@ class CPageSettingAlerts : public CPageSwitches {
   CPageSettingAlerts();
 };
 
-class CPageSettingUI : public CPropertyPage {
+class CPageSettingUI : public CXTPPropertyPage {
  public:
   CPageSettingUI();
   BOOL OnInitDialog() override;
   BOOL OnApply() override;
 };
 
-class CSheetSetting : public CPropertySheet {
+class CSheetSetting;
+
+// The settings tree: headings for the trade and display groups, the alerts page alone.
+class CSheetTreeNavigator : public CXTPPropertyPageTreeNavigator {
+ public:
+  explicit CSheetTreeNavigator(CSheetSetting* sheet);
+  BOOL CreateTree() override;
+
+ private:
+  CSheetSetting* m_sheet;
+};
+
+class CSheetSetting : public CXTPPropertySheet {
  public:
   explicit CSheetSetting(CWnd* pParent = nullptr);
+  CSheetTreeNavigator m_navigator;
   CPageSettingTrade m_trade;
   CPageSettingAlerts m_alerts;
   CPageSettingUI m_ui;

@@ -356,6 +356,44 @@ TEST_F(AccountDialogsTest, TheSheetListsTheServersAndCancelStoresNothing) {
 
 namespace {
 
+TEST_F(AccountDialogsTest, SettingsTreeHasHeadingsThatKeepThePage) {
+  kr::UiScript script;
+  CSheetSetting sheet(&owner);
+  std::vector<std::string> items;
+  int afterHeading = -1, afterDisplay = -1, afterAlerts = -1;
+  script.Dialog([&](HWND d) {
+    CTreeCtrl* tree = sheet.GetPageTreeControl();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_FALSE(::IsWindowVisible(sheet.GetTabControlHwnd())) << "a tree instead of tabs";
+    std::vector<HTREEITEM> roots;
+    for (HTREEITEM r = tree->GetRootItem(); r; r = tree->GetNextSiblingItem(r)) {
+      roots.push_back(r);
+      std::string line = (const char*)tree->GetItemText(r);
+      if (tree->GetItemState(r, TVIS_EXPANDED) & TVIS_EXPANDED) line += "+";
+      for (HTREEITEM c = tree->GetChildItem(r); c; c = tree->GetNextSiblingItem(c))
+        line += "/" + std::string((const char*)tree->GetItemText(c));
+      items.push_back(line);
+    }
+    ASSERT_EQ(roots.size(), 3u);
+    EXPECT_EQ(tree->GetSelectedItem(), tree->GetChildItem(roots[0])) << "the trade page's item starts chosen";
+    tree->SelectItem(roots[2]);
+    afterHeading = sheet.GetActiveIndex();
+    tree->SelectItem(tree->GetChildItem(roots[2]));
+    afterDisplay = sheet.GetActiveIndex();
+    EXPECT_TRUE(::IsWindowVisible(sheet.m_ui.m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(sheet.m_trade.m_hWnd));
+    dealboard::test::Capture(d, "settings_sheet");
+    tree->SelectItem(roots[1]);
+    afterAlerts = sheet.GetActiveIndex();
+    ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  sheet.DoModal();
+  EXPECT_EQ(items, (std::vector<std::string>{"交易控制+/常规", "信息提示", "显示+/常规"}));
+  EXPECT_EQ(afterHeading, 0) << "a heading leaves the page";
+  EXPECT_EQ(afterDisplay, 2);
+  EXPECT_EQ(afterAlerts, 1);
+}
+
 TEST_F(AccountDialogsTest, SettingsStartTickedSaveOnOkAndKeepBadMinutes) {
   GetTradeOptions().Load();
   struct Step {
@@ -377,7 +415,6 @@ TEST_F(AccountDialogsTest, SettingsStartTickedSaveOnOkAndKeepBadMinutes) {
       if (&st == &steps[0]) {
         EXPECT_FALSE(::IsWindowVisible(trade)) << "the page left is hidden";
         EXPECT_TRUE(::IsWindowVisible(ui));
-        dealboard::test::Capture(d, "settings_sheet");
       }
       ::SetDlgItemTextA(ui, 1102, st.minutes);
       ::SendMessage(d, WM_COMMAND, IDOK, 0);

@@ -30,6 +30,12 @@ class CTreePropSheet : public CPropertySheet {
   int GetTreeWidth() const { return m_nTreeWidth; }
   // Image n of the list stands beside page n; the list stays the caller's.
   void SetTreeImages(CImageList* pImages) { m_pImages = pImages; }
+  // Extra tree styles (buttons, lines, ...), before the sheet is made.
+  void SetTreeStyle(DWORD dwStyle) { m_dwTreeStyle = dwStyle; }
+
+  // The item data of a tree item that stands for no page (a heading): choosing it keeps
+  // the active page.
+  static constexpr LPARAM kNoPage = -1;
 
   // The tree (null before the sheet is made or without tree mode).
   CTreeCtrl* GetPageTreeControl() { return m_tree.m_hWnd ? &m_tree : nullptr; }
@@ -39,6 +45,9 @@ class CTreePropSheet : public CPropertySheet {
   BOOL OnInitDialog() override;
 
  protected:
+  // Fills the tree: one root item per page by default. Items carry their page's index as
+  // their data, or kNoPage.
+  virtual void FillTree();
   void OnActivePageChanged(int nPage) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   afx_msg void OnDestroy();
@@ -52,6 +61,7 @@ class CTreePropSheet : public CPropertySheet {
   BOOL m_bPageCaption = FALSE;
   BOOL m_bTreeImages = FALSE;
   int m_nTreeWidth = 150;
+  DWORD m_dwTreeStyle = 0;
   CImageList* m_pImages = nullptr;
   CTreeCtrl m_tree;
   CStatic m_caption;
