@@ -18,6 +18,7 @@
 #include "dealboard/wire/replies.h"
 #include "exchgproto.pb.h"
 #include "frame/MainFrame.h"
+#include "private_home.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -151,9 +152,8 @@ BENCHMARK(BM_ContractListThroughTheFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseFrameAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  char root[] = "/tmp/dealboard_bench.XXXXXX";
-  if (mkdtemp(root) == nullptr) return 1;
-  setenv("KR_HOME", root, 1);
+  krbench::PrivateHome home("dealboard_bench");
+  if (!home.ok()) return 1;
   unsetenv("DISPLAY");
   benchmark::Initialize(&argc, argv);
   krbench::RatioReporter reporter;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "private_home.h"
 #include "ratio_reporter.h"
 #include "KqFilePath.h"
 #include "file_baseline.h"
@@ -78,15 +79,12 @@ BENCHMARK(BM_ReadAndSplitTableOnce)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   // The page table goes to a private program folder, never into a real client's.
-  char root[] = "/tmp/quoteboard_pages_bench.XXXXXX";
-  if (mkdtemp(root) == nullptr) return 1;
-  setenv("KR_HOME", root, 1);
+  krbench::PrivateHome home("quoteboard_pages_bench");
+  if (!home.ok()) return 1;
   benchmark::Initialize(&argc, argv);
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("the page for a stock, last of 500", "BM_FindPageForStock", "BM_ReadAndSplitTableOnce", 50);
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }

@@ -20,6 +20,7 @@
 #include "kr/paths.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "pages/table/PageDefine.h"
+#include "private_home.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -121,16 +122,13 @@ BENCHMARK(BM_ReadDefinitions)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // The page table goes to a private program folder, never into a real client's.
-  char root[] = "/tmp/quoteboard_router_bench.XXXXXX";
-  if (mkdtemp(root) == nullptr) return 1;
-  setenv("KR_HOME", root, 1);
+  krbench::PrivateHome home("quoteboard_router_bench");
+  if (!home.ok()) return 1;
   benchmark::Initialize(&argc, argv);
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("a block import of 50,000 lines", "BM_ImportBlockText", "BM_AnalyzeStrLines", 2);
   reporter.PrintRatio("the page list of 500 pages", "BM_FillPageList", "BM_ReadDefinitions", 1.5);
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }
