@@ -41,11 +41,16 @@ void ExchangeTime(int64_t utc, int32_t& date, int& secondsOfDay) {
   secondsOfDay = (int)rest;
 }
 
+// A trading day begins for the quote service at 9:00 exchange time, as a server's day
+// initialisation does: through the night the last session's closed market is served, so a
+// table opened then shows its prices instead of a day with no trade yet.
+constexpr int kDayStartSecond = 9 * 3600;
+
 Market MarketAt(const Settings& settings, int64_t utc) {
   int32_t date;
   int seconds;
   ExchangeTime(utc, date, seconds);
-  const bool trading = IsTradingDay(date);
+  const bool trading = IsTradingDay(date) && seconds >= kDayStartSecond;
   Market m(settings, trading ? date : PrevTradingDay(date));
   m.RunTo(trading ? SessionSecondAt(seconds) : kDaySeconds);
   return m;
@@ -262,6 +267,7 @@ void Server::AdvanceClock() {
     int32_t date;
     int seconds;
     ExchangeTime(now / 1000, date, seconds);
+    if (seconds < kDayStartSecond) return;
     while (IsTradingDay(date) && m_market.Today() < date) {
       m_market.RunTo(kDaySeconds);
       m_market.NextDay();
