@@ -22,13 +22,17 @@ struct KqFormulaFileHead {
   void Serialize(CArchive& ar);
 };
 
-// The formula chooser's request: the command, then the chosen formula (or null).
+// A request to the formula library: what it is (m_nType, bits 0xF00 the operation) and what
+// it works on. Every word is pointer-wide, so that a pointer handed in a value field survives.
 struct KqOpenExpressUseData {
   explicit KqOpenExpressUseData(int command = 0) : m_nType(command) {}
+  CString* m_pText = nullptr;  // the finder's typed text, or a dialog's title (not owned)
+  void* m_pData = nullptr;     // by type: a formula, a host window, a record, a finder placement
   int m_nType;
-  CExpression* m_pData = nullptr;
-  void* m_pWnd = nullptr;     // the caller's slot for a modeless dialog
-  char* m_pName = nullptr;    // optional formula name to preselect (not owned)
+  INT_PTR m_nTreeValue = 0;    // for a formula tree made inside a host window
+  INT_PTR m_nDialogValue = 0;  // for the formula browser and the combined-condition dialog
+  void* m_pWnd = nullptr;      // the caller's slot for a modeless dialog
+  char* m_pName = nullptr;     // optional formula name to preselect (not owned)
 };
 
 // Where and for whom the keyboard finder opens: a screen rectangle, the window that gets the
