@@ -220,7 +220,8 @@ HTREEITEM CTreeCtrlFormula::InsertFormulaNode(const CString& rootName, int type,
   CExpression* exp = value->GetExp();
   const CString name = exp ? exp->GetName() : value->GetName();
   const int image = exp ? exp->GetImgIndex() : 1;
-  HTREEITEM item = InsertItem(RecordText(exp, name, "%s  %s"), image, image, container, TVI_SORT);
+  HTREEITEM item = InsertNodeItem(RecordText(exp, name, "%s  %s"), image, image, container, TVI_SORT,
+                                  CTreeGroup::kFormula, reinterpret_cast<INT_PTR>(value));
   bool bold = exp && exp->IsStyle(kFrequentStyle);
   if (exp && ((flags & kBoldFromStoreFlag) || m_nKind == kKindChecks)) {
     CValue* known = nullptr;
@@ -230,7 +231,6 @@ HTREEITEM CTreeCtrlFormula::InsertFormulaNode(const CString& rootName, int type,
   }
   if (bold) SetItemState(item, TVIS_BOLD, TVIS_BOLD);
   (void)type;
-  NewNode(CTreeGroup::kFormula, item, reinterpret_cast<INT_PTR>(value));
   return item;
 }
 
@@ -239,9 +239,8 @@ HTREEITEM CTreeCtrlFormula::InsertRecord(HTREEITEM parent, CTreeItemRecord& reco
   CValue* value = nullptr;
   if (!store || !store->Lookup(record.m_strName, record.m_cType, value) || !value) {
     if (record.m_cKind != CTreeGroup::kRoot && record.m_cKind != CTreeGroup::kGroup) return nullptr;
-    HTREEITEM item = InsertItem(record.m_strName, record.m_nImage, record.m_nSelectedImage, parent, TVI_SORT);
-    NewNode(record.m_cKind, item, 0);
-    return item;
+    return InsertNodeItem(record.m_strName, record.m_nImage, record.m_nSelectedImage, parent, TVI_SORT,
+                          record.m_cKind, 0);
   }
   CExpression* exp = value->GetExp();
   if (!exp) return nullptr;
@@ -249,8 +248,8 @@ HTREEITEM CTreeCtrlFormula::InsertRecord(HTREEITEM parent, CTreeItemRecord& reco
   if (style && !exp->IsStyle(static_cast<DWORD>(style))) return nullptr;
   int image = record.m_nImage, selected = record.m_nSelectedImage;
   if (int own = exp->GetImgIndex()) image = selected = own;
-  HTREEITEM item = InsertItem(RecordText(exp, record.m_strName, "%s-%s"), image, selected, parent, TVI_SORT);
-  NewNode(record.m_cKind, item, reinterpret_cast<INT_PTR>(value));
+  HTREEITEM item = InsertNodeItem(RecordText(exp, record.m_strName, "%s-%s"), image, selected, parent, TVI_SORT,
+                                  record.m_cKind, reinterpret_cast<INT_PTR>(value));
   if (record.m_nState && record.m_nStateMask) SetItemState(item, record.m_nState, record.m_nStateMask);
   return item;
 }
