@@ -148,8 +148,8 @@ HTREEITEM CTreeCtrlFormula::FillFromMap(const CString& name, WORD type, int root
     CExpression* exp = value ? value->GetExp() : nullptr;
     if (!exp || exp->GetExpressType() != type) continue;
     const int image = exp->GetImageIndex();
-    HTREEITEM item = InsertItem(FormulaText(exp, exp->GetName(), "%s-%s"), image, image, root, TVI_SORT);
-    NewNode(CTreeGroup::kFormula, item, reinterpret_cast<INT_PTR>(value));
+    InsertNodeItem(FormulaText(exp, exp->GetName(), "%s-%s"), image, image, root, TVI_SORT, CTreeGroup::kFormula,
+                   reinterpret_cast<INT_PTR>(value));
   }
   return root;
 }
