@@ -55,7 +55,15 @@ void CTreeCtrlFormula::SaveTree(CArchive& ar, int& count) {
 }
 
 void CTreeCtrlFormula::SaveChildren(CArchive& ar, HTREEITEM item, CTreeItemRecord& record, int& count) {
-  for (HTREEITEM c = GetChildItem(item); c; c = GetNextSiblingItem(c)) {
+  HTREEITEM first = GetChildItem(item);
+  if (!first) {
+    record.m_pValue = nullptr;
+    return;
+  }
+  // Children are written with their parent's pictures.
+  int image = 0, selectedImage = 0;
+  GetItemImage(item, image, selectedImage);
+  for (HTREEITEM c = first; c; c = GetNextSiblingItem(c)) {
     record.m_cKind = CTreeGroup::kGroup;
     CTreeGroup* node = GetNode(c);
     CExpression* exp = node ? node->GetExp() : nullptr;
@@ -70,7 +78,8 @@ void CTreeCtrlFormula::SaveChildren(CArchive& ar, HTREEITEM item, CTreeItemRecor
       record.m_pValue = nullptr;
       record.m_strName = GetItemText(c);
     }
-    GetItemImage(item, record.m_nImage, record.m_nSelectedImage);
+    record.m_nImage = image;
+    record.m_nSelectedImage = selectedImage;
     const bool written = m_nKind != kKindChecks || (formula ? GetItemCheck(c) != 0 : HasTickedItem(c) != 0);
     if (written) {
       record.Serialize(ar);
