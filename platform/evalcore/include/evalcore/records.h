@@ -8,6 +8,11 @@ struct StockArea;      // the quote client's stock range entry
 struct StockUserInfo;  // the quote client's stock record
 class CWnd;
 
+// The formula event callback of a host's formula store (its entry 3): (value, operation,
+// pointer, code) with code "+" (the formula becomes frequently used), "-" (it no longer is)
+// or "d" (none is). Its result is not read.
+typedef int (*KqFormulaEventFn)(CValue* value, int operation, void* pointer, const char* code);
+
 // Head of a formula or condition file: entry count first.
 struct KqFormulaFileHead {
   static constexpr DWORD kMagic = 0x5346524B;  // "KRFS"
