@@ -14,7 +14,11 @@
 #include "infoservice/protocol/InfoCheckWord.h"
 #include "infoservice/protocol/InfoServicePacket.h"
 #include "infoservice/protocol/ServiceRequest.h"
+#include "infoservice/grade/GradeFunctions.h"
+#include "infoservice/grade/ZiXunUserGrade.h"
+#include "infoservice/grade/grade_res.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
 
 namespace {
 
@@ -94,6 +98,95 @@ TEST_F(InfoServiceOnSimulator, GreetingBringsTheServiceListAndTextActionsTheirAn
   }
   EXPECT_NE(watcher.answers["getdepartment"]["GETDEPARTMENT"].find("10000|总部"), std::string::npos);
   EXPECT_EQ(sim.Count("information text action"), 5);
+}
+
+std::string Text(HWND dialog, int id) {
+  char buf[1024] = {};
+  ::GetDlgItemTextA(dialog, id, buf, sizeof buf);
+  return buf;
+}
+void Click(HWND dialog, int id) {
+  ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)::GetDlgItem(dialog, id));
+  kr::test::PumpPending();
+}
+std::string Cell(HWND dialog, int id, int item, int column) {
+  auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(dialog, id)));
+  return (LPCSTR)list->GetItemText(item, column);
+}
+bool Logged(const std::string& part) {
+  for (const std::string& l : kr::UiScript::LogLines())
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(InfoServiceOnSimulator, GradeWizardAppliesAndASecondOpeningSelectsTheAppliedGrade) {
+  Connect();
+  kr::UiScript::ClearLog();
+  kr::UiScript script;
+  std::string level, user, title0, title1, next1, rankShown, reopened;
+  std::vector<std::string> matrixRow;
+  int matrixItems = 0, commissionItems = 0, rankCount = 0;
+  script.Dialog([&](HWND h) {
+    auto* wizard = dynamic_cast<CZiXunUserGrade*>(CWnd::FromHandlePermanent(h));
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return wizard->Step() == 0; })) << sim.Dump();
+    level = Text(h, IDC_GRADE_LEVEL);
+    user = Text(h, IDC_GRADE_USER);
+    title0 = Text(h, IDC_GRADE_TITLE);
+    auto* matrix = static_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(h, IDC_GRADE_MATRIX)));
+    matrixItems = matrix->GetItemCount();
+    for (int c = 0; c < 4; ++c) matrixRow.push_back(Cell(h, IDC_GRADE_MATRIX, 0, c));
+    clientsim::CaptureRedrawn(wizard, "grade_wizard_step0.png");
+
+    Click(h, IDC_GRADE_NEXT);
+    title1 = Text(h, IDC_GRADE_TITLE);
+    next1 = Text(h, IDC_GRADE_NEXT);
+    commissionItems = static_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(h, IDC_GRADE_COMMISSION)))->GetItemCount();
+    HWND rank = ::GetDlgItem(h, IDC_GRADE_RANK);
+    rankCount = (int)::SendMessageA(rank, CB_GETCOUNT, 0, 0);
+    ::SendMessageA(rank, CB_SELECTSTRING, (WPARAM)-1, (LPARAM) "金卡会员");
+    ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_GRADE_RANK, CBN_SELCHANGE), (LPARAM)rank);
+    clientsim::CaptureRedrawn(wizard, "grade_wizard_step1.png");
+
+    // "申请": the question (Yes), the agreement ("同意"), then the application goes out.
+    Click(h, IDC_GRADE_NEXT);
+    ASSERT_TRUE(PumpUntil([&] { return Logged("申请完成"); })) << sim.Dump();
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDC_GRADE_NEXT)));
+  });
+  script.MsgBox(IDYES);
+  script.Dialog([](HWND agreement) { Click(agreement, IDOK); });
+  script.Dialog([&](HWND h) {
+    auto* wizard = dynamic_cast<CZiXunUserGrade*>(CWnd::FromHandlePermanent(h));
+    ASSERT_TRUE(PumpUntil([&] { return wizard->Step() == 0; })) << sim.Dump();
+    Click(h, IDC_GRADE_NEXT);
+    char buf[64] = {};
+    ::GetDlgItemTextA(h, IDC_GRADE_RANK, buf, sizeof buf);
+    reopened = buf;
+  });
+  main->SendMessage(WM_COMMAND, 30027, 0);
+  kr::test::PumpPending();
+
+  EXPECT_EQ(level, "您目前等级：普通会员");
+  EXPECT_EQ(user, "用户：demo  名称：演示用户");
+  EXPECT_EQ(title0, "等级对应服务明细表");
+  EXPECT_EQ(matrixItems, 4) << "one row per grade";
+  // The first grade reads only the first service's titles and none of the others.
+  EXPECT_EQ(matrixRow, (std::vector<std::string>{"普通会员", "△", "※", "※"}));
+  EXPECT_EQ(title1, "等级对应佣金明细表");
+  EXPECT_EQ(next1, "申请");
+  EXPECT_EQ(commissionItems, 4);
+  EXPECT_EQ(rankCount, 4);
+  EXPECT_EQ(sim.Count("grade application of demo:"), 1) << sim.Dump();
+  EXPECT_EQ(sim.Count("vc_rank_no=4"), 1) << sim.Dump();
+  EXPECT_EQ(sim.Count("c_state=2"), 1) << sim.Dump();
+  EXPECT_EQ(sim.Count("vc_origin_rank=1"), 1) << sim.Dump();
+  EXPECT_TRUE(Logged("您选择的申请等级是：金卡会员，佣金为：0.20%"));
+
+  // Opened again: the grade applied for is the one selected.
+  main->SendMessage(WM_COMMAND, 30027, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(reopened, "金卡会员");
+  EXPECT_EQ(script.Pending(), 0u);
 }
 
 TEST(InfoServiceFrames, SimulatorsHeadsPassTheClientsChecks) {

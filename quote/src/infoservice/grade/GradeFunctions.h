@@ -5,13 +5,14 @@
 
 #include <afx.h>
 #include <afxtempl.h>
+#include <afxwin.h>
 
 #include <cstdint>
 
 #include "infoservice/protocol/InfoServicePacket.h"
 #include "infoservice/records/InfoRecords.h"
 
-class CComboBox;
+
 
 extern int g_nGradeDepartNo;
 extern int g_nGradeCurrentRank;
