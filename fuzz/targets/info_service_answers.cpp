@@ -7,7 +7,9 @@
 
 #include "fuzz_support.h"
 #include "infoservice/protocol/InfoServicePacket.h"
+#include "infoservice/grade/GradeFunctions.h"
 #include "infoservice/protocol/ServiceRequest.h"
+#include "infoservice/tables/OracleTables.h"
 
 namespace {
 void Inside(const char* begin, long n, const char* p, long len) {
@@ -23,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> bytes(data + 1, data + size);
   const char* p = bytes.empty() ? nullptr : bytes.data();
   const long n = (long)bytes.size();
-  switch (mode % 4) {
+  switch (mode % 6) {
     case 0: {
       long len = 0;
       uint32_t key = 0;
@@ -41,6 +43,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CString error;
       CheckServiceAnswer(table, p, n, error);
       ReleaseAnswerMap(table);
+      break;
+    }
+    case 4: {
+      // A checked stored-procedure answer read by the tables of the grade wizard.
+      const SpAnswer a = CheckSpAnswer(p, n);
+      if (a.kind != SpAnswer::kTable) break;
+      const auto* head = reinterpret_cast<const SpHead*>(a.text - sizeof(SpHead));
+      CSpUserLoginQuery login;
+      CSpRankInfoQuery ranks;
+      CSpServiceRankListQuery services;
+      for (CBaseOracleTable* t : {(CBaseOracleTable*)&login, (CBaseOracleTable*)&ranks, (CBaseOracleTable*)&services}) {
+        CBaseOracleTable& table = *t;
+        // Its own function number, so every answer is read.
+        const_cast<SpHead*>(head)->m_nFunction = (uint16_t)table.GetFunctionNo();
+        table.ParseAnswer(head);
+        for (int r = -1; r <= table.GetRowCount(); ++r)
+          for (int c = -1; c <= table.GetColCount(); ++c) table.GetCell(r, c);
+      }
+      break;
+    }
+    case 5: {
+      // A text action's data line through the grade and service builders.
+      CString action;
+      CStringArray keys, values;
+      if (!ParseActionAnswer(CString(p ? p : "", (int)n), action, keys, values)) break;
+      CZXSrvInfoMap grades, services;
+      CZXServiceGradeMap serviceGrade;
+      CGradeStringTable range, fees;
+      BuildRankTables(grades, range, fees, keys, values);
+      BuildServiceMaps(serviceGrade, services, grades, keys, values);
+      FillComboFromAnswer(grades, keys, values, nullptr, FALSE);
       break;
     }
     default: {
