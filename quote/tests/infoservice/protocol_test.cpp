@@ -109,6 +109,8 @@ struct CheckCase {
   const char* error;
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
 const std::string kTable = Table({"2", "1", "a", "b", "x", "y"});
 
 class AnswerChecks : public ::testing::TestWithParam<CheckCase> {};
