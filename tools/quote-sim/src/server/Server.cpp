@@ -149,6 +149,7 @@ void Server::Accept() {
     auto* c = new Client;
     c->fd = fd;
     c->peer = peer;
+    c->state.info = &m_infoLedger;
     m_clients.push_back(c);
     m_clientCount = (int)m_clients.size();
     m_log("connection from " + peer);
@@ -187,6 +188,8 @@ void Server::OnPayload(Client& c, const Bytes& payload) {
     c.state.keepAlive = true;
     c.state.user = login.user;
     m_log(c.peer + ": login of " + login.user + " accepted");
+    // The information service greets the login; the client asks for the user's services.
+    Queue(c, InfoLoginNotice());
   } else {
     c.closing = true;
     m_log(c.peer + ": login of " + login.user + " refused (" + login.why + ")");
