@@ -1,0 +1,14 @@
+// Templates and controls of the system settings pages.
+#pragma once
+
+#define IDD_SETTING_COLOUR 130
+#define IDD_SETTING_FONT 30853
+#define IDD_SETTING_BASIC 294
+#define IDD_SETTING_ADVANCED 10102
+
+#define IDC_SCHEME_LIST 1219
+#define IDC_RESTORE_DEFAULTS 1221
+#define IDC_SETTING_LIST 1005
+#define IDC_SAVE_SCHEME 1294
+#define IDC_DELETE_SCHEME 1218
+#define IDC_SAVE_SCHEME_AS 10071
