@@ -5,6 +5,7 @@
 #include "frame/host/ShellWindowHooks.h"
 #include "settings/pages/DlgAddExpPro.h"
 #include "settings/pages/DlgColorSetting.h"
+#include "settings/pages/DlgRealTimeInfoSetting.h"
 #include "settings/pages/SysParamSetting.h"
 #include "settings/pages/settings_pages_res.h"
 
@@ -71,6 +72,7 @@ INT_PTR ShowSystemSettingsSheet(CWnd* pParent, int nStart) {
   sheet.AddPage(new CDlgColorSetting(IDD_SETTING_FONT, pParent, 2), IDD_SETTING_FONT, 0);
   sheet.AddPage(new CSysParamSetting(IDD_SETTING_BASIC, pParent), IDD_SETTING_BASIC, 0);
   sheet.AddPage(new CSysParamSetting(IDD_SETTING_ADVANCED, pParent), IDD_SETTING_ADVANCED, 0);
+  sheet.AddPage(new CDlgRealTimeInfoSetting(pParent), IDD_SETTING_COMMENTARY, 0);
   sheet.AddPage(new CDlgAddExpPro(pParent), IDD_SETTING_EXTERNAL, 0);
   sheet.SetActivePage(nStart);
   return sheet.DoModal();
