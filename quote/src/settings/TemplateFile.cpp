@@ -203,9 +203,10 @@ int LoadColorScheme(CString strColour, CString strFont, int nKind, TemplateRecor
 }
 
 CString ColourRecord(int nIndex, int nPenStyle, int nPenWidth, COLORREF colour) {
-  CString s;
-  s.Format("1;%i;%i;%i;%lu", nIndex, nPenStyle, nPenWidth, (unsigned long)colour);
-  return s;
+  // Built by hand: a whole page of these is written on every save and scheme switch.
+  const std::string s = "1;" + std::to_string(nIndex) + ";" + std::to_string(nPenStyle) + ";" +
+                        std::to_string(nPenWidth) + ";" + std::to_string((unsigned long)colour);
+  return CString(s.c_str());
 }
 
 CString SettingRecord(const ZetSettingProperty& entry, int nRecordKind) {
@@ -213,7 +214,7 @@ CString SettingRecord(const ZetSettingProperty& entry, int nRecordKind) {
   if (entry.m_cType == 1) {
     CPublicData* pData = GetZetPublicData();
     const int on = pData && pData->IsStyle((int64_t)entry.m_lKey) ? 1 : 0;
-    s.Format("%i;%i;%i;%i", nRecordKind, (int)entry.m_nID, 1, on);
+    s = (std::to_string(nRecordKind) + ";" + std::to_string((int)entry.m_nID) + ";1;" + std::to_string(on)).c_str();
   } else {
     s.Format("%i;%i;%i;%s", nRecordKind, (int)entry.m_nID, (int)entry.m_cType, (LPCTSTR)entry.m_strValue);
   }
@@ -322,7 +323,7 @@ void SaveColorScheme(const CString& strName, CListBox* pList, int nKind) {
       ColorProperty* c = pData->GetColorProperty((short)row.nIndex);
       if (!c) continue;
       base(0);
-      key.Format("%s-%i", (LPCTSTR)c->m_strName, row.nIndex);
+      key = c->m_strName + "-" + std::to_string(row.nIndex).c_str();
       files[0].Put(key, ColourRecord(row.nIndex, c->m_nPenStyle, c->m_nWidth, c->m_lColor));
     } else if (row.nKind == 2) {
       FontProperty* f = pData->GetFontProperty((short)row.nIndex);
@@ -336,7 +337,7 @@ void SaveColorScheme(const CString& strName, CListBox* pList, int nKind) {
       ZetSettingProperty* s = pData->GetSettingProperty((short)row.nIndex);
       if (!s) continue;
       base(0);
-      key.Format("%s-%i", (LPCTSTR)s->m_strName, (int)s->m_nID);
+      key = s->m_strName + "-" + std::to_string((int)s->m_nID).c_str();
       files[0].Put(key, SettingRecord(*s, 8));
     }
   }
