@@ -2,6 +2,7 @@
 #include "settings/ControlColors.h"
 
 #include "GlobalData.h"
+#include "KqDataTip.h"
 #include "PublicData.h"
 
 void ApplyControlColors(int) {
@@ -15,4 +16,18 @@ void ApplyControlColors(int) {
     if (text) c.clrText = text->m_lColor;
     globalData.CreateBrush(&c.brBk, c.clrBk);
   }
+}
+
+void ApplyTipLook() {
+  CPublicData* pub = GetZetPublicData();
+  if (!pub) return;
+  FontProperty* text = pub->GetFontProperty((short)2022);
+  FontProperty* title = pub->GetFontProperty((short)2021);
+  ColorProperty* textBk = pub->GetColorProperty((short)123);
+  ColorProperty* textFg = pub->GetColorProperty((short)124);
+  ColorProperty* titleBk = pub->GetColorProperty((short)121);
+  ColorProperty* titleFg = pub->GetColorProperty((short)122);
+  ZetSetTipFontClr(text ? text->m_pFont : nullptr, title ? title->m_pFont : nullptr,
+                   textBk ? &textBk->m_lColor : nullptr, textFg ? &textFg->m_lColor : nullptr,
+                   titleBk ? &titleBk->m_lColor : nullptr, titleFg ? &titleFg->m_lColor : nullptr);
 }

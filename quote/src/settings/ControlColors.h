@@ -3,3 +3,6 @@
 #pragma once
 
 void ApplyControlColors(int nFlag = 0);
+// The data tip's fonts and colours from the chart settings again: it keeps pointers to the
+// fonts, so this follows every replacement of a font.
+void ApplyTipLook();

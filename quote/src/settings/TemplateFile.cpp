@@ -15,6 +15,7 @@
 #include "KqFilePath.h"
 #include "KqTools.h"
 #include "PublicData.h"
+#include "settings/ControlColors.h"
 #include "settings/IniReaders.h"
 #include "settings/lists/KqListBox.h"
 
@@ -198,6 +199,7 @@ int LoadColorScheme(CString strColour, CString strFont, int nKind, TemplateRecor
       if (!made) delete font;
     }
     FreeTemplateRecords(records);
+    ApplyTipLook();
   }
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "KqFilePath.h"
 #include "PublicData.h"
 #include "kr/paths.h"
+#include "settings/ControlColors.h"
 #include "settings/TemplateFile.h"
 #include "settings/lists/KqListBox.h"
 
@@ -204,6 +205,26 @@ TEST_F(SchemeFiles, ShortRecordsAndAnEmptyListChangeNothing) {
   EXPECT_EQ(Contents(colours), text);
   const std::string log = Contents(CKqFilePath::GetPath(4) + "runlog.dat");
   EXPECT_NE(log.find("色彩出错喽"), std::string::npos);
+}
+
+TEST_F(SchemeFiles, AFontSchemeReplacesTheFontsItNames) {
+  CPublicData* pub = Settings();
+  FontProperty* font = pub->GetFontProperty((short)2022);
+  ASSERT_TRUE(font && font->m_pFont);
+  LOGFONT before{};
+  font->m_pFont->GetLogFont(&before);
+  WriteFile(fonts, "[小字]\n提示-2022=2;2022;-14;0;0;0;700;0;0;0;134;0;0;0;0;黑体\nx-1=2;30000;-14;0;0;0;700;0;0;0;134;0;0;0;0;黑体\n");
+  EXPECT_EQ(TemplateFile::LoadColorScheme("任意", "小字", 2, nullptr), 0);
+  LOGFONT after{};
+  ASSERT_TRUE(font->m_pFont && font->m_pFont->GetLogFont(&after));
+  EXPECT_EQ(after.lfHeight, (LONG)(-14 * pub->GetFontZoom()));
+  EXPECT_EQ(after.lfWeight, 700);
+  EXPECT_STREQ(after.lfFaceName, "黑体");
+  auto* back = new CFont;
+  back->CreateFontIndirect(&before);
+  delete font->m_pFont;
+  font->m_pFont = back;
+  ApplyTipLook();  // the data tip held the scheme's font
 }
 
 TEST(SchemeRecords, FontSizesFollowTheZoom) {

@@ -8,6 +8,7 @@
 #include "controls/palette/FOPopupColorPaletteWnd.h"
 #include "frame/KqChildFrame.h"
 #include "pages/cutpage/ViewCutPage.h"
+#include "settings/ControlColors.h"
 #include "settings/lists/settings_lists_res.h"
 #include "settings/pages/SysParamSetting.h"
 
@@ -385,6 +386,7 @@ void CKqListBox::EditFont(int nRow, ListData& row) {
   }
   delete f->m_pFont;
   f->m_pFont = font;
+  ApplyTipLook();
   row.strText = FontLabel(*f);
   RepaintRow(nRow);
   RefreshSettingFrames();

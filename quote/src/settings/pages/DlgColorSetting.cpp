@@ -243,6 +243,7 @@ void CDlgColorSetting::OnRestoreDefaults() {
       delete live->m_pFont;
       live->m_pFont = font;
     }
+    ApplyTipLook();
   }
   FillList("", FALSE);
   if (CPropertySheet* sheet = GetSheet()) {
