@@ -22,6 +22,7 @@
 #include "pages/cutpage/ViewCutPage.h"
 #include "settings/TemplateFile.h"
 #include "settings/lists/KqListBox.h"
+#include "win/commctrl_hotkey.h"
 #include "settings/pages/DlgColorSetting.h"
 #include "settings/sheet/SystemSetProSheet.h"
 #include "client_sim_fixture.h"
@@ -109,6 +110,32 @@ TEST_F(SettingsOnSimulator, ABackgroundChosenInTheSheetRepaintsThePageAndComesBa
   ASSERT_EQ(TemplateFile::LoadColorScheme("", "", 3, nullptr), 0);
   EXPECT_EQ(back->m_lColor, chosen);
   back->m_lColor = before;
+}
+
+// The basic parameters confirmed in the sheet take effect in the main frame at once: the
+// quick-hide hot key chosen there is the one registered.
+TEST_F(SettingsOnSimulator, AHotKeyChosenOnTheBasicPageIsRegisteredAtOk) {
+  clientsim::LoadChartSettings();
+  kr::UiScript script;
+  bool driven = false;
+  script.Dialog([&](HWND sheet) {
+    auto* own = dynamic_cast<CSystemSetProSheet*>(CWnd::FromHandlePermanent(sheet));
+    ASSERT_NE(own, nullptr);
+    CPropertyPage* basic = own->GetActivePage();
+    ASSERT_NE(basic, nullptr);
+    ::SendDlgItemMessageA(basic->m_hWnd, 26228, HKM_SETHOTKEY, MAKEWORD(VK_F5, HOTKEYF_CONTROL | HOTKEYF_SHIFT), 0);
+    clientsim::CaptureAsIs(sheet, "settings_basic_page.png");
+    driven = true;
+    ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  });
+  frame->ShowSystemSettings(294);
+  ASSERT_TRUE(driven);
+  // Another window cannot take the combination the main frame now holds.
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+  EXPECT_FALSE(::RegisterHotKey(other.m_hWnd, 1, MOD_CONTROL | MOD_SHIFT, VK_F5));
+  EXPECT_TRUE(::RegisterHotKey(other.m_hWnd, 2, MOD_CONTROL, VK_F11)) << "the old Ctrl+F11 is free again";
+  other.DestroyWindow();
 }
 
 }  // namespace
