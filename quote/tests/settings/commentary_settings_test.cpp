@@ -9,7 +9,10 @@
 #include <string>
 
 #include "KqFilePath.h"
+#include "kr/display.h"
 #include "kr/paths.h"
+#include "kr/test/captures.h"
+#include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "settings/pages/DlgRealTimeInfoSetting.h"
 #include "settings/sheet/SystemSetProSheet.h"
@@ -42,6 +45,10 @@ class Commentary : public ::testing::Test {
     kr::UiScript script;
     script.Dialog([&](HWND sheet) {
       act(page);
+      ::RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      kr::test::PumpPending();
+      const std::string dir = kr::test::CaptureDir("../quote/settings");
+      if (!dir.empty()) kr::display::CaptureWindow(sheet, (dir + "/commentary.png").c_str());
       ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
     });
     CSystemSetProSheet sheet("系统设置");

@@ -10,7 +10,10 @@
 
 #include "KqFilePath.h"
 #include "KqTools.h"
+#include "kr/display.h"
 #include "kr/paths.h"
+#include "kr/test/captures.h"
+#include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "settings/ExternalPrograms.h"
 #include "settings/pages/DlgAddExpPro.h"
@@ -45,6 +48,10 @@ class ExternalPrograms : public ::testing::Test {
     kr::UiScript script;
     script.Dialog([&](HWND sheet) {
       act(page);
+      ::RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      kr::test::PumpPending();
+      const std::string dir = kr::test::CaptureDir("../quote/settings");
+      if (!dir.empty()) kr::display::CaptureWindow(sheet, (dir + "/external_programs.png").c_str());
       ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
     });
     CSystemSetProSheet sheet("系统设置");
