@@ -304,11 +304,12 @@ CStringArray* CPublicData::GetAllSytleNames() {
 CString CPublicData::GetStyleName(int) { return m_windowStyle.m_strName; }
 
 int CPublicData::GetColorAndKeyTemp(CString& colour, CString& font, CString& key) {
-  if (m_windowStyle.m_strName.IsEmpty()) return 0;
+  // The colour and font schemes are kept for every style (SaveColorAndKeyTemp writes them
+  // without one); only the key template belongs to a style.
   const CString file = WindowStyle::GetWinStyleCfg();
   Config::ReadConfigString(kPageStyle, kColourTemplate, colour, file);
   Config::ReadConfigString(kPageStyle, kFontTemplate, font, file);
-  Config::ReadConfigString(m_windowStyle.m_strName, kKeyTemplate, key, file);
+  if (!m_windowStyle.m_strName.IsEmpty()) Config::ReadConfigString(m_windowStyle.m_strName, kKeyTemplate, key, file);
   return !colour.IsEmpty() && !font.IsEmpty() ? 1 : 0;
 }
 

@@ -1,10 +1,15 @@
 // The scheme files of the settings folder (colour, font, external-program and column-group
-// templates): the schemes listed in file order, each read into its records split at ";".
-// A listed scheme reads; no value runs past the file.
+// templates): the schemes listed in file order, each read into its records split at ";",
+// colour and font schemes applied to the chart settings, external program records parsed.
+// A listed scheme reads; no value runs past the file; a font record's face name fits.
 #include <afx.h>
+#include <afxwin.h>
 
 #include <cstdlib>
+#include <cstring>
 
+#include "PublicData.h"
+#include "settings/ExternalPrograms.h"
 #include "settings/TemplateFile.h"
 #include "sysbench_fuzz.h"
 
@@ -25,8 +30,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int total = 0;
       for (INT_PTR f = 0; f < fields.GetSize(); ++f) total += fields[f].GetLength();
       if (total > 1022 || (size_t)total > size) std::abort();
+      LOGFONT lf{};
+      if (TemplateFile::FontFromRecord(fields, 1.3f, lf) && std::strlen(lf.lfFaceName) >= LF_FACESIZE) std::abort();
+      if (kind == 128 && fields.GetSize() > 0) {
+        CString value = fields[0];
+        for (INT_PTR f = 1; f < fields.GetSize(); ++f) value += ";" + fields[f];
+        ExternalLinkItem item;
+        const CString title = ParseExternalRecord(value, &item);
+        if (!title.IsEmpty() && title != item.strTitle) std::abort();
+      }
     }
     TemplateFile::FreeTemplateRecords(records);
+    if (kind == 1 || kind == 2) {
+      CPublicData* pub = GetZetPublicData();
+      if (pub->GetColorProperty()->IsEmpty()) pub->Init();
+      TemplateFile::LoadColorScheme(names[i], names[i], kind, nullptr);
+    }
   }
   kr::fuzz::RemoveIn(4, name);
   return 0;

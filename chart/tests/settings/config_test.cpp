@@ -227,7 +227,10 @@ TEST_F(Styles, ResourceLibraryAndTemplates) {
   EXPECT_EQ(style->GetResDll(), "Stylebin.dll");  // no style yet: nothing written
   EXPECT_EQ(FileText(file_).find("资源DLL名称=Stylebin.dll"), std::string::npos);
   CString colour, font, key;
-  EXPECT_EQ(pd_.GetColorAndKeyTemp(colour, font, key), 0);
+  // The schemes are every style's; the key template waits for a style.
+  EXPECT_EQ(pd_.GetColorAndKeyTemp(colour, font, key), 1);
+  EXPECT_EQ(colour + font + key, "黑大");
+  key.Empty();
   ASSERT_EQ(pd_.ReReadWindowStyle(), 1);
   EXPECT_EQ(style->GetResDll(), "Stylebin.dll");
   EXPECT_NE(FileText(file_).find("资源DLL名称=Stylebin.dll"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "app/bindings/AssetlibApi.h"
 #include "app/shell_links.h"
 #include "PublicData.h"
+#include "settings/TemplateFile.h"
 #include "standins/ShellStandIns.h"
 
 namespace kr::quote {
@@ -71,7 +72,8 @@ BOOL CKqControlApp::InitInstance() {
   pub->Init();
   pub->ReReadWindowStyle();
 
-  LoadColorScheme("", "", 3, 0);
+  // The window style's colour and font schemes over the built-in look.
+  TemplateFile::LoadColorScheme("", "", 3, nullptr);
   LoadKeyTemplate("");
 
   int mode = (int)GetProfileInt("system", "除权设置", 0);

@@ -1,6 +1,7 @@
 // The workspace frame as the chart library's host: request collection, the messages chart
 // objects send it, opening a page for a stock, and refreshing views after a settings change.
 #include "frame/KqChildFrame.h"
+#include "settings/ControlColors.h"
 
 #include <Graphics.h>
 #include <PublicData.h>
@@ -327,8 +328,11 @@ long CKqChildFrame::RefreshAllFrames() {
   for (CFrameWnd* f = list.GetHead(); f; f = list.GetNext(f))
     if (auto* page = dynamic_cast<CKqChildFrame*>(f)) page->RefreshViews();
   for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()}) RefreshLivePage(page);
-  CWnd* bar = nullptr;
-  if (m_barMap.Lookup(4097, bar) && ::IsWindow(bar->GetSafeHwnd())) bar->Invalidate(FALSE);
+  for (UINT id : {4097u, 4101u}) {
+    CWnd* bar = nullptr;
+    if (m_barMap.Lookup(id, bar) && ::IsWindow(bar->GetSafeHwnd())) bar->Invalidate(FALSE);
+  }
+  ApplyTipLook();
   return 1;
 }
 

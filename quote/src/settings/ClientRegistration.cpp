@@ -21,10 +21,11 @@ int WriteClientRegistration(LPCSTR pszTitle) {
   std::snprintf(handle, sizeof handle, "%lu", (unsigned long)(uintptr_t)(main ? main->GetSafeHwnd() : nullptr));
   char path[MAX_PATH] = {};
   ::GetModuleFileNameA(nullptr, path, sizeof path);
-  const char* title = pszTitle ? pszTitle : "";
   ::RegSetValueExA(key, "Handle", 0, REG_SZ, (const BYTE*)handle, (DWORD)std::strlen(handle) + 1);
   ::RegSetValueExA(key, "Name", 0, REG_SZ, (const BYTE*)path, (DWORD)std::strlen(path) + 1);
-  ::RegSetValueExA(key, "Title", 0, REG_SZ, (const BYTE*)title, (DWORD)std::strlen(title) + 1);
+  // An empty title leaves the one an earlier caller wrote.
+  const bool titled = pszTitle && *pszTitle;
+  if (titled) ::RegSetValueExA(key, "Title", 0, REG_SZ, (const BYTE*)pszTitle, (DWORD)std::strlen(pszTitle) + 1);
   ::RegCloseKey(key);
-  return 1;
+  return titled ? 1 : 0;
 }

@@ -5,9 +5,19 @@
 
 #include <evalcore/expression.h>
 
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ColumnCatalogue.h"
 #include "KqFilePath.h"
+#include "KqTools.h"
 #include "PublicData.h"
+#include "settings/ControlColors.h"
 #include "settings/IniReaders.h"
+#include "settings/lists/KqListBox.h"
 
 namespace TemplateFile {
 namespace {
@@ -20,6 +30,65 @@ CString LoadText(UINT nID, const char* pszFallback) {
   CString s;
   if (!s.LoadString(nID) || s.IsEmpty()) s = pszFallback;
   return s;
+}
+
+CString ProfileScheme(int nKind) {
+  CWinApp* pApp = AfxGetApp();
+  return pApp ? pApp->GetProfileString(LoadText(kIdsSystem, "system"), GetTemplateFileName(nKind), "") : CString();
+}
+
+// A section's key and value pairs in order, a later key replacing an earlier one in place.
+struct SectionText {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::map<std::string, size_t> at;
+  bool used = false;
+  void Put(const CString& key, const CString& value) {
+    auto it = at.find((LPCTSTR)key);
+    if (it != at.end()) {
+      pairs[it->second].second = (LPCTSTR)value;
+      return;
+    }
+    at[(LPCTSTR)key] = pairs.size();
+    pairs.emplace_back((LPCTSTR)key, (LPCTSTR)value);
+  }
+  void Clear() {
+    pairs.clear();
+    at.clear();
+  }
+  // The double-zero-terminated block the section writer takes.
+  std::string Block() const {
+    std::string out;
+    for (const auto& [k, v] : pairs) {
+      out += k;
+      out += '=';
+      out += v;
+      out += '\0';
+    }
+    out += '\0';
+    return out;
+  }
+};
+
+// Scales a stored size and cuts it toward zero; false when it leaves the 16-bit range.
+bool Scale(long value, float fZoom, bool bMultiply, long& out) {
+  const double v = bMultiply ? (double)value * fZoom : (double)value / fZoom;
+  if (!(v > -32768.0 && v < 32768.0)) return false;
+  out = (long)std::trunc(v);
+  return true;
+}
+
+// Keeps a hand-edited face name within the logical font without splitting a character.
+void CopyFaceName(char (&dst)[LF_FACESIZE], const CString& src) {
+  const unsigned char* p = (const unsigned char*)(LPCTSTR)src;
+  size_t n = 0;
+  const size_t len = std::strlen((const char*)p);
+  while (n < len) {
+    const size_t step = (p[n] >= 0x81 && n + 1 < len) ? 2 : 1;
+    if (n + step > LF_FACESIZE - 1) break;
+    n += step;
+  }
+  std::memcpy(dst, p, n);
+  dst[n] = 0;
 }
 
 }  // namespace
@@ -85,8 +154,202 @@ int LoadColorScheme(CString strColour, CString strFont, int nKind, TemplateRecor
   if (strColour.IsEmpty()) return -1;
   if (strFont.IsEmpty()) strFont = styleFont;
   if ((nKind & 4) && pRecords) return ReadTemplateSection(strColour, *pRecords, 4);
-  // Applying colour and font records to the chart settings comes with the colour pages.
+  CPublicData* pData = GetZetPublicData();
+  if (!pData) return 0;
+  if (nKind & 1) {
+    TemplateRecords records;
+    ReadTemplateSection(strColour, records, 1);
+    for (INT_PTR i = 0; i < records.GetSize(); ++i) {
+      const CStringArray& f = *records[i];
+      const int first = f.GetSize() > 0 ? atoi(f[0]) : 0;
+      if (first == 1 && f.GetSize() >= 5) {
+        if (ColorProperty* c = pData->GetColorProperty((short)atoi(f[1]))) {
+          c->m_nPenStyle = atoi(f[2]);
+          c->m_nWidth = atoi(f[3]);
+          c->m_lColor = (COLORREF)strtoul(f[4], nullptr, 10);
+        }
+      } else if (first == 8 && f.GetSize() >= 4) {
+        ZetSettingProperty* s = pData->GetSettingProperty((short)atoi(f[1]));
+        if (!s) continue;
+        if (atoi(f[2]) == 1) {
+          if (atoi(f[3]) != 0) pData->AddStyle((int64_t)s->m_lKey);
+          else pData->RemoveStyle((int64_t)s->m_lKey);
+        } else {
+          s->m_strValue = f[3];
+        }
+      }
+    }
+    FreeTemplateRecords(records);
+  }
+  if ((nKind & 2) && !strFont.IsEmpty()) {
+    TemplateRecords records;
+    ReadTemplateSection(strFont, records, 2);
+    for (INT_PTR i = 0; i < records.GetSize(); ++i) {
+      LOGFONT lf{};
+      if (!FontFromRecord(*records[i], pData->GetFontZoom(), lf)) continue;
+      auto* font = new CFont;
+      const BOOL made = font->CreateFontIndirect(&lf);
+      FontProperty* p = pData->GetFontProperty((short)atoi((*records[i])[1]));
+      if (!p) {
+        delete font;
+        continue;
+      }
+      delete p->m_pFont;
+      p->m_pFont = made ? font : nullptr;
+      if (!made) delete font;
+    }
+    FreeTemplateRecords(records);
+    ApplyTipLook();
+  }
   return 0;
+}
+
+CString ColourRecord(int nIndex, int nPenStyle, int nPenWidth, COLORREF colour) {
+  // Built by hand: a whole page of these is written on every save and scheme switch.
+  const std::string s = "1;" + std::to_string(nIndex) + ";" + std::to_string(nPenStyle) + ";" +
+                        std::to_string(nPenWidth) + ";" + std::to_string((unsigned long)colour);
+  return CString(s.c_str());
+}
+
+CString SettingRecord(const ZetSettingProperty& entry, int nRecordKind) {
+  CString s;
+  if (entry.m_cType == 1) {
+    CPublicData* pData = GetZetPublicData();
+    const int on = pData && pData->IsStyle((int64_t)entry.m_lKey) ? 1 : 0;
+    s = (std::to_string(nRecordKind) + ";" + std::to_string((int)entry.m_nID) + ";1;" + std::to_string(on)).c_str();
+  } else {
+    s.Format("%i;%i;%i;%s", nRecordKind, (int)entry.m_nID, (int)entry.m_cType, (LPCTSTR)entry.m_strValue);
+  }
+  return s;
+}
+
+CString FontRecord(int nIndex, const LOGFONT& lf, float fZoom) {
+  long h = 0, w = 0;
+  if (!(fZoom > 0) || !Scale(lf.lfHeight, fZoom, false, h)) h = lf.lfHeight;
+  if (!(fZoom > 0) || !Scale(lf.lfWidth, fZoom, false, w)) w = lf.lfWidth;
+  CString s;
+  s.Format("2;%i;%ld;%ld;%ld;%ld;%ld;%u;%u;%u;%u;%u;%u;%u;%u;%s", nIndex, h, w, (long)lf.lfEscapement,
+           (long)lf.lfOrientation, (long)lf.lfWeight, (unsigned)(BYTE)lf.lfItalic, (unsigned)(BYTE)lf.lfUnderline,
+           (unsigned)(BYTE)lf.lfStrikeOut, (unsigned)(BYTE)lf.lfCharSet, (unsigned)(BYTE)lf.lfOutPrecision,
+           (unsigned)(BYTE)lf.lfClipPrecision, (unsigned)(BYTE)lf.lfQuality, (unsigned)(BYTE)lf.lfPitchAndFamily,
+           lf.lfFaceName);
+  return s;
+}
+
+bool FontFromRecord(const CStringArray& f, float fZoom, LOGFONT& lf) {
+  if (f.GetSize() < 16 || atoi(f[0]) != 2) return false;
+  long h = 0, w = 0;
+  if (!Scale(atol(f[2]), fZoom, true, h) || !Scale(atol(f[3]), fZoom, true, w)) return false;
+  lf = LOGFONT{};
+  lf.lfHeight = h;
+  lf.lfWidth = w;
+  lf.lfEscapement = atol(f[4]);
+  lf.lfOrientation = atol(f[5]);
+  lf.lfWeight = atol(f[6]);
+  lf.lfItalic = (BYTE)atoi(f[7]);
+  lf.lfUnderline = (BYTE)atoi(f[8]);
+  lf.lfStrikeOut = (BYTE)atoi(f[9]);
+  lf.lfCharSet = (BYTE)atoi(f[10]);
+  lf.lfOutPrecision = (BYTE)atoi(f[11]);
+  lf.lfClipPrecision = (BYTE)atoi(f[12]);
+  lf.lfQuality = (BYTE)atoi(f[13]);
+  lf.lfPitchAndFamily = (BYTE)atoi(f[14]);
+  CopyFaceName(lf.lfFaceName, f[15]);
+  return true;
+}
+
+int SaveSettingToTemplate(ZetSettingProperty* pEntry, int nRecordKind, const CString& strValue) {
+  if (!pEntry) return 0;
+  if (pEntry->m_cType != 1) pEntry->m_strValue = strValue;
+  CString key;
+  key.Format("%s-%i", (LPCTSTR)pEntry->m_strName, (int)pEntry->m_nID);
+  return WriteTemplateValue(key, SettingRecord(*pEntry, nRecordKind), 1);
+}
+
+void SaveColorScheme(const CString& strName, CListBox* pList, int nKind) {
+  if (strName.IsEmpty() || !pList || !pList->GetSafeHwnd()) return;
+  const int rows = pList->GetCount();
+  if (rows <= 0) {
+    if (ProfileScheme(nKind) == strName)
+      if (CWinApp* pApp = AfxGetApp())
+        pApp->WriteProfileString(LoadText(kIdsSystem, "system"), GetTemplateFileName(nKind), nullptr);
+    CKqTools::WriteError("Quoteboard DlgColorSetting 926: 色彩出错喽");
+    return;
+  }
+  if (nKind == 4) {
+    SectionText groups;
+    for (int i = 0; i < rows; ++i) {
+      const WORD id = (WORD)pList->GetItemData(i);
+      if (!jwTableColumnBase::GetByKey(id)) continue;
+      CString key, value;
+      key.Format("%i", i);
+      value.Format("%i", (int)id);
+      groups.Put(key, value);
+    }
+    const std::string block = groups.Block();
+    ::WritePrivateProfileSection(strName, block.c_str(), GetTemplateFilePath(4));
+    return;
+  }
+
+  CPublicData* pData = GetZetPublicData();
+  // The colour file (index 0) and the font file (index 1); a section not replaced keeps the
+  // keys no row writes.
+  SectionText files[2];
+  bool replaced[2] = {false, false}, removedOnce = false;
+  int closing = nKind;
+  CStringArray keys, values;
+  auto base = [&](int which) {
+    if (files[which].used || replaced[which]) return;
+    files[which].used = true;
+    keys.RemoveAll();
+    values.RemoveAll();
+    ReadIniSectionEntries(GetTemplateFilePath(which == 0 ? 1 : 2), strName, keys, &values);
+    for (INT_PTR k = 0; k < keys.GetSize(); ++k) files[which].Put(keys[k], values[k]);
+  };
+  for (int i = 0; i < rows; ++i) {
+    auto data = (ULONG_PTR)pList->GetItemData(i);
+    if (data == 0 || data == (ULONG_PTR)-1) continue;
+    const auto& row = *reinterpret_cast<const CKqListBox::ListData*>(data);
+    if ((row.nKind == 1 || row.nKind == 2) && !removedOnce) {
+      removedOnce = true;
+      const int which = row.nKind == 1 ? 0 : 1;
+      replaced[which] = true;
+      files[which].used = true;
+      files[which].Clear();
+    }
+    if (row.nKind == 1) closing = 1;
+    if (row.nKind == 2) closing = 2;
+    if (!pData) continue;
+    CString key;
+    if (row.nKind == 1) {
+      ColorProperty* c = pData->GetColorProperty((short)row.nIndex);
+      if (!c) continue;
+      base(0);
+      key = c->m_strName + "-" + std::to_string(row.nIndex).c_str();
+      files[0].Put(key, ColourRecord(row.nIndex, c->m_nPenStyle, c->m_nWidth, c->m_lColor));
+    } else if (row.nKind == 2) {
+      FontProperty* f = pData->GetFontProperty((short)row.nIndex);
+      if (!f) continue;
+      base(1);
+      LOGFONT lf{};
+      if (f->m_pFont) f->m_pFont->GetLogFont(&lf);
+      key.Format("%s-%i", (LPCTSTR)f->m_strName, row.nIndex);
+      files[1].Put(key, FontRecord(row.nIndex, lf, pData->GetFontZoom()));
+    } else if (row.nKind == 8) {
+      ZetSettingProperty* s = pData->GetSettingProperty((short)row.nIndex);
+      if (!s) continue;
+      base(0);
+      key = s->m_strName + "-" + std::to_string((int)s->m_nID).c_str();
+      files[0].Put(key, SettingRecord(*s, 8));
+    }
+  }
+  for (int which = 0; which < 2; ++which) {
+    if (!files[which].used) continue;
+    const std::string block = files[which].Block();
+    ::WritePrivateProfileSection(strName, block.c_str(), GetTemplateFilePath(which == 0 ? 1 : 2));
+  }
+  if (pData && (closing & 1)) pData->SaveColorAndKeyTemp(strName, "", "");
+  else if (pData && (closing & 2)) pData->SaveColorAndKeyTemp("", strName, "");
 }
 
 int LoadColorSchemeByKind(const CString& strName, int nKind, TemplateRecords* pRecords) {

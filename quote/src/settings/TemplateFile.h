@@ -6,6 +6,9 @@
 #include <afx.h>
 #include <afxtempl.h>
 
+class CListBox;
+struct ZetSettingProperty;
+
 namespace TemplateFile {
 
 // Kind bits: 1 colours, else 2 fonts, else 128 external programs, else column groups.
@@ -27,10 +30,28 @@ int GetTemplateNames(CStringArray& names, int nKind);
 // split at each ";"; the array's size afterwards.
 int ReadTemplateSection(const CString& strName, TemplateRecords& records, int nKind);
 // An empty colour name is the window style's colour scheme (kinds with bit 1), else the
-// scheme the profile names for the kind's file; -1 when there is still none. Column
-// groups (bit 4) with an array: the records read. Applying colour and font schemes is not
-// here yet: those kinds answer 0 and change nothing.
+// scheme the profile names for the kind's file; -1 when there is still none and nothing
+// is applied. Column groups (bit 4) with an array: the records read, nothing applied.
+// Otherwise the colour scheme's colours and settings (bit 1) and the font scheme's fonts
+// (bit 2) go into the chart settings; 0. The caller repaints.
 int LoadColorScheme(CString strColour, CString strFont, int nKind, TemplateRecords* pRecords);
+// Writes the list's rows as the scheme: column ids for kind 4, settings-list records
+// otherwise. Each file gets one section rewrite, so a broken write leaves the old scheme
+// whole. The first colour or font row replaces that file's section; setting rows alone
+// keep the section's other keys. An empty list writes nothing and logs the fault.
+void SaveColorScheme(const CString& strName, CListBox* pList, int nKind);
+// The entry's record into the profile's current colour scheme (value entries take the new
+// value first); WriteTemplateValue's result.
+int SaveSettingToTemplate(ZetSettingProperty* pEntry, int nRecordKind, const CString& strValue);
+
+// The record texts, as the files hold them.
+CString ColourRecord(int nIndex, int nPenStyle, int nPenWidth, COLORREF colour);
+CString SettingRecord(const ZetSettingProperty& entry, int nRecordKind);
+// A logical font as a font record under the zoom (height and width divided by it).
+CString FontRecord(int nIndex, const LOGFONT& lf, float fZoom);
+// The logical font of a record's fields under the zoom; false when the record is not a
+// font record or its size leaves the platform's range.
+bool FontFromRecord(const CStringArray& fields, float fZoom, LOGFONT& lf);
 // Kind 2 loads the name as the font scheme, any other kind as the colour scheme.
 int LoadColorSchemeByKind(const CString& strName, int nKind, TemplateRecords* pRecords);
 
@@ -41,3 +62,5 @@ using TemplateFile::WriteTemplateValue;
 using TemplateFile::GetTemplateNames;
 using TemplateFile::ReadTemplateSection;
 using TemplateFile::LoadColorSchemeByKind;
+using TemplateFile::SaveColorScheme;
+using TemplateFile::SaveSettingToTemplate;

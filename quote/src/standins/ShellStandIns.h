@@ -1,11 +1,10 @@
-// Stand-ins for what other subsystems give start-up: colour and key templates, the
-// shortcut set, the XP-style hooks and the site password prompt.
+// Stand-ins for what other subsystems give start-up: the key template, the shortcut set,
+// the XP-style hooks and the site password prompt.
 // Each answers its default; the subsystems themselves replace them.
 #pragma once
 
 #include <afxwin.h>
 
-void LoadColorScheme(LPCSTR pszColorScheme, LPCSTR pszFontScheme, int nKind, int nReserved);
 void LoadKeyTemplate(LPCSTR pszUnused);
 
 void ReleaseXPStyleHooks();

@@ -8,7 +8,6 @@
 #include <Log.h>
 
 
-void LoadColorScheme(LPCSTR, LPCSTR, int, int) {}
 void LoadKeyTemplate(LPCSTR) {}
 
 void ReleaseXPStyleHooks() {}

@@ -190,7 +190,13 @@ void CPropertySheet::SetTitle(LPCTSTR lpszText, UINT) {
 
 BOOL CPropertySheet::SetActivePage(int nPage) {
   CPropertyPage* next = GetPage(nPage);
-  if (!next || !m_hWnd) return FALSE;
+  if (!next) return FALSE;
+  if (!m_hWnd) {
+    // Before the sheet exists the page becomes the one it opens at.
+    m_nStartPage = (UINT)nPage;
+    m_psh.nStartPage = (UINT)nPage;
+    return TRUE;
+  }
   if (nPage == m_nActive) return TRUE;
   if (CPropertyPage* cur = GetActivePage(); cur && cur->m_hWnd && !cur->OnKillActive()) return FALSE;
   if (!next->m_hWnd) {

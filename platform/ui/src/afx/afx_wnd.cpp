@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "afx/afxwin_ui.h"
+#include "afx/cmn/drag_list_box.h"
 #include "kr/ui_internal.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
@@ -352,6 +353,12 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     child = ((LPDRAWITEMSTRUCT)lParam)->hwndItem;
   } else if (message == WM_MEASUREITEM && wParam) {
     child = ::GetDlgItem(m_hWnd, (int)wParam);
+  } else if (message == WM_COMPAREITEM && lParam) {
+    child = ((LPCOMPAREITEMSTRUCT)lParam)->hwndItem;
+  } else if (message == WM_DELETEITEM && lParam) {
+    child = ((LPDELETEITEMSTRUCT)lParam)->hwndItem;
+  } else if (message == CDragListBox::DragListMessage() && lParam) {
+    child = ((LPDRAGLISTINFO)lParam)->hWnd;
   }
   // The parent's own handler comes first; the child sees its reflected message from the
   // parent's default handling (CWnd::OnHScroll and the like), or here when the parent has

@@ -4,6 +4,7 @@
 #include "win/commctrl_rebar.h"
 
 namespace kr::ui::ctl {
+LRESULT CALLBACK HotKeyProc(HWND, UINT, WPARAM, LPARAM);
 namespace {
 
 struct ClassEntry {
@@ -40,6 +41,7 @@ const ClassEntry kClasses[] = {
     {WC_IPADDRESSA, IpProc, kControl},
     {kIpFieldClass, IpFieldProc, kControl},
     {REBARCLASSNAMEA, RebarProc, kControl},
+    {"msctls_hotkey32", HotKeyProc, kControl},
 };
 
 const bool g_registered = [] {

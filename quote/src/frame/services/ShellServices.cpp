@@ -29,12 +29,6 @@ INT_PTR OpenExpress(int nType, void* pRequest) {
   return g_pApiCompile ? g_pApiCompile->OpenExpress(nType, pRequest) : 0;
 }
 
-// The one-field input dialog comes with the shell's dialogs; until then nothing is entered.
-CString DoPublicInputDialog(CString& strResult, LPCSTR, LPCSTR, int, CWnd*) {
-  strResult.Empty();
-  return strResult;
-}
-
 int MenuIdForMarket(int nMenuBase, int nMarketClass) {
   bool isMarketMenu = false;
   for (int base : kMarketMenuBases) isMarketMenu |= base == nMenuBase;

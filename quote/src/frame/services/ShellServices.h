@@ -15,7 +15,8 @@ constexpr int kMarketMenuBases[] = {24100, 24200, 24300, 24400, 24500, 24600};
 
 // 0 without the formula-library binding.
 INT_PTR OpenExpress(int nType, void* pRequest);
-// The entered text when the one-field input dialog ends with 1, else empty.
+// The one-field input dialog, starting at strResult's text: the entered text when it ends
+// with OK, else empty (strResult too).
 CString DoPublicInputDialog(CString& strResult, LPCSTR lpszCaption, LPCSTR lpszPrompt,
                             int nMaxLength, CWnd* pParent);
 // base + 1, 2, 3 or 5 for market classes 0x1000, 0x2000, 0x4000/0x5000, 0x8000; -1 for

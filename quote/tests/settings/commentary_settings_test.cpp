@@ -1,0 +1,122 @@
+// The real-time commentary page: categories of the server types in their order with their
+// shown or hidden state, and what OK keeps of them and of the switch.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "KqFilePath.h"
+#include "kr/display.h"
+#include "kr/paths.h"
+#include "kr/test/captures.h"
+#include "kr/test/pump.h"
+#include "kr/uiscript.h"
+#include "settings/pages/DlgRealTimeInfoSetting.h"
+#include "settings/sheet/SystemSetProSheet.h"
+
+namespace {
+
+std::string Native(const CString& path) {
+  std::string native;
+  kr::ResolvePath(path, &native);
+  return native;
+}
+
+class Commentary : public ::testing::Test {
+ protected:
+  Commentary() : app("commentary_test") {}
+  void SetUp() override {
+    profile = CKqFilePath::GetPath(4) + "commentary_test.ini";
+    catalogue = CKqFilePath::GetPath(4) + "serversetting.ini";
+    std::remove(Native(profile).c_str());
+    std::remove(Native(catalogue).c_str());
+    app.m_pszProfileName = profile;
+  }
+  void TearDown() override {
+    app.m_pszProfileName = nullptr;
+    std::remove(Native(profile).c_str());
+    std::remove(Native(catalogue).c_str());
+  }
+  void Run(const std::function<void(CDlgRealTimeInfoSetting&)>& act) {
+    CDlgRealTimeInfoSetting page(nullptr);
+    kr::UiScript script;
+    script.Dialog([&](HWND sheet) {
+      act(page);
+      ::RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      kr::test::PumpPending();
+      const std::string dir = kr::test::CaptureDir("../quote/settings");
+      if (!dir.empty()) kr::display::CaptureWindow(sheet, (dir + "/commentary.png").c_str());
+      ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    });
+    CSystemSetProSheet sheet("系统设置");
+    sheet.AddPage(&page, 10161, 1);
+    sheet.DoModal();
+  }
+  static int Image(CListCtrl& list, int row) {
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    list.GetItem(&item);
+    return item.iImage;
+  }
+  static void SetImage(CListCtrl& list, int row, int image) {
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    item.iImage = image;
+    list.SetItem(&item);
+  }
+  CWinApp app;
+  CString profile, catalogue;
+};
+
+TEST_F(Commentary, CategoriesFollowTheServerOrderAndOkKeepsTheHiddenOnes) {
+  std::ofstream(Native(catalogue)) << "[实时解盘-258]\n7=大盘点评;x\n9=个股追踪\n\n[实时解盘-266]\n3=港股快讯\n";
+  app.WriteProfileString("UserData", "实时解盘", "9");
+  Run([&](CDlgRealTimeInfoSetting& page) {
+    ASSERT_EQ(page.m_wndList.GetItemCount(), 3);
+    const char* names[] = {"港股快讯", "大盘点评", "个股追踪"};
+    const DWORD_PTR ids[] = {3, 7, 9};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_STREQ(page.m_wndList.GetItemText(i, 0), names[i]);
+      EXPECT_EQ(page.m_wndList.GetItemData(i), ids[i]);
+    }
+    EXPECT_EQ(Image(page.m_wndList, 1), 1);
+    EXPECT_EQ(Image(page.m_wndList, 2), 0) << "hidden in the profile";
+    EXPECT_TRUE(page.m_wndList.IsWindowEnabled());
+    SetImage(page.m_wndList, 0, 0);
+  });
+  EXPECT_STREQ(app.GetProfileString("UserData", "实时解盘", ""), "3;9");
+  EXPECT_EQ(app.GetProfileInt("UserData", "RealtimeInfoOpen", -1), 1u);
+
+  Run([&](CDlgRealTimeInfoSetting& page) {
+    SetImage(page.m_wndList, 1, 0);  // none shown now
+  });
+  EXPECT_STREQ(app.GetProfileString("UserData", "实时解盘", ""), "3;7;9");
+  EXPECT_EQ(app.GetProfileInt("UserData", "RealtimeInfoOpen", -1), 0u) << "nothing shown switches it off";
+
+  Run([&](CDlgRealTimeInfoSetting& page) {
+    EXPECT_EQ(page.IsDlgButtonChecked(10319), BST_CHECKED);
+    EXPECT_FALSE(page.m_wndList.IsWindowEnabled());
+    page.CheckDlgButton(10319, BST_UNCHECKED);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(10319, BN_CLICKED), (LPARAM)page.GetDlgItem(10319)->m_hWnd);
+    EXPECT_TRUE(page.m_wndList.IsWindowEnabled());
+    SetImage(page.m_wndList, 0, 1);
+  });
+  EXPECT_EQ(app.GetProfileInt("UserData", "RealtimeInfoOpen", -1), 1u);
+}
+
+TEST_F(Commentary, WithoutACatalogueOnlyTheSwitchDecides) {
+  Run([&](CDlgRealTimeInfoSetting& page) {
+    EXPECT_EQ(page.m_wndList.GetItemCount(), 0);
+    page.CheckDlgButton(10319, BST_CHECKED);
+  });
+  EXPECT_EQ(app.GetProfileInt("UserData", "RealtimeInfoOpen", -1), 0u);
+  Run([&](CDlgRealTimeInfoSetting& page) { page.CheckDlgButton(10319, BST_UNCHECKED); });
+  EXPECT_EQ(app.GetProfileInt("UserData", "RealtimeInfoOpen", -1), 1u);
+}
+
+}  // namespace
