@@ -4,6 +4,7 @@
 #include "dui/controls/CommandButtonUI.h"
 #include "dui/controls/DynLayoutUI.h"
 #include "dui/controls/ScrollButtonUI.h"
+#include "dui/menus/MenuControls.h"
 
 #include <afxwin.h>
 
@@ -36,6 +37,9 @@ DuiLib::CControlUI* CDialogBuilderCallbackEx::CreateControl(LPCTSTR pstrClass) {
   if (strcasecmp(pstrClass, "CommandButton") == 0) return new CCommandButtonUI;
   if (strcasecmp(pstrClass, "DynHorizontalLayout") == 0) return new CDynHorizontalLayoutUI;
   if (strcasecmp(pstrClass, "DynTabLayout") == 0) return new CDynTabLayoutUI;
+  if (strcasecmp(pstrClass, "MenuList") == 0) return new CMenuListUI;
+  if (strcasecmp(pstrClass, "MenuRefOption") == 0) return new CMenuRefOptionUI;
+  if (strcasecmp(pstrClass, "MenuPopOption") == 0) return new CMenuPopOptionUI;
   return nullptr;
 }
 

@@ -8,11 +8,14 @@
 #include <MenucaseManager.h>
 #include <StockManager.h>
 #include <SysbenchMessages.h>
+#include <KqView.h>
 #include <evalcore/records.h>
 
 #include <cstring>
 
 #include "dui/controls/DefaultAttributes.h"
+#include "dui/menus/MenuControls.h"
+#include "dui/menus/MenuWnd.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/MarketMenus.h"
 
@@ -219,11 +222,16 @@ void CPzDuiCaptionWindow::ShowButtonMenu(DuiLib::CControlUI* button) {
     if (menu->GetSafeHmenu() && menu->GetMenuItemCount() > 0) TrackExtPopupMenu(main, menu, at.x, at.y, 0x801, 1);
     return;
   }
-  // The menu resources are the menu library's.
-  HMENU loaded = g_ResManager.LoadMenuHandle((UINT)button->GetTag());
-  if (!loaded) return;
-  if (CMenu* popup = CMenu::FromHandle(loaded)->GetSubMenu(0)) TrackExtPopupMenu(main, popup, at.x, at.y, 0x801, 1);
-  ::DestroyMenu(loaded);
+  // The menu resources are the menu library's, drawn by the caption's own menu window.
+  CreateMenuWindow("menures", button, this, at, kWholeMenu, kMenuOpensRight | kMenuOpensDown);
+}
+
+void CPzDuiCaptionWindow::OnMenuItemCreated(CMenuElementUI* pItem) {
+  if (!pItem || pItem->GetCommandId() != 30033) return;
+  // Exporting needs a page that shows a table.
+  CKqChildFrame* child = GetActiveChildFrame(nullptr);
+  auto* view = child ? dynamic_cast<CKqView*>(child->GetActivePageView()) : nullptr;
+  if (!view || !view->IsTableValid()) pItem->SetGrayed();
 }
 
 bool CPzDuiCaptionWindow::OnNotify(DuiLib::TNotifyUI& msg) {

@@ -41,7 +41,7 @@ class CPzDuiCaptionWindow : public CBaseWindowImpl, public IDuiMenuHandler {
   const StockUserInfo* HistoryAt(int i) const;
 
   void OnMenuCommand(UINT nCommand) override;
-  void OnMenuItemCreated(CMenuElementUI*) override {}
+  void OnMenuItemCreated(CMenuElementUI* pItem) override;
   DuiLib::CPaintManagerUI* GetPaintManager() override { return &m_pm; }
 
  private:
