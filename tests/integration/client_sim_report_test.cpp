@@ -50,7 +50,7 @@
 #include "pages/views/ViewQuote.h"
 #include "pages/views/ViewReport.h"
 #include "pages/tabs/ZetCoolTab.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 #include "tables/quote/KqGridTable.h"
 #include "client_sim_fixture.h"
 #include "sim_client.h"

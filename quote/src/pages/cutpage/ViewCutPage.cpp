@@ -22,7 +22,7 @@
 #include "pages/databox/CutPageBox.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "pages/tables/TableBaseWnd.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 
 IMPLEMENT_DYNCREATE(CViewCutPage, CKqBaseView)
 
