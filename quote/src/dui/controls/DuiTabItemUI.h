@@ -12,6 +12,12 @@ namespace kr::quote::dui {
 
 class CDuiTabItemUI : public DuiLib::COptionUI, public IPzDuiControl {
  public:
+  // The chosen tab stands out also when the default attributes are not there.
+  CDuiTabItemUI() {
+    m_dwSelectedBkColor = 0xFF2F6FC0;
+    m_dwSelectedTextColor = 0xFFFFFFFF;
+    m_dwHotBkColor = 0xFFD8E4F4;
+  }
   LPCTSTR GetClass() const override { return "DuiTabItemUI"; }
   LPVOID GetInterface(LPCTSTR pstrName) override;
   DuiLib::CControlUI* GetControlUI() override { return this; }
