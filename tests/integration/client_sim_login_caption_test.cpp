@@ -233,6 +233,13 @@ TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
   main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   kr::test::PumpPending();
   clientsim::CaptureAsIs(main->m_hWnd, "caption_history.png");
+  // With a full strip the system buttons still lie inside the caption.
+  DuiLib::CControlUI* closeButton = caption->GetManager().FindControl("btn_close");
+  ASSERT_NE(closeButton, nullptr);
+  CRect captionClient;
+  ::GetClientRect(caption->GetHWND(), &captionClient);
+  EXPECT_LE(closeButton->GetPos().right, captionClient.right);
+  EXPECT_GT(closeButton->GetPos().right, closeButton->GetPos().left);
   DuiLib::CControlUI* history = caption->GetManager().FindControl("layout_stock_history");
   ASSERT_NE(history, nullptr);
   EXPECT_TRUE(history->IsVisible());
