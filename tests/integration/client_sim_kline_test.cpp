@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,12 +31,14 @@
 #include "StockManager.h"
 #include "PublicData.h"
 #include "SysbenchMessages.h"
+#include "dui/windows/PzDuiToolBar.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
 #include "kr/test/pump.h"
+#include "kr_test_support.h"
 #include "net/CodeTable.h"
 #include "net/CommDispatch.h"
 #include "net/CommSend.h"
@@ -104,6 +107,11 @@ class KLineOnSimulator : public clientsim::ClientFixture<HeadWatcher> {
   ASSERT_NE(stock, nullptr);
   ASSERT_NO_FATAL_FAILURE(ChartSettings());
 
+  // The skins the build packed beside the programs, for the page's inner tool bar.
+  const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+  DuiLib::CPaintManagerUI::SetResourcePath((bin + "/Images/").c_str());
+  DuiLib::CPaintManagerUI::SetResourceZip("NewRes.res");
+
   // The frame's page: its first child, which the frame hands every answer.
   page = NewPageView();
   ASSERT_NE(page, nullptr);
@@ -135,6 +143,17 @@ class KLineOnSimulator : public clientsim::ClientFixture<HeadWatcher> {
 
 TEST_F(KLineOnSimulator, TheRequestCarriesTheChartKeyAndItsAnswerIsFannedOutAndDrawn) {
   ASSERT_NO_FATAL_FAILURE(OpenKLinePage());
+  // The page's inner tool bar lies along its top, with the K-line dock of the instrument.
+  kr::quote::dui::CPzDuiToolBar* bar = page->GetInnerToolBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(page->IsInnerToolBarShown());
+  EXPECT_EQ(bar->GetDockPage(),
+            kr::quote::dui::DockPageForPageKind(105, (unsigned short)stock->m_stockCode.m_marketType));
+  EXPECT_NE(bar->GetManager().FindControl("mbtn_period"), nullptr);
+  CRect whole, area;
+  page->CKqBaseView::GetClientRect(&whole);
+  page->GetClientRect(&area);
+  EXPECT_EQ(area.top, whole.top + bar->GetManager().GetInitSize().cy) << "the chart starts below the bar";
 }
 
 // Pushes of the page's instrument arrive, are fanned out to the page and move its last bar.

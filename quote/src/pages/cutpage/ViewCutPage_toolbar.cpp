@@ -56,6 +56,12 @@ void CViewCutPage::UpdateInnerToolBar() {
       delete bar;
       return;
     }
+    // Without its skin the bar would be an empty strip over the page: no bar then.
+    if (!bar->GetManager().GetRoot()) {
+      ::DestroyWindow(bar->GetHWND());
+      delete bar;
+      return;
+    }
     m_pInnerToolBar = bar;
   }
   m_pInnerToolBar->SetOwnerView(this);
