@@ -1,6 +1,7 @@
 // The DirectUI tab bar.
 #include "dui/tabbar/PzDuiTabCtrl.h"
 
+#include <KqBourseInfo.h>
 #include <MarketRecords.h>
 #include <PublicData.h>
 
@@ -12,7 +13,10 @@
 #include "WidgetryMessages.h"
 #include "dui/controls/DuiTabItemUI.h"
 #include "dui/controls/DynLayoutUI.h"
+#include "dui/menus/MenuControls.h"
 #include "frame/KqChildFrame.h"
+#include "frame/services/MarketMenus.h"
+#include "pages/tables/TabItemData.h"
 #include "pages/right/RightTabTitle.h"
 
 using kr::quote::dui::CDuiTabItemUI;
@@ -266,6 +270,45 @@ CRect CPzDuiTabCtrl::GetItemRect(int index, bool side) const {
   return CRect(item->GetPos());
 }
 
+// ---- the side items' menus
+
+// The menu of a side item by its record's kind, shown below it for the active page frame,
+// which receives the chosen command.
+void CPzDuiTabCtrl::ShowSideItemMenu(DuiLib::CControlUI* pItem) {
+  const auto* record = reinterpret_cast<const TabItemData*>(pItem->GetTag());
+  CKqChildFrame* frame = GetActiveChildFrame(nullptr);
+  if (!record || record->m_nKind == -1 || !frame) return;
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return;
+  auto classMenu = [&menu](short cls) {
+    CUIntArray markets;
+    if (CKqBourseInfo::GetMarketArray(cls, markets) > 0) BuildStockPopupMenu(&menu, cls, FALSE, TRUE, FALSE);
+  };
+  switch (record->m_nKind) {
+    case 1: classMenu(0x1000); break;
+    case 2: classMenu(0x2000); break;
+    case 4: classMenu(0x4000); break;
+    case 8: classMenu(0x5000); break;
+    case 16: classMenu((short)0x8000); break;
+    case 64: kr::quote::dui::CopyMenuEntries(&menu, &kr::quote::CaptionMenuOf(kr::quote::CaptionMenu::Blocks)); break;
+    case 128: kr::quote::dui::CopyMenuEntries(&menu, &kr::quote::CaptionMenuOf(kr::quote::CaptionMenu::Ranking)); break;
+    case 512: {
+      CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(record->m_Page.m_nMarket);
+      CUIntArray types;
+      if (market && CKqBourseInfo::GetMarketArray(market, types) > 0) classMenu((short)(record->m_Page.m_nMarket & 0xF000));
+      break;
+    }
+    default:
+      Log::info("tab bar: the side item %s opens no menu in this client yet", (LPCSTR)pItem->GetText());
+      return;
+  }
+  if (menu.GetMenuItemCount() <= 0) return;
+  const RECT& rc = pItem->GetPos();
+  POINT at{rc.left, rc.bottom};
+  ::ClientToScreen(m_hWnd, &at);
+  TrackExtPopupMenu(frame, &menu, at.x, at.y, 0x801, 1);
+}
+
 // ---- notifications
 
 bool CPzDuiTabCtrl::OnNotify(DuiLib::TNotifyUI& msg) {
@@ -283,7 +326,7 @@ bool CPzDuiTabCtrl::OnNotify(DuiLib::TNotifyUI& msg) {
     if (TheSideHandler())
       TheSideHandler()(this, index, msg.pSender->GetTag());
     else
-      Log::info("tab bar: the side item %s opens no menu in this client yet", (LPCSTR)msg.pSender->GetText());
+      ShowSideItemMenu(msg.pSender);
   }
   const kr::quote::dui::CDuiString name = msg.pSender->GetName();
   if (name == "btn_left") ScrollLeft(1);

@@ -97,8 +97,8 @@ class CPzDuiTabCtrl : public kr::quote::dui::CBaseWindowImpl {
   // Where an item lies in the client area (side: a side item); empty when nowhere.
   CRect GetItemRect(int index, bool side = false) const;
 
-  // The side items' menus belong to the tab manager's menus; until those are in the client
-  // a click goes to the handler installed here, else it is logged.
+  // A side item's click shows the menu its record's kind names (markets of a class, the own
+  // blocks, the rankings) for the active page frame; an installed handler takes it instead.
   using SideItemHandler = std::function<void(CPzDuiTabCtrl* bar, int index, uintptr_t tag)>;
   static void SetSideItemHandler(SideItemHandler handler);
 
@@ -106,6 +106,7 @@ class CPzDuiTabCtrl : public kr::quote::dui::CBaseWindowImpl {
   void LayoutTabs();
   void RunKind(kr::quote::dui::CDuiTabItemUI* item);
   DuiLib::CControlUI* SideItemAt(int index) const;
+  void ShowSideItemMenu(DuiLib::CControlUI* pItem);
 
   DuiLib::CContainerUI* m_pTabLayout = nullptr;
   kr::quote::dui::CDynHorizontalLayoutUI* m_pSideLayout = nullptr;
