@@ -222,6 +222,11 @@ TEST_F(DrawnMenu, TheToolBarsMenusComeFromTheMenuLibraryAndShowTheChartsChoice) 
   ASSERT_FALSE(items.empty());
   EXPECT_EQ(items[0]->GetCommandId(), 30006u);
   EXPECT_EQ(items[0]->GetItemText(), CDuiString("分时走势")) << "no accelerator column";
+  const CMenuElementUI* five = nullptr;
+  for (CMenuElementUI* e : items)
+    if (e->GetCommandId() == 29838) five = e;
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(five->GetItemText(), CDuiString("5分钟图")) << "no key mark";
   ::DestroyWindow(w->GetHWND());
 
   CPublicData* data = GetZetPublicData();

@@ -216,6 +216,9 @@ void CMenuListUI::FillFromMenu(CMenu* pMenu) {
     CString shown = text;
     const int tab = shown.Find('\t');
     if (tab >= 0) shown = shown.Left(tab);
+    // "(&X)" after a text is only the key's mark: it goes whole.
+    const int mark = shown.Find("(&");
+    if (mark >= 0 && mark + 3 < shown.GetLength() && shown[mark + 3] == ')') shown.Delete(mark, 4);
     shown.Replace("&", "");
     AddMenuItem(shown, pMenu->GetMenuItemID(i));
   }
