@@ -251,5 +251,52 @@ TEST_F(DrawnMenu, TheToolBarsMenusComeFromTheMenuLibraryAndShowTheChartsChoice) 
   g_ResManager.ReleaseResHandle();
 }
 
+// The menu options show the main window's popups: an untagged period option the period menu
+// of the menu library, an option without any menu nothing (and it is deselected), a
+// process-wide menu that is empty nothing (the option keeps its state).
+TEST(MenuOptions, TheirMenusArePopupsOfTheMainWindowBelowThem) {
+  const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+  ASSERT_EQ(g_ResManager.SetResFile((bin + "/Menucase.dll").c_str()), 1);
+  CWinApp app("dui_menu_options");
+  auto* main = new CFrameWnd;
+  ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+  app.m_pMainWnd = main;
+
+  CMenuRefOptionUI period;
+  period.SetName("mbtn_period");
+  {
+    kr::UiScript script;
+    script.PopupMenuPath({"5分钟图(&5)"});
+    EXPECT_TRUE(period.Activate());
+    EXPECT_EQ(script.Pending(), 0u) << "the period menu was shown";
+  }
+  EXPECT_FALSE(period.IsSelected()) << "deselected after its popup";
+
+  CMenuRefOptionUI none;
+  none.SetName("mbtn_other");
+  {
+    kr::UiScript script;
+    script.DismissMenu();
+    EXPECT_FALSE(none.Activate());
+    EXPECT_EQ(script.Pending(), 1u) << "no menu, no popup";
+  }
+  EXPECT_FALSE(none.IsSelected());
+
+  CMenuPopOptionUI strategy;
+  strategy.SetAttribute("menutag", "menu_strategy");
+  strategy.SetAttribute("menuindex", "-2");
+  EXPECT_EQ(strategy.GetMenuIndex(), -2);
+  {
+    kr::UiScript script;
+    script.DismissMenu();
+    EXPECT_TRUE(strategy.Activate());
+    EXPECT_EQ(script.Pending(), 1u) << "the strategy menu is empty";
+  }
+  EXPECT_TRUE(strategy.IsSelected()) << "it keeps the state its activation gave it";
+  app.m_pMainWnd = nullptr;
+  main->DestroyWindow();
+  g_ResManager.ReleaseResHandle();
+}
+
 }  // namespace
 }  // namespace kr::quote::dui
