@@ -272,6 +272,28 @@ CRect CPzDuiTabCtrl::GetItemRect(int index, bool side) const {
 
 // ---- the side items' menus
 
+namespace {
+
+// The sub-markets of one market with stocks, each with its menu command; a separator before
+// them when the menu holds items already.
+void AppendMarketItems(CMenu& menu, short marketId) {
+  // A market type names its market without its kind.
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(marketId);
+  if (!market) market = CKqBourseInfo::GetMarketByID((short)(marketId & 0xFFF0));
+  if (!market) return;
+  bool first = true;
+  for (int i = 0; i < market->m_typeCount && i < kMaxStockTypes; ++i) {
+    CString name(market->m_types[i].m_typeName, (int)strnlen(market->m_types[i].m_typeName, sizeof market->m_types[i].m_typeName));
+    name.Trim();
+    if (name.IsEmpty() || market->m_types[i].m_total < 1) continue;
+    if (first && menu.GetMenuItemCount() > 0) menu.AppendMenu(MF_SEPARATOR);
+    first = false;
+    menu.AppendMenu(MF_STRING, (UINT)market->m_menuIds[i], name);
+  }
+}
+
+}  // namespace
+
 // The menu of a side item by its record's kind, shown below it for the active page frame,
 // which receives the chosen command.
 void CPzDuiTabCtrl::ShowSideItemMenu(DuiLib::CControlUI* pItem) {
@@ -285,19 +307,16 @@ void CPzDuiTabCtrl::ShowSideItemMenu(DuiLib::CControlUI* pItem) {
     if (CKqBourseInfo::GetMarketArray(cls, markets) > 0) BuildStockPopupMenu(&menu, cls, FALSE, TRUE, FALSE);
   };
   switch (record->m_nKind) {
-    case 1: classMenu(0x1000); break;
+    case 1:
+      for (short id : {(short)0x1100, (short)0x1200, (short)0x1140}) AppendMarketItems(menu, id);
+      break;
     case 2: classMenu(0x2000); break;
     case 4: classMenu(0x4000); break;
     case 8: classMenu(0x5000); break;
     case 16: classMenu((short)0x8000); break;
     case 64: kr::quote::dui::CopyMenuEntries(&menu, &kr::quote::CaptionMenuOf(kr::quote::CaptionMenu::Blocks)); break;
     case 128: kr::quote::dui::CopyMenuEntries(&menu, &kr::quote::CaptionMenuOf(kr::quote::CaptionMenu::Ranking)); break;
-    case 512: {
-      CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(record->m_Page.m_nMarket);
-      CUIntArray types;
-      if (market && CKqBourseInfo::GetMarketArray(market, types) > 0) classMenu((short)(record->m_Page.m_nMarket & 0xF000));
-      break;
-    }
+    case 512: AppendMarketItems(menu, record->m_Page.m_nMarket); break;
     default:
       Log::info("tab bar: the side item %s opens no menu in this client yet", (LPCSTR)pItem->GetText());
       return;
@@ -306,7 +325,11 @@ void CPzDuiTabCtrl::ShowSideItemMenu(DuiLib::CControlUI* pItem) {
   const RECT& rc = pItem->GetPos();
   POINT at{rc.left, rc.bottom};
   ::ClientToScreen(m_hWnd, &at);
-  TrackExtPopupMenu(frame, &menu, at.x, at.y, 0x801, 1);
+  // The own blocks and the rankings are the main window's commands, as on the caption.
+  CWinApp* app = AfxGetApp();
+  CWnd* owner = frame;
+  if ((record->m_nKind == 64 || record->m_nKind == 128) && app && app->m_pMainWnd) owner = app->m_pMainWnd;
+  TrackExtPopupMenu(owner, &menu, at.x, at.y, 0x801, 1);
 }
 
 // ---- notifications
