@@ -3,6 +3,8 @@
 // pages.
 #include <cstdarg>
 
+#include <evalcore/records.h>
+
 #include "FaceBmpMan.h"
 #include "ImageListEx.h"
 #include "KqFilePath.h"
@@ -56,7 +58,9 @@ int CPublicData::InitExpress(void* extra, ...) {
   m_ayExchange.Add(m_pExpress);
   m_ayExchange.Add(m_pVariabile);
   m_ayExchange.Add(m_pFunction);
-  m_ayExchange.Add(reinterpret_cast<void*>(&CPublicData::OpeDefTech));
+  // The library calls it through this type: a change of either side fails to build.
+  const KqFormulaEventFn onFormulaEvent = &CPublicData::OpeDefTech;
+  m_ayExchange.Add(reinterpret_cast<void*>(onFormulaEvent));
   m_ayExchange.Add(&m_dataSource);
   m_ayExchange.Add(&m_ayDefTechColor);
   m_ayExchange.Add(m_pExpImages[0]);

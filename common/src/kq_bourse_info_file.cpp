@@ -162,13 +162,28 @@ inline bool SameFileRecord(const unsigned char* r, const StockUserInfo* rec, int
          Word32(r + 48) == rec->m_fiveDayVolume;
 }
 
+// The description as the file keeps it: the server's kinds only. The menu ids and the
+// classes the client adds after the last kind are worked out again after every read and
+// every table, so a file written before them and one written after hold the same bytes
+// (a table sent twice would otherwise rewrite the file with the derived part).
+void FileDescription(const BourseInfo& market, BourseInfo* out) {
+  memcpy(out, &market, sizeof(BourseInfo));  // padding too: the bytes are compared
+  memset(out->m_menuIds, 0, sizeof(out->m_menuIds));
+  for (int i = std::clamp<int>(market.m_typeCount, 0, kMaxStockTypes); i < kMaxStockTypes; ++i) {
+    memset(&out->m_types[i], 0, sizeof(out->m_types[i]));
+    memset(out->m_typeNames[i], 0, sizeof(out->m_typeNames[i]));
+  }
+}
+
 }  // namespace
 
 bool CKqBourseInfo::SavedFileHolds(StockUserInfo* const* list, int listed, int recSize, bool recordsUnchanged) const {
   // The bytes are the ones this market wrote last: their version, count and length are its
   // own, so only the description and the records can differ from what it would write now.
   const std::vector<unsigned char>& saved = m_savedFile;
-  if (memcmp(saved.data() + 4, static_cast<const BourseInfo*>(this), sizeof(BourseInfo)) != 0) return false;
+  BourseInfo description;
+  FileDescription(*this, &description);
+  if (memcmp(saved.data() + 4, &description, sizeof(BourseInfo)) != 0) return false;
   if (recordsUnchanged) return true;
   const int count = (int)((saved.size() - kMarketFileHeader) / (size_t)recSize);
   const unsigned char* r = saved.data() + kMarketFileHeader;
@@ -206,7 +221,9 @@ int CKqBourseInfo::SaveStockToFile() {
   out.resize(kMarketFileHeader + (size_t)recSize * (size_t)std::max(listed, 0));
   const int32_t version = kMarketFileVersion;
   memcpy(out.data(), &version, 4);
-  memcpy(out.data() + 4, static_cast<const BourseInfo*>(this), sizeof(BourseInfo));
+  BourseInfo description;
+  FileDescription(*this, &description);
+  memcpy(out.data() + 4, &description, sizeof(BourseInfo));
   int32_t n = 0;
   unsigned char* r = out.data() + kMarketFileHeader;
   for (int i = 0; i < listed; ++i) {

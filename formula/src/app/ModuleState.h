@@ -4,14 +4,9 @@
 
 #include <afxwin.h>
 
-class CDlgFormulaMan;
-class CMapVariabile;
-class CValue;
+#include <evalcore/records.h>
 
-// The formula event callback of the host's formula store: (value, operation, pointer,
-// code) with code "+" (a formula becomes frequently used), "-" (it no longer is) or "d"
-// (none is). Its result is not read.
-typedef int (*KqFormulaEventFn)(CValue* value, int operation, void* pointer, const char* code);
+class CDlgFormulaMan;
 
 namespace formulary {
 

@@ -219,7 +219,7 @@ CTreeCtrlFormula* CDlgFormulaMan::NewFormulaTreeForHost(KqOpenExpressUseData* re
   const int type = request->m_nType;
   int flags = CTreeCtrlFormula::kCopyFromPage;
   if ((type & 0x700) && (type & 0xF0) == 0x10) flags = 0x90008;
-  const INT_PTR treeValue = 0;  // the request carries no tree value yet
+  const INT_PTR treeValue = request->m_nTreeValue;
   if (treeValue > 0xFFFFFF) {
     flags &= ~CTreeCtrlFormula::kCopyNoGroups;
     flags |= 0x220000;

@@ -14,10 +14,24 @@ namespace {
 CKqDataSource* g_pTakenSource = nullptr;  // the host's data source, bound by the handshake
 void* g_pTakenImages = nullptr;           // and its image list
 
+bool SameParams(const std::vector<kr::eval::ParamDef>& a, const std::vector<kr::eval::ParamDef>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].name != b[i].name || a[i].minValue != b[i].minValue || a[i].maxValue != b[i].maxValue ||
+        a[i].defValue != b[i].defValue || a[i].step != b[i].step)
+      return false;
+  return true;
+}
+
 // The same definition in a file and in the store: nothing to refill, which is most of a load.
+// Field by field: writing both out to compare their bytes cost more than the rest of a load.
 bool SameDefinition(CExpression* a, CExpression* b) {
-  return a->GetExpressType() == b->GetExpressType() && a->GetStyle() == b->GetStyle() &&
-         kr::eval::WriteStore({a->ToRecord()}) == kr::eval::WriteStore({b->ToRecord()});
+  if (a->GetExpressType() != b->GetExpressType() || a->GetStyle() != b->GetStyle()) return false;
+  const kr::eval::FormulaRecord x = a->ToRecord(), y = b->ToRecord();
+  return x.name == y.name && x.wholeName == y.wholeName && x.type == y.type && x.style == y.style &&
+         x.description == y.description && x.notes == y.notes && x.paramGuide == y.paramGuide &&
+         x.passwordHash == y.passwordHash && x.disabledPeriods == y.disabledPeriods &&
+         x.defaultPeriod == y.defaultPeriod && x.source == y.source && SameParams(x.params, y.params);
 }
 
 void Publish() {

@@ -65,6 +65,16 @@ CTreeGroup* CTreeCtrlFormula::NewNode(BYTE type, HTREEITEM item, INT_PTR payload
   return node;
 }
 
+HTREEITEM CTreeCtrlFormula::InsertNodeItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent,
+                                           HTREEITEM after, BYTE type, INT_PTR payload) {
+  CTreeGroup* node = NewNode(type, nullptr, payload);
+  HTREEITEM item = CTreeCtrl::InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, text, image,
+                                         selectedImage, 0, 0, reinterpret_cast<LPARAM>(node),
+                                         parent ? parent : TVI_ROOT, after);
+  node->m_hItem = item;  // a node without an item is still freed with the others
+  return item;
+}
+
 void CTreeCtrlFormula::ResetNodes() {
   for (INT_PTR i = 0; i < m_arNodes.GetSize(); ++i) delete m_arNodes[i];
   m_arNodes.RemoveAll();
@@ -138,8 +148,8 @@ HTREEITEM CTreeCtrlFormula::FillFromMap(const CString& name, WORD type, int root
     CExpression* exp = value ? value->GetExp() : nullptr;
     if (!exp || exp->GetExpressType() != type) continue;
     const int image = exp->GetImageIndex();
-    HTREEITEM item = InsertItem(FormulaText(exp, exp->GetName(), "%s-%s"), image, image, root, TVI_SORT);
-    NewNode(CTreeGroup::kFormula, item, reinterpret_cast<INT_PTR>(value));
+    InsertNodeItem(FormulaText(exp, exp->GetName(), "%s-%s"), image, image, root, TVI_SORT, CTreeGroup::kFormula,
+                   reinterpret_cast<INT_PTR>(value));
   }
   return root;
 }

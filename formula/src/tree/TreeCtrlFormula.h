@@ -127,6 +127,9 @@ class CTreeCtrlFormula : public CTreeCtrl {
 
  private:
   CTreeGroup* NewNode(BYTE type, HTREEITEM item, INT_PTR payload);
+  // An item inserted with its node record already attached (one tree message, not two).
+  HTREEITEM InsertNodeItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after, BYTE type,
+                           INT_PTR payload);
   // Frees the node records of item and everything below it (the items are about to go).
   void ForgetNodes(HTREEITEM item);
   void DeleteWithNodes(HTREEITEM item);

@@ -55,7 +55,15 @@ void CTreeCtrlFormula::SaveTree(CArchive& ar, int& count) {
 }
 
 void CTreeCtrlFormula::SaveChildren(CArchive& ar, HTREEITEM item, CTreeItemRecord& record, int& count) {
-  for (HTREEITEM c = GetChildItem(item); c; c = GetNextSiblingItem(c)) {
+  HTREEITEM first = GetChildItem(item);
+  if (!first) {
+    record.m_pValue = nullptr;
+    return;
+  }
+  // Children are written with their parent's pictures.
+  int image = 0, selectedImage = 0;
+  GetItemImage(item, image, selectedImage);
+  for (HTREEITEM c = first; c; c = GetNextSiblingItem(c)) {
     record.m_cKind = CTreeGroup::kGroup;
     CTreeGroup* node = GetNode(c);
     CExpression* exp = node ? node->GetExp() : nullptr;
@@ -70,7 +78,8 @@ void CTreeCtrlFormula::SaveChildren(CArchive& ar, HTREEITEM item, CTreeItemRecor
       record.m_pValue = nullptr;
       record.m_strName = GetItemText(c);
     }
-    GetItemImage(item, record.m_nImage, record.m_nSelectedImage);
+    record.m_nImage = image;
+    record.m_nSelectedImage = selectedImage;
     const bool written = m_nKind != kKindChecks || (formula ? GetItemCheck(c) != 0 : HasTickedItem(c) != 0);
     if (written) {
       record.Serialize(ar);
@@ -220,7 +229,8 @@ HTREEITEM CTreeCtrlFormula::InsertFormulaNode(const CString& rootName, int type,
   CExpression* exp = value->GetExp();
   const CString name = exp ? exp->GetName() : value->GetName();
   const int image = exp ? exp->GetImgIndex() : 1;
-  HTREEITEM item = InsertItem(RecordText(exp, name, "%s  %s"), image, image, container, TVI_SORT);
+  HTREEITEM item = InsertNodeItem(RecordText(exp, name, "%s  %s"), image, image, container, TVI_SORT,
+                                  CTreeGroup::kFormula, reinterpret_cast<INT_PTR>(value));
   bool bold = exp && exp->IsStyle(kFrequentStyle);
   if (exp && ((flags & kBoldFromStoreFlag) || m_nKind == kKindChecks)) {
     CValue* known = nullptr;
@@ -230,7 +240,6 @@ HTREEITEM CTreeCtrlFormula::InsertFormulaNode(const CString& rootName, int type,
   }
   if (bold) SetItemState(item, TVIS_BOLD, TVIS_BOLD);
   (void)type;
-  NewNode(CTreeGroup::kFormula, item, reinterpret_cast<INT_PTR>(value));
   return item;
 }
 
@@ -239,9 +248,8 @@ HTREEITEM CTreeCtrlFormula::InsertRecord(HTREEITEM parent, CTreeItemRecord& reco
   CValue* value = nullptr;
   if (!store || !store->Lookup(record.m_strName, record.m_cType, value) || !value) {
     if (record.m_cKind != CTreeGroup::kRoot && record.m_cKind != CTreeGroup::kGroup) return nullptr;
-    HTREEITEM item = InsertItem(record.m_strName, record.m_nImage, record.m_nSelectedImage, parent, TVI_SORT);
-    NewNode(record.m_cKind, item, 0);
-    return item;
+    return InsertNodeItem(record.m_strName, record.m_nImage, record.m_nSelectedImage, parent, TVI_SORT,
+                          record.m_cKind, 0);
   }
   CExpression* exp = value->GetExp();
   if (!exp) return nullptr;
@@ -249,8 +257,8 @@ HTREEITEM CTreeCtrlFormula::InsertRecord(HTREEITEM parent, CTreeItemRecord& reco
   if (style && !exp->IsStyle(static_cast<DWORD>(style))) return nullptr;
   int image = record.m_nImage, selected = record.m_nSelectedImage;
   if (int own = exp->GetImgIndex()) image = selected = own;
-  HTREEITEM item = InsertItem(RecordText(exp, record.m_strName, "%s-%s"), image, selected, parent, TVI_SORT);
-  NewNode(record.m_cKind, item, reinterpret_cast<INT_PTR>(value));
+  HTREEITEM item = InsertNodeItem(RecordText(exp, record.m_strName, "%s-%s"), image, selected, parent, TVI_SORT,
+                                  record.m_cKind, reinterpret_cast<INT_PTR>(value));
   if (record.m_nState && record.m_nStateMask) SetItemState(item, record.m_nState, record.m_nStateMask);
   return item;
 }

@@ -167,7 +167,7 @@ TEST_F(Manager, AHostTreeCopiesThePagesOfItsCategories) {
   const Case cases[] = {{0x405, "技术指标,交易系统,"}, {0x400, "技术指标,交易系统,条件筛选,五彩Ｋ线,"}};
   for (const Case& c : cases) {
     KqOpenExpressUseData request(c.type);
-    request.m_pData = reinterpret_cast<CExpression*>(host);
+    request.m_pData = host;
     auto* tree = reinterpret_cast<CTreeCtrlFormula*>(OpenExpress(0, &request));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->m_nKind, CTreeCtrlFormula::kKindHostTree);
@@ -175,6 +175,48 @@ TEST_F(Manager, AHostTreeCopiesThePagesOfItsCategories) {
     std::string roots;
     for (HTREEITEM r = tree->GetRootItem(); r; r = tree->GetNextSiblingItem(r)) roots += std::string(tree->GetItemText(r)) + ",";
     EXPECT_EQ(roots, c.roots) << c.type;
+  }
+  ::DestroyWindow(host);
+}
+
+// A chooser's tree (0x10 with a bit of 0x700) lists formulas without their groups; a tree
+// value above 0xFFFFFF is a style the formulas must have, and keeps the groups.
+TEST_F(Manager, AChoosersHostTreeKeepsGroupsOnlyWhenItsTreeValueAsks) {
+  constexpr DWORD kFinanceStyle = 0x10000000;
+  CTreeCtrlFormula* page = m_manager->GetPage(0);
+  HTREEITEM ma = page->FindFormulaItem("MA", page->FindRootItem(""));
+  ASSERT_NE(ma, nullptr);
+  CExpression* exp = page->GetNode(ma)->GetExp();
+  ASSERT_NE(exp, nullptr);
+  exp->AddStyle(kFinanceStyle);
+  page->MoveFormulaToGroup(ma, nullptr, "均线", 0);
+  HWND host = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 300, nullptr, nullptr, nullptr, nullptr);
+  struct Case {
+    INT_PTR treeValue;
+    const char* parentOfMa;
+  };
+  for (const Case& c : {Case{0, "技术指标"}, Case{kFinanceStyle, "均线"}}) {
+    KqOpenExpressUseData request(0x411);
+    request.m_pData = host;
+    request.m_nTreeValue = c.treeValue;
+    auto* tree = reinterpret_cast<CTreeCtrlFormula*>(OpenExpress(0, &request));
+    ASSERT_NE(tree, nullptr);
+    // The formula wherever it lies under the page's root.
+    auto find = [&](const char* name) {
+      HTREEITEM root = tree->FindRootItem("技术指标");
+      HTREEITEM item = tree->FindFormulaItem(name, root);
+      for (HTREEITEM g = tree->GetChildItem(root); g && !item; g = tree->GetNextSiblingItem(g))
+        item = tree->FindFormulaItem(name, g);
+      return item;
+    };
+    HTREEITEM item = find("MA");
+    ASSERT_NE(item, nullptr) << c.treeValue;
+    EXPECT_STREQ(tree->GetItemText(tree->GetParentItem(item)), c.parentOfMa) << c.treeValue;
+    CDlgFormulaMan::ExternParam* param = nullptr;
+    ASSERT_TRUE(m_manager->m_mapHostTrees.Lookup(tree, param));
+    EXPECT_EQ(param->m_nValue, c.treeValue);
+    // Only the formulas of that style are listed then.
+    EXPECT_EQ(find("BOLL") == nullptr, c.treeValue != 0) << c.treeValue;
   }
   ::DestroyWindow(host);
 }

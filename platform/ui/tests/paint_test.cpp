@@ -102,3 +102,36 @@ TEST(Paint, ChildrenDrawIntoTheTopLevelSurfaceClippedBySiblingsAbove) {
   EXPECT_EQ(Pixel(top, 90, 55), RGB(0, 0, 255));
   DestroyWindow(top);
 }
+
+// A page left waiting for its paint when the sheet switches pages: hidden, it must not draw
+// over the page shown in its place, whether the loop or an UpdateWindow would paint it.
+TEST(Paint, AChildHiddenBeforeItsPaintDrawsNothing) {
+  Register();
+  HWND top = CreateWindow("PaintTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(top, GWLP_USERDATA, RGB(0, 0, 255));
+  auto page = [&](COLORREF c, DWORD visible) {
+    HWND h = CreateWindow("PaintTest", "", WS_CHILD | visible, 10, 10, 40, 40, top, nullptr, nullptr, nullptr);
+    SetWindowLongPtr(h, GWLP_USERDATA, c);
+    return h;
+  };
+  HWND first = page(RGB(255, 0, 0), WS_VISIBLE), second = page(RGB(0, 255, 0), 0);
+  HWND inner = CreateWindow("PaintTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, first, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(inner, GWLP_USERDATA, RGB(255, 255, 0));
+  kr::ui::PumpPending();
+  for (bool update : {false, true}) {
+    SCOPED_TRACE(update ? "UpdateWindow" : "the loop");
+    ShowWindow(first, SW_SHOW);
+    ShowWindow(second, SW_HIDE);
+    kr::ui::PumpPending();
+    InvalidateRect(first, nullptr, TRUE);
+    InvalidateRect(inner, nullptr, TRUE);
+    ShowWindow(first, SW_HIDE);
+    ShowWindow(second, SW_SHOW);
+    g_paints.clear();
+    if (update) UpdateWindow(top);  // the parent first, then every child
+    kr::ui::PumpPending();
+    EXPECT_EQ(Pixel(top, 15, 15), RGB(0, 255, 0));
+    EXPECT_EQ(Pixel(top, 45, 45), RGB(0, 255, 0));
+  }
+  DestroyWindow(top);
+}

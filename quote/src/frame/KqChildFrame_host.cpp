@@ -220,7 +220,7 @@ long CKqChildFrame::SendMsg(UINT msg, LPARAM lParam) {
   }
   auto open = [&](int kind, void* data) {
     KqOpenExpressUseData request(kind);
-    request.m_pData = static_cast<CExpression*>(data);
+    request.m_pData = data;
     if (g_pApiCompile) g_pApiCompile->OpenExpress(0, &request);
     return 1L;
   };

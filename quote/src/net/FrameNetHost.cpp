@@ -20,6 +20,7 @@
 #include <evalcore/records.h>
 
 #include <cstring>
+#include <map>
 
 #include "datavault/KqDisk.h"
 #include "frame/KqChildFrame.h"
@@ -28,6 +29,7 @@
 #include "dialogs/notice/NoticeThread.h"
 #include "dialogs/progress/ProgressDlg.h"
 #include "frame/status/KqStatusWnd.h"
+#include "infoservice/protocol/ServiceRequest.h"
 #include "net/CommSend.h"
 #include "net/InitialLoad.h"
 #include "net/Login.h"
@@ -50,6 +52,14 @@ CString FieldText(const char* p, size_t width) { return CString(p, (int)strnlen(
 CString& InfoServerText() {
   static CString text;
   return text;
+}
+
+// The frame's requester key: one id for its address for as long as the process runs.
+uint32_t FrameInfoKey(void* frame) {
+  static std::map<void*, uint32_t> keys;
+  uint32_t& id = keys[frame];
+  if (id == 0 && frame != nullptr) id = DqtAddressToId(frame);
+  return id;
 }
 
 }  // namespace
@@ -315,16 +325,46 @@ void FrameNetHost::QueueCodeTable(DWORD session, const char* data, long length) 
   QueueDataInitRequest(session, data, length, m_pFrame ? m_pFrame->GetSafeHwnd() : nullptr);
 }
 
-// The user-service request builder comes with the information-publishing side; until then
-// nothing is asked after the trading answer.
 void FrameNetHost::SendUserServiceRequest(DWORD session) {
-  Log::debug("user-service request for session %lu not built: no builder yet", (unsigned long)session);
+  CCommunicationDllConnect* connection = ConnectionOf(session);
+  if (connection == nullptr) return;
+  CHqDataBuffer record;
+  const CString user = FieldText(g_DqtCommonalityInfo.m_szCommonUser, sizeof g_DqtCommonalityInfo.m_szCommonUser);
+  if (MakeUserServiceQuery(user, "", record, FrameInfoKey(m_pFrame)) > 0)
+    connection->DqtSendData(record.m_lpszBuffer, (int)record.m_cbBuffer);
 }
 
-// The service table's reader, the service page and the trading link's authentication come
-// with the information-publishing side: the table is only logged.
-void FrameNetHost::ApplyServiceTable(const char*, int length) {
-  Log::info("service table of %d bytes not applied: no table reader yet", length);
+uint32_t FrameNetHost::ServiceAnswerKey() { return FrameInfoKey(m_pFrame); }
+
+// The service list: each service becomes an entry of the rights record's service-check
+// map under its number. The information tree that shows them is not in the client yet.
+void FrameNetHost::ApplyServiceTable(const char* text, int length) {
+  AnswerFieldMap table(10);
+  CString error;
+  const int rc = CheckServiceAnswer(table, text, length, error);
+  if (rc != 0) {
+    Log::warn("service table refused (%d): %s", rc, (LPCSTR)error);
+  } else {
+    CStringArray *numbers = nullptr, *names = nullptr, *departs = nullptr, *users = nullptr;
+    table.Lookup("l_service_no", numbers);
+    table.Lookup("vc_service_name", names);
+    table.Lookup("l_depart_no", departs);
+    table.Lookup("vc_user_no", users);
+    const INT_PTR n = numbers ? numbers->GetSize() : 0;
+    for (INT_PTR i = 0; i < n; ++i) {
+      ServiceCheckItem* item = NewServiceCheckItem();
+      item->l_service_no = atoi((*numbers)[i]);
+      auto copy = [i](char* to, size_t width, const CStringArray* from) {
+        if (from && i < from->GetSize()) strncpy(to, (*from)[i], width - 1);
+      };
+      copy(item->vc_service_name, sizeof item->vc_service_name, names);
+      copy(item->vc_user_no, sizeof item->vc_user_no, users);
+      if (departs && i < departs->GetSize()) item->l_depart_no = atoi((*departs)[i]);
+      SetServiceCheckItem((*numbers)[i], item);
+    }
+    Log::info("service table: %d services of the user", (int)n);
+  }
+  ReleaseAnswerMap(table);
 }
 
 // There is no automatic information prompt window yet.

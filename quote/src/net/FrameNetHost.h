@@ -56,6 +56,7 @@ class FrameNetHost : public TransferHost {
   void QueueCodeTable(DWORD session, const char* data, long length) override;
   void SendUserServiceRequest(DWORD session) override;
   void ApplyServiceTable(const char* text, int length) override;
+  uint32_t ServiceAnswerKey() override;
   void PassToInfoPrompt(const void* answer, long length) override;
   uint8_t CurrentPacketIndex() override;
   void OnInfoAnswer(const void* answer, long length) override;

@@ -443,6 +443,8 @@ void OnFileAnswer(TransferHost& host, const void* answer, long length, DWORD ses
       return;
     }
     case 0x0C0A: {
+      const uint32_t key = host.ServiceAnswerKey();
+      if (key != 0 && (!a.Has(0, 8) || a.Get<uint32_t>(4) != key)) return;
       const int32_t n = a.Get<int32_t>(16);
       if (n < 0 || !a.Has(20, n)) {
         Log::warn("service table of %d bytes does not fit the answer; dropped", n);

@@ -67,6 +67,9 @@ class TransferHost : public NetHost {
   virtual void SendUserServiceRequest(DWORD session) = 0;
   // 0x0C0A: the service table text; parsed, the service page made, the rights told.
   virtual void ApplyServiceTable(const char* text, int length) = 0;
+  // The key the host's own service requests carry; answers with another key belong to
+  // the information windows. 0 takes every answer.
+  virtual uint32_t ServiceAnswerKey() { return 0; }
   // 0x0906: to the automatic information prompt, when there is one.
   virtual void PassToInfoPrompt(const void* answer, long length) = 0;
   // 0x0502: the packet index information answers must carry, and their handling.

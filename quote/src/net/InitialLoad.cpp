@@ -1,6 +1,7 @@
 // The start-up load of the first page frame and the UI thread's two service messages.
 // The load runs inside WM_CREATE of that frame, so the main window waits for it; the log
 // lines mark the slow steps.
+#include "frame/host/ShellWindowHooks.h"
 #include "net/InitialLoad.h"
 
 #include <ChartMessages.h>
@@ -155,7 +156,11 @@ void StartTransfers(CKqChildFrame* frame, LPARAM lParam) {
   StartFrameTransfer(frame, 0, AnswerCodeOfLogin((long)((lParam >> 16) & 0xFFFF)));
 }
 
-void OpenZiXunGradeDialog() { Log::info("the information-service grade dialog is not there yet"); }
+void OpenZiXunGradeDialog() {
+  kr::quote::ShellDialogArgs args;
+  args.owner = AfxGetMainWnd();
+  kr::quote::RunShellDialog(kr::quote::ShellDialog::InfoGrade, args);
+}
 
 void GradePrompt(CString* text) {
   if (!text) {

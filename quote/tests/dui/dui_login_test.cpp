@@ -236,6 +236,15 @@ TEST_F(Login, EmptyFieldsAreRefusedAndAnUntickedLoginLeavesNothingStored) {
     EXPECT_TRUE(kr::test::PumpUntil([&] { return !sink->commands.empty() && sink->commands.back().first == 51000; },
                                     10000));
     EXPECT_TRUE(::IsWindow(l.GetHWND()));
+    // The check's thread tells its failure in a box of its own after the window heard it:
+    // the test ends only once that box is gone, not while the thread still makes it.
+    EXPECT_TRUE(kr::test::PumpUntil(
+        [] {
+          int boxes = 0;
+          for (const std::string& line : kr::UiScript::LogLines()) boxes += line.find("MessageBox") != std::string::npos;
+          return boxes >= 2;
+        },
+        10000));
   });
   ::WritePrivateProfileStringA("Auth", nullptr, nullptr, ui);
   bool refused = false;

@@ -95,6 +95,33 @@ TEST_F(CodeTableTest, APacketLeavesOnlyItsOwnMarketFiles) {
   EXPECT_EQ(sh->GetAt(0)->GetCode(), "600036");
 }
 
+// The second copy of a table comes after the client has numbered the menus and added its
+// own classes to the first: the files stay the bytes the first copy wrote.
+TEST_F(CodeTableTest, ATableReceivedTwiceLeavesTheFilesOfOne) {
+  const CString folder = CKqFilePath::GetPath(19);
+  auto bytes = [&](const char* name) {
+    CFile f;
+    if (!f.Open(folder + name, CFile::modeRead)) return std::string();
+    std::string b((size_t)f.GetLength(), '\0');
+    f.Read(b.data(), (UINT)b.size());
+    return b;
+  };
+  auto both = Packet({Block(0x1100, 20240105, "600036"), Block(0x1200, 20240105, "000001")});
+  CodeTablePlan plan;
+  ASSERT_EQ(PlanCodeTable(both.data(), (long)both.size(), plan), 1);
+  ASSERT_EQ(StoreCodeTable(plan).stored, 2);
+  const std::string sh = bytes("4352.int"), sz = bytes("4608.int");
+  ASSERT_FALSE(sh.empty());
+  ASSERT_FALSE(sz.empty());
+  ASSERT_EQ(StoreCodeTable(plan).stored, 2);
+  EXPECT_EQ(bytes("4352.int"), sh);
+  EXPECT_EQ(bytes("4608.int"), sz);
+  // What the file leaves out is worked out again in memory.
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID((short)0x1100);
+  ASSERT_NE(market, nullptr);
+  EXPECT_NE(CKqBourseInfo::GetIndexByMarket(market, (short)0x1140), -1);
+}
+
 TEST_F(CodeTableTest, CountsFromTheWireAreBoundByTheBytesReceived) {
   auto one = Block(0x1100, 20240105, "600036");
   struct Case {

@@ -17,6 +17,9 @@ class LoggedInTest : public ::testing::Test {
     Bytes answer;
     ASSERT_TRUE(client.Next(answer));
     ASSERT_EQ(Reader(answer).u16(16), 0);
+    // The information service's greeting follows every login.
+    ASSERT_TRUE(client.Next(answer));
+    ASSERT_EQ(Reader(answer).u16(0), 0x0D04);
   }
   void Ticks(int n) {
     sim.server().PostTicks(n);

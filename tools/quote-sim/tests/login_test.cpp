@@ -96,7 +96,7 @@ TEST(Login, EachRecordAndCodeGetsItsAnswer) {
     EXPECT_EQ(r.i32(20), (int32_t)text.size());
     EXPECT_EQ(std::string(answer.begin() + 24, answer.begin() + 24 + (long)text.size()), text);
     EXPECT_EQ(answer.size(), 24 + text.size() + 78);
-    EXPECT_EQ(answer, LoginAnswer(c.type, 1, text));
+    EXPECT_EQ(answer, LoginAnswer(c.type, 1, text, RightsBlock(TestSettings().info.Account("demo"))));
   }
 }
 
@@ -139,6 +139,8 @@ TEST(Login, KeepAlivesAfterTheLogin) {
   client.SendFrame(LongLogin(258, "demo", "demo"));
   Bytes answer;
   ASSERT_TRUE(client.Next(answer));
+  ASSERT_TRUE(client.Next(answer));
+  EXPECT_EQ(Reader(answer).u16(0), 0x0D04) << "the information service greets every login";
   client.SendFrame(Bytes(4, 0));  // needs no answer
   client.SendFrame({0x05, 0x09, 0, 0});
   ASSERT_TRUE(client.Next(answer));

@@ -177,6 +177,7 @@ TEST(Market, RealClockFindsTheTradingDayAndSecond) {
     int32_t day;
     int second;
   } cases[] = {
+      {monday + 5 * 3600, 20240531, kDaySeconds},              // before the day's start: Friday closed
       {monday + 9 * 3600, kTestDay, 0},                        // before the open
       {monday + 10 * 3600, kTestDay, 1800},                    // morning session
       {monday + 12 * 3600, kTestDay, 7200},                    // lunch

@@ -27,6 +27,7 @@ class OtherMarkets : public ::testing::Test {
     Bytes answer;
     ASSERT_TRUE(client.Next(answer));
     ASSERT_EQ(Reader(answer).u16(16), 0);
+    ASSERT_TRUE(client.NextOf(0x0D04, answer)) << "the information service's greeting";
   }
   void Ticks(int n) {
     sim.server().PostTicks(n);

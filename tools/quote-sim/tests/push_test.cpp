@@ -12,7 +12,8 @@ namespace {
 bool Login(RawClient& c) {
   c.SendFrame(LongLogin(258, "demo", "demo"));
   Bytes a;
-  return c.Next(a) && Reader(a).u16(16) == 0;
+  // The information service's greeting follows the answer.
+  return c.Next(a) && Reader(a).u16(16) == 0 && c.NextOf(0x0D04, a);
 }
 
 // Everything the client receives up to the answer of a time request sent now, which comes

@@ -276,6 +276,7 @@ TEST(FileRequests, AnsweredFromTheFolderAndMissingOnesNot) {
   client.SendFrame(LongLogin(258, "demo", "demo"));
   Bytes a;
   ASSERT_TRUE(client.Next(a));
+  ASSERT_TRUE(client.NextOf(0x0D04, a));
   auto fileAsk = [](const char* name) {
     Writer w(436);
     w.u16(0, 0x0505).u16(16, 51).text(228, name, 192);

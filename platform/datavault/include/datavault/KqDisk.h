@@ -49,6 +49,9 @@ struct KqDiskOperation {
 
 class CKqDisk {
  public:
+  // A sized byte block that owns its bytes (datavault/HqDataBuffer.h).
+  class CHqDataBuffer;
+
   CKqDisk();
   virtual ~CKqDisk();
   CKqDisk(const CKqDisk&) = delete;

@@ -8,6 +8,11 @@ struct StockArea;      // the quote client's stock range entry
 struct StockUserInfo;  // the quote client's stock record
 class CWnd;
 
+// The formula event callback of a host's formula store (its entry 3): (value, operation,
+// pointer, code) with code "+" (the formula becomes frequently used), "-" (it no longer is)
+// or "d" (none is). Its result is not read.
+typedef int (*KqFormulaEventFn)(CValue* value, int operation, void* pointer, const char* code);
+
 // Head of a formula or condition file: entry count first.
 struct KqFormulaFileHead {
   static constexpr DWORD kMagic = 0x5346524B;  // "KRFS"
@@ -22,13 +27,17 @@ struct KqFormulaFileHead {
   void Serialize(CArchive& ar);
 };
 
-// The formula chooser's request: the command, then the chosen formula (or null).
+// A request to the formula library: what it is (m_nType, bits 0xF00 the operation) and what
+// it works on. Every word is pointer-wide, so that a pointer handed in a value field survives.
 struct KqOpenExpressUseData {
   explicit KqOpenExpressUseData(int command = 0) : m_nType(command) {}
+  CString* m_pText = nullptr;  // the finder's typed text, or a dialog's title (not owned)
+  void* m_pData = nullptr;     // by type: a formula, a host window, a record, a finder placement
   int m_nType;
-  CExpression* m_pData = nullptr;
-  void* m_pWnd = nullptr;     // the caller's slot for a modeless dialog
-  char* m_pName = nullptr;    // optional formula name to preselect (not owned)
+  INT_PTR m_nTreeValue = 0;    // for a formula tree made inside a host window
+  INT_PTR m_nDialogValue = 0;  // for the formula browser and the combined-condition dialog
+  void* m_pWnd = nullptr;      // the caller's slot for a modeless dialog
+  char* m_pName = nullptr;     // optional formula name to preselect (not owned)
 };
 
 // Where and for whom the keyboard finder opens: a screen rectangle, the window that gets the

@@ -252,6 +252,12 @@ bool PeekCore(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flag
         continue;
       }
       if (!MatchesWindow(filter, h)) continue;
+      // Invalidated before it or a parent was hidden: a hidden window draws nothing, and
+      // showing it again invalidates it whole.
+      if (!IsWindowVisible(h)) {
+        ::ValidateRect(h, nullptr);
+        continue;
+      }
       MSG m{};
       m.hwnd = h;
       m.message = WM_PAINT;

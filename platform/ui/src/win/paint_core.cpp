@@ -657,6 +657,7 @@ BOOL ValidateRgn(HWND hWnd, HRGN rgn) {
 BOOL UpdateWindow(HWND hWnd) {
   auto w = GetWindowRecord(hWnd);
   if (!w) return FALSE;
+  if (w->invalid && !IsWindowVisible(hWnd)) MarkValid(hWnd, nullptr);
   if (w->invalid) {
     SendMessageA(hWnd, WM_PAINT, 0, 0);
     SendPendingNcPaint(hWnd);

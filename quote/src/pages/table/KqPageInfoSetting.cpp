@@ -198,7 +198,7 @@ int UpdatePageShortcut(PageShortcutItem* pItem, int nFlag) {
   if (!g_pApiCompile->m_pfnOpenExpress) return 0;
   int flag = nFlag;
   KqOpenExpressUseData request(kShortcutRequest);
-  request.m_pData = reinterpret_cast<CExpression*>(&flag);
+  request.m_pData = &flag;
   request.m_pWnd = pItem;
   // The finder takes the item from the record; the first value only has to differ from
   // the request type, which a cut-down pointer could equal.

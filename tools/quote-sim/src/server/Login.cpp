@@ -1,5 +1,7 @@
 #include "server/Login.h"
 
+#include <algorithm>
+
 #include "wire/Frame.h"
 
 namespace qsim {
@@ -24,7 +26,7 @@ LoginOutcome Check(uint16_t type, const std::string& user, const std::string& di
     return out;
   }
   out.kind = LoginOutcome::kAccepted;
-  out.answer = LoginAnswer(type, serverId, LoginSettingsText(user));
+  out.answer = LoginAnswer(type, serverId, LoginSettingsText(user), RightsBlock(s.info.Account(user)));
   return out;
 }
 
@@ -52,12 +54,21 @@ std::string LoginSettingsText(const std::string& user) {
          "\r\n";
 }
 
-Bytes LoginAnswer(uint16_t type, uint32_t serverId, const std::string& text) {
+Bytes RightsBlock(const InfoAccount* a) {
+  Writer w(kRightsBlockSize);
+  if (a == nullptr) return w.take();
+  w.u32(0, a->flag).i32(4, a->infoOperator).i32(8, a->attribute).i32(12, a->department).i32(16, a->sender);
+  w.text(24, a->name, std::min<size_t>(a->name.size(), kRightsBlockSize - 24 - 1));
+  return w.take();
+}
+
+Bytes LoginAnswer(uint16_t type, uint32_t serverId, const std::string& text, const Bytes& rights) {
   Writer w(24);
   w.u16(0, type).u32(4, serverId).u16(8, type).u16(10, kAnswerFlagKeepAlive | kAnswerFlagRights);
   w.u16(16, 0).u16(18, kRightsBlockSize).i32(20, (int32_t)text.size()).text(24, text, text.size());
-  // The rights block grants everything this server offers: no restriction bits set.
+  // Without an information account the block is zero: no restriction bits set.
   w.grow(24 + text.size() + kRightsBlockSize);
+  if (rights.size() == (size_t)kRightsBlockSize) w.raw(24 + text.size(), rights.data(), rights.size());
   return w.take();
 }
 

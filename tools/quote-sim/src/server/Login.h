@@ -27,7 +27,10 @@ LoginOutcome AnswerUnframedLogin(const Bytes& pending, size_t& consumed);
 
 // The login answer type of a server type word, 0 for one this server does not answer.
 uint16_t LoginAnswerType(uint16_t serverType);
-Bytes LoginAnswer(uint16_t type, uint32_t serverId, const std::string& settingsText);
+// The rights block of an information account (zero for none): service flag, operator,
+// attribute, department, sender, then the NUL-terminated name.
+Bytes RightsBlock(const InfoAccount* account);
+Bytes LoginAnswer(uint16_t type, uint32_t serverId, const std::string& settingsText, const Bytes& rights = Bytes());
 Bytes LoginRefusal(uint16_t type, const std::string& text);
 // The settings text of an accepted login, in sections the client knows.
 std::string LoginSettingsText(const std::string& user);

@@ -604,6 +604,13 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       return;
     }
     case 0x0103: out.push_back(ServerTime(r)); return;
+    case 0x0C0A: {
+      Bytes b;
+      InfoLedger spare;
+      if (AnswerInfoRequest(m_settings.info, r, client.user, client.info ? *client.info : spare, b, m_log))
+        out.push_back(std::move(b));
+      return;
+    }
     case 0x0201: out.push_back(Quotes(r, 0x0201, Codes(r, 20, r.u16(16)))); return;
     case 0x0209: out.push_back(OrderBooks(r)); return;
     case 0x060A: out.push_back(FuturesValues(r)); return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "info/InfoService.h"
 #include "market/Market.h"
 #include "server/Settings.h"
 #include "wire/Bytes.h"
@@ -22,6 +23,7 @@ struct ClientState {
   std::map<size_t, uint64_t> sentTicks;
   bool keepAlive = false;
   std::string user;  // who logged in
+  InfoLedger* info = nullptr;  // the information service's memory, the server's own
 };
 
 class Responder {

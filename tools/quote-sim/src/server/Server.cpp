@@ -41,11 +41,16 @@ void ExchangeTime(int64_t utc, int32_t& date, int& secondsOfDay) {
   secondsOfDay = (int)rest;
 }
 
+// A trading day begins for the quote service at 9:00 exchange time, as a server's day
+// initialisation does: through the night the last session's closed market is served, so a
+// table opened then shows its prices instead of a day with no trade yet.
+constexpr int kDayStartSecond = 9 * 3600;
+
 Market MarketAt(const Settings& settings, int64_t utc) {
   int32_t date;
   int seconds;
   ExchangeTime(utc, date, seconds);
-  const bool trading = IsTradingDay(date);
+  const bool trading = IsTradingDay(date) && seconds >= kDayStartSecond;
   Market m(settings, trading ? date : PrevTradingDay(date));
   m.RunTo(trading ? SessionSecondAt(seconds) : kDaySeconds);
   return m;
@@ -144,6 +149,7 @@ void Server::Accept() {
     auto* c = new Client;
     c->fd = fd;
     c->peer = peer;
+    c->state.info = &m_infoLedger;
     m_clients.push_back(c);
     m_clientCount = (int)m_clients.size();
     m_log("connection from " + peer);
@@ -182,6 +188,8 @@ void Server::OnPayload(Client& c, const Bytes& payload) {
     c.state.keepAlive = true;
     c.state.user = login.user;
     m_log(c.peer + ": login of " + login.user + " accepted");
+    // The information service greets the login; the client asks for the user's services.
+    Queue(c, InfoLoginNotice());
   } else {
     c.closing = true;
     m_log(c.peer + ": login of " + login.user + " refused (" + login.why + ")");
@@ -262,6 +270,7 @@ void Server::AdvanceClock() {
     int32_t date;
     int seconds;
     ExchangeTime(now / 1000, date, seconds);
+    if (seconds < kDayStartSecond) return;
     while (IsTradingDay(date) && m_market.Today() < date) {
       m_market.RunTo(kDaySeconds);
       m_market.NextDay();

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "info/InfoService.h"
 #include "market/Market.h"
 #include "server/Settings.h"
 
@@ -59,6 +60,7 @@ class Server {
   std::vector<Client*> m_clients;
   int m_newDays = 0;
   uint32_t m_serverId = 1;
+  InfoLedger m_infoLedger;
   double m_sessionCarry = 0;
   int64_t m_lastClockMs = 0;
 };

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "wire/Frame.h"
@@ -62,6 +63,7 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
   std::string line, section;
   int lineNo = 0;
   bool accountsSeen = false;
+  std::set<std::string> infoSeen;
   while (std::getline(in, line)) {
     ++lineNo;
     line = Trim(line);
@@ -148,6 +150,9 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
       }
     } else if (section == "files") {
       if (key == "folder") out.filesFolder = value;
+    } else if (section == "infoservice") {
+      std::string why;
+      if (!ParseInfoServiceLine(keyText, value, out.info, infoSeen, why)) return bad(why.c_str());
     } else if (section == "auth") {
       if (key == "port") {
         if (!ToInt(value, 0, 65535, n)) return bad("a port from 0 to 65535");

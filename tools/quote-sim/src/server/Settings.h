@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "info/InfoSettings.h"
+
 namespace qsim {
 
 enum class ClockMode { kReal, kSession, kManual };
@@ -33,6 +35,8 @@ struct Settings {
   std::string filesFolder;
   // The authentication listener's port (on the same address); 0 takes any free port.
   int authPort = 17710;
+  // The information service on the quote connection.
+  InfoServiceSettings info = InfoServiceSettings::Defaults();
 
   // The account "demo" with the password "demo".
   static Settings Defaults();
