@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,15 +28,20 @@
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
 #include "MarketRecords.h"
+#include "MenucaseManager.h"
 #include "StockManager.h"
 #include "PublicData.h"
 #include "SysbenchMessages.h"
+#include "dui/menus/MenuControls.h"
+#include "dui/menus/MenuWnd.h"
+#include "dui/windows/PzDuiToolBar.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
 #include "kr/test/pump.h"
+#include "kr_test_support.h"
 #include "net/CodeTable.h"
 #include "net/CommDispatch.h"
 #include "net/CommSend.h"
@@ -104,6 +110,11 @@ class KLineOnSimulator : public clientsim::ClientFixture<HeadWatcher> {
   ASSERT_NE(stock, nullptr);
   ASSERT_NO_FATAL_FAILURE(ChartSettings());
 
+  // The skins the build packed beside the programs, for the page's inner tool bar.
+  const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+  DuiLib::CPaintManagerUI::SetResourcePath((bin + "/Images/").c_str());
+  DuiLib::CPaintManagerUI::SetResourceZip("NewRes.res");
+
   // The frame's page: its first child, which the frame hands every answer.
   page = NewPageView();
   ASSERT_NE(page, nullptr);
@@ -135,6 +146,77 @@ class KLineOnSimulator : public clientsim::ClientFixture<HeadWatcher> {
 
 TEST_F(KLineOnSimulator, TheRequestCarriesTheChartKeyAndItsAnswerIsFannedOutAndDrawn) {
   ASSERT_NO_FATAL_FAILURE(OpenKLinePage());
+  // The page's inner tool bar lies along its top, with the K-line dock of the instrument.
+  kr::quote::dui::CPzDuiToolBar* bar = page->GetInnerToolBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(page->IsInnerToolBarShown());
+  EXPECT_EQ(bar->GetDockPage(),
+            kr::quote::dui::DockPageForPageKind(105, (unsigned short)stock->m_stockCode.m_marketType));
+  EXPECT_NE(bar->GetManager().FindControl("mbtn_period"), nullptr);
+  CRect whole, area;
+  page->CKqBaseView::GetClientRect(&whole);
+  page->GetClientRect(&area);
+  EXPECT_EQ(area.top, whole.top + bar->GetManager().GetInitSize().cy) << "the chart starts below the bar";
+}
+
+// The period menu of the page's tool bar: drawn with the chart's period checked, a chosen
+// period reaches the page through its frame.
+TEST_F(KLineOnSimulator, ThePeriodMenuOfTheToolBarChangesTheChartsPeriod) {
+  ASSERT_NO_FATAL_FAILURE(OpenKLinePage());
+  kr::quote::dui::CPzDuiToolBar* bar = page->GetInnerToolBar();
+  ASSERT_NE(bar, nullptr);
+  auto* dock = static_cast<DuiLib::CContainerUI*>(bar->GetManager().FindControl("tab_dockbar"));
+  ASSERT_NE(dock, nullptr);
+  DuiLib::CControlUI* periodButton =
+      bar->GetManager().FindSubControlByName(dock->GetItemAt(bar->GetDockPage()), "mbtn_period");
+  ASSERT_NE(periodButton, nullptr) << "the K-line dock has the period menu";
+  // The period menu is the menu library's, as the program loads it at start.
+  const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+  ASSERT_EQ(g_ResManager.SetResFile((bin + "/Menucase.dll").c_str()), 1);
+  struct Release {
+    ~Release() { g_ResManager.ReleaseResHandle(); }
+  } release;
+  // Opens the menu and answers its element of the command, null when there is none.
+  auto openMenu = [&](UINT command, kr::quote::dui::CMenuElementUI** element) -> HWND {
+    DuiLib::TNotifyUI click;
+    click.sType = "click";
+    click.pSender = periodButton;
+    bar->OnNotify(click);
+    kr::test::PumpPending();
+    auto* menu = dynamic_cast<kr::quote::dui::CBaseMenuWnd*>(DuiLib::CWindowWnd::FromHandle(::GetFocus()));
+    if (!menu) return nullptr;
+    auto* list = static_cast<DuiLib::CContainerUI*>(menu->GetManager().FindControl("menu_list_def"));
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      auto* e = static_cast<kr::quote::dui::CMenuElementUI*>(list->GetItemAt(i)->GetInterface("MenuElement"));
+      if (e && e->GetCommandId() == command) *element = e;
+    }
+    return menu->GetHWND();
+  };
+  kr::quote::dui::CMenuElementUI* five = nullptr;
+  HWND menu = openMenu(29838, &five);
+  ASSERT_NE(menu, nullptr) << "the drawn menu has the focus";
+  ASSERT_NE(five, nullptr) << "the five-minute period";
+  EXPECT_FALSE(five->IsChecked());
+  const RECT r = five->GetPos();
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ::SendMessageA(menu, WM_MOUSEMOVE, 0, at);
+  ::SendMessageA(menu, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::SendMessageA(menu, WM_LBUTTONUP, 0, at);
+  auto period = [&] {
+    auto* chart = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
+    return chart ? chart->GetPeriod() : -1;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return period() == 2; }, 10000)) << "the period is " << period();
+  EXPECT_FALSE(::IsWindow(menu));
+  five = nullptr;
+  menu = openMenu(29838, &five);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(five, nullptr);
+  EXPECT_TRUE(five->IsChecked()) << "the menu shows the chart's period";
+  clientsim::CaptureAsIs(menu, "kline_period_menu.png");
+  ::SendMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  kr::test::PumpPending();
+  EXPECT_FALSE(::IsWindow(menu));
 }
 
 // Pushes of the page's instrument arrive, are fanned out to the page and move its last bar.

@@ -16,6 +16,8 @@
 #include "dui/caption/PzDuiCaptionWindow.h"
 #include "dui/hosts/PzDuiCaptionBar.h"
 #include "dui/login/DuiDialogLogin.h"
+#include "dui/menus/MenuControls.h"
+#include "dui/menus/MenuWnd.h"
 #include "frame/services/MarketMenus.h"
 #include "MenucaseManager.h"
 #include "kr/ui_testinput.h"
@@ -194,13 +196,27 @@ TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
   ASSERT_EQ(g_ResManager.SetResFile((bin + "/Menucase.dll").c_str()), 1);
   DuiLib::CControlUI* system = caption->GetManager().FindControl("mbtn_system");
   ASSERT_NE(system, nullptr);
+  // The menu is drawn by the caption's own menu window, which holds the focus while it shows.
   for (int round = 0; round < 2; ++round) {
-    kr::UiScript script;
-    script.PopupMenuPath({"全屏显示"});
     const RECT r = system->GetPos();
     ti::Click(ti::ClientPoint(caption->GetHWND(), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
     kr::test::PumpPending();
-    EXPECT_EQ(script.Pending(), 0u);
+    auto* drawn = dynamic_cast<kr::quote::dui::CBaseMenuWnd*>(DuiLib::CWindowWnd::FromHandle(::GetFocus()));
+    ASSERT_NE(drawn, nullptr) << round;
+    const HWND menuWnd = drawn->GetHWND();
+    auto* list = static_cast<DuiLib::CContainerUI*>(drawn->GetManager().FindControl("menu_list_def"));
+    ASSERT_NE(list, nullptr);
+    DuiLib::CControlUI* item = nullptr;
+    for (int i = 0; i < list->GetCount(); ++i) {
+      auto* e = static_cast<kr::quote::dui::CMenuElementUI*>(list->GetItemAt(i)->GetInterface("MenuElement"));
+      if (e && e->GetItemText() == "全屏显示") item = e;
+    }
+    ASSERT_NE(item, nullptr);
+    if (round == 0) clientsim::CaptureAsIs(menuWnd, "caption_system_menu.png");
+    const RECT ir = item->GetPos();
+    ti::Click(ti::ClientPoint(menuWnd, (ir.left + ir.right) / 2, (ir.top + ir.bottom) / 2));
+    kr::test::PumpPending();
+    EXPECT_FALSE(::IsWindow(menuWnd));
     EXPECT_EQ((main->GetStyle() & WS_CAPTION) == 0, round == 0) << round;
   }
   g_ResManager.ReleaseResHandle();
@@ -217,6 +233,13 @@ TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
   main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   kr::test::PumpPending();
   clientsim::CaptureAsIs(main->m_hWnd, "caption_history.png");
+  // With a full strip the system buttons still lie inside the caption.
+  DuiLib::CControlUI* closeButton = caption->GetManager().FindControl("btn_close");
+  ASSERT_NE(closeButton, nullptr);
+  CRect captionClient;
+  ::GetClientRect(caption->GetHWND(), &captionClient);
+  EXPECT_LE(closeButton->GetPos().right, captionClient.right);
+  EXPECT_GT(closeButton->GetPos().right, closeButton->GetPos().left);
   DuiLib::CControlUI* history = caption->GetManager().FindControl("layout_stock_history");
   ASSERT_NE(history, nullptr);
   EXPECT_TRUE(history->IsVisible());

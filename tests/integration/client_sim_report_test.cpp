@@ -7,6 +7,8 @@
 // K-line pages are captured for a look.
 #include <gtest/gtest.h>
 
+#include <kr/uiscript.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -50,7 +52,7 @@
 #include "pages/views/ViewQuote.h"
 #include "pages/views/ViewReport.h"
 #include "pages/tabs/ZetCoolTab.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 #include "tables/quote/KqGridTable.h"
 #include "client_sim_fixture.h"
 #include "sim_client.h"
@@ -213,6 +215,22 @@ TEST_F(ReportRoad, TheStartPageTabsAndTheChartKeysTakeTheTradersRoad) {
   EXPECT_GE(tabs->GetItemCount(), 2) << "the report tabs";
   EXPECT_GE(tabs->GetSideItemCount(), 1) << "the side items";
   Capture("report_road_shanghai.png");
+  // The side item "全部" shows the stock markets' menu for the page frame.
+  int all = -1;
+  for (int i = 0; i < tabs->GetSideItemCount(); ++i)
+    if (tabs->GetSideItemText(i) == "全部") all = i;
+  ASSERT_GE(all, 0) << "a 全部 side item";
+  {
+    kr::UiScript script;
+    script.DismissMenu();
+    const CPoint at = tabs->GetItemRect(all, true).CenterPoint();
+    const LPARAM lp = MAKELPARAM(at.x, at.y);
+    ::SendMessageA(tabs->GetHWND(), WM_MOUSEMOVE, 0, lp);
+    ::SendMessageA(tabs->GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, lp);
+    ::SendMessageA(tabs->GetHWND(), WM_LBUTTONUP, 0, lp);
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u) << "the market menu was shown";
+  }
 
   // Pushes mark the cells they change.
   const int writes = grid->GetCellWriteCount();

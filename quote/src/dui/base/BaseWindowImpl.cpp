@@ -3,7 +3,9 @@
 
 #include "dui/controls/CommandButtonUI.h"
 #include "dui/controls/DynLayoutUI.h"
+#include "dui/controls/OwnButtonsUI.h"
 #include "dui/controls/ScrollButtonUI.h"
+#include "dui/menus/MenuControls.h"
 
 #include <afxwin.h>
 
@@ -36,6 +38,15 @@ DuiLib::CControlUI* CDialogBuilderCallbackEx::CreateControl(LPCTSTR pstrClass) {
   if (strcasecmp(pstrClass, "CommandButton") == 0) return new CCommandButtonUI;
   if (strcasecmp(pstrClass, "DynHorizontalLayout") == 0) return new CDynHorizontalLayoutUI;
   if (strcasecmp(pstrClass, "DynTabLayout") == 0) return new CDynTabLayoutUI;
+  if (strcasecmp(pstrClass, "MenuList") == 0) return new CMenuListUI;
+  if (strcasecmp(pstrClass, "MarketButton") == 0) return new CMarketButtonUI;
+  if (strcasecmp(pstrClass, "LinkButton") == 0) return new CLinkButtonUI;
+  if (strcasecmp(pstrClass, "KeyDataButton") == 0) return new CKeyDataButtonUI;
+  if (strcasecmp(pstrClass, "PageRefOption") == 0) return new CPageRefOptionUI;
+  if (strcasecmp(pstrClass, "TabRefOption") == 0) return new CTabRefOptionUI;
+  if (strcasecmp(pstrClass, "WndContainer") == 0) return new CWndContainerUI;
+  if (strcasecmp(pstrClass, "MenuRefOption") == 0) return new CMenuRefOptionUI;
+  if (strcasecmp(pstrClass, "MenuPopOption") == 0) return new CMenuPopOptionUI;
   return nullptr;
 }
 

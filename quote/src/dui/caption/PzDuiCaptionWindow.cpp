@@ -8,13 +8,25 @@
 #include <MenucaseManager.h>
 #include <StockManager.h>
 #include <SysbenchMessages.h>
+#include <KqFilePath.h>
+#include <KqTools.h>
+#include <KqView.h>
+#include <KrAuthHelper.h>
 #include <evalcore/records.h>
 
 #include <cstring>
+#include <vector>
+
+#include "Log.h"
 
 #include "dui/controls/DefaultAttributes.h"
+#include "dui/controls/OwnButtonsUI.h"
+#include "dui/menus/MenuControls.h"
+#include "dui/menus/MenuWnd.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/MarketMenus.h"
+#include "pages/table/PageDefine.h"
+#include "standins/FrameStandIns.h"
 
 namespace kr::quote::dui {
 
@@ -60,7 +72,47 @@ const char* const kClickKeeping[] = {"ButtonUI", "OptionUI", "TextUI", "EditUI"}
 
 constexpr const char* kHistoryPages[] = {"技术分析", "股票分时", "明细表", "资料浏览", "多图组合"};
 
+// The quick links: a page name and the folder of its guide below the web pages. Only the
+// last is offered by every installation.
+struct QuickLink {
+  const char* name;
+  const char* folder;
+};
+const QuickLink kQuickLinks[] = {
+    {"技术分析", "KLineGuide"},
+    {"股票分时", "TrendGuide"},
+    {"明细表", "DetailGuide"},
+    {"报价列表", "QuoteGuide"},
+};
+
 }  // namespace
+
+CString QuickLinkPage(LPCSTR pszName, DWORD nSubVersion) {
+  if (!pszName || !*pszName || nSubVersion == 1) return CString();
+  const int n = (int)(sizeof kQuickLinks / sizeof kQuickLinks[0]);
+  for (int i = 0; i < n; ++i) {
+    if (strcmp(pszName, kQuickLinks[i].name) != 0) continue;
+    if (nSubVersion == 4 && i != n - 1) return CString();
+    return CString(kQuickLinks[i].folder) + "\\index.html";
+  }
+  return CString();
+}
+
+void OpenLinkAddress(LPCSTR pszUrl, bool bInside) {
+  if (!pszUrl || !*pszUrl) return;
+  const CString folder = CKqTools::ZetGetCurrentExeBasePath();
+  if (bInside) {
+    ShowInInfoPage(IsWebAddress(pszUrl) ? CString(pszUrl) : folder + pszUrl);
+    return;
+  }
+  // The shell opens web addresses, and of local files only harmless ones of the program folder.
+  CString target = IsWebAddress(pszUrl) ? CString(pszUrl) : CString((LPCSTR)LocalLinkTarget(pszUrl, folder));
+  if (target.IsEmpty()) {
+    Log::warn("link button: %s is no address the shell may open", pszUrl);
+    return;
+  }
+  ::ShellExecute(nullptr, "open", target, nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
 
 CMenu& MainFrameMenu() {
   static CMenu menu;
@@ -105,6 +157,12 @@ void CPzDuiCaptionWindow::RefreshSelfStockButtons() {
     row->Add(b);
   }
   row->SetFixedWidth(width);
+}
+
+void CPzDuiCaptionWindow::OpenQuickLink(LPCSTR pszName) {
+  CVersionHelper* version = CVersionHelper::GetSingleTon();
+  const CString page = QuickLinkPage(pszName, version ? version->getSubVersion() : 0);
+  if (!page.IsEmpty()) ShowInInfoPage(CKqFilePath::GetPath(25) + page);
 }
 
 int CPzDuiCaptionWindow::GetCaptionHeight() {
@@ -198,6 +256,13 @@ void CPzDuiCaptionWindow::OnStockTabClick(DuiLib::CControlUI* button) {
 
 void CPzDuiCaptionWindow::OnPageChanged(LPCSTR pszPageName, const StockUserInfo* pStock, int nPageKind) {
   const CString page = pszPageName ? pszPageName : "";
+  auto* option = page.IsEmpty() ? nullptr : dynamic_cast<CPageRefOptionUI*>(m_pm.FindControl(page));
+  if (option) {
+    option->Select(true, false);
+  } else if (std::vector<DuiLib::CControlUI*>* group = m_pm.GetOptionGroup("PageGroup")) {
+    for (DuiLib::CControlUI* c : *group)
+      if (auto* o = static_cast<DuiLib::COptionUI*>(c->GetInterface("Option"))) o->Selected(false, false);
+  }
   if (!pStock) return;
   for (const char* p : kHistoryPages)
     if (page == p) {
@@ -219,15 +284,27 @@ void CPzDuiCaptionWindow::ShowButtonMenu(DuiLib::CControlUI* button) {
     if (menu->GetSafeHmenu() && menu->GetMenuItemCount() > 0) TrackExtPopupMenu(main, menu, at.x, at.y, 0x801, 1);
     return;
   }
-  // The menu resources are the menu library's.
-  HMENU loaded = g_ResManager.LoadMenuHandle((UINT)button->GetTag());
-  if (!loaded) return;
-  if (CMenu* popup = CMenu::FromHandle(loaded)->GetSubMenu(0)) TrackExtPopupMenu(main, popup, at.x, at.y, 0x801, 1);
-  ::DestroyMenu(loaded);
+  // The menu resources are the menu library's, drawn by the caption's own menu window.
+  CreateMenuWindow("menures", button, this, at, kWholeMenu, kMenuOpensRight | kMenuOpensDown);
+}
+
+void CPzDuiCaptionWindow::OnMenuItemCreated(CMenuElementUI* pItem) {
+  if (!pItem || pItem->GetCommandId() != 30033) return;
+  // Exporting needs a page that shows a table.
+  CKqChildFrame* child = GetActiveChildFrame(nullptr);
+  auto* view = child ? dynamic_cast<CKqView*>(child->GetActivePageView()) : nullptr;
+  if (!view || !view->IsTableValid()) pItem->SetGrayed();
 }
 
 bool CPzDuiCaptionWindow::OnNotify(DuiLib::TNotifyUI& msg) {
-  if (msg.sType != "click" || !msg.pSender) return false;
+  if (!msg.pSender) return false;
+  if (msg.sType == "selectchanged") {
+    // A page option opens its page in the active page frame.
+    auto* option = dynamic_cast<CPageRefOptionUI*>(msg.pSender);
+    if (option && option->IsSelected()) CKqChildFrame::OpenPageByName(CString((LPCSTR)option->GetName()), 1);
+    return false;
+  }
+  if (msg.sType != "click") return false;
   const CDuiString name = msg.pSender->GetName();
   HWND main = MainWindow();
   if (name == "btn_close") {
@@ -253,9 +330,25 @@ bool CPzDuiCaptionWindow::OnNotify(DuiLib::TNotifyUI& msg) {
     ShowButtonMenu(msg.pSender);
     return true;
   }
-  if (name == "btn_stock" || name == "btn_stock_close") OnStockTabClick(msg.pSender);
-  else if (name == "btn_block" && main) ::SendMessageA(main, WM_COMMAND, (WPARAM)msg.pSender->GetTag(), 0);
-  else if (name == "btn_trade" && main) ::PostMessageA(main, WM_COMMAND, 50110, 0);
+  if (name == "btn_stock" || name == "btn_stock_close") {
+    OnStockTabClick(msg.pSender);
+  } else if (auto* command = dynamic_cast<CCommandButtonUI*>(msg.pSender)) {
+    const UINT id = command->GetCommand();
+    if (id != (UINT)-1 && main) ::SendMessageA(main, WM_COMMAND, id, 0);
+  } else if (auto* market = dynamic_cast<CMarketButtonUI*>(msg.pSender)) {
+    const UINT id = FindMarketIndex((unsigned short)market->GetMarket());
+    if (id && main) ::SendMessageA(main, WM_COMMAND, id, 0);
+  } else if (auto* link = dynamic_cast<CLinkButtonUI*>(msg.pSender)) {
+    OpenLinkAddress(link->GetUrl(), link->OpensInside());
+  } else if (name == "btn_teach") {
+    CKqChildFrame* child = GetActiveChildFrame(nullptr);
+    PageDefine* define = child ? child->GetPageDefine() : nullptr;
+    if (define) OpenQuickLink(define->m_strName);
+  } else if (name == "btn_block" && main) {
+    ::SendMessageA(main, WM_COMMAND, (WPARAM)msg.pSender->GetTag(), 0);
+  } else if (name == "btn_trade" && main) {
+    ::PostMessageA(main, WM_COMMAND, 50110, 0);
+  }
   return false;
 }
 

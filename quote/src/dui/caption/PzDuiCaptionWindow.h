@@ -17,6 +17,13 @@ namespace kr::quote::dui {
 CMenu& MainFrameMenu();
 CMenu& StrategyMenu();
 
+// The page file of a quick link (its folder below the web pages), "" for a name that is no
+// quick link or that the installation's sub-version does not offer (1: none, 4: one).
+CString QuickLinkPage(LPCSTR pszName, DWORD nSubVersion);
+// Opens a link button's address: in the information page, or a web address or a harmless
+// file of the program folder through the shell.
+void OpenLinkAddress(LPCSTR pszUrl, bool bInside);
+
 class CPzDuiCaptionWindow : public CBaseWindowImpl, public IDuiMenuHandler {
  public:
   CPzDuiCaptionWindow();
@@ -35,13 +42,15 @@ class CPzDuiCaptionWindow : public CBaseWindowImpl, public IDuiMenuHandler {
   void OnPageChanged(LPCSTR pszPageName, const StockUserInfo* pStock, int nPageKind);
   void AddStockHistoryTab(const StockUserInfo* pStock, int nPageKind);
   void RefreshSelfStockButtons();
+  // Shows the quick link of that name in the information page.
+  void OpenQuickLink(LPCSTR pszName);
   int GetCaptionHeight();
   // The history strip's stocks, newest first.
   int HistoryCount() const { return (int)m_history.size(); }
   const StockUserInfo* HistoryAt(int i) const;
 
   void OnMenuCommand(UINT nCommand) override;
-  void OnMenuItemCreated(CMenuElementUI*) override {}
+  void OnMenuItemCreated(CMenuElementUI* pItem) override;
   DuiLib::CPaintManagerUI* GetPaintManager() override { return &m_pm; }
 
  private:

@@ -4,9 +4,13 @@
 #include <afxwin.h>
 
 #include <KqView.h>
+#include <CutTechAnalysis.h>
 #include <MarketRecords.h>
+#include <PublicData.h>
 
 #include "dui/controls/CommandButtonUI.h"
+#include "dui/menus/MenuControls.h"
+#include "dui/menus/MenuWnd.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/MarketMenus.h"
 
@@ -51,6 +55,8 @@ void CPzDuiToolBar::OnPrepare() {
 int CPzDuiToolBar::GetDockPage() const { return m_pDockTab ? m_pDockTab->GetCurSel() : -1; }
 
 void CPzDuiToolBar::SelectDockTab(int nPageKind) {
+  // A bar made just now has not seen its window's first paint yet: the layout is there.
+  if (!m_pDockTab) OnPrepare();
   if (nPageKind == -1 || !m_pDockTab || !m_pOwnerView) return;
   const int page = DockPageForPageKind(nPageKind, MarketTypeOf(m_pOwnerView));
   if (page < 0) return;
@@ -72,6 +78,15 @@ bool CPzDuiToolBar::OnNotify(DuiLib::TNotifyUI& msg) {
     return true;
   }
   if (msg.sType != "click") return false;
+  if (name == "mbtn_period" || name == "mbtn_exright") {
+    // The period and price-adjustment menus are drawn by the bar: their items show the
+    // chart's present choice.
+    const RECT& rc = msg.pSender->GetPos();
+    POINT at{rc.left, rc.bottom};
+    ::ClientToScreen(m_hWnd, &at);
+    CreateMenuWindow("menures", msg.pSender, this, at, kWholeMenu, kMenuOpensRight | kMenuOpensDown);
+    return true;
+  }
   if (name == "btn_stocklist") {
     if (m_pOwnerView && MarketCodeWithoutKind(MarketTypeOf(m_pOwnerView)) == 0x1400)
       if (HWND view = m_pOwnerView->GethWnd()) ::SendMessageA(view, WM_KEYDOWN, VK_RETURN, 0);
@@ -84,7 +99,33 @@ bool CPzDuiToolBar::OnNotify(DuiLib::TNotifyUI& msg) {
   CWinApp* app = AfxGetApp();
   if (HWND main = app && app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr)
     ::SendMessageA(main, WM_COMMAND, cmd, (LPARAM)m_hWnd);
+  // Keys typed next belong to the page, not to the bar.
+  if (::GetFocus() == m_hWnd)
+    if (HWND parent = ::GetParent(m_hWnd)) ::SetFocus(parent);
   return true;
+}
+
+void CPzDuiToolBar::OnMenuItemCreated(CMenuElementUI* pItem) {
+  if (!pItem) return;
+  const UINT id = pItem->GetCommandId();
+  CPublicData* data = GetZetPublicData();
+  const bool forward = data && data->IsStyle(0x40000);
+  const bool backward = data && data->IsStyle(0x80000);
+  switch (id) {
+    case 29918: pItem->SetChecked(forward && !backward); return;
+    case 29919: pItem->SetChecked(backward); return;
+    case 29921: pItem->SetChecked(!forward); return;
+    default: break;
+  }
+  if (id < 29837 || id > 29846) return;
+  CKqChildFrame* child = GetActiveChildFrame(nullptr);
+  auto* view = child ? dynamic_cast<CKqView*>(child->GetActivePageView()) : nullptr;
+  if (!view) return;
+  CKqDrawObj* chart = nullptr;
+  if (view->IsType(CKqView::PageKLine)) chart = view->GetDrawObject(CKqView::PageKLine);
+  else if (view->IsType(CKqView::PageIndexKLine)) chart = view->GetDrawObject(CKqView::PageIndexKLine);
+  auto* tech = dynamic_cast<CCutTechAnalysis*>(chart);
+  if (tech && tech->GetPeriod() == (int)(id - 29836)) pItem->SetChecked(true);
 }
 
 void CPzDuiToolBar::OnMenuCommand(UINT nCommand) {

@@ -32,7 +32,7 @@ class CPzDuiToolBar : public CBaseWindowImpl, public IDuiMenuHandler {
   int GetDockPage() const;
 
   void OnMenuCommand(UINT nCommand) override;
-  void OnMenuItemCreated(CMenuElementUI*) override {}
+  void OnMenuItemCreated(CMenuElementUI* pItem) override;
   DuiLib::CPaintManagerUI* GetPaintManager() override { return &m_pm; }
 
  private:

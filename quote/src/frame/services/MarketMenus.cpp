@@ -11,6 +11,9 @@
 
 #include <cstring>
 
+#include "frame/KqChildFrame.h"
+#include "pages/cutpage/ViewCutPage.h"
+
 UINT TrackExtPopupMenu(CWnd* pOwner, CMenu* pMenu, int x, int y, UINT nFlags, int nPopup) {
   if (!pOwner || !pMenu || !pMenu->GetSafeHmenu()) return 0;
   auto* popup = new CExtPopupMenuWnd;
@@ -120,3 +123,26 @@ int BuildCaptionMenus() {
 }
 
 }  // namespace kr::quote
+
+// ---- market look-ups of the caption's buttons
+
+int ResolveMarketType(int nMarketType) {
+  if (nMarketType != -1) return nMarketType;
+  CKqChildFrame* frame = GetActiveChildFrame(nullptr);
+  if (!frame) return 0;
+  CViewCutPage* view = frame->GetActiveCutPageView();
+  if (!view) return 0x1000;
+  StockUserInfo* stock = view->GetStock();
+  if (!stock) return 0;
+  return (unsigned short)MarketClassOf((unsigned short)stock->m_stockCode.m_marketType);
+}
+
+UINT FindMarketIndex(unsigned short nMarketType) {
+  CArray<CKqBourseInfo*, CKqBourseInfo*> markets;
+  CKqBourseInfo::GetMarketArray(MarketClassOf(nMarketType), markets);
+  for (INT_PTR i = 0; i < markets.GetSize(); ++i) {
+    const int id = CKqBourseInfo::GetIndexByMarket(markets[i], (short)nMarketType);
+    if (id > 0) return (UINT)id;
+  }
+  return 0;
+}

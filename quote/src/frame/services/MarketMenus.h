@@ -20,6 +20,13 @@ inline unsigned short MarketCodeWithoutKind(unsigned short type) { return (unsig
 inline unsigned short MarketExchangeOf(unsigned short type) { return (unsigned short)(type & 0x0F00); }
 inline unsigned short MarketKindOf(unsigned short type) { return (unsigned short)(type & 0x000F); }
 // A stock market of kind 0 or 14 on an exchange: not offered in the exchange market menu.
+// The market type given, or for -1 the class of the current page's stock: 0 without an
+// active page frame or without a stock, 0x1000 when the frame shows no cut page.
+int ResolveMarketType(int nMarketType);
+// The menu command of the sub-market of that type among the markets of its class; 0 when
+// no market holds it.
+UINT FindMarketIndex(unsigned short nMarketType);
+
 inline bool IsSkippedStockMarket(unsigned short type) {
   return (type & 0xF000) == 0x1000 && MarketExchangeOf(type) != 0 && (MarketKindOf(type) == 0 || MarketKindOf(type) == 14);
 }

@@ -22,7 +22,7 @@
 #include "pages/databox/CutPageBox.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "pages/tables/TableBaseWnd.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 
 IMPLEMENT_DYNCREATE(CViewCutPage, CKqBaseView)
 
@@ -98,6 +98,7 @@ CViewCutPage::CViewCutPage() {
 
 CViewCutPage::~CViewCutPage() {
   DeleteFinanceDataDialog();
+  DestroyInnerToolBar();
   // The key table of the chart library stays: its bindings are the user's, loaded once.
   g_pCurCutPage = nullptr;
   if (m_pPartnerView && m_pPartnerView->m_pPartnerView == this) m_pPartnerView->m_pPartnerView = nullptr;
@@ -202,6 +203,7 @@ void CViewCutPage::OnDestroy() {
   if (m_pPartnerView && m_pPartnerView->m_pPartnerView == this) m_pPartnerView->m_pPartnerView = nullptr;
   m_pPartnerView = nullptr;
   Delete();
+  DestroyInnerToolBar();
   KillTimer(KQ_CUT_CYCLE_TIMER);
   KillTimer((UINT_PTR)this);
   m_bCycleTimer = 0;

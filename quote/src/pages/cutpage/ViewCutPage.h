@@ -33,6 +33,9 @@ struct DataOfCurrentPoint;
 namespace kr::ui {
 struct Window;
 }
+namespace kr::quote::dui {
+class CPzDuiToolBar;
+}
 
 // Timer of the automatic paging and the setting that holds its period in seconds.
 constexpr UINT_PTR KQ_CUT_CYCLE_TIMER = 29796;
@@ -227,6 +230,11 @@ class CViewCutPage : public CKqBaseView {
   int IsActive() override;
   void ShowBox(int show) override;
   void ShowToolBar(PageViewInfo*, int, int, void*) override {}
+  // The page is built as the base builds it; a chart page then shows the inner tool bar
+  // along its top (ViewCutPage_toolbar.cpp).
+  int CreatePage(PageViewInfo* info, int build, int activate, void* toolbar, int trend) override;
+  // The page's area less the inner tool bar while it shows.
+  void GetClientRect(RECT* rc) override;
   int IsRightFloating() override { return 0; }
   void ShowMaiMai(int, CRect) override {}
   void ShowRightTab(int) override { SetSize(CRect(), -1); }
@@ -373,6 +381,10 @@ class CViewCutPage : public CKqBaseView {
   // it and hands it here (the slot owns it; one handed before is deleted). The first cut page
   // destroyed deletes it, window and all; its next user makes it again.
   static void SetFinanceDataDialog(CWnd* pDialog);
+
+  // The tool bar along the top of a chart page; null before the first chart page.
+  kr::quote::dui::CPzDuiToolBar* GetInnerToolBar() const { return m_pInnerToolBar; }
+  bool IsInnerToolBarShown() const;
   static CWnd* GetFinanceDataDialog() { return s_pFinanceDataDlg; }
 
  protected:
@@ -399,6 +411,11 @@ class CViewCutPage : public CKqBaseView {
   void MakeTitleBar(UINT nTemplate);
   void LayoutTitleBar();
   void DeleteTitleBar();
+  // The inner tool bar follows the page: shown with its dock page on chart pages, hidden on
+  // others; laid out above the page's area; destroyed with the view.
+  void UpdateInnerToolBar();
+  void LayoutInnerToolBar();
+  void DestroyInnerToolBar();
   // One view's handling of an answer inside the fan-out, protected on its own.
   static void OfferAnswer(CViewCutPage* pView, LPARAM lParam);
   // An information server's record: a finished transfer goes to the objects as an HTTP
@@ -436,6 +453,7 @@ class CViewCutPage : public CKqBaseView {
   CTableBaseWnd* m_pDetailTable = nullptr;
   CTableBaseWnd* m_pAnalysisTable = nullptr;
   CPzDuiTabCtrl* m_pDuiTab = nullptr;  // owned
+  kr::quote::dui::CPzDuiToolBar* m_pInnerToolBar = nullptr;  // owned
   uint8_t m_bCycleTimer = 0;
   uint32_t m_nRightTabId = (uint32_t)-1;
   // The title bar is the base view's m_pSuperTitle.

@@ -125,6 +125,7 @@ void CViewCutPage::OnSize(UINT nType, int cx, int cy) {
   if (std::abs(cx) + std::abs(cy) < 1 || GetMapMode() == 0) return;
   if (nType != SIZE_MINIMIZED) RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposDefault, nullptr, nullptr, TRUE);
   SetTitleTabSize();
+  LayoutInnerToolBar();
   SetSize(CRect(), -1);
 }
 
@@ -132,13 +133,13 @@ void CViewCutPage::OnSize(UINT nType, int cx, int cy) {
 void CViewCutPage::SetSize(CRect rect, int) {
   if (CKqDrawObj* chart = Chart()) {
     if (rect.IsRectEmpty()) {
-      CKqBaseView::GetClientRect(&rect);
+      GetClientRect(&rect);
       ClientToDoc(&rect);
     }
     if (!rect.IsRectEmpty()) chart->MoveTo(rect, this);
   } else if (IsTableValid()) {
     if (rect.IsRectEmpty())
-      CKqBaseView::GetClientRect(&rect);
+      GetClientRect(&rect);
     else
       DocToClient(rect);
     CRect now;

@@ -13,7 +13,7 @@
 #include "frame/KqChildFrame.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/tabs/ZetCoolTab.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 
 namespace {
 

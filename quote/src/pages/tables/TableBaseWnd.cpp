@@ -10,7 +10,7 @@
 #include "frame/services/FrameUtilities.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/tables/TableLayout.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 #include "tables/quote/KqGridTable.h"
 
 IMPLEMENT_DYNCREATE(CTableBaseWnd, CWnd)
@@ -195,7 +195,7 @@ void CTableBaseWnd::LayoutChildren(int cx, int cy, bool bDragging) {
     if (::IsWindow(m_VScroll.m_hWnd)) m_VScroll.MoveWindow(&out.vscroll, TRUE);
   }
   m_rcSplitter = out.handle;
-  if (m_pTabBar && ::IsWindow(m_pTabBar->m_hWnd)) m_pTabBar->MoveWindow(&out.bar, TRUE);
+  if (m_pTabBar && ::IsWindow(m_pTabBar->GetSafeHwnd())) m_pTabBar->MoveWindow(&out.bar, TRUE);
   if (m_pOwnerPage && ::IsWindow(m_pOwnerPage->GetSafeHwnd()))
     if (CWnd* title = m_pOwnerPage->GetTabWnd())
       if (::IsWindow(title->GetSafeHwnd())) title->Invalidate();
@@ -204,7 +204,7 @@ void CTableBaseWnd::LayoutChildren(int cx, int cy, bool bDragging) {
 
 void CTableBaseWnd::Relayout(int nValue1, int nValue2) {
   if (!IsTableValid(0)) return;
-  if (m_pTabBar && ::IsWindow(m_pTabBar->m_hWnd)) m_pTabBar->Invalidate();
+  if (m_pTabBar && ::IsWindow(m_pTabBar->GetSafeHwnd())) m_pTabBar->Invalidate();
   CRect client;
   GetClientRect(&client);
   if (client.Width() != 0 || client.Height() != 0) LayoutChildren(client.Width(), client.Height(), false);

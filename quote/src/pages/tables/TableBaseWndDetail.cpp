@@ -3,7 +3,7 @@
 
 #include "KqBourseInfo.h"
 #include "pages/cutpage/DetailPageType.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 #include "tables/quote/KqGridTable.h"
 
 IMPLEMENT_DYNCREATE(CTableBaseWndDetail, CTableBaseWnd)

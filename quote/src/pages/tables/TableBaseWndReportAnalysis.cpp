@@ -8,7 +8,7 @@
 #include "ZetMessageBox.h"
 #include "frame/services/FrameUtilities.h"
 #include "pages/cutpage/ViewCutPage.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 #include "tables/quote/KqGridTable.h"
 
 IMPLEMENT_DYNCREATE(CTableBaseWndReportAnalysis, CTableBaseWnd)

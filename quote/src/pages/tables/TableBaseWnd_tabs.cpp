@@ -14,7 +14,7 @@
 #include "pages/table/PageDefine.h"
 #include "pages/tables/ReportTabs.h"
 #include "pages/tables/TableBaseWnd.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 #include "tables/quote/KqGridTable.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "PublicData.h"
 #include "frame/services/ShellServices.h"
 #include "pages/tabs/ZetCoolTab.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 
 IMPLEMENT_DYNCREATE(CViewQuote, CViewCutPage)
 

@@ -12,7 +12,7 @@
 #include "pages/cutpage/BlockCommands.h"
 #include "pages/cutpage/BlockDefText.h"
 #include "pages/tables/TableBaseWnd.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 
 namespace cutpagetest {
 namespace {

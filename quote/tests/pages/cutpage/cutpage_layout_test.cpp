@@ -1,7 +1,7 @@
 // Layout, painting and the mouse of cut pages: the two splits, a splitter whose window went,
 // empty and split pages that paint nothing of their own, the help mode, the partner link,
 // the current cut page, the tool-bar ids, and a K-line page built by the chart library and
-// captured for a look.
+// captured for a look with the inner tool bar along its top.
 #include <cstring>
 
 #include <evalcore/expression.h>
@@ -19,6 +19,7 @@
 #include "kr/test/captures.h"
 #include "kr/test/surface.h"
 #include "cutpage_fixture.h"
+#include "dui/windows/PzDuiToolBar.h"
 #include "frame/services/FrameUtilities.h"
 #include "pages/table/PageDefine.h"
 #include "pages/splitpane/STSplitterWnd.h"
@@ -376,6 +377,9 @@ TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
   settings.GetDataSource()->SetDay(days.data(), kBars);
   settings.GetDataSource()->Touch(false);
 
+  // The skins of the client, for the inner tool bar.
+  DuiLib::CPaintManagerUI::SetResourcePath(KR_SOURCE_DIR "/quote/skins/");
+  DuiLib::CPaintManagerUI::SetResourceZip("");
   CRect client;
   frame->GetClientRect(&client);
   TestPage* page = NewPage("p", client);
@@ -398,9 +402,23 @@ TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
   EXPECT_EQ(page->CKqView::GetPageInfo()->m_nOptions, 0x30006);
   EXPECT_EQ(page->IsChartPage(), 1);
   EXPECT_EQ(page->GetPageToolBarId(), 30863);
-  // The chart fills the page.
+  // The inner tool bar lies along the page's top with the dock page of a K-line of this
+  // stock; the chart fills the page below it.
+  kr::quote::dui::CPzDuiToolBar* bar = page->GetInnerToolBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(page->IsInnerToolBarShown());
+  CRect whole, barRect;
+  page->CKqBaseView::GetClientRect(&whole);
+  ::GetWindowRect(bar->GetHWND(), &barRect);
+  page->ScreenToClient(&barRect);
+  EXPECT_EQ(barRect.top, whole.top);
+  EXPECT_EQ(barRect.Width(), whole.Width());
+  EXPECT_EQ(bar->GetOwnerView(), static_cast<CKqView*>(page));
+  EXPECT_EQ(bar->GetDockPage(), kr::quote::dui::DockPageForPageKind(105, 0x1101));
   CRect area;
-  page->CKqBaseView::GetClientRect(&area);
+  page->GetClientRect(&area);
+  EXPECT_EQ(area.top, barRect.bottom);
+  EXPECT_EQ(area.bottom, whole.bottom);
   page->ClientToDoc(&area);
   EXPECT_EQ(chart->GetRect(), area);
 

@@ -19,7 +19,7 @@
 #include "pages/tables/TableBaseWnd.h"
 #include "pages/tables/TableBaseWndDetail.h"
 #include "pages/tables/TableBaseWndReportAnalysis.h"
-#include "standins/PzDuiTabCtrl.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 #include "tables/quote/GridTableReport.h"
 
 namespace {
