@@ -43,6 +43,8 @@ void CDrawLLevelLine::DrawContent(CDC* dc) {
   }
 }
 
+void CDrawLLevelLine::OnOpen(int, CKqView* view) { OpenProperty(view, false, m_dLevels, nullptr); }
+
 int CDrawLLevelLine::GetLevelCount() const {
   return (int)std::count_if(m_dLevels, m_dLevels + kLevels, [](double v) { return v > 0; });
 }

@@ -25,6 +25,8 @@ class CDrawLLevelLine : public CDrawLine {
   void Serialize(CArchive& ar) override;
   CMathBreakLine GetHandleLine(int handle) override;
   void DrawContent(CDC* dc) override;
+  // The sheet gets the level table too, so the ratios are edited with the pen.
+  void OnOpen(int handle, CKqView* view) override;
 
   // The number of entries above 0.
   int GetLevelCount() const;
