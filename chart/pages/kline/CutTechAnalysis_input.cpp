@@ -8,6 +8,7 @@
 #include "ChartMessages.h"
 #include "CutTechAnalysis.h"
 #include "DragObjManager.h"
+#include "DrawLine.h"
 #include "DrawTip.h"
 #include "DrawTechKLine.h"
 #include "KqBaseMainFrame.h"
@@ -686,6 +687,13 @@ int CCutTechAnalysis::HitTest(CPoint point, CKqView* view, int selected, UINT fl
   CDrawTechKLine* f = FigureFromPoint(point);
   if (f != nullptr) m_pCurrent = f;
   if (m_pCurrent == nullptr) return CCutBase::HitTest(point, view, selected, flags);
+  // The figure's own hit test places a new line in a line tool's mode and picks or drags
+  // the lines drawn on it; its answer for them is the handle that routes the drag back.
+  const WORD tool = view != nullptr ? view->IsUserDrawObj() : 0;
+  if (tool == 0 || (tool >= DRAWLINE_FIRST && tool <= DRAWLINE_LAST)) {
+    const int hit = m_pCurrent->HitTest(point, view, selected, flags);
+    if (hit == kFigureLineHandle) return hit;
+  }
   return m_pCurrent->GetHoriPos(point, 0);
 }
 void CCutTechAnalysis::MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) {
