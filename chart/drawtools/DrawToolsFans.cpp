@@ -154,7 +154,7 @@ CPoint CDrawLParallelLine::GetHandle(int handle) {
     ny = dx / length;
     if (nx < 0) nx = -nx, ny = -ny;
   }
-  const CPoint at((int)std::lround(p1.x + distance * nx), (int)std::lround(p1.y + distance * ny));
+  const CPoint at(SaturatedInt(std::round(p1.x + distance * nx)), SaturatedInt(std::round(p1.y + distance * ny)));
   if (m_pFigure == nullptr || !Inside(m_pFigure->GetDrawRect(), at)) return CPoint(-1, -1);
   return at;
 }

@@ -85,7 +85,7 @@ CPoint CDrawLGoldenLine::LevelHandle(int index) {
       m_pFigure->ValueToDoc(CDoublePoint(m_drPosition.m_ptTopLeft.x, y1 + m_dLevels[index] * (y2 - y1)), &m_lineParam);
   if (level.y < std::min(p1.y, p2.y) || level.y > std::max(p1.y, p2.y)) return CPoint(-1, -1);
   const double x = p1.x + double(level.y - p1.y) * (p2.x - p1.x) / double(p2.y - p1.y);
-  return CPoint((int)std::lround(x), level.y);
+  return CPoint(SaturatedInt(std::round(x)), level.y);
 }
 
 CPoint CDrawLGoldenLine::GetHandle(int handle) {
@@ -172,7 +172,7 @@ CMathBreakLine CDrawLPeriodicLine::GetHandleLine(int handle) {
 
 CString CDrawLPeriodicLine::LineLabel(int k) const {
   CString text;
-  if (k == 2) text.Format("%i", (int)std::fabs(m_drPosition.m_ptBottomRight.x - m_drPosition.m_ptTopLeft.x));
+  if (k == 2) text.Format("%i", SaturatedInt(std::fabs(m_drPosition.m_ptBottomRight.x - m_drPosition.m_ptTopLeft.x)));
   return text;
 }
 
@@ -217,7 +217,7 @@ CDrawLFibonacciLine::CDrawLFibonacciLine(const CRect& rect, CKqMinuteFigure* fig
 
 CString CDrawLFibonacciLine::LineLabel(int k) const {
   CString text;
-  if (k >= 3 && k <= 11) text.Format("%i", (int)m_dLevels[k - 2]);
+  if (k >= 3 && k <= 11) text.Format("%i", SaturatedInt(m_dLevels[k - 2]));
   return text;
 }
 

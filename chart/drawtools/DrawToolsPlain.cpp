@@ -242,7 +242,7 @@ void CDrawLRadiusArc::DrawContent(CDC* dc) {
   const bool rises = p.bottom < p.top;
   for (int i = 0; i < kLevels; ++i) {
     if (!(m_dLevels[i] > 0)) continue;
-    const int radius = (int)(m_dLevels[i] * r);
+    const int radius = SaturatedInt(m_dLevels[i] * r);
     const int cx = p.left, cy = p.top;
     if (rises)
       dc->Arc(cx - radius, cy - radius, cx + radius, cy + radius, cx + radius, cy, cx - radius, cy);

@@ -28,18 +28,19 @@ CDrawLRecursiveLine::CDrawLRecursiveLine(const CRect& rect, CKqMinuteFigure* fig
   LoadDefaults("HGLine");
 }
 
-bool CDrawLRecursiveLine::Fit(double& slope, double& intercept, int& first, int& count) {
+bool CDrawLRecursiveLine::Fit(double& slope, double& intercept, int& first, double& count) {
   const StockDay* bars = nullptr;
   int total = 0;
   if (!FigureBars(m_pFigure, bars, total)) return false;
-  const int g = std::max(0, (int)m_drPosition.m_ptTopLeft.x);
-  int h = (int)m_drPosition.m_ptBottomRight.x;
+  const int g = std::max(0, SaturatedInt(m_drPosition.m_ptTopLeft.x));
+  int h = SaturatedInt(m_drPosition.m_ptBottomRight.x);
   if (h < 0) h = g;
   if (g >= h) {
     m_drPosition.m_ptBottomRight.x = m_drPosition.m_ptTopLeft.x;
     return false;
   }
-  const int m = h - g + 1;
+  // In double: anchors read from a file may span any number of bars.
+  const double m = double(h) - g + 1;
   double sc = 0, si = 0, sic = 0, sii = 0;
   for (int i = 0; i < m && g + i < total; ++i) {
     const double c = bars[g + i].m_lClosePrice;
@@ -58,8 +59,8 @@ bool CDrawLRecursiveLine::Fit(double& slope, double& intercept, int& first, int&
 }
 
 void CDrawLRecursiveLine::NewCalc() {
-  double slope = 0, intercept = 0;
-  int first = 0, m = 0;
+  double slope = 0, intercept = 0, m = 0;
+  int first = 0;
   if (!Fit(slope, intercept, first, m)) return;
   m_drPosition.m_ptTopLeft.y = intercept;
   m_drPosition.m_ptBottomRight.y = intercept + slope * (m - 1);
@@ -127,8 +128,8 @@ double CDrawLRecursiveStrip::SlopeData(double slope, int32_t bar, int32_t first,
 }
 
 void CDrawLRecursiveStrip::NewCalc() {
-  double slope = 0, intercept = 0;
-  int first = 0, m = 0;
+  double slope = 0, intercept = 0, m = 0;
+  int first = 0;
   if (!Fit(slope, intercept, first, m)) return;
   const StockDay* bars = nullptr;
   int total = 0;

@@ -105,6 +105,13 @@ class CDrawLine : public CKqDrawObj {
   static CString FormatLinePercent(const double* levels, int n);
   static void ParseLinePercent(const char* text, double* levels, int n);
   const char* GetSettingsKey() const { return m_pszKey; }
+  // A value of a file's record (any double, NaN included) as an int, clamped.
+  static int SaturatedInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return (int)-2147483647 - 1;
+    return (int)v;
+  }
 
   CKqMinuteFigure* GetOwnerObj() const { return m_pFigure; }
   void SetOwnerObj(CKqMinuteFigure* figure) { m_pFigure = figure; }

@@ -182,7 +182,7 @@ class CDrawLRecursiveLine : public CDrawLine {
  protected:
   // The fit over the bars from the first anchor's to the second's: slope, intercept, the
   // first bar and the count. False when no fit can be made.
-  bool Fit(double& slope, double& intercept, int& first, int& count);
+  bool Fit(double& slope, double& intercept, int& first, double& count);
 
   // x1, the fitted value at x1, x2, the fitted value at x2.
   CDoubleRect m_drRegression{};
