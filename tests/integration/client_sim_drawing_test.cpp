@@ -18,11 +18,14 @@
 #include "DrawTools.h"
 #include "KqBourseInfo.h"
 #include "KqMinuteFigure.h"
+#include "KqTools.h"
+#include "MenucaseManager.h"
 #include "PublicData.h"
 #include "StockManager.h"
 #include "frame/MainFrame.h"
 #include "kr/test/files.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "client_sim_fixture.h"
 
@@ -59,6 +62,8 @@ class DrawingOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
   DrawingOnSimulator() : ClientFixture("DrawingOnSimulator", clientsim::kShownPage) {}
 
   void OpenPage() {
+    // The menu library, as the program loads it at start, for the drawn line's menu.
+    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
     LogIn();
     ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
     stock = clientsim::ShanghaiStock();
@@ -168,6 +173,24 @@ TEST_F(DrawingOnSimulator, LinesDrawnByMouseAreSavedAndComeBackAfterAnotherStock
   ASSERT_NO_FATAL_FAILURE(ShowAndWait(stock));
   EXPECT_EQ(LinesOf(figure), three);
   Capture("drawing_kline_back.png");
+
+  // The right button on the golden line gives the drawn line's menu; "删除" removes it.
+  {
+    // On the golden set's first line, 30 pixels right of its anchor, in client pixels.
+    CPoint on = figure->ValueToDoc(CDoublePoint(drawn[0].x1, drawn[0].y1), nullptr);
+    page->DocToClient(on);
+    kr::UiScript script;
+    script.PopupMenu(30098);
+    ::SendMessageA(page->GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(on.x + 30, on.y));
+    EXPECT_NE(figure->m_pSelectedObj, nullptr) << "the right press picked the line";
+    ::SendMessageA(page->GetSafeHwnd(), WM_RBUTTONUP, 0, MAKELPARAM(on.x + 30, on.y));
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u) << "menu 26015 was shown";
+  }
+  ASSERT_EQ(LinesOf(figure).size(), 2u);
+  EXPECT_EQ(LinesOf(figure)[0].id, DRAWLINE_TREND);
+  page->SendMessage(WM_COMMAND, 30100, 0);
+  ASSERT_EQ(LinesOf(figure), three);
 
   // Selected and deleted by the keyboard.
   figure->m_pSelectedObj = static_cast<CDrawLine*>(figure->GetDrawObjList()->GetTail());

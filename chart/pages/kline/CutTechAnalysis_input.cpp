@@ -643,6 +643,15 @@ int CCutTechAnalysis::OnBack() {
 }
 
 int CCutTechAnalysis::RButtonDown(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) {
+  // A figure with a drawn line under the point takes the press before the figure the point
+  // lies in (an overlay over the K-line figure holds the same rectangle).
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+    CDrawTechKLine* f = m_ayFigure[i];
+    if (f == nullptr || !f->IsShow() || f->GetDrawObjList()->IsEmpty()) continue;
+    if (f->LineObjAt(pt, view) == nullptr) continue;
+    m_pRTarget = f;
+    return f->RButtonDown(flags, pt, view, msg);
+  }
   m_pRTarget = FigureFromPoint(pt);
   if (m_pRTarget != nullptr) return m_pRTarget->RButtonDown(flags, pt, view, msg);
   return CCutBase::RButtonDown(flags, pt, view, msg);
