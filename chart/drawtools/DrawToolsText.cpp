@@ -31,8 +31,6 @@ bool IgnoredKey(UINT key) { return key == 9 || key == 27 || (key >= 33 && key <=
 
 // ---- the editor -----------------------------------------------------------------------------
 
-IMPLEMENT_DYNCREATE(CDrawLEdit, CWnd)
-
 BEGIN_MESSAGE_MAP(CDrawLEdit, CEdit)
   ON_WM_CHAR()
   ON_WM_KILLFOCUS()

@@ -91,3 +91,12 @@ TEST_F(NoteEditor, AFullTextBufferIsReadWithinItsBytes) {
   const std::string bytes = charttest::Stored([&](CArchive& ar) { note_->Serialize(ar); });
   EXPECT_EQ(bytes.substr(CDrawLine::kRecordSize + 4), full);
 }
+
+TEST(NoteEditorClass, IsMadeByItsName) {
+  CRuntimeClass* rc = CRuntimeClass::FromName("CDrawLEdit");
+  ASSERT_NE(rc, nullptr);
+  CObject* made = rc->CreateObject();
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(dynamic_cast<CDrawLEdit*>(made), nullptr);
+  delete made;
+}
