@@ -699,6 +699,17 @@ int CCutTechAnalysis::HitTest(CPoint point, CKqView* view, int selected, UINT fl
   // The figure's own hit test places a new line in a line tool's mode and picks or drags
   // the lines drawn on it; its answer for them is the handle that routes the drag back.
   const WORD tool = view != nullptr ? view->IsUserDrawObj() : 0;
+  // Without a tool, a figure with a drawn line under the point answers first (an overlay
+  // holds the K-line figure's rectangle too).
+  if (tool == 0 && selected) {
+    for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+      CDrawTechKLine* g = m_ayFigure[i];
+      if (g == nullptr || g == m_pCurrent || !g->IsShow() || g->GetDrawObjList()->IsEmpty()) continue;
+      if (g->LineObjAt(point, view) == nullptr) continue;
+      m_pCurrent = g;
+      break;
+    }
+  }
   if (tool == 0 || (tool >= DRAWLINE_FIRST && tool <= DRAWLINE_LAST)) {
     const int hit = m_pCurrent->HitTest(point, view, selected, flags);
     if (hit == kFigureLineHandle) return hit;
