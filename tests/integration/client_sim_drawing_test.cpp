@@ -192,10 +192,37 @@ TEST_F(DrawingOnSimulator, LinesDrawnByMouseAreSavedAndComeBackAfterAnotherStock
   page->SendMessage(WM_COMMAND, 30100, 0);
   ASSERT_EQ(LinesOf(figure), three);
 
-  // Selected and deleted by the keyboard.
-  figure->m_pSelectedObj = static_cast<CDrawLine*>(figure->GetDrawObjList()->GetTail());
-  EXPECT_EQ(figure->OnChar(VK_DELETE, 1, 0, page), 1);
-  EXPECT_EQ(LinesOf(figure).size(), 2u);
+  // A click on the trend line picks it; the arrow keys nudge it and Delete removes it.
+  {
+    const Anchors& trend = three[1];
+    CPoint a = figure->ValueToDoc(CDoublePoint(trend.x1, trend.y1), nullptr);
+    CPoint b = figure->ValueToDoc(CDoublePoint(trend.x2, trend.y2), nullptr);
+    // A point of the trend line away from the golden set's lines, which lie across it.
+    auto* golden = static_cast<CDrawLine*>(figure->GetDrawObjList()->GetHead());
+    CPoint mid = a;
+    for (int k = 1; k < 10; ++k) {
+      const CPoint p(a.x + (b.x - a.x) * k / 10, a.y + (b.y - a.y) * k / 10);
+      if (golden->HitTest(p, page, 0, 0) == 0) {
+        mid = p;
+        break;
+      }
+    }
+    page->DocToClient(mid);
+    HWND h = page->GetSafeHwnd();
+    ::SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(mid.x, mid.y));
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(mid.x, mid.y));
+    ::SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(mid.x, mid.y));
+    kr::test::PumpPending();
+    ASSERT_NE(figure->m_pSelectedObj, nullptr) << "the click picked a line";
+    EXPECT_EQ(figure->m_pSelectedObj->GetToolID(), DRAWLINE_TREND);
+    const double before = figure->m_pSelectedObj->GetValueRect().m_ptTopLeft.y;
+    ::SendMessageA(h, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_GT(figure->m_pSelectedObj->GetValueRect().m_ptTopLeft.y, before) << "up raises it";
+    ::SendMessageA(h, WM_KEYDOWN, VK_DELETE, 0);
+    kr::test::PumpPending();
+  }
+  ASSERT_EQ(LinesOf(figure).size(), 2u);
+  EXPECT_EQ(LinesOf(figure)[1].id, DRAWLINE_ARROW_UP);
   // The reload command brings back what the file holds.
   page->SendMessage(WM_COMMAND, 30100, 0);
   EXPECT_EQ(LinesOf(figure), three);
