@@ -17,6 +17,8 @@
 #include "DrawTechKLine.h"
 #include "DrawTools.h"
 #include "KqBourseInfo.h"
+#include "KqConfigBase.h"
+#include "KqFilePath.h"
 #include "KqMinuteFigure.h"
 #include "KqTools.h"
 #include "MenucaseManager.h"
@@ -226,4 +228,43 @@ TEST_F(DrawingOnSimulator, LinesDrawnByMouseAreSavedAndComeBackAfterAnotherStock
   // The reload command brings back what the file holds.
   page->SendMessage(WM_COMMAND, 30100, 0);
   EXPECT_EQ(LinesOf(figure), three);
+
+  // "属性" of the drawn line's menu opens the sheet; its colour is the golden set's new pen.
+  {
+    const CString saved = g_strProfile;
+    // A profile of the test's own, so the pen kept as the tool's default stays here.
+    const CString profile = CKqFilePath::GetPath(4) + "drawing_sim_profile.ini";
+    kr::test::PutFile(profile, "");
+    g_strProfile = profile;
+    CPoint on = figure->ValueToDoc(CDoublePoint(three[0].x1, three[0].y1), nullptr);
+    page->DocToClient(on);
+    bool shown = false;
+    kr::UiScript script;
+    script.PopupMenu(30096);
+    script.Dialog([&](HWND sheet) {
+      shown = true;
+      HWND colours = nullptr;
+      ::EnumChildWindows(
+          sheet,
+          [](HWND h, LPARAM p) -> BOOL {
+            if (::GetDlgCtrlID(h) != 1135) return TRUE;
+            *reinterpret_cast<HWND*>(p) = h;
+            return FALSE;
+          },
+          (LPARAM)&colours);
+      ASSERT_NE(colours, nullptr);
+      ::SendMessageA(colours, CB_SETCURSEL, 1, 0);  // 蓝色
+      ::SendMessageA(sheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(sheet, IDOK));
+    });
+    ::SendMessageA(page->GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(on.x + 30, on.y));
+    ::SendMessageA(page->GetSafeHwnd(), WM_RBUTTONUP, 0, MAKELPARAM(on.x + 30, on.y));
+    kr::test::PumpPending();
+    g_strProfile = saved;
+    ::DeleteFileA(profile);
+    EXPECT_TRUE(shown) << "the property sheet came up";
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  ASSERT_EQ(LinesOf(figure).size(), 3u);
+  EXPECT_EQ(LinesOf(figure)[0].colour, RGB(0, 0, 255));
+  EXPECT_EQ(LinesOf(figure)[1].colour, three[1].colour) << "the other lines keep theirs";
 }
