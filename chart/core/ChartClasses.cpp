@@ -6,6 +6,7 @@
 #include "ChartMessages.h"
 #include "CutBase.h"
 #include "DragObjManager.h"
+#include "DrawLEdit.h"
 #include "CutGannAnalysis.h"
 #include "CutMajorIndexADLBBI.h"
 #include "CutMajorIndexTrend.h"
@@ -102,3 +103,5 @@ IMPLEMENT_SERIAL(CCutStarField, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutTechAnalysis, CCutBase, 0)
 IMPLEMENT_SERIAL(CDrawRTable, CKqDrawObj, 0)
+// The note tool's editor: a window class, made by name.
+IMPLEMENT_DYNCREATE(CDrawLEdit, CWnd)

@@ -224,7 +224,9 @@ StockUserInfo* CKqView::GetCurStock(PageViewInfo*) {
 
 void CKqView::SetStock(StockUserInfo* stock) {
   if (stock == nullptr) return;
-  if (m_pPageObj[ObjGann] != nullptr) m_pPageObj[ObjGann]->UpdateStock(stock);
+  // The Gann page takes any stock (its diagrams follow the new one's close), not only a
+  // fresh copy of the one it shows.
+  if (m_pPageObj[ObjGann] != nullptr) m_pPageObj[ObjGann]->SetStock(stock);
   std::memcpy(&m_pageInfo.m_nMarket, &stock->m_stockCode, 8);
 }
 

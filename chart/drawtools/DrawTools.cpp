@@ -1,5 +1,4 @@
-// The tool classes: default levels and extension bits, handle counts, and the tool data
-// each writes after the base record.
+// The tool data each tool writes after the base record, and the level-table base.
 #include "DrawTools.h"
 
 #include <algorithm>
@@ -32,7 +31,19 @@ void CDrawLLevelLine::Serialize(CArchive& ar) {
 }
 
 CMathBreakLine CDrawLLevelLine::GetHandleLine(int) { return CMathBreakLine(); }
-void CDrawLLevelLine::DrawContent(CDC*) {}
+
+void CDrawLLevelLine::DrawContent(CDC* dc) {
+  const int count = GetHandleCount();
+  for (int k = 1; k <= count; ++k) {
+    const CMathBreakLine line = GetHandleLine(k);
+    if (line.IsLineEmpty()) continue;
+    const CRect& p = line.GetPoints();
+    dc->MoveTo(p.left, p.top);
+    dc->LineTo(p.right, p.bottom);
+  }
+}
+
+void CDrawLLevelLine::OnOpen(int, CKqView* view) { OpenProperty(view, false, m_dLevels, nullptr); }
 
 int CDrawLLevelLine::GetLevelCount() const {
   return (int)std::count_if(m_dLevels, m_dLevels + kLevels, [](double v) { return v > 0; });
@@ -41,54 +52,18 @@ int CDrawLLevelLine::GetLevelCount() const {
 void CDrawLLevelLine::SetLevels(std::initializer_list<double> levels) {
   std::fill(m_dLevels, m_dLevels + kLevels, 0.0);
   std::copy_n(levels.begin(), std::min<size_t>(levels.size(), kLevels), m_dLevels);
+  GetDefaultLinePercent(m_pszKey, m_dLevels, kLevels);
 }
 
-CMathBreakLine CDrawLPlainLine::GetHandleLine(int) { return CMathBreakLine(); }
-void CDrawLPlainLine::DrawContent(CDC*) {}
-
-// ---- level tools ------------------------------------------------------------------------
-
-CDrawLSpeedLine::CDrawLSpeedLine(const CRect& rect, CKqMinuteFigure* figure) : CDrawLLevelLine(rect, figure) {
-  AddStyle(DRAWLINE_RIGHT_OPEN);
-  SetLevels({0.5, 0.75});
+HCURSOR CDrawLLevelLine::AnchorCursor(int handle) {
+  if (handle == 1 || handle == 2) return ::LoadCursor(nullptr, IDC_SIZENWSE);
+  if (handle < 0) return ::LoadCursor(nullptr, IDC_SIZEALL);
+  return nullptr;
 }
 
-CDrawLGannLine::CDrawLGannLine(const CRect& rect, CKqMinuteFigure* figure) : CDrawLLevelLine(rect, figure) {
-  AddStyle(DRAWLINE_RIGHT_OPEN);
-  SetLevels({0.125, 0.25, 0.333, 0.5});
-}
-
-CDrawLGoldenLine::CDrawLGoldenLine(const CRect& rect, CKqMinuteFigure* figure) : CDrawLLevelLine(rect, figure) {
-  AddStyle(DRAWLINE_LEFT_OPEN | DRAWLINE_RIGHT_OPEN);
-  SetLevels({0.236, 0.382, 0.5, 0.618, 1.618, 2.618});
-}
-
-CDrawLWaveBandLine::CDrawLWaveBandLine(const CRect& rect, CKqMinuteFigure* figure)
-    : CDrawLLevelLine(rect, figure) {
-  AddStyle(DRAWLINE_LEFT_OPEN | DRAWLINE_RIGHT_OPEN);
-  SetLevels({0.25, 0.33, 0.5});
-}
-
-CDrawLPercentLine::CDrawLPercentLine(const CRect& rect, CKqMinuteFigure* figure) : CDrawLLevelLine(rect, figure) {
-  AddStyle(DRAWLINE_LEFT_OPEN | DRAWLINE_RIGHT_OPEN);
-  SetLevels({0.125, 0.25, 0.33, 0.375, 0.5, 0.625, 0.667, 0.75, 0.875});
-}
-
-CDrawLPeriodicLine::CDrawLPeriodicLine(const CRect& rect, CKqMinuteFigure* figure)
-    : CDrawLLevelLine(rect, figure) {
-  AddStyle(DRAWLINE_LEFT_OPEN | DRAWLINE_RIGHT_OPEN);
-  SetLevels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-}
-
-CDrawLFibonacciLine::CDrawLFibonacciLine(const CRect& rect, CKqMinuteFigure* figure)
-    : CDrawLLevelLine(rect, figure) {
-  AddStyle(DRAWLINE_LEFT_OPEN | DRAWLINE_RIGHT_OPEN);
-  SetLevels({1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233});
-}
-
-CDrawLParallelLine::CDrawLParallelLine(const CRect& rect, CKqMinuteFigure* figure)
-    : CDrawLLevelLine(rect, figure) {
-  AddStyle(DRAWLINE_LEFT_OPEN | DRAWLINE_RIGHT_OPEN);
+void CDrawLLevelLine::SpreadAnchors() {
+  if (m_drPosition.m_ptBottomRight.x == m_drPosition.m_ptTopLeft.x)
+    m_drPosition.m_ptBottomRight.x = m_drPosition.m_ptTopLeft.x + 1;
 }
 
 void CDrawLParallelLine::Serialize(CArchive& ar) {
@@ -99,23 +74,9 @@ void CDrawLParallelLine::Serialize(CArchive& ar) {
     ar >> m_nOffset;
 }
 
-CDrawLRadiusArc::CDrawLRadiusArc(const CRect& rect, CKqMinuteFigure* figure) : CDrawLLevelLine(rect, figure) {
-  SetLevels({0.666666, 0.611111, 0.5, 0.388888, 0.333333});
-}
-
 void CDrawLRadiusArc::Serialize(CArchive& ar) {
   CDrawLLevelLine::Serialize(ar);
   SerializeDoubles(ar, &m_dRadius, 1);
-}
-
-// ---- plain tools ------------------------------------------------------------------------
-
-CDrawLLongLine::CDrawLLongLine(const CRect& rect, CKqMinuteFigure* figure) : CDrawLPlainLine(rect, figure) {
-  AddStyle(DRAWLINE_LEFT_OPEN | DRAWLINE_RIGHT_OPEN);
-}
-
-CDrawLArrow::CDrawLArrow(const CRect& rect, CKqMinuteFigure* figure, int kind) : CDrawLPlainLine(rect, figure) {
-  m_nToolID = kind;
 }
 
 // ---- regression tools -------------------------------------------------------------------
@@ -125,20 +86,12 @@ void CDrawLRecursiveLine::Serialize(CArchive& ar) {
   SerializeRect(ar, m_drRegression);
 }
 
-CMathBreakLine CDrawLRecursiveLine::GetHandleLine(int) { return CMathBreakLine(); }
-void CDrawLRecursiveLine::DrawContent(CDC*) {}
-
 void CDrawLRecursiveStrip::Serialize(CArchive& ar) {
   CDrawLRecursiveLine::Serialize(ar);
   SerializeDoubles(ar, &m_dAbove, 1);
   SerializeDoubles(ar, &m_dBelow, 1);
   SerializeRect(ar, m_drUpper);
   SerializeRect(ar, m_drLower);
-}
-
-CDrawLRecursiveChunnel::CDrawLRecursiveChunnel(const CRect& rect, CKqMinuteFigure* figure)
-    : CDrawLRecursiveStrip(rect, figure) {
-  AddStyle(DRAWLINE_RIGHT_OPEN);
 }
 
 // ---- text -------------------------------------------------------------------------------
@@ -154,11 +107,16 @@ void CDrawLText::Serialize(CArchive& ar) {
   ar >> reserved;
   if (ar.Read(m_szText, kTextSize) != (UINT)kTextSize)
     AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
-  // A file may fill all 256 bytes; the text is kept terminated for its readers.
-  m_szText[kTextSize - 1] = '\0';
+  // A file may fill all 256 bytes: the bytes stay as read and every reader keeps within
+  // them (GetTextString).
+}
+
+CString CDrawLText::GetTextString() const {
+  const char* end = std::find(m_szText, m_szText + kTextSize, '\0');
+  return CString(m_szText, (int)(end - m_szText));
 }
 
 void CDrawLText::SetText(const char* text) {
   std::memset(m_szText, 0, kTextSize);
-  if (text != nullptr) std::strncpy(m_szText, text, kTextSize - 1);
+  if (text != nullptr) std::memcpy(m_szText, text, std::min<size_t>(std::strlen(text), kTextSize));
 }

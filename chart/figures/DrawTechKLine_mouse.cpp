@@ -462,7 +462,14 @@ int CDrawTechKLine::MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
 
 int CDrawTechKLine::RButtonDown(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) {
   if (IsInExplainRect(flags | MK_RBUTTON, pt, msg) == 1) return 1;
-  if (LineObjAt(pt, view != nullptr ? view : GetObjectView()) != nullptr) return 1;
+  CKqView* owner = view != nullptr ? view : GetObjectView();
+  // A right press on a drawn line picks it, so that its menu (on the release) acts on it.
+  if (CDrawLine* line = LineObjAt(pt, owner)) {
+    InvalLineObject(m_pSelectedObj, owner);
+    m_pSelectedObj = line;
+    InvalLineObject(line, owner);
+    return 1;
+  }
   const uint8_t code = msg != nullptr ? msg->m_cCode : 0;
   if (code != 1 && code != MouseTimeAxisRight && GrabLine(pt)) {
     if (msg != nullptr) msg->m_cCode = 0;
@@ -504,7 +511,9 @@ int CDrawTechKLine::RButtonUp(UINT flags, CPoint pt, CKqView* view, jwRefMouseMs
     return 1;
   }
   if (m_pSelectedObj != nullptr) {
-    ShowMenu(view, kMenuLine, pt, [](CMenu& m) { m.SetDefaultItem(kCmdLineProperty, FALSE); });
+    // The menu answers its choice; the view's drawing commands carry it out.
+    const int chosen = ShowMenu(view, kMenuLine, pt, [](CMenu& m) { m.SetDefaultItem(kCmdLineProperty, FALSE); });
+    if (chosen > 0 && view->GetSelfWnd() != nullptr) view->GetSelfWnd()->SendMessage(WM_COMMAND, (WPARAM)chosen, 0);
     return 1;
   }
   if (flags == 0) return 0;

@@ -25,6 +25,9 @@ constexpr int kCopyOffset = 10;
 constexpr int kArchiveBuffer = 4096;
 // The operation that answers the number of lines.
 constexpr int kDrawCountOperation = 6;
+// The drawn-line file: four int32 before the count, an int32 id before each record.
+constexpr int kFileHeader = 16;
+constexpr ULONGLONG kSmallestRecord = 4 + CDrawLine::kRecordSize;
 
 struct ToolEntry {
   int id;
@@ -454,6 +457,15 @@ int CKqMinuteFigure::SaveDrawLine(StockUserInfo* stock, int save) {
   if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return 0;
   const INT_PTR before = m_lsDrawObj.GetCount();
   try {
+    // A count the remaining bytes cannot hold (every record is at least an id and the base
+    // record) is a damaged file, not a reason to make that many lines.
+    const ULONGLONG length = file.GetLength();
+    int32_t count = 0;
+    file.Seek(kFileHeader, CFile::begin);
+    if (length < (ULONGLONG)kFileHeader + 4 || file.Read(&count, 4) != 4 || count < 0 ||
+        (ULONGLONG)count * kSmallestRecord > length - kFileHeader - 4)
+      AfxThrowArchiveException(CArchiveException::badIndex, path);
+    file.SeekToBegin();
     CArchive ar(&file, CArchive::load, kArchiveBuffer);
     int32_t header[4];
     ar >> header[0] >> header[1] >> header[2] >> header[3];

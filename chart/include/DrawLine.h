@@ -6,6 +6,7 @@
 
 #include "FigureRecords.h"
 #include "KqDrawObj.h"
+#include "KqView.h"
 #include "MathLine.h"
 
 class CKqMinuteFigure;
@@ -68,8 +69,49 @@ class CDrawLine : public CKqDrawObj {
   virtual CMathBreakLine GetHandleLine(int handle) = 0;
   // Draws the tool with its pen already selected.
   virtual void DrawContent(CDC* dc) = 0;
-  // The rubber-band preview while dragging.
+  // The rubber-band preview while dragging: XOR in the inverse of the chart background, so
+  // drawing it twice at one place erases it. A pen style of 5 keeps the tool's own.
   virtual void MoveDraw(CDC* dc, int penStyle, int flag);
+
+  // Screen rectangle from the anchors, then the content with the tool's pen and the chart
+  // font, and the tracker when the figure has the tool selected.
+  using CKqDrawObj::Draw;
+  void Draw(CKqBaseDC* dc, CRect& clip) override;
+  // Handles lying in the figure's drawing rectangle, each as an inverted 5 x 5 square.
+  void DrawTracker(CDC* dc, TrackerState state, CRect& clip) override;
+  // A handle n, the body -n (a point closer than 3 pixels to handle line n), or 0. Records
+  // the point as the reference of a body drag once no handle is hit.
+  int HitTest(CPoint point, CKqView* view, int select, UINT flags) override;
+  // Flat and upright tools (an empty extent) always count as meeting the clip.
+  BOOL Intersects(const CRect& clip) override;
+  // The common scheme: 1 and 2 move the anchors, a negative handle the whole tool.
+  void MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) override;
+  // Hands the tool's records to the view's property sheet.
+  void OnOpen(int handle, CKqView* view) override;
+  // Arrows nudge by the step (with Ctrl only the second corner), '+' and '-' change it.
+  int OnChar(UINT key, UINT repeat, UINT flags, CKqView* view) override;
+
+  // The screen rectangle widened to the drawing rectangle's edges on the open sides.
+  CRect GetExtentPosition() const;
+  // The tool's defaults in its section of the chart settings profile; keys that are
+  // missing leave the current values.
+  void GetDefaultPenStyle(const char* key);
+  void SavePenStyle(const char* key);
+  // Replaces the first n levels when the section has "Percent"; empty pieces are skipped.
+  static void GetDefaultLinePercent(const char* key, double* levels, int n);
+  // Only levels above 0 are written, so the saved table is compacted.
+  static void SaveLinePercent(const char* key, const double* levels, int n);
+  // The "Percent" text of a table, and a table from such a text (exposed for the dialogs).
+  static CString FormatLinePercent(const double* levels, int n);
+  static void ParseLinePercent(const char* text, double* levels, int n);
+  const char* GetSettingsKey() const { return m_pszKey; }
+  // A value of a file's record (any double, NaN included) as an int, clamped.
+  static int SaturatedInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return (int)-2147483647 - 1;
+    return (int)v;
+  }
 
   CKqMinuteFigure* GetOwnerObj() const { return m_pFigure; }
   void SetOwnerObj(CKqMinuteFigure* figure) { m_pFigure = figure; }
@@ -88,6 +130,21 @@ class CDrawLine : public CKqDrawObj {
  protected:
   // Screen rectangle -> anchors (and the axis range), through the figure.
   void RectToValue(const CRect& rect);
+  // The anchors on the screen, with or without the axis range.
+  CRect AnchorRect(bool withParam);
+  // Value points -> the visible screen segment: clipped to the chart rectangle and, with
+  // the open bits of flags, extended to its edge; empty when nothing of it shows.
+  CMathBreakLine GetLine(CDoublePoint p1, CDoublePoint p2, int flags);
+  // The tool's settings key and saved pen, for the constructors.
+  void LoadDefaults(const char* key);
+  // The rectangle of the common move scheme for a handle, from the current one.
+  CRect MovedRect(int handle, CPoint point);
+  // The records of the property sheet: the common ones, then the extra ones given.
+  void OpenProperty(CKqView* view, bool withStyle, double* levels, char* text);
+  // Pen and chart font selected, DrawContent, tracker; shared by the tools' Draw.
+  void PaintContent(CKqBaseDC* dc, CRect& clip, bool transparent);
+  // The arrow-key move of OnChar, through the given MoveTo (tools convert differently).
+  int NudgeBy(UINT key, CKqView* view);
 
   LOGPEN m_logPen{};
   // The reference for moving the whole tool by the mouse delta; (-1, -1) before any hit.
@@ -99,4 +156,23 @@ class CDrawLine : public CKqDrawObj {
   int32_t m_nToolID = 0;
   DrawLineParam m_lineParam{};
   CKqMinuteFigure* m_pFigure = nullptr;
+  const char* m_pszKey = "";
+};
+
+// The property records a tool hands to its view: kind, pointer, the size of what it points
+// to. The list ends with a record whose pointer is null.
+struct CKqView::DrawProperty {
+  int32_t m_nKind;
+  void* m_pData;
+  int32_t m_nSize;
+};
+
+enum : int32_t {
+  DRAWPROP_PEN = 2,
+  DRAWPROP_FIGURE = 1,
+  DRAWPROP_KEY = 3,
+  DRAWPROP_LEVELS = 4,
+  DRAWPROP_STYLE = 16,
+  DRAWPROP_TOOL = 32,
+  DRAWPROP_TEXT = 48,
 };

@@ -1,5 +1,6 @@
 // A figure's drawn-line file: loaded (a damaged file is set aside, an unknown tool stops the
-// load), then what loaded is saved and loaded again, copied and deleted.
+// load), the loaded lines' handles, lines, hits and keys, then what loaded is saved and
+// loaded again, copied and deleted.
 #include <afx.h>
 
 #include <DrawLine.h>
@@ -32,6 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fig.SaveDrawLine(&stock, 1);
       MainFigure again;
       again.SaveDrawLine(&stock, 0);
+      // The loaded lines' geometry from whatever anchors and levels the file held.
+      for (POSITION pos = fig.m_lsDrawObj.GetHeadPosition(); pos != nullptr;) {
+        auto* line = static_cast<CDrawLine*>(fig.m_lsDrawObj.GetNext(pos));
+        const int handles = line->GetHandleCount();
+        for (int n = 1; n <= handles && n <= 64; ++n) {
+          line->GetHandleLine(n);
+          line->GetHandle(n);
+        }
+        line->GetExtentPosition();
+        line->HitTest(CPoint(50, 50), &view, 1, 0);
+        line->OnChar(107, 1, 0, &view);
+        line->OnChar(VK_RIGHT, 1, 0, &view);
+      }
       auto* first = static_cast<CDrawLine*>(fig.m_lsDrawObj.GetHead());
       fig.CopyObj(first, &view);
       fig.DrawObjOperate(&view, (DrawOperate)6, 1);

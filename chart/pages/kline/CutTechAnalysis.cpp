@@ -312,6 +312,11 @@ int CCutTechAnalysis::SetStockInfo(const StockUserInfo* stock) {
   AddStockBufToWnd();
   if (IsHaveAddStock()) AddStockWndToBuf(stock);
 
+  // The lines of the stock being left go to its file before the figure drops them: loaded
+  // lines may have been moved, and new ones exist only here.
+  if (m_pKLine != nullptr && m_pStock != nullptr && m_pStock != stock &&
+      (m_pKLine->m_bDrawLineLoaded || !m_pKLine->m_lsDrawObj.IsEmpty()))
+    m_pKLine->SaveDrawLine(m_pStock, 1);
   if (m_pStock == nullptr) m_pStock = new StockUserInfo;
   if (m_pStock != stock) *m_pStock = *stock;
   if (m_nReload != 0) {

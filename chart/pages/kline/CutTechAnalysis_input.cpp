@@ -8,6 +8,7 @@
 #include "ChartMessages.h"
 #include "CutTechAnalysis.h"
 #include "DragObjManager.h"
+#include "DrawLine.h"
 #include "DrawTip.h"
 #include "DrawTechKLine.h"
 #include "KqBaseMainFrame.h"
@@ -642,6 +643,15 @@ int CCutTechAnalysis::OnBack() {
 }
 
 int CCutTechAnalysis::RButtonDown(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) {
+  // A figure with a drawn line under the point takes the press before the figure the point
+  // lies in (an overlay over the K-line figure holds the same rectangle).
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+    CDrawTechKLine* f = m_ayFigure[i];
+    if (f == nullptr || !f->IsShow() || f->GetDrawObjList()->IsEmpty()) continue;
+    if (f->LineObjAt(pt, view) == nullptr) continue;
+    m_pRTarget = f;
+    return f->RButtonDown(flags, pt, view, msg);
+  }
   m_pRTarget = FigureFromPoint(pt);
   if (m_pRTarget != nullptr) return m_pRTarget->RButtonDown(flags, pt, view, msg);
   return CCutBase::RButtonDown(flags, pt, view, msg);
@@ -686,6 +696,24 @@ int CCutTechAnalysis::HitTest(CPoint point, CKqView* view, int selected, UINT fl
   CDrawTechKLine* f = FigureFromPoint(point);
   if (f != nullptr) m_pCurrent = f;
   if (m_pCurrent == nullptr) return CCutBase::HitTest(point, view, selected, flags);
+  // The figure's own hit test places a new line in a line tool's mode and picks or drags
+  // the lines drawn on it; its answer for them is the handle that routes the drag back.
+  const WORD tool = view != nullptr ? view->IsUserDrawObj() : 0;
+  // Without a tool, a figure with a drawn line under the point answers first (an overlay
+  // holds the K-line figure's rectangle too).
+  if (tool == 0 && selected) {
+    for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+      CDrawTechKLine* g = m_ayFigure[i];
+      if (g == nullptr || g == m_pCurrent || !g->IsShow() || g->GetDrawObjList()->IsEmpty()) continue;
+      if (g->LineObjAt(point, view) == nullptr) continue;
+      m_pCurrent = g;
+      break;
+    }
+  }
+  if (tool == 0 || (tool >= DRAWLINE_FIRST && tool <= DRAWLINE_LAST)) {
+    const int hit = m_pCurrent->HitTest(point, view, selected, flags);
+    if (hit == kFigureLineHandle) return hit;
+  }
   return m_pCurrent->GetHoriPos(point, 0);
 }
 void CCutTechAnalysis::MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) {

@@ -388,7 +388,8 @@ TEST_F(DrawnLineFile, AnUnknownToolStopsTheLoadAndKeepsWhatCameBefore) {
   std::string bytes = kr::test::FileText(path);
   const std::string count = Le32(4);
   bytes.replace(16, 4, count);
-  bytes += Le32(30074) + std::string(200, '\x5A');
+  // Enough bytes after it for the count, so only the unknown id stops the load.
+  bytes += Le32(30074) + std::string(300, '\x5A');
   kr::test::PutFile(path, bytes);
 
   LineFigure back;
@@ -398,4 +399,25 @@ TEST_F(DrawnLineFile, AnUnknownToolStopsTheLoadAndKeepsWhatCameBefore) {
   EXPECT_EQ(LineAt(back, 1)->GetToolID(), 30083);
   EXPECT_EQ(kr::test::FileText(path), bytes);
   EXPECT_FALSE(Exists(path + ".bad"));
+}
+
+TEST_F(DrawnLineFile, ACountTheBytesCannotHoldRefusesTheFile) {
+  StockUserInfo stock = Stock(0x1101, "LN0007");
+  const CString path = PathOf(stock);
+  LinesView view;
+  LineFigure fig;
+  Place(fig, view, 30077, CPoint(0, 0));
+  ASSERT_EQ(fig.SaveDrawLine(&stock, 1), 1);
+  const std::string whole = kr::test::FileText(path);
+  for (int32_t count : {2, 0x7FFFFFFF, -1}) {
+    SCOPED_TRACE(count);
+    std::string bytes = whole;
+    bytes.replace(16, 4, Le32(count));
+    kr::test::PutFile(path, bytes);
+    ::DeleteFile(path + ".bad");
+    LineFigure back;
+    EXPECT_EQ(back.SaveDrawLine(&stock, 0), 0);
+    EXPECT_TRUE(back.m_lsDrawObj.IsEmpty());
+    EXPECT_EQ(kr::test::FileText(path + ".bad"), bytes);
+  }
 }

@@ -143,7 +143,21 @@ void PaintCombo(HWND h, HDC dc, ComboState* cs) {
       FillSys(dc, tr, COLOR_HIGHLIGHT);
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     } else SetTextColor(dc, GetSysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-    if (sel >= 0) {
+    const DWORD style = (DWORD)GetWindowLongA(h, GWL_STYLE);
+    if (sel >= 0 && (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0) {
+      // An owner-drawn list draws its selection in the field too.
+      DRAWITEMSTRUCT dis{};
+      dis.CtlType = ODT_COMBOBOX;
+      dis.CtlID = (UINT)GetDlgCtrlID(h);
+      dis.itemID = (UINT)sel;
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = ODS_COMBOBOXEDIT | (cs->focus && !cs->dropped ? ODS_SELECTED | ODS_FOCUS : 0);
+      dis.hwndItem = h;
+      dis.hDC = dc;
+      dis.rcItem = tr;
+      dis.itemData = (ULONG_PTR)ToList(cs, LB_GETITEMDATA, (WPARAM)sel, 0);
+      if (HWND parent = GetParent(h)) SendMessageA(parent, WM_DRAWITEM, (WPARAM)dis.CtlID, (LPARAM)&dis);
+    } else if (sel >= 0) {
       HGDIOBJ old = SelectObject(dc, ControlFont(cs->font));
       SetBkMode(dc, TRANSPARENT);
       std::string s = ItemText(cs, sel);

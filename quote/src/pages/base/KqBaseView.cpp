@@ -11,6 +11,7 @@
 #include "CreatedDrawObjInfo.h"
 #include "CutBase.h"
 #include "CutRMainManager.h"
+#include "DrawTechKLine.h"
 #include "KqAnswer.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
@@ -529,7 +530,23 @@ void CKqBaseView::OnToolCommand(UINT nID) {
     case 30096: OnDrawObjProperty(); break;
     case 30097: OnDrawObjCopy(); break;
     case 30098: OnDrawObjDelete(); break;
-    default: break;  // 30099 and 30100 belong to the K-line page; the rest do nothing
+    case 30099:
+    case 30100: {
+      auto* page = dynamic_cast<CCutBase*>(GetDispObj());
+      CDrawTechKLine* kline = page != nullptr ? page->GetTopFigure() : nullptr;
+      StockUserInfo* stock = page != nullptr ? page->GetStock() : nullptr;
+      if (kline == nullptr || stock == nullptr) break;
+      if (nID == 30099) {
+        kline->SaveDrawLine(stock, 1);
+        break;
+      }
+      // Back to the stock's file: what is drawn now goes, what was saved comes.
+      kline->DrawObjOperate(this, DrawDeleteAll, 1);
+      kline->SaveDrawLine(stock, 0);
+      kline->m_bDrawLineLoaded = 1;
+      break;
+    }
+    default: break;  // 30101 to 30104 do nothing
   }
 }
 

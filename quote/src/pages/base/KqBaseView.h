@@ -131,6 +131,10 @@ class CKqBaseView : public CScrollView, public CKqView {
   int ShowAsixText(UINT, CPoint, MouseTipTextInfo*) override { return 0; }
   void SetTitleTabSize() override;
   int IsUsedDLL(long) override { return 0; }
+  // The "属性" sheet of a drawn line: its pen and, for a level tool, its ratios. On OK they
+  // go back to the line and become its tool's defaults. IDOK or IDCANCEL; 0 without a pen.
+  // Body in dialogs/drawing/DrawPropertySheet.cpp.
+  int OpenDrawPreperty(DrawProperty* records) override;
   int IsActive() override { return m_bActive; }
 
   // ---- the page's selection and hit tests

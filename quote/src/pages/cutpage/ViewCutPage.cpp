@@ -27,7 +27,7 @@
 IMPLEMENT_DYNCREATE(CViewCutPage, CKqBaseView)
 
 CViewCutPage* CViewCutPage::g_pCurCutPage = nullptr;
-int g_bNotOpenKeyboard = 0;
+
 int g_bViewActivated = 1;
 
 namespace {
