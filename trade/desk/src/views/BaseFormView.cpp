@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "views/FormViewLock.h"
+
 IMPLEMENT_DYNAMIC(CBaseFormView, CXTPResizeFormView)
 
 CBaseFormView::CBaseFormView(UINT nIDTemplate) : CXTPResizeFormView(nIDTemplate) {}
@@ -20,7 +22,7 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
       {"CFormViewContract", nullptr},    {"CFormViewPosition", nullptr},     {"CFormViewTrade", nullptr},
       {"CFormViewTradeStats", nullptr},  {"CFormViewUndone", nullptr},       {"CFormViewAllOrder", nullptr},
       {"CFormViewPreOrder", nullptr},    {"CFormViewAccount", nullptr},      {"CFormViewFund", nullptr},
-      {"CFormViewVFund", nullptr},       {"CFormViewLock", nullptr},
+      {"CFormViewVFund", nullptr},       {"CFormViewLock", RUNTIME_CLASS(CFormViewLock)},
   };
   static_assert(sizeof kViews / sizeof kViews[0] == 17);
   if (!name) return nullptr;
