@@ -382,9 +382,47 @@ void Sim::OnFrame(Connection& c, uint16_t type, std::string_view body, std::stri
     case 48:
       out += Frame(72, MoneyFlowBody(*u));
       break;
+    case 68:
+      out += Frame(69, OrderInsertBody(*u, body));
+      break;
     default:
       break;
   }
+}
+
+std::string Sim::OrderInsertBody(UserState& u, std::string_view body) {
+  exchg::ReqOrderInsert req;
+  exchg::RspOrderInsert rsp;
+  if (!req.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
+    rsp.set_result(-5);
+    return Serialize(rsp);
+  }
+  rsp.set_contract_code(req.contract_code());
+  rsp.set_direction(req.direction());
+  rsp.set_offset(req.offset());
+  rsp.set_price(req.price());
+  rsp.set_quantity(req.quantity());
+  rsp.set_price_type(req.price_type());
+  const ContractInfo* ci = nullptr;
+  for (const ContractInfo& c : m_contracts)
+    if (c.code == req.contract_code()) ci = &c;
+  const int64_t price = req.price();
+  const int64_t upper = ci ? ci->basePrice * 11 / 10 : 0, lower = ci ? ci->basePrice * 9 / 10 : 0;
+  // The same figures the contract list gives: 1 to 100 units an order, a tenth as margin.
+  int result = 0;
+  if (!ci || ci->state == 4) result = -4;
+  else if (price > upper) result = -61;
+  else if (price < lower) result = -62;
+  else if (req.price_type() == exchg::PT_LIMIT && ci->tick > 0 && (price - ci->basePrice) % ci->tick != 0) result = -4;
+  else if (req.quantity() < 1) result = -66;
+  else if (req.quantity() > 100) result = -65;
+  else if (req.offset() == exchg::OF_OPEN && price * req.quantity() / 10 > u.balance - u.balance / 5) result = -6;
+  rsp.set_result(result);
+  if (result == 0) {
+    rsp.set_order_id(std::to_string(100000 + ++m_orderCounter));
+    u.orders.push_back(std::string(body));
+  }
+  return Serialize(rsp);
 }
 
 std::string Sim::ContractsBody() const {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "views/FormViewLock.h"
+#include "views/FormViewOrder.h"
 
 IMPLEMENT_DYNAMIC(CBaseFormView, CXTPResizeFormView)
 
@@ -17,8 +18,8 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
     CRuntimeClass* cls;
   };
   static const Entry kViews[] = {
-      {"CFormViewEntrustOpen", nullptr}, {"CFormViewEntrustClose", nullptr}, {"CFormViewBuy", nullptr},
-      {"CFormViewSell", nullptr},        {"CFormViewQueue", nullptr},        {"CFormViewReport", nullptr},
+      {"CFormViewEntrustOpen", nullptr}, {"CFormViewEntrustClose", nullptr}, {"CFormViewBuy", RUNTIME_CLASS(CFormViewBuy)},
+      {"CFormViewSell", RUNTIME_CLASS(CFormViewSell)},        {"CFormViewQueue", nullptr},        {"CFormViewReport", nullptr},
       {"CFormViewContract", nullptr},    {"CFormViewPosition", nullptr},     {"CFormViewTrade", nullptr},
       {"CFormViewTradeStats", nullptr},  {"CFormViewUndone", nullptr},       {"CFormViewAllOrder", nullptr},
       {"CFormViewPreOrder", nullptr},    {"CFormViewAccount", nullptr},      {"CFormViewFund", nullptr},

@@ -288,7 +288,11 @@ TEST_F(LayoutTest, TheShippedLayoutPlacesEveryViewAndLocksUntilThePassword) {
   ASSERT_NE(lockView, nullptr);
   EXPECT_TRUE(lockView->IsKindOf(RUNTIME_CLASS(CFormViewLock)));
   EXPECT_FALSE(lockView->IsWindowVisible());
-  EXPECT_EQ(static_cast<CWndContainerUI*>(w.Find("entrust_buy"))->GetHostedWnd(), nullptr) << "a view still to come";
+  CWnd* buyView = static_cast<CWndContainerUI*>(w.Find("entrust_buy"))->GetHostedWnd();
+  ASSERT_NE(buyView, nullptr);
+  EXPECT_TRUE(buyView->IsWindowVisible());
+  EXPECT_NE(buyView->GetDlgCtrlID(), lockView->GetDlgCtrlID()) << "each hosted view its own id";
+  EXPECT_EQ(static_cast<CWndContainerUI*>(w.Find("view_queue"))->GetHostedWnd(), nullptr) << "a view still to come";
   dealboard::test::Capture(main.m_hWnd, "layout_screen");
 
   for (int round = 0; round < 2; ++round) {
