@@ -391,12 +391,13 @@ void Sim::OnFrame(Connection& c, uint16_t type, std::string_view body, std::stri
 }
 
 std::string Sim::OrderInsertBody(UserState& u, std::string_view body) {
-  exchg::ReqOrderInsert req;
+  exchg::ReqOrderInsert2 wrapped;
   exchg::RspOrderInsert rsp;
-  if (!req.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
+  if (!wrapped.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
     rsp.set_result(-5);
     return Serialize(rsp);
   }
+  const exchg::ReqOrderInsert& req = wrapped.order();
   rsp.set_contract_code(req.contract_code());
   rsp.set_direction(req.direction());
   rsp.set_offset(req.offset());
@@ -420,7 +421,7 @@ std::string Sim::OrderInsertBody(UserState& u, std::string_view body) {
   rsp.set_result(result);
   if (result == 0) {
     rsp.set_order_id(std::to_string(100000 + ++m_orderCounter));
-    u.orders.push_back(std::string(body));
+    u.orders.push_back(req.SerializeAsString());
   }
   return Serialize(rsp);
 }
@@ -697,13 +698,22 @@ std::vector<Sim::Push> Sim::OnCommand(const std::string& raw, std::string& text)
     }
     return pushes;
   }
-  if (verb != "kick" && verb != "notice" && verb != "sms") {
-    text = "commands: tick N | kick USER TEXT | notice USER KIND TITLE | sms USER TITLE TEXT";
+  if (verb != "kick" && verb != "notice" && verb != "sms" && verb != "orders") {
+    text = "commands: tick N | kick USER TEXT | notice USER KIND TITLE | sms USER TITLE TEXT | orders USER";
     return pushes;
   }
   UserState* u = User(user);
   if (!u) {
     text = verb + ": no user " + user;
+    return pushes;
+  }
+  if (verb == "orders") {
+    // How many orders the user's connections placed, and the last one.
+    text = std::to_string(u->orders.size());
+    exchg::ReqOrderInsert last;
+    if (!u->orders.empty() && last.ParseFromString(u->orders.back()))
+      text += " " + last.contract_code() + " " + std::to_string(last.direction()) + " " + std::to_string(last.offset()) +
+              " " + std::to_string(last.quantity()) + " " + std::to_string(last.price());
     return pushes;
   }
   if (verb == "kick") {

@@ -204,8 +204,11 @@ TEST(TradeSim, OrdersAreCheckedAsTheServerChecksThem) {
     req.set_take_profit_price(0);
     req.set_stop_loss_price(0);
     req.set_price_type(exchg::PT_LIMIT);
+    exchg::ReqOrderInsert2 wrapped;
+    *wrapped.mutable_order() = req;
+    wrapped.set_field2(0);
     out.clear();
-    sim.OnBytes(c, Request(68, &req), out);
+    sim.OnBytes(c, Request(68, &wrapped), out);
     auto replies = Replies(out);
     ASSERT_EQ(replies.size(), 1u) << r.what;
     ASSERT_EQ(replies[0].type, 69) << r.what;

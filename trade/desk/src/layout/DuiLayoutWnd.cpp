@@ -2,7 +2,18 @@
 
 using namespace DuiLib;
 
-CDuiLayoutWnd::~CDuiLayoutWnd() { dealboard::BroadcastReceivers().erase(this); }
+namespace {
+CDuiLayoutWnd* g_current = nullptr;
+}
+
+CDuiLayoutWnd::CDuiLayoutWnd() { g_current = this; }
+
+CDuiLayoutWnd::~CDuiLayoutWnd() {
+  dealboard::BroadcastReceivers().erase(this);
+  if (g_current == this) g_current = nullptr;
+}
+
+CDuiLayoutWnd* CDuiLayoutWnd::Current() { return g_current; }
 
 void CDuiLayoutWnd::OnPrepare() { dealboard::BroadcastReceivers().insert(this); }
 

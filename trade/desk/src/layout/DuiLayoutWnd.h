@@ -8,7 +8,10 @@
 
 class CDuiLayoutWnd : public CDuiBaseWindow, public dealboard::IBroadcastReceiver {
  public:
+  CDuiLayoutWnd();
   ~CDuiLayoutWnd() override;
+  // The process's layout window made last and still there; null for none.
+  static CDuiLayoutWnd* Current();
   // 2141 buy panel only, 2142 sell panel only, 2143 both; other commands change nothing.
   void ShowEntrustPanel(UINT nCommand);
   void OnContractSelected(const dealboard::ContractSelection& selection) override;

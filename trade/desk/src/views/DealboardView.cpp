@@ -41,8 +41,9 @@ void CDealboardView::OnDestroy() {
 CDuiLayoutWnd* FindDealboardLayout() {
   auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
   CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
-  if (!doc) return nullptr;
-  for (POSITION pos = doc->GetFirstViewPosition(); pos;)
-    if (auto* view = dynamic_cast<CDealboardView*>(doc->GetNextView(pos))) return view->GetLayoutWnd();
-  return nullptr;
+  if (doc)
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+      if (auto* view = dynamic_cast<CDealboardView*>(doc->GetNextView(pos))) return view->GetLayoutWnd();
+  // A layout made without the document's view (a host of its own) is still the screen.
+  return CDuiLayoutWnd::Current();
 }
