@@ -24,6 +24,9 @@
 #include "kr/uiscript.h"
 #include "layout/DuiControls.h"
 #include "layout/DuiLayoutWnd.h"
+#include "layout/DuiQueueWnd.h"
+#include "layout/DuiVFundWnd.h"
+#include "views/FormViewDuiHost.h"
 #include "views/FormViewOrder.h"
 #include "views/form_ids.h"
 
@@ -199,6 +202,32 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   cache.FindHoldings(c.code(), longPos, shortPos);
   EXPECT_EQ(atoi(sell->Text(IDC_ORDER_MAX)), longPos.available_quantity() / c.volume_multiple());
   dealboard::test::Capture(host.m_hWnd, "orders_after_buy");
+
+  // The fund window follows the account reply that comes after the order (a request of
+  // one type goes at most once a second on the client's clock).
+  clock.Advance(2000);
+  auto hosted = [&](const char* name) {
+    return static_cast<CWndContainerUI*>(layout->PaintManager().FindControl(name))->GetHostedWnd();
+  };
+  auto* fundView = dynamic_cast<CFormViewVFund*>(hosted("view_vfund"));
+  auto* queueView = dynamic_cast<CFormViewQueue*>(hosted("view_queue"));
+  ASSERT_TRUE(fundView && queueView && fundView->FundWnd() && queueView->QueueWnd());
+  auto fundText = [&](const char* n) { return std::string((LPCSTR)fundView->FundWnd()->Find(n)->GetText()); };
+  ASSERT_TRUE(Until([&] { return fundText("txt_available") != " - "; })) << "[" << fundText("txt_available") << "]";
+  EXPECT_EQ(dealboard::CTradeDataCache::Instance().lastAvailable, cache.account.available());
+
+  // The book follows the contract the form chose; a double click on a level prices the forms.
+  CDuiQueueWnd* queue = queueView->QueueWnd();
+  EXPECT_STREQ(queue->Code(), c.code().c_str());
+  buy->RefreshQuote();
+  ASSERT_TRUE(Until([&] { return std::string((LPCSTR)queue->Find("sell_px1")->GetText()) != "-"; }));
+  dealboard::test::Capture(host.m_hWnd, "orders_book_and_funds");
+  CString ask = queue->Find("sell_px1")->GetText();
+  ask.Remove(',');
+  buy->CheckDlgButton(IDC_ORDER_PRICE_LOCK, BST_UNCHECKED);
+  queue->PaintManager().SendNotify(queue->Find("item_sell1"), "itemactivate");
+  EXPECT_DOUBLE_EQ(atof(buy->Text(IDC_ORDER_PRICE)), atof(ask));
+  EXPECT_DOUBLE_EQ(atof(sell->Text(IDC_ORDER_PRICE)), atof(ask));
 
   // An order off the step never leaves the form.
   if (ext.price_tick() > 1) {

@@ -25,6 +25,8 @@
 #include "text/DisplayNames.h"
 #include "text/ResultCodes.h"
 #include "views/TradeOptions.h"
+#include "layout/DuiQueueWnd.h"
+#include "layout/DuiVFundWnd.h"
 #include "views/FormViewOrder.h"
 
 using dealboard::CTradeDataCache;
@@ -141,6 +143,7 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
       // Parsed over the cached record: a bad frame leaves it as it was.
       if (Parse(cache.account, frame)) OnAccount(cache.account);
       OrderFormsOnAccount();
+      CDuiVFundWnd::AllOnAccount(cache.account);
       break;
     case 59: {
       exchg::ActUserInfo m;
@@ -395,6 +398,8 @@ void CMainFrame::OnQuotes(const exchg::SymbolHqColl& m) {
   cache.DispatchQuotes(m);
   cache.totalFloatingProfit = 0;
   OrderFormsOnQuotes(m);
+  CDuiQueueWnd::AllOnQuotes(m);
+  CDuiVFundWnd::AllOnQuotes();
   ++m_nQuoteReplies;
 }
 

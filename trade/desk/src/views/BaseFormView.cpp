@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "views/FormViewDuiHost.h"
 #include "views/FormViewLock.h"
 #include "views/FormViewOrder.h"
 
@@ -19,11 +20,11 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
   };
   static const Entry kViews[] = {
       {"CFormViewEntrustOpen", nullptr}, {"CFormViewEntrustClose", nullptr}, {"CFormViewBuy", RUNTIME_CLASS(CFormViewBuy)},
-      {"CFormViewSell", RUNTIME_CLASS(CFormViewSell)},        {"CFormViewQueue", nullptr},        {"CFormViewReport", nullptr},
+      {"CFormViewSell", RUNTIME_CLASS(CFormViewSell)},        {"CFormViewQueue", RUNTIME_CLASS(CFormViewQueue)},        {"CFormViewReport", nullptr},
       {"CFormViewContract", nullptr},    {"CFormViewPosition", nullptr},     {"CFormViewTrade", nullptr},
       {"CFormViewTradeStats", nullptr},  {"CFormViewUndone", nullptr},       {"CFormViewAllOrder", nullptr},
       {"CFormViewPreOrder", nullptr},    {"CFormViewAccount", nullptr},      {"CFormViewFund", nullptr},
-      {"CFormViewVFund", nullptr},       {"CFormViewLock", RUNTIME_CLASS(CFormViewLock)},
+      {"CFormViewVFund", RUNTIME_CLASS(CFormViewVFund)},       {"CFormViewLock", RUNTIME_CLASS(CFormViewLock)},
   };
   static_assert(sizeof kViews / sizeof kViews[0] == 17);
   if (!name) return nullptr;
