@@ -3,6 +3,8 @@
 // main-frame command; the builder callback that makes them, and the command names.
 #pragma once
 
+#include <cstdint>
+
 #include "directui/UIlib.h"
 
 class CWnd;

@@ -4,6 +4,7 @@
 // quotes of their contract.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "controls/InputControls.h"
