@@ -27,6 +27,7 @@
 #include "layout/DuiQueueWnd.h"
 #include "layout/DuiVFundWnd.h"
 #include "views/FormViewDuiHost.h"
+#include "views/FormViewEntrustOpen.h"
 #include "views/FormViewOrder.h"
 #include "views/form_ids.h"
 
@@ -238,6 +239,22 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
     EXPECT_TRUE(Saw("您输入的价格") ) << (LPCSTR)off;
     EXPECT_EQ(sim.Say("orders demo").substr(0, 2), "1 ");
   }
+
+  // A quick market buy goes at limit-up; a second one inside a second is refused.
+  auto* quick = dynamic_cast<CFormViewEntrustOpen*>(hosted("quick_open"));
+  ASSERT_NE(quick, nullptr);
+  quick->ChooseContract(c, true);
+  static_cast<CComboBox*>(quick->GetDlgItem(IDC_ENTRUST_TYPE))->SetCurSel(1);
+  ASSERT_TRUE(quick->IsMarket());
+  quick->GetDlgItem(IDC_ORDER_QTY)->SetWindowText("1");
+  quick->Submit(true);
+  EXPECT_TRUE(Saw("确定要提交商品[" + c.name() + "]的委托单吗，动作：开多，数量：1.00？"));
+  ASSERT_TRUE(Until([&] { return sim.Say("orders demo").substr(0, 2) == "2 "; }));
+  std::istringstream second(sim.Say("orders demo"));
+  second >> count >> code >> direction >> offset >> units >> sentPrice;
+  EXPECT_EQ(sentPrice, c.upper_limit_price()) << "a market buy at limit-up";
+  quick->Submit(true);
+  EXPECT_TRUE(Saw("下单速度太快"));
 
   // The lock command shows the lock page until the password; a second lock locks again.
   GetAppContext().m_strPasswordHash = LoginPasswordHash("demo", "demo");

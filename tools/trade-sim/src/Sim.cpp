@@ -390,6 +390,18 @@ void Sim::OnFrame(Connection& c, uint16_t type, std::string_view body, std::stri
   }
 }
 
+namespace {
+// Ten per cent either side of the base price, on the price steps from it.
+int64_t LimitUp(const ContractInfo& ci) {
+  const int64_t room = ci.basePrice / 10;
+  return ci.basePrice + (ci.tick > 0 ? room / ci.tick * ci.tick : room);
+}
+int64_t LimitDown(const ContractInfo& ci) {
+  const int64_t room = ci.basePrice / 10;
+  return ci.basePrice - (ci.tick > 0 ? room / ci.tick * ci.tick : room);
+}
+}  // namespace
+
 std::string Sim::OrderInsertBody(UserState& u, std::string_view body) {
   exchg::ReqOrderInsert2 wrapped;
   exchg::RspOrderInsert rsp;
@@ -408,7 +420,7 @@ std::string Sim::OrderInsertBody(UserState& u, std::string_view body) {
   for (const ContractInfo& c : m_contracts)
     if (c.code == req.contract_code()) ci = &c;
   const int64_t price = req.price();
-  const int64_t upper = ci ? ci->basePrice * 11 / 10 : 0, lower = ci ? ci->basePrice * 9 / 10 : 0;
+  const int64_t upper = ci ? LimitUp(*ci) : 0, lower = ci ? LimitDown(*ci) : 0;
   // The same figures the contract list gives: 1 to 100 units an order, a tenth as margin.
   int result = 0;
   if (!ci || ci->state == 4) result = -4;
@@ -437,8 +449,8 @@ std::string Sim::ContractsBody() const {
     c->set_state(ci.state);
     c->set_volume_multiple(ci.unitsPerHand);
     c->set_last_settle_price(static_cast<uint32_t>(ci.basePrice));
-    c->set_upper_limit_price(static_cast<uint32_t>(ci.basePrice * 11 / 10));
-    c->set_lower_limit_price(static_cast<uint32_t>(ci.basePrice * 9 / 10));
+    c->set_upper_limit_price(static_cast<uint32_t>(LimitUp(ci)));
+    c->set_lower_limit_price(static_cast<uint32_t>(LimitDown(ci)));
     c->set_max_order_quantity(100);
     c->set_min_order_quantity(1);
     c->set_default_price_type(1);

@@ -27,6 +27,7 @@
 #include "views/TradeOptions.h"
 #include "layout/DuiQueueWnd.h"
 #include "layout/DuiVFundWnd.h"
+#include "views/FormViewEntrustOpen.h"
 #include "views/FormViewOrder.h"
 
 using dealboard::CTradeDataCache;
@@ -143,6 +144,7 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
       // Parsed over the cached record: a bad frame leaves it as it was.
       if (Parse(cache.account, frame)) OnAccount(cache.account);
       OrderFormsOnAccount();
+      EntrustOpenFormsOnAccount();
       CDuiVFundWnd::AllOnAccount(cache.account);
       break;
     case 59: {
@@ -398,6 +400,7 @@ void CMainFrame::OnQuotes(const exchg::SymbolHqColl& m) {
   cache.DispatchQuotes(m);
   cache.totalFloatingProfit = 0;
   OrderFormsOnQuotes(m);
+  EntrustOpenFormsOnQuotes(m);
   CDuiQueueWnd::AllOnQuotes(m);
   CDuiVFundWnd::AllOnQuotes();
   ++m_nQuoteReplies;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "views/FormViewDuiHost.h"
+#include "views/FormViewEntrustOpen.h"
 #include "views/FormViewLock.h"
 #include "views/FormViewOrder.h"
 
@@ -19,7 +20,7 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
     CRuntimeClass* cls;
   };
   static const Entry kViews[] = {
-      {"CFormViewEntrustOpen", nullptr}, {"CFormViewEntrustClose", nullptr}, {"CFormViewBuy", RUNTIME_CLASS(CFormViewBuy)},
+      {"CFormViewEntrustOpen", RUNTIME_CLASS(CFormViewEntrustOpen)}, {"CFormViewEntrustClose", nullptr}, {"CFormViewBuy", RUNTIME_CLASS(CFormViewBuy)},
       {"CFormViewSell", RUNTIME_CLASS(CFormViewSell)},        {"CFormViewQueue", RUNTIME_CLASS(CFormViewQueue)},        {"CFormViewReport", nullptr},
       {"CFormViewContract", nullptr},    {"CFormViewPosition", nullptr},     {"CFormViewTrade", nullptr},
       {"CFormViewTradeStats", nullptr},  {"CFormViewUndone", nullptr},       {"CFormViewAllOrder", nullptr},
