@@ -27,6 +27,7 @@
 #include "layout/DuiQueueWnd.h"
 #include "layout/DuiVFundWnd.h"
 #include "views/FormViewDuiHost.h"
+#include "views/FormViewEntrustClose.h"
 #include "views/FormViewEntrustOpen.h"
 #include "views/FormViewOrder.h"
 #include "views/form_ids.h"
@@ -255,6 +256,39 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   EXPECT_EQ(sentPrice, c.upper_limit_price()) << "a market buy at limit-up";
   quick->Submit(true);
   EXPECT_TRUE(Saw("下单速度太快"));
+
+  // A quick market close of the long position goes at limit-down.
+  auto* quickClose = dynamic_cast<CFormViewEntrustClose*>(hosted("quick_close"));
+  ASSERT_NE(quickClose, nullptr);
+  quickClose->ChooseContract(c, true);
+  quickClose->SetSide(0);
+  quickClose->UpdateMaxQuantity();
+  EXPECT_NE(quickClose->Text(IDC_ORDER_MAX), "0") << "the long position's hands";
+  static_cast<CComboBox*>(quickClose->GetDlgItem(IDC_ENTRUST_TYPE))->SetCurSel(1);
+  quickClose->GetDlgItem(IDC_ORDER_QTY)->SetWindowText("1");
+  // A market close is checked on the step too: the price shown is the quote's.
+  quickClose->GetDlgItem(IDC_ORDER_PRICE)->SetWindowText(sell->Text(IDC_ORDER_PRICE));
+  clock.Advance(2000);
+  quickClose->Submit();
+  ASSERT_TRUE(Until([&] { return sim.Say("orders demo").substr(0, 2) == "3 "; }))
+      << (LPCSTR)quickClose->Text(IDC_ORDER_PRICE) << " " << ext.price_tick();
+  std::istringstream third(sim.Say("orders demo"));
+  third >> count >> code >> direction >> offset >> units >> sentPrice;
+  EXPECT_EQ(direction, 0);
+  EXPECT_EQ(offset, 1) << "a close";
+  EXPECT_EQ(sentPrice, c.lower_limit_price()) << "a long's market close at limit-down";
+  auto tab = [&](const char* name) {
+    return static_cast<DuiLib::CTabLayoutUI*>(layout->PaintManager().FindControl(name));
+  };
+  tab("tab_order")->SelectItem(1);
+  tab("tab_quick")->SelectItem(1);
+  kr::test::PumpPending();
+  EXPECT_TRUE(quickClose->IsWindowVisible());
+  EXPECT_FALSE(buy->IsWindowVisible());
+  dealboard::test::Capture(host.m_hWnd, "orders_quick_close");
+  tab("tab_quick")->SelectItem(0);
+  dealboard::test::Capture(host.m_hWnd, "orders_quick_open");
+  tab("tab_order")->SelectItem(0);
 
   // The lock command shows the lock page until the password; a second lock locks again.
   GetAppContext().m_strPasswordHash = LoginPasswordHash("demo", "demo");

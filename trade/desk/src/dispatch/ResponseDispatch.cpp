@@ -27,6 +27,7 @@
 #include "views/TradeOptions.h"
 #include "layout/DuiQueueWnd.h"
 #include "layout/DuiVFundWnd.h"
+#include "views/FormViewEntrustClose.h"
 #include "views/FormViewEntrustOpen.h"
 #include "views/FormViewOrder.h"
 
@@ -163,7 +164,10 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
       break;
     }
     case 65:
-      if (Parse(cache.positions, frame)) OrderFormsOnPositions();
+      if (Parse(cache.positions, frame)) {
+        OrderFormsOnPositions();
+        EntrustCloseFormsOnPositions();
+      }
       break;
     case 67: {
       exchg::RspItemHoldColl2 m;
@@ -401,6 +405,7 @@ void CMainFrame::OnQuotes(const exchg::SymbolHqColl& m) {
   cache.totalFloatingProfit = 0;
   OrderFormsOnQuotes(m);
   EntrustOpenFormsOnQuotes(m);
+  EntrustCloseFormsOnQuotes(m);
   CDuiQueueWnd::AllOnQuotes(m);
   CDuiVFundWnd::AllOnQuotes();
   ++m_nQuoteReplies;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "views/FormViewDuiHost.h"
+#include "views/FormViewEntrustClose.h"
 #include "views/FormViewEntrustOpen.h"
 #include "views/FormViewLock.h"
 #include "views/FormViewOrder.h"
@@ -20,7 +21,7 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
     CRuntimeClass* cls;
   };
   static const Entry kViews[] = {
-      {"CFormViewEntrustOpen", RUNTIME_CLASS(CFormViewEntrustOpen)}, {"CFormViewEntrustClose", nullptr}, {"CFormViewBuy", RUNTIME_CLASS(CFormViewBuy)},
+      {"CFormViewEntrustOpen", RUNTIME_CLASS(CFormViewEntrustOpen)}, {"CFormViewEntrustClose", RUNTIME_CLASS(CFormViewEntrustClose)}, {"CFormViewBuy", RUNTIME_CLASS(CFormViewBuy)},
       {"CFormViewSell", RUNTIME_CLASS(CFormViewSell)},        {"CFormViewQueue", RUNTIME_CLASS(CFormViewQueue)},        {"CFormViewReport", nullptr},
       {"CFormViewContract", nullptr},    {"CFormViewPosition", nullptr},     {"CFormViewTrade", nullptr},
       {"CFormViewTradeStats", nullptr},  {"CFormViewUndone", nullptr},       {"CFormViewAllOrder", nullptr},
