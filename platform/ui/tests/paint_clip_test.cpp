@@ -8,6 +8,7 @@
 #include "kr/ui_internal.h"
 #include "win/wingdi.h"
 #include "win/winuser.h"
+#include "win/winuser_region.h"
 
 namespace {
 
@@ -114,6 +115,46 @@ TEST(PaintClip, AParentsEdgeUnderAChildsFrameIsItsOwnToDraw) {
     EXPECT_EQ(Pixel(top, edge.x, edge.y), mark);
   }
   EXPECT_EQ(Pixel(top, 40, 30), kUpper) << "the child where it shows stays clipped out";
+  DestroyWindow(top);
+}
+
+// A window's region limits its paint and where the pointer finds it: a round-cornered
+// child leaves its parent's colour in its corners, and a point there finds the parent.
+TEST(PaintClip, AWindowRegionClipsPaintAndHits) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Solid;
+  wc.lpszClassName = "PaintClipRegion";
+  RegisterClassA(&wc);
+  HWND top = CreateWindowA("PaintClipRegion", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 60, nullptr,
+                           nullptr, nullptr, nullptr);
+  HWND child = CreateWindowA("PaintClipRegion", "", WS_CHILD | WS_VISIBLE, 10, 10, 60, 40, top, nullptr, nullptr,
+                             nullptr);
+  SetWindowLongPtrA(top, GWLP_USERDATA, kParent);
+  SetWindowLongPtrA(child, GWLP_USERDATA, kUpper);
+  ASSERT_EQ(SetWindowRgn(child, CreateRoundRectRgn(0, 0, 61, 41, 20, 20), TRUE), 1);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  kr::ui::PumpPending();
+  EXPECT_EQ(Pixel(top, 11, 11), kParent) << "the child's corner is cut off";
+  EXPECT_EQ(Pixel(top, 40, 30), kUpper);
+  EXPECT_EQ(WindowFromPoint(POINT{11, 11}), top);
+  EXPECT_EQ(WindowFromPoint(POINT{40, 30}), child);
+  HRGN copy = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_NE(GetWindowRgn(child, copy), ERROR);
+  EXPECT_EQ(GetWindowRgn(top, copy), ERROR) << "no region of its own";
+  DeleteObject(copy);
+  ASSERT_EQ(SetWindowRgn(child, nullptr, TRUE), 1);
+  kr::ui::PumpPending();
+  EXPECT_EQ(WindowFromPoint(POINT{11, 11}), child) << "the region removed";
+
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(top, MONITOR_DEFAULTTONULL), &mi));
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(EqualRect(&mi.rcWork, &work));
+  EXPECT_EQ(mi.rcMonitor.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(MonitorFromWindow(nullptr, MONITOR_DEFAULTTONULL), nullptr);
+  EXPECT_NE(MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY), nullptr);
   DestroyWindow(top);
 }
 

@@ -382,9 +382,60 @@ void Sim::OnFrame(Connection& c, uint16_t type, std::string_view body, std::stri
     case 48:
       out += Frame(72, MoneyFlowBody(*u));
       break;
+    case 68:
+      out += Frame(69, OrderInsertBody(*u, body));
+      break;
     default:
       break;
   }
+}
+
+namespace {
+// Ten per cent either side of the base price, on the price steps from it.
+int64_t LimitUp(const ContractInfo& ci) {
+  const int64_t room = ci.basePrice / 10;
+  return ci.basePrice + (ci.tick > 0 ? room / ci.tick * ci.tick : room);
+}
+int64_t LimitDown(const ContractInfo& ci) {
+  const int64_t room = ci.basePrice / 10;
+  return ci.basePrice - (ci.tick > 0 ? room / ci.tick * ci.tick : room);
+}
+}  // namespace
+
+std::string Sim::OrderInsertBody(UserState& u, std::string_view body) {
+  exchg::ReqOrderInsert2 wrapped;
+  exchg::RspOrderInsert rsp;
+  if (!wrapped.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
+    rsp.set_result(-5);
+    return Serialize(rsp);
+  }
+  const exchg::ReqOrderInsert& req = wrapped.order();
+  rsp.set_contract_code(req.contract_code());
+  rsp.set_direction(req.direction());
+  rsp.set_offset(req.offset());
+  rsp.set_price(req.price());
+  rsp.set_quantity(req.quantity());
+  rsp.set_price_type(req.price_type());
+  const ContractInfo* ci = nullptr;
+  for (const ContractInfo& c : m_contracts)
+    if (c.code == req.contract_code()) ci = &c;
+  const int64_t price = req.price();
+  const int64_t upper = ci ? LimitUp(*ci) : 0, lower = ci ? LimitDown(*ci) : 0;
+  // The same figures the contract list gives: 1 to 100 units an order, a tenth as margin.
+  int result = 0;
+  if (!ci || ci->state == 4) result = -4;
+  else if (price > upper) result = -61;
+  else if (price < lower) result = -62;
+  else if (req.price_type() == exchg::PT_LIMIT && ci->tick > 0 && (price - ci->basePrice) % ci->tick != 0) result = -4;
+  else if (req.quantity() < 1) result = -66;
+  else if (req.quantity() > 100) result = -65;
+  else if (req.offset() == exchg::OF_OPEN && price * req.quantity() / 10 > u.balance - u.balance / 5) result = -6;
+  rsp.set_result(result);
+  if (result == 0) {
+    rsp.set_order_id(std::to_string(100000 + ++m_orderCounter));
+    u.orders.push_back(req.SerializeAsString());
+  }
+  return Serialize(rsp);
 }
 
 std::string Sim::ContractsBody() const {
@@ -398,8 +449,8 @@ std::string Sim::ContractsBody() const {
     c->set_state(ci.state);
     c->set_volume_multiple(ci.unitsPerHand);
     c->set_last_settle_price(static_cast<uint32_t>(ci.basePrice));
-    c->set_upper_limit_price(static_cast<uint32_t>(ci.basePrice * 11 / 10));
-    c->set_lower_limit_price(static_cast<uint32_t>(ci.basePrice * 9 / 10));
+    c->set_upper_limit_price(static_cast<uint32_t>(LimitUp(ci)));
+    c->set_lower_limit_price(static_cast<uint32_t>(LimitDown(ci)));
     c->set_max_order_quantity(100);
     c->set_min_order_quantity(1);
     c->set_default_price_type(1);
@@ -659,13 +710,22 @@ std::vector<Sim::Push> Sim::OnCommand(const std::string& raw, std::string& text)
     }
     return pushes;
   }
-  if (verb != "kick" && verb != "notice" && verb != "sms") {
-    text = "commands: tick N | kick USER TEXT | notice USER KIND TITLE | sms USER TITLE TEXT";
+  if (verb != "kick" && verb != "notice" && verb != "sms" && verb != "orders") {
+    text = "commands: tick N | kick USER TEXT | notice USER KIND TITLE | sms USER TITLE TEXT | orders USER";
     return pushes;
   }
   UserState* u = User(user);
   if (!u) {
     text = verb + ": no user " + user;
+    return pushes;
+  }
+  if (verb == "orders") {
+    // How many orders the user's connections placed, and the last one.
+    text = std::to_string(u->orders.size());
+    exchg::ReqOrderInsert last;
+    if (!u->orders.empty() && last.ParseFromString(u->orders.back()))
+      text += " " + last.contract_code() + " " + std::to_string(last.direction()) + " " + std::to_string(last.offset()) +
+              " " + std::to_string(last.quantity()) + " " + std::to_string(last.price());
     return pushes;
   }
   if (verb == "kick") {

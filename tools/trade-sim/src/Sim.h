@@ -59,6 +59,7 @@ struct UserState {
   bool signedBank = false;
   uint32_t accountId = 0;
   int64_t balance = 0;
+  std::vector<std::string> orders;  // the orders taken, their request bodies in order
   std::vector<NoticeInfo> notices;
 };
 
@@ -107,6 +108,8 @@ class Sim {
   std::string DetailsBody(const UserState& u) const;
   std::string MoneyFlowBody(const UserState& u) const;
   std::string NoticesBody(const UserState& u, uint32_t after) const;
+  // An order as the server checks it: the reply frame's body (69).
+  std::string OrderInsertBody(UserState& u, std::string_view body);
   // 0 when the envelope opens with the key and holds the user's fund password.
   int CheckFundPassword(const UserState& u, const std::string& pwd) const;
 
@@ -117,6 +120,7 @@ class Sim {
   std::map<std::string, UserState> m_users;
   std::map<std::string, std::string> m_tokens;  // token -> user
   uint64_t m_tokenCounter = 0;
+  uint64_t m_orderCounter = 0;
 };
 
 }  // namespace tsim

@@ -169,6 +169,58 @@ TEST(TradeSim, AnswersEveryQueryWithMessagesTheClientParsesEvenWhenFramesArriveS
   EXPECT_EQ(quotes.quotes(0).ask1_price() - quotes.quotes(0).bid1_price(), 2 * contracts.contract_exts(0).price_tick());
 }
 
+TEST(TradeSim, OrdersAreCheckedAsTheServerChecksThem) {
+  tsim::Sim sim(Defaults());
+  tsim::Sim::Connection c;
+  std::string out;
+  sim.OnBytes(c, LoginFrame("demo", kDemo), out);
+  const tsim::ContractInfo* ci = nullptr;
+  for (const auto& k : sim.Contracts())
+    if (k.state != 4 && k.tick > 0 && !ci) ci = &k;
+  ASSERT_NE(ci, nullptr);
+  struct Row {
+    const char* what;
+    std::string code;
+    int64_t price;
+    uint32_t quantity;
+    int result;
+  } rows[] = {
+      {"on the tick inside the limits", ci->code, ci->basePrice + ci->tick, 1, 0},
+      {"off the tick", ci->code, ci->basePrice + ci->tick / 2 + 1, 1, -4},
+      {"above limit-up", ci->code, ci->basePrice * 11 / 10 + 10 * ci->tick, 1, -61},
+      {"below limit-down", ci->code, ci->basePrice * 9 / 10 - 10 * ci->tick, 1, -62},
+      {"nothing", ci->code, ci->basePrice, 0, -66},
+      {"above the largest order", ci->code, ci->basePrice, 101, -65},
+      {"an unknown contract", "none", 1000, 1, -4},
+  };
+  for (const Row& r : rows) {
+    exchg::ReqOrderInsert req;
+    req.set_contract_code(r.code);
+    req.set_direction(exchg::HD_LONG);
+    req.set_offset(exchg::OF_OPEN);
+    req.set_quantity(r.quantity);
+    req.set_price(static_cast<uint32_t>(r.price));
+    req.set_field7(0);
+    req.set_take_profit_price(0);
+    req.set_stop_loss_price(0);
+    req.set_price_type(exchg::PT_LIMIT);
+    exchg::ReqOrderInsert2 wrapped;
+    *wrapped.mutable_order() = req;
+    wrapped.set_field2(0);
+    out.clear();
+    sim.OnBytes(c, Request(68, &wrapped), out);
+    auto replies = Replies(out);
+    ASSERT_EQ(replies.size(), 1u) << r.what;
+    ASSERT_EQ(replies[0].type, 69) << r.what;
+    const auto& rsp = As<exchg::RspOrderInsert>(replies[0]);
+    EXPECT_EQ(rsp.result(), r.result) << r.what;
+    EXPECT_EQ(rsp.contract_code(), r.code) << r.what;
+    EXPECT_EQ(rsp.quantity(), r.quantity) << r.what;
+    EXPECT_EQ(!rsp.order_id().empty(), r.result == 0) << r.what;
+  }
+  EXPECT_EQ(sim.User("demo")->orders.size(), 1u) << "only the one taken";
+}
+
 TEST(TradeSim, TheSameSeedGivesTheSameBytesAndTheClockMovesTheQuotes) {
   tsim::Sim a(Defaults()), b(Defaults());
   auto answer = [](tsim::Sim& s) {

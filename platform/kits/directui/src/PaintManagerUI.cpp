@@ -479,6 +479,7 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool bAsync) {
     return;
   }
   for (INotifyUI* r : std::vector<INotifyUI*>(m_notifiers)) r->Notify(msg);
+  if (msg.pSender && msg.pSender->OnNotify) msg.pSender->OnNotify(&msg);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "directui/UIList.h"
+#include "directui/UITreeView.h"
 #include "directui/UIWindow.h"
 
 namespace DuiLib {
@@ -28,6 +30,10 @@ CControlUI* CDialogBuilder::CreateStandardControl(LPCTSTR c) {
       {"Option", [] { return (CControlUI*)new COptionUI; }},
       {"Edit", [] { return (CControlUI*)new CEditUI; }},
       {"RichEdit", [] { return (CControlUI*)new CRichEditUI; }},
+      {"TreeView", [] { return (CControlUI*)new CTreeViewUI; }},
+      {"TreeNode", [] { return (CControlUI*)new CTreeNodeUI; }},
+      {"List", [] { return (CControlUI*)new CListUI; }},
+      {"ListContainerElement", [] { return (CControlUI*)new CListContainerElementUI; }},
   };
   for (const Entry& e : kTags)
     if (strcmp(e.tag, c) == 0) return e.make();

@@ -28,13 +28,17 @@ void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area) {
   auto exclude = [&](HWND other, HWND parent) {
     RECT o, pc;
     if (!WindowScreenRect(other, &o)) return;
-    if (ClientScreenRect(parent, &pc)) {
+    if (!ClientScreenRect(parent, &pc)) pc = o;
+    if (ExcludeWindowRegion(other, dc, area, pc)) return;
+    {
       o.left = std::max(o.left, pc.left), o.top = std::max(o.top, pc.top);
       o.right = std::min(o.right, pc.right), o.bottom = std::min(o.bottom, pc.bottom);
       if (o.right <= o.left || o.bottom <= o.top) return;
     }
     ExcludeClipRect(dc, o.left - area.left, o.top - area.top, o.right - area.left, o.bottom - area.top);
   };
+  // Each window of the chain shows only inside its own region, when it has one.
+  for (HWND h : Chain(hwnd)) ClipToWindowRegion(h, dc, area);
   std::lock_guard<std::recursive_mutex> lock(TreeLock());
   auto self = GetWindowRecord(hwnd);
   if (!self) return;

@@ -312,6 +312,7 @@ static HWND HitChild(HWND parent, POINT screen) {
     RECT r;
     if (!WindowScreenRect(c, &r)) continue;
     if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) continue;
+    if (!WindowRegionHolds(c, screen)) continue;
     if (w->style & WS_DISABLED) return c;
     RECT cr;
     ClientScreenRect(c, &cr);
@@ -332,6 +333,7 @@ HWND WindowFromPoint(POINT pt) {
     RECT r;
     WindowScreenRect(h, &r);
     if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom) continue;
+    if (!WindowRegionHolds(h, pt)) continue;
     RECT cr;
     ClientScreenRect(h, &cr);
     if (!(w->style & WS_DISABLED) && pt.x >= cr.left && pt.x < cr.right && pt.y >= cr.top && pt.y < cr.bottom) {

@@ -174,6 +174,13 @@ bool DisplayBeginMoveSize(HWND top, LRESULT hitCode, POINT screen);
 // Takes out of dc (whose origin is area's top-left corner, in screen coordinates) the
 // children and siblings that hide hwnd, as WS_CLIPCHILDREN and WS_CLIPSIBLINGS ask.
 void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area);
+// A window's own region (SetWindowRgn): whether it holds a screen point (true without
+// one), and the DC clipped to it.
+bool WindowRegionHolds(HWND hwnd, POINT screen);
+void ClipToWindowRegion(HWND hwnd, HDC dc, const RECT& area);
+// Takes the part of other's region inside limit (screen) out of the DC; false when other has
+// no region.
+bool ExcludeWindowRegion(HWND other, HDC dc, const RECT& area, const RECT& limit);
 // The order pending paints go in: a parent before its children, siblings from the bottom
 // of the Z order up.
 bool PaintsBefore(HWND a, HWND b);

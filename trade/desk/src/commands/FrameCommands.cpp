@@ -21,8 +21,10 @@
 #include "dialogs/DlgNotifyViewer.h"
 #include "dialogs/SheetSetting.h"
 #include "frame/MainFrame.h"
+#include "layout/DuiLayoutWnd.h"
 #include "log/SystemTray.h"
 #include "text/Md5Text.h"
+#include "views/DealboardView.h"
 #include "win/shellfolder.h"
 #include "win/winver.h"
 
@@ -130,9 +132,12 @@ void CMainFrame::OnFrameCommand(UINT nID) {
       if (!in) return NotLoggedIn("综合业务");
       ShowExternals();
       break;
-    default:
-      // The order panels (2141-2143) belong to the layout window; the rest do nothing.
+    case ID_FRAME_ALT_F1:
+    case ID_FRAME_ALT_F2:
+    case ID_FRAME_ALT_F3:
+      if (CDuiLayoutWnd* layout = FindDealboardLayout()) layout->ShowEntrustPanel(nID);
       break;
+    default: break;
   }
 }
 
@@ -284,8 +289,10 @@ void CMainFrame::Withdraw() {
   dlg.DoModal();
 }
 
-// Without a layout window there is no lock page to show.
-void CMainFrame::LockScreen() {}
+// The lock page stays until the lock view takes the right password.
+void CMainFrame::LockScreen() {
+  if (CDuiLayoutWnd* layout = FindDealboardLayout()) layout->ShowLockPage(true);
+}
 
 void CMainFrame::ShowReport() {
   if (!m_pReport) {

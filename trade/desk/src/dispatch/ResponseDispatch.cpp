@@ -25,6 +25,11 @@
 #include "text/DisplayNames.h"
 #include "text/ResultCodes.h"
 #include "views/TradeOptions.h"
+#include "layout/DuiQueueWnd.h"
+#include "layout/DuiVFundWnd.h"
+#include "views/FormViewEntrustClose.h"
+#include "views/FormViewEntrustOpen.h"
+#include "views/FormViewOrder.h"
 
 using dealboard::CTradeDataCache;
 using dealboard::LogError;
@@ -101,6 +106,7 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
     case 71: {
       exchg::RspOrderInsert m;
       if (Parse(m, frame)) OnOrderInsertReply(m);
+      if (m.result() == 0) OrderFormsOnOrderSent();
       SendWhileLoggedIn(44);
       TradeRequests::Instance().RequestTodayOrders();
       break;
@@ -138,6 +144,9 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
     case 45:
       // Parsed over the cached record: a bad frame leaves it as it was.
       if (Parse(cache.account, frame)) OnAccount(cache.account);
+      OrderFormsOnAccount();
+      EntrustOpenFormsOnAccount();
+      CDuiVFundWnd::AllOnAccount(cache.account);
       break;
     case 59: {
       exchg::ActUserInfo m;
@@ -155,7 +164,10 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
       break;
     }
     case 65:
-      Parse(cache.positions, frame);
+      if (Parse(cache.positions, frame)) {
+        OrderFormsOnPositions();
+        EntrustCloseFormsOnPositions();
+      }
       break;
     case 67: {
       exchg::RspItemHoldColl2 m;
@@ -391,6 +403,11 @@ void CMainFrame::OnQuotes(const exchg::SymbolHqColl& m) {
   CTradeDataCache& cache = CTradeDataCache::Instance();
   cache.DispatchQuotes(m);
   cache.totalFloatingProfit = 0;
+  OrderFormsOnQuotes(m);
+  EntrustOpenFormsOnQuotes(m);
+  EntrustCloseFormsOnQuotes(m);
+  CDuiQueueWnd::AllOnQuotes(m);
+  CDuiVFundWnd::AllOnQuotes();
   ++m_nQuoteReplies;
 }
 

@@ -1,4 +1,5 @@
 #include "frame/MainFrame.h"
+#include "layout/DuiControls.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -125,7 +126,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   PostMessage(WM_COMMAND, ID_FRAME_LOGIN, 0);
   m_tServerBase = m_tLocalBase = NowSeconds();
   SetTimer(kTimerClock, 1000, nullptr);
-  // The layout's command names come with the layout.
+  FillCommandNameMap();
   StartSoundPlayer();
   PlaySoundRequest(0, nullptr);
   if (g_hPeerWnd) SendHello(m_hWnd);

@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#include "views/FormViewDuiHost.h"
+#include "views/FormViewEntrustClose.h"
+#include "views/FormViewEntrustOpen.h"
+#include "views/FormViewLock.h"
+#include "views/FormViewOrder.h"
+
 IMPLEMENT_DYNAMIC(CBaseFormView, CXTPResizeFormView)
 
 CBaseFormView::CBaseFormView(UINT nIDTemplate) : CXTPResizeFormView(nIDTemplate) {}
@@ -15,12 +21,12 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
     CRuntimeClass* cls;
   };
   static const Entry kViews[] = {
-      {"CFormViewEntrustOpen", nullptr}, {"CFormViewEntrustClose", nullptr}, {"CFormViewBuy", nullptr},
-      {"CFormViewSell", nullptr},        {"CFormViewQueue", nullptr},        {"CFormViewReport", nullptr},
+      {"CFormViewEntrustOpen", RUNTIME_CLASS(CFormViewEntrustOpen)}, {"CFormViewEntrustClose", RUNTIME_CLASS(CFormViewEntrustClose)}, {"CFormViewBuy", RUNTIME_CLASS(CFormViewBuy)},
+      {"CFormViewSell", RUNTIME_CLASS(CFormViewSell)},        {"CFormViewQueue", RUNTIME_CLASS(CFormViewQueue)},        {"CFormViewReport", nullptr},
       {"CFormViewContract", nullptr},    {"CFormViewPosition", nullptr},     {"CFormViewTrade", nullptr},
       {"CFormViewTradeStats", nullptr},  {"CFormViewUndone", nullptr},       {"CFormViewAllOrder", nullptr},
       {"CFormViewPreOrder", nullptr},    {"CFormViewAccount", nullptr},      {"CFormViewFund", nullptr},
-      {"CFormViewVFund", nullptr},       {"CFormViewLock", nullptr},
+      {"CFormViewVFund", RUNTIME_CLASS(CFormViewVFund)},       {"CFormViewLock", RUNTIME_CLASS(CFormViewLock)},
   };
   static_assert(sizeof kViews / sizeof kViews[0] == 17);
   if (!name) return nullptr;

@@ -1,6 +1,7 @@
 #include "views/DealboardView.h"
 
 #include "app/resource.h"
+#include "layout/DuiLayoutWnd.h"
 
 IMPLEMENT_DYNCREATE(CDealboardView, CXTPResizeFormView)
 
@@ -14,22 +15,35 @@ CDealboardView::~CDealboardView() { delete m_pLayout; }
 
 void CDealboardView::OnInitialUpdate() {
   CXTPResizeFormView::OnInitialUpdate();
-  // The layout's own size message once it exists: it fills the view.
+  if (m_pLayout) return;
+  m_pLayout = new CDuiLayoutWnd;
+  m_pLayout->Create(m_hWnd, "主布局", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0);
+  // The layout fills the view from the start.
   SendMessage(WM_SIZE, SIZE_RESTORED, 0);
 }
 
 void CDealboardView::OnSize(UINT nType, int cx, int cy) {
   CXTPResizeFormView::OnSize(nType, cx, cy);
-  if (m_pLayout && m_pLayout->GetSafeHwnd()) {
+  if (m_pLayout && ::IsWindow(m_pLayout->GetHWND())) {
     CRect r;
     GetClientRect(&r);
-    m_pLayout->MoveWindow(&r, TRUE);
+    ::MoveWindow(m_pLayout->GetHWND(), r.left, r.top, r.Width(), r.Height(), TRUE);
   }
 }
 
 void CDealboardView::OnDestroy() {
-  if (m_pLayout && m_pLayout->GetSafeHwnd()) m_pLayout->SendMessage(WM_DESTROY);
+  if (m_pLayout && ::IsWindow(m_pLayout->GetHWND())) m_pLayout->SendMessage(WM_DESTROY);
   delete m_pLayout;
   m_pLayout = nullptr;
   CXTPResizeFormView::OnDestroy();
+}
+
+CDuiLayoutWnd* FindDealboardLayout() {
+  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
+  if (doc)
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+      if (auto* view = dynamic_cast<CDealboardView*>(doc->GetNextView(pos))) return view->GetLayoutWnd();
+  // A layout made without the document's view (a host of its own) is still the screen.
+  return CDuiLayoutWnd::Current();
 }

@@ -4,13 +4,15 @@
 #include "app/IdleLock.h"
 #include "desk_test_support.h"
 #include "views/BaseFormView.h"
+#include "views/FormViewLock.h"
 #include "views/TradeOptions.h"
 
 namespace {
 
 TEST(ViewFactory, KnowsOnlyExactNamesAndAnswersNullForViewsNotBuiltYet) {
-  for (const char* name : {"CFormViewBuy", "cformviewbuy", "CFormViewBuy ", "CFormViewPosdetail", "", "CFormViewLock"})
+  for (const char* name : {"cformviewlock", "CFormViewLock ", "CFormViewPosdetail", ""})
     EXPECT_EQ(FindTradeViewClass(name), nullptr) << name;
+  EXPECT_EQ(FindTradeViewClass("CFormViewLock"), RUNTIME_CLASS(CFormViewLock));
   EXPECT_EQ(FindTradeViewClass(nullptr), nullptr);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "directui/PaintManagerUI.h"
+#include "directui/UIEvent.h"
 
 namespace DuiLib {
 
@@ -102,6 +103,10 @@ class CControlUI {
   virtual void DoInit() {}
   virtual void Event(TEventUI& event);
   virtual void DoEvent(TEventUI& event);
+
+  // Every notification this control sends reaches these handlers (TNotifyUI*) after the
+  // window's notifiers.
+  CEventSource OnNotify;
 
   virtual void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue);
   // "name=\"value\" name2=\"value2\"" (quotes may be " or ').

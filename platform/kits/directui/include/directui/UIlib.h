@@ -3,4 +3,6 @@
 
 #include "directui/PaintManagerUI.h"
 #include "directui/UIControl.h"
+#include "directui/UIList.h"
+#include "directui/UITreeView.h"
 #include "directui/UIWindow.h"

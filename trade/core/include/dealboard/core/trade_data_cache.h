@@ -92,6 +92,8 @@ class CTradeDataCache {
   void SetSwapPrice(int swap) { m_swapPrice = swap; }
 
   double totalFloatingProfit = 0;
+  // The available funds of the last account reply the fund window showed (thousandths).
+  int64_t lastAvailable = 0;
   exchg::Account account;
   exchg::RspItemHoldColl positions;
   exchg::RspNotifyMessage notices;

@@ -1,0 +1,316 @@
+// The trading screen against the built trading-server simulator: the shipped layout from
+// DuiRes.res, a buy from the buy form reaching the simulator and its reply coming back, the
+// sell form's largest quantity following the positions, and the lock page.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dealboard/core/profile_db.h"
+#include "dealboard/core/trade_data_cache.h"
+#include "desk_test_support.h"
+#include "dialogs/DialogLog.h"
+#include "dialogs/DlgLogin.h"
+#include "kr/clock.h"
+#include "kr/uiscript.h"
+#include "layout/DuiControls.h"
+#include "layout/DuiLayoutWnd.h"
+#include "layout/DuiQueueWnd.h"
+#include "layout/DuiVFundWnd.h"
+#include "views/FormViewDuiHost.h"
+#include "views/FormViewEntrustClose.h"
+#include "views/FormViewEntrustOpen.h"
+#include "views/FormViewOrder.h"
+#include "views/form_ids.h"
+
+namespace {
+
+const char kOrdersDemoMd5[] = "fe01ce2a7fbac8fafaed7c982a04e229";
+
+// The simulator as a child with its console on a pipe.
+class OrdersSim {
+ public:
+  bool Start(const std::string& folder) {
+    const std::string ini = folder + "/trade-sim.ini";
+    std::ofstream(ini) << "[Server]\nPort=0\nHttpPort=0\n[Accounts]\ndemo=" << kOrdersDemoMd5 << "\n"
+                       << "[Market]\nSeed=5\nContracts=20\nClock=manual\n";
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      execl(TSIM_PROGRAM, TSIM_PROGRAM, ini.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    console_ = in[1];
+    out_ = fdopen(out[0], "r");
+    char line[256] = {};
+    if (!fgets(line, sizeof line, out_)) return false;
+    return sscanf(line, "listening on 127.0.0.1:%d http %d", &port, &httpPort) == 2;
+  }
+  std::string Say(const std::string& line) {
+    const std::string l = line + "\n";
+    if (write(console_, l.data(), l.size()) != (ssize_t)l.size()) return "";
+    char buf[256] = {};
+    return fgets(buf, sizeof buf, out_) ? buf : "";
+  }
+  ~OrdersSim() {
+    if (pid_ > 0) {
+      Say("quit");
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    if (out_) fclose(out_);
+    if (console_ >= 0) close(console_);
+  }
+  int port = 0, httpPort = 0;
+
+ private:
+  pid_t pid_ = -1;
+  int console_ = -1;
+  FILE* out_ = nullptr;
+};
+
+class DealboardSimOrdersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = (std::filesystem::temp_directory_path() / ("dbord-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(sim.Start(folder));
+    kr::SetProcessClock(&clock);
+    ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
+    ASSERT_TRUE(dealboard::CustomStore().Open((LPCSTR)(GetAppDir(0) + "tCustom.db")));
+    dealboard::ServerRecord r{};
+    strcpy(r.name, "本地模拟交易");
+    strcpy(r.address, "127.0.0.1");
+    r.port = sim.port;
+    ASSERT_TRUE(dealboard::WriteServerRecord(dealboard::ConfigStore(), r));
+    dealboard::ConfigStore().SetValue(dealboard::PROFILE_HOST, "Config", "server", "本地模拟交易");
+    for (int i = 0; i < 64; ++i) script.Dialog([this](HWND d) { Answer(d); });
+    DuiLib::CPaintManagerUI::SetResourcePath("");
+    DuiLib::CPaintManagerUI::SetResourceZip(KR_DEALBOARD_DUIRES);
+  }
+  void TearDown() override {
+    if (HasFailure())
+      for (const std::string& x : seen) fprintf(stderr, "shown: %s\n", x.c_str());
+    delete layout;
+    host.DestroyWindow();
+    if (frame && ::IsWindow(frame->m_hWnd)) ::SendMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
+    kr::test::PumpPending();
+    kr::SetProcessClock(nullptr);
+    DuiLib::CPaintManagerUI::SetResourceZip(nullptr);
+    std::filesystem::remove_all(folder);
+  }
+  void Answer(HWND d) {
+    char buf[512] = {};
+    if (::GetDlgItem(d, 1032)) {  // the login dialog
+      seen.push_back("login");
+      ::SetDlgItemTextA(d, 1028, "demo");
+      ::SetDlgItemTextA(d, 1030, "demo");
+      ::SendMessage(d, WM_COMMAND, 1032, 0);
+      return;
+    }
+    ::GetDlgItemTextA(d, 1051, buf, sizeof buf);
+    seen.push_back(buf);
+    ::SendMessage(d, WM_COMMAND, IDOK, 0);
+  }
+  bool Saw(const std::string& part) const {
+    for (const std::string& s : seen)
+      if (s.find(part) != std::string::npos) return true;
+    return false;
+  }
+  bool InLog(const char* needle) {
+    CDialogLog* log = GetLogWindow();
+    return log && std::string((LPCSTR)log->GetText()).find(needle) != std::string::npos;
+  }
+  bool Until(std::function<bool()> done) { return kr::test::PumpUntil(done, 20000); }
+  CFormViewOrder* Form(const char* container) {
+    auto* c = static_cast<CWndContainerUI*>(layout->PaintManager().FindControl(container));
+    return c ? dynamic_cast<CFormViewOrder*>(c->GetHostedWnd()) : nullptr;
+  }
+  void Click(CWnd* form, UINT id) {
+    form->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)form->GetDlgItem(id)->m_hWnd);
+  }
+
+  std::string folder;
+  OrdersSim sim;
+  kr::ManualClock clock{1000, 1767576600000000LL};
+  kr::UiScript script;
+  std::vector<std::string> seen;
+  CMainFrame* frame = nullptr;
+  CWnd host;
+  CDuiLayoutWnd* layout = nullptr;
+};
+
+TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageLocks) {
+  frame = dealboard::test::MakeFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "screen", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                            CRect(0, 0, 1000, 640), nullptr, 0));
+  layout = new CDuiLayoutWnd;
+  ASSERT_TRUE(layout->Create(host.m_hWnd, "主布局", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0));
+  ::MoveWindow(layout->GetHWND(), 0, 0, 1000, 640, TRUE);
+  kr::test::PumpPending();
+  CFormViewOrder* buy = Form("entrust_buy");
+  CFormViewOrder* sell = Form("entrust_sell");
+  ASSERT_TRUE(buy && sell);
+
+  // The first contract: the simulator's first position is a long one of it.
+  auto& cache = dealboard::CTradeDataCache::Instance();
+  const exchg::Contract c = cache.ContractsInOrder().front();
+  exchg::ContractExt ext;
+  cache.GetContractExt(c.code(), ext);
+  buy->ChooseContract(c, false);
+  ASSERT_TRUE(Until([&] { return atof(buy->Text(IDC_ORDER_PRICE)) > 0; })) << "the quote prices the form";
+  EXPECT_NE(buy->Text(IDC_ORDER_MAX), "0") << "the funds allow some";
+  buy->GetDlgItem(IDC_ORDER_QTY)->SetWindowText("1");
+  const uint32_t price = order_form::PriceToWire(atof(buy->Text(IDC_ORDER_PRICE)));
+  dealboard::test::Capture(host.m_hWnd, "orders_buy_priced");
+  Click(buy, IDC_ORDER_BUY);
+  EXPECT_TRUE(Saw("确定要提交商品[" + c.name() + "]的买入委托单吗")) << "asked first";
+  ASSERT_TRUE(Until([&] { return InLog("下单成功 - 品种："); }));
+  std::istringstream order(sim.Say("orders demo"));
+  int count = 0, direction = -1, offset = -1;
+  std::string code;
+  uint32_t units = 0, sentPrice = 0;
+  order >> count >> code >> direction >> offset >> units >> sentPrice;
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(code, c.code());
+  EXPECT_EQ(direction, 0);
+  EXPECT_EQ(offset, 0);
+  EXPECT_EQ(units, (uint32_t)c.volume_multiple()) << "one hand in units";
+  EXPECT_EQ(sentPrice, price);
+  ASSERT_TRUE(Until([&] { return Saw("下单成功 - 品种：" + c.name()); }));
+
+  // The positions that follow the order give the sell form its largest quantity.
+  sell->ChooseContract(c, false);
+  ASSERT_TRUE(Until([&] { return sell->Text(IDC_ORDER_MAX) != "0"; }));
+  exchg::ChiChang longPos, shortPos;
+  cache.FindHoldings(c.code(), longPos, shortPos);
+  EXPECT_EQ(atoi(sell->Text(IDC_ORDER_MAX)), longPos.available_quantity() / c.volume_multiple());
+  dealboard::test::Capture(host.m_hWnd, "orders_after_buy");
+
+  // The fund window follows the account reply that comes after the order (a request of
+  // one type goes at most once a second on the client's clock).
+  clock.Advance(2000);
+  auto hosted = [&](const char* name) {
+    return static_cast<CWndContainerUI*>(layout->PaintManager().FindControl(name))->GetHostedWnd();
+  };
+  auto* fundView = dynamic_cast<CFormViewVFund*>(hosted("view_vfund"));
+  auto* queueView = dynamic_cast<CFormViewQueue*>(hosted("view_queue"));
+  ASSERT_TRUE(fundView && queueView && fundView->FundWnd() && queueView->QueueWnd());
+  auto fundText = [&](const char* n) { return std::string((LPCSTR)fundView->FundWnd()->Find(n)->GetText()); };
+  ASSERT_TRUE(Until([&] { return fundText("txt_available") != " - "; })) << "[" << fundText("txt_available") << "]";
+  EXPECT_EQ(dealboard::CTradeDataCache::Instance().lastAvailable, cache.account.available());
+
+  // The book follows the contract the form chose; a double click on a level prices the forms.
+  CDuiQueueWnd* queue = queueView->QueueWnd();
+  EXPECT_STREQ(queue->Code(), c.code().c_str());
+  buy->RefreshQuote();
+  ASSERT_TRUE(Until([&] { return std::string((LPCSTR)queue->Find("sell_px1")->GetText()) != "-"; }));
+  dealboard::test::Capture(host.m_hWnd, "orders_book_and_funds");
+  CString ask = queue->Find("sell_px1")->GetText();
+  ask.Remove(',');
+  buy->CheckDlgButton(IDC_ORDER_PRICE_LOCK, BST_UNCHECKED);
+  queue->PaintManager().SendNotify(queue->Find("item_sell1"), "itemactivate");
+  EXPECT_DOUBLE_EQ(atof(buy->Text(IDC_ORDER_PRICE)), atof(ask));
+  EXPECT_DOUBLE_EQ(atof(sell->Text(IDC_ORDER_PRICE)), atof(ask));
+
+  // An order off the step never leaves the form.
+  if (ext.price_tick() > 1) {
+    CString off;
+    off.Format("%.3f", (price + 1) / 1000.0);
+    buy->GetDlgItem(IDC_ORDER_PRICE)->SetWindowText(off);
+    Click(buy, IDC_ORDER_BUY);
+    EXPECT_TRUE(Saw("您输入的价格") ) << (LPCSTR)off;
+    EXPECT_EQ(sim.Say("orders demo").substr(0, 2), "1 ");
+  }
+
+  // A quick market buy goes at limit-up; a second one inside a second is refused.
+  auto* quick = dynamic_cast<CFormViewEntrustOpen*>(hosted("quick_open"));
+  ASSERT_NE(quick, nullptr);
+  quick->ChooseContract(c, true);
+  static_cast<CComboBox*>(quick->GetDlgItem(IDC_ENTRUST_TYPE))->SetCurSel(1);
+  ASSERT_TRUE(quick->IsMarket());
+  quick->GetDlgItem(IDC_ORDER_QTY)->SetWindowText("1");
+  quick->Submit(true);
+  EXPECT_TRUE(Saw("确定要提交商品[" + c.name() + "]的委托单吗，动作：开多，数量：1.00？"));
+  ASSERT_TRUE(Until([&] { return sim.Say("orders demo").substr(0, 2) == "2 "; }));
+  std::istringstream second(sim.Say("orders demo"));
+  second >> count >> code >> direction >> offset >> units >> sentPrice;
+  EXPECT_EQ(sentPrice, c.upper_limit_price()) << "a market buy at limit-up";
+  quick->Submit(true);
+  EXPECT_TRUE(Saw("下单速度太快"));
+
+  // A quick market close of the long position goes at limit-down.
+  auto* quickClose = dynamic_cast<CFormViewEntrustClose*>(hosted("quick_close"));
+  ASSERT_NE(quickClose, nullptr);
+  quickClose->ChooseContract(c, true);
+  quickClose->SetSide(0);
+  quickClose->UpdateMaxQuantity();
+  EXPECT_NE(quickClose->Text(IDC_ORDER_MAX), "0") << "the long position's hands";
+  static_cast<CComboBox*>(quickClose->GetDlgItem(IDC_ENTRUST_TYPE))->SetCurSel(1);
+  quickClose->GetDlgItem(IDC_ORDER_QTY)->SetWindowText("1");
+  // A market close is checked on the step too: the price shown is the quote's.
+  quickClose->GetDlgItem(IDC_ORDER_PRICE)->SetWindowText(sell->Text(IDC_ORDER_PRICE));
+  clock.Advance(2000);
+  quickClose->Submit();
+  ASSERT_TRUE(Until([&] { return sim.Say("orders demo").substr(0, 2) == "3 "; }))
+      << (LPCSTR)quickClose->Text(IDC_ORDER_PRICE) << " " << ext.price_tick();
+  std::istringstream third(sim.Say("orders demo"));
+  third >> count >> code >> direction >> offset >> units >> sentPrice;
+  EXPECT_EQ(direction, 0);
+  EXPECT_EQ(offset, 1) << "a close";
+  EXPECT_EQ(sentPrice, c.lower_limit_price()) << "a long's market close at limit-down";
+  auto tab = [&](const char* name) {
+    return static_cast<DuiLib::CTabLayoutUI*>(layout->PaintManager().FindControl(name));
+  };
+  tab("tab_order")->SelectItem(1);
+  tab("tab_quick")->SelectItem(1);
+  kr::test::PumpPending();
+  EXPECT_TRUE(quickClose->IsWindowVisible());
+  EXPECT_FALSE(buy->IsWindowVisible());
+  dealboard::test::Capture(host.m_hWnd, "orders_quick_close");
+  tab("tab_quick")->SelectItem(0);
+  dealboard::test::Capture(host.m_hWnd, "orders_quick_open");
+  tab("tab_order")->SelectItem(0);
+
+  // The lock command shows the lock page until the password; a second lock locks again.
+  GetAppContext().m_strPasswordHash = LoginPasswordHash("demo", "demo");
+  auto* lockTab = static_cast<DuiLib::CTabLayoutUI*>(layout->PaintManager().FindControl("tab_lock"));
+  ASSERT_NE(lockTab, nullptr);
+  CWnd* lockView = static_cast<CWndContainerUI*>(layout->PaintManager().FindControl("view_lock"))->GetHostedWnd();
+  ASSERT_NE(lockView, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    frame->SendMessage(WM_COMMAND, 2130, 0);
+    EXPECT_EQ(lockTab->GetCurSel(), 1) << round;
+    EXPECT_FALSE(buy->IsWindowVisible()) << round;
+    lockView->GetDlgItem(IDC_LOCK_PASSWORD)->SetWindowText("demo");
+    Click(lockView, IDC_LOCK_UNLOCK);
+    EXPECT_EQ(lockTab->GetCurSel(), 0) << round;
+    EXPECT_TRUE(buy->IsWindowVisible()) << round;
+  }
+  // Alt+F2 leaves the sell panel alone.
+  frame->SendMessage(WM_COMMAND, 2142, 0);
+  EXPECT_FALSE(buy->IsWindowVisible());
+  EXPECT_TRUE(sell->IsWindowVisible());
+  frame->SendMessage(WM_COMMAND, 2143, 0);
+  EXPECT_TRUE(buy->IsWindowVisible());
+}
+
+}  // namespace
