@@ -24,6 +24,7 @@
 #include "log/SystemTray.h"
 #include "text/DisplayNames.h"
 #include "text/ResultCodes.h"
+#include "views/ListViewRouting.h"
 #include "views/TradeOptions.h"
 
 using dealboard::CTradeDataCache;
@@ -155,11 +156,11 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
       break;
     }
     case 65:
-      Parse(cache.positions, frame);
+      if (Parse(cache.positions, frame)) ListViewsShowPositions(this, cache.positions);
       break;
     case 67: {
       exchg::RspItemHoldColl2 m;
-      Parse(m, frame);
+      if (Parse(m, frame)) ListViewsShowDetails(this, m);
       break;
     }
     case 72: {
@@ -390,7 +391,7 @@ void CMainFrame::OnStopPriceReply(const exchg::RspSetStopPLPrice& m) {
 void CMainFrame::OnQuotes(const exchg::SymbolHqColl& m) {
   CTradeDataCache& cache = CTradeDataCache::Instance();
   cache.DispatchQuotes(m);
-  cache.totalFloatingProfit = 0;
+  ListViewsUpdateQuotes(this, m);
   ++m_nQuoteReplies;
 }
 

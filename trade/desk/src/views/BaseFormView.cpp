@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "views/FormViewPosition.h"
+
 IMPLEMENT_DYNAMIC(CBaseFormView, CXTPResizeFormView)
 
 CBaseFormView::CBaseFormView(UINT nIDTemplate) : CXTPResizeFormView(nIDTemplate) {}
@@ -23,8 +25,15 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
       {"CFormViewVFund", nullptr},       {"CFormViewLock", nullptr},
   };
   static_assert(sizeof kViews / sizeof kViews[0] == 17);
+  // The trading lists, one row a view; the position details come after the 17 names.
+  static const Entry kLists[] = {
+      {"CFormViewPosition", RUNTIME_CLASS(CFormViewPosition)},
+      {"CFormViewPosdetail", RUNTIME_CLASS(CFormViewPosdetail)},
+  };
   if (!name) return nullptr;
   for (const Entry& e : kViews)
+    if (std::strcmp(e.name, name) == 0 && e.cls) return e.cls;
+  for (const Entry& e : kLists)
     if (std::strcmp(e.name, name) == 0) return e.cls;
   return nullptr;
 }

@@ -1,0 +1,18 @@
+// The replies the trading lists show, handed from the response dispatch to the views of
+// the frame's document that are open.
+#pragma once
+
+class CFrameWnd;
+
+namespace exchg {
+class RspItemHoldColl;
+class RspItemHoldColl2;
+class SymbolHqColl;
+}  // namespace exchg
+
+// Positions (65) and position details (67).
+void ListViewsShowPositions(CFrameWnd* frame, const exchg::RspItemHoldColl& positions);
+void ListViewsShowDetails(CFrameWnd* frame, const exchg::RspItemHoldColl2& details);
+// A quote collection (28): the floating-profit total starts again at 0, every quote goes to
+// the position views, which are then laid out and repainted.
+void ListViewsUpdateQuotes(CFrameWnd* frame, const exchg::SymbolHqColl& quotes);
