@@ -563,6 +563,8 @@ void CXTPReportControl::OnPaint() {
                        DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, false);
         tr.right = br.left - 1;
       }
+      // A group record (children and one item) writes its text across the whole row.
+      if (c == tree && r->HasChildren() && r->m_pRecord->GetItemCount() == 1) tr.right = row.right - kPad;
       const CString text = item->GetCaption(c);
       COLORREF clr = item->GetTextColor();
       if (r->m_bSelected && focused && clr == 0) clr = ::GetSysColor(COLOR_HIGHLIGHTTEXT);

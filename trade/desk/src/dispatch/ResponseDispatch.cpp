@@ -109,11 +109,12 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
     case 22: {
       exchg::OrderColl m;
       if (Parse(m, frame)) cache.StoreOrders(m);
+      ListViewsShowOrders(this);
       break;
     }
     case 26: {
       exchg::TradeRecordColl m;
-      Parse(m, frame);
+      if (Parse(m, frame)) ListViewsShowTrades(this, m);
       break;
     }
     case 28: {
@@ -178,6 +179,7 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
       if (Parse(m, frame)) {
         cache.historicOrders.Clear();
         cache.historicOrders.MergeFrom(m);
+        ListViewsShowOrders(this);
       }
       break;
     }

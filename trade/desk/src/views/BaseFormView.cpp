@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
 
 IMPLEMENT_DYNAMIC(CBaseFormView, CXTPResizeFormView)
@@ -29,6 +30,9 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
   static const Entry kLists[] = {
       {"CFormViewPosition", RUNTIME_CLASS(CFormViewPosition)},
       {"CFormViewPosdetail", RUNTIME_CLASS(CFormViewPosdetail)},
+      {"CFormViewAllOrder", RUNTIME_CLASS(CFormViewAllOrder)},
+      {"CFormViewUndone", RUNTIME_CLASS(CFormViewUndone)},
+      {"CFormViewTrade", RUNTIME_CLASS(CFormViewTrade)},
   };
   if (!name) return nullptr;
   for (const Entry& e : kViews)

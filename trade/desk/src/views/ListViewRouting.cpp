@@ -3,6 +3,7 @@
 #include "app/DealboardDoc.h"
 #include "dealboard/core/trade_data_cache.h"
 #include "exchgproto.pb.h"
+#include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
 
 namespace {
@@ -37,4 +38,13 @@ void ListViewsUpdateQuotes(CFrameWnd* frame, const exchg::SymbolHqColl& quotes) 
       g->Populate();
       g->UpdateWindow();
     }
+}
+
+void ListViewsShowOrders(CFrameWnd* frame) {
+  if (auto* v = KR_FIND_VIEW(CFormViewAllOrder)) v->ShowOrders();
+  if (auto* v = KR_FIND_VIEW(CFormViewUndone)) v->ShowOrders();
+}
+
+void ListViewsShowTrades(CFrameWnd* frame, const exchg::TradeRecordColl& trades) {
+  if (auto* v = KR_FIND_VIEW(CFormViewTrade)) v->ShowTrades(trades);
 }

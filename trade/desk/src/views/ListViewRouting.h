@@ -8,6 +8,7 @@ namespace exchg {
 class RspItemHoldColl;
 class RspItemHoldColl2;
 class SymbolHqColl;
+class TradeRecordColl;
 }  // namespace exchg
 
 // Positions (65) and position details (67).
@@ -16,3 +17,7 @@ void ListViewsShowDetails(CFrameWnd* frame, const exchg::RspItemHoldColl2& detai
 // A quote collection (28): the floating-profit total starts again at 0, every quote goes to
 // the position views, which are then laid out and repainted.
 void ListViewsUpdateQuotes(CFrameWnd* frame, const exchg::SymbolHqColl& quotes);
+// The cache's order list changed (22, 101): both order views rebuild.
+void ListViewsShowOrders(CFrameWnd* frame);
+// The day's trades (26).
+void ListViewsShowTrades(CFrameWnd* frame, const exchg::TradeRecordColl& trades);
