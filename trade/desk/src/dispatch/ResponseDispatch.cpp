@@ -139,7 +139,10 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
     }
     case 45:
       // Parsed over the cached record: a bad frame leaves it as it was.
-      if (Parse(cache.account, frame)) OnAccount(cache.account);
+      if (Parse(cache.account, frame)) {
+        OnAccount(cache.account);
+        ListViewsShowAccount(this, cache.account);
+      }
       break;
     case 59: {
       exchg::ActUserInfo m;

@@ -71,6 +71,8 @@ CXTPReportRecordItem* CKrReportRecord::FindItem(const CString& key) const {
 
 void CKrReportRecord::SetDouble(const CString& key, double value, COLORREF clr) {
   if (auto* n = dynamic_cast<CXTPReportRecordItemNumber*>(FindItem(key))) {
+    // A number set again replaces a text such as "+∞" shown in its place.
+    n->SetCaption("");
     n->SetValue(value);
     n->SetTextColor(clr);
   }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "views/FormViewAccount.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
 
@@ -33,6 +34,8 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
       {"CFormViewAllOrder", RUNTIME_CLASS(CFormViewAllOrder)},
       {"CFormViewUndone", RUNTIME_CLASS(CFormViewUndone)},
       {"CFormViewTrade", RUNTIME_CLASS(CFormViewTrade)},
+      {"CFormViewAccount", RUNTIME_CLASS(CFormViewAccount)},
+      {"CFormViewTradeStats", RUNTIME_CLASS(CFormViewTradeStats)},
   };
   if (!name) return nullptr;
   for (const Entry& e : kViews)

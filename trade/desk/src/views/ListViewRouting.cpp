@@ -3,6 +3,7 @@
 #include "app/DealboardDoc.h"
 #include "dealboard/core/trade_data_cache.h"
 #include "exchgproto.pb.h"
+#include "views/FormViewAccount.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
 
@@ -38,6 +39,7 @@ void ListViewsUpdateQuotes(CFrameWnd* frame, const exchg::SymbolHqColl& quotes) 
       g->Populate();
       g->UpdateWindow();
     }
+  if (auto* v = KR_FIND_VIEW(CFormViewAccount)) v->UpdateFloatingProfit();
 }
 
 void ListViewsShowOrders(CFrameWnd* frame) {
@@ -47,4 +49,9 @@ void ListViewsShowOrders(CFrameWnd* frame) {
 
 void ListViewsShowTrades(CFrameWnd* frame, const exchg::TradeRecordColl& trades) {
   if (auto* v = KR_FIND_VIEW(CFormViewTrade)) v->ShowTrades(trades);
+  if (auto* v = KR_FIND_VIEW(CFormViewTradeStats)) v->ShowStats(trades);
+}
+
+void ListViewsShowAccount(CFrameWnd* frame, const exchg::Account& account) {
+  if (auto* v = KR_FIND_VIEW(CFormViewAccount)) v->ShowAccount(account);
 }

@@ -5,6 +5,7 @@
 class CFrameWnd;
 
 namespace exchg {
+class Account;
 class RspItemHoldColl;
 class RspItemHoldColl2;
 class SymbolHqColl;
@@ -19,5 +20,7 @@ void ListViewsShowDetails(CFrameWnd* frame, const exchg::RspItemHoldColl2& detai
 void ListViewsUpdateQuotes(CFrameWnd* frame, const exchg::SymbolHqColl& quotes);
 // The cache's order list changed (22, 101): both order views rebuild.
 void ListViewsShowOrders(CFrameWnd* frame);
-// The day's trades (26).
+// The day's trades (26): the trade view, then the statistics.
 void ListViewsShowTrades(CFrameWnd* frame, const exchg::TradeRecordColl& trades);
+// The account (45).
+void ListViewsShowAccount(CFrameWnd* frame, const exchg::Account& account);

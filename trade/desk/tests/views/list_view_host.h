@@ -1,6 +1,7 @@
 // Trading views made as the layout makes them: by class name through the factory, as
 // children of the main frame, in the one document, with their initial update; the first is
-// the frame's active view, so that the dispatch finds the document and its views.
+// the frame's active view, so that the dispatch finds the document and its views. End the
+// host after the frame.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +19,10 @@ class ListViewHost {
  public:
   explicit ListViewHost(CMainFrame* frame) : m_frame(frame) {
     m_doc = new CDealboardDoc;
+    // Kept while views come and go; ended after the frame and its views.
+    m_doc->m_bAutoDelete = FALSE;
   }
+  ~ListViewHost() { delete m_doc; }
   ListViewHost(const ListViewHost&) = delete;
   ListViewHost& operator=(const ListViewHost&) = delete;
 

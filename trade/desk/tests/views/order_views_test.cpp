@@ -53,13 +53,13 @@ class OrderViewsTest : public ::testing::Test {
     host = std::make_unique<dealboard::test::ListViewHost>(frame);
   }
   void TearDown() override {
-    host.reset();
     {
       kr::UiScript yes;
       yes.Dialog([](HWND d) { ::SendMessage(d, WM_COMMAND, IDOK, 0); });
       if (::IsWindow(frame->m_hWnd)) ::SendMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
       kr::test::PumpPending();
     }
+    host.reset();
     CTradeDataCache::Instance().historicOrders.Clear();
     dealboard::ConfigStore().Close();
   }

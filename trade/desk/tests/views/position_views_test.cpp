@@ -69,7 +69,6 @@ class PositionViewsTest : public ::testing::Test {
     host = std::make_unique<dealboard::test::ListViewHost>(frame);
   }
   void TearDown() override {
-    host.reset();
     {
       // The frame asks before it ends: yes.
       kr::UiScript yes;
@@ -77,6 +76,7 @@ class PositionViewsTest : public ::testing::Test {
       if (::IsWindow(frame->m_hWnd)) ::SendMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
       kr::test::PumpPending();
     }
+    host.reset();
     kr::test::PumpPending();
     GetAppContext().m_bMmMode = 0;
     dealboard::ConfigStore().Close();
