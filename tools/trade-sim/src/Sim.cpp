@@ -382,6 +382,9 @@ void Sim::OnFrame(Connection& c, uint16_t type, std::string_view body, std::stri
     case 48:
       out += Frame(72, MoneyFlowBody(*u));
       break;
+    case 29:
+      out += CancelAnswer(*u, body);
+      break;
     default:
       break;
   }
@@ -517,9 +520,48 @@ std::string Sim::OrdersBody(const UserState& u, bool history) const {
   for (int state = 0; state <= 5; ++state) {
     const ContractInfo& ci = m_contracts[static_cast<size_t>(state) % m_contracts.size()];
     if (ci.state == 4) continue;
-    FillOrder(*coll.add_orders(), ci, n++, state, when + state * 60);
+    exchg::Order& o = *coll.add_orders();
+    FillOrder(o, ci, n++, state, when + state * 60);
+    if (u.cancelled.count(o.order_id())) o.set_state(exchg::OS_CANCELLED);
   }
   return Serialize(coll);
+}
+
+std::string Sim::CancelAnswer(UserState& u, std::string_view body) {
+  exchg::ReqOrderCancel req;
+  exchg::RspOrderCancel rsp;
+  rsp.set_result(1);
+  rsp.set_result_text("委托单不存在或已不能撤销");
+  if (!req.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
+    rsp.set_order_id("");
+    rsp.set_result(9);
+    rsp.set_result_text("请求格式错误");
+    return Frame(30, Serialize(rsp));
+  }
+  rsp.set_order_id(req.order_id());
+  // Only an order still resting (waiting or partly traded) can be cancelled, once.
+  for (bool history : {false, true}) {
+    exchg::OrderColl coll;
+    coll.ParseFromString(OrdersBody(u, history));
+    for (const exchg::Order& o : coll.orders()) {
+      const int st = o.state();
+      if (o.order_id() != req.order_id() || !(st == 1 || st == 2 || st == 5)) continue;
+      u.cancelled.insert(o.order_id());
+      rsp.set_result(0);
+      rsp.clear_result_text();
+      exchg::OrderStatusChanged pushed;
+      Prefill(pushed, 12);
+      pushed.set_contract_code(o.contract_code());
+      pushed.set_offset(o.offset());
+      pushed.set_direction(o.direction());
+      pushed.set_order_id(o.order_id());
+      pushed.set_state(exchg::OS_CANCELLED);
+      pushed.set_trade_quantity(0);
+      pushed.set_trade_price(0);
+      return Frame(30, Serialize(rsp)) + Frame(62, Serialize(pushed));
+    }
+  }
+  return Frame(30, Serialize(rsp));
 }
 
 std::string Sim::Orders2Body(const UserState& u) const {

@@ -60,6 +60,7 @@ struct UserState {
   uint32_t accountId = 0;
   int64_t balance = 0;
   std::vector<NoticeInfo> notices;
+  std::set<std::string> cancelled;  // resting orders cancelled by the user (29)
 };
 
 class Sim {
@@ -106,6 +107,8 @@ class Sim {
   std::string PositionsBody(const UserState& u) const;
   std::string DetailsBody(const UserState& u) const;
   std::string MoneyFlowBody(const UserState& u) const;
+  // 29: a resting order is cancelled (30 with 0, then 62 with state 3); any other is refused.
+  std::string CancelAnswer(UserState& u, std::string_view body);
   std::string NoticesBody(const UserState& u, uint32_t after) const;
   // 0 when the envelope opens with the key and holds the user's fund password.
   int CheckFundPassword(const UserState& u, const std::string& pwd) const;
