@@ -406,6 +406,7 @@ void CMainFrame::OnContractList(const exchg::ContractColl& m) {
   for (const exchg::Contract& c : m.contracts())
     if (c.state() < 4) cache.UpdateContract(c);
   for (const exchg::ContractExt& e : m.contract_exts()) cache.UpdateContractExt(e);
+  ListViewsShowContracts(this);
   KillTimer(kTimerQuotes);
   SetTimer(kTimerQuotes, 1000, nullptr);
   LogInfo("合约列表已加载");

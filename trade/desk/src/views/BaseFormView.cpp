@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "views/FormViewAccount.h"
+#include "views/FormViewContract.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
 
@@ -36,6 +37,7 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
       {"CFormViewTrade", RUNTIME_CLASS(CFormViewTrade)},
       {"CFormViewAccount", RUNTIME_CLASS(CFormViewAccount)},
       {"CFormViewTradeStats", RUNTIME_CLASS(CFormViewTradeStats)},
+      {"CFormViewContract", RUNTIME_CLASS(CFormViewContract)},
   };
   if (!name) return nullptr;
   for (const Entry& e : kViews)

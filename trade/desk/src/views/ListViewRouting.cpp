@@ -4,6 +4,7 @@
 #include "dealboard/core/trade_data_cache.h"
 #include "exchgproto.pb.h"
 #include "views/FormViewAccount.h"
+#include "views/FormViewContract.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
 
@@ -54,4 +55,8 @@ void ListViewsShowTrades(CFrameWnd* frame, const exchg::TradeRecordColl& trades)
 
 void ListViewsShowAccount(CFrameWnd* frame, const exchg::Account& account) {
   if (auto* v = KR_FIND_VIEW(CFormViewAccount)) v->ShowAccount(account);
+}
+
+void ListViewsShowContracts(CFrameWnd* frame) {
+  if (auto* v = KR_FIND_VIEW(CFormViewContract)) v->ShowContracts();
 }

@@ -24,3 +24,5 @@ void ListViewsShowOrders(CFrameWnd* frame);
 void ListViewsShowTrades(CFrameWnd* frame, const exchg::TradeRecordColl& trades);
 // The account (45).
 void ListViewsShowAccount(CFrameWnd* frame, const exchg::Account& account);
+// The contract list (43), once the cache holds it.
+void ListViewsShowContracts(CFrameWnd* frame);
