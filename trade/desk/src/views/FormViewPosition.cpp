@@ -1,6 +1,7 @@
 #include "views/FormViewPosition.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "app/AppContext.h"
@@ -148,7 +149,8 @@ void CFormViewPosition::UpdateQuote(const exchg::SymbolHq& q) {
   CXTPReportRecords* recs = m_grid.GetRecords();
   for (int i = 0; i < recs->GetCount(); ++i) {
     auto* r = static_cast<CKrReportRecord*>(recs->GetAt(i));
-    if (r->GetText("column_code") != code) continue;
+    // A row's key is its code: the cheap test first, then the shown code itself.
+    if (r->m_strKey != code || r->GetText("column_code") != code) continue;
     const bool isShort = IsShortName(r->GetText("column_dkfx"));
     const int L = q.last_price();
     if (L == 0) {
@@ -317,9 +319,12 @@ void CFormViewPosdetail::UpdateQuote(const exchg::SymbolHq& q) {
   int done = 0;
   for (int i = 0; i < recs->GetCount() && done < 2; ++i) {
     auto* r = static_cast<CKrReportRecord*>(recs->GetAt(i));
-    const int dash = r->m_strKey.Find('-');
-    const CString code = dash < 0 ? r->m_strKey : r->m_strKey.Left(dash);
-    if (code != q.code().c_str()) continue;
+    // The key cut at its first "-" against the code, without a copy.
+    const char* key = r->m_strKey;
+    const size_t n = q.code().size();
+    if (std::strncmp(key, q.code().c_str(), n) != 0 || (key[n] != '\0' && key[n] != '-') ||
+        std::memchr(q.code().c_str(), '-', n))
+      continue;
     ++done;
     UpdateRow(r, q, c, true);
     CXTPReportRecords* kids = r->GetChilds();
