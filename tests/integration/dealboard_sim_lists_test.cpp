@@ -30,7 +30,9 @@
 #include "kr/clock.h"
 #include "kr/uiscript.h"
 #include "text/DisplayNames.h"
+#include "text/ResultCodes.h"
 #include "views/FormViewAccount.h"
+#include "views/FormViewFund.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
 #include "views/list_view_host.h"
@@ -181,7 +183,8 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
   auto* trades = host->Make<CFormViewTrade>("CFormViewTrade", CRect(0, 0, 780, 250));
   auto* stats = host->Make<CFormViewTradeStats>("CFormViewTradeStats", CRect(0, 250, 780, 500));
   auto* details = host->Make<CFormViewPosdetail>("CFormViewPosdetail", CRect(0, 0, 780, 500));
-  ASSERT_TRUE(positions && account && undone && orders && trades && stats && details);
+  auto* fund = host->Make<CFormViewFund>("CFormViewFund", CRect(0, 0, 780, 500));
+  ASSERT_TRUE(positions && account && undone && orders && trades && stats && details && fund);
   kr::test::PumpPending();
   allowLogin = true;
   frame->PostMessage(WM_COMMAND, 2124, 0);
@@ -219,7 +222,7 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
   shown.Remove(',');
   EXPECT_EQ(shown, expected);
   // The views overlap in the frame: each picture shows its views alone.
-  std::vector<CWnd*> all = {positions, account, undone, orders, trades, stats, details};
+  std::vector<CWnd*> all = {positions, account, undone, orders, trades, stats, details, fund};
   auto only = [&](std::vector<CWnd*> shown) {
     for (CWnd* w : all) w->ShowWindow(std::find(shown.begin(), shown.end(), w) != shown.end() ? SW_SHOW : SW_HIDE);
   };
@@ -257,6 +260,17 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
   dealboard::test::Capture(hwnd, "sim_list_trades_stats");
   only({details});
   dealboard::test::Capture(hwnd, "sim_list_posdetail");
+
+  // The money flows of the last seven days, as the view's query asks for them.
+  fund->SendMessage(WM_COMMAND, 1058, 0);
+  ASSERT_TRUE(Until([&] { return fund->Grid().GetRecords()->GetCount() > 0; }));
+  EXPECT_EQ(fund->Grid().GetRecords()->GetCount(), 2) << "the simulator's 21008 booking is not shown";
+  EXPECT_EQ(fund->Grid().GetItemText(0, "column_category"), MoneyFlowTypeName(11200));
+  EXPECT_EQ(std::string(fund->Grid().GetItemText(0, "column_fund_comment")), "入金");
+  for (int i = 0; i < fund->Grid().GetRecords()->GetCount(); ++i)
+    EXPECT_NE(fund->Grid().GetItemText(i, "column_category"), MoneyFlowTypeName(21008));
+  only({fund});
+  dealboard::test::Capture(hwnd, "sim_list_fund");
 
   // The export of the positions (its menu is the grid tests'): the bytes of the rows as shown.
   const std::string csv = std::string(GetAppDir(1)) + "表格数据.csv";

@@ -651,18 +651,27 @@ std::string Sim::DetailsBody(const UserState& u) const {
 
 std::string Sim::MoneyFlowBody(const UserState& u) const {
   exchg::RspQryHisMoneyByDate2 coll;
-  for (int i = 0; i < 2; ++i) {
+  // A bank deposit, a manual withdrawal and the system's own booking (21008), a day apart,
+  // stamped yyyymmddhhmmss in local time.
+  const struct {
+    int category, ref;
+    const char* comment;
+  } kFlows[] = {{11200, 21001, "入金"}, {11300, 21001, "出金"}, {21008, 21001, "系统记账"}};
+  for (int i = 0; i < 3; ++i) {
     exchg::HisMoneyFlow2* f = coll.add_flows();
     Prefill(*f, 10);
     f->set_flow_id(i + 1);
-    f->set_category(i);
+    f->set_category(kFlows[i].category);
     f->set_amount(u.balance / (i + 2));
-    f->set_ref_category(0);
-    f->set_ref_amount(0);
-    f->set_time(kManualEpoch - 86400 * (2 - i));
+    f->set_ref_category(kFlows[i].ref);
+    f->set_ref_amount(u.balance / (i + 2));
+    const time_t t = static_cast<time_t>(kManualEpoch - 86400 * (3 - i));
+    struct tm tmv {};
+    localtime_r(&t, &tmv);
+    f->set_time(static_cast<int64_t>(DateOf(t)) * 1000000 + tmv.tm_hour * 10000 + tmv.tm_min * 100 + tmv.tm_sec);
     f->set_field7("");
     f->set_field8("");
-    f->set_comment(i == 0 ? "入金" : "出金");
+    f->set_comment(kFlows[i].comment);
   }
   return Serialize(coll);
 }

@@ -169,7 +169,7 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
     }
     case 72: {
       exchg::RspQryHisMoneyByDate2 m;
-      Parse(m, frame);
+      if (Parse(m, frame)) ListViewsShowMoneyFlow(this, m);
       break;
     }
     case 84: {

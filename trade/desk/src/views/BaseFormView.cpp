@@ -4,6 +4,7 @@
 
 #include "views/FormViewAccount.h"
 #include "views/FormViewContract.h"
+#include "views/FormViewFund.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
 
@@ -38,6 +39,7 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
       {"CFormViewAccount", RUNTIME_CLASS(CFormViewAccount)},
       {"CFormViewTradeStats", RUNTIME_CLASS(CFormViewTradeStats)},
       {"CFormViewContract", RUNTIME_CLASS(CFormViewContract)},
+      {"CFormViewFund", RUNTIME_CLASS(CFormViewFund)},
   };
   if (!name) return nullptr;
   for (const Entry& e : kViews)

@@ -5,6 +5,7 @@
 #include "exchgproto.pb.h"
 #include "views/FormViewAccount.h"
 #include "views/FormViewContract.h"
+#include "views/FormViewFund.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
 
@@ -59,4 +60,8 @@ void ListViewsShowAccount(CFrameWnd* frame, const exchg::Account& account) {
 
 void ListViewsShowContracts(CFrameWnd* frame) {
   if (auto* v = KR_FIND_VIEW(CFormViewContract)) v->ShowContracts();
+}
+
+void ListViewsShowMoneyFlow(CFrameWnd* frame, const exchg::RspQryHisMoneyByDate2& flows) {
+  if (auto* v = KR_FIND_VIEW(CFormViewFund)) v->ShowMoneyFlow(flows);
 }

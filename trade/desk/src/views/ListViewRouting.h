@@ -8,6 +8,7 @@ namespace exchg {
 class Account;
 class RspItemHoldColl;
 class RspItemHoldColl2;
+class RspQryHisMoneyByDate2;
 class SymbolHqColl;
 class TradeRecordColl;
 }  // namespace exchg
@@ -26,3 +27,5 @@ void ListViewsShowTrades(CFrameWnd* frame, const exchg::TradeRecordColl& trades)
 void ListViewsShowAccount(CFrameWnd* frame, const exchg::Account& account);
 // The contract list (43), once the cache holds it.
 void ListViewsShowContracts(CFrameWnd* frame);
+// Money flows between two dates (72).
+void ListViewsShowMoneyFlow(CFrameWnd* frame, const exchg::RspQryHisMoneyByDate2& flows);

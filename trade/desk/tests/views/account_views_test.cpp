@@ -2,6 +2,7 @@
 // statistics summed by contract and direction.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 #include "app/AppContext.h"
@@ -10,6 +11,7 @@
 #include "kr/uiscript.h"
 #include "list_view_host.h"
 #include "views/FormViewAccount.h"
+#include "views/FormViewFund.h"
 
 namespace {
 
@@ -110,6 +112,45 @@ TEST_F(AccountViewsTest, StatisticsSumHandsAmountsAndProfitsByContractAndDirecti
   CKrReportRecord* l = g.FindRecord("A01-L");
   EXPECT_EQ(std::string(l->GetText("column_open_price")), "1000.00");
   EXPECT_EQ(std::string(l->GetText("column_avg_profit")), "0.00");
+}
+
+TEST_F(AccountViewsTest, MoneyFlowsSpanAWeekByDefaultAndTheSystemsOwnBookingsStayHidden) {
+  auto* v = host->Make<CFormViewFund>("CFormViewFund");
+  ASSERT_NE(v, nullptr);
+  const uint32_t from = v->FromDate(), to = v->ToDate();
+  ASSERT_NE(from, 0u);
+  struct tm a {}, b {};
+  a.tm_year = static_cast<int>(from / 10000) - 1900;
+  a.tm_mon = static_cast<int>(from / 100 % 100) - 1;
+  a.tm_mday = static_cast<int>(from % 100);
+  b.tm_year = static_cast<int>(to / 10000) - 1900;
+  b.tm_mon = static_cast<int>(to / 100 % 100) - 1;
+  b.tm_mday = static_cast<int>(to % 100);
+  a.tm_hour = b.tm_hour = 12;
+  EXPECT_NEAR(std::difftime(mktime(&b), mktime(&a)), 7 * 86400.0, 3600.0) << from << " " << to;
+  exchg::RspQryHisMoneyByDate2 r;
+  auto flow = [&](int id, int cat, int ref, int64_t time) {
+    exchg::HisMoneyFlow2* f = r.add_flows();
+    f->set_flow_id(id);
+    f->set_category(cat);
+    f->set_ref_category(ref);
+    f->set_amount(123450);
+    f->set_time(time);
+    f->set_comment("备注");
+  };
+  flow(1, 1, 0, 20260105093000LL);
+  flow(2, 21008, 0, 20260105093000LL);
+  flow(3, 1, 21008, 20260105093000LL);
+  flow(4, 2, 1, 99);
+  v->ShowMoneyFlow(r);
+  CKrReportCtrl& g = v->Grid();
+  ASSERT_EQ(g.GetRecords()->GetCount(), 2);
+  EXPECT_EQ(std::string(g.GetRecordKey(0)), "1");
+  EXPECT_EQ(std::string(g.GetItemText(0, "column_fund_date")), "2026.01.05 09:30:00");
+  EXPECT_EQ(std::string(g.GetItemText(0, "column_fund_amount")), "123.45");
+  EXPECT_EQ(std::string(g.GetItemText(1, "column_fund_date")), "99") << "no moment: the digits";
+  v->ResetView();
+  EXPECT_EQ(g.GetRecords()->GetCount(), 0);
 }
 
 }  // namespace
