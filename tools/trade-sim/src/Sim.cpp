@@ -385,6 +385,9 @@ void Sim::OnFrame(Connection& c, uint16_t type, std::string_view body, std::stri
     case 68:
       out += Frame(69, OrderInsertBody(*u, body));
       break;
+    case 29:
+      out += CancelAnswer(*u, body);
+      break;
     default:
       break;
   }
@@ -568,9 +571,48 @@ std::string Sim::OrdersBody(const UserState& u, bool history) const {
   for (int state = 0; state <= 5; ++state) {
     const ContractInfo& ci = m_contracts[static_cast<size_t>(state) % m_contracts.size()];
     if (ci.state == 4) continue;
-    FillOrder(*coll.add_orders(), ci, n++, state, when + state * 60);
+    exchg::Order& o = *coll.add_orders();
+    FillOrder(o, ci, n++, state, when + state * 60);
+    if (u.cancelled.count(o.order_id())) o.set_state(exchg::OS_CANCELLED);
   }
   return Serialize(coll);
+}
+
+std::string Sim::CancelAnswer(UserState& u, std::string_view body) {
+  exchg::ReqOrderCancel req;
+  exchg::RspOrderCancel rsp;
+  rsp.set_result(1);
+  rsp.set_result_text("委托单不存在或已不能撤销");
+  if (!req.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
+    rsp.set_order_id("");
+    rsp.set_result(9);
+    rsp.set_result_text("请求格式错误");
+    return Frame(30, Serialize(rsp));
+  }
+  rsp.set_order_id(req.order_id());
+  // Only an order still resting (waiting or partly traded) can be cancelled, once.
+  for (bool history : {false, true}) {
+    exchg::OrderColl coll;
+    coll.ParseFromString(OrdersBody(u, history));
+    for (const exchg::Order& o : coll.orders()) {
+      const int st = o.state();
+      if (o.order_id() != req.order_id() || !(st == 1 || st == 2 || st == 5)) continue;
+      u.cancelled.insert(o.order_id());
+      rsp.set_result(0);
+      rsp.clear_result_text();
+      exchg::OrderStatusChanged pushed;
+      Prefill(pushed, 12);
+      pushed.set_contract_code(o.contract_code());
+      pushed.set_offset(o.offset());
+      pushed.set_direction(o.direction());
+      pushed.set_order_id(o.order_id());
+      pushed.set_state(exchg::OS_CANCELLED);
+      pushed.set_trade_quantity(0);
+      pushed.set_trade_price(0);
+      return Frame(30, Serialize(rsp)) + Frame(62, Serialize(pushed));
+    }
+  }
+  return Frame(30, Serialize(rsp));
 }
 
 std::string Sim::Orders2Body(const UserState& u) const {
@@ -660,18 +702,27 @@ std::string Sim::DetailsBody(const UserState& u) const {
 
 std::string Sim::MoneyFlowBody(const UserState& u) const {
   exchg::RspQryHisMoneyByDate2 coll;
-  for (int i = 0; i < 2; ++i) {
+  // A bank deposit, a manual withdrawal and the system's own booking (21008), a day apart,
+  // stamped yyyymmddhhmmss in local time.
+  const struct {
+    int category, ref;
+    const char* comment;
+  } kFlows[] = {{11200, 21001, "入金"}, {11300, 21001, "出金"}, {21008, 21001, "系统记账"}};
+  for (int i = 0; i < 3; ++i) {
     exchg::HisMoneyFlow2* f = coll.add_flows();
     Prefill(*f, 10);
     f->set_flow_id(i + 1);
-    f->set_category(i);
+    f->set_category(kFlows[i].category);
     f->set_amount(u.balance / (i + 2));
-    f->set_ref_category(0);
-    f->set_ref_amount(0);
-    f->set_time(kManualEpoch - 86400 * (2 - i));
+    f->set_ref_category(kFlows[i].ref);
+    f->set_ref_amount(u.balance / (i + 2));
+    const time_t t = static_cast<time_t>(kManualEpoch - 86400 * (3 - i));
+    struct tm tmv {};
+    localtime_r(&t, &tmv);
+    f->set_time(static_cast<int64_t>(DateOf(t)) * 1000000 + tmv.tm_hour * 10000 + tmv.tm_min * 100 + tmv.tm_sec);
     f->set_field7("");
     f->set_field8("");
-    f->set_comment(i == 0 ? "入金" : "出金");
+    f->set_comment(kFlows[i].comment);
   }
   return Serialize(coll);
 }

@@ -61,6 +61,7 @@ struct UserState {
   int64_t balance = 0;
   std::vector<std::string> orders;  // the orders taken, their request bodies in order
   std::vector<NoticeInfo> notices;
+  std::set<std::string> cancelled;  // resting orders cancelled by the user (29)
 };
 
 class Sim {
@@ -107,6 +108,8 @@ class Sim {
   std::string PositionsBody(const UserState& u) const;
   std::string DetailsBody(const UserState& u) const;
   std::string MoneyFlowBody(const UserState& u) const;
+  // 29: a resting order is cancelled (30 with 0, then 62 with state 3); any other is refused.
+  std::string CancelAnswer(UserState& u, std::string_view body);
   std::string NoticesBody(const UserState& u, uint32_t after) const;
   // An order as the server checks it: the reply frame's body (69).
   std::string OrderInsertBody(UserState& u, std::string_view body);

@@ -270,6 +270,46 @@ TEST(TradeSim, ChangesPasswordsAndEndsTheFirstLogin) {
   EXPECT_TRUE(sim.User("newbie")->fundChanged);
 }
 
+TEST(TradeSim, CancelsARestingOrderOnceAndListsItCancelledAfterwards) {
+  tsim::Sim sim(Defaults());
+  tsim::Sim::Connection c;
+  std::string out;
+  sim.OnBytes(c, LoginFrame("demo", kDemo), out);
+  auto orders = [&] {
+    out.clear();
+    sim.OnBytes(c, Request(21, nullptr), out);
+    return As<exchg::OrderColl>(Replies(out).at(0));
+  };
+  std::string resting, traded;
+  const exchg::OrderColl before = orders();
+  for (const exchg::Order& o : before.orders()) {
+    if (o.state() == 1 && resting.empty()) resting = o.order_id();
+    if (o.state() == 0) traded = o.order_id();
+  }
+  ASSERT_FALSE(resting.empty());
+  auto cancel = [&](const std::string& id) {
+    exchg::ReqOrderCancel r;
+    r.set_order_id(id);
+    out.clear();
+    sim.OnBytes(c, Request(29, &r), out);
+    return Replies(out);
+  };
+  auto rep = cancel(resting);
+  ASSERT_EQ(rep.size(), 2u);
+  EXPECT_EQ(rep[0].type, 30);
+  EXPECT_EQ(As<exchg::RspOrderCancel>(rep[0]).result(), 0);
+  EXPECT_EQ(rep[1].type, 62);
+  EXPECT_EQ(As<exchg::OrderStatusChanged>(rep[1]).state(), exchg::OS_CANCELLED);
+  const exchg::OrderColl after = orders();
+  for (const exchg::Order& o : after.orders())
+    if (o.order_id() == resting) EXPECT_EQ(o.state(), exchg::OS_CANCELLED);
+  for (const std::string& id : {resting, traded, std::string("nope")}) {
+    rep = cancel(id);
+    ASSERT_EQ(rep.size(), 1u) << id;
+    EXPECT_NE(As<exchg::RspOrderCancel>(rep[0]).result(), 0) << id;
+  }
+}
+
 TEST(TradeSim, ConsolePushesReachTheUsersConnections) {
   tsim::Sim sim(Defaults());
   std::string text;

@@ -13,6 +13,7 @@
 #include "dialogs/DialogLog.h"
 #include "dialogs/DialogNotice.h"
 #include "dialogs/DlgNotifyViewer.h"
+#include "grid/KrReportCtrl.h"
 #include "log/SoundPlayer.h"
 #include "log/SystemTray.h"
 #include "views/TradeOptions.h"
@@ -41,6 +42,8 @@ struct ProcessObjects {
     dealboard::QuoteSubscriptions::Instance();
     dealboard::TradeRequests::Instance();
     g_nQuoteNotifyMessage = ::RegisterWindowMessage("Quote Notify");
+    // The grid's row class is creatable by name from here on.
+    (void)RUNTIME_CLASS(CKrReportRecord);
   }
 };
 

@@ -24,6 +24,7 @@
 #include "log/SystemTray.h"
 #include "text/DisplayNames.h"
 #include "text/ResultCodes.h"
+#include "views/ListViewRouting.h"
 #include "views/TradeOptions.h"
 #include "layout/DuiQueueWnd.h"
 #include "layout/DuiVFundWnd.h"
@@ -114,11 +115,12 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
     case 22: {
       exchg::OrderColl m;
       if (Parse(m, frame)) cache.StoreOrders(m);
+      ListViewsShowOrders(this);
       break;
     }
     case 26: {
       exchg::TradeRecordColl m;
-      Parse(m, frame);
+      if (Parse(m, frame)) ListViewsShowTrades(this, m);
       break;
     }
     case 28: {
@@ -143,7 +145,10 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
     }
     case 45:
       // Parsed over the cached record: a bad frame leaves it as it was.
-      if (Parse(cache.account, frame)) OnAccount(cache.account);
+      if (Parse(cache.account, frame)) {
+        OnAccount(cache.account);
+        ListViewsShowAccount(this, cache.account);
+      }
       OrderFormsOnAccount();
       EntrustOpenFormsOnAccount();
       CDuiVFundWnd::AllOnAccount(cache.account);
@@ -165,18 +170,19 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
     }
     case 65:
       if (Parse(cache.positions, frame)) {
+        ListViewsShowPositions(this, cache.positions);
         OrderFormsOnPositions();
         EntrustCloseFormsOnPositions();
       }
       break;
     case 67: {
       exchg::RspItemHoldColl2 m;
-      Parse(m, frame);
+      if (Parse(m, frame)) ListViewsShowDetails(this, m);
       break;
     }
     case 72: {
       exchg::RspQryHisMoneyByDate2 m;
-      Parse(m, frame);
+      if (Parse(m, frame)) ListViewsShowMoneyFlow(this, m);
       break;
     }
     case 84: {
@@ -189,6 +195,7 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
       if (Parse(m, frame)) {
         cache.historicOrders.Clear();
         cache.historicOrders.MergeFrom(m);
+        ListViewsShowOrders(this);
       }
       break;
     }
@@ -402,7 +409,8 @@ void CMainFrame::OnStopPriceReply(const exchg::RspSetStopPLPrice& m) {
 void CMainFrame::OnQuotes(const exchg::SymbolHqColl& m) {
   CTradeDataCache& cache = CTradeDataCache::Instance();
   cache.DispatchQuotes(m);
-  cache.totalFloatingProfit = 0;
+  // The position views sum the floating profit the fund window and forms then show.
+  ListViewsUpdateQuotes(this, m);
   OrderFormsOnQuotes(m);
   EntrustOpenFormsOnQuotes(m);
   EntrustCloseFormsOnQuotes(m);
@@ -417,6 +425,7 @@ void CMainFrame::OnContractList(const exchg::ContractColl& m) {
   for (const exchg::Contract& c : m.contracts())
     if (c.state() < 4) cache.UpdateContract(c);
   for (const exchg::ContractExt& e : m.contract_exts()) cache.UpdateContractExt(e);
+  ListViewsShowContracts(this);
   KillTimer(kTimerQuotes);
   SetTimer(kTimerQuotes, 1000, nullptr);
   LogInfo("合约列表已加载");

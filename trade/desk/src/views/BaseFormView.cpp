@@ -2,11 +2,16 @@
 
 #include <cstring>
 
+#include "views/FormViewAccount.h"
+#include "views/FormViewContract.h"
 #include "views/FormViewDuiHost.h"
 #include "views/FormViewEntrustClose.h"
 #include "views/FormViewEntrustOpen.h"
+#include "views/FormViewFund.h"
 #include "views/FormViewLock.h"
 #include "views/FormViewOrder.h"
+#include "views/FormViewOrders.h"
+#include "views/FormViewPosition.h"
 
 IMPLEMENT_DYNAMIC(CBaseFormView, CXTPResizeFormView)
 
@@ -29,8 +34,22 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
       {"CFormViewVFund", RUNTIME_CLASS(CFormViewVFund)},       {"CFormViewLock", RUNTIME_CLASS(CFormViewLock)},
   };
   static_assert(sizeof kViews / sizeof kViews[0] == 17);
+  // The trading lists, one row a view; the position details come after the 17 names.
+  static const Entry kLists[] = {
+      {"CFormViewPosition", RUNTIME_CLASS(CFormViewPosition)},
+      {"CFormViewPosdetail", RUNTIME_CLASS(CFormViewPosdetail)},
+      {"CFormViewAllOrder", RUNTIME_CLASS(CFormViewAllOrder)},
+      {"CFormViewUndone", RUNTIME_CLASS(CFormViewUndone)},
+      {"CFormViewTrade", RUNTIME_CLASS(CFormViewTrade)},
+      {"CFormViewAccount", RUNTIME_CLASS(CFormViewAccount)},
+      {"CFormViewTradeStats", RUNTIME_CLASS(CFormViewTradeStats)},
+      {"CFormViewContract", RUNTIME_CLASS(CFormViewContract)},
+      {"CFormViewFund", RUNTIME_CLASS(CFormViewFund)},
+  };
   if (!name) return nullptr;
   for (const Entry& e : kViews)
+    if (std::strcmp(e.name, name) == 0 && e.cls) return e.cls;
+  for (const Entry& e : kLists)
     if (std::strcmp(e.name, name) == 0) return e.cls;
   return nullptr;
 }

@@ -10,10 +10,16 @@
 namespace {
 
 TEST(ViewFactory, KnowsOnlyExactNamesAndAnswersNullForViewsNotBuiltYet) {
-  for (const char* name : {"cformviewlock", "CFormViewLock ", "CFormViewPosdetail", ""})
+  for (const char* name : {"cformviewlock", "CFormViewLock ", "cformviewposition", "CFormViewPosition ", ""})
     EXPECT_EQ(FindTradeViewClass(name), nullptr) << name;
   EXPECT_EQ(FindTradeViewClass("CFormViewLock"), RUNTIME_CLASS(CFormViewLock));
   EXPECT_EQ(FindTradeViewClass(nullptr), nullptr);
+  for (const char* name : {"CFormViewPosition", "CFormViewPosdetail"}) {
+    CRuntimeClass* cls = FindTradeViewClass(name);
+    ASSERT_NE(cls, nullptr) << name;
+    EXPECT_STREQ(cls->m_lpszClassName, name);
+    EXPECT_TRUE(cls->IsDerivedFrom(RUNTIME_CLASS(CBaseFormView))) << name;
+  }
 }
 
 TEST(TradeOptions, StartOffAndLoadTheUsersSettingsWithTheirDefaults) {

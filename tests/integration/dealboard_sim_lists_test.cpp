@@ -1,0 +1,287 @@
+// The trading lists against the built trading-server simulator: the views are made by
+// name through the factory inside the client's frame, as the layout makes them, and the
+// client logs in to a simulator started on free ports with a manual clock. Every list
+// holds the simulator's account, quotes move the positions and the account's equity, an
+// open order cancelled by a double click leaves the open orders, and a grid exports.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppContext.h"
+#include "dealboard/core/http_api.h"
+#include "dealboard/core/profile_db.h"
+#include "dealboard/core/tcp_client.h"
+#include "dealboard/core/trade_data_cache.h"
+#include "dealboard/core/trade_requests.h"
+#include "desk_test_support.h"
+#include "dialogs/DialogLog.h"
+#include "kr/clock.h"
+#include "kr/uiscript.h"
+#include "text/DisplayNames.h"
+#include "text/ResultCodes.h"
+#include "views/FormViewAccount.h"
+#include "views/FormViewFund.h"
+#include "views/FormViewOrders.h"
+#include "views/FormViewPosition.h"
+#include "views/list_view_host.h"
+
+namespace {
+
+const char kMd5Demo[] = "fe01ce2a7fbac8fafaed7c982a04e229";
+
+// The simulator as a child: its console on a pipe, its first line read back for the ports.
+class SimProcess {
+ public:
+  bool Start(const std::string& folder) {
+    const std::string ini = folder + "/trade-sim.ini";
+    std::ofstream(ini) << "[Server]\nPort=0\nHttpPort=0\nKeyFile=" << folder << "/sim.key\n"
+                       << "[Accounts]\ndemo=" << kMd5Demo << "\n"
+                       << "[Market]\nSeed=5\nContracts=20\nClock=manual\n";
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      execl(TSIM_PROGRAM, TSIM_PROGRAM, ini.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    console_ = in[1];
+    out_ = fdopen(out[0], "r");
+    char line[256] = {};
+    if (!fgets(line, sizeof line, out_)) return false;
+    return sscanf(line, "listening on 127.0.0.1:%d http %d", &port, &httpPort) == 2;
+  }
+  std::string Say(const std::string& line) {
+    const std::string l = line + "\n";
+    if (write(console_, l.data(), l.size()) != (ssize_t)l.size()) return "";
+    char buf[256] = {};
+    return fgets(buf, sizeof buf, out_) ? buf : "";
+  }
+  ~SimProcess() {
+    if (pid_ > 0) {
+      Say("quit");
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    if (out_) fclose(out_);
+    if (console_ >= 0) close(console_);
+  }
+  int port = 0, httpPort = 0;
+
+ private:
+  pid_t pid_ = -1;
+  int console_ = -1;
+  FILE* out_ = nullptr;
+};
+
+class DealboardSimListsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = (std::filesystem::temp_directory_path() / ("dblists-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    {
+      // The simulator opens fund-password envelopes with a key; these lists need none.
+      std::ofstream(folder + "/sim.key") << "";
+    }
+    ASSERT_TRUE(sim.Start(folder));
+    kr::SetProcessClock(&clock);
+    const std::string config = (LPCSTR)(GetAppDir(0) + "tConfig.db");
+    ASSERT_EQ(std::system(("\"" + std::string(KR_DEALBOARD_MERGE) + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" + config +
+                           "\" >/dev/null").c_str()), 0);
+    ASSERT_TRUE(dealboard::ConfigStore().Open(config));
+    ASSERT_TRUE(dealboard::CustomStore().Open((LPCSTR)(GetAppDir(0) + "tCustom.db")));
+    dealboard::ServerRecord r{};
+    strcpy(r.name, "本地模拟交易");
+    strcpy(r.address, "127.0.0.1");
+    r.port = sim.port;
+    ASSERT_TRUE(dealboard::WriteServerRecord(dealboard::ConfigStore(), r));
+    dealboard::ConfigStore().SetValue(dealboard::PROFILE_HOST, "Config", "server", "本地模拟交易");
+    dealboard::HttpApi::Instance().SetBaseUrl("http://127.0.0.1:" + std::to_string(sim.httpPort));
+    GetAppContext().m_bBalanceIncludeDp = 1;
+    for (int i = 0; i < 64; ++i) script.Dialog([this](HWND d) { Answer(d); });
+  }
+  void TearDown() override {
+    if (HasFailure())
+      for (const std::string& x : seen) fprintf(stderr, "shown: %s\n", x.c_str());
+    if (::IsWindow(hwnd)) ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    kr::test::PumpPending();
+    host.reset();
+    dealboard::HttpApi::Instance().WaitIdle();
+    kr::SetProcessClock(nullptr);
+    GetAppContext().m_bBalanceIncludeDp = 0;
+    std::filesystem::remove_all(folder);
+  }
+  void Answer(HWND d) {
+    if (::GetDlgItem(d, 1032)) {  // the login
+      seen.push_back("login");
+      if (allowLogin && !loggedIn) {
+        loggedIn = true;
+        ::SetDlgItemTextA(d, 1028, "demo");
+        ::SetDlgItemTextA(d, 1030, "demo");
+        ::SendMessage(d, WM_COMMAND, 1032, 0);
+      }
+      return;
+    }
+    char buf[512] = {};
+    ::GetDlgItemTextA(d, 1051, buf, sizeof buf);
+    seen.push_back(buf);
+    ::SendMessage(d, WM_COMMAND, IDOK, 0);
+  }
+  bool InLog(const char* needle) {
+    CDialogLog* log = GetLogWindow();
+    return log && std::string((LPCSTR)log->GetText()).find(needle) != std::string::npos;
+  }
+  bool Until(std::function<bool()> done) { return kr::test::PumpUntil(done, 20000); }
+  // The quote timer's second: the web API's quotes take the frame's reply path.
+  void QuoteSecond() {
+    const int before = frame->QuoteReplies();
+    clock.Advance(1000);
+    kr::NotifyClockListeners();
+    ASSERT_TRUE(Until([&] { return frame->QuoteReplies() > before; }));
+    kr::test::PumpPending();
+  }
+
+  std::string folder;
+  SimProcess sim;
+  kr::ManualClock clock{1000, 1767576600000000LL};
+  kr::UiScript script;
+  std::vector<std::string> seen;
+  bool loggedIn = false;
+  bool allowLogin = false;  // the start-up's login prompt waits until the views stand
+  CMainFrame* frame = nullptr;
+  HWND hwnd = nullptr;
+  std::unique_ptr<dealboard::test::ListViewHost> host;
+};
+
+TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExportsReachThem) {
+  frame = dealboard::test::MakeFrame();
+  ASSERT_NE(frame, nullptr);
+  hwnd = frame->m_hWnd;
+  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  // The views stand in the frame before the login's replies come.
+  auto* positions = host->Make<CFormViewPosition>("CFormViewPosition", CRect(0, 0, 780, 180));
+  auto* account = host->Make<CFormViewAccount>("CFormViewAccount", CRect(0, 180, 780, 500));
+  auto* undone = host->Make<CFormViewUndone>("CFormViewUndone", CRect(0, 0, 780, 250));
+  auto* orders = host->Make<CFormViewAllOrder>("CFormViewAllOrder", CRect(0, 250, 780, 500));
+  auto* trades = host->Make<CFormViewTrade>("CFormViewTrade", CRect(0, 0, 780, 250));
+  auto* stats = host->Make<CFormViewTradeStats>("CFormViewTradeStats", CRect(0, 250, 780, 500));
+  auto* details = host->Make<CFormViewPosdetail>("CFormViewPosdetail", CRect(0, 0, 780, 500));
+  auto* fund = host->Make<CFormViewFund>("CFormViewFund", CRect(0, 0, 780, 500));
+  ASSERT_TRUE(positions && account && undone && orders && trades && stats && details && fund);
+  kr::test::PumpPending();
+  allowLogin = true;
+  frame->PostMessage(WM_COMMAND, 2124, 0);
+  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  // The position details are asked for only in mm mode; the view asks when refreshed.
+  dealboard::TcpClient::Instance().SendEmpty(66);
+  dealboard::CTradeDataCache& cache = dealboard::CTradeDataCache::Instance();
+  ASSERT_TRUE(Until([&] {
+    return positions->Grid().GetRecords()->GetCount() > 0 && trades->Grid().GetRecords()->GetCount() > 0 &&
+           undone->Grid().GetRowCount() > 1 && orders->Grid().GetRecords()->GetCount() > 0 &&
+           !account->Cell(1, 1).IsEmpty() && details->Grid().GetRecords()->GetCount() > 0;
+  })) << positions->Grid().GetRecords()->GetCount() << " " << trades->Grid().GetRecords()->GetCount() << " "
+      << undone->Grid().GetRowCount() << " " << orders->Grid().GetRecords()->GetCount() << " "
+      << (LPCSTR)account->Cell(1, 1) << " " << details->Grid().GetRecords()->GetCount();
+  int known = 0;
+  for (const exchg::ChiChang& p : cache.positions.positions()) known += cache.HasContract(p.contract_code());
+  EXPECT_EQ(positions->Grid().GetRecords()->GetCount(), known);
+  EXPECT_EQ(std::string(account->Cell(1, 1)), std::to_string(cache.account.account_id()));
+  EXPECT_GT(stats->Grid().GetRecords()->GetCount(), 0);
+
+  // Two quote seconds five simulated seconds apart: the floating profits and the equity move.
+  sim.Say("tick 5");
+  QuoteSecond();
+  const double first = positions->Grid().GetItemDouble(0, "column_dynprofit");
+  const double total1 = cache.totalFloatingProfit;
+  const CString equity1 = account->Cell(5, 1);
+  sim.Say("tick 5");
+  QuoteSecond();
+  EXPECT_NE(positions->Grid().GetItemDouble(0, "column_dynprofit"), first) << "the position moved";
+  EXPECT_NE(cache.totalFloatingProfit, total1);
+  EXPECT_NE(account->Cell(5, 1), equity1) << "the equity follows with balanceincludedp";
+  CString expected;
+  expected.Format("%.2f", cache.account.balance() / 1000.0 + cache.totalFloatingProfit);
+  CString shown = account->Cell(5, 1);
+  shown.Remove(',');
+  EXPECT_EQ(shown, expected);
+  // The views overlap in the frame: each picture shows its views alone.
+  std::vector<CWnd*> all = {positions, account, undone, orders, trades, stats, details, fund};
+  auto only = [&](std::vector<CWnd*> shown) {
+    for (CWnd* w : all) w->ShowWindow(std::find(shown.begin(), shown.end(), w) != shown.end() ? SW_SHOW : SW_HIDE);
+  };
+  only({positions, account});
+  dealboard::test::Capture(hwnd, "sim_list_positions_account");
+
+  // An open order cancelled by a double click: asked, sent, answered (30, 62), gone.
+  CKrReportRecord* group = undone->GroupRow();
+  ASSERT_NE(group, nullptr);
+  ASSERT_GT(group->GetChilds()->GetCount(), 0);
+  auto* first_order = static_cast<CKrReportRecord*>(group->GetChilds()->GetAt(0));
+  const CString id = first_order->m_strKey;
+  const int openBefore = group->GetChilds()->GetCount();
+  only({undone, orders});
+  dealboard::test::Capture(hwnd, "sim_list_undone");
+  undone->Grid().SetFocusedRow(undone->Grid().FindRow(first_order));
+  XTP_NM_REPORTRECORDITEM nm{};
+  nm.hdr = {undone->Grid().m_hWnd, 1003, static_cast<UINT>(NM_DBLCLK)};
+  nm.pRow = undone->Grid().FindRow(first_order);
+  undone->SendMessage(WM_NOTIFY, 1003, reinterpret_cast<LPARAM>(&nm));
+  ASSERT_TRUE(Until([&] { return InLog("撤单成功"); }));
+  ASSERT_TRUE(Until([&] {
+    CKrReportRecord* g = undone->GroupRow();
+    return g && g->GetChilds()->GetCount() == openBefore - 1;
+  }));
+  for (int i = 0; i < undone->GroupRow()->GetChilds()->GetCount(); ++i)
+    EXPECT_NE(static_cast<CKrReportRecord*>(undone->GroupRow()->GetChilds()->GetAt(i))->m_strKey, id);
+  bool listedCancelled = false;
+  for (int i = 0; i < orders->Grid().GetRecords()->GetCount(); ++i)
+    if (orders->Grid().GetRecordKey(i) == id)
+      listedCancelled = orders->Grid().GetItemText(i, "column_orderstatus") == OrderStateName(3);
+  EXPECT_TRUE(listedCancelled) << "all orders list it cancelled";
+  dealboard::test::Capture(hwnd, "sim_list_orders");
+  only({trades, stats});
+  dealboard::test::Capture(hwnd, "sim_list_trades_stats");
+  only({details});
+  dealboard::test::Capture(hwnd, "sim_list_posdetail");
+
+  // The money flows of the last seven days, as the view's query asks for them.
+  fund->SendMessage(WM_COMMAND, 1058, 0);
+  ASSERT_TRUE(Until([&] { return fund->Grid().GetRecords()->GetCount() > 0; }));
+  EXPECT_EQ(fund->Grid().GetRecords()->GetCount(), 2) << "the simulator's 21008 booking is not shown";
+  EXPECT_EQ(fund->Grid().GetItemText(0, "column_category"), MoneyFlowTypeName(11200));
+  EXPECT_EQ(std::string(fund->Grid().GetItemText(0, "column_fund_comment")), "入金");
+  for (int i = 0; i < fund->Grid().GetRecords()->GetCount(); ++i)
+    EXPECT_NE(fund->Grid().GetItemText(i, "column_category"), MoneyFlowTypeName(21008));
+  only({fund});
+  dealboard::test::Capture(hwnd, "sim_list_fund");
+
+  // The export of the positions (its menu is the grid tests'): the bytes of the rows as shown.
+  const std::string csv = std::string(GetAppDir(1)) + "表格数据.csv";
+  ASSERT_TRUE(positions->Grid().ExportTo(csv.c_str()));
+  std::ifstream in(csv, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  EXPECT_EQ(text, positions->Grid().ExportText());
+  EXPECT_NE(text.find("商品代码"), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), known + 1);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The grid every trading list is: the toolkit's report control with column sets read by
+// name from tConfig.db, rows whose cells are found by column key, and an export of the
+// whole grid to a CSV file from its right-click menu.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "toolkit/XTPReportControl.h"
+
+class CKrReportColumn : public CXTPReportColumn {
+ public:
+  CKrReportColumn(int nItemIndex, LPCTSTR caption, int nWidth, BOOL bAutoSize, BOOL bSortable)
+      : CXTPReportColumn(nItemIndex, caption, nWidth, bAutoSize, -1, bSortable, TRUE) {}
+
+  CString m_strKey;
+  CString m_strCaption;
+  int m_nKind = 2;
+  int m_nAlign = 0;
+  int m_nWidth = -1;
+  COLORREF m_clrColumn = 0;
+};
+
+class CKrReportRecord : public CXTPReportRecord {
+  DECLARE_SERIAL(CKrReportRecord)
+
+ public:
+  CKrReportRecord();
+  ~CKrReportRecord() override;
+
+  // Files a cell under a key and appends it; false, and the cell not taken, when the key
+  // already has one.
+  bool AddItem(const CString& key, CXTPReportRecordItem* pItem);
+  CXTPReportRecordItem* FindItem(const CString& key) const;
+
+  // Number setters change number cells only; every setter is a no-op for a missing cell.
+  void SetDouble(const CString& key, double value, COLORREF clr = 0);
+  void SetUInt64(const CString& key, uint64_t value, COLORREF clr = 0);
+  void SetUInt(const CString& key, uint32_t value, COLORREF clr = 0);
+  void SetInt64(const CString& key, int64_t value, COLORREF clr = 0);
+  void SetInt(const CString& key, int value, COLORREF clr = 0);
+  void SetText(const CString& key, const CString& text, COLORREF clr = 0);
+  // The text as drawn; empty for a missing cell.
+  CString GetText(const CString& key) const;
+  CString GetTextAt(int nIndex) const;
+  // The text with "," removed, read as a number (0 when it is none).
+  double GetDouble(const CString& key) const;
+  int64_t GetAvailHold() const;
+  BOOL IsChecked() const;
+  void SetChecked(BOOL bChecked);
+
+  CString m_strKey;
+  std::map<std::string, CXTPReportRecordItem*> m_mapItems;  // not owned: the item list owns
+};
+
+class CKrReportCtrl : public CXTPReportControl {
+  DECLARE_DYNAMIC(CKrReportCtrl)
+
+ public:
+  CKrReportCtrl();
+  ~CKrReportCtrl() override;
+
+  // Replaces the dialog's placeholder control nID in pParent with the grid.
+  BOOL CreateInPlace(UINT nID, CWnd* pParent);
+
+  // Adds the columns of a stored set (PROFILE_COL "group"/name); the number added.
+  virtual int LoadColumns(const CString& strGroup);
+  virtual BOOL SetItemDouble(int nRow, const CString& key, double value, COLORREF clr = 0);
+  virtual BOOL SetItemUInt64(int nRow, const CString& key, uint64_t value, COLORREF clr = 0);
+  virtual BOOL SetItemUInt(int nRow, const CString& key, uint32_t value, COLORREF clr = 0);
+  virtual BOOL SetItemInt64(int nRow, const CString& key, int64_t value, COLORREF clr = 0);
+  virtual BOOL SetItemInt(int nRow, const CString& key, int value, COLORREF clr = 0);
+  virtual BOOL SetItemText(int nRow, const CString& key, const CString& text, COLORREF clr = 0);
+  virtual BOOL SetItemTextAt(int nRow, int nIndex, const CString& text, COLORREF clr = 0);
+  virtual void RemoveAllRows();
+  virtual void SetRowChecked(int nRow, BOOL bChecked);
+  virtual BOOL IsRowChecked(int nRow);
+
+  CKrReportRecord* AddRecord(const CString& strKey = CString());
+  CKrReportRecord* AddChildRecord(CKrReportRecord* pParent, const CString& strKey = CString());
+  CKrReportRecord* AddBlankRecord();
+  CKrReportRecord* GetRecordAt(int nRow) const;
+  CKrReportRecord* FindRecord(const CString& strKey) const;
+  CString GetRecordKey(int nRow) const;
+  CKrReportColumn* FindColumn(const CString& key) const;
+  CString GetItemText(int nRow, const CString& key) const;
+  double GetItemDouble(int nRow, const CString& key) const;
+
+  // The CSV the export writes: the captions, then every top-level row (CR LF lines).
+  std::string ExportText();
+  // Writes the export to a path through a temporary file renamed over it; false (the old
+  // file kept) when it cannot be written.
+  bool ExportTo(const CString& path);
+
+ protected:
+  afx_msg void OnRClick(NMHDR* pNMHDR, LRESULT* pResult);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CKrReportRecord* BuildRecord(const CString& strKey, bool child);
+};
