@@ -292,7 +292,9 @@ TEST_F(LayoutTest, TheShippedLayoutPlacesEveryViewAndLocksUntilThePassword) {
   ASSERT_NE(buyView, nullptr);
   EXPECT_TRUE(buyView->IsWindowVisible());
   EXPECT_NE(buyView->GetDlgCtrlID(), lockView->GetDlgCtrlID()) << "each hosted view its own id";
-  EXPECT_EQ(static_cast<CWndContainerUI*>(w.Find("list_position"))->GetHostedWnd(), nullptr) << "a view still to come";
+  for (const char* list : {"list_position", "list_posdetail"})
+    EXPECT_NE(static_cast<CWndContainerUI*>(w.Find(list))->GetHostedWnd(), nullptr) << list;
+  EXPECT_EQ(static_cast<CWndContainerUI*>(w.Find("list_preorder"))->GetHostedWnd(), nullptr) << "a view still to come";
   dealboard::test::Capture(main.m_hWnd, "layout_screen");
 
   for (int round = 0; round < 2; ++round) {
