@@ -21,6 +21,7 @@
 #include "dealboard/core/tcp_client.h"
 #include "dealboard/core/trade_data_cache.h"
 #include "desk_test_support.h"
+#include "trade_sim_process.h"
 #include "dialogs/DialogLog.h"
 #include "kr/clock.h"
 #include "kr/ui_desktop.h"
@@ -32,57 +33,6 @@ namespace {
 
 const char kMd5Demo[] = "fe01ce2a7fbac8fafaed7c982a04e229";
 
-// The simulator as a child: its console on a pipe, its first line read back for the ports.
-class SimProcess {
- public:
-  bool Start(const std::string& folder) {
-    const std::string ini = folder + "/trade-sim.ini";
-    std::ofstream(ini) << "[Server]\nPort=0\nHttpPort=0\nKeyFile=" << folder << "/sim.key\n"
-                       << "[Accounts]\ndemo=" << kMd5Demo << "\nnewbie=" << kMd5Demo << "\n"
-                       << "[FirstLogin]\nnewbie=1\n[Funds]\ndemo=" << kMd5Demo << "\n"
-                       << "[Market]\nSeed=5\nContracts=20\nClock=manual\n";
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      execl(TSIM_PROGRAM, TSIM_PROGRAM, ini.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    console_ = in[1];
-    out_ = fdopen(out[0], "r");
-    char line[256] = {};
-    if (!fgets(line, sizeof line, out_)) return false;
-    return sscanf(line, "listening on 127.0.0.1:%d http %d", &port, &httpPort) == 2;
-  }
-  // A console command and the simulator's answer line.
-  std::string Say(const std::string& line) {
-    const std::string l = line + "\n";
-    if (write(console_, l.data(), l.size()) != (ssize_t)l.size()) return "";
-    char buf[256] = {};
-    return fgets(buf, sizeof buf, out_) ? buf : "";
-  }
-  ~SimProcess() {
-    if (pid_ > 0) {
-      Say("quit");
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    if (out_) fclose(out_);
-    if (console_ >= 0) close(console_);
-  }
-  int port = 0, httpPort = 0;
-
- private:
-  pid_t pid_ = -1;
-  int console_ = -1;
-  FILE* out_ = nullptr;
-};
 
 struct Seen {
   std::string caption, text;
@@ -101,7 +51,9 @@ class DealboardSimTest : public ::testing::Test {
     folder = (std::filesystem::temp_directory_path() / ("dbsim-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(folder);
     WriteKeys();
-    ASSERT_TRUE(sim.Start(folder));
+    ASSERT_TRUE(sim.Start(folder, "[Server]\nPort=0\nHttpPort=0\nKeyFile=" + folder + "/sim.key\n[Accounts]\ndemo=" +
+                                      kMd5Demo + "\nnewbie=" + kMd5Demo + "\n[FirstLogin]\nnewbie=1\n[Funds]\ndemo=" +
+                                      kMd5Demo + "\n[Market]\nSeed=5\nContracts=20\nClock=manual\n"));
     kr::SetProcessClock(&clock);
     ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
     ASSERT_TRUE(dealboard::CustomStore().Open((LPCSTR)(GetAppDir(0) + "tCustom.db")));
@@ -207,7 +159,7 @@ class DealboardSimTest : public ::testing::Test {
     std::string oldPwd, newPwd;
   };
   std::string folder;
-  SimProcess sim;
+  kr::test::TradeSimProcess sim;
   kr::ManualClock clock{1000, 1767576600000000LL};
   kr::UiScript script;
   std::deque<std::pair<std::string, std::string>> logins;

@@ -18,6 +18,7 @@
 #include "dealboard/core/profile_db.h"
 #include "dealboard/core/trade_data_cache.h"
 #include "desk_test_support.h"
+#include "trade_sim_process.h"
 #include "dialogs/DialogLog.h"
 #include "dialogs/DlgLogin.h"
 #include "kr/clock.h"
@@ -36,61 +37,14 @@ namespace {
 
 const char kOrdersDemoMd5[] = "fe01ce2a7fbac8fafaed7c982a04e229";
 
-// The simulator as a child with its console on a pipe.
-class OrdersSim {
- public:
-  bool Start(const std::string& folder) {
-    const std::string ini = folder + "/trade-sim.ini";
-    std::ofstream(ini) << "[Server]\nPort=0\nHttpPort=0\n[Accounts]\ndemo=" << kOrdersDemoMd5 << "\n"
-                       << "[Market]\nSeed=5\nContracts=20\nClock=manual\n";
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      execl(TSIM_PROGRAM, TSIM_PROGRAM, ini.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    console_ = in[1];
-    out_ = fdopen(out[0], "r");
-    char line[256] = {};
-    if (!fgets(line, sizeof line, out_)) return false;
-    return sscanf(line, "listening on 127.0.0.1:%d http %d", &port, &httpPort) == 2;
-  }
-  std::string Say(const std::string& line) {
-    const std::string l = line + "\n";
-    if (write(console_, l.data(), l.size()) != (ssize_t)l.size()) return "";
-    char buf[256] = {};
-    return fgets(buf, sizeof buf, out_) ? buf : "";
-  }
-  ~OrdersSim() {
-    if (pid_ > 0) {
-      Say("quit");
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    if (out_) fclose(out_);
-    if (console_ >= 0) close(console_);
-  }
-  int port = 0, httpPort = 0;
-
- private:
-  pid_t pid_ = -1;
-  int console_ = -1;
-  FILE* out_ = nullptr;
-};
 
 class DealboardSimOrdersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = (std::filesystem::temp_directory_path() / ("dbord-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(folder);
-    ASSERT_TRUE(sim.Start(folder));
+    ASSERT_TRUE(sim.Start(folder, std::string("[Server]\nPort=0\nHttpPort=0\n[Accounts]\ndemo=") + kOrdersDemoMd5 +
+                                      "\n[Market]\nSeed=5\nContracts=20\nClock=manual\n"));
     kr::SetProcessClock(&clock);
     ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
     ASSERT_TRUE(dealboard::CustomStore().Open((LPCSTR)(GetAppDir(0) + "tCustom.db")));
@@ -147,7 +101,7 @@ class DealboardSimOrdersTest : public ::testing::Test {
   }
 
   std::string folder;
-  OrdersSim sim;
+  kr::test::TradeSimProcess sim;
   kr::ManualClock clock{1000, 1767576600000000LL};
   kr::UiScript script;
   std::vector<std::string> seen;
