@@ -193,6 +193,39 @@ TEST(SettingsList, ColourSwatchOpensThePaletteAndItsColourGoesLive) {
   *c = kept;
 }
 
+// The palette's line-style button edits the colour's pen in the line-style dialog; a
+// cancelled dialog changes nothing, and other rows never open it.
+TEST(SettingsList, ThePalettesLineStyleOpensTheDialogForAColourRowOnly) {
+  CPublicData* pub = Settings();
+  ColorProperty* c = pub->GetColorProperty((short)4);
+  ASSERT_TRUE(c);
+  const ColorProperty kept = *c;
+  c->m_nPenStyle = PS_SOLID;
+  ListHost host;
+  host.Add(CKqListBox::kColour, 0, 4, c->m_lColor);
+  host.Add(CKqListBox::kSetting, 2, 0, 0);
+  int dialogs = 0;
+  kr::UiScript script;
+  auto choose = [&](int styleItem, int button) {
+    script.Dialog([&dialogs, styleItem, button](HWND h) {
+      ++dialogs;
+      ::SendMessageA(::GetDlgItem(h, 1136), CB_SETCURSEL, styleItem, 0);
+      ::SendMessageA(h, WM_COMMAND, button, 0);
+    });
+  };
+  host.list.SetCurSel(0);
+  choose(4, IDCANCEL);
+  host.list.SendMessage(1248);
+  EXPECT_EQ(c->m_nPenStyle, PS_SOLID) << "cancelled";
+  choose(4, IDOK);
+  host.list.SendMessage(1248);
+  EXPECT_EQ(c->m_nPenStyle, PS_DASHDOTDOT);
+  host.list.SetCurSel(1);
+  host.list.SendMessage(1248);
+  EXPECT_EQ(dialogs, 2) << "not for a setting row";
+  *c = kept;
+}
+
 TEST(SettingsList, SwitchTogglesInItsBoxAndPaletteAnswersSkipOtherRows) {
   CPublicData* pub = Settings();
   ZetSettingProperty* flag = nullptr;

@@ -6,6 +6,7 @@
 #include "PublicData.h"
 #include "SysbenchMessages.h"
 #include "controls/palette/FOPopupColorPaletteWnd.h"
+#include "dialogs/linestyle/DlgSetLineStyle.h"
 #include "frame/KqChildFrame.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "settings/ControlColors.h"
@@ -435,9 +436,18 @@ LRESULT CKqListBox::OnMoreColors(WPARAM, LPARAM) {
   return 1;
 }
 
-// The line-style dialog is the drawing tools' own; until it is linked here the palette's
-// line-style button changes nothing.
-LRESULT CKqListBox::OnLineStyle(WPARAM, LPARAM) { return 0; }
+LRESULT CKqListBox::OnLineStyle(WPARAM, LPARAM) {
+  const int sel = GetCurSel();
+  ListData* row = GetRow(sel);
+  if (!row || !IsColourRow(*row)) return 0;
+  ColorProperty* c = ColourOf(row->nIndex);
+  if (!c) return 0;
+  CDlgSetLineStyle dlg(c, this);
+  if (dlg.DoModal() != IDOK) return 0;
+  RepaintRow(sel);
+  RefreshSettingFrames();
+  return 0;
+}
 
 LRESULT CKqListBox::OnSetColour(WPARAM wParam, LPARAM) {
   SetCurrentColor((COLORREF)wParam);
