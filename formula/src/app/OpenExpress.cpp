@@ -5,6 +5,7 @@
 #include <evalcore/records.h>
 
 #include "app/ModuleState.h"
+#include "finder/WndKeyboard.h"
 #include "manager/DlgFormulaMan.h"
 #include "tree/TreeCtrlFormula.h"
 
@@ -40,9 +41,9 @@ INT_PTR OpenExpress(int showCommand, KqOpenExpressUseData* request) {
     case kHostTree:
       return reinterpret_cast<INT_PTR>(manager->NewFormulaTreeForHost(request));
     case kFinderData:
+      return UpdateKeyboardFromHost(showCommand, request);
     case kFinder:
-      // The keyboard finder comes later.
-      return 0;
+      return OpenKeyboardWizard(showCommand, request);
     case kNewFormula:
       return reinterpret_cast<INT_PTR>(manager->NewFormula(1, 12));
     default:
