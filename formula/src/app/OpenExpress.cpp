@@ -5,6 +5,7 @@
 #include <evalcore/records.h>
 
 #include "app/ModuleState.h"
+#include "find/DlgFormulaFind.h"
 #include "finder/WndKeyboard.h"
 #include "manager/DlgFormulaMan.h"
 #include "tree/TreeCtrlFormula.h"
@@ -57,9 +58,10 @@ INT_PTR OpenExpress(int showCommand, KqOpenExpressUseData* request) {
   return OpenExpressDialog(showCommand, request);
 }
 
-INT_PTR OpenExpressDialog(int, KqOpenExpressUseData*) {
+INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
   // The browser, the selection and back-test dialogs, sector statistics, linked analysis,
-  // find, the alarm manager and the alarm stocks are not in the library yet.
+  // the alarm manager and the alarm stocks are not in the library yet.
+  if (request && (request->m_nType & 0xF00) == 0xD00) NewFormulaFindDlg(0xFFFF, CWnd::FromHandle(g_hHostWnd));
   return 0;
 }
 
