@@ -70,7 +70,7 @@ struct Scene {
     formulary::g_pExpressionMap = &store;
     KqOpenExpressUseData ranges(0x500);
     ranges.m_pData = &order;
-    formulary::OpenExpress(0x500, &ranges);
+    formulary::UpdateKeyboardFromHost(0x500, &ranges);
   }
   ~Scene() {
     formulary::DestroyKeyboard();

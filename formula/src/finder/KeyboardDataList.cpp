@@ -12,6 +12,7 @@
 #include <evalcore/expression.h>
 
 #include <cstring>
+#include <functional>
 
 #include "app/ModuleState.h"
 #include "finder/WndKeyboard.h"
@@ -347,10 +348,21 @@ bool CKeyboardDataList::Pass(const std::string& key, uint64_t generation, int& l
   if (!list || Stale(generation)) return false;
   ::SendMessageA(list, kMsgSnapshot, 0, reinterpret_cast<LPARAM>(&s));
   ::SendMessageA(list, kMsgClear, 0, 0);
-  auto add = [&](Line& line) {
-    ::SendMessageA(list, kMsgAddLine, 0, reinterpret_cast<LPARAM>(&line));
-    ++lines;
+  // Lines go over in batches; the first goes alone, so that it shows at once.
+  std::vector<Line> batch;
+  auto flush = [&] {
+    if (batch.empty()) return;
+    ::SendMessageA(list, kMsgAddLine, 0, reinterpret_cast<LPARAM>(&batch));
+    batch.clear();
   };
+  auto add = [&](Line& line) {
+    batch.push_back(std::move(line));
+    if (++lines == 1 || batch.size() >= 256) flush();
+  };
+  struct Flush {
+    std::function<void()> f;
+    ~Flush() { f(); }
+  } atEnd{flush};
   for (const auto& e : s.shortcuts) {
     if (Stale(generation)) return false;
     if (!StartsWith(e.code, key)) continue;
@@ -509,9 +521,16 @@ LRESULT CKeyboardDataList::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kMsgClear:
       ResetContent();
       return 1;
-    case kMsgAddLine:
-      AddLine(*reinterpret_cast<const Line*>(lParam));
+    case kMsgAddLine: {
+      const auto& batch = *reinterpret_cast<const std::vector<Line>*>(lParam);
+      if (batch.size() > 1) SetRedraw(FALSE);
+      for (const Line& line : batch) AddLine(line);
+      if (batch.size() > 1) {
+        SetRedraw(TRUE);
+        Invalidate(FALSE);
+      }
       return 1;
+    }
     case WM_DESTROY:
       StopSearch();
       break;
