@@ -344,6 +344,8 @@ LRESULT CKeyboardEdit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---- the library's side ----------------------------------------------------------------
 INT_PTR formulary::UpdateKeyboardFromHost(int command, KqOpenExpressUseData* request) {
+  // A finder whose window went with its owner (a host window destroyed) is made again.
+  if (g_pWndKeyboard && !::IsWindow(g_pWndKeyboard->GetSafeHwnd())) DestroyKeyboard();
   if (!g_pWndKeyboard) {
     auto* finder = new CWndKeyboard;
     if (!finder->CreateKeyboard(CWnd::FromHandle(g_hHostWnd), 0, 0, 0, 0)) {

@@ -372,6 +372,24 @@ TEST_F(Finder, PlacementKeepsTheSizeAndStaysOnTheDesktop) {
   EXPECT_TRUE(kr::display::CaptureWindow(m_finder->GetSafeHwnd(), (dir + "/finder.png").c_str()));
 }
 
+TEST_F(Finder, AFinderGoneWithItsOwnerIsMadeAgain) {
+  ::DestroyWindow(m_host);  // the owner takes the finder's window with it
+  EXPECT_FALSE(::IsWindow(m_finder->GetSafeHwnd()));
+  EXPECT_EQ(Key("6"), nullptr);
+  m_host = ::CreateWindowExA(0, "FinderTestHost", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+  g_hHostWnd = m_host;
+  KqOpenExpressUseData ranges(0x500);
+  ranges.m_pData = m_stocks.Order();
+  OpenExpress(0x500, &ranges);
+  ASSERT_NE(g_pWndKeyboard, nullptr);
+  m_finder = g_pWndKeyboard;
+  m_list = &m_finder->m_wndList;
+  EXPECT_EQ(Key("6"), m_finder->GetSafeHwnd());
+  Settle();
+  EXPECT_EQ(Lines().front(), "     6 深债报价");
+}
+
 TEST(FinderRequests, WithoutAFinderTheOpenRequestDoesNothing) {
   DestroyKeyboard();
   CString s("6");
