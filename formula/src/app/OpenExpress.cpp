@@ -5,6 +5,8 @@
 #include <evalcore/records.h>
 
 #include "app/ModuleState.h"
+#include "find/DlgFormulaFind.h"
+#include "finder/WndKeyboard.h"
 #include "manager/DlgFormulaMan.h"
 #include "tree/TreeCtrlFormula.h"
 
@@ -40,9 +42,9 @@ INT_PTR OpenExpress(int showCommand, KqOpenExpressUseData* request) {
     case kHostTree:
       return reinterpret_cast<INT_PTR>(manager->NewFormulaTreeForHost(request));
     case kFinderData:
+      return UpdateKeyboardFromHost(showCommand, request);
     case kFinder:
-      // The keyboard finder comes later.
-      return 0;
+      return OpenKeyboardWizard(showCommand, request);
     case kNewFormula:
       return reinterpret_cast<INT_PTR>(manager->NewFormula(1, 12));
     default:
@@ -56,9 +58,10 @@ INT_PTR OpenExpress(int showCommand, KqOpenExpressUseData* request) {
   return OpenExpressDialog(showCommand, request);
 }
 
-INT_PTR OpenExpressDialog(int, KqOpenExpressUseData*) {
+INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
   // The browser, the selection and back-test dialogs, sector statistics, linked analysis,
-  // find, the alarm manager and the alarm stocks are not in the library yet.
+  // the alarm manager and the alarm stocks are not in the library yet.
+  if (request && (request->m_nType & 0xF00) == 0xD00) NewFormulaFindDlg(0xFFFF, CWnd::FromHandle(g_hHostWnd));
   return 0;
 }
 

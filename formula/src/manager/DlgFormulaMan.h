@@ -82,6 +82,7 @@ class CDlgFormulaMan : public CZetBaseDialog {
   afx_msg void OnTabChange(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnAllMsgData(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnShowInEditor(WPARAM wParam, LPARAM lParam);
+  void OnFind();  // 查找: a find dialog for the manager's formulas
   afx_msg LRESULT OnDragDataMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCompileDataMsg(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()

@@ -198,8 +198,14 @@ TEST_F(Library, OpenModesAndRequests) {
   EXPECT_EQ(GetWindowLongA(reinterpret_cast<HWND>(top), GWL_STYLE) & (WS_POPUP | WS_CHILD), WS_POPUP);
   EXPECT_EQ(m_open(nullptr, 0, 0), top);
   // Windows that come later answer 0.
-  for (int type : {0x200, 0x300, 0x500, 0x600, 0x700, 0x900, 0xE00, 0xF00, 0x1000}) {
+  for (int type : {0x200, 0x300, 0x700, 0x900, 0xE00, 0xF00, 0x1000}) {
     KqOpenExpressUseData request(type);
     EXPECT_EQ(m_express(0, &request), 0) << type;
   }
+  // The ranges make the hidden finder; an open request then answers its window.
+  KqOpenExpressUseData ranges(0x500), open(0x600);
+  EXPECT_EQ(m_express(0x500, &ranges), 0);
+  const auto finder = reinterpret_cast<HWND>(m_express(0, &open));
+  EXPECT_TRUE(IsWindow(finder));
+  EXPECT_FALSE(IsWindowVisible(finder));
 }

@@ -367,7 +367,11 @@ BOOL CExpValue::Find(const CString& keyword, CString& found, DWORD flags) {
                {KQ_FIND_SOURCE, e->GetSource()}};
   for (const auto& it : items)
     if ((flags & it.flag) && ContainsNoCase(it.text, keyword)) {
-      found = it.text;
+      // The finders read the result as: the formula's type digit, its name, "公式全名", its
+      // description, "公式描述", then the text that held the keyword.
+      CString digit;
+      digit.Format("%d", e->GetExpressType() & 0x0F);
+      found = digit.Left(1) + e->GetName() + "公式全名" + e->GetDescribe() + "公式描述" + it.text;
       return TRUE;
     }
   return FALSE;

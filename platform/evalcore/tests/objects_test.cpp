@@ -116,6 +116,11 @@ TEST(Expression, NameMapsByNameTypeAndOrder) {
   CString text;
   EXPECT_TRUE(b->Find("kd", text, KQ_FIND_NAME));
   EXPECT_FALSE(b->Find("kd", text, KQ_FIND_NOTES));
+  // The finders' reading of a result: type digit, name, "公式全名", description, "公式描述".
+  b->GetExp()->SetDescribe("随机指标");
+  b->GetExp()->SetNotes("超买超卖");
+  ASSERT_TRUE(b->Find("超买", text, KQ_FIND_NOTES | KQ_FIND_DESCRIBE));
+  EXPECT_EQ(text, CString("2KDJ公式全名随机指标公式描述超买超卖"));
   CMapVariabile* heap = new CMapVariabile;
   InitSysFunction(heap);
   CValue* ma = nullptr;

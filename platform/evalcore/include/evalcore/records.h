@@ -80,7 +80,16 @@ struct KqStockPosition {
   int m_nCount = 0;
   short m_nMarket = 0;
   StockUserInfo** m_ppStocks = nullptr;  // not owned
+  int m_nTableSize = 0;                   // entries of m_ppStocks: a walk stops there
   void Copy(const KqStockPosition& o) { *this = o; }
+};
+
+// What the client hands the keyboard finder during its initial load: the market ranges of
+// its stock table, in the order they are searched (null entries are skipped).
+struct KqKeyboardOrder {
+  void* m_pReserved0 = nullptr;
+  void* m_pReserved1 = nullptr;
+  CArray<KqStockPosition*, KqStockPosition*>* m_payPosition = nullptr;  // not owned
 };
 
 #pragma pack(push, 1)

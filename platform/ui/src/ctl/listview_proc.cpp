@@ -469,10 +469,14 @@ LRESULT Lv_OnButtonDown(HWND h, ListViewState* st, UINT m, WPARAM keys, POINT pt
       (Style(h) & LVS_EDITLABELS) && (ItemState(h, st, i) & (LVIS_FOCUSED | LVIS_SELECTED)) == (LVIS_FOCUSED | LVIS_SELECTED))
     SetTimer(h, kEditTimer, GetDoubleClickTime(), nullptr);
   if (m == WM_LBUTTONDOWN && i >= 0 && hi.flags == LVHT_ONITEMSTATEICON) ToggleCheck(h, st, i);
+  // With two-click activation a plain press on an item already selected activates it.
+  const bool activate = m == WM_LBUTTONDOWN && i >= 0 && (st->exStyle & LVS_EX_TWOCLICKACTIVATE) &&
+                        !(keys & (MK_SHIFT | MK_CONTROL)) && (ItemState(h, st, i) & LVIS_SELECTED);
   if (m == WM_LBUTTONDOWN || i < 0 || !(ItemState(h, st, i) & LVIS_SELECTED)) Click(h, st, i, keys);
   LVHITTESTINFO sub{};
   sub.pt = hi.pt;
   HitTest(h, st, &sub, true);
+  if (activate) ItemNotify(h, LVN_ITEMACTIVATE, i, sub.iSubItem, hi.pt);
   if (m == WM_RBUTTONDOWN) ItemNotify(h, NM_RCLICK, i, sub.iSubItem, hi.pt);
   else {
     st->clickItem = i;
