@@ -7,6 +7,7 @@
 #include <evalcore/records.h>
 
 #include "app/ModuleState.h"
+#include "dialogs/dialogs_res.h"
 #include "manager/formulary_res.h"
 #include "store/CategoryNames.h"
 #include "store/FormulaStore.h"
@@ -71,6 +72,7 @@ BEGIN_MESSAGE_MAP(CDlgFormulaMan, CZetBaseDialog)
   ON_MESSAGE(kShowInEditor, &CDlgFormulaMan::OnShowInEditor)
   ON_REGISTERED_MESSAGE(JW_USER_DRAGDATA, &CDlgFormulaMan::OnDragDataMsg)
   ON_REGISTERED_MESSAGE(JW_USER_COMPILEDATA, &CDlgFormulaMan::OnCompileDataMsg)
+  ON_BN_CLICKED(IDC_FORMULA_DELETE, &CDlgFormulaMan::OnDeleteFormula)
 END_MESSAGE_MAP()
 
 CDlgFormulaMan::CDlgFormulaMan(CWnd* pParent) : CZetBaseDialog(IDD_FORMULA_MAN, pParent) {}
@@ -372,6 +374,11 @@ void CDlgFormulaMan::OnTabChange(NMHDR*, LRESULT* pResult) {
     page->FillCategory(nullptr, *kPages[tab].caption, static_cast<char>(kPages[tab].category), 0);
     page->ExpandAll(nullptr, TVE_EXPAND);
   }
+}
+
+void CDlgFormulaMan::OnDeleteFormula() {
+  // The page's own 删除公式 command asks and deletes.
+  if (CTreeCtrlFormula* page = GetCurrentPage()) page->SendMessage(WM_COMMAND, ID_EXPRESS_DELETE, 0);
 }
 
 BOOL CDlgFormulaMan::PreTranslateMessage(MSG* pMsg) {

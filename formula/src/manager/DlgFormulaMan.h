@@ -84,6 +84,7 @@ class CDlgFormulaMan : public CZetBaseDialog {
   afx_msg LRESULT OnShowInEditor(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDragDataMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCompileDataMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnDeleteFormula();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -1,0 +1,17 @@
+// Resource ids of the formula library's small dialogs and the tree's context menu.
+#pragma once
+
+#define IDD_INPUT_PASSWORD 143
+#define IDC_INPUT_TEXT 1000
+#define IDC_INPUT_PROMPT 1002
+
+#define IDR_EXPRESS_MENU 133
+#define ID_EXPRESS_FREQUENT 32771
+#define ID_EXPRESS_NEW_GROUP 32776
+#define ID_EXPRESS_EXPAND 32777
+#define ID_EXPRESS_COLLAPSE 32778
+#define ID_EXPRESS_NEW 32779
+#define ID_EXPRESS_DELETE 32780
+#define ID_EXPRESS_MODIFY 32781
+#define ID_EXPRESS_DELETE_GROUP 32782
+#define ID_EXPRESS_DELETE_UNION 32783
