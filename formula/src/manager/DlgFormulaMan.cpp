@@ -7,6 +7,7 @@
 #include <evalcore/records.h>
 
 #include "app/ModuleState.h"
+#include "dialogs/DlgNotesAndEidolon.h"
 #include "dialogs/dialogs_res.h"
 #include "manager/formulary_res.h"
 #include "store/CategoryNames.h"
@@ -73,6 +74,7 @@ BEGIN_MESSAGE_MAP(CDlgFormulaMan, CZetBaseDialog)
   ON_REGISTERED_MESSAGE(JW_USER_DRAGDATA, &CDlgFormulaMan::OnDragDataMsg)
   ON_REGISTERED_MESSAGE(JW_USER_COMPILEDATA, &CDlgFormulaMan::OnCompileDataMsg)
   ON_BN_CLICKED(IDC_FORMULA_DELETE, &CDlgFormulaMan::OnDeleteFormula)
+  ON_BN_CLICKED(IDC_FORMULA_NOTES, &CDlgFormulaMan::OnFormulaNotes)
 END_MESSAGE_MAP()
 
 CDlgFormulaMan::CDlgFormulaMan(CWnd* pParent) : CZetBaseDialog(IDD_FORMULA_MAN, pParent) {}
@@ -381,6 +383,25 @@ void CDlgFormulaMan::OnDeleteFormula() {
   if (CTreeCtrlFormula* page = GetCurrentPage()) page->SendMessage(WM_COMMAND, ID_EXPRESS_DELETE, 0);
 }
 
+void CDlgFormulaMan::OnFormulaNotes() {
+  CTreeCtrlFormula* page = GetCurrentPage();
+  CTreeGroup* node = page ? page->GetNode(page->GetSelectedItem()) : nullptr;
+  CExpression* exp = node && node->m_cType == CTreeGroup::kFormula ? node->GetExp() : nullptr;
+  if (!exp) return;
+  if (!m_pNotes) {
+    m_pNotes = new CDlgNotesAndEidolon(this);
+    if (!m_pNotes->Create(IDD_NOTES, this)) {
+      delete m_pNotes;
+      m_pNotes = nullptr;
+      return;
+    }
+  }
+  m_pNotes->m_nMode = CDlgNotesAndEidolon::kModeUsage;
+  m_pNotes->m_pExpression = exp;
+  m_pNotes->ShowUsage(exp->GetNotes(), exp->GetName());
+  m_pNotes->Show(SW_SHOW);
+}
+
 BOOL CDlgFormulaMan::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
     CTreeCtrlFormula* page = GetCurrentPage();
@@ -452,6 +473,11 @@ void CDlgFormulaMan::Delete() {
 }
 
 void CDlgFormulaMan::OnDestroy() {
+  if (m_pNotes) {
+    if (m_pNotes->GetSafeHwnd()) m_pNotes->DestroyWindow();
+    delete m_pNotes;
+    m_pNotes = nullptr;
+  }
   Delete();
   CZetBaseDialog::OnDestroy();
 }

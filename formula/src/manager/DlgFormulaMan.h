@@ -7,6 +7,7 @@
 #include <ZetTabCtrl.h>
 #include <afxtempl.h>
 
+class CDlgNotesAndEidolon;
 class CExpression;
 class CTreeCtrlFormula;
 class CTreeItemRecord;
@@ -67,7 +68,8 @@ class CDlgFormulaMan : public CZetBaseDialog {
 
   CZetTabCtrl m_wndTab;
   CArray<CTreeCtrlFormula*, CTreeCtrlFormula*> m_ayPages;
-  CWnd* m_pKeyboard = nullptr;  // the keyboard finder, when it comes
+  CWnd* m_pKeyboard = nullptr;
+  CDlgNotesAndEidolon* m_pNotes = nullptr;  // 注释, made on first use  // the keyboard finder, when it comes
   WORD m_wImportFlags = 0;
   CTypedPtrMap<CMapPtrToPtr, CTreeCtrlFormula*, ExternParam*> m_mapHostTrees;
 
@@ -85,6 +87,7 @@ class CDlgFormulaMan : public CZetBaseDialog {
   afx_msg LRESULT OnDragDataMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCompileDataMsg(WPARAM wParam, LPARAM lParam);
   afx_msg void OnDeleteFormula();
+  afx_msg void OnFormulaNotes();
   DECLARE_MESSAGE_MAP()
 
  private:

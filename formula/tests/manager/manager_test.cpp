@@ -17,6 +17,7 @@
 #include "kr/test/captures.h"
 #include "kr/test/files.h"
 #include "kr/test/pump.h"
+#include "dialogs/DlgNotesAndEidolon.h"
 #include "manager/DlgFormulaMan.h"
 #include "manager/formulary_res.h"
 #include "store/FormulaStore.h"
@@ -232,4 +233,33 @@ TEST_F(Manager, Capture) {
   ASSERT_FALSE(dir.empty());
   EXPECT_TRUE(kr::display::CaptureWindow(m_manager->GetSafeHwnd(), (dir + "/manager.png").c_str()));
   m_manager->ShowWindow(SW_HIDE);
+}
+
+TEST_F(Manager, NotesShowTheUsageStoreOnSaveAndDiscardOnClose) {
+  CTreeCtrlFormula* page = m_manager->GetPage(0);
+  HTREEITEM macd = page->FindFormulaItem("MACD", page->FindRootItem(""));
+  ASSERT_NE(macd, nullptr);
+  page->SelectItem(macd);
+  CExpression* exp = page->GetNode(macd)->GetExp();
+  m_manager->SendMessage(WM_COMMAND, IDC_FORMULA_NOTES, 0);
+  CDlgNotesAndEidolon* notes = m_manager->m_pNotes;
+  ASSERT_NE(notes, nullptr);
+  CString title;
+  notes->GetWindowText(title);
+  EXPECT_EQ(title, CString("MACD指标用法"));
+  EXPECT_TRUE(notes->IsWindowVisible());
+  kr::test::PumpPending();
+  const std::string dir = kr::test::CaptureDir("../formula");
+  EXPECT_TRUE(kr::display::CaptureWindow(notes->GetSafeHwnd(), (dir + "/notes.png").c_str()));
+
+  notes->SetDlgItemText(1199, "先看金叉");
+  notes->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_NE(exp->GetNotes(), CString("先看金叉"));
+  EXPECT_FALSE(PageFileExists("技术指标"));
+  m_manager->SendMessage(WM_COMMAND, IDC_FORMULA_NOTES, 0);
+  notes->SetDlgItemText(1199, "先看金叉");
+  notes->SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(exp->GetNotes(), CString("先看金叉"));
+  EXPECT_FALSE(notes->IsWindowVisible());
+  EXPECT_TRUE(PageFileExists("技术指标"));  // the group files were saved
 }
