@@ -34,9 +34,9 @@ INT_PTR OpenExpress(int showCommand, KqOpenExpressUseData* request) {
       manager->SendMessage(kShowInEditor, 2, reinterpret_cast<LPARAM>(request->m_pData));
       return 0;
     case kNotes:
+      return manager->ShowFormulaNotes(reinterpret_cast<CExpression*>(request->m_pData));
     case kParamText:
-      // The usage-notes and parameter-text dialogs come later.
-      return 0;
+      return manager->ShowParamWizardText(reinterpret_cast<CExpression*>(request->m_pData));
     case kHostTree:
       return reinterpret_cast<INT_PTR>(manager->NewFormulaTreeForHost(request));
     case kFinderData:

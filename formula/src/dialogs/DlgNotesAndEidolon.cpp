@@ -1,5 +1,7 @@
 #include "dialogs/DlgNotesAndEidolon.h"
 
+#include <EditEidolon.h>
+#include <SysbenchMessages.h>
 #include <evalcore/expression.h>
 
 #include "dialogs/dialogs_res.h"
@@ -8,22 +10,33 @@
 
 BEGIN_MESSAGE_MAP(CDlgNotesAndEidolon, CZetBaseDialog)
   ON_WM_SIZE()
+  ON_REGISTERED_MESSAGE(JW_USER_UPDATEDATA, &CDlgNotesAndEidolon::OnUpdateData)
 END_MESSAGE_MAP()
 
+namespace {
+constexpr int kPanelId = 1001;
+}
+
 CDlgNotesAndEidolon::CDlgNotesAndEidolon(CWnd* parent) : CZetBaseDialog(IDD_NOTES, parent) {}
+
+CDlgNotesAndEidolon::~CDlgNotesAndEidolon() { delete m_pPanel; }
 
 BOOL CDlgNotesAndEidolon::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
   m_wndText.Create(WS_CHILD | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, CRect(0, 0, 0, 0),
                    this, IDC_NOTES_TEXT);
   m_wndText.SetFont(GetFont());
+  m_pPanel = new CEditEidolon;
+  m_pPanel->Create(nullptr, "", WS_CHILD | WS_BORDER | WS_TABSTOP, CRect(0, 0, 0, 0), this, kPanelId);
+  m_pPanel->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+  m_pPanel->SetFont(GetFont(), FALSE);
   Layout();
   return TRUE;
 }
 
 void CDlgNotesAndEidolon::ShowPage(UINT id, const CString& title) {
   SetWindowText(title);
-  for (UINT other : {static_cast<UINT>(IDC_NOTES_EDIT), static_cast<UINT>(IDC_NOTES_TEXT)})
+  for (UINT other : {static_cast<UINT>(IDC_NOTES_EDIT), static_cast<UINT>(IDC_NOTES_TEXT), static_cast<UINT>(kPanelId)})
     if (CWnd* w = GetDlgItem(static_cast<int>(other))) w->ShowWindow(other == id ? SW_SHOW : SW_HIDE);
   Layout();
 }
@@ -38,7 +51,25 @@ void CDlgNotesAndEidolon::ShowWizardText(const CString& text, const CString& nam
   SetDlgItemText(IDC_NOTES_TEXT, text);
 }
 
+void CDlgNotesAndEidolon::ShowParamEdit(const CString& text, CMapVariabile* params, const CString& name) {
+  ShowPage(kPanelId, name + "参数修改");
+  if (m_pPanel) m_pPanel->SetText(text, params, 1);
+}
+
+void CDlgNotesAndEidolon::ShowParamText(CStringArray* lines, CMapVariabile* params, const CString& name) {
+  ShowPage(kPanelId, name + "参数修改");
+  if (m_pPanel) m_pPanel->SetText(lines, params, 1);
+}
+
+LRESULT CDlgNotesAndEidolon::OnUpdateData(WPARAM, LPARAM) {
+  // A parameter changed: the host draws the formula again.
+  if (m_pExpression && formulary::g_hHostWnd && ::IsWindow(formulary::g_hHostWnd))
+    ::SendMessage(formulary::g_hHostWnd, JW_USER_UPDATEDATA, 0, reinterpret_cast<LPARAM>(m_pExpression));
+  return 0;
+}
+
 void CDlgNotesAndEidolon::Clear() {
+  if (m_nMode == kModeParamEdit && m_pPanel) m_pPanel->Empty();
   if (m_nMode == kModeUsage) SetDlgItemText(IDC_NOTES_EDIT, "");
   else if (m_nMode == kModeWizardText) SetDlgItemText(IDC_NOTES_TEXT, "");
   m_pExpression = nullptr;
@@ -52,6 +83,7 @@ CString CDlgNotesAndEidolon::GetText() const {
 }
 
 void CDlgNotesAndEidolon::OnOK() {
+  if (m_nMode == kModeParamEdit && m_pPanel) m_pPanel->Empty();
   if (m_nMode == kModeUsage && m_pExpression) {
     CString notes;
     GetDlgItemText(IDC_NOTES_EDIT, notes);
@@ -63,6 +95,7 @@ void CDlgNotesAndEidolon::OnOK() {
 }
 
 void CDlgNotesAndEidolon::OnCancel() {
+  if (m_nMode == kModeParamEdit && m_pPanel) m_pPanel->Empty();
   ShowWindow(SW_HIDE);
   m_pExpression = nullptr;
 }
@@ -86,4 +119,5 @@ void CDlgNotesAndEidolon::Layout() {
   const CRect page(gap, gap, client.right - gap, top - gap);
   for (int id : {IDC_NOTES_EDIT, IDC_NOTES_TEXT})
     if (CWnd* edit = GetDlgItem(id)) edit->MoveWindow(&page);
+  if (m_pPanel && m_pPanel->GetSafeHwnd()) m_pPanel->MoveWindow(&page, TRUE);
 }

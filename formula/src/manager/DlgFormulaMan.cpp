@@ -75,6 +75,7 @@ BEGIN_MESSAGE_MAP(CDlgFormulaMan, CZetBaseDialog)
   ON_REGISTERED_MESSAGE(JW_USER_COMPILEDATA, &CDlgFormulaMan::OnCompileDataMsg)
   ON_BN_CLICKED(IDC_FORMULA_DELETE, &CDlgFormulaMan::OnDeleteFormula)
   ON_BN_CLICKED(IDC_FORMULA_NOTES, &CDlgFormulaMan::OnFormulaNotes)
+  ON_BN_CLICKED(IDC_FORMULA_PARAMS, &CDlgFormulaMan::OnFormulaParams)
 END_MESSAGE_MAP()
 
 CDlgFormulaMan::CDlgFormulaMan(CWnd* pParent) : CZetBaseDialog(IDD_FORMULA_MAN, pParent) {}
@@ -383,24 +384,51 @@ void CDlgFormulaMan::OnDeleteFormula() {
   if (CTreeCtrlFormula* page = GetCurrentPage()) page->SendMessage(WM_COMMAND, ID_EXPRESS_DELETE, 0);
 }
 
-void CDlgFormulaMan::OnFormulaNotes() {
+CExpression* CDlgFormulaMan::SelectedFormula() const {
   CTreeCtrlFormula* page = GetCurrentPage();
   CTreeGroup* node = page ? page->GetNode(page->GetSelectedItem()) : nullptr;
-  CExpression* exp = node && node->m_cType == CTreeGroup::kFormula ? node->GetExp() : nullptr;
-  if (!exp) return;
-  if (!m_pNotes) {
-    m_pNotes = new CDlgNotesAndEidolon(this);
-    if (!m_pNotes->Create(IDD_NOTES, this)) {
-      delete m_pNotes;
-      m_pNotes = nullptr;
-      return;
-    }
-  }
-  m_pNotes->m_nMode = CDlgNotesAndEidolon::kModeUsage;
-  m_pNotes->m_pExpression = exp;
-  m_pNotes->ShowUsage(exp->GetNotes(), exp->GetName());
-  m_pNotes->Show(SW_SHOW);
+  return node && node->m_cType == CTreeGroup::kFormula ? node->GetExp() : nullptr;
 }
+
+CDlgNotesAndEidolon* CDlgFormulaMan::NotesDialog(int mode) {
+  CDlgNotesAndEidolon*& slot = mode == CDlgNotesAndEidolon::kModeUsage ? m_pNotes : m_pParams;
+  if (!slot) {
+    slot = new CDlgNotesAndEidolon(this);
+    if (!slot->Create(IDD_NOTES, this)) {
+      delete slot;
+      slot = nullptr;
+      return nullptr;
+    }
+    slot->m_nMode = mode;
+  }
+  return slot;
+}
+
+BOOL CDlgFormulaMan::ShowFormulaNotes(CExpression* exp) {
+  CDlgNotesAndEidolon* dialog = exp ? NotesDialog(CDlgNotesAndEidolon::kModeUsage) : nullptr;
+  if (!dialog) return FALSE;
+  dialog->m_pExpression = exp;
+  dialog->ShowUsage(exp->GetNotes(), exp->GetName());
+  dialog->Show(SW_SHOW);
+  return TRUE;
+}
+
+BOOL CDlgFormulaMan::ShowParamWizardText(CExpression* exp) {
+  CDlgNotesAndEidolon* dialog = exp ? NotesDialog(CDlgNotesAndEidolon::kModeParamEdit) : nullptr;
+  if (!dialog) return FALSE;
+  dialog->m_pExpression = exp;
+  CStringArray lines;
+  if (exp->GetEidolon().IsEmpty() && exp->GetDefEidolon(lines) > 1)
+    dialog->ShowParamText(&lines, exp->GetParamVar(), exp->GetName());
+  else
+    dialog->ShowParamEdit(exp->GetEidolon(), exp->GetParamVar(), exp->GetName());
+  dialog->Show(SW_SHOW);
+  return TRUE;
+}
+
+void CDlgFormulaMan::OnFormulaNotes() { ShowFormulaNotes(SelectedFormula()); }
+
+void CDlgFormulaMan::OnFormulaParams() { ShowParamWizardText(SelectedFormula()); }
 
 BOOL CDlgFormulaMan::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
@@ -473,10 +501,11 @@ void CDlgFormulaMan::Delete() {
 }
 
 void CDlgFormulaMan::OnDestroy() {
-  if (m_pNotes) {
-    if (m_pNotes->GetSafeHwnd()) m_pNotes->DestroyWindow();
-    delete m_pNotes;
-    m_pNotes = nullptr;
+  for (CDlgNotesAndEidolon** slot : {&m_pNotes, &m_pParams}) {
+    if (!*slot) continue;
+    if ((*slot)->GetSafeHwnd()) (*slot)->DestroyWindow();
+    delete *slot;
+    *slot = nullptr;
   }
   Delete();
   CZetBaseDialog::OnDestroy();

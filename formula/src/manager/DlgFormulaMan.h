@@ -52,6 +52,11 @@ class CDlgFormulaMan : public CZetBaseDialog {
   CTreeCtrlFormula* NewFormulaTreeForHost(KqOpenExpressUseData* request);
   // Until the editor comes: null, nothing opens.
   CWnd* NewFormula(int category, int editorMode);
+  // The usage notes (注释, request 0x200) and the parameters (参数修改, request 0x300) of a
+  // formula, in their modeless dialogs; FALSE without a formula.
+  BOOL ShowFormulaNotes(CExpression* exp);
+  BOOL ShowParamWizardText(CExpression* exp);
+  CExpression* SelectedFormula() const;
   void FillEditorGroupList(CWnd* editor, CExpression* expression);
   // Until the import comes: the record is not taken.
   void CopyFormulaToStore(CTreeItemRecord& record, WORD flags);
@@ -69,7 +74,8 @@ class CDlgFormulaMan : public CZetBaseDialog {
   CZetTabCtrl m_wndTab;
   CArray<CTreeCtrlFormula*, CTreeCtrlFormula*> m_ayPages;
   CWnd* m_pKeyboard = nullptr;
-  CDlgNotesAndEidolon* m_pNotes = nullptr;  // 注释, made on first use  // the keyboard finder, when it comes
+  CDlgNotesAndEidolon* m_pNotes = nullptr;   // usage notes, made on first use
+  CDlgNotesAndEidolon* m_pParams = nullptr;  // parameter editing, made on first use  // the keyboard finder, when it comes
   WORD m_wImportFlags = 0;
   CTypedPtrMap<CMapPtrToPtr, CTreeCtrlFormula*, ExternParam*> m_mapHostTrees;
 
@@ -88,9 +94,11 @@ class CDlgFormulaMan : public CZetBaseDialog {
   afx_msg LRESULT OnCompileDataMsg(WPARAM wParam, LPARAM lParam);
   afx_msg void OnDeleteFormula();
   afx_msg void OnFormulaNotes();
+  afx_msg void OnFormulaParams();
   DECLARE_MESSAGE_MAP()
 
  private:
+  CDlgNotesAndEidolon* NotesDialog(int mode);
   void EnableFormulaButtonsHere(BOOL enable, int category);
   void ShowPageOfTab(int tab);
   bool m_bDeleted = false;

@@ -17,6 +17,8 @@
 #include "kr/test/captures.h"
 #include "kr/test/files.h"
 #include "kr/test/pump.h"
+#include <EditEidolon.h>
+
 #include "dialogs/DlgNotesAndEidolon.h"
 #include "manager/DlgFormulaMan.h"
 #include "manager/formulary_res.h"
@@ -262,4 +264,38 @@ TEST_F(Manager, NotesShowTheUsageStoreOnSaveAndDiscardOnClose) {
   EXPECT_EQ(exp->GetNotes(), CString("先看金叉"));
   EXPECT_FALSE(notes->IsWindowVisible());
   EXPECT_TRUE(PageFileExists("技术指标"));  // the group files were saved
+}
+
+TEST_F(Manager, ParameterEditShowsTheFormulasParametersAndRequestsNeedAFormula) {
+  CTreeCtrlFormula* page = m_manager->GetPage(0);
+  HTREEITEM macd = page->FindFormulaItem("MACD", page->FindRootItem(""));
+  ASSERT_NE(macd, nullptr);
+  page->SelectItem(macd);
+  CExpression* exp = page->GetNode(macd)->GetExp();
+  ASSERT_GT(exp->GetParamVarCount(), 1);
+  m_manager->SendMessage(WM_COMMAND, IDC_FORMULA_PARAMS, 0);
+  CDlgNotesAndEidolon* params = m_manager->m_pParams;
+  ASSERT_NE(params, nullptr);
+  EXPECT_NE(params, m_manager->m_pNotes);
+  CString title;
+  params->GetWindowText(title);
+  EXPECT_EQ(title, CString("MACD参数修改"));
+  EXPECT_EQ(params->GetPanel()->GetSpinEditCount(), exp->GetParamVarCount());
+  EXPECT_FALSE(params->GetDlgItem(1199)->IsWindowVisible());
+  params->SetWindowPos(nullptr, 0, 0, 360, 240, SWP_NOMOVE | SWP_NOZORDER);
+  kr::test::PumpPending();
+  const std::string dir = kr::test::CaptureDir("../formula");
+  EXPECT_TRUE(kr::display::CaptureWindow(params->GetSafeHwnd(), (dir + "/params.png").c_str()));
+  params->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(params->IsWindowVisible());
+
+  // The host's requests: notes of a formula shown, nothing without one.
+  KqOpenExpressUseData request;
+  request.m_nType = 0x200;
+  request.m_pData = exp;
+  EXPECT_EQ(OpenExpress(SW_SHOW, &request), 1);
+  EXPECT_TRUE(m_manager->m_pNotes->IsWindowVisible());
+  request.m_pData = nullptr;
+  request.m_nType = 0x300;
+  EXPECT_EQ(OpenExpress(SW_SHOW, &request), 0);
 }
