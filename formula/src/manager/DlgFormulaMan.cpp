@@ -7,12 +7,16 @@
 #include <evalcore/records.h>
 
 #include "app/ModuleState.h"
+#include "dialogs/DlgFormulaImportExport.h"
 #include "dialogs/DlgNotesAndEidolon.h"
 #include "dialogs/dialogs_res.h"
 #include "manager/formulary_res.h"
+#include "manager/FormulaImport.h"
 #include "store/CategoryNames.h"
+#include "store/FormulaContainer.h"
 #include "store/FormulaStore.h"
 #include "tree/TreeCtrlFormula.h"
+#include "tree/TreeItemRecord.h"
 
 using namespace formulary;
 
@@ -76,6 +80,9 @@ BEGIN_MESSAGE_MAP(CDlgFormulaMan, CZetBaseDialog)
   ON_BN_CLICKED(IDC_FORMULA_DELETE, &CDlgFormulaMan::OnDeleteFormula)
   ON_BN_CLICKED(IDC_FORMULA_NOTES, &CDlgFormulaMan::OnFormulaNotes)
   ON_BN_CLICKED(IDC_FORMULA_PARAMS, &CDlgFormulaMan::OnFormulaParams)
+  ON_BN_CLICKED(IDC_FORMULA_IMPORT, &CDlgFormulaMan::OnImportFormulas)
+  ON_BN_CLICKED(IDC_FORMULA_TEMP_IMPORT, &CDlgFormulaMan::OnTempImportFormulas)
+  ON_BN_CLICKED(IDC_FORMULA_EXPORT, &CDlgFormulaMan::OnExportFormulas)
 END_MESSAGE_MAP()
 
 CDlgFormulaMan::CDlgFormulaMan(CWnd* pParent) : CZetBaseDialog(IDD_FORMULA_MAN, pParent) {}
@@ -314,7 +321,76 @@ void CDlgFormulaMan::FillEditorGroupList(CWnd* editor, CExpression* expression) 
   }
 }
 
-void CDlgFormulaMan::CopyFormulaToStore(CTreeItemRecord&, WORD) {}
+void CDlgFormulaMan::CopyFormulaToStore(CTreeItemRecord& record, WORD flags) {
+  CMapVariabile* store = CExpression::m_pExternExpression;
+  CExpression* source = record.m_pValue ? record.m_pValue->GetExp() : nullptr;
+  if (record.m_cKind != CTreeGroup::kFormula || !source || !store) return;
+  // The page of the record's category, else the indicators.
+  CTreeCtrlFormula* page = FindPageByType(record.m_cType);
+  if (!page) page = FindPageByType(kCategoryIndicator);
+  const BYTE type = page ? static_cast<BYTE>(page->GetNameCategory()) : source->GetExpressType();
+  CValue* known = nullptr;
+  CString name = source->GetName();
+  if (store->Lookup(name, type, known) && known && known->GetExp()) {
+    if (flags & kImportOverwrite) {
+      RefillValue(static_cast<CExpValue*>(known), source);
+      known->GetExp()->SetExpressType(type);
+      if (flags & kImportTemporary) known->GetExp()->AddStyle(kImportTemporary);
+      NotifyFormulaEvent(known, 1, "+");
+      return;
+    }
+    name = FreeFormulaName(name, type, store);
+  }
+  auto* copy = new CExpression(store, CExpression::m_pExternVariabile, CExpression::m_pExternFunction);
+  copy->FromRecord(source->ToRecord());
+  copy->SetName(name);
+  copy->SetExpressType(type);
+  copy->SetStyle(source->GetStyle());
+  if (flags & kImportTemporary) copy->AddStyle(kImportTemporary);
+  auto* value = new CExpValue(copy);
+  store->AddExpress(name, value);
+  if (!page) return;
+  // A formula right under its root has the root's text for a group: it goes under the root.
+  CString group = record.m_strName;
+  if (group.IsEmpty()) group = g_strOther;
+  if (GetCategoryType(group) != 0) group.Empty();
+  page->InsertFormulaNode(page->m_strName, type, group, value, nullptr, 0);
+}
+
+void CDlgFormulaMan::RunImport(WORD extraFlags) {
+  NotifyFormulaEvent(nullptr, 1, "d");
+  CString path;
+  if (AskFormulaFilePath(TRUE, path) != IDOK || path.IsEmpty()) return;
+  std::vector<unsigned char> bytes;
+  if (!ReadFormulaArchiveFile(path, bytes)) return;
+  ForeignRecords records;
+  const int kind = ParseQmvFormulaFile(bytes.data(), bytes.size(), records);
+  if (kind == 0) {
+    MessageBox("不可识别的文件格式", "提示", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  CDlgFormulaImportExport dialog(this);
+  dialog.m_pSource = this;
+  dialog.m_wFlags = static_cast<WORD>(m_wImportFlags | extraFlags);
+  dialog.m_strPath = path;
+  dialog.m_nDirection = CDlgFormulaImportExport::kImport;
+  if (kind == 1) dialog.m_pRecords = &records;
+  if (dialog.DoModal() == IDOK) RefreshHostTrees();
+}
+
+void CDlgFormulaMan::OnImportFormulas() { RunImport(0); }
+
+void CDlgFormulaMan::OnTempImportFormulas() { RunImport(kImportTemporary); }
+
+void CDlgFormulaMan::OnExportFormulas() {
+  CString path;
+  if (AskFormulaFilePath(FALSE, path) != IDOK || path.IsEmpty()) return;
+  CDlgFormulaImportExport dialog(this);
+  dialog.m_pSource = this;
+  dialog.m_strPath = path;
+  dialog.m_nDirection = CDlgFormulaImportExport::kExport;
+  dialog.DoModal();
+}
 
 // ---- messages ----------------------------------------------------------------------------
 

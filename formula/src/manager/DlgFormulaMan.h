@@ -58,8 +58,11 @@ class CDlgFormulaMan : public CZetBaseDialog {
   BOOL ShowParamWizardText(CExpression* exp);
   CExpression* SelectedFormula() const;
   void FillEditorGroupList(CWnd* editor, CExpression* expression);
-  // Until the import comes: the record is not taken.
+  // A copy of a record's formula into the store and the page of its category, under its
+  // group; a name in use takes a free one, or with the overwrite flag is filled in place.
   void CopyFormulaToStore(CTreeItemRecord& record, WORD flags);
+  // 引入 and 临时引入: a formula file asked for, read, and its formulas offered for import.
+  void RunImport(WORD extraFlags);
 
   virtual LRESULT OnDragData(WPARAM wParam, LPARAM lParam);
   virtual LRESULT OnCompileData(WPARAM wParam, LPARAM lParam);
@@ -95,6 +98,9 @@ class CDlgFormulaMan : public CZetBaseDialog {
   afx_msg void OnDeleteFormula();
   afx_msg void OnFormulaNotes();
   afx_msg void OnFormulaParams();
+  afx_msg void OnImportFormulas();
+  afx_msg void OnTempImportFormulas();
+  afx_msg void OnExportFormulas();
   DECLARE_MESSAGE_MAP()
 
  private:
