@@ -102,6 +102,14 @@ class CTreeCtrlFormula : public CTreeCtrl {
   int RenameItem(HTREEITEM item, const CString& upper);
   afx_msg void OnMenuCommand(UINT id);
 
+  // ---- dragging ------------------------------------------------------------------------
+  // The drag loop from a press at screenPoint: 1 when it ended outside the tree window;
+  // inside, a formula dropped on a group has moved there.
+  int TrackDrag(POINT screenPoint);
+  // The item, its whole label, node and children, inserted sorted under newParent; the
+  // caller deletes the old item.
+  BOOL MoveSubtree(HTREEITEM item, HTREEITEM newParent);
+
   // ---- records and group files ---------------------------------------------------------
   virtual void SaveTree(CArchive& ar, int& count);
   void SaveChildren(CArchive& ar, HTREEITEM item, CTreeItemRecord& record, int& count);
@@ -162,5 +170,7 @@ class CTreeCtrlFormula : public CTreeCtrl {
   void NewGroup();
   void AskAndDelete(HTREEITEM item, BOOL group);
   void DeleteUnion(HTREEITEM item);
+  void DragFromPress(HTREEITEM pressed, CPoint screen);
+  CPoint m_ptDragEnd;  // where the last drag ended (screen)
   void RefreshOwnerHostTrees();
 };

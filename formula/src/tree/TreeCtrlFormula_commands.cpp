@@ -362,8 +362,8 @@ void CTreeCtrlFormula::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 void CTreeCtrlFormula::OnLButtonDown(UINT flags, CPoint point) {
+  HTREEITEM item = HitTest(point);
   if (m_nKind == kKindChecks) {
-    HTREEITEM item = HitTest(point);
     CRect rc;
     if (item && GetItemRect(item, &rc, TRUE) && point.x >= rc.left - 32 && point.x < rc.left - 16) {
       ToggleCheck(item);
@@ -371,6 +371,10 @@ void CTreeCtrlFormula::OnLButtonDown(UINT flags, CPoint point) {
     }
   }
   CTreeCtrl::OnLButtonDown(flags, point);
+  if (m_nKind == kKindChecks || !item) return;
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  DragFromPress(item, screen);
 }
 
 void CTreeCtrlFormula::OnKillFocus(CWnd* newWnd) {
