@@ -137,6 +137,22 @@ void CDlgFormulaImportExport::OnOK() {
   CZetBaseDialog::OnOK();
 }
 
+BOOL CDlgFormulaImportExport::ImportAll() {
+  if (!m_pSource || m_nDirection != kImport) return FALSE;
+  constexpr int kEveryFormula = 0x10;
+  if (!(m_wFlags & kImportOverwrite) &&
+      m_wndTree.SelectFirstConflict(kConflictFlags | kEveryFormula, nullptr) == kConflictFlags) {
+    CInportPromptDlg prompt(this, &m_wFlags);
+    if (prompt.DoModal() != IDOK || (m_wFlags & kImportBack)) {
+      FreeTempMap();
+      return FALSE;
+    }
+  }
+  m_wndTree.EnumerateRecords(m_pSource, static_cast<WORD>(m_wFlags | kEveryFormula), FALSE);
+  FreeTempMap();
+  return TRUE;
+}
+
 void CDlgFormulaImportExport::OnCancel() {
   FreeTempMap();
   CZetBaseDialog::OnCancel();

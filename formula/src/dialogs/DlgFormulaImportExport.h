@@ -26,6 +26,11 @@ class CDlgFormulaImportExport : public CZetBaseDialog {
   CTreeCtrlFormula m_wndTree;
   CMapVariabile* m_pTempMap = nullptr;
 
+  // The file's formulas into the store without the user's choices (the dialog made
+  // modeless for it): a name clash asks first unless the flags overwrite. FALSE when the
+  // user went back or cancelled.
+  BOOL ImportAll();
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;

@@ -2,6 +2,8 @@
 #include "manager/DlgFormulaMan.h"
 
 #include <KqTools.h>
+
+#include <memory>
 #include <SysbenchMessages.h>
 #include <evalcore/expression.h>
 #include <evalcore/records.h>
@@ -376,6 +378,23 @@ void CDlgFormulaMan::RunImport(WORD extraFlags) {
   dialog.m_nDirection = CDlgFormulaImportExport::kImport;
   if (kind == 1) dialog.m_pRecords = &records;
   if (dialog.DoModal() == IDOK) RefreshHostTrees();
+}
+
+BOOL CDlgFormulaMan::ImportFromHost(const CString& path, WORD flags) {
+  NotifyFormulaEvent(nullptr, 1, "d");
+  std::vector<unsigned char> bytes;
+  if (path.IsEmpty() || !ReadFormulaArchiveFile(path, bytes)) return FALSE;
+  bytes.clear();
+  auto dialog = std::make_unique<CDlgFormulaImportExport>(this);
+  dialog->m_pSource = this;
+  dialog->m_wFlags = flags;
+  dialog->m_strPath = path;
+  dialog->m_nDirection = CDlgFormulaImportExport::kImport;
+  if (!dialog->Create(IDD_IMPORT_EXPORT, this)) return FALSE;
+  const BOOL imported = dialog->ImportAll();
+  dialog->DestroyWindow();
+  if (imported) RefreshHostTrees();
+  return imported;
 }
 
 void CDlgFormulaMan::OnImportFormulas() { RunImport(0); }

@@ -63,6 +63,8 @@ class CDlgFormulaMan : public CZetBaseDialog {
   void CopyFormulaToStore(CTreeItemRecord& record, WORD flags);
   // 引入 and 临时引入: a formula file asked for, read, and its formulas offered for import.
   void RunImport(WORD extraFlags);
+  // A host's formula file (request 0x910) imported without the user's choices.
+  BOOL ImportFromHost(const CString& path, WORD flags);
 
   virtual LRESULT OnDragData(WPARAM wParam, LPARAM lParam);
   virtual LRESULT OnCompileData(WPARAM wParam, LPARAM lParam);

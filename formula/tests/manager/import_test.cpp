@@ -3,6 +3,7 @@
 // an export read back in.
 #include <gtest/gtest.h>
 
+#include <evalcore/autosetup.h>
 #include <evalcore/expression.h>
 #include <evalcore/records.h>
 
@@ -316,4 +317,33 @@ TEST_F(Import, AnExportReadBackGivesTheTickedSetAndAFailedExportSaysSoAndStays) 
   bool said = false;
   for (const std::string& line : kr::UiScript::LogLines()) said |= line.find("输出公式失败") != std::string::npos;
   EXPECT_TRUE(said);
+}
+
+TEST_F(Import, AHostsFileIsImportedWithoutAsking) {
+  CTreeCtrlFormula* page = m_manager->GetPage(0);
+  const std::string path = m_dir + "/host.exp";
+  ASSERT_TRUE(page->LoadSaveGroupFile(FALSE, CString(path.c_str()), nullptr, 0));
+  CExpression* macd = Stored("MACD", 1);
+  ASSERT_NE(macd, nullptr);
+  const CString source = macd->GetSource();
+  macd->ChangeExpression("DIF:C;");
+  const size_t items = page->GetCount();
+
+  KqExpressAutoSetup setup;
+  setup.m_strPath = path.c_str();
+  setup.m_wFlags = 0x8011;  // overwrite every formula, temporary
+  KqOpenExpressUseData request(0x910);
+  request.m_pData = &setup;
+  kr::UiScript script;  // no prompt is answered: none may come
+  EXPECT_EQ(OpenExpress(0, &request), 1);
+  EXPECT_EQ(Stored("MACD", 1), macd);  // filled again in place
+  EXPECT_EQ(macd->GetSource(), source);
+  EXPECT_TRUE(macd->IsStyle(kImportTemporary));
+  EXPECT_EQ(page->GetCount(), items);
+  for (const std::string& line : kr::UiScript::LogLines()) EXPECT_EQ(line.find("Modal"), std::string::npos) << line;
+
+  setup.m_strPath = (m_dir + "/missing.exp").c_str();
+  EXPECT_EQ(OpenExpress(0, &request), 0);
+  request.m_pData = nullptr;
+  EXPECT_EQ(OpenExpress(0, &request), 0);
 }
