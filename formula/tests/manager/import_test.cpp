@@ -15,6 +15,8 @@
 #include "../formulary_test_support.h"
 #include "app/ModuleState.h"
 #include "dialogs/dialogs_res.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
 #include "kr/test/files.h"
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
@@ -197,6 +199,10 @@ TEST_F(Import, ForeignFileThroughTheDialogTickedFormulasComeInTemporaryWhenAsked
       ASSERT_NE(tree, nullptr);
       shown = formulary::test::Dump(tree, false);
       tree->ToggleCheck(tree->GetRootItem());  // the indicators: FA and FB
+      tree->SelectItem(tree->FindFormulaItem("FA", tree->FindGroupItem("趋势", tree->GetRootItem())));
+      kr::test::PumpPending();
+      const std::string dir = kr::test::CaptureDir("../formula");
+      EXPECT_TRUE(kr::display::CaptureWindow(dialog, (dir + "/import.png").c_str()));
       ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     m_manager->SendMessage(WM_COMMAND, IDC_FORMULA_TEMP_IMPORT, 0);

@@ -11,6 +11,8 @@
 #include "../formulary_test_support.h"
 #include "app/ModuleState.h"
 #include "dialogs/dialogs_res.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "store/CategoryNames.h"
@@ -160,6 +162,9 @@ TEST_F(TreeCommands, NewGroupAsksForANameAndRefusesOneInUse) {
   {
     kr::UiScript script;
     script.Dialog([](HWND dialog) {
+      kr::test::PumpPending();
+      const std::string dir = kr::test::CaptureDir("../formula");
+      EXPECT_TRUE(kr::display::CaptureWindow(dialog, (dir + "/new_group.png").c_str()));
       char text[64] = {};
       ::GetDlgItemTextA(dialog, IDC_INPUT_TEXT, text, sizeof text);
       EXPECT_STREQ(text, "新组");
