@@ -1,0 +1,72 @@
+// The formula property dialogs on their own: the disabled periods with their default.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/ModuleState.h"
+#include "dialogs/DlgEstopPeriod.h"
+#include "dialogs/dialogs_res.h"
+#include "kr/test/pump.h"
+#include "kr/uiscript.h"
+
+using namespace formulary;
+
+namespace {
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static HMODULE library = LoadLibraryA("Formulary.dll");
+    ASSERT_NE(library, nullptr);
+    m_prev = AfxSetModuleState(LibraryModuleState());
+  }
+  void TearDown() override { AfxSetModuleState(m_prev); }
+  AFX_MODULE_STATE* m_prev = nullptr;
+};
+
+std::string DefaultText(CDlgEstopPeriod& d) {
+  auto* list = static_cast<CComboBox*>(d.GetDlgItem(IDC_ESTOP_DEFAULT));
+  CString text;
+  if (list->GetCurSel() >= 0) list->GetLBText(list->GetCurSel(), text);
+  return (LPCTSTR)text;
+}
+}  // namespace
+
+TEST_F(Dialogs, TickingTheDefaultPeriodDropsItAndOkAsksForAnother) {
+  CDlgEstopPeriod dialog;
+  ASSERT_TRUE(dialog.Create(IDD_ESTOP_PERIOD, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  EXPECT_EQ(DefaultText(dialog), "日线");
+  EXPECT_EQ(dialog.GetDefaultPeriod(), 0x040);
+  // 1分钟线 ticked: gone from the list, the day stays the default.
+  dialog.CheckDlgButton(1453, BST_CHECKED);
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(1453, BN_CLICKED), 0);
+  EXPECT_EQ(dialog.GetDisabledPeriods(), 0x002);
+  auto* list = static_cast<CComboBox*>(dialog.GetDlgItem(IDC_ESTOP_DEFAULT));
+  EXPECT_EQ(list->FindStringExact(-1, "1分钟线"), CB_ERR);
+  EXPECT_NE(list->FindStringExact(-1, "15分钟线"), CB_ERR);
+  EXPECT_EQ(DefaultText(dialog), "日线");
+  // 日线 ticked: the default is lost, OK asks and the dialog stays.
+  dialog.CheckDlgButton(1458, BST_CHECKED);
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(1458, BN_CLICKED), 0);
+  EXPECT_EQ(DefaultText(dialog), "");
+  EXPECT_EQ(dialog.GetDisabledPeriods(), 0x042);
+  {
+    kr::UiScript script;
+    script.MsgBox(IDOK);
+    kr::UiScript::ClearLog();
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    bool asked = false;
+    for (const std::string& line : kr::UiScript::LogLines()) asked |= line.find("请选择默认周期，谢谢！") != std::string::npos;
+    EXPECT_TRUE(asked);
+  }
+  EXPECT_TRUE(dialog.IsWindowVisible());
+  list->SetCurSel(list->FindStringExact(-1, "周线"));
+  EXPECT_EQ(dialog.GetDefaultPeriod(), 0x080);
+  dialog.SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_FALSE(dialog.IsWindowVisible());
+  // Reset clears the flags and puts the day back as default; the boxes keep their ticks.
+  dialog.Reset();
+  EXPECT_EQ(dialog.m_bCheck[6], FALSE);
+  EXPECT_EQ(dialog.IsDlgButtonChecked(1458), BST_CHECKED);
+  dialog.DestroyWindow();
+}
