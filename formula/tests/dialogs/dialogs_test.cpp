@@ -1,9 +1,13 @@
-// The formula property dialogs on their own: the disabled periods with their default.
+// The formula property dialogs on their own: the disabled periods with their default, and
+// the compile-error list.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/ModuleState.h"
+#include <evalcore/expression.h>
+
+#include "dialogs/DlgError.h"
 #include "dialogs/DlgEstopPeriod.h"
 #include "dialogs/dialogs_res.h"
 #include "kr/test/pump.h"
@@ -69,4 +73,43 @@ TEST_F(Dialogs, TickingTheDefaultPeriodDropsItAndOkAsksForAnother) {
   EXPECT_EQ(dialog.m_bCheck[6], FALSE);
   EXPECT_EQ(dialog.IsDlgButtonChecked(1458), BST_CHECKED);
   dialog.DestroyWindow();
+}
+
+TEST_F(Dialogs, CompileErrorsAddLinesAndOnlyTheFirstSelectsItsRange) {
+  CWnd parent;
+  parent.Attach(::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr));
+  CEdit text;
+  text.Create(WS_CHILD | ES_MULTILINE, CRect(0, 0, 300, 100), &parent, 1200);
+  text.SetWindowText("A:=MA(C,5);\r\nB:=XX(C);");
+  {
+    CDlgError errors(&parent, &text);
+    ASSERT_NE(errors.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(CExpression::GetCurWnd(), errors.GetSafeHwnd());
+    nodErrorInfo first(3, 2, 4, "bad\r\nthing");
+    nodErrorInfo second(5, 15, 17, "other");
+    errors.SendMessage(WM_USER + 101, 0, reinterpret_cast<LPARAM>(&first));
+    errors.SendMessage(WM_USER + 101, 0, reinterpret_cast<LPARAM>(&second));
+    ASSERT_EQ(errors.m_wndList.GetItemCount(), 2);
+    const CString line = errors.m_wndList.GetItemText(0, 0);
+    EXPECT_EQ(line.Find("错误号:3;错误信息:badthing ("), 0) << (LPCTSTR)line;
+    EXPECT_NE(line.Find("错误行列:2-4"), -1);
+    int from = -1, to = -1;
+    text.GetSel(from, to);
+    EXPECT_EQ(from, 2);  // the second error did not move it
+    EXPECT_EQ(to, 4);
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = 0;
+    errors.m_wndList.GetItem(&item);
+    EXPECT_EQ(item.iImage, 0);
+    errors.Clear();
+    errors.SendMessage(WM_USER + 101, 0, 0);
+    ASSERT_EQ(errors.m_wndList.GetItemCount(), 1);
+    EXPECT_EQ(errors.m_wndList.GetItemText(0, 0), CString("公式编译（测试）通过!"));
+    errors.m_wndList.GetItem(&item);
+    EXPECT_EQ(item.iImage, 1);
+  }
+  EXPECT_EQ(CExpression::GetCurWnd(), nullptr);
+  text.DestroyWindow();
+  parent.DestroyWindow();
 }
