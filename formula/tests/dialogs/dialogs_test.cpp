@@ -8,6 +8,7 @@
 #include <evalcore/expression.h>
 
 #include "dialogs/DlgError.h"
+#include "dialogs/InputPassPwD.h"
 #include "dialogs/DlgEstopPeriod.h"
 #include "dialogs/dialogs_res.h"
 #include "kr/test/pump.h"
@@ -112,4 +113,47 @@ TEST_F(Dialogs, CompileErrorsAddLinesAndOnlyTheFirstSelectsItsRange) {
   EXPECT_EQ(CExpression::GetCurWnd(), nullptr);
   text.DestroyWindow();
   parent.DestroyWindow();
+}
+
+TEST_F(Dialogs, ThePromptRefusesAndStaysOpenUntilTheEntryFits) {
+  CExpression formula;
+  formula.SetPWD("Key1");
+  struct Case {
+    const char* what;
+    BYTE mode;
+    const char* confirm;
+    bool withFormula;
+    const char* entry;
+    const char* refusal;  // null: accepted
+  } cases[] = {
+      {"an empty name", CInputPassPwD::kModeName, "", false, "", " 名称不能为空，请重新输入... "},
+      {"a name", CInputPassPwD::kModeName, "", false, "组", nullptr},
+      {"a confirmation differing in case", CInputPassPwD::kModePassword, "Key1", false, "key1",
+       " 确认密码输入错误，请重新输入... "},
+      {"the confirmation", CInputPassPwD::kModePassword, "Key1", false, "Key1", nullptr},
+      {"a wrong password", CInputPassPwD::kModePassword, "", true, "Key2", " 密码输入不对，请重新输入... "},
+      {"no formula to check against", CInputPassPwD::kModePassword, "", false, "Key1", " 密码输入不对，请重新输入... "},
+      {"the formula's password", CInputPassPwD::kModePassword, "", true, "Key1", nullptr},
+  };
+  for (const Case& c : cases) {
+    CInputPassPwD prompt(nullptr, "caption", "prompt", c.mode);
+    prompt.m_strConfirm = c.confirm;
+    if (c.withFormula) prompt.m_pExpression = &formula;
+    bool stayed = false;
+    kr::UiScript script;
+    script.Dialog([&](HWND dialog) {
+      ::SetDlgItemTextA(dialog, IDC_INPUT_TEXT, c.entry);
+      ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+      stayed = ::IsWindow(dialog) && ::IsWindowVisible(dialog);
+    });
+    if (c.refusal) script.MsgBox(IDOK);
+    kr::UiScript::ClearLog();
+    const INT_PTR result = prompt.DoModal();
+    EXPECT_EQ(result, c.refusal ? IDCANCEL : IDOK) << c.what;
+    EXPECT_EQ(stayed, c.refusal != nullptr) << c.what;
+    bool said = false;
+    for (const std::string& line : kr::UiScript::LogLines()) said |= c.refusal && line.find(c.refusal) != std::string::npos;
+    EXPECT_EQ(said, c.refusal != nullptr) << c.what;
+    if (!c.refusal) EXPECT_EQ(prompt.m_strText, CString(c.entry)) << c.what;
+  }
 }
