@@ -7,7 +7,14 @@
 #include "app/ModuleState.h"
 #include <evalcore/expression.h>
 
+#include <MarketRecords.h>
+#include <SysbenchMessages.h>
+
+#include <cstring>
+#include <map>
+
 #include "dialogs/DlgError.h"
+#include "dialogs/DlgStockList.h"
 #include "dialogs/InputPassPwD.h"
 #include "dialogs/DlgEstopPeriod.h"
 #include "dialogs/dialogs_res.h"
@@ -156,4 +163,87 @@ TEST_F(Dialogs, ThePromptRefusesAndStaysOpenUntilTheEntryFits) {
     EXPECT_EQ(said, c.refusal != nullptr) << c.what;
     if (!c.refusal) EXPECT_EQ(prompt.m_strText, CString(c.entry)) << c.what;
   }
+}
+
+namespace {
+std::map<std::string, StockUserInfo*> g_stocks;
+int g_keyboardAsks = 0;
+LRESULT CALLBACK StockHost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == JW_USER_COMPILEDATA && wParam == 19) {
+    auto it = g_stocks.find((LPCTSTR)reinterpret_cast<const CodeInfo*>(lParam)->GetCode());
+    return it == g_stocks.end() ? 0 : reinterpret_cast<LRESULT>(it->second);
+  }
+  if (message == JW_USER_COMPILEDATA && wParam == 23) return ++g_keyboardAsks, 1;
+  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+StockUserInfo MakeStock(const char* code, const char* name) {
+  StockUserInfo s;
+  std::memcpy(s.m_stockCode.m_code, code, 6);
+  std::strncpy(s.m_stockName, name, sizeof s.m_stockName);
+  return s;
+}
+}  // namespace
+
+TEST_F(Dialogs, StockListAddsThroughTheHostRefusesRepeatsAndKeepsTheFixedStock) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = StockHost;
+  wc.lpszClassName = "FormulaStockHost";
+  ::RegisterClassA(&wc);
+  HWND host = ::CreateWindowExA(0, "FormulaStockHost", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  g_hHostWnd = host;
+  StockUserInfo fixed = MakeStock("600000", "浦发银行"), chosen = MakeStock("000001", "平安银行"),
+                other = MakeStock("000002", "万科A");
+  g_stocks = {{"600000", &fixed}, {"000001", &chosen}, {"000002", &other}};
+  g_keyboardAsks = 0;
+  CArray<StockUserInfo*, StockUserInfo*> start;
+  start.Add(&chosen);
+  auto dropCode = [](CDlgStockList& d, const char* code) {
+    std::vector<BYTE> record(300, 0);
+    std::memcpy(record.data() + 260 + 2, code, 6);  // the code after the market word
+    return d.SendMessage(JW_USER_DRAGDATA, 0, reinterpret_cast<LPARAM>(record.data()));
+  };
+  {
+    CDlgStockList d;
+    d.SetStocks(&fixed, &start);
+    ASSERT_TRUE(d.Create(IDD_STOCK_LIST, nullptr));
+    ASSERT_EQ(d.m_wndList.GetItemCount(), 2);
+    EXPECT_EQ(d.m_wndList.GetItemText(0, 0), CString("浦发银行"));
+    d.SendMessage(WM_COMMAND, IDC_STOCK_ADD, 0);
+    EXPECT_EQ(g_keyboardAsks, 1);  // 加入 opens the finder
+    kr::UiScript script;
+    script.MsgBox(IDOK).MsgBox(IDOK).MsgBox(IDOK);
+    kr::UiScript::ClearLog();
+    EXPECT_EQ(dropCode(d, "600000"), 0);  // the fixed one
+    EXPECT_EQ(dropCode(d, "000001"), 0);  // already chosen
+    EXPECT_EQ(dropCode(d, "000002"), 0);
+    EXPECT_EQ(dropCode(d, "999999"), -1);  // the host knows none
+    EXPECT_EQ(d.m_wndList.GetItemCount(), 3);
+    d.m_wndList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    d.SendMessage(WM_COMMAND, IDC_STOCK_REMOVE, 0);
+    EXPECT_EQ(d.m_wndList.GetItemCount(), 3);
+    int repeats = 0, fixedRefusals = 0;
+    for (const std::string& line : kr::UiScript::LogLines()) {
+      repeats += line.find("重复加入") != std::string::npos;
+      fixedRefusals += line.find("固定股票，不能删除!") != std::string::npos;
+    }
+    EXPECT_EQ(repeats, 2);
+    EXPECT_EQ(fixedRefusals, 1);
+    CArray<StockUserInfo*, StockUserInfo*> out;
+    d.GetStocks(&out);
+    ASSERT_EQ(out.GetSize(), 2);
+    EXPECT_EQ(out[1], &other);
+    d.DestroyWindow();
+  }
+  {
+    CDlgStockList d;  // no fixed stock: row 0 is the first chosen
+    d.SetStocks(nullptr, &start);
+    ASSERT_TRUE(d.Create(IDD_STOCK_LIST, nullptr));
+    d.m_wndList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    d.SendMessage(WM_COMMAND, IDC_STOCK_REMOVE, 0);
+    EXPECT_EQ(d.m_wndList.GetItemCount(), 0);
+    EXPECT_EQ(d.m_ayStocks.GetSize(), 0);
+    d.DestroyWindow();
+  }
+  g_hHostWnd = nullptr;
+  ::DestroyWindow(host);
 }
