@@ -50,3 +50,5 @@
 
 #define IDD_UNION_NAME 223
 #define IDC_UNION_NAME 1177
+
+#define IDB_LIST_IMAGES 133

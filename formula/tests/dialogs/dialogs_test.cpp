@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "dialogs/BaseListCtrl.h"
 #include "dialogs/DlgError.h"
 #include "dialogs/DlgStockList.h"
 #include "dialogs/InputPassPwD.h"
@@ -246,4 +247,37 @@ TEST_F(Dialogs, StockListAddsThroughTheHostRefusesRepeatsAndKeepsTheFixedStock) 
   }
   g_hHostWnd = nullptr;
   ::DestroyWindow(host);
+}
+
+namespace {
+LPARAM g_doubleClicked = 0;
+LRESULT CALLBACK ListParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 101) g_doubleClicked = lParam;
+  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+}  // namespace
+
+TEST_F(Dialogs, TheListTakesItsImagesAndHandsADoubleClickedRowToItsParent) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = ListParent;
+  wc.lpszClassName = "FormulaListParent";
+  ::RegisterClassA(&wc);
+  HWND parent = ::CreateWindowExA(0, "FormulaListParent", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  CBaseListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), CWnd::FromHandle(parent), 1309));
+  CImageList* images = list.GetImageList(LVSIL_SMALL);
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->GetImageCount(), 12);
+  EXPECT_TRUE(list.GetExtendedStyle() & LVS_EX_FULLROWSELECT);
+  list.InsertColumn(0, "", LVCFMT_LEFT, 200);
+  list.InsertItem(0, "MA", 8);
+  list.SetItemData(0, 77);
+  g_doubleClicked = 0;
+  list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(g_doubleClicked, 0);  // no row marked yet
+  list.SetSelectionMark(0);
+  list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(g_doubleClicked, 77);
+  list.DestroyWindow();
+  ::DestroyWindow(parent);
 }

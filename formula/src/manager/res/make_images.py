@@ -13,6 +13,10 @@ host gives none, 16 x 16 each on teal (0, 128, 128): 0 category root, 1 indicato
 or condition, 3 trading system, 4 coloured K-line, 5-8 the same formulas locked, 27 a root
 and 28 a group read from a group file.
 
+list_images.bmp, bitmap 133: the list controls' images, twelve 16 x 16 on teal, one per
+function type (all, quotes, time, reference, logic, arithmetic, mathematics, statistics,
+indicators, market, constants, drawing): a coloured chart mark each.
+
 error_images.bmp, bitmap 134: the compile-error list's two images, 16 x 16 on teal: 0 an
 error (a red disc with a white cross), 1 success (a green tick).
 
@@ -143,6 +147,9 @@ def main():
     while len(images) < 32:
         images.append(blank(TEAL))
     write_rgb("formula_images.bmp", strip(images))
+    kinds = ["line", "arrows", "flag", "candles"]
+    colours = [BLUE, GREEN, ORANGE, PURPLE, YELLOW, (200, 40, 40)]
+    write_rgb("list_images.bmp", strip([chart(TEAL, colours[i % 6], kinds[i % 4]) for i in range(12)]))
     write_rgb("error_images.bmp", strip([error_mark(), success_mark()]))
 
 
