@@ -20,6 +20,7 @@
 #include <EditEidolon.h>
 
 #include "dialogs/DlgNotesAndEidolon.h"
+#include "dialogs/ExpTabCtrl.h"
 #include "manager/DlgFormulaMan.h"
 #include "manager/formulary_res.h"
 #include "store/FormulaStore.h"
@@ -298,4 +299,25 @@ TEST_F(Manager, ParameterEditShowsTheFormulasParametersAndRequestsNeedAFormula) 
   request.m_pData = nullptr;
   request.m_nType = 0x300;
   EXPECT_EQ(OpenExpress(SW_SHOW, &request), 0);
+}
+
+TEST_F(Manager, TheConditionTabsFillFromThePagesOfTheRootsTheTreeHolds) {
+  HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 400, nullptr, nullptr, nullptr, nullptr);
+  CExpTabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 400), CWnd::FromHandle(parent), 1080));
+  ASSERT_EQ(tabs.GetItemCount(), 4);
+  CTreeCtrlFormula* tree = tabs.GetFormulaTree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->m_nKind, CTreeCtrlFormula::kKindCondition);
+  tree->InsertItem("条件筛选", 0, 0, TVI_ROOT, TVI_LAST);
+  tree->InsertItem("组合条件", 27, 27, TVI_ROOT, TVI_LAST);
+  tabs.Fill(CExpTabCtrl::kFillFlags[1]);  // 所有
+  const std::string all = formulary::test::Dump(tree, false);
+  EXPECT_NE(all.find("组合条件"), std::string::npos) << all;
+  EXPECT_NE(all.find("KDJXG"), std::string::npos) << all;
+  EXPECT_EQ(all.find("技术指标"), std::string::npos) << all;  // a root it did not hold
+  EXPECT_EQ(all.find("\n  MACD-"), std::string::npos) << all;  // the indicator, not MACDXG
+  EXPECT_EQ(all.rfind("组合条件\n"), all.size() - std::string("组合条件\n").size()) << all;  // left empty
+  tabs.DestroyWindow();
+  ::DestroyWindow(parent);
 }
