@@ -2,6 +2,7 @@
 // keyboard finder, the browser, the applications) answer 0 and open nothing yet.
 #include "app/OpenExpress.h"
 
+#include <evalcore/autosetup.h>
 #include <evalcore/records.h>
 
 #include "app/ModuleState.h"
@@ -24,6 +25,7 @@ enum : int {
   kNewFormula = 0xF00,
   kSaveTrees = 0x2000,
   kMakeManager = 0x3000,
+  kImportFile = 0x910,
 };
 }  // namespace
 
@@ -31,14 +33,18 @@ INT_PTR OpenExpress(int showCommand, KqOpenExpressUseData* request) {
   if (!request) return 0;
   CDlgFormulaMan* manager = g_pFormulaMan ? g_pFormulaMan : CreateFormulaManager();
   if (!manager) return 0;
+  if (request->m_nType == kImportFile) {
+    const auto* setup = static_cast<const KqExpressAutoSetup*>(request->m_pData);
+    return setup ? manager->ImportFromHost(setup->m_strPath, setup->m_wFlags) : 0;
+  }
   switch (request->m_nType & 0xF00) {
     case kEdit:
       manager->SendMessage(kShowInEditor, 2, reinterpret_cast<LPARAM>(request->m_pData));
       return 0;
     case kNotes:
+      return manager->ShowFormulaNotes(reinterpret_cast<CExpression*>(request->m_pData));
     case kParamText:
-      // The usage-notes and parameter-text dialogs come later.
-      return 0;
+      return manager->ShowParamWizardText(reinterpret_cast<CExpression*>(request->m_pData));
     case kHostTree:
       return reinterpret_cast<INT_PTR>(manager->NewFormulaTreeForHost(request));
     case kFinderData:

@@ -2,15 +2,23 @@
 #include "manager/DlgFormulaMan.h"
 
 #include <KqTools.h>
+
+#include <memory>
 #include <SysbenchMessages.h>
 #include <evalcore/expression.h>
 #include <evalcore/records.h>
 
 #include "app/ModuleState.h"
+#include "dialogs/DlgFormulaImportExport.h"
+#include "dialogs/DlgNotesAndEidolon.h"
+#include "dialogs/dialogs_res.h"
 #include "manager/formulary_res.h"
+#include "manager/FormulaImport.h"
 #include "store/CategoryNames.h"
+#include "store/FormulaContainer.h"
 #include "store/FormulaStore.h"
 #include "tree/TreeCtrlFormula.h"
+#include "tree/TreeItemRecord.h"
 
 using namespace formulary;
 
@@ -72,6 +80,12 @@ BEGIN_MESSAGE_MAP(CDlgFormulaMan, CZetBaseDialog)
   ON_MESSAGE(kShowInEditor, &CDlgFormulaMan::OnShowInEditor)
   ON_REGISTERED_MESSAGE(JW_USER_DRAGDATA, &CDlgFormulaMan::OnDragDataMsg)
   ON_REGISTERED_MESSAGE(JW_USER_COMPILEDATA, &CDlgFormulaMan::OnCompileDataMsg)
+  ON_BN_CLICKED(IDC_FORMULA_DELETE, &CDlgFormulaMan::OnDeleteFormula)
+  ON_BN_CLICKED(IDC_FORMULA_NOTES, &CDlgFormulaMan::OnFormulaNotes)
+  ON_BN_CLICKED(IDC_FORMULA_PARAMS, &CDlgFormulaMan::OnFormulaParams)
+  ON_BN_CLICKED(IDC_FORMULA_IMPORT, &CDlgFormulaMan::OnImportFormulas)
+  ON_BN_CLICKED(IDC_FORMULA_TEMP_IMPORT, &CDlgFormulaMan::OnTempImportFormulas)
+  ON_BN_CLICKED(IDC_FORMULA_EXPORT, &CDlgFormulaMan::OnExportFormulas)
 END_MESSAGE_MAP()
 
 CDlgFormulaMan::CDlgFormulaMan(CWnd* pParent) : CZetBaseDialog(IDD_FORMULA_MAN, pParent) {}
@@ -310,7 +324,93 @@ void CDlgFormulaMan::FillEditorGroupList(CWnd* editor, CExpression* expression) 
   }
 }
 
-void CDlgFormulaMan::CopyFormulaToStore(CTreeItemRecord&, WORD) {}
+void CDlgFormulaMan::CopyFormulaToStore(CTreeItemRecord& record, WORD flags) {
+  CMapVariabile* store = CExpression::m_pExternExpression;
+  CExpression* source = record.m_pValue ? record.m_pValue->GetExp() : nullptr;
+  if (record.m_cKind != CTreeGroup::kFormula || !source || !store) return;
+  // The page of the record's category, else the indicators.
+  CTreeCtrlFormula* page = FindPageByType(record.m_cType);
+  if (!page) page = FindPageByType(kCategoryIndicator);
+  const BYTE type = page ? static_cast<BYTE>(page->GetNameCategory()) : source->GetExpressType();
+  CValue* known = nullptr;
+  CString name = source->GetName();
+  if (store->Lookup(name, type, known) && known && known->GetExp()) {
+    if (flags & kImportOverwrite) {
+      RefillValue(static_cast<CExpValue*>(known), source);
+      known->GetExp()->SetExpressType(type);
+      if (flags & kImportTemporary) known->GetExp()->AddStyle(kImportTemporary);
+      NotifyFormulaEvent(known, 1, "+");
+      return;
+    }
+    name = FreeFormulaName(name, type, store);
+  }
+  auto* copy = new CExpression(store, CExpression::m_pExternVariabile, CExpression::m_pExternFunction);
+  copy->FromRecord(source->ToRecord());
+  copy->SetName(name);
+  copy->SetExpressType(type);
+  copy->SetStyle(source->GetStyle());
+  if (flags & kImportTemporary) copy->AddStyle(kImportTemporary);
+  auto* value = new CExpValue(copy);
+  store->AddExpress(name, value);
+  if (!page) return;
+  // A formula right under its root has the root's text for a group: it goes under the root.
+  CString group = record.m_strName;
+  if (group.IsEmpty()) group = g_strOther;
+  if (GetCategoryType(group) != 0) group.Empty();
+  page->InsertFormulaNode(page->m_strName, type, group, value, nullptr, 0);
+}
+
+void CDlgFormulaMan::RunImport(WORD extraFlags) {
+  NotifyFormulaEvent(nullptr, 1, "d");
+  CString path;
+  if (AskFormulaFilePath(TRUE, path) != IDOK || path.IsEmpty()) return;
+  std::vector<unsigned char> bytes;
+  if (!ReadFormulaArchiveFile(path, bytes)) return;
+  ForeignRecords records;
+  const int kind = ParseQmvFormulaFile(bytes.data(), bytes.size(), records);
+  if (kind == 0) {
+    MessageBox("不可识别的文件格式", "提示", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  CDlgFormulaImportExport dialog(this);
+  dialog.m_pSource = this;
+  dialog.m_wFlags = static_cast<WORD>(m_wImportFlags | extraFlags);
+  dialog.m_strPath = path;
+  dialog.m_nDirection = CDlgFormulaImportExport::kImport;
+  if (kind == 1) dialog.m_pRecords = &records;
+  if (dialog.DoModal() == IDOK) RefreshHostTrees();
+}
+
+BOOL CDlgFormulaMan::ImportFromHost(const CString& path, WORD flags) {
+  NotifyFormulaEvent(nullptr, 1, "d");
+  std::vector<unsigned char> bytes;
+  if (path.IsEmpty() || !ReadFormulaArchiveFile(path, bytes)) return FALSE;
+  bytes.clear();
+  auto dialog = std::make_unique<CDlgFormulaImportExport>(this);
+  dialog->m_pSource = this;
+  dialog->m_wFlags = flags;
+  dialog->m_strPath = path;
+  dialog->m_nDirection = CDlgFormulaImportExport::kImport;
+  if (!dialog->Create(IDD_IMPORT_EXPORT, this)) return FALSE;
+  const BOOL imported = dialog->ImportAll();
+  dialog->DestroyWindow();
+  if (imported) RefreshHostTrees();
+  return imported;
+}
+
+void CDlgFormulaMan::OnImportFormulas() { RunImport(0); }
+
+void CDlgFormulaMan::OnTempImportFormulas() { RunImport(kImportTemporary); }
+
+void CDlgFormulaMan::OnExportFormulas() {
+  CString path;
+  if (AskFormulaFilePath(FALSE, path) != IDOK || path.IsEmpty()) return;
+  CDlgFormulaImportExport dialog(this);
+  dialog.m_pSource = this;
+  dialog.m_strPath = path;
+  dialog.m_nDirection = CDlgFormulaImportExport::kExport;
+  dialog.DoModal();
+}
 
 // ---- messages ----------------------------------------------------------------------------
 
@@ -374,6 +474,57 @@ void CDlgFormulaMan::OnTabChange(NMHDR*, LRESULT* pResult) {
     page->ExpandAll(nullptr, TVE_EXPAND);
   }
 }
+
+void CDlgFormulaMan::OnDeleteFormula() {
+  // The page's own 删除公式 command asks and deletes.
+  if (CTreeCtrlFormula* page = GetCurrentPage()) page->SendMessage(WM_COMMAND, ID_EXPRESS_DELETE, 0);
+}
+
+CExpression* CDlgFormulaMan::SelectedFormula() const {
+  CTreeCtrlFormula* page = GetCurrentPage();
+  CTreeGroup* node = page ? page->GetNode(page->GetSelectedItem()) : nullptr;
+  return node && node->m_cType == CTreeGroup::kFormula ? node->GetExp() : nullptr;
+}
+
+CDlgNotesAndEidolon* CDlgFormulaMan::NotesDialog(int mode) {
+  CDlgNotesAndEidolon*& slot = mode == CDlgNotesAndEidolon::kModeUsage ? m_pNotes : m_pParams;
+  if (!slot) {
+    slot = new CDlgNotesAndEidolon(this);
+    if (!slot->Create(IDD_NOTES, this)) {
+      delete slot;
+      slot = nullptr;
+      return nullptr;
+    }
+    slot->m_nMode = mode;
+  }
+  return slot;
+}
+
+BOOL CDlgFormulaMan::ShowFormulaNotes(CExpression* exp) {
+  CDlgNotesAndEidolon* dialog = exp ? NotesDialog(CDlgNotesAndEidolon::kModeUsage) : nullptr;
+  if (!dialog) return FALSE;
+  dialog->m_pExpression = exp;
+  dialog->ShowUsage(exp->GetNotes(), exp->GetName());
+  dialog->Show(SW_SHOW);
+  return TRUE;
+}
+
+BOOL CDlgFormulaMan::ShowParamWizardText(CExpression* exp) {
+  CDlgNotesAndEidolon* dialog = exp ? NotesDialog(CDlgNotesAndEidolon::kModeParamEdit) : nullptr;
+  if (!dialog) return FALSE;
+  dialog->m_pExpression = exp;
+  CStringArray lines;
+  if (exp->GetEidolon().IsEmpty() && exp->GetDefEidolon(lines) > 1)
+    dialog->ShowParamText(&lines, exp->GetParamVar(), exp->GetName());
+  else
+    dialog->ShowParamEdit(exp->GetEidolon(), exp->GetParamVar(), exp->GetName());
+  dialog->Show(SW_SHOW);
+  return TRUE;
+}
+
+void CDlgFormulaMan::OnFormulaNotes() { ShowFormulaNotes(SelectedFormula()); }
+
+void CDlgFormulaMan::OnFormulaParams() { ShowParamWizardText(SelectedFormula()); }
 
 BOOL CDlgFormulaMan::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
@@ -446,6 +597,12 @@ void CDlgFormulaMan::Delete() {
 }
 
 void CDlgFormulaMan::OnDestroy() {
+  for (CDlgNotesAndEidolon** slot : {&m_pNotes, &m_pParams}) {
+    if (!*slot) continue;
+    if ((*slot)->GetSafeHwnd()) (*slot)->DestroyWindow();
+    delete *slot;
+    *slot = nullptr;
+  }
   Delete();
   CZetBaseDialog::OnDestroy();
 }

@@ -7,6 +7,7 @@
 #include <ZetTabCtrl.h>
 #include <afxtempl.h>
 
+class CDlgNotesAndEidolon;
 class CExpression;
 class CTreeCtrlFormula;
 class CTreeItemRecord;
@@ -51,9 +52,19 @@ class CDlgFormulaMan : public CZetBaseDialog {
   CTreeCtrlFormula* NewFormulaTreeForHost(KqOpenExpressUseData* request);
   // Until the editor comes: null, nothing opens.
   CWnd* NewFormula(int category, int editorMode);
+  // The usage notes (注释, request 0x200) and the parameters (参数修改, request 0x300) of a
+  // formula, in their modeless dialogs; FALSE without a formula.
+  BOOL ShowFormulaNotes(CExpression* exp);
+  BOOL ShowParamWizardText(CExpression* exp);
+  CExpression* SelectedFormula() const;
   void FillEditorGroupList(CWnd* editor, CExpression* expression);
-  // Until the import comes: the record is not taken.
+  // A copy of a record's formula into the store and the page of its category, under its
+  // group; a name in use takes a free one, or with the overwrite flag is filled in place.
   void CopyFormulaToStore(CTreeItemRecord& record, WORD flags);
+  // 引入 and 临时引入: a formula file asked for, read, and its formulas offered for import.
+  void RunImport(WORD extraFlags);
+  // A host's formula file (request 0x910) imported without the user's choices.
+  BOOL ImportFromHost(const CString& path, WORD flags);
 
   virtual LRESULT OnDragData(WPARAM wParam, LPARAM lParam);
   virtual LRESULT OnCompileData(WPARAM wParam, LPARAM lParam);
@@ -67,7 +78,9 @@ class CDlgFormulaMan : public CZetBaseDialog {
 
   CZetTabCtrl m_wndTab;
   CArray<CTreeCtrlFormula*, CTreeCtrlFormula*> m_ayPages;
-  CWnd* m_pKeyboard = nullptr;  // the keyboard finder, when it comes
+  CWnd* m_pKeyboard = nullptr;
+  CDlgNotesAndEidolon* m_pNotes = nullptr;   // usage notes, made on first use
+  CDlgNotesAndEidolon* m_pParams = nullptr;  // parameter editing, made on first use  // the keyboard finder, when it comes
   WORD m_wImportFlags = 0;
   CTypedPtrMap<CMapPtrToPtr, CTreeCtrlFormula*, ExternParam*> m_mapHostTrees;
 
@@ -85,9 +98,16 @@ class CDlgFormulaMan : public CZetBaseDialog {
   void OnFind();  // 查找: a find dialog for the manager's formulas
   afx_msg LRESULT OnDragDataMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCompileDataMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnDeleteFormula();
+  afx_msg void OnFormulaNotes();
+  afx_msg void OnFormulaParams();
+  afx_msg void OnImportFormulas();
+  afx_msg void OnTempImportFormulas();
+  afx_msg void OnExportFormulas();
   DECLARE_MESSAGE_MAP()
 
  private:
+  CDlgNotesAndEidolon* NotesDialog(int mode);
   void EnableFormulaButtonsHere(BOOL enable, int category);
   void ShowPageOfTab(int tab);
   bool m_bDeleted = false;

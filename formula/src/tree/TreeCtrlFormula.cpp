@@ -16,6 +16,16 @@ BEGIN_MESSAGE_MAP(CTreeCtrlFormula, CTreeCtrl)
   ON_WM_CREATE()
   ON_WM_DESTROY()
   ON_REGISTERED_MESSAGE(JW_USER_DRAGDATA, &CTreeCtrlFormula::OnDragData)
+  ON_NOTIFY_REFLECT(TVN_SELCHANGED, &CTreeCtrlFormula::OnSelChanged)
+  ON_NOTIFY_REFLECT(NM_DBLCLK, &CTreeCtrlFormula::OnDblClkNotify)
+  ON_NOTIFY_REFLECT(TVN_BEGINLABELEDIT, &CTreeCtrlFormula::OnBeginLabelEdit)
+  ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, &CTreeCtrlFormula::OnEndLabelEdit)
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_KEYDOWN()
+  ON_WM_KILLFOCUS()
+  ON_COMMAND_RANGE(32771, 32783, &CTreeCtrlFormula::OnMenuCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -551,10 +561,4 @@ int CTreeCtrlFormula::SelectFirstConflict(int flags, HTREEITEM item) {
     if (SelectFirstConflict(flags, c) == 8) return 8;
   }
   return 0;
-}
-
-BOOL CTreeCtrlFormula::CheckPassword(HTREEITEM item) {
-  CTreeGroup* node = GetNode(item);
-  CExpression* exp = node && node->m_cType == CTreeGroup::kFormula ? node->GetExp() : nullptr;
-  return !exp || exp->GetPWD().IsEmpty();
 }

@@ -88,8 +88,27 @@ class CTreeCtrlFormula : public CTreeCtrl {
   void UpdateParentChecks(HTREEITEM firstSibling);
   BOOL HasTickedItem(HTREEITEM item, int = 0) const;
   int SelectFirstConflict(int flags, HTREEITEM item);
-  // Until the password prompt comes, a formula with a password is refused.
+  // A formula with a password opens only when the prompt is answered with it.
   BOOL CheckPassword(HTREEITEM item);
+
+  // ---- the user's commands -------------------------------------------------------------
+  // The double click or Enter on the selected item, by kind.
+  void ActivateItem();
+  // The context menu's command ids (0 a separator) for an item, in the menu's order.
+  std::vector<UINT> MenuEntriesFor(HTREEITEM item) const;
+  BOOL IsInRecycleBin(HTREEITEM item) const;
+  // An edited label's upper-cased text: a group's new text or a formula's new name; 3 (or
+  // 5) when taken.
+  int RenameItem(HTREEITEM item, const CString& upper);
+  afx_msg void OnMenuCommand(UINT id);
+
+  // ---- dragging ------------------------------------------------------------------------
+  // The drag loop from a press at screenPoint: 1 when it ended outside the tree window;
+  // inside, a formula dropped on a group has moved there.
+  int TrackDrag(POINT screenPoint);
+  // The item, its whole label, node and children, inserted sorted under newParent; the
+  // caller deletes the old item.
+  BOOL MoveSubtree(HTREEITEM item, HTREEITEM newParent);
 
   // ---- records and group files ---------------------------------------------------------
   virtual void SaveTree(CArchive& ar, int& count);
@@ -123,6 +142,15 @@ class CTreeCtrlFormula : public CTreeCtrl {
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnDestroy();
   afx_msg LRESULT OnDragData(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnSelChanged(NMHDR* header, LRESULT* result);
+  afx_msg void OnDblClkNotify(NMHDR* header, LRESULT* result);
+  afx_msg void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
+  afx_msg void OnEndLabelEdit(NMHDR* header, LRESULT* result);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnKillFocus(CWnd* newWnd);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -135,5 +163,14 @@ class CTreeCtrlFormula : public CTreeCtrl {
   void DeleteWithNodes(HTREEITEM item);
   HTREEITEM CopyItemTo(HTREEITEM item, HTREEITEM parent);
   CMapVariabile* MergeMap() const;
+  BOOL IsUnionItem(HTREEITEM item) const;
+  // The item's node record; none for a condition tree's combined conditions.
+  CTreeGroup* NodeOf(HTREEITEM item) const;
+  void ToggleFrequent(HTREEITEM item);
+  void NewGroup();
+  void AskAndDelete(HTREEITEM item, BOOL group);
+  void DeleteUnion(HTREEITEM item);
+  void DragFromPress(HTREEITEM pressed, CPoint screen);
+  CPoint m_ptDragEnd;  // where the last drag ended (screen)
   void RefreshOwnerHostTrees();
 };

@@ -17,6 +17,10 @@
 #include "kr/test/captures.h"
 #include "kr/test/files.h"
 #include "kr/test/pump.h"
+#include <EditEidolon.h>
+
+#include "dialogs/DlgNotesAndEidolon.h"
+#include "dialogs/ExpTabCtrl.h"
 #include "manager/DlgFormulaMan.h"
 #include "manager/formulary_res.h"
 #include "store/FormulaStore.h"
@@ -232,4 +236,88 @@ TEST_F(Manager, Capture) {
   ASSERT_FALSE(dir.empty());
   EXPECT_TRUE(kr::display::CaptureWindow(m_manager->GetSafeHwnd(), (dir + "/manager.png").c_str()));
   m_manager->ShowWindow(SW_HIDE);
+}
+
+TEST_F(Manager, NotesShowTheUsageStoreOnSaveAndDiscardOnClose) {
+  CTreeCtrlFormula* page = m_manager->GetPage(0);
+  HTREEITEM macd = page->FindFormulaItem("MACD", page->FindRootItem(""));
+  ASSERT_NE(macd, nullptr);
+  page->SelectItem(macd);
+  CExpression* exp = page->GetNode(macd)->GetExp();
+  m_manager->SendMessage(WM_COMMAND, IDC_FORMULA_NOTES, 0);
+  CDlgNotesAndEidolon* notes = m_manager->m_pNotes;
+  ASSERT_NE(notes, nullptr);
+  CString title;
+  notes->GetWindowText(title);
+  EXPECT_EQ(title, CString("MACD指标用法"));
+  EXPECT_TRUE(notes->IsWindowVisible());
+  kr::test::PumpPending();
+  const std::string dir = kr::test::CaptureDir("../formula");
+  EXPECT_TRUE(kr::display::CaptureWindow(notes->GetSafeHwnd(), (dir + "/notes.png").c_str()));
+
+  notes->SetDlgItemText(1199, "先看金叉");
+  notes->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_NE(exp->GetNotes(), CString("先看金叉"));
+  EXPECT_FALSE(PageFileExists("技术指标"));
+  m_manager->SendMessage(WM_COMMAND, IDC_FORMULA_NOTES, 0);
+  notes->SetDlgItemText(1199, "先看金叉");
+  notes->SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(exp->GetNotes(), CString("先看金叉"));
+  EXPECT_FALSE(notes->IsWindowVisible());
+  EXPECT_TRUE(PageFileExists("技术指标"));  // the group files were saved
+}
+
+TEST_F(Manager, ParameterEditShowsTheFormulasParametersAndRequestsNeedAFormula) {
+  CTreeCtrlFormula* page = m_manager->GetPage(0);
+  HTREEITEM macd = page->FindFormulaItem("MACD", page->FindRootItem(""));
+  ASSERT_NE(macd, nullptr);
+  page->SelectItem(macd);
+  CExpression* exp = page->GetNode(macd)->GetExp();
+  ASSERT_GT(exp->GetParamVarCount(), 1);
+  m_manager->SendMessage(WM_COMMAND, IDC_FORMULA_PARAMS, 0);
+  CDlgNotesAndEidolon* params = m_manager->m_pParams;
+  ASSERT_NE(params, nullptr);
+  EXPECT_NE(params, m_manager->m_pNotes);
+  CString title;
+  params->GetWindowText(title);
+  EXPECT_EQ(title, CString("MACD参数修改"));
+  EXPECT_EQ(params->GetPanel()->GetSpinEditCount(), exp->GetParamVarCount());
+  EXPECT_FALSE(params->GetDlgItem(1199)->IsWindowVisible());
+  params->SetWindowPos(nullptr, 0, 0, 360, 240, SWP_NOMOVE | SWP_NOZORDER);
+  kr::test::PumpPending();
+  const std::string dir = kr::test::CaptureDir("../formula");
+  EXPECT_TRUE(kr::display::CaptureWindow(params->GetSafeHwnd(), (dir + "/params.png").c_str()));
+  params->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(params->IsWindowVisible());
+
+  // The host's requests: notes of a formula shown, nothing without one.
+  KqOpenExpressUseData request;
+  request.m_nType = 0x200;
+  request.m_pData = exp;
+  EXPECT_EQ(OpenExpress(SW_SHOW, &request), 1);
+  EXPECT_TRUE(m_manager->m_pNotes->IsWindowVisible());
+  request.m_pData = nullptr;
+  request.m_nType = 0x300;
+  EXPECT_EQ(OpenExpress(SW_SHOW, &request), 0);
+}
+
+TEST_F(Manager, TheConditionTabsFillFromThePagesOfTheRootsTheTreeHolds) {
+  HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 400, nullptr, nullptr, nullptr, nullptr);
+  CExpTabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 400), CWnd::FromHandle(parent), 1080));
+  ASSERT_EQ(tabs.GetItemCount(), 4);
+  CTreeCtrlFormula* tree = tabs.GetFormulaTree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->m_nKind, CTreeCtrlFormula::kKindCondition);
+  tree->InsertItem("条件筛选", 0, 0, TVI_ROOT, TVI_LAST);
+  tree->InsertItem("组合条件", 27, 27, TVI_ROOT, TVI_LAST);
+  tabs.Fill(CExpTabCtrl::kFillFlags[1]);  // 所有
+  const std::string all = formulary::test::Dump(tree, false);
+  EXPECT_NE(all.find("组合条件"), std::string::npos) << all;
+  EXPECT_NE(all.find("KDJXG"), std::string::npos) << all;
+  EXPECT_EQ(all.find("技术指标"), std::string::npos) << all;  // a root it did not hold
+  EXPECT_EQ(all.find("\n  MACD-"), std::string::npos) << all;  // the indicator, not MACDXG
+  EXPECT_EQ(all.rfind("组合条件\n"), all.size() - std::string("组合条件\n").size()) << all;  // left empty
+  tabs.DestroyWindow();
+  ::DestroyWindow(parent);
 }

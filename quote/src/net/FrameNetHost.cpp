@@ -17,11 +17,13 @@
 #include <PublicData.h>
 #include <StockManager.h>
 #include <SysbenchMessages.h>
+#include <evalcore/autosetup.h>
 #include <evalcore/records.h>
 
 #include <cstring>
 #include <map>
 
+#include "app/bindings/ApiCompile.h"
 #include "datavault/KqDisk.h"
 #include "frame/KqChildFrame.h"
 #include "net/AuxRequests.h"
@@ -312,10 +314,19 @@ void FrameNetHost::ReloadBlock(const CString& name) {
   m_pFrame->SendMessage(JW_USER_DRAGDATA, 4101, (LPARAM)&key);
 }
 
-// The formula library's automatic set-up record is not there yet: the file stays unread.
+// A downloaded formula file goes to the formula library before the caller deletes it:
+// every formula of it, overwriting, as temporary formulas.
 int FrameNetHost::ImportFormula(const CString& path) {
-  Log::info("formula file %s not imported: no automatic set-up yet", (LPCSTR)path);
-  return 0;
+  if (!g_pApiCompile) {
+    Log::info("formula file %s not imported: no formula library", (LPCSTR)path);
+    return 0;
+  }
+  KqExpressAutoSetup setup;
+  setup.m_strPath = path;
+  setup.m_wFlags = 0x8011;
+  KqOpenExpressUseData request(0x910);
+  request.m_pData = &setup;
+  return static_cast<int>(g_pApiCompile->OpenExpress(0, &request));
 }
 
 // No trading container's window is known until the trading link's authentication keeps one.

@@ -24,6 +24,7 @@
 #include <SysbenchMessages.h>
 #include <WriteReadStandardConfig.h>
 #include <basekit/compress.h>
+#include <evalcore/autosetup.h>
 #include <evalcore/expression.h>
 
 #include <cstring>
@@ -374,9 +375,12 @@ LRESULT DownloadRequest(CKqChildFrame*, WPARAM wParam, LPARAM lParam) {
     case 3: {
       const char* name = reinterpret_cast<const char*>(lParam);
       if (!name || !g_pApiCompile) return 0;
-      // The automatic set-up record names the formula; the library reads it by name.
+      // The automatic set-up record names the formula file; the library reads it.
+      KqExpressAutoSetup setup;
+      setup.m_strPath = name;
+      setup.m_wFlags = 18;
       KqOpenExpressUseData open(2320);
-      open.m_pName = const_cast<char*>(name);
+      open.m_pData = &setup;
       g_pApiCompile->OpenExpress(0, &open);
       return 0;
     }

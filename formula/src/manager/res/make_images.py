@@ -13,6 +13,13 @@ host gives none, 16 x 16 each on teal (0, 128, 128): 0 category root, 1 indicato
 or condition, 3 trading system, 4 coloured K-line, 5-8 the same formulas locked, 27 a root
 and 28 a group read from a group file.
 
+list_images.bmp, bitmap 133: the list controls' images, twelve 16 x 16 on teal, one per
+function type (all, quotes, time, reference, logic, arithmetic, mathematics, statistics,
+indicators, market, constants, drawing): a coloured chart mark each.
+
+error_images.bmp, bitmap 134: the compile-error list's two images, 16 x 16 on teal: 0 an
+error (a red disc with a white cross), 1 success (a green tick).
+
 Run it in this folder; it needs nothing beyond the standard library."""
 import os
 import sys
@@ -104,6 +111,26 @@ def strip(images):
     return [sum((img[y] for img in images), []) for y in range(S)]
 
 
+def error_mark():
+    px = blank(TEAL)
+    for y in range(S):
+        for x in range(S):
+            if (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 49:
+                px[y][x] = (210, 30, 30)
+    line(px, [(4, 4), (11, 11)], WHITE)
+    line(px, [(4, 11), (11, 4)], WHITE)
+    line(px, [(5, 4), (11, 10)], WHITE)
+    line(px, [(4, 10), (10, 4)], WHITE)
+    return px
+
+
+def success_mark():
+    px = blank(TEAL)
+    for dy in (0, 1):
+        line(px, [(2, 8 + dy), (6, 12 + dy), (13, 4 + dy)], GREEN)
+    return px
+
+
 def main():
     write_rgb("formula_states.bmp", strip([check_box(i) for i in range(4)]))
     write_rgb("formula_tabs.bmp", strip([chart(RED, BLUE, "line"), chart(RED, ORANGE, "arrows"),
@@ -120,6 +147,10 @@ def main():
     while len(images) < 32:
         images.append(blank(TEAL))
     write_rgb("formula_images.bmp", strip(images))
+    kinds = ["line", "arrows", "flag", "candles"]
+    colours = [BLUE, GREEN, ORANGE, PURPLE, YELLOW, (200, 40, 40)]
+    write_rgb("list_images.bmp", strip([chart(TEAL, colours[i % 6], kinds[i % 4]) for i in range(12)]))
+    write_rgb("error_images.bmp", strip([error_mark(), success_mark()]))
 
 
 if __name__ == "__main__":

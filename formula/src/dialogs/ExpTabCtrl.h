@@ -1,0 +1,32 @@
+// CExpTabCtrl: a tab control holding a condition tree (kind 7) that shows the manager's
+// formulas four ways — by group, all, frequently used, the user's own.
+#pragma once
+
+#include <ZetTabCtrl.h>
+
+#include "tree/TreeCtrlFormula.h"
+
+class CExpTabCtrl : public CZetTabCtrl {
+ public:
+  static constexpr int kTabs = 4;
+  static const int kFillFlags[kTabs];  // per tab: 0, 0x80000, 0x80001, 0x80020
+
+  CExpTabCtrl() = default;
+  ~CExpTabCtrl() override = default;
+  CTreeCtrlFormula* GetFormulaTree() { return m_wndTree.GetSafeHwnd() ? &m_wndTree : nullptr; }
+  // Refills the tree from the manager's pages of the categories whose roots it holds.
+  void Fill(int flags);
+
+ protected:
+  int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+  void PreSubclassWindow() override;
+  void OnSize(UINT type, int cx, int cy) override;
+  afx_msg void OnDestroy();
+  afx_msg void OnSelChange(NMHDR* header, LRESULT* result);
+  afx_msg LRESULT OnSubclassed(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void MakeTabsAndTree();
+  CTreeCtrlFormula m_wndTree;
+};
