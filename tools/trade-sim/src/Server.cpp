@@ -63,6 +63,7 @@ Server::~Server() {
 bool Server::Listen(const Settings& settings, std::string& error) {
   m_listen = ListenOn(settings.address, settings.port, m_port, error);
   if (m_listen < 0) return false;
+  m_manualClock = settings.manualClock;
   m_httpListen = ListenOn(settings.address, settings.httpPort, m_httpPort, error);
   return m_httpListen >= 0;
 }
@@ -100,15 +101,19 @@ void Server::OnConsole(int fd) {
     }
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     std::string text;
-    for (const Sim::Push& p : m_sim.OnCommand(line, text))
-      for (auto& [cfd, c] : m_conns)
-        if (c.user == p.user) {
-          m_pending[cfd] += p.frame;
-          WriteSome(cfd, m_pending[cfd]);
-        }
+    Deliver(m_sim.OnCommand(line, text));
     printf("%s\n", text.c_str());
     fflush(stdout);
   }
+}
+
+void Server::Deliver(const std::vector<Sim::Push>& pushes) {
+  for (const Sim::Push& p : pushes)
+    for (auto& [cfd, c] : m_conns)
+      if (c.user == p.user) {
+        m_pending[cfd] += p.frame;
+        WriteSome(cfd, m_pending[cfd]);
+      }
 }
 
 void Server::OnHttpBytes(int fd, Http& h) {
@@ -201,6 +206,8 @@ bool Server::RunOnce(int inFd, int timeoutMs) {
       }
     }
   }
+  // On the real clock the quotes move by themselves: resting orders they cross trade now.
+  if (!m_manualClock) Deliver(m_sim.MatchResting());
   return m_running;
 }
 

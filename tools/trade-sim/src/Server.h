@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Sim.h"
 
@@ -32,6 +33,7 @@ class Server {
   void OnConsole(int fd);
   void OnHttpBytes(int fd, Http& h);
   void CloseConnection(int fd);
+  void Deliver(const std::vector<Sim::Push>& pushes);
 
   Sim& m_sim;
   int m_listen = -1, m_httpListen = -1;
@@ -42,6 +44,7 @@ class Server {
   std::string m_console;
   bool m_consoleOpen = true;
   bool m_running = true;
+  bool m_manualClock = false;
 };
 
 }  // namespace tsim

@@ -234,6 +234,7 @@ Sim::Sim(const Settings& settings) : m_settings(settings), m_seed(settings.seed)
     const uint32_t base = static_cast<uint32_t>(kManualEpoch - 86400);
     u.notices.push_back({base, 1, 1, "系统维护通知", "本周六 22:00 起系统维护两小时。"});
     u.notices.push_back({base + 60, 2, 2, "交易规则调整", "自下周一起调整部分商品保证金比例。"});
+    SeedHoldings(u);
     m_users[name] = u;
   }
 }
@@ -247,10 +248,13 @@ UserState* Sim::User(const std::string& name) {
 
 int Sim::Price(size_t i, int64_t at) const {
   const ContractInfo& c = m_contracts[i];
-  // A walk of whole ticks that changes every five seconds, the same for every seed reader.
-  const int64_t step = at / 5;
-  const int offset = static_cast<int>(Hash(m_seed, i, static_cast<uint64_t>(step)) % 21) - 10;
+  // Whole ticks about the base that change every second, the same for every seed reader.
+  const int offset = static_cast<int>(Hash(m_seed, i, static_cast<uint64_t>(at)) % 21) - 10;
   return c.basePrice + offset * c.tick;
+}
+
+int Sim::LevelVolume(size_t i, int side, int level, int64_t at) const {
+  return static_cast<int>(Hash(m_seed ^ static_cast<uint64_t>(at), i, static_cast<uint64_t>(100 * (side + 1) + level)) % 200 + 1);
 }
 
 void Sim::OnBytes(Connection& c, std::string_view bytes, std::string& out) {
@@ -382,9 +386,12 @@ void Sim::OnFrame(Connection& c, uint16_t type, std::string_view body, std::stri
     case 48:
       out += Frame(72, MoneyFlowBody(*u));
       break;
-    case 68:
-      out += Frame(69, OrderInsertBody(*u, body));
+    case 68: {
+      std::string after;
+      out += Frame(69, OrderInsertBody(*u, body, after));
+      out += after;
       break;
+    }
     case 29:
       out += CancelAnswer(*u, body);
       break;
@@ -405,7 +412,7 @@ int64_t LimitDown(const ContractInfo& ci) {
 }
 }  // namespace
 
-std::string Sim::OrderInsertBody(UserState& u, std::string_view body) {
+std::string Sim::OrderInsertBody(UserState& u, std::string_view body, std::string& after) {
   exchg::ReqOrderInsert2 wrapped;
   exchg::RspOrderInsert rsp;
   if (!wrapped.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
@@ -432,13 +439,127 @@ std::string Sim::OrderInsertBody(UserState& u, std::string_view body) {
   else if (req.price_type() == exchg::PT_LIMIT && ci->tick > 0 && (price - ci->basePrice) % ci->tick != 0) result = -4;
   else if (req.quantity() < 1) result = -66;
   else if (req.quantity() > 100) result = -65;
-  else if (req.offset() == exchg::OF_OPEN && price * req.quantity() / 10 > u.balance - u.balance / 5) result = -6;
+  else if (req.offset() == exchg::OF_OPEN && price * req.quantity() / 10 > u.balance - u.balance / 5 - u.usedMargin)
+    result = -6;
+  else if (req.offset() != exchg::OF_OPEN) {
+    // A close takes from the holding of its own side, never more than is free of it.
+    int64_t free = 0;
+    for (const Holding& h : u.holdings)
+      if (h.code == req.contract_code() && h.direction == static_cast<int>(req.direction())) free = h.available;
+    if (req.quantity() > free) result = -21;
+  }
   rsp.set_result(result);
   if (result == 0) {
     rsp.set_order_id(std::to_string(100000 + ++m_orderCounter));
     u.orders.push_back(req.SerializeAsString());
+    RestingOrder o{rsp.order_id(), req.contract_code(), static_cast<int>(req.direction()), static_cast<int>(req.offset()),
+                   price, req.quantity()};
+    if (o.offset != exchg::OF_OPEN)
+      for (Holding& h : u.holdings)
+        if (h.code == o.code && h.direction == o.direction) h.available -= o.left;  // frozen while it rests
+    if (TryFill(u, o, after) == 0) {
+      exchg::OrderStatusChanged pushed;
+      Prefill(pushed, 12);
+      pushed.set_contract_code(o.code);
+      pushed.set_offset(static_cast<exchg::OffsetFlag>(o.offset));
+      pushed.set_direction(static_cast<exchg::HoldDirection>(o.direction));
+      pushed.set_order_id(o.id);
+      pushed.set_state(exchg::OS_NOT_TRADED);
+      pushed.set_trade_quantity(0);
+      pushed.set_trade_price(0);
+      after += Frame(62, Serialize(pushed));
+    }
+    if (o.left > 0) u.resting.push_back(o);
   }
   return Serialize(rsp);
+}
+
+namespace {
+// An order buys when it opens a long or closes a short.
+bool Buys(const RestingOrder& o) { return (o.offset == exchg::OF_OPEN) == (o.direction == exchg::HD_LONG); }
+}  // namespace
+
+uint32_t Sim::TryFill(UserState& u, RestingOrder& o, std::string& frames) {
+  size_t i = 0;
+  while (i < m_contracts.size() && m_contracts[i].code != o.code) ++i;
+  if (i == m_contracts.size() || o.left == 0) return 0;
+  const ContractInfo& ci = m_contracts[i];
+  const int64_t now = Now();
+  const int last = Price(i, now);
+  const bool buys = Buys(o);
+  const int64_t best = buys ? last + ci.tick : last - ci.tick;
+  if (buys ? o.price < best : o.price > best) return 0;
+  const uint32_t level = static_cast<uint32_t>(LevelVolume(i, buys ? 1 : 0, 0, now));
+  const uint32_t traded = std::min(o.left, level);
+  o.left -= traded;
+  Book(u, o, best, traded);
+  exchg::OrderStatusChanged pushed;
+  Prefill(pushed, 12);
+  pushed.set_contract_code(o.code);
+  pushed.set_offset(static_cast<exchg::OffsetFlag>(o.offset));
+  pushed.set_direction(static_cast<exchg::HoldDirection>(o.direction));
+  pushed.set_order_id(o.id);
+  pushed.set_state(o.left == 0 ? exchg::OS_TRADED : exchg::OS_PART_TRADED);
+  pushed.set_trade_quantity(traded);
+  pushed.set_trade_price(static_cast<uint32_t>(best));
+  frames += Frame(62, Serialize(pushed));
+  exchg::RspNotify notify;
+  notify.set_kind(2);
+  notify.set_order_id(o.id);
+  notify.set_quantity(static_cast<int32_t>(traded));
+  notify.set_contract_code(o.code);
+  notify.set_result_text(o.left == 0 ? "全部成交" : "部分成交");
+  frames += Frame(84, Serialize(notify));
+  frames += Frame(45, AccountBody(u));
+  frames += Frame(65, PositionsBody(u));
+  frames += Frame(67, DetailsBody(u));
+  return traded;
+}
+
+void Sim::Book(UserState& u, const RestingOrder& o, int64_t price, uint32_t quantity) {
+  constexpr int64_t kFee = 1000;  // one yuan a trade
+  u.fees += kFee;
+  u.balance -= kFee;
+  auto it = std::find_if(u.holdings.begin(), u.holdings.end(),
+                         [&](const Holding& h) { return h.code == o.code && h.direction == o.direction; });
+  if (o.offset == exchg::OF_OPEN) {
+    if (it == u.holdings.end()) {
+      Holding h;
+      h.code = o.code;
+      h.direction = o.direction;
+      h.tradeId = static_cast<int32_t>(u.accountId % 1000 * 10 + 5000 + static_cast<int>(u.holdings.size()));
+      h.openTime = Now();
+      u.holdings.push_back(h);
+      it = u.holdings.end() - 1;
+    }
+    it->total += quantity;
+    it->available += quantity;
+    it->cost += price * quantity;
+    u.usedMargin += price * quantity / 10;
+    return;
+  }
+  if (it == u.holdings.end() || it->total <= 0) return;
+  // The units closed leave at the holding's average price; the difference is the profit.
+  const int64_t average = it->cost / it->total;
+  const int64_t profit = (price - average) * quantity * (o.direction == exchg::HD_LONG ? 1 : -1);
+  u.closeProfit += profit;
+  u.balance += profit;
+  u.usedMargin = std::max<int64_t>(0, u.usedMargin - average * quantity / 10);
+  it->total -= quantity;
+  it->cost -= average * quantity;
+  if (it->total <= 0) u.holdings.erase(it);
+}
+
+std::vector<Sim::Push> Sim::MatchResting() {
+  std::vector<Push> pushes;
+  for (auto& [name, u] : m_users) {
+    std::string frames;
+    for (RestingOrder& o : u.resting) TryFill(u, o, frames);
+    u.resting.erase(std::remove_if(u.resting.begin(), u.resting.end(), [](const RestingOrder& o) { return o.left == 0; }),
+                    u.resting.end());
+    if (!frames.empty()) pushes.push_back({name, frames});
+  }
+  return pushes;
 }
 
 std::string Sim::ContractsBody() const {
@@ -503,8 +624,8 @@ std::string Sim::QuotesBody(const std::vector<std::string>& codes) const {
     for (int l = 0; l < 5; ++l) {
       (q->*bids[l])(last - (l + 1) * ci.tick);
       (q->*asks[l])(last + (l + 1) * ci.tick);
-      (q->*bidVols[l])(static_cast<int32_t>(Hash(m_seed, i, 100 + l) % 200 + 1));
-      (q->*askVols[l])(static_cast<int32_t>(Hash(m_seed, i, 200 + l) % 200 + 1));
+      (q->*bidVols[l])(LevelVolume(i, 0, l, now));
+      (q->*askVols[l])(LevelVolume(i, 1, l, now));
     }
   }
   return Serialize(coll);
@@ -516,16 +637,16 @@ std::string Sim::AccountBody(const UserState& u) const {
   a.set_account_id(u.accountId);
   a.set_state(0);
   a.set_balance(u.balance);
-  a.set_margin(u.balance / 5);
-  a.set_available(u.balance - u.balance / 5);
+  a.set_margin(u.balance / 5 + u.usedMargin);
+  a.set_available(u.balance - u.balance / 5 - u.usedMargin);
   a.set_floating_profit(0);
   a.set_money_in(0);
   a.set_money_out(0);
-  a.set_close_profit(0);
-  a.set_fee(0);
+  a.set_close_profit(u.closeProfit);
+  a.set_fee(u.fees);
   a.set_overnight_fee(0);
   a.set_funds_multiple(1);
-  a.set_drawable(u.balance - u.balance / 5);
+  a.set_drawable(u.balance - u.balance / 5 - u.usedMargin);
   return Serialize(a);
 }
 
@@ -590,6 +711,25 @@ std::string Sim::CancelAnswer(UserState& u, std::string_view body) {
     return Frame(30, Serialize(rsp));
   }
   rsp.set_order_id(req.order_id());
+  for (auto it = u.resting.begin(); it != u.resting.end(); ++it) {
+    if (it->id != req.order_id()) continue;
+    if (it->offset != exchg::OF_OPEN)
+      for (Holding& h : u.holdings)
+        if (h.code == it->code && h.direction == it->direction) h.available += it->left;
+    exchg::OrderStatusChanged pushed;
+    Prefill(pushed, 12);
+    pushed.set_contract_code(it->code);
+    pushed.set_offset(static_cast<exchg::OffsetFlag>(it->offset));
+    pushed.set_direction(static_cast<exchg::HoldDirection>(it->direction));
+    pushed.set_order_id(it->id);
+    pushed.set_state(exchg::OS_CANCELLED);
+    pushed.set_trade_quantity(0);
+    pushed.set_trade_price(0);
+    u.resting.erase(it);
+    rsp.set_result(0);
+    rsp.clear_result_text();
+    return Frame(30, Serialize(rsp)) + Frame(62, Serialize(pushed));
+  }
   // Only an order still resting (waiting or partly traded) can be cancelled, once.
   for (bool history : {false, true}) {
     exchg::OrderColl coll;
@@ -654,43 +794,56 @@ std::string Sim::TradesBody(const UserState& u) const {
 }
 
 namespace {
-void FillHolding(exchg::ChiChang& p, const ContractInfo& ci, int i, uint32_t account) {
+void FillHolding(exchg::ChiChang& p, const Holding& h, uint32_t account) {
   Prefill(p, 18);
   p.set_field1(static_cast<int32_t>(account));
-  p.set_contract_code(ci.code);
-  p.set_direction(i % 2 ? exchg::HD_SHORT : exchg::HD_LONG);
-  p.set_total_quantity(ci.unitsPerHand * (i + 2));
-  p.set_available_quantity(ci.unitsPerHand * (i + 1));
-  p.set_position_cost(static_cast<int64_t>(ci.basePrice) * p.total_quantity());
-  p.set_margin(p.position_cost() / 10);
+  p.set_contract_code(h.code);
+  p.set_direction(h.direction ? exchg::HD_SHORT : exchg::HD_LONG);
+  p.set_total_quantity(static_cast<int32_t>(h.total));
+  p.set_available_quantity(static_cast<int32_t>(h.available));
+  p.set_position_cost(h.cost);
+  p.set_margin(h.cost / 10);
   p.set_floating_profit(0);
 }
 }  // namespace
 
+void Sim::SeedHoldings(UserState& u) const {
+  // The first tradable goods are held, alternately long and short, part of each free.
+  for (int i = 0; i < 3 && i < static_cast<int>(m_contracts.size()); ++i) {
+    const ContractInfo& ci = m_contracts[static_cast<size_t>(i)];
+    if (ci.state == 4) continue;
+    Holding h;
+    h.code = ci.code;
+    h.direction = i % 2;
+    h.total = ci.unitsPerHand * (i + 2);
+    h.available = ci.unitsPerHand * (i + 1);
+    h.cost = static_cast<int64_t>(ci.basePrice) * h.total;
+    h.tradeId = static_cast<int32_t>(u.accountId % 1000 * 10 + i);
+    h.openTime = kManualEpoch - 3600;
+    u.holdings.push_back(h);
+  }
+}
+
 std::string Sim::PositionsBody(const UserState& u) const {
   exchg::RspItemHoldColl coll;
-  for (int i = 0; i < 3 && i < static_cast<int>(m_contracts.size()); ++i)
-    if (m_contracts[static_cast<size_t>(i)].state != 4)
-      FillHolding(*coll.add_positions(), m_contracts[static_cast<size_t>(i)], i, u.accountId);
+  for (const Holding& h : u.holdings) FillHolding(*coll.add_positions(), h, u.accountId);
   return Serialize(coll);
 }
 
 std::string Sim::DetailsBody(const UserState& u) const {
   exchg::RspItemHoldColl2 coll;
-  for (int i = 0; i < 3 && i < static_cast<int>(m_contracts.size()); ++i) {
-    const ContractInfo& ci = m_contracts[static_cast<size_t>(i)];
-    if (ci.state == 4) continue;
-    FillHolding(*coll.add_positions(), ci, i, u.accountId);
+  for (const Holding& h : u.holdings) {
+    FillHolding(*coll.add_positions(), h, u.accountId);
     exchg::ChiChangDetailItem* d = coll.add_details();
     Prefill(*d, 37);
-    d->set_trade_id(static_cast<int32_t>(u.accountId % 1000 * 10 + i));
-    d->set_contract_code(ci.code);
-    d->set_direction(i % 2 ? exchg::HD_SHORT : exchg::HD_LONG);
-    d->set_total_quantity(ci.unitsPerHand * (i + 2));
-    d->set_available_quantity(ci.unitsPerHand * (i + 1));
-    d->set_position_cost(static_cast<int64_t>(ci.basePrice) * d->total_quantity());
-    d->set_margin(d->position_cost() / 10);
-    d->set_open_time(kManualEpoch - 3600);
+    d->set_trade_id(h.tradeId);
+    d->set_contract_code(h.code);
+    d->set_direction(h.direction ? exchg::HD_SHORT : exchg::HD_LONG);
+    d->set_total_quantity(static_cast<int32_t>(h.total));
+    d->set_available_quantity(static_cast<int32_t>(h.available));
+    d->set_position_cost(h.cost);
+    d->set_margin(h.cost / 10);
+    d->set_open_time(h.openTime);
     d->set_floating_profit(0);
     d->set_overnight_fee(0);
     d->set_field20(0);
@@ -756,7 +909,11 @@ std::vector<Sim::Push> Sim::OnCommand(const std::string& raw, std::string& text)
     if (!m_settings.manualClock) text = "tick: the clock is real";
     else if (user.empty() || *end || n < 0) text = "tick: a whole number of seconds";
     else {
-      Tick(static_cast<int>(n));
+      // Second by second, so a quote that crosses a resting order for a moment takes it.
+      for (long k = 0; k < n; ++k) {
+        Tick(1);
+        for (Push& p : MatchResting()) pushes.push_back(std::move(p));
+      }
       text = "now " + ServerTimeText(Now());
     }
     return pushes;
@@ -901,6 +1058,7 @@ std::string Sim::OnHttp(const std::string& path, const std::string& body, const 
     u.password = pwd;
     u.balance = 100000 * 1000LL;
     u.accountId = static_cast<uint32_t>(Hash(m_seed, HashText(login)) % 90000000 + 10000000);
+    SeedHoldings(u);
     m_users[login] = u;
     return "0|" + login;
   }
@@ -967,8 +1125,8 @@ std::string Sim::OnHttp(const std::string& path, const std::string& body, const 
       for (int l = 0; l < 5; ++l) {
         q["Buylvlpx"].append(last - (l + 1) * ci.tick);
         q["Selllvlpx"].append(last + (l + 1) * ci.tick);
-        q["Buylvlcount"].append(static_cast<int>(Hash(m_seed, i, 100 + l) % 200 + 1));
-        q["Selllvlcount"].append(static_cast<int>(Hash(m_seed, i, 200 + l) % 200 + 1));
+        q["Buylvlcount"].append(LevelVolume(i, 0, l, now));
+        q["Selllvlcount"].append(LevelVolume(i, 1, l, now));
       }
       list[ci.code] = q;
     }

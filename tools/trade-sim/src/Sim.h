@@ -51,6 +51,23 @@ struct NoticeInfo {
   std::string title, content;
 };
 
+// A holding of one contract on one side; quantities in units, cost as price times units.
+struct Holding {
+  std::string code;
+  int direction = 0;  // 0 long, 1 short
+  int64_t total = 0, available = 0, cost = 0;
+  int32_t tradeId = 0;
+  int64_t openTime = 0;
+};
+
+// An order the market has not (fully) taken yet.
+struct RestingOrder {
+  std::string id, code;
+  int direction = 0, offset = 0;
+  int64_t price = 0;
+  uint32_t left = 0;
+};
+
 struct UserState {
   std::string password;  // MD5 text
   std::string fund;      // MD5 text, empty: none
@@ -62,6 +79,10 @@ struct UserState {
   std::vector<std::string> orders;  // the orders taken, their request bodies in order
   std::vector<NoticeInfo> notices;
   std::set<std::string> cancelled;  // resting orders cancelled by the user (29)
+  std::vector<Holding> holdings;
+  std::vector<RestingOrder> resting;
+  int64_t usedMargin = 0;  // held by the open positions taken here
+  int64_t fees = 0, closeProfit = 0;
 };
 
 class Sim {
@@ -96,6 +117,10 @@ class Sim {
   const std::vector<ContractInfo>& Contracts() const { return m_contracts; }
   UserState* User(const std::string& name);
   int Price(size_t contract, int64_t at) const;
+  // Volume at a level (0..4) of the book's bid (side 0) or ask (side 1) side.
+  int LevelVolume(size_t contract, int side, int level, int64_t at) const;
+  // Resting orders the current quotes cross trade; the frames for their users come back.
+  std::vector<Push> MatchResting();
 
  private:
   std::string ContractsBody() const;
@@ -111,8 +136,14 @@ class Sim {
   // 29: a resting order is cancelled (30 with 0, then 62 with state 3); any other is refused.
   std::string CancelAnswer(UserState& u, std::string_view body);
   std::string NoticesBody(const UserState& u, uint32_t after) const;
-  // An order as the server checks it: the reply frame's body (69).
-  std::string OrderInsertBody(UserState& u, std::string_view body);
+  // An order as the server checks it: the reply frame's body (69); the frames of its fill
+  // or of its resting go to after.
+  std::string OrderInsertBody(UserState& u, std::string_view body, std::string& after);
+  // Trades up to quantity of an order at the best opposite price if its price reaches it;
+  // the units traded (0: none) and the frames for the user (62, 84, 45, 65, 67).
+  uint32_t TryFill(UserState& u, RestingOrder& o, std::string& frames);
+  void Book(UserState& u, const RestingOrder& o, int64_t price, uint32_t quantity);
+  void SeedHoldings(UserState& u) const;
   // 0 when the envelope opens with the key and holds the user's fund password.
   int CheckFundPassword(const UserState& u, const std::string& pwd) const;
 
@@ -123,7 +154,7 @@ class Sim {
   std::map<std::string, UserState> m_users;
   std::map<std::string, std::string> m_tokens;  // token -> user
   uint64_t m_tokenCounter = 0;
-  uint64_t m_orderCounter = 0;
+  uint64_t m_orderCounter = 1000;  // above the seeded orders' ids
 };
 
 }  // namespace tsim

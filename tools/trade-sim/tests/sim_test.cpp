@@ -210,7 +210,7 @@ TEST(TradeSim, OrdersAreCheckedAsTheServerChecksThem) {
     out.clear();
     sim.OnBytes(c, Request(68, &wrapped), out);
     auto replies = Replies(out);
-    ASSERT_EQ(replies.size(), 1u) << r.what;
+    ASSERT_EQ(replies.size() == 1u, r.result != 0) << r.what << ": a taken order is followed by its state";
     ASSERT_EQ(replies[0].type, 69) << r.what;
     const auto& rsp = As<exchg::RspOrderInsert>(replies[0]);
     EXPECT_EQ(rsp.result(), r.result) << r.what;
@@ -219,6 +219,158 @@ TEST(TradeSim, OrdersAreCheckedAsTheServerChecksThem) {
     EXPECT_EQ(!rsp.order_id().empty(), r.result == 0) << r.what;
   }
   EXPECT_EQ(sim.User("demo")->orders.size(), 1u) << "only the one taken";
+}
+
+// A logged-in connection that places orders on the first contract and reads what follows.
+struct Trader {
+  tsim::Sim sim{Defaults()};
+  tsim::Sim::Connection c;
+  const tsim::ContractInfo& ci;
+  Trader() : ci(sim.Contracts().front()) {
+    std::string out;
+    sim.OnBytes(c, LoginFrame("demo", kDemo), out);
+  }
+  int Last() const { return sim.Price(0, sim.Now()); }
+  std::vector<Reply> Send(uint16_t type, const google::protobuf::MessageLite* m = nullptr) {
+    std::string out;
+    sim.OnBytes(c, Request(type, m), out);
+    return Replies(out);
+  }
+  std::vector<Reply> Order(exchg::HoldDirection d, exchg::OffsetFlag f, int64_t price, uint32_t quantity) {
+    exchg::ReqOrderInsert req;
+    req.set_contract_code(ci.code);
+    req.set_direction(d);
+    req.set_offset(f);
+    req.set_quantity(quantity);
+    req.set_price(static_cast<uint32_t>(price));
+    req.set_field7(0);
+    req.set_take_profit_price(0);
+    req.set_stop_loss_price(0);
+    req.set_price_type(exchg::PT_LIMIT);
+    exchg::ReqOrderInsert2 wrapped;
+    *wrapped.mutable_order() = req;
+    wrapped.set_field2(0);
+    return Send(68, &wrapped);
+  }
+  exchg::ChiChang Holding(exchg::HoldDirection d) {
+    for (const Reply& r : Send(64))
+      for (const auto& p : As<exchg::RspItemHoldColl>(r).positions())
+        if (p.contract_code() == ci.code && p.direction() == d) return p;
+    return exchg::ChiChang();
+  }
+  int64_t Available() { return As<exchg::Account>(Send(44).at(0)).available(); }
+};
+
+std::vector<uint16_t> Types(const std::vector<Reply>& r) {
+  std::vector<uint16_t> t;
+  for (const Reply& x : r) t.push_back(x.type);
+  return t;
+}
+
+TEST(TradeSim, AnOrderThroughTheBestOppositePriceTradesAndChangesTheAccountAndHoldings) {
+  Trader t;
+  const int64_t availableBefore = t.Available();
+  const int64_t balanceBefore = As<exchg::Account>(t.Send(44).at(0)).balance();
+  const int32_t longBefore = t.Holding(exchg::HD_LONG).total_quantity();
+  ASSERT_GT(longBefore, 0) << "the seed holds the first contract long";
+  const int64_t ask = t.Last() + t.ci.tick;
+  // Through the ask by a tick: it trades at the ask, not at its own price.
+  auto r = t.Order(exchg::HD_LONG, exchg::OF_OPEN, ask + t.ci.tick, 1);
+  ASSERT_EQ(Types(r), (std::vector<uint16_t>{69, 62, 84, 45, 65, 67}));
+  const auto& state = As<exchg::OrderStatusChanged>(r[1]);
+  EXPECT_EQ(state.state(), exchg::OS_TRADED);
+  EXPECT_EQ(state.trade_quantity(), 1u);
+  EXPECT_EQ(state.trade_price(), static_cast<uint32_t>(ask));
+  EXPECT_EQ(state.order_id(), As<exchg::RspOrderInsert>(r[0]).order_id());
+  const auto& notify = As<exchg::RspNotify>(r[2]);
+  EXPECT_EQ(notify.kind(), 2u);
+  EXPECT_EQ(notify.quantity(), 1);
+  EXPECT_EQ(notify.contract_code(), t.ci.code);
+  const auto& account = As<exchg::Account>(r[3]);
+  EXPECT_GT(account.fee(), 0);
+  EXPECT_EQ(account.balance(), balanceBefore - account.fee()) << "the fee leaves the balance";
+  EXPECT_LE(account.available(), availableBefore - ask / 10 - account.fee() / 5 * 4) << "the margin is held";
+  int32_t pushedLong = 0;
+  for (const auto& p : As<exchg::RspItemHoldColl>(r[4]).positions())
+    if (p.contract_code() == t.ci.code && p.direction() == exchg::HD_LONG) pushedLong = p.total_quantity();
+  EXPECT_EQ(pushedLong, longBefore + 1);
+  int details = 0;
+  for (const auto& d : As<exchg::RspItemHoldColl2>(r[5]).details())
+    details += d.contract_code() == t.ci.code && d.direction() == exchg::HD_LONG && d.total_quantity() == longBefore + 1;
+  EXPECT_EQ(details, 1);
+  EXPECT_EQ(t.Holding(exchg::HD_LONG).total_quantity(), longBefore + 1) << "a later query agrees";
+
+  // Selling at the bid closes; more than is free of the holding is refused and changes nothing.
+  const exchg::ChiChang held = t.Holding(exchg::HD_LONG);
+  r = t.Order(exchg::HD_LONG, exchg::OF_CLOSE, t.Last() - t.ci.tick, static_cast<uint32_t>(held.available_quantity() + 1));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(As<exchg::RspOrderInsert>(r[0]).result(), -21);
+  EXPECT_EQ(t.Holding(exchg::HD_LONG).available_quantity(), held.available_quantity());
+  r = t.Order(exchg::HD_LONG, exchg::OF_CLOSE, t.Last() - t.ci.tick, 1);
+  ASSERT_EQ(Types(r), (std::vector<uint16_t>{69, 62, 84, 45, 65, 67}));
+  EXPECT_EQ(As<exchg::OrderStatusChanged>(r[1]).state(), exchg::OS_TRADED);
+  EXPECT_EQ(t.Holding(exchg::HD_LONG).total_quantity(), held.total_quantity() - 1);
+  EXPECT_EQ(t.Holding(exchg::HD_LONG).available_quantity(), held.available_quantity() - 1);
+}
+
+TEST(TradeSim, AnOrderShortOfTheQuoteRestsUntilAQuoteCrossesIt) {
+  Trader t;
+  // A buy a tick under the ask rests; the walk of the quotes reaches it within some ticks.
+  const int64_t price = t.Last();
+  auto r = t.Order(exchg::HD_LONG, exchg::OF_OPEN, price, 1);
+  ASSERT_EQ(Types(r), (std::vector<uint16_t>{69, 62}));
+  EXPECT_EQ(As<exchg::OrderStatusChanged>(r[1]).state(), exchg::OS_NOT_TRADED);
+  const std::string id = As<exchg::RspOrderInsert>(r[0]).order_id();
+  std::vector<tsim::Sim::Push> pushes;
+  int seconds = 0;
+  while (pushes.empty() && seconds < 200) {
+    std::string text;
+    pushes = t.sim.OnCommand("tick 1", text);
+    ++seconds;
+  }
+  ASSERT_EQ(pushes.size(), 1u) << "crossed within " << seconds << " seconds";
+  EXPECT_EQ(pushes[0].user, "demo");
+  const auto fill = Replies(pushes[0].frame);
+  ASSERT_EQ(Types(fill), (std::vector<uint16_t>{62, 84, 45, 65, 67}));
+  const auto& state = As<exchg::OrderStatusChanged>(fill[0]);
+  EXPECT_EQ(state.order_id(), id);
+  EXPECT_EQ(state.state(), exchg::OS_TRADED);
+  EXPECT_LE(state.trade_price(), static_cast<uint32_t>(price)) << "never above its limit";
+  std::string text;
+  EXPECT_TRUE(t.sim.OnCommand("tick 30", text).empty()) << "traded once";
+}
+
+TEST(TradeSim, AnOrderPastTheLevelsVolumeTradesThatMuchAndRestsTheRest) {
+  Trader t;
+  // A moment whose best ask holds fewer than the order wants.
+  std::string text;
+  for (int i = 0; i < 200 && t.sim.LevelVolume(0, 1, 0, t.sim.Now()) >= 100; ++i) t.sim.OnCommand("tick 1", text);
+  const int level = t.sim.LevelVolume(0, 1, 0, t.sim.Now());
+  ASSERT_LT(level, 100);
+  auto r = t.Order(exchg::HD_LONG, exchg::OF_OPEN, t.Last() + t.ci.tick, 100);
+  ASSERT_EQ(Types(r), (std::vector<uint16_t>{69, 62, 84, 45, 65, 67}));
+  const auto& state = As<exchg::OrderStatusChanged>(r[1]);
+  EXPECT_EQ(state.state(), exchg::OS_PART_TRADED);
+  EXPECT_EQ(state.trade_quantity(), static_cast<uint32_t>(level));
+  // The rest can be cancelled, once.
+  exchg::ReqOrderCancel cancel;
+  cancel.set_order_id(state.order_id());
+  auto c = t.Send(29, &cancel);
+  ASSERT_EQ(Types(c), (std::vector<uint16_t>{30, 62}));
+  EXPECT_EQ(As<exchg::RspOrderCancel>(c[0]).result(), 0);
+  EXPECT_EQ(As<exchg::OrderStatusChanged>(c[1]).state(), exchg::OS_CANCELLED);
+  EXPECT_NE(As<exchg::RspOrderCancel>(t.Send(29, &cancel).at(0)).result(), 0);
+}
+
+TEST(TradeSim, TheBookMovesEverySecondOfTheManualClock) {
+  tsim::Sim sim(Defaults());
+  std::set<std::pair<int, int>> seen;
+  std::string text;
+  for (int i = 0; i < 10; ++i) {
+    seen.insert({sim.Price(0, sim.Now()), sim.LevelVolume(0, 0, 0, sim.Now())});
+    sim.OnCommand("tick 1", text);
+  }
+  EXPECT_GE(seen.size(), 8u) << "price or volume changes second by second";
 }
 
 TEST(TradeSim, TheSameSeedGivesTheSameBytesAndTheClockMovesTheQuotes) {
