@@ -1,6 +1,7 @@
 // The trading screen against the built trading-server simulator: the shipped layout from
-// DuiRes.res, a buy from the buy form reaching the simulator and its reply coming back, the
-// sell form's largest quantity following the positions, and the lock page.
+// DuiRes.res, a buy from the buy form reaching the simulator, trading and its reply coming
+// back, the fund window and the sell form's largest quantity following the pushed account
+// and positions, and the lock page.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -133,7 +134,19 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   ASSERT_TRUE(Until([&] { return atof(buy->Text(IDC_ORDER_PRICE)) > 0; })) << "the quote prices the form";
   EXPECT_NE(buy->Text(IDC_ORDER_MAX), "0") << "the funds allow some";
   buy->GetDlgItem(IDC_ORDER_QTY)->SetWindowText("1");
+  // A tick over the last price is the simulator's best ask: the buy crosses and trades.
+  {
+    const CString last = buy->Text(IDC_ORDER_PRICE);
+    const int dot = last.Find('.');
+    const int decimals = dot < 0 ? 0 : last.GetLength() - dot - 1;
+    CString ask;
+    ask.Format("%.*f", decimals, (order_form::PriceToWire(atof(last)) + ext.price_tick()) / 1000.0);
+    buy->GetDlgItem(IDC_ORDER_PRICE)->SetWindowText(ask);
+  }
   const uint32_t price = order_form::PriceToWire(atof(buy->Text(IDC_ORDER_PRICE)));
+  exchg::ChiChang longBefore, shortBefore;
+  cache.FindHoldings(c.code(), longBefore, shortBefore);
+  const int64_t availableBefore = cache.account.available();
   dealboard::test::Capture(host.m_hWnd, "orders_buy_priced");
   Click(buy, IDC_ORDER_BUY);
   EXPECT_TRUE(Saw("确定要提交商品[" + c.name() + "]的买入委托单吗")) << "asked first";
@@ -151,12 +164,16 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   EXPECT_EQ(sentPrice, price);
   ASSERT_TRUE(Until([&] { return Saw("下单成功 - 品种：" + c.name()); }));
 
-  // The positions that follow the order give the sell form its largest quantity.
+  // The trade's pushed positions hold one hand more, and the sell form offers it.
   sell->ChooseContract(c, false);
-  ASSERT_TRUE(Until([&] { return sell->Text(IDC_ORDER_MAX) != "0"; }));
   exchg::ChiChang longPos, shortPos;
-  cache.FindHoldings(c.code(), longPos, shortPos);
+  ASSERT_TRUE(Until([&] {
+    cache.FindHoldings(c.code(), longPos, shortPos);
+    return longPos.available_quantity() == longBefore.available_quantity() + c.volume_multiple();
+  })) << longBefore.available_quantity() << " -> " << longPos.available_quantity();
+  ASSERT_TRUE(Until([&] { return sell->Text(IDC_ORDER_MAX) != "0"; }));
   EXPECT_EQ(atoi(sell->Text(IDC_ORDER_MAX)), longPos.available_quantity() / c.volume_multiple());
+  EXPECT_TRUE(InLog("已成交")) << "the trade's notice is logged";
   dealboard::test::Capture(host.m_hWnd, "orders_after_buy");
 
   // The fund window follows the account reply that comes after the order (a request of
@@ -169,8 +186,12 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   auto* queueView = dynamic_cast<CFormViewQueue*>(hosted("view_queue"));
   ASSERT_TRUE(fundView && queueView && fundView->FundWnd() && queueView->QueueWnd());
   auto fundText = [&](const char* n) { return std::string((LPCSTR)fundView->FundWnd()->Find(n)->GetText()); };
-  ASSERT_TRUE(Until([&] { return fundText("txt_available") != " - "; })) << "[" << fundText("txt_available") << "]";
+  ASSERT_TRUE(Until([&] { return fundText("txt_commission") == "1.00"; })) << "[" << fundText("txt_commission") << "]";
   EXPECT_EQ(dealboard::CTradeDataCache::Instance().lastAvailable, cache.account.available());
+  EXPECT_LT(cache.account.available(), availableBefore) << "the trade's margin and fee are held";
+  CString shown = fundText("txt_available").c_str();
+  shown.Remove(',');
+  EXPECT_NEAR(atof(shown), cache.account.available() / 1000.0, 0.006);
 
   // The book follows the contract the form chose; a double click on a level prices the forms.
   CDuiQueueWnd* queue = queueView->QueueWnd();
