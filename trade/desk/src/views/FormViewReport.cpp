@@ -48,14 +48,17 @@ void CFormViewReport::OnInitialUpdate() {
   m_grid.SetParentMenu(TRUE);
 }
 
-void CFormViewReport::AddRow(const exchg::Contract& c) {
-  CKrReportRecord* r = m_grid.AddRecord(c.code().c_str());
+namespace {
+// A row with the cells a contract gives when it is added.
+void AddRow(CKrReportCtrl& grid, const exchg::Contract& c) {
+  CKrReportRecord* r = grid.AddRecord(c.code().c_str());
   r->SetText("column_code", c.code().c_str());
   r->SetText("column_name", c.name().c_str());
   r->SetDouble("column_lastjsj", c.last_settle_price() / 1000.0);
   r->SetDouble("column_upperlimitpx", c.upper_limit_price() / 1000.0);
   r->SetDouble("column_lowerlimitpx", c.lower_limit_price() / 1000.0);
 }
+}  // namespace
 
 void CFormViewReport::LoadWatchList() {
   m_grid.ResetContent();
@@ -64,7 +67,7 @@ void CFormViewReport::LoadWatchList() {
   for (const std::string& code : dealboard::grid::SplitFields(StoredList())) {
     exchg::Contract c;
     if (!cache.GetContract(code, c) || m_grid.FindRecord(code.c_str())) continue;
-    AddRow(c);
+    AddRow(m_grid, c);
     if (!kept.empty()) kept += ",";
     kept += code;
     dealboard::QuoteSubscriptions::Instance().Subscribe(code);
@@ -88,7 +91,7 @@ void CFormViewReport::OnContractSelected(const dealboard::ContractSelection& s) 
   exchg::Contract c;
   if (!CTradeDataCache::Instance().GetContract(s.code, c)) return;
   if (m_grid.FindRecord(s.code.c_str())) return;
-  AddRow(c);
+  AddRow(m_grid, c);
   m_grid.Populate();
   dealboard::QuoteSubscriptions::Instance().Subscribe(s.code);
   SaveWatchList();

@@ -36,7 +36,5 @@ class CFormViewReport : public CBaseFormView, public dealboard::IBroadcastReceiv
   DECLARE_MESSAGE_MAP()
 
  private:
-  void AddRow(const exchg::Contract& c);
-
   CKrReportCtrl m_grid;
 };
