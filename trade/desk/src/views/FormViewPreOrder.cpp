@@ -95,6 +95,8 @@ void CFormViewPreOrder::ResetView() { m_grid.RemoveAllRows(); }
 
 void CFormViewPreOrder::RefreshPreOrders() {
   m_grid.ResetContent();
+  // The new rows come unticked: so does the box that ticks them all.
+  if (::IsWindow(m_buttons[2].m_hWnd)) m_buttons[2].SetCheck(BST_UNCHECKED);
   CTradeDataCache& cache = CTradeDataCache::Instance();
   for (const auto& [number, o] : cache.PreOrders()) {
     CString key;
@@ -141,8 +143,10 @@ void CFormViewPreOrder::OnSend() {
   const std::map<int, exchg::ReqOrderInsert> copy = CTradeDataCache::Instance().PreOrders();
   m_nOutstanding = 0;
   const HWND self = m_hWnd;
+  int ticked = 0;
   for (int i = 0; i < m_grid.GetRecords()->GetCount(); ++i) {
     if (!m_grid.IsRowChecked(i)) continue;
+    ++ticked;
     const int number = atoi(m_grid.GetRecordKey(i));
     auto it = copy.find(number);
     if (it == copy.end()) continue;
@@ -160,7 +164,7 @@ void CFormViewPreOrder::OnSend() {
     if (queued) ++m_nOutstanding;
   }
   if (m_nOutstanding == 0) {
-    ShowAlert("预埋单未能发送，请检查网络设置", "下单交易", nullptr, this);
+    ShowAlert(ticked ? "预埋单未能发送，请检查网络设置" : "请先勾选要发送的预埋单", "下单交易", nullptr, this);
     RefreshPreOrders();
   }
 }

@@ -149,6 +149,7 @@ TEST_F(PreOrderViewTest, OnlyQueuedSendsAreAwaitedAndARefusedOrderStays) {
   EXPECT_EQ(v->Outstanding(), 0);
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0], "确定要发送已选中的预埋单吗？");
+  EXPECT_EQ(asked[1], "预埋单未能发送，请检查网络设置");
   EXPECT_EQ(Keys(g), keys);
 
   // A channel to nowhere takes all three; their own replies (transport failures) come
