@@ -109,10 +109,13 @@ void CFormViewReport::RemoveCode(const CString& code) {
 }
 
 void CFormViewReport::UpdateQuote(const exchg::SymbolHq& q) {
-  exchg::Contract c;
-  if (!CTradeDataCache::Instance().GetContract(q.code(), c)) return;
+  // Most quotes are of codes not watched: the row is looked for before the contract.
   CKrReportRecord* r = m_grid.FindRecord(q.code().c_str());
   if (!r) return;
+  const auto& contracts = CTradeDataCache::Instance().ContractsByCode();
+  const auto it = contracts.find(q.code());
+  if (it == contracts.end()) return;
+  const exchg::Contract& c = it->second;
   const int64_t R = c.last_settle_price();
   const int64_t P = q.last_price() != 0 ? q.last_price() : R;
   const COLORREF k = P < R ? kGreen : (P > R ? kRed : 0);
