@@ -1,5 +1,5 @@
 // The trading lists' grid under the dispatch's work: one 500-quote collection into 200
-// positions and 200 position details, with the repopulation and repaint the dispatch does,
+// positions, 200 position details and 300 watch rows, with the repopulation and repaint the dispatch does,
 // against the same repopulation and repaint without quotes (goal: within 2 x); and 2,000
 // rows populated and painted against 200 in the same grid size (goal: within 1.2 x, only
 // the rows in view are painted).
@@ -18,16 +18,18 @@
 #include "private_home.h"
 #include "ratio_reporter.h"
 #include "views/FormViewPosition.h"
+#include "views/FormViewReport.h"
 #include "views/ListViewRouting.h"
 
 namespace {
 
-constexpr int kRows = 200, kQuotes = 500;
+constexpr int kRows = 200, kQuotes = 500, kWatched = 300;
 
 struct Lists {
   CFrameWnd* frame = nullptr;
   CFormViewPosition* positions = nullptr;
   CFormViewPosdetail* details = nullptr;
+  CFormViewReport* watch = nullptr;
   exchg::SymbolHqColl quotes;
 };
 
@@ -56,6 +58,14 @@ Lists& Setup() {
                           "column_dyncost", "column_dynprofit"})
       db.SetValue(dealboard::PROFILE_COL, "columns", k, "价,decimal,right,70");
     db.SetValue(dealboard::PROFILE_COL, "columns", "column_dynprofratio", "比,percent,right,60");
+    db.SetValue(dealboard::PROFILE_COL, "group", "group_report",
+                "column_code,column_name,column_newpx,column_riseratio,column_risevalue,column_buypx,column_sellpx,"
+                "column_vol,column_lastjsj,column_upperlimitpx,column_lowerlimitpx");
+    for (const char* k : {"column_riseratio", "column_risevalue", "column_lastjsj", "column_upperlimitpx", "column_lowerlimitpx"})
+      db.SetValue(dealboard::PROFILE_COL, "columns", k, "价,decimal,right,70");
+    db.SetValue(dealboard::PROFILE_COL, "columns", "column_vol", "量,integer,right,60");
+    dealboard::UserStore().Open(kr::ProgramFolder() + "/tUser.db");
+    std::string watched;
     dealboard::CTradeDataCache& cache = dealboard::CTradeDataCache::Instance();
     exchg::RspItemHoldColl hold;
     exchg::RspItemHoldColl2 hold2;
@@ -71,6 +81,7 @@ Lists& Setup() {
       q->set_last_price(10000 + i);
       q->set_bid1_price(9990 + i);
       q->set_ask1_price(10010 + i);
+      if (i < kWatched) watched += (i ? "," : "") + c.code();
       if (i >= kRows) continue;
       for (exchg::ChiChang* p : {hold.add_positions(), hold2.add_positions()}) {
         p->set_contract_code(c.code());
@@ -86,7 +97,10 @@ Lists& Setup() {
     doc->m_bAutoDelete = FALSE;
     s.positions = MakeView<CFormViewPosition>(s.frame, doc, CRect(0, 0, 1000, 350));
     s.details = MakeView<CFormViewPosdetail>(s.frame, doc, CRect(0, 350, 1000, 700));
+    s.watch = MakeView<CFormViewReport>(s.frame, doc, CRect(500, 0, 1000, 700));
     s.frame->SetActiveView(s.positions, FALSE);
+    dealboard::UserStore().SetValue(dealboard::PROFILE_CFG, "Config", "report", watched);
+    s.watch->LoadWatchList();
     s.positions->ShowPositions(hold);
     s.details->ShowPositions(hold2);
     return s;
@@ -109,6 +123,8 @@ void BM_RepopulateAndRepaintOnly(benchmark::State& state) {
   for (auto _ : state) {
     Repaint(l.positions->Grid());
     Repaint(l.details->Grid());
+    l.watch->Grid().Populate();
+    l.watch->Invalidate();
   }
 }
 
@@ -144,7 +160,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("500 quotes into 200 positions and 200 details", "BM_QuotesIntoPositionLists",
+  reporter.PrintRatio("500 quotes into 200 positions, 200 details and 300 watch rows", "BM_QuotesIntoPositionLists",
                       "BM_RepopulateAndRepaintOnly", 2);
   reporter.PrintRatio("2,000 rows populated and painted", "BM_Paint2000Rows", "BM_Paint200Rows", 1.2);
   std::fflush(stdout);

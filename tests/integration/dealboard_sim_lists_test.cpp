@@ -2,7 +2,8 @@
 // name through the factory inside the client's frame, as the layout makes them, and the
 // client logs in to a simulator started on free ports with a manual clock. Every list
 // holds the simulator's account, quotes move the positions and the account's equity, an
-// open order cancelled by a double click leaves the open orders, and a grid exports.
+// open order cancelled by a double click leaves the open orders, and a grid exports;
+// pre-orders go out over the web API and a watched code outlives its view.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -36,6 +37,8 @@
 #include "views/FormViewFund.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
+#include "views/FormViewPreOrder.h"
+#include "views/FormViewReport.h"
 #include "views/list_view_host.h"
 
 namespace {
@@ -53,7 +56,7 @@ class DealboardSimListsTest : public ::testing::Test {
       std::ofstream(folder + "/sim.key") << "";
     }
     ASSERT_TRUE(sim.Start(folder, "[Server]\nPort=0\nHttpPort=0\nKeyFile=" + folder + "/sim.key\n[Accounts]\ndemo=" +
-                                      kMd5Demo + "\n[Market]\nSeed=5\nContracts=20\nClock=manual\n"));
+                                      kMd5Demo + "\n[Http]\nRefuseOrders=au01\n[Market]\nSeed=5\nContracts=20\nClock=manual\n"));
     kr::SetProcessClock(&clock);
     const std::string config = (LPCSTR)(GetAppDir(0) + "tConfig.db");
     ASSERT_EQ(std::system(("\"" + std::string(KR_DEALBOARD_MERGE) + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" + config +
@@ -235,6 +238,61 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
   EXPECT_EQ(text, positions->Grid().ExportText());
   EXPECT_NE(text.find("商品代码"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), known + 1);
+}
+
+TEST_F(DealboardSimListsTest, PreOrdersGoOutOverTheWebApiAndAWatchedCodeStays) {
+  frame = dealboard::test::MakeFrame();
+  ASSERT_NE(frame, nullptr);
+  hwnd = frame->m_hWnd;
+  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  auto* preorders = host->Make<CFormViewPreOrder>("CFormViewPreOrder", CRect(0, 0, 780, 250));
+  auto* watch = host->Make<CFormViewReport>("CFormViewReport", CRect(0, 250, 780, 500));
+  ASSERT_TRUE(preorders && watch);
+  kr::test::PumpPending();
+  allowLogin = true;
+  frame->PostMessage(WM_COMMAND, 2124, 0);
+  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  dealboard::CTradeDataCache& cache = dealboard::CTradeDataCache::Instance();
+  ASSERT_TRUE(cache.HasContract("ag01") && cache.HasContract("au01"));
+
+  // Picked in the contract list: on the watch list, stored for the user, priced by quotes.
+  dealboard::ContractSelection pick;
+  pick.code = "ag01";
+  cache.SelectContract(pick);
+  ASSERT_NE(watch->Grid().FindRecord("ag01"), nullptr);
+  sim.Say("tick 5");
+  QuoteSecond();
+  EXPECT_FALSE(watch->Grid().GetItemText(0, "column_newpx").IsEmpty()) << "the watched code is quoted";
+
+  // Three pre-orders, one of a code the simulator refuses: after the replies only it stays.
+  dealboard::TradeRequests& requests = dealboard::TradeRequests::Instance();
+  exchg::Contract ag, au;
+  ASSERT_TRUE(cache.GetContract("ag01", ag) && cache.GetContract("au01", au));
+  const uint32_t agHand = std::max(1, ag.volume_multiple()), auHand = std::max(1, au.volume_multiple());
+  ASSERT_TRUE(requests.SubmitOrder("ag01", 0, 0, agHand, 5000000, true));
+  ASSERT_TRUE(requests.SubmitOrder("au01", 0, 0, 2 * auHand, 400000, true));
+  ASSERT_TRUE(requests.SubmitOrder("ag01", 1, 0, agHand, 5000000, true));
+  ASSERT_EQ(preorders->Grid().GetRecords()->GetCount(), 3);
+  preorders->CheckDlgButton(1039, BST_CHECKED);
+  preorders->SendMessage(WM_COMMAND, MAKEWPARAM(1039, BN_CLICKED), 0);
+  preorders->SendMessage(WM_COMMAND, 1048, 0);
+  EXPECT_EQ(preorders->Outstanding(), 3);
+  ASSERT_TRUE(Until([&] { return preorders->Outstanding() == 0; }));
+  ASSERT_EQ(preorders->Grid().GetRecords()->GetCount(), 1);
+  EXPECT_EQ(std::string(preorders->Grid().GetItemText(0, "column_code")), "au01");
+  EXPECT_EQ(std::string(preorders->Grid().GetItemText(0, "column_orderhand")), "2");
+  EXPECT_EQ(cache.PreOrders().size(), 1u);
+  EXPECT_TRUE(Until([&] { return InLog("预埋单发送失败：该合约暂停网页下单"); }));
+  dealboard::test::Capture(hwnd, "sim_list_preorder_watch");
+
+  // A new watch list (as after a restart) loads the stored code again.
+  watch->DestroyWindow();
+  auto* again = host->Make<CFormViewReport>("CFormViewReport", CRect(0, 250, 780, 500));
+  ASSERT_NE(again, nullptr);
+  again->LoadWatchList();
+  ASSERT_EQ(again->Grid().GetRecords()->GetCount(), 1);
+  EXPECT_EQ(std::string(again->Grid().GetRecordKey(0)), "ag01");
+  cache.ClearPreOrders();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Sim.h"
 
+#include "PreOrderHttp.h"
+
 #include <openssl/evp.h>
 
 #include <cctype>
@@ -173,6 +175,13 @@ bool Settings::Load(const std::string& path, Settings& out, std::string& error) 
         if (!number(value, 0, 65535, n)) return false;
         out.httpPort = static_cast<int>(n);
       }
+    } else if (section == "Http") {
+      if (key == "RefuseOrders")
+        for (size_t at = 0; at <= value.size();) {
+          const size_t comma = std::min(value.find(',', at), value.size());
+          if (std::string code = Trim(value.substr(at, comma - at)); !code.empty()) out.refusedHttpOrders.insert(code);
+          at = comma + 1;
+        }
     } else if (section == "Accounts") {
       if (!key.empty()) out.accounts[key] = value;
     } else if (section == "FirstLogin") {
@@ -1167,6 +1176,10 @@ std::string Sim::OnHttp(const std::string& path, const std::string& body, const 
       u->balance += in ? money : -money;
       msg(0, in ? "入金成功" : "出金成功");
     }
+  } else if (path == "/trd/api/OrderInsert2") {
+    reply = OrderInsert2Reply(m_settings, m_contracts, m_orderCounter, request);
+    for (Json::Value& m : reply["Ddmsgs"]) m = Utf8(m.asString());
+    if (reply["Msg"].isString()) reply["Msg"] = Utf8(reply["Msg"].asString());
   } else if (path == "/trd/api/GetQtZjLst") {
     reply["Ret"] = 0;
     reply["maxmoneyout"] = static_cast<Json::UInt64>(u->balance - u->balance / 5);

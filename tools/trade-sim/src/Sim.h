@@ -25,6 +25,8 @@ struct Settings {
   bool manualClock = false;
   // The private half of the key pair whose public half the client encrypts fund passwords with.
   std::string keyFile;
+  // Codes the web API's order entry refuses ([Http] RefuseOrders, comma separated).
+  std::set<std::string> refusedHttpOrders;
 
   // false with a reason for a file that cannot be read or a value out of range.
   static bool Load(const std::string& path, Settings& out, std::string& error);

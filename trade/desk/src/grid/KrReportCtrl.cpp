@@ -130,7 +130,7 @@ void CKrReportRecord::SetChecked(BOOL bChecked) {
 IMPLEMENT_DYNAMIC(CKrReportCtrl, CXTPReportControl)
 
 BEGIN_MESSAGE_MAP(CKrReportCtrl, CXTPReportControl)
-  ON_NOTIFY_REFLECT(NM_RCLICK, &CKrReportCtrl::OnRClick)
+  ON_NOTIFY_REFLECT_EX(NM_RCLICK, &CKrReportCtrl::OnRClick)
 END_MESSAGE_MAP()
 
 CKrReportCtrl::CKrReportCtrl() = default;
@@ -318,16 +318,22 @@ bool CKrReportCtrl::ExportTo(const CString& path) {
   return kr::WriteFileAtomically(native, ExportText());
 }
 
-void CKrReportCtrl::OnRClick(NMHDR*, LRESULT* pResult) {
+BOOL CKrReportCtrl::OnRClick(NMHDR*, LRESULT* pResult) {
   *pResult = 0;
-  if (!dealboard::ConfigStore().GetEnvFlag(dealboard::PROFILE_CFG, "Export", false)) return;
+  // A parent with its own menu shows it (and the export with it).
+  if (m_bParentMenu) return FALSE;
+  if (!dealboard::ConfigStore().GetEnvFlag(dealboard::PROFILE_CFG, "Export", false)) return TRUE;
   CMenu menu;
-  if (!menu.CreatePopupMenu()) return;
+  if (!menu.CreatePopupMenu()) return TRUE;
   menu.AppendMenu(MF_STRING, kExportCommand, "导出数据...");
   CPoint pt;
   ::GetCursorPos(&pt);
   const UINT cmd = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, pt.x, pt.y, this);
-  if (cmd != kExportCommand) return;
+  if (cmd == kExportCommand) ExportWithDialog();
+  return TRUE;
+}
+
+void CKrReportCtrl::ExportWithDialog() {
   CFileDialog dlg(FALSE, "csv", "表格数据.csv", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, "CSV文件|*.csv||", this);
   if (dlg.DoModal() != IDOK) return;
   // A failed export keeps the old file and says so, instead of leaving it emptied.

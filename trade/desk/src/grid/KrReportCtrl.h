@@ -92,11 +92,16 @@ class CKrReportCtrl : public CXTPReportControl {
   // Writes the export to a path through a temporary file renamed over it; false (the old
   // file kept) when it cannot be written.
   bool ExportTo(const CString& path);
+  // Asks for a file and exports to it; "导出数据失败" when it cannot be written.
+  void ExportWithDialog();
+  // With it on a right click goes to the parent (NM_RCLICK), which shows its own menu.
+  void SetParentMenu(BOOL bOn) { m_bParentMenu = bOn; }
 
  protected:
-  afx_msg void OnRClick(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg BOOL OnRClick(NMHDR* pNMHDR, LRESULT* pResult);
   DECLARE_MESSAGE_MAP()
 
  private:
   CKrReportRecord* BuildRecord(const CString& strKey, bool child);
+  BOOL m_bParentMenu = FALSE;
 };

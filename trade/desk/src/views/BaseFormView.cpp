@@ -12,6 +12,8 @@
 #include "views/FormViewOrder.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
+#include "views/FormViewPreOrder.h"
+#include "views/FormViewReport.h"
 
 IMPLEMENT_DYNAMIC(CBaseFormView, CXTPResizeFormView)
 
@@ -45,6 +47,8 @@ CRuntimeClass* FindTradeViewClass(LPCSTR name) {
       {"CFormViewTradeStats", RUNTIME_CLASS(CFormViewTradeStats)},
       {"CFormViewContract", RUNTIME_CLASS(CFormViewContract)},
       {"CFormViewFund", RUNTIME_CLASS(CFormViewFund)},
+      {"CFormViewPreOrder", RUNTIME_CLASS(CFormViewPreOrder)},
+      {"CFormViewReport", RUNTIME_CLASS(CFormViewReport)},
   };
   if (!name) return nullptr;
   for (const Entry& e : kViews)

@@ -8,6 +8,7 @@
 #include "views/FormViewFund.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
+#include "views/FormViewReport.h"
 
 namespace {
 
@@ -32,9 +33,15 @@ void ListViewsUpdateQuotes(CFrameWnd* frame, const exchg::SymbolHqColl& quotes) 
   dealboard::CTradeDataCache::Instance().totalFloatingProfit = 0;
   auto* pos = KR_FIND_VIEW(CFormViewPosition);
   auto* det = KR_FIND_VIEW(CFormViewPosdetail);
+  auto* watch = KR_FIND_VIEW(CFormViewReport);
   for (const exchg::SymbolHq& q : quotes.quotes()) {
     if (pos) pos->UpdateQuote(q);
     if (det) det->UpdateQuote(q);
+    if (watch) watch->UpdateQuote(q);
+  }
+  if (watch && watch->Grid().GetSafeHwnd()) {
+    watch->Grid().Populate();
+    watch->Invalidate();
   }
   for (CKrReportCtrl* g : {pos ? &pos->Grid() : nullptr, det ? &det->Grid() : nullptr})
     if (g && g->GetSafeHwnd()) {
@@ -59,6 +66,7 @@ void ListViewsShowAccount(CFrameWnd* frame, const exchg::Account& account) {
 }
 
 void ListViewsShowContracts(CFrameWnd* frame) {
+  if (auto* v = KR_FIND_VIEW(CFormViewReport)) v->LoadWatchList();
   if (auto* v = KR_FIND_VIEW(CFormViewContract)) v->ShowContracts();
 }
 

@@ -292,9 +292,8 @@ TEST_F(LayoutTest, TheShippedLayoutPlacesEveryViewAndLocksUntilThePassword) {
   ASSERT_NE(buyView, nullptr);
   EXPECT_TRUE(buyView->IsWindowVisible());
   EXPECT_NE(buyView->GetDlgCtrlID(), lockView->GetDlgCtrlID()) << "each hosted view its own id";
-  for (const char* list : {"list_position", "list_posdetail"})
+  for (const char* list : {"list_position", "list_posdetail", "list_preorder", "list_report"})
     EXPECT_NE(static_cast<CWndContainerUI*>(w.Find(list))->GetHostedWnd(), nullptr) << list;
-  EXPECT_EQ(static_cast<CWndContainerUI*>(w.Find("list_preorder"))->GetHostedWnd(), nullptr) << "a view still to come";
   dealboard::test::Capture(main.m_hWnd, "layout_screen");
 
   for (int round = 0; round < 2; ++round) {
