@@ -4,7 +4,9 @@
 chart_icons.bmp, bitmap 28601 of the host: the chart icon strip, 99 icons of 16 x 17 on
 teal (0, 128, 128), the colour the icon lists mask. Only the places the charts draw carry a
 picture (the operator buttons, the indicator buttons, event and signal marks, the right
-title's tools, the star field); the others stay clear.
+title's tools, the star field) and the formula trees of the formula library (places 0-5, 7
+and 8: a category root, the four kinds of formula, the locked ones; 28 a group); the others
+stay clear. The trees' place 6, a locked condition, shows the chart's indicator button.
 
 icons_express.bmp, in the host's images folder: the 16 icons a formula draws with its
 icon output.
@@ -230,8 +232,52 @@ def star_icon(colour, hollow):
     return ic
 
 
+# ---- the formula trees' pictures ------------------------------------------------------------
+def tree_folder(fill):
+    ic = Icon()
+    ic.rect(1, 4, 6, 5, fill)
+    ic.rect(1, 5, 14, 13, fill)
+    ic.frame(1, 5, 14, 13, DARK)
+    return ic
+
+
+def tree_formula(kind, ink, locked=False):
+    """A framed small chart of the formula's kind; the locked form carries a padlock."""
+    ic = Icon()
+    ic.rect(1, 1, 14, 14, WHITE)
+    ic.frame(1, 1, 14, 14, DARK)
+    if kind == "line":
+        ic.line(3, 11, 6, 7, ink)
+        ic.line(6, 7, 9, 9, ink)
+        ic.line(9, 9, 12, 4, ink)
+    elif kind == "flag":
+        ic.rect(4, 3, 5, 12, DARK)
+        ic.rect(6, 3, 11, 7, ink)
+    elif kind == "arrows":
+        ic.line(3, 12, 7, 4, GREEN)
+        ic.line(7, 4, 7, 12, GREEN)
+        ic.line(9, 4, 12, 12, RED)
+    else:  # candles
+        for x, top, bottom, col in ((4, 4, 11, RED), (8, 6, 12, GREEN), (12, 3, 9, ink)):
+            ic.rect(x - 1, top, x + 1, bottom, col)
+    if locked:
+        ic.rect(9, 9, 14, 14, YELLOW)
+        ic.frame(9, 9, 14, 14, DARK)
+        ic.frame(10, 6, 13, 9, DARK)
+    return ic
+
+
 def chart_strip():
     icons = {
+        0: tree_folder(YELLOW),
+        1: tree_formula("line", BLUE),
+        2: tree_formula("flag", PURPLE),
+        3: tree_formula("arrows", ORANGE),
+        4: tree_formula("candles", YELLOW),
+        5: tree_formula("line", BLUE, True),
+        7: tree_formula("arrows", ORANGE, True),
+        8: tree_formula("candles", YELLOW, True),
+        28: tree_folder((250, 220, 120)),
         6: indicator_button(PURPLE),
         9: window_box(False),
         11: dividend_mark(),

@@ -10,6 +10,7 @@
 
 #include <evalcore/expression.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -34,6 +35,22 @@
 namespace {
 
 using kr::test::PumpUntil;
+
+// How many pixels of the picture left of an item's text differ from the tree's background:
+// a clear place of the image strip leaves none.
+int PicturePixels(CTreeCtrl* tree, HTREEITEM item) {
+  CRect text;
+  if (!tree->GetItemRect(item, &text, TRUE)) return -1;
+  CClientDC dc(tree);
+  CRect client;
+  tree->GetClientRect(&client);
+  const COLORREF back = dc.GetPixel(client.right - 3, text.top + text.Height() / 2);
+  int drawn = 0;
+  for (int y = text.top; y < text.bottom; ++y)
+    for (int x = std::max(0, text.left - 18); x < text.left - 2; ++x)
+      if (dc.GetPixel(x, y) != back) ++drawn;
+  return drawn;
+}
 
 class Quiet : public clientsim::NotifyWindow {
  protected:
@@ -114,8 +131,17 @@ TEST_F(FormulaStoreOnSimulator, CommandShowsTheManagerAndAGroupFileFillsPageAndS
   manager->ExitRunModalLoop();
   manager->SetWindowPos(nullptr, 60, 60, 660, 520, SWP_NOZORDER);
   manager->LayoutControls();
-  clientsim::CaptureRedrawn(manager, "formula_manager.png");
   ASSERT_EQ(manager->GetPageCount(), 4);
+  // The trees draw the client's image strip: the page's root and its formulas have pictures.
+  CTreeCtrlFormula* shown = manager->GetPage(0);
+  HTREEITEM root = shown->GetRootItem();
+  ASSERT_NE(root, nullptr);
+  shown->Expand(root, TVE_EXPAND);
+  HTREEITEM first = shown->GetChildItem(root);
+  ASSERT_NE(first, nullptr);
+  clientsim::CaptureRedrawn(manager, "formula_manager.png");
+  EXPECT_GT(PicturePixels(shown, root), 40) << "the category root's picture";
+  EXPECT_GT(PicturePixels(shown, first), 40) << "the first formula's picture";
 
   // A formula of the user's own in the indicator page's file, and gone from the store.
   CMapVariabile* store = CExpression::m_pExternExpression;

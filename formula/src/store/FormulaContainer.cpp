@@ -60,8 +60,11 @@ FormulaContainerHeader* PackFormulaData(const void* archive, int length) {
   // Room for no more than the archive itself: what does not shrink stays plain.
   std::vector<unsigned char> packed(static_cast<size_t>(length));
   unsigned long size = static_cast<unsigned long>(length);
-  if (basekit::compress(packed.data(), &size, static_cast<const unsigned char*>(archive),
-                        static_cast<unsigned long>(length)) != basekit::kOk)
+  // The fastest deflate level: a page is saved every time the manager closes, and any
+  // inflate reads every level alike, so files written at other levels still load.
+  constexpr int kFastestLevel = 1;
+  if (basekit::compress2(packed.data(), &size, static_cast<const unsigned char*>(archive),
+                         static_cast<unsigned long>(length), kFastestLevel) != basekit::kOk)
     return nullptr;
   auto* header = new FormulaContainerHeader;
   std::memcpy(header->m_szMagic, kContainerMagic, kMagicLength);

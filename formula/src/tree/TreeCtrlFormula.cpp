@@ -5,6 +5,8 @@
 #include <SysbenchMessages.h>
 #include <evalcore/expression.h>
 
+#include <unordered_set>
+
 #include "app/ModuleState.h"
 #include "manager/DlgFormulaMan.h"
 #include "store/CategoryNames.h"
@@ -92,20 +94,32 @@ void CTreeCtrlFormula::ResetNodes() {
 
 void CTreeCtrlFormula::ForgetNodes(HTREEITEM item) {
   if (!GetSafeHwnd()) return;
+  // The records are gathered first and dropped in one pass over the list: clearing a big
+  // page looked each one up in the list by itself.
+  std::unordered_set<CTreeGroup*> gone;
+  auto gather = [&](auto& self, HTREEITEM at) -> void {
+    for (HTREEITEM c = GetChildItem(at); c; c = GetNextSiblingItem(c)) self(self, c);
+    if (CTreeGroup* node = GetNode(at)) {
+      gone.insert(node);
+      SetItemData(at, 0);
+    }
+  };
   if (item == TVI_ROOT || !item) {
-    for (HTREEITEM r = GetRootItem(); r; r = GetNextSiblingItem(r)) ForgetNodes(r);
-    return;
+    for (HTREEITEM r = GetRootItem(); r; r = GetNextSiblingItem(r)) gather(gather, r);
+  } else {
+    gather(gather, item);
   }
-  for (HTREEITEM c = GetChildItem(item); c; c = GetNextSiblingItem(c)) ForgetNodes(c);
-  if (CTreeGroup* node = GetNode(item)) {
-    for (INT_PTR i = 0; i < m_arNodes.GetSize(); ++i)
-      if (m_arNodes[i] == node) {
-        m_arNodes.RemoveAt(i);
-        delete node;
-        break;
-      }
-    SetItemData(item, 0);
+  if (gone.empty()) return;
+  INT_PTR kept = 0;
+  for (INT_PTR i = 0; i < m_arNodes.GetSize(); ++i) {
+    CTreeGroup* node = m_arNodes[i];
+    if (gone.erase(node)) {
+      delete node;
+      continue;
+    }
+    m_arNodes[kept++] = node;
   }
+  m_arNodes.SetSize(kept);
 }
 
 void CTreeCtrlFormula::DeleteWithNodes(HTREEITEM item) {

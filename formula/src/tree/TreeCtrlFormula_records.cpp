@@ -65,13 +65,18 @@ void CTreeCtrlFormula::SaveChildren(CArchive& ar, HTREEITEM item, CTreeItemRecor
   GetItemImage(item, image, selectedImage);
   for (HTREEITEM c = first; c; c = GetNextSiblingItem(c)) {
     record.m_cKind = CTreeGroup::kGroup;
-    CTreeGroup* node = GetNode(c);
+    // The node record and whether the item has children, in one request: a formula has
+    // none, and asking the tree for children it lacks would be another message per item.
+    TVITEM tv{};
+    tv.mask = TVIF_PARAM | TVIF_CHILDREN;
+    tv.hItem = c;
+    CTreeGroup* node = GetItem(&tv) ? reinterpret_cast<CTreeGroup*>(tv.lParam) : nullptr;
     CExpression* exp = node ? node->GetExp() : nullptr;
     const bool formula = node && node->m_cType == CTreeGroup::kFormula && exp;
     if (formula) {
       record.m_pValue = static_cast<CExpValue*>(node->GetValue());
       record.m_cKind = node->m_cType;
-      record.m_strName.Format("%s", (LPCTSTR)exp->GetName());
+      record.m_strName = exp->GetName();
       // A formula takes the category of the root it is saved under (16 in the bin).
       RetypeFormula(exp, record.m_cType);
     } else {
@@ -85,7 +90,7 @@ void CTreeCtrlFormula::SaveChildren(CArchive& ar, HTREEITEM item, CTreeItemRecor
       record.Serialize(ar);
       ++count;
     }
-    SaveChildren(ar, c, record, count);
+    if (tv.cChildren) SaveChildren(ar, c, record, count);
   }
   record.m_pValue = nullptr;
 }
