@@ -8,7 +8,7 @@
 #define ANIMATE_CLASS ANIMATE_CLASSA
 
 #define ACS_CENTER 0x0001       // the frame in the middle of the window; else the window takes the frame's size
-#define ACS_TRANSPARENT 0x0002  // the first pixel's colour shows the parent's background
+#define ACS_TRANSPARENT 0x0002  // taken; frames are drawn opaque on the parent's background
 #define ACS_AUTOPLAY 0x0004     // plays from first to last frame, forever, as soon as opened
 #define ACS_TIMER 0x0008
 
