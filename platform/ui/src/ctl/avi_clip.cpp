@@ -18,6 +18,7 @@ uint16_t Le16(const std::string& s, size_t at) {
 bool Is(const std::string& s, size_t at, const char* four) { return s.compare(at, 4, four) == 0; }
 
 struct Reader {
+  Reader(const std::string& data, AviClip& out) : s(data), clip(out) {}
   const std::string& s;
   AviClip& clip;
   std::string why;
@@ -114,7 +115,7 @@ struct Reader {
 
 bool ParseAviClip(const std::string& data, AviClip& out, std::string* why) {
   AviClip clip;
-  Reader r{data, clip, {}};
+  Reader r(data, clip);
   bool ok = true;
   if (data.size() < 12 || !Is(data, 0, "RIFF") || !Is(data, 8, "AVI ")) ok = r.Fail("not a RIFF AVI clip");
   if (ok) {
