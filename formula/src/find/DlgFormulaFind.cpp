@@ -83,6 +83,7 @@ BOOL CDlgFormulaFind::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
   if (!m_comboKey.GetSafeHwnd()) UpdateData(FALSE);
   CenterWindow(m_pTarget);
+  m_animate.Open(IDR_FIND_AVI);  // shows its first frame; plays only while a search runs
   m_comboKey.SetEditSel(-1, 0);
   m_listResult.ModifyStyle(0, LVS_REPORT | LVS_SINGLESEL);
   m_listResult.SetExtendedStyle((m_listResult.GetExtendedStyle() & ~LVS_EX_ONECLICKACTIVATE) | LVS_EX_FULLROWSELECT |
@@ -272,6 +273,7 @@ LRESULT CDlgFormulaFind::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == 1) {
         GetDlgItem(IDC_FIND_SEARCH)->EnableWindow(FALSE);
         GetDlgItem(IDC_FIND_STOP)->EnableWindow(TRUE);
+        m_animate.Play(0, static_cast<UINT>(-1), static_cast<UINT>(-1));
         m_listResult.DeleteAllItems();
         m_ayRows.clear();
       } else {
@@ -287,6 +289,7 @@ LRESULT CDlgFormulaFind::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetDlgItemText(IDC_FIND_STATUS, status);
       GetDlgItem(IDC_FIND_SEARCH)->EnableWindow(TRUE);
       GetDlgItem(IDC_FIND_STOP)->EnableWindow(FALSE);
+      m_animate.Stop();
       m_bThreadRunning = false;
       return 1;
     }

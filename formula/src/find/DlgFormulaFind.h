@@ -2,6 +2,7 @@
 // thread; activating a result tells the target window to show that formula.
 #pragma once
 
+#include <afx/cmn/animate_ctrl.h>
 #include <afxcmn.h>
 #include <afxwin.h>
 #include <ZetBaseDialog.h>
@@ -30,7 +31,7 @@ class CDlgFormulaFind : public CZetBaseDialog {
   // The flags of the range boxes as they are ticked.
   WORD RangeFlags();
 
-  CStatic m_animate;
+  CAnimateCtrl m_animate;
   CComboBox m_comboKey;
   CListCtrl m_listResult;
   BOOL m_bDescribe = FALSE, m_bEidolon = FALSE, m_bName = FALSE, m_bText = FALSE, m_bNotes = FALSE, m_bAll = FALSE;

@@ -6,6 +6,7 @@
 #define IDC_FIND_KEY 7057
 #define IDC_FIND_STOP 7059
 #define IDC_FIND_ANIMATE 7061
+#define IDR_FIND_AVI 7075  // the searching clip
 #define IDC_FIND_RESULT 7062
 #define IDC_FIND_STATUS 7065
 #define IDC_FIND_NAME 7066

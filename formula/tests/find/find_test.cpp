@@ -181,10 +181,17 @@ TEST_F(Find, StopKeepsTheRowsAndClosingDuringASearchWaitsForIt) {
   }
   Open(0xFFFF);
   m_dlg->m_comboKey.SetWindowText("KEY");
+  // The searching clip is open from the start but plays only while the search runs.
+  char cls[32] = {0};
+  ::GetClassNameA(m_dlg->m_animate.GetSafeHwnd(), cls, sizeof cls);
+  EXPECT_STREQ(cls, "SysAnimate32");
+  EXPECT_FALSE(m_dlg->m_animate.IsPlaying());
   m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), 0);
   ASSERT_TRUE(kr::test::PumpUntil([&] { return m_dlg->m_listResult.GetItemCount() >= 3; }));
+  EXPECT_TRUE(m_dlg->m_animate.IsPlaying());
   m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIND_STOP, BN_CLICKED), 0);
   ASSERT_TRUE(kr::test::PumpUntil([&] { return !m_dlg->IsSearching(); }));
+  EXPECT_FALSE(m_dlg->m_animate.IsPlaying());
   const int rows = m_dlg->m_listResult.GetItemCount();
   EXPECT_LT(rows, 3000);
   EXPECT_EQ(Status(), "找到 " + std::to_string(rows) + " 个对象");

@@ -365,6 +365,12 @@ TEST_F(Finder, PlacementKeepsTheSizeAndStaysOnTheDesktop) {
   m_finder->GetWindowRect(&rc);
   EXPECT_EQ(rc.BottomRight(), CPoint(700, 500));
   EXPECT_EQ(g_hKeyboardTarget, m_host);
+  // The caption buttons find their bitmaps (a button without its bitmap hides), pinned or not.
+  for (bool pinned : {true, false}) {
+    m_finder->SetPinned(pinned);
+    for (int id : {103, 104})
+      EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(m_finder->GetSafeHwnd(), id))) << id << (pinned ? " pinned" : "");
+  }
   const std::string dir = kr::test::CaptureDir("../formula");
   ASSERT_FALSE(dir.empty());
   m_finder->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);

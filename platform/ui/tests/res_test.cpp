@@ -298,6 +298,7 @@ TEST(ResourceCompiler, RefusesBadScriptsWithFileAndLine) {
       {"menu_option", "1 MENU\nBEGIN\n MENUITEM \"a\", 1, SPARKLY\nEND\n", 3, "unknown menu option"},
       {"duplicate_menu", "1 MENU\nBEGIN\nEND\n1 MENU\nBEGIN\nEND\n", 4, "defined twice"},
       {"garbage", "\x01\x02 garbage", 1, "unexpected character"},
+      {"not_a_clip", "1 AVI \"not_a_clip.rc\"\n", 1, "is not an AVI clip"},  // the script itself as the clip
   };
   std::string dir = kr::test::TestRoot() + "/rc";
   std::string mk = "mkdir -p '" + dir + "'";

@@ -5,6 +5,7 @@
 
 namespace kr::ui::ctl {
 LRESULT CALLBACK HotKeyProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK AnimateProc(HWND, UINT, WPARAM, LPARAM);
 namespace {
 
 struct ClassEntry {
@@ -42,6 +43,7 @@ const ClassEntry kClasses[] = {
     {kIpFieldClass, IpFieldProc, kControl},
     {REBARCLASSNAMEA, RebarProc, kControl},
     {"msctls_hotkey32", HotKeyProc, kControl},
+    {"SysAnimate32", AnimateProc, kControl},
 };
 
 const bool g_registered = [] {

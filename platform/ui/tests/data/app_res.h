@@ -31,3 +31,4 @@
 #define IDS_HELLO       200
 #define IDS_LONG        201
 #define IDS_WELCOME     217
+#define IDR_CLIP        310

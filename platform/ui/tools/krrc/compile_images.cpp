@@ -79,3 +79,23 @@ void CompileIconOrCursor(Compiler& c, const ResName& name, bool cursor, const Lo
 }
 
 }  // namespace krrc
+
+namespace krrc {
+
+// The frames are taken apart only when the control plays them; here the file must at least
+// be a whole RIFF "AVI " file, so a wrong file name fails the build and not the user's screen.
+void CompileAvi(Compiler& c, const ResName& name, const Loc& loc) {
+  std::string file = c.FileName();
+  std::string s = c.ReadFile(file, loc);
+  if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "AVI ") != 0)
+    Fail(loc, "'" + file + "' is not an AVI clip");
+  if (Le32(s, 4) > s.size() - 8) Fail(loc, "'" + file + "' is cut short");
+  ResName type;
+  type.isId = false;
+  type.name = "AVI";
+  Bytes b;
+  b.Raw(s);
+  c.Add(type, name, std::move(b), loc);
+}
+
+}  // namespace krrc

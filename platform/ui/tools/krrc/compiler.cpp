@@ -89,6 +89,7 @@ void Compiler::Statement() {
     if (k == "ICON") return CompileIconOrCursor(*this, name, false, loc);
     if (k == "CURSOR") return CompileIconOrCursor(*this, name, true, loc);
     if (k == "VERSIONINFO") return CompileVersionInfo(*this, name, loc);
+    if (k == "AVI") return CompileAvi(*this, name, loc);
     if (k == "RCDATA") return CompileRawData(*this, name, Ord(kRtRcdata), loc);
     if (k == "DLGINIT") return CompileRawData(*this, name, Ord(kRtDlginit), loc);
     if (k == "HTML") return CompileRawData(*this, name, Ord(kRtHtml), loc);

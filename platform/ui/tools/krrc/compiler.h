@@ -113,6 +113,8 @@ void CompileDialog(Compiler& c, const ResName& name, bool ex, const Loc& loc);
 void CompileMenu(Compiler& c, const ResName& name, bool ex, const Loc& loc);
 void CompileAccelerators(Compiler& c, const ResName& name, const Loc& loc);
 void CompileBitmap(Compiler& c, const ResName& name, const Loc& loc);
+// An "AVI" clip file, kept whole under the named type "AVI" once it is seen to be a RIFF clip.
+void CompileAvi(Compiler& c, const ResName& name, const Loc& loc);
 void CompileIconOrCursor(Compiler& c, const ResName& name, bool cursor, const Loc& loc);
 void CompileToolbar(Compiler& c, const ResName& name, const Loc& loc);
 void CompileVersionInfo(Compiler& c, const ResName& name, const Loc& loc);

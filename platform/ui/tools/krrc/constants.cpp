@@ -5,6 +5,7 @@
 #include <afxwin.h>
 #include <commctrl.h>
 #include <windows.h>
+#include <win/commctrl_animate.h>
 #include <win/winver.h>
 
 namespace krrc {

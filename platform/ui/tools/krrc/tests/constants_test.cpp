@@ -4,6 +4,7 @@
 #include <afxwin.h>
 #include <commctrl.h>
 #include <windows.h>
+#include <win/commctrl_animate.h>
 #include <win/winver.h>
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ const char* const kFamilies[] = {"WS_",   "DS_",  "BS_",   "ES_",  "SS_",  "LBS_
                                  "LVS_",  "TVS_", "TCS_",  "UDS_", "PBS_", "TBS_",   "DTS_",    "CCS_",
                                  "HDS_",  "MCS_", "RBS_",  "TTS_", "BTNS_", "SBARS_", "TBSTYLE_", "VK_",
                                  "MFT_",  "MFS_", "LANG_", "SUBLANG_", "VS_", "VOS_", "VFT_",   "VFT2_",
-                                 "ID_"};
+                                 "ID_",   "ACS_"};
 const char* const kExactNames[] = {"IDOK",    "IDCANCEL", "IDABORT",    "IDRETRY",    "IDIGNORE", "IDYES",
                                    "IDNO",    "IDCLOSE",  "IDHELP",     "IDTRYAGAIN", "IDCONTINUE",
                                    "IDC_STATIC"};
