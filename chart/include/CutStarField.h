@@ -6,6 +6,8 @@
 
 #include "CutBase.h"
 
+struct StarFieldItem;
+
 class CCutStarField : public CCutBase {
   DECLARE_SERIAL(CCutStarField)
 
@@ -18,6 +20,16 @@ class CCutStarField : public CCutBase {
   virtual void SetPageInfo(const PageViewInfo* info);
   const PageViewInfo& GetPageInfo() const { return m_pageInfo; }
 
+  // The stars, sorted by ascending x, and their count (0 and NULL without stars).
+  StarFieldItem* GetStarFieldItem(int& count);
+  void GetColumnID(long& xColumn, long& yColumn) const;
+  // The selection mark moves to the star (found by the stock when no star is given).
+  virtual void SetSelectedStar(StockUserInfo* stock, StarFieldItem* star);
+
  protected:
   PageViewInfo m_pageInfo;
+  StarFieldItem* m_pStars = nullptr;  // new[]-allocated, owned
+  int m_nStars = 0;
+  long m_lXColumn = 11157;  // "流通A股"
+  long m_lYColumn = 10049;  // "现价"
 };
