@@ -2,6 +2,7 @@
 // with the chart pages.
 #pragma once
 
+#include <afxtempl.h>
 #include <evalcore/records.h>
 
 #include "CutBase.h"
@@ -23,6 +24,12 @@ class CCutStarField : public CCutBase {
   // The stars, sorted by ascending x, and their count (0 and NULL without stars).
   StarFieldItem* GetStarFieldItem(int& count);
   void GetColumnID(long& xColumn, long& yColumn) const;
+  // The dynamic-report request for the category's stocks with the two columns' fields:
+  // 8 bytes a listed stock + 44 for a stock list (none when it is empty), 468 for a block,
+  // 44 for a market; none when neither column needs the server.
+  char* GetRequestData(StockUserInfo*& stock, int n, short& length, int kind,
+                       CArray<StockUserInfo*, StockUserInfo*>* stocks, CArray<char*, char*>* requests,
+                       CArray<short, short>* lengths) override;
   // The selection mark moves to the star (found by the stock when no star is given).
   virtual void SetSelectedStar(StockUserInfo* stock, StarFieldItem* star);
 
@@ -30,6 +37,7 @@ class CCutStarField : public CCutBase {
   PageViewInfo m_pageInfo;
   StarFieldItem* m_pStars = nullptr;  // new[]-allocated, owned
   int m_nStars = 0;
+  CArray<StockUserInfo*, StockUserInfo*> m_stocks;  // the category's, owned by the stock tables
   long m_lXColumn = 11157;  // "流通A股"
   long m_lYColumn = 10049;  // "现价"
 };
