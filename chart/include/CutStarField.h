@@ -3,11 +3,16 @@
 #pragma once
 
 #include <afxtempl.h>
+
+#include <functional>
 #include <evalcore/records.h>
 
 #include "CutBase.h"
 
 struct StarFieldItem;
+struct CodeInfo;
+struct KqStockRealTime;
+struct StockOtherData;
 
 class CCutStarField : public CCutBase {
   DECLARE_SERIAL(CCutStarField)
@@ -30,6 +35,13 @@ class CCutStarField : public CCutBase {
   char* GetRequestData(StockUserInfo*& stock, int n, short& length, int kind,
                        CArray<StockUserInfo*, StockUserInfo*>* stocks, CArray<char*, char*>* requests,
                        CArray<short, short>* lengths) override;
+  // Walks a dynamic-report record area: each record is a code, one quote word per set bit
+  // 0..27 of the first mask and one other-data word per set bit 0..5 of the second. Only
+  // whole records inside both the declared length and the bytes received are read, at
+  // most limit of them; each goes to visit. The records read.
+  using DynRecordVisit = std::function<void(const CodeInfo&, const KqStockRealTime&, const StockOtherData&)>;
+  static int WalkDynReport(const void* data, long length, long received, DWORD mask1, DWORD mask2, int limit,
+                           const DynRecordVisit& visit);
   // The selection mark moves to the star (found by the stock when no star is given).
   virtual void SetSelectedStar(StockUserInfo* stock, StarFieldItem* star);
 

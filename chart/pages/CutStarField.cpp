@@ -1,11 +1,14 @@
 // The star-field page region as the view builds it; its figures come with the chart pages.
 #include "CutStarField.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "AnalisysObjData.h"
 #include "MarketRecords.h"
 #include "PublicData.h"
+#include "KqTools.h"
+#include "QuoteRecords.h"
 
 CCutStarField::CCutStarField() = default;
 
@@ -96,4 +99,24 @@ char* CCutStarField::GetRequestData(StockUserInfo*& stock, int n, short& length,
   }
   length = (short)size;
   return record;
+}
+
+int CCutStarField::WalkDynReport(const void* data, long length, long received, DWORD mask1, DWORD mask2, int limit,
+                                 const DynRecordVisit& visit) {
+  if (data == nullptr || length <= 0 || received <= 0 || limit <= 0) return 0;
+  // The decoder reads these bits only, so the record size follows from them alone.
+  long size = (long)sizeof(CodeInfo);
+  for (int i = 0; i < 28; ++i) size += (mask1 & (1UL << i)) ? 4 : 0;
+  for (int i = 0; i < 6; ++i) size += (mask2 & (1UL << i)) ? 4 : 0;
+  const long end = std::min(length, received);
+  const auto* p = static_cast<const char*>(data);
+  int n = 0;
+  for (long at = 0; n < limit && end - at >= size; at += size, ++n) {
+    KqStockRealTime quote{};
+    StockOtherData other{};
+    CodeInfo code{};
+    CKqTools::FormatDynReport(p + at, (long)mask1, (long)mask2, &quote, &other, &code);
+    if (visit) visit(code, quote, other);
+  }
+  return n;
 }

@@ -8,6 +8,7 @@
 
 #include "CutStarField.h"
 #include "MarketRecords.h"
+#include "QuoteRecords.h"
 
 namespace {
 
@@ -96,6 +97,49 @@ TEST(StarFieldRequest, AnEmptyStockListOrTwoFinanceAxesSendNothing) {
   EXPECT_TRUE(page.Request().empty());
   page.Category(0x200, "银行");
   EXPECT_TRUE(page.Request().empty()) << "whatever the category";
+}
+
+}  // namespace
+
+namespace {
+
+// The 0x0202 record area of n stocks with the last price (bit 3) and the trade count
+// (other-data bit 4): code, price, count.
+std::vector<char> Records(int n) {
+  std::vector<char> out(16 * n);
+  for (int i = 0; i < n; ++i) {
+    const short market = 0x1101;
+    std::memcpy(&out[16 * i], &market, 2);
+    std::memcpy(&out[16 * i + 2], "60000", 5);
+    out[16 * i + 7] = (char)('0' + i);
+    const int32_t price = 1000 * (i + 1), count = i + 7;
+    std::memcpy(&out[16 * i + 8], &price, 4);
+    std::memcpy(&out[16 * i + 12], &count, 4);
+  }
+  return out;
+}
+
+TEST(StarFieldAnswer, TheRecordWalkStaysInsideTheDeclaredAndReceivedLengthsAndTheLimit) {
+  const std::vector<char> area = Records(5);
+  const struct {
+    long length, received;
+    int limit, want;
+  } cases[] = {
+      {80, 80, 10, 5}, {79, 80, 10, 4}, {800, 48, 10, 3}, {80, 80, 2, 2}, {15, 80, 10, 0}, {-16, 80, 10, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<int32_t> prices;
+    const int n = CCutStarField::WalkDynReport(area.data(), c.length, c.received, 1u << 3, 1u << 4, c.limit,
+                                               [&](const CodeInfo& code, const KqStockRealTime& q,
+                                                   const StockOtherData& o) {
+                                                 EXPECT_EQ(code.m_marketType, 0x1101);
+                                                 EXPECT_EQ(o.m_lCount, (int32_t)prices.size() + 7);
+                                                 prices.push_back(q.m_lNewPrice);
+                                               });
+    EXPECT_EQ(n, c.want) << c.length << " " << c.received << " " << c.limit;
+    ASSERT_EQ((int)prices.size(), c.want);
+    for (int i = 0; i < c.want; ++i) EXPECT_EQ(prices[i], 1000 * (i + 1));
+  }
 }
 
 }  // namespace
