@@ -15,6 +15,7 @@
 #include "server/IndexAnswers.h"
 #include "server/InfoAnswers.h"
 #include "server/PanelAnswers.h"
+#include "server/ReportAnswers.h"
 #include "server/TrendAnswers.h"
 #include "wire/Frame.h"
 
@@ -612,6 +613,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       return;
     }
     case 0x0201: out.push_back(Quotes(r, 0x0201, Codes(r, 20, r.u16(16)))); return;
+    case 0x0202: out.push_back(DynamicReport(m_market, *this, r)); return;
     case 0x0209: out.push_back(OrderBooks(r)); return;
     case 0x060A: out.push_back(FuturesValues(r)); return;
     case 0x0203: out.push_back(Sorted(r)); return;
