@@ -108,17 +108,7 @@ void CFormViewEntrustOpen::OnInitialUpdate() {
   m_bInited = true;
   dealboard::BroadcastReceivers().insert(this);
   Forms().insert(this);
-  m_editCode.SubclassDlgItem(IDC_ORDER_CODE, this);
-  m_editCode.m_bSearch = 1;
-  m_editCode.m_bAuto = 1;
-  m_editPrice.SubclassDlgItem(IDC_ORDER_PRICE, this);
-  m_editQty.SubclassDlgItem(IDC_ORDER_QTY, this);
-  m_spinPrice.SubclassDlgItem(IDC_ORDER_PRICE_SPIN, this);
-  m_spinQty.SubclassDlgItem(IDC_ORDER_QTY_SPIN, this);
-  m_spinPrice.SetBuddy(&m_editPrice);
-  m_spinQty.SetBuddy(&m_editQty);
-  m_editPrice.SetSpin(&m_spinPrice);
-  m_editQty.SetSpin(&m_spinQty);
+  order_form::AttachInputs(this, m_editCode, m_editPrice, m_editQty, m_spinPrice, m_spinQty);
   struct {
     CXTPButton* b;
     UINT id;

@@ -24,6 +24,21 @@ int PriceDecimals(int tick) {
   return 2;
 }
 
+void AttachInputs(CWnd* form, CKrSearchEdit& code, CKrPatternEdit& price, CKrPatternEdit& qty,
+                  CDSpinButtonCtrl& priceSpin, CDSpinButtonCtrl& qtySpin) {
+  code.SubclassDlgItem(IDC_ORDER_CODE, form);
+  code.m_bSearch = 1;
+  code.m_bAuto = 1;
+  price.SubclassDlgItem(IDC_ORDER_PRICE, form);
+  qty.SubclassDlgItem(IDC_ORDER_QTY, form);
+  priceSpin.SubclassDlgItem(IDC_ORDER_PRICE_SPIN, form);
+  qtySpin.SubclassDlgItem(IDC_ORDER_QTY_SPIN, form);
+  priceSpin.SetBuddy(&price);
+  qtySpin.SetBuddy(&qty);
+  price.SetSpin(&priceSpin);
+  qty.SetSpin(&qtySpin);
+}
+
 CString PricePattern(int decimals) {
   if (decimals < 1) return "\\d+";
   CString p;
@@ -145,17 +160,7 @@ void CFormViewOrder::OnInitialUpdate() {
   m_bInited = true;
   dealboard::BroadcastReceivers().insert(this);
   Forms().insert(this);
-  m_editCode.SubclassDlgItem(IDC_ORDER_CODE, this);
-  m_editCode.m_bSearch = 1;
-  m_editCode.m_bAuto = 1;
-  m_editPrice.SubclassDlgItem(IDC_ORDER_PRICE, this);
-  m_editQty.SubclassDlgItem(IDC_ORDER_QTY, this);
-  m_spinPrice.SubclassDlgItem(IDC_ORDER_PRICE_SPIN, this);
-  m_spinQty.SubclassDlgItem(IDC_ORDER_QTY_SPIN, this);
-  m_spinPrice.SetBuddy(&m_editPrice);
-  m_spinQty.SetBuddy(&m_editQty);
-  m_editPrice.SetSpin(&m_spinPrice);
-  m_editQty.SetSpin(&m_spinQty);
+  order_form::AttachInputs(this, m_editCode, m_editPrice, m_editQty, m_spinPrice, m_spinQty);
   m_btnName.SubclassDlgItem(IDC_ORDER_NAME, this);
   m_btnName.EnableMarkup();
   m_btnName.SetTextAlignment(BS_LEFT);

@@ -31,6 +31,10 @@ CString CheckOrder(const exchg::Contract& c, const exchg::ContractExt& ext, bool
 CString ConfirmText(bool buy, const exchg::Contract& c, uint32_t price, double hands);
 // Price in yuan to thousandths, half away from zero.
 uint32_t PriceToWire(double yuan);
+// The code, price and quantity inputs of an order form bound to its items, each spin with its
+// edit: the code edit searches the contracts as the user types.
+void AttachInputs(CWnd* form, CKrSearchEdit& code, CKrPatternEdit& price, CKrPatternEdit& qty,
+                  CDSpinButtonCtrl& priceSpin, CDSpinButtonCtrl& qtySpin);
 }  // namespace order_form
 
 class CFormViewOrder : public CBaseFormView, public dealboard::IBroadcastReceiver, public dealboard::IQuoteWaiter {
