@@ -141,8 +141,17 @@ char* CKqGridTable::GetRequestData(int* pReserved, char cIndex, short* pLength, 
   if (pLength == nullptr) pLength = &ignored;
   *pLength = 0;
   // Answers count only for the table's latest own request. A frame that only gathers the
-  // instruments of its pages for the pushes (a stock list, no request list) sends nothing, so
-  // its call leaves the index of the request that went out.
+  // instruments of its pages for the pushes (a stock list, no request list) sends nothing, and
+  // neither does a call that builds no request: both leave the index of the request that went
+  // out, whose answer may still be on its way and is then the only one to come.
+  struct KeepIndexUnlessBuilt {
+    int& index;
+    const int before;
+    const short* length;
+    ~KeepIndexUnlessBuilt() {
+      if (*length <= 0) index = before;
+    }
+  } keep{m_nLastIndex, m_nLastIndex, pLength};
   if (pRequests != nullptr || pCollect == nullptr) m_nLastIndex = (BYTE)cIndex;
 
   if (nInfoSwitch != -1 && pRequests && pLengths) {
@@ -167,9 +176,11 @@ char* CKqGridTable::GetRequestData(int* pReserved, char cIndex, short* pLength, 
 
   PAGEINFO* pPage = GetPage(m_nCurPage);
   if (pPage == nullptr) {
+    // A sort whose pages are not laid out (a page bound again) is dropped; the rows on screen
+    // are still asked for, or they would wait for the next refresh with empty cells.
     m_nSortColumn = -1;
     Invalidate(FALSE);
-    return nullptr;
+    return BuildPlainRequest(cIndex, pLength, pCollect, pRequests, pLengths);
   }
   const WORD id = pSortColumn->m_nColumnID;
   if (IsClientSortColumn(id)) {

@@ -218,6 +218,36 @@ TEST_F(QuoteTableTest, AMarketSortedOnTheServerIsAskedAsOneSmallRecord) {
   table.DestroyWindow();
 }
 
+// A page bound again keeps its sort column before its pages are laid out: the rows on screen
+// are still asked for, and a call that builds nothing leaves the index of the request that went
+// out, so the answer on its way is still taken (the report page on the simulator stayed empty).
+TEST_F(QuoteTableTest, ASortWithoutItsPagesAsksTheRowsAndACallBuildingNothingKeepsTheIndex) {
+  CKqGridTable table;
+  Build(table, {10047, 10058, 10057});
+  std::vector<Stock> stocks = Stocks(30);
+  Fill(table, stocks);
+  short length = 0;
+  CKqGridTable::RequestList requests;
+  CKqGridTable::LengthList lengths;
+  table.m_nSortColumn = table.FindColumnIndex(10057);
+  ASSERT_EQ(table.GetPage(table.m_nCurPage), nullptr);
+  char* p = table.GetRequestData(nullptr, 9, &length, -1, nullptr, &requests, &lengths);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(At<uint16_t>(p, 0), 0x0201);
+  EXPECT_EQ(At<uint8_t>(p, 2), 9);
+  EXPECT_EQ(table.m_nSortColumn, -1);
+  EXPECT_EQ(table.GetLastRequestIndex(), 9);
+  delete[] p;
+
+  PageViewInfo page{};
+  page.m_nOptions = 0x600;  // a page kind the server cannot sort: nothing is built
+  table.SetPageInfo(&page);
+  SortBy(table, 10057, FALSE);
+  EXPECT_EQ(table.GetRequestData(nullptr, 10, &length, -1, nullptr, &requests, &lengths), nullptr);
+  EXPECT_EQ(table.GetLastRequestIndex(), 9);
+  table.DestroyWindow();
+}
+
 namespace {
 
 // A finance table where 600000 has a capital of 1234.5 (x100 in the record's rule) and
