@@ -207,7 +207,10 @@ class X11Backend : public Backend {
       SetPlacementHints(*w);
     }
     XMoveResizeWindow(dpy_, w->xid, px, py, width, height);
-    XFlush(dpy_);
+    // Waited for, not only sent: a window of another program embedded here places itself
+    // from where the server has this one when the move is told to it, and a move still queued
+    // would put it off by the distance moved.
+    XSync(dpy_, False);
     return true;
   }
   bool ScreenArea(RECT* screen, RECT* work) const override {
