@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <mmsystem.h>
 
 #include <cstdio>
 #include <deque>
@@ -148,6 +149,7 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   cache.FindHoldings(c.code(), longBefore, shortBefore);
   const int64_t availableBefore = cache.account.available();
   dealboard::test::Capture(host.m_hWnd, "orders_buy_priced");
+  kr::sound::StartRecording();
   Click(buy, IDC_ORDER_BUY);
   EXPECT_TRUE(Saw("确定要提交商品[" + c.name() + "]的买入委托单吗")) << "asked first";
   ASSERT_TRUE(Until([&] { return InLog("下单成功 - 品种："); }));
@@ -163,6 +165,12 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   EXPECT_EQ(units, (uint32_t)c.volume_multiple()) << "one hand in units";
   EXPECT_EQ(sentPrice, price);
   ASSERT_TRUE(Until([&] { return Saw("下单成功 - 品种：" + c.name()); }));
+  EXPECT_TRUE(Until([&] {
+    for (const kr::sound::Played& p : kr::sound::Recorded())
+      if (p.name.size() >= 9 && p.name.compare(p.name.size() - 9, 9, "成功1.wav") == 0) return true;
+    return false;
+  })) << "the success sound";
+  kr::sound::StopRecording();
 
   // The trade's pushed positions hold one hand more, and the sell form offers it.
   sell->ChooseContract(c, false);
@@ -275,6 +283,7 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
     frame->SendMessage(WM_COMMAND, 2130, 0);
     EXPECT_EQ(lockTab->GetCurSel(), 1) << round;
     EXPECT_FALSE(buy->IsWindowVisible()) << round;
+    if (round == 0) dealboard::test::Capture(host.m_hWnd, "orders_locked");
     lockView->GetDlgItem(IDC_LOCK_PASSWORD)->SetWindowText("demo");
     Click(lockView, IDC_LOCK_UNLOCK);
     EXPECT_EQ(lockTab->GetCurSel(), 0) << round;

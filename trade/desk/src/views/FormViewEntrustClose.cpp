@@ -323,7 +323,7 @@ void CFormViewEntrustClose::Submit() {
   if (!m_editPrice.IsValid()) return (void)ShowAlert("您输入的价格格式不正确", title, nullptr, this);
   if (!m_editQty.IsValid()) return (void)ShowAlert("您输入的数量格式不正确", title, nullptr, this);
   if (c.volume_multiple() <= 0) return (void)ShowAlert("合约参数不正确", title, nullptr, this);
-  const uint32_t p = (uint32_t)(int64_t)(m_spinPrice.GetValue() * 100 + 0.5) * 10;
+  const uint32_t p = entrust_open::QuickPrice(m_spinPrice.GetValue());
   const int t = ext.price_tick();
   if (t != 0 && ((int64_t)p - (int64_t)c.last_settle_price()) % t != 0)
     return (void)ShowAlert("您输入的价格不合法，必须是最小报价单位的整数倍", title, nullptr, this);

@@ -39,6 +39,8 @@ int64_t MaxHands(const exchg::Contract& c, const exchg::Account& a, double price
   return n;
 }
 
+uint32_t QuickPrice(double yuan) { return (uint32_t)(int64_t)(yuan * 100 + 0.5) * 10; }
+
 uint32_t OrderPrice(const exchg::Contract& c, bool market, bool buy, bool mmMode, uint32_t price) {
   if (market && !mmMode) return buy ? c.upper_limit_price() : c.lower_limit_price();
   return price;
@@ -329,7 +331,7 @@ void CFormViewEntrustOpen::Submit(bool buy) {
   if (!market && !m_editPrice.IsValid()) return (void)ShowAlert("您输入的价格格式不正确", title, nullptr, this);
   if (!m_editQty.IsValid()) return (void)ShowAlert("您输入的数量格式不正确", title, nullptr, this);
   if (c.volume_multiple() <= 0) return (void)ShowAlert("合约参数不正确", title, nullptr, this);
-  const uint32_t p = (uint32_t)(int64_t)(atof(Text(IDC_ORDER_PRICE)) * 100 + 0.5) * 10;
+  const uint32_t p = entrust_open::QuickPrice(atof(Text(IDC_ORDER_PRICE)));
   const int t = ext.price_tick();
   if (!market && t != 0 && ((int64_t)p - (int64_t)c.last_settle_price()) % t != 0)
     return (void)ShowAlert("您输入的价格不合法，必须是最小报价单位的整数倍", title, nullptr, this);

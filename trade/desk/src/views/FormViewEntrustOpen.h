@@ -18,6 +18,8 @@ int64_t MaxHands(const exchg::Contract& c, const exchg::Account& a, double price
 uint32_t OrderPrice(const exchg::Contract& c, bool market, bool buy, bool mmMode, uint32_t price);
 // The price inside a value button's markup (">digits"), empty for none.
 CString MarkupPrice(const CString& markup);
+// A typed price in thousandths, rounded to the cent as the quick forms send it.
+uint32_t QuickPrice(double yuan);
 }  // namespace entrust_open
 
 class CFormViewEntrustOpen : public CBaseFormView, public dealboard::IBroadcastReceiver,

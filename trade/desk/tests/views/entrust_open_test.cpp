@@ -64,6 +64,10 @@ TEST(EntrustOpen, AffordableQuantityMarketPricesAndValueButtons) {
   for (auto& p : prices) EXPECT_EQ(OrderPrice(c, p.market, p.buy, p.mm, 12340), p.price);
   EXPECT_STREQ(MarkupPrice("<TextBlock><Run FontWeight='Bold' Foreground='#FF0000'>12.35</Run></TextBlock>"), "12.35");
   EXPECT_STREQ(MarkupPrice("<TextBlock><Run FontWeight='Bold' Foreground='#FF0000'>-</Run></TextBlock>"), "");
+  // Typed prices go to the cent: both land on the 0.01 tick over 10.000.
+  EXPECT_EQ(QuickPrice(10.006), 10010u);
+  EXPECT_EQ(QuickPrice(10.013), 10010u);
+  EXPECT_EQ(QuickPrice(10.0049), 10000u);
 }
 
 int64_t g_now = 5000;
