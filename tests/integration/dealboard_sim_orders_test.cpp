@@ -301,15 +301,20 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   auto tab = [&](const char* name) {
     return static_cast<DuiLib::CTabLayoutUI*>(layout->PaintManager().FindControl(name));
   };
-  tab("tab_order")->SelectItem(1);
-  tab("tab_quick")->SelectItem(1);
+  // The order panel's own tabs switch the pages, as a click on them does.
+  auto option = [&](const char* name) { layout->PaintManager().FindControl(name)->Activate(); };
+  option("opt_quick");
+  option("opt_quick_close");
+  EXPECT_EQ(tab("tab_order")->GetCurSel(), 1);
+  EXPECT_EQ(tab("tab_quick")->GetCurSel(), 1);
   kr::test::PumpPending();
   EXPECT_TRUE(quickClose->IsWindowVisible());
   EXPECT_FALSE(buy->IsWindowVisible());
   dealboard::test::Capture(screen, "orders_quick_close");
-  tab("tab_quick")->SelectItem(0);
+  option("opt_quick_open");
   dealboard::test::Capture(screen, "orders_quick_open");
-  tab("tab_order")->SelectItem(0);
+  option("opt_entrust");
+  EXPECT_EQ(tab("tab_order")->GetCurSel(), 0);
 
   // The lock command shows the lock page until the password; a second lock locks again.
   GetAppContext().m_strPasswordHash = LoginPasswordHash("demo", "demo");

@@ -123,6 +123,14 @@ void CFormViewEntrustOpen::OnInitialUpdate() {
     v.b->EnableMarkup();
     v.b->SetWindowText(Run(v.run, "-"));
   }
+  m_btnUpper.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_UP));
+  m_btnLower.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_DOWN));
+  m_btnMax.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_ORDER_MAX));
+  SetValueTips(nullptr);
+  m_tips.Set(this, IDC_ORDER_MAX, "最大下单数量");
+  m_tips.Set(this, IDC_ENTRUST_BID, "买入价");
+  m_tips.Set(this, IDC_ENTRUST_ASK, "卖出价");
+  m_tips.Set(this, IDC_ORDER_PRE, "预埋到本地，可以一次性批量发出");
   m_btnName.SubclassDlgItem(IDC_ORDER_NAME, this);
   m_btnName.EnableMarkup();
   m_btnName.SetTextAlignment(BS_LEFT);
@@ -220,6 +228,7 @@ void CFormViewEntrustOpen::ChooseContract(const exchg::Contract& c, bool quiet) 
   m_spinPrice.SetDecimals(dec);
   m_btnUpper.SetWindowText(Run(kRedRun, Fixed(c.upper_limit_price() / 1000.0, dec)));
   m_btnLower.SetWindowText(Run(kGreenRun, Fixed(c.lower_limit_price() / 1000.0, dec)));
+  SetValueTips(&c);
   UpdateMaxQuantity();
   if (!quiet) {
     dealboard::ContractSelection s;
@@ -290,6 +299,21 @@ void CFormViewEntrustOpen::OnQuotes(const exchg::SymbolHqColl& quotes) {
   }
 }
 
+void CFormViewEntrustOpen::SetValueTips(const exchg::Contract* c) {
+  CString up("涨停价"), down("跌停价");
+  if (c) {
+    up.Format("涨停价：%.2f", c->upper_limit_price() / 1000.0);
+    down.Format("跌停价：%.2f", c->lower_limit_price() / 1000.0);
+  }
+  m_tips.Set(this, IDC_ENTRUST_UPPER, up);
+  m_tips.Set(this, IDC_ENTRUST_LOWER, down);
+}
+
+BOOL CFormViewEntrustOpen::PreTranslateMessage(MSG* pMsg) {
+  m_tips.Relay(pMsg);
+  return CBaseFormView::PreTranslateMessage(pMsg);
+}
+
 void CFormViewEntrustOpen::UpdateMaxQuantity() {
   exchg::Contract c;
   if (!GetSafeHwnd() || !CTradeDataCache::Instance().GetContract((LPCSTR)Text(IDC_ORDER_CODE), c)) return;
@@ -298,6 +322,8 @@ void CFormViewEntrustOpen::UpdateMaxQuantity() {
   CString t;
   t.Format("%lld", (long long)n);
   m_btnMax.SetWindowText(t);
+  t.Format("最大数量：%lld", (long long)n);
+  m_tips.Set(this, IDC_ORDER_MAX, t);
   m_spinQty.m_dMaximum = (double)n;
   m_spinQty.m_dMinimum = 0;
   const bool half = c.volume_multiple() > 0 && (double)c.min_order_quantity() / c.volume_multiple() < 1;

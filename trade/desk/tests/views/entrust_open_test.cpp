@@ -88,8 +88,12 @@ TEST(EntrustOpen, TwoBuysInsideASecondAreRefusedAndNoShortSellingHidesSell) {
   ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 220), &host, 0xE900, nullptr));
   form->SendMessage(WM_INITIALUPDATE);
   EXPECT_TRUE(form->IsMarket()) << "market until a contract says otherwise";
+  EXPECT_STREQ(form->TipOf(IDC_ENTRUST_UPPER), "涨停价");
+  EXPECT_STREQ(form->TipOf(IDC_ENTRUST_BID), "买入价");
   form->ChooseContract(c, true);
   EXPECT_TRUE(form->GetDlgItem(IDC_ORDER_SELL)->IsWindowVisible());
+  EXPECT_STREQ(form->TipOf(IDC_ENTRUST_UPPER), "涨停价：13.20");
+  EXPECT_STREQ(form->TipOf(IDC_ENTRUST_LOWER), "跌停价：10.80");
   EXPECT_STREQ(form->Text(IDC_ENTRUST_UPPER), "<TextBlock><Run FontWeight='Bold' Foreground='#FF0000'>13.20</Run></TextBlock>");
   form->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ENTRUST_UPPER, BN_CLICKED), (LPARAM)form->GetDlgItem(IDC_ENTRUST_UPPER)->m_hWnd);
   EXPECT_STREQ(form->Text(IDC_ORDER_PRICE), "13.20") << "a value button prices the form";

@@ -154,9 +154,15 @@ TEST(OrderForm, FollowsTheChosenContractItsQuoteAndShortcuts) {
   ASSERT_TRUE(buy->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 320, 300), &host, 0xE900, nullptr));
   buy->SendMessage(WM_INITIALUPDATE);
   EXPECT_EQ(dealboard::BroadcastReceivers().count(buy), 1u);
+  EXPECT_STREQ(buy->TipOf(IDC_ORDER_MAX), "最大下单数量");
+  EXPECT_STREQ(buy->TipOf(IDC_ORDER_PRE), "预埋到本地，可以一次性批量发出");
+  for (UINT id : {IDC_ORDER_HALF, IDC_ORDER_QUARTER, IDC_ORDER_THIRD, IDC_ORDER_PRICE_LOCK, IDC_ORDER_MAX})
+    EXPECT_NE(static_cast<CXTPButton*>(CWnd::FromHandlePermanent(buy->GetDlgItem(id)->m_hWnd))->GetButtonIcon(), nullptr)
+        << id;
   buy->ChooseContract(c, false);
   EXPECT_STREQ(buy->Code(), "ag");
   EXPECT_STREQ(buy->Text(IDC_ORDER_MAX), "10");
+  EXPECT_STREQ(buy->TipOf(IDC_ORDER_MAX), "最大数量：10");
   exchg::SymbolHq q;
   q.set_code("ag");
   q.set_last_price(12350);
