@@ -123,9 +123,9 @@ class DealboardSimOrdersTest : public ::testing::Test {
 TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageLocks) {
   frame = dealboard::test::MakeFrame();
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
-  // The screen as the program makes it: the document's one view in the main frame, whose
-  // layout hosts the views in that document, where the replies find them.
+  // The screen as the program makes it, before the login's replies: the document's one view
+  // in the main frame, whose layout hosts the views in that document, where the replies
+  // find them.
   app.m_pMainWnd = frame;
   doc = new CDealboardDoc;
   doc->m_bAutoDelete = FALSE;
@@ -143,6 +143,7 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   kr::test::PumpPending();
   layout = view->GetLayoutWnd();
   ASSERT_NE(layout, nullptr);
+  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
   const HWND screen = frame->m_hWnd;
   CFormViewOrder* buy = Form("entrust_buy");
   CFormViewOrder* sell = Form("entrust_sell");
