@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <mmsystem.h>
 
 #include <cstdio>
 #include <deque>
@@ -28,10 +29,13 @@
 #include "layout/DuiLayoutWnd.h"
 #include "layout/DuiQueueWnd.h"
 #include "layout/DuiVFundWnd.h"
+#include "app/DealboardDoc.h"
+#include "views/DealboardView.h"
 #include "views/FormViewDuiHost.h"
 #include "views/FormViewEntrustClose.h"
 #include "views/FormViewEntrustOpen.h"
 #include "views/FormViewOrder.h"
+#include "views/FormViewOrders.h"
 #include "views/form_ids.h"
 
 namespace {
@@ -47,7 +51,11 @@ class DealboardSimOrdersTest : public ::testing::Test {
     ASSERT_TRUE(sim.Start(folder, std::string("[Server]\nPort=0\nHttpPort=0\n[Accounts]\ndemo=") + kOrdersDemoMd5 +
                                       "\n[Market]\nSeed=5\nContracts=20\nClock=manual\n"));
     kr::SetProcessClock(&clock);
-    ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
+    // The shipped column sets, so that the lists under the forms show what they list.
+    const std::string config = (LPCSTR)(GetAppDir(0) + "tConfig.db");
+    ASSERT_EQ(std::system(("\"" + std::string(KR_DEALBOARD_MERGE) + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" + config +
+                           "\" >/dev/null").c_str()), 0);
+    ASSERT_TRUE(dealboard::ConfigStore().Open(config));
     ASSERT_TRUE(dealboard::CustomStore().Open((LPCSTR)(GetAppDir(0) + "tCustom.db")));
     dealboard::ServerRecord r{};
     strcpy(r.name, "本地模拟交易");
@@ -62,10 +70,10 @@ class DealboardSimOrdersTest : public ::testing::Test {
   void TearDown() override {
     if (HasFailure())
       for (const std::string& x : seen) fprintf(stderr, "shown: %s\n", x.c_str());
-    delete layout;
-    host.DestroyWindow();
     if (frame && ::IsWindow(frame->m_hWnd)) ::SendMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
     kr::test::PumpPending();
+    app.m_pMainWnd = nullptr;
+    delete doc;
     kr::SetProcessClock(nullptr);
     DuiLib::CPaintManagerUI::SetResourceZip(nullptr);
     std::filesystem::remove_all(folder);
@@ -106,21 +114,37 @@ class DealboardSimOrdersTest : public ::testing::Test {
   kr::ManualClock clock{1000, 1767576600000000LL};
   kr::UiScript script;
   std::vector<std::string> seen;
+  CWinApp app{"DealboardSimOrdersTest"};
   CMainFrame* frame = nullptr;
-  CWnd host;
+  CDealboardDoc* doc = nullptr;
   CDuiLayoutWnd* layout = nullptr;
 };
 
 TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageLocks) {
   frame = dealboard::test::MakeFrame();
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
-  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "screen", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                            CRect(0, 0, 1000, 640), nullptr, 0));
-  layout = new CDuiLayoutWnd;
-  ASSERT_TRUE(layout->Create(host.m_hWnd, "主布局", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0));
-  ::MoveWindow(layout->GetHWND(), 0, 0, 1000, 640, TRUE);
+  // The screen as the program makes it, before the login's replies: the document's one view
+  // in the main frame, whose layout hosts the views in that document, where the replies
+  // find them.
+  app.m_pMainWnd = frame;
+  doc = new CDealboardDoc;
+  doc->m_bAutoDelete = FALSE;
+  CCreateContext ctx;
+  ctx.m_pNewViewClass = RUNTIME_CLASS(CDealboardView);
+  ctx.m_pCurrentDoc = doc;
+  ctx.m_pCurrentFrame = frame;
+  auto* view = static_cast<CDealboardView*>(RUNTIME_CLASS(CDealboardView)->CreateObject());
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 640), frame, AFX_IDW_PANE_FIRST,
+                           &ctx));
+  frame->SetActiveView(view, FALSE);
+  frame->MoveWindow(0, 0, 1040, 760);
+  frame->RecalcLayout();
+  view->OnInitialUpdate();
   kr::test::PumpPending();
+  layout = view->GetLayoutWnd();
+  ASSERT_NE(layout, nullptr);
+  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  const HWND screen = frame->m_hWnd;
   CFormViewOrder* buy = Form("entrust_buy");
   CFormViewOrder* sell = Form("entrust_sell");
   ASSERT_TRUE(buy && sell);
@@ -131,6 +155,9 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   exchg::ContractExt ext;
   cache.GetContractExt(c.code(), ext);
   buy->ChooseContract(c, false);
+  // A request of one type goes at most once a second on the client's clock: the login's own
+  // quote request may have taken this second, so the form's waits for the next.
+  clock.Advance(2000);
   ASSERT_TRUE(Until([&] { return atof(buy->Text(IDC_ORDER_PRICE)) > 0; })) << "the quote prices the form";
   EXPECT_NE(buy->Text(IDC_ORDER_MAX), "0") << "the funds allow some";
   buy->GetDlgItem(IDC_ORDER_QTY)->SetWindowText("1");
@@ -147,7 +174,10 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   exchg::ChiChang longBefore, shortBefore;
   cache.FindHoldings(c.code(), longBefore, shortBefore);
   const int64_t availableBefore = cache.account.available();
-  dealboard::test::Capture(host.m_hWnd, "orders_buy_priced");
+  dealboard::test::Capture(screen, "orders_buy_priced");
+  kr::sound::StartRecording();
+  // Past the second of the login's requests, so the lists' requests after the trade go out.
+  clock.Advance(2000);
   Click(buy, IDC_ORDER_BUY);
   EXPECT_TRUE(Saw("确定要提交商品[" + c.name() + "]的买入委托单吗")) << "asked first";
   ASSERT_TRUE(Until([&] { return InLog("下单成功 - 品种："); }));
@@ -163,6 +193,12 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   EXPECT_EQ(units, (uint32_t)c.volume_multiple()) << "one hand in units";
   EXPECT_EQ(sentPrice, price);
   ASSERT_TRUE(Until([&] { return Saw("下单成功 - 品种：" + c.name()); }));
+  EXPECT_TRUE(Until([&] {
+    for (const kr::sound::Played& p : kr::sound::Recorded())
+      if (p.name.size() >= 9 && p.name.compare(p.name.size() - 9, 9, "成功1.wav") == 0) return true;
+    return false;
+  })) << "the success sound";
+  kr::sound::StopRecording();
 
   // The trade's pushed positions hold one hand more, and the sell form offers it.
   sell->ChooseContract(c, false);
@@ -174,7 +210,18 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   ASSERT_TRUE(Until([&] { return sell->Text(IDC_ORDER_MAX) != "0"; }));
   EXPECT_EQ(atoi(sell->Text(IDC_ORDER_MAX)), longPos.available_quantity() / c.volume_multiple());
   EXPECT_TRUE(InLog("已成交")) << "the trade's notice is logged";
-  dealboard::test::Capture(host.m_hWnd, "orders_after_buy");
+  // The lists under the forms: the day's orders and trades hold the buy.
+  auto* orders = static_cast<CFormViewAllOrder*>(doc->FindView(RUNTIME_CLASS(CFormViewAllOrder)));
+  auto* trades = static_cast<CFormViewTrade*>(doc->FindView(RUNTIME_CLASS(CFormViewTrade)));
+  ASSERT_TRUE(orders && trades);
+  auto lists = [&](CKrReportCtrl& grid) {
+    for (int i = 0; i < grid.GetRecords()->GetCount(); ++i)
+      if (std::string((LPCSTR)grid.GetItemText(i, "column_code")) == c.code()) return true;
+    return false;
+  };
+  EXPECT_TRUE(Until([&] { return lists(orders->Grid()) && lists(trades->Grid()); }))
+      << orders->Grid().GetRecords()->GetCount() << " " << trades->Grid().GetRecords()->GetCount();
+  dealboard::test::Capture(screen, "orders_after_buy");
 
   // The fund window follows the account reply that comes after the order (a request of
   // one type goes at most once a second on the client's clock).
@@ -198,7 +245,7 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   EXPECT_STREQ(queue->Code(), c.code().c_str());
   buy->RefreshQuote();
   ASSERT_TRUE(Until([&] { return std::string((LPCSTR)queue->Find("sell_px1")->GetText()) != "-"; }));
-  dealboard::test::Capture(host.m_hWnd, "orders_book_and_funds");
+  dealboard::test::Capture(screen, "orders_book_and_funds");
   CString ask = queue->Find("sell_px1")->GetText();
   ask.Remove(',');
   buy->CheckDlgButton(IDC_ORDER_PRICE_LOCK, BST_UNCHECKED);
@@ -255,15 +302,20 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
   auto tab = [&](const char* name) {
     return static_cast<DuiLib::CTabLayoutUI*>(layout->PaintManager().FindControl(name));
   };
-  tab("tab_order")->SelectItem(1);
-  tab("tab_quick")->SelectItem(1);
+  // The order panel's own tabs switch the pages, as a click on them does.
+  auto option = [&](const char* name) { layout->PaintManager().FindControl(name)->Activate(); };
+  option("opt_quick");
+  option("opt_quick_close");
+  EXPECT_EQ(tab("tab_order")->GetCurSel(), 1);
+  EXPECT_EQ(tab("tab_quick")->GetCurSel(), 1);
   kr::test::PumpPending();
   EXPECT_TRUE(quickClose->IsWindowVisible());
   EXPECT_FALSE(buy->IsWindowVisible());
-  dealboard::test::Capture(host.m_hWnd, "orders_quick_close");
-  tab("tab_quick")->SelectItem(0);
-  dealboard::test::Capture(host.m_hWnd, "orders_quick_open");
-  tab("tab_order")->SelectItem(0);
+  dealboard::test::Capture(screen, "orders_quick_close");
+  option("opt_quick_open");
+  dealboard::test::Capture(screen, "orders_quick_open");
+  option("opt_entrust");
+  EXPECT_EQ(tab("tab_order")->GetCurSel(), 0);
 
   // The lock command shows the lock page until the password; a second lock locks again.
   GetAppContext().m_strPasswordHash = LoginPasswordHash("demo", "demo");
@@ -275,6 +327,7 @@ TEST_F(DealboardSimOrdersTest, ABuyFromTheFormReachesTheSimulatorAndTheLockPageL
     frame->SendMessage(WM_COMMAND, 2130, 0);
     EXPECT_EQ(lockTab->GetCurSel(), 1) << round;
     EXPECT_FALSE(buy->IsWindowVisible()) << round;
+    if (round == 0) dealboard::test::Capture(screen, "orders_locked");
     lockView->GetDlgItem(IDC_LOCK_PASSWORD)->SetWindowText("demo");
     Click(lockView, IDC_LOCK_UNLOCK);
     EXPECT_EQ(lockTab->GetCurSel(), 0) << round;

@@ -184,6 +184,7 @@ TEST(TradeSim, OrdersAreCheckedAsTheServerChecksThem) {
     int64_t price;
     uint32_t quantity;
     int result;
+    bool fundsHeld = false;  // the account's money is all held as margin first
   } rows[] = {
       {"on the tick inside the limits", ci->code, ci->basePrice + ci->tick, 1, 0},
       {"off the tick", ci->code, ci->basePrice + ci->tick / 2 + 1, 1, -4},
@@ -192,8 +193,10 @@ TEST(TradeSim, OrdersAreCheckedAsTheServerChecksThem) {
       {"nothing", ci->code, ci->basePrice, 0, -66},
       {"above the largest order", ci->code, ci->basePrice, 101, -65},
       {"an unknown contract", "none", 1000, 1, -4},
+      {"an opening the funds cannot hold", ci->code, ci->basePrice + ci->tick, 1, -6, true},
   };
   for (const Row& r : rows) {
+    if (r.fundsHeld) sim.User("demo")->usedMargin = sim.User("demo")->balance;
     exchg::ReqOrderInsert req;
     req.set_contract_code(r.code);
     req.set_direction(exchg::HD_LONG);

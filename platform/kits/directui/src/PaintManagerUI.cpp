@@ -3,6 +3,7 @@
 #include "directui/PaintManagerUI.h"
 
 #include <basekit/zip.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -161,6 +162,12 @@ CPaintManagerUI::~CPaintManagerUI() {
   delete root;
   for (HFONT f : m_fonts) ::DeleteObject(f);
   if (m_defaultFont) ::DeleteObject(m_defaultFont);
+  for (auto& image : m_images)
+    if (image.second) {
+      ::DeleteObject(image.second->hBitmap);
+      delete image.second;
+    }
+  if (m_hwndTooltip && ::IsWindow(m_hwndTooltip)) ::DestroyWindow(m_hwndTooltip);
 }
 
 void CPaintManagerUI::Init(HWND hWnd) { m_hWndPaint = hWnd; }
@@ -307,12 +314,13 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     }
     case WM_MOUSEMOVE: {
       if (!m_bMouseTracking) {
-        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWndPaint, 0};
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE | TME_HOVER, m_hWndPaint, HOVER_DEFAULT};
         ::TrackMouseEvent(&tme);
         m_bMouseTracking = true;
       }
       POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
       CControlUI* c = FindControl(pt);
+      if (c != m_pEventHover) HideTooltip();
       if (m_pEventClick) {
         TEventUI e;
         e.Type = UIEVENT_MOUSEMOVE;
@@ -333,13 +341,30 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       }
       return false;
     }
+    case WM_MOUSEHOVER: {
+      // The next move tracks again, so a pause over another control shows its tip.
+      m_bMouseTracking = false;
+      POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+      CControlUI* c = FindControl(pt);
+      if (!c) return false;
+      TEventUI e;
+      e.Type = UIEVENT_MOUSEHOVER;
+      e.pSender = c;
+      e.ptMouse = pt;
+      e.dwTimestamp = ::GetTickCount();
+      c->Event(e);
+      ShowTooltip(c);
+      return false;
+    }
     case WM_MOUSELEAVE:
       m_bMouseTracking = false;
+      HideTooltip();
       if (!m_pEventClick) SetHot(nullptr, POINT{-1, -1}, ::GetTickCount());
       return false;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN: {
+      HideTooltip();
       POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
       CControlUI* c = FindControl(pt);
       if (!c || c->GetManager() != this) return false;
@@ -406,6 +431,51 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       return false;
     default: return false;
   }
+}
+
+void CPaintManagerUI::ShowTooltip(CControlUI* c) {
+  CDuiString tip = c->GetToolTip();
+  if (tip.IsEmpty()) {
+    HideTooltip();
+    return;
+  }
+  TTTOOLINFOA ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
+  ti.hwnd = m_hWndPaint;
+  ti.uId = (UINT_PTR)m_hWndPaint;
+  ti.hinst = nullptr;
+  ti.lpszText = const_cast<LPSTR>((LPCSTR)tip);
+  ti.rect = c->GetPos();
+  if (!m_hwndTooltip) {
+    m_hwndTooltip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWndPaint,
+                                      nullptr, nullptr, nullptr);
+    if (!m_hwndTooltip) return;
+    ::SendMessageA(m_hwndTooltip, TTM_ADDTOOLA, 0, (LPARAM)&ti);
+    // Long tips wrap instead of running across the screen.
+    ::SendMessageA(m_hwndTooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+  } else {
+    ::SendMessageA(m_hwndTooltip, TTM_SETTOOLINFOA, 0, (LPARAM)&ti);
+  }
+  ::SendMessageA(m_hwndTooltip, TTM_UPDATETIPTEXTA, 0, (LPARAM)&ti);
+  ::SendMessageA(m_hwndTooltip, TTM_TRACKACTIVATE, TRUE, (LPARAM)&ti);
+  // Below the pointer, where the cursor does not cover it.
+  POINT at;
+  ::GetCursorPos(&at);
+  ::SendMessageA(m_hwndTooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y + 20));
+  m_bTooltipShown = true;
+}
+
+void CPaintManagerUI::HideTooltip() {
+  if (!m_bTooltipShown || !m_hwndTooltip) return;
+  TTTOOLINFOA ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND;
+  ti.hwnd = m_hWndPaint;
+  ti.uId = (UINT_PTR)m_hWndPaint;
+  ::SendMessageA(m_hwndTooltip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&ti);
+  m_bTooltipShown = false;
 }
 
 void CPaintManagerUI::SetHot(CControlUI* c, POINT pt, DWORD time) {

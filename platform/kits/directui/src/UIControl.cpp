@@ -369,6 +369,10 @@ void FillArgb(HDC hDC, const RECT& rc, DWORD argb, SIZE round) {
 }
 }  // namespace
 
+void CControlUI::PaintBkImage(HDC hDC) {
+  if (!m_sBkImage.IsEmpty() && m_pManager) m_pManager->DrawImage(hDC, m_rcItem, m_sBkImage);
+}
+
 void CControlUI::PaintBkColor(HDC hDC) { FillArgb(hDC, m_rcItem, m_dwBackColor, m_cxyBorderRound); }
 
 void CControlUI::PaintBorder(HDC hDC) {

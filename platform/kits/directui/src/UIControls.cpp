@@ -219,7 +219,17 @@ void CButtonUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
   else if (strcmp(n, "hottextcolor") == 0) m_dwHotTextColor = ParseColor(v);
   else if (strcmp(n, "pushedtextcolor") == 0) m_dwPushedTextColor = ParseColor(v);
   else if (strcmp(n, "focusedtextcolor") == 0) m_dwFocusedTextColor = ParseColor(v);
+  else if (strcmp(n, "normalimage") == 0) SetNormalImage(v);
+  else if (strcmp(n, "hotimage") == 0) SetHotImage(v);
+  else if (strcmp(n, "pushedimage") == 0) SetPushedImage(v);
   else CLabelUI::SetAttribute(n, v);
+}
+
+void CButtonUI::PaintStatusImage(HDC hDC) {
+  if (!m_pManager) return;
+  if ((m_uButtonState & UISTATE_PUSHED) && m_pManager->DrawImage(hDC, m_rcItem, m_sPushedImage)) return;
+  if ((m_uButtonState & UISTATE_HOT) && m_pManager->DrawImage(hDC, m_rcItem, m_sHotImage)) return;
+  m_pManager->DrawImage(hDC, m_rcItem, m_sNormalImage);
 }
 
 void CButtonUI::PaintBkColor(HDC hDC) {
@@ -303,6 +313,11 @@ void COptionUI::PaintBkColor(HDC hDC) {
     return;
   }
   CButtonUI::PaintBkColor(hDC);
+}
+
+void COptionUI::PaintStatusImage(HDC hDC) {
+  if (m_bSelected && m_pManager && m_pManager->DrawImage(hDC, m_rcItem, m_sSelectedImage)) return;
+  CButtonUI::PaintStatusImage(hDC);
 }
 
 void COptionUI::PaintText(HDC hDC) {

@@ -184,10 +184,12 @@ void CXTPButton::PaintMarkup(CDC& dc, const std::vector<XTPMarkupRun>& runs, con
 // in markup is drawn run by run after the face or the glyph.
 void CXTPButton::OnPaint() {
   const UINT kind = GetButtonStyle() & 0x0F;
+  // A push-like check box wears the push face, pressed while checked.
+  const bool pushLike = !IsPush(kind) && (GetStyle() & BS_PUSHLIKE) != 0;
   std::vector<XTPMarkupRun> runs;
   std::vector<CRect> rects;
   const bool markup = GetMarkupLayout(runs, rects);
-  if (markup && !IsPush(kind)) {
+  if (markup && !IsPush(kind) && !pushLike) {
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
@@ -202,14 +204,14 @@ void CXTPButton::OnPaint() {
     return;
   }
   const CRect arrow = GetDropDownRect();
-  if (!markup && arrow.IsRectEmpty() && (!m_hIcon || !IsPush(kind))) {
+  if (!markup && arrow.IsRectEmpty() && (!m_hIcon || !(IsPush(kind) || pushLike))) {
     Default();
     return;
   }
   CPaintDC dc(this);
   CRect rc;
   GetClientRect(&rc);
-  const bool pushed = (GetState() & BST_PUSHED) != 0;
+  const bool pushed = (GetState() & BST_PUSHED) != 0 || (pushLike && GetCheck() == BST_CHECKED);
   dc.FillSolidRect(&rc, ::GetSysColor(COLOR_BTNFACE));
   if (markup || !arrow.IsRectEmpty()) {
     // The standard push face, framed when it is the default button.

@@ -128,6 +128,12 @@ void CFormViewEntrustClose::OnInitialUpdate() {
     b.b->EnableMarkup();
   }
   m_btnName.SetTextAlignment(BS_LEFT);
+  m_btnUpper.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_UP));
+  m_btnLower.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_DOWN));
+  m_btnMax.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_ORDER_MAX));
+  SetValueTips(nullptr);
+  m_tips.Set(this, IDC_ORDER_MAX, "最大下单数量");
+  m_tips.Set(this, IDC_ORDER_PRE, "预埋到本地，可以一次性批量发出");
   m_btnUpper.SetWindowText(Run(kRedRun, "-"));
   m_btnLower.SetWindowText(Run(kGreenRun, "-"));
   m_btnMax.SetWindowText(Run(kRedRun, "-"));
@@ -213,6 +219,7 @@ void CFormViewEntrustClose::ChooseContract(const exchg::Contract& c, bool quiet)
   }
   m_btnUpper.SetWindowText(Run(kRedRun, Fixed(c.upper_limit_price() / 1000.0, dec)));
   m_btnLower.SetWindowText(Run(kGreenRun, Fixed(c.lower_limit_price() / 1000.0, dec)));
+  SetValueTips(&c);
   UpdateMaxQuantity();
   if (!quiet) {
     dealboard::ContractSelection s;
@@ -246,6 +253,8 @@ void CFormViewEntrustClose::OnContractSelected(const dealboard::ContractSelectio
     CString t;
     t.Format("%.0f", q);
     m_btnMax.SetWindowText(t);
+    t.Format("最大数量：%.0f", q);
+    m_tips.Set(this, IDC_ORDER_MAX, t);
   }
   if (s.flags & dealboard::kSelectQuantity) m_spinQty.SetValue(s.quantity < 1 ? s.quantity : 1.0);
   if (s.quantity == 0) m_spinQty.SetValue(1.0);
@@ -287,6 +296,21 @@ void CFormViewEntrustClose::OnQuotes(const exchg::SymbolHqColl& quotes) {
   }
 }
 
+void CFormViewEntrustClose::SetValueTips(const exchg::Contract* c) {
+  CString up("涨停价"), down("跌停价");
+  if (c) {
+    up.Format("涨停价：%.2f", c->upper_limit_price() / 1000.0);
+    down.Format("跌停价：%.2f", c->lower_limit_price() / 1000.0);
+  }
+  m_tips.Set(this, IDC_ENTRUST_UPPER, up);
+  m_tips.Set(this, IDC_ENTRUST_LOWER, down);
+}
+
+BOOL CFormViewEntrustClose::PreTranslateMessage(MSG* pMsg) {
+  m_tips.Relay(pMsg);
+  return CBaseFormView::PreTranslateMessage(pMsg);
+}
+
 void CFormViewEntrustClose::UpdateMaxQuantity() {
   exchg::Contract c;
   if (!GetSafeHwnd() || !CTradeDataCache::Instance().GetContract((LPCSTR)Text(IDC_ORDER_CODE), c)) return;
@@ -298,6 +322,8 @@ void CFormViewEntrustClose::UpdateMaxQuantity() {
   CString t;
   t.Format("%d", n);
   m_btnMax.SetWindowText(t);
+  t.Format("最大数量：%d", n);
+  m_tips.Set(this, IDC_ORDER_MAX, t);
   m_spinQty.m_dMaximum = n;
   m_spinQty.m_dMinimum = 0;
   m_spinQty.SetDecimals(0);
@@ -323,7 +349,7 @@ void CFormViewEntrustClose::Submit() {
   if (!m_editPrice.IsValid()) return (void)ShowAlert("您输入的价格格式不正确", title, nullptr, this);
   if (!m_editQty.IsValid()) return (void)ShowAlert("您输入的数量格式不正确", title, nullptr, this);
   if (c.volume_multiple() <= 0) return (void)ShowAlert("合约参数不正确", title, nullptr, this);
-  const uint32_t p = (uint32_t)(int64_t)(m_spinPrice.GetValue() * 100 + 0.5) * 10;
+  const uint32_t p = entrust_open::QuickPrice(m_spinPrice.GetValue());
   const int t = ext.price_tick();
   if (t != 0 && ((int64_t)p - (int64_t)c.last_settle_price()) % t != 0)
     return (void)ShowAlert("您输入的价格不合法，必须是最小报价单位的整数倍", title, nullptr, this);

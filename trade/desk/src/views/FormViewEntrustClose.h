@@ -7,6 +7,7 @@
 #include "controls/InputControls.h"
 #include "dealboard/core/trade_data_cache.h"
 #include "views/BaseFormView.h"
+#include "views/FormViewOrder.h"
 
 namespace entrust_close {
 // The hands a position holds: its units (field 13) over the units per hand.
@@ -24,6 +25,9 @@ class CFormViewEntrustClose : public CBaseFormView, public dealboard::IBroadcast
   CFormViewEntrustClose();
   ~CFormViewEntrustClose() override;
   void OnInitialUpdate() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The tip of one of the form's controls.
+  CString TipOf(UINT id) { return m_tips.Get(this, id); }
   void OnContractSelected(const dealboard::ContractSelection& s) override;
   bool HasWindow() const override { return ::IsWindow(m_hWnd) != FALSE; }
   void OnQuote(const exchg::SymbolHq& quote) override;
@@ -57,6 +61,8 @@ class CFormViewEntrustClose : public CBaseFormView, public dealboard::IBroadcast
   CKrPatternEdit m_editPrice, m_editQty, m_editStop, m_editProfit;
   CDSpinButtonCtrl m_spinPrice, m_spinQty, m_spinStop, m_spinProfit;
   CXTPButton m_btnName, m_btnUpper, m_btnLower, m_btnMax, m_btnClose, m_btnStopPl;
+  order_form::FormTips m_tips;
+  void SetValueTips(const exchg::Contract* c);
   exchg::SymbolHq m_lastQuote;
   int64_t m_lastClose = 0;
   bool m_bPricePending = false;

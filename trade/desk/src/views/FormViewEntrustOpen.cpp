@@ -39,6 +39,8 @@ int64_t MaxHands(const exchg::Contract& c, const exchg::Account& a, double price
   return n;
 }
 
+uint32_t QuickPrice(double yuan) { return (uint32_t)(int64_t)(yuan * 100 + 0.5) * 10; }
+
 uint32_t OrderPrice(const exchg::Contract& c, bool market, bool buy, bool mmMode, uint32_t price) {
   if (market && !mmMode) return buy ? c.upper_limit_price() : c.lower_limit_price();
   return price;
@@ -121,6 +123,14 @@ void CFormViewEntrustOpen::OnInitialUpdate() {
     v.b->EnableMarkup();
     v.b->SetWindowText(Run(v.run, "-"));
   }
+  m_btnUpper.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_UP));
+  m_btnLower.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_DOWN));
+  m_btnMax.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_ORDER_MAX));
+  SetValueTips(nullptr);
+  m_tips.Set(this, IDC_ORDER_MAX, "最大下单数量");
+  m_tips.Set(this, IDC_ENTRUST_BID, "买入价");
+  m_tips.Set(this, IDC_ENTRUST_ASK, "卖出价");
+  m_tips.Set(this, IDC_ORDER_PRE, "预埋到本地，可以一次性批量发出");
   m_btnName.SubclassDlgItem(IDC_ORDER_NAME, this);
   m_btnName.EnableMarkup();
   m_btnName.SetTextAlignment(BS_LEFT);
@@ -218,6 +228,7 @@ void CFormViewEntrustOpen::ChooseContract(const exchg::Contract& c, bool quiet) 
   m_spinPrice.SetDecimals(dec);
   m_btnUpper.SetWindowText(Run(kRedRun, Fixed(c.upper_limit_price() / 1000.0, dec)));
   m_btnLower.SetWindowText(Run(kGreenRun, Fixed(c.lower_limit_price() / 1000.0, dec)));
+  SetValueTips(&c);
   UpdateMaxQuantity();
   if (!quiet) {
     dealboard::ContractSelection s;
@@ -288,6 +299,21 @@ void CFormViewEntrustOpen::OnQuotes(const exchg::SymbolHqColl& quotes) {
   }
 }
 
+void CFormViewEntrustOpen::SetValueTips(const exchg::Contract* c) {
+  CString up("涨停价"), down("跌停价");
+  if (c) {
+    up.Format("涨停价：%.2f", c->upper_limit_price() / 1000.0);
+    down.Format("跌停价：%.2f", c->lower_limit_price() / 1000.0);
+  }
+  m_tips.Set(this, IDC_ENTRUST_UPPER, up);
+  m_tips.Set(this, IDC_ENTRUST_LOWER, down);
+}
+
+BOOL CFormViewEntrustOpen::PreTranslateMessage(MSG* pMsg) {
+  m_tips.Relay(pMsg);
+  return CBaseFormView::PreTranslateMessage(pMsg);
+}
+
 void CFormViewEntrustOpen::UpdateMaxQuantity() {
   exchg::Contract c;
   if (!GetSafeHwnd() || !CTradeDataCache::Instance().GetContract((LPCSTR)Text(IDC_ORDER_CODE), c)) return;
@@ -296,6 +322,8 @@ void CFormViewEntrustOpen::UpdateMaxQuantity() {
   CString t;
   t.Format("%lld", (long long)n);
   m_btnMax.SetWindowText(t);
+  t.Format("最大数量：%lld", (long long)n);
+  m_tips.Set(this, IDC_ORDER_MAX, t);
   m_spinQty.m_dMaximum = (double)n;
   m_spinQty.m_dMinimum = 0;
   const bool half = c.volume_multiple() > 0 && (double)c.min_order_quantity() / c.volume_multiple() < 1;
@@ -329,7 +357,7 @@ void CFormViewEntrustOpen::Submit(bool buy) {
   if (!market && !m_editPrice.IsValid()) return (void)ShowAlert("您输入的价格格式不正确", title, nullptr, this);
   if (!m_editQty.IsValid()) return (void)ShowAlert("您输入的数量格式不正确", title, nullptr, this);
   if (c.volume_multiple() <= 0) return (void)ShowAlert("合约参数不正确", title, nullptr, this);
-  const uint32_t p = (uint32_t)(int64_t)(atof(Text(IDC_ORDER_PRICE)) * 100 + 0.5) * 10;
+  const uint32_t p = entrust_open::QuickPrice(atof(Text(IDC_ORDER_PRICE)));
   const int t = ext.price_tick();
   if (!market && t != 0 && ((int64_t)p - (int64_t)c.last_settle_price()) % t != 0)
     return (void)ShowAlert("您输入的价格不合法，必须是最小报价单位的整数倍", title, nullptr, this);

@@ -8,6 +8,7 @@
 #include "controls/InputControls.h"
 #include "dealboard/core/trade_data_cache.h"
 #include "views/BaseFormView.h"
+#include "views/FormViewOrder.h"
 
 namespace entrust_open {
 // The largest opening in hands: margin by price (k × A / (u × r × P / 10000)) or fixed
@@ -18,6 +19,8 @@ int64_t MaxHands(const exchg::Contract& c, const exchg::Account& a, double price
 uint32_t OrderPrice(const exchg::Contract& c, bool market, bool buy, bool mmMode, uint32_t price);
 // The price inside a value button's markup (">digits"), empty for none.
 CString MarkupPrice(const CString& markup);
+// A typed price in thousandths, rounded to the cent as the quick forms send it.
+uint32_t QuickPrice(double yuan);
 }  // namespace entrust_open
 
 class CFormViewEntrustOpen : public CBaseFormView, public dealboard::IBroadcastReceiver,
@@ -28,6 +31,9 @@ class CFormViewEntrustOpen : public CBaseFormView, public dealboard::IBroadcastR
   CFormViewEntrustOpen();
   ~CFormViewEntrustOpen() override;
   void OnInitialUpdate() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The tip of one of the form's controls.
+  CString TipOf(UINT id) { return m_tips.Get(this, id); }
   void OnContractSelected(const dealboard::ContractSelection& s) override;
   bool HasWindow() const override { return ::IsWindow(m_hWnd) != FALSE; }
   void OnQuote(const exchg::SymbolHq& quote) override;
@@ -61,6 +67,8 @@ class CFormViewEntrustOpen : public CBaseFormView, public dealboard::IBroadcastR
   CKrPatternEdit m_editPrice, m_editQty;
   CDSpinButtonCtrl m_spinPrice, m_spinQty;
   CXTPButton m_btnName, m_btnBid, m_btnAsk, m_btnUpper, m_btnLower, m_btnMax, m_btnBuy, m_btnSell;
+  order_form::FormTips m_tips;
+  void SetValueTips(const exchg::Contract* c);
   exchg::SymbolHq m_lastQuote;
   int64_t m_lastBuy = 0;
   bool m_bPricePending = false;

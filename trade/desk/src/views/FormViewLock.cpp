@@ -11,6 +11,7 @@ IMPLEMENT_DYNCREATE(CFormViewLock, CBaseFormView)
 
 BEGIN_MESSAGE_MAP(CFormViewLock, CBaseFormView)
   ON_WM_SHOWWINDOW()
+  ON_WM_SIZE()
   ON_BN_CLICKED(IDC_LOCK_UNLOCK, &CFormViewLock::OnUnlock)
 END_MESSAGE_MAP()
 
@@ -23,6 +24,34 @@ void CFormViewLock::OnShowWindow(BOOL bShow, UINT nStatus) {
     edit->SetWindowText("");
     edit->SetFocus();
   }
+}
+
+void CFormViewLock::OnSize(UINT nType, int cx, int cy) {
+  CBaseFormView::OnSize(nType, cx, cy);
+  if (cx <= 0 || cy <= 0) return;
+  // The prompt, the field and the button stay together in the middle of the page, where
+  // the eye looks for them on a locked screen.
+  CRect group;
+  bool any = false;
+  for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+    CRect r;
+    c->GetWindowRect(&r);
+    ScreenToClient(&r);
+    if (any) group.UnionRect(&group, &r);
+    else group = r;
+    any = true;
+  }
+  if (!any) return;
+  const int dx = (cx - group.Width()) / 2 - group.left, dy = (cy - group.Height()) / 2 - group.top;
+  if (dx == 0 && dy == 0) return;
+  for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+    CRect r;
+    c->GetWindowRect(&r);
+    ScreenToClient(&r);
+    r.OffsetRect(dx, dy);
+    c->MoveWindow(&r, FALSE);
+  }
+  Invalidate();
 }
 
 bool CFormViewLock::PasswordMatches(const CString& text) {

@@ -13,6 +13,7 @@ class CFormViewLock : public CBaseFormView {
 
  protected:
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnUnlock();
   DECLARE_MESSAGE_MAP()
 };

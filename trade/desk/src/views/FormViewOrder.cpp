@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "app/AppContext.h"
@@ -22,6 +23,61 @@ int PriceDecimals(int tick) {
   if (tick == 0 || tick % 1000 == 0) return 0;
   if (tick % 100 == 0) return 1;
   return 2;
+}
+
+HICON FormIcon(UINT id) {
+  static std::map<UINT, HICON> icons;
+  auto it = icons.find(id);
+  if (it != icons.end()) return it->second;
+  HICON h = (HICON)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0);
+  icons[id] = h;
+  return h;
+}
+
+namespace {
+TOOLINFO ToolOf(CWnd* form, UINT id, LPCSTR text) {
+  TOOLINFO ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND;
+  ti.hwnd = form->GetSafeHwnd();
+  CWnd* c = form->GetDlgItem(id);
+  ti.uId = (UINT_PTR)(c ? c->GetSafeHwnd() : nullptr);
+  ti.lpszText = const_cast<LPSTR>(text);
+  return ti;
+}
+}  // namespace
+
+FormTips::~FormTips() {
+  if (m_hTip && ::IsWindow(m_hTip)) ::DestroyWindow(m_hTip);
+}
+
+void FormTips::Set(CWnd* form, UINT id, LPCSTR text) {
+  if (!form || !form->GetSafeHwnd() || !form->GetDlgItem(id)) return;
+  if (!m_hTip) {
+    m_hTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
+                               0, 0, form->GetSafeHwnd(), nullptr, nullptr, nullptr);
+    if (!m_hTip) return;
+  }
+  TOOLINFO ti = ToolOf(form, id, text);
+  TOOLINFO probe = ToolOf(form, id, nullptr);
+  char had[80] = {};  // a tip text is copied out up to 80 bytes
+  probe.lpszText = had;
+  if (::SendMessage(m_hTip, TTM_GETTOOLINFOA, 0, (LPARAM)&probe)) ::SendMessage(m_hTip, TTM_UPDATETIPTEXTA, 0, (LPARAM)&ti);
+  else ::SendMessage(m_hTip, TTM_ADDTOOLA, 0, (LPARAM)&ti);
+}
+
+CString FormTips::Get(CWnd* form, UINT id) const {
+  if (!m_hTip || !form) return CString();
+  char buf[256] = {};
+  TOOLINFO ti = ToolOf(form, id, nullptr);
+  ti.lpszText = buf;
+  ::SendMessage(m_hTip, TTM_GETTEXTA, sizeof buf, (LPARAM)&ti);
+  return CString(buf);
+}
+
+void FormTips::Relay(MSG* msg) {
+  if (m_hTip && msg && msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST)
+    ::SendMessage(m_hTip, TTM_RELAYEVENT, 0, (LPARAM)msg);
 }
 
 void AttachInputs(CWnd* form, CKrSearchEdit& code, CKrPatternEdit& price, CKrPatternEdit& qty,
@@ -168,6 +224,20 @@ void CFormViewOrder::OnInitialUpdate() {
   m_btnMax.EnableMarkup();
   m_btnMax.SetTextAlignment(BS_LEFT);
   m_btnMax.SetWindowText("0");
+  struct {
+    CXTPButton* b;
+    UINT id, icon;
+  } icons[] = {{&m_btnHalf, IDC_ORDER_HALF, IDI_ORDER_HALF},
+               {&m_btnQuarter, IDC_ORDER_QUARTER, IDI_ORDER_QUARTER},
+               {&m_btnThird, IDC_ORDER_THIRD, IDI_ORDER_THIRD},
+               {&m_btnLock, IDC_ORDER_PRICE_LOCK, IDI_PRICE_LOCK},
+               {&m_btnMax, IDC_ORDER_MAX, IDI_ORDER_MAX}};
+  for (auto& i : icons) {
+    if (!i.b->GetSafeHwnd()) i.b->SubclassDlgItem(i.id, this);
+    i.b->SetIcon(CSize(16, 16), order_form::FormIcon(i.icon));
+  }
+  m_tips.Set(this, IDC_ORDER_MAX, "最大下单数量");
+  m_tips.Set(this, IDC_ORDER_PRE, "预埋到本地，可以一次性批量发出");
   m_btnSubmit.SubclassDlgItem(m_bBuy ? IDC_ORDER_BUY : IDC_ORDER_SELL, this);
   m_btnSubmit.EnableMarkup();
   CString caption;
@@ -336,7 +406,7 @@ void CFormViewOrder::UpdateMaxQuantity(bool setQuantity) {
     m_spinQty.SetDecimals(0);
     if (setQuantity) m_spinQty.SetValue(n != 0 ? 1 : 0);
   }
-  (void)tip;
+  m_tips.Set(this, IDC_ORDER_MAX, tip);
 }
 
 void CFormViewOrder::RefreshQuote() {
@@ -396,6 +466,7 @@ void CFormViewOrder::Submit() {
 }
 
 BOOL CFormViewOrder::PreTranslateMessage(MSG* pMsg) {
+  m_tips.Relay(pMsg);
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
     CWnd* focus = GetFocus();
     if (focus && focus->m_hWnd == m_btnSubmit.m_hWnd) Submit();

@@ -35,6 +35,27 @@ uint32_t PriceToWire(double yuan);
 // edit: the code edit searches the contracts as the user types.
 void AttachInputs(CWnd* form, CKrSearchEdit& code, CKrPatternEdit& price, CKrPatternEdit& qty,
                   CDSpinButtonCtrl& priceSpin, CDSpinButtonCtrl& qtySpin);
+// A form button's 16 x 16 icon by resource number, loaded once and kept for the process
+// (the buttons borrow it); null when there is none.
+HICON FormIcon(UINT id);
+
+// The tips of a form's controls in one tip window of the form's; a tip's text may change
+// as the figure it explains does.
+class FormTips {
+ public:
+  FormTips() = default;
+  ~FormTips();
+  FormTips(const FormTips&) = delete;
+  FormTips& operator=(const FormTips&) = delete;
+  // Adds the control's tip the first time, else changes its text.
+  void Set(CWnd* form, UINT id, LPCSTR text);
+  CString Get(CWnd* form, UINT id) const;
+  // Mouse messages of the form's controls, so that a pause over one shows its tip.
+  void Relay(MSG* msg);
+
+ private:
+  HWND m_hTip = nullptr;
+};
 }  // namespace order_form
 
 class CFormViewOrder : public CBaseFormView, public dealboard::IBroadcastReceiver, public dealboard::IQuoteWaiter {
@@ -61,6 +82,8 @@ class CFormViewOrder : public CBaseFormView, public dealboard::IBroadcastReceive
   CString Code() const;
   CString Text(int id) const;
   bool IsBuy() const { return m_bBuy; }
+  // The tip of one of the form's controls.
+  CString TipOf(UINT id) { return m_tips.Get(this, id); }
 
  protected:
   afx_msg LRESULT OnContractChosen(WPARAM wParam, LPARAM lParam);
@@ -81,7 +104,8 @@ class CFormViewOrder : public CBaseFormView, public dealboard::IBroadcastReceive
   CKrSearchEdit m_editCode;
   CKrPatternEdit m_editPrice, m_editQty;
   CDSpinButtonCtrl m_spinPrice, m_spinQty;
-  CXTPButton m_btnName, m_btnMax, m_btnSubmit;
+  CXTPButton m_btnName, m_btnMax, m_btnSubmit, m_btnLock, m_btnHalf, m_btnQuarter, m_btnThird;
+  order_form::FormTips m_tips;
   exchg::SymbolHq m_lastQuote;
   bool m_bFirstQuote = false;
   bool m_bInited = false;

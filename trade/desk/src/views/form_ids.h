@@ -1,6 +1,15 @@
 // Resource identifiers of the trading forms hosted by the layout.
 #pragma once
 
+// The forms' 16 x 16 button icons.
+#define IDI_ORDER_MAX 311
+#define IDI_LIMIT_DOWN 312
+#define IDI_LIMIT_UP 313
+#define IDI_ORDER_HALF 314
+#define IDI_ORDER_THIRD 315
+#define IDI_ORDER_QUARTER 316
+#define IDI_PRICE_LOCK 317
+
 #define IDD_FORMVIEW_LOCK 315
 #define IDC_LOCK_PASSWORD 1057
 #define IDC_LOCK_UNLOCK 1058

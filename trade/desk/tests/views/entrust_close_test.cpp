@@ -65,6 +65,7 @@ TEST(EntrustClose, APositionSelectionFillsTheFormAndTheSideGivesTheMaximum) {
   EXPECT_DOUBLE_EQ(form->QuantitySpin().GetValue(), 1.0);
   EXPECT_DOUBLE_EQ(form->QuantitySpin().m_dMaximum, 5.0);
   EXPECT_STREQ(form->Text(IDC_ORDER_MAX), "5");
+  EXPECT_STREQ(form->TipOf(IDC_ORDER_MAX), "最大数量：5");
   EXPECT_DOUBLE_EQ(atof(form->Text(IDC_ORDER_PRICE)), 0) << "the price is not taken from it";
 
   s.quantity = 0.5;

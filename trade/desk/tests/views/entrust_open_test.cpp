@@ -64,6 +64,10 @@ TEST(EntrustOpen, AffordableQuantityMarketPricesAndValueButtons) {
   for (auto& p : prices) EXPECT_EQ(OrderPrice(c, p.market, p.buy, p.mm, 12340), p.price);
   EXPECT_STREQ(MarkupPrice("<TextBlock><Run FontWeight='Bold' Foreground='#FF0000'>12.35</Run></TextBlock>"), "12.35");
   EXPECT_STREQ(MarkupPrice("<TextBlock><Run FontWeight='Bold' Foreground='#FF0000'>-</Run></TextBlock>"), "");
+  // Typed prices go to the cent: both land on the 0.01 tick over 10.000.
+  EXPECT_EQ(QuickPrice(10.006), 10010u);
+  EXPECT_EQ(QuickPrice(10.013), 10010u);
+  EXPECT_EQ(QuickPrice(10.0049), 10000u);
 }
 
 int64_t g_now = 5000;
@@ -84,8 +88,12 @@ TEST(EntrustOpen, TwoBuysInsideASecondAreRefusedAndNoShortSellingHidesSell) {
   ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 220), &host, 0xE900, nullptr));
   form->SendMessage(WM_INITIALUPDATE);
   EXPECT_TRUE(form->IsMarket()) << "market until a contract says otherwise";
+  EXPECT_STREQ(form->TipOf(IDC_ENTRUST_UPPER), "涨停价");
+  EXPECT_STREQ(form->TipOf(IDC_ENTRUST_BID), "买入价");
   form->ChooseContract(c, true);
   EXPECT_TRUE(form->GetDlgItem(IDC_ORDER_SELL)->IsWindowVisible());
+  EXPECT_STREQ(form->TipOf(IDC_ENTRUST_UPPER), "涨停价：13.20");
+  EXPECT_STREQ(form->TipOf(IDC_ENTRUST_LOWER), "跌停价：10.80");
   EXPECT_STREQ(form->Text(IDC_ENTRUST_UPPER), "<TextBlock><Run FontWeight='Bold' Foreground='#FF0000'>13.20</Run></TextBlock>");
   form->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ENTRUST_UPPER, BN_CLICKED), (LPARAM)form->GetDlgItem(IDC_ENTRUST_UPPER)->m_hWnd);
   EXPECT_STREQ(form->Text(IDC_ORDER_PRICE), "13.20") << "a value button prices the form";

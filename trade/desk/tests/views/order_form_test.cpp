@@ -5,6 +5,7 @@
 
 #include "dealboard/core/trade_data_cache.h"
 #include "desk_test_support.h"
+#include "kr/uiscript.h"
 #include "views/FormViewOrder.h"
 #include "views/form_ids.h"
 
@@ -70,6 +71,34 @@ TEST(OrderForm, ChecksBeforeAnOrderGoes) {
     k.set_volume_multiple(r.units);
     EXPECT_STREQ(CheckOrder(k, e, r.priceOk, r.qtyOk, r.price, r.hands, true, false), r.message) << r.what;
   }
+  // With "checknegative" an own order on the other side that the new one would meet stops it.
+  auto& cache = dealboard::CTradeDataCache::Instance();
+  cache.todayOrders.Clear();
+  exchg::Order* sellOrder = cache.todayOrders.add_orders();
+  sellOrder->set_contract_code("ag");
+  sellOrder->set_direction(exchg::HD_SHORT);
+  sellOrder->set_offset(exchg::OF_OPEN);
+  sellOrder->set_price(12350);
+  exchg::Order* buyOrder = cache.todayOrders.add_orders();
+  buyOrder->set_contract_code("ag");
+  buyOrder->set_direction(exchg::HD_LONG);
+  buyOrder->set_offset(exchg::OF_OPEN);
+  buyOrder->set_price(12000);
+  struct {
+    bool buy, check;
+    uint32_t price;
+    const char* message;
+  } crossing[] = {
+      {true, true, 12400, "您有可能成交的卖单，不能下单"},
+      {true, true, 12350, "您有可能成交的卖单，不能下单"},
+      {true, true, 12300, ""},
+      {true, false, 12400, ""},
+      {false, true, 12000, "您有可能成交的买单，不能下单"},
+      {false, true, 12050, ""},
+  };
+  for (auto& r : crossing)
+    EXPECT_STREQ(CheckOrder(c, ext, true, true, r.price, 1, r.buy, r.check), r.message) << r.buy << " " << r.price;
+  cache.todayOrders.Clear();
   EXPECT_STREQ(ConfirmText(true, c, 12350, 2), "确定要提交商品[白银]的买入委托单吗，价格：12.35，数量：2？");
   EXPECT_STREQ(ConfirmText(false, c, 12000, 1), "确定要提交商品[白银]的卖出委托单吗，价格：12.00，数量：1？");
 }
@@ -125,9 +154,15 @@ TEST(OrderForm, FollowsTheChosenContractItsQuoteAndShortcuts) {
   ASSERT_TRUE(buy->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 320, 300), &host, 0xE900, nullptr));
   buy->SendMessage(WM_INITIALUPDATE);
   EXPECT_EQ(dealboard::BroadcastReceivers().count(buy), 1u);
+  EXPECT_STREQ(buy->TipOf(IDC_ORDER_MAX), "最大下单数量");
+  EXPECT_STREQ(buy->TipOf(IDC_ORDER_PRE), "预埋到本地，可以一次性批量发出");
+  for (UINT id : {IDC_ORDER_HALF, IDC_ORDER_QUARTER, IDC_ORDER_THIRD, IDC_ORDER_PRICE_LOCK, IDC_ORDER_MAX})
+    EXPECT_NE(static_cast<CXTPButton*>(CWnd::FromHandlePermanent(buy->GetDlgItem(id)->m_hWnd))->GetButtonIcon(), nullptr)
+        << id;
   buy->ChooseContract(c, false);
   EXPECT_STREQ(buy->Code(), "ag");
   EXPECT_STREQ(buy->Text(IDC_ORDER_MAX), "10");
+  EXPECT_STREQ(buy->TipOf(IDC_ORDER_MAX), "最大数量：10");
   exchg::SymbolHq q;
   q.set_code("ag");
   q.set_last_price(12350);
@@ -155,6 +190,28 @@ TEST(OrderForm, FollowsTheChosenContractItsQuoteAndShortcuts) {
   s.price = 12.0;
   buy->OnContractSelected(s);
   EXPECT_STREQ(buy->Text(IDC_ORDER_PRICE), "12.50");
+
+  // Enter moves on from an edit and, on the submit button, submits once (here to its question).
+  int asked = 0;
+  {
+    kr::UiScript script;
+    for (int i = 0; i < 3; ++i)
+      script.Dialog([&](HWND d) {
+        ++asked;
+        ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+      });
+    auto enter = [&] {
+      MSG m{::GetFocus(), WM_KEYDOWN, VK_RETURN, 0};
+      return buy->PreTranslateMessage(&m);
+    };
+    buy->GetDlgItem(IDC_ORDER_QTY)->SetFocus();
+    EXPECT_TRUE(enter());
+    EXPECT_NE(::GetFocus(), buy->GetDlgItem(IDC_ORDER_QTY)->m_hWnd) << "the focus moved on";
+    EXPECT_EQ(asked, 0);
+    buy->GetDlgItem(IDC_ORDER_BUY)->SetFocus();
+    EXPECT_TRUE(enter());
+    EXPECT_EQ(asked, 1) << "one submit, one question";
+  }
   dealboard::test::Capture(host.m_hWnd, "order_buy_form");
   buy->DestroyWindow();
   EXPECT_EQ(dealboard::BroadcastReceivers().count(buy), 0u);

@@ -90,6 +90,15 @@ struct TEventUI {
 
 using FINDCONTROLPROC = CControlUI*(CALLBACK*)(CControlUI*, LPVOID);
 
+// A skin picture ready to draw: a top-down 32-bit section, premultiplied when the file
+// has an alpha channel.
+struct TImageInfo {
+  HBITMAP hBitmap = nullptr;
+  int nX = 0;
+  int nY = 0;
+  bool alphaChannel = false;
+};
+
 class CPaintManagerUI {
  public:
   CPaintManagerUI();
@@ -191,10 +200,23 @@ class CPaintManagerUI {
   // Paints the whole window into dc (as WM_PAINT does); for captures and tests.
   void PaintTo(HDC dc);
 
+  // Pictures by resource name (PNG, BMP, JPEG or GIF from the resource folder or archive),
+  // read once per window; null when there is none or it is no picture.
+  const TImageInfo* GetImage(LPCTSTR bitmap);
+  // Draws a picture attribute into rcItem: a bare resource name, or "file='name'" with
+  // optional "source='l,t,r,b'" (the part of the picture), "dest='l,t,r,b'" (offsets in
+  // rcItem) and "corner='l,t,r,b'" (borders kept unstretched). False when nothing drew.
+  bool DrawImage(HDC hDC, const RECT& rcItem, LPCTSTR pStrImage);
+
+  // The tip window over the hot control ("tooltip"), or null before the first tip.
+  HWND GetTooltipWindow() const { return m_hwndTooltip; }
+
  private:
   void UpdateLayout();
   void SetHot(CControlUI* pControl, POINT pt, DWORD time);
   void RouteMouse(int type, WPARAM wParam, LPARAM lParam);
+  void ShowTooltip(CControlUI* pControl);
+  void HideTooltip();
 
   HWND m_hWndPaint = nullptr;
   CControlUI* m_pRoot = nullptr;
@@ -218,6 +240,9 @@ class CPaintManagerUI {
   RECT m_rcCaption{0, 0, 0, 0};
   RECT m_rcSizeBox{0, 0, 0, 0};
   std::vector<HFONT> m_fonts;
+  std::map<std::string, TImageInfo*> m_images;  // a null entry: looked for and not found
+  HWND m_hwndTooltip = nullptr;
+  bool m_bTooltipShown = false;
   HFONT m_defaultFont = nullptr;
   DWORD m_dwDefaultFontColor = 0xFF000000;
   DWORD m_dwDefaultDisabledColor = 0xFFA7A6AA;

@@ -117,7 +117,7 @@ class CControlUI {
 
   virtual void DoPaint(HDC hDC, const RECT& rcPaint);
   virtual void PaintBkColor(HDC hDC);
-  virtual void PaintBkImage(HDC) {}
+  virtual void PaintBkImage(HDC hDC);
   virtual void PaintStatusImage(HDC) {}
   virtual void PaintText(HDC) {}
   virtual void PaintBorder(HDC hDC);
@@ -278,6 +278,15 @@ class CButtonUI : public CLabelUI {
   void DoEvent(TEventUI& event) override;
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   void PaintBkColor(HDC hDC) override;
+  // The pushed picture while pressed, the hot one under the mouse, else the normal one
+  // (which also stands in for a missing hot or pushed picture).
+  void PaintStatusImage(HDC hDC) override;
+  CDuiString GetNormalImage() const { return m_sNormalImage; }
+  void SetNormalImage(LPCTSTR p) { m_sNormalImage = p ? p : ""; Invalidate(); }
+  CDuiString GetHotImage() const { return m_sHotImage; }
+  void SetHotImage(LPCTSTR p) { m_sHotImage = p ? p : ""; Invalidate(); }
+  CDuiString GetPushedImage() const { return m_sPushedImage; }
+  void SetPushedImage(LPCTSTR p) { m_sPushedImage = p ? p : ""; Invalidate(); }
   UINT GetButtonState() const { return m_uButtonState; }
   void SetHotBkColor(DWORD dw) { m_dwHotBkColor = dw; }
   void SetHotTextColor(DWORD dw) { m_dwHotTextColor = dw; }
@@ -291,6 +300,9 @@ class CButtonUI : public CLabelUI {
   DWORD m_dwHotTextColor = 0;
   DWORD m_dwPushedTextColor = 0;
   DWORD m_dwFocusedTextColor = 0;
+  CDuiString m_sNormalImage;
+  CDuiString m_sHotImage;
+  CDuiString m_sPushedImage;
 };
 
 // A button that stays selected: in a group only one is; without a group a check box.
@@ -313,6 +325,7 @@ class COptionUI : public CButtonUI {
   DWORD GetSelectBkColor() const { return m_dwSelectedBkColor; }
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   void PaintBkColor(HDC hDC) override;
+  void PaintStatusImage(HDC hDC) override;
   void PaintText(HDC hDC) override;
 
  protected:
