@@ -158,22 +158,27 @@ void HttpApi::Run(Request* raw) {
     reply["Msg"] = "http status " + std::to_string(status);
     LogError("http通道返回错误状态 %ld：%s", status, request->url.c_str());
   } else {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value parsed;
-    std::string errors;
-    if (reader->parse(response.data(), response.data() + response.size(), &parsed, &errors) && parsed.isObject()) {
-      ToAnsi(parsed);
-      reply = std::move(parsed);
-    } else {
-      reply["Ret"] = -1;
-      reply["Msg"] = "返回数据解析失败";
-      LogError("http通道返回数据解析失败：%s", CUtf8ToAnsi(response).c_str());
-    }
+    reply = DecodeReply(response);
   }
   if (request->callback) request->callback(reply);
   request.reset();
   api->Finished();
+}
+
+Json::Value HttpApi::DecodeReply(const std::string& body) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value parsed;
+  std::string errors;
+  if (reader->parse(body.data(), body.data() + body.size(), &parsed, &errors) && parsed.isObject()) {
+    ToAnsi(parsed);
+    return parsed;
+  }
+  Json::Value reply(Json::objectValue);
+  reply["Ret"] = -1;
+  reply["Msg"] = "返回数据解析失败";
+  LogError("http通道返回数据解析失败：%s", CUtf8ToAnsi(body).c_str());
+  return reply;
 }
 
 void HttpApi::Finished() {

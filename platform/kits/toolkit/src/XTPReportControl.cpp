@@ -121,6 +121,7 @@ CXTPReportRecord* CXTPReportRecords::Add(CXTPReportRecord* pRecord) {
   if (!pRecord) return nullptr;
   pRecord->m_pParent = m_pOwner;
   m_records.push_back(pRecord);
+  ++m_generation;
   return pRecord;
 }
 
@@ -128,11 +129,13 @@ void CXTPReportRecords::RemoveAt(int i) {
   if (i < 0 || i >= GetCount()) return;
   delete m_records[i];
   m_records.erase(m_records.begin() + i);
+  ++m_generation;
 }
 
 void CXTPReportRecords::RemoveAll() {
   for (CXTPReportRecord* r : m_records) delete r;
   m_records.clear();
+  ++m_generation;
 }
 
 // ---- columns ------------------------------------------------------------------------------
@@ -260,10 +263,22 @@ void CXTPReportControl::SortRecords(std::vector<CXTPReportRecord*>& v) const {
 }
 
 void CXTPReportControl::AddRows(CXTPReportRecords& records, int depth) {
-  std::vector<CXTPReportRecord*> v = records.m_records;
-  SortRecords(v);
-  for (CXTPReportRecord* rec : v) {
-    auto* row = new CXTPReportRow;
+  std::vector<CXTPReportRecord*> sorted;
+  const std::vector<CXTPReportRecord*>* v = &records.m_records;
+  if (m_columns.m_pSort && m_columns.m_pSort->m_bSortable) {
+    sorted = records.m_records;
+    SortRecords(sorted);
+    v = &sorted;
+  }
+  for (CXTPReportRecord* rec : *v) {
+    CXTPReportRow* row;
+    if (m_spareRows.empty()) {
+      row = new CXTPReportRow;
+    } else {
+      row = m_spareRows.back();
+      m_spareRows.pop_back();
+      *row = CXTPReportRow();
+    }
     row->m_pRecord = rec;
     row->m_nDepth = depth;
     row->m_nIndex = static_cast<int>(m_rows.size());
@@ -277,15 +292,20 @@ void CXTPReportControl::Populate() {
   std::vector<CXTPReportRecord*> selected;
   for (CXTPReportRow* r : m_rows)
     if (r->m_bSelected) selected.push_back(r->m_pRecord);
+  std::sort(selected.begin(), selected.end());
   CXTPReportRecord* focused = m_nFocused >= 0 && m_nFocused < GetRowCount() ? m_rows[m_nFocused]->m_pRecord : nullptr;
-  for (CXTPReportRow* r : m_rows) delete r;
+  // A layout is made again on every quote second: its rows are reused, not reallocated.
+  m_spareRows.insert(m_spareRows.end(), m_rows.rbegin(), m_rows.rend());
   m_rows.clear();
   AddRows(m_records, 0);
+  for (CXTPReportRow* r : m_spareRows) delete r;
+  m_spareRows.clear();
   m_nFocused = -1;
-  for (CXTPReportRow* r : m_rows) {
-    if (std::find(selected.begin(), selected.end(), r->m_pRecord) != selected.end()) r->m_bSelected = TRUE;
-    if (focused && r->m_pRecord == focused) m_nFocused = r->m_nIndex;
-  }
+  if (!selected.empty() || focused)
+    for (CXTPReportRow* r : m_rows) {
+      if (std::binary_search(selected.begin(), selected.end(), r->m_pRecord)) r->m_bSelected = TRUE;
+      if (focused && r->m_pRecord == focused) m_nFocused = r->m_nIndex;
+    }
   if (m_nAnchor >= GetRowCount()) m_nAnchor = m_nFocused;
   if (m_hWnd) {
     UpdateScrollBars();

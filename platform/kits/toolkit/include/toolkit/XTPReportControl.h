@@ -123,12 +123,16 @@ class CXTPReportRecords {
   // Deletes the record at i (and its children).
   void RemoveAt(int i);
   void RemoveAll();
+  // Moves on with every record added or removed: an index kept over the list knows by it
+  // that it is stale.
+  unsigned long long GetGeneration() const { return m_generation; }
 
  private:
   friend class CXTPReportRecord;
   friend class CXTPReportControl;
   CXTPReportRecord* m_pOwner = nullptr;  // the parent record of a child list
   std::vector<CXTPReportRecord*> m_records;
+  unsigned long long m_generation = 0;
 };
 
 class CXTPReportRecord : public CObject {
@@ -344,6 +348,7 @@ class CXTPReportControl : public CWnd {
   CXTPReportRecords m_records;
   CXTPReportHeader m_header;
   std::vector<CXTPReportRow*> m_rows;
+  std::vector<CXTPReportRow*> m_spareRows;  // the last layout's rows, taken again by the next
   CString m_strNoItems = "There are no items to show.";
   int m_nRowHeight = 18;
   int m_nHeaderHeight = 20;
