@@ -33,7 +33,10 @@
 #include "kr/uiscript.h"
 #include "text/DisplayNames.h"
 #include "text/ResultCodes.h"
+#include "layout/DuiVFundWnd.h"
 #include "views/FormViewAccount.h"
+#include "views/FormViewContract.h"
+#include "views/FormViewDuiHost.h"
 #include "views/FormViewFund.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
@@ -72,6 +75,9 @@ class DealboardSimListsTest : public ::testing::Test {
     dealboard::HttpApi::Instance().SetBaseUrl("http://127.0.0.1:" + std::to_string(sim.httpPort));
     GetAppContext().m_bBalanceIncludeDp = 1;
     for (int i = 0; i < 64; ++i) script.Dialog([this](HWND d) { Answer(d); });
+    // The fund window's skin comes from the shipped archive, as the client sets it at start.
+    DuiLib::CPaintManagerUI::SetResourcePath("");
+    DuiLib::CPaintManagerUI::SetResourceZip(KR_DEALBOARD_DUIRES);
   }
   void TearDown() override {
     if (HasFailure())
@@ -81,6 +87,7 @@ class DealboardSimListsTest : public ::testing::Test {
     host.reset();
     dealboard::HttpApi::Instance().WaitIdle();
     kr::SetProcessClock(nullptr);
+    DuiLib::CPaintManagerUI::SetResourceZip(nullptr);
     GetAppContext().m_bBalanceIncludeDp = 0;
     std::filesystem::remove_all(folder);
   }
@@ -140,7 +147,9 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
   auto* stats = host->Make<CFormViewTradeStats>("CFormViewTradeStats", CRect(0, 250, 780, 500));
   auto* details = host->Make<CFormViewPosdetail>("CFormViewPosdetail", CRect(0, 0, 780, 500));
   auto* fund = host->Make<CFormViewFund>("CFormViewFund", CRect(0, 0, 780, 500));
-  ASSERT_TRUE(positions && account && undone && orders && trades && stats && details && fund);
+  auto* vfund = host->Make<CFormViewVFund>("CFormViewVFund", CRect(0, 0, 260, 500));
+  ASSERT_TRUE(positions && account && undone && orders && trades && stats && details && fund && vfund);
+  ASSERT_NE(vfund->FundWnd(), nullptr);
   kr::test::PumpPending();
   allowLogin = true;
   frame->PostMessage(WM_COMMAND, 2124, 0);
@@ -164,21 +173,40 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
   // Two quote seconds five simulated seconds apart: the floating profits and the equity move.
   sim.Say("tick 5");
   QuoteSecond();
+  auto fundText = [&](const char* name) {
+    DuiLib::CControlUI* c = vfund->FundWnd()->Find(name);
+    CString t = c ? CString(c->GetText()) : CString();
+    t.Remove(',');
+    return t;
+  };
   const double first = positions->Grid().GetItemDouble(0, "column_dynprofit");
+  const double firstDetail = details->Grid().GetItemDouble(0, "column_dynprofit");
   const double total1 = cache.totalFloatingProfit;
   const CString equity1 = account->Cell(5, 1);
+  const CString floating1 = account->Cell(8, 3);
+  const CString fundEquity1 = fundText("txt_dynbalance");
   sim.Say("tick 5");
   QuoteSecond();
   EXPECT_NE(positions->Grid().GetItemDouble(0, "column_dynprofit"), first) << "the position moved";
+  EXPECT_NE(details->Grid().GetItemDouble(0, "column_dynprofit"), firstDetail) << "its detail row moved";
   EXPECT_NE(cache.totalFloatingProfit, total1);
   EXPECT_NE(account->Cell(5, 1), equity1) << "the equity follows with balanceincludedp";
+  EXPECT_NE(account->Cell(8, 3), floating1) << "the account's floating profit";
+  EXPECT_NE(fundText("txt_dynbalance"), fundEquity1) << "the fund window follows";
   CString expected;
   expected.Format("%.2f", cache.account.balance() / 1000.0 + cache.totalFloatingProfit);
   CString shown = account->Cell(5, 1);
   shown.Remove(',');
   EXPECT_EQ(shown, expected);
+  EXPECT_EQ(fundText("txt_dynbalance"), expected);
+  CString floating;
+  floating.Format("%.2f", cache.totalFloatingProfit);
+  shown = account->Cell(8, 3);
+  shown.Remove(',');
+  EXPECT_EQ(shown, floating);
+  EXPECT_EQ(fundText("txt_dynprofit"), floating);
   // The views overlap in the frame: each picture shows its views alone.
-  std::vector<CWnd*> all = {positions, account, undone, orders, trades, stats, details, fund};
+  std::vector<CWnd*> all = {positions, account, undone, orders, trades, stats, details, fund, vfund};
   auto only = [&](std::vector<CWnd*> shown) {
     for (CWnd* w : all) w->ShowWindow(std::find(shown.begin(), shown.end(), w) != shown.end() ? SW_SHOW : SW_HIDE);
   };
@@ -227,6 +255,10 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
     EXPECT_NE(fund->Grid().GetItemText(i, "column_category"), MoneyFlowTypeName(21008));
   only({fund});
   dealboard::test::Capture(hwnd, "sim_list_fund");
+  // The frame leaves its background to the views: the fund window beside the money flows.
+  fund->SetWindowPos(nullptr, 260, 0, 520, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+  only({vfund, fund});
+  dealboard::test::Capture(hwnd, "sim_list_fund_window");
 
   // The export of the positions (its menu is the grid tests'): the bytes of the rows as shown.
   const std::string csv = std::string(GetAppDir(1)) + "表格数据.csv";
@@ -247,7 +279,9 @@ TEST_F(DealboardSimListsTest, PreOrdersGoOutOverTheWebApiAndAWatchedCodeStays) {
   host = std::make_unique<dealboard::test::ListViewHost>(frame);
   auto* preorders = host->Make<CFormViewPreOrder>("CFormViewPreOrder", CRect(0, 0, 780, 250));
   auto* watch = host->Make<CFormViewReport>("CFormViewReport", CRect(0, 250, 780, 500));
-  ASSERT_TRUE(preorders && watch);
+  auto* contracts = host->Make<CFormViewContract>("CFormViewContract", CRect(0, 0, 780, 500));
+  ASSERT_TRUE(preorders && watch && contracts);
+  contracts->ShowWindow(SW_HIDE);
   kr::test::PumpPending();
   allowLogin = true;
   frame->PostMessage(WM_COMMAND, 2124, 0);
@@ -255,10 +289,15 @@ TEST_F(DealboardSimListsTest, PreOrdersGoOutOverTheWebApiAndAWatchedCodeStays) {
   dealboard::CTradeDataCache& cache = dealboard::CTradeDataCache::Instance();
   ASSERT_TRUE(cache.HasContract("ag01") && cache.HasContract("au01"));
 
-  // Picked in the contract list: on the watch list, stored for the user, priced by quotes.
-  dealboard::ContractSelection pick;
-  pick.code = "ag01";
-  cache.SelectContract(pick);
+  // Picked by a double click in the contract list: on the watch list, stored for the user,
+  // priced by quotes.
+  ASSERT_TRUE(Until([&] { return contracts->Grid().FindRecord("ag01") != nullptr; }));
+  CXTPReportRow* agRow = contracts->Grid().FindRow(contracts->Grid().FindRecord("ag01"));
+  ASSERT_NE(agRow, nullptr);
+  XTP_NM_REPORTRECORDITEM nm{};
+  nm.hdr = {contracts->Grid().m_hWnd, 1001, static_cast<UINT>(NM_DBLCLK)};
+  nm.pRow = agRow;
+  contracts->SendMessage(WM_NOTIFY, 1001, reinterpret_cast<LPARAM>(&nm));
   ASSERT_NE(watch->Grid().FindRecord("ag01"), nullptr);
   sim.Say("tick 5");
   QuoteSecond();
@@ -284,9 +323,16 @@ TEST_F(DealboardSimListsTest, PreOrdersGoOutOverTheWebApiAndAWatchedCodeStays) {
   EXPECT_EQ(cache.PreOrders().size(), 1u);
   EXPECT_TRUE(Until([&] { return InLog("预埋单发送失败：该合约暂停网页下单"); }));
   dealboard::test::Capture(hwnd, "sim_list_preorder_watch");
+  preorders->ShowWindow(SW_HIDE);
+  watch->ShowWindow(SW_HIDE);
+  contracts->ShowWindow(SW_SHOW);
+  dealboard::test::Capture(hwnd, "sim_list_contracts");
 
-  // A new watch list (as after a restart) loads the stored code again.
+  // As after a restart: the user's store read again from its file, a new watch list loads
+  // the stored code.
   watch->DestroyWindow();
+  dealboard::UserStore().Close();
+  ASSERT_TRUE(dealboard::UserStore().Open((LPCSTR)(GetUserDataDir() + "tUser.db")));
   auto* again = host->Make<CFormViewReport>("CFormViewReport", CRect(0, 250, 780, 500));
   ASSERT_NE(again, nullptr);
   again->LoadWatchList();

@@ -792,7 +792,7 @@ std::string Sim::TradesBody(const UserState& u) const {
     t->set_offset(0);
     t->set_price(ci.basePrice);
     t->set_quantity(ci.unitsPerHand * (i + 1));
-    t->set_amount(static_cast<int64_t>(ci.basePrice) * t->quantity() / 1000);
+    t->set_amount(static_cast<int64_t>(ci.basePrice) * t->quantity());  // thousandths, as the price
     t->set_trade_profit(0);
     t->set_fee(1000);
     t->set_avg_hold_price(ci.basePrice);

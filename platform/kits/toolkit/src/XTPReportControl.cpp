@@ -283,7 +283,9 @@ void CXTPReportControl::AddRows(CXTPReportRecords& records, int depth) {
     row->m_nDepth = depth;
     row->m_nIndex = static_cast<int>(m_rows.size());
     m_rows.push_back(row);
-    if (rec->IsExpanded() && rec->HasChildren()) AddRows(*rec->GetChilds(), depth + 1);
+    if (!rec->HasChildren()) continue;
+    m_bTreeRows = TRUE;
+    if (rec->IsExpanded()) AddRows(*rec->GetChilds(), depth + 1);
   }
 }
 
@@ -297,6 +299,7 @@ void CXTPReportControl::Populate() {
   // A layout is made again on every quote second: its rows are reused, not reallocated.
   m_spareRows.insert(m_spareRows.end(), m_rows.rbegin(), m_rows.rend());
   m_rows.clear();
+  m_bTreeRows = FALSE;
   AddRows(m_records, 0);
   for (CXTPReportRow* r : m_spareRows) delete r;
   m_spareRows.clear();
@@ -423,9 +426,13 @@ CRect CXTPReportControl::GetCellRect(int nRow, CXTPReportColumn* pColumn) const 
   return CRect(x, row.top, x + GetColumnDrawWidth(pColumn), row.bottom);
 }
 
+CXTPReportColumn* CXTPReportControl::IndentedColumn() const {
+  return m_columns.m_pTree || m_bTreeRows ? m_columns.GetTreeColumn() : nullptr;
+}
+
 CRect CXTPReportControl::TreeBoxRect(int nRow) const {
   CXTPReportRow* row = GetRow(nRow);
-  CXTPReportColumn* tree = m_columns.GetTreeColumn();
+  CXTPReportColumn* tree = IndentedColumn();
   if (!row || !tree) return CRect(0, 0, 0, 0);
   CRect cell = GetCellRect(nRow, tree);
   const int x = cell.left + row->m_nDepth * kIndent + 3;
@@ -436,7 +443,7 @@ CRect CXTPReportControl::TreeBoxRect(int nRow) const {
 CRect CXTPReportControl::CheckBoxRect(int nRow, CXTPReportColumn* pColumn) const {
   CRect cell = GetCellRect(nRow, pColumn);
   CXTPReportRow* row = GetRow(nRow);
-  if (row && pColumn == m_columns.GetTreeColumn()) cell.left += (row->m_nDepth + 1) * kIndent;
+  if (row && pColumn == IndentedColumn()) cell.left += (row->m_nDepth + 1) * kIndent;
   const int y = cell.top + (m_nRowHeight - kCheck) / 2;
   return CRect(cell.left + kPad, y, cell.left + kPad + kCheck, y + kCheck);
 }
@@ -547,7 +554,7 @@ void CXTPReportControl::OnPaint() {
     ::DrawTextA(h, m_strNoItems, m_strNoItems.GetLength(), &er, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
   const BOOL focused = ::GetFocus() == m_hWnd;
-  CXTPReportColumn* tree = m_columns.GetTreeColumn();
+  CXTPReportColumn* tree = IndentedColumn();
   HPEN grid = ::CreatePen(PS_SOLID, 1, RGB(0xE0, 0xE0, 0xE0));
   HGDIOBJ oldPen = ::SelectObject(h, grid);
   for (int i = m_nTopRow; i < GetRowCount(); ++i) {

@@ -343,6 +343,9 @@ class CXTPReportControl : public CWnd {
   void ToggleChecks(CXTPReportRow* pRow);
   CRect TreeBoxRect(int nRow) const;
   CRect CheckBoxRect(int nRow, CXTPReportColumn* pColumn) const;
+  // The column whose cells make room for tree levels: the one set, or the first visible
+  // once a record has children; a flat list without one set indents nothing.
+  CXTPReportColumn* IndentedColumn() const;
 
   CXTPReportColumns m_columns;
   CXTPReportRecords m_records;
@@ -358,5 +361,6 @@ class CXTPReportControl : public CWnd {
   int m_nAnchor = -1;
   BOOL m_bMultiSel = FALSE;
   int m_nPainted = 0;
+  BOOL m_bTreeRows = FALSE;  // the last layout had a record with children
   CXTPReportRecordItemControl* m_pPressedButton = nullptr;
 };
