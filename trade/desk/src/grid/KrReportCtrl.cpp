@@ -66,7 +66,7 @@ uint32_t KeyHash(std::string_view key) {
 bool CKrReportRecord::AddItem(LPCSTR key, CXTPReportRecordItem* pItem) {
   if (!pItem) return false;
   const std::string_view k = key ? key : "";
-  if (FindItem(k)) return false;
+  if (!m_mapItems.emplace(std::string(k), pItem).second) return false;
   m_cells.push_back({KeyHash(k), std::string(k), pItem});
   CXTPReportRecord::AddItem(pItem);
   return true;

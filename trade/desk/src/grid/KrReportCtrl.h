@@ -54,10 +54,12 @@ class CKrReportRecord : public CXTPReportRecord {
   void SetChecked(BOOL bChecked);
 
   CString m_strKey;
+  std::map<std::string, CXTPReportRecordItem*, std::less<>> m_mapItems;  // not owned: the item list owns
 
  private:
-  // The cells by key, in column order, each with a hash of its key: a quote collection sets
-  // a dozen cells in hundreds of rows, and a short scan of hashes beats any tree or table.
+  // The same cells in column order, each with a hash of its key, which is what a look-up
+  // scans: a quote collection sets a dozen cells in hundreds of rows, and a short scan of
+  // hashes beats walking the map.
   struct Cell {
     uint32_t hash;
     std::string key;
