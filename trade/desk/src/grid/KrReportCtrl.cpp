@@ -67,20 +67,26 @@ bool CKrReportRecord::AddItem(LPCSTR key, CXTPReportRecordItem* pItem) {
   if (!pItem) return false;
   const std::string_view k = key ? key : "";
   if (!m_mapItems.emplace(std::string(k), pItem).second) return false;
-  m_cells.push_back({KeyHash(k), std::string(k), pItem});
+  m_cells.push_back({KeyHash(k), std::string(k), pItem, dynamic_cast<CXTPReportRecordItemNumber*>(pItem)});
   CXTPReportRecord::AddItem(pItem);
   return true;
 }
 
-CXTPReportRecordItem* CKrReportRecord::FindItem(std::string_view key) const {
+const CKrReportRecord::Cell* CKrReportRecord::FindCell(std::string_view key) const {
   const uint32_t h = KeyHash(key);
   for (const Cell& c : m_cells)
-    if (c.hash == h && c.key == key) return c.item;
+    if (c.hash == h && c.key == key) return &c;
   return nullptr;
 }
 
+CXTPReportRecordItem* CKrReportRecord::FindItem(std::string_view key) const {
+  const Cell* c = FindCell(key);
+  return c ? c->item : nullptr;
+}
+
 void CKrReportRecord::SetDouble(LPCSTR key, double value, COLORREF clr) {
-  if (auto* n = dynamic_cast<CXTPReportRecordItemNumber*>(FindItem(key))) {
+  const Cell* c = FindCell(key);
+  if (auto* n = c ? c->number : nullptr) {
     // A number set again replaces a text such as "+∞" shown in its place.
     n->SetCaption("");
     n->SetValue(value);

@@ -63,8 +63,10 @@ class CKrReportRecord : public CXTPReportRecord {
   struct Cell {
     uint32_t hash;
     std::string key;
-    CXTPReportRecordItem* item;  // not owned: the item list owns
+    CXTPReportRecordItem* item;            // not owned: the item list owns
+    CXTPReportRecordItemNumber* number;  // the same item when it is a number cell
   };
+  const Cell* FindCell(std::string_view key) const;
   std::vector<Cell> m_cells;
 };
 
