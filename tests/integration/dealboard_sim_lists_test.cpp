@@ -16,6 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,8 @@ class DealboardSimListsTest : public ::testing::Test {
     kr::SetProcessClock(nullptr);
     DuiLib::CPaintManagerUI::SetResourceZip(nullptr);
     GetAppContext().m_bBalanceIncludeDp = 0;
+    GetAppContext().m_bMmMode = 0;
+    dealboard::TradeRequests::Instance().SetMmMode(false);
     std::filesystem::remove_all(folder);
   }
   void Answer(HWND d) {
@@ -339,6 +342,50 @@ TEST_F(DealboardSimListsTest, PreOrdersGoOutOverTheWebApiAndAWatchedCodeStays) {
   ASSERT_EQ(again->Grid().GetRecords()->GetCount(), 1);
   EXPECT_EQ(std::string(again->Grid().GetRecordKey(0)), "ag01");
   cache.ClearPreOrders();
+}
+
+TEST_F(DealboardSimListsTest, InMmModeDetailsHangUnderTheirPositionsWithTheirStopsAndOrdersComeByTheOtherQueries) {
+  GetAppContext().m_bMmMode = 1;
+  dealboard::TradeRequests::Instance().SetMmMode(true);
+  frame = dealboard::test::MakeFrame();
+  ASSERT_NE(frame, nullptr);
+  hwnd = frame->m_hWnd;
+  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  auto* details = host->Make<CFormViewPosdetail>("CFormViewPosdetail", CRect(0, 0, 780, 250));
+  auto* orders = host->Make<CFormViewAllOrder>("CFormViewAllOrder", CRect(0, 250, 780, 500));
+  ASSERT_TRUE(details && orders);
+  kr::test::PumpPending();
+  allowLogin = true;
+  frame->PostMessage(WM_COMMAND, 2124, 0);
+  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  // The login asks for the details (66) itself in this mode, and for the orders by 100/126.
+  ASSERT_TRUE(Until([&] {
+    return details->Grid().GetRecords()->GetCount() > 0 && orders->Grid().GetRecords()->GetCount() > 0;
+  }));
+  int stops = 0, none = 0;
+  for (int i = 0; i < details->Grid().GetRecords()->GetCount(); ++i) {
+    CKrReportRecord* top = details->Grid().GetRecordAt(i);
+    EXPECT_NE(std::string(top->m_strKey).find('-'), std::string::npos) << "keyed by code and direction";
+    ASSERT_EQ(top->GetChilds()->GetCount(), 1) << (LPCSTR)top->m_strKey;
+    auto* d = static_cast<CKrReportRecord*>(top->GetChilds()->GetAt(0));
+    EXPECT_EQ(d->GetText("column_code"), top->GetText("column_code"));
+    EXPECT_EQ(std::string(d->GetText("column_tradeid")).size(), 10u);
+    if (d->GetText("column_stoplosspx") == "-") {
+      ++none;
+      EXPECT_EQ(std::string(d->GetText("column_stopprofitpx")), "-");
+    } else {
+      ++stops;
+      EXPECT_GT(d->GetDouble("column_stopprofitpx"), d->GetDouble("column_stoplosspx"));
+    }
+  }
+  EXPECT_EQ(stops, 1);
+  EXPECT_GT(none, 0);
+  // Every state of the simulator's orders is listed with the boxes all ticked.
+  std::set<std::string> states;
+  for (int i = 0; i < orders->Grid().GetRecords()->GetCount(); ++i)
+    states.insert(std::string(orders->Grid().GetItemText(i, "column_orderstatus")));
+  EXPECT_GE(states.size(), 5u);
+  dealboard::test::Capture(hwnd, "sim_list_posdetail_mm");
 }
 
 }  // namespace

@@ -779,25 +779,30 @@ std::string Sim::Orders2Body(const UserState& u) const {
 
 std::string Sim::TradesBody(const UserState& u) const {
   exchg::TradeRecordColl coll;
-  for (int i = 0; i < 3 && i < static_cast<int>(m_contracts.size()); ++i) {
-    const ContractInfo& ci = m_contracts[static_cast<size_t>(i)];
-    if (ci.state == 4) continue;
+  // The openings of the seeded holdings, then closes, one trade of every type (0 to 6).
+  std::vector<const ContractInfo*> tradable;
+  for (int i = 0; i < 3 && i < static_cast<int>(m_contracts.size()); ++i)
+    if (m_contracts[static_cast<size_t>(i)].state != 4) tradable.push_back(&m_contracts[static_cast<size_t>(i)]);
+  for (int k = 0; k < 7 && !tradable.empty(); ++k) {
+    const ContractInfo& ci = *tradable[static_cast<size_t>(k) % tradable.size()];
+    const bool close = k >= 3;
     exchg::TradeRecord* t = coll.add_records();
     Prefill(*t, 16);
-    t->set_trade_id(static_cast<int32_t>(u.accountId % 1000 * 10 + i));
+    t->set_trade_id(static_cast<int32_t>(u.accountId % 1000 * 10 + k));
     t->set_trade_date(DateOf(kManualEpoch));
-    t->set_trade_time(static_cast<uint32_t>(93000 + i * 100));
+    t->set_trade_time(static_cast<uint32_t>(93000 + k * 100));
     t->set_contract_code(ci.code);
-    t->set_direction(i % 2);
-    t->set_offset(0);
+    t->set_direction(k % 2);
+    t->set_offset(close ? 1 : 0);
     t->set_price(ci.basePrice);
-    t->set_quantity(ci.unitsPerHand * (i + 1));
+    t->set_quantity(ci.unitsPerHand * (k % 3 + 1));
     t->set_amount(static_cast<int64_t>(ci.basePrice) * t->quantity());  // thousandths, as the price
-    t->set_trade_profit(0);
+    const int64_t profit = close ? (k % 2 ? -40000 : 100000) : 0;
+    t->set_trade_profit(profit);
     t->set_fee(1000);
     t->set_avg_hold_price(ci.basePrice);
-    t->set_close_profit(0);
-    t->set_trade_type(0);
+    t->set_close_profit(profit);
+    t->set_trade_type(k);
   }
   return Serialize(coll);
 }
@@ -857,6 +862,14 @@ std::string Sim::DetailsBody(const UserState& u) const {
     d->set_overnight_fee(0);
     d->set_field20(0);
     d->set_fee(1000);
+    // The first detail carries both stops, the others none.
+    d->set_stop_loss_price(0);
+    d->set_take_profit_price(0);
+    if (&h == &u.holdings.front() && h.total > 0) {
+      const int64_t avg = h.cost / h.total;
+      d->set_stop_loss_price(static_cast<int32_t>(avg * 9 / 10));
+      d->set_take_profit_price(static_cast<int32_t>(avg * 11 / 10));
+    }
     d->set_field37("");
   }
   return Serialize(coll);
