@@ -34,11 +34,14 @@
 #include "kr/uiscript.h"
 #include "text/DisplayNames.h"
 #include "text/ResultCodes.h"
+#include "layout/DuiControls.h"
+#include "layout/DuiLayoutWnd.h"
 #include "layout/DuiVFundWnd.h"
 #include "views/FormViewAccount.h"
 #include "views/FormViewContract.h"
 #include "views/FormViewDuiHost.h"
 #include "views/FormViewFund.h"
+#include "views/FormViewLock.h"
 #include "views/FormViewOrders.h"
 #include "views/FormViewPosition.h"
 #include "views/FormViewPreOrder.h"
@@ -386,6 +389,79 @@ TEST_F(DealboardSimListsTest, InMmModeDetailsHangUnderTheirPositionsWithTheirSto
     states.insert(std::string(orders->Grid().GetItemText(i, "column_orderstatus")));
   EXPECT_GE(states.size(), 5u);
   dealboard::test::Capture(hwnd, "sim_list_posdetail_mm");
+}
+
+TEST_F(DealboardSimListsTest, TheShippedLayoutsListTabsHostEveryListAndTheRepliesReachThem) {
+  frame = dealboard::test::MakeFrame();
+  ASSERT_NE(frame, nullptr);
+  hwnd = frame->m_hWnd;
+  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  // The frame's document, which the layout's views join, as the client's own first view gives it.
+  ASSERT_NE((host->Make<CFormViewLock>("CFormViewLock", CRect(0, 0, 10, 10))), nullptr);
+  // The layout's views join the document of the program's main window, the frame.
+  CWinApp app("DealboardListsLayout");
+  app.m_pMainWnd = frame;
+  struct Screen {
+    CWinApp* app;
+    CWnd wnd;
+    CDuiLayoutWnd* layout = nullptr;
+    ~Screen() {
+      delete layout;
+      if (wnd.GetSafeHwnd()) wnd.DestroyWindow();
+      app->m_pMainWnd = nullptr;
+    }
+  } screen{&app};
+  ASSERT_TRUE(screen.wnd.CreateEx(0, AfxRegisterWndClass(0), "screen", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                                  CRect(0, 0, 1000, 640), nullptr, 0));
+  screen.layout = new CDuiLayoutWnd;
+  ASSERT_TRUE(screen.layout->Create(screen.wnd.m_hWnd, "主布局", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0));
+  ::MoveWindow(screen.layout->GetHWND(), 0, 0, 1000, 640, TRUE);
+  kr::test::PumpPending();
+  auto hosted = [&](const char* name) -> CWnd* {
+    auto* c = static_cast<CWndContainerUI*>(screen.layout->PaintManager().FindControl(name));
+    return c ? c->GetHostedWnd() : nullptr;
+  };
+  auto* positions = dynamic_cast<CFormViewPosition*>(hosted("list_position"));
+  auto* undone = dynamic_cast<CFormViewUndone*>(hosted("list_undone"));
+  auto* trades = dynamic_cast<CFormViewTrade*>(hosted("list_trade"));
+  auto* account = dynamic_cast<CFormViewAccount*>(hosted("list_account"));
+  auto* contracts = dynamic_cast<CFormViewContract*>(hosted("list_contract"));
+  ASSERT_TRUE(positions && undone && trades && account && contracts);
+  allowLogin = true;
+  frame->PostMessage(WM_COMMAND, 2124, 0);
+  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  ASSERT_TRUE(Until([&] {
+    return positions->Grid().GetRecords()->GetCount() > 0 && undone->Grid().GetRowCount() > 1 &&
+           trades->Grid().GetRecords()->GetCount() > 0 && !account->Cell(1, 1).IsEmpty() &&
+           contracts->Grid().GetRecords()->GetCount() > 0;
+  })) << positions->Grid().GetRecords()->GetCount() << " " << undone->Grid().GetRowCount() << " "
+      << trades->Grid().GetRecords()->GetCount() << " " << (LPCSTR)account->Cell(1, 1) << " "
+      << contracts->Grid().GetRecords()->GetCount() << " " << (positions->GetDocument() == host->Doc());
+  // A contract double-clicked in the contract tab lands on the watch tab, quoted.
+  auto* watch = dynamic_cast<CFormViewReport*>(hosted("list_report"));
+  ASSERT_NE(watch, nullptr);
+  XTP_NM_REPORTRECORDITEM nm{};
+  nm.hdr = {contracts->Grid().m_hWnd, 1001, static_cast<UINT>(NM_DBLCLK)};
+  nm.pRow = contracts->Grid().FindRow(contracts->Grid().FindRecord("ag01"));
+  ASSERT_NE(nm.pRow, nullptr);
+  contracts->SendMessage(WM_NOTIFY, 1001, reinterpret_cast<LPARAM>(&nm));
+  ASSERT_NE(watch->Grid().FindRecord("ag01"), nullptr);
+  sim.Say("tick 5");
+  QuoteSecond();
+  EXPECT_FALSE(positions->Grid().GetItemText(0, "column_newpx").IsEmpty());
+  EXPECT_FALSE(watch->Grid().GetItemText(0, "column_newpx").IsEmpty());
+  // Every tab of the lists, as a trader picks it.
+  auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(screen.layout->PaintManager().FindControl("tab_lists"));
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < 11; ++i) {
+    auto* option = static_cast<CTabRefOptionUI*>(
+        screen.layout->PaintManager().FindControl(("opt_list" + std::to_string(i)).c_str()));
+    ASSERT_NE(option, nullptr) << i;
+    ASSERT_TRUE(option->Activate()) << i;
+    kr::test::PumpPending();
+    EXPECT_EQ(tabs->GetCurSel(), i);
+    dealboard::test::Capture(screen.wnd.m_hWnd, "sim_layout_list" + std::to_string(i));
+  }
 }
 
 }  // namespace
