@@ -1,8 +1,9 @@
-// The trading simulator's web order entry ("OrderInsert2"): any JSON body, parsed as its web
-// server parses it, answered against a few contracts with one refused; every order gets
-// exactly one return and one message, and only a positive return takes an order number.
+// The trading simulator's web order entry ("OrderInsert2"): any body, parsed as its web
+// server parses it (however nested), answered against a few contracts with one refused;
+// every order gets exactly one return and one message, and only a positive one a number.
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "PreOrderHttp.h"
 
@@ -19,12 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     c[2].code = "cu01";
     return c;
   }();
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value request;
-  std::string errors;
-  const char* text = reinterpret_cast<const char*>(data);
-  if (!reader->parse(text, text + size, &request, &errors) || !request.isObject()) return 0;
+  const Json::Value request =
+      tsim::ParseRequestBody(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!request.isObject()) abort();
   uint64_t counter = 0;
   const Json::Value reply = tsim::OrderInsert2Reply(settings, contracts, counter, request);
   const Json::Value& orders = request["orders"];

@@ -1107,14 +1107,7 @@ std::string Sim::OnHttp(const std::string& path, const std::string& body, const 
     return page + "</body></html>";
   }
   Json::Value reply(Json::objectValue);
-  Json::Value request;
-  {
-    Json::CharReaderBuilder b;
-    std::unique_ptr<Json::CharReader> r(b.newCharReader());
-    std::string errors;
-    if (!r->parse(body.data(), body.data() + body.size(), &request, &errors) || !request.isObject())
-      request = Json::Value(Json::objectValue);
-  }
+  const Json::Value request = ParseRequestBody(body);
   auto msg = [&](int ret, const char* text) {
     reply["Ret"] = ret;
     reply["Msg"] = Utf8(text);

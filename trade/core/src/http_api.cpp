@@ -165,12 +165,23 @@ void HttpApi::Run(Request* raw) {
   api->Finished();
 }
 
-Json::Value HttpApi::DecodeReply(const std::string& body) {
+bool HttpApi::ParseObject(const std::string& text, Json::Value& out) {
   Json::CharReaderBuilder builder;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value parsed;
   std::string errors;
-  if (reader->parse(body.data(), body.data() + body.size(), &parsed, &errors) && parsed.isObject()) {
+  // The reader throws, rather than fails, on nesting past its stack limit: a server's answer
+  // must not end the program on the channel's worker.
+  try {
+    return reader->parse(text.data(), text.data() + text.size(), &out, &errors) && out.isObject();
+  } catch (const Json::Exception&) {
+    out = Json::Value();
+    return false;
+  }
+}
+
+Json::Value HttpApi::DecodeReply(const std::string& body) {
+  Json::Value parsed;
+  if (ParseObject(body, parsed)) {
     ToAnsi(parsed);
     return parsed;
   }
@@ -254,11 +265,8 @@ bool HttpApi::OrderInsert(const std::string& code, uint32_t price, uint32_t quan
 }
 
 bool HttpApi::QueryHq(const std::string& bodyText, Callback callback) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value body;
-  std::string errors;
-  if (!reader->parse(bodyText.data(), bodyText.data() + bodyText.size(), &body, &errors) || !body.isObject()) {
+  if (!ParseObject(bodyText, body)) {
     LogError("行情请求内容无效：%s", bodyText.c_str());
     return false;
   }
