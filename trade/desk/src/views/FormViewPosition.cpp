@@ -143,8 +143,9 @@ void CFormViewPosition::ShowPositions(const exchg::RspItemHoldColl& positions) {
 
 void CFormViewPosition::UpdateQuote(const exchg::SymbolHq& q) {
   // Most quotes are of codes not held: the rows are looked up before the contract, and
-  // neither is copied.
-  const std::vector<CKrReportRecord*>& rows = m_grid.FindCodeRecords(q.code());
+  // neither is copied. The grid files rows under their key cut at a "-": so is a code.
+  const std::string_view whole = q.code();
+  const std::vector<CKrReportRecord*>& rows = m_grid.FindCodeRecords(whole.substr(0, whole.find('-')));
   if (rows.empty()) return;
   CTradeDataCache& cache = CTradeDataCache::Instance();
   const auto it = cache.ContractsByCode().find(q.code());
