@@ -460,6 +460,11 @@ TEST_F(DealboardSimListsTest, TheShippedLayoutsListTabsHostEveryListAndTheReplie
     ASSERT_TRUE(option->Activate()) << i;
     kr::test::PumpPending();
     EXPECT_EQ(tabs->GetCurSel(), i);
+    if (auto* flows = dynamic_cast<CFormViewFund*>(hosted("list_fund")); flows && flows->IsWindowVisible()) {
+      // The money flows come on their query, a week back by default.
+      flows->SendMessage(WM_COMMAND, 1058, 0);
+      ASSERT_TRUE(Until([&] { return flows->Grid().GetRecords()->GetCount() > 0; }));
+    }
     dealboard::test::Capture(screen.wnd.m_hWnd, "sim_layout_list" + std::to_string(i));
   }
 }
