@@ -174,6 +174,7 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
   for (const exchg::ChiChang& p : cache.positions.positions()) known += cache.HasContract(p.contract_code());
   EXPECT_EQ(positions->Grid().GetRecords()->GetCount(), known);
   EXPECT_EQ(std::string(account->Cell(1, 1)), std::to_string(cache.account.account_id()));
+  EXPECT_EQ(std::string(account->Cell(0, 1)), "demo") << "the account's text";
   ASSERT_TRUE(Until([&] { return !cache.GetUserRealName().empty(); }));
   EXPECT_EQ(std::string(account->Cell(0, 3)), cache.GetUserRealName()) << "the holder's name, after either reply";
   EXPECT_GT(stats->Grid().GetRecords()->GetCount(), 0);

@@ -244,6 +244,7 @@ Sim::Sim(const Settings& settings) : m_settings(settings), m_seed(settings.seed)
     u.notices.push_back({base, 1, 1, "系统维护通知", "本周六 22:00 起系统维护两小时。"});
     u.notices.push_back({base + 60, 2, 2, "交易规则调整", "自下周一起调整部分商品保证金比例。"});
     SeedHoldings(u);
+    u.name = name;
     m_users[name] = u;
   }
 }
@@ -644,6 +645,7 @@ std::string Sim::AccountBody(const UserState& u) const {
   exchg::Account a;
   Prefill(a, 25);
   a.set_account_id(u.accountId);
+  a.set_account_no(u.name);
   a.set_state(0);
   a.set_balance(u.balance);
   a.set_margin(u.balance / 5 + u.usedMargin);
@@ -1081,6 +1083,7 @@ std::string Sim::OnHttp(const std::string& path, const std::string& body, const 
     u.balance = 100000 * 1000LL;
     u.accountId = static_cast<uint32_t>(Hash(m_seed, HashText(login)) % 90000000 + 10000000);
     SeedHoldings(u);
+    u.name = login;
     m_users[login] = u;
     return "0|" + login;
   }
