@@ -1,9 +1,22 @@
 #include "PreOrderHttp.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace tsim {
+
+Json::Value ParseRequestBody(std::string_view body) {
+  Json::CharReaderBuilder b;
+  std::unique_ptr<Json::CharReader> r(b.newCharReader());
+  Json::Value request;
+  std::string errors;
+  try {
+    if (r->parse(body.data(), body.data() + body.size(), &request, &errors) && request.isObject()) return request;
+  } catch (const Json::Exception&) {
+  }
+  return Json::Value(Json::objectValue);
+}
 
 Json::Value OrderInsert2Reply(const Settings& settings, const std::vector<ContractInfo>& contracts,
                               uint64_t& orderCounter, const Json::Value& request) {

@@ -244,6 +244,7 @@ Sim::Sim(const Settings& settings) : m_settings(settings), m_seed(settings.seed)
     u.notices.push_back({base, 1, 1, "系统维护通知", "本周六 22:00 起系统维护两小时。"});
     u.notices.push_back({base + 60, 2, 2, "交易规则调整", "自下周一起调整部分商品保证金比例。"});
     SeedHoldings(u);
+    u.name = name;
     m_users[name] = u;
   }
 }
@@ -644,6 +645,7 @@ std::string Sim::AccountBody(const UserState& u) const {
   exchg::Account a;
   Prefill(a, 25);
   a.set_account_id(u.accountId);
+  a.set_account_no(u.name);
   a.set_state(0);
   a.set_balance(u.balance);
   a.set_margin(u.balance / 5 + u.usedMargin);
@@ -779,25 +781,30 @@ std::string Sim::Orders2Body(const UserState& u) const {
 
 std::string Sim::TradesBody(const UserState& u) const {
   exchg::TradeRecordColl coll;
-  for (int i = 0; i < 3 && i < static_cast<int>(m_contracts.size()); ++i) {
-    const ContractInfo& ci = m_contracts[static_cast<size_t>(i)];
-    if (ci.state == 4) continue;
+  // The openings of the seeded holdings, then closes, one trade of every type (0 to 6).
+  std::vector<const ContractInfo*> tradable;
+  for (int i = 0; i < 3 && i < static_cast<int>(m_contracts.size()); ++i)
+    if (m_contracts[static_cast<size_t>(i)].state != 4) tradable.push_back(&m_contracts[static_cast<size_t>(i)]);
+  for (int k = 0; k < 7 && !tradable.empty(); ++k) {
+    const ContractInfo& ci = *tradable[static_cast<size_t>(k) % tradable.size()];
+    const bool close = k >= 3;
     exchg::TradeRecord* t = coll.add_records();
     Prefill(*t, 16);
-    t->set_trade_id(static_cast<int32_t>(u.accountId % 1000 * 10 + i));
+    t->set_trade_id(static_cast<int32_t>(u.accountId % 1000 * 10 + k));
     t->set_trade_date(DateOf(kManualEpoch));
-    t->set_trade_time(static_cast<uint32_t>(93000 + i * 100));
+    t->set_trade_time(static_cast<uint32_t>(93000 + k * 100));
     t->set_contract_code(ci.code);
-    t->set_direction(i % 2);
-    t->set_offset(0);
+    t->set_direction(k % 2);
+    t->set_offset(close ? 1 : 0);
     t->set_price(ci.basePrice);
-    t->set_quantity(ci.unitsPerHand * (i + 1));
-    t->set_amount(static_cast<int64_t>(ci.basePrice) * t->quantity() / 1000);
-    t->set_trade_profit(0);
+    t->set_quantity(ci.unitsPerHand * (k % 3 + 1));
+    t->set_amount(static_cast<int64_t>(ci.basePrice) * t->quantity());  // thousandths, as the price
+    const int64_t profit = close ? (k % 2 ? -40000 : 100000) : 0;
+    t->set_trade_profit(profit);
     t->set_fee(1000);
     t->set_avg_hold_price(ci.basePrice);
-    t->set_close_profit(0);
-    t->set_trade_type(0);
+    t->set_close_profit(profit);
+    t->set_trade_type(k);
   }
   return Serialize(coll);
 }
@@ -857,6 +864,14 @@ std::string Sim::DetailsBody(const UserState& u) const {
     d->set_overnight_fee(0);
     d->set_field20(0);
     d->set_fee(1000);
+    // The first detail carries both stops, the others none.
+    d->set_stop_loss_price(0);
+    d->set_take_profit_price(0);
+    if (&h == &u.holdings.front() && h.total > 0) {
+      const int64_t avg = h.cost / h.total;
+      d->set_stop_loss_price(static_cast<int32_t>(avg * 9 / 10));
+      d->set_take_profit_price(static_cast<int32_t>(avg * 11 / 10));
+    }
     d->set_field37("");
   }
   return Serialize(coll);
@@ -1068,6 +1083,7 @@ std::string Sim::OnHttp(const std::string& path, const std::string& body, const 
     u.balance = 100000 * 1000LL;
     u.accountId = static_cast<uint32_t>(Hash(m_seed, HashText(login)) % 90000000 + 10000000);
     SeedHoldings(u);
+    u.name = login;
     m_users[login] = u;
     return "0|" + login;
   }
@@ -1094,14 +1110,7 @@ std::string Sim::OnHttp(const std::string& path, const std::string& body, const 
     return page + "</body></html>";
   }
   Json::Value reply(Json::objectValue);
-  Json::Value request;
-  {
-    Json::CharReaderBuilder b;
-    std::unique_ptr<Json::CharReader> r(b.newCharReader());
-    std::string errors;
-    if (!r->parse(body.data(), body.data() + body.size(), &request, &errors) || !request.isObject())
-      request = Json::Value(Json::objectValue);
-  }
+  const Json::Value request = ParseRequestBody(body);
   auto msg = [&](int ret, const char* text) {
     reply["Ret"] = ret;
     reply["Msg"] = Utf8(text);

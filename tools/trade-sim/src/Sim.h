@@ -71,6 +71,7 @@ struct RestingOrder {
 };
 
 struct UserState {
+  std::string name;      // the login name, the account's text too
   std::string password;  // MD5 text
   std::string fund;      // MD5 text, empty: none
   bool firstLogin = false;

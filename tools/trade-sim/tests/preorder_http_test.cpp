@@ -38,6 +38,10 @@ TEST(TradeSimPreOrders, EachOrderGetsItsReturnAndARefusedCodeFails) {
 
   for (const char* bad : {"{}", R"({"orders":[]})", R"({"orders":"A01"})"})
     EXPECT_EQ(tsim::OrderInsert2Reply(s, contracts, counter, Parse(bad))["Result"].asInt(), -1) << bad;
+  // A body nested past the reader's limit (it throws there) or no object reads as empty.
+  for (const std::string& body : {R"({"orders":)" + std::string(5000, '['), std::string("[1]"), std::string("x")})
+    EXPECT_EQ(tsim::ParseRequestBody(body), Json::Value(Json::objectValue)) << body.substr(0, 12);
+  EXPECT_EQ(tsim::ParseRequestBody(R"({"orders":[]})")["orders"].size(), 0u);
 }
 
 TEST(TradeSimPreOrders, TheRefusedCodesComeFromTheSettings) {

@@ -158,22 +158,38 @@ void HttpApi::Run(Request* raw) {
     reply["Msg"] = "http status " + std::to_string(status);
     LogError("http通道返回错误状态 %ld：%s", status, request->url.c_str());
   } else {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value parsed;
-    std::string errors;
-    if (reader->parse(response.data(), response.data() + response.size(), &parsed, &errors) && parsed.isObject()) {
-      ToAnsi(parsed);
-      reply = std::move(parsed);
-    } else {
-      reply["Ret"] = -1;
-      reply["Msg"] = "返回数据解析失败";
-      LogError("http通道返回数据解析失败：%s", CUtf8ToAnsi(response).c_str());
-    }
+    reply = DecodeReply(response);
   }
   if (request->callback) request->callback(reply);
   request.reset();
   api->Finished();
+}
+
+bool HttpApi::ParseObject(const std::string& text, Json::Value& out) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  // The reader throws, rather than fails, on nesting past its stack limit: a server's answer
+  // must not end the program on the channel's worker.
+  try {
+    return reader->parse(text.data(), text.data() + text.size(), &out, &errors) && out.isObject();
+  } catch (const Json::Exception&) {
+    out = Json::Value();
+    return false;
+  }
+}
+
+Json::Value HttpApi::DecodeReply(const std::string& body) {
+  Json::Value parsed;
+  if (ParseObject(body, parsed)) {
+    ToAnsi(parsed);
+    return parsed;
+  }
+  Json::Value reply(Json::objectValue);
+  reply["Ret"] = -1;
+  reply["Msg"] = "返回数据解析失败";
+  LogError("http通道返回数据解析失败：%s", CUtf8ToAnsi(body).c_str());
+  return reply;
 }
 
 void HttpApi::Finished() {
@@ -249,11 +265,8 @@ bool HttpApi::OrderInsert(const std::string& code, uint32_t price, uint32_t quan
 }
 
 bool HttpApi::QueryHq(const std::string& bodyText, Callback callback) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value body;
-  std::string errors;
-  if (!reader->parse(bodyText.data(), bodyText.data() + bodyText.size(), &body, &errors) || !body.isObject()) {
+  if (!ParseObject(bodyText, body)) {
     LogError("行情请求内容无效：%s", bodyText.c_str());
     return false;
   }

@@ -79,6 +79,7 @@ TEST(HttpApiTest, RepliesAndFailuresReachTheCallbackInOneShape) {
   EXPECT_EQ(r["Ret"].asInt(), 1);
   EXPECT_EQ(r["Msg"].asString(), "已签约");
 
+  const std::string deep = "{\"Ret\":" + std::string(5000, '[');
   struct {
     int status;
     const char* body;
@@ -86,6 +87,8 @@ TEST(HttpApiTest, RepliesAndFailuresReachTheCallbackInOneShape) {
     const char* msg;
   } cases[] = {
       {200, "ok", -1, "返回数据解析失败"},
+      // Past the reader's stack limit it throws: the answer fails like any broken one.
+      {200, deep.c_str(), -1, "返回数据解析失败"},
       {200, "[1,2]", -1, "返回数据解析失败"},
       {500, "{\"Ret\":0}", -500, "http status 500"},
       {404, "", -404, "http status 404"},
@@ -114,6 +117,7 @@ TEST(HttpApiTest, BaseUrlLosesOneSlashAndBadQueryTextIsRefused) {
   api.SetBaseUrl("http://h//");
   EXPECT_EQ(api.BaseUrl(), "http://h/");
   EXPECT_FALSE(api.QueryHq("{\"Symbols\":[", [](Json::Value&) {}));
+  EXPECT_FALSE(api.QueryHq("{\"Symbols\":" + std::string(5000, '['), [](Json::Value&) {}));
   EXPECT_FALSE(api.MoneyOut(-1, "p", [](Json::Value&) {}));
 }
 

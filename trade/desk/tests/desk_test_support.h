@@ -28,7 +28,8 @@ inline void OpenUserStore() {
 inline void Capture(HWND hwnd, const std::string& name) {
   const std::string dir = kr::test::CaptureDir("../dealboard");
   ASSERT_FALSE(dir.empty());
-  ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Erased too, as uncovering erases: a view hidden a moment ago leaves nothing behind.
+  ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
   kr::test::PumpPending();
   EXPECT_TRUE(kr::display::CaptureWindow(hwnd, (dir + "/" + name + ".png").c_str())) << name;
 }

@@ -121,6 +121,7 @@ CXTPReportRecord* CXTPReportRecords::Add(CXTPReportRecord* pRecord) {
   if (!pRecord) return nullptr;
   pRecord->m_pParent = m_pOwner;
   m_records.push_back(pRecord);
+  ++m_generation;
   return pRecord;
 }
 
@@ -128,11 +129,13 @@ void CXTPReportRecords::RemoveAt(int i) {
   if (i < 0 || i >= GetCount()) return;
   delete m_records[i];
   m_records.erase(m_records.begin() + i);
+  ++m_generation;
 }
 
 void CXTPReportRecords::RemoveAll() {
   for (CXTPReportRecord* r : m_records) delete r;
   m_records.clear();
+  ++m_generation;
 }
 
 // ---- columns ------------------------------------------------------------------------------
@@ -260,15 +263,29 @@ void CXTPReportControl::SortRecords(std::vector<CXTPReportRecord*>& v) const {
 }
 
 void CXTPReportControl::AddRows(CXTPReportRecords& records, int depth) {
-  std::vector<CXTPReportRecord*> v = records.m_records;
-  SortRecords(v);
-  for (CXTPReportRecord* rec : v) {
-    auto* row = new CXTPReportRow;
+  std::vector<CXTPReportRecord*> sorted;
+  const std::vector<CXTPReportRecord*>* v = &records.m_records;
+  if (m_columns.m_pSort && m_columns.m_pSort->m_bSortable) {
+    sorted = records.m_records;
+    SortRecords(sorted);
+    v = &sorted;
+  }
+  for (CXTPReportRecord* rec : *v) {
+    CXTPReportRow* row;
+    if (m_spareRows.empty()) {
+      row = new CXTPReportRow;
+    } else {
+      row = m_spareRows.back();
+      m_spareRows.pop_back();
+      *row = CXTPReportRow();
+    }
     row->m_pRecord = rec;
     row->m_nDepth = depth;
     row->m_nIndex = static_cast<int>(m_rows.size());
     m_rows.push_back(row);
-    if (rec->IsExpanded() && rec->HasChildren()) AddRows(*rec->GetChilds(), depth + 1);
+    if (!rec->HasChildren()) continue;
+    m_bTreeRows = TRUE;
+    if (rec->IsExpanded()) AddRows(*rec->GetChilds(), depth + 1);
   }
 }
 
@@ -277,15 +294,21 @@ void CXTPReportControl::Populate() {
   std::vector<CXTPReportRecord*> selected;
   for (CXTPReportRow* r : m_rows)
     if (r->m_bSelected) selected.push_back(r->m_pRecord);
+  std::sort(selected.begin(), selected.end());
   CXTPReportRecord* focused = m_nFocused >= 0 && m_nFocused < GetRowCount() ? m_rows[m_nFocused]->m_pRecord : nullptr;
-  for (CXTPReportRow* r : m_rows) delete r;
+  // A layout is made again on every quote second: its rows are reused, not reallocated.
+  m_spareRows.insert(m_spareRows.end(), m_rows.rbegin(), m_rows.rend());
   m_rows.clear();
+  m_bTreeRows = FALSE;
   AddRows(m_records, 0);
+  for (CXTPReportRow* r : m_spareRows) delete r;
+  m_spareRows.clear();
   m_nFocused = -1;
-  for (CXTPReportRow* r : m_rows) {
-    if (std::find(selected.begin(), selected.end(), r->m_pRecord) != selected.end()) r->m_bSelected = TRUE;
-    if (focused && r->m_pRecord == focused) m_nFocused = r->m_nIndex;
-  }
+  if (!selected.empty() || focused)
+    for (CXTPReportRow* r : m_rows) {
+      if (std::binary_search(selected.begin(), selected.end(), r->m_pRecord)) r->m_bSelected = TRUE;
+      if (focused && r->m_pRecord == focused) m_nFocused = r->m_nIndex;
+    }
   if (m_nAnchor >= GetRowCount()) m_nAnchor = m_nFocused;
   if (m_hWnd) {
     UpdateScrollBars();
@@ -403,9 +426,13 @@ CRect CXTPReportControl::GetCellRect(int nRow, CXTPReportColumn* pColumn) const 
   return CRect(x, row.top, x + GetColumnDrawWidth(pColumn), row.bottom);
 }
 
+CXTPReportColumn* CXTPReportControl::IndentedColumn() const {
+  return m_columns.m_pTree || m_bTreeRows ? m_columns.GetTreeColumn() : nullptr;
+}
+
 CRect CXTPReportControl::TreeBoxRect(int nRow) const {
   CXTPReportRow* row = GetRow(nRow);
-  CXTPReportColumn* tree = m_columns.GetTreeColumn();
+  CXTPReportColumn* tree = IndentedColumn();
   if (!row || !tree) return CRect(0, 0, 0, 0);
   CRect cell = GetCellRect(nRow, tree);
   const int x = cell.left + row->m_nDepth * kIndent + 3;
@@ -416,7 +443,7 @@ CRect CXTPReportControl::TreeBoxRect(int nRow) const {
 CRect CXTPReportControl::CheckBoxRect(int nRow, CXTPReportColumn* pColumn) const {
   CRect cell = GetCellRect(nRow, pColumn);
   CXTPReportRow* row = GetRow(nRow);
-  if (row && pColumn == m_columns.GetTreeColumn()) cell.left += (row->m_nDepth + 1) * kIndent;
+  if (row && pColumn == IndentedColumn()) cell.left += (row->m_nDepth + 1) * kIndent;
   const int y = cell.top + (m_nRowHeight - kCheck) / 2;
   return CRect(cell.left + kPad, y, cell.left + kPad + kCheck, y + kCheck);
 }
@@ -527,7 +554,7 @@ void CXTPReportControl::OnPaint() {
     ::DrawTextA(h, m_strNoItems, m_strNoItems.GetLength(), &er, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
   const BOOL focused = ::GetFocus() == m_hWnd;
-  CXTPReportColumn* tree = m_columns.GetTreeColumn();
+  CXTPReportColumn* tree = IndentedColumn();
   HPEN grid = ::CreatePen(PS_SOLID, 1, RGB(0xE0, 0xE0, 0xE0));
   HGDIOBJ oldPen = ::SelectObject(h, grid);
   for (int i = m_nTopRow; i < GetRowCount(); ++i) {

@@ -86,10 +86,17 @@ TEST_F(ReportControlTest, PopulateSortsByTheSortColumnAndShowsChildrenOfExpanded
   grid.Populate();
   EXPECT_EQ(Codes(), (std::vector<std::string>{"b", "a", "a-2", "a-1", "c"})) << "unsorted: the order added";
   EXPECT_EQ(grid.GetRow(2)->GetTreeDepth(), 1);
+  grid.FindRow(a)->SetSelected(TRUE);
 
   grid.GetColumns()->SetSortColumn(grid.GetColumns()->GetAt(1), TRUE);
   grid.Populate();
   EXPECT_EQ(Codes(), (std::vector<std::string>{"c", "b", "a", "a-2", "a-1"})) << "numbers sort as numbers";
+  // The new layout's rows are the old ones again: the selection goes with its record alone.
+  ASSERT_EQ(grid.GetSelectedRows().size(), 1u);
+  EXPECT_EQ(grid.GetSelectedRows()[0]->GetRecord(), a);
+  EXPECT_EQ(grid.GetRow(3)->GetTreeDepth(), 1);
+  EXPECT_EQ(grid.GetRow(0)->GetTreeDepth(), 0);
+  grid.FindRow(a)->SetSelected(FALSE);
 
   grid.ExpandRow(grid.FindRow(a), FALSE);
   EXPECT_EQ(Codes(), (std::vector<std::string>{"c", "b", "a"}));

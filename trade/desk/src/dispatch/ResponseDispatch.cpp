@@ -158,6 +158,7 @@ bool CMainFrame::OnNetworkMessage(const char* frame) {
       if (Parse(m, frame)) {
         cache.SetUserInfo(m);
         const std::string name = cache.GetUserRealName();
+        ListViewsShowUserName(this);
         if (CXTPStatusBarPane* p = m_wndStatusBar.FindPane(ID_PANE_USER)) p->SetText(CString("当前用户：") + name.c_str());
         LogInfo("用户信息已更新……");
       }

@@ -55,40 +55,56 @@ IMPLEMENT_SERIAL(CKrReportRecord, CXTPReportRecord, VERSIONABLE_SCHEMA | 1)
 CKrReportRecord::CKrReportRecord() = default;
 CKrReportRecord::~CKrReportRecord() = default;
 
-bool CKrReportRecord::AddItem(const CString& key, CXTPReportRecordItem* pItem) {
+namespace {
+uint32_t KeyHash(std::string_view key) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : key) h = (h ^ c) * 16777619u;
+  return h;
+}
+}  // namespace
+
+bool CKrReportRecord::AddItem(LPCSTR key, CXTPReportRecordItem* pItem) {
   if (!pItem) return false;
-  const std::string k(key);
-  if (m_mapItems.count(k)) return false;
-  m_mapItems[k] = pItem;
+  const std::string_view k = key ? key : "";
+  if (!m_mapItems.emplace(std::string(k), pItem).second) return false;
+  m_cells.push_back({KeyHash(k), std::string(k), pItem, dynamic_cast<CXTPReportRecordItemNumber*>(pItem)});
   CXTPReportRecord::AddItem(pItem);
   return true;
 }
 
-CXTPReportRecordItem* CKrReportRecord::FindItem(const CString& key) const {
-  auto it = m_mapItems.find(std::string(key));
-  return it == m_mapItems.end() ? nullptr : it->second;
+const CKrReportRecord::Cell* CKrReportRecord::FindCell(std::string_view key) const {
+  const uint32_t h = KeyHash(key);
+  for (const Cell& c : m_cells)
+    if (c.hash == h && c.key == key) return &c;
+  return nullptr;
 }
 
-void CKrReportRecord::SetDouble(const CString& key, double value, COLORREF clr) {
-  if (auto* n = dynamic_cast<CXTPReportRecordItemNumber*>(FindItem(key))) {
+CXTPReportRecordItem* CKrReportRecord::FindItem(std::string_view key) const {
+  const Cell* c = FindCell(key);
+  return c ? c->item : nullptr;
+}
+
+void CKrReportRecord::SetDouble(LPCSTR key, double value, COLORREF clr) {
+  const Cell* c = FindCell(key);
+  if (auto* n = c ? c->number : nullptr) {
     // A number set again replaces a text such as "+∞" shown in its place.
     n->SetCaption("");
     n->SetValue(value);
     n->SetTextColor(clr);
   }
 }
-void CKrReportRecord::SetUInt64(const CString& key, uint64_t value, COLORREF clr) {
+void CKrReportRecord::SetUInt64(LPCSTR key, uint64_t value, COLORREF clr) {
   SetDouble(key, static_cast<double>(value), clr);
 }
-void CKrReportRecord::SetUInt(const CString& key, uint32_t value, COLORREF clr) {
+void CKrReportRecord::SetUInt(LPCSTR key, uint32_t value, COLORREF clr) {
   SetDouble(key, static_cast<double>(value), clr);
 }
-void CKrReportRecord::SetInt64(const CString& key, int64_t value, COLORREF clr) {
+void CKrReportRecord::SetInt64(LPCSTR key, int64_t value, COLORREF clr) {
   SetDouble(key, static_cast<double>(value), clr);
 }
-void CKrReportRecord::SetInt(const CString& key, int value, COLORREF clr) { SetDouble(key, value, clr); }
+void CKrReportRecord::SetInt(LPCSTR key, int value, COLORREF clr) { SetDouble(key, value, clr); }
 
-void CKrReportRecord::SetText(const CString& key, const CString& text, COLORREF clr) {
+void CKrReportRecord::SetText(LPCSTR key, const CString& text, COLORREF clr) {
   CXTPReportRecordItem* item = FindItem(key);
   if (!item) return;
   if (auto* t = dynamic_cast<CXTPReportRecordItemText*>(item))
@@ -98,7 +114,7 @@ void CKrReportRecord::SetText(const CString& key, const CString& text, COLORREF 
   item->SetTextColor(clr);
 }
 
-CString CKrReportRecord::GetText(const CString& key) const {
+CString CKrReportRecord::GetText(LPCSTR key) const {
   CXTPReportRecordItem* item = FindItem(key);
   return item ? item->GetCaption(nullptr) : CString();
 }
@@ -108,8 +124,18 @@ CString CKrReportRecord::GetTextAt(int nIndex) const {
   return item ? item->GetCaption(nullptr) : CString();
 }
 
-double CKrReportRecord::GetDouble(const CString& key) const {
-  return std::atof(WithoutCommas(GetText(key)));
+double CKrReportRecord::GetDouble(LPCSTR key) const {
+  CXTPReportRecordItem* item = FindItem(key);
+  if (!item) return 0;
+  const CString text = item->GetCaption(nullptr);
+  if (text.GetLength() >= 64) return std::atof(WithoutCommas(text));
+  // Read on every quote for every row: the commas go without another string.
+  char buf[64];
+  size_t n = 0;
+  for (const char* p = text; *p; ++p)
+    if (*p != ',') buf[n++] = *p;
+  buf[n] = '\0';
+  return std::atof(buf);
 }
 
 int64_t CKrReportRecord::GetAvailHold() const {
@@ -216,12 +242,31 @@ CKrReportRecord* CKrReportCtrl::GetRecordAt(int nRow) const {
   return static_cast<CKrReportRecord*>(const_cast<CKrReportCtrl*>(this)->GetRecords()->GetAt(nRow));
 }
 
-CKrReportRecord* CKrReportCtrl::FindRecord(const CString& strKey) const {
+namespace {
+std::string_view CodeOfKey(std::string_view key) { return key.substr(0, key.find('-')); }
+}  // namespace
+
+const std::vector<CKrReportRecord*>& CKrReportCtrl::FindCodeRecords(std::string_view code) const {
+  static const std::vector<CKrReportRecord*> kNone;
   CXTPReportRecords* recs = const_cast<CKrReportCtrl*>(this)->GetRecords();
-  for (int i = 0; i < recs->GetCount(); ++i) {
-    auto* r = static_cast<CKrReportRecord*>(recs->GetAt(i));
-    if (r->m_strKey == strKey) return r;
+  if (m_byCodeGeneration != recs->GetGeneration()) {
+    m_byCode.clear();
+    for (int i = 0; i < recs->GetCount(); ++i) {
+      auto* r = static_cast<CKrReportRecord*>(recs->GetAt(i));
+      const std::string_view code2 = CodeOfKey(static_cast<LPCSTR>(r->m_strKey));
+      auto it = m_byCode.find(code2);
+      if (it == m_byCode.end()) it = m_byCode.emplace(std::string(code2), std::vector<CKrReportRecord*>()).first;
+      it->second.push_back(r);
+    }
+    m_byCodeGeneration = recs->GetGeneration();
   }
+  auto it = m_byCode.find(code);
+  return it == m_byCode.end() ? kNone : it->second;
+}
+
+CKrReportRecord* CKrReportCtrl::FindRecord(const CString& strKey) const {
+  for (CKrReportRecord* r : FindCodeRecords(CodeOfKey(static_cast<LPCSTR>(strKey))))
+    if (r->m_strKey == strKey) return r;
   return nullptr;
 }
 

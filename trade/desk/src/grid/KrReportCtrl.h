@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "toolkit/XTPReportControl.h"
 
@@ -31,27 +34,40 @@ class CKrReportRecord : public CXTPReportRecord {
 
   // Files a cell under a key and appends it; false, and the cell not taken, when the key
   // already has one.
-  bool AddItem(const CString& key, CXTPReportRecordItem* pItem);
-  CXTPReportRecordItem* FindItem(const CString& key) const;
+  bool AddItem(LPCSTR key, CXTPReportRecordItem* pItem);
+  CXTPReportRecordItem* FindItem(std::string_view key) const;
 
   // Number setters change number cells only; every setter is a no-op for a missing cell.
-  void SetDouble(const CString& key, double value, COLORREF clr = 0);
-  void SetUInt64(const CString& key, uint64_t value, COLORREF clr = 0);
-  void SetUInt(const CString& key, uint32_t value, COLORREF clr = 0);
-  void SetInt64(const CString& key, int64_t value, COLORREF clr = 0);
-  void SetInt(const CString& key, int value, COLORREF clr = 0);
-  void SetText(const CString& key, const CString& text, COLORREF clr = 0);
+  void SetDouble(LPCSTR key, double value, COLORREF clr = 0);
+  void SetUInt64(LPCSTR key, uint64_t value, COLORREF clr = 0);
+  void SetUInt(LPCSTR key, uint32_t value, COLORREF clr = 0);
+  void SetInt64(LPCSTR key, int64_t value, COLORREF clr = 0);
+  void SetInt(LPCSTR key, int value, COLORREF clr = 0);
+  void SetText(LPCSTR key, const CString& text, COLORREF clr = 0);
   // The text as drawn; empty for a missing cell.
-  CString GetText(const CString& key) const;
+  CString GetText(LPCSTR key) const;
   CString GetTextAt(int nIndex) const;
   // The text with "," removed, read as a number (0 when it is none).
-  double GetDouble(const CString& key) const;
+  double GetDouble(LPCSTR key) const;
   int64_t GetAvailHold() const;
   BOOL IsChecked() const;
   void SetChecked(BOOL bChecked);
 
   CString m_strKey;
-  std::map<std::string, CXTPReportRecordItem*> m_mapItems;  // not owned: the item list owns
+  std::map<std::string, CXTPReportRecordItem*, std::less<>> m_mapItems;  // not owned: the item list owns
+
+ private:
+  // The same cells in column order, each with a hash of its key, which is what a look-up
+  // scans: a quote collection sets a dozen cells in hundreds of rows, and a short scan of
+  // hashes beats walking the map.
+  struct Cell {
+    uint32_t hash;
+    std::string key;
+    CXTPReportRecordItem* item;            // not owned: the item list owns
+    CXTPReportRecordItemNumber* number;  // the same item when it is a number cell
+  };
+  const Cell* FindCell(std::string_view key) const;
+  std::vector<Cell> m_cells;
 };
 
 class CKrReportCtrl : public CXTPReportControl {
@@ -82,6 +98,10 @@ class CKrReportCtrl : public CXTPReportControl {
   CKrReportRecord* AddBlankRecord();
   CKrReportRecord* GetRecordAt(int nRow) const;
   CKrReportRecord* FindRecord(const CString& strKey) const;
+  // The top-level rows of a code, in row order: those whose key, cut at its first "-", is
+  // the code (a list keys its rows by the code, or by code and direction). Looked up, not
+  // walked: a quote collection asks for every code it carries.
+  const std::vector<CKrReportRecord*>& FindCodeRecords(std::string_view code) const;
   CString GetRecordKey(int nRow) const;
   CKrReportColumn* FindColumn(const CString& key) const;
   CString GetItemText(int nRow, const CString& key) const;
@@ -104,4 +124,11 @@ class CKrReportCtrl : public CXTPReportControl {
  private:
   CKrReportRecord* BuildRecord(const CString& strKey, bool child);
   BOOL m_bParentMenu = FALSE;
+  // The rows by code, made again when the row list has changed since.
+  struct CodeHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  mutable std::unordered_map<std::string, std::vector<CKrReportRecord*>, CodeHash, std::equal_to<>> m_byCode;
+  mutable unsigned long long m_byCodeGeneration = ~0ull;
 };

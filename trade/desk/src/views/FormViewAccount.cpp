@@ -72,6 +72,11 @@ CString CFormViewAccount::Cell(int row, int col) const {
 void CFormViewAccount::Set(int row, int col, const CString& text) { m_grid.SetItemTextAt(row, col, text); }
 void CFormViewAccount::SetMoney(int row, int col, double value) { Set(row, col, FormatNumber(value, 2)); }
 
+void CFormViewAccount::ShowUserName() {
+  Set(0, 3, CTradeDataCache::Instance().GetUserRealName().c_str());
+  if (m_grid.GetSafeHwnd()) m_grid.Invalidate();
+}
+
 void CFormViewAccount::ResetView() {
   for (int row : {0, 1, 2, 6, 7, 8}) {
     Set(row, 1, "");

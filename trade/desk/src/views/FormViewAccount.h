@@ -23,6 +23,8 @@ class CFormViewAccount : public CBaseFormView {
   void OnInitialUpdate() override;
   void ResetView() override;
   void ShowAccount(const exchg::Account& a);
+  // The holder's name of the user information into its cell, whichever reply came first.
+  void ShowUserName();
   // The floating-profit total of the position views into the floating profit, and into
   // the equity and the market value when they include it.
   void UpdateFloatingProfit();

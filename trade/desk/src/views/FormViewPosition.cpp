@@ -142,15 +142,19 @@ void CFormViewPosition::ShowPositions(const exchg::RspItemHoldColl& positions) {
 }
 
 void CFormViewPosition::UpdateQuote(const exchg::SymbolHq& q) {
+  // Most quotes are of codes not held: the rows are looked up before the contract, and
+  // neither is copied. The grid files rows under their key cut at a "-": so is a code.
+  const std::string_view whole = q.code();
+  const std::vector<CKrReportRecord*>& rows = m_grid.FindCodeRecords(whole.substr(0, whole.find('-')));
+  if (rows.empty()) return;
   CTradeDataCache& cache = CTradeDataCache::Instance();
-  exchg::Contract c;
-  if (!cache.GetContract(q.code(), c)) return;
-  const CString code = q.code().c_str();
-  CXTPReportRecords* recs = m_grid.GetRecords();
-  for (int i = 0; i < recs->GetCount(); ++i) {
-    auto* r = static_cast<CKrReportRecord*>(recs->GetAt(i));
+  const auto it = cache.ContractsByCode().find(q.code());
+  if (it == cache.ContractsByCode().end()) return;
+  const exchg::Contract& c = it->second;
+  const char* code = q.code().c_str();
+  for (CKrReportRecord* r : rows) {
     // A row's key is its code: the cheap test first, then the shown code itself.
-    if (r->m_strKey != code || r->GetText("column_code") != code) continue;
+    if (std::strcmp(r->m_strKey, code) != 0 || r->GetText("column_code") != code) continue;
     const bool isShort = IsShortName(r->GetText("column_dkfx"));
     const int L = q.last_price();
     if (L == 0) {
@@ -313,19 +317,17 @@ void CFormViewPosdetail::UpdateRow(CKrReportRecord* r, const exchg::SymbolHq& q,
 }
 
 void CFormViewPosdetail::UpdateQuote(const exchg::SymbolHq& q) {
-  exchg::Contract c;
-  if (!CTradeDataCache::Instance().GetContract(q.code(), c)) return;
-  CXTPReportRecords* recs = m_grid.GetRecords();
+  // The rows whose key, cut at its first "-", is the code: looked up, then the contract.
+  if (q.code().find('-') != std::string::npos) return;
+  const std::vector<CKrReportRecord*>& rows = m_grid.FindCodeRecords(q.code());
+  if (rows.empty()) return;
+  const auto& contracts = CTradeDataCache::Instance().ContractsByCode();
+  const auto it = contracts.find(q.code());
+  if (it == contracts.end()) return;
+  const exchg::Contract& c = it->second;
   int done = 0;
-  for (int i = 0; i < recs->GetCount() && done < 2; ++i) {
-    auto* r = static_cast<CKrReportRecord*>(recs->GetAt(i));
-    // The key cut at its first "-" against the code, without a copy.
-    const char* key = r->m_strKey;
-    const size_t n = q.code().size();
-    if (std::strncmp(key, q.code().c_str(), n) != 0 || (key[n] != '\0' && key[n] != '-') ||
-        std::memchr(q.code().c_str(), '-', n))
-      continue;
-    ++done;
+  for (CKrReportRecord* r : rows) {
+    if (done++ == 2) break;
     UpdateRow(r, q, c, true);
     CXTPReportRecords* kids = r->GetChilds();
     for (int k = 0; k < kids->GetCount(); ++k) UpdateRow(static_cast<CKrReportRecord*>(kids->GetAt(k)), q, c, false);

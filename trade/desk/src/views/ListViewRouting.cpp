@@ -65,6 +65,10 @@ void ListViewsShowAccount(CFrameWnd* frame, const exchg::Account& account) {
   if (auto* v = KR_FIND_VIEW(CFormViewAccount)) v->ShowAccount(account);
 }
 
+void ListViewsShowUserName(CFrameWnd* frame) {
+  if (auto* v = KR_FIND_VIEW(CFormViewAccount)) v->ShowUserName();
+}
+
 void ListViewsShowContracts(CFrameWnd* frame) {
   if (auto* v = KR_FIND_VIEW(CFormViewReport)) v->LoadWatchList();
   if (auto* v = KR_FIND_VIEW(CFormViewContract)) v->ShowContracts();

@@ -25,6 +25,7 @@ void ListViewsShowOrders(CFrameWnd* frame);
 void ListViewsShowTrades(CFrameWnd* frame, const exchg::TradeRecordColl& trades);
 // The account (45).
 void ListViewsShowAccount(CFrameWnd* frame, const exchg::Account& account);
+void ListViewsShowUserName(CFrameWnd* frame);
 // The contract list (43), once the cache holds it.
 void ListViewsShowContracts(CFrameWnd* frame);
 // Money flows between two dates (72).

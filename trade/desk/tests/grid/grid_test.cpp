@@ -165,6 +165,27 @@ TEST_F(GridTest, CellSettersAddressRowsByPositionAndCellsByKey) {
   EXPECT_NE(CRuntimeClass::CreateObject("CKrReportRecord"), nullptr);
 }
 
+// The rows of a code are looked up, not walked: the look-up must follow rows added and
+// removed behind it, or a quote would reach a deleted row.
+TEST_F(GridTest, ACodesRowsAreFoundByKeyPrefixInRowOrderAcrossAddsAndRemovals) {
+  g.LoadColumns("group_t");
+  CKrReportRecord* plain = g.AddRecord("ag01");
+  CKrReportRecord* lng = g.AddRecord("ag01-0");
+  g.AddRecord("ag011");
+  CKrReportRecord* shrt = g.AddRecord("ag01-1");
+  EXPECT_EQ(g.FindCodeRecords("ag01"), (std::vector<CKrReportRecord*>{plain, lng, shrt}));
+  EXPECT_TRUE(g.FindCodeRecords("ag0").empty());
+  EXPECT_EQ(g.FindRecord("ag01-1"), shrt);
+  EXPECT_EQ(g.FindRecord("ag01-2"), nullptr);
+  g.GetRecords()->RemoveAt(1);
+  EXPECT_EQ(g.FindCodeRecords("ag01"), (std::vector<CKrReportRecord*>{plain, shrt}));
+  EXPECT_EQ(g.FindRecord("ag01-0"), nullptr);
+  g.ResetContent();
+  EXPECT_TRUE(g.FindCodeRecords("ag01").empty());
+  CKrReportRecord* again = g.AddRecord("ag01");
+  EXPECT_EQ(g.FindCodeRecords("ag01"), std::vector<CKrReportRecord*>{again});
+}
+
 TEST_F(GridTest, TheExportWritesCaptionsAndRowsAsDrawnWithoutCommasAndFailsWhereItCannotWrite) {
   ConfigStore().SetValue(PROFILE_COL, "group", "group_e", "column_code,column_px,column_name");
   ConfigStore().SetValue(PROFILE_COL, "columns", "column_code", "代码,string");

@@ -39,7 +39,8 @@ class ListViewHost {
     ctx.m_pNewViewClass = cls;
     ctx.m_pCurrentDoc = m_doc;
     ctx.m_pCurrentFrame = m_frame;
-    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, m_frame, 0xE900 + m_next++, &ctx)) {
+    // Past the frame's pane id, which the frame's layout would stretch over its client area.
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, m_frame, AFX_IDW_PANE_FIRST + 1 + m_next++, &ctx)) {
       ADD_FAILURE() << name;
       return nullptr;
     }

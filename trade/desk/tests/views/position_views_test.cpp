@@ -64,6 +64,7 @@ class PositionViewsTest : public ::testing::Test {
     CTradeDataCache& cache = CTradeDataCache::Instance();
     cache.UpdateContract(Contract("A01", 10));
     cache.UpdateContract(Contract("B02", 0));
+    cache.UpdateContract(Contract("C-3", 1));
     frame = dealboard::test::MakeFrame();
     ASSERT_NE(frame, nullptr);
     host = std::make_unique<dealboard::test::ListViewHost>(frame);
@@ -95,8 +96,9 @@ TEST_F(PositionViewsTest, PositionsShowTheirCellsAndQuotesMoveTheProfitsAndTheTo
   *coll.add_positions() = Position("B02", 1, 0, 0, 0, 0);            // none, no units per hand
   *coll.add_positions() = Position("ZZZ", 0, 10, 10, 1000, 0);        // unknown: skipped
   *coll.add_positions() = Position("A01", 1, 10, 10, 100000, 0);     // 1 hand short at 10.00
+  *coll.add_positions() = Position("C-3", 0, 1, 1, 10000, 0);         // a code with a dash
   v->ShowPositions(coll);
-  ASSERT_EQ(g.GetRecords()->GetCount(), 3);
+  ASSERT_EQ(g.GetRecords()->GetCount(), 4);
   EXPECT_EQ(std::string(g.GetItemText(0, "column_totalhold")), "2");
   EXPECT_EQ(std::string(g.GetItemText(0, "column_avgholdpx")), "10.00") << "cost / 1000 / units";
   EXPECT_EQ(std::string(g.GetItemText(1, "column_avgholdpx")), "0.00");
@@ -114,6 +116,12 @@ TEST_F(PositionViewsTest, PositionsShowTheirCellsAndQuotesMoveTheProfitsAndTheTo
   EXPECT_EQ(g.GetRecordAt(0)->FindItem("column_dynprofit")->GetTextColor(), 255u);
   EXPECT_EQ(std::string(g.GetItemText(0, "column_buypx")), "11.99");
   EXPECT_DOUBLE_EQ(cache.totalFloatingProfit, 40 - 20);
+  EXPECT_EQ(std::string(g.GetItemText(3, "column_newpx")), "0.00") << "another code's quote";
+  cache.totalFloatingProfit = 0;
+  v->UpdateQuote(Quote("C-3", 11000));
+  EXPECT_EQ(std::string(g.GetItemText(3, "column_newpx")), "11.00");
+  EXPECT_DOUBLE_EQ(cache.totalFloatingProfit, 1);
+  cache.totalFloatingProfit = 40 - 20;
   // No last price: the shown profits are added again and nothing changes.
   v->UpdateQuote(Quote("A01", 0));
   EXPECT_DOUBLE_EQ(cache.totalFloatingProfit, 2 * (40 - 20));

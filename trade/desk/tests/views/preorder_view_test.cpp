@@ -108,7 +108,7 @@ TEST_F(PreOrderViewTest, TheFormsFileIntoTheViewWithItsCells) {
     EXPECT_EQ(std::string(g.GetItemText(i, "column_orderhand")), "3");
     EXPECT_EQ(std::string(g.GetItemText(i, "column_name")), "品种A01");
     CKrReportRecord* r = g.GetRecordAt(i);
-    EXPECT_EQ(r->m_mapItems.at("column_orderpx")->GetTextColor(), rows[i].colour);
+    EXPECT_EQ(r->FindItem("column_orderpx")->GetTextColor(), rows[i].colour);
   }
   // Keys ascend with the numbers the cache handed out.
   EXPECT_LT(atoi(g.GetRecordKey(0)), atoi(g.GetRecordKey(2)));

@@ -97,7 +97,7 @@ TEST_F(ReportViewTest, QuotesColourThePriceAgainstTheReference) {
   ASSERT_NE(v, nullptr);
   v->LoadWatchList();
   CKrReportCtrl& g = v->Grid();
-  auto colour = [&](int row, const char* key) { return g.GetRecordAt(row)->m_mapItems.at(key)->GetTextColor(); };
+  auto colour = [&](int row, const char* key) { return g.GetRecordAt(row)->FindItem(key)->GetTextColor(); };
 
   exchg::SymbolHq q;
   q.set_code("A01");

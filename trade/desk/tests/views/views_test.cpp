@@ -9,12 +9,15 @@
 
 namespace {
 
-TEST(ViewFactory, KnowsOnlyExactNamesAndAnswersNullForViewsNotBuiltYet) {
-  for (const char* name : {"cformviewlock", "CFormViewLock ", "cformviewposition", "CFormViewPosition ", ""})
+TEST(ViewFactory, EveryLayoutNameMakesItsOwnViewAndOnlyExactNamesAreKnown) {
+  for (const char* name : {"cformviewlock", "CFormViewLock ", "cformviewposition", "CFormViewPosition ", "", "CFormView"})
     EXPECT_EQ(FindTradeViewClass(name), nullptr) << name;
-  EXPECT_EQ(FindTradeViewClass("CFormViewLock"), RUNTIME_CLASS(CFormViewLock));
   EXPECT_EQ(FindTradeViewClass(nullptr), nullptr);
-  for (const char* name : {"CFormViewPosition", "CFormViewPosdetail"}) {
+  for (const char* name : {"CFormViewEntrustOpen", "CFormViewEntrustClose", "CFormViewBuy", "CFormViewSell",
+                           "CFormViewQueue", "CFormViewReport", "CFormViewContract", "CFormViewPosition",
+                           "CFormViewTrade", "CFormViewTradeStats", "CFormViewUndone", "CFormViewAllOrder",
+                           "CFormViewPreOrder", "CFormViewAccount", "CFormViewFund", "CFormViewVFund", "CFormViewLock",
+                           "CFormViewPosdetail"}) {
     CRuntimeClass* cls = FindTradeViewClass(name);
     ASSERT_NE(cls, nullptr) << name;
     EXPECT_STREQ(cls->m_lpszClassName, name);

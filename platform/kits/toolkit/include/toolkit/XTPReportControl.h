@@ -123,12 +123,16 @@ class CXTPReportRecords {
   // Deletes the record at i (and its children).
   void RemoveAt(int i);
   void RemoveAll();
+  // Moves on with every record added or removed: an index kept over the list knows by it
+  // that it is stale.
+  unsigned long long GetGeneration() const { return m_generation; }
 
  private:
   friend class CXTPReportRecord;
   friend class CXTPReportControl;
   CXTPReportRecord* m_pOwner = nullptr;  // the parent record of a child list
   std::vector<CXTPReportRecord*> m_records;
+  unsigned long long m_generation = 0;
 };
 
 class CXTPReportRecord : public CObject {
@@ -339,11 +343,15 @@ class CXTPReportControl : public CWnd {
   void ToggleChecks(CXTPReportRow* pRow);
   CRect TreeBoxRect(int nRow) const;
   CRect CheckBoxRect(int nRow, CXTPReportColumn* pColumn) const;
+  // The column whose cells make room for tree levels: the one set, or the first visible
+  // once a record has children; a flat list without one set indents nothing.
+  CXTPReportColumn* IndentedColumn() const;
 
   CXTPReportColumns m_columns;
   CXTPReportRecords m_records;
   CXTPReportHeader m_header;
   std::vector<CXTPReportRow*> m_rows;
+  std::vector<CXTPReportRow*> m_spareRows;  // the last layout's rows, taken again by the next
   CString m_strNoItems = "There are no items to show.";
   int m_nRowHeight = 18;
   int m_nHeaderHeight = 20;
@@ -353,5 +361,6 @@ class CXTPReportControl : public CWnd {
   int m_nAnchor = -1;
   BOOL m_bMultiSel = FALSE;
   int m_nPainted = 0;
+  BOOL m_bTreeRows = FALSE;  // the last layout had a record with children
   CXTPReportRecordItemControl* m_pPressedButton = nullptr;
 };

@@ -54,6 +54,11 @@ class HttpApi {
 
   // The reply object for a transport failure of libcurl code.
   static Json::Value TransportFailure(int curlCode);
+  // The body of a successful answer as the callbacks get it: the object with its texts in
+  // GBK, or, when the body is no JSON object, a failure reply ("Ret" -1) that keeps it out.
+  static Json::Value DecodeReply(const std::string& body);
+  // JSON text that is one object, read into out; false for anything else, however nested.
+  static bool ParseObject(const std::string& text, Json::Value& out);
 
  private:
   struct Request;
