@@ -56,3 +56,22 @@ TEST(GannCaptures, TheHexagon) {
   EXPECT_EQ(g.GetStartNum(), 123);
   EXPECT_EQ(marked.m_nState & CDrawGannHexagon::kMarkMask, 1);
 }
+
+TEST(GannCaptures, ATwentyFiveSquareOfSupportLevelsFallsBackToNumbers) {
+  charttest::SettingsWithFormulas();
+  CDrawGannSquare::SetShowNum(0);
+  CDrawGannSquare g;
+  ASSERT_TRUE(g.SetXCell(25) && g.SetYCell(25));
+  g.SetCalcType(1);
+  g.SetSortType(1);
+  g.SetBase(1234.56f);
+  g.SetUint(1.0f);
+  charttest::Raster r(kWidth, kHeight);
+  CRect all(0, 0, kWidth, kHeight);
+  g.Draw(r.dc(), all);
+  ASSERT_TRUE(r.Capture("gann_square_25_numbers"));
+  EXPECT_EQ(CDrawGannSquare::IsPriceFit(), 0);
+  const std::string title = g.GetTitle().GetString();
+  EXPECT_NE(title.find("支撑位   普通排列   显示编号"), std::string::npos) << title;
+  EXPECT_STREQ(g.GetCell(625)->m_szPrice, "610.560");
+}

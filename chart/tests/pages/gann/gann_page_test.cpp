@@ -190,3 +190,43 @@ TEST_F(GannPageTest, DragPansAndADoubleClickOnTheTitleOpensTheParameters) {
   page->MouseDBDown(MK_LBUTTON, CPoint(50, 10), nullptr);
   EXPECT_EQ(view_.codes, (std::vector<long>{112, 113}));
 }
+
+TEST_F(GannPageTest, ThePageDrawsTheShownDiagramOverItsRectangle) {
+  charttest::SettingsWithFormulas();
+  CCutGannAnalysis* page = Open(112);
+  ASSERT_NE(page, nullptr);
+  page->MoveTo(CRect(0, 0, 900, 640), nullptr);
+  charttest::Raster r(900, 640, RGB(255, 255, 255));
+  CRect clip(0, 0, 900, 640);
+  page->Draw(r.dc(), clip);
+  auto* square = static_cast<CDrawGannSquare*>(page->GetGann());
+  const CRect centre(square->GetCell(1)->m_rect);
+  EXPECT_EQ(r.Pixel(centre.left + 3, centre.top + 3), RGB(200, 0, 0));
+  EXPECT_EQ(r.Pixel(899, 639), square->GetBackColor()) << "the whole region is the diagram's";
+
+  // The hexagon zoomed twice and moved so that its centre stays in the middle.
+  Open(113);
+  page->MoveTo(CRect(0, 0, 900, 640), nullptr);
+  for (int i = 0; i < 10; ++i) page->OnKey(VK_NEXT, 1, 0);
+  auto* hexagon = static_cast<CDrawGannHexagon*>(page->GetGann());
+  hexagon->SetDateTime(20260321);
+  page->Draw(r.dc(), clip);
+  const CPoint c = hexagon->GetCenterPoint();
+  hexagon->Pan(450 - c.x, 330 - c.y);
+  page->Draw(r.dc(), clip);
+  ASSERT_TRUE(r.Capture("gann_page_hexagon_zoom20"));
+  EXPECT_EQ(hexagon->GetZoom(), 20);
+  EXPECT_EQ(CPoint(hexagon->GetCenterPoint()), CPoint(450, 330));
+  // The start number, the close 12.34 at the coefficient 0.1, in red (its text smoothed).
+  const CDrawGannHexagon::Cell& one = hexagon->GetSide(1, 0)->m_pCell[0];
+  ASSERT_EQ(one.m_nNum, 1);
+  EXPECT_EQ(hexagon->GetStartNum(), 1);
+  int red = 0;
+  const CRect box(one.m_rect);
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x) {
+      const COLORREF p = r.Pixel(x, y);
+      red += GetRValue(p) > 150 && GetGValue(p) < 60 && GetBValue(p) < 60;
+    }
+  EXPECT_GT(red, 3);
+}
