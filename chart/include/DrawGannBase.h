@@ -118,6 +118,8 @@ class CDrawGannBase : public CKqDrawObj {
   // weight when asked) that the diagram then owns.
   CFont* ChartFont(int small, int normalWeight);
   void Redraw();
+  // The text, background and line colours of the chart settings.
+  void TakeColours();
 
   int32_t m_nZoom = kFullZoom;
   int32_t m_nLeft = 0;

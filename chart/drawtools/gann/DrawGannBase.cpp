@@ -37,6 +37,10 @@ CDrawGannBase::CDrawGannBase() {
   const CTime now = CTime::GetCurrentTime();
   m_lDateTime = now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay();
   m_lTime = now.GetHour() * 10000 + now.GetMinute() * 100 + now.GetSecond();
+  TakeColours();
+}
+
+void CDrawGannBase::TakeColours() {
   m_clText = Entry(kTextColour, RGB(229, 229, 229));
   m_clBack = Entry(kBackColour, RGB(0, 0, 0));
   m_clLine = Entry(kLineColour, RGB(128, 0, 0));
@@ -178,6 +182,8 @@ int CDrawGannBase::MouseMove(UINT, CPoint pt, jwRefMouseMsg*) {
 void CDrawGannBase::Draw(CKqBaseDC* dc, CRect& rect) {
   if (CRect(rect) != m_rect) m_nCalc = 0;
   SetRect(rect);
+  // A scheme chosen since the last paint shows at once.
+  TakeColours();
   CalcData();
   (void)dc;
 }
