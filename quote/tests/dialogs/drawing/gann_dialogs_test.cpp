@@ -7,6 +7,7 @@
 
 #include "../dialogs_test_support.h"
 #include "DrawGannBase.h"
+#include "DrawGannSquare.h"
 #include "dialogs/drawing/DlgGannHexagon.h"
 #include "dialogs/drawing/DlgGannSquareParam.h"
 #include "pages/cutpage/ViewCutPage.h"
@@ -127,4 +128,27 @@ TEST_F(GannDialogs, TheHexagonKeepsALeapDayAndChecksItsCoefficient) {
   EXPECT_DOUBLE_EQ(param.m_dStart, 15.5);
   EXPECT_DOUBLE_EQ(param.m_dCoef, 0) << "+-1 reads as 0";
   EXPECT_EQ(param.m_nDate, 20240229);
+}
+
+TEST_F(GannDialogs, ASquareOnTheViewTakesWhatItsDialogConfirmed) {
+  CDrawGannSquare::SetShowNum(0);
+  CDrawGannSquare square;
+  square.SetParent(&page_);
+  square.SetBase(12.34f);
+  square.SetRect(CRect(0, 0, 450, 470));
+  std::string start;
+  kr::UiScript script;
+  script.Dialog([&](HWND h) {
+    start = Text(h, CDlgGannSquareParam::kStart);
+    ::SendDlgItemMessageA(h, CDlgGannSquareParam::kCells, CB_SETCURSEL, 2, 0);  // 11
+    SetText(h, CDlgGannSquareParam::kStep, "0.05");
+    Press(h, IDOK);
+  });
+  // The double click on the title.
+  EXPECT_EQ(square.MouseDBDown(MK_LBUTTON, CPoint(40, 8), nullptr), 1);
+  EXPECT_EQ(start, "12.340");
+  EXPECT_EQ(square.GetXCell(), 11);
+  EXPECT_EQ(square.GetYCell(), 11);
+  EXPECT_FLOAT_EQ(square.GetUint(), 0.05f);
+  EXPECT_EQ(square.IsCalc(), 0);
 }
