@@ -8,6 +8,8 @@
 #include "DragObjManager.h"
 #include "DrawLEdit.h"
 #include "CutGannAnalysis.h"
+#include "DrawGannHexagon.h"
+#include "DrawGannSquare.h"
 #include "CutMajorIndexADLBBI.h"
 #include "CutMajorIndexTrend.h"
 #include "CutMulIndex.h"
@@ -103,5 +105,9 @@ IMPLEMENT_SERIAL(CCutStarField, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutTechAnalysis, CCutBase, 0)
 IMPLEMENT_SERIAL(CDrawRTable, CKqDrawObj, 0)
+// The Gann diagrams the Gann page shows.
+IMPLEMENT_SERIAL(CDrawGannBase, CKqDrawObj, 0)
+IMPLEMENT_SERIAL(CDrawGannSquare, CDrawGannBase, 0)
+IMPLEMENT_SERIAL(CDrawGannHexagon, CDrawGannBase, 0)
 // The note tool's editor: a window class, made by name.
 IMPLEMENT_DYNCREATE(CDrawLEdit, CWnd)

@@ -223,6 +223,9 @@ class CViewCutPage : public CKqBaseView {
   void Delete() override;
   void Default() override;
   PageViewInfo* GetPageInfo() override;
+  // Kind 112 the Gann square's parameter dialog, 113 the hexagon's, modal over this view on
+  // the caller's record (ViewCutPage_gann.cpp); 1 when it closed with OK, else 0.
+  int SetGannParam(long kind, void* data) override;
   void RefreshWindow() override;
   void InvalObject(CKqBase* obj) override;
   void SetAtTimeStock(const StockUserInfo* pStock) override;
