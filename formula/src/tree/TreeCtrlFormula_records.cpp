@@ -23,10 +23,13 @@ constexpr DWORD kTemporaryStyle = 0x8000;
 constexpr DWORD kFrequentStyle = 1;
 constexpr UINT kArchiveBuffer = 4096;
 
-CString RecordText(CExpression* exp, const CString& name, const char* format) {
-  CString text;
-  if (exp && !exp->GetDescribe().IsEmpty()) text.Format(format, (LPCTSTR)name, (LPCTSTR)exp->GetDescribe());
-  else text = name;
+// The name, then the description after the separator when there is one (joined, not
+// formatted: a load labels every formula of the page).
+CString RecordText(CExpression* exp, const CString& name, const char* separator) {
+  if (!exp || exp->GetDescribe().IsEmpty()) return name;
+  CString text = name;
+  text += separator;
+  text += exp->GetDescribe();
   return text;
 }
 }  // namespace
@@ -234,7 +237,7 @@ HTREEITEM CTreeCtrlFormula::InsertFormulaNode(const CString& rootName, int type,
   CExpression* exp = value->GetExp();
   const CString name = exp ? exp->GetName() : value->GetName();
   const int image = exp ? exp->GetImgIndex() : 1;
-  HTREEITEM item = InsertNodeItem(RecordText(exp, name, "%s  %s"), image, image, container, TVI_SORT,
+  HTREEITEM item = InsertNodeItem(RecordText(exp, name, "  "), image, image, container, TVI_SORT,
                                   CTreeGroup::kFormula, reinterpret_cast<INT_PTR>(value));
   bool bold = exp && exp->IsStyle(kFrequentStyle);
   if (exp && ((flags & kBoldFromStoreFlag) || m_nKind == kKindChecks)) {
@@ -262,7 +265,7 @@ HTREEITEM CTreeCtrlFormula::InsertRecord(HTREEITEM parent, CTreeItemRecord& reco
   if (style && !exp->IsStyle(static_cast<DWORD>(style))) return nullptr;
   int image = record.m_nImage, selected = record.m_nSelectedImage;
   if (int own = exp->GetImgIndex()) image = selected = own;
-  HTREEITEM item = InsertNodeItem(RecordText(exp, record.m_strName, "%s-%s"), image, selected, parent, TVI_SORT,
+  HTREEITEM item = InsertNodeItem(RecordText(exp, record.m_strName, "-"), image, selected, parent, TVI_SORT,
                                   record.m_cKind, reinterpret_cast<INT_PTR>(value));
   if (record.m_nState && record.m_nStateMask) SetItemState(item, record.m_nState, record.m_nStateMask);
   return item;
