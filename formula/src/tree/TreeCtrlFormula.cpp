@@ -172,8 +172,10 @@ HTREEITEM CTreeCtrlFormula::FillFromMap(const CString& name, WORD type, int root
     CExpression* exp = value ? value->GetExp() : nullptr;
     if (!exp || exp->GetExpressType() != type) continue;
     const int image = exp->GetImageIndex();
-    InsertNodeItem(FormulaText(exp, exp->GetName(), "%s-%s"), image, image, root, TVI_SORT, CTreeGroup::kFormula,
-                   reinterpret_cast<INT_PTR>(value));
+    HTREEITEM item = InsertNodeItem(FormulaText(exp, exp->GetName(), "%s-%s"), image, image, root, TVI_SORT,
+                                    CTreeGroup::kFormula, reinterpret_cast<INT_PTR>(value));
+    // Frequently used formulas show bold, as they do once read back from the page's file.
+    if (item && exp->IsStyle(1)) SetItemState(item, TVIS_BOLD, TVIS_BOLD);
   }
   return root;
 }

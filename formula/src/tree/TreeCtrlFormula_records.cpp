@@ -160,17 +160,19 @@ BOOL CTreeCtrlFormula::LoadArchive(const std::vector<unsigned char>& bytes, CDlg
       CTreeItemRecord record;
       record.Serialize(ar);
       CExpression* exp = record.m_pValue ? record.m_pValue->GetExp() : nullptr;
-      if (exp) {
-        if (flags & kTemporaryStyle) exp->AddStyle(kTemporaryStyle);
-        if (exp->IsStyle(kFrequentStyle) && target->m_nKind != kKindChecks)
-          NotifyFormulaEvent(record.m_pValue, 0, "+");
-      }
+      if (exp && (flags & kTemporaryStyle)) exp->AddStyle(kTemporaryStyle);
       if (record.m_cKind == CTreeGroup::kRoot) {
         root = group = target->InsertRecordWithValue(nullptr, record, kCopyFromPage, 0);
       } else if (record.m_cKind == CTreeGroup::kGroup) {
         group = target->InsertRecordWithValue(root, record, kCopyFromPage, 0);
-      } else {
-        target->InsertRecordWithValue(group, record, kCopyFromPage, 0);
+      } else if (HTREEITEM item = target->InsertRecordWithValue(group, record, kCopyFromPage, 0)) {
+        // The host keeps the value it is told of in its list of frequently used formulas: it
+        // hears of the value the store keeps once the file's one is merged (that one is
+        // deleted when the store already held the formula).
+        CTreeGroup* node = target->GetNode(item);
+        CExpression* kept = node ? node->GetExp() : nullptr;
+        if (kept && kept->IsStyle(kFrequentStyle) && target->m_nKind != kKindChecks)
+          NotifyFormulaEvent(node->GetValue(), 0, "+");
       }
     }
   } catch (CException* e) {
