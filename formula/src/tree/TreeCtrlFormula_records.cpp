@@ -3,6 +3,7 @@
 #include <KqFilePath.h>
 #include <evalcore/expression.h>
 #include <evalcore/records.h>
+#include <evalcore/store.h>
 
 #include <cstring>
 #include <memory>
@@ -157,15 +158,30 @@ BOOL CTreeCtrlFormula::LoadArchive(const std::vector<unsigned char>& bytes, CDlg
     }
     HTREEITEM root = nullptr, group = nullptr;
     for (int i = 0; i < head.m_nCount; ++i) {
+      // A formula is read as a record first: most of a page's formulas are stored already
+      // and unchanged, and making each one only to compare and drop it was much of a load.
       CTreeItemRecord record;
-      record.Serialize(ar);
-      CExpression* exp = record.m_pValue ? record.m_pValue->GetExp() : nullptr;
-      if (exp && (flags & kTemporaryStyle)) exp->AddStyle(kTemporaryStyle);
+      const BYTE marker = CTreeItemRecord::ReadMarker(ar);
+      kr::eval::FormulaRecord formula;
+      DWORD valueStyle = 0;
+      const bool hasFormula = marker != CTreeItemRecord::kNoValue && CExpValue::ReadRecord(ar, valueStyle, formula);
+      if (marker == CTreeItemRecord::kMarkedValue) valueStyle |= CTreeItemRecord::kMarkedStyle;
+      record.ReadRest(ar);
+      if (hasFormula && (flags & kTemporaryStyle)) formula.style |= kTemporaryStyle;
+      // A formula record that holds no formula has nothing a map could keep it by.
+      CExpValue* value = hasFormula ? target->MergeFileFormula(valueStyle, formula) : nullptr;
+      record.m_pValue = value;  // a root or group that carries one inserts it below itself
       if (record.m_cKind == CTreeGroup::kRoot) {
         root = group = target->InsertRecordWithValue(nullptr, record, kCopyFromPage, 0);
-      } else if (record.m_cKind == CTreeGroup::kGroup) {
+        continue;
+      }
+      if (record.m_cKind == CTreeGroup::kGroup) {
         group = target->InsertRecordWithValue(root, record, kCopyFromPage, 0);
-      } else if (HTREEITEM item = target->InsertRecordWithValue(group, record, kCopyFromPage, 0)) {
+        continue;
+      }
+      if (!value) continue;
+      if (HTREEITEM item = target->InsertFormulaNode(CString(), record.m_cType, CString(), value, group,
+                                                     target->m_nKind == kKindChecks ? kBoldFromStoreFlag : 0)) {
         // The host keeps the value it is told of in its list of frequently used formulas: it
         // hears of the value the store keeps once the file's one is merged (that one is
         // deleted when the store already held the formula).
@@ -181,6 +197,33 @@ BOOL CTreeCtrlFormula::LoadArchive(const std::vector<unsigned char>& bytes, CDlg
     return FALSE;
   }
   return TRUE;
+}
+
+CExpValue* CTreeCtrlFormula::MergeFileFormula(DWORD valueStyle, kr::eval::FormulaRecord& formula) {
+  CMapVariabile* map = MergeMap();
+  if (!map || formula.name.empty()) return nullptr;
+  CValue* known = nullptr;
+  if (map->Lookup(CString(formula.name.c_str()), formula.type & 0xFF, known) && known) {
+    // The file's definition replaces the store's, in the store's own value.
+    auto* stored = static_cast<CExpValue*>(known);
+    CExpression* held = stored->GetExp();
+    if (!held || !held->IsSameRecord(formula)) {
+      CExpression from;
+      from.FromRecord(formula);
+      RefillValue(stored, &from);
+    }
+    return stored;
+  }
+  auto* exp = new CExpression;
+  exp->FromRecord(formula);
+  if (exp->GetName().IsEmpty()) {
+    delete exp;
+    return nullptr;
+  }
+  auto* value = new CExpValue(exp);
+  value->SetStyle(valueStyle);
+  map->AddExpress(exp->GetName(), value);
+  return value;
 }
 
 HTREEITEM CTreeCtrlFormula::InsertRecordWithValue(HTREEITEM parent, CTreeItemRecord& record, int, int) {
