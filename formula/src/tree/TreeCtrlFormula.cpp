@@ -216,9 +216,11 @@ HTREEITEM CTreeCtrlFormula::FindRecycleBin() const { return FindRootItem(g_strRe
 
 HTREEITEM CTreeCtrlFormula::FindGroupItem(const CString& name, HTREEITEM root) const {
   auto under = [&](HTREEITEM r) -> HTREEITEM {
+    // The text first: asking for the node of every child cost a message each.
     for (HTREEITEM c = GetChildItem(r); c; c = GetNextSiblingItem(c)) {
+      if (GetItemText(c).CompareNoCase(name) != 0) continue;
       CTreeGroup* node = GetNode(c);
-      if (node && node->m_cType == CTreeGroup::kGroup && GetItemText(c).CompareNoCase(name) == 0) return c;
+      if (node && node->m_cType == CTreeGroup::kGroup) return c;
     }
     return nullptr;
   };

@@ -180,15 +180,13 @@ BOOL CTreeCtrlFormula::LoadArchive(const std::vector<unsigned char>& bytes, CDlg
         continue;
       }
       if (!value) continue;
-      if (HTREEITEM item = target->InsertFormulaNode(CString(), record.m_cType, CString(), value, group,
-                                                     target->m_nKind == kKindChecks ? kBoldFromStoreFlag : 0)) {
+      if (target->InsertFormulaNode(CString(), record.m_cType, CString(), value, group,
+                                    target->m_nKind == kKindChecks ? kBoldFromStoreFlag : 0)) {
         // The host keeps the value it is told of in its list of frequently used formulas: it
-        // hears of the value the store keeps once the file's one is merged (that one is
-        // deleted when the store already held the formula).
-        CTreeGroup* node = target->GetNode(item);
-        CExpression* kept = node ? node->GetExp() : nullptr;
-        if (kept && kept->IsStyle(kFrequentStyle) && target->m_nKind != kKindChecks)
-          NotifyFormulaEvent(node->GetValue(), 0, "+");
+        // hears of the value the store keeps once the file's one is merged (the file's own
+        // is never made when the store already holds the formula).
+        CExpression* kept = value->GetExp();
+        if (kept && kept->IsStyle(kFrequentStyle) && target->m_nKind != kKindChecks) NotifyFormulaEvent(value, 0, "+");
       }
     }
   } catch (CException* e) {

@@ -396,6 +396,10 @@ TEST(Expression, ValueReadAsARecordAndComparedWithAFormula) {
       {"a parameter less", [](kr::eval::FormulaRecord& r) { r.params.pop_back(); }},
   };
   EXPECT_TRUE(kdj->IsSameRecord(same));
+  kr::eval::FormulaRecord lower = same;  // names are kept upper-cased, as FromRecord makes them
+  lower.name = "kdj";
+  lower.params[0].name = "n";
+  EXPECT_TRUE(kdj->IsSameRecord(lower));
   for (const Case& c : cases) {
     kr::eval::FormulaRecord changed = same;
     c.change(changed);
