@@ -4,9 +4,10 @@
 chart_icons.bmp, bitmap 28601 of the host: the chart icon strip, 99 icons of 16 x 17 on
 teal (0, 128, 128), the colour the icon lists mask. Only the places the charts draw carry a
 picture (the operator buttons, the indicator buttons, event and signal marks, the right
-title's tools, the star field) and the formula trees of the formula library (places 0-5, 7
-and 8: a category root, the four kinds of formula, the locked ones; 28 a group); the others
-stay clear. The trees' place 6, a locked condition, shows the chart's indicator button.
+title's tools, the star field) and the formula trees of the formula library (places 0-8: a
+category root, the four kinds of formula, the locked ones; 27 a root and 28 a group read from
+a group file); the others stay clear. Two places serve both: 6, the locked condition, is also
+the title button of a signal figure, and 27, the root folder, the right title's first tool.
 
 icons_express.bmp, in the host's images folder: the 16 icons a formula draws with its
 icon output.
@@ -277,15 +278,15 @@ def chart_strip():
         5: tree_formula("line", BLUE, True),
         7: tree_formula("arrows", ORANGE, True),
         8: tree_formula("candles", YELLOW, True),
+        27: tree_folder(YELLOW),
         28: tree_folder((250, 220, 120)),
-        6: indicator_button(PURPLE),
+        6: tree_formula("flag", PURPLE, True),
         9: window_box(False),
         11: dividend_mark(),
         12: indicator_button(BLUE),
         21: coloured_bars(),
         22: lettered("C", ORANGE),
         24: lettered("B", RED),
-        27: tool("gear"),
         42: info_mark(),
         49: gear(),
         56: flag(RED),

@@ -173,4 +173,18 @@ TEST_F(FormulaStoreOnSimulator, CommandShowsTheManagerAndAGroupFileFillsPageAndS
   ASSERT_NE(group, nullptr);
   EXPECT_NE(again->GetPage(0)->FindFormulaItem("MYLINE", group), nullptr);
   EXPECT_NE(GetZetPublicData()->GetExpress("MYLINE", 1), nullptr);
+  // Read from its file, the page's root and group show the pictures of read items.
+  again->SetWindowPos(nullptr, 60, 60, 660, 520, SWP_NOZORDER);
+  again->ShowWindow(SW_SHOW);
+  again->LayoutControls();
+  CTreeCtrlFormula* reread = again->GetPage(0);
+  reread->Expand(reread->GetRootItem(), TVE_EXPAND);
+  reread->EnsureVisible(reread->GetRootItem());
+  clientsim::CaptureRedrawn(again, "formula_manager_reread.png");
+  EXPECT_GT(PicturePixels(reread, reread->GetRootItem()), 40) << "the root read from the file";
+  reread->Expand(group, TVE_EXPAND);
+  reread->EnsureVisible(reread->GetChildItem(group));
+  clientsim::CaptureRedrawn(again, "formula_manager_reread_group.png");
+  EXPECT_GT(PicturePixels(reread, group), 40) << "the group read from the file";
+  again->ShowWindow(SW_HIDE);
 }

@@ -16,24 +16,30 @@ namespace {
 CKqDataSource* g_pTakenSource = nullptr;  // the host's data source, bound by the handshake
 void* g_pTakenImages = nullptr;           // and its image list
 
-bool SameParams(const std::vector<kr::eval::ParamDef>& a, const std::vector<kr::eval::ParamDef>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].name != b[i].name || a[i].minValue != b[i].minValue || a[i].maxValue != b[i].maxValue ||
-        a[i].defValue != b[i].defValue || a[i].step != b[i].step)
+bool SameParams(CExpression* a, CExpression* b) {
+  CMapVariabile* x = a->GetParamVar();
+  CMapVariabile* y = b->GetParamVar();
+  if (x->GetValueCount() != y->GetValueCount()) return false;
+  for (INT_PTR i = 0; i < x->GetValueCount(); ++i) {
+    auto* p = static_cast<CNumericValue*>(x->GetValueAt(i));
+    auto* q = static_cast<CNumericValue*>(y->GetValueAt(i));
+    if (!p || !q) return false;
+    if (p->GetName() != q->GetName() || p->GetMinValue() != q->GetMinValue() ||
+        p->GetMaxValue() != q->GetMaxValue() || p->m_dValue != q->m_dValue || p->GetTestStep() != q->GetTestStep())
       return false;
+  }
   return true;
 }
 
 // The same definition in a file and in the store: nothing to refill, which is most of a load.
-// Field by field: writing both out to compare their bytes cost more than the rest of a load.
+// Field by field on the formulas themselves: writing both out to compare them, or copying
+// them into records, cost more than the rest of a load.
 bool SameDefinition(CExpression* a, CExpression* b) {
-  if (a->GetExpressType() != b->GetExpressType() || a->GetStyle() != b->GetStyle()) return false;
-  const kr::eval::FormulaRecord x = a->ToRecord(), y = b->ToRecord();
-  return x.name == y.name && x.wholeName == y.wholeName && x.type == y.type && x.style == y.style &&
-         x.description == y.description && x.notes == y.notes && x.paramGuide == y.paramGuide &&
-         x.passwordHash == y.passwordHash && x.disabledPeriods == y.disabledPeriods &&
-         x.defaultPeriod == y.defaultPeriod && x.source == y.source && SameParams(x.params, y.params);
+  return a->GetExpressType() == b->GetExpressType() && a->GetStyle() == b->GetStyle() &&
+         a->GetDisablePeriod() == b->GetDisablePeriod() && a->GetDefaultPeriod() == b->GetDefaultPeriod() &&
+         a->GetName() == b->GetName() && a->GetDescribe() == b->GetDescribe() && a->GetNotes() == b->GetNotes() &&
+         a->GetEidolon() == b->GetEidolon() && a->GetPWD() == b->GetPWD() && a->GetSource() == b->GetSource() &&
+         SameParams(a, b);
 }
 
 void Publish() {

@@ -172,8 +172,10 @@ HTREEITEM CTreeCtrlFormula::FillFromMap(const CString& name, WORD type, int root
     CExpression* exp = value ? value->GetExp() : nullptr;
     if (!exp || exp->GetExpressType() != type) continue;
     const int image = exp->GetImageIndex();
-    InsertNodeItem(FormulaText(exp, exp->GetName(), "%s-%s"), image, image, root, TVI_SORT, CTreeGroup::kFormula,
-                   reinterpret_cast<INT_PTR>(value));
+    HTREEITEM item = InsertNodeItem(FormulaText(exp, exp->GetName(), "%s-%s"), image, image, root, TVI_SORT,
+                                    CTreeGroup::kFormula, reinterpret_cast<INT_PTR>(value));
+    // Frequently used formulas show bold, as they do once read back from the page's file.
+    if (item && exp->IsStyle(1)) SetItemState(item, TVIS_BOLD, TVIS_BOLD);
   }
   return root;
 }
@@ -214,9 +216,11 @@ HTREEITEM CTreeCtrlFormula::FindRecycleBin() const { return FindRootItem(g_strRe
 
 HTREEITEM CTreeCtrlFormula::FindGroupItem(const CString& name, HTREEITEM root) const {
   auto under = [&](HTREEITEM r) -> HTREEITEM {
+    // The text first: asking for the node of every child cost a message each.
     for (HTREEITEM c = GetChildItem(r); c; c = GetNextSiblingItem(c)) {
+      if (GetItemText(c).CompareNoCase(name) != 0) continue;
       CTreeGroup* node = GetNode(c);
-      if (node && node->m_cType == CTreeGroup::kGroup && GetItemText(c).CompareNoCase(name) == 0) return c;
+      if (node && node->m_cType == CTreeGroup::kGroup) return c;
     }
     return nullptr;
   };

@@ -11,6 +11,10 @@
 
 #include "tree/TreeGroup.h"
 
+namespace kr::eval {
+struct FormulaRecord;
+}
+
 class CDlgFormulaMan;
 class CExpValue;
 class CExpression;
@@ -163,6 +167,9 @@ class CTreeCtrlFormula : public CTreeCtrl {
   void DeleteWithNodes(HTREEITEM item);
   HTREEITEM CopyItemTo(HTREEITEM item, HTREEITEM parent);
   CMapVariabile* MergeMap() const;
+  // A group file's formula into the merge map: the stored value, refilled when the file's
+  // definition differs, or a new value the map takes; null when no map can hold it.
+  CExpValue* MergeFileFormula(DWORD valueStyle, kr::eval::FormulaRecord& formula);
   BOOL IsUnionItem(HTREEITEM item) const;
   // The item's node record; none for a condition tree's combined conditions.
   CTreeGroup* NodeOf(HTREEITEM item) const;

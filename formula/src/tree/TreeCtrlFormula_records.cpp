@@ -3,6 +3,7 @@
 #include <KqFilePath.h>
 #include <evalcore/expression.h>
 #include <evalcore/records.h>
+#include <evalcore/store.h>
 
 #include <cstring>
 #include <memory>
@@ -23,10 +24,13 @@ constexpr DWORD kTemporaryStyle = 0x8000;
 constexpr DWORD kFrequentStyle = 1;
 constexpr UINT kArchiveBuffer = 4096;
 
-CString RecordText(CExpression* exp, const CString& name, const char* format) {
-  CString text;
-  if (exp && !exp->GetDescribe().IsEmpty()) text.Format(format, (LPCTSTR)name, (LPCTSTR)exp->GetDescribe());
-  else text = name;
+// The name, then the description after the separator when there is one (joined, not
+// formatted: a load labels every formula of the page).
+CString RecordText(CExpression* exp, const CString& name, const char* separator) {
+  if (!exp || exp->GetDescribe().IsEmpty()) return name;
+  CString text = name;
+  text += separator;
+  text += exp->GetDescribe();
   return text;
 }
 }  // namespace
@@ -154,20 +158,35 @@ BOOL CTreeCtrlFormula::LoadArchive(const std::vector<unsigned char>& bytes, CDlg
     }
     HTREEITEM root = nullptr, group = nullptr;
     for (int i = 0; i < head.m_nCount; ++i) {
+      // A formula is read as a record first: most of a page's formulas are stored already
+      // and unchanged, and making each one only to compare and drop it was much of a load.
       CTreeItemRecord record;
-      record.Serialize(ar);
-      CExpression* exp = record.m_pValue ? record.m_pValue->GetExp() : nullptr;
-      if (exp) {
-        if (flags & kTemporaryStyle) exp->AddStyle(kTemporaryStyle);
-        if (exp->IsStyle(kFrequentStyle) && target->m_nKind != kKindChecks)
-          NotifyFormulaEvent(record.m_pValue, 0, "+");
-      }
+      const BYTE marker = CTreeItemRecord::ReadMarker(ar);
+      kr::eval::FormulaRecord formula;
+      DWORD valueStyle = 0;
+      const bool hasFormula = marker != CTreeItemRecord::kNoValue && CExpValue::ReadRecord(ar, valueStyle, formula);
+      if (marker == CTreeItemRecord::kMarkedValue) valueStyle |= CTreeItemRecord::kMarkedStyle;
+      record.ReadRest(ar);
+      if (hasFormula && (flags & kTemporaryStyle)) formula.style |= kTemporaryStyle;
+      // A formula record that holds no formula has nothing a map could keep it by.
+      CExpValue* value = hasFormula ? target->MergeFileFormula(valueStyle, formula) : nullptr;
+      record.m_pValue = value;  // a root or group that carries one inserts it below itself
       if (record.m_cKind == CTreeGroup::kRoot) {
         root = group = target->InsertRecordWithValue(nullptr, record, kCopyFromPage, 0);
-      } else if (record.m_cKind == CTreeGroup::kGroup) {
+        continue;
+      }
+      if (record.m_cKind == CTreeGroup::kGroup) {
         group = target->InsertRecordWithValue(root, record, kCopyFromPage, 0);
-      } else {
-        target->InsertRecordWithValue(group, record, kCopyFromPage, 0);
+        continue;
+      }
+      if (!value) continue;
+      if (target->InsertFormulaNode(CString(), record.m_cType, CString(), value, group,
+                                    target->m_nKind == kKindChecks ? kBoldFromStoreFlag : 0)) {
+        // The host keeps the value it is told of in its list of frequently used formulas: it
+        // hears of the value the store keeps once the file's one is merged (the file's own
+        // is never made when the store already holds the formula).
+        CExpression* kept = value->GetExp();
+        if (kept && kept->IsStyle(kFrequentStyle) && target->m_nKind != kKindChecks) NotifyFormulaEvent(value, 0, "+");
       }
     }
   } catch (CException* e) {
@@ -176,6 +195,33 @@ BOOL CTreeCtrlFormula::LoadArchive(const std::vector<unsigned char>& bytes, CDlg
     return FALSE;
   }
   return TRUE;
+}
+
+CExpValue* CTreeCtrlFormula::MergeFileFormula(DWORD valueStyle, kr::eval::FormulaRecord& formula) {
+  CMapVariabile* map = MergeMap();
+  if (!map || formula.name.empty()) return nullptr;
+  CValue* known = nullptr;
+  if (map->Lookup(CString(formula.name.c_str()), formula.type & 0xFF, known) && known) {
+    // The file's definition replaces the store's, in the store's own value.
+    auto* stored = static_cast<CExpValue*>(known);
+    CExpression* held = stored->GetExp();
+    if (!held || !held->IsSameRecord(formula)) {
+      CExpression from;
+      from.FromRecord(formula);
+      RefillValue(stored, &from);
+    }
+    return stored;
+  }
+  auto* exp = new CExpression;
+  exp->FromRecord(formula);
+  if (exp->GetName().IsEmpty()) {
+    delete exp;
+    return nullptr;
+  }
+  auto* value = new CExpValue(exp);
+  value->SetStyle(valueStyle);
+  map->AddExpress(exp->GetName(), value);
+  return value;
 }
 
 HTREEITEM CTreeCtrlFormula::InsertRecordWithValue(HTREEITEM parent, CTreeItemRecord& record, int, int) {
@@ -234,7 +280,7 @@ HTREEITEM CTreeCtrlFormula::InsertFormulaNode(const CString& rootName, int type,
   CExpression* exp = value->GetExp();
   const CString name = exp ? exp->GetName() : value->GetName();
   const int image = exp ? exp->GetImgIndex() : 1;
-  HTREEITEM item = InsertNodeItem(RecordText(exp, name, "%s  %s"), image, image, container, TVI_SORT,
+  HTREEITEM item = InsertNodeItem(RecordText(exp, name, "  "), image, image, container, TVI_SORT,
                                   CTreeGroup::kFormula, reinterpret_cast<INT_PTR>(value));
   bool bold = exp && exp->IsStyle(kFrequentStyle);
   if (exp && ((flags & kBoldFromStoreFlag) || m_nKind == kKindChecks)) {
@@ -262,7 +308,7 @@ HTREEITEM CTreeCtrlFormula::InsertRecord(HTREEITEM parent, CTreeItemRecord& reco
   if (style && !exp->IsStyle(static_cast<DWORD>(style))) return nullptr;
   int image = record.m_nImage, selected = record.m_nSelectedImage;
   if (int own = exp->GetImgIndex()) image = selected = own;
-  HTREEITEM item = InsertNodeItem(RecordText(exp, record.m_strName, "%s-%s"), image, selected, parent, TVI_SORT,
+  HTREEITEM item = InsertNodeItem(RecordText(exp, record.m_strName, "-"), image, selected, parent, TVI_SORT,
                                   record.m_cKind, reinterpret_cast<INT_PTR>(value));
   if (record.m_nState && record.m_nStateMask) SetItemState(item, record.m_nState, record.m_nStateMask);
   return item;

@@ -27,25 +27,34 @@ void CTreeItemRecord::Serialize(CArchive& ar) {
     ar << m_cType << m_strName << m_cKind << static_cast<int32_t>(m_nImage) << static_cast<int32_t>(m_nSelectedImage);
     return;
   }
-  BYTE marker = 0;
-  ar >> marker;
+  const BYTE marker = ReadMarker(ar);
   m_pValue = nullptr;
-  if (marker == kValue || marker == kMarkedValue) {
+  if (marker != kNoValue) {
     auto value = std::make_unique<CExpValue>();
     value->Serialize(ar);
     if (marker == kMarkedValue) value->AddStyle(kMarkedStyle);
     m_pValue = value.release();
-  } else if (marker != kNoValue) {
-    AfxThrowArchiveException(CArchiveException::badSchema);
   }
-  int32_t image = 0, selected = 0;
   try {
-    ar >> m_cType >> m_strName >> m_cKind >> image >> selected;
+    ReadRest(ar);
   } catch (...) {
     delete m_pValue;
     m_pValue = nullptr;
     throw;
   }
+}
+
+BYTE CTreeItemRecord::ReadMarker(CArchive& ar) {
+  BYTE marker = 0;
+  ar >> marker;
+  if (marker != kNoValue && marker != kValue && marker != kMarkedValue)
+    AfxThrowArchiveException(CArchiveException::badSchema);
+  return marker;
+}
+
+void CTreeItemRecord::ReadRest(CArchive& ar) {
+  int32_t image = 0, selected = 0;
+  ar >> m_cType >> m_strName >> m_cKind >> image >> selected;
   m_nImage = image;
   m_nSelectedImage = selected;
 }

@@ -19,6 +19,10 @@ class CTreeItemRecord {
   // Reading makes a new value (the caller's from then on); a marker other than 0, 1 and 2
   // throws CArchiveException.
   void Serialize(CArchive& ar);
+  // Reading in steps, for a reader that reads the value block itself: the marker (a marker
+  // other than 0, 1 and 2 throws), then, after the value block, the rest of the record.
+  static BYTE ReadMarker(CArchive& ar);
+  void ReadRest(CArchive& ar);
 
   CExpValue* m_pValue = nullptr;
   CString m_strName;

@@ -22,8 +22,9 @@ using formulary::test::Dump;
 namespace {
 
 int g_events = 0;
-int CountEvent(CValue*, int, void*, const char* code) {
-  if (code && std::strcmp(code, "+") == 0) ++g_events;
+CValue* g_told = nullptr;
+int CountEvent(CValue* value, int, void*, const char* code) {
+  if (code && std::strcmp(code, "+") == 0) ++g_events, g_told = value;
   return 1;
 }
 
@@ -50,6 +51,7 @@ class GroupFile : public formulary::test::StoreFixture {
 TEST_F(GroupFile, APageSavedAndLoadedGivesTheSameTree) {
   CTreeCtrlFormula* page = MakePage();
   const std::string before = Dump(page, false);
+  EXPECT_NE(Dump(page).find("MA*"), std::string::npos);  // frequently used shows bold when filled
   ASSERT_TRUE(page->LoadSaveGroupFile(FALSE, CString(), nullptr, 0));
   const std::string file = kr::test::FileText(CKqFilePath::GetPath(4) + "技术指标.exp");
   EXPECT_TRUE(IsFormulaContainer(file.data(), file.size()));
@@ -63,12 +65,49 @@ TEST_F(GroupFile, APageSavedAndLoadedGivesTheSameTree) {
   EXPECT_EQ(Dump(again, false), before);
   EXPECT_NE(before.find("均线类"), std::string::npos);
   EXPECT_NE(before.find("回收站\n  KDJ"), std::string::npos);
-  EXPECT_NE(Dump(again).find("MA*"), std::string::npos);  // frequently used shows bold
+  EXPECT_NE(Dump(again).find("MA*"), std::string::npos);  // and when read back
   EXPECT_EQ(g_events, 1);  // MA, the frequently used one
+  // The host is told of the value the store keeps (it keeps the pointer), not the file's.
+  CValue* ma = nullptr;
+  ASSERT_TRUE(m_store->Lookup("MA", 1, ma));
+  EXPECT_EQ(g_told, ma);
   // The bin's formula is filed as category 16 from then on.
   CValue* found = nullptr;
   EXPECT_TRUE(m_store->Lookup("KDJ", 16, found));
   EXPECT_FALSE(m_store->Lookup("KDJ", 1, found));
+}
+
+// The pictures by kind of item: filled from the store, a page's roots show the category
+// picture, formulas their kind's (locked ones their own), a group made by a command the group
+// picture; read back from the group file, roots and groups take the pictures of read items.
+TEST_F(GroupFile, EachKindOfItemShowsItsPicture) {
+  AddStoreFormula(m_store, "CROSSUP", 2, "C>O;");
+  AddStoreFormula(m_store, "INGROUP", 2, "C<O;");
+  CValue* locked = AddStoreFormula(m_store, "SECRET", 2, "C>REF(C,1);");
+  locked->GetExp()->SetPWD("pw");
+  CTreeCtrlFormula* page = MakeTree("条件筛选", CTreeCtrlFormula::kKindManagerPage);
+  page->FillCategory(nullptr, "条件筛选", 2, 0);
+  HTREEITEM group = page->GetOrCreateGroup("自定义");
+  ASSERT_TRUE(page->MoveFormulaToGroup(page->FindFormulaItem("INGROUP", page->FindRootItem("")), group, "", 0));
+  auto pictures = [](CTreeCtrlFormula* tree) {
+    std::string out;
+    auto walk = [&](auto& self, HTREEITEM first) -> void {
+      for (HTREEITEM i = first; i; i = tree->GetNextSiblingItem(i)) {
+        int image = -1, selected = -1;
+        tree->GetItemImage(i, image, selected);
+        out += std::string((LPCTSTR)tree->GetItemText(i)) + " " + std::to_string(image) + "/" +
+               std::to_string(selected) + "\n";
+        self(self, tree->GetChildItem(i));
+      }
+    };
+    walk(walk, tree->GetRootItem());
+    return out;
+  };
+  EXPECT_EQ(pictures(page), "条件筛选 0/0\nCROSSUP 2/2\nSECRET 6/6\n自定义 2/2\nINGROUP 2/2\n回收站 0/0\n");
+  ASSERT_TRUE(page->LoadSaveGroupFile(FALSE, CString(), nullptr, 0));
+  CTreeCtrlFormula* again = MakeTree("条件筛选", CTreeCtrlFormula::kKindManagerPage);
+  again->FillCategory(nullptr, "条件筛选", 2, 0);
+  EXPECT_EQ(pictures(again), "条件筛选 27/27\nCROSSUP 2/2\nSECRET 6/6\n自定义 28/28\nINGROUP 2/2\n回收站 27/27\n");
 }
 
 TEST_F(GroupFile, LoadingReplacesTheStoresDefinitionsAndAddsTheMissing) {

@@ -1,6 +1,8 @@
 // The formula objects over the engine core: formulas and the values that stand for them.
 #include "expression_internal.h"
 
+#include <kr/gbk.h>
+
 #include <mutex>
 #include <span>
 #include <string>
@@ -288,14 +290,9 @@ void CExpression::FromRecord(const FormulaRecord& r) {
   ClearOutputs();
 }
 
-void CExpression::Serialize(CArchive& ar) {
-  // One formula travels as a one-record store block (README.md), length first.
-  if (ar.IsStoring()) {
-    auto bytes = WriteStore({ToRecord()});
-    ar << static_cast<unsigned>(bytes.size());
-    ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    return;
-  }
+namespace {
+// One formula's store block as Serialize writes it, read into a record.
+FormulaRecord ReadFormulaBlock(CArchive& ar) {
   unsigned n = 0;
   ar >> n;
   if (n > (64u << 20)) AfxThrowArchiveException(CArchiveException::badIndex);
@@ -303,7 +300,56 @@ void CExpression::Serialize(CArchive& ar) {
   if (ar.Read(bytes.data(), n) != n) AfxThrowArchiveException(CArchiveException::endOfFile);
   std::vector<FormulaRecord> recs;
   if (!ReadStore(bytes, recs) || recs.size() != 1) AfxThrowArchiveException(CArchiveException::badSchema);
-  FromRecord(recs[0]);
+  return std::move(recs[0]);
+}
+
+bool Same(const CString& a, const std::string& b) {
+  return static_cast<size_t>(a.GetLength()) == b.size() && std::memcmp(static_cast<LPCTSTR>(a), b.data(), b.size()) == 0;
+}
+
+// a against b upper-cased as names are (single-byte letters only), without making the copy.
+bool SameUpper(const CString& a, const std::string& b) {
+  if (static_cast<size_t>(a.GetLength()) != b.size()) return false;
+  const char* p = a;
+  const char* end = b.data() + b.size();
+  for (const char* q = b.data(); q < end;) {
+    const size_t n = kr::GbkCharLen(q, end);
+    const char c = n == 1 && *q >= 'a' && *q <= 'z' ? static_cast<char>(*q - 'a' + 'A') : *q;
+    if (*p != c || (n > 1 && std::memcmp(p + 1, q + 1, n - 1) != 0)) return false;
+    p += n;
+    q += n;
+  }
+  return true;
+}
+}  // namespace
+
+BOOL CExpression::IsSameRecord(const FormulaRecord& r) const {
+  if (m_cType != static_cast<BYTE>(r.type) || m_dwStyle != r.style || m_dwDisablePeriod != r.disabledPeriods ||
+      m_dwDefaultPeriod != r.defaultPeriod || !SameUpper(m_strName, r.name) || !Same(m_strDescribe, r.description) ||
+      !Same(m_strNotes, r.notes) || !Same(m_strEidolon, r.paramGuide) || !Same(m_strPwdHash, r.passwordHash) ||
+      !Same(m_strSource, r.source) || m_params.m_ayValues.GetSize() != static_cast<INT_PTR>(r.params.size()))
+    return FALSE;
+  for (size_t i = 0; i < r.params.size(); ++i) {
+    auto* p = static_cast<CNumericValue*>(m_params.m_ayValues[static_cast<INT_PTR>(i)]);
+    const ParamDef& d = r.params[i];
+    if (!p || !SameUpper(p->GetName(), d.name) || p->m_dValue != d.defValue || p->m_dMin != d.minValue ||
+        p->m_dMax != d.maxValue || p->m_dTestStep != d.step)
+      return FALSE;
+  }
+  return TRUE;
+}
+
+void CExpression::Serialize(CArchive& ar) {
+  // One formula travels as a one-record store block (README.md), length first.
+  if (ar.IsStoring()) {
+    std::vector<FormulaRecord> one;  // moved in: a braced list would copy the record again
+    one.push_back(ToRecord());
+    auto bytes = WriteStore(one);
+    ar << static_cast<unsigned>(bytes.size());
+    ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    return;
+  }
+  FromRecord(ReadFormulaBlock(ar));
 }
 
 // ---- formula values ----------------------------------------------------------------------
@@ -395,6 +441,17 @@ void CExpValue::Serialize(CArchive& ar) {
       m_strName = m_pExp->GetName();
     }
   }
+}
+
+BOOL CExpValue::ReadRecord(CArchive& ar, DWORD& style, FormulaRecord& record) {
+  CExpValue shape;  // the value's own fields, read as Serialize reads them
+  shape.CValue::Serialize(ar);
+  style = shape.GetStyle();
+  BYTE has = 0;
+  ar >> has;
+  if (!has) return FALSE;
+  record = ReadFormulaBlock(ar);
+  return TRUE;
 }
 
 double CExpValue::GetValue(KqCurDataInfoStatus* status) {

@@ -27,7 +27,16 @@ std::string ToStd(const CString& s) { return std::string(static_cast<LPCTSTR>(s)
 // a condition of one name can live side by side).
 CString TypedKey(const CString& name, int type) {
   CString k = Upper(name);
-  if (type) k.AppendFormat("\t%d", type);
+  if (type) {
+    // Built by hand: formatting the number was most of a look-up's cost.
+    char digits[16];
+    int n = 0;
+    unsigned v = type < 0 ? 0u - static_cast<unsigned>(type) : static_cast<unsigned>(type);
+    do digits[n++] = static_cast<char>('0' + v % 10); while (v /= 10);
+    if (type < 0) digits[n++] = '-';
+    k += '\t';
+    while (n) k += digits[--n];
+  }
   return k;
 }
 

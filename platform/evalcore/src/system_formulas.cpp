@@ -15,7 +15,10 @@ FormulaRecord F(const char* name, const char* whole, uint32_t style, std::vector
   r.params = std::move(params);
   r.source = source;
   r.notes = notes;
-  r.description = whole;
+  // The description is what follows the name: trees label a formula "name-description",
+  // and the whole name puts the two together again.
+  const std::string lead = std::string(name) + " ";
+  r.description = r.wholeName.compare(0, lead.size(), lead) == 0 ? r.wholeName.substr(lead.size()) : r.wholeName;
   for (const auto& p : r.params) {
     if (!r.paramGuide.empty()) r.paramGuide += "；";
     r.paramGuide += p.name;

@@ -52,6 +52,16 @@ void CNumericValue::Serialize(CArchive& ar) {
 }
 
 // ---- maps --------------------------------------------------------------------------------
+namespace {
+UINT NextPrime(UINT n) {
+  for (;; ++n) {
+    bool prime = n > 1;
+    for (UINT d = 2; prime && d * d <= n; ++d) prime = n % d != 0;
+    if (prime) return n;
+  }
+}
+}  // namespace
+
 void CKqTypedPtrMap::Add(const CString& key, CValue* value) {
   CValue* old = nullptr;
   if (CTypedPtrMap::Lookup(key, old) && old != value) {
@@ -65,6 +75,10 @@ void CKqTypedPtrMap::Add(const CString& key, CValue* value) {
   if (old == value && old) return;
   SetAt(key, value);
   m_ayValues.Add(value);
+  // The bucket count grows with the map: the store holds thousands of formulas and functions,
+  // and a fixed small table made every look-up by name walk a long chain. Prime counts: the
+  // names' hash multiplies by 33, and a count sharing a factor with it fills few buckets.
+  if (static_cast<UINT>(GetCount()) > GetHashTableSize()) InitHashTable(NextPrime(GetHashTableSize() * 4));
 }
 
 BOOL CKqTypedPtrMap::DeleteAt(CValue* value) {

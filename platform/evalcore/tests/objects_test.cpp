@@ -347,6 +347,66 @@ TEST(Expression, ArchiveRoundTripAndPassword) {
   EXPECT_STREQ(back.GetName(), "KDJ");
 }
 
+// A value read back as a record, without making its formula, is the one written; a formula
+// is the same as a record only when every field a record carries agrees.
+TEST(Expression, ValueReadAsARecordAndComparedWithAFormula) {
+  Store store;
+  CValue* v = nullptr;
+  ASSERT_TRUE(store.map.Lookup("KDJ", 1, v));
+  CExpression* kdj = v->GetExp();
+  CMemFile mem;
+  {
+    CArchive ar(&mem, CArchive::store);
+    v->Serialize(ar);
+    CExpValue empty;
+    empty.SetStyle(0x40);
+    empty.Serialize(ar);
+    ar.Close();
+  }
+  mem.SeekToBegin();
+  CArchive ar(&mem, CArchive::load);
+  DWORD style = 0;
+  kr::eval::FormulaRecord record;
+  ASSERT_TRUE(CExpValue::ReadRecord(ar, style, record));
+  EXPECT_EQ(style, v->GetStyle());
+  EXPECT_EQ(record.name, "KDJ");
+  EXPECT_TRUE(kdj->IsSameRecord(record));
+  EXPECT_FALSE(CExpValue::ReadRecord(ar, style, record));  // a value without a formula
+  EXPECT_EQ(style, 0x40u);
+
+  const kr::eval::FormulaRecord same = kdj->ToRecord();
+  struct Case {
+    const char* what;
+    void (*change)(kr::eval::FormulaRecord&);
+  };
+  const Case cases[] = {
+      {"name", [](kr::eval::FormulaRecord& r) { r.name = "KDJ2"; }},
+      {"type", [](kr::eval::FormulaRecord& r) { r.type = 2; }},
+      {"style", [](kr::eval::FormulaRecord& r) { r.style ^= 0x8000; }},
+      {"description", [](kr::eval::FormulaRecord& r) { r.description += "x"; }},
+      {"notes", [](kr::eval::FormulaRecord& r) { r.notes += "x"; }},
+      {"guide", [](kr::eval::FormulaRecord& r) { r.paramGuide += "x"; }},
+      {"password", [](kr::eval::FormulaRecord& r) { r.passwordHash = "x"; }},
+      {"disabled periods", [](kr::eval::FormulaRecord& r) { r.disabledPeriods ^= 1; }},
+      {"default period", [](kr::eval::FormulaRecord& r) { r.defaultPeriod ^= 1; }},
+      {"source", [](kr::eval::FormulaRecord& r) { r.source += " "; }},
+      {"a parameter's default", [](kr::eval::FormulaRecord& r) { r.params[1].defValue += 1; }},
+      {"a parameter's step", [](kr::eval::FormulaRecord& r) { r.params[0].step += 1; }},
+      {"a parameter's name", [](kr::eval::FormulaRecord& r) { r.params[2].name = "Q"; }},
+      {"a parameter less", [](kr::eval::FormulaRecord& r) { r.params.pop_back(); }},
+  };
+  EXPECT_TRUE(kdj->IsSameRecord(same));
+  kr::eval::FormulaRecord lower = same;  // names are kept upper-cased, as FromRecord makes them
+  lower.name = "kdj";
+  lower.params[0].name = "n";
+  EXPECT_TRUE(kdj->IsSameRecord(lower));
+  for (const Case& c : cases) {
+    kr::eval::FormulaRecord changed = same;
+    c.change(changed);
+    EXPECT_FALSE(kdj->IsSameRecord(changed)) << c.what;
+  }
+}
+
 TEST(Expression, AdjustStrCutsOnCharacterBoundaries) {
   // "中" and "文" are double-byte; "A" and "B" single.
   const struct {

@@ -104,6 +104,40 @@ TEST_F(TreeTest, InsertOrderNavigationAndExpand) {
   EXPECT_EQ(Next(nullptr, TVGN_ROOT), user);
 }
 
+// A sorted insert goes before the first sibling that sorts after it, also among siblings
+// that an insert at the end or a new label put out of order.
+TEST_F(TreeTest, SortedInsertBeforeTheFirstGreaterSibling) {
+  auto labels = [&](HTREEITEM parent) {
+    std::string out;
+    for (HTREEITEM c = Next(parent, TVGN_CHILD); c; c = Next(c, TVGN_NEXT)) out += Label(c) + ",";
+    return out;
+  };
+  HTREEITEM appended = Add(TVI_ROOT, "appended");
+  for (const char* t : {"c", "A", "b"}) Add(appended, t, TVI_SORT);
+  Add(appended, "z");
+  Add(appended, "d");
+  Add(appended, "e", TVI_SORT);
+  EXPECT_EQ(labels(appended), "A,b,c,e,z,d,");
+
+  HTREEITEM renamed = Add(TVI_ROOT, "renamed");
+  HTREEITEM b = nullptr;
+  for (const char* t : {"a", "b", "c", "d"}) {
+    HTREEITEM i = Add(renamed, t, TVI_SORT);
+    if (std::string(t) == "b") b = i;
+  }
+  TVITEMA it{};
+  it.mask = TVIF_TEXT;
+  it.hItem = b;
+  it.pszText = (LPSTR) "x";
+  ASSERT_TRUE(SendMessageA(tree_, TVM_SETITEMA, 0, (LPARAM)&it));
+  Add(renamed, "e", TVI_SORT);
+  EXPECT_EQ(labels(renamed), "a,e,x,c,d,");
+  // Sorting puts them back in order, and sorted inserts halve again.
+  SendMessageA(tree_, TVM_SORTCHILDREN, 0, (LPARAM)renamed);
+  Add(renamed, "b", TVI_SORT);
+  EXPECT_EQ(labels(renamed), "a,b,c,d,e,x,");
+}
+
 TEST_F(TreeTest, SelectionReportsOldAndNewItems) {
   HTREEITEM a = Add(TVI_ROOT, "a");
   HTREEITEM a1 = Add(a, "a1");

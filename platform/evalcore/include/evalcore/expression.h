@@ -486,6 +486,8 @@ class CExpression : public CObject {
   // The store record and back: name, texts, parameters, source (and compiles).
   kr::eval::FormulaRecord ToRecord() const;
   void FromRecord(const kr::eval::FormulaRecord& r);
+  // TRUE when FromRecord (r) would leave this formula as it is (FALSE also when unsure).
+  BOOL IsSameRecord(const kr::eval::FormulaRecord& r) const;
   void Serialize(CArchive& ar) override;
 
  private:
@@ -528,6 +530,10 @@ class CExpValue : public CValue {
 
   CExpression* GetExp() override { return m_bOwner ? m_pExp : nullptr; }
   CExpression* GetExpByCompile() override;
+  // Reads what Serialize (CArchive) writes without making the formula: the value's style,
+  // and the formula's record when the value holds one (FALSE when it holds none). Throws
+  // CArchiveException as Serialize does. For a reader that often keeps a formula it has.
+  static BOOL ReadRecord(CArchive& ar, DWORD& style, kr::eval::FormulaRecord& record);
   void Clean() override;
   CString GetWholeName() override;
   CString GetNotes() override;

@@ -173,6 +173,7 @@ void DeleteTree(HWND h, TreeState* st, HTREEITEM i) {
   for (HTREEITEM c : kids) DeleteTree(h, st, c);
   if (!i) {
     st->nodes[Root()].children.clear();
+    st->nodes[Root()].unsorted = false;
     return;
   }
   if (i == st->editItem) EndEdit(h, st, true);
@@ -203,17 +204,34 @@ HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins) {
   if (it.mask & TVIF_STATE) n.state = it.state & it.stateMask & ~TVIS_SELECTED;
   if (it.mask & TVIF_CHILDREN) n.cChildren = it.cChildren;
   if (Checks(h) && !StateImage(n.state)) n.state |= INDEXTOSTATEIMAGEMASK(1);
-  auto& sib = st->nodes[parent].children;
+  TvNode& owner = st->nodes[parent];
+  auto& sib = owner.children;
+  auto textOf = [&](HTREEITEM c) -> const char* { return st->nodes[c].text.c_str(); };
   HTREEITEM after = ins.hInsertAfter;
   size_t pos = sib.size();
   if (after == TVI_FIRST) pos = 0;
   else if (after == TVI_SORT) {
-    pos = 0;
-    while (pos < sib.size() && strcasecmp(st->nodes[sib[pos]].text.c_str(), n.text.c_str()) <= 0) ++pos;
+    // Before the first sibling whose text sorts after the new one.
+    if (owner.unsorted) {
+      pos = 0;
+      while (pos < sib.size() && strcasecmp(textOf(sib[pos]), n.text.c_str()) <= 0) ++pos;
+    } else {
+      pos = (size_t)(std::upper_bound(sib.begin(), sib.end(), n.text,
+                                      [&](const std::string& t, HTREEITEM c) {
+                                        return strcasecmp(t.c_str(), textOf(c)) < 0;
+                                      }) -
+                     sib.begin());
+    }
   } else if (after != TVI_LAST && after) {
     auto f = std::find(sib.begin(), sib.end(), after);
     if (f != sib.end()) pos = (size_t)(f - sib.begin()) + 1;
   }
+  // An insert out of order leaves the children unsorted for good (a sorted insert keeps the
+  // order it finds).
+  if (!owner.unsorted && after != TVI_SORT &&
+      ((pos > 0 && strcasecmp(textOf(sib[pos - 1]), n.text.c_str()) > 0) ||
+       (pos < sib.size() && strcasecmp(n.text.c_str(), textOf(sib[pos])) > 0)))
+    owner.unsorted = true;
   sib.insert(sib.begin() + (long)pos, id);
   st->nodes[id] = n;
   InvalidateRect(h, nullptr, TRUE);
@@ -291,6 +309,9 @@ void SortChildren(HWND h, TreeState* st, HTREEITEM parent, bool recurse, PFNTVCO
     if (fn) return fn(st->nodes[a].param, st->nodes[b].param, data) < 0;
     return strcasecmp(ItemText(h, st, a).c_str(), ItemText(h, st, b).c_str()) < 0;
   });
+  st->nodes[parent].unsorted = !std::is_sorted(sib.begin(), sib.end(), [&](HTREEITEM a, HTREEITEM b) {
+    return strcasecmp(st->nodes[a].text.c_str(), st->nodes[b].text.c_str()) < 0;
+  });
   if (recurse)
     for (HTREEITEM c : std::vector<HTREEITEM>(sib)) SortChildren(h, st, c, true, fn, data);
   InvalidateRect(h, nullptr, TRUE);
@@ -360,7 +381,10 @@ bool EndEdit(HWND h, TreeState* st, bool cancel) {
     di.item.cchTextMax = cancel ? 0 : (int)text.size();
     LRESULT accept = NotifyParent(h, &di.hdr, TVN_ENDLABELEDITA);
     // The parent keeps callback texts itself; a stored label takes the text when it says yes.
-    if (!cancel && accept && Valid(st, i) && !st->nodes[i].callbackText) st->nodes[i].text = typed;
+    if (!cancel && accept && Valid(st, i) && !st->nodes[i].callbackText) {
+      st->nodes[i].text = typed;
+      TextChanged(st, i);
+    }
   }
   bool hadFocus = GetFocus() == edit;
   st->edit = nullptr;

@@ -1,8 +1,8 @@
 // The tree view's state and the model, layout and paint functions its window procedure calls.
 #pragma once
 
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,10 +19,15 @@ struct TvNode {
   UINT state = 0;
   LPARAM param = 0;
   int cChildren = 0;  // I_CHILDRENCALLBACK or a count hint
+  // The children may be out of alphabetical order (by their stored texts): a sorted insert
+  // then walks them one by one; while they are in order it finds its place by halving.
+  bool unsorted = false;
 };
 
 struct TreeState {
-  std::map<HTREEITEM, TvNode> nodes;  // the root is nullptr
+  // Hashed: a big tree (a page of a thousand formulas) asks for items by handle in every
+  // message, and the sorted insert looks up each sibling it passes.
+  std::unordered_map<HTREEITEM, TvNode> nodes;  // the root is nullptr
   uintptr_t nextId = 1;
   HTREEITEM caret = nullptr;
   HTREEITEM dropHilite = nullptr;
@@ -71,6 +76,10 @@ void EnsureVisible(HWND h, TreeState* st, HTREEITEM i);
 bool Select(HWND h, TreeState* st, HTREEITEM i, UINT action);
 void DeleteTree(HWND h, TreeState* st, HTREEITEM i);
 HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins);
+// An item's stored text changed: its siblings may no longer be in order.
+inline void TextChanged(TreeState* st, HTREEITEM i) {
+  if (Valid(st, i)) st->nodes[st->nodes[i].parent].unsorted = true;
+}
 HTREEITEM Next(TreeState* st, HTREEITEM i, UINT code);
 HTREEITEM Hit(HWND h, TreeState* st, TVHITTESTINFO* hi);
 void SortChildren(HWND h, TreeState* st, HTREEITEM parent, bool recurse, PFNTVCOMPARE fn, LPARAM data);

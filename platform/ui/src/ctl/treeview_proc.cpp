@@ -62,6 +62,7 @@ LRESULT Tree_SetItem(HWND h, TreeState* st, const TVITEMA* it) {
   if (it->mask & TVIF_TEXT) {
     n.callbackText = it->pszText == LPSTR_TEXTCALLBACKA;
     n.text = (!n.callbackText && it->pszText) ? it->pszText : "";
+    TextChanged(st, it->hItem);
   }
   if (it->mask & TVIF_IMAGE) n.image = it->iImage;
   if (it->mask & TVIF_SELECTEDIMAGE) n.selImage = it->iSelectedImage;
