@@ -6,6 +6,7 @@
 #include <afxtempl.h>
 
 #include "DrawTechKLine.h"
+#include "MouseTipTextInfo.h"
 #include "FigureRecords.h"
 
 class CCutStarField;
@@ -34,6 +35,19 @@ class CDrawTStarField : public CDrawTechKLine {
   static StarFieldItem* NearestStar(const CArray<StarFieldItem*, StarFieldItem*>& stars, const CDoublePoint& value);
   // The star under the point goes to the page as the selected one.
   int MouseDBDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) override;
+  // Ranges, plot rectangle, grid rows and the scale's ticks and colours.
+  void RecalAxisScalePos() override;
+  using CDrawTechKLine::Draw;
+  // Grid, axes with their titles, the stars, and the title row ("星空图", the category,
+  // the number of stars).
+  void Draw(CKqBaseDC* dc, CRect& rect) override;
+  // The point's values, and code, name and values of every star under it.
+  int GetTipText(MouseTipTextInfo* info, int n, CPoint& pt) override;
+  BOOL IsKindOfThis() override;
+  // The axis title of a column: "流通盘(万股)" for the share columns, else its name.
+  static CString AxisTitle(long column, bool xAxis);
+  // Columns shown without decimals.
+  static bool IsWholeColumn(long column);
   // Distinct x values of the sorted stars.
   int CountHoriPoints();
 
