@@ -44,8 +44,12 @@ class CDrawTStarField : public CDrawTechKLine {
   // The point's values, and code, name and values of every star under it.
   int GetTipText(MouseTipTextInfo* info, int n, CPoint& pt) override;
   BOOL IsKindOfThis() override;
+  // The category's name as it stands (the title shows it).
+  void SetPKLineName(CString name) override { m_strPKLineName = name; }
   // The axis title of a column: "流通盘(万股)" for the share columns, else its name.
   static CString AxisTitle(long column, bool xAxis);
+  // A quote column's title: its string resource, else the column catalogue's name.
+  static CString ColumnName(long column);
   // Columns shown without decimals.
   static bool IsWholeColumn(long column);
   // Distinct x values of the sorted stars.

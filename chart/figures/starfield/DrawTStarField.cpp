@@ -183,9 +183,15 @@ bool CDrawTStarField::IsWholeColumn(long column) {
   return column == 10051 || column == 10052 || column == 10072 || column == 11151;
 }
 
+CString CDrawTStarField::ColumnName(long column) {
+  CString name;
+  if (column > 0 && name.LoadString((UINT)column) && !name.IsEmpty()) return name;
+  return jwTableColumnBase::GetName((WORD)column);
+}
+
 CString CDrawTStarField::AxisTitle(long column, bool xAxis) {
   if (xAxis && (column == 11155 || column == 11157)) return "流通盘(万股)";
-  return jwTableColumnBase::GetName((WORD)column);
+  return ColumnName(column);
 }
 
 void CDrawTStarField::RecalAxisScalePos() {
@@ -193,7 +199,8 @@ void CDrawTStarField::RecalAxisScalePos() {
   if (page == nullptr || m_pLinear == nullptr) return;
   CalculateMaxMinValue(-1, -1);
   m_pLinear->RemoveAxesStyle(0x40040);
-  m_pLinear->AddAxesStyle(0xB0190);
+  // The X axis title stands where the last X label would.
+  m_pLinear->AddAxesStyle(0xB0190 | KQ_AXES_NO_LAST_XLABEL);
   CRect report(0, 0, 0, 0);
   CKqView* view = m_pParentView;
   CWnd* wnd = view != nullptr ? view->GetSelfWnd() : nullptr;
@@ -262,7 +269,8 @@ void CDrawTStarField::Draw(CKqBaseDC* dc, CRect&) {
   ColorProperty* starColour = data != nullptr ? data->GetColorEntry(32) : nullptr;  // "均线"
   if (stars != nullptr && count > 0) m_pLinear->DrawStars(0, nullptr, stars, starColour, 0, count, nullptr);
   m_pLinear->XAxisTitle(AxisTitle(xColumn, true), 2);
-  m_pLinear->YAxisTitle(AxisTitle(yColumn, false), FALSE);
+  // At the bottom of the left band: the lowest row has no label of its own.
+  m_pLinear->YAxisTitle(AxisTitle(yColumn, false), TRUE);
 
   auto colour = [&](short id) {
     ColorProperty* c = data != nullptr ? data->GetColorEntry(id) : nullptr;

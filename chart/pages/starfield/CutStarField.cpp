@@ -371,9 +371,10 @@ void CCutStarField::HandleAnsDynamicData(const void* data, long length, long rec
   if (data != nullptr) {
     // The answer's own order becomes the list: each stock it carries gets one star.
     m_stocks.RemoveAll();
-    WalkDynReport(data, length, received, mask1, mask2, capacity,
+    // The walk reads whatever whole records arrived; the stars stop at the list's size.
+    WalkDynReport(data, length, received, mask1, mask2, 0x7FFFFFFF,
                   [&](const CodeInfo& code, const KqStockRealTime& quote, const StockOtherData& other) {
-                    if (!IsListedStock(code.m_marketType)) return;
+                    if (m_nStars >= capacity || !IsListedStock(code.m_marketType)) return;
                     auto* stock = const_cast<StockUserInfo*>(CKqBaseMainFrame::GetStockUserInfo(&code, 1));
                     if (stock == nullptr || !ZetCompareCode(&stock->m_stockCode, &code)) return;
                     CalculateValue(&m_pStars[m_nStars], &quote, &other, stock);

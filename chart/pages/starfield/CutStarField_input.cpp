@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "AnalisysObjData.h"
-#include "ColumnCatalogue.h"
 #include "CutStarField.h"
 #include "DrawTStarField.h"
 #include "DrawTip.h"
@@ -68,7 +67,7 @@ void FillAxisPopup(CMenu* popup, UINT first, UINT last) {
   for (UINT c = first; c <= last; ++c) {
     const long column = ColumnOf(c);
     if (column == 0) continue;
-    popup->AppendMenu(MF_STRING, c, jwTableColumnBase::GetName((WORD)column));
+    popup->AppendMenu(MF_STRING, c, CDrawTStarField::ColumnName(column));
   }
 }
 
@@ -283,7 +282,7 @@ CString CCutStarField::ExportText(const CTime& when) {
       "标    题:星空图数据文本导出文件\r\n导出时间:%s\r\n分类名称:%s; 总:%d个\r\n横轴(X) :%s\r\n纵轴(Y) "
       ":%s\r\n\r\n代码   \t名称   \t\t横轴数值\t纵轴数值\r\n",
       (const char*)when.Format("%Y-%m-%d %A %H:%M"), (const char*)name, m_nStars,
-      (const char*)jwTableColumnBase::GetName((WORD)m_lXColumn), (const char*)jwTableColumnBase::GetName((WORD)m_lYColumn));
+      (const char*)CDrawTStarField::ColumnName(m_lXColumn), (const char*)CDrawTStarField::ColumnName(m_lYColumn));
   for (int i = 0; i < m_nStars; ++i) {
     const StarFieldItem& s = m_pStars[i];
     if (s.m_pStock == nullptr) continue;
