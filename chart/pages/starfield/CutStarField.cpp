@@ -8,6 +8,7 @@
 
 #include "AnalisysObjData.h"
 #include "CommRealTimeData.h"
+#include "DrawTip.h"
 #include "DrawTStarField.h"
 #include "KqAnswer.h"
 #include "KqBaseMainFrame.h"
@@ -150,6 +151,11 @@ void CCutStarField::SetPageInfo(const PageViewInfo* info) {
   m_starOrdinal.clear();
   m_ordinalStar.clear();
   m_stocks.RemoveAll();
+  // The cross-hair and its value boxes belonged to the stars and axes that go.
+  m_ptCursor = CPoint(-1, -1);
+  m_tip.Empty();
+  if (m_pHorTip != nullptr) m_pHorTip->ShowObject(0, m_pParentView);
+  if (m_pVerTip != nullptr) m_pVerTip->ShowObject(0, m_pParentView);
   if (CKqBaseMainFrame* frame = GetMainWnd(m_pParentView)) {
     int count = 0;
     frame->GetStockUserInfo(&m_pageInfo, count, &m_stocks, nullptr);
@@ -237,7 +243,10 @@ char* CCutStarField::GetRequestData(StockUserInfo*& stock, int n, short& length,
   head->m_type = kDynReport;
   head->m_index = (uint8_t)n;
   head->m_key = GetAskKey();
-  if (stock != nullptr) head->m_privateKey = stock->m_stockCode;
+  // The key's code routes the request to its server: without a stock of its own the page
+  // names its first listed one.
+  const StockUserInfo* keyed = stock != nullptr ? stock : count > 0 ? m_stocks[0] : nullptr;
+  if (keyed != nullptr) head->m_privateKey = keyed->m_stockCode;
   auto put16 = [&](int at, uint16_t v) { std::memcpy(record + at, &v, 2); };
   auto put32 = [&](int at, uint32_t v) { std::memcpy(record + at, &v, 4); };
   put32(20, mask1);
