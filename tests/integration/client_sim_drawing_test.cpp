@@ -319,6 +319,8 @@ class StarFieldOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
 }  // namespace
 
 TEST_F(StarFieldOnSimulator, EveryShanghaiStockIsAStarByCirculatingSharesAndPriceMovingWithPushes) {
+  // The menu library, as the program loads it at start, for the star field's menu.
+  ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
   LogIn();
   ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
   clientsim::LoadChartSettings();
@@ -414,6 +416,23 @@ TEST_F(StarFieldOnSimulator, EveryShanghaiStockIsAStarByCirculatingSharesAndPric
   page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   kr::test::PumpPending();
   Capture("star_field_sim_rise.png");
-  star->MenuMsg(CCutStarField::kPriceField, 0);
-  kr::test::PumpPending();
+
+  // The right button on the chart gives menu 26039; "价盘星空图" brings the price back.
+  {
+    CPoint on = star->GetFigure()->GetChartRect().CenterPoint();
+    page->DocToClient(on);
+    kr::UiScript script;
+    script.PopupMenuPath({"选择星空", "价盘星空图"});
+    ::SendMessageA(h, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(on.x, on.y));
+    ::SendMessageA(h, WM_RBUTTONUP, 0, MAKELPARAM(on.x, on.y));
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u) << "the star field's menu was shown";
+  }
+  star->GetColumnID(x, y);
+  EXPECT_EQ(x, 11157);
+  EXPECT_EQ(y, 10049);
+  ASSERT_TRUE(PumpUntil([&] {
+    int m = 0;
+    return star->GetStarFieldItem(m) != nullptr && m == listed;
+  }));
 }
