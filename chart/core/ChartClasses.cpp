@@ -17,6 +17,7 @@
 #include "CutStarField.h"
 #include "CutStockTrend.h"
 #include "CutTechAnalysis.h"
+#include "DrawTStarField.h"
 #include "DrawTStockTrend.h"
 #include "DrawTVolume.h"
 #include "DrawTechKLine.h"
@@ -103,5 +104,6 @@ IMPLEMENT_SERIAL(CCutStarField, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutTechAnalysis, CCutBase, 0)
 IMPLEMENT_SERIAL(CDrawRTable, CKqDrawObj, 0)
+IMPLEMENT_SERIAL(CDrawTStarField, CDrawTechKLine, 0)
 // The note tool's editor: a window class, made by name.
 IMPLEMENT_DYNCREATE(CDrawLEdit, CWnd)

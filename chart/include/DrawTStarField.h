@@ -13,6 +13,8 @@ class CCutStarField;
 struct StarFieldItem;
 
 class CDrawTStarField : public CDrawTechKLine {
+  DECLARE_SERIAL(CDrawTStarField)
+
  public:
   CDrawTStarField();
   // The page's form: the option words are kept as the K-line figure keeps them.

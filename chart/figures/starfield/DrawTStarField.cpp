@@ -177,7 +177,7 @@ int CDrawTStarField::MouseDBDown(UINT, CPoint pt, jwRefMouseMsg*) {
   return 1;
 }
 
-BOOL CDrawTStarField::IsKindOfThis() { return IsKindOf(RUNTIME_CLASS(CDrawTechKLine)); }
+BOOL CDrawTStarField::IsKindOfThis() { return IsKindOf(RUNTIME_CLASS(CDrawTStarField)); }
 
 bool CDrawTStarField::IsWholeColumn(long column) {
   return column == 10051 || column == 10052 || column == 10072 || column == 11151;

@@ -130,4 +130,16 @@ TEST_F(StarFieldFigure, ClampedPercentChangesAreFoundAtTheRangeEdge) {
   EXPECT_EQ(found[0], &stars[0]);
 }
 
+TEST(StarFieldClass, IsMadeByItsNameWithTheFigureDefaults) {
+  CRuntimeClass* rc = CRuntimeClass::FromName("CDrawTStarField");
+  ASSERT_NE(rc, nullptr);
+  CObject* made = rc->CreateObject();
+  auto* figure = dynamic_cast<CDrawTStarField*>(made);
+  ASSERT_NE(figure, nullptr);
+  EXPECT_TRUE(figure->IsKindOfThis());
+  EXPECT_EQ(figure->m_nHoriCellNum, 4);
+  EXPECT_EQ(figure->m_nVertCellNum, 10);
+  delete made;
+}
+
 }  // namespace
