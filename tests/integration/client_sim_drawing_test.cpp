@@ -391,10 +391,10 @@ TEST_F(StarFieldOnSimulator, EveryShanghaiStockIsAStarByCirculatingSharesAndPric
   const std::string code(target->m_pStock->m_stockCode.m_code, 6);
   const CPoint there = star->GetFigure()->ValueToDoc(CDoublePoint(target->X(), target->Y()));
   HWND h = page->GetSafeHwnd();
-  star->OnKey(VK_RIGHT, 1, 0);
+  ::SendMessageA(h, WM_KEYDOWN, VK_RIGHT, 0);
   for (int i = 0; i < 2000 && star->GetCursorPoint() != there; ++i) {
     const CPoint c = star->GetCursorPoint();
-    star->OnKey(c.x < there.x ? VK_RIGHT : c.x > there.x ? VK_LEFT : c.y < there.y ? VK_DOWN : VK_UP, 1, 0);
+    ::SendMessageA(h, WM_KEYDOWN, c.x < there.x ? VK_RIGHT : c.x > there.x ? VK_LEFT : c.y < there.y ? VK_DOWN : VK_UP, 0);
   }
   ASSERT_EQ(star->GetCursorPoint(), there);
   ::SendMessageA(h, WM_KEYDOWN, VK_RETURN, 0);
