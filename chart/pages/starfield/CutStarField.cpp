@@ -204,12 +204,7 @@ void CCutStarField::SetSelectedStar(StockUserInfo* stock, StarFieldItem* star) {
   star->m_nFlags |= StarFieldItem::kSelected;
   if (star->m_pStock != nullptr) {
     SetStock(star->m_pStock);
-    if (m_pFigure != nullptr) {
-      long x = 0, y = 0;
-      GetColumnID(x, y);
-      if (y == 10049 || y == 10055 || y == 10056)
-        m_pFigure->SetDivide(1, CStockManager::GetStockPriceDecimal(star->m_pStock), 0);
-    }
+    if (m_pFigure != nullptr) m_pFigure->SetDivide(1, CStockManager::GetStockPriceDecimal(star->m_pStock), 0);
     if (m_pParentView != nullptr) m_pParentView->SetAtTimeStock(star->m_pStock);
   }
   Repaint();
