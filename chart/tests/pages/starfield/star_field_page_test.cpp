@@ -23,6 +23,8 @@
 #include "TestFrame.h"
 #include "TestView.h"
 #include "../../chart_test_support.h"
+#include "kr/test/pump.h"
+#include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
 #include "market_fixture.h"
 
@@ -273,6 +275,17 @@ TEST_F(StarFieldPage, CursorKeysMoveTheCrossHairAndEnterPicksTheStarUnderIt) {
   page_->OnKey(VK_HOME, 1, 0);
   EXPECT_EQ(page_->GetCursorPoint().x, inner.left);
   EXPECT_EQ(page_->OnKey('A', 1, 0), 0);
+  // With Shift a step is 80 pixels, and it stops 8 pixels inside the chart.
+  namespace ti = kr::ui::testinput;
+  ti::KeyDown(VK_SHIFT);
+  kr::test::PumpPending();
+  page_->OnKey(VK_RIGHT, 1, 0);
+  EXPECT_EQ(page_->GetCursorPoint().x, inner.left + 80);
+  for (int i = 0; i < 20; ++i) page_->OnKey(VK_DOWN, 1, 0);
+  EXPECT_EQ(page_->GetCursorPoint().y, inner.bottom);
+  ti::KeyUp(VK_SHIFT);
+  kr::test::PumpPending();
+  page_->OnKey(VK_HOME, 1, 0);
 
   // Onto another star by the arrows, then Enter picks it.
   StarFieldItem* target = StarOf("600002");
