@@ -75,6 +75,8 @@ class CCutStarField : public CCutBase {
   // stock becomes the page's and the view's.
   virtual void SetSelectedStar(StockUserInfo* stock, StarFieldItem* star);
   StarFieldItem* GetSelectedStar();
+  // The panel beside the page (the right view's) asks for the chosen stock.
+  void RequestPanel(StockUserInfo* stock);
 
   // ---- cursor, keys, menu, export, drawing (CutStarField_input.cpp) ----------------------
   int MoveTo(const CRect& rect, CKqView* view) override;

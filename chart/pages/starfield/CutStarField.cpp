@@ -206,8 +206,34 @@ void CCutStarField::SetSelectedStar(StockUserInfo* stock, StarFieldItem* star) {
     SetStock(star->m_pStock);
     if (m_pFigure != nullptr) m_pFigure->SetDivide(1, CStockManager::GetStockPriceDecimal(star->m_pStock), 0);
     if (m_pParentView != nullptr) m_pParentView->SetAtTimeStock(star->m_pStock);
+    RequestPanel(star->m_pStock);
   }
   Repaint();
+}
+
+void CCutStarField::RequestPanel(StockUserInfo* stock) {
+  if (stock == nullptr || m_pParentView == nullptr || GetMainWnd(m_pParentView) == nullptr) return;
+  CKqView* right = m_pParentView->GetRightView();
+  CKqDrawObj* panel = right != nullptr ? right->GetAtTimeObj() : nullptr;
+  if (panel == nullptr) return;
+  const int index = GetPacketIndex(1);
+  CArray<char*, char*> requests;
+  CArray<short, short> lengths;
+  CArray<StockUserInfo*, StockUserInfo*> stocks;
+  StockUserInfo* asked = stock;
+  short length = 0;
+  char* record = panel->GetRequestData(asked, index, length, 40000, &stocks, &requests, &lengths);
+  if (record != nullptr && length > 0) {
+    requests.Add(record);
+    lengths.Add(length);
+  } else {
+    delete[] record;
+  }
+  if (requests.GetSize() == 0) return;
+  // The send renews the push registrations: the stars keep theirs beside the panel's stock.
+  stocks.Append(m_stocks);
+  if (!IsInStockArray(stock, stocks)) stocks.Add(stock);
+  CKqBase::SendCompData(index, requests, lengths, stocks, 1);
 }
 
 // ---- requests --------------------------------------------------------------------------------

@@ -32,9 +32,31 @@ namespace starfieldtest {
 
 constexpr int kW = 800, kH = 600;
 
+// The panel beside the page: it records the stock it is asked for.
+class Panel : public CKqDrawObj {
+ public:
+  char* GetRequestData(StockUserInfo*& stock, int, short& length, int kind, CArray<StockUserInfo*, StockUserInfo*>*,
+                       CArray<char*, char*>*, CArray<short, short>*) override {
+    asked.push_back(stock != nullptr ? std::string(stock->m_stockCode.m_code, 6) : "");
+    kinds.push_back(kind);
+    length = 0;
+    return nullptr;
+  }
+  std::vector<std::string> asked;
+  std::vector<int> kinds;
+};
+
+class RightView : public CTestView {
+ public:
+  CKqDrawObj* GetAtTimeObj() override { return &panel; }
+  Panel panel;
+};
+
 // Records the menus it shows and answers the command the test chose.
 class StarView : public CTestView {
  public:
+  CKqView* GetRightView() override { return &m_right; }
+  RightView m_right;
   int IsSupport(PageViewInfo*) override { return 1; }
   int CreatePopupMenu(UINT id, CPoint, CMenu& menu, CWnd*, int, char) override {
     m_menus.push_back(id);
@@ -301,6 +323,9 @@ TEST_F(StarFieldPage, CursorKeysMoveTheCrossHairAndEnterPicksTheStarUnderIt) {
   EXPECT_FALSE(StarOf("600003")->IsSelected());
   ASSERT_NE(view_.m_atTime, nullptr);
   EXPECT_EQ(std::string(view_.m_atTime->m_stockCode.m_code, 6), "600002") << "the view follows the pick";
+  ASSERT_FALSE(view_.m_right.panel.asked.empty());
+  EXPECT_EQ(view_.m_right.panel.asked.back(), "600002") << "the panel beside the page asks for it";
+  EXPECT_EQ(view_.m_right.panel.kinds.back(), 40000);
 }
 
 TEST_F(StarFieldPage, TheAxisMenuShowsTheColumnsAndItsCommandsChangeTheAxes) {
