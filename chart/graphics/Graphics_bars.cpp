@@ -572,10 +572,10 @@ long CGraphics::DrawStars(DWORD, POINT*, StarFieldItem* items, ColorProperty*, i
   const double yRange = usable(m_dYMax - m_dYMin);
   for (int i = start; i < count; ++i) {
     // The record is packed: its values are read out rather than pointed into.
-    const double x = items[i].m_dX;
-    const double y = items[i].m_dY;
-    const uint8_t kind = items[i].m_cKind;
-    const uint16_t market = items[i].m_nMarketType;
+    const double x = items[i].X();
+    const double y = items[i].Y();
+    const uint8_t kind = items[i].m_cState;
+    const bool selected = items[i].IsSelected();
     if (!IsValue(&x, &y, static_cast<const double*>(nullptr))) continue;
     const int py = std::max(
         m_nChartTop,
@@ -584,7 +584,7 @@ long CGraphics::DrawStars(DWORD, POINT*, StarFieldItem* items, ColorProperty*, i
         std::max(m_nChartLeft, KqSaturateInt((m_nChartWidth - 16) * (x - m_dXMin) / xRange) + m_nChartLeft + 8);
     int image = kImageStar;
     if (kind <= 2) image += kind;
-    if (kind <= 2 && (market & 0x100)) image += 3;
+    if (kind <= 2 && selected) image += 3;
     DrawImage(m_pDC, image, std::min(m_nChartRight, px) - 8, py - 8);
   }
   return 0;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <evalcore/drawdata.h>
+
 #include "FinanceData.h"
 #include "MarketRecords.h"
 
@@ -24,20 +26,21 @@ struct DrawFenShiData {
 };
 static_assert(sizeof(DrawFenShiData) == 10, "a minute record is 10 bytes");
 
-// One star of the star field. The scale reads the two values, the kind and the selection
-// bit; the rest belongs to the page.
+// One star of the star field: the page, the figure and the scale share this one record. It
+// stays inside the process, so the stock is a real pointer.
 struct StarFieldItem {
+  ZetDrawData m_xValue;  // the X column's value (the pointer unused)
+  ZetDrawData m_yValue;
   int32_t m_nReserved = 0;
-  double m_dX = 0;
-  double m_dY = 0;
-  double m_dReserved = 0;
-  uint8_t m_cKind = 0;        // 0, 1 or 2: the picture of the star
-  uint16_t m_nMarketType = 0;  // 0x100: the second picture set (selected)
-  uint8_t m_cTail[4] = {};
+  uint8_t m_cState = 0;    // 0 above the previous close or no quote, 1 below, 2 equal: the picture
+  uint16_t m_nFlags = 0;   // kSelected: the second picture set
+  StockUserInfo* m_pStock = nullptr;
+
+  double X() const { return m_xValue.m_dData; }
+  double Y() const { return m_yValue.m_dData; }
+  bool IsSelected() const { return (m_nFlags & kSelected) != 0; }
+  static constexpr uint16_t kSelected = 0x100;
 };
-static_assert(sizeof(StarFieldItem) == 35, "a star is 35 bytes");
-static_assert(offsetof(StarFieldItem, m_dX) == 4 && offsetof(StarFieldItem, m_dY) == 12 &&
-              offsetof(StarFieldItem, m_cKind) == 28 && offsetof(StarFieldItem, m_nMarketType) == 29);
 
 // The bars of one instrument for one period on a K-line page: the current bars as shown
 // and the base bars they are rebuilt from. Element 0 of a page's list is the main

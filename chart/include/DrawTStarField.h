@@ -6,12 +6,15 @@
 #include <afxtempl.h>
 
 #include "DrawTechKLine.h"
+#include "MouseTipTextInfo.h"
 #include "FigureRecords.h"
 
 class CCutStarField;
 struct StarFieldItem;
 
 class CDrawTStarField : public CDrawTechKLine {
+  DECLARE_SERIAL(CDrawTStarField)
+
  public:
   CDrawTStarField();
   // The page's form: the option words are kept as the K-line figure keeps them.
@@ -34,6 +37,23 @@ class CDrawTStarField : public CDrawTechKLine {
   static StarFieldItem* NearestStar(const CArray<StarFieldItem*, StarFieldItem*>& stars, const CDoublePoint& value);
   // The star under the point goes to the page as the selected one.
   int MouseDBDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) override;
+  // Ranges, plot rectangle, grid rows and the scale's ticks and colours.
+  void RecalAxisScalePos() override;
+  using CDrawTechKLine::Draw;
+  // Grid, axes with their titles, the stars, and the title row ("星空图", the category,
+  // the number of stars).
+  void Draw(CKqBaseDC* dc, CRect& rect) override;
+  // The point's values, and code, name and values of every star under it.
+  int GetTipText(MouseTipTextInfo* info, int n, CPoint& pt) override;
+  BOOL IsKindOfThis() override;
+  // The category's name as it stands (the title shows it).
+  void SetPKLineName(CString name) override { m_strPKLineName = name; }
+  // The axis title of a column: "流通盘(万股)" for the share columns, else its name.
+  static CString AxisTitle(long column, bool xAxis);
+  // A quote column's title: its string resource, else the column catalogue's name.
+  static CString ColumnName(long column);
+  // Columns shown without decimals.
+  static bool IsWholeColumn(long column);
   // Distinct x values of the sorted stars.
   int CountHoriPoints();
 

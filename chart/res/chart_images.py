@@ -297,12 +297,14 @@ def chart_strip():
         67: toggle(False),
         70: window_box(True),
         84: lettered("S", GREEN),
-        91: star_icon(YELLOW, False),
-        92: star_icon(RED, False),
-        93: star_icon(BLUE, False),
-        94: star_icon(YELLOW, True),
-        95: star_icon(RED, True),
-        96: star_icon(BLUE, True),
+        # The star field's stars: rising red, falling green, unchanged white, as the
+        # market's quotes are coloured; the selected one hollow.
+        91: star_icon(RED, False),
+        92: star_icon(GREEN, False),
+        93: star_icon(WHITE, False),
+        94: star_icon(RED, True),
+        95: star_icon(GREEN, True),
+        96: star_icon(WHITE, True),
         97: ex_rights(True),
         98: ex_rights(False),
     }

@@ -2,10 +2,14 @@
 // of Shanghai's 600000 over the simulator's bars. The drawing bar comes with its command,
 // tools are drawn by mouse input to the page view, saved with the save command, and come
 // back from the stock's drawn-line file after another stock was shown in between, also when
-// they were never saved by hand.
+// they were never saved by hand. The star field of 上海Ａ股 over one dynamic-report answer
+// and the pushes after it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +17,10 @@
 #include <afxwin.h>
 
 #include "AnalisysObjData.h"
+#include "CutStarField.h"
 #include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
+#include "DrawTStarField.h"
 #include "DrawTools.h"
 #include "KqBourseInfo.h"
 #include "KqConfigBase.h"
@@ -267,4 +273,166 @@ TEST_F(DrawingOnSimulator, LinesDrawnByMouseAreSavedAndComeBackAfterAnotherStock
   ASSERT_EQ(LinesOf(figure).size(), 3u);
   EXPECT_EQ(LinesOf(figure)[0].colour, RGB(0, 0, 255));
   EXPECT_EQ(LinesOf(figure)[1].colour, three[1].colour) << "the other lines keep theirs";
+}
+
+namespace {
+
+class StarFieldOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
+ protected:
+  StarFieldOnSimulator() : ClientFixture("StarFieldOnSimulator", clientsim::kShownPage) {}
+
+  // The stars' prices by code.
+  std::map<std::string, double> Prices() {
+    std::map<std::string, double> out;
+    int n = 0;
+    StarFieldItem* s = star->GetStarFieldItem(n);
+    for (int i = 0; i < n; ++i)
+      if (s[i].m_pStock != nullptr) out[std::string(s[i].m_pStock->m_stockCode.m_code, 6)] = s[i].Y();
+    return out;
+  }
+
+  void GiveCirculatingShares() {
+    if (CStockManager::m_mapFinDiscData == nullptr) CStockManager::m_mapFinDiscData = new CFinDiscMap;
+    CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+    ASSERT_NE(market, nullptr);
+    for (int i = 0; i < market->GetStockCount(); ++i) {
+      const StockUserInfo* s = market->GetAt(i);
+      if (s == nullptr || s->m_stockCode.m_marketType != 0x1101) continue;
+      auto record = std::make_unique<HisFinanceData>();
+      record->m_present = 1;
+      const float shares = 5000.0f + 1700.0f * (float)(i % 13);  // ten thousands
+      std::memcpy(record->m_data + 4 * 8, &shares, 4);
+      CStockManager::m_mapFinDiscData->SetAt(s->GetCode(), record.get());
+      finance.push_back(std::move(record));
+    }
+  }
+  void TearDown() override {
+    ClientFixture::TearDown();
+    if (CStockManager::m_mapFinDiscData != nullptr) CStockManager::m_mapFinDiscData->RemoveAll();
+  }
+
+  CViewCutPage* page = nullptr;
+  CCutStarField* star = nullptr;
+  std::vector<std::unique_ptr<HisFinanceData>> finance;
+};
+
+}  // namespace
+
+TEST_F(StarFieldOnSimulator, EveryShanghaiStockIsAStarByCirculatingSharesAndPriceMovingWithPushes) {
+  // The menu library, as the program loads it at start, for the star field's menu.
+  ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
+  LogIn();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+  clientsim::LoadChartSettings();
+  page = NewPageView();
+  ASSERT_NE(page, nullptr);
+  // The circulating shares of every Shanghai stock, as the finance transfer leaves them.
+  GiveCirculatingShares();
+  // The session is under way: the stocks have traded.
+  sim.server().PostTicks(60);
+  kr::test::PumpPending();
+  // Page 114 for 上海Ａ股, as the page list opens it. The start-up's default market command,
+  // posted once after the code tables, takes a star field shown by then to its market: the
+  // page is opened again when it came in between.
+  int listed = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    PageViewInfo info;
+    info.m_nPageType = 114;
+    info.m_nOptions = 0x100;
+    info.m_nMarket = 0x1101;
+    page->CreatePage(&info, 1, 1, nullptr, 0);
+    page->SetSize(CRect(), -1);
+    star = dynamic_cast<CCutStarField*>(page->GetDispObj());
+    ASSERT_NE(star, nullptr);
+    // The page took the market's stocks from the frame.
+    listed = star->GetStockCount();
+    ASSERT_GT(listed, 2);
+    page->RequestData();
+    ASSERT_TRUE(PumpUntil([&] {
+      int n = 0;
+      return star->GetPageInfo().m_nOptions != 0x100 || (star->GetStarFieldItem(n) != nullptr && n > 0);
+    }));
+    if (star->GetPageInfo().m_nOptions == 0x100 && star->GetPageInfo().m_nMarket == 0x1101) break;
+  }
+  ASSERT_EQ(star->GetPageInfo().m_nMarket, 0x1101);
+  int n = 0;
+  StarFieldItem* s = star->GetStarFieldItem(n);
+  EXPECT_EQ(n, listed) << "one star a stock of the market";
+  for (int i = 1; i < n; ++i) EXPECT_LE(s[i - 1].X(), s[i].X()) << "sorted by x";
+  long x = 0, y = 0;
+  star->GetColumnID(x, y);
+  EXPECT_EQ(x, 11157);
+  EXPECT_EQ(y, 10049);
+  int priced = 0;
+  for (int i = 0; i < n; ++i) priced += s[i].Y() > 0;
+  EXPECT_EQ(priced, n) << "every star has its price";
+  int shares = 0;
+  for (int i = 0; i < n; ++i) shares += s[i].X() > 0;
+  EXPECT_EQ(shares, n) << "every star has its circulating shares";
+  EXPECT_FALSE(star->GetFigure()->GetPKLineName().IsEmpty());
+  page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  Capture("star_field_sim.png");
+
+  // The market trades on: the pushed quotes move the stars.
+  const std::map<std::string, double> before = Prices();
+  bool moved = false;
+  for (int minute = 0; minute < 30 && !moved; ++minute) {
+    sim.server().PostTicks(60);
+    PumpUntil([&] { return Prices() != before; }, 500);
+    moved = Prices() != before;
+  }
+  EXPECT_TRUE(moved) << "a push moved a star";
+  s = star->GetStarFieldItem(n);
+  for (int i = 1; i < n; ++i) EXPECT_LE(s[i - 1].X(), s[i].X()) << "still sorted by x";
+
+  // The arrows take the cross-hair onto a star and Enter picks it.
+  StarFieldItem* target = &s[n / 2];
+  const std::string code(target->m_pStock->m_stockCode.m_code, 6);
+  const CPoint there = star->GetFigure()->ValueToDoc(CDoublePoint(target->X(), target->Y()));
+  HWND h = page->GetSafeHwnd();
+  ::SendMessageA(h, WM_KEYDOWN, VK_RIGHT, 0);
+  for (int i = 0; i < 2000 && star->GetCursorPoint() != there; ++i) {
+    const CPoint c = star->GetCursorPoint();
+    ::SendMessageA(h, WM_KEYDOWN, c.x < there.x ? VK_RIGHT : c.x > there.x ? VK_LEFT : c.y < there.y ? VK_DOWN : VK_UP, 0);
+  }
+  ASSERT_EQ(star->GetCursorPoint(), there);
+  ::SendMessageA(h, WM_KEYDOWN, VK_RETURN, 0);
+  kr::test::PumpPending();
+  StarFieldItem* picked = star->GetSelectedStar();
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(std::string(picked->m_pStock->m_stockCode.m_code, 6), code);
+
+  // The axis menu: 涨幅% on y asks again and the stars follow.
+  EXPECT_EQ(star->MenuMsg(CCutStarField::kRiseField, 0), 1);
+  ASSERT_TRUE(PumpUntil([&] {
+    int m = 0;
+    return star->GetStarFieldItem(m) != nullptr && m == listed;
+  }));
+  star->GetColumnID(x, y);
+  EXPECT_EQ(y, 10057);
+  s = star->GetStarFieldItem(n);
+  for (int i = 0; i < n; ++i) EXPECT_LT(std::fabs(s[i].Y()), 11.0) << "a percent change";
+  page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  Capture("star_field_sim_rise.png");
+
+  // The right button on the chart gives menu 26039; "价盘星空图" brings the price back.
+  {
+    CPoint on = star->GetFigure()->GetChartRect().CenterPoint();
+    page->DocToClient(on);
+    kr::UiScript script;
+    script.PopupMenuPath({"选择星空", "价盘星空图"});
+    ::SendMessageA(h, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(on.x, on.y));
+    ::SendMessageA(h, WM_RBUTTONUP, 0, MAKELPARAM(on.x, on.y));
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u) << "the star field's menu was shown";
+  }
+  star->GetColumnID(x, y);
+  EXPECT_EQ(x, 11157);
+  EXPECT_EQ(y, 10049);
+  ASSERT_TRUE(PumpUntil([&] {
+    int m = 0;
+    return star->GetStarFieldItem(m) != nullptr && m == listed;
+  }));
 }

@@ -270,16 +270,16 @@ TEST(BarCaptures, StarField) {
   uint32_t seed = 7;
   for (size_t i = 0; i < stars.size(); ++i) {
     seed = seed * 1103515245u + 12345u;
-    stars[i].m_dX = (seed >> 8) % 1001;
+    stars[i].m_xValue.m_dData = (seed >> 8) % 1001;
     seed = seed * 1103515245u + 12345u;
-    stars[i].m_dY = static_cast<double>((seed >> 8) % 2001) / 100 - 10;
-    stars[i].m_cKind = static_cast<uint8_t>(i % 3);
-    stars[i].m_nMarketType = i % 5 == 0 ? 0x100 : 0;
+    stars[i].m_yValue.m_dData = static_cast<double>((seed >> 8) % 2001) / 100 - 10;
+    stars[i].m_cState = static_cast<uint8_t>(i % 3);
+    stars[i].m_nFlags = i % 5 == 0 ? 0x100 : 0;
   }
-  stars[0].m_dX = 1000;  // the corners
-  stars[0].m_dY = 10;
-  stars[1].m_dX = 0;
-  stars[1].m_dY = -10;
+  stars[0].m_xValue.m_dData = 1000;  // the corners
+  stars[0].m_yValue.m_dData = 10;
+  stars[1].m_xValue.m_dData = 0;
+  stars[1].m_yValue.m_dData = -10;
   CPen frame(PS_SOLID, 1, Colour(21));
   g.BeginDraw(raster.dc());
   CPen* old = raster.dc()->SelectObject(&frame);

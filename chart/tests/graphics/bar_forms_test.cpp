@@ -557,10 +557,10 @@ TEST(BarMarkers, EveryKindAtOnePoint) {
 TEST(BarStars, StarsSitInsideTheChartByTheirValues) {
   StarFieldItem items[5];
   auto set = [&](int i, double x, double y, uint8_t kind, uint16_t market = 0) {
-    items[i].m_dX = x;
-    items[i].m_dY = y;
-    items[i].m_cKind = kind;
-    items[i].m_nMarketType = market;
+    items[i].m_xValue.m_dData = x;
+    items[i].m_yValue.m_dData = y;
+    items[i].m_cState = kind;
+    items[i].m_nFlags = market;
   };
   set(0, 100, 50, 0);           // the maxima: 8 pixels inside the right and top edges
   set(1, 0, 0, 2, 0x100);       // the minima, a selected star

@@ -31,8 +31,8 @@ std::vector<StarFieldItem> Stars(std::initializer_list<std::pair<double, double>
   std::vector<StarFieldItem> out;
   for (auto [x, y] : xy) {
     StarFieldItem s;
-    s.m_dX = x;
-    s.m_dY = y;
+    s.m_xValue.m_dData = x;
+    s.m_yValue.m_dData = y;
     out.push_back(s);
   }
   return out;
@@ -101,10 +101,10 @@ TEST_F(StarFieldFigure, ADoubleClickChoosesTheNearerStarAndTheFirstOnATie) {
   EXPECT_EQ(CDrawTStarField::NearestStar(found, CDoublePoint(106, 100)), &stars[2]);
 
   EXPECT_EQ(figure.MouseDBDown(0, figure.ValueToDoc(CDoublePoint(107, 100)), nullptr), 1);
-  EXPECT_TRUE(stars[3].m_nMarketType & 0x100);
+  EXPECT_TRUE(stars[3].m_nFlags & 0x100);
   EXPECT_EQ(figure.MouseDBDown(0, figure.ValueToDoc(CDoublePoint(250, 20)), nullptr), 0) << "no star there";
-  EXPECT_TRUE(stars[3].m_nMarketType & 0x100) << "an empty click keeps the selection";
-  EXPECT_FALSE(stars[2].m_nMarketType & 0x100);
+  EXPECT_TRUE(stars[3].m_nFlags & 0x100) << "an empty click keeps the selection";
+  EXPECT_FALSE(stars[2].m_nFlags & 0x100);
 }
 
 TEST_F(StarFieldFigure, APointOutsideTheChartSelectsNothingInPixelForm) {
@@ -128,6 +128,18 @@ TEST_F(StarFieldFigure, ClampedPercentChangesAreFoundAtTheRangeEdge) {
   EXPECT_EQ(found[0], &stars[2]);
   ASSERT_EQ(figure.GetSelectedStars(found, CDoublePoint(-11.1, 5)), 1);
   EXPECT_EQ(found[0], &stars[0]);
+}
+
+TEST(StarFieldClass, IsMadeByItsNameWithTheFigureDefaults) {
+  CRuntimeClass* rc = CRuntimeClass::FromName("CDrawTStarField");
+  ASSERT_NE(rc, nullptr);
+  CObject* made = rc->CreateObject();
+  auto* figure = dynamic_cast<CDrawTStarField*>(made);
+  ASSERT_NE(figure, nullptr);
+  EXPECT_TRUE(figure->IsKindOfThis());
+  EXPECT_EQ(figure->m_nHoriCellNum, 4);
+  EXPECT_EQ(figure->m_nVertCellNum, 10);
+  delete made;
 }
 
 }  // namespace
