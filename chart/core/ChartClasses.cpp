@@ -106,13 +106,10 @@ IMPLEMENT_SERIAL(CCutStarField, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutTechAnalysis, CCutBase, 0)
 IMPLEMENT_SERIAL(CDrawRTable, CKqDrawObj, 0)
-<<<<<<< HEAD
+IMPLEMENT_SERIAL(CDrawTStarField, CDrawTechKLine, 0)
 // The Gann diagrams the Gann page shows.
 IMPLEMENT_SERIAL(CDrawGannBase, CKqDrawObj, 0)
 IMPLEMENT_SERIAL(CDrawGannSquare, CDrawGannBase, 0)
 IMPLEMENT_SERIAL(CDrawGannHexagon, CDrawGannBase, 0)
-=======
-IMPLEMENT_SERIAL(CDrawTStarField, CDrawTechKLine, 0)
->>>>>>> i66d
 // The note tool's editor: a window class, made by name.
 IMPLEMENT_DYNCREATE(CDrawLEdit, CWnd)
