@@ -111,6 +111,9 @@ WORD CDlgFormulaFind::RangeFlags() {
 
 void CDlgFormulaFind::Search() {
   if (m_bThreadRunning) return;
+  // The last search's thread has said it is done but may not have left yet; joining it
+  // clears the flag, so the flag is set only after.
+  WaitForThread();
   m_bSearching = TRUE;
   CString key;
   m_comboKey.GetWindowText(key);
@@ -153,7 +156,6 @@ void CDlgFormulaFind::Search() {
       copies.push_back(std::move(c));
     }
   }
-  WaitForThread();
   key.MakeUpper();
   ::ResetEvent(m_hExited);
   m_bThreadRunning = true;
