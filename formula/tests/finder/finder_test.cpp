@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <KqFilePath.h>
+#include <Log.h>
 #include <SysbenchMessages.h>
 #include <evalcore/expression.h>
 #include <evalcore/records.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "kr/test/captures.h"
 #include "kr/test/files.h"
 #include "kr/test/pump.h"
+#include "log4c.h"
 
 using namespace formulary;
 
@@ -209,6 +212,28 @@ TEST_F(Finder, RanksShortcutsFormulasCodePrefixesThenOtherMatches) {
     EXPECT_EQ(m_list->GetCurSel(), 0) << c.key;
   }
   EXPECT_EQ(Line(), "ZZZ");
+}
+
+TEST_F(Finder, TheKey002LogsOneLinePerRange) {
+  const std::string folder = kr::test::Native(CKqFilePath::GetPath(4));
+  const std::string log = folder + "finder.log";
+  std::ofstream(folder + "finder.prop") << "appender.f.type = file\n"
+                                        << "appender.f.path = " << log << "\n"
+                                        << "category.root.priority = trace\n"
+                                        << "category.root.appender = f\n";
+  Log::init((folder + "finder.prop").c_str());
+  Type("00");
+  Type("002");
+  log4c_fini();  // flushes the file
+  Log::m_categoryRoot = nullptr;
+  std::stringstream text;
+  text << std::ifstream(log).rdbuf();
+  std::vector<std::string> ranges;
+  std::string line;
+  while (std::getline(text, line))
+    if (size_t at = line.find("开始查找市场 "); at != std::string::npos) ranges.push_back(line.substr(at));
+  EXPECT_EQ(ranges, (std::vector<std::string>{"开始查找市场 0x1101……", "开始查找市场 0x1201……", "开始查找市场 0x1103……"}));
+  EXPECT_NE(text.str().find("关键字 改变 to 002"), std::string::npos);
 }
 
 TEST_F(Finder, ShortcutTableComesFromTheSettingsOrTheBuiltIns) {
