@@ -13,10 +13,6 @@
 
 using namespace formulary;
 
-#ifndef LVS_EX_UNDERLINEHOT
-#define LVS_EX_UNDERLINEHOT 0x00000800
-#endif
-
 namespace {
 struct RangeBox {
   UINT id;
