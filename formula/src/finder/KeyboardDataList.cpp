@@ -300,7 +300,11 @@ int CKeyboardDataList::StartSearch(const CString& text) {
 void CKeyboardDataList::StopSearch() {
   if (!m_thread.joinable()) return;
   m_nThreadState = 2;
-  m_bStop = true;
+  {
+    // Under the lock, so the stop cannot slip in between the thread's look and its wait.
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bStop = true;
+  }
   m_wake.notify_all();
   // The thread may be waiting on a message to this thread: serve them until it has left.
   while (::MsgWaitForMultipleObjects(1, &m_hExited, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
