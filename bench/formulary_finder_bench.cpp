@@ -13,12 +13,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ModuleState.h"
 #include "app/OpenExpress.h"
 #include "finder/WndKeyboard.h"
-#include "kr/test/pump.h"
 
 namespace {
 
@@ -88,6 +88,21 @@ Scene& TheScene() {
 
 std::map<std::string, double> g_seconds;
 
+// Serves the finder's messages the moment they arrive, as the client's message loop does
+// (a pump that sleeps between looks would time its own naps), until done() holds.
+template <class Done>
+void Serve(Done done) {
+  MSG m;
+  while (!done()) {
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
 void BM_IsFindScan(benchmark::State& state) {
   Scene& scene = TheScene();
   for (auto _ : state) {
@@ -101,64 +116,75 @@ void BM_IsFindScan(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
 }
-BENCHMARK(BM_IsFindScan)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsFindScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// arg 0: time to the first line; 1: time to the pass's end.
-void Finder(benchmark::State& state, const char* key) {
-  Scene& scene = TheScene();
-  CWndKeyboard* finder = formulary::g_pWndKeyboard;
-  CKeyboardDataList& list = finder->m_wndList;
-  auto settle = [&] { kr::test::PumpUntil([&] { return list.DoneGeneration() == list.Generation(); }); };
-  (void)scene;
+// The moment the list takes a pass's first line (the list paints it then), seen by a hook
+// on the calls of window procedures: the loop that serves the thread's messages may go on
+// to the next batch before it looks again.
+HWND g_list = nullptr;
+bool g_waitingForLine = false;
+Clock::time_point g_firstLine;
+LRESULT CALLBACK WatchList(int code, WPARAM w, LPARAM l) {
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(l);
+  if (code == HC_ACTION && g_waitingForLine && call->hwnd == g_list && call->message == LB_ADDSTRING) {
+    g_waitingForLine = false;
+    g_firstLine = Clock::now();
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+// One keystroke's pass from an empty list: the time to its first line in the list, or to
+// its end (every line added and the thread idle).
+void Pass(benchmark::State& state, const char* key, bool toFirstLine) {
+  TheScene();
+  CKeyboardDataList& list = formulary::g_pWndKeyboard->m_wndList;
+  if (!g_list) {
+    g_list = list.GetSafeHwnd();
+    SetWindowsHookExA(WH_CALLWNDPROC, &WatchList, nullptr, GetCurrentThreadId());
+  }
+  auto settled = [&] { return list.DoneGeneration() == list.Generation(); };
   for (auto _ : state) {
     list.StartSearch("");
-    settle();
+    Serve(settled);
     list.SendMessage(LB_RESETCONTENT);
+    g_waitingForLine = toFirstLine;
     const auto start = Clock::now();
     list.StartSearch(key);
-    if (state.range(0) == 0) kr::test::PumpUntil([&] { return list.GetCount() > 0; });
-    settle();
-    // The pass's end for arg 1; for arg 0 the first line was seen before it settled.
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (toFirstLine) {
+      Serve([&] { return !g_waitingForLine; });
+      state.SetIterationTime(std::chrono::duration<double>(g_firstLine - start).count());
+    } else {
+      Serve(settled);
+      state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    Serve(settled);
   }
 }
-void BM_Finder6(benchmark::State& s) { Finder(s, "6"); }
-void BM_Finder60(benchmark::State& s) { Finder(s, "60"); }
-void BM_Finder600(benchmark::State& s) { Finder(s, "600"); }
-BENCHMARK(BM_Finder6)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Finder60)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Finder600)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The first line alone: timed when it arrives, the rest of the pass left out.
-void BM_FirstLine600(benchmark::State& state) {
-  Scene& scene = TheScene();
-  (void)scene;
-  CKeyboardDataList& list = formulary::g_pWndKeyboard->m_wndList;
-  auto settle = [&] { kr::test::PumpUntil([&] { return list.DoneGeneration() == list.Generation(); }); };
-  for (auto _ : state) {
-    list.StartSearch("");
-    settle();
-    list.SendMessage(LB_RESETCONTENT);
-    const auto start = Clock::now();
-    list.StartSearch("600");
-    kr::test::PumpUntil([&] { return list.GetCount() > 0; });
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    settle();
-  }
-}
-BENCHMARK(BM_FirstLine600)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Ten iterations: each also waits out the rest of its pass, which the time leaves out.
+void BM_FirstLine(benchmark::State& s, const char* key) { Pass(s, key, true); }
+void BM_Pass(benchmark::State& s, const char* key) { Pass(s, key, false); }
+BENCHMARK_CAPTURE(BM_FirstLine, 6, "6")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_FirstLine, 60, "60")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_FirstLine, 600, "600")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Pass, 6, "6")->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Pass, 60, "60")->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Pass, 600, "600")->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 class Reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) g_seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
+    // Medians of five runs: the machine is shared.
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        g_seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
   }
 };
 
 void PrintRatio(const char* what, const char* work, const char* base, const char* goal) {
   if (!g_seconds.count(work) || !g_seconds.count(base) || g_seconds[base] <= 0) return;
-  std::printf("%s: %.2f x the scan (goal: %s)\n", what, g_seconds[work] / g_seconds[base], goal);
+  std::printf("%s: %.2f x the scan%s%s%s\n", what, g_seconds[work] / g_seconds[base], *goal ? " (goal: " : "", goal,
+              *goal ? ")" : "");
 }
 
 }  // namespace
@@ -170,8 +196,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio("first line of \"600\"", "BM_FirstLine600", "BM_IsFindScan", "below 0.1 x");
-  PrintRatio("the \"600\" pass", "BM_Finder600", "BM_IsFindScan", "within 3 x");
+  for (const char* key : {"6", "60", "600"}) {
+    const std::string first = std::string("first line of \"") + key + "\"";
+    const std::string pass = std::string("the \"") + key + "\" pass";
+    PrintRatio(first.c_str(), (std::string("BM_FirstLine/") + key).c_str(), "BM_IsFindScan", "below 0.1 x");
+    PrintRatio(pass.c_str(), (std::string("BM_Pass/") + key).c_str(), "BM_IsFindScan",
+               key == std::string("600") ? "within 3 x" : "");
+  }
   benchmark::Shutdown();
   return 0;
 }

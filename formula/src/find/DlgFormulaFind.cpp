@@ -13,10 +13,6 @@
 
 using namespace formulary;
 
-#ifndef LVS_EX_UNDERLINEHOT
-#define LVS_EX_UNDERLINEHOT 0x00000800
-#endif
-
 namespace {
 struct RangeBox {
   UINT id;
@@ -111,6 +107,9 @@ WORD CDlgFormulaFind::RangeFlags() {
 
 void CDlgFormulaFind::Search() {
   if (m_bThreadRunning) return;
+  // The last search's thread has said it is done but may not have left yet; joining it
+  // clears the flag, so the flag is set only after.
+  WaitForThread();
   m_bSearching = TRUE;
   CString key;
   m_comboKey.GetWindowText(key);
@@ -153,7 +152,6 @@ void CDlgFormulaFind::Search() {
       copies.push_back(std::move(c));
     }
   }
-  WaitForThread();
   key.MakeUpper();
   ::ResetEvent(m_hExited);
   m_bThreadRunning = true;

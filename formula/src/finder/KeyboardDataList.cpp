@@ -41,6 +41,15 @@ std::string Upper(std::string s) {
   return s;
 }
 bool StartsWith(const std::string& s, const std::string& key) { return s.compare(0, key.size(), key) == 0; }
+// Whether text upper-cased starts with key (upper case), without copying text.
+bool StartsWithUpper(const char* text, const std::string& key) {
+  for (char k : key) {
+    char c = *text++;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != k) return false;
+  }
+  return true;
+}
 
 constexpr const char* kBuiltIn[][2] = {
     {"1", "上Ａ报价"},         {"2", "上Ｂ报价"},
@@ -73,6 +82,7 @@ struct CKeyboardDataList::Snapshot {
     std::string name, upper, describe;
     BYTE type = 0;
   };
+  std::string key;  // what the copies are cut to
   std::vector<Shortcut> shortcuts;
   std::vector<Formula> formulas;
   std::shared_ptr<const std::vector<RangeCopy>> stocks;
@@ -290,7 +300,11 @@ int CKeyboardDataList::StartSearch(const CString& text) {
 void CKeyboardDataList::StopSearch() {
   if (!m_thread.joinable()) return;
   m_nThreadState = 2;
-  m_bStop = true;
+  {
+    // Under the lock, so the stop cannot slip in between the thread's look and its wait.
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bStop = true;
+  }
   m_wake.notify_all();
   // The thread may be waiting on a message to this thread: serve them until it has left.
   while (::MsgWaitForMultipleObjects(1, &m_hExited, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
@@ -344,10 +358,11 @@ void CKeyboardDataList::SearchThread() {
 
 bool CKeyboardDataList::Pass(const std::string& key, uint64_t generation, int& lines) {
   Snapshot s;
+  s.key = key;
   HWND list = GetSafeHwnd();
   if (!list || Stale(generation)) return false;
+  // The copies come with the list cleared: one round trip before the first line.
   ::SendMessageA(list, kMsgSnapshot, 0, reinterpret_cast<LPARAM>(&s));
-  ::SendMessageA(list, kMsgClear, 0, 0);
   // Lines go over in batches; the first goes alone, so that it shows at once.
   std::vector<Line> batch;
   auto flush = [&] {
@@ -411,7 +426,11 @@ bool CKeyboardDataList::Pass(const std::string& key, uint64_t generation, int& l
 }
 
 void CKeyboardDataList::FillSnapshot(Snapshot& s) {
+  // Only what the pass's key can list is copied, so a pass reaches its first line without
+  // waiting on a copy of the whole store.
+  const std::string& key = s.key;
   for (const ZetDefaultKeyInfo* e : m_ayShortcut) {
+    if (std::strncmp(e->m_strCode, key.c_str(), key.size()) != 0) continue;
     Snapshot::Shortcut c;
     c.code = (LPCTSTR)e->m_strCode;
     c.name = (LPCTSTR)e->m_strName;
@@ -422,15 +441,13 @@ void CKeyboardDataList::FillSnapshot(Snapshot& s) {
     s.shortcuts.push_back(std::move(c));
   }
   if (CMapVariabile* map = g_pExpressionMap) {
-    POSITION pos = map->GetStartPosition();
-    while (pos) {
-      CString name;
-      CValue* value = nullptr;
-      map->GetNextAssoc(pos, name, value);
+    for (auto* pair = map->PGetFirstAssoc(); pair; pair = map->PGetNextAssoc(pair)) {
+      auto* value = static_cast<CValue*>(pair->value);
       CExpression* exp = value ? value->GetExp() : nullptr;
       if (!exp || exp->IsStyle(0x20000000)) continue;
       BYTE type = exp->GetExpressType();
       if (type != 1 && type != 2 && type != 4 && type != 8) continue;
+      if (!StartsWithUpper(exp->GetName(), key)) continue;
       Snapshot::Formula f;
       f.name = (LPCTSTR)exp->GetName();
       f.upper = Upper(f.name);
@@ -517,18 +534,19 @@ LRESULT CKeyboardDataList::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case kMsgSnapshot:
       FillSnapshot(*reinterpret_cast<Snapshot*>(lParam));
-      return 1;
-    case kMsgClear:
       ResetContent();
       return 1;
     case kMsgAddLine: {
       const auto& batch = *reinterpret_cast<const std::vector<Line>*>(lParam);
+      const bool first = GetCount() == 0;
       if (batch.size() > 1) SetRedraw(FALSE);
       for (const Line& line : batch) AddLine(line);
       if (batch.size() > 1) {
         SetRedraw(TRUE);
         Invalidate(FALSE);
       }
+      // The pass's first line is painted now, not after the lines that follow it.
+      if (first && IsWindowVisible()) UpdateWindow();
       return 1;
     }
     case WM_DESTROY:

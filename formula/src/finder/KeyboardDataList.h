@@ -59,9 +59,9 @@ class CListBoxKeyboard : public CListBox {
 class CKeyboardDataList : public CListBoxKeyboard {
  public:
   // Messages of the search thread to the list (the thread never touches the list otherwise).
-  static constexpr UINT kMsgSnapshot = WM_USER + 301;  // lParam: the pass's copies to fill
-  static constexpr UINT kMsgAddLine = WM_USER + 302;   // lParam: one line
-  static constexpr UINT kMsgClear = WM_USER + 303;
+  // lParam: the pass's copies to fill (the list is cleared with them)
+  static constexpr UINT kMsgSnapshot = WM_USER + 301;
+  static constexpr UINT kMsgAddLine = WM_USER + 302;  // lParam: a batch of lines
 
   // Builds the shortcut table from the settings folder, else the built-in one.
   CKeyboardDataList();

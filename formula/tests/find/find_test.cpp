@@ -173,33 +173,70 @@ TEST_F(Find, ActivatingAResultShowsItInTheTargetAndMovesBesideIt) {
   EXPECT_EQ(g_shown.size(), 1u);
 }
 
-TEST_F(Find, StopKeepsTheRowsAndClosingDuringASearchWaitsForIt) {
-  for (int i = 0; i < 3000; ++i) {
+// Clicks 停止 while a given row is being listed. The search thread waits on that row's
+// message, so the search stops there whatever the machine's load: a pump may serve many
+// rows before a test looks again.
+class StoppingFind : public CDlgFormulaFind {
+ public:
+  using CDlgFormulaFind::CDlgFormulaFind;
+  int m_nStopAt = 0;
+  bool m_bPlayingAtStop = false;
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    LRESULT r = CDlgFormulaFind::WindowProc(msg, wParam, lParam);
+    if (msg == kMsgRow && m_nStopAt && m_listResult.GetItemCount() == m_nStopAt) {
+      m_bPlayingAtStop = m_animate.IsPlaying();
+      SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIND_STOP, BN_CLICKED), 0);
+    }
+    return r;
+  }
+};
+
+TEST_F(Find, StopKeepsTheRowsAndTheirCountAndTheNextSearchListsAgain) {
+  for (int i = 0; i < 50; ++i) {
     CString name;
-    name.Format("K%04d", i);
+    name.Format("K%02d", i);
+    Add(name, 1, "KEY", "C;");
+  }
+  auto* dlg = new StoppingFind(0xFFFF, CWnd::FromHandle(m_target));
+  m_dlg = dlg;
+  m_hDlg = dlg->GetSafeHwnd();
+  // The searching clip is open from the start but plays only while a search runs.
+  char cls[32] = {0};
+  ::GetClassNameA(dlg->m_animate.GetSafeHwnd(), cls, sizeof cls);
+  EXPECT_STREQ(cls, "SysAnimate32");
+  EXPECT_FALSE(dlg->m_animate.IsPlaying());
+  dlg->m_nStopAt = 3;
+  SearchFor("KEY");
+  EXPECT_TRUE(dlg->m_bPlayingAtStop);
+  EXPECT_FALSE(dlg->m_animate.IsPlaying());
+  EXPECT_EQ(dlg->m_listResult.GetItemCount(), 3);
+  EXPECT_EQ(Status(), "找到 3 个对象");
+  EXPECT_TRUE(dlg->GetDlgItem(IDC_FIND_SEARCH)->IsWindowEnabled());
+  EXPECT_FALSE(dlg->GetDlgItem(IDC_FIND_STOP)->IsWindowEnabled());
+
+  dlg->m_nStopAt = 0;
+  SearchFor("KEY");
+  EXPECT_EQ(dlg->m_listResult.GetItemCount(), 50);
+  EXPECT_EQ(Status(), "找到 50 个对象");
+}
+
+TEST_F(Find, ClosingDuringASearchStopsItAndWaitsForIt) {
+  for (int i = 0; i < 50; ++i) {
+    CString name;
+    name.Format("K%02d", i);
     Add(name, 1, "KEY", "C;");
   }
   Open(0xFFFF);
   m_dlg->m_comboKey.SetWindowText("KEY");
-  // The searching clip is open from the start but plays only while the search runs.
-  char cls[32] = {0};
-  ::GetClassNameA(m_dlg->m_animate.GetSafeHwnd(), cls, sizeof cls);
-  EXPECT_STREQ(cls, "SysAnimate32");
-  EXPECT_FALSE(m_dlg->m_animate.IsPlaying());
   m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), 0);
-  ASSERT_TRUE(kr::test::PumpUntil([&] { return m_dlg->m_listResult.GetItemCount() >= 3; }));
-  EXPECT_TRUE(m_dlg->m_animate.IsPlaying());
-  m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIND_STOP, BN_CLICKED), 0);
-  ASSERT_TRUE(kr::test::PumpUntil([&] { return !m_dlg->IsSearching(); }));
-  EXPECT_FALSE(m_dlg->m_animate.IsPlaying());
-  const int rows = m_dlg->m_listResult.GetItemCount();
-  EXPECT_LT(rows, 3000);
-  EXPECT_EQ(Status(), "找到 " + std::to_string(rows) + " 个对象");
-
-  m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), 0);
-  ASSERT_TRUE(kr::test::PumpUntil([&] { return m_dlg->m_listResult.GetItemCount() >= 3; }));
+  // Nothing is served yet, so the thread is still waiting on its first message.
+  ASSERT_TRUE(m_dlg->IsSearching());
   m_dlg->SendMessage(WM_COMMAND, IDCANCEL);
   EXPECT_FALSE(::IsWindow(m_hDlg));
+  kr::test::PumpPending();
+  EXPECT_TRUE(g_shown.empty());
 }
 
 }  // namespace

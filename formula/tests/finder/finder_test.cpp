@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <KqFilePath.h>
+#include <Log.h>
 #include <SysbenchMessages.h>
 #include <evalcore/expression.h>
 #include <evalcore/records.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,12 @@
 #include "app/ModuleState.h"
 #include "app/OpenExpress.h"
 #include "finder/WndKeyboard.h"
+#include "kr/clock.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
 #include "kr/test/files.h"
 #include "kr/test/pump.h"
+#include "log4c.h"
 
 using namespace formulary;
 
@@ -37,6 +41,7 @@ struct Pick {
   LPARAM lParam;
 };
 std::vector<Pick> g_picks;
+bool g_reshow = false;
 
 LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
   if (msg == JW_USER_DRAGDATA) {
@@ -49,6 +54,7 @@ LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
       p.pageType = r->m_pageInfo.m_nPageType;
     }
     g_picks.push_back(p);
+    if (g_reshow && g_pWndKeyboard) ::ShowWindow(g_pWndKeyboard->GetSafeHwnd(), SW_SHOWNA);
     return 1;
   }
   return DefWindowProcA(h, msg, w, l);
@@ -111,6 +117,7 @@ class Finder : public ::testing::Test {
     g_hHostWnd = m_host;
     g_hKeyboardTarget = nullptr;
     g_picks.clear();
+    g_reshow = false;
     m_map = new CMapVariabile;
     CExpression::m_pExternExpression = m_map;
     g_pExpressionMap = m_map;
@@ -209,6 +216,28 @@ TEST_F(Finder, RanksShortcutsFormulasCodePrefixesThenOtherMatches) {
     EXPECT_EQ(m_list->GetCurSel(), 0) << c.key;
   }
   EXPECT_EQ(Line(), "ZZZ");
+}
+
+TEST_F(Finder, TheKey002LogsOneLinePerRange) {
+  const std::string folder = kr::test::Native(CKqFilePath::GetPath(4));
+  const std::string log = folder + "finder.log";
+  std::ofstream(folder + "finder.prop") << "appender.f.type = file\n"
+                                        << "appender.f.path = " << log << "\n"
+                                        << "category.root.priority = trace\n"
+                                        << "category.root.appender = f\n";
+  Log::init((folder + "finder.prop").c_str());
+  Type("00");
+  Type("002");
+  log4c_fini();  // flushes the file
+  Log::m_categoryRoot = nullptr;
+  std::stringstream text;
+  text << std::ifstream(log).rdbuf();
+  std::vector<std::string> ranges;
+  std::string line;
+  while (std::getline(text, line))
+    if (size_t at = line.find("开始查找市场 "); at != std::string::npos) ranges.push_back(line.substr(at));
+  EXPECT_EQ(ranges, (std::vector<std::string>{"开始查找市场 0x1101……", "开始查找市场 0x1201……", "开始查找市场 0x1103……"}));
+  EXPECT_NE(text.str().find("关键字 改变 to 002"), std::string::npos);
 }
 
 TEST_F(Finder, ShortcutTableComesFromTheSettingsOrTheBuiltIns) {
@@ -330,16 +359,39 @@ TEST_F(Finder, KeysMoveBetweenTheLineAndTheList) {
 }
 
 TEST_F(Finder, TheTimerHidesAnUnpinnedFinderOnceTheFocusLeft) {
+  kr::ManualClock clock;
+  kr::SetProcessClock(&clock);
+  Open();  // its 800 ms timer runs on the manual clock
+  auto tick = [&](uint64_t ms) {
+    clock.Advance(ms);
+    kr::test::PumpPending();
+    return m_finder->IsWindowVisible() != FALSE;
+  };
   Key("6");
-  m_finder->SendMessage(WM_TIMER, CWndKeyboard::kTimerId);
-  EXPECT_TRUE(m_finder->IsWindowVisible());
+  EXPECT_TRUE(tick(800));  // the focus is in its input line
   ::SetFocus(m_host);
   m_finder->SetPinned(true);
-  m_finder->SendMessage(WM_TIMER, CWndKeyboard::kTimerId);
-  EXPECT_TRUE(m_finder->IsWindowVisible());
+  EXPECT_TRUE(tick(800));
   m_finder->SetPinned(false);
-  m_finder->SendMessage(WM_TIMER, CWndKeyboard::kTimerId);
+  EXPECT_TRUE(tick(799));
+  EXPECT_FALSE(tick(1));
+  Settle();
+  kr::SetProcessClock(nullptr);
+}
+
+TEST_F(Finder, AFormulaPickHidesTheFinderAgainAfterTheHostHandledIt) {
+  g_reshow = true;  // the host shows the finder again while it handles a pick
+  Key("6");
+  Type("60");
+  m_list->SendMessage(WM_KEYDOWN, VK_RETURN);  // the formula
   EXPECT_FALSE(m_finder->IsWindowVisible());
+  Key("6");
+  Type("600000");
+  m_list->SendMessage(WM_KEYDOWN, VK_RETURN);  // a stock: the host's showing stands
+  EXPECT_TRUE(m_finder->IsWindowVisible());
+  ASSERT_EQ(g_picks.size(), 2u);
+  EXPECT_EQ(g_picks[0].wParam, 4098u);
+  EXPECT_EQ(g_picks[1].wParam, 4096u);
 }
 
 TEST_F(Finder, PlacementKeepsTheSizeAndStaysOnTheDesktop) {

@@ -21,6 +21,8 @@
 
 #include "dialogs/DlgNotesAndEidolon.h"
 #include "dialogs/ExpTabCtrl.h"
+#include "find/DlgFormulaFind.h"
+#include "find/formula_find_res.h"
 #include "manager/DlgFormulaMan.h"
 #include "manager/formulary_res.h"
 #include "store/FormulaStore.h"
@@ -160,6 +162,51 @@ TEST_F(Manager, ShowsAFormulaOfAPageAndIgnoresOthers) {
   binned.SetExpressType(16);
   EXPECT_EQ(m_manager->SendMessage(JW_USER_DRAGDATA, 4098, reinterpret_cast<LPARAM>(&binned)), 0);
   EXPECT_EQ(m_manager->m_wndTab.GetCurSel(), 2);
+}
+
+TEST_F(Manager, FindListsTheStoresFormulasAndADoubleClickShowsOneInTheManager) {
+  m_manager->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FORMULA_FIND, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(m_manager->GetDlgItem(IDC_FORMULA_FIND)->GetSafeHwnd()));
+  HWND found = ::FindWindowA(nullptr, "公式查找");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(::GetWindow(found, GW_OWNER), m_manager->GetSafeHwnd());
+  auto* find = dynamic_cast<CDlgFormulaFind*>(CWnd::FromHandlePermanent(found));
+  ASSERT_NE(find, nullptr);
+  find->m_comboKey.SetWindowText("kdjxg");
+  find->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED));
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !find->IsSearching(); }));
+  int row = -1;
+  for (int i = 0; i < find->m_listResult.GetItemCount(); ++i)
+    if (find->m_listResult.GetItemText(i, 1) == "KDJXG") row = i;
+  ASSERT_GE(row, 0);
+  CRect rc;
+  find->m_listResult.GetItemRect(row, &rc, LVIR_BOUNDS);
+  find->m_listResult.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(rc.left + 10, rc.CenterPoint().y));
+  EXPECT_EQ(m_manager->m_wndTab.GetCurSel(), 2);
+  CTreeGroup* node = m_manager->GetPage(2)->GetNode(m_manager->GetPage(2)->GetSelectedItem());
+  ASSERT_NE(node, nullptr);
+  CValue* value = nullptr;
+  ASSERT_TRUE(CExpression::m_pExternExpression->Lookup("KDJXG", 2, value));
+  EXPECT_EQ(node->GetExp(), value->GetExp());
+  find->SendMessage(WM_COMMAND, IDCANCEL);
+  EXPECT_FALSE(::IsWindow(found));
+}
+
+TEST_F(Manager, Request0xD00OpensFindForEveryCategoryUnderTheHostWindow) {
+  HWND host = ::CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                nullptr);
+  g_hHostWnd = host;
+  KqOpenExpressUseData request(0xD00);
+  OpenExpress(SW_SHOW, &request);
+  HWND found = ::FindWindowA(nullptr, "公式查找");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(::GetWindow(found, GW_OWNER), host);
+  auto* find = dynamic_cast<CDlgFormulaFind*>(CWnd::FromHandlePermanent(found));
+  ASSERT_NE(find, nullptr);
+  EXPECT_EQ(find->m_nTypeMask, 0xFFFF);
+  find->SendMessage(WM_COMMAND, IDCANCEL);
+  g_hHostWnd = nullptr;
+  ::DestroyWindow(host);
 }
 
 TEST_F(Manager, AHostTreeCopiesThePagesOfItsCategories) {

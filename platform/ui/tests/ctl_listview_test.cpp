@@ -114,6 +114,39 @@ TEST_F(ListViewTest, SelectionStatesAndTheirNotifications) {
   EXPECT_EQ(hi.iSubItem, 2);
 }
 
+TEST_F(ListViewTest, AnItemAClickMayActivateIsUnderlinedUnderTheMouse) {
+  HWND lv = MakeReport();
+  Add(lv, 0, "600000", "PFYH", 0);
+  Add(lv, 1, "600036", "ZSYH", 1);
+  RECT row0{}, row1{};
+  row0.left = row1.left = LVIR_LABEL;
+  SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&row0);
+  SendMessageA(lv, LVM_GETITEMRECT, 1, (LPARAM)&row1);
+  auto ink = [&](RECT r) {
+    UpdateWindow(lv);
+    return looktest::Count(lv, r, GetSysColor(COLOR_WINDOWTEXT));
+  };
+  const int plain0 = ink(row0), plain1 = ink(row1);
+  const LPARAM over1 = MAKELPARAM(row1.left + 5, (row1.top + row1.bottom) / 2);
+  // Underlining alone, or activation alone, makes no item hot.
+  for (DWORD ex : {DWORD(LVS_EX_UNDERLINEHOT), DWORD(LVS_EX_TWOCLICKACTIVATE)}) {
+    SendMessageA(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, ~0u, ex);
+    SendMessageA(lv, WM_MOUSEMOVE, 0, over1);
+    EXPECT_EQ(SendMessageA(lv, LVM_GETHOTITEM, 0, 0), -1) << ex;
+  }
+  for (DWORD activate : {DWORD(LVS_EX_ONECLICKACTIVATE), DWORD(LVS_EX_TWOCLICKACTIVATE)}) {
+    SendMessageA(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, ~0u, LVS_EX_UNDERLINEHOT | activate);
+    SendMessageA(lv, WM_MOUSEMOVE, 0, over1);
+    EXPECT_EQ(SendMessageA(lv, LVM_GETHOTITEM, 0, 0), 1);
+    EXPECT_GT(ink(row1), plain1);
+    EXPECT_EQ(ink(row0), plain0);
+    SendMessageA(lv, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(SendMessageA(lv, LVM_GETHOTITEM, 0, 0), -1);
+    EXPECT_EQ(ink(row1), plain1);
+  }
+  DestroyWindow(lv);
+}
+
 TEST_F(ListViewTest, OwnerDataAsksTheParentForText) {
   struct Spy {
     static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {

@@ -43,6 +43,7 @@ struct ListViewState {
   int selectionMark = -1;
   bool focus = false;
   int clickItem = -1;
+  int hotItem = -1;  // the item under the mouse that a click may activate, drawn underlined
   int scrollX = 0;
   POINT origin{0, 0};     // icon, small-icon and list views: the view point at the client's corner
   int listColWidth = 0;   // list view: set by the program, else the widest label's

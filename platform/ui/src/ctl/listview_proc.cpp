@@ -485,6 +485,26 @@ LRESULT Lv_OnButtonDown(HWND h, ListViewState* st, UINT m, WPARAM keys, POINT pt
   return 0;
 }
 
+// With LVS_EX_UNDERLINEHOT an item that one or two clicks activate is underlined while the
+// mouse is over it; leaving the control ends that.
+void Lv_TrackHot(HWND h, ListViewState* st, bool over, POINT pt) {
+  int hot = -1;
+  if (over && (st->exStyle & LVS_EX_UNDERLINEHOT) &&
+      (st->exStyle & (LVS_EX_ONECLICKACTIVATE | LVS_EX_TWOCLICKACTIVATE))) {
+    LVHITTESTINFO hi{};
+    hi.pt = pt;
+    hot = HitTest(h, st, &hi, false);
+    if (!(hi.flags & LVHT_ONITEM)) hot = -1;
+  }
+  if (hot == st->hotItem) return;
+  st->hotItem = hot;
+  InvalidateRect(h, nullptr, FALSE);
+  if (hot >= 0) {
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, h, 0};
+    TrackMouseEvent(&t);
+  }
+}
+
 LRESULT Lv_OnButtonUp(HWND h, ListViewState* st, POINT pt) {
   if (GetCapture() == h) ReleaseCapture();
   LVHITTESTINFO sub{};
@@ -621,6 +641,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto* st = ControlState<ListViewState>(h, m);
   if (!st) return DefWindowProcA(h, m, w, l);
   if (ChangesLabels(m)) st->autoColWidth = -1;
+  if (m == WM_MOUSEMOVE) Lv_TrackHot(h, st, true, At(l));  // and on to the default handling
   switch (m) {
     case WM_CREATE: return Lv_OnCreate(h, st);
     case WM_SIZE: return Lv_OnSize(h, st);
@@ -690,6 +711,8 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: return Lv_OnButtonDown(h, st, m, w, At(l));
     case WM_LBUTTONUP: return Lv_OnButtonUp(h, st, At(l));
+    case LVM_GETHOTITEM: return st->hotItem;
+    case WM_MOUSELEAVE: Lv_TrackHot(h, st, false, {}); return 0;
     case WM_LBUTTONDBLCLK: return Lv_OnDoubleClick(h, st, At(l));
     case WM_KEYDOWN: return Lv_OnKeyDown(h, st, w);
     case WM_HSCROLL:

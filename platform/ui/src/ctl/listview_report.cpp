@@ -142,6 +142,14 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
   int n = LvCount(h, st);
   int cols = std::max<int>(1, (int)st->cols.size());
   const bool ownerDrawn = OwnerDrawn(h);
+  // The hot item's text is underlined (the item is hot only where underlining is asked).
+  HFONT underlined = nullptr;
+  if (st->hotItem >= 0 && st->hotItem < n) {
+    LOGFONTA lf{};
+    GetObjectA(ControlFont(st->font), sizeof lf, &lf);
+    lf.lfUnderline = TRUE;
+    underlined = CreateFontIndirectA(&lf);
+  }
   for (int i = st->top; i < n; ++i) {
     RECT row = RowRect(h, st, i);
     if (row.top >= rc.bottom) break;
@@ -228,9 +236,11 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
       SetTextColor(dc, ct);
       std::string t = CellText(h, st, i, s);
       int fmt = st->cols.empty() ? LVCFMT_LEFT : st->cols[(size_t)s].fmt & LVCFMT_JUSTIFYMASK;
+      HGDIOBJ plain = i == st->hotItem && underlined ? SelectObject(dc, underlined) : nullptr;
       DrawTextA(dc, t.c_str(), (int)t.size(), &tr,
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |
                     (fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT));
+      if (plain) SelectObject(dc, plain);
       if (st->exStyle & LVS_EX_GRIDLINES) {
         RECT line{cell.right - 1, cell.top, cell.right, cell.bottom};
         FillSys(dc, line, COLOR_BTNFACE);
@@ -243,6 +253,7 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
       parts::FocusRect(dc, fr);
     }
   }
+  if (underlined) DeleteObject(underlined);
 }
 
 }  // namespace kr::ui::ctl::listview
