@@ -42,6 +42,8 @@ BEGIN_MESSAGE_MAP(CKqChildFrame, CMDIChildWnd)
   ON_WM_DESTROY()
   ON_WM_CLOSE()
   ON_WM_ERASEBKGND()
+  ON_WM_CHAR()
+  ON_WM_KEYDOWN()
   ON_WM_INITMENUPOPUP()
   ON_WM_MEASUREITEM()
   ON_WM_DRAWITEM()
@@ -257,8 +259,6 @@ LRESULT CKqChildFrame::OnUpdateData(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CKqChildFrame::OnDragData(WPARAM, LPARAM) { return 0; }
-LRESULT CKqChildFrame::HandleFinderCode(WPARAM, LPARAM) { return 0; }
 LRESULT CKqChildFrame::OnInitData(WPARAM, LPARAM) { return 0; }
 
 LRESULT CKqChildFrame::PreTranslateKeyWizard(WPARAM, LPARAM lParam) {
@@ -318,8 +318,7 @@ StockUserInfo* CKqChildFrame::GetCurStock() {
 // not do yet they leave alone.
 void CKqChildFrame::OnNoAction() {}
 void CKqChildFrame::OnNoActionRange(UINT) {}
-void CKqChildFrame::OnInfoCommand(UINT) {}
-void CKqChildFrame::OnInfoPopupCommand(UINT) {}
+void CKqChildFrame::OnInfoMenuCommand(UINT) {}
 void CKqChildFrame::OnHelpLink(UINT) {}
 void CKqChildFrame::OnReservedRange(UINT) {}
 
