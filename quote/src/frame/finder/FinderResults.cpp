@@ -56,7 +56,7 @@ bool IsPositiveNumber(const char* text) { return text && *text && std::atoi(text
 
 LRESULT CKqChildFrame::OnDragData(WPARAM wParam, LPARAM lParam) {
   // The record is an address: one from another process means nothing here.
-  if (kr::ui::SenderProcessId() != ::GetCurrentProcessId()) {
+  if (kr::ui::MessageFromOtherProcess(m_hWnd, JW_USER_DRAGDATA, wParam, lParam)) {
     Log::warn("finder result %u from another process: refused", (unsigned)wParam);
     return 0;
   }
