@@ -69,8 +69,11 @@ BEGIN_MESSAGE_MAP(CKqChildFrame, CMDIChildWnd)
   ON_COMMAND_RANGE(30641, 30647, &CKqChildFrame::OnFinanceChart)
   ON_COMMAND_RANGE(51100, 51200, &CKqChildFrame::OnReservedRange)
   ON_COMMAND(26106, &CKqChildFrame::OnVersionFile)
-  ON_COMMAND_RANGE(30441, 30443, &CKqChildFrame::OnHelpLink)
-  ON_COMMAND_RANGE(57669, 57669, &CKqChildFrame::OnHelpLink)
+  ON_COMMAND(57669, &CKqChildFrame::OnContextHelp)
+  ON_COMMAND(30441, &CKqChildFrame::OnHelpTopics)
+  ON_COMMAND(30442, &CKqChildFrame::OnOnlineHelp)
+  ON_UPDATE_COMMAND_UI(30442, &CKqChildFrame::OnUpdateOnlineHelp)
+  ON_COMMAND(30443, &CKqChildFrame::OnForum)
   ON_COMMAND(kPrintPreview, &CKqChildFrame::OnPrintPreview)
   ON_COMMAND(kPrint, &CKqChildFrame::OnPrint)
   ON_UPDATE_COMMAND_UI_RANGE(57600, 57605, &CKqChildFrame::OnUpdateLeftAlone)
@@ -319,7 +322,6 @@ StockUserInfo* CKqChildFrame::GetCurStock() {
 void CKqChildFrame::OnNoAction() {}
 void CKqChildFrame::OnNoActionRange(UINT) {}
 void CKqChildFrame::OnInfoMenuCommand(UINT) {}
-void CKqChildFrame::OnHelpLink(UINT) {}
 void CKqChildFrame::OnReservedRange(UINT) {}
 
 void CKqChildFrame::OnPageViewRange(UINT nID) {

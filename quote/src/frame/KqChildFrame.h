@@ -251,6 +251,9 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   // information server. trusted: the user's own lists, whose programs run as configured;
   // the server's file starts only confirmed programs of the program folder.
   void OpenInfoItem(const CString& item, const CString& group, const CString& caption, bool trusted = false);
+  // Context help: the program folder's help file (the history page and the status window
+  // call it as well).
+  void ShowContextHelp() { OnContextHelp(); }
 
   // The window handle kept with the current view: a pointer whose window is gone is never
   // looked at again.
@@ -277,12 +280,19 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   afx_msg void OnInfoCommand(UINT nID);
   // The commands of the information range that are no items.
   void OnInfoMenuCommand(UINT nID);
+  // The shortcuts of OnMenuCommand other than the page lists (quote/src/frame/commands/).
+  void OnFurtherMenuCommand(UINT nID);
   afx_msg void OnInfoPopupCommand(UINT nID);
   afx_msg void OnFinanceChart(UINT nID);
   afx_msg void OnPageViewRange(UINT nID);
   afx_msg void OnReservedRange(UINT nID);
   afx_msg void OnVersionFile();
-  afx_msg void OnHelpLink(UINT nID);
+  // Help and the forum (quote/src/frame/info/HelpLinks.cpp).
+  afx_msg void OnContextHelp();
+  afx_msg void OnHelpTopics();
+  afx_msg void OnOnlineHelp();
+  afx_msg void OnUpdateOnlineHelp(CCmdUI* pCmdUI);
+  afx_msg void OnForum();
   afx_msg void OnPrintPreview();
   afx_msg void OnPrint();
   afx_msg void OnUpdatePrintRange(CCmdUI* pCmdUI);

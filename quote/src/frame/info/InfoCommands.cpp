@@ -48,7 +48,7 @@ CString ProfileValue(const char* section, const char* key) {
 }
 
 // The information server's page for the single items until an installation sets its own.
-CString DefaultSingleItem() { return "http://127.0.0.1/kqinfo/index.htm;urlie"; }
+CString DefaultSingleItem() { return CString(kInfoServer) + "/kqinfo/index.htm;urlie"; }
 
 CString ShownStockCode(CKqChildFrame* frame) {
   auto* view = dynamic_cast<CKqView*>(frame ? frame->GetActiveCutPageView() : nullptr);

@@ -12,6 +12,16 @@ struct CodeInfo;
 
 namespace kr::quote::info {
 
+// The information server the built-in addresses point at until an installation sets its own.
+constexpr const char kInfoServer[] = "http://quoteboard.invalid";
+
+// Set while the help file asked for is on its way: its file answer is written to the
+// settings folder and the progress dialog closed.
+void SetHelpDownloadPending(bool pending);
+bool IsHelpDownloadPending();
+// The help file's answer: true when it was the pending one and was written.
+bool TakeHelpFileAnswer(const char* data, long length);
+
 // One key of a settings file, in file order.
 struct IniEntry {
   CString section;

@@ -281,4 +281,46 @@ TEST_F(FinderResults, TheOnlineInformationPopupListsItsSectionsWithSeparators) {
   EXPECT_EQ(script.Pending(), 0u);
 }
 
+TEST_F(FinderResults, HelpBesideTheProgramOpensForContextHelpWhileTheTopicsOfferTheDownload) {
+  const CString beside = CKqTools::ZetGetCurrentExeBasePath() + "help.chm";
+  CFile f;
+  ASSERT_TRUE(f.Open(beside, CFile::modeCreate | CFile::modeWrite));
+  f.Close();
+  sending->SendMessage(WM_COMMAND, 57669, 0);
+  ASSERT_EQ(Shell().size(), 1u);
+  EXPECT_EQ(Shell()[0], std::string("- ") + (LPCSTR)beside + " - -");
+  kr::UiScript script;
+  script.MsgBox(IDNO);
+  sending->SendMessage(WM_COMMAND, 30441, 0);
+  EXPECT_EQ(script.Pending(), 0u) << "the download was offered";
+  EXPECT_EQ(Shell().size(), 1u);
+  EXPECT_TRUE(sending->sent.empty());
+  ::DeleteFileA(beside);
+}
+
+TEST_F(FinderResults, OnlineHelpTakesTheItemOfTheFileAndTheMenuTextItsSpaces) {
+  WriteSetting("InfoTree.ini", "[帮助]\r\n网上帮助=\r\n在线帮助=http://h.example/help;urlie\r\n");
+  // An empty "网上帮助" is skipped: the profile's name of the entry comes next.
+  ::WritePrivateProfileStringA("system", "网上帮助", "在线帮助", kr::quote::info::ProfilePath());
+  sending->SendMessage(WM_COMMAND, 30442, 0);
+  EXPECT_EQ(Shell(), std::vector<std::string>{"- http://h.example/help - -"});
+
+  CCmdUI ui;
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 30442, "网上帮助");
+  ui.m_pMenu = &menu;
+  ui.m_nID = 30442;
+  ui.m_nIndex = 0;
+  ui.m_nIndexMax = 1;
+  ui.DoUpdate(sending, FALSE);
+  CString text;
+  menu.GetMenuString(30442, text, MF_BYCOMMAND);
+  EXPECT_EQ(text, CString("  在线帮助")) << "two spaces before a Chinese name";
+  ::WritePrivateProfileStringA("system", "网上帮助", "Help", kr::quote::info::ProfilePath());
+  ui.DoUpdate(sending, FALSE);
+  menu.GetMenuString(30442, text, MF_BYCOMMAND);
+  EXPECT_EQ(text, CString("   Help")) << "three before a Latin one";
+}
+
 }  // namespace
