@@ -62,6 +62,8 @@ BEGIN_MESSAGE_MAP(CKqChildFrame, CMDIChildWnd)
   ON_COMMAND_RANGE(40500, 40820, &CKqChildFrame::OnPageFileCommand)
   ON_COMMAND_RANGE(28464, 28489, &CKqChildFrame::OnPageViewRange)
   ON_COMMAND_RANGE(28490, 28691, &CKqChildFrame::OnInfoCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(28490, 28691, &CKqChildFrame::OnUpdateInfoMenu)
+  ON_UPDATE_COMMAND_UI_RANGE(41123, 41222, &CKqChildFrame::OnUpdateUserFunctions)
   ON_COMMAND_RANGE(28692, 28712, &CKqChildFrame::OnInfoPopupCommand)
   ON_UPDATE_COMMAND_UI_RANGE(28692, 28712, &CKqChildFrame::OnUpdateNothing)
   ON_COMMAND_RANGE(26201, 28401, &CKqChildFrame::OnBlockMenuCommand)
@@ -321,7 +323,6 @@ StockUserInfo* CKqChildFrame::GetCurStock() {
 // not do yet they leave alone.
 void CKqChildFrame::OnNoAction() {}
 void CKqChildFrame::OnNoActionRange(UINT) {}
-void CKqChildFrame::OnInfoMenuCommand(UINT) {}
 void CKqChildFrame::OnReservedRange(UINT) {}
 
 void CKqChildFrame::OnPageViewRange(UINT nID) {

@@ -282,6 +282,9 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   void OnInfoMenuCommand(UINT nID);
   // The shortcuts of OnMenuCommand other than the page lists (quote/src/frame/commands/).
   void OnFurtherMenuCommand(UINT nID);
+  // The information menu's own entries and the user functions (quote/src/frame/links/).
+  afx_msg void OnUpdateInfoMenu(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateUserFunctions(CCmdUI* pCmdUI);
   afx_msg void OnInfoPopupCommand(UINT nID);
   afx_msg void OnFinanceChart(UINT nID);
   afx_msg void OnPageViewRange(UINT nID);

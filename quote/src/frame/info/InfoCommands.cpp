@@ -13,6 +13,9 @@
 #include "frame/info/InfoItems.h"
 #include "frame/links/ExternalLinks.h"
 #include "net/CommSend.h"
+#include "net/InitialLoad.h"
+#include <InfoRequests.h>
+#include <KqBourseInfo.h>
 #include "pages/ViewCutPage.h"
 #include "pages/cutpage/CutPageKeys.h"
 
@@ -210,4 +213,52 @@ void CKqChildFrame::OnInfoPopupCommand(UINT nID) {
   const UINT chosen = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_RETURNCMD, at.x, at.y, this);
   if (chosen >= 1 && chosen <= items.size())
     OpenInfoItem(items[chosen - 1].value, kOnlineInfo, items[chosen - 1].key);
+}
+
+void CKqChildFrame::OnInfoMenuCommand(UINT nID) {
+  CView* view = GetActivePageView();
+  if (nID == 28490) {
+    auto* frame = dynamic_cast<CKqChildFrame*>(kr::quote::OpenCutPageFrame(28691));
+    CView* info = frame ? frame->GetActivePageView() : nullptr;
+    if (!info) return;
+    if (auto open = kr::quote::GetShellViewHooks().openInBrowser) open(info, CString(), 1);
+    return;
+  }
+  if (!view) return;
+  switch (nID) {
+    case 28496: OnFurtherMenuCommand(29245); return;
+    case 28497: {
+      CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x4100);
+      if (m && m->m_menuIds[0]) OnBlockMenuCommand((UINT)m->m_menuIds[0]);
+      return;
+    }
+    case 28500: kr::quote::RunShellDialog(kr::quote::ShellDialog::ShortKey, {this, 0, nullptr, nullptr}); return;
+    case 28502: kr::quote::RunShellDialog(kr::quote::ShellDialog::InfoSettings, {this, 0, nullptr, nullptr}); return;
+    case 28503:
+    case 28504:
+    case 28505: ::MessageBoxA(m_hWnd, "聊天工具", nullptr, MB_OK); return;
+    case 28509: {
+      static CWnd* search = nullptr;
+      if (search && !::IsWindow(search->GetSafeHwnd())) search = nullptr;
+      if (!search) search = kr::quote::MakeShellWindow(kr::quote::ShellWindow::InfoSearch, this, &search, nullptr);
+      if (search) search->ShowWindow(SW_SHOW);
+      return;
+    }
+    case 28510: {
+      const CString folder = ZetFavoritesPath();
+      CFileStatus status;
+      if (!CFile::GetStatus(folder + "最近收藏.fav", status)) {
+        ::MessageBoxA(m_hWnd, "资讯收藏夹是空的,不能打开。", "提示", MB_OK | MB_ICONINFORMATION);
+        return;
+      }
+      if (auto show = kr::quote::GetShellViewHooks().showFavourites) show(folder, "最近收藏.fav");
+      return;
+    }
+    case 28512:
+      // No kind of real-time commentary is known before the commentary itself comes.
+      if (kr::quote::net::GetSharedDisk())
+        ::MessageBoxA(m_hWnd, "没有发现任何实时解盘数据!", "提示", MB_OK | MB_ICONEXCLAMATION);
+      return;
+    default: return;
+  }
 }
