@@ -323,4 +323,61 @@ TEST_F(FinderResults, OnlineHelpTakesTheItemOfTheFileAndTheMenuTextItsSpaces) {
   EXPECT_EQ(text, CString("   Help")) << "three before a Latin one";
 }
 
+// A page view that keeps the finder records it is handed and answers as told.
+class DragPage : public RecordingPage {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == JW_USER_DRAGDATA) {
+      drops.push_back((UINT)wParam);
+      return answer;
+    }
+    return RecordingPage::WindowProc(message, wParam, lParam);
+  }
+  std::vector<UINT> drops;
+  LRESULT answer = 0;
+};
+
+TEST_F(FinderResults, AFormulaGoesToTheFirstOtherViewThatTakesItElseToTheActiveOne) {
+  view->DestroyWindow();
+  auto* active = new DragPage;
+  ASSERT_TRUE(active->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), sending, 100, nullptr));
+  auto* second = new DragPage;
+  ASSERT_TRUE(second->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 200, 200, 400), sending, 101, nullptr));
+  sending->SetActiveView(active, FALSE);
+  sending->GetViewList().AddTail(active);
+  sending->GetViewList().AddTail(second);
+  int formula = 0;  // the record is the formula library's object, passed on as it is
+  second->answer = 7;
+  active->answer = 3;
+  EXPECT_EQ(sending->SendMessage(JW_USER_DRAGDATA, 4098, (LPARAM)&formula), 7);
+  EXPECT_EQ(second->drops, std::vector<UINT>{4098});
+  EXPECT_TRUE(active->drops.empty());
+
+  second->answer = 0;
+  EXPECT_EQ(sending->SendMessage(JW_USER_DRAGDATA, 4098, (LPARAM)&formula), 3);
+  EXPECT_EQ(active->drops, std::vector<UINT>{4098});
+  sending->GetViewList().RemoveAll();
+}
+
+TEST_F(FinderResults, ALinkedIndexOpensItsPageAndALinkedStockGoesOnAsAPick) {
+  auto link = [&](const char* code, short market) {
+    KqCurKeyInfo key;
+    key.m_nType = KqCurKeyInfo::kCode;
+    std::strcpy(key.m_szText, code);
+    std::memcpy(key.m_szCode, code, 6);
+    key.m_nMarket = market;
+    return sending->SendMessage(JW_USER_DRAGDATA, 4112, (LPARAM)&key);
+  };
+  // An index: the typed buffer holds it for the page the shell opens; without a shell to
+  // open pages here, nothing opens and the answer is 0, not the stock's -1.
+  EXPECT_EQ(link("000001", 0x1100), 0);
+  EXPECT_EQ(CKqBaseMainFrame::GetInputBuffer(), CString("000001"));
+
+  // A stock is an ordinary pick of the frame.
+  Opened().clear();
+  CKqBaseMainFrame::EmptyInputBuffer();
+  EXPECT_EQ(link("600000", 0x1101), -1);
+  EXPECT_EQ(CKqBaseMainFrame::GetInputBuffer(), CString("600000"));
+}
+
 }  // namespace
