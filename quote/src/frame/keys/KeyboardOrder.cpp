@@ -103,7 +103,8 @@ void LoadKeyboardOrder() {
     map->GetNextAssoc(pos, id, exchange);
     if (exchange) exchanges[id] = exchange;
   }
-  for (auto& [id, exchange] : exchanges) {
+  for (auto& entry : exchanges) {
+    CKqBourseInfo* exchange = entry.second;
     const int count = std::clamp<int>(exchange->m_typeCount, 0, kMaxStockTypes);
     auto add = [&](const StockType& t) {
       if (t.m_total <= 0) return;

@@ -9,6 +9,7 @@
 #include <kr/uiscript.h>
 #include <kr_test_support.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,21 @@ TEST_F(LinksAndCommands, ARunningProgramComesForwardAndOnlyItsExactNameCounts) {
   EXPECT_EQ(RunExternalEntry("C:\\x\\missing.dll", "%s", "", "5"), 0) << "no plug-in there";
   ReleasePlugins(GetPluginMap());
   EXPECT_EQ(GetPluginMap().GetCount(), 0);
+}
+
+TEST_F(LinksAndCommands, APluginIsLoadedOnceAndGivenTheParametersAndTheNumberOfItsArgument) {
+  namespace fs = std::filesystem;
+  const fs::path so = fs::path(kr::test::ProgramFolder()) / kr::SharedObjectName("Tool.dll");
+  fs::copy_file(fs::path(KR_QUOTE_STUBS) / "lib" / "libToolPlugin.so", so, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(RunExternalEntry("Tool.dll", "code=600000", "", "12"), 12 * 1000 + 11);
+  EXPECT_EQ(RunExternalEntry("TOOL.DLL", "%d", "", "x7"), 0 * 1000 + 2) << "the text as it is, atol of the argument";
+  EXPECT_EQ(RunExternalEntry("Tool.dll", "", "", "12"), 0) << "nothing to give it";
+  EXPECT_EQ(RunExternalEntry("Tool.dll", "a", "", ""), 0) << "no argument";
+  EXPECT_TRUE(Shell().empty());
+  EXPECT_EQ(GetPluginMap().GetCount(), 2) << "one per path as written";
+  ReleasePlugins(GetPluginMap());
+  EXPECT_EQ(GetPluginMap().GetCount(), 0);
+  fs::remove(so);
 }
 
 TEST_F(LinksAndCommands, ThePlaceholderBecomesOneItemPerEntryAndStaysWithoutAny) {
