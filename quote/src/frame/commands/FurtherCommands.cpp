@@ -20,6 +20,8 @@
 #include "frame/info/InfoItems.h"
 #include "frame/links/ExternalLinks.h"
 #include "KqDrawObj.h"
+#include <ZetVersionInfo.h>
+#include "dialogs/feedback/Advance.h"
 #include <KqFilePath.h>
 #include "pages/ViewCutPage.h"
 #include "pages/cutpage/CutPageKeys.h"
@@ -105,6 +107,19 @@ const StockUserInfo* StockOfMarketPosition(int position) {
   return stocks->GetAt(position);
 }
 
+// The feedback dialog's header: the program file's first version text, a tab and the three
+// characters after it taken out.
+CString FeedbackHeader() {
+  char exe[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, exe, sizeof exe);
+  CStringArray lines;
+  if (!exe[0] || !CZetVersionInfo::GetVersionInfo(exe, lines, 1) || lines.GetSize() == 0) return CString();
+  CString text = lines[0];
+  const int tab = text.Find('\t');
+  if (tab >= 0) text = text.Left(tab) + text.Mid(tab + 4);
+  return text;
+}
+
 }  // namespace kr::quote
 
 void CKqChildFrame::OnFurtherMenuCommand(UINT nID) {
@@ -167,6 +182,25 @@ void CKqChildFrame::OnFurtherMenuCommand(UINT nID) {
       return;
     }
     case 28894: ShowSystemSettings(10020); return;
+    case 28786: {
+      CAdvance dialog(this);
+      dialog.m_strHeader = kr::quote::FeedbackHeader();
+      dialog.DoModal();
+      return;
+    }
+    case 29242:
+    case 29243: {
+      CMenu menu;
+      if (!menu.LoadMenu(nID == 29242 ? 110 : 111)) return;
+      CMenu* popup = menu.GetSubMenu(0);
+      if (!popup) return;
+      auto* page = dynamic_cast<CKqView*>(view);
+      if (CKqDrawObj* shown = page ? page->GetDispObj() : nullptr) shown->MenuMsg(nID, (LPARAM)popup);
+      CPoint at;
+      ::GetCursorPos(&at);
+      popup->TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, this);
+      return;
+    }
     case 29225:
       kr::quote::RunShellDialog(kr::quote::ShellDialog::ColumnSettings, {this, 0, nullptr, nullptr});
       return;

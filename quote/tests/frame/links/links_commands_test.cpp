@@ -19,6 +19,7 @@
 #include "frame/links/ExternalLinks.h"
 #include "settings/ExternalPrograms.h"
 #include "pages/StandInViews.h"
+#include "KqDrawObj.h"
 
 namespace kr::quote {
 void TrimPeriodMenu(CMenu* menu, const StockUserInfo* stock);
@@ -212,6 +213,51 @@ TEST_F(LinksAndCommands, SettingsOfAnInformationPageAndThePeriodAndIndicatorPopu
   CString text;
   indicators.GetMenuString(2, text, MF_BYCOMMAND);
   EXPECT_EQ(text, CString("平滑\tEXPMA"));
+}
+
+// A drawing object that fills the popup it is handed.
+class FillingObject : public CKqDrawObj {
+ public:
+  long MenuMsg(UINT msg, LPARAM lParam) override {
+    asked.push_back(msg);
+    if (auto* popup = reinterpret_cast<CMenu*>(lParam)) popup->AppendMenu(MF_STRING, 29180, "对象命令");
+    return 1;
+  }
+  std::vector<UINT> asked;
+};
+
+class ObjectPage : public kr::quote::testing::RecordingPage {
+ public:
+  CKqDrawObj* GetDispObj() override { return &object; }
+  FillingObject object;
+};
+
+TEST_F(LinksAndCommands, TheObjectsPopupsAreFilledByTheShownObjectAndItsCommandReachesIt) {
+  page->DestroyWindow();
+  auto* shown = new ObjectPage;
+  ASSERT_TRUE(shown->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), frame, 100, nullptr));
+  frame->SetActiveView(shown, FALSE);
+  kr::UiScript script;
+  script.PopupMenu(29180).PopupMenu(29180);
+  frame->SendMessage(WM_COMMAND, 29242, 0);
+  kr::test::PumpPending();
+  frame->SendMessage(WM_COMMAND, 29243, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(script.Pending(), 0u) << "both popups were shown";
+  // Each popup was filled, and the item chosen went to the object as its command.
+  EXPECT_EQ(shown->object.asked, (std::vector<UINT>{29242, 29180, 29243, 29180}));
+}
+
+TEST_F(LinksAndCommands, FeedbackOpensTheFeedbackDialog) {
+  kr::UiScript script;
+  bool shown = false;
+  script.Dialog([&](HWND dialog) {
+    shown = true;
+    ::EndDialog(dialog, IDCANCEL);
+  });
+  frame->SendMessage(WM_COMMAND, 28786, 0);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(script.Pending(), 0u);
 }
 
 }  // namespace
