@@ -32,7 +32,9 @@
 #include "PublicData.h"
 #include "app/Quoteboard_res.h"
 #include "app/page_templates.h"
+#include "frame/host/ShellWindowHooks.h"
 #include "frame/info/InfoItems.h"
+#include "pages/cutpage/CutPageKeys.h"
 #include "pages/ViewCutPage.h"
 #include "pages/cutpage/TablePages.h"
 #include "pages/views/ViewReport.h"
@@ -362,6 +364,30 @@ TEST_F(FinderPagesOnSimulator, SixtyOneOpensTheReportAndSeventyOneAsksForThePush
   typed.m_nType = 4097;
   main->SendMessage(JW_USER_DRAGDATA, 4096, (LPARAM)&typed);
   ASSERT_TRUE(PumpUntil([&] { return sim.Count("0x0502") > before; })) << sim.Dump();
+}
+
+TEST_F(FinderPagesOnSimulator, OnlineHelpOpensThePushedHelpItemOnTheInformationPage) {
+  ASSERT_TRUE(PumpUntil([] {
+    return !kr::quote::info::FindIniValue("InfoTree.ini", 0, nullptr, nullptr, "网上帮助").IsEmpty();
+  })) << sim.Dump();
+  // The information page opens through the test application's document manager; what its
+  // browser is given is recorded.
+  static std::vector<std::string> shown;
+  static CView* shownIn = nullptr;
+  shown.clear();
+  auto& open = kr::quote::GetShellViewHooks().openInBrowser;
+  open = [](CView* v, const CString& address, int) {
+    shownIn = v;
+    shown.push_back((LPCSTR)address);
+  };
+  auto previousCut = kr::quote::SetCutPageOpener([](int type) { return s_docs->OpenPageByType(type, 1, nullptr, nullptr); });
+  frame->SendMessage(WM_COMMAND, 30442, 0);
+  kr::test::PumpPending();
+  kr::quote::SetCutPageOpener(previousCut);
+  open = nullptr;
+  EXPECT_EQ(shown, std::vector<std::string>{"http://127.0.0.1/download/hqhelp/help.htm"});
+  ASSERT_NE(shownIn, nullptr);
+  EXPECT_STREQ(shownIn->GetRuntimeClass()->m_lpszClassName, "CViewInfo");
 }
 
 TEST_F(FinderPagesOnSimulator, AnotherProgramsCodeNumberOpensTheStocksPage) {
