@@ -282,6 +282,8 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   void OnInfoMenuCommand(UINT nID);
   // The shortcuts of OnMenuCommand other than the page lists (quote/src/frame/commands/).
   void OnFurtherMenuCommand(UINT nID);
+  // The main frame's information tree bar (4101) shown or hidden; nothing without the bar.
+  void ToggleInfoTreeBar(int tabPage);
   // The information menu's own entries and the user functions (quote/src/frame/links/).
   afx_msg void OnUpdateInfoMenu(CCmdUI* pCmdUI);
   afx_msg void OnUpdateUserFunctions(CCmdUI* pCmdUI);

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "frame/KqChildFrame.h"
+#include "frame/MainFrame.h"
 #include "frame/commands/RouterSupport.h"
 #include "frame/host/ShellWindowHooks.h"
 #include "frame/info/InfoItems.h"
@@ -182,6 +183,17 @@ void CKqChildFrame::OnFurtherMenuCommand(UINT nID) {
       return;
     }
     case 28894: ShowSystemSettings(10020); return;
+    case 29244: ToggleInfoTreeBar(0); return;
+    case 28784: {
+      if (!view) return;
+      auto* found = dynamic_cast<CKqChildFrame*>(kr::quote::OpenCutPageFrame(28784));
+      CViewCutPage* active = found ? found->GetActiveCutPageView() : nullptr;
+      CViewCutPage* top = active ? active->GetTopCutPage() : nullptr;
+      if (!top) return;
+      found->ActivateFrame();
+      top->RequestData();
+      return;
+    }
     case 28786: {
       CAdvance dialog(this);
       dialog.m_strHeader = kr::quote::FeedbackHeader();
@@ -258,4 +270,15 @@ void CKqChildFrame::OnFurtherMenuCommand(UINT nID) {
     key.Copy(&stock->m_stockCode);
     SendMessage(JW_USER_DRAGDATA, 4096, (LPARAM)&key);
   }
+}
+
+void CKqChildFrame::ToggleInfoTreeBar(int tabPage) {
+  auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  CControlBar* bar = main ? main->GetControlBar(4101) : nullptr;
+  // The side bars are made by the main frame's side-bar builder, which makes none yet.
+  if (!bar || !::IsWindow(bar->GetSafeHwnd())) {
+    Log::info("information tree bar (page %d): not in the client yet", tabPage);
+    return;
+  }
+  main->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
 }

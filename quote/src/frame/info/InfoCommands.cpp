@@ -232,6 +232,7 @@ void CKqChildFrame::OnInfoMenuCommand(UINT nID) {
       if (m && m->m_menuIds[0]) OnBlockMenuCommand((UINT)m->m_menuIds[0]);
       return;
     }
+    case 28508: ToggleInfoTreeBar(1); return;
     case 28500: kr::quote::RunShellDialog(kr::quote::ShellDialog::ShortKey, {this, 0, nullptr, nullptr}); return;
     case 28502: kr::quote::RunShellDialog(kr::quote::ShellDialog::InfoSettings, {this, 0, nullptr, nullptr}); return;
     case 28503:

@@ -5,6 +5,7 @@
 #include <WriteReadStandardConfig.h>
 
 #include "frame/KqChildFrame.h"
+#include "frame/MainFrame.h"
 #include "frame/info/InfoItems.h"
 #include "frame/links/ExternalLinks.h"
 
@@ -39,6 +40,12 @@ void DeleteItem(CCmdUI* ui) {
 void CKqChildFrame::OnUpdateInfoMenu(CCmdUI* pCmdUI) {
   if (!pCmdUI) return;
   switch (pCmdUI->m_nID) {
+    case 28508: {
+      auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+      CControlBar* bar = main ? main->GetControlBar(4101) : nullptr;
+      if (bar && ::IsWindow(bar->GetSafeHwnd())) pCmdUI->SetCheck(bar->IsWindowVisible() ? 1 : 0);
+      return;
+    }
     case 28574: ExpandPlaceholder(pCmdUI, "外部超连接设置", 28575); return;
     case 28580: ExpandPlaceholder(pCmdUI, "外部委托设置", 28581); return;
     case 28503: {

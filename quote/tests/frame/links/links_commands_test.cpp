@@ -260,4 +260,31 @@ TEST_F(LinksAndCommands, FeedbackOpensTheFeedbackDialog) {
   EXPECT_EQ(script.Pending(), 0u);
 }
 
+class AskingPage : public kr::quote::testing::RecordingPage {
+ public:
+  void RequestData() override { ++asked; }
+  int asked = 0;
+};
+
+TEST_F(LinksAndCommands, PageTwentyEightSevenEightyFourIsOpenedAndAsksAgain) {
+  page->DestroyWindow();
+  auto* asking = new AskingPage;
+  ASSERT_TRUE(asking->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), frame, 100, nullptr));
+  frame->SetActiveView(asking, FALSE);
+  frame->SendMessage(WM_COMMAND, 28784, 0);
+  EXPECT_EQ(Opened(), std::vector<int>{28784});
+  EXPECT_EQ(asking->asked, 1);
+}
+
+TEST_F(LinksAndCommands, WithoutTheMainFramesInformationBarItsCommandsAndItsCheckDoNothing) {
+  frame->SendMessage(WM_COMMAND, 29244, 0);
+  frame->SendMessage(WM_COMMAND, 28508, 0);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 28508, "资讯树");
+  Update(menu, 28508);
+  EXPECT_EQ(menu.GetMenuState(28508, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  EXPECT_TRUE(Shell().empty());
+}
+
 }  // namespace
