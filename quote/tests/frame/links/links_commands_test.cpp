@@ -2,6 +2,7 @@
 // the runner, the information menu's placeholders, the user functions and the shortcuts.
 #include <gtest/gtest.h>
 
+#include <KqBourseInfo.h>
 #include <KqFilePath.h>
 #include <KqTools.h>
 #include <MarketRecords.h>
@@ -285,6 +286,38 @@ TEST_F(LinksAndCommands, WithoutTheMainFramesInformationBarItsCommandsAndItsChec
   Update(menu, 28508);
   EXPECT_EQ(menu.GetMenuState(28508, MF_BYCOMMAND) & MF_CHECKED, 0u);
   EXPECT_TRUE(Shell().empty());
+}
+
+TEST_F(LinksAndCommands, TheOtherMarketsCommandTakesTheFirstNamedSubMarket) {
+  // Only this test's market of type 0x5000 is known while it runs.
+  std::vector<std::pair<long, CKqBourseInfo*>> earlier;
+  for (POSITION pos = CKqBourseInfo::GetMap()->GetStartPosition(); pos;) {
+    long id;
+    CKqBourseInfo* m;
+    CKqBourseInfo::GetMap()->GetNextAssoc(pos, id, m);
+    earlier.emplace_back(id, m);
+  }
+  CKqBourseInfo::GetMap()->RemoveAll();
+  frame->commands.clear();
+  frame->SendMessage(WM_COMMAND, 28764, 0);
+  EXPECT_EQ(frame->commands, std::vector<UINT>{28764}) << "no market: nothing sent, an error line logged";
+
+  auto* m = new CKqBourseInfo((short)0x5000);
+  m->m_typeCount = 3;
+  const char* names[] = {"", "商品期货", "金融期货"};
+  for (int i = 0; i < 3; ++i) {
+    std::strcpy(m->m_types[i].m_typeName, names[i]);
+    m->m_types[i].m_typeCode = (short)(0x5001 + i);
+    m->m_menuIds[i] = 26300 + i;
+  }
+  ASSERT_TRUE(CKqBourseInfo::AddBourseInfo(m));
+  frame->commands.clear();
+  frame->SendMessage(WM_COMMAND, 28764, 0);
+  EXPECT_EQ(frame->commands, (std::vector<UINT>{28764, 26301})) << "the first sub-market with a name";
+
+  CKqBourseInfo::GetMap()->RemoveAll();
+  delete m;
+  for (auto& [id, old] : earlier) CKqBourseInfo::GetMap()->SetAt(id, old);
 }
 
 }  // namespace
