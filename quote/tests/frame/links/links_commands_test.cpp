@@ -288,7 +288,7 @@ TEST_F(LinksAndCommands, WithoutTheMainFramesInformationBarItsCommandsAndItsChec
   EXPECT_TRUE(Shell().empty());
 }
 
-TEST_F(LinksAndCommands, TheOtherMarketsCommandTakesTheFirstNamedSubMarket) {
+TEST_F(LinksAndCommands, TheOtherMarketsCommandTakesTheFirstNamedSubMarketAndForexStocksGoByPosition) {
   // Only this test's market of type 0x5000 is known while it runs.
   std::vector<std::pair<long, CKqBourseInfo*>> earlier;
   for (POSITION pos = CKqBourseInfo::GetMap()->GetStartPosition(); pos;) {
@@ -315,8 +315,30 @@ TEST_F(LinksAndCommands, TheOtherMarketsCommandTakesTheFirstNamedSubMarket) {
   frame->SendMessage(WM_COMMAND, 28764, 0);
   EXPECT_EQ(frame->commands, (std::vector<UINT>{28764, 26301})) << "the first sub-market with a name";
 
+  // The stocks of the 0x2300 market by position: only within its first kind's count.
+  auto* forex = new CKqBourseInfo((short)0x2300);
+  forex->m_typeCount = 1;
+  std::strcpy(forex->m_types[0].m_typeName, "外汇");
+  forex->m_types[0].m_typeCode = 0x2301;
+  forex->m_types[0].m_begin = 0;
+  forex->m_types[0].m_total = 2;
+  forex->ReallocStock(3);
+  const char* codes[] = {"EURUSD", "USDJPY", "GBPUSD"};
+  for (int i = 0; i < 3; ++i) {
+    StockUserInfo* s = forex->GetStockArray()->GetAt(i);
+    s->m_stockCode.m_marketType = 0x2301;
+    std::memcpy(s->m_stockCode.m_code, codes[i], 6);
+  }
+  ASSERT_TRUE(CKqBourseInfo::AddBourseInfo(forex));
+  frame->drags.clear();
+  for (UINT id : {40831u, 40832u, 40833u, 40930u}) frame->SendMessage(WM_COMMAND, id, 0);
+  ASSERT_EQ(frame->drags.size(), 2u);
+  EXPECT_EQ(frame->drags[0], (std::pair<UINT, std::string>{4096, "EURUSD"}));
+  EXPECT_EQ(frame->drags[1], (std::pair<UINT, std::string>{4096, "USDJPY"}));
+
   CKqBourseInfo::GetMap()->RemoveAll();
   delete m;
+  delete forex;
   for (auto& [id, old] : earlier) CKqBourseInfo::GetMap()->SetAt(id, old);
 }
 
