@@ -46,6 +46,13 @@ void CKqChildFrame::OnUpdateInfoMenu(CCmdUI* pCmdUI) {
       if (bar && ::IsWindow(bar->GetSafeHwnd())) pCmdUI->SetCheck(bar->IsWindowVisible() ? 1 : 0);
       return;
     }
+    case 28513:
+    case 28573:
+      // The main frame's own builders of these placeholders; its map alone, not the route
+      // through the active page frame that led here.
+      if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        main->CCmdTarget::OnCmdMsg(pCmdUI->m_nID, CN_UPDATE_COMMAND_UI, pCmdUI, nullptr);
+      return;
     case 28574: ExpandPlaceholder(pCmdUI, "外部超连接设置", 28575); return;
     case 28580: ExpandPlaceholder(pCmdUI, "外部委托设置", 28581); return;
     case 28503: {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../commands/router_fixture.h"
+#include "frame/MainFrame.h"
 #include "frame/host/ShellWindowHooks.h"
 #include "frame/info/InfoItems.h"
 #include "frame/links/ExternalLinks.h"
@@ -340,6 +341,31 @@ TEST_F(LinksAndCommands, TheOtherMarketsCommandTakesTheFirstNamedSubMarketAndFor
   delete m;
   delete forex;
   for (auto& [id, old] : earlier) CKqBourseInfo::GetMap()->SetAt(id, old);
+}
+
+// A main frame whose own builders fill the two information placeholders.
+class BuildingMain : public CMainFrame {
+ public:
+  afx_msg void OnUpdateBuilders(CCmdUI* ui) { ui->SetText(ui->m_nID == 28513 ? "B" : "A"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(BuildingMain, CMainFrame)
+  ON_UPDATE_COMMAND_UI(28513, &BuildingMain::OnUpdateBuilders)
+  ON_UPDATE_COMMAND_UI(28573, &BuildingMain::OnUpdateBuilders)
+END_MESSAGE_MAP()
+
+TEST_F(LinksAndCommands, TheInformationPlaceholdersGoToTheMainFramesBuilders) {
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 28513, "服务端没有定制项目");
+  menu.AppendMenu(MF_STRING, 28573, "无定义");
+  EXPECT_EQ(Update(menu, 28513), CString("28513:服务端没有定制项目;28573:无定义;")) << "no main frame of the client";
+  BuildingMain building;
+  app.m_pMainWnd = &building;
+  Update(menu, 28513);
+  const CString both = Update(menu, 28573);
+  app.m_pMainWnd = main;
+  EXPECT_EQ(both, CString("28513:B;28573:A;"));
 }
 
 }  // namespace
