@@ -289,6 +289,17 @@ TEST_F(LinksAndCommands, WithoutTheMainFramesInformationBarItsCommandsAndItsChec
   EXPECT_TRUE(Shell().empty());
 }
 
+// A page that keeps the description it is handed back.
+class DescribedPage : public kr::quote::testing::RecordingPage {
+ public:
+  void SetPageViewInfo(PageViewInfo* given) override {
+    if (given) handed = *given;
+    ++hands;
+  }
+  PageViewInfo handed;
+  int hands = 0;
+};
+
 TEST_F(LinksAndCommands, TheOtherMarketsCommandTakesTheFirstNamedSubMarketAndForexStocksGoByPosition) {
   // Only this test's market of type 0x5000 is known while it runs.
   std::vector<std::pair<long, CKqBourseInfo*>> earlier;
@@ -312,9 +323,19 @@ TEST_F(LinksAndCommands, TheOtherMarketsCommandTakesTheFirstNamedSubMarketAndFor
     m->m_menuIds[i] = 26300 + i;
   }
   ASSERT_TRUE(CKqBourseInfo::AddBourseInfo(m));
+  page->DestroyWindow();
+  auto* described = new DescribedPage;
+  ASSERT_TRUE(described->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), frame, 100, nullptr));
+  frame->SetActiveView(described, FALSE);
+  described->info.m_nPageType = 272;
+  for (short& t : described->info.m_nMarketTypes) t = 0x1101;
   frame->commands.clear();
   frame->SendMessage(WM_COMMAND, 28764, 0);
   EXPECT_EQ(frame->commands, (std::vector<UINT>{28764, 26301})) << "the first sub-market with a name";
+  // The page's description goes back with its last six words cleared.
+  ASSERT_GE(described->hands, 1);
+  EXPECT_EQ(described->handed.m_nPageType, 272);
+  for (short t : described->handed.m_nMarketTypes) EXPECT_EQ(t, 0);
 
   // The stocks of the 0x2300 market by position: only within its first kind's count.
   auto* forex = new CKqBourseInfo((short)0x2300);
