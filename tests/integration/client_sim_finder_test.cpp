@@ -1,6 +1,9 @@
 // The keyboard finder in the real client on the local quote simulator: handed the market
 // ranges of the client's stock table, it answers the keys "6", "0", "0" with the 600xxx
-// stocks and their names, and Enter hands 600000's code to the window that asked.
+// stocks and their names, and Enter hands 600000's code to the window that asked. Then the
+// whole way: keys typed over a page open the finder, and its pick opens the stock's trend
+// page, the report page or an information item of the file the simulator pushed; another
+// program's code number opens the stock's page too.
 #include <gtest/gtest.h>
 
 #include <afxsock.h>
@@ -8,6 +11,8 @@
 
 #include <evalcore/records.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,23 @@
 #include "finder/WndKeyboard.h"
 #include "kr/test/pump.h"
 #include "net/InitialLoad.h"
+#include "../../quote/tests/app/process_child.h"
+#include "CutStockTrend.h"
+#include "KqBaseMainFrame.h"
+#include "KqFilePath.h"
+#include "MarketRecords.h"
+#include "PublicData.h"
+#include "app/Quoteboard_res.h"
+#include "app/page_templates.h"
+#include "frame/host/ShellWindowHooks.h"
+#include "frame/info/InfoItems.h"
+#include "pages/cutpage/CutPageKeys.h"
+#include "pages/ViewCutPage.h"
+#include "pages/cutpage/TablePages.h"
+#include "pages/views/ViewReport.h"
+#include "pages/document/KqDocManager.h"
+#include "pages/document/KqMultiDocTemplate.h"
+#include "pages/document/QuoteboardDoc.h"
 
 namespace {
 
@@ -152,3 +174,234 @@ TEST_F(FinderOnSimulator, TypedCodesListTheStocksAndEnterHandsOverTheCode) {
   typist.DestroyWindow();
   formulary::DestroyKeyboard();
 }
+
+namespace {
+
+// The answers of the quote server by type, with the instrument of each.
+class Answers : public clientsim::NotifyWindow {
+ public:
+  std::vector<std::pair<uint16_t, std::string>> seen;
+  int Count(uint16_t type) const {
+    int n = 0;
+    for (const auto& s : seen) n += s.first == type;
+    return n;
+  }
+  int Count(uint16_t type, const std::string& code) const {
+    int n = 0;
+    for (const auto& s : seen) n += s.first == type && s.second == code;
+    return n;
+  }
+
+ protected:
+  void OnAnswer(const CNI_ReceiveData& rec) override {
+    if (rec.m_pData == nullptr || rec.m_nReceived < sizeof(DataHead)) return;
+    DataHead head;
+    std::memcpy(&head, rec.m_pData, sizeof head);
+    seen.emplace_back(head.m_type, std::string(head.m_privateKey.m_code.m_code, 6).c_str());
+  }
+};
+
+std::string PeerTargetFile() { return kr::test::ProgramFolder() + "/finder_peer_target.txt"; }
+
+// The other program: the quote client's main window gets the stock code number.
+TEST(FinderPeer, DISABLED_SendsTheCodeNumber) {
+  unsigned long long h = 0;
+  std::ifstream(PeerTargetFile()) >> h;
+  HWND target = (HWND)(uintptr_t)h;
+  ASSERT_TRUE(::IsWindow(target));
+  EXPECT_EQ(::SendMessageA(target, WM_USER + 6, 0x600000, 0), 0);
+}
+
+class FinderPagesOnSimulator : public clientsim::ClientFixture<Answers> {
+ protected:
+  FinderPagesOnSimulator() : ClientFixture("FinderPagesOnSimulator", clientsim::kShownPage, Pushing()) {}
+  // The simulator pushes the sample information menu file shipped beside its settings.
+  static qsim::Settings Pushing() {
+    qsim::Settings s = qsim::testing::TestSettings();
+    s.settingsFolder = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+    s.pushFiles = {"InfoTree.ini"};
+    return s;
+  }
+  void SetUp() override {
+    // The installation's finder shortcuts: "61" names the Shanghai A-share ranking.
+    const CString setting = CKqFilePath::GetPath(4);
+    ::WritePrivateProfileStringA("页面风格", "当前风格", "经典", setting + "windowstyle.ini");
+    ::WritePrivateProfileStringA("经典", "61", "上证A股涨幅排名;272;320;4353", setting + "KeyShortCut.ini");
+    ClientFixture::SetUp();
+    app.m_pDocManager = new CKqDocManager;
+    int count = 0;
+    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
+    for (int i = 0; i < count; ++i) {
+      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
+                                        rows[i].viewClass);
+      app.AddDocTemplate(t);
+      static_cast<CKqDocManager*>(app.m_pDocManager)->RegisterTemplateType(rows[i].pageType, t);
+    }
+    s_docs = static_cast<CKqDocManager*>(app.m_pDocManager);
+    kr::test::PumpPending();
+    if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
+    ASSERT_TRUE(g_pApiCompile && g_pApiCompile->m_hModule) << "the formula library was not loaded";
+    clientsim::LoadChartSettings();
+    // Half an hour of trading, so that the pages opened have something to show.
+    sim.server().PostTicks(30 * 60);
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
+    kr::test::PumpPending();
+    stock = clientsim::ShanghaiStock();
+    ASSERT_NE(stock, nullptr);
+    code = (LPCSTR)stock->GetCode();
+    // A page over which the keys are typed: the trend of another Shanghai stock.
+    const StockUserInfo* other = nullptr;
+    CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+    for (int i = 0; market && !other && i < market->GetStockCount(); ++i) {
+      const StockUserInfo* s = market->GetAt(i);
+      if (s && s != stock && s->m_stockCode.m_marketType == 0x1101) other = s;
+    }
+    ASSERT_NE(other, nullptr) << "a second Shanghai A share";
+    view = NewPageView();
+    ASSERT_NE(view, nullptr);
+    PageViewInfo info;
+    info.m_nPageType = 96;
+    info.m_nOptions = 48;
+    std::memcpy(&info.m_nMarket, &other->m_stockCode, sizeof(CodeInfo));
+    view->CreatePage(&info, 1, 1, nullptr, 0);
+    view->SetSize(CRect(), -1);
+    kr::test::PumpPending();
+  }
+  // The test's application object is a plain one: the report opens through its document
+  // manager.
+  void OpenTablePagesHere() {
+    previousOpener = kr::quote::SetTablePageOpener(
+        [](int type, int create) { return s_docs->OpenPageByType(type, create, nullptr, nullptr); });
+  }
+  void TearDown() override {
+    if (previousOpener) kr::quote::SetTablePageOpener(previousOpener);
+    formulary::DestroyKeyboard();
+    ClientFixture::TearDown();
+  }
+  static inline CKqDocManager* s_docs = nullptr;
+  kr::quote::TablePageOpener previousOpener = nullptr;
+
+  CWndKeyboard* Finder() { return formulary::g_pWndKeyboard; }
+  // The keys typed over the page: the first to the page frame, the rest into the finder's
+  // line as the user goes on typing there; true once its search has listed something.
+  bool Type(const std::string& keys) {
+    frame->SendMessage(WM_CHAR, (WPARAM)(unsigned char)keys[0], 0);
+    CWndKeyboard* finder = Finder();
+    if (!finder || !finder->IsWindowVisible()) return false;
+    for (size_t i = 1; i < keys.size(); ++i) finder->m_wndInput.SendMessage(WM_CHAR, (WPARAM)(unsigned char)keys[i], 0);
+    CKeyboardDataList& list = finder->m_wndList;
+    return PumpUntil([&] { return list.DoneGeneration() == list.Generation() && list.GetCount() > 0; });
+  }
+  void Enter() { Finder()->m_wndInput.SendMessage(WM_KEYDOWN, VK_RETURN); }
+  // The page frame now in front and the stock its page shows.
+  CKqChildFrame* Front() { return dynamic_cast<CKqChildFrame*>(main->MDIGetActive()); }
+  std::string ShownCode() {
+    CKqChildFrame* f = Front();
+    auto* page = dynamic_cast<CKqView*>(f ? f->GetActiveCutPageView() : nullptr);
+    StockUserInfo* s = page ? page->GetCurStock(nullptr) : nullptr;
+    return s ? std::string((LPCSTR)s->GetCode()) : std::string();
+  }
+
+  const StockUserInfo* stock = nullptr;
+  std::string code;
+  CViewCutPage* view = nullptr;
+};
+
+TEST_F(FinderPagesOnSimulator, TypedCodeOpensTheFinderAndEnterTheStocksTrendPage) {
+  ASSERT_TRUE(Type(code)) << "the finder did not open or list anything";
+  CWndKeyboard* finder = Finder();
+  CString line;
+  finder->m_wndInput.GetWindowText(line);
+  EXPECT_EQ(std::string((LPCSTR)line), code);
+  CRect placed, page;
+  finder->GetWindowRect(&placed);
+  frame->GetWindowRect(&page);
+  EXPECT_EQ(placed.BottomRight(), page.BottomRight()) << "at the lower edge of the window typed in";
+  CString top;
+  finder->m_wndList.GetText(0, top);
+  EXPECT_EQ(std::string((LPCSTR)top.Left(6)), code);
+  clientsim::CaptureRedrawn(finder, "finder_typed_list.png");
+
+  const int asked = watcher.Count(0x0301, code);
+  Enter();
+  EXPECT_FALSE(finder->IsWindowVisible());
+  ASSERT_TRUE(PumpUntil([&] { return ShownCode() == code; })) << "shown: " << ShownCode();
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(0x0301, code) > asked; })) << "the trend page asked nothing";
+  auto* trend = dynamic_cast<CCutStockTrend*>(Front()->GetActiveCutPageView()->GetDispObj());
+  ASSERT_NE(trend, nullptr) << "a trend page";
+  ASSERT_TRUE(PumpUntil([&] { return trend->m_nValid > 0; }));
+  Capture("finder_typed.png");
+}
+
+TEST_F(FinderPagesOnSimulator, SixtyOneOpensTheReportAndSeventyOneAsksForThePushedItem) {
+  OpenTablePagesHere();
+  ASSERT_TRUE(Type("61"));
+  CString top;
+  Finder()->m_wndList.GetText(0, top);
+  EXPECT_NE(top.Find("上证A股涨幅排名"), -1) << (LPCSTR)top;
+  Enter();
+  ASSERT_TRUE(PumpUntil([&] {
+    CKqChildFrame* f = Front();
+    CViewCutPage* page = f ? f->GetActiveCutPageView() : nullptr;
+    return page && page->IsKindOf(RUNTIME_CLASS(CViewReport)) && page->CKqView::GetPageInfo()->m_nPageType == 272;
+  })) << "no report page in front";
+  kr::test::PumpPending();
+  Capture("finder_61.png");
+
+  // The file the simulator pushed at the login is in the settings folder.
+  ASSERT_TRUE(PumpUntil([] {
+    return !kr::quote::info::FindIniValue("InfoTree.ini", 0, nullptr, nullptr, "上证信息").IsEmpty();
+  })) << sim.Dump();
+  CString key, group;
+  EXPECT_EQ(kr::quote::info::FindIniValue("InfoTree.ini", 0, &key, &group, "上证信息"), CString("上证公告"));
+  EXPECT_EQ(group, CString("资讯中心"));
+  // The finder's shortcut lines hand over their code as text (the finder of this
+  // installation lists no "71"): the frame names the information item by it.
+  const int before = sim.Count("0x0502");
+  KqCurKeyInfo typed;
+  typed.Copy("71");
+  typed.m_nType = 4097;
+  main->SendMessage(JW_USER_DRAGDATA, 4096, (LPARAM)&typed);
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("0x0502") > before; })) << sim.Dump();
+}
+
+TEST_F(FinderPagesOnSimulator, OnlineHelpOpensThePushedHelpItemOnTheInformationPage) {
+  ASSERT_TRUE(PumpUntil([] {
+    return !kr::quote::info::FindIniValue("InfoTree.ini", 0, nullptr, nullptr, "网上帮助").IsEmpty();
+  })) << sim.Dump();
+  // The information page opens through the test application's document manager; what its
+  // browser is given is recorded.
+  static std::vector<std::string> shown;
+  static CView* shownIn = nullptr;
+  shown.clear();
+  auto& open = kr::quote::GetShellViewHooks().openInBrowser;
+  open = [](CView* v, const CString& address, int) {
+    shownIn = v;
+    shown.push_back((LPCSTR)address);
+  };
+  auto previousCut = kr::quote::SetCutPageOpener([](int type) { return s_docs->OpenPageByType(type, 1, nullptr, nullptr); });
+  frame->SendMessage(WM_COMMAND, 30442, 0);
+  kr::test::PumpPending();
+  kr::quote::SetCutPageOpener(previousCut);
+  open = nullptr;
+  EXPECT_EQ(shown, std::vector<std::string>{"http://127.0.0.1/download/hqhelp/help.htm"});
+  ASSERT_NE(shownIn, nullptr);
+  EXPECT_STREQ(shownIn->GetRuntimeClass()->m_lpszClassName, "CViewInfo");
+}
+
+TEST_F(FinderPagesOnSimulator, AnotherProgramsCodeNumberOpensTheStocksPage) {
+  if (code != "600000") GTEST_SKIP() << "the simulator lists no 600000";
+  std::ofstream(PeerTargetFile()) << (unsigned long long)(uintptr_t)main->GetSafeHwnd();
+  const int asked = watcher.Count(0x0301, code);
+  kr::quote::test::HelperProcess peer("FinderPeer.DISABLED_SendsTheCodeNumber");
+  ASSERT_TRUE(peer.Started());
+  ASSERT_TRUE(PumpUntil([&] { return !peer.Running(); }));
+  EXPECT_EQ(peer.ExitCode(), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return ShownCode() == code; })) << "shown: " << ShownCode();
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(0x0301, code) > asked; }));
+  kr::test::PumpPending();
+  Capture("finder_wm_user6.png");
+}
+
+}  // namespace

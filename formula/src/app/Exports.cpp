@@ -9,6 +9,7 @@
 
 #include "app/ModuleState.h"
 #include "app/OpenExpress.h"
+#include "finder/WndKeyboard.h"
 #include "manager/DlgFormulaMan.h"
 #include "manager/formulary_res.h"
 #include "store/FormulaStore.h"
@@ -94,6 +95,8 @@ KR_EXPORT int WINAPI ZetCloseCompile(int) {
     manager->SaveAllFormulaTrees();
     manager->DestroyWindow();  // deletes it and clears the pointer
   }
+  // The finder's window goes with the library: its window procedure is the library's.
+  formulary::DestroyKeyboard();
   return 0;
 }
 

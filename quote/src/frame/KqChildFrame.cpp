@@ -42,6 +42,8 @@ BEGIN_MESSAGE_MAP(CKqChildFrame, CMDIChildWnd)
   ON_WM_DESTROY()
   ON_WM_CLOSE()
   ON_WM_ERASEBKGND()
+  ON_WM_CHAR()
+  ON_WM_KEYDOWN()
   ON_WM_INITMENUPOPUP()
   ON_WM_MEASUREITEM()
   ON_WM_DRAWITEM()
@@ -60,6 +62,8 @@ BEGIN_MESSAGE_MAP(CKqChildFrame, CMDIChildWnd)
   ON_COMMAND_RANGE(40500, 40820, &CKqChildFrame::OnPageFileCommand)
   ON_COMMAND_RANGE(28464, 28489, &CKqChildFrame::OnPageViewRange)
   ON_COMMAND_RANGE(28490, 28691, &CKqChildFrame::OnInfoCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(28490, 28691, &CKqChildFrame::OnUpdateInfoMenu)
+  ON_UPDATE_COMMAND_UI_RANGE(41123, 41222, &CKqChildFrame::OnUpdateUserFunctions)
   ON_COMMAND_RANGE(28692, 28712, &CKqChildFrame::OnInfoPopupCommand)
   ON_UPDATE_COMMAND_UI_RANGE(28692, 28712, &CKqChildFrame::OnUpdateNothing)
   ON_COMMAND_RANGE(26201, 28401, &CKqChildFrame::OnBlockMenuCommand)
@@ -67,8 +71,11 @@ BEGIN_MESSAGE_MAP(CKqChildFrame, CMDIChildWnd)
   ON_COMMAND_RANGE(30641, 30647, &CKqChildFrame::OnFinanceChart)
   ON_COMMAND_RANGE(51100, 51200, &CKqChildFrame::OnReservedRange)
   ON_COMMAND(26106, &CKqChildFrame::OnVersionFile)
-  ON_COMMAND_RANGE(30441, 30443, &CKqChildFrame::OnHelpLink)
-  ON_COMMAND_RANGE(57669, 57669, &CKqChildFrame::OnHelpLink)
+  ON_COMMAND(57669, &CKqChildFrame::OnContextHelp)
+  ON_COMMAND(30441, &CKqChildFrame::OnHelpTopics)
+  ON_COMMAND(30442, &CKqChildFrame::OnOnlineHelp)
+  ON_UPDATE_COMMAND_UI(30442, &CKqChildFrame::OnUpdateOnlineHelp)
+  ON_COMMAND(30443, &CKqChildFrame::OnForum)
   ON_COMMAND(kPrintPreview, &CKqChildFrame::OnPrintPreview)
   ON_COMMAND(kPrint, &CKqChildFrame::OnPrint)
   ON_UPDATE_COMMAND_UI_RANGE(57600, 57605, &CKqChildFrame::OnUpdateLeftAlone)
@@ -257,8 +264,6 @@ LRESULT CKqChildFrame::OnUpdateData(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CKqChildFrame::OnDragData(WPARAM, LPARAM) { return 0; }
-LRESULT CKqChildFrame::HandleFinderCode(WPARAM, LPARAM) { return 0; }
 LRESULT CKqChildFrame::OnInitData(WPARAM, LPARAM) { return 0; }
 
 LRESULT CKqChildFrame::PreTranslateKeyWizard(WPARAM, LPARAM lParam) {
@@ -318,9 +323,6 @@ StockUserInfo* CKqChildFrame::GetCurStock() {
 // not do yet they leave alone.
 void CKqChildFrame::OnNoAction() {}
 void CKqChildFrame::OnNoActionRange(UINT) {}
-void CKqChildFrame::OnInfoCommand(UINT) {}
-void CKqChildFrame::OnInfoPopupCommand(UINT) {}
-void CKqChildFrame::OnHelpLink(UINT) {}
 void CKqChildFrame::OnReservedRange(UINT) {}
 
 void CKqChildFrame::OnPageViewRange(UINT nID) {

@@ -246,6 +246,15 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   // The modal system settings sheet at a page (position, else page key, else the first).
   int ShowSystemSettings(int nPage);
 
+  // ---- information items (quote/src/frame/info/) ----------------------------------------
+  // Carries out an item description ("target;kind;..."); group and caption name it on the
+  // information server. trusted: the user's own lists, whose programs run as configured;
+  // the server's file starts only confirmed programs of the program folder.
+  void OpenInfoItem(const CString& item, const CString& group, const CString& caption, bool trusted = false);
+  // Context help: the program folder's help file (the history page and the status window
+  // call it as well).
+  void ShowContextHelp() { OnContextHelp(); }
+
   // The window handle kept with the current view: a pointer whose window is gone is never
   // looked at again.
   HWND GetCurrentViewHandle() const { return m_hCurrentView; }
@@ -256,6 +265,9 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   afx_msg void OnDestroy();
   afx_msg void OnClose();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  // Keystrokes of the frame itself (quote/src/frame/keys/FrameKeys.cpp).
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   // The flat popup menus (controls/menuxp): the four menu messages go to the module.
   afx_msg void OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu);
   afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
@@ -266,12 +278,26 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   afx_msg void OnMenuCommand(UINT nID);
   afx_msg void OnUpdateSettingsMenu(CCmdUI* pCmdUI);
   afx_msg void OnInfoCommand(UINT nID);
+  // The commands of the information range that are no items.
+  void OnInfoMenuCommand(UINT nID);
+  // The shortcuts of OnMenuCommand other than the page lists (quote/src/frame/commands/).
+  void OnFurtherMenuCommand(UINT nID);
+  // The main frame's information tree bar (4101) shown or hidden; nothing without the bar.
+  void ToggleInfoTreeBar(int tabPage);
+  // The information menu's own entries and the user functions (quote/src/frame/links/).
+  afx_msg void OnUpdateInfoMenu(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateUserFunctions(CCmdUI* pCmdUI);
   afx_msg void OnInfoPopupCommand(UINT nID);
   afx_msg void OnFinanceChart(UINT nID);
   afx_msg void OnPageViewRange(UINT nID);
   afx_msg void OnReservedRange(UINT nID);
   afx_msg void OnVersionFile();
-  afx_msg void OnHelpLink(UINT nID);
+  // Help and the forum (quote/src/frame/info/HelpLinks.cpp).
+  afx_msg void OnContextHelp();
+  afx_msg void OnHelpTopics();
+  afx_msg void OnOnlineHelp();
+  afx_msg void OnUpdateOnlineHelp(CCmdUI* pCmdUI);
+  afx_msg void OnForum();
   afx_msg void OnPrintPreview();
   afx_msg void OnPrint();
   afx_msg void OnUpdatePrintRange(CCmdUI* pCmdUI);

@@ -90,5 +90,3 @@ void EnsureUserAuthenticated(CFrameWnd* pFrame) {
   if (CCommDataManager* comm = GetCommDataManager()) comm->SetForceAllAuto(1, -1, 1);
 }
 
-// The type-ahead finder comes with the formula library's keyboard wizard.
-int OpenKeyboardWizardOnKey(CWnd*, MSG*) { return 0; }

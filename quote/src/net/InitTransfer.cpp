@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "frame/info/InfoItems.h"
 #include "net/Login.h"
 #include "net/WireRead.h"
 
@@ -324,6 +325,11 @@ void FileAnswer(TransferHost& host, const WireView& a) {
   if (!FileContent(a, path, data, n)) return;
   const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
   const CString base = path.Mid(cut + 1);
+  // The help file the help command asked for, while it is awaited.
+  if (base.CompareNoCase("help.chm") == 0) {
+    kr::quote::info::TakeHelpFileAnswer(data, n);
+    return;
+  }
   // "welcome.htm" is opened by the dispatch; only the Hong Kong static data is kept here.
   if (base.CompareNoCase("hkstatic.dat") != 0) return;
   bool idle = false;

@@ -189,8 +189,6 @@ CKqDiskCommunication& GetDiskCommunication() {
   return connection;
 }
 
-void LoadKeyboardOrder() { Log::debug("keyboard-wizard order not built: the wizard is not there yet"); }
-
 int LoadInitialData(CKqChildFrame* frame) {
   Log::info("开始加载初始化数据……");
   if (g_loaded) return 0;

@@ -29,8 +29,8 @@ LRESULT MainThreadService(CKqChildFrame* frame, WPARAM wParam, LPARAM lParam);
 // DOWNLOAD_KQ_MESSAGE: wParam = code.
 LRESULT DownloadRequest(CKqChildFrame* frame, WPARAM wParam, LPARAM lParam);
 
-// The keyboard-wizard ordering comes with the formula library's keyboard wizard; until
-// then it is only logged.
+// The market order of the keyboard finder, handed to the formula library
+// (quote/src/frame/keys/KeyboardOrder.cpp).
 void LoadKeyboardOrder();
 
 // Sub-code 5: a holder and its string, both new'd by the poster and freed by the handler.

@@ -9,10 +9,6 @@
 namespace {
 bool IsNone(const CString& s) { return s.IsEmpty() || s == "无"; }
 
-CString FolderOf(const CString& path) {
-  const int slash = path.ReverseFind('\\');
-  return slash > 0 ? path.Left(slash) : CString();
-}
 }  // namespace
 
 void ExternalLinkItem::FillDefaults() {
@@ -20,10 +16,17 @@ void ExternalLinkItem::FillDefaults() {
   if (strCommand.IsEmpty()) strCommand = "无";
   if (strParams.IsEmpty()) strParams = "无";
   if (strIdent.IsEmpty()) strIdent = "无";
-  if (strFolder.IsEmpty()) {
-    const CString folder = IsNone(strCommand) ? CString() : FolderOf(strCommand);
-    strFolder = folder.IsEmpty() ? CString("无") : folder;
-  }
+  if (!strFolder.IsEmpty()) return;
+  strCommand.Replace('/', '\\');
+  const int slash = strCommand.ReverseFind('\\');
+  if (strCommand.Find(':') == 1 && slash >= 0)
+    strFolder = strCommand.Left(slash + 1);
+  else if (!IsNone(strCommand))
+    strFolder = "无";
+}
+
+int ExternalLinkItem::IsDllTitle() const {
+  return strTitle.GetLength() > 4 && strTitle.Right(4).CompareNoCase(".dll") == 0 ? 1 : 0;
 }
 
 bool ExternalLinkItem::IsComplete() const { return !IsNone(strTitle) && !IsNone(strCommand); }

@@ -7,10 +7,16 @@
 struct ExternalLinkItem {
   int nKind = 48;  // bit 0 not deletable, 1 not in menus, 2-5 lock title, command, parameters, identifier
   CString strTitle, strCommand, strParams, strIdent, strFolder;
-  // Empty texts become "[无标题]" or "无"; an empty start folder is the command's folder.
+  // Empty texts become "[无标题]" or "无"; an empty start folder is the command's folder
+  // with its backslash when the command has a drive and a folder, else "无" (none for no
+  // command).
   void FillDefaults();
   // A title and a command line, neither "无".
   bool IsComplete() const;
+  BOOL IsValid() const { return IsComplete() ? TRUE : FALSE; }
+  // 1 when the title (not the command) ends in ".dll", in any case, after at least one more
+  // character: the settings page then clears the kind bits 16 and 32.
+  int IsDllTitle() const;
 };
 
 constexpr UINT kFirstExternalId = 28895;

@@ -2,6 +2,10 @@
 // new trading day reaches everyone, and one client leaving does not stop the others.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "sim_client.h"
@@ -128,6 +132,32 @@ TEST(Push, ManyClientsEachTheirOwnAndADropLeavesTheRestServed) {
     clients[5].reset();  // leaves without a word
   }
   EXPECT_EQ(sim.server().ClientCount(), kClients - 1);
+}
+
+TEST(Push, TheSettingsFilesFollowTheLoginAsServerFileAnswers) {
+  const std::string folder = ::testing::TempDir() + "qsim-push-" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  const std::string text = "[G]\r\nkey=value;url\r\n";
+  std::ofstream(folder + "/InfoTree.ini", std::ios::binary) << text;
+  Settings s = TestSettings();
+  s.settingsFolder = folder;
+  s.pushFiles = {"InfoTree.ini", "Missing.ini"};
+  Simulator sim(s);
+  RawClient c(sim.port());
+  c.SendFrame(LongLogin(258, "demo", "demo"));
+  Bytes a;
+  ASSERT_TRUE(c.NextOf(0x0405, a));
+  Reader r(a);
+  EXPECT_EQ(r.text(20, 256), "Setting\\InfoTree.ini");
+  ASSERT_EQ(r.i32(276), (int32_t)text.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data()) + 280, text.size()), text);
+  EXPECT_EQ(a.size(), 280 + text.size());
+  // The missing file sends nothing: the next answer is the time asked for.
+  Writer time(28);
+  time.u16(0, 0x0103);
+  c.SendFrame(time.take());
+  while (c.Next(a) && Reader(a).u16(0) != 0x0103) EXPECT_NE(Reader(a).u16(0), 0x0405);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ TEST(Settings, ReadsEverySection) {
   ASSERT_TRUE(ParseSettings("[server]\nPort=0\nMaxClients=8\nCompressAbove=-1\n"
                             "[Accounts]\n张三=" + Md5Text("pw") + "\n"
                             "[Market]\nSeed=42\nStocks=10\nYears=2\nVolatility=0.03\nLimitPercent=5\nClock=manual\n"
-                            "[Push]\nIntervalMs=250\n[Files]\nFolder=/tmp/x\n[Auth]\nPort=0\n",
+                            "[Push]\nIntervalMs=250\nFiles=InfoTree.ini, Extra.ini\n[Files]\nFolder=/tmp/x\n[Auth]\nPort=0\n",
                             s, error))
       << error;
   EXPECT_EQ(s.port, 0);
@@ -26,6 +26,7 @@ TEST(Settings, ReadsEverySection) {
   EXPECT_EQ(s.limitPercent, 5);
   EXPECT_EQ(s.clock, ClockMode::kManual);
   EXPECT_EQ(s.pushIntervalMs, 250);
+  EXPECT_EQ(s.pushFiles, (std::vector<std::string>{"InfoTree.ini", "Extra.ini"}));
   EXPECT_EQ(s.filesFolder, "/tmp/x");
   EXPECT_EQ(s.authPort, 0);
 }
@@ -42,6 +43,7 @@ TEST(Settings, RefusesWhatCannotBeUsed) {
       {"[Push]\nIntervalMs\n", "line 2: no '='"},
       {"[Server]\nAddress=192.168.1.5\n", "AllowRemote=1"},
       {"[Market]\nStocks=20001\n", "line 2: [market] Stocks"},
+      {"[Push]\nFiles=../secret.ini\n", "line 2: [push] Files"},
   };
   for (const auto& c : cases) {
     Settings s = Settings::Defaults();

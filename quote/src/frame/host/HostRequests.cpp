@@ -104,6 +104,12 @@ LRESULT CMainFrame::OnUpdateData(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainFrame::OnDragData(WPARAM wParam, LPARAM lParam) {
+  // The record is an address of the sender's: one from another process is refused here,
+  // where the message is still the one that came.
+  if (kr::ui::MessageFromOtherProcess(m_hWnd, JW_USER_DRAGDATA, wParam, lParam)) {
+    Log::warn("finder result %u from another process: refused", (unsigned)wParam);
+    return 0;
+  }
   CKqChildFrame* child = ActiveChild();
   return child ? child->SendMessage(JW_USER_DRAGDATA, wParam, lParam) : 0;
 }

@@ -9,6 +9,11 @@ ShellWindowHooks& GetShellWindowHooks() {
   return hooks;
 }
 
+ShellViewHooks& GetShellViewHooks() {
+  static ShellViewHooks hooks;
+  return hooks;
+}
+
 namespace {
 void Missing(const char* what) { Log::info("shell window %s: not in the client yet, nothing opened", what); }
 }  // namespace
@@ -70,9 +75,12 @@ const char* const kDialogNames[] = {"multi-period input", "system settings", "bl
                                     "futures calculator", "arbitrage analysis", "profit and loss calculator",
                                     "interval statistics", "user index", "program icon", "stock selection",
                                     "interval analysis", "information grade", "data manager", "tip of the day",
-                                    "password change", "screen capture", "table settings"};
+                                    "password change", "screen capture", "table settings",
+                                    "information publishing", "shortcut keys", "information settings",
+                                    "report columns"};
 const char* const kWindowNames[] = {"stock calculator", "option report", "broker list", "browser dialog",
-                                    "memo browser", "blocks of a stock", "linked analysis", "server selection"};
+                                    "memo browser", "blocks of a stock", "linked analysis", "server selection",
+                                    "information search", "A and H shares"};
 static_assert(sizeof kDialogNames / sizeof *kDialogNames == (size_t)ShellDialog::Count);
 static_assert(sizeof kWindowNames / sizeof *kWindowNames == (size_t)ShellWindow::Count);
 }  // namespace

@@ -30,6 +30,10 @@ enum class ShellDialog : int {
   ChangePassword,   // data = a 192-byte block (user name and passwords) filled on IDOK
   ScreenCapture,    // screen capture
   TableSetting,     // the table settings page
+  Publishing,       // information publishing, the main window as owner
+  ShortKey,         // the shortcut-key dialog
+  InfoSettings,     // information settings
+  ColumnSettings,   // report column settings
   Count
 };
 
@@ -51,6 +55,8 @@ enum class ShellWindow : int {
   BlockInclude,     // the blocks that contain a stock
   UniteAnalysis,    // linked analysis
   ServerCondition,  // server-condition stock selection
+  InfoSearch,       // information search
+  StockToHK,        // A-share and H-share comparison
   Count
 };
 
@@ -81,6 +87,17 @@ struct ShellWindowHooks {
   CWnd* (*makeWindow[(int)ShellWindow::Count])(CWnd* owner, CWnd** backPointer, const StockUserInfo* stock) = {};
 };
 
+// The views and look-ups of the information and analysis parts the frame hands work to.
+struct ShellViewHooks {
+  // The information page's browser shows the address (flag 1: navigate).
+  void (*openInBrowser)(CView* infoView, const CString& address, int flag) = nullptr;
+  // A combination analysis by name handed to the page view (code 4103); its unit count,
+  // negative when unknown.
+  int (*lookUpCombination)(CView* pageView, const CString& name) = nullptr;
+  // The favourites view with a favourites file.
+  void (*showFavourites)(const CString& folder, const CString& name) = nullptr;
+};
+ShellViewHooks& GetShellViewHooks();
 ShellWindowHooks& GetShellWindowHooks();
 
 // The slots as the shell calls them: an empty slot logs its name and answers 0 or null.

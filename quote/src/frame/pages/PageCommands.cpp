@@ -248,6 +248,10 @@ void CKqChildFrame::OnPageFileCommand(UINT nID) {
 }
 
 void CKqChildFrame::OnMenuCommand(UINT nID) {
+  if (nID < 29109 || nID > 29171) {
+    OnFurtherMenuCommand(nID);
+    return;
+  }
   if (nID >= 29109 && nID <= 29149) {
     // The pages flagged for the main menu, numbered in the page table's order.
     CKqPageInfoSetting* table = GetPageInfoSetting();

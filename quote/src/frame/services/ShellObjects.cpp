@@ -1,5 +1,6 @@
 // The release of the shell's process-wide objects when the program closes.
 #include "frame/services/ShellObjects.h"
+#include "frame/links/ExternalLinks.h"
 
 #include "CommunicationDllConnect.h"
 #include "KqBaseMainFrame.h"
@@ -39,6 +40,8 @@ void ReleaseShellObjects() {
   CStockManager::DeleteVoice();
   DestroyHisMainWnd();
   CKqBaseMainFrame::CloseShareData();
+  // The plug-ins of the external entries.
+  ReleasePlugins(GetPluginMap());
   // 2. The formula library.
   if (g_pApiCompile) g_pApiCompile->CloseCompile(0);
   Delete(g_pApiCompile);

@@ -1,5 +1,8 @@
 // The formula library as far as its binding sees it: each export logs and answers a
 // value a test can recognise. The partial build lacks ZetOnMessage and KqFindExpression.
+// A finder request (show, 0x600) also records its text, placement style and rectangle.
+#include <evalcore/records.h>
+
 #include <cstdint>
 
 #include "stub_log.h"
@@ -12,6 +15,13 @@ STUB_EXPORT int ZetCloseCompile(int value) {
 }
 STUB_EXPORT intptr_t ZetOpenExpress(int type, void* request) {
   StubLog("ZetOpenExpress %d %s", type, request ? "data" : "null");
+  const auto* r = static_cast<const KqOpenExpressUseData*>(request);
+  if (type == 5 && r && r->m_nType == 0x600) {
+    const auto* place = static_cast<const KqShowKeyboardInfo*>(r->m_pData);
+    StubLog("finder \"%s\" style %lu rect %ld %ld %ld %ld owner %s", r->m_pText ? (const char*)*r->m_pText : "",
+            place ? (unsigned long)place->m_dwStyle : 0ul, place ? place->m_nLeft : 0, place ? place->m_nTop : 0,
+            place ? place->m_nRight : 0, place ? place->m_nBottom : 0, place && place->m_pWnd ? "set" : "none");
+  }
   return 11;
 }
 STUB_EXPORT intptr_t ZetOpenCompile(void* host, intptr_t show, int mode) {

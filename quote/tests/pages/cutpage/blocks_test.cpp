@@ -307,8 +307,11 @@ TEST_F(Blocks, TheFrameHandsBlockCommandsToItsActiveCutPage) {
   ASSERT_EQ(page->shown.size(), 1u);
   EXPECT_EQ(page->shown[0].info.m_nMarket, 0x1101);
   EXPECT_EQ(page->shown[0].info.m_nPageType, 130);
-  frame->SendMessage(WM_COMMAND, 27205, 0);  // the router's own
-  EXPECT_EQ(page->shown.size(), 1u);
+  // The stock pool: its name reaches the frame as a block, which the page shows as a table.
+  frame->SendMessage(WM_COMMAND, 27205, 0);
+  ASSERT_EQ(page->shown.size(), 2u);
+  EXPECT_EQ(page->shown[1].info.m_nPageType, 130);
+  EXPECT_EQ(page->shown[1].info.GetBlockName(), CString("系统股票池"));
 }
 
 }  // namespace

@@ -541,6 +541,23 @@ bool Responder::StockPool(const Reader& r, Bytes& out) const {
   return true;
 }
 
+void Responder::ConfigFilePushes(std::vector<Bytes>& out) const {
+  for (const std::string& name : m_settings.pushFiles) {
+    std::ifstream f(m_settings.settingsFolder + "/" + name, std::ios::binary);
+    if (m_settings.settingsFolder.empty() || !f) {
+      m_log("pushed file \"" + name + "\": not in the settings folder, not sent");
+      continue;
+    }
+    std::ostringstream all;
+    all << f.rdbuf();
+    const std::string content = all.str();
+    Writer w = PushHead(0x0405, 280 + content.size());
+    w.text(20, "Setting\\" + name, 256).i32(276, (int32_t)content.size()).raw(280, content.data(), content.size());
+    out.push_back(w.take());
+    m_log("pushed file \"" + name + "\" (" + std::to_string(content.size()) + " bytes)");
+  }
+}
+
 bool Responder::File(const Reader& r, Bytes& out) const {
   const std::string name = BaseName(r.text(228, 192));
   if (m_settings.filesFolder.empty() || name.empty() || name == "." || name == "..") return false;

@@ -37,6 +37,9 @@ class Responder {
   void Pushes(ClientState& client, std::vector<Bytes>& out) const;
   // The code table sent to every client when a trading day begins.
   Bytes NewDayPush() const;
+  // The [Push] Files after a login: one 0x0405 answer each (the client's settings-folder
+  // name at 20, the length at 276, the text from 280); a file that cannot be read is logged.
+  void ConfigFilePushes(std::vector<Bytes>& out) const;
 
   // Single records, exposed for the tests.
   Bytes CodeTable(const Reader& request, bool push) const;

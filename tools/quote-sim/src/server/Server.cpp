@@ -190,6 +190,9 @@ void Server::OnPayload(Client& c, const Bytes& payload) {
     m_log(c.peer + ": login of " + login.user + " accepted");
     // The information service greets the login; the client asks for the user's services.
     Queue(c, InfoLoginNotice());
+    std::vector<Bytes> files;
+    Responder(m_market, m_settings, m_log).ConfigFilePushes(files);
+    for (const Bytes& f : files) Queue(c, f);
   } else {
     c.closing = true;
     m_log(c.peer + ": login of " + login.user + " refused (" + login.why + ")");

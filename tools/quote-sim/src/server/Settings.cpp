@@ -147,6 +147,18 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
       if (key == "intervalms") {
         if (!ToInt(value, 10, 3600000, n)) return bad("from 10 to 3600000 milliseconds");
         out.pushIntervalMs = (int)n;
+      } else if (key == "files") {
+        out.pushFiles.clear();
+        std::string name;
+        std::istringstream list(value);
+        while (std::getline(list, name, ',')) {
+          name.erase(0, name.find_first_not_of(" \t"));
+          name.erase(name.find_last_not_of(" \t") + 1);
+          if (name.empty()) continue;
+          if (name.find_first_of("/\\:") != std::string::npos || name == "..")
+            return bad("file names of the settings folder, separated by commas");
+          out.pushFiles.push_back(name);
+        }
       }
     } else if (section == "files") {
       if (key == "folder") out.filesFolder = value;
@@ -182,6 +194,8 @@ bool LoadSettings(const std::string& path, Settings& out, std::string& error) {
     error = path + ": " + error;
     return false;
   }
+  const size_t slash = path.find_last_of('/');
+  parsed.settingsFolder = slash == std::string::npos ? "." : path.substr(0, slash);
   out = parsed;
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "info/InfoSettings.h"
 
@@ -33,6 +34,11 @@ struct Settings {
   double speed = 60;
   int pushIntervalMs = 1000;
   std::string filesFolder;
+  // [Push] Files: files of the simulator's settings folder (the folder of its settings
+  // file), each sent as a 0x0405 answer after a quote login; the client merges it into its
+  // own settings folder.
+  std::vector<std::string> pushFiles;
+  std::string settingsFolder;
   // The authentication listener's port (on the same address); 0 takes any free port.
   int authPort = 17710;
   // The information service on the quote connection.
