@@ -84,6 +84,8 @@ TEST_F(Commentary, CategoriesFollowTheServerOrderAndOkKeepsTheHiddenOnes) {
       EXPECT_STREQ(page.m_wndList.GetItemText(i, 0), names[i]);
       EXPECT_EQ(page.m_wndList.GetItemData(i), ids[i]);
     }
+    // No connection is made here: the servers' column says so.
+    EXPECT_STREQ(page.m_wndList.GetItemText(0, 1), GetServerTypeName(266));
     EXPECT_EQ(Image(page.m_wndList, 1), 1);
     EXPECT_EQ(Image(page.m_wndList, 2), 0) << "hidden in the profile";
     EXPECT_TRUE(page.m_wndList.IsWindowEnabled());
@@ -107,6 +109,10 @@ TEST_F(Commentary, CategoriesFollowTheServerOrderAndOkKeepsTheHiddenOnes) {
     SetImage(page.m_wndList, 0, 1);
   });
   EXPECT_EQ(app.GetProfileInt("UserData", "RealtimeInfoOpen", -1), 1u);
+}
+
+TEST(CommentaryServers, OnlyTheSixServerTypesHaveConnections) {
+  for (long type : {0L, 1L, 257L, 259L, 268L}) EXPECT_STREQ(GetServerTypeName(type), "未知") << type;
 }
 
 TEST_F(Commentary, WithoutACatalogueOnlyTheSwitchDecides) {
