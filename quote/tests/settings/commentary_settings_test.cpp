@@ -78,6 +78,10 @@ TEST_F(Commentary, CategoriesFollowTheServerOrderAndOkKeepsTheHiddenOnes) {
   app.WriteProfileString("UserData", "实时解盘", "9");
   Run([&](CDlgRealTimeInfoSetting& page) {
     ASSERT_EQ(page.m_wndList.GetItemCount(), 3);
+    // The rows' boxes, empty and ticked, come with the program.
+    CImageList* boxes = page.m_wndList.GetImageList(LVSIL_SMALL);
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(boxes->GetImageCount(), 2);
     const char* names[] = {"港股快讯", "大盘点评", "个股追踪"};
     const DWORD_PTR ids[] = {3, 7, 9};
     for (int i = 0; i < 3; ++i) {

@@ -34,3 +34,6 @@
 #define IDD_SETTING_COMMON_INDICATORS 30849
 #define IDD_SETTING_INDICATOR_GROUPS 10091
 #define IDD_SETTING_KEYBOARD 30851
+
+// The check images of the report lists whose rows are switched (the commentary page's).
+#define IDB_REPORT_LIST_CHECKS 28604
