@@ -312,8 +312,16 @@ std::shared_ptr<const Parsed> LoadParsed(const Target& t) {
   }
   if (auto kept = TheCache().Find(native, Signature::Of(st))) return kept;
   timespec readAt = Now();
-  FILE* f = std::fopen(native.c_str(), "rb");
-  if (!f) return std::make_shared<const Parsed>(Doc{});
+  // Read without touching the access time where the file allows it: a profile is read just
+  // before most of its writes, and an access time written back then costs every write a
+  // second inode update.
+  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    if (fd >= 0) close(fd);
+    return std::make_shared<const Parsed>(Doc{});
+  }
   // The signature of what is read, not of what was looked at a moment ago.
   if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
     std::fclose(f);
