@@ -52,6 +52,10 @@ struct SectionText {
     pairs.emplace_back(it->first, std::move(value));
   }
   void Put(const CString& key, const CString& value) { Put(std::string((LPCTSTR)key), std::string((LPCTSTR)value)); }
+  void Reserve(size_t n) {
+    pairs.reserve(n);
+    at.reserve(n);
+  }
   void Clear() {
     pairs.clear();
     at.clear();
@@ -311,6 +315,7 @@ void SaveColorScheme(const CString& strName, CListBox* pList, int nKind) {
   // The colour file (index 0) and the font file (index 1); a section not replaced keeps the
   // keys no row writes.
   SectionText files[2];
+  files[0].Reserve((size_t)rows);
   bool replaced[2] = {false, false}, removedOnce = false;
   int closing = nKind;
   CStringArray keys, values;
