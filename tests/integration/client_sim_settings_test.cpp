@@ -1,30 +1,52 @@
-// The system settings on the live client: a K-line page on the local quote simulator, the
-// settings sheet opened by the menu command at its colour page, the background changed
-// through the palette's answer and confirmed: the page repaints in the new colour, the
-// scheme file holds it, and applying the schemes as start-up does brings it back.
+// The system settings on the live client: the start page's quote table and a stock's
+// K-line page opened on the local quote simulator as a trader opens them, the settings
+// sheet opened by the menu command at its colour page, the background changed through the
+// palette's answer and confirmed: both pages repaint in the new colour, the scheme file
+// holds it, and the client's next start applies it again.
 #include <gtest/gtest.h>
 
 #include <afxsock.h>
 #include <afxwin.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "CommDataManager.h"
 #include "CutTechAnalysis.h"
 #include "KqFilePath.h"
+#include "KqTools.h"
+#include "MenucaseManager.h"
 #include "PublicData.h"
+#include "app/KqControlApp.h"
+#include "app/Quoteboard_res.h"
+#include "app/page_templates.h"
+#include "dui/hosts/PzDuiCaptionBar.h"
+#include "frame/ChildFrame.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
+#include "frame/MainFrameParts.h"
 #include "kr/paths.h"
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
+#include "net/CodeTable.h"
+#include "net/CommDispatch.h"
 #include "pages/cutpage/ViewCutPage.h"
+#include "pages/document/KqDocManager.h"
+#include "pages/document/KqMultiDocTemplate.h"
+#include "pages/document/QuoteboardDoc.h"
+#include "pages/tables/TableBaseWnd.h"
+#include "pages/views/ViewQuote.h"
+#include "pages/views/ViewReport.h"
 #include "settings/TemplateFile.h"
 #include "settings/lists/KqListBox.h"
-#include "win/commctrl_hotkey.h"
 #include "settings/pages/DlgColorSetting.h"
 #include "settings/sheet/SystemSetProSheet.h"
+#include "tables/grid/GridPaintParts.h"
+#include "tables/quote/KqGridTable.h"
+#include "win/commctrl_hotkey.h"
 #include "client_sim_fixture.h"
 #include "sim_client.h"
 
@@ -51,31 +73,142 @@ class SettingsOnSimulator : public clientsim::ClientFixture<Quiet> {
   SettingsOnSimulator() : ClientFixture("SettingsOnSimulator", clientsim::kShownPage) {}
 };
 
-TEST_F(SettingsOnSimulator, ABackgroundChosenInTheSheetRepaintsThePageAndComesBackAtStart) {
-  LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+// The client as it starts: the page templates registered, the start page (the report page
+// with its quote table) opened by the document manager.
+class SettingsRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(AfxSocketInit());
+    ASSERT_TRUE(sim.ok());
+    CApiCommunication::SetLibraryName(NULL);
+    clientsim::WriteSimSettings(sim.port());
+    kr::quote::ResetMainFrameHooks();
+    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
+    const std::filesystem::path shipped =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Setting" / "ReportTab.ini";
+    std::string folder = (LPCSTR)CKqFilePath::GetPath(4);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    ASSERT_TRUE(std::filesystem::copy_file(shipped, std::filesystem::path(folder) / "ReportTab.ini",
+                                           std::filesystem::copy_options::overwrite_existing, ec))
+        << shipped << ": " << ec.message();
+    app.m_pDocManager = new CKqDocManager;
+    main = new CMainFrame;
+    ASSERT_TRUE(main->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700),
+                             nullptr, nullptr));
+    app.m_pMainWnd = main;
+    ASSERT_TRUE(watcher.Make());
+    RegisterNotifyWindow(&watcher);
+    kr::quote::net::SetCodeTableHandOver([this](const std::function<void()>& work) { watcher.Run(work); });
+    int count = 0;
+    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
+    for (int i = 0; i < count; ++i) {
+      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
+                                        rows[i].viewClass);
+      app.AddDocTemplate(t);
+      static_cast<CKqDocManager*>(app.m_pDocManager)->RegisterTemplateType(rows[i].pageType, t);
+    }
+  }
+  void TearDown() override {
+    kr::quote::net::SetCodeTableHandOver(nullptr);
+    UnregisterNotifyWindow(&watcher);
+    if (CCommDataManager* m = GetCommDataManager()) m->SetAllThreadExit();
+    watcher.DestroyWindow();
+    SetClosingAllPages(true);
+    if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+    SetClosingAllPages(false);
+    app.m_pMainWnd = nullptr;
+    g_ResManager.ReleaseResHandle();
+  }
+  static CViewCutPage* ActiveView() {
+    CKqChildFrame* frame = GetActiveChildFrame();
+    return frame ? frame->GetActiveCutPageView() : nullptr;
+  }
+  static void Press(UINT vk) {
+    HWND target = ::GetFocus();
+    if (!target)
+      if (CViewCutPage* view = ActiveView()) target = view->GetSafeHwnd();
+    ASSERT_NE(target, nullptr);
+    ::SendMessage(target, WM_KEYDOWN, vk, 1);
+    ::SendMessage(target, WM_KEYUP, vk, 1);
+    kr::test::PumpPending();
+  }
+  // A point of the window's client area that shows the colour; (-1, -1) when none does. The
+  // search runs from the bottom right, where a table's empty space and a chart's margin lie.
+  static CPoint PointOf(CWnd* wnd, COLORREF colour) {
+    CRect rc;
+    wnd->GetClientRect(&rc);
+    CClientDC dc(wnd);
+    for (int y = rc.bottom - 2; y > rc.top; y -= 3)
+      for (int x = rc.right - 2; x > rc.left; x -= 3)
+        if (dc.GetPixel(x, y) == colour) return CPoint(x, y);
+    return CPoint(-1, -1);
+  }
+  static COLORREF PixelAt(CWnd* wnd, CPoint p) {
+    wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    kr::test::PumpPending();
+    CClientDC dc(wnd);
+    return dc.GetPixel(p.x, p.y);
+  }
+  void Capture(const char* name) { clientsim::CaptureRedrawn(main, name); }
+
+  CKqControlApp app;
+  clientsim::LoggingSimulator sim;
+  CMainFrame* main = nullptr;
+  class Quiet : public clientsim::NotifyWindow {
+   protected:
+    void OnAnswer(const CNI_ReceiveData&) override {}
+  } watcher;
+};
+
+TEST_F(SettingsRoad, ABackgroundChosenInTheSheetRepaintsBothPagesAndComesBackAtTheNextStart) {
+  static_cast<CKqDocManager*>(app.m_pDocManager)->OnFileNew();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }, 30000)) << "the code tables";
   clientsim::LoadChartSettings();
-  const StockUserInfo* stock = clientsim::ShanghaiStock();
-  ASSERT_NE(stock, nullptr);
-  CViewCutPage* page = NewPageView();
-  ASSERT_NE(page, nullptr);
-  page->ShowKLinePage(stock);
-  auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
-  ASSERT_NE(kline, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 0; }));
-  Capture("settings_before.png");
+  CViewReport* report = nullptr;
+  CKqGridTable* grid = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    report = dynamic_cast<CViewReport*>(ActiveView());
+    grid = report && report->GetTableWnd() ? report->GetTableWnd()->GetTable() : nullptr;
+    return grid && grid->GetRowCount() > 10;
+  }, 30000)) << "the report page's table\n" << sim.Dump();
+  const int price = grid->FindColumnIndex(10049);
+  ASSERT_GE(price, 0);
+  // Ten minutes into the session: every stock on screen has traded.
+  sim.server().PostTicks(600);
+  grid->RequestData(0, 0, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    const CString text = grid->GetItemText(grid->m_nFixedRows, price);
+    return !text.IsEmpty() && text != CPublicData::ZetGetszEmptyText();
+  })) << "the prices";
+  CKqChildFrame* reportFrame = GetActiveChildFrame();
+  Capture("settings_table_before.png");
+  grid->SetFocus();
+  grid->SetFocusCell(grid->m_nFixedRows, 1);
+  grid->SelectRows(CCellID(grid->m_nFixedRows, 1));
+  Press(VK_RETURN);
+  Press(VK_F5);
+  CViewCutPage* chart = ActiveView();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_NE(GetActiveChildFrame(), reportFrame);
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(chart->GetDispObj());
+  ASSERT_NE(kline, nullptr) << "F5 on the stock's page: its K-line";
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 0; }, 10000));
+  CKqChildFrame* chartFrame = GetActiveChildFrame();
+  Capture("settings_kline_before.png");
 
   CPublicData* pub = GetZetPublicData();
   ColorProperty* back = pub->GetColorProperty((short)4);
   ASSERT_NE(back, nullptr);
   const COLORREF before = back->m_lColor;
   const COLORREF chosen = before == RGB(0, 64, 128) ? RGB(128, 64, 0) : RGB(0, 64, 128);
-  auto pagePixel = [&] {
-    CClientDC dc(page);
-    return dc.GetPixel(3, 3);
-  };
-  ASSERT_EQ(pagePixel(), before) << "the page's corner shows the background";
+  const COLORREF tableBack = kq::grid::ReadGridPalette().background;
+  ASSERT_EQ(tableBack, before) << "the quote table paints the chart background";
+  const CPoint chartPoint = PointOf(chart, before);
+  ASSERT_GE(chartPoint.x, 0) << "the K-line shows the background";
 
+  // The window style names the scheme the page opens with.
   const CString colours = CKqFilePath::GetPath(4) + "ColorTempl.cfg";
   ::WritePrivateProfileStringA("经典色彩", "背景-4", "1;4;0;1;0", colours);
   pub->SaveColorAndKeyTemp("经典色彩", "", "");
@@ -85,6 +218,7 @@ TEST_F(SettingsOnSimulator, ABackgroundChosenInTheSheetRepaintsThePageAndComesBa
   script.Dialog([&](HWND sheet) {
     auto* own = dynamic_cast<CSystemSetProSheet*>(CWnd::FromHandlePermanent(sheet));
     ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetPageCount(), 9);
     auto* colourPage = dynamic_cast<CDlgColorSetting*>(own->GetActivePage());
     ASSERT_NE(colourPage, nullptr) << "the menu command opens the colour page";
     clientsim::CaptureAsIs(sheet, "settings_sheet.png");
@@ -96,19 +230,36 @@ TEST_F(SettingsOnSimulator, ABackgroundChosenInTheSheetRepaintsThePageAndComesBa
     driven = true;
     ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
   });
-  frame->SendMessage(WM_COMMAND, 29993);
+  chartFrame->SendMessage(WM_COMMAND, 29993);
   ASSERT_TRUE(driven);
   kr::test::PumpPending();
-  page->UpdateWindow();
   EXPECT_EQ(back->m_lColor, chosen);
-  EXPECT_EQ(pagePixel(), chosen) << "the page repainted in the chosen background";
-  Capture("settings_after.png");
+  EXPECT_EQ(PixelAt(chart, chartPoint), chosen) << "the K-line repainted in the chosen background";
+  Capture("settings_kline_after.png");
   EXPECT_NE(Contents(colours).find("背景-4=1;4;0;1;" + std::to_string(chosen)), std::string::npos);
+  // The shared control colours went on to the frame's DirectUI bar.
+  CPzDuiCaptionBar& bar = kr::quote::FrameCaptionBar();
+  ASSERT_TRUE(bar.HasControlColors());
+  if (ColorProperty* tab = pub->GetColorProperty((short)73)) EXPECT_EQ(bar.GetControlColor(7, false), tab->m_lColor);
 
-  // Start-up applies the window style's scheme over the built-in colours.
-  back->m_lColor = before;
-  ASSERT_EQ(TemplateFile::LoadColorScheme("", "", 3, nullptr), 0);
-  EXPECT_EQ(back->m_lColor, chosen);
+  // The report page, brought back, paints its table in the chosen background.
+  reportFrame->MDIActivate();
+  kr::test::PumpPending();
+  // It asks for its rows again once it is shown.
+  EXPECT_TRUE(PumpUntil([&] {
+    const CString text = grid->GetItemText(grid->m_nFixedRows, price);
+    return !text.IsEmpty() && text != CPublicData::ZetGetszEmptyText();
+  })) << "the prices again";
+  const CPoint tablePoint = PointOf(grid, chosen);
+  EXPECT_GE(tablePoint.x, 0) << "the quote table repainted in the chosen background";
+  Capture("settings_table_after.png");
+
+  // The next start: the built-in colours, then the window style's scheme over them.
+  app.InitInstance();
+  back = pub->GetColorProperty((short)4);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_lColor, chosen) << "the start applies the saved scheme";
+  if (tablePoint.x >= 0) EXPECT_EQ(PixelAt(grid, tablePoint), chosen);
   back->m_lColor = before;
 }
 
@@ -124,6 +275,7 @@ TEST_F(SettingsOnSimulator, AHotKeyChosenOnTheBasicPageIsRegisteredAtOk) {
     CPropertyPage* basic = own->GetActivePage();
     ASSERT_NE(basic, nullptr);
     ::SendDlgItemMessageA(basic->m_hWnd, 26228, HKM_SETHOTKEY, MAKEWORD(VK_F5, HOTKEYF_CONTROL | HOTKEYF_SHIFT), 0);
+    ::UpdateWindow(::GetDlgItem(basic->m_hWnd, 26228));
     clientsim::CaptureAsIs(sheet, "settings_basic_page.png");
     driven = true;
     ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);

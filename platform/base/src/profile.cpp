@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,7 +53,7 @@ std::string Trim(const std::string& s) {
 }
 
 // Index of the last c in s outside double-byte characters.
-size_t LastCharOf(const std::string& s, char c) {
+size_t LastCharOf(std::string_view s, char c) {
   size_t last = std::string::npos;
   for (size_t i = 0; i < s.size(); ++i) {
     if (kr::IsGbkLead((unsigned char)s[i]) && i + 1 < s.size()) {
@@ -63,26 +65,34 @@ size_t LastCharOf(const std::string& s, char c) {
   return last;
 }
 
+std::string_view TrimView(std::string_view s) {
+  size_t b = s.find_first_not_of(kBlanks);
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(kBlanks);
+  return s.substr(b, e - b + 1);
+}
+
 Line ParseLine(std::string raw) {
   Line l;
   l.raw = std::move(raw);
-  std::string t = Trim(l.raw);
+  std::string_view t = TrimView(l.raw);
   if (!t.empty() && t[0] == '[') {
     l.kind = Kind::Section;
     size_t rb = LastCharOf(t, ']');
-    l.name = Trim(rb == std::string::npos ? t.substr(1) : t.substr(1, rb - 1));
+    l.name = std::string(TrimView(rb == std::string_view::npos ? t.substr(1) : t.substr(1, rb - 1)));
   } else if (!t.empty() && t[0] == ';') {
     l.kind = Kind::Other;
-  } else if (size_t eq = t.find('='); eq != std::string::npos) {
+  } else if (size_t eq = t.find('='); eq != std::string_view::npos) {
     l.kind = Kind::Key;
-    l.name = Trim(t.substr(0, eq));
-    l.value = Trim(t.substr(eq + 1));
+    l.name = std::string(TrimView(t.substr(0, eq)));
+    l.value = std::string(TrimView(t.substr(eq + 1)));
   }
   return l;
 }
 
 Doc Parse(const std::string& data) {
   Doc d;
+  d.lines.reserve((size_t)std::count(data.begin(), data.end(), '\n') + 1);
   size_t nl = data.find('\n');
   if (nl != std::string::npos) d.eol = nl > 0 && data[nl - 1] == '\r' ? "\r\n" : "\n";
   size_t pos = 0;
@@ -312,8 +322,16 @@ std::shared_ptr<const Parsed> LoadParsed(const Target& t) {
   }
   if (auto kept = TheCache().Find(native, Signature::Of(st))) return kept;
   timespec readAt = Now();
-  FILE* f = std::fopen(native.c_str(), "rb");
-  if (!f) return std::make_shared<const Parsed>(Doc{});
+  // Read without touching the access time where the file allows it: a profile is read just
+  // before most of its writes, and an access time written back then costs every write a
+  // second inode update.
+  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    if (fd >= 0) close(fd);
+    return std::make_shared<const Parsed>(Doc{});
+  }
   // The signature of what is read, not of what was looked at a moment ago.
   if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
     std::fclose(f);
@@ -329,6 +347,36 @@ std::shared_ptr<const Parsed> LoadParsed(const Target& t) {
   auto parsed = std::make_shared<const Parsed>(std::move(d));
   TheCache().Store(native, Signature::Of(st), readAt, parsed);
   return parsed;
+}
+
+// The file as a writer edits it: the kept copy when there is a trusted one, else a plain parse
+// into *own, neither indexed nor kept, since a write that changes the file forgets it at once.
+std::shared_ptr<const Parsed> LoadForEdit(const Target& t, Doc* own) {
+  if (!t.present || !S_ISREG(t.st.st_mode)) return LoadParsed(t);
+  if (auto kept = TheCache().Find(t.native, Signature::Of(t.st))) return kept;
+  *own = Doc{};
+  int fd = open(t.native.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = open(t.native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  std::string data((size_t)st.st_size, '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == data.size()) data.resize(got + 65536);
+    ssize_t n = read(fd, &data[got], data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += (size_t)n;
+  }
+  close(fd);
+  data.resize(got);
+  *own = Parse(data);
+  own->exists = true;
+  return nullptr;
 }
 
 // Writers of one file take turns across processes, so that two read-modify-write cycles
@@ -419,9 +467,14 @@ std::optional<std::string> Lookup(const Parsed& p, LPCSTR section, LPCSTR key) {
   return Unquote(p.doc.lines[k].value);
 }
 
-bool Save(const std::string& native, const Doc& before, const Doc& after) {
-  std::string data = Serialize(after);
-  if (before.exists && data == Serialize(before)) return true;
+bool SameText(const Doc& a, const Doc& b) {
+  if (a.eol != b.eol || a.lines.size() != b.lines.size()) return false;
+  for (size_t i = 0; i < a.lines.size(); ++i)
+    if (a.lines[i].raw != b.lines[i].raw) return false;
+  return true;
+}
+
+bool SaveText(const std::string& native, const std::string& data) {
   DWORD err = 0;
   bool saved = kr::WriteFileAtomically(native, data, &err);
   // A file this young is not trusted anyway; the next read parses what is there.
@@ -435,7 +488,7 @@ Line MakeKeyLine(const std::string& name, const std::string& value) {
 }
 
 void AppendSection(Doc& d, const std::string& name, std::vector<Line> body) {
-  if (!d.lines.empty() && !Trim(d.lines.back().raw).empty()) d.lines.push_back(Line{});
+  if (!d.lines.empty() && !TrimView(d.lines.back().raw).empty()) d.lines.push_back(Line{});
   d.lines.push_back(ParseLine("[" + name + "]"));
   for (auto& l : body) d.lines.push_back(std::move(l));
 }
@@ -449,11 +502,23 @@ BOOL Modify(LPCSTR file, Edit edit) {
   WriteLock lock(native);
   // The status again, now that no writer of this process or another is between.
   t.present = stat(native.c_str(), &t.st) == 0;
-  std::shared_ptr<const Parsed> parsed = LoadParsed(t);
-  const Doc& before = parsed->doc;
-  Doc after = before;
-  if (!edit(after)) return TRUE;  // nothing to change
-  return Save(native, before, after) ? TRUE : FALSE;
+  Doc own;
+  std::shared_ptr<const Parsed> kept = LoadForEdit(t, &own);
+  if (kept) {
+    // The kept copy stays as it is for its readers: the edit works on a copy.
+    const Doc& before = kept->doc;
+    Doc after = before;
+    if (!edit(after)) return TRUE;  // nothing to change
+    if (before.exists && SameText(before, after)) return TRUE;
+    return SaveText(native, Serialize(after)) ? TRUE : FALSE;
+  }
+  // A fresh parse is this writer's own: edited in place, its text before kept to compare.
+  const bool existed = own.exists;
+  const std::string before = existed ? Serialize(own) : std::string();
+  if (!edit(own)) return TRUE;
+  std::string data = Serialize(own);
+  if (existed && data == before) return TRUE;
+  return SaveText(native, data) ? TRUE : FALSE;
 }
 
 std::string Hex(const BYTE* p, UINT n) {
@@ -639,6 +704,9 @@ BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFile
   }
   if (!lpString) return WritePrivateProfileString(lpAppName, nullptr, nullptr, lpFileName);
   std::vector<Line> body;
+  size_t count = 0;
+  for (const char* p = lpString; *p; p += std::strlen(p) + 1) ++count;
+  body.reserve(count);
   for (const char* p = lpString; *p; p += std::strlen(p) + 1) body.push_back(ParseLine(p));
   std::string section = lpAppName;
   return Modify(lpFileName, [&](Doc& d) {
@@ -649,7 +717,7 @@ BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFile
     }
     // Blank lines that separate this section from the next one stay.
     int end = SectionEnd(d, s);
-    while (end > s + 1 && Trim(d.lines[end - 1].raw).empty()) --end;
+    while (end > s + 1 && TrimView(d.lines[end - 1].raw).empty()) --end;
     d.lines.erase(d.lines.begin() + s + 1, d.lines.begin() + end);
     d.lines.insert(d.lines.begin() + s + 1, body.begin(), body.end());
     return true;

@@ -398,6 +398,31 @@ TEST(Profile, KeptCopyGivesWayToAnyChangeOfTheFile) {
   }
 }
 
+// A writer edits the kept copy of an old file and a fresh parse of a young one alike: the
+// change lands with the rest of the file as it was, the kept copy is left as its readers
+// knew it until the file changes, and a write that changes nothing leaves the file alone.
+TEST(Profile, WritesEditKeptAndFreshCopiesAlike) {
+  for (bool aged : {true, false}) {
+    SCOPED_TRACE(aged ? "kept copy of an old file" : "young file");
+    std::string file = Dir() + "edited.ini";
+    std::remove(file.c_str());
+    WriteRaw(file, "; note\r\n[S]\r\nk=1\r\nj = 2 \r\n\r\n[T]\r\nx=y\r\n");
+    if (aged) Age(file);
+    ASSERT_EQ(ReadKey(file), "1");
+    struct stat before, after;
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    EXPECT_TRUE(WritePrivateProfileString("S", "j", "2", file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileSection("T", "x=y\0", file.c_str()));
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "a write that changes nothing wrote the file";
+    EXPECT_TRUE(WritePrivateProfileSection("S", "k=3\0z=4\0", file.c_str()));
+    EXPECT_EQ(ReadRaw(file), "; note\r\n[S]\r\nk=3\r\nz=4\r\n\r\n[T]\r\nx=y\r\n");
+    EXPECT_EQ(ReadKey(file), "3");
+    EXPECT_TRUE(WritePrivateProfileString("U", "k", "5", file.c_str()));
+    EXPECT_EQ(ReadRaw(file), "; note\r\n[S]\r\nk=3\r\nz=4\r\n\r\n[T]\r\nx=y\r\n\r\n[U]\r\nk=5\r\n");
+  }
+}
+
 // The index of a kept copy finds what a walk through the lines finds: the first of
 // duplicate sections and keys, names without ASCII case.
 TEST(Profile, KeptCopyFindsTheFirstOfDuplicates) {

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "afxcmn.h"
 #include "ctl_test_support.h"
 
@@ -53,6 +57,50 @@ TEST_F(AfxControlsTest, WrappersDriveTheirControls) {
   combo.DestroyWindow();
   rich.DestroyWindow();
   check.DestroyWindow();
+}
+
+// Owner-drawn lists and combo boxes that only override the owner-draw virtuals hear of
+// their items through the parent's reflection: drawn, measured, compared and deleted.
+template <class Base>
+struct OwnerDrawn : Base {
+  std::vector<std::string> heard;
+  void DrawItem(LPDRAWITEMSTRUCT) override { heard.push_back("draw"); }
+  void MeasureItem(LPMEASUREITEMSTRUCT m) override {
+    m->itemHeight = 16;
+    heard.push_back("measure");
+  }
+  int CompareItem(LPCOMPAREITEMSTRUCT c) override {
+    heard.push_back("compare");
+    return (int)c->itemData1 - (int)c->itemData2;
+  }
+  void DeleteItem(LPDELETEITEMSTRUCT d) override { heard.push_back("delete " + std::to_string(d->itemData)); }
+  bool Heard(const std::string& what) const { return std::find(heard.begin(), heard.end(), what) != heard.end(); }
+};
+
+TEST_F(AfxControlsTest, OwnerDrawVirtualsHearTheReflectedMessages) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0));
+  OwnerDrawn<CListBox> list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_SORT, CRect(0, 0, 200, 100), &parent, 310));
+  list.AddString((LPCTSTR)7);
+  list.AddString((LPCTSTR)3);
+  EXPECT_EQ(list.GetItemData(0), 3u) << "sorted by CompareItem";
+  list.UpdateWindow();
+  list.DeleteString(1);
+  EXPECT_TRUE(list.Heard("compare"));
+  EXPECT_TRUE(list.Heard("draw"));
+  EXPECT_TRUE(list.Heard("delete 7"));
+
+  OwnerDrawn<CComboBox> combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_SORT, CRect(0, 120, 200, 260),
+                           &parent, 311));
+  combo.AddString((LPCTSTR)9);
+  combo.AddString((LPCTSTR)5);
+  EXPECT_TRUE(combo.Heard("compare")) << "its list's items are the combo box's";
+  EXPECT_EQ(combo.GetItemData(0), 5u);
+  combo.DeleteString(0);
+  EXPECT_TRUE(combo.Heard("delete 5"));
+  parent.DestroyWindow();
 }
 
 // A numeric edit checks a keystroke against the character at the caret: the caret's point

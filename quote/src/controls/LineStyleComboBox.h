@@ -49,7 +49,7 @@ class CLineStyleComboBox : public CComboBox {
   void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
   void MeasureItem(LPMEASUREITEMSTRUCT lpMIS) override;
   int CompareItem(LPCOMPAREITEMSTRUCT lpCIS) override;
-  virtual void DeleteItem(LPDELETEITEMSTRUCT lpDIS);
+  void DeleteItem(LPDELETEITEMSTRUCT lpDIS) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   // The frame colour of the selected item.

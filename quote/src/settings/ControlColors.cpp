@@ -4,8 +4,9 @@
 #include "GlobalData.h"
 #include "KqDataTip.h"
 #include "PublicData.h"
+#include "dui/hosts/PzDuiCaptionBar.h"
 
-void ApplyControlColors(int) {
+void ApplyControlColors(int nFlag) {
   CPublicData* pub = GetZetPublicData();
   if (!pub) return;
   for (int k = 0; k < 8; ++k) {
@@ -15,6 +16,16 @@ void ApplyControlColors(int) {
     if (back) c.clrBk = back->m_lColor;
     if (text) c.clrText = text->m_lColor;
     globalData.CreateBrush(&c.brBk, c.clrBk);
+  }
+  // The frame's DirectUI bar, once it is made, draws with the same colours.
+  CPzDuiCaptionBar& bar = kr::quote::FrameCaptionBar();
+  if (::IsWindow(bar.GetSafeHwnd())) {
+    COLORREF colours[16];
+    for (int k = 0; k < 8; ++k) {
+      colours[2 * k] = globalData.m_ctrlColors[k].clrBk;
+      colours[2 * k + 1] = globalData.m_ctrlColors[k].clrText;
+    }
+    bar.SetControlColors(nFlag, colours);
   }
 }
 

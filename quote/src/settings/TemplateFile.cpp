@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -40,16 +41,20 @@ CString ProfileScheme(int nKind) {
 // A section's key and value pairs in order, a later key replacing an earlier one in place.
 struct SectionText {
   std::vector<std::pair<std::string, std::string>> pairs;
-  std::map<std::string, size_t> at;
+  std::unordered_map<std::string, size_t> at;
   bool used = false;
-  void Put(const CString& key, const CString& value) {
-    auto it = at.find((LPCTSTR)key);
-    if (it != at.end()) {
-      pairs[it->second].second = (LPCTSTR)value;
+  void Put(std::string key, std::string value) {
+    auto [it, added] = at.try_emplace(std::move(key), pairs.size());
+    if (!added) {
+      pairs[it->second].second = std::move(value);
       return;
     }
-    at[(LPCTSTR)key] = pairs.size();
-    pairs.emplace_back((LPCTSTR)key, (LPCTSTR)value);
+    pairs.emplace_back(it->first, std::move(value));
+  }
+  void Put(const CString& key, const CString& value) { Put(std::string((LPCTSTR)key), std::string((LPCTSTR)value)); }
+  void Reserve(size_t n) {
+    pairs.reserve(n);
+    at.reserve(n);
   }
   void Clear() {
     pairs.clear();
@@ -57,7 +62,10 @@ struct SectionText {
   }
   // The double-zero-terminated block the section writer takes.
   std::string Block() const {
+    size_t size = 1;
+    for (const auto& [k, v] : pairs) size += k.size() + v.size() + 2;
     std::string out;
+    out.reserve(size);
     for (const auto& [k, v] : pairs) {
       out += k;
       out += '=';
@@ -204,11 +212,23 @@ int LoadColorScheme(CString strColour, CString strFont, int nKind, TemplateRecor
   return 0;
 }
 
+namespace {
+// Built by hand: a whole page of these is written on every save and scheme switch.
+std::string ColourText(int nIndex, int nPenStyle, int nPenWidth, COLORREF colour) {
+  std::string s = "1;";
+  s += std::to_string(nIndex);
+  s += ';';
+  s += std::to_string(nPenStyle);
+  s += ';';
+  s += std::to_string(nPenWidth);
+  s += ';';
+  s += std::to_string((unsigned long)colour);
+  return s;
+}
+}  // namespace
+
 CString ColourRecord(int nIndex, int nPenStyle, int nPenWidth, COLORREF colour) {
-  // Built by hand: a whole page of these is written on every save and scheme switch.
-  const std::string s = "1;" + std::to_string(nIndex) + ";" + std::to_string(nPenStyle) + ";" +
-                        std::to_string(nPenWidth) + ";" + std::to_string((unsigned long)colour);
-  return CString(s.c_str());
+  return CString(ColourText(nIndex, nPenStyle, nPenWidth, colour).c_str());
 }
 
 CString SettingRecord(const ZetSettingProperty& entry, int nRecordKind) {
@@ -295,6 +315,7 @@ void SaveColorScheme(const CString& strName, CListBox* pList, int nKind) {
   // The colour file (index 0) and the font file (index 1); a section not replaced keeps the
   // keys no row writes.
   SectionText files[2];
+  files[0].Reserve((size_t)rows);
   bool replaced[2] = {false, false}, removedOnce = false;
   int closing = nKind;
   CStringArray keys, values;
@@ -325,8 +346,10 @@ void SaveColorScheme(const CString& strName, CListBox* pList, int nKind) {
       ColorProperty* c = pData->GetColorProperty((short)row.nIndex);
       if (!c) continue;
       base(0);
-      key = c->m_strName + "-" + std::to_string(row.nIndex).c_str();
-      files[0].Put(key, ColourRecord(row.nIndex, c->m_nPenStyle, c->m_nWidth, c->m_lColor));
+      std::string name((LPCTSTR)c->m_strName);
+      name += '-';
+      name += std::to_string(row.nIndex);
+      files[0].Put(std::move(name), ColourText(row.nIndex, c->m_nPenStyle, c->m_nWidth, c->m_lColor));
     } else if (row.nKind == 2) {
       FontProperty* f = pData->GetFontProperty((short)row.nIndex);
       if (!f) continue;
@@ -348,8 +371,16 @@ void SaveColorScheme(const CString& strName, CListBox* pList, int nKind) {
     const std::string block = files[which].Block();
     ::WritePrivateProfileSection(strName, block.c_str(), GetTemplateFilePath(which == 0 ? 1 : 2));
   }
-  if (pData && (closing & 1)) pData->SaveColorAndKeyTemp(strName, "", "");
-  else if (pData && (closing & 2)) pData->SaveColorAndKeyTemp("", strName, "");
+  if (!pData || !(closing & 3)) return;
+  // The style's configuration is written only when it names another scheme: a save into
+  // the current scheme, the usual case, costs one file write.
+  const bool colours = (closing & 1) != 0;
+  char named[256] = {};
+  ::GetPrivateProfileStringA("页面风格", colours ? "配色模板" : "字体模板", "", named, sizeof named,
+                             WindowStyle::GetWinStyleCfg());
+  if (strName == named) return;
+  if (colours) pData->SaveColorAndKeyTemp(strName, "", "");
+  else pData->SaveColorAndKeyTemp("", strName, "");
 }
 
 int LoadColorSchemeByKind(const CString& strName, int nKind, TemplateRecords* pRecords) {

@@ -78,12 +78,18 @@ TEST_F(Commentary, CategoriesFollowTheServerOrderAndOkKeepsTheHiddenOnes) {
   app.WriteProfileString("UserData", "实时解盘", "9");
   Run([&](CDlgRealTimeInfoSetting& page) {
     ASSERT_EQ(page.m_wndList.GetItemCount(), 3);
+    // The rows' boxes, empty and ticked, come with the program.
+    CImageList* boxes = page.m_wndList.GetImageList(LVSIL_SMALL);
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(boxes->GetImageCount(), 2);
     const char* names[] = {"港股快讯", "大盘点评", "个股追踪"};
     const DWORD_PTR ids[] = {3, 7, 9};
     for (int i = 0; i < 3; ++i) {
       EXPECT_STREQ(page.m_wndList.GetItemText(i, 0), names[i]);
       EXPECT_EQ(page.m_wndList.GetItemData(i), ids[i]);
     }
+    // No connection is made here: the servers' column says so.
+    EXPECT_STREQ(page.m_wndList.GetItemText(0, 1), GetServerTypeName(266));
     EXPECT_EQ(Image(page.m_wndList, 1), 1);
     EXPECT_EQ(Image(page.m_wndList, 2), 0) << "hidden in the profile";
     EXPECT_TRUE(page.m_wndList.IsWindowEnabled());
@@ -107,6 +113,10 @@ TEST_F(Commentary, CategoriesFollowTheServerOrderAndOkKeepsTheHiddenOnes) {
     SetImage(page.m_wndList, 0, 1);
   });
   EXPECT_EQ(app.GetProfileInt("UserData", "RealtimeInfoOpen", -1), 1u);
+}
+
+TEST(CommentaryServers, OnlyTheSixServerTypesHaveConnections) {
+  for (long type : {0L, 1L, 257L, 259L, 268L}) EXPECT_STREQ(GetServerTypeName(type), "未知") << type;
 }
 
 TEST_F(Commentary, WithoutACatalogueOnlyTheSwitchDecides) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "KqFilePath.h"
 #include "PublicData.h"
@@ -21,6 +22,8 @@
 #include "kr/test/pump.h"
 #include "kr/test/surface.h"
 #include "kr/uiscript.h"
+#include "GlobalData.h"
+#include "settings/ControlColors.h"
 #include "settings/lists/KqListBox.h"
 #include "settings/pages/DlgColorSetting.h"
 #include "settings/pages/SysParamSetting.h"
@@ -67,14 +70,18 @@ ZetSettingProperty* EntryByControl(int id) {
   return nullptr;
 }
 
-// The page the sheet shows when it opens at that start argument.
-std::string PageShownAt(int start) {
+// The page the sheet shows when it opens at that start argument; tabs, the tab captions in
+// order.
+std::string PageShownAt(int start, std::string* tabs = nullptr) {
   Settings();
   std::string shown;
   kr::UiScript script;
   script.Dialog([&](HWND sheet) {
     auto* own = dynamic_cast<CSystemSetProSheet*>(CWnd::FromHandlePermanent(sheet));
     if (own && own->GetActivePage()) shown = Title(own->GetActivePage()->m_hWnd);
+    if (own && tabs)
+      for (int i = 0; i < own->GetPageCount(); ++i)
+        *tabs += std::string(i ? "|" : "") + (LPCTSTR)own->CPropertySheet::GetPage(i)->GetPageTitle();
     HWND apply = ::GetDlgItem(sheet, ID_APPLY_NOW);
     EXPECT_TRUE(!apply || !::IsWindowVisible(apply)) << "no Apply button";
     EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(sheet, IDOK)));
@@ -88,8 +95,13 @@ TEST(SystemSettingsSheet, OpensAtAnIndexOrAPageId) {
   const struct {
     int start;
     const char* page;
-  } cases[] = {{3, "高级参数设置"}, {294, "基本参数设置"}, {30853, "字体设置"}, {10021, "色彩设置"}, {0, "色彩设置"}};
+  } cases[] = {{3, "高级参数设置"},    {294, "基本参数设置"},   {30853, "字体设置"}, {10021, "色彩设置"},
+               {0, "色彩设置"},        {10091, "指标组合设置"}, {8, "自定义键盘"},  {30849, "定义常用指标"},
+               {10161, "实时解盘设置"}};
   for (const auto& c : cases) EXPECT_EQ(PageShownAt(c.start), c.page) << c.start;
+  std::string tabs;
+  PageShownAt(0, &tabs);
+  EXPECT_EQ(tabs, "色彩设置|字体设置|基本参数设置|高级参数设置|实时解盘设置|外部程序|定义常用指标|指标组合设置|自定义键盘");
 }
 
 TEST(SystemSettingsSheet, PagesKeepTheirIdsAndOkLeavesUnshownPagesAlone) {
@@ -140,6 +152,7 @@ TEST(SystemSettingsSheet, ShippedHelpCoversEveryPageAndAPressLeavesItAlone) {
   });
   ShowSystemSettingsSheet(nullptr, 30853);
   EXPECT_EQ(Contents(help), shipped);
+
   std::remove(Native(help).c_str());
 }
 
@@ -473,6 +486,40 @@ TEST_F(ColourPage, CancelPutsSwitchesBackAndRestoreDefaultsTheStyle) {
     EXPECT_EQ(pub->GetStyle(), g_dwDefaultStyle);
     ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
   });
+}
+
+// The control kinds whose colours the chart settings list (scroll bars 65/66, tab menus
+// 73/74) take their pairs, each background with a brush of its own colour; a kind without
+// listed colours keeps its pair.
+TEST(ControlColors, EachListedKindTakesItsPairAndABrushOfItsBackground) {
+  CPublicData* pub = Settings();
+  std::vector<COLORREF> kept(16);
+  for (short id = 59; id <= 74; ++id)
+    if (ColorProperty* c = pub->GetColorProperty(id)) {
+      kept[id - 59] = c->m_lColor;
+      c->m_lColor = RGB(id, 255 - id, id * 2);
+    }
+  const COLORREF dialogBk = globalData.m_ctrlColors[0].clrBk, dialogText = globalData.m_ctrlColors[0].clrText;
+  ApplyControlColors();
+  int taken = 0;
+  for (int k = 0; k < 8; ++k) {
+    const short bk = (short)(59 + 2 * k);
+    if (!pub->GetColorProperty(bk)) continue;
+    ++taken;
+    EXPECT_EQ(globalData.m_ctrlColors[k].clrBk, RGB(bk, 255 - bk, bk * 2)) << k;
+    EXPECT_EQ(globalData.m_ctrlColors[k].clrText, RGB(bk + 1, 254 - bk, bk * 2 + 2)) << k;
+    LOGBRUSH lb{};
+    ASSERT_TRUE(globalData.m_ctrlColors[k].brBk.GetLogBrush(&lb)) << k;
+    EXPECT_EQ(lb.lbColor, RGB(bk, 255 - bk, bk * 2)) << k;
+  }
+  EXPECT_EQ(taken, 2) << "scroll bars and tab menus";
+  if (!pub->GetColorProperty(59)) {
+    EXPECT_EQ(globalData.m_ctrlColors[0].clrBk, dialogBk);
+    EXPECT_EQ(globalData.m_ctrlColors[0].clrText, dialogText);
+  }
+  for (short id = 59; id <= 74; ++id)
+    if (ColorProperty* c = pub->GetColorProperty(id)) c->m_lColor = kept[id - 59];
+  ApplyControlColors();
 }
 
 }  // namespace

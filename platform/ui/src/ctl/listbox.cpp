@@ -150,8 +150,8 @@ int SortedIndex(HWND h, ListBoxState* st, LPARAM l) {
     else {
       COMPAREITEMSTRUCT cis{};
       cis.CtlType = st->combo ? ODT_COMBOBOX : ODT_LISTBOX;
-      cis.CtlID = (UINT)GetDlgCtrlID(h);
-      cis.hwndItem = h;
+      cis.CtlID = (UINT)GetDlgCtrlID(st->combo ? st->combo : h);
+      cis.hwndItem = st->combo ? st->combo : h;
       cis.itemID1 = (UINT)mid;
       cis.itemData1 = st->items[(size_t)mid].data;
       cis.itemID2 = (UINT)-1;
@@ -226,7 +226,7 @@ void DrawItem(HWND h, HDC dc, ListBoxState* st, int i) {
     dis.itemID = (UINT)i;
     dis.itemAction = ODA_DRAWENTIRE;
     dis.itemState = (it.sel ? ODS_SELECTED : 0) | (focusHere ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
-    dis.hwndItem = h;
+    dis.hwndItem = st->combo ? st->combo : h;
     dis.hDC = dc;
     dis.rcItem = r;
     dis.itemData = it.data;
@@ -318,11 +318,13 @@ LRESULT Lb_DeleteString(HWND h, ListBoxState* st, WPARAM w) {
   if (!Valid(st, w)) return LB_ERR;
   int i = (int)w;
   if (OwnerDraw(h)) {
+    // A combo box's list speaks for the combo box: its parent reflects to the combo box.
+    HWND item = st->combo ? st->combo : h;
     DELETEITEMSTRUCT dis{};
     dis.CtlType = st->combo ? ODT_COMBOBOX : ODT_LISTBOX;
-    dis.CtlID = (UINT)GetDlgCtrlID(h);
+    dis.CtlID = (UINT)GetDlgCtrlID(item);
     dis.itemID = (UINT)i;
-    dis.hwndItem = h;
+    dis.hwndItem = item;
     dis.itemData = st->items[(size_t)i].data;
     HWND target = st->combo ? GetParent(st->combo) : GetParent(h);
     if (target) SendMessageA(target, WM_DELETEITEM, dis.CtlID, (LPARAM)&dis);

@@ -28,6 +28,14 @@ LRESULT CPzDuiContainerBar::SendToDuiWindow(UINT uMsg, WPARAM wParam, LPARAM lPa
 
 void CPzDuiContainerBar::ResetBarHeight(int) { m_nHeight = 20; }
 
+void CPzDuiContainerBar::SetControlColors(int nFlag, const COLORREF* pColors) {
+  if (!pColors) return;
+  for (int i = 0; i < 16; ++i) m_colors[i] = pColors[i];
+  m_nColorFlag = nFlag;
+  m_bHasColors = true;
+  if (HasWindow()) ::InvalidateRect(m_pDuiWindow->GetHWND(), nullptr, TRUE);
+}
+
 CSize CPzDuiContainerBar::CalcDynamicLayout(int nLength, DWORD nMode) {
   m_nBarHeight = GetBarHeight();
   return CVnDialogBar::CalcDynamicLayout(nLength, nMode);

@@ -29,6 +29,13 @@ class CPzDuiContainerBar : public CVnDialogBar {
 
   kr::quote::dui::CBaseWindowImpl* GetDuiWindow() const { return m_pDuiWindow; }
 
+  // The shell's control colours (eight kinds, a background and a text colour each, in that
+  // order) with its flag: kept for the hosted window, which is repainted.
+  virtual void SetControlColors(int nFlag, const COLORREF* pColors);
+  bool HasControlColors() const { return m_bHasColors; }
+  int GetControlColorFlag() const { return m_nColorFlag; }
+  COLORREF GetControlColor(int nKind, bool bText) const { return m_colors[(nKind & 7) * 2 + (bText ? 1 : 0)]; }
+
  protected:
   bool HasWindow() const;
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -38,6 +45,9 @@ class CPzDuiContainerBar : public CVnDialogBar {
  protected:
   kr::quote::dui::CBaseWindowImpl* m_pDuiWindow = nullptr;
   int m_nHeight = 20;
+  COLORREF m_colors[16] = {};
+  int m_nColorFlag = 0;
+  bool m_bHasColors = false;
 };
 
 class CPzDuiCaptionBar : public CPzDuiContainerBar {

@@ -45,7 +45,7 @@ class CKqListBox : public CListBox {
   void MeasureItem(LPMEASUREITEMSTRUCT lpMIS) override;
   int CompareItem(LPCOMPAREITEMSTRUCT lpCIS) override;
   // Rows are freed by the list's own operations, not per deleted row.
-  virtual void DeleteItem(LPDELETEITEMSTRUCT) {}
+  void DeleteItem(LPDELETEITEMSTRUCT) override {}
 
  protected:
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

@@ -22,6 +22,9 @@ bool IsCommentaryHidden(const CString& hiddenList, long id) {
   return false;
 }
 
+// The server types are the login codes the communication manager gives its connections.
+CString GetServerTypeName(long nServerType) { return GetServerNameByLogin(nServerType); }
+
 BEGIN_MESSAGE_MAP(CDlgRealTimeInfoSetting, CKqPropertyPageBase)
   ON_BN_CLICKED(IDC_COMMENTARY_OFF, &CDlgRealTimeInfoSetting::OnSwitchOff)
 END_MESSAGE_MAP()
@@ -45,7 +48,7 @@ BOOL CDlgRealTimeInfoSetting::OnInitDialog() {
     section.Format("实时解盘-%d", kServerTypes[k]);
     CStringArray keys;
     CWriteReadStandardConfig::ReadConfigSectionEntry(section, keys, file);
-    const CString server = GetServerNameByLogin(kServerTypes[k]);
+    const CString server = GetServerTypeName(kServerTypes[k]);
     for (INT_PTR i = 0; i < keys.GetSize(); ++i) {
       CString value;
       if (!CWriteReadStandardConfig::ReadConfigString(section, keys[i], value, file)) continue;

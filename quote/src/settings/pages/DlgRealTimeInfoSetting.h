@@ -18,5 +18,9 @@ class CDlgRealTimeInfoSetting : public CKqPropertyPageBase {
   DECLARE_MESSAGE_MAP()
 };
 
+// The name of the connection of a server type (258, 263 to 267), "未知" for another type
+// or a connection that does not exist.
+CString GetServerTypeName(long nServerType);
+
 // Whether the category is among the hidden ids of the profile's list ("1;7;12").
 bool IsCommentaryHidden(const CString& hiddenList, long id);

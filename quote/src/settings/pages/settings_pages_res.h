@@ -29,3 +29,11 @@
 #define IDD_SETTING_COMMENTARY 10161
 #define IDC_COMMENTARY_LIST 1002
 #define IDC_COMMENTARY_OFF 10319
+
+// Pages whose editors come later: each is its caption alone for now.
+#define IDD_SETTING_COMMON_INDICATORS 30849
+#define IDD_SETTING_INDICATOR_GROUPS 10091
+#define IDD_SETTING_KEYBOARD 30851
+
+// The check images of the report lists whose rows are switched (the commentary page's).
+#define IDB_REPORT_LIST_CHECKS 28604

@@ -6,6 +6,7 @@
 #include "settings/pages/DlgAddExpPro.h"
 #include "settings/pages/DlgColorSetting.h"
 #include "settings/pages/DlgRealTimeInfoSetting.h"
+#include "settings/pages/PendingPages.h"
 #include "settings/pages/SysParamSetting.h"
 #include "settings/pages/settings_pages_res.h"
 
@@ -74,13 +75,15 @@ INT_PTR ShowSystemSettingsSheet(CWnd* pParent, int nStart) {
   sheet.AddPage(new CSysParamSetting(IDD_SETTING_ADVANCED, pParent), IDD_SETTING_ADVANCED, 0);
   sheet.AddPage(new CDlgRealTimeInfoSetting(pParent), IDD_SETTING_COMMENTARY, 0);
   sheet.AddPage(new CDlgAddExpPro(pParent), IDD_SETTING_EXTERNAL, 0);
+  for (UINT id : {IDD_SETTING_COMMON_INDICATORS, IDD_SETTING_INDICATOR_GROUPS, IDD_SETTING_KEYBOARD})
+    sheet.AddPage(new CPendingSettingsPage(id, pParent), id, 0);
   sheet.SetActivePage(nStart);
   return sheet.DoModal();
 }
 
 namespace {
-// The router hands over the page's place among the sheet's nine; this sheet finds its page
-// by the id of that place, so a page it does not carry leaves the first one.
+// The router hands over the page's place among the sheet's nine; the sheet finds its page
+// by the id of that place.
 int RunSystemSettings(const kr::quote::ShellDialogArgs& args) {
   using namespace kr::quote::router;
   const int id = args.mode >= 0 && args.mode < 9 ? kSettingsPageKeys[args.mode] : args.mode;

@@ -50,4 +50,20 @@ class CComboBox : public CWnd {
   virtual void DrawItem(LPDRAWITEMSTRUCT) {}
   virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
   virtual int CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
+  virtual void DeleteItem(LPDELETEITEMSTRUCT) {}
+
+  // The owner-draw messages the parent reflects reach the four virtuals.
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    switch (message) {
+      case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
+      case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
+      case WM_COMPAREITEM:
+        if (pResult) *pResult = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+        return TRUE;
+      case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
+      default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    }
+    if (pResult) *pResult = TRUE;
+    return TRUE;
+  }
 };
