@@ -157,6 +157,7 @@ void CPzDuiCaptionWindow::RefreshSelfStockButtons() {
     row->Add(b);
   }
   row->SetFixedWidth(width);
+  FitCaptionRow();
 }
 
 void CPzDuiCaptionWindow::OpenQuickLink(LPCSTR pszName) {
@@ -180,11 +181,60 @@ const StockUserInfo* CPzDuiCaptionWindow::HistoryAt(int i) const {
   return tab ? reinterpret_cast<const StockUserInfo*>(tab->GetTag()) : nullptr;
 }
 
-void CPzDuiCaptionWindow::ResizeHistory() {
-  if (!m_pHistory) return;
+void CPzDuiCaptionWindow::ResizeHistory() { FitCaptionRow(); }
+
+namespace {
+int ContentWidth(DuiLib::CContainerUI* c) {
   int width = 0;
-  for (int i = 0; i < m_pHistory->GetCount(); ++i) width += m_pHistory->GetItemAt(i)->GetFixedWidth();
-  m_pHistory->SetFixedWidth(width);
+  for (int i = 0; c && i < c->GetCount(); ++i) width += c->GetItemAt(i)->GetFixedWidth();
+  return width;
+}
+
+// Shows the leading items that fit whole in that width (a name cut in half reads as another
+// stock) and gives the container their width.
+void ShowWhatFits(DuiLib::CContainerUI* c, int width) {
+  if (!c) return;
+  int used = 0;
+  for (int i = 0; i < c->GetCount(); ++i) {
+    DuiLib::CControlUI* item = c->GetItemAt(i);
+    const bool fits = used + item->GetFixedWidth() <= width;
+    if (item->IsVisible() != fits) item->SetVisible(fits);
+    if (fits) used += item->GetFixedWidth();
+    else width = used;
+  }
+  c->SetFixedWidth(used);
+}
+}  // namespace
+
+void CPzDuiCaptionWindow::FitCaptionRow() {
+  auto* blocks = static_cast<DuiLib::CContainerUI*>(m_pm.FindControl("layout_selfstock"));
+  if (blocks && !blocks->GetInterface("Container")) blocks = nullptr;
+  const int historyWant = ContentWidth(m_pHistory);
+  const int blocksWant = ContentWidth(blocks);
+  auto* row = static_cast<DuiLib::CContainerUI*>(m_pm.FindControl("caption_row"));
+  RECT rc{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &rc);
+  int free = rc.right - rc.left;
+  if (!row || !row->GetInterface("Container") || free <= 0) {
+    ShowWhatFits(m_pHistory, historyWant);
+    ShowWhatFits(blocks, blocksWant);
+    return;
+  }
+  // The system buttons stay in view on a narrow frame: the own blocks give way first (a
+  // user may keep many), then the strip of at most four stocks.
+  for (int i = 0; i < row->GetCount(); ++i) {
+    DuiLib::CControlUI* c = row->GetItemAt(i);
+    if (c != m_pHistory && c != blocks && c->IsVisible()) free -= c->GetFixedWidth();
+  }
+  if (free < 0) free = 0;
+  int history = historyWant;
+  if (m_pHistory && m_pHistory->GetMaxWidth() > 0 && history > m_pHistory->GetMaxWidth())
+    history = m_pHistory->GetMaxWidth();
+  if (!m_pHistory || !m_pHistory->IsVisible()) history = 0;
+  if (history > free) history = free;
+  ShowWhatFits(m_pHistory, history);
+  if (m_pHistory && m_pHistory->IsVisible()) history = m_pHistory->GetFixedWidth();
+  ShowWhatFits(blocks, blocksWant < free - history ? blocksWant : free - history);
 }
 
 void CPzDuiCaptionWindow::AddStockHistoryTab(const StockUserInfo* pStock, int nPageKind) {
@@ -365,6 +415,11 @@ bool CPzDuiCaptionWindow::KeepsClick(POINT pt) {
 }
 
 LRESULT CPzDuiCaptionWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_SIZE) {
+    const LRESULT r = CBaseWindowImpl::HandleMessage(uMsg, wParam, lParam);
+    FitCaptionRow();
+    return r;
+  }
   if (uMsg >= WM_KEYDOWN && uMsg <= WM_KEYDOWN + 9 && ::IsWindow(m_hWnd)) {
     if (CKqChildFrame* child = GetActiveChildFrame(nullptr)) return child->SendMessage(uMsg, wParam, lParam);
     if (HWND main = MainWindow()) ::SendMessageA(main, uMsg, wParam, lParam);
