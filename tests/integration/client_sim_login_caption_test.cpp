@@ -14,6 +14,7 @@
 #include "app/shell_links.h"
 #include "client_sim_fixture.h"
 #include "dui/caption/PzDuiCaptionWindow.h"
+#include "dui/controls/CommandButtonUI.h"
 #include "dui/hosts/PzDuiCaptionBar.h"
 #include "dui/login/DuiDialogLogin.h"
 #include "dui/menus/MenuControls.h"
@@ -247,10 +248,13 @@ TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
   auto* blocks = static_cast<DuiLib::CContainerUI*>(caption->GetManager().FindControl("layout_selfstock"));
   ASSERT_NE(blocks, nullptr);
   ASSERT_EQ(blocks->GetCount(), 2);
-  EXPECT_EQ(blocks->GetItemAt(0)->GetText(), CString("自选板块"));
-  EXPECT_EQ(blocks->GetItemAt(0)->GetTag(), 27491u);
-  EXPECT_EQ(blocks->GetItemAt(1)->GetText(), CString("我的板块"));
-  EXPECT_EQ(blocks->GetItemAt(1)->GetTag(), 27492u);
+  const char* const names[] = {"自选板块", "我的板块"};
+  for (int i = 0; i < 2; ++i) {
+    auto* button = dynamic_cast<kr::quote::dui::CCommandButtonUI*>(blocks->GetItemAt(i));
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_EQ(button->GetText(), CString(names[i]));
+    EXPECT_EQ(button->GetCommand(), 27491u + i);
+  }
   CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
   ASSERT_GE(market->GetStockCount(), 6);
   for (int i = 0; i < 5; ++i) caption->OnPageChanged("技术分析", market->GetAt(i), 96);

@@ -15,6 +15,7 @@
 #include <evalcore/records.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Log.h"
@@ -146,12 +147,12 @@ void CPzDuiCaptionWindow::RefreshSelfStockButtons() {
   if (CPublicData* data = GetZetPublicData()) data->GetBlockNames(241, &names, nullptr, "");
   int width = 0;
   for (int i = 0; i < names.GetSize(); ++i) {
-    auto* b = new DuiLib::CButtonUI;
+    auto* b = new CCommandButtonUI;
     if (LPCTSTR defaults = m_pm.GetDefaultAttributeList("Button")) b->ApplyAttributeList(defaults);
     b->ApplyAttributeSection("CommandButtonUI");
     b->SetName("btn_block");
     b->SetText(names[i]);
-    b->SetTag((UINT_PTR)(27491 + i));
+    b->SetAttribute("cmdvalue", std::to_string(27491 + i).c_str());
     b->SetFixedWidth(names[i].GetLength() * 6 + 21);
     width += names[i].GetLength() * 6 + 21;
     row->Add(b);
@@ -394,8 +395,6 @@ bool CPzDuiCaptionWindow::OnNotify(DuiLib::TNotifyUI& msg) {
     CKqChildFrame* child = GetActiveChildFrame(nullptr);
     PageDefine* define = child ? child->GetPageDefine() : nullptr;
     if (define) OpenQuickLink(define->m_strName);
-  } else if (name == "btn_block" && main) {
-    ::SendMessageA(main, WM_COMMAND, (WPARAM)msg.pSender->GetTag(), 0);
   } else if (name == "btn_trade" && main) {
     ::PostMessageA(main, WM_COMMAND, 50110, 0);
   }
