@@ -1,6 +1,7 @@
 // The caption window's skin: "Module_CaptionBar.xml" read from the program's skin archive,
 // built through the client's control callback, laid out and painted 1,920 pixels wide,
-// against reading (inflating) the same archive entry alone. Building and painting the skin
+// against reading (inflating) the same archive entries alone: the skin and the caption's face
+// picture, the one picture a caption at rest draws. Building and painting the skin
 // should cost at most five times the inflation.
 #include <benchmark/benchmark.h>
 #include <windows.h>
@@ -17,6 +18,7 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 30;
 constexpr const char* kSkin = "Module_CaptionBar.xml";
+constexpr const char* kFace = "cap_bk.png";
 
 void UseProgramArchive() {
   DuiLib::CPaintManagerUI::SetResourcePath(KR_IMAGES_DIR);
@@ -29,8 +31,11 @@ void BM_InflateEntry(benchmark::State& state) {
   for (auto _ : state) {
     std::string data;
     if (!DuiLib::CPaintManagerUI::LoadResource(kSkin, &data)) state.SkipWithError("the skin archive has no caption skin");
-    bytes = data.size();
+    std::string face;
+    if (!DuiLib::CPaintManagerUI::LoadResource(kFace, &face)) state.SkipWithError("the skin archive has no caption face");
+    bytes = data.size() + face.size();
     benchmark::DoNotOptimize(data.data());
+    benchmark::DoNotOptimize(face.data());
   }
   state.counters["bytes"] = (double)bytes;
 }

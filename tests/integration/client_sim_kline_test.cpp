@@ -213,6 +213,17 @@ TEST_F(KLineOnSimulator, ThePeriodMenuOfTheToolBarChangesTheChartsPeriod) {
   ASSERT_NE(menu, nullptr);
   ASSERT_NE(five, nullptr);
   EXPECT_TRUE(five->IsChecked()) << "the menu shows the chart's period";
+  {
+    std::vector<UINT> checked;
+    auto* drawn = dynamic_cast<kr::quote::dui::CBaseMenuWnd*>(DuiLib::CWindowWnd::FromHandle(menu));
+    ASSERT_NE(drawn, nullptr);
+    auto* list = static_cast<DuiLib::CContainerUI*>(drawn->GetManager().FindControl("menu_list_def"));
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      auto* e = static_cast<kr::quote::dui::CMenuElementUI*>(list->GetItemAt(i)->GetInterface("MenuElement"));
+      if (e && e->IsChecked()) checked.push_back(e->GetCommandId());
+    }
+    EXPECT_EQ(checked, std::vector<UINT>{29838}) << "that period only";
+  }
   clientsim::CaptureAsIs(menu, "kline_period_menu.png");
   ::SendMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   kr::test::PumpPending();

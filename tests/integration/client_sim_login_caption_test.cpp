@@ -14,6 +14,7 @@
 #include "app/shell_links.h"
 #include "client_sim_fixture.h"
 #include "dui/caption/PzDuiCaptionWindow.h"
+#include "dui/controls/CommandButtonUI.h"
 #include "dui/hosts/PzDuiCaptionBar.h"
 #include "dui/login/DuiDialogLogin.h"
 #include "dui/menus/MenuControls.h"
@@ -220,6 +221,40 @@ TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
     EXPECT_EQ((main->GetStyle() & WS_CAPTION) == 0, round == 0) << round;
   }
   g_ResManager.ReleaseResHandle();
+  // A double click on the caption's free space maximises or restores the frame, one on a
+  // button does neither.
+  DuiLib::CControlUI* klineOption = caption->GetManager().FindControl("技术分析");
+  DuiLib::CControlUI* trade = caption->GetManager().FindControl("btn_trade");
+  ASSERT_NE(klineOption, nullptr);
+  ASSERT_NE(trade, nullptr);
+  const RECT optionRect = caption->GetManager().FindControl("股票分时")->GetPos();
+  const POINT free{optionRect.left - 3, (optionRect.top + optionRect.bottom) / 2};
+  ASSERT_NE(caption->GetManager().FindControl(free), nullptr);
+  ASSERT_STREQ(caption->GetManager().FindControl(free)->GetClass(), "ControlUI") << "free space left of the options";
+  const bool zoomed = ::IsZoomed(main->m_hWnd) != FALSE;
+  ::SendMessageA(caption->GetHWND(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(free.x, free.y));
+  kr::test::PumpPending();
+  EXPECT_NE(::IsZoomed(main->m_hWnd) != FALSE, zoomed);
+  const RECT tr = trade->GetPos();
+  ::SendMessageA(caption->GetHWND(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM((tr.left + tr.right) / 2, 15));
+  kr::test::PumpPending();
+  EXPECT_NE(::IsZoomed(main->m_hWnd) != FALSE, zoomed) << "a button keeps its double click";
+  ::SendMessageA(caption->GetHWND(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(free.x, free.y));
+  kr::test::PumpPending();
+  EXPECT_EQ(::IsZoomed(main->m_hWnd) != FALSE, zoomed);
+  // The own-block row: the self block and each user block, their commands from 27491 on.
+  ::WritePrivateProfileStringA("自定义板块", "我的板块", "1", CKqFilePath::GetPath(0) + "UsrDefblock.def");
+  caption->RefreshSelfStockButtons();
+  auto* blocks = static_cast<DuiLib::CContainerUI*>(caption->GetManager().FindControl("layout_selfstock"));
+  ASSERT_NE(blocks, nullptr);
+  ASSERT_EQ(blocks->GetCount(), 2);
+  const char* const names[] = {"自选板块", "我的板块"};
+  for (int i = 0; i < 2; ++i) {
+    auto* button = dynamic_cast<kr::quote::dui::CCommandButtonUI*>(blocks->GetItemAt(i));
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_EQ(button->GetText(), CString(names[i]));
+    EXPECT_EQ(button->GetCommand(), 27491u + i);
+  }
   CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
   ASSERT_GE(market->GetStockCount(), 6);
   for (int i = 0; i < 5; ++i) caption->OnPageChanged("技术分析", market->GetAt(i), 96);
@@ -230,6 +265,10 @@ TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
   EXPECT_EQ(caption->HistoryCount(), 4) << "a stock already there adds none";
   caption->OnPageChanged("报价列表", market->GetAt(5), 0);
   EXPECT_EQ(caption->HistoryCount(), 4) << "other pages add nothing";
+  EXPECT_EQ(caption->HistoryAt(0), market->GetAt(4));
+  caption->OnPageChanged("明细表", market->GetAt(5), 0);
+  EXPECT_EQ(caption->HistoryAt(0), market->GetAt(5)) << "the detail page adds its stock";
+  EXPECT_EQ(caption->HistoryCount(), 4);
   main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   kr::test::PumpPending();
   clientsim::CaptureAsIs(main->m_hWnd, "caption_history.png");
@@ -243,6 +282,11 @@ TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
   DuiLib::CControlUI* history = caption->GetManager().FindControl("layout_stock_history");
   ASSERT_NE(history, nullptr);
   EXPECT_TRUE(history->IsVisible());
+  // What does not fit is left out whole, never cut through a name.
+  auto* historyRow = static_cast<DuiLib::CContainerUI*>(history);
+  for (DuiLib::CContainerUI* c : {historyRow, blocks})
+    for (int i = 0; i < c->GetCount(); ++i)
+      if (c->GetItemAt(i)->IsVisible()) EXPECT_LE(c->GetItemAt(i)->GetPos().right, c->GetPos().right) << i;
   while (caption->HistoryCount() > 0) {
     auto* tab = static_cast<DuiLib::CContainerUI*>(static_cast<DuiLib::CContainerUI*>(history)->GetItemAt(1));
     DuiLib::TNotifyUI click;

@@ -13,6 +13,7 @@
 
 #include "dui/base/BaseWindowImpl.h"
 #include "dui/caption/PzDuiCaptionWindow.h"
+#include "dui/controls/BaseGridUI.h"
 #include "dui/controls/OwnButtonsUI.h"
 #include "frame/services/MarketMenus.h"
 #include "kr/test/pump.h"
@@ -38,6 +39,67 @@ class Skin {
   HWND host;
   DuiLib::CPaintManagerUI pm;
 };
+
+// The grid from its skin tag: counts without cells build nothing, the second count builds
+// the header and rows; cells by index append rows; a coloured cell is markup with its plain
+// text as the row's tooltip; the rows' splitter switch compares exactly.
+TEST(OwnControls, TheGridBuildsItsCellsWhenBothCountsAreSet) {
+  Skin s(R"(<Window size="300,120"><VerticalLayout>
+      <basegrid name="g" rowcount="3" colcount="0" itemheight="18" colwidth="40" itemlinecolor="#FF808080" itemshowhtml="true" />
+    </VerticalLayout></Window>)");
+  auto* grid = s.Find<CBaseGridUI>("g");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetRowCount(), 3);
+  EXPECT_EQ(grid->GetCount(), 0) << "no columns, no rows";
+  grid->SetAttribute("colcount", "2");
+  ASSERT_EQ(grid->GetCount(), 3);
+  ASSERT_EQ(grid->GetHeader()->GetCount(), 2);
+  EXPECT_EQ(grid->GetHeader()->GetItemAt(0)->GetMinWidth(), 40);
+  EXPECT_EQ(grid->RowAt(0)->GetFixedHeight(), 18);
+  EXPECT_EQ(grid->RowAt(0)->GetSplitterColor(), 0xFF808080u);
+
+  grid->SetGridSize(100000, 100000);
+  EXPECT_EQ(grid->GetCount(), 3) << "a size past any screen builds nothing";
+  grid->SetGridSize(2, 2);
+  ASSERT_EQ(grid->GetCount(), 2);
+  grid->SetCellTextAt("x", 7);
+  EXPECT_EQ(grid->GetRowCount(), 4);
+  ASSERT_EQ(grid->GetCount(), 4);
+  EXPECT_EQ(grid->RowAt(3)->GetText(1), CDuiString("x"));
+  grid->SetCellText("12.5", 1, 0, 0xFF0000);
+  EXPECT_EQ(grid->RowAt(1)->GetText(0), CDuiString("{c #FF0000}12.5{/c}"));
+  EXPECT_EQ(grid->RowAt(1)->GetToolTip(), CDuiString("12.5"));
+  const struct {
+    int row, col;
+  } outside[] = {{-1, 0}, {0, -1}, {4, 0}, {0, 2}};
+  for (const auto& c : outside) grid->SetCellText("no", c.row, c.col);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 2; ++c) EXPECT_NE(grid->RowAt(r)->GetText(c), CDuiString("no")) << r << "," << c;
+  grid->SetCellText("可见", 0, 1, 0x00A000);
+  grid->SetPos(RECT{0, 0, 300, 120});
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bmp = ::CreateCompatibleBitmap(screen, 300, 120);
+  HGDIOBJ old = ::SelectObject(dc, bmp);
+  grid->DoPaint(dc, RECT{0, 0, 300, 120});
+  ::SelectObject(dc, old);
+  ::DeleteObject(bmp);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  grid->ClearCells();
+  EXPECT_EQ(grid->RowAt(1)->GetText(0), CDuiString(""));
+
+  CListTextElementExUI row;
+  EXPECT_TRUE(row.ShowsSplitter());
+  row.SetAttribute("showsplitter", "TRUE");
+  EXPECT_FALSE(row.ShowsSplitter()) << "only the exact word switches it on";
+  row.SetAttribute("showsplitter", "true");
+  EXPECT_TRUE(row.ShowsSplitter());
+  row.SetAttribute("splittercolor", "FF00FF00");
+  EXPECT_EQ(row.GetSplitterColor(), 0xFF00FF00u);
+  row.SetColumnText(2, "9", 0x123456);
+  EXPECT_EQ(row.GetText(2), CDuiString("{c #123456}9{/c}"));
+}
 
 TEST(OwnControls, SkinAttributesReachTheirControls) {
   Skin s(R"(<Window size="300,60"><HorizontalLayout>

@@ -100,6 +100,26 @@ TEST(DuiBase, TheCaptionDragsExceptOnClickKeepingControls) {
   EXPECT_FALSE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
+// The login window keeps clicks on its buttons, options and edits only: a text in its
+// caption drags it, an edit does not.
+TEST(DuiBase, TheLoginsCaptionKeepsClicksOfItsOwnClasses) {
+  class LoginOnCaptionSkin : public CDuiDialogLogin {
+    CDuiString GetSkinFile() override { return kCaptionSkin; }
+  } w;
+  ASSERT_TRUE(w.Create(nullptr, "login", WS_POPUP | WS_VISIBLE, 0, 10, 10, 400, 100));
+  kr::test::PumpPending();
+  const struct {
+    int x;
+    LRESULT hit;
+    const char* what;
+  } cases[] = {{50, HTCAPTION, "a label"}, {130, HTCLIENT, "a button"}, {190, HTCLIENT, "an option"},
+               {250, HTCAPTION, "a text"}, {310, HTCLIENT, "an edit"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(::SendMessageA(w.GetHWND(), WM_NCHITTEST, 0, ScreenAt(w.GetHWND(), c.x, 20)), c.hit) << c.what;
+  ::DestroyWindow(w.GetHWND());
+  kr::test::PumpPending();
+}
+
 TEST(DuiBase, NoRoundCornersNoRegion) {
   class Square : public CaptionTestWindow {
     CDuiString GetSkinFile() override { return "<Window size=\"100,50\"><VerticalLayout /></Window>"; }

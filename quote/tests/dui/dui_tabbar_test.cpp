@@ -2,9 +2,16 @@
 // removal, the side row and its handler, scrolling, and the right-hand panel's tabs.
 #include <gtest/gtest.h>
 
+#include <KqFilePath.h>
 #include <PublicData.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <kr/uiscript.h>
 
 #include "WidgetryMessages.h"
 #include "dui/controls/DuiTabItemUI.h"
@@ -14,6 +21,7 @@
 #include "kr/test/messages.h"
 #include "kr/test/pump.h"
 #include "pages/right/RightTabTitle.h"
+#include "pages/tables/TabItemData.h"
 
 namespace {
 
@@ -204,6 +212,70 @@ TEST(RightTabTitle, LongAndShortCaptionsByIdEmptyOutsideTheTable) {
     EXPECT_STREQ(GetRightTabTitle(c.id, 1), c.longCaption) << c.id;
     EXPECT_STREQ(GetRightTabTitle(c.id, 0), c.shortCaption) << c.id;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A grouped tab's side item lists its own entries; the chosen one reaches the parent as the
+// tab to show, nothing when the menu is dismissed.
+TEST_F(DuiTabBar, AGroupedTabsSideItemOffersItsEntriesToTheParent) {
+  TabItemData group;
+  group.m_nKind = TabItemData::kKindChildren;
+  for (const char* caption : {"中小板", "创业板"}) {
+    auto* child = new TabItemData;
+    child->m_strCaption = caption;
+    group.m_Children.Add(child);
+  }
+  bar.AddSideItem("分类", reinterpret_cast<uintptr_t>(&group));
+  kr::test::PumpPending();
+  {
+    kr::UiScript script;
+    script.PopupMenu(2);
+    ClickAt(bar.GetItemRect(0, true));
+    EXPECT_EQ(script.Pending(), 0u) << "the entries' menu was shown";
+  }
+  ASSERT_EQ(parent.seen.size(), 1u);
+  EXPECT_EQ(parent.seen[0].wParam, (WPARAM)-1);
+  EXPECT_EQ(parent.seen[0].lParam, reinterpret_cast<LPARAM>(group.m_Children[1]));
+  {
+    kr::UiScript script;
+    script.DismissMenu();
+    ClickAt(bar.GetItemRect(0, true));
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  EXPECT_EQ(parent.seen.size(), 1u) << "a dismissed menu shows nothing";
+  bar.RemoveAllSideItems();
+}
+
+// Which kinds make their menu here: a category of system blocks by the item's text numbers
+// its blocks after those of the categories before it; the own entries and -1 make none.
+TEST(DuiTabBarMenus, SystemBlocksOfTheItemsCategory) {
+  ASSERT_NE(GetZetPublicData(), nullptr);
+  std::string folder(CKqFilePath::GetPath(0));
+  for (char& c : folder)
+    if (c == '\\') c = '/';
+  std::ofstream(folder + "block.def", std::ios::binary) << "[A]\na1=1\na2=2\n[B]\nb1=1\nb2=2\n";
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  CArray<CMenu*, CMenu*> subs;
+  EXPECT_TRUE(CPzDuiTabCtrl::FillSideItemMenu(menu, 32, 0, "B", subs));
+  std::vector<std::pair<UINT, std::string>> items;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    CString text;
+    menu.GetMenuString(i, text, MF_BYPOSITION);
+    if (menu.GetMenuItemID(i) != 0) items.emplace_back(menu.GetMenuItemID(i), std::string(text));
+  }
+  EXPECT_EQ(items, (std::vector<std::pair<UINT, std::string>>{{26282, "b1"}, {26283, "b2"}}));
+  for (INT_PTR i = 0; i < subs.GetSize(); ++i) delete subs[i];
+  subs.RemoveAll();
+  CMenu none;
+  ASSERT_TRUE(none.CreatePopupMenu());
+  EXPECT_FALSE(CPzDuiTabCtrl::FillSideItemMenu(none, TabItemData::kKindChildren, 0, "B", subs));
+  EXPECT_FALSE(CPzDuiTabCtrl::FillSideItemMenu(none, -1, 0, "B", subs));
+  EXPECT_EQ(none.GetMenuItemCount(), 0);
+  std::remove((folder + "block.def").c_str());
 }
 
 }  // namespace

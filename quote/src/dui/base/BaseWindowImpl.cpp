@@ -1,6 +1,7 @@
 // The DirectUI window base of the client and its command names.
 #include "dui/base/BaseWindowImpl.h"
 
+#include "dui/controls/BaseGridUI.h"
 #include "dui/controls/CommandButtonUI.h"
 #include "dui/controls/DynLayoutUI.h"
 #include "dui/controls/OwnButtonsUI.h"
@@ -34,6 +35,7 @@ std::map<std::string, UINT>& CommandNames() {
 DuiLib::CControlUI* CDialogBuilderCallbackEx::CreateControl(LPCTSTR pstrClass) {
   // The client's own control classes; every other tag is the kit's.
   if (!pstrClass) return nullptr;
+  if (strcasecmp(pstrClass, "BaseGrid") == 0) return new CBaseGridUI;
   if (strcasecmp(pstrClass, "ScrollButton") == 0) return new CScrollButtonUI;
   if (strcasecmp(pstrClass, "CommandButton") == 0) return new CCommandButtonUI;
   if (strcasecmp(pstrClass, "DynHorizontalLayout") == 0) return new CDynHorizontalLayoutUI;

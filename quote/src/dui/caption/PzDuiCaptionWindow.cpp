@@ -15,6 +15,7 @@
 #include <evalcore/records.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Log.h"
@@ -146,17 +147,18 @@ void CPzDuiCaptionWindow::RefreshSelfStockButtons() {
   if (CPublicData* data = GetZetPublicData()) data->GetBlockNames(241, &names, nullptr, "");
   int width = 0;
   for (int i = 0; i < names.GetSize(); ++i) {
-    auto* b = new DuiLib::CButtonUI;
+    auto* b = new CCommandButtonUI;
     if (LPCTSTR defaults = m_pm.GetDefaultAttributeList("Button")) b->ApplyAttributeList(defaults);
     b->ApplyAttributeSection("CommandButtonUI");
     b->SetName("btn_block");
     b->SetText(names[i]);
-    b->SetTag((UINT_PTR)(27491 + i));
+    b->SetAttribute("cmdvalue", std::to_string(27491 + i).c_str());
     b->SetFixedWidth(names[i].GetLength() * 6 + 21);
     width += names[i].GetLength() * 6 + 21;
     row->Add(b);
   }
   row->SetFixedWidth(width);
+  FitCaptionRow();
 }
 
 void CPzDuiCaptionWindow::OpenQuickLink(LPCSTR pszName) {
@@ -180,11 +182,60 @@ const StockUserInfo* CPzDuiCaptionWindow::HistoryAt(int i) const {
   return tab ? reinterpret_cast<const StockUserInfo*>(tab->GetTag()) : nullptr;
 }
 
-void CPzDuiCaptionWindow::ResizeHistory() {
-  if (!m_pHistory) return;
+void CPzDuiCaptionWindow::ResizeHistory() { FitCaptionRow(); }
+
+namespace {
+int ContentWidth(DuiLib::CContainerUI* c) {
   int width = 0;
-  for (int i = 0; i < m_pHistory->GetCount(); ++i) width += m_pHistory->GetItemAt(i)->GetFixedWidth();
-  m_pHistory->SetFixedWidth(width);
+  for (int i = 0; c && i < c->GetCount(); ++i) width += c->GetItemAt(i)->GetFixedWidth();
+  return width;
+}
+
+// Shows the leading items that fit whole in that width (a name cut in half reads as another
+// stock) and gives the container their width.
+void ShowWhatFits(DuiLib::CContainerUI* c, int width) {
+  if (!c) return;
+  int used = 0;
+  for (int i = 0; i < c->GetCount(); ++i) {
+    DuiLib::CControlUI* item = c->GetItemAt(i);
+    const bool fits = used + item->GetFixedWidth() <= width;
+    if (item->IsVisible() != fits) item->SetVisible(fits);
+    if (fits) used += item->GetFixedWidth();
+    else width = used;
+  }
+  c->SetFixedWidth(used);
+}
+}  // namespace
+
+void CPzDuiCaptionWindow::FitCaptionRow() {
+  auto* blocks = static_cast<DuiLib::CContainerUI*>(m_pm.FindControl("layout_selfstock"));
+  if (blocks && !blocks->GetInterface("Container")) blocks = nullptr;
+  const int historyWant = ContentWidth(m_pHistory);
+  const int blocksWant = ContentWidth(blocks);
+  auto* row = static_cast<DuiLib::CContainerUI*>(m_pm.FindControl("caption_row"));
+  RECT rc{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &rc);
+  int free = rc.right - rc.left;
+  if (!row || !row->GetInterface("Container") || free <= 0) {
+    ShowWhatFits(m_pHistory, historyWant);
+    ShowWhatFits(blocks, blocksWant);
+    return;
+  }
+  // The system buttons stay in view on a narrow frame: the own blocks give way first (a
+  // user may keep many), then the strip of at most four stocks.
+  for (int i = 0; i < row->GetCount(); ++i) {
+    DuiLib::CControlUI* c = row->GetItemAt(i);
+    if (c != m_pHistory && c != blocks && c->IsVisible()) free -= c->GetFixedWidth();
+  }
+  if (free < 0) free = 0;
+  int history = historyWant;
+  if (m_pHistory && m_pHistory->GetMaxWidth() > 0 && history > m_pHistory->GetMaxWidth())
+    history = m_pHistory->GetMaxWidth();
+  if (!m_pHistory || !m_pHistory->IsVisible()) history = 0;
+  if (history > free) history = free;
+  ShowWhatFits(m_pHistory, history);
+  if (m_pHistory && m_pHistory->IsVisible()) history = m_pHistory->GetFixedWidth();
+  ShowWhatFits(blocks, blocksWant < free - history ? blocksWant : free - history);
 }
 
 void CPzDuiCaptionWindow::AddStockHistoryTab(const StockUserInfo* pStock, int nPageKind) {
@@ -344,8 +395,6 @@ bool CPzDuiCaptionWindow::OnNotify(DuiLib::TNotifyUI& msg) {
     CKqChildFrame* child = GetActiveChildFrame(nullptr);
     PageDefine* define = child ? child->GetPageDefine() : nullptr;
     if (define) OpenQuickLink(define->m_strName);
-  } else if (name == "btn_block" && main) {
-    ::SendMessageA(main, WM_COMMAND, (WPARAM)msg.pSender->GetTag(), 0);
   } else if (name == "btn_trade" && main) {
     ::PostMessageA(main, WM_COMMAND, 50110, 0);
   }
@@ -365,6 +414,11 @@ bool CPzDuiCaptionWindow::KeepsClick(POINT pt) {
 }
 
 LRESULT CPzDuiCaptionWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_SIZE) {
+    const LRESULT r = CBaseWindowImpl::HandleMessage(uMsg, wParam, lParam);
+    FitCaptionRow();
+    return r;
+  }
   if (uMsg >= WM_KEYDOWN && uMsg <= WM_KEYDOWN + 9 && ::IsWindow(m_hWnd)) {
     if (CKqChildFrame* child = GetActiveChildFrame(nullptr)) return child->SendMessage(uMsg, wParam, lParam);
     if (HWND main = MainWindow()) ::SendMessageA(main, uMsg, wParam, lParam);

@@ -57,6 +57,8 @@ class CPzDuiCaptionWindow : public CBaseWindowImpl, public IDuiMenuHandler {
   void ShowButtonMenu(DuiLib::CControlUI* button);
   void OnStockTabClick(DuiLib::CControlUI* button);
   void ResizeHistory();
+  // Widths of the history strip and the own-block row within what the caption leaves them.
+  void FitCaptionRow();
   bool KeepsClick(POINT pt);
 
   DuiLib::CContainerUI* m_pHistory = nullptr;

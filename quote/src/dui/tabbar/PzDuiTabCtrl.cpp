@@ -16,6 +16,7 @@
 #include "dui/menus/MenuControls.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/MarketMenus.h"
+#include "pages/cutpage/ViewCutPage.h"
 #include "pages/tables/TabItemData.h"
 #include "pages/right/RightTabTitle.h"
 
@@ -294,37 +295,74 @@ void AppendMarketItems(CMenu& menu, short marketId) {
 
 }  // namespace
 
-// The menu of a side item by its record's kind, shown below it for the active page frame,
-// which receives the chosen command.
-void CPzDuiTabCtrl::ShowSideItemMenu(DuiLib::CControlUI* pItem) {
-  const auto* record = reinterpret_cast<const TabItemData*>(pItem->GetTag());
-  CKqChildFrame* frame = GetActiveChildFrame(nullptr);
-  if (!record || record->m_nKind == -1 || !frame) return;
-  CMenu menu;
-  if (!menu.CreatePopupMenu()) return;
+bool CPzDuiTabCtrl::FillSideItemMenu(CMenu& menu, int nKind, short nMarket, LPCSTR pszText,
+                                     CArray<CMenu*, CMenu*>& subMenus) {
   auto classMenu = [&menu](short cls) {
     CUIntArray markets;
     if (CKqBourseInfo::GetMarketArray(cls, markets) > 0) BuildStockPopupMenu(&menu, cls, FALSE, TRUE, FALSE);
   };
-  switch (record->m_nKind) {
+  switch (nKind) {
     case 1:
       for (short id : {(short)0x1100, (short)0x1200, (short)0x1140}) AppendMarketItems(menu, id);
-      break;
-    case 2: classMenu(0x2000); break;
-    case 4: classMenu(0x4000); break;
-    case 8: classMenu(0x5000); break;
-    case 16: classMenu((short)0x8000); break;
-    case 64: kr::quote::dui::CopyMenuEntries(&menu, &kr::quote::CaptionMenuOf(kr::quote::CaptionMenu::Blocks)); break;
-    case 128: kr::quote::dui::CopyMenuEntries(&menu, &kr::quote::CaptionMenuOf(kr::quote::CaptionMenu::Ranking)); break;
-    case 512: AppendMarketItems(menu, record->m_Page.m_nMarket); break;
-    default:
-      Log::info("tab bar: the side item %s opens no menu in this client yet", (LPCSTR)pItem->GetText());
-      return;
+      return true;
+    case 2: classMenu(0x2000); return true;
+    case 4: classMenu(0x4000); return true;
+    case 8: classMenu(0x5000); return true;
+    case 16: classMenu((short)0x8000); return true;
+    case 32:
+      // The system blocks of the category that the item names, as block commands of the
+      // page frame.
+      CViewCutPage::CreateBlockMenu(nullptr, &menu, 26280, &subMenus, 0xF2, nullptr, 0, pszText);
+      return true;
+    case 64: kr::quote::dui::CopyMenuEntries(&menu, &kr::quote::CaptionMenuOf(kr::quote::CaptionMenu::Blocks)); return true;
+    case 128: kr::quote::dui::CopyMenuEntries(&menu, &kr::quote::CaptionMenuOf(kr::quote::CaptionMenu::Ranking)); return true;
+    case 512: AppendMarketItems(menu, nMarket); return true;
+    default: return false;
   }
-  if (menu.GetMenuItemCount() <= 0) return;
+}
+
+// The own entries of a grouped tab: their captions; the chosen one is shown by the parent
+// window as if its tab had been chosen.
+void CPzDuiTabCtrl::ShowEntryMenu(TabItemData* record, POINT at) {
+  CMenu menu;
+  if (record->m_Children.GetSize() == 0 || !menu.CreatePopupMenu()) return;
+  for (INT_PTR i = 0; i < record->m_Children.GetSize(); ++i)
+    menu.AppendMenu(MF_STRING, (UINT)(i + 1), record->m_Children[i]->m_strCaption);
+  CWnd* parent = CWnd::FromHandle(::GetParent(m_hWnd));
+  if (!parent) return;
+  const UINT chosen = TrackExtPopupMenu(parent, &menu, at.x, at.y, 0xE81, 1);
+  if (chosen < 1 || chosen > (UINT)record->m_Children.GetSize()) return;
+  parent->SendMessage(BCGM_CHANGE_ACTIVE_TAB, (WPARAM)-1, reinterpret_cast<LPARAM>(record->m_Children[chosen - 1]));
+}
+
+// The menu of a side item by its record's kind, shown below it for the active page frame,
+// which receives the chosen command.
+void CPzDuiTabCtrl::ShowSideItemMenu(DuiLib::CControlUI* pItem) {
+  auto* record = reinterpret_cast<TabItemData*>(pItem->GetTag());
+  if (!record || record->m_nKind == -1) return;
   const RECT& rc = pItem->GetPos();
   POINT at{rc.left, rc.bottom};
   ::ClientToScreen(m_hWnd, &at);
+  if (record->m_nKind == TabItemData::kKindChildren) {
+    ShowEntryMenu(record, at);
+    return;
+  }
+  CKqChildFrame* frame = GetActiveChildFrame(nullptr);
+  if (!frame) return;
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return;
+  CArray<CMenu*, CMenu*> subs;
+  struct Owned {
+    CArray<CMenu*, CMenu*>& menus;
+    ~Owned() {
+      for (INT_PTR i = 0; i < menus.GetSize(); ++i) delete menus[i];
+    }
+  } owned{subs};
+  if (!FillSideItemMenu(menu, record->m_nKind, record->m_Page.m_nMarket, pItem->GetText(), subs)) {
+    Log::info("tab bar: the side item %s names no menu (kind %d)", (LPCSTR)pItem->GetText(), record->m_nKind);
+    return;
+  }
+  if (menu.GetMenuItemCount() <= 0) return;
   // The own blocks and the rankings are the main window's commands, as on the caption.
   CWinApp* app = AfxGetApp();
   CWnd* owner = frame;

@@ -8,12 +8,15 @@
 // kind and the market (ShowPageTabs).
 #pragma once
 
+#include <afxtempl.h>
 #include <afxwin.h>
 
 #include <cstdint>
 #include <functional>
 
 #include "dui/base/BaseWindowImpl.h"
+
+class TabItemData;
 
 namespace kr::quote::dui {
 class CDuiTabItemUI;
@@ -97,16 +100,23 @@ class CPzDuiTabCtrl : public kr::quote::dui::CBaseWindowImpl {
   // Where an item lies in the client area (side: a side item); empty when nowhere.
   CRect GetItemRect(int index, bool side = false) const;
 
-  // A side item's click shows the menu its record's kind names (markets of a class, the own
-  // blocks, the rankings) for the active page frame; an installed handler takes it instead.
+  // A side item's click shows the menu its record's kind names (markets of a class, system
+  // blocks of a category, the own blocks, the rankings) for the active page frame, or a
+  // grouped tab's own entries for the parent; an installed handler takes it instead.
   using SideItemHandler = std::function<void(CPzDuiTabCtrl* bar, int index, uintptr_t tag)>;
   static void SetSideItemHandler(SideItemHandler handler);
+  // The menu of a side item whose record is of that kind (pszText the item's text): its
+  // items, the popups it makes going into subMenus for the caller to delete. False for a
+  // kind whose menu is not made here (-1, the own entries' 256, unknown kinds).
+  static bool FillSideItemMenu(CMenu& menu, int nKind, short nMarket, LPCSTR pszText,
+                               CArray<CMenu*, CMenu*>& subMenus);
 
  private:
   void LayoutTabs();
   void RunKind(kr::quote::dui::CDuiTabItemUI* item);
   DuiLib::CControlUI* SideItemAt(int index) const;
   void ShowSideItemMenu(DuiLib::CControlUI* pItem);
+  void ShowEntryMenu(TabItemData* record, POINT at);
 
   DuiLib::CContainerUI* m_pTabLayout = nullptr;
   kr::quote::dui::CDynHorizontalLayoutUI* m_pSideLayout = nullptr;
