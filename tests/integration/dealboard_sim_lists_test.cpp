@@ -28,6 +28,7 @@
 #include "dealboard/core/trade_data_cache.h"
 #include "dealboard/core/trade_requests.h"
 #include "desk_test_support.h"
+#include "dealboard_sim_fixture.h"
 #include "trade_sim_process.h"
 #include "dialogs/DialogLog.h"
 #include "kr/clock.h"
@@ -53,11 +54,10 @@ namespace {
 const char kMd5Demo[] = "fe01ce2a7fbac8fafaed7c982a04e229";
 
 
-class DealboardSimListsTest : public ::testing::Test {
+class DealboardSimListsTest : public dealboard::test::DealboardSimFixture {
  protected:
   void SetUp() override {
-    folder = (std::filesystem::temp_directory_path() / ("dblists-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(folder);
+    MakeFolder("dblists-");
     {
       // The simulator opens fund-password envelopes with a key; these lists need none.
       std::ofstream(folder + "/sim.key") << "";
@@ -65,17 +65,8 @@ class DealboardSimListsTest : public ::testing::Test {
     ASSERT_TRUE(sim.Start(folder, "[Server]\nPort=0\nHttpPort=0\nKeyFile=" + folder + "/sim.key\n[Accounts]\ndemo=" +
                                       kMd5Demo + "\n[Http]\nRefuseOrders=au01\n[Market]\nSeed=5\nContracts=20\nClock=manual\n"));
     kr::SetProcessClock(&clock);
-    const std::string config = (LPCSTR)(GetAppDir(0) + "tConfig.db");
-    ASSERT_EQ(std::system(("\"" + std::string(KR_DEALBOARD_MERGE) + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" + config +
-                           "\" >/dev/null").c_str()), 0);
-    ASSERT_TRUE(dealboard::ConfigStore().Open(config));
-    ASSERT_TRUE(dealboard::CustomStore().Open((LPCSTR)(GetAppDir(0) + "tCustom.db")));
-    dealboard::ServerRecord r{};
-    strcpy(r.name, "本地模拟交易");
-    strcpy(r.address, "127.0.0.1");
-    r.port = sim.port;
-    ASSERT_TRUE(dealboard::WriteServerRecord(dealboard::ConfigStore(), r));
-    dealboard::ConfigStore().SetValue(dealboard::PROFILE_HOST, "Config", "server", "本地模拟交易");
+    ASSERT_NO_FATAL_FAILURE(MergeShippedRows());
+    ASSERT_NO_FATAL_FAILURE(ServeFromSimulator());
     dealboard::HttpApi::Instance().SetBaseUrl("http://127.0.0.1:" + std::to_string(sim.httpPort));
     GetAppContext().m_bBalanceIncludeDp = 1;
     for (int i = 0; i < 64; ++i) script.Dialog([this](HWND d) { Answer(d); });
@@ -113,11 +104,6 @@ class DealboardSimListsTest : public ::testing::Test {
     seen.push_back(buf);
     ::SendMessage(d, WM_COMMAND, IDOK, 0);
   }
-  bool InLog(const char* needle) {
-    CDialogLog* log = GetLogWindow();
-    return log && std::string((LPCSTR)log->GetText()).find(needle) != std::string::npos;
-  }
-  bool Until(std::function<bool()> done) { return kr::test::PumpUntil(done, 20000); }
   // The quote timer's second: the web API's quotes take the frame's reply path.
   void QuoteSecond() {
     const int before = frame->QuoteReplies();
@@ -127,10 +113,6 @@ class DealboardSimListsTest : public ::testing::Test {
     kr::test::PumpPending();
   }
 
-  std::string folder;
-  kr::test::TradeSimProcess sim;
-  kr::ManualClock clock{1000, 1767576600000000LL};
-  kr::UiScript script;
   std::vector<std::string> seen;
   bool loggedIn = false;
   bool allowLogin = false;  // the start-up's login prompt waits until the views stand
