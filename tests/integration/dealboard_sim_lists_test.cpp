@@ -104,6 +104,19 @@ class DealboardSimListsTest : public dealboard::test::DealboardSimFixture {
     seen.push_back(buf);
     ::SendMessage(d, WM_COMMAND, IDOK, 0);
   }
+  // The client's frame and a host of views in it.
+  void OpenFrame() {
+    frame = dealboard::test::MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    hwnd = frame->m_hWnd;
+    host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  }
+  // The login the start-up's prompt held back, until the contracts are in.
+  bool LogIn() {
+    allowLogin = true;
+    frame->PostMessage(WM_COMMAND, 2124, 0);
+    return Until([&] { return InLog("合约列表已加载"); });
+  }
   // The quote timer's second: the web API's quotes take the frame's reply path.
   void QuoteSecond() {
     const int before = frame->QuoteReplies();
@@ -122,10 +135,7 @@ class DealboardSimListsTest : public dealboard::test::DealboardSimFixture {
 };
 
 TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExportsReachThem) {
-  frame = dealboard::test::MakeFrame();
-  ASSERT_NE(frame, nullptr);
-  hwnd = frame->m_hWnd;
-  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  ASSERT_NO_FATAL_FAILURE(OpenFrame());
   // The views stand in the frame before the login's replies come.
   auto* positions = host->Make<CFormViewPosition>("CFormViewPosition", CRect(0, 0, 780, 180));
   auto* account = host->Make<CFormViewAccount>("CFormViewAccount", CRect(0, 180, 780, 500));
@@ -139,9 +149,7 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
   ASSERT_TRUE(positions && account && undone && orders && trades && stats && details && fund && vfund);
   ASSERT_NE(vfund->FundWnd(), nullptr);
   kr::test::PumpPending();
-  allowLogin = true;
-  frame->PostMessage(WM_COMMAND, 2124, 0);
-  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  ASSERT_TRUE(LogIn());
   // The position details are asked for only in mm mode; the view asks when refreshed.
   dealboard::TcpClient::Instance().SendEmpty(66);
   dealboard::CTradeDataCache& cache = dealboard::CTradeDataCache::Instance();
@@ -264,19 +272,14 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
 }
 
 TEST_F(DealboardSimListsTest, PreOrdersGoOutOverTheWebApiAndAWatchedCodeStays) {
-  frame = dealboard::test::MakeFrame();
-  ASSERT_NE(frame, nullptr);
-  hwnd = frame->m_hWnd;
-  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  ASSERT_NO_FATAL_FAILURE(OpenFrame());
   auto* preorders = host->Make<CFormViewPreOrder>("CFormViewPreOrder", CRect(0, 0, 780, 250));
   auto* watch = host->Make<CFormViewReport>("CFormViewReport", CRect(0, 250, 780, 500));
   auto* contracts = host->Make<CFormViewContract>("CFormViewContract", CRect(0, 0, 780, 500));
   ASSERT_TRUE(preorders && watch && contracts);
   contracts->ShowWindow(SW_HIDE);
   kr::test::PumpPending();
-  allowLogin = true;
-  frame->PostMessage(WM_COMMAND, 2124, 0);
-  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  ASSERT_TRUE(LogIn());
   dealboard::CTradeDataCache& cache = dealboard::CTradeDataCache::Instance();
   ASSERT_TRUE(cache.HasContract("ag01") && cache.HasContract("au01"));
 
@@ -335,17 +338,12 @@ TEST_F(DealboardSimListsTest, PreOrdersGoOutOverTheWebApiAndAWatchedCodeStays) {
 TEST_F(DealboardSimListsTest, InMmModeDetailsHangUnderTheirPositionsWithTheirStopsAndOrdersComeByTheOtherQueries) {
   GetAppContext().m_bMmMode = 1;
   dealboard::TradeRequests::Instance().SetMmMode(true);
-  frame = dealboard::test::MakeFrame();
-  ASSERT_NE(frame, nullptr);
-  hwnd = frame->m_hWnd;
-  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  ASSERT_NO_FATAL_FAILURE(OpenFrame());
   auto* details = host->Make<CFormViewPosdetail>("CFormViewPosdetail", CRect(0, 0, 780, 250));
   auto* orders = host->Make<CFormViewAllOrder>("CFormViewAllOrder", CRect(0, 250, 780, 500));
   ASSERT_TRUE(details && orders);
   kr::test::PumpPending();
-  allowLogin = true;
-  frame->PostMessage(WM_COMMAND, 2124, 0);
-  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  ASSERT_TRUE(LogIn());
   // The login asks for the details (66) itself in this mode, and for the orders by 100/126.
   ASSERT_TRUE(Until([&] {
     return details->Grid().GetRecords()->GetCount() > 0 && orders->Grid().GetRecords()->GetCount() > 0;
@@ -377,10 +375,7 @@ TEST_F(DealboardSimListsTest, InMmModeDetailsHangUnderTheirPositionsWithTheirSto
 }
 
 TEST_F(DealboardSimListsTest, TheShippedLayoutsListTabsHostEveryListAndTheRepliesReachThem) {
-  frame = dealboard::test::MakeFrame();
-  ASSERT_NE(frame, nullptr);
-  hwnd = frame->m_hWnd;
-  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  ASSERT_NO_FATAL_FAILURE(OpenFrame());
   // The frame's document, which the layout's views join, as the client's own first view gives it.
   ASSERT_NE((host->Make<CFormViewLock>("CFormViewLock", CRect(0, 0, 10, 10))), nullptr);
   // The layout's views join the document of the program's main window, the frame.
@@ -412,9 +407,7 @@ TEST_F(DealboardSimListsTest, TheShippedLayoutsListTabsHostEveryListAndTheReplie
   auto* account = dynamic_cast<CFormViewAccount*>(hosted("list_account"));
   auto* contracts = dynamic_cast<CFormViewContract*>(hosted("list_contract"));
   ASSERT_TRUE(positions && undone && trades && account && contracts);
-  allowLogin = true;
-  frame->PostMessage(WM_COMMAND, 2124, 0);
-  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  ASSERT_TRUE(LogIn());
   ASSERT_TRUE(Until([&] {
     return positions->Grid().GetRecords()->GetCount() > 0 && undone->Grid().GetRowCount() > 1 &&
            trades->Grid().GetRecords()->GetCount() > 0 && !account->Cell(1, 1).IsEmpty() &&
