@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,12 +21,14 @@
 
 namespace dealboard::test {
 
+// The shipped rows and column sets merged into the program folder's tConfig.db.
+void MergeShippedRows();
+
 class ListViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
-    ASSERT_EQ(std::system((std::string("\"") + KR_DEALBOARD_MERGE + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" +
-                           (LPCSTR)GetAppDir(0) + "tConfig.db\" >/dev/null").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(MergeShippedRows());
     Fill();
     frame = MakeFrame();
     ASSERT_NE(frame, nullptr);
