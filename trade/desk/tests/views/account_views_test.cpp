@@ -21,11 +21,7 @@ using dealboard::CTradeDataCache;
 class AccountViewsTest : public dealboard::test::ListViewTest {
  protected:
   void Fill() override {
-    exchg::Contract c;
-    c.set_code("A01");
-    c.set_name("品种A01");
-    c.set_volume_multiple(10);
-    CTradeDataCache::Instance().UpdateContract(c);
+    CacheContract("A01", 10);
   }
   void Restore() override {
     AppContext& app = GetAppContext();

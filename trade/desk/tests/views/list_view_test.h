@@ -51,6 +51,14 @@ class ListViewTest : public ::testing::Test {
   // What the test changed put back, after the host ends and before the store closes.
   virtual void Restore() {}
 
+  // A contract "品种<code>" of so many units a hand in the cache.
+  static void CacheContract(const std::string& code, int units) {
+    exchg::Contract c;
+    c.set_code(code);
+    c.set_name("品种" + code);
+    c.set_volume_multiple(units);
+    dealboard::CTradeDataCache::Instance().UpdateContract(c);
+  }
   static std::vector<std::string> Keys(CKrReportCtrl& g) {
     std::vector<std::string> v;
     for (int i = 0; i < g.GetRecords()->GetCount(); ++i) v.push_back(std::string(g.GetRecordKey(i)));

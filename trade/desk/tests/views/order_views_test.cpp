@@ -35,11 +35,7 @@ class OrderViewsTest : public dealboard::test::ListViewTest {
  protected:
   void Fill() override {
     dealboard::test::OpenUserStore();
-    exchg::Contract c;
-    c.set_code("A01");
-    c.set_name("品种A01");
-    c.set_volume_multiple(10);
-    CTradeDataCache::Instance().UpdateContract(c);
+    CacheContract("A01", 10);
     exchg::OrderColl& list = CTradeDataCache::Instance().historicOrders;
     list.Clear();
     *list.add_orders() = Order("o-traded", 0, 0, 0, 1767600000);

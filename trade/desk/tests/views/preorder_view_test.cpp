@@ -40,11 +40,7 @@ class PreOrderViewTest : public dealboard::test::ListViewTest {
  protected:
   void Fill() override {
     dealboard::test::OpenUserStore();
-    exchg::Contract c;
-    c.set_code("A01");
-    c.set_name("品种A01");
-    c.set_volume_multiple(10);
-    CTradeDataCache::Instance().UpdateContract(c);
+    CacheContract("A01", 10);
     CTradeDataCache::Instance().ClearPreOrders();
   }
   void TearDown() override {
