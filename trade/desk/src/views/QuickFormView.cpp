@@ -93,13 +93,7 @@ void CQuickFormView::ShowLimits(const exchg::Contract& c, int decimals, const ch
 }
 
 void CQuickFormView::FollowContract(const exchg::Contract& c, bool quiet, const CString& before) {
-  if (!quiet) {
-    dealboard::ContractSelection s;
-    s.code = c.code();
-    s.flags |= dealboard::kSelectRequestQuote | dealboard::kSelectLinkSymbol;
-    s.sender = this;
-    CTradeDataCache::Instance().SelectContract(s);
-  }
+  if (!quiet) order_form::AnnounceContract(c, this);
   if (before != c.code().c_str()) m_bPricePending = true;
   CTradeDataCache::Instance().AddQuoteWaiter(c.code(), this);
   dealboard::TradeRequests::Instance().RequestQuotes(c.code());
