@@ -64,6 +64,18 @@ class ListViewTest : public ::testing::Test {
     for (int i = 0; i < g.GetRecords()->GetCount(); ++i) v.push_back(std::string(g.GetRecordKey(i)));
     return v;
   }
+  // The next n message boxes answered OK, their texts kept in asked; the frame's own login
+  // prompt is left alone.
+  static void AnswerAlerts(kr::UiScript& script, int n, std::vector<std::string>& asked) {
+    for (int i = 0; i < n; ++i)
+      script.Dialog([&asked](HWND d) {
+        if (::GetDlgItem(d, 1032)) return;
+        char buf[256] = {};
+        ::GetDlgItemTextA(d, 1051, buf, sizeof buf);
+        asked.push_back(buf);
+        ::SendMessage(d, WM_COMMAND, IDOK, 0);
+      });
+  }
   // How often the log window holds the text.
   int InLog(const std::string& needle) {
     kr::test::PumpPending();

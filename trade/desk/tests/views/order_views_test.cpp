@@ -76,14 +76,7 @@ TEST_F(OrderViewsTest, OpenOrdersHangUnderTheirFrozenMarginNewestFirstAndCancelB
 
   kr::UiScript script;
   std::vector<std::string> asked;
-  for (int i = 0; i < 8; ++i)
-    script.Dialog([&](HWND d) {
-      if (::GetDlgItem(d, 1032)) return;  // the frame's own login prompt
-      char buf[256] = {};
-      ::GetDlgItemTextA(d, 1051, buf, sizeof buf);
-      asked.push_back(buf);
-      ::SendMessage(d, WM_COMMAND, IDOK, 0);
-    });
+  AnswerAlerts(script, 8, asked);
   // Nothing selected: the alert and no cancel.
   v->SendMessage(WM_COMMAND, 1038, 0);
   kr::test::PumpPending();

@@ -106,14 +106,7 @@ TEST_F(PreOrderViewTest, OnlyQueuedSendsAreAwaitedAndARefusedOrderStays) {
 
   kr::UiScript script;
   std::vector<std::string> asked;
-  for (int i = 0; i < 4; ++i)
-    script.Dialog([&](HWND d) {
-      if (::GetDlgItem(d, 1032)) return;  // the frame's own login prompt
-      char buf[256] = {};
-      ::GetDlgItemTextA(d, 1051, buf, sizeof buf);
-      asked.push_back(buf);
-      ::SendMessage(d, WM_COMMAND, IDOK, 0);
-    });
+  AnswerAlerts(script, 4, asked);
   // The channel is off: nothing is awaited, the user is told and the list stands.
   ASSERT_FALSE(dealboard::HttpApi::Instance().Enabled());
   v->SendMessage(WM_COMMAND, 1048, 0);
