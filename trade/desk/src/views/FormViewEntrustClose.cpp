@@ -69,10 +69,7 @@ CFormViewEntrustClose::~CFormViewEntrustClose() {
 }
 
 void CFormViewEntrustClose::OnInitialUpdate() {
-  CBaseFormView::OnInitialUpdate();
-  if (m_bInited) return;
-  m_bInited = true;
-  dealboard::BroadcastReceivers().insert(this);
+  if (!FirstUpdate()) return;
   Forms().insert(this);
   m_editCode.SubclassDlgItem(IDC_ORDER_CODE, this);
   m_editCode.m_bSearch = 1;

@@ -95,10 +95,7 @@ CFormViewEntrustOpen::~CFormViewEntrustOpen() {
 }
 
 void CFormViewEntrustOpen::OnInitialUpdate() {
-  CBaseFormView::OnInitialUpdate();
-  if (m_bInited) return;
-  m_bInited = true;
-  dealboard::BroadcastReceivers().insert(this);
+  if (!FirstUpdate()) return;
   Forms().insert(this);
   order_form::AttachInputs(this, m_editCode, m_editPrice, m_editQty, m_spinPrice, m_spinQty);
   struct {

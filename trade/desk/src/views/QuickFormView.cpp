@@ -58,6 +58,14 @@ LRESULT CQuickFormView::OnContractChosen(WPARAM wParam, LPARAM lParam) {
 
 void CQuickFormView::OnQuote(const exchg::SymbolHq& quote) { SendMessage(kMsgQuoteForWindow, (WPARAM)&quote, 0); }
 
+bool CQuickFormView::FirstUpdate() {
+  CBaseFormView::OnInitialUpdate();
+  if (m_bInited) return false;
+  m_bInited = true;
+  dealboard::BroadcastReceivers().insert(this);
+  return true;
+}
+
 void CQuickFormView::InitValueButtons() {
   m_btnUpper.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_UP));
   m_btnLower.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_DOWN));

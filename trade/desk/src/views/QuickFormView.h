@@ -26,6 +26,9 @@ class CQuickFormView : public CBaseFormView, public dealboard::IBroadcastReceive
   afx_msg void OnMaxQuantity();
   afx_msg void OnTypeChange();
 
+  // The base's initial update, and on the first one the form joins the broadcasts; false on
+  // a later one.
+  bool FirstUpdate();
   // The inputs turned on or off as the price type and the form's own state have them.
   virtual void Enable() = 0;
   void FillTypes(bool market);
