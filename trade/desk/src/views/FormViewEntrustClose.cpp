@@ -50,15 +50,11 @@ void EntrustCloseFormsOnPositions() {
 
 IMPLEMENT_DYNCREATE(CFormViewEntrustClose, CBaseFormView)
 
-BEGIN_MESSAGE_MAP(CFormViewEntrustClose, CBaseFormView)
-  ON_MESSAGE(WM_CONTRACT_CHOSEN, &CFormViewEntrustClose::OnContractChosen)
+BEGIN_MESSAGE_MAP(CFormViewEntrustClose, CQuickFormView)
   ON_MESSAGE(kMsgQuoteForWindow, &CFormViewEntrustClose::OnQuoteForWindow)
   ON_BN_CLICKED(IDC_CLOSE_SUBMIT, &CFormViewEntrustClose::OnSubmit)
   ON_BN_CLICKED(IDC_CLOSE_LONG, &CFormViewEntrustClose::OnSide)
   ON_BN_CLICKED(IDC_CLOSE_SHORT, &CFormViewEntrustClose::OnSide)
-  ON_COMMAND_RANGE(IDC_ENTRUST_UPPER, IDC_ENTRUST_LOWER, &CFormViewEntrustClose::OnValueButton)
-  ON_BN_CLICKED(IDC_ORDER_MAX, &CFormViewEntrustClose::OnMaxQuantity)
-  ON_CBN_SELCHANGE(IDC_ENTRUST_TYPE, &CFormViewEntrustClose::OnTypeChange)
 END_MESSAGE_MAP()
 
 CFormViewEntrustClose::CFormViewEntrustClose() : CQuickFormView(IDD_FORMVIEW_ENTRUST_CLOSE) {}

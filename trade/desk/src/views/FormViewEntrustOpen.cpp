@@ -75,15 +75,11 @@ void EntrustOpenFormsOnAccount() {
 
 IMPLEMENT_DYNCREATE(CFormViewEntrustOpen, CBaseFormView)
 
-BEGIN_MESSAGE_MAP(CFormViewEntrustOpen, CBaseFormView)
-  ON_MESSAGE(WM_CONTRACT_CHOSEN, &CFormViewEntrustOpen::OnContractChosen)
+BEGIN_MESSAGE_MAP(CFormViewEntrustOpen, CQuickFormView)
   ON_MESSAGE(kMsgQuoteForWindow, &CFormViewEntrustOpen::OnQuoteForWindow)
   ON_BN_CLICKED(IDC_ORDER_BUY, &CFormViewEntrustOpen::OnBuy)
   ON_BN_CLICKED(IDC_ORDER_SELL, &CFormViewEntrustOpen::OnSell)
-  ON_COMMAND_RANGE(IDC_ENTRUST_UPPER, IDC_ENTRUST_LOWER, &CFormViewEntrustOpen::OnValueButton)
   ON_COMMAND_RANGE(IDC_ENTRUST_BID, IDC_ENTRUST_ASK, &CFormViewEntrustOpen::OnValueButton)
-  ON_BN_CLICKED(IDC_ORDER_MAX, &CFormViewEntrustOpen::OnMaxQuantity)
-  ON_CBN_SELCHANGE(IDC_ENTRUST_TYPE, &CFormViewEntrustOpen::OnTypeChange)
   ON_EN_CHANGE(IDC_ORDER_PRICE, &CFormViewEntrustOpen::OnPriceChange)
 END_MESSAGE_MAP()
 

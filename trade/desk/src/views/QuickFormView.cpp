@@ -7,6 +7,14 @@
 
 using dealboard::CTradeDataCache;
 
+// The handlers of what both forms have; each form's map adds its own.
+BEGIN_MESSAGE_MAP(CQuickFormView, CBaseFormView)
+  ON_MESSAGE(WM_CONTRACT_CHOSEN, &CQuickFormView::OnContractChosen)
+  ON_COMMAND_RANGE(IDC_ENTRUST_UPPER, IDC_ENTRUST_LOWER, &CQuickFormView::OnValueButton)
+  ON_BN_CLICKED(IDC_ORDER_MAX, &CQuickFormView::OnMaxQuantity)
+  ON_CBN_SELCHANGE(IDC_ENTRUST_TYPE, &CQuickFormView::OnTypeChange)
+END_MESSAGE_MAP()
+
 CString CQuickFormView::Run(const char* run, const CString& text) {
   CString s;
   s.Format(run, (LPCSTR)text);

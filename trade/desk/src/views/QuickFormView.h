@@ -25,7 +25,9 @@ class CQuickFormView : public CBaseFormView, public dealboard::IBroadcastReceive
   afx_msg void OnValueButton(UINT nID);
   afx_msg void OnMaxQuantity();
   afx_msg void OnTypeChange();
+  DECLARE_MESSAGE_MAP()
 
+ protected:
   // The base's initial update, and on the first one the form joins the broadcasts; false on
   // a later one.
   bool FirstUpdate();
