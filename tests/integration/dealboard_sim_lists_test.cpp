@@ -28,6 +28,7 @@
 #include "dealboard/core/trade_data_cache.h"
 #include "dealboard/core/trade_requests.h"
 #include "desk_test_support.h"
+#include "dealboard_sim_fixture.h"
 #include "trade_sim_process.h"
 #include "dialogs/DialogLog.h"
 #include "kr/clock.h"
@@ -53,11 +54,10 @@ namespace {
 const char kMd5Demo[] = "fe01ce2a7fbac8fafaed7c982a04e229";
 
 
-class DealboardSimListsTest : public ::testing::Test {
+class DealboardSimListsTest : public dealboard::test::DealboardSimFixture {
  protected:
   void SetUp() override {
-    folder = (std::filesystem::temp_directory_path() / ("dblists-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(folder);
+    MakeFolder("dblists-");
     {
       // The simulator opens fund-password envelopes with a key; these lists need none.
       std::ofstream(folder + "/sim.key") << "";
@@ -65,17 +65,8 @@ class DealboardSimListsTest : public ::testing::Test {
     ASSERT_TRUE(sim.Start(folder, "[Server]\nPort=0\nHttpPort=0\nKeyFile=" + folder + "/sim.key\n[Accounts]\ndemo=" +
                                       kMd5Demo + "\n[Http]\nRefuseOrders=au01\n[Market]\nSeed=5\nContracts=20\nClock=manual\n"));
     kr::SetProcessClock(&clock);
-    const std::string config = (LPCSTR)(GetAppDir(0) + "tConfig.db");
-    ASSERT_EQ(std::system(("\"" + std::string(KR_DEALBOARD_MERGE) + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" + config +
-                           "\" >/dev/null").c_str()), 0);
-    ASSERT_TRUE(dealboard::ConfigStore().Open(config));
-    ASSERT_TRUE(dealboard::CustomStore().Open((LPCSTR)(GetAppDir(0) + "tCustom.db")));
-    dealboard::ServerRecord r{};
-    strcpy(r.name, "本地模拟交易");
-    strcpy(r.address, "127.0.0.1");
-    r.port = sim.port;
-    ASSERT_TRUE(dealboard::WriteServerRecord(dealboard::ConfigStore(), r));
-    dealboard::ConfigStore().SetValue(dealboard::PROFILE_HOST, "Config", "server", "本地模拟交易");
+    ASSERT_NO_FATAL_FAILURE(MergeShippedRows());
+    ASSERT_NO_FATAL_FAILURE(ServeFromSimulator());
     dealboard::HttpApi::Instance().SetBaseUrl("http://127.0.0.1:" + std::to_string(sim.httpPort));
     GetAppContext().m_bBalanceIncludeDp = 1;
     for (int i = 0; i < 64; ++i) script.Dialog([this](HWND d) { Answer(d); });
@@ -113,11 +104,19 @@ class DealboardSimListsTest : public ::testing::Test {
     seen.push_back(buf);
     ::SendMessage(d, WM_COMMAND, IDOK, 0);
   }
-  bool InLog(const char* needle) {
-    CDialogLog* log = GetLogWindow();
-    return log && std::string((LPCSTR)log->GetText()).find(needle) != std::string::npos;
+  // The client's frame and a host of views in it.
+  void OpenFrame() {
+    frame = dealboard::test::MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    hwnd = frame->m_hWnd;
+    host = std::make_unique<dealboard::test::ListViewHost>(frame);
   }
-  bool Until(std::function<bool()> done) { return kr::test::PumpUntil(done, 20000); }
+  // The login the start-up's prompt held back, until the contracts are in.
+  bool LogIn() {
+    allowLogin = true;
+    frame->PostMessage(WM_COMMAND, 2124, 0);
+    return Until([&] { return InLog("合约列表已加载"); });
+  }
   // The quote timer's second: the web API's quotes take the frame's reply path.
   void QuoteSecond() {
     const int before = frame->QuoteReplies();
@@ -127,10 +126,6 @@ class DealboardSimListsTest : public ::testing::Test {
     kr::test::PumpPending();
   }
 
-  std::string folder;
-  kr::test::TradeSimProcess sim;
-  kr::ManualClock clock{1000, 1767576600000000LL};
-  kr::UiScript script;
   std::vector<std::string> seen;
   bool loggedIn = false;
   bool allowLogin = false;  // the start-up's login prompt waits until the views stand
@@ -140,10 +135,7 @@ class DealboardSimListsTest : public ::testing::Test {
 };
 
 TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExportsReachThem) {
-  frame = dealboard::test::MakeFrame();
-  ASSERT_NE(frame, nullptr);
-  hwnd = frame->m_hWnd;
-  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  ASSERT_NO_FATAL_FAILURE(OpenFrame());
   // The views stand in the frame before the login's replies come.
   auto* positions = host->Make<CFormViewPosition>("CFormViewPosition", CRect(0, 0, 780, 180));
   auto* account = host->Make<CFormViewAccount>("CFormViewAccount", CRect(0, 180, 780, 500));
@@ -157,9 +149,7 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
   ASSERT_TRUE(positions && account && undone && orders && trades && stats && details && fund && vfund);
   ASSERT_NE(vfund->FundWnd(), nullptr);
   kr::test::PumpPending();
-  allowLogin = true;
-  frame->PostMessage(WM_COMMAND, 2124, 0);
-  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  ASSERT_TRUE(LogIn());
   // The position details are asked for only in mm mode; the view asks when refreshed.
   dealboard::TcpClient::Instance().SendEmpty(66);
   dealboard::CTradeDataCache& cache = dealboard::CTradeDataCache::Instance();
@@ -282,19 +272,14 @@ TEST_F(DealboardSimListsTest, EveryListHoldsTheAccountAndQuotesCancelsAndExports
 }
 
 TEST_F(DealboardSimListsTest, PreOrdersGoOutOverTheWebApiAndAWatchedCodeStays) {
-  frame = dealboard::test::MakeFrame();
-  ASSERT_NE(frame, nullptr);
-  hwnd = frame->m_hWnd;
-  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  ASSERT_NO_FATAL_FAILURE(OpenFrame());
   auto* preorders = host->Make<CFormViewPreOrder>("CFormViewPreOrder", CRect(0, 0, 780, 250));
   auto* watch = host->Make<CFormViewReport>("CFormViewReport", CRect(0, 250, 780, 500));
   auto* contracts = host->Make<CFormViewContract>("CFormViewContract", CRect(0, 0, 780, 500));
   ASSERT_TRUE(preorders && watch && contracts);
   contracts->ShowWindow(SW_HIDE);
   kr::test::PumpPending();
-  allowLogin = true;
-  frame->PostMessage(WM_COMMAND, 2124, 0);
-  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  ASSERT_TRUE(LogIn());
   dealboard::CTradeDataCache& cache = dealboard::CTradeDataCache::Instance();
   ASSERT_TRUE(cache.HasContract("ag01") && cache.HasContract("au01"));
 
@@ -353,17 +338,12 @@ TEST_F(DealboardSimListsTest, PreOrdersGoOutOverTheWebApiAndAWatchedCodeStays) {
 TEST_F(DealboardSimListsTest, InMmModeDetailsHangUnderTheirPositionsWithTheirStopsAndOrdersComeByTheOtherQueries) {
   GetAppContext().m_bMmMode = 1;
   dealboard::TradeRequests::Instance().SetMmMode(true);
-  frame = dealboard::test::MakeFrame();
-  ASSERT_NE(frame, nullptr);
-  hwnd = frame->m_hWnd;
-  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  ASSERT_NO_FATAL_FAILURE(OpenFrame());
   auto* details = host->Make<CFormViewPosdetail>("CFormViewPosdetail", CRect(0, 0, 780, 250));
   auto* orders = host->Make<CFormViewAllOrder>("CFormViewAllOrder", CRect(0, 250, 780, 500));
   ASSERT_TRUE(details && orders);
   kr::test::PumpPending();
-  allowLogin = true;
-  frame->PostMessage(WM_COMMAND, 2124, 0);
-  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  ASSERT_TRUE(LogIn());
   // The login asks for the details (66) itself in this mode, and for the orders by 100/126.
   ASSERT_TRUE(Until([&] {
     return details->Grid().GetRecords()->GetCount() > 0 && orders->Grid().GetRecords()->GetCount() > 0;
@@ -395,10 +375,7 @@ TEST_F(DealboardSimListsTest, InMmModeDetailsHangUnderTheirPositionsWithTheirSto
 }
 
 TEST_F(DealboardSimListsTest, TheShippedLayoutsListTabsHostEveryListAndTheRepliesReachThem) {
-  frame = dealboard::test::MakeFrame();
-  ASSERT_NE(frame, nullptr);
-  hwnd = frame->m_hWnd;
-  host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  ASSERT_NO_FATAL_FAILURE(OpenFrame());
   // The frame's document, which the layout's views join, as the client's own first view gives it.
   ASSERT_NE((host->Make<CFormViewLock>("CFormViewLock", CRect(0, 0, 10, 10))), nullptr);
   // The layout's views join the document of the program's main window, the frame.
@@ -430,9 +407,7 @@ TEST_F(DealboardSimListsTest, TheShippedLayoutsListTabsHostEveryListAndTheReplie
   auto* account = dynamic_cast<CFormViewAccount*>(hosted("list_account"));
   auto* contracts = dynamic_cast<CFormViewContract*>(hosted("list_contract"));
   ASSERT_TRUE(positions && undone && trades && account && contracts);
-  allowLogin = true;
-  frame->PostMessage(WM_COMMAND, 2124, 0);
-  ASSERT_TRUE(Until([&] { return InLog("合约列表已加载"); }));
+  ASSERT_TRUE(LogIn());
   ASSERT_TRUE(Until([&] {
     return positions->Grid().GetRecords()->GetCount() > 0 && undone->Grid().GetRowCount() > 1 &&
            trades->Grid().GetRecords()->GetCount() > 0 && !account->Cell(1, 1).IsEmpty() &&

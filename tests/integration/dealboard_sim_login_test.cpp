@@ -21,6 +21,7 @@
 #include "dealboard/core/tcp_client.h"
 #include "dealboard/core/trade_data_cache.h"
 #include "desk_test_support.h"
+#include "dealboard_sim_fixture.h"
 #include "trade_sim_process.h"
 #include "dialogs/DialogLog.h"
 #include "kr/clock.h"
@@ -45,24 +46,16 @@ std::string Text(HWND d, int id) {
   return buf;
 }
 
-class DealboardSimTest : public ::testing::Test {
+class DealboardSimTest : public dealboard::test::DealboardSimFixture {
  protected:
   void SetUp() override {
-    folder = (std::filesystem::temp_directory_path() / ("dbsim-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(folder);
+    MakeFolder("dbsim-");
     WriteKeys();
     ASSERT_TRUE(sim.Start(folder, "[Server]\nPort=0\nHttpPort=0\nKeyFile=" + folder + "/sim.key\n[Accounts]\ndemo=" +
                                       kMd5Demo + "\nnewbie=" + kMd5Demo + "\n[FirstLogin]\nnewbie=1\n[Funds]\ndemo=" +
                                       kMd5Demo + "\n[Market]\nSeed=5\nContracts=20\nClock=manual\n"));
     kr::SetProcessClock(&clock);
-    ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
-    ASSERT_TRUE(dealboard::CustomStore().Open((LPCSTR)(GetAppDir(0) + "tCustom.db")));
-    dealboard::ServerRecord r{};
-    strcpy(r.name, "本地模拟交易");
-    strcpy(r.address, "127.0.0.1");
-    r.port = sim.port;
-    ASSERT_TRUE(dealboard::WriteServerRecord(dealboard::ConfigStore(), r));
-    dealboard::ConfigStore().SetValue(dealboard::PROFILE_HOST, "Config", "server", "本地模拟交易");
+    ASSERT_NO_FATAL_FAILURE(ServeFromSimulator());
     dealboard::HttpApi::Instance().SetBaseUrl("http://127.0.0.1:" + std::to_string(sim.httpPort));
     // Every modal window goes through one answer that reads it and acts by what it is.
     for (int i = 0; i < 64; ++i) script.Dialog([this](HWND d) { Answer(d); });
@@ -140,11 +133,6 @@ class DealboardSimTest : public ::testing::Test {
       if (s.text == text) return true;
     return false;
   }
-  bool InLog(const char* needle) {
-    CDialogLog* log = GetLogWindow();
-    return log && std::string((LPCSTR)log->GetText()).find(needle) != std::string::npos;
-  }
-  bool Until(std::function<bool()> done) { return kr::test::PumpUntil(done, 20000); }
   CString Pane(UINT id) { return frame->StatusBar().FindPane(id)->GetText(); }
 
   void LogInAs(const std::string& user, const std::string& password) {
@@ -158,10 +146,6 @@ class DealboardSimTest : public ::testing::Test {
     int type;
     std::string oldPwd, newPwd;
   };
-  std::string folder;
-  kr::test::TradeSimProcess sim;
-  kr::ManualClock clock{1000, 1767576600000000LL};
-  kr::UiScript script;
   std::deque<std::pair<std::string, std::string>> logins;
   std::deque<PasswordAnswer> passwords;
   std::string fundPassword = "demo";

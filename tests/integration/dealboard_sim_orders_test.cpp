@@ -20,6 +20,7 @@
 #include "dealboard/core/profile_db.h"
 #include "dealboard/core/trade_data_cache.h"
 #include "desk_test_support.h"
+#include "dealboard_sim_fixture.h"
 #include "trade_sim_process.h"
 #include "dialogs/DialogLog.h"
 #include "dialogs/DlgLogin.h"
@@ -43,26 +44,16 @@ namespace {
 const char kOrdersDemoMd5[] = "fe01ce2a7fbac8fafaed7c982a04e229";
 
 
-class DealboardSimOrdersTest : public ::testing::Test {
+class DealboardSimOrdersTest : public dealboard::test::DealboardSimFixture {
  protected:
   void SetUp() override {
-    folder = (std::filesystem::temp_directory_path() / ("dbord-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(folder);
+    MakeFolder("dbord-");
     ASSERT_TRUE(sim.Start(folder, std::string("[Server]\nPort=0\nHttpPort=0\n[Accounts]\ndemo=") + kOrdersDemoMd5 +
                                       "\n[Market]\nSeed=5\nContracts=20\nClock=manual\n"));
     kr::SetProcessClock(&clock);
     // The shipped column sets, so that the lists under the forms show what they list.
-    const std::string config = (LPCSTR)(GetAppDir(0) + "tConfig.db");
-    ASSERT_EQ(std::system(("\"" + std::string(KR_DEALBOARD_MERGE) + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" + config +
-                           "\" >/dev/null").c_str()), 0);
-    ASSERT_TRUE(dealboard::ConfigStore().Open(config));
-    ASSERT_TRUE(dealboard::CustomStore().Open((LPCSTR)(GetAppDir(0) + "tCustom.db")));
-    dealboard::ServerRecord r{};
-    strcpy(r.name, "本地模拟交易");
-    strcpy(r.address, "127.0.0.1");
-    r.port = sim.port;
-    ASSERT_TRUE(dealboard::WriteServerRecord(dealboard::ConfigStore(), r));
-    dealboard::ConfigStore().SetValue(dealboard::PROFILE_HOST, "Config", "server", "本地模拟交易");
+    ASSERT_NO_FATAL_FAILURE(MergeShippedRows());
+    ASSERT_NO_FATAL_FAILURE(ServeFromSimulator());
     for (int i = 0; i < 64; ++i) script.Dialog([this](HWND d) { Answer(d); });
     DuiLib::CPaintManagerUI::SetResourcePath("");
     DuiLib::CPaintManagerUI::SetResourceZip(KR_DEALBOARD_DUIRES);
@@ -96,11 +87,6 @@ class DealboardSimOrdersTest : public ::testing::Test {
       if (s.find(part) != std::string::npos) return true;
     return false;
   }
-  bool InLog(const char* needle) {
-    CDialogLog* log = GetLogWindow();
-    return log && std::string((LPCSTR)log->GetText()).find(needle) != std::string::npos;
-  }
-  bool Until(std::function<bool()> done) { return kr::test::PumpUntil(done, 20000); }
   CFormViewOrder* Form(const char* container) {
     auto* c = static_cast<CWndContainerUI*>(layout->PaintManager().FindControl(container));
     return c ? dynamic_cast<CFormViewOrder*>(c->GetHostedWnd()) : nullptr;
@@ -109,10 +95,6 @@ class DealboardSimOrdersTest : public ::testing::Test {
     form->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)form->GetDlgItem(id)->m_hWnd);
   }
 
-  std::string folder;
-  kr::test::TradeSimProcess sim;
-  kr::ManualClock clock{1000, 1767576600000000LL};
-  kr::UiScript script;
   std::vector<std::string> seen;
   CWinApp app{"DealboardSimOrdersTest"};
   CMainFrame* frame = nullptr;

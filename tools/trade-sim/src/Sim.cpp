@@ -130,6 +130,23 @@ std::string Frame(uint16_t type, std::string_view payload) {
   return f;
 }
 
+namespace {
+// The push (62) of an order's new state, with what of it traded at what price.
+std::string StatusPush(const std::string& code, int offset, int direction, const std::string& id,
+                       exchg::OrderState state, uint32_t traded, uint32_t price) {
+  exchg::OrderStatusChanged pushed;
+  Prefill(pushed, 12);
+  pushed.set_contract_code(code);
+  pushed.set_offset(static_cast<exchg::OffsetFlag>(offset));
+  pushed.set_direction(static_cast<exchg::HoldDirection>(direction));
+  pushed.set_order_id(id);
+  pushed.set_state(state);
+  pushed.set_trade_quantity(traded);
+  pushed.set_trade_price(price);
+  return Frame(62, Serialize(pushed));
+}
+}  // namespace
+
 bool Settings::Load(const std::string& path, Settings& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -467,18 +484,7 @@ std::string Sim::OrderInsertBody(UserState& u, std::string_view body, std::strin
     if (o.offset != exchg::OF_OPEN)
       for (Holding& h : u.holdings)
         if (h.code == o.code && h.direction == o.direction) h.available -= o.left;  // frozen while it rests
-    if (TryFill(u, o, after) == 0) {
-      exchg::OrderStatusChanged pushed;
-      Prefill(pushed, 12);
-      pushed.set_contract_code(o.code);
-      pushed.set_offset(static_cast<exchg::OffsetFlag>(o.offset));
-      pushed.set_direction(static_cast<exchg::HoldDirection>(o.direction));
-      pushed.set_order_id(o.id);
-      pushed.set_state(exchg::OS_NOT_TRADED);
-      pushed.set_trade_quantity(0);
-      pushed.set_trade_price(0);
-      after += Frame(62, Serialize(pushed));
-    }
+    if (TryFill(u, o, after) == 0) after += StatusPush(o.code, o.offset, o.direction, o.id, exchg::OS_NOT_TRADED, 0, 0);
     if (o.left > 0) u.resting.push_back(o);
   }
   return Serialize(rsp);
@@ -503,16 +509,8 @@ uint32_t Sim::TryFill(UserState& u, RestingOrder& o, std::string& frames) {
   const uint32_t traded = std::min(o.left, level);
   o.left -= traded;
   Book(u, o, best, traded);
-  exchg::OrderStatusChanged pushed;
-  Prefill(pushed, 12);
-  pushed.set_contract_code(o.code);
-  pushed.set_offset(static_cast<exchg::OffsetFlag>(o.offset));
-  pushed.set_direction(static_cast<exchg::HoldDirection>(o.direction));
-  pushed.set_order_id(o.id);
-  pushed.set_state(o.left == 0 ? exchg::OS_TRADED : exchg::OS_PART_TRADED);
-  pushed.set_trade_quantity(traded);
-  pushed.set_trade_price(static_cast<uint32_t>(best));
-  frames += Frame(62, Serialize(pushed));
+  frames += StatusPush(o.code, o.offset, o.direction, o.id, o.left == 0 ? exchg::OS_TRADED : exchg::OS_PART_TRADED,
+                       traded, static_cast<uint32_t>(best));
   exchg::RspNotify notify;
   notify.set_kind(2);
   notify.set_order_id(o.id);
@@ -727,19 +725,11 @@ std::string Sim::CancelAnswer(UserState& u, std::string_view body) {
     if (it->offset != exchg::OF_OPEN)
       for (Holding& h : u.holdings)
         if (h.code == it->code && h.direction == it->direction) h.available += it->left;
-    exchg::OrderStatusChanged pushed;
-    Prefill(pushed, 12);
-    pushed.set_contract_code(it->code);
-    pushed.set_offset(static_cast<exchg::OffsetFlag>(it->offset));
-    pushed.set_direction(static_cast<exchg::HoldDirection>(it->direction));
-    pushed.set_order_id(it->id);
-    pushed.set_state(exchg::OS_CANCELLED);
-    pushed.set_trade_quantity(0);
-    pushed.set_trade_price(0);
+    const std::string pushed = StatusPush(it->code, it->offset, it->direction, it->id, exchg::OS_CANCELLED, 0, 0);
     u.resting.erase(it);
     rsp.set_result(0);
     rsp.clear_result_text();
-    return Frame(30, Serialize(rsp)) + Frame(62, Serialize(pushed));
+    return Frame(30, Serialize(rsp)) + pushed;
   }
   // Only an order still resting (waiting or partly traded) can be cancelled, once.
   for (bool history : {false, true}) {
@@ -751,16 +741,8 @@ std::string Sim::CancelAnswer(UserState& u, std::string_view body) {
       u.cancelled.insert(o.order_id());
       rsp.set_result(0);
       rsp.clear_result_text();
-      exchg::OrderStatusChanged pushed;
-      Prefill(pushed, 12);
-      pushed.set_contract_code(o.contract_code());
-      pushed.set_offset(o.offset());
-      pushed.set_direction(o.direction());
-      pushed.set_order_id(o.order_id());
-      pushed.set_state(exchg::OS_CANCELLED);
-      pushed.set_trade_quantity(0);
-      pushed.set_trade_price(0);
-      return Frame(30, Serialize(rsp)) + Frame(62, Serialize(pushed));
+      return Frame(30, Serialize(rsp)) + StatusPush(o.contract_code(), o.offset(), o.direction(), o.order_id(),
+                                                    exchg::OS_CANCELLED, 0, 0);
     }
   }
   return Frame(30, Serialize(rsp));

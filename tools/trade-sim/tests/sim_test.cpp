@@ -89,6 +89,25 @@ const M& As(const Reply& r) {
   return static_cast<const M&>(*r.message);
 }
 
+// A limit order as the client sends it (68), wrapped.
+exchg::ReqOrderInsert2 LimitOrder(const std::string& code, exchg::HoldDirection d, exchg::OffsetFlag f, int64_t price,
+                                  uint32_t quantity) {
+  exchg::ReqOrderInsert req;
+  req.set_contract_code(code);
+  req.set_direction(d);
+  req.set_offset(f);
+  req.set_quantity(quantity);
+  req.set_price(static_cast<uint32_t>(price));
+  req.set_field7(0);
+  req.set_take_profit_price(0);
+  req.set_stop_loss_price(0);
+  req.set_price_type(exchg::PT_LIMIT);
+  exchg::ReqOrderInsert2 wrapped;
+  *wrapped.mutable_order() = req;
+  wrapped.set_field2(0);
+  return wrapped;
+}
+
 TEST(TradeSim, LogsInRefusesWithATextAndAnswersNothingBeforeALogin) {
   tsim::Sim sim(Defaults());
   tsim::Sim::Connection c;
@@ -197,19 +216,7 @@ TEST(TradeSim, OrdersAreCheckedAsTheServerChecksThem) {
   };
   for (const Row& r : rows) {
     if (r.fundsHeld) sim.User("demo")->usedMargin = sim.User("demo")->balance;
-    exchg::ReqOrderInsert req;
-    req.set_contract_code(r.code);
-    req.set_direction(exchg::HD_LONG);
-    req.set_offset(exchg::OF_OPEN);
-    req.set_quantity(r.quantity);
-    req.set_price(static_cast<uint32_t>(r.price));
-    req.set_field7(0);
-    req.set_take_profit_price(0);
-    req.set_stop_loss_price(0);
-    req.set_price_type(exchg::PT_LIMIT);
-    exchg::ReqOrderInsert2 wrapped;
-    *wrapped.mutable_order() = req;
-    wrapped.set_field2(0);
+    const exchg::ReqOrderInsert2 wrapped = LimitOrder(r.code, exchg::HD_LONG, exchg::OF_OPEN, r.price, r.quantity);
     out.clear();
     sim.OnBytes(c, Request(68, &wrapped), out);
     auto replies = Replies(out);
@@ -240,19 +247,7 @@ struct Trader {
     return Replies(out);
   }
   std::vector<Reply> Order(exchg::HoldDirection d, exchg::OffsetFlag f, int64_t price, uint32_t quantity) {
-    exchg::ReqOrderInsert req;
-    req.set_contract_code(ci.code);
-    req.set_direction(d);
-    req.set_offset(f);
-    req.set_quantity(quantity);
-    req.set_price(static_cast<uint32_t>(price));
-    req.set_field7(0);
-    req.set_take_profit_price(0);
-    req.set_stop_loss_price(0);
-    req.set_price_type(exchg::PT_LIMIT);
-    exchg::ReqOrderInsert2 wrapped;
-    *wrapped.mutable_order() = req;
-    wrapped.set_field2(0);
+    const exchg::ReqOrderInsert2 wrapped = LimitOrder(ci.code, d, f, price, quantity);
     return Send(68, &wrapped);
   }
   exchg::ChiChang Holding(exchg::HoldDirection d) {

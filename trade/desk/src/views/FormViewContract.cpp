@@ -47,12 +47,5 @@ void CFormViewContract::ShowContracts() {
 
 void CFormViewContract::OnDblClick(NMHDR* pNMHDR, LRESULT* pResult) {
   *pResult = 0;
-  CKrReportRecord* r = NotifiedRecord(pNMHDR);
-  if (!r || r->m_strKey.IsEmpty()) return;
-  dealboard::ContractSelection s;
-  s.code = static_cast<LPCSTR>(r->m_strKey);
-  s.direction = 0;
-  s.flags |= dealboard::kSelectLinkSymbol | dealboard::kSelectRequestQuote | dealboard::kSelectShowSide;
-  s.sender = this;
-  CTradeDataCache::Instance().SelectContract(s);
+  SelectNotifiedContract(pNMHDR, this);
 }

@@ -35,16 +35,6 @@ std::set<CFormViewEntrustClose*>& Forms() {
   static std::set<CFormViewEntrustClose*> f;
   return f;
 }
-CString Run(const char* run, const CString& text) {
-  CString s;
-  s.Format(run, (LPCSTR)text);
-  return s;
-}
-CString Fixed(double v, int decimals) {
-  CString s;
-  s.Format("%.*f", decimals, v);
-  return s;
-}
 const char kRedRun[] = "<TextBlock><Run Foreground='#FF0000'>%s</Run></TextBlock>";
 const char kGreenRun[] = "<TextBlock><Run Foreground='#008000'>%s</Run></TextBlock>";
 }  // namespace
@@ -60,18 +50,14 @@ void EntrustCloseFormsOnPositions() {
 
 IMPLEMENT_DYNCREATE(CFormViewEntrustClose, CBaseFormView)
 
-BEGIN_MESSAGE_MAP(CFormViewEntrustClose, CBaseFormView)
-  ON_MESSAGE(WM_CONTRACT_CHOSEN, &CFormViewEntrustClose::OnContractChosen)
+BEGIN_MESSAGE_MAP(CFormViewEntrustClose, CQuickFormView)
   ON_MESSAGE(kMsgQuoteForWindow, &CFormViewEntrustClose::OnQuoteForWindow)
   ON_BN_CLICKED(IDC_CLOSE_SUBMIT, &CFormViewEntrustClose::OnSubmit)
   ON_BN_CLICKED(IDC_CLOSE_LONG, &CFormViewEntrustClose::OnSide)
   ON_BN_CLICKED(IDC_CLOSE_SHORT, &CFormViewEntrustClose::OnSide)
-  ON_COMMAND_RANGE(IDC_ENTRUST_UPPER, IDC_ENTRUST_LOWER, &CFormViewEntrustClose::OnValueButton)
-  ON_BN_CLICKED(IDC_ORDER_MAX, &CFormViewEntrustClose::OnMaxQuantity)
-  ON_CBN_SELCHANGE(IDC_ENTRUST_TYPE, &CFormViewEntrustClose::OnTypeChange)
 END_MESSAGE_MAP()
 
-CFormViewEntrustClose::CFormViewEntrustClose() : CBaseFormView(IDD_FORMVIEW_ENTRUST_CLOSE) {}
+CFormViewEntrustClose::CFormViewEntrustClose() : CQuickFormView(IDD_FORMVIEW_ENTRUST_CLOSE) {}
 
 CFormViewEntrustClose::~CFormViewEntrustClose() {
   Forms().erase(this);
@@ -79,10 +65,7 @@ CFormViewEntrustClose::~CFormViewEntrustClose() {
 }
 
 void CFormViewEntrustClose::OnInitialUpdate() {
-  CBaseFormView::OnInitialUpdate();
-  if (m_bInited) return;
-  m_bInited = true;
-  dealboard::BroadcastReceivers().insert(this);
+  if (!FirstUpdate()) return;
   Forms().insert(this);
   m_editCode.SubclassDlgItem(IDC_ORDER_CODE, this);
   m_editCode.m_bSearch = 1;
@@ -128,11 +111,7 @@ void CFormViewEntrustClose::OnInitialUpdate() {
     b.b->EnableMarkup();
   }
   m_btnName.SetTextAlignment(BS_LEFT);
-  m_btnUpper.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_UP));
-  m_btnLower.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_DOWN));
-  m_btnMax.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_ORDER_MAX));
-  SetValueTips(nullptr);
-  m_tips.Set(this, IDC_ORDER_MAX, "最大下单数量");
+  InitValueButtons();
   m_tips.Set(this, IDC_ORDER_PRE, "预埋到本地，可以一次性批量发出");
   m_btnUpper.SetWindowText(Run(kRedRun, "-"));
   m_btnLower.SetWindowText(Run(kGreenRun, "-"));
@@ -147,34 +126,11 @@ void CFormViewEntrustClose::OnInitialUpdate() {
   SetSide(0);
 }
 
-CString CFormViewEntrustClose::Text(int id) const {
-  CString t;
-  if (CWnd* w = GetDlgItem(id)) w->GetWindowText(t);
-  return t;
-}
-
 int CFormViewEntrustClose::Side() const { return IsDlgButtonChecked(IDC_CLOSE_SHORT) == BST_CHECKED ? 1 : 0; }
 
 void CFormViewEntrustClose::SetSide(int side) {
   CheckDlgButton(IDC_CLOSE_LONG, side == 0 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(IDC_CLOSE_SHORT, side == 1 ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void CFormViewEntrustClose::FillTypes(bool market) {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_ENTRUST_TYPE));
-  if (!combo) return;
-  combo->ResetContent();
-  int i = combo->AddString(GetDisplayKeyword("pricetype_limit", "限价"));
-  combo->SetItemData(i, 1);
-  i = combo->AddString(GetDisplayKeyword("pricetype_market", "市价"));
-  combo->SetItemData(i, 2);
-  combo->SetCurSel(market ? 1 : 0);
-  Enable();
-}
-
-bool CFormViewEntrustClose::IsMarket() const {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_ENTRUST_TYPE));
-  return combo && combo->GetCurSel() >= 0 && combo->GetItemData(combo->GetCurSel()) == 2;
 }
 
 void CFormViewEntrustClose::Enable() {
@@ -187,50 +143,18 @@ void CFormViewEntrustClose::Enable() {
   m_spinPrice.EnableWindow(!IsMarket());
 }
 
-LRESULT CFormViewEntrustClose::OnContractChosen(WPARAM wParam, LPARAM lParam) {
-  if (const auto* c = reinterpret_cast<const exchg::Contract*>(wParam)) ChooseContract(*c, lParam == 1);
-  return 0;
-}
-
 void CFormViewEntrustClose::ChooseContract(const exchg::Contract& c, bool quiet) {
-  const CString before = Text(IDC_ORDER_CODE);
-  const int autoSearch = m_editCode.m_bAuto;
-  m_editCode.m_bAuto = 0;
-  m_editCode.SetWindowText(c.code().c_str());
-  m_editCode.m_bAuto = autoSearch;
-  m_btnName.SetWindowText(Run(kRedRun, c.name().c_str()));
-  FillTypes(c.default_price_type() == 2);
-  const double m = c.volume_multiple() > 0 ? (double)c.min_order_quantity() / c.volume_multiple() : 1.0;
-  m_spinQty.m_dMaximum = 99999999.0;
-  m_spinQty.m_dMinimum = m;
-  m_spinQty.m_dStep = m > 0 ? m : 1.0;
-  m_spinQty.SetDecimals(m < 1 ? 1 : 0);
-  m_editQty.SetPattern(m < 1 ? "\\d+(\\.\\d)?" : "\\d+");
+  const CString before = ShowContract(c);
+  BoundQuantity(c);
   exchg::ContractExt ext;
   CTradeDataCache::Instance().GetContractExt(c.code(), ext);
   const int t = ext.price_tick(), dec = order_form::PriceDecimals(t);
   for (auto [e, s] : {std::pair{&m_editPrice, &m_spinPrice}, std::pair{&m_editStop, &m_spinStop},
-                      std::pair{&m_editProfit, &m_spinProfit}}) {
-    e->SetPattern(order_form::PricePattern(dec));
-    s->m_dStep = t ? t / 1000.0 : 1.0;
-    s->m_dMaximum = c.upper_limit_price() / 1000.0;
-    s->m_dMinimum = c.lower_limit_price() / 1000.0;
-    s->SetDecimals(dec);
-  }
-  m_btnUpper.SetWindowText(Run(kRedRun, Fixed(c.upper_limit_price() / 1000.0, dec)));
-  m_btnLower.SetWindowText(Run(kGreenRun, Fixed(c.lower_limit_price() / 1000.0, dec)));
-  SetValueTips(&c);
+                      std::pair{&m_editProfit, &m_spinProfit}})
+    BoundPrice(*e, *s, c, t, dec);
+  ShowLimits(c, dec, kRedRun, kGreenRun);
   UpdateMaxQuantity();
-  if (!quiet) {
-    dealboard::ContractSelection s;
-    s.code = c.code();
-    s.flags |= dealboard::kSelectRequestQuote | dealboard::kSelectLinkSymbol;
-    s.sender = this;
-    CTradeDataCache::Instance().SelectContract(s);
-  }
-  if (before != c.code().c_str()) m_bPricePending = true;
-  CTradeDataCache::Instance().AddQuoteWaiter(c.code(), this);
-  dealboard::TradeRequests::Instance().RequestQuotes(c.code());
+  FollowContract(c, quiet, before);
 }
 
 void CFormViewEntrustClose::OnContractSelected(const dealboard::ContractSelection& s) {
@@ -271,10 +195,6 @@ void CFormViewEntrustClose::SetPriceFrom(const exchg::SymbolHq& q, bool all) {
   }
 }
 
-void CFormViewEntrustClose::OnQuote(const exchg::SymbolHq& quote) {
-  SendMessage(kMsgQuoteForWindow, (WPARAM)&quote, 0);
-}
-
 LRESULT CFormViewEntrustClose::OnQuoteForWindow(WPARAM wParam, LPARAM) {
   const auto* q = reinterpret_cast<const exchg::SymbolHq*>(wParam);
   if (!q || Text(IDC_ORDER_CODE) != q->code().c_str()) return 1;
@@ -296,21 +216,6 @@ void CFormViewEntrustClose::OnQuotes(const exchg::SymbolHqColl& quotes) {
   }
 }
 
-void CFormViewEntrustClose::SetValueTips(const exchg::Contract* c) {
-  CString up("涨停价"), down("跌停价");
-  if (c) {
-    up.Format("涨停价：%.2f", c->upper_limit_price() / 1000.0);
-    down.Format("跌停价：%.2f", c->lower_limit_price() / 1000.0);
-  }
-  m_tips.Set(this, IDC_ENTRUST_UPPER, up);
-  m_tips.Set(this, IDC_ENTRUST_LOWER, down);
-}
-
-BOOL CFormViewEntrustClose::PreTranslateMessage(MSG* pMsg) {
-  m_tips.Relay(pMsg);
-  return CBaseFormView::PreTranslateMessage(pMsg);
-}
-
 void CFormViewEntrustClose::UpdateMaxQuantity() {
   exchg::Contract c;
   if (!GetSafeHwnd() || !CTradeDataCache::Instance().GetContract((LPCSTR)Text(IDC_ORDER_CODE), c)) return;
@@ -330,12 +235,6 @@ void CFormViewEntrustClose::UpdateMaxQuantity() {
 }
 
 void CFormViewEntrustClose::OnSide() { UpdateMaxQuantity(); }
-void CFormViewEntrustClose::OnValueButton(UINT nID) {
-  const CString price = entrust_open::MarkupPrice(Text(nID));
-  if (!price.IsEmpty()) m_editPrice.SetWindowText(price);
-}
-void CFormViewEntrustClose::OnMaxQuantity() { m_editQty.SetWindowText(Text(IDC_ORDER_MAX)); }
-void CFormViewEntrustClose::OnTypeChange() { Enable(); }
 void CFormViewEntrustClose::OnSubmit() { Submit(); }
 
 void CFormViewEntrustClose::Submit() {

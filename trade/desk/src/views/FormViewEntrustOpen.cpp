@@ -62,16 +62,6 @@ std::set<CFormViewEntrustOpen*>& Forms() {
 }
 const char kRedRun[] = "<TextBlock><Run FontWeight='Bold' Foreground='#FF0000'>%s</Run></TextBlock>";
 const char kGreenRun[] = "<TextBlock><Run FontWeight='Bold' Foreground='#008000'>%s</Run></TextBlock>";
-CString Run(const char* run, const CString& text) {
-  CString s;
-  s.Format(run, (LPCSTR)text);
-  return s;
-}
-CString Fixed(double v, int decimals) {
-  CString s;
-  s.Format("%.*f", decimals, v);
-  return s;
-}
 }  // namespace
 
 int64_t (*CFormViewEntrustOpen::s_now)() = &dealboard::CurrentTimeMillis;
@@ -85,19 +75,15 @@ void EntrustOpenFormsOnAccount() {
 
 IMPLEMENT_DYNCREATE(CFormViewEntrustOpen, CBaseFormView)
 
-BEGIN_MESSAGE_MAP(CFormViewEntrustOpen, CBaseFormView)
-  ON_MESSAGE(WM_CONTRACT_CHOSEN, &CFormViewEntrustOpen::OnContractChosen)
+BEGIN_MESSAGE_MAP(CFormViewEntrustOpen, CQuickFormView)
   ON_MESSAGE(kMsgQuoteForWindow, &CFormViewEntrustOpen::OnQuoteForWindow)
   ON_BN_CLICKED(IDC_ORDER_BUY, &CFormViewEntrustOpen::OnBuy)
   ON_BN_CLICKED(IDC_ORDER_SELL, &CFormViewEntrustOpen::OnSell)
-  ON_COMMAND_RANGE(IDC_ENTRUST_UPPER, IDC_ENTRUST_LOWER, &CFormViewEntrustOpen::OnValueButton)
   ON_COMMAND_RANGE(IDC_ENTRUST_BID, IDC_ENTRUST_ASK, &CFormViewEntrustOpen::OnValueButton)
-  ON_BN_CLICKED(IDC_ORDER_MAX, &CFormViewEntrustOpen::OnMaxQuantity)
-  ON_CBN_SELCHANGE(IDC_ENTRUST_TYPE, &CFormViewEntrustOpen::OnTypeChange)
   ON_EN_CHANGE(IDC_ORDER_PRICE, &CFormViewEntrustOpen::OnPriceChange)
 END_MESSAGE_MAP()
 
-CFormViewEntrustOpen::CFormViewEntrustOpen() : CBaseFormView(IDD_FORMVIEW_ENTRUST_OPEN) {}
+CFormViewEntrustOpen::CFormViewEntrustOpen() : CQuickFormView(IDD_FORMVIEW_ENTRUST_OPEN) {}
 
 CFormViewEntrustOpen::~CFormViewEntrustOpen() {
   Forms().erase(this);
@@ -105,10 +91,7 @@ CFormViewEntrustOpen::~CFormViewEntrustOpen() {
 }
 
 void CFormViewEntrustOpen::OnInitialUpdate() {
-  CBaseFormView::OnInitialUpdate();
-  if (m_bInited) return;
-  m_bInited = true;
-  dealboard::BroadcastReceivers().insert(this);
+  if (!FirstUpdate()) return;
   Forms().insert(this);
   order_form::AttachInputs(this, m_editCode, m_editPrice, m_editQty, m_spinPrice, m_spinQty);
   struct {
@@ -123,11 +106,7 @@ void CFormViewEntrustOpen::OnInitialUpdate() {
     v.b->EnableMarkup();
     v.b->SetWindowText(Run(v.run, "-"));
   }
-  m_btnUpper.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_UP));
-  m_btnLower.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_LIMIT_DOWN));
-  m_btnMax.SetIcon(CSize(16, 16), order_form::FormIcon(IDI_ORDER_MAX));
-  SetValueTips(nullptr);
-  m_tips.Set(this, IDC_ORDER_MAX, "最大下单数量");
+  InitValueButtons();
   m_tips.Set(this, IDC_ENTRUST_BID, "买入价");
   m_tips.Set(this, IDC_ENTRUST_ASK, "卖出价");
   m_tips.Set(this, IDC_ORDER_PRE, "预埋到本地，可以一次性批量发出");
@@ -168,78 +147,24 @@ void CFormViewEntrustOpen::OnInitialUpdate() {
   }
 }
 
-CString CFormViewEntrustOpen::Text(int id) const {
-  CString t;
-  if (CWnd* w = GetDlgItem(id)) w->GetWindowText(t);
-  return t;
-}
-
-void CFormViewEntrustOpen::FillTypes(bool market) {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_ENTRUST_TYPE));
-  if (!combo) return;
-  combo->ResetContent();
-  int i = combo->AddString(GetDisplayKeyword("pricetype_limit", "限价"));
-  combo->SetItemData(i, 1);
-  i = combo->AddString(GetDisplayKeyword("pricetype_market", "市价"));
-  combo->SetItemData(i, 2);
-  combo->SetCurSel(market ? 1 : 0);
-  EnablePrice();
-}
-
-bool CFormViewEntrustOpen::IsMarket() const {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_ENTRUST_TYPE));
-  return combo && combo->GetCurSel() >= 0 && combo->GetItemData(combo->GetCurSel()) == 2;
-}
-
-void CFormViewEntrustOpen::EnablePrice() {
+void CFormViewEntrustOpen::Enable() {
   const bool on = !IsMarket();
   m_editPrice.EnableWindow(on);
   m_spinPrice.EnableWindow(on);
 }
 
-LRESULT CFormViewEntrustOpen::OnContractChosen(WPARAM wParam, LPARAM lParam) {
-  if (const auto* c = reinterpret_cast<const exchg::Contract*>(wParam)) ChooseContract(*c, lParam == 1);
-  return 0;
-}
-
 void CFormViewEntrustOpen::ChooseContract(const exchg::Contract& c, bool quiet) {
-  const CString before = Text(IDC_ORDER_CODE);
-  const int autoSearch = m_editCode.m_bAuto;
-  m_editCode.m_bAuto = 0;
-  m_editCode.SetWindowText(c.code().c_str());
-  m_editCode.m_bAuto = autoSearch;
-  m_btnName.SetWindowText(Run("<TextBlock><Run Foreground='#FF0000'>%s</Run></TextBlock>", c.name().c_str()));
-  FillTypes(c.default_price_type() == 2);
+  const CString before = ShowContract(c);
   m_btnSell.ShowWindow(c.colour_by_direction() != 0 ? SW_SHOW : SW_HIDE);
   m_lastQuote.Clear();
-  const double m = c.volume_multiple() > 0 ? (double)c.min_order_quantity() / c.volume_multiple() : 1.0;
-  m_spinQty.m_dMaximum = 99999999.0;
-  m_spinQty.m_dMinimum = m;
-  m_spinQty.m_dStep = m > 0 ? m : 1.0;
-  m_spinQty.SetDecimals(m < 1 ? 1 : 0);
-  m_editQty.SetPattern(m < 1 ? "\\d+(\\.\\d)?" : "\\d+");
+  BoundQuantity(c);
   exchg::ContractExt ext;
   CTradeDataCache::Instance().GetContractExt(c.code(), ext);
   const int t = ext.price_tick(), dec = order_form::PriceDecimals(t);
-  m_editPrice.SetPattern(order_form::PricePattern(dec));
-  m_spinPrice.m_dStep = t ? t / 1000.0 : 1.0;
-  m_spinPrice.m_dMaximum = c.upper_limit_price() / 1000.0;
-  m_spinPrice.m_dMinimum = c.lower_limit_price() / 1000.0;
-  m_spinPrice.SetDecimals(dec);
-  m_btnUpper.SetWindowText(Run(kRedRun, Fixed(c.upper_limit_price() / 1000.0, dec)));
-  m_btnLower.SetWindowText(Run(kGreenRun, Fixed(c.lower_limit_price() / 1000.0, dec)));
-  SetValueTips(&c);
+  BoundPrice(m_editPrice, m_spinPrice, c, t, dec);
+  ShowLimits(c, dec, kRedRun, kGreenRun);
   UpdateMaxQuantity();
-  if (!quiet) {
-    dealboard::ContractSelection s;
-    s.code = c.code();
-    s.flags |= dealboard::kSelectRequestQuote | dealboard::kSelectLinkSymbol;
-    s.sender = this;
-    CTradeDataCache::Instance().SelectContract(s);
-  }
-  if (before != c.code().c_str()) m_bPricePending = true;
-  CTradeDataCache::Instance().AddQuoteWaiter(c.code(), this);
-  dealboard::TradeRequests::Instance().RequestQuotes(c.code());
+  FollowContract(c, quiet, before);
 }
 
 void CFormViewEntrustOpen::OnContractSelected(const dealboard::ContractSelection& s) {
@@ -248,7 +173,7 @@ void CFormViewEntrustOpen::OnContractSelected(const dealboard::ContractSelection
   if (!CTradeDataCache::Instance().GetContract(s.code, c)) return;
   ChooseContract(c, true);
   m_spinPrice.SetValue(s.flags & dealboard::kSelectPrice ? s.price : 0);
-  EnablePrice();
+  Enable();
 }
 
 void CFormViewEntrustOpen::ShowBest(const exchg::SymbolHq& q) {
@@ -269,10 +194,6 @@ void CFormViewEntrustOpen::ShowBest(const exchg::SymbolHq& q) {
 
 void CFormViewEntrustOpen::SetPriceFrom(const exchg::SymbolHq& q) {
   m_spinPrice.SetValue((q.last_price() ? q.last_price() : q.pre_close_price()) / 1000.0);
-}
-
-void CFormViewEntrustOpen::OnQuote(const exchg::SymbolHq& quote) {
-  SendMessage(kMsgQuoteForWindow, (WPARAM)&quote, 0);
 }
 
 LRESULT CFormViewEntrustOpen::OnQuoteForWindow(WPARAM wParam, LPARAM) {
@@ -299,21 +220,6 @@ void CFormViewEntrustOpen::OnQuotes(const exchg::SymbolHqColl& quotes) {
   }
 }
 
-void CFormViewEntrustOpen::SetValueTips(const exchg::Contract* c) {
-  CString up("涨停价"), down("跌停价");
-  if (c) {
-    up.Format("涨停价：%.2f", c->upper_limit_price() / 1000.0);
-    down.Format("跌停价：%.2f", c->lower_limit_price() / 1000.0);
-  }
-  m_tips.Set(this, IDC_ENTRUST_UPPER, up);
-  m_tips.Set(this, IDC_ENTRUST_LOWER, down);
-}
-
-BOOL CFormViewEntrustOpen::PreTranslateMessage(MSG* pMsg) {
-  m_tips.Relay(pMsg);
-  return CBaseFormView::PreTranslateMessage(pMsg);
-}
-
 void CFormViewEntrustOpen::UpdateMaxQuantity() {
   exchg::Contract c;
   if (!GetSafeHwnd() || !CTradeDataCache::Instance().GetContract((LPCSTR)Text(IDC_ORDER_CODE), c)) return;
@@ -330,13 +236,6 @@ void CFormViewEntrustOpen::UpdateMaxQuantity() {
   m_spinQty.SetDecimals(half ? 1 : 0);
 }
 
-void CFormViewEntrustOpen::OnValueButton(UINT nID) {
-  const CString price = entrust_open::MarkupPrice(Text(nID));
-  if (!price.IsEmpty()) m_editPrice.SetWindowText(price);
-}
-
-void CFormViewEntrustOpen::OnMaxQuantity() { m_editQty.SetWindowText(Text(IDC_ORDER_MAX)); }
-void CFormViewEntrustOpen::OnTypeChange() { EnablePrice(); }
 void CFormViewEntrustOpen::OnPriceChange() {
   if (m_bInited) UpdateMaxQuantity();
 }

@@ -16,24 +16,6 @@ using namespace dealboard::views;
 namespace {
 constexpr int kHiddenFlow = 21008;
 
-// yyyymmddhhmmss as local "%Y.%m.%d %H:%M:%S"; the digits themselves when they are no moment.
-CString FlowTime(int64_t v) {
-  struct tm t {};
-  t.tm_year = static_cast<int>(v / 10000000000LL) - 1900;
-  t.tm_mon = static_cast<int>(v / 100000000 % 100) - 1;
-  t.tm_mday = static_cast<int>(v / 1000000 % 100);
-  t.tm_hour = static_cast<int>(v / 10000 % 100);
-  t.tm_min = static_cast<int>(v / 100 % 100);
-  t.tm_sec = static_cast<int>(v % 100);
-  t.tm_isdst = -1;
-  if (t.tm_year < 0 || t.tm_year > 8099 || t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_hour > 23 ||
-      t.tm_min > 59 || t.tm_sec > 59) {
-    CString s;
-    s.Format("%lld", static_cast<long long>(v));
-    return s;
-  }
-  return FormatTimestamp(static_cast<int64_t>(mktime(&t)));
-}
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CFormViewFund, CBaseFormView)
@@ -89,7 +71,7 @@ void CFormViewFund::ShowMoneyFlow(const exchg::RspQryHisMoneyByDate2& flows) {
     key.Format("%u", static_cast<unsigned>(f.flow_id()));
     CKrReportRecord* r = m_grid.AddRecord(key);
     r->SetInt("column_fundid", f.flow_id());
-    r->SetText("column_fund_date", FlowTime(f.time()));
+    r->SetText("column_fund_date", WireMoment(f.time()));
     r->SetText("column_category", MoneyFlowTypeName(f.category()));
     r->SetText("column_refcategory", MoneyFlowTypeName(f.ref_category()));
     r->SetDouble("column_fund_amount", f.amount() / 1000.0);

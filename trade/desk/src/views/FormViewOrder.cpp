@@ -25,6 +25,14 @@ int PriceDecimals(int tick) {
   return 2;
 }
 
+void AnnounceContract(const exchg::Contract& c, const void* sender) {
+  dealboard::ContractSelection s;
+  s.code = c.code();
+  s.flags |= dealboard::kSelectRequestQuote | dealboard::kSelectLinkSymbol;
+  s.sender = sender;
+  CTradeDataCache::Instance().SelectContract(s);
+}
+
 HICON FormIcon(UINT id) {
   static std::map<UINT, HICON> icons;
   auto it = icons.find(id);
@@ -305,13 +313,7 @@ void CFormViewOrder::ChooseContract(const exchg::Contract& c, bool fromBroadcast
   m_spinQty.SetDecimals(x < 1 ? 1 : 0);
   ApplyTick(ext, c);
   UpdateMaxQuantity(!fromBroadcast);
-  if (!fromBroadcast) {
-    dealboard::ContractSelection s;
-    s.code = c.code();
-    s.flags |= dealboard::kSelectRequestQuote | dealboard::kSelectLinkSymbol;
-    s.sender = this;
-    CTradeDataCache::Instance().SelectContract(s);
-  }
+  if (!fromBroadcast) order_form::AnnounceContract(c, this);
   m_bFirstQuote = true;
   // The price follows the contract's next quote.
   CTradeDataCache::Instance().AddQuoteWaiter(c.code(), this);

@@ -35,6 +35,9 @@ uint32_t PriceToWire(double yuan);
 // edit: the code edit searches the contracts as the user types.
 void AttachInputs(CWnd* form, CKrSearchEdit& code, CKrPatternEdit& price, CKrPatternEdit& qty,
                   CDSpinButtonCtrl& priceSpin, CDSpinButtonCtrl& qtySpin);
+// Tells the other views a form chose the contract: they link the quote client's symbol and
+// ask for its quote.
+void AnnounceContract(const exchg::Contract& c, const void* sender);
 // A form button's 16 x 16 icon by resource number, loaded once and kept for the process
 // (the buttons borrow it); null when there is none.
 HICON FormIcon(UINT id);

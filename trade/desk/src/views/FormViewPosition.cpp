@@ -44,27 +44,6 @@ void FillPositionCells(CKrReportCtrl& g, int row, const exchg::ChiChang& p, cons
 
 int CurrentRow(CKrReportCtrl& g) { return g.GetRecords()->GetCount() - 1; }
 
-// yyyymmddhhmmss as local "%Y.%m.%d %H:%M:%S"; the digits themselves when they are no
-// moment from 1900 on.
-CString DetailTime(int64_t v) {
-  struct tm t {};
-  t.tm_year = static_cast<int>(v / 10000000000LL) - 1900;
-  t.tm_mon = static_cast<int>(v / 100000000 % 100) - 1;
-  t.tm_mday = static_cast<int>(v / 1000000 % 100);
-  t.tm_hour = static_cast<int>(v / 10000 % 100);
-  t.tm_min = static_cast<int>(v / 100 % 100);
-  t.tm_sec = static_cast<int>(v % 100);
-  t.tm_isdst = -1;
-  CString s;
-  if (t.tm_year < 0 || t.tm_year > 8099 || t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_hour > 23 ||
-      t.tm_min > 59 || t.tm_sec > 59) {
-    s.Format("%lld", static_cast<long long>(v));
-    return s;
-  }
-  const time_t secs = mktime(&t);
-  return FormatTimestamp(static_cast<int64_t>(secs));
-}
-
 // The floating profit of a shown row at a closing price P (thousandths).
 double ProfitAt(CKrReportRecord* r, double P, const exchg::Contract& c, bool isShort) {
   const double units = r->GetDouble("column_totalhold") * (c.volume_multiple() > 0 ? c.volume_multiple() : 1);
@@ -285,7 +264,7 @@ void CFormViewPosdetail::ShowPositions(const exchg::RspItemHoldColl2& r) {
         ch->SetText("column_avgholdpx", "0.00");
       else
         ch->SetDouble("column_avgholdpx", d.position_cost() / 1000.0 / d.total_quantity());
-      ch->SetText("column_tradetime", DetailTime(d.open_time()), k);
+      ch->SetText("column_tradetime", WireMoment(d.open_time()), k);
       ch->SetDouble("column_margin", d.margin() / 1000.0);
       ch->SetDouble("column_dynprofit", d.floating_profit() / 1000.0);
       ch->SetDouble("column_sxf", d.fee() / 1000.0);

@@ -44,6 +44,12 @@ COLORREF ProfitColour(double p);
 int64_t Hands(int64_t units, const exchg::Contract& c);
 // The record a grid notification points at, null when none.
 CKrReportRecord* NotifiedRecord(NMHDR* pNMHDR);
+// Selects the contract of the record a grid notification points at, on the buy side,
+// linking the quote client's symbol and asking for its quote.
+void SelectNotifiedContract(NMHDR* pNMHDR, const void* sender);
+// A wire moment yyyymmddhhmmss as local "%Y.%m.%d %H:%M:%S"; the digits themselves when
+// they are no moment from 1900 on.
+CString WireMoment(int64_t v);
 // Whether a list view that becomes active should ask again: the view losing the
 // activation is another trade view, not the layout's host.
 bool ActivatedFromTradeView(BOOL bActivate, CView* pDeactiveView);

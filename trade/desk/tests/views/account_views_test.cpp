@@ -10,6 +10,7 @@
 #include "desk_test_support.h"
 #include "kr/uiscript.h"
 #include "list_view_host.h"
+#include "list_view_test.h"
 #include "views/FormViewAccount.h"
 #include "views/FormViewFund.h"
 
@@ -17,36 +18,16 @@ namespace {
 
 using dealboard::CTradeDataCache;
 
-class AccountViewsTest : public ::testing::Test {
+class AccountViewsTest : public dealboard::test::ListViewTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
-    ASSERT_EQ(std::system((std::string("\"") + KR_DEALBOARD_MERGE + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" +
-                           (LPCSTR)GetAppDir(0) + "tConfig.db\" >/dev/null").c_str()), 0);
-    exchg::Contract c;
-    c.set_code("A01");
-    c.set_name("品种A01");
-    c.set_volume_multiple(10);
-    CTradeDataCache::Instance().UpdateContract(c);
-    frame = dealboard::test::MakeFrame();
-    ASSERT_NE(frame, nullptr);
-    host = std::make_unique<dealboard::test::ListViewHost>(frame);
+  void Fill() override {
+    CacheContract("A01", 10);
   }
-  void TearDown() override {
-    {
-      kr::UiScript yes;
-      yes.Dialog([](HWND d) { ::SendMessage(d, WM_COMMAND, IDOK, 0); });
-      if (::IsWindow(frame->m_hWnd)) ::SendMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
-      kr::test::PumpPending();
-    }
-    host.reset();
+  void Restore() override {
     AppContext& app = GetAppContext();
     app.m_bShowInterest = 1;
     app.m_bBalanceIncludeDp = 0;
-    dealboard::ConfigStore().Close();
   }
-  CMainFrame* frame = nullptr;
-  std::unique_ptr<dealboard::test::ListViewHost> host;
 };
 
 TEST_F(AccountViewsTest, TheEquityFollowsTheFloatingProfitOnlyWhenItIncludesIt) {

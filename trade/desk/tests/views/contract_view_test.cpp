@@ -9,19 +9,14 @@
 #include "desk_test_support.h"
 #include "kr/uiscript.h"
 #include "list_view_host.h"
+#include "list_view_test.h"
 #include "views/FormViewContract.h"
 
 namespace {
 
 using dealboard::CTradeDataCache;
 
-class Receiver : public dealboard::IBroadcastReceiver {
- public:
-  Receiver() { dealboard::BroadcastReceivers().insert(this); }
-  ~Receiver() override { dealboard::BroadcastReceivers().erase(this); }
-  void OnContractSelected(const dealboard::ContractSelection& s) override { got.push_back(s); }
-  std::vector<dealboard::ContractSelection> got;
-};
+using Receiver = dealboard::test::SelectionReceiver;
 
 TEST(ContractView, ListsTheCachedContractsInCodeOrderAndADoubleClickPicksTheBuySide) {
   ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));

@@ -10,6 +10,7 @@
 #include "dialogs/DialogLog.h"
 #include "kr/uiscript.h"
 #include "list_view_host.h"
+#include "list_view_test.h"
 #include "views/FormViewOrders.h"
 
 namespace {
@@ -30,53 +31,21 @@ exchg::Order Order(const char* id, int state, int offset, int64_t frozen, int64_
   return o;
 }
 
-class OrderViewsTest : public ::testing::Test {
+class OrderViewsTest : public dealboard::test::ListViewTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
-    ASSERT_EQ(std::system((std::string("\"") + KR_DEALBOARD_MERGE + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" +
-                           (LPCSTR)GetAppDir(0) + "tConfig.db\" >/dev/null").c_str()), 0);
+  void Fill() override {
     dealboard::test::OpenUserStore();
-    exchg::Contract c;
-    c.set_code("A01");
-    c.set_name("品种A01");
-    c.set_volume_multiple(10);
-    CTradeDataCache::Instance().UpdateContract(c);
+    CacheContract("A01", 10);
     exchg::OrderColl& list = CTradeDataCache::Instance().historicOrders;
     list.Clear();
     *list.add_orders() = Order("o-traded", 0, 0, 0, 1767600000);
     *list.add_orders() = Order("o-open", 1, 0, 1500, 1767600100);
     *list.add_orders() = Order("o-close", 5, 1, 2500, 1767600300);
     *list.add_orders() = Order("o-failed", 4, 0, 9999, 1767600200);
-    frame = dealboard::test::MakeFrame();
-    ASSERT_NE(frame, nullptr);
-    host = std::make_unique<dealboard::test::ListViewHost>(frame);
   }
-  void TearDown() override {
-    {
-      kr::UiScript yes;
-      yes.Dialog([](HWND d) { ::SendMessage(d, WM_COMMAND, IDOK, 0); });
-      if (::IsWindow(frame->m_hWnd)) ::SendMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
-      kr::test::PumpPending();
-    }
-    host.reset();
+  void Restore() override {
     CTradeDataCache::Instance().historicOrders.Clear();
-    dealboard::ConfigStore().Close();
   }
-  static std::vector<std::string> Keys(CKrReportCtrl& g) {
-    std::vector<std::string> v;
-    for (int i = 0; i < g.GetRecords()->GetCount(); ++i) v.push_back(std::string(g.GetRecordKey(i)));
-    return v;
-  }
-  int InLog(const std::string& needle) {
-    kr::test::PumpPending();
-    const std::string text = (LPCSTR)GetLogWindow()->GetText();
-    int n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-    return n;
-  }
-  CMainFrame* frame = nullptr;
-  std::unique_ptr<dealboard::test::ListViewHost> host;
 };
 
 TEST_F(OrderViewsTest, TheStateBoxesPickTheOrdersShown) {
@@ -107,14 +76,7 @@ TEST_F(OrderViewsTest, OpenOrdersHangUnderTheirFrozenMarginNewestFirstAndCancelB
 
   kr::UiScript script;
   std::vector<std::string> asked;
-  for (int i = 0; i < 8; ++i)
-    script.Dialog([&](HWND d) {
-      if (::GetDlgItem(d, 1032)) return;  // the frame's own login prompt
-      char buf[256] = {};
-      ::GetDlgItemTextA(d, 1051, buf, sizeof buf);
-      asked.push_back(buf);
-      ::SendMessage(d, WM_COMMAND, IDOK, 0);
-    });
+  AnswerAlerts(script, 8, asked);
   // Nothing selected: the alert and no cancel.
   v->SendMessage(WM_COMMAND, 1038, 0);
   kr::test::PumpPending();

@@ -11,6 +11,7 @@
 #include "desk_test_support.h"
 #include "kr/uiscript.h"
 #include "list_view_host.h"
+#include "list_view_test.h"
 #include "text/DisplayNames.h"
 #include "views/FormViewPosition.h"
 
@@ -47,43 +48,20 @@ exchg::SymbolHq Quote(const std::string& code, int last) {
   return q;
 }
 
-class Receiver : public dealboard::IBroadcastReceiver {
- public:
-  Receiver() { dealboard::BroadcastReceivers().insert(this); }
-  ~Receiver() override { dealboard::BroadcastReceivers().erase(this); }
-  void OnContractSelected(const dealboard::ContractSelection& s) override { got.push_back(s); }
-  std::vector<dealboard::ContractSelection> got;
-};
+using Receiver = dealboard::test::SelectionReceiver;
 
-class PositionViewsTest : public ::testing::Test {
+class PositionViewsTest : public dealboard::test::ListViewTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
-    ASSERT_EQ(std::system((std::string("\"") + KR_DEALBOARD_MERGE + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" +
-                           (LPCSTR)GetAppDir(0) + "tConfig.db\" >/dev/null").c_str()), 0);
+  void Fill() override {
     CTradeDataCache& cache = CTradeDataCache::Instance();
     cache.UpdateContract(Contract("A01", 10));
     cache.UpdateContract(Contract("B02", 0));
     cache.UpdateContract(Contract("C-3", 1));
-    frame = dealboard::test::MakeFrame();
-    ASSERT_NE(frame, nullptr);
-    host = std::make_unique<dealboard::test::ListViewHost>(frame);
   }
-  void TearDown() override {
-    {
-      // The frame asks before it ends: yes.
-      kr::UiScript yes;
-      yes.Dialog([](HWND d) { ::SendMessage(d, WM_COMMAND, IDOK, 0); });
-      if (::IsWindow(frame->m_hWnd)) ::SendMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
-      kr::test::PumpPending();
-    }
-    host.reset();
+  void Restore() override {
     kr::test::PumpPending();
     GetAppContext().m_bMmMode = 0;
-    dealboard::ConfigStore().Close();
   }
-  CMainFrame* frame = nullptr;
-  std::unique_ptr<dealboard::test::ListViewHost> host;
 };
 
 TEST_F(PositionViewsTest, PositionsShowTheirCellsAndQuotesMoveTheProfitsAndTheTotal) {

@@ -15,6 +15,7 @@
 #include "exchgproto.pb.h"
 #include "kr/uiscript.h"
 #include "list_view_host.h"
+#include "list_view_test.h"
 #include "views/FormViewPreOrder.h"
 
 namespace {
@@ -35,50 +36,21 @@ exchg::ReqOrderInsert PreOrder(int direction, int offset, int type, uint32_t pri
   return o;
 }
 
-class PreOrderViewTest : public ::testing::Test {
+class PreOrderViewTest : public dealboard::test::ListViewTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
-    ASSERT_EQ(std::system((std::string("\"") + KR_DEALBOARD_MERGE + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" +
-                           (LPCSTR)GetAppDir(0) + "tConfig.db\" >/dev/null").c_str()), 0);
+  void Fill() override {
     dealboard::test::OpenUserStore();
-    exchg::Contract c;
-    c.set_code("A01");
-    c.set_name("品种A01");
-    c.set_volume_multiple(10);
-    CTradeDataCache::Instance().UpdateContract(c);
+    CacheContract("A01", 10);
     CTradeDataCache::Instance().ClearPreOrders();
-    frame = dealboard::test::MakeFrame();
-    ASSERT_NE(frame, nullptr);
-    host = std::make_unique<dealboard::test::ListViewHost>(frame);
   }
   void TearDown() override {
     dealboard::HttpApi::Instance().WaitIdle();
     kr::test::PumpPending();
-    {
-      kr::UiScript yes;
-      yes.Dialog([](HWND d) { ::SendMessage(d, WM_COMMAND, IDOK, 0); });
-      if (::IsWindow(frame->m_hWnd)) ::SendMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
-      kr::test::PumpPending();
-    }
-    host.reset();
+    ListViewTest::TearDown();
+  }
+  void Restore() override {
     CTradeDataCache::Instance().ClearPreOrders();
-    dealboard::ConfigStore().Close();
   }
-  static std::vector<std::string> Keys(CKrReportCtrl& g) {
-    std::vector<std::string> v;
-    for (int i = 0; i < g.GetRecords()->GetCount(); ++i) v.push_back(std::string(g.GetRecordKey(i)));
-    return v;
-  }
-  int InLog(const std::string& needle) {
-    kr::test::PumpPending();
-    const std::string text = (LPCSTR)GetLogWindow()->GetText();
-    int n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-    return n;
-  }
-  CMainFrame* frame = nullptr;
-  std::unique_ptr<dealboard::test::ListViewHost> host;
 };
 
 TEST_F(PreOrderViewTest, TheFormsFileIntoTheViewWithItsCells) {
@@ -134,14 +106,7 @@ TEST_F(PreOrderViewTest, OnlyQueuedSendsAreAwaitedAndARefusedOrderStays) {
 
   kr::UiScript script;
   std::vector<std::string> asked;
-  for (int i = 0; i < 4; ++i)
-    script.Dialog([&](HWND d) {
-      if (::GetDlgItem(d, 1032)) return;  // the frame's own login prompt
-      char buf[256] = {};
-      ::GetDlgItemTextA(d, 1051, buf, sizeof buf);
-      asked.push_back(buf);
-      ::SendMessage(d, WM_COMMAND, IDOK, 0);
-    });
+  AnswerAlerts(script, 4, asked);
   // The channel is off: nothing is awaited, the user is told and the list stands.
   ASSERT_FALSE(dealboard::HttpApi::Instance().Enabled());
   v->SendMessage(WM_COMMAND, 1048, 0);

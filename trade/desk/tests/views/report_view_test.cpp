@@ -12,6 +12,7 @@
 #include "exchgproto.pb.h"
 #include "kr/uiscript.h"
 #include "list_view_host.h"
+#include "list_view_test.h"
 #include "views/FormViewReport.h"
 
 namespace {
@@ -30,40 +31,17 @@ void AddContract(const char* code, uint32_t reference) {
   CTradeDataCache::Instance().UpdateContract(c);
 }
 
-class ReportViewTest : public ::testing::Test {
+class ReportViewTest : public dealboard::test::ListViewTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dealboard::ConfigStore().Open((LPCSTR)(GetAppDir(0) + "tConfig.db")));
-    ASSERT_EQ(std::system((std::string("\"") + KR_DEALBOARD_MERGE + "\" \"" + KR_DEALBOARD_ROWS + "\" \"" +
-                           (LPCSTR)GetAppDir(0) + "tConfig.db\" >/dev/null").c_str()), 0);
+  void Fill() override {
     dealboard::test::OpenUserStore();
     AddContract("A01", 10000);
     AddContract("B01", 0);
     AddContract("C01", 20000);
-    frame = dealboard::test::MakeFrame();
-    ASSERT_NE(frame, nullptr);
-    host = std::make_unique<dealboard::test::ListViewHost>(frame);
-  }
-  void TearDown() override {
-    {
-      kr::UiScript yes;
-      yes.Dialog([](HWND d) { ::SendMessage(d, WM_COMMAND, IDOK, 0); });
-      if (::IsWindow(frame->m_hWnd)) ::SendMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
-      kr::test::PumpPending();
-    }
-    host.reset();
-    dealboard::ConfigStore().Close();
   }
   static std::string Stored() {
     return dealboard::UserStore().GetValue(dealboard::PROFILE_CFG, "Config", "report", "");
   }
-  static std::vector<std::string> Keys(CKrReportCtrl& g) {
-    std::vector<std::string> v;
-    for (int i = 0; i < g.GetRecords()->GetCount(); ++i) v.push_back(std::string(g.GetRecordKey(i)));
-    return v;
-  }
-  CMainFrame* frame = nullptr;
-  std::unique_ptr<dealboard::test::ListViewHost> host;
 };
 
 TEST_F(ReportViewTest, AStoredCodeGoneIsDroppedAndAPickIsAddedOnce) {
