@@ -223,11 +223,15 @@ void CDrawLine::MoveDraw(CDC* dc, int penStyle, int) {
   LOGPEN lp = m_logPen;
   if (penStyle != kKeepPenStyle) lp.lopnStyle = (UINT)penStyle;
   lp.lopnColor = back != nullptr ? back->GetInvertColor() : RGB(255, 255, 255);
-  CPen pen;
-  pen.CreatePenIndirect(&lp);
+  XorDrawContent(dc, lp);
+}
+
+void CDrawLine::XorDrawContent(CDC* dc, LOGPEN pen) {
+  CPen xorPen;
+  xorPen.CreatePenIndirect(&pen);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const int oldRop = dc->SetROP2(R2_XORPEN);
-  CPen* oldPen = dc->SelectObject(&pen);
+  CPen* oldPen = dc->SelectObject(&xorPen);
   DrawContent(dc);
   dc->SelectObject(oldPen);
   dc->SetROP2(oldRop);

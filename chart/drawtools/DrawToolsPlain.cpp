@@ -60,6 +60,16 @@ CMathBreakLine CDrawLPlainLine::BoxSide(int handle) {
   }
 }
 
+void CDrawLPlainLine::DrawBoxSides(CDC* dc) {
+  for (int side : {1, 3, 5, 7}) {
+    const CMathBreakLine line = BoxSide(side);
+    if (line.IsLineEmpty()) continue;
+    const CRect& p = line.GetPoints();
+    dc->MoveTo(p.left, p.top);
+    dc->LineTo(p.right, p.bottom);
+  }
+}
+
 // ---- segments -------------------------------------------------------------------------------
 
 CDrawLTrendLine::CDrawLTrendLine(const CRect& rect, CKqMinuteFigure* figure) : CDrawLPlainLine(rect, figure) {
@@ -81,15 +91,7 @@ CDrawLRect::CDrawLRect(const CRect& rect, CKqMinuteFigure* figure) : CDrawLPlain
   LoadDefaults("dwrect");
 }
 
-void CDrawLRect::DrawContent(CDC* dc) {
-  for (int side : {1, 3, 5, 7}) {
-    const CMathBreakLine line = BoxSide(side);
-    if (line.IsLineEmpty()) continue;
-    const CRect& p = line.GetPoints();
-    dc->MoveTo(p.left, p.top);
-    dc->LineTo(p.right, p.bottom);
-  }
-}
+void CDrawLRect::DrawContent(CDC* dc) { DrawBoxSides(dc); }
 
 HCURSOR CDrawLRect::GetHandleCursor(int handle) {
   if (handle < 0) return SystemCursor(IDC_SIZEALL);

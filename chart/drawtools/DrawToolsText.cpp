@@ -107,15 +107,7 @@ void CDrawLText::DrawContent(CDC* dc) {
   dc->SetTextColor(old);
 }
 
-void CDrawLText::DrawOutline(CDC* dc) {
-  for (int side : {1, 3, 5, 7}) {
-    const CMathBreakLine line = BoxSide(side);
-    if (line.IsLineEmpty()) continue;
-    const CRect& p = line.GetPoints();
-    dc->MoveTo(p.left, p.top);
-    dc->LineTo(p.right, p.bottom);
-  }
-}
+void CDrawLText::DrawOutline(CDC* dc) { DrawBoxSides(dc); }
 
 void CDrawLText::Draw(CKqBaseDC* dc, CRect& clip) {
   if (m_pFigure == nullptr || dc == nullptr) return;
@@ -222,15 +214,7 @@ void CDrawLText::MoveDraw(CDC* dc, int penStyle, int flag) {
   if (m_pFigure == nullptr || dc == nullptr) return;
   LOGPEN lp = m_logPen;
   if (penStyle != 5) lp.lopnStyle = (UINT)penStyle;
-  CPen pen;
-  pen.CreatePenIndirect(&lp);
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const int oldRop = dc->SetROP2(R2_XORPEN);
-  CPen* oldPen = dc->SelectObject(&pen);
-  DrawContent(dc);
-  dc->SelectObject(oldPen);
-  dc->SetROP2(oldRop);
-  dc->SetBkMode(oldMode);
+  XorDrawContent(dc, lp);
   if (flag && m_pFigure->IsSelected(this)) {
     CRect all = m_rect;
     DrawTracker(dc, selected, all);

@@ -128,6 +128,8 @@ class CDrawLine : public CKqDrawObj {
   int GetKeyStep() const { return m_nKeyStep; }
 
  protected:
+  // DrawContent in XOR with the pen on a transparent background, the modes restored after.
+  void XorDrawContent(CDC* dc, LOGPEN pen);
   // Screen rectangle -> anchors (and the axis range), through the figure.
   void RectToValue(const CRect& rect);
   // The anchors on the screen, with or without the axis range.

@@ -39,6 +39,10 @@ class CDrawLLevelLine : public CDrawLine {
   HCURSOR AnchorCursor(int handle);
   // The anchors' x on the same bar are one bar apart, so the lines keep a direction.
   void SpreadAnchors();
+  // Anchors 1 and 2 and the body (a negative handle) move as on any line; handle 4 + i sets
+  // entry i to the point's share of the anchors' height, while the point lies strictly
+  // between them. True when an entry changed: the caller says what to repaint.
+  bool MoveAnchorOrLevel(int handle, CPoint point, CKqView* view, UINT flags);
 
   double m_dLevels[kLevels] = {};
 };
@@ -58,6 +62,8 @@ class CDrawLPlainLine : public CDrawLine {
  protected:
   // Sides 1, 3, 5, 7 of the anchor box; the even lines are empty.
   CMathBreakLine BoxSide(int handle);
+  // The four sides of the anchor box with the selected pen.
+  void DrawBoxSides(CDC* dc);
 };
 
 // Fans from anchor 1 through the levels of the box's right side, and its diagonal.
