@@ -21,12 +21,6 @@ constexpr int kMinStep = 4;
 constexpr int kMaxStep = 30;
 constexpr int kKeepPenStyle = 5;
 
-CFont* ChartFont() {
-  CPublicData* data = GetZetPublicData();
-  FontProperty* font = data != nullptr ? data->GetFontProperty(kChartTextFont) : nullptr;
-  return font != nullptr ? font->GetFont() : nullptr;
-}
-
 bool Holds(const CRect& r, CPoint p) {
   return p.x >= std::min(r.left, r.right) && p.x <= std::max(r.left, r.right) && p.y >= std::min(r.top, r.bottom) &&
          p.y <= std::max(r.top, r.bottom);
@@ -180,6 +174,12 @@ BOOL CDrawLine::Intersects(const CRect& clip) {
   other.NormalizeRect();
   CRect both;
   return both.IntersectRect(&mine, &other);
+}
+
+CFont* CDrawLine::ChartFont() {
+  CPublicData* data = GetZetPublicData();
+  FontProperty* font = data != nullptr ? data->GetFontProperty(kChartTextFont) : nullptr;
+  return font != nullptr ? font->GetFont() : nullptr;
 }
 
 void CDrawLine::PaintContent(CKqBaseDC* dc, CRect& clip, bool transparent) {

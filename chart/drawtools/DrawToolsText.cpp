@@ -16,13 +16,6 @@ namespace {
 constexpr char kPrompt[] = "请输入文本";
 constexpr UINT kEditorId = 101;
 constexpr int kBoxPadding = 16;
-constexpr short kChartTextFont = 2014;
-
-CFont* ChartFont() {
-  CPublicData* data = GetZetPublicData();
-  FontProperty* font = data != nullptr ? data->GetFontProperty(kChartTextFont) : nullptr;
-  return font != nullptr ? font->GetFont() : nullptr;
-}
 
 // Keys that never open the editor: Tab, Esc, the paging, arrow and editing keys, F1-F24.
 bool IgnoredKey(UINT key) { return key == 9 || key == 27 || (key >= 33 && key <= 47) || (key >= 112 && key <= 135); }

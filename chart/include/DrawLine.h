@@ -128,6 +128,8 @@ class CDrawLine : public CKqDrawObj {
   int GetKeyStep() const { return m_nKeyStep; }
 
  protected:
+  // The font inside figures, of the global chart settings; null while they have none.
+  static CFont* ChartFont();
   // DrawContent in XOR with the pen on a transparent background, the modes restored after.
   void XorDrawContent(CDC* dc, LOGPEN pen);
   // Screen rectangle -> anchors (and the axis range), through the figure.
