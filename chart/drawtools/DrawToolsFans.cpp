@@ -70,12 +70,6 @@ CMathBreakLine CDrawLGannLine::GetHandleLine(int handle) {
   return GetLine(line.a, line.b, line.open ? (int)GetStyle() : 0);
 }
 
-CPoint CDrawLGannLine::GetHandle(int handle) {
-  if (handle == 1) return m_rect.TopLeft();
-  if (handle == 2) return m_rect.BottomRight();
-  return CPoint(-1, -1);
-}
-
 HCURSOR CDrawLGannLine::GetHandleCursor(int handle) {
   if (handle == 1 || handle == 2 || handle < 0) return AnchorCursor(handle);
   return ::LoadCursor(nullptr, IDC_ARROW);
@@ -103,12 +97,6 @@ CMathBreakLine CDrawLSpeedLine::GetHandleLine(int handle) {
   FanLine line;
   if (!GannLine(m_drPosition, levels, n, handle, line)) return CMathBreakLine();
   return GetLine(line.a, line.b, (int)GetStyle());
-}
-
-CPoint CDrawLSpeedLine::GetHandle(int handle) {
-  if (handle == 1) return m_rect.TopLeft();
-  if (handle == 2) return m_rect.BottomRight();
-  return CPoint(-1, -1);
 }
 
 void CDrawLSpeedLine::MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) {

@@ -180,12 +180,6 @@ void CDrawLPeriodicLine::DrawContent(CDC* dc) {
   }
 }
 
-CPoint CDrawLPeriodicLine::GetHandle(int handle) {
-  if (handle == 1) return m_rect.TopLeft();
-  if (handle == 2) return m_rect.BottomRight();
-  return CPoint(-1, -1);
-}
-
 HCURSOR CDrawLPeriodicLine::GetHandleCursor(int handle) {
   if (handle == 1 || handle == 2 || handle < 0) return AnchorCursor(handle);
   return ::LoadCursor(nullptr, IDC_SIZENS);

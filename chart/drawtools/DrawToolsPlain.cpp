@@ -35,12 +35,6 @@ void CDrawLPlainLine::DrawContent(CDC* dc) {
   dc->LineTo(p.right, p.bottom);
 }
 
-CPoint CDrawLPlainLine::GetHandle(int handle) {
-  if (handle == 1) return m_rect.TopLeft();
-  if (handle == 2) return m_rect.BottomRight();
-  return CPoint(-1, -1);
-}
-
 HCURSOR CDrawLPlainLine::GetHandleCursor(int handle) {
   if (handle == 1 || handle == 2) return SystemCursor(IDC_SIZENWSE);
   if (handle < 0) return SystemCursor(IDC_SIZEALL);
@@ -225,12 +219,6 @@ CDrawLRadiusArc::CDrawLRadiusArc(const CRect& rect, CKqMinuteFigure* figure) : C
 CMathBreakLine CDrawLRadiusArc::GetHandleLine(int handle) {
   if (handle != 1 && handle != 2) return CMathBreakLine();
   return GetLine(m_drPosition.m_ptTopLeft, m_drPosition.m_ptBottomRight, (int)GetStyle());
-}
-
-CPoint CDrawLRadiusArc::GetHandle(int handle) {
-  if (handle == 1) return m_rect.TopLeft();
-  if (handle == 2) return m_rect.BottomRight();
-  return CPoint(-1, -1);
 }
 
 void CDrawLRadiusArc::DrawContent(CDC* dc) {

@@ -56,7 +56,7 @@ class CDrawLPlainLine : public CDrawLine {
   // The segment between the anchors, with the tool's open sides.
   CMathBreakLine GetHandleLine(int handle) override;
   void DrawContent(CDC* dc) override;
-  CPoint GetHandle(int handle) override;
+  CPoint GetHandle(int handle) override { return AnchorHandle(handle); }
   HCURSOR GetHandleCursor(int handle) override;
 
  protected:
@@ -72,7 +72,7 @@ class CDrawLSpeedLine : public CDrawLLevelLine {
   CDrawLSpeedLine(const CRect& rect, CKqMinuteFigure* figure);
   int GetHandleCount() override { return 4 * GetLevelCount() + 5; }
   CMathBreakLine GetHandleLine(int handle) override;
-  CPoint GetHandle(int handle) override;
+  CPoint GetHandle(int handle) override { return AnchorHandle(handle); }
   HCURSOR GetHandleCursor(int handle) override { return AnchorCursor(handle); }
   void MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) override;
 };
@@ -83,7 +83,7 @@ class CDrawLGannLine : public CDrawLLevelLine {
   CDrawLGannLine(const CRect& rect, CKqMinuteFigure* figure);
   int GetHandleCount() override { return 4 * GetLevelCount() + 5; }
   CMathBreakLine GetHandleLine(int handle) override;
-  CPoint GetHandle(int handle) override;
+  CPoint GetHandle(int handle) override { return AnchorHandle(handle); }
   HCURSOR GetHandleCursor(int handle) override;
   void MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) override;
 };
@@ -232,7 +232,7 @@ class CDrawLPeriodicLine : public CDrawLLevelLine {
   int GetHandleCount() override { return GetLevelCount(); }
   CMathBreakLine GetHandleLine(int handle) override;
   void DrawContent(CDC* dc) override;
-  CPoint GetHandle(int handle) override;
+  CPoint GetHandle(int handle) override { return AnchorHandle(handle); }
   HCURSOR GetHandleCursor(int handle) override;
   void MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) override;
   using CDrawLine::Draw;
@@ -285,7 +285,7 @@ class CDrawLRadiusArc : public CDrawLLevelLine {
   int GetHandleCount() override { return GetLevelCount() + 3; }
   CMathBreakLine GetHandleLine(int handle) override;
   void DrawContent(CDC* dc) override;
-  CPoint GetHandle(int handle) override;
+  CPoint GetHandle(int handle) override { return AnchorHandle(handle); }
   HCURSOR GetHandleCursor(int handle) override { return AnchorCursor(handle); }
   int HitTest(CPoint point, CKqView* view, int select, UINT flags) override;
   void MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) override;
