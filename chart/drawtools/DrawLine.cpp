@@ -182,17 +182,21 @@ CFont* CDrawLine::ChartFont() {
   return font != nullptr ? font->GetFont() : nullptr;
 }
 
-void CDrawLine::PaintContent(CKqBaseDC* dc, CRect& clip, bool transparent) {
-  if (!Intersects(clip)) return;
-  CFont* font = ChartFont();
-  CFont* oldFont = font != nullptr ? dc->SelectObject(font) : nullptr;
-  const int oldMode = transparent ? dc->SetBkMode(TRANSPARENT) : 0;
+void CDrawLine::DrawWithPen(CKqBaseDC* dc, CRect& clip) {
   CPen pen;
   pen.CreatePenIndirect(&m_logPen);
   CPen* oldPen = dc->SelectObject(&pen);
   DrawContent(dc);
   dc->SelectObject(oldPen);
   if (m_pFigure->IsSelected(this)) DrawTracker(dc, selected, clip);
+}
+
+void CDrawLine::PaintContent(CKqBaseDC* dc, CRect& clip, bool transparent) {
+  if (!Intersects(clip)) return;
+  CFont* font = ChartFont();
+  CFont* oldFont = font != nullptr ? dc->SelectObject(font) : nullptr;
+  const int oldMode = transparent ? dc->SetBkMode(TRANSPARENT) : 0;
+  DrawWithPen(dc, clip);
   if (transparent) dc->SetBkMode(oldMode);
   if (oldFont != nullptr) dc->SelectObject(oldFont);
 }

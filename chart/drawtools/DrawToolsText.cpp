@@ -111,12 +111,7 @@ void CDrawLText::Draw(CKqBaseDC* dc, CRect& clip) {
   const CSize size = dc->GetTextExtent(GetTextString());
   m_rect = CRect(m_rect.left, m_rect.top, m_rect.left + size.cx + kBoxPadding, m_rect.top + size.cy);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  CPen pen;
-  pen.CreatePenIndirect(&m_logPen);
-  CPen* oldPen = dc->SelectObject(&pen);
-  DrawContent(dc);
-  dc->SelectObject(oldPen);
-  if (m_pFigure->IsSelected(this)) DrawTracker(dc, selected, clip);
+  DrawWithPen(dc, clip);
   dc->SetBkMode(oldMode);
   if (oldFont != nullptr) dc->SelectObject(oldFont);
 }

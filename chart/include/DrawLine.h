@@ -136,6 +136,8 @@ class CDrawLine : public CKqDrawObj {
   }
   // The font inside figures, of the global chart settings; null while they have none.
   static CFont* ChartFont();
+  // DrawContent with the tool's pen, then the tracker when the figure has the tool selected.
+  void DrawWithPen(CKqBaseDC* dc, CRect& clip);
   // DrawContent in XOR with the pen on a transparent background, the modes restored after.
   void XorDrawContent(CDC* dc, LOGPEN pen);
   // Screen rectangle -> anchors (and the axis range), through the figure.
