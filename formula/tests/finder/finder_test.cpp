@@ -105,6 +105,10 @@ class Finder : public ::testing::Test {
   }
   void Open() {
     DestroyKeyboard();
+    OpenOverTheFinderLeft();
+  }
+  // Opens the finder without taking down the one there is, as the host asks again.
+  void OpenOverTheFinderLeft() {
     KqOpenExpressUseData ranges(0x500);
     ranges.m_pData = m_stocks.Order();
     OpenExpress(0x500, &ranges);
@@ -348,12 +352,7 @@ TEST_F(Finder, AFinderGoneWithItsOwnerIsMadeAgain) {
   m_host = ::CreateWindowExA(0, "FinderTestHost", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
                              nullptr);
   g_hHostWnd = m_host;
-  KqOpenExpressUseData ranges(0x500);
-  ranges.m_pData = m_stocks.Order();
-  OpenExpress(0x500, &ranges);
-  ASSERT_NE(g_pWndKeyboard, nullptr);
-  m_finder = g_pWndKeyboard;
-  m_list = &m_finder->m_wndList;
+  ASSERT_NO_FATAL_FAILURE(OpenOverTheFinderLeft());
   EXPECT_EQ(Key("6"), m_finder->GetSafeHwnd());
   Settle();
   EXPECT_EQ(Lines().front(), "     6 深债报价");
