@@ -4,12 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "private_home.h"
 #include "ratio_reporter.h"
 #include "KqBourseInfo.h"
 #include "KqFilePath.h"
@@ -118,9 +116,8 @@ BENCHMARK(BM_ReadFormerNameSectionsOnce)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   // Block and setting files go to a private folder, never into a real client's.
-  char root[] = "/tmp/chartcraft_bench.XXXXXX";
-  if (mkdtemp(root) == nullptr) return 1;
-  setenv("KR_HOME", root, 1);
+  krbench::PrivateHome home("chartcraft_bench");
+  if (!home.ok()) return 1;
   MakeStocks();
   benchmark::Initialize(&argc, argv);
   krbench::RatioReporter reporter;
@@ -129,7 +126,5 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("former names of 5,000 keys", "BM_BuildFormerNames", "BM_ReadFormerNameSectionsOnce", 5);
   benchmark::Shutdown();
   CStockManager::FreeStock();
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }

@@ -5,34 +5,22 @@
 #include <afxwin.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "AnalisysObjData.h"
 #include "DrawTechKLine.h"
 #include "DrawTools.h"
 #include "KqBaseDC.h"
-#include "KqView.h"
-#include "PublicData.h"
+#include "chart_bench.h"
 #include "chart_raster.h"
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080, kBars = 2000, kLines = 200;
 
-class BenchView : public CWnd, public CKqView {
- public:
-  BenchView() { CreateEx(0, AfxRegisterWndClass(0), "DrawBench", WS_POPUP, CRect(0, 0, kWidth, kHeight), nullptr, 0); }
-  ~BenchView() override {
-    if (GetSafeHwnd() != nullptr) DestroyWindow();
-  }
-  HWND GethWnd() override { return GetSafeHwnd(); }
-  CWnd* GetSelfWnd() override { return this; }
-  void InvalObject(CKqBase*) override {}
+struct BenchView : krbench::ChartBenchView {
+  BenchView() : ChartBenchView("DrawBench", kWidth, kHeight) {}
 };
 
 struct Page {
@@ -42,17 +30,10 @@ struct Page {
   std::unique_ptr<CDrawTechKLine> bare, drawn;
 
   Page() {
-    uint32_t seed = 777;
-    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    int32_t close = 10000;
-    for (int i = 0; i < kBars; ++i) {
-      const int32_t open = close;
-      close = open + static_cast<int32_t>(next() % 301) - 150;
-      const uint32_t volume = 1000 + next() % 9000;
-      days.push_back(StockDay{20150101 + i, open, std::max(open, close) + static_cast<int32_t>(next() % 80),
-                              std::min(open, close) - static_cast<int32_t>(next() % 80), close,
-                              static_cast<int32_t>(volume * (close / 100)), volume, 0, 0, 0, 0});
-    }
+    // The lines' places draw on from where the bars' walk left off.
+    krbench::BenchRandom random{777};
+    auto next = [&random] { return random.Next(); };
+    days = krbench::RandomWalkDays(kBars, random, 20150101);
     data.m_nDayCount = kBars;
     data.m_pDay = days.data();
     const CRect rect(0, 0, kWidth, kHeight);
@@ -105,48 +86,30 @@ void BM_KLineWith200Lines(benchmark::State& state) {
 BENCHMARK(BM_KLineWithoutLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KLineWith200Lines)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) real_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Print() const {
-    auto bare = real_.find("BM_KLineWithoutLines");
-    auto drawn = real_.find("BM_KLineWith200Lines");
-    if (bare == real_.end() || drawn == real_.end() || bare->second <= 0) return;
-    std::printf("200 drawn lines of all tools over the 2,000-bar figure: %.3f ms against %.3f ms; ratio %.2f "
-                "(goal: at most 1.5)\n",
-                drawn->second, bare->second, drawn->second / bare->second);
-  }
-
- private:
-  std::map<std::string, double> real_;
-};
+void PrintRatio(const krbench::WallTimeReporter& reporter) {
+  const double bare = reporter.Ms("BM_KLineWithoutLines"), drawn = reporter.Ms("BM_KLineWith200Lines");
+  if (bare <= 0 || drawn <= 0) return;
+  std::printf("200 drawn lines of all tools over the 2,000-bar figure: %.3f ms against %.3f ms; ratio %.2f "
+              "(goal: at most 1.5)\n",
+              drawn, bare, drawn / bare);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The settings read and write their files in a private folder, never in a real client's.
-  char root[] = "/tmp/chartcraft_drawtools_bench.XXXXXX";
-  if (mkdtemp(root) == nullptr) return 1;
-  setenv("KR_HOME", root, 1);
-  GetZetPublicData()->Init();
-  CKqBaseDC::Init();
+  krbench::ChartBenchHome home("chartcraft_drawtools_bench");
+  if (!home.ok()) return 1;
   InstallKLineAccess();
   {
     Page page;
     g_page = &page;
     std::printf("figure: %d bars; drawn lines: %d\n", page.drawn->GetDayCount(), (int)page.drawn->m_lsDrawObj.GetCount());
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    krbench::WallTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Print();
+    PrintRatio(reporter);
     benchmark::Shutdown();
     g_page = nullptr;
   }
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }

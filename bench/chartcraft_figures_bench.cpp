@@ -7,10 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "AnalisysObjData.h"
@@ -21,6 +17,7 @@
 #include "chart_raster.h"
 #include "KqLinear.h"
 #include "PublicData.h"
+#include "chart_bench.h"
 
 namespace {
 
@@ -43,17 +40,7 @@ struct Figure {
   CKLineChartParam param;
 
   Figure() {
-    uint32_t seed = 12345;
-    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    int32_t close = 10000;
-    g_days.clear();
-    for (int i = 0; i < kBars; ++i) {
-      const int32_t open = close;
-      close = open + static_cast<int32_t>(next() % 301) - 150;
-      g_days.push_back(StockDay{20200101 + i, open, std::max(open, close) + static_cast<int32_t>(next() % 80),
-                                std::min(open, close) - static_cast<int32_t>(next() % 80), close, 0, 0, 0, 0, 0,
-                                0});
-    }
+    g_days = krbench::RandomWalkDays(kBars, 12345, 20200101, false);
     int32_t lo = g_days[0].m_lMinPrice, hi = g_days[0].m_lMaxPrice;
     for (const StockDay& d : g_days) lo = std::min(lo, d.m_lMinPrice), hi = std::max(hi, d.m_lMaxPrice);
 
@@ -110,35 +97,19 @@ void BM_FillRasterOnce(benchmark::State& state) {
 BENCHMARK(BM_FigureCandlesAndLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRasterOnce)->Unit(benchmark::kMillisecond);
 
-// Prints each run as the console does and keeps its time per iteration, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) real_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Print() const {
-    auto w = real_.find("BM_FigureCandlesAndLines"), b = real_.find("BM_FillRasterOnce");
-    if (w == real_.end() || b == real_.end() || b->second <= 0) return;
-    std::printf("2,000 candles and 3 lines: %.2f ms (goal: under 10 ms); one fill of the raster: %.2f ms; "
-                "ratio %.1f\n",
-                w->second, b->second, w->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> real_;
-};
+void PrintRatio(const krbench::WallTimeReporter& reporter) {
+  const double work = reporter.Ms("BM_FigureCandlesAndLines"), base = reporter.Ms("BM_FillRasterOnce");
+  if (work <= 0 || base <= 0) return;
+  std::printf("2,000 candles and 3 lines: %.2f ms (goal: under 10 ms); one fill of the raster: %.2f ms; "
+              "ratio %.1f\n",
+              work, base, work / base);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The settings read and write their files in a private folder, never in a real client's.
-  char root[] = "/tmp/chartcraft_figures_bench.XXXXXX";
-  if (mkdtemp(root) == nullptr) return 1;
-  setenv("KR_HOME", root, 1);
-  GetZetPublicData()->Init();
-  CKqBaseDC::Init();
+  krbench::ChartBenchHome home("chartcraft_figures_bench");
+  if (!home.ok()) return 1;
   // Rising bars as the figure answers them: closed at or above the open.
   GraphicsFigureAccess access = CGraphics::GetFigureAccess();
   access.isUp = [](CKqBase*, int i) {
@@ -147,11 +118,9 @@ int main(int argc, char** argv) {
   CGraphics::SetFigureAccess(access);
 
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  krbench::WallTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Print();
+  PrintRatio(reporter);
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }

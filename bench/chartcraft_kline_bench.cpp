@@ -9,22 +9,18 @@
 #include <afxwin.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "AnalisysObjData.h"
 #include "DrawTechKLine.h"
 #include "Graphics.h"
 #include "KqBaseDC.h"
-#include "chart_raster.h"
 #include "KqLinear.h"
-#include "KqView.h"
 #include "PublicData.h"
 #include "TechAnalysisObj.h"
+#include "chart_bench.h"
+#include "chart_raster.h"
 
 namespace {
 
@@ -34,35 +30,16 @@ struct ChartRaster : BenchRaster {
   ChartRaster() : BenchRaster(kWidth, kHeight) {}
 };
 
-// A headless chart view: the figures scroll and repaint only through a view.
-class BenchView : public CWnd, public CKqView {
- public:
-  BenchView() { CreateEx(0, AfxRegisterWndClass(0), "KLineBench", WS_POPUP, CRect(0, 0, kWidth, kHeight), nullptr, 0); }
-  ~BenchView() override {
-    if (GetSafeHwnd() != nullptr) DestroyWindow();
-  }
-  HWND GethWnd() override { return GetSafeHwnd(); }
-  CWnd* GetSelfWnd() override { return this; }
-  void InvalObject(CKqBase*) override {}
+struct BenchView : krbench::ChartBenchView {
+  BenchView() : ChartBenchView("KLineBench", kWidth, kHeight) {}
 };
 
 // A random-walk day series with volumes and amounts, and the page's data set over it.
 struct Bars {
-  std::vector<StockDay> days;
+  std::vector<StockDay> days = krbench::RandomWalkDays(kBars, 12345, 20150101);
   AnalisysObjData data;
 
   Bars() {
-    uint32_t seed = 12345;
-    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    int32_t close = 10000;
-    for (int i = 0; i < kBars; ++i) {
-      const int32_t open = close;
-      close = open + static_cast<int32_t>(next() % 301) - 150;
-      const uint32_t volume = 1000 + next() % 9000;
-      days.push_back(StockDay{20150101 + i, open, std::max(open, close) + static_cast<int32_t>(next() % 80),
-                              std::min(open, close) - static_cast<int32_t>(next() % 80), close,
-                              static_cast<int32_t>(volume * (close / 100)), volume, 0, 0, 0, 0});
-    }
     data.m_nDayCount = kBars;
     data.m_pDay = days.data();
   }
@@ -156,47 +133,31 @@ BENCHMARK(BM_KLineFigureDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KLineCursorMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRasterOnce)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) real_[r.benchmark_name()] = r.GetAdjustedRealTime();
+void PrintRatios(const krbench::WallTimeReporter& reporter) {
+  std::printf("move-cost distribution made: %s\n", g_page->config.m_bValid ? "yes" : "no");
+  const double fill = reporter.Ms("BM_FillRasterOnce");
+  if (fill <= 0) return;
+  std::printf("one fill of the raster: %.3f ms\n", fill);
+  const struct {
+    const char* name;
+    const char* text;
+    double goal;
+  } rows[] = {
+      {"BM_KLineFigureDraw", "2,000-bar price figure with a 3-line MA, drawn", 16},
+      {"BM_KLineCursorMove", "one cursor move with the move cost", 8},
+  };
+  for (const auto& row : rows) {
+    const double ms = reporter.Ms(row.name);
+    if (ms <= 0) continue;
+    std::printf("%s: %.3f ms (goal: under %.0f ms); ratio to the fill %.2f\n", row.text, ms, row.goal, ms / fill);
   }
-  void Print() const {
-    std::printf("move-cost distribution made: %s\n", g_page->config.m_bValid ? "yes" : "no");
-    auto fill = real_.find("BM_FillRasterOnce");
-    if (fill == real_.end() || fill->second <= 0) return;
-    std::printf("one fill of the raster: %.3f ms\n", fill->second);
-    const struct {
-      const char* name;
-      const char* text;
-      double goal;
-    } rows[] = {
-        {"BM_KLineFigureDraw", "2,000-bar price figure with a 3-line MA, drawn", 16},
-        {"BM_KLineCursorMove", "one cursor move with the move cost", 8},
-    };
-    for (const auto& row : rows) {
-      auto it = real_.find(row.name);
-      if (it == real_.end()) continue;
-      std::printf("%s: %.3f ms (goal: under %.0f ms); ratio to the fill %.2f\n", row.text, it->second, row.goal,
-                  it->second / fill->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> real_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The settings read and write their files in a private folder, never in a real client's.
-  char root[] = "/tmp/chartcraft_kline_bench.XXXXXX";
-  if (mkdtemp(root) == nullptr) return 1;
-  setenv("KR_HOME", root, 1);
-  GetZetPublicData()->Init();
-  CKqBaseDC::Init();
+  krbench::ChartBenchHome home("chartcraft_kline_bench");
+  if (!home.ok()) return 1;
   InstallKLineAccess();
   {
     Page page;
@@ -206,13 +167,11 @@ int main(int argc, char** argv) {
     std::printf("price figure: %d bars in %d cells; MA lines: %d\n", page.price->GetDayCount(),
                 page.price->GetHoriCellNum(), ma != nullptr ? ma->GetSize() : 0);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    krbench::WallTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Print();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     g_page = nullptr;
   }
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }

@@ -12,11 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "AnalisysObjData.h"
@@ -27,6 +23,7 @@
 #include "KqView.h"
 #include "PublicData.h"
 #include "TechAnalysisObj.h"
+#include "chart_bench.h"
 #include "chart_raster.h"
 
 namespace {
@@ -34,38 +31,13 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kPaintBars = 2000;
 
-// A headless chart view: the figures scroll and repaint only through a view.
-class BenchView : public CWnd, public CKqView {
- public:
-  BenchView() { CreateEx(0, AfxRegisterWndClass(0), "KLinePageBench", WS_POPUP, CRect(0, 0, kWidth, kHeight), nullptr, 0); }
-  ~BenchView() override {
-    if (GetSafeHwnd() != nullptr) DestroyWindow();
-  }
-  HWND GethWnd() override { return GetSafeHwnd(); }
-  CWnd* GetSelfWnd() override { return this; }
-  void InvalObject(CKqBase*) override {}
+struct BenchView : krbench::ChartBenchView {
+  BenchView() : ChartBenchView("KLinePageBench", kWidth, kHeight) {}
 };
 
 // A random-walk day series of count bars in the page's data set.
 void FillBars(AnalisysObjData& data, int count) {
-  std::vector<StockDay> days;
-  uint32_t seed = 12345;
-  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  int32_t close = 10000;
-  for (int i = 0; i < count; ++i) {
-    const int32_t open = close;
-    close = std::max<int32_t>(1000, open + static_cast<int32_t>(next() % 301) - 150);
-    const uint32_t volume = 1000 + next() % 9000;
-    StockDay d{};
-    d.m_lDate = 19900101 + i;
-    d.m_lOpenPrice = open;
-    d.m_lMaxPrice = std::max(open, close) + static_cast<int32_t>(next() % 80);
-    d.m_lMinPrice = std::min(open, close) - static_cast<int32_t>(next() % 80);
-    d.m_lClosePrice = close;
-    d.m_lMoney = static_cast<int32_t>(volume * (close / 100));
-    d.m_lTotal = volume;
-    days.push_back(d);
-  }
+  std::vector<StockDay> days = krbench::RandomWalkDays(count, 12345, 19900101, true, 1000);
   data.AllocCur(count);
   data.CopyData(days.data(), count);
 }
@@ -168,48 +140,27 @@ BENCHMARK(BM_FillRaster)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tick)->Arg(2000)->Arg(32000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FromScratch)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // In nanoseconds, whatever unit each benchmark prints in.
-    for (const Run& r : runs)
-      real_[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+void PrintRatios(const krbench::WallTimeReporter& reporter) {
+  const double fill = reporter.Ms("BM_FillRaster");
+  for (const char* name : {"BM_PagePaint/7", "BM_PagePaint/0"}) {
+    const double paint = reporter.Ms(name);
+    if (paint <= 0 || fill <= 0) continue;
+    std::printf("%s: %.3f ms a frame (goal: under 16 ms); %.2f times one fill (%.3f ms)\n", name, paint,
+                paint / fill, fill);
   }
-  void Print() const {
-    auto at = [this](const char* name) {
-      auto it = real_.find(name);
-      return it != real_.end() ? it->second : 0.0;
-    };
-    const double fill = at("BM_FillRaster");
-    for (const char* name : {"BM_PagePaint/7", "BM_PagePaint/0"}) {
-      const double paint = at(name);
-      if (paint <= 0 || fill <= 0) continue;
-      std::printf("%s: %.3f ms a frame (goal: under 16 ms); %.2f times one fill (%.3f ms)\n", name, paint / 1e6,
-                  paint / fill, fill / 1e6);
-    }
-    const double small = at("BM_Tick/2000"), large = at("BM_Tick/32000"), scratch = at("BM_FromScratch");
-    if (small > 0 && large > 0)
-      std::printf("tick on 32,000 bars against 2,000: %.2f (goal: within 1.2)\n", large / small);
-    if (small > 0 && scratch > 0)
-      std::printf("tick on 2,000 bars against evaluating from scratch: %.3f; on 32,000: %.3f\n", small / scratch,
-                  large / scratch);
-  }
-
- private:
-  std::map<std::string, double> real_;
-};
+  const double small = reporter.Ms("BM_Tick/2000"), large = reporter.Ms("BM_Tick/32000"),
+               scratch = reporter.Ms("BM_FromScratch");
+  if (small > 0 && large > 0) std::printf("tick on 32,000 bars against 2,000: %.2f (goal: within 1.2)\n", large / small);
+  if (small > 0 && scratch > 0)
+    std::printf("tick on 2,000 bars against evaluating from scratch: %.3f; on 32,000: %.3f\n", small / scratch,
+                large / scratch);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The settings read and write their files in a private folder, never in a real client's.
-  char root[] = "/tmp/chartcraft_klinepage_bench.XXXXXX";
-  if (mkdtemp(root) == nullptr) return 1;
-  setenv("KR_HOME", root, 1);
-  GetZetPublicData()->Init();
-  CKqBaseDC::Init();
+  krbench::ChartBenchHome home("chartcraft_klinepage_bench");
+  if (!home.ok()) return 1;
   InstallKLineAccess();
   LoadFormulas();
   {
@@ -222,11 +173,9 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  krbench::WallTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Print();
+  PrintRatios(reporter);
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }

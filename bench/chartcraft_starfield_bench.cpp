@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "PublicData.h"
 #include "QuoteRecords.h"
 #include "StockManager.h"
+#include "chart_bench.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -104,11 +103,8 @@ BENCHMARK(BM_SortStarRecords);
 }  // namespace
 
 int main(int argc, char** argv) {
-  char root[] = "/tmp/chartcraft_starfield_bench.XXXXXX";
-  if (mkdtemp(root) == nullptr) return 1;
-  setenv("KR_HOME", root, 1);
-  GetZetPublicData()->Init();
-  CKqBaseDC::Init();
+  krbench::ChartBenchHome home("chartcraft_starfield_bench");
+  if (!home.ok()) return 1;
   std::vector<std::string> codes;
   std::vector<sysbench_test::Instrument> stocks;
   codes.reserve(kStars);
@@ -128,7 +124,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("push of 500 into 4,000 stars", "BM_StarFieldPush", "BM_SortStarRecords", 3.0);
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }

@@ -7,8 +7,6 @@
 #include <afxwin.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "KqBaseDC.h"
 #include "KqLinear.h"
 #include "PublicData.h"
+#include "chart_bench.h"
 #include "chart_raster.h"
 #include "ratio_reporter.h"
 
@@ -127,12 +126,8 @@ BENCHMARK(BM_FillRasterOnce)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The settings read and write their files in a private folder, never in a real client's.
-  char root[] = "/tmp/chartcraft_trend_bench.XXXXXX";
-  if (mkdtemp(root) == nullptr) return 1;
-  setenv("KR_HOME", root, 1);
-  GetZetPublicData()->Init();
-  CKqBaseDC::Init();
+  krbench::ChartBenchHome home("chartcraft_trend_bench");
+  if (!home.ok()) return 1;
   auto& link = CDrawTStockTrend::GetPageLink();
   link.unitValue = [](CKqBase*) { return &g_shared; };
   link.scaleMode = [](CKqBase*) { return &g_mode; };
@@ -142,7 +137,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("trend page, two overlays, 1920 x 1080", "BM_TrendPageFullPaint", "BM_FillRasterOnce", 4);
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }

@@ -8,9 +8,7 @@
 #include <afxwin.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "KqView.h"
 #include "PublicData.h"
 #include "StockManager.h"
+#include "chart_bench.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -35,15 +34,8 @@ constexpr int kTodayMinutes = 120;
 
 class BenchFrame : public CKqBaseMainFrame {};
 
-class BenchView : public CWnd, public CKqView {
- public:
-  BenchView() { CreateEx(0, AfxRegisterWndClass(0), "TrendPushBench", WS_POPUP, CRect(0, 0, kWidth, kHeight), nullptr, 0); }
-  ~BenchView() override {
-    if (GetSafeHwnd() != nullptr) DestroyWindow();
-  }
-  HWND GethWnd() override { return GetSafeHwnd(); }
-  CWnd* GetSelfWnd() override { return this; }
-  void InvalObject(CKqBase*) override {}
+struct BenchView : krbench::ChartBenchView {
+  BenchView() : ChartBenchView("TrendPushBench", kWidth, kHeight) {}
 };
 
 using trendtest::Deliver;
@@ -144,11 +136,8 @@ BENCHMARK(BM_PushTenDays);
 }  // namespace
 
 int main(int argc, char** argv) {
-  char root[] = "/tmp/chartcraft_trendpush_bench.XXXXXX";
-  if (mkdtemp(root) == nullptr) return 1;
-  setenv("KR_HOME", root, 1);
-  GetZetPublicData()->Init();
-  CKqBaseDC::Init();
+  krbench::ChartBenchHome home("chartcraft_trendpush_bench");
+  if (!home.ok()) return 1;
   if (sysbench_test::AddMarket(0x1100, kToday, {{0x1101, "A", 1000}},
                                {{0x1101, "600000", "\xC6\xD6\xB7\xA2", 10000},
                                 {0x1101, "600001", "\xBA\xAA\xCF\xC4", 20000},
@@ -166,7 +155,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("push into ten days", "BM_PushTenDays", "BM_PushOneDay", 1.2);
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }

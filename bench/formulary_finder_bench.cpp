@@ -19,6 +19,7 @@
 #include "app/ModuleState.h"
 #include "app/OpenExpress.h"
 #include "finder/WndKeyboard.h"
+#include "../formula/tests/finder/stock_table.h"
 
 namespace {
 
@@ -27,39 +28,18 @@ constexpr int kStocks = 50000;
 constexpr int kFormulas = 2000;
 
 struct Scene {
-  std::vector<std::unique_ptr<StockUserInfo>> owned;
-  std::vector<StockUserInfo*> table;
-  std::vector<KqStockPosition> positions;
-  CArray<KqStockPosition*, KqStockPosition*> array;
-  KqKeyboardOrder order;
+  formulary::test::StockTable stocks;
   CMapVariabile store;
 
   Scene() {
     char code[8], name[16], initials[8];
     for (int i = 0; i < kStocks; ++i) {
-      auto s = std::make_unique<StockUserInfo>();
       const bool shanghai = i < kStocks / 2;
-      s->m_stockCode.m_marketType = static_cast<short>(shanghai ? 0x1101 : 0x1201);
       std::snprintf(code, sizeof code, "%06d", shanghai ? 600000 + i : i);
       std::snprintf(name, sizeof name, "股票%d", i);
       std::snprintf(initials, sizeof initials, "GP%d", i % 100);
-      StoreFixedText(s->m_stockCode.m_code, code, 6);
-      StoreFixedText(s->m_stockName, name, 16);
-      StoreFixedText(s->m_pinyinCode, initials, 16);
-      table.push_back(s.get());
-      owned.push_back(std::move(s));
+      stocks.Add(code, name, initials, static_cast<short>(shanghai ? 0x1101 : 0x1201));
     }
-    for (int m = 0; m < 2; ++m) {
-      KqStockPosition p;
-      p.m_nFirst = m * kStocks / 2;
-      p.m_nCount = kStocks / 2;
-      p.m_nMarket = static_cast<short>(m ? 0x1201 : 0x1101);
-      p.m_ppStocks = table.data();
-      p.m_nTableSize = kStocks;
-      positions.push_back(p);
-    }
-    for (auto& p : positions) array.Add(&p);
-    order.m_payPosition = &array;
     CExpression::m_pExternExpression = &store;
     for (int i = 0; i < kFormulas; ++i) {
       auto* exp = new CExpression(&store);
@@ -69,7 +49,7 @@ struct Scene {
     }
     formulary::g_pExpressionMap = &store;
     KqOpenExpressUseData ranges(0x500);
-    ranges.m_pData = &order;
+    ranges.m_pData = stocks.Order();
     formulary::UpdateKeyboardFromHost(0x500, &ranges);
   }
   ~Scene() {
@@ -108,7 +88,7 @@ void BM_IsFindScan(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     int found = 0;
-    for (StockUserInfo* s : scene.table) {
+    for (StockUserInfo* s : scene.stocks.table) {
       int a = 0, pos = 0, b = 0;
       if (s->IsFind("600", a, pos, b) >= 0) ++found;
     }

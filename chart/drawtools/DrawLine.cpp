@@ -21,12 +21,6 @@ constexpr int kMinStep = 4;
 constexpr int kMaxStep = 30;
 constexpr int kKeepPenStyle = 5;
 
-CFont* ChartFont() {
-  CPublicData* data = GetZetPublicData();
-  FontProperty* font = data != nullptr ? data->GetFontProperty(kChartTextFont) : nullptr;
-  return font != nullptr ? font->GetFont() : nullptr;
-}
-
 bool Holds(const CRect& r, CPoint p) {
   return p.x >= std::min(r.left, r.right) && p.x <= std::max(r.left, r.right) && p.y >= std::min(r.top, r.bottom) &&
          p.y <= std::max(r.top, r.bottom);
@@ -182,17 +176,27 @@ BOOL CDrawLine::Intersects(const CRect& clip) {
   return both.IntersectRect(&mine, &other);
 }
 
-void CDrawLine::PaintContent(CKqBaseDC* dc, CRect& clip, bool transparent) {
-  if (!Intersects(clip)) return;
-  CFont* font = ChartFont();
-  CFont* oldFont = font != nullptr ? dc->SelectObject(font) : nullptr;
-  const int oldMode = transparent ? dc->SetBkMode(TRANSPARENT) : 0;
+CFont* CDrawLine::ChartFont() {
+  CPublicData* data = GetZetPublicData();
+  FontProperty* font = data != nullptr ? data->GetFontProperty(kChartTextFont) : nullptr;
+  return font != nullptr ? font->GetFont() : nullptr;
+}
+
+void CDrawLine::DrawWithPen(CKqBaseDC* dc, CRect& clip) {
   CPen pen;
   pen.CreatePenIndirect(&m_logPen);
   CPen* oldPen = dc->SelectObject(&pen);
   DrawContent(dc);
   dc->SelectObject(oldPen);
   if (m_pFigure->IsSelected(this)) DrawTracker(dc, selected, clip);
+}
+
+void CDrawLine::PaintContent(CKqBaseDC* dc, CRect& clip, bool transparent) {
+  if (!Intersects(clip)) return;
+  CFont* font = ChartFont();
+  CFont* oldFont = font != nullptr ? dc->SelectObject(font) : nullptr;
+  const int oldMode = transparent ? dc->SetBkMode(TRANSPARENT) : 0;
+  DrawWithPen(dc, clip);
   if (transparent) dc->SetBkMode(oldMode);
   if (oldFont != nullptr) dc->SelectObject(oldFont);
 }
@@ -223,11 +227,15 @@ void CDrawLine::MoveDraw(CDC* dc, int penStyle, int) {
   LOGPEN lp = m_logPen;
   if (penStyle != kKeepPenStyle) lp.lopnStyle = (UINT)penStyle;
   lp.lopnColor = back != nullptr ? back->GetInvertColor() : RGB(255, 255, 255);
-  CPen pen;
-  pen.CreatePenIndirect(&lp);
+  XorDrawContent(dc, lp);
+}
+
+void CDrawLine::XorDrawContent(CDC* dc, LOGPEN pen) {
+  CPen xorPen;
+  xorPen.CreatePenIndirect(&pen);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const int oldRop = dc->SetROP2(R2_XORPEN);
-  CPen* oldPen = dc->SelectObject(&pen);
+  CPen* oldPen = dc->SelectObject(&xorPen);
   DrawContent(dc);
   dc->SelectObject(oldPen);
   dc->SetROP2(oldRop);

@@ -66,6 +66,19 @@ void CDrawLLevelLine::SpreadAnchors() {
     m_drPosition.m_ptBottomRight.x = m_drPosition.m_ptTopLeft.x + 1;
 }
 
+bool CDrawLLevelLine::MoveAnchorOrLevel(int handle, CPoint point, CKqView* view, UINT flags) {
+  if (handle == 1 || handle == 2 || handle < 0) {
+    CDrawLine::MoveHandleTo(handle, point, view, flags);
+    return false;
+  }
+  const int i = handle - 4;
+  if (i < 0 || i >= kLevels || !(m_dLevels[i] > 0)) return false;
+  const int top = m_rect.top, bottom = m_rect.bottom;
+  if (top == bottom || point.y <= std::min(top, bottom) || point.y >= std::max(top, bottom)) return false;
+  m_dLevels[i] = double(top - point.y) / double(top - bottom);
+  return true;
+}
+
 void CDrawLParallelLine::Serialize(CArchive& ar) {
   CDrawLLevelLine::Serialize(ar);
   if (ar.IsStoring())

@@ -70,12 +70,6 @@ CMathBreakLine CDrawLGannLine::GetHandleLine(int handle) {
   return GetLine(line.a, line.b, line.open ? (int)GetStyle() : 0);
 }
 
-CPoint CDrawLGannLine::GetHandle(int handle) {
-  if (handle == 1) return m_rect.TopLeft();
-  if (handle == 2) return m_rect.BottomRight();
-  return CPoint(-1, -1);
-}
-
 HCURSOR CDrawLGannLine::GetHandleCursor(int handle) {
   if (handle == 1 || handle == 2 || handle < 0) return AnchorCursor(handle);
   return ::LoadCursor(nullptr, IDC_ARROW);
@@ -105,23 +99,8 @@ CMathBreakLine CDrawLSpeedLine::GetHandleLine(int handle) {
   return GetLine(line.a, line.b, (int)GetStyle());
 }
 
-CPoint CDrawLSpeedLine::GetHandle(int handle) {
-  if (handle == 1) return m_rect.TopLeft();
-  if (handle == 2) return m_rect.BottomRight();
-  return CPoint(-1, -1);
-}
-
 void CDrawLSpeedLine::MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) {
-  if (handle == 1 || handle == 2 || handle < 0) {
-    CDrawLine::MoveHandleTo(handle, point, view, flags);
-    return;
-  }
-  const int i = handle - 4;
-  if (i < 0 || i >= kLevels || !(m_dLevels[i] > 0)) return;
-  const int top = m_rect.top, bottom = m_rect.bottom;
-  if (top == bottom || point.y <= std::min(top, bottom) || point.y >= std::max(top, bottom)) return;
-  m_dLevels[i] = double(top - point.y) / double(top - bottom);
-  if (view != nullptr) view->InvalObject(this);
+  if (MoveAnchorOrLevel(handle, point, view, flags) && view != nullptr) view->InvalObject(this);
 }
 
 // ---- parallel channel -----------------------------------------------------------------------

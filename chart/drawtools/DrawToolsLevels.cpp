@@ -125,16 +125,7 @@ HCURSOR CDrawLPercentLine::GetHandleCursor(int handle) {
 }
 
 void CDrawLPercentLine::MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) {
-  if (handle == 1 || handle == 2 || handle < 0) {
-    CDrawLine::MoveHandleTo(handle, point, view, flags);
-    return;
-  }
-  const int i = handle - 4;
-  if (i < 0 || i >= kLevels || !(m_dLevels[i] > 0)) return;
-  const int top = m_rect.top, bottom = m_rect.bottom;
-  if (top == bottom || point.y <= std::min(top, bottom) || point.y >= std::max(top, bottom)) return;
-  m_dLevels[i] = double(top - point.y) / double(top - bottom);
-  if (view != nullptr) view->InvalObject(nullptr);
+  if (MoveAnchorOrLevel(handle, point, view, flags) && view != nullptr) view->InvalObject(nullptr);
 }
 
 CDrawLWaveBandLine::CDrawLWaveBandLine(const CRect& rect, CKqMinuteFigure* figure)
@@ -187,12 +178,6 @@ void CDrawLPeriodicLine::DrawContent(CDC* dc) {
     const CRect& p = line.GetPoints();
     DrawLabel(dc, label, p.left, std::max(p.top, p.bottom), m_logPen.lopnColor);
   }
-}
-
-CPoint CDrawLPeriodicLine::GetHandle(int handle) {
-  if (handle == 1) return m_rect.TopLeft();
-  if (handle == 2) return m_rect.BottomRight();
-  return CPoint(-1, -1);
 }
 
 HCURSOR CDrawLPeriodicLine::GetHandleCursor(int handle) {

@@ -35,12 +35,6 @@ void CDrawLPlainLine::DrawContent(CDC* dc) {
   dc->LineTo(p.right, p.bottom);
 }
 
-CPoint CDrawLPlainLine::GetHandle(int handle) {
-  if (handle == 1) return m_rect.TopLeft();
-  if (handle == 2) return m_rect.BottomRight();
-  return CPoint(-1, -1);
-}
-
 HCURSOR CDrawLPlainLine::GetHandleCursor(int handle) {
   if (handle == 1 || handle == 2) return SystemCursor(IDC_SIZENWSE);
   if (handle < 0) return SystemCursor(IDC_SIZEALL);
@@ -57,6 +51,16 @@ CMathBreakLine CDrawLPlainLine::BoxSide(int handle) {
     case 5: return GetLine(CDoublePoint(x2, y2), CDoublePoint(x1, y2), flags);
     case 7: return GetLine(CDoublePoint(x1, y2), CDoublePoint(x1, y1), flags);
     default: return CMathBreakLine();
+  }
+}
+
+void CDrawLPlainLine::DrawBoxSides(CDC* dc) {
+  for (int side : {1, 3, 5, 7}) {
+    const CMathBreakLine line = BoxSide(side);
+    if (line.IsLineEmpty()) continue;
+    const CRect& p = line.GetPoints();
+    dc->MoveTo(p.left, p.top);
+    dc->LineTo(p.right, p.bottom);
   }
 }
 
@@ -81,15 +85,7 @@ CDrawLRect::CDrawLRect(const CRect& rect, CKqMinuteFigure* figure) : CDrawLPlain
   LoadDefaults("dwrect");
 }
 
-void CDrawLRect::DrawContent(CDC* dc) {
-  for (int side : {1, 3, 5, 7}) {
-    const CMathBreakLine line = BoxSide(side);
-    if (line.IsLineEmpty()) continue;
-    const CRect& p = line.GetPoints();
-    dc->MoveTo(p.left, p.top);
-    dc->LineTo(p.right, p.bottom);
-  }
-}
+void CDrawLRect::DrawContent(CDC* dc) { DrawBoxSides(dc); }
 
 HCURSOR CDrawLRect::GetHandleCursor(int handle) {
   if (handle < 0) return SystemCursor(IDC_SIZEALL);
@@ -223,12 +219,6 @@ CDrawLRadiusArc::CDrawLRadiusArc(const CRect& rect, CKqMinuteFigure* figure) : C
 CMathBreakLine CDrawLRadiusArc::GetHandleLine(int handle) {
   if (handle != 1 && handle != 2) return CMathBreakLine();
   return GetLine(m_drPosition.m_ptTopLeft, m_drPosition.m_ptBottomRight, (int)GetStyle());
-}
-
-CPoint CDrawLRadiusArc::GetHandle(int handle) {
-  if (handle == 1) return m_rect.TopLeft();
-  if (handle == 2) return m_rect.BottomRight();
-  return CPoint(-1, -1);
 }
 
 void CDrawLRadiusArc::DrawContent(CDC* dc) {

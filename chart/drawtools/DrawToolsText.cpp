@@ -16,13 +16,6 @@ namespace {
 constexpr char kPrompt[] = "请输入文本";
 constexpr UINT kEditorId = 101;
 constexpr int kBoxPadding = 16;
-constexpr short kChartTextFont = 2014;
-
-CFont* ChartFont() {
-  CPublicData* data = GetZetPublicData();
-  FontProperty* font = data != nullptr ? data->GetFontProperty(kChartTextFont) : nullptr;
-  return font != nullptr ? font->GetFont() : nullptr;
-}
 
 // Keys that never open the editor: Tab, Esc, the paging, arrow and editing keys, F1-F24.
 bool IgnoredKey(UINT key) { return key == 9 || key == 27 || (key >= 33 && key <= 47) || (key >= 112 && key <= 135); }
@@ -107,15 +100,7 @@ void CDrawLText::DrawContent(CDC* dc) {
   dc->SetTextColor(old);
 }
 
-void CDrawLText::DrawOutline(CDC* dc) {
-  for (int side : {1, 3, 5, 7}) {
-    const CMathBreakLine line = BoxSide(side);
-    if (line.IsLineEmpty()) continue;
-    const CRect& p = line.GetPoints();
-    dc->MoveTo(p.left, p.top);
-    dc->LineTo(p.right, p.bottom);
-  }
-}
+void CDrawLText::DrawOutline(CDC* dc) { DrawBoxSides(dc); }
 
 void CDrawLText::Draw(CKqBaseDC* dc, CRect& clip) {
   if (m_pFigure == nullptr || dc == nullptr) return;
@@ -126,12 +111,7 @@ void CDrawLText::Draw(CKqBaseDC* dc, CRect& clip) {
   const CSize size = dc->GetTextExtent(GetTextString());
   m_rect = CRect(m_rect.left, m_rect.top, m_rect.left + size.cx + kBoxPadding, m_rect.top + size.cy);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  CPen pen;
-  pen.CreatePenIndirect(&m_logPen);
-  CPen* oldPen = dc->SelectObject(&pen);
-  DrawContent(dc);
-  dc->SelectObject(oldPen);
-  if (m_pFigure->IsSelected(this)) DrawTracker(dc, selected, clip);
+  DrawWithPen(dc, clip);
   dc->SetBkMode(oldMode);
   if (oldFont != nullptr) dc->SelectObject(oldFont);
 }
@@ -222,15 +202,7 @@ void CDrawLText::MoveDraw(CDC* dc, int penStyle, int flag) {
   if (m_pFigure == nullptr || dc == nullptr) return;
   LOGPEN lp = m_logPen;
   if (penStyle != 5) lp.lopnStyle = (UINT)penStyle;
-  CPen pen;
-  pen.CreatePenIndirect(&lp);
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const int oldRop = dc->SetROP2(R2_XORPEN);
-  CPen* oldPen = dc->SelectObject(&pen);
-  DrawContent(dc);
-  dc->SelectObject(oldPen);
-  dc->SetROP2(oldRop);
-  dc->SetBkMode(oldMode);
+  XorDrawContent(dc, lp);
   if (flag && m_pFigure->IsSelected(this)) {
     CRect all = m_rect;
     DrawTracker(dc, selected, all);

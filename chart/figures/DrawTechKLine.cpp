@@ -159,9 +159,7 @@ float CDrawTechKLine::GetDataPos(int index) {
 
 // ---- layout -------------------------------------------------------------------------------
 
-CRect CDrawTechKLine::ChartArea(int heightFactor) {
-  if (m_pLinear == nullptr) return m_rcDraw;
-  // The reported height comes back in the top of this rectangle.
+CRect CDrawTechKLine::MeasureMargins() {
   CRect report(0, 0, 0, 0);
   CKqView* view = m_pParentView;
   CWnd* wnd = view != nullptr ? view->GetSelfWnd() : nullptr;
@@ -172,6 +170,12 @@ CRect CDrawTechKLine::ChartArea(int heightFactor) {
   } else {
     m_pLinear->GetMargin(report, m_nKLineDrawType, nullptr);
   }
+  return report;
+}
+
+CRect CDrawTechKLine::ChartArea(int heightFactor) {
+  if (m_pLinear == nullptr) return m_rcDraw;
+  const CRect report = MeasureMargins();
   if (m_pTechObj == nullptr || !kline_indicator::IsPriceLine(m_pTechObj)) m_nVertCellHeight = heightFactor * report.top;
   RECT draw = m_rcDraw;
   m_pLinear->RecalcRects(draw);

@@ -128,6 +128,18 @@ class CDrawLine : public CKqDrawObj {
   int GetKeyStep() const { return m_nKeyStep; }
 
  protected:
+  // Only the two anchors as handles: P1 and P2, (-1, -1) for any other.
+  CPoint AnchorHandle(int handle) const {
+    if (handle == 1) return m_rect.TopLeft();
+    if (handle == 2) return m_rect.BottomRight();
+    return CPoint(-1, -1);
+  }
+  // The font inside figures, of the global chart settings; null while they have none.
+  static CFont* ChartFont();
+  // DrawContent with the tool's pen, then the tracker when the figure has the tool selected.
+  void DrawWithPen(CKqBaseDC* dc, CRect& clip);
+  // DrawContent in XOR with the pen on a transparent background, the modes restored after.
+  void XorDrawContent(CDC* dc, LOGPEN pen);
   // Screen rectangle -> anchors (and the axis range), through the figure.
   void RectToValue(const CRect& rect);
   // The anchors on the screen, with or without the axis range.

@@ -327,6 +327,9 @@ class CDrawTechKLine : public CKqMinuteFigure {
   // The chart rectangle inside the scale's margins. A figure without the price-bar
   // indicator takes the reported height times heightFactor as its vertical cell height.
   CRect ChartArea(int heightFactor = 2);
+  // Has the scale take its margins, measured on the view's prepared context while the view
+  // has a window; the reported height comes back in the top of the result.
+  CRect MeasureMargins();
   void StoreHorizontal(const klinelayout::Horizontal& h);
   void StoreVertical(int chartTop, int chartBottom, bool zeroWhenNone);
   void FeedScale(const CRect& chart);

@@ -39,6 +39,10 @@ class CDrawLLevelLine : public CDrawLine {
   HCURSOR AnchorCursor(int handle);
   // The anchors' x on the same bar are one bar apart, so the lines keep a direction.
   void SpreadAnchors();
+  // Anchors 1 and 2 and the body (a negative handle) move as on any line; handle 4 + i sets
+  // entry i to the point's share of the anchors' height, while the point lies strictly
+  // between them. True when an entry changed: the caller says what to repaint.
+  bool MoveAnchorOrLevel(int handle, CPoint point, CKqView* view, UINT flags);
 
   double m_dLevels[kLevels] = {};
 };
@@ -52,12 +56,14 @@ class CDrawLPlainLine : public CDrawLine {
   // The segment between the anchors, with the tool's open sides.
   CMathBreakLine GetHandleLine(int handle) override;
   void DrawContent(CDC* dc) override;
-  CPoint GetHandle(int handle) override;
+  CPoint GetHandle(int handle) override { return AnchorHandle(handle); }
   HCURSOR GetHandleCursor(int handle) override;
 
  protected:
   // Sides 1, 3, 5, 7 of the anchor box; the even lines are empty.
   CMathBreakLine BoxSide(int handle);
+  // The four sides of the anchor box with the selected pen.
+  void DrawBoxSides(CDC* dc);
 };
 
 // Fans from anchor 1 through the levels of the box's right side, and its diagonal.
@@ -66,7 +72,7 @@ class CDrawLSpeedLine : public CDrawLLevelLine {
   CDrawLSpeedLine(const CRect& rect, CKqMinuteFigure* figure);
   int GetHandleCount() override { return 4 * GetLevelCount() + 5; }
   CMathBreakLine GetHandleLine(int handle) override;
-  CPoint GetHandle(int handle) override;
+  CPoint GetHandle(int handle) override { return AnchorHandle(handle); }
   HCURSOR GetHandleCursor(int handle) override { return AnchorCursor(handle); }
   void MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) override;
 };
@@ -77,7 +83,7 @@ class CDrawLGannLine : public CDrawLLevelLine {
   CDrawLGannLine(const CRect& rect, CKqMinuteFigure* figure);
   int GetHandleCount() override { return 4 * GetLevelCount() + 5; }
   CMathBreakLine GetHandleLine(int handle) override;
-  CPoint GetHandle(int handle) override;
+  CPoint GetHandle(int handle) override { return AnchorHandle(handle); }
   HCURSOR GetHandleCursor(int handle) override;
   void MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) override;
 };
@@ -226,7 +232,7 @@ class CDrawLPeriodicLine : public CDrawLLevelLine {
   int GetHandleCount() override { return GetLevelCount(); }
   CMathBreakLine GetHandleLine(int handle) override;
   void DrawContent(CDC* dc) override;
-  CPoint GetHandle(int handle) override;
+  CPoint GetHandle(int handle) override { return AnchorHandle(handle); }
   HCURSOR GetHandleCursor(int handle) override;
   void MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) override;
   using CDrawLine::Draw;
@@ -279,7 +285,7 @@ class CDrawLRadiusArc : public CDrawLLevelLine {
   int GetHandleCount() override { return GetLevelCount() + 3; }
   CMathBreakLine GetHandleLine(int handle) override;
   void DrawContent(CDC* dc) override;
-  CPoint GetHandle(int handle) override;
+  CPoint GetHandle(int handle) override { return AnchorHandle(handle); }
   HCURSOR GetHandleCursor(int handle) override { return AnchorCursor(handle); }
   int HitTest(CPoint point, CKqView* view, int select, UINT flags) override;
   void MoveHandleTo(int handle, CPoint point, CKqView* view, UINT flags) override;

@@ -201,16 +201,7 @@ void CDrawTStarField::RecalAxisScalePos() {
   m_pLinear->RemoveAxesStyle(0x40040);
   // The X axis title stands where the last X label would.
   m_pLinear->AddAxesStyle(0xB0190 | KQ_AXES_NO_LAST_XLABEL);
-  CRect report(0, 0, 0, 0);
-  CKqView* view = m_pParentView;
-  CWnd* wnd = view != nullptr ? view->GetSelfWnd() : nullptr;
-  if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) {
-    CClientDC dc(wnd);
-    view->OnPrepareDC(&dc, nullptr);
-    m_pLinear->GetMargin(report, m_nKLineDrawType, &dc);
-  } else {
-    m_pLinear->GetMargin(report, m_nKLineDrawType, nullptr);
-  }
+  MeasureMargins();
   RECT draw = m_rcDraw;
   m_pLinear->RecalcRects(draw);
   const CRect chart = m_pLinear->GetChartRect();

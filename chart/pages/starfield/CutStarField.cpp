@@ -19,6 +19,7 @@
 #include "PublicData.h"
 #include "QuoteRecords.h"
 #include "StockManager.h"
+#include "StarFieldProfile.h"
 
 namespace {
 
@@ -29,30 +30,14 @@ constexpr int kBlockLength = 468;
 constexpr int kMarketLength = 44;
 constexpr int kAnswerHead = 28;
 
-constexpr char kSectionX[] = "星空图X";
-constexpr char kSectionY[] = "星空图Y";
+using starfield::kDefaultXColumns;
+using starfield::kDefaultYColumns;
+using starfield::kSectionX;
+using starfield::kSectionY;
+using starfield::CommandKey;
+using starfield::Profile;
 constexpr long kDefaultX = 11157;  // "流通A股"
 constexpr long kDefaultY = 10049;  // "现价"
-// The columns behind the first ten commands of each axis menu (29188 and 29189 both hold
-// "主营收入").
-constexpr long kDefaultXColumns[10] = {11151, 11172, 11174, 11173, 11181, 11182, 11182, 11190, 11192, 11199};
-constexpr long kDefaultYColumns[10] = {10055, 10056, 10050, 10057, 10051, 10052, 10067, 10070, 10071, 10072};
-
-// The application profile when the program has one; tests without one keep the defaults.
-CWinApp* Profile() {
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr) return nullptr;
-  if ((app->m_pszProfileName == nullptr || *app->m_pszProfileName == '\0') &&
-      (app->m_pszRegistryKey == nullptr || *app->m_pszRegistryKey == '\0'))
-    return nullptr;
-  return app;
-}
-
-CString Key(UINT n) {
-  CString s;
-  s.Format("%u", n);
-  return s;
-}
 
 uint64_t CodeKey(const CodeInfo& code) {
   uint64_t k = 0;
@@ -109,9 +94,10 @@ void CCutStarField::ReadColumns() {
               {kSectionY, kFirstYCommand, kLastYCommand, kDefaultYColumns}};
   for (const auto& a : axes) {
     int entries = app->GetProfileInt(a.section, "Current", 0) != 0 ? 1 : 0;
-    for (UINT c = a.first; c <= a.last && entries < 2; ++c) entries += app->GetProfileInt(a.section, Key(c), 0) != 0;
+    for (UINT c = a.first; c <= a.last && entries < 2; ++c)
+      entries += app->GetProfileInt(a.section, CommandKey(c), 0) != 0;
     if (entries <= 1)
-      for (int i = 0; i < 10; ++i) app->WriteProfileInt(a.section, Key(a.first + (UINT)i), (int)a.defaults[i]);
+      for (int i = 0; i < 10; ++i) app->WriteProfileInt(a.section, CommandKey(a.first + (UINT)i), (int)a.defaults[i]);
   }
   m_lXColumn = (long)app->GetProfileInt(kSectionX, "Current", (int)kDefaultX);
   m_lYColumn = (long)app->GetProfileInt(kSectionY, "Current", (int)kDefaultY);

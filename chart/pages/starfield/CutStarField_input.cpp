@@ -11,6 +11,7 @@
 #include "KqLinear.h"
 #include "KqView.h"
 #include "PublicData.h"
+#include "StarFieldProfile.h"
 #include "kr/paths.h"
 
 namespace {
@@ -23,30 +24,19 @@ constexpr long kPriceX = 11157, kPriceY = 10049, kRiseY = 10057;
 constexpr UINT kTipMessage = 30003;
 constexpr UINT kDropStock = 13;
 
-constexpr char kSectionX[] = "星空图X";
-constexpr char kSectionY[] = "星空图Y";
-
-CWinApp* Profile() {
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr) return nullptr;
-  if ((app->m_pszProfileName == nullptr || *app->m_pszProfileName == '\0') &&
-      (app->m_pszRegistryKey == nullptr || *app->m_pszRegistryKey == '\0'))
-    return nullptr;
-  return app;
-}
+using starfield::kSectionX;
+using starfield::kSectionY;
+using starfield::Profile;
 
 // The column behind an axis command: the profile's, else the built-in list's.
 long ColumnOf(UINT command) {
-  static constexpr long kX[10] = {11151, 11172, 11174, 11173, 11181, 11182, 11182, 11190, 11192, 11199};
-  static constexpr long kY[10] = {10055, 10056, 10050, 10057, 10051, 10052, 10067, 10070, 10071, 10072};
   const bool x = command >= CCutStarField::kFirstXCommand && command <= CCutStarField::kLastXCommand;
   const UINT first = x ? CCutStarField::kFirstXCommand : CCutStarField::kFirstYCommand;
-  const long fallback = command - first < 10 ? (x ? kX : kY)[command - first] : 0;
+  const long* defaults = x ? starfield::kDefaultXColumns : starfield::kDefaultYColumns;
+  const long fallback = command - first < 10 ? defaults[command - first] : 0;
   CWinApp* app = Profile();
   if (app == nullptr) return fallback;
-  CString key;
-  key.Format("%u", command);
-  return (long)app->GetProfileInt(x ? kSectionX : kSectionY, key, 0);
+  return (long)app->GetProfileInt(x ? kSectionX : kSectionY, starfield::CommandKey(command), 0);
 }
 
 // The popup of the menu (at any depth) that holds the command.

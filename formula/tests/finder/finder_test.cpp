@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../formulary_test_support.h"
+#include "stock_table.h"
 #include "app/ModuleState.h"
 #include "app/OpenExpress.h"
 #include "finder/WndKeyboard.h"
@@ -60,46 +61,8 @@ LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, msg, w, l);
 }
 
-std::unique_ptr<StockUserInfo> Stock(const char* code, const char* name, const char* initials, short market) {
-  auto s = std::make_unique<StockUserInfo>();
-  s->m_stockCode.m_marketType = market;
-  StoreFixedText(s->m_stockCode.m_code, code, 6);
-  StoreFixedText(s->m_stockName, name, 16);
-  StoreFixedText(s->m_pinyinCode, initials, 16);
-  return s;
-}
-
-// A stock table of the client's shape: one array, each market a range of it.
-struct StockTable {
-  std::vector<std::unique_ptr<StockUserInfo>> owned;
-  std::vector<StockUserInfo*> table;
-  std::vector<KqStockPosition> positions;
-  CArray<KqStockPosition*, KqStockPosition*> array;
-  KqKeyboardOrder order;
-
-  void Add(const char* code, const char* name, const char* initials, short market) {
-    owned.push_back(Stock(code, name, initials, market));
-    table.push_back(owned.back().get());
-    if (positions.empty() || positions.back().m_nMarket != market) {
-      KqStockPosition p;
-      p.m_nFirst = static_cast<int>(table.size()) - 1;
-      p.m_nMarket = market;
-      positions.push_back(p);
-    }
-    ++positions.back().m_nCount;
-  }
-  KqKeyboardOrder* Order() {
-    array.RemoveAll();
-    for (auto& p : positions) {
-      p.m_ppStocks = table.data();
-      p.m_nTableSize = static_cast<int>(table.size());
-      array.Add(&p);
-    }
-    array.Add(nullptr);  // the client's array may hold gaps
-    order.m_payPosition = &array;
-    return &order;
-  }
-};
+using formulary::test::Stock;
+using formulary::test::StockTable;
 
 class Finder : public ::testing::Test {
  protected:
@@ -149,6 +112,10 @@ class Finder : public ::testing::Test {
   }
   void Open() {
     DestroyKeyboard();
+    OpenOverTheFinderLeft();
+  }
+  // Opens the finder without taking down the one there is, as the host asks again.
+  void OpenOverTheFinderLeft() {
     KqOpenExpressUseData ranges(0x500);
     ranges.m_pData = m_stocks.Order();
     OpenExpress(0x500, &ranges);
@@ -437,12 +404,7 @@ TEST_F(Finder, AFinderGoneWithItsOwnerIsMadeAgain) {
   m_host = ::CreateWindowExA(0, "FinderTestHost", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
                              nullptr);
   g_hHostWnd = m_host;
-  KqOpenExpressUseData ranges(0x500);
-  ranges.m_pData = m_stocks.Order();
-  OpenExpress(0x500, &ranges);
-  ASSERT_NE(g_pWndKeyboard, nullptr);
-  m_finder = g_pWndKeyboard;
-  m_list = &m_finder->m_wndList;
+  ASSERT_NO_FATAL_FAILURE(OpenOverTheFinderLeft());
   EXPECT_EQ(Key("6"), m_finder->GetSafeHwnd());
   Settle();
   EXPECT_EQ(Lines().front(), "     6 深债报价");

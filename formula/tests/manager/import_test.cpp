@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../formulary_test_support.h"
+#include "manager_fixture.h"
 #include "app/ModuleState.h"
 #include "dialogs/dialogs_res.h"
 #include "kr/display.h"
@@ -144,27 +145,18 @@ TEST(ForeignFormulaFile, RecordsAreReadInsideTheFileAndBadOnesDropped) {
 
 namespace {
 
-class Import : public ::testing::Test {
+class Import : public formulary::test::ManagerFixture {
  protected:
   void SetUp() override {
-    static HMODULE library = LoadLibraryA("Formulary.dll");
-    ASSERT_NE(library, nullptr);
-    m_prev = AfxSetModuleState(LibraryModuleState());
-    RemovePageFiles();
-    g_hHostWnd = nullptr;
-    g_nOpenMode = kOpenTopLevel;
-    m_manager = CreateFormulaManager();
-    ASSERT_NE(m_manager, nullptr);
-    m_manager->m_cShowMode = 2;
+    ManagerFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_dir = kr::test::Native(CKqFilePath::GetPath(4)) + "/import_test";
     std::filesystem::create_directories(m_dir);
   }
   void TearDown() override {
-    if (g_pFormulaMan) g_pFormulaMan->DestroyWindow();
-    g_nOpenMode = kOpenEmbedded;
+    ManagerFixture::TearDown();
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
-    AfxSetModuleState(m_prev);
   }
   std::string WriteFile(const char* name, const std::vector<BYTE>& bytes) {
     const std::string path = m_dir + "/" + name;
@@ -176,12 +168,16 @@ class Import : public ::testing::Test {
   static CTreeCtrlFormula* CheckTree(HWND dialog) {
     return static_cast<CTreeCtrlFormula*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, IDC_IMPORT_TREE)));
   }
+  // Ticks the whole tree of the import or export dialog and confirms it.
+  static void TickAllAndConfirm(HWND dialog) {
+    CTreeCtrlFormula* tree = CheckTree(dialog);
+    tree->ToggleCheck(tree->GetRootItem());
+    ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }
   static CExpression* Stored(const char* name, int type) {
     CValue* v = nullptr;
     return CExpression::m_pExternExpression->Lookup(name, type, v) && v ? v->GetExp() : nullptr;
   }
-  AFX_MODULE_STATE* m_prev = nullptr;
-  CDlgFormulaMan* m_manager = nullptr;
   std::string m_dir;
 };
 
@@ -222,11 +218,7 @@ TEST_F(Import, ForeignFileThroughTheDialogTickedFormulasComeInTemporaryWhenAsked
   {
     kr::UiScript script;
     script.FilePath(path);
-    script.Dialog([&](HWND dialog) {
-      CTreeCtrlFormula* tree = CheckTree(dialog);
-      tree->ToggleCheck(tree->GetRootItem());
-      ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-    });
+    script.Dialog(TickAllAndConfirm);
     script.Dialog([](HWND prompt) {
       EXPECT_EQ(::IsDlgButtonChecked(prompt, IDC_IMPORT_RENAME), BST_CHECKED);  // the default
       ::SendMessageA(prompt, WM_COMMAND, IDOK, 0);
@@ -260,11 +252,7 @@ TEST_F(Import, OverwriteReplacesInPlaceWithoutANewItem) {
   const size_t items = page->GetCount();
   kr::UiScript script;
   script.FilePath(path);
-  script.Dialog([&](HWND dialog) {
-    CTreeCtrlFormula* tree = CheckTree(dialog);
-    tree->ToggleCheck(tree->GetRootItem());
-    ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-  });
+  script.Dialog(TickAllAndConfirm);
   script.Dialog([](HWND prompt) {
     ::CheckRadioButton(prompt, IDC_IMPORT_OVERWRITE, IDC_IMPORT_BACK, IDC_IMPORT_OVERWRITE);
     ::SendMessageA(prompt, WM_COMMAND, IDOK, 0);
@@ -310,9 +298,7 @@ TEST_F(Import, AnExportReadBackGivesTheTickedSetAndAFailedExportSaysSoAndStays) 
     kr::UiScript script;
     script.FilePath(m_dir + "/missing/folder/out.exp");
     script.Dialog([&](HWND dialog) {
-      CTreeCtrlFormula* tree = CheckTree(dialog);
-      tree->ToggleCheck(tree->GetRootItem());
-      ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+      TickAllAndConfirm(dialog);
       stayed = ::IsWindow(dialog) && ::IsWindowVisible(dialog);
     });
     script.MsgBox(IDOK);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../formulary_test_support.h"
+#include "manager_fixture.h"
 #include "app/ModuleState.h"
 #include "app/OpenExpress.h"
 #include "kr/display.h"
@@ -35,35 +36,26 @@ namespace {
 bool PageFileExists(const char* page) {
   return std::filesystem::exists(kr::test::Native(CKqFilePath::GetPath(4) + page + ".exp"));
 }
-// A manager without a host (its own maps), in the given open mode.
-class Manager : public ::testing::Test {
+class Manager : public formulary::test::ManagerFixture {
  protected:
-  void SetUp() override {
-    // The manager's dialog and bitmaps are the library's: its state, loaded by name.
-    static HMODULE library = LoadLibraryA("Formulary.dll");
-    ASSERT_NE(library, nullptr);
-    m_prev = AfxSetModuleState(LibraryModuleState());
-    RemovePageFiles();
-    g_hHostWnd = nullptr;
-    g_nOpenMode = kOpenTopLevel;
-    m_manager = CreateFormulaManager();
-    ASSERT_NE(m_manager, nullptr);
-    m_manager->m_cShowMode = 2;  // no show animation
-  }
   void TearDown() override {
-    if (g_pFormulaMan) g_pFormulaMan->DestroyWindow();
+    ManagerFixture::TearDown();
     EXPECT_EQ(g_pFormulaMan, nullptr);
-    g_nOpenMode = kOpenEmbedded;
-    AfxSetModuleState(m_prev);
   }
-  AFX_MODULE_STATE* m_prev = nullptr;
   CRect ItemRect(UINT id) {
     CRect rc;
     m_manager->GetDlgItem(static_cast<int>(id))->GetWindowRect(&rc);
     m_manager->ScreenToClient(&rc);
     return rc;
   }
-  CDlgFormulaMan* m_manager = nullptr;
+  // The formula selected on the first page, or null when the page lacks it.
+  CExpression* SelectOnFirstPage(const char* name) {
+    CTreeCtrlFormula* page = m_manager->GetPage(0);
+    HTREEITEM item = page->FindFormulaItem(name, page->FindRootItem(""));
+    if (item == nullptr) return nullptr;
+    page->SelectItem(item);
+    return page->GetNode(item)->GetExp();
+  }
 };
 
 }  // namespace
@@ -286,11 +278,8 @@ TEST_F(Manager, Capture) {
 }
 
 TEST_F(Manager, NotesShowTheUsageStoreOnSaveAndDiscardOnClose) {
-  CTreeCtrlFormula* page = m_manager->GetPage(0);
-  HTREEITEM macd = page->FindFormulaItem("MACD", page->FindRootItem(""));
-  ASSERT_NE(macd, nullptr);
-  page->SelectItem(macd);
-  CExpression* exp = page->GetNode(macd)->GetExp();
+  CExpression* exp = SelectOnFirstPage("MACD");
+  ASSERT_NE(exp, nullptr);
   m_manager->SendMessage(WM_COMMAND, IDC_FORMULA_NOTES, 0);
   CDlgNotesAndEidolon* notes = m_manager->m_pNotes;
   ASSERT_NE(notes, nullptr);
@@ -315,11 +304,8 @@ TEST_F(Manager, NotesShowTheUsageStoreOnSaveAndDiscardOnClose) {
 }
 
 TEST_F(Manager, ParameterEditShowsTheFormulasParametersAndRequestsNeedAFormula) {
-  CTreeCtrlFormula* page = m_manager->GetPage(0);
-  HTREEITEM macd = page->FindFormulaItem("MACD", page->FindRootItem(""));
-  ASSERT_NE(macd, nullptr);
-  page->SelectItem(macd);
-  CExpression* exp = page->GetNode(macd)->GetExp();
+  CExpression* exp = SelectOnFirstPage("MACD");
+  ASSERT_NE(exp, nullptr);
   ASSERT_GT(exp->GetParamVarCount(), 1);
   m_manager->SendMessage(WM_COMMAND, IDC_FORMULA_PARAMS, 0);
   CDlgNotesAndEidolon* params = m_manager->m_pParams;
