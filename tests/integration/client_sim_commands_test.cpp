@@ -12,18 +12,15 @@
 #include <fstream>
 
 #include "client_sim_fixture.h"
+#include "client_sim_road.h"
 #include "controls/menuxp/MenuXP.h"
 #include "frame/menus/MenuLists.h"
 #include "frame/status/StatusBarHost.h"
 #include "app/Quoteboard_res.h"
-#include "app/page_templates.h"
 #include "pages/dialogs/page_dialog_res.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "pages/table/PageDefine.h"
 #include "pages/document/KqDocManager.h"
-#include "pages/document/KqMultiDocTemplate.h"
-#include "pages/document/QuoteboardDoc.h"
-#include "frame/ChildFrame.h"
 #include "frame/services/ShellServices.h"
 #include "kr/display.h"
 #include "kr/paths.h"
@@ -156,14 +153,7 @@ TEST_F(CommandsOnSimulator, TheStatusBarHidesAndShowsAndFullScreenGoesBack) {
 // through 40507 while another page is open writes its page file: 40506 opens it again.
 TEST_F(CommandsOnSimulator, APageMadeSavedAndClosedOpensAgainByItsName) {
   app.m_pDocManager = new CKqDocManager;
-  int count = 0;
-  const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
-  for (int i = 0; i < count; ++i) {
-    auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
-                                      rows[i].viewClass);
-    app.AddDocTemplate(t);
-    static_cast<CKqDocManager*>(app.m_pDocManager)->RegisterTemplateType(rows[i].pageType, t);
-  }
+  clientsim::AddPageTemplates(app);
   const CString name = "我的页面";
   CKqChildFrame* made = nullptr;
   {

@@ -55,109 +55,17 @@
 #include "dui/tabbar/PzDuiTabCtrl.h"
 #include "tables/quote/KqGridTable.h"
 #include "client_sim_fixture.h"
+#include "client_sim_road.h"
 #include "sim_client.h"
 
 namespace {
 
 using kr::test::PumpUntil;
 
-// The answers the road sees, by type, with the instrument each is for.
-class AnswerWatcher : public clientsim::NotifyWindow {
- public:
-  std::vector<DataHead> heads;
-  int Count(int type) const {
-    return (int)std::count_if(heads.begin(), heads.end(), [&](const DataHead& h) { return h.m_type == type; });
-  }
-  int CountFor(int type, const char* code) const {
-    return (int)std::count_if(heads.begin(), heads.end(), [&](const DataHead& h) {
-      return h.m_type == type && std::strncmp(h.m_privateKey.m_code.m_code, code, 6) == 0;
-    });
-  }
-
+class ReportRoad : public clientsim::RoadFixture {
  protected:
-  void OnAnswer(const CNI_ReceiveData& rec) override {
-    if (rec.m_nEvent != kCommData || !rec.m_pData || rec.m_nReceived < (int)sizeof(DataHead)) return;
-    DataHead head;
-    std::memcpy(&head, rec.m_pData, sizeof head);
-    heads.push_back(head);
-  }
-};
+  explicit ReportRoad(const qsim::Settings& settings = qsim::testing::TestSettings()) : RoadFixture(settings) {}
 
-class ReportRoad : public ::testing::Test {
- protected:
-  explicit ReportRoad(const qsim::Settings& settings = qsim::testing::TestSettings()) : sim(settings) {}
-
-  void SetUp() override {
-    ASSERT_TRUE(AfxSocketInit());
-    ASSERT_TRUE(sim.ok());
-    CApiCommunication::SetLibraryName(NULL);
-    clientsim::WriteSimSettings(sim.port());
-    kr::quote::ResetMainFrameHooks();
-    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
-    // The shipped report tabs (beside the test program), in the test's own settings folder.
-    const std::filesystem::path shipped =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Setting" / "ReportTab.ini";
-    std::string folder = (LPCSTR)CKqFilePath::GetPath(4);
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    ASSERT_TRUE(std::filesystem::copy_file(shipped, std::filesystem::path(folder) / "ReportTab.ini",
-                                           std::filesystem::copy_options::overwrite_existing, ec))
-        << shipped << ": " << ec.message();
-    app.m_pDocManager = new CKqDocManager;
-    main = new CMainFrame;
-    ASSERT_TRUE(main->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700),
-                             nullptr, nullptr));
-    app.m_pMainWnd = main;
-    ASSERT_TRUE(watcher.Make());
-    RegisterNotifyWindow(&watcher);
-    kr::quote::net::SetCodeTableHandOver([this](const std::function<void()>& work) { watcher.Run(work); });
-    int count = 0;
-    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
-    for (int i = 0; i < count; ++i) {
-      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
-                                        rows[i].viewClass);
-      app.AddDocTemplate(t);
-      manager()->RegisterTemplateType(rows[i].pageType, t);
-    }
-  }
-  void TearDown() override {
-    kr::quote::net::SetCodeTableHandOver(nullptr);
-    UnregisterNotifyWindow(&watcher);
-    if (CCommDataManager* m = GetCommDataManager()) m->SetAllThreadExit();
-    watcher.DestroyWindow();
-    SetClosingAllPages(true);
-    if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
-    SetClosingAllPages(false);
-    app.m_pMainWnd = nullptr;
-    g_ResManager.ReleaseResHandle();
-  }
-  CKqDocManager* manager() { return static_cast<CKqDocManager*>(app.m_pDocManager); }
-
-  void Capture(const char* name) { clientsim::CaptureRedrawn(main, name); }
-  static CViewCutPage* ActiveView() {
-    CKqChildFrame* frame = GetActiveChildFrame();
-    return frame ? frame->GetActiveCutPageView() : nullptr;
-  }
-  static int PageType(CViewCutPage* view) { return static_cast<CKqView*>(view)->GetPageInfo()->m_nPageType; }
-  static std::string PageCode(CViewCutPage* view) {
-    return (LPCSTR) static_cast<CKqView*>(view)->GetPageInfo()->GetCode();
-  }
-  // A key as the user presses it: to the window with the focus, else the active page.
-  static void Press(UINT vk) {
-    HWND target = ::GetFocus();
-    if (!target)
-      if (CViewCutPage* view = ActiveView()) target = view->GetSafeHwnd();
-    ASSERT_NE(target, nullptr);
-    ::SendMessage(target, WM_KEYDOWN, vk, 1);
-    ::SendMessage(target, WM_KEYUP, vk, 1);
-    kr::test::PumpPending();
-  }
-  CKqGridTable* ReportGrid() {
-    CViewCutPage* view = report;
-    if (!view || !view->GetTableWnd() || !::IsWindow(view->GetTableWnd()->GetSafeHwnd())) return nullptr;
-    return view->GetTableWnd()->GetTable();
-  }
   // The markets of the grid's rows: every row of the one market asked for.
   bool RowsOf(CKqGridTable* grid, short market, const char* codePrefix) {
     if (!grid || grid->GetRowCount() <= grid->m_nFixedRows) return false;
@@ -168,12 +76,6 @@ class ReportRoad : public ::testing::Test {
     }
     return true;
   }
-
-  CKqControlApp app;
-  clientsim::LoggingSimulator sim;
-  CMainFrame* main = nullptr;
-  AnswerWatcher watcher;
-  CViewReport* report = nullptr;
 };
 
 TEST_F(ReportRoad, TheStartPageTabsAndTheChartKeysTakeTheTradersRoad) {

@@ -50,7 +50,6 @@ class CLineStyleComboBox : public CComboBox {
   void MeasureItem(LPMEASUREITEMSTRUCT lpMIS) override;
   int CompareItem(LPCOMPAREITEMSTRUCT lpCIS) override;
   void DeleteItem(LPDELETEITEMSTRUCT lpDIS) override;
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   // The frame colour of the selected item.
   static constexpr COLORREF kSelectedFrame = RGB(0, 125, 250);

@@ -9,21 +9,12 @@
 #include <string>
 
 #include "KqFilePath.h"
-#include "kr/display.h"
-#include "kr/paths.h"
-#include "kr/test/captures.h"
-#include "kr/test/pump.h"
-#include "kr/uiscript.h"
 #include "settings/pages/DlgRealTimeInfoSetting.h"
-#include "settings/sheet/SystemSetProSheet.h"
+#include "settings_support.h"
 
 namespace {
 
-std::string Native(const CString& path) {
-  std::string native;
-  kr::ResolvePath(path, &native);
-  return native;
-}
+using settings_test::Native;
 
 class Commentary : public ::testing::Test {
  protected:
@@ -42,18 +33,7 @@ class Commentary : public ::testing::Test {
   }
   void Run(const std::function<void(CDlgRealTimeInfoSetting&)>& act) {
     CDlgRealTimeInfoSetting page(nullptr);
-    kr::UiScript script;
-    script.Dialog([&](HWND sheet) {
-      act(page);
-      ::RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      kr::test::PumpPending();
-      const std::string dir = kr::test::CaptureDir("../quote/settings");
-      if (!dir.empty()) kr::display::CaptureWindow(sheet, (dir + "/commentary.png").c_str());
-      ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
-    });
-    CSystemSetProSheet sheet("系统设置");
-    sheet.AddPage(&page, 10161, 1);
-    sheet.DoModal();
+    settings_test::ConfirmInSheet(page, 10161, "commentary.png", [&] { act(page); });
   }
   static int Image(CListCtrl& list, int row) {
     LVITEM item{};

@@ -10,22 +10,14 @@
 
 #include "KqFilePath.h"
 #include "KqTools.h"
-#include "kr/display.h"
-#include "kr/paths.h"
-#include "kr/test/captures.h"
-#include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "settings/ExternalPrograms.h"
 #include "settings/pages/DlgAddExpPro.h"
-#include "settings/sheet/SystemSetProSheet.h"
+#include "settings_support.h"
 
 namespace {
 
-std::string Native(const CString& path) {
-  std::string native;
-  kr::ResolvePath(path, &native);
-  return native;
-}
+using settings_test::Native;
 
 class ExternalPrograms : public ::testing::Test {
  protected:
@@ -45,18 +37,7 @@ class ExternalPrograms : public ::testing::Test {
   // Runs the page in a sheet; act drives it, then the sheet is confirmed.
   void Run(const std::function<void(CDlgAddExpPro&)>& act) {
     CDlgAddExpPro page(nullptr);
-    kr::UiScript script;
-    script.Dialog([&](HWND sheet) {
-      act(page);
-      ::RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      kr::test::PumpPending();
-      const std::string dir = kr::test::CaptureDir("../quote/settings");
-      if (!dir.empty()) kr::display::CaptureWindow(sheet, (dir + "/external_programs.png").c_str());
-      ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
-    });
-    CSystemSetProSheet sheet("系统设置");
-    sheet.AddPage(&page, 10020, 1);
-    sheet.DoModal();
+    settings_test::ConfirmInSheet(page, 10020, "external_programs.png", [&] { act(page); });
   }
   CWinApp app;
   CString profile;

@@ -10,30 +10,20 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "KqFilePath.h"
 #include "PublicData.h"
-#include "kr/paths.h"
 #include "settings/ControlColors.h"
 #include "settings/TemplateFile.h"
 #include "settings/lists/KqListBox.h"
+#include "settings_support.h"
 
 namespace {
 
-std::string Native(const CString& path) {
-  std::string native;
-  kr::ResolvePath(path, &native);
-  return native;
-}
-
-std::string Contents(const CString& path) {
-  std::ifstream in(Native(path), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using settings_test::Contents;
+using settings_test::Native;
+using settings_test::Settings;
 
 void WriteFile(const CString& path, const std::string& text) {
   std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
@@ -44,12 +34,6 @@ std::string Value(const CString& file, const char* section, const CString& key) 
   char buf[1100] = {};
   ::GetPrivateProfileStringA(section, key, "", buf, sizeof buf, file);
   return buf;
-}
-
-CPublicData* Settings() {
-  CPublicData* pub = GetZetPublicData();
-  if (pub->GetColorProperty()->IsEmpty()) pub->Init();
-  return pub;
 }
 
 ZetSettingProperty* FirstOfType(BYTE type) {

@@ -8,18 +8,13 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "KqFilePath.h"
 #include "PublicData.h"
 #include "controls/palette/FOPopupColorPaletteWnd.h"
-#include "kr/display.h"
-#include "kr/paths.h"
-#include "kr/test/captures.h"
 #include "kr/test/keys.h"
-#include "kr/test/pump.h"
 #include "kr/test/surface.h"
 #include "kr/uiscript.h"
 #include "GlobalData.h"
@@ -28,39 +23,19 @@
 #include "settings/pages/DlgColorSetting.h"
 #include "settings/pages/SysParamSetting.h"
 #include "settings/sheet/SystemSetProSheet.h"
+#include "settings_support.h"
 
 namespace {
 
-std::string Native(const CString& path) {
-  std::string native;
-  kr::ResolvePath(path, &native);
-  return native;
-}
-
-std::string Contents(const CString& path) {
-  std::ifstream in(Native(path), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-CPublicData* Settings() {
-  CPublicData* pub = GetZetPublicData();
-  if (pub->GetColorProperty()->IsEmpty()) pub->Init();
-  return pub;
-}
+using settings_test::Contents;
+using settings_test::Capture;
+using settings_test::Native;
+using settings_test::Settings;
 
 std::string Title(HWND h) {
   char buf[256] = {};
   ::GetWindowTextA(h, buf, sizeof buf);
   return buf;
-}
-
-void Capture(HWND h, const char* name) {
-  ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  kr::test::PumpPending();
-  const std::string dir = kr::test::CaptureDir("../quote/settings");
-  if (!dir.empty()) kr::display::CaptureWindow(h, (dir + "/" + name).c_str());
 }
 
 ZetSettingProperty* EntryByControl(int id) {
@@ -312,8 +287,7 @@ TEST(ParameterPages, NumbersHotKeysAndListsAreStoredAtOk) {
     style->m_strValue = "1, 单窗口风格";
     CSysParamSetting page(294, nullptr);
     page.m_pFocusEntry = hotkey;
-    kr::UiScript script;
-    script.Dialog([&](HWND sheet) {
+    settings_test::RunInSheet(page, 294, [&](HWND sheet) {
       HWND p = page.m_hWnd;
       EXPECT_EQ(::GetFocus(), ::GetDlgItem(p, 26228)) << "the focus entry's control";
       char shown[64] = {};
@@ -324,9 +298,6 @@ TEST(ParameterPages, NumbersHotKeysAndListsAreStoredAtOk) {
       Capture(sheet, "basic_parameters.png");
       ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
     });
-    CSystemSetProSheet sheet("系统设置");
-    sheet.AddPage(&page, 294, 1);
-    sheet.DoModal();
     EXPECT_STREQ(delay->m_strValue, n.stored) << n.typed;
     EXPECT_STREQ(hotkey->m_strValue, "196724");
     EXPECT_STREQ(grid->m_strValue, "3,纵横表格线");
@@ -384,11 +355,7 @@ class ColourPage : public ::testing::Test {
   // Runs the colour page in a sheet; act gets the page.
   void Run(std::function<void(CDlgColorSetting&, HWND sheet)> act) {
     CDlgColorSetting page(130, nullptr, 9);
-    kr::UiScript script;
-    script.Dialog([&](HWND sheet) { act(page, sheet); });
-    CSystemSetProSheet sheet("系统设置");
-    sheet.AddPage(&page, 130, 1);
-    sheet.DoModal();
+    settings_test::RunInSheet(page, 130, [&](HWND sheet) { act(page, sheet); });
   }
   std::string Stored(const char* scheme) {
     char buf[128] = {};

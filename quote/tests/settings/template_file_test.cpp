@@ -6,27 +6,16 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "KqFilePath.h"
-#include "kr/paths.h"
 #include "settings/TemplateFile.h"
+#include "settings_support.h"
 
 namespace {
 
-std::string Native(const CString& path) {
-  std::string native;
-  kr::ResolvePath(path, &native);
-  return native;
-}
-
-std::string Contents(const CString& path) {
-  std::ifstream in(Native(path), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using settings_test::Contents;
+using settings_test::Native;
 
 TEST(TemplateFile, KindBitsChooseTheFile) {
   const struct {

@@ -19,12 +19,6 @@ bool IsDay(int year, int month, int day) {
   return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-CString TextOf(CWnd* dlg, int id) {
-  CString text;
-  dlg->GetDlgItemText(id, text);
-  return text;
-}
-
 }  // namespace
 
 CDlgGannHexagon::CDlgGannHexagon(CWnd* parent, GannHexagonParam* param)
@@ -53,12 +47,12 @@ BOOL CDlgGannHexagon::OnInitDialog() {
 
 void CDlgGannHexagon::OnOK() {
   if (m_pParam == nullptr) return;
-  auto refuse = [this](const char* text) { MessageBox(text, "提示", MB_OK | MB_ICONEXCLAMATION); };
-  CString text = TextOf(this, kStart);
-  if (!kr::quote::gann::IsNumberText(text, false)) return refuse("起始价格输入不合法!");
+  namespace gann = kr::quote::gann;
+  CString text = gann::ItemText(this, kStart);
+  if (!gann::IsNumberText(text, false)) return gann::Refuse(this, "起始价格输入不合法!");
   m_pParam->m_dStart = std::atof(text);
-  text = TextOf(this, kCoef);
-  if (!kr::quote::gann::IsNumberText(text, false)) return refuse("变换系数输入不合法!");
+  text = gann::ItemText(this, kCoef);
+  if (!gann::IsNumberText(text, false)) return gann::Refuse(this, "变换系数输入不合法!");
   m_pParam->m_dCoef = std::atof(text);
   SYSTEMTIME st{};
   auto* picker = static_cast<CDateTimeCtrl*>(GetDlgItem(kDate));

@@ -19,12 +19,6 @@ void Fill(CWnd* dlg, int id, const char* const (&items)[N]) {
   for (const char* item : items) ::SendMessageA(h, CB_ADDSTRING, 0, (LPARAM)item);
 }
 
-CString TextOf(CWnd* dlg, int id) {
-  CString text;
-  dlg->GetDlgItemText(id, text);
-  return text;
-}
-
 }  // namespace
 
 CDlgGannSquareParam::CDlgGannSquareParam(CWnd* parent, GannSquareParam* param)
@@ -53,18 +47,18 @@ BOOL CDlgGannSquareParam::OnInitDialog() {
 
 void CDlgGannSquareParam::OnOK() {
   if (m_pParam == nullptr) return;
-  auto refuse = [this](const char* text) { MessageBox(text, "提示", MB_OK | MB_ICONEXCLAMATION); };
-  CString text = TextOf(this, kStep);
-  if (!kr::quote::gann::IsNumberText(text, false)) return refuse("步长输入不合法!");
+  namespace gann = kr::quote::gann;
+  CString text = gann::ItemText(this, kStep);
+  if (!gann::IsNumberText(text, false)) return gann::Refuse(this, "步长输入不合法!");
   m_pParam->m_dStep = std::atof(text);
-  text = TextOf(this, kCells);
+  text = gann::ItemText(this, kCells);
   text.TrimRight();
   text.TrimRight('*');
-  if (!kr::quote::gann::IsNumberText(text, true)) return refuse("格数输入不合法!");
+  if (!gann::IsNumberText(text, true)) return gann::Refuse(this, "格数输入不合法!");
   m_pParam->m_nCells = (int32_t)std::atol(text);
   m_pParam->m_nCalc = (int32_t)SendDlgItemMessage(kCalc, CB_GETCURSEL);
-  text = TextOf(this, kStart);
-  if (!kr::quote::gann::IsNumberText(text, false)) return refuse("起始价格输入不合法!");
+  text = gann::ItemText(this, kStart);
+  if (!gann::IsNumberText(text, false)) return gann::Refuse(this, "起始价格输入不合法!");
   m_pParam->m_dStart = std::atof(text);
   m_pParam->m_nSort = (int32_t)SendDlgItemMessage(kSort, CB_GETCURSEL);
   m_pParam->m_nShowNum = IsDlgButtonChecked(kShowNum) ? 1 : 0;

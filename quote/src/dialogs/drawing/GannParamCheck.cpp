@@ -1,5 +1,7 @@
 #include "dialogs/drawing/GannParamCheck.h"
 
+#include <afxwin.h>
+
 namespace kr::quote::gann {
 
 bool IsNumberText(const CString& text, bool integersOnly) {
@@ -13,5 +15,13 @@ bool IsNumberText(const CString& text, bool integersOnly) {
   }
   return true;
 }
+
+CString ItemText(CWnd* dlg, int id) {
+  CString text;
+  dlg->GetDlgItemText(id, text);
+  return text;
+}
+
+void Refuse(CWnd* dlg, const char* text) { dlg->MessageBox(text, "提示", MB_OK | MB_ICONEXCLAMATION); }
 
 }  // namespace kr::quote::gann

@@ -5,8 +5,15 @@
 
 #include <afx.h>
 
+class CWnd;
+
 namespace kr::quote::gann {
 
 bool IsNumberText(const CString& text, bool integersOnly);
+
+// The text of the dialog's item id, as the check reads it.
+CString ItemText(CWnd* dlg, int id);
+// Tells the user which entry failed the check; the dialog stays open on it.
+void Refuse(CWnd* dlg, const char* text);
 
 }  // namespace kr::quote::gann

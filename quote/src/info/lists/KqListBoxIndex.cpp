@@ -109,19 +109,6 @@ void CKqListBoxIndex::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   dc->SetBkMode(oldMode);
 }
 
-BOOL CKqListBoxIndex::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  switch (message) {
-    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
-    case WM_COMPAREITEM:
-      if (pResult) *pResult = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-      return TRUE;
-    default: return CListBox::OnChildNotify(message, wParam, lParam, pResult);
-  }
-  if (pResult) *pResult = TRUE;
-  return TRUE;
-}
-
 void CKqListBoxIndex::OnPaint() {
   if (m_ayEntries.empty()) {
     CPaintDC dc(this);

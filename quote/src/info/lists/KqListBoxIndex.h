@@ -29,8 +29,6 @@ class CKqListBoxIndex : public CListBox {
   void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
 
  protected:
-  // The parent's owner-draw messages come back here as the list's own drawing.
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);

@@ -95,13 +95,3 @@ void CKqDragListBox::Dropped(int nSrcIndex, CPoint pt) {
   SetItemData(dest, data);
   SetCurSel(dest);
 }
-
-BOOL CKqDragListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  switch (message) {
-    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
-    default: return CDragListBox::OnChildNotify(message, wParam, lParam, pResult);
-  }
-  if (pResult) *pResult = TRUE;
-  return TRUE;
-}

@@ -41,7 +41,6 @@ class CKqDragListBox : public CDragListBox {
   void Dropped(int nSrcIndex, CPoint pt) override;
 
  protected:
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()

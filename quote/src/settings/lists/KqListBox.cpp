@@ -272,20 +272,6 @@ void CKqListBox::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   dc->SetBkMode(oldMode);
 }
 
-BOOL CKqListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  switch (message) {
-    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
-    case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
-    case WM_COMPAREITEM:
-      if (pResult) *pResult = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-      return TRUE;
-    default: return CListBox::OnChildNotify(message, wParam, lParam, pResult);
-  }
-  if (pResult) *pResult = TRUE;
-  return TRUE;
-}
-
 void CKqListBox::PostNcDestroy() {
   if (m_pOwnerFlag && *m_pOwnerFlag) {
     *m_pOwnerFlag = 0;

@@ -48,7 +48,6 @@ class CKqListBox : public CListBox {
   void DeleteItem(LPDELETEITEMSTRUCT) override {}
 
  protected:
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void PostNcDestroy() override;
 
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
