@@ -11,6 +11,7 @@
 #include "manager/DlgFormulaMan.h"
 #include "store/CategoryNames.h"
 #include "store/FormulaStore.h"
+#include "tree/TreeDropTarget.h"
 
 using namespace formulary;
 
@@ -43,10 +44,24 @@ CString FormulaText(CExpression* exp, const CString& name, const char* format) {
 
 CTreeCtrlFormula::CTreeCtrlFormula(const CString& name) : m_strName(name) {}
 
-CTreeCtrlFormula::~CTreeCtrlFormula() { ResetNodes(); }
+CTreeCtrlFormula::~CTreeCtrlFormula() {
+  ResetNodes();
+  delete m_pDropTarget;
+}
+
+void CTreeCtrlFormula::RegisterDropTarget() {
+  if (!m_pDropTarget) m_pDropTarget = new CTreeDropTarget;
+  if (!m_pDropTarget->m_hWnd) m_pDropTarget->Register(this);
+}
+
+void CTreeCtrlFormula::PreSubclassWindow() {
+  CTreeCtrl::PreSubclassWindow();
+  RegisterDropTarget();
+}
 
 int CTreeCtrlFormula::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CTreeCtrl::OnCreate(lpCreateStruct) == -1) return -1;
+  RegisterDropTarget();
   if (GetStyle() & TVS_CHECKBOXES) m_nKind = kKindChecks;
   SetBkColor(globalData.m_ctrlColors[5].clrBk);
   return 0;
@@ -55,6 +70,7 @@ int CTreeCtrlFormula::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CTreeCtrlFormula::OnDestroy() {
   // Items go with the window; their records go with them.
   ResetNodes();
+  if (m_pDropTarget) m_pDropTarget->Revoke();
   CTreeCtrl::OnDestroy();
 }
 
