@@ -82,7 +82,8 @@ class CTreeCtrlFormula : public CTreeCtrl {
 
   // ---- removal -------------------------------------------------------------------------
   void DeleteItemEx(HTREEITEM item, BOOL toRecycleBin);
-  void RemoveNode(HTREEITEM item, BOOL permanent);
+  // FALSE when the editor's source view refused (the formula's password was not given).
+  BOOL RemoveNode(HTREEITEM item, BOOL permanent);
   void RemoveEmptyItems(HTREEITEM item);
 
   // ---- check boxes (kind 6) ------------------------------------------------------------
