@@ -1,4 +1,5 @@
-// The OLE framework header callers include: here only the clipboard classes.
+// The OLE framework header callers include: the clipboard classes and the drop target.
 #pragma once
 #include "afxwin.h"
 #include "afx/oledata.h"
+#include "afx/oledrop.h"

@@ -31,6 +31,9 @@ extern CMapStringToPtr* g_pGroupMap;        // store entry 7
 extern void* g_pFormulaImages;              // store entry 6 (a CImageList*), or the manager's
 extern UINT g_nGetZetMainMsg;               // "ZET_GET_ZETMAIN"
 extern HANDLE g_hBackTestMutex;
+// The formula editor's source view, which answers 1129 before a formula leaves a tree; the
+// editor sets it when it makes the view, null until then.
+extern HWND g_hFormulaSourceView;
 
 }  // namespace formulary
 

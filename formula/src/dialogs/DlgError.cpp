@@ -43,8 +43,7 @@ void CDlgError::AddLine(const nodErrorInfo* error) {
     m_wndList.InsertItem(index, "公式编译（测试）通过!", 1);
     return;
   }
-  CString message = error->GetError();
-  message.Replace("\r\n", "");
+  const CString message = jwRelaceReturnKey(error->GetError(), "\r\n", "");
   CString text;
   text.Format("错误号:%i;错误信息:%s (%s)错误行列:%i-%i", error->m_nError, (LPCTSTR)message,
               (LPCTSTR)jwGetErrorInfoByErrorNum(error->m_nError), error->m_nBegin, error->m_nEnd);

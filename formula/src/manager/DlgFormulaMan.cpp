@@ -342,7 +342,7 @@ void CDlgFormulaMan::CopyFormulaToStore(CTreeItemRecord& record, WORD flags) {
       NotifyFormulaEvent(known, 1, "+");
       return;
     }
-    name = FreeFormulaName(name, type, store);
+    name = GetIdentifierExpressName(name, type, store);
   }
   auto* copy = new CExpression(store, CExpression::m_pExternVariabile, CExpression::m_pExternFunction);
   copy->FromRecord(source->ToRecord());

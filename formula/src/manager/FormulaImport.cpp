@@ -96,15 +96,6 @@ int ParseQmvFormulaFile(const BYTE* bytes, size_t length, ForeignRecords& record
   return 1;
 }
 
-CString FreeFormulaName(const CString& name, int type, CMapVariabile* map) {
-  CValue* taken = nullptr;
-  for (int i = 1;; ++i) {
-    CString candidate;
-    candidate.Format("%s%d", (LPCTSTR)name, i);
-    if (!map || !map->Lookup(candidate, type, taken)) return candidate;
-  }
-}
-
 BOOL AddImportedFormula(CMapVariabile* map, WORD flags, const QmvExpress* record, CTreeCtrlFormula* page,
                         CDlgFormulaMan* manager) {
   if (!map || !record) return FALSE;
@@ -124,7 +115,7 @@ BOOL AddImportedFormula(CMapVariabile* map, WORD flags, const QmvExpress* record
       delete value;
       return TRUE;
     }
-    const CString name = FreeFormulaName(exp->GetName(), type, map);
+    const CString name = GetIdentifierExpressName(exp->GetName(), type, map);
     exp->SetName(name);
     value->ReName(name);
   }

@@ -36,9 +36,6 @@ int ParseQmvFormulaFile(const BYTE* bytes, size_t length, ForeignRecords& record
 // the file), 0 skipped (kind 1), 1 appended to records.
 int ParseQmvFormulaRecord(const BYTE* file, size_t fileLength, size_t start, size_t end, ForeignRecords& records);
 
-// A free name beside name for a formula of the type: NAME1, NAME2, ...
-CString FreeFormulaName(const CString& name, int type, CMapVariabile* map);
-
 // Stores a foreign record's formula in map and inserts it into page (or the manager's page
 // of its kind). With kImportOverwrite a formula of the same name and type is filled again
 // in place (no new item); otherwise a clash takes a free name. FALSE for an unreadable record.

@@ -124,24 +124,6 @@ void RetypeFormula(CExpression* exp, BYTE type) {
   if (filed) store->AddExpress(exp->GetName(), held);
 }
 
-int RenameFormula(CValue* value, const CString& name, CMapVariabile* map) {
-  CExpression* exp = value ? value->GetExp() : nullptr;
-  if (!exp || !map || name.IsEmpty()) return 0;
-  const auto first = static_cast<unsigned char>(name[0]);
-  if (!(isalpha(first) || first == '_' || first >= 0x80)) return 0;
-  for (int i = 0; i < name.GetLength(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (!(isalnum(c) || c == '_' || c >= 0x80)) return 0;
-  }
-  CValue* other = nullptr;
-  if (map->Lookup(name, exp->GetExpressType(), other)) return other == value ? 3 : 0;
-  const bool filed = map->DeleteAt(value);
-  exp->SetName(name);
-  value->ReName(name);
-  if (filed) map->AddExpress(name, value);
-  return 3;
-}
-
 BOOL RefillValue(CExpValue* stored, CExpression* from) {
   if (!stored || !from || stored->GetExp() == from) return FALSE;
   if (CExpression* held = stored->GetExp(); held && SameDefinition(held, from)) return TRUE;

@@ -41,10 +41,6 @@ void NotifyFormulaEvent(CValue* value, int operation, const char* code);
 // filed again under the new one (unless another formula holds that place), so look-ups by
 // name and type keep finding it.
 void RetypeFormula(CExpression* exp, BYTE type);
-// Gives the formula of value another name, filed again in map under it: 3 when taken, 0
-// when refused (an empty text or one that is not a name, or a formula of that name and
-// type already in the map).
-int RenameFormula(CValue* value, const CString& name, CMapVariabile* map);
 // The stored value holds a copy of the formula from now on (texts, parameters, source,
 // type and style); the formula it held before goes.
 BOOL RefillValue(CExpValue* stored, CExpression* from);

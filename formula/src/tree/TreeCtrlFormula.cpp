@@ -11,6 +11,7 @@
 #include "manager/DlgFormulaMan.h"
 #include "store/CategoryNames.h"
 #include "store/FormulaStore.h"
+#include "tree/TreeDropTarget.h"
 
 using namespace formulary;
 
@@ -43,10 +44,24 @@ CString FormulaText(CExpression* exp, const CString& name, const char* format) {
 
 CTreeCtrlFormula::CTreeCtrlFormula(const CString& name) : m_strName(name) {}
 
-CTreeCtrlFormula::~CTreeCtrlFormula() { ResetNodes(); }
+CTreeCtrlFormula::~CTreeCtrlFormula() {
+  ResetNodes();
+  delete m_pDropTarget;
+}
+
+void CTreeCtrlFormula::RegisterDropTarget() {
+  if (!m_pDropTarget) m_pDropTarget = new CTreeDropTarget;
+  if (!m_pDropTarget->m_hWnd) m_pDropTarget->Register(this);
+}
+
+void CTreeCtrlFormula::PreSubclassWindow() {
+  CTreeCtrl::PreSubclassWindow();
+  RegisterDropTarget();
+}
 
 int CTreeCtrlFormula::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CTreeCtrl::OnCreate(lpCreateStruct) == -1) return -1;
+  RegisterDropTarget();
   if (GetStyle() & TVS_CHECKBOXES) m_nKind = kKindChecks;
   SetBkColor(globalData.m_ctrlColors[5].clrBk);
   return 0;
@@ -55,6 +70,7 @@ int CTreeCtrlFormula::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CTreeCtrlFormula::OnDestroy() {
   // Items go with the window; their records go with them.
   ResetNodes();
+  if (m_pDropTarget) m_pDropTarget->Revoke();
   CTreeCtrl::OnDestroy();
 }
 
@@ -452,36 +468,56 @@ HTREEITEM CTreeCtrlFormula::CopyItemTo(HTREEITEM item, HTREEITEM parent) {
   return copy;
 }
 
+namespace {
+// The editor's source view sees a formula before it leaves a tree; without the manager or
+// the view nobody is asked.
+LRESULT AskSourceView(WPARAM forGood, CTreeGroup* node, HTREEITEM item) {
+  if (!GetFormulaManDlg() || !g_hFormulaSourceView || !::IsWindow(g_hFormulaSourceView)) return 0;
+  CTreeNodeMessage message;
+  message.m_pNode = node;
+  message.m_hItem = item;
+  return ::SendMessage(g_hFormulaSourceView, kMsgFormulaRemove, forGood, reinterpret_cast<LPARAM>(&message));
+}
+}  // namespace
+
 void CTreeCtrlFormula::DeleteItemEx(HTREEITEM item, BOOL toRecycleBin) {
   if (!item || GetCategoryType(GetItemText(item)) != 0) return;
   if (toRecycleBin) {
+    if (AskSourceView(0, GetNode(item), item) == kFormulaRemoveRefused) return;
     HTREEITEM bin = FindRecycleBin();
     if (!bin) bin = InsertItem(g_strRecycleBin, 0, 0, TVI_ROOT, TVI_LAST);
     CopyItemTo(item, bin);  // the records go over to the copies
     DeleteItem(item);
     return;
   }
+  // A formula whose password was refused stays, and so does the group holding it.
+  bool kept = false;
   for (HTREEITEM c = GetChildItem(item); c;) {
     HTREEITEM next = GetNextSiblingItem(c);
-    RemoveNode(c, TRUE);
+    if (RemoveNode(c, TRUE)) DeleteWithNodes(c);
+    else kept = true;
     c = next;
   }
-  RemoveNode(item, TRUE);
+  if (kept || !RemoveNode(item, TRUE)) return;
   DeleteWithNodes(item);
 }
 
-void CTreeCtrlFormula::RemoveNode(HTREEITEM item, BOOL) {
+BOOL CTreeCtrlFormula::RemoveNode(HTREEITEM item, BOOL permanent) {
   CTreeGroup* node = GetNode(item);
-  if (!node) return;
+  if (!node) return TRUE;
   INT_PTR at = -1;
   for (INT_PTR i = 0; i < m_arNodes.GetSize() && at < 0; ++i)
     if (m_arNodes[i] == node) at = i;
-  if (at < 0) return;
+  if (at < 0) return TRUE;
   // Still shown outside the recycle bin: the record and the formula stay.
-  if (IsExpressionInCategories(node)) return;
+  if (IsExpressionInCategories(node)) return TRUE;
+  if (permanent && !(node->m_cType & CTreeGroup::kIdentifier) && node->GetExp() &&
+      AskSourceView(1, node, item) == kFormulaRemoveRefused)
+    return FALSE;
   m_arNodes.RemoveAt(at);
   SetItemData(item, 0);
   delete node;
+  return TRUE;
 }
 
 void CTreeCtrlFormula::RemoveEmptyItems(HTREEITEM item) {

@@ -19,6 +19,7 @@ class CDlgFormulaMan;
 class CExpValue;
 class CExpression;
 class CMapVariabile;
+class CTreeDropTarget;
 class CTreeItemRecord;
 class CValue;
 
@@ -81,7 +82,8 @@ class CTreeCtrlFormula : public CTreeCtrl {
 
   // ---- removal -------------------------------------------------------------------------
   void DeleteItemEx(HTREEITEM item, BOOL toRecycleBin);
-  void RemoveNode(HTREEITEM item, BOOL permanent);
+  // FALSE when the editor's source view refused (the formula's password was not given).
+  BOOL RemoveNode(HTREEITEM item, BOOL permanent);
   void RemoveEmptyItems(HTREEITEM item);
 
   // ---- check boxes (kind 6) ------------------------------------------------------------
@@ -113,6 +115,8 @@ class CTreeCtrlFormula : public CTreeCtrl {
   // The item, its whole label, node and children, inserted sorted under newParent; the
   // caller deletes the old item.
   BOOL MoveSubtree(HTREEITEM item, HTREEITEM newParent);
+  // The drop target the tree registers when its window is made.
+  CTreeDropTarget* GetDropTarget() const { return m_pDropTarget; }
 
   // ---- records and group files ---------------------------------------------------------
   virtual void SaveTree(CArchive& ar, int& count);
@@ -144,6 +148,7 @@ class CTreeCtrlFormula : public CTreeCtrl {
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  void PreSubclassWindow() override;
   afx_msg void OnDestroy();
   afx_msg LRESULT OnDragData(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSelChanged(NMHDR* header, LRESULT* result);
@@ -179,5 +184,7 @@ class CTreeCtrlFormula : public CTreeCtrl {
   void DeleteUnion(HTREEITEM item);
   void DragFromPress(HTREEITEM pressed, CPoint screen);
   CPoint m_ptDragEnd;  // where the last drag ended (screen)
+  void RegisterDropTarget();
+  CTreeDropTarget* m_pDropTarget = nullptr;
   void RefreshOwnerHostTrees();
 };

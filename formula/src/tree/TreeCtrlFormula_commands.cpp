@@ -324,7 +324,8 @@ int CTreeCtrlFormula::RenameItem(HTREEITEM item, const CString& upper) {
   CExpression* exp = FormulaOf(node);
   if (!exp) return 0;
   CMapVariabile* map = m_nKind == kKindManagerPage ? CExpression::m_pExternExpression : m_pMap;
-  const int taken = RenameFormula(node->GetValue(), upper, map);
+  auto* value = dynamic_cast<CExpValue*>(node->GetValue());
+  const int taken = value ? value->ReName(upper, map) : 0;
   if (taken != 3 && taken != 5) return taken;
   CString text;
   text.Format("%s  %s", (LPCTSTR)exp->GetName(), (LPCTSTR)exp->GetDescribe());

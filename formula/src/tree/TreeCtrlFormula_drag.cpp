@@ -13,6 +13,13 @@ constexpr DWORD kNoDropStyle = 0x20000000;  // a formula the host may not take b
 constexpr WPARAM kHostDropFormula = 4100;
 constexpr WPARAM kHostDropText = 4102;
 constexpr int kLabelLimit = 4096;
+constexpr UINT kOutsideCursor = 28548;  // a formula about to be handed to the window below
+
+HCURSOR OutsideCursor() {
+  LPCSTR id = MAKEINTRESOURCE(kOutsideCursor);
+  HCURSOR c = ::LoadCursor(AfxFindResourceHandle(id, RT_GROUP_CURSOR), id);
+  return c ? c : ::LoadCursor(nullptr, IDC_NO);
+}
 }  // namespace
 
 BOOL CTreeCtrlFormula::MoveSubtree(HTREEITEM item, HTREEITEM newParent) {
@@ -50,18 +57,26 @@ BOOL CTreeCtrlFormula::MoveSubtree(HTREEITEM item, HTREEITEM newParent) {
 }
 
 int CTreeCtrlFormula::TrackDrag(POINT screenPoint) {
-  static HCURSOR outside = ::LoadCursor(nullptr, IDC_NO);
+  static const HCURSOR outside = OutsideCursor();
   CPoint client = screenPoint;
   ScreenToClient(&client);
   const HTREEITEM pressed = HitTest(client);
   if (!pressed) return 0;
   CRect start(0, 0, 0, 0);
   const bool movesInside = m_nKind == kKindManagerPage || m_nKind == kKindHostTree;
+  CImageList* image = nullptr;
+  CPoint hot(0, 0);
   if (movesInside) {
     CTreeGroup* node = NodeOf(pressed);
     if (node && node->m_cType != CTreeGroup::kFormula) return 0;
     if (!GetItemRect(pressed, &start, TRUE) || !start.PtInRect(client)) return 0;
+    // The picture starts at the item's icon, left of its text.
+    int iconWidth = 0, iconHeight = 0;
+    auto icons = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+    if (icons && ImageList_GetIconSize(icons, &iconWidth, &iconHeight)) iconWidth += 2;
+    hot = CPoint(client.x - (start.left - iconWidth), client.y - start.top);
     ClientToScreen(&start);
+    image = CreateDragImage(pressed);
   }
   CRect window;
   GetWindowRect(&window);
@@ -83,7 +98,9 @@ int CTreeCtrlFormula::TrackDrag(POINT screenPoint) {
       ClientToScreen(&at);
       last = at;
       if (!started && start.PtInRect(at)) continue;
+      if (!started && image && image->BeginDrag(0, hot)) CImageList::DragEnter(nullptr, at);
       started = true;
+      if (image) CImageList::DragMove(at);
       if (!window.PtInRect(at)) ::SetCursor(outside);
       CPoint inside = at;
       ScreenToClient(&inside);
@@ -110,6 +127,11 @@ int CTreeCtrlFormula::TrackDrag(POINT screenPoint) {
     ::DispatchMessage(&msg);
   }
   if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
+  if (image) {
+    CImageList::DragLeave(nullptr);
+    CImageList::EndDrag();
+    delete image;
+  }
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
   SelectDropTarget(nullptr);
   m_ptDragEnd = last;

@@ -22,3 +22,14 @@ struct CTreeGroup {
   // Null for a node without value.
   CExpression* GetExp() const;
 };
+
+// Message 1129 to the formula editor's source view, before a node leaves a tree: wParam
+// 0 before a move to the recycle bin (the formula's password is checked), 1 before removal
+// for good (the view also takes the formula out of the store and frees its value); lParam
+// points at this record. An answer of 2 keeps the node where it is.
+constexpr UINT kMsgFormulaRemove = WM_USER + 105;
+constexpr LRESULT kFormulaRemoveRefused = 2;
+struct CTreeNodeMessage {
+  CTreeGroup* m_pNode = nullptr;
+  HTREEITEM m_hItem = nullptr;
+};

@@ -354,3 +354,82 @@ TEST_F(Manager, TheConditionTabsFillFromThePagesOfTheRootsTheTreeHolds) {
   tabs.DestroyWindow();
   ::DestroyWindow(parent);
 }
+
+namespace {
+// Stands in for the editor's source view: records each 1129 and answers as told; on
+// removal for good it takes the formula out of the store as the view does.
+struct SourceViewRecord {
+  WPARAM forGood;
+  CTreeGroup* node;
+  HTREEITEM item;
+};
+std::vector<SourceViewRecord> g_asked;
+LRESULT g_answer = 0;
+LRESULT CALLBACK SourceViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgFormulaRemove) {
+    auto* record = reinterpret_cast<CTreeNodeMessage*>(lParam);
+    g_asked.push_back({wParam, record->m_pNode, record->m_hItem});
+    if (g_answer == kFormulaRemoveRefused) return g_answer;
+    CExpression* exp = record->m_pNode ? record->m_pNode->GetExp() : nullptr;
+    if (wParam == 1 && exp) {
+      CValue* value = nullptr;
+      const CString name = exp->GetName();
+      const BYTE type = static_cast<BYTE>(exp->GetExpressType());
+      if (CExpression::m_pExternExpression->Lookup(name, type, value)) {
+        CExpression::m_pExternExpression->RemoveKey(name, type);
+        delete value;
+      }
+    }
+    return g_answer;
+  }
+  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+}  // namespace
+
+// Moving to the bin and removal for good are put to the editor's source view first: a
+// refusal keeps the formula where it is; removal for good takes it out of the store.
+TEST_F(Manager, RemovalAsksTheSourceViewWhichTakesTheFormulaOutOfTheStore) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = SourceViewProc;
+  wc.lpszClassName = "FormulaSourceViewRecorder";
+  ::RegisterClassA(&wc);
+  g_hFormulaSourceView =
+      ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  g_asked.clear();
+  CTreeCtrlFormula* page = m_manager->GetPage(0);
+  auto macd = [&] {
+    HTREEITEM shown = page->FindFormulaItem("MACD", page->FindRootItem(""));
+    return shown ? shown : page->FindFormulaItem("MACD", page->FindRecycleBin());
+  };
+  ASSERT_NE(macd(), nullptr);
+  CTreeGroup* node = page->GetNode(macd());
+
+  g_answer = kFormulaRemoveRefused;  // the password was not given
+  page->DeleteItemEx(macd(), TRUE);
+  ASSERT_EQ(g_asked.size(), 1u);
+  EXPECT_EQ(g_asked[0].forGood, 0u);
+  EXPECT_EQ(g_asked[0].node, node);
+  EXPECT_FALSE(page->IsInRecycleBin(macd()));
+
+  g_answer = 0;
+  page->DeleteItemEx(macd(), TRUE);
+  ASSERT_TRUE(page->IsInRecycleBin(macd()));
+
+  g_answer = kFormulaRemoveRefused;
+  page->DeleteItemEx(macd(), FALSE);
+  ASSERT_EQ(g_asked.size(), 3u);
+  EXPECT_EQ(g_asked[2].forGood, 1u);
+  EXPECT_EQ(g_asked[2].item, macd());
+  EXPECT_EQ(page->GetNode(macd()), node);  // kept, with its record
+  CValue* value = nullptr;
+  EXPECT_TRUE(CExpression::m_pExternExpression->Lookup("MACD", 1, value));
+
+  g_answer = 0;
+  page->DeleteItemEx(macd(), FALSE);
+  EXPECT_EQ(g_asked.size(), 4u);
+  EXPECT_EQ(macd(), nullptr);
+  EXPECT_FALSE(CExpression::m_pExternExpression->Lookup("MACD", 1, value));
+
+  ::DestroyWindow(g_hFormulaSourceView);
+  g_hFormulaSourceView = nullptr;
+}

@@ -3,6 +3,7 @@
 
 #include <kr/gbk.h>
 
+#include <cctype>
 #include <mutex>
 #include <span>
 #include <string>
@@ -373,6 +374,25 @@ void CExpValue::Clean() {
   m_attrs.RemoveAll();
   if (m_bOwner) delete m_pExp;
   m_pExp = nullptr;
+}
+
+int CExpValue::ReName(const CString& name, CMapVariabile* map) {
+  CExpression* exp = GetExp();
+  if (!exp || !map || name.IsEmpty()) return 0;
+  // A name: a letter, '_' or a double-byte character first, then those or digits.
+  const auto first = static_cast<unsigned char>(name[0]);
+  if (!(isalpha(first) || first == '_' || first >= 0x80)) return 0;
+  for (int i = 0; i < name.GetLength(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (!(isalnum(c) || c == '_' || c >= 0x80)) return 0;
+  }
+  CValue* other = nullptr;
+  if (map->Lookup(name, exp->GetExpressType(), other)) return other == this ? 3 : 0;
+  const bool filed = map->DeleteAt(this);
+  exp->SetName(name);
+  ReName(name);
+  if (filed) map->AddExpress(name, this);
+  return 3;
 }
 
 void CExpValue::BuildAttributes() {

@@ -56,6 +56,15 @@ CString GetIdentifierExpressName(const CString& identifier) {
   return Upper(n);
 }
 
+CString GetIdentifierExpressName(const CString& name, int type, CMapVariabile* map) {
+  CValue* taken = nullptr;
+  for (int i = 1;; ++i) {
+    CString candidate;
+    candidate.Format("%s%d", (LPCTSTR)name, i);
+    if (!map || !map->Lookup(candidate, type, taken)) return candidate;
+  }
+}
+
 int AnalyzeStr(const CString& text, LPCTSTR separators, CStringArray& parts) {
   parts.RemoveAll();
   if (text.IsEmpty()) return 0;
@@ -140,6 +149,12 @@ CString jwSubZero(const CString& number) {
   s.TrimRight('.');
   if (s.IsEmpty() || s == "-") s = "0";
   if (s == "-0") s = "0";
+  return s;
+}
+
+CString jwRelaceReturnKey(const CString& text, const CString& search, const CString& replacement) {
+  CString s = text;
+  if (!search.IsEmpty()) s.Replace(search, replacement);
   return s;
 }
 

@@ -288,6 +288,52 @@ TEST(Expression, LinesGrowByCapacityAndKeepTheirValues) {
   EXPECT_EQ(empty.GetDrawCount(), 0);
 }
 
+// A rename files the value again under its new key; refusals leave name and map alone. A
+// free name for an import counts up past the names in use of that type.
+TEST(Expression, RenameReKeysTheEntryAndFreeNamesCountUp) {
+  CMapVariabile map;
+  auto add = [&](const char* name, BYTE type) {
+    auto* e = new CExpression(&map);
+    e->SetName(name);
+    e->SetExpressType(type);
+    auto* v = new CExpValue(e);
+    map.AddExpress(name, v);
+    return v;
+  };
+  CExpValue* abc = add("ABC", 1);
+  add("KDJ", 1);
+  add("XYZ", 2);
+  struct Case {
+    const char* name;
+    int result;
+  } cases[] = {{"", 0}, {"1AB", 0}, {"A-B", 0}, {"KDJ", 0}, {"ABC", 3}, {"XYZ", 3}, {"新名", 3}, {"_N2", 3}};
+  CString current = "ABC";
+  for (const Case& c : cases) {
+    EXPECT_EQ(abc->ReName(c.name, &map), c.result) << c.name;
+    if (c.result == 3) current = c.name;
+    EXPECT_EQ(abc->GetExp()->GetName(), current) << c.name;
+    CValue* found = nullptr;
+    EXPECT_TRUE(map.Lookup(current, 1, found) && found == abc) << c.name;
+  }
+  CValue* found = nullptr;
+  EXPECT_FALSE(map.Lookup("ABC", 1, found));
+  EXPECT_EQ(map.GetValueCount(), 3);
+  EXPECT_EQ(CExpValue().ReName("A", &map), 0);  // no formula held
+  EXPECT_EQ(abc->ReName("Q", nullptr), 0);
+
+  add("MA1", 1);
+  add("MA2", 1);
+  add("MA3", 2);
+  EXPECT_STREQ(GetIdentifierExpressName("MA", 1, &map), "MA3");
+  EXPECT_STREQ(GetIdentifierExpressName("MA", 2, &map), "MA1");
+  EXPECT_STREQ(GetIdentifierExpressName("MA", 1, nullptr), "MA1");
+  EXPECT_STREQ(jwRelaceReturnKey("a\r\nb\r\n", "\r\n", ""), "ab");
+  EXPECT_STREQ(jwRelaceReturnKey("x\r\ny", "\r\n", "?????"), "x?????y");
+  EXPECT_STREQ(jwRelaceReturnKey("xy", "", "-"), "xy");
+  for (INT_PTR i = 0; i < map.m_ayValues.GetSize(); ++i) delete map.m_ayValues[i];
+  map.RemoveAll();
+}
+
 TEST(Expression, ArchiveRoundTripAndPassword) {
   Store store;
   CValue* v = nullptr;

@@ -543,6 +543,11 @@ class CExpValue : public CValue {
   // FALSE, with the value unchanged, when the record is incomplete.
   BOOL Serialize(const QmvExpress* record);
   double GetValue(KqCurDataInfoStatus* status = nullptr) override;
+  using CValue::ReName;
+  // Gives the held formula another name, filed again in map under it: 3 when taken, 0 when
+  // refused (an empty text or one that is not a name, or a formula of that name and type
+  // already in the map). (5, taken with the frequently used mark dropped, never comes.)
+  int ReName(const CString& name, CMapVariabile* map);
 
   // Output lines: the drawing attributes in order (style, colour, pen style, pen width,
   // text); each is read with GetValue, -1 meaning none. Null for a store entry.
@@ -586,6 +591,8 @@ void SetJwDataSource(CKqDataSource* source);
 CKqDataSource* GetJwDataSource();
 // The formula name of an identifier "NAME.LINE" or "NAME.LINE#PERIOD": NAME.
 CString GetIdentifierExpressName(const CString& identifier);
+// A name free in map for a formula of the type: name followed by 1, 2, ... ("MA1", "MA2").
+CString GetIdentifierExpressName(const CString& name, int type, CMapVariabile* map);
 // Splits text at any of the separator characters; returns the number of parts.
 int AnalyzeStr(const CString& text, LPCTSTR separators, CStringArray& parts);
 // The head of text of at most length bytes, one byte shorter when the cut would split a
@@ -600,6 +607,8 @@ CString ReplaceNumber(const CString& text, double value, BOOL all = TRUE);
 CString jwSubZero(const CString& number);
 // Line breaks to spaces (for one-line lists).
 CString jwRelaceReturnKey(const CString& text);
+// Every occurrence of search in text replaced by replacement (which may be empty).
+CString jwRelaceReturnKey(const CString& text, const CString& search, const CString& replacement);
 int GetPeriodNumByName(const CString& name);
 // The period name of a number, and its index in the period list (negative when absent).
 CString GetPeriodStr(int number, int* index = nullptr);

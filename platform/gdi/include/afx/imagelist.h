@@ -10,6 +10,7 @@
 // resource forms of Create.
 extern "C" HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
 HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType);
+class CWnd;
 
 class CImageList : public CObject {
  public:
@@ -89,6 +90,15 @@ class CImageList : public CObject {
 
   // A wrapper that does not own the handle, kept for the thread's lifetime.
   static CImageList* FromHandle(HIMAGELIST h);
+
+  // The drag image (the window layer's ImageList_ drag calls; only callers that link it).
+  BOOL BeginDrag(int nImage, POINT ptHotSpot);
+  static BOOL DragEnter(CWnd* pWndLock, POINT point);
+  static BOOL DragMove(POINT pt);
+  static BOOL DragShowNolock(BOOL bShow);
+  static BOOL DragLeave(CWnd* pWndLock);
+  static void EndDrag();
+  static CImageList* GetDragImage(LPPOINT lpPoint, LPPOINT lpPointHotSpot);
 
  private:
   BOOL CreateFromResource(LPCSTR name, int cx, int grow, COLORREF crMask) {

@@ -417,6 +417,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 }
 
 #include "win/imagelist.h"
+#include "win/commctrl_imagedrag.h"
 
 #define WC_LISTVIEWA "SysListView32"
 #define WC_LISTVIEW WC_LISTVIEWA

@@ -374,6 +374,8 @@ HDC ScreenDC() {
 // DCs at the window's corner. Clipped to the visible part.
 HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
   HWND top = TopLevelOf(hwnd);
+  // Whatever is drawn now goes under the drag image, which comes back before the present.
+  if (top) DragImageOff(top);
   kr::display::Surface s{};
   if (top) s = SurfaceOf(top);
   if (!s.bits) {
@@ -460,6 +462,9 @@ void UpdatePointerGrab() {
 }
 
 }  // namespace
+
+kr::display::Surface TopSurface(HWND top) { return SurfaceOf(top); }
+void NoteSurfaceChanged(HWND top, RECT r) { NoteDirty(top, r); }
 
 bool DisplayGrabKey(UINT vk, UINT mods, bool grab) {
   using namespace kr::display;
@@ -561,6 +566,7 @@ void DisplayPump() {
 // may have read events without leaving the connection readable for the watcher: they
 // are taken here, so none waits behind the thread's sleep.
 void DisplayPresentAll() {
+  DragImageBack();
   if (!g_displayThread) return;
   UpdatePointerGrab();
   if (g_displayThread == GetCurrentThreadId()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/display.h"
 #include "kr/ui_internal.h"
 
 namespace kr::ui {
@@ -167,6 +168,13 @@ void TrayButtonFromDisplay(uint64_t key, int button, bool down);
 void DisplayTitleChanged(HWND hwnd);
 void DisplayPump();
 void DisplayPresentAll();
+// A top-level window's surface, and a part of it (surface pixels) to present next cycle.
+kr::display::Surface TopSurface(HWND top);
+void NoteSurfaceChanged(HWND top, RECT r);
+// The drag image of the image lists: taken off a top-level window's pixels before a DC
+// draws on them, and drawn again before the next present.
+void DragImageOff(HWND top);
+void DragImageBack();
 // Hands a move or size from the frame (hit code HTCAPTION or HTLEFT ... HTBOTTOMRIGHT) to
 // the display's window manager; false when the display cannot, and the caller tracks it.
 bool DisplayBeginMoveSize(HWND top, LRESULT hitCode, POINT screen);
