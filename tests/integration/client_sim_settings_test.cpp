@@ -2,24 +2,29 @@
 // K-line page opened on the local quote simulator as a trader opens them, the settings
 // sheet opened by the menu command at its colour page, the background changed through the
 // palette's answer and confirmed: both pages repaint in the new colour, the scheme file
-// holds it, and the client's next start applies it again.
+// holds it, and the client's next start applies it again. The commentary page lists the
+// categories the simulator pushed at the login.
 #include <gtest/gtest.h>
 
 #include <afxsock.h>
 #include <afxwin.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CommDataManager.h"
 #include "CutTechAnalysis.h"
+#include "KqConfigBase.h"
 #include "KqFilePath.h"
 #include "KqTools.h"
 #include "MenucaseManager.h"
 #include "PublicData.h"
+#include "WriteReadStandardConfig.h"
 #include "app/KqControlApp.h"
 #include "app/Quoteboard_res.h"
 #include "app/page_templates.h"
@@ -43,6 +48,7 @@
 #include "settings/TemplateFile.h"
 #include "settings/lists/KqListBox.h"
 #include "settings/pages/DlgColorSetting.h"
+#include "settings/pages/DlgRealTimeInfoSetting.h"
 #include "settings/sheet/SystemSetProSheet.h"
 #include "tables/grid/GridPaintParts.h"
 #include "tables/quote/KqGridTable.h"
@@ -70,7 +76,14 @@ std::string Contents(const CString& path) {
 
 class SettingsOnSimulator : public clientsim::ClientFixture<Quiet> {
  protected:
-  SettingsOnSimulator() : ClientFixture("SettingsOnSimulator", clientsim::kShownPage) {}
+  SettingsOnSimulator() : ClientFixture("SettingsOnSimulator", clientsim::kShownPage, Pushing()) {}
+  // The simulator pushes the commentary categories shipped beside its settings.
+  static qsim::Settings Pushing() {
+    qsim::Settings s = qsim::testing::TestSettings();
+    s.settingsFolder = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+    s.pushFiles = {"serversetting.ini"};
+    return s;
+  }
 };
 
 // The client as it starts: the page templates registered, the start page (the report page
@@ -288,6 +301,77 @@ TEST_F(SettingsOnSimulator, AHotKeyChosenOnTheBasicPageIsRegisteredAtOk) {
   EXPECT_FALSE(::RegisterHotKey(other.m_hWnd, 1, MOD_CONTROL | MOD_SHIFT, VK_F5));
   EXPECT_TRUE(::RegisterHotKey(other.m_hWnd, 2, MOD_CONTROL, VK_F11)) << "the old Ctrl+F11 is free again";
   other.DestroyWindow();
+}
+
+// The commentary categories the quote server pushes at the login are listed on the
+// commentary page, each with the name of the site it came from.
+TEST_F(SettingsOnSimulator, TheCommentaryPageListsThePushedCategoriesUnderTheSite) {
+  clientsim::LoadChartSettings();
+  const CString servers = CKqFilePath::GetPath(4) + "serversetting.ini";
+  ::DeleteFileA(servers);
+  // As the shipped settings have it, the simulator is also the foreign-market site.
+  const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
+  CKqConfigBase cfg;
+  DqtConnectParam foreign{};
+  std::strcpy(foreign.m_szServerName, "外盘-本地模拟行情");
+  std::strcpy(foreign.m_szServerAddr, "127.0.0.1");
+  std::strcpy(foreign.m_szUserName, "demo");
+  std::strcpy(foreign.m_szPassword, "demo");
+  foreign.m_nPort = (WORD)sim.port();
+  ASSERT_TRUE(cfg.WriteDqtConnectParam(foreign.m_szServerName, foreign, file));
+  std::strcpy(g_DqtCommonalityInfo.m_szCurServer[COMM_SRV_FOREIGN - 1], foreign.m_szServerName);
+  ASSERT_TRUE(cfg.WriteCommonalityInfo(g_DqtCommonalityInfo, file));
+  LogIn();
+  AutoConnectServer(GetCommDataManager(), COMM_SRV_FOREIGN, 1, 0, NULL, 0);
+  ASSERT_TRUE(PumpUntil([] {
+    CommThreadData* thread = nullptr;
+    CCommunicationDllConnect* c = GetCommDataManager()->GetConnectedByID(COMM_SRV_FOREIGN, &thread);
+    return c != nullptr && c->IsConnect() && thread != nullptr && thread->IsLoginID(COMM_SRV_FOREIGN);
+  })) << sim.Dump();
+  ASSERT_TRUE(PumpUntil([&] {
+    CString name;
+    return CWriteReadStandardConfig::ReadConfigString("实时解盘-266", "2001", name, servers) && !name.IsEmpty();
+  })) << sim.Dump();
+  struct Row {
+    std::string name, server;
+    long id;
+    int image;
+  };
+  std::vector<Row> rows;
+  bool driven = false;
+  kr::UiScript script;
+  script.Dialog([&](HWND sheet) {
+    auto* own = dynamic_cast<CSystemSetProSheet*>(CWnd::FromHandlePermanent(sheet));
+    ASSERT_NE(own, nullptr);
+    auto* page = dynamic_cast<CDlgRealTimeInfoSetting*>(own->GetActivePage());
+    ASSERT_NE(page, nullptr) << "the sheet opens at the commentary page";
+    CZetListCtrlBase& list = page->m_wndList;
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+      LVITEM item{};
+      item.mask = LVIF_IMAGE;
+      item.iItem = i;
+      list.GetItem(&item);
+      rows.push_back({(LPCSTR)list.GetItemText(i, 0), (LPCSTR)list.GetItemText(i, 1), (long)list.GetItemData(i),
+                      item.iImage});
+    }
+    page->UpdateWindow();
+    clientsim::CaptureAsIs(sheet, "settings_commentary.png");
+    driven = true;
+    ::PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  });
+  frame->ShowSystemSettings(10161);
+  ASSERT_TRUE(driven);
+  // The foreign-market section comes first; every category is shown while none is hidden.
+  ASSERT_EQ(rows.size(), 3u);
+  const Row expected[] = {{"外盘快讯", "本地模拟行情", 2001, 1},
+                          {"大盘解盘", "本地模拟行情", 1001, 1},
+                          {"个股点评", "本地模拟行情", 1002, 1}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].name, expected[i].name) << i;
+    EXPECT_EQ(rows[i].server, expected[i].server) << i;
+    EXPECT_EQ(rows[i].id, expected[i].id) << i;
+    EXPECT_EQ(rows[i].image, expected[i].image) << i;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frame/KqChildFrame.h"
 #include "kr/test/child_test.h"
 #include "net/CommSend.h"
+#include "settings/pages/DlgRealTimeInfoSetting.h"
 
 namespace kr::quote::test {
 namespace {
@@ -256,6 +257,16 @@ TEST_F(ConnectionNames, MainServerTypeAndServerNames) {
   ASSERT_NE(conn, nullptr);
   strcpy(conn->m_sParam.m_szServerName, "资讯-甲");
   EXPECT_EQ(GetServerNameByLogin(0x010B), CString("资讯-甲"));
+}
+
+// The commentary page names the site as the communication pages list it, and a connection
+// no site was given as no server.
+TEST_F(ConnectionNames, TheCommentaryPageNamesTheSiteWithoutItsKindWord) {
+  AddConnection(COMM_SRV_QUOTES, true);
+  AddConnection(COMM_SRV_FOREIGN, false);
+  strcpy(GetCommDataManager()->GetCommByID(COMM_SRV_QUOTES)->m_sParam.m_szServerName, "行情-本地模拟行情");
+  EXPECT_EQ(GetServerTypeName(258), CString("本地模拟行情"));
+  EXPECT_EQ(GetServerTypeName(266), CString("未知"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "KqConfigBase.h"
 #include "KqFilePath.h"
 #include "WriteReadStandardConfig.h"
 #include "net/CommSend.h"
@@ -22,8 +23,13 @@ bool IsCommentaryHidden(const CString& hiddenList, long id) {
   return false;
 }
 
-// The server types are the login codes the communication manager gives its connections.
-CString GetServerTypeName(long nServerType) { return GetServerNameByLogin(nServerType); }
+// The server types are the login codes the communication manager gives its connections. A
+// connection carries its site's section name ("行情-<site>"); the page shows the site as the
+// communication pages list it, and a connection no site was given is no server to name.
+CString GetServerTypeName(long nServerType) {
+  const CString site = CKqConfigBase::GetSectionSrcName(GetServerNameByLogin(nServerType));
+  return site.IsEmpty() ? CString("未知") : site;
+}
 
 BEGIN_MESSAGE_MAP(CDlgRealTimeInfoSetting, CKqPropertyPageBase)
   ON_BN_CLICKED(IDC_COMMENTARY_OFF, &CDlgRealTimeInfoSetting::OnSwitchOff)

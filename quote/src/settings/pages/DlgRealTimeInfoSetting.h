@@ -18,8 +18,8 @@ class CDlgRealTimeInfoSetting : public CKqPropertyPageBase {
   DECLARE_MESSAGE_MAP()
 };
 
-// The name of the connection of a server type (258, 263 to 267), "未知" for another type
-// or a connection that does not exist.
+// The site of the connection of a server type (258, 263 to 267) without its kind word,
+// "未知" for another type or a connection that does not exist or has no site.
 CString GetServerTypeName(long nServerType);
 
 // Whether the category is among the hidden ids of the profile's list ("1;7;12").
