@@ -37,7 +37,9 @@
 #include "pages/cutpage/CutPageKeys.h"
 #include "pages/ViewCutPage.h"
 #include "pages/cutpage/TablePages.h"
+#include "pages/tables/TableBaseWnd.h"
 #include "pages/views/ViewReport.h"
+#include "tables/quote/KqGridTable.h"
 #include "pages/document/KqDocManager.h"
 #include "pages/document/KqMultiDocTemplate.h"
 #include "pages/document/QuoteboardDoc.h"
@@ -340,12 +342,22 @@ TEST_F(FinderPagesOnSimulator, SixtyOneOpensTheReportAndSeventyOneAsksForThePush
   CString top;
   Finder()->m_wndList.GetText(0, top);
   EXPECT_NE(top.Find("上证A股涨幅排名"), -1) << (LPCSTR)top;
+  const int quoted = watcher.Count(0x0201);
   Enter();
+  CViewCutPage* report = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
     CKqChildFrame* f = Front();
-    CViewCutPage* page = f ? f->GetActiveCutPageView() : nullptr;
-    return page && page->IsKindOf(RUNTIME_CLASS(CViewReport)) && page->CKqView::GetPageInfo()->m_nPageType == 272;
+    report = f ? f->GetActiveCutPageView() : nullptr;
+    return report && report->IsKindOf(RUNTIME_CLASS(CViewReport)) && report->CKqView::GetPageInfo()->m_nPageType == 272;
   })) << "no report page in front";
+  // The ranking asks for its rows' quotes and shows them, though the page typed over
+  // refreshes within the same send delay.
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(0x0201) > quoted; })) << "the report page asked no quotes";
+  CKqGridTable* grid = report->GetTableWnd() ? report->GetTableWnd()->GetTable() : nullptr;
+  ASSERT_NE(grid, nullptr);
+  const int price = grid->FindColumnIndex(10049);
+  ASSERT_GE(price, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->GetItemText(grid->m_nFixedRows, price).IsEmpty(); })) << "no prices shown";
   kr::test::PumpPending();
   Capture("finder_61.png");
 

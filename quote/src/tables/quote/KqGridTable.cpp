@@ -21,8 +21,11 @@ constexpr UINT kGridLineFirst = 27447;
 constexpr UINT kGridLineLast = 27489;
 constexpr UINT_PTR kAutoPageTimer = 30023;
 
+// The key rides in the request as the requester's, beside the chart elements' keys, which
+// count up from 0x1000: from the same start a chart's refresh within the send delay would
+// count as the table's own and take the place of its pending request.
 kr::HandleTable<CKqGridTable>& TableKeys() {
-  static kr::HandleTable<CKqGridTable> table(0x1000);
+  static kr::HandleTable<CKqGridTable> table(0x40000000);
   return table;
 }
 
