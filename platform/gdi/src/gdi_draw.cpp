@@ -102,13 +102,21 @@ bool BrushPaint(DeviceContext& dc, HBRUSH h, Paint* out) {
   return true;
 }
 
-void Span(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, int rop2) {
-  if (x0 >= x1 || rop2 == R2_NOP) return;
-  Raster r = dc.raster();
-  if (!r.bits) return;
-  bool mono = dc.monochrome();
-  uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)y * r.stride);
-  for (const RECT& c : dc.Clip()) {
+namespace {
+
+// What a run of spans paints into, looked up once rather than per span.
+struct SpanTarget {
+  Raster r;
+  bool mono;
+  const std::vector<RECT>* clip;
+  explicit SpanTarget(DeviceContext& dc) : r(dc.raster()), mono(dc.monochrome()), clip(&dc.Clip()) {}
+};
+
+void SpanOn(const SpanTarget& t, int y, int x0, int x1, const Paint& paint, int rop2) {
+  if (x0 >= x1 || rop2 == R2_NOP || !t.r.bits) return;
+  const bool mono = t.mono;
+  uint32_t* row = reinterpret_cast<uint32_t*>(t.r.bits + (ptrdiff_t)y * t.r.stride);
+  for (const RECT& c : *t.clip) {
     if (y < c.top || y >= c.bottom) continue;
     int a = std::max<int>(x0, c.left), b = std::min<int>(x1, c.right);
     if (a >= b) continue;
@@ -127,9 +135,18 @@ void Span(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, int rop2
   }
 }
 
+}  // namespace
+
+void Span(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, int rop2) {
+  if (x0 >= x1 || rop2 == R2_NOP) return;
+  SpanOn(SpanTarget(dc), y, x0, x1, paint, rop2);
+}
+
 void FillRasterRegion(DeviceContext& dc, const Region& rgn, const Paint& paint, int rop2) {
+  if (rgn.Empty() || rop2 == R2_NOP) return;
+  const SpanTarget target(dc);
   for (const RECT& r : rgn.rects())
-    for (int y = r.top; y < r.bottom; ++y) Span(dc, y, r.left, r.right, paint, rop2);
+    for (int y = r.top; y < r.bottom; ++y) SpanOn(target, y, r.left, r.right, paint, rop2);
 }
 
 // ---- pens ------------------------------------------------------------------------------
@@ -226,6 +243,42 @@ void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
       if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return true;
     return false;
   };
+  // A solid line along a row or a column, the bars' wicks and the tools' levels: each clip
+  // rectangle takes its piece in one go, as the clip rectangles never overlap.
+  if (!dashed && (dx == 0 || dy == 0)) {
+    const bool across = dy == 0;
+    const int lo = across ? std::min(a.x, b.x - sx) : std::min(a.y, b.y - sy);
+    const int hi = (across ? std::max(a.x, b.x - sx) : std::max(a.y, b.y - sy)) + 1;
+    const int at = across ? a.y : a.x;
+    for (const RECT& c : clip) {
+      if (across ? (at < c.top || at >= c.bottom) : (at < c.left || at >= c.right)) continue;
+      const int from = std::max<int>(lo, across ? c.left : c.top), to = std::min<int>(hi, across ? c.right : c.bottom);
+      if (from >= to) continue;
+      if (across) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)at * r.stride);
+        if (rop2 == R2_COPYPEN) {
+          std::fill(row + from, row + to, penPx);
+        } else {
+          for (int x = from; x < to; ++x) {
+            uint32_t v = Rop2Apply(rop2, penPx, row[x] & 0xFFFFFF);
+            row[x] = mono ? MonoQuantise(v) : v;
+          }
+        }
+      } else {
+        uint8_t* px = r.bits + (ptrdiff_t)from * r.stride + (ptrdiff_t)at * 4;
+        for (int y = from; y < to; ++y, px += r.stride) {
+          uint32_t& dst = *reinterpret_cast<uint32_t*>(px);
+          if (rop2 == R2_COPYPEN) {
+            dst = penPx;
+          } else {
+            uint32_t v = Rop2Apply(rop2, penPx, dst & 0xFFFFFF);
+            dst = mono ? MonoQuantise(v) : v;
+          }
+        }
+      }
+    }
+    return;
+  }
   int x = a.x, y = a.y;
   int err = 0;
   for (int i = 0; i < n; ++i) {
@@ -371,20 +424,27 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
   double am = a0 + (ccw ? sweep : -sweep) / 2;
   double midSide = SideOfChord(cx + rx * std::cos(am), cy - ry * std::sin(am)) < 0 ? -1.0 : 1.0;
   auto filter = [&](const Region& src, bool sector) {
-    std::vector<RECT> px;
+    // Kept pixels go in as runs along the row: the same pixels as one rectangle each,
+    // at a fraction of the cost of banding them.
+    std::vector<RECT> runs;
     for (const RECT& q : src.rects())
-      for (int y = q.top; y < q.bottom; ++y)
+      for (int y = q.top; y < q.bottom; ++y) {
+        int from = q.left;
         for (int x = q.left; x < q.right; ++x) {
-          double a = AngleOf(x + 0.5, y + 0.5, cx, cy);
           bool keep;
           if (sector) {
-            keep = InSector(a, a0, a1, ccw);
+            keep = InSector(AngleOf(x + 0.5, y + 0.5, cx, cy), a0, a1, ccw);
           } else {  // chord: the arc's side of the line ps-pe
             keep = SideOfChord(x + 0.5, y + 0.5) * midSide >= 0;
           }
-          if (keep) px.push_back(RECT{x, y, x + 1, y + 1});
+          if (!keep) {
+            if (from < x) runs.push_back(RECT{from, y, x, y + 1});
+            from = x + 1;
+          }
         }
-    return Region::FromRects(px);
+        if (from < q.right) runs.push_back(RECT{from, y, q.right, y + 1});
+      }
+    return Region::FromRects(runs);
   };
   if (kind != ArcKind::Arc) {
     Region fill = kind == ArcKind::Pie ? filter(inner, true) : filter(inner, false);
