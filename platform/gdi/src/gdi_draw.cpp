@@ -411,8 +411,8 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
   double a0 = AngleOf(s.x, s.y, cx, cy), a1 = AngleOf(e.x, e.y, cx, cy);
   PenInfo pi = PenOf(dc);
   int w = pi.null ? 1 : pi.width;
-  Region outer = Region::FromEllipse(Grow(box, (w - 1) / 2, w / 2 - 1));
-  Region inner = Region::FromEllipse(Grow(box, -(w / 2 + 1), -((w - 1) / 2 + 1) - 1));
+  const RECT outerBox = Grow(box, (w - 1) / 2, w / 2 - 1);
+  const RECT innerBox = Grow(box, -(w / 2 + 1), -((w - 1) / 2 + 1) - 1);
   POINT ps = OnEllipse(cx, cy, rx, ry, a0), pe = OnEllipse(cx, cy, rx, ry, a1);
   // The chord keeps the half of the ellipse on the side of the line ps-pe where the
   // middle of the arc lies, whether the arc is shorter or longer than half a turn.
@@ -447,11 +447,36 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
     return Region::FromRects(runs);
   };
   if (kind != ArcKind::Arc) {
+    const Region inner = Region::FromEllipse(innerBox);
     Region fill = kind == ArcKind::Pie ? filter(inner, true) : filter(inner, false);
     FillShape(dc, fill);
   }
   if (pi.null) return;
-  StrokeRegion(dc, pi, filter(Region::Combine(outer, inner, RGN_DIFF), true));
+  // The ring between the two ellipses, row by row, and of it the pixels in the sector:
+  // painted as they are found, which is what banding them into a region would paint.
+  const SpanTarget target(dc);
+  Paint ink;
+  ink.color = pi.color;
+  const int rop2 = dc.s.rop2;
+  auto sectorRuns = [&](LONG y, LONG x0, LONG x1) {
+    LONG from = x0;
+    for (LONG x = x0; x < x1; ++x) {
+      if (InSector(AngleOf(x + 0.5, y + 0.5, cx, cy), a0, a1, ccw)) continue;
+      SpanOn(target, y, from, x, ink, rop2);
+      from = x + 1;
+    }
+    SpanOn(target, y, from, x1, ink, rop2);
+  };
+  for (LONG y = outerBox.top; y < outerBox.bottom; ++y) {
+    LONG o0, o1, i0, i1;
+    if (!Region::EllipseRow(outerBox, y, &o0, &o1)) continue;
+    if (!Region::EllipseRow(innerBox, y, &i0, &i1) || i1 <= o0 || i0 >= o1) {
+      sectorRuns(y, o0, o1);
+      continue;
+    }
+    sectorRuns(y, o0, std::min(i0, o1));
+    sectorRuns(y, std::max(i1, o0), o1);
+  }
   POINT c{(LONG)std::floor(cx), (LONG)std::floor(cy)};
   if (kind == ArcKind::Pie) {
     POINT p1[] = {ps, c, pe};
