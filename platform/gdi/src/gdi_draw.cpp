@@ -392,6 +392,46 @@ bool InSector(double a, double start, double end, bool ccw) {
   return d <= span;
 }
 
+// InSector for many pixels of one arc: a pixel clearly off both bounding rays is placed
+// by the signs of two cross products; only those within a hair of a ray (or a sweep of
+// nearly none or a whole turn) take the angle, so every pixel lands where InSector puts it.
+class SectorTest {
+ public:
+  SectorTest(double cx, double cy, double a0, double a1, bool ccw) : cx_(cx), cy_(cy), a0_(a0), a1_(a1), ccw_(ccw) {
+    double start = a0, end = a1;
+    if (!ccw) std::swap(start, end);
+    double span = end - start;
+    if (span <= 0) span += 2 * M_PI;
+    full_ = span >= 2 * M_PI;
+    exact_ = span < 1e-6 || 2 * M_PI - span < 1e-6;
+    narrow_ = span < M_PI;
+    sx_ = std::cos(start), sy_ = std::sin(start);
+    ex_ = std::cos(end), ey_ = std::sin(end);
+  }
+
+  bool Keep(double px, double py) const {
+    if (full_) return InSector(AngleOf(px, py, cx_, cy_), a0_, a1_, ccw_);
+    if (!exact_) {
+      const double vx = px - cx_, vy = -(py - cy_);
+      const double margin = 1e-7 * (std::fabs(vx) + std::fabs(vy));
+      const double fromStart = sx_ * vy - sy_ * vx, toEnd = vx * ey_ - vy * ex_;
+      if (narrow_) {  // inside: left of the start ray and right of the end ray
+        if (fromStart > margin && toEnd > margin) return true;
+        if (fromStart < -margin || toEnd < -margin) return false;
+      } else {  // outside: inside the narrow wedge from the end ray to the start ray
+        if (fromStart < -margin && toEnd < -margin) return false;
+        if (fromStart > margin || toEnd > margin) return true;
+      }
+    }
+    return InSector(AngleOf(px, py, cx_, cy_), a0_, a1_, ccw_);
+  }
+
+ private:
+  double cx_, cy_, a0_, a1_;
+  bool ccw_, full_ = false, exact_ = false, narrow_ = false;
+  double sx_ = 0, sy_ = 0, ex_ = 0, ey_ = 0;
+};
+
 enum class ArcKind { Arc, Chord, Pie };
 
 // Points where the radials through (xs, ys) and (xe, ye) meet the ellipse.
@@ -458,10 +498,11 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
   Paint ink;
   ink.color = pi.color;
   const int rop2 = dc.s.rop2;
+  const SectorTest sector(cx, cy, a0, a1, ccw);
   auto sectorRuns = [&](LONG y, LONG x0, LONG x1) {
     LONG from = x0;
     for (LONG x = x0; x < x1; ++x) {
-      if (InSector(AngleOf(x + 0.5, y + 0.5, cx, cy), a0, a1, ccw)) continue;
+      if (sector.Keep(x + 0.5, y + 0.5)) continue;
       SpanOn(target, y, from, x, ink, rop2);
       from = x + 1;
     }
