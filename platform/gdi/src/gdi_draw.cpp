@@ -499,7 +499,16 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
   ink.color = pi.color;
   const int rop2 = dc.s.rop2;
   const SectorTest sector(cx, cy, a0, a1, ccw);
+  // Rows and columns outside every clip rectangle would paint nothing: a large arc
+  // reaching off the chart costs only what shows.
+  RECT reach{0, 0, 0, 0};
+  for (const RECT& c : *target.clip) {
+    if (reach.left >= reach.right) reach = c;
+    reach = RECT{std::min(reach.left, c.left), std::min(reach.top, c.top), std::max(reach.right, c.right),
+                 std::max(reach.bottom, c.bottom)};
+  }
   auto sectorRuns = [&](LONG y, LONG x0, LONG x1) {
+    x0 = std::max(x0, reach.left), x1 = std::min(x1, reach.right);
     LONG from = x0;
     for (LONG x = x0; x < x1; ++x) {
       if (sector.Keep(x + 0.5, y + 0.5)) continue;
@@ -508,7 +517,7 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
     }
     SpanOn(target, y, from, x1, ink, rop2);
   };
-  for (LONG y = outerBox.top; y < outerBox.bottom; ++y) {
+  for (LONG y = std::max(outerBox.top, reach.top); y < std::min(outerBox.bottom, reach.bottom); ++y) {
     LONG o0, o1, i0, i1;
     if (!Region::EllipseRow(outerBox, y, &o0, &o1)) continue;
     if (!Region::EllipseRow(innerBox, y, &i0, &i1) || i1 <= o0 || i0 >= o1) {
