@@ -114,11 +114,17 @@ std::string TranslateFormat(const char* fmt) {
 bool FormatToString(LPCTSTR pszFormat, va_list args, std::string& out) {
   if (!pszFormat) return false;
   std::string fmt = TranslateFormat(pszFormat);
-  va_list measure;
-  va_copy(measure, args);
-  int n = vsnprintf(nullptr, 0, fmt.c_str(), measure);
-  va_end(measure);
+  // Most texts fit a small buffer: formatted once there, and only a longer one again.
+  char small[256];
+  va_list first;
+  va_copy(first, args);
+  int n = vsnprintf(small, sizeof small, fmt.c_str(), first);
+  va_end(first);
   if (n < 0) return false;
+  if (static_cast<size_t>(n) < sizeof small) {
+    out.assign(small, static_cast<size_t>(n));
+    return true;
+  }
   out.resize(static_cast<size_t>(n) + 1);
   vsnprintf(out.data(), out.size(), fmt.c_str(), args);
   out.resize(static_cast<size_t>(n));

@@ -102,13 +102,21 @@ bool BrushPaint(DeviceContext& dc, HBRUSH h, Paint* out) {
   return true;
 }
 
-void Span(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, int rop2) {
-  if (x0 >= x1 || rop2 == R2_NOP) return;
-  Raster r = dc.raster();
-  if (!r.bits) return;
-  bool mono = dc.monochrome();
-  uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)y * r.stride);
-  for (const RECT& c : dc.Clip()) {
+namespace {
+
+// What a run of spans paints into, looked up once rather than per span.
+struct SpanTarget {
+  Raster r;
+  bool mono;
+  const std::vector<RECT>* clip;
+  explicit SpanTarget(DeviceContext& dc) : r(dc.raster()), mono(dc.monochrome()), clip(&dc.Clip()) {}
+};
+
+void SpanOn(const SpanTarget& t, int y, int x0, int x1, const Paint& paint, int rop2) {
+  if (x0 >= x1 || rop2 == R2_NOP || !t.r.bits) return;
+  const bool mono = t.mono;
+  uint32_t* row = reinterpret_cast<uint32_t*>(t.r.bits + (ptrdiff_t)y * t.r.stride);
+  for (const RECT& c : *t.clip) {
     if (y < c.top || y >= c.bottom) continue;
     int a = std::max<int>(x0, c.left), b = std::min<int>(x1, c.right);
     if (a >= b) continue;
@@ -127,9 +135,18 @@ void Span(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, int rop2
   }
 }
 
+}  // namespace
+
+void Span(DeviceContext& dc, int y, int x0, int x1, const Paint& paint, int rop2) {
+  if (x0 >= x1 || rop2 == R2_NOP) return;
+  SpanOn(SpanTarget(dc), y, x0, x1, paint, rop2);
+}
+
 void FillRasterRegion(DeviceContext& dc, const Region& rgn, const Paint& paint, int rop2) {
+  if (rgn.Empty() || rop2 == R2_NOP) return;
+  const SpanTarget target(dc);
   for (const RECT& r : rgn.rects())
-    for (int y = r.top; y < r.bottom; ++y) Span(dc, y, r.left, r.right, paint, rop2);
+    for (int y = r.top; y < r.bottom; ++y) SpanOn(target, y, r.left, r.right, paint, rop2);
 }
 
 // ---- pens ------------------------------------------------------------------------------
@@ -226,6 +243,42 @@ void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
       if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return true;
     return false;
   };
+  // A solid line along a row or a column, the bars' wicks and the tools' levels: each clip
+  // rectangle takes its piece in one go, as the clip rectangles never overlap.
+  if (!dashed && (dx == 0 || dy == 0)) {
+    const bool across = dy == 0;
+    const int lo = across ? std::min(a.x, b.x - sx) : std::min(a.y, b.y - sy);
+    const int hi = (across ? std::max(a.x, b.x - sx) : std::max(a.y, b.y - sy)) + 1;
+    const int at = across ? a.y : a.x;
+    for (const RECT& c : clip) {
+      if (across ? (at < c.top || at >= c.bottom) : (at < c.left || at >= c.right)) continue;
+      const int from = std::max<int>(lo, across ? c.left : c.top), to = std::min<int>(hi, across ? c.right : c.bottom);
+      if (from >= to) continue;
+      if (across) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)at * r.stride);
+        if (rop2 == R2_COPYPEN) {
+          std::fill(row + from, row + to, penPx);
+        } else {
+          for (int x = from; x < to; ++x) {
+            uint32_t v = Rop2Apply(rop2, penPx, row[x] & 0xFFFFFF);
+            row[x] = mono ? MonoQuantise(v) : v;
+          }
+        }
+      } else {
+        uint8_t* px = r.bits + (ptrdiff_t)from * r.stride + (ptrdiff_t)at * 4;
+        for (int y = from; y < to; ++y, px += r.stride) {
+          uint32_t& dst = *reinterpret_cast<uint32_t*>(px);
+          if (rop2 == R2_COPYPEN) {
+            dst = penPx;
+          } else {
+            uint32_t v = Rop2Apply(rop2, penPx, dst & 0xFFFFFF);
+            dst = mono ? MonoQuantise(v) : v;
+          }
+        }
+      }
+    }
+    return;
+  }
   int x = a.x, y = a.y;
   int err = 0;
   for (int i = 0; i < n; ++i) {
@@ -339,6 +392,46 @@ bool InSector(double a, double start, double end, bool ccw) {
   return d <= span;
 }
 
+// InSector for many pixels of one arc: a pixel clearly off both bounding rays is placed
+// by the signs of two cross products; only those within a hair of a ray (or a sweep of
+// nearly none or a whole turn) take the angle, so every pixel lands where InSector puts it.
+class SectorTest {
+ public:
+  SectorTest(double cx, double cy, double a0, double a1, bool ccw) : cx_(cx), cy_(cy), a0_(a0), a1_(a1), ccw_(ccw) {
+    double start = a0, end = a1;
+    if (!ccw) std::swap(start, end);
+    double span = end - start;
+    if (span <= 0) span += 2 * M_PI;
+    full_ = span >= 2 * M_PI;
+    exact_ = span < 1e-6 || 2 * M_PI - span < 1e-6;
+    narrow_ = span < M_PI;
+    sx_ = std::cos(start), sy_ = std::sin(start);
+    ex_ = std::cos(end), ey_ = std::sin(end);
+  }
+
+  bool Keep(double px, double py) const {
+    if (full_) return InSector(AngleOf(px, py, cx_, cy_), a0_, a1_, ccw_);
+    if (!exact_) {
+      const double vx = px - cx_, vy = -(py - cy_);
+      const double margin = 1e-7 * (std::fabs(vx) + std::fabs(vy));
+      const double fromStart = sx_ * vy - sy_ * vx, toEnd = vx * ey_ - vy * ex_;
+      if (narrow_) {  // inside: left of the start ray and right of the end ray
+        if (fromStart > margin && toEnd > margin) return true;
+        if (fromStart < -margin || toEnd < -margin) return false;
+      } else {  // outside: inside the narrow wedge from the end ray to the start ray
+        if (fromStart < -margin && toEnd < -margin) return false;
+        if (fromStart > margin || toEnd > margin) return true;
+      }
+    }
+    return InSector(AngleOf(px, py, cx_, cy_), a0_, a1_, ccw_);
+  }
+
+ private:
+  double cx_, cy_, a0_, a1_;
+  bool ccw_, full_ = false, exact_ = false, narrow_ = false;
+  double sx_ = 0, sy_ = 0, ex_ = 0, ey_ = 0;
+};
+
 enum class ArcKind { Arc, Chord, Pie };
 
 // Points where the radials through (xs, ys) and (xe, ye) meet the ellipse.
@@ -358,8 +451,8 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
   double a0 = AngleOf(s.x, s.y, cx, cy), a1 = AngleOf(e.x, e.y, cx, cy);
   PenInfo pi = PenOf(dc);
   int w = pi.null ? 1 : pi.width;
-  Region outer = Region::FromEllipse(Grow(box, (w - 1) / 2, w / 2 - 1));
-  Region inner = Region::FromEllipse(Grow(box, -(w / 2 + 1), -((w - 1) / 2 + 1) - 1));
+  const RECT outerBox = Grow(box, (w - 1) / 2, w / 2 - 1);
+  const RECT innerBox = Grow(box, -(w / 2 + 1), -((w - 1) / 2 + 1) - 1);
   POINT ps = OnEllipse(cx, cy, rx, ry, a0), pe = OnEllipse(cx, cy, rx, ry, a1);
   // The chord keeps the half of the ellipse on the side of the line ps-pe where the
   // middle of the arc lies, whether the arc is shorter or longer than half a turn.
@@ -371,27 +464,69 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
   double am = a0 + (ccw ? sweep : -sweep) / 2;
   double midSide = SideOfChord(cx + rx * std::cos(am), cy - ry * std::sin(am)) < 0 ? -1.0 : 1.0;
   auto filter = [&](const Region& src, bool sector) {
-    std::vector<RECT> px;
+    // Kept pixels go in as runs along the row: the same pixels as one rectangle each,
+    // at a fraction of the cost of banding them.
+    std::vector<RECT> runs;
     for (const RECT& q : src.rects())
-      for (int y = q.top; y < q.bottom; ++y)
+      for (int y = q.top; y < q.bottom; ++y) {
+        int from = q.left;
         for (int x = q.left; x < q.right; ++x) {
-          double a = AngleOf(x + 0.5, y + 0.5, cx, cy);
           bool keep;
           if (sector) {
-            keep = InSector(a, a0, a1, ccw);
+            keep = InSector(AngleOf(x + 0.5, y + 0.5, cx, cy), a0, a1, ccw);
           } else {  // chord: the arc's side of the line ps-pe
             keep = SideOfChord(x + 0.5, y + 0.5) * midSide >= 0;
           }
-          if (keep) px.push_back(RECT{x, y, x + 1, y + 1});
+          if (!keep) {
+            if (from < x) runs.push_back(RECT{from, y, x, y + 1});
+            from = x + 1;
+          }
         }
-    return Region::FromRects(px);
+        if (from < q.right) runs.push_back(RECT{from, y, q.right, y + 1});
+      }
+    return Region::FromRects(runs);
   };
   if (kind != ArcKind::Arc) {
+    const Region inner = Region::FromEllipse(innerBox);
     Region fill = kind == ArcKind::Pie ? filter(inner, true) : filter(inner, false);
     FillShape(dc, fill);
   }
   if (pi.null) return;
-  StrokeRegion(dc, pi, filter(Region::Combine(outer, inner, RGN_DIFF), true));
+  // The ring between the two ellipses, row by row, and of it the pixels in the sector:
+  // painted as they are found, which is what banding them into a region would paint.
+  const SpanTarget target(dc);
+  Paint ink;
+  ink.color = pi.color;
+  const int rop2 = dc.s.rop2;
+  const SectorTest sector(cx, cy, a0, a1, ccw);
+  // Rows and columns outside every clip rectangle would paint nothing: a large arc
+  // reaching off the chart costs only what shows.
+  RECT reach{0, 0, 0, 0};
+  for (const RECT& c : *target.clip) {
+    if (reach.left >= reach.right) reach = c;
+    reach = RECT{std::min(reach.left, c.left), std::min(reach.top, c.top), std::max(reach.right, c.right),
+                 std::max(reach.bottom, c.bottom)};
+  }
+  auto sectorRuns = [&](LONG y, LONG x0, LONG x1) {
+    x0 = std::max(x0, reach.left), x1 = std::min(x1, reach.right);
+    LONG from = x0;
+    for (LONG x = x0; x < x1; ++x) {
+      if (sector.Keep(x + 0.5, y + 0.5)) continue;
+      SpanOn(target, y, from, x, ink, rop2);
+      from = x + 1;
+    }
+    SpanOn(target, y, from, x1, ink, rop2);
+  };
+  for (LONG y = std::max(outerBox.top, reach.top); y < std::min(outerBox.bottom, reach.bottom); ++y) {
+    LONG o0, o1, i0, i1;
+    if (!Region::EllipseRow(outerBox, y, &o0, &o1)) continue;
+    if (!Region::EllipseRow(innerBox, y, &i0, &i1) || i1 <= o0 || i0 >= o1) {
+      sectorRuns(y, o0, o1);
+      continue;
+    }
+    sectorRuns(y, o0, std::min(i0, o1));
+    sectorRuns(y, std::max(i1, o0), o1);
+  }
   POINT c{(LONG)std::floor(cx), (LONG)std::floor(cy)};
   if (kind == ArcKind::Pie) {
     POINT p1[] = {ps, c, pe};

@@ -247,18 +247,23 @@ Region Region::FromPolygons(const POINT* pts, const int* counts, int polys, int 
   return FromRects(rows);
 }
 
-Region Region::FromEllipse(const RECT& box) {
-  std::vector<RECT> rows;
+bool Region::EllipseRow(const RECT& box, LONG y, LONG* x0, LONG* x1) {
   double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
   double a = (box.right - box.left) / 2.0, b = (box.bottom - box.top) / 2.0;
-  if (a <= 0 || b <= 0) return Region();
+  if (a <= 0 || b <= 0 || y < box.top || y >= box.bottom) return false;
+  double dy = (y + 0.5 - cy) / b;
+  double t = 1 - dy * dy;
+  if (t < 0) return false;
+  double half = a * std::sqrt(t);
+  *x0 = (LONG)std::ceil(cx - half - 0.5), *x1 = (LONG)std::ceil(cx + half - 0.5);
+  return *x0 < *x1;
+}
+
+Region Region::FromEllipse(const RECT& box) {
+  std::vector<RECT> rows;
   for (LONG y = box.top; y < box.bottom; ++y) {
-    double dy = (y + 0.5 - cy) / b;
-    double t = 1 - dy * dy;
-    if (t < 0) continue;
-    double half = a * std::sqrt(t);
-    LONG x0 = (LONG)std::ceil(cx - half - 0.5), x1 = (LONG)std::ceil(cx + half - 0.5);
-    if (x0 < x1) rows.push_back({x0, y, x1, y + 1});
+    LONG x0, x1;
+    if (EllipseRow(box, y, &x0, &x1)) rows.push_back({x0, y, x1, y + 1});
   }
   return FromRects(rows);
 }

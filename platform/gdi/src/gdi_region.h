@@ -16,6 +16,8 @@ class Region {
   // Pixels whose centres lie inside the polygon(s) by the fill rule.
   static Region FromPolygons(const POINT* pts, const int* counts, int polys, int fillMode);
   static Region FromEllipse(const RECT& box);
+  // The pixels of row y inside the ellipse of FromEllipse, as [x0, x1); false for none.
+  static bool EllipseRow(const RECT& box, LONG y, LONG* x0, LONG* x1);
   static Region FromRoundRect(const RECT& box, int ew, int eh);
 
   void SetRect(const RECT& r);
