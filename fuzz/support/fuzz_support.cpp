@@ -5,7 +5,10 @@
 // environment already set, so they share the run's folders and do not start again.
 #include "fuzz_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +38,18 @@ std::string Put(const std::string& name, const uint8_t* data, size_t size) {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     if (size) f.write(reinterpret_cast<const char*>(data), (std::streamsize)size);
   }
+  // Dated a while back, as a file from outside is when the program opens it: a reader that
+  // trusts a kept copy only once a file has stood still for a moment (the profile cache)
+  // then parses the input once, not at every look-up. No two inputs share a time, so that a
+  // reused inode of the same size is never taken for the last input.
+  static long long last = 0;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  long long at = (long long)now.tv_sec * 1000000000LL + now.tv_nsec - 2000000000LL;
+  if (at <= last) at = last + 1;
+  last = at;
+  const timespec times[2] = {{at / 1000000000LL, at % 1000000000LL}, {at / 1000000000LL, at % 1000000000LL}};
+  utimensat(AT_FDCWD, tmp.c_str(), times, 0);
   fs::rename(tmp, p, ec);
   return p.string();
 }

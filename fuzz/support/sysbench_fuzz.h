@@ -26,6 +26,13 @@ inline CString PutIn(int folder, const char* name, const uint8_t* data, size_t s
   return path;
 }
 
-inline void RemoveIn(int folder, const char* name) { Remove(Native(CKqFilePath::GetPath(folder) + name)); }
+// A look-up of the file once it is gone lets the profile cache drop its copy, so that the
+// next input starts from the heap this one found: an input that only replaced the last one's
+// copy would count as holding memory, and send every such input through the leak check.
+inline void RemoveIn(int folder, const char* name) {
+  const CString path = CKqFilePath::GetPath(folder) + name;
+  Remove(Native(path));
+  ::GetPrivateProfileIntA("-", "-", 0, path);
+}
 
 }  // namespace kr::fuzz

@@ -36,5 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   g_strProfile = saved;
   kr::fuzz::Remove("periods");
+  // The profile cache drops its copy of the file once a look-up finds it gone.
+  ::GetPrivateProfileIntA("-", "-", 0, path.c_str());
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <afx.h>
 
 #include <evalcore/records.h>
+#include <kr/gbk.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,19 @@
 #include "pages/table/KqPageInfoSetting.h"
 #include "pages/table/PageDefine.h"
 #include "sysbench_fuzz.h"
+
+namespace {
+
+// A folder separator in a GBK name: a byte trailing a lead byte is part of its character.
+bool HasSeparator(const CString& name) {
+  const char* p = name;
+  const char* end = p + name.GetLength();
+  for (; p < end; p += kr::GbkCharLen(p, end))
+    if (*p == '\\' || *p == '/' || *p == ':') return true;
+  return false;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kr::fuzz::PutIn(5, "页面设置.cfg", data, size);
@@ -32,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       PageDefine page;
       const int read = PageDefine::ReadFromIni(&table, name, &page);
       if (read < -1 || read > 1 || page.m_strName != name) std::abort();
-      if (read == 1 && name.FindOneOf("\\/:") >= 0) std::abort();
+      if (read == 1 && HasSeparator(name)) std::abort();
     }
     for (short market : {(short)0x1101, (short)0x2100, (short)0x4801}) {
       KqCurKeyInfo stock{};

@@ -3,6 +3,8 @@
 
 #include <afxwin.h>
 
+#include <kr/gbk.h>
+
 #include <cstring>
 
 #include "pages/StandInViews.h"
@@ -88,7 +90,7 @@ int HasForbiddenPageNameChar(CString strName) {
   LPCSTR p = strName;
   for (int i = 0; p[i]; ++i) {
     unsigned char c = (unsigned char)p[i];
-    if (c >= 0x81 && c <= 0xFE && p[i + 1]) {
+    if (kr::GbkCharLen(p + i, p + i + 2) == 2) {
       ++i;  // a trail byte may look like a backslash or a bar without being one
       continue;
     }

@@ -109,6 +109,7 @@ TEST_F(PageTable, ReadsUserPagesSystemNamesAndRefusesInvalidOnes) {
       {"无编号", 0, 0},
       {"没有这页", 0, 0},
       {"..\\外面", 0, 0},             // a name no page may have, whatever the table says
+      {"\xb1/外面", 0, 0},            // a lead byte before a slash does not hide it
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -372,6 +373,15 @@ TEST(PageNames, SystemNamesIdsAndViewClasses) {
     EXPECT_EQ(IsSystemPageName(c.name), c.id && !std::strchr(c.name, '.') ? 1 : 0) << c.name;
   }
   EXPECT_EQ(IsSystemPageName("cviewquote"), 0);
+
+  // Only a byte that trails a GBK lead is part of its character; a separator after a lead
+  // byte that cannot start a pair is still a separator.
+  struct {
+    const char* name;
+    int forbidden;
+  } names[] = {{"\x81\x5c页", 0}, {"a\xfe\x7c", 0}, {"\xe6/x", 1}, {"\xb1:", 1}, {"\xb1\x7f|", 1},
+               {"\xb1", 0},     {"a|b", 1},        {"页面*", 1}};
+  for (auto& c : names) EXPECT_EQ(HasForbiddenPageNameChar(c.name), c.forbidden) << c.name;
   EXPECT_EQ(LookupSystemPageName(26043), "拆分页面");
   EXPECT_EQ(LookupSystemPageName(12345), "");
 
