@@ -37,8 +37,9 @@ std::vector<std::string> SplitComponents(const std::string& s) {
   std::vector<std::string> parts;
   std::string cur;
   for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = (unsigned char)s[i];
-    if (IsGbkLead(c) && i + 1 < s.size()) {
+    // Only a lead byte with a valid second byte makes a character: a '/' or '.' after a
+    // stray lead byte is what the file system sees, so it must be what this split sees.
+    if (GbkCharLen(s.data() + i, s.data() + s.size()) == 2) {
       cur += s[i];
       cur += s[++i];
     } else if (IsSep(s[i])) {
@@ -56,7 +57,7 @@ std::vector<std::string> SplitComponents(const std::string& s) {
 size_t LastSep(const char* s, size_t len) {
   size_t last = std::string::npos;
   for (size_t i = 0; i < len; ++i) {
-    if (IsGbkLead((unsigned char)s[i]) && i + 1 < len) {
+    if (GbkCharLen(s + i, s + len) == 2) {
       ++i;
       continue;
     }
@@ -345,6 +346,7 @@ bool WriteFileAtomically(const std::string& native, const std::string& data, DWO
 
 }  // namespace kr
 
+using kr::GbkCharLen;
 using kr::IsGbkLead;
 using kr::IsSep;
 
@@ -642,7 +644,7 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
   // The extension starts at the last '.' of the file name part.
   size_t dot = std::string::npos;
   for (size_t i = nameStart; i < len; ++i) {
-    if (IsGbkLead((unsigned char)path[i]) && i + 1 < len) {
+    if (GbkCharLen(path + i, path + len) == 2) {
       ++i;
       continue;
     }
@@ -737,7 +739,7 @@ LPSTR PathFindExtension(LPCSTR pszPath) {
   const char* dot = nullptr;
   size_t len = std::strlen(name);
   for (size_t i = 0; i < len; ++i) {
-    if (IsGbkLead((unsigned char)name[i]) && i + 1 < len) {
+    if (GbkCharLen(name + i, name + len) == 2) {
       ++i;
       continue;
     }

@@ -36,6 +36,9 @@ TEST_F(Paths, ResolvesWindowsNames) {
       {"folder\\NEW\\file.txt", "/Folder/NEW/file.txt", 0},  // missing parts as given
       {"a\\..\\Folder\\.\\\\Name.txt", "/Folder/Name.TXT", 0},
       {"\x81\x5C\\x", "/\x81\x5C/x", 0},
+      // A lead byte without a valid second byte is a byte of its own: the separator after it
+      // is one, as the file system takes it.
+      {"x\xE6/..\\Folder\\name.txt", "/Folder/Name.TXT", 0},
       {"C:\\Program Files\\x", nullptr, ERROR_INVALID_NAME},
       {"d:relative", nullptr, ERROR_INVALID_NAME},
       {"\\\\server\\share\\x", nullptr, ERROR_BAD_NETPATH},
@@ -95,6 +98,7 @@ TEST(PathText, SplitAndMake) {
       {"name.", "", "name", "."},
       {"dir.d\\noext", "dir.d\\", "noext", ""},
       {"数\\据.ini", "数\\", "据", ".ini"},
+      {"a\xE6.exe", "", "a\xE6", ".exe"},  // a stray lead byte hides no dot
   };
   for (auto& c : cases) {
     char drive[_MAX_DRIVE] = "x", dir[_MAX_DIR], fname[_MAX_FNAME], ext[_MAX_EXT];
@@ -125,6 +129,7 @@ TEST(PathText, ShellHelpers) {
       {"file", "", "file", "", "file\\"},
       {"dir.x\\name", "dir.x", "name", "", "dir.x\\name\\"},
       {"a\\b.c d", "a", "b.c d", "", "a\\b.c d\\"},
+      {"d\xE6/run\xE6.exe", "d\xE6", "run\xE6.exe", ".exe", "d\xE6/run\xE6.exe/"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.in);
