@@ -2,7 +2,7 @@
 // start-up, it takes the client's formula store and fills it with the engine's system
 // formulas, the K-line page draws its indicator panes from them, command 29999 shows the
 // manager, and a formula a group file holds is in the page and the store when the manager
-// is made again.
+// is made again and when a second client starts over the same program folder.
 #include <gtest/gtest.h>
 
 #include <afxsock.h>
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "AnalisysObjData.h"
 #include "CutTechAnalysis.h"
@@ -25,6 +26,7 @@
 #include "client_sim_fixture.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
+#include "kr/test/child_test.h"
 #include "kr/test/pump.h"
 #include "manager/DlgFormulaMan.h"
 #include "net/InitialLoad.h"
@@ -187,4 +189,30 @@ TEST_F(FormulaStoreOnSimulator, CommandShowsTheManagerAndAGroupFileFillsPageAndS
   clientsim::CaptureRedrawn(again, "formula_manager_reread_group.png");
   EXPECT_GT(PicturePixels(reread, group), 40) << "the group read from the file";
   again->ShowWindow(SW_HIDE);
+
+  // A restart: another client process over this program folder and these settings (its
+  // own simulator) reads the group files the close above wrote.
+  kr::test::ChildTest child("FormulaStoreOnSimulator.DISABLED_RestartedClientReadsTheGroupFiles");
+  ASSERT_TRUE(child.Started());
+  const std::string out = child.Rest();
+  EXPECT_EQ(child.Close(), 0) << out;
+  EXPECT_NE(out.find("page MYLINE 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("store MYLINE L:MA(C,7);\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("done\n"), std::string::npos) << out;
+}
+
+// The second start of the test above, as a process of its own: the fixture has started
+// the client and loaded the library, which read the group files of the program folder.
+// What it found goes to standard output for the parent to judge.
+TEST_F(FormulaStoreOnSimulator, DISABLED_RestartedClientReadsTheGroupFiles) {
+  CDlgFormulaMan* manager = GetFormulaManDlg();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_GT(manager->GetPageCount(), 0);
+  CTreeCtrlFormula* page = manager->GetPage(0);
+  HTREEITEM group = page->FindGroupItem("自编", nullptr);
+  printf("page MYLINE %d\n", group && page->FindFormulaItem("MYLINE", group) ? 1 : 0);
+  CExpression* stored = GetZetPublicData()->GetExpress("MYLINE", 1);
+  printf("store MYLINE %s\n", stored ? stored->GetSource().GetString() : "-");
+  printf("done\n");
+  fflush(stdout);
 }
