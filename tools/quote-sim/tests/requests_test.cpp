@@ -295,6 +295,41 @@ TEST(FileRequests, AnsweredFromTheFolderAndMissingOnesNot) {
   EXPECT_EQ(Reader(a).u16(0), 0x0103);
 }
 
+TEST(FileRequests, FormulaDownloadAnswersOnlyTheFolder_sFormulaFiles) {
+  const std::string folder = ::testing::TempDir() + "/qsim_formulas";
+  (void)!system(("mkdir -p " + folder).c_str());
+  std::ofstream(folder + "/MINE.fun", std::ios::binary) << std::string("fun\0bytes", 9);
+  std::ofstream(folder + "/plain.ini") << "[a]";
+  Settings s = TestSettings();
+  s.filesFolder = folder;
+  Simulator sim(s);
+  RawClient client(sim.port());
+  client.SendFrame(LongLogin(258, "demo", "demo"));
+  Bytes a;
+  ASSERT_TRUE(client.Next(a));
+  ASSERT_TRUE(client.NextOf(0x0D04, a));
+  auto formulaAsk = [](const char* name) {
+    Writer w(292);
+    w.u16(0, 0x0708).u16(16, 272).u16(20, 13).text(36, name, 256);
+    return w.take();
+  };
+  Writer time(28);
+  time.u16(0, 0x0103);
+  client.SendFrame(Composite({formulaAsk("plain.ini"), formulaAsk("missing.fun"), formulaAsk("../MINE.fun"),
+                              formulaAsk("MINE.fun"), time.take()}));
+  ASSERT_TRUE(client.Next(a));
+  Reader r(a);
+  // Neither a file of another kind nor a missing one is answered; a folder part is cut off.
+  ASSERT_EQ(r.u16(0), 0x0708);
+  EXPECT_EQ(r.text(24, 256), "MINE.fun");
+  ASSERT_EQ(r.u32(280), 9u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data()) + 284, 9), std::string("fun\0bytes", 9));
+  ASSERT_TRUE(client.Next(a));
+  EXPECT_EQ(Reader(a).text(24, 256), "MINE.fun");
+  ASSERT_TRUE(client.Next(a));
+  EXPECT_EQ(Reader(a).u16(0), 0x0103);
+}
+
 TEST_F(Requests, F10IndexOfAStockListsItsCategoriesWithTheirTextLengths) {
   const Instrument& in = mirror.Instruments()[3];
   Writer w(420);

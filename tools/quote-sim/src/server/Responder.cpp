@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -31,6 +32,8 @@ constexpr size_t kFuturesPart = 96;  // futures and gold
 constexpr size_t kForexPart = 24;
 constexpr size_t kLevelsEntry = 88;  // code and five bid then five ask levels
 constexpr size_t kFileHead = 420;
+constexpr size_t kFormulaHead = 284;
+constexpr size_t kFormulaName = 36;  // in a formula download: after the 20-byte head, at 16
 
 // An answer starts with the request's own 16 bytes: type, index, operator, key and the
 // instrument key, which is how the client recognises its answers.
@@ -572,6 +575,25 @@ bool Responder::File(const Reader& r, Bytes& out) const {
   return true;
 }
 
+// A formula download names its file; only formula files
+// (".fun") of the folder are answered, the way a server keeps its formulas apart.
+bool Responder::FormulaFile(const Reader& r, Bytes& out) const {
+  const std::string name = BaseName(r.text(kFormulaName, 256));
+  std::string ext = name.size() > 4 ? name.substr(name.size() - 4) : std::string();
+  for (char& c : ext) c = (char)std::tolower((unsigned char)c);
+  const bool formula = ext == ".fun";
+  if (m_settings.filesFolder.empty() || !formula) return false;
+  std::ifstream f(m_settings.filesFolder + "/" + name, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream all;
+  all << f.rdbuf();
+  const std::string content = all.str();
+  Writer w = Answer(r, kFormulaHead + content.size());
+  w.text(24, name, 256).u32(280, (uint32_t)content.size()).raw(kFormulaHead, content.data(), content.size());
+  out = w.take();
+  return true;
+}
+
 void Responder::Handle(const Bytes& payload, ClientState& client, std::vector<Bytes>& out) const {
   Bytes inflated;
   const Bytes* p = &payload;
@@ -653,6 +675,14 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       Bytes b;
       if (File(r, b) || StatusFileAnswer(r, b)) out.push_back(std::move(b));
       else m_log("file request for \"" + r.text(228, 192) + "\": no such file, no answer");
+      return;
+    }
+    case 0x0708: {
+      Bytes b;
+      if (FormulaFile(r, b)) {
+        m_log("formula file \"" + r.text(kFormulaName, 256) + "\" sent (" + std::to_string(b.size()) + " bytes)");
+        out.push_back(std::move(b));
+      } else m_log("formula request for \"" + r.text(kFormulaName, 256) + "\": no such formula file, no answer");
       return;
     }
     case 0x0408: {

@@ -66,6 +66,7 @@ class Responder {
   Bytes BlockArchive(const Reader& r) const;
   bool StockPool(const Reader& r, Bytes& out) const;
   bool File(const Reader& r, Bytes& out) const;
+  bool FormulaFile(const Reader& r, Bytes& out) const;
   int32_t ReportDate() const;
 
   const Market& m_market;
