@@ -54,6 +54,7 @@
 #include "tables/quote/KqGridTable.h"
 #include "win/commctrl_hotkey.h"
 #include "client_sim_fixture.h"
+#include "client_sim_road.h"
 #include "sim_client.h"
 
 namespace {
@@ -88,65 +89,8 @@ class SettingsOnSimulator : public clientsim::ClientFixture<Quiet> {
 
 // The client as it starts: the page templates registered, the start page (the report page
 // with its quote table) opened by the document manager.
-class SettingsRoad : public ::testing::Test {
+class SettingsRoad : public clientsim::RoadFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(AfxSocketInit());
-    ASSERT_TRUE(sim.ok());
-    CApiCommunication::SetLibraryName(NULL);
-    clientsim::WriteSimSettings(sim.port());
-    kr::quote::ResetMainFrameHooks();
-    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
-    const std::filesystem::path shipped =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Setting" / "ReportTab.ini";
-    std::string folder = (LPCSTR)CKqFilePath::GetPath(4);
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    ASSERT_TRUE(std::filesystem::copy_file(shipped, std::filesystem::path(folder) / "ReportTab.ini",
-                                           std::filesystem::copy_options::overwrite_existing, ec))
-        << shipped << ": " << ec.message();
-    app.m_pDocManager = new CKqDocManager;
-    main = new CMainFrame;
-    ASSERT_TRUE(main->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700),
-                             nullptr, nullptr));
-    app.m_pMainWnd = main;
-    ASSERT_TRUE(watcher.Make());
-    RegisterNotifyWindow(&watcher);
-    kr::quote::net::SetCodeTableHandOver([this](const std::function<void()>& work) { watcher.Run(work); });
-    int count = 0;
-    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
-    for (int i = 0; i < count; ++i) {
-      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
-                                        rows[i].viewClass);
-      app.AddDocTemplate(t);
-      static_cast<CKqDocManager*>(app.m_pDocManager)->RegisterTemplateType(rows[i].pageType, t);
-    }
-  }
-  void TearDown() override {
-    kr::quote::net::SetCodeTableHandOver(nullptr);
-    UnregisterNotifyWindow(&watcher);
-    if (CCommDataManager* m = GetCommDataManager()) m->SetAllThreadExit();
-    watcher.DestroyWindow();
-    SetClosingAllPages(true);
-    if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
-    SetClosingAllPages(false);
-    app.m_pMainWnd = nullptr;
-    g_ResManager.ReleaseResHandle();
-  }
-  static CViewCutPage* ActiveView() {
-    CKqChildFrame* frame = GetActiveChildFrame();
-    return frame ? frame->GetActiveCutPageView() : nullptr;
-  }
-  static void Press(UINT vk) {
-    HWND target = ::GetFocus();
-    if (!target)
-      if (CViewCutPage* view = ActiveView()) target = view->GetSafeHwnd();
-    ASSERT_NE(target, nullptr);
-    ::SendMessage(target, WM_KEYDOWN, vk, 1);
-    ::SendMessage(target, WM_KEYUP, vk, 1);
-    kr::test::PumpPending();
-  }
   // A point of the window's client area that shows the colour; (-1, -1) when none does. The
   // search runs from the bottom right, where a table's empty space and a chart's margin lie.
   static CPoint PointOf(CWnd* wnd, COLORREF colour) {
@@ -164,15 +108,6 @@ class SettingsRoad : public ::testing::Test {
     CClientDC dc(wnd);
     return dc.GetPixel(p.x, p.y);
   }
-  void Capture(const char* name) { clientsim::CaptureRedrawn(main, name); }
-
-  CKqControlApp app;
-  clientsim::LoggingSimulator sim;
-  CMainFrame* main = nullptr;
-  class Quiet : public clientsim::NotifyWindow {
-   protected:
-    void OnAnswer(const CNI_ReceiveData&) override {}
-  } watcher;
 };
 
 TEST_F(SettingsRoad, ABackgroundChosenInTheSheetRepaintsBothPagesAndComesBackAtTheNextStart) {
