@@ -3,7 +3,9 @@
 // stocks and their names, and Enter hands 600000's code to the window that asked. Then the
 // whole way: keys typed over a page open the finder, and its pick opens the stock's trend
 // page, the report page or an information item of the file the simulator pushed; another
-// program's code number opens the stock's page too.
+// program's code number opens the stock's page too, and an index picked from a link opens
+// on the quote page. The pages open by their type through the client's own application
+// object, as in the program.
 #include <gtest/gtest.h>
 
 #include <afxsock.h>
@@ -30,13 +32,15 @@
 #include "KqFilePath.h"
 #include "MarketRecords.h"
 #include "PublicData.h"
+#include "app/KqControlApp.h"
+#include "KqTools.h"
+#include "MenucaseManager.h"
 #include "app/Quoteboard_res.h"
 #include "app/page_templates.h"
 #include "frame/host/ShellWindowHooks.h"
 #include "frame/info/InfoItems.h"
 #include "pages/cutpage/CutPageKeys.h"
 #include "pages/ViewCutPage.h"
-#include "pages/cutpage/TablePages.h"
 #include "pages/tables/TableBaseWnd.h"
 #include "pages/views/ViewReport.h"
 #include "tables/quote/KqGridTable.h"
@@ -214,7 +218,8 @@ TEST(FinderPeer, DISABLED_SendsTheCodeNumber) {
   EXPECT_EQ(::SendMessageA(target, WM_USER + 6, 0x600000, 0), 0);
 }
 
-class FinderPagesOnSimulator : public clientsim::ClientFixture<Answers> {
+// The client's own application object: pages open by their type as in the program.
+class FinderPagesOnSimulator : public clientsim::ClientFixture<Answers, CKqChildFrame, CKqControlApp> {
  protected:
   FinderPagesOnSimulator() : ClientFixture("FinderPagesOnSimulator", clientsim::kShownPage, Pushing()) {}
   // The simulator pushes the sample information menu file shipped beside its settings.
@@ -230,6 +235,7 @@ class FinderPagesOnSimulator : public clientsim::ClientFixture<Answers> {
     ::WritePrivateProfileStringA("页面风格", "当前风格", "经典", setting + "windowstyle.ini");
     ::WritePrivateProfileStringA("经典", "61", "上证A股涨幅排名;272;320;4353", setting + "KeyShortCut.ini");
     ClientFixture::SetUp();
+    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
     app.m_pDocManager = new CKqDocManager;
     int count = 0;
     const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
@@ -237,9 +243,8 @@ class FinderPagesOnSimulator : public clientsim::ClientFixture<Answers> {
       auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
                                         rows[i].viewClass);
       app.AddDocTemplate(t);
-      static_cast<CKqDocManager*>(app.m_pDocManager)->RegisterTemplateType(rows[i].pageType, t);
+      app.GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);
     }
-    s_docs = static_cast<CKqDocManager*>(app.m_pDocManager);
     kr::test::PumpPending();
     if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
     ASSERT_TRUE(g_pApiCompile && g_pApiCompile->m_hModule) << "the formula library was not loaded";
@@ -252,7 +257,11 @@ class FinderPagesOnSimulator : public clientsim::ClientFixture<Answers> {
     stock = clientsim::ShanghaiStock();
     ASSERT_NE(stock, nullptr);
     code = (LPCSTR)stock->GetCode();
-    // A page over which the keys are typed: the trend of another Shanghai stock.
+    // As in the program, the code tables' load brings up the home page, the report.
+    ASSERT_TRUE(PumpUntil([&] { return app.GetKqDocManager()->OpenPageByType(26201, 0, nullptr, nullptr) != nullptr; }))
+        << "no home page after the load";
+    // The page over which the keys are typed: the trend of another Shanghai stock, opened
+    // as the program opens a stock's trend.
     const StockUserInfo* other = nullptr;
     CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
     for (int i = 0; market && !other && i < market->GetStockCount(); ++i) {
@@ -260,35 +269,27 @@ class FinderPagesOnSimulator : public clientsim::ClientFixture<Answers> {
       if (s && s != stock && s->m_stockCode.m_marketType == 0x1101) other = s;
     }
     ASSERT_NE(other, nullptr) << "a second Shanghai A share";
-    view = NewPageView();
+    page = dynamic_cast<CKqChildFrame*>(OpenStockTrendPage(const_cast<StockUserInfo*>(other), nullptr, nullptr, 0));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Front(), page);
+    view = page->GetActiveCutPageView();
     ASSERT_NE(view, nullptr);
-    PageViewInfo info;
-    info.m_nPageType = 96;
-    info.m_nOptions = 48;
-    std::memcpy(&info.m_nMarket, &other->m_stockCode, sizeof(CodeInfo));
-    view->CreatePage(&info, 1, 1, nullptr, 0);
-    view->SetSize(CRect(), -1);
+    ASSERT_STREQ(view->GetRuntimeClass()->m_lpszClassName, "CViewQuote");
     kr::test::PumpPending();
   }
-  // The test's application object is a plain one: the report opens through its document
-  // manager.
-  void OpenTablePagesHere() {
-    previousOpener = kr::quote::SetTablePageOpener(
-        [](int type, int create) { return s_docs->OpenPageByType(type, create, nullptr, nullptr); });
-  }
   void TearDown() override {
-    if (previousOpener) kr::quote::SetTablePageOpener(previousOpener);
     formulary::DestroyKeyboard();
+    SetClosingAllPages(true);
     ClientFixture::TearDown();
+    SetClosingAllPages(false);
+    g_ResManager.ReleaseResHandle();
   }
-  static inline CKqDocManager* s_docs = nullptr;
-  kr::quote::TablePageOpener previousOpener = nullptr;
 
   CWndKeyboard* Finder() { return formulary::g_pWndKeyboard; }
   // The keys typed over the page: the first to the page frame, the rest into the finder's
   // line as the user goes on typing there; true once its search has listed something.
   bool Type(const std::string& keys) {
-    frame->SendMessage(WM_CHAR, (WPARAM)(unsigned char)keys[0], 0);
+    page->SendMessage(WM_CHAR, (WPARAM)(unsigned char)keys[0], 0);
     CWndKeyboard* finder = Finder();
     if (!finder || !finder->IsWindowVisible()) return false;
     for (size_t i = 1; i < keys.size(); ++i) finder->m_wndInput.SendMessage(WM_CHAR, (WPARAM)(unsigned char)keys[i], 0);
@@ -307,6 +308,7 @@ class FinderPagesOnSimulator : public clientsim::ClientFixture<Answers> {
 
   const StockUserInfo* stock = nullptr;
   std::string code;
+  CKqChildFrame* page = nullptr;
   CViewCutPage* view = nullptr;
 };
 
@@ -318,7 +320,7 @@ TEST_F(FinderPagesOnSimulator, TypedCodeOpensTheFinderAndEnterTheStocksTrendPage
   EXPECT_EQ(std::string((LPCSTR)line), code);
   CRect placed, page;
   finder->GetWindowRect(&placed);
-  frame->GetWindowRect(&page);
+  this->page->GetWindowRect(&page);
   EXPECT_EQ(placed.BottomRight(), page.BottomRight()) << "at the lower edge of the window typed in";
   CString top;
   finder->m_wndList.GetText(0, top);
@@ -337,7 +339,6 @@ TEST_F(FinderPagesOnSimulator, TypedCodeOpensTheFinderAndEnterTheStocksTrendPage
 }
 
 TEST_F(FinderPagesOnSimulator, SixtyOneOpensTheReportAndSeventyOneAsksForThePushedItem) {
-  OpenTablePagesHere();
   ASSERT_TRUE(Type("61"));
   CString top;
   Finder()->m_wndList.GetText(0, top);
@@ -378,12 +379,42 @@ TEST_F(FinderPagesOnSimulator, SixtyOneOpensTheReportAndSeventyOneAsksForThePush
   ASSERT_TRUE(PumpUntil([&] { return sim.Count("0x0502") > before; })) << sim.Dump();
 }
 
+TEST_F(FinderPagesOnSimulator, ALinkedIndexOpensItsPageWhichAsksForIt) {
+  const StockUserInfo* index = nullptr;
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  for (int i = 0; market && !index && i < market->GetStockCount(); ++i)
+    if (CStockManager::IsIndex(market->GetAt(i)->m_stockCode.m_marketType)) index = market->GetAt(i);
+  ASSERT_NE(index, nullptr) << "the simulator's Shanghai index";
+  const std::string indexCode = (LPCSTR)index->GetCode();
+  // The link comes while the report, the home page, is in front.
+  auto* home = dynamic_cast<CKqChildFrame*>(app.GetKqDocManager()->OpenPageByType(26201, 1, nullptr, nullptr));
+  ASSERT_NE(home, nullptr);
+  ASSERT_EQ(Front(), home);
+  KqCurKeyInfo key;
+  key.m_nType = KqCurKeyInfo::kCode;
+  std::strcpy(key.m_szText, indexCode.c_str());
+  std::memcpy(key.m_szCode, index->m_stockCode.m_code, sizeof key.m_szCode);
+  key.m_nMarket = index->m_stockCode.m_marketType;
+  auto answers = [&] {
+    int n = 0;
+    for (const auto& s : watcher.seen) n += s.second == indexCode;
+    return n;
+  };
+  const int asked = answers();
+  main->SendMessage(JW_USER_DRAGDATA, 4112, (LPARAM)&key);
+  // The quote page, the one the trend was on, now shows the index and asks for it.
+  ASSERT_TRUE(PumpUntil([&] { return ShownCode() == indexCode; })) << "shown: " << ShownCode();
+  EXPECT_EQ(Front(), page);
+  ASSERT_TRUE(PumpUntil([&] { return answers() > asked; })) << "the index's page asked nothing";
+  kr::test::PumpPending();
+  Capture("finder_index_link.png");
+}
+
 TEST_F(FinderPagesOnSimulator, OnlineHelpOpensThePushedHelpItemOnTheInformationPage) {
   ASSERT_TRUE(PumpUntil([] {
     return !kr::quote::info::FindIniValue("InfoTree.ini", 0, nullptr, nullptr, "网上帮助").IsEmpty();
   })) << sim.Dump();
-  // The information page opens through the test application's document manager; what its
-  // browser is given is recorded.
+  // What the information page's browser is given is recorded.
   static std::vector<std::string> shown;
   static CView* shownIn = nullptr;
   shown.clear();
@@ -392,10 +423,8 @@ TEST_F(FinderPagesOnSimulator, OnlineHelpOpensThePushedHelpItemOnTheInformationP
     shownIn = v;
     shown.push_back((LPCSTR)address);
   };
-  auto previousCut = kr::quote::SetCutPageOpener([](int type) { return s_docs->OpenPageByType(type, 1, nullptr, nullptr); });
   frame->SendMessage(WM_COMMAND, 30442, 0);
   kr::test::PumpPending();
-  kr::quote::SetCutPageOpener(previousCut);
   open = nullptr;
   EXPECT_EQ(shown, std::vector<std::string>{"http://127.0.0.1/download/hqhelp/help.htm"});
   ASSERT_NE(shownIn, nullptr);

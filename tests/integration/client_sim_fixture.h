@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <afxsock.h>
@@ -186,10 +187,23 @@ inline const Windows kShownPage{.mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                 .frameRect = CRect(0, 0, 860, 560),
                                 .maximiseFrame = true};
 
-// The real client's main frame on the simulator with one active page frame of class Frame;
-// the Watcher (a NotifyWindow) is signed up for the answers and runs the code tables'
-// hand-over. Nothing is connected yet: each test logs in when it is ready.
-template <class Watcher, class Frame = CKqChildFrame>
+// The test's application object: a plain one takes the test's name, the client's own
+// (which opens pages by their type) takes none.
+template <class App>
+struct TestApp : App {
+  explicit TestApp(const char* name)
+    requires std::is_constructible_v<App, const char*>
+      : App(name) {}
+  explicit TestApp(const char*)
+    requires(!std::is_constructible_v<App, const char*>)
+  {}
+};
+
+// The real client's main frame on the simulator with one active page frame of class Frame
+// under an application object of class App; the Watcher (a NotifyWindow) is signed up for
+// the answers and runs the code tables' hand-over. Nothing is connected yet: each test logs
+// in when it is ready.
+template <class Watcher, class Frame = CKqChildFrame, class App = CWinApp>
 class ClientFixture : public ::testing::Test {
  protected:
   ClientFixture(const char* appName, const Windows& layout,
@@ -255,7 +269,7 @@ class ClientFixture : public ::testing::Test {
     return watcher.pushes.size() > seen;
   }
 
-  CWinApp app;
+  TestApp<App> app;
   LoggingSimulator sim;
   CMainFrame* main = nullptr;
   Frame* frame = nullptr;
