@@ -20,6 +20,7 @@
 #include "chart_raster.h"
 #include "market_fixture.h"
 #include "ratio_reporter.h"
+#include "private_home.h"
 
 namespace {
 
@@ -170,6 +171,9 @@ BENCHMARK(BM_OneWalkOverThePush)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Settings files go to a private folder, never into a real client's.
+  krbench::PrivateHome home("chartcraft_panels_bench");
+  if (!home.ok()) return 1;
   GetZetPublicData()->Init();
   MakeMarket();
   benchmark::Initialize(&argc, argv);

@@ -23,6 +23,7 @@
 #include "tables/detail/GridTrendDetail.h"
 #include "tables/detail/SpreadBook.h"
 #include "tables/quote/QuoteTableServices.h"
+#include "private_home.h"
 
 namespace {
 
@@ -241,6 +242,9 @@ BENCHMARK(BM_PushTick500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PushTick50000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+  // Settings files go to a private folder, never into a real client's.
+  krbench::PrivateHome home("quoteboard_detail_bench");
+  if (!home.ok()) return 1;
   benchmark::Initialize(&argc, argv);
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -13,6 +13,7 @@
 #include "PublicData.h"
 #include "kr/ui_internal.h"
 #include "tables/grid/KqGridCtrl.h"
+#include "private_home.h"
 
 namespace {
 
@@ -126,4 +127,13 @@ BENCHMARK(BM_LineDown50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Settings files go to a private folder, never into a real client's.
+  krbench::PrivateHome home("quoteboard_grid_bench");
+  if (!home.ok()) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -21,6 +21,7 @@
 #include "tables/grid/LocalSortRecord.h"
 #include "tables/quote/KqGridTable.h"
 #include "tables/quote/QuoteRecordWalk.h"
+#include "private_home.h"
 
 namespace {
 
@@ -183,4 +184,13 @@ BENCHMARK(BM_Push50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StdSortNames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocalSortByName)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Settings files go to a private folder, never into a real client's.
+  krbench::PrivateHome home("quoteboard_table_bench");
+  if (!home.ok()) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -14,6 +14,7 @@
 #include "kr/ui_internal.h"
 #include "pages/tabs/ZetCoolTab.h"
 #include "ratio_reporter.h"
+#include "private_home.h"
 
 namespace {
 
@@ -96,6 +97,9 @@ BENCHMARK(BM_StripPaint)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Settings files go to a private folder, never into a real client's.
+  krbench::PrivateHome home("quoteboard_tabs_bench");
+  if (!home.ok()) return 1;
   benchmark::Initialize(&argc, argv);
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
