@@ -52,7 +52,7 @@ TImageInfo* MakeImage(const kr::gdi::Image& img) {
 }
 
 // "file='a.png' source='0,0,16,16'" into its values; a value without any '=' is the file.
-struct ImageSpec {
+struct ImageRef {
   std::string file;
   RECT source{0, 0, 0, 0};
   RECT dest{0, 0, 0, 0};
@@ -61,11 +61,11 @@ struct ImageSpec {
   bool hasDest = false;
 };
 
-ImageSpec ParseSpec(const char* s) {
-  ImageSpec spec;
+ImageRef ParseImageRef(const char* s) {
+  ImageRef ref;
   if (!strchr(s, '=')) {
-    spec.file = s;
-    return spec;
+    ref.file = s;
+    return ref;
   }
   const char* p = s;
   while (*p) {
@@ -82,12 +82,12 @@ ImageSpec ParseSpec(const char* s) {
     while (*p && *p != q) value += *p++;
     if (*p != q) break;
     ++p;
-    if (key == "file") spec.file = value;
-    else if (key == "source") spec.hasSource = ParseRect(value.c_str(), &spec.source);
-    else if (key == "dest") spec.hasDest = ParseRect(value.c_str(), &spec.dest);
-    else if (key == "corner") ParseRect(value.c_str(), &spec.corner);
+    if (key == "file") ref.file = value;
+    else if (key == "source") ref.hasSource = ParseRect(value.c_str(), &ref.source);
+    else if (key == "dest") ref.hasDest = ParseRect(value.c_str(), &ref.dest);
+    else if (key == "corner") ParseRect(value.c_str(), &ref.corner);
   }
-  return spec;
+  return ref;
 }
 
 void Blit(HDC dc, const RECT& d, HDC mem, const RECT& s, bool alpha) {
@@ -121,18 +121,18 @@ const TImageInfo* CPaintManagerUI::GetImage(LPCTSTR bitmap) {
 
 bool CPaintManagerUI::DrawImage(HDC hDC, const RECT& rcItem, LPCTSTR pStrImage) {
   if (!hDC || !pStrImage || !*pStrImage) return false;
-  const ImageSpec spec = ParseSpec(pStrImage);
-  const TImageInfo* img = GetImage(spec.file.c_str());
+  const ImageRef ref = ParseImageRef(pStrImage);
+  const TImageInfo* img = GetImage(ref.file.c_str());
   if (!img) return false;
-  RECT src = spec.hasSource ? spec.source : RECT{0, 0, img->nX, img->nY};
+  RECT src = ref.hasSource ? ref.source : RECT{0, 0, img->nX, img->nY};
   if (src.right > img->nX) src.right = img->nX;
   if (src.bottom > img->nY) src.bottom = img->nY;
   if (src.left < 0) src.left = 0;
   if (src.top < 0) src.top = 0;
   RECT dst = rcItem;
-  if (spec.hasDest) {
-    dst = RECT{rcItem.left + spec.dest.left, rcItem.top + spec.dest.top, rcItem.left + spec.dest.right,
-               rcItem.top + spec.dest.bottom};
+  if (ref.hasDest) {
+    dst = RECT{rcItem.left + ref.dest.left, rcItem.top + ref.dest.top, rcItem.left + ref.dest.right,
+               rcItem.top + ref.dest.bottom};
     if (dst.right > rcItem.right) dst.right = rcItem.right;
     if (dst.bottom > rcItem.bottom) dst.bottom = rcItem.bottom;
   }
@@ -140,7 +140,7 @@ bool CPaintManagerUI::DrawImage(HDC hDC, const RECT& rcItem, LPCTSTR pStrImage) 
   HDC mem = ::CreateCompatibleDC(hDC);
   HGDIOBJ old = ::SelectObject(mem, img->hBitmap);
   const int oldMode = ::SetStretchBltMode(hDC, COLORONCOLOR);
-  const RECT& c = spec.corner;
+  const RECT& c = ref.corner;
   // Nine parts: the corners at their size, the edges stretched one way, the middle both.
   const LONG dx[4] = {dst.left, dst.left + c.left, dst.right - c.right, dst.right};
   const LONG dy[4] = {dst.top, dst.top + c.top, dst.bottom - c.bottom, dst.bottom};
