@@ -3,6 +3,7 @@
 // client's folder nor leaves one behind.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -29,5 +30,16 @@ class PrivateHome {
  private:
   std::string root_;
 };
+
+// The whole of a benchmark's main() when it prints no ratio of its own.
+inline int RunInPrivateHome(const char* name, int argc, char** argv) {
+  PrivateHome home(name);
+  if (!home.ok()) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace krbench

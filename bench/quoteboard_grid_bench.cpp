@@ -127,13 +127,5 @@ BENCHMARK(BM_LineDown50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Settings files go to a private folder, never into a real client's.
-  krbench::PrivateHome home("quoteboard_grid_bench");
-  if (!home.ok()) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+// Settings files go to a private folder, never into a real client's.
+int main(int argc, char** argv) { return krbench::RunInPrivateHome("quoteboard_grid_bench", argc, argv); }

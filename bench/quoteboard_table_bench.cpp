@@ -184,13 +184,5 @@ BENCHMARK(BM_Push50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StdSortNames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocalSortByName)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-  // Settings files go to a private folder, never into a real client's.
-  krbench::PrivateHome home("quoteboard_table_bench");
-  if (!home.ok()) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+// Settings files go to a private folder, never into a real client's.
+int main(int argc, char** argv) { return krbench::RunInPrivateHome("quoteboard_table_bench", argc, argv); }
