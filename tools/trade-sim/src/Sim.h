@@ -149,6 +149,8 @@ class Sim {
   void SeedHoldings(UserState& u) const;
   // 0 when the envelope opens with the key and holds the user's fund password.
   int CheckFundPassword(const UserState& u, const std::string& pwd) const;
+  // An account's number follows from its login name and the seed, so a restart keeps it.
+  uint32_t AccountIdOf(const std::string& login) const;
 
   Settings m_settings;
   uint64_t m_seed;
