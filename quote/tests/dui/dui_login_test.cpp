@@ -279,6 +279,45 @@ TEST_F(Login, EmptyFieldsAreRefusedAndAnUntickedLoginLeavesNothingStored) {
   EXPECT_STREQ(Read("LastPwd"), "") << "no password is left behind";
 }
 
+TEST_F(Login, EnterAndTabWalkTheFieldsAndEnterInThePasswordLogsIn) {
+  namespace ti = kr::ui::testinput;
+  ::WritePrivateProfileStringA("Auth", "Default", "无", ui);
+  kr::UiScript::ClearLog();
+  Run([&](CDuiDialogLogin& l) {
+    auto focusIs = [&](DuiLib::CControlUI* c) {
+      return kr::test::PumpUntil([&] { return l.GetManager().GetFocus() == c; }, 10000);
+    };
+    l.GetManager().SetFocus(l.m_pUserEdit);
+    ASSERT_NE(l.m_pUserEdit->GetEditWindow(), nullptr);
+    ti::Type("demo");
+    ti::PressKey(VK_RETURN);  // no password yet: on to the password field
+    ASSERT_TRUE(focusIs(l.m_pPassEdit));
+    EXPECT_STREQ(l.m_pUserEdit->GetText(), "demo");
+    ti::KeyDown(VK_SHIFT);
+    ti::PressKey(VK_TAB);
+    ti::KeyUp(VK_SHIFT);
+    ASSERT_TRUE(focusIs(l.m_pUserEdit));
+    ti::PressKey(VK_TAB);
+    ASSERT_TRUE(focusIs(l.m_pPassEdit));
+    ti::Type("pw");
+    ti::PressKey(VK_RETURN);
+    EXPECT_TRUE(kr::test::PumpUntil([&] { return !sink->commands.empty() && sink->commands.back().first == 51000; },
+                                    10000))
+        << "Enter in the password started the check";
+    EXPECT_STREQ(l.m_pPassEdit->GetText(), "pw") << "a key that ends the edit adds no character";
+    EXPECT_TRUE(kr::test::PumpUntil(
+        [] {
+          for (const std::string& line : kr::UiScript::LogLines())
+            if (line.find("MessageBox") != std::string::npos) return true;
+          return false;
+        },
+        10000));
+  });
+  ::WritePrivateProfileStringA("Auth", nullptr, nullptr, ui);
+  for (const std::string& line : kr::UiScript::LogLines())
+    EXPECT_EQ(line.find("用户名和密码不能为空"), std::string::npos) << "both fields were filled";
+}
+
 TEST_F(Login, SuccessClosesTheWindowWithOneAfterTheMainWindowHeardIt) {
   EXPECT_EQ(Run([&](CDuiDialogLogin& l) {
               ::SendMessageA(l.GetHWND(), WM_COMMAND, 51002, 5);

@@ -103,6 +103,8 @@ namespace {
 // Async notifications and the first layout reach the window through its own queue.
 constexpr UINT kMsgAsyncNotify = WM_APP + 0x3F1;
 constexpr UINT kMsgFirstLayout = WM_APP + 0x3F2;
+// Posted by an edit's own window for Tab: the focus moves once that window has returned.
+constexpr UINT kMsgTabFocus = WM_APP + 0x3F3;
 
 std::string Lower(std::string s) {
   for (char& c : s) {
@@ -305,6 +307,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       m_bUpdateNeeded = true;
       Invalidate();
       return false;
+    case kMsgTabFocus:
+      SetNextTabControl(wParam != 0);
+      return true;
     case kMsgAsyncNotify: {
       std::vector<TNotifyUI> queue;
       queue.swap(m_asyncNotify);
@@ -580,6 +585,33 @@ CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* pParent, LPCTSTR p
   if (!pParent) pParent = m_pRoot;
   if (!pParent || !pstrName) return nullptr;
   return pParent->FindControl(FromName, (LPVOID)pstrName, UIFIND_ALL);
+}
+
+namespace {
+CControlUI* CALLBACK CollectTabStops(CControlUI* c, LPVOID data) {
+  if (c->GetControlFlags() & UIFLAG_TABSTOP) static_cast<std::vector<CControlUI*>*>(data)->push_back(c);
+  return nullptr;
+}
+}  // namespace
+
+bool CPaintManagerUI::SetNextTabControl(bool bForward) {
+  if (!m_pRoot) return false;
+  std::vector<CControlUI*> stops;
+  m_pRoot->FindControl(CollectTabStops, &stops, UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST);
+  if (stops.empty()) return false;
+  auto at = std::find(stops.begin(), stops.end(), m_pFocus);
+  size_t next;
+  if (at == stops.end()) next = bForward ? 0 : stops.size() - 1;
+  else {
+    const size_t i = at - stops.begin();
+    next = bForward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
+  }
+  SetFocus(stops[next]);
+  return true;
+}
+
+void CPaintManagerUI::PostTabFocus(bool bForward) {
+  if (m_hWndPaint) ::PostMessageA(m_hWndPaint, kMsgTabFocus, bForward ? 1 : 0, 0);
 }
 
 void CPaintManagerUI::SetFocus(CControlUI* pControl) {

@@ -359,6 +359,10 @@ void COptionUI::PaintText(HDC hDC) {
 
 CEditUI::CEditUI() { m_rcTextPadding = RECT{4, 2, 4, 2}; }
 
+namespace {
+constexpr char kEditOwnerProp[] = "DuiEditOwner";
+}  // namespace
+
 CEditUI::~CEditUI() {
   if (m_hEdit && ::IsWindow(m_hEdit)) ::DestroyWindow(m_hEdit);
   m_hEdit = nullptr;
@@ -411,10 +415,32 @@ void CEditUI::OpenEditWindow() {
   m_hEdit = ::CreateWindowExA(0, "Edit", m_sText, style, in.left, in.top, in.right - in.left, in.bottom - in.top,
                               m_pManager->GetPaintWindow(), nullptr, nullptr, nullptr);
   if (!m_hEdit) return;
+  ::SetPropA(m_hEdit, kEditOwnerProp, this);
+  m_pfnEditProc = (WNDPROC)::SetWindowLongPtrA(m_hEdit, GWLP_WNDPROC, (LONG_PTR)&CEditUI::EditWindowProc);
   if (HFONT f = m_pManager->GetFont(m_iFont)) ::SendMessageA(m_hEdit, WM_SETFONT, (WPARAM)f, TRUE);
   ::SendMessageA(m_hEdit, EM_LIMITTEXT, m_uMaxChar, 0);
   ::SendMessageA(m_hEdit, EM_SETSEL, 0, -1);
   ::SetFocus(m_hEdit);
+}
+
+// Enter and Tab end at the edit window in a plain window (no dialog manager looks at
+// them): Enter tells the window's notifiers "return", Tab moves the focus on. Both are
+// handed over by posting, since the focus leaving destroys this very edit window.
+LRESULT CALLBACK CEditUI::EditWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  auto* self = static_cast<CEditUI*>(::GetPropA(hWnd, kEditOwnerProp));
+  WNDPROC base = self ? self->m_pfnEditProc : nullptr;
+  if (!self || !base) return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
+  if (uMsg == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_TAB) && self->m_pManager) {
+    if (wParam == VK_RETURN) self->m_pManager->SendNotify(self, "return", 0, 0, true);
+    else self->m_pManager->PostTabFocus((::GetKeyState(VK_SHIFT) & 0x8000) == 0);
+    return 0;
+  }
+  if (uMsg == WM_CHAR && (wParam == '\r' || wParam == '\t')) return 0;
+  if (uMsg == WM_NCDESTROY) {
+    ::RemovePropA(hWnd, kEditOwnerProp);
+    ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)base);
+  }
+  return ::CallWindowProcA(base, hWnd, uMsg, wParam, lParam);
 }
 
 void CEditUI::CloseEditWindow() {

@@ -52,6 +52,18 @@ void CDuiDialogLogin::OnPrepare() {
 }
 
 bool CDuiDialogLogin::OnNotify(DuiLib::TNotifyUI& msg) {
+  if (msg.sType == "return") {
+    // Enter in the name with no password yet goes on to the password, else logs in.
+    if (msg.pSender == m_pUserEdit && m_pPassEdit && m_pPassEdit->GetText().IsEmpty()) {
+      m_pm.SetFocus(m_pPassEdit);
+      return true;
+    }
+    if (msg.pSender == m_pUserEdit || msg.pSender == m_pPassEdit) {
+      Login();
+      return true;
+    }
+    return false;
+  }
   if (msg.sType != "click") return false;
   if (msg.pSender && msg.pSender == m_pCloseBtn) {
     Close(IDCANCEL);

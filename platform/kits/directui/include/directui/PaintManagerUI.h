@@ -79,6 +79,8 @@ struct TEventUI {
 #define UIFIND_HITTEST 0x00000004
 #define UIFIND_TOP_FIRST 0x00000008
 #define UIFIND_ME_FIRST 0x80000000
+// GetControlFlags: the control takes the focus by Tab.
+#define UIFLAG_TABSTOP 0x00000001
 
 // Control states of the paint code.
 #define UISTATE_FOCUSED 0x00000001
@@ -156,6 +158,11 @@ class CPaintManagerUI {
 
   CControlUI* GetFocus() const { return m_pFocus; }
   void SetFocus(CControlUI* pControl);
+  // Tab and Shift+Tab: the focus to the next (previous) visible, enabled tab stop in the
+  // tree's order, wrapping; false when the window has none.
+  bool SetNextTabControl(bool bForward = true);
+  // The same, later: for a child window that must return before the focus leaves it.
+  void PostTabFocus(bool bForward);
   void SetCapture();
   void ReleaseCapture();
   bool IsCaptured() const;

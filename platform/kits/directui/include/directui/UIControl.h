@@ -364,7 +364,9 @@ class CEditUI : public CLabelUI {
 
  protected:
   void OpenEditWindow();
+  static LRESULT CALLBACK EditWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
   HWND m_hEdit = nullptr;
+  WNDPROC m_pfnEditProc = nullptr;
   bool m_bPasswordMode = false;
   bool m_bReadOnly = false;
   UINT m_uMaxChar = 255;
