@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "kr/display.h"
+#include "kr/test/child_test.h"
+#include "kr/test/pump.h"
 #include "kr/ui_internal.h"
 #include "win/shellapi_ui.h"
 #include "win/winbase.h"
@@ -597,3 +599,103 @@ TEST_F(X11Windows, AnIconDocksInTheDesktopsTrayWhenOneRunsAndItsClicksComeBack) 
 }
 
 }  // namespace
+
+namespace {
+
+UINT GuestQuitMessage() {
+  static UINT m = RegisterWindowMessageA("KR X11 Embed Quit");
+  return m;
+}
+
+LRESULT CALLBACK GuestProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == GuestQuitMessage()) {
+    PostQuitMessage(0);
+    return 1;
+  }
+  return TestProc(h, m, w, l);
+}
+
+}  // namespace
+
+// The other side of the embedding test: a program whose main window is made hidden, as
+// the trading client's frame is, and waits to be taken into the host's window.
+TEST(X11EmbedGuest, DISABLED_HiddenFrame) {
+  const char* server = getenv("KR_X11_EMBED_SERVER");
+  ASSERT_NE(server, nullptr);
+  auto backend = kr::display::CreateX11Backend(server);
+  ASSERT_NE(backend, nullptr);
+  kr::display::SetCurrent(std::move(backend));
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = GuestProc;
+  wc.lpszClassName = "X11EmbedGuest";
+  RegisterClassA(&wc);
+  HWND h = CreateWindowExA(WS_EX_APPWINDOW, "X11EmbedGuest", "guest", WS_OVERLAPPEDWINDOW, 300, 200, 150, 90,
+                           nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  SetWindowLongPtrA(h, GWLP_USERDATA, (LONG_PTR)RGB(0, 0, 255));
+  printf("ready\n");
+  fflush(stdout);
+  kr::test::PumpUntilQuit(20000);
+  DestroyWindow(h);
+  kr::display::SetCurrent(kr::display::CreateHeadlessBackend());
+}
+
+// Another program's frame taken into our bar before it was ever shown: its own show and
+// the host's placing must still reach its screen window, now inside ours.
+TEST_F(X11Windows, AnotherProgramsFrameShownAfterItWasEmbeddedIsMappedWhereTheBarIs) {
+  HWND top = Make(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 30, 540, 430}, nullptr, "host", RGB(200, 200, 200));
+  HWND bar = Make(0, WS_CHILD | WS_VISIBLE, RECT{10, 200, 410, 320}, top, "", RGB(0, 128, 0));
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(TopWindowNamed(peer_, "host")); }));
+
+  kr::test::ChildTest child("X11EmbedGuest.DISABLED_HiddenFrame", "KR_X11_EMBED_SERVER='" + server_.name() + "'");
+  ASSERT_TRUE(child.Started());
+  ASSERT_FALSE(child.WaitFor("ready").empty());
+  HWND guest = FindWindowA("X11EmbedGuest", nullptr);
+  ASSERT_NE(guest, nullptr);
+
+  ASSERT_NE(SetParent(guest, bar), nullptr);
+  LONG style = GetWindowLongA(guest, GWL_STYLE);
+  SetWindowLongA(guest, GWL_STYLE, (style & ~(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)) | WS_CHILD);
+  ASSERT_TRUE(SetWindowPos(guest, nullptr, 0, 0, 400, 120, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED));
+  ShowWindow(guest, SW_SHOW);
+
+  Window host = (Window)kr::display::Current().NativeWindow(top);
+  ASSERT_NE(host, 0u);
+  auto guestXid = [&]() -> Window {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(peer_, host, &root, &parent, &kids, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+      XTextProperty t;
+      if (XGetTextProperty(peer_, kids[i], &t, XInternAtom(peer_, "_NET_WM_NAME", False))) {
+        if (std::string(reinterpret_cast<char*>(t.value), t.nitems) == "guest") found = kids[i];
+        XFree(t.value);
+      }
+    }
+    if (kids) XFree(kids);
+    return found;
+  };
+  Window g = 0;
+  EXPECT_TRUE(PumpUntil([&] { return Viewable(g = guestXid()); })) << "the frame stays unmapped inside the host";
+  RECT barScreen;
+  GetWindowRect(bar, &barScreen);
+  XWindowAttributes a{};
+  if (g && XGetWindowAttributes(peer_, g, &a)) {
+    EXPECT_EQ(a.width, 400);
+    EXPECT_EQ(a.height, 120);
+    POINT at = ScreenPos(g);
+    EXPECT_EQ(at.x, barScreen.left);
+    EXPECT_EQ(at.y, barScreen.top);
+  }
+  // Its own paint shows there (the guest fills itself blue; the bar under it is green).
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(barScreen.left + 200, barScreen.top + 60) == RGB(0, 0, 255); }))
+      << std::hex << ScreenPixel(barScreen.left + 200, barScreen.top + 60);
+  // Moved by the host afterwards, it follows.
+  SetWindowPos(guest, nullptr, 0, 0, 300, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(peer_, g, &a) && a.width == 300 && a.height == 100; }));
+
+  SendMessageA(guest, GuestQuitMessage(), 0, 0);
+  child.Rest();
+  child.Close();
+}

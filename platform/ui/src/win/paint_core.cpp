@@ -397,7 +397,8 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
     for (auto w = GetWindowRecord(hwnd); w && w->parent; w = GetWindowRecord(w->parent)) {
       RECT pc;
-      ClientScreenRect(w->parent, &pc);
+      // Another process's parent clips with its own screen window, not here.
+      if (!ClientScreenRect(w->parent, &pc)) break;
       vis = Intersect(vis, pc);
     }
   }

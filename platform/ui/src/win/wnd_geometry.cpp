@@ -135,7 +135,9 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flag
     w->style &= ~WS_VISIBLE;
     showChange = true;
   }
-  if (!w->parent) {
+  // A window lent to another process's window keeps a screen window of its own (inside the
+  // host's): it is placed and shown there as a top-level window is.
+  if (!w->parent || HasForeignParent(hWnd)) {
     if (moved || sized) DisplayWindowMoved(hWnd);
     if (showChange) DisplayWindowShown(hWnd, (w->style & WS_VISIBLE) != 0);
   }
