@@ -62,6 +62,8 @@ TEST(BusEmbedChild, DISABLED_Guest) {
   HWND h = CreateWindowEx(WS_EX_APPWINDOW, "KrBusEmbedGuest", "guest", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500,
                           150, 90, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(h, nullptr);
+  ASSERT_NE(CreateWindowEx(0, "KrBusEmbedGuest", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 30, h, nullptr, nullptr, nullptr),
+            nullptr);
   printf("ready\n");
   fflush(stdout);
   kr::test::PumpUntilQuit(20000);
@@ -124,10 +126,11 @@ TEST(BusEmbed, AnotherProcessWindowLivesInOurChildAndMovesWithIt) {
   SetWindowPos(bar, nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   expectInBar("bar moved in the frame");
 
-  // The host's repaint reaches the guest's procedure on its own thread.
+  // The host's repaint draws the guest again on its own thread, its pane with it: a paint
+  // the guest lost is made good by the host's next repaint.
   LRESULT before = Ask(guest, kPaints);
   SendMessage(guest, WM_PAINT, 0, 0);
-  EXPECT_EQ(Ask(guest, kPaints), before + 1);
+  EXPECT_EQ(Ask(guest, kPaints), before + 2);
 
   Ask(guest, kQuit);
   child.Rest();

@@ -607,9 +607,41 @@ UINT GuestQuitMessage() {
   return m;
 }
 
+UINT EmbedMeMessage() {
+  static UINT m = RegisterWindowMessageA("KR X11 Embed Me");
+  return m;
+}
+
 LRESULT CALLBACK GuestProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == GuestQuitMessage()) {
     PostQuitMessage(0);
+    return 1;
+  }
+  if (m == WM_CREATE && !(GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) {
+    // A pane of the frame, as the trading screen's are, made before the host hears of it.
+    HWND pane = CreateWindowExA(0, "X11EmbedGuest", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, h, nullptr, nullptr,
+                                nullptr);
+    SetWindowLongPtrA(pane, GWLP_USERDATA, (LONG_PTR)RGB(255, 0, 0));
+    // The trading client greets its host from its frame's creation, and is embedded there.
+    if (const char* host = getenv("KR_X11_EMBED_HOST"))
+      SendMessageA((HWND)(uintptr_t)strtoull(host, nullptr, 10), EmbedMeMessage(), (WPARAM)h, 0);
+  }
+  return TestProc(h, m, w, l);
+}
+
+HWND g_embedBar = nullptr;
+
+// The host's main window, which the guest greets; it embeds the guest in its bar.
+LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == EmbedMeMessage() && g_embedBar) {
+    HWND guest = (HWND)w;
+    h = g_embedBar;
+    SetParent(guest, h);
+    LONG style = GetWindowLongA(guest, GWL_STYLE);
+    SetWindowLongA(guest, GWL_STYLE, (style & ~(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)) | WS_CHILD);
+    RECT rc;
+    GetClientRect(h, &rc);
+    SetWindowPos(guest, nullptr, 0, 0, rc.right, rc.bottom, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return 1;
   }
   return TestProc(h, m, w, l);
@@ -633,6 +665,10 @@ TEST(X11EmbedGuest, DISABLED_HiddenFrame) {
                            nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(h, nullptr);
   SetWindowLongPtrA(h, GWLP_USERDATA, (LONG_PTR)RGB(0, 0, 255));
+  if (getenv("KR_X11_EMBED_HOST") || getenv("KR_X11_EMBED_SHOWN")) {
+    ShowWindow(h, SW_SHOW);
+    UpdateWindow(h);
+  }
   printf("ready\n");
   fflush(stdout);
   kr::test::PumpUntilQuit(20000);
@@ -688,13 +724,79 @@ TEST_F(X11Windows, AnotherProgramsFrameShownAfterItWasEmbeddedIsMappedWhereTheBa
     EXPECT_EQ(at.x, barScreen.left);
     EXPECT_EQ(at.y, barScreen.top);
   }
-  // Its own paint shows there (the guest fills itself blue; the bar under it is green).
+  // Its own paint shows there (the guest fills itself blue, its pane red; the bar under it
+  // is green).
   EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(barScreen.left + 200, barScreen.top + 60) == RGB(0, 0, 255); }))
       << std::hex << ScreenPixel(barScreen.left + 200, barScreen.top + 60);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(barScreen.left + 20, barScreen.top + 15) == RGB(255, 0, 0); }))
+      << std::hex << ScreenPixel(barScreen.left + 20, barScreen.top + 15);
   // Moved by the host afterwards, it follows.
   SetWindowPos(guest, nullptr, 0, 0, 300, 100, SWP_NOZORDER | SWP_NOACTIVATE);
   EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(peer_, g, &a) && a.width == 300 && a.height == 100; }));
 
+  SendMessageA(guest, GuestQuitMessage(), 0, 0);
+  child.Rest();
+  child.Close();
+}
+
+// The trading client's order: its frame asks to be embedded while it is being made, and
+// shows itself after.
+TEST_F(X11Windows, AFrameEmbeddedFromItsOwnCreationShowsItsPanesWhenItShowsItself) {
+  static bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.lpszClassName = "X11EmbedHost";
+    return RegisterClassA(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND top = CreateWindowExA(0, "X11EmbedHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 500, 400, nullptr,
+                             nullptr, nullptr, nullptr);
+  made_.push_back(top);
+  SetWindowLongPtrA(top, GWLP_USERDATA, (LONG_PTR)RGB(200, 200, 200));
+  HWND bar = Make(0, WS_CHILD | WS_VISIBLE, RECT{10, 200, 410, 320}, top, "", RGB(0, 128, 0));
+  g_embedBar = bar;
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(TopWindowNamed(peer_, "host")); }));
+
+  kr::test::ChildTest child("X11EmbedGuest.DISABLED_HiddenFrame", "KR_X11_EMBED_SERVER='" + server_.name() +
+                                                                       "' KR_X11_EMBED_HOST=" +
+                                                                       std::to_string((uintptr_t)top));
+  ASSERT_TRUE(child.Started());
+  // The guest's creation waits on our answer: pump while it comes up.
+  HWND guest = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (guest = FindWindowA("X11EmbedGuest", nullptr)) != nullptr && IsWindowVisible(guest); }));
+  RECT barScreen;
+  GetWindowRect(bar, &barScreen);
+  EXPECT_EQ(GetParent(guest), bar);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(barScreen.left + 200, barScreen.top + 60) == RGB(0, 0, 255); }))
+      << std::hex << ScreenPixel(barScreen.left + 200, barScreen.top + 60);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(barScreen.left + 20, barScreen.top + 15) == RGB(255, 0, 0); }))
+      << std::hex << ScreenPixel(barScreen.left + 20, barScreen.top + 15);
+  SendMessageA(guest, GuestQuitMessage(), 0, 0);
+  child.Rest();
+  child.Close();
+  g_embedBar = nullptr;
+}
+
+// Shown on its own first, then taken in: its pixels come along into the host's window.
+TEST_F(X11Windows, AnotherProgramsFrameShownBeforeItIsEmbeddedKeepsItsPixels) {
+  HWND top = Make(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 30, 540, 430}, nullptr, "host", RGB(200, 200, 200));
+  HWND bar = Make(0, WS_CHILD | WS_VISIBLE, RECT{10, 200, 410, 320}, top, "", RGB(0, 128, 0));
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(TopWindowNamed(peer_, "host")); }));
+  kr::test::ChildTest child("X11EmbedGuest.DISABLED_HiddenFrame", "KR_X11_EMBED_SERVER='" + server_.name() + "' KR_X11_EMBED_SHOWN=1");
+  ASSERT_TRUE(child.Started());
+  ASSERT_FALSE(child.WaitFor("ready").empty());
+  HWND guest = FindWindowA("X11EmbedGuest", nullptr);
+  ASSERT_NE(guest, nullptr);
+  ASSERT_NE(SetParent(guest, bar), nullptr);
+  LONG style = GetWindowLongA(guest, GWL_STYLE);
+  SetWindowLongA(guest, GWL_STYLE, (style & ~(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)) | WS_CHILD);
+  ASSERT_TRUE(SetWindowPos(guest, nullptr, 0, 0, 400, 120, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED));
+  RECT barScreen;
+  GetWindowRect(bar, &barScreen);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(barScreen.left + 200, barScreen.top + 60) == RGB(0, 0, 255); }))
+      << std::hex << ScreenPixel(barScreen.left + 200, barScreen.top + 60);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(barScreen.left + 20, barScreen.top + 15) == RGB(255, 0, 0); }))
+      << std::hex << ScreenPixel(barScreen.left + 20, barScreen.top + 15);
   SendMessageA(guest, GuestQuitMessage(), 0, 0);
   child.Rest();
   child.Close();

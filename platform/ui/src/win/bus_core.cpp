@@ -197,7 +197,8 @@ bool FindEntry(HWND hwnd, Entry* out) {
   return false;
 }
 
-// WM_PAINT carries no pointers: a host repaints a window of another process it embeds.
+// WM_PAINT carries no pointers: a host repaints a window of another process it embeds
+// (served as a repaint of that window's whole tree).
 bool MessageTravels(UINT msg) {
   return msg == WM_COPYDATA || msg == WM_NULL || msg == WM_CLOSE || msg == WM_PAINT ||
          (msg >= WM_USER && msg <= 0xFFFF);
@@ -235,12 +236,13 @@ void Serve(int fd) {
     rp.status = (uint32_t)BusServeWindowCall(hwnd, rq.msg, (WPARAM)rq.wParam, (LPARAM)rq.lParam,
                                              rq.timeoutMs ? rq.timeoutMs : 5000, &result);
     rp.result = (int64_t)result;
+  } else if (rq.kind != kPost && rq.msg == WM_PAINT) {
+    rp.status = (uint32_t)BusServeRepaint(hwnd, rq.timeoutMs ? rq.timeoutMs : 5000);
   } else if (rq.kind == kPost) {
     rp.status = (rq.msg != WM_COPYDATA && PostMessageA(hwnd, rq.msg, (WPARAM)rq.wParam, (LPARAM)rq.lParam)) ? kOk : kRefused;
   } else {
     COPYDATASTRUCT cds{(ULONG_PTR)rq.dwData, rq.len, rq.len ? data.data() : nullptr};
-    LPARAM l = rq.msg == WM_COPYDATA ? (LPARAM)&cds : rq.msg == WM_PAINT ? 0 : (LPARAM)rq.lParam;
-    if (rq.msg == WM_PAINT) rq.wParam = 0;
+    LPARAM l = rq.msg == WM_COPYDATA ? (LPARAM)&cds : (LPARAM)rq.lParam;
     DWORD_PTR result = 0;
     UINT timeout = rq.timeoutMs ? rq.timeoutMs : INFINITE;
     if (SendMessageTimeoutA(hwnd, rq.msg, (WPARAM)rq.wParam, l, SMTO_NORMAL, timeout, &result)) {

@@ -83,6 +83,16 @@ void NoteNativelyEmbedded(HWND hwnd, bool embedded) {
 
 }  // namespace
 
+BusCallStatus BusServeRepaint(HWND hwnd, DWORD timeoutMs) {
+  // A bare WM_PAINT with nothing invalid draws nothing, so a host that repaints the window it
+  // embeds would never see a lost paint made good: the whole tree is invalidated and drawn.
+  LRESULT ignored = 0;
+  return RunOnWindowThread(hwnd, [=] {
+    return (LRESULT)RedrawWindow(hwnd, nullptr, nullptr,
+                                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }, timeoutMs, &ignored);
+}
+
 BusCallStatus BusServeWindowCall(HWND hwnd, uint32_t op, WPARAM arg, LPARAM arg2, DWORD timeoutMs, LRESULT* result) {
   *result = 0;
   switch ((BusWindowOp)op) {

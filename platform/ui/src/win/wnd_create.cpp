@@ -138,7 +138,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   if (!IsWindow(hwnd)) return nullptr;
   RecalcClient(hwnd, RECT{x, y, x + width, y + height});
-  if (!child) DisplayWindowCreated(hwnd);
+  if (!child) {
+    DisplayWindowCreated(hwnd);
+    // Known to other programs from WM_CREATE on: a window may hand its handle to another
+    // program while it is being made, and that program may place or embed it at once.
+    BusWindowChanged(hwnd);
+  }
   if (SendMessageA(hwnd, WM_CREATE, 0, (LPARAM)&cs) == -1) {
     DestroyTree(hwnd, true);
     return nullptr;

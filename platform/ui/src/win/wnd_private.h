@@ -249,6 +249,9 @@ bool BusWindowCall(HWND hwnd, BusWindowOp op, WPARAM arg, LRESULT* result, LPARA
 // The owner's side of a window call; the answer travels as the bus status.
 enum class BusCallStatus : uint32_t { kOk = 0, kNoWindow = 1, kRefused = 2, kTimeout = 3 };
 BusCallStatus BusServeWindowCall(HWND hwnd, uint32_t op, WPARAM arg, LPARAM arg2, DWORD timeoutMs, LRESULT* result);
+// A WM_PAINT another process sends (its host's repaint): the window and all of its
+// children are drawn again on the window's thread before the answer.
+BusCallStatus BusServeRepaint(HWND hwnd, DWORD timeoutMs);
 // Rectangles and points in one 64-bit bus word (16 bits a coordinate, 32 a point's).
 inline int64_t PackRect(LONG a, LONG b, LONG c, LONG d) {
   return (int64_t)(((uint64_t)(uint16_t)a) | ((uint64_t)(uint16_t)b << 16) | ((uint64_t)(uint16_t)c << 32) |
