@@ -329,7 +329,7 @@ long CKqChildFrame::RefreshAllFrames() {
     if (auto* page = dynamic_cast<CKqChildFrame*>(f)) page->RefreshViews();
   for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()}) RefreshLivePage(page);
   for (UINT id : {4097u, 4101u}) {
-    CWnd* bar = nullptr;
+    CControlBar* bar = nullptr;
     if (m_barMap.Lookup(id, bar) && ::IsWindow(bar->GetSafeHwnd())) bar->Invalidate(FALSE);
   }
   ApplyTipLook();
