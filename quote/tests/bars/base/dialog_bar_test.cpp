@@ -277,6 +277,26 @@ TEST_F(DialogBars, TheMapTakesItsBarsDown) {
   EXPECT_TRUE(w.frame->m_listControlBars.IsEmpty());
 }
 
+class SettingsBar : public TestBar {
+ public:
+  std::vector<std::pair<WPARAM, LPARAM>> applied;
+  LRESULT ApplyDisplaySettings(WPARAM wp, LPARAM lp) override {
+    applied.emplace_back(wp, lp);
+    return 0;
+  }
+};
+
+TEST_F(DialogBars, ASettingsChangeReachesThePageFramesSideBar) {
+  SettingsBar* side = w.Make<SettingsBar>(0x8208, 0x1001);
+  SettingsBar* right = w.Make<SettingsBar>(0x4108, 0x1000);
+  w.frame->GetBarMap().SetAt(0x1001, side);
+  w.frame->GetBarMap().SetAt(0x1000, right);
+  EXPECT_EQ(w.frame->RefreshAllFrames(), 1);
+  EXPECT_EQ(side->applied, (std::vector<std::pair<WPARAM, LPARAM>>{{0, 0}}));
+  EXPECT_TRUE(right->applied.empty()) << "only the side bar 0x1001";
+  DestroyControlBarMap(&w.frame->GetBarMap(), TRUE);
+}
+
 TEST_F(DialogBars, ACaptureOfBarsOnFourSides) {
   w.Make<TestBar>(0x2208, 0x1002);
   w.Make<TestBar>(0x4108, 0x1000);
