@@ -12,6 +12,7 @@
 #include "../bars_fixture.h"
 #include "bars/main/DlgToolBarStatus.h"
 #include "kr/display.h"
+#include "kr/test/surface.h"
 #include "kr/test/captures.h"
 #include "kr/uiscript.h"
 #include "pages/base/KqBaseView.h"
@@ -121,6 +122,27 @@ class Grabber : public CWnd {
   }
 };
 
+// A helper window that runs a look when it is told to.
+class Probe : public CWnd {
+ public:
+  static constexpr UINT kLook = WM_USER + 72;
+  explicit Probe(std::function<void()> look) : m_look(std::move(look)) {
+    CreateEx(0, AfxRegisterWndClass(0), "probe", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+  }
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM wp, LPARAM lp) override {
+    if (m == kLook) {
+      m_look();
+      return 0;
+    }
+    return CWnd::WindowProc(m, wp, lp);
+  }
+
+ private:
+  std::function<void()> m_look;
+};
+
 TEST_F(DialogBars, TheEdgeDragEndsByButtonEscLostCaptureOrQuit) {
   Grabber grabber;
   ASSERT_TRUE(grabber.CreateEx(0, AfxRegisterWndClass(0), "grab", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
@@ -162,6 +184,30 @@ TEST_F(DialogBars, TheEdgeDragEndsByButtonEscLostCaptureOrQuit) {
     bar->DestroyWindow();
   }
   grabber.DestroyWindow();
+
+  // The tracking line shows while the drag runs and nothing of it stays.
+  {
+    TestBar* bar = w.Make<TestBar>(0x4108, 0x1000);
+    w.main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    kr::test::PumpPending();
+    CPoint at(2 - 40, 30);
+    bar->ClientToScreen(&at);
+    CRect top;
+    w.main->GetWindowRect(&top);
+    auto pixel = [&] { return kr::test::SurfacePixel(w.main->m_hWnd, at.x - top.left, at.y - top.top); };
+    const COLORREF before = pixel();
+    std::vector<COLORREF> during;
+    Probe probe([&] { during.push_back(pixel()); });
+    bar->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2 - 40, 30));
+    probe.PostMessage(Probe::kLook);
+    bar->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(2 - 40, 30));
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 30));
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_NE(during[0], before) << "the line is drawn";
+    EXPECT_EQ(pixel(), before) << "and taken away again";
+    probe.DestroyWindow();
+    bar->DestroyWindow();
+  }
 
   // Outside the edge, or on a bar that is not sizeable, a press drags nothing.
   TestBar* bar = w.Make<TestBar>(0x4100, 0x1000);
