@@ -15,6 +15,8 @@
 #include "client_sim_road.h"
 #include "controls/menuxp/MenuXP.h"
 #include "frame/menus/MenuLists.h"
+#include "bars/main/DlgToolBarStatus.h"
+#include "frame/status/KqStatusWnd.h"
 #include "frame/status/StatusBarHost.h"
 #include "app/Quoteboard_res.h"
 #include "pages/dialogs/page_dialog_res.h"
@@ -128,6 +130,22 @@ TEST_F(CommandsOnSimulator, TheStatusBarHidesAndShowsAndFullScreenGoesBack) {
   CControlBar* bar = main->GetControlBar(CMainFrame::kStatusBarId);
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(bar->IsWindowVisible());
+  // The status dialog bar of the frame's map, the status line reaching past its edges.
+  auto* statusBar = dynamic_cast<CDlgToolBarStatus*>(bar);
+  ASSERT_NE(statusBar, nullptr);
+  EXPECT_EQ(MapWordLookup(&main->m_mapBars, CMainFrame::kStatusBarId), bar);
+  EXPECT_FALSE(main->m_listControlBars.Find(bar)) << "the frame lays the bars of its map out itself";
+  ASSERT_NE(statusBar->m_pStatusWnd, nullptr);
+  EXPECT_EQ(static_cast<CWnd*>(statusBar->m_pStatusWnd), GetStatusWnd());
+  CRect line, barRect;
+  statusBar->m_pStatusWnd->GetWindowRect(&line);
+  bar->GetWindowRect(&barRect);
+  EXPECT_EQ(line.top, barRect.top - 3);
+  EXPECT_EQ(line.bottom, barRect.bottom + 3);
+  main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  const std::string dir = kr::test::CaptureDir("../integration");
+  if (!dir.empty()) kr::display::CaptureWindow(main->GetSafeHwnd(), (dir + "/status_dialog_bar.png").c_str());
   Command(29792);
   EXPECT_FALSE(bar->IsWindowVisible());
   Command(29792);

@@ -208,14 +208,7 @@ void CKqChildFrame::OnDestroy() {
     CString name = m_pPageDefine->m_strName;
     if (!name.IsEmpty() && FindOpenPageByName(name) == this) RemoveOpenPage(name);
   }
-  POSITION pos = m_barMap.GetStartPosition();
-  while (pos) {
-    WORD id;
-    CWnd* bar;
-    m_barMap.GetNextAssoc(pos, id, bar);
-    if (bar && ::IsWindow(bar->GetSafeHwnd())) bar->DestroyWindow();
-  }
-  m_barMap.RemoveAll();
+  DestroyControlBarMap(&m_barMap, TRUE);
   CMDIChildWnd::OnDestroy();
 }
 

@@ -9,6 +9,7 @@
 #include <CommDataManager.h>
 
 #include "KqBaseMainFrame.h"
+#include "bars/base/FrameBarMap.h"
 
 struct PageDefine;
 class CViewCutPage;
@@ -180,8 +181,12 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   int GetRightColumnState() const { return m_nRightColumn; }
   // 0 hide, 2 re-apply the state, other values show.
   void ShowRightColumn(int nRequest, int nArg = 0);
-  // The side bars keyed by bar id (4096 the right bar, 4097 a second side bar).
-  CMap<WORD, WORD, CWnd*, CWnd*>& GetBarMap() { return m_barMap; }
+  // The line-drawing bar (one for all page frames): made on the first call over the active
+  // page view (else the frame) at the parent's top right, then hidden when shown and shown
+  // when hidden; each show starts its auto-hide timer.
+  void ToggleDrawToolBar();
+  // The side bars keyed by bar id (4096 the right bar, 4097 the information dialog bar).
+  CFrameBarMap& GetBarMap() { return m_barMap; }
 
   // ---- the floating data box of the frame's chart pages ----------------------------------------
   // The frame's box, made on the first call (and again after its window went) with the frame
@@ -330,7 +335,7 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   CView* m_pPendingView = nullptr;
   HWND m_hPendingView = nullptr;
   PageDefine* m_pPageDefine = nullptr;  // owned
-  CMap<WORD, WORD, CWnd*, CWnd*> m_barMap{10};
+  CFrameBarMap m_barMap{10};
   int m_nLastBlockCommand = 0;
   StockUserInfo* m_pCurStock = nullptr;
   CDocument* m_pDocument = nullptr;

@@ -17,6 +17,8 @@
 #include "MarketRecords.h"
 #include "app/QuoteboardApp.h"
 #include "app/bindings/ApiCompile.h"
+#include "bars/base/DlgToolBarBase.h"
+#include "frame/MainFrame.h"
 #include "net/AuxRequests.h"
 #include "net/InfoHttp.h"
 #include "net/InitialLoad.h"
@@ -328,10 +330,13 @@ long CKqChildFrame::RefreshAllFrames() {
   for (CFrameWnd* f = list.GetHead(); f; f = list.GetNext(f))
     if (auto* page = dynamic_cast<CKqChildFrame*>(f)) page->RefreshViews();
   for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()}) RefreshLivePage(page);
-  for (UINT id : {4097u, 4101u}) {
-    CWnd* bar = nullptr;
-    if (m_barMap.Lookup(id, bar) && ::IsWindow(bar->GetSafeHwnd())) bar->Invalidate(FALSE);
-  }
+  // The side bar takes the new settings itself; the main frame's bar 4101 only repaints.
+  if (auto* side = dynamic_cast<CDlgToolBarBase*>(MapWordLookup(&m_barMap, 4097));
+      side && ::IsWindow(side->GetSafeHwnd()))
+    side->ApplyDisplaySettings(0, 0);
+  if (CMainFrame* main = GetMainFrame())
+    if (CControlBar* bar = MapWordLookup(&main->m_mapBars, 4101); bar && ::IsWindow(bar->GetSafeHwnd()))
+      bar->Invalidate(FALSE);
   ApplyTipLook();
   return 1;
 }

@@ -193,7 +193,7 @@ PageViewInfo* CKqChildFrame::GetPageViewInfo() {
 }
 
 CWnd* CKqChildFrame::GetRightBar() {
-  CWnd* bar = nullptr;
+  CControlBar* bar = nullptr;
   return m_barMap.Lookup(4096, bar) && ::IsWindow(bar->GetSafeHwnd()) ? bar : nullptr;
 }
 

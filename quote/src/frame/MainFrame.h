@@ -8,8 +8,9 @@
 
 #include <controlbars/ControlBars.h>
 
+#include "bars/base/FrameBarMap.h"
+
 class CKrTradeBar;
-class CDlgToolBarBase;
 class CKqChildFrame;
 class StockUserInfo;
 
@@ -105,7 +106,7 @@ class CMainFrame : public CMDIFrameWnd {
 
   CExtToolControlBar m_wndDrawBar;
   CKrTradeBar* m_wndTradeBar = nullptr;  // owned; made with the frame
-  CTypedPtrMap<CMapWordToPtr, WORD, CDlgToolBarBase*> m_mapBars;
+  CFrameBarMap m_mapBars;
   WORD m_wFrameState = 0;
   CString m_strProductTitle;
 

@@ -67,8 +67,8 @@ kr::quote::MainFrameSteps RealSteps() {
       if (auto* page = dynamic_cast<CKqChildFrame*>(f)) page->ForgetOpenPageEntries();
   };
   s.stopCommThreads = [] { GetCommDataManager()->SetAllThreadExit(); };
-  // The side bars make no bars yet, so the map holds nothing to destroy.
-  s.destroyBars = [](CMainFrame* f) { f->m_mapBars.RemoveAll(); };
+  // Every bar of the map goes with what it hosts (the status bar with the status window).
+  s.destroyBars = [](CMainFrame* f) { DestroyControlBarMap(&f->m_mapBars, TRUE); };
   // The column catalogue goes with the shell's objects: no table is left to point at it.
   s.releaseShellObjects = [] {
     ReleaseShellObjects();

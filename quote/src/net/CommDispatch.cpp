@@ -528,7 +528,7 @@ void DispatchAnswer(CKqChildFrame* frame, CNI_ReceiveData* rec) {
     else
       view = frame->GetActiveCutPageView();
     if (view && ::IsWindow(view->GetSafeHwnd())) view->SendMessage(g_nNotifyMessage, w, (LPARAM)rec);
-    CWnd* bar = nullptr;
+    CControlBar* bar = nullptr;
     if (frame->GetBarMap().Lookup(0x1001, bar) && bar && ::IsWindow(bar->GetSafeHwnd()))
       bar->SendMessage(g_nNotifyMessage, (WPARAM)bar, (LPARAM)rec);
   }

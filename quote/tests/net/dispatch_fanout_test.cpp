@@ -25,7 +25,8 @@ TEST(DispatchFanOut, ViewThenSideBarThenTheListLastFirst) {
   auto* view = new RecordingBaseView;
   ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), frame, AFX_IDW_PANE_FIRST,
                            nullptr));
-  RecordingWnd bar("bar"), first("first"), second("second");
+  RecordingWndOf<CControlBar> bar("bar");
+  RecordingWnd first("first"), second("second");
   frame->GetBarMap()[0x1001] = &bar;
   RegisterNotifyWindow(&first);
   RegisterNotifyWindow(&second);

@@ -27,13 +27,15 @@ inline std::vector<Delivery>& Deliveries() {
   return all;
 }
 
-class RecordingWnd : public CWnd {
+// A window (or a control bar, for a frame's bar map) that records what reaches it.
+template <class Base>
+class RecordingWndOf : public Base {
  public:
-  explicit RecordingWnd(std::string name) : m_name(std::move(name)) {
-    CreateEx(0, AfxRegisterWndClass(0), m_name.c_str(), WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+  explicit RecordingWndOf(std::string name) : m_name(std::move(name)) {
+    this->CreateEx(0, AfxRegisterWndClass(0), m_name.c_str(), WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
   }
-  ~RecordingWnd() override {
-    if (m_hWnd) DestroyWindow();
+  ~RecordingWndOf() override {
+    if (this->m_hWnd) this->DestroyWindow();
   }
 
  protected:
@@ -45,12 +47,13 @@ class RecordingWnd : public CWnd {
       Deliveries().push_back({m_name, type, rec->m_nTotal, w});
       return 0;
     }
-    return CWnd::WindowProc(m, w, l);
+    return Base::WindowProc(m, w, l);
   }
 
  private:
   std::string m_name;
 };
+using RecordingWnd = RecordingWndOf<CWnd>;
 
 // The wrappers the local store was handed: type, value, length, the packet's first word, last.
 struct StoredWrapper {

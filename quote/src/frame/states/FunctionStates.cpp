@@ -158,7 +158,7 @@ void Table(CKqChildFrame& frame, CCmdUI* ui, CViewCutPage* view) {
     case 29921: ui->SetCheck(data->IsStyle(0x40000) ? 0 : 1); break;
     case 29967: {
       if (!ui->m_pMenu) break;
-      CWnd* bar = nullptr;
+      CControlBar* bar = nullptr;
       bool shown = frame.GetBarMap().Lookup(4096, bar) ? Visible(bar) : data->IsStyle(0x80) != 0;
       SetMenuText(ui, shown ? "隐藏右边信息栏" : "显示右边信息栏");
       break;

@@ -161,7 +161,7 @@ int CViewCutPage::MapKey(CViewCutPage* active, UINT nChar, UINT nRepCnt, UINT nF
       const UINT key = nChar == 0xBB ? VK_ADD : nChar == 0xBD ? VK_SUBTRACT : nChar;
       if ((key == VK_UP || key == VK_DOWN) && !Down(VK_CONTROL)) return 0;
       CKqChildFrame* frame = GetChildFrame();
-      CWnd* bar = nullptr;
+      CControlBar* bar = nullptr;
       if (m_pPartnerView && frame && frame->GetBarMap().Lookup(kRightBarId, bar) && bar &&
           ::IsWindow(bar->GetSafeHwnd()) && bar->IsWindowVisible()) {
         m_pPartnerView->SendMessage(WM_KEYDOWN, key, MAKELPARAM(nRepCnt, nFlags));

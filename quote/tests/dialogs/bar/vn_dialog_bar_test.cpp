@@ -11,8 +11,9 @@ using namespace kr::quote::dialogs_test;
 class VnDialogBarTest : public MainWindowTest {};
 
 TEST_F(VnDialogBarTest, TheBarSpansTheMainWindowAndColoursItsControls) {
+  // Any empty child template will do: the dialog bars' own, 103.
   CVnDialogBar bar;
-  ASSERT_TRUE(bar.Create(main, 4099, WS_CHILD | WS_VISIBLE | CBRS_TOP, 7001));
+  ASSERT_TRUE(bar.Create(main, 103, WS_CHILD | WS_VISIBLE | CBRS_TOP, 7001));
   CRect client;
   main->GetClientRect(&client);
   EXPECT_EQ(bar.CalcDynamicLayout(-1, LM_HORZ), CSize(client.Width(), 50));

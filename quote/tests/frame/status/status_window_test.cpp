@@ -451,7 +451,8 @@ TEST_F(StatusWindowTest, TheLineShowsBreadthClockStripesAndLogo) {
   EXPECT_EQ(pixel(barA + 53, barTop), RGB(0, 255, 0));
   // Half the clock cell striped red, the other half black.
   const CRect& clockCell = status->m_rcClock;
-  const int y = clockCell.top + 2;
+  // The window reaches 3 pixels above its bar, which hides that much of it.
+  const int y = clockCell.top + 5;
   EXPECT_EQ(pixel(clockCell.left + 1, y), RGB(252, 82, 83));
   EXPECT_EQ(pixel(clockCell.left + 4, y), RGB(0, 0, 0));
   EXPECT_EQ(pixel(clockCell.right - 3, y), RGB(0, 0, 0));

@@ -164,7 +164,7 @@ TEST_F(CutPageKeys, PlusMinusAndCtrlArrowsReachThePartnerWhileTheRightBarShows) 
   right->logKeyDowns = true;
   page->SetPartnerView(right);
   Activate(page);
-  CWnd bar;
+  CControlBar bar;
   ASSERT_TRUE(bar.Create(AfxRegisterWndClass(0), "bar", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, 4096));
   frame->GetBarMap().SetAt(0x1000, &bar);
   const struct {
