@@ -40,12 +40,7 @@ bool Exists(const CString& path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool CreateEmpty(const CString& path) {
-  HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(h);
-  return true;
-}
+bool CreateEmpty(const CString& path) { return ReplaceWholeFile(path, std::string()); }
 
 void EnsureFile(const CString& path) {
   if (!Exists(path)) {
@@ -98,9 +93,9 @@ void NotifyHost() {
   if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) wnd->SendMessage(JW_USER_COMPILEDATA, 45, 0);
 }
 
-// Appends the stocks' keys that the block does not hold yet, in one write after the last
-// whole key (bytes of a torn key from an earlier failed write are overwritten; nothing
-// already stored moves). 0 when the file is of neither layout.
+// Appends the stocks' keys that the block does not hold yet; the file is written whole
+// with the old keys and the new ones, so a failed write leaves the block as it was. 0 when
+// the file is of neither layout.
 int AppendStocks(const CString& path, const CStockInfoArray& stocks) {
   std::vector<CodeInfo> keys;
   BlockLayout layout = ReadKeys(path, keys);
@@ -108,21 +103,13 @@ int AppendStocks(const CString& path, const CStockInfoArray& stocks) {
   if (layout != BlockLayout::Current && layout != BlockLayout::Empty) return 0;
   std::set<std::string> held;
   for (const CodeInfo& k : keys) held.insert(KeyBytes(k));
-  std::string tail;
-  if (layout == BlockLayout::Empty) tail.assign(reinterpret_cast<const char*>(&kBlockMark), 4);
+  const size_t before = keys.size();
   for (INT_PTR i = 0; i < stocks.GetSize(); ++i) {
     const StockUserInfo* s = stocks[i];
-    if (s != nullptr && held.insert(KeyBytes(s->m_stockCode)).second) tail += KeyBytes(s->m_stockCode);
+    if (s != nullptr && held.insert(KeyBytes(s->m_stockCode)).second) keys.push_back(s->m_stockCode);
   }
-  if (tail.empty()) return (int)stocks.GetSize();
-  HANDLE h = CreateFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  const LONG at = layout == BlockLayout::Empty ? 0 : (LONG)(4 + keys.size() * sizeof(CodeInfo));
-  DWORD written = 0;
-  const bool ok = SetFilePointer(h, at, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-                  WriteFile(h, tail.data(), (DWORD)tail.size(), &written, nullptr) && written == tail.size();
-  CloseHandle(h);
-  return ok ? (int)stocks.GetSize() : 0;
+  if (keys.size() == before) return (int)stocks.GetSize();
+  return ReplaceWholeFile(path, EncodeBlock(keys)) ? (int)stocks.GetSize() : 0;
 }
 
 bool ContainsNoCase(const CStringArray& names, const CString& name) {

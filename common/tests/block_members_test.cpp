@@ -111,20 +111,27 @@ TEST_F(BlockMembersTest, NamesLeavingTheFolderAreRefused) {
   }
 }
 
-TEST_F(BlockMembersTest, OldLayoutIsConvertedWithoutInventedCodes) {
-  std::vector<char> old(4, '\0');
-  old[0] = (char)165;
-  for (const char* code : {"600036", "123456", "600000"}) {
-    std::vector<char> rec(12, '\0');
-    memcpy(rec.data() + 2, code, 6);
-    old.insert(old.end(), rec.begin(), rec.end());
-  }
-  WriteBlock("old.blk", old);
+TEST_F(BlockMembersTest, OldLayoutIsConvertedOnlyWhenEveryCodeIsKnown) {
+  auto older = [](std::initializer_list<const char*> codes) {
+    std::vector<char> old(4, '\0');
+    old[0] = (char)165;
+    for (const char* code : codes) {
+      std::vector<char> rec(12, '\0');
+      memcpy(rec.data() + 2, code, 6);
+      old.insert(old.end(), rec.begin(), rec.end());
+    }
+    return old;
+  };
+  // An unknown code (a code table not loaded yet, a delisted stock) keeps the file as it is.
+  WriteBlock("old.blk", older({"600036", "123456", "600000"}));
   CStringArray keys;
   EXPECT_EQ(CKqTools::ReadBlock(nullptr, "old", 0, nullptr, nullptr, &keys), 2);
   EXPECT_STREQ(keys[0], "600036");
   EXPECT_STREQ(keys[1], "600000");
   CZetAllocBuffer codes;
+  EXPECT_EQ(ReadBlock(codes, (char*)"old"), 0) << "still the older layout";
+  WriteBlock("old.blk", older({"600036", "600000"}));
+  EXPECT_EQ(CKqTools::ReadBlock(nullptr, "old"), 2);
   ASSERT_EQ(ReadBlock(codes, (char*)"old"), 2);  // the file now has the current layout
   EXPECT_EQ(memcmp(GlobalLock(codes.m_hMem), &b_, sizeof(CodeInfo)), 0);
 }
