@@ -497,6 +497,13 @@ void CDlgBlockManager::OnDeleteBlock() {
 
 void CDlgBlockManager::OnMoveBlock() {
   CMenu menu;
+  BuildMoveMenu(menu);
+  CPoint at;
+  ::GetCursorPos(&at);
+  menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, this);
+}
+
+void CDlgBlockManager::BuildMoveMenu(CMenu& menu) {
   menu.CreatePopupMenu();
   const CString category = SelectedCategory();
   const bool all = category == kAllUserBlocks || category == kAllSystemBlocks;
@@ -511,9 +518,6 @@ void CDlgBlockManager::OnMoveBlock() {
     if (sections[i] == category) flags |= MF_GRAYED;
     menu.AppendMenu(flags, kMoveFirst + (UINT)i, sections[i]);
   }
-  CPoint at;
-  ::GetCursorPos(&at);
-  menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, this);
 }
 
 void CDlgBlockManager::OnMoveTo(UINT nID) {

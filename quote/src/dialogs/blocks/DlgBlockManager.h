@@ -43,6 +43,9 @@ class CDlgBlockManager : public CZetBaseDialog {
   void OnClearBlock();
   void OnDeleteBlock();
   void OnMoveBlock();
+  // The move menu: "删除", then the user catalogue's sections and the system catalogue's, a
+  // new column every 15 entries, the selected category greyed.
+  void BuildMoveMenu(CMenu& menu);
   void OnMoveTo(UINT nID);
   void OnAddCodes();
   void OnRemoveCodes();

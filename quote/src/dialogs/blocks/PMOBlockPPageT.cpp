@@ -239,7 +239,7 @@ void PMOBlockPPageT::LoadBlock(const CString& block) {
     for (INT_PTR i = 0; i < known.GetSize(); ++i) keys.push_back(known[i]->m_stockCode);
   }
   for (const CodeInfo& key : keys) {
-    auto* stock = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(&key, 1));
+    auto* stock = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(&key, 0));
     const CString text = RowText(key, stock);
     if (StartsWithRow(m_chosen, text) >= 0) continue;
     const int at = m_chosen.AddString(text);
