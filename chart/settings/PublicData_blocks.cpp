@@ -160,13 +160,18 @@ int CPublicData::ReadBlock(CStockInfoArray* stocks, CString name, int findOnly, 
     const StockUserInfo* s = CStockManager::GetStockUserInfo(&k, 0);
     if (s == nullptr) continue;
     auto* stock = const_cast<StockUserInfo*>(s);
-    const CString text = stock->GetName();
     if (stocks != nullptr) stocks->Add(stock);
-    if (list != nullptr && list->GetSafeHwnd() != nullptr) {
-      const int item = list->InsertItem(list->GetItemCount(), text);
-      if (item >= 0) list->SetItemData(item, (DWORD_PTR)stock);
+    // The display text only for the outputs that show it: a plain read of a big block
+    // makes no strings.
+    const bool listed = list != nullptr && list->GetSafeHwnd() != nullptr;
+    if (listed || names != nullptr) {
+      const CString text = stock->GetName();
+      if (listed) {
+        const int item = list->InsertItem(list->GetItemCount(), text);
+        if (item >= 0) list->SetItemData(item, (DWORD_PTR)stock);
+      }
+      if (names != nullptr) names->Add(text);
     }
-    if (names != nullptr) names->Add(text);
     ++found;
   }
   return found;

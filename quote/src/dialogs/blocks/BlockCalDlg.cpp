@@ -1,12 +1,15 @@
 // The block combination dialog.
 #include "dialogs/blocks/BlockCalDlg.h"
 
+#include <KqBlock.h>
 #include <MarketRecords.h>
 #include <PublicData.h>
+#include <StockManager.h>
 #include <SysbenchMessages.h>
 
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "dialogs/blocks/BlockDialogSupport.h"
 #include "dialogs/blocks/DlgBlockManager.h"
@@ -60,9 +63,38 @@ void CombineMembers(StockList& first, const StockList& second, BlockOperation op
   }
 }
 
+namespace {
+// The keys of a member file of the current layout, as the raw reader gives them; false for
+// any other file (an older layout is left to the block operations, which convert it).
+bool RawKeys(const CString& name, std::vector<uint64_t>& keys) {
+  CZetAllocBuffer buffer;
+  CString text = name;
+  const int n = ReadBlock(buffer, text.GetBuffer());
+  text.ReleaseBuffer();
+  if (n <= 0 || !buffer.m_hMem) return false;
+  keys.resize((size_t)n);
+  std::memcpy(keys.data(), ::GlobalLock(buffer.m_hMem), (size_t)n * sizeof(uint64_t));
+  return true;
+}
+}  // namespace
+
 int CombineBlocks(const CString& first, const CString& second, BlockOperation operation, StockList& out) {
   CPublicData* data = GetZetPublicData();
   out.RemoveAll();
+  // The intersection looks up only the members both blocks hold, in block 2's order; a
+  // member the code tables do not know is left out as the block read leaves it out.
+  std::vector<uint64_t> one, two;
+  if (operation == BlockOperation::Intersection && first.CompareNoCase(second) != 0 && RawKeys(first, one) &&
+      RawKeys(second, two)) {
+    const std::unordered_set<uint64_t> held(one.begin(), one.end());
+    for (uint64_t k : two) {
+      if (!held.count(k)) continue;
+      CodeInfo code;
+      std::memcpy(&code, &k, sizeof code);
+      if (auto* s = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(&code, 0))) out.Add(s);
+    }
+    return (int)out.GetSize();
+  }
   StockList other;
   data->ReadBlock(&out, first);
   const bool same = first.CompareNoCase(second) == 0;

@@ -614,8 +614,10 @@ TEST_F(BlockDialogs, TheWizardKeepsOrReloadsItsMembersAndWritesThemOnce) {
 
 TEST_F(BlockDialogs, CombiningTwoBlocks) {
   using kr::quote::blocks::BlockOperation;
-  Put("one.blk", Block({a, b}));
-  Put("two.blk", Block({c, b}));
+  // A member the code tables do not know is in both and in no result.
+  const CodeInfo unknown = Code(0x1101, "999999");
+  Put("one.blk", Block({a, unknown, b}));
+  Put("two.blk", Block({c, unknown, b}));
   struct Case {
     const char* second;
     BlockOperation op;
