@@ -271,8 +271,23 @@ int CPublicData::StockInBlockList(const StockUserInfo* stock, CStringArray& name
     ReadConfigSectionEntry(category, blocks, Catalogue(true), Catalogue(false));
   else
     BlockFileTitles(blocks);
-  for (INT_PTR i = 0; i < blocks.GetSize(); ++i)
-    if (ReadBlock(nullptr, blocks[i], 1, &stock->m_stockCode)) names.Add(blocks[i]);
+  // A file of the current layout is searched in its bytes as read; any other goes through
+  // the block read, which converts an older one.
+  std::string bytes;
+  for (INT_PTR i = 0; i < blocks.GetSize(); ++i) {
+    const CString path = BlockFile(blocks[i]);
+    if (path.IsEmpty() || !ReadWholeFile(path, &bytes)) continue;
+    int32_t mark = 0;
+    if (bytes.size() >= 4) std::memcpy(&mark, bytes.data(), 4);
+    bool held = false;
+    if (mark == kBlockMark) {
+      for (size_t at = 4; at + sizeof(CodeInfo) <= bytes.size() && !held; at += sizeof(CodeInfo))
+        held = std::memcmp(bytes.data() + at, &stock->m_stockCode, sizeof(CodeInfo)) == 0;
+    } else {
+      held = ReadBlock(nullptr, blocks[i], 1, &stock->m_stockCode) != 0;
+    }
+    if (held) names.Add(blocks[i]);
+  }
   return (int)names.GetSize();
 }
 
