@@ -708,6 +708,20 @@ TEST_F(BlockDialogs, TheBlocksOfAStockWithTheirCounts) {
   Press(dlg->m_hWnd, CBlockIncludeDlg::kRefresh);
   EXPECT_EQ(dlg->m_list.GetItemCount(), 2) << "刷新 without a page stock changes nothing";
   Capture(dlg->m_hWnd, "block_include_dialog.png");
+  // A double click opens the block's quote page through the page frame.
+  auto* child = new RecordingChild;
+  ASSERT_TRUE(child->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), main));
+  main->MDIActivate(child);
+  kr::test::PumpPending();
+  NMITEMACTIVATE activate{};
+  activate.hdr.hwndFrom = dlg->m_list.m_hWnd;
+  activate.hdr.idFrom = CBlockIncludeDlg::kList;
+  activate.hdr.code = LVN_ITEMACTIVATE;
+  activate.iItem = 0;
+  dlg->SendMessage(WM_NOTIFY, CBlockIncludeDlg::kList, (LPARAM)&activate);
+  ASSERT_EQ(child->handed.size(), 1u);
+  EXPECT_EQ(child->handed[0].first, 4101u);
+  EXPECT_EQ(child->handed[0].second, (LPCSTR)dlg->m_list.GetItemText(0, 0));
   Press(dlg->m_hWnd, IDCANCEL);
   EXPECT_FALSE(dlg->IsWindowVisible());
   dlg->DestroyWindow();
@@ -733,4 +747,49 @@ TEST_F(BlockDialogs, TheNewBlockNameDialog) {
   EXPECT_FALSE(radios);
   EXPECT_EQ(dlg.m_strName.GetLength(), 32);
   EXPECT_EQ(dlg.m_nType, 1);
+}
+
+TEST_F(BlockDialogs, DropsCategoryDeletionAndTypedCodes) {
+  Put("block.def", "[行业]\r\n银行=\r\n");
+  Put("UsrDefblock.def", "[自定义板块]\r\n自选板块=-\r\n我的=\r\n");
+  Put("我的.blk", Block({a}));
+  Put("银行.blk", Block({b}));
+  OpenChild();
+  auto rowPoint = [](HWND list, int row) {
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    ::SendMessageA(list, LVM_GETITEMRECT, row, (LPARAM)&r);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(list, &p);
+    return MAKELPARAM(p.x, p.y);
+  };
+  kr::UiScript::ClearLog();
+  std::vector<std::string> members;
+  RunManager(8, nullptr, [&](CDlgBlockManager& dlg, HWND h) {
+    // 银行 of 行业 dropped on 行业 itself (a category of "block.def"): refused.
+    Select(dlg.m_listCategory.m_hWnd, {1});
+    Select(dlg.m_listBlock.m_hWnd, {0});
+    dlg.SendMessage(JW_USER_DRAGDATA, 1, rowPoint(dlg.m_listCategory.m_hWnd, 1));
+    // ... and on 自定义板块: registered there, and that category shown.
+    dlg.SendMessage(JW_USER_DRAGDATA, 1, rowPoint(dlg.m_listCategory.m_hWnd, 0));
+    EXPECT_EQ(dlg.m_strCurCategory, "自定义板块");
+    // Delete in the category list: a category of "block.def" is never deleted.
+    Select(dlg.m_listCategory.m_hWnd, {1});
+    MSG del{dlg.m_listCategory.m_hWnd, WM_KEYDOWN, VK_DELETE, 0};
+    dlg.PreTranslateMessage(&del);
+    // A code typed into the finder goes into the marked block.
+    Select(dlg.m_listCategory.m_hWnd, {0});
+    for (int i = 0; i < dlg.m_listBlock.GetItemCount(); ++i)
+      if (dlg.m_listBlock.GetItemText(i, 0) == "我的") Select(dlg.m_listBlock.m_hWnd, {i});
+    KqCurKeyInfo key;
+    key.Copy(&Stock(c)->m_stockCode);
+    dlg.SendMessage(JW_USER_DRAGDATA, 4096, (LPARAM)&key);
+    members = AllRows(dlg.m_listMember.m_hWnd);
+  }, [](kr::UiScript& script) { script.MsgBox(IDOK); });
+  CStringArray user;
+  GetZetPublicData()->ReadConfigSectionEntry("自定义板块", user, Folder() + "UsrDefblock.def");
+  ASSERT_EQ(user.GetSize(), 3);
+  EXPECT_EQ(user[2], "银行") << "registered once, by the second drop";
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"对不起，\"行业\"分类不能删除！"});
+  EXPECT_EQ(Read("我的.blk"), Block({a, c}));
+  EXPECT_EQ(members, (std::vector<std::string>{"浦发银行", "贵州茅台"}));
 }
