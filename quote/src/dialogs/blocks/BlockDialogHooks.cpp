@@ -18,6 +18,9 @@ using kr::quote::ShellWindow;
 
 int RunManager(CWnd* owner, DWORD mode) {
   CDlgBlockManager dlg((int)mode, owner);
+  // A page frame is told nothing: the router's openers have no window to notify, and the
+  // frame would take the report (wParam 2) as its own host request for another window.
+  if (owner && owner->IsKindOf(RUNTIME_CLASS(CFrameWnd))) dlg.m_pNotifyWnd = nullptr;
   return (int)dlg.DoModal();
 }
 

@@ -546,7 +546,8 @@ TEST_F(BlockDialogs, TheWizardKeepsOrReloadsItsMembersAndWritesThemOnce) {
     return (int)wizard.DoModal();
   };
   std::string category, first;
-  std::vector<std::string> before, after, reloaded;
+  std::vector<std::string> before, after, reloaded, afterAdd;
+  int candidatesLeft = 0;
   auto rows = [](PMOBlockWIZDlg& w) {
     std::vector<std::string> out;
     HWND list = ::GetDlgItem(w.m_pageT.m_hWnd, PMOBlockPPageT::kChosen);
@@ -573,6 +574,15 @@ TEST_F(BlockDialogs, TheWizardKeepsOrReloadsItsMembersAndWritesThemOnce) {
       if (w.m_pageBlock.m_listBlock.GetItemText(i, 0) == "我的") Select(w.m_pageBlock.m_listBlock.m_hWnd, {i});
     Press(h, PMOBlockWIZDlg::kNext);
     reloaded = rows(w);
+    // A candidate whose text begins a row already chosen leaves the candidates and is not
+    // added again.
+    HWND candidates = ::GetDlgItem(w.m_pageT.m_hWnd, PMOBlockPPageT::kCandidates);
+    const int countBefore = (int)::SendMessageA(candidates, LB_GETCOUNT, 0, 0);
+    const int at = (int)::SendMessageA(candidates, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM) "600000 浦发银行");
+    ::SendMessageA(candidates, LB_SETCURSEL, at, 0);
+    Press(w.m_pageT.m_hWnd, PMOBlockPPageT::kAdd);
+    candidatesLeft = (int)::SendMessageA(candidates, LB_GETCOUNT, 0, 0) - countBefore;
+    afterAdd = rows(w);
     // Up at the top and down at the bottom do nothing; down moves the unknown member.
     HWND list = ::GetDlgItem(w.m_pageT.m_hWnd, PMOBlockPPageT::kChosen);
     ::SendMessageA(list, LB_SETCURSEL, 0, 0);
@@ -586,6 +596,8 @@ TEST_F(BlockDialogs, TheWizardKeepsOrReloadsItsMembersAndWritesThemOnce) {
   EXPECT_EQ(before, std::vector<std::string>{"600036 招商银行"});
   EXPECT_EQ(after, before) << "the same block again keeps the rows";
   EXPECT_EQ(reloaded, (std::vector<std::string>{"999999", "600000 浦发银行"}));
+  EXPECT_EQ(candidatesLeft, -1);
+  EXPECT_EQ(afterAdd, reloaded);
   EXPECT_EQ(Read("我的.blk"), Block({a, unknown})) << "the rows' own keys, the unknown one kept";
 
   // A new block under "全部板块" is registered there in the user catalogue; an empty
