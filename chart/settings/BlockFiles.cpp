@@ -7,6 +7,7 @@
 #include <kr/gbk.h>
 #include <kr/paths.h>
 
+#include "KqBlock.h"
 #include "KqFilePath.h"
 
 namespace chartcraft::blocks {
@@ -49,22 +50,7 @@ std::string EncodeBlock(const std::vector<CodeInfo>& keys) {
   return out;
 }
 
-bool IsSafeBlockName(const CString& name) {
-  const int n = name.GetLength();
-  if (n == 0) return false;
-  const char* p = name;
-  for (int i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(p[i]);
-    // The second byte of a double-byte character may be 0x5C; it is no separator.
-    if (kr::IsGbkLead(c) && i + 1 < n && kr::IsGbkTrail(static_cast<unsigned char>(p[i + 1]))) {
-      ++i;
-      continue;
-    }
-    if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
-    if (c == '.' && i + 1 < n && p[i + 1] == '.') return false;
-  }
-  return true;
-}
+bool IsSafeBlockName(const CString& name) { return kr::sysbench::IsSafeBlockName(name); }
 
 CString BlockFile(CString name, const char* extension) {
   name.Trim();
@@ -87,9 +73,7 @@ bool ReadWholeFile(const CString& path, std::string* bytes) {
 }
 
 bool ReplaceWholeFile(const CString& path, const std::string& bytes) {
-  std::string native;
-  if (path.IsEmpty() || !kr::ResolvePath(path, &native)) return false;
-  return kr::WriteFileAtomically(native, bytes);
+  return kr::sysbench::ReplaceBlockFile(path, bytes);
 }
 
 void SectionLines(const std::string& text, const CString& section, CStringArray& out) {

@@ -40,12 +40,7 @@ bool Exists(const CString& path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool CreateEmpty(const CString& path) {
-  HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(h);
-  return true;
-}
+bool CreateEmpty(const CString& path) { return ReplaceWholeFile(path, std::string()); }
 
 void EnsureFile(const CString& path) {
   if (!Exists(path)) {
@@ -98,9 +93,9 @@ void NotifyHost() {
   if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) wnd->SendMessage(JW_USER_COMPILEDATA, 45, 0);
 }
 
-// Appends the stocks' keys that the block does not hold yet, in one write after the last
-// whole key (bytes of a torn key from an earlier failed write are overwritten; nothing
-// already stored moves). 0 when the file is of neither layout.
+// Appends the stocks' keys that the block does not hold yet; the file is written whole
+// with the old keys and the new ones, so a failed write leaves the block as it was. 0 when
+// the file is of neither layout.
 int AppendStocks(const CString& path, const CStockInfoArray& stocks) {
   std::vector<CodeInfo> keys;
   BlockLayout layout = ReadKeys(path, keys);
@@ -108,21 +103,13 @@ int AppendStocks(const CString& path, const CStockInfoArray& stocks) {
   if (layout != BlockLayout::Current && layout != BlockLayout::Empty) return 0;
   std::set<std::string> held;
   for (const CodeInfo& k : keys) held.insert(KeyBytes(k));
-  std::string tail;
-  if (layout == BlockLayout::Empty) tail.assign(reinterpret_cast<const char*>(&kBlockMark), 4);
+  const size_t before = keys.size();
   for (INT_PTR i = 0; i < stocks.GetSize(); ++i) {
     const StockUserInfo* s = stocks[i];
-    if (s != nullptr && held.insert(KeyBytes(s->m_stockCode)).second) tail += KeyBytes(s->m_stockCode);
+    if (s != nullptr && held.insert(KeyBytes(s->m_stockCode)).second) keys.push_back(s->m_stockCode);
   }
-  if (tail.empty()) return (int)stocks.GetSize();
-  HANDLE h = CreateFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  const LONG at = layout == BlockLayout::Empty ? 0 : (LONG)(4 + keys.size() * sizeof(CodeInfo));
-  DWORD written = 0;
-  const bool ok = SetFilePointer(h, at, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-                  WriteFile(h, tail.data(), (DWORD)tail.size(), &written, nullptr) && written == tail.size();
-  CloseHandle(h);
-  return ok ? (int)stocks.GetSize() : 0;
+  if (keys.size() == before) return (int)stocks.GetSize();
+  return ReplaceWholeFile(path, EncodeBlock(keys)) ? (int)stocks.GetSize() : 0;
 }
 
 bool ContainsNoCase(const CStringArray& names, const CString& name) {
@@ -173,13 +160,18 @@ int CPublicData::ReadBlock(CStockInfoArray* stocks, CString name, int findOnly, 
     const StockUserInfo* s = CStockManager::GetStockUserInfo(&k, 0);
     if (s == nullptr) continue;
     auto* stock = const_cast<StockUserInfo*>(s);
-    const CString text = stock->GetName();
     if (stocks != nullptr) stocks->Add(stock);
-    if (list != nullptr && list->GetSafeHwnd() != nullptr) {
-      const int item = list->InsertItem(list->GetItemCount(), text);
-      if (item >= 0) list->SetItemData(item, (DWORD_PTR)stock);
+    // The display text only for the outputs that show it: a plain read of a big block
+    // makes no strings.
+    const bool listed = list != nullptr && list->GetSafeHwnd() != nullptr;
+    if (listed || names != nullptr) {
+      const CString text = stock->GetName();
+      if (listed) {
+        const int item = list->InsertItem(list->GetItemCount(), text);
+        if (item >= 0) list->SetItemData(item, (DWORD_PTR)stock);
+      }
+      if (names != nullptr) names->Add(text);
     }
-    if (names != nullptr) names->Add(text);
     ++found;
   }
   return found;
@@ -279,8 +271,23 @@ int CPublicData::StockInBlockList(const StockUserInfo* stock, CStringArray& name
     ReadConfigSectionEntry(category, blocks, Catalogue(true), Catalogue(false));
   else
     BlockFileTitles(blocks);
-  for (INT_PTR i = 0; i < blocks.GetSize(); ++i)
-    if (ReadBlock(nullptr, blocks[i], 1, &stock->m_stockCode)) names.Add(blocks[i]);
+  // A file of the current layout is searched in its bytes as read; any other goes through
+  // the block read, which converts an older one.
+  std::string bytes;
+  for (INT_PTR i = 0; i < blocks.GetSize(); ++i) {
+    const CString path = BlockFile(blocks[i]);
+    if (path.IsEmpty() || !ReadWholeFile(path, &bytes)) continue;
+    int32_t mark = 0;
+    if (bytes.size() >= 4) std::memcpy(&mark, bytes.data(), 4);
+    bool held = false;
+    if (mark == kBlockMark) {
+      for (size_t at = 4; at + sizeof(CodeInfo) <= bytes.size() && !held; at += sizeof(CodeInfo))
+        held = std::memcmp(bytes.data() + at, &stock->m_stockCode, sizeof(CodeInfo)) == 0;
+    } else {
+      held = ReadBlock(nullptr, blocks[i], 1, &stock->m_stockCode) != 0;
+    }
+    if (held) names.Add(blocks[i]);
+  }
   return (int)names.GetSize();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <kr/gbk.h>
 #include <kr/paths.h>
 
 #include "KqFilePath.h"
@@ -40,14 +41,13 @@ bool ReadAll(const CString& path, std::vector<char>* out) {
 }
 
 bool ReplaceFile(const CString& path, const std::vector<char>& bytes) {
-  std::string native;
-  if (!kr::ResolvePath(path, &native)) return false;
-  return kr::WriteFileAtomically(native, std::string(bytes.begin(), bytes.end()));
+  return kr::sysbench::ReplaceBlockFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
-// The member records of a block file, converting a file of the older layout first: the
-// converted file is written beside the old one and replaces it only when complete, and
-// codes that the instrument tables do not know are left out.
+// The member records of a block file. A file of the older layout is converted in place
+// only when the instrument tables know every one of its codes (the converted file
+// replaces the old one whole); until then its known codes are read and the file is kept,
+// so that no member is lost while the code tables are incomplete.
 bool ReadMembers(const CString& blockName, std::vector<CodeInfo>* members) {
   members->clear();
   CString path = kr::sysbench::BlockFilePath(blockName);
@@ -59,18 +59,22 @@ bool ReadMembers(const CString& blockName, std::vector<CodeInfo>* members) {
   if ((header & 0xFFFF) == kOldHeader && header != kBlockHeader) {
     std::vector<char> out(4);
     memcpy(out.data(), &kBlockHeader, 4);
+    bool all = true;
     size_t n = (bytes.size() - 4) / kOldRecord;
     for (size_t i = 0; i < n; ++i) {
       char code[7] = {};
       memcpy(code, bytes.data() + 6 + kOldRecord * i, 6);
       const StockUserInfo* rec = CStockManager::GetStockUserInfo(code, 0, 1, 0);
-      if (rec == nullptr) continue;
+      if (rec == nullptr) {
+        all = false;
+        continue;
+      }
+      members->push_back(rec->m_stockCode);
       const char* p = reinterpret_cast<const char*>(&rec->m_stockCode);
       out.insert(out.end(), p, p + sizeof(CodeInfo));
     }
-    if (!ReplaceFile(path, out)) return false;
-    if (!ReadAll(path, &bytes) || bytes.size() < 4) return false;
-    memcpy(&header, bytes.data(), 4);
+    if (all) ReplaceFile(path, out);
+    return true;
   }
   if (header != kBlockHeader) return false;
   size_t n = (bytes.size() - 4) / sizeof(CodeInfo);
@@ -93,9 +97,40 @@ void AppendSectionKeys(const CString& file, const CString& section, std::vector<
 
 }  // namespace
 
+bool kr::sysbench::IsSafeBlockName(const CString& name) {
+  const int n = name.GetLength();
+  if (n == 0) return false;
+  const char* p = name;
+  for (int i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (kr::IsGbkLead(c) && i + 1 < n && kr::IsGbkTrail(static_cast<unsigned char>(p[i + 1]))) {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+    if (c == '.' && i + 1 < n && p[i + 1] == '.') return false;
+  }
+  return true;
+}
+
+bool kr::sysbench::ReplaceBlockFile(const CString& path, const std::string& bytes) {
+  std::string native;
+  if (path.IsEmpty() || !kr::ResolvePath(path, &native)) return false;
+  return kr::WriteFileAtomically(native, bytes);
+}
+
+bool kr::sysbench::WriteBlockMembers(const CString& name, const std::vector<CodeInfo>& keys) {
+  const CString path = BlockFilePath(name);
+  if (path.IsEmpty()) return false;
+  std::string bytes(4 + keys.size() * sizeof(CodeInfo), '\0');
+  memcpy(bytes.data(), &kBlockHeader, 4);
+  if (!keys.empty()) memcpy(bytes.data() + 4, keys.data(), keys.size() * sizeof(CodeInfo));
+  return ReplaceBlockFile(path, bytes);
+}
+
 CString kr::sysbench::BlockFilePath(CString name) {
   name.Trim();
-  if (name.IsEmpty() || name.Find('/') >= 0 || name.Find('\\') >= 0 || name.Find("..") >= 0) return CString();
+  if (!IsSafeBlockName(name)) return CString();
   return CKqFilePath::GetPath(0) + name + ".blk";
 }
 

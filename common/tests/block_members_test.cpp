@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -111,20 +114,27 @@ TEST_F(BlockMembersTest, NamesLeavingTheFolderAreRefused) {
   }
 }
 
-TEST_F(BlockMembersTest, OldLayoutIsConvertedWithoutInventedCodes) {
-  std::vector<char> old(4, '\0');
-  old[0] = (char)165;
-  for (const char* code : {"600036", "123456", "600000"}) {
-    std::vector<char> rec(12, '\0');
-    memcpy(rec.data() + 2, code, 6);
-    old.insert(old.end(), rec.begin(), rec.end());
-  }
-  WriteBlock("old.blk", old);
+TEST_F(BlockMembersTest, OldLayoutIsConvertedOnlyWhenEveryCodeIsKnown) {
+  auto older = [](std::initializer_list<const char*> codes) {
+    std::vector<char> old(4, '\0');
+    old[0] = (char)165;
+    for (const char* code : codes) {
+      std::vector<char> rec(12, '\0');
+      memcpy(rec.data() + 2, code, 6);
+      old.insert(old.end(), rec.begin(), rec.end());
+    }
+    return old;
+  };
+  // An unknown code (a code table not loaded yet, a delisted stock) keeps the file as it is.
+  WriteBlock("old.blk", older({"600036", "123456", "600000"}));
   CStringArray keys;
   EXPECT_EQ(CKqTools::ReadBlock(nullptr, "old", 0, nullptr, nullptr, &keys), 2);
   EXPECT_STREQ(keys[0], "600036");
   EXPECT_STREQ(keys[1], "600000");
   CZetAllocBuffer codes;
+  EXPECT_EQ(ReadBlock(codes, (char*)"old"), 0) << "still the older layout";
+  WriteBlock("old.blk", older({"600036", "600000"}));
+  EXPECT_EQ(CKqTools::ReadBlock(nullptr, "old"), 2);
   ASSERT_EQ(ReadBlock(codes, (char*)"old"), 2);  // the file now has the current layout
   EXPECT_EQ(memcmp(GlobalLock(codes.m_hMem), &b_, sizeof(CodeInfo)), 0);
 }
@@ -161,3 +171,37 @@ TEST_F(BlockMembersTest, BlocksHoldingACode) {
 }
 
 }  // namespace
+
+// The member files' one writer replaces a file whole: a writer killed at any moment leaves
+// the old members or the new ones, never a mixture or a cut file.
+TEST_F(BlockMembersTest, AWriterKilledWhileWritingLeavesTheOldOrTheNewFile) {
+  const std::vector<CodeInfo> small = {a_};
+  std::vector<CodeInfo> large(200000, b_);
+  ASSERT_TRUE(kr::sysbench::WriteBlockMembers("kill", small));
+  const std::string path = Native(CKqFilePath::GetPath(0) + "kill.blk");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    for (int i = 0;; ++i) {
+      kr::sysbench::WriteBlockMembers("kill", i % 2 ? small : large);
+      if (i == 1) (void)!write(ready[1], "x", 1);
+    }
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the child wrote both forms once";
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  FILE* f = fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<char> bytes;
+  char buf[65536];
+  for (size_t got; (got = fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + got);
+  fclose(f);
+  EXPECT_TRUE(bytes == Current(small) || bytes == Current(large)) << bytes.size();
+}

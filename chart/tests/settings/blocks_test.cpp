@@ -398,4 +398,42 @@ TEST_F(Blocks, ThePseudoMarketIsRebuiltOnlyWhenTheStampChanges) {
   EXPECT_FALSE(Holds(market, "我的"));
 }
 
+// The block files' change table: what each change leaves on disk.
+TEST_F(Blocks, EachChangeLeavesItsFiles) {
+  const CString user = folder_ + "UsrDefblock.def";
+  // Created without a category: an empty member file and no catalogue at all.
+  EXPECT_EQ(pd_.AddDelToBlock("new", 2, nullptr, ""), 1);
+  EXPECT_EQ(FileText(Blk("new")), "");
+  EXPECT_FALSE(Exists(user));
+  // The first member writes the mark first; the same stock in one call and in two is one record.
+  CStockInfoArray twice;
+  Fill(twice, {a_, a_});
+  EXPECT_EQ(pd_.AddDelToBlock("new", 1, &twice, ""), 2);
+  EXPECT_EQ(FileText(Blk("new")).size(), 12u);
+  EXPECT_EQ(pd_.AddDelToBlock("new", 0, Stock(a_), ""), 1);
+  EXPECT_EQ(FileText(Blk("new")), Current({a_}));
+  // 4 + 8n + 3 bytes are n members.
+  PutFile(Blk("n"), Current({a_, b_, c_}) + "abc");
+  EXPECT_EQ(pd_.ReadBlock(nullptr, "n"), 3);
+  // A file of another mark: reads and adds leave it alone.
+  const std::string other = Le32(777) + Key(a_);
+  PutFile(Blk("other"), other);
+  EXPECT_EQ(pd_.ReadBlock(nullptr, "other"), 0);
+  EXPECT_EQ(pd_.AddDelToBlock("other", 0, Stock(b_), ""), 0);
+  EXPECT_EQ(FileText(Blk("other")), other);
+  // A deleted block still listed in "block.def" lists with no members.
+  PutFile(folder_ + "block.def", "[行业]\r\n银行=\r\n");
+  PutFile(Blk("银行"), Current({a_}));
+  EXPECT_EQ(pd_.AddDelToBlock("银行", 3, nullptr, ""), 1);
+  CStringArray listed;
+  EXPECT_EQ(pd_.GetBlockNames(2, &listed), 1);
+  EXPECT_EQ(pd_.ReadBlock(nullptr, listed[0]), 0);
+  // The third block of the block market without an index code is BK0003.
+  auto* market = new CKqBourseInfo((short)5120);
+  ASSERT_TRUE(CKqBourseInfo::AddBourseInfo(market));
+  EXPECT_EQ(pd_.InitBlockToBourseInfo(1), 1);
+  ASSERT_GE(market->GetStockCount(), 3);
+  EXPECT_EQ(market->GetAt(2)->GetCode(), "BK0003");
+}
+
 }  // namespace

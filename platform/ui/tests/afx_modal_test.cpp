@@ -174,4 +174,24 @@ TEST(ModalLoop, EndModalLoopEndsADoModalDialog) {
   EXPECT_EQ(d.m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL), 0u);
 }
 
+// The template's initial data fills its combo and list boxes before OnInitDialog's caller
+// sees them, in their order; an entry longer than what is left ends the data.
+TEST(AfxModal, TheTemplatesInitialDataFillsItsBoxes) {
+  CDialog d(IDD_INIT_DATA);
+  ASSERT_TRUE(d.Create(IDD_INIT_DATA));
+  auto texts = [&](int id, UINT count, UINT get) {
+    std::vector<std::string> out;
+    const int n = (int)d.SendDlgItemMessage(id, count, 0, 0);
+    for (int i = 0; i < n; ++i) {
+      char b[64] = {};
+      d.SendDlgItemMessage(id, get, i, (LPARAM)b);
+      out.push_back(b);
+    }
+    return out;
+  };
+  EXPECT_EQ(texts(IDC_INIT_COMBO, CB_GETCOUNT, CB_GETLBTEXT), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(texts(IDC_INIT_LIST, LB_GETCOUNT, LB_GETTEXT), std::vector<std::string>{"three"});
+  d.DestroyWindow();
+}
+
 }  // namespace

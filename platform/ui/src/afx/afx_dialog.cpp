@@ -2,6 +2,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "afx/afxwin_ui.h"
 
@@ -131,7 +133,38 @@ void CDialog::EndModalLoop(int nResult) {
   if (m_bModal && m_hWnd) ::EndDialog(m_hWnd, nResult);
 }
 
+namespace {
+// The template's initial data (a DLGINIT resource of the template's name): entries of a
+// control id, a 16-bit message (0x0401 a list box's, 0x0403 a combo box's add-string, as
+// the resource compiler writes them), a 32-bit length and that many bytes of text; a zero
+// control id ends them. Only whole entries are taken.
+void ExecuteDlgInit(HWND dlg, LPCTSTR name) {
+  if (!name) return;
+  HINSTANCE module = AfxFindResourceHandle(name, MAKEINTRESOURCE(240));
+  HRSRC found = ::FindResourceA(module, name, MAKEINTRESOURCE(240));
+  if (!found) return;
+  const DWORD size = ::SizeofResource(module, found);
+  const auto* p = static_cast<const BYTE*>(::LockResource(::LoadResource(module, found)));
+  if (!p) return;
+  const BYTE* end = p + size;
+  while (end - p >= 8) {
+    WORD id, msg;
+    DWORD length;
+    std::memcpy(&id, p, 2);
+    std::memcpy(&msg, p + 2, 2);
+    std::memcpy(&length, p + 4, 4);
+    p += 8;
+    if (id == 0 || length > (DWORD)(end - p)) break;
+    const std::string text(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), length));
+    if (msg == 0x0403) ::SendDlgItemMessageA(dlg, id, CB_ADDSTRING, 0, (LPARAM)text.c_str());
+    else if (msg == 0x0401) ::SendDlgItemMessageA(dlg, id, LB_ADDSTRING, 0, (LPARAM)text.c_str());
+    p += length;
+  }
+}
+}  // namespace
+
 BOOL CDialog::OnInitDialog() {
+  ExecuteDlgInit(m_hWnd, m_lpszTemplateName);
   // Controls are filled from the members before the dialog shows.
   UpdateData(FALSE);
   return TRUE;

@@ -32,3 +32,6 @@
 #define IDS_LONG        201
 #define IDS_WELCOME     217
 #define IDR_CLIP        310
+#define IDD_INIT_DATA   114
+#define IDC_INIT_COMBO  1020
+#define IDC_INIT_LIST   1021

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "dialogs/blocks/BlockIncludeDlg.h"
 #include "frame/KqChildFrame.h"
 #include "frame/commands/RouterSupport.h"
 #include "frame/host/ShellWindowHooks.h"
@@ -58,7 +59,12 @@ bool RouteBlocks(const Context& c) {
     case 30038: {
       CWnd*& slot = GetShellObjects().pBlockIncludeDlg;
       if (slot && !::IsWindow(slot->GetSafeHwnd())) slot = nullptr;
-      if (!slot) slot = MakeShellWindow(ShellWindow::BlockInclude, owner, &slot, CurrentStock(c.view));
+      // One window per frame: a later command gives it the new stock and shows it again.
+      if (!slot) {
+        slot = MakeShellWindow(ShellWindow::BlockInclude, owner, &slot, CurrentStock(c.view));
+      } else if (auto* shown = dynamic_cast<CBlockIncludeDlg*>(slot)) {
+        if (shown->SetStock(CurrentStock(c.view))) shown->Refresh();
+      }
       if (slot && ::IsWindow(slot->GetSafeHwnd())) slot->ShowWindow(SW_SHOW);
       return true;
     }

@@ -18,6 +18,7 @@
 #include "ZetMenu.h"
 #include "kr/paths.h"
 #include "frame/KqChildFrame.h"
+#include "frame/host/ShellWindowHooks.h"
 #include "pages/cutpage/BlockCommands.h"
 #include "pages/cutpage/BlockDefText.h"
 #include "pages/cutpage/ViewCutPage.h"
@@ -26,17 +27,8 @@
 #include "pages/tables/TableBaseWnd.h"
 
 namespace kr::quote {
-namespace {
-BlockManagerRunner g_blockManager = nullptr;
-}  // namespace
 
-BlockManagerRunner SetBlockManagerRunner(BlockManagerRunner runner) {
-  BlockManagerRunner before = g_blockManager;
-  g_blockManager = runner;
-  return before;
-}
-
-int RunBlockManager(int nMode, CWnd* pParent) { return g_blockManager ? g_blockManager(nMode, pParent) : 0; }
+int RunBlockManager(int nMode, CWnd* pParent) { return RunBlockManagerWindow(pParent, (DWORD)nMode); }
 
 CString BlockMemberPath(const CString& strFolder, const CString& strName) {
   if (strName.IsEmpty() || strName == "." || strName.Find("..") >= 0) return CString();

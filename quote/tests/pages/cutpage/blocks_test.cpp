@@ -9,6 +9,7 @@
 #include "KqFilePath.h"
 #include "ZetMenu.h"
 #include "keyfuncs_fixture.h"
+#include "frame/host/ShellWindowHooks.h"
 #include "pages/cutpage/BlockCommands.h"
 #include "pages/cutpage/BlockDefText.h"
 #include "pages/tables/TableBaseWnd.h"
@@ -26,9 +27,10 @@ class Blocks : public KeyFunctions {
       if (c == '\\') c = '/';
     Write("block.def", "[A]\na1=1\na2=2\na3=3\n[自定义板块]\nu1=1\nu2=2\nu3=3\nu4=4\nu5=5\n[B]\nb1=1\nb2=2\n");
   }
+  int (*savedManager)(CWnd*, DWORD) = kr::quote::GetShellWindowHooks().runBlockManager;
   void TearDown() override {
     for (const char* f : {"block.def", "UsrDefblock.def"}) std::remove((folder + f).c_str());
-    kr::quote::SetBlockManagerRunner(nullptr);
+    kr::quote::GetShellWindowHooks().runBlockManager = savedManager;
     KeyFunctions::TearDown();
   }
   void Write(const char* name, const std::string& text) { std::ofstream(folder + name, std::ios::binary) << text; }
@@ -222,9 +224,10 @@ TEST_F(Blocks, ATabNameReachesNoFileOutsideTheBlockFolder) {
 
 TEST_F(Blocks, TheBlockManagerCommandEndsWithoutTheDialogsYes) {
   page->Set(0x82, 0x8300);
+  kr::quote::GetShellWindowHooks().runBlockManager = nullptr;
   page->OnReportCommand(26251);
   EXPECT_TRUE(page->shown.empty()) << "no block manager, no change";
-  kr::quote::SetBlockManagerRunner([](int, CWnd*) { return 2; });
+  kr::quote::GetShellWindowHooks().runBlockManager = [](CWnd*, DWORD) { return 2; };
   page->OnReportCommand(26251);
   EXPECT_TRUE(page->shown.empty()) << "a page without a table window ends there";
 }
@@ -246,7 +249,7 @@ class TabTable : public CTableBaseWnd {
 };
 
 TEST_F(Blocks, TheBlockManagerReadsOnlyMemberFilesOfTheBlockFolder) {
-  kr::quote::SetBlockManagerRunner([](int, CWnd*) { return 2; });
+  kr::quote::GetShellWindowHooks().runBlockManager = [](CWnd*, DWORD) { return 2; };
   TabTable table;
   ASSERT_TRUE(table.CreateEx(0, AfxRegisterWndClass(0), "t", WS_CHILD, CRect(0, 0, 100, 100), page, 502));
   page->SetTableWnd(&table);
