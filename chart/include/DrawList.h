@@ -59,6 +59,7 @@ class CDrawList : public CKqDrawObj {
   // The three colours every list shares: alternate text, selected text, selected background.
   static COLORREF s_clAltText, s_clSelText, s_clSelBack;
 
+  using CKqDrawObj::GetRect;
   int GetRect(int column, int row, CRect& rect) const;
   int GetRect(int index, CRect& rect) const;
   CPoint IndexToPoint(int index) const;

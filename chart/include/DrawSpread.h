@@ -34,11 +34,12 @@ class CDrawSpread : public CKqDrawObj {
     int64_t ask;
     bool operator==(const Bin&) const = default;
   };
-  // What HandleData adds: ticks of an answer (full: the bins are rebuilt) or of a push.
+  // What HandleData adds: ticks of an answer (full: the bins are rebuilt) or of a push,
+  // as they lie in the answer (24 bytes each, not necessarily aligned).
   struct Ticks {
     int count = 0;
     bool full = false;
-    const StockTick* ticks = nullptr;
+    const void* ticks = nullptr;
   };
 
   CDrawSpread(const CRect& rect, const CRect& margins);

@@ -199,9 +199,7 @@ void CDrawSpread::OnUpdateData(void* data, CKqView* view) {
     const char* block = answer + 20 + offset;
     const int n = TicksIn(block, length - 20 - offset, 8, 12);
     if (n == 0) return;
-    std::vector<StockTick> ticks((size_t)n);
-    std::memcpy(ticks.data(), block + 12, (size_t)n * sizeof(StockTick));
-    HandleData(Ticks{n, false, ticks.data()}, view, 0);
+    HandleData(Ticks{n, false, block + 12}, view, 0);
     return;
   }
 
@@ -212,11 +210,9 @@ void CDrawSpread::OnUpdateData(void* data, CKqView* view) {
   const long reference = history ? CDrawRStockForm::s_nHisPreClose : 0;
   ResetFenJiaTuData();
   const int n = TicksIn(answer, length, 16, 20);
-  std::vector<StockTick> ticks((size_t)n);
-  if (n > 0) std::memcpy(ticks.data(), answer + 20, (size_t)n * sizeof(StockTick));
   m_bHaveDay = true;
   m_lLastTotal = 0;
-  HandleData(Ticks{n, true, ticks.data()}, view, reference);
+  HandleData(Ticks{n, true, answer + 20}, view, reference);
 }
 
 bool CDrawSpread::FindPrice(int32_t price, int& position) const {
@@ -246,34 +242,41 @@ void CDrawSpread::HandleData(const Ticks& data, CKqView* view, long reference) {
     m_bins.clear();
   }
   const bool perTrade = GroupOf(m_pOwnStock->m_stockCode.m_marketType) == 0x2000;
+  int hint = 0;
+  const char* bytes = static_cast<const char*>(data.ticks);
   for (int i = 0; i < data.count; ++i) {
-    const StockTick& t = data.ticks[i];
+    StockTick t;
+    std::memcpy(&t, bytes + (size_t)i * sizeof(StockTick), sizeof t);
     if (t.m_lCurrent == 0) continue;
     const int64_t v = perTrade ? (int64_t)t.m_lCurrent : (int64_t)t.m_lCurrent - (int64_t)m_lLastTotal;
     if (v <= 0) {
       m_lLastTotal = t.m_lCurrent;
       continue;
     }
-    int at = 0;
-    if (!FindPrice(t.m_lNewPrice, at)) {
+    // A day's trades mostly stay at or next to the price before: look there first.
+    int at = hint;
+    const int size = (int)m_bins.size();
+    if (at < size && m_bins[(size_t)at].price == t.m_lNewPrice) {
+    } else if (at + 1 < size && m_bins[(size_t)at + 1].price == t.m_lNewPrice) {
+      ++at;
+    } else if (at > 0 && at - 1 < size && m_bins[(size_t)at - 1].price == t.m_lNewPrice) {
+      --at;
+    } else if (!FindPrice(t.m_lNewPrice, at)) {
       if (m_bins.size() == m_bins.capacity()) m_bins.reserve(m_bins.size() + kBinStep);
       m_bins.insert(m_bins.begin() + at, Bin{t.m_lNewPrice, 0, 0});
     }
+    hint = at;
+    // At the bid, at the ask, else the nearer side; halves on either side when equally
+    // near. Kept free of branches: a day's sides alternate at random.
     Bin& bin = m_bins[(size_t)at];
-    if (t.m_lNewPrice == t.m_lBuyPrice) {
-      bin.bid += v;
-    } else if (t.m_lNewPrice == t.m_lSellPrice) {
-      bin.ask += v;
-    } else {
-      const int64_t toBid = std::llabs((int64_t)t.m_lNewPrice - t.m_lBuyPrice);
-      const int64_t toAsk = std::llabs((int64_t)t.m_lNewPrice - t.m_lSellPrice);
-      if (toBid < toAsk) bin.bid += v;
-      else if (toAsk < toBid) bin.ask += v;
-      else {
-        bin.bid += v / 2;
-        bin.ask += v / 2;
-      }
-    }
+    const bool atBid = t.m_lNewPrice == t.m_lBuyPrice, atAsk = !atBid && t.m_lNewPrice == t.m_lSellPrice;
+    const int64_t toBid = std::llabs((int64_t)t.m_lNewPrice - t.m_lBuyPrice);
+    const int64_t toAsk = std::llabs((int64_t)t.m_lNewPrice - t.m_lSellPrice);
+    const bool between = !atBid && !atAsk;
+    const bool half = between && toBid == toAsk;
+    const int64_t whole = half ? v / 2 : v;
+    bin.bid += (atBid || (between && toBid <= toAsk)) ? whole : 0;
+    bin.ask += (atAsk || (between && toAsk <= toBid)) ? whole : 0;
     m_lLastTotal = t.m_lCurrent;
   }
 
