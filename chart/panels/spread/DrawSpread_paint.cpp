@@ -334,32 +334,40 @@ void CDrawSpread::DrawBiaoZuText(CKqBaseDC* dc) {
   if (form == kLongHeader) labels = kLong;
   else if (form == kShortHeader) labels = kShort;
   CFont* old = dc->SelectObject(FontOf(2003));
-  if (labels != nullptr) {
-    dc->SetTextColor(Colour(5));
-    for (int i = 0; i < 3; ++i) {
-      CRect r = column[i];
-      dc->DrawText(labels[i], -1, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    }
-  }
-  if (m_bCursor && !m_bins.empty()) {
+  CString values[3];
+  COLORREF colours[3] = {Colour(11), Colour(9), Colour(10)};
+  const bool cursor = m_bCursor && !m_bins.empty();
+  if (cursor) {
     const int i = std::clamp(m_nCursor, 0, (int)m_bins.size() - 1);
     const Bin& bin = m_bins[(size_t)i];
     const long hundredth = std::max(1L, m_lPriceUnit / 100);
     const long at = std::lround((double)bin.price / hundredth), centre = std::lround((double)m_lCentre / hundredth);
     const long hand = m_lHand > 0 ? m_lHand : 1;
-    CString price = FormatPrice(bin.price), ask, bid;
-    ask.Format("%ld", (long)(bin.ask / hand));
-    bid.Format("%ld", (long)(bin.bid / hand));
-    struct Value {
-      const CString* text;
-      COLORREF colour;
-    } values[3] = {{&price, Colour(at > centre ? 9 : at < centre ? 10 : 11)}, {&ask, Colour(9)}, {&bid, Colour(10)}};
-    for (int k = 0; k < 3; ++k) {
-      CRect r = column[k];
-      r.right -= 4;
-      dc->SetTextColor(values[k].colour);
-      dc->DrawText(*values[k].text, r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    values[0] = FormatPrice(bin.price);
+    values[1].Format("%ld", (long)(bin.ask / hand));
+    values[2].Format("%ld", (long)(bin.bid / hand));
+    colours[0] = Colour(at > centre ? 9 : at < centre ? 10 : 11);
+  }
+  // Each value stands right in its column, but never over its own label nor over what
+  // the column before it drew: a narrow panel pushes the later ones right.
+  int used = band.left;
+  for (int k = 0; k < 3; ++k) {
+    int x = std::max((int)column[k].left, used);
+    if (labels != nullptr) {
+      dc->SetTextColor(Colour(5));
+      const int w = dc->GetTextExtent(labels[k]).cx;
+      CRect r(x, band.top, x + w + 1, band.bottom);
+      dc->DrawText(labels[k], -1, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+      x += w + 2;
     }
+    used = x;
+    if (!cursor) continue;
+    const int w = dc->GetTextExtent(values[k]).cx;
+    const int left = std::max(x, (int)column[k].right - 4 - w);
+    CRect r(left, band.top, left + w + 1, band.bottom);
+    dc->SetTextColor(colours[k]);
+    dc->DrawText(values[k], r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    used = left + w + 4;
   }
   dc->SelectObject(old);
 }
