@@ -30,7 +30,7 @@ class CDrawList : public CKqDrawObj {
   CDrawList(const CRect& rect, int columns, int rows, FontProperty* font, COLORREF* textColour, DWORD options);
   ~CDrawList() override;
 
-  BOOL IsKindOfThis() override { return TRUE; }
+  BOOL IsKindOfThis() override { return IsKindOf(RUNTIME_CLASS(CDrawList)); }
   HCURSOR GetHandleCursor(int handle) override;
   using CKqDrawObj::Draw;
   void Draw(CKqBaseDC* dc, CRect& clip) override;

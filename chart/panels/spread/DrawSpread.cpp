@@ -22,6 +22,8 @@ constexpr short kAskLength = 28;
 constexpr short kHistoryAskLength = 44;
 constexpr int kTickSize = (int)sizeof(StockTick);
 constexpr size_t kBinStep = 100;
+// A 32-bit price has no more digits than this.
+constexpr int kMaxDecimals = 9;
 
 int GroupOf(short type) { return (unsigned short)type & 0xF000; }
 
@@ -91,7 +93,7 @@ void CDrawSpread::SetStockInfo(const StockUserInfo* stock, int, CKqView*) {
   *m_pOwnStock = *stock;
   m_lPriceUnit = CStockManager::GetStockPriceUnit(&stock->m_stockCode);
   if (m_lPriceUnit <= 0) m_lPriceUnit = 1000;
-  m_nDecimals = CStockManager::GetStockPriceDecimal(stock);
+  m_nDecimals = (short)std::clamp<int>(CStockManager::GetStockPriceDecimal(stock), 0, kMaxDecimals);
   m_lHand = CStockManager::GetStockHand(&stock->m_stockCode, (short)0);
   if (m_lHand <= 0) m_lHand = 1;
   if (GroupOf(stock->m_stockCode.m_marketType) == 0x2000) RemoveStyle(kTotalsPush);
@@ -235,7 +237,7 @@ void CDrawSpread::HandleData(const Ticks& data, CKqView* view, long reference) {
   if (data.count <= 0 || data.ticks == nullptr || GetMainWnd(view) == nullptr) return;
   m_lPriceUnit = CStockManager::GetStockPriceUnit(&m_pOwnStock->m_stockCode);
   if (m_lPriceUnit <= 0) m_lPriceUnit = 1000;
-  m_nDecimals = CStockManager::GetStockPriceDecimal(m_pOwnStock);
+  m_nDecimals = (short)std::clamp<int>(CStockManager::GetStockPriceDecimal(m_pOwnStock), 0, kMaxDecimals);
   m_lCentre = reference != 0 ? (int32_t)reference : (int32_t)m_pOwnStock->m_prevClose;
   if (data.full) {
     m_lLastTotal = 0;

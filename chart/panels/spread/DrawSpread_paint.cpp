@@ -1,6 +1,7 @@
 // The distribution's scale and picture: the grid, the price labels on the left, the
 // volume labels below, the bars of every bin, the cursor line and the header.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "DrawSpread.h"
@@ -18,6 +19,14 @@ constexpr int kMinChartWidth = 72;
 constexpr int kOverhang = 9;
 
 COLORREF Colour(short id) { return *GetTableColour(id); }
+
+// Rounded and held to the 32-bit range: a scale about an absurd price lands on its edge.
+int32_t Rounded(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return (int32_t)std::lround(value);
+}
 
 CFont* FontOf(short id) {
   CPublicData* settings = GetZetPublicData();
@@ -125,7 +134,7 @@ int CDrawSpread::CentreX() const {
 double CDrawSpread::DocToValue(int y) const {
   const int h = m_rcChart.bottom - m_rcChart.top;
   if (h == 0) return m_lBottomPrice;
-  return m_lBottomPrice + (double)(m_rcChart.bottom - y) / h * (m_lTopPrice - m_lBottomPrice);
+  return m_lBottomPrice + (double)(m_rcChart.bottom - y) / h * ((double)m_lTopPrice - m_lBottomPrice);
 }
 
 CPoint CDrawSpread::ValueToDoc(int32_t price, int64_t volume, int side) const {
@@ -140,7 +149,8 @@ CPoint CDrawSpread::ValueToDoc(int32_t price, int64_t volume, int side) const {
     y = d == 0 ? m_ayRowY[0] : (m_ayRowY[0] + m_ayRowY[1]) / 2;
   } else {
     const int below = m_ayRowY[(size_t)b - 1] - m_ayRowY[(size_t)b];
-    y = m_ayRowY[(size_t)b] + (int)std::lround(below * d / m_dPriceStep);
+    y = (int)std::clamp<int64_t>((int64_t)m_ayRowY[(size_t)b] + Rounded(below * d / m_dPriceStep), INT32_MIN / 2,
+                                 INT32_MAX / 2);
   }
   if (y < m_rcChart.top) y = m_rcChart.top + m_nLineWidth;
   if (y > m_rcChart.bottom) y = m_rcChart.bottom - m_nLineWidth;
@@ -185,10 +195,10 @@ void CDrawSpread::Draw(CKqBaseDC* dc, CRect& clip) {
   m_dPriceStep = 2.0 * m_lMaxDiff / m_nRows;
   const double least = (double)m_lPriceUnit / std::pow(10.0, m_nDecimals);
   if (least > m_dPriceStep) m_dPriceStep = least;
-  m_lTopPrice = (int32_t)std::lround(m_lCentre + m_nRows / 2 * m_dPriceStep);
-  m_lBottomPrice = (int32_t)std::lround(m_lCentre - m_nRows / 2 * m_dPriceStep);
+  m_lTopPrice = Rounded(m_lCentre + m_nRows / 2 * m_dPriceStep);
+  m_lBottomPrice = Rounded(m_lCentre - m_nRows / 2 * m_dPriceStep);
   for (int i = 0; i <= m_nRows; ++i)
-    m_ayRowPrice[(size_t)i] = (int32_t)std::lround(m_lCentre - m_nRows * m_dPriceStep / 2 + i * m_dPriceStep);
+    m_ayRowPrice[(size_t)i] = Rounded(m_lCentre - m_nRows * m_dPriceStep / 2 + i * m_dPriceStep);
   SetVolLineWidth();
   m_dVolPerCol = 2.0 * (double)m_lMaxVolume / m_nCols;
 
