@@ -250,14 +250,16 @@ void CDrawSpread::DrawVertScale(CKqBaseDC* dc, const CRect& clip) {
   CFont* old = dc->SelectObject(font);
   const int h = dc->GetTextExtent("8").cy;
   const int middle = (m_nRows + 1) / 2;
+  const UINT align = dc->SetTextAlign(TA_RIGHT | TA_TOP);
   for (int i = 0; i <= m_nRows; ++i) {
     const int32_t price = m_ayRowPrice[(size_t)i];
     if (m_lPriceUnit > 0 && price / m_lPriceUnit < 0) continue;
     dc->SetTextColor(Colour(i < middle ? 10 : i == middle ? 11 : 9));
-    const int y = m_ayRowY[(size_t)i];
-    CRect r(m_rect.left, y - h / 2 - 1, m_rcChart.left - 3, y + h / 2 + 1);
-    dc->DrawText(FormatPrice(price), r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    // Right-aligned 3 pixels left of the chart, centred on its grid line.
+    const CString text = FormatPrice(price);
+    dc->TextOut(m_rcChart.left - 3, m_ayRowY[(size_t)i] - h / 2, text, text.GetLength());
   }
+  dc->SetTextAlign(align);
   dc->SelectObject(old);
 }
 
@@ -285,7 +287,8 @@ void CDrawSpread::DrawFenJiaVol(CKqBaseDC* dc) {
   m_ayBinY.assign(n, -1);
   m_ayBinPrice.assign(n, 0);
   const int centre = CentreX();
-  const COLORREF down = Colour(10), up = Colour(9);
+  // One brush a side for every bar of the day.
+  CBrush down(Colour(10)), up(Colour(9));
   for (size_t i = 0; i < n; ++i) {
     const Bin& bin = m_bins[i];
     m_ayBinPrice[i] = bin.price;
@@ -294,7 +297,7 @@ void CDrawSpread::DrawFenJiaVol(CKqBaseDC* dc) {
       if (p.y >= 0) {
         const int top = p.y - m_nBarWidth / 2;
         const CRect bar(centre + 2, top, std::max(p.x, centre + 3), top + std::max(1, m_nBarWidth));
-        dc->FillSolidRect(bar, down);
+        dc->FillRect(bar, &down);
         m_ayBinY[i] = p.y;
       }
     }
@@ -303,7 +306,7 @@ void CDrawSpread::DrawFenJiaVol(CKqBaseDC* dc) {
       if (p.y >= 0) {
         const int top = p.y - m_nBarWidth / 2;
         const CRect bar(std::min(p.x, centre - 3), top, centre - 2, top + std::max(1, m_nBarWidth));
-        dc->FillSolidRect(bar, up);
+        dc->FillRect(bar, &up);
         m_ayBinY[i] = p.y;
       }
     }
