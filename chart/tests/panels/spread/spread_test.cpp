@@ -312,6 +312,12 @@ TEST_F(PriceDistribution, ThePictureAndTheTabOfTheArea) {
           paneltest::TickAnswer(0x0601, GetPacketIndex(0), tab->GetAskKey(), stock_.m_stockCode,
                                 {Tick(0, 10000, 500, 10000, 10010)}));
   EXPECT_FALSE(tab->GetBins().empty());
+  // A click on it, once painted, puts the cursor on the nearest price.
+  charttest::Raster shown(280, 600);
+  CRect whole(0, 0, 280, 600);
+  tab->Draw(shown.dc(), whole);
+  EXPECT_EQ(area.MouseDown(0, tab->GetRect().CenterPoint(), nullptr), 1);
+  EXPECT_TRUE(tab->IsCursorMode());
   StockUserInfo other = Listed(0x1101, "600001");
   area.SetStockInfo(&other);
   EXPECT_TRUE(tab->GetBins().empty());
