@@ -89,6 +89,13 @@ TEST_F(Cards, TheCardTakesItsOwnRecordAndSaysTheDaysChange) {
   EXPECT_TRUE(Capture(r, "side_panel_card"));
   EXPECT_GT(Count(r, all, RGB(255, 0, 0)), 50) << "the sentence in red";
   EXPECT_GT(Count(r, all, RGB(0, 0, 0)), 200) << "bid, ask and values in black";
+  // In a view of no main frame only the title is drawn.
+  CKqView orphan;
+  card.SetParent(&orphan);
+  charttest::Raster bare(420, 260);
+  card.Draw(bare.dc(), all);
+  EXPECT_EQ(Count(bare, all, RGB(0, 0, 0)), 0);
+  EXPECT_GT(Count(bare, all, RGB(150, 150, 150)), 50) << "the title";
 }
 
 TEST_F(Cards, TheFiveLevelPanelRowsAndBars) {
