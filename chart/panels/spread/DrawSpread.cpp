@@ -157,12 +157,15 @@ bool CDrawSpread::QuoteBidAsk(short marketType, const char* record, int size, in
     default: break;
   }
   if (size < std::max(askAt + 4, 20)) return false;
+  // An index has no book: its trades fall between the sides.
+  const int t = (unsigned short)marketType;
+  const bool index = GroupOf(marketType) == 0x1000 && (t & 0x0F00) != 0 && ((t & 0xF) == 0 || (t & 0xF) == 0xE);
   price = ReadI32(record + 12);
   std::memcpy(&total, record + 16, 4);
   // A currency pair's record ends with its bid and ask: it has no total.
   if (GroupOf(marketType) == 0x8000) total = 0;
-  bid = ReadI32(record + bidAt);
-  ask = ReadI32(record + askAt);
+  bid = index ? 0 : ReadI32(record + bidAt);
+  ask = index ? 0 : ReadI32(record + askAt);
   return true;
 }
 
@@ -195,7 +198,9 @@ void CDrawSpread::OnUpdateData(void* data, CKqView* view) {
   }
 
   if (IsEveryTimeTickData(head)) {
-    if (history || !m_bHaveDay) return;
+    // Pushed trades carry their own volume; only a Hong Kong stock, whose quotes are not
+    // taken, signs up for them: another market's trades already come with its quotes.
+    if (history || !m_bHaveDay || GroupOf(type) != 0x2000) return;
     const int offset = IsMyEverytimeData(reinterpret_cast<AnsAutoTick*>(head), stock);
     if (offset < 0) return;
     const char* block = answer + 20 + offset;

@@ -77,14 +77,27 @@ TEST_F(PriceDistribution, TradesSplitBetweenTheBidAndTheAsk) {
     Full(c.ticks);
     EXPECT_EQ(spread_->GetBins(), c.bins) << c.what;
   }
-  // A tick push extends the day; a second full answer starts it again.
+  // Pushed trades carry their own volume: a Hong Kong stock's extend its day, a stock's
+  // change nothing (its quotes bring them).
+  auto tickPush = [](const CodeInfo& code, const StockTick& t) {
+    std::string push = paneltest::Head(0x0A06, 0, 0, CodeInfo{});
+    push += kr::test::Le32(1) + paneltest::Bytes(&code, 8) + kr::test::Le32(1) + paneltest::Bytes(&t, sizeof t);
+    return push;
+  };
   Full({Tick(0, 10000, 500, 10000, 10010)});
-  std::string push = paneltest::Head(0x0A06, 0, 0, CodeInfo{});
-  push += kr::test::Le32(1) + paneltest::Bytes(&stock_.m_stockCode, 8) + kr::test::Le32(1);
-  const StockTick pushed = Tick(1, 10010, 700, 10000, 10010);
-  push += paneltest::Bytes(&pushed, sizeof pushed);
-  Deliver(spread_, &view_, push);
-  EXPECT_EQ(spread_->GetBins(), (Bins{{10010, 0, 200}, {10000, 500, 0}}));
+  Deliver(spread_, &view_, tickPush(stock_.m_stockCode, Tick(1, 10010, 700, 10000, 10010)));
+  EXPECT_EQ(spread_->GetBins(), (Bins{{10000, 500, 0}}));
+  ASSERT_NE(sysbench_test::AddMarket(0x2100, 20260105, {{0x2101, "港股", 1000, {{570, 690}, {780, 900}}, 3}},
+                                     {{0x2101, "00005", "汇丰控股", 60000}}),
+            nullptr);
+  StockUserInfo hk = Listed(0x2101, "00005");
+  spread_->SetStockInfo(&hk, 1, &view_);
+  Deliver(spread_, &view_,
+          paneltest::TickAnswer(0x0601, GetPacketIndex(0), spread_->GetAskKey(), hk.m_stockCode,
+                                {Tick(0, 60000, 400, 60000, 60050), Tick(1, 60000, 100, 60000, 60050)}));
+  EXPECT_EQ(spread_->GetBins(), (Bins{{60000, 500, 0}})) << "each trade's own volume";
+  Deliver(spread_, &view_, tickPush(hk.m_stockCode, Tick(2, 60050, 300, 60000, 60050)));
+  EXPECT_EQ(spread_->GetBins(), (Bins{{60050, 0, 300}, {60000, 500, 0}}));
 }
 
 TEST_F(PriceDistribution, TheScaleCentresOnTheCloseWithEvenRows) {
@@ -140,6 +153,7 @@ TEST_F(PriceDistribution, PushedQuotesAreReadInTheirMarketsOwnRecord) {
       {(short)0x8101, std::vector<int32_t>(6, 0), true, 0, 0},
       {0x2101, std::vector<int32_t>(27, 0), true, 0, 0},
       {0x1101, std::vector<int32_t>(16, 0), false, 0, 0},  // too short for the ask at 64
+      {0x1100, std::vector<int32_t>(20, 0), true, 0, 0},   // an index: no book
   };
   for (Case& c : cases) {
     std::vector<int32_t>& w = c.record;
@@ -153,6 +167,11 @@ TEST_F(PriceDistribution, PushedQuotesAreReadInTheirMarketsOwnRecord) {
     EXPECT_EQ(read, c.read) << std::hex << c.type;
     if (!read) continue;
     const int group = (unsigned short)c.type & 0xF000;
+    if (c.type == 0x1100) {
+      EXPECT_EQ(bid, 0);
+      EXPECT_EQ(ask, 0);
+      continue;
+    }
     const int bidAt = group == 0x8000 ? 16 : 24;
     const int askAt = group == 0x8000 ? 20 : group == 0x4000 ? 32 : group == 0x2000 ? 28 : 64;
     EXPECT_EQ(price, 1234);
