@@ -114,8 +114,8 @@ void CDrawSpread::ResetFenJiaTuData() {
 // ---- requests ---------------------------------------------------------------------------
 
 char* CDrawSpread::GetRequestData(StockUserInfo*& stock, int index, short& length, int,
-                                  CArray<StockUserInfo*, StockUserInfo*>*, CArray<char*, char*>*,
-                                  CArray<short, short>*) {
+                                  CArray<StockUserInfo*, StockUserInfo*>*, CArray<char*, char*>* requests,
+                                  CArray<short, short>* lengths) {
   if (stock == nullptr) stock = GetStock();
   const StockUserInfo* own = GetStock();
   const bool history = IsStyle(kHistory) != 0;
@@ -137,8 +137,17 @@ char* CDrawSpread::GetRequestData(StockUserInfo*& stock, int index, short& lengt
     CKqView* left = m_pParentView != nullptr ? m_pParentView->GetLeftView() : nullptr;
     if (left != nullptr) date = kr::chart::TrendHistoryDate(left->GetDispObj());
     std::memcpy(buf + 32, &date, 4);
-  } else if (m_pParentView != nullptr) {
-    m_pParentView->SetRequestIndex();
+  } else {
+    if (m_pParentView != nullptr) m_pParentView->SetRequestIndex();
+    // A Hong Kong stock's quotes are not taken: its trades keep the day current, pushed
+    // on their own.
+    if (GroupOf(own->m_stockCode.m_marketType) == 0x2000 && requests != nullptr && lengths != nullptr) {
+      char* push = new char[kAskLength];
+      std::memcpy(push, buf, kAskLength);
+      reinterpret_cast<AskData*>(push)->m_type = 0x0A06;
+      requests->Add(push);
+      lengths->Add(kAskLength);
+    }
   }
   return buf;
 }

@@ -98,6 +98,16 @@ TEST_F(PriceDistribution, TradesSplitBetweenTheBidAndTheAsk) {
   EXPECT_EQ(spread_->GetBins(), (Bins{{60000, 500, 0}})) << "each trade's own volume";
   Deliver(spread_, &view_, tickPush(hk.m_stockCode, Tick(2, 60050, 300, 60000, 60050)));
   EXPECT_EQ(spread_->GetBins(), (Bins{{60050, 0, 300}, {60000, 500, 0}}));
+  // So its request signs up for them beside the day's ticks.
+  StockUserInfo* s = nullptr;
+  short length = 0;
+  CArray<char*, char*> requests;
+  CArray<short, short> lengths;
+  delete[] spread_->GetRequestData(s, 1, length, 0, nullptr, &requests, &lengths);
+  ASSERT_EQ(requests.GetSize(), 1);
+  EXPECT_EQ(reinterpret_cast<AskData*>(requests[0])->m_type, 0x0A06);
+  EXPECT_EQ(reinterpret_cast<AskData*>(requests[0])->m_key, spread_->GetAskKey());
+  delete[] requests[0];
 }
 
 TEST_F(PriceDistribution, TheScaleCentresOnTheCloseWithEvenRows) {
