@@ -7,6 +7,7 @@
 #include "CutBase.h"
 #include "DragObjManager.h"
 #include "DrawLEdit.h"
+#include "DrawList.h"
 #include "CutGannAnalysis.h"
 #include "DrawGannHexagon.h"
 #include "DrawGannSquare.h"
@@ -106,6 +107,8 @@ IMPLEMENT_SERIAL(CCutStarField, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
 IMPLEMENT_SERIAL(CCutTechAnalysis, CCutBase, 0)
 IMPLEMENT_SERIAL(CDrawRTable, CKqDrawObj, 0)
+// The drawn list of the menu pages: made by name, never stored.
+IMPLEMENT_DYNCREATE(CDrawList, CKqDrawObj)
 IMPLEMENT_SERIAL(CDrawTStarField, CDrawTechKLine, 0)
 // The Gann diagrams the Gann page shows.
 IMPLEMENT_SERIAL(CDrawGannBase, CKqDrawObj, 0)

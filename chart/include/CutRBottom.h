@@ -142,7 +142,7 @@ class CCutRBottom : public CCutBase {
   CDrawRHKForm* GetHKForm() { return nullptr; }
   CDrawRHKTableQuote* GetHKQuote() { return nullptr; }
   CDrawRHKTableQuote* GetHKWarrantsQuote() { return nullptr; }
-  CDrawSpread* GetSpread() { return nullptr; }
+  CDrawSpread* GetSpread();
   CDrawRStockTick* GetStockTrace();
   CDrawRStockTick* GetStockSZTrace();
   CDrawRStockTick* GetFuturesTrace();

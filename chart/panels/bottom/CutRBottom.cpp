@@ -12,6 +12,7 @@
 #include "DrawRStockForm.h"
 #include "DrawRStockTick.h"
 #include "DrawRStockTitle.h"
+#include "DrawSpread.h"
 #include "KqBaseMainFrame.h"
 #include "KqTools.h"
 #include "KqView.h"
@@ -60,6 +61,7 @@ void CCutRBottom::Delete() {
   m_pFuturesValue = nullptr;
   m_pStockTrace = m_pStockSZTrace = m_pFuturesTrace = m_pForeignTrace = nullptr;
   m_pStockTrend = m_pBigObj = nullptr;
+  m_pSpread = nullptr;
   m_pUserDefine = nullptr;
   CCutBase::Delete();
 }
@@ -267,6 +269,17 @@ CDrawRStockTick* CCutRBottom::GetFuturesTrace() {
 CDrawRStockTick* CCutRBottom::GetForeignTrace() {
   if (IsSplitterView() && m_nTabType != 40010) return nullptr;
   return MakeTrace(m_pForeignTrace, CDrawRStockTick::kLayoutForeign);
+}
+
+CDrawSpread* CCutRBottom::GetSpread() {
+  if (m_pSpread != nullptr) return m_pSpread;
+  m_pSpread = new CDrawSpread(CRect(0, 0, 0, 0), CRect(60, 30, 30, 40));
+  m_children.Add(m_pSpread);
+  m_pSpread->SetParent(m_pParentView);
+  m_pSpread->SetObjectStyle(CDrawSpread::kShortHeader);
+  m_pSpread->SetStockInfo(m_pStock, 1, m_pParentView);
+  Adopt(m_pSpread);
+  return m_pSpread;
 }
 
 CCutStockTrend* CCutRBottom::GetStockTrend() {

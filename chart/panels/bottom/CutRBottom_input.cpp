@@ -11,6 +11,7 @@
 #include "DrawRStockForm.h"
 #include "DrawRStockTick.h"
 #include "DrawRStockTitle.h"
+#include "DrawSpread.h"
 #include "KqView.h"
 #include "PublicData.h"
 
@@ -37,6 +38,11 @@ int CCutRBottom::MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
   if (m_pTitle != nullptr && m_pTitle->MouseDown((UINT)m_nTabType, pt, msg)) return 1;
   if (m_pCurForm != nullptr && m_pCurForm->MouseDown(flags, pt, msg)) return 1;
   if (m_pCurTrace != nullptr && m_pCurTrace->MouseDown(flags, pt, msg)) return 1;
+  // A click on the distribution puts its cursor on the nearest traded price.
+  if (m_nTabType == 40002 && m_pSpread != nullptr && m_pSpread->IsShow() && m_pSpread->GetRect().PtInRect(pt)) {
+    m_pSpread->HitTest(pt, m_pParentView, 1, flags);
+    return 1;
+  }
   return 0;
 }
 
@@ -63,6 +69,7 @@ int CCutRBottom::OnCursor(UINT, CPoint pt) {
 
 int CCutRBottom::OnKey(UINT key, UINT repeat, UINT flags) {
   if (IsTickTab(m_nTabType)) return m_pCurTrace != nullptr ? m_pCurTrace->OnChar(key, repeat, flags, m_pParentView) : 0;
+  if (m_nTabType == 40002) return GetSpread()->OnChar(key, repeat, flags, m_pParentView);
   if (m_nTabType == 40003) return GetStockTrend()->OnChar(key, repeat, flags, m_pParentView);
   if (m_nTabType == 40004) return GetBigObj()->OnChar(key, repeat, flags, m_pParentView);
   return 0;
@@ -70,6 +77,7 @@ int CCutRBottom::OnKey(UINT key, UINT repeat, UINT flags) {
 
 int CCutRBottom::MouseWheel(UINT flags, short delta, CPoint pt) {
   if (IsTickTab(m_nTabType)) return m_pCurTrace != nullptr ? m_pCurTrace->MouseWheel(flags, delta, pt) : 0;
+  if (m_nTabType == 40002) return GetSpread()->MouseWheel(flags, delta, pt);
   if (m_nTabType == 40008) return GetRUserDefine()->MouseWheel(flags, delta, pt);
   if (m_nTabType == 40024 && m_pFuturesValue != nullptr) return m_pFuturesValue->MouseWheel(flags, delta, pt);
   return 0;
@@ -82,6 +90,7 @@ CString CCutRBottom::GetKqHelpID(CPoint pt) {
   switch (m_nTabType) {
     case 40001:
     case 40025: obj = m_pCurTrace; break;
+    case 40002: obj = m_pSpread; break;
     case 40003: obj = m_pStockTrend; break;
     case 40004: obj = m_pBigObj; break;
     case 40008: obj = m_pUserDefine; break;
@@ -104,6 +113,7 @@ int CCutRBottom::MouseDBDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
     case 40001:
     case 40010:
     case 40025: shown = m_pCurTrace; break;
+    case 40002: shown = m_pSpread; break;
     case 40003:
       if (view != nullptr && view->IsViewType(CKqView::ViewSecond)) return 0;
       shown = m_pStockTrend;
@@ -151,11 +161,13 @@ int CCutRBottom::SetStockInfo(const StockUserInfo* stock) {
     if (form->GetRowCount() != rows) ReSize(m_rect, view, 0);
   }
   if (m_pCurTrace != nullptr) m_pCurTrace->SetStockInfo(m_pStock, 1, view);
+  if (m_pSpread != nullptr) m_pSpread->SetStockInfo(m_pStock, 1, view);
   const unsigned group = (unsigned short)m_pStock->m_stockCode.m_marketType & 0xF000;
   if (group == 0x4000 || group == 0x5000) {
     if (m_pFuturesValue != nullptr) m_pFuturesValue->SetStockInfo(m_pStock, 1, view);
     if (m_pFuturesTotal != nullptr) m_pFuturesTotal->SetStockInfo(m_pStock, 1, view);
   }
+  if (m_pSpread != nullptr) m_pSpread->ResetFenJiaTuData();
   if (m_pStockTrend != nullptr) m_pStockTrend->SetStockInfo(m_pStock);
   RightTabMsgData record;
   record.m_pStock = m_pStock;

@@ -11,6 +11,7 @@
 #include "DrawRStockForm.h"
 #include "DrawRStockTick.h"
 #include "DrawRStockTitle.h"
+#include "DrawSpread.h"
 #include "KqBaseMainFrame.h"
 #include "KqFilePath.h"
 #include "KqView.h"
@@ -290,6 +291,19 @@ int CCutRBottom::ReSize(const CRect& rect, CKqView* view, int) {
       if (m_pCurTrace != nullptr) m_pCurTrace->MoveTo(r, view);
       Show(nullptr, m_pCurTrace, view, 40010, r);
       break;
+    case 40002: {
+      CDrawSpread* spread = GetSpread();
+      CKqBase* form = m_pCurForm;
+      if (spread->IsStyle(0x800000) || IsExpanded(40002) || IsSplit2()) {
+        r.top = t.bottom + 1;
+        if (form != nullptr) form->ShowObject(0, view);
+        form = nullptr;
+      }
+      r.bottom -= 3;
+      spread->MoveTo(r, view);
+      Show(form, spread, view, 40002, r);
+      break;
+    }
     case 40003:
     case 40004: {
       CCutStockTrend* chart = m_nTabType == 40003 ? GetStockTrend() : GetBigObj();

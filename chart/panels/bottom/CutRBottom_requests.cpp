@@ -6,6 +6,7 @@
 #include "CutStockTrend.h"
 #include "DrawRFuturesForm.h"
 #include "DrawRStockTick.h"
+#include "DrawSpread.h"
 #include "KqBaseMainFrame.h"
 #include "KqView.h"
 #include "PublicData.h"
@@ -162,6 +163,9 @@ char* CCutRBottom::GetRequestData(StockUserInfo*& stock, int index, short& lengt
       return m_pFuturesValue != nullptr
                  ? m_pFuturesValue->GetRequestData(stock, index, length, 0, stocks, requests, lengths)
                  : nullptr;
+    case 40002:
+      return m_pSpread != nullptr ? m_pSpread->GetRequestData(stock, index, length, 0, stocks, requests, lengths)
+                                  : nullptr;
     case 40001:
     case 40010:
     case 40025: return GetTickRequest(stock, index, length, stocks, requests, lengths);
