@@ -93,10 +93,19 @@ TEST(ClientInfoPages, TheSitesStockPageItsPictureALinkAndAFormPost) {
   IWebBrowser2* wb = nullptr;
   ASSERT_EQ(wnd.m_wndBrowser.GetControlUnknown()->QueryInterface(IID_IWebBrowser2, (void**)&wb), S_OK);
   HWND view = wnd.m_wndBrowser.m_hWnd;
+  // Pages come in on the window's thread after Navigate returns.
+  auto settle = [&] {
+    EXPECT_TRUE(kr::test::PumpUntil([&] {
+      VARIANT_BOOL busy = VARIANT_FALSE;
+      wb->get_Busy(&busy);
+      return !busy;
+    }));
+  };
   auto go = [&](const std::string& url) {
     BSTR b = kr::afx::BstrFromText(url.c_str());
     wb->Navigate(b, nullptr, nullptr, nullptr, nullptr);
     SysFreeString(b);
+    settle();
   };
   auto pixel = [&](int x, int y) {
     POINT p{x, y};
@@ -131,17 +140,20 @@ TEST(ClientInfoPages, TheSitesStockPageItsPictureALinkAndAFormPost) {
         ly = y;
       }
     }
+  settle();
   ASSERT_GE(lx, 0) << "no link found on the page";
   EXPECT_EQ(owner.urls.back(), site.url() + "/stock/finance.htm");
   EXPECT_NE(kr::web::ShownText(view).find("每股收益"), std::string::npos);
 
   // Back to the stock page, and its form.
   EXPECT_EQ(wb->GoBack(), S_OK);
+  settle();
   std::vector<HWND> fields;
   for (HWND c = ::GetWindow(view, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) fields.insert(fields.begin(), c);
   ASSERT_EQ(fields.size(), 2u);
   ::SetWindowTextA(fields[0], "600036");
   ::SendMessageA(view, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)fields[1]);
+  settle();
   ASSERT_FALSE(owner.posts.empty());
   EXPECT_EQ(owner.urls.back(), site.url() + "/echo");
   EXPECT_EQ(owner.posts.back(), "code=600036");

@@ -647,18 +647,50 @@ litehtml::element::ptr AnchorAt(const litehtml::document::ptr& doc, int x, int y
   return nullptr;
 }
 
-// The page's text: blocks and table rows on their own lines, cells apart by a tab.
-void CollectText(const litehtml::element::ptr& el, std::string* out) {
-  if (!el) return;
+// A place in the page's text: a word (a leaf of the laid-out tree, in the page's order)
+// and a byte offset into its UTF-8 text.
+struct Mark {
+  int leaf = -1;
+  int offset = 0;
+  bool operator<(const Mark& o) const { return leaf != o.leaf ? leaf < o.leaf : offset < o.offset; }
+  bool operator==(const Mark& o) const { return leaf == o.leaf && offset == o.offset; }
+};
+// What of the page's text is taken: all, or the part from `from` to `to`.
+struct TextRange {
+  Mark from, to;
+  int next = 0;  // the next leaf's number while walking
+};
+
+std::string LeafText(litehtml::element* el) {
+  litehtml::tstring t;
+  if (el->is_break()) return "\n";
+  el->get_text(t);
+  return t;
+}
+
+// The page's words in the page's order, the hidden parts left out.
+void CollectLeaves(const litehtml::element::ptr& el, std::vector<litehtml::element*>* out) {
+  if (!el || el->get_display() == litehtml::display_none) return;
+  size_t n = el->get_children_count();
+  if (n == 0) out->push_back(el.get());
+  for (size_t i = 0; i < n; ++i) CollectLeaves(el->get_child((int)i), out);
+}
+
+// The page's text: blocks and table rows on their own lines, cells apart by a tab; with a
+// range only the words in it (the first and last in part).
+void CollectText(const litehtml::element::ptr& el, std::string* out, TextRange* range = nullptr) {
+  if (!el || (range && range->next > range->to.leaf)) return;
   if (el->get_display() == litehtml::display_none) return;
   size_t n = el->get_children_count();
   if (n == 0) {
-    if (el->is_break()) {
-      *out += "\n";
-      return;
+    std::string t = LeafText(el.get());
+    if (range) {
+      int i = range->next++;
+      if (i < range->from.leaf || i > range->to.leaf) return;
+      size_t end = i == range->to.leaf ? std::min(t.size(), (size_t)range->to.offset) : t.size();
+      size_t begin = i == range->from.leaf ? std::min(end, (size_t)range->from.offset) : 0;
+      t = t.substr(begin, end - begin);
     }
-    litehtml::tstring t;
-    el->get_text(t);
     *out += t;
     return;
   }
@@ -670,11 +702,14 @@ void CollectText(const litehtml::element::ptr& el, std::string* out) {
   };
   if (block) newline();
   for (size_t i = 0; i < n; ++i) {
-    CollectText(el->get_child((int)i), out);
-    if (display == litehtml::display_table_row && i + 1 < n) *out += "\t";
+    CollectText(el->get_child((int)i), out, range);
+    if (display == litehtml::display_table_row && i + 1 < n && !out->empty()) *out += "\t";
   }
   if (block) newline();
 }
+
+// Where a UTF-8 character starts.
+bool CharStart(const std::string& s, size_t i) { return i >= s.size() || ((unsigned char)s[i] & 0xC0) != 0x80; }
 
 std::string TextOf(const litehtml::element::ptr& el) {
   litehtml::tstring t;
@@ -775,6 +810,12 @@ class HtmlEngine final : public Engine {
     std::string html =
         PageToUtf8(bytes.size() > kMaxPageBytes ? bytes.substr(0, kMaxPageBytes) : bytes, contentType, &charset_);
     doc_ = litehtml::document::createFromUTF8(html.c_str(), &container_, &Context());
+    Unselect();
+  }
+  void Unselect() {
+    leaves_.clear();
+    if (doc_) CollectLeaves(doc_->root(), &leaves_);
+    anchor_ = focus_ = Mark{};
   }
   int Layout(void* dc, int width) override {
     if (!doc_) return 0;
@@ -791,6 +832,7 @@ class HtmlEngine final : public Engine {
     container_.BeginDraw(static_cast<HDC>(dc));
     container_.measureWith = static_cast<HDC>(dc);
     doc_->draw(reinterpret_cast<litehtml::uint_ptr>(dc), x, y, &clip);
+    DrawSelection(static_cast<HDC>(dc), x, y, clip);
     container_.measureWith = nullptr;
     container_.EndDraw();
   }
@@ -826,9 +868,29 @@ class HtmlEngine final : public Engine {
     size_t lead = out.find_first_not_of("\n ");
     return kr::Utf8ToGbk(lead == std::string::npos ? std::string() : out.substr(lead));
   }
-  bool Fetch(const std::string& url, const std::string& post, std::string* bytes, std::string* type,
-             int* status) override {
-    return HttpFetch(url, post, bytes, type, status, kMaxPageBytes);
+  FetchFn Fetcher() const override { return &FetchPage; }
+
+  // ---- selection ----
+  void SelectFrom(int x, int y) override {
+    anchor_ = focus_ = MarkAt(x, y);
+  }
+  bool SelectTo(int x, int y) override {
+    Mark m = MarkAt(x, y);
+    if (m == focus_) return false;
+    focus_ = m;
+    return true;
+  }
+  void SelectAll() override {
+    anchor_ = Mark{0, 0};
+    focus_ = leaves_.empty() ? Mark{0, 0} : Mark{(int)leaves_.size() - 1, (int)LeafText(leaves_.back()).size()};
+  }
+  std::string SelectedText() override {
+    if (!doc_ || anchor_ == focus_ || anchor_.leaf < 0) return std::string();
+    TextRange r{std::min(anchor_, focus_), std::max(anchor_, focus_)};
+    std::string out;
+    CollectText(doc_->root(), &out, &r);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\t')) out.pop_back();
+    return kr::Utf8ToGbk(out);
   }
 
  private:
@@ -886,6 +948,88 @@ class HtmlEngine final : public Engine {
     }
   }
 
+  // The selected words drawn over again, white on the selection's navy.
+  void DrawSelection(HDC dc, int x, int y, const litehtml::position& clip) {
+    if (anchor_ == focus_ || anchor_.leaf < 0) return;
+    Mark a = std::min(anchor_, focus_), b = std::max(anchor_, focus_);
+    HBRUSH navy = ::CreateSolidBrush(RGB(0, 0, 128));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(255, 255, 255));
+    for (int i = a.leaf; i <= b.leaf && i < (int)leaves_.size(); ++i) {
+      litehtml::element* el = leaves_[(size_t)i];
+      litehtml::position p = el->get_placement();
+      p.x += x;
+      p.y += y;
+      if (p.bottom() < clip.top() || p.top() > clip.bottom() || el->is_break()) continue;
+      std::string t = LeafText(el);
+      size_t end = i == b.leaf ? std::min(t.size(), (size_t)b.offset) : t.size();
+      size_t begin = i == a.leaf ? std::min(end, (size_t)a.offset) : 0;
+      if (begin >= end) continue;
+      litehtml::uint_ptr font = el->get_font();
+      int x0 = p.x + (begin ? container_.text_width(t.substr(0, begin).c_str(), font) : 0);
+      int x1 = p.x + container_.text_width(t.substr(0, end).c_str(), font);
+      RECT r{x0, p.top(), x1, p.bottom()};
+      ::FillRect(dc, &r, navy);
+      auto* f = reinterpret_cast<Font*>(font);
+      HGDIOBJ old = ::SelectObject(dc, f ? (HGDIOBJ)f->font : ::GetStockObject(DEFAULT_GUI_FONT));
+      std::string part = kr::Utf8ToGbk(t.substr(begin, end - begin));
+      ::TextOutA(dc, x0, p.top(), part.c_str(), (int)part.size());
+      ::SelectObject(dc, old);
+    }
+    ::DeleteObject(navy);
+  }
+  // The place in the text nearest a point: the word under it, else the nearest on its line,
+  // else the nearest line; inside a word the nearest character boundary.
+  Mark MarkAt(int x, int y) {
+    Mark best;
+    long long bestScore = -1;
+    for (size_t i = 0; i < leaves_.size(); ++i) {
+      litehtml::element* el = leaves_[i];
+      if (el->is_break()) continue;
+      litehtml::position p = el->get_placement();
+      if (p.width <= 0 && p.height <= 0) continue;
+      long long dy = y < p.top() ? p.top() - y : y >= p.bottom() ? y - p.bottom() + 1 : 0;
+      long long dx = x < p.left() ? p.left() - x : x >= p.right() ? x - p.right() + 1 : 0;
+      long long score = dy * 1000000 + dx;
+      if (bestScore < 0 || score < bestScore) {
+        bestScore = score;
+        best.leaf = (int)i;
+      }
+      if (score == 0) break;
+    }
+    if (best.leaf < 0) return Mark{0, 0};
+    litehtml::element* el = leaves_[(size_t)best.leaf];
+    litehtml::position p = el->get_placement();
+    std::string t = LeafText(el);
+    if (x <= p.left()) return best;
+    best.offset = (int)t.size();
+    if (x >= p.right()) return best;
+    litehtml::uint_ptr font = el->get_font();
+    int prev = 0;
+    for (size_t i = 1; i <= t.size(); ++i) {
+      if (!CharStart(t, i)) continue;
+      int w = container_.text_width(t.substr(0, i).c_str(), font);
+      if (p.left() + w > x) {
+        best.offset = (x - p.left() - prev < p.left() + w - x) ? (int)(i - CharLen(t, i)) : (int)i;
+        return best;
+      }
+      prev = w;
+    }
+    return best;
+  }
+  // The length of the UTF-8 character that ends at i.
+  static size_t CharLen(const std::string& t, size_t i) {
+    size_t k = i - 1;
+    while (k > 0 && !CharStart(t, k)) --k;
+    return i - k;
+  }
+  static bool FetchPage(const std::string& url, const std::string& post, std::string* bytes, std::string* type,
+                        int* status) {
+    return HttpFetch(url, post, bytes, type, status, kMaxPageBytes);
+  }
+
+  std::vector<litehtml::element*> leaves_;  // the words, in the page's order
+  Mark anchor_, focus_;                     // where the selection began and where it ends
   litehtml::document::ptr doc_;
   std::string url_;
   std::string charset_ = "GB18030";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,18 @@ class CPageHost : public CWnd {
   void OnStatus(LPCTSTR text) { Note(std::string("status ") + text); }
   void OnEnd() { Note("end"); }
   void OnDocument(LPDISPATCH, VARIANT*) { Note("document"); }
+  // What the owner does with a new window: open it here (nothing), cancel it, or give
+  // another browser.
+  BOOL cancelNewWindow = FALSE;
+  IDispatch* newWindow = nullptr;
+  void OnNewWindow(LPDISPATCH* disp, BOOL* cancel) {
+    Note("new window");
+    if (newWindow) {
+      newWindow->AddRef();
+      *disp = newWindow;
+    }
+    *cancel = cancelNewWindow;
+  }
   DECLARE_DYNAMIC(CPageHost)
   DECLARE_EVENTSINK_MAP()
 };
@@ -116,6 +129,7 @@ BEGIN_EVENTSINK_MAP(CPageHost, CWnd)
   ON_EVENT(CPageHost, 7, DISPID_STATUSTEXTCHANGE, OnStatus, VTS_BSTR)
   ON_EVENT(CPageHost, 7, DISPID_DOWNLOADCOMPLETE, OnEnd, VTS_NONE)
   ON_EVENT(CPageHost, 7, DISPID_DOCUMENTCOMPLETE, OnDocument, VTS_DISPATCH VTS_PVARIANT)
+  ON_EVENT(CPageHost, 7, DISPID_NEWWINDOW2, OnNewWindow, VTS_PDISPATCH VTS_PBOOL)
 END_EVENTSINK_MAP()
 
 // A small PNG: 2 x 2 pixels of pure red (written by the test's own encoder-free bytes).
@@ -170,12 +184,20 @@ class HtmlViewPage : public ::testing::Test {
     g_events = nullptr;
     kr::web::SetEngineMaker(nullptr);
   }
+  // Navigates and waits for the page to be in (a cancelled navigation is never busy).
   HRESULT Go(const std::string& url) {
     BSTR b = kr::afx::BstrFromText(url.c_str());
     HRESULT hr = wb->Navigate(b, nullptr, nullptr, nullptr, nullptr);
     SysFreeString(b);
+    Wait();
     return hr;
   }
+  bool Busy() {
+    VARIANT_BOOL b = VARIANT_FALSE;
+    wb->get_Busy(&b);
+    return b != VARIANT_FALSE;
+  }
+  void Wait() { ASSERT_TRUE(kr::test::PumpUntil([&] { return !Busy(); })); }
   std::string Url() {
     BSTR b = nullptr;
     wb->get_LocationURL(&b);
@@ -208,6 +230,7 @@ class HtmlViewPage : public ::testing::Test {
   void Click(int x, int y) {
     browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    Wait();
   }
   std::vector<std::string> events;
   CPageHost host;
@@ -276,6 +299,7 @@ TEST_F(HtmlViewPage, GbkPageWithTableColoursPictureAndLink) {
                                    "document"};
   EXPECT_EQ(events, want);
   EXPECT_EQ(wb->GoBack(), S_OK);
+  Wait();
   EXPECT_EQ(Url(), Home() + "f10.htm");
 }
 
@@ -319,44 +343,141 @@ TEST_F(HtmlViewPage, LongTableScrollsAndAnchorsJump) {
   EXPECT_EQ(Url(), Home() + "long.htm");
 }
 
-TEST_F(HtmlViewPage, EventsForMissingCancelledAndWebPages) {
+// Every kind of navigation as the events it brings, in order: a file, the web, a missing
+// page and file, a cancel, back and forward, a link to another window (opened here,
+// cancelled, opened in the browser the owner gives), Stop while a page is on its way, a
+// refresh, another scheme.
+TEST_F(HtmlViewPage, EventSequencesOfEveryKindOfNavigation) {
   kr::test::LoopbackHttpServer server;
   server.Route("/page.htm", [](int fd, const kr::test::HttpRequestSeen&) {
     kr::test::LoopbackHttpServer::Send(
         fd, kr::test::LoopbackHttpServer::Reply(200, "<title>\xA4\xA4</title><p>web",
                                                 "Content-Type: text/html; charset=big5\r\n"));
   });
-  server.Route("/echo", [](int fd, const kr::test::HttpRequestSeen& r) {
-    kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "<p>" + r.body));
+  server.Route("/slow.htm", [&server](int fd, const kr::test::HttpRequestSeen&) {
+    server.WaitForRelease();
+    kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "<title>slow</title>"));
   });
-  struct Case {
-    std::string url;
-    std::vector<std::string> want;
-  } cases[] = {
-      {server.url() + "/page.htm",
-       {"before " + server.url() + "/page.htm", "begin", "navigated " + server.url() + "/page.htm", "command 1 off",
-        "command 2 off", "title 中", "end", "document"}},
-      {server.url() + "/missing.htm",
-       {"before " + server.url() + "/missing.htm", "begin", "error 404", "navigated " + server.url() + "/missing.htm",
-        "command 1 off", "command 2 on", "title " + server.url() + "/missing.htm", "end", "document"}},
-      {Home() + "nowhere.htm",
-       {"before " + Home() + "nowhere.htm", "begin", "error 404", "navigated " + Home() + "nowhere.htm",
-        "command 1 off", "command 2 on", "title Page not found", "end", "document"}},
+  const std::string web = server.url() + "/page.htm", missing = server.url() + "/missing.htm",
+                    slow = server.url() + "/slow.htm", one = Home() + "one.htm", two = Home() + "two.htm",
+                    nowhere = Home() + "nowhere.htm";
+  WriteFile(one, "<title>一</title><p>one");
+  WriteFile(two, "<title>二</title><a href=\"one.htm\" target=\"_blank\">新窗口</a>");
+  CWnd other;
+  ASSERT_TRUE(other.CreateControl(CLSID_WebBrowser, nullptr, WS_VISIBLE, CRect(0, 0, 100, 100), &host, 8));
+  IDispatch* otherDisp = nullptr;
+  ASSERT_EQ(other.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&otherDisp), S_OK);
+
+  // What a page brings once it is in; an error comes after the download begins.
+  auto in = [](const std::string& url, const std::string& title, bool forward, bool back, int error = 0) {
+    std::vector<std::string> e{"begin"};
+    if (error) e.push_back("error " + std::to_string(error));
+    for (std::string s : {"navigated " + url, std::string("command 1 ") + (forward ? "on" : "off"),
+                          std::string("command 2 ") + (back ? "on" : "off"), "title " + title, std::string("end"), std::string("document")})
+      e.push_back(s);
+    return e;
   };
-  for (const auto& c : cases) {
+  auto with = [](std::vector<std::string> head, const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  auto back = [&] {
+    EXPECT_EQ(wb->GoBack(), S_OK);
+    Wait();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> want;
+    std::string url;  // where the view is afterwards
+  } steps[] = {
+      {"file", [&] { Go(one); }, with({"before " + one}, in(one, "一", false, false)), one},
+      {"web", [&] { Go(web); }, with({"before " + web}, in(web, "中", false, true)), web},
+      {"404", [&] { Go(missing); }, with({"before " + missing}, in(missing, missing, false, true, 404)), missing},
+      {"missing file", [&] { Go(nowhere); },
+       with({"before " + nowhere}, in(nowhere, "Page not found", false, true, 404)), nowhere},
+      {"cancel",
+       [&] {
+         host.cancelNext = TRUE;
+         Go(web);
+         host.cancelNext = FALSE;
+       },
+       {"before " + web}, nowhere},
+      {"back", back, with({"before " + missing}, in(missing, missing, true, true, 404)), missing},
+      {"back again", back, with({"before " + web}, in(web, "中", true, true)), web},
+      {"forward",
+       [&] {
+         EXPECT_EQ(wb->GoForward(), S_OK);
+         Wait();
+       },
+       with({"before " + missing}, in(missing, missing, true, true, 404)), missing},
+      {"a page with a link to a new window", [&] { Go(two); }, with({"before " + two}, in(two, "二", false, true)),
+       two},
+      {"new window opened here", [&] { Click(14, 14); },
+       with({"new window", "before " + one}, in(one, "一", false, true)), one},
+      {"new window cancelled",
+       [&] {
+         back();
+         events.clear();
+         host.cancelNewWindow = TRUE;
+         Click(14, 14);
+         host.cancelNewWindow = FALSE;
+       },
+       {"new window"}, two},
+      {"new window in the owner's browser",
+       [&] {
+         host.newWindow = otherDisp;
+         Click(14, 14);
+         host.newWindow = nullptr;
+         IWebBrowser2* o = nullptr;
+         ASSERT_EQ(otherDisp->QueryInterface(IID_IWebBrowser2, (void**)&o), S_OK);
+         ASSERT_TRUE(kr::test::PumpUntil([&] {
+           VARIANT_BOOL busy = VARIANT_TRUE;
+           o->get_Busy(&busy);
+           return !busy;
+         }));
+         BSTR u = nullptr;
+         o->get_LocationURL(&u);
+         EXPECT_EQ(std::string(kr::afx::TextFromBstr(u)), one);
+         SysFreeString(u);
+         o->Release();
+       },
+       {"new window"}, two},
+      {"stop",
+       [&] {
+         BSTR b = kr::afx::BstrFromText(slow.c_str());
+         EXPECT_EQ(wb->Navigate(b, nullptr, nullptr, nullptr, nullptr), S_OK);
+         SysFreeString(b);
+         READYSTATE rs = READYSTATE_COMPLETE;
+         wb->get_ReadyState(&rs);
+         EXPECT_TRUE(Busy());
+         EXPECT_EQ(rs, READYSTATE_LOADING);
+         EXPECT_EQ(wb->Stop(), S_OK);
+         wb->get_ReadyState(&rs);
+         EXPECT_FALSE(Busy());
+         EXPECT_EQ(rs, READYSTATE_COMPLETE);
+         server.Release();
+       },
+       {"before " + slow}, two},
+      {"after a stop the next page", [&] { Go(one); }, with({"before " + one}, in(one, "一", false, true)), one},
+      {"refresh",
+       [&] {
+         EXPECT_EQ(wb->Refresh(), S_OK);
+         EXPECT_TRUE(Busy());
+         Wait();
+       },
+       {"begin", "end"}, one},
+      {"another scheme", [&] { Go("zxsite:open?600000"); }, {"before zxsite:open?600000"}, one},
+  };
+  for (auto& step : steps) {
     events.clear();
-    ASSERT_EQ(Go(c.url), S_OK);
-    EXPECT_EQ(events, c.want) << c.url;
+    step.act();
+    EXPECT_EQ(events, step.want) << step.what;
+    EXPECT_EQ(Url(), step.url) << step.what;
+    EXPECT_FALSE(Busy()) << step.what;
   }
-  host.cancelNext = TRUE;
-  events.clear();
-  ASSERT_EQ(Go(server.url() + "/page.htm"), S_OK);
-  EXPECT_EQ(events, std::vector<std::string>{"before " + server.url() + "/page.htm"});
-  EXPECT_EQ(Url(), Home() + "nowhere.htm");
-  // Other schemes reach BeforeNavigate2 and the owner, and stop there when it cancels.
-  events.clear();
-  ASSERT_EQ(Go("zxsite:open?600000"), S_OK);
-  EXPECT_EQ(events.size(), 1u);
+  otherDisp->Release();
+  other.DestroyWindow();
 }
 
 }  // namespace
@@ -399,6 +520,7 @@ TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
   ::SetWindowTextA(f[3], "看好");
   events.clear();
   ::SendMessageA(browser.m_hWnd, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)f[4]);
+  Wait();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0], "before " + server.url() + "/echo");
   const std::string body = "code=600036&kind=F10&all=on&cat=2&note=%BF%B4%BA%C3&go=%B2%E9%D1%AF";
@@ -417,6 +539,7 @@ TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
   ::SetWindowTextA(f[5], "浦发 银行");
   events.clear();
   ::SendMessageA(browser.m_hWnd, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)f[6]);
+  Wait();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0], "before " + server.url() + "/echo?q=%C6%D6%B7%A2+%D2%F8%D0%D0");
   EXPECT_TRUE(host.lastPost.empty());
