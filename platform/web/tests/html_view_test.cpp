@@ -17,6 +17,7 @@
 #include "kr/paths.h"
 #include "kr/test/captures.h"
 #include "kr/test/http_server.h"
+#include "kr/test/keys.h"
 #include "kr/test/pump.h"
 #include "kr/test/surface.h"
 #include "kr/ui_internal.h"
@@ -543,6 +544,72 @@ TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0], "before " + server.url() + "/echo?q=%C6%D6%B7%A2+%D2%F8%D0%D0");
   EXPECT_TRUE(host.lastPost.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string Clipboard() {
+  std::string s;
+  if (!::OpenClipboard(nullptr)) return s;
+  if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(::GlobalLock(h))) s = p;
+    ::GlobalUnlock(h);
+  }
+  ::CloseClipboard();
+  return s;
+}
+
+// A drag selects from the character boundary nearest the press to the one nearest the
+// release; copy puts it on the clipboard, select all takes the page's whole text.
+TEST_F(HtmlViewPage, DraggingSelectsAndCopyAndSelectAllFillTheClipboard) {
+  WriteFile(Home() + "sel.htm",
+            "<body style=\"margin:8px\"><p style=\"margin:0\">ABCDEFGH</p>"
+            "<table><tr><td>浦发银行<td>600000</table>");
+  ASSERT_EQ(Go(Home() + "sel.htm"), S_OK);
+  // Where the characters lie, measured the way the view measures them.
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HFONT font = ::CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  HGDIOBJ old = ::SelectObject(dc, font);
+  auto edge = [&](int chars) {
+    SIZE sz{};
+    ::GetTextExtentPoint32A(dc, "ABCDEFGH", chars, &sz);
+    return 8 + (int)sz.cx;
+  };
+  int c = edge(2), f = edge(5), end = edge(8);
+  ::SelectObject(dc, old);
+  ::DeleteObject(font);
+  ::DeleteDC(dc);
+
+  EXPECT_EQ(wb->ExecWB(OLECMDID_COPY, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr), S_OK);  // nothing selected
+  OLECMDF state{};
+  wb->QueryStatusWB(OLECMDID_COPY, &state);
+  EXPECT_EQ(state, OLECMDF_SUPPORTED);
+  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c + 1, 12));
+  browser.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(f - 1, 14));
+  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(f - 1, 14));
+  wb->QueryStatusWB(OLECMDID_COPY, &state);
+  EXPECT_EQ(state, OLECMDF_SUPPORTED | OLECMDF_ENABLED);
+  ASSERT_EQ(wb->ExecWB(OLECMDID_COPY, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr), S_OK);
+  EXPECT_EQ(Clipboard(), "CDE");
+  // The selection shows navy where it is, white paper where it is not.
+  EXPECT_EQ(Pixel(c + 1, 9), RGB(0, 0, 128));
+  EXPECT_EQ(Pixel(end + 4, 9), RGB(255, 255, 255));
+  Capture("selection");
+
+  // Ctrl+A and Ctrl+C as the keyboard gives them.
+  {
+    kr::test::HeldKeys ctrl{VK_CONTROL};
+    browser.SendMessage(WM_KEYDOWN, 'A', 0);
+    browser.SendMessage(WM_KEYDOWN, 'C', 0);
+  }
+  EXPECT_EQ(Clipboard(), "ABCDEFGH\n浦发银行\t600000");
+  // A press somewhere else starts again with nothing selected.
+  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 300));
+  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
+  wb->QueryStatusWB(OLECMDID_COPY, &state);
+  EXPECT_EQ(state, OLECMDF_SUPPORTED);
 }
 
 }  // namespace
