@@ -16,10 +16,13 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <unordered_map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <windows.h>
@@ -30,7 +33,9 @@
 #include "kr/html_view.h"
 #include "kr/image_decode.h"
 #include "kr/paths.h"
+#include "kr/web_document.h"
 #include "kr/webpage.h"
+#include "page_tree.h"
 
 namespace kr::web {
 namespace {
@@ -127,6 +132,7 @@ bool ReadLocal(const std::string& address, std::string* out, size_t cap) {
 
 struct Picture {
   bool ok = false;
+  bool pending = false;  // a web picture on its way in
   int width = 0, height = 0;
   HBITMAP bitmap = nullptr;  // 32-bit, alpha kept for blending
   bool alpha = false;
@@ -293,7 +299,8 @@ class Container final : public litehtml::document_container {
   std::string caption;  // UTF-8
   std::vector<std::weak_ptr<Field>> fields;  // in the page's order
   int clientWidth = 800, clientHeight = 600;
-  bool pictureCameLate = false;
+  HWND window = nullptr;  // told when a web picture is in
+  std::unordered_set<litehtml::element*> replaced;  // the words of pictures not shown
   HDC measureWith = nullptr;  // the layout's device (a printer lays out with its own)
 
   void ClearPictures() {
@@ -515,10 +522,13 @@ class Container final : public litehtml::document_container {
     }
     if (t == "img") {
       auto src = attrs.find("src");
-      bool shown = src != attrs.end() && Find(src->second, nullptr).ok;
+      const Picture* p = src == attrs.end() ? nullptr : &Find(src->second, nullptr);
+      bool shown = p && (p->ok || p->pending);
       if (!shown) {
         auto alt = attrs.find("alt");
-        return std::make_shared<litehtml::el_text>(alt == attrs.end() ? "" : alt->second.c_str(), doc);
+        auto words = std::make_shared<litehtml::el_text>(alt == attrs.end() ? "" : alt->second.c_str(), doc);
+        replaced.insert(words.get());
+        return words;
       }
     }
     return nullptr;
@@ -577,11 +587,63 @@ class Container final : public litehtml::document_container {
     auto it = pictures_.find(address);
     if (it != pictures_.end()) return it->second;
     Picture& p = pictures_[address];
+    if (IsWeb(address)) {
+      // Web pictures come in on a worker; the page is laid out again when they are in.
+      p.pending = true;
+      std::shared_ptr<Arrivals> arrivals = arrivals_;
+      HWND w = window;
+      std::thread([arrivals, address, w] {
+        std::string bytes, type;
+        int status = 0;
+        if (!HttpFetch(address, std::string(), &bytes, &type, &status, kMaxPictureBytes) || status >= 400)
+          bytes.clear();
+        {
+          std::lock_guard<std::mutex> lock(arrivals->mu);
+          arrivals->got.emplace_back(address, std::move(bytes));
+        }
+        if (w) ::PostMessageA(w, Engine::kEngineNotice, 0, 0);
+      }).detach();
+      return p;
+    }
     std::string bytes, type;
     if (!Get(address, &bytes, &type, kMaxPictureBytes)) return p;
+    Decode(bytes, &p);
+    return p;
+  }
+
+ public:
+  // Web pictures that came in since the last time: decoded into their places. *failed
+  // tells that one could not be shown (its alternative text has to come instead).
+  bool TakeArrivals(bool* failed) {
+    std::vector<std::pair<std::string, std::string>> got;
+    {
+      std::lock_guard<std::mutex> lock(arrivals_->mu);
+      got.swap(arrivals_->got);
+    }
+    bool any = false;
+    for (auto& [address, bytes] : got) {
+      auto it = pictures_.find(address);
+      if (it == pictures_.end() || !it->second.pending) continue;  // another page's
+      it->second.pending = false;
+      any = true;
+      if (!Decode(bytes, &it->second)) *failed = true;
+    }
+    return any;
+  }
+
+ private:
+  struct Arrivals {
+    std::mutex mu;
+    std::vector<std::pair<std::string, std::string>> got;  // address, bytes ("" for none)
+  };
+  std::shared_ptr<Arrivals> arrivals_ = std::make_shared<Arrivals>();
+
+  static bool Decode(const std::string& bytes, Picture* pp) {
+    Picture& p = *pp;
+    if (bytes.empty()) return false;
     kr::gdi::Image img;
-    if (!kr::gdi::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &img)) return p;
-    if (img.width <= 0 || img.height <= 0 || img.width > kMaxPictureSide || img.height > kMaxPictureSide) return p;
+    if (!kr::gdi::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &img)) return false;
+    if (img.width <= 0 || img.height <= 0 || img.width > kMaxPictureSide || img.height > kMaxPictureSide) return false;
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = img.width;
@@ -591,7 +653,7 @@ class Container final : public litehtml::document_container {
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     p.bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!p.bitmap || !bits) return p;
+    if (!p.bitmap || !bits) return false;
     // Transparent parts are put over white: the page's own background is not known here.
     auto* out = static_cast<uint32_t*>(bits);
     for (size_t i = 0; i < img.pixels.size(); ++i) {
@@ -607,7 +669,7 @@ class Container final : public litehtml::document_container {
     p.width = img.width;
     p.height = img.height;
     p.ok = true;
-    return p;
+    return true;
   }
 
   void DrawPicture(HDC dc, const Picture& p, int x, int y, int w, int h) {
@@ -807,10 +869,92 @@ class HtmlEngine final : public Engine {
     container_.caption.clear();
     container_.baseUrl = url;
     url_ = url;
-    std::string html =
-        PageToUtf8(bytes.size() > kMaxPageBytes ? bytes.substr(0, kMaxPageBytes) : bytes, contentType, &charset_);
-    doc_ = litehtml::document::createFromUTF8(html.c_str(), &container_, &Context());
+    html_ = PageToUtf8(bytes.size() > kMaxPageBytes ? bytes.substr(0, kMaxPageBytes) : bytes, contentType, &charset_);
+    container_.window = static_cast<HWND>(window);
+    container_.replaced.clear();
+    tree_.reset();
+    doc_ = litehtml::document::createFromUTF8(html_.c_str(), &container_, &Context());
+    layouts_ = 0;
     Unselect();
+  }
+  // The page's node tree, made on first asking: the page is then made again from the
+  // tree's HTML, so the two match element for element.
+  WebDocument* Tree() {
+    if (!doc_) return nullptr;
+    if (!tree_) {
+      tree_ = std::make_unique<PageTree>(html_);
+      tree_->changed = [this] { Rebuild(); };
+      tree_->title = [this] { return Title(); };
+      tree_->layouts = [this] { return layouts_; };
+      tree_->selection = [this] { return Selection(); };
+      Rebuild();
+    }
+    return tree_.get();
+  }
+  // The page made again from its tree and laid out at once, so boxes are true when a
+  // change returns; the window repaints.
+  void Rebuild() {
+    size_t words = leaves_.size();
+    Mark a = anchor_, f = focus_;
+    Remake(tree_->Html());
+    tree_->Bind(doc_->root(), container_.replaced);
+    if (leaves_.size() == words) anchor_ = a, focus_ = f;  // the same words: the selection stays
+    if (lastWidth_ > 0) {
+      doc_->media_changed();
+      doc_->render(lastWidth_);
+      ++layouts_;
+    }
+    needsLayout = true;
+    if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
+  }
+  PageSelection Selection() {
+    PageSelection out;
+    if (anchor_ == focus_ || anchor_.leaf < 0 || !tree_) return out;
+    Mark a = std::min(anchor_, focus_), b = std::max(anchor_, focus_);
+    auto place = [&](const Mark& m, Node* node, int* offset) {
+      if (m.leaf >= (int)leaves_.size()) return;
+      litehtml::element* word = leaves_[(size_t)m.leaf];
+      DomNode* t = tree_->OwnerOfWord(word);
+      if (!t) return;
+      *node = tree_->NodeOf(t);
+      int at = 0;
+      for (litehtml::element* w : t->words) {
+        if (w == word) break;
+        at += (int)kr::Utf8ToGbk(LeafText(w)).size();
+      }
+      *offset = at + (int)kr::Utf8ToGbk(LeafText(word).substr(0, (size_t)m.offset)).size();
+    };
+    place(a, &out.start, &out.startOffset);
+    place(b, &out.end, &out.endOffset);
+    out.text = SelectedText();
+    return out;
+  }
+  // The page made again from `html` (a picture that could not be shown, a changed tree):
+  // the pictures stay, and so do the form fields' windows, with what was typed in them.
+  void Remake(const std::string& html) {
+    std::vector<HWND> windows;
+    for (auto& w : container_.fields)
+      if (auto f = w.lock()) windows.push_back(f->hwnd);
+    container_.fields.clear();
+    container_.caption.clear();
+    container_.replaced.clear();
+    doc_ = litehtml::document::createFromUTF8(html.c_str(), &container_, &Context());
+    if (container_.fields.size() == windows.size()) {
+      for (size_t i = 0; i < windows.size(); ++i)
+        if (auto f = container_.fields[i].lock()) f->hwnd = windows[i];
+    } else {
+      for (HWND h : windows)
+        if (h && ::IsWindow(h)) ::DestroyWindow(h);
+    }
+    Unselect();
+    needsLayout = true;
+  }
+  void Notice() override {
+    bool failed = false;
+    if (!container_.TakeArrivals(&failed)) return;
+    if (failed && tree_) Rebuild();
+    else if (failed) Remake(html_);
+    needsLayout = true;
   }
   void Unselect() {
     leaves_.clear();
@@ -819,6 +963,9 @@ class HtmlEngine final : public Engine {
   }
   int Layout(void* dc, int width) override {
     if (!doc_) return 0;
+    Notice();
+    ++layouts_;
+    if (!static_cast<HDC>(dc) || ::GetDeviceCaps(static_cast<HDC>(dc), TECHNOLOGY) != DT_RASPRINTER) lastWidth_ = width;
     container_.measureWith = static_cast<HDC>(dc);
     container_.clientWidth = width > 0 ? width : 1;
     doc_->media_changed();
@@ -1028,6 +1175,10 @@ class HtmlEngine final : public Engine {
     return HttpFetch(url, post, bytes, type, status, kMaxPageBytes);
   }
 
+  std::string html_;  // the page as UTF-8
+  std::unique_ptr<PageTree> tree_;
+  int layouts_ = 0;   // since it was loaded
+  int lastWidth_ = 0; // the window's, not a printer's
   std::vector<litehtml::element*> leaves_;  // the words, in the page's order
   Mark anchor_, focus_;                     // where the selection began and where it ends
   litehtml::document::ptr doc_;
@@ -1040,6 +1191,11 @@ Engine* MakeEngine() { return new HtmlEngine; }
 }  // namespace
 
 void InstallHtmlView() { SetEngineMaker(&MakeEngine); }
+
+WebDocument* DocumentOf(IUnknown* document) {
+  auto* engine = dynamic_cast<HtmlEngine*>(EngineOfDocument(document));
+  return engine ? engine->Tree() : nullptr;
+}
 
 Engine* NewHtmlView() { return MakeEngine(); }
 

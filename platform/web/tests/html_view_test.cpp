@@ -20,6 +20,7 @@
 #include "kr/test/keys.h"
 #include "kr/test/pump.h"
 #include "kr/test/surface.h"
+#include "kr/web_document.h"
 #include "kr/ui_internal.h"
 #include "kr/webpage.h"
 
@@ -610,6 +611,131 @@ TEST_F(HtmlViewPage, DraggingSelectsAndCopyAndSelectAllFillTheClipboard) {
   browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
   wb->QueryStatusWB(OLECMDID_COPY, &state);
   EXPECT_EQ(state, OLECMDF_SUPPORTED);
+}
+
+}  // namespace
+
+namespace {
+
+kr::web::WebDocument* DocumentOf(IWebBrowser2* wb) {
+  IDispatch* d = nullptr;
+  if (wb->get_Document(&d) != S_OK || !d) return nullptr;
+  kr::web::WebDocument* doc = kr::web::DocumentOf(d);
+  d->Release();
+  return doc;
+}
+
+// The tree behind get_Document: nodes, attributes, texts, boxes where the page draws them,
+// the element at a point, the selection in its texts; a change lays out and repaints.
+TEST_F(HtmlViewPage, TheDocumentTreeKnowsItsBoxesAndAChangeLaysOutAgain) {
+  WriteFile(Home() + "k.bmp", RedBmp(4, 4));
+  WriteFile(Home() + "tree.htm",
+            "<html><head><title>树</title></head><body style=\"margin:8px\">"
+            "<p style=\"margin:0\">浦发 <b>银行</b></p>"
+            "<table border=1 cellspacing=0><tr><td bgcolor=\"#00C000\" width=100 height=30>600000</td>"
+            "<td>10.5</td></tr></table><img src=k.bmp width=40 height=20><img src=none.png alt=无图></body></html>");
+  ASSERT_EQ(Go(Home() + "tree.htm"), S_OK);
+  kr::web::WebDocument* doc = DocumentOf(wb);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Title(), "树");
+  kr::web::Node root = doc->Root();
+  EXPECT_EQ(root.Tag(), "html");
+  ASSERT_EQ(root.ChildCount(), 2);
+  EXPECT_EQ(root.Child(1).Tag(), "body");
+  EXPECT_EQ(root.Child(1).Parent(), root);
+
+  std::vector<kr::web::Node> td = doc->ElementsByTag("TD");
+  ASSERT_EQ(td.size(), 2u);
+  EXPECT_EQ(td[0].Text(), "600000");
+  EXPECT_EQ(td[0].Attribute("BGCOLOR"), "#00C000");
+  EXPECT_TRUE(td[0].HasAttribute("height"));
+  EXPECT_FALSE(td[0].HasAttribute("nowrap"));
+  EXPECT_EQ(td[0].Attributes().size(), 3u);
+  kr::web::PageRect cell = td[0].Box();
+  EXPECT_GE(cell.right - cell.left, 100);
+  EXPECT_GE(cell.bottom - cell.top, 30);
+  int cx = (cell.left + cell.right) / 2, cy = cell.top + 4;
+  EXPECT_EQ(Pixel(cx, cy), RGB(0, 0xC0, 0));
+  EXPECT_EQ(doc->ElementAt(cx, cy), td[0]);
+
+  // A paragraph's text and bold words, side by side on its line.
+  kr::web::Node p = doc->ElementsByTag("p")[0];
+  ASSERT_EQ(p.ChildCount(), 2);
+  kr::web::Node words = p.Child(0), bold = p.Child(1);
+  EXPECT_TRUE(words.IsText());
+  EXPECT_EQ(words.Text(), "浦发 ");
+  EXPECT_EQ(bold.Text(), "银行");
+  EXPECT_EQ(words.Box().top, 8);
+  EXPECT_EQ(words.Box().left, 8);
+  EXPECT_GE(bold.Box().left, words.Box().right - 1);
+  EXPECT_EQ(bold.Box().top, words.Box().top);
+  std::vector<kr::web::Node> img = doc->ElementsByTag("img");
+  ASSERT_EQ(img.size(), 2u);
+  EXPECT_EQ(img[0].Box().right - img[0].Box().left, 40);
+  EXPECT_EQ(img[0].Box().bottom - img[0].Box().top, 20);
+  EXPECT_FALSE(img[1].Box().Empty()) << "the alternative text stands for the picture";
+
+  // A drag over the paragraph: the selection from its first text to the end of the bold.
+  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 12));
+  browser.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bold.Box().right + 5, 12));
+  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(bold.Box().right + 5, 12));
+  kr::web::PageSelection sel = doc->Selection();
+  EXPECT_EQ(sel.text, "浦发 银行");
+  EXPECT_EQ(sel.start, words);
+  EXPECT_EQ(sel.startOffset, 0);
+  EXPECT_EQ(sel.end, bold.Child(0));
+  EXPECT_EQ(sel.endOffset, 4);
+
+  // Changes: a colour and a text, laid out and drawn again.
+  int layouts = doc->Layouts();
+  td[0].SetAttribute("bgcolor", "#FF0000");
+  td[1].SetText("11.20");
+  EXPECT_GT(doc->Layouts(), layouts);
+  EXPECT_EQ(Pixel(cx, cy), RGB(0xFF, 0, 0));
+  EXPECT_EQ(td[1].Text(), "11.20");
+  EXPECT_NE(kr::web::ShownText(browser.m_hWnd).find("600000\t11.20"), std::string::npos);
+  EXPECT_FALSE(td[1].Box().Empty());
+  Capture("tree_changed");
+}
+
+// A web picture comes in after the page: the page is laid out once more for it; one that
+// cannot be had leaves its alternative text. The page's script changes nothing.
+TEST_F(HtmlViewPage, AWebPictureThatComesLateLaysThePageOutOnceMore) {
+  kr::test::LoopbackHttpServer server;
+  server.Route("/late.htm", [](int fd, const kr::test::HttpRequestSeen&) {
+    kr::test::LoopbackHttpServer::Send(
+        fd, kr::test::LoopbackHttpServer::Reply(
+                200,
+                "<title>迟</title><script>document.title='changed';document.write('x')</script>"
+                "<body style=\"margin:0\"><p style=\"margin:0\"><img src=\"/k.bmp\"></p><p style=\"margin:0\">下文"
+                "<img src=\"/gone.bmp\" alt=\"没有\"></p>",
+                "Content-Type: text/html; charset=gbk\r\n"));
+  });
+  server.Route("/k.bmp", [&server](int fd, const kr::test::HttpRequestSeen&) {
+    server.WaitForRelease();
+    kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, RedBmp(30, 20)));
+  });
+  ASSERT_EQ(Go(server.url() + "/late.htm"), S_OK);
+  EXPECT_EQ(Title(), "迟");
+  kr::web::WebDocument* doc = DocumentOf(wb);
+  ASSERT_NE(doc, nullptr);
+  // The missing one first: its words come instead.
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return kr::web::ShownText(browser.m_hWnd).find("没有") != std::string::npos; }));
+  browser.UpdateWindow();
+  std::vector<kr::web::Node> img = doc->ElementsByTag("img");
+  ASSERT_EQ(img.size(), 2u);
+  EXPECT_EQ(img[0].Box().bottom - img[0].Box().top, 0) << "not in yet";
+  int layouts = doc->Layouts();
+  server.Release();
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return doc->Layouts() > layouts; }));
+  EXPECT_EQ(doc->Layouts(), layouts + 1);
+  EXPECT_EQ(img[0].Box().right - img[0].Box().left, 30);
+  EXPECT_EQ(img[0].Box().bottom - img[0].Box().top, 20);
+  EXPECT_EQ(Pixel(15, 10), RGB(255, 0, 0));
+  EXPECT_GE(doc->ElementsByTag("p")[1].Box().top, 20);
+  EXPECT_EQ(Title(), "迟");
+  EXPECT_EQ(kr::web::ShownText(browser.m_hWnd).find("changed"), std::string::npos);
+  Capture("late_picture");
 }
 
 }  // namespace

@@ -111,6 +111,11 @@ class Engine {
   virtual void SelectAll() = 0;
   // The selected text in the multibyte code page, "" for none.
   virtual std::string SelectedText() = 0;
+  // Something the engine waited for came in (a web picture): posted to the control's
+  // window as kEngineNotice, handled on its thread; the engine sets needsLayout when the
+  // page has to be laid out again.
+  static constexpr unsigned kEngineNotice = 0x8000 + 0x3A2;  // WM_APP + 0x3A2
+  virtual void Notice() {}
   // The window the page is shown in (an HWND), so a change of the page repaints it.
   void* window = nullptr;
   // Set by the engine when the page needs laying out again (a picture came in late, the

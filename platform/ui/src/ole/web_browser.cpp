@@ -719,6 +719,7 @@ void WebBrowser::Arrive(int serial) {
   AddRef();  // a handler may destroy the window on the way
   selecting = false;
   Fire(DISPID_DOWNLOADBEGIN, {});
+  engine_->window = hwnd;  // told when the page's web pictures are in
   engine_->Load(f->bytes, f->type, f->url);
   if (f->refresh) {
     Relayout();
@@ -1102,6 +1103,12 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case kPageIn:
       if (b) b->Arrive((int)wp);
+      return 0;
+    case web::Engine::kEngineNotice:
+      if (b && b->engine()) {
+        b->engine()->Notice();
+        if (b->engine()->needsLayout) ::InvalidateRect(h, nullptr, FALSE);
+      }
       return 0;
     case WM_LBUTTONDOWN:
       ::SetFocus(h);
