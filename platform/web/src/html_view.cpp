@@ -190,7 +190,7 @@ class Cell final : public litehtml::el_td {
       const char* tag = p->get_tagName();
       if (!tag || Lower(tag) != "table") continue;
       const char* b = p->get_attr("border");
-      if (b && std::atoi(b) > 0) m_style.add_property("border", "1px inset gray", nullptr, false, this);
+      if (b && std::atoi(b) > 0) m_style.combine(Border());
       break;
     }
     if (const char* v = get_attr("nowrap")) {
@@ -198,6 +198,15 @@ class Cell final : public litehtml::el_td {
       m_style.add_property("white-space", "nowrap", nullptr, false, this);
     }
     el_td::parse_attributes();
+  }
+  // The cells' line, read once: a long table has thousands of cells.
+  static const litehtml::style& Border() {
+    static const litehtml::style* border = [] {
+      auto* st = new litehtml::style;
+      st->add_property("border", "1px inset gray", nullptr, false, nullptr);
+      return st;
+    }();
+    return *border;
   }
   static std::string Length(const char* v) {
     std::string s = v;

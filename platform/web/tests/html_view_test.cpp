@@ -362,7 +362,7 @@ TEST_F(HtmlViewPage, EventSequencesOfEveryKindOfNavigation) {
   });
   const std::string web = server.url() + "/page.htm", missing = server.url() + "/missing.htm",
                     slow = server.url() + "/slow.htm", one = Home() + "one.htm", two = Home() + "two.htm",
-                    nowhere = Home() + "nowhere.htm";
+                    nowhere = Home() + "nowhere.htm", refused = "http://127.0.0.1:1/x.htm";
   WriteFile(one, "<title>一</title><p>one");
   WriteFile(two, "<title>二</title><a href=\"one.htm\" target=\"_blank\">新窗口</a>");
   CWnd other;
@@ -396,6 +396,9 @@ TEST_F(HtmlViewPage, EventSequencesOfEveryKindOfNavigation) {
       {"file", [&] { Go(one); }, with({"before " + one}, in(one, "一", false, false)), one},
       {"web", [&] { Go(web); }, with({"before " + web}, in(web, "中", false, true)), web},
       {"404", [&] { Go(missing); }, with({"before " + missing}, in(missing, missing, false, true, 404)), missing},
+      // Nobody listening: no HTTP status, the Internet API's "cannot be reached".
+      {"unreachable", [&] { Go(refused); },
+       with({"before " + refused}, in(refused, "Cannot be shown", false, true, (int)0x800C0005)), refused},
       {"missing file", [&] { Go(nowhere); },
        with({"before " + nowhere}, in(nowhere, "Page not found", false, true, 404)), nowhere},
       {"cancel",
@@ -405,14 +408,15 @@ TEST_F(HtmlViewPage, EventSequencesOfEveryKindOfNavigation) {
          host.cancelNext = FALSE;
        },
        {"before " + web}, nowhere},
-      {"back", back, with({"before " + missing}, in(missing, missing, true, true, 404)), missing},
-      {"back again", back, with({"before " + web}, in(web, "中", true, true)), web},
+      {"back", back, with({"before " + refused}, in(refused, "Cannot be shown", true, true, (int)0x800C0005)),
+       refused},
+      {"back again", back, with({"before " + missing}, in(missing, missing, true, true, 404)), missing},
       {"forward",
        [&] {
          EXPECT_EQ(wb->GoForward(), S_OK);
          Wait();
        },
-       with({"before " + missing}, in(missing, missing, true, true, 404)), missing},
+       with({"before " + refused}, in(refused, "Cannot be shown", true, true, (int)0x800C0005)), refused},
       {"a page with a link to a new window", [&] { Go(two); }, with({"before " + two}, in(two, "二", false, true)),
        two},
       {"new window opened here", [&] { Click(14, 14); },
