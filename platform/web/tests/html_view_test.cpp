@@ -18,6 +18,7 @@
 #include "kr/test/captures.h"
 #include "kr/test/http_server.h"
 #include "kr/test/keys.h"
+#include "kr/test/pdf.h"
 #include "kr/test/pump.h"
 #include "kr/test/surface.h"
 #include "kr/web_document.h"
@@ -740,6 +741,30 @@ TEST_F(HtmlViewPage, AWebPictureThatComesLateLaysThePageOutOnceMore) {
   EXPECT_EQ(Title(), "迟");
   EXPECT_EQ(kr::web::ShownText(browser.m_hWnd).find("changed"), std::string::npos);
   Capture("late_picture");
+}
+
+}  // namespace
+
+namespace {
+
+// Printing lays the page out for the paper and cuts it into pages; the window's own
+// layout comes back afterwards.
+TEST_F(HtmlViewPage, PrintingLaysThePageOutForThePaper) {
+  std::string page = "<title>打印</title><table border=1>";
+  for (int i = 0; i < 300; ++i) page += "<tr><td>" + std::to_string(i) + "</td><td>每股收益</td></tr>";
+  WriteFile(Home() + "print.htm", page + "</table>");
+  ASSERT_EQ(Go(Home() + "print.htm"), S_OK);
+  SCROLLINFO before{sizeof before, SIF_ALL};
+  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &before);
+  std::string last = kr::web::LastPrintedFile();
+  ASSERT_EQ(wb->ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr), S_OK);
+  std::string pdf = kr::web::LastPrintedFile();
+  ASSERT_NE(pdf, last);
+  EXPECT_GT(kr::test::PdfPageCount(pdf), 1);
+  browser.UpdateWindow();
+  SCROLLINFO after{sizeof after, SIF_ALL};
+  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &after);
+  EXPECT_EQ(after.nMax, before.nMax);
 }
 
 }  // namespace
