@@ -5,6 +5,8 @@
 // click on its box and posts a form, whose answer comes back from the site's /echo.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <afxdisp.h>
 #include <afxwin.h>
 #include <exdisp.h>
@@ -119,11 +121,16 @@ TEST(ClientInfoPages, TheSitesStockPageItsPictureALinkAndAFormPost) {
   EXPECT_TRUE(owner.urls.empty()) << "the first navigation is nobody's";
   std::string text = kr::web::ShownText(view);
   EXPECT_NE(text.find("600000 浦发银行"), std::string::npos) << text;
-  ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // The picture comes from the site after the page: the page is laid out again for it.
   int greenPixels = 0;
-  for (int y = 30; y < 90; ++y)
-    for (int x = 0; x < 100; ++x) greenPixels += pixel(x, y) == RGB(0, 0xC0, 0);
-  EXPECT_NEAR(greenPixels, 60 * 30, 60) << "the picture, stretched to its box";
+  auto pictureShown = [&] {
+    ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    greenPixels = 0;
+    for (int y = 30; y < 90; ++y)
+      for (int x = 0; x < 100; ++x) greenPixels += pixel(x, y) == RGB(0, 0xC0, 0);
+    return std::abs(greenPixels - 60 * 30) <= 60;
+  };
+  EXPECT_TRUE(kr::test::PumpUntil(pictureShown)) << greenPixels << ": the picture, stretched to its box";
   std::string dir = kr::test::CaptureDir("../integration");
   if (!dir.empty()) kr::display::CaptureWindow(owner.m_hWnd, (dir + "/client_info_page.png").c_str());
 
