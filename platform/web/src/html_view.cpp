@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -300,6 +301,7 @@ class Container final : public litehtml::document_container {
     measure_ = ::CreateCompatibleDC(nullptr);
   }
   ~Container() {
+    Forget();
     ClearPictures();
     ::DeleteDC(measure_);
   }
@@ -316,6 +318,14 @@ class Container final : public litehtml::document_container {
     for (auto& kv : pictures_)
       if (kv.second.bitmap) ::DeleteObject(kv.second.bitmap);
     pictures_.clear();
+    std::lock_guard<std::mutex> lock(arrivals_->mu);
+    arrivals_->queue.clear();  // the last page's, not fetched yet
+  }
+  // The view goes: its workers tell nobody.
+  void Forget() {
+    std::lock_guard<std::mutex> lock(arrivals_->mu);
+    arrivals_->queue.clear();
+    arrivals_->window = nullptr;
   }
 
   // ---- fonts and text ----
@@ -597,21 +607,16 @@ class Container final : public litehtml::document_container {
     if (it != pictures_.end()) return it->second;
     Picture& p = pictures_[address];
     if (IsWeb(address)) {
-      // Web pictures come in on a worker; the page is laid out again when they are in.
+      // Web pictures come in on a few workers; the page is laid out again when they are in.
       p.pending = true;
       std::shared_ptr<Arrivals> arrivals = arrivals_;
-      HWND w = window;
-      std::thread([arrivals, address, w] {
-        std::string bytes, type;
-        int status = 0;
-        if (!HttpFetch(address, std::string(), &bytes, &type, &status, kMaxPictureBytes) || status >= 400)
-          bytes.clear();
-        {
-          std::lock_guard<std::mutex> lock(arrivals->mu);
-          arrivals->got.emplace_back(address, std::move(bytes));
-        }
-        if (w) ::PostMessageA(w, Engine::kEngineNotice, 0, 0);
-      }).detach();
+      std::lock_guard<std::mutex> lock(arrivals->mu);
+      arrivals->window = window;
+      arrivals->queue.push_back(address);
+      if (arrivals->workers < kPictureWorkers) {
+        ++arrivals->workers;
+        std::thread([arrivals] { FetchPictures(*arrivals); }).detach();
+      }
       return p;
     }
     std::string bytes, type;
@@ -641,11 +646,42 @@ class Container final : public litehtml::document_container {
   }
 
  private:
+  // The web pictures asked for and those in, shared with the workers, who outlive the view
+  // when they must.
   struct Arrivals {
     std::mutex mu;
+    std::deque<std::string> queue;                         // addresses still to fetch
+    int workers = 0;                                       // fetching now
+    HWND window = nullptr;                                 // told of each one in
     std::vector<std::pair<std::string, std::string>> got;  // address, bytes ("" for none)
   };
+  static constexpr int kPictureWorkers = 4;
   std::shared_ptr<Arrivals> arrivals_ = std::make_shared<Arrivals>();
+
+  static void FetchPictures(Arrivals& a) {
+    for (;;) {
+      std::string address;
+      {
+        std::lock_guard<std::mutex> lock(a.mu);
+        if (a.queue.empty()) {
+          --a.workers;
+          return;
+        }
+        address = std::move(a.queue.front());
+        a.queue.pop_front();
+      }
+      std::string bytes, type;
+      int status = 0;
+      if (!HttpFetch(address, std::string(), &bytes, &type, &status, kMaxPictureBytes) || status >= 400) bytes.clear();
+      HWND w;
+      {
+        std::lock_guard<std::mutex> lock(a.mu);
+        a.got.emplace_back(address, std::move(bytes));
+        w = a.window;
+      }
+      if (w) ::PostMessageA(w, Engine::kEngineNotice, 0, 0);
+    }
+  }
 
   static bool Decode(const std::string& bytes, Picture* pp) {
     Picture& p = *pp;
