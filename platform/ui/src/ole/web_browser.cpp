@@ -1,6 +1,7 @@
-// The web browser stand-in: a child window that shows pages as readable text, keeps a
-// history, sends the browser's events to its CWnd's event sink map (then its parent's),
-// and prints the page through the default printer.
+// The web browser control: a child window that shows pages through the page engine a
+// library installs (else as readable text), keeps a history and the selection, sends the
+// browser's events to its CWnd's event sink map (then its parent's), and prints the page
+// through the default printer.
 //
 // BeforeNavigate2 comes before Navigate returns. With a page engine the page is then
 // fetched on a worker and the rest comes on the window's thread when it is in:
