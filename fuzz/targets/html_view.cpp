@@ -1,5 +1,6 @@
 // Pages for the HTML view: the charset found and converted, the page parsed, laid out at a
-// width the input picks and drawn into a memory bitmap, its text and links read back.
+// width the input picks and drawn into a memory bitmap, its text and links read back, all
+// of it selected and copied, its node tree made, walked and changed.
 #include <string>
 
 #include <afxdisp.h>
@@ -8,7 +9,25 @@
 
 #include "fuzz_support.h"
 #include "kr/html_view.h"
+#include "kr/web_document.h"
 #include "kr/webpage.h"
+
+namespace {
+
+// Every node's box, and a change to the first element met, which lays the page out again.
+void Walk(kr::web::Node n, int depth, bool* changed) {
+  if (!n || depth > 200) return;
+  (void)n.Box();
+  (void)n.Attributes();
+  if (!n.IsText() && !*changed && n.Tag() == "td") {
+    n.SetAttribute("bgcolor", "#FF0000");
+    *changed = true;
+    return;
+  }
+  for (int i = 0; i < n.ChildCount() && !*changed; ++i) Walk(n.Child(i), depth + 1, changed);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -38,9 +57,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (browser.GetControlUnknown() &&
         browser.GetControlUnknown()->QueryInterface(IID_IWebBrowser2, (void**)&wb) == S_OK) {
       wb->Navigate(b, nullptr, nullptr, nullptr, nullptr);
+      // The page comes in from a worker: its message wakes this loop.
+      for (VARIANT_BOOL busy = VARIANT_TRUE; wb->get_Busy(&busy) == S_OK && busy;) {
+        MSG m;
+        if (::GetMessageA(&m, nullptr, 0, 0) <= 0) break;
+        ::TranslateMessage(&m);
+        ::DispatchMessageA(&m);
+      }
       browser.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       for (int y = 0; y < 200; y += 37) browser.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(width / 2, y));
+      browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+      browser.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(width - 1, 150));
+      browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(width - 1, 150));
+      wb->ExecWB(OLECMDID_COPY, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+      wb->ExecWB(OLECMDID_SELECTALL, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
       (void)kr::web::ShownText(browser.m_hWnd);
+      IDispatch* d = nullptr;
+      if (wb->get_Document(&d) == S_OK && d) {
+        if (kr::web::WebDocument* doc = kr::web::DocumentOf(d)) {
+          (void)doc->ElementAt(width / 2, 20);
+          (void)doc->Selection();
+          bool changed = false;
+          Walk(doc->Root(), 0, &changed);
+          browser.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+        d->Release();
+      }
       wb->Release();
     }
     SysFreeString(b);

@@ -5,6 +5,8 @@
 // click on its box and posts a form, whose answer comes back from the site's /echo.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <afxdisp.h>
 #include <afxwin.h>
 #include <exdisp.h>
@@ -93,10 +95,19 @@ TEST(ClientInfoPages, TheSitesStockPageItsPictureALinkAndAFormPost) {
   IWebBrowser2* wb = nullptr;
   ASSERT_EQ(wnd.m_wndBrowser.GetControlUnknown()->QueryInterface(IID_IWebBrowser2, (void**)&wb), S_OK);
   HWND view = wnd.m_wndBrowser.m_hWnd;
+  // Pages come in on the window's thread after Navigate returns.
+  auto settle = [&] {
+    EXPECT_TRUE(kr::test::PumpUntil([&] {
+      VARIANT_BOOL busy = VARIANT_FALSE;
+      wb->get_Busy(&busy);
+      return !busy;
+    }));
+  };
   auto go = [&](const std::string& url) {
     BSTR b = kr::afx::BstrFromText(url.c_str());
     wb->Navigate(b, nullptr, nullptr, nullptr, nullptr);
     SysFreeString(b);
+    settle();
   };
   auto pixel = [&](int x, int y) {
     POINT p{x, y};
@@ -110,11 +121,16 @@ TEST(ClientInfoPages, TheSitesStockPageItsPictureALinkAndAFormPost) {
   EXPECT_TRUE(owner.urls.empty()) << "the first navigation is nobody's";
   std::string text = kr::web::ShownText(view);
   EXPECT_NE(text.find("600000 浦发银行"), std::string::npos) << text;
-  ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // The picture comes from the site after the page: the page is laid out again for it.
   int greenPixels = 0;
-  for (int y = 30; y < 90; ++y)
-    for (int x = 0; x < 100; ++x) greenPixels += pixel(x, y) == RGB(0, 0xC0, 0);
-  EXPECT_NEAR(greenPixels, 60 * 30, 60) << "the picture, stretched to its box";
+  auto pictureShown = [&] {
+    ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    greenPixels = 0;
+    for (int y = 30; y < 90; ++y)
+      for (int x = 0; x < 100; ++x) greenPixels += pixel(x, y) == RGB(0, 0xC0, 0);
+    return std::abs(greenPixels - 60 * 30) <= 60;
+  };
+  EXPECT_TRUE(kr::test::PumpUntil(pictureShown)) << greenPixels << ": the picture, stretched to its box";
   std::string dir = kr::test::CaptureDir("../integration");
   if (!dir.empty()) kr::display::CaptureWindow(owner.m_hWnd, (dir + "/client_info_page.png").c_str());
 
@@ -131,17 +147,20 @@ TEST(ClientInfoPages, TheSitesStockPageItsPictureALinkAndAFormPost) {
         ly = y;
       }
     }
+  settle();
   ASSERT_GE(lx, 0) << "no link found on the page";
   EXPECT_EQ(owner.urls.back(), site.url() + "/stock/finance.htm");
   EXPECT_NE(kr::web::ShownText(view).find("每股收益"), std::string::npos);
 
   // Back to the stock page, and its form.
   EXPECT_EQ(wb->GoBack(), S_OK);
+  settle();
   std::vector<HWND> fields;
   for (HWND c = ::GetWindow(view, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) fields.insert(fields.begin(), c);
   ASSERT_EQ(fields.size(), 2u);
   ::SetWindowTextA(fields[0], "600036");
   ::SendMessageA(view, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)fields[1]);
+  settle();
   ASSERT_FALSE(owner.posts.empty());
   EXPECT_EQ(owner.urls.back(), site.url() + "/echo");
   EXPECT_EQ(owner.posts.back(), "code=600036");

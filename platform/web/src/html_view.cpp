@@ -14,12 +14,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
-#include <unordered_map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <windows.h>
@@ -30,7 +34,9 @@
 #include "kr/html_view.h"
 #include "kr/image_decode.h"
 #include "kr/paths.h"
+#include "kr/web_document.h"
 #include "kr/webpage.h"
+#include "page_tree.h"
 
 namespace kr::web {
 namespace {
@@ -127,6 +133,7 @@ bool ReadLocal(const std::string& address, std::string* out, size_t cap) {
 
 struct Picture {
   bool ok = false;
+  bool pending = false;  // a web picture on its way in
   int width = 0, height = 0;
   HBITMAP bitmap = nullptr;  // 32-bit, alpha kept for blending
   bool alpha = false;
@@ -184,7 +191,7 @@ class Cell final : public litehtml::el_td {
       const char* tag = p->get_tagName();
       if (!tag || Lower(tag) != "table") continue;
       const char* b = p->get_attr("border");
-      if (b && std::atoi(b) > 0) m_style.add_property("border", "1px inset gray", nullptr, false, this);
+      if (b && std::atoi(b) > 0) m_style.combine(Border());
       break;
     }
     if (const char* v = get_attr("nowrap")) {
@@ -192,6 +199,15 @@ class Cell final : public litehtml::el_td {
       m_style.add_property("white-space", "nowrap", nullptr, false, this);
     }
     el_td::parse_attributes();
+  }
+  // The cells' line, read once: a long table has thousands of cells.
+  static const litehtml::style& Border() {
+    static const litehtml::style* border = [] {
+      auto* st = new litehtml::style;
+      st->add_property("border", "1px inset gray", nullptr, false, nullptr);
+      return st;
+    }();
+    return *border;
   }
   static std::string Length(const char* v) {
     std::string s = v;
@@ -285,6 +301,7 @@ class Container final : public litehtml::document_container {
     measure_ = ::CreateCompatibleDC(nullptr);
   }
   ~Container() {
+    Forget();
     ClearPictures();
     ::DeleteDC(measure_);
   }
@@ -293,13 +310,22 @@ class Container final : public litehtml::document_container {
   std::string caption;  // UTF-8
   std::vector<std::weak_ptr<Field>> fields;  // in the page's order
   int clientWidth = 800, clientHeight = 600;
-  bool pictureCameLate = false;
+  HWND window = nullptr;  // told when a web picture is in
+  std::unordered_set<litehtml::element*> replaced;  // the words of pictures not shown
   HDC measureWith = nullptr;  // the layout's device (a printer lays out with its own)
 
   void ClearPictures() {
     for (auto& kv : pictures_)
       if (kv.second.bitmap) ::DeleteObject(kv.second.bitmap);
     pictures_.clear();
+    std::lock_guard<std::mutex> lock(arrivals_->mu);
+    arrivals_->queue.clear();  // the last page's, not fetched yet
+  }
+  // The view goes: its workers tell nobody.
+  void Forget() {
+    std::lock_guard<std::mutex> lock(arrivals_->mu);
+    arrivals_->queue.clear();
+    arrivals_->window = nullptr;
   }
 
   // ---- fonts and text ----
@@ -515,10 +541,13 @@ class Container final : public litehtml::document_container {
     }
     if (t == "img") {
       auto src = attrs.find("src");
-      bool shown = src != attrs.end() && Find(src->second, nullptr).ok;
+      const Picture* p = src == attrs.end() ? nullptr : &Find(src->second, nullptr);
+      bool shown = p && (p->ok || p->pending);
       if (!shown) {
         auto alt = attrs.find("alt");
-        return std::make_shared<litehtml::el_text>(alt == attrs.end() ? "" : alt->second.c_str(), doc);
+        auto words = std::make_shared<litehtml::el_text>(alt == attrs.end() ? "" : alt->second.c_str(), doc);
+        replaced.insert(words.get());
+        return words;
       }
     }
     return nullptr;
@@ -577,11 +606,89 @@ class Container final : public litehtml::document_container {
     auto it = pictures_.find(address);
     if (it != pictures_.end()) return it->second;
     Picture& p = pictures_[address];
+    if (IsWeb(address)) {
+      // Web pictures come in on a few workers; the page is laid out again when they are in.
+      p.pending = true;
+      std::shared_ptr<Arrivals> arrivals = arrivals_;
+      std::lock_guard<std::mutex> lock(arrivals->mu);
+      arrivals->window = window;
+      arrivals->queue.push_back(address);
+      if (arrivals->workers < kPictureWorkers) {
+        ++arrivals->workers;
+        std::thread([arrivals] { FetchPictures(*arrivals); }).detach();
+      }
+      return p;
+    }
     std::string bytes, type;
     if (!Get(address, &bytes, &type, kMaxPictureBytes)) return p;
+    Decode(bytes, &p);
+    return p;
+  }
+
+ public:
+  // Web pictures that came in since the last time: decoded into their places. *failed
+  // tells that one could not be shown (its alternative text has to come instead).
+  bool TakeArrivals(bool* failed) {
+    std::vector<std::pair<std::string, std::string>> got;
+    {
+      std::lock_guard<std::mutex> lock(arrivals_->mu);
+      got.swap(arrivals_->got);
+    }
+    bool any = false;
+    for (auto& [address, bytes] : got) {
+      auto it = pictures_.find(address);
+      if (it == pictures_.end() || !it->second.pending) continue;  // another page's
+      it->second.pending = false;
+      any = true;
+      if (!Decode(bytes, &it->second)) *failed = true;
+    }
+    return any;
+  }
+
+ private:
+  // The web pictures asked for and those in, shared with the workers, who outlive the view
+  // when they must.
+  struct Arrivals {
+    std::mutex mu;
+    std::deque<std::string> queue;                         // addresses still to fetch
+    int workers = 0;                                       // fetching now
+    HWND window = nullptr;                                 // told of each one in
+    std::vector<std::pair<std::string, std::string>> got;  // address, bytes ("" for none)
+  };
+  static constexpr int kPictureWorkers = 4;
+  std::shared_ptr<Arrivals> arrivals_ = std::make_shared<Arrivals>();
+
+  static void FetchPictures(Arrivals& a) {
+    for (;;) {
+      std::string address;
+      {
+        std::lock_guard<std::mutex> lock(a.mu);
+        if (a.queue.empty()) {
+          --a.workers;
+          return;
+        }
+        address = std::move(a.queue.front());
+        a.queue.pop_front();
+      }
+      std::string bytes, type;
+      int status = 0;
+      if (!HttpFetch(address, std::string(), &bytes, &type, &status, kMaxPictureBytes) || status >= 400) bytes.clear();
+      HWND w;
+      {
+        std::lock_guard<std::mutex> lock(a.mu);
+        a.got.emplace_back(address, std::move(bytes));
+        w = a.window;
+      }
+      if (w) ::PostMessageA(w, Engine::kEngineNotice, 0, 0);
+    }
+  }
+
+  static bool Decode(const std::string& bytes, Picture* pp) {
+    Picture& p = *pp;
+    if (bytes.empty()) return false;
     kr::gdi::Image img;
-    if (!kr::gdi::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &img)) return p;
-    if (img.width <= 0 || img.height <= 0 || img.width > kMaxPictureSide || img.height > kMaxPictureSide) return p;
+    if (!kr::gdi::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &img)) return false;
+    if (img.width <= 0 || img.height <= 0 || img.width > kMaxPictureSide || img.height > kMaxPictureSide) return false;
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = img.width;
@@ -591,7 +698,7 @@ class Container final : public litehtml::document_container {
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     p.bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!p.bitmap || !bits) return p;
+    if (!p.bitmap || !bits) return false;
     // Transparent parts are put over white: the page's own background is not known here.
     auto* out = static_cast<uint32_t*>(bits);
     for (size_t i = 0; i < img.pixels.size(); ++i) {
@@ -607,7 +714,7 @@ class Container final : public litehtml::document_container {
     p.width = img.width;
     p.height = img.height;
     p.ok = true;
-    return p;
+    return true;
   }
 
   void DrawPicture(HDC dc, const Picture& p, int x, int y, int w, int h) {
@@ -647,18 +754,50 @@ litehtml::element::ptr AnchorAt(const litehtml::document::ptr& doc, int x, int y
   return nullptr;
 }
 
-// The page's text: blocks and table rows on their own lines, cells apart by a tab.
-void CollectText(const litehtml::element::ptr& el, std::string* out) {
-  if (!el) return;
+// A place in the page's text: a word (a leaf of the laid-out tree, in the page's order)
+// and a byte offset into its UTF-8 text.
+struct Mark {
+  int leaf = -1;
+  int offset = 0;
+  bool operator<(const Mark& o) const { return leaf != o.leaf ? leaf < o.leaf : offset < o.offset; }
+  bool operator==(const Mark& o) const { return leaf == o.leaf && offset == o.offset; }
+};
+// What of the page's text is taken: all, or the part from `from` to `to`.
+struct TextRange {
+  Mark from, to;
+  int next = 0;  // the next leaf's number while walking
+};
+
+std::string LeafText(litehtml::element* el) {
+  litehtml::tstring t;
+  if (el->is_break()) return "\n";
+  el->get_text(t);
+  return t;
+}
+
+// The page's words in the page's order, the hidden parts left out.
+void CollectLeaves(const litehtml::element::ptr& el, std::vector<litehtml::element*>* out) {
+  if (!el || el->get_display() == litehtml::display_none) return;
+  size_t n = el->get_children_count();
+  if (n == 0) out->push_back(el.get());
+  for (size_t i = 0; i < n; ++i) CollectLeaves(el->get_child((int)i), out);
+}
+
+// The page's text: blocks and table rows on their own lines, cells apart by a tab; with a
+// range only the words in it (the first and last in part).
+void CollectText(const litehtml::element::ptr& el, std::string* out, TextRange* range = nullptr) {
+  if (!el || (range && range->next > range->to.leaf)) return;
   if (el->get_display() == litehtml::display_none) return;
   size_t n = el->get_children_count();
   if (n == 0) {
-    if (el->is_break()) {
-      *out += "\n";
-      return;
+    std::string t = LeafText(el.get());
+    if (range) {
+      int i = range->next++;
+      if (i < range->from.leaf || i > range->to.leaf) return;
+      size_t end = i == range->to.leaf ? std::min(t.size(), (size_t)range->to.offset) : t.size();
+      size_t begin = i == range->from.leaf ? std::min(end, (size_t)range->from.offset) : 0;
+      t = t.substr(begin, end - begin);
     }
-    litehtml::tstring t;
-    el->get_text(t);
     *out += t;
     return;
   }
@@ -670,11 +809,14 @@ void CollectText(const litehtml::element::ptr& el, std::string* out) {
   };
   if (block) newline();
   for (size_t i = 0; i < n; ++i) {
-    CollectText(el->get_child((int)i), out);
-    if (display == litehtml::display_table_row && i + 1 < n) *out += "\t";
+    CollectText(el->get_child((int)i), out, range);
+    if (display == litehtml::display_table_row && i + 1 < n && !out->empty()) *out += "\t";
   }
   if (block) newline();
 }
+
+// Where a UTF-8 character starts.
+bool CharStart(const std::string& s, size_t i) { return i >= s.size() || ((unsigned char)s[i] & 0xC0) != 0x80; }
 
 std::string TextOf(const litehtml::element::ptr& el) {
   litehtml::tstring t;
@@ -772,12 +914,103 @@ class HtmlEngine final : public Engine {
     container_.caption.clear();
     container_.baseUrl = url;
     url_ = url;
-    std::string html =
-        PageToUtf8(bytes.size() > kMaxPageBytes ? bytes.substr(0, kMaxPageBytes) : bytes, contentType, &charset_);
+    html_ = PageToUtf8(bytes.size() > kMaxPageBytes ? bytes.substr(0, kMaxPageBytes) : bytes, contentType, &charset_);
+    container_.window = static_cast<HWND>(window);
+    container_.replaced.clear();
+    tree_.reset();
+    doc_ = litehtml::document::createFromUTF8(html_.c_str(), &container_, &Context());
+    layouts_ = 0;
+    Unselect();
+  }
+  // The page's node tree, made on first asking: the page is then made again from the
+  // tree's HTML, so the two match element for element.
+  WebDocument* Tree() {
+    if (!doc_) return nullptr;
+    if (!tree_) {
+      tree_ = std::make_unique<PageTree>(html_);
+      tree_->changed = [this] { Rebuild(); };
+      tree_->title = [this] { return Title(); };
+      tree_->layouts = [this] { return layouts_; };
+      tree_->selection = [this] { return Selection(); };
+      Rebuild();
+    }
+    return tree_.get();
+  }
+  // The page made again from its tree and laid out at once, so boxes are true when a
+  // change returns; the window repaints.
+  void Rebuild() {
+    size_t words = leaves_.size();
+    Mark a = anchor_, f = focus_;
+    Remake(tree_->Html());
+    tree_->Bind(doc_->root(), container_.replaced);
+    if (leaves_.size() == words) anchor_ = a, focus_ = f;  // the same words: the selection stays
+    if (lastWidth_ > 0) {
+      doc_->media_changed();
+      doc_->render(lastWidth_);
+      ++layouts_;
+    }
+    needsLayout = true;
+    if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
+  }
+  PageSelection Selection() {
+    PageSelection out;
+    if (anchor_ == focus_ || anchor_.leaf < 0 || !tree_) return out;
+    Mark a = std::min(anchor_, focus_), b = std::max(anchor_, focus_);
+    auto place = [&](const Mark& m, Node* node, int* offset) {
+      if (m.leaf >= (int)leaves_.size()) return;
+      litehtml::element* word = leaves_[(size_t)m.leaf];
+      DomNode* t = tree_->OwnerOfWord(word);
+      if (!t) return;
+      *node = tree_->NodeOf(t);
+      int at = 0;
+      for (litehtml::element* w : t->words) {
+        if (w == word) break;
+        at += (int)kr::Utf8ToGbk(LeafText(w)).size();
+      }
+      *offset = at + (int)kr::Utf8ToGbk(LeafText(word).substr(0, (size_t)m.offset)).size();
+    };
+    place(a, &out.start, &out.startOffset);
+    place(b, &out.end, &out.endOffset);
+    out.text = SelectedText();
+    return out;
+  }
+  // The page made again from `html` (a picture that could not be shown, a changed tree):
+  // the pictures stay, and so do the form fields' windows, with what was typed in them.
+  void Remake(const std::string& html) {
+    std::vector<HWND> windows;
+    for (auto& w : container_.fields)
+      if (auto f = w.lock()) windows.push_back(f->hwnd);
+    container_.fields.clear();
+    container_.caption.clear();
+    container_.replaced.clear();
     doc_ = litehtml::document::createFromUTF8(html.c_str(), &container_, &Context());
+    if (container_.fields.size() == windows.size()) {
+      for (size_t i = 0; i < windows.size(); ++i)
+        if (auto f = container_.fields[i].lock()) f->hwnd = windows[i];
+    } else {
+      for (HWND h : windows)
+        if (h && ::IsWindow(h)) ::DestroyWindow(h);
+    }
+    Unselect();
+    needsLayout = true;
+  }
+  void Notice() override {
+    bool failed = false;
+    if (!container_.TakeArrivals(&failed)) return;
+    if (failed && tree_) Rebuild();
+    else if (failed) Remake(html_);
+    needsLayout = true;
+  }
+  void Unselect() {
+    leaves_.clear();
+    if (doc_) CollectLeaves(doc_->root(), &leaves_);
+    anchor_ = focus_ = Mark{};
   }
   int Layout(void* dc, int width) override {
     if (!doc_) return 0;
+    Notice();
+    ++layouts_;
+    if (!static_cast<HDC>(dc) || ::GetDeviceCaps(static_cast<HDC>(dc), TECHNOLOGY) != DT_RASPRINTER) lastWidth_ = width;
     container_.measureWith = static_cast<HDC>(dc);
     container_.clientWidth = width > 0 ? width : 1;
     doc_->media_changed();
@@ -791,6 +1024,7 @@ class HtmlEngine final : public Engine {
     container_.BeginDraw(static_cast<HDC>(dc));
     container_.measureWith = static_cast<HDC>(dc);
     doc_->draw(reinterpret_cast<litehtml::uint_ptr>(dc), x, y, &clip);
+    DrawSelection(static_cast<HDC>(dc), x, y, clip);
     container_.measureWith = nullptr;
     container_.EndDraw();
   }
@@ -826,9 +1060,29 @@ class HtmlEngine final : public Engine {
     size_t lead = out.find_first_not_of("\n ");
     return kr::Utf8ToGbk(lead == std::string::npos ? std::string() : out.substr(lead));
   }
-  bool Fetch(const std::string& url, const std::string& post, std::string* bytes, std::string* type,
-             int* status) override {
-    return HttpFetch(url, post, bytes, type, status, kMaxPageBytes);
+  FetchFn Fetcher() const override { return &FetchPage; }
+
+  // ---- selection ----
+  void SelectFrom(int x, int y) override {
+    anchor_ = focus_ = MarkAt(x, y);
+  }
+  bool SelectTo(int x, int y) override {
+    Mark m = MarkAt(x, y);
+    if (m == focus_) return false;
+    focus_ = m;
+    return true;
+  }
+  void SelectAll() override {
+    anchor_ = Mark{0, 0};
+    focus_ = leaves_.empty() ? Mark{0, 0} : Mark{(int)leaves_.size() - 1, (int)LeafText(leaves_.back()).size()};
+  }
+  std::string SelectedText() override {
+    if (!doc_ || anchor_ == focus_ || anchor_.leaf < 0) return std::string();
+    TextRange r{std::min(anchor_, focus_), std::max(anchor_, focus_)};
+    std::string out;
+    CollectText(doc_->root(), &out, &r);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\t')) out.pop_back();
+    return kr::Utf8ToGbk(out);
   }
 
  private:
@@ -886,6 +1140,92 @@ class HtmlEngine final : public Engine {
     }
   }
 
+  // The selected words drawn over again, white on the selection's navy.
+  void DrawSelection(HDC dc, int x, int y, const litehtml::position& clip) {
+    if (anchor_ == focus_ || anchor_.leaf < 0) return;
+    Mark a = std::min(anchor_, focus_), b = std::max(anchor_, focus_);
+    HBRUSH navy = ::CreateSolidBrush(RGB(0, 0, 128));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(255, 255, 255));
+    for (int i = a.leaf; i <= b.leaf && i < (int)leaves_.size(); ++i) {
+      litehtml::element* el = leaves_[(size_t)i];
+      litehtml::position p = el->get_placement();
+      p.x += x;
+      p.y += y;
+      if (p.bottom() < clip.top() || p.top() > clip.bottom() || el->is_break()) continue;
+      std::string t = LeafText(el);
+      size_t end = i == b.leaf ? std::min(t.size(), (size_t)b.offset) : t.size();
+      size_t begin = i == a.leaf ? std::min(end, (size_t)a.offset) : 0;
+      if (begin >= end) continue;
+      litehtml::uint_ptr font = el->get_font();
+      int x0 = p.x + (begin ? container_.text_width(t.substr(0, begin).c_str(), font) : 0);
+      int x1 = p.x + container_.text_width(t.substr(0, end).c_str(), font);
+      RECT r{x0, p.top(), x1, p.bottom()};
+      ::FillRect(dc, &r, navy);
+      auto* f = reinterpret_cast<Font*>(font);
+      HGDIOBJ old = ::SelectObject(dc, f ? (HGDIOBJ)f->font : ::GetStockObject(DEFAULT_GUI_FONT));
+      std::string part = kr::Utf8ToGbk(t.substr(begin, end - begin));
+      ::TextOutA(dc, x0, p.top(), part.c_str(), (int)part.size());
+      ::SelectObject(dc, old);
+    }
+    ::DeleteObject(navy);
+  }
+  // The place in the text nearest a point: the word under it, else the nearest on its line,
+  // else the nearest line; inside a word the nearest character boundary.
+  Mark MarkAt(int x, int y) {
+    Mark best;
+    long long bestScore = -1;
+    for (size_t i = 0; i < leaves_.size(); ++i) {
+      litehtml::element* el = leaves_[i];
+      if (el->is_break()) continue;
+      litehtml::position p = el->get_placement();
+      if (p.width <= 0 && p.height <= 0) continue;
+      long long dy = y < p.top() ? p.top() - y : y >= p.bottom() ? y - p.bottom() + 1 : 0;
+      long long dx = x < p.left() ? p.left() - x : x >= p.right() ? x - p.right() + 1 : 0;
+      long long score = dy * 1000000 + dx;
+      if (bestScore < 0 || score < bestScore) {
+        bestScore = score;
+        best.leaf = (int)i;
+      }
+      if (score == 0) break;
+    }
+    if (best.leaf < 0) return Mark{0, 0};
+    litehtml::element* el = leaves_[(size_t)best.leaf];
+    litehtml::position p = el->get_placement();
+    std::string t = LeafText(el);
+    if (x <= p.left()) return best;
+    best.offset = (int)t.size();
+    if (x >= p.right()) return best;
+    litehtml::uint_ptr font = el->get_font();
+    int prev = 0;
+    for (size_t i = 1; i <= t.size(); ++i) {
+      if (!CharStart(t, i)) continue;
+      int w = container_.text_width(t.substr(0, i).c_str(), font);
+      if (p.left() + w > x) {
+        best.offset = (x - p.left() - prev < p.left() + w - x) ? (int)(i - CharLen(t, i)) : (int)i;
+        return best;
+      }
+      prev = w;
+    }
+    return best;
+  }
+  // The length of the UTF-8 character that ends at i.
+  static size_t CharLen(const std::string& t, size_t i) {
+    size_t k = i - 1;
+    while (k > 0 && !CharStart(t, k)) --k;
+    return i - k;
+  }
+  static bool FetchPage(const std::string& url, const std::string& post, std::string* bytes, std::string* type,
+                        int* status) {
+    return HttpFetch(url, post, bytes, type, status, kMaxPageBytes);
+  }
+
+  std::string html_;  // the page as UTF-8
+  std::unique_ptr<PageTree> tree_;
+  int layouts_ = 0;   // since it was loaded
+  int lastWidth_ = 0; // the window's, not a printer's
+  std::vector<litehtml::element*> leaves_;  // the words, in the page's order
+  Mark anchor_, focus_;                     // where the selection began and where it ends
   litehtml::document::ptr doc_;
   std::string url_;
   std::string charset_ = "GB18030";
@@ -896,6 +1236,11 @@ Engine* MakeEngine() { return new HtmlEngine; }
 }  // namespace
 
 void InstallHtmlView() { SetEngineMaker(&MakeEngine); }
+
+WebDocument* DocumentOf(IUnknown* document) {
+  auto* engine = dynamic_cast<HtmlEngine*>(EngineOfDocument(document));
+  return engine ? engine->Tree() : nullptr;
+}
 
 Engine* NewHtmlView() { return MakeEngine(); }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,11 @@
 #include "kr/paths.h"
 #include "kr/test/captures.h"
 #include "kr/test/http_server.h"
+#include "kr/test/keys.h"
+#include "kr/test/pdf.h"
 #include "kr/test/pump.h"
 #include "kr/test/surface.h"
+#include "kr/web_document.h"
 #include "kr/ui_internal.h"
 #include "kr/webpage.h"
 
@@ -100,6 +104,18 @@ class CPageHost : public CWnd {
   void OnStatus(LPCTSTR text) { Note(std::string("status ") + text); }
   void OnEnd() { Note("end"); }
   void OnDocument(LPDISPATCH, VARIANT*) { Note("document"); }
+  // What the owner does with a new window: open it here (nothing), cancel it, or give
+  // another browser.
+  BOOL cancelNewWindow = FALSE;
+  IDispatch* newWindow = nullptr;
+  void OnNewWindow(LPDISPATCH* disp, BOOL* cancel) {
+    Note("new window");
+    if (newWindow) {
+      newWindow->AddRef();
+      *disp = newWindow;
+    }
+    *cancel = cancelNewWindow;
+  }
   DECLARE_DYNAMIC(CPageHost)
   DECLARE_EVENTSINK_MAP()
 };
@@ -116,6 +132,7 @@ BEGIN_EVENTSINK_MAP(CPageHost, CWnd)
   ON_EVENT(CPageHost, 7, DISPID_STATUSTEXTCHANGE, OnStatus, VTS_BSTR)
   ON_EVENT(CPageHost, 7, DISPID_DOWNLOADCOMPLETE, OnEnd, VTS_NONE)
   ON_EVENT(CPageHost, 7, DISPID_DOCUMENTCOMPLETE, OnDocument, VTS_DISPATCH VTS_PVARIANT)
+  ON_EVENT(CPageHost, 7, DISPID_NEWWINDOW2, OnNewWindow, VTS_PDISPATCH VTS_PBOOL)
 END_EVENTSINK_MAP()
 
 // A small PNG: 2 x 2 pixels of pure red (written by the test's own encoder-free bytes).
@@ -170,12 +187,20 @@ class HtmlViewPage : public ::testing::Test {
     g_events = nullptr;
     kr::web::SetEngineMaker(nullptr);
   }
+  // Navigates and waits for the page to be in (a cancelled navigation is never busy).
   HRESULT Go(const std::string& url) {
     BSTR b = kr::afx::BstrFromText(url.c_str());
     HRESULT hr = wb->Navigate(b, nullptr, nullptr, nullptr, nullptr);
     SysFreeString(b);
+    Wait();
     return hr;
   }
+  bool Busy() {
+    VARIANT_BOOL b = VARIANT_FALSE;
+    wb->get_Busy(&b);
+    return b != VARIANT_FALSE;
+  }
+  void Wait() { ASSERT_TRUE(kr::test::PumpUntil([&] { return !Busy(); })); }
   std::string Url() {
     BSTR b = nullptr;
     wb->get_LocationURL(&b);
@@ -208,6 +233,7 @@ class HtmlViewPage : public ::testing::Test {
   void Click(int x, int y) {
     browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    Wait();
   }
   std::vector<std::string> events;
   CPageHost host;
@@ -276,6 +302,7 @@ TEST_F(HtmlViewPage, GbkPageWithTableColoursPictureAndLink) {
                                    "document"};
   EXPECT_EQ(events, want);
   EXPECT_EQ(wb->GoBack(), S_OK);
+  Wait();
   EXPECT_EQ(Url(), Home() + "f10.htm");
 }
 
@@ -319,44 +346,145 @@ TEST_F(HtmlViewPage, LongTableScrollsAndAnchorsJump) {
   EXPECT_EQ(Url(), Home() + "long.htm");
 }
 
-TEST_F(HtmlViewPage, EventsForMissingCancelledAndWebPages) {
+// Every kind of navigation as the events it brings, in order: a file, the web, a missing
+// page and file, a cancel, back and forward, a link to another window (opened here,
+// cancelled, opened in the browser the owner gives), Stop while a page is on its way, a
+// refresh, another scheme.
+TEST_F(HtmlViewPage, EventSequencesOfEveryKindOfNavigation) {
   kr::test::LoopbackHttpServer server;
   server.Route("/page.htm", [](int fd, const kr::test::HttpRequestSeen&) {
     kr::test::LoopbackHttpServer::Send(
         fd, kr::test::LoopbackHttpServer::Reply(200, "<title>\xA4\xA4</title><p>web",
                                                 "Content-Type: text/html; charset=big5\r\n"));
   });
-  server.Route("/echo", [](int fd, const kr::test::HttpRequestSeen& r) {
-    kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "<p>" + r.body));
+  server.Route("/slow.htm", [&server](int fd, const kr::test::HttpRequestSeen&) {
+    server.WaitForRelease();
+    kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, "<title>slow</title>"));
   });
-  struct Case {
-    std::string url;
-    std::vector<std::string> want;
-  } cases[] = {
-      {server.url() + "/page.htm",
-       {"before " + server.url() + "/page.htm", "begin", "navigated " + server.url() + "/page.htm", "command 1 off",
-        "command 2 off", "title 中", "end", "document"}},
-      {server.url() + "/missing.htm",
-       {"before " + server.url() + "/missing.htm", "begin", "error 404", "navigated " + server.url() + "/missing.htm",
-        "command 1 off", "command 2 on", "title " + server.url() + "/missing.htm", "end", "document"}},
-      {Home() + "nowhere.htm",
-       {"before " + Home() + "nowhere.htm", "begin", "error 404", "navigated " + Home() + "nowhere.htm",
-        "command 1 off", "command 2 on", "title Page not found", "end", "document"}},
+  const std::string web = server.url() + "/page.htm", missing = server.url() + "/missing.htm",
+                    slow = server.url() + "/slow.htm", one = Home() + "one.htm", two = Home() + "two.htm",
+                    nowhere = Home() + "nowhere.htm", refused = "http://127.0.0.1:1/x.htm";
+  WriteFile(one, "<title>一</title><p>one");
+  WriteFile(two, "<title>二</title><a href=\"one.htm\" target=\"_blank\">新窗口</a>");
+  CWnd other;
+  ASSERT_TRUE(other.CreateControl(CLSID_WebBrowser, nullptr, WS_VISIBLE, CRect(0, 0, 100, 100), &host, 8));
+  IDispatch* otherDisp = nullptr;
+  ASSERT_EQ(other.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&otherDisp), S_OK);
+
+  // What a page brings once it is in; an error comes after the download begins.
+  auto in = [](const std::string& url, const std::string& title, bool forward, bool back, int error = 0) {
+    std::vector<std::string> e{"begin"};
+    if (error) e.push_back("error " + std::to_string(error));
+    for (std::string s : {"navigated " + url, std::string("command 1 ") + (forward ? "on" : "off"),
+                          std::string("command 2 ") + (back ? "on" : "off"), "title " + title, std::string("end"), std::string("document")})
+      e.push_back(s);
+    return e;
   };
-  for (const auto& c : cases) {
+  auto with = [](std::vector<std::string> head, const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  auto back = [&] {
+    EXPECT_EQ(wb->GoBack(), S_OK);
+    Wait();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> want;
+    std::string url;  // where the view is afterwards
+  } steps[] = {
+      {"file", [&] { Go(one); }, with({"before " + one}, in(one, "一", false, false)), one},
+      {"web", [&] { Go(web); }, with({"before " + web}, in(web, "中", false, true)), web},
+      {"404", [&] { Go(missing); }, with({"before " + missing}, in(missing, missing, false, true, 404)), missing},
+      // Nobody listening: no HTTP status, the Internet API's "cannot be reached".
+      {"unreachable", [&] { Go(refused); },
+       with({"before " + refused}, in(refused, "Cannot be shown", false, true, (int)0x800C0005)), refused},
+      {"missing file", [&] { Go(nowhere); },
+       with({"before " + nowhere}, in(nowhere, "Page not found", false, true, 404)), nowhere},
+      {"cancel",
+       [&] {
+         host.cancelNext = TRUE;
+         Go(web);
+         host.cancelNext = FALSE;
+       },
+       {"before " + web}, nowhere},
+      {"back", back, with({"before " + refused}, in(refused, "Cannot be shown", true, true, (int)0x800C0005)),
+       refused},
+      {"back again", back, with({"before " + missing}, in(missing, missing, true, true, 404)), missing},
+      {"forward",
+       [&] {
+         EXPECT_EQ(wb->GoForward(), S_OK);
+         Wait();
+       },
+       with({"before " + refused}, in(refused, "Cannot be shown", true, true, (int)0x800C0005)), refused},
+      {"a page with a link to a new window", [&] { Go(two); }, with({"before " + two}, in(two, "二", false, true)),
+       two},
+      {"new window opened here", [&] { Click(14, 14); },
+       with({"new window", "before " + one}, in(one, "一", false, true)), one},
+      {"new window cancelled",
+       [&] {
+         back();
+         events.clear();
+         host.cancelNewWindow = TRUE;
+         Click(14, 14);
+         host.cancelNewWindow = FALSE;
+       },
+       {"new window"}, two},
+      {"new window in the owner's browser",
+       [&] {
+         host.newWindow = otherDisp;
+         Click(14, 14);
+         host.newWindow = nullptr;
+         IWebBrowser2* o = nullptr;
+         ASSERT_EQ(otherDisp->QueryInterface(IID_IWebBrowser2, (void**)&o), S_OK);
+         ASSERT_TRUE(kr::test::PumpUntil([&] {
+           VARIANT_BOOL busy = VARIANT_TRUE;
+           o->get_Busy(&busy);
+           return !busy;
+         }));
+         BSTR u = nullptr;
+         o->get_LocationURL(&u);
+         EXPECT_EQ(std::string(kr::afx::TextFromBstr(u)), one);
+         SysFreeString(u);
+         o->Release();
+       },
+       {"new window"}, two},
+      {"stop",
+       [&] {
+         BSTR b = kr::afx::BstrFromText(slow.c_str());
+         EXPECT_EQ(wb->Navigate(b, nullptr, nullptr, nullptr, nullptr), S_OK);
+         SysFreeString(b);
+         READYSTATE rs = READYSTATE_COMPLETE;
+         wb->get_ReadyState(&rs);
+         EXPECT_TRUE(Busy());
+         EXPECT_EQ(rs, READYSTATE_LOADING);
+         EXPECT_EQ(wb->Stop(), S_OK);
+         wb->get_ReadyState(&rs);
+         EXPECT_FALSE(Busy());
+         EXPECT_EQ(rs, READYSTATE_COMPLETE);
+         server.Release();
+       },
+       {"before " + slow}, two},
+      {"after a stop the next page", [&] { Go(one); }, with({"before " + one}, in(one, "一", false, true)), one},
+      {"refresh",
+       [&] {
+         EXPECT_EQ(wb->Refresh(), S_OK);
+         EXPECT_TRUE(Busy());
+         Wait();
+       },
+       {"begin", "end"}, one},
+      {"another scheme", [&] { Go("zxsite:open?600000"); }, {"before zxsite:open?600000"}, one},
+  };
+  for (auto& step : steps) {
     events.clear();
-    ASSERT_EQ(Go(c.url), S_OK);
-    EXPECT_EQ(events, c.want) << c.url;
+    step.act();
+    EXPECT_EQ(events, step.want) << step.what;
+    EXPECT_EQ(Url(), step.url) << step.what;
+    EXPECT_FALSE(Busy()) << step.what;
   }
-  host.cancelNext = TRUE;
-  events.clear();
-  ASSERT_EQ(Go(server.url() + "/page.htm"), S_OK);
-  EXPECT_EQ(events, std::vector<std::string>{"before " + server.url() + "/page.htm"});
-  EXPECT_EQ(Url(), Home() + "nowhere.htm");
-  // Other schemes reach BeforeNavigate2 and the owner, and stop there when it cancels.
-  events.clear();
-  ASSERT_EQ(Go("zxsite:open?600000"), S_OK);
-  EXPECT_EQ(events.size(), 1u);
+  otherDisp->Release();
+  other.DestroyWindow();
 }
 
 }  // namespace
@@ -399,6 +527,7 @@ TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
   ::SetWindowTextA(f[3], "看好");
   events.clear();
   ::SendMessageA(browser.m_hWnd, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)f[4]);
+  Wait();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0], "before " + server.url() + "/echo");
   const std::string body = "code=600036&kind=F10&all=on&cat=2&note=%BF%B4%BA%C3&go=%B2%E9%D1%AF";
@@ -417,9 +546,225 @@ TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
   ::SetWindowTextA(f[5], "浦发 银行");
   events.clear();
   ::SendMessageA(browser.m_hWnd, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)f[6]);
+  Wait();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0], "before " + server.url() + "/echo?q=%C6%D6%B7%A2+%D2%F8%D0%D0");
   EXPECT_TRUE(host.lastPost.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string Clipboard() {
+  std::string s;
+  if (!::OpenClipboard(nullptr)) return s;
+  if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(::GlobalLock(h))) s = p;
+    ::GlobalUnlock(h);
+  }
+  ::CloseClipboard();
+  return s;
+}
+
+// A drag selects from the character boundary nearest the press to the one nearest the
+// release; copy puts it on the clipboard, select all takes the page's whole text.
+TEST_F(HtmlViewPage, DraggingSelectsAndCopyAndSelectAllFillTheClipboard) {
+  WriteFile(Home() + "sel.htm",
+            "<body style=\"margin:8px\"><p style=\"margin:0\">ABCDEFGH</p>"
+            "<table><tr><td>浦发银行<td>600000</table>");
+  ASSERT_EQ(Go(Home() + "sel.htm"), S_OK);
+  // Where the characters lie, measured the way the view measures them.
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HFONT font = ::CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  HGDIOBJ old = ::SelectObject(dc, font);
+  auto edge = [&](int chars) {
+    SIZE sz{};
+    ::GetTextExtentPoint32A(dc, "ABCDEFGH", chars, &sz);
+    return 8 + (int)sz.cx;
+  };
+  int c = edge(2), f = edge(5), end = edge(8);
+  ::SelectObject(dc, old);
+  ::DeleteObject(font);
+  ::DeleteDC(dc);
+
+  EXPECT_EQ(wb->ExecWB(OLECMDID_COPY, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr), S_OK);  // nothing selected
+  OLECMDF state{};
+  wb->QueryStatusWB(OLECMDID_COPY, &state);
+  EXPECT_EQ(state, OLECMDF_SUPPORTED);
+  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c + 1, 12));
+  browser.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(f - 1, 14));
+  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(f - 1, 14));
+  wb->QueryStatusWB(OLECMDID_COPY, &state);
+  EXPECT_EQ(state, OLECMDF_SUPPORTED | OLECMDF_ENABLED);
+  ASSERT_EQ(wb->ExecWB(OLECMDID_COPY, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr), S_OK);
+  EXPECT_EQ(Clipboard(), "CDE");
+  // The selection shows navy where it is, white paper where it is not.
+  EXPECT_EQ(Pixel(c + 1, 9), RGB(0, 0, 128));
+  EXPECT_EQ(Pixel(end + 4, 9), RGB(255, 255, 255));
+  Capture("selection");
+
+  // Ctrl+A and Ctrl+C as the keyboard gives them.
+  {
+    kr::test::HeldKeys ctrl{VK_CONTROL};
+    browser.SendMessage(WM_KEYDOWN, 'A', 0);
+    browser.SendMessage(WM_KEYDOWN, 'C', 0);
+  }
+  EXPECT_EQ(Clipboard(), "ABCDEFGH\n浦发银行\t600000");
+  // A press somewhere else starts again with nothing selected.
+  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 300));
+  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
+  wb->QueryStatusWB(OLECMDID_COPY, &state);
+  EXPECT_EQ(state, OLECMDF_SUPPORTED);
+}
+
+}  // namespace
+
+namespace {
+
+kr::web::WebDocument* DocumentOf(IWebBrowser2* wb) {
+  IDispatch* d = nullptr;
+  if (wb->get_Document(&d) != S_OK || !d) return nullptr;
+  kr::web::WebDocument* doc = kr::web::DocumentOf(d);
+  d->Release();
+  return doc;
+}
+
+// The tree behind get_Document: nodes, attributes, texts, boxes where the page draws them,
+// the element at a point, the selection in its texts; a change lays out and repaints.
+TEST_F(HtmlViewPage, TheDocumentTreeKnowsItsBoxesAndAChangeLaysOutAgain) {
+  WriteFile(Home() + "k.bmp", RedBmp(4, 4));
+  WriteFile(Home() + "tree.htm",
+            "<html><head><title>树</title></head><body style=\"margin:8px\">"
+            "<p style=\"margin:0\">浦发 <b>银行</b></p>"
+            "<table border=1 cellspacing=0><tr><td bgcolor=\"#00C000\" width=100 height=30>600000</td>"
+            "<td>10.5</td></tr></table><img src=k.bmp width=40 height=20><img src=none.png alt=无图></body></html>");
+  ASSERT_EQ(Go(Home() + "tree.htm"), S_OK);
+  kr::web::WebDocument* doc = DocumentOf(wb);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Title(), "树");
+  kr::web::Node root = doc->Root();
+  EXPECT_EQ(root.Tag(), "html");
+  ASSERT_EQ(root.ChildCount(), 2);
+  EXPECT_EQ(root.Child(1).Tag(), "body");
+  EXPECT_EQ(root.Child(1).Parent(), root);
+
+  std::vector<kr::web::Node> td = doc->ElementsByTag("TD");
+  ASSERT_EQ(td.size(), 2u);
+  EXPECT_EQ(td[0].Text(), "600000");
+  EXPECT_EQ(td[0].Attribute("BGCOLOR"), "#00C000");
+  EXPECT_TRUE(td[0].HasAttribute("height"));
+  EXPECT_FALSE(td[0].HasAttribute("nowrap"));
+  EXPECT_EQ(td[0].Attributes().size(), 3u);
+  kr::web::PageRect cell = td[0].Box();
+  EXPECT_GE(cell.right - cell.left, 100);
+  EXPECT_GE(cell.bottom - cell.top, 30);
+  int cx = (cell.left + cell.right) / 2, cy = cell.top + 4;
+  EXPECT_EQ(Pixel(cx, cy), RGB(0, 0xC0, 0));
+  EXPECT_EQ(doc->ElementAt(cx, cy), td[0]);
+
+  // A paragraph's text and bold words, side by side on its line.
+  kr::web::Node p = doc->ElementsByTag("p")[0];
+  ASSERT_EQ(p.ChildCount(), 2);
+  kr::web::Node words = p.Child(0), bold = p.Child(1);
+  EXPECT_TRUE(words.IsText());
+  EXPECT_EQ(words.Text(), "浦发 ");
+  EXPECT_EQ(bold.Text(), "银行");
+  EXPECT_EQ(words.Box().top, 8);
+  EXPECT_EQ(words.Box().left, 8);
+  EXPECT_GE(bold.Box().left, words.Box().right - 1);
+  EXPECT_EQ(bold.Box().top, words.Box().top);
+  std::vector<kr::web::Node> img = doc->ElementsByTag("img");
+  ASSERT_EQ(img.size(), 2u);
+  EXPECT_EQ(img[0].Box().right - img[0].Box().left, 40);
+  EXPECT_EQ(img[0].Box().bottom - img[0].Box().top, 20);
+  EXPECT_FALSE(img[1].Box().Empty()) << "the alternative text stands for the picture";
+
+  // A drag over the paragraph: the selection from its first text to the end of the bold.
+  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 12));
+  browser.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bold.Box().right + 5, 12));
+  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(bold.Box().right + 5, 12));
+  kr::web::PageSelection sel = doc->Selection();
+  EXPECT_EQ(sel.text, "浦发 银行");
+  EXPECT_EQ(sel.start, words);
+  EXPECT_EQ(sel.startOffset, 0);
+  EXPECT_EQ(sel.end, bold.Child(0));
+  EXPECT_EQ(sel.endOffset, 4);
+
+  // Changes: a colour and a text, laid out and drawn again.
+  int layouts = doc->Layouts();
+  td[0].SetAttribute("bgcolor", "#FF0000");
+  td[1].SetText("11.20");
+  EXPECT_GT(doc->Layouts(), layouts);
+  EXPECT_EQ(Pixel(cx, cy), RGB(0xFF, 0, 0));
+  EXPECT_EQ(td[1].Text(), "11.20");
+  EXPECT_NE(kr::web::ShownText(browser.m_hWnd).find("600000\t11.20"), std::string::npos);
+  EXPECT_FALSE(td[1].Box().Empty());
+  Capture("tree_changed");
+}
+
+// A web picture comes in after the page: the page is laid out once more for it; one that
+// cannot be had leaves its alternative text. The page's script changes nothing.
+TEST_F(HtmlViewPage, AWebPictureThatComesLateLaysThePageOutOnceMore) {
+  kr::test::LoopbackHttpServer server;
+  server.Route("/late.htm", [](int fd, const kr::test::HttpRequestSeen&) {
+    kr::test::LoopbackHttpServer::Send(
+        fd, kr::test::LoopbackHttpServer::Reply(
+                200,
+                "<title>迟</title><script>document.title='changed';document.write('x')</script>"
+                "<body style=\"margin:0\"><p style=\"margin:0\"><img src=\"/k.bmp\"></p><p style=\"margin:0\">下文"
+                "<img src=\"/gone.bmp\" alt=\"没有\"></p>",
+                "Content-Type: text/html; charset=gbk\r\n"));
+  });
+  server.Route("/k.bmp", [&server](int fd, const kr::test::HttpRequestSeen&) {
+    server.WaitForRelease();
+    kr::test::LoopbackHttpServer::Send(fd, kr::test::LoopbackHttpServer::Reply(200, RedBmp(30, 20)));
+  });
+  ASSERT_EQ(Go(server.url() + "/late.htm"), S_OK);
+  EXPECT_EQ(Title(), "迟");
+  kr::web::WebDocument* doc = DocumentOf(wb);
+  ASSERT_NE(doc, nullptr);
+  // The missing one first: its words come instead.
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return kr::web::ShownText(browser.m_hWnd).find("没有") != std::string::npos; }));
+  browser.UpdateWindow();
+  std::vector<kr::web::Node> img = doc->ElementsByTag("img");
+  ASSERT_EQ(img.size(), 2u);
+  EXPECT_EQ(img[0].Box().bottom - img[0].Box().top, 0) << "not in yet";
+  int layouts = doc->Layouts();
+  server.Release();
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return doc->Layouts() > layouts; }));
+  EXPECT_EQ(doc->Layouts(), layouts + 1);
+  EXPECT_EQ(img[0].Box().right - img[0].Box().left, 30);
+  EXPECT_EQ(img[0].Box().bottom - img[0].Box().top, 20);
+  EXPECT_EQ(Pixel(15, 10), RGB(255, 0, 0));
+  EXPECT_GE(doc->ElementsByTag("p")[1].Box().top, 20);
+  EXPECT_EQ(Title(), "迟");
+  EXPECT_EQ(kr::web::ShownText(browser.m_hWnd).find("changed"), std::string::npos);
+  Capture("late_picture");
+}
+
+}  // namespace
+
+namespace {
+
+// Printing lays the page out for the paper and cuts it into pages; the window's own
+// layout comes back afterwards.
+TEST_F(HtmlViewPage, PrintingLaysThePageOutForThePaper) {
+  std::string page = "<title>打印</title><table border=1>";
+  for (int i = 0; i < 300; ++i) page += "<tr><td>" + std::to_string(i) + "</td><td>每股收益</td></tr>";
+  WriteFile(Home() + "print.htm", page + "</table>");
+  ASSERT_EQ(Go(Home() + "print.htm"), S_OK);
+  SCROLLINFO before{sizeof before, SIF_ALL};
+  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &before);
+  std::string last = kr::web::LastPrintedFile();
+  ASSERT_EQ(wb->ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr), S_OK);
+  std::string pdf = kr::web::LastPrintedFile();
+  ASSERT_NE(pdf, last);
+  EXPECT_GT(kr::test::PdfPageCount(pdf), 1);
+  browser.UpdateWindow();
+  SCROLLINFO after{sizeof after, SIF_ALL};
+  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &after);
+  EXPECT_EQ(after.nMax, before.nMax);
 }
 
 }  // namespace

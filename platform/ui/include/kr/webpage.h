@@ -66,6 +66,8 @@ using HttpFetcher = std::function<bool(const std::string& url, std::string* body
 void SetHttpFetcher(HttpFetcher fetcher);
 }  // namespace kr::web
 
+struct IUnknown;
+
 // The page engine of the browser control. Without one the control shows pages through the
 // readable-text model above; the HTML library installs its own (kr/html_view.h), and the
 // control then hands it every page it loads. Device contexts are passed as void* to keep
@@ -90,19 +92,38 @@ class Engine {
   // The page's title and its text, in the multibyte code page.
   virtual std::string Title() = 0;
   virtual std::string Text() = 0;
-  // Fetches an http(s) address (a POST when `post` is not empty): false when nothing came
-  // back; *status is the HTTP status.
-  virtual bool Fetch(const std::string& url, const std::string& post, std::string* bytes, std::string* contentType,
-                     int* status) = 0;
+  // How the engine fetches an http(s) address (a POST when `post` is not empty): false when
+  // nothing came back; *status is the HTTP status. The control calls it on a worker thread,
+  // so it touches nothing of the engine, which may be gone by the time it returns.
+  using FetchFn = bool (*)(const std::string& url, const std::string& post, std::string* bytes,
+                           std::string* contentType, int* status);
+  virtual FetchFn Fetcher() const = 0;
   // The page's form fields as child windows of the control (`parent`, an HWND) on their
   // boxes, the page scrolled by scrollY. Called after every layout and scroll.
   virtual void PlaceControls(void* parent, int scrollY) = 0;
   // A field's button (an HWND) was pressed: true with the address and the body (POST;
   // empty for GET) its form sends.
   virtual bool Submit(void* button, std::string* url, std::string* post) = 0;
-  // Set by the engine when a picture came in late and the page needs laying out again.
+  // The selection, in page coordinates: a press starts it (nothing selected), a drag
+  // extends it (true when what is selected changed); SelectAll takes the whole page.
+  virtual void SelectFrom(int x, int y) = 0;
+  virtual bool SelectTo(int x, int y) = 0;
+  virtual void SelectAll() = 0;
+  // The selected text in the multibyte code page, "" for none.
+  virtual std::string SelectedText() = 0;
+  // Something the engine waited for came in (a web picture): posted to the control's
+  // window as kEngineNotice, handled on its thread; the engine sets needsLayout when the
+  // page has to be laid out again.
+  static constexpr unsigned kEngineNotice = 0x8000 + 0x3A2;  // WM_APP + 0x3A2
+  virtual void Notice() {}
+  // The window the page is shown in (an HWND), so a change of the page repaints it.
+  void* window = nullptr;
+  // Set by the engine when the page needs laying out again (a picture came in late, the
+  // document was changed); the control lays it out before its next paint.
   bool needsLayout = false;
 };
+// The engine behind a browser control's document (get_Document), or null.
+Engine* EngineOfDocument(IUnknown* document);
 using EngineMaker = Engine* (*)();
 void SetEngineMaker(EngineMaker maker);
 }  // namespace kr::web

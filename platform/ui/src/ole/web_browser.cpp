@@ -1,13 +1,18 @@
-// The web browser stand-in: a child window that shows pages as readable text, keeps a
-// history, sends the browser's events to its CWnd's event sink map (then its parent's),
-// and prints the page through the default printer.
+// The web browser control: a child window that shows pages through the page engine a
+// library installs (else as readable text), keeps a history and the selection, sends the
+// browser's events to its CWnd's event sink map (then its parent's), and prints the page
+// through the default printer.
 //
-// Navigation completes before Navigate returns; events come in the order a browser sends
-// them for one page: BeforeNavigate2, DownloadBegin, NavigateComplete2, CommandStateChange
-// (forward, then back), TitleChange, DownloadComplete, DocumentComplete.
+// BeforeNavigate2 comes before Navigate returns. With a page engine the page is then
+// fetched on a worker and the rest comes on the window's thread when it is in:
+// DownloadBegin, NavigateComplete2, CommandStateChange (forward, then back), TitleChange,
+// DownloadComplete, DocumentComplete. The readable-text stand-in completes at once.
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +30,10 @@ namespace kr::ole {
 namespace {
 
 const char kBrowserClass[] = "KrWebBrowser";
+// Posted by a fetch's worker when its page is in; wParam is the fetch's serial number.
+const UINT kPageIn = WM_APP + 0x3A1;
+// NavigateError's status when a web address cannot be reached at all (no HTTP status).
+const LONG kCannotReach = (LONG)0x800C0005;
 thread_local std::string t_lastPrinted;
 web::EngineMaker g_engineMaker = nullptr;
 
@@ -160,6 +169,36 @@ bool IsWebAddress(const std::string& url) {
   return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
+// One page on its way in. The worker fills the answer and sets `done`; the window's thread
+// reads it only after that.
+struct Fetch {
+  int serial = 0;
+  std::string url, post;
+  bool fresh = false;   // a new history entry
+  int index = -1;       // else the history entry it goes to, or -1 (a refresh)
+  bool refresh = false;
+  std::string bytes, type;
+  int status = 200;
+  bool loaded = false;
+  std::atomic<bool> done{false};
+};
+
+void RunFetch(web::Engine::FetchFn fetch, Fetch* f) {
+  if (IsWebAddress(f->url)) {
+    if (fetch && fetch(f->url, f->post, &f->bytes, &f->type, &f->status)) {
+      f->loaded = f->status < 400;
+      return;
+    }
+    f->status = f->status ? f->status : (int)kCannotReach;
+    f->bytes = MessageHtml("Cannot be shown", "This page cannot be reached: " + f->url);
+    f->type.clear();
+    f->loaded = false;
+    return;
+  }
+  f->bytes = LoadSource(f->url, &f->status);
+  f->loaded = f->status < 400;
+}
+
 // Schemes the view loads itself; any other only reaches BeforeNavigate2, where the
 // program's own schemes find their owners.
 bool ForeignScheme(const std::string& url) {
@@ -172,6 +211,7 @@ bool ForeignScheme(const std::string& url) {
 }
 
 class WebBrowser;
+DWORD CommandStateOf(WebBrowser* b, DWORD cmd);
 
 // The document of the current page: it only executes commands (printing).
 class Document final : public RefCounted<IDispatch>, public IOleCommandTarget {
@@ -185,11 +225,12 @@ class Document final : public RefCounted<IDispatch>, public IOleCommandTarget {
   }
   HRESULT QueryStatus(const GUID* group, ULONG n, ULONG* flags) override {
     if (group || !flags) return E_INVALIDARG;
-    for (ULONG i = 0; i < n; ++i) flags[i] = OLECMDF_SUPPORTED | OLECMDF_ENABLED;
+    for (ULONG i = 0; i < n; ++i) flags[i] = browser_ ? CommandStateOf(browser_, flags[i]) : 0;
     return S_OK;
   }
   HRESULT Exec(const GUID* group, DWORD cmd, DWORD, VARIANT*, VARIANT*) override;
   void Detach() { browser_ = nullptr; }
+  WebBrowser* browser() const { return browser_; }
 
  private:
   WebBrowser* browser_;
@@ -255,7 +296,12 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   }
   HRESULT Refresh() override { return Reload(); }
   HRESULT Refresh2(VARIANT*) override { return Reload(); }
-  HRESULT Stop() override { return S_OK; }
+  // The page on its way in is dropped; the one shown stays.
+  HRESULT Stop() override {
+    pending_.reset();
+    busy_ = false;
+    return S_OK;
+  }
   HRESULT Quit() override { return S_OK; }
 
   // ---- automation objects: only the document is one ----
@@ -282,7 +328,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   HRESULT put_Height(LONG v) override { return Move(3, v); }
   HRESULT get_LocationName(BSTR* s) override { return Text(s, Title().empty() ? url_ : Title()); }
   HRESULT get_LocationURL(BSTR* s) override { return Text(s, url_); }
-  HRESULT get_Busy(VARIANT_BOOL* b) override { return Bool(b, false); }
+  HRESULT get_Busy(VARIANT_BOOL* b) override { return Bool(b, busy_); }
   HRESULT get_Name(BSTR* s) override { return Text(s, "Web Browser"); }
   HRESULT get_FullName(BSTR* s) override {
     char path[MAX_PATH] = "";
@@ -301,7 +347,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   }
   HRESULT get_ReadyState(READYSTATE* r) override {
     if (!r) return E_POINTER;
-    *r = doc_ ? READYSTATE_COMPLETE : READYSTATE_UNINITIALIZED;
+    *r = busy_ ? READYSTATE_LOADING : doc_ ? READYSTATE_COMPLETE : READYSTATE_UNINITIALIZED;
     return S_OK;
   }
   HRESULT get_Offline(VARIANT_BOOL* b) override { return Bool(b, offline_); }
@@ -332,25 +378,49 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   // ---- commands ----
   HRESULT QueryStatusWB(OLECMDID cmd, OLECMDF* f) override {
     if (!f) return E_POINTER;
-    bool known = cmd == OLECMDID_PRINT || cmd == OLECMDID_REFRESH || cmd == OLECMDID_STOP;
-    *f = (OLECMDF)(known ? (OLECMDF_SUPPORTED | (cmd != OLECMDID_PRINT || doc_ ? OLECMDF_ENABLED : 0)) : 0);
+    *f = (OLECMDF)CommandState(cmd);
     return S_OK;
   }
-  HRESULT ExecWB(OLECMDID cmd, OLECMDEXECOPT, VARIANT*, VARIANT*) override {
+  HRESULT ExecWB(OLECMDID cmd, OLECMDEXECOPT, VARIANT*, VARIANT*) override { return Exec(cmd); }
+  DWORD CommandState(DWORD cmd) {
+    switch (cmd) {
+      case OLECMDID_PRINT: return OLECMDF_SUPPORTED | (doc_ ? OLECMDF_ENABLED : 0);
+      case OLECMDID_REFRESH:
+      case OLECMDID_STOP: return OLECMDF_SUPPORTED | OLECMDF_ENABLED;
+      case OLECMDID_SELECTALL: return engine_ ? OLECMDF_SUPPORTED | (doc_ ? OLECMDF_ENABLED : 0) : 0;
+      case OLECMDID_COPY:
+        return engine_ ? OLECMDF_SUPPORTED | (!engine_->SelectedText().empty() ? OLECMDF_ENABLED : 0) : 0;
+      default: return 0;
+    }
+  }
+  HRESULT Exec(DWORD cmd) {
     switch (cmd) {
       case OLECMDID_PRINT: return doc_ ? Print() : E_FAIL;
       case OLECMDID_REFRESH: return Reload();
-      case OLECMDID_STOP: return S_OK;
+      case OLECMDID_STOP: return Stop();
+      case OLECMDID_SELECTALL:
+        if (!engine_ || !doc_) return E_FAIL;
+        engine_->SelectAll();
+        if (hwnd) ::InvalidateRect(hwnd, nullptr, FALSE);
+        return S_OK;
+      case OLECMDID_COPY: return engine_ ? Copy() : E_NOTIMPL;
       default: return E_NOTIMPL;
     }
   }
+  HRESULT Copy();
+  web::Engine* engine() const { return engine_; }
 
   HRESULT Print();
   void Paint(HDC dc, const RECT& dirty);
   void Relayout();
   void Scroll(int to);
   std::string LinkAt(int x, int y) const;
-  HRESULT NavigateTo(const std::string& url, bool fresh, const std::string& post = std::string());
+  std::string TargetAt(int x, int y) const;
+  HRESULT NavigateTo(const std::string& url, bool fresh, const std::string& post = std::string(), int index = -1);
+  void Arrive(int serial);
+  void StartSelection(int x, int y);
+  void DragSelection(int x, int y);
+  bool selecting = false;
   std::string ShownText() const { return engine_ ? engine_->Text() : page_.PlainText(); }
   std::string Title() const { return engine_ ? engine_->Title() : page_.title; }
   void Hover(int x, int y);
@@ -359,9 +429,9 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
     if (engine_ && engine_->Submit(button, &url, &post)) NavigateTo(url, true, post);
   }
 
-  void FollowLink(const std::string& link);
+  void FollowLink(const std::string& link, const std::string& target = std::string());
 
-  std::string pressedLink;
+  std::string pressedLink, pressedTarget;
   std::string hoverLink;
 
  private:
@@ -407,41 +477,53 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
     return S_OK;
   }
   HRESULT Go(int index) {
+    // With an engine the history moves when the page is in.
+    if (engine_) return NavigateTo(history_[(size_t)index], false, std::string(), index);
     int old = index_;
     index_ = index;
     HRESULT hr = NavigateTo(history_[(size_t)index], false);
     if (hr != S_OK) index_ = old;
     return hr;
   }
+  // A refresh fetches the page again without a navigation's events (only the download's).
   HRESULT Reload() {
     if (url_.empty()) return S_OK;
-    int status = 0;
-    if (engine_) Load(url_, std::string(), &status);
-    else page_ = LoadPage(url_);
+    if (engine_) {
+      StartFetch(url_, std::string(), false, -1, true);
+      return S_OK;
+    }
+    page_ = LoadPage(url_);
     Relayout();
     if (hwnd) ::InvalidateRect(hwnd, nullptr, FALSE);
     return S_OK;
   }
-  // Hands the engine the page at `url`; false when nothing could be fetched.
-  bool Load(const std::string& url, const std::string& post, int* status) {
-    if (IsWebAddress(url)) {
-      std::string bytes, type;
-      if (!engine_->Fetch(url, post, &bytes, &type, status)) {
-        *status = *status ? *status : 0;
-        engine_->Load(MessageHtml("Cannot be shown", "This page cannot be reached: " + url), "", url);
-        return false;
-      }
-      engine_->Load(bytes, type, url);
-      return *status < 400;
-    }
-    engine_->Load(LoadSource(url, status), "", url);
-    return *status < 400;
+  // The page at `url` is fetched on a worker; what it brings arrives as kPageIn.
+  void StartFetch(const std::string& url, const std::string& post, bool fresh, int index, bool refresh) {
+    auto f = std::make_shared<Fetch>();
+    f->serial = ++serial_;
+    f->url = url;
+    f->post = post;
+    f->fresh = fresh;
+    f->index = index;
+    f->refresh = refresh;
+    pending_ = f;
+    busy_ = true;
+    HWND h = hwnd;
+    web::Engine::FetchFn fetch = engine_->Fetcher();
+    std::thread([f, h, fetch] {
+      RunFetch(fetch, f.get());
+      f->done.store(true, std::memory_order_release);
+      ::PostMessageA(h, kPageIn, (WPARAM)f->serial, 0);
+    }).detach();
   }
   // Arguments are given first to last; automation wants them last first.
   void Fire(DISPID id, std::vector<VARIANT> args);
 
   std::vector<std::string> history_;
   int index_ = -1;
+  std::shared_ptr<Fetch> pending_;
+  int serial_ = 0;
+  bool busy_ = false;
   std::string url_;
   web::Page page_;
   web::Engine* engine_ = nullptr;
@@ -465,8 +547,7 @@ HRESULT Document::QueryInterface(const GUID& riid, void** ppv) {
 HRESULT Document::Exec(const GUID* group, DWORD cmd, DWORD, VARIANT*, VARIANT*) {
   if (group) return E_NOTIMPL;
   if (!browser_) return E_UNEXPECTED;
-  if (cmd == OLECMDID_PRINT) return browser_->Print();
-  return E_NOTIMPL;
+  return browser_->Exec(cmd);
 }
 
 void WebBrowser::Fire(DISPID id, std::vector<VARIANT> args) {
@@ -480,14 +561,45 @@ void WebBrowser::Fire(DISPID id, std::vector<VARIANT> args) {
   if (owner) kr::afx::FireEvent(owner, this->id, id, &p);
 }
 
-void WebBrowser::FollowLink(const std::string& link) {
+void WebBrowser::FollowLink(const std::string& link, const std::string& target) {
   if (link.empty()) return;
   if (link[0] == '#') {
     int top = engine_ ? engine_->AnchorTop(link.substr(1)) : -1;
     if (top >= 0) Scroll(top);
     return;
   }
-  NavigateTo(engine_ ? link : web::ResolveUrl(url_, link), true);
+  std::string url = engine_ ? link : web::ResolveUrl(url_, link);
+  bool self = target.empty() || StartsWithNoCase(target, "_self") || StartsWithNoCase(target, "_top") ||
+              StartsWithNoCase(target, "_parent");
+  if (!self) {
+    // Another window: its owner may cancel it or give a browser of its own to open it in;
+    // else the page opens here.
+    IDispatch* other = nullptr;
+    VARIANT vDisp, vCancel;
+    VariantInit(&vDisp);
+    VariantInit(&vCancel);
+    vDisp.vt = VT_BYREF | VT_DISPATCH;
+    vDisp.ppdispVal = &other;
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    vCancel.vt = VT_BYREF | VT_BOOL;
+    vCancel.pboolVal = &cancel;
+    AddRef();
+    Fire(DISPID_NEWWINDOW2, {vDisp, vCancel});
+    bool stop = cancel != VARIANT_FALSE || !hwnd;
+    IWebBrowser2* there = nullptr;
+    if (!stop && other && other != static_cast<IDispatch*>(this) &&
+        other->QueryInterface(IID_IWebBrowser2, (void**)&there) == S_OK && there) {
+      BSTR b = ToBstr(url);
+      there->Navigate(b, nullptr, nullptr, nullptr, nullptr);
+      SysFreeString(b);
+      there->Release();
+      stop = true;
+    }
+    if (other) other->Release();
+    Release();
+    if (stop) return;
+  }
+  NavigateTo(url, true);
 }
 
 void WebBrowser::Hover(int x, int y) {
@@ -502,7 +614,7 @@ void WebBrowser::Hover(int x, int y) {
   VariantClear(&text);
 }
 
-HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh, const std::string& post) {
+HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh, const std::string& post, int index) {
   std::string url = urlIn;
   while (!url.empty() && (url.back() == ' ' || url.back() == '\t')) url.pop_back();
   size_t lead = url.find_first_not_of(" \t");
@@ -543,12 +655,13 @@ HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh, const std::
   Fire(DISPID_BEFORENAVIGATE2, {vDisp, pUrl, pFlags, pFrame, pPost, pHeaders, vCancel});
   if (cancel != VARIANT_FALSE || !hwnd || (engine_ && ForeignScheme(url))) {
     hr = fresh ? S_OK : E_ABORT;
+  } else if (engine_) {
+    StartFetch(url, post, fresh, index, false);
   } else {
     Fire(DISPID_DOWNLOADBEGIN, {});
     int status = 200;
     bool loaded = true;
-    if (engine_) loaded = Load(url, post, &status);
-    else page_ = LoadPage(url);
+    page_ = LoadPage(url);
     url_ = url;
     if (fresh) {
       history_.resize((size_t)(index_ + 1));
@@ -596,6 +709,116 @@ HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh, const std::
   VariantClear(&vHeaders);
   Release();
   return hr;
+}
+
+// The page a fetch brought, on the window's thread: shown, with the rest of a navigation's
+// events (a refresh only has the download's).
+void WebBrowser::Arrive(int serial) {
+  std::shared_ptr<Fetch> f = pending_;
+  if (!f || f->serial != serial || !f->done.load(std::memory_order_acquire)) return;
+  pending_.reset();
+  AddRef();  // a handler may destroy the window on the way
+  selecting = false;
+  Fire(DISPID_DOWNLOADBEGIN, {});
+  engine_->window = hwnd;  // told when the page's web pictures are in
+  engine_->Load(f->bytes, f->type, f->url);
+  if (f->refresh) {
+    Relayout();
+    busy_ = false;
+    Fire(DISPID_DOWNLOADCOMPLETE, {});
+    if (hwnd) ::InvalidateRect(hwnd, nullptr, FALSE);
+    Release();
+    return;
+  }
+  url_ = f->url;
+  if (f->fresh) {
+    history_.resize((size_t)(index_ + 1));
+    history_.push_back(f->url);
+    index_ = (int)history_.size() - 1;
+  } else if (f->index >= 0 && f->index < (int)history_.size()) {
+    index_ = f->index;
+  }
+  if (!doc_) doc_ = new Document(this);
+  scroll_ = 0;
+  Relayout();
+
+  VARIANT vUrl, vFrame, pUrl, pFrame, vDisp;
+  for (VARIANT* v : {&vUrl, &vFrame, &pUrl, &pFrame, &vDisp}) VariantInit(v);
+  vUrl.vt = VT_BSTR;
+  vUrl.bstrVal = ToBstr(f->url);
+  pUrl.vt = pFrame.vt = VT_BYREF | VT_VARIANT;
+  pUrl.pvarVal = &vUrl;
+  pFrame.pvarVal = &vFrame;
+  vDisp.vt = VT_DISPATCH;
+  vDisp.pdispVal = static_cast<IDispatch*>(this);
+  if (!f->loaded) {
+    VARIANT vStatus, vErrCancel;
+    VariantInit(&vStatus);
+    VariantInit(&vErrCancel);
+    vStatus.vt = VT_I4;
+    vStatus.lVal = f->status;
+    VARIANT_BOOL errCancel = VARIANT_FALSE;
+    vErrCancel.vt = VT_BYREF | VT_BOOL;
+    vErrCancel.pboolVal = &errCancel;
+    Fire(DISPID_NAVIGATEERROR, {vDisp, pUrl, pFrame, vStatus, vErrCancel});
+  }
+  Fire(DISPID_NAVIGATECOMPLETE2, {vDisp, pUrl});
+  VARIANT cmd, on;
+  VariantInit(&cmd);
+  VariantInit(&on);
+  cmd.vt = VT_I4;
+  on.vt = VT_BOOL;
+  cmd.lVal = CSC_NAVIGATEFORWARD;
+  on.boolVal = index_ + 1 < (int)history_.size() ? VARIANT_TRUE : VARIANT_FALSE;
+  Fire(DISPID_COMMANDSTATECHANGE, {cmd, on});
+  cmd.lVal = CSC_NAVIGATEBACK;
+  on.boolVal = index_ > 0 ? VARIANT_TRUE : VARIANT_FALSE;
+  Fire(DISPID_COMMANDSTATECHANGE, {cmd, on});
+  VARIANT title;
+  VariantInit(&title);
+  title.vt = VT_BSTR;
+  title.bstrVal = ToBstr(Title().empty() ? f->url : Title());
+  Fire(DISPID_TITLECHANGE, {title});
+  VariantClear(&title);
+  Fire(DISPID_DOWNLOADCOMPLETE, {});
+  // Not busy any more by the time the document is complete: its handler may go on.
+  busy_ = false;
+  Fire(DISPID_DOCUMENTCOMPLETE, {vDisp, pUrl});
+  if (hwnd) ::InvalidateRect(hwnd, nullptr, TRUE);
+  VariantClear(&vUrl);
+  Release();
+}
+
+DWORD CommandStateOf(WebBrowser* b, DWORD cmd) { return b->CommandState(cmd); }
+
+// The selection as text, on the clipboard in the multibyte code page.
+HRESULT WebBrowser::Copy() {
+  std::string text = engine_->SelectedText();
+  if (text.empty()) return S_OK;
+  if (!::OpenClipboard(hwnd)) return E_FAIL;
+  bool ok = false;
+  if (::EmptyClipboard()) {
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (void* p = mem ? ::GlobalLock(mem) : nullptr) {
+      std::memcpy(p, text.c_str(), text.size() + 1);
+      ::GlobalUnlock(mem);
+      ok = ::SetClipboardData(CF_TEXT, mem) != nullptr;
+      if (!ok) ::GlobalFree(mem);
+    }
+  }
+  ::CloseClipboard();
+  return ok ? S_OK : E_FAIL;
+}
+
+void WebBrowser::StartSelection(int x, int y) {
+  engine_->SelectFrom(x, y + scroll_);
+  selecting = true;
+  ::SetCapture(hwnd);
+  ::InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void WebBrowser::DragSelection(int x, int y) {
+  if (engine_->SelectTo(x, y + scroll_)) ::InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 HFONT PageFont(bool bold, int height) {
@@ -662,6 +885,7 @@ void WebBrowser::Relayout() {
   ::GetClientRect(hwnd, &rc);
   HDC dc = ::GetDC(hwnd);
   if (engine_) {
+    engine_->window = hwnd;
     docHeight_ = engine_->Layout(dc, rc.right);
     engine_->needsLayout = false;
   } else {
@@ -676,6 +900,8 @@ void WebBrowser::Relayout() {
   ::SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
   if (engine_) engine_->PlaceControls(hwnd, scroll_);
 }
+
+std::string WebBrowser::TargetAt(int x, int y) const { return engine_ ? engine_->TargetAt(x, y + scroll_) : std::string(); }
 
 void WebBrowser::Scroll(int to) {
   RECT rc{};
@@ -876,21 +1102,42 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
       }
       break;
+    case kPageIn:
+      if (b) b->Arrive((int)wp);
+      return 0;
+    case web::Engine::kEngineNotice:
+      if (b && b->engine()) {
+        b->engine()->Notice();
+        if (b->engine()->needsLayout) ::InvalidateRect(h, nullptr, FALSE);
+      }
+      return 0;
     case WM_LBUTTONDOWN:
-      if (b) b->pressedLink = b->LinkAt((short)LOWORD(lp), (short)HIWORD(lp));
       ::SetFocus(h);
+      if (b) {
+        int x = (short)LOWORD(lp), y = (short)HIWORD(lp);
+        b->pressedLink = b->LinkAt(x, y);
+        b->pressedTarget = b->pressedLink.empty() ? std::string() : b->TargetAt(x, y);
+        // Off a link a press starts a selection, which a drag extends.
+        if (b->pressedLink.empty() && b->engine()) b->StartSelection(x, y);
+      }
       return 0;
     case WM_LBUTTONUP:
       if (b) {
+        if (b->selecting) {
+          b->selecting = false;
+          ::ReleaseCapture();
+        }
         std::string link = b->LinkAt((short)LOWORD(lp), (short)HIWORD(lp));
-        std::string pressed;
+        std::string pressed, target;
         pressed.swap(b->pressedLink);
+        target.swap(b->pressedTarget);
         // A click counts when it is let go on the link it began on.
-        if (!link.empty() && link == pressed) b->FollowLink(link);
+        if (!link.empty() && link == pressed) b->FollowLink(link, target);
       }
       return 0;
     case WM_MOUSEMOVE:
-      if (b) b->Hover((short)LOWORD(lp), (short)HIWORD(lp));
+      if (b && b->selecting && (wp & MK_LBUTTON)) b->DragSelection((short)LOWORD(lp), (short)HIWORD(lp));
+      else if (b) b->Hover((short)LOWORD(lp), (short)HIWORD(lp));
       return 0;
     case WM_COMMAND:
       // A form's button: its form goes where it says.
@@ -898,6 +1145,10 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_KEYDOWN:
       if (!b) break;
+      if ((::GetKeyState(VK_CONTROL) & 0x8000) && (wp == 'C' || wp == 'A' || wp == VK_INSERT)) {
+        b->Exec(wp == 'A' ? OLECMDID_SELECTALL : OLECMDID_COPY);
+        return 0;
+      }
       if (wp == VK_BACK || (wp == VK_LEFT && (::GetKeyState(VK_MENU) & 0x8000))) b->GoBack();
       else if (wp == VK_RIGHT && (::GetKeyState(VK_MENU) & 0x8000)) b->GoForward();
       else if (wp == VK_NEXT || wp == VK_PRIOR || wp == VK_DOWN || wp == VK_UP || wp == VK_HOME || wp == VK_END) {
@@ -955,4 +1206,12 @@ std::string ShownText(void* hWnd) {
 }
 std::string LastPrintedFile() { return kr::ole::t_lastPrinted; }
 void SetHttpFetcher(HttpFetcher fetcher) { kr::ole::Fetcher() = std::move(fetcher); }
+Engine* EngineOfDocument(IUnknown* document) {
+  IDispatch* d = nullptr;
+  if (!document || document->QueryInterface(IID_IDispatch, (void**)&d) != S_OK || !d) return nullptr;
+  auto* doc = dynamic_cast<kr::ole::Document*>(d);
+  Engine* e = doc && doc->browser() ? doc->browser()->engine() : nullptr;
+  d->Release();
+  return e;
+}
 }  // namespace kr::web

@@ -12,6 +12,7 @@
 
 #include "ChartMessages.h"
 #include "info/browser/KqBrowseWnd.h"
+#include "kr/test/pump.h"
 #include "kr/paths.h"
 #include "kr/webpage.h"
 
@@ -51,10 +52,17 @@ class KqBrowseWndTest : public ::testing::Test {
     CKqBrowseWnd::ResetForTests();
     kr::web::SetEngineMaker(nullptr);
   }
-  void Go(const std::string& url) {
+  // wait: pump until the page is in, which it does on the window's thread after Navigate
+  // returns (a test of the thread's own messages leaves them queued).
+  void Go(const std::string& url, bool wait = true) {
     BSTR b = kr::afx::BstrFromText(url.c_str());
     wb->Navigate(b, nullptr, nullptr, nullptr, nullptr);
     SysFreeString(b);
+    if (wait) ASSERT_TRUE(kr::test::PumpUntil([&] {
+      VARIANT_BOOL busy = VARIANT_FALSE;
+      wb->get_Busy(&busy);
+      return !busy;
+    }));
   }
   COwnerView view;
   CKqBrowseWnd wnd;
@@ -83,13 +91,13 @@ TEST_F(KqBrowseWndTest, FirstNavigationReachesNobodyLaterOnesTheOwner) {
 TEST_F(KqBrowseWndTest, StartPageThreadGetsItsOwnCopy) {
   Go(page);
   CKqBrowseWnd::SetStartPageThread(::GetCurrentThreadId());
-  Go(page + "#two");
+  Go(page + "#two", false);
   EXPECT_TRUE(view.urls.empty());  // no view's handling with the thread there
   MSG msg;
   ASSERT_TRUE(::PeekMessageA(&msg, (HWND)-1, g_nGetZetMain, g_nGetZetMain, PM_REMOVE));
   EXPECT_EQ(msg.wParam, (WPARAM)g_nGetZetMain);
   auto* copy = reinterpret_cast<std::string*>(msg.lParam);
-  Go(page + "#three");  // the shared address moves on; the copy does not
+  Go(page + "#three", false);  // the shared address moves on; the copy does not
   EXPECT_EQ(*copy, page + "#two");
   delete copy;
   ASSERT_TRUE(::PeekMessageA(&msg, (HWND)-1, g_nGetZetMain, g_nGetZetMain, PM_REMOVE));

@@ -1,0 +1,106 @@
+// The laid-out document of a browser control's page, as the HTML views and editors see
+// it: its nodes (elements and texts), their attributes and text, each one's box on the
+// page, the element at a point and the selection. A change (an attribute, a text) lays
+// the page out and repaints it again.
+//
+// Texts, tags and attributes are in the multibyte code page. Boxes and points are in page
+// coordinates: the page's top left is (0, 0) whatever it is scrolled to. Nodes stay valid
+// until the control shows another page or the node's parent's text is set.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct IUnknown;
+
+namespace kr::web {
+
+struct PageRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return right <= left || bottom <= top; }
+};
+
+class WebDocument;
+
+class Node {
+ public:
+  Node() = default;
+  explicit operator bool() const { return node_ != nullptr; }
+  bool operator==(const Node& o) const { return node_ == o.node_; }
+
+  bool IsText() const;
+  // The element's tag in lower case ("td"); "" for a text.
+  std::string Tag() const;
+  // An attribute's value as written, "" when it has none (HasAttribute tells them apart).
+  std::string Attribute(const std::string& name) const;
+  bool HasAttribute(const std::string& name) const;
+  std::vector<std::pair<std::string, std::string>> Attributes() const;
+  // A text's words, or all the texts inside an element, as the page has them.
+  std::string Text() const;
+
+  Node Parent() const;
+  int ChildCount() const;
+  Node Child(int i) const;
+
+  // Where the node is drawn: an element's box, a text's words together; empty for what
+  // is not shown.
+  PageRect Box() const;
+
+  // Changes: the page is laid out and repainted again.
+  void SetAttribute(const std::string& name, const std::string& value);
+  void RemoveAttribute(const std::string& name);
+  // The node's children become this one text (a text node's words become it).
+  void SetText(const std::string& text);
+
+ private:
+  friend class WebDocument;
+  friend struct NodeAccess;
+  Node(WebDocument* doc, void* node) : doc_(doc), node_(node) {}
+  WebDocument* doc_ = nullptr;
+  void* node_ = nullptr;
+};
+
+// What is selected: from a place in one text to a place in another (byte offsets into
+// their Text()), and the selected text as copy gives it. Empty nodes for no selection.
+struct PageSelection {
+  Node start, end;
+  int startOffset = 0, endOffset = 0;
+  std::string text;
+};
+
+class WebDocument {
+ public:
+  virtual ~WebDocument() = default;
+  // The <html> element.
+  virtual Node Root() = 0;
+  virtual std::string Title() = 0;
+  // The innermost element drawn at a point of the page, or an empty node.
+  virtual Node ElementAt(int x, int y) = 0;
+  // Every element of that tag, in the page's order.
+  virtual std::vector<Node> ElementsByTag(const std::string& tag) = 0;
+  virtual PageSelection Selection() = 0;
+  // How many times the page has been laid out since it was loaded.
+  virtual int Layouts() const = 0;
+
+ protected:
+  Node MakeNode(void* node) { return Node(this, node); }
+  friend class Node;
+  // The node operations, on the implementation's own nodes.
+  virtual bool IsText(void* n) = 0;
+  virtual std::string Tag(void* n) = 0;
+  virtual const std::vector<std::pair<std::string, std::string>>* Attrs(void* n) = 0;  // UTF-8
+  virtual std::string Text(void* n) = 0;
+  virtual void* Parent(void* n) = 0;
+  virtual int ChildCount(void* n) = 0;
+  virtual void* Child(void* n, int i) = 0;
+  virtual PageRect Box(void* n) = 0;
+  virtual void SetAttribute(void* n, const std::string& name, const std::string* value) = 0;
+  virtual void SetText(void* n, const std::string& text) = 0;
+};
+
+// The document behind a browser control's get_Document, when the control shows pages
+// through the HTML view; null otherwise (or before its first page is in).
+WebDocument* DocumentOf(IUnknown* document);
+
+}  // namespace kr::web

@@ -1,0 +1,371 @@
+// The page's node tree: parsed with the HTML parser the layout library uses, so the
+// library's tree made from the written-back HTML has the same elements, each marked with
+// its node's number ("data-kr").
+#include "page_tree.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "kr/gbk.h"
+
+namespace kr::web {
+namespace {
+
+const char kMark[] = "data-kr";
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = (char)std::tolower((unsigned char)c);
+  return s;
+}
+
+bool IsVoid(const std::string& tag) {
+  static const char* kVoid[] = {"area", "base", "basefont", "br", "col", "embed", "hr", "img", "input",
+                                "link", "meta", "param", "source", "track", "wbr", "bgsound", "keygen"};
+  for (const char* v : kVoid)
+    if (tag == v) return true;
+  return false;
+}
+
+// Elements whose text the parser takes as it stands, entities and all.
+bool IsRaw(const std::string& tag) {
+  static const char* kRaw[] = {"script", "style", "xmp", "iframe", "noembed", "noframes", "plaintext"};
+  for (const char* v : kRaw)
+    if (tag == v) return true;
+  return false;
+}
+
+void Escape(const std::string& s, bool attr, std::string* out) {
+  for (char c : s) {
+    if (c == '&') *out += "&amp;";
+    else if (c == '<' && !attr) *out += "&lt;";
+    else if (c == '>' && !attr) *out += "&gt;";
+    else if (c == '"' && attr) *out += "&quot;";
+    else *out += c;
+  }
+}
+
+void Build(const GumboNode* g, DomNode* parent) {
+  auto add = [parent](std::unique_ptr<DomNode> n) {
+    n->parent = parent;
+    n->index = (int)parent->children.size();
+    parent->children.push_back(std::move(n));
+  };
+  switch (g->type) {
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE:
+    case GUMBO_NODE_CDATA: {
+      auto n = std::make_unique<DomNode>();
+      n->text = true;
+      n->value = g->v.text.text ? g->v.text.text : "";
+      add(std::move(n));
+      return;
+    }
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE: {
+      auto n = std::make_unique<DomNode>();
+      const GumboElement& e = g->v.element;
+      if (e.tag != GUMBO_TAG_UNKNOWN) {
+        n->tag = gumbo_normalized_tagname(e.tag);
+      } else {
+        GumboStringPiece piece = e.original_tag;
+        gumbo_tag_from_original_text(&piece);
+        n->tag = Lower(std::string(piece.data ? piece.data : "", piece.length));
+      }
+      for (unsigned i = 0; i < e.attributes.length; ++i) {
+        auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+        if (std::strcmp(a->name, kMark) == 0) continue;  // the page's own would confuse ours
+        n->attrs.emplace_back(a->name, a->value ? a->value : "");
+      }
+      DomNode* self = n.get();
+      add(std::move(n));
+      for (unsigned i = 0; i < e.children.length; ++i) Build(static_cast<const GumboNode*>(e.children.data[i]), self);
+      return;
+    }
+    default: return;  // comments, the document
+  }
+}
+
+void Write(const DomNode& n, bool raw, std::string* out) {
+  if (n.text) {
+    if (raw) *out += n.value;
+    else Escape(n.value, false, out);
+    return;
+  }
+  *out += '<';
+  *out += n.tag;
+  *out += " data-kr=\"" + std::to_string(n.id) + "\"";
+  for (const auto& [name, value] : n.attrs) {
+    *out += ' ';
+    *out += name;
+    *out += "=\"";
+    Escape(value, true, out);
+    *out += '"';
+  }
+  *out += '>';
+  if (IsVoid(n.tag)) return;
+  bool r = IsRaw(n.tag);
+  for (const auto& c : n.children) Write(*c, r, out);
+  *out += "</" + n.tag + ">";
+}
+
+void AllText(const DomNode& n, std::string* out) {
+  if (n.text) *out += n.value;
+  for (const auto& c : n.children) AllText(*c, out);
+}
+
+PageRect Union(PageRect a, const litehtml::position& p) {
+  if (p.width <= 0 && p.height <= 0) return a;
+  PageRect b{p.left(), p.top(), p.right(), p.bottom()};
+  if (a.Empty()) return b;
+  return PageRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                  std::max(a.bottom, b.bottom)};
+}
+
+void Words(litehtml::element* e, PageRect* r) {
+  size_t n = e->get_children_count();
+  if (n == 0) *r = Union(*r, e->get_placement());
+  for (size_t i = 0; i < n; ++i) Words(e->get_child((int)i).get(), r);
+}
+
+}  // namespace
+
+PageTree::PageTree(const std::string& htmlUtf8) {
+  GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, htmlUtf8.data(), htmlUtf8.size());
+  DomNode holder;
+  if (out && out->root) Build(out->root, &holder);
+  if (out) gumbo_destroy_output(&kGumboDefaultOptions, out);
+  if (!holder.children.empty()) root_ = std::move(holder.children[0]);
+  if (!root_) {
+    root_ = std::make_unique<DomNode>();
+    root_->tag = "html";
+  }
+  root_->parent = nullptr;
+  root_->index = 0;
+  Number(root_.get());
+}
+
+void PageTree::Number(DomNode* n) {
+  if (n == root_.get()) byId_.clear();
+  if (!n->text) {
+    n->id = (int)byId_.size();
+    byId_.push_back(n);
+  }
+  for (auto& c : n->children) Number(c.get());
+}
+
+std::string PageTree::Html() const {
+  std::string out;
+  Write(*root_, false, &out);
+  return out;
+}
+
+void PageTree::Bind(const litehtml::element::ptr& root, const std::unordered_set<litehtml::element*>& replaced) {
+  laidRoot_ = root;
+  owner_.clear();
+  for (DomNode* d : byId_) d->el = nullptr;
+  std::function<void(litehtml::element*)> walk;
+  std::vector<litehtml::element*> marked;
+  walk = [&](litehtml::element* e) {
+    if (const char* v = e->get_attr(kMark)) {
+      int id = std::atoi(v);
+      if (id >= 0 && id < (int)byId_.size()) {
+        byId_[(size_t)id]->el = e;
+        owner_[e] = byId_[(size_t)id];
+        marked.push_back(e);
+      }
+    }
+    for (size_t i = 0; i < e->get_children_count(); ++i) walk(e->get_child((int)i).get());
+  };
+  std::function<void(DomNode*)> clearWords = [&](DomNode* d) {
+    d->words.clear();
+    for (auto& c : d->children) clearWords(c.get());
+  };
+  clearWords(root_.get());
+  if (root) walk(root.get());
+  for (litehtml::element* e : marked) {
+    size_t j = 0;
+    DomNode* current = nullptr;
+    AssignWords(owner_[e], e, &j, &current, replaced);
+  }
+}
+
+// The laid-out children of an element, in order, against its node's children: elements
+// meet their nodes, the words between them belong to the text between them; an unmarked
+// element (one the library made to complete a table) is looked into.
+void PageTree::AssignWords(DomNode* d, litehtml::element* e, size_t* j, DomNode** current,
+                           const std::unordered_set<litehtml::element*>& replaced) {
+  for (size_t i = 0; i < e->get_children_count(); ++i) {
+    litehtml::element* c = e->get_child((int)i).get();
+    auto it = owner_.find(c);
+    if (it != owner_.end()) {
+      if (it->second->parent == d) *j = (size_t)it->second->index + 1;
+      *current = nullptr;
+      continue;
+    }
+    if (c->get_children_count() > 0) {
+      AssignWords(d, c, j, current, replaced);
+      continue;
+    }
+    if (replaced.count(c)) {
+      // A picture that could not be shown: its words stand for its element.
+      for (size_t k = *j; k < d->children.size(); ++k) {
+        DomNode* n = d->children[k].get();
+        if (n->text || n->tag != "img" || n->el) continue;
+        n->el = c;
+        owner_[c] = n;
+        *j = k + 1;
+        break;
+      }
+      *current = nullptr;
+      continue;
+    }
+    if (!*current) {
+      while (*j < d->children.size() && !d->children[*j]->text && !d->children[*j]->el) ++*j;
+      if (*j < d->children.size() && d->children[*j]->text) *current = d->children[(*j)++].get();
+    }
+    if (*current) {
+      (*current)->words.push_back(c);
+      owner_[c] = *current;
+    }
+  }
+}
+
+DomNode* PageTree::OwnerOfWord(litehtml::element* word) const {
+  auto it = owner_.find(word);
+  return it == owner_.end() || !it->second->text ? nullptr : it->second;
+}
+
+Node PageTree::ElementAt(int x, int y) {
+  if (!laidRoot_) return Node();
+  for (auto el = laidRoot_->get_element_by_point(x, y, x, y); el; el = el->parent()) {
+    auto it = owner_.find(el.get());
+    if (it != owner_.end() && !it->second->text) return MakeNode(it->second);
+  }
+  return Node();
+}
+
+std::vector<Node> PageTree::ElementsByTag(const std::string& tag) {
+  std::vector<Node> out;
+  std::string t = Lower(tag);
+  for (DomNode* d : byId_)
+    if (d->tag == t) out.push_back(MakeNode(d));
+  return out;
+}
+
+std::string PageTree::Text(void* n) {
+  std::string out;
+  AllText(*Of(n), &out);
+  return out;
+}
+
+void* PageTree::Child(void* n, int i) {
+  DomNode* d = Of(n);
+  return i >= 0 && i < (int)d->children.size() ? d->children[(size_t)i].get() : nullptr;
+}
+
+PageRect PageTree::Box(void* n) {
+  DomNode* d = Of(n);
+  PageRect r;
+  if (d->text) {
+    for (litehtml::element* w : d->words) r = Union(r, w->get_placement());
+    return r;
+  }
+  if (!d->el || d->el->get_display() == litehtml::display_none) return r;
+  // An inline element has no box of its own: its words tell where it is.
+  if (d->el->get_display() == litehtml::display_inline && d->el->get_children_count() > 0) {
+    Words(d->el, &r);
+    return r;
+  }
+  // The box its borders close in (the layout places the content inside them).
+  litehtml::element* e = d->el;
+  litehtml::position p = e->get_placement();
+  p.x -= e->padding_left() + e->border_left();
+  p.y -= e->padding_top() + e->border_top();
+  p.width += e->padding_left() + e->border_left() + e->padding_right() + e->border_right();
+  p.height += e->padding_top() + e->border_top() + e->padding_bottom() + e->border_bottom();
+  return Union(r, p);
+}
+
+void PageTree::SetAttribute(void* n, const std::string& name, const std::string* value) {
+  DomNode* d = Of(n);
+  if (d->text) return;
+  std::string key = Lower(name);
+  if (key == kMark) return;
+  auto it = std::find_if(d->attrs.begin(), d->attrs.end(), [&](const auto& a) { return a.first == key; });
+  if (!value) {
+    if (it == d->attrs.end()) return;
+    d->attrs.erase(it);
+  } else if (it != d->attrs.end()) {
+    it->second = *value;
+  } else {
+    d->attrs.emplace_back(key, *value);
+  }
+  if (changed) changed();
+}
+
+void PageTree::SetText(void* n, const std::string& text) {
+  DomNode* d = Of(n);
+  if (d->text) {
+    d->value = text;
+  } else {
+    d->children.clear();
+    auto t = std::make_unique<DomNode>();
+    t->text = true;
+    t->value = text;
+    t->parent = d;
+    d->children.push_back(std::move(t));
+    Number(root_.get());
+  }
+  if (changed) changed();
+}
+
+// ---- the public node handle ----
+bool Node::IsText() const { return node_ && doc_->IsText(node_); }
+std::string Node::Tag() const { return node_ ? doc_->Tag(node_) : std::string(); }
+std::string Node::Attribute(const std::string& name) const {
+  if (!node_) return std::string();
+  std::string key = Lower(kr::GbkToUtf8(name));
+  for (const auto& [k, v] : *doc_->Attrs(node_))
+    if (k == key) return kr::Utf8ToGbk(v);
+  return std::string();
+}
+bool Node::HasAttribute(const std::string& name) const {
+  if (!node_) return false;
+  std::string key = Lower(kr::GbkToUtf8(name));
+  for (const auto& a : *doc_->Attrs(node_))
+    if (a.first == key) return true;
+  return false;
+}
+std::vector<std::pair<std::string, std::string>> Node::Attributes() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!node_) return out;
+  for (const auto& [k, v] : *doc_->Attrs(node_)) out.emplace_back(kr::Utf8ToGbk(k), kr::Utf8ToGbk(v));
+  return out;
+}
+std::string Node::Text() const { return node_ ? kr::Utf8ToGbk(doc_->Text(node_)) : std::string(); }
+Node Node::Parent() const {
+  void* p = node_ ? doc_->Parent(node_) : nullptr;
+  return p ? Node(doc_, p) : Node();
+}
+int Node::ChildCount() const { return node_ ? doc_->ChildCount(node_) : 0; }
+Node Node::Child(int i) const {
+  void* c = node_ ? doc_->Child(node_, i) : nullptr;
+  return c ? Node(doc_, c) : Node();
+}
+PageRect Node::Box() const { return node_ ? doc_->Box(node_) : PageRect{}; }
+void Node::SetAttribute(const std::string& name, const std::string& value) {
+  if (!node_) return;
+  std::string v = kr::GbkToUtf8(value);
+  doc_->SetAttribute(node_, kr::GbkToUtf8(name), &v);
+}
+void Node::RemoveAttribute(const std::string& name) {
+  if (node_) doc_->SetAttribute(node_, kr::GbkToUtf8(name), nullptr);
+}
+void Node::SetText(const std::string& text) {
+  if (node_) doc_->SetText(node_, kr::GbkToUtf8(text));
+}
+
+}  // namespace kr::web

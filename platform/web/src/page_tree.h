@@ -1,0 +1,83 @@
+// The page's own node tree behind kr/web_document.h: parsed from the page, written back as
+// HTML for the layout library (each element marked with its number), and tied to what the
+// library laid out, so every node knows its box.
+#pragma once
+
+#include <litehtml.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "kr/web_document.h"
+
+namespace kr::web {
+
+struct DomNode {
+  bool text = false;
+  std::string tag;                                          // lower case
+  std::vector<std::pair<std::string, std::string>> attrs;  // UTF-8
+  std::string value;                                        // a text's, UTF-8
+  DomNode* parent = nullptr;
+  int index = 0;  // among the parent's children
+  std::vector<std::unique_ptr<DomNode>> children;
+  int id = 0;
+  litehtml::element* el = nullptr;         // an element's laid-out element
+  std::vector<litehtml::element*> words;  // a text's laid-out words
+};
+
+class PageTree final : public WebDocument {
+ public:
+  explicit PageTree(const std::string& htmlUtf8);
+
+  // The tree as HTML, every element with its number, for the layout library.
+  std::string Html() const;
+  // Ties the nodes to the laid-out tree made from Html(); `replaced` are the words a
+  // picture that could not be shown left in its place.
+  void Bind(const litehtml::element::ptr& root, const std::unordered_set<litehtml::element*>& replaced);
+  // The text node a laid-out word belongs to, or null.
+  DomNode* OwnerOfWord(litehtml::element* word) const;
+  Node NodeOf(DomNode* n) { return MakeNode(n); }
+
+  // Set by the view: a change made (lay out again), the title, the selection, the count.
+  std::function<void()> changed;
+  std::function<std::string()> title;
+  std::function<PageSelection()> selection;
+  std::function<int()> layouts;
+
+  Node Root() override { return MakeNode(root_.get()); }
+  std::string Title() override { return title ? title() : std::string(); }
+  Node ElementAt(int x, int y) override;
+  std::vector<Node> ElementsByTag(const std::string& tag) override;
+  PageSelection Selection() override { return selection ? selection() : PageSelection{}; }
+  int Layouts() const override { return layouts ? layouts() : 0; }
+
+ protected:
+  bool IsText(void* n) override { return Of(n)->text; }
+  std::string Tag(void* n) override { return Of(n)->tag; }
+  const std::vector<std::pair<std::string, std::string>>* Attrs(void* n) override { return &Of(n)->attrs; }
+  std::string Text(void* n) override;
+  void* Parent(void* n) override { return Of(n)->parent; }
+  int ChildCount(void* n) override { return (int)Of(n)->children.size(); }
+  void* Child(void* n, int i) override;
+  PageRect Box(void* n) override;
+  void SetAttribute(void* n, const std::string& name, const std::string* value) override;
+  void SetText(void* n, const std::string& text) override;
+
+ private:
+  static DomNode* Of(void* n) { return static_cast<DomNode*>(n); }
+  void Number(DomNode* n);
+  void AssignWords(DomNode* d, litehtml::element* e, size_t* j, DomNode** current,
+                   const std::unordered_set<litehtml::element*>& replaced);
+
+  std::unique_ptr<DomNode> root_;
+  std::vector<DomNode*> byId_;
+  litehtml::element::ptr laidRoot_;
+  std::unordered_map<litehtml::element*, DomNode*> owner_;  // elements and words
+};
+
+}  // namespace kr::web
