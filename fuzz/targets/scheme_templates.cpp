@@ -48,5 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   kr::fuzz::RemoveIn(4, name);
+  // What the program's idle loop does between messages: wrappers of deleted fonts go.
+  CGdiObject::DeleteTempMap();
+  CDC::DeleteTempMap();
   return 0;
 }

@@ -1,5 +1,8 @@
 // The wrappers FromHandle hands out for handles nobody wrapped: one per kind and handle,
-// kept for the life of the thread that asked, never owning the handle.
+// kept by the thread that asked, never owning the handle. Those of handles that are gone
+// are freed when the thread is idle (DeleteTempMap), as the windows' wrappers are, so a
+// session that makes and deletes fonts and device contexts all day keeps no more wrappers
+// than it has live handles.
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -15,19 +18,41 @@ struct KindHandleHash {
   }
 };
 
-// The wrapper kept for key in this thread's store of W, made by make on first use.
+template <class W, class Key, class Hash>
+using Store = std::unordered_map<Key, std::unique_ptr<W>, Hash>;
+
+using ObjectKey = std::pair<int, const void*>;
+Store<CGdiObject, ObjectKey, KindHandleHash>& ObjectStore() {
+  thread_local Store<CGdiObject, ObjectKey, KindHandleHash> temps;
+  return temps;
+}
+Store<CDC, HDC, std::hash<HDC>>& DcStore() {
+  thread_local Store<CDC, HDC, std::hash<HDC>> temps;
+  return temps;
+}
+
+// The wrapper kept for key in store, made by make on first use.
 template <class W, class Key, class Hash, class Make>
-W* Kept(const Key& key, Make make) {
-  thread_local std::unordered_map<Key, std::unique_ptr<W>, Hash> temps;
+W* Kept(Store<W, Key, Hash>& temps, const Key& key, Make make) {
   auto& slot = temps[key];
   if (!slot) slot.reset(make());
   return slot.get();
 }
 }  // namespace
 
+void CGdiObject::DeleteTempMap() {
+  std::erase_if(ObjectStore(), [](const auto& e) { return ::GetObjectType((HGDIOBJ)e.first.second) == 0; });
+}
+
+size_t CGdiObject::TempMapCount() { return ObjectStore().size() + DcStore().size(); }
+
+void CDC::DeleteTempMap() {
+  std::erase_if(DcStore(), [](const auto& e) { return ::GetObjectType((HGDIOBJ)e.first) == 0; });
+}
+
 CGdiObject* CGdiObject::TempObject(HGDIOBJ h, int kind, CGdiObject* (*make)()) {
   if (!h) return nullptr;
-  return Kept<CGdiObject, std::pair<int, const void*>, KindHandleHash>({kind, h}, [&] {
+  return Kept(ObjectStore(), ObjectKey{kind, h}, [&] {
     CGdiObject* o = make();
     o->m_hObject = h;
     o->m_temporary = true;
@@ -37,7 +62,7 @@ CGdiObject* CGdiObject::TempObject(HGDIOBJ h, int kind, CGdiObject* (*make)()) {
 
 CDC* CDC::FromHandle(HDC h) {
   if (!h) return nullptr;
-  return Kept<CDC, HDC, std::hash<HDC>>(h, [&] {
+  return Kept(DcStore(), h, [&] {
     CDC* dc = new CDC;
     dc->Attach(h);
     dc->m_temporary = true;
@@ -47,7 +72,8 @@ CDC* CDC::FromHandle(HDC h) {
 
 CImageList* CImageList::FromHandle(HIMAGELIST h) {
   if (!h) return nullptr;
-  return Kept<CImageList, HIMAGELIST, std::hash<HIMAGELIST>>(h, [&] {
+  thread_local Store<CImageList, HIMAGELIST, std::hash<HIMAGELIST>> temps;
+  return Kept(temps, h, [&] {
     CImageList* list = new CImageList;
     list->m_hImageList = h;
     list->m_temporary = true;

@@ -55,4 +55,39 @@ TEST(TempWrappers, OnePerHandleAndKindInEachThreadAndNoneDeletesItsHandle) {
   EXPECT_TRUE(::DeleteObject(pen));
 }
 
+// Fonts and device contexts made and deleted all day leave no wrappers behind once the
+// thread has been idle; the wrappers of live handles stay where they are.
+TEST(TempWrappers, TheIdleSweepFreesWrappersOfDeletedHandlesOnly) {
+  LOGFONTA lf{};
+  lf.lfHeight = -12;
+  CGdiObject::DeleteTempMap();
+  CDC::DeleteTempMap();
+  HFONT live = ::CreateFontIndirectA(&lf);
+  CFont* kept = CFont::FromHandle(live);
+  const size_t before = CGdiObject::TempMapCount();
+  for (int i = 0; i < 50; ++i) {
+    HFONT f = ::CreateFontIndirectA(&lf);
+    ASSERT_NE(CFont::FromHandle(f), nullptr);
+    ::DeleteObject(f);
+  }
+  HDC liveDc = ::CreateCompatibleDC(nullptr);
+  CDC* keptDc = CDC::FromHandle(liveDc);
+  HDC gone = ::CreateCompatibleDC(nullptr);
+  CDC::FromHandle(gone);
+  ::DeleteDC(gone);
+  EXPECT_EQ(CGdiObject::TempMapCount(), before + 52);
+
+  CGdiObject::DeleteTempMap();
+  CDC::DeleteTempMap();
+  EXPECT_EQ(CGdiObject::TempMapCount(), before + 1) << "the deleted fonts' and DC's wrappers are freed";
+  EXPECT_EQ(CFont::FromHandle(live), kept);
+  EXPECT_EQ(kept->m_hObject, (HGDIOBJ)live);
+  EXPECT_EQ(CDC::FromHandle(liveDc), keptDc);
+  EXPECT_EQ(::GetObjectType(live), (DWORD)OBJ_FONT) << "no wrapper deletes its handle";
+  ::DeleteDC(liveDc);
+  ::DeleteObject(live);
+  CGdiObject::DeleteTempMap();
+  CDC::DeleteTempMap();
+}
+
 }  // namespace

@@ -34,12 +34,16 @@ class CGdiObject : public CObject {
   UINT GetObjectType() const { return (UINT)::GetObjectType(m_hObject); }
   BOOL CreateStockObject(int index) { return Attach(::GetStockObject(index)); }
   BOOL UnrealizeObject() { return ::UnrealizeObject(m_hObject); }
-  // A wrapper that does not own the handle, kept for the thread's lifetime.
+  // A wrapper that does not own the handle, kept by the thread while its handle lives.
   static CGdiObject* FromHandle(HGDIOBJ h);
+  // Frees this thread's wrappers of handles that were deleted (the idle loop calls it).
+  static void DeleteTempMap();
+  // How many wrappers of objects and device contexts this thread keeps.
+  static size_t TempMapCount();
 
  protected:
   // The wrapper of the given kind for h, made by make on first use and kept, not owning
-  // its handle, for the thread's lifetime. One store serves every kind, so no header
+  // its handle, until the handle is deleted and the thread goes idle. One store serves every kind, so no header
   // instantiates a map of its own.
   static CGdiObject* TempObject(HGDIOBJ h, int kind, CGdiObject* (*make)());
   template <class T>
@@ -231,8 +235,10 @@ class CDC : public CObject {
     m_hDC = m_hAttribDC = nullptr;
     return h;
   }
-  // A wrapper that does not own the handle, kept for the thread's lifetime.
+  // A wrapper that does not own the handle, kept by the thread while its handle lives.
   static CDC* FromHandle(HDC h);
+  // Frees this thread's wrappers of device contexts that were deleted (the idle loop calls it).
+  static void DeleteTempMap();
   BOOL CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }
   BOOL CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init) {
     return Attach(::CreateDCA(driver, device, output, init));

@@ -693,6 +693,8 @@ BOOL DefaultIdle(CWinThread* thread, LONG lCount) {
     return TRUE;
   }
   CWnd::DeleteTempMap();
+  CGdiObject::DeleteTempMap();
+  CDC::DeleteTempMap();
   return FALSE;
 }
 
