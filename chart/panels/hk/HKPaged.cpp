@@ -28,7 +28,7 @@ constexpr int kStaticLists = 144;  // three i16 counts, then the codes from 152
 constexpr int kStaticCodes = 152;
 
 COLORREF Colour(short id) { return *GetTableColour(id); }
-COLORREF s_brokerTitleBk = RGB(255, 206, 206);
+COLORREF s_brokerTitleBk = RGB(206, 206, 255);
 
 void Line(CKqBaseDC* dc, int style, COLORREF colour, int x0, int y0, int x1, int y1) {
   CPen pen(style, 1, colour);
@@ -103,10 +103,12 @@ void CDrawRHKTableBase::ShowPage(int page) {
   } else {
     m_nCurPage = page;
   }
-  const CString empty = rforms::Empty();
+  // A blank, not the empty-value marker: a page's free cells hold no value that is missing.
+  const CString empty = " ";
   for (int i = 0; i < m_nPageSize; ++i) {
     const long long item = (long long)page * m_nPageSize + i;
-    const CString& text = item < m_ayItem.GetSize() ? m_ayItem[(INT_PTR)item] : empty;
+    CString text = item < m_ayItem.GetSize() ? m_ayItem[(INT_PTR)item] : empty;
+    if (text.IsEmpty()) text = empty;
     const int cell = m_nCols + i;
     if (cell < m_ayCell.GetSize()) m_ayCell[cell] = text;
   }
@@ -309,11 +311,15 @@ void CDrawRHKTableBorker::LocalHandMainStock() {
 
 void CDrawRHKTableBorker::ResetData(CDrawRHKTableBorker* source) {
   if (source == nullptr || source->m_pBrokerData == nullptr) return;
+  // A block of another instrument is not shown, the table's own included: it outlives a
+  // change of stock until the next answer.
+  StockUserInfo* stock = GetStock();
+  const bool other = stock == nullptr || std::memcmp(source->m_pBrokerData, &stock->m_stockCode, sizeof(CodeInfo)) != 0;
+  if (source == this && other) return;
   if (source != this) {
     delete[] m_pBrokerData;
     m_pBrokerData = nullptr;
-    StockUserInfo* stock = GetStock();
-    if (stock == nullptr || std::memcmp(source->m_pBrokerData, &stock->m_stockCode, sizeof(CodeInfo)) != 0) return;
+    if (other) return;
     if (EntriesOf(source->m_pBrokerData) > 0) {
       m_pBrokerData = CopyBlock(source->m_pBrokerData, source->DataLength());
       if (m_pBrokerData == nullptr) {
@@ -509,6 +515,8 @@ void CDrawRHKTableLine::Draw(CKqBaseDC* dc, CRect& clip) {
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldText = dc->SetTextColor(Colour(5));
   CRect text(m_rect.left + 2, lower.top + 2, m_rect.right - 2, m_rect.bottom);
+  // The finance text has the two lowest rows to itself.
+  dc->FillSolidRect(CRect(m_rect.left, lower.top + 1, m_rect.right, m_rect.bottom), Colour(4));
   dc->DrawText(m_strFinance, -1, &text, DT_LEFT | DT_WORDBREAK);
   dc->SetTextColor(oldText);
   dc->SetBkMode(oldMode);

@@ -181,7 +181,8 @@ void CDrawRHKTableQuote::HandleMainStock(KqHKStockRealTime* q, StockOtherData* o
     cell(13, price(q->m_lYield));
     long length = 0;
     float exercise = 0;
-    const bool known = rhk::StaticFloat(rhk::StaticOf(stock, &length), length, 128, &exercise);
+    const KqHKStaticData* data = rhk::StaticOf(stock, &length);
+    const bool known = rhk::StaticFloat(data, length, 128, &exercise);
     cell(14, known ? rforms::Signed(exercise, 1, u.D, 3) : rforms::Empty());
   }
   const double volume = q->m_lTotal;
@@ -508,7 +509,8 @@ void CDrawRHKValue::HandleMainStock(AnsHKValueData* v, CDC* dc) {
   } else {
     long length = 0;
     float implied = 0;
-    const bool known = rhk::StaticFloat(rhk::StaticOf(stock, &length), length, 132, &implied);
+    const KqHKStaticData* data = rhk::StaticOf(stock, &length);
+    const bool known = rhk::StaticFloat(data, length, 132, &implied);
     cell(5, known ? rforms::Signed(implied, 1000, 3, 3) : rforms::Empty());
   }
   cell(6, rforms::Signed(v->m_lRatio1, 1000, 3, 3));
