@@ -346,10 +346,16 @@ void CDrawRHKTableOrder::Draw(CKqBaseDC* dc, CRect& clip) {
   auto label = [&](CRect box, const char* word, short colour, const CString& price) {
     dc->FillSolidRect(&box, Colour(4));
     if (CFont* f = FontEntry(2027)) dc->SelectObject(f);
-    dc->SetTextColor(Colour(colour));
-    dc->DrawText(word, -1, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    dc->SetTextColor(SignColour(price));
     const CString shown = price.IsEmpty() ? CString() : price.Mid(1);
+    // In a narrow panel the price would run into the word: the word loses its leading blank.
+    CString text = word;
+    CRect wordBox = box, priceBox = box;
+    dc->DrawText(text, -1, &wordBox, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+    dc->DrawText(shown, -1, &priceBox, DT_RIGHT | DT_SINGLELINE | DT_CALCRECT);
+    if (wordBox.Width() + priceBox.Width() + 2 > box.Width()) text.TrimLeft();
+    dc->SetTextColor(Colour(colour));
+    dc->DrawText(text, -1, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc->SetTextColor(SignColour(price));
     dc->DrawText(shown, -1, &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
   };
   label(CRect(m_rect.left + 2, c2.top + 1, c2.right, c3.bottom - 7), "买", 129, m_strBid);
@@ -368,6 +374,16 @@ void CDrawRHKTableOrder::Draw(CKqBaseDC* dc, CRect& clip) {
     for (int k = 0; k < 6; ++k) {
       CRect box;
       if (!GetCellRect(CPoint(0, (side == 0 ? 4 : 15) + k), box)) continue;
+      if (k == 0) {
+        // The spaced captions overlap in a narrow panel: there they go without their blanks.
+        CRect left = box, right = box;
+        dc->DrawText(texts[0], -1, &left, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+        dc->DrawText(texts[1], -1, &right, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+        if (left.Width() + right.Width() + 4 > box.Width()) {
+          texts[0] = "股数";
+          texts[1] = "盘数";
+        }
+      }
       dc->DrawText(texts[2 * k], -1, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
       dc->DrawText(texts[2 * k + 1], -1, &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     }
