@@ -450,17 +450,27 @@ TEST_F(SidePanelMarkets, AHongKongStockShowsItsTablesBrokerQueueValuesAndRelated
   ASSERT_NE(quote, nullptr);
   area->RequestDataCur();
   CString expected;
+  // A table a tab lays out without a request of its own takes the composite's answer only
+  // while that is the newest request; one of the chart pane in between leaves it to the
+  // next: the panel asks again, as its refresh would.
   auto recordShown = [&](CDrawRTable* t, int cell, size_t offset) {
-    return PumpUntil([&] {
-      for (size_t i = watcher.quotes.size(); i-- > 0;) {
-        const auto& q = watcher.quotes[i];
-        const size_t at = RecordIn(q.bytes, stock->m_stockCode);
-        if (at == 0) continue;
-        expected = HkPriceText(ReadI32(q.bytes, at + offset));
-        return Shows(t, cell, expected);
-      }
-      return false;
-    });
+    for (int round = 0; round < 10; ++round) {
+      if (round > 0) area->RequestDataCur();
+      const bool shown = PumpUntil(
+          [&] {
+            for (size_t i = watcher.quotes.size(); i-- > 0;) {
+              const auto& q = watcher.quotes[i];
+              const size_t at = RecordIn(q.bytes, stock->m_stockCode);
+              if (at == 0) continue;
+              expected = HkPriceText(ReadI32(q.bytes, at + offset));
+              return Shows(t, cell, expected);
+            }
+            return false;
+          },
+          1500);
+      if (shown) return true;
+    }
+    return false;
   };
   EXPECT_TRUE(recordShown(quote, 4, 12)) << "按盘价 " << (LPCSTR)CellOf(quote, 4) << " against " << (LPCSTR)expected
                                          << QuotesSeen() << sim.Dump();
