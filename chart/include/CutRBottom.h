@@ -17,6 +17,7 @@
 class CCutStockTrend;
 class CCutRUserDefine;
 class CDrawRStockTitle;
+class CDrawRTable;
 class CDrawRStockForm;
 class CDrawRIndexForm;
 class CDrawRStockTick;
@@ -24,7 +25,6 @@ class CDrawRFuturesForm;
 class CDrawRFuturesForm2;
 class CDrawRGoldForm;
 class CDrawRForeignForm;
-// Panels of later work; their factories answer none until then.
 class CDrawRHKForm;
 class CDrawRHKTableStatic;
 class CDrawRHKTableLine;
@@ -139,9 +139,19 @@ class CCutRBottom : public CCutBase {
   CDrawRForeignForm* GetForeignForm();
   CDrawRFuturesTotalTable* GetFuturesTotal();
   CDrawRFuturesValue* GetFuturesValue();
-  CDrawRHKForm* GetHKForm() { return nullptr; }
-  CDrawRHKTableQuote* GetHKQuote() { return nullptr; }
-  CDrawRHKTableQuote* GetHKWarrantsQuote() { return nullptr; }
+  CDrawRHKForm* GetHKForm();
+  CDrawRHKTableQuote* GetHKQuote();
+  CDrawRHKTableQuote* GetHKWarrantsQuote();
+  CDrawRHKTableStatic* GetHKStatic();
+  CDrawRHKTableStatic* GetHKWarrantsStatic();
+  CDrawRHKTableLine* GetHKLine();
+  CDrawRHKTableBorker* GetHKBorkerBuyName();
+  CDrawRHKTableBorker* GetHKBorkerSellName();
+  CDrawRHKTableBorker* GetHKBorkerBuyCode();
+  CDrawRHKTableBorker* GetHKBorkerSellCode();
+  CDrawRHKTableOrder* GetHKOrker();
+  CDrawRHKValue* GetHKValue();
+  CDrawRHKValue* GetHKWarrantsValue();
   CDrawSpread* GetSpread();
   CDrawRStockTick* GetStockTrace();
   CDrawRStockTick* GetStockSZTrace();
@@ -175,6 +185,13 @@ class CCutRBottom : public CCutBase {
   template <class Table>
   Table* MakeTable(Table*& slot);
   CDrawRFuturesForm* MakeFuturesForm(CDrawRFuturesForm*& slot);
+  // ---- Hong Kong (CutRBottom_hk.cpp) ----
+  CDrawRHKTableBorker* MakeBroker(CDrawRHKTableBorker*& slot, int buySell, short mode);
+  // The Hong Kong table of a tab 40012-40023; null for another tab.
+  CDrawRTable* HKTableOfTab(int tab, bool make);
+  // A new Hong Kong instrument for every Hong Kong table made.
+  void SetHKStockInfo(CKqView* view);
+  long HKMenuMsg(UINT msg);
   bool IsSplitterView();
   bool IsSplit2();
   void SendTabMessage(int tab, RightTabMsgData* record);

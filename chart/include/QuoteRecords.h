@@ -169,3 +169,67 @@ static_assert(offsetof(AnsFtValueData, m_lPrice) == 52);
 
 // The real-time record of an ETF entry: the bytes that follow its other data.
 constexpr int kETFRecordSize = (int)sizeof(AnsETFNowData) - 40;
+
+#pragma pack(push, 1)
+
+// A Hong Kong stock or warrant: the nominal price, the best bid and ask, five queues a
+// side with their order counts, the equilibrium price and volume, and the lot. Prices
+// in the instrument's unit, volumes in shares.
+struct KqHKStockRealTime {
+  int32_t m_lOpen;
+  int32_t m_lMaxPrice;
+  int32_t m_lMinPrice;
+  int32_t m_lNewPrice;  // the nominal price
+  uint32_t m_lTotal;
+  float m_fAvgPrice;    // the turnover
+  int32_t m_lBuyPrice;
+  int32_t m_lSellPrice;
+  int32_t m_lYield;     // stock: the yield; warrant: the premium
+  int32_t m_lBuyQueue[5];
+  int32_t m_lSellQueue[5];
+  uint16_t m_nSellOrders[5];
+  uint16_t m_nBuyOrders[5];
+  int32_t m_lIEP;
+  uint32_t m_lIEV;
+  int32_t m_nHand;
+};
+static_assert(sizeof(KqHKStockRealTime) == 108);
+static_assert(offsetof(KqHKStockRealTime, m_lBuyQueue) == 36);
+static_assert(offsetof(KqHKStockRealTime, m_nSellOrders) == 76);
+static_assert(offsetof(KqHKStockRealTime, m_lIEP) == 96);
+
+// The 0x0609 answer: the day so far and the figures of the Hong Kong value tables.
+struct AnsHKValueData {
+  DataHead m_dhHead;
+  uint32_t m_lMinutes;  // trading minutes so far
+  uint32_t m_lTotal;
+  float m_fAmount;
+  int32_t m_lPrevClose;
+  uint32_t m_lTrades;
+  int32_t m_lPE;        // stock: the expected P/E x 1000
+  int32_t m_lRatio1;    // stock: expected yield; warrant: holding ratio (x 1000)
+  int32_t m_lRatio2;    // stock: price discount; warrant: effective holding ratio (x 1000)
+  int32_t m_lPrice[7];  // 10- 20- 50-day averages, month high and low, 52-week high and low
+  int32_t m_lVolatility;  // historical, percent x 1000
+};
+static_assert(sizeof(AnsHKValueData) == 80);
+static_assert(offsetof(AnsHKValueData, m_lPrice) == 48);
+
+// One broker of a queue: its number, side (1 buy, 0 sell) and spreads from the best price.
+struct HKBrokerQueueEntry {
+  char m_szBroker[4];  // blank-padded, not terminated
+  int16_t m_nSide;
+  int16_t m_nLevel;
+};
+static_assert(sizeof(HKBrokerQueueEntry) == 8);
+
+// An instrument's broker queue in a 0x0A05 answer; its n entries follow.
+struct HKBrokerItem {
+  CodeInfo m_ciStockCode;
+  int32_t m_lBuyPrice;
+  int32_t m_lSellPrice;
+  int32_t m_nCount;
+};
+static_assert(sizeof(HKBrokerItem) == 20);
+
+#pragma pack(pop)

@@ -125,6 +125,8 @@ class CKqHKStaticDataManager {
   int GetData(const CodeInfo* code, KqHKStaticData*& out);
   // The remembered lot size, else the record's; 1 when neither is known.
   long GetHand(const CodeInfo* code);
+  // The length of the stock's record as the file's index gives it; 0 when absent.
+  long GetLength(const CodeInfo* code);
   void SetHand(const CodeInfo* code, long lot);
   // Frees the index and empties its map (the manager stays loaded).
   void FreeIndex();

@@ -304,6 +304,12 @@ long CKqHKStaticDataManager::GetHand(const CodeInfo* code) {
   return m_mapHand.Lookup(code->GetCode(), lot) ? lot : 1;
 }
 
+long CKqHKStaticDataManager::GetLength(const CodeInfo* code) {
+  KqHKStaticIndex* entry = nullptr;
+  if (code == nullptr || !m_mapIndex.Lookup(code->GetCode(), entry) || entry == nullptr) return 0;
+  return entry->m_lLength > 0 ? entry->m_lLength : 0;
+}
+
 void CKqHKStaticDataManager::SetHand(const CodeInfo* code, long lot) {
   if (code != nullptr) m_mapHand.SetAt(code->GetCode(), lot);
 }

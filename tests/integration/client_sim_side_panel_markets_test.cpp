@@ -2,11 +2,13 @@
 // client frame on the local quote simulator with its other markets, a K-line cut page split
 // in two panes whose second pane makes the panel manager. Per market the form's cells are
 // the simulator's record; a pushed order book moves a futures level; the futures totals and
-// value tabs show theirs. The pictures are kept for a look.
+// value tabs show theirs; a Hong Kong stock's tables show its record, its values, its broker
+// queue as answered and as pushed, and its related warrants. The pictures are kept for a look.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -19,6 +21,8 @@
 #include "CutRMainManager.h"
 #include "DrawRFuturesForm.h"
 #include "DrawRGoldForm.h"
+#include "DrawRHKTable.h"
+#include "HkFiles.h"
 #include "KqBourseInfo.h"
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
@@ -44,7 +48,7 @@ class MarketWatcher : public clientsim::NotifyWindow {
     DataHead head;
     std::string bytes;
   };
-  std::vector<Seen> quotes, books, values, bookPushes;
+  std::vector<Seen> quotes, books, values, bookPushes, hkValues, brokers;
   std::map<uint16_t, int> types;  // every answer type seen, for failure messages
 
  protected:
@@ -59,6 +63,8 @@ class MarketWatcher : public clientsim::NotifyWindow {
       case 0x0209: books.push_back(s); break;
       case 0x060A: values.push_back(s); break;
       case 0x0A0A: bookPushes.push_back(s); break;
+      case 0x0609: hkValues.push_back(s); break;
+      case 0x0A05: brokers.push_back(s); break;
       default: break;
     }
   }
@@ -72,6 +78,7 @@ int32_t ReadI32(const std::string& b, size_t at) {
 
 int BodySize(uint16_t type) {
   switch (type & 0xF000) {
+    case 0x2000: return 108;
     case 0x4000:
     case 0x5000: return 96;
     case 0x8000: return 24;
@@ -115,6 +122,52 @@ CString CellOf(CDrawRTable* t, int index) {
 // The cell shows the text after its colour character.
 bool Shows(CDrawRTable* t, int index, const CString& text) { return CellOf(t, index).Mid(1) == text; }
 
+// Hong Kong prices come in thousandths and show three decimals.
+CString HkPriceText(int32_t price) {
+  CString t;
+  t.Format("%.3f", price / 1000.0);
+  return t;
+}
+
+// The buy-side broker numbers of an instrument's item in a 0x0A05 answer or push, in their
+// order; empty when the item is not in it.
+std::vector<CString> BuyBrokers(const std::string& answer, const CodeInfo& code, bool* found) {
+  std::vector<CString> numbers;
+  *found = false;
+  const int n = ReadI32(answer, 16);
+  size_t at = 20;
+  for (int i = 0; i < n && at + 20 <= answer.size(); ++i) {
+    const int entries = ReadI32(answer, at + 16);
+    if (entries < 0 || at + 20 + 8 * (size_t)entries > answer.size()) break;
+    if (std::memcmp(answer.data() + at, &code, 8) == 0) {
+      *found = true;
+      for (int e = 0; e < entries; ++e) {
+        const char* entry = answer.data() + at + 20 + 8 * e;
+        int16_t side = 0;
+        std::memcpy(&side, entry + 4, 2);
+        CString number(entry, (int)strnlen(entry, 4));
+        number.Trim();
+        if (side == 1 && !number.IsEmpty()) numbers.push_back(number);
+      }
+      return numbers;
+    }
+    at += 20 + 8 * (size_t)entries;
+  }
+  return numbers;
+}
+
+// The broker numbers a broker table holds, its level headers and free cells left out.
+std::vector<CString> NumbersShown(const CDrawRHKTableBase& t) {
+  std::vector<CString> numbers;
+  for (INT_PTR i = 0; i < t.GetItems().GetSize(); ++i) {
+    CString text = t.GetItems()[i].Mid(1);
+    text.Trim();
+    if (text.IsEmpty() || text.Right(1) == "s") continue;
+    numbers.push_back(text);
+  }
+  return numbers;
+}
+
 qsim::Settings WithOtherMarkets() {
   qsim::Settings s = qsim::testing::TestSettings();
   s.otherMarkets = true;
@@ -131,7 +184,7 @@ class SidePanelMarkets : public clientsim::ClientFixture<MarketWatcher> {
                        .maximiseFrame = true},
                       WithOtherMarkets()) {}
 
-  // Futures, currency and foreign-market requests go to their own server kinds: each gets
+  // Futures, currency, Hong Kong and foreign-market requests go to their own server kinds: each gets
   // a site of the simulator and a connection, as a user's settings would give them.
   void ConnectOtherKinds() {
     const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
@@ -141,7 +194,7 @@ class SidePanelMarkets : public clientsim::ClientFixture<MarketWatcher> {
     const struct {
       int kind;
       const char* name;
-    } kinds[] = {{COMM_SRV_FUTURES, "期货-本地模拟行情"}, {4, "外汇-本地模拟行情"}, {6, "外盘-本地模拟行情"}};
+    } kinds[] = {{COMM_SRV_FUTURES, "期货-本地模拟行情"}, {4, "外汇-本地模拟行情"}, {5, "港股-本地模拟行情"}, {6, "外盘-本地模拟行情"}};
     for (const auto& k : kinds) {
       DqtConnectParam p{};
       std::strcpy(p.m_szServerName, k.name);
@@ -169,7 +222,8 @@ class SidePanelMarkets : public clientsim::ClientFixture<MarketWatcher> {
   void Open(const char* code, short type) {
     LogIn();
     ConnectOtherKinds();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x4500) && clientsim::CodeTableIn((short)0x8100); }))
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x4500) && clientsim::CodeTableIn((short)0x8100) && clientsim::CodeTableIn(0x2100);
+    }))
         << sim.Dump();
     stock = CStockManager::GetStockUserInfo(code, type, 1, 1);
     ASSERT_NE(stock, nullptr) << code;
@@ -346,6 +400,153 @@ TEST_F(SidePanelMarkets, GoldAndACurrencyPairShowTheirOwnForms) {
   EXPECT_TRUE(QuoteShown(forex, 4, pair, 16, &expected)) << "买入 " << (LPCSTR)CellOf(forex, 4);
   EXPECT_TRUE(QuoteShown(forex, 5, pair, 20, &expected)) << "卖出 " << (LPCSTR)CellOf(forex, 5);
   Capture("side_panel_forex.png");
+}
+
+// The Hong Kong reference files quote-sim-site writes into the settings folder, there for
+// one test: the brokers' names and the warrants' related codes come from them.
+struct HkFilesInSettings {
+  HkFilesInSettings() {
+    folder = (LPCSTR)CKqFilePath::GetPath(4);
+    Remove();
+    ok = WriteHkFiles(folder);
+    CStockManager::DelHKBrokerData(1);
+    CStockManager::DelHKStaticData(1);
+  }
+  ~HkFilesInSettings() {
+    Remove();
+    CStockManager::DelHKBrokerData(1);
+    CStockManager::DelHKStaticData(1);
+  }
+  void Remove() const {
+    std::remove((folder + "broker.ini").c_str());
+    std::remove((folder + "hkstatic.dat").c_str());
+  }
+  std::string folder;
+  bool ok = false;
+};
+
+template <class T>
+T* ShownTable(CCutRBottom* area) {
+  for (INT_PTR i = 0; i < area->GetTables().GetSize(); ++i)
+    if (auto* t = dynamic_cast<T*>(area->GetTables()[i]))
+      if (t->IsShow()) return t;
+  return nullptr;
+}
+
+TEST_F(SidePanelMarkets, AHongKongStockShowsItsTablesBrokerQueueValuesAndRelatedWarrants) {
+  HkFilesInSettings files;
+  ASSERT_TRUE(files.ok) << files.folder;
+  ASSERT_NO_FATAL_FAILURE(Open("00700", 0x2101));
+  CDrawRTable* form = dynamic_cast<CDrawRTable*>(area->GetCurForm());
+  ASSERT_TRUE(dynamic_cast<CDrawRHKForm*>(form) != nullptr || dynamic_cast<CDrawRHKTableQuote*>(form) != nullptr)
+      << "a Hong Kong stock gets a Hong Kong form";
+  area->RequestDataCur();
+  PumpUntil([&] { return !watcher.quotes.empty(); });
+  Capture("side_panel_hk_form.png");
+
+  // 文本报价: 按盘价 is the record's nominal price.
+  manager->ChangeTabType(40012);
+  auto* quote = ShownTable<CDrawRHKTableQuote>(area);
+  ASSERT_NE(quote, nullptr);
+  area->RequestDataCur();
+  CString expected;
+  // A table a tab lays out without a request of its own takes the composite's answer only
+  // while that is the newest request; one of the chart pane in between leaves it to the
+  // next: the panel asks again, as its refresh would.
+  auto recordShown = [&](CDrawRTable* t, int cell, size_t offset) {
+    for (int round = 0; round < 10; ++round) {
+      if (round > 0) area->RequestDataCur();
+      const bool shown = PumpUntil(
+          [&] {
+            for (size_t i = watcher.quotes.size(); i-- > 0;) {
+              const auto& q = watcher.quotes[i];
+              const size_t at = RecordIn(q.bytes, stock->m_stockCode);
+              if (at == 0) continue;
+              expected = HkPriceText(ReadI32(q.bytes, at + offset));
+              return Shows(t, cell, expected);
+            }
+            return false;
+          },
+          1500);
+      if (shown) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(recordShown(quote, 4, 12)) << "按盘价 " << (LPCSTR)CellOf(quote, 4) << " against " << (LPCSTR)expected
+                                         << QuotesSeen() << sim.Dump();
+  EXPECT_TRUE(recordShown(quote, 1, 4)) << "最高价 " << (LPCSTR)CellOf(quote, 1);
+  Capture("side_panel_hk_quote.png");
+
+  // 买卖盘: the best bid and ask of the record.
+  manager->ChangeTabType(40013);
+  auto* order = ShownTable<CDrawRHKTableOrder>(area);
+  ASSERT_NE(order, nullptr);
+  area->RequestDataCur();
+  EXPECT_TRUE(recordShown(order, 2, 24)) << "买入价 " << (LPCSTR)CellOf(order, 2) << " against " << (LPCSTR)expected;
+  EXPECT_TRUE(recordShown(order, 11, 28)) << "卖出价 " << (LPCSTR)CellOf(order, 11);
+  Capture("side_panel_hk_order.png");
+
+  // 买入经纪: the numbers of the answered queue, then of a pushed one.
+  manager->ChangeTabType(40014);
+  auto* brokers = ShownTable<CDrawRHKTableBorker>(area);
+  ASSERT_NE(brokers, nullptr);
+  auto queueShown = [&](size_t from, int wait) {
+    return PumpUntil(
+        [&] {
+          for (size_t i = watcher.brokers.size(); i-- > from;) {
+            bool found = false;
+            const std::vector<CString> numbers = BuyBrokers(watcher.brokers[i].bytes, stock->m_stockCode, &found);
+            if (!found) continue;
+            return !numbers.empty() && NumbersShown(*brokers) == numbers;
+          }
+          return false;
+        },
+        wait);
+  };
+  ASSERT_TRUE(queueShown(0, 5000)) << "answers " << watcher.brokers.size() << " shown "
+                                   << NumbersShown(*brokers).size() << sim.Dump();
+  Capture("side_panel_hk_brokers.png");
+  bool pushed = false;
+  for (int round = 0; round < 30 && !pushed; ++round) {
+    const size_t seen = watcher.brokers.size();
+    sim.server().PostTicks(30);
+    if (!PumpUntil([&] { return watcher.brokers.size() > seen; }, 500)) continue;
+    pushed = queueShown(seen, 2000);
+  }
+  EXPECT_TRUE(pushed) << "no pushed queue reached the table; answers " << watcher.brokers.size() << sim.Dump();
+
+  // The names: the table of names takes the queue and shows what broker.ini calls them.
+  EXPECT_EQ(area->MenuMsg(29981, 0), 0);
+  auto* names = ShownTable<CDrawRHKTableBorker>(area);
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(names->GetShowMode(), 1);
+  EXPECT_TRUE(PumpUntil([&] {
+    for (INT_PTR i = 0; i < names->GetItems().GetSize(); ++i)
+      if (names->GetItems()[i].Find("模拟") >= 0) return true;
+    return false;
+  })) << "a broker's Chinese name";
+  Capture("side_panel_hk_broker_names.png");
+  area->MenuMsg(29983, 0);
+
+  // 值: the 10-day average of the 0x0609 answer against its close.
+  manager->ChangeTabType(40020);
+  auto* value = ShownTable<CDrawRHKValue>(area);
+  ASSERT_NE(value, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return !watcher.hkValues.empty(); })) << sim.Dump();
+  const std::string& v = watcher.hkValues.back().bytes;
+  const CString average = HkPriceText(ReadI32(v, 48));
+  EXPECT_TRUE(PumpUntil([&] { return Shows(value, 14, average); })) << (LPCSTR)CellOf(value, 14) << " against "
+                                                                     << (LPCSTR)average;
+  Capture("side_panel_hk_value.png");
+
+  // 相关证券: the warrants hkstatic.dat relates to the stock.
+  manager->ChangeTabType(40018);
+  auto* related = ShownTable<CDrawRHKTableLine>(area);
+  ASSERT_NE(related, nullptr);
+  bool warrant = false;
+  for (INT_PTR i = 0; i < related->GetItems().GetSize(); ++i) warrant |= related->GetItems()[i].Find("17001") >= 0;
+  EXPECT_TRUE(warrant) << "the related list names a warrant of the stock";
+  Capture("side_panel_hk_related.png");
 }
 
 }  // namespace

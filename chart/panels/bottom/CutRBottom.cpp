@@ -63,6 +63,13 @@ void CCutRBottom::Delete() {
   m_pStockTrend = m_pBigObj = nullptr;
   m_pSpread = nullptr;
   m_pUserDefine = nullptr;
+  m_pHKStatic = m_pHKWarrantsStatic = nullptr;
+  m_pHKLine = nullptr;
+  m_pHKBuyName = m_pHKSellName = m_pHKBuyCode = m_pHKSellCode = nullptr;
+  m_pHKOrder = nullptr;
+  m_pHKQuote = m_pHKWarrantsQuote = nullptr;
+  m_pHKValue = m_pHKWarrantsValue = nullptr;
+  m_pHKForm = nullptr;
   CCutBase::Delete();
 }
 

@@ -5,6 +5,7 @@
 
 #include "CutRBottom.h"
 #include "DrawRFuturesForm.h"
+#include "DrawRHKTable.h"
 #include "CutRUserDefine.h"
 #include "CutStockTrend.h"
 #include "DrawRIndexForm.h"
@@ -36,6 +37,9 @@ bool SameRecord(const StockUserInfo& a, const StockUserInfo& b) {
 
 int CCutRBottom::MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
   if (m_pTitle != nullptr && m_pTitle->MouseDown((UINT)m_nTabType, pt, msg)) return 1;
+  if (m_nTabType >= 40012 && m_nTabType <= 40019)
+    if (CDrawRTable* table = HKTableOfTab(m_nTabType, false))
+      if (table->MouseDown((UINT)m_nTabType, pt, msg)) return 1;
   if (m_pCurForm != nullptr && m_pCurForm->MouseDown(flags, pt, msg)) return 1;
   if (m_pCurTrace != nullptr && m_pCurTrace->MouseDown(flags, pt, msg)) return 1;
   // A click on the distribution puts its cursor on the nearest traded price.
@@ -46,7 +50,11 @@ int CCutRBottom::MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
   return 0;
 }
 
-int CCutRBottom::MouseUp(UINT, CPoint, jwRefMouseMsg*) { return 0; }
+int CCutRBottom::MouseUp(UINT, CPoint pt, jwRefMouseMsg* msg) {
+  if (m_nTabType < 40014 || m_nTabType > 40017) return 0;
+  CDrawRTable* table = HKTableOfTab(m_nTabType, false);
+  return table != nullptr ? table->MouseUp((UINT)m_nTabType, pt, msg) : 0;
+}
 
 int CCutRBottom::MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
   if (m_pCurForm != nullptr && m_pCurForm->MouseMove(flags, pt, msg)) return 1;
@@ -80,6 +88,8 @@ int CCutRBottom::MouseWheel(UINT flags, short delta, CPoint pt) {
   if (m_nTabType == 40002) return GetSpread()->MouseWheel(flags, delta, pt);
   if (m_nTabType == 40008) return GetRUserDefine()->MouseWheel(flags, delta, pt);
   if (m_nTabType == 40024 && m_pFuturesValue != nullptr) return m_pFuturesValue->MouseWheel(flags, delta, pt);
+  if (m_nTabType == 40020 && m_pHKValue != nullptr) return m_pHKValue->MouseWheel(flags, delta, pt);
+  if (m_nTabType == 40023 && m_pHKWarrantsValue != nullptr) return m_pHKWarrantsValue->MouseWheel(flags, delta, pt);
   return 0;
 }
 
@@ -119,6 +129,13 @@ int CCutRBottom::MouseDBDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
       shown = m_pStockTrend;
       break;
     case 40004: shown = m_pBigObj; break;
+    case 40014:
+    case 40015:
+    case 40016:
+    case 40017: {
+      CDrawRTable* table = HKTableOfTab(m_nTabType, false);
+      return table != nullptr && table->MouseDBDown(flags, pt, msg) ? 1 : 0;
+    }
     case 40030:
     case 40031:
     case 40032:
@@ -137,10 +154,7 @@ int CCutRBottom::MouseDBDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
   return 0;
 }
 
-long CCutRBottom::MenuMsg(UINT, LPARAM) {
-  // The broker-name commands act on the Hong Kong broker tables, which come with those panels.
-  return 0;
-}
+long CCutRBottom::MenuMsg(UINT msg, LPARAM) { return HKMenuMsg(msg); }
 
 int CCutRBottom::SetStockInfo(const StockUserInfo* stock) {
   if (stock == nullptr) return 0;
@@ -163,6 +177,7 @@ int CCutRBottom::SetStockInfo(const StockUserInfo* stock) {
   if (m_pCurTrace != nullptr) m_pCurTrace->SetStockInfo(m_pStock, 1, view);
   if (m_pSpread != nullptr) m_pSpread->SetStockInfo(m_pStock, 1, view);
   const unsigned group = (unsigned short)m_pStock->m_stockCode.m_marketType & 0xF000;
+  if (group == 0x2000) SetHKStockInfo(view);
   if (group == 0x4000 || group == 0x5000) {
     if (m_pFuturesValue != nullptr) m_pFuturesValue->SetStockInfo(m_pStock, 1, view);
     if (m_pFuturesTotal != nullptr) m_pFuturesTotal->SetStockInfo(m_pStock, 1, view);

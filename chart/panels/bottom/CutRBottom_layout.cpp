@@ -7,6 +7,7 @@
 #include "CutStockTrend.h"
 #include "DrawRFuturesForm.h"
 #include "DrawRGoldForm.h"
+#include "DrawRHKTable.h"
 #include "DrawRIndexForm.h"
 #include "DrawRStockForm.h"
 #include "DrawRStockTick.h"
@@ -162,7 +163,8 @@ int CCutRBottom::ChangeTabType(int tab) {
     case 40019:
     case 40020:
     case 40022:
-    case 40023: request = true; break;  // their tables come with the Hong Kong panels
+    case 40023: HKTableOfTab(tab, true), request = true; break;
+    case 40018: GetHKLine(); break;
     case 40024: GetFuturesValue(), request = true; break;
     case 40026: GetFuturesFrom(); break;
     case 40027: GetForeignForm(); break;
@@ -190,7 +192,8 @@ int CCutRBottom::MoveTo(const CRect& rect, CKqView* view) {
 void CCutRBottom::ShowFrom(CKqBase* form) {
   CKqBase* forms[] = {m_pStockForm,  m_pNationalForm, m_pFundForm,   m_pETFForm,
                       m_pIndexForm,  m_pFuturesSP,    m_pFuturesGZ,   m_pFuturesGOD,
-                      m_pFuturesExtForm, m_pFuturesStock, m_pGoldForm, m_pForeignForm};
+                      m_pFuturesExtForm, m_pFuturesStock, m_pGoldForm, m_pForeignForm,
+                      m_pHKForm,     m_pHKWarrantsQuote};
   for (CKqBase* f : forms)
     if (f != nullptr && f != form) f->ShowObject(0, m_pParentView);
 }
@@ -335,6 +338,21 @@ int CCutRBottom::ReSize(const CRect& rect, CKqView* view, int) {
       }
       break;
     }
+    case 40012:
+    case 40013:
+    case 40014:
+    case 40015:
+    case 40016:
+    case 40017:
+    case 40018:
+    case 40019:
+    case 40020:
+    case 40021:
+    case 40022:
+    case 40023:
+      ShowTable(m_nTabType, m_pCurForm, HKTableOfTab(m_nTabType, true), view, r,
+                m_nTabType >= 40014 && m_nTabType <= 40018 ? 1 : 0);
+      break;
     case 40024: {
       CPublicData* settings = GetZetPublicData();
       if (settings != nullptr && settings->IsWindowStyle(4)) r.bottom -= 10;

@@ -5,6 +5,7 @@
 #include "CutRBottom.h"
 #include "CutStockTrend.h"
 #include "DrawRFuturesForm.h"
+#include "DrawRHKTable.h"
 #include "DrawRStockTick.h"
 #include "DrawSpread.h"
 #include "KqBaseMainFrame.h"
@@ -159,6 +160,18 @@ char* CCutRBottom::GetRequestData(StockUserInfo*& stock, int index, short& lengt
     case 40039:
       return m_pCurForm != nullptr ? m_pCurForm->GetRequestData(stock, index, length, 0, stocks, requests, lengths)
                                    : nullptr;
+    case 40013:
+    case 40014:
+    case 40015:
+    case 40016:
+    case 40017:
+    case 40019:
+    case 40020:
+    case 40022:
+    case 40023: {
+      CDrawRTable* table = HKTableOfTab(m_nTabType, false);
+      return table != nullptr ? table->GetRequestData(stock, index, length, 0, stocks, requests, lengths) : nullptr;
+    }
     case 40024:
       return m_pFuturesValue != nullptr
                  ? m_pFuturesValue->GetRequestData(stock, index, length, 0, stocks, requests, lengths)

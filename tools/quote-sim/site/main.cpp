@@ -1,10 +1,12 @@
 // quote-sim-site: the client's default connection settings for the local simulator.
 //   --write FILE [PORT]  writes FILE with the one quote site of the simulator (and its
-//                        futures, foreign-exchange and foreign-market sites) and the demo
+//                        futures, foreign-exchange, Hong Kong and foreign-market sites) and the demo
 //                        account, unless FILE exists (the user's own settings are kept);
 //                        PORT for a simulator started on another port than the default;
 //                        and, in UIConfig.ini beside it, the simulator's authentication
-//                        server and the login window's use, where UIConfig.ini has none
+//                        server and the login window's use, where UIConfig.ini has none;
+//                        and, when they are missing, the simulated Hong Kong market's
+//                        "broker.ini" and "hkstatic.dat" in the same folder
 //   --only-default FILE  exit status 0 when the simulator's site is FILE's only quote site
 // The file is written and read by the client's own settings code, so it has the form the
 // client reads whatever that form becomes.
@@ -15,6 +17,7 @@
 
 #include <windows.h>
 
+#include "HkFiles.h"
 #include "KqConfigBase.h"
 
 namespace {
@@ -22,12 +25,12 @@ namespace {
 const char kSite[] = "行情-本地模拟行情";
 constexpr int kQuoteKind = 1;
 constexpr int kDefaultPort = 17709;
-// The simulator also answers the futures (2), foreign-exchange (4) and foreign-market (6)
+// The simulator also answers the futures (2), foreign-exchange (4), Hong Kong (5) and foreign-market (6)
 // kinds, which the client asks on connections of their own.
 const struct {
   int kind;
   const char* name;
-} kOtherSites[] = {{2, "期货-本地模拟行情"}, {4, "外汇-本地模拟行情"}, {6, "外盘-本地模拟行情"}};
+} kOtherSites[] = {{2, "期货-本地模拟行情"}, {4, "外汇-本地模拟行情"}, {5, "港股-本地模拟行情"}, {6, "外盘-本地模拟行情"}};
 
 void Copy(char* to, size_t size, const char* from) {
   memset(to, 0, size);
@@ -55,6 +58,11 @@ bool WriteAuthentication(const char* siteFile) {
 }
 
 int Write(const char* file, int port) {
+  // The Hong Kong reference files go beside the settings whether or not these are new.
+  std::string folder = file;
+  const size_t cut = folder.find_last_of("/\\");
+  folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
+  if (!WriteHkFiles(folder)) return 1;
   if (FILE* f = fopen(file, "rb")) {
     fclose(f);
     return 0;

@@ -82,7 +82,7 @@ TEST_F(OtherMarkets, TheCodeTableAnnouncesEachMarketsKindsAndMembers) {
       EXPECT_EQ(r.i16(s + 24), listed) << "kinds list their members in order";
       listed += r.i16(s + 22);
       EXPECT_EQ(r.i16(s + 26), kPriceUnit);
-      EXPECT_EQ(r.i16(s + 78), 2);
+      EXPECT_EQ(r.i16(s + 78), (market & 0xF000) == 0x2000 ? 3 : 2) << "Hong Kong prices have three decimals";
     }
     const size_t records = at + 32 + 80 * (size_t)types + 4;
     const int count = r.i16(records - 4);
@@ -91,7 +91,7 @@ TEST_F(OtherMarkets, TheCodeTableAnnouncesEachMarketsKindsAndMembers) {
     at = records + 32 * (size_t)count;
   }
   EXPECT_EQ(at, a.size());
-  for (uint16_t t : {0x4501, 0x4101, 0x5201, 0x8101}) EXPECT_TRUE(kinds.count(t)) << std::hex << t;
+  for (uint16_t t : {0x4501, 0x4101, 0x5201, 0x8101, 0x2101, 0x2103}) EXPECT_TRUE(kinds.count(t)) << std::hex << t;
 }
 
 TEST_F(OtherMarkets, EachQuoteCarriesItsMarketsRecord) {

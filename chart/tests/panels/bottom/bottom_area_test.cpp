@@ -8,6 +8,7 @@
 #include "CutRBottom.h"
 #include "DrawRFuturesForm.h"
 #include "DrawRGoldForm.h"
+#include "DrawRHKTable.h"
 #include "CutRUserDefine.h"
 #include "CutStockTrend.h"
 #include "DrawRTable.h"
@@ -85,8 +86,7 @@ TEST_F(BottomArea, EachMarketGetsItsFormAndTickList) {
       {(short)0x8100, "USDJPY", 3, 0, "forex", CDrawRStockTick::kLayoutForeign, CDrawRStockTick::kShowAll},
       {0x4101, "IF0001", 3, 0, "futures", CDrawRStockTick::kLayoutFutures, CDrawRStockTick::kShowAll},
       {0x5100, "CL0001", 3, 0, "futures", CDrawRStockTick::kLayoutFuturesIndex, CDrawRStockTick::kShowAll},
-      // The Hong Kong form is of later work; the tick list exists.
-      {0x2101, "00001", 3, 0, "", CDrawRStockTick::kLayoutNone, CDrawRStockTick::kShowAll},
+      {0x2101, "00001", 3, 0, "hk", CDrawRStockTick::kLayoutNone, CDrawRStockTick::kShowAll},
       // In a split view the stock form and tick list wait for their own tabs.
       {0x1101, "600000", 3, 1, "", -2, 0},
   };
@@ -105,6 +105,7 @@ TEST_F(BottomArea, EachMarketGetsItsFormAndTickList) {
     std::string got = area->GetCurForm() == nullptr ? "" : "?";
     if (dynamic_cast<CDrawRIndexForm*>(area->GetCurForm()) != nullptr) got = "index";
     if (form != nullptr) got = form->GetMode() == 2 ? "bond" : form->GetMode() == 3 ? "fund" : "stock";
+    if (dynamic_cast<CDrawRHKForm*>(area->GetCurForm()) != nullptr) got = "hk";
     if (dynamic_cast<CDrawRForeignForm*>(area->GetCurForm()) != nullptr) got = "forex";
     if (dynamic_cast<CDrawRFuturesForm*>(area->GetCurForm()) != nullptr) got = "futures";
     if (dynamic_cast<CDrawRGoldForm*>(area->GetCurForm()) != nullptr) got = "gold";

@@ -130,7 +130,10 @@ void Market::BuildInstruments() {
     }
     m_markets.push_back(mi);
   }
-  if (m_settings.otherMarkets) BuildOtherMarkets();
+  if (m_settings.otherMarkets) {
+    BuildOtherMarkets();
+    BuildHkMarket();
+  }
   for (size_t i = 0; i < m_instruments.size(); ++i) m_byCode[{m_instruments[i].type, m_instruments[i].code}] = i;
 }
 
@@ -271,6 +274,10 @@ void Market::StartDay() {
     in.breadth.clear();
     in.ticks.clear();
     in.tickSerial = 0;
+    in.hk.iep = 0;
+    in.hk.iev = 0;
+    in.hk.brokers.clear();
+    ++in.hk.brokerVersion;
     ++in.version;
   }
 }
@@ -362,8 +369,10 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   Quote& q = in.quote;
   const int32_t before = q.last;
   const double from = before > 0 ? before : in.reference * std::exp(0.3 * m_settings.volatility * Normal(r));
-  const int32_t price = std::clamp(RoundPrice(from * std::exp(sigma * Normal(r))), in.limitDown, in.limitUp);
-  const uint32_t volume = (uint32_t)(1 + Uniform(r) * 30) * 100;
+  int32_t price = std::clamp(RoundPrice(from * std::exp(sigma * Normal(r))), in.limitDown, in.limitUp);
+  const bool hk = IsHkType(in.type);
+  if (hk) price = HkSnap(price);
+  const uint32_t volume = hk ? HkVolume(in, r) : (uint32_t)(1 + Uniform(r) * 30) * 100;
   const double amount = (double)price * volume / kPriceUnit;
   if (q.open <= 0) q.open = q.high = q.low = price;
   q.high = std::max(q.high, price);
@@ -385,6 +394,7 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
     q.interest = q.interest + opened - closed;
   }
   SetBook(in, buyer);
+  if (hk) HkAfterTrade(in, buyer, r);
   MinuteUpdate(in, price, volume, amount);
   uint32_t bidSum = 0, askSum = 0;
   for (int k = 0; k < 5; ++k) bidSum += q.bidVolume[k], askSum += q.askVolume[k];
@@ -399,6 +409,7 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   t.bid = q.bid[0];
   t.ask = q.ask[0];
   t.interest = q.interest;
+  if (hk) t.type = HkTradeType(in, r);
   for (int k = 0; k < 5; ++k) {
     t.bookLots[k] = (uint16_t)(q.bidVolume[k] / 100);
     t.bookLots[5 + k] = (uint16_t)(q.askVolume[k] / 100);

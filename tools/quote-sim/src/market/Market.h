@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "market/HkMarket.h"
 #include "server/Settings.h"
 #include "wire/Bytes.h"
 
@@ -62,6 +63,7 @@ struct Tick {
   // from the price, a step apart, within the day's limits).
   uint16_t bookLots[10] = {};
   uint32_t interest = 0;  // futures: the open interest after the trade
+  char type = 0;          // Hong Kong: the trade's type character
 };
 
 // bonus and rights shares per share held, the rights price and the cash per share (yuan).
@@ -92,6 +94,7 @@ struct Instrument {
   std::vector<Bar> days;
   std::vector<int32_t> references;
   std::map<uint32_t, std::vector<Bar>> liveMinutes;  // minute bars of days run live
+  HkState hk;  // Hong Kong instruments only
 };
 
 // A kind of a market other than the stock exchanges: its type, name, price unit and
@@ -163,6 +166,7 @@ class Market {
  private:
   void BuildInstruments();
   void BuildOtherMarkets();
+  void BuildHkMarket();  // HkMarket.cpp
   void BuildHistory(Instrument& in, size_t i);
   void StartDay();
   void EndDay();

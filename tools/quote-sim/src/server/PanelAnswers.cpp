@@ -24,6 +24,8 @@ void WriteTick(Writer& w, size_t at, const Instrument& in, size_t k) {
   w.i16(at, t.minute).u8(at + 3, (uint8_t)t.second).i32(at + 4, t.price).u32(at + 8, t.total);
   // Futures trades carry the open interest where stocks carry the trade count.
   w.i32(at + 12, t.bid).i32(at + 16, t.ask).u32(at + 20, (in.type & 0xF000) == 0x4000 ? t.interest : TickTradeCount(in, k));
+  // Hong Kong trades carry their own volume and, where others keep the count, the type.
+  if ((in.type & 0xF000) == 0x2000) w.u32(at + 8, t.volume).u32(at + 20, (uint8_t)t.type);
 }
 
 std::string StatusMarks(const Instrument& in, size_t instrument) {

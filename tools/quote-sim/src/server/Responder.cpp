@@ -13,6 +13,7 @@
 
 #include "market/Calendar.h"
 #include "server/DetailAnswers.h"
+#include "server/HkAnswers.h"
 #include "server/IndexAnswers.h"
 #include "server/InfoAnswers.h"
 #include "server/PanelAnswers.h"
@@ -116,6 +117,7 @@ std::vector<size_t> Responder::Codes(const Reader& r, size_t codesAt, size_t cou
 
 size_t Responder::WriteQuote(Writer& w, size_t at, size_t i) const {
   const Instrument& in = m_market.Instruments()[i];
+  if (IsHkType(in.type)) return WriteHkQuote(w, at, m_market, i);
   const Quote& q = in.quote;
   const int second = m_market.SessionSecond();
   w.u16(at, in.type).text(at + 2, in.code, 6);
@@ -253,7 +255,10 @@ Bytes Responder::CodeTable(const Reader& r, bool push) const {
       w.text(s, kinds[t].name, 20).u16(s + 20, kinds[t].type);
       w.i16(s + 22, (int16_t)n).i16(s + 24, (int16_t)first);
       w.i16(s + 26, kinds[t].unit).i16(s + 28, kDayMinutes - 1).i16(s + 30, 0);
-      w.i16(s + 32, 9 * 60 + 30).i16(s + 34, 11 * 60 + 30).i16(s + 36, 13 * 60).i16(s + 38, 15 * 60);
+      if (IsHkType(kinds[t].type))  // the same four hours, half an hour and an hour later
+        w.i16(s + 32, 10 * 60).i16(s + 34, 12 * 60).i16(s + 36, 14 * 60).i16(s + 38, 16 * 60);
+      else
+        w.i16(s + 32, 9 * 60 + 30).i16(s + 34, 11 * 60 + 30).i16(s + 36, 13 * 60).i16(s + 38, 15 * 60);
       w.i16(s + 78, kinds[t].decimals);
       first += n;
     }
@@ -655,6 +660,8 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0202: out.push_back(DynamicReport(m_market, *this, r)); return;
     case 0x0209: out.push_back(OrderBooks(r)); return;
     case 0x060A: out.push_back(FuturesValues(r)); return;
+    case 0x0609: out.push_back(HkValues(m_market, r)); return;
+    case 0x0A05: out.push_back(HkBrokerAnswer(m_market, r, client)); return;
     case 0x0203: out.push_back(Sorted(r)); return;
     case 0x0301:
     case 0x0302: out.push_back(Trend(r)); return;
@@ -767,6 +774,7 @@ void Responder::Pushes(ClientState& client, std::vector<Bytes>& out) const {
       out.push_back(books.take());
     }
   }
+  HkBrokerPushes(m_market, client, out);
   Writer w = PushHead(0x0A06, 20);
   size_t at = 20, blocks = 0;
   for (size_t i : client.ticks) {

@@ -21,6 +21,8 @@ struct ClientState {
   std::set<size_t> realtime, realtimeGz, alerts, ticks;
   std::map<size_t, uint64_t> sentVersion, sentAlertVersion, sentGzVersion;
   std::map<size_t, uint64_t> sentTicks;
+  std::set<size_t> brokers;  // Hong Kong broker queues asked for (0x0A05)
+  std::map<size_t, uint64_t> sentBrokers;
   bool keepAlive = false;
   std::string user;  // who logged in
   InfoLedger* info = nullptr;  // the information service's memory, the server's own
