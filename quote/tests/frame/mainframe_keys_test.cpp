@@ -106,8 +106,11 @@ TEST_F(MainFrameTest, PreTranslationOrder) {
   kr::test::PumpPending();
   MSG back = Key(target, WM_KEYDOWN, VK_BACK);
   EXPECT_TRUE(frame->PreTranslateMessage(&back));
+  // Ctrl+Alt+Shift+Enter switches the page's settings: its message box runs a loop of its
+  // own, which hands the view the modifiers' presses.
   MSG enter = Key(target, WM_KEYDOWN, VK_RETURN);
   EXPECT_TRUE(frame->PreTranslateMessage(&enter));
+  child->view->keys.clear();
   // With the modifiers down, F10 is not the view's either.
   MSG f10mods = Key(target, WM_KEYDOWN, VK_F10);
   frame->PreTranslateMessage(&f10mods);
