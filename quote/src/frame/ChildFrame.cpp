@@ -231,7 +231,7 @@ void CChildFrame::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hM
   HWND client = main ? main->m_hWndMDIClient : nullptr;
   if (!client) return;
   // Once made, the global menu is the bar's whatever page is active.
-  if (!hMenuAlt && bActivate) hMenuAlt = kr::quote::GlobalMainMenu().GetSafeHmenu();
+  if (!hMenuAlt && bActivate) hMenuAlt = kr::quote::MenuBarCopy().GetSafeHmenu();
   if (!hMenuAlt) {
     hMenuAlt = m_hMenuShared;
     if (!hMenuAlt || !bActivate) hMenuAlt = m_menu.GetSafeHmenu();

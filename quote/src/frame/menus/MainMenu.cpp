@@ -41,11 +41,14 @@ void FillMarketPopup(CMenu& popup) {
     BuildStockPopupMenu(&popup, (short)0x4000, FALSE, TRUE, FALSE);
     return;
   }
+  // Separators stand between the markets listed: an unknown market takes its own with it.
+  bool first = true;
   for (int i = 0; i < n; ++i) {
     const UINT id = FindMarketIndex((unsigned short)strtoul(values[i].Trim(), nullptr, 16));
     if (id == 0) continue;
+    if (!first) popup.AppendMenu(MF_SEPARATOR);
     popup.AppendMenu(MF_STRING, id, keys[i]);
-    if (i < n - 1) popup.AppendMenu(MF_SEPARATOR);
+    first = false;
   }
 }
 
@@ -178,19 +181,33 @@ int RebuildMainMenu() {
   temp.DestroyMenu();
   CheckCurrent(global);
 
-  // The caption window does not ask for the menu yet: the menu bar shows it.
+  // The caption window does not ask for the menu yet: the menu bar shows a copy of it (the
+  // bar takes the maximised page's system menu in, the global menu keeps its pop-ups' places).
   if (CMainFrame* main = GetMainFrame(); main && ::IsWindow(main->GetSafeHwnd())) {
-    main->m_hMenuDefault = global.GetSafeHmenu();
+    CMenu& bar = MenuBarCopy();
+    const HMENU old = bar.Detach();
+    bar.CreateMenu();
+    CArray<CMenu*, CMenu*> copied;
+    CopyMenuItems(copied, &bar, &global, -1, 1);
+    for (INT_PTR i = 0; i < copied.GetSize(); ++i) delete copied[i];
+    CheckCurrent(bar);
+    main->m_hMenuDefault = bar.GetSafeHmenu();
     if (main->m_hWndMDIClient) {
-      CMenu* windowMenu = main->GetWindowMenuPopup(global.GetSafeHmenu());
-      ::SendMessageA(main->m_hWndMDIClient, WM_MDISETMENU, (WPARAM)global.GetSafeHmenu(),
+      CMenu* windowMenu = main->GetWindowMenuPopup(bar.GetSafeHmenu());
+      ::SendMessageA(main->m_hWndMDIClient, WM_MDISETMENU, (WPARAM)bar.GetSafeHmenu(),
                      (LPARAM)(windowMenu ? windowMenu->GetSafeHmenu() : nullptr));
     } else {
-      ::SetMenu(main->GetSafeHwnd(), global.GetSafeHmenu());
+      ::SetMenu(main->GetSafeHwnd(), bar.GetSafeHmenu());
     }
     main->DrawMenuBar();
+    if (old) ::DestroyMenu(old);
   }
   return 1;
+}
+
+CMenu& MenuBarCopy() {
+  static CMenu menu;
+  return menu;
 }
 
 }  // namespace kr::quote

@@ -12,6 +12,8 @@ namespace kr::quote {
 int RebuildMainMenu();
 // The global menu; no handle before the first rebuild.
 CMenu& GlobalMainMenu();
+// The main window's menu bar: a copy of the global menu made with each rebuild.
+CMenu& MenuBarCopy();
 
 // The section's lines in file order, each split at its first "=" (a line without one is a
 // key with an empty value); both lists emptied first. Only the first 10240 bytes of the

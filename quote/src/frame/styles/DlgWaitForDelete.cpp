@@ -9,6 +9,11 @@ CDlgWaitForDelete::CDlgWaitForDelete(CWnd* pOwner, const CString& text)
 
 CDlgWaitForDelete* CDlgWaitForDelete::Current() { return g_shown; }
 
+std::function<void(CDlgWaitForDelete*)>& CDlgWaitForDelete::ShownHook() {
+  static std::function<void(CDlgWaitForDelete*)> hook;
+  return hook;
+}
+
 BOOL CDlgWaitForDelete::Show() {
   if (!Create(kTemplate, m_pOwner)) return FALSE;
   g_shown = this;
@@ -16,6 +21,7 @@ BOOL CDlgWaitForDelete::Show() {
   CenterWindow();
   ShowWindow(SW_SHOW);
   UpdateWindow();
+  if (ShownHook()) ShownHook()(this);
   return TRUE;
 }
 

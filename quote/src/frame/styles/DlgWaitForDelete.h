@@ -4,6 +4,8 @@
 
 #include <afxwin.h>
 
+#include <functional>
+
 class CDlgWaitForDelete : public CDialog {
  public:
   static constexpr UINT kTemplate = 10149;
@@ -18,6 +20,8 @@ class CDlgWaitForDelete : public CDialog {
 
   // The window of the one wait dialog shown now, or null: what a test looks at.
   static CDlgWaitForDelete* Current();
+  // Called once the window shows, before the work behind it starts (tests watch it).
+  static std::function<void(CDlgWaitForDelete*)>& ShownHook();
 
  protected:
   BOOL OnInitDialog() override;

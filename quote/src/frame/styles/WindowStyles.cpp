@@ -69,12 +69,12 @@ void CKqChildFrame::ChooseColourTemplate(UINT nID) {
 
   // Every page is rebuilt on this thread: the window says so, and no command reaches the
   // frame meanwhile.
+  EnableWindow(FALSE);
   auto* wait = new CDlgWaitForDelete(this, "正在切换风格，请稍候!");
   if (!wait->Show()) {
     delete wait;
     wait = nullptr;
   }
-  EnableWindow(FALSE);
   pub->SaveColorAndKeyTemp(names[index], "", "");
   ApplyTemplates(colour, 1, 0);
   EnableWindow(TRUE);
