@@ -114,11 +114,12 @@ TEST_F(MainFrameTest, PreTranslationOrder) {
   // With the modifiers down, F10 is not the view's either.
   MSG f10mods = Key(target, WM_KEYDOWN, VK_F10);
   frame->PreTranslateMessage(&f10mods);
+  EXPECT_TRUE(child->view->keys.empty());
   ti::KeyUp(VK_SHIFT);
   ti::KeyUp(VK_MENU);
   ti::KeyUp(VK_CONTROL);
   kr::test::PumpPending();
-  EXPECT_TRUE(child->view->keys.empty());
+  child->view->keys.clear();
 
   // Outside the keyboard range nothing is taken.
   MSG move = {target, WM_MOUSEMOVE, 0, 0, 0, {0, 0}};

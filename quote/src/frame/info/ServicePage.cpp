@@ -160,7 +160,7 @@ bool BuildServicePage(const AnswerFieldMap& table, const CString& folder) {
       CWriteReadStandardConfig::WriteConfigString("_系统信息_", service, no + "\\" + no + ";" + no + "\\%s", infoTree);
     else
       Log::warn("service \"%s\" left out of InfoTree.ini: its name cannot be a key there", (LPCSTR)service);
-    if (Has(title, r)) {
+    if (Has(title, r) && !(*title)[r].IsEmpty()) {
       ServiceCheckItem* item = CountRecord((int32_t)atol(no));
       if (Has(depart, r)) item->l_depart_no = (int32_t)atol((*depart)[r]);
       if (Has(user, r)) strncpy(item->vc_user_no, (*user)[r], sizeof item->vc_user_no - 1);

@@ -91,6 +91,11 @@ bool Same(CMenu* a, CMenu* b) { return a && b && a->GetSafeHmenu() == b->GetSafe
 
 }  // namespace
 
+std::function<int(long)>& LoginTypeQuery() {
+  static std::function<int(long)> query = [](long type) { return CKqBaseMainFrame::IsUserLoginType(type); };
+  return query;
+}
+
 CMenu* FindMenuItemByText(CMenu* pMenu, const CString& text, bool descend, int* pPos) {
   if (!pMenu || text.IsEmpty()) return nullptr;
   const int n = pMenu->GetMenuItemCount();
@@ -189,7 +194,7 @@ void BuildInfoEntries(CCmdUI* pCmdUI) {
 void BuildServiceList(CCmdUI* pCmdUI) {
   CMenu* menu = pCmdUI ? pCmdUI->m_pMenu : nullptr;
   if (!menu) return;
-  if (CKqBaseMainFrame::IsUserLoginType(7) <= 0) {
+  if (LoginTypeQuery()(7) <= 0) {
     // Asked again at every opening: the item keeps the placeholder's id.
     menu->DeleteMenu(kServiceList, MF_BYCOMMAND);
     menu->InsertMenu(0, MF_BYPOSITION | MF_STRING, kServiceList, "请登陆!用户功能限制");

@@ -6,6 +6,8 @@
 
 #include <afxwin.h>
 
+#include <functional>
+
 namespace kr::quote::menus {
 
 // Placeholder ids and the first id each builder gives.
@@ -24,6 +26,10 @@ void BuildExternalPrograms(CCmdUI* pCmdUI);  // D
 void TrimWindowMenu(CCmdUI* pCmdUI);         // E
 // The font (28871) or colour (28872) scheme list from the update index on.
 void FillStyleMenu(CCmdUI* pCmdUI, UINT nID);
+
+// The chart library's answer whether the user logged in with a login type (7: the user
+// functions of the service list); tests put their own in.
+std::function<int(long)>& LoginTypeQuery();
 
 // The first item of pMenu whose trimmed text equals text (case ignored) or holds it; with
 // descend, sub-menus are searched too, each after its own item. The menu that holds the
