@@ -9,6 +9,9 @@
 #include <WriteReadStandardConfig.h>
 #include <ZetMenu.h>
 
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/info/InfoItems.h"
@@ -32,15 +35,16 @@ struct IniSection {
 // The sections that hold keys, in the order each first appears, with their keys in order.
 std::vector<IniSection> ReadSections(const CString& path) {
   std::vector<IniSection> out;
-  for (const info::IniEntry& e : info::ReadIniEntries(path)) {
-    IniSection* s = nullptr;
-    for (IniSection& have : out)
-      if (have.name.CompareNoCase(e.section) == 0) s = &have;
+  for (info::IniEntry& e : info::ReadIniEntries(path)) {
+    // A section's keys mostly follow one another: the last section is tried first.
+    IniSection* s = !out.empty() && out.back().name == e.section ? &out.back() : nullptr;
+    for (size_t i = 0; !s && i < out.size(); ++i)
+      if (out[i].name.CompareNoCase(e.section) == 0) s = &out[i];
     if (!s) {
       out.push_back({e.section, {}});
       s = &out.back();
     }
-    s->keys.emplace_back(e.key, e.value);
+    s->keys.emplace_back(std::move(e.key), std::move(e.value));
   }
   return out;
 }
@@ -56,11 +60,40 @@ bool StartsWith(CString text, const char* prefix, bool trimLeft) {
   return text.Left((int)strlen(prefix)) == prefix;
 }
 
-CString ItemText(CMenu* menu, int pos) {
-  CString text;
-  menu->GetMenuString((UINT)pos, text, MF_BYPOSITION);
-  text.Trim();
-  return text;
+// The trimmed text equals text (case ignored) or holds it. The plain search and the lengths
+// come first: most items of a long menu fail both without being folded to lower case.
+bool TextMatches(const char* item, const CString& text) {
+  const char* end = item + std::strlen(item);
+  while (*item && std::strchr(" \t\r\n", *item)) ++item;
+  while (end > item && std::strchr(" \t\r\n", end[-1])) --end;
+  if (end == item) return false;
+  const std::string_view trimmed(item, (size_t)(end - item));
+  // The bytes may match across two double-byte characters: a match is confirmed by character.
+  if (trimmed.find((LPCSTR)text) != std::string_view::npos && CString(item, (int)trimmed.size()).Find(text) >= 0)
+    return true;
+  return trimmed.size() == (size_t)text.GetLength() && CString(item, (int)trimmed.size()).CompareNoCase(text) == 0;
+}
+
+// The walk of FindMenuItemByText on handles: one look at each item for its text and pop-up.
+HMENU FindItem(HMENU menu, const CString& text, bool descend, int* pPos) {
+  const int n = ::GetMenuItemCount(menu);
+  for (int i = 0; i < n; ++i) {
+    char buf[512];
+    MENUITEMINFOA mii = {};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_STRING | MIIM_SUBMENU;
+    mii.dwTypeData = buf;
+    mii.cch = sizeof buf;
+    buf[0] = '\0';
+    if (!::GetMenuItemInfoA(menu, (UINT)i, TRUE, &mii)) continue;
+    if (TextMatches(buf, text)) {
+      if (pPos) *pPos = i;
+      return menu;
+    }
+    if (descend && mii.hSubMenu)
+      if (HMENU found = FindItem(mii.hSubMenu, text, true, pPos)) return found;
+  }
+  return nullptr;
 }
 
 // The keys of a section appended to target: separators, and items with consecutive ids
@@ -97,19 +130,10 @@ std::function<int(long)>& LoginTypeQuery() {
 }
 
 CMenu* FindMenuItemByText(CMenu* pMenu, const CString& text, bool descend, int* pPos) {
-  if (!pMenu || text.IsEmpty()) return nullptr;
-  const int n = pMenu->GetMenuItemCount();
-  for (int i = 0; i < n; ++i) {
-    const CString item = ItemText(pMenu, i);
-    if (!item.IsEmpty() && (item.CompareNoCase(text) == 0 || item.Find(text) >= 0)) {
-      if (pPos) *pPos = i;
-      return pMenu;
-    }
-    if (descend)
-      if (CMenu* sub = pMenu->GetSubMenu(i))
-        if (CMenu* found = FindMenuItemByText(sub, text, true, pPos)) return found;
-  }
-  return nullptr;
+  if (!pMenu || !pMenu->GetSafeHmenu() || text.IsEmpty()) return nullptr;
+  const HMENU found = FindItem(pMenu->GetSafeHmenu(), text, descend, pPos);
+  if (!found) return nullptr;
+  return found == pMenu->GetSafeHmenu() ? pMenu : CMenu::FromHandle(found);
 }
 
 void BuildMainMenuEntries(CCmdUI* pCmdUI) {
