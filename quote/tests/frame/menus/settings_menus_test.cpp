@@ -6,6 +6,8 @@
 
 #include <afxwin.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -174,6 +176,75 @@ TEST(SettingsMenus, SplitItemsUnlessForbiddenAndThePageSettingsSwitch) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_NE(log[0].find(overwrite ? "打开页面设置！" : "关闭页面设置！"), std::string::npos) << log[0];
   EXPECT_NE(log[1].find(overwrite ? "关闭页面设置！" : "打开页面设置！"), std::string::npos) << log[1];
+}
+
+// Markets of the test's own, those of the process set aside meanwhile.
+class SettingsMarkets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (POSITION pos = CKqBourseInfo::GetMap()->GetStartPosition(); pos;) {
+      long id = 0;
+      CKqBourseInfo* m = nullptr;
+      CKqBourseInfo::GetMap()->GetNextAssoc(pos, id, m);
+      earlier.emplace_back(id, m);
+    }
+    CKqBourseInfo::GetMap()->RemoveAll();
+  }
+  void TearDown() override {
+    CKqBourseInfo::GetMap()->RemoveAll();
+    for (CKqBourseInfo* m : mine) delete m;
+    for (auto& [id, m] : earlier) CKqBourseInfo::GetMap()->SetAt(id, m);
+  }
+  CKqBourseInfo* Add(short id, std::vector<std::pair<const char*, short>> classes, short total) {
+    auto* m = new CKqBourseInfo(id);
+    m->m_typeCount = (int16_t)classes.size();
+    for (size_t i = 0; i < classes.size(); ++i) {
+      std::strcpy(m->m_typeNames[i], classes[i].first);
+      std::strcpy(m->m_types[i].m_typeName, classes[i].first);
+      m->m_types[i].m_typeCode = classes[i].second;
+      m->m_types[i].m_total = total;
+    }
+    EXPECT_TRUE(CKqBourseInfo::AddBourseInfo(m));
+    mine.push_back(m);
+    return m;
+  }
+  std::vector<std::pair<long, CKqBourseInfo*>> earlier;
+  std::vector<CKqBourseInfo*> mine;
+  Frame frame;
+};
+
+TEST_F(SettingsMarkets, TheClassPopupsAreRefilledAtEachOpening) {
+  Add(0x1100, {{"上证A股", 0x1101}, {"上证B股", 0x1102}}, 5);
+  Add(0x1200, {{"深证A股", 0x1201}}, 5);
+  Opening o(28756, "沪深分类");
+  frame.OnUpdateSettingsMenu(&o.ui);
+  const auto first = Texts(&o.menu);
+  for (const char* name : {"上证A股", "上证B股", "深证A股"})
+    EXPECT_NE(std::find(first.begin(), first.end(), name), first.end()) << name;
+  EXPECT_EQ(std::find(first.begin(), first.end(), "沪深分类"), first.end()) << "the placeholder replaced";
+  EXPECT_EQ(o.ui.m_nIndexMax, (UINT)o.menu.GetMenuItemCount());
+  // The walk reopens the menu: the list is made again, not added to.
+  o.ui.m_nIndex = 0;
+  o.ui.m_nID = 28756;
+  frame.OnUpdateSettingsMenu(&o.ui);
+  EXPECT_EQ(Texts(&o.menu), first);
+
+  // A class group without a market greys its item.
+  for (UINT id : {28762u, 28763u, 28764u, 28765u}) EXPECT_FALSE(Enabled(frame, id)) << id;
+  Add(0x2100, {{"主板", 0x2101}}, 5);
+  EXPECT_TRUE(Enabled(frame, 28762));
+}
+
+TEST_F(SettingsMarkets, TheHongKongIndexListNamesItsInstrumentsFrom40831) {
+  CKqBourseInfo* hk = Add(0x2300, {{"港股指数", 0x2300}}, 2);
+  hk->ReallocStock(2);
+  std::strcpy(hk->GetStockArray()->GetAt(0)->m_stockName, "恒生指数");
+  std::strcpy(hk->GetStockArray()->GetAt(1)->m_stockName, "国企指数");
+  Opening o(40822, "港股指数");
+  frame.OnUpdateSettingsMenu(&o.ui);
+  EXPECT_EQ(Texts(&o.menu), (std::vector<std::string>{"恒生指数", "国企指数"}));
+  EXPECT_EQ(o.menu.GetMenuItemID(0), 40831u);
+  EXPECT_EQ(o.menu.GetMenuItemID(1), 40832u);
 }
 
 }  // namespace

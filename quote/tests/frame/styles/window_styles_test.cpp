@@ -3,8 +3,10 @@
 // colour scheme without a wait window, a font scheme back at zoom 1.
 #include <gtest/gtest.h>
 
+#include <WindowStyle.h>
 #include <afxwin.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -133,6 +135,25 @@ TEST_F(Styles, TheCurrentColourSchemeShowsNoWaitWindowAndAFontSchemeResetsTheZoo
   CString colour, font, key;
   pub->GetColorAndKeyTemp(colour, font, key);
   EXPECT_STREQ(font, "大字");
+}
+
+// The style's default stock is a whole code record or none: 7 bytes are ignored, 8 kept.
+TEST_F(Styles, ADefaultStockOfTheWrongSizeIsIgnored) {
+  CKqWindowStyleConfig* config = CKqWindowStyleConfig::GetWindowStyleObj();
+  ASSERT_NE(config, nullptr);
+  struct Case {
+    UINT size;
+    const char* code;
+  } cases[] = {{7, ""}, {8, "600000"}};
+  for (const Case& c : cases) {
+    CodeInfo code{};
+    code.m_marketType = 0x1101;
+    std::memcpy(code.m_code, "600000", 6);
+    config->ZetWriteProfileBinary("B", "默认股票", reinterpret_cast<const BYTE*>(&code), c.size);
+    WindowStyleItem item;
+    ASSERT_EQ(config->GetWindowStyleItem("B", item), 1);
+    EXPECT_STREQ(item.m_defaultCode.GetCode(), c.code) << c.size << " bytes";
+  }
 }
 
 }  // namespace
