@@ -11,6 +11,8 @@
 #include "pages/splitter/KqSplitterWnd.h"
 #include "pages/table/PageDefine.h"
 #include "pages/table/PageNames.h"
+#include "frame/MainFrame.h"
+#include "frame/menus/MainMenu.h"
 #include "frame/services/FrameUtilities.h"
 #include "settings/ClientRegistration.h"
 #include "frame/trade/TxTradeManager.h"
@@ -228,6 +230,8 @@ void CChildFrame::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hM
   CMDIFrameWnd* main = GetMDIFrame();
   HWND client = main ? main->m_hWndMDIClient : nullptr;
   if (!client) return;
+  // Once made, the global menu is the bar's whatever page is active.
+  if (!hMenuAlt && bActivate) hMenuAlt = kr::quote::MenuBarCopy().GetSafeHmenu();
   if (!hMenuAlt) {
     hMenuAlt = m_hMenuShared;
     if (!hMenuAlt || !bActivate) hMenuAlt = m_menu.GetSafeHmenu();
@@ -244,8 +248,11 @@ void CChildFrame::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hM
 
 int CChildFrame::LinkTradeStock(StockUserInfo* pStock) { return g_TxTradeManager.LinkStock(pStock); }
 
-// The main menu is rebuilt by the main frame's menu assembly.
-void CChildFrame::UpdateFrameMenu(int) {}
+// The main frame's global menu, made anew for the page's market.
+void CChildFrame::UpdateFrameMenu(int) {
+  if (kr::quote::IsApplicationClosing() || !dynamic_cast<CMainFrame*>(AfxGetMainWnd())) return;
+  kr::quote::RebuildMainMenu();
+}
 
 void CChildFrame::OnPageCreated(PageViewInfo* pInfo, int) {
   if (!pInfo) return;

@@ -4,6 +4,7 @@
 // look-ups, the open-pages map and switches.
 #pragma once
 
+#include <afxtempl.h>
 #include <afxwin.h>
 
 #include <CommDataManager.h>
@@ -223,6 +224,26 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   // an empty name or when it shows the page; null when the page does not open.
   CKqChildFrame* ShowPageForStock(const CString& name, const CodeInfo* code);
 
+  // ---- window styles, schemes and display options (quote/src/frame/styles/, menus/) ------------
+  // Style number id - 40613 of the style list: written as the current one, reread and, when
+  // it is another style, applied on this frame (which may be gone afterwards).
+  void ChooseWindowStyle(UINT nID);
+  // Colour scheme id - 28872, font scheme id - 28883: saved and applied to every page.
+  void ChooseColourTemplate(UINT nID);
+  void ChooseFontTemplate(UINT nID);
+  // The current schemes loaded into the chart settings, the pages refreshed with refresh;
+  // 0 when previous is the current font (fontFlag) or colour scheme: nothing changed.
+  int ApplyTemplates(const CString& previous, int refresh, int fontFlag);
+  // One font zoom step (-1, +1; 0 back to 1) and the schemes again; 1 when the zoom changed.
+  int ApplyFontZoom(int level);
+  // The split-view items of a context menu ("窗口操作"); 1 when added.
+  int AppendWindowMenu(CMenu* pMenu, CWnd* pView, int bForce);
+  // Six control colour pairs of the chart settings shared, and with the formula library.
+  static void ApplyTableColours(int nFlag);
+  static void SetFontSize(int nValue);
+  // The page's settings locked or opened again (Ctrl+Alt+Shift+Enter), said in a message box.
+  void TogglePageSettingsMode();
+
   // ---- pages (quote/src/frame/pages/) ----------------------------------------------------------
   // A new user page named in the new-page dialog; written to the page table when saved.
   static void NewPage();
@@ -256,6 +277,9 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   // information server. trusted: the user's own lists, whose programs run as configured;
   // the server's file starts only confirmed programs of the program folder.
   void OpenInfoItem(const CString& item, const CString& group, const CString& caption, bool trusted = false);
+  // The service page, InfoTree.ini's service entries and the rights record's service maps
+  // from the user's service table (the 0x0C0A answer); nothing for a null packet.
+  void BuildServicePage(const CTypedPtrMap<CMapStringToPtr, CString, CStringArray*>& table, const void* packet);
   // Context help: the program folder's help file (the history page and the status window
   // call it as well).
   void ShowContextHelp() { OnContextHelp(); }

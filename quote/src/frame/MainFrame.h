@@ -149,6 +149,8 @@ class CMainFrame : public CMDIFrameWnd {
   afx_msg LRESULT OnForwardZero(WPARAM wParam, LPARAM lParam);
   afx_msg void OnContextHelp();
   afx_msg void OnUpdateKeepAsIs(CCmdUI* pCmdUI);
+  // Builders A to E of the placeholders 28573, 28513, 41122, 28895 and 57649.
+  afx_msg void OnUpdateMenuBuilder(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -25,8 +25,12 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
   // 3
   if (pMsg->message < WM_KEYFIRST || pMsg->message > 0x109) return FALSE;
   bool ctrl = Down(VK_CONTROL), alt = Down(VK_MENU), shift = Down(VK_SHIFT);
-  // 4: the page-settings switch belongs to the page frame's settings menus, not here yet.
-  if (ctrl && alt && shift && pMsg->wParam == VK_RETURN) return TRUE;
+  // 4: the page-settings switch of the active page frame, on the key's press only.
+  if (ctrl && alt && shift && pMsg->wParam == VK_RETURN) {
+    if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN)
+      if (CKqChildFrame* active = ActiveChild()) active->TogglePageSettingsMode();
+    return TRUE;
+  }
   // 5
   if (ctrl && alt && shift && pMsg->wParam == VK_BACK) return TRUE;
   // 6

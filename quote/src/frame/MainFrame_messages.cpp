@@ -15,6 +15,7 @@
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
 #include "frame/jobs/DayFileJobs.h"
+#include "frame/menus/MenuBuilders.h"
 #include "frame/trade/TxTradeManager.h"
 #include "standins/FrameStandIns.h"
 #include "pages/ViewCutPage.h"
@@ -81,6 +82,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_COMMAND(38889, &CMainFrame::OnPagePopupMenu)
   ON_COMMAND(57669, &CMainFrame::OnContextHelp)
   ON_UPDATE_COMMAND_UI(28872, &CMainFrame::OnUpdateKeepAsIs)
+  ON_UPDATE_COMMAND_UI(28573, &CMainFrame::OnUpdateMenuBuilder)
+  ON_UPDATE_COMMAND_UI(28513, &CMainFrame::OnUpdateMenuBuilder)
+  ON_UPDATE_COMMAND_UI(41122, &CMainFrame::OnUpdateMenuBuilder)
+  ON_UPDATE_COMMAND_UI(28895, &CMainFrame::OnUpdateMenuBuilder)
+  ON_UPDATE_COMMAND_UI(57649, &CMainFrame::OnUpdateMenuBuilder)
 END_MESSAGE_MAP()
 
 // ---- forwarding ----------------------------------------------------------------------------
@@ -127,6 +133,19 @@ void CMainFrame::OnContextHelp() { Forward(WM_COMMAND, 57669, 0); }
 
 // The colour-list item is filled by the page frame's own update; here it is left as it is.
 void CMainFrame::OnUpdateKeepAsIs(CCmdUI* pCmdUI) { (void)pCmdUI; }
+
+// The placeholders replaced by what the settings folder lists, as their menu opens.
+void CMainFrame::OnUpdateMenuBuilder(CCmdUI* pCmdUI) {
+  using namespace kr::quote::menus;
+  switch (pCmdUI->m_nID) {
+    case kMainMenuEntries: BuildMainMenuEntries(pCmdUI); return;
+    case kInfoEntries: BuildInfoEntries(pCmdUI); return;
+    case kServiceList: BuildServiceList(pCmdUI); return;
+    case kExternalPrograms: BuildExternalPrograms(pCmdUI); return;
+    case kWindowMenuTrim: TrimWindowMenu(pCmdUI); return;
+    default: return;
+  }
+}
 
 void CMainFrame::ChildShowLoginDialog() {
   if (CKqChildFrame* child = ActiveChild()) child->ShowLoginDialog();

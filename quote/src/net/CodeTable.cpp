@@ -187,9 +187,11 @@ CodeTableResult StoreCodeTable(const CodeTablePlan& plan) {
                 (int)info->m_date, b.kinds, (unsigned)info->m_check);
     r.report += line;
     ++r.stored;
+    // An exchange group's menu ids are numbered once its markets are all stored: numbered
+    // at its first market, the later markets of a fresh installation would have none.
     const short type = (short)info->m_marketType;
     if (!IsMarket(group, type)) {
-      CKqBourseInfo::InitMenuIDByMarket(type);
+      if (group != 0) CKqBourseInfo::InitMenuIDByMarket(group);
       group = type;
     }
     if (market != nullptr) {
@@ -201,6 +203,7 @@ CodeTableResult StoreCodeTable(const CodeTablePlan& plan) {
       }
     }
   }
+  if (group != 0) CKqBourseInfo::InitMenuIDByMarket(group);
   DeleteOtherMarketFiles(written);
   if (r.stored == plan.marketCount) AddOtherClass((short)0x1140);
   return r;

@@ -347,11 +347,18 @@ void FrameNetHost::SendUserServiceRequest(DWORD session) {
 
 uint32_t FrameNetHost::ServiceAnswerKey() { return FrameInfoKey(m_pFrame); }
 
-// The service list: each service becomes an entry of the rights record's service-check
-// map under its number. The information tree that shows them is not in the client yet.
+// The quote server's service table (plain table text) makes the service page and the
+// rights record's service maps; the information service's framed answer fills the
+// service-check map under each service's number.
 void FrameNetHost::ApplyServiceTable(const char* text, int length) {
   AnswerFieldMap table(10);
   CString error;
+  if (ParseUserServiceTable(text, length, table, error) == 0) {
+    if (m_pFrame) m_pFrame->BuildServicePage(table, text);
+    ReleaseAnswerMap(table);
+    return;
+  }
+  ReleaseAnswerMap(table);
   const int rc = CheckServiceAnswer(table, text, length, error);
   if (rc != 0) {
     Log::warn("service table refused (%d): %s", rc, (LPCSTR)error);

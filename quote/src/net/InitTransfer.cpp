@@ -449,8 +449,10 @@ void OnFileAnswer(TransferHost& host, const void* answer, long length, DWORD ses
       return;
     }
     case 0x0C0A: {
+      // The quote server's own service list after a login names no requester (key 0);
+      // answers under another window's key are that window's.
       const uint32_t key = host.ServiceAnswerKey();
-      if (key != 0 && (!a.Has(0, 8) || a.Get<uint32_t>(4) != key)) return;
+      if (key != 0 && (!a.Has(0, 8) || (a.Get<uint32_t>(4) != key && a.Get<uint32_t>(4) != 0))) return;
       const int32_t n = a.Get<int32_t>(16);
       if (n < 0 || !a.Has(20, n)) {
         Log::warn("service table of %d bytes does not fit the answer; dropped", n);

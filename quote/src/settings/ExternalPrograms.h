@@ -34,6 +34,8 @@ CString ReadExternalById(UINT nID, ExternalLinkItem* pItem);
 int WriteExternalById(UINT nID, ExternalLinkItem& item);
 // Appends the records of 28895-28904 that have a title and may be in menus; how many.
 int AddExternalProgramsToMenu(CMenu* pMenu);
+// The same as the menus' builder asks for it.
+inline int AppendExternalPrograms(CMenu* pMenu) { return AddExternalProgramsToMenu(pMenu); }
 // A record of 28894-28905 whose title names trading, else Orderpad.exe in the program
 // folder, else the order-entry program's own registry entry.
 bool FindDefaultOrderProgram(ExternalLinkItem& item);

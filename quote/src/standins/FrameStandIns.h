@@ -1,5 +1,5 @@
 // Stand-ins for what the frames call in later parts of the client: the market menus of a
-// class, the notice and information windows, the intraday page of a stock and the version file.
+// class, the notice and information windows, and the intraday page of a stock.
 #pragma once
 
 #include <afxwin.h>
@@ -18,6 +18,5 @@ void OpenNoticeAsync(LPCSTR lpszAddress, int nReserved);
 void ShowNoticeSized(LPCSTR lpszAddress, int cx, int cy);
 void ShowInInfoPage(LPCSTR lpszAddress);
 
-// Writes no file yet; empties the list (its entries are the caller's) and answers what is
-// left in it: 0 after a regeneration.
-int BuildVersionFile(CPtrList* pEntries, int bRegenerate);
+// BuildVersionFile, the version file of the program folder, is the frame services'.
+#include "frame/services/VersionFile.h"

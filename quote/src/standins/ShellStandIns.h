@@ -1,11 +1,11 @@
-// Stand-ins for what other subsystems give start-up: the key template, the shortcut set,
-// the XP-style hooks and the site password prompt.
+// Stand-ins for what other subsystems give start-up: the XP-style hooks and the site
+// password prompt.
 // Each answers its default; the subsystems themselves replace them.
 #pragma once
 
 #include <afxwin.h>
 
-void LoadKeyTemplate(LPCSTR pszUnused);
+#include "settings/KeyTemplate.h"
 
 void ReleaseXPStyleHooks();
 void ReleaseResourceLibraries();

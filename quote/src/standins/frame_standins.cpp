@@ -9,9 +9,3 @@ void ShowNoticeSized(LPCSTR lpszAddress, int cx, int cy) {
   Log::info("公告窗口 %dx%d: %s", cx, cy, lpszAddress ? lpszAddress : "");
 }
 void ShowInInfoPage(LPCSTR lpszAddress) { Log::info("资讯页面: %s", lpszAddress ? lpszAddress : ""); }
-
-int BuildVersionFile(CPtrList* pEntries, int bRegenerate) {
-  if (!pEntries) return 0;
-  if (bRegenerate) pEntries->RemoveAll();
-  return static_cast<int>(pEntries->GetCount());
-}

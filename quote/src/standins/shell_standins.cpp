@@ -8,8 +8,6 @@
 #include <Log.h>
 
 
-void LoadKeyTemplate(LPCSTR) {}
-
 void ReleaseXPStyleHooks() {}
 void ReleaseResourceLibraries() {}
 

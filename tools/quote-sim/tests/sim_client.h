@@ -26,6 +26,7 @@ inline Settings TestSettings() {
   s.stocks = 20;
   s.years = 1;
   s.pushIntervalMs = 3600000;  // pushes only after posted ticks
+  s.services.rows.clear();     // no service list after the login unless a test asks for it
   return s;
 }
 

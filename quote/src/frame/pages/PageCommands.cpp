@@ -10,6 +10,7 @@
 
 #include "frame/KqChildFrame.h"
 #include "frame/menus/MenuLists.h"
+#include "frame/styles/WindowStyles.h"
 #include "pages/ViewCutPage.h"
 #include "pages/cutpage/CutPageKeys.h"
 #include "pages/dialogs/ZetDlgNewPage.h"
@@ -216,6 +217,10 @@ void CKqChildFrame::NewPage() {
 }
 
 void CKqChildFrame::OnPageFileCommand(UINT nID) {
+  if (nID >= kr::quote::kFirstStyleCommand && nID <= kr::quote::kLastStyleCommand) {
+    ChooseWindowStyle(nID);
+    return;
+  }
   CKqChildFrame* active = ActiveFrame();
   switch (nID) {
     case 40502: NewPage(); return;
@@ -248,6 +253,19 @@ void CKqChildFrame::OnPageFileCommand(UINT nID) {
 }
 
 void CKqChildFrame::OnMenuCommand(UINT nID) {
+  using namespace kr::quote;
+  if (nID == kFontSmaller || nID == kFontLarger) {
+    ApplyFontZoom(nID == kFontSmaller ? -1 : 1);
+    return;
+  }
+  if (nID >= kFirstColourCommand && nID <= kLastColourCommand) {
+    ChooseColourTemplate(nID);
+    return;
+  }
+  if (nID >= kFirstFontCommand && nID <= kLastFontCommand) {
+    ChooseFontTemplate(nID);
+    return;
+  }
   if (nID < 29109 || nID > 29171) {
     OnFurtherMenuCommand(nID);
     return;
@@ -281,10 +299,3 @@ void CKqChildFrame::OnMenuCommand(UINT nID) {
   }
 }
 
-void CKqChildFrame::OnUpdateSettingsMenu(CCmdUI* pCmdUI) {
-  if (!pCmdUI) return;
-  if (pCmdUI->m_nID == 29108)
-    kr::quote::FillPageListMenu(pCmdUI);
-  else if (pCmdUI->m_nID == 29150 || pCmdUI->m_nID == 29151)
-    kr::quote::FillWindowListMenu(pCmdUI);
-}

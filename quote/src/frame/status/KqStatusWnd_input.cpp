@@ -211,8 +211,10 @@ int CopyMenuItems(CArray<CMenu*, CMenu*>& items, CMenu* target, CMenu* source, i
       zetSource->GetMenuText(i, text, MF_BYPOSITION);
     else
       source->GetMenuString(i, text, MF_BYPOSITION);
+    // A pop-up's state carries its item count in the high byte, which can look like the
+    // separator bit.
     const UINT state = source->GetMenuState(i, MF_BYPOSITION);
-    if (state & MF_SEPARATOR) {
+    if (!(state & MF_POPUP) && (state & MF_SEPARATOR)) {
       append(MF_SEPARATOR, 0, nullptr);
       continue;
     }

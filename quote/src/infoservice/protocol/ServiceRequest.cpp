@@ -169,6 +169,16 @@ int ParseServiceTable(AnswerFieldMap& table, const ServiceHead& head, const char
   return head.m_nStatus;
 }
 
+int ParseUserServiceTable(const char* text, long length, AnswerFieldMap& table, CString& error) {
+  // The count fields come first: anything else is no table text.
+  if (text == nullptr || length <= 0 || text[0] < '0' || text[0] > '9') {
+    Fail(error, "行列返回错误！");
+    return -1;
+  }
+  ServiceHead ok{};
+  return ParseServiceTable(table, ok, text, length, error);
+}
+
 CString InfoServiceUserName() {
   const char* name = CKqBaseMainFrame::m_sSrvCheckInfo.m_cReserved;
   return CString(name, (int)strnlen(name, sizeof CKqBaseMainFrame::m_sSrvCheckInfo.m_cReserved));

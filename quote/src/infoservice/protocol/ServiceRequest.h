@@ -40,6 +40,9 @@ long MakeServiceCheckRequest(const CString& itemKey, CHqDataBuffer& record, uint
 // filled whenever the text could be read.
 int CheckServiceAnswer(AnswerFieldMap& table, const char* answer, long count, CString& error);
 int ParseServiceTable(AnswerFieldMap& table, const ServiceHead& head, const char* text, long length, CString& error);
+// The table text of a 0x0C0A answer (columns, rows, names, values, each ended by 0x01) into
+// the map; 0, or a negative code with the reason.
+int ParseUserServiceTable(const char* text, long length, AnswerFieldMap& table, CString& error);
 uint32_t ServiceHeadCheckWord(uint32_t word4, uint32_t word8, bool raw);
 
 // The table text of rows given as "a,b,\r\n" lines in its packed form: "\r\n" removed,

@@ -1,5 +1,7 @@
 #include "server/Server.h"
 
+#include "server/ServiceTable.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -193,6 +195,7 @@ void Server::OnPayload(Client& c, const Bytes& payload) {
     std::vector<Bytes> files;
     Responder(m_market, m_settings, m_log).ConfigFilePushes(files);
     for (const Bytes& f : files) Queue(c, f);
+    if (!m_settings.services.rows.empty()) Queue(c, ServiceTableAnswer(m_settings.services));
   } else {
     c.closing = true;
     m_log(c.peer + ": login of " + login.user + " refused (" + login.why + ")");

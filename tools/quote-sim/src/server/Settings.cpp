@@ -64,6 +64,7 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
   int lineNo = 0;
   bool accountsSeen = false;
   std::set<std::string> infoSeen;
+  bool servicesSeen = false;
   while (std::getline(in, line)) {
     ++lineNo;
     line = Trim(line);
@@ -165,6 +166,10 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
     } else if (section == "infoservice") {
       std::string why;
       if (!ParseInfoServiceLine(keyText, value, out.info, infoSeen, why)) return bad(why.c_str());
+    } else if (section == "services") {
+      std::string why;
+      if (!ParseServiceLine(keyText, value, out.services, !servicesSeen, why)) return bad(why.c_str());
+      servicesSeen = true;
     } else if (section == "auth") {
       if (key == "port") {
         if (!ToInt(value, 0, 65535, n)) return bad("a port from 0 to 65535");

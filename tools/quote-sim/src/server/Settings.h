@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "info/InfoSettings.h"
+#include "server/ServiceTable.h"
 
 namespace qsim {
 
@@ -43,6 +44,8 @@ struct Settings {
   int authPort = 17710;
   // The information service on the quote connection.
   InfoServiceSettings info = InfoServiceSettings::Defaults();
+  // [Services]: the user's service list sent after each quote login (0x0C0A).
+  ServiceTableSettings services = ServiceTableSettings::Defaults();
 
   // The account "demo" with the password "demo".
   static Settings Defaults();

@@ -1,0 +1,326 @@
+// The menus of the real client on the local quote simulator, as a trader uses them: the
+// service page the simulator's service list makes from the shipped templates, the version
+// file, the markets of [ReportMenu] in the main menu, the market classes, the font zoom,
+// a colour scheme chosen behind the wait window and a window style chosen from the menu.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KqFilePath.h"
+#include "PublicData.h"
+#include "WriteReadStandardConfig.h"
+#include "client_sim_fixture.h"
+#include "client_sim_road.h"
+#include "controls/menuxp/MenuXP.h"
+#include "frame/menus/MainMenu.h"
+#include "frame/menus/MenuLists.h"
+#include "frame/services/MarketMenus.h"
+#include "frame/styles/DlgWaitForDelete.h"
+#include "kr/display.h"
+#include "kr/paths.h"
+#include "kr/test/captures.h"
+#include "kr/test/pump.h"
+#include "kr/ui_testinput.h"
+#include "kr/uiscript.h"
+#include "pages/views/ViewReport.h"
+#include "tables/quote/KqGridTable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kr::test::PumpUntil;
+
+std::string Contents(const CString& path) {
+  std::string native;
+  if (!kr::ResolvePath(path, &native)) return std::string();
+  std::ifstream in(native, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+qsim::Settings WithServices() {
+  qsim::Settings s = qsim::testing::TestSettings();
+  s.services = qsim::ServiceTableSettings::Defaults();
+  return s;
+}
+
+class MenusRoad : public clientsim::RoadFixture {
+ protected:
+  MenusRoad() : RoadFixture(WithServices()) {}
+
+  void SetUp() override {
+    RoadFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // What a user picks from, as the program folder ships it.
+    const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path() / "Setting";
+    std::string folder = (LPCSTR)CKqFilePath::GetPath(4);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    for (const char* name :
+         {"Main.txt", "Item.txt", "SubItem.txt", "Body.txt", "WindowStyle.ini", "ColorTempl.cfg", "FontTempl.cfg"}) {
+      std::error_code ec;
+      ASSERT_TRUE(fs::copy_file(shipped / name, fs::path(folder) / name, fs::copy_options::overwrite_existing, ec))
+          << name << ": " << ec.message();
+    }
+    clientsim::LoadChartSettings();
+    GetZetPublicData()->ReReadWindowStyle();
+    GetZetPublicData()->SetFontZoom(0);
+  }
+
+  // The start page with its quote table filled: the client logged in.
+  CKqGridTable* StartPage() {
+    manager()->OnFileNew();
+    CKqGridTable* grid = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }, 30000));
+    EXPECT_TRUE(PumpUntil([&] {
+      report = dynamic_cast<CViewReport*>(ActiveView());
+      grid = ReportGrid();
+      return grid && grid->GetRowCount() > 10;
+    }, 30000)) << "the report page's table\n" << sim.Dump();
+    return grid;
+  }
+  // The stock of the report's first row on its own page (Enter), as the trader opens it.
+  CKqChildFrame* FirstStockPage(CKqGridTable* grid) {
+    CKqChildFrame* reportFrame = GetActiveChildFrame();
+    grid->SetFocus();
+    grid->SetFocusCell(grid->m_nFixedRows, 1);
+    grid->SelectRows(CCellID(grid->m_nFixedRows, 1));
+    Press(VK_RETURN);
+    CKqChildFrame* page = GetActiveChildFrame();
+    EXPECT_NE(page, reportFrame);
+    return page;
+  }
+  void Command(UINT id) {
+    main->SendMessage(WM_COMMAND, id, 0);
+    kr::test::PumpPending();
+  }
+  static int LivePages() {
+    CArray<CKqChildFrame*, CKqChildFrame*> frames;
+    kr::quote::GetLiveOpenPages(frames);
+    return (int)frames.GetSize();
+  }
+  static std::vector<std::string> Items(CMenu* menu) {
+    std::vector<std::string> out;
+    for (int i = 0; i < (int)menu->GetMenuItemCount(); ++i) {
+      CString text;
+      menu->GetMenuString((UINT)i, text, MF_BYPOSITION);
+      const UINT state = menu->GetMenuState((UINT)i, MF_BYPOSITION);
+      out.push_back(!(state & MF_POPUP) && (state & MF_SEPARATOR) ? "-" : (LPCSTR)text);
+    }
+    return out;
+  }
+  // The pop-up over the main window as the user sees it, kept for a look, then closed.
+  void ShowAndCapture(CMenu* popup, const char* name) {
+    CRect wr;
+    main->GetWindowRect(&wr);
+    kr::menu::SetPopupShownHook([&](const kr::menu::PopupImage& p) {
+      const int w = wr.Width(), h = wr.Height();
+      std::vector<uint32_t> canvas((size_t)w * h, 0x3A6EA5);
+      kr::display::Surface under = kr::display::Current().GetSurface(main->m_hWnd);
+      for (int y = 0; y < under.height && y < h; ++y)
+        for (int x = 0; x < under.width && x < w; ++x)
+          canvas[(size_t)y * w + x] = reinterpret_cast<const uint32_t*>(under.bits + (size_t)y * under.stride)[x];
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          const int cx = p.screen.x - wr.left + x, cy = p.screen.y - wr.top + y;
+          if (cx >= 0 && cy >= 0 && cx < w && cy < h) canvas[(size_t)cy * w + cx] = p.pixels[(size_t)y * p.width + x];
+        }
+      const std::string dir = kr::test::CaptureDir("../integration");
+      kr::display::Surface out{reinterpret_cast<uint8_t*>(canvas.data()), w, h, w * 4};
+      EXPECT_TRUE(kr::display::WriteSurfacePng(out, (dir + "/" + name).c_str()));
+      kr::ui::testinput::PressKey(VK_ESCAPE);
+    });
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, wr.left + 60, wr.top + 90, main);
+    kr::menu::SetPopupShownHook(nullptr);
+  }
+  static CMenu* PopupNamed(CMenu* menu, const char* caption) {
+    for (int i = 0; menu && i < (int)menu->GetMenuItemCount(); ++i) {
+      CString text;
+      menu->GetMenuString((UINT)i, text, MF_BYPOSITION);
+      if (text == caption) return menu->GetSubMenu(i);
+    }
+    return nullptr;
+  }
+  static CPoint PointOf(CWnd* wnd, COLORREF colour) {
+    CRect rc;
+    wnd->GetClientRect(&rc);
+    CClientDC dc(wnd);
+    for (int y = rc.bottom - 2; y > rc.top; y -= 3)
+      for (int x = rc.right - 2; x > rc.left; x -= 3)
+        if (dc.GetPixel(x, y) == colour) return CPoint(x, y);
+    return CPoint(-1, -1);
+  }
+  static COLORREF PixelAt(CWnd* wnd, CPoint p) {
+    wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    kr::test::PumpPending();
+    CClientDC dc(wnd);
+    return dc.GetPixel(p.x, p.y);
+  }
+};
+
+TEST_F(MenusRoad, TheServiceListMakesThePageAndTheVersionFileListsTheProgram) {
+  ASSERT_NE(StartPage(), nullptr);
+  const CString page = CKqFilePath::GetPath(4) + "leftinfo.htm";
+  ASSERT_TRUE(PumpUntil([&] { return Contents(page).find("KeyId1") != std::string::npos; }, 10000))
+      << "the service page\n" << sim.Dump();
+  const std::string html = Contents(page);
+  EXPECT_NE(html.find("<html>"), std::string::npos) << "Main.txt around the body";
+  EXPECT_NE(html.find("KeyId0"), std::string::npos);
+  EXPECT_NE(html.find("#FF0000"), std::string::npos) << "the service of colour 255";
+  EXPECT_NE(html.find("早盘快讯"), std::string::npos);
+  EXPECT_LT(html.find("市场资讯"), html.find("研究报告")) << "groups in the order of their first service";
+  const CString tree = CKqFilePath::GetPath(4) + "InfoTree.ini";
+  CString value;
+  CWriteReadStandardConfig::ReadConfigString("_系统信息_", "早盘快讯", value, tree);
+  EXPECT_EQ(std::string((LPCSTR)value), "101\\101;101\\%s");
+  CWriteReadStandardConfig::ReadConfigString("_系统信息_", "行业研究", value, tree);
+  EXPECT_EQ(std::string((LPCSTR)value), "201\\201;201\\%s");
+  EXPECT_EQ(CKqBaseMainFrame::m_sSrvCheckInfo.IsSubItemCount("研究报告"), 0) << "a group's count record";
+
+  // Ctrl+Shift+Alt+F11 as the frame's accelerator gives it, over a program folder that holds
+  // the program and two of its libraries.
+  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+  std::string programFolder;
+  ASSERT_TRUE(kr::ResolvePath(CKqTools::ZetGetCurrentExeBasePath(), &programFolder));
+  for (const char* file : {"Quoteboard", "libMenucase.so", "libWidgetry.so"}) {
+    std::error_code ec;
+    fs::create_symlink(bin / file, fs::path(programFolder) / file, ec);
+  }
+  kr::UiScript::ClearLog();
+  Command(26106);
+  const CString version = CKqFilePath::GetPath(4) + "HqVersion.dat";
+  const std::string text = Contents(version);
+  SCOPED_TRACE(text);
+  EXPECT_EQ(text.rfind(";", 0), 0u) << "the header first";
+  EXPECT_NE(text.find("[version]\r\nQuoteboard="), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nlibMenucase.so="), std::string::npos) << "a library with a version block";
+  EXPECT_NE(text.find("Quoteboard=http://quoteboard.invalid/update/exe/Quoteboard"), std::string::npos);
+  EXPECT_NE(text.find("[TCP]\r\nQuoteboard=Quoteboard\r\n"), std::string::npos);
+  bool told = false;
+  for (const std::string& line : kr::UiScript::LogLines()) told |= line.find("文件产生成功: ") != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
+TEST_F(MenusRoad, TheMarketMenuHoldsTheReportMarketsAndTheZoomStopsAtItsLimit) {
+  ::WritePrivateProfileStringA("ReportMenu", "上证A股", "1101", CKqFilePath::GetPath(4) + "UIConfig.ini");
+  ::WritePrivateProfileStringA("ReportMenu", "深证A股", "1201", CKqFilePath::GetPath(4) + "UIConfig.ini");
+  CKqGridTable* grid = StartPage();
+  ASSERT_NE(grid, nullptr);
+  CKqChildFrame* page = FirstStockPage(grid);
+  ASSERT_NE(page, nullptr);
+  page->UpdateFrameMenu(0);
+  CMenu& global = kr::quote::GlobalMainMenu();
+  ASSERT_NE(global.GetSafeHmenu(), nullptr) << "the main menu rebuilt for the stock's market";
+  EXPECT_EQ(::GetMenu(main->m_hWnd), kr::quote::MenuBarCopy().GetSafeHmenu()) << "the menu bar shows it";
+  CMenu* markets = global.GetSubMenu(0);
+  ASSERT_NE(markets, nullptr);
+  EXPECT_EQ(Items(markets), (std::vector<std::string>{"上证A股", "-", "深证A股"}));
+  EXPECT_EQ(markets->GetMenuItemID(0), FindMarketIndex(0x1101));
+  EXPECT_NE(markets->GetMenuItemID(2), 0u);
+  ShowAndCapture(markets, "menus_market.png");
+
+  // 沪深分类: the classes of both exchanges' markets, refilled as the menu opens.
+  CMenu classes;
+  classes.CreatePopupMenu();
+  classes.AppendMenu(MF_STRING, 28756, "沪深分类");
+  kr::afx::UpdateMenuCmdUI(&classes, page, TRUE);
+  const std::vector<std::string> listed = Items(&classes);
+  EXPECT_GE(listed.size(), 3u);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "-"), listed.end()) << "a separator between the two markets";
+  bool shanghai = false, shenzhen = false;
+  for (int i = 0; i < (int)classes.GetMenuItemCount(); ++i) {
+    shanghai |= classes.GetMenuItemID(i) == FindMarketIndex(0x1101);
+    shenzhen |= classes.GetMenuItemID(i) == FindMarketIndex(0x1201);
+  }
+  EXPECT_TRUE(shanghai && shenzhen);
+
+  // Font zoom larger three times from 1: the third step is refused, and the item says so.
+  CPublicData* pub = GetZetPublicData();
+  auto enabled = [&](UINT id) {
+    CMenu m;
+    m.CreatePopupMenu();
+    m.AppendMenu(MF_STRING, id, "item");
+    kr::afx::UpdateMenuCmdUI(&m, page, TRUE);
+    return !(m.GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
+  };
+  Command(28767);
+  EXPECT_NEAR(pub->GetFontZoom(), 1.1f, 1e-5);
+  Command(28767);
+  EXPECT_NEAR(pub->GetFontZoom(), 1.2f, 1e-5);
+  EXPECT_FALSE(enabled(28767));
+  EXPECT_TRUE(enabled(28766));
+  Command(28767);
+  EXPECT_NEAR(pub->GetFontZoom(), 1.2f, 1e-5) << "refused: just above 1.3";
+  pub->SetFontZoom(0);
+}
+
+TEST_F(MenusRoad, AColourSchemeRecoloursThePagesAndAStyleClosesTheOtherPage) {
+  CKqGridTable* grid = StartPage();
+  ASSERT_NE(grid, nullptr);
+  CPublicData* pub = GetZetPublicData();
+  ColorProperty* back = pub->GetColorProperty((short)4);
+  ASSERT_NE(back, nullptr);
+  const COLORREF before = back->m_lColor;
+  const CPoint point = PointOf(grid, before);
+  ASSERT_GE(point.x, 0) << "the table shows the background";
+
+  // 28873: the first scheme after the default one, "深蓝夜色".
+  bool waited = false, frameDisabled = false;
+  CDlgWaitForDelete::ShownHook() = [&](CDlgWaitForDelete* wait) {
+    CString text;
+    wait->GetDlgItemText(CDlgWaitForDelete::kTextId, text);
+    waited = text == "正在切换风格，请稍候!" && wait->IsWindowVisible() &&
+             (wait->GetExStyle() & WS_EX_TOPMOST) && back->m_lColor == before;
+    CKqChildFrame* active = GetActiveChildFrame();
+    frameDisabled = active && !active->IsWindowEnabled();
+  };
+  Command(28873);
+  CDlgWaitForDelete::ShownHook() = nullptr;
+  EXPECT_TRUE(waited) << "the wait window up while the scheme is applied";
+  EXPECT_TRUE(frameDisabled);
+  EXPECT_EQ(CDlgWaitForDelete::Current(), nullptr) << "and gone after";
+  EXPECT_TRUE(GetActiveChildFrame()->IsWindowEnabled());
+  const COLORREF blue = RGB(0, 24, 64);
+  EXPECT_EQ(back->m_lColor, blue);
+  EXPECT_EQ(PixelAt(grid, point), blue) << "the table repainted in the scheme's background";
+  CString colour, font, key;
+  pub->GetColorAndKeyTemp(colour, font, key);
+  EXPECT_EQ(std::string((LPCSTR)colour), "深蓝夜色");
+  // The same scheme again: no wait window.
+  CDlgWaitForDelete::ShownHook() = [&](CDlgWaitForDelete*) { ADD_FAILURE() << "a wait window for the current scheme"; };
+  Command(28873);
+  CDlgWaitForDelete::ShownHook() = nullptr;
+
+  // The scheme list as the main menu shows it, the current one checked.
+  CKqChildFrame* page = FirstStockPage(grid);
+  ASSERT_NE(page, nullptr);
+  page->UpdateFrameMenu(0);
+  CMenu* schemes = PopupNamed(PopupNamed(&kr::quote::GlobalMainMenu(), "窗口页面(&W)"), "背景选择");
+  ASSERT_NE(schemes, nullptr) << ::testing::PrintToString(Items(&kr::quote::GlobalMainMenu()));
+  const int checked = [&] {
+    for (int i = 0; i < (int)schemes->GetMenuItemCount(); ++i)
+      if (schemes->GetMenuState((UINT)i, MF_BYPOSITION) & MF_CHECKED) return (int)schemes->GetMenuItemID(i);
+    return 0;
+  }();
+  EXPECT_EQ(checked, 28873);
+  ShowAndCapture(schemes, "menus_colour_scheme.png");
+
+  // 40614, the second style: the other page closes and the style's page shows.
+  ASSERT_EQ(LivePages(), 2);
+  Command(40614);
+  ASSERT_TRUE(PumpUntil([] { return LivePages() == 1; }, 10000));
+  CString style;
+  CWriteReadStandardConfig::ReadConfigString("页面风格", "当前风格", style, CKqFilePath::GetPath(4) + "WindowStyle.ini");
+  EXPECT_EQ(std::string((LPCSTR)style), "简洁分析");
+  EXPECT_EQ(std::string((LPCSTR)pub->GetStyleName()), "简洁分析");
+  EXPECT_NE(dynamic_cast<CViewReport*>(ActiveView()), nullptr) << "the style's page: 动态显示牌";
+  back->m_lColor = before;
+}
+
+}  // namespace
