@@ -181,8 +181,8 @@ bool BuildServicePage(const AnswerFieldMap& table, const CString& folder) {
   return true;
 }
 
-std::function<void(CDlgToolBarBase* bar, const CString& file)>& InfoTreeReloadSlot() {
-  static std::function<void(CDlgToolBarBase*, const CString&)> slot;
+std::function<void(CControlBar* bar, const CString& file)>& InfoTreeReloadSlot() {
+  static std::function<void(CControlBar*, const CString&)> slot;
   return slot;
 }
 
@@ -192,7 +192,7 @@ void CKqChildFrame::BuildServicePage(const AnswerFieldMap& table, const void* pa
   if (!packet) return;
   if (!kr::quote::BuildServicePage(table, CKqFilePath::GetPath(4))) return;
   auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-  CDlgToolBarBase* bar = nullptr;
+  CControlBar* bar = nullptr;
   if (main && main->m_mapBars.Lookup(0x1005, bar) && bar && kr::quote::InfoTreeReloadSlot())
     kr::quote::InfoTreeReloadSlot()(bar, "InfoTree.ini");
 }

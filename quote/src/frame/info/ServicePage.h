@@ -10,7 +10,7 @@
 
 #include "infoservice/TextFile.h"
 
-class CDlgToolBarBase;
+class CControlBar;
 
 namespace kr::quote {
 
@@ -33,6 +33,6 @@ CString EscapeHtml(const CString& text);
 
 // The information tree bar (0x1005 of the main frame's bars) told to reload the file; the
 // bar fills it when it is made.
-std::function<void(CDlgToolBarBase* bar, const CString& file)>& InfoTreeReloadSlot();
+std::function<void(CControlBar* bar, const CString& file)>& InfoTreeReloadSlot();
 
 }  // namespace kr::quote
