@@ -1,5 +1,6 @@
 // The information text view: which answers it shows, the automatic scroll ending at the
-// end and at line 0, the margins kept in the profile, the context menu's states.
+// end and at line 0, the margins kept in the profile and drawn in print preview, the
+// context menu's states, find and find next, the help pointer's click, dropped files.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -8,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <afxdlgs.h>
+
 #include "KqBase.h"
 #include "KqFilePath.h"
+#include "PublicData.h"
 #include "SysbenchMessages.h"
 #include "info/text/InfoTextCtrl.h"
 #include "info/text/info_text_res.h"
 #include "kr/display.h"
+#include "kr/ui_internal.h"
+#include "kr/ui_testinput.h"
 #include "kr/test/captures.h"
 #include "net/CommDispatch.h"
 
@@ -143,6 +149,7 @@ TEST_F(InfoTextTest, AutoScrollStopsAtTheEndAndAtTheTop) {
   EXPECT_TRUE(popup->GetMenuState(ID_INFO_TEXT_PAGE_DOWN, MF_BYCOMMAND) & MF_GRAYED);
   EXPECT_FALSE(popup->GetMenuState(ID_INFO_TEXT_LINE_UP, MF_BYCOMMAND) & MF_GRAYED);
   EXPECT_TRUE(popup->GetMenuState(ID_INFO_TEXT_COPY, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(popup->GetMenuState(ID_INFO_TEXT_MEMO, MF_BYCOMMAND) & MF_GRAYED) << "no page view, no stock";
   view->SendMessage(WM_COMMAND, ID_INFO_TEXT_SELECT_ALL);
   view->PrepareMenu(popup);
   EXPECT_FALSE(popup->GetMenuState(ID_INFO_TEXT_COPY, MF_BYCOMMAND) & MF_GRAYED);
@@ -192,6 +199,119 @@ TEST_F(InfoTextTest, MarginsComeFromTheProfileOnlyWhenSixteenBytes) {
     EXPECT_EQ(left, 700);
     delete[] data;
   }
+  // A text form of odd length is no binary entry: the defaults, even with 16 bytes' worth.
+  ::DeleteFileA(profile);
+  AfxGetApp()->WriteProfileString(CInfoTextCtrl::kMarginSection, CInfoTextCtrl::kMarginEntry,
+                                  "BAAAAAAACAAAAAAADAAAAAAAEAAAAAAAA");
+  CInfoTextCtrl odd;
+  EXPECT_EQ(odd.m_rectMargin, CRect(612, 1440, 1179, 1440));
+}
+
+TEST_F(InfoTextTest, PrintPreviewDrawsTheMarginsAsDottedLines) {
+  Make();
+  view->SetText("第一行\r\n第二行");
+  GetZetPublicData()->Init();
+  const COLORREF ink = GetZetPublicData()->GetColorEntry(84)->m_lColor;
+  struct Case {
+    CRect margins;  // twips
+  } cases[] = {{CRect(612, 1440, 1179, 1440)}, {CRect(16, 16, 16, 16)}, {CRect(1440, 720, 2880, 2160)}};
+  for (const Case& c : cases) {
+    view->m_rectMargin = c.margins;
+    view->m_sizePaper = CSize(11906, 16838);
+    CClientDC screen(view);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+    const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
+    const int w = 11906 * dpi / 1440, h = 16838 * dpi / 1440;
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&screen, w + 1, h + 1));
+    CBitmap* old = dc.SelectObject(&bmp);
+    dc.FillSolidRect(0, 0, w + 1, h + 1, ink == RGB(255, 255, 255) ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    info.m_rectDraw.SetRect(0, 0, w, h);
+    view->OnBeginPrinting(&dc, &info);
+    view->OnPrint(&dc, &info);
+    const int left = c.margins.left * dpi / 1440, top = c.margins.top * dpi / 1440;
+    const int right = w - c.margins.right * dpi / 1440, bottom = h - c.margins.bottom * dpi / 1440;
+    auto count = [&](bool vertical, int at) {
+      int n = 0;
+      for (int i = 0; i < (vertical ? h : w); i += 1) n += dc.GetPixel(vertical ? at : i, vertical ? i : at) == ink;
+      return n;
+    };
+    // Dotted: a good part of each line's pixels, not all of them.
+    for (auto [vertical, at] : {std::pair{true, left}, {true, right}, {false, top}, {false, bottom}}) {
+      const int n = count(vertical, at), len = vertical ? h : w;
+      EXPECT_GT(n, len / 4) << c.margins.left << " line at " << at;
+      EXPECT_LT(n, len * 9 / 10) << c.margins.left << " line at " << at;
+    }
+    EXPECT_LT(count(true, left + 3 < right ? left + 3 : left - 3), h / 10) << "nothing beside the line";
+    view->OnEndPrinting(&dc, &info);
+    dc.SelectObject(old);
+  }
+}
+
+TEST_F(InfoTextTest, FindAndFindNextSelectTheWordsFound) {
+  Make();
+  view->SetText("浦发银行公告\r\n本行董事会公告如下\r\n公告结束");
+  view->SendMessage(WM_COMMAND, ID_INFO_TEXT_FIND);
+  CFindReplaceDialog* dlg = view->GetFindDialog();
+  ASSERT_NE(dlg, nullptr) << "the find command opens the find dialog";
+  ::SetDlgItemTextA(dlg->m_hWnd, edt1, "公告");
+  CRichEditCtrl& edit = view->GetRichEditCtrl();
+  std::vector<long> starts;
+  auto start = [&] {
+    long a = 0, b = 0;
+    edit.GetSel(a, b);
+    return a;
+  };
+  ::SendMessageA(dlg->m_hWnd, WM_COMMAND, IDOK, 0);
+  starts.push_back(start());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(std::string((LPCTSTR)edit.GetSelText()), "公告");
+    view->SendMessage(WM_COMMAND, ID_EDIT_REPEAT);  // find next
+    starts.push_back(start());
+  }
+  ASSERT_EQ(starts.size(), 4u);
+  EXPECT_GT(starts[0], 0);
+  EXPECT_GT(starts[1], starts[0]);
+  EXPECT_GT(starts[2], starts[1]);
+  EXPECT_EQ(starts[3], starts[0]) << "round to the first again";
+  ::SendMessageA(dlg->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(view->GetFindDialog(), nullptr);
+}
+
+TEST_F(InfoTextTest, TheHelpPointersClickShowsHelpOnceAndTheNextActs) {
+  Make();
+  view->SetText("第一行文字\r\n第二行文字");
+  CPublicData* data = GetZetPublicData();
+  CRichEditCtrl& edit = view->GetRichEditCtrl();
+  edit.SetSel(0, 0);
+  data->AddStyle(0x10000000);
+  POINT spot = kr::ui::testinput::ClientPoint(view->m_hWnd, 40, 20);
+  kr::ui::testinput::Click(spot);
+  kr::ui::PumpPending();
+  long a = 0, b = 0;
+  edit.GetSel(a, b);
+  EXPECT_EQ(a, 0) << "the help click moved nothing";
+  EXPECT_FALSE(data->IsStyle(0x10000000)) << "and ended the mode";
+  CPublicData::CloseTip();
+  kr::ui::PumpPending();
+  // Away from the first click, so the two make no double click.
+  spot = kr::ui::testinput::ClientPoint(view->m_hWnd, 60, 20);
+  kr::ui::testinput::Click(spot);
+  kr::ui::PumpPending();
+  edit.GetSel(a, b);
+  EXPECT_GT(a, 0) << "the next click sets the caret";
+}
+
+TEST_F(InfoTextTest, DroppedFilesAreTakenAndLeaveTheText) {
+  Make();
+  view->SetText("资讯正文");
+  EXPECT_TRUE(view->GetExStyle() & WS_EX_ACCEPTFILES);
+  EXPECT_TRUE(kr::ui::testinput::DropFiles(kr::ui::testinput::ClientPoint(view->m_hWnd, 10, 10), {"/tmp/公告.txt"}));
+  kr::ui::PumpPending();
+  EXPECT_EQ(Shown(*view), "资讯正文");
 }
 
 }  // namespace
