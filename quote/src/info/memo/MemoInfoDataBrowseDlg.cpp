@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "KqFilePath.h"
+#include "SysbenchMessages.h"
 #include "info/memo/MemoFiles.h"
 #include "info/memo/memo_res.h"
 
@@ -35,6 +36,14 @@ BEGIN_MESSAGE_MAP(CMemoInfoDataBrowseDlg, CZetBaseDialog)
   ON_EN_CHANGE(IDC_MEMO_SUBJECT, &CMemoInfoDataBrowseDlg::OnChanged)
   ON_EN_CHANGE(IDC_MEMO_TEXT, &CMemoInfoDataBrowseDlg::OnChanged)
   ON_NOTIFY(LVN_ITEMCHANGED, IDC_MEMO_LIST, &CMemoInfoDataBrowseDlg::OnItemChanged)
+  ON_NOTIFY(NM_CLICK, IDC_MEMO_LIST, &CMemoInfoDataBrowseDlg::OnListClick)
+  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_MEMO_DATE, &CMemoInfoDataBrowseDlg::OnDateChanged)
+  ON_BN_CLICKED(IDC_MEMO_MORE, &CMemoInfoDataBrowseDlg::OnMore)
+  ON_BN_CLICKED(IDC_MEMO_PREV, &CMemoInfoDataBrowseDlg::OnPrev)
+  ON_BN_CLICKED(IDC_MEMO_NEXT, &CMemoInfoDataBrowseDlg::OnNext)
+  ON_CBN_SELCHANGE(IDC_MEMO_CODES, &CMemoInfoDataBrowseDlg::OnCodeChosen)
+  ON_WM_SIZE()
+  ON_REGISTERED_MESSAGE(JW_USER_DRAGDATA, &CMemoInfoDataBrowseDlg::OnDragData)
 END_MESSAGE_MAP()
 
 CMemoInfoDataBrowseDlg::CMemoInfoDataBrowseDlg(CWnd* pParent) : CZetBaseDialog(IDD_MEMO_BROWSER, pParent) {
@@ -62,13 +71,13 @@ BOOL CMemoInfoDataBrowseDlg::OnInitDialog() {
   HANDLE h = ::FindFirstFileA(CKqFilePath::GetPath(13) + "*.*", &fd);
   if (h != INVALID_HANDLE_VALUE) {
     do {
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && fd.cFileName[0] != '.' &&
-          m_codes.FindString(-1, fd.cFileName) == CB_ERR)
-        m_codes.AddString(CString(fd.cFileName).Left(6));
+      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && fd.cFileName[0] != '.') AddCodeToList(fd.cFileName);
     } while (::FindNextFileA(h, &fd));
     ::FindClose(h);
   }
   UpdateButtons(nullptr);
+  m_bCollapsed = FALSE;
+  RecalcLayout();
   return TRUE;
 }
 
@@ -91,7 +100,7 @@ ZetInfoIndex* CMemoInfoDataBrowseDlg::RecordOf(int row) const {
 
 void CMemoInfoDataBrowseDlg::SetStock(const CodeInfo& code) {
   m_code = code;
-  CString text = code.GetCode();
+  const CString text = EntryText(code);
   m_codes.SetWindowText(text);
   SetWindowText("备忘录 [ " + text + " ] ");
   LoadMemoList();
@@ -267,6 +276,7 @@ void CMemoInfoDataBrowseDlg::SaveIndexFile() {
   for (int i = 0; i < m_list.GetItemCount(); ++i)
     if (ZetInfoIndex* r = RecordOf(i)) rows.push_back(*r);
   memo::WriteIndex(m_code, rows);
+  if (!rows.empty()) AddCodeToList(m_code.GetCode());
   size_t k = 0;
   for (int i = 0; i < m_list.GetItemCount(); ++i)
     if (ZetInfoIndex* r = RecordOf(i)) r->m_cState = rows[k++].m_cState;
