@@ -22,6 +22,7 @@
 #include "kr/ui_testinput.h"
 #include "kr/test/captures.h"
 #include "net/CommDispatch.h"
+#include "pages/StandInViews.h"
 
 namespace {
 
@@ -107,6 +108,49 @@ TEST_F(InfoTextTest, AnswersWithoutAnOwnerView) {
   std::memcpy(&cut[416], &big, 4);
   Notify(cut);
   EXPECT_EQ(Shown(*view), "abc");
+}
+
+TEST_F(InfoTextTest, AnswersWithAnOwnerViewGoToItOrToTheTextView) {
+  auto* owner = new CViewInfo;
+  ASSERT_TRUE(owner->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 320, 200), &host, 101, nullptr));
+  view = new CInfoTextCtrl;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, CRect(0, 0, 320, 200),
+                           owner, 100, nullptr));
+  const uint8_t now = GetPacketIndex(0);
+  const uint32_t mine = (uint32_t)(uintptr_t)owner;
+  enum Where { kNowhere, kOwnerText, kOwnerIndex, kTextView };
+  struct Case {
+    uint16_t type;
+    uint8_t packet;
+    uint32_t key;
+    Where where;
+  } cases[] = {
+      {0x0503, now, mine, kOwnerText},              // the owner's text request
+      {0x0503, now, 0, kNowhere},                   // a text for a view without owner
+      {0x0503, now, mine + 8, kNowhere},            // another view's
+      {0x0503, (uint8_t)(now + 1), mine, kNowhere},  // an older request's
+      {0x0502, now, 0x0502, kOwnerText},            // the information menu's text
+      {0x0502, now, 7, kOwnerIndex},                // an index answer, to the owner's list
+      {0x0504, now, 99, kTextView},                 // a named text: the view shows it itself
+      {0x0501, now, mine, kNowhere},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    view->SetText("before");
+    const int written = owner->m_nWritten, indexed = owner->m_nIndexAnswers;
+    std::string text = "股本结构 " + std::to_string(n++);
+    Notify(Answer(c.type, c.packet, c.key, text));
+    const Where got = owner->m_nWritten != written       ? kOwnerText
+                      : owner->m_nIndexAnswers != indexed ? kOwnerIndex
+                      : Shown(*view) != "before"          ? kTextView
+                                                          : kNowhere;
+    EXPECT_EQ(got, c.where) << std::hex << c.type << " key " << c.key;
+    if (got == kOwnerText) EXPECT_EQ(std::string((LPCTSTR)owner->m_strWritten), text);
+    if (got == kTextView) EXPECT_EQ(Shown(*view), text);
+  }
+  view->DestroyWindow();
+  view = nullptr;
+  owner->DestroyWindow();
 }
 
 TEST_F(InfoTextTest, AutoScrollStopsAtTheEndAndAtTheTop) {
