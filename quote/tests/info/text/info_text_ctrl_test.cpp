@@ -153,6 +153,39 @@ TEST_F(InfoTextTest, AnswersWithAnOwnerViewGoToItOrToTheTextView) {
   owner->DestroyWindow();
 }
 
+// A parent that counts the keys it is sent.
+class KeyParent : public CWnd {
+ public:
+  std::vector<UINT> keys;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KEYDOWN) keys.push_back((UINT)wParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(InfoTextTest, EnterGoesToTheParentAndOtherKeysStayInTheText) {
+  KeyParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "keys", WS_CHILD | WS_VISIBLE, 0, 0, 320, 200, host.m_hWnd, nullptr));
+  view = new CInfoTextCtrl;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, CRect(0, 0, 320, 200),
+                           &parent, 100, nullptr));
+  view->SetText("第一行\r\n第二行");
+  view->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_EQ(parent.keys.size(), 1u);
+  EXPECT_EQ(parent.keys[0], (UINT)VK_RETURN);
+  // Without a child frame the page keys have nowhere to go: the text keeps them.
+  view->SendMessage(WM_KEYDOWN, VK_F12, 0);
+  view->SendMessage(WM_KEYDOWN, VK_F3, 0);
+  view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(parent.keys.size(), 1u);
+  EXPECT_EQ(Shown(*view), "第一行\r\n第二行") << "read-only: keys change nothing";
+  view->DestroyWindow();
+  view = nullptr;
+  parent.DestroyWindow();
+}
+
 TEST_F(InfoTextTest, AutoScrollStopsAtTheEndAndAtTheTop) {
   Make();
   std::string text;
