@@ -1,6 +1,7 @@
 // The information text view: which answers it shows, the automatic scroll ending at the
 // end and at line 0, the margins kept in the profile and drawn in print preview, the
-// context menu's states, find and find next, the help pointer's click, dropped files.
+// context menu's states, find and find next, the help pointer's click, dropped files, the
+// keys for the page and the frame.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -22,7 +23,9 @@
 #include "kr/ui_testinput.h"
 #include "kr/test/captures.h"
 #include "net/CommDispatch.h"
+#include "frame/ChildFrame.h"
 #include "pages/StandInViews.h"
+#include "pages/base/KqBaseView.h"
 
 namespace {
 
@@ -184,6 +187,77 @@ TEST_F(InfoTextTest, EnterGoesToTheParentAndOtherKeysStayInTheText) {
   view->DestroyWindow();
   view = nullptr;
   parent.DestroyWindow();
+}
+
+// A page frame and a page view that keep what they are sent.
+class RecordingFrame : public CChildFrame {
+ public:
+  std::vector<UINT> commands;
+  std::vector<std::pair<UINT, LPARAM>> chars;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+    if (message == WM_CHAR) chars.emplace_back((UINT)wParam, lParam);
+    return CChildFrame::WindowProc(message, wParam, lParam);
+  }
+};
+
+class RecordingPage : public CKqBaseView {
+ public:
+  std::vector<UINT> keys;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KEYDOWN) {
+      keys.push_back((UINT)wParam);
+      return 0;
+    }
+    return CKqBaseView::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(InfoTextTest, PageKeysGoToTheCurrentPageAndTypingToTheFrame) {
+  auto* main = new CFrameWnd;  // a frame deletes itself with its window
+  ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
+  app.m_pMainWnd = main;
+  auto* frame = new RecordingFrame;  // the page frame created last is the active one here
+  ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
+  ASSERT_EQ(GetActiveChildFrame(), frame);
+  auto* page = new RecordingPage;
+  ASSERT_TRUE(page->Create(nullptr, "page", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 300), frame, AFX_IDW_PANE_FIRST));
+  view = new CInfoTextCtrl;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, CRect(200, 0, 400, 300),
+                           frame, 101, nullptr));
+  view->SetText("公司概况");
+
+  // While the text view is the current one the keys stay in it.
+  frame->SetCurrentView(view);
+  view->SendMessage(WM_KEYDOWN, VK_F3, 0);
+  EXPECT_TRUE(page->keys.empty());
+
+  frame->SetCurrentView(page);
+  for (UINT vk : {VK_F1, VK_F2, VK_F3, VK_F4, VK_F5, VK_F6}) view->SendMessage(WM_KEYDOWN, vk, 0);
+  // F5 gives the page the stock (here none) and no key; the others reach it as keys.
+  const std::vector<UINT> reached{VK_F1, VK_F2, VK_F3, VK_F4, VK_F6};
+  EXPECT_EQ(page->keys, reached);
+
+  const size_t before = frame->commands.size();  // the text's own notifications come first
+  view->SendMessage(WM_KEYDOWN, VK_F12, 0);
+  ASSERT_EQ(frame->commands.size(), before + 1);
+  EXPECT_EQ(frame->commands.back(), 28905u) << "the keyboard finder";
+
+  view->SendMessage(WM_CHAR, '6', 0);
+  ASSERT_EQ(frame->chars.size(), 1u);
+  EXPECT_EQ(frame->chars[0].first, (UINT)'6');
+  EXPECT_EQ(frame->chars[0].second, (LPARAM)0xFFFF0000);
+  EXPECT_EQ(Shown(*view), "公司概况") << "read-only: the typing changes nothing";
+
+  view->DestroyWindow();
+  view = nullptr;
+  frame->DestroyWindow();
+  app.m_pMainWnd = nullptr;
+  main->DestroyWindow();
 }
 
 TEST_F(InfoTextTest, AutoScrollStopsAtTheEndAndAtTheTop) {
