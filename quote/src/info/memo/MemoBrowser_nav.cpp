@@ -144,7 +144,7 @@ BOOL CMemoInfoDataBrowseDlg::PreTranslateMessage(MSG* pMsg) {
     if (record && record->m_cState == memo::kStateChanged) SaveCurrentMemo(TRUE);
     m_bLoading = true;
     if (m_list.GetSelectedCount() == 0) {
-      SetDlgItemText(IDC_MEMO_SUBJECT, "");
+      ShowSubject("");
       SetDlgItemText(IDC_MEMO_TEXT, "");
       m_strLoaded.Empty();
     }

@@ -13,6 +13,7 @@
 
 #include "MarketRecords.h"
 #include "ZetInfoIndex.h"
+#include "info/memo/MailInfo.h"
 
 class CMemoInfoDataBrowseDlg : public CZetBaseDialog {
   DECLARE_DYNAMIC(CMemoInfoDataBrowseDlg)
@@ -47,6 +48,10 @@ class CMemoInfoDataBrowseDlg : public CZetBaseDialog {
   // The record of a row, null for none.
   ZetInfoIndex* RecordOf(int row) const;
 
+  // The editors: rich-edit views made over the template's placeholders (they delete
+  // themselves with their windows).
+  CRichEditViewExt* m_pTextEditor = nullptr;
+  CRichEditViewExt* m_pSubjectEditor = nullptr;
   CListCtrl m_list;
   CDateTimeCtrl m_date;
   CComboBox m_codes;
@@ -59,6 +64,9 @@ class CMemoInfoDataBrowseDlg : public CZetBaseDialog {
   void OnOK() override {}
   void OnCancel() override;
   void PostNcDestroy() override;
+  void CreateEditors();
+  // The subject in its editor and in the placeholder.
+  void ShowSubject(const CString& subject);
   afx_msg void OnNew() { NewMemo(); }
   afx_msg void OnSave() { SaveCurrentMemo(FALSE); }
   afx_msg void OnDelete() { DeleteMemo(); }

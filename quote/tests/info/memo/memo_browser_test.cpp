@@ -74,6 +74,24 @@ TEST_F(MemoBrowserTest, NewSaveDeleteCloseAndTheFilesAfterEach) {
   }());
   EXPECT_EQ(dlg->m_list.GetItemCount(), 0);
   EXPECT_EQ(ShowMemoInfoDataBrowseDlg(&main, &pf, TRUE), dlg) << "one window";
+  // The editors are rich-edit views over the template's placeholders, which are hidden.
+  EXPECT_NE(dynamic_cast<CRichEditViewExt*>(dlg->GetDlgItem(IDC_MEMO_TEXT)), nullptr);
+  EXPECT_NE(dynamic_cast<CRichEditViewExt*>(dlg->GetDlgItem(IDC_MEMO_SUBJECT)), nullptr);
+  EXPECT_TRUE(dlg->GetDlgItem(IDC_MEMO_TEXT)->GetStyle() & ES_MULTILINE);
+  EXPECT_FALSE(dlg->GetDlgItem(IDC_MEMO_SUBJECT)->GetStyle() & ES_MULTILINE);
+  EXPECT_FALSE(dlg->GetDlgItem(IDC_MEMO_TEXT_SLOT)->IsWindowVisible());
+  EXPECT_FALSE(dlg->GetDlgItem(IDC_MEMO_SUBJECT_SLOT)->IsWindowVisible());
+  {
+    CRect slot, editor;
+    dlg->GetDlgItem(IDC_MEMO_TEXT_SLOT)->GetWindowRect(slot);
+    dlg->GetDlgItem(IDC_MEMO_TEXT)->GetWindowRect(editor);
+    EXPECT_EQ(slot, editor);
+  }
+  // Typing in an editor is a change: Save comes alive.
+  EXPECT_FALSE(dlg->GetDlgItem(IDC_MEMO_SAVE)->IsWindowEnabled());
+  dlg->SetDlgItemText(IDC_MEMO_TEXT, "草稿");
+  EXPECT_TRUE(dlg->GetDlgItem(IDC_MEMO_SAVE)->IsWindowEnabled());
+  dlg->SetDlgItemText(IDC_MEMO_TEXT, "");
 
   // New on an empty list first keeps the empty editors as a memo "请输入".
   Press(dlg, IDC_MEMO_NEW);
