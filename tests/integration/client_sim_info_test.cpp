@@ -1,8 +1,10 @@
 // The information text view on the simulator: an F10 text asked through the real page
 // frame comes back from the simulator and shows in a CInfoTextCtrl signed up for answers.
-// The client's HTML view end to end: the browser window the information views create
-// (CKqBrowseWnd) opens a site's stock page over HTTP with its picture, follows a link by a
-// click on its box and posts a form, whose answer comes back from the site's /echo.
+// The quote login's information paths land in infopath.ini, and the client's own request
+// builder asks the F10 index by them. The client's HTML view end to end: the browser
+// window the information views create (CKqBrowseWnd) opens the simulator's web site's
+// stock page with its price picture, follows a link by a click on its box and posts a
+// form, whose answer comes back from the site's /echo.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,73 +21,42 @@
 #include "client_sim_fixture.h"
 #include "info/browser/KqBrowseWnd.h"
 #include "info/text/InfoTextCtrl.h"
+#include "info/InfoPaths.h"
 #include "server/InfoAnswers.h"
+#include "web/WebSite.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
-#include "kr/test/http_server.h"
 #include "kr/test/surface.h"
 #include "kr/ui_internal.h"
 #include "kr/webpage.h"
 
 namespace {
 
-using kr::test::HttpRequestSeen;
-using kr::test::LoopbackHttpServer;
-
-std::string Bmp(int w, int h, const char bgr[3]) {
-  std::string b;
-  int row = (w * 3 + 3) / 4 * 4;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) b += (char)((v >> (8 * i)) & 0xFF);
-  };
-  b += "BM";
-  u32((uint32_t)(54 + row * h));
-  u32(0);
-  u32(54);
-  u32(40);
-  u32((uint32_t)w);
-  u32((uint32_t)h);
-  b += std::string("\x01\x00\x18\x00", 4);
-  for (int i = 0; i < 6; ++i) u32(0);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) b.append(bgr, 3);
-    b += std::string((size_t)(row - w * 3), '\0');
-  }
-  return b;
-}
-
 class COwner : public CWnd, public IKqBrowseOwner {
  public:
   std::vector<std::string> urls;
   std::vector<std::string> posts;
-  void OnBrowseBeforeNavigate2(LPCTSTR url, DWORD, LPCTSTR, const std::vector<BYTE>& post, LPCTSTR, BOOL*) override {
+  std::vector<std::string> headers;
+  void OnBrowseBeforeNavigate2(LPCTSTR url, DWORD, LPCTSTR, const std::vector<BYTE>& post, LPCTSTR head,
+                               BOOL*) override {
     urls.push_back(url);
     posts.emplace_back(post.begin(), post.end());
+    headers.emplace_back(head ? head : "");
   }
 };
 
-TEST(ClientInfoPages, TheSitesStockPageItsPictureALinkAndAFormPost) {
-  LoopbackHttpServer site;
-  const char green[3] = {0, (char)0xC0, 0};
-  site.Route("/stock/600000.htm", [](int fd, const HttpRequestSeen&) {
-    LoopbackHttpServer::Send(
-        fd, LoopbackHttpServer::Reply(200,
-                                      "<html><head><title>浦发银行</title></head><body bgcolor=#FFFFFF>"
-                                      "<h3>600000 浦发银行</h3><img src=\"/pic/600000.bmp\" width=60 height=30>"
-                                      "<p><a href=\"finance.htm\">财务分析</a></p>"
-                                      "<form method=post action=\"/echo\"><input name=code value=600000>"
-                                      "<input type=submit value=\"查询\"></form></body></html>",
-                                      "Content-Type: text/html; charset=gb2312\r\n"));
-  });
-  site.Route("/pic/600000.bmp", [green](int fd, const HttpRequestSeen&) {
-    LoopbackHttpServer::Send(fd, LoopbackHttpServer::Reply(200, Bmp(6, 3, green), "Content-Type: image/bmp\r\n"));
-  });
-  site.Route("/stock/finance.htm", [](int fd, const HttpRequestSeen&) {
-    LoopbackHttpServer::Send(fd, LoopbackHttpServer::Reply(200, "<title>财务分析</title><p>每股收益 0.52"));
-  });
-  site.Route("/echo", [](int fd, const HttpRequestSeen& r) {
-    LoopbackHttpServer::Send(fd, LoopbackHttpServer::Reply(200, "<title>echo</title><p>" + r.body));
-  });
+TEST(ClientInfoPages, TheSimulatorsStockPageItsPictureALinkAndAFormPost) {
+  // The simulator's own web site on a port of the test's.
+  const qsim::Market market(qsim::testing::TestSettings(), qsim::testing::kTestDay);
+  const qsim::WebSite site(market, std::string());
+  qsim::AuthListener listener({}, [](const std::string&) {});
+  std::string error;
+  ASSERT_TRUE(listener.Listen("127.0.0.1", 0, error)) << error;
+  qsim::ServeWebSite(listener, site, true);
+  listener.Start();
+  const std::string base = "http://127.0.0.1:" + std::to_string(listener.Port());
+  const qsim::WebStock* stock = site.Stock("600000");
+  ASSERT_NE(stock, nullptr);
 
   CKqBrowseWnd::ResetForTests();
   COwner owner;
@@ -117,26 +88,36 @@ TEST(ClientInfoPages, TheSitesStockPageItsPictureALinkAndAFormPost) {
     return kr::test::SurfacePixel(owner.m_hWnd, p.x - wr.left, p.y - wr.top);
   };
 
-  go(site.url() + "/stock/600000.htm");
+  go(base + "/stock/600000.htm");
   EXPECT_TRUE(owner.urls.empty()) << "the first navigation is nobody's";
   std::string text = kr::web::ShownText(view);
-  EXPECT_NE(text.find("600000 浦发银行"), std::string::npos) << text;
-  // The picture comes from the site after the page: the page is laid out again for it.
-  int greenPixels = 0;
+  EXPECT_NE(text.find("600000 " + stock->name), std::string::npos) << text;
+  // The price picture comes from the site after the page (the page is laid out again for
+  // it), in its 240 x 120 box under the heading: its grey frame, the closes in red and green.
+  int grey = 0, red = 0, green = 0;
   auto pictureShown = [&] {
     ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    greenPixels = 0;
-    for (int y = 30; y < 90; ++y)
-      for (int x = 0; x < 100; ++x) greenPixels += pixel(x, y) == RGB(0, 0xC0, 0);
-    return std::abs(greenPixels - 60 * 30) <= 60;
+    grey = red = green = 0;
+    for (int y = 20; y < 200; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const COLORREF c = pixel(x, y);
+        grey += c == RGB(0x80, 0x80, 0x80);
+        red += c == RGB(0xE0, 0, 0);
+        green += c == RGB(0, 0xA0, 0);
+      }
+    return grey >= 2 * (240 + 120) - 8 && red > 20 && green > 20;
   };
-  EXPECT_TRUE(kr::test::PumpUntil(pictureShown)) << greenPixels << ": the picture, stretched to its box";
+  EXPECT_TRUE(kr::test::PumpUntil(pictureShown)) << grey << " " << red << " " << green;
+  EXPECT_GE(grey, 2 * (240 + 120) - 8) << "the picture's frame";
+  EXPECT_LT(grey, 2 * (240 + 120) + 40);
+  EXPECT_GT(red, 20);
+  EXPECT_GT(green, 20);
   std::string dir = kr::test::CaptureDir("../integration");
   if (!dir.empty()) kr::display::CaptureWindow(owner.m_hWnd, (dir + "/client_info_page.png").c_str());
 
   // The link: a press and release on its words.
   int lx = -1, ly = -1;
-  for (int y = 60; y < 160 && lx < 0; y += 2)
+  for (int y = 150; y < 260 && lx < 0; y += 2)
     for (int x = 0; x < 200 && lx < 0; x += 2) {
       ::SendMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
       ::SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -149,8 +130,10 @@ TEST(ClientInfoPages, TheSitesStockPageItsPictureALinkAndAFormPost) {
     }
   settle();
   ASSERT_GE(lx, 0) << "no link found on the page";
-  EXPECT_EQ(owner.urls.back(), site.url() + "/stock/finance.htm");
+  EXPECT_EQ(owner.urls.back(), base + "/finance/600000.htm");
   EXPECT_NE(kr::web::ShownText(view).find("每股收益"), std::string::npos);
+  ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (!dir.empty()) kr::display::CaptureWindow(owner.m_hWnd, (dir + "/client_info_finance.png").c_str());
 
   // Back to the stock page, and its form.
   EXPECT_EQ(wb->GoBack(), S_OK);
@@ -162,19 +145,21 @@ TEST(ClientInfoPages, TheSitesStockPageItsPictureALinkAndAFormPost) {
   ::SendMessageA(view, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)fields[1]);
   settle();
   ASSERT_FALSE(owner.posts.empty());
-  EXPECT_EQ(owner.urls.back(), site.url() + "/echo");
+  EXPECT_EQ(owner.urls.back(), base + "/echo");
   EXPECT_EQ(owner.posts.back(), "code=600036");
-  EXPECT_NE(kr::web::ShownText(view).find("code=600036"), std::string::npos);
-  std::vector<HttpRequestSeen> seen = site.Seen();
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back().method, "POST");
-  EXPECT_EQ(seen.back().Header("Content-Type"), " application/x-www-form-urlencoded");
+  EXPECT_EQ(owner.headers.back(), "Content-Type: application/x-www-form-urlencoded\r\n");
+  const std::string echoed = kr::web::ShownText(view);
+  EXPECT_NE(echoed.find("POST"), std::string::npos) << echoed;
+  EXPECT_NE(echoed.find("code=600036"), std::string::npos) << echoed;
+  ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (!dir.empty()) kr::display::CaptureWindow(owner.m_hWnd, (dir + "/client_info_echo.png").c_str());
 
   wb->Release();
   wnd.DestroyWindow();
   owner.DestroyWindow();
   CKqBrowseWnd::ResetForTests();
   kr::web::SetEngineMaker(nullptr);
+  listener.Stop();
 }
 
 class QuietInfo : public clientsim::NotifyWindow {
@@ -271,6 +256,38 @@ TEST_F(InfoOnSimulator, AnF10IndexAskedThroughThePageFrameListsTheStocksCategori
   EXPECT_TRUE(kr::test::PumpUntil([&] { return !watcher.titles.empty(); })) << sim.Dump();
   EXPECT_EQ(watcher.titles, qsim::F10Categories());
 
+  UnregisterNotifyWindow(&watcher);
+  watcher.DestroyWindow();
+}
+
+TEST_F(InfoOnSimulator, TheLoginsInformationPathsLeadTheClientsOwnIndexRequest) {
+  const CString file = CKqFilePath::GetPath(4) + "infopath.ini";
+  ::DeleteFileA(file);
+  LogIn();
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return StockCount(0x1100) > 0; })) << sim.Dump();
+  for (const auto& [key, value] : qsim::InfoPaths()) {
+    char got[256] = "";
+    ::GetPrivateProfileStringA(qsim::kInfoProvider, key.c_str(), "", got, sizeof got, file);
+    EXPECT_EQ(std::string(got), value) << key;
+  }
+
+  // The request as the information views build it: by the provider and infopath.ini.
+  const qsim::Instrument& stock = mirror.Instruments()[mirror.Markets()[0].members[1]];
+  IndexWatcher watcher;
+  ASSERT_TRUE(watcher.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+  RegisterNotifyWindow(&watcher);
+  CodeInfo code{};
+  code.m_marketType = (short)stock.type;
+  std::memcpy(code.m_code, stock.code.data(), std::min<size_t>(6, stock.code.size()));
+  short length = 0;
+  char* req = GetInfoRequestData(&code, GetPacketIndex(1), length, 0x0502, "%sF10资讯路径", 0, nullptr,
+                                 qsim::kInfoProvider, "", "infopath.ini");
+  ASSERT_NE(req, nullptr);
+  EXPECT_STREQ(reinterpret_cast<InfoRequestPacket*>(req)->m_szFile, ("f10/shase" + stock.code + ".idx").c_str());
+  frame->SendData(req, length, 1, 0);
+  delete[] req;
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return !watcher.titles.empty(); })) << sim.Dump();
+  EXPECT_EQ(watcher.titles, qsim::F10Categories());
   UnregisterNotifyWindow(&watcher);
   watcher.DestroyWindow();
 }

@@ -285,6 +285,26 @@ struct BadScript {
   const char* message;
 };
 
+INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+TEST(Resources, AComboBoxsWrittenStyleReplacesItsDefault) {
+  HWND dlg = CreateDialogParamA(nullptr, MAKEINTRESOURCE(IDD_COMBOS), nullptr, QuietDialog, 0);
+  ASSERT_NE(dlg, nullptr);
+  auto style = [&](int id) { return (DWORD)GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE); };
+  EXPECT_EQ(style(IDC_COMBO_DROP) & 3u, (DWORD)CBS_DROPDOWN);
+  EXPECT_TRUE(style(IDC_COMBO_DROP) & CBS_SORT);
+  EXPECT_FALSE(style(IDC_COMBO_DROP) & WS_TABSTOP);
+  EXPECT_EQ(style(IDC_COMBO_LIST) & 3u, (DWORD)CBS_DROPDOWNLIST);
+  EXPECT_EQ(style(IDC_COMBO_PLAIN) & 3u, (DWORD)CBS_SIMPLE);
+  EXPECT_TRUE(style(IDC_COMBO_PLAIN) & WS_TABSTOP);
+  // The drop-down keeps an edit whose text is the box's.
+  SetDlgItemTextA(dlg, IDC_COMBO_DROP, "600000");
+  char text[16] = {};
+  GetDlgItemTextA(dlg, IDC_COMBO_DROP, text, sizeof text);
+  EXPECT_STREQ(text, "600000");
+  DestroyWindow(dlg);
+}
+
 TEST(ResourceCompiler, RefusesBadScriptsWithFileAndLine) {
   const BadScript cases[] = {
       {"unknown_symbol", "1 DIALOG 0, 0, 10, 10\nSTYLE WS_POPUP | WS_NOSUCH\nBEGIN\nEND\n", 2, "undefined symbol 'WS_NOSUCH'"},

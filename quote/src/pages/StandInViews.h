@@ -36,7 +36,11 @@ class CViewInfo : public CQuoteStandInView {
   DECLARE_DYNCREATE(CViewInfo)
 
  public:
-  void WriteInfoHtml(const CString&, int, int) {}
+  // Kept so that a text view's answers to its owner can be seen.
+  void WriteInfoHtml(const CString& text, int, int) {
+    m_strWritten = text;
+    ++m_nWritten;
+  }
   BOOL RecalcLayout(int) { return FALSE; }
   void OpenInBrowser(const CString&, int) {}
   CString GetCurrentText(BOOL* pbHtml) {
@@ -45,7 +49,12 @@ class CViewInfo : public CQuoteStandInView {
   }
   void SetShowAddressBar(int) {}
   // The index answer of channel 80: nothing to list yet.
-  LRESULT OnInfoIndexAnswer(WPARAM, LPARAM) { return 0; }
+  LRESULT OnInfoIndexAnswer(WPARAM, LPARAM) {
+    ++m_nIndexAnswers;
+    return 0;
+  }
+  CString m_strWritten;
+  int m_nWritten = 0, m_nIndexAnswers = 0;
 };
 KR_QUOTE_STANDIN_VIEW(CViewSpecial)
 KR_QUOTE_STANDIN_VIEW(CViewSearch)

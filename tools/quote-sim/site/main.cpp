@@ -5,6 +5,7 @@
 //                        PORT for a simulator started on another port than the default;
 //                        and, in UIConfig.ini beside it, the simulator's authentication
 //                        server and the login window's use, where UIConfig.ini has none;
+//                        and the simulator's web site as the information site ("资讯站点"),
 //                        and, when they are missing, the simulated Hong Kong market's
 //                        "broker.ini" and "hkstatic.dat" in the same folder
 //   --only-default FILE  exit status 0 when the simulator's site is FILE's only quote site
@@ -38,6 +39,25 @@ void Copy(char* to, size_t size, const char* from) {
 }
 
 const char kAuthName[] = "本地模拟认证";
+const char kInfoSiteSection[] = "资讯站点";
+const char kInfoSiteName[] = "本地模拟资讯";
+constexpr int kWebPort = 17710;
+
+// The client's settings code on the file being written rather than the program's own.
+class SiteFileConfig : public CKqConfigBase {
+ public:
+  explicit SiteFileConfig(const char* file) { m_strProfileName = file; }
+};
+
+// The simulator's web site as the current information site.
+bool WriteInfoSite(const char* file) {
+  SiteFileConfig config(file);
+  CKqConfigBase::ServerInfo site;
+  site.m_strName = kInfoSiteName;
+  site.m_strAddress.Format("127.0.0.1:%d", kWebPort);
+  site.m_nPort = kWebPort;
+  return config.WriteServerInfo(kInfoSiteName, &site, 0) && config.WriteCurrentServer(kInfoSiteSection, kInfoSiteName);
+}
 
 // The simulator's authentication beside the site: each key only where none is set, so a
 // user's own choice (NeedAuth 0, another server) stays.
@@ -91,7 +111,8 @@ int Write(const char* file, int port) {
     Copy(p.m_szServerName, sizeof p.m_szServerName, other.name);
     ok = ok && config.WriteDqtConnectParam(other.name, p, file);
   }
-  if (!ok || !config.WriteCommonalityInfo(info, file) || !config.WriteDqtConnectParam(kSite, site, file)) {
+  if (!ok || !config.WriteCommonalityInfo(info, file) || !config.WriteDqtConnectParam(kSite, site, file) ||
+      !WriteInfoSite(file)) {
     fprintf(stderr, "quote-sim-site: cannot write %s\n", file);
     return 1;
   }

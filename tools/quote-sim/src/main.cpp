@@ -12,6 +12,7 @@
 
 #include "market/Calendar.h"
 #include "server/AuthListener.h"
+#include "web/WebSite.h"
 #include "server/Server.h"
 #include "server/Settings.h"
 
@@ -86,6 +87,14 @@ int main(int argc, char** argv) {
   qsim::AuthListener auth(settings.accounts, log);
   const bool authListens = auth.Listen(settings.address, settings.authPort, error);
   if (!authListens) std::cerr << "quote-sim: " << error << "; no authentication served\n";
+  // The web site: on the authentication's listener when both have one port, else its own.
+  const qsim::WebSite site(market, settings.webFolder);
+  qsim::AuthListener web({}, log);
+  const bool shareAuth = settings.webPort == settings.authPort;
+  bool webListens = shareAuth ? authListens : web.Listen(settings.address, settings.webPort, error);
+  if (shareAuth && authListens) qsim::ServeWebSite(auth, site, false);
+  if (!shareAuth && webListens) qsim::ServeWebSite(web, site, true);
+  if (!webListens && !shareAuth) std::cerr << "quote-sim: " << error << "; no web site served\n";
   g_server = &server;
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
@@ -98,6 +107,10 @@ int main(int argc, char** argv) {
   if (authListens) {
     std::cout << "authentication on " << settings.address << ":" << auth.Port() << std::endl;
     auth.Start();
+  }
+  if (webListens) {
+    std::cout << "web site on " << settings.address << ":" << (shareAuth ? auth.Port() : web.Port()) << std::endl;
+    if (!shareAuth) web.Start();
   }
   if (settings.clock == qsim::ClockMode::kManual) {
     // "tick N" lines move the clock; the reader ends with standard input.
@@ -112,6 +125,7 @@ int main(int argc, char** argv) {
   }
   server.Run();
   auth.Stop();
+  web.Stop();
   g_server = nullptr;
   log("stopped");
   return 0;

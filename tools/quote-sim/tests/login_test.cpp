@@ -86,7 +86,10 @@ TEST(Login, EachRecordAndCodeGetsItsAnswer) {
       EXPECT_FALSE(IsPacked(raw));
     }
     Reader r(answer);
-    const std::string text = LoginSettingsText("demo");
+    const std::string text = LoginSettingsText("demo", c.type);
+    // Only the quote login names information paths: the client files other logins' paths
+    // among the information server's trees.
+    EXPECT_EQ(text.find("[资讯路径-模拟资讯]") != std::string::npos, c.type == 0x0102);
     EXPECT_EQ(r.u16(0), c.type);
     EXPECT_EQ(r.u32(4), 1u);
     EXPECT_EQ(r.u16(8), c.type);

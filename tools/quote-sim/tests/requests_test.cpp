@@ -348,7 +348,7 @@ TEST_F(Requests, F10IndexOfAStockListsItsCategoriesWithTheirTextLengths) {
     std::string title = r.text(at + 11, 64);
     title.erase(title.find_last_not_of('\0') + 1);
     EXPECT_EQ(title, cats[k]);
-    EXPECT_EQ(r.i32(at + 159), (int32_t)F10Text(in, cats[k]).size());
+    EXPECT_EQ(r.i32(at + 159), (int32_t)F10Text(in, cats[k], WebSiteAddress(TestSettings())).size());
   }
   // An unknown stock: the head and no records.
   Writer u(420);

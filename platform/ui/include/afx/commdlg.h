@@ -130,3 +130,37 @@ class CPrintDialog : public CCommonDialog {
   CString DevName(int which) const;
   PRINTDLG m_pdActual{};
 };
+
+// The modeless find (or replace) dialog. Made with new and Create; it deletes itself when
+// its window goes. Each press reaches the parent as the registered message
+// FINDMSGSTRING, whose lParam GetNotifier turns back into the dialog.
+class CFindReplaceDialog : public CCommonDialog {
+  DECLARE_DYNAMIC(CFindReplaceDialog)
+
+ public:
+  CFindReplaceDialog();
+  CFindReplaceDialog(const CFindReplaceDialog&) = delete;
+  CFindReplaceDialog& operator=(const CFindReplaceDialog&) = delete;
+  BOOL Create(BOOL bFindDialogOnly, LPCTSTR lpszFindWhat, LPCTSTR lpszReplaceWith = nullptr, DWORD dwFlags = FR_DOWN,
+              CWnd* pParentWnd = nullptr);
+  static CFindReplaceDialog* GetNotifier(LPARAM lParam);
+
+  CString GetFindString() const { return m_fr.lpstrFindWhat; }
+  CString GetReplaceString() const { return m_fr.lpstrReplaceWith; }
+  BOOL SearchDown() const { return (m_fr.Flags & FR_DOWN) != 0; }
+  BOOL FindNext() const { return (m_fr.Flags & FR_FINDNEXT) != 0; }
+  BOOL MatchCase() const { return (m_fr.Flags & FR_MATCHCASE) != 0; }
+  BOOL MatchWholeWord() const { return (m_fr.Flags & FR_WHOLEWORD) != 0; }
+  BOOL ReplaceCurrent() const { return (m_fr.Flags & FR_REPLACE) != 0; }
+  BOOL ReplaceAll() const { return (m_fr.Flags & FR_REPLACEALL) != 0; }
+  BOOL IsTerminating() const { return (m_fr.Flags & FR_DIALOGTERM) != 0; }
+
+  FINDREPLACE m_fr{};
+
+ protected:
+  // The dialog's own procedure does the work; the framework only sees the window go.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PostNcDestroy() override;
+  char m_szFindWhat[128] = {};
+  char m_szReplaceWith[128] = {};
+};

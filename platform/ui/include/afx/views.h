@@ -26,8 +26,23 @@ class CCtrlView : public CView {
   DECLARE_MESSAGE_MAP()
 };
 
+#ifndef ID_EDIT_COPY
+#define ID_EDIT_CLEAR 0xE120
+#define ID_EDIT_CLEAR_ALL 0xE121
+#define ID_EDIT_COPY 0xE122
+#define ID_EDIT_CUT 0xE123
+#define ID_EDIT_FIND 0xE124
+#define ID_EDIT_PASTE 0xE125
+#define ID_EDIT_REPEAT 0xE128
+#define ID_EDIT_REPLACE 0xE129
+#define ID_EDIT_SELECT_ALL 0xE12A
+#define ID_EDIT_UNDO 0xE12B
+#define ID_EDIT_REDO 0xE12C
+#endif
+
 class CRichEditView;
 class CRichEditCntrItem;
+class CFindReplaceDialog;
 struct _reobject;
 typedef struct _reobject REOBJECT;
 
@@ -73,7 +88,17 @@ class CRichEditView : public CCtrlView {
   void OnParaAlign(WORD wAlign);
   void OnColorPick(COLORREF cr);
   virtual void WrapChanged();
+  // One search from the selection (bNext: downwards); the match becomes the selection.
   BOOL FindText(LPCTSTR lpszFind, BOOL bCase = TRUE, BOOL bWord = TRUE, BOOL bNext = TRUE);
+  // A search of the find dialog or of find next: past the end it goes on from the other
+  // end once; nothing found anywhere calls OnTextNotFound.
+  virtual void OnFindNext(LPCTSTR lpszFind, BOOL bNext, BOOL bCase, BOOL bWord);
+  virtual void OnTextNotFound(LPCTSTR lpszFind);
+  // The open find dialog, or null.
+  CFindReplaceDialog* GetFindDialog() const { return m_pFindDialog; }
+  // What the last search looked for, and how.
+  CString m_strFindLast;
+  BOOL m_bCaseLast = FALSE, m_bWordLast = FALSE, m_bNextLast = TRUE;
 
   void OnInitialUpdate() override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
@@ -88,9 +113,18 @@ class CRichEditView : public CCtrlView {
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnDestroy();
+  afx_msg void OnEditFind();
+  afx_msg void OnEditRepeat();
+  afx_msg void OnEditCopy();
+  afx_msg void OnEditSelectAll();
+  afx_msg void OnUpdateNeedSel(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateNeedText(CCmdUI* pCmdUI);
+  afx_msg LRESULT OnFindReplaceCmd(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
+  CFindReplaceDialog* m_pFindDialog = nullptr;
   CHARFORMAT2 m_charFormat{};
   PARAFORMAT m_paraFormat{};
   // The printed text wrapped to the page, and the first line of each page; made by

@@ -107,6 +107,8 @@ class CWnd : public CCmdTarget {
   DWORD GetExStyle() const;
   BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
   BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+  // Takes (or stops taking) files dropped on the window: WS_EX_ACCEPTFILES.
+  void DragAcceptFiles(BOOL bAccept = TRUE);
   static BOOL ModifyStyle(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags);
   static BOOL ModifyStyleEx(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags);
   int GetDlgCtrlID() const;
@@ -272,6 +274,7 @@ class CWnd : public CCmdTarget {
   afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
   afx_msg BOOL OnNcActivate(BOOL bActive);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+  afx_msg void OnDropFiles(HDROP hDropInfo);
   afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
   afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
   afx_msg void OnInitMenu(CMenu* pMenu);
@@ -337,6 +340,7 @@ void SetPendingWindow(CWnd* wnd);
 #define ON_WM_SIZING() KR_MSG_ENTRY(WM_SIZING, self->OnSizing((UINT)c.wParam, (LPRECT)c.lParam); c.result = TRUE)
 #define ON_WM_MOVE() KR_MSG_ENTRY(WM_MOVE, self->OnMove(KR_LO(c.lParam), KR_HI(c.lParam)))
 #define ON_WM_TIMER() KR_MSG_ENTRY(WM_TIMER, self->OnTimer((UINT_PTR)c.wParam))
+#define ON_WM_DROPFILES() KR_MSG_ENTRY(WM_DROPFILES, self->OnDropFiles((HDROP)c.wParam))
 #define ON_WM_CLOSE() KR_MSG_ENTRY(WM_CLOSE, self->OnClose())
 #define KR_MOUSE_ENTRY(msg, fn) KR_MSG_ENTRY(msg, self->fn((UINT)c.wParam, KR_PT(c.lParam)))
 #define ON_WM_LBUTTONDOWN() KR_MOUSE_ENTRY(WM_LBUTTONDOWN, OnLButtonDown)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win/winuser.h"
 
@@ -29,6 +30,10 @@ void PressKey(UINT vk);
 // Types GBK text: each character as the key events a keyboard and input method give
 // (WM_KEYDOWN/WM_CHAR/WM_KEYUP; double-byte characters as two WM_CHAR).
 void Type(const std::string& gbk);
+// Files dropped at a screen point, as a file manager drops them: the window under the point,
+// or its nearest ancestor, that accepts files gets WM_DROPFILES posted; false when none
+// does (the drop is refused).
+bool DropFiles(POINT screen, const std::vector<std::string>& paths);
 // The screen point of a client point of hwnd (for clicking at a control).
 POINT ClientPoint(HWND hwnd, int x, int y);
 

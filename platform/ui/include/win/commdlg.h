@@ -280,6 +280,55 @@ typedef struct tagPDA {
   HGLOBAL hSetupTemplate;
 } PRINTDLGA, *LPPRINTDLGA, PRINTDLG, *LPPRINTDLG;
 
+// ---- find and replace ----------------------------------------------------------------------
+// Modeless: FindTextA/ReplaceTextA make the dialog and return at once; each press reaches
+// the owner as the registered message FINDMSGSTRING with lParam the caller's record, whose
+// Flags tell what was pressed (FR_FINDNEXT, FR_REPLACE, FR_REPLACEALL, FR_DIALOGTERM when
+// it closes). The record and its buffers must outlive the dialog.
+#ifndef FR_DOWN
+#define FR_DOWN 0x00000001
+#define FR_WHOLEWORD 0x00000002
+#define FR_MATCHCASE 0x00000004
+#endif
+#define FR_FINDNEXT 0x00000008
+#define FR_REPLACE 0x00000010
+#define FR_REPLACEALL 0x00000020
+#define FR_DIALOGTERM 0x00000040
+#define FR_SHOWHELP 0x00000080
+#define FR_ENABLEHOOK 0x00000100
+#define FR_ENABLETEMPLATE 0x00000200
+#define FR_NOUPDOWN 0x00000400
+#define FR_NOMATCHCASE 0x00000800
+#define FR_NOWHOLEWORD 0x00001000
+#define FR_ENABLETEMPLATEHANDLE 0x00002000
+#define FR_HIDEUPDOWN 0x00004000
+#define FR_HIDEMATCHCASE 0x00008000
+#define FR_HIDEWHOLEWORD 0x00010000
+#define FINDMSGSTRINGA "commdlg_FindReplace"
+#define FINDMSGSTRING FINDMSGSTRINGA
+
+typedef UINT_PTR(CALLBACK* LPFRHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef struct tagFINDREPLACEA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HINSTANCE hInstance;
+  DWORD Flags;
+  LPSTR lpstrFindWhat;
+  LPSTR lpstrReplaceWith;
+  WORD wFindWhatLen;
+  WORD wReplaceWithLen;
+  LPARAM lCustData;
+  LPFRHOOKPROC lpfnHook;
+  LPCSTR lpTemplateName;
+} FINDREPLACEA, *LPFINDREPLACEA, FINDREPLACE, *LPFINDREPLACE;
+// The find dialog's controls: the text edt1, whole word chx1, match case chx2, up rad1,
+// down rad2, find next IDOK, close IDCANCEL; the replace dialog adds edt2, psh1 (replace)
+// and psh2 (replace all).
+#define rad1 0x0420
+#define rad2 0x0421
+#define psh1 0x0400
+#define psh2 0x0401
+
 // ---- errors -------------------------------------------------------------------------------
 #define CDERR_DIALOGFAILURE 0xFFFF
 #define CDERR_GENERALCODES 0x0000
@@ -347,6 +396,9 @@ KR_EXTERN_C BOOL WINAPI ChooseFontA(LPCHOOSEFONTA lpcf);
 #define ChooseFont ChooseFontA
 KR_EXTERN_C BOOL WINAPI PrintDlgA(LPPRINTDLGA lppd);
 KR_EXTERN_C DWORD WINAPI CommDlgExtendedError(void);
+KR_EXTERN_C HWND WINAPI FindTextA(LPFINDREPLACEA lpfr);
+KR_EXTERN_C HWND WINAPI ReplaceTextA(LPFINDREPLACEA lpfr);
+// No FindText/ReplaceText names: member functions of the rich edit classes carry them.
 #define GetOpenFileName GetOpenFileNameA
 #define GetSaveFileName GetSaveFileNameA
 #define GetFileTitle GetFileTitleA

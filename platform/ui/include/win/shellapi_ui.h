@@ -1,4 +1,5 @@
-// The shell's notification area: Shell_NotifyIcon.
+// The shell's notification area (Shell_NotifyIcon) and files dropped on windows
+// (DragAcceptFiles, DragQueryFile, DragFinish).
 //
 // NOTIFYICONDATAA is this system's layout of the record. cbSize may also be one of the
 // sizes 32-bit callers pass for the same record (88 with the 64-byte tip of the first
@@ -57,3 +58,29 @@ BOOL Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA lpData);
 }
 #endif
 #define Shell_NotifyIcon Shell_NotifyIconA
+
+// ---- dropped files ----------------------------------------------------------------------------
+// A window with WS_EX_ACCEPTFILES (DragAcceptFiles) gets files dropped on it, or on a child
+// that does not take them, as WM_DROPFILES with an HDROP in wParam: the drop's record (a
+// DROPFILES, then the GBK names apart by NULs and ended by a second NUL), which the window
+// reads with DragQueryFile and frees with DragFinish.
+typedef struct _DROPFILES {
+  DWORD pFiles;  // offset of the first name
+  POINT pt;      // the drop point, client coordinates of the window that gets it
+  BOOL fNC;      // dropped on the non-client area
+  BOOL fWide;    // names in UTF-16 (never made here)
+} DROPFILES, *LPDROPFILES;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+void DragAcceptFiles(HWND hWnd, BOOL fAccept);
+// iFile 0xFFFFFFFF: the number of names; lpszFile null: the length of name iFile without its
+// NUL; else the name copied (cut to cch - 1 bytes) and its length.
+UINT DragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
+BOOL DragQueryPoint(HDROP hDrop, POINT* ppt);
+void DragFinish(HDROP hDrop);
+#ifdef __cplusplus
+}
+#endif
+#define DragQueryFile DragQueryFileA

@@ -11,6 +11,7 @@ IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
 IMPLEMENT_DYNAMIC(CColorDialog, CCommonDialog)
 IMPLEMENT_DYNAMIC(CFontDialog, CCommonDialog)
 IMPLEMENT_DYNAMIC(CPrintDialog, CCommonDialog)
+IMPLEMENT_DYNAMIC(CFindReplaceDialog, CCommonDialog)
 
 HWND CCommonDialog::OwnerHwnd() const {
   CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
@@ -238,3 +239,38 @@ BOOL CPrintDialog::PrintCollate() const {
   }
   return (m_pd.Flags & PD_COLLATE) != 0;
 }
+
+// ---- find and replace ---------------------------------------------------------------------------
+
+CFindReplaceDialog::CFindReplaceDialog() : CCommonDialog(nullptr) {
+  m_fr.lStructSize = sizeof m_fr;
+  m_fr.lpstrFindWhat = m_szFindWhat;
+  m_fr.wFindWhatLen = sizeof m_szFindWhat;
+  m_fr.lpstrReplaceWith = m_szReplaceWith;
+  m_fr.wReplaceWithLen = sizeof m_szReplaceWith;
+  m_fr.lCustData = (LPARAM)this;
+}
+
+BOOL CFindReplaceDialog::Create(BOOL bFindDialogOnly, LPCTSTR lpszFindWhat, LPCTSTR lpszReplaceWith, DWORD dwFlags,
+                                CWnd* pParentWnd) {
+  m_pParentWnd = pParentWnd;
+  m_fr.hwndOwner = OwnerHwnd();
+  m_fr.Flags |= dwFlags;
+  if (lpszFindWhat) std::strncpy(m_szFindWhat, lpszFindWhat, sizeof m_szFindWhat - 1);
+  if (lpszReplaceWith) std::strncpy(m_szReplaceWith, lpszReplaceWith, sizeof m_szReplaceWith - 1);
+  HWND h = bFindDialogOnly ? ::FindTextA(&m_fr) : ::ReplaceTextA(&m_fr);
+  if (!h) return FALSE;
+  return SubclassWindow(h);
+}
+
+CFindReplaceDialog* CFindReplaceDialog::GetNotifier(LPARAM lParam) {
+  const auto* fr = reinterpret_cast<const FINDREPLACE*>(lParam);
+  return fr ? reinterpret_cast<CFindReplaceDialog*>(fr->lCustData) : nullptr;
+}
+
+LRESULT CFindReplaceDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCDESTROY) return CWnd::WindowProc(message, wParam, lParam);
+  return DefWindowProc(message, wParam, lParam);
+}
+
+void CFindReplaceDialog::PostNcDestroy() { delete this; }

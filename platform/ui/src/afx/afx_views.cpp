@@ -50,8 +50,22 @@ void CRichEditDoc::DeleteContents() {
 // ---- the rich edit view -----------------------------------------------------------------------
 
 IMPLEMENT_DYNCREATE(CRichEditView, CCtrlView)
+namespace {
+const UINT kFindReplaceMessage = ::RegisterWindowMessageA(FINDMSGSTRINGA);
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CRichEditView, CCtrlView)
   ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_COMMAND(ID_EDIT_FIND, &CRichEditView::OnEditFind)
+  ON_COMMAND(ID_EDIT_REPEAT, &CRichEditView::OnEditRepeat)
+  ON_COMMAND(ID_EDIT_COPY, &CRichEditView::OnEditCopy)
+  ON_COMMAND(ID_EDIT_SELECT_ALL, &CRichEditView::OnEditSelectAll)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CRichEditView::OnUpdateNeedSel)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, &CRichEditView::OnUpdateNeedText)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_REPEAT, &CRichEditView::OnUpdateNeedText)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, &CRichEditView::OnUpdateNeedText)
+  ON_REGISTERED_MESSAGE(kFindReplaceMessage, &CRichEditView::OnFindReplaceCmd)
 END_MESSAGE_MAP()
 
 CRichEditView::CRichEditView()
@@ -186,6 +200,86 @@ BOOL CRichEditView::FindText(LPCTSTR lpszFind, BOOL bCase, BOOL bWord, BOOL bNex
   ctl.SetSel(ft.chrgText);
   return TRUE;
 }
+
+void CRichEditView::OnDestroy() {
+  // The dialog outlives no view: it would report to a window that is gone.
+  if (m_pFindDialog) {
+    CFindReplaceDialog* d = m_pFindDialog;
+    m_pFindDialog = nullptr;
+    d->DestroyWindow();
+  }
+  CCtrlView::OnDestroy();
+}
+
+void CRichEditView::OnEditFind() {
+  if (m_pFindDialog) {
+    m_pFindDialog->SetActiveWindow();
+    m_pFindDialog->ShowWindow(SW_SHOW);
+    return;
+  }
+  // The selection of one line is what the user most likely looks for again.
+  CString what = GetRichEditCtrl().GetSelText();
+  if (what.IsEmpty() || what.FindOneOf("\r\n") >= 0) what = m_strFindLast;
+  auto* dlg = new CFindReplaceDialog;
+  DWORD flags = (m_bNextLast ? FR_DOWN : 0) | (m_bCaseLast ? FR_MATCHCASE : 0) | (m_bWordLast ? FR_WHOLEWORD : 0);
+  if (!dlg->Create(TRUE, what, nullptr, flags, this)) {
+    delete dlg;
+    return;
+  }
+  m_pFindDialog = dlg;
+}
+
+void CRichEditView::OnEditRepeat() {
+  if (m_strFindLast.IsEmpty()) {
+    OnEditFind();
+    return;
+  }
+  OnFindNext(m_strFindLast, m_bNextLast, m_bCaseLast, m_bWordLast);
+}
+
+void CRichEditView::OnEditCopy() { GetRichEditCtrl().Copy(); }
+
+void CRichEditView::OnEditSelectAll() { GetRichEditCtrl().SetSel(0, -1); }
+
+void CRichEditView::OnUpdateNeedSel(CCmdUI* pCmdUI) {
+  long a = 0, b = 0;
+  GetRichEditCtrl().GetSel(a, b);
+  pCmdUI->Enable(a != b);
+}
+
+void CRichEditView::OnUpdateNeedText(CCmdUI* pCmdUI) { pCmdUI->Enable(GetTextLength() != 0); }
+
+LRESULT CRichEditView::OnFindReplaceCmd(WPARAM, LPARAM lParam) {
+  CFindReplaceDialog* dlg = CFindReplaceDialog::GetNotifier(lParam);
+  if (!dlg) return 0;
+  if (dlg->IsTerminating()) {
+    if (dlg == m_pFindDialog) m_pFindDialog = nullptr;
+    SetFocus();
+    return 0;
+  }
+  if (dlg->FindNext()) OnFindNext(dlg->GetFindString(), dlg->SearchDown(), dlg->MatchCase(), dlg->MatchWholeWord());
+  return 0;
+}
+
+void CRichEditView::OnFindNext(LPCTSTR lpszFind, BOOL bNext, BOOL bCase, BOOL bWord) {
+  m_strFindLast = lpszFind ? lpszFind : "";
+  m_bNextLast = bNext;
+  m_bCaseLast = bCase;
+  m_bWordLast = bWord;
+  if (m_strFindLast.IsEmpty()) return;
+  if (FindText(m_strFindLast, bCase, bWord, bNext)) return;
+  // Once round from the other end; the old selection stays when that finds nothing.
+  CRichEditCtrl& ctl = GetRichEditCtrl();
+  long a = 0, b = 0;
+  ctl.GetSel(a, b);
+  const long len = GetTextLength();
+  ctl.SetSel(bNext ? 0 : len, bNext ? 0 : len);
+  if (FindText(m_strFindLast, bCase, bWord, bNext)) return;
+  ctl.SetSel(a, b);
+  OnTextNotFound(m_strFindLast);
+}
+
+void CRichEditView::OnTextNotFound(LPCTSTR) { ::MessageBeep(MB_ICONHAND); }
 
 // Printing lays the text out in lines of the printer DC's font inside the margins;
 // character formats are not printed.

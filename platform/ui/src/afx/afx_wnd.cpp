@@ -6,6 +6,7 @@
 
 #include "afx/afxwin_ui.h"
 #include "afx/cmn/drag_list_box.h"
+#include "win/shellapi_ui.h"
 #include "kr/ui_internal.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
@@ -579,6 +580,8 @@ void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
 void CWnd::OnActivateApp(BOOL, DWORD) { Default(); }
 BOOL CWnd::OnNcActivate(BOOL) { return (BOOL)Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+void CWnd::OnDropFiles(HDROP) { Default(); }
+void CWnd::DragAcceptFiles(BOOL bAccept) { ::DragAcceptFiles(m_hWnd, bAccept); }
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
   LRESULT r = 0;
   if (lpDrawItemStruct && lpDrawItemStruct->CtlType != ODT_MENU && ReflectCurrentTo(this, lpDrawItemStruct->hwndItem, &r))

@@ -12,6 +12,10 @@
 #define IDD_LOOK_DIALOG 111
 #define IDD_LOOK_PAGE   112
 #define IDD_LOOK_BAR    113
+#define IDD_COMBOS      114
+#define IDC_COMBO_DROP  1018
+#define IDC_COMBO_LIST  1019
+#define IDC_COMBO_PLAIN 1020
 #define IDC_LOOK_EDIT   1010
 #define IDC_LOOK_EDGE   1011
 #define IDC_LOOK_GROUP  1012

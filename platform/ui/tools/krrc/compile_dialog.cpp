@@ -82,11 +82,14 @@ Item Control(Compiler& c, bool ex) {
       it.textId = c.Number() & 0xFFFF;
     }
   };
-  auto tail = [&](uint32_t defStyle) {
+  // styledBase: what a written style is added to when it differs from the default (a combo
+  // box's written style replaces CBS_SIMPLE | WS_TABSTOP, else CBS_DROPDOWN would read as a
+  // drop-down list).
+  auto tail = [&](uint32_t defStyle, uint32_t styledBase) {
     it.style = defStyle;
     if (c.OptComma()) {
       Value v = c.Val();
-      it.style = (defStyle & ~v.notMask) | v.v;
+      it.style = (styledBase & ~v.notMask) | v.v;
       if (c.OptComma()) {
         it.exStyle = c.Number();
         if (ex && c.OptComma()) it.helpId = c.Number();
@@ -141,7 +144,7 @@ Item Control(Compiler& c, bool ex) {
       it.cx = c.Coord();
       c.Comma();
       it.cy = c.Coord();
-      tail(kChildVisible | kind->style);
+      tail(kChildVisible | kind->style, kChildVisible | kind->style);
     }
     return it;
   }
@@ -149,7 +152,8 @@ Item Control(Compiler& c, bool ex) {
   it.cx = c.Coord();
   c.Comma();
   it.cy = c.Coord();
-  tail(kChildVisible | kind->style);
+  const bool combo = EqNoCase(w.text, "COMBOBOX");
+  tail(kChildVisible | kind->style, combo ? kChildVisible : kChildVisible | kind->style);
   return it;
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "KqFilePath.h"
+#include "SysbenchMessages.h"
 #include "info/memo/MemoFiles.h"
 #include "info/memo/memo_res.h"
 
@@ -34,7 +35,16 @@ BEGIN_MESSAGE_MAP(CMemoInfoDataBrowseDlg, CZetBaseDialog)
   ON_BN_CLICKED(IDC_MEMO_DELETE, &CMemoInfoDataBrowseDlg::OnDelete)
   ON_EN_CHANGE(IDC_MEMO_SUBJECT, &CMemoInfoDataBrowseDlg::OnChanged)
   ON_EN_CHANGE(IDC_MEMO_TEXT, &CMemoInfoDataBrowseDlg::OnChanged)
+  ON_EN_CHANGE(IDC_MEMO_SUBJECT_SLOT, &CMemoInfoDataBrowseDlg::OnChanged)
   ON_NOTIFY(LVN_ITEMCHANGED, IDC_MEMO_LIST, &CMemoInfoDataBrowseDlg::OnItemChanged)
+  ON_NOTIFY(NM_CLICK, IDC_MEMO_LIST, &CMemoInfoDataBrowseDlg::OnListClick)
+  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_MEMO_DATE, &CMemoInfoDataBrowseDlg::OnDateChanged)
+  ON_BN_CLICKED(IDC_MEMO_MORE, &CMemoInfoDataBrowseDlg::OnMore)
+  ON_BN_CLICKED(IDC_MEMO_PREV, &CMemoInfoDataBrowseDlg::OnPrev)
+  ON_BN_CLICKED(IDC_MEMO_NEXT, &CMemoInfoDataBrowseDlg::OnNext)
+  ON_CBN_SELCHANGE(IDC_MEMO_CODES, &CMemoInfoDataBrowseDlg::OnCodeChosen)
+  ON_WM_SIZE()
+  ON_REGISTERED_MESSAGE(JW_USER_DRAGDATA, &CMemoInfoDataBrowseDlg::OnDragData)
 END_MESSAGE_MAP()
 
 CMemoInfoDataBrowseDlg::CMemoInfoDataBrowseDlg(CWnd* pParent) : CZetBaseDialog(IDD_MEMO_BROWSER, pParent) {
@@ -53,8 +63,37 @@ void CMemoInfoDataBrowseDlg::DoDataExchange(CDataExchange* pDX) {
   Zet_DDX_Control(pDX, IDC_MEMO_CODES, m_codes);
 }
 
+void CMemoInfoDataBrowseDlg::ShowSubject(const CString& subject) {
+  SetDlgItemText(IDC_MEMO_SUBJECT, subject);
+  SetDlgItemText(IDC_MEMO_SUBJECT_SLOT, subject);
+}
+
+void CMemoInfoDataBrowseDlg::CreateEditors() {
+  auto make = [&](int slotId, int id, DWORD style) -> CRichEditViewExt* {
+    CWnd* slot = GetDlgItem(slotId);
+    if (!slot) return nullptr;
+    CRect rc;
+    slot->GetWindowRect(rc);
+    ScreenToClient(rc);
+    slot->ShowWindow(SW_HIDE);
+    auto* editor = new CRichEditViewExt;
+    editor->m_dwDefaultStyle = style;  // not the view's own multi-line default
+    if (!editor->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, rc, this, id, nullptr)) {
+      delete editor;
+      return nullptr;
+    }
+    editor->ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
+    editor->SetFont(GetFont(), FALSE);
+    editor->SetWindowPos(slot, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);  // the slot's tab place
+    return editor;
+  };
+  m_pTextEditor = make(IDC_MEMO_TEXT_SLOT, IDC_MEMO_TEXT, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL);
+  m_pSubjectEditor = make(IDC_MEMO_SUBJECT_SLOT, IDC_MEMO_SUBJECT, ES_AUTOHSCROLL | ES_WANTRETURN);
+}
+
 BOOL CMemoInfoDataBrowseDlg::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
+  CreateEditors();
   m_date.SetFormat("yyyy-MM-dd dddd");
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
   // The instruments that have memos: the folders of the memo folder.
@@ -62,13 +101,13 @@ BOOL CMemoInfoDataBrowseDlg::OnInitDialog() {
   HANDLE h = ::FindFirstFileA(CKqFilePath::GetPath(13) + "*.*", &fd);
   if (h != INVALID_HANDLE_VALUE) {
     do {
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && fd.cFileName[0] != '.' &&
-          m_codes.FindString(-1, fd.cFileName) == CB_ERR)
-        m_codes.AddString(CString(fd.cFileName).Left(6));
+      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && fd.cFileName[0] != '.') AddCodeToList(fd.cFileName);
     } while (::FindNextFileA(h, &fd));
     ::FindClose(h);
   }
   UpdateButtons(nullptr);
+  m_bCollapsed = FALSE;
+  RecalcLayout();
   return TRUE;
 }
 
@@ -91,7 +130,7 @@ ZetInfoIndex* CMemoInfoDataBrowseDlg::RecordOf(int row) const {
 
 void CMemoInfoDataBrowseDlg::SetStock(const CodeInfo& code) {
   m_code = code;
-  CString text = code.GetCode();
+  const CString text = EntryText(code);
   m_codes.SetWindowText(text);
   SetWindowText("备忘录 [ " + text + " ] ");
   LoadMemoList();
@@ -100,7 +139,7 @@ void CMemoInfoDataBrowseDlg::SetStock(const CodeInfo& code) {
 void CMemoInfoDataBrowseDlg::LoadMemoList() {
   m_bLoading = true;
   m_list.DeleteAllItems();
-  SetDlgItemText(IDC_MEMO_SUBJECT, "");
+  ShowSubject("");
   SetDlgItemText(IDC_MEMO_TEXT, "");
   m_strLoaded.Empty();
   if (m_list.GetHeaderCtrl() == nullptr || m_list.GetHeaderCtrl()->GetItemCount() == 0) {
@@ -147,7 +186,7 @@ void CMemoInfoDataBrowseDlg::ShowMemo(ZetInfoIndex* record) {
   m_bLoading = true;
   m_strLoaded = memo::ReadContent(m_code, *record);
   SetDlgItemText(IDC_MEMO_TEXT, m_strLoaded);
-  SetDlgItemText(IDC_MEMO_SUBJECT, memo::SubjectOf(*record));
+  ShowSubject(memo::SubjectOf(*record));
   SYSTEMTIME st{};
   uint32_t d = record->m_lDate > 0 ? record->m_lDate : Today();
   st.wYear = (WORD)(d / 10000);
@@ -175,7 +214,7 @@ void CMemoInfoDataBrowseDlg::SaveCurrentMemo(BOOL bKeepDate) {
     ZetInfoIndex cut = memo::MakeRecord(text, 0, 0);
     subject = memo::SubjectOf(cut);
     m_bLoading = true;
-    SetDlgItemText(IDC_MEMO_SUBJECT, subject);
+    ShowSubject(subject);
     m_bLoading = false;
   }
   int row = m_list.GetSelectionMark();
@@ -204,12 +243,15 @@ void CMemoInfoDataBrowseDlg::NewMemo() {
   int row = PutRow(record, -1);
   SelectRow(row);
   record->m_cState = memo::kStateNew;
-  SetDlgItemText(IDC_MEMO_SUBJECT, "");
+  ShowSubject("");
   SetDlgItemText(IDC_MEMO_TEXT, "");
   m_strLoaded.Empty();
   m_bLoading = false;
   UpdateButtons(record);
-  if (CWnd* subject = GetDlgItem(IDC_MEMO_SUBJECT)) subject->SetFocus();
+  if (CWnd* subject = GetDlgItem(IDC_MEMO_SUBJECT)) {
+    subject->SetFocus();
+    subject->SendMessage(EM_SETSEL, 0, -1);
+  }
 }
 
 void CMemoInfoDataBrowseDlg::AddMemoFromText(const CString& subject, const CString& text) {
@@ -218,7 +260,7 @@ void CMemoInfoDataBrowseDlg::AddMemoFromText(const CString& subject, const CStri
   int row = PutRow(record, -1);
   SelectRow(row);
   record->m_cState = memo::kStateNew;
-  SetDlgItemText(IDC_MEMO_SUBJECT, memo::SubjectOf(*record));
+  ShowSubject(memo::SubjectOf(*record));
   SetDlgItemText(IDC_MEMO_TEXT, text);
   m_bLoading = false;
   UpdateButtons(record);
@@ -237,7 +279,7 @@ void CMemoInfoDataBrowseDlg::DeleteMemo() {
     ShowMemo(RecordOf(next));
   } else {
     m_list.SetSelectionMark(-1);
-    SetDlgItemText(IDC_MEMO_SUBJECT, "");
+    ShowSubject("");
     SetDlgItemText(IDC_MEMO_TEXT, "");
     m_strLoaded.Empty();
     UpdateButtons(nullptr);
@@ -267,6 +309,7 @@ void CMemoInfoDataBrowseDlg::SaveIndexFile() {
   for (int i = 0; i < m_list.GetItemCount(); ++i)
     if (ZetInfoIndex* r = RecordOf(i)) rows.push_back(*r);
   memo::WriteIndex(m_code, rows);
+  if (!rows.empty()) AddCodeToList(m_code.GetCode());
   size_t k = 0;
   for (int i = 0; i < m_list.GetItemCount(); ++i)
     if (ZetInfoIndex* r = RecordOf(i)) r->m_cState = rows[k++].m_cState;

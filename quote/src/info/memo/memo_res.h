@@ -2,9 +2,12 @@
 #pragma once
 
 #define IDD_MEMO_BROWSER 10093
-#define IDC_MEMO_SUBJECT 2001
+// The rich-edit editors made at run time over their placeholders of the template.
+#define IDC_MEMO_SUBJECT 512
+#define IDC_MEMO_TEXT 256
+#define IDC_MEMO_SUBJECT_SLOT 2001
 #define IDC_MEMO_DATE 10259
-#define IDC_MEMO_TEXT 10260
+#define IDC_MEMO_TEXT_SLOT 10260
 #define IDC_MEMO_MORE 10261
 #define IDC_MEMO_NEW 10191
 #define IDC_MEMO_SAVE 10241

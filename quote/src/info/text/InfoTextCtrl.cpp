@@ -11,6 +11,9 @@
 #include "info/text/info_text_res.h"
 #include "net/CommDispatch.h"
 #include "pages/StandInViews.h"
+#include "bars/title/SuperTitle.h"
+#include "controls/menuxp/MenuXP.h"
+#include "frame/services/MarketMenus.h"
 #include "pages/ViewCutPage.h"
 
 namespace {
@@ -50,6 +53,7 @@ UINT ScrollInterval() {
 
 const char CInfoTextCtrl::kMarginSection[] = "信息浏览-设置";
 const char CInfoTextCtrl::kMarginEntry[] = "szPageMargin";
+const char CInfoTextCtrl::kHelpKey[] = "[个股资料]";
 
 IMPLEMENT_DYNCREATE(CInfoTextCtrl, CRichEditView)
 
@@ -70,6 +74,27 @@ BEGIN_MESSAGE_MAP(CInfoTextCtrl, CRichEditView)
   ON_COMMAND_RANGE(ID_INFO_TEXT_PAGE_UP, ID_INFO_TEXT_PAGE_DOWN, &CInfoTextCtrl::OnScrollCommand)
   ON_COMMAND(ID_INFO_TEXT_FONT, &CInfoTextCtrl::OnFontCommand)
   ON_COMMAND(ID_INFO_TEXT_BACK_COLOR, &CInfoTextCtrl::OnBackColorCommand)
+  ON_COMMAND(ID_INFO_TEXT_MEMO, &CInfoTextCtrl::OnMemo)
+  ON_UPDATE_COMMAND_UI(ID_INFO_TEXT_MEMO, &CInfoTextCtrl::OnUpdateMemo)
+  ON_COMMAND(ID_INFO_TEXT_FULL_SCREEN, &CInfoTextCtrl::OnFullScreen)
+  ON_COMMAND_RANGE(ID_INFO_TEXT_PAGE_FIRST, ID_INFO_TEXT_PAGE_LAST, &CInfoTextCtrl::OnPageFrameCommand)
+  ON_COMMAND_RANGE(ID_INFO_TEXT_VIEW_FIRST, ID_INFO_TEXT_VIEW_LAST, &CInfoTextCtrl::OnChildFrameCommand)
+  ON_COMMAND_RANGE(ID_INFO_TEXT_SPLIT_FIRST, ID_INFO_TEXT_SPLIT_LAST, &CInfoTextCtrl::OnChildFrameCommand)
+  ON_COMMAND(ID_FILE_PRINT, &CInfoTextCtrl::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, &CInfoTextCtrl::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CInfoTextCtrl::OnFilePrintPreview)
+  ON_WM_SIZE()
+  ON_WM_ERASEBKGND()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_MOUSEACTIVATE()
+  ON_WM_DROPFILES()
+  ON_WM_INITMENUPOPUP()
+  ON_WM_MEASUREITEM()
+  ON_WM_DRAWITEM()
+  ON_MESSAGE(WM_MENUCHAR, &CInfoTextCtrl::OnMenuCharXP)
 END_MESSAGE_MAP()
 
 CInfoTextCtrl::CInfoTextCtrl() {
@@ -96,9 +121,11 @@ CInfoTextCtrl::~CInfoTextCtrl() {
 
 int CInfoTextCtrl::OnCreate(LPCREATESTRUCT lpcs) {
   if (CRichEditView::OnCreate(lpcs) == -1) return -1;
+  DragAcceptFiles();
   GetRichEditCtrl().SetReadOnly(TRUE);
   ApplyBackColor(FALSE);
   ApplyTextFont(FALSE);
+  MenuXP_SetSubclassed(this, TRUE);
   return 0;
 }
 
@@ -207,6 +234,11 @@ void CInfoTextCtrl::GoBack() {
   if (parent) parent->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
+StockUserInfo* CInfoTextCtrl::OwnerStock() {
+  auto* page = dynamic_cast<CViewCutPage*>(GetParent());
+  return page ? page->GetStock() : nullptr;
+}
+
 void CInfoTextCtrl::PrepareMenu(CMenu* pPopup) {
   if (!pPopup) return;
   long start = 0, end = 0;
@@ -217,8 +249,8 @@ void CInfoTextCtrl::PrepareMenu(CMenu* pPopup) {
   pPopup->EnableMenuItem(ID_INFO_TEXT_PAGE_UP, MF_BYCOMMAND | (top ? MF_GRAYED : MF_ENABLED));
   pPopup->EnableMenuItem(ID_INFO_TEXT_LINE_DOWN, MF_BYCOMMAND | (bottom ? MF_GRAYED : MF_ENABLED));
   pPopup->EnableMenuItem(ID_INFO_TEXT_PAGE_DOWN, MF_BYCOMMAND | (bottom ? MF_GRAYED : MF_ENABLED));
-  // The memo needs the memo browser of the page's stock; without one there is none to open.
-  pPopup->EnableMenuItem(ID_INFO_TEXT_MEMO, MF_BYCOMMAND | MF_GRAYED);
+  // The memo, last of the menu, is the one item whose state its own handler gives.
+  UpdateMenuItemsUI(pPopup, this, FALSE);
 }
 
 void CInfoTextCtrl::OnContextMenu(CWnd*, CPoint point) {
@@ -232,7 +264,7 @@ void CInfoTextCtrl::OnContextMenu(CWnd*, CPoint point) {
     GetWindowRect(rc);
     point = rc.TopLeft();
   }
-  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+  TrackExtPopupMenu(this, popup, point.x, point.y, TPM_RIGHTBUTTON | 0x801, 0);
 }
 
 void CInfoTextCtrl::OnCopyText() { GetRichEditCtrl().Copy(); }
@@ -251,30 +283,6 @@ void CInfoTextCtrl::OnScrollCommand(UINT nID) {
     case ID_INFO_TEXT_PAGE_DOWN: StartAutoScroll(n + 1); break;
     default: StartAutoScroll(0); break;
   }
-}
-
-void CInfoTextCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  const bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  if (ctrl && (nChar == 'A' || nChar == 'C')) {
-    CRichEditView::OnKeyDown(nChar, nRepCnt, nFlags);
-    return;
-  }
-  if (nChar == VK_ESCAPE) {
-    GoBack();
-    return;
-  }
-  if (nChar == VK_RETURN) {
-    if (CWnd* parent = GetParent()) parent->SendMessage(WM_KEYDOWN, nChar, 0);
-    return;
-  }
-  CRichEditView::OnKeyDown(nChar, nRepCnt, nFlags);
-}
-
-void CInfoTextCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  if (nChar == VK_TAB) {
-    if (CView* owner = GetOwnerView()) owner->SendMessage(WM_CHAR, nChar, 0);
-  }
-  CRichEditView::OnChar(nChar, nRepCnt, nFlags);
 }
 
 LRESULT CInfoTextCtrl::OnInfoAnswer(const void* data, size_t length) {

@@ -5,8 +5,10 @@
 
 #include <afxcview.h>
 #include <afxwin.h>
+#include <shellapi.h>
 
 class CViewInfo;
+class StockUserInfo;
 
 class CInfoTextCtrl : public CRichEditView {
   DECLARE_DYNCREATE(CInfoTextCtrl)
@@ -33,12 +35,20 @@ class CInfoTextCtrl : public CRichEditView {
   // Handles an information answer; what the owner receives is its business.
   LRESULT OnInfoAnswer(const void* data, size_t length);
 
+  // Printing: the default dialog; in preview the margins show as dotted lines.
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  // Ctrl+A and Ctrl+C go to the edit window itself, Esc closes the text.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
   int GetScrollStep() const { return m_nScrollStep; }
   UINT GetScrollInterval() const { return m_nInterval; }
   CString m_strTitle;
 
   static const char kMarginSection[];
   static const char kMarginEntry[];
+  // The help text the help pointer shows over the text.
+  static const char kHelpKey[];
 
  protected:
   int LineHeight();
@@ -55,11 +65,32 @@ class CInfoTextCtrl : public CRichEditView {
   afx_msg void OnCopyText();
   afx_msg void OnSelectAllText();
   afx_msg void OnScrollCommand(UINT nID);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+  afx_msg void OnDropFiles(HDROP hDropInfo);
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+  afx_msg LRESULT OnMenuCharXP(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnMemo();
+  afx_msg void OnUpdateMemo(CCmdUI* pCmdUI);
+  afx_msg void OnFullScreen();
+  afx_msg void OnPageFrameCommand(UINT nID);
+  afx_msg void OnChildFrameCommand(UINT nID);
   afx_msg void OnFontCommand() { ApplyTextFont(FALSE); }
   afx_msg void OnBackColorCommand() { ApplyBackColor(FALSE); }
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The stock of the page view the text lies in, or null.
+  StockUserInfo* OwnerStock();
+  // Keys that belong to the page rather than to the text; true when taken.
+  bool ForwardKey(UINT nChar);
   int m_nScrollStep = 0;
   UINT m_nInterval = 0;
 };

@@ -1,14 +1,17 @@
 // The memo browser: memos written as the user makes, saves, deletes them and closes the
 // window; a new memo never saved stays out of the index; the last one deleted takes the
-// instrument's folder.
+// instrument's folder; another instrument dropped on it, the record list folded, keys, a
+// press on the list.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "KqFilePath.h"
+#include "SysbenchMessages.h"
 #include "info/memo/MemoFiles.h"
 #include "info/memo/MemoInfoDataBrowseDlg.h"
 #include "info/memo/memo_res.h"
@@ -71,6 +74,24 @@ TEST_F(MemoBrowserTest, NewSaveDeleteCloseAndTheFilesAfterEach) {
   }());
   EXPECT_EQ(dlg->m_list.GetItemCount(), 0);
   EXPECT_EQ(ShowMemoInfoDataBrowseDlg(&main, &pf, TRUE), dlg) << "one window";
+  // The editors are rich-edit views over the template's placeholders, which are hidden.
+  EXPECT_NE(dynamic_cast<CRichEditViewExt*>(dlg->GetDlgItem(IDC_MEMO_TEXT)), nullptr);
+  EXPECT_NE(dynamic_cast<CRichEditViewExt*>(dlg->GetDlgItem(IDC_MEMO_SUBJECT)), nullptr);
+  EXPECT_TRUE(dlg->GetDlgItem(IDC_MEMO_TEXT)->GetStyle() & ES_MULTILINE);
+  EXPECT_FALSE(dlg->GetDlgItem(IDC_MEMO_SUBJECT)->GetStyle() & ES_MULTILINE);
+  EXPECT_FALSE(dlg->GetDlgItem(IDC_MEMO_TEXT_SLOT)->IsWindowVisible());
+  EXPECT_FALSE(dlg->GetDlgItem(IDC_MEMO_SUBJECT_SLOT)->IsWindowVisible());
+  {
+    CRect slot, editor;
+    dlg->GetDlgItem(IDC_MEMO_TEXT_SLOT)->GetWindowRect(slot);
+    dlg->GetDlgItem(IDC_MEMO_TEXT)->GetWindowRect(editor);
+    EXPECT_EQ(slot, editor);
+  }
+  // Typing in an editor is a change: Save comes alive.
+  EXPECT_FALSE(dlg->GetDlgItem(IDC_MEMO_SAVE)->IsWindowEnabled());
+  dlg->SetDlgItemText(IDC_MEMO_TEXT, "草稿");
+  EXPECT_TRUE(dlg->GetDlgItem(IDC_MEMO_SAVE)->IsWindowEnabled());
+  dlg->SetDlgItemText(IDC_MEMO_TEXT, "");
 
   // New on an empty list first keeps the empty editors as a memo "请输入".
   Press(dlg, IDC_MEMO_NEW);
@@ -122,6 +143,85 @@ TEST_F(MemoBrowserTest, AMemoFromATextIsSavedByTheClose) {
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(std::string(memo::SubjectOf(recs[0])), "招商银行公告");
   EXPECT_EQ(std::string(memo::ReadContent(pf, recs[0])), "招商银行公告\r\n正文");
+}
+
+TEST_F(MemoBrowserTest, AnotherInstrumentKeepsWhatWasTypedAndTheListFoldsAway) {
+  const CodeInfo pf = Code("600000"), zs = Code("600036");
+  std::vector<ZetInfoIndex> one{memo::MakeRecord("旧备忘", 20240101, 7)};
+  ASSERT_TRUE(memo::WriteIndex(zs, one));
+  CMemoInfoDataBrowseDlg* dlg = Open(pf);
+  CString entry;
+  dlg->m_codes.GetWindowText(entry);
+  EXPECT_EQ(entry, CString("600000")) << "the code list shows the instrument";
+  EXPECT_NE(dlg->m_codes.FindStringExact(-1, "600036"), CB_ERR) << "a folder of the memo folder is listed";
+
+  // A memo typed for 600000, then 600036 dropped on the window: the memo is kept first.
+  Press(dlg, IDC_MEMO_NEW);
+  Type(dlg, "分红", "每十股派三元");
+  std::vector<char> drag(260 + sizeof(CodeInfo));
+  std::memcpy(drag.data() + 260, &zs, sizeof zs);
+  dlg->SendMessage(JW_USER_DRAGDATA, 0, (LPARAM)drag.data());
+  std::vector<ZetInfoIndex> kept = memo::ReadIndex(pf);
+  ASSERT_EQ(kept.size(), 2u) << "the empty first memo and the typed one";
+  EXPECT_EQ(std::string(memo::SubjectOf(kept[1])), "分红");
+  ASSERT_EQ(dlg->m_list.GetItemCount(), 1);
+  EXPECT_EQ(std::string(dlg->m_list.GetItemText(0, 0)), "旧备忘");
+  CString title;
+  dlg->GetWindowText(title);
+  EXPECT_EQ(title, CString("备忘录 [ 600036 ] "));
+
+  // "更多记录" folds the list away and brings it back.
+  auto bottoms = [&] {
+    CRect w, l;
+    dlg->GetWindowRect(w);
+    dlg->m_list.GetWindowRect(l);
+    return std::pair<int, int>(w.bottom - l.top, w.bottom - l.bottom);
+  };
+  EXPECT_EQ(bottoms().second, 32) << "open: the window ends below the list";
+  Press(dlg, IDC_MEMO_MORE);
+  EXPECT_TRUE(dlg->IsCollapsed());
+  EXPECT_EQ(bottoms().first, -2) << "folded: the window ends above the list";
+  Press(dlg, IDC_MEMO_MORE);
+  EXPECT_EQ(bottoms().second, 32);
+
+  // Keys: Enter in the list goes to the subject, Delete there asks and deletes.
+  MSG m{};
+  m.hwnd = dlg->m_list.m_hWnd;
+  m.message = WM_KEYDOWN;
+  m.wParam = VK_RETURN;
+  EXPECT_TRUE(dlg->PreTranslateMessage(&m));
+  EXPECT_EQ(::GetFocus(), dlg->GetDlgItem(IDC_MEMO_SUBJECT)->m_hWnd);
+  kr::UiScript script;
+  script.MsgBox(IDYES);
+  dlg->m_list.SetSelectionMark(0);
+  m.wParam = VK_DELETE;
+  EXPECT_TRUE(dlg->PreTranslateMessage(&m));
+  EXPECT_EQ(dlg->m_list.GetItemCount(), 0);
+
+  // A press on the list with nothing selected empties the editors and shows today.
+  Type(dlg, "半截", "没写完");
+  SYSTEMTIME old{};
+  old.wYear = 2020;
+  old.wMonth = 1;
+  old.wDay = 2;
+  dlg->m_date.SetTime(&old);
+  m.message = WM_LBUTTONDOWN;
+  m.wParam = MK_LBUTTON;
+  dlg->PreTranslateMessage(&m);
+  CString subject;
+  dlg->GetDlgItemText(IDC_MEMO_SUBJECT, subject);
+  EXPECT_EQ(subject, CString(""));
+  SYSTEMTIME now{};
+  dlg->m_date.GetTime(&now);
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  EXPECT_EQ(now.wYear, tm.tm_year + 1900);
+  EXPECT_EQ(now.wMonth, tm.tm_mon + 1);
+  EXPECT_EQ(now.wDay, tm.tm_mday);
+  dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  std::string dir = kr::test::CaptureDir("../quote/info");
+  if (!dir.empty()) kr::display::CaptureWindow(dlg->m_hWnd, (dir + "/memo_browser_switched.png").c_str());
 }
 
 }  // namespace

@@ -52,6 +52,15 @@ std::string Response(int status, const char* reason, const std::string& json) {
   return r + json;
 }
 
+void Send(int fd, const std::string& answer) {
+  size_t sent = 0;
+  while (sent < answer.size()) {
+    const ssize_t n = send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += (size_t)n;
+  }
+}
+
 std::string Token() {
   static std::mt19937_64 rng{std::random_device{}()};
   static const char kHex[] = "0123456789abcdef";
@@ -235,16 +244,17 @@ void AuthListener::Handle(int fd) {
     }
     if (whole > 0) break;
   }
-  const std::string answer = AnswerAuthRequest(request, m_accounts);
+  std::string answer;
+  if (m_site && (request.path.rfind("/auth", 0) != 0 || m_siteOnly) && m_site(request, answer)) {
+    m_log("web: " + request.method + " " + request.path);
+    Send(fd, answer);
+    return;
+  }
+  answer = AnswerAuthRequest(request, m_accounts);
   const std::string user = FormValue(request.body, "loginid");
   m_log("auth: " + request.method + " " + request.path + " for \"" + user + "\": " +
         (answer.find("\"error\":0") != std::string::npos ? "accepted" : "refused"));
-  size_t sent = 0;
-  while (sent < answer.size()) {
-    const ssize_t n = send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    sent += (size_t)n;
-  }
+  Send(fd, answer);
 }
 
 }  // namespace qsim

@@ -32,6 +32,14 @@ class AuthListener {
   AuthListener(const AuthListener&) = delete;
   AuthListener& operator=(const AuthListener&) = delete;
 
+  // The web site on this listener: a request it answers gets its response; with siteOnly
+  // no request reaches the authentication. Set before Start.
+  using Site = std::function<bool(const HttpRequest&, std::string& response)>;
+  void SetSite(Site site, bool siteOnly) {
+    m_site = std::move(site);
+    m_siteOnly = siteOnly;
+  }
+
   bool Listen(const std::string& address, int port, std::string& error);
   int Port() const { return m_port; }
   // Serves on a thread of its own until Stop.
@@ -43,6 +51,8 @@ class AuthListener {
   void Handle(int fd);
 
   std::map<std::string, std::string> m_accounts;
+  Site m_site;
+  bool m_siteOnly = false;
   Log m_log;
   int m_listen = -1;
   int m_wake[2] = {-1, -1};

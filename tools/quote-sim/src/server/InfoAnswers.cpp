@@ -21,7 +21,17 @@ const std::vector<std::string>& F10Categories() {
   return k;
 }
 
-std::string F10Text(const Instrument& s, const std::string& category) {
+std::string WebSiteAddress(const Settings& settings) {
+  return settings.webPort > 0 ? "http://" + settings.address + ":" + std::to_string(settings.webPort) : std::string();
+}
+
+std::string F10Text(const Instrument& s, const std::string& category, const std::string& site) {
+  if (category == "最新公告") {
+    return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\"><title>" + s.name +
+           " 最新公告</title></head><body><h3>" + s.name + "（" + s.code + "）最新公告</h3><p>暂无公告</p><img src=\"" +
+           (site.empty() ? std::string("pic/") : site + "/pic/") + s.code +
+           ".png\" width=240 height=120></body></html>";
+  }
   std::string t = s.name + "（" + s.code + "）" + category + "\r\n";
   if (category == "公司概况") {
     t += "公司名称：" + s.name + "股份有限公司\r\n证券代码：" + s.code + "\r\n所属行业：第" +
@@ -34,13 +44,11 @@ std::string F10Text(const Instrument& s, const std::string& category) {
     if (s.exRights.empty()) t += "暂无分红配股记录\r\n";
     for (const ExRight& e : s.exRights)
       t += std::to_string(e.date) + "：每股送" + Money(e.bonus) + "股，派" + Money(e.cash) + "元\r\n";
-  } else {
-    t += "暂无公告\r\n";
   }
   return t;
 }
 
-Bytes InfoText(const Market& market, const Reader& r) {
+Bytes InfoText(const Market& market, const Reader& r, const std::string& site) {
   std::string text;
   if (r.u16(0) == 0x0503) {
     std::string code = r.text(10, 6);
@@ -50,7 +58,7 @@ Bytes InfoText(const Market& market, const Reader& r) {
     if (i >= 0) {
       const auto& cats = F10Categories();
       auto it = std::find_if(cats.begin(), cats.end(), [&](const std::string& c) { return title.find(c) != std::string::npos; });
-      text = F10Text(market.Instruments()[(size_t)i], it == cats.end() ? cats.front() : *it);
+      text = F10Text(market.Instruments()[(size_t)i], it == cats.end() ? cats.front() : *it, site);
     } else {
       text = "没有这只证券的资讯";
     }
@@ -68,7 +76,7 @@ bool IsF10IndexRequest(const Reader& r) {
   return r.size() >= 164 && r.text(36, 128).compare(0, want.size(), want) == 0;
 }
 
-Bytes InfoIndexAnswer(const Market& market, const Reader& r) {
+Bytes InfoIndexAnswer(const Market& market, const Reader& r, const std::string& site) {
   std::string code = r.size() >= 16 ? r.text(10, 6) : std::string();
   while (!code.empty() && (code.back() == ' ' || code.back() == '\0')) code.pop_back();
   const int i = r.size() >= 16 ? market.Find(r.u16(8), code) : -1;
@@ -85,7 +93,7 @@ Bytes InfoIndexAnswer(const Market& market, const Reader& r) {
     w.i32(at + 3, 20260101).i32(at + 7, 90000 + (int32_t)k);
     w.text(at + 11, titles[k], 63);
     w.text(at + 75, "F10/" + s.code + ".txt", 79);
-    w.i32(at + 155, 0).i32(at + 159, (int32_t)F10Text(s, titles[k]).size());
+    w.i32(at + 155, 0).i32(at + 159, (int32_t)F10Text(s, titles[k], site).size());
   }
   return w.take();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "market/Market.h"
+#include "server/Settings.h"
 #include "wire/Bytes.h"
 
 namespace qsim {
@@ -11,14 +12,18 @@ namespace qsim {
 // The F10 categories each stock has, in their order.
 const std::vector<std::string>& F10Categories();
 // The GBK text the simulator gives for a stock's category (empty for an unknown stock).
-std::string F10Text(const Instrument& stock, const std::string& category);
-Bytes InfoText(const Market& market, const Reader& request);
+// "最新公告" is an HTML page with the stock's price picture from the web site at site
+// ("http://host:port"; empty: a path of the page's own site).
+std::string F10Text(const Instrument& stock, const std::string& category, const std::string& site = std::string());
+Bytes InfoText(const Market& market, const Reader& request, const std::string& site = std::string());
+// The web site's address for the texts that point at it; empty when its port is not fixed.
+std::string WebSiteAddress(const Settings& settings);
 // 0x0501/0x0502: the request's type, key and code come back with its union string, the
 // index's length at 416 and from 420 one 256-byte record per F10 category of the stock
 // (title the category, file "F10/<code>.txt"); an unknown stock gets none.
 // Whether the index request's union string asks for the F10 path ("%sF10资讯路径;...");
 // other index paths are not served.
 bool IsF10IndexRequest(const Reader& request);
-Bytes InfoIndexAnswer(const Market& market, const Reader& request);
+Bytes InfoIndexAnswer(const Market& market, const Reader& request, const std::string& site = std::string());
 
 }  // namespace qsim

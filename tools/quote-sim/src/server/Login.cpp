@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "info/InfoPaths.h"
 #include "wire/Frame.h"
 
 namespace qsim {
@@ -26,7 +27,7 @@ LoginOutcome Check(uint16_t type, const std::string& user, const std::string& di
     return out;
   }
   out.kind = LoginOutcome::kAccepted;
-  out.answer = LoginAnswer(type, serverId, LoginSettingsText(user), RightsBlock(s.info.Account(user)));
+  out.answer = LoginAnswer(type, serverId, LoginSettingsText(user, type), RightsBlock(s.info.Account(user)));
   return out;
 }
 
@@ -49,9 +50,9 @@ uint16_t LoginAnswerType(uint16_t serverType) {
   }
 }
 
-std::string LoginSettingsText(const std::string& user) {
+std::string LoginSettingsText(const std::string& user, uint16_t answerType) {
   return "[用户分组]\r\n用户分组=模拟行情用户\r\n[首页超文本]\r\n首页超文本=welcome.htm\r\n[用户权限]\r\n用户=" + user +
-         "\r\n";
+         "\r\n" + (answerType == 0x0102 ? InfoPathSection() : std::string());
 }
 
 Bytes RightsBlock(const InfoAccount* a) {

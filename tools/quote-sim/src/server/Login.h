@@ -33,6 +33,7 @@ Bytes RightsBlock(const InfoAccount* account);
 Bytes LoginAnswer(uint16_t type, uint32_t serverId, const std::string& settingsText, const Bytes& rights = Bytes());
 Bytes LoginRefusal(uint16_t type, const std::string& text);
 // The settings text of an accepted login, in sections the client knows.
-std::string LoginSettingsText(const std::string& user);
+// With the quote answer (0x0102) also the information paths (src/info/InfoPaths.h).
+std::string LoginSettingsText(const std::string& user, uint16_t answerType = 0);
 
 }  // namespace qsim

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "market/Calendar.h"
+#include "info/FolderFiles.h"
 #include "server/DetailAnswers.h"
 #include "server/HkAnswers.h"
 #include "server/IndexAnswers.h"
@@ -673,11 +674,19 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0414: out.push_back(Bars(r)); return;
     case 0x0501:
     case 0x0502:
-      if (IsF10IndexRequest(r)) out.push_back(InfoIndexAnswer(m_market, r));
+    case 0x0503:
+    case 0x0504:
+      if (Bytes b; InfoFolderAnswer(m_settings.infoFolder, r, b)) {
+        out.push_back(std::move(b));
+        return;
+      }
+      if (type == 0x0503 || type == 0x0504) {
+        out.push_back(InfoText(m_market, r, WebSiteAddress(m_settings)));
+        return;
+      }
+      if (IsF10IndexRequest(r)) out.push_back(InfoIndexAnswer(m_market, r, WebSiteAddress(m_settings)));
       else m_log("request type " + Hex(type) + " not answered");
       return;
-    case 0x0503:
-    case 0x0504: out.push_back(InfoText(m_market, r)); return;
     case 0x0505: {
       Bytes b;
       if (File(r, b) || StatusFileAnswer(r, b)) out.push_back(std::move(b));

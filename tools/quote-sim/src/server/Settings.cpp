@@ -170,6 +170,15 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
       std::string why;
       if (!ParseServiceLine(keyText, value, out.services, !servicesSeen, why)) return bad(why.c_str());
       servicesSeen = true;
+    } else if (section == "info") {
+      if (key == "folder") out.infoFolder = value;
+    } else if (section == "web") {
+      if (key == "port") {
+        if (!ToInt(value, 0, 65535, n)) return bad("a port from 0 to 65535");
+        out.webPort = (int)n;
+      } else if (key == "folder") {
+        out.webFolder = value;
+      }
     } else if (section == "auth") {
       if (key == "port") {
         if (!ToInt(value, 0, 65535, n)) return bad("a port from 0 to 65535");

@@ -1,5 +1,5 @@
 // The simulator's settings file: an INI text in GBK with the sections Server, Accounts,
-// Market, Push, Files and Auth. Missing keys keep their defaults; a value that cannot be used is
+// Market, Push, Files, Auth, Info and Web. Missing keys keep their defaults; a value that cannot be used is
 // an error naming the section, the key and the line.
 #pragma once
 
@@ -42,6 +42,12 @@ struct Settings {
   std::string settingsFolder;
   // The authentication listener's port (on the same address); 0 takes any free port.
   int authPort = 17710;
+  // [Info] Folder: files answering information requests by their names.
+  std::string infoFolder;
+  // [Web]: the web site's port (the authentication's listener serves both when they are
+  // the same) and the folder whose files override its pages.
+  int webPort = 17710;
+  std::string webFolder;
   // The information service on the quote connection.
   InfoServiceSettings info = InfoServiceSettings::Defaults();
   // [Services]: the user's service list sent after each quote login (0x0C0A).
