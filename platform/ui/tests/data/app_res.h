@@ -36,6 +36,6 @@
 #define IDS_LONG        201
 #define IDS_WELCOME     217
 #define IDR_CLIP        310
-#define IDD_INIT_DATA   114
-#define IDC_INIT_COMBO  1020
-#define IDC_INIT_LIST   1021
+#define IDD_INIT_DATA   115
+#define IDC_INIT_COMBO  1022
+#define IDC_INIT_LIST   1023
