@@ -61,6 +61,8 @@ class CToolBar : public CControlBar {
   HINSTANCE m_hInstImageWell = nullptr;
   HRSRC m_hRsrcImageWell = nullptr;
   HBITMAP m_hbmImageWell = nullptr;
+  // The bar deletes the image well it made (LoadBitmap), not one it was given (SetBitmap).
+  BOOL m_bOwnImageWell = FALSE;
   // Set when the buttons changed since the control last laid them out for the bar.
   BOOL m_bDelayedButtonLayout = TRUE;
   // Label text -> index in the control's string list (as a pointer-sized number); made on
@@ -89,7 +91,6 @@ class CToolBar : public CControlBar {
  private:
   BOOL AddButtons(const UINT* lpIDArray, int nIDCount);
   DWORD m_dwCtrlStyle = 0;
-  bool m_ownBitmap = false;
   friend class CToolCmdUI;
 };
 #define TBBS_BUTTON 0x0000

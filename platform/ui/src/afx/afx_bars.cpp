@@ -95,7 +95,7 @@ CToolBar::CToolBar() {
 }
 
 CToolBar::~CToolBar() {
-  if (m_ownBitmap && m_hbmImageWell) ::DeleteObject(m_hbmImageWell);
+  if (m_bOwnImageWell && m_hbmImageWell) ::DeleteObject(m_hbmImageWell);
   delete m_pStringMap;
 }
 
@@ -177,7 +177,7 @@ BOOL CToolBar::LoadBitmap(LPCTSTR lpszResourceName) {
     ::DeleteObject(bm);
     return FALSE;
   }
-  m_ownBitmap = true;
+  m_bOwnImageWell = TRUE;
   m_hInstImageWell = inst;
   m_hRsrcImageWell = res;
   return TRUE;
@@ -211,9 +211,9 @@ BOOL CToolBar::LoadToolBar(LPCTSTR lpszResourceName) {
 
 BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell) {
   if (!hbmImageWell) return FALSE;
-  if (m_ownBitmap && m_hbmImageWell && m_hbmImageWell != hbmImageWell) ::DeleteObject(m_hbmImageWell);
+  if (m_bOwnImageWell && m_hbmImageWell && m_hbmImageWell != hbmImageWell) ::DeleteObject(m_hbmImageWell);
   m_hbmImageWell = hbmImageWell;
-  m_ownBitmap = false;
+  m_bOwnImageWell = FALSE;
   if (m_hWnd) {
     BITMAP info{};
     ::GetObjectA(hbmImageWell, sizeof info, &info);

@@ -79,6 +79,12 @@ int ButtonWidth(const ToolState* st, const TBBUTTON& b, int widest) {
   return w + ArrowWidth(st, b);
 }
 
+int RowHeightFor(ToolState* st, int widest) {
+  if (widest == 0) return st->bh;
+  int text = FontHeight(st->font);
+  return List(st) ? std::max(st->bh, std::max(st->bmh, text) + 7) : std::max(st->bh, st->bmh + text + 8);
+}
+
 void Layout(ToolState* st) {
   const DWORD style = st->self ? (DWORD)GetWindowLongA(st->self, GWL_STYLE) : 0;
   if (st->laidOut == st->generation && st->laidStyle == style && st->laidExStyle == st->exStyle &&
@@ -87,7 +93,8 @@ void Layout(ToolState* st) {
   st->laidOut = st->generation;
   st->laidStyle = style;
   st->laidExStyle = st->exStyle;
-  const int widest = WidestLabel(st), h = RowHeight(st);
+  const int widest = WidestLabel(st), h = RowHeightFor(st, widest);
+  st->rowHeight = h;
   // A bar the framework places itself draws no divider above its buttons.
   const int x0 = st->indent, y0 = (style & CCS_NODIVIDER) ? 0 : 2;
   int x = x0, y = y0;
@@ -124,9 +131,8 @@ int ArrowWidth(const ToolState* st, const TBBUTTON& b) {
 }
 
 int RowHeight(ToolState* st) {
-  if (WidestLabel(st) == 0) return st->bh;
-  int text = FontHeight(st->font);
-  return List(st) ? std::max(st->bh, std::max(st->bmh, text) + 7) : std::max(st->bh, st->bmh + text + 8);
+  Layout(st);
+  return st->rowHeight;
 }
 
 int Rows(ToolState* st) {

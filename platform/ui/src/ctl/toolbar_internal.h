@@ -35,6 +35,8 @@ struct ToolState {
   DWORD laidStyle = 0, laidExStyle = 0;
   std::vector<RECT> rects;
   int rows = 1;
+  // The row height of the last layout (measuring the labels is the dear part).
+  int rowHeight = 0;
 };
 
 // Something a button's place or look depends on has changed: repaint (unless redrawing is

@@ -92,13 +92,11 @@ CSize CDockBarEx::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     rowStart = false;
   }
   if (defer) ::EndDeferWindowPos(defer);
-  const bool stretchAlong = bStretch && (bHorz != FALSE) == horz;
-  if (!stretchAlong) {
-    CRect in(0, 0, 0, 0);
-    CalcInsideRect(in, horz);
-    if (result.cx) result.cx -= in.Width();
-    if (result.cy) result.cy -= in.Height();
-  }
+  // The borders: across always, along only when the length is not stretched.
+  CRect in(0, 0, 0, 0);
+  CalcInsideRect(in, horz);
+  if ((!bStretch || !bHorz) && result.cx) result.cx -= in.Width();
+  if ((!bStretch || bHorz) && result.cy) result.cy -= in.Height();
   if (bStretch) (horz ? result.cx : result.cy) = 32767;
   return result;
 }

@@ -42,6 +42,11 @@ void CKqDockContext::InitLoop() {
   m_pBar->GetWindowRect(&r);
   const CSize horz = m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
   const CSize vert = m_pBar->CalcDynamicLayout(-1, LM_VERTDOCK);
+  // Measuring leaves a tool bar's buttons wrapped as measured: the bar's own shape again.
+  const DWORD now = m_pBar->IsFloating() && (m_dwStyle & CBRS_SIZE_DYNAMIC) ? (LM_HORZ | LM_MRUWIDTH)
+                    : (m_dwStyle & CBRS_ORIENT_HORZ)                         ? (LM_HORZ | LM_HORZDOCK)
+                                                                             : LM_VERTDOCK;
+  m_pBar->CalcDynamicLayout(-1, now);
   m_rectDragHorz = CRect(r.TopLeft(), horz);
   m_rectDragVert = CRect(r.TopLeft(), vert);
   // Floating the bar wears its frame round it.

@@ -1,6 +1,8 @@
 // The client's dockable tool bar: options, records, layout, painting and menus.
 #include "bars/toolbar/ToolBarEx.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -21,6 +23,37 @@ constexpr UINT kChevronBitmap = 16129;
 constexpr int kGripperWidth = 7;
 // The overflow areas of a docked bar: the right end across, the bottom upright.
 constexpr int kOverflowAcross = 24, kOverflowUpright = 50;
+
+// Widgetry's own module: its bitmaps are found there when no module of the resource chain
+// holds them (the library does not join the chain itself).
+HINSTANCE WidgetryModule() {
+  static const HINSTANCE module = [] {
+    Dl_info info{};
+    BOOL (*probe)(HMENU) = &CZetMenu::IsMenu;
+    if (!dladdr(reinterpret_cast<void*>(probe), &info) || !info.dli_fname) return (HINSTANCE) nullptr;
+    return (HINSTANCE)::LoadLibraryA(info.dli_fname);
+  }();
+  return module;
+}
+
+// The chevron strip: 22 images of 9 x 9 on magenta.
+CImageList* LoadChevrons() {
+  LPCSTR name = MAKEINTRESOURCE(kChevronBitmap);
+  HINSTANCE inst = AfxFindResourceHandle(name, RT_BITMAP);
+  if (!::FindResourceA(inst, name, RT_BITMAP)) inst = WidgetryModule();
+  HBITMAP bm = inst ? ::LoadBitmapA(inst, name) : nullptr;
+  if (!bm) return nullptr;
+  BITMAP info{};
+  ::GetObjectA(bm, sizeof info, &info);
+  auto* images = new CImageList;
+  if (!images->Create(9, info.bmHeight, ILC_COLOR24 | ILC_MASK, 0, 4) ||
+      ::ImageList_AddMasked(images->m_hImageList, bm, RGB(255, 0, 255)) < 0) {
+    delete images;
+    images = nullptr;
+  }
+  ::DeleteObject(bm);
+  return images;
+}
 
 bool DockedAcross(DWORD style) { return (style & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0; }
 
@@ -111,11 +144,7 @@ CToolBarEx::CToolBarEx() {
   int stored = AfxGetApp() ? (int)AfxGetApp()->GetProfileInt(kSection, kTextKey, kNoTextLabels) : kNoTextLabels;
   m_eTextOptions = stored == -1 ? kNoTextLabels : stored;
   m_eIconOptions = kSmallIcons;
-  if (!m_pChevronImages) {
-    auto* images = new CImageList;
-    if (images->Create(kChevronBitmap, 9, 0, RGB(255, 0, 255))) m_pChevronImages = images;
-    else delete images;
-  }
+  if (!m_pChevronImages) m_pChevronImages = LoadChevrons();
   ++m_nInstances;
   m_nStateId = -1;
   CRect r(0, 0, 0, 0);
@@ -148,7 +177,6 @@ void CToolBarEx::EnableDocking(DWORD dwDockStyle) {
     m_pDockSite = GetParentFrame();
     if (m_pDockSite) m_pDockSite->AddControlBar(this);
   }
-  if (m_hWnd && !::GetWindow(m_hWnd, GW_OWNER) && GetParent()) ::SetWindowLongPtrA(m_hWnd, GWLP_HWNDPARENT, (LONG_PTR)GetParent()->m_hWnd);
 }
 
 CToolBarEx::CToolBarButtonInfo& CToolBarEx::GetButtonInfoAt(int nIndex) {
@@ -249,6 +277,7 @@ BOOL CToolBarEx::ReloadBitmap(BOOL bLarge) {
     ::DeleteObject(bm);
     return FALSE;
   }
+  m_bOwnImageWell = TRUE;
   m_hInstImageWell = inst;
   m_hRsrcImageWell = res;
   return TRUE;
@@ -340,9 +369,9 @@ CSize CToolBarEx::GetButtonSize(const TBBUTTON* pData, int nIndex, DWORD dwMode)
     if (!(b.fsStyle & TBSTYLE_SEP)) return m_sizes[(size_t)nIndex];
   }
   const TBBUTTON& b = pData[nIndex];
-  const int high = HIWORD(SendMessage(TB_GETBUTTONSIZE));
   CSize size;
   if (b.fsStyle & TBSTYLE_SEP) {
+    const int high = HIWORD(SendMessage(TB_GETBUTTONSIZE));
     // As the control lays it out: across the row, or as the gap under the row it ends.
     const int w = b.iBitmap > 0 ? b.iBitmap : 8;
     size = (b.fsState & TBSTATE_WRAP) ? CSize(w, w + 3) : CSize(w, high);
