@@ -9,6 +9,7 @@
 #include "ZetMenu.h"
 #include "bars/dock/DockBarEx.h"
 #include "kr/ui_testinput.h"
+#include "win/winuser_menu.h"
 
 namespace ti = kr::ui::testinput;
 using kr::quote::test::BarsTest;
@@ -345,6 +346,12 @@ TEST_F(DockedToolBarEx, ADropDownOpensItsMenuFromTheArrow) {
     kr::test::PumpPending();
     EXPECT_EQ(script.Pending(), 0u);
   }
+  // Its first submenu, at the item's bottom-left.
+  const POINT corner = ti::ClientPoint(a.m_hWnd, split.left, split.bottom);
+  const kr::menu::PopupImage shown = kr::menu::LastPopup();
+  EXPECT_EQ(shown.screen.x, corner.x);
+  EXPECT_EQ(shown.screen.y, corner.y);
+  EXPECT_EQ(shown.items.size(), 2u);
   EXPECT_EQ(frame->commands, std::vector<UINT>{47201});
   // The main part is a button.
   frame->commands.clear();
