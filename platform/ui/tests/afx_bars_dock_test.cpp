@@ -57,10 +57,12 @@ class CDockFrame : public CFrameWnd {
 };
 
 // Width of a bar docked on a side, and its height across the top: a 23 x 22 button, a
-// separator of 8 and a button, with 2 pixels round them.
-constexpr int kVertWidth = 23 + 4;
-constexpr int kVertLength = 22 + 8 + 22 + 4;
-constexpr int kHorzHeight = 22 + 4;
+// separator of 8 and a button, inside the bar's borders (1 pixel above and below the
+// buttons across, 2 before and after them; turned with the bar upright) and the 2-pixel
+// line of its CBRS_BORDER_BOTTOM side.
+constexpr int kVertWidth = 23 + 1 + 1;
+constexpr int kVertLength = 22 + 8 + 22 + 2 + 2 + 2;
+constexpr int kHorzHeight = 22 + 1 + 1 + 2;
 
 TEST(AfxBarsDock, DockedLeftThenFloatedThenDockedAgain) {
   CDockFrame* f = CDockFrame::Make();

@@ -189,11 +189,11 @@ TEST_F(RebarTest, ReBarHoldsAToolBarAboveTheView) {
   f->ScreenToClient(&bar);
   f->m_pane.GetWindowRect(&pane);
   f->ScreenToClient(&pane);
-  POINT rebarOrigin{0, 0}, toolsOrigin{0, 0};
+  POINT rebarOrigin{0, 0};
   ::ClientToScreen(f->m_rebar.m_hWnd, &rebarOrigin);
-  ::ClientToScreen(f->m_tools.m_hWnd, &toolsOrigin);
-  f->m_tools.GetClientRect(&tools);
-  tools.OffsetRect(toolsOrigin.x - rebarOrigin.x, toolsOrigin.y - rebarOrigin.y);
+  // The bar with its borders (the buttons' client area lies inside them).
+  f->m_tools.GetWindowRect(&tools);
+  tools.OffsetRect(-rebarOrigin.x, -rebarOrigin.y);
   const int toolHeight = 22 + 4, rowHeight = toolHeight + 4;
   EXPECT_EQ(bar, CRect(0, 0, client.right, rowHeight));
   EXPECT_EQ(pane, CRect(0, rowHeight, client.right, client.bottom));

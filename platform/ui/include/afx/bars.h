@@ -7,9 +7,13 @@
 #include "afx/dialog.h"
 #include "afx/frame.h"
 #include "win/commctrl_api.h"
+#include "afx/coll.h"
 
-// A tool bar drawn by the framework: buttons in cells, separators between groups,
-// images from a bitmap strip (one cell-sized image per button, in button order).
+class CToolBarCtrl;
+
+// A tool bar: the tool-bar control ("ToolbarWindow32") as a control bar. Buttons come from
+// a TOOLBAR resource or a list of commands, images from a bitmap strip (one image per
+// button that is no separator, in button order); long bars wrap into rows.
 class CToolBar : public CControlBar {
   DECLARE_DYNAMIC(CToolBar)
 
@@ -17,6 +21,7 @@ class CToolBar : public CControlBar {
   CToolBar();
   ~CToolBar() override;
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
+  // dwCtrlStyle: the control's TBSTYLE_ bits; rcBorders the bar's border widths.
   BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
                 CRect rcBorders = CRect(0, 0, 0, 0), UINT nID = AFX_IDW_TOOLBAR);
   // ID_SEPARATOR entries make separators.
@@ -32,41 +37,60 @@ class CToolBar : public CControlBar {
   int CommandToIndex(UINT nIDFind) const;
   UINT GetItemID(int nIndex) const;
   void GetItemRect(int nIndex, LPRECT lpRect) const;
+  // TBBS_ bits: the button's style with its state (TBBS_DISABLED for a button that is not
+  // enabled).
   UINT GetButtonStyle(int nIndex) const;
   void SetButtonStyle(int nIndex, UINT nStyle);
-  // A label under the button's image; every button grows to the widest label and the
-  // image's height plus a line of text.
+  void GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const;
+  void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
+  // A label under the button's image; the buttons grow to the widest label.
   BOOL SetButtonText(int nIndex, LPCTSTR lpszText);
   CString GetButtonText(int nIndex) const;
   void GetButtonText(int nIndex, CString& rString) const { rString = GetButtonText(nIndex); }
-  int GetCount() const { return (int)m_buttons.size(); }
+  int GetCount() const;
+  CToolBarCtrl& GetToolBarCtrl() const { return *(CToolBarCtrl*)this; }
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
+  // A button as the control keeps it, and back (written only when it differs).
+  void GetButtonRecord(int nIndex, TBBUTTON* pButton) const;
+  void SetButtonRecord(int nIndex, TBBUTTON* pButton);
+
+  // The resource the image well came from, and the well itself.
+  HINSTANCE m_hInstImageWell = nullptr;
+  HRSRC m_hRsrcImageWell = nullptr;
+  HBITMAP m_hbmImageWell = nullptr;
+  // The bar deletes the image well it made (LoadBitmap), not one it was given (SetBitmap).
+  BOOL m_bOwnImageWell = FALSE;
+  // Set when the buttons changed since the control last laid them out for the bar.
+  BOOL m_bDelayedButtonLayout = TRUE;
+  // Label text -> index in the control's string list (as a pointer-sized number); made on
+  // first use.
+  CMapStringToPtr* m_pStringMap = nullptr;
+  CSize m_sizeButton{23, 22};
+  CSize m_sizeImage{16, 15};
+
  protected:
-  afx_msg void OnPaint();
-  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-  afx_msg void OnMouseLeave();
+  // The framework's sizing: wraps the buttons for the mode and length, measures them, and
+  // adds the bar's margins.
+  CSize CalcLayout(DWORD nMode, int nLength = -1);
+  CSize CalcSize(TBBUTTON* pData, int nCount);
+  // Clears every wrap state and wraps again no wider than nWidth; the number of rows.
+  int WrapToolBar(TBBUTTON* pData, int nCount, int nWidth);
+  // The narrowest wrapping with the rows nLength gives (bVert: the one whose height meets it).
+  void SizeToolBar(TBBUTTON* pData, int nCount, int nLength, BOOL bVert = FALSE);
+  // Every button record written back to the control (each only when it changed).
+  void StoreButtons(const TBBUTTON* pData, int nCount);
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+  afx_msg void OnNcPaint();
   DECLARE_MESSAGE_MAP()
 
  private:
-  struct Button {
-    UINT id;
-    UINT style;  // TBBS_ bits
-    std::string text;
-  };
-  void FitLabels();
-  int HitTest(CPoint pt) const;
-  std::vector<Button> m_buttons;
-  CSize m_sizeButton{23, 22};
-  CSize m_sizeImage{16, 15};
-  HBITMAP m_hbmImageWell = nullptr;
-  bool m_ownBitmap = false;
-  int m_pressed = -1;
-  int m_hot = -1;       // under the mouse: raised on a flat bar
-  bool m_flat = false;  // made by CreateEx with TBSTYLE_FLAT
+  BOOL AddButtons(const UINT* lpIDArray, int nIDCount);
+  DWORD m_dwCtrlStyle = 0;
   friend class CToolCmdUI;
 };
 #define TBBS_BUTTON 0x0000

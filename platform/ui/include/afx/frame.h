@@ -114,6 +114,22 @@ class CControlBar : public CWnd {
   DWORD GetBarStyle() const { return m_dwStyle; }
   void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
   BOOL IsVisible() const { return IsWindowVisible(); }
+  // The gaps kept free inside the bar's edges (client area and layouts leave them).
+  void SetBorders(int cxLeft = 0, int cyTop = 0, int cxRight = 0, int cyBottom = 0);
+  void SetBorders(LPCRECT lpRect) { SetBorders(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+  CRect GetBorders() const { return CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder); }
+  // Shrinks rect by what the bar keeps round its contents: 2 pixels for each CBRS_BORDER_
+  // side, the border widths (left/top/right/bottom across, top/left/bottom/right upright),
+  // and a 7-pixel gripper of a docked CBRS_GRIPPER bar (left edge across, top upright).
+  virtual void CalcInsideRect(CRect& rect, BOOL bHorz) const;
+  // Lines on the CBRS_BORDER_ sides (highlight and shadow pairs with CBRS_BORDER_3D); rect
+  // shrinks past them.
+  void DrawBorders(CDC* pDC, CRect& rect);
+  // Two raised grooves along the leading edge of a docked CBRS_GRIPPER bar.
+  void DrawGripper(CDC* pDC, const CRect& rect);
+
+  int m_cxLeftBorder = 0, m_cxRightBorder = 0;
+  int m_cyTopBorder = 0, m_cyBottomBorder = 0;
 
   DWORD m_dwStyle = 0;
   int m_cxDefaultGap = 2;

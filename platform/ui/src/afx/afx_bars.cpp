@@ -25,74 +25,161 @@ void UpdateDialogControls(CWnd* pWnd, CCmdTarget* pTarget, BOOL bDisableIfNoHndl
 
 // ---- tool bars -------------------------------------------------------------------------------------
 
+namespace {
+
+// The bar's records carry the enabled state inverted (a record of zeros is an enabled
+// button); the control's carry it as it is.
+void ToBarRecord(TBBUTTON& b) { b.fsState ^= TBSTATE_ENABLED; }
+
+UINT StyleFromRecord(const TBBUTTON& b) {
+  UINT s = b.fsStyle;
+  if (b.fsState & TBSTATE_CHECKED) s |= TBBS_CHECKED;
+  if (b.fsState & TBSTATE_PRESSED) s |= TBBS_PRESSED;
+  if (!(b.fsState & TBSTATE_ENABLED)) s |= TBBS_DISABLED;
+  if (b.fsState & TBSTATE_INDETERMINATE) s |= TBBS_INDETERMINATE;
+  return s;
+}
+
+void StyleToRecord(UINT s, TBBUTTON& b) {
+  b.fsStyle = (BYTE)(s & 0xFF);
+  BYTE state = (BYTE)(b.fsState & (TBSTATE_WRAP | TBSTATE_HIDDEN));
+  if (s & TBBS_CHECKED) state |= TBSTATE_CHECKED;
+  if (s & TBBS_PRESSED) state |= TBSTATE_PRESSED;
+  if (!(s & TBBS_DISABLED)) state |= TBSTATE_ENABLED;
+  if (s & TBBS_INDETERMINATE) state |= TBSTATE_INDETERMINATE;
+  b.fsState = state;
+}
+
+bool SameRecord(const TBBUTTON& a, const TBBUTTON& b) {
+  return a.iBitmap == b.iBitmap && a.idCommand == b.idCommand && a.fsState == b.fsState && a.fsStyle == b.fsStyle &&
+         a.dwData == b.dwData && a.iString == b.iString;
+}
+
+int SeparatorWidth(const TBBUTTON& b) { return b.iBitmap > 0 ? b.iBitmap : 8; }
+
+}  // namespace
+
 // The state of one tool bar button.
 class CToolCmdUI : public CCmdUI {
  public:
   CToolBar* bar = nullptr;
   void Enable(BOOL bOn) override {
     m_bEnableChanged = TRUE;
-    UINT& s = bar->m_buttons[m_nIndex].style;
-    UINT old = s;
-    s = bOn ? (s & ~(UINT)TBBS_DISABLED) : (s | TBBS_DISABLED);
-    if (old != s) bar->Invalidate(FALSE);
+    UINT s = bar->GetButtonStyle((int)m_nIndex);
+    UINT now = bOn ? (s & ~(UINT)TBBS_DISABLED) : (s | TBBS_DISABLED);
+    // A disabled button cannot stay down.
+    if (!bOn) now &= ~(UINT)TBBS_PRESSED;
+    if (now != s) bar->SetButtonStyle((int)m_nIndex, now);
   }
   void SetCheck(int nCheck) override {
-    UINT& s = bar->m_buttons[m_nIndex].style;
-    UINT old = s;
-    s &= ~(UINT)(TBBS_CHECKED | TBBS_INDETERMINATE);
-    if (nCheck == 1) s |= TBBS_CHECKED;
-    if (nCheck == 2) s |= TBBS_INDETERMINATE;
-    if (old != s) bar->Invalidate(FALSE);
+    UINT s = bar->GetButtonStyle((int)m_nIndex);
+    UINT now = s & ~(UINT)(TBBS_CHECKED | TBBS_INDETERMINATE);
+    if (nCheck == 1) now |= TBBS_CHECKED;
+    if (nCheck == 2) now |= TBBS_INDETERMINATE;
+    if (now != s) bar->SetButtonStyle((int)m_nIndex, now);
   }
   void SetRadio(BOOL bOn) override { SetCheck(bOn ? 1 : 0); }
   void SetText(LPCTSTR) override {}
 };
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_MOUSEMOVE()
-  ON_WM_MOUSELEAVE()
+  ON_WM_CREATE()
+  ON_WM_NCCALCSIZE()
+  ON_WM_NCPAINT()
 END_MESSAGE_MAP()
 
-CToolBar::CToolBar() { m_dwStyle = CBRS_ALIGN_TOP; }
+CToolBar::CToolBar() {
+  m_dwStyle = CBRS_ALIGN_TOP;
+  m_cxLeftBorder = m_cxRightBorder = 2;
+  m_cyTopBorder = m_cyBottomBorder = 1;
+}
+
 CToolBar::~CToolBar() {
-  if (m_ownBitmap && m_hbmImageWell) ::DeleteObject(m_hbmImageWell);
+  if (m_bOwnImageWell && m_hbmImageWell) ::DeleteObject(m_hbmImageWell);
+  delete m_pStringMap;
 }
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-  // The bar keeps its CBRS_ bits; the window gets the rest (CBRS_GRIPPER is no frame).
-  m_dwStyle = dwStyle & CBRS_ALL;
-  if (!(m_dwStyle & CBRS_ALIGN_ANY)) m_dwStyle |= CBRS_ALIGN_TOP;
-  LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
-  return CWnd::CreateEx(0, cls, nullptr, (dwStyle & ~(DWORD)CBRS_ALL) | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID);
+  return CreateEx(pParentWnd, 0, dwStyle, GetBorders(), nID);
 }
 
-BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect, UINT nID) {
-  m_flat = (dwCtrlStyle & TBSTYLE_FLAT) != 0;
-  return Create(pParentWnd, dwStyle, nID);
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders, UINT nID) {
+  SetBorders(&rcBorders);
+  // The bar keeps its CBRS_ bits; the control gets its own styles and the window's.
+  m_dwStyle = dwStyle & CBRS_ALL;
+  if (!(m_dwStyle & CBRS_ALIGN_ANY)) m_dwStyle |= CBRS_ALIGN_TOP;
+  m_dwCtrlStyle = dwCtrlStyle & 0xFFFF;
+  DWORD ws = (dwStyle & ~(DWORD)CBRS_ALL) | WS_CHILD | m_dwCtrlStyle | CCS_NODIVIDER | CCS_NOPARENTALIGN | CCS_NORESIZE;
+  return CWnd::CreateEx(0, "ToolbarWindow32", nullptr, ws, CRect(0, 0, 0, 0), pParentWnd, nID);
+}
+
+int CToolBar::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CControlBar::OnCreate(lpcs) == -1) return -1;
+  SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
+  // Clicks come back here and go on to the frame from the bar.
+  SendMessage(TB_SETPARENT, (WPARAM)m_hWnd);
+  SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(m_sizeImage.cx, m_sizeImage.cy));
+  SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(m_sizeButton.cx, m_sizeButton.cy));
+  return 0;
+}
+
+BOOL CToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if ((HWND)lParam == m_hWnd && m_hWnd) {
+    CWnd* target = CommandFrame();
+    if (!target) target = GetParent();
+    if (target) target->SendMessage(WM_COMMAND, MAKEWPARAM(LOWORD(wParam), 0), 0);
+    return TRUE;
+  }
+  return CControlBar::OnCommand(wParam, lParam);
+}
+
+int CToolBar::GetCount() const { return m_hWnd ? (int)SendMessage(TB_BUTTONCOUNT) : 0; }
+
+BOOL CToolBar::AddButtons(const UINT* lpIDArray, int nIDCount) {
+  int image = 0;
+  std::vector<TBBUTTON> all;
+  for (int i = 0; i < nIDCount; ++i) {
+    TBBUTTON b{};
+    b.idCommand = lpIDArray ? (int)lpIDArray[i] : 0;
+    if (b.idCommand == (int)ID_SEPARATOR) {
+      b.fsStyle = TBSTYLE_SEP;
+      b.iBitmap = 8;
+    } else {
+      b.fsStyle = TBSTYLE_BUTTON;
+      b.fsState = TBSTATE_ENABLED;
+      b.iBitmap = image++;
+    }
+    b.iString = -1;
+    all.push_back(b);
+  }
+  if (!all.empty() && !SendMessage(TB_ADDBUTTONSA, all.size(), (LPARAM)all.data())) return FALSE;
+  return TRUE;
 }
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
-  m_buttons.clear();
-  for (int i = 0; i < nIDCount; ++i) {
-    UINT id = lpIDArray ? lpIDArray[i] : 0;
-    m_buttons.push_back({id, id == ID_SEPARATOR ? (UINT)TBBS_SEPARATOR : (UINT)TBBS_BUTTON});
-  }
-  if (m_hWnd) Invalidate();
-  return TRUE;
+  if (!m_hWnd) return FALSE;
+  for (int n = GetCount(); n > 0; --n) SendMessage(TB_DELETEBUTTON, 0);
+  BOOL ok = AddButtons(lpIDArray, nIDCount);
+  m_bDelayedButtonLayout = TRUE;
+  Invalidate();
+  return ok;
 }
 
 BOOL CToolBar::LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCE(nIDResource)); }
 
 BOOL CToolBar::LoadBitmap(LPCTSTR lpszResourceName) {
   HINSTANCE inst = AfxFindResourceHandle(lpszResourceName, RT_BITMAP);
+  HRSRC res = ::FindResourceA(inst, lpszResourceName, RT_BITMAP);
   HBITMAP bm = ::LoadBitmapA(inst, lpszResourceName);
   if (!bm) return FALSE;
   kr::ui::ctl::MapToolColours(bm);
-  if (!SetBitmap(bm)) return FALSE;
-  m_ownBitmap = true;
+  if (!SetBitmap(bm)) {
+    ::DeleteObject(bm);
+    return FALSE;
+  }
+  m_bOwnImageWell = TRUE;
+  m_hInstImageWell = inst;
+  m_hRsrcImageWell = res;
   return TRUE;
 }
 
@@ -110,142 +197,364 @@ BOOL CToolBar::LoadToolBar(LPCTSTR lpszResourceName) {
   if (w == 0 || h == 0 || size < 8 + 2 * count) return FALSE;
   std::vector<UINT> ids;
   for (UINT i = 0; i < count; ++i) ids.push_back(word(4 + i));
-  if (!LoadBitmap(lpszResourceName)) return FALSE;
+  // The images' size first, so that the strip is cut into images of that size.
+  CSize oldImage = m_sizeImage;
+  m_sizeImage = CSize((int)w, (int)h);
+  if (!LoadBitmap(lpszResourceName)) {
+    m_sizeImage = oldImage;
+    return FALSE;
+  }
   // The button is the image with its edges and a pixel of air around it.
   SetSizes(CSize((int)w + 7, (int)h + 7), CSize((int)w, (int)h));
   return SetButtons(ids.data(), (int)ids.size());
 }
 
 BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell) {
-  if (m_ownBitmap && m_hbmImageWell) ::DeleteObject(m_hbmImageWell);
+  if (!hbmImageWell) return FALSE;
+  if (m_bOwnImageWell && m_hbmImageWell && m_hbmImageWell != hbmImageWell) ::DeleteObject(m_hbmImageWell);
   m_hbmImageWell = hbmImageWell;
-  m_ownBitmap = false;
-  if (m_hWnd) Invalidate();
-  return hbmImageWell != nullptr;
+  m_bOwnImageWell = FALSE;
+  if (m_hWnd) {
+    BITMAP info{};
+    ::GetObjectA(hbmImageWell, sizeof info, &info);
+    TBREPLACEBITMAP rb{nullptr, 0, nullptr, (UINT_PTR)hbmImageWell, std::max(1, (int)info.bmWidth / std::max(1, (int)m_sizeImage.cx))};
+    SendMessage(TB_REPLACEBITMAP, 0, (LPARAM)&rb);
+    Invalidate();
+  }
+  return TRUE;
 }
 
 void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage) {
   m_sizeButton = sizeButton;
   m_sizeImage = sizeImage;
-}
-
-int CToolBar::CommandToIndex(UINT nIDFind) const {
-  for (size_t i = 0; i < m_buttons.size(); ++i)
-    if (m_buttons[i].id == nIDFind && !(m_buttons[i].style & TBBS_SEPARATOR)) return (int)i;
-  return -1;
-}
-UINT CToolBar::GetItemID(int nIndex) const {
-  return nIndex >= 0 && nIndex < GetCount() ? m_buttons[(size_t)nIndex].id : 0;
-}
-UINT CToolBar::GetButtonStyle(int nIndex) const {
-  return nIndex >= 0 && nIndex < GetCount() ? m_buttons[(size_t)nIndex].style : 0;
-}
-void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
-  if (nIndex < 0 || nIndex >= GetCount()) return;
-  m_buttons[(size_t)nIndex].style = nStyle;
-  if (m_hWnd) Invalidate();
-}
-
-namespace {
-// Labels are in the GUI font, measured on the screen as the bar draws them.
-SIZE LabelExtent(const std::string& text) {
-  SIZE sz{0, 0};
-  HDC dc = ::GetDC(nullptr);
-  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRICA tm{};
-  ::GetTextMetricsA(dc, &tm);
-  if (!text.empty()) ::GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &sz);
-  sz.cy = tm.tmHeight;
-  ::SelectObject(dc, old);
-  ::ReleaseDC(nullptr, dc);
-  return sz;
-}
-}  // namespace
-
-BOOL CToolBar::SetButtonText(int nIndex, LPCTSTR lpszText) {
-  if (nIndex < 0 || nIndex >= GetCount() || !lpszText) return FALSE;
-  if (m_buttons[(size_t)nIndex].style & TBBS_SEPARATOR) return FALSE;
-  m_buttons[(size_t)nIndex].text = lpszText;
-  FitLabels();
-  if (m_hWnd) Invalidate();
-  return TRUE;
-}
-
-CString CToolBar::GetButtonText(int nIndex) const {
-  if (nIndex < 0 || nIndex >= GetCount()) return CString();
-  return CString(m_buttons[(size_t)nIndex].text.c_str());
-}
-
-// Every button keeps one size, so the widest label sets the width; the image keeps its
-// place at the top with a line of text under it.
-void CToolBar::FitLabels() {
-  int wide = 0, line = 0;
-  for (const Button& b : m_buttons) {
-    if (b.text.empty()) continue;
-    SIZE sz = LabelExtent(b.text);
-    wide = std::max(wide, (int)sz.cx);
-    line = (int)sz.cy;
+  if (m_hWnd) {
+    SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(sizeImage.cx, sizeImage.cy));
+    SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(sizeButton.cx, sizeButton.cy));
+    Invalidate();
   }
-  if (!line) return;
-  m_sizeButton.cx = std::max<int>(m_sizeButton.cx, wide + 8);
-  m_sizeButton.cy = std::max<int>(m_sizeButton.cy, m_sizeImage.cy + 7 + line);
+  m_bDelayedButtonLayout = TRUE;
+}
+
+int CToolBar::CommandToIndex(UINT nIDFind) const { return m_hWnd ? (int)SendMessage(TB_COMMANDTOINDEX, nIDFind) : -1; }
+
+UINT CToolBar::GetItemID(int nIndex) const {
+  TBBUTTON b{};
+  GetButtonRecord(nIndex, &b);
+  return (UINT)b.idCommand;
 }
 
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
   *lpRect = RECT{0, 0, 0, 0};
-  // Docked on the left or right side the buttons run downwards.
-  const bool vert = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_FLOATING);
-  int at = 2;
-  for (int i = 0; i < GetCount(); ++i) {
-    bool sep = m_buttons[(size_t)i].style & TBBS_SEPARATOR;
-    int len = sep ? 8 : vert ? m_sizeButton.cy : m_sizeButton.cx;
-    if (i == nIndex) {
-      *lpRect = vert ? RECT{2, at, 2 + m_sizeButton.cx, at + len} : RECT{at, 2, at + len, 2 + m_sizeButton.cy};
-      return;
-    }
-    at += len;
+  if (m_hWnd) SendMessage(TB_GETITEMRECT, (WPARAM)nIndex, (LPARAM)lpRect);
+}
+
+void CToolBar::GetButtonRecord(int nIndex, TBBUTTON* pButton) const {
+  *pButton = TBBUTTON{};
+  if (!m_hWnd || !SendMessage(TB_GETBUTTON, (WPARAM)nIndex, (LPARAM)pButton)) {
+    *pButton = TBBUTTON{};
+    pButton->fsState = TBSTATE_ENABLED;
   }
+  ToBarRecord(*pButton);
+}
+
+void CToolBar::SetButtonRecord(int nIndex, TBBUTTON* pButton) {
+  if (!m_hWnd || nIndex < 0 || nIndex >= GetCount()) return;
+  TBBUTTON old{};
+  GetButtonRecord(nIndex, &old);
+  if (SameRecord(old, *pButton)) return;
+  TBBUTTON now = *pButton;
+  ToBarRecord(now);
+  // Out and in again while the bar is hidden, so that nothing shows the step between.
+  const DWORD style = GetStyle();
+  if (style & WS_VISIBLE) ::SetWindowLongA(m_hWnd, GWL_STYLE, (LONG)(style & ~(DWORD)WS_VISIBLE));
+  SendMessage(TB_DELETEBUTTON, (WPARAM)nIndex);
+  const int rows = (int)SendMessage(TB_GETTEXTROWS);
+  SendMessage(WM_SETREDRAW, FALSE);
+  SendMessage(TB_SETMAXTEXTROWS, (WPARAM)(rows + 1));
+  SendMessage(TB_SETMAXTEXTROWS, (WPARAM)rows);
+  SendMessage(WM_SETREDRAW, TRUE);
+  SendMessage(TB_INSERTBUTTONA, (WPARAM)nIndex, (LPARAM)&now);
+  if (style & WS_VISIBLE) ::SetWindowLongA(m_hWnd, GWL_STYLE, (LONG)(GetStyle() | WS_VISIBLE));
+  const bool wasSep = (old.fsStyle & TBSTYLE_SEP) != 0, isSep = (pButton->fsStyle & TBSTYLE_SEP) != 0;
+  if (wasSep != isSep || (isSep && old.iBitmap != pButton->iBitmap)) {
+    Invalidate();
+  } else {
+    CRect r;
+    GetItemRect(nIndex, &r);
+    InvalidateRect(&r);
+  }
+  m_bDelayedButtonLayout = TRUE;
+}
+
+UINT CToolBar::GetButtonStyle(int nIndex) const {
+  if (nIndex < 0 || nIndex >= GetCount()) return 0;
+  TBBUTTON b{};
+  GetButtonRecord(nIndex, &b);
+  ToBarRecord(b);
+  return StyleFromRecord(b);
+}
+
+void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
+  if (nIndex < 0 || nIndex >= GetCount()) return;
+  TBBUTTON b{};
+  GetButtonRecord(nIndex, &b);
+  ToBarRecord(b);
+  StyleToRecord(nStyle, b);
+  ToBarRecord(b);
+  SetButtonRecord(nIndex, &b);
+}
+
+void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const {
+  TBBUTTON b{};
+  GetButtonRecord(nIndex, &b);
+  nID = (UINT)b.idCommand;
+  ToBarRecord(b);
+  nStyle = StyleFromRecord(b);
+  iImage = b.iBitmap;
+}
+
+void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage) {
+  if (nIndex < 0 || nIndex >= GetCount()) return;
+  TBBUTTON b{};
+  GetButtonRecord(nIndex, &b);
+  ToBarRecord(b);
+  StyleToRecord(nStyle, b);
+  ToBarRecord(b);
+  b.idCommand = (int)nID;
+  b.iBitmap = iImage;
+  SetButtonRecord(nIndex, &b);
+}
+
+BOOL CToolBar::SetButtonText(int nIndex, LPCTSTR lpszText) {
+  if (nIndex < 0 || nIndex >= GetCount() || !lpszText) return FALSE;
+  TBBUTTON b{};
+  GetButtonRecord(nIndex, &b);
+  if (b.fsStyle & TBSTYLE_SEP) return FALSE;
+  if (!m_pStringMap) m_pStringMap = new CMapStringToPtr;
+  void* at = nullptr;
+  if (!m_pStringMap->Lookup(lpszText, at)) {
+    // The control's list takes strings ending in two NULs.
+    std::string twice(lpszText);
+    twice.push_back('\0');
+    twice.push_back('\0');
+    INT_PTR index = SendMessage(TB_ADDSTRINGA, 0, (LPARAM)twice.data());
+    if (index < 0) return FALSE;
+    at = (void*)index;
+    m_pStringMap->SetAt(lpszText, at);
+  }
+  b.iString = (INT_PTR)at;
+  SetButtonRecord(nIndex, &b);
+  return TRUE;
+}
+
+CString CToolBar::GetButtonText(int nIndex) const {
+  if (nIndex < 0 || nIndex >= GetCount() || !m_pStringMap) return CString();
+  TBBUTTON b{};
+  GetButtonRecord(nIndex, &b);
+  if ((b.fsStyle & TBSTYLE_SEP) || b.iString < 0) return CString();
+  POSITION pos = m_pStringMap->GetStartPosition();
+  while (pos) {
+    CString key;
+    void* value = nullptr;
+    m_pStringMap->GetNextAssoc(pos, key, value);
+    if ((INT_PTR)value == b.iString) return key;
+  }
+  return CString();
+}
+
+// ---- the framework's layout ----
+
+CSize CToolBar::CalcSize(TBBUTTON* pData, int nCount) {
+  const int high = HIWORD(SendMessage(TB_GETBUTTONSIZE));
+  int x = 0, y = 0;
+  CSize size(0, 0);
+  for (int i = 0; i < nCount; ++i) {
+    const TBBUTTON& b = pData[i];
+    if (b.fsState & TBSTATE_HIDDEN) continue;
+    const bool wrap = (b.fsState & TBSTATE_WRAP) != 0;
+    if ((b.fsStyle & TBSTYLE_SEP) && wrap) {
+      // A group break that ends a row is a gap under it.
+      size.cy = std::max<int>(size.cy, y + high);
+      y += high + SeparatorWidth(b);
+      x = 0;
+      continue;
+    }
+    int w;
+    if (b.fsStyle & TBSTYLE_SEP) {
+      w = SeparatorWidth(b);
+    } else {
+      CRect r;
+      GetItemRect(i, &r);
+      w = r.Width();
+    }
+    x += w;
+    size.cx = std::max<int>(size.cx, x);
+    size.cy = std::max<int>(size.cy, y + high);
+    if (wrap) {
+      x = 0;
+      y += high;
+    }
+  }
+  return size;
+}
+
+int CToolBar::WrapToolBar(TBBUTTON* pData, int nCount, int nWidth) {
+  int rows = 1, x = 0;
+  for (int i = 0; i < nCount; ++i) pData[i].fsState &= (BYTE)~TBSTATE_WRAP;
+  for (int i = 0; i < nCount; ++i) {
+    TBBUTTON& b = pData[i];
+    if (b.fsState & TBSTATE_HIDDEN) continue;
+    int w;
+    if (b.fsStyle & TBSTYLE_SEP) {
+      w = SeparatorWidth(b);
+    } else {
+      CRect r;
+      GetItemRect(i, &r);
+      w = r.Width();
+    }
+    if (x + w <= nWidth) {
+      x += w;
+      continue;
+    }
+    // Too long: the row ends at the last group break, else before this button.
+    int at = -1;
+    for (int j = i; j >= 0 && !(pData[j].fsState & TBSTATE_WRAP); --j)
+      if ((pData[j].fsStyle & TBSTYLE_SEP) && !(pData[j].fsState & TBSTATE_HIDDEN)) {
+        at = j;
+        break;
+      }
+    if (at < 0)
+      for (int j = i - 1; j >= 0 && !(pData[j].fsState & TBSTATE_WRAP); --j)
+        if (!(pData[j].fsState & TBSTATE_HIDDEN)) {
+          at = j;
+          break;
+        }
+    if (at < 0) {
+      x += w;
+      continue;
+    }
+    pData[at].fsState |= TBSTATE_WRAP;
+    ++rows;
+    x = 0;
+    i = at;
+  }
+  // A break after the last button starts no row.
+  for (int i = nCount - 1; i >= 0; --i) {
+    if (pData[i].fsState & TBSTATE_HIDDEN) continue;
+    if (pData[i].fsState & TBSTATE_WRAP) {
+      pData[i].fsState &= (BYTE)~TBSTATE_WRAP;
+      --rows;
+    }
+    break;
+  }
+  return rows;
+}
+
+void CToolBar::SizeToolBar(TBBUTTON* pData, int nCount, int nLength, BOOL bVert) {
+  if (!bVert) {
+    // The narrowest width that keeps the rows nLength gives.
+    const int target = WrapToolBar(pData, nCount, nLength);
+    int lo = 0, hi = std::max(0, nLength);
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (WrapToolBar(pData, nCount, mid) > target) lo = mid + 1;
+      else hi = mid;
+    }
+    WrapToolBar(pData, nCount, hi);
+    return;
+  }
+  // Upright: the narrowest wrapping no taller than nLength.
+  int lo = 0, hi = 32767;
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    WrapToolBar(pData, nCount, mid);
+    if (CalcSize(pData, nCount).cy <= nLength) hi = mid;
+    else lo = mid + 1;
+  }
+  WrapToolBar(pData, nCount, hi);
+}
+
+void CToolBar::StoreButtons(const TBBUTTON* pData, int nCount) {
+  for (int i = 0; i < nCount && i < GetCount(); ++i) {
+    TBBUTTON b = pData[i];
+    SetButtonRecord(i, &b);
+  }
+}
+
+CSize CToolBar::CalcLayout(DWORD nMode, int nLength) {
+  const int count = GetCount();
+  std::vector<TBBUTTON> data((size_t)count);
+  for (int i = 0; i < count; ++i) GetButtonRecord(i, &data[(size_t)i]);
+  TBBUTTON* p = data.data();
+  if (!(m_dwStyle & CBRS_SIZE_FIXED)) {
+    const bool dynamic = (m_dwStyle & CBRS_SIZE_DYNAMIC) != 0;
+    if (!dynamic) {
+      SizeToolBar(p, count, (nMode & LM_HORZ) ? 32767 : 0);
+    } else if (nMode & LM_MRUWIDTH) {
+      SizeToolBar(p, count, m_nMRUWidth);
+    } else if (nMode & LM_HORZDOCK) {
+      SizeToolBar(p, count, 32767);
+    } else if (nMode & LM_VERTDOCK) {
+      SizeToolBar(p, count, 0);
+    } else if (nLength != -1) {
+      CRect in(0, 0, 0, 0);
+      CalcInsideRect(in, (nMode & LM_HORZ) != 0);
+      const BOOL vert = (nMode & LM_LENGTHY) != 0;
+      SizeToolBar(p, count, nLength + (vert ? in.Height() : in.Width()), vert);
+    } else if (m_dwStyle & CBRS_FLOATING) {
+      SizeToolBar(p, count, m_nMRUWidth);
+    } else {
+      SizeToolBar(p, count, (nMode & LM_HORZ) ? 32767 : 0);
+    }
+  }
+  CSize size = CalcSize(p, count);
+  if ((nMode & LM_COMMIT) && (m_dwStyle & CBRS_FLOATING) && (m_dwStyle & CBRS_SIZE_DYNAMIC)) m_nMRUWidth = size.cx;
+  StoreButtons(p, count);
+  m_bDelayedButtonLayout = FALSE;
+  CRect in(0, 0, 0, 0);
+  CalcInsideRect(in, (nMode & LM_HORZ) != 0);
+  size.cx -= in.Width();
+  size.cy -= in.Height();
+  CSize least = CControlBar::CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZ) != 0);
+  size.cx = std::max(size.cx, least.cx);
+  size.cy = std::max(size.cy, least.cy);
+  if (nMode & LM_STRETCH) ((nMode & LM_HORZ) ? size.cx : size.cy) = 32767;
+  return size;
 }
 
 CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
-  int len = 4;
-  for (const Button& b : m_buttons)
-    len += (b.style & TBBS_SEPARATOR) ? 8 : bHorz ? m_sizeButton.cx : m_sizeButton.cy;
-  if (bHorz) return CSize(bStretch ? 32767 : len, m_sizeButton.cy + 4);
-  return CSize(m_sizeButton.cx + 4, bStretch ? 32767 : len);
+  return CalcLayout((bStretch ? LM_STRETCH : 0) | (bHorz ? LM_HORZ : 0));
 }
 
-int CToolBar::HitTest(CPoint pt) const {
-  for (int i = 0; i < GetCount(); ++i) {
-    CRect r;
-    GetItemRect(i, &r);
-    if (!(m_buttons[(size_t)i].style & TBBS_SEPARATOR) && r.PtInRect(pt)) return i;
-  }
-  return -1;
+CSize CToolBar::CalcDynamicLayout(int nLength, DWORD nMode) {
+  if (nLength == -1 && !(nMode & (LM_MRUWIDTH | LM_COMMIT)) && (nMode & (LM_HORZDOCK | LM_VERTDOCK)))
+    return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZDOCK) != 0);
+  return CalcLayout(nMode, nLength);
 }
 
-void CToolBar::OnLButtonDown(UINT, CPoint point) {
-  int i = HitTest(point);
-  if (i < 0 || (m_buttons[(size_t)i].style & TBBS_DISABLED)) return;
-  m_pressed = i;
-  m_buttons[(size_t)i].style |= TBBS_PRESSED;
-  SetCapture();
-  Invalidate(FALSE);
+void CToolBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp) {
+  CRect r(0, 0, 0, 0);
+  const bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) || (m_dwStyle & CBRS_FLOATING);
+  CalcInsideRect(r, horz);
+  RECT& w = lpncsp->rgrc[0];
+  w.left += r.left;
+  w.top += r.top;
+  w.right = std::max(w.left, w.right + r.right);
+  w.bottom = std::max(w.top, w.bottom + r.bottom);
 }
 
-void CToolBar::OnLButtonUp(UINT, CPoint point) {
-  if (m_pressed < 0) return;
-  int i = m_pressed;
-  m_pressed = -1;
-  m_buttons[(size_t)i].style &= ~(UINT)TBBS_PRESSED;
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  Invalidate(FALSE);
-  // Released over the button that was pressed: its command goes to the frame.
-  if (HitTest(point) == i) {
-    CWnd* target = CommandFrame();
-    if (!target) target = GetParent();
-    if (target) target->SendMessage(WM_COMMAND, MAKEWPARAM(m_buttons[(size_t)i].id, 0), 0);
-  }
+void CToolBar::OnNcPaint() {
+  CWindowDC dc(this);
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  ClientToScreen(&client);
+  client.OffsetRect(-window.left, -window.top);
+  window.OffsetRect(-window.left, -window.top);
+  dc.ExcludeClipRect(&client);
+  dc.FillSolidRect(&window, ::GetSysColor(COLOR_BTNFACE));
+  DrawBorders(&dc, window);
+  DrawGripper(&dc, window);
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
@@ -254,92 +563,11 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
   state.m_pOther = this;
   state.m_nIndexMax = (UINT)GetCount();
   for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
-    const Button& b = m_buttons[state.m_nIndex];
-    if (b.style & TBBS_SEPARATOR) continue;
-    state.m_nID = b.id;
+    TBBUTTON b{};
+    GetButtonRecord((int)state.m_nIndex, &b);
+    if (b.fsStyle & TBSTYLE_SEP) continue;
+    state.m_nID = (UINT)b.idCommand;
     state.DoUpdate(pTarget, bDisableIfNoHndler);
-  }
-}
-
-void CToolBar::OnMouseMove(UINT, CPoint point) {
-  int i = HitTest(point);
-  if (i == m_hot) return;
-  m_hot = i;
-  TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, m_hWnd, 0};
-  ::TrackMouseEvent(&t);
-  if (m_flat) Invalidate(FALSE);
-}
-
-void CToolBar::OnMouseLeave() {
-  if (m_hot < 0) return;
-  m_hot = -1;
-  if (m_flat) Invalidate(FALSE);
-}
-
-// Raised buttons, sunk while pressed or checked (a checked one on a dithered face), the
-// images of disabled and indeterminate ones embossed; a flat bar shows edges only on the
-// button under the mouse and on those down, and marks its groups with etched lines.
-void CToolBar::OnPaint() {
-  CPaintDC dc(this);
-  HDC mem = m_hbmImageWell ? ::CreateCompatibleDC(dc.m_hDC) : nullptr;
-  HGDIOBJ old = mem ? ::SelectObject(mem, m_hbmImageWell) : nullptr;
-  HBRUSH face = ::GetSysColorBrush(COLOR_BTNFACE);
-  int image = 0;
-  for (int i = 0; i < GetCount(); ++i) {
-    const Button& b = m_buttons[(size_t)i];
-    CRect r;
-    GetItemRect(i, &r);
-    ::FillRect(dc.m_hDC, &r, face);
-    if (b.style & TBBS_SEPARATOR) {
-      if (m_flat) {
-        const bool vert = r.Height() < r.Width();
-        CRect line = vert ? CRect(r.left + 1, r.CenterPoint().y - 1, r.right - 1, r.CenterPoint().y + 1)
-                          : CRect(r.CenterPoint().x - 1, r.top + 1, r.CenterPoint().x + 1, r.bottom - 1);
-        ::DrawEdge(dc.m_hDC, &line, EDGE_ETCHED, vert ? BF_TOP : BF_LEFT);
-      }
-      continue;
-    }
-    const bool pressed = b.style & TBBS_PRESSED, checked = b.style & TBBS_CHECKED;
-    const bool disabled = b.style & TBBS_DISABLED, greyed = disabled || (b.style & TBBS_INDETERMINATE);
-    const bool down = pressed || checked;
-    if (checked && !pressed) kr::ui::ctl::FillCheckedFace(dc.m_hDC, CRect(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2));
-    if (down) ::DrawEdge(dc.m_hDC, &r, m_flat ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
-    else if (!m_flat) ::DrawEdge(dc.m_hDC, &r, EDGE_RAISED, BF_RECT);
-    else if (i == m_hot && !disabled) ::DrawEdge(dc.m_hDC, &r, BDR_RAISEDINNER, BF_RECT);
-    const bool labelled = !b.text.empty();
-    if (mem) {
-      int x = r.left + (r.Width() - m_sizeImage.cx) / 2 + (down ? 1 : 0);
-      int y = labelled ? r.top + 3 + (down ? 1 : 0) : r.top + (r.Height() - m_sizeImage.cy) / 2 + (down ? 1 : 0);
-      if (greyed)
-        kr::ui::ctl::DrawDisabledImage(dc.m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, image * m_sizeImage.cx, 0);
-      else
-        kr::ui::ctl::DrawToolImage(dc.m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, image * m_sizeImage.cx, 0);
-    }
-    if (labelled) {
-      CRect t(r.left + 2, r.top + 3 + m_sizeImage.cy + 1, r.right - 2, r.bottom - 2);
-      if (down) t.OffsetRect(1, 1);
-      HGDIOBJ oldFont = ::SelectObject(dc.m_hDC, ::GetStockObject(DEFAULT_GUI_FONT));
-      int mode = ::SetBkMode(dc.m_hDC, TRANSPARENT);
-      const UINT fmt = DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX;
-      if (disabled) {
-        // Etched like a greyed menu item: a light copy under the shadow.
-        CRect lit = t;
-        lit.OffsetRect(1, 1);
-        ::SetTextColor(dc.m_hDC, ::GetSysColor(COLOR_3DHIGHLIGHT));
-        ::DrawTextA(dc.m_hDC, b.text.c_str(), (int)b.text.size(), &lit, fmt);
-        ::SetTextColor(dc.m_hDC, ::GetSysColor(COLOR_3DSHADOW));
-      } else {
-        ::SetTextColor(dc.m_hDC, ::GetSysColor(COLOR_BTNTEXT));
-      }
-      ::DrawTextA(dc.m_hDC, b.text.c_str(), (int)b.text.size(), &t, fmt);
-      ::SetBkMode(dc.m_hDC, mode);
-      ::SelectObject(dc.m_hDC, oldFont);
-    }
-    ++image;
-  }
-  if (mem) {
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
   }
 }
 

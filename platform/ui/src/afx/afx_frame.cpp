@@ -98,6 +98,77 @@ void CControlBar::EnableDocking(DWORD dwDockStyle) {
   }
 }
 
+void CControlBar::SetBorders(int cxLeft, int cyTop, int cxRight, int cyBottom) {
+  m_cxLeftBorder = cxLeft;
+  m_cyTopBorder = cyTop;
+  m_cxRightBorder = cxRight;
+  m_cyBottomBorder = cyBottom;
+}
+
+namespace {
+constexpr int kBorderLine = 2, kGripper = 7;
+}
+
+void CControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const {
+  const DWORD style = m_dwStyle;
+  if (style & CBRS_BORDER_LEFT) rect.left += kBorderLine;
+  if (style & CBRS_BORDER_TOP) rect.top += kBorderLine;
+  if (style & CBRS_BORDER_RIGHT) rect.right -= kBorderLine;
+  if (style & CBRS_BORDER_BOTTOM) rect.bottom -= kBorderLine;
+  if (bHorz) {
+    rect.left += m_cxLeftBorder;
+    rect.top += m_cyTopBorder;
+    rect.right -= m_cxRightBorder;
+    rect.bottom -= m_cyBottomBorder;
+    if ((style & CBRS_GRIPPER) && !(style & CBRS_FLOATING)) rect.left += kGripper;
+  } else {
+    // Upright the widths turn with the bar: what leads across leads downwards.
+    rect.left += m_cyTopBorder;
+    rect.top += m_cxLeftBorder;
+    rect.right -= m_cyBottomBorder;
+    rect.bottom -= m_cxRightBorder;
+    if ((style & CBRS_GRIPPER) && !(style & CBRS_FLOATING)) rect.top += kGripper;
+  }
+}
+
+void CControlBar::DrawBorders(CDC* pDC, CRect& rect) {
+  const DWORD style = m_dwStyle;
+  if (!(style & CBRS_BORDER_ANY) || !pDC) return;
+  const COLORREF hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  const bool three = (style & CBRS_BORDER_3D) != 0;
+  CRect r = rect;
+  // The outer line in shadow, the inner one (3-D only) in highlight.
+  if (style & CBRS_BORDER_LEFT) pDC->FillSolidRect(r.left, r.top, 1, r.Height(), shadow);
+  if (style & CBRS_BORDER_TOP) pDC->FillSolidRect(r.left, r.top, r.Width(), 1, shadow);
+  if (style & CBRS_BORDER_RIGHT) pDC->FillSolidRect(r.right - 1, r.top, 1, r.Height(), three ? hilite : shadow);
+  if (style & CBRS_BORDER_BOTTOM) pDC->FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, three ? hilite : shadow);
+  if (three) {
+    if (style & CBRS_BORDER_LEFT) pDC->FillSolidRect(r.left + 1, r.top, 1, r.Height(), hilite);
+    if (style & CBRS_BORDER_TOP) pDC->FillSolidRect(r.left, r.top + 1, r.Width(), 1, hilite);
+    if (style & CBRS_BORDER_RIGHT) pDC->FillSolidRect(r.right - 2, r.top, 1, r.Height(), shadow);
+    if (style & CBRS_BORDER_BOTTOM) pDC->FillSolidRect(r.left, r.bottom - 2, r.Width(), 1, shadow);
+  }
+  if (style & CBRS_BORDER_LEFT) rect.left += kBorderLine;
+  if (style & CBRS_BORDER_TOP) rect.top += kBorderLine;
+  if (style & CBRS_BORDER_RIGHT) rect.right -= kBorderLine;
+  if (style & CBRS_BORDER_BOTTOM) rect.bottom -= kBorderLine;
+}
+
+void CControlBar::DrawGripper(CDC* pDC, const CRect& rect) {
+  if (!pDC || !(m_dwStyle & CBRS_GRIPPER) || (m_dwStyle & CBRS_FLOATING)) return;
+  const bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  const COLORREF hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  for (int k = 0; k < 2; ++k) {
+    if (horz) {
+      const int x = rect.left + 2 + 3 * k;
+      pDC->Draw3dRect(x, rect.top + 2, 3, rect.Height() - 4, hilite, shadow);
+    } else {
+      const int y = rect.top + 2 + 3 * k;
+      pDC->Draw3dRect(rect.left + 2, y, rect.Width() - 4, 3, hilite, shadow);
+    }
+  }
+}
+
 BOOL CControlBar::IsFloating() const { return m_pDockBar && m_pDockBar->m_bFloating; }
 
 CFrameWnd* CControlBar::GetDockingFrame() const { return m_pDockSite ? m_pDockSite : GetParentFrame(); }
@@ -132,7 +203,9 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
   bool horz = align == CBRS_ALIGN_TOP || align == CBRS_ALIGN_BOTTOM || align == 0;
   if (m_bDockBar) static_cast<CDockBar*>(this)->m_bLayoutQuery = layout->hDWP == nullptr;
-  CSize size = CalcDynamicLayout(-1, (layout->bStretch ? LM_STRETCH : 0) | (horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK));
+  // A layout that really moves the bar commits it (the bar may place what it holds).
+  CSize size = CalcDynamicLayout(-1, (layout->bStretch ? LM_STRETCH : 0) | (layout->hDWP ? LM_COMMIT : 0) |
+                                         (horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK));
   CRect place;
   if (align == CBRS_ALIGN_LEFT) {
     place.SetRect(r.left, r.top, r.left + size.cx, r.bottom);

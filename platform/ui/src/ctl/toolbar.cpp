@@ -29,6 +29,11 @@ std::string ButtonText(const ToolState* st, const TBBUTTON& b) {
   return s > 0xFFFF ? std::string((const char*)s) : std::string();
 }
 
+void Changed(HWND h, ToolState* st) {
+  ++st->generation;
+  if (st->redraw) InvalidateRect(h, nullptr, TRUE);
+}
+
 namespace {
 
 bool List(const ToolState* st) { return st->self && (GetWindowLongA(st->self, GWL_STYLE) & TBSTYLE_LIST); }
@@ -37,8 +42,18 @@ bool Flat(const ToolState* st) { return st->self && (GetWindowLongA(st->self, GW
 // Labels go below the image, or beside it on a TBSTYLE_LIST bar; the buttons grow to hold
 // them, all alike but for BTNS_AUTOSIZE ones, which fit their own.
 constexpr int kTextPadX = 6, kListGap = 4;
+constexpr int kSplitArrow = 14, kWholeArrow = 10;
+
+// Whether a button shows its label: not with the text rows at 0, and on a list bar with
+// mixed buttons only where the button asks for it.
+bool ShowsLabel(const ToolState* st, const TBBUTTON& b) {
+  if (st->maxTextRows <= 0 || (b.fsStyle & TBSTYLE_SEP)) return false;
+  if (List(st) && (st->exStyle & TBSTYLE_EX_MIXEDBUTTONS) && !(b.fsStyle & BTNS_SHOWTEXT)) return false;
+  return true;
+}
 
 int LabelWidth(const ToolState* st, const TBBUTTON& b) {
+  if (!ShowsLabel(st, b)) return 0;
   std::string t = ButtonText(st, b);
   return t.empty() ? 0 : FontWidth(st->font, t);
 }
@@ -53,31 +68,88 @@ int WidestLabel(const ToolState* st) {
 int ButtonWidth(const ToolState* st, const TBBUTTON& b, int widest) {
   if (b.fsState & TBSTATE_HIDDEN) return 0;
   if (b.fsStyle & TBSTYLE_SEP) return b.iBitmap > 0 ? b.iBitmap : 8;
-  int label = (b.fsStyle & BTNS_AUTOSIZE) ? LabelWidth(st, b) : widest;
-  if (label == 0) return st->bw;
-  if (List(st)) return std::max(st->bw, st->bmw + kListGap + label + 2 * kTextPadX);
-  return std::max(st->bw, label + 2 * kTextPadX);
+  const int own = LabelWidth(st, b);
+  int label = (b.fsStyle & BTNS_AUTOSIZE) ? own : widest;
+  // On a mixed list bar a button without its label is its image alone.
+  if (List(st) && (st->exStyle & TBSTYLE_EX_MIXEDBUTTONS) && own == 0) label = 0;
+  int w;
+  if (label == 0) w = (b.fsStyle & BTNS_AUTOSIZE) ? st->bmw + 7 : st->bw;
+  else if (List(st)) w = std::max(st->bw, st->bmw + kListGap + label + 2 * kTextPadX);
+  else w = std::max(st->bw, label + 2 * kTextPadX);
+  return w + ArrowWidth(st, b);
 }
 
-}  // namespace
-
-int RowHeight(ToolState* st) {
-  if (WidestLabel(st) == 0) return st->bh;
+int RowHeightFor(ToolState* st, int widest) {
+  if (widest == 0) return st->bh;
   int text = FontHeight(st->font);
   return List(st) ? std::max(st->bh, std::max(st->bmh, text) + 7) : std::max(st->bh, st->bmh + text + 8);
 }
 
+void Layout(ToolState* st) {
+  const DWORD style = st->self ? (DWORD)GetWindowLongA(st->self, GWL_STYLE) : 0;
+  if (st->laidOut == st->generation && st->laidStyle == style && st->laidExStyle == st->exStyle &&
+      st->rects.size() == st->buttons.size())
+    return;
+  st->laidOut = st->generation;
+  st->laidStyle = style;
+  st->laidExStyle = st->exStyle;
+  const int widest = WidestLabel(st), h = RowHeightFor(st, widest);
+  st->rowHeight = h;
+  // A bar the framework places itself draws no divider above its buttons.
+  const int x0 = st->indent, y0 = (style & CCS_NODIVIDER) ? 0 : 2;
+  int x = x0, y = y0;
+  st->rows = 1;
+  st->rects.assign(st->buttons.size(), RECT{});
+  for (size_t i = 0; i < st->buttons.size(); ++i) {
+    const TBBUTTON& b = st->buttons[i];
+    const int w = ButtonWidth(st, b, widest);
+    const bool wrap = (b.fsState & TBSTATE_WRAP) != 0;
+    if (wrap && (b.fsStyle & TBSTYLE_SEP)) {
+      // A separator that ends its row is the gap under it, reaching 3 pixels into the row.
+      const int gap = b.iBitmap > 0 ? b.iBitmap : 8;
+      st->rects[i] = RECT{x, y + h - 3, x + gap, y + h + gap};
+      y += h + gap;
+    } else {
+      st->rects[i] = RECT{x, y, x + w, y + h};
+      x += w;
+      if (wrap) y += h;
+    }
+    if (wrap) {
+      x = x0;
+      if (i + 1 < st->buttons.size()) ++st->rows;
+    }
+  }
+}
+
+}  // namespace
+
+int ArrowWidth(const ToolState* st, const TBBUTTON& b) {
+  if (b.fsStyle & TBSTYLE_SEP) return 0;
+  if (b.fsStyle & BTNS_WHOLEDROPDOWN) return kWholeArrow;
+  if ((b.fsStyle & BTNS_DROPDOWN) && (st->exStyle & TBSTYLE_EX_DRAWDDARROWS)) return kSplitArrow;
+  return 0;
+}
+
+int RowHeight(ToolState* st) {
+  Layout(st);
+  return st->rowHeight;
+}
+
+int Rows(ToolState* st) {
+  Layout(st);
+  return st->rows;
+}
+
 RECT ButtonRect(ToolState* st, int i) {
-  const int widest = WidestLabel(st);
-  int x = st->indent;
-  for (int k = 0; k < i; ++k) x += ButtonWidth(st, st->buttons[(size_t)k], widest);
-  return RECT{x, 2, x + ButtonWidth(st, st->buttons[(size_t)i], widest), 2 + RowHeight(st)};
+  Layout(st);
+  return i >= 0 && i < (int)st->rects.size() ? st->rects[(size_t)i] : RECT{};
 }
 
 int ToolHit(ToolState* st, POINT p) {
+  Layout(st);
   for (int i = 0; i < (int)st->buttons.size(); ++i) {
-    RECT r = ButtonRect(st, i);
-    if (PtInRect(&r, p)) return i;
+    if (st->buttons[(size_t)i].fsState & TBSTATE_HIDDEN) continue;
+    if (PtInRect(&st->rects[(size_t)i], p)) return i;
   }
   return -1;
 }
@@ -87,7 +159,7 @@ void SetBit(HWND h, ToolState* st, int id, BYTE bit, bool on) {
   if (i < 0) return;
   BYTE& s = st->buttons[(size_t)i].fsState;
   s = on ? (BYTE)(s | bit) : (BYTE)(s & ~bit);
-  InvalidateRect(h, nullptr, TRUE);
+  Changed(h, st);
 }
 
 void ToolClick(HWND h, ToolState* st, int i) {
@@ -104,7 +176,7 @@ void ToolClick(HWND h, ToolState* st, int i) {
       b.fsState ^= TBSTATE_CHECKED;
     }
   }
-  InvalidateRect(h, nullptr, TRUE);
+  Changed(h, st);
   if (HWND t = ToolTarget(h, st)) SendMessageA(t, WM_COMMAND, MAKEWPARAM(b.idCommand, BN_CLICKED), (LPARAM)h);
 }
 
@@ -144,22 +216,50 @@ void DrawImage(HDC dc, ToolState* st, int idx, int x, int y, bool disabled) {
   }
 }
 
+// A small arrow pointing down, centred in r.
+void DrawArrow(HDC dc, RECT r, COLORREF c) {
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2 - 1;
+  for (int k = 0; k < 3; ++k)
+    for (int x = cx - 2 + k; x <= cx + 2 - k; ++x) SetPixel(dc, x, cy + k, c);
+}
+
 void PaintButton(HWND h, HDC dc, ToolState* st, int i, RECT r) {
   const TBBUTTON& b = st->buttons[(size_t)i];
   const bool flat = Flat(st), enabled = (b.fsState & TBSTATE_ENABLED) != 0;
-  const bool pressed = (b.fsState & TBSTATE_PRESSED) || i == st->pressed;
+  const bool pressedAny = (b.fsState & TBSTATE_PRESSED) || i == st->pressed;
+  const int arrow = ArrowWidth(st, b);
+  const bool split = arrow && !(b.fsStyle & BTNS_WHOLEDROPDOWN);
+  // A press on the arrow part sinks the arrow alone.
+  const bool pressed = pressedAny && !(split && st->pressedArrow && i == st->pressed);
   const bool checked = (b.fsState & TBSTATE_CHECKED) != 0;
   const bool greyed = !enabled || (b.fsState & TBSTATE_INDETERMINATE);
   const bool down = pressed || checked;
+  RECT body = r, part = r;
+  if (split) {
+    body.right -= arrow;
+    part.left = body.right;
+  }
   if (checked && !pressed) {
-    RECT in{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    RECT in{body.left + 2, body.top + 2, body.right - 2, body.bottom - 2};
     FillCheckedFace(dc, in);
   }
-  if (down) parts::Edge(dc, r, flat ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
-  else if (!flat) parts::Edge(dc, r, EDGE_RAISED, BF_RECT);
-  else if (i == st->hot && enabled) parts::Edge(dc, r, BDR_RAISEDINNER, BF_RECT);
+  if (down) parts::Edge(dc, body, flat ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
+  else if (!flat) parts::Edge(dc, body, EDGE_RAISED, BF_RECT);
+  else if (i == st->hot && enabled) parts::Edge(dc, body, BDR_RAISEDINNER, BF_RECT);
+  if (split) {
+    const bool arrowDown = pressedAny && st->pressedArrow && i == st->pressed;
+    if (arrowDown) parts::Edge(dc, part, flat ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
+    else if (!flat || (i == st->hot && enabled)) parts::Edge(dc, part, flat ? BDR_RAISEDINNER : EDGE_RAISED, BF_RECT);
+  }
+  if (arrow) {
+    RECT a = split ? part : RECT{r.right - arrow - 2, r.top, r.right - 2, r.bottom};
+    if (down && !split) OffsetRect(&a, 1, 1);
+    DrawArrow(dc, a, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    // The image and label keep to the part before the arrow.
+    r.right -= arrow;
+  }
   const int shift = down ? 1 : 0;
-  const std::string text = ButtonText(st, b);
+  const std::string text = ShowsLabel(st, b) ? ButtonText(st, b) : std::string();
   const bool list = List(st);
   int ix, iy;
   RECT tr;
@@ -178,10 +278,12 @@ void PaintButton(HWND h, HDC dc, ToolState* st, int i, RECT r) {
     tr = RECT{r.left + 2, iy + st->bmh + 1, r.right - 2, r.bottom - 2};
     fmt |= DT_CENTER | DT_TOP;
   }
-  if (i == st->hot && !greyed && st->hotImages)
-    ImageList_Draw(st->hotImages, b.iBitmap, dc, ix + shift, iy + shift, ILD_TRANSPARENT);
-  else
-    DrawImage(dc, st, b.iBitmap, ix + shift, iy + shift, greyed);
+  if (b.iBitmap >= 0) {
+    if (i == st->hot && !greyed && st->hotImages)
+      ImageList_Draw(st->hotImages, b.iBitmap, dc, ix + shift, iy + shift, ILD_TRANSPARENT);
+    else
+      DrawImage(dc, st, b.iBitmap, ix + shift, iy + shift, greyed);
+  }
   if (text.empty()) return;
   OffsetRect(&tr, shift, shift);
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
@@ -207,10 +309,17 @@ void PaintToolbar(HWND h, HDC dc, ToolState* st) {
     if (b.fsState & TBSTATE_HIDDEN) continue;
     RECT r = ButtonRect(st, i);
     if (b.fsStyle & TBSTYLE_SEP) {
-      // A flat bar marks its groups with an etched line; a raised one leaves a gap.
-      if (Flat(st)) {
-        RECT line{(r.left + r.right) / 2 - 1, r.top + 1, (r.left + r.right) / 2 + 1, r.bottom - 1};
-        parts::Edge(dc, line, EDGE_ETCHED, BF_LEFT);
+      // A flat bar marks its groups with an etched line (across the bar where the group ends
+      // a row); a raised one leaves a gap.
+      if (Flat(st) && b.idCommand == 0) {
+        if (b.fsState & TBSTATE_WRAP) {
+          const int y = (r.top + 3 + r.bottom) / 2 - 1;
+          RECT line{rc.left + 2, y, rc.right - 2, y + 2};
+          parts::Edge(dc, line, EDGE_ETCHED, BF_TOP);
+        } else {
+          RECT line{(r.left + r.right) / 2 - 1, r.top + 1, (r.left + r.right) / 2 + 1, r.bottom - 1};
+          parts::Edge(dc, line, EDGE_ETCHED, BF_LEFT);
+        }
       }
       continue;
     }
@@ -227,14 +336,14 @@ LRESULT Tb_AddButtons(HWND h, ToolState* st, UINT m, WPARAM w, const TBBUTTON* i
   if (!in) return FALSE;
   if (m == TB_ADDBUTTONSA) st->buttons.insert(st->buttons.end(), in, in + w);
   else st->buttons.insert(st->buttons.begin() + std::clamp((int)w, 0, (int)st->buttons.size()), *in);
-  InvalidateRect(h, nullptr, TRUE);
+  Changed(h, st);
   return TRUE;
 }
 
 LRESULT Tb_DeleteButton(HWND h, ToolState* st, WPARAM i) {
   if (!ValidIndex(st, i)) return FALSE;
   st->buttons.erase(st->buttons.begin() + (int)i);
-  InvalidateRect(h, nullptr, TRUE);
+  Changed(h, st);
   return TRUE;
 }
 
@@ -267,7 +376,7 @@ LRESULT Tb_SetState(HWND h, ToolState* st, WPARAM id, LPARAM state) {
   int i = IndexOf(st, (int)id);
   if (i < 0) return FALSE;
   st->buttons[(size_t)i].fsState = (BYTE)LOWORD(state);
-  InvalidateRect(h, nullptr, TRUE);
+  Changed(h, st);
   return TRUE;
 }
 
@@ -291,8 +400,20 @@ LRESULT Tb_AddBitmap(ToolState* st, WPARAM count, const TBADDBITMAP* ab) {
   return first;
 }
 
+// Every strip gives way to the new one: the bars that replace their image well keep one.
+LRESULT Tb_ReplaceBitmap(HWND h, ToolState* st, const TBREPLACEBITMAP* rb) {
+  if (!rb) return FALSE;
+  TBADDBITMAP ab{rb->hInstNew, rb->nIDNew};
+  st->bitmaps.clear();
+  st->imageCount = 0;
+  Tb_AddBitmap(st, (WPARAM)std::max(1, rb->nButtons), &ab);
+  Changed(h, st);
+  return TRUE;
+}
+
 // Either a double-NUL list of strings, or one string resource of module wParam.
 LRESULT Tb_AddString(ToolState* st, WPARAM w, LPARAM l) {
+  ++st->generation;
   int first = (int)st->strings.size();
   if (!w && l) {
     for (const char* p = (const char*)l; *p; p += strlen(p) + 1) st->strings.push_back(p);
@@ -317,12 +438,13 @@ LRESULT Tb_GetButtonText(ToolState* st, WPARAM id, LPSTR out) {
 LRESULT Tb_SetButtonSize(HWND h, ToolState* st, LPARAM size) {
   st->bw = std::max(1, (int)LOWORD(size));
   st->bh = std::max(1, (int)HIWORD(size));
-  InvalidateRect(h, nullptr, TRUE);
+  Changed(h, st);
   return TRUE;
 }
 
 // The buttons grow to hold the images with their frame.
 LRESULT Tb_SetBitmapSize(ToolState* st, LPARAM size) {
+  ++st->generation;
   st->bmw = LOWORD(size);
   st->bmh = HIWORD(size);
   if (st->bw < st->bmw + 7) st->bw = st->bmw + 7;
@@ -366,7 +488,7 @@ LRESULT Tb_SetImageList(HWND h, ToolState* st, HIMAGELIST images) {
   st->images = images;
   int cx = 0, cy = 0;
   if (images && ImageList_GetIconSize(images, &cx, &cy)) Tb_SetBitmapSize(st, MAKELONG(cx, cy));
-  InvalidateRect(h, nullptr, TRUE);
+  Changed(h, st);
   return (LRESULT)old;
 }
 
@@ -383,6 +505,7 @@ LRESULT Tb_SetExtendedStyle(ToolState* st, DWORD style) {
 }
 
 LRESULT Tb_SetCmdId(ToolState* st, WPARAM i, int id) {
+  ++st->generation;
   if (!ValidIndex(st, i)) return FALSE;
   st->buttons[(size_t)i].idCommand = id;
   return TRUE;
@@ -392,7 +515,7 @@ LRESULT Tb_ChangeBitmap(HWND h, ToolState* st, WPARAM id, int image) {
   int i = IndexOf(st, (int)id);
   if (i < 0) return FALSE;
   st->buttons[(size_t)i].iBitmap = image;
-  InvalidateRect(h, nullptr, TRUE);
+  Changed(h, st);
   return TRUE;
 }
 
@@ -415,7 +538,7 @@ LRESULT Tb_LoadImages(HWND h, ToolState* st, WPARAM which, HINSTANCE from) {
   }
   st->bitmaps.push_back({bmp, count});
   st->imageCount += count;
-  InvalidateRect(h, nullptr, TRUE);
+  Changed(h, st);
   return st->imageCount;
 }
 
@@ -431,19 +554,34 @@ LRESULT Tb_SaveRestore(HWND h, ToolState* st, bool save, const TBSAVEPARAMSA* pa
   return save ? SaveButtons(st, *params) : RestoreButtons(h, st, *params);
 }
 
-// A drop-down button tells its parent at once; others press and click on release.
+// A drop-down button tells its parent at once (a split one only from its arrow part); others
+// press and click on release.
 LRESULT Tb_OnButtonDown(HWND h, ToolState* st, POINT p) {
   int i = ToolHit(st, p);
   if (i < 0 || (st->buttons[(size_t)i].fsStyle & TBSTYLE_SEP) || !(st->buttons[(size_t)i].fsState & TBSTATE_ENABLED))
     return 0;
-  if (st->buttons[(size_t)i].fsStyle & TBSTYLE_DROPDOWN) {
+  const TBBUTTON& b = st->buttons[(size_t)i];
+  const RECT r = ButtonRect(st, i);
+  const int arrow = ArrowWidth(st, b);
+  const bool split = arrow && !(b.fsStyle & BTNS_WHOLEDROPDOWN);
+  const bool onArrow = split && p.x >= r.right - arrow;
+  if ((b.fsStyle & (BTNS_DROPDOWN | BTNS_WHOLEDROPDOWN)) && (!split || onArrow)) {
+    st->pressed = i;
+    st->pressedArrow = onArrow;
+    InvalidateRect(h, nullptr, FALSE);
     NMTOOLBARA nm{};
-    nm.iItem = st->buttons[(size_t)i].idCommand;
-    nm.rcButton = ButtonRect(st, i);
+    nm.iItem = b.idCommand;
+    nm.rcButton = r;
     NotifyParent(h, &nm.hdr, TBN_DROPDOWN);
+    if (IsWindow(h)) {
+      st->pressed = -1;
+      st->pressedArrow = false;
+      InvalidateRect(h, nullptr, FALSE);
+    }
     return 0;
   }
   st->pressed = i;
+  st->pressedArrow = false;
   SetCapture(h);
   InvalidateRect(h, nullptr, TRUE);
   return 0;
@@ -454,7 +592,7 @@ LRESULT Tb_OnButtonUp(HWND h, ToolState* st, POINT p) {
   int was = st->pressed;
   st->pressed = -1;
   if (GetCapture() == h) ReleaseCapture();
-  InvalidateRect(h, nullptr, TRUE);
+  if (st->redraw) InvalidateRect(h, nullptr, TRUE);
   if (was >= 0 && ToolHit(st, p) == was) ToolClick(h, st, was);
   return 0;
 }
@@ -464,7 +602,7 @@ LRESULT Tb_SetHotItem(HWND h, ToolState* st, int i) {
   if (i >= 0 && (!ValidIndex(st, (WPARAM)i) || (st->buttons[(size_t)i].fsStyle & TBSTYLE_SEP))) i = -1;
   if (i != st->hot) {
     st->hot = i;
-    InvalidateRect(h, nullptr, TRUE);
+    if (st->redraw) InvalidateRect(h, nullptr, TRUE);
   }
   return old;
 }
@@ -514,6 +652,7 @@ LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case TB_SETSTATE: return Tb_SetState(h, st, w, l);
     case TB_ADDBITMAP: return Tb_AddBitmap(st, w, (const TBADDBITMAP*)l);
     case TB_ADDSTRINGA: return Tb_AddString(st, w, l);
+    case TB_REPLACEBITMAP: return Tb_ReplaceBitmap(h, st, (const TBREPLACEBITMAP*)l);
     case TB_GETBUTTONTEXTA: return Tb_GetButtonText(st, w, (LPSTR)l);
     case TB_SETBUTTONSIZE: return Tb_SetButtonSize(h, st, l);
     case TB_GETBUTTONSIZE: return MAKELONG(st->bw, RowHeight(st));
@@ -527,20 +666,33 @@ LRESULT CALLBACK ToolbarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case TB_SETHOTIMAGELIST: {
       HIMAGELIST previous = st->hotImages;
       st->hotImages = (HIMAGELIST)l;
-      InvalidateRect(h, nullptr, TRUE);
+      Changed(h, st);
       return (LRESULT)previous;
     }
     case TB_GETHOTIMAGELIST: return (LRESULT)st->hotImages;
     case TB_SETTOOLTIPS: st->tooltips = (HWND)w; return 0;
     case TB_GETTOOLTIPS: return (LRESULT)st->tooltips;
     case TB_SETPARENT: return Tb_SetParent(h, st, (HWND)w);
-    case TB_SETINDENT: st->indent = (int)w; InvalidateRect(h, nullptr, TRUE); return TRUE;
+    case TB_SETINDENT: st->indent = (int)w; Changed(h, st); return TRUE;
     case TB_SETEXTENDEDSTYLE: return Tb_SetExtendedStyle(st, (DWORD)l);
     case TB_GETEXTENDEDSTYLE: return st->exStyle;
     case TB_SETSTYLE: SetWindowLongA(h, GWL_STYLE, (LONG)l); return 0;
     case TB_GETSTYLE: return Style(h);
-    case TB_GETROWS: return 1;
+    case TB_GETROWS: return Rows(st);
     case TB_SETROWS: return 0;
+    case TB_SETMAXTEXTROWS:
+      st->maxTextRows = std::max(0, (int)w);
+      Changed(h, st);
+      return TRUE;
+    case TB_GETTEXTROWS: return st->maxTextRows;
+    case WM_SETREDRAW:
+      st->redraw = w != 0;
+      if (st->redraw) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_SETFONT:
+    case WM_STYLECHANGED:
+      ++st->generation;
+      return SharedMessage(h, m, w, l, {.font = &st->font});
     case TB_SETCMDID: return Tb_SetCmdId(st, w, (int)l);
     case TB_CHANGEBITMAP: return Tb_ChangeBitmap(h, st, w, (int)l);
     case TB_GETBITMAP: return Tb_GetBitmap(st, w);

@@ -26,7 +26,22 @@ struct ToolState {
   HFONT font = nullptr;
   HWND self = nullptr;
   int hot = -1;  // the button under the mouse, raised on a flat bar
+  int maxTextRows = 1;  // 0: labels neither shown nor measured
+  bool redraw = true;   // WM_SETREDRAW
+  bool pressedArrow = false;  // the press is on a split button's arrow part
+  // The items' places, worked out again when anything they depend on has changed.
+  unsigned generation = 0;
+  unsigned laidOut = ~0u;
+  DWORD laidStyle = 0, laidExStyle = 0;
+  std::vector<RECT> rects;
+  int rows = 1;
+  // The row height of the last layout (measuring the labels is the dear part).
+  int rowHeight = 0;
 };
+
+// Something a button's place or look depends on has changed: repaint (unless redrawing is
+// off) and lay the items out again when next asked.
+void Changed(HWND h, ToolState* st);
 
 HWND ToolTarget(HWND h, ToolState* st);
 int IndexOf(ToolState* st, int id);
@@ -35,6 +50,10 @@ RECT ButtonRect(ToolState* st, int i);
 std::string ButtonText(const ToolState* st, const TBBUTTON& b);
 // The height of the row of buttons, labels included.
 int RowHeight(ToolState* st);
+// Rows of the bar as its buttons' wrap states make them.
+int Rows(ToolState* st);
+// The width of a split drop-down button's arrow part, 0 for a button without one.
+int ArrowWidth(const ToolState* st, const TBBUTTON& b);
 int ToolHit(ToolState* st, POINT p);
 void SetBit(HWND h, ToolState* st, int id, BYTE bit, bool on);
 void ToolClick(HWND h, ToolState* st, int i);

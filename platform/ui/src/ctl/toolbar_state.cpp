@@ -83,7 +83,7 @@ BOOL RestoreButtons(HWND h, ToolState* st, const TBSAVEPARAMSA& p) {
   }
   st->buttons = std::move(buttons);
   st->pressed = -1;
-  InvalidateRect(h, nullptr, TRUE);
+  Changed(h, st);
   return TRUE;
 }
 

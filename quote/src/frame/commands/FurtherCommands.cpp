@@ -17,6 +17,7 @@
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/commands/RouterSupport.h"
+#include "frame/menus/IndicatorMenu.h"
 #include "frame/host/ShellWindowHooks.h"
 #include "frame/info/InfoItems.h"
 #include "frame/links/ExternalLinks.h"
@@ -95,6 +96,15 @@ int FillIndicatorMenu(CMenu* menu, const char* section) {
   }
   return n;
 }
+
+}  // namespace kr::quote
+
+int BuildIndicatorMenu(CMenu* pMenu, UINT nButtonId) {
+  const char* section = IndicatorSection(nButtonId);
+  return pMenu && section ? kr::quote::FillIndicatorMenu(pMenu, section) : 0;
+}
+
+namespace kr::quote {
 
 // The stock at a position of the 0x2300 market's list, or null out of its bounds.
 const StockUserInfo* StockOfMarketPosition(int position) {
