@@ -150,6 +150,31 @@ TEST_F(BarsTest, ToolbarButtonsCommandAndCheckGroups) {
   EXPECT_FALSE(SendMessageA(tb, TB_ISBUTTONENABLED, 201, 0));
 }
 
+// A wrapable bar breaks its rows at its own width, as an upright bar docked at a frame's
+// side shows its buttons one under another; a bar without the style keeps one row.
+TEST_F(BarsTest, AWrapableToolbarBreaksItsRowsAtItsWidth) {
+  for (const bool wrapable : {true, false}) {
+    SCOPED_TRACE(wrapable);
+    HWND tb = Make("ToolbarWindow32", "", CCS_NORESIZE | CCS_NOPARENTALIGN | (wrapable ? TBSTYLE_WRAPABLE : 0), 107, 0, 0,
+                   30, 200);
+    SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    TBBUTTON b[3] = {};
+    for (int i = 0; i < 3; ++i) b[i] = {i, 301 + i, TBSTATE_ENABLED, TBSTYLE_BUTTON, {0}, 0, 0};
+    SendMessageA(tb, TB_ADDBUTTONSA, 3, (LPARAM)b);
+    RECT r[3]{};
+    for (int i = 0; i < 3; ++i) SendMessageA(tb, TB_GETITEMRECT, i, (LPARAM)&r[i]);
+    EXPECT_EQ(SendMessageA(tb, TB_GETROWS, 0, 0), wrapable ? 3 : 1);
+    for (int i = 1; i < 3; ++i) {
+      EXPECT_EQ(r[i].left, wrapable ? r[0].left : r[i - 1].right) << i;
+      EXPECT_EQ(r[i].top, wrapable ? r[i - 1].bottom : r[0].top) << i;
+    }
+    // Wide enough again, the rows join.
+    SetWindowPos(tb, nullptr, 0, 0, 300, 30, SWP_NOZORDER | SWP_NOMOVE);
+    EXPECT_EQ(SendMessageA(tb, TB_GETROWS, 0, 0), 1);
+    DestroyWindow(tb);
+  }
+}
+
 TEST_F(BarsTest, TooltipShowsAfterTheInitialDelayOnTheManualClock) {
   HWND tool = Make("Static", "", SS_NOTIFY, 107, 10, 10, 100, 40);
   HWND tip = CreateWindowExA(WS_EX_TOPMOST, "tooltips_class32", "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, parent_,

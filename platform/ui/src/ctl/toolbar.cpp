@@ -87,12 +87,20 @@ int RowHeightFor(ToolState* st, int widest) {
 
 void Layout(ToolState* st) {
   const DWORD style = st->self ? (DWORD)GetWindowLongA(st->self, GWL_STYLE) : 0;
+  // A wrapable bar breaks its rows where its own width ends.
+  int width = -1;
+  if ((style & TBSTYLE_WRAPABLE) && st->self) {
+    RECT c{};
+    GetClientRect(st->self, &c);
+    width = c.right - c.left;
+  }
   if (st->laidOut == st->generation && st->laidStyle == style && st->laidExStyle == st->exStyle &&
-      st->rects.size() == st->buttons.size())
+      st->laidWidth == width && st->rects.size() == st->buttons.size())
     return;
   st->laidOut = st->generation;
   st->laidStyle = style;
   st->laidExStyle = st->exStyle;
+  st->laidWidth = width;
   const int widest = WidestLabel(st), h = RowHeightFor(st, widest);
   st->rowHeight = h;
   // A bar the framework places itself draws no divider above its buttons.
@@ -103,6 +111,11 @@ void Layout(ToolState* st) {
   for (size_t i = 0; i < st->buttons.size(); ++i) {
     const TBBUTTON& b = st->buttons[i];
     const int w = ButtonWidth(st, b, widest);
+    if (width > 0 && x > x0 && x + w > width) {
+      x = x0;
+      y += h;
+      ++st->rows;
+    }
     const bool wrap = (b.fsState & TBSTATE_WRAP) != 0;
     if (wrap && (b.fsStyle & TBSTYLE_SEP)) {
       // A separator that ends its row is the gap under it, reaching 3 pixels into the row.

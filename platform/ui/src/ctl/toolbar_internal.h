@@ -33,6 +33,7 @@ struct ToolState {
   unsigned generation = 0;
   unsigned laidOut = ~0u;
   DWORD laidStyle = 0, laidExStyle = 0;
+  int laidWidth = -1;  // the client width a wrapable bar was laid out for
   std::vector<RECT> rects;
   int rows = 1;
   // The row height of the last layout (measuring the labels is the dear part).
