@@ -46,7 +46,17 @@ int CDrawTechKLine::IsFinance() const { return kline_indicator::IsFinance(m_pTec
 
 void CDrawTechKLine::OnUpdate(void* update, CKqView* view, int visibleOnly) {
   auto* record = static_cast<OnUpdateRecord*>(update);
-  if (record == nullptr || record->m_nCount <= 0) return;
+  if (record == nullptr) return;
+  if (record->m_nCount <= 0) {
+    // A load of no bars is the page moving to another instrument: the old bars are about
+    // to be freed, and the next answer must count as new bars so that the range is taken
+    // from them. A push without bars changes nothing.
+    if (record->m_nKind != kOnUpdateRealTime) {
+      m_pDay = nullptr;
+      SetHoriPoints(0);
+    }
+    return;
+  }
   const int count = record->m_nCount;
   const bool realTime = record->m_nKind == kOnUpdateRealTime;
   // Taken before the layout pass, which re-ranges the indicator over the new bars.

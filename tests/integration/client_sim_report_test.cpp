@@ -23,6 +23,7 @@
 #include "AnalisysObjData.h"
 #include "CommDataManager.h"
 #include "CutTechAnalysis.h"
+#include "DrawTechKLine.h"
 #include "KqBaseDC.h"
 #include "KqBaseMainFrame.h"
 #include "KqBourseInfo.h"
@@ -208,6 +209,25 @@ TEST_F(ReportRoad, TheStartPageTabsAndTheChartKeysTakeTheTradersRoad) {
       << "the K-line shows the table's next stock";
   EXPECT_EQ(PageType(chart), 105);
   ASSERT_TRUE(PumpUntil([&] { return watcher.CountFor(0x0414, "600001") > 0; }, 10000)) << "its bars asked for";
+  auto* next = dynamic_cast<CCutTechAnalysis*>(chart->GetDispObj());
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        AnalisysObjData* d = next->GetMainData();
+        return d && d->GetDayCount() > 0 && std::string(d->m_ciCode.m_code, 6) == "600001";
+      },
+      10000))
+      << "its bars";
+  // Every pane is ranged over the new stock's values: the same range a fresh scroll to the
+  // shown bars gives, not the range of the stock left behind.
+  for (INT_PTR i = 0; i < next->GetFigureCount(); ++i) {
+    CDrawTechKLine* f = next->GetFigure(i);
+    if (f->GetTechAnaObj() == nullptr) continue;
+    const double lo = f->GetMinValue().m_dData, hi = f->GetMaxValue().m_dData;
+    f->ScrollTo(nullptr, f->GetFirstPoint());
+    EXPECT_DOUBLE_EQ(f->GetMinValue().m_dData, lo) << "pane " << i;
+    EXPECT_DOUBLE_EQ(f->GetMaxValue().m_dData, hi) << "pane " << i;
+  }
   Capture("report_road_kline_next.png");
 
   // Esc: back on the report page (a second Esc there is the report grid's "返回", which the

@@ -168,7 +168,7 @@ TEST_F(KLineData, ALoadShowsTheNewestBarsOrThePendingFirstPoint) {
   }
 }
 
-TEST_F(KLineData, UpdatesWithoutBarsChangeNothingAndAStaleCurrentPointIsDropped) {
+TEST_F(KLineData, APushWithoutBarsChangesNothingALoadWithoutBarsDropsThemAndAStaleCurrentPointGoes) {
   KLine f(kRect, &view_);
   f.Load(Days(300), 300, 6);
   f.indicator->SetExtremes(100, 200);
@@ -182,6 +182,15 @@ TEST_F(KLineData, UpdatesWithoutBarsChangeNothingAndAStaleCurrentPointIsDropped)
   f.OnUpdate(&fewer, &view_, 0);
   EXPECT_EQ(f.GetCurrentPoint(), -1);
   EXPECT_EQ(f.GetDayCount(), 200);
+
+  // A load without bars (another instrument coming) drops them, so that its bars, however
+  // many, are new bars and range the figure again.
+  OnUpdateRecord empty = Update(0x0102, 0, 0);
+  f.OnUpdate(&empty, &view_, 0);
+  EXPECT_EQ(f.GetDayCount(), 0);
+  f.indicator->SetExtremes(1, 2);
+  f.OnUpdate(&fewer, &view_, 0);
+  EXPECT_DOUBLE_EQ(f.GetMinValue().m_dData, 1) << "ranged over the new bars";
 }
 
 TEST_F(KLineData, ANewIndicatorReplacesTheOldAndTakesItsRange) {
