@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,38 @@ TEST(AfxDialog, CancelKeepsMembersAndModelessDialogsStay) {
     dlg.DestroyWindow();
     EXPECT_EQ(dlg.m_hWnd, nullptr);
   }
+}
+
+TEST(AfxDialog, APopUpOpensCentredOnItsOwnerUnlessItPlacesItself) {
+  CWinApp app("DlgApp3");
+  TemplateBuilder tmpl("Order", {IDC_NAME});
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 100, 800, 600,
+                             nullptr, nullptr));
+  struct Placed : COrderDlg {
+    bool place = false;
+    BOOL OnInitDialog() override {
+      if (place) SetWindowPos(nullptr, 5, 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      return COrderDlg::OnInitDialog();
+    }
+  };
+  CRect o;
+  owner.GetWindowRect(&o);
+  for (bool place : {false, true}) {
+    Placed dlg;
+    dlg.place = place;
+    ASSERT_TRUE(dlg.CreateIndirect(tmpl.Get(), &owner));
+    CRect r;
+    dlg.GetWindowRect(&r);
+    if (place) {
+      EXPECT_EQ(r.TopLeft(), CPoint(5, 7)) << "where its initialisation put it";
+    } else {
+      EXPECT_LE(std::abs(r.CenterPoint().x - o.CenterPoint().x), 1);
+      EXPECT_LE(std::abs(r.CenterPoint().y - o.CenterPoint().y), 1);
+    }
+    dlg.DestroyWindow();
+  }
+  owner.DestroyWindow();
 }
 
 // Pages from in-memory templates; the second validates a count.

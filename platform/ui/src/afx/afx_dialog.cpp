@@ -46,7 +46,18 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
   (void)lParam;
   if (message != WM_INITDIALOG) return FALSE;
   auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hWnd));
-  return dlg ? dlg->OnInitDialog() : TRUE;
+  if (!dlg) return TRUE;
+  RECT before{};
+  ::GetWindowRect(hWnd, &before);
+  const BOOL result = dlg->OnInitDialog();
+  // A pop-up dialog that its own initialisation neither placed nor showed opens over the
+  // window it belongs to, where the user is looking, not at its template's corner.
+  if (::IsWindow(hWnd) && !(::GetWindowLongA(hWnd, GWL_STYLE) & (WS_CHILD | WS_VISIBLE))) {
+    RECT after{};
+    ::GetWindowRect(hWnd, &after);
+    if (after.left == before.left && after.top == before.top && dlg->GetSafeHwnd() == hWnd) dlg->CenterWindow();
+  }
+  return result;
 }
 
 CDialog::CDialog() = default;
