@@ -82,19 +82,24 @@ constexpr Good kGoods[] = {
     {"cf", "棉花"}, {"tea", "普洱茶"}, {"oil", "原油"}, {"ru", "橡胶"}, {"cn", "玉米"},   {"sb", "大豆"},
 };
 
-std::string ServerTimeText(int64_t t) {
-  time_t tt = static_cast<time_t>(t);
+// The exchange's wall clock (UTC+8), whatever zone the machine running the simulator is
+// set to: the clients read the server's times as exchange time.
+struct tm ExchangeTm(int64_t t) {
+  time_t tt = static_cast<time_t>(t + 8 * 3600);
   struct tm tmv {};
-  localtime_r(&tt, &tmv);
+  gmtime_r(&tt, &tmv);
+  return tmv;
+}
+
+std::string ServerTimeText(int64_t t) {
+  struct tm tmv = ExchangeTm(t);
   char buf[32];
   strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tmv);
   return buf;
 }
 
 uint32_t DateOf(int64_t t) {
-  time_t tt = static_cast<time_t>(t);
-  struct tm tmv {};
-  localtime_r(&tt, &tmv);
+  struct tm tmv = ExchangeTm(t);
   return static_cast<uint32_t>((tmv.tm_year + 1900) * 10000 + (tmv.tm_mon + 1) * 100 + tmv.tm_mday);
 }
 
@@ -874,8 +879,7 @@ std::string Sim::MoneyFlowBody(const UserState& u) const {
     f->set_ref_category(kFlows[i].ref);
     f->set_ref_amount(u.balance / (i + 2));
     const time_t t = static_cast<time_t>(kManualEpoch - 86400 * (3 - i));
-    struct tm tmv {};
-    localtime_r(&t, &tmv);
+    struct tm tmv = ExchangeTm(t);
     f->set_time(static_cast<int64_t>(DateOf(t)) * 1000000 + tmv.tm_hour * 10000 + tmv.tm_min * 100 + tmv.tm_sec);
     f->set_field7("");
     f->set_field8("");

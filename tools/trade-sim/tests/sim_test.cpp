@@ -130,12 +130,12 @@ TEST(TradeSim, LogsInRefusesWithATextAndAnswersNothingBeforeALogin) {
     EXPECT_EQ(login.result_text(), k.text);
     if (k.result == 0) {
       EXPECT_EQ(login.token().size(), 16u);
-      time_t t = static_cast<time_t>(sim.Now());
+      time_t t = static_cast<time_t>(sim.Now() + 8 * 3600);
       struct tm tmv {};
-      localtime_r(&t, &tmv);
+      gmtime_r(&t, &tmv);
       char want[32];
       strftime(want, sizeof want, "%Y%m%d%H%M%S", &tmv);
-      EXPECT_EQ(std::to_string(login.server_time()), want) << "the clock's moment as local digits";
+      EXPECT_EQ(std::to_string(login.server_time()), want) << "the clock's moment as the exchange's digits (UTC+8)";
       ASSERT_EQ(r.size(), 2u);
       EXPECT_EQ(r[1].type, 116);
     }
