@@ -80,17 +80,19 @@ bool SumDayByOffset(const char* bytes, int count, bool perTrade, uint32_t& lastT
   if (range > 2 * (int64_t)count + 4096) return false;
   thread_local std::vector<PriceSum> sums;
   sums.assign((size_t)range, PriceSum{0, 0, 0});
+  uint32_t last = lastTotal;
   for (int i = 0; i < count; ++i) {
     StockTick t;
     std::memcpy(&t, bytes + (size_t)i * sizeof(StockTick), sizeof t);
     if (t.m_lCurrent == 0) continue;
-    const int64_t v = perTrade ? (int64_t)t.m_lCurrent : (int64_t)t.m_lCurrent - (int64_t)lastTotal;
-    lastTotal = t.m_lCurrent;
+    const int64_t v = perTrade ? (int64_t)t.m_lCurrent : (int64_t)t.m_lCurrent - (int64_t)last;
+    last = t.m_lCurrent;
     if (v <= 0) continue;
     PriceSum& sum = sums[(size_t)((int64_t)t.m_lNewPrice - lo)];
     sum.traded = 1;
     AddSides(t, v, sum.bid, sum.ask);
   }
+  lastTotal = last;
   for (int64_t k = range - 1; k >= 0; --k) {
     const PriceSum& sum = sums[(size_t)k];
     if (sum.traded != 0) bins.push_back(CDrawSpread::Bin{(int32_t)(lo + k), sum.bid, sum.ask});
