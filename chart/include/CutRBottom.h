@@ -189,6 +189,8 @@ class CCutRBottom : public CCutBase {
   CDrawRHKTableBorker* MakeBroker(CDrawRHKTableBorker*& slot, int buySell, short mode);
   // The Hong Kong table of a tab 40012-40023; null for another tab.
   CDrawRTable* HKTableOfTab(int tab, bool make);
+  // The table a tab shows under the form (Hong Kong, futures value and totals), if made.
+  CDrawRTable* TableOfTab(int tab);
   // A new Hong Kong instrument for every Hong Kong table made.
   void SetHKStockInfo(CKqView* view);
   long HKMenuMsg(UINT msg);

@@ -112,11 +112,16 @@ class CDrawRTable : public CKqDrawObj {
   StockUserInfo* GetStock() override;
 
   // A direct answer counts when its index is the process-wide latest, or when this table
-  // built a request under that index since its stock last changed (a later request of
-  // another element does not drop the table's answer). Pushes always count.
+  // built a request under that index since its stock last changed, or when a request asked
+  // for it under that key and index (a later request of another element does not drop the
+  // table's answer). Pushes always count.
   int IsMyAnswerIndex(const DataHead* head) const;
   // Remembers an index this table asked under (GetRequestData does it for the base request).
   void NoteRequestIndex(uint8_t index);
+  // Remembers a request another element made for this table too (a tab's table that shows
+  // the answer of its area's form): its answers, by their requester key and index, are this
+  // table's as well. Another requester's key forgets the indexes of the previous one.
+  void NoteSharedRequest(uint32_t key, uint8_t index);
 
   // 1 when the view's left view shows a trend page of another day than date: a history
   // answer of that date is not for the panel. The trend page's day is read through
@@ -149,4 +154,6 @@ class CDrawRTable : public CKqDrawObj {
 
  private:
   uint32_t m_issued[8] = {};
+  uint32_t m_nSharedKey = 0;
+  uint32_t m_sharedIssued[8] = {};
 };

@@ -444,46 +444,42 @@ TEST_F(SidePanelMarkets, AHongKongStockShowsItsTablesBrokerQueueValuesAndRelated
   PumpUntil([&] { return !watcher.quotes.empty(); });
   Capture("side_panel_hk_form.png");
 
-  // 文本报价: 按盘价 is the record's nominal price.
+  // 文本报价: 按盘价 is the record's nominal price. Opening the tab asks; the text quote and
+  // the order book show the answer of the form's request, which the chart pane asking right
+  // after, as it does on every refresh, leaves theirs.
+  CViewCutPage* chartPane = page->GetFirstPane();
+  ASSERT_NE(chartPane, nullptr);
+  const size_t quotesBefore = watcher.quotes.size();
   manager->ChangeTabType(40012);
+  chartPane->RequestData();
   auto* quote = ShownTable<CDrawRHKTableQuote>(area);
   ASSERT_NE(quote, nullptr);
-  area->RequestDataCur();
   CString expected;
-  // A table a tab lays out without a request of its own takes the composite's answer only
-  // while that is the newest request; one of the chart pane in between leaves it to the
-  // next: the panel asks again, as its refresh would.
-  auto recordShown = [&](CDrawRTable* t, int cell, size_t offset) {
-    for (int round = 0; round < 10; ++round) {
-      if (round > 0) area->RequestDataCur();
-      const bool shown = PumpUntil(
-          [&] {
-            for (size_t i = watcher.quotes.size(); i-- > 0;) {
-              const auto& q = watcher.quotes[i];
-              const size_t at = RecordIn(q.bytes, stock->m_stockCode);
-              if (at == 0) continue;
-              expected = HkPriceText(ReadI32(q.bytes, at + offset));
-              return Shows(t, cell, expected);
-            }
-            return false;
-          },
-          1500);
-      if (shown) return true;
-    }
-    return false;
+  auto recordShown = [&](CDrawRTable* t, int cell, size_t offset, size_t from) {
+    return PumpUntil([&] {
+      for (size_t i = watcher.quotes.size(); i-- > from;) {
+        const auto& q = watcher.quotes[i];
+        const size_t at = RecordIn(q.bytes, stock->m_stockCode);
+        if (at == 0) continue;
+        expected = HkPriceText(ReadI32(q.bytes, at + offset));
+        return Shows(t, cell, expected);
+      }
+      return false;
+    });
   };
-  EXPECT_TRUE(recordShown(quote, 4, 12)) << "按盘价 " << (LPCSTR)CellOf(quote, 4) << " against " << (LPCSTR)expected
+  EXPECT_TRUE(recordShown(quote, 4, 12, quotesBefore)) << "按盘价 " << (LPCSTR)CellOf(quote, 4) << " against " << (LPCSTR)expected
                                          << QuotesSeen() << sim.Dump();
-  EXPECT_TRUE(recordShown(quote, 1, 4)) << "最高价 " << (LPCSTR)CellOf(quote, 1);
+  EXPECT_TRUE(recordShown(quote, 1, 4, quotesBefore)) << "最高价 " << (LPCSTR)CellOf(quote, 1);
   Capture("side_panel_hk_quote.png");
 
   // 买卖盘: the best bid and ask of the record.
+  const size_t orderQuotesBefore = watcher.quotes.size();
   manager->ChangeTabType(40013);
   auto* order = ShownTable<CDrawRHKTableOrder>(area);
   ASSERT_NE(order, nullptr);
-  area->RequestDataCur();
-  EXPECT_TRUE(recordShown(order, 2, 24)) << "买入价 " << (LPCSTR)CellOf(order, 2) << " against " << (LPCSTR)expected;
-  EXPECT_TRUE(recordShown(order, 11, 28)) << "卖出价 " << (LPCSTR)CellOf(order, 11);
+  chartPane->RequestData();
+  EXPECT_TRUE(recordShown(order, 2, 24, orderQuotesBefore)) << "买入价 " << (LPCSTR)CellOf(order, 2) << " against " << (LPCSTR)expected;
+  EXPECT_TRUE(recordShown(order, 11, 28, orderQuotesBefore)) << "卖出价 " << (LPCSTR)CellOf(order, 11);
   Capture("side_panel_hk_order.png");
 
   // 买入经纪: the numbers of the answered queue, then of a pushed one.

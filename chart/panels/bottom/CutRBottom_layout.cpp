@@ -155,6 +155,9 @@ int CCutRBottom::ChangeTabType(int tab) {
     case 40004: m_pActiveChart = GetBigObj(), request = true; break;
     case 40008: m_pActiveChart = GetRUserDefine(); break;
     case 40025: GetFuturesTrace(), request = true; break;
+    // The text quotes too: made here, they would otherwise stay empty until a refresh.
+    case 40012:
+    case 40021:
     case 40013:
     case 40014:
     case 40015:

@@ -1,5 +1,6 @@
 // The bottom tab area's composite request: the current form's, the current tick list's
 // and the selected tab's, each member once; and the tick requests the area builds.
+#include <cstddef>
 #include <cstring>
 
 #include "CutRBottom.h"
@@ -74,6 +75,14 @@ char* TickAsk(uint16_t type, short length, int index, uint32_t key, const StockU
 
 }  // namespace
 
+CDrawRTable* CCutRBottom::TableOfTab(int tab) {
+  switch (tab) {
+    case 40024: return m_pFuturesValue;
+    case 40028: return m_pFuturesTotal;
+    default: return HKTableOfTab(tab, false);
+  }
+}
+
 char* CCutRBottom::GetTickRequest(StockUserInfo*& stock, int index, short& length,
                                   CArray<StockUserInfo*, StockUserInfo*>* stocks, CArray<char*, char*>* requests,
                                   CArray<short, short>* lengths) {
@@ -134,11 +143,19 @@ char* CCutRBottom::GetRequestData(StockUserInfo*& stock, int index, short& lengt
     Append(requests, lengths, nested, nestedLength);
     m_nTabType = previous;
   }
-  // 2, 3. The current form's and the current tick list's own requests.
+  // 2, 3. The current form's and the current tick list's own requests. The selected tab's
+  // table shows what the form's answer holds: it takes that answer by the form's key and
+  // this index, as a chart's later request makes it no longer the newest.
   if (m_pCurForm != nullptr) {
     short n = 0;
     StockUserInfo* s = stock;
     char* b = m_pCurForm->GetRequestData(s, index, n, 0, stocks, requests, lengths);
+    CDrawRTable* shown = TableOfTab(m_nTabType);
+    if (b != nullptr && n >= (short)(offsetof(AskData, m_key) + 4) && shown != nullptr && shown != m_pCurForm) {
+      uint32_t key = 0;
+      std::memcpy(&key, b + offsetof(AskData, m_key), 4);
+      shown->NoteSharedRequest(key, (uint8_t)index);
+    }
     Append(requests, lengths, b, n);
   }
   if (m_pCurTrace != nullptr) {

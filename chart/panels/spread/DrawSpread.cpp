@@ -40,6 +40,66 @@ int TicksIn(const char* block, int room, int countAt, int firstAt) {
   return std::max(0, std::min<int>(count, (room - firstAt) / kTickSize));
 }
 
+// A trade's volume split between the sides: at the bid, at the ask, else the nearer side;
+// halves on either side when equally near. Kept free of branches: a day's sides alternate
+// at random.
+inline void AddSides(const StockTick& t, int64_t v, int64_t& bid, int64_t& ask) {
+  const bool atBid = t.m_lNewPrice == t.m_lBuyPrice, atAsk = !atBid && t.m_lNewPrice == t.m_lSellPrice;
+  const int64_t toBid = std::llabs((int64_t)t.m_lNewPrice - t.m_lBuyPrice);
+  const int64_t toAsk = std::llabs((int64_t)t.m_lNewPrice - t.m_lSellPrice);
+  const bool between = !atBid && !atAsk;
+  const bool half = between && toBid == toAsk;
+  const int64_t whole = half ? v / 2 : v;
+  bid += (atBid || (between && toBid <= toAsk)) ? whole : 0;
+  ask += (atAsk || (between && toAsk <= toBid)) ? whole : 0;
+}
+
+// The volumes of one price while a day is summed by its offset from the lowest price.
+struct PriceSum {
+  int64_t bid;
+  int64_t ask;
+  int64_t traded;  // 0: no bin for this price
+};
+
+// A whole day whose traded prices lie close together, summed by their offset from the
+// lowest one in one array, the traded prices then taken as bins, highest first: the bins
+// the search by price would make, without a search or a mispredicted guess a trade. False,
+// touching nothing, when the prices spread too far for the array.
+bool SumDayByOffset(const char* bytes, int count, bool perTrade, uint32_t& lastTotal,
+                    std::vector<CDrawSpread::Bin>& bins) {
+  int32_t lo = INT32_MAX, hi = INT32_MIN;
+  for (int i = 0; i < count; ++i) {
+    StockTick t;
+    std::memcpy(&t, bytes + (size_t)i * sizeof(StockTick), sizeof t);
+    if (t.m_lCurrent == 0) continue;
+    lo = std::min(lo, t.m_lNewPrice);
+    hi = std::max(hi, t.m_lNewPrice);
+  }
+  if (lo > hi) return true;
+  const int64_t range = (int64_t)hi - lo + 1;
+  if (range > 2 * (int64_t)count + 4096) return false;
+  thread_local std::vector<PriceSum> sums;
+  sums.assign((size_t)range, PriceSum{0, 0, 0});
+  uint32_t last = lastTotal;
+  for (int i = 0; i < count; ++i) {
+    StockTick t;
+    std::memcpy(&t, bytes + (size_t)i * sizeof(StockTick), sizeof t);
+    if (t.m_lCurrent == 0) continue;
+    const int64_t v = perTrade ? (int64_t)t.m_lCurrent : (int64_t)t.m_lCurrent - (int64_t)last;
+    last = t.m_lCurrent;
+    if (v <= 0) continue;
+    PriceSum& sum = sums[(size_t)((int64_t)t.m_lNewPrice - lo)];
+    sum.traded = 1;
+    AddSides(t, v, sum.bid, sum.ask);
+  }
+  lastTotal = last;
+  for (int64_t k = range - 1; k >= 0; --k) {
+    const PriceSum& sum = sums[(size_t)k];
+    if (sum.traded != 0) bins.push_back(CDrawSpread::Bin{(int32_t)(lo + k), sum.bid, sum.ask});
+  }
+  return true;
+}
+
 long Pow10(int n) {
   long p = 1;
   for (int i = 0; i < n; ++i) p *= 10;
@@ -260,7 +320,8 @@ void CDrawSpread::HandleData(const Ticks& data, CKqView* view, long reference) {
   const bool perTrade = GroupOf(m_pOwnStock->m_stockCode.m_marketType) == 0x2000;
   int hint = 0;
   const char* bytes = static_cast<const char*>(data.ticks);
-  for (int i = 0; i < data.count; ++i) {
+  const bool summed = data.full && SumDayByOffset(bytes, data.count, perTrade, m_lLastTotal, m_bins);
+  for (int i = 0; !summed && i < data.count; ++i) {
     StockTick t;
     std::memcpy(&t, bytes + (size_t)i * sizeof(StockTick), sizeof t);
     if (t.m_lCurrent == 0) continue;
@@ -282,17 +343,8 @@ void CDrawSpread::HandleData(const Ticks& data, CKqView* view, long reference) {
       m_bins.insert(m_bins.begin() + at, Bin{t.m_lNewPrice, 0, 0});
     }
     hint = at;
-    // At the bid, at the ask, else the nearer side; halves on either side when equally
-    // near. Kept free of branches: a day's sides alternate at random.
     Bin& bin = m_bins[(size_t)at];
-    const bool atBid = t.m_lNewPrice == t.m_lBuyPrice, atAsk = !atBid && t.m_lNewPrice == t.m_lSellPrice;
-    const int64_t toBid = std::llabs((int64_t)t.m_lNewPrice - t.m_lBuyPrice);
-    const int64_t toAsk = std::llabs((int64_t)t.m_lNewPrice - t.m_lSellPrice);
-    const bool between = !atBid && !atAsk;
-    const bool half = between && toBid == toAsk;
-    const int64_t whole = half ? v / 2 : v;
-    bin.bid += (atBid || (between && toBid <= toAsk)) ? whole : 0;
-    bin.ask += (atAsk || (between && toAsk <= toBid)) ? whole : 0;
+    AddSides(t, v, bin.bid, bin.ask);
     m_lLastTotal = t.m_lCurrent;
   }
 

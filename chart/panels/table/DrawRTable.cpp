@@ -280,13 +280,26 @@ long CDrawRTable::IsSelfDataEx(CodeInfo* code) {
 
 void CDrawRTable::NoteRequestIndex(uint8_t index) { m_issued[index >> 5] |= 1u << (index & 31); }
 
-void CDrawRTable::ForgetRequestIndexes() { std::memset(m_issued, 0, sizeof m_issued); }
+void CDrawRTable::NoteSharedRequest(uint32_t key, uint8_t index) {
+  if (key != m_nSharedKey) {
+    std::memset(m_sharedIssued, 0, sizeof m_sharedIssued);
+    m_nSharedKey = key;
+  }
+  m_sharedIssued[index >> 5] |= 1u << (index & 31);
+}
+
+void CDrawRTable::ForgetRequestIndexes() {
+  std::memset(m_issued, 0, sizeof m_issued);
+  std::memset(m_sharedIssued, 0, sizeof m_sharedIssued);
+}
 
 int CDrawRTable::IsMyAnswerIndex(const DataHead* head) const {
   if (head == nullptr) return 0;
   auto* h = const_cast<DataHead*>(head);
   if (IsEveryTime(h) || IsLastIndex(h)) return 1;
-  return h->m_key == m_nAskKey && (m_issued[head->m_index >> 5] & (1u << (head->m_index & 31))) != 0 ? 1 : 0;
+  const uint32_t bit = 1u << (head->m_index & 31);
+  if (h->m_key == m_nAskKey && (m_issued[head->m_index >> 5] & bit) != 0) return 1;
+  return m_nSharedKey != 0 && h->m_key == m_nSharedKey && (m_sharedIssued[head->m_index >> 5] & bit) != 0 ? 1 : 0;
 }
 
 namespace {

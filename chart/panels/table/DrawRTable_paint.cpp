@@ -155,6 +155,11 @@ void CDrawRTable::Draw(CKqBaseDC* dc, CRect& clip) {
         CPublicData::DrawArrow(dc, CRect(box.left - 10, mid - 4, box.left - 2, mid + 4), colour, first == '-' ? 0 : 1);
       }
       CString shown = rtable::DrawnText(text, line->Is(GL_KEEP_SIGN));
+      // A left-aligned value too wide for its cell gives up its leading blanks before its
+      // last characters: a narrow column of codes shows them whole.
+      if ((line->m_wFormat & (DT_CENTER | DT_RIGHT)) == 0 && !shown.IsEmpty() && shown[0] == ' ' &&
+          dc->GetTextExtent(shown).cx > box.Width())
+        shown.TrimLeft(' ');
       dc->DrawText(shown, -1, &box, line->m_wFormat | DT_SINGLELINE);
       if (line->Is(GL_ARROW_AFTER) && first != ' ' && first != 0) {
         CRect arrow(box.right + 2, box.top + 2, box.right + 12, first == '-' ? box.top + 12 : box.bottom - 1);

@@ -122,7 +122,7 @@ void SpanOn(const SpanTarget& t, int y, int x0, int x1, const Paint& paint, int 
     if (a >= b) continue;
     if (paint.solid && rop2 == R2_COPYPEN) {
       uint32_t v = mono ? MonoQuantise(paint.color) : paint.color;
-      std::fill(row + a, row + b, v);
+      FillPixels(row + a, row + b, v);
       continue;
     }
     for (int x = a; x < b; ++x) {
@@ -257,7 +257,7 @@ void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
       if (across) {
         uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)at * r.stride);
         if (rop2 == R2_COPYPEN) {
-          std::fill(row + from, row + to, penPx);
+          FillPixels(row + from, row + to, penPx);
         } else {
           for (int x = from; x < to; ++x) {
             uint32_t v = Rop2Apply(rop2, penPx, row[x] & 0xFFFFFF);

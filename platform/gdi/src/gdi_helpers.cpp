@@ -105,7 +105,7 @@ static void FillDeviceRect(DeviceContext& dc, RECT d, const Paint& p, int rop2) 
     if (x0 >= x1) continue;
     for (int y = y0; y < y1; ++y) {
       uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)y * r.stride);
-      std::fill(row + x0, row + x1, v);
+      FillPixels(row + x0, row + x1, v);
     }
   }
 }

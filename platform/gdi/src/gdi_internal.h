@@ -2,6 +2,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -190,6 +192,15 @@ uint32_t Rop2Apply(int rop2, uint32_t pen, uint32_t dst);
 uint32_t Rop3Apply(BYTE rop, uint32_t pat, uint32_t src, uint32_t dst);
 // Colour as drawn on a monochrome surface: white when light, else black.
 uint32_t MonoQuantise(uint32_t p);
+
+// A run of one pixel value. A plain loop stays one 4-byte store a pixel at -O2, which made
+// large fills the bulk of a paint: four pixels go in one 16-byte store.
+inline void FillPixels(uint32_t* first, uint32_t* last, uint32_t v) {
+  typedef uint32_t Quad __attribute__((vector_size(16)));
+  const Quad quad = {v, v, v, v};
+  for (; last - first >= 4; first += 4) std::memcpy(first, &quad, sizeof quad);
+  for (; first < last; ++first) *first = v;
+}
 
 // What fills a span: a solid colour or a brush pattern.
 struct Paint {

@@ -322,4 +322,36 @@ TEST_F(HKBottomArea, BrokerTabsSwitchBetweenNumbersAndNamesWithTheirData) {
   EXPECT_TRUE(line->IsShow());
 }
 
+// The text quote and the book show what the form's request brings: opening their tab asks,
+// and they take that answer by the form's key and index though a chart asked later.
+TEST_F(HKBottomArea, TheTextQuoteAndTheBookTakeTheFormsAnswerAfterALaterRequest) {
+  const KqHKStockRealTime r = Record();
+  const std::vector<char> body = paneltest::QuoteBody({paneltest::Entry(stock.m_stockCode, Other(60, 1000), r)});
+  const struct {
+    int tab;
+    int cell;
+    const char* shown;
+  } tabs[] = {{40013, 2, "+381.200"}, {40012, 4, "+381.400"}};
+  for (const auto& c : tabs) {
+    SCOPED_TRACE(c.tab);
+    const uint8_t asked = (uint8_t)GetPacketIndex(0) + 1;
+    area_->ChangeTabType(c.tab);
+    CDrawRTable* table = nullptr;
+    for (INT_PTR i = 0; i < area_->GetTables().GetSize(); ++i) {
+      auto* t = dynamic_cast<CDrawRTable*>(area_->GetTables()[i]);
+      const bool kind = c.tab == 40012 ? dynamic_cast<CDrawRHKTableQuote*>(t) != nullptr
+                                       : dynamic_cast<CDrawRHKTableOrder*>(t) != nullptr;
+      if (kind && t->IsShow()) table = t;
+    }
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(static_cast<CKqBase*>(table), area_->GetCurForm());
+    GetPacketIndex(1);  // the chart's request, sent after the area's
+    const uint32_t form = area_->GetCurForm()->GetAskKey();
+    Deliver(*table, paneltest::Answer(0x0201, asked, form + 1, stock.m_stockCode, body));
+    EXPECT_EQ(Cell(*table, c.cell), "") << "another requester's answer under that index";
+    Deliver(*table, paneltest::Answer(0x0201, asked, form, stock.m_stockCode, body));
+    EXPECT_EQ(Cell(*table, c.cell), CString(c.shown));
+  }
+}
+
 }  // namespace

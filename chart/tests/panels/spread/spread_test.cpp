@@ -72,10 +72,19 @@ TEST_F(PriceDistribution, TradesSplitBetweenTheBidAndTheAsk) {
       {"a total going back restarts the differences",
        {Tick(0, 10000, 500, 10000, 10010), Tick(1, 10000, 300, 10000, 10010), Tick(2, 10010, 350, 10000, 10010)},
        {{10010, 0, 50}, {10000, 500, 0}}},
+      {"prices too far apart to be summed in one array",
+       {Tick(0, 1000, 500, 1000, 1010), Tick(1, 900000, 800, 900000, 900010), Tick(2, 1000, 900, 990, 1000)},
+       {{900000, 300, 0}, {1000, 500, 100}}},
   };
   for (const Case& c : cases) {
     Full(c.ticks);
     EXPECT_EQ(spread_->GetBins(), c.bins) << c.what;
+    // A day's answer is summed by price in one array, later trades are found by price
+    // one by one: the same trades make the same bins either way.
+    Full({c.ticks.front()});
+    for (size_t i = 1; i < c.ticks.size(); ++i)
+      spread_->HandleData(CDrawSpread::Ticks{1, false, &c.ticks[i]}, &view_, 0);
+    EXPECT_EQ(spread_->GetBins(), c.bins) << c.what << ", one by one";
   }
   // Pushed trades carry their own volume: a Hong Kong stock's extend its day, a stock's
   // change nothing (its quotes bring them).

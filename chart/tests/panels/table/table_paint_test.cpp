@@ -91,6 +91,31 @@ TEST_F(TablePaint, TheFirstCharacterChoosesTheColourAndIsNotDrawn) {
   EXPECT_EQ(rec.Count("DrawText"), 0u);
 }
 
+TEST_F(TablePaint, ALeftAlignedValueTooWideForItsCellDropsItsLeadingBlanks) {
+  const struct {
+    const char* stored;
+    const char* drawn;
+  } cases[] = {{"~ 17001", "17001"}, {"~ 170", " 170"}, {"~170012", "170012"}};
+  for (const auto& c : cases) {
+    // 44 pixels: five characters of the 8-pixel fixed-text font, not six.
+    CDrawRTable t(CRect(0, 0, 45, 20));
+    CGridLineArray columns, rows;
+    columns.Add(new GridLine(44, "", GL_COLOURED, DT_LEFT, nullptr, nullptr));
+    rows.Add(new GridLine(20, "", 0, DT_RIGHT, nullptr, nullptr));
+    JwLOGPEN pen;
+    t.Create(0, 1, 1, 1, GetZetPublicData()->GetFontEntry(2003), pen, columns, rows, nullptr);
+    t.SetDataRows(1);
+    t.SetCellText(CPoint(0, 0), c.stored);
+    RecordingDC rec(200, 40);
+    CKqBaseDC dc(CDC::FromHandle(rec));
+    CRect clip(0, 0, 200, 40);
+    t.Draw(&dc, clip);
+    const auto texts = rec.CallsNamed("DrawText");
+    ASSERT_EQ(texts.size(), 1u) << c.stored;
+    EXPECT_EQ(texts[0].text, c.drawn) << c.stored;
+  }
+}
+
 // How many pixels of a colour lie in a band of the raster.
 int Count(const charttest::Raster& r, CRect band, COLORREF colour) {
   int n = 0;
