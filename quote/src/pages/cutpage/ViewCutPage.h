@@ -209,7 +209,9 @@ class CViewCutPage : public CKqBaseView {
   virtual int OnUpdateFrameCommand(CCmdUI*) { return 0; }
   // The chart definitions of the page ("缺省" and the stored ones) appended to a menu; the
   // number of items appended.
-  virtual int AppendChartDefinitions(CMenu*) { return 0; }
+  // The favourite sets, "缺省" written first when missing (ViewCutPage_charts.cpp); the
+  // frame fills the item after "定义指标图..." with them each time the menu opens.
+  virtual int AppendChartDefinitions(CMenu* pMenu);
   // The multi page view's: its cells take the multi type; its charts stop.
   virtual void SetMultiType(DWORD dwType) { m_dwMultiType = dwType; }
   virtual void StopMultiPage() {}

@@ -121,8 +121,10 @@ void CViewCutPage::FillMaGroupMenu(CMenu* pMenu) {
   if (added == 0) pMenu->AppendMenu(MF_STRING, kNoMaGroup, "无均线");
 }
 
-void CViewCutPage::FillFavoriteMenu(CMenu* pMenu) {
-  if (!pMenu) return;
+void CViewCutPage::FillFavoriteMenu(CMenu* pMenu) { AppendChartDefinitions(pMenu); }
+
+int CViewCutPage::AppendChartDefinitions(CMenu* pMenu) {
+  if (!pMenu) return 0;
   CStringArray names;
   ReadFavorites(names);
   bool hasDefault = false;
@@ -136,7 +138,7 @@ void CViewCutPage::FillFavoriteMenu(CMenu* pMenu) {
     // A profile that cannot be written still offers the default set once.
     if (!hasDefault) names.Add(kDefaultFavorite);
   }
-  if (names.GetSize() == 0) return;
+  if (names.GetSize() == 0) return 0;
   pMenu->AppendMenu(MF_SEPARATOR);
   UINT id = kFavoriteFirst;
   for (INT_PTR i = 0; i < names.GetSize() && id <= 28870; ++i) {
@@ -144,6 +146,7 @@ void CViewCutPage::FillFavoriteMenu(CMenu* pMenu) {
     const UINT brk = (i + 1) % kColumnBreak == 0 ? MF_MENUBREAK : 0;
     pMenu->AppendMenu(MF_STRING | brk, id++, names[i]);
   }
+  return 1 + (int)(id - kFavoriteFirst);
 }
 
 // ---- command ranges ---------------------------------------------------------------------------
