@@ -32,8 +32,6 @@ bool Matches(const CString& caption, const char* text, int bExact) {
   return bExact && caption.CompareNoCase(text) == 0;
 }
 
-constexpr char kFavoriteSection[] = "我的收藏夹";
-
 }  // namespace
 
 int FindMenuItemByText(CMenu* pMenu, const char* text, int bExact, int bRecursive) {
@@ -290,30 +288,3 @@ CKqChildFrame* LoadPageViewInfo(CKqChildFrame* pFrame, const CString& name, cons
   return pFrame ? pFrame->ShowPageForStock(name, pCode) : nullptr;
 }
 
-CString FavoritesProfile() {
-  CWinApp* app = AfxGetApp();
-  return app && app->m_pszProfileName ? CString(app->m_pszProfileName) : CString();
-}
-
-int ReadFavorites(CStringArray& names) {
-  const CString file = FavoritesProfile();
-  if (file.IsEmpty()) return 0;
-  // Grows until the names fit: a section of any size is read whole.
-  std::vector<char> buf(4096);
-  DWORD n = 0;
-  for (;;) {
-    n = ::GetPrivateProfileStringA(kFavoriteSection, nullptr, "", buf.data(), (DWORD)buf.size(), file);
-    if (n + 2 < buf.size()) break;
-    buf.resize(buf.size() * 2);
-  }
-  int added = 0;
-  for (const char* p = buf.data(); p < buf.data() + n && *p; p += std::strlen(p) + 1) {
-    names.Add(p);
-    ++added;
-  }
-  return added;
-}
-
-void WriteFavorite(const CString& name, const CString& value) {
-  if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kFavoriteSection, name, value);
-}

@@ -59,13 +59,6 @@ long TrendPageTypeFor(UINT nCommand, long nTrendType);
 
 }  // namespace kr::quote::cutpage
 
-// The favourite indicator sets of the profile section "我的收藏夹": their names appended in
-// file order (the number appended), and one set written (value: names separated by ';').
-int ReadFavorites(CStringArray& names);
-void WriteFavorite(const CString& name, const CString& value);
-// The profile file the favourites live in (the application's), for tests to point elsewhere.
-CString FavoritesProfile();
-
 class CKqChildFrame;
 // GetSysPageName under the window style of the global chart settings.
 int GetSysPageName(const CodeInfo* pCode, int nPageId, CString& name);

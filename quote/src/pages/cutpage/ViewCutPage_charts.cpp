@@ -20,6 +20,7 @@
 #include "app/QuoteboardApp.h"
 #include "frame/KqChildFrame.h"
 #include "pages/cutpage/ContextMenus.h"
+#include "pages/cutpage/IndicatorFavorites.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/tabs/ZetCoolTab.h"
 
@@ -237,8 +238,10 @@ void CViewCutPage::OnFavoriteSet(UINT nID) {
   for (INT_PTR i = 0; i < names.GetSize(); ++i) {
     if (names[i].IsEmpty()) continue;
     if (k-- == 0) {
-      CString name = names[i];
-      SendToActiveFrame(kFavoriteDrop, reinterpret_cast<LPARAM>(&name));
+      // The frame reads a dropped name as a key record's text.
+      KqCurKeyInfo key;
+      key.Copy((LPCSTR)names[i]);
+      SendToActiveFrame(kFavoriteDrop, reinterpret_cast<LPARAM>(&key));
       return;
     }
   }
@@ -255,7 +258,8 @@ void CViewCutPage::OnIndexChart(UINT nID) {
   if (!IsSplitterView() || IsClassNamed(this, "CViewReport") || (settings && settings->IsWindowStyle(4))) {
     int command = (int)nID;
     CFrameWnd* frame = OpenPageFrame(-1, 1, nullptr, &command, 0);
-    if (frame && frame != GetActiveChildFrame()) {
+    // The page's own frame never hands the command back to itself.
+    if (frame && frame != GetActiveChildFrame() && frame != GetChildFrame()) {
       if (command != 0) frame->SendMessage(WM_COMMAND, nID, 0);
       return;
     }

@@ -319,6 +319,7 @@ LRESULT CViewCutPage::OnDragData(WPARAM wParam, LPARAM lParam) {
   if (!IsActive() || !chart) return 0;
   if (wParam == 0x1007) {
     chart->OnDragData(0x1000, lParam);
+    Invalidate(FALSE);
     return 0;
   }
   // The chart reads what was dropped from a record of kind 14 (a formula's address).

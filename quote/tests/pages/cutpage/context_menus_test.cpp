@@ -29,6 +29,7 @@
 #include "kr/uiscript.h"
 #include "kr_test_support.h"
 #include "pages/cutpage/ContextMenus.h"
+#include "pages/cutpage/IndicatorFavorites.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/splitpane/STSplitterWnd.h"
 
@@ -53,7 +54,7 @@ class RecordingFrame : public CChildFrame {
     if (msg == WM_COMMAND && HIWORD(wParam) == 0) commands.push_back(LOWORD(wParam));
     if (msg == JW_USER_DRAGDATA) {
       Drop d{wParam, {}};
-      if (wParam == 4102 && lParam) d.text = (LPCSTR) * reinterpret_cast<const CString*>(lParam);
+      if (wParam == 4102 && lParam) d.text = reinterpret_cast<const KqCurKeyInfo*>(lParam)->m_szText;
       if (wParam == 4098 && lParam) d.text = (LPCSTR) reinterpret_cast<CExpression*>(lParam)->GetName();
       drops.push_back(d);
       return 1;
