@@ -48,6 +48,12 @@ class RecordingFrame : public CChildFrame {
     std::string text;  // 4102: the set's name; 4098: the formula's name
   };
   std::vector<Drop> drops;
+  // What leaves for the servers: each unit's flags and bytes.
+  std::vector<std::pair<int, std::string>> sent;
+  int SendUnit(void* packet, int length, int flags, long) override {
+    sent.emplace_back(flags, std::string((const char*)packet, (size_t)length));
+    return 1;
+  }
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -90,6 +96,15 @@ class MenuChart : public CKqDrawObj {
   std::vector<int32_t> recordKinds;
   std::vector<LPARAM> recordData;
   int RButtonUp(UINT, CPoint, CKqView*, jwRefMouseMsg*) override { return 0; }
+  // Its own request: a 0x0201 record for 600000 with a mark of its own.
+  char* GetRequestData(StockUserInfo*&, int, short& length, int, CArray<StockUserInfo*, StockUserInfo*>*,
+                       CArray<char*, char*>*, CArray<short, short>*) override {
+    auto* request = new char[kRequest.size()];
+    std::memcpy(request, kRequest.data(), kRequest.size());
+    length = (short)kRequest.size();
+    return request;
+  }
+  static inline const std::string kRequest = std::string("\x01\x02\x00\x00\x00\x00\x00\x00\x01\x11", 10) + "600000" + "LINKED-VIEW-REQUEST!";
   UINT menu = 24400;
   int menus = 0;
   std::vector<UINT> messages;
@@ -575,6 +590,33 @@ TEST_F(ContextMenus, DropsOnAPageReachItsChartByKind) {
   frame->SetActiveView(other, FALSE);
   EXPECT_EQ(page->SendMessage(JW_USER_DRAGDATA, 4098, (LPARAM)&data), 0);
   EXPECT_EQ(chart->drops.size(), 2u);
+}
+
+// Switching the linked views sends this page's request with the others' as one composite of
+// flags 0x1201, only for the kinds that ask and only when told to send.
+TEST_F(ContextMenus, SwitchingLinkedViewsSendsOneCompositeForTheKindsThatAsk) {
+  MenuPage* page = NewPage();
+  GiveChart(page);
+  auto composites = [&] {
+    std::vector<std::string> out;
+    for (const auto& [flags, packet] : frame->sent)
+      if (flags == 0x1201) out.push_back(packet);
+    return out;
+  };
+  struct Case {
+    int kind, send;
+    size_t composites;
+  } cases[] = {{34, 1, 1}, {41, 1, 1}, {34, 0, 0}, {5, 1, 0}};
+  for (const Case& c : cases) {
+    frame->sent.clear();
+    EXPECT_EQ(page->SwitchLinkedViews(c.kind, stock, c.send), 1) << c.kind;
+    const std::vector<std::string> sent = composites();
+    ASSERT_EQ(sent.size(), c.composites) << c.kind << "/" << c.send;
+    if (c.composites) EXPECT_NE(sent[0].find(MenuChart::kRequest), std::string::npos) << "the page's own request";
+  }
+  frame->sent.clear();
+  EXPECT_EQ(page->SwitchLinkedViews(34, nullptr, 1), 0) << "no instrument, nothing";
+  EXPECT_TRUE(frame->sent.empty());
 }
 
 }  // namespace
