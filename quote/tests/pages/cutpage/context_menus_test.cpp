@@ -19,6 +19,7 @@
 #include "DrawTechKLine.h"
 #include "KqBaseDC.h"
 #include "KqDrawObj.h"
+#include "KqFilePath.h"
 #include "MenucaseManager.h"
 #include "PublicData.h"
 #include "SysbenchMessages.h"
@@ -32,6 +33,7 @@
 #include "pages/cutpage/IndicatorFavorites.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/splitpane/STSplitterWnd.h"
+#include "pages/table/KqPageInfoSetting.h"
 
 namespace {
 
@@ -619,4 +621,38 @@ TEST_F(ContextMenus, SwitchingLinkedViewsSendsOneCompositeForTheKindsThatAsk) {
   EXPECT_TRUE(frame->sent.empty());
 }
 
+// A named page the user made whose page cannot be opened: the trader is told, the page stays.
+TEST_F(ContextMenus, ANamedPageThatCannotBeOpenedIsReported) {
+  const CString table = CKqFilePath::GetPath(5) + "页面设置.cfg";
+  std::filesystem::remove(std::string(table));  // a page table another test left
+  MenuPage* page = NewPage();
+  page->ownStock = true;
+  page->stock = stock;
+  // Without the page the command is the page's own: the intraday chart is rebuilt here.
+  page->SendMessage(WM_COMMAND, 30006, 0);
+  EXPECT_EQ(page->rebuilt.size(), 1u);
+  // The user's page of that name: a page of its own kind, so no page file is read for it.
+  CKqPageInfoSetting* pages = GetPageInfoSetting();
+  ASSERT_EQ(pages->ZetWriteProfileString("股票分时", "页面ID", "26201"), 1);
+  CString name;
+  ASSERT_EQ(GetSysPageName(&stock->m_stockCode, 30006, name), 1);
+  EXPECT_STREQ(name, "股票分时");
+  kr::UiScript::ClearLog();
+  {
+    kr::UiScript script;
+    script.MsgBox(IDOK);
+    page->SendMessage(WM_COMMAND, 30006, 0);
+    EXPECT_EQ(script.Pending(), 0u) << "a message box was shown";
+  }
+  bool told = false;
+  for (const std::string& line : kr::UiScript::LogLines())
+    told = told || line.find("页面文件 [股票分时] 不存在,请重新建立！") != std::string::npos;
+  EXPECT_TRUE(told);
+  EXPECT_EQ(page->rebuilt.size(), 1u) << "the page is left as it was";
+  pages->ZetWriteProfileString("股票分时", nullptr, nullptr);
+  std::filesystem::remove(std::string(table));
+  EXPECT_EQ(GetSysPageName(&stock->m_stockCode, 30006, name), 0) << "gone with its table";
+}
+
 }  // namespace
+
