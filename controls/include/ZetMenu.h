@@ -1,7 +1,8 @@
 // CZetMenu: the menu class of the programs' context and popup menus. It keeps the calls of
 // an owner-drawn menu so callers can go on passing icons and images, but every item is a
-// plain system item and the images are ignored. What it adds to CMenu: lookup along the
-// resource chain, and -1 as a command id standing for none (0).
+// plain system item and the images passed are ignored; a tool bar's images go onto the items
+// of their commands (LoadToolbar). What it adds to CMenu: lookup along the resource chain,
+// and -1 as a command id standing for none (0).
 #pragma once
 
 #include <afxwin.h>
@@ -53,6 +54,9 @@ class CZetMenu : public CMenu {
 
   BOOL SetMenuData(UINT nID, CKqMenuDataEx data);
   CKqMenuDataEx* FindMenuListEx(UINT nID);
+  // The images of the tool bar resource (its TOOLBAR and BITMAP of that id) on the items
+  // of the menu, its submenus too, whose commands have one; items added later get none.
+  // FALSE when no module of the chain holds the tool bar.
   BOOL LoadToolbar(UINT nToolBar);
 
   // Callers ask before they use a menu they were given; every menu passes.

@@ -56,6 +56,8 @@
 #define IDR_HISTORY_KLINE 26055
 #define IDR_GANN_SQUARE 26090
 #define IDR_GANN_HEXAGON 26091
+#define IDR_GENERAL_PAGE 31906    // a page without rows: only the way back
+#define IDR_PANEL 26007           // the right-hand panel of a star field
 #define IDR_TREND_TABS 31907      // the trend pages' tab strip
 #define IDR_STAR_GANN_TABS 31912  // the star-field and Gann pages' tab strip
 #define IDR_QUICK_BAR 51018
@@ -63,4 +65,5 @@
 
 // The tool bar and its button images, and the library's one string.
 #define IDR_MENUCASE_TOOLBAR 109
+#define IDR_MENU_IMAGES 26151  // the context menus' item images by command id
 #define IDS_MENUCASE_NAME 26113

@@ -3,6 +3,8 @@
 // images, and the chain losing the menus once the library is freed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <afxdllx.h>
 #include <afxext.h>
 #include <afxwin.h>
@@ -102,6 +104,7 @@ TEST_F(Menucase, EveryMenuHasItsTopLevelAndItemCount) {
       {26037, "__GENERAL_MENU__", 11}, {26038, "__GENERAL_MENU__", 16}, {26039, "__GENERAL_MENU__", 15},
       {26042, "__CutPage__", 3}, {26055, "__GENERAL_MENU__", 15}, {26090, "__GENERAL_MENU__", 12},
       {26091, "__GENERAL_MENU__", 12}, {31907, "__TAB_ITEMS__", 8}, {31912, "__TAB_ITEMS__", 7},
+      {31906, "__GENERAL_MENU__", 1}, {26007, "__GENERAL_MENU__", 8},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
@@ -292,6 +295,27 @@ TEST_F(Menucase, ToolBar109HasItsButtonsSeparatorsAndImages) {
   std::string dir = kr::test::CaptureDir("../menus");
   if (!dir.empty()) EXPECT_TRUE(kr::display::CaptureWindow(frame->m_hWnd, (dir + "/toolbar109.png").c_str()));
   frame->DestroyWindow();
+}
+
+// The context menus' images: one picture of 16 x 15 per button, no separators.
+TEST_F(Menucase, MenuImages26151HaveOnePicturePerCommand) {
+  HMODULE h = g_ResManager.GetResHandle();
+  HRSRC r = ::FindResourceA(h, MAKEINTRESOURCE(IDR_MENU_IMAGES), RT_TOOLBAR);
+  ASSERT_NE(r, nullptr);
+  const WORD* w = (const WORD*)::LockResource(::LoadResource(h, r));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w[1], 16);
+  EXPECT_EQ(w[2], 15);
+  const int count = w[3];
+  std::vector<int> ids(w + 4, w + 4 + count);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 0), 0);
+  for (int id : {30002, 30005, 30006, 29991, 30022, 40008}) EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+  CBitmap bmp;
+  ASSERT_EQ(g_ResManager.LoadBmpFromRes(&bmp, IDR_MENU_IMAGES), 1);
+  BITMAP bm{};
+  ASSERT_TRUE(bmp.GetBitmap(&bm));
+  EXPECT_EQ(bm.bmWidth, count * 16);
+  EXPECT_EQ(bm.bmHeight, 15);
 }
 
 }  // namespace

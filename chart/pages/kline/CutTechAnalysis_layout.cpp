@@ -168,7 +168,8 @@ void CCutTechAnalysis::SetCfg(const CString& name, const char* period) {
 }
 
 int CCutTechAnalysis::IsHaveExpression(const CString& name) {
-  CExpression* expr = GetZetPublicData()->GetExpress(name, 1 | 2 | 4 | 8);
+  // Type 0 finds the formula of any type; the types or-ed together named none.
+  CExpression* expr = GetZetPublicData()->GetExpress(name, 0);
   CDragObjManager* pane = GetFristDragObjManager(0);
   if (expr == nullptr || pane == nullptr) return 0;
   return pane->CompareExpress(expr, 1) != -1;

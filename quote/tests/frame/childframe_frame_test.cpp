@@ -39,6 +39,12 @@ class RequestView : public CViewCutPage {
     commands.push_back(LOWORD(wParam));
     return TRUE;
   }
+  // The cut page's own ranges are taken by its map when the frame routes a command.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
+    const BOOL taken = CViewCutPage::OnCmdMsg(nID, nCode, pExtra, pInfo);
+    if (taken && nCode == CN_COMMAND && !pInfo) commands.push_back(nID);
+    return taken;
+  }
   std::vector<UINT> commands;
 
   bool answerBuffer = true;

@@ -173,6 +173,20 @@ void DrawCheck(CDC& dc, const CRect& r, const CMenuXPItem& item, bool selected) 
   dc.SetPixel(cx + 1, cy + 2, fill);
 }
 
+// An item's picture centred in the icon band; the menu colour its cutting put for the key
+// colour shows the band.
+void DrawImage(CDC& dc, const CRect& r, HBITMAP image) {
+  BITMAP b{};
+  if (!::GetObjectA(image, sizeof b, &b) || b.bmWidth <= 0 || b.bmHeight <= 0) return;
+  CDC src;
+  src.CreateCompatibleDC(&dc);
+  HGDIOBJ old = ::SelectObject(src.m_hDC, image);
+  const int w = b.bmWidth < kIconBand - r.left ? b.bmWidth : kIconBand - r.left, h = b.bmHeight < r.Height() ? b.bmHeight : r.Height();
+  const int x = r.left + (kIconBand - r.left - w) / 2, y = r.top + (r.Height() - h) / 2;
+  dc.TransparentBlt(x, y, w, h, &src, 0, 0, w, h, ::GetSysColor(COLOR_MENU));
+  ::SelectObject(src.m_hDC, old);
+}
+
 void DrawItem(CDC& dc, const CRect& r, const CMenuXPItem& item, bool selected, bool noAccel) {
   const COLORREF face = ::GetSysColor(COLOR_BTNFACE), highlight = ::GetSysColor(COLOR_HIGHLIGHT);
   if (selected) {
@@ -206,7 +220,10 @@ void DrawItem(CDC& dc, const CRect& r, const CMenuXPItem& item, bool selected, b
       dc.DrawText(shortcut, &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     }
   }
-  if (item.IsChecked()) DrawCheck(dc, r, item, selected);
+  if (item.IsChecked())
+    DrawCheck(dc, r, item, selected);
+  else if (HBITMAP image = item.GetImage())
+    DrawImage(dc, r, image);
 }
 }  // namespace
 

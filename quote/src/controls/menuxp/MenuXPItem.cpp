@@ -6,7 +6,7 @@
 CMenuXPItem::CMenuXPItem(HMENU hMenu, UINT nItem, BOOL bByPosition) {
   memset(&m_info, 0, sizeof m_info);
   m_info.cbSize = sizeof m_info;
-  m_info.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_FTYPE | MIIM_DATA;
+  m_info.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_FTYPE | MIIM_DATA | MIIM_BITMAP;
   ::GetMenuItemInfo(hMenu, nItem, bByPosition, &m_info);
   if (IsSeparator()) return;
   if (m_info.hSubMenu)

@@ -14,6 +14,11 @@ class CMenuXPItem {
   BOOL IsDisabled() const { return (m_info.fState & MFS_GRAYED) == MFS_GRAYED; }
   BOOL IsChecked() const { return (m_info.fState & MFS_CHECKED) != 0; }
   BOOL IsDefault() const { return (m_info.fState & MFS_DEFAULT) != 0; }
+  // The item's own picture (a menu's item image by command id), not one the system draws.
+  HBITMAP GetImage() const {
+    const UINT_PTR bm = (UINT_PTR)m_info.hbmpItem;
+    return bm > (UINT_PTR)HBMMENU_POPUP_MINIMIZE && bm != (UINT_PTR)HBMMENU_CALLBACK ? m_info.hbmpItem : nullptr;
+  }
   // The text before the first tab, and after it.
   CString GetCaption() const;
   CString GetShortcut() const;

@@ -15,12 +15,14 @@
 #include "controls/menuxp/MenuXP.h"
 #include "pages/StandInViews.h"
 #include "pages/ViewCutPage.h"
+#include "pages/cutpage/ContextMenus.h"
 
 namespace {
 
 constexpr int64_t kHelpPointerStyle = 0x10000000;
 constexpr short kForeColour = 84;
 constexpr UINT kCmdFinder = 28905;
+constexpr int kCmdIntraday = 30006;  // the intraday chart's page
 constexpr LPARAM kCharFromText = (LPARAM)0xFFFF0000;
 
 bool InHelpMode() {
@@ -123,12 +125,21 @@ bool CInfoTextCtrl::ForwardKey(UINT nChar) {
     case VK_F4:
     case VK_F5:
     case VK_F6: {
+      // F5: the stock's intraday chart, from its named page when there is one (loaded in
+      // the owner's frame).
+      StockUserInfo* owned = nChar == VK_F5 ? OwnerStock() : nullptr;
+      CString name;
+      if (owned && GetSysPageName(&owned->m_stockCode, kCmdIntraday, name)) {
+        auto* own = dynamic_cast<CKqChildFrame*>(GetParentFrame());
+        LoadPageViewInfo(own ? own : frame, name, &owned->m_stockCode);
+        return true;
+      }
       CKqView* view = CurrentPageView(frame);
       auto* wnd = dynamic_cast<CWnd*>(view);
       if (!view || !wnd || wnd == this) return false;
       if (StockUserInfo* stock = OwnerStock()) view->SetStock(stock);
-      // F5 asks for the stock's intraday page, which the shell does not name yet: the
-      // current page's view keeps the stock. The others reach that view as keys.
+      // Without a named page F5 leaves the current page's view the stock. The others reach
+      // that view as keys.
       if (nChar != VK_F5) wnd->SendMessage(WM_KEYDOWN, nChar, 0);
       return true;
     }

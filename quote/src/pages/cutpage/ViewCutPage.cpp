@@ -3,6 +3,8 @@
 // read the page's state.
 #include "pages/cutpage/ViewCutPage.h"
 
+#include "pages/cutpage/ContextMenus.h"
+
 #include <ChartMessages.h>
 #include <SysbenchMessages.h>
 #include <WidgetryMessages.h>
@@ -65,6 +67,24 @@ BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
   ON_REGISTERED_MESSAGE(kOpenDetailReport, &CViewCutPage::OnOpenDetailReport)
   ON_REGISTERED_MESSAGE(BCGM_CHANGE_ACTIVE_TAB, &CViewCutPage::OnCoolTabClick)
   ON_REGISTERED_MESSAGE(BCGM_ONRBUP_ACTIVE_TAB, &CViewCutPage::OnCoolTabRButtonUp)
+  ON_COMMAND_RANGE(28402, 28412, &CViewCutPage::OnChartCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(28402, 28412, &CViewCutPage::OnUpdateChartCommand)
+  ON_COMMAND_RANGE(28413, 28463, &CViewCutPage::OnObjectCommand)
+  ON_COMMAND_RANGE(28464, 28489, &CViewCutPage::OnIndexChart)
+  ON_COMMAND_RANGE(28713, 28744, &CViewCutPage::OnObjectMenuCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(28713, 28744, &CViewCutPage::OnUpdateKLineCommand)
+  ON_COMMAND_RANGE(30035, 30036, &CViewCutPage::OnObjectMenuCommand)
+  ON_COMMAND_RANGE(28819, 28849, &CViewCutPage::OnIndicatorCommand)
+  ON_COMMAND_RANGE(28850, 28870, &CViewCutPage::OnFavoriteSet)
+  ON_COMMAND_RANGE(29226, 29237, &CViewCutPage::OnMaGroup)
+  ON_COMMAND_RANGE(40000, 40040, &CViewCutPage::OnRightTab)
+  ON_UPDATE_COMMAND_UI_RANGE(40000, 40040, &CViewCutPage::OnUpdateRightTab)
+  ON_COMMAND(30005, &CViewCutPage::OnTechCommand)
+  ON_COMMAND(30006, &CViewCutPage::OnIntradayCommand)
+  ON_COMMAND_RANGE(30017, 30017, &CViewCutPage::OnTrendFamily)
+  ON_COMMAND_RANGE(30031, 30031, &CViewCutPage::OnTrendFamily)
+  ON_COMMAND_RANGE(30067, 30072, &CViewCutPage::OnTrendFamily)
+  ON_COMMAND(30073, &CViewCutPage::OnGannSettings)
 END_MESSAGE_MAP()
 
 namespace {

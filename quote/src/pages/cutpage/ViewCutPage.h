@@ -30,6 +30,8 @@ class CPzDuiTabCtrl;
 struct KqCurKeyInfo;
 class StockUserInfo;
 struct DataOfCurrentPoint;
+struct OutMenuInfo;
+class CZetMenu;
 namespace kr::ui {
 struct Window;
 }
@@ -107,13 +109,19 @@ class CViewCutPage : public CKqBaseView {
   virtual void OnSetFocus(CWnd* pOldWnd);
   virtual void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   virtual int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
-  virtual LRESULT OnDragData(WPARAM, LPARAM) { return 0; }
-  virtual void OnUpdateChartCommand(CCmdUI*) {}
-  virtual void OnUpdateRightTab(CCmdUI*) {}
+  // The registered drag message: kind wParam, data lParam (ViewCutPage_switch.cpp).
+  virtual LRESULT OnDragData(WPARAM wParam, LPARAM lParam);
+  // F1 and F2 greyed on a page of type 144 (ViewCutPage_charts.cpp).
+  virtual void OnUpdateChartCommand(CCmdUI* pCmdUI);
+  virtual void OnUpdateRightTab(CCmdUI* pCmdUI);
   virtual void OnUpdatePageCommand(CCmdUI*) {}
-  virtual void OnRightTab(UINT) {}
-  virtual long SwitchLinkedViews(int, StockUserInfo*, int) { return 0; }
-  virtual long ForwardToLinkedViews(int, StockUserInfo*) { return 0; }
+  // A tab of the right-hand panel 40000-40040: handed to the partner view.
+  virtual void OnRightTab(UINT nID);
+  // The linked views of the page take the instrument (kinds 13, 34, 41); nSend nonzero
+  // sends their requests as one composite request. 0 without an instrument or frame.
+  virtual long SwitchLinkedViews(int nKind, StockUserInfo* pStock, int nSend);
+  // (a, b) to the right-hand panel of each linked view; the number of view ids.
+  virtual long ForwardToLinkedViews(UINT a, LPARAM b, int c);
   virtual int OnRightPanelCommand(UINT nCommand, LPARAM lParam);
   // The view id of the enclosing split view; none outside split views.
   virtual int IsViewId(short) { return 0; }
@@ -144,8 +152,11 @@ class CViewCutPage : public CKqBaseView {
   // Puts an instrument into the page: the high 16 bits of nFlags are the mode, the low ones
   // ask for data; the list becomes the page's instruments. 0 on a table page or without one.
   virtual int ShowStockPage(StockUserInfo* pStock, int nFlags, StockArray* pList);
-  virtual void ShowBlockMenu(UINT, int, int) {}
-  virtual void ShowStockMenu(UINT, int, int, int) {}
+  // The context menu of the page's quote table (nMenu 31906: the general page menu) and of
+  // its chart (nFlags the chart object's menu flags, bTrade the trade items' flag), at the
+  // point in client coordinates (ViewCutPage_menus.cpp).
+  virtual void ShowBlockMenu(UINT nMenu, int x, int y);
+  virtual void ShowStockMenu(UINT nFlags, int x, int y, int bTrade);
   virtual LRESULT RefreshPage(WPARAM wParam, LPARAM lParam);
   virtual void ChartCommand1(UINT) {}
   virtual void ChartCommand2(UINT) {}
@@ -155,7 +166,9 @@ class CViewCutPage : public CKqBaseView {
   virtual int CutHook4() { return 0; }
   virtual void CutHook5() {}
   virtual void UpdateMainTitle(int nFlag);
-  virtual void FillMultiPage() {}
+  // A multi page's grid filled with (page id, first option, page id, second option); the
+  // multi page view's.
+  virtual void FillMultiPage(int = 0, long = 0, int = 0, long = 0) {}
   virtual long CutHook6(long) { return -1; }
   virtual CKqGridCtrl* GetTableGrid();
   virtual long CutHook7(long, long, long) { return 0; }
@@ -175,7 +188,10 @@ class CViewCutPage : public CKqBaseView {
   virtual long CutHook13() { return 0; }
   virtual void CutHook14() {}
   virtual void CutHook15() {}
-  virtual int GetContextMenuItems(void*, int&) { return 0; }
+  // With a chart object: the mouse point (client coordinates) goes to it as a right click
+  // and its own menu is shown; null. Without: the chart context menu as a flat list, made
+  // once and kept (nCount its records); null when there is no such menu.
+  virtual OutMenuInfo* GetContextMenuItems(const POINT* pMouse, int& nCount);
   virtual void CutHook16() {}
   virtual int GetDataAtPoint(UINT nFlags, int x, int y, DataOfCurrentPoint* pData);
   virtual void CutHook17(long) {}
@@ -193,7 +209,12 @@ class CViewCutPage : public CKqBaseView {
   virtual int OnUpdateFrameCommand(CCmdUI*) { return 0; }
   // The chart definitions of the page ("缺省" and the stored ones) appended to a menu; the
   // number of items appended.
-  virtual int AppendChartDefinitions(CMenu*) { return 0; }
+  // The favourite sets, "缺省" written first when missing (ViewCutPage_charts.cpp); the
+  // frame fills the item after "定义指标图..." with them each time the menu opens.
+  virtual int AppendChartDefinitions(CMenu* pMenu);
+  // The multi page view's: its cells take the multi type; its charts stop.
+  virtual void SetMultiType(DWORD dwType) { m_dwMultiType = dwType; }
+  virtual void StopMultiPage() {}
 
   // ---- the mixin's operations the cut page answers -------------------------------------
   // The key functions (ViewCutPage_keyfuncs.cpp), in the mixin's order; pPage is the page
@@ -358,6 +379,36 @@ class CViewCutPage : public CKqBaseView {
     return SwitchLinkedViews(nReason, pStock, bRequest);
   }
 
+  // ---- chart switching and named pages (ViewCutPage_switch.cpp) -------------------------
+  // The technical analysis page of the instrument (null: the current one).
+  void OpenTechPage(StockUserInfo* pStock);
+  // A trend-family page (30006, 30017, 30031, 30067-30073, 29851, 29930-29940) of the
+  // instrument, on pFrame's active cut page when that is another frame, else on this page.
+  void OpenTrendPage(StockUserInfo* pStock, UINT nCommand, CKqChildFrame* pFrame);
+  void OnTrendCommand(UINT nCommand, CKqChildFrame* pFrame);
+  // A grid of views of the class for a multi page (29849, 29850, 26227, 27346).
+  void BuildMultiChartLayout(CRuntimeClass* pViewClass, int nPageId, long nFirst, long nSecond);
+  int AddMultiChart(PageViewInfo* pInfo) override;
+  DWORD GetMultiType() const { return m_dwMultiType; }
+
+  // ---- chart and indicator commands (ViewCutPage_charts.cpp) ----------------------------
+  // Adjusts a chart context menu: the chart's back caption, the three dynamic submenus.
+  void PrepareChartMenu(CMenu* pMenu);
+  // "常用指标": the default indicators from 28820; "均线组切换": the moving-average groups
+  // (29226 + group, "无均线" 29237); "指标图选择": the favourite sets from 28851.
+  void FillCommonIndicatorMenu(CMenu* pMenu);
+  void FillMaGroupMenu(CMenu* pMenu);
+  void FillFavoriteMenu(CMenu* pMenu);
+
+  // ---- context menus (ViewCutPage_menus.cpp) ---------------------------------------------
+  // The chart context menu of the page's chart type loaded into menu (its block submenu
+  // filled into pSubMenus); null when the type has none or it cannot be loaded.
+  HMENU LoadChartContextMenu(CZetMenu& menu, MenuList* pSubMenus);
+  // The menu ShowBlockMenu and ShowStockMenu show, made ready; null when none is shown.
+  // nShownId is the resource chosen; the popups made go into pSubMenus.
+  CMenu* BuildBlockMenu(UINT nMenu, CZetMenu& menu, MenuList& subMenus);
+  CMenu* BuildStockMenu(UINT nFlags, CPoint point, int bTrade, CZetMenu& menu, MenuList& subMenus, UINT& nShownId);
+
   // ---- state ---------------------------------------------------------------------------
   int32_t GetViewKey() const { return m_nViewKey; }
   // The live cut page of a key, or null.
@@ -393,7 +444,9 @@ class CViewCutPage : public CKqBaseView {
  protected:
   // Page messages.
   LRESULT OnSwitchReportType(WPARAM wParam, LPARAM lParam);
-  LRESULT OnKLinePanMode(WPARAM, LPARAM) { return 0; }
+  // WM_USER+101: bit 0x8000 toggles the chart's pan mode; else a record for the chart
+  // under the cursor (ViewCutPage_switch.cpp).
+  LRESULT OnKLinePanMode(WPARAM wParam, LPARAM lParam);
   LRESULT OnForwardToChart(WPARAM wParam, LPARAM lParam);
   LRESULT OnClearPage(WPARAM, LPARAM) { return 0; }
   LRESULT OnRequestDataMsg(WPARAM wParam, LPARAM lParam);
@@ -404,9 +457,34 @@ class CViewCutPage : public CKqBaseView {
   void OnDocSave();
   void OnDocSaveAs();
 
+  // Command ranges of the chart and its indicators (ViewCutPage_charts.cpp).
+  void OnChartCommand(UINT nID);
+  void OnObjectCommand(UINT nID);
+  void OnIndexChart(UINT nID);
+  void OnObjectMenuCommand(UINT nID);
+  void OnUpdateKLineCommand(CCmdUI* pCmdUI);
+  void OnIndicatorCommand(UINT nID);
+  void OnFavoriteSet(UINT nID);
+  void OnMaGroup(UINT nID);
+  // Chart switching (ViewCutPage_switch.cpp): 30005, 30006, the trend family, 30073.
+  void OnTechCommand();
+  void OnIntradayCommand();
+  void OnTrendFamily(UINT nID);
+  void OnGannSettings();
+
   DECLARE_MESSAGE_MAP()
 
  protected:
+  // A built description applied to a page: rebuilt, laid out, its data asked, its list
+  // restored and made the frame's current cut view.
+  void ApplyDescription(CViewCutPage* pTarget, const PageViewInfo& info, CKqChildFrame* pFrame);
+  // The popup shown at the point with the active child frame as owner; its command sent there.
+  void TrackContextMenu(UINT nId, CPoint point, CMenu& popup);
+  // The cached flat items of the chart context menu.
+  std::unique_ptr<OutMenuInfo[]> m_pMenuItems;
+  int32_t m_nMenuItems = 0;
+  DWORD m_dwMultiType = 0;
+
   // Layout helpers.
   void StartCycleTimer();
   // The title bar of a table page (dialog template nTemplate) made once, laid out as the

@@ -8,6 +8,7 @@
 #include "app/QuoteboardApp.h"
 #include "frame/KqChildFrame.h"
 #include "pages/ViewCutPage.h"
+#include "pages/cutpage/ContextMenus.h"
 #include "tables/quote/KqGridTable.h"
 
 namespace {
@@ -123,8 +124,19 @@ CFrameWnd* OpenStockTrendPage(StockUserInfo* pStock, CKqGridTable* pTable, CWnd*
     handOver(pFrame, false);
     return pFrame;
   }
-  // No configured page for 30006 exists, so every stock takes the trend page, which asks
-  // for its data at once: nothing else would ask for a page made here.
+  // A stock's own named trend page, when the user made one, shows it in the table's frame.
+  if (!IsIndexType(pStock->m_stockCode.m_marketType)) {
+    CString name;
+    CFrameWnd* pOwn = pTable ? pTable->GetParentFrame() : nullptr;
+    auto* pFrame = dynamic_cast<CKqChildFrame*>(pOwn ? pOwn : GetActiveChildFrame());
+    if (pFrame && GetSysPageName(&pStock->m_stockCode, kCmdTrend, name)) {
+      CKqChildFrame* pLoaded = LoadPageViewInfo(pFrame, name, &pStock->m_stockCode);
+      if (pLoaded) handOver(pLoaded, true);
+      return pTable ? nullptr : pLoaded;
+    }
+  }
+  // Every other stock takes the trend page, which asks for its data at once: nothing else
+  // would ask for a page made here.
   EnableSendData(0);
   CFrameWnd* pFrame = OpenPageFrame(-1, 1, nullptr, nullptr, 0);
   EnableSendData(1);

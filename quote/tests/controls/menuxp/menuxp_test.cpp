@@ -206,6 +206,49 @@ TEST_F(MenuXP, DrawnItemsShowTheBandTheTintsAndTheFramedCheck) {
   EXPECT_FALSE(MenuXP_OnDrawItem(&button));
 }
 
+// A menu's item image by command id sits in the icon band; its menu-coloured pixels show the
+// band, and a checked item shows its check instead.
+TEST_F(MenuXP, AnItemImageIsDrawnInTheBandUnlessTheItemIsChecked) {
+  HDC screen = ::GetDC(nullptr);
+  HDC paint = ::CreateCompatibleDC(screen);
+  HBITMAP image = ::CreateCompatibleBitmap(screen, 16, 15);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ before = ::SelectObject(paint, image);
+  RECT all{0, 0, 16, 15}, left{0, 0, 8, 15};
+  HBRUSH red = ::CreateSolidBrush(RGB(200, 0, 0)), back = ::CreateSolidBrush(::GetSysColor(COLOR_MENU));
+  ::FillRect(paint, &all, red);
+  ::FillRect(paint, &left, back);
+  ::SelectObject(paint, before);
+  ::DeleteDC(paint);
+  ::DeleteObject(red);
+  ::DeleteObject(back);
+  ::AppendMenuA(menu, MF_STRING, 151, "Back");
+  ::AppendMenuA(menu, MF_STRING | MF_CHECKED, 152, "Checked");
+  for (UINT id : {151u, 152u}) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_BITMAP;
+    info.hbmpItem = image;
+    ::SetMenuItemInfoA(menu, id, FALSE, &info);
+  }
+  Prepare();
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  {
+    DrawnItem item(menu, 151, 0);
+    // The picture is centred in the 22 wide band: columns 3..18, rows 2..16.
+    EXPECT_EQ(item.At(15, 10), RGB(200, 0, 0));
+    EXPECT_EQ(item.At(5, 10), HlsShift(face, 20, 0)) << "the key colour shows the band";
+    EXPECT_EQ(item.At(20, 10), HlsShift(face, 20, 0));
+  }
+  {
+    DrawnItem item(menu, 152, 0);
+    EXPECT_NE(item.At(15, 10), RGB(200, 0, 0));
+  }
+  ::DestroyMenu(menu);
+  menu = ::CreatePopupMenu();
+  ::DeleteObject(image);
+}
+
 TEST_F(MenuXP, AWindowCarriesTheProperty) {
   CWnd wnd;
   ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));

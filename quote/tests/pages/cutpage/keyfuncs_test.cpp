@@ -39,13 +39,16 @@ TEST_F(KeyFunctions, F5SwitchesTrendAndKLineByPageType) {
     EXPECT_EQ(page->Info().m_nOptions, c.wantOptions) << std::hex << c.type;
     if (c.result == 1) EXPECT_EQ(page->Info().GetCode(), page->stock->GetCode()) << std::hex << c.type;
   }
-  // A host page runs its trend command; a multi-type host page is handled there and then.
+  // A host page runs its trend command, which shows the stock's trend; a multi-type host
+  // page is handled there and then.
   page->Set(0x110, 7);
   EXPECT_EQ(page->OnF5Down(nullptr), 1);
+  EXPECT_EQ(page->Info().m_nPageType, 0x60);
+  EXPECT_EQ(page->Info().GetCode(), share->GetCode());
+  page->Set(0x110, 7);
   page->multiType = 1;
   EXPECT_EQ(page->OnF5Down(nullptr), -1);
   EXPECT_EQ(page->commands, (std::vector<UINT>{30006, 30006}));
-  EXPECT_EQ(page->Info().m_nPageType, 0x110);
 }
 
 TEST_F(KeyFunctions, F7AndF8TakeThePeriodFromTheParentMessageOrStepIt) {

@@ -1,0 +1,14 @@
+// The favourite indicator sets of the application profile's section "我的收藏夹": one entry
+// per set, its value the indicators separated by ';' (each may carry ",parameter" texts).
+#pragma once
+
+#include <afxwin.h>
+
+// The set names appended in file order; the number appended.
+int ReadFavorites(CStringArray& names);
+// One set written (value: names separated by ';').
+void WriteFavorite(const CString& name, const CString& value);
+// The profile file the sets live in: the application's.
+CString FavoritesProfile();
+// The indicators of a set, their parameter texts left out; empty for a set not stored.
+int ReadFavoriteIndicators(const CString& name, CStringArray& indicators);
