@@ -141,6 +141,7 @@ struct Owner {
       HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
       FillRect(dis->hDC, &dis->rcItem, b);
       DeleteObject(b);
+      SetTextColor(dis->hDC, RGB(0, 0, 255));
       return TRUE;
     }
     if (m == WM_MENUCHAR && LOWORD(w) == 'z') return MAKELRESULT(1, MNC_EXECUTE);
@@ -202,6 +203,9 @@ TEST(PopupMenus, CaptureShowsTheItemsAndOwnerDrawing) {
   AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(m, MF_STRING | MF_GRAYED, 2, "Beta");
   AppendMenuA(m, MF_OWNERDRAW, 3, (LPCSTR)42);
+  HMENU sub = CreatePopupMenu();
+  AppendMenuA(sub, MF_STRING, 5, "Gamma");
+  AppendMenuA(m, MF_OWNERDRAW | MF_POPUP, (UINT_PTR)sub, (LPCSTR)43);
   {
     kr::UiScript script;
     script.PopupMenuPath({"z"});  // not a caption: the owner's WM_MENUCHAR picks position 1
@@ -209,7 +213,7 @@ TEST(PopupMenus, CaptureShowsTheItemsAndOwnerDrawing) {
   }
   kr::menu::PopupImage img = kr::menu::LastPopup();
   ASSERT_EQ(img.menu, m);
-  ASSERT_EQ(img.items.size(), 4u);
+  ASSERT_EQ(img.items.size(), 5u);
   EXPECT_EQ(img.items[0].text, "Alpha");
   EXPECT_EQ(img.items[3].rect.bottom - img.items[3].rect.top, 30) << "height from WM_MEASUREITEM";
   auto countColor = [&](const RECT& r, uint32_t color) {
@@ -225,6 +229,10 @@ TEST(PopupMenus, CaptureShowsTheItemsAndOwnerDrawing) {
   EXPECT_GT(countColor(img.items[1].rect, bgr(GetSysColor(COLOR_GRAYTEXT))), 20) << "the separator line";
   RECT od = img.items[3].rect;
   EXPECT_EQ(countColor(od, 0xFF0000), (od.right - od.left) * (od.bottom - od.top)) << "owner drawing lands in the popup";
+  // An owner-drawn item that opens a submenu still gets its arrow, in the owner's text colour.
+  RECT opener = img.items[4].rect;
+  EXPECT_GT(countColor(opener, 0x0000FF), 8) << "the submenu arrow";
+  EXPECT_EQ(countColor(od, 0x0000FF), 0) << "no arrow without a submenu";
   DestroyMenu(m);
 }
 

@@ -151,6 +151,9 @@ void PaintItem(HDC dc, HMENU menu, HWND owner, const Item& it, const RECT& rc, b
     if (grayed) dis.itemState |= ODS_GRAYED;
     if (it.state & MFS_CHECKED) dis.itemState |= ODS_CHECKED;
     if (owner) SendMessageA(owner, WM_DRAWITEM, 0, (LPARAM)&dis);
+    // The system still marks a submenu, in the colour the owner's drawing left as its text
+    // colour; an owner that wants none clips the arrow's place away.
+    if (it.sub) Arrow(dc, rc, GetTextColor(dc));
     return;
   }
   if (it.type & MFT_SEPARATOR) {
