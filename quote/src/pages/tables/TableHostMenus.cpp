@@ -92,8 +92,10 @@ void FillRankingPopup(CMenu& menu, const std::vector<RankingMenuEntry>& entries,
 
 void InsertRankingItems(RankingMenuContext& context, const std::vector<RankingMenuEntry>& entries) {
   CMenu* sub = context.pSubMenu;
-  // The items of the fill before: the first command and the ones after it, one an entry.
-  for (size_t i = 0; i <= entries.size(); ++i) sub->DeleteMenu(context.nFirstCommand + (UINT)i, MF_BYCOMMAND);
+  // The items of the fill before: the entries' own commands, whichever of them were shown.
+  for (const RankingMenuEntry& e : entries)
+    for (int32_t command : {e.nFirstCommand, e.nSecondCommand})
+      if (command != 0) sub->DeleteMenu((UINT)command, MF_BYCOMMAND);
   int n = 1;
   auto insert = [&](size_t i, int command, const CString& caption) {
     UINT flags = MF_BYPOSITION | MF_STRING;
@@ -104,7 +106,7 @@ void InsertRankingItems(RankingMenuContext& context, const std::vector<RankingMe
     if (entries[i].nFirstCommand != 0) insert(i, entries[i].nFirstCommand, entries[i].FirstCaption());
     if (entries[i].nSecondCommand != 0) insert(i, entries[i].nSecondCommand, entries[i].SecondCaption());
   }
-  if (!entries.empty()) sub->InsertMenu(context.nInsertPos - 1 >= 0 ? context.nInsertPos - 1 : 0, MF_BYPOSITION | MF_SEPARATOR);
+  if (!entries.empty()) sub->InsertMenu(context.nInsertPos, MF_BYPOSITION | MF_SEPARATOR);
   context.nItemCount = sub->GetMenuItemCount();
 }
 
