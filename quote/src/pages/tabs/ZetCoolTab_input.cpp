@@ -8,8 +8,11 @@
 #include "KqBourseInfo.h"
 #include "frame/KqChildFrame.h"
 #include "pages/cutpage/ReportReuse.h"
+#include "pages/dialogs/PmoTabManageSet.h"
+#include "pages/table/PageDefine.h"
 #include "pages/tables/TabItemData.h"
 #include "pages/tables/TableBaseWnd.h"
+#include "pages/tables/ReportTabs.h"
 #include "pages/tables/TableHostMenus.h"
 #include "pages/tabs/ExtButtonTab.h"
 #include "pages/tabs/ZetCoolTab.h"
@@ -265,9 +268,24 @@ void CZetCoolTab::OnButtonCommand(UINT nID) {
   }
 }
 
-// The report tab dialog and the parent's reload come with the report tab management; until
-// then the commands are taken and change nothing.
+// 27892 edits the report tabs of the parent's market, 27885..27891 show another market's;
+// the parent table window reloads its tabs after either.
 int CZetCoolTab::OnTabCommand(UINT nID) {
-  (void)nID;
-  return 0;
+  auto* parent = dynamic_cast<CTableBaseWnd*>(GetParent());
+  if (parent == nullptr) return 0;
+  PageViewInfo page = parent->GetPageInfo() ? *parent->GetPageInfo() : PageViewInfo();
+  if (nID == kTabCmdDialog) {
+    CString fixed;
+    if (auto* frame = dynamic_cast<CKqChildFrame*>(parent->GetParentFrame()))
+      if (PageDefine* define = frame->GetPageDefine()) fixed = define->m_strFixedTabName;
+    CPmoTabManageSet dialog(parent);
+    dialog.m_strMarket = CPmoTabManageSet::MarketNameOfId(kr::quote::tables::ReportTabSectionOf(page, fixed));
+    if (dialog.DoModal() == IDOK) parent->LoadReportTabs(&page, 0, CString());
+    return 1;
+  }
+  if (nID < kTabCmdFirst || nID >= kTabCmdDialog) return 0;
+  CString market;
+  if (!m_mapCommandMarket.Lookup((WORD)nID, market) || market.IsEmpty()) return 0;
+  parent->LoadReportTabs(&page, 0, CPmoTabManageSet::MarketIdOfName(market));
+  return 1;
 }
