@@ -88,6 +88,8 @@ class MenusRoad : public clientsim::RoadFixture {
   // The stock of the report's first row on its own page (Enter), as the trader opens it.
   CKqChildFrame* FirstStockPage(CKqGridTable* grid) {
     CKqChildFrame* reportFrame = GetActiveChildFrame();
+    // A page sorted on the server shows its rows with the answer.
+    EXPECT_TRUE(PumpUntil([&] { return grid->GetRowStock(grid->m_nFixedRows) != nullptr; }, 10000));
     grid->SetFocus();
     grid->SetFocusCell(grid->m_nFixedRows, 1);
     grid->SelectRows(CCellID(grid->m_nFixedRows, 1));

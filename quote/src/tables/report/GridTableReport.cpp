@@ -65,9 +65,12 @@ BOOL CGridTableReport::SetPage(const PageViewInfo* pPage, int nFlag) {
   CKqBaseMainFrame* host = TableServices().activeHostFrame ? TableServices().activeHostFrame(this) : nullptr;
   if (host == nullptr) return 1;
 
-  // The rows of the page before go with its stocks.
+  // The rows of the page before go with its stocks; the list keeps a slot for each heading
+  // row, as rows and stocks share their indexes.
   ResetRows(0);
-  ClearStocks();
+  m_ayStock.RemoveAll();
+  m_ayStock.SetSize(m_nFixedRows);
+  m_nPendingPageRow = -1;
   LoadColumnTitles(pPage);
   int count = 0;
   PageViewInfo page = m_pageInfo;
@@ -89,7 +92,14 @@ BOOL CGridTableReport::SetPage(const PageViewInfo* pPage, int nFlag) {
   }
   AfterRecordsLoaded();
   ResetTableState();
-  if (nFlag && GetSafeHwnd()) RequestData(-1, -1, 1, 0);
+  // The report window loads most pages without asking, and nothing else asks for a page
+  // whose rows came after the window's last size: the rows shown are asked for here.
+  if (GetSafeHwnd()) {
+    if (nFlag)
+      RequestData(-1, -1, 1, 0);
+    else
+      RefreshPage(0, 0);
+  }
   return 1;
 }
 

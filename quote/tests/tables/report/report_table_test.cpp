@@ -122,9 +122,10 @@ class ReportTableTest : public quotetest::ColumnSetTest {
 TEST_F(ReportTableTest, APageListsItsInstrumentsAndAShownPageWithRowsIsNotLoadedAgain) {
   ReportTable table;
   Load(table, 0x82);
-  ASSERT_EQ(table.m_ayStock.GetSize(), 2) << "the stocks with market and code";
-  EXPECT_EQ(table.m_ayStock[0]->GetCode(), "600000");
-  EXPECT_EQ(table.m_ayStock[1]->GetCode(), "600036");
+  ASSERT_EQ(table.m_ayStock.GetSize(), 3) << "the heading row's slot and the stocks with market and code";
+  EXPECT_EQ(table.m_ayStock[0], nullptr);
+  EXPECT_EQ(table.m_ayStock[1]->GetCode(), "600000");
+  EXPECT_EQ(table.m_ayStock[2]->GetCode(), "600036");
   ASSERT_GT(table.GetRowCount(), table.GetFixedRowCount());
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_NE(sent_[0].type, 0x0203) << "other pages start unsorted";
@@ -152,8 +153,8 @@ TEST_F(ReportTableTest, TheIndexFuturesPageGainsTheIndexItFollows) {
   ASSERT_NE(sysbench_test::AddMarket(0x1100, 20240105, {{0x1101, "A"}}, {{0x1101, "000300", "沪深300"}}), nullptr);
   ReportTable table;
   Load(table, 0x82, 0x4501);
-  EXPECT_EQ(table.m_ayStock.GetSize(), 3);
-  if (table.m_ayStock.GetSize() == 3) EXPECT_EQ(table.m_ayStock[2]->GetCode(), "000300");
+  EXPECT_EQ(table.m_ayStock.GetSize(), 4);
+  if (table.m_ayStock.GetSize() == 4) EXPECT_EQ(table.m_ayStock[3]->GetCode(), "000300");
   CStockManager::FreeStock();
 }
 

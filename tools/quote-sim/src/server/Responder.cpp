@@ -349,6 +349,8 @@ Bytes Responder::Sorted(const Reader& r) const {
     }
   };
   std::stable_sort(list.begin(), list.end(), [&](size_t a, size_t b) {
+    // The code column (10058) sorts by the codes' text.
+    if (column == 10058) return descending ? all[a].code > all[b].code : all[a].code < all[b].code;
     const double ka = key(a), kb = key(b);
     return descending ? ka > kb : ka < kb;
   });
