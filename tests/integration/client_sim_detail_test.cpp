@@ -1,5 +1,5 @@
 // The one-stock detail tables on the local quote simulator as a trader opens them: from the
-// report page, Enter on 600000 opens its trend page; F1 shows its ticks, F2 its price
+// report page, Enter on its first stock opens its trend page; F1 shows its ticks, F2 its price
 // table; F1 on its K-line the daily bars; the order book by date from the report page's
 // command; F1 and F2 on the index's trend page its minutes. Each table fills from the
 // simulator's answers and grows with its pushes, and is captured for a look.
@@ -84,7 +84,7 @@ TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
   ASSERT_TRUE(PumpUntil([&] {
     report = dynamic_cast<CViewReport*>(ActiveView());
     CKqGridTable* grid = ReportGrid();
-    return grid && grid->GetRowCount() > 10 && watcher.Count(0x0201) > 0;
+    return grid && grid->GetRowCount() > 10 && watcher.Quotes() > 0;
   }, 30000)) << "the report page\n" << sim.Dump();
   CKqChildFrame* reportFrame = GetActiveChildFrame();
   // Twenty minutes into the session: every stock has traded.
@@ -93,11 +93,19 @@ TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
   const int pushes = watcher.Count(0x0A01);
   ASSERT_TRUE(PumpUntil([&] { return watcher.Count(0x0A01) > pushes; }, 10000));
   CKqGridTable* grid = ReportGrid();
-  ASSERT_NE(grid->GetRowStock(grid->m_nFixedRows), nullptr);
-  ASSERT_EQ(std::string(grid->GetRowStock(grid->m_nFixedRows)->m_stockCode.m_code, 6), "600000");
+  // The start page lists every instrument sorted by code on the server, indexes among the
+  // stocks: the first stock's row is the one opened (an index's type has no low byte).
+  auto firstStockRow = [&] {
+    CKqGridTable* g = ReportGrid();
+    for (int r = g ? g->m_nFixedRows : 0; g && r < g->GetRowCount(); ++r)
+      if (StockUserInfo* s = g->GetRowStock(r); s && (s->m_stockCode.m_marketType & 0xFF) != 0) return r;
+    return -1;
+  };
+  int stockRow = firstStockRow();
+  ASSERT_GE(stockRow, grid->m_nFixedRows);
   grid->SetFocus();
-  grid->SetFocusCell(grid->m_nFixedRows, 1);
-  grid->SelectRows(CCellID(grid->m_nFixedRows, 1));
+  grid->SetFocusCell(stockRow, 1);
+  grid->SelectRows(CCellID(stockRow, 1));
 
   // The order book by date, from the report page's command on the chosen row: today's.
   reportFrame->SendMessage(WM_COMMAND, 26233, 0);
@@ -121,12 +129,13 @@ TEST_F(DetailRoad, EveryDetailTableOpensFromTheChartsAndFillsFromTheSimulator) {
   Press(VK_ESCAPE);
   EXPECT_EQ(ActiveView(), report);
 
-  // Enter: the trend page; F1 its ticks.
+  // Enter: the trend page; F1 its ticks. The page sorted on the server shows its rows with
+  // the answer.
+  ASSERT_TRUE(PumpUntil([&] { return (stockRow = firstStockRow()) >= 0; }, 10000));
   grid = ReportGrid();
-  ASSERT_NE(grid, nullptr);
   grid->SetFocus();
-  grid->SetFocusCell(grid->m_nFixedRows, 1);
-  grid->SelectRows(CCellID(grid->m_nFixedRows, 1));
+  grid->SetFocusCell(stockRow, 1);
+  grid->SelectRows(CCellID(stockRow, 1));
   Press(VK_RETURN);
   ASSERT_EQ(PageType(ActiveView()), 96) << "the trend page";
   Press(VK_F1);

@@ -192,6 +192,8 @@ class Answers : public clientsim::NotifyWindow {
     for (const auto& s : seen) n += s.first == type;
     return n;
   }
+  // Plain and sorted quote answers.
+  int Quotes() const { return Count(0x0201) + Count(0x0203); }
   int Count(uint16_t type, const std::string& code) const {
     int n = 0;
     for (const auto& s : seen) n += s.first == type && s.second == code;
@@ -343,7 +345,7 @@ TEST_F(FinderPagesOnSimulator, SixtyOneOpensTheReportAndSeventyOneAsksForThePush
   CString top;
   Finder()->m_wndList.GetText(0, top);
   EXPECT_NE(top.Find("上证A股涨幅排名"), -1) << (LPCSTR)top;
-  const int quoted = watcher.Count(0x0201);
+  const int quoted = watcher.Quotes();
   Enter();
   CViewCutPage* report = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
@@ -353,7 +355,7 @@ TEST_F(FinderPagesOnSimulator, SixtyOneOpensTheReportAndSeventyOneAsksForThePush
   })) << "no report page in front";
   // The ranking asks for its rows' quotes and shows them, though the page typed over
   // refreshes within the same send delay.
-  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(0x0201) > quoted; })) << "the report page asked no quotes";
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Quotes() > quoted; })) << "the report page asked no quotes";
   CKqGridTable* grid = report->GetTableWnd() ? report->GetTableWnd()->GetTable() : nullptr;
   ASSERT_NE(grid, nullptr);
   const int price = grid->FindColumnIndex(10049);

@@ -1,17 +1,23 @@
 // The menus of the real client on the local quote simulator, as a trader uses them: the
 // service page the simulator's service list makes from the shipped templates, the version
 // file, the markets of [ReportMenu] in the main menu, the market classes, the font zoom,
-// a colour scheme chosen behind the wait window and a window style chosen from the menu.
+// a colour scheme chosen behind the wait window and a window style chosen from the menu;
+// the ranking page (272) sorted on the server, stepped by its keys and re-sorted by a
+// configured ranking command. A new case: a TEST_F on MenusRoad, the start page from
+// StartPage(), captures by Capture or ShowAndCapture.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "KqConfigBase.h"
 #include "KqFilePath.h"
 #include "PublicData.h"
 #include "WriteReadStandardConfig.h"
@@ -23,13 +29,19 @@
 #include "frame/services/MarketMenus.h"
 #include "frame/styles/DlgWaitForDelete.h"
 #include "kr/display.h"
+#include <commctrl.h>
 #include "kr/paths.h"
 #include "kr/test/captures.h"
 #include "kr/test/pump.h"
 #include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
 #include "pages/views/ViewReport.h"
+#include "pages/dialogs/PmoTabManageSet.h"
+#include "pages/dialogs/WorkMan.h"
+#include "pages/dialogs/tab_dialogs_res.h"
+#include "pages/tables/TableBaseWnd.h"
 #include "tables/quote/KqGridTable.h"
+#include "tables/report/RankingEntries.h"
 
 namespace {
 
@@ -88,6 +100,8 @@ class MenusRoad : public clientsim::RoadFixture {
   // The stock of the report's first row on its own page (Enter), as the trader opens it.
   CKqChildFrame* FirstStockPage(CKqGridTable* grid) {
     CKqChildFrame* reportFrame = GetActiveChildFrame();
+    // A page sorted on the server shows its rows with the answer.
+    EXPECT_TRUE(PumpUntil([&] { return grid->GetRowStock(grid->m_nFixedRows) != nullptr; }, 10000));
     grid->SetFocus();
     grid->SetFocusCell(grid->m_nFixedRows, 1);
     grid->SelectRows(CCellID(grid->m_nFixedRows, 1));
@@ -161,6 +175,38 @@ class MenusRoad : public clientsim::RoadFixture {
     kr::test::PumpPending();
     CClientDC dc(wnd);
     return dc.GetPixel(p.x, p.y);
+  }
+  // The figures of one column on the rows shown, top down; -1e9 for a row without a stock.
+  static std::vector<double> ColumnFigures(CKqGridTable* grid, WORD id) {
+    std::vector<double> out;
+    const int col = grid->FindColumnIndex(id);
+    const CCellRange shown = grid->GetVisibleNonFixedCellRange();
+    for (int r = grid->m_nFixedRows; col >= 0 && r <= shown.maxRow && r < grid->GetRowCount(); ++r)
+      out.push_back(grid->GetRowStock(r) ? std::atof((LPCSTR)grid->GetItemText(r, col)) : -1e9);
+    return out;
+  }
+  // Rows shown, every one with a stock, in descending order of the column's figures, with
+  // at least two different figures (the market has traded).
+  static bool Descending(CKqGridTable* grid, WORD id) {
+    const std::vector<double> v = ColumnFigures(grid, id);
+    if (v.size() < 5) return false;
+    for (size_t i = 0; i < v.size(); ++i)
+      if (v[i] == -1e9 || (i > 0 && v[i] > v[i - 1] + 1e-9)) return false;
+    return v.front() > v.back();
+  }
+  // The report table sorted by the column on screen: the rows that come a moment after a
+  // page's first ones are answered in the same order.
+  bool SortedShown(WORD id) {
+    CKqGridTable* grid = nullptr;
+    auto sorted = [&] { return (grid = ReportGrid()) && grid->m_nSortColumnID == id && Descending(grid, id); };
+    if (!PumpUntil(sorted, 15000)) return false;
+    kr::test::PumpFor(800);
+    return PumpUntil(sorted, 15000);
+  }
+  static std::string Figures(CKqGridTable* grid, WORD id) {
+    std::string out;
+    for (double v : ColumnFigures(grid, id)) out += std::to_string(v) + " ";
+    return out;
   }
 };
 
@@ -321,6 +367,107 @@ TEST_F(MenusRoad, AColourSchemeRecoloursThePagesAndAStyleClosesTheOtherPage) {
   EXPECT_EQ(std::string((LPCSTR)pub->GetStyleName()), "简洁分析");
   EXPECT_NE(dynamic_cast<CViewReport*>(ActiveView()), nullptr) << "the style's page: 动态显示牌";
   back->m_lColor = before;
+}
+
+// The ranking page: Shanghai A shares by change, descending, as the server sorts them; '/'
+// steps to the next built-in ranking (amplitude); a configured ranking's command sorts by
+// its column (volume).
+TEST_F(MenusRoad, TheRankingPageSortsByChangeThenAmplitudeAndARankingCommandByVolume) {
+  CKqGridTable* start = StartPage();
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(report, nullptr);
+  // Ten minutes of trading, so the figures differ.
+  sim.server().PostTicks(600);
+  PageViewInfo page;
+  page.m_nPageType = 272;
+  page.m_nOptions = 0x140;
+  page.m_nMarket = 0x1101;
+  CTableBaseWnd* window = report->GetTableWnd();
+  ASSERT_NE(window, nullptr);
+  window->SetPageInfo(&page, 1);
+  CKqGridTable* grid = nullptr;
+  ASSERT_TRUE(SortedShown(10057)) << "by change: " << (ReportGrid() ? Figures(ReportGrid(), 10057) : "");
+  grid = ReportGrid();
+  EXPECT_EQ(grid->m_nSortColumnID, 10057);
+  EXPECT_GT(watcher.Count(0x0203), 0) << "sorted on the server";
+  for (int r = grid->m_nFixedRows; r < grid->m_nFixedRows + 5; ++r)
+    EXPECT_EQ(grid->GetRowStock(r)->m_stockCode.m_marketType, 0x1101) << "row " << r;
+  Capture("menus_ranking_change.png");
+
+  grid->SetFocus();
+  Press(VK_DIVIDE);
+  ASSERT_TRUE(SortedShown(10070)) << "by amplitude: " << Figures(ReportGrid(), 10070);
+  Capture("menus_ranking_amplitude.png");
+
+  // A ranking of the settings: volume, its commands 27236 (down) and 27237 (up).
+  RankingMenuEntry entry{};
+  entry.nColumnID = 10051;
+  entry.nFirstCommand = 27236;
+  entry.nSecondCommand = 27237;
+  std::strcpy(entry.szFirstCaption, "成交量排名");
+  std::strcpy(entry.szSecondCaption, "成交量逆序");
+  ASSERT_TRUE(CKqConfigBase::WriteBinary(kr::quote::kRankingSection, "1", &entry, sizeof entry,
+                                         kr::quote::RankingProfilePath()));
+  GetActiveChildFrame()->SendMessage(WM_COMMAND, 27236, 0);
+  ASSERT_TRUE(SortedShown(10051)) << "by volume: " << Figures(ReportGrid(), 10051);
+  Capture("menus_ranking_volume.png");
+}
+
+// The report tabs' dialogs over the road's settings (the shipped tabs) and the workspace
+// manager, as a trader opens them: the set of the tab strip's 设置 with the chosen tab's
+// properties over it, then a new workspace.
+TEST_F(MenusRoad, TheTabDialogsAndTheWorkspaceManagerOpenOverTheStartPage) {
+  ASSERT_NE(StartPage(), nullptr);
+  auto press = [](HWND dlg, int id) {
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)::GetDlgItem(dlg, id));
+  };
+  auto capture = [](HWND h, const char* name) {
+    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    kr::test::PumpPending();
+    EXPECT_TRUE(kr::display::CaptureWindow(h, (kr::test::CaptureDir("../integration") + "/" + name).c_str()));
+  };
+  auto count = [](HWND dlg, int id, UINT message) { return (int)::SendDlgItemMessageA(dlg, id, message, 0, 0); };
+
+  CPmoTabManageSet tabs;
+  std::string chosen;
+  kr::UiScript script;
+  script.Dialog([&](HWND h) {
+    EXPECT_GT(count(h, IDC_TABS_MARKET, CB_GETCOUNT), 0) << "the shipped tabs' markets";
+    ASSERT_GT(count(h, IDC_TABS_SELECTED, LB_GETCOUNT), 0) << "the shipped tabs of the market";
+    char name[256] = {};
+    ::SendDlgItemMessageA(h, IDC_TABS_SELECTED, LB_GETTEXT, 0, (LPARAM)name);
+    chosen = name;
+    ::SendDlgItemMessageA(h, IDC_TABS_SELECTED, LB_SETCURSEL, 0, 0);
+    ::SetFocus(::GetDlgItem(h, IDC_TABS_SELECTED));
+    kr::test::PumpPending();
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, IDC_TABS_PROPERTY)));
+    capture(h, "menus_tab_manage.png");
+    press(h, IDC_TABS_PROPERTY);
+    press(h, IDCANCEL);
+  });
+  script.Dialog([&](HWND h) {  // the chosen tab's properties
+    char text[256] = {};
+    ::GetWindowTextA(h, text, sizeof text);
+    EXPECT_NE(std::string(text).find(chosen), std::string::npos) << text << " for " << chosen;
+    capture(h, "menus_tab_property.png");
+    press(h, IDCANCEL);
+  });
+  EXPECT_EQ(tabs.DoModal(), IDCANCEL);
+
+  CWorkMan workspaces;
+  script.Dialog([&](HWND h) {
+    const int before = count(h, IDC_WS_GROUPS, LVM_GETITEMCOUNT);
+    press(h, IDC_WS_ADD_GROUP);
+    EXPECT_EQ(count(h, IDC_WS_GROUPS, LVM_GETITEMCOUNT), before + 1) << "the new workspace";
+    capture(h, "menus_workspaces.png");
+    press(h, IDCANCEL);
+  });
+  script.Dialog([&](HWND input) {  // the new workspace's name
+    ::SetDlgItemTextA(input, 10246, "早盘");
+    press(input, IDOK);
+  });
+  EXPECT_EQ(workspaces.DoModal(), IDCANCEL);
+  EXPECT_EQ(script.Pending(), 0u);
 }
 
 }  // namespace

@@ -90,17 +90,20 @@ TEST_F(ReportRoad, TheStartPageTabsAndTheChartKeysTakeTheTradersRoad) {
   ASSERT_TRUE(PumpUntil([&] {
     report = dynamic_cast<CViewReport*>(ActiveView());
     CKqGridTable* grid = ReportGrid();
-    return grid && grid->GetRowCount() > 10 && watcher.Count(0x0201) > 0;
+    return grid && grid->GetRowCount() > 10 && watcher.Quotes() > 0;
   }, 30000)) << "the report page's table and its answers; answers " << watcher.heads.size() << "\n" << sim.Dump();
   CKqChildFrame* reportFrame = GetActiveChildFrame();
   CKqGridTable* grid = ReportGrid();
-  // The client's start command (the [Version] Trade setting) lists the A shares, 600000 first.
+  // The client's start command (the [Version] Trade setting) lists every instrument, sorted
+  // by code on the server: the rows shown come in the codes' order.
   ASSERT_NE(grid->GetRowStock(grid->m_nFixedRows), nullptr);
-  EXPECT_EQ(std::string(grid->GetRowStock(grid->m_nFixedRows)->m_stockCode.m_code, 6), "600000");
+  ASSERT_NE(grid->GetRowStock(grid->m_nFixedRows + 1), nullptr);
+  EXPECT_LT(std::string(grid->GetRowStock(grid->m_nFixedRows)->m_stockCode.m_code, 6),
+            std::string(grid->GetRowStock(grid->m_nFixedRows + 1)->m_stockCode.m_code, 6));
   const int price = grid->FindColumnIndex(10049);
   ASSERT_GE(price, 0);
   ASSERT_TRUE(PumpUntil([&] { return !grid->GetItemText(grid->m_nFixedRows, price).IsEmpty(); }))
-      << "answers 0x0201: " << watcher.Count(0x0201);
+      << "quote answers: " << watcher.Quotes();
   Capture("report_road_start.png");
 
   // Shanghai A shares from the market menu: the stock market's report tabs and side items.
@@ -311,7 +314,7 @@ TEST_F(ReportRoadManyRows, RowsShownByGrowingAndPagingGetTheirPrices) {
   ASSERT_TRUE(PumpUntil([&] {
     report = dynamic_cast<CViewReport*>(ActiveView());
     CKqGridTable* grid = ReportGrid();
-    return grid && grid->GetRowCount() > 10 && watcher.Count(0x0201) > 0;
+    return grid && grid->GetRowCount() > 10 && watcher.Quotes() > 0;
   }, 30000)) << "the report page's table and its answers";
   CKqChildFrame* reportFrame = GetActiveChildFrame();
   const int price = ReportGrid()->FindColumnIndex(10049);
@@ -336,26 +339,35 @@ TEST_F(ReportRoadManyRows, RowsShownByGrowingAndPagingGetTheirPrices) {
   ASSERT_NE(grid, nullptr);
   ASSERT_LE(grid->GetRowCount(), 30) << "the delayed rows are still to come";
   main->MoveWindow(0, 0, 1600, 1000);
-  ASSERT_TRUE(PumpUntil([&] { return ReportGrid() && ReportGrid()->GetRowCount() > 100; }, 10000))
-      << "the delayed rows; rows " << ReportGrid()->GetRowCount();
+  // The report table pages its list: the larger window shows a larger page, every row of it
+  // with a stock.
+  auto pageShown = [&] {
+    CKqGridTable* g = ReportGrid();
+    return g && g->GetRowCount() > 35 && g->GetRowStock(g->GetVisibleNonFixedCellRange().maxRow) != nullptr;
+  };
+  ASSERT_TRUE(PumpUntil(pageShown, 10000)) << "the delayed rows; rows " << ReportGrid()->GetRowCount();
   grid = ReportGrid();
   CCellRange shown = grid->GetVisibleNonFixedCellRange();
   ASSERT_GT(shown.maxRow, 35) << "the larger page shows more rows than the first request asked for";
   EXPECT_TRUE(PumpUntil([&] { return priced(grid, shown.maxRow); }, 10000))
-      << "row " << shown.maxRow << " of the grown page; answers 0x0201: " << watcher.Count(0x0201);
+      << "row " << shown.maxRow << " of the grown page; quote answers: " << watcher.Quotes();
   EXPECT_EQ(firstUnpriced(grid, grid->m_nFixedRows, shown.maxRow), -1);
   Capture("report_road_grown.png");
 
-  // Page Down: the next screen of rows is asked for and filled.
+  // Page Down: the next page of the list is asked for and filled.
   grid->SetFocus();
   grid->SetFocusCell(grid->m_nFixedRows, 1);
-  const int answers = watcher.Count(0x0201);
+  const int answers = watcher.Quotes();
+  StockUserInfo* firstShown = grid->GetRowStock(grid->m_nFixedRows);
   Press(VK_NEXT);
+  ASSERT_TRUE(PumpUntil([&] {
+    StockUserInfo* s = grid->GetRowStock(grid->m_nFixedRows);
+    return s != nullptr && s != firstShown && pageShown();
+  }, 10000)) << "a new page of rows";
   const CCellRange paged = grid->GetVisibleNonFixedCellRange();
-  ASSERT_GT(paged.minRow, shown.maxRow - 1) << "a new screen of rows";
   EXPECT_TRUE(PumpUntil([&] { return priced(grid, paged.minRow) && priced(grid, paged.maxRow); }, 10000))
-      << "rows " << paged.minRow << ".." << paged.maxRow << "; answers 0x0201 before " << answers << ", now "
-      << watcher.Count(0x0201);
+      << "rows " << paged.minRow << ".." << paged.maxRow << "; quote answers before " << answers << ", now "
+      << watcher.Quotes();
   EXPECT_EQ(firstUnpriced(grid, paged.minRow, paged.maxRow), -1);
   Capture("report_road_paged.png");
 }

@@ -62,6 +62,9 @@ class AnswerWatcher : public NotifyWindow {
   int Count(int type) const {
     return (int)std::count_if(heads.begin(), heads.end(), [&](const DataHead& h) { return h.m_type == type; });
   }
+  // The quote answers of the tables: plain (0x0201) and sorted on the server (0x0203), as a
+  // page sorted by a column (the everything page by code) asks its rows sorted.
+  int Quotes() const { return Count(0x0201) + Count(0x0203); }
   int CountFor(int type, const char* code) const {
     return (int)std::count_if(heads.begin(), heads.end(), [&](const DataHead& h) {
       return h.m_type == type && std::strncmp(h.m_privateKey.m_code.m_code, code, 6) == 0;

@@ -250,7 +250,8 @@ TEST_F(DuiTabBar, AGroupedTabsSideItemOffersItsEntriesToTheParent) {
 }
 
 // Which kinds make their menu here: a category of system blocks by the item's text numbers
-// its blocks after those of the categories before it; the own entries and -1 make none.
+// its blocks after those of the categories before it, in the table host's block range
+// (from 27512); the own entries and -1 make none.
 TEST(DuiTabBarMenus, SystemBlocksOfTheItemsCategory) {
   ASSERT_NE(GetZetPublicData(), nullptr);
   std::string folder(CKqFilePath::GetPath(0));
@@ -267,7 +268,7 @@ TEST(DuiTabBarMenus, SystemBlocksOfTheItemsCategory) {
     menu.GetMenuString(i, text, MF_BYPOSITION);
     if (menu.GetMenuItemID(i) != 0) items.emplace_back(menu.GetMenuItemID(i), std::string(text));
   }
-  EXPECT_EQ(items, (std::vector<std::pair<UINT, std::string>>{{26282, "b1"}, {26283, "b2"}}));
+  EXPECT_EQ(items, (std::vector<std::pair<UINT, std::string>>{{27514, "b1"}, {27515, "b2"}}));
   for (INT_PTR i = 0; i < subs.GetSize(); ++i) delete subs[i];
   subs.RemoveAll();
   CMenu none;

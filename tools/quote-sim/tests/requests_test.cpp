@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "market/Calendar.h"
 #include "server/Responder.h"
@@ -187,6 +189,50 @@ TEST_F(Requests, SortedWindowOfAMarket) {
     const double change = (double)(in.quote.last - in.reference) / in.reference;
     EXPECT_LE(change, previous);
     previous = change;
+  }
+}
+
+// Every ranking column, both ways, over the whole market: the window follows the key the
+// client shows in that column.
+TEST_F(Requests, SortedWindowByEveryRankingColumn) {
+  Ticks(900);
+  auto fiveLevels = [](const Instrument& in) {
+    double bid = 0, ask = 0;
+    for (int k = 0; k < 5; ++k) bid += in.quote.bidVolume[k], ask += in.quote.askVolume[k];
+    return bid + ask > 0 ? (bid - ask) / (bid + ask) : 0.0;
+  };
+  const struct {
+    int32_t column;
+    std::function<double(size_t)> key;
+  } cases[] = {
+      {10070, [&](size_t i) { const auto& in = mirror.Instruments()[i];
+                              return (double)(in.quote.high - in.quote.low) / in.reference; }},
+      {10051, [&](size_t i) { return (double)mirror.Instruments()[i].quote.volume; }},
+      {10060, [&](size_t i) { const uint32_t five = mirror.FiveDayVolume(i);
+                              return five ? mirror.Instruments()[i].quote.volume / 100.0 / five : 0.0; }},
+      {10067, [&](size_t i) { return mirror.Instruments()[i].quote.amount; }},
+      {10071, [&](size_t i) { return fiveLevels(mirror.Instruments()[i]); }},
+      {10049, [&](size_t i) { return (double)mirror.Instruments()[i].quote.last; }},
+      {10053, [&](size_t i) { return (double)mirror.Instruments()[i].quote.high; }},
+  };
+  for (const auto& c : cases) {
+    for (const uint8_t descending : {1, 0}) {
+      Writer w(44);
+      w.u16(0, 0x0203).u16(16, 3).u16(20, 0x1101).u16(22, 0).u16(24, 200).u8(26, descending).i32(28, c.column);
+      Bytes a = Ask1(w.take());
+      Reader r(a);
+      const int n = r.i32(16);
+      ASSERT_GT(n, 2) << c.column;
+      std::vector<double> keys;
+      for (int k = 0; k < n; ++k) {
+        const int i = mirror.Find(r.u16(20 + 144 * k), r.text(20 + 144 * k + 2, 6));
+        ASSERT_GE(i, 0);
+        keys.push_back(c.key((size_t)i));
+      }
+      if (descending) std::reverse(keys.begin(), keys.end());
+      EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << c.column << (descending ? " descending" : " ascending");
+      EXPECT_LT(keys.front(), keys.back()) << c.column << ": the key tells the stocks apart";
+    }
   }
 }
 

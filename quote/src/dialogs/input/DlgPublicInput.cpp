@@ -43,7 +43,8 @@ void CDlgPublicInput::OnOK() {
     return;
   }
   for (INT_PTR i = 0; m_pNames && i < m_pNames->GetSize(); ++i) {
-    if (m_pNames->GetAt(i) != m_strText) continue;
+    const bool same = m_bIgnoreCase ? m_pNames->GetAt(i).CompareNoCase(m_strText) == 0 : m_pNames->GetAt(i) == m_strText;
+    if (!same) continue;
     MessageBox("该命名已经存在，请重新输入", "错误", MB_OK | MB_ICONINFORMATION);
     if (edit) {
       GotoDlgCtrl(edit);
@@ -54,10 +55,9 @@ void CDlgPublicInput::OnOK() {
   CZetBaseDialog::OnOK();
 }
 
-CString DoPublicInputDialog(CString& strResult, LPCSTR lpszCaption, LPCSTR lpszPrompt, int nMaxLength, CWnd* pParent) {
+CString DoPublicInputDialog(LPCSTR lpszCaption, LPCSTR lpszPrompt, LPCSTR lpszText, const CStringArray* pTaken,
+                            DWORD dwStyle, CWnd* pParent, int nMaxLength) {
   CDlgPublicInput dlg(pParent);
   dlg.m_nMaxLength = nMaxLength;
-  if (dlg.Run(lpszCaption, lpszPrompt, strResult, nullptr, 0) == IDOK) strResult = dlg.m_strText;
-  else strResult.Empty();
-  return strResult;
+  return dlg.Run(lpszCaption, lpszPrompt, lpszText, pTaken, dwStyle) == IDOK ? dlg.m_strText : CString();
 }

@@ -15,6 +15,8 @@ class CDlgPublicInput : public CZetBaseDialog {
   DWORD m_dwStyle = 0;
   int m_nMaxLength = 0;
   const CStringArray* m_pNames = nullptr;
+  // Names that differ only in letter case are taken too (names of INI sections).
+  bool m_bIgnoreCase = false;
 
  protected:
   BOOL OnInitDialog() override;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Log.h"
 #include "SysbenchMessages.h"
@@ -18,6 +19,7 @@
 #include "frame/services/MarketMenus.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/tables/TabItemData.h"
+#include "pages/tables/TableHostMenus.h"
 #include "pages/right/RightTabTitle.h"
 
 using kr::quote::dui::CDuiTabItemUI;
@@ -273,50 +275,34 @@ CRect CPzDuiTabCtrl::GetItemRect(int index, bool side) const {
 
 // ---- the side items' menus
 
-namespace {
-
-// The sub-markets of one market with stocks, each with its menu command; a separator before
-// them when the menu holds items already.
-void AppendMarketItems(CMenu& menu, short marketId) {
-  // A market type names its market without its kind.
-  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(marketId);
-  if (!market) market = CKqBourseInfo::GetMarketByID((short)(marketId & 0xFFF0));
-  if (!market) return;
-  bool first = true;
-  for (int i = 0; i < market->m_typeCount && i < kMaxStockTypes; ++i) {
-    CString name(market->m_types[i].m_typeName, (int)strnlen(market->m_types[i].m_typeName, sizeof market->m_types[i].m_typeName));
-    name.Trim();
-    if (name.IsEmpty() || market->m_types[i].m_total < 1) continue;
-    if (first && menu.GetMenuItemCount() > 0) menu.AppendMenu(MF_SEPARATOR);
-    first = false;
-    menu.AppendMenu(MF_STRING, (UINT)market->m_menuIds[i], name);
-  }
-}
-
-}  // namespace
-
+// The table host's menus by the record's kind, as the button strip's fixed items open them.
 bool CPzDuiTabCtrl::FillSideItemMenu(CMenu& menu, int nKind, short nMarket, LPCSTR pszText,
                                      CArray<CMenu*, CMenu*>& subMenus) {
-  auto classMenu = [&menu](short cls) {
-    CUIntArray markets;
-    if (CKqBourseInfo::GetMarketArray(cls, markets) > 0) BuildStockPopupMenu(&menu, cls, FALSE, TRUE, FALSE);
+  CWnd* frame = GetActiveChildFrame(nullptr);
+  auto markets = [&](const std::vector<short>& list) {
+    FillMarketMenu(menu, 0, frame, &list, nullptr, CString(), subMenus);
+  };
+  auto classMarkets = [&](short group) {
+    CUIntArray ids;
+    CKqBourseInfo::GetMarketArray(group, ids);
+    std::vector<short> list;
+    for (INT_PTR i = 0; i < ids.GetSize(); ++i) list.push_back((short)ids[i]);
+    if (!list.empty()) markets(list);
   };
   switch (nKind) {
-    case 1:
-      for (short id : {(short)0x1100, (short)0x1200, (short)0x1140}) AppendMarketItems(menu, id);
-      return true;
-    case 2: classMenu(0x2000); return true;
-    case 4: classMenu(0x4000); return true;
-    case 8: classMenu(0x5000); return true;
-    case 16: classMenu((short)0x8000); return true;
+    case 1: markets({0x1100, 0x1200, 0x1140}); return true;
+    case 2: classMarkets(0x2000); return true;
+    case 4: classMarkets(0x4000); return true;
+    case 8: classMarkets(0x5000); return true;
+    case 16: classMarkets((short)0x8000); return true;
     case 32:
-      // The system blocks of the category that the item names, as block commands of the
-      // page frame.
-      CViewCutPage::CreateBlockMenu(nullptr, &menu, 26280, &subMenus, 0xF2, nullptr, 0, pszText);
+      FillMarketMenu(menu, kMarketMenuSystemBlocks, frame, nullptr, nullptr, pszText ? pszText : "", subMenus);
       return true;
-    case 64: kr::quote::dui::CopyMenuEntries(&menu, &kr::quote::CaptionMenuOf(kr::quote::CaptionMenu::Blocks)); return true;
-    case 128: kr::quote::dui::CopyMenuEntries(&menu, &kr::quote::CaptionMenuOf(kr::quote::CaptionMenu::Ranking)); return true;
-    case 512: AppendMarketItems(menu, nMarket); return true;
+    case 64: FillMarketMenu(menu, kMarketMenuOwnBlocks, frame, nullptr, nullptr, CString(), subMenus); return true;
+    case 128:
+      FillRankingPopup(menu, kr::quote::ReadRankingEntries(kr::quote::RankingProfilePath()), GetCurrentRanking(frame));
+      return true;
+    case 512: markets({nMarket}); return true;
     default: return false;
   }
 }
@@ -363,11 +349,7 @@ void CPzDuiTabCtrl::ShowSideItemMenu(DuiLib::CControlUI* pItem) {
     return;
   }
   if (menu.GetMenuItemCount() <= 0) return;
-  // The own blocks and the rankings are the main window's commands, as on the caption.
-  CWinApp* app = AfxGetApp();
-  CWnd* owner = frame;
-  if ((record->m_nKind == 64 || record->m_nKind == 128) && app && app->m_pMainWnd) owner = app->m_pMainWnd;
-  TrackExtPopupMenu(owner, &menu, at.x, at.y, 0x801, 1);
+  TrackExtPopupMenu(frame, &menu, at.x, at.y, 0x801, 1);
 }
 
 // ---- notifications

@@ -15,10 +15,11 @@ constexpr int kMarketMenuBases[] = {24100, 24200, 24300, 24400, 24500, 24600};
 
 // 0 without the formula-library binding.
 INT_PTR OpenExpress(int nType, void* pRequest);
-// The one-field input dialog, starting at strResult's text: the entered text when it ends
-// with OK, else empty (strResult too).
-CString DoPublicInputDialog(CString& strResult, LPCSTR lpszCaption, LPCSTR lpszPrompt,
-                            int nMaxLength, CWnd* pParent);
+// The one-field input dialog: the entered text after OK, empty after Cancel. The text may
+// not equal one of pTaken (exactly); dwStyle goes to the edit (ES_NUMBER: digits only);
+// nMaxLength above 0 limits the text.
+CString DoPublicInputDialog(LPCSTR lpszCaption, LPCSTR lpszPrompt, LPCSTR lpszText, const CStringArray* pTaken,
+                            DWORD dwStyle, CWnd* pParent = nullptr, int nMaxLength = 0);
 // base + 1, 2, 3 or 5 for market classes 0x1000, 0x2000, 0x4000/0x5000, 0x8000; -1 for
 // another class; class -1 is the current market's.
 int MenuIdForMarket(int nMenuBase, int nMarketClass);

@@ -27,6 +27,9 @@ class TabItemData {
   bool IsGrouped() const { return (m_dwFlags & kGrouped) != 0; }
   // Frees the children.
   void RemoveChildren();
+  // The children's captions as a menu at the point; a chosen one binds the owner window to
+  // its page: the owner's answer, 0 when nothing was chosen or there is nothing to show.
+  int ShowChildMenu(CPoint point);
 
   DWORD m_dwFlags = 0;
   CString m_strCaption;

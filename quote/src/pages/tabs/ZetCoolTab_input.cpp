@@ -3,9 +3,17 @@
 #include <WidgetryMessages.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "KqBourseInfo.h"
 #include "frame/KqChildFrame.h"
 #include "pages/cutpage/ReportReuse.h"
+#include "pages/dialogs/PmoTabManageSet.h"
+#include "pages/table/PageDefine.h"
+#include "pages/tables/TabItemData.h"
+#include "pages/tables/TableBaseWnd.h"
+#include "pages/tables/ReportTabs.h"
+#include "pages/tables/TableHostMenus.h"
 #include "pages/tabs/ExtButtonTab.h"
 #include "pages/tabs/ZetCoolTab.h"
 #include "standins/FrameStandIns.h"
@@ -48,13 +56,56 @@ ZetTCItem* CZetCoolTab::HitTest(CPoint point, int* pRow, int* pIndex) const {
   return nullptr;
 }
 
-// The fixed items' menus (markets, blocks, own blocks, ranking, child tabs) come with the
-// table host menus; until then an item raises the reuse flag and tells the parent.
+// A fixed item's menu for the page frame of the table window (else the active one), at
+// the cursor; then, but for the child tabs, the parent is told.
 int CZetCoolTab::RunFixedItem(ZetTCItem* pItem, int nCode) {
   g_bReuseReportView = true;
-  if (pItem->id == kItemChildTabs) {
-    g_bReuseReportView = false;
-    return 0;
+  auto* host = dynamic_cast<CTableBaseWnd*>(GetParent());
+  CWnd* frame = host ? static_cast<CWnd*>(host->GetParentFrame()) : nullptr;
+  if (frame == nullptr) frame = GetActiveChildFrame();
+  CPoint at;
+  ::GetCursorPos(&at);
+  auto classMarkets = [](short group) {
+    CUIntArray markets;
+    CKqBourseInfo::GetMarketArray(group, markets);
+    std::vector<short> list;
+    for (INT_PTR i = 0; i < markets.GetSize(); ++i) list.push_back((short)markets[i]);
+    return list;
+  };
+  switch (pItem->id) {
+    case kItemShSz: {
+      const std::vector<short> markets{0x1100, 0x1200, 0x1140};
+      const std::vector<short> exclusions{0x40, 0x1100, 0x1200};
+      ShowMarketMenu(0, at.x, at.y, frame, &markets, (pItem->flags & ZetTCItem::kExtendedShSz) ? &exclusions : nullptr,
+                     CString());
+      break;
+    }
+    case kItemHongKong:
+    case kItemGroup4000:
+    case kItemFutures:
+    case kItemForex: {
+      const short group = pItem->id == kItemHongKong ? 0x2000 : pItem->id == kItemGroup4000 ? 0x4000
+                          : pItem->id == kItemFutures ? 0x5000 : (short)0x8000;
+      const std::vector<short> markets = classMarkets(group);
+      if (!markets.empty()) ShowMarketMenu(0, at.x, at.y, frame, &markets, nullptr, CString());
+      break;
+    }
+    case kItemBlock: ShowMarketMenu(kMarketMenuSystemBlocks, at.x, at.y, frame, nullptr, nullptr, pItem->caption); break;
+    case kItemOwnBlock: ShowMarketMenu(kMarketMenuOwnBlocks, at.x, at.y, frame, nullptr, nullptr, CString()); break;
+    case kItemRanking: BuildRankingMenu(at.x, at.y, frame, nullptr, 0); break;
+    case kItemChildTabs: {
+      g_bReuseReportView = false;
+      auto* tab = reinterpret_cast<TabItemData*>(pItem->param);
+      return tab ? tab->ShowChildMenu(at) : 0;
+    }
+    case kItemMarket:
+      if (auto* tab = reinterpret_cast<TabItemData*>(pItem->param)) {
+        const std::vector<short> markets{tab->m_Page.m_nMarket};
+        ShowMarketMenu(0, at.x, at.y, frame, &markets, nullptr, CString());
+      }
+      break;
+    default:
+      break;
   }
   Notify(BCGM_CHANGE_ACTIVE_TAB, (WPARAM)pItem, nCode);
   return 0;
@@ -217,9 +268,24 @@ void CZetCoolTab::OnButtonCommand(UINT nID) {
   }
 }
 
-// The report tab dialog and the parent's reload come with the report tab management; until
-// then the commands are taken and change nothing.
+// 27892 edits the report tabs of the parent's market, 27885..27891 show another market's;
+// the parent table window reloads its tabs after either.
 int CZetCoolTab::OnTabCommand(UINT nID) {
-  (void)nID;
-  return 0;
+  auto* parent = dynamic_cast<CTableBaseWnd*>(GetParent());
+  if (parent == nullptr) return 0;
+  PageViewInfo page = parent->GetPageInfo() ? *parent->GetPageInfo() : PageViewInfo();
+  if (nID == kTabCmdDialog) {
+    CString fixed;
+    if (auto* frame = dynamic_cast<CKqChildFrame*>(parent->GetParentFrame()))
+      if (PageDefine* define = frame->GetPageDefine()) fixed = define->m_strFixedTabName;
+    CPmoTabManageSet dialog(parent);
+    dialog.m_strMarket = CPmoTabManageSet::MarketNameOfId(kr::quote::tables::ReportTabSectionOf(page, fixed));
+    if (dialog.DoModal() == IDOK) parent->LoadReportTabs(&page, 0, CString());
+    return 1;
+  }
+  if (nID < kTabCmdFirst || nID >= kTabCmdDialog) return 0;
+  CString market;
+  if (!m_mapCommandMarket.Lookup((WORD)nID, market) || market.IsEmpty()) return 0;
+  parent->LoadReportTabs(&page, 0, CPmoTabManageSet::MarketIdOfName(market));
+  return 1;
 }

@@ -173,8 +173,8 @@ void CDlgColorSetting::OnSaveScheme() {
 void CDlgColorSetting::OnSaveSchemeAs() {
   CComboBox* schemes = Schemes();
   for (;;) {
-    CString name;
-    DoPublicInputDialog(name, "方案另存为", (m_nMode & 1) ? "色彩方案名称：" : "字体方案名称：", 64, this);
+    const CString name =
+        DoPublicInputDialog("方案另存为", (m_nMode & 1) ? "色彩方案名称：" : "字体方案名称：", "", nullptr, 0, this, 64);
     if (name.IsEmpty()) return;
     bool exists = false;
     for (int i = 0; schemes && i < schemes->GetCount(); ++i) {

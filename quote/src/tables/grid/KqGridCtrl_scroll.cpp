@@ -86,16 +86,26 @@ BOOL CKqGridCtrl::SetScrollPos32(int nBar, int nPos, BOOL bRedraw) {
 }
 
 void CKqGridCtrl::ResetScrollBars() {
+  if (!(m_dwGridFlags & GVF_ALLOWDRAW) || m_hWnd == nullptr || m_nCols <= 0) {
+    if (m_nPagingMode) Invalidate(FALSE);
+    return;
+  }
+  CRect rc;
+  GetClientRect(&rc);
+  if (rc.Width() <= GetFixedColumnWidth() || rc.Height() <= GetHeadingAreaHeight()) {
+    if (m_nPagingMode) Invalidate(FALSE);
+    return;
+  }
+  kq::grid::GridGeometry g = kq::grid::GeometryOf(*this);
+  const kq::grid::ScrollRanges r = kq::grid::ComputeScrollRanges(g, GetHeadingAreaHeight());
   if (m_nPagingMode) {
+    // The pages own the vertical bar; the columns still scroll sideways.
+    if (HasHorzScrollBar()) SetBarRange(*this, SB_HORZ, r.hMax, r.hPage, TRUE);
+    m_nHScrollMax = LargestPosition(r.hMax, r.hPage);
+    if (GetScrollPos32(SB_HORZ) > m_nHScrollMax) SetScrollPos32(SB_HORZ, m_nHScrollMax);
     Invalidate(FALSE);
     return;
   }
-  if (!(m_dwGridFlags & GVF_ALLOWDRAW) || m_hWnd == nullptr || m_nCols <= 0) return;
-  CRect rc;
-  GetClientRect(&rc);
-  if (rc.Width() <= GetFixedColumnWidth() || rc.Height() <= GetHeadingAreaHeight()) return;
-  kq::grid::GridGeometry g = kq::grid::GeometryOf(*this);
-  const kq::grid::ScrollRanges r = kq::grid::ComputeScrollRanges(g, GetHeadingAreaHeight());
   SetBarRange(*this, SB_VERT, r.vMax, r.vPage, HasVertScrollBar());
   if (HasHorzScrollBar()) SetBarRange(*this, SB_HORZ, r.hMax, r.hPage, TRUE);
   if (IsCustomHeading() || !HasVertScrollBar()) ::ShowScrollBar(m_hWnd, SB_VERT, FALSE);

@@ -20,7 +20,7 @@
 #include "pages/tables/TableBaseWndDetail.h"
 #include "pages/tables/TableBaseWndReportAnalysis.h"
 #include "dui/tabbar/PzDuiTabCtrl.h"
-#include "tables/quote/GridTableReport.h"
+#include "tables/report/GridTableReport.h"
 
 namespace {
 
@@ -454,8 +454,9 @@ TEST_F(TableWindow, TheWindowWithItsTabsIsCaptured) {
   stocks.emplace_back((short)0x1101, "600000", "浦发银行", 1000, 77);
   stocks.emplace_back((short)0x1101, "600001", "邯郸钢铁", 2000, 88);
   stocks.emplace_back((short)0x1101, "600036", "招商银行", 3000, 99);
-  Fill(*grid, stocks);
+  // The report table pages its rows: they are laid out for the grid's size.
   w->Relayout();
+  Fill(*grid, stocks);
   w->UpdateWindow();
   kr::test::PumpPending();
   // Keys the page hands the window go to its grid.

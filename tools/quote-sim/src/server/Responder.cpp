@@ -315,15 +315,42 @@ Bytes Responder::Sorted(const Reader& r) const {
     const Instrument& in = all[i];
     return in.quote.last > 0 ? (double)(in.quote.last - in.reference) / in.reference : 0.0;
   };
+  // The ranking columns as the client computes them; a stock without trades ranks at 0.
+  auto amplitude = [&](size_t i) {
+    const Instrument& in = all[i];
+    return in.quote.last > 0 && in.reference > 0 ? (double)(in.quote.high - in.quote.low) / in.reference : 0.0;
+  };
+  // Today's volume per minute against the five-day mean per minute: every stock has traded
+  // the same minutes, so the minutes drop out of the order.
+  auto volumeRatio = [&](size_t i) {
+    const uint32_t fiveDay = m_market.FiveDayVolume(i);  // lots
+    return fiveDay > 0 ? (double)all[i].quote.volume / 100.0 / fiveDay : 0.0;
+  };
+  // The five bid levels against the five ask levels.
+  auto orderRatio = [&](size_t i) {
+    double bid = 0, ask = 0;
+    for (int k = 0; k < 5; ++k) {
+      bid += all[i].quote.bidVolume[k];
+      ask += all[i].quote.askVolume[k];
+    }
+    return bid + ask > 0 ? (bid - ask) / (bid + ask) : 0.0;
+  };
   auto key = [&](size_t i) -> double {
     switch (column) {
       case 10057: return change(i);
       case 10049: return all[i].quote.last;
-      case 10053: return all[i].quote.volume;
+      case 10051: return all[i].quote.volume;
+      case 10053: return all[i].quote.high;
+      case 10060: return volumeRatio(i);
+      case 10067: return all[i].quote.amount;
+      case 10070: return amplitude(i);
+      case 10071: return orderRatio(i);
       default: return 0;
     }
   };
   std::stable_sort(list.begin(), list.end(), [&](size_t a, size_t b) {
+    // The code column (10058) sorts by the codes' text.
+    if (column == 10058) return descending ? all[a].code > all[b].code : all[a].code < all[b].code;
     const double ka = key(a), kb = key(b);
     return descending ? ka > kb : ka < kb;
   });
