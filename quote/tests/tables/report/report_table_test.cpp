@@ -11,6 +11,7 @@
 
 #include "KqConfigBase.h"
 #include "KqFilePath.h"
+#include "PublicData.h"
 #include "market_fixture.h"
 #include "tables/columns/jwTableColume.h"
 #include "tables/report/GridTableReport.h"
