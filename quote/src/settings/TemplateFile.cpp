@@ -163,8 +163,8 @@ CString GetTemplateFileName(int nKind) {
 
 CString GetTemplateFilePath(int nKind) {
   CString strPath = CKqFilePath::GetPath(4) + GetTemplateFileName(nKind);
-  CFileStatus status;
-  if (!CFile::GetStatus(strPath, status)) {
+  // Whether it is there is all that is asked: its times and full name are not wanted.
+  if (::GetFileAttributes(strPath) == INVALID_FILE_ATTRIBUTES) {
     CFile file;
     if (file.Open(strPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone)) file.Close();
   }
