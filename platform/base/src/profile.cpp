@@ -537,7 +537,9 @@ struct TextLines {
 
 TextLines SplitLines(std::string_view data) {
   TextLines t;
-  t.lines.reserve((size_t)std::count(data.begin(), data.end(), '\n') + 1);
+  size_t count = 1;
+  for (size_t at = data.find('\n'); at != std::string_view::npos; at = data.find('\n', at + 1)) ++count;
+  t.lines.reserve(count);
   size_t nl = data.find('\n');
   if (nl != std::string_view::npos) t.eol = nl > 0 && data[nl - 1] == '\r' ? "\r\n" : "\n";
   size_t pos = 0;
