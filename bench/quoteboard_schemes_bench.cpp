@@ -9,6 +9,7 @@
 #include <afxwin.h>
 
 #include <string>
+#include <vector>
 
 #include "KqFilePath.h"
 #include "PublicData.h"
@@ -114,6 +115,17 @@ int main(int argc, char** argv) {
   // The scheme files go to a private program folder, never into a real client's.
   krbench::PrivateHome home("quoteboard_schemes_bench");
   if (!home.ok()) return 1;
+  // Each side of a ratio is a file write whose cost follows whatever else the machine's disk
+  // and caches are doing: the benchmarks take turns, five shorter runs each, and the medians
+  // are compared, so a busy second weighs on both sides. Flags given to the run come after
+  // these and win.
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+  static char shorter[] = "--benchmark_min_time=0.2";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, {repetitions, interleaved, shorter});
+  argc = (int)args.size();
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

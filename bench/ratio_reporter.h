@@ -31,8 +31,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // Repeated runs are compared by their medians.
   bool Ratio(const std::string& work, const std::string& base, double& ratio) const {
-    auto w = cpu_.find(work), b = cpu_.find(base);
+    auto w = cpu_.find(work + "_median"), b = cpu_.find(base + "_median");
+    if (w == cpu_.end() || b == cpu_.end()) w = cpu_.find(work), b = cpu_.find(base);
     if (w == cpu_.end() || b == cpu_.end() || b->second <= 0) return false;
     ratio = w->second / b->second;
     return true;

@@ -349,31 +349,38 @@ std::shared_ptr<const Parsed> LoadParsed(const Target& t) {
   return parsed;
 }
 
+// The whole file as it is on disk; false when it cannot be opened or is no regular file.
+bool ReadWhole(const std::string& native, std::string* data) {
+  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  data->assign((size_t)st.st_size, '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == data->size()) data->resize(got + 65536);
+    ssize_t n = read(fd, &(*data)[got], data->size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += (size_t)n;
+  }
+  close(fd);
+  data->resize(got);
+  return true;
+}
+
 // The file as a writer edits it: the kept copy when there is a trusted one, else a plain parse
 // into *own, neither indexed nor kept, since a write that changes the file forgets it at once.
 std::shared_ptr<const Parsed> LoadForEdit(const Target& t, Doc* own) {
   if (!t.present || !S_ISREG(t.st.st_mode)) return LoadParsed(t);
   if (auto kept = TheCache().Find(t.native, Signature::Of(t.st))) return kept;
   *own = Doc{};
-  int fd = open(t.native.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
-  if (fd < 0 && errno == EPERM) fd = open(t.native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  std::string data((size_t)st.st_size, '\0');
-  size_t got = 0;
-  for (;;) {
-    if (got == data.size()) data.resize(got + 65536);
-    ssize_t n = read(fd, &data[got], data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += (size_t)n;
-  }
-  close(fd);
-  data.resize(got);
+  std::string data;
+  if (!ReadWhole(t.native, &data)) return nullptr;
   *own = Parse(data);
   own->exists = true;
   return nullptr;
@@ -519,6 +526,123 @@ BOOL Modify(LPCSTR file, Edit edit) {
   std::string data = Serialize(own);
   if (existed && data == before) return TRUE;
   return SaveText(native, data) ? TRUE : FALSE;
+}
+
+// The lines of a file's text without their ends, and the end of line it uses, as Parse
+// splits them.
+struct TextLines {
+  std::vector<std::string_view> lines;
+  std::string eol = "\r\n";
+};
+
+TextLines SplitLines(std::string_view data) {
+  TextLines t;
+  size_t count = 1;
+  for (size_t at = data.find('\n'); at != std::string_view::npos; at = data.find('\n', at + 1)) ++count;
+  t.lines.reserve(count);
+  size_t nl = data.find('\n');
+  if (nl != std::string_view::npos) t.eol = nl > 0 && data[nl - 1] == '\r' ? "\r\n" : "\n";
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t e = data.find('\n', pos);
+    std::string_view line = data.substr(pos, e == std::string_view::npos ? std::string_view::npos : e - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    t.lines.push_back(line);
+    if (e == std::string_view::npos) break;
+    pos = e + 1;
+  }
+  return t;
+}
+
+// Whether the line heads a section (as ParseLine tells), and its name.
+bool IsSectionLine(std::string_view raw, std::string_view* name = nullptr) {
+  std::string_view t = TrimView(raw);
+  if (t.empty() || t[0] != '[') return false;
+  if (name) {
+    size_t rb = LastCharOf(t, ']');
+    *name = TrimView(rb == std::string_view::npos ? t.substr(1) : t.substr(1, rb - 1));
+  }
+  return true;
+}
+
+// The text of the lines with the section's body replaced by body, the blank lines before the
+// next section kept, or the section appended when there is none; *same tells whether the
+// lines afterwards are the lines before. A scheme's section is rewritten whole on every save:
+// splicing the text costs no parse of the file into lines and no copy of each line.
+std::string WithSection(const std::vector<std::string_view>& lines, const std::string& eol,
+                        const std::string& section, const std::vector<std::string_view>& body, bool* same) {
+  size_t s = lines.size();
+  for (size_t i = 0; i < lines.size() && s == lines.size(); ++i) {
+    std::string_view name;
+    if (IsSectionLine(lines[i], &name) && kr::EqualNoCaseGbk(std::string(name), section)) s = i;
+  }
+  size_t size = section.size() + 2 + 2 * eol.size();
+  for (std::string_view l : lines) size += l.size() + eol.size();
+  for (std::string_view l : body) size += l.size() + eol.size();
+  std::string out;
+  out.reserve(size);
+  auto put = [&](std::string_view l) {
+    out.append(l);
+    out.append(eol);
+  };
+  if (s == lines.size()) {
+    for (std::string_view l : lines) put(l);
+    if (!lines.empty() && !TrimView(lines.back()).empty()) put({});
+    out.append(1, '[').append(section).append(1, ']').append(eol);
+    for (std::string_view l : body) put(l);
+    *same = false;
+    return out;
+  }
+  size_t end = s + 1;
+  while (end < lines.size() && !IsSectionLine(lines[end])) ++end;
+  while (end > s + 1 && TrimView(lines[end - 1]).empty()) --end;
+  *same = end - (s + 1) == body.size() && std::equal(body.begin(), body.end(), lines.begin() + (long)s + 1);
+  for (size_t i = 0; i <= s; ++i) put(lines[i]);
+  for (std::string_view l : body) put(l);
+  for (size_t i = end; i < lines.size(); ++i) put(lines[i]);
+  return out;
+}
+
+// Whether text is the lines, each followed by the end of line.
+bool TextIs(const std::string& text, const TextLines& t) {
+  size_t at = 0;
+  for (std::string_view l : t.lines) {
+    if (text.compare(at, l.size(), l) != 0) return false;
+    at += l.size();
+    if (text.compare(at, t.eol.size(), t.eol) != 0) return false;
+    at += t.eol.size();
+  }
+  return at == text.size();
+}
+
+// The section write under the writers' lock: the body replaces the section's, and the file is
+// saved when its text changed, as Modify does for the line edits.
+BOOL ReplaceSection(LPCSTR file, const std::string& section, const std::vector<std::string_view>& body) {
+  Target t;
+  if (!ProfileTarget(file, &t)) return FALSE;
+  const std::string native = t.native;
+  WriteLock lock(native);
+  t.present = stat(native.c_str(), &t.st) == 0;
+  std::shared_ptr<const Parsed> kept;
+  std::string data;
+  bool fresh = false;
+  if (!t.present || !S_ISREG(t.st.st_mode)) kept = LoadParsed(t);
+  else if (!(kept = TheCache().Find(native, Signature::Of(t.st)))) fresh = ReadWhole(native, &data);
+  bool same = false;
+  if (kept) {
+    // The kept copy's lines, compared as lines (as Modify compares an edited copy).
+    std::vector<std::string_view> lines;
+    lines.reserve(kept->doc.lines.size());
+    for (const Line& l : kept->doc.lines) lines.emplace_back(l.raw);
+    std::string out = WithSection(lines, kept->doc.eol, section, body, &same);
+    if (kept->doc.exists && same) return TRUE;
+    return SaveText(native, out) ? TRUE : FALSE;
+  }
+  // A fresh read, compared as text (as Modify compares a fresh parse written out again).
+  const TextLines before = SplitLines(data);
+  std::string out = WithSection(before.lines, before.eol, section, body, &same);
+  if (fresh && (same || TextIs(out, before))) return TRUE;
+  return SaveText(native, out) ? TRUE : FALSE;
 }
 
 std::string Hex(const BYTE* p, UINT n) {
@@ -703,25 +827,9 @@ BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFile
     return FALSE;
   }
   if (!lpString) return WritePrivateProfileString(lpAppName, nullptr, nullptr, lpFileName);
-  std::vector<Line> body;
-  size_t count = 0;
-  for (const char* p = lpString; *p; p += std::strlen(p) + 1) ++count;
-  body.reserve(count);
-  for (const char* p = lpString; *p; p += std::strlen(p) + 1) body.push_back(ParseLine(p));
-  std::string section = lpAppName;
-  return Modify(lpFileName, [&](Doc& d) {
-    int s = FindSection(d, section);
-    if (s < 0) {
-      AppendSection(d, section, std::move(body));
-      return true;
-    }
-    // Blank lines that separate this section from the next one stay.
-    int end = SectionEnd(d, s);
-    while (end > s + 1 && TrimView(d.lines[end - 1].raw).empty()) --end;
-    d.lines.erase(d.lines.begin() + s + 1, d.lines.begin() + end);
-    d.lines.insert(d.lines.begin() + s + 1, body.begin(), body.end());
-    return true;
-  });
+  std::vector<std::string_view> body;
+  for (const char* p = lpString; *p; p += body.back().size() + 1) body.emplace_back(p);
+  return ReplaceSection(lpFileName, lpAppName, body);
 }
 
 BOOL WritePrivateProfileStruct(LPCSTR lpszSection, LPCSTR lpszKey, LPVOID lpStruct, UINT uSizeStruct,

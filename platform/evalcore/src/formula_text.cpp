@@ -69,23 +69,21 @@ int AnalyzeStr(const CString& text, LPCTSTR separators, CStringArray& parts) {
   parts.RemoveAll();
   if (text.IsEmpty()) return 0;
   const char* sep = separators ? separators : ";";
-  CString cur;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    char c = text[i];
+  // Each part is copied once, as a run of the text: scheme files split a record per key.
+  const char* p = text;
+  const int n = text.GetLength();
+  int start = 0;
+  for (int i = 0; i < n; ++i) {
     if (IsChinese(text, i)) {  // a GBK pair is never a separator
-      cur += c;
-      cur += text[i + 1];
       ++i;
       continue;
     }
-    if (c && std::strchr(sep, c)) {
-      parts.Add(cur);
-      cur.Empty();
-    } else {
-      cur += c;
+    if (p[i] && std::strchr(sep, p[i])) {
+      parts.Add(CString(p + start, i - start));
+      start = i + 1;
     }
   }
-  parts.Add(cur);
+  parts.Add(CString(p + start, n - start));
   return static_cast<int>(parts.GetSize());
 }
 

@@ -5,11 +5,12 @@
 
 #include <evalcore/expression.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <map>
-#include <unordered_map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ColumnCatalogue.h"
@@ -38,44 +39,96 @@ CString ProfileScheme(int nKind) {
   return pApp ? pApp->GetProfileString(LoadText(kIdsSystem, "system"), GetTemplateFileName(nKind), "") : CString();
 }
 
-// A section's key and value pairs in order, a later key replacing an earlier one in place.
-struct SectionText {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  std::unordered_map<std::string, size_t> at;
+// A section's "key=value" entries in the form the section writer takes, built in one text
+// so that a whole page of records costs no allocation per row. A later key replaces an
+// earlier one's value in place.
+class SectionText {
+ public:
   bool used = false;
-  void Put(std::string key, std::string value) {
-    auto [it, added] = at.try_emplace(std::move(key), pairs.size());
-    if (!added) {
-      pairs[it->second].second = std::move(value);
-      return;
-    }
-    pairs.emplace_back(it->first, std::move(value));
-  }
-  void Put(const CString& key, const CString& value) { Put(std::string((LPCTSTR)key), std::string((LPCTSTR)value)); }
-  void Reserve(size_t n) {
-    pairs.reserve(n);
-    at.reserve(n);
+
+  void Reserve(size_t rows) {
+    text_.reserve(rows * 40);
+    entries_.reserve(rows);
   }
   void Clear() {
-    pairs.clear();
-    at.clear();
+    text_.clear();
+    spare_.clear();
+    entries_.clear();
+    slots_.clear();
+    replaced_ = false;
   }
-  // The double-zero-terminated block the section writer takes.
-  std::string Block() const {
-    size_t size = 1;
-    for (const auto& [k, v] : pairs) size += k.size() + v.size() + 2;
-    std::string out;
-    out.reserve(size);
-    for (const auto& [k, v] : pairs) {
-      out += k;
-      out += '=';
-      out += v;
-      out += '\0';
+  void Put(std::string_view key, std::string_view value) {
+    if (slots_.size() < 2 * (entries_.size() + 1)) Rehash(slots_.empty() ? 256 : slots_.size() * 2);
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = std::hash<std::string_view>{}(key) & mask;; s = (s + 1) & mask) {
+      if (slots_[s] == kFree) {
+        slots_[s] = (uint32_t)entries_.size();
+        Entry e;
+        e.key = (uint32_t)text_.size();
+        e.keyLength = (uint32_t)key.size();
+        text_.append(key).append(1, '=');
+        e.value = (uint32_t)text_.size();
+        e.valueLength = (uint32_t)value.size();
+        text_.append(value).append(1, '\0');
+        entries_.push_back(e);
+        return;
+      }
+      Entry& e = entries_[slots_[s]];
+      if (KeyOf(e) != key) continue;
+      e.value = (uint32_t)spare_.size();
+      e.valueLength = (uint32_t)value.size();
+      e.spare = true;
+      spare_.append(value);
+      replaced_ = true;
+      return;
     }
-    out += '\0';
-    return out;
   }
+  // The double-zero-terminated block; the text is taken.
+  std::string TakeBlock() {
+    if (replaced_) {
+      std::string out;
+      out.reserve(text_.size() + spare_.size() + 1);
+      for (const Entry& e : entries_) {
+        out.append(KeyOf(e)).append(1, '=');
+        out.append(e.spare ? spare_.data() + e.value : text_.data() + e.value, e.valueLength).append(1, '\0');
+      }
+      text_.swap(out);
+    }
+    text_.append(1, '\0');
+    return std::move(text_);
+  }
+
+ private:
+  struct Entry {
+    uint32_t key = 0, keyLength = 0, value = 0, valueLength = 0;
+    bool spare = false;  // the value is a replacement, kept in spare_
+  };
+  static constexpr uint32_t kFree = 0xFFFFFFFFu;
+
+  std::string_view KeyOf(const Entry& e) const { return std::string_view(text_.data() + e.key, e.keyLength); }
+  void Rehash(size_t size) {
+    slots_.assign(size, kFree);
+    const size_t mask = size - 1;
+    for (uint32_t i = 0; i < (uint32_t)entries_.size(); ++i) {
+      size_t s = std::hash<std::string_view>{}(KeyOf(entries_[i])) & mask;
+      while (slots_[s] != kFree) s = (s + 1) & mask;
+      slots_[s] = i;
+    }
+  }
+
+  std::string text_, spare_;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> slots_;
+  bool replaced_ = false;
 };
+
+// Appends the decimal digits of n.
+template <class T>
+void AppendNumber(std::string& out, T n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, (size_t)(end - digits));
+}
 
 // Scales a stored size and cuts it toward zero; false when it leaves the 16-bit range.
 bool Scale(long value, float fZoom, bool bMultiply, long& out) {
@@ -110,8 +163,8 @@ CString GetTemplateFileName(int nKind) {
 
 CString GetTemplateFilePath(int nKind) {
   CString strPath = CKqFilePath::GetPath(4) + GetTemplateFileName(nKind);
-  CFileStatus status;
-  if (!CFile::GetStatus(strPath, status)) {
+  // Whether it is there is all that is asked: its times and full name are not wanted.
+  if (::GetFileAttributes(strPath) == INVALID_FILE_ATTRIBUTES) {
     CFile file;
     if (file.Open(strPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone)) file.Close();
   }
@@ -214,33 +267,50 @@ int LoadColorScheme(CString strColour, CString strFont, int nKind, TemplateRecor
 
 namespace {
 // Built by hand: a whole page of these is written on every save and scheme switch.
-std::string ColourText(int nIndex, int nPenStyle, int nPenWidth, COLORREF colour) {
-  std::string s = "1;";
-  s += std::to_string(nIndex);
-  s += ';';
-  s += std::to_string(nPenStyle);
-  s += ';';
-  s += std::to_string(nPenWidth);
-  s += ';';
-  s += std::to_string((unsigned long)colour);
-  return s;
+void AppendColourText(std::string& out, int nIndex, int nPenStyle, int nPenWidth, COLORREF colour) {
+  out += "1;";
+  AppendNumber(out, nIndex);
+  out += ';';
+  AppendNumber(out, nPenStyle);
+  out += ';';
+  AppendNumber(out, nPenWidth);
+  out += ';';
+  AppendNumber(out, (unsigned long)colour);
+}
+
+void AppendSettingText(std::string& out, const ZetSettingProperty& entry, int nRecordKind) {
+  AppendNumber(out, nRecordKind);
+  out += ';';
+  AppendNumber(out, (int)entry.m_nID);
+  if (entry.m_cType == 1) {
+    CPublicData* pData = GetZetPublicData();
+    out += pData && pData->IsStyle((int64_t)entry.m_lKey) ? ";1;1" : ";1;0";
+    return;
+  }
+  out += ';';
+  AppendNumber(out, (int)entry.m_cType);
+  out += ';';
+  out += (LPCTSTR)entry.m_strValue;
+}
+
+// "<name>-<index>", the key of a record.
+void AppendKey(std::string& out, const CString& name, int nIndex) {
+  out += (LPCTSTR)name;
+  out += '-';
+  AppendNumber(out, nIndex);
 }
 }  // namespace
 
 CString ColourRecord(int nIndex, int nPenStyle, int nPenWidth, COLORREF colour) {
-  return CString(ColourText(nIndex, nPenStyle, nPenWidth, colour).c_str());
+  std::string s;
+  AppendColourText(s, nIndex, nPenStyle, nPenWidth, colour);
+  return CString(s.c_str());
 }
 
 CString SettingRecord(const ZetSettingProperty& entry, int nRecordKind) {
-  CString s;
-  if (entry.m_cType == 1) {
-    CPublicData* pData = GetZetPublicData();
-    const int on = pData && pData->IsStyle((int64_t)entry.m_lKey) ? 1 : 0;
-    s = (std::to_string(nRecordKind) + ";" + std::to_string((int)entry.m_nID) + ";1;" + std::to_string(on)).c_str();
-  } else {
-    s.Format("%i;%i;%i;%s", nRecordKind, (int)entry.m_nID, (int)entry.m_cType, (LPCTSTR)entry.m_strValue);
-  }
-  return s;
+  std::string s;
+  AppendSettingText(s, entry, nRecordKind);
+  return CString(s.c_str());
 }
 
 CString FontRecord(int nIndex, const LOGFONT& lf, float fZoom) {
@@ -296,36 +366,40 @@ void SaveColorScheme(const CString& strName, CListBox* pList, int nKind) {
     CKqTools::WriteError("Quoteboard DlgColorSetting 926: 色彩出错喽");
     return;
   }
+  std::string key, value;
   if (nKind == 4) {
     SectionText groups;
+    groups.Reserve((size_t)rows);
     for (int i = 0; i < rows; ++i) {
       const WORD id = (WORD)pList->GetItemData(i);
       if (!jwTableColumnBase::GetByKey(id)) continue;
-      CString key, value;
-      key.Format("%i", i);
-      value.Format("%i", (int)id);
+      key.clear();
+      AppendNumber(key, i);
+      value.clear();
+      AppendNumber(value, (int)id);
       groups.Put(key, value);
     }
-    const std::string block = groups.Block();
-    ::WritePrivateProfileSection(strName, block.c_str(), GetTemplateFilePath(4));
+    ::WritePrivateProfileSection(strName, groups.TakeBlock().c_str(), GetTemplateFilePath(4));
     return;
   }
 
   CPublicData* pData = GetZetPublicData();
+  // The section writer creates a missing file, so the paths are made once and the files are
+  // not looked at before their one write.
+  const CString folder = CKqFilePath::GetPath(4);
+  const CString paths[2] = {folder + GetTemplateFileName(1), folder + GetTemplateFileName(2)};
   // The colour file (index 0) and the font file (index 1); a section not replaced keeps the
   // keys no row writes.
   SectionText files[2];
   files[0].Reserve((size_t)rows);
   bool replaced[2] = {false, false}, removedOnce = false;
   int closing = nKind;
-  CStringArray keys, values;
   auto base = [&](int which) {
     if (files[which].used || replaced[which]) return;
     files[which].used = true;
-    keys.RemoveAll();
-    values.RemoveAll();
-    ReadIniSectionEntries(GetTemplateFilePath(which == 0 ? 1 : 2), strName, keys, &values);
-    for (INT_PTR k = 0; k < keys.GetSize(); ++k) files[which].Put(keys[k], values[k]);
+    CStringArray keys, values;
+    ReadIniSectionEntries(paths[which], strName, keys, &values);
+    for (INT_PTR k = 0; k < keys.GetSize(); ++k) files[which].Put((LPCTSTR)keys[k], (LPCTSTR)values[k]);
   };
   for (int i = 0; i < rows; ++i) {
     auto data = (ULONG_PTR)pList->GetItemData(i);
@@ -341,36 +415,34 @@ void SaveColorScheme(const CString& strName, CListBox* pList, int nKind) {
     if (row.nKind == 1) closing = 1;
     if (row.nKind == 2) closing = 2;
     if (!pData) continue;
-    CString key;
+    key.clear();
+    value.clear();
     if (row.nKind == 1) {
       ColorProperty* c = pData->GetColorProperty((short)row.nIndex);
       if (!c) continue;
       base(0);
-      std::string name((LPCTSTR)c->m_strName);
-      name += '-';
-      name += std::to_string(row.nIndex);
-      files[0].Put(std::move(name), ColourText(row.nIndex, c->m_nPenStyle, c->m_nWidth, c->m_lColor));
+      AppendKey(key, c->m_strName, row.nIndex);
+      AppendColourText(value, row.nIndex, c->m_nPenStyle, c->m_nWidth, c->m_lColor);
+      files[0].Put(key, value);
     } else if (row.nKind == 2) {
       FontProperty* f = pData->GetFontProperty((short)row.nIndex);
       if (!f) continue;
       base(1);
       LOGFONT lf{};
       if (f->m_pFont) f->m_pFont->GetLogFont(&lf);
-      key.Format("%s-%i", (LPCTSTR)f->m_strName, row.nIndex);
-      files[1].Put(key, FontRecord(row.nIndex, lf, pData->GetFontZoom()));
+      AppendKey(key, f->m_strName, row.nIndex);
+      files[1].Put(key, (LPCTSTR)FontRecord(row.nIndex, lf, pData->GetFontZoom()));
     } else if (row.nKind == 8) {
       ZetSettingProperty* s = pData->GetSettingProperty((short)row.nIndex);
       if (!s) continue;
       base(0);
-      key = s->m_strName + "-" + std::to_string((int)s->m_nID).c_str();
-      files[0].Put(key, SettingRecord(*s, 8));
+      AppendKey(key, s->m_strName, (int)s->m_nID);
+      AppendSettingText(value, *s, 8);
+      files[0].Put(key, value);
     }
   }
-  for (int which = 0; which < 2; ++which) {
-    if (!files[which].used) continue;
-    const std::string block = files[which].Block();
-    ::WritePrivateProfileSection(strName, block.c_str(), GetTemplateFilePath(which == 0 ? 1 : 2));
-  }
+  for (int which = 0; which < 2; ++which)
+    if (files[which].used) ::WritePrivateProfileSection(strName, files[which].TakeBlock().c_str(), paths[which]);
   if (!pData || !(closing & 3)) return;
   // The style's configuration is written only when it names another scheme: a save into
   // the current scheme, the usual case, costs one file write.
