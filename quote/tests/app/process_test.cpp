@@ -153,20 +153,28 @@ TEST(ProcessWindowChild, DISABLED_HiddenOnly) {
   PumpForever();
 }
 
+struct Seen {
+  DWORD pid = 0;
+  int windows = 0;
+  int shown = 0;  // visible top-level windows
+};
 BOOL CALLBACK CountWindowsOf(HWND hWnd, LPARAM lParam) {
-  auto* p = reinterpret_cast<std::pair<DWORD, int>*>(lParam);
+  auto* p = reinterpret_cast<Seen*>(lParam);
   DWORD owner = 0;
   GetWindowThreadProcessId(hWnd, &owner);
-  if (owner == p->first) ++p->second;
+  if (owner != p->pid) return TRUE;
+  ++p->windows;
+  if (IsWindowVisible(hWnd)) ++p->shown;
   return TRUE;
 }
 
-// Both windows of the helper are on the bus.
+// Both windows of the helper are on the bus, the second one shown: a window is announced
+// when it is made, and its showing comes after.
 bool WaitForTwoWindows(DWORD pid) {
   for (int i = 0; i < 1000; ++i) {
-    std::pair<DWORD, int> found{pid, 0};
-    EnumWindows(CountWindowsOf, reinterpret_cast<LPARAM>(&found));
-    if (found.second >= 2) return true;
+    Seen seen{pid};
+    EnumWindows(CountWindowsOf, reinterpret_cast<LPARAM>(&seen));
+    if (seen.windows >= 2 && seen.shown >= 1) return true;
     Sleep(10);
   }
   return false;
