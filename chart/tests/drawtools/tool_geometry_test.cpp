@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "DrawTools.h"
+#include "KqBaseDC.h"
+#include "kr/recording_dc.h"
 #include "../figures/line_figure.h"
 
 namespace {
@@ -246,4 +248,33 @@ TEST(ToolGeometry, ArcAndRadiusArcHits) {
   // Radius 100: the half level's circle has radius 50.
   EXPECT_EQ(radius->HitTest({100, 150}, &view, 1, 0), -1);
   EXPECT_EQ(radius->HitTest({100, 130}, &view, 1, 0), 0) << "between two circles";
+}
+
+// A tool keeps its pen and labels from one paint to the next: changed pen or levels must
+// show on the next paint, as after the property sheet or a level drag.
+TEST(ToolGeometry, ARepaintShowsAChangedPenAndChangedLevels) {
+  GeoFigure fig;
+  auto* percent = Make<CDrawLPercentLine>(fig, {100, 200}, {200, 100});
+  kr::gdi::RecordingDC rec(400, 300);
+  CKqBaseDC dc(CDC::FromHandle(rec));
+  CRect clip(0, 0, 400, 300);
+  auto paint = [&](std::vector<std::string>& texts) {
+    rec.Clear();
+    percent->Draw(&dc, clip);
+    texts.clear();
+    for (const auto& call : rec.CallsNamed("DrawText")) texts.push_back(call.text);
+    const auto lines = rec.CallsNamed("LineTo");
+    EXPECT_FALSE(lines.empty());
+    return lines.empty() ? CLR_INVALID : lines.front().penColor;
+  };
+  std::vector<std::string> texts;
+  EXPECT_EQ(paint(texts), RGB(255, 0, 0));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), "12.50%");
+
+  percent->GetLogPen().lopnColor = RGB(0, 255, 0);
+  percent->GetLevels()[0] = 0.45;
+  EXPECT_EQ(paint(texts), RGB(0, 255, 0));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), "45.00%");
 }

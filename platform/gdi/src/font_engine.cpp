@@ -114,15 +114,16 @@ Library& Lib() {
 
 int CeilDiv(long a, long b) { return static_cast<int>((a + b - 1) / b); }
 
-inline void BlendPixel(uint8_t* p, uint8_t b, uint8_t g, uint8_t r, unsigned a) {
-  if (a >= 255) {
-    p[0] = b; p[1] = g; p[2] = r;
-    return;
+// The colour over a row of pixels by the glyph's coverage, rounded. Coverage 0 leaves a
+// pixel as it is and 255 gives the colour, so no pixel needs a test of its own (a branch
+// per pixel that glyph edges mispredict).
+inline void BlendRow(uint8_t* p, const uint8_t* cov, int n, uint8_t b, uint8_t g, uint8_t r) {
+  for (int i = 0; i < n; ++i, p += 4) {
+    const unsigned a = cov[i], na = 255 - a;
+    p[0] = static_cast<uint8_t>((b * a + p[0] * na + 127) / 255);
+    p[1] = static_cast<uint8_t>((g * a + p[1] * na + 127) / 255);
+    p[2] = static_cast<uint8_t>((r * a + p[2] * na + 127) / 255);
   }
-  unsigned na = 255 - a;
-  p[0] = static_cast<uint8_t>((b * a + p[0] * na + 127) / 255);
-  p[1] = static_cast<uint8_t>((g * a + p[1] * na + 127) / 255);
-  p[2] = static_cast<uint8_t>((r * a + p[2] * na + 127) / 255);
 }
 
 }  // namespace
@@ -168,6 +169,10 @@ struct Font::Impl {
   int boldStrength = 0;     // 26.6
   int emX = 0, emY = 0;
   std::unordered_map<char32_t, Glyph> cache;
+  // The glyphs of ASCII codes once made, straight from their code: labels and figures are
+  // mostly ASCII, and the map's lookup was a good part of drawing a short text. Entries of an
+  // unordered map stay where they are, so the pointers hold.
+  const Glyph* ascii[128] = {};
 };
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
@@ -302,8 +307,12 @@ std::shared_ptr<Font> Acquire(const Request& request) {
 
 const Font::Glyph& Font::GlyphFor(char32_t code) {
   // Called with FtMutex held.
+  if (code < 128 && impl_->ascii[code] != nullptr) return *impl_->ascii[code];
   auto it = impl_->cache.find(code);
-  if (it != impl_->cache.end()) return it->second;
+  if (it != impl_->cache.end()) {
+    if (code < 128) impl_->ascii[code] = &it->second;
+    return it->second;
+  }
   Impl& im = *impl_;
   FT_Face face = Lib().face(im.family);
   FT_Activate_Size(im.size);
@@ -474,8 +483,7 @@ void Font::Draw(const Target& target, int x, int y, std::string_view gbk, const 
       for (int yy = tp; yy < bt; ++yy) {
         const uint8_t* cov = &gl.coverage[static_cast<size_t>(yy - gy0) * gl.width + (l - gx0)];
         uint8_t* dst = target.bits + static_cast<size_t>(yy) * target.stride + static_cast<size_t>(l) * 4;
-        for (int xx = l; xx < rt; ++xx, ++cov, dst += 4)
-          if (*cov) BlendPixel(dst, b, g, r, *cov);
+        BlendRow(dst, cov, rt - l, b, g, r);
       }
     };
     if (gl.width > 0 && gl.height > 0) {
