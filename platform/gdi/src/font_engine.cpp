@@ -114,15 +114,28 @@ Library& Lib() {
 
 int CeilDiv(long a, long b) { return static_cast<int>((a + b - 1) / b); }
 
-// The colour over a row of pixels by the glyph's coverage, rounded. Coverage 0 leaves a
-// pixel as it is and 255 gives the colour, so no pixel needs a test of its own (a branch
-// per pixel that glyph edges mispredict).
+// A BGRX pixel's three channels in the 16-bit lanes 0, 1 and 2 of a 64-bit word.
+inline uint64_t Lanes(uint32_t v) {
+  return (v & 0xFFu) | (static_cast<uint64_t>(v & 0xFF00u) << 8) | (static_cast<uint64_t>(v & 0xFF0000u) << 16);
+}
+
+// The colour over a row of pixels by the glyph's coverage: (colour * a + pixel * (255 - a)
+// + 127) / 255 in each channel, the fourth byte kept. Coverage 0 leaves a pixel as it is
+// and 255 gives the colour, so no pixel needs a test (a branch glyph edges mispredict); the
+// three channels go in one word, whose lanes never carry (at most 255 * 255 + 127 + 255),
+// and (t + 1 + (t >> 8)) >> 8 is t / 255 over that range.
 inline void BlendRow(uint8_t* p, const uint8_t* cov, int n, uint8_t b, uint8_t g, uint8_t r) {
+  const uint64_t colour = Lanes(b | (g << 8) | (static_cast<uint32_t>(r) << 16));
+  constexpr uint64_t kHalf = 0x007F007F007Full, kOne = 0x000100010001ull, kByte = 0x00FF00FF00FFull;
   for (int i = 0; i < n; ++i, p += 4) {
-    const unsigned a = cov[i], na = 255 - a;
-    p[0] = static_cast<uint8_t>((b * a + p[0] * na + 127) / 255);
-    p[1] = static_cast<uint8_t>((g * a + p[1] * na + 127) / 255);
-    p[2] = static_cast<uint8_t>((r * a + p[2] * na + 127) / 255);
+    const unsigned a = cov[i];
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    const uint64_t t = colour * a + Lanes(v) * (255 - a) + kHalf;
+    const uint64_t q = ((t + kOne + ((t >> 8) & kByte)) >> 8) & kByte;
+    v = (v & 0xFF000000u) | static_cast<uint32_t>(q & 0xFF) | static_cast<uint32_t>((q >> 8) & 0xFF00) |
+        static_cast<uint32_t>((q >> 16) & 0xFF0000);
+    std::memcpy(p, &v, 4);
   }
 }
 
