@@ -168,8 +168,9 @@ BOOL CDrawLine::Intersects(const CRect& clip) {
   if (IsStyle(KQ_STYLE_NO_HIT)) return FALSE;
   CRect mine = GetExtentPosition();
   mine.NormalizeRect();
-  mine.InflateRect(1, 1);
+  // Taken before the widening, which would leave no extent empty.
   if (mine.IsRectEmpty()) return TRUE;
+  mine.InflateRect(1, 1);
   CRect other = clip;
   other.NormalizeRect();
   CRect both;
