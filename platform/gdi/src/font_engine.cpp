@@ -124,10 +124,26 @@ inline uint64_t Lanes(uint32_t v) {
 // and 255 gives the colour, so no pixel needs a test (a branch glyph edges mispredict); the
 // three channels go in one word, whose lanes never carry (at most 255 * 255 + 127 + 255),
 // and (t + 1 + (t >> 8)) >> 8 is t / 255 over that range.
+// Two pixels at a time the same sums run in eight 16-bit lanes, the fourth bytes put back.
 inline void BlendRow(uint8_t* p, const uint8_t* cov, int n, uint8_t b, uint8_t g, uint8_t r) {
+  typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+  typedef uint16_t Words8 __attribute__((vector_size(16)));
+  const Words8 colour8 = {b, g, r, 0, b, g, r, 0};
+  const Bytes8 fourth = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+  int i = 0;
+  for (; i + 2 <= n; i += 2, p += 8) {
+    Bytes8 px;
+    std::memcpy(&px, p, 8);
+    const uint16_t a0 = cov[i], a1 = cov[i + 1];
+    const Words8 a = {a0, a0, a0, a0, a1, a1, a1, a1};
+    const Words8 t = colour8 * a + __builtin_convertvector(px, Words8) * (255 - a) + 127;
+    const Bytes8 q = __builtin_convertvector((t + 1 + (t >> 8)) >> 8, Bytes8);
+    const Bytes8 out = (q & ~fourth) | (px & fourth);
+    std::memcpy(p, &out, 8);
+  }
   const uint64_t colour = Lanes(b | (g << 8) | (static_cast<uint32_t>(r) << 16));
   constexpr uint64_t kHalf = 0x007F007F007Full, kOne = 0x000100010001ull, kByte = 0x00FF00FF00FFull;
-  for (int i = 0; i < n; ++i, p += 4) {
+  for (; i < n; ++i, p += 4) {
     const unsigned a = cov[i];
     uint32_t v;
     std::memcpy(&v, p, 4);
