@@ -56,6 +56,8 @@ struct Page {
       line->SetToolID(id);
       line->SetParent(&view);
       drawn->m_lsDrawObj.AddTail(line);
+      // The regression tools draw their fit, which a drag makes; made here, they fit now.
+      if (auto* fit = dynamic_cast<CDrawLRecursiveLine*>(line)) fit->NewCalc();
     }
   }
 

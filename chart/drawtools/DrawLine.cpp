@@ -168,8 +168,9 @@ BOOL CDrawLine::Intersects(const CRect& clip) {
   if (IsStyle(KQ_STYLE_NO_HIT)) return FALSE;
   CRect mine = GetExtentPosition();
   mine.NormalizeRect();
-  mine.InflateRect(1, 1);
+  // Taken before the widening, which would leave no extent empty.
   if (mine.IsRectEmpty()) return TRUE;
+  mine.InflateRect(1, 1);
   CRect other = clip;
   other.NormalizeRect();
   CRect both;
@@ -182,23 +183,41 @@ CFont* CDrawLine::ChartFont() {
   return font != nullptr ? font->GetFont() : nullptr;
 }
 
+CPen& CDrawLine::Pen() {
+  const bool same = m_pen.GetSafeHandle() != nullptr && m_penMade.lopnStyle == m_logPen.lopnStyle &&
+                    m_penMade.lopnWidth.x == m_logPen.lopnWidth.x && m_penMade.lopnWidth.y == m_logPen.lopnWidth.y &&
+                    m_penMade.lopnColor == m_logPen.lopnColor;
+  if (!same) {
+    m_pen.DeleteObject();
+    m_pen.CreatePenIndirect(&m_logPen);
+    m_penMade = m_logPen;
+  }
+  return m_pen;
+}
+
 void CDrawLine::DrawWithPen(CKqBaseDC* dc, CRect& clip) {
-  CPen pen;
-  pen.CreatePenIndirect(&m_logPen);
-  CPen* oldPen = dc->SelectObject(&pen);
-  DrawContent(dc);
-  dc->SelectObject(oldPen);
+  // A printed chart may put its print pen in the tool's place; on the screen the handles go
+  // in and back as they are, without a wrapper looked up for the pen put back each time.
+  if (dc->IsPrinting()) {
+    CPen* oldPen = dc->SelectObject(&Pen());
+    DrawContent(dc);
+    dc->SelectObject(oldPen);
+  } else {
+    const HGDIOBJ oldPen = ::SelectObject(dc->m_hDC, Pen().GetSafeHandle());
+    DrawContent(dc);
+    ::SelectObject(dc->m_hDC, oldPen);
+  }
   if (m_pFigure->IsSelected(this)) DrawTracker(dc, selected, clip);
 }
 
 void CDrawLine::PaintContent(CKqBaseDC* dc, CRect& clip, bool transparent) {
   if (!Intersects(clip)) return;
   CFont* font = ChartFont();
-  CFont* oldFont = font != nullptr ? dc->SelectObject(font) : nullptr;
+  const HGDIOBJ oldFont = font != nullptr ? ::SelectObject(dc->m_hDC, font->GetSafeHandle()) : nullptr;
   const int oldMode = transparent ? dc->SetBkMode(TRANSPARENT) : 0;
   DrawWithPen(dc, clip);
   if (transparent) dc->SetBkMode(oldMode);
-  if (oldFont != nullptr) dc->SelectObject(oldFont);
+  if (oldFont != nullptr) ::SelectObject(dc->m_hDC, oldFont);
 }
 
 void CDrawLine::Draw(CKqBaseDC* dc, CRect& clip) {

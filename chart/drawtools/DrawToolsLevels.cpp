@@ -72,7 +72,9 @@ void CDrawLGoldenLine::DrawContent(CDC* dc) {
     Segment(dc, line);
     if (k < 3 || !labels) continue;
     const CRect& p = line.GetPoints();
-    DrawLabel(dc, LevelLabel(m_dLevels[k - 3]), std::min(p.left, p.right), p.top, m_logPen.lopnColor);
+    const double level = m_dLevels[k - 3];
+    DrawLabel(dc, CachedLabel(k, level, 0, [&] { return LevelLabel(level); }), std::min(p.left, p.right), p.top,
+              m_logPen.lopnColor);
   }
 }
 
@@ -173,7 +175,10 @@ void CDrawLPeriodicLine::DrawContent(CDC* dc) {
     const CMathBreakLine line = GetHandleLine(k);
     if (line.IsLineEmpty()) continue;
     Segment(dc, line);
-    const CString label = LineLabel(k);
+    // What either kind of zone labels a line with: the anchors' distance or the level.
+    const double span = m_drPosition.m_ptBottomRight.x - m_drPosition.m_ptTopLeft.x;
+    const double level = k >= 2 && k - 2 < kLevels ? m_dLevels[k - 2] : 0;
+    const CString& label = CachedLabel(k, span, level, [&] { return LineLabel(k); });
     if (label.IsEmpty()) continue;
     const CRect& p = line.GetPoints();
     DrawLabel(dc, label, p.left, std::max(p.top, p.bottom), m_logPen.lopnColor);

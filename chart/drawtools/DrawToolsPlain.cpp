@@ -139,9 +139,7 @@ void CDrawLArrow::Draw(CKqBaseDC* dc, CRect& clip) {
   m_rect = AnchorRect(false);
   if (!Intersects(clip)) return;
   m_rect = CRect(m_rect.left, m_rect.top, m_rect.left + kArrowWidth, m_rect.top + kArrowHeight);
-  CPen pen;
-  pen.CreatePenIndirect(&m_logPen);
-  CPen* oldPen = dc->SelectObject(&pen);
+  CPen* oldPen = dc->SelectObject(&Pen());
   DrawArrow(dc, m_rect, IsUp());
   dc->SelectObject(oldPen);
   if (m_pFigure->IsSelected(this)) DrawTracker(dc, selected, clip);

@@ -169,6 +169,13 @@ class CDrawLine : public CKqDrawObj {
   DrawLineParam m_lineParam{};
   CKqMinuteFigure* m_pFigure = nullptr;
   const char* m_pszKey = "";
+  // The pen of m_logPen, made again only when the record's pen changes rather than made
+  // and deleted by every tool on every paint.
+  CPen& Pen();
+
+ private:
+  CPen m_pen;
+  LOGPEN m_penMade{};
 };
 
 // The property records a tool hands to its view: kind, pointer, the size of what it points

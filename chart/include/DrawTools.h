@@ -43,8 +43,30 @@ class CDrawLLevelLine : public CDrawLine {
   // entry i to the point's share of the anchors' height, while the point lies strictly
   // between them. True when an entry changed: the caller says what to repaint.
   bool MoveAnchorOrLevel(int handle, CPoint point, CKqView* view, UINT flags);
+  // The label of line k as last drawn, made again only when the values it shows from
+  // differ: formatting every label on every paint was a good part of a level tool's cost.
+  template <class Make>
+  const CString& CachedLabel(int k, double a, double b, Make make) {
+    Label& l = m_labels[k < 0 ? 0 : k > kLevels + 2 ? kLevels + 2 : k];
+    if (!l.made || l.a != a || l.b != b) {
+      l.text = make();
+      l.a = a;
+      l.b = b;
+      l.made = true;
+    }
+    return l.text;
+  }
 
   double m_dLevels[kLevels] = {};
+
+ private:
+  struct Label {
+    bool made = false;
+    double a = 0;
+    double b = 0;
+    CString text;
+  };
+  Label m_labels[kLevels + 3];
 };
 
 // A tool with no data of its own.

@@ -283,7 +283,21 @@ bool Draggable(CDrawTechKLine* f) {
 }  // namespace
 
 int CCutTechAnalysis::MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
-  CDrawTechKLine* hit = FigureFromPoint(pt);
+  // A shown figure whose selected drawing lies under the point takes the press before the
+  // figure the point is in (an overlay holds the K-line figure's rectangle); the others let
+  // their selection go unless the press falls on it.
+  CDrawTechKLine* hit = nullptr;
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize() && hit == nullptr; ++i) {
+    CDrawTechKLine* f = m_ayFigure[i];
+    if (f != nullptr && f->IsShow() && f->m_pSelectedObj != nullptr &&
+        f->m_pSelectedObj->HitTest(pt, m_pParentView, 0, flags) != 0)
+      hit = f;
+  }
+  if (hit == nullptr) hit = FigureFromPoint(pt);
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+    CDrawTechKLine* f = m_ayFigure[i];
+    if (f != nullptr && f != hit) f->CancelSelected(flags, pt, msg);
+  }
   if (hit == nullptr) return CCutBase::MouseDown(flags, pt, msg);
   m_pCurrent = hit;
   jwRefMouseMsg own;

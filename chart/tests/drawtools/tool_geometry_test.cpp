@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "DrawTools.h"
+#include "KqBaseDC.h"
+#include "kr/recording_dc.h"
 #include "../figures/line_figure.h"
 
 namespace {
@@ -246,4 +248,64 @@ TEST(ToolGeometry, ArcAndRadiusArcHits) {
   // Radius 100: the half level's circle has radius 50.
   EXPECT_EQ(radius->HitTest({100, 150}, &view, 1, 0), -1);
   EXPECT_EQ(radius->HitTest({100, 130}, &view, 1, 0), 0) << "between two circles";
+}
+
+// A tool keeps its pen and labels from one paint to the next: changed pen or levels must
+// show on the next paint, as after the property sheet or a level drag.
+TEST(ToolGeometry, ARepaintShowsAChangedPenAndChangedLevels) {
+  GeoFigure fig;
+  auto* percent = Make<CDrawLPercentLine>(fig, {100, 200}, {200, 100});
+  kr::gdi::RecordingDC rec(400, 300);
+  CKqBaseDC dc(CDC::FromHandle(rec));
+  CRect clip(0, 0, 400, 300);
+  auto paint = [&](std::vector<std::string>& texts) {
+    rec.Clear();
+    percent->Draw(&dc, clip);
+    texts.clear();
+    for (const auto& call : rec.CallsNamed("DrawText")) texts.push_back(call.text);
+    const auto lines = rec.CallsNamed("LineTo");
+    EXPECT_FALSE(lines.empty());
+    return lines.empty() ? CLR_INVALID : lines.front().penColor;
+  };
+  std::vector<std::string> texts;
+  EXPECT_EQ(paint(texts), RGB(255, 0, 0));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), "12.50%");
+
+  percent->GetLogPen().lopnColor = RGB(0, 255, 0);
+  percent->GetLevels()[0] = 0.45;
+  EXPECT_EQ(paint(texts), RGB(0, 255, 0));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), "45.00%");
+}
+
+// Flat and upright tools (an empty extent) always meet the clip, hidden ones never; a
+// slanted one meets the clips its widened extent crosses, the open side's run included.
+TEST(ToolGeometry, FlatAndUprightToolsAlwaysMeetTheClip) {
+  GeoFigure fig;
+  fig.m_rcDraw = CRect(0, 0, 400, 300);
+  const struct {
+    const char* name;
+    CPoint a, b;
+    DWORD open;
+    CRect clip;
+    bool meets;
+  } cases[] = {
+      {"flat, crossed", {100, 100}, {200, 100}, 0, {150, 50, 160, 150}, true},
+      {"flat, clip above", {100, 100}, {200, 100}, 0, {150, 10, 160, 90}, true},
+      {"upright, clip to its left", {100, 100}, {100, 200}, 0, {10, 150, 90, 160}, true},
+      {"slanted, crossed", {100, 100}, {200, 200}, 0, {150, 150, 160, 160}, true},
+      {"slanted, touching its corner", {100, 100}, {200, 200}, 0, {200, 200, 210, 210}, true},
+      {"slanted, clip beyond its end", {100, 100}, {200, 200}, 0, {250, 250, 260, 260}, false},
+      {"slanted, reached by its open side", {100, 100}, {200, 200}, DRAWLINE_RIGHT_OPEN, {250, 250, 260, 260}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* line = Make<CDrawLTrendLine>(fig, c.a, c.b);
+    line->RemoveStyle(DRAWLINE_LEFT_OPEN | DRAWLINE_RIGHT_OPEN);
+    line->AddStyle(c.open);
+    EXPECT_EQ(line->Intersects(c.clip) != 0, c.meets);
+    line->AddStyle(KQ_STYLE_NO_HIT);
+    EXPECT_FALSE(line->Intersects(c.clip));
+  }
 }

@@ -15,6 +15,7 @@
 #include "../figures/walking_days.h"
 #include "CutTechAnalysis.h"
 #include "DragObjManager.h"
+#include "DrawLine.h"
 #include "DrawTechKLine.h"
 #include "KqLinear.h"
 #include "PublicData.h"
@@ -653,3 +654,38 @@ TEST_F(KLinePage, IndicatorCommands) {
 }
 
 }  // namespace
+
+// An overlay holds the K-line figure's rectangle: a press on its selected line goes to it,
+// not to the figure under the point, and a press elsewhere lets every other selection go.
+TEST_F(KLinePage, APressOnASelectedLineGoesToItsFigureAndOtherSelectionsGo) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  auto* kline = page->GetTopFigure();
+  auto* overlay = dynamic_cast<CDrawTechKLine*>(page->GetPane(0)->GetObjByPos(1));
+  auto* volume = dynamic_cast<CDrawTechKLine*>(page->GetPane(1)->GetObjByPos(0));
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_NE(volume, nullptr);
+  ASSERT_TRUE(overlay->IsShow());
+  ASSERT_EQ(overlay->GetRect(), kline->GetRect());
+  auto select = [](CDrawTechKLine* f, CPoint at) {
+    const CRect r(at, at + CSize(50, 30));
+    CDrawLine* line = f->GetDrawLineObj(DRAWLINE_TREND, r);
+    line->SetRect(r);
+    f->m_lsDrawObj.AddTail(line);
+    f->m_pSelectedObj = line;
+    return line;
+  };
+  const CPoint onLine = kline->GetRect().TopLeft() + CSize(200, 100);
+  CDrawLine* overlayLine = select(overlay, onLine);
+  select(volume, volume->GetRect().TopLeft() + CSize(200, 20));
+
+  page->MouseDown(MK_LBUTTON, onLine, nullptr);
+  EXPECT_EQ(page->GetCurrentFigure(), overlay);
+  EXPECT_EQ(overlay->m_pSelectedObj, overlayLine);
+  EXPECT_EQ(volume->m_pSelectedObj, nullptr);
+
+  page->MouseDown(MK_LBUTTON, kline->GetRect().TopLeft() + CSize(600, 200), nullptr);
+  EXPECT_EQ(page->GetCurrentFigure(), kline);
+  EXPECT_EQ(overlay->m_pSelectedObj, nullptr);
+  delete page;
+}

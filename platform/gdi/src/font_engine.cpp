@@ -114,15 +114,45 @@ Library& Lib() {
 
 int CeilDiv(long a, long b) { return static_cast<int>((a + b - 1) / b); }
 
-inline void BlendPixel(uint8_t* p, uint8_t b, uint8_t g, uint8_t r, unsigned a) {
-  if (a >= 255) {
-    p[0] = b; p[1] = g; p[2] = r;
-    return;
+// A BGRX pixel's three channels in the 16-bit lanes 0, 1 and 2 of a 64-bit word.
+inline uint64_t Lanes(uint32_t v) {
+  return (v & 0xFFu) | (static_cast<uint64_t>(v & 0xFF00u) << 8) | (static_cast<uint64_t>(v & 0xFF0000u) << 16);
+}
+
+// The colour over a row of pixels by the glyph's coverage: (colour * a + pixel * (255 - a)
+// + 127) / 255 in each channel, the fourth byte kept. Coverage 0 leaves a pixel as it is
+// and 255 gives the colour, so no pixel needs a test (a branch glyph edges mispredict); the
+// three channels go in one word, whose lanes never carry (at most 255 * 255 + 127 + 255),
+// and (t + 1 + (t >> 8)) >> 8 is t / 255 over that range.
+// Two pixels at a time the same sums run in eight 16-bit lanes, the fourth bytes put back.
+inline void BlendRow(uint8_t* p, const uint8_t* cov, int n, uint8_t b, uint8_t g, uint8_t r) {
+  typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+  typedef uint16_t Words8 __attribute__((vector_size(16)));
+  const Words8 colour8 = {b, g, r, 0, b, g, r, 0};
+  const Bytes8 fourth = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+  int i = 0;
+  for (; i + 2 <= n; i += 2, p += 8) {
+    Bytes8 px;
+    std::memcpy(&px, p, 8);
+    const uint16_t a0 = cov[i], a1 = cov[i + 1];
+    const Words8 a = {a0, a0, a0, a0, a1, a1, a1, a1};
+    const Words8 t = colour8 * a + __builtin_convertvector(px, Words8) * (255 - a) + 127;
+    const Bytes8 q = __builtin_convertvector((t + 1 + (t >> 8)) >> 8, Bytes8);
+    const Bytes8 out = (q & ~fourth) | (px & fourth);
+    std::memcpy(p, &out, 8);
   }
-  unsigned na = 255 - a;
-  p[0] = static_cast<uint8_t>((b * a + p[0] * na + 127) / 255);
-  p[1] = static_cast<uint8_t>((g * a + p[1] * na + 127) / 255);
-  p[2] = static_cast<uint8_t>((r * a + p[2] * na + 127) / 255);
+  const uint64_t colour = Lanes(b | (g << 8) | (static_cast<uint32_t>(r) << 16));
+  constexpr uint64_t kHalf = 0x007F007F007Full, kOne = 0x000100010001ull, kByte = 0x00FF00FF00FFull;
+  for (; i < n; ++i, p += 4) {
+    const unsigned a = cov[i];
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    const uint64_t t = colour * a + Lanes(v) * (255 - a) + kHalf;
+    const uint64_t q = ((t + kOne + ((t >> 8) & kByte)) >> 8) & kByte;
+    v = (v & 0xFF000000u) | static_cast<uint32_t>(q & 0xFF) | static_cast<uint32_t>((q >> 8) & 0xFF00) |
+        static_cast<uint32_t>((q >> 16) & 0xFF0000);
+    std::memcpy(p, &v, 4);
+  }
 }
 
 }  // namespace
@@ -168,6 +198,10 @@ struct Font::Impl {
   int boldStrength = 0;     // 26.6
   int emX = 0, emY = 0;
   std::unordered_map<char32_t, Glyph> cache;
+  // The glyphs of ASCII codes once made, straight from their code: labels and figures are
+  // mostly ASCII, and the map's lookup was a good part of drawing a short text. Entries of an
+  // unordered map stay where they are, so the pointers hold.
+  const Glyph* ascii[128] = {};
 };
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
@@ -302,8 +336,12 @@ std::shared_ptr<Font> Acquire(const Request& request) {
 
 const Font::Glyph& Font::GlyphFor(char32_t code) {
   // Called with FtMutex held.
+  if (code < 128 && impl_->ascii[code] != nullptr) return *impl_->ascii[code];
   auto it = impl_->cache.find(code);
-  if (it != impl_->cache.end()) return it->second;
+  if (it != impl_->cache.end()) {
+    if (code < 128) impl_->ascii[code] = &it->second;
+    return it->second;
+  }
   Impl& im = *impl_;
   FT_Face face = Lib().face(im.family);
   FT_Activate_Size(im.size);
@@ -474,8 +512,7 @@ void Font::Draw(const Target& target, int x, int y, std::string_view gbk, const 
       for (int yy = tp; yy < bt; ++yy) {
         const uint8_t* cov = &gl.coverage[static_cast<size_t>(yy - gy0) * gl.width + (l - gx0)];
         uint8_t* dst = target.bits + static_cast<size_t>(yy) * target.stride + static_cast<size_t>(l) * 4;
-        for (int xx = l; xx < rt; ++xx, ++cov, dst += 4)
-          if (*cov) BlendPixel(dst, b, g, r, *cov);
+        BlendRow(dst, cov, rt - l, b, g, r);
       }
     };
     if (gl.width > 0 && gl.height > 0) {

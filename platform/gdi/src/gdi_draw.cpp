@@ -1,6 +1,7 @@
 // Pixel rules: spans with mix modes, brushes, pens and the line and shape primitives.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "gdi_internal.h"
 #include "win/winerror.h"
@@ -103,6 +104,18 @@ bool BrushPaint(DeviceContext& dc, HBRUSH h, Paint* out) {
 }
 
 namespace {
+
+// A run of one pixel value, four pixels a store: std::fill of 32-bit values stays a loop of
+// single stores at -O2, and level lines and arcs spend most of their time in such runs.
+inline void FillPixels(uint32_t* p, uint32_t* end, uint32_t v) {
+  typedef uint32_t Quad __attribute__((vector_size(16)));
+  const Quad four = {v, v, v, v};
+  for (; end - p >= 8; p += 8) {
+    std::memcpy(p, &four, sizeof four);
+    std::memcpy(p + 4, &four, sizeof four);
+  }
+  for (; p < end; ++p) *p = v;
+}
 
 // What a run of spans paints into, looked up once rather than per span.
 struct SpanTarget {
@@ -281,6 +294,34 @@ void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
   }
   int x = a.x, y = a.y;
   int err = 0;
+  // A solid copy held by one clip rectangle, the common slanted line: the same steps as the
+  // loop below without its per-pixel tests, a shallow line's pixels of a row as one run.
+  if (!dashed && inside && rop2 == R2_COPYPEN) {
+    if (dx >= dy) {
+      int runStart = x;
+      for (int i = 0; i < n; ++i) {
+        const int next = x + sx;
+        err += 2 * dy;
+        const bool step = err > dx;
+        if (step || i == n - 1) {
+          uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)y * r.stride);
+          FillPixels(row + std::min(runStart, x), row + std::max(runStart, x) + 1, penPx);
+        }
+        if (step) y += sy, err -= 2 * dx, runStart = next;
+        x = next;
+      }
+    } else {
+      uint8_t* px = r.bits + (ptrdiff_t)y * r.stride + (ptrdiff_t)x * 4;
+      const ptrdiff_t down = sy * (ptrdiff_t)r.stride, across = sx * 4;
+      for (int i = 0; i < n; ++i) {
+        *reinterpret_cast<uint32_t*>(px) = penPx;
+        px += down;
+        err += 2 * dx;
+        if (err > dy) px += across, err -= 2 * dy;
+      }
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     bool on = true;
     if (dashed) DashOn(pi, phase + i, &on);
@@ -426,6 +467,35 @@ class SectorTest {
     return InSector(AngleOf(px, py, cx_, cy_), a0_, a1_, ccw_);
   }
 
+  // Keep for all pixel centres from x0 to x1 of a row at once: 1 when every one is kept, -1
+  // when none is, 0 when they must be taken one by one. Along a row both cross products are
+  // linear and the margin convex, so a side clearly held at both ends is held in between.
+  int Run(double x0, double x1, double py) const {
+    if (full_ || exact_) return 0;
+    const double vy = -(py - cy_);
+    auto sides = [&](double px, bool& startIn, bool& startOut, bool& endIn, bool& endOut) {
+      const double vx = px - cx_;
+      const double margin = 1e-7 * (std::fabs(vx) + std::fabs(vy));
+      const double fromStart = sx_ * vy - sy_ * vx, toEnd = vx * ey_ - vy * ex_;
+      startIn = fromStart > margin, startOut = fromStart < -margin;
+      endIn = toEnd > margin, endOut = toEnd < -margin;
+    };
+    bool si0, so0, ei0, eo0, si1, so1, ei1, eo1;
+    sides(x0, si0, so0, ei0, eo0);
+    sides(x1, si1, so1, ei1, eo1);
+    const bool startIn = si0 && si1, startOut = so0 && so1, endIn = ei0 && ei1, endOut = eo0 && eo1;
+    if (narrow_) {
+      if (startIn && endIn) return 1;
+      if (startOut || endOut) return -1;
+    } else {
+      if (startOut && endOut) return -1;
+      if (startIn || endIn) return 1;
+    }
+    return 0;
+  }
+  // A whole turn (or none): every row may keep pixels.
+  bool Full() const { return full_ || exact_; }
+
  private:
   double cx_, cy_, a0_, a1_;
   bool ccw_, full_ = false, exact_ = false, narrow_ = false;
@@ -509,6 +579,13 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
   }
   auto sectorRuns = [&](LONG y, LONG x0, LONG x1) {
     x0 = std::max(x0, reach.left), x1 = std::min(x1, reach.right);
+    if (x0 >= x1) return;
+    const int whole = sector.Run(x0 + 0.5, x1 - 0.5, y + 0.5);
+    if (whole < 0) return;
+    if (whole > 0) {
+      SpanOn(target, y, x0, x1, ink, rop2);
+      return;
+    }
     LONG from = x0;
     for (LONG x = x0; x < x1; ++x) {
       if (sector.Keep(x + 0.5, y + 0.5)) continue;
@@ -517,7 +594,26 @@ void ArcShape(HDC hdc, DeviceContext& dc, ArcKind kind, int l, int t, int r, int
     }
     SpanOn(target, y, from, x1, ink, rop2);
   };
-  for (LONG y = std::max(outerBox.top, reach.top); y < std::min(outerBox.bottom, reach.bottom); ++y) {
+  // Only rows the sector reaches can keep a pixel: the ellipse's height at the ends of the
+  // sweep, or its top or bottom when the sweep passes them, and the centre; with the pen's
+  // width and two pixels to spare. A half-circle arc skips the other half of its rows.
+  LONG rowTop = std::max(outerBox.top, reach.top), rowEnd = std::min(outerBox.bottom, reach.bottom);
+  if (!sector.Full()) {
+    const double orx = (outerBox.right - outerBox.left) / 2.0, ory = (outerBox.bottom - outerBox.top) / 2.0;
+    auto upAt = [&](double a) {  // upward height of the outer ellipse at polar angle a
+      const double c = std::cos(a), sn = std::sin(a);
+      return sn / std::sqrt(c * c / (orx * orx) + sn * sn / (ory * ory));
+    };
+    auto passes = [&](double a) {
+      return InSector(a, a0, a1, ccw) || InSector(a + 1e-6, a0, a1, ccw) || InSector(a - 1e-6, a0, a1, ccw);
+    };
+    const double up = passes(M_PI / 2) ? ory : std::max({0.0, upAt(a0), upAt(a1)});
+    const double down = passes(3 * M_PI / 2) ? ory : std::max({0.0, -upAt(a0), -upAt(a1)});
+    const double spare = 2.0 + w;
+    rowTop = std::max<LONG>(rowTop, (LONG)std::max<double>(INT32_MIN, std::floor(cy - up - spare)));
+    rowEnd = std::min<LONG>(rowEnd, (LONG)std::min<double>(INT32_MAX, std::ceil(cy + down + spare)));
+  }
+  for (LONG y = rowTop; y < rowEnd; ++y) {
     LONG o0, o1, i0, i1;
     if (!Region::EllipseRow(outerBox, y, &o0, &o1)) continue;
     if (!Region::EllipseRow(innerBox, y, &i0, &i1) || i1 <= o0 || i0 >= o1) {

@@ -247,6 +247,17 @@ Region Region::FromPolygons(const POINT* pts, const int* counts, int polys, int 
   return FromRects(rows);
 }
 
+namespace {
+
+// std::ceil to a LONG for the coordinates of a row: a library call at -O2 that an arc makes
+// twice for each of its rows and rings.
+LONG CeilToLong(double v) {
+  const LONG t = (LONG)v;
+  return t < v ? t + 1 : t;
+}
+
+}  // namespace
+
 bool Region::EllipseRow(const RECT& box, LONG y, LONG* x0, LONG* x1) {
   double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
   double a = (box.right - box.left) / 2.0, b = (box.bottom - box.top) / 2.0;
@@ -255,7 +266,7 @@ bool Region::EllipseRow(const RECT& box, LONG y, LONG* x0, LONG* x1) {
   double t = 1 - dy * dy;
   if (t < 0) return false;
   double half = a * std::sqrt(t);
-  *x0 = (LONG)std::ceil(cx - half - 0.5), *x1 = (LONG)std::ceil(cx + half - 0.5);
+  *x0 = CeilToLong(cx - half - 0.5), *x1 = CeilToLong(cx + half - 0.5);
   return *x0 < *x1;
 }
 
