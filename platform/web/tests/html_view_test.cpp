@@ -16,6 +16,7 @@
 #include "kr/html_view.h"
 #include "kr/paths.h"
 #include "kr/test/captures.h"
+#include "kr/test/chm_builder.h"
 #include "kr/test/http_server.h"
 #include "kr/test/keys.h"
 #include "kr/test/pdf.h"
@@ -185,7 +186,6 @@ class HtmlViewPage : public ::testing::Test {
     browser.DestroyWindow();
     host.DestroyWindow();
     g_events = nullptr;
-    kr::web::SetEngineMaker(nullptr);
   }
   // Navigates and waits for the page to be in (a cancelled navigation is never busy).
   HRESULT Go(const std::string& url) {
@@ -765,6 +765,54 @@ TEST_F(HtmlViewPage, PrintingLaysThePageOutForThePaper) {
   SCROLLINFO after{sizeof after, SIF_ALL};
   ::GetScrollInfo(browser.m_hWnd, SB_VERT, &after);
   EXPECT_EQ(after.nMax, before.nMax);
+}
+
+// Compiled-help topics load like files, and their links stay inside the help file.
+TEST_F(HtmlViewPage, CompiledHelpTopicsAndTheirLinks) {
+  IDispatch* doc = reinterpret_cast<IDispatch*>(1);
+  EXPECT_EQ(wb->get_Document(&doc), S_OK);
+  EXPECT_EQ(doc, nullptr);  // no page yet
+  kr::test::ChmBuilder b;
+  b.Add("/t1.htm", "<title>One</title><a href=\"sub/t2.htm\">next</a>").Add("/sub/t2.htm", "<p>two</p>");
+  std::string chm = Home() + "pages.chm";
+  WriteFile(chm, b.Build());
+  ASSERT_EQ(Go("its:" + chm + "::/t1.htm"), S_OK);
+  EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "next");
+  EXPECT_EQ(Title(), "One");
+  Click(12, 12);
+  EXPECT_EQ(Url(), "its:" + chm + "::/sub/t2.htm");
+  EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "two");
+  events.clear();
+  ASSERT_EQ(Go("its:" + chm + "::/missing.htm"), S_OK);
+  EXPECT_NE(std::find(events.begin(), events.end(), "error 404"), events.end());
+  EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "The page cannot be found: its:" + chm + "::/missing.htm");
+}
+
+TEST_F(HtmlViewPage, PropertiesKeepTheirValues) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = 42;
+  BSTR name = kr::afx::BstrFromText("answer");
+  EXPECT_EQ(wb->PutProperty(name, v), S_OK);
+  VARIANT arg, out;
+  VariantInit(&arg);
+  VariantInit(&out);
+  arg.vt = VT_BSTR;
+  arg.bstrVal = name;
+  DISPPARAMS p{&arg, nullptr, 1, 0};
+  EXPECT_EQ(wb->Invoke(DISPID_GETPROPERTY, IID_IUnknown, 0, DISPATCH_METHOD, &p, &out, nullptr, nullptr), S_OK);
+  EXPECT_EQ(out.vt, VT_I4);
+  EXPECT_EQ(out.lVal, 42);
+  SysFreeString(name);
+
+  IDispatch* app = reinterpret_cast<IDispatch*>(1);
+  EXPECT_EQ(wb->get_Application(&app), S_OK);
+  EXPECT_EQ(app, nullptr);
+  LONG left = -1;
+  EXPECT_EQ(wb->put_Left(15), S_OK);
+  wb->get_Left(&left);
+  EXPECT_EQ(left, 15);
 }
 
 }  // namespace
