@@ -767,6 +767,41 @@ TEST_F(HtmlViewPage, PrintingLaysThePageOutForThePaper) {
   EXPECT_EQ(after.nMax, before.nMax);
 }
 
+// A table's border attribute lines each of its cells; without one, or where the page's own
+// styles give a cell its border, that line is not drawn.
+TEST_F(HtmlViewPage, TableBordersLineTheCellsUnlessThePageSaysOtherwise) {
+  WriteFile(Home() + "borders.htm",
+            "<html><head><style>td.own { border: 2px solid #FF0000 }</style></head><body>"
+            "<table border=1 cellspacing=0><tr><td bgcolor=\"#00C000\" width=60 height=20>a</td></tr></table>"
+            "<table border=0 cellspacing=0><tr><td bgcolor=\"#00C000\" width=60 height=20>b</td></tr></table>"
+            "<table border=1 cellspacing=0><tr><td class=own bgcolor=\"#00C000\" width=60 height=20>c</td></tr>"
+            "</table></body></html>");
+  ASSERT_EQ(Go(Home() + "borders.htm"), S_OK);
+  kr::web::WebDocument* doc = DocumentOf(wb);
+  ASSERT_NE(doc, nullptr);
+  std::vector<kr::web::Node> td = doc->ElementsByTag("td");
+  ASSERT_EQ(td.size(), 3u);
+  const COLORREF green = RGB(0x00, 0xC0, 0x00);
+  struct Case {
+    const char* what;
+    bool lined;       // the cell's first column is a line, not its colour
+    COLORREF colour;  // the line's colour, when the page gives it
+  } cases[] = {
+      {"border=1", true, CLR_INVALID},
+      {"border=0", false, CLR_INVALID},
+      {"the page's own border", true, RGB(0xFF, 0, 0)},
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    kr::web::PageRect box = td[i].Box();
+    const int y = (box.top + box.bottom) / 2;
+    const COLORREF edge = Pixel(box.left, y), inside = Pixel(box.right - 6, y);  // right of the letter
+    EXPECT_EQ(inside, green) << cases[i].what;
+    EXPECT_EQ(edge != green, cases[i].lined) << cases[i].what << std::hex << " " << edge;
+    if (cases[i].colour != CLR_INVALID) EXPECT_EQ(edge, cases[i].colour) << cases[i].what;
+    else if (cases[i].lined) EXPECT_NE(edge, RGB(255, 255, 255)) << cases[i].what;
+  }
+}
+
 // Compiled-help topics load like files, and their links stay inside the help file.
 TEST_F(HtmlViewPage, CompiledHelpTopicsAndTheirLinks) {
   IDispatch* doc = reinterpret_cast<IDispatch*>(1);
