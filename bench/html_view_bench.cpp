@@ -66,7 +66,8 @@ void BM_HtmlLayoutAndPaint(benchmark::State& state) {
     view->Draw(m.dc, 0, 0, 0, 0, kWidth, kHeight);
   }
 }
-BENCHMARK(BM_HtmlLayoutAndPaint)->Unit(benchmark::kMillisecond);
+// Two seconds each: a run of a few iterations swings with whatever else the machine runs.
+BENCHMARK(BM_HtmlLayoutAndPaint)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Every cell's text through DrawText, in rows of three columns.
 void BM_DrawTextOfTheCells(benchmark::State& state) {
@@ -84,7 +85,7 @@ void BM_DrawTextOfTheCells(benchmark::State& state) {
   ::SelectObject(m.dc, old);
   ::DeleteObject(font);
 }
-BENCHMARK(BM_DrawTextOfTheCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTextOfTheCells)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 struct Laid {
   MemoryDC m;
@@ -126,8 +127,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("layout and paint of 2,000 rows against DrawText of their cells", "BM_HtmlLayoutAndPaint",
-                      "BM_DrawTextOfTheCells", 15);
+  reporter.PrintRatio("layout and paint of 2,000 rows against DrawText of their cells", "BM_HtmlLayoutAndPaint/min_time:2.000",
+                      "BM_DrawTextOfTheCells/min_time:2.000", 15);
   reporter.PrintRatio("a line scroll against drawing its strip alone", "BM_LineScroll", "BM_StripAlone", 1.5);
   benchmark::Shutdown();
   return 0;

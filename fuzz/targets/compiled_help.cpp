@@ -1,6 +1,6 @@
 // Compiled help files opened through the compiled-help storage: the context table and the
-// topic names it points at read as the help control reads them, and the first topic's
-// page parsed. The input is the whole file.
+// topic names it points at read as the help control reads them, and each topic's page
+// read whole (the HTML view's own target parses pages). The input is the whole file.
 #include <windows.h>
 #include <exdisp.h>
 
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "kr/webpage.h"
 
 namespace {
 std::vector<OLECHAR> Wide(const std::string& s) {
@@ -48,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           IStream* page = nullptr;
           std::string name = topic.substr(0, topic.find('\0'));
           if (!name.empty() && SUCCEEDED(stg->OpenStream(Wide(name).data(), nullptr, STGM_READ, 0, &page)) && page) {
-            kr::web::ParseHtml(ReadAll(page, 1 << 16));
+            (void)ReadAll(page, 1 << 16);
             page->Release();
           }
         }

@@ -158,7 +158,6 @@ TEST(ClientInfoPages, TheSimulatorsStockPageItsPictureALinkAndAFormPost) {
   wnd.DestroyWindow();
   owner.DestroyWindow();
   CKqBrowseWnd::ResetForTests();
-  kr::web::SetEngineMaker(nullptr);
   listener.Stop();
 }
 

@@ -6,6 +6,7 @@
 #include "gallery.h"
 #include "kr/paths.h"
 #include "kr/test/chm_builder.h"
+#include "kr/test/pump.h"
 
 GALLERY_SCENE(HelpTopic) {
   std::string chm = kr::ProgramFolder() + "gallery_help.chm";
@@ -27,8 +28,20 @@ GALLERY_SCENE(HelpTopic) {
   CZetHtmlCTRL help;
   ASSERT_TRUE(help.Create(&host, client, 0x1F, MAKEINTRESOURCE(1001), TRUE));
   ASSERT_TRUE(help.SetChmFile(chm.c_str()));
+  // A topic comes in after its navigation returns, through this thread's messages.
+  auto settle = [&] {
+    auto* wb = static_cast<IWebBrowser2*>(help.GetControlUnknown());
+    ASSERT_NE(wb, nullptr);
+    ASSERT_TRUE(kr::test::PumpUntil([&] {
+      VARIANT_BOOL busy = VARIANT_FALSE;
+      wb->get_Busy(&busy);
+      return busy == VARIANT_FALSE;
+    }));
+  };
   help.OnCommand(CZetHtmlCTRL::CMD_HOME);
+  settle();
   gallery::Shot(host, "help_topic_index");
   ASSERT_EQ(help.NavigateChm("quote.htm"), S_OK);
+  settle();
   gallery::Shot(host, "help_topic_page");
 }

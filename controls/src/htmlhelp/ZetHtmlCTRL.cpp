@@ -7,6 +7,7 @@
 
 #include "../images/library_module.h"
 #include "htmlhelp_res.h"
+#include "kr/html_view.h"
 #include "win/codepage.h"
 
 IMPLEMENT_DYNAMIC(CZetHtmlCTRL, CWnd)
@@ -183,6 +184,7 @@ BOOL CZetHtmlCTRL::Create(CWnd* pParent, const RECT& rect, DWORD dwButtons, LPCT
     rcBrowser.top = rect.top + rcWnd.Height() + 2;
     rcBrowser.bottom = rect.bottom;
   }
+  kr::web::InstallHtmlView();
   if (!CreateControl(CLSID_WebBrowser, nullptr, WS_VISIBLE | WS_CHILD, rcBrowser, pParent, ID_BROWSER))
     return FALSE;
   IUnknown* unk = GetControlUnknown();

@@ -12,6 +12,7 @@
 #include "ZetHtmlCTRL.h"
 #include "kr/paths.h"
 #include "kr/test/chm_builder.h"
+#include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "kr/webpage.h"
 
@@ -46,6 +47,21 @@ class HelpControl : public ::testing::Test {
     parent.DestroyWindow();
   }
   std::string Shown() { return kr::web::ShownText(ctl.m_hWnd); }
+  // A page comes in after its navigation returns, through this thread's messages.
+  static void Settle(CZetHtmlCTRL& c) {
+    auto* wb = static_cast<IWebBrowser2*>(c.GetControlUnknown());
+    ASSERT_TRUE(kr::test::PumpUntil([&] {
+      VARIANT_BOOL busy = VARIANT_FALSE;
+      if (wb) wb->get_Busy(&busy);
+      return busy == VARIANT_FALSE;
+    }));
+  }
+  template <class Topic>
+  HRESULT Go(Topic topic) {
+    HRESULT hr = ctl.NavigateChm(topic);
+    Settle(ctl);
+    return hr;
+  }
   std::vector<int> Commands() {
     std::vector<int> ids;
     CToolBarCtrl* bar = ctl.GetToolBarCtrl();
@@ -63,23 +79,23 @@ class HelpControl : public ::testing::Test {
 
 TEST_F(HelpControl, TopicsByNameAndByContextId) {
   ASSERT_TRUE(ctl.Create(&parent, CRect(0, 0, 500, 400), 0x1F));
-  EXPECT_EQ(ctl.NavigateChm("t1.htm"), STG_E_FILENOTFOUND);  // no help file yet
-  EXPECT_EQ(ctl.NavigateChm(100u), STG_E_PATHNOTFOUND);
+  EXPECT_EQ(Go("t1.htm"), STG_E_FILENOTFOUND);  // no help file yet
+  EXPECT_EQ(Go(100u), STG_E_PATHNOTFOUND);
   ASSERT_TRUE(ctl.SetChmFile(chm.c_str()));
   EXPECT_EQ(std::string(ctl.GetChmFile()), chm);
 
-  EXPECT_EQ(ctl.NavigateChm("/t2.htm"), S_OK);
+  EXPECT_EQ(Go("/t2.htm"), S_OK);
   EXPECT_EQ(std::string(ctl.GetLocationURL()), "its:" + chm + "::/t2.htm");
   EXPECT_EQ(Shown(), "one");
-  EXPECT_EQ(ctl.NavigateChm(100u), S_OK);
+  EXPECT_EQ(Go(100u), S_OK);
   EXPECT_EQ(std::string(ctl.GetLocationURL()), "its:" + chm + "::t1.htm");
   EXPECT_EQ(Shown(), "first topic\ntwo");
   EXPECT_EQ(std::string(ctl.GetLocationName()), "One");
-  EXPECT_EQ(ctl.NavigateChm(200u), S_OK);
+  EXPECT_EQ(Go(200u), S_OK);
   EXPECT_EQ(Shown(), "one");
 
   // An unknown id navigates nowhere.
-  EXPECT_EQ(ctl.NavigateChm(300u), E_FAIL);
+  EXPECT_EQ(Go(300u), E_FAIL);
   EXPECT_EQ(std::string(ctl.GetLocationURL()), "its:" + chm + "::t2.htm");
 }
 
@@ -88,9 +104,9 @@ TEST_F(HelpControl, AnotherHelpFileBringsItsOwnContextIds) {
   WriteFile(other, HelpFile("other first topic"));
   ASSERT_TRUE(ctl.Create(&parent, CRect(0, 0, 500, 400), 0));
   ASSERT_TRUE(ctl.SetChmFile(chm.c_str()));
-  ASSERT_EQ(ctl.NavigateChm(100u), S_OK);
+  ASSERT_EQ(Go(100u), S_OK);
   ASSERT_TRUE(ctl.SetChmFile(other.c_str()));
-  ASSERT_EQ(ctl.NavigateChm(100u), S_OK);
+  ASSERT_EQ(Go(100u), S_OK);
   EXPECT_EQ(std::string(ctl.GetLocationURL()), "its:" + other + "::t1.htm");
   EXPECT_EQ(Shown(), "other first topic\ntwo");
 }
@@ -116,16 +132,16 @@ TEST_F(HelpControl, BrokenContextTablesGiveStorageErrors) {
     std::string path = Home() + "broken" + std::to_string(n++) + ".chm";
     WriteFile(path, b.Build());
     ASSERT_TRUE(ctl.SetChmFile(path.c_str())) << c.what;
-    EXPECT_EQ(ctl.NavigateChm(100u), c.want) << c.what;
+    EXPECT_EQ(Go(100u), c.want) << c.what;
   }
 }
 
 TEST_F(HelpControl, TopicsThatDoNotFitAreRefused) {
   ASSERT_TRUE(ctl.Create(&parent, CRect(0, 0, 500, 400), 0));
   ASSERT_TRUE(ctl.SetChmFile(chm.c_str()));
-  ASSERT_EQ(ctl.NavigateChm("t1.htm"), S_OK);
+  ASSERT_EQ(Go("t1.htm"), S_OK);
   std::string longTopic(600, 'x');
-  EXPECT_EQ(ctl.NavigateChm(longTopic.c_str()), STG_E_PATHNOTFOUND);
+  EXPECT_EQ(Go(longTopic.c_str()), STG_E_PATHNOTFOUND);
   EXPECT_EQ(std::string(ctl.GetLocationURL()), "its:" + chm + "::t1.htm");
 
   // A topic name in "#STRINGS" too long for the address is refused, not cut.
@@ -135,7 +151,7 @@ TEST_F(HelpControl, TopicsThatDoNotFitAreRefused) {
   std::string path = Home() + "long.chm";
   WriteFile(path, b.Build());
   ASSERT_TRUE(ctl.SetChmFile(path.c_str()));
-  EXPECT_EQ(ctl.NavigateChm(5u), STG_E_PATHNOTFOUND);
+  EXPECT_EQ(Go(5u), STG_E_PATHNOTFOUND);
 }
 
 TEST_F(HelpControl, ToolbarButtonsFollowTheMaskAndTheHome) {
@@ -207,17 +223,19 @@ TEST_F(HelpControl, BackAndForwardEnableTheirButtons) {
   ASSERT_TRUE(ctl.Create(&parent, CRect(0, 0, 500, 400), 0x06));
   ASSERT_TRUE(ctl.SetChmFile(chm.c_str()));
   CToolBarCtrl* bar = ctl.GetToolBarCtrl();
-  ASSERT_EQ(ctl.NavigateChm("t1.htm"), S_OK);
+  ASSERT_EQ(Go("t1.htm"), S_OK);
   EXPECT_FALSE(bar->IsButtonEnabled(0xFF01));
   EXPECT_FALSE(bar->IsButtonEnabled(0xFF02));
-  ASSERT_EQ(ctl.NavigateChm("t2.htm"), S_OK);
+  ASSERT_EQ(Go("t2.htm"), S_OK);
   EXPECT_TRUE(bar->IsButtonEnabled(0xFF01));
   EXPECT_FALSE(bar->IsButtonEnabled(0xFF02));
   ctl.OnCommand(0xFF01);
+  Settle(ctl);
   EXPECT_EQ(std::string(ctl.GetLocationURL()), "its:" + chm + "::t1.htm");
   EXPECT_FALSE(bar->IsButtonEnabled(0xFF01));
   EXPECT_TRUE(bar->IsButtonEnabled(0xFF02));
   ctl.OnCommand(0xFF02);
+  Settle(ctl);
   EXPECT_EQ(std::string(ctl.GetLocationURL()), "its:" + chm + "::t2.htm");
 }
 
@@ -240,6 +258,7 @@ TEST_F(HelpControl, HomeGoesToItsTarget) {
     ASSERT_TRUE(one.Create(&parent, CRect(0, 0, 500, 400), 0x01, c.home));
     if (c.helpFile) ASSERT_TRUE(one.SetChmFile(chm.c_str()));
     one.OnCommand(0xFF00);
+    Settle(one);
     EXPECT_EQ(std::string(one.GetLocationURL()), c.url) << (IS_INTRESOURCE(c.home) ? "id" : c.home);
     one.DestroyWindow();
   }
@@ -257,7 +276,7 @@ TEST_F(HelpControl, CloseAsksTheParentToClose) {
 TEST_F(HelpControl, PrintWritesThePage) {
   ASSERT_TRUE(ctl.Create(&parent, CRect(0, 0, 500, 400), 0x08));
   ASSERT_TRUE(ctl.SetChmFile(chm.c_str()));
-  ASSERT_EQ(ctl.NavigateChm(100u), S_OK);
+  ASSERT_EQ(Go(100u), S_OK);
   std::string before = kr::web::LastPrintedFile();
   ctl.OnCommand(0xFF03);
   std::string pdf = kr::web::LastPrintedFile();

@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <iconv.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -139,6 +140,12 @@ class X11Backend : public Backend {
     traySelection_ = XInternAtom(dpy_, traySelection.c_str(), False);
     trayOpcode_ = XInternAtom(dpy_, "_NET_SYSTEM_TRAY_OPCODE", False);
     xembedInfo_ = XInternAtom(dpy_, "_XEMBED_INFO", False);
+    static const char* const kDnd[] = {"XdndAware", "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave",
+                                       "XdndDrop", "XdndFinished", "XdndSelection", "XdndTypeList",
+                                       "XdndActionCopy", "text/uri-list", "KR_XDND_DATA"};
+    Atom* slots[] = {&dndAware_, &dndEnter_, &dndPosition_, &dndStatus_, &dndLeave_, &dndDrop_,
+                     &dndFinished_, &dndSelection_, &dndTypeList_, &dndCopy_, &uriList_, &dndData_};
+    for (size_t i = 0; i < sizeof slots / sizeof slots[0]; ++i) *slots[i] = XInternAtom(dpy_, kDnd[i], False);
   }
   ~X11Backend() override {
     for (auto& [key, t] : trays_) {
@@ -177,6 +184,9 @@ class X11Backend : public Backend {
     if (!klass.empty()) klass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(klass[0])));
     XClassHint hint{program.data(), klass.data()};
     XSetClassHint(dpy_, xid, &hint);
+    // Other programs may drop files here (the drag-and-drop protocol, version 5).
+    long dndVersion = 5;
+    XChangeProperty(dpy_, xid, dndAware_, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dndVersion), 1);
     SetPlacementHints(w);
     SetTitle(hwnd, titleGbk);
     ApplyRole(hwnd, w);
@@ -716,6 +726,10 @@ class X11Backend : public Backend {
       case ClientMessage:
         if (ev.xclient.message_type == wmProtocols_ && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_ && sink_)
           sink_->OnClose(hwnd);
+        else DispatchDnd(hwnd, w, ev.xclient);
+        break;
+      case SelectionNotify:
+        if (ev.xselection.selection == dndSelection_) TakeDroppedFiles(hwnd, w, ev.xselection);
         break;
       case FocusIn:
       case FocusOut:
@@ -733,6 +747,117 @@ class X11Backend : public Backend {
       default:
         break;
     }
+  }
+
+  // ---- files dropped by another program (the drag-and-drop protocol, as a target) ----
+  struct Dnd {
+    Window source = 0;
+    Window target = 0;
+    bool files = false;  // the source offers a list of file addresses
+    int x = 0, y = 0;    // the last position, in root pixels
+  };
+
+  void SendDnd(Window to, Atom type, long l1, long l2, long l3, long l4) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.display = dpy_;
+    ev.xclient.window = to;
+    ev.xclient.message_type = type;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(dnd_.target);
+    ev.xclient.data.l[1] = l1, ev.xclient.data.l[2] = l2, ev.xclient.data.l[3] = l3, ev.xclient.data.l[4] = l4;
+    XSendEvent(dpy_, to, False, NoEventMask, &ev);
+    XFlush(dpy_);
+  }
+
+  void DispatchDnd(HWND, Win& w, const XClientMessageEvent& m) {
+    const Window source = static_cast<Window>(m.data.l[0]);
+    if (m.message_type == dndEnter_) {
+      dnd_ = Dnd{source, w.xid, false, 0, 0};
+      std::vector<Atom> types;
+      if (m.data.l[1] & 1) {  // more than three types: the source's list
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy_, source, dndTypeList_, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                               &data) == Success && data && format == 32)
+          types.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+        if (data) XFree(data);
+      } else {
+        for (int i = 2; i <= 4; ++i) types.push_back(static_cast<Atom>(m.data.l[i]));
+      }
+      dnd_.files = std::find(types.begin(), types.end(), uriList_) != types.end();
+    } else if (m.message_type == dndPosition_ && source == dnd_.source) {
+      dnd_.x = static_cast<int>((m.data.l[2] >> 16) & 0xFFFF), dnd_.y = static_cast<int>(m.data.l[2] & 0xFFFF);
+      // Whether a window there takes files is the window layer's to say when they arrive.
+      SendDnd(source, dndStatus_, dnd_.files ? 1 : 0, 0, 0, dnd_.files ? static_cast<long>(dndCopy_) : 0);
+    } else if (m.message_type == dndLeave_ && source == dnd_.source) {
+      dnd_ = Dnd{};
+    } else if (m.message_type == dndDrop_ && source == dnd_.source) {
+      if (!dnd_.files) {
+        SendDnd(source, dndFinished_, 0, 0, 0, 0);
+        dnd_ = Dnd{};
+        return;
+      }
+      XConvertSelection(dpy_, dndSelection_, uriList_, dndData_, w.xid, static_cast<Time>(m.data.l[2]));
+      XFlush(dpy_);
+    }
+  }
+
+  // "file:" addresses, one a line, as native paths in GBK; anything else is left out.
+  static std::vector<std::string> FilePaths(const std::string& list) {
+    std::vector<std::string> paths;
+    size_t at = 0;
+    while (at < list.size()) {
+      size_t end = list.find('\n', at);
+      if (end == std::string::npos) end = list.size();
+      std::string line = list.substr(at, end - at);
+      at = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.compare(0, 5, "file:") != 0) continue;
+      std::string rest = line.substr(5);
+      if (rest.compare(0, 2, "//") == 0) {  // an authority: the host, which must be this one
+        size_t slash = rest.find('/', 2);
+        if (slash == std::string::npos) continue;
+        const std::string host = rest.substr(2, slash - 2);
+        char self[256] = "";
+        gethostname(self, sizeof self - 1);
+        if (!host.empty() && host != "localhost" && host != self) continue;
+        rest = rest.substr(slash);
+      }
+      std::string path;
+      for (size_t i = 0; i < rest.size(); ++i) {
+        auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) && hex(rest[i + 2])) {
+          path += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
+          i += 2;
+        } else {
+          path += rest[i];
+        }
+      }
+      if (!path.empty() && path[0] == '/') paths.push_back(Convert("GB18030", "UTF-8", path));
+    }
+    return paths;
+  }
+
+  void TakeDroppedFiles(HWND hwnd, Win& w, const XSelectionEvent& e) {
+    if (!dnd_.source || dnd_.target != w.xid) return;
+    std::vector<std::string> paths;
+    if (e.property == dndData_) {
+      Atom type;
+      int format;
+      unsigned long count = 0, after;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(dpy_, w.xid, dndData_, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &after,
+                             &data) == Success && data && format == 8)
+        paths = FilePaths(std::string(reinterpret_cast<char*>(data), count));
+      if (data) XFree(data);
+    }
+    SendDnd(dnd_.source, dndFinished_, paths.empty() ? 0 : 1, paths.empty() ? 0 : static_cast<long>(dndCopy_), 0, 0);
+    const int x = dnd_.x, y = dnd_.y;
+    dnd_ = Dnd{};
+    if (!paths.empty() && sink_) sink_->OnDropFiles(hwnd, x, y, paths);
   }
 
   long ReadWmState(Window xid) {
@@ -757,6 +882,9 @@ class X11Backend : public Backend {
       netType_, netWorkArea_;
   Atom typeAtoms_[6];
   Atom traySelection_, trayOpcode_, xembedInfo_;
+  Atom dndAware_, dndEnter_, dndPosition_, dndStatus_, dndLeave_, dndDrop_, dndFinished_, dndSelection_, dndTypeList_,
+      dndCopy_, uriList_, dndData_;
+  Dnd dnd_;
   std::map<uint64_t, Tray> trays_;
   std::map<Window, uint64_t> trayByXid_;
   HWND grabbed_ = nullptr;

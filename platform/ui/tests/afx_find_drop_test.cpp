@@ -1,9 +1,12 @@
-// The rich edit view's find dialog and find next, and files dropped on windows.
+// The rich edit view's find dialog and find next, its say over pastes, and files dropped
+// on windows.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "afx/oledata.h"
 #include "afxwin.h"
 #include "kr/ui_internal.h"
 #include "kr/ui_testinput.h"
@@ -140,6 +143,57 @@ class CDropWnd : public CWnd {
 BEGIN_MESSAGE_MAP(CDropWnd, CWnd)
   ON_WM_DROPFILES()
 END_MESSAGE_MAP()
+
+// A view that answers pastes as told and keeps what it was offered.
+class CPasteView : public CRichEditView {
+ public:
+  HRESULT answer = S_OK;
+  std::vector<DWORD> asked;
+  bool hadText = false;
+  HRESULT QueryAcceptData(COleDataObject* data, CLIPFORMAT*, DWORD reco, BOOL, HGLOBAL) override {
+    asked.push_back(reco);
+    hadText = data && data->IsDataAvailable(CF_TEXT);
+    return answer;
+  }
+};
+
+TEST_F(FindDropTest, APasteGoesInOnlyWhenTheViewAcceptsTheData) {
+  ASSERT_TRUE(::OpenClipboard(host.m_hWnd));
+  ::EmptyClipboard();
+  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, 4);
+  std::memcpy(::GlobalLock(mem), "xyz", 4);
+  ::GlobalUnlock(mem);
+  ::SetClipboardData(CF_TEXT, mem);
+  ::CloseClipboard();
+
+  struct Case {
+    HRESULT answer;
+    bool byKey;  // Ctrl+V, else WM_PASTE
+    const char* after;
+  } cases[] = {
+      {S_OK, false, "xyzab"},
+      {S_OK, true, "xyzab"},
+      {E_NOTIMPL, false, "ab"},
+      {S_FALSE, true, "ab"},
+  };
+  for (const auto& c : cases) {
+    auto* v = new CPasteView;  // a view deletes itself with its window
+    view = v;
+    ASSERT_TRUE(v->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host, 1, nullptr));
+    v->SetWindowText("ab");
+    v->GetRichEditCtrl().SetSel(0, 0);
+    v->answer = c.answer;
+    if (c.byKey) v->SendMessage(WM_CHAR, 0x16, 0);
+    else v->SendMessage(WM_PASTE);
+    CString text;
+    v->GetWindowText(text);
+    EXPECT_STREQ((LPCTSTR)text, c.after) << std::hex << c.answer << (c.byKey ? " key" : " message");
+    EXPECT_EQ(v->asked, std::vector<DWORD>{RECO_PASTE});
+    EXPECT_TRUE(v->hadText) << "the clipboard is offered";
+    v->DestroyWindow();
+    view = nullptr;
+  }
+}
 
 TEST_F(FindDropTest, FilesDroppedReachTheNearestWindowThatTakesThem) {
   CDropWnd target;

@@ -186,28 +186,35 @@ class Cell final : public litehtml::el_td {
   void parse_attributes() override {
     if (const char* v = get_attr("bgcolor")) m_style.add_property("background-color", v, nullptr, false, this);
     if (const char* v = get_attr("height")) m_style.add_property("height", Length(v).c_str(), nullptr, false, this);
-    // A table's border attribute draws a thin line round each of its cells as well.
-    for (auto p = parent(); p; p = p->parent()) {
-      const char* tag = p->get_tagName();
-      if (!tag || Lower(tag) != "table") continue;
-      const char* b = p->get_attr("border");
-      if (b && std::atoi(b) > 0) m_style.combine(Border());
-      break;
-    }
     if (const char* v = get_attr("nowrap")) {
       (void)v;
       m_style.add_property("white-space", "nowrap", nullptr, false, this);
     }
     el_td::parse_attributes();
   }
-  // The cells' line, read once: a long table has thousands of cells.
-  static const litehtml::style& Border() {
-    static const litehtml::style* border = [] {
-      auto* st = new litehtml::style;
-      st->add_property("border", "1px inset gray", nullptr, false, nullptr);
-      return st;
-    }();
-    return *border;
+  // A table's border attribute draws a thin inset line round each of its cells as well,
+  // unless the page's styles give the cell a border of their own. Set on the cell's border
+  // itself rather than as style properties: a long table has thousands of cells, and a
+  // dozen more properties each made every cell slower to style, lay out and free.
+  void parse_styles(bool is_reparse) override {
+    el_td::parse_styles(is_reparse);
+    if (!InBorderedTable()) return;
+    for (const char* side : {"border-left-style", "border-top-style", "border-right-style", "border-bottom-style"})
+      if (m_style.get_property(side)) return;
+    for (litehtml::css_border* b : {&m_css_borders.left, &m_css_borders.top, &m_css_borders.right, &m_css_borders.bottom}) {
+      b->width.set_value(1, litehtml::css_units_px);
+      b->style = litehtml::border_style_inset;
+      b->color = litehtml::web_color(128, 128, 128);
+    }
+  }
+  bool InBorderedTable() {
+    for (auto p = parent(); p; p = p->parent()) {
+      const char* tag = p->get_tagName();
+      if (!tag || Lower(tag) != "table") continue;
+      const char* b = p->get_attr("border");
+      return b && std::atoi(b) > 0;
+    }
+    return false;
   }
   static std::string Length(const char* v) {
     std::string s = v;

@@ -16,6 +16,7 @@
 #include "kr/html_view.h"
 #include "kr/paths.h"
 #include "kr/test/captures.h"
+#include "kr/test/chm_builder.h"
 #include "kr/test/http_server.h"
 #include "kr/test/keys.h"
 #include "kr/test/pdf.h"
@@ -185,7 +186,6 @@ class HtmlViewPage : public ::testing::Test {
     browser.DestroyWindow();
     host.DestroyWindow();
     g_events = nullptr;
-    kr::web::SetEngineMaker(nullptr);
   }
   // Navigates and waits for the page to be in (a cancelled navigation is never busy).
   HRESULT Go(const std::string& url) {
@@ -765,6 +765,89 @@ TEST_F(HtmlViewPage, PrintingLaysThePageOutForThePaper) {
   SCROLLINFO after{sizeof after, SIF_ALL};
   ::GetScrollInfo(browser.m_hWnd, SB_VERT, &after);
   EXPECT_EQ(after.nMax, before.nMax);
+}
+
+// A table's border attribute lines each of its cells; without one, or where the page's own
+// styles give a cell its border, that line is not drawn.
+TEST_F(HtmlViewPage, TableBordersLineTheCellsUnlessThePageSaysOtherwise) {
+  WriteFile(Home() + "borders.htm",
+            "<html><head><style>td.own { border: 2px solid #FF0000 }</style></head><body>"
+            "<table border=1 cellspacing=0><tr><td bgcolor=\"#00C000\" width=60 height=20>a</td></tr></table>"
+            "<table border=0 cellspacing=0><tr><td bgcolor=\"#00C000\" width=60 height=20>b</td></tr></table>"
+            "<table border=1 cellspacing=0><tr><td class=own bgcolor=\"#00C000\" width=60 height=20>c</td></tr>"
+            "</table></body></html>");
+  ASSERT_EQ(Go(Home() + "borders.htm"), S_OK);
+  kr::web::WebDocument* doc = DocumentOf(wb);
+  ASSERT_NE(doc, nullptr);
+  std::vector<kr::web::Node> td = doc->ElementsByTag("td");
+  ASSERT_EQ(td.size(), 3u);
+  const COLORREF green = RGB(0x00, 0xC0, 0x00);
+  struct Case {
+    const char* what;
+    bool lined;       // the cell's first column is a line, not its colour
+    COLORREF colour;  // the line's colour, when the page gives it
+  } cases[] = {
+      {"border=1", true, CLR_INVALID},
+      {"border=0", false, CLR_INVALID},
+      {"the page's own border", true, RGB(0xFF, 0, 0)},
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    kr::web::PageRect box = td[i].Box();
+    const int y = (box.top + box.bottom) / 2;
+    const COLORREF edge = Pixel(box.left, y), inside = Pixel(box.right - 6, y);  // right of the letter
+    EXPECT_EQ(inside, green) << cases[i].what;
+    EXPECT_EQ(edge != green, cases[i].lined) << cases[i].what << std::hex << " " << edge;
+    if (cases[i].colour != CLR_INVALID) EXPECT_EQ(edge, cases[i].colour) << cases[i].what;
+    else if (cases[i].lined) EXPECT_NE(edge, RGB(255, 255, 255)) << cases[i].what;
+  }
+}
+
+// Compiled-help topics load like files, and their links stay inside the help file.
+TEST_F(HtmlViewPage, CompiledHelpTopicsAndTheirLinks) {
+  IDispatch* doc = reinterpret_cast<IDispatch*>(1);
+  EXPECT_EQ(wb->get_Document(&doc), S_OK);
+  EXPECT_EQ(doc, nullptr);  // no page yet
+  kr::test::ChmBuilder b;
+  b.Add("/t1.htm", "<title>One</title><a href=\"sub/t2.htm\">next</a>").Add("/sub/t2.htm", "<p>two</p>");
+  std::string chm = Home() + "pages.chm";
+  WriteFile(chm, b.Build());
+  ASSERT_EQ(Go("its:" + chm + "::/t1.htm"), S_OK);
+  EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "next");
+  EXPECT_EQ(Title(), "One");
+  Click(12, 12);
+  EXPECT_EQ(Url(), "its:" + chm + "::/sub/t2.htm");
+  EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "two");
+  events.clear();
+  ASSERT_EQ(Go("its:" + chm + "::/missing.htm"), S_OK);
+  EXPECT_NE(std::find(events.begin(), events.end(), "error 404"), events.end());
+  EXPECT_EQ(kr::web::ShownText(browser.m_hWnd), "The page cannot be found: its:" + chm + "::/missing.htm");
+}
+
+TEST_F(HtmlViewPage, PropertiesKeepTheirValues) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = 42;
+  BSTR name = kr::afx::BstrFromText("answer");
+  EXPECT_EQ(wb->PutProperty(name, v), S_OK);
+  VARIANT arg, out;
+  VariantInit(&arg);
+  VariantInit(&out);
+  arg.vt = VT_BSTR;
+  arg.bstrVal = name;
+  DISPPARAMS p{&arg, nullptr, 1, 0};
+  EXPECT_EQ(wb->Invoke(DISPID_GETPROPERTY, IID_IUnknown, 0, DISPATCH_METHOD, &p, &out, nullptr, nullptr), S_OK);
+  EXPECT_EQ(out.vt, VT_I4);
+  EXPECT_EQ(out.lVal, 42);
+  SysFreeString(name);
+
+  IDispatch* app = reinterpret_cast<IDispatch*>(1);
+  EXPECT_EQ(wb->get_Application(&app), S_OK);
+  EXPECT_EQ(app, nullptr);
+  LONG left = -1;
+  EXPECT_EQ(wb->put_Left(15), S_OK);
+  wb->get_Left(&left);
+  EXPECT_EQ(left, 15);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "win/wintypes.h"
 
@@ -90,6 +91,11 @@ class InputSink {
   // A chord taken with GrabKey was pressed or let go, whichever program has the focus.
   virtual void OnGrabbedKey(bool down, unsigned virtualKey, unsigned modifiers) {
     (void)down, (void)virtualKey, (void)modifiers;
+  }
+  // Files another program dropped on the window, at a point of the screen; the paths are
+  // native, in GBK.
+  virtual void OnDropFiles(HWND hwnd, int screenX, int screenY, const std::vector<std::string>& pathsGbk) {
+    (void)hwnd, (void)screenX, (void)screenY, (void)pathsGbk;
   }
 };
 

@@ -801,3 +801,116 @@ TEST_F(X11Windows, AnotherProgramsFrameShownBeforeItIsEmbeddedKeepsItsPixels) {
   child.Rest();
   child.Close();
 }
+
+// ---- files dropped by another program ------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> g_dropped;
+LRESULT CALLBACK DropTargetProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_DROPFILES) {
+    auto drop = reinterpret_cast<HDROP>(w);
+    UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+      char name[MAX_PATH] = "";
+      DragQueryFileA(drop, i, name, MAX_PATH);
+      g_dropped.push_back(name);
+    }
+    DragFinish(drop);
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+}  // namespace
+
+// A file manager on the peer connection drags two files over the window and drops them: the
+// window says it takes them, asks for the list, and the window that accepts files gets them
+// as WM_DROPFILES; the source hears that the drop is done.
+TEST_F(X11Windows, FilesDroppedFromAnotherProgramReachTheWindowThatTakesFiles) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DropTargetProc;
+  wc.lpszClassName = "X11DropTarget";
+  RegisterClassA(&wc);
+  HWND top = CreateWindowExA(WS_EX_ACCEPTFILES, "X11DropTarget", "drops", WS_POPUP | WS_VISIBLE, 50, 40, 200, 150,
+                             nullptr, nullptr, nullptr, nullptr);
+  made_.push_back(top);
+  g_dropped.clear();
+  Window target = 0;
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(target = TopWindowNamed(peer_, "drops")); }));
+
+  auto atom = [&](const char* name) { return XInternAtom(peer_, name, False); };
+  const Atom aware = atom("XdndAware"), uriList = atom("text/uri-list"), selection = atom("XdndSelection");
+  {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(peer_, target, aware, 0, 1, False, XA_ATOM, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(*reinterpret_cast<long*>(data), 5) << "the protocol's version";
+    XFree(data);
+  }
+  Window source = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(peer_, selection, source, CurrentTime);
+  auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = target;
+    ev.xclient.message_type = atom(type);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = (long)source;
+    ev.xclient.data.l[1] = l1, ev.xclient.data.l[2] = l2, ev.xclient.data.l[3] = l3, ev.xclient.data.l[4] = l4;
+    XSendEvent(peer_, target, False, NoEventMask, &ev);
+    XFlush(peer_);
+  };
+  // What the source hears back, and its answer when the list is asked for.
+  std::vector<std::string> heard;
+  long accepted = -1, finished = -1;
+  // UTF-8 escaped, a web address, a file of another host, one of this host: two are files here.
+  const std::string list =
+      "file:///tmp/%E5%85%AC%E5%91%8A.txt\r\nhttp://example.org/x\r\nfile://elsewhere.invalid/tmp/x.txt\r\n"
+      "file://localhost/tmp/a%20b.csv\r\n";
+  auto serve = [&] {
+    while (XPending(peer_)) {
+      XEvent ev;
+      XNextEvent(peer_, &ev);
+      if (ev.type == ClientMessage) {
+        char* name = XGetAtomName(peer_, ev.xclient.message_type);
+        heard.push_back(name);
+        if (heard.back() == "XdndStatus") accepted = ev.xclient.data.l[1] & 1;
+        if (heard.back() == "XdndFinished") finished = ev.xclient.data.l[1] & 1;
+        XFree(name);
+      } else if (ev.type == SelectionRequest) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = ev.xselectionrequest.requestor;
+        reply.selection = ev.xselectionrequest.selection;
+        reply.target = ev.xselectionrequest.target;
+        reply.property = ev.xselectionrequest.property;
+        reply.time = ev.xselectionrequest.time;
+        XChangeProperty(peer_, reply.requestor, reply.property, uriList, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list.data()), (int)list.size());
+        XSendEvent(peer_, reply.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(peer_);
+      }
+    }
+  };
+  send("XdndEnter", 5L << 24, (long)uriList, 0, 0);
+  send("XdndPosition", 0, (120L << 16) | 100, CurrentTime, (long)atom("XdndActionCopy"));
+  ASSERT_TRUE(PumpUntil([&] {
+    serve();
+    return accepted >= 0;
+  }));
+  EXPECT_EQ(accepted, 1) << "a list of files is taken";
+  send("XdndDrop", 0, CurrentTime, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    serve();
+    return finished >= 0 && !g_dropped.empty();
+  }));
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(g_dropped, (std::vector<std::string>{"/tmp/公告.txt", "/tmp/a b.csv"})) << "native paths in GBK";
+  EXPECT_EQ(heard, (std::vector<std::string>{"XdndStatus", "XdndFinished"}));
+  XDestroyWindow(peer_, source);
+}

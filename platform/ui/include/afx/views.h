@@ -64,6 +64,12 @@ class CRichEditDoc : public CDocument {
   BOOL m_bRTF = FALSE;
 };
 
+class COleDataObject;
+typedef WORD CLIPFORMAT;
+// How data is offered to a rich edit view (QueryAcceptData).
+#define RECO_PASTE 0x00000000L
+#define RECO_DROP 0x00000001L
+
 class CRichEditView : public CCtrlView {
   DECLARE_DYNCREATE(CRichEditView)
 
@@ -100,6 +106,12 @@ class CRichEditView : public CCtrlView {
   CString m_strFindLast;
   BOOL m_bCaseLast = FALSE, m_bWordLast = FALSE, m_bNextLast = TRUE;
 
+  // Data offered to the view before the control takes it: a paste (RECO_PASTE, the
+  // clipboard; WM_PASTE, Ctrl+V, Shift+Insert) or a drop (RECO_DROP). S_OK lets it in,
+  // anything else refuses it; *lpcfFormat may name the format to take. Takes everything.
+  virtual HRESULT QueryAcceptData(COleDataObject* pDataObject, CLIPFORMAT* lpcfFormat, DWORD dwReco, BOOL bReally,
+                                  HGLOBAL hMetaPict);
+
   void OnInitialUpdate() override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
@@ -121,6 +133,7 @@ class CRichEditView : public CCtrlView {
   afx_msg void OnUpdateNeedSel(CCmdUI* pCmdUI);
   afx_msg void OnUpdateNeedText(CCmdUI* pCmdUI);
   afx_msg LRESULT OnFindReplaceCmd(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPaste(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -1,77 +1,29 @@
-// Pages of the web browser stand-in: HTML reduced to readable text, and its layout.
-//
-// Kept: the title, headings (bold), paragraphs and line breaks, list items (indented, with
-// a bullet), table cells each on a line, links (underlined, clickable), pictures by their
-// alternative text. Dropped: scripts, style sheets, forms, embedded objects, layout. Text
-// bytes are kept as they are (the pages here are in the multibyte code page).
+// The web browser control's side of its page engine: the interface an HTML library
+// implements and hands to the control, and what tests read of a browser window.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace kr::web {
-
-struct Run {
-  std::string text;
-  int link = -1;  // index into Page::links, -1 for plain text
-  bool bold = false;
-};
-struct Line {
-  std::vector<Run> runs;
-  int indent = 0;  // list depth
-};
-struct Page {
-  std::string title;
-  std::vector<Line> lines;
-  std::vector<std::string> links;  // the href texts as written
-  std::string PlainText() const;   // lines joined with "\n" (for tests and printing)
-};
-
-Page ParseHtml(std::string_view html);
-// A page of one paragraph, for addresses that cannot be shown.
-Page MessagePage(const std::string& title, const std::string& text);
-
-// One piece of text placed on the view.
-struct Box {
-  int x = 0, y = 0, cx = 0, cy = 0;
-  std::string text;
-  int link = -1;
-  bool bold = false;
-};
-// Width of a text in pixels for the font of its run.
-using Measure = std::function<int(const std::string& text, bool bold)>;
-// Lays the page out in a column `width` wide with lines `lineHeight` high; words wrap at
-// spaces and between double-byte characters. The result's height is in *height.
-std::vector<Box> Layout(const Page& page, int width, int lineHeight, const Measure& measure, int* height);
 
 // A link of a page at `base` made absolute: compiled-help addresses stay in their file,
 // file paths are joined with the base's folder; fragments are dropped.
 std::string ResolveUrl(const std::string& base, const std::string& href);
 
-}  // namespace kr::web
-
-// What the browser stand-in of a window shows, for tests: the page's lines joined with
-// "\n", or "" when hWnd is no browser.
-namespace kr::web {
+// The text a browser window shows, for tests (the page engine's Text()), or "" when hWnd
+// is no browser.
 std::string ShownText(void* hWnd);
 // The PDF file the last page printed on this thread went to, or "".
 std::string LastPrintedFile();
 
-// How http and https pages are fetched, set by a program that has a network client (the UI
-// layer has none): the page's bytes into *body, false when it cannot be had. With none set
-// such an address shows a page saying it cannot be shown here.
-using HttpFetcher = std::function<bool(const std::string& url, std::string* body)>;
-void SetHttpFetcher(HttpFetcher fetcher);
 }  // namespace kr::web
 
 struct IUnknown;
 
-// The page engine of the browser control. Without one the control shows pages through the
-// readable-text model above; the HTML library installs its own (kr/html_view.h), and the
-// control then hands it every page it loads. Device contexts are passed as void* to keep
-// the window headers out of here.
+// The page engine of the browser control. The HTML library installs its maker
+// (kr/html_view.h); without one no browser control can be made. The control hands the
+// engine every page it loads. Device contexts are passed as void* to keep the window
+// headers out of here.
 namespace kr::web {
 class Engine {
  public:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "afx/afxwin_ui.h"
+#include "afx/oledata.h"
 #include "kr/gbk.h"
 
 // ---- control views -------------------------------------------------------------------------
@@ -66,7 +67,20 @@ BEGIN_MESSAGE_MAP(CRichEditView, CCtrlView)
   ON_UPDATE_COMMAND_UI(ID_EDIT_REPEAT, &CRichEditView::OnUpdateNeedText)
   ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, &CRichEditView::OnUpdateNeedText)
   ON_REGISTERED_MESSAGE(kFindReplaceMessage, &CRichEditView::OnFindReplaceCmd)
+  ON_MESSAGE(WM_PASTE, &CRichEditView::OnPaste)
 END_MESSAGE_MAP()
+
+HRESULT CRichEditView::QueryAcceptData(COleDataObject*, CLIPFORMAT*, DWORD, BOOL, HGLOBAL) { return S_OK; }
+
+// Every paste reaches the control through WM_PASTE (its Ctrl+V and Shift+Insert send it),
+// so the view asks first.
+LRESULT CRichEditView::OnPaste(WPARAM, LPARAM) {
+  COleDataObject data;
+  data.AttachClipboard();
+  CLIPFORMAT format = 0;
+  if (QueryAcceptData(&data, &format, RECO_PASTE, TRUE, nullptr) != S_OK) return 0;
+  return Default();
+}
 
 CRichEditView::CRichEditView()
     : CCtrlView(RICHEDIT_CLASS, AFX_WS_DEFAULT_VIEW | WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL |

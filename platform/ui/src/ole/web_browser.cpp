@@ -1,12 +1,11 @@
-// The web browser control: a child window that shows pages through the page engine a
-// library installs (else as readable text), keeps a history and the selection, sends the
-// browser's events to its CWnd's event sink map (then its parent's), and prints the page
-// through the default printer.
+// The web browser control: a child window that shows pages through the page engine the
+// HTML library installs, keeps a history and the selection, sends the browser's events to
+// its CWnd's event sink map (then its parent's), and prints the page through the default
+// printer.
 //
-// BeforeNavigate2 comes before Navigate returns. With a page engine the page is then
-// fetched on a worker and the rest comes on the window's thread when it is in:
-// DownloadBegin, NavigateComplete2, CommandStateChange (forward, then back), TitleChange,
-// DownloadComplete, DocumentComplete. The readable-text stand-in completes at once.
+// BeforeNavigate2 comes before Navigate returns. The page is then fetched on a worker and
+// the rest comes on the window's thread when it is in: DownloadBegin, NavigateComplete2,
+// CommandStateChange (forward, then back), TitleChange, DownloadComplete, DocumentComplete.
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -76,48 +75,6 @@ bool ReadFile(const std::string& winPath, std::string* out) {
   ss << f.rdbuf();
   *out = ss.str();
   return true;
-}
-
-web::Page TextPage(const std::string& text) {
-  web::Page p;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    p.lines.push_back(web::Line{{web::Run{line}}, 0});
-  }
-  return p;
-}
-
-web::HttpFetcher& Fetcher() {
-  static web::HttpFetcher fetcher;
-  return fetcher;
-}
-
-web::Page LoadPage(const std::string& url) {
-  std::string file, topic, bytes;
-  if (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) {
-    if (!Fetcher()) return web::MessagePage("Cannot be shown", "This address cannot be shown here: " + url);
-    if (!Fetcher()(url, &bytes)) return web::MessagePage("Page not found", "The page cannot be loaded: " + url);
-    return web::ParseHtml(bytes);
-  }
-  if (url.empty() || StartsWithNoCase(url, "about:blank")) return {};
-  if (SplitCompiledHelp(url, &file, &topic)) {
-    size_t hash = topic.find('#');
-    if (hash != std::string::npos) topic.erase(hash);
-    if (topic.empty() || !ReadCompiledHelpObject(file, topic, &bytes))
-      return web::MessagePage("Page not found", "The page cannot be found: " + url);
-    return web::ParseHtml(bytes);
-  }
-  std::string path = url;
-  if (StartsWithNoCase(path, "file://")) path = path.substr(7);
-  else if (StartsWithNoCase(path, "file:")) path = path.substr(5);
-  else if (HasScheme(path)) return web::MessagePage("Cannot be shown", "This address cannot be shown here: " + url);
-  size_t hash = path.find('#');
-  if (hash != std::string::npos) path.erase(hash);
-  if (!ReadFile(path, &bytes)) return web::MessagePage("Page not found", "The page cannot be found: " + url);
-  if (path.size() > 4 && StartsWithNoCase(path.substr(path.size() - 4), ".txt")) return TextPage(bytes);
-  return web::ParseHtml(bytes);
 }
 
 std::string EscapeHtml(const std::string& s) {
@@ -241,9 +198,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   HWND hwnd = nullptr;
   UINT id = 0;
 
-  WebBrowser() {
-    if (g_engineMaker) engine_ = g_engineMaker();
-  }
+  explicit WebBrowser(web::Engine* engine) : engine_(engine) {}
   ~WebBrowser() override {
     delete engine_;
     if (doc_) {
@@ -387,9 +342,8 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
       case OLECMDID_PRINT: return OLECMDF_SUPPORTED | (doc_ ? OLECMDF_ENABLED : 0);
       case OLECMDID_REFRESH:
       case OLECMDID_STOP: return OLECMDF_SUPPORTED | OLECMDF_ENABLED;
-      case OLECMDID_SELECTALL: return engine_ ? OLECMDF_SUPPORTED | (doc_ ? OLECMDF_ENABLED : 0) : 0;
-      case OLECMDID_COPY:
-        return engine_ ? OLECMDF_SUPPORTED | (!engine_->SelectedText().empty() ? OLECMDF_ENABLED : 0) : 0;
+      case OLECMDID_SELECTALL: return OLECMDF_SUPPORTED | (doc_ ? OLECMDF_ENABLED : 0);
+      case OLECMDID_COPY: return OLECMDF_SUPPORTED | (!engine_->SelectedText().empty() ? OLECMDF_ENABLED : 0);
       default: return 0;
     }
   }
@@ -399,11 +353,11 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
       case OLECMDID_REFRESH: return Reload();
       case OLECMDID_STOP: return Stop();
       case OLECMDID_SELECTALL:
-        if (!engine_ || !doc_) return E_FAIL;
+        if (!doc_) return E_FAIL;
         engine_->SelectAll();
         if (hwnd) ::InvalidateRect(hwnd, nullptr, FALSE);
         return S_OK;
-      case OLECMDID_COPY: return engine_ ? Copy() : E_NOTIMPL;
+      case OLECMDID_COPY: return Copy();
       default: return E_NOTIMPL;
     }
   }
@@ -421,12 +375,12 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   void StartSelection(int x, int y);
   void DragSelection(int x, int y);
   bool selecting = false;
-  std::string ShownText() const { return engine_ ? engine_->Text() : page_.PlainText(); }
-  std::string Title() const { return engine_ ? engine_->Title() : page_.title; }
+  std::string ShownText() const { return engine_->Text(); }
+  std::string Title() const { return engine_->Title(); }
   void Hover(int x, int y);
   void SubmitFrom(HWND button) {
     std::string url, post;
-    if (engine_ && engine_->Submit(button, &url, &post)) NavigateTo(url, true, post);
+    if (engine_->Submit(button, &url, &post)) NavigateTo(url, true, post);
   }
 
   void FollowLink(const std::string& link, const std::string& target = std::string());
@@ -476,25 +430,12 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
     if (hwnd) ::MoveWindow(hwnd, vals[0], vals[1], vals[2], vals[3], TRUE);
     return S_OK;
   }
-  HRESULT Go(int index) {
-    // With an engine the history moves when the page is in.
-    if (engine_) return NavigateTo(history_[(size_t)index], false, std::string(), index);
-    int old = index_;
-    index_ = index;
-    HRESULT hr = NavigateTo(history_[(size_t)index], false);
-    if (hr != S_OK) index_ = old;
-    return hr;
-  }
+  // The history moves when the page is in.
+  HRESULT Go(int index) { return NavigateTo(history_[(size_t)index], false, std::string(), index); }
   // A refresh fetches the page again without a navigation's events (only the download's).
   HRESULT Reload() {
     if (url_.empty()) return S_OK;
-    if (engine_) {
-      StartFetch(url_, std::string(), false, -1, true);
-      return S_OK;
-    }
-    page_ = LoadPage(url_);
-    Relayout();
-    if (hwnd) ::InvalidateRect(hwnd, nullptr, FALSE);
+    StartFetch(url_, std::string(), false, -1, true);
     return S_OK;
   }
   // The page at `url` is fetched on a worker; what it brings arrives as kPageIn.
@@ -525,9 +466,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   int serial_ = 0;
   bool busy_ = false;
   std::string url_;
-  web::Page page_;
-  web::Engine* engine_ = nullptr;
-  std::vector<web::Box> boxes_;
+  web::Engine* engine_;
   int docHeight_ = 0;
   int scroll_ = 0;
   Document* doc_ = nullptr;
@@ -564,11 +503,11 @@ void WebBrowser::Fire(DISPID id, std::vector<VARIANT> args) {
 void WebBrowser::FollowLink(const std::string& link, const std::string& target) {
   if (link.empty()) return;
   if (link[0] == '#') {
-    int top = engine_ ? engine_->AnchorTop(link.substr(1)) : -1;
+    int top = engine_->AnchorTop(link.substr(1));
     if (top >= 0) Scroll(top);
     return;
   }
-  std::string url = engine_ ? link : web::ResolveUrl(url_, link);
+  const std::string& url = link;  // the engine gives it resolved
   bool self = target.empty() || StartsWithNoCase(target, "_self") || StartsWithNoCase(target, "_top") ||
               StartsWithNoCase(target, "_parent");
   if (!self) {
@@ -653,57 +592,8 @@ HRESULT WebBrowser::NavigateTo(const std::string& urlIn, bool fresh, const std::
 
   HRESULT hr = S_OK;
   Fire(DISPID_BEFORENAVIGATE2, {vDisp, pUrl, pFlags, pFrame, pPost, pHeaders, vCancel});
-  if (cancel != VARIANT_FALSE || !hwnd || (engine_ && ForeignScheme(url))) {
-    hr = fresh ? S_OK : E_ABORT;
-  } else if (engine_) {
-    StartFetch(url, post, fresh, index, false);
-  } else {
-    Fire(DISPID_DOWNLOADBEGIN, {});
-    int status = 200;
-    bool loaded = true;
-    page_ = LoadPage(url);
-    url_ = url;
-    if (fresh) {
-      history_.resize((size_t)(index_ + 1));
-      history_.push_back(url);
-      index_ = (int)history_.size() - 1;
-    }
-    if (!doc_) doc_ = new Document(this);
-    scroll_ = 0;
-    Relayout();
-    if (!loaded) {
-      VARIANT vStatus, vErrCancel;
-      VariantInit(&vStatus);
-      VariantInit(&vErrCancel);
-      vStatus.vt = VT_I4;
-      vStatus.lVal = status;
-      VARIANT_BOOL errCancel = VARIANT_FALSE;
-      vErrCancel.vt = VT_BYREF | VT_BOOL;
-      vErrCancel.pboolVal = &errCancel;
-      Fire(DISPID_NAVIGATEERROR, {vDisp, pUrl, pFrame, vStatus, vErrCancel});
-    }
-    Fire(DISPID_NAVIGATECOMPLETE2, {vDisp, pUrl});
-    VARIANT cmd, on;
-    VariantInit(&cmd);
-    VariantInit(&on);
-    cmd.vt = VT_I4;
-    on.vt = VT_BOOL;
-    cmd.lVal = CSC_NAVIGATEFORWARD;
-    on.boolVal = index_ + 1 < (int)history_.size() ? VARIANT_TRUE : VARIANT_FALSE;
-    Fire(DISPID_COMMANDSTATECHANGE, {cmd, on});
-    cmd.lVal = CSC_NAVIGATEBACK;
-    on.boolVal = index_ > 0 ? VARIANT_TRUE : VARIANT_FALSE;
-    Fire(DISPID_COMMANDSTATECHANGE, {cmd, on});
-    VARIANT title;
-    VariantInit(&title);
-    title.vt = VT_BSTR;
-    title.bstrVal = ToBstr(Title().empty() ? url : Title());
-    Fire(DISPID_TITLECHANGE, {title});
-    VariantClear(&title);
-    Fire(DISPID_DOWNLOADCOMPLETE, {});
-    Fire(DISPID_DOCUMENTCOMPLETE, {vDisp, pUrl});
-    if (hwnd) ::InvalidateRect(hwnd, nullptr, TRUE);
-  }
+  if (cancel != VARIANT_FALSE || !hwnd || ForeignScheme(url)) hr = fresh ? S_OK : E_ABORT;
+  else StartFetch(url, post, fresh, index, false);
   VariantClear(&vUrl);
   VariantClear(&vPost);
   VariantClear(&vHeaders);
@@ -821,62 +711,6 @@ void WebBrowser::DragSelection(int x, int y) {
   if (engine_->SelectTo(x, y + scroll_)) ::InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-HFONT PageFont(bool bold, int height) {
-  return ::CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
-}
-
-// The page as it is drawn. The title goes to TitleChange and the location name, as a
-// browser puts it in its caption; on the page it would repeat the first heading. A page
-// with a title and nothing else shows the title.
-web::Page Shown(const web::Page& page) {
-  if (page.title.empty() || !page.lines.empty()) return page;
-  web::Page p = page;
-  p.lines.push_back(web::Line{{web::Run{page.title, -1, true}}, 0});
-  return p;
-}
-
-std::vector<web::Box> LayoutOn(HDC dc, const web::Page& page, int width, int fontHeight, int* height) {
-  HFONT normal = PageFont(false, fontHeight), bold = PageFont(true, fontHeight);
-  HGDIOBJ old = ::SelectObject(dc, normal);
-  auto measure = [&](const std::string& s, bool b) {
-    ::SelectObject(dc, b ? bold : normal);
-    SIZE sz{};
-    ::GetTextExtentPoint32A(dc, s.c_str(), (int)s.size(), &sz);
-    return (int)sz.cx;
-  };
-  auto boxes = web::Layout(Shown(page), width, fontHeight + fontHeight / 3, measure, height);
-  ::SelectObject(dc, old);
-  ::DeleteObject(normal);
-  ::DeleteObject(bold);
-  return boxes;
-}
-
-void DrawBoxes(HDC dc, const std::vector<web::Box>& boxes, int fontHeight, int dy, int top, int bottom) {
-  HFONT normal = PageFont(false, fontHeight), bold = PageFont(true, fontHeight);
-  HGDIOBJ old = ::SelectObject(dc, normal);
-  ::SetBkMode(dc, TRANSPARENT);
-  for (const auto& b : boxes) {
-    int y = b.y + dy;
-    if (y + b.cy < top || y > bottom) continue;
-    ::SelectObject(dc, b.bold ? bold : normal);
-    ::SetTextColor(dc, b.link >= 0 ? RGB(0, 0, 204) : RGB(0, 0, 0));
-    std::string t = b.text;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    ::TextOutA(dc, b.x, y, t.c_str(), (int)t.size());
-    if (b.link >= 0) {
-      SIZE sz{};
-      ::GetTextExtentPoint32A(dc, t.c_str(), (int)t.size(), &sz);
-      RECT u{b.x, y + fontHeight + 1, b.x + sz.cx, y + fontHeight + 1 + (fontHeight > 20 ? fontHeight / 12 : 1)};
-      HBRUSH br = ::CreateSolidBrush(RGB(0, 0, 204));
-      ::FillRect(dc, &u, br);
-      ::DeleteObject(br);
-    }
-  }
-  ::SelectObject(dc, old);
-  ::DeleteObject(normal);
-  ::DeleteObject(bold);
-}
-
 const int kFontHeight = 14;
 
 void WebBrowser::Relayout() {
@@ -884,13 +718,9 @@ void WebBrowser::Relayout() {
   RECT rc{};
   ::GetClientRect(hwnd, &rc);
   HDC dc = ::GetDC(hwnd);
-  if (engine_) {
-    engine_->window = hwnd;
-    docHeight_ = engine_->Layout(dc, rc.right);
-    engine_->needsLayout = false;
-  } else {
-    boxes_ = LayoutOn(dc, page_, rc.right, kFontHeight, &docHeight_);
-  }
+  engine_->window = hwnd;
+  docHeight_ = engine_->Layout(dc, rc.right);
+  engine_->needsLayout = false;
   ::ReleaseDC(hwnd, dc);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, docHeight_ - 1,
                 (UINT)(rc.bottom > 0 ? rc.bottom : 0), 0, 0};
@@ -898,10 +728,10 @@ void WebBrowser::Relayout() {
   if (scroll_ > maxPos) scroll_ = maxPos > 0 ? maxPos : 0;
   si.nPos = scroll_;
   ::SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
-  if (engine_) engine_->PlaceControls(hwnd, scroll_);
+  engine_->PlaceControls(hwnd, scroll_);
 }
 
-std::string WebBrowser::TargetAt(int x, int y) const { return engine_ ? engine_->TargetAt(x, y + scroll_) : std::string(); }
+std::string WebBrowser::TargetAt(int x, int y) const { return engine_->TargetAt(x, y + scroll_); }
 
 void WebBrowser::Scroll(int to) {
   RECT rc{};
@@ -913,24 +743,13 @@ void WebBrowser::Scroll(int to) {
   int delta = to - scroll_;
   scroll_ = to;
   ::SetScrollPos(hwnd, SB_VERT, scroll_, TRUE);
-  if (engine_) {
-    // What stays in view moves; only the strip that comes in is drawn again.
-    if (delta < rc.bottom && -delta < rc.bottom) ::ScrollWindowEx(hwnd, 0, -delta, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
-    else ::InvalidateRect(hwnd, nullptr, FALSE);
-    engine_->PlaceControls(hwnd, scroll_);
-    return;
-  }
-  ::InvalidateRect(hwnd, nullptr, TRUE);
+  // What stays in view moves; only the strip that comes in is drawn again.
+  if (delta < rc.bottom && -delta < rc.bottom) ::ScrollWindowEx(hwnd, 0, -delta, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  else ::InvalidateRect(hwnd, nullptr, FALSE);
+  engine_->PlaceControls(hwnd, scroll_);
 }
 
 void WebBrowser::Paint(HDC dc, const RECT& dirty) {
-  RECT rc{};
-  ::GetClientRect(hwnd, &rc);
-  if (!engine_) {
-    ::FillRect(dc, &rc, (HBRUSH)::GetStockObject(WHITE_BRUSH));
-    DrawBoxes(dc, boxes_, kFontHeight, -scroll_, rc.top, rc.bottom);
-    return;
-  }
   if (engine_->needsLayout) Relayout();
   // One off-screen picture of the part to repaint, put on the window in one go.
   int w = dirty.right - dirty.left, h = dirty.bottom - dirty.top;
@@ -948,11 +767,7 @@ void WebBrowser::Paint(HDC dc, const RECT& dirty) {
 }
 
 std::string WebBrowser::LinkAt(int x, int y) const {
-  if (engine_) return engine_->LinkAt(x, y + scroll_);
-  for (const auto& b : boxes_)
-    if (b.link >= 0 && x >= b.x && x < b.x + b.cx && y + scroll_ >= b.y && y + scroll_ < b.y + b.cy)
-      return page_.links[(size_t)b.link];
-  return std::string();
+  return engine_->LinkAt(x, y + scroll_);
 }
 
 HRESULT WebBrowser::Print() {
@@ -964,57 +779,22 @@ HRESULT WebBrowser::Print() {
   di.lpszDocName = name.c_str();
   int width = ::GetDeviceCaps(dc, HORZRES), height = ::GetDeviceCaps(dc, VERTRES);
   int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
-  int font = kFontHeight * (dpi > 0 ? dpi : 96) / 96;
   int margin = (dpi > 0 ? dpi : 96) / 2;  // half an inch
-  int docHeight = 0;
   int pageBody = height - 2 * margin;
-  if (engine_) {
-    // The page as laid out for the paper's width, cut into page-high pieces.
-    bool ok = ::StartDocA(dc, &di) > 0;
-    docHeight = engine_->Layout(dc, width - 2 * margin);
-    for (int top = 0; ok && (top < docHeight || top == 0); top += pageBody) {
-      if (::StartPage(dc) <= 0) {
-        ok = false;
-        break;
-      }
-      int saved = ::SaveDC(dc);
-      ::IntersectClipRect(dc, margin, margin, width - margin, height - margin);
-      engine_->Draw(dc, margin, margin - top, margin, margin, width - margin, height - margin);
-      ::RestoreDC(dc, saved);
-      if (::EndPage(dc) <= 0) ok = false;
-      if (docHeight <= 0) break;
-    }
-    if (ok && ::EndDoc(dc) > 0) t_lastPrinted = kr::LastPrintFile(dc);
-    else {
-      ::AbortDoc(dc);
-      ok = false;
-    }
-    ::DeleteDC(dc);
-    engine_->needsLayout = true;  // laid out for the paper; the window's width comes back
-    if (hwnd) ::InvalidateRect(hwnd, nullptr, FALSE);
-    return ok ? S_OK : E_FAIL;
-  }
-  auto boxes = LayoutOn(dc, page_, width - 2 * margin, font, &docHeight);
+  // The page as laid out for the paper's width, cut into page-high pieces.
   bool ok = ::StartDocA(dc, &di) > 0;
-  // Pages are cut between lines: a line that would cross the bottom starts the next page.
-  size_t next = 0;
-  while (ok && (next < boxes.size() || next == 0)) {
+  int docHeight = engine_->Layout(dc, width - 2 * margin);
+  for (int top = 0; ok && (top < docHeight || top == 0); top += pageBody) {
     if (::StartPage(dc) <= 0) {
       ok = false;
       break;
     }
-    int top = next < boxes.size() ? boxes[next].y : 0;
-    std::vector<web::Box> onPage;
-    while (next < boxes.size() && boxes[next].y + boxes[next].cy - top <= pageBody) {
-      web::Box b = boxes[next++];
-      b.x += margin;
-      b.y += margin - top;
-      onPage.push_back(b);
-    }
-    if (onPage.empty() && next < boxes.size()) onPage.push_back(boxes[next++]);  // taller than a page
-    DrawBoxes(dc, onPage, font, 0, 0, height);
+    int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, margin, margin, width - margin, height - margin);
+    engine_->Draw(dc, margin, margin - top, margin, margin, width - margin, height - margin);
+    ::RestoreDC(dc, saved);
     if (::EndPage(dc) <= 0) ok = false;
-    if (boxes.empty()) break;
+    if (docHeight <= 0) break;
   }
   if (ok && ::EndDoc(dc) > 0) {
     t_lastPrinted = kr::LastPrintFile(dc);
@@ -1023,6 +803,8 @@ HRESULT WebBrowser::Print() {
     ok = false;
   }
   ::DeleteDC(dc);
+  engine_->needsLayout = true;  // laid out for the paper; the window's width comes back
+  if (hwnd) ::InvalidateRect(hwnd, nullptr, FALSE);
   return ok ? S_OK : E_FAIL;
 }
 
@@ -1183,9 +965,12 @@ void kr::web::SetEngineMaker(EngineMaker maker) { kr::ole::g_engineMaker = maker
 
 BOOL CWnd::CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
                          CWnd* pParentWnd, UINT nID) {
-  if (!IsEqualCLSID(clsid, CLSID_WebBrowser)) return FALSE;
+  // Without the HTML library's maker the browser is not there, as on a system without it.
+  if (!IsEqualCLSID(clsid, CLSID_WebBrowser) || !kr::ole::g_engineMaker) return FALSE;
+  kr::web::Engine* engine = kr::ole::g_engineMaker();
+  if (!engine) return FALSE;
   kr::ole::RegisterBrowserClass();
-  auto* b = new kr::ole::WebBrowser;
+  auto* b = new kr::ole::WebBrowser(engine);
   // The window keeps the one reference from here on and lets it go with its last message.
   if (!CreateEx(0, kr::ole::kBrowserClass, pszWindowName, dwStyle | WS_CHILD | WS_VSCROLL | WS_CLIPCHILDREN, rect, pParentWnd, nID,
                 b)) {
@@ -1205,7 +990,6 @@ std::string ShownText(void* hWnd) {
   return b ? b->ShownText() : std::string();
 }
 std::string LastPrintedFile() { return kr::ole::t_lastPrinted; }
-void SetHttpFetcher(HttpFetcher fetcher) { kr::ole::Fetcher() = std::move(fetcher); }
 Engine* EngineOfDocument(IUnknown* document) {
   IDispatch* d = nullptr;
   if (!document || document->QueryInterface(IID_IDispatch, (void**)&d) != S_OK || !d) return nullptr;

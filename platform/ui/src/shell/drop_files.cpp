@@ -76,9 +76,11 @@ void DragFinish(HDROP hDrop) {
 
 }  // extern "C"
 
-namespace kr::ui::testinput {
+namespace kr::ui {
 
-bool DropFiles(POINT screen, const std::vector<std::string>& paths) {
+// What another program drops reaches the window this way (the display's OnDropFiles), and
+// so does a test's drop.
+bool DeliverDroppedFiles(POINT screen, const std::vector<std::string>& paths) {
   HWND target = WindowFromPoint(screen);
   while (target && !(GetWindowLongPtrA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
     target = (GetWindowLongPtrA(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
@@ -112,4 +114,8 @@ bool DropFiles(POINT screen, const std::vector<std::string>& paths) {
   return true;
 }
 
-}  // namespace kr::ui::testinput
+namespace testinput {
+bool DropFiles(POINT screen, const std::vector<std::string>& paths) { return DeliverDroppedFiles(screen, paths); }
+}  // namespace testinput
+
+}  // namespace kr::ui

@@ -162,6 +162,9 @@ class Sink : public kr::display::InputSink {
     SetIconic(hwnd, iconic);
     PostMessageA(hwnd, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
   }
+  void OnDropFiles(HWND, int x, int y, const std::vector<std::string>& paths) override {
+    DeliverDroppedFiles(POINT{x, y}, paths);
+  }
 };
 Sink g_handler;
 
@@ -195,6 +198,9 @@ class QueueingSink : public kr::display::InputSink {
   }
   void OnIconic(HWND hwnd, bool iconic) override {
     Add(hwnd, [=] { g_handler.OnIconic(hwnd, iconic); });
+  }
+  void OnDropFiles(HWND hwnd, int x, int y, const std::vector<std::string>& paths) override {
+    Add(hwnd, [=] { g_handler.OnDropFiles(hwnd, x, y, paths); });
   }
 
  private:

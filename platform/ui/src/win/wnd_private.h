@@ -284,6 +284,10 @@ RECT NonClientInsets(DWORD style, DWORD exStyle, bool menu, int menuHeight);
 int MenuBarHeight(HWND hwnd, int width);
 const MenuBarHandler& GetMenuBarHandler();
 
+// Files dropped at a screen point: WM_DROPFILES posted to the window there, or its nearest
+// ancestor, that accepts files; false when none does (src/shell/drop_files.cpp).
+bool DeliverDroppedFiles(POINT screen, const std::vector<std::string>& paths);
+
 }  // namespace kr::ui
 
 namespace kr::menu {

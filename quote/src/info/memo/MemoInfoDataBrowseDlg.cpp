@@ -5,8 +5,10 @@
 
 #include "KqFilePath.h"
 #include "SysbenchMessages.h"
+#include "frame/KqChildFrame.h"
 #include "info/memo/MemoFiles.h"
 #include "info/memo/memo_res.h"
+#include "pages/ViewCutPage.h"
 
 namespace {
 
@@ -304,11 +306,22 @@ void CMemoInfoDataBrowseDlg::UpdateButtons(const ZetInfoIndex* record) {
   if (CWnd* del = GetDlgItem(IDC_MEMO_DELETE)) del->EnableWindow(record != nullptr);
 }
 
+// Charts mark the days of an instrument's memos: the active page showing that instrument
+// (a chart, not a table) draws them again once its index file is written.
+static void RefreshPageOf(const CodeInfo& code) {
+  const CString text = code.GetCode();
+  CKqChildFrame* frame = text.IsEmpty() ? nullptr : GetActiveChildFrame();
+  auto* page = frame ? dynamic_cast<CViewCutPage*>(frame->GetActivePageView()) : nullptr;
+  if (!page || !::IsWindow(page->GetSafeHwnd()) || page->IsTableValid()) return;
+  StockUserInfo* shown = page->GetStock();
+  if (shown && shown->GetCode() == text) page->RefreshPage(JW_USER_UPDATEDATA, 0);
+}
+
 void CMemoInfoDataBrowseDlg::SaveIndexFile() {
   std::vector<ZetInfoIndex> rows;
   for (int i = 0; i < m_list.GetItemCount(); ++i)
     if (ZetInfoIndex* r = RecordOf(i)) rows.push_back(*r);
-  memo::WriteIndex(m_code, rows);
+  if (memo::WriteIndex(m_code, rows)) RefreshPageOf(m_code);
   if (!rows.empty()) AddCodeToList(m_code.GetCode());
   size_t k = 0;
   for (int i = 0; i < m_list.GetItemCount(); ++i)

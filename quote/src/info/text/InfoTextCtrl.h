@@ -40,6 +40,8 @@ class CInfoTextCtrl : public CRichEditView {
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   // Ctrl+A and Ctrl+C go to the edit window itself, Esc closes the text.
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The text is the server's: nothing pasted or dropped goes in.
+  HRESULT QueryAcceptData(COleDataObject*, CLIPFORMAT*, DWORD, BOOL, HGLOBAL) override { return E_NOTIMPL; }
 
   int GetScrollStep() const { return m_nScrollStep; }
   UINT GetScrollInterval() const { return m_nInterval; }

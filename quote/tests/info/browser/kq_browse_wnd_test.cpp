@@ -50,7 +50,6 @@ class KqBrowseWndTest : public ::testing::Test {
     wnd.DestroyWindow();
     view.DestroyWindow();
     CKqBrowseWnd::ResetForTests();
-    kr::web::SetEngineMaker(nullptr);
   }
   // wait: pump until the page is in, which it does on the window's thread after Navigate
   // returns (a test of the thread's own messages leaves them queued).

@@ -1,7 +1,7 @@
 // The memo browser: memos written as the user makes, saves, deletes them and closes the
 // window; a new memo never saved stays out of the index; the last one deleted takes the
 // instrument's folder; another instrument dropped on it, the record list folded, keys, a
-// press on the list.
+// press on the list; the active chart page of the instrument drawn again after a save.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +15,8 @@
 #include "info/memo/MemoFiles.h"
 #include "info/memo/MemoInfoDataBrowseDlg.h"
 #include "info/memo/memo_res.h"
+#include "frame/ChildFrame.h"
+#include "pages/ViewCutPage.h"
 #include "kr/display.h"
 #include "kr/paths.h"
 #include "kr/test/captures.h"
@@ -222,6 +224,66 @@ TEST_F(MemoBrowserTest, AnotherInstrumentKeepsWhatWasTypedAndTheListFoldsAway) {
   dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   std::string dir = kr::test::CaptureDir("../quote/info");
   if (!dir.empty()) kr::display::CaptureWindow(dlg->m_hWnd, (dir + "/memo_browser_switched.png").c_str());
+}
+
+// A chart page showing one instrument that keeps the refreshes it is asked for.
+class RefreshedPage : public CViewCutPage {
+ public:
+  StockUserInfo shown;
+  std::vector<std::pair<WPARAM, LPARAM>> refreshes;
+  StockUserInfo* GetStock() override { return &shown; }
+  LRESULT RefreshPage(WPARAM wParam, LPARAM lParam) override {
+    refreshes.emplace_back(wParam, lParam);
+    return 1;
+  }
+};
+
+// Writing an instrument's index file draws the active page again when that page is a chart
+// of the same instrument, so its memo days show; a page of another one is left alone.
+TEST_F(MemoBrowserTest, TheIndexWrittenRefreshesTheActiveChartOfTheInstrument) {
+  CWinApp app("memo_refresh_test");
+  auto* frameMain = new CFrameWnd;  // a frame deletes itself with its window
+  ASSERT_TRUE(frameMain->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
+  app.m_pMainWnd = frameMain;
+  auto* frame = new CChildFrame;  // the page frame created last is the active one here
+  ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
+  auto* page = new RefreshedPage;
+  ASSERT_TRUE(page->Create(nullptr, "page", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), frame, AFX_IDW_PANE_FIRST));
+  frame->SetActiveView(page);
+  ASSERT_EQ(frame->GetActivePageView(), page);
+  page->shown.m_stockCode = Code("600000");
+
+  struct Case {
+    const char* memoCode;
+    bool keep;  // a memo stays (index written), else the last one goes (folder removed)
+    size_t refreshes;
+  } cases[] = {
+      {"600000", true, 1},
+      {"600036", true, 0},
+      {"600000", false, 1},
+  };
+  for (const auto& c : cases) {
+    page->refreshes.clear();
+    CMemoInfoDataBrowseDlg* dlg = Open(Code(c.memoCode));
+    if (c.keep) {
+      Type(dlg, "分红", "每十股派三元");
+      Press(dlg, IDC_MEMO_SAVE);
+    } else {
+      kr::UiScript script;
+      script.MsgBox(IDYES);
+      ASSERT_EQ(dlg->m_list.GetItemCount(), 1) << c.memoCode;
+      dlg->m_list.SetSelectionMark(0);
+      Press(dlg, IDC_MEMO_DELETE);
+    }
+    dlg->SendMessage(WM_COMMAND, IDCANCEL);
+    ASSERT_EQ(page->refreshes.size(), c.refreshes) << c.memoCode << (c.keep ? " kept" : " deleted");
+    if (c.refreshes) EXPECT_EQ(page->refreshes[0], std::make_pair((WPARAM)JW_USER_UPDATEDATA, (LPARAM)0));
+  }
+  EXPECT_FALSE(std::filesystem::exists(Native(memo::FolderOf(Code("600000")))));
+
+  frame->DestroyWindow();
+  app.m_pMainWnd = nullptr;
+  frameMain->DestroyWindow();
 }
 
 }  // namespace

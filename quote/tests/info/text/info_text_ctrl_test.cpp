@@ -465,4 +465,21 @@ TEST_F(InfoTextTest, DroppedFilesAreTakenAndLeaveTheText) {
   EXPECT_EQ(Shown(*view), "资讯正文");
 }
 
+// A paste is refused by the view itself, not only by the control being read-only.
+TEST_F(InfoTextTest, PastesAreRefusedEvenWhenTheTextCouldChange) {
+  Make();
+  view->SetText("资讯正文");
+  ASSERT_TRUE(::OpenClipboard(view->m_hWnd));
+  ::EmptyClipboard();
+  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, 5);
+  std::memcpy(::GlobalLock(mem), "粘贴", 5);
+  ::GlobalUnlock(mem);
+  ::SetClipboardData(CF_TEXT, mem);
+  ::CloseClipboard();
+  view->GetRichEditCtrl().SetReadOnly(FALSE);
+  view->SendMessage(WM_PASTE);
+  view->SendMessage(WM_CHAR, 0x16, 0);  // Ctrl+V
+  EXPECT_EQ(Shown(*view), "资讯正文");
+}
+
 }  // namespace

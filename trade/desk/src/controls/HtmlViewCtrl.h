@@ -1,6 +1,5 @@
 // The web view dialogs place in their layout: created over a placeholder control, never
-// showing the browser's context menu. Web pages are fetched with the program's own HTTP
-// client.
+// showing the browser's context menu.
 #pragma once
 
 #include <afx/htmlview.h>
@@ -16,6 +15,3 @@ class CHtmlViewCtrl : public CHtmlView {
   BOOL PreTranslateMessage(MSG* pMsg) override;
 };
 
-// The web view's fetch of http and https pages (whole body, at most a few megabytes; false
-// on any failure).
-bool FetchWebPage(const std::string& url, std::string* body);
