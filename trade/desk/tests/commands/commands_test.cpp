@@ -8,6 +8,7 @@
 #include "dealboard/core/trade_data_cache.h"
 #include "desk_test_support.h"
 #include "dialogs/DialogReport.h"
+#include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "kr/webpage.h"
 
@@ -161,7 +162,9 @@ TEST_F(CommandsTest, TheReportOpensOnceAndShowsAgainAfterItsClose) {
   // The statement is shown in the window's own view, over the first page.
   HWND view = ::GetDlgItem(report, 1111);
   ASSERT_NE(view, nullptr);
-  EXPECT_NE(kr::web::ShownText(view).find("然后点击“查询”"), std::string::npos) << kr::web::ShownText(view);
+  // A page comes in after its navigation returns, read on a worker.
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return kr::web::ShownText(view).find("然后点击“查询”") != std::string::npos; }))
+      << kr::web::ShownText(view);
   CRect rv;
   ::GetWindowRect(view, &rv);
   CRect rr;
@@ -179,8 +182,8 @@ TEST_F(CommandsTest, TheReportOpensOnceAndShowsAgainAfterItsClose) {
   dealboard::ConfigStore().SetValue(dealboard::PROFILE_CFG, "report", "url",
                                     (LPCSTR)("file://" + GetAppDir(1) + "statement.html#a=$ACCOUNT$"));
   ::SendMessage(report, WM_COMMAND, 1058, 0);
-  kr::test::PumpPending();
-  EXPECT_NE(kr::web::ShownText(view).find("对账单 demo"), std::string::npos) << kr::web::ShownText(view);
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return kr::web::ShownText(view).find("对账单 demo") != std::string::npos; }))
+      << kr::web::ShownText(view);
   ::SendMessage(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
   dealboard::ConfigStore().SetValue(dealboard::PROFILE_CFG, "report", "url", "");
 }
