@@ -48,6 +48,17 @@ inline std::vector<StockDay> WalkingDays(int count, const Walk& w) {
   return days;
 }
 
+// The chart settings made afresh with the system formulas, as the client's start-up leaves them.
+inline CPublicData& FreshSettingsWithSystemFormulas() {
+  CPublicData& settings = *GetZetPublicData();
+  settings.Init();
+  settings.InitExpress(nullptr);
+  CKqBaseDC::Init();
+  if (settings.GetExpress("MA", 1) == nullptr)
+    LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
+  return settings;
+}
+
 // The settings with the system formulas loaded and the days as the engine's data.
 inline CPublicData& SettingsOverDays(std::vector<StockDay>& days) {
   CPublicData& settings = SettingsWithFormulas();

@@ -173,12 +173,7 @@ class ContextMenus : public ::testing::Test {
     index = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo("000001", 0x1100, 1, 1));
     ASSERT_NE(stock, nullptr);
     ASSERT_NE(index, nullptr);
-    CPublicData& settings = *GetZetPublicData();
-    settings.Init();
-    settings.InitExpress(nullptr);
-    CKqBaseDC::Init();
-    if (settings.GetExpress("MA", 1) == nullptr)
-      LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
+    CPublicData& settings = charttest::FreshSettingsWithSystemFormulas();
     store = static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0));
     kr::test::PumpPending();
   }

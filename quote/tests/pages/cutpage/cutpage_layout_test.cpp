@@ -365,12 +365,7 @@ TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
   const StockUserInfo* stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1);
   ASSERT_NE(stock, nullptr);
   // The chart settings with the system formulas, and 120 day bars of a seeded walk.
-  CPublicData& settings = *GetZetPublicData();
-  settings.Init();
-  settings.InitExpress(nullptr);
-  CKqBaseDC::Init();
-  if (settings.GetExpress("MA", 1) == nullptr)
-    LoadSystemFormulas(static_cast<CMapVariabile*>(settings.GetExchangeData()->GetAt(0)));
+  CPublicData& settings = charttest::FreshSettingsWithSystemFormulas();
   constexpr int kBars = 120;
   std::vector<StockDay> days = charttest::WalkingDays(kBars, {4242, 12000, 20250101, 200, 260, 40000, 90000});
   SetJwDataSource(settings.GetDataSource());
