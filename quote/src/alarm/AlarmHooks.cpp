@@ -4,6 +4,7 @@
 #include <SysbenchMessages.h>
 
 #include "alarm/DlgHQAlarmList.h"
+#include "alarm/HQAlarmSetSheet.h"
 #include "frame/host/HostState.h"
 #include "frame/host/ShellWindowHooks.h"
 #include "net/CommDispatch.h"
@@ -34,6 +35,7 @@ const bool g_filled = [] {
   auto& hooks = kr::quote::GetShellWindowHooks();
   hooks.createPriceAlarmList = &CreateList;
   hooks.priceAlarmListShown = &PopupShown;
+  hooks.runPriceAlarmSheet = &RunHQAlarmSetSheet;
   GetCommAnswerHooks().priceAlarm = &ForwardToList;
   return true;
 }();
