@@ -17,8 +17,6 @@ CWnd* CreateList(CWnd* parent, CWnd** backPointer) {
     delete dlg;
     return nullptr;
   }
-  // The window's end deletes it (and so saves the model) and clears the frame's pointer.
-  if (backPointer) dlg->SetThisParam(backPointer);
   return dlg;
 }
 

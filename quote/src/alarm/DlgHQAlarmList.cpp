@@ -85,6 +85,13 @@ void CDlgHQAlarmList::OnDestroy() {
   CZetBaseDialog::OnDestroy();
 }
 
+// The frame's slot may have been emptied already (the shell's close does so first): the
+// object goes with its window whatever the slot holds.
+void CDlgHQAlarmList::PostNcDestroy() {
+  if (m_ppBack && *m_ppBack == this) *m_ppBack = nullptr;
+  delete this;
+}
+
 void CDlgHQAlarmList::OnCancel() { ShowWindow(SW_HIDE); }
 
 // ---- rows -------------------------------------------------------------------------------------

@@ -21,8 +21,9 @@ class CDlgHQAlarmList : public CZetBaseDialog {
   enum : int { kOldRowImage = 0, kNewRowImage = 3 };
   static constexpr UINT kImages = 7107;
 
-  // Made hidden over parent; *backPointer is cleared when the window goes. A model of its
-  // own is handed in by tests; the program folder's file otherwise.
+  // Made hidden over parent, always with new: the window's end deletes the object (so the
+  // model saves its file) and clears *backPointer. A model of its own is handed in by
+  // tests; the program folder's file otherwise.
   CDlgHQAlarmList(CWnd* parent, CWnd** backPointer, std::unique_ptr<HqAlarmManager> model = nullptr);
   ~CDlgHQAlarmList() override;
 
@@ -54,6 +55,7 @@ class CDlgHQAlarmList : public CZetBaseDialog {
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
+  void PostNcDestroy() override;
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -110,8 +110,7 @@ class AlarmList : public MainWindowTest {
     SetAlarmPopupFlag(1);
   }
   void TearDown() override {
-    if (list && ::IsWindow(list->GetSafeHwnd())) list->DestroyWindow();
-    delete list;
+    if (list && ::IsWindow(list->GetSafeHwnd())) list->DestroyWindow();  // deletes it
     kr::quote::host::SetStatusWindow(nullptr);
     SetAlarmRunState(-1);
     SetAlarmPopupFlag(0);
@@ -306,11 +305,17 @@ TEST_F(AlarmList, TheFrameMakesItAndForwardsOnlyWhileItRuns) {
   EXPECT_EQ(made->Model().Hits().size(), 1u);
   child->OnCompileData(40, 0);
   EXPECT_EQ(GetAlarmRunState(), -1);
-  // Its end clears the frame's pointer; the model is not saved over the settings file here.
+  // Its end clears the frame's pointer, deletes it and so saves the model's file.
   made->Model().RemoveAllStocks();
+  const CString file = made->Model().FilePath();
+  ::DeleteFileA(file);
   made->DestroyWindow();
   kr::test::PumpPending();
   EXPECT_EQ(s.pPriceAlarmListDlg, nullptr);
+  HqAlarmManager saved(CString(), nullptr);
+  EXPECT_EQ(saved.Load(file), 1);
+  EXPECT_TRUE(saved.Stocks().empty());
+  ::DeleteFileA(file);
 }
 
 }  // namespace
