@@ -7,7 +7,8 @@
 //                        server and the login window's use, where UIConfig.ini has none;
 //                        and the simulator's web site as the information site ("资讯站点"),
 //                        and, when they are missing, the simulated Hong Kong market's
-//                        "broker.ini" and "hkstatic.dat" in the same folder
+//                        "broker.ini" and "hkstatic.dat" in the same folder, and the
+//                        simulator's selection conditions "condition.ini"
 //   --only-default FILE  exit status 0 when the simulator's site is FILE's only quote site
 // The file is written and read by the client's own settings code, so it has the form the
 // client reads whatever that form becomes.
@@ -20,6 +21,8 @@
 
 #include "HkFiles.h"
 #include "KqConfigBase.h"
+#include "kr/paths.h"
+#include "market/Conditions.h"
 
 namespace {
 
@@ -77,12 +80,26 @@ bool WriteAuthentication(const char* siteFile) {
   return ok;
 }
 
+// The conditions the simulator evaluates, when the folder has no "condition.ini" yet.
+bool WriteConditionFile(const std::string& folder) {
+  std::string native;
+  if (!kr::ResolvePath((folder + "condition.ini").c_str(), &native)) native = folder + "condition.ini";
+  if (FILE* f = fopen(native.c_str(), "rb")) {
+    fclose(f);
+    return true;
+  }
+  if (kr::WriteFileAtomically(native, qsim::ConditionFile())) return true;
+  fprintf(stderr, "quote-sim-site: cannot write %s\n", native.c_str());
+  return false;
+}
+
 int Write(const char* file, int port) {
   // The Hong Kong reference files go beside the settings whether or not these are new.
   std::string folder = file;
   const size_t cut = folder.find_last_of("/\\");
   folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
   if (!WriteHkFiles(folder)) return 1;
+  if (!WriteConditionFile(folder)) return 1;
   if (FILE* f = fopen(file, "rb")) {
     fclose(f);
     return 0;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "market/Calendar.h"
+#include "market/Conditions.h"
 #include "info/FolderFiles.h"
 #include "server/DetailAnswers.h"
 #include "server/HkAnswers.h"
@@ -541,11 +542,19 @@ Bytes Responder::BlockArchive(const Reader& r) const {
 }
 
 bool Responder::StockPool(const Reader& r, Bytes& out) const {
-  // Only the one block the server keeps itself; the name is read as the client pads it.
-  if (!r.has(24, 32) || r.text(24, 32) != "系统股票池") return false;
-  const Bytes block = BlockFile(m_market, StockPoolMembers(m_market));
+  // The one block the server keeps itself, or a selection condition evaluated now; the name
+  // is read as the client pads it (32 bytes, perhaps without a terminating zero).
+  if (!r.has(24, 32)) return false;
+  const std::string name = r.text(24, 32);
+  std::vector<size_t> members;
+  if (name == "系统股票池")
+    members = StockPoolMembers(m_market);
+  else if (!ConditionMembers(m_market, name, members))
+    return false;
+  const Bytes block = BlockFile(m_market, members);
   Writer w = Answer(r, 52);
-  w.text(16, "系统股票池", 32).u32(48, (uint32_t)block.size()).raw(52, block.data(), block.size());
+  if (name == "系统股票池") w.text(16, name, 32);
+  w.u32(48, (uint32_t)block.size()).raw(52, block.data(), block.size());
   out = w.take();
   return true;
 }
