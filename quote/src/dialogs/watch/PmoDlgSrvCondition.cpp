@@ -292,10 +292,13 @@ void PmoDlgSrvCondition::PriceTexts(const StockUserInfo& stock, int32_t last, in
   out[0] = text;
   LongToString((int)open, ref, unit, decimals, text, 0);
   out[1] = text;
-  // No reference price: no rise to show.
-  if (last > 0 && ref > 0)
-    LongToString((int)((last - ref) * 100), 0, ref, 2, text, 4);
-  else
+  // No reference price: no rise to show. A fall is formatted as its size with a minus:
+  // the number rule would print the sign twice ("--0.11%").
+  if (last > 0 && ref > 0) {
+    const int change = (int)((last - ref) * 100);
+    LongToString(change < 0 ? -change : change, 0, ref, 2, text, 4);
+    if (change < 0 && text[0] == '+') text[0] = '-';
+  } else
     LongToString(0, ref, unit, decimals, text, 0);
   out[2] = text;
 }

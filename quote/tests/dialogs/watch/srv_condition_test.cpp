@@ -223,6 +223,9 @@ TEST_F(SrvCondition, AnswersAsATable) {
   EXPECT_EQ(Cell(Results(), 1, 2), "+2.100");
   EXPECT_EQ(Cell(Results(), 1, 4), "+5.00%");
   Capture(dlg->m_hWnd, "server_condition.png");
+  // A fall shows one minus.
+  Deliver(Quote(key, index, {{a, {950, 1000}}}));
+  EXPECT_EQ(Cell(Results(), 0, 4), "-5.00%");
   // The reference price itself: a blank in place of the sign.
   Deliver(Quote(key, index, {{a, {1000, 1000}}}));
   EXPECT_EQ(Cell(Results(), 0, 2), " 1.000");
