@@ -1,13 +1,19 @@
 // The watch windows of the real client on the local quote simulator: the server condition
 // selection opened by its router command lists, for the simulator's conditions of the
 // "condition.ini" quote-sim-site writes, the stocks the simulator's own evaluation gives,
-// in its order, with their prices; another category asks again. Captured and looked at.
+// in its order, with their prices; another category asks again. The A/H comparison of
+// command 28785 shows, for the simulator's pairs, both latest prices and their difference
+// after its 800 ms timer. Captured and looked at.
 #include <gtest/gtest.h>
 
+#include <CommDataManager.h>
+#include <KqConfigBase.h>
 #include <KqFilePath.h>
 #include <kr/paths.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +22,7 @@
 #include "dialogs/watch/PmoDlgSrvCondition.h"
 #include "frame/services/ShellObjects.h"
 #include "market/Conditions.h"
+#include "market/HkListing.h"
 
 namespace {
 
@@ -28,16 +35,21 @@ class Quiet : public clientsim::NotifyWindow {
 
 class WatchOnSimulator : public clientsim::ClientFixture<Quiet> {
  protected:
-  WatchOnSimulator() : ClientFixture("WatchOnSimulator", clientsim::kShownPage) {}
+  explicit WatchOnSimulator(const qsim::Settings& settings = qsim::testing::TestSettings())
+      : ClientFixture("WatchOnSimulator", clientsim::kShownPage, settings), mirror(settings, qsim::testing::kTestDay) {}
   void SetUp() override {
     std::string native;
     kr::ResolvePath(CKqFilePath::GetPath(4) + "condition.ini", &native);
     std::ofstream(native, std::ios::binary) << qsim::ConditionFile();
+    kr::ResolvePath(CKqFilePath::GetPath(4) + "HACompare.txt", &native);
+    std::ofstream pairs(native, std::ios::binary);
+    for (const qsim::hk::AhPair& p : qsim::hk::kAhPairs) pairs << p.a << "," << p.h << "\r\n";
     ClientFixture::SetUp();
   }
   void TearDown() override {
     CWnd*& slot = kr::quote::GetShellObjects().pServerCondition;
     if (slot && ::IsWindow(slot->GetSafeHwnd())) slot->DestroyWindow();
+    if (CWnd* ah = AhWindow()) ah->DestroyWindow();
     ClientFixture::TearDown();
   }
   static std::vector<std::string> Rows(HWND list, int column) {
@@ -54,6 +66,37 @@ class WatchOnSimulator : public clientsim::ClientFixture<Quiet> {
     }
     return out;
   }
+  // The comparison window by its caption; its list is control 1205.
+  static CWnd* AhWindow() {
+    HWND h = ::FindWindowA(nullptr, "A股H股比价");
+    return h ? CWnd::FromHandlePermanent(h) : nullptr;
+  }
+  // The simulator's Hong Kong server as the client's current one, connected and logged in.
+  void ConnectHongKong() {
+    const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
+    CKqConfigBase cfg;
+    DqtCommonalityInfo info{};
+    cfg.GetCommonalityInfo(info, file);
+    const int kind = 5;
+    const char* name = "港股-本地模拟行情";
+    DqtConnectParam p{};
+    std::strcpy(p.m_szServerName, name);
+    std::strcpy(p.m_szServerAddr, "127.0.0.1");
+    std::strcpy(p.m_szUserName, "demo");
+    std::strcpy(p.m_szPassword, "demo");
+    p.m_nPort = (WORD)sim.port();
+    cfg.WriteDqtConnectParam(name, p, file);
+    std::strcpy(info.m_szCurServer[kind - 1], name);
+    cfg.WriteCommonalityInfo(info, file);
+    g_DqtCommonalityInfo = DqtCommonalityInfo{};
+    cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
+    AutoConnectServer(GetCommDataManager(), kind, 1, 0, NULL, 0);
+    EXPECT_TRUE(PumpUntil([kind] {
+      CommThreadData* thread = nullptr;
+      CCommunicationDllConnect* c = GetCommDataManager()->GetConnectedByID((short)kind, &thread);
+      return c != nullptr && c->IsConnect() && thread != nullptr && thread->IsLoginID((short)kind);
+    })) << sim.Dump();
+  }
   std::vector<std::string> Expected(const char* name) {
     std::vector<size_t> members;
     qsim::ConditionMembers(mirror, name, members);
@@ -62,7 +105,18 @@ class WatchOnSimulator : public clientsim::ClientFixture<Quiet> {
     return codes;
   }
 
-  qsim::Market mirror{qsim::testing::TestSettings(), qsim::testing::kTestDay};
+  qsim::Market mirror;
+};
+
+// With the simulator's Hong Kong market, which its own server kind serves.
+qsim::Settings WithOtherMarkets() {
+  qsim::Settings s = qsim::testing::TestSettings();
+  s.otherMarkets = true;
+  return s;
+}
+class AhOnSimulator : public WatchOnSimulator {
+ protected:
+  AhOnSimulator() : WatchOnSimulator(WithOtherMarkets()) {}
 };
 
 TEST_F(WatchOnSimulator, ConditionRowsAreTheSimulatorsEvaluationWithTheirPrices) {
@@ -113,6 +167,49 @@ TEST_F(WatchOnSimulator, ConditionRowsAreTheSimulatorsEvaluationWithTheirPrices)
     EXPECT_EQ(opens[r].substr(1), open) << higher[r] << " " << opens[r];
   }
   clientsim::CaptureRedrawn(dlg, "server_condition_on_simulator.png");
+}
+
+TEST_F(AhOnSimulator, RowsAfterTheTimerAreTheSimulatorsPrices) {
+  LogIn();
+  ConnectHongKong();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x2100); })) << sim.Dump();
+  kr::test::PumpPending();
+  sim.server().PostTicks(900);
+  mirror.Tick(900);
+
+  frame->SendMessage(WM_COMMAND, 28785, 0);
+  CWnd* dlg = AhWindow();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(dlg->IsWindowVisible());
+  frame->SendMessage(WM_COMMAND, 28785, 0);
+  EXPECT_EQ(AhWindow(), dlg) << "one window";
+  HWND list = ::GetDlgItem(dlg->m_hWnd, 1205);
+  ASSERT_EQ(Rows(list, 0).size(), std::size(qsim::hk::kAhPairs));
+  const DWORD opened = ::GetTickCount();
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const std::string& d : Rows(list, 6))
+      if (d.empty()) return false;
+    return true;
+  })) << sim.Dump();
+  EXPECT_GE(::GetTickCount() - opened, 700u) << "not before the timer";
+  const std::vector<std::string> hs = Rows(list, 3), as = Rows(list, 4), diffs = Rows(list, 5), pct = Rows(list, 6);
+  for (size_t r = 0; r < std::size(qsim::hk::kAhPairs); ++r) {
+    const int a = mirror.Find(0x1101, qsim::hk::kAhPairs[r].a), h = mirror.Find(0x2101, qsim::hk::kAhPairs[r].h);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(h, 0);
+    const double aPrice = mirror.Instruments()[(size_t)a].quote.last / 1000.0;
+    const double hPrice = mirror.Instruments()[(size_t)h].quote.last / 1000.0;
+    // The texts carry their sign against the previous close.
+    auto figure = [](const std::string& t) { return std::atof(t.c_str() + (t[0] == '+' || t[0] == '-' ? 1 : 0)); };
+    EXPECT_NEAR(figure(hs[r]), hPrice, 0.0005) << hs[r];
+    EXPECT_NEAR(figure(as[r]), aPrice, 0.0005) << as[r];
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", (float)hPrice - (float)aPrice);
+    EXPECT_EQ(diffs[r], text);
+    std::snprintf(text, sizeof text, "%.2f", ((float)hPrice - (float)aPrice) / (float)aPrice * 100);
+    EXPECT_EQ(pct[r], text);
+  }
+  clientsim::CaptureRedrawn(dlg, "stock_to_hk_on_simulator.png");
 }
 
 }  // namespace

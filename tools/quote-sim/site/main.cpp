@@ -8,7 +8,8 @@
 //                        and the simulator's web site as the information site ("资讯站点"),
 //                        and, when they are missing, the simulated Hong Kong market's
 //                        "broker.ini" and "hkstatic.dat" in the same folder, and the
-//                        simulator's selection conditions "condition.ini"
+//                        simulator's selection conditions "condition.ini" and its
+//                        A-share and H-share pairs "HACompare.txt"
 //   --only-default FILE  exit status 0 when the simulator's site is FILE's only quote site
 // The file is written and read by the client's own settings code, so it has the form the
 // client reads whatever that form becomes.
@@ -23,6 +24,7 @@
 #include "KqConfigBase.h"
 #include "kr/paths.h"
 #include "market/Conditions.h"
+#include "market/HkListing.h"
 
 namespace {
 
@@ -93,6 +95,21 @@ bool WriteConditionFile(const std::string& folder) {
   return false;
 }
 
+// The simulator's A-share and H-share pairs, when the folder has no "HACompare.txt" yet.
+bool WriteAhPairFile(const std::string& folder) {
+  std::string native;
+  if (!kr::ResolvePath((folder + "HACompare.txt").c_str(), &native)) native = folder + "HACompare.txt";
+  if (FILE* f = fopen(native.c_str(), "rb")) {
+    fclose(f);
+    return true;
+  }
+  std::string text;
+  for (const qsim::hk::AhPair& p : qsim::hk::kAhPairs) text += std::string(p.a) + "," + p.h + "\r\n";
+  if (kr::WriteFileAtomically(native, text)) return true;
+  fprintf(stderr, "quote-sim-site: cannot write %s\n", native.c_str());
+  return false;
+}
+
 int Write(const char* file, int port) {
   // The Hong Kong reference files go beside the settings whether or not these are new.
   std::string folder = file;
@@ -100,6 +117,7 @@ int Write(const char* file, int port) {
   folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
   if (!WriteHkFiles(folder)) return 1;
   if (!WriteConditionFile(folder)) return 1;
+  if (!WriteAhPairFile(folder)) return 1;
   if (FILE* f = fopen(file, "rb")) {
     fclose(f);
     return 0;
