@@ -1,10 +1,13 @@
 // The watch windows in the shell's slots: the router's server condition selection (27204)
-// and A-share and H-share comparison (28785).
+// A-share and H-share comparison (28785) and broker seat tracking (29984, finder 0x100d).
 #include <afxwin.h>
 
+#include "dialogs/watch/DlgBrokerList.h"
 #include "dialogs/watch/PmoDlgSrvCondition.h"
 #include "dialogs/watch/Stock2HKDlg.h"
 #include "frame/host/ShellWindowHooks.h"
+#include "frame/services/ShellObjects.h"
+#include "net/CommDispatch.h"
 
 namespace {
 
@@ -26,7 +29,25 @@ CWnd* MakeStockToHK(CWnd* owner, CWnd** holder, const StockUserInfo*) {
   return dlg;
 }
 
+CWnd* MakeBrokerList(CWnd* owner, CWnd** holder, const StockUserInfo*) {
+  auto* dlg = new CDlgBrokerList(owner, holder);
+  if (!::IsWindow(dlg->GetSafeHwnd())) {
+    delete dlg;
+    return nullptr;
+  }
+  return dlg;
+}
+
+// Every notification record goes to the broker window while it exists and is visible.
+void ForwardToBrokerList(CKqChildFrame*, CNI_ReceiveData* rec) {
+  CWnd* w = kr::quote::GetShellObjects().pBrokerList;
+  if (!w || !::IsWindow(w->GetSafeHwnd()) || !w->IsWindowVisible()) return;
+  if (auto* dlg = dynamic_cast<CDlgBrokerList*>(w)) dlg->OnAnswer(rec);
+}
+
 const bool g_filled = [] {
+  kr::quote::GetShellWindowHooks().makeWindow[(int)kr::quote::ShellWindow::BrokerList] = &MakeBrokerList;
+  GetCommAnswerHooks().brokerList = &ForwardToBrokerList;
   kr::quote::GetShellWindowHooks().makeWindow[(int)kr::quote::ShellWindow::StockToHK] = &MakeStockToHK;
   kr::quote::GetShellWindowHooks().makeWindow[(int)kr::quote::ShellWindow::ServerCondition] = &MakeServerCondition;
   return true;
