@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -559,6 +560,43 @@ bool Responder::StockPool(const Reader& r, Bytes& out) const {
   return true;
 }
 
+// For each seat asked (n at 16, 4 characters each from 20) a group: the seat, the number of
+// entries and, per Hong Kong instrument and side whose broker queue holds the seat, an
+// entry of 12 bytes: the code, the side (1 buy, 0 sell), the nearest level (1 the best) and
+// how often the seat stands on that side, one byte 0. The group count at 16.
+Bytes Responder::BrokerSeatQueues(const Reader& r) const {
+  const size_t n = r.u16(16);
+  Writer w = Answer(r, 20);
+  size_t at = 20;
+  uint32_t groups = 0;
+  for (size_t s = 0; s < n && r.has(20 + 4 * s, 4); ++s, ++groups) {
+    const char* seat = reinterpret_cast<const char*>(r.data()) + 20 + 4 * s;
+    w.raw(at, seat, 4);
+    const size_t countAt = at + 4;
+    at += 8;
+    int32_t m = 0;
+    for (const Instrument& in : m_market.Instruments()) {
+      if (!IsHkType(in.type)) continue;
+      for (int side = 1; side >= 0; --side) {
+        int best = -1, count = 0;
+        for (const HkBrokerSlot& b : in.hk.brokers) {
+          if (b.side != side || std::memcmp(b.number, seat, 4) != 0) continue;
+          ++count;
+          if (best < 0 || b.level < best) best = b.level;
+        }
+        if (count == 0) continue;
+        w.u16(at, in.type).text(at + 2, in.code, 6).u8(at + 8, (uint8_t)side);
+        w.u8(at + 9, (uint8_t)std::min(best + 1, 127)).u8(at + 10, (uint8_t)std::min(count, 127)).u8(at + 11, 0);
+        at += 12;
+        ++m;
+      }
+    }
+    w.i32(countAt, m);
+  }
+  w.u32(16, groups);
+  return w.take();
+}
+
 void Responder::ConfigFilePushes(std::vector<Bytes>& out) const {
   for (const std::string& name : m_settings.pushFiles) {
     std::ifstream f(m_settings.settingsFolder + "/" + name, std::ios::binary);
@@ -716,6 +754,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       else m_log("block request for \"" + r.text(24, 32) + "\": no such block, no answer");
       return;
     }
+    case 0x0805: out.push_back(BrokerSeatQueues(r)); return;
     case 0x0601: out.push_back(Ticks(r)); return;
     case 0x0602: out.push_back(OrderBookSnapshots(m_market, r)); return;
     case 0x0605: out.push_back(IndexMinutes(m_market, r)); return;
