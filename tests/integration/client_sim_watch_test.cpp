@@ -3,7 +3,8 @@
 // "condition.ini" quote-sim-site writes, the stocks the simulator's own evaluation gives,
 // in its order, with their prices; another category asks again. The A/H comparison of
 // command 28785 shows, for the simulator's pairs, both latest prices and their difference
-// after its 800 ms timer. Captured and looked at.
+// after its 800 ms timer. The broker window of command 29984 lists, for a seat and for
+// "All", where the simulator's broker queues hold the seats. Captured and looked at.
 #include <gtest/gtest.h>
 
 #include <CommDataManager.h>
@@ -11,6 +12,8 @@
 #include <KqFilePath.h>
 #include <kr/paths.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -23,6 +26,7 @@
 #include "frame/services/ShellObjects.h"
 #include "market/Conditions.h"
 #include "market/HkListing.h"
+#include "HkFiles.h"
 
 namespace {
 
@@ -210,6 +214,73 @@ TEST_F(AhOnSimulator, RowsAfterTheTimerAreTheSimulatorsPrices) {
     EXPECT_EQ(pct[r], text);
   }
   clientsim::CaptureRedrawn(dlg, "stock_to_hk_on_simulator.png");
+}
+
+TEST_F(AhOnSimulator, BrokerSeatQueuesAreTheSimulatorsForASeatAndForAll) {
+  // The simulator's "broker.ini" as quote-sim-site writes it, read again by the client.
+  const std::string folder = (LPCSTR)CKqFilePath::GetPath(4);
+  std::remove((folder + "broker.ini").c_str());
+  ASSERT_TRUE(WriteHkFiles(folder));
+  CStockManager::DelHKBrokerData(1);
+  LogIn();
+  ConnectHongKong();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x2100); })) << sim.Dump();
+  kr::test::PumpPending();
+  sim.server().PostTicks(1500);
+  mirror.Tick(1500);
+
+  // A seat that stands in 00700's queue, and where the mirror has each of its broker's seats.
+  const int at = mirror.Find(0x2101, "00700");
+  ASSERT_GE(at, 0);
+  ASSERT_FALSE(mirror.Instruments()[(size_t)at].hk.brokers.empty());
+  const std::string seat(mirror.Instruments()[(size_t)at].hk.brokers[0].number, 4);
+  auto expected = [&](const std::vector<std::string>& seats, int side) {
+    std::vector<std::string> codes;
+    for (const std::string& one : seats)
+      for (const qsim::Instrument& in : mirror.Instruments()) {
+        if (!qsim::IsHkType(in.type)) continue;
+        for (const qsim::HkBrokerSlot& b : in.hk.brokers)
+          if (b.side == side && std::string(b.number, 4) == one) {
+            codes.push_back(in.code);
+            break;
+          }
+      }
+    return codes;
+  };
+
+  frame->SendMessage(WM_COMMAND, 29984, 0);
+  CWnd* dlg = kr::quote::GetShellObjects().pBrokerList;
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(dlg->IsWindowVisible());
+  dlg->SetDlgItemText(10036, seat.c_str());
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(10070, BN_CLICKED), (LPARAM)::GetDlgItem(dlg->m_hWnd, 10070));
+  HWND buy = ::GetDlgItem(dlg->m_hWnd, 10158), sell = ::GetDlgItem(dlg->m_hWnd, 16134);
+  const std::vector<std::string> buys = expected({seat}, 1), sells = expected({seat}, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Rows(buy, 0) == buys && Rows(sell, 0) == sells; }))
+      << sim.Dump() << " buy " << Rows(buy, 0).size() << "/" << buys.size();
+  for (const std::string& name : Rows(buys.empty() ? sell : buy, 1)) EXPECT_FALSE(name.empty()) << "named";
+
+  // "All": every seat of the broker (the seat list after "All") at once.
+  HWND seats = ::GetDlgItem(dlg->m_hWnd, 10317);
+  std::vector<std::string> all;
+  const int listed = (int)::SendMessageA(seats, LB_GETCOUNT, 0, 0);
+  for (int i = 1; i < listed; ++i) {
+    char text[16] = {};
+    ::SendMessageA(seats, LB_GETTEXT, i, (LPARAM)text);
+    all.push_back(text);
+  }
+  ASSERT_NE(std::find(all.begin(), all.end(), seat), all.end()) << "the seat among its broker's";
+  ::SendMessageA(seats, LB_SETCURSEL, 0, 0);
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(10317, LBN_SELCHANGE), (LPARAM)seats);
+  const std::vector<std::string> allBuys = expected(all, 1), allSells = expected(all, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Rows(buy, 0) == allBuys && Rows(sell, 0) == allSells; })) << sim.Dump();
+  EXPECT_GE(allBuys.size() + allSells.size(), buys.size() + sells.size());
+  clientsim::CaptureRedrawn(dlg, "broker_list_on_simulator.png");
+  dlg->SendMessage(WM_CLOSE);
+  EXPECT_EQ(kr::quote::GetShellObjects().pBrokerList, nullptr);
+  std::remove((folder + "broker.ini").c_str());
+  std::remove((folder + "hkstatic.dat").c_str());
+  CStockManager::DelHKBrokerData(1);
 }
 
 }  // namespace
