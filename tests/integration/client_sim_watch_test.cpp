@@ -4,7 +4,8 @@
 // in its order, with their prices; another category asks again. The A/H comparison of
 // command 28785 shows, for the simulator's pairs, both latest prices and their difference
 // after its 800 ms timer. The broker window of command 29984 lists, for a seat and for
-// "All", where the simulator's broker queues hold the seats. Captured and looked at.
+// "All", where the simulator's broker queues hold the seats; the linked analysis of 29802
+// the names of the pairs' shares. Captured and looked at.
 #include <gtest/gtest.h>
 
 #include <CommDataManager.h>
@@ -48,12 +49,23 @@ class WatchOnSimulator : public clientsim::ClientFixture<Quiet> {
     kr::ResolvePath(CKqFilePath::GetPath(4) + "HACompare.txt", &native);
     std::ofstream pairs(native, std::ios::binary);
     for (const qsim::hk::AhPair& p : qsim::hk::kAhPairs) pairs << p.a << "," << p.h << "\r\n";
+    kr::ResolvePath(CKqFilePath::GetPath(4) + "UniteAnalyseStock.ini", &native);
+    std::ofstream groups(native, std::ios::binary);
+    int n = 0;
+    for (const qsim::hk::AhPair& p : qsim::hk::kAhPairs)
+      groups << "[" << n++ << "]\r\nA-Type=4353\r\nA-Code=" << p.a << "\r\nH-Type=8449\r\nH-Code=" << p.h << "\r\n";
     ClientFixture::SetUp();
   }
   void TearDown() override {
     CWnd*& slot = kr::quote::GetShellObjects().pServerCondition;
     if (slot && ::IsWindow(slot->GetSafeHwnd())) slot->DestroyWindow();
     if (CWnd* ah = AhWindow()) ah->DestroyWindow();
+    CWnd*& unite = kr::quote::GetShellObjects().pUniteAnalysisDlg;
+    if (unite) {
+      unite->DestroyWindow();
+      delete unite;
+      unite = nullptr;
+    }
     ClientFixture::TearDown();
   }
   static std::vector<std::string> Rows(HWND list, int column) {
@@ -214,6 +226,34 @@ TEST_F(AhOnSimulator, RowsAfterTheTimerAreTheSimulatorsPrices) {
     EXPECT_EQ(pct[r], text);
   }
   clientsim::CaptureRedrawn(dlg, "stock_to_hk_on_simulator.png");
+}
+
+TEST_F(AhOnSimulator, LinkedAnalysisShowsThePairsShares) {
+  LogIn();
+  ConnectHongKong();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x2100); })) << sim.Dump();
+  kr::test::PumpPending();
+  frame->SendMessage(WM_COMMAND, 29802, 0);
+  CWnd* dlg = kr::quote::GetShellObjects().pUniteAnalysisDlg;
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(dlg->IsWindowVisible());
+  HWND list = ::GetDlgItem(dlg->m_hWnd, 10158);
+  std::vector<std::string> as, hs;
+  for (const qsim::hk::AhPair& p : qsim::hk::kAhPairs) {
+    const int a = mirror.Find(0x1101, p.a), h = mirror.Find(0x2101, p.h);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(h, 0);
+    as.push_back(mirror.Instruments()[(size_t)a].name.substr(0, 16));
+    hs.push_back(mirror.Instruments()[(size_t)h].name.substr(0, 16));
+  }
+  EXPECT_EQ(Rows(list, 0), as) << "A股名称";
+  EXPECT_EQ(Rows(list, 6), hs) << "H股名称";
+  clientsim::CaptureRedrawn(dlg, "unite_analysis_on_simulator.png");
+  dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(dlg->IsWindowVisible());
+  frame->SendMessage(WM_COMMAND, 29802, 0);
+  EXPECT_EQ(kr::quote::GetShellObjects().pUniteAnalysisDlg, dlg) << "one window, shown again";
+  EXPECT_TRUE(dlg->IsWindowVisible());
 }
 
 TEST_F(AhOnSimulator, BrokerSeatQueuesAreTheSimulatorsForASeatAndForAll) {
