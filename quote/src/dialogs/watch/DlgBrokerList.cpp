@@ -173,6 +173,8 @@ LRESULT CDlgBrokerList::OnAnswer(const void* record) {
   const uint16_t type = At<uint16_t>(reinterpret_cast<const char*>(rec->m_pData), 0);
   if (type == kBrokerPush) return 0;
   if (type != kBrokerQueue) return 0;
+  // Only the answer to this window's own request (the mend: every record reaches it).
+  if (At<uint32_t>(reinterpret_cast<const char*>(rec->m_pData), 4) != m_nKey) return 0;
   m_answer.assign(rec->m_pData, rec->m_pData + rec->m_nReceived);
   Refill();
   return 0;

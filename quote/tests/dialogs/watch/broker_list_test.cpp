@@ -42,10 +42,12 @@ struct Entry {
   char side, level, count;
 };
 // An answer: n groups at 16, each seat, m, m entries of 12 bytes; claimed counts may exceed.
-std::string Answer(const std::vector<std::pair<const char*, std::vector<Entry>>>& groups, int32_t lastClaim = -1) {
+std::string Answer(uint32_t key, const std::vector<std::pair<const char*, std::vector<Entry>>>& groups,
+                   int32_t lastClaim = -1) {
   std::string a(20, '\0');
   const uint16_t type = 0x0805;
   std::memcpy(&a[0], &type, 2);
+  std::memcpy(&a[4], &key, 4);
   const int32_t n = (int32_t)groups.size();
   std::memcpy(&a[16], &n, 4);
   for (size_t g = 0; g < groups.size(); ++g) {
@@ -149,7 +151,7 @@ TEST_F(BrokerList, LookUpASeatThenAllThenTheQueues) {
   EXPECT_EQ(child->how[0], std::make_pair(2, 5L));
 
   // The answer: the chosen seat's group only, empty codes skipped, by side.
-  const std::string answer = Answer({{"1100", {{"00005", 1, 1, 1}}},
+  const std::string answer = Answer(dlg->Key(), {{"1100", {{"00005", 1, 1, 1}}},
                                      {"1101", {{"00700", 1, 2, 3}, {"", 1, 1, 1}, {"00005", 0, -1, 4}}},
                                      {"1102", {{"00700", 0, 5, 5}}}});
   Deliver(answer);
@@ -170,15 +172,17 @@ TEST_F(BrokerList, LookUpASeatThenAllThenTheQueues) {
   EXPECT_EQ(Column(dlg->m_buy, 0), (std::vector<std::string>{"00005", "00700"}));
   EXPECT_EQ(Column(dlg->m_sell, 0), (std::vector<std::string>{"00005", "00700"}));
 
-  // Not complete data, a push 0x0A05, a claimed count past the bytes: the rows stay or
+  // Not complete data, a push 0x0A05, another key, a claimed count past the bytes: the rows stay or
   // end where the bytes do.
-  Deliver(Answer({}), 3);
+  Deliver(Answer(dlg->Key(), {}), 3);
   EXPECT_EQ(dlg->m_buy.GetItemCount(), 2);
-  std::string push = Answer({});
+  std::string push = Answer(dlg->Key(), {});
   push[0] = 0x05, push[1] = 0x0A;
   Deliver(push);
   EXPECT_EQ(dlg->m_buy.GetItemCount(), 2);
-  Deliver(Answer({{"1100", {{"00700", 1, 1, 1}}}, {"1101", {{"00005", 1, 1, 1}}}}, 1000000));
+  Deliver(Answer(dlg->Key() + 1, {{"1100", {{"00700", 1, 1, 1}}}}));
+  EXPECT_EQ(dlg->m_buy.GetItemCount(), 2) << "another window's answer";
+  Deliver(Answer(dlg->Key(), {{"1100", {{"00700", 1, 1, 1}}}, {"1101", {{"00005", 1, 1, 1}}}}, 1000000));
   EXPECT_EQ(Column(dlg->m_buy, 0), std::vector<std::string>{"00700"});
   Capture(dlg->m_hWnd, "broker_list.png");
 
