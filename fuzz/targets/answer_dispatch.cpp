@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Inside(rec, n);
       return 0;
     };
-    hooks.toolWindows = [](CKqChildFrame*, CNI_ReceiveData* rec) { Inside(rec, (int)rec->m_nReceived); };
+    for (auto* slot : {&hooks.infoBrowse, &hooks.priceAlarm, &hooks.uniteAnalysis, &hooks.brokerList,
+                       &hooks.historyWindow})
+      *slot = [](CKqChildFrame*, CNI_ReceiveData* rec) { Inside(rec, (int)rec->m_nReceived); };
     return true;
   }();
   (void)hooked;

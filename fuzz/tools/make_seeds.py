@@ -653,3 +653,21 @@ for enc, tag in ((gbk, "gbk"), (u8, "utf8")):
         "[报表页]\r\n页面ID=26201\r\n所属组别=1\r\n[无编号]\r\n快键=X\r\n[..\\外面]\r\n页面ID=26201\r\n"))
     put("page_table", "odd-" + tag, enc("[港股页]\r\n页面ID=26201\r\n所属组别=1\r\n打开类型=8192\r\n"
                                         "[任意]\r\n页面ID=-1\r\n所属组别=99999999999\r\n打开代码=,,,\r\n[]\r\n"))
+
+
+# ---- the price alarm's file, and the same bytes as a pushed answer
+def alarm_file(stocks, popup=1, count=None):
+    head = b"".join(struct.pack("<d", v) for v in (5, 5, 5, 0.1, 50, 0.1, 50, 500))
+    n = len(stocks) if count is None else count
+    body = b"".join(bytes([len(c)]) + c + le16(t) + struct.pack("<ddiii", 10.5, 9.5, 10000, 10000, -1)
+                    for c, t in stocks)
+    return head + le32(n) + le32(0x7FB) + le32(0) + body + le32(popup)
+
+
+put("hq_alarm", "file", b"\x04" + alarm_file([(b"600000", 0x1101), (b"000001", 0x1100)]))
+put("hq_alarm", "empty-file", b"\x00" + alarm_file([]))
+put("hq_alarm", "count-past-bytes", b"\x00" + alarm_file([(b"600000", 0x1101)], count=1000000))
+put("hq_alarm", "answer", b"\x09" + rt_answer(0x0A03, 3, [rt_record(0x1101, b"600000", 112),
+                                                     rt_record(0x1100, b"600000", 80),
+                                                     rt_record(0x8100, b"600000", 24)]))
+put("hq_alarm", "size-zero", b"\x00" + rt_answer(0x0201, 5, [rt_record(0x3100, b"600000", 0)]))

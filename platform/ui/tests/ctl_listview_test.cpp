@@ -148,11 +148,18 @@ TEST_F(ListViewTest, AnItemAClickMayActivateIsUnderlinedUnderTheMouse) {
 }
 
 TEST_F(ListViewTest, OwnerDataAsksTheParentForText) {
+  static int imagesAsked;
+  imagesAsked = 0;
   struct Spy {
     static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (m == WM_NOTIFY && ((NMHDR*)l)->code == LVN_GETDISPINFOA) {
         auto* di = (NMLVDISPINFOA*)l;
-        snprintf(di->item.pszText, (size_t)di->item.cchTextMax, "r%dc%d", di->item.iItem, di->item.iSubItem);
+        if (di->item.mask & LVIF_IMAGE) {
+          ++imagesAsked;
+          di->item.iImage = 0;
+        }
+        if (di->item.mask & LVIF_TEXT)
+          snprintf(di->item.pszText, (size_t)di->item.cchTextMax, "r%dc%d", di->item.iItem, di->item.iSubItem);
         return 0;
       }
       return ctltest::ParentProc(h, m, w, l);
@@ -163,11 +170,18 @@ TEST_F(ListViewTest, OwnerDataAsksTheParentForText) {
   SendMessageA(lv, LVM_SETITEMCOUNT, 10000, 0);
   EXPECT_EQ(SendMessageA(lv, LVM_GETITEMCOUNT, 0, 0), 10000);
   EXPECT_EQ(Cell(lv, 9999, 2), "r9999c2");
+  HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR24, 1, 1);
+  SendMessageA(lv, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)il);
   kr::gdi::RecordingDC dc(400, 300);
   SendMessageA(lv, WM_PRINTCLIENT, (WPARAM)dc.hdc(), 0);
   bool drewFirst = false;
   for (auto& c : dc.CallsNamed("DrawText")) drewFirst |= c.text == "r0c1";
   EXPECT_TRUE(drewFirst);
+  // Only the rows on screen are asked for their image, not all ten thousand.
+  EXPECT_GT(imagesAsked, 0);
+  EXPECT_LT(imagesAsked, 100);
+  SendMessageA(lv, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+  ImageList_Destroy(il);
   SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)ctltest::ParentProc);
 }
 

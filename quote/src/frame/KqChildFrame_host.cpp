@@ -1,6 +1,7 @@
 // The workspace frame as the chart library's host: request collection, the messages chart
 // objects send it, opening a page for a stock, and refreshing views after a settings change.
 #include "frame/KqChildFrame.h"
+#include "frame/host/HostState.h"
 #include "settings/ControlColors.h"
 
 #include <Graphics.h>
@@ -150,10 +151,11 @@ void CKqChildFrame::RequestData() {
   chart->GetCurStock(nullptr);
 }
 
-// The price-alert list, the news ticker and the order-entry bar are not in the client yet:
-// their slots stay empty until their windows come, so nothing is asked for.
+// The price-alert list; the news ticker and the order-entry bar are not in the client yet:
+// their slots stay empty until their windows come.
 int CKqChildFrame::CollectAuxiliaryRequests(RequestList& requests, LengthList& lengths) {
-  const kr::quote::net::AuxiliaryWindows windows;
+  kr::quote::net::AuxiliaryWindows windows;
+  windows.alertList = kr::quote::host::GetHostState().pPriceAlarmListDlg;
   return kr::quote::net::CollectAuxiliaryRequests(windows, requests, lengths);
 }
 

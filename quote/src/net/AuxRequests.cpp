@@ -2,6 +2,7 @@
 // outside the pages but still need their quotes; and a changed stock handed to a page.
 #include "net/AuxRequests.h"
 
+#include <CommunicationDllConnect.h>
 #include <KqBase.h>
 #include <KqView.h>
 #include <MarketRecords.h>
@@ -38,6 +39,12 @@ void AddResolved(const CodeList& codes, StockArray& stocks) {
 
 }  // namespace
 
+uint32_t AuxRequesterKey() {
+  static char requester;
+  static const uint32_t key = DqtAddressToId(&requester);
+  return key;
+}
+
 char* BuildGroupRealTimeRequest(const StockArray& stocks, int group, short& length) {
   return CKqBase::GetEveryReqData(const_cast<StockArray&>(stocks), 0, length, 0, group);
 }
@@ -55,6 +62,11 @@ int CollectAuxiliaryRequests(const StockArray& stocks, CArray<char*, char*>& pac
     }
     std::memcpy(p, &kAuxPush, 2);
     p[3] = (char)((group << 2) | (p[3] & 3));
+    // The windows outside the pages ask as a requester of their own: a page's refresh sent
+    // within the batch delay replaces only its own requester's packets, and took these
+    // with it while they carried no key.
+    const uint32_t key = AuxRequesterKey();
+    std::memcpy(p + 4, &key, 4);
     packets.Add(p);
     lengths.Add(length);
     uint16_t count = 0;

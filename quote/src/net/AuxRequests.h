@@ -4,6 +4,7 @@
 #include <afxwin.h>
 #include <afxtempl.h>
 
+#include <cstdint>
 #include <functional>
 
 class StockUserInfo;
@@ -18,6 +19,9 @@ using StockArray = CArray<StockUserInfo*, StockUserInfo*>;
 using GroupRequestBuilder = char* (*)(const StockArray& stocks, int group, short& length);
 // The chart library's real-time request (packet index 0, option 0).
 char* BuildGroupRealTimeRequest(const StockArray& stocks, int group, short& length);
+
+// The requester key of those packets: a 32-bit id of the process's handle table.
+uint32_t AuxRequesterKey();
 
 // Appends, per group 1..6, the 2563 packet and, when it has stocks, a 513 copy of the same
 // length. The packets become the caller's (delete[]).

@@ -533,7 +533,9 @@ void DispatchAnswer(CKqChildFrame* frame, CNI_ReceiveData* rec) {
       bar->SendMessage(g_nNotifyMessage, (WPARAM)bar, (LPARAM)rec);
   }
   const auto& hooks = GetCommAnswerHooks();
-  if (hooks.toolWindows) hooks.toolWindows(frame, rec);
+  for (const auto* slot : {&hooks.infoBrowse, &hooks.priceAlarm, &hooks.uniteAnalysis, &hooks.brokerList,
+                           &hooks.historyWindow})
+    if (*slot) (*slot)(frame, rec);
   BroadcastNotifyMessage(0, (LPARAM)rec);
 }
 

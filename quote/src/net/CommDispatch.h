@@ -125,8 +125,13 @@ struct CommAnswerHooks {
   std::function<long(CKqChildFrame*, CNI_ReceiveData*)> onLoginAnswer;      // 0x0102, 0x0107..0x010A, event 4
   std::function<void(CKqChildFrame*, CNI_ReceiveData*)> onServerAnswer;     // 0x0103, 0x0104, 0x010E
   std::function<int(CKqChildFrame*, CNI_ReceiveData*, int, DWORD)> onFileAnswer;  // every other type, first
-  // The fixed tool windows of the fan-out (steps 2 to 7) while they do not exist.
-  std::function<void(CKqChildFrame*, CNI_ReceiveData*)> toolWindows;
+  // The fixed tool windows of the fan-out, in its order after the view and side bar: each
+  // filters the answer itself; an empty slot is a window the client does not have yet.
+  std::function<void(CKqChildFrame*, CNI_ReceiveData*)> infoBrowse;     // the information-data browser
+  std::function<void(CKqChildFrame*, CNI_ReceiveData*)> priceAlarm;     // the price-alarm list while it runs
+  std::function<void(CKqChildFrame*, CNI_ReceiveData*)> uniteAnalysis;  // the linked analysis while visible
+  std::function<void(CKqChildFrame*, CNI_ReceiveData*)> brokerList;     // the broker seats while visible
+  std::function<void(CKqChildFrame*, CNI_ReceiveData*)> historyWindow;  // the history window
   // 0x0505 named "welcome.htm" / "alt.xml".
   std::function<void(const char* baseName)> onNamedFile;
   // Trading date of markets 0x1100 and 0x1200 when both agree, else 0.

@@ -112,10 +112,15 @@ TEST_F(AuxRequestsTest, EachGroupGivesItsPushAndACopyOnlyWithStocks) {
   std::vector<Seen> seen;
   for (INT_PTR i = 0; i < packets.GetSize(); ++i) {
     uint16_t type;
+    uint32_t key;
     memcpy(&type, packets[i], 2);
+    memcpy(&key, packets[i] + 4, 4);
+    // A requester of their own, so a page's refresh within the batch delay leaves them.
+    EXPECT_EQ(key, AuxRequesterKey());
     seen.push_back({type, (unsigned char)packets[i][3], lengths[i]});
     delete[] packets[i];
   }
+  EXPECT_NE(AuxRequesterKey(), 0u);
   // Group g carries g * 4 plus the two low bits; group 5 built nothing.
   const std::vector<Seen> want = {{2563, 7, 36}, {513, 7, 36}, {2563, 11, 28}, {2563, 15, 36}, {513, 15, 36},
                                   {2563, 19, 28}, {2563, 27, 28}};

@@ -7,7 +7,10 @@
 //                        server and the login window's use, where UIConfig.ini has none;
 //                        and the simulator's web site as the information site ("资讯站点"),
 //                        and, when they are missing, the simulated Hong Kong market's
-//                        "broker.ini" and "hkstatic.dat" in the same folder
+//                        "broker.ini" and "hkstatic.dat" in the same folder, and the
+//                        simulator's selection conditions "condition.ini" and its
+//                        A-share and H-share pairs "HACompare.txt" and, as linked
+//                        groups, "UniteAnalyseStock.ini"
 //   --only-default FILE  exit status 0 when the simulator's site is FILE's only quote site
 // The file is written and read by the client's own settings code, so it has the form the
 // client reads whatever that form becomes.
@@ -20,6 +23,9 @@
 
 #include "HkFiles.h"
 #include "KqConfigBase.h"
+#include "kr/paths.h"
+#include "market/Conditions.h"
+#include "market/HkListing.h"
 
 namespace {
 
@@ -77,12 +83,62 @@ bool WriteAuthentication(const char* siteFile) {
   return ok;
 }
 
+// The conditions the simulator evaluates, when the folder has no "condition.ini" yet.
+bool WriteConditionFile(const std::string& folder) {
+  std::string native;
+  if (!kr::ResolvePath((folder + "condition.ini").c_str(), &native)) native = folder + "condition.ini";
+  if (FILE* f = fopen(native.c_str(), "rb")) {
+    fclose(f);
+    return true;
+  }
+  if (kr::WriteFileAtomically(native, qsim::ConditionFile())) return true;
+  fprintf(stderr, "quote-sim-site: cannot write %s\n", native.c_str());
+  return false;
+}
+
+// The simulator's A-share and H-share pairs, when the folder has no "HACompare.txt" yet.
+bool WriteAhPairFile(const std::string& folder) {
+  std::string native;
+  if (!kr::ResolvePath((folder + "HACompare.txt").c_str(), &native)) native = folder + "HACompare.txt";
+  if (FILE* f = fopen(native.c_str(), "rb")) {
+    fclose(f);
+    return true;
+  }
+  std::string text;
+  for (const qsim::hk::AhPair& p : qsim::hk::kAhPairs) text += std::string(p.a) + "," + p.h + "\r\n";
+  if (kr::WriteFileAtomically(native, text)) return true;
+  fprintf(stderr, "quote-sim-site: cannot write %s\n", native.c_str());
+  return false;
+}
+
+// The same pairs as the linked analysis's groups (a section each, A and H share), when the
+// folder has no "UniteAnalyseStock.ini" yet.
+bool WriteUniteGroupFile(const std::string& folder) {
+  std::string native;
+  if (!kr::ResolvePath((folder + "UniteAnalyseStock.ini").c_str(), &native)) native = folder + "UniteAnalyseStock.ini";
+  if (FILE* f = fopen(native.c_str(), "rb")) {
+    fclose(f);
+    return true;
+  }
+  std::string text;
+  int n = 0;
+  for (const qsim::hk::AhPair& p : qsim::hk::kAhPairs)
+    text += "[" + std::to_string(n++) + "]\r\nA-Type=4353\r\nA-Code=" + p.a + "\r\nH-Type=" +
+            std::to_string(qsim::hk::kStock) + "\r\nH-Code=" + p.h + "\r\n";
+  if (kr::WriteFileAtomically(native, text)) return true;
+  fprintf(stderr, "quote-sim-site: cannot write %s\n", native.c_str());
+  return false;
+}
+
 int Write(const char* file, int port) {
   // The Hong Kong reference files go beside the settings whether or not these are new.
   std::string folder = file;
   const size_t cut = folder.find_last_of("/\\");
   folder = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
   if (!WriteHkFiles(folder)) return 1;
+  if (!WriteConditionFile(folder)) return 1;
+  if (!WriteAhPairFile(folder)) return 1;
+  if (!WriteUniteGroupFile(folder)) return 1;
   if (FILE* f = fopen(file, "rb")) {
     fclose(f);
     return 0;

@@ -1,10 +1,13 @@
 // The Hong Kong market beside the other markets: its kinds and sessions in the code table,
 // prices on the exchange's step table, the 108-byte record with queues, order counts,
 // auction figures and lot, the 0x0609 values, the 0x0A05 broker queues answered and then
-// pushed on change, and ticks with each trade's own volume and type character.
+// pushed on change, ticks with each trade's own volume and type character, and the 0x0805
+// seat queues.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 
 #include "market/HkMarket.h"
 #include "sim_client.h"
@@ -169,6 +172,43 @@ TEST_F(HkMarket, ValuesBrokerQueuesAndTicks) {
   EXPECT_TRUE(type == 'A' || type == 'D' || type == 'M') << (int)type;
   ASSERT_EQ(now.tickSerial, now.ticks.size()) << "the day's trades are all kept";
   EXPECT_EQ(now.ticks.front().type, 'P') << "the opening auction's trade";
+}
+
+TEST_F(HkMarket, SeatQueuesAreWhereTheSeatStandsInEachBrokerQueue) {
+  Ticks(1500);
+  const Instrument& s = Of(0x2101, "00700");
+  ASSERT_FALSE(s.hk.brokers.empty());
+  const std::string seat(s.hk.brokers[0].number, 4);
+  Writer w(28);
+  w.u16(0, 0x0805).u8(2, 7).u32(4, 0xABCD).u16(16, 2).text(20, seat, 4).text(24, "9999", 4);
+  const Bytes a = Ask1(w.take());
+  const Reader r(a);
+  ASSERT_EQ(r.u16(0), 0x0805);
+  EXPECT_EQ(r.u8(2), 7);
+  EXPECT_EQ(r.u32(4), 0xABCDu) << "the head echoed";
+  ASSERT_EQ(r.i32(16), 2);
+  EXPECT_EQ(r.text(20, 4), seat);
+  const int m = r.i32(24);
+  ASSERT_GT(m, 0);
+  // 00700's entries: each side the mirror's count of the seat and its nearest level.
+  int found = 0;
+  for (int e = 0; e < m; ++e) {
+    const size_t at = 28 + 12 * (size_t)e;
+    if (r.u16(at) != 0x2101 || r.text(at + 2, 6) != "00700") continue;
+    const int side = r.u8(at + 8);
+    int count = 0, best = 100;
+    for (const HkBrokerSlot& b : s.hk.brokers)
+      if (b.side == side && std::string(b.number, 4) == seat) ++count, best = std::min<int>(best, b.level);
+    EXPECT_EQ(r.u8(at + 10), count) << "side " << side;
+    EXPECT_EQ(r.u8(at + 9), best + 1) << "side " << side;
+    ++found;
+  }
+  EXPECT_GE(found, 1);
+  // The unknown seat: its group without entries, and nothing after it.
+  const size_t second = 28 + 12 * (size_t)m;
+  EXPECT_EQ(r.text(second, 4), "9999");
+  EXPECT_EQ(r.i32(second + 4), 0);
+  EXPECT_EQ(a.size(), second + 8);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "server/Responder.h"
 #include "server/InfoAnswers.h"
 #include "logged_in_test.h"
+#include "market/Conditions.h"
 
 namespace qsim::testing {
 namespace {
@@ -309,6 +310,42 @@ TEST_F(Requests, SystemStockPoolAnsweredAndOtherBlocksNot) {
     EXPECT_EQ(b.text(58 + 8 * k, 6), in.code);
     if (k) EXPECT_GE(mirror.Instruments()[members[k - 1]].capital, in.capital);
   }
+}
+
+TEST_F(Requests, SelectionConditionsAnsweredFromTheMarketAsItStands) {
+  auto ask = [](const std::string& name) {
+    Writer w(64);
+    w.u16(0, 0x0408).u32(4, 0x1234).u16(16, 64).raw(24, name.data(), std::min<size_t>(name.size(), 32));
+    return w.take();
+  };
+  Ticks(900);
+  // Every condition of the file, each against the mirror's own reading of the same market.
+  for (const Condition& c : Conditions()) {
+    SCOPED_TRACE(c.name);
+    const Bytes a = Ask1(ask(c.name));
+    Reader b(a);
+    EXPECT_EQ(b.u16(0), 0x0408);
+    EXPECT_EQ(b.u32(4), 0x1234u) << "the head echoed";
+    std::vector<size_t> want;
+    ASSERT_TRUE(ConditionMembers(mirror, c.name, want));
+    ASSERT_EQ((size_t)b.u32(48), 4 + 8 * want.size());
+    ASSERT_EQ(a.size(), 56 + 8 * want.size());
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(b.text(58 + 8 * k, 6), mirror.Instruments()[want[k]].code);
+    if (std::string(c.name) == "今日涨幅大于3%")
+      for (size_t i : want) {
+        const Instrument& in = mirror.Instruments()[i];
+        EXPECT_GT((in.quote.last - in.reference) * 100.0 / in.reference, 3.0);
+      }
+  }
+  // An unknown name, and a known one cut by the 32-byte field, get no answer.
+  client.SendFrame(ask("今日涨幅大于3%以及另外一些很长的条件文字"));
+  client.SendFrame(ask("没有这个条件"));
+  Writer time(20);
+  time.u16(0, 0x0103);
+  EXPECT_EQ(Reader(Ask1(time.take())).u16(0), 0x0103);
+  // The file the client reads: categories in order, the note section last.
+  EXPECT_EQ(ConditionFile().rfind("[涨跌选股]\r\n今日涨幅大于3%=", 0), 0u);
+  EXPECT_NE(ConditionFile().find("[说明]"), std::string::npos);
 }
 
 TEST(FileRequests, AnsweredFromTheFolderAndMissingOnesNot) {

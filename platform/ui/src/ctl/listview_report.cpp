@@ -133,6 +133,16 @@ std::string CellText(HWND h, ListViewState* st, int i, int sub) {
   return std::string(di.item.pszText, strnlen(di.item.pszText, di.item.pszText == buf ? sizeof buf : 4096));
 }
 
+// An owner-data row's small image, as its parent tells it; -1 for none.
+static int OwnerImage(HWND h, int i) {
+  NMLVDISPINFOA di{};
+  di.item.mask = LVIF_IMAGE;
+  di.item.iItem = i;
+  di.item.iImage = -1;
+  NotifyParent(h, &di.hdr, LVN_GETDISPINFOA);
+  return di.item.iImage;
+}
+
 void PaintList(HWND h, HDC dc, ListViewState* st) {
   if (!Report(h)) return PaintModes(h, dc, st);
   ListPaint paint(h, dc, st);
@@ -229,7 +239,7 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
       }
       if (s == 0 && st->images[LVSIL_SMALL]) {
         RECT icon = ReportIconRect(h, st, i);
-        int image = OwnerData(h) ? -1 : st->items[(size_t)i].image;
+        int image = OwnerData(h) ? OwnerImage(h, i) : st->items[(size_t)i].image;
         if (image >= 0) ImageList_Draw(st->images[LVSIL_SMALL], image, dc, icon.left, icon.top, ILD_NORMAL);
         tr.left = icon.right + 2;
       }

@@ -17,6 +17,7 @@
 #include "frame/KqChildFrame.h"
 #include "frame/commands/RouterSupport.h"
 #include "frame/host/ShellWindowHooks.h"
+#include "frame/services/ShellObjects.h"
 #include "frame/info/InfoItems.h"
 #include "frame/keys/KeyboardWizard.h"
 #include "frame/links/ExternalLinks.h"
@@ -34,7 +35,6 @@ constexpr int kReportPage = 26201;
 constexpr UINT kPageBlockMessage = WM_USER + 101;
 
 // The broker seat list: made once, kept until the program ends.
-CWnd* g_pBrokerList = nullptr;
 
 // What message 1125 hands the page with Ctrl held.
 struct PageStockBlock {
@@ -235,12 +235,14 @@ LRESULT CKqChildFrame::HandleFinderCode(WPARAM wParam, LPARAM lParam) {
     }
     case 4109: {
       if (!key) return 0;
-      if (!g_pBrokerList || !::IsWindow(g_pBrokerList->GetSafeHwnd()))
-        g_pBrokerList = kr::quote::MakeShellWindow(kr::quote::ShellWindow::BrokerList, this, &g_pBrokerList, nullptr);
-      if (!g_pBrokerList) return 0;
-      if (g_pBrokerList->SendMessage(JW_USER_DRAGDATA, 4109, lParam)) {
-        g_pBrokerList->CenterWindow(CWnd::GetDesktopWindow());
-        g_pBrokerList->ShowWindow(SW_SHOW);
+      // The one broker window, the router's 29984 one.
+      CWnd*& brokers = kr::quote::GetShellObjects().pBrokerList;
+      if (!brokers || !::IsWindow(brokers->GetSafeHwnd()))
+        brokers = kr::quote::MakeShellWindow(kr::quote::ShellWindow::BrokerList, this, &brokers, nullptr);
+      if (!brokers) return 0;
+      if (brokers->SendMessage(JW_USER_DRAGDATA, 4109, lParam)) {
+        brokers->CenterWindow(CWnd::GetDesktopWindow());
+        brokers->ShowWindow(SW_SHOW);
       }
       return 1;
     }

@@ -14,6 +14,7 @@
 
 #include "../commands/router_fixture.h"
 #include "frame/host/ShellWindowHooks.h"
+#include "frame/services/ShellObjects.h"
 #include "frame/info/InfoItems.h"
 #include "frame/links/ExternalLinks.h"
 
@@ -185,6 +186,7 @@ TEST_F(FinderResults, TheBrokerSeatListIsMadeOnceAndShownWhenItTakesTheRecord) {
     }
   };
   auto& slot = kr::quote::GetShellWindowHooks().makeWindow[(int)kr::quote::ShellWindow::BrokerList];
+  const auto saved = slot;
   slot = [](CWnd* owner, CWnd**, const StockUserInfo*) -> CWnd* {
     ++made;
     auto* w = new Seats;
@@ -197,7 +199,11 @@ TEST_F(FinderResults, TheBrokerSeatListIsMadeOnceAndShownWhenItTakesTheRecord) {
   EXPECT_EQ(made, 1);
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->IsWindowVisible());
-  slot = nullptr;
+  EXPECT_EQ(kr::quote::GetShellObjects().pBrokerList, list) << "the router's one window";
+  slot = saved;
+  list->DestroyWindow();
+  delete list;
+  kr::quote::GetShellObjects().pBrokerList = nullptr;
 }
 
 TEST_F(FinderResults, ALinkedStockGoesThroughTheFirstStageAndTextsAreRefused) {

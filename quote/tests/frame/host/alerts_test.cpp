@@ -146,6 +146,9 @@ CWnd* g_sheetList = nullptr;
 
 TEST_F(Alerts, ThePriceAlertListComesFromTheWindowTableOnce) {
   auto& hooks = kr::quote::GetShellWindowHooks();
+  // The program's own slots (the alarm module fills them) set aside, then put back.
+  const kr::quote::ShellWindowHooks saved = hooks;
+  hooks = kr::quote::ShellWindowHooks();
   // Empty slots do nothing.
   EXPECT_EQ(ToChild(1, (LPARAM)child), 0);
   EXPECT_EQ(ToChild(41, 1), 0);
@@ -177,7 +180,7 @@ TEST_F(Alerts, ThePriceAlertListComesFromTheWindowTableOnce) {
   EXPECT_EQ(ToChild(42, (LPARAM)&manager), 0);
   EXPECT_EQ(g_sheetOwner, &manager);
   EXPECT_EQ(g_made, 1);
-  hooks = kr::quote::ShellWindowHooks();
+  hooks = saved;
   kr::quote::host::GetHostState().pPriceAlarmListDlg = nullptr;
   SetPriceAlarmListWindow(nullptr);
   list.DestroyWindow();

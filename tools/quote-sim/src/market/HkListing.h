@@ -56,4 +56,13 @@ inline constexpr Broker kBrokers[] = {
     {"港湾模拟", "Harbour Simulated", "2800 5000", 5500, 5500},
 };
 
+// The companies with an A share of the simulated Shanghai market and one of these Hong Kong
+// stocks: quote-sim-site writes them as the client's "HACompare.txt", A code then H code.
+struct AhPair {
+  const char* a;
+  const char* h;
+};
+
+inline constexpr AhPair kAhPairs[] = {{"600000", "00700"}, {"600001", "00005"}};
+
 }  // namespace qsim::hk

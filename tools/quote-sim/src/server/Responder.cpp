@@ -7,11 +7,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "market/Calendar.h"
+#include "market/Conditions.h"
 #include "info/FolderFiles.h"
 #include "server/DetailAnswers.h"
 #include "server/HkAnswers.h"
@@ -568,13 +570,58 @@ Bytes Responder::BlockArchive(const Reader& r) const {
 }
 
 bool Responder::StockPool(const Reader& r, Bytes& out) const {
-  // Only the one block the server keeps itself; the name is read as the client pads it.
-  if (!r.has(24, 32) || r.text(24, 32) != "系统股票池") return false;
-  const Bytes block = BlockFile(m_market, StockPoolMembers(m_market));
+  // The one block the server keeps itself, or a selection condition evaluated now; the name
+  // is read as the client pads it (32 bytes, perhaps without a terminating zero).
+  if (!r.has(24, 32)) return false;
+  const std::string name = r.text(24, 32);
+  std::vector<size_t> members;
+  if (name == "系统股票池")
+    members = StockPoolMembers(m_market);
+  else if (!ConditionMembers(m_market, name, members))
+    return false;
+  const Bytes block = BlockFile(m_market, members);
   Writer w = Answer(r, 52);
-  w.text(16, "系统股票池", 32).u32(48, (uint32_t)block.size()).raw(52, block.data(), block.size());
+  if (name == "系统股票池") w.text(16, name, 32);
+  w.u32(48, (uint32_t)block.size()).raw(52, block.data(), block.size());
   out = w.take();
   return true;
+}
+
+// For each seat asked (n at 16, 4 characters each from 20) a group: the seat, the number of
+// entries and, per Hong Kong instrument and side whose broker queue holds the seat, an
+// entry of 12 bytes: the code, the side (1 buy, 0 sell), the nearest level (1 the best) and
+// how often the seat stands on that side, one byte 0. The group count at 16.
+Bytes Responder::BrokerSeatQueues(const Reader& r) const {
+  const size_t n = r.u16(16);
+  Writer w = Answer(r, 20);
+  size_t at = 20;
+  uint32_t groups = 0;
+  for (size_t s = 0; s < n && r.has(20 + 4 * s, 4); ++s, ++groups) {
+    const char* seat = reinterpret_cast<const char*>(r.data()) + 20 + 4 * s;
+    w.raw(at, seat, 4);
+    const size_t countAt = at + 4;
+    at += 8;
+    int32_t m = 0;
+    for (const Instrument& in : m_market.Instruments()) {
+      if (!IsHkType(in.type)) continue;
+      for (int side = 1; side >= 0; --side) {
+        int best = -1, count = 0;
+        for (const HkBrokerSlot& b : in.hk.brokers) {
+          if (b.side != side || std::memcmp(b.number, seat, 4) != 0) continue;
+          ++count;
+          if (best < 0 || b.level < best) best = b.level;
+        }
+        if (count == 0) continue;
+        w.u16(at, in.type).text(at + 2, in.code, 6).u8(at + 8, (uint8_t)side);
+        w.u8(at + 9, (uint8_t)std::min(best + 1, 127)).u8(at + 10, (uint8_t)std::min(count, 127)).u8(at + 11, 0);
+        at += 12;
+        ++m;
+      }
+    }
+    w.i32(countAt, m);
+  }
+  w.u32(16, groups);
+  return w.take();
 }
 
 void Responder::ConfigFilePushes(std::vector<Bytes>& out) const {
@@ -734,6 +781,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       else m_log("block request for \"" + r.text(24, 32) + "\": no such block, no answer");
       return;
     }
+    case 0x0805: out.push_back(BrokerSeatQueues(r)); return;
     case 0x0601: out.push_back(Ticks(r)); return;
     case 0x0602: out.push_back(OrderBookSnapshots(m_market, r)); return;
     case 0x0605: out.push_back(IndexMinutes(m_market, r)); return;

@@ -67,6 +67,8 @@ class Responder {
   Bytes ExRights(const Reader& r) const;
   Bytes BlockArchive(const Reader& r) const;
   bool StockPool(const Reader& r, Bytes& out) const;
+  // 0x0805: where each asked seat stands in the Hong Kong broker queues.
+  Bytes BrokerSeatQueues(const Reader& r) const;
   bool File(const Reader& r, Bytes& out) const;
   bool FormulaFile(const Reader& r, Bytes& out) const;
   int32_t ReportDate() const;

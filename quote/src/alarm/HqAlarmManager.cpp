@@ -1,0 +1,394 @@
+// The price alarm's model: its checks over the pushed records and its file.
+#include "alarm/HqAlarmManager.h"
+
+#include <CommRealTimeData.h>
+#include <KqTools.h>
+#include <StockManager.h>
+#include <kr/paths.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "frame/KqChildFrame.h"
+#include "settings/IniReaders.h"
+
+namespace {
+
+uint32_t g_dwPopupFlag = 0;
+
+// Record offsets of the stock layout.
+constexpr int kMinuteAt = 8, kTradeAt = 12, kOpenAt = 32, kLowAt = 40, kLastAt = 44, kTotalAt = 48, kAmountAt = 52;
+constexpr int kBidAt = 60, kAskAt = 100, kHandAt = 136;
+constexpr int kPriceEnd = 48, kIndexEnd = 56, kStockEnd = 140;
+
+template <typename T>
+T At(const unsigned char* p, int offset) {
+  T v;
+  std::memcpy(&v, p + offset, sizeof v);
+  return v;
+}
+
+const StockUserInfo* TableStock(const CodeInfo& code) { return CStockManager::GetStockUserInfo(&code, 0); }
+
+int TableDecimals(short type) {
+  if (!GetActiveChildFrame(nullptr)) return 3;
+  long unit = CStockManager::GetStockPriceUnit(type) / 10;
+  int d = 0;
+  for (; unit >= 1; unit /= 10) ++d;
+  return d;
+}
+
+int TableTotalTime(short type) { return CStockManager::GetBourseTotalTime(type); }
+int TableMinute(short type, int index) { return CStockManager::GetBourseMinute(type, (short)index, nullptr); }
+
+double Pow10(int d) {
+  double f = 1.0;
+  for (int i = 0; i < d; ++i) f *= 10.0;
+  return f;
+}
+
+// Appends a kind's text, "|" between texts.
+void Fire(CString& reason, bool& fired, const char* text) {
+  if (!reason.IsEmpty()) reason += "|";
+  reason += text;
+  fired = true;
+}
+
+class ByteReader {
+ public:
+  ByteReader(const unsigned char* p, size_t n) : m_p(p), m_n(n) {}
+  template <typename T>
+  bool Get(T& v) {
+    if (m_n - m_at < sizeof v) return false;
+    std::memcpy(&v, m_p + m_at, sizeof v);
+    m_at += sizeof v;
+    return true;
+  }
+  bool Skip(size_t n) {
+    if (m_n - m_at < n) return false;
+    m_at += n;
+    return true;
+  }
+  const unsigned char* Here() const { return m_p + m_at; }
+  size_t Left() const { return m_n - m_at; }
+
+ private:
+  const unsigned char* m_p;
+  size_t m_n;
+  size_t m_at = 0;
+};
+
+template <typename T>
+void Put(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+}  // namespace
+
+uint32_t GetAlarmPopupFlag() { return g_dwPopupFlag; }
+void SetAlarmPopupFlag(uint32_t flag) { g_dwPopupFlag = flag; }
+
+const HqAlarmMarket& HqAlarmMarket::CodeTable() {
+  static const HqAlarmMarket table{&TableStock, &TableDecimals, &TableTotalTime, &TableMinute};
+  return table;
+}
+
+std::unique_ptr<HqAlarmStockPriData> HqAlarmStockPriData::FromStock(const StockUserInfo& stock, int decimals) {
+  auto rec = std::make_unique<HqAlarmStockPriData>();
+  rec->m_ciStockCode = stock.m_stockCode;
+  const double p = stock.m_prevClose / Pow10(decimals);
+  rec->m_dUpPrice = p + 0.05 * p;
+  rec->m_dDownPrice = p - 0.05 * p;
+  rec->m_lMaxPrice = rec->m_lMinPrice = stock.m_prevClose;
+  rec->m_lTotal = -1;
+  return rec;
+}
+
+// ---- the model ------------------------------------------------------------------------------
+
+HqAlarmManager::HqAlarmManager() : HqAlarmManager(DefaultFilePath()) {}
+
+HqAlarmManager::HqAlarmManager(const CString& path, const HqAlarmMarket* market)
+    : m_strPath(path), m_pMarket(market ? market : &HqAlarmMarket::CodeTable()) {
+  if (!m_strPath.IsEmpty()) Load(m_strPath);
+}
+
+HqAlarmManager::~HqAlarmManager() {
+  if (!m_strPath.IsEmpty()) Save(m_strPath);
+}
+
+CString HqAlarmManager::DefaultFilePath() {
+  char module[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, module, MAX_PATH);
+  CString folder(module);
+  const int cut = std::max(folder.ReverseFind('\\'), folder.ReverseFind('/'));
+  folder = cut >= 0 ? folder.Left(cut + 1) : CString();
+  return folder + "Setting\\HqAlarm.Dat";
+}
+
+void HqAlarmManager::ResetDefaults() {
+  m_dRise = m_dFall = m_dVolumeRatio = 5.0;
+  m_dJump = 0.1;
+  m_dBigAmount = 50.0;
+  m_dBigShare = 0.1;
+  m_dOrderRatio = 50.0;
+  m_dOrderDiff = 500.0;
+  m_dwMask = kDefaultMask;
+}
+
+uint64_t HqAlarmManager::CodeKey(const CodeInfo& code) {
+  uint64_t key = 0;
+  std::memcpy(&key, &code, sizeof key);
+  return key;
+}
+
+HqAlarmStockPriData* HqAlarmManager::FindStock(const CodeInfo& code) const {
+  const auto it = m_mapStocks.find(CodeKey(code));
+  return it == m_mapStocks.end() ? nullptr : it->second;
+}
+
+void HqAlarmManager::RemoveAllStocks() {
+  m_ayStocks.clear();
+  m_mapStocks.clear();
+}
+
+bool HqAlarmManager::AppendStock(std::unique_ptr<HqAlarmStockPriData> stock) {
+  if (!stock) return false;
+  m_mapStocks.emplace(CodeKey(stock->m_ciStockCode), stock.get());
+  m_ayStocks.push_back(std::move(stock));
+  return true;
+}
+
+std::string HqAlarmManager::HitKey(const HqAlarmData& hit) {
+  std::string key;
+  Put(key, hit.m_lTime);
+  Put(key, hit.m_ciStockCode);
+  Put(key, hit.m_dPrice);
+  Put(key, hit.m_lVolume);
+  key.append(hit.m_strReason.GetString(), (size_t)hit.m_strReason.GetLength());
+  return key;
+}
+
+int HqAlarmManager::AddHit(const HqAlarmData& hit) {
+  if (!m_setHits.insert(HitKey(hit)).second) return 0;
+  m_ayHits.push_back(hit);
+  return 1;
+}
+
+void HqAlarmManager::ClearHits() {
+  m_ayHits.clear();
+  m_setHits.clear();
+}
+
+int HqAlarmManager::CollectStocks(CArray<CodeInfo*, CodeInfo*>* codes) {
+  if (!codes || GetAlarmRunState() != 1) return 0;
+  for (const auto& s : m_ayStocks) codes->Add(&s->m_ciStockCode);
+  return (int)m_ayStocks.size();
+}
+
+// ---- the checks -----------------------------------------------------------------------------
+
+int HqAlarmManager::CheckRealTime(const void* answer, long length) {
+  if (!answer || length < (long)sizeof(DataHead) + 4) return 0;
+  const auto* p = static_cast<const unsigned char*>(answer);
+  const int32_t count = At<int32_t>(p, sizeof(DataHead));
+  long at = sizeof(DataHead) + 4;
+  HqAlarmData scratch;
+  int added = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (length - at < CommRealTimeData::kHeadSize) break;
+    const CodeInfo code = At<CodeInfo>(p, (int)at);
+    const int body = CommRealTimeData::BodySizeOf(code.m_marketType);
+    // A record of no known size cannot be stepped over: the rest of the answer is unreadable.
+    if (body == 0) break;
+    const int size = CommRealTimeData::kHeadSize + body;
+    if (length - at < size) break;
+    if (CheckRecord(p + at, size, &scratch)) added |= AddHit(scratch);
+    at += size;
+  }
+  return added ? 1 : 0;
+}
+
+int HqAlarmManager::CheckRecord(const void* record, int size, HqAlarmData* hit) {
+  if (!record || !hit || size < CommRealTimeData::kHeadSize) return 0;
+  const auto* r = static_cast<const unsigned char*>(record);
+  const CodeInfo code = At<CodeInfo>(r, 0);
+  HqAlarmStockPriData* stock = FindStock(code);
+  if (!stock) return 0;
+  const short type = code.m_marketType;
+  const int have = std::min(size, CommRealTimeData::kHeadSize + CommRealTimeData::BodySizeOf(type));
+  if (have < kPriceEnd) return 0;
+  // Each kind reads only what its layout holds: the last price is in every one, volume and
+  // amount in the stock and index layouts, the trade and order fields in the stock layout.
+  const bool stockKind = ((uint16_t)type & 0xF000) == 0x1000;
+  const bool volumes = stockKind && have >= kIndexEnd;
+  const bool full = stockKind && !CStockManager::IsIndex(type) && have >= kStockEnd;
+
+  const int d = m_pMarket->decimals(type);
+  const double factor = Pow10(d);
+  const int32_t price = At<int32_t>(r, kLastAt);
+  int32_t hand = full ? At<int32_t>(r, kHandAt) : 100;
+  if (hand < 1) hand = 100;
+  const uint32_t hands = At<uint32_t>(r, kTradeAt) / (uint32_t)hand;
+  const uint32_t total = volumes ? At<uint32_t>(r, kTotalAt) : 0;
+  const int minute = At<uint16_t>(r, kMinuteAt);
+
+  const StockUserInfo* info = m_pMarket->stock(code);
+  const int32_t ref = info ? info->m_prevClose : 0;
+  int64_t volumeRatio = 0;
+  if (volumes && info && info->m_fiveDayVolume != 0)
+    volumeRatio = (int64_t)(total * 100.0 * m_pMarket->totalTime(type) /
+                            ((minute + 1) * (double)info->m_fiveDayVolume));
+
+  CString reason;
+  bool fired = false;
+  if ((m_dwMask & kHalt) && volumes && At<float>(r, kAmountAt) == 0.0f && total == 0 && At<int32_t>(r, kLowAt) == 0 &&
+      price == 0 && At<int32_t>(r, kOpenAt) == 0) {
+    Fire(reason, fired, "停板预警");
+  } else {
+    const double p = price / factor;
+    if (p > stock->m_dUpPrice)
+      Fire(reason, fired, "冲破上破价预警");
+    else if (p < stock->m_dDownPrice)
+      Fire(reason, fired, "冲破下破价预警");
+    if (full) {
+      // 64 bits: 10,000 yuan times 300,000 hands passes 2^31.
+      const double amount = (double)((int64_t)price * (int64_t)hands) / factor / 10000.0 * hand;
+      const uint32_t dayHands = total / (uint32_t)hand;
+      const double share = hands < 1 || dayHands < 1 ? 0.0 : hands * 100.0 / dayHands;
+      int64_t bids = 0, asks = 0;
+      for (int i = 0; i < 5; ++i) {
+        bids += At<int32_t>(r, kBidAt + 8 * i);
+        asks += At<int32_t>(r, kAskAt + 8 * i);
+      }
+      const int64_t diff = (bids - asks) / hand;
+      const double ratio = bids + asks < 1 ? 0.0 : (bids - asks) * 100.0 / (double)(bids + asks);
+      if ((m_dwMask & kBigAmount) && amount > m_dBigAmount) Fire(reason, fired, "大笔限值预警");
+      if ((m_dwMask & kBigShare) && share > m_dBigShare) Fire(reason, fired, "大笔份额预警");
+      if ((m_dwMask & kJump) && amount > m_dBigAmount && volumeRatio > m_dJump) Fire(reason, fired, "单笔升跌预警");
+      if ((m_dwMask & kOrderDiff) && diff > m_dOrderDiff) Fire(reason, fired, "委差预警");
+      if ((m_dwMask & kOrderRatio) && ratio > m_dOrderRatio) Fire(reason, fired, "委比预警");
+    }
+    if ((m_dwMask & kVolumeRatio) && volumeRatio > m_dVolumeRatio) Fire(reason, fired, "量比预警");
+    // Without a reference price there is no rise or fall to speak of.
+    if (ref != 0) {
+      const double change = std::fabs((double)price - ref) * 100.0 / ref;
+      if ((m_dwMask & kRise) && price >= ref && change > m_dRise) Fire(reason, fired, "涨幅预警");
+      if ((m_dwMask & kFall) && price < ref && change > m_dFall) Fire(reason, fired, "跌幅预警");
+    }
+    if ((m_dwMask & kNewHigh) && price > stock->m_lMaxPrice) {
+      stock->m_lMaxPrice = price;
+      Fire(reason, fired, "创新高预警");
+    }
+    if ((m_dwMask & kNewLow) && price < stock->m_lMinPrice) {
+      stock->m_lMinPrice = price;
+      Fire(reason, fired, "创新低预警");
+    }
+  }
+  if (fired) {
+    hit->m_strReason = reason;
+    hit->m_dPrice = price / factor;
+    hit->m_lVolume = (int32_t)hands;
+    const int m = m_pMarket->minuteOfDay(type, minute);
+    hit->m_lTime = m / 60 * 100 + m % 60;
+    hit->m_ciStockCode = code;
+  }
+  if (volumes) stock->m_lTotal = (int32_t)total;
+  return fired ? 1 : 0;
+}
+
+// ---- the file -------------------------------------------------------------------------------
+
+std::string HqAlarmManager::ToBytes() const {
+  std::string out;
+  for (double v : {m_dRise, m_dFall, m_dVolumeRatio, m_dJump, m_dBigAmount, m_dBigShare, m_dOrderRatio, m_dOrderDiff})
+    Put(out, v);
+  Put(out, (int32_t)m_ayStocks.size());
+  Put(out, m_dwMask);
+  Put(out, (int32_t)0);
+  for (const auto& s : m_ayStocks) {
+    const size_t n = strnlen(s->m_ciStockCode.m_code, sizeof s->m_ciStockCode.m_code);
+    out.push_back((char)n);
+    out.append(s->m_ciStockCode.m_code, n);
+    Put(out, (uint16_t)s->m_ciStockCode.m_marketType);
+    Put(out, s->m_dUpPrice);
+    Put(out, s->m_dDownPrice);
+    Put(out, s->m_lMaxPrice);
+    Put(out, s->m_lMinPrice);
+    Put(out, s->m_lTotal);
+  }
+  Put(out, g_dwPopupFlag);
+  return out;
+}
+
+bool HqAlarmManager::FromBytes(const void* data, size_t size, CString* error) {
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return false;
+  };
+  ByteReader in(static_cast<const unsigned char*>(data), data ? size : 0);
+  double v[8];
+  for (double& x : v)
+    if (!in.Get(x)) return fail("文件太短");
+  int32_t n = 0, reserved = 0;
+  uint32_t mask = 0;
+  if (!in.Get(n) || !in.Get(mask) || !in.Get(reserved)) return fail("文件太短");
+  if (n < 0 || (uint64_t)n * kMinFileRecord > in.Left() - std::min<size_t>(in.Left(), 4)) return fail("股票数目不对");
+  std::vector<std::unique_ptr<HqAlarmStockPriData>> stocks;
+  for (int32_t i = 0; i < n; ++i) {
+    uint8_t len8 = 0;
+    if (!in.Get(len8)) return fail("文件太短");
+    uint32_t len = len8;
+    if (len8 == 0xFF) {
+      uint16_t len16 = 0;
+      if (!in.Get(len16)) return fail("文件太短");
+      len = len16;
+      if (len16 == 0xFFFE) return fail("代码格式不对");
+      if (len16 == 0xFFFF && !in.Get(len)) return fail("文件太短");
+    }
+    auto rec = std::make_unique<HqAlarmStockPriData>();
+    std::memcpy(rec->m_ciStockCode.m_code, in.Here(), std::min<size_t>({len, 6, in.Left()}));
+    if (!in.Skip(len)) return fail("文件太短");
+    uint16_t type = 0;
+    if (!in.Get(type) || !in.Get(rec->m_dUpPrice) || !in.Get(rec->m_dDownPrice) || !in.Get(rec->m_lMaxPrice) ||
+        !in.Get(rec->m_lMinPrice) || !in.Get(rec->m_lTotal))
+      return fail("文件太短");
+    rec->m_ciStockCode.m_marketType = (short)type;
+    stocks.push_back(std::move(rec));
+  }
+  uint32_t popup = 0;
+  if (!in.Get(popup)) return fail("文件太短");
+  m_dRise = v[0], m_dFall = v[1], m_dVolumeRatio = v[2], m_dJump = v[3];
+  m_dBigAmount = v[4], m_dBigShare = v[5], m_dOrderRatio = v[6], m_dOrderDiff = v[7];
+  m_dwMask = mask;
+  RemoveAllStocks();
+  for (auto& s : stocks) AppendStock(std::move(s));
+  g_dwPopupFlag = popup;
+  return true;
+}
+
+int HqAlarmManager::Load(const CString& path) {
+  m_strError.Empty();
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) return 0;
+  const ULONGLONG length = file.GetLength();
+  std::string bytes((size_t)std::min<ULONGLONG>(length, 64u << 20), '\0');
+  const UINT got = bytes.empty() ? 0 : file.Read(bytes.data(), (UINT)bytes.size());
+  file.Close();
+  bytes.resize(got);
+  CString why;
+  if (FromBytes(bytes.data(), bytes.size(), &why)) return 1;
+  // A damaged file is set aside, not lost, and the model keeps what it had.
+  const CString bad = path + ".bad";
+  ::MoveFileEx(path, bad, MOVEFILE_REPLACE_EXISTING);
+  m_strError.Format("预警文件%s已损坏(%s),已另存为%s", (LPCSTR)path, (LPCSTR)why, (LPCSTR)bad);
+  CKqTools::WriteError(m_strError);
+  return 0;
+}
+
+int HqAlarmManager::Save(const CString& path) const {
+  std::string native;
+  if (!kr::ResolvePath(path, &native)) return 0;
+  return kr::WriteFileAtomically(native, ToBytes()) ? 1 : 0;
+}
