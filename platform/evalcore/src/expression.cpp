@@ -297,12 +297,16 @@ FormulaRecord ReadFormulaBlock(CArchive& ar) {
   unsigned n = 0;
   ar >> n;
   if (n > (64u << 20)) AfxThrowArchiveException(CArchiveException::badIndex);
-  std::vector<uint8_t> bytes(n);
+  // One buffer for every block a thread reads: a page's file is a thousand of them.
+  thread_local std::vector<uint8_t> bytes;
+  bytes.resize(n);
   if (ar.Read(bytes.data(), n) != n) AfxThrowArchiveException(CArchiveException::endOfFile);
-  std::vector<FormulaRecord> recs;
-  if (!ReadStore(bytes, recs) || recs.size() != 1) AfxThrowArchiveException(CArchiveException::badSchema);
-  return std::move(recs[0]);
+  FormulaRecord record;
+  if (!ReadStoreRecord(bytes, record)) AfxThrowArchiveException(CArchiveException::badSchema);
+  return record;
 }
+
+std::string_view View(const CString& s) { return {static_cast<LPCTSTR>(s), static_cast<size_t>(s.GetLength())}; }
 
 bool Same(const CString& a, const std::string& b) {
   return static_cast<size_t>(a.GetLength()) == b.size() && std::memcmp(static_cast<LPCTSTR>(a), b.data(), b.size()) == 0;
@@ -343,9 +347,29 @@ BOOL CExpression::IsSameRecord(const FormulaRecord& r) const {
 void CExpression::Serialize(CArchive& ar) {
   // One formula travels as a one-record store block (README.md), length first.
   if (ar.IsStoring()) {
-    std::vector<FormulaRecord> one;  // moved in: a braced list would copy the record again
-    one.push_back(ToRecord());
-    auto bytes = WriteStore(one);
+    // The block ToRecord and WriteStore would give, written from the fields themselves.
+    const CString wholeName = GetWholeName();
+    std::vector<ParamFields> params;
+    params.reserve(static_cast<size_t>(m_params.m_ayValues.GetSize()));
+    for (INT_PTR i = 0; i < m_params.m_ayValues.GetSize(); ++i) {
+      auto* p = static_cast<CNumericValue*>(m_params.m_ayValues[i]);
+      params.push_back(ParamFields{View(p->GetName()), p->m_dMin, p->m_dMax, p->m_dValue, p->m_dTestStep});
+    }
+    FormulaFields f;
+    f.name = View(m_strName);
+    f.wholeName = View(wholeName);
+    f.type = m_cType;
+    f.style = m_dwStyle;
+    f.description = View(m_strDescribe);
+    f.notes = View(m_strNotes);
+    f.paramGuide = View(m_strEidolon);
+    f.passwordHash = View(m_strPwdHash);
+    f.disabledPeriods = m_dwDisablePeriod;
+    f.defaultPeriod = m_dwDefaultPeriod;
+    f.params = params;
+    f.source = View(m_strSource);
+    thread_local std::vector<uint8_t> bytes;
+    WriteStoreRecord(f, bytes);
     ar << static_cast<unsigned>(bytes.size());
     ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     return;
@@ -464,9 +488,12 @@ void CExpValue::Serialize(CArchive& ar) {
 }
 
 BOOL CExpValue::ReadRecord(CArchive& ar, DWORD& style, FormulaRecord& record) {
-  CExpValue shape;  // the value's own fields, read as Serialize reads them
-  shape.CValue::Serialize(ar);
-  style = shape.GetStyle();
+  // The value's own fields, as CValue::Serialize reads them (without making a value to
+  // read them into: a page's file holds one per formula).
+  CString name;
+  unsigned shapeStyle = 0;
+  ar >> name >> shapeStyle;
+  style = shapeStyle;
   BYTE has = 0;
   ar >> has;
   if (!has) return FALSE;
