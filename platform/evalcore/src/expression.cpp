@@ -292,15 +292,19 @@ void CExpression::FromRecord(const FormulaRecord& r) {
 }
 
 namespace {
-// One formula's store block as Serialize writes it, read into a record.
-FormulaRecord ReadFormulaBlock(CArchive& ar) {
+// One formula's store block as Serialize writes it, into bytes.
+void ReadFormulaBytes(CArchive& ar, std::vector<uint8_t>& bytes) {
   unsigned n = 0;
   ar >> n;
   if (n > (64u << 20)) AfxThrowArchiveException(CArchiveException::badIndex);
-  // One buffer for every block a thread reads: a page's file is a thousand of them.
-  thread_local std::vector<uint8_t> bytes;
   bytes.resize(n);
   if (ar.Read(bytes.data(), n) != n) AfxThrowArchiveException(CArchiveException::endOfFile);
+}
+
+// The same, read into a record.
+FormulaRecord ReadFormulaBlock(CArchive& ar) {
+  std::vector<uint8_t> bytes;
+  ReadFormulaBytes(ar, bytes);
   FormulaRecord record;
   if (!ReadStoreRecord(bytes, record)) AfxThrowArchiveException(CArchiveException::badSchema);
   return record;
@@ -308,12 +312,13 @@ FormulaRecord ReadFormulaBlock(CArchive& ar) {
 
 std::string_view View(const CString& s) { return {static_cast<LPCTSTR>(s), static_cast<size_t>(s.GetLength())}; }
 
-bool Same(const CString& a, const std::string& b) {
-  return static_cast<size_t>(a.GetLength()) == b.size() && std::memcmp(static_cast<LPCTSTR>(a), b.data(), b.size()) == 0;
+bool Same(const CString& a, std::string_view b) {
+  return static_cast<size_t>(a.GetLength()) == b.size() &&
+         (b.empty() || std::memcmp(static_cast<LPCTSTR>(a), b.data(), b.size()) == 0);
 }
 
 // a against b upper-cased as names are (single-byte letters only), without making the copy.
-bool SameUpper(const CString& a, const std::string& b) {
+bool SameUpper(const CString& a, std::string_view b) {
   if (static_cast<size_t>(a.GetLength()) != b.size()) return false;
   const char* p = a;
   const char* end = b.data() + b.size();
@@ -328,7 +333,12 @@ bool SameUpper(const CString& a, const std::string& b) {
 }
 }  // namespace
 
-BOOL CExpression::IsSameRecord(const FormulaRecord& r) const {
+BOOL CExpression::IsSameRecord(const FormulaRecord& record) const {
+  std::vector<ParamFields> params;
+  return IsSameRecord(FieldsOf(record, params));
+}
+
+BOOL CExpression::IsSameRecord(const FormulaFields& r) const {
   if (m_cType != static_cast<BYTE>(r.type) || m_dwStyle != r.style || m_dwDisablePeriod != r.disabledPeriods ||
       m_dwDefaultPeriod != r.defaultPeriod || !SameUpper(m_strName, r.name) || !Same(m_strDescribe, r.description) ||
       !Same(m_strNotes, r.notes) || !Same(m_strEidolon, r.paramGuide) || !Same(m_strPwdHash, r.passwordHash) ||
@@ -336,7 +346,7 @@ BOOL CExpression::IsSameRecord(const FormulaRecord& r) const {
     return FALSE;
   for (size_t i = 0; i < r.params.size(); ++i) {
     auto* p = static_cast<CNumericValue*>(m_params.m_ayValues[static_cast<INT_PTR>(i)]);
-    const ParamDef& d = r.params[i];
+    const ParamFields& d = r.params[i];
     if (!p || !SameUpper(p->GetName(), d.name) || p->m_dValue != d.defValue || p->m_dMin != d.minValue ||
         p->m_dMax != d.maxValue || p->m_dTestStep != d.step)
       return FALSE;
@@ -368,7 +378,7 @@ void CExpression::Serialize(CArchive& ar) {
     f.defaultPeriod = m_dwDefaultPeriod;
     f.params = params;
     f.source = View(m_strSource);
-    thread_local std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;
     WriteStoreRecord(f, bytes);
     ar << static_cast<unsigned>(bytes.size());
     ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -498,6 +508,20 @@ BOOL CExpValue::ReadRecord(CArchive& ar, DWORD& style, FormulaRecord& record) {
   ar >> has;
   if (!has) return FALSE;
   record = ReadFormulaBlock(ar);
+  return TRUE;
+}
+
+BOOL CExpValue::ReadFields(CArchive& ar, DWORD& style, std::vector<uint8_t>& block, FormulaFields& fields,
+                           std::vector<ParamFields>& params) {
+  CString name;  // the value's own fields, as ReadRecord reads them
+  unsigned shapeStyle = 0;
+  ar >> name >> shapeStyle;
+  style = shapeStyle;
+  BYTE has = 0;
+  ar >> has;
+  if (!has) return FALSE;
+  ReadFormulaBytes(ar, block);
+  if (!ReadStoreRecord(block, fields, params)) AfxThrowArchiveException(CArchiveException::badSchema);
   return TRUE;
 }
 

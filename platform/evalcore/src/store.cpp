@@ -69,6 +69,13 @@ class Reader {
     std::memcpy(&d, &v, 8);
     return true;
   }
+  bool View(std::string_view& s) {
+    uint32_t n;
+    if (!U32(n) || n > kMaxString || !Need(n)) return false;
+    s = std::string_view(reinterpret_cast<const char*>(b_.data() + pos_), n);
+    pos_ += n;
+    return true;
+  }
   bool Str(std::string& s) {
     uint32_t n;
     if (!U32(n) || n > kMaxString || !Need(n)) return false;
@@ -178,11 +185,61 @@ bool ReadStore(std::span<const uint8_t> bytes, std::vector<FormulaRecord>& out, 
   return true;
 }
 
-bool ReadStoreRecord(std::span<const uint8_t> bytes, FormulaRecord& out) {
+bool ReadStoreRecord(std::span<const uint8_t> bytes, FormulaFields& f, std::vector<ParamFields>& params) {
   Reader rd(bytes.size() >= 4 ? bytes.first(bytes.size() - 4) : bytes);
   uint32_t count = 0;
-  out = FormulaRecord();
-  return ReadFrame(bytes, rd, count, nullptr) && count == 1 && ReadRecord(rd, out) && rd.Pos() == rd.Size();
+  f = FormulaFields();
+  params.clear();
+  if (!ReadFrame(bytes, rd, count, nullptr) || count != 1) return false;
+  uint8_t type = 0;
+  uint16_t np = 0;
+  bool ok = rd.View(f.name) && rd.View(f.wholeName) && rd.U8(type) && rd.U32(f.style) && rd.View(f.description) &&
+            rd.View(f.notes) && rd.View(f.paramGuide) && rd.View(f.passwordHash) && rd.U32(f.disabledPeriods) &&
+            rd.U32(f.defaultPeriod) && rd.U16(np);
+  for (uint16_t j = 0; ok && j < np; ++j) {
+    ParamFields p;
+    ok = rd.View(p.name) && rd.F64(p.minValue) && rd.F64(p.maxValue) && rd.F64(p.defValue) && rd.F64(p.step);
+    params.push_back(p);
+  }
+  ok = ok && rd.View(f.source) && rd.Pos() == rd.Size();
+  f.type = type;
+  f.params = params;
+  return ok;
+}
+
+bool ReadStoreRecord(std::span<const uint8_t> bytes, FormulaRecord& out) {
+  FormulaFields f;
+  std::vector<ParamFields> params;
+  const bool ok = ReadStoreRecord(bytes, f, params);
+  out = ok ? ToRecord(f) : FormulaRecord();
+  return ok;
+}
+
+FormulaRecord ToRecord(const FormulaFields& f) {
+  FormulaRecord r;
+  r.name = f.name;
+  r.wholeName = f.wholeName;
+  r.type = f.type;
+  r.style = f.style;
+  r.description = f.description;
+  r.notes = f.notes;
+  r.paramGuide = f.paramGuide;
+  r.passwordHash = f.passwordHash;
+  r.disabledPeriods = f.disabledPeriods;
+  r.defaultPeriod = f.defaultPeriod;
+  r.params.reserve(f.params.size());
+  for (const ParamFields& p : f.params)
+    r.params.push_back(ParamDef{std::string(p.name), p.minValue, p.maxValue, p.defValue, p.step});
+  r.source = f.source;
+  return r;
+}
+
+FormulaFields FieldsOf(const FormulaRecord& r, std::vector<ParamFields>& params) {
+  params.clear();
+  for (const ParamDef& p : r.params) params.push_back({p.name, p.minValue, p.maxValue, p.defValue, p.step});
+  return FormulaFields{r.name,  r.wholeName,  r.type,         r.style,           r.description,
+                       r.notes, r.paramGuide, r.passwordHash, r.disabledPeriods, r.defaultPeriod,
+                       params,  r.source};
 }
 
 void WriteStoreRecord(const FormulaFields& f, std::vector<uint8_t>& out) {

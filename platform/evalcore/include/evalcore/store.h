@@ -66,6 +66,12 @@ void WriteStoreRecord(const FormulaFields& fields, std::vector<uint8_t>& out);
 // The one record of a one-record store; false (out unspecified) where ReadStore would
 // refuse the bytes or they hold another count of records.
 bool ReadStoreRecord(std::span<const uint8_t> bytes, FormulaRecord& out);
+// The same as views into bytes (good while bytes are), its parameters in params: a reader
+// that mostly finds the formula stored already compares without copying every text.
+bool ReadStoreRecord(std::span<const uint8_t> bytes, FormulaFields& out, std::vector<ParamFields>& params);
+// Fields and record of one formula, each made from the other.
+FormulaRecord ToRecord(const FormulaFields& fields);
+FormulaFields FieldsOf(const FormulaRecord& record, std::vector<ParamFields>& params);
 // Files are replaced whole (written beside, then renamed), so a failed save keeps the old file.
 bool SaveStoreFile(const std::string& path, const std::vector<FormulaRecord>& records, std::string* error = nullptr);
 bool LoadStoreFile(const std::string& path, std::vector<FormulaRecord>& out, std::string* error = nullptr);
