@@ -12,7 +12,7 @@
 #include "tree/TreeGroup.h"
 
 namespace kr::eval {
-struct FormulaRecord;
+struct FormulaFields;
 }
 
 class CDlgFormulaMan;
@@ -174,7 +174,7 @@ class CTreeCtrlFormula : public CTreeCtrl {
   CMapVariabile* MergeMap() const;
   // A group file's formula into the merge map: the stored value, refilled when the file's
   // definition differs, or a new value the map takes; null when no map can hold it.
-  CExpValue* MergeFileFormula(DWORD valueStyle, kr::eval::FormulaRecord& formula);
+  CExpValue* MergeFileFormula(DWORD valueStyle, const kr::eval::FormulaFields& formula);
   BOOL IsUnionItem(HTREEITEM item) const;
   // The item's node record; none for a condition tree's combined conditions.
   CTreeGroup* NodeOf(HTREEITEM item) const;

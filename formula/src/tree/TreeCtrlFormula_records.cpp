@@ -5,6 +5,7 @@
 #include <evalcore/records.h>
 #include <evalcore/store.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -157,14 +158,18 @@ BOOL CTreeCtrlFormula::LoadArchive(const std::vector<unsigned char>& bytes, CDlg
       if (!target) return FALSE;
     }
     HTREEITEM root = nullptr, group = nullptr;
+    // A formula is read as views into its block first: most of a page's formulas are stored
+    // already and unchanged, and making each one (or a copy of each text) only to compare
+    // and drop it was much of a load.
+    std::vector<uint8_t> block;
+    std::vector<kr::eval::ParamFields> params;
     for (int i = 0; i < head.m_nCount; ++i) {
-      // A formula is read as a record first: most of a page's formulas are stored already
-      // and unchanged, and making each one only to compare and drop it was much of a load.
       CTreeItemRecord record;
       const BYTE marker = CTreeItemRecord::ReadMarker(ar);
-      kr::eval::FormulaRecord formula;
+      kr::eval::FormulaFields formula;
       DWORD valueStyle = 0;
-      const bool hasFormula = marker != CTreeItemRecord::kNoValue && CExpValue::ReadRecord(ar, valueStyle, formula);
+      const bool hasFormula =
+          marker != CTreeItemRecord::kNoValue && CExpValue::ReadFields(ar, valueStyle, block, formula, params);
       if (marker == CTreeItemRecord::kMarkedValue) valueStyle |= CTreeItemRecord::kMarkedStyle;
       record.ReadRest(ar);
       if (hasFormula && (flags & kTemporaryStyle)) formula.style |= kTemporaryStyle;
@@ -197,23 +202,26 @@ BOOL CTreeCtrlFormula::LoadArchive(const std::vector<unsigned char>& bytes, CDlg
   return TRUE;
 }
 
-CExpValue* CTreeCtrlFormula::MergeFileFormula(DWORD valueStyle, kr::eval::FormulaRecord& formula) {
+CExpValue* CTreeCtrlFormula::MergeFileFormula(DWORD valueStyle, const kr::eval::FormulaFields& formula) {
   CMapVariabile* map = MergeMap();
   if (!map || formula.name.empty()) return nullptr;
   CValue* known = nullptr;
-  if (map->Lookup(CString(formula.name.c_str()), formula.type & 0xFF, known) && known) {
+  // Up to a first zero byte, as a name taken as a C string.
+  const CString name(formula.name.data(),
+                     static_cast<int>(std::find(formula.name.begin(), formula.name.end(), '\0') - formula.name.begin()));
+  if (map->Lookup(name, formula.type & 0xFF, known) && known) {
     // The file's definition replaces the store's, in the store's own value.
     auto* stored = static_cast<CExpValue*>(known);
     CExpression* held = stored->GetExp();
     if (!held || !held->IsSameRecord(formula)) {
       CExpression from;
-      from.FromRecord(formula);
+      from.FromRecord(kr::eval::ToRecord(formula));
       RefillValue(stored, &from);
     }
     return stored;
   }
   auto* exp = new CExpression;
-  exp->FromRecord(formula);
+  exp->FromRecord(kr::eval::ToRecord(formula));
   if (exp->GetName().IsEmpty()) {
     delete exp;
     return nullptr;

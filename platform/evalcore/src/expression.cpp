@@ -292,24 +292,33 @@ void CExpression::FromRecord(const FormulaRecord& r) {
 }
 
 namespace {
-// One formula's store block as Serialize writes it, read into a record.
-FormulaRecord ReadFormulaBlock(CArchive& ar) {
+// One formula's store block as Serialize writes it, into bytes.
+void ReadFormulaBytes(CArchive& ar, std::vector<uint8_t>& bytes) {
   unsigned n = 0;
   ar >> n;
   if (n > (64u << 20)) AfxThrowArchiveException(CArchiveException::badIndex);
-  std::vector<uint8_t> bytes(n);
+  bytes.resize(n);
   if (ar.Read(bytes.data(), n) != n) AfxThrowArchiveException(CArchiveException::endOfFile);
-  std::vector<FormulaRecord> recs;
-  if (!ReadStore(bytes, recs) || recs.size() != 1) AfxThrowArchiveException(CArchiveException::badSchema);
-  return std::move(recs[0]);
 }
 
-bool Same(const CString& a, const std::string& b) {
-  return static_cast<size_t>(a.GetLength()) == b.size() && std::memcmp(static_cast<LPCTSTR>(a), b.data(), b.size()) == 0;
+// The same, read into a record.
+FormulaRecord ReadFormulaBlock(CArchive& ar) {
+  std::vector<uint8_t> bytes;
+  ReadFormulaBytes(ar, bytes);
+  FormulaRecord record;
+  if (!ReadStoreRecord(bytes, record)) AfxThrowArchiveException(CArchiveException::badSchema);
+  return record;
+}
+
+std::string_view View(const CString& s) { return {static_cast<LPCTSTR>(s), static_cast<size_t>(s.GetLength())}; }
+
+bool Same(const CString& a, std::string_view b) {
+  return static_cast<size_t>(a.GetLength()) == b.size() &&
+         (b.empty() || std::memcmp(static_cast<LPCTSTR>(a), b.data(), b.size()) == 0);
 }
 
 // a against b upper-cased as names are (single-byte letters only), without making the copy.
-bool SameUpper(const CString& a, const std::string& b) {
+bool SameUpper(const CString& a, std::string_view b) {
   if (static_cast<size_t>(a.GetLength()) != b.size()) return false;
   const char* p = a;
   const char* end = b.data() + b.size();
@@ -324,7 +333,12 @@ bool SameUpper(const CString& a, const std::string& b) {
 }
 }  // namespace
 
-BOOL CExpression::IsSameRecord(const FormulaRecord& r) const {
+BOOL CExpression::IsSameRecord(const FormulaRecord& record) const {
+  std::vector<ParamFields> params;
+  return IsSameRecord(FieldsOf(record, params));
+}
+
+BOOL CExpression::IsSameRecord(const FormulaFields& r) const {
   if (m_cType != static_cast<BYTE>(r.type) || m_dwStyle != r.style || m_dwDisablePeriod != r.disabledPeriods ||
       m_dwDefaultPeriod != r.defaultPeriod || !SameUpper(m_strName, r.name) || !Same(m_strDescribe, r.description) ||
       !Same(m_strNotes, r.notes) || !Same(m_strEidolon, r.paramGuide) || !Same(m_strPwdHash, r.passwordHash) ||
@@ -332,7 +346,7 @@ BOOL CExpression::IsSameRecord(const FormulaRecord& r) const {
     return FALSE;
   for (size_t i = 0; i < r.params.size(); ++i) {
     auto* p = static_cast<CNumericValue*>(m_params.m_ayValues[static_cast<INT_PTR>(i)]);
-    const ParamDef& d = r.params[i];
+    const ParamFields& d = r.params[i];
     if (!p || !SameUpper(p->GetName(), d.name) || p->m_dValue != d.defValue || p->m_dMin != d.minValue ||
         p->m_dMax != d.maxValue || p->m_dTestStep != d.step)
       return FALSE;
@@ -343,9 +357,29 @@ BOOL CExpression::IsSameRecord(const FormulaRecord& r) const {
 void CExpression::Serialize(CArchive& ar) {
   // One formula travels as a one-record store block (README.md), length first.
   if (ar.IsStoring()) {
-    std::vector<FormulaRecord> one;  // moved in: a braced list would copy the record again
-    one.push_back(ToRecord());
-    auto bytes = WriteStore(one);
+    // The block ToRecord and WriteStore would give, written from the fields themselves.
+    const CString wholeName = GetWholeName();
+    std::vector<ParamFields> params;
+    params.reserve(static_cast<size_t>(m_params.m_ayValues.GetSize()));
+    for (INT_PTR i = 0; i < m_params.m_ayValues.GetSize(); ++i) {
+      auto* p = static_cast<CNumericValue*>(m_params.m_ayValues[i]);
+      params.push_back(ParamFields{View(p->GetName()), p->m_dMin, p->m_dMax, p->m_dValue, p->m_dTestStep});
+    }
+    FormulaFields f;
+    f.name = View(m_strName);
+    f.wholeName = View(wholeName);
+    f.type = m_cType;
+    f.style = m_dwStyle;
+    f.description = View(m_strDescribe);
+    f.notes = View(m_strNotes);
+    f.paramGuide = View(m_strEidolon);
+    f.passwordHash = View(m_strPwdHash);
+    f.disabledPeriods = m_dwDisablePeriod;
+    f.defaultPeriod = m_dwDefaultPeriod;
+    f.params = params;
+    f.source = View(m_strSource);
+    std::vector<uint8_t> bytes;
+    WriteStoreRecord(f, bytes);
     ar << static_cast<unsigned>(bytes.size());
     ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     return;
@@ -464,13 +498,30 @@ void CExpValue::Serialize(CArchive& ar) {
 }
 
 BOOL CExpValue::ReadRecord(CArchive& ar, DWORD& style, FormulaRecord& record) {
-  CExpValue shape;  // the value's own fields, read as Serialize reads them
-  shape.CValue::Serialize(ar);
-  style = shape.GetStyle();
+  // The value's own fields, as CValue::Serialize reads them (without making a value to
+  // read them into: a page's file holds one per formula).
+  CString name;
+  unsigned shapeStyle = 0;
+  ar >> name >> shapeStyle;
+  style = shapeStyle;
   BYTE has = 0;
   ar >> has;
   if (!has) return FALSE;
   record = ReadFormulaBlock(ar);
+  return TRUE;
+}
+
+BOOL CExpValue::ReadFields(CArchive& ar, DWORD& style, std::vector<uint8_t>& block, FormulaFields& fields,
+                           std::vector<ParamFields>& params) {
+  CString name;  // the value's own fields, as ReadRecord reads them
+  unsigned shapeStyle = 0;
+  ar >> name >> shapeStyle;
+  style = shapeStyle;
+  BYTE has = 0;
+  ar >> has;
+  if (!has) return FALSE;
+  ReadFormulaBytes(ar, block);
+  if (!ReadStoreRecord(block, fields, params)) AfxThrowArchiveException(CArchiveException::badSchema);
   return TRUE;
 }
 

@@ -69,6 +69,13 @@ class Reader {
     std::memcpy(&d, &v, 8);
     return true;
   }
+  bool View(std::string_view& s) {
+    uint32_t n;
+    if (!U32(n) || n > kMaxString || !Need(n)) return false;
+    s = std::string_view(reinterpret_cast<const char*>(b_.data() + pos_), n);
+    pos_ += n;
+    return true;
+  }
   bool Str(std::string& s) {
     uint32_t n;
     if (!U32(n) || n > kMaxString || !Need(n)) return false;
@@ -127,10 +134,12 @@ std::vector<uint8_t> WriteStore(const std::vector<FormulaRecord>& records) {
   return std::move(w.Bytes());
 }
 
-bool ReadStore(std::span<const uint8_t> bytes, std::vector<FormulaRecord>& out, std::string* error) {
+namespace {
+// The checks of a store's frame: magic, checksum, version and count. rd is left at the
+// first record.
+bool ReadFrame(std::span<const uint8_t> bytes, Reader& rd, uint32_t& count, std::string* error) {
   if (bytes.size() < 14 || std::memcmp(bytes.data(), kMagic, 4) != 0)
     return Fail(error, "不是公式库文件");
-  Reader rd(bytes.first(bytes.size() - 4));
   Reader tail(bytes.last(4));
   uint32_t sum = 0;
   tail.U32(sum);
@@ -138,31 +147,151 @@ bool ReadStore(std::span<const uint8_t> bytes, std::vector<FormulaRecord>& out, 
   uint8_t m;
   for (int i = 0; i < 4; ++i) rd.U8(m);
   uint16_t version = 0;
-  uint32_t count = 0;
   if (!rd.U16(version) || !rd.U32(count)) return Fail(error, "公式库文件不完整");
   if (version == 0 || version > kStoreVersion) return Fail(error, "公式库文件版本 " + std::to_string(version) + " 不能识别");
   if (count > kMaxRecords) return Fail(error, "公式库文件已损坏（公式个数）");
+  return true;
+}
+
+bool ReadRecord(Reader& rd, FormulaRecord& r) {
+  uint8_t type = 0;
+  uint16_t np = 0;
+  bool ok = rd.Str(r.name) && rd.Str(r.wholeName) && rd.U8(type) && rd.U32(r.style) && rd.Str(r.description) &&
+            rd.Str(r.notes) && rd.Str(r.paramGuide) && rd.Str(r.passwordHash) && rd.U32(r.disabledPeriods) &&
+            rd.U32(r.defaultPeriod) && rd.U16(np);
+  for (uint16_t j = 0; ok && j < np; ++j) {
+    ParamDef p;
+    ok = rd.Str(p.name) && rd.F64(p.minValue) && rd.F64(p.maxValue) && rd.F64(p.defValue) && rd.F64(p.step);
+    r.params.push_back(std::move(p));
+  }
+  ok = ok && rd.Str(r.source);
+  r.type = type;
+  return ok;
+}
+}  // namespace
+
+bool ReadStore(std::span<const uint8_t> bytes, std::vector<FormulaRecord>& out, std::string* error) {
+  Reader rd(bytes.size() >= 4 ? bytes.first(bytes.size() - 4) : bytes);
+  uint32_t count = 0;
+  if (!ReadFrame(bytes, rd, count, error)) return false;
   std::vector<FormulaRecord> recs;
   for (uint32_t i = 0; i < count; ++i) {
     FormulaRecord r;
-    uint8_t type = 0;
-    uint16_t np = 0;
-    bool ok = rd.Str(r.name) && rd.Str(r.wholeName) && rd.U8(type) && rd.U32(r.style) &&
-              rd.Str(r.description) && rd.Str(r.notes) && rd.Str(r.paramGuide) &&
-              rd.Str(r.passwordHash) && rd.U32(r.disabledPeriods) && rd.U32(r.defaultPeriod) && rd.U16(np);
-    for (uint16_t j = 0; ok && j < np; ++j) {
-      ParamDef p;
-      ok = rd.Str(p.name) && rd.F64(p.minValue) && rd.F64(p.maxValue) && rd.F64(p.defValue) && rd.F64(p.step);
-      r.params.push_back(std::move(p));
-    }
-    ok = ok && rd.Str(r.source);
-    if (!ok) return Fail(error, "公式库文件不完整（第 " + std::to_string(i + 1) + " 个公式）");
-    r.type = type;
+    if (!ReadRecord(rd, r)) return Fail(error, "公式库文件不完整（第 " + std::to_string(i + 1) + " 个公式）");
     recs.push_back(std::move(r));
   }
   if (rd.Pos() != rd.Size()) return Fail(error, "公式库文件末尾有多余的内容");
   out = std::move(recs);
   return true;
+}
+
+bool ReadStoreRecord(std::span<const uint8_t> bytes, FormulaFields& f, std::vector<ParamFields>& params) {
+  Reader rd(bytes.size() >= 4 ? bytes.first(bytes.size() - 4) : bytes);
+  uint32_t count = 0;
+  f = FormulaFields();
+  params.clear();
+  if (!ReadFrame(bytes, rd, count, nullptr) || count != 1) return false;
+  uint8_t type = 0;
+  uint16_t np = 0;
+  bool ok = rd.View(f.name) && rd.View(f.wholeName) && rd.U8(type) && rd.U32(f.style) && rd.View(f.description) &&
+            rd.View(f.notes) && rd.View(f.paramGuide) && rd.View(f.passwordHash) && rd.U32(f.disabledPeriods) &&
+            rd.U32(f.defaultPeriod) && rd.U16(np);
+  for (uint16_t j = 0; ok && j < np; ++j) {
+    ParamFields p;
+    ok = rd.View(p.name) && rd.F64(p.minValue) && rd.F64(p.maxValue) && rd.F64(p.defValue) && rd.F64(p.step);
+    params.push_back(p);
+  }
+  ok = ok && rd.View(f.source) && rd.Pos() == rd.Size();
+  f.type = type;
+  f.params = params;
+  return ok;
+}
+
+bool ReadStoreRecord(std::span<const uint8_t> bytes, FormulaRecord& out) {
+  FormulaFields f;
+  std::vector<ParamFields> params;
+  const bool ok = ReadStoreRecord(bytes, f, params);
+  out = ok ? ToRecord(f) : FormulaRecord();
+  return ok;
+}
+
+FormulaRecord ToRecord(const FormulaFields& f) {
+  FormulaRecord r;
+  r.name = f.name;
+  r.wholeName = f.wholeName;
+  r.type = f.type;
+  r.style = f.style;
+  r.description = f.description;
+  r.notes = f.notes;
+  r.paramGuide = f.paramGuide;
+  r.passwordHash = f.passwordHash;
+  r.disabledPeriods = f.disabledPeriods;
+  r.defaultPeriod = f.defaultPeriod;
+  r.params.reserve(f.params.size());
+  for (const ParamFields& p : f.params)
+    r.params.push_back(ParamDef{std::string(p.name), p.minValue, p.maxValue, p.defValue, p.step});
+  r.source = f.source;
+  return r;
+}
+
+FormulaFields FieldsOf(const FormulaRecord& r, std::vector<ParamFields>& params) {
+  params.clear();
+  for (const ParamDef& p : r.params) params.push_back({p.name, p.minValue, p.maxValue, p.defValue, p.step});
+  return FormulaFields{r.name,  r.wholeName,  r.type,         r.style,           r.description,
+                       r.notes, r.paramGuide, r.passwordHash, r.disabledPeriods, r.defaultPeriod,
+                       params,  r.source};
+}
+
+void WriteStoreRecord(const FormulaFields& f, std::vector<uint8_t>& out) {
+  // Sized first and filled in place: a page of formulas writes one of these per formula.
+  size_t size = 4 + 2 + 4;
+  for (std::string_view s : {f.name, f.wholeName, f.description, f.notes, f.paramGuide, f.passwordHash, f.source})
+    size += 4 + s.size();
+  size += 1 + 4 + 4 + 4 + 2;
+  for (const ParamFields& p : f.params) size += 4 + p.name.size() + 4 * 8;
+  size += 4;
+  out.resize(size);
+  uint8_t* at = out.data();
+  auto u8 = [&](uint8_t v) { *at++ = v; };
+  auto u16 = [&](uint16_t v) {
+    for (int i = 0; i < 2; ++i) *at++ = static_cast<uint8_t>(v >> (8 * i));
+  };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) *at++ = static_cast<uint8_t>(v >> (8 * i));
+  };
+  auto f64 = [&](double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, 8);
+    for (int i = 0; i < 8; ++i) *at++ = static_cast<uint8_t>(v >> (8 * i));
+  };
+  auto str = [&](std::string_view s) {
+    u32(static_cast<uint32_t>(s.size()));
+    if (!s.empty()) std::memcpy(at, s.data(), s.size());
+    at += s.size();
+  };
+  for (char c : kMagic) u8(static_cast<uint8_t>(c));
+  u16(kStoreVersion);
+  u32(1);
+  str(f.name);
+  str(f.wholeName);
+  u8(static_cast<uint8_t>(f.type));
+  u32(f.style);
+  str(f.description);
+  str(f.notes);
+  str(f.paramGuide);
+  str(f.passwordHash);
+  u32(f.disabledPeriods);
+  u32(f.defaultPeriod);
+  u16(static_cast<uint16_t>(f.params.size()));
+  for (const ParamFields& p : f.params) {
+    str(p.name);
+    f64(p.minValue);
+    f64(p.maxValue);
+    f64(p.defValue);
+    f64(p.step);
+  }
+  str(f.source);
+  u32(Checksum(std::span<const uint8_t>(out.data(), size - 4)));
 }
 
 bool SaveStoreFile(const std::string& path, const std::vector<FormulaRecord>& records, std::string* error) {

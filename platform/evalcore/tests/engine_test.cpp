@@ -498,6 +498,39 @@ TEST(Store, RoundTripCompilesToTheSameOutput) {
   }
 }
 
+// The one-record block a formula's archive form carries is written from views of its
+// fields: it must be byte for byte what WriteStore gives, and read back only as one record.
+TEST(Store, OneRecordBlockEqualsTheStoreOfThatRecord) {
+  std::vector<FormulaRecord> cases = {SystemFormulas().front(), FormulaRecord{}, SystemFormulas().back()};
+  cases[0].passwordHash = HashPassword("秘密");
+  cases[0].notes = "说明\r\n第二行";
+  cases[1].name = "X";  // no parameters, every text empty but the name
+  cases[2].style = 0x8800001;
+  cases[2].disabledPeriods = 0x30;
+  cases[2].params.push_back({"中文", -1.5, 1e9, 0.25, 0.01});
+  for (const FormulaRecord& r : cases) {
+    SCOPED_TRACE(r.name);
+    std::vector<ParamFields> params;
+    for (const auto& p : r.params) params.push_back({p.name, p.minValue, p.maxValue, p.defValue, p.step});
+    FormulaFields f{r.name,  r.wholeName,    r.type,       r.style,           r.description,
+                    r.notes, r.paramGuide,   r.passwordHash, r.disabledPeriods, r.defaultPeriod,
+                    params,  r.source};
+    std::vector<uint8_t> block = {1, 2, 3};  // replaced, not appended to
+    WriteStoreRecord(f, block);
+    EXPECT_EQ(block, WriteStore({r}));
+    FormulaRecord back;
+    ASSERT_TRUE(ReadStoreRecord(block, back));
+    EXPECT_EQ(WriteStore({back}), block);
+    block[block.size() / 2] ^= 0x40;
+    EXPECT_FALSE(ReadStoreRecord(block, back));
+  }
+  FormulaRecord back;
+  EXPECT_FALSE(ReadStoreRecord(WriteStore({}), back));
+  EXPECT_FALSE(ReadStoreRecord(WriteStore({cases[1], cases[1]}), back));
+  const auto one = WriteStore({cases[1]});
+  EXPECT_FALSE(ReadStoreRecord(std::span(one).first(9), back));
+}
+
 TEST(Store, DamagedBytesAreRefusedAndKeepWhatWasRead) {
   auto bytes = WriteStore(SystemFormulas());
   std::vector<FormulaRecord> out = {FormulaRecord{}};

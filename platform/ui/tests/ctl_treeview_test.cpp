@@ -138,6 +138,36 @@ TEST_F(TreeTest, SortedInsertBeforeTheFirstGreaterSibling) {
   EXPECT_EQ(labels(renamed), "a,b,c,d,e,x,");
 }
 
+// Stepping through siblings remembers where each item stood; inserts, deletes and sorts
+// before it move it, and the steps must still give the order as it now is, both ways.
+TEST_F(TreeTest, SiblingStepsFollowInsertsDeletesAndSorts) {
+  HTREEITEM parent = Add(TVI_ROOT, "p");
+  auto walk = [&]() {
+    std::string forward, back;
+    HTREEITEM last = nullptr;
+    for (HTREEITEM c = Next(parent, TVGN_CHILD); c; c = Next(c, TVGN_NEXT)) forward += Label(last = c);
+    for (HTREEITEM c = last; c; c = Next(c, TVGN_PREVIOUS)) back.insert(0, Label(c));
+    EXPECT_EQ(back, forward);
+    return forward;
+  };
+  HTREEITEM c = Add(parent, "c"), d = Add(parent, "d");
+  EXPECT_EQ(walk(), "cd");
+  Add(parent, "a", TVI_FIRST);
+  HTREEITEM b = Add(parent, "b", TVI_SORT);
+  EXPECT_EQ(walk(), "abcd");
+  EXPECT_EQ(Next(c, TVGN_NEXT), d);
+  SendMessageA(tree_, TVM_DELETEITEM, 0, (LPARAM)Next(parent, TVGN_CHILD));
+  SendMessageA(tree_, TVM_DELETEITEM, 0, (LPARAM)b);
+  EXPECT_EQ(Next(d, TVGN_PREVIOUS), c);
+  EXPECT_EQ(Next(c, TVGN_PREVIOUS), nullptr);
+  for (const char* t : {"z", "y", "x"}) Add(parent, t, TVI_FIRST);
+  EXPECT_EQ(walk(), "xyzcd");
+  SendMessageA(tree_, TVM_SORTCHILDREN, 0, (LPARAM)parent);
+  EXPECT_EQ(Label(Next(d, TVGN_NEXT)), "x");
+  EXPECT_EQ(walk(), "cdxyz");
+  EXPECT_EQ(Next(c, TVGN_PREVIOUS), nullptr);
+}
+
 TEST_F(TreeTest, SelectionReportsOldAndNewItems) {
   HTREEITEM a = Add(TVI_ROOT, "a");
   HTREEITEM a1 = Add(a, "a1");

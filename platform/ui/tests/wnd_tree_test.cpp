@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cstdio>
@@ -68,6 +71,48 @@ TEST(Windows, DestroyingAParentDestroysChildrenFirstEachGettingDestroyOnce) {
   for (HWND h : {top, a, b, owned}) EXPECT_FALSE(IsWindow(h));
   EXPECT_FALSE(DestroyWindow(top));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+}
+
+// A thread remembers its last look-ups of its own windows: a window destroyed since is
+// gone at once, one made since is found, and another thread's window is looked up afresh.
+TEST(Windows, RecordLookUpsEndWithTheirWindows) {
+  HWND a = Make("a", WS_POPUP, nullptr, 0, 0, 10, 10);
+  HWND b = Make("b", WS_POPUP, nullptr, 0, 0, 10, 10);
+  ASSERT_TRUE(kr::ui::GetWindowRecord(b));
+  // Held past the window's end, as a caller in the middle of a message holds it.
+  const auto held = kr::ui::GetWindowRecord(a);
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(DestroyWindow(a));
+  EXPECT_EQ(kr::ui::GetWindowRecord(a), nullptr);
+  EXPECT_EQ(kr::ui::GetWindowRecord(b)->hwnd, b);
+  HWND c = Make("c", WS_POPUP, nullptr, 0, 0, 10, 10);
+  EXPECT_EQ(kr::ui::GetWindowRecord(c)->hwnd, c);
+
+  HWND theirs = nullptr;
+  std::mutex mu;
+  std::condition_variable cv;
+  int step = 0;
+  std::thread other([&] {
+    HWND w = Make("theirs", WS_POPUP, nullptr, 0, 0, 10, 10);
+    EXPECT_EQ(kr::ui::GetWindowRecord(w)->hwnd, w);
+    std::unique_lock<std::mutex> lock(mu);
+    theirs = w;
+    step = 1;
+    cv.notify_all();
+    cv.wait(lock, [&] { return step == 2; });
+    EXPECT_TRUE(DestroyWindow(w));
+  });
+  {
+    std::unique_lock<std::mutex> lock(mu);
+    cv.wait(lock, [&] { return step == 1; });
+    EXPECT_EQ(kr::ui::GetWindowRecord(theirs)->hwnd, theirs);
+    step = 2;
+    cv.notify_all();
+  }
+  other.join();
+  EXPECT_EQ(kr::ui::GetWindowRecord(theirs), nullptr);
+  for (HWND h : {b, c}) EXPECT_TRUE(DestroyWindow(h));
+  EXPECT_EQ(kr::ui::GetWindowRecord(b), nullptr);
 }
 
 TEST(Windows, TreeOrderTextsWordsAndSubclassing) {

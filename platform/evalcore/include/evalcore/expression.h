@@ -488,6 +488,7 @@ class CExpression : public CObject {
   void FromRecord(const kr::eval::FormulaRecord& r);
   // TRUE when FromRecord (r) would leave this formula as it is (FALSE also when unsure).
   BOOL IsSameRecord(const kr::eval::FormulaRecord& r) const;
+  BOOL IsSameRecord(const kr::eval::FormulaFields& f) const;
   void Serialize(CArchive& ar) override;
 
  private:
@@ -534,6 +535,10 @@ class CExpValue : public CValue {
   // and the formula's record when the value holds one (FALSE when it holds none). Throws
   // CArchiveException as Serialize does. For a reader that often keeps a formula it has.
   static BOOL ReadRecord(CArchive& ar, DWORD& style, kr::eval::FormulaRecord& record);
+  // The same with the formula as views into block (the caller's buffer, reused from one
+  // read to the next: the views are good until then) and its parameters in params.
+  static BOOL ReadFields(CArchive& ar, DWORD& style, std::vector<uint8_t>& block, kr::eval::FormulaFields& fields,
+                         std::vector<kr::eval::ParamFields>& params);
   void Clean() override;
   CString GetWholeName() override;
   CString GetNotes() override;

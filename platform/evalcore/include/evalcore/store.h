@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kr::eval {
@@ -44,6 +45,33 @@ const std::vector<FormulaRecord>& SystemFormulas();
 inline constexpr uint16_t kStoreVersion = 1;
 std::vector<uint8_t> WriteStore(const std::vector<FormulaRecord>& records);
 bool ReadStore(std::span<const uint8_t> bytes, std::vector<FormulaRecord>& out, std::string* error = nullptr);
+
+// One formula as a one-record store (the block a formula's archive form carries), written
+// from fields its owner already holds: the bytes equal WriteStore of the same one record,
+// made without the record's copies of every text. out is replaced.
+struct ParamFields {
+  std::string_view name;
+  double minValue = 0, maxValue = 0, defValue = 0, step = 0;
+};
+struct FormulaFields {
+  std::string_view name, wholeName;
+  int type = kTypeIndicator;
+  uint32_t style = 0;
+  std::string_view description, notes, paramGuide, passwordHash;
+  uint32_t disabledPeriods = 0, defaultPeriod = 0;
+  std::span<const ParamFields> params;
+  std::string_view source;
+};
+void WriteStoreRecord(const FormulaFields& fields, std::vector<uint8_t>& out);
+// The one record of a one-record store; false (out unspecified) where ReadStore would
+// refuse the bytes or they hold another count of records.
+bool ReadStoreRecord(std::span<const uint8_t> bytes, FormulaRecord& out);
+// The same as views into bytes (good while bytes are), its parameters in params: a reader
+// that mostly finds the formula stored already compares without copying every text.
+bool ReadStoreRecord(std::span<const uint8_t> bytes, FormulaFields& out, std::vector<ParamFields>& params);
+// Fields and record of one formula, each made from the other.
+FormulaRecord ToRecord(const FormulaFields& fields);
+FormulaFields FieldsOf(const FormulaRecord& record, std::vector<ParamFields>& params);
 // Files are replaced whole (written beside, then renamed), so a failed save keeps the old file.
 bool SaveStoreFile(const std::string& path, const std::vector<FormulaRecord>& records, std::string* error = nullptr);
 bool LoadStoreFile(const std::string& path, std::vector<FormulaRecord>& out, std::string* error = nullptr);

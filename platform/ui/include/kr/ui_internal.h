@@ -81,6 +81,8 @@ struct Window {
 
 std::recursive_mutex& TreeLock();
 // The record of a live window of this process; nullptr for NULL, stale or foreign handles.
+// A thread answers its own windows from its last few look-ups while no window has been
+// made or destroyed since; others are looked up under the lock.
 std::shared_ptr<Window> GetWindowRecord(HWND hwnd);
 // True while the window exists and is not being destroyed.
 bool IsLiveWindow(HWND hwnd);

@@ -233,9 +233,22 @@ HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins) {
        (pos < sib.size() && strcasecmp(n.text.c_str(), textOf(sib[pos])) > 0)))
     owner.unsorted = true;
   sib.insert(sib.begin() + (long)pos, id);
-  st->nodes[id] = n;
+  n.at = pos;
+  st->nodes.emplace(id, std::move(n));
   InvalidateRect(h, nullptr, TRUE);
   return id;
+}
+
+size_t SiblingIndex(TreeState* st, HTREEITEM i) {
+  TvNode& node = st->nodes[i];
+  const auto& sib = st->nodes[node.parent].children;
+  if (node.at < sib.size() && sib[node.at] == i) return node.at;
+  // One place off: an insert or a delete before it moved it.
+  for (size_t k : {node.at + 1, node.at - 1})
+    if (k < sib.size() && sib[k] == i) return node.at = k;
+  const size_t k = (size_t)(std::find(sib.begin(), sib.end(), i) - sib.begin());
+  if (k < sib.size()) node.at = k;
+  return k;
 }
 
 HTREEITEM Next(TreeState* st, HTREEITEM i, UINT code) {
@@ -259,9 +272,10 @@ HTREEITEM Next(TreeState* st, HTREEITEM i, UINT code) {
     case TVGN_PREVIOUS: {
       if (!i) return nullptr;
       auto& sib = st->nodes[st->nodes[i].parent].children;
-      auto f = std::find(sib.begin(), sib.end(), i);
-      if (code == TVGN_NEXT) return f + 1 < sib.end() ? *(f + 1) : nullptr;
-      return f > sib.begin() ? *(f - 1) : nullptr;
+      const size_t k = SiblingIndex(st, i);
+      if (k >= sib.size()) return nullptr;
+      if (code == TVGN_NEXT) return k + 1 < sib.size() ? sib[k + 1] : nullptr;
+      return k > 0 ? sib[k - 1] : nullptr;
     }
     case TVGN_NEXTVISIBLE:
     case TVGN_PREVIOUSVISIBLE: {
@@ -409,8 +423,7 @@ void DottedV(HDC dc, int x, int y0, int y1, COLORREF c) {
 
 bool HasNextSibling(TreeState* st, HTREEITEM i) {
   const auto& sib = st->nodes[st->nodes[i].parent].children;
-  auto it = std::find(sib.begin(), sib.end(), i);
-  return it != sib.end() && it + 1 != sib.end();
+  return SiblingIndex(st, i) + 1 < sib.size();
 }
 
 // The middle of the column of buttons and lines that items at this depth hang from.

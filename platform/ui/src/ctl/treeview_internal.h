@@ -22,6 +22,9 @@ struct TvNode {
   // The children may be out of alphabetical order (by their stored texts): a sorted insert
   // then walks them one by one; while they are in order it finds its place by halving.
   bool unsorted = false;
+  // Where the item last stood among its parent's children: checked before it is trusted,
+  // so that walking a thousand siblings one after the other does not search for each.
+  size_t at = 0;
 };
 
 struct TreeState {
@@ -81,6 +84,8 @@ inline void TextChanged(TreeState* st, HTREEITEM i) {
   if (Valid(st, i)) st->nodes[st->nodes[i].parent].unsorted = true;
 }
 HTREEITEM Next(TreeState* st, HTREEITEM i, UINT code);
+// i's place among its parent's children (their count when it is not there).
+size_t SiblingIndex(TreeState* st, HTREEITEM i);
 HTREEITEM Hit(HWND h, TreeState* st, TVHITTESTINFO* hi);
 void SortChildren(HWND h, TreeState* st, HTREEITEM parent, bool recurse, PFNTVCOMPARE fn, LPARAM data);
 HWND BeginEdit(HWND h, TreeState* st, HTREEITEM i);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
 
@@ -93,11 +94,49 @@ HWND AllocateWindowHandle() {
   return (HWND)(uintptr_t)v;
 }
 
+namespace {
+// Every message looks its window up, often several times (the send, the procedure, the
+// control's state, its style): each thread remembers its last few look-ups of its own
+// windows, good while the table has not changed since. Only a thread's own windows: a
+// record another thread works on is still looked up under the lock.
+std::atomic<uint64_t> g_tableGeneration{1};
+struct RememberedRecord {
+  uint64_t generation = 0;
+  HWND hwnd = nullptr;
+  std::weak_ptr<Window> record;  // weak: remembering a window keeps no record alive
+};
+constexpr size_t kRemembered = 4;
+// Windows go on being destroyed after a thread's own objects are gone (by the program's
+// statics at exit): from then on the thread looks up under the lock.
+thread_local bool t_rememberedGone = false;
+struct Remembered {
+  RememberedRecord slots[kRemembered];
+  size_t next = 0;
+  ~Remembered() { t_rememberedGone = true; }
+};
+thread_local Remembered t_remembered;
+}  // namespace
+
+void wnd::WindowTableChanged() { g_tableGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
 std::shared_ptr<Window> GetWindowRecord(HWND hwnd) {
   if (!hwnd) return nullptr;
+  const uint64_t generation = g_tableGeneration.load(std::memory_order_acquire);
+  if (!t_rememberedGone)
+    for (const RememberedRecord& r : t_remembered.slots)
+      if (r.hwnd == hwnd && r.generation == generation)
+        if (auto w = r.record.lock()) return w;
   std::lock_guard<std::recursive_mutex> lock(TreeLock());
   auto it = Windows().find(Key(hwnd));
-  return it == Windows().end() ? nullptr : it->second;
+  if (it == Windows().end()) return nullptr;
+  if (!t_rememberedGone && it->second->threadId == CurrentThreadId()) {
+    RememberedRecord& slot = t_remembered.slots[t_remembered.next++ % kRemembered];
+    // Read again under the lock: the table changes only under it.
+    slot.generation = g_tableGeneration.load(std::memory_order_relaxed);
+    slot.hwnd = hwnd;
+    slot.record = it->second;
+  }
+  return it->second;
 }
 
 bool IsLiveWindow(HWND hwnd) {
@@ -440,6 +479,7 @@ void DestroyTree(HWND hwnd, bool send) {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
     auto* list = SiblingList(w);
     if (list) std::erase(*list, hwnd);
+    WindowTableChanged();
     Windows().erase(Key(hwnd));
   }
   ForgetWindowInQueues(w->threadId, hwnd);

@@ -109,6 +109,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
     Windows()[Key(hwnd)] = w;
+    WindowTableChanged();
     InsertInOrder(w, HWND_TOP);
   }
   if (HasHooks(WH_CBT)) {

@@ -23,6 +23,9 @@ constexpr int kDlgFrame = 3;
 constexpr int kScrollW = 17;
 
 std::unordered_map<uint32_t, std::shared_ptr<Window>>& Windows();
+// Called, under TreeLock(), whenever Windows() gains, replaces or loses a record: the
+// look-ups GetWindowRecord remembers are good only until then.
+void WindowTableChanged();
 std::vector<HWND>& TopOrder();  // top-level windows of this process, topmost first
 std::vector<std::shared_ptr<WindowClass>>& Classes();
 extern ATOM g_nextAtom;  // class atoms below the message atoms
