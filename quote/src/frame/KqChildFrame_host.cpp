@@ -1,6 +1,7 @@
 // The workspace frame as the chart library's host: request collection, the messages chart
 // objects send it, opening a page for a stock, and refreshing views after a settings change.
 #include "frame/KqChildFrame.h"
+#include "bars/infotree/DlgToolBarInfoTree.h"
 #include "settings/ControlColors.h"
 
 #include <Graphics.h>
@@ -330,13 +331,15 @@ long CKqChildFrame::RefreshAllFrames() {
   for (CFrameWnd* f = list.GetHead(); f; f = list.GetNext(f))
     if (auto* page = dynamic_cast<CKqChildFrame*>(f)) page->RefreshViews();
   for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()}) RefreshLivePage(page);
-  // The side bar takes the new settings itself; the main frame's bar 4101 only repaints.
+  // The side bar and the main frame's information-tree bar take the new settings.
   if (auto* side = dynamic_cast<CDlgToolBarBase*>(MapWordLookup(&m_barMap, 4097));
       side && ::IsWindow(side->GetSafeHwnd()))
     side->ApplyDisplaySettings(0, 0);
   if (CMainFrame* main = GetMainFrame())
-    if (CControlBar* bar = MapWordLookup(&main->m_mapBars, 4101); bar && ::IsWindow(bar->GetSafeHwnd()))
+    if (CControlBar* bar = MapWordLookup(&main->m_mapBars, 4101); bar && ::IsWindow(bar->GetSafeHwnd())) {
+      if (auto* tree = dynamic_cast<CDlgToolBarInfoTree*>(bar)) tree->ApplyDisplaySettings(0, 0);
       bar->Invalidate(FALSE);
+    }
   ApplyTipLook();
   return 1;
 }

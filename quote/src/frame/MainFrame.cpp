@@ -155,12 +155,19 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (!CExtControlBar::FrameEnableDocking(this, CBRS_ALIGN_ANY, true)) return -1;
   // 7
   kr::quote::MainFrameHooks().createStatusBar(this);
+  if (kr::quote::MainFrameHooks().createInfoTreeBar) kr::quote::MainFrameHooks().createInfoTreeBar(this);
   // 8
   g_CmdManager->ProfileSetup("Orchidra", m_hWnd, nullptr);
   // 9
   if (!kr::quote::CreateCaptionBar(this, kCaptionBarId, 0x50002800)) return 0;
   // 10
   if (!kr::quote::MainFrameHooks().createTradeBar(this)) return -1;
+  // The side dock bars lie inside the caption strip and the status line: a bar docked at
+  // the side (the information tree) leaves both their full width.
+  for (UINT id : {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
+    if (CWnd* dock = GetDlgItem(id))
+      ::SetWindowPos(dock->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RecalcLayout();
   // 11
   g_extendManager.LoadExtendAttribute();
   // 12

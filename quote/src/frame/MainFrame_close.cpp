@@ -6,6 +6,7 @@
 #include "app/KqControlApp.h"
 #include "app/QuoteboardApp.h"
 #include "app/shell_links.h"
+#include "bars/factory/FrameSideBars.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
@@ -40,6 +41,7 @@ kr::quote::MainFrameSteps RealSteps() {
     f->RecalcLayout();
   };
   s.createStatusBar = [](CMainFrame* f) { CreateStatusBar(f); };
+  s.createInfoTreeBar = [](CMainFrame* f) { CreateFrameSideBars(&f->m_mapBars, f, nullptr, kBarInfoTree); };
   s.createTradeBar = [](CMainFrame* f) {
     auto* bar = new CKrTradeBar;
     if (!bar->Create(nullptr, f, static_cast<UINT>(-1), 0x4000821C)) {
