@@ -80,6 +80,12 @@ TEST_F(SideBarsOnSimulator, TheTreeBarReloadsOnTheQuoteLoginAndBothBarsShowAndHi
   right->GetWindowRect(&place);
   EXPECT_EQ(place.Width(), 260);
   EXPECT_FALSE(GetZetPublicData()->IsStyle(CDlgToolBarRight::kStyleHidden));
+  // The tree bar is as tall as the main window's client area (its own layout, from the
+  // main frame's creation on).
+  CRect treePlace, mainClient;
+  tree->GetWindowRect(&treePlace);
+  main->GetClientRect(&mainClient);
+  EXPECT_EQ(treePlace.Height(), mainClient.Height());
   Capture("side_bars.png");
   Command(29967);
   EXPECT_FALSE(right->IsBarShown());

@@ -301,7 +301,11 @@ CSize CDlgToolBarInfoTree::CalcDynamicLayout(int nLength, DWORD nMode) {
   (void)nMode;
   CSize size;
   GetDefaultSize(size);
-  if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->GetSafeHwnd())) {
+  // While the main window is still being made the application has none yet: the frame
+  // the bar docks in is that window.
+  CWnd* main = AfxGetMainWnd();
+  if (!main || !::IsWindow(main->GetSafeHwnd())) main = m_pDockSite;
+  if (main && ::IsWindow(main->GetSafeHwnd())) {
     CRect rc;
     main->GetClientRect(&rc);
     size.cy = rc.Height();
