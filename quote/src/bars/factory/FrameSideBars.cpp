@@ -79,7 +79,9 @@ CControlBar* MakeBar(CFrameWnd* frame, CView* owner, WORD id) {
         return nullptr;
       }
       bar->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-      frame->DockControlBar(bar);
+      // At the side its style names, the bottom (the platform's free choice is the first
+      // side the bar allows, the top).
+      frame->DockControlBar(bar, AFX_IDW_DOCKBAR_BOTTOM);
       return bar;
     }
     default: return nullptr;

@@ -248,6 +248,16 @@ LRESULT CDlgToolBarInfoXiaDan::OnContainerRecord(WPARAM wParam, LPARAM lParam) {
   }
 }
 
+CSize CDlgToolBarInfoXiaDan::CalcDynamicLayout(int nLength, DWORD nMode) {
+  CSize size = CExtControlBarZet::CalcDynamicLayout(nLength, nMode);
+  if ((nMode & LM_HORZDOCK) && m_pDockSite && ::IsWindow(m_pDockSite->GetSafeHwnd())) {
+    CRect rc;
+    m_pDockSite->GetClientRect(&rc);
+    size.cx = rc.Width();
+  }
+  return size;
+}
+
 LRESULT CDlgToolBarInfoXiaDan::OnAnswer(WPARAM, LPARAM lParam) {
   const auto* rec = reinterpret_cast<const CNI_ReceiveData*>(lParam);
   if (!rec || rec->m_lKind != kCommComplete || !rec->m_pData || rec->m_nReceived < 20) return 0;

@@ -27,6 +27,8 @@ class CDlgToolBarInfoXiaDan : public CExtControlBarZet {
 
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void RepositionChildren() override;
+  // Docked at the top or the bottom it spans the frame, as a row of one resizable bar does.
+  CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
   virtual void GetDefaultSize(CSize& size) { size = CSize(200, 254); }
   // The 28-byte 0x0201 request of one instrument (the first of list A when none is given).
   virtual char* BuildRealtimeRequest(StockUserInfo*& pStock, int nPacketIndex, short& nLength);

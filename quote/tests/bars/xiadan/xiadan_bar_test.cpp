@@ -56,11 +56,12 @@ class PageChild : public kr::quote::test::RecordingChild {
 class XiaDanBar : public kr::quote::test::MainFrameTest {
  protected:
   void SetUp() override {
-    // The container where the client looks for it, before the bar binds it.
+    // The container where the client looks for it, before the bar binds it (after the main
+    // frame, which would make its own bar with it).
+    MainFrameTest::SetUp();
     const fs::path so = fs::path(kr::test::ProgramFolder()) / "libDealgate.so";
     fs::remove(so);
     fs::copy_file(KR_DEALGATE_PEER, so);
-    MainFrameTest::SetUp();
     app.m_pMainWnd = frame;
     ASSERT_NE(sysbench_test::AddMarket(0x1100, 20261217, {{0x1101, "A股"}},
                                        {{0x1101, "600000", "浦发"}, {0x1101, "600036", "招行"}}),
