@@ -180,6 +180,19 @@ TEST_F(OrderBarOnSimulator, TheContainersListIsAnsweredPushedAndShown) {
   ASSERT_EQ(frame->shown.size(), 1u);
   EXPECT_EQ(frame->shown[0], second);
 
+  // The page frame's stocks take the bar's (the later list), and 3344 hands the bar's
+  // container the dragged record as kind 16.
+  CKqChildFrame::StockList all;
+  frame->GetEveryStockData(all, 0, nullptr, nullptr);
+  bool listed = false;
+  for (INT_PTR i = 0; i < all.GetSize(); ++i) listed |= all[i] && std::string(all[i]->GetCode()) == second;
+  EXPECT_TRUE(listed);
+  clear();
+  std::vector<char> drag(300, 0);
+  frame->SendMsg(3344, (LPARAM)drag.data());
+  ASSERT_EQ(count(), 1);
+  EXPECT_EQ(Int(Got(0), 0), 16);
+
   Capture("order_bar.png");
 }
 

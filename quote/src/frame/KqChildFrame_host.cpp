@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "AnalisysObjData.h"
+#include "SysbenchMessages.h"
 #include "KqBase.h"
 #include "KqDrawObj.h"
 #include "KqView.h"
@@ -19,6 +20,8 @@
 #include "app/QuoteboardApp.h"
 #include "app/bindings/ApiCompile.h"
 #include "bars/base/DlgToolBarBase.h"
+#include "bars/factory/FrameSideBars.h"
+#include "bars/xiadan/DlgToolBarInfoXiaDan.h"
 #include "frame/MainFrame.h"
 #include "net/AuxRequests.h"
 #include "net/InfoHttp.h"
@@ -119,9 +122,20 @@ int CKqChildFrame::CollectRequests(StockList& stocks, int option, RequestList* r
   return (int)stocks.GetSize();
 }
 
-// The order-entry bar (4103) of the main frame joins with the main frame's bars.
+namespace {
+// Bar 4103 of the main frame when the main window is the main frame.
+CDlgToolBarInfoXiaDan* MainOrderBar() {
+  auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  if (!main) return nullptr;
+  auto* bar = dynamic_cast<CDlgToolBarInfoXiaDan*>(MapWordLookup(&main->m_mapBars, kBarXiaDan));
+  return bar && ::IsWindow(bar->GetSafeHwnd()) ? bar : nullptr;
+}
+}  // namespace
+
+// The order-entry bar (4103) of the main frame adds its stocks when it is shown.
 int CKqChildFrame::GetEveryStockData(StockList& stocks, int option, RequestList* requests, LengthList* lengths) {
   CollectRequests(stocks, option, requests, lengths);
+  if (CDlgToolBarInfoXiaDan* bar = MainOrderBar(); bar && bar->IsWindowVisible()) bar->CollectStocks(stocks, 0);
   return (int)stocks.GetSize();
 }
 
@@ -151,10 +165,14 @@ void CKqChildFrame::RequestData() {
   chart->GetCurStock(nullptr);
 }
 
-// The price-alert list, the news ticker and the order-entry bar are not in the client yet:
-// their slots stay empty until their windows come, so nothing is asked for.
+// The price-alert list and the news ticker are not in the client yet: their slots stay
+// empty; the order-entry bar gives its stocks.
 int CKqChildFrame::CollectAuxiliaryRequests(RequestList& requests, LengthList& lengths) {
-  const kr::quote::net::AuxiliaryWindows windows;
+  kr::quote::net::AuxiliaryWindows windows;
+  windows.orderBar = MainOrderBar();
+  windows.orderBarStocks = [](CWnd* bar, kr::quote::net::StockArray& stocks) {
+    if (auto* order = dynamic_cast<CDlgToolBarInfoXiaDan*>(bar)) order->CollectStocks(stocks, 0);
+  };
   return kr::quote::net::CollectAuxiliaryRequests(windows, requests, lengths);
 }
 
@@ -200,7 +218,8 @@ long CKqChildFrame::SendMsg(UINT msg, LPARAM lParam) {
       return 1;
     }
     case 3344:
-      // The order-entry bar of the main frame takes dragged data once the bars exist.
+      // The dragged data to the main frame's order-entry bar.
+      if (CDlgToolBarInfoXiaDan* bar = MainOrderBar()) bar->SendMessage(JW_USER_DRAGDATA, 0xD10, lParam);
       return 0;
     default:
       break;
