@@ -127,6 +127,15 @@ BOOL CMainFrame::CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu)
   return TRUE;
 }
 
+void CMainFrame::RecalcLayout(BOOL bNotify) {
+  // The side dock bars lie inside the caption strip and the status line: a bar docked at
+  // the side (the information tree) leaves both their full width.
+  for (UINT id : {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
+    if (HWND dock = m_hWnd ? ::GetDlgItem(m_hWnd, (int)id) : nullptr)
+      ::SetWindowPos(dock, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  CMDIFrameWnd::RecalcLayout(bNotify);
+}
+
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
   (void)pContext;
   CMenu* windowMenu = GetWindowMenuPopup(::GetMenu(m_hWnd));
@@ -162,11 +171,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (!kr::quote::CreateCaptionBar(this, kCaptionBarId, 0x50002800)) return 0;
   // 10
   if (!kr::quote::MainFrameHooks().createTradeBar(this)) return -1;
-  // The side dock bars lie inside the caption strip and the status line: a bar docked at
-  // the side (the information tree) leaves both their full width.
-  for (UINT id : {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
-    if (CWnd* dock = GetDlgItem(id))
-      ::SetWindowPos(dock->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   RecalcLayout();
   // 11
   g_extendManager.LoadExtendAttribute();
