@@ -78,6 +78,11 @@ class DrawingOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
     ASSERT_NE(stock, nullptr);
     clientsim::LoadChartSettings();
     ::DeleteFileA(CKqMinuteFigure::GetDrawLineFile(stock));
+    // The information-tree bar hidden (29244): the page keeps the width the lines' points
+    // were chosen for.
+    main->SendMessage(WM_COMMAND, 29244, 0);
+    main->RecalcLayout();
+    kr::test::PumpPending();
     page = NewPageView();
     ASSERT_NE(page, nullptr);
     ShowAndWait(stock);

@@ -387,3 +387,73 @@ TEST_F(TreeCheckTest, AStateImageListDrawsTheItemsStateIndex) {
   SendMessageA(tree_, TVM_SETIMAGELIST, TVSIL_STATE, 0);
   ImageList_Destroy(states);
 }
+
+namespace {
+std::vector<std::string> g_tipAsked;
+
+// Answers the tip of "alpha" only; every request is heard.
+LRESULT CALLBACK TipParent(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NOTIFY && ((NMHDR*)l)->code == TVN_GETINFOTIPA) {
+    auto* tip = (NMTVGETINFOTIPA*)l;
+    char text[64] = {};
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = tip->hItem;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(g_tree, TVM_GETITEMA, 0, (LPARAM)&item);
+    g_tipAsked.push_back(std::string(text) + (tip->pszText[0] ? "+" : ""));
+    if (std::string(text) == "alpha") lstrcpynA(tip->pszText, "tip of alpha", tip->cchTextMax);
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+// The tip window whose tool is the tree's.
+HWND TipOf(HWND tree) {
+  for (HWND w = FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); w;
+       w = FindWindowExA(nullptr, w, TOOLTIPS_CLASSA, nullptr)) {
+    TTTOOLINFOA info{};
+    info.cbSize = sizeof info;
+    info.hwnd = tree;
+    info.uId = 1;
+    if (SendMessageA(w, TTM_GETTOOLINFOA, 0, (LPARAM)&info)) return w;
+  }
+  return nullptr;
+}
+}  // namespace
+
+TEST_F(TreeCheckTest, AnInfoTipTreeAsksItsParentOncePerItemAndShowsTheTextLeft) {
+  SetWindowLongPtrA(parent_, GWLP_WNDPROC, (LONG_PTR)TipParent);
+  g_tipAsked.clear();
+  MakeTree(TVS_INFOTIP);
+  auto move = [&](POINT screen) {
+    POINT c = screen;
+    ScreenToClient(tree_, &c);
+    SendMessageA(tree_, WM_MOUSEMOVE, 0, MAKELPARAM(c.x, c.y));
+  };
+  move(OnLabel(a_));
+  move(OnLabel(a_, 3));  // the same item: not asked again
+  ASSERT_EQ(g_tipAsked, std::vector<std::string>({"alpha"}));
+  HWND tip = TipOf(tree_);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  char text[64] = {};
+  TTTOOLINFOA info{};
+  info.cbSize = sizeof info;
+  info.hwnd = tree_;
+  info.uId = 1;
+  info.lpszText = text;
+  SendMessageA(tip, TTM_GETTEXTA, sizeof text, (LPARAM)&info);
+  EXPECT_STREQ(text, "tip of alpha");
+  // An item whose parent leaves the text empty shows none; off the items nothing is asked.
+  move(OnLabel(b_));
+  EXPECT_FALSE(IsWindowVisible(tip));
+  move(ti::ClientPoint(tree_, 150, 280));
+  EXPECT_EQ(g_tipAsked, std::vector<std::string>({"alpha", "beta"}));
+  // Without the style no tip is asked for.
+  g_tipAsked.clear();
+  MakeTree(0);
+  move(OnLabel(a_));
+  EXPECT_TRUE(g_tipAsked.empty());
+}

@@ -2,6 +2,8 @@
 // page file's placement record, the own menu and the trading link of the page's stock.
 #include "frame/ChildFrame.h"
 
+#include "bars/factory/FrameSideBars.h"
+
 #include "dui/hosts/PzDuiCaptionBar.h"
 
 #include "KqTools.h"
@@ -205,11 +207,11 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) 
     if (m_nPageId != -1) return CKqChildFrame::OnCreateClient(lpcs, pContext);
   }
   if (!pContext || !pContext->m_pNewViewClass) return TRUE;
-  // Quote pages: the frame's own main pane; the side bars come with the bar factory, and
-  // without a right bar or splitter hiding the right column does nothing.
+  // Quote pages: the frame's own main pane and its right bar, which starts closed.
   CWnd* pane = CreateView(pContext, AFX_IDW_PANE_FIRST);
   if (!pane) return FALSE;
   m_pMainPane = pane;
+  CreateFrameSideBars(&GetBarMap(), this, dynamic_cast<CView*>(pane), kBarRight);
   ShowRightColumn(0);
   return TRUE;
 }

@@ -1,6 +1,7 @@
 // The workspace frame as the chart library's host: request collection, the messages chart
 // objects send it, opening a page for a stock, and refreshing views after a settings change.
 #include "frame/KqChildFrame.h"
+#include "bars/infotree/DlgToolBarInfoTree.h"
 #include "frame/host/HostState.h"
 #include "settings/ControlColors.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "AnalisysObjData.h"
+#include "SysbenchMessages.h"
 #include "KqBase.h"
 #include "KqDrawObj.h"
 #include "KqView.h"
@@ -19,6 +21,8 @@
 #include "app/QuoteboardApp.h"
 #include "app/bindings/ApiCompile.h"
 #include "bars/base/DlgToolBarBase.h"
+#include "bars/factory/FrameSideBars.h"
+#include "bars/xiadan/DlgToolBarInfoXiaDan.h"
 #include "frame/MainFrame.h"
 #include "net/AuxRequests.h"
 #include "net/InfoHttp.h"
@@ -119,9 +123,20 @@ int CKqChildFrame::CollectRequests(StockList& stocks, int option, RequestList* r
   return (int)stocks.GetSize();
 }
 
-// The order-entry bar (4103) of the main frame joins with the main frame's bars.
+namespace {
+// Bar 4103 of the main frame when the main window is the main frame.
+CDlgToolBarInfoXiaDan* MainOrderBar() {
+  auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  if (!main) return nullptr;
+  auto* bar = dynamic_cast<CDlgToolBarInfoXiaDan*>(MapWordLookup(&main->m_mapBars, kBarXiaDan));
+  return bar && ::IsWindow(bar->GetSafeHwnd()) ? bar : nullptr;
+}
+}  // namespace
+
+// The order-entry bar (4103) of the main frame adds its stocks when it is shown.
 int CKqChildFrame::GetEveryStockData(StockList& stocks, int option, RequestList* requests, LengthList* lengths) {
   CollectRequests(stocks, option, requests, lengths);
+  if (CDlgToolBarInfoXiaDan* bar = MainOrderBar(); bar && bar->IsWindowVisible()) bar->CollectStocks(stocks, 0);
   return (int)stocks.GetSize();
 }
 
@@ -151,11 +166,15 @@ void CKqChildFrame::RequestData() {
   chart->GetCurStock(nullptr);
 }
 
-// The price-alert list; the news ticker and the order-entry bar are not in the client yet:
-// their slots stay empty until their windows come.
+// The price-alert list and the order-entry bar give their stocks; the news ticker is not in
+// the client yet: its slot stays empty.
 int CKqChildFrame::CollectAuxiliaryRequests(RequestList& requests, LengthList& lengths) {
   kr::quote::net::AuxiliaryWindows windows;
   windows.alertList = kr::quote::host::GetHostState().pPriceAlarmListDlg;
+  windows.orderBar = MainOrderBar();
+  windows.orderBarStocks = [](CWnd* bar, kr::quote::net::StockArray& stocks) {
+    if (auto* order = dynamic_cast<CDlgToolBarInfoXiaDan*>(bar)) order->CollectStocks(stocks, 0);
+  };
   return kr::quote::net::CollectAuxiliaryRequests(windows, requests, lengths);
 }
 
@@ -201,7 +220,8 @@ long CKqChildFrame::SendMsg(UINT msg, LPARAM lParam) {
       return 1;
     }
     case 3344:
-      // The order-entry bar of the main frame takes dragged data once the bars exist.
+      // The dragged data to the main frame's order-entry bar.
+      if (CDlgToolBarInfoXiaDan* bar = MainOrderBar()) bar->SendMessage(JW_USER_DRAGDATA, 0xD10, lParam);
       return 0;
     default:
       break;
@@ -332,13 +352,15 @@ long CKqChildFrame::RefreshAllFrames() {
   for (CFrameWnd* f = list.GetHead(); f; f = list.GetNext(f))
     if (auto* page = dynamic_cast<CKqChildFrame*>(f)) page->RefreshViews();
   for (CViewCutPage* page : {GetRightBarPage(), GetActiveCutPageView()}) RefreshLivePage(page);
-  // The side bar takes the new settings itself; the main frame's bar 4101 only repaints.
+  // The side bar and the main frame's information-tree bar take the new settings.
   if (auto* side = dynamic_cast<CDlgToolBarBase*>(MapWordLookup(&m_barMap, 4097));
       side && ::IsWindow(side->GetSafeHwnd()))
     side->ApplyDisplaySettings(0, 0);
   if (CMainFrame* main = GetMainFrame())
-    if (CControlBar* bar = MapWordLookup(&main->m_mapBars, 4101); bar && ::IsWindow(bar->GetSafeHwnd()))
+    if (CControlBar* bar = MapWordLookup(&main->m_mapBars, 4101); bar && ::IsWindow(bar->GetSafeHwnd())) {
+      if (auto* tree = dynamic_cast<CDlgToolBarInfoTree*>(bar)) tree->ApplyDisplaySettings(0, 0);
       bar->Invalidate(FALSE);
+    }
   ApplyTipLook();
   return 1;
 }

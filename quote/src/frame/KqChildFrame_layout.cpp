@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bars/base/DlgToolBarBase.h"
 #include "pages/splitter/KqSplitterWnd.h"
 
 namespace kr::quote {
@@ -61,10 +62,11 @@ void CKqChildFrame::ApplyRightColumn(bool shown) {
 
 void CKqChildFrame::ShowRightColumn(int nRequest, int nArg) {
   if (CWnd* bar = GetRightBar()) {
-    // The right bar's own show operation comes with the side bars; it takes the request as
-    // a show command.
     (void)nArg;
-    bar->ShowWindow(nRequest == 0 ? SW_HIDE : SW_SHOW);
+    if (auto* right = dynamic_cast<CDlgToolBarBase*>(bar))
+      right->ShowBar(nRequest);
+    else
+      bar->ShowWindow(nRequest == 0 ? SW_HIDE : SW_SHOW);
     return;
   }
   if (!m_pSplitter || !::IsWindow(m_pSplitter->GetSafeHwnd())) return;

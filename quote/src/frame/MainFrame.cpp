@@ -127,6 +127,15 @@ BOOL CMainFrame::CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu)
   return TRUE;
 }
 
+void CMainFrame::RecalcLayout(BOOL bNotify) {
+  // The side dock bars lie inside the caption strip and the status line: a bar docked at
+  // the side (the information tree) leaves both their full width.
+  for (UINT id : {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
+    if (HWND dock = m_hWnd ? ::GetDlgItem(m_hWnd, (int)id) : nullptr)
+      ::SetWindowPos(dock, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  CMDIFrameWnd::RecalcLayout(bNotify);
+}
+
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
   (void)pContext;
   CMenu* windowMenu = GetWindowMenuPopup(::GetMenu(m_hWnd));
@@ -155,12 +164,14 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (!CExtControlBar::FrameEnableDocking(this, CBRS_ALIGN_ANY, true)) return -1;
   // 7
   kr::quote::MainFrameHooks().createStatusBar(this);
+  if (kr::quote::MainFrameHooks().createInfoTreeBar) kr::quote::MainFrameHooks().createInfoTreeBar(this);
   // 8
   g_CmdManager->ProfileSetup("Orchidra", m_hWnd, nullptr);
   // 9
   if (!kr::quote::CreateCaptionBar(this, kCaptionBarId, 0x50002800)) return 0;
   // 10
   if (!kr::quote::MainFrameHooks().createTradeBar(this)) return -1;
+  RecalcLayout();
   // 11
   g_extendManager.LoadExtendAttribute();
   // 12

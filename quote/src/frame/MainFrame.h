@@ -73,6 +73,9 @@ class CMainFrame : public CMDIFrameWnd {
                  CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
   BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  // The side dock bars are laid out last, inside the caption strip, the status line and
+  // whatever else is docked at the top or the bottom, whenever those were made.
+  void RecalcLayout(BOOL bNotify = TRUE) override;
   CFrameWnd* GetActiveFrame() override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

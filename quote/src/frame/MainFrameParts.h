@@ -21,6 +21,8 @@ struct MainFrameSteps {
   std::function<void(CMainFrame*)> tradeBarCommand;
   // Creation (steps 7 and 10 of OnCreate).
   std::function<void(CMainFrame*)> createStatusBar;
+  // The left information-tree bar, right after the status bar.
+  std::function<void(CMainFrame*)> createInfoTreeBar;
   std::function<bool(CMainFrame*)> createTradeBar;
   // The close, in its order.
   std::function<void()> saveExitSettings;

@@ -6,6 +6,8 @@
 #include "app/KqControlApp.h"
 #include "app/QuoteboardApp.h"
 #include "app/shell_links.h"
+#include "bars/factory/FrameSideBars.h"
+#include "bars/xiadan/ApiXiaDan.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
@@ -40,6 +42,11 @@ kr::quote::MainFrameSteps RealSteps() {
     f->RecalcLayout();
   };
   s.createStatusBar = [](CMainFrame* f) { CreateStatusBar(f); };
+  s.createInfoTreeBar = [](CMainFrame* f) {
+    CreateFrameSideBars(&f->m_mapBars, f, nullptr, kBarInfoTree);
+    // With the broker's trading container beside the program, its order-entry bar.
+    if (GetApiXiaDan().Load("Dealgate.dll")) CreateFrameSideBars(&f->m_mapBars, f, nullptr, kBarXiaDan);
+  };
   s.createTradeBar = [](CMainFrame* f) {
     auto* bar = new CKrTradeBar;
     if (!bar->Create(nullptr, f, static_cast<UINT>(-1), 0x4000821C)) {

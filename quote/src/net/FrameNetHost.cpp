@@ -2,6 +2,7 @@
 // communication manager's connections, the application profile, the market stores and the
 // frame's windows.
 #include "net/FrameNetHost.h"
+#include "frame/info/ServicePage.h"
 
 #include <BlockRecords.h>
 #include <ChartMessages.h>
@@ -150,8 +151,10 @@ void FrameNetHost::ResetDataSource(const CStringArray& uses) {
 
 void FrameNetHost::ShowNotice(const CString& text) { ::ShowNotice(text); }
 
-void FrameNetHost::LoginSucceeded(DWORD, const CString& connection, bool) {
+void FrameNetHost::LoginSucceeded(DWORD, const CString& connection, bool quoteLogin) {
   NotifyMainFrameActivity(1.0f);
+  // A quote login brings the user's rights: the information menu is read again under them.
+  if (quoteLogin) kr::quote::ReloadInfoTreeBar();
   if (CProgressDlg* dlg = CProgressDlg::Current()) {
     dlg->SetPos(1.0f);
     CString text;

@@ -3,6 +3,7 @@
 // lines mark the slow steps.
 #include "frame/host/ShellWindowHooks.h"
 #include "net/InitialLoad.h"
+#include "bars/infotree/DlgToolBarInfoTree.h"
 
 #include <ChartMessages.h>
 #include <ColumnCatalogue.h>
@@ -257,6 +258,7 @@ LRESULT RunStartupContinuation(CKqChildFrame*) {
     if (g_pApiCompile) {
       g_pApiCompile->Load();
       g_pApiCompile->OpenCompile(main->GetSafeHwnd(), 0, 2);
+      kr::quote::AddIndicatorTreeToInfoBar();
     }
     if (CPublicData* data = GetZetPublicData()) {
       data->GetDataSource()->m_wndMsg = main->GetSafeHwnd();

@@ -84,6 +84,8 @@ bool CExtControlBar::FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bo
 
 BEGIN_MESSAGE_MAP(CExtControlBar, CControlBar)
   ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_TIMER()
   ON_WM_NCCALCSIZE()
   ON_WM_NCPAINT()
   ON_WM_PAINT()
@@ -102,6 +104,35 @@ BOOL CExtControlBar::Create(LPCTSTR lpszWindowName, CWnd* pParentWnd, UINT nID, 
 }
 
 int CExtControlBar::OnCreate(LPCREATESTRUCT lpcs) { return CControlBar::OnCreate(lpcs) == -1 ? -1 : 0; }
+
+void CExtControlBar::OnSize(UINT nType, int cx, int cy) {
+  CControlBar::OnSize(nType, cx, cy);
+  OnRepositionSingleChild(cx, cy, true);
+}
+
+void CExtControlBar::OnTimer(UINT_PTR nIDEvent) { CControlBar::OnTimer(nIDEvent); }
+
+BOOL CExtControlBar::PreTranslateMessage(MSG* pMsg) { return CControlBar::PreTranslateMessage(pMsg); }
+
+bool CExtControlBar::OnRepositionSingleChild(int cx, int cy, bool bRedraw) {
+  if (!m_hWnd) return false;
+  HWND only = ::GetWindow(m_hWnd, GW_CHILD);
+  if (!only || ::GetWindow(only, GW_HWNDNEXT)) return false;
+  CRect client;
+  GetClientRect(&client);
+  if (cx >= 0) client.right = client.left + cx;
+  if (cy >= 0) client.bottom = client.top + cy;
+  ::MoveWindow(only, client.left, client.top, client.Width(), client.Height(), bRedraw);
+  return true;
+}
+
+CRect CExtControlBar::CaptionRect() const {
+  if (!m_hWnd || IsFloating() || ::GetWindowTextLengthA(m_hWnd) == 0) return CRect(0, 0, 0, 0);
+  CRect w;
+  GetWindowRect(&w);
+  CRect in = cb::BarNcInsets(m_dwStyle, false, cb::BarIsHorizontal(*this));
+  return CRect(in.left, in.top, std::max<int>(in.left, w.Width() - in.right), in.top + cb::kCaption);
+}
 
 CSize CExtControlBar::GetDesiredSize(DWORD nMode) const {
   if (nMode & LM_VERTDOCK) return m_sizeVert;
@@ -134,11 +165,23 @@ void CExtControlBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp) {
   RECT& r = lpncsp->rgrc[0];
   r.left += in.left;
   r.top += in.top;
+  // The caption counts from the window text, which the window has by now.
+  if (!IsFloating() && ::GetWindowTextLengthA(m_hWnd) > 0) r.top += cb::kCaption;
   r.right = std::max(r.left, r.right - in.right);
   r.bottom = std::max(r.top, r.bottom - in.bottom);
 }
 
-void CExtControlBar::OnNcPaint() { cb::PaintBarNc(*this); }
+void CExtControlBar::OnNcPaint() {
+  cb::PaintBarNc(*this);
+  CRect caption = CaptionRect();
+  if (caption.IsRectEmpty()) return;
+  CWindowDC dc(this);
+  CString text;
+  GetWindowText(text);
+  CFont* old = dc.SelectObject(CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT)));
+  g_PaintManager->PaintFloatingCaption(dc, caption, text, false);
+  dc.SelectObject(old);
+}
 
 void CExtControlBar::OnPaint() {
   CPaintDC dc(this);
@@ -149,7 +192,17 @@ void CExtControlBar::OnPaint() {
 
 BOOL CExtControlBar::OnEraseBkgnd(CDC*) { return TRUE; }
 
-LRESULT CExtControlBar::OnNcHitTest(CPoint point) { return cb::BarNcHitTest(*this, point); }
+LRESULT CExtControlBar::OnNcHitTest(CPoint point) {
+  CRect caption = CaptionRect();
+  if (!caption.IsRectEmpty()) {
+    CRect w;
+    GetWindowRect(&w);
+    caption.OffsetRect(w.TopLeft());
+    // The caption drags the bar as the gripper does.
+    if (caption.PtInRect(point)) return HTCAPTION;
+  }
+  return cb::BarNcHitTest(*this, point);
+}
 
 void CExtControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point) {
   if (!cb::BarStartsDrag(*this, nHitTest, point)) CControlBar::OnNcLButtonDown(nHitTest, point);

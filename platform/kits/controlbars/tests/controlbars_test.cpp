@@ -382,3 +382,50 @@ TEST(ControlBarsPaint, FrameWithDockedAndFloatingBarsIsCaptured) {
 }
 
 }  // namespace
+
+namespace {
+// A bar that places its children itself.
+class CPlacingBar : public CExtControlBar {
+ public:
+  bool OnRepositionSingleChild(int, int, bool) override { return false; }
+};
+}  // namespace
+
+TEST(ControlBarsLayout, ASingleChildCoversTheClientUnlessTheBarPlacesItAndACaptionTakesItsStrip) {
+  CBarFrame* f = CBarFrame::Make();
+  ASSERT_TRUE(CExtControlBar::FrameEnableDocking(f, CBRS_ALIGN_ANY, true));
+  auto* stretched = new CExtControlBar;
+  auto* placing = new CPlacingBar;
+  ASSERT_TRUE(stretched->Create("侧栏", f, (UINT)-1, WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_BORDER_RIGHT | CBRS_GRIPPER));
+  ASSERT_TRUE(placing->Create(nullptr, f, (UINT)-1, WS_CHILD | WS_VISIBLE | CBRS_RIGHT | CBRS_BORDER_LEFT));
+  CWnd one, own;
+  ASSERT_TRUE(one.Create(nullptr, "one", WS_CHILD | WS_VISIBLE, CRect(0, 0, 5, 5), stretched, 1));
+  ASSERT_TRUE(own.Create(nullptr, "own", WS_CHILD | WS_VISIBLE, CRect(0, 0, 5, 5), placing, 1));
+  for (CExtControlBar* bar : std::initializer_list<CExtControlBar*>{stretched, placing}) {
+    bar->SetInitDesiredSizeVertical(CSize(120, 200));
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+  }
+  f->DockControlBar(stretched, AFX_IDW_DOCKBAR_LEFT);
+  f->DockControlBar(placing, AFX_IDW_DOCKBAR_RIGHT);
+  f->RecalcLayout();
+  kr::test::PumpPending();
+  CRect client, child;
+  stretched->GetClientRect(&client);
+  one.GetWindowRect(&child);
+  stretched->ScreenToClient(&child);
+  EXPECT_EQ(child, client);
+  own.GetWindowRect(&child);
+  placing->ScreenToClient(&child);
+  EXPECT_EQ(child.Size(), CSize(5, 5));
+  // The caption strip lies under the gripper, above the client area; a press on it drags.
+  CRect caption = stretched->CaptionRect(), window;
+  EXPECT_EQ(caption.Height(), cb::kCaption);
+  stretched->GetWindowRect(&window);
+  CPoint origin(0, 0);
+  stretched->ClientToScreen(&origin);
+  EXPECT_EQ(origin.y - window.top, caption.bottom);
+  EXPECT_EQ(stretched->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(window.left + caption.CenterPoint().x, window.top + caption.CenterPoint().y)),
+            HTCAPTION);
+  EXPECT_TRUE(placing->CaptionRect().IsRectEmpty());
+  f->DestroyWindow();
+}

@@ -16,6 +16,7 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVS_TRACKSELECT 0x0200
 #define TVS_SINGLEEXPAND 0x0400
 #define TVS_FULLROWSELECT 0x1000
+#define TVS_INFOTIP 0x0800
 
 #define TVIF_TEXT 0x0001
 #define TVIF_IMAGE 0x0002
@@ -124,6 +125,8 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVN_BEGINLABELEDITA (TVN_FIRST - 10)
 #define TVN_ENDLABELEDITA (TVN_FIRST - 11)
 #define TVN_KEYDOWN (TVN_FIRST - 12)
+#define TVN_GETINFOTIPA (TVN_FIRST - 13)
+#define TVN_GETINFOTIP TVN_GETINFOTIPA
 #define TVN_SELCHANGING TVN_SELCHANGINGA
 #define TVN_SELCHANGED TVN_SELCHANGEDA
 #define TVN_GETDISPINFO TVN_GETDISPINFOA
@@ -135,6 +138,16 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVN_DELETEITEM TVN_DELETEITEMA
 #define TVN_BEGINLABELEDIT TVN_BEGINLABELEDITA
 #define TVN_ENDLABELEDIT TVN_ENDLABELEDITA
+
+// While the pointer rests on an item of a TVS_INFOTIP tree: the parent fills pszText (empty
+// on entry) with the tip to show; left empty, no tip shows.
+typedef struct tagNMTVGETINFOTIPA {
+  NMHDR hdr;
+  LPSTR pszText;
+  int cchTextMax;
+  HTREEITEM hItem;
+  LPARAM lParam;
+} NMTVGETINFOTIPA, *LPNMTVGETINFOTIPA, NMTVGETINFOTIP, *LPNMTVGETINFOTIP;
 
 typedef struct tagTVITEMA {
   UINT mask;

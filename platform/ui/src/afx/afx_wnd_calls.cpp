@@ -119,15 +119,18 @@ CWnd* CWnd::GetParentOwner() const {
 CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
 CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
 CWnd* CWnd::GetNextWindow(UINT nFlag) const { return FromHandle(::GetWindow(m_hWnd, nFlag)); }
+// The window's own children first, then theirs: a frame's pane wins over a pane of the same
+// id inside one of its bars.
 CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const {
   for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
     if (::GetDlgCtrlID(c) == nID) {
       CWnd* w = bOnlyPerm ? FromHandlePermanent(c) : FromHandle(c);
       if (w) return w;
     }
+  }
+  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
     if (::GetWindow(c, GW_CHILD))
       if (CWnd* w = FromHandle(c)->GetDescendantWindow(nID, bOnlyPerm)) return w;
-  }
   return nullptr;
 }
 CWnd* CWnd::ChildWindowFromPoint(POINT point) const { return FromHandle(::ChildWindowFromPoint(m_hWnd, point)); }

@@ -49,6 +49,9 @@ struct TreeState {
   UINT dragButton = 0;  // MK_LBUTTON or MK_RBUTTON while pending
   HTREEITEM dragItem = nullptr;
   POINT dragFrom{0, 0};
+  // TVS_INFOTIP: the item the pointer rests on and the tip window showing its text.
+  HTREEITEM tipItem = nullptr;
+  HWND tip = nullptr;
 };
 
 // The check box column before the label.

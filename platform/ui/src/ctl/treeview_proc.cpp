@@ -145,8 +145,70 @@ LRESULT Tree_OnTimer(HWND h, TreeState* st, WPARAM id, LPARAM l) {
   return 0;
 }
 
+// The tip window, made on first use: one tracked tool over the whole tree.
+HWND InfoTipWindow(HWND h, TreeState* st) {
+  if (st->tip && IsWindow(st->tip)) return st->tip;
+  st->tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, h, nullptr, nullptr, nullptr);
+  if (!st->tip) return nullptr;
+  TTTOOLINFOA ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  ti.hwnd = h;
+  ti.uId = 1;
+  ti.lpszText = const_cast<LPSTR>("");
+  SendMessageA(st->tip, TTM_ADDTOOLA, 0, (LPARAM)&ti);
+  return st->tip;
+}
+
+void HideInfoTip(HWND h, TreeState* st) {
+  if (!st->tip || !IsWindow(st->tip)) return;
+  TTTOOLINFOA ti{};
+  ti.cbSize = sizeof ti;
+  ti.hwnd = h;
+  ti.uId = 1;
+  SendMessageA(st->tip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&ti);
+}
+
+// A new item under the pointer asks the parent for its tip; the text it leaves shows.
+void TrackInfoTip(HWND h, TreeState* st, POINT pt) {
+  if (!(Style(h) & TVS_INFOTIP)) return;
+  TVHITTESTINFO hi{};
+  hi.pt = pt;
+  HTREEITEM i = Hit(h, st, &hi);
+  if (i && !(hi.flags & TVHT_ONITEM)) i = nullptr;
+  if (i == st->tipItem) return;
+  st->tipItem = i;
+  HideInfoTip(h, st);
+  if (!i) return;
+  char text[1024] = {};
+  NMTVGETINFOTIPA tip{};
+  tip.pszText = text;
+  tip.cchTextMax = (int)sizeof text;
+  tip.hItem = i;
+  auto node = st->nodes.find(i);
+  tip.lParam = node != st->nodes.end() ? node->second.param : 0;
+  NotifyParent(h, &tip.hdr, TVN_GETINFOTIPA);
+  text[sizeof text - 1] = 0;
+  if (!text[0]) return;
+  HWND window = InfoTipWindow(h, st);
+  if (!window) return;
+  TTTOOLINFOA ti{};
+  ti.cbSize = sizeof ti;
+  ti.hwnd = h;
+  ti.uId = 1;
+  ti.lpszText = text;
+  SendMessageA(window, TTM_UPDATETIPTEXTA, 0, (LPARAM)&ti);
+  POINT at{pt.x + 12, pt.y + 16};
+  ClientToScreen(h, &at);
+  SendMessageA(window, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+  SendMessageA(window, TTM_TRACKACTIVATE, TRUE, (LPARAM)&ti);
+}
+
 LRESULT Tree_OnDestroy(HWND h, TreeState* st) {
   KillTimer(h, kEditTimer);
+  if (st->tip && IsWindow(st->tip)) DestroyWindow(st->tip);
+  st->tip = nullptr;
+  st->tipItem = nullptr;
   st->edit = nullptr;
   st->editItem = nullptr;
   return 0;
@@ -257,6 +319,21 @@ LRESULT Tree_OnVScroll(HWND h, TreeState* st, WPARAM w) {
   return 0;
 }
 
+// A taller window shows rows the scroll hid: the first row shown goes up as far as the
+// rows below it still fill the window.
+LRESULT Tree_OnSize(HWND h, TreeState* st) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  const int page = std::max(1, (int)rc.bottom / RowH(st));
+  const int n = (int)Rows(st).size();
+  const int most = std::max(0, n - page);
+  if (st->top > most) {
+    st->top = most;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  return 0;
+}
+
 POINT At(LPARAM l) { return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
 
 }  // namespace
@@ -301,11 +378,15 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case TVM_ENDEDITLABELNOW: return EndEdit(h, st, w != 0);
     case kEndLabelEdit: EndEdit(h, st, w != 0); return 0;
     case WM_TIMER: return Tree_OnTimer(h, st, w, l);
+    case WM_SIZE: return Tree_OnSize(h, st);
     case WM_DESTROY: return Tree_OnDestroy(h, st);
     case WM_SETFONT: return Tree_OnSetFont(h, st, (HFONT)w, l != 0);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: return Tree_OnButtonDown(h, st, m, At(l));
-    case WM_MOUSEMOVE: TrackDragStart(h, st, w, At(l)); return 0;
+    case WM_MOUSEMOVE:
+      TrackDragStart(h, st, w, At(l));
+      TrackInfoTip(h, st, At(l));
+      return 0;
     case WM_LBUTTONUP: return Tree_OnButtonUp(st, MK_LBUTTON);
     case WM_RBUTTONUP: return Tree_OnButtonUp(st, MK_RBUTTON);
     case WM_LBUTTONDBLCLK: return Tree_OnDoubleClick(h, st, At(l));

@@ -94,6 +94,8 @@ void CDlgToolBarBase::OnDestroy() {
   m_imageList.DeleteImageList();
   if (m_btnClose.GetSafeHwnd()) m_btnClose.DestroyWindow();
   DestroyContents();
+  // The window's end deletes the object: the map must not keep it.
+  ForgetFrameBar(this);
   CDialogBarBase::OnDestroy();
 }
 
@@ -512,6 +514,22 @@ CFrameBarMap* CDlgToolBarBase::GetFrameBarMap() {
   if (auto* child = dynamic_cast<CKqChildFrame*>(parent)) return &child->GetBarMap();
   if (auto* main = dynamic_cast<CMainFrame*>(parent)) return &main->m_mapBars;
   return nullptr;
+}
+
+void ForgetFrameBar(CControlBar* pBar) {
+  if (!pBar) return;
+  CWnd* site = pBar->m_pDockSite;
+  if (!site && pBar->GetSafeHwnd()) site = pBar->GetParent();
+  CFrameBarMap* map = nullptr;
+  if (auto* child = dynamic_cast<CKqChildFrame*>(site)) map = &child->GetBarMap();
+  else if (auto* main = dynamic_cast<CMainFrame*>(site)) map = &main->m_mapBars;
+  if (!map) return;
+  for (POSITION pos = map->GetStartPosition(); pos;) {
+    WORD id;
+    CControlBar* held;
+    map->GetNextAssoc(pos, id, held);
+    if (held == pBar) map->RemoveKey(id);
+  }
 }
 
 CControlBar* MapWordLookup(const CFrameBarMap* pMap, WORD wId) {

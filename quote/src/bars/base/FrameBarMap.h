@@ -16,3 +16,6 @@ CControlBar* MapWordSetIfAbsent(CFrameBarMap* pMap, WORD wId, CControlBar* pBar)
 void RemoveFrameBar(CFrameBarMap* pMap, WORD wId, BOOL bDestroy);
 // The same for every bar of the map; the map is empty after.
 void DestroyControlBarMap(CFrameBarMap* pMap, BOOL bDestroy);
+// The bar leaves the map of the frame it lies in (its dock site, else its parent) under any
+// key: a bar whose window goes outside the map's functions leaves no stale entry.
+void ForgetFrameBar(CControlBar* pBar);

@@ -6,6 +6,7 @@
 #include <ZetMessageBox.h>
 
 #include "dui/hosts/PzDuiCaptionBar.h"
+#include "bars/base/DlgToolBarBase.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/commands/RouterSupport.h"
@@ -146,6 +147,18 @@ bool RouteDisplay(const Context& c) {
     }
     case 29967:
       if (!c.view) return true;
+      // A frame's right bar keeps bit 0x80 itself (set while it is hidden); the choice the
+      // user made stays in 0x20000000.
+      if (auto* right = dynamic_cast<CDlgToolBarBase*>(MapWordLookup(&c.frame.GetBarMap(), 4096));
+          right && ::IsWindow(right->GetSafeHwnd())) {
+        const bool hide = right->IsBarShown() != FALSE;
+        right->ShowBar(hide ? 0 : 5);
+        if (hide)
+          data->AddStyle(0x20000000);
+        else
+          data->RemoveStyle(0x20000000);
+        return true;
+      }
       if (data->IsStyle(0x80))
         data->RemoveStyle(0x80 | 0x20000000);
       else

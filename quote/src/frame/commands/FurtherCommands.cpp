@@ -15,6 +15,8 @@
 #include <cstring>
 
 #include "frame/KqChildFrame.h"
+#include "bars/factory/FrameSideBars.h"
+#include "bars/infotree/DlgToolBarInfoTree.h"
 #include "frame/MainFrame.h"
 #include "frame/commands/RouterSupport.h"
 #include "frame/menus/IndicatorMenu.h"
@@ -284,11 +286,15 @@ void CKqChildFrame::OnFurtherMenuCommand(UINT nID) {
 
 void CKqChildFrame::ToggleInfoTreeBar(int tabPage) {
   auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-  CControlBar* bar = main ? main->GetControlBar(4101) : nullptr;
-  // The side bars are made by the main frame's side-bar builder, which makes none yet.
+  if (!main) return;
+  CControlBar* bar = MapWordLookup(&main->m_mapBars, kBarInfoTree);
   if (!bar || !::IsWindow(bar->GetSafeHwnd())) {
-    Log::info("information tree bar (page %d): not in the client yet", tabPage);
-    return;
+    // Made when missing, then shown.
+    bar = CreateFrameSideBars(&main->m_mapBars, main, nullptr, kBarInfoTree);
+    if (!bar) return;
+    main->ShowControlBar(bar, TRUE, FALSE);
+  } else {
+    main->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
   }
-  main->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+  if (auto* tree = dynamic_cast<CDlgToolBarInfoTree*>(bar)) tree->ExpandPage(tabPage);
 }

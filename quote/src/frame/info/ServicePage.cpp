@@ -186,13 +186,17 @@ std::function<void(CControlBar* bar, const CString& file)>& InfoTreeReloadSlot()
   return slot;
 }
 
+void ReloadInfoTreeBar() {
+  auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  CControlBar* bar = nullptr;
+  if (main && main->m_mapBars.Lookup(0x1005, bar) && bar && ::IsWindow(bar->GetSafeHwnd()) && InfoTreeReloadSlot())
+    InfoTreeReloadSlot()(bar, "InfoTree.ini");
+}
+
 }  // namespace kr::quote
 
 void CKqChildFrame::BuildServicePage(const AnswerFieldMap& table, const void* packet) {
   if (!packet) return;
   if (!kr::quote::BuildServicePage(table, CKqFilePath::GetPath(4))) return;
-  auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-  CControlBar* bar = nullptr;
-  if (main && main->m_mapBars.Lookup(0x1005, bar) && bar && kr::quote::InfoTreeReloadSlot())
-    kr::quote::InfoTreeReloadSlot()(bar, "InfoTree.ini");
+  kr::quote::ReloadInfoTreeBar();
 }

@@ -34,5 +34,7 @@ CString EscapeHtml(const CString& text);
 // The information tree bar (0x1005 of the main frame's bars) told to reload the file; the
 // bar fills it when it is made.
 std::function<void(CControlBar* bar, const CString& file)>& InfoTreeReloadSlot();
+// The main frame's information-tree bar, when it is up, reads InfoTree.ini again.
+void ReloadInfoTreeBar();
 
 }  // namespace kr::quote

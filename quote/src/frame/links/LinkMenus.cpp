@@ -42,7 +42,7 @@ void CKqChildFrame::OnUpdateInfoMenu(CCmdUI* pCmdUI) {
   switch (pCmdUI->m_nID) {
     case 28508: {
       auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-      CControlBar* bar = main ? main->GetControlBar(4101) : nullptr;
+      CControlBar* bar = main ? MapWordLookup(&main->m_mapBars, 4101) : nullptr;
       if (bar && ::IsWindow(bar->GetSafeHwnd())) pCmdUI->SetCheck(bar->IsWindowVisible() ? 1 : 0);
       return;
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "controls/menuxp/MenuXP.h"
+#include "bars/base/DlgToolBarBase.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/commands/RouterSupport.h"
@@ -159,7 +160,12 @@ void Table(CKqChildFrame& frame, CCmdUI* ui, CViewCutPage* view) {
     case 29967: {
       if (!ui->m_pMenu) break;
       CControlBar* bar = nullptr;
-      bool shown = frame.GetBarMap().Lookup(4096, bar) ? Visible(bar) : data->IsStyle(0x80) != 0;
+      bool shown = data->IsStyle(0x80) != 0;
+      if (frame.GetBarMap().Lookup(4096, bar)) {
+        // A closed right bar is a one-pixel strip: shown only when open.
+        auto* right = dynamic_cast<CDlgToolBarBase*>(bar);
+        shown = right ? right->IsBarShown() != FALSE : Visible(bar);
+      }
       SetMenuText(ui, shown ? "隐藏右边信息栏" : "显示右边信息栏");
       break;
     }

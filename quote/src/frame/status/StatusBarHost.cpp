@@ -4,6 +4,7 @@
 #include <afxext.h>
 
 #include "Log.h"
+#include "bars/factory/FrameSideBars.h"
 #include "bars/main/DlgToolBarStatus.h"
 #include "frame/MainFrame.h"
 #include "frame/status/KqStatusWnd.h"
@@ -20,25 +21,6 @@ void SetStatusBarHeight(CWnd* bar, int height) {
 
 extern CWnd* g_pStatusWnd;
 
-namespace {
-// The status bar as the frame bar factory makes bar 4099: the empty template, along the
-// bottom with the border on top, in the frame's map, and out of the frame's own list.
-CDlgToolBarStatus* MakeStatusBar(CFrameWnd* frame, CFrameBarMap* map) {
-  if (auto* held = dynamic_cast<CDlgToolBarStatus*>(MapWordLookup(map, CMainFrame::kStatusBarId));
-      held && ::IsWindow(held->GetSafeHwnd()))
-    return held;
-  RemoveFrameBar(map, CMainFrame::kStatusBarId, TRUE);
-  auto* bar = new CDlgToolBarStatus;
-  if (!bar->Create(frame, CDlgToolBarBase::kTemplateId, 0x8200, CMainFrame::kStatusBarId)) {
-    delete bar;
-    return nullptr;
-  }
-  bar->EnableDocking(CBRS_ALIGN_BOTTOM);
-  MapWordSetIfAbsent(map, CMainFrame::kStatusBarId, bar);
-  frame->RemoveControlBar(bar);
-  return bar;
-}
-}  // namespace
 
 int CreateStatusBar(CFrameWnd* pFrame) {
   auto* frame = pFrame ? pFrame : dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
@@ -46,7 +28,10 @@ int CreateStatusBar(CFrameWnd* pFrame) {
   Log::info("正在创建状态栏……");
   if (CKqStatusWnd::Instance()) return 1;
   auto* main = dynamic_cast<CMainFrame*>(frame);
-  CDlgToolBarStatus* bar = MakeStatusBar(frame, main ? &main->m_mapBars : nullptr);
+  // A frame that is not the main frame (tests) gets the bar without a map to keep it in.
+  CFrameBarMap own;
+  auto* bar = dynamic_cast<CDlgToolBarStatus*>(
+      CreateFrameSideBars(main ? &main->m_mapBars : &own, frame, nullptr, kBarStatus));
   if (!bar) return 0;
   frame->RecalcLayout();
   g_pStatusWnd = bar->CreateClassicStatusWnd(&g_pStatusWnd);

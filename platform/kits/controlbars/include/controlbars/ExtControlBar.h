@@ -13,6 +13,8 @@ namespace kr::controlbars {
 CRect BarNcInsets(DWORD barStyle, bool floating, bool horizontal);
 constexpr int kBorder = 2;
 constexpr int kGripper = 8;
+// The strip a docked bar made with a caption shows its text in, above its client area.
+constexpr int kCaption = 16;
 
 // The bar's non-client area through g_PaintManager (window DC, client area left alone).
 void PaintBarNc(CControlBar& bar);
@@ -50,6 +52,14 @@ class CExtControlBar : public CControlBar {
   CSize GetDesiredSize(DWORD nMode) const;
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  // After every size change: a bar with exactly one child window lays it over its client
+  // area; a bar that places its children itself overrides this and answers false.
+  virtual bool OnRepositionSingleChild(int cx = -1, int cy = -1, bool bRedraw = true);
+  // The caption strip of a docked bar made with a caption, in window coordinates; empty
+  // for a floating bar (its frame shows the caption) or a bar without one.
+  CRect CaptionRect() const;
   // Docked across (LM_HORZDOCK) or upright (LM_VERTDOCK) the desired size of that side,
   // with LM_STRETCH as long as the dock bar; floating the floating size; nLength >= 0
   // gives the width (LM_LENGTHY: the height), kept with LM_COMMIT.
@@ -57,6 +67,9 @@ class CExtControlBar : public CControlBar {
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  // Base handlers derived bars call from their own.
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
   afx_msg void OnNcPaint();
   afx_msg void OnPaint();
