@@ -219,8 +219,7 @@ CString CWriteReadStandardConfig::GetContentsByHelpID(CString strHelpFile, CStri
   const CString kUnknown = "这是什么?";
   if (strHelpID.IsEmpty()) return kUnknown;
   CString result;
-  // Writers are shut out while the file is read. A missing id is only answered: a help
-  // request never changes the help file.
+  // Writers are shut out while the file is read; it is never created here.
   HANDLE h = CreateFile(strHelpFile, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
   if (h == INVALID_HANDLE_VALUE) return kUnknown;
   try {
@@ -240,6 +239,12 @@ CString CWriteReadStandardConfig::GetContentsByHelpID(CString strHelpFile, CStri
         result = entry.Mid(last + 1);
         result.TrimLeft("\r\n");
       }
+    } else {
+      // The missing id is left in the file for a help author to fill in; the next request
+      // finds its empty entry and appends nothing more.
+      std::string native;
+      if (kr::ResolvePath(strHelpFile, &native))
+        kr::WriteFileAtomically(native, data + "\r\n" + std::string((LPCSTR)strHelpID) + "\r\n");
     }
   } catch (CException* e) {
     e->Delete();

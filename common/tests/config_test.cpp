@@ -187,7 +187,7 @@ TEST(StandardConfig, InMemoryScan) {
   EXPECT_EQ(Cfg::ReadConfigSectionEntry("B", "x", &v, nullptr, text.data(), 20), 0);
 }
 
-TEST(StandardConfig, HelpTextsAndAMissWritesNothing) {
+TEST(StandardConfig, HelpTextsAndAMissingIdLeftOnceInTheFile) {
   const std::string content = "[dlg-100]\r\n\r\nOpens a page.\r\n[dlg-200]Saves.\r\n[dlg-300]";
   std::string file = WriteFileText("HelpID.cfg", content);
   struct Case {
@@ -201,7 +201,9 @@ TEST(StandardConfig, HelpTextsAndAMissWritesNothing) {
       {"", "这是什么?"},
   };
   for (const Case& c : cases) EXPECT_STREQ(Cfg::GetContentsByHelpID(file.c_str(), c.id), c.text) << c.id;
-  EXPECT_EQ(ReadFileText(file), content);
+  EXPECT_EQ(ReadFileText(file), content + "\r\n[dlg-999]\r\n");
+  EXPECT_STREQ(Cfg::GetContentsByHelpID(file.c_str(), "[dlg-999]"), "这是什么?");
+  EXPECT_EQ(ReadFileText(file), content + "\r\n[dlg-999]\r\n") << "appended once";
   EXPECT_STREQ(Cfg::GetContentsByHelpID(PathIn("none.cfg").c_str(), "[x]"), "这是什么?");
   EXPECT_EQ(GetFileAttributes(PathIn("none.cfg").c_str()), INVALID_FILE_ATTRIBUTES);
 }
