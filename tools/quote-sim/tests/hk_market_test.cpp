@@ -47,15 +47,18 @@ class HkMarket : public ::testing::Test {
     EXPECT_TRUE(client.Next(a));
     return a;
   }
-  // What arrives before the answer to a time request sent after n ticks.
+  // What arrives after n ticks up to the answer of a second time request: the server may
+  // read the first with the posted ticks and push their changes after answering it.
   std::vector<Bytes> PushesAfter(int n) {
     Ticks(n);
-    Writer time(28);
-    time.u16(0, 0x0103);
-    client.SendFrame(time.take());
     std::vector<Bytes> got;
-    Bytes p;
-    while (client.Next(p) && Reader(p).u16(0) != 0x0103) got.push_back(p);
+    for (int round = 0; round < 2; ++round) {
+      Writer time(28);
+      time.u16(0, 0x0103);
+      client.SendFrame(time.take());
+      Bytes p;
+      while (client.Next(p) && Reader(p).u16(0) != 0x0103) got.push_back(p);
+    }
     return got;
   }
 

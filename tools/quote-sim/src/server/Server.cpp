@@ -308,20 +308,14 @@ void Server::Run() {
       posted = m_posted;
       m_posted = 0;
     }
-    // Their pushes go out before any answer to what was read with them, as a live feed's
-    // changes reach a client before the answers to the requests it sends after them.
-    if (posted > 0) {
-      m_market.Tick((int)posted);
-      PushAll();
-      nextPush = NowMs() + m_settings.pushIntervalMs;
-    }
+    if (posted > 0) m_market.Tick((int)posted);
     if (fds[1].revents & POLLIN) Accept();
     for (size_t k = 0; k + 2 < fds.size() && k < m_clients.size(); ++k) {
       Client& c = *m_clients[k];
       if (fds[k + 2].revents & (POLLIN | POLLHUP | POLLERR)) Read(c);
     }
     if (m_settings.clock != ClockMode::kManual) AdvanceClock();
-    if (NowMs() >= nextPush) {
+    if (posted > 0 || NowMs() >= nextPush) {
       PushAll();
       nextPush = NowMs() + m_settings.pushIntervalMs;
     }
