@@ -33,9 +33,11 @@ CString TaxLabel(float rate) {
   return s;
 }
 
+// A sum that rounds to nothing shows without a sign.
 CString Money(float v) {
   CString s;
   s.Format("%.2f", v);
+  if (s == "-0.00") s = "0.00";
   return s;
 }
 
@@ -170,15 +172,15 @@ void CVuwYKCalcDlg::BookEntry(bool add) {
   if (!UpdateData(TRUE)) return;
   const int sel = m_codes.GetCurSel();
   if (sel < 0 || sel >= (int)m_ayStocks.size()) {
-    MessageBox("请选择证券代码！");
+    MessageBox("请选择证券代码！", kCaption);
     return;
   }
   if (!(m_fPrice > 0)) {
-    MessageBox("请输入价格！");
+    MessageBox("请输入价格！", kCaption);
     return;
   }
   if (m_nQuantity <= 0) {
-    MessageBox("请输入数字！");
+    MessageBox("请输入数字！", kCaption);
     return;
   }
   const StockUserInfo* stock = m_ayStocks[(size_t)sel];
@@ -190,8 +192,8 @@ void CVuwYKCalcDlg::BookEntry(bool add) {
       ykcalc::Book(m_ayRecords, m_ayCodes[(size_t)sel], stock->GetKey(), stock->GetName(), date, m_nSide, add,
                    m_fPrice, (int32_t)m_nQuantity, m_fTax, &index);
   switch (what) {
-    case ykcalc::Booked::NoRecord: MessageBox("不存在交易数据！"); return;
-    case ykcalc::Booked::Oversold: MessageBox("请正确填写交易数据，买入数量不足卖出！"); return;
+    case ykcalc::Booked::NoRecord: MessageBox("不存在交易数据！", kCaption); return;
+    case ykcalc::Booked::Oversold: MessageBox("请正确填写交易数据，买入数量不足卖出！", kCaption); return;
     case ykcalc::Booked::Nothing: return;
     default: break;
   }
@@ -297,7 +299,7 @@ void CVuwYKCalcDlg::ShowTotals() {
     profit += r.m_fProfit;
     floating += r.m_fFloatProfit;
   }
-  m_strTotals.Format("%.2f/%.2f", profit, floating);
+  m_strTotals = Money(profit) + "/" + Money(floating);
   SetDlgItemText(kTotals, m_strTotals);
 }
 
@@ -439,7 +441,7 @@ bool CVuwYKCalcDlg::LoadFile(const CString& path) {
   if (!read || !ykcalc::ReadYkh(bytes.data(), bytes.size(), state)) {
     CString text;
     text.Format("文件 %s 无法读取!", (LPCSTR)path);
-    MessageBox(text);
+    MessageBox(text, kCaption);
     return false;
   }
   m_strFile = path;
@@ -468,7 +470,7 @@ bool CVuwYKCalcDlg::SaveFile(const CString& path) {
   if (!kr::ResolvePath(path, &native) || !kr::WriteFileAtomically(native, ykcalc::WriteYkh(state))) {
     CString text;
     text.Format("文件 %s 无法保存!", (LPCSTR)path);
-    MessageBox(text);
+    MessageBox(text, kCaption);
     return false;
   }
   m_strFile = path;
