@@ -124,6 +124,9 @@ void CDlgInvestCalc::OnOK() {
 }
 
 void CDlgInvestCalc::OnReset() {
+  // The code and the rate stay as they are shown, typed or not.
+  GetDlgItemText(kCode, m_strCode);
+  GetDlgItemText(kRate, m_strRate);
   m_nShares = 0;
   m_fBuy = m_fSell = m_fMinimum = 0;
   m_fBonus = m_fRights = m_fDividend = m_fRightsPrice = m_fBase = 0;
