@@ -252,6 +252,7 @@ TEST_F(YkCalcDialog, TheTaxRateLivesInTheProfileAndRecalculatesEveryPosition) {
   }, nullptr, [](kr::UiScript& s) {
     s.Dialog([](HWND t) {
       ::SetDlgItemTextA(t, CTaxDlg::kRate, "5");
+      Capture(t, "yk_calc_tax.png");
       Press(t, IDOK);
     });
   });
