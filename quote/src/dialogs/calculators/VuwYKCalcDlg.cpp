@@ -460,7 +460,6 @@ bool CVuwYKCalcDlg::LoadFile(const CString& path) {
 }
 
 bool CVuwYKCalcDlg::SaveFile(const CString& path) {
-  UpdateData(TRUE);
   ykcalc::YkhState state;
   state.totalFunds = m_dTotalFunds;
   state.remainingFunds = m_dRemainingFunds;

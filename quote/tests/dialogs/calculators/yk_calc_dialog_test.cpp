@@ -139,6 +139,9 @@ TEST_F(YkCalcDialog, BookingsFromTheFinderAndFloatingProfitsAtEachMarketsPriceUn
   std::vector<std::string> boxes;
   std::vector<std::vector<char>> sent;
   LRESULT ignoredIndex = -1, ignoredCount = -1, taken = -1;
+  std::string clicked;
+  int stepped = -1;
+  std::pair<int, int> afterClear;
   Run([&](CVuwYKCalcDlg&, HWND h) {
     Book(h, 0, "10", "100", CVuwYKCalcDlg::kAdd);  // nothing chosen yet
     Pick(h, a);
@@ -163,6 +166,23 @@ TEST_F(YkCalcDialog, BookingsFromTheFinderAndFloatingProfitsAtEachMarketsPriceUn
     totals = Text(h, CVuwYKCalcDlg::kTotals);
     for (int r = 0; r < Rows(h); ++r) rows.push_back(Row(h, r));
     Capture(h, "yk_calc.png");
+    // A click on the first row chooses its instrument; Down from it the next row's.
+    HWND list = ::GetDlgItem(h, CVuwYKCalcDlg::kList);
+    NMITEMACTIVATE click{};
+    click.hdr = {list, (UINT_PTR)CVuwYKCalcDlg::kList, (UINT)NM_CLICK};
+    click.iItem = 0;
+    ::SendMessageA(h, WM_NOTIFY, CVuwYKCalcDlg::kList, (LPARAM)&click);
+    clicked = Caption(h);
+    LVITEMA sel{};
+    sel.stateMask = sel.state = LVIS_SELECTED;
+    ::SendMessageA(list, LVM_SETITEMSTATE, 0, (LPARAM)&sel);
+    NMLVKEYDOWN down{};
+    down.hdr = {list, (UINT_PTR)CVuwYKCalcDlg::kList, (UINT)LVN_KEYDOWN};
+    down.wVKey = VK_DOWN;
+    ::SendMessageA(h, WM_NOTIFY, CVuwYKCalcDlg::kList, (LPARAM)&down);
+    stepped = (int)::SendDlgItemMessageA(h, CVuwYKCalcDlg::kCodes, CB_GETCURSEL, 0, 0);
+    Press(h, CVuwYKCalcDlg::kClear);
+    afterClear = {Rows(h), (int)::SendDlgItemMessageA(h, CVuwYKCalcDlg::kCodes, CB_GETCOUNT, 0, 0)};
   });
   EXPECT_EQ(caption, "浮动盈亏计算器 [ 600000 浦发银行 ] ");
   EXPECT_EQ(boxes, (std::vector<std::string>{"请选择证券代码！", "请输入价格！", "请输入数字！", "不存在交易数据！",
@@ -181,6 +201,9 @@ TEST_F(YkCalcDialog, BookingsFromTheFinderAndFloatingProfitsAtEachMarketsPriceUn
   EXPECT_EQ(afterIgnored, "0.00/0.00");
   EXPECT_EQ(taken, 1);
   EXPECT_EQ(totals, "0.00/150.00");
+  EXPECT_EQ(clicked, "浮动盈亏计算器 [ 600000 浦发银行 ] ");
+  EXPECT_EQ(stepped, 1);
+  EXPECT_EQ(afterClear, std::make_pair(0, 2)) << "the positions go, the instruments stay";
 }
 
 TEST_F(YkCalcDialog, TheHoldingRequestOnTheWire) {
