@@ -1,5 +1,5 @@
 // The calculators on the logged-in client, as a trader uses them: in "浮动盈亏计算器" (30052)
-// two stocks are booked, "&C 计算>>" asks the simulator once for both, and each floating
+// two stocks are chosen in the finder that "&F 选择>>" opens and booked, "&C 计算>>" asks the simulator once for both, and each floating
 // profit is (price − buy price) × quantity at the simulator's quote; "期货计算器" (29811)
 // opens from the same router. The pictures are kept for a look.
 #include <gtest/gtest.h>
@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "app/ModuleState.h"
+#include "app/bindings/ApiCompile.h"
 #include "client_sim_fixture.h"
 #include "dialogs/calculators/DlgFuturesCalc.h"
 #include "dialogs/calculators/VuwYKCalcDlg.h"
+#include "finder/WndKeyboard.h"
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
+#include "net/InitialLoad.h"
 
 namespace {
 
@@ -77,6 +81,30 @@ void Press(HWND dlg, int id) {
 class CalculatorsOnSimulator : public clientsim::ClientFixture<QuoteWatcher, SendingFrame> {
  protected:
   CalculatorsOnSimulator() : ClientFixture("CalculatorsOnSimulator", clientsim::kShownPage) {}
+  void SetUp() override {
+    ClientFixture::SetUp();
+    kr::test::PumpPending();
+    // The start-up's rest loads the formula library, whose finder "&F 选择>>" opens.
+    if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
+    ASSERT_TRUE(g_pApiCompile && g_pApiCompile->m_hModule) << "the formula library was not loaded";
+  }
+  void TearDown() override {
+    formulary::DestroyKeyboard();
+    ClientFixture::TearDown();
+  }
+  // "&F 选择>>", the code typed into the finder that opens, Enter: true once the finder
+  // listed something for the code.
+  bool ChooseInFinder(HWND dlg, const std::string& code) {
+    Press(dlg, CVuwYKCalcDlg::kSelect);
+    CWndKeyboard* finder = formulary::g_pWndKeyboard;
+    if (!finder || !finder->IsWindowVisible()) return false;
+    for (char c : code) finder->m_wndInput.SendMessage(WM_CHAR, (WPARAM)(unsigned char)c, 0);
+    CKeyboardDataList& list = finder->m_wndList;
+    if (!PumpUntil([&] { return list.DoneGeneration() == list.Generation() && list.GetCount() > 0; })) return false;
+    finder->m_wndInput.SendMessage(WM_KEYDOWN, VK_RETURN);
+    kr::test::PumpPending();
+    return true;
+  }
   void Command(UINT id) {
     main->SendMessage(WM_COMMAND, id, 0);
     kr::test::PumpPending();
@@ -111,6 +139,8 @@ TEST_F(CalculatorsOnSimulator, TwoStocksBookedAndTheirFloatingProfitsAtTheSimula
   std::map<std::string, int32_t> quoted;
   std::vector<std::string> floating, quantities, buyPrices;
   std::string totals, caption;
+  std::vector<bool> found;
+  std::vector<std::string> chosen;
   bool answered = false;
   {
     kr::UiScript script;
@@ -124,9 +154,11 @@ TEST_F(CalculatorsOnSimulator, TwoStocksBookedAndTheirFloatingProfitsAtTheSimula
         const char* quantity;
       } bookings[] = {{a, "10.00", "100"}, {a, "12.00", "100"}, {b, "5.00", "300"}};
       for (const auto& k : bookings) {
-        char record[300] = {};
-        std::memcpy(record + 260, &k.stock->m_stockCode, sizeof(CodeInfo));
-        ::SendMessageA(h, JW_USER_DRAGDATA, 0, (LPARAM)record);
+        const std::string code((LPCSTR)k.stock->GetCode());
+        found.push_back(ChooseInFinder(h, code));
+        char text[128] = {};
+        ::GetWindowTextA(h, text, sizeof text);
+        chosen.push_back(text);
         ::CheckRadioButton(h, CVuwYKCalcDlg::kBuy, CVuwYKCalcDlg::kSell, CVuwYKCalcDlg::kBuy);
         ::SetDlgItemTextA(h, CVuwYKCalcDlg::kPrice, k.price);
         ::SetDlgItemTextA(h, CVuwYKCalcDlg::kQuantity, k.quantity);
@@ -156,6 +188,10 @@ TEST_F(CalculatorsOnSimulator, TwoStocksBookedAndTheirFloatingProfitsAtTheSimula
     Command(30052);
   }
   EXPECT_EQ(caption.rfind("浮动盈亏计算器", 0), 0u) << caption;
+  EXPECT_EQ(found, (std::vector<bool>{true, true, true})) << "the finder opened and listed the code";
+  ASSERT_EQ(chosen.size(), 3u);
+  EXPECT_EQ(chosen[0], "浮动盈亏计算器 [ " + codeA + " " + (LPCSTR)a->GetName() + " ] ");
+  EXPECT_EQ(chosen[2], "浮动盈亏计算器 [ " + codeB + " " + (LPCSTR)b->GetName() + " ] ");
   EXPECT_EQ(bookingRequests, 3u) << "each booking asks for its stock";
   ASSERT_EQ(calcRequests.size(), 1u) << "计算>> sends one request";
   const std::vector<char>& r = calcRequests[0];
