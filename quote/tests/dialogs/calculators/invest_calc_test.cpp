@@ -49,6 +49,30 @@ TEST(InvestCalc, TradesAndExRightsPrices) {
 
 class InvestCalcWindow : public MainWindowTest {};
 
+class InvestProbe : public CDlgInvestCalc {
+ public:
+  using CDlgInvestCalc::CDlgInvestCalc;
+  using CDlgInvestCalc::PreTranslateMessage;
+};
+
+TEST_F(InvestCalcWindow, EnterMovesOnExceptOnTheButtonsThatCalculateAndClose) {
+  InvestProbe dlg(main);
+  HWND h = dlg.GetSafeHwnd();
+  ASSERT_TRUE(::IsWindow(h));
+  dlg.ShowWindow(SW_SHOW);
+  HWND shares = ::GetDlgItem(h, CDlgInvestCalc::kShares);
+  ::SetFocus(shares);
+  MSG enter{shares, WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_TRUE(dlg.PreTranslateMessage(&enter));
+  EXPECT_NE(::GetFocus(), shares) << "on to the next field";
+  HWND calc = ::GetDlgItem(h, IDOK);
+  ::SetFocus(calc);
+  enter.hwnd = calc;
+  dlg.PreTranslateMessage(&enter);
+  EXPECT_EQ(::GetFocus(), calc) << "计算 keeps the focus and takes the key itself";
+  dlg.DestroyWindow();
+}
+
 TEST_F(InvestCalcWindow, OneWindowForTheCommandItsFieldsAndItsProfileValues) {
   AfxGetApp()->WriteProfileString("UserData", "PoundAge", nullptr);
   AfxGetApp()->WriteProfileString("UserData", "MinPound", nullptr);

@@ -264,8 +264,10 @@ TEST_F(YkCalcDialog, FundsAddedAsWholeNumbersAndEnterPressesTheFocusedButton) {
 
 TEST_F(YkCalcDialog, TheTaxRateLivesInTheProfileAndRecalculatesEveryPosition) {
   std::string label, after, profit;
+  CString started;
   Run([&](CVuwYKCalcDlg&, HWND h) {
     label = Text(h, CVuwYKCalcDlg::kTaxLabel);
+    started = AfxGetApp()->GetProfileString("浮动盈亏计算器", "税率", "");
     Pick(h, Code(0x1101, "600000"));
     Book(h, 0, "10", "100", CVuwYKCalcDlg::kAdd);
     Book(h, 1, "11", "100", CVuwYKCalcDlg::kAdd);
@@ -280,6 +282,7 @@ TEST_F(YkCalcDialog, TheTaxRateLivesInTheProfileAndRecalculatesEveryPosition) {
     });
   });
   EXPECT_EQ(label, "千分之10.0");
+  EXPECT_EQ(started, "10") << "a profile without the rate gets it";
   EXPECT_EQ(after, "千分之5.0");
   EXPECT_EQ(profit, "89.50") << "100 − 5.5 − 5";
   EXPECT_EQ(AfxGetApp()->GetProfileString("浮动盈亏计算器", "税率", ""), "5.000000");
