@@ -1,6 +1,7 @@
 // The floating profit and loss calculator's positions and its history file.
 #include "dialogs/calculators/YkCalcModel.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace kr::quote::ykcalc {
@@ -33,7 +34,8 @@ double RemainingFunds(double total, const std::vector<tagYkInfo>& records, float
     const float sold = (float)r.m_nSellCount * r.m_fSellPrice;
     spent += bought - sold + (bought + sold) * rate / 1000;
   }
-  return total - spent;
+  // Float prices carry digits below the cent that a sum of money does not have.
+  return std::round((total - spent) * 100) / 100;
 }
 
 int FindRecord(const std::vector<tagYkInfo>& records, const CString& key) {

@@ -63,7 +63,7 @@ void Average(const std::vector<tagPrice>& booked, const std::vector<tagPrice>& b
              float& price);
 // The realised profit of a record at a tax rate in per mille.
 float Profit(const tagYkInfo& record, float rate);
-// The funds left after every record's purchases, sales and taxes.
+// The funds left after every record's purchases, sales and taxes, to the cent.
 double RemainingFunds(double total, const std::vector<tagYkInfo>& records, float rate);
 
 // Books p × q of the instrument (a new record takes code, key, name and date) on a side,

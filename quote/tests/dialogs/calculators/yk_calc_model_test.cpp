@@ -99,6 +99,10 @@ TEST(YkCalcModel, RemainingFundsPayForPurchasesAndTaxes) {
   const auto records = BookAll({{yk::kBuy, true, 10, 100}, {yk::kSell, true, 11, 100}}, 10, &got);
   // 10000 − (1000 − 1100 + 2100 × 10 / 1000).
   EXPECT_NEAR(yk::RemainingFunds(10000, records, 10), 10000 - (1000 - 1100 + 21), 1e-6);
+  // 10.1 as a float is a little more than 10.1: the funds are still whole cents.
+  got.clear();
+  const auto odd = BookAll({{yk::kBuy, true, 10.1f, 100}}, 10, &got);
+  EXPECT_DOUBLE_EQ(yk::RemainingFunds(0, odd, 10), -1020.1);
 }
 
 namespace {
