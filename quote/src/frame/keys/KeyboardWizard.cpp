@@ -169,7 +169,10 @@ using kr::quote::keys::WizardTextForKey;
 int OpenKeyboardWizardOnKey(CWnd* pWnd, MSG* pMsg) {
   if (!pWnd || !pMsg || !g_pApiCompile || !::IsWindow(pWnd->GetSafeHwnd())) return 0;
   const CString text = WizardTextForKey(pMsg->message, (UINT)pMsg->wParam);
-  if (text.IsEmpty()) return 0;
+  // A key-down without a key is a button asking for the finder with nothing typed yet.
+  const bool opener = pMsg->message == WM_KEYDOWN && pMsg->wParam == 0 && !kr::quote::keys::Held(VK_MENU) &&
+                      !kr::quote::keys::Held(VK_SHIFT) && !kr::quote::keys::Held(VK_CONTROL);
+  if (text.IsEmpty() && !opener) return 0;
   KqShowKeyboardInfo place;
   kr::quote::keys::PlaceAtLowerEdge(pWnd, place);
   place.m_pWnd = pWnd;

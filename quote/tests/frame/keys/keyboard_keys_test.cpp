@@ -158,6 +158,16 @@ TEST_F(FinderOnFrame, AKeyOverAWindowOpensTheFinderAtItsLowerEdgeWithThatCharact
   EXPECT_EQ(calls[3], "finder \"7\" style 0 rect 1 2 3 4 owner set");
 }
 
+TEST_F(FinderOnFrame, AKeyDownWithoutAKeyOpensTheFinderEmpty) {
+  // What a "选择" button sends: the finder with nothing typed yet.
+  MSG msg{};
+  msg.message = WM_KEYDOWN;
+  EXPECT_NE(OpenKeyboardWizardOnKey(frame, &msg), 0);
+  msg.message = WM_CHAR;
+  EXPECT_EQ(OpenKeyboardWizardOnKey(frame, &msg), 0) << "a character without a character is nothing";
+  EXPECT_EQ(FinderCalls(), std::vector<std::string>{Expected("")});
+}
+
 TEST_F(FinderOnFrame, TheFrameOpensTheFinderForCharactersAndPassesKeysToThePage) {
   frame->SendMessage(WM_CHAR, '6', 0);
   frame->SendMessage(WM_CHAR, ' ', 0);
