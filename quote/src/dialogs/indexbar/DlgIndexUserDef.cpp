@@ -71,7 +71,9 @@ BOOL CDlgIndexUserDef::OnInitDialog() {
           slot.m_stock.m_stockCode.m_marketType = 0;
           continue;
         }
-        const int row = m_lists[g].AddString(ListText(slot.m_stock));
+        // A slot the line filled by code alone has no name of its own.
+        const bool named = slot.m_stock.m_stockName[0] != '\0';
+        const int row = m_lists[g].AddString(ListText(named ? slot.m_stock : *stock));
         m_lists[g].SetItemData(row, (DWORD_PTR)stock);
       }
     }
