@@ -265,8 +265,8 @@ TEST_F(FinanceDataDialog, AChangeKeepsTheDayADeleteAsksAndATickIsTold) {
       Fill(entry, {20230101, "20", "3", "5", "2"});
       Press(entry, IDOK);
     });
+    // A double click on the row.
     ::SendMessageA(list, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 4));
-    Press(dlg, CDlgFinanceData::kChange);
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"10", "3", "5", "2"}));
   EXPECT_EQ(record->m_date, 20230705) << "the day stays";
@@ -276,12 +276,20 @@ TEST_F(FinanceDataDialog, AChangeKeepsTheDayADeleteAsksAndATickIsTold) {
   ASSERT_EQ(child->told.size(), 1u);
   EXPECT_EQ(child->told[0].second, (LPARAM)record);
 
-  // The same values again change nothing and tell nobody.
+  // The same values again, by the button and by Enter, change nothing and tell nobody.
+  int asked = 0;
   {
     kr::UiScript script;
-    script.Dialog([&](HWND entry) { Press(entry, IDOK); });
+    for (int i = 0; i < 2; ++i)
+      script.Dialog([&](HWND entry) {
+        ++asked;
+        Press(entry, IDOK);
+      });
     Press(dlg, CDlgFinanceData::kChange);
+    MSG enter{list, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    EXPECT_TRUE(GetFinanceDataDialog()->PreTranslateMessage(&enter));
   }
+  EXPECT_EQ(asked, 2);
   EXPECT_EQ(child->told.size(), 1u);
 
   // Space on the list unticks the row: the record is no longer applied.
@@ -396,6 +404,36 @@ TEST_F(FinanceDataDialog, TheModalDialogListsTheStocksAndLoadsTheOneSelected) {
   EXPECT_EQ(selected, 1);
   EXPECT_EQ(loaded, "浦发银行");
   EXPECT_EQ(rowsOfA, 1);
+}
+
+TEST_F(FinanceDataDialog, AKeyRecordLoadsItsStockAndTheEmbeddedFormIsTheListAlone) {
+  Add(Open(b), {20230705, "10", "", "", ""});
+  HWND dlg = GetFinanceDataDialog()->GetSafeHwnd();
+  // What the keyboard finder hands the dialog: a known code loads, an unknown one does not.
+  for (const char* code : {"600000", "999999"}) {
+    KqCurKeyInfo key;
+    CodeInfo c{};
+    c.m_marketType = 0x1101;
+    std::memcpy(c.m_code, code, 6);
+    key.Copy(&c);
+    ::SendMessageA(dlg, JW_USER_DRAGDATA, 0x1002, (LPARAM)&key);
+    EXPECT_EQ(GetFinanceDataDialog()->GetStock(), a) << code;
+  }
+  EXPECT_EQ(Rows(List()), 0);
+
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), main, 0));
+  CDlgFinanceData embedded(&host, CDlgFinanceData::kEmbedded, b);
+  ASSERT_TRUE(embedded.Create(CDlgFinanceData::kEmbeddedTemplate, &host));
+  embedded.MoveWindow(0, 0, 260, 150);
+  CRect list;
+  embedded.m_listRecords.GetWindowRect(&list);
+  EXPECT_EQ(list.Size(), CSize(260, 150)) << "the record list fills the form";
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(embedded, CDlgFinanceData::kAdd)));
+  EXPECT_EQ(Rows(embedded.m_listRecords), 1);
+  EXPECT_EQ(embedded.m_listRecords.GetExtendedStyle() & LVS_EX_FULLROWSELECT, 0u);
+  embedded.DestroyWindow();
+  host.DestroyWindow();
 }
 
 }  // namespace

@@ -203,7 +203,10 @@ TEST_F(CutPageLayout, DataAtAPointComesFromTheChartElseFromTheTableInItsOwnPixel
 
 // The one modeless "高级复权" window: made once and reused, gone with any cut page.
 TEST_F(CutPageLayout, AnyCutPageThatGoesClosesTheModelessFinanceDataDialog) {
-  OpenFinanceDataDialog(0, nullptr);
+  TestPage* page = NewPage("p");
+  NewPage("stays");
+  // The chart's message of a double click on an ex-rights mark.
+  EXPECT_EQ(page->SendMsg(30012, 0), 1);
   CDlgFinanceData* first = GetFinanceDataDialog();
   ASSERT_NE(first, nullptr);
   const HWND window = first->GetSafeHwnd();
@@ -214,8 +217,6 @@ TEST_F(CutPageLayout, AnyCutPageThatGoesClosesTheModelessFinanceDataDialog) {
   OpenFinanceDataDialog(0, nullptr);
   EXPECT_EQ(GetFinanceDataDialog(), first) << "an open one is reused";
 
-  TestPage* page = NewPage("p");
-  NewPage("stays");
   page->DestroyWindow();
   EXPECT_FALSE(::IsWindow(window));
   EXPECT_EQ(GetFinanceDataDialog(), nullptr);
