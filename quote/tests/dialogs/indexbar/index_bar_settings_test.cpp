@@ -106,7 +106,7 @@ TEST_F(IndexBarSettings, InstrumentsAreAddedRefusedAndReplacedAndOkWritesTheTabl
   std::vector<std::string> boxes;
   LRESULT noGroup = -1, added = -1, again = -1;
   int selectedAfterAgain = -1;
-  std::vector<std::string> full, replacedSelected, replacedLast;
+  std::vector<std::string> full, replacedSelected, replacedLast, dragged;
   {
     kr::UiScript script;
     script.Dialog([&](HWND dlg) {
@@ -139,6 +139,24 @@ TEST_F(IndexBarSettings, InstrumentsAreAddedRefusedAndReplacedAndOkWritesTheTabl
       ::SendMessageA(two, LB_SETCURSEL, (WPARAM)-1, 0);
       Drop(dlg, Key(0x1101, "600028"));
       replacedLast = Items(two);
+      // The second entry of the first group dragged onto the first.
+      HWND one = ::GetDlgItem(dlg, CDlgIndexUserDef::kGroup1);
+      auto rowPoint = [&](int row) {
+        RECT r{};
+        ::SendMessageA(one, LB_GETITEMRECT, row, (LPARAM)&r);
+        POINT p{r.left + 10, (r.top + r.bottom) / 2};
+        return p;
+      };
+      POINT from = rowPoint(1), to = rowPoint(0), screen = from;
+      ::ClientToScreen(one, &screen);
+      ::SetCursorPos(screen.x, screen.y);
+      ::SendMessageA(one, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+      screen = to;
+      ::ClientToScreen(one, &screen);
+      ::SetCursorPos(screen.x, screen.y);
+      ::SendMessageA(one, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+      ::SendMessageA(one, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+      dragged = Items(one);
       Capture(dlg, "index_bar_settings.png");
       Press(dlg, IDOK);
     });
@@ -163,8 +181,9 @@ TEST_F(IndexBarSettings, InstrumentsAreAddedRefusedAndReplacedAndOkWritesTheTabl
   EXPECT_EQ(set->m_bThree, 0);
   const std::vector<std::string> wantGroup2 = {"600519", "600036", "601398", "601988", "601857", "600028"};
   for (int s = 0; s < 6; ++s) EXPECT_EQ(SlotCode(1, s), wantGroup2[s]) << s;
-  EXPECT_EQ(SlotCode(0, 0), "1A0001");
-  EXPECT_EQ(SlotCode(0, 1), "600000");
+  EXPECT_EQ(dragged, (std::vector<std::string>{"浦发银行", "上证指数"}));
+  EXPECT_EQ(SlotCode(0, 0), "600000") << "the slots in the dragged order";
+  EXPECT_EQ(SlotCode(0, 1), "1A0001");
   EXPECT_EQ(SlotCode(0, 2), "");
   EXPECT_EQ(SlotCode(2, 0), "600036") << "the third group closes up";
   EXPECT_EQ(SlotCode(2, 3), "");
