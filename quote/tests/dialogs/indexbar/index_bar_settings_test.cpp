@@ -7,12 +7,14 @@
 #include <SysbenchMessages.h>
 #include <evalcore/records.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "../../../../common/tests/market_fixture.h"
 #include "../dialogs_test_support.h"
+#include "dialogs/blocks/DlgSelStock.h"
 #include "dialogs/indexbar/DlgIndexUserDef.h"
 #include "frame/host/ShellWindowHooks.h"
 #include "frame/status/StatusModel.h"
@@ -188,6 +190,53 @@ TEST_F(IndexBarSettings, InstrumentsAreAddedRefusedAndReplacedAndOkWritesTheTabl
   EXPECT_EQ(SlotCode(2, 0), "600036") << "the third group closes up";
   EXPECT_EQ(SlotCode(2, 3), "");
   EXPECT_EQ(set->Entry(2, 0).m_values[0], 0) << "the working data start again";
+}
+
+// "添加" picks a stock in the stock selection dialog for the group that had the focus.
+TEST_F(IndexBarSettings, TheAddButtonPicksAStockForTheCurrentGroup) {
+  OpenChild();
+  std::vector<std::string> offered, third;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND dlg) {
+      Focus(dlg, CDlgIndexUserDef::kGroup3);
+      Press(dlg, CDlgIndexUserDef::kAdd);
+      third = Items(::GetDlgItem(dlg, CDlgIndexUserDef::kGroup3));
+      Press(dlg, IDOK);
+    });
+    script.Dialog([&](HWND picker) {
+      // The class of the A shares, then its stock.
+      HWND classes = ::GetDlgItem(picker, CDlgSelStock::kClasses);
+      for (int i = 0; i < (int)::SendMessageA(classes, LVM_GETITEMCOUNT, 0, 0); ++i) {
+        char text[64] = {};
+        LVITEMA item{};
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(classes, LVM_GETITEMTEXTA, i, (LPARAM)&item);
+        if (std::string(text) != "A股") continue;
+        LVITEMA state{};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendMessageA(classes, LVM_SETITEMSTATE, i, (LPARAM)&state);
+      }
+      kr::test::PumpPending();
+      HWND stocks = ::GetDlgItem(picker, CDlgSelStock::kStocks);
+      const int n = (int)::SendMessageA(stocks, LVM_GETITEMCOUNT, 0, 0);
+      for (int i = 0; i < n; ++i) {
+        char text[64] = {};
+        LVITEMA item{};
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(stocks, LVM_GETITEMTEXTA, i, (LPARAM)&item);
+        offered.push_back(text);
+        if (std::string(text) == "贵州茅台") ::SendMessageA(stocks, LVM_SETSELECTIONMARK, 0, i);
+      }
+      Press(picker, IDOK);
+    });
+    EXPECT_EQ(RunShellDialog(kr::quote::ShellDialog::IndexUserDef, kr::quote::ShellDialogArgs{}), IDOK);
+  }
+  ASSERT_NE(std::find(offered.begin(), offered.end(), "贵州茅台"), offered.end());
+  EXPECT_EQ(third, (std::vector<std::string>{"招商银行", "贵州茅台"}));
+  EXPECT_EQ(SlotCode(2, 1), "600519");
 }
 
 TEST_F(IndexBarSettings, TheStatusWindowsBindingsAreShownAndTakenBack) {
