@@ -15,6 +15,7 @@
 
 #include "AnalisysObjData.h"
 #include "CutTechAnalysis.h"
+#include "app/bindings/ApiCompile.h"
 #include "client_sim_fixture.h"
 #include "dialogs/finance/DlgExRight.h"
 #include "dialogs/finance/DlgFinanceData.h"
@@ -185,7 +186,10 @@ TEST_F(FinanceOnSimulator, TheDialogListsTheStocksEventsAndAnEntryMovesTheAdjust
   sel.stateMask = sel.state = LVIS_SELECTED | LVIS_FOCUSED;
   ::SendMessageA(list, LVM_SETITEMSTATE, Rows(list) - 1, (LPARAM)&sel);
   ::SendMessageA(list, LVM_SETSELECTIONMARK, 0, Rows(list) - 1);
-  ::SendMessageA(list, WM_KEYDOWN, VK_SPACE, 0);
+  // Space is the list's, not the keyboard finder's, though the finder takes other keys.
+  ASSERT_NE(g_pApiCompile, nullptr);
+  MSG space{list, WM_KEYDOWN, VK_SPACE, 0, 0, {}};
+  if (!modeless->PreTranslateMessage(&space)) ::DispatchMessageA(&space);
   expectMoved(Bars(), 0, "unticked");
   CaptureDialog(modeless->GetSafeHwnd(), "finance_advanced_live.png");
 }

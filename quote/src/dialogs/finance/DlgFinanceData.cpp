@@ -305,7 +305,10 @@ BOOL CDlgFinanceData::PreTranslateMessage(MSG* pMsg) {
     ChangeRecord();
     return TRUE;
   }
-  if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_CHAR) && OpenKeyboardWizardOnKey(this, pMsg)) return TRUE;
+  // Space ticks the record list's row; every other plain character goes to the finder.
+  const bool tickKey = pMsg->wParam == VK_SPACE && pMsg->hwnd == m_listRecords.GetSafeHwnd();
+  if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_CHAR) && !tickKey && OpenKeyboardWizardOnKey(this, pMsg))
+    return TRUE;
   return CZetBaseDialog::PreTranslateMessage(pMsg);
 }
 
