@@ -1,6 +1,7 @@
 // The ex-rights and finance data dialog.
 #include "dialogs/finance/DlgFinanceData.h"
 
+#include <FinanceData.h>
 #include <KqBourseInfo.h>
 #include <KqFilePath.h>
 #include <KqBaseMainFrame.h>

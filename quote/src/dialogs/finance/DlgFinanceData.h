@@ -8,10 +8,10 @@
 #include <afxcmn.h>
 #include <afxwin.h>
 
-#include "FinanceData.h"
 #include "ZetBaseDialog.h"
 #include "ZetListCtrlBase.h"
 
+struct ChuQuanData;
 struct StockUserInfo;
 
 class CDlgFinanceData : public CZetBaseDialog {
