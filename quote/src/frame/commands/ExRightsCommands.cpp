@@ -6,6 +6,7 @@
 #include <StockManager.h>
 #include <evalcore/expression.h>
 
+#include "dialogs/finance/DlgFinanceData.h"
 #include "frame/KqChildFrame.h"
 #include "frame/commands/RouterSupport.h"
 #include "pages/ViewCutPage.h"
@@ -70,10 +71,8 @@ bool RouteExRights(const Context& c) {
       else
         c.frame.SendMessage(WM_COMMAND, 29918, 0);
       return true;
-    // The advanced ex-rights and finance data dialogs come with the cut page's information
-    // panes; a page without them does nothing.
-    case 29920:
-    case 30012: return true;
+    case 29920: OpenFinanceDataDialog(0, stock); return true;
+    case 30012: OpenFinanceDataDialog(1, c.frame.GetCurStock()); return true;
     default: return false;
   }
 }

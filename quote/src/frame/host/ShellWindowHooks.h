@@ -20,7 +20,7 @@ enum class ShellDialog : int {
   Arbitrage,        // arbitrage analysis
   ProfitLoss,       // profit and loss calculator
   AreaStatistics,   // interval statistics: stock, mode = the period class (-1 the stock alone)
-  IndexUserDef,     // user-defined index
+  IndexUserDef,     // index bar settings; data = an IndexBarBinding or null (nothing bound)
   ChangeIcon,       // program icon
   SelectStock,      // stock selection: mode 0x200 select, 0x100 overlay; data = the market class
   PhaseSort,        // interval analysis
@@ -35,6 +35,12 @@ enum class ShellDialog : int {
   InfoSettings,     // information settings
   ColumnSettings,   // report column settings
   Count
+};
+
+// The status window's values the index bar settings edit in and out.
+struct IndexBarBinding {
+  int* seconds = nullptr;
+  unsigned char* show = nullptr;
 };
 
 struct ShellDialogArgs {

@@ -25,7 +25,6 @@ const char kStatusText[] = "Quoteboard";
 }  // namespace
 
 short CKqStatusWnd::s_nGroupStart[2] = {0, 0};
-std::function<bool(int&, BYTE&)> CKqStatusWnd::s_indexDialog;
 short CKqStatusWnd::s_nLineEnd = 0;
 
 CFont* GetStatusFont() {

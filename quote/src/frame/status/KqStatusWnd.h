@@ -45,9 +45,6 @@ class CKqStatusWnd : public CWnd {
   // What the user-defined index dialog's OK brings: the rotation delay in whole seconds
   // (below 1 stops the rotation and shows set 0), then the line asks again.
   void ApplyIndexSettings(int delaySeconds);
-  // The user-defined index dialog (it edits the set in place): seconds and the three-index
-  // flag in, true on OK. Empty: the right click only logs.
-  static std::function<bool(int& delaySeconds, BYTE& three)> s_indexDialog;
 
   // ---- state, read by the tests -----------------------------------------------------------
   BYTE m_cMode = 1;

@@ -10,6 +10,7 @@
 
 #include "evalcore/records.h"
 #include "frame/KqChildFrame.h"
+#include "frame/host/ShellWindowHooks.h"
 #include "frame/status/KqStatusWnd.h"
 #include "net/CommSend.h"
 #include "standins/FrameStandIns.h"
@@ -163,15 +164,14 @@ void CKqStatusWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   if (::GetPrivateProfileIntA("Env", "EditIdx", 0, ui) == 0) return;
   UserIndexSet* set = GetUserIndexSet();
   if (!set) return;
-  // The user-defined index dialog belongs to the analysis tools; until they give it, the
-  // slot is empty.
-  if (!s_indexDialog) {
-    Log::info("the user-defined index dialog is not in this client yet");
-    return;
-  }
+  // The index bar settings edit the set in place; the delay and the flag are bound.
   int seconds = set->m_nDelay / 1000;
   BYTE three = set->m_bThree;
-  if (!s_indexDialog(seconds, three)) return;
+  kr::quote::IndexBarBinding binding{&seconds, &three};
+  kr::quote::ShellDialogArgs args;
+  args.owner = this;
+  args.data = &binding;
+  if (kr::quote::RunShellDialog(kr::quote::ShellDialog::IndexUserDef, args) != IDOK) return;
   set->m_bThree = three;
   ApplyIndexSettings(seconds);
 }

@@ -15,6 +15,7 @@
 #include "CutRMainManager.h"
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
+#include "dialogs/finance/DlgFinanceData.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/services/FrameUtilities.h"
@@ -117,7 +118,8 @@ CViewCutPage::CViewCutPage() {
 }
 
 CViewCutPage::~CViewCutPage() {
-  DeleteFinanceDataDialog();
+  // The one modeless "高级复权" window goes with any page; its next user makes it again.
+  CloseFinanceDataDialog();
   DestroyInnerToolBar();
   // The key table of the chart library stays: its bindings are the user's, loaded once.
   g_pCurCutPage = nullptr;
@@ -128,18 +130,12 @@ CViewCutPage::~CViewCutPage() {
   ++s_livePagesStamp;
 }
 
-void CViewCutPage::SetFinanceDataDialog(CWnd* pDialog) {
-  if (pDialog == s_pFinanceDataDlg) return;
-  DeleteFinanceDataDialog();
-  s_pFinanceDataDlg = pDialog;
-}
-
-void CViewCutPage::DeleteFinanceDataDialog() {
-  CWnd* dialog = s_pFinanceDataDlg;
-  s_pFinanceDataDlg = nullptr;
-  if (!dialog) return;
-  if (::IsWindow(dialog->GetSafeHwnd())) dialog->DestroyWindow();
-  delete dialog;
+long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
+  if (msg == 30012) {
+    OpenFinanceDataDialog(0, GetCurStock(nullptr));
+    return 1;
+  }
+  return CKqBaseView::SendMsg(msg, lParam);
 }
 
 CViewCutPage* CViewCutPage::FromLiveView(const CView* pView) {

@@ -98,6 +98,8 @@ class CViewCutPage : public CKqBaseView {
   void OnContextMenu(CWnd* pWnd, CPoint point) override;
   int PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   CWnd* GetTabWnd() override { return m_pSuperTitle; }
+  // The chart's 30012 (a double click on an ex-rights mark): the "高级复权" window.
+  long SendMsg(UINT msg, LPARAM lParam) override;
 
   // ---- own operations, in slot order ---------------------------------------------------
   virtual int OnCreate(LPCREATESTRUCT lpcs);
@@ -431,15 +433,9 @@ class CViewCutPage : public CKqBaseView {
   // The cut page last pressed with a mouse button; cleared when any cut page goes.
   static CViewCutPage* g_pCurCutPage;
 
-  // The process-wide modeless finance data dialog ("高级复权"): whoever shows it first makes
-  // it and hands it here (the slot owns it; one handed before is deleted). The first cut page
-  // destroyed deletes it, window and all; its next user makes it again.
-  static void SetFinanceDataDialog(CWnd* pDialog);
-
   // The tool bar along the top of a chart page; null before the first chart page.
   kr::quote::dui::CPzDuiToolBar* GetInnerToolBar() const { return m_pInnerToolBar; }
   bool IsInnerToolBarShown() const;
-  static CWnd* GetFinanceDataDialog() { return s_pFinanceDataDlg; }
 
  protected:
   // Page messages.
@@ -511,8 +507,6 @@ class CViewCutPage : public CKqBaseView {
   // live pages while the count stands.
   static uint64_t LivePagesStamp() { return s_livePagesStamp; }
   static inline uint64_t s_livePagesStamp = 1;  // 1: a route stamped 0 was never worked out
-  static void DeleteFinanceDataDialog();
-  static inline CWnd* s_pFinanceDataDlg = nullptr;
   // The key table without a user binding; kNotMapped for keys outside it.
   int MapKey(CViewCutPage* pActive, UINT nChar, UINT nRepCnt, UINT nFlags, bool& bSent);
   int EnterResult(int nAnswer, UINT nRepCnt, UINT nFlags, bool& bDone);

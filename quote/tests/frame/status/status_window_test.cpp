@@ -16,6 +16,7 @@
 #include "evalcore/records.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/ShellServices.h"
+#include "frame/host/ShellWindowHooks.h"
 #include "frame/status/KqStatusWnd.h"
 #include "frame/status/StatusBarHost.h"
 #include "kr/clock.h"
@@ -353,13 +354,19 @@ TEST_F(StatusWindowTest, RotationBlinkAndClockRunOnTheirTimers) {
   EXPECT_EQ(set->m_nCurrent, 0);
   Tick(3000);
   EXPECT_EQ(set->m_nCurrent, 1);
-  int asked = 0;
-  CKqStatusWnd::s_indexDialog = [&](int& seconds, BYTE& three) {
+  static int asked = 0;
+  asked = 0;
+  auto& slot = kr::quote::GetShellWindowHooks().runDialog[(int)kr::quote::ShellDialog::IndexUserDef];
+  const auto realDialog = slot;
+  slot = [](const kr::quote::ShellDialogArgs& args) {
     ++asked;
-    EXPECT_EQ(seconds, 3);
-    EXPECT_EQ(three, 0);
-    seconds = 0;
-    return true;
+    const auto* bound = static_cast<const kr::quote::IndexBarBinding*>(args.data);
+    EXPECT_NE(bound, nullptr);
+    if (!bound) return (int)IDCANCEL;
+    EXPECT_EQ(*bound->seconds, 3);
+    EXPECT_EQ(*bound->show, 0);
+    *bound->seconds = 0;
+    return (int)IDOK;
   };
   const CPoint inIndex(status->m_rcIndex.left + 20, status->m_rcIndex.top + 8);
   status->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(inIndex.x, inIndex.y));
@@ -367,7 +374,7 @@ TEST_F(StatusWindowTest, RotationBlinkAndClockRunOnTheirTimers) {
   ::WritePrivateProfileStringA("Env", "EditIdx", "1", CKqFilePath::GetPath(4) + "UIConfig.ini");
   status->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(inIndex.x, inIndex.y));
   ::WritePrivateProfileStringA("Env", nullptr, nullptr, CKqFilePath::GetPath(4) + "UIConfig.ini");
-  CKqStatusWnd::s_indexDialog = nullptr;
+  slot = realDialog;
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(set->m_nCurrent, 0);
   EXPECT_EQ(status->m_nRotationTimer, 0u);

@@ -19,6 +19,7 @@
 #include "kr/test/captures.h"
 #include "kr/test/surface.h"
 #include "cutpage_fixture.h"
+#include "dialogs/finance/DlgFinanceData.h"
 #include "dui/windows/PzDuiToolBar.h"
 #include "frame/services/FrameUtilities.h"
 #include "pages/table/PageDefine.h"
@@ -200,35 +201,25 @@ TEST_F(CutPageLayout, DataAtAPointComesFromTheChartElseFromTheTableInItsOwnPixel
   EXPECT_EQ(log, (Log{"k data at 100,100"})) << "the chart object first, in page units";
 }
 
-// A window that says when it is deleted.
-class TrackedWindow : public CWnd {
- public:
-  explicit TrackedWindow(bool* deleted) : m_deleted(deleted) {
-    CreateEx(0, AfxRegisterWndClass(0), "高级复权", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 80), nullptr, 0);
-  }
-  ~TrackedWindow() override { *m_deleted = true; }
-
- private:
-  bool* m_deleted;
-};
-
-TEST_F(CutPageLayout, AnyCutPageThatGoesDeletesTheFinanceDataDialog) {
-  bool firstDeleted = false, secondDeleted = false;
-  auto* first = new TrackedWindow(&firstDeleted);
-  CViewCutPage::SetFinanceDataDialog(first);
-  CViewCutPage::SetFinanceDataDialog(first);
-  EXPECT_FALSE(firstDeleted) << "handing the same dialog again keeps it";
-  auto* second = new TrackedWindow(&secondDeleted);
-  const HWND window = second->GetSafeHwnd();
-  CViewCutPage::SetFinanceDataDialog(second);
-  EXPECT_TRUE(firstDeleted) << "a new dialog replaces the one before";
-
+// The one modeless "高级复权" window: made once and reused, gone with any cut page.
+TEST_F(CutPageLayout, AnyCutPageThatGoesClosesTheModelessFinanceDataDialog) {
   TestPage* page = NewPage("p");
   NewPage("stays");
+  // The chart's message of a double click on an ex-rights mark.
+  EXPECT_EQ(page->SendMsg(30012, 0), 1);
+  CDlgFinanceData* first = GetFinanceDataDialog();
+  ASSERT_NE(first, nullptr);
+  const HWND window = first->GetSafeHwnd();
+  char caption[32] = {};
+  ::GetWindowTextA(window, caption, sizeof caption);
+  EXPECT_STREQ(caption, "高级复权");
+  EXPECT_TRUE(::IsWindowVisible(window));
+  OpenFinanceDataDialog(0, nullptr);
+  EXPECT_EQ(GetFinanceDataDialog(), first) << "an open one is reused";
+
   page->DestroyWindow();
-  EXPECT_TRUE(secondDeleted);
   EXPECT_FALSE(::IsWindow(window));
-  EXPECT_EQ(CViewCutPage::GetFinanceDataDialog(), nullptr);
+  EXPECT_EQ(GetFinanceDataDialog(), nullptr);
 }
 
 TEST_F(CutPageLayout, InHelpModeAPressDoesNothingAndTheReleaseEndsTheMode) {
