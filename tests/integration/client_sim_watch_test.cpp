@@ -5,7 +5,8 @@
 // command 28785 shows, for the simulator's pairs, both latest prices and their difference
 // after its 800 ms timer. The broker window of command 29984 lists, for a seat and for
 // "All", where the simulator's broker queues hold the seats; the linked analysis of 29802
-// the names of the pairs' shares. Captured and looked at.
+// the names of the pairs' shares, their quoted prices, the A/H ratio and the capital of the
+// simulator's finance records. Captured and looked at.
 #include <gtest/gtest.h>
 
 #include <CommDataManager.h>
@@ -233,21 +234,49 @@ TEST_F(AhOnSimulator, LinkedAnalysisShowsThePairsShares) {
   ConnectHongKong();
   ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x2100); })) << sim.Dump();
   kr::test::PumpPending();
+  // The finance records of the initial transfer hold the A shares' capital.
+  CodeInfo first{};
+  first.m_marketType = 0x1101;
+  std::memcpy(first.m_code, qsim::hk::kAhPairs[0].a, 6);
+  ASSERT_TRUE(PumpUntil([&] { return CStockManager::GetFinaceData(&first, -1) != nullptr; })) << sim.Dump();
+  sim.server().PostTicks(900);
+  mirror.Tick(900);
   frame->SendMessage(WM_COMMAND, 29802, 0);
   CWnd* dlg = kr::quote::GetShellObjects().pUniteAnalysisDlg;
   ASSERT_NE(dlg, nullptr);
   EXPECT_TRUE(dlg->IsWindowVisible());
   HWND list = ::GetDlgItem(dlg->m_hWnd, 10158);
-  std::vector<std::string> as, hs;
+  // Names, the prices the simulator quotes, the A/H ratio and the capital figures.
+  std::vector<std::string> as, hs, aPrices, hPrices, ratios, aShares, totals;
+  auto text = [](const char* format, auto... values) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, values...);
+    return std::string(buf);
+  };
   for (const qsim::hk::AhPair& p : qsim::hk::kAhPairs) {
     const int a = mirror.Find(0x1101, p.a), h = mirror.Find(0x2101, p.h);
     ASSERT_GE(a, 0);
     ASSERT_GE(h, 0);
-    as.push_back(mirror.Instruments()[(size_t)a].name.substr(0, 16));
-    hs.push_back(mirror.Instruments()[(size_t)h].name.substr(0, 16));
+    const qsim::Instrument &ai = mirror.Instruments()[(size_t)a], &hi = mirror.Instruments()[(size_t)h];
+    as.push_back(ai.name.substr(0, 16));
+    hs.push_back(hi.name.substr(0, 16));
+    CodeInfo ac{}, hc{};
+    ac.m_marketType = 0x1101, hc.m_marketType = 0x2101;
+    std::memcpy(ac.m_code, p.a, 6);
+    std::memcpy(hc.m_code, p.h, 5);
+    aPrices.push_back(text("%.*f", (int)CStockManager::GetStockPriceDecimal(&ac), ai.quote.last / 1000.0));
+    hPrices.push_back(text("%.*f", (int)CStockManager::GetStockPriceDecimal(&hc), hi.quote.last / 1000.0));
+    ratios.push_back(text("%.2f", (ai.quote.last / 1000.0) / (hi.quote.last / 1000.0)));
+    aShares.push_back(text("%2.2f%%", (double)ai.circulating / (double)ai.capital * 100));
+    totals.push_back(text("%f", (double)ai.capital));
   }
   EXPECT_EQ(Rows(list, 0), as) << "A股名称";
   EXPECT_EQ(Rows(list, 6), hs) << "H股名称";
+  EXPECT_EQ(Rows(list, 2), aShares) << "A比例";
+  EXPECT_EQ(Rows(list, 11), totals) << "总股本";
+  EXPECT_TRUE(PumpUntil([&] { return Rows(list, 1) == aPrices && Rows(list, 7) == hPrices; }))
+      << sim.Dump() << " " << Rows(list, 1)[0] << " " << Rows(list, 7)[0];
+  EXPECT_EQ(Rows(list, 10), ratios) << "A/H";
   clientsim::CaptureRedrawn(dlg, "unite_analysis_on_simulator.png");
   dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(dlg->IsWindowVisible());

@@ -247,6 +247,7 @@ TEST_F(Requests, FinanceExRightsAndBlockFiles) {
   EXPECT_EQ(f.text(22, 6), mirror.Instruments()[1].code);
   EXPECT_EQ(f.i32(28), 20240331);
   EXPECT_FLOAT_EQ(f.f32(32 + 8), mirror.Instruments()[1].capital);
+  EXPECT_FLOAT_EQ(f.f32(32 + 4 * 34), mirror.Instruments()[1].earnings) << "earnings per share at figure 11195";
 
   Writer ex(28);
   ex.u16(0, 0x0803);
