@@ -1,7 +1,8 @@
 // The watch windows of the real client on the local quote simulator: the server condition
 // selection opened by its router command lists, for the simulator's conditions of the
 // "condition.ini" quote-sim-site writes, the stocks the simulator's own evaluation gives,
-// in its order, with their prices; another category asks again. The A/H comparison of
+// in its order, with their prices, which follow the simulator's pushes; another category asks
+// again. The A/H comparison of
 // command 28785 shows, for the simulator's pairs, both latest prices and their difference
 // after its 800 ms timer. The broker window of command 29984 lists, for a seat and for
 // "All", where the simulator's broker queues hold the seats; the linked analysis of 29802
@@ -165,25 +166,47 @@ TEST_F(WatchOnSimulator, ConditionRowsAreTheSimulatorsEvaluationWithTheirPrices)
       if (p.empty()) return false;
     return true;
   })) << sim.Dump();
-  const std::vector<std::string> prices = Rows(results, 2), opens = Rows(results, 3), rises = Rows(results, 4);
-  for (const std::string& r : rises) EXPECT_EQ(r.find("--"), std::string::npos) << r;
-  for (size_t r = 0; r < higher.size(); ++r) {
-    int at = mirror.Find(0x1101, higher[r]);
-    if (at < 0) at = mirror.Find(0x1201, higher[r]);
-    ASSERT_GE(at, 0) << higher[r];
-    const qsim::Instrument& in = mirror.Instruments()[(size_t)at];
-    // In the decimals the code table gives the stock's kind.
-    CodeInfo code{};
-    code.m_marketType = (short)in.type;
-    std::memcpy(code.m_code, in.code.data(), std::min<size_t>(6, in.code.size()));
-    const int d = CStockManager::GetStockPriceDecimal(&code);
-    char last[32], open[32];
-    std::snprintf(last, sizeof last, "%.*f", d, in.quote.last / 1000.0);
-    std::snprintf(open, sizeof open, "%.*f", d, in.quote.open / 1000.0);
-    EXPECT_EQ(prices[r].substr(1), last) << higher[r] << " " << prices[r];
-    EXPECT_EQ(opens[r].substr(1), open) << higher[r] << " " << opens[r];
-  }
+  // The rows' last and open prices as the mirror has them, in the decimals the code table
+  // gives the stock's kind.
+  auto expectedTexts = [&](int column) {
+    std::vector<std::string> texts;
+    for (const std::string& c : higher) {
+      int at = mirror.Find(0x1101, c);
+      if (at < 0) at = mirror.Find(0x1201, c);
+      if (at < 0) return std::vector<std::string>{};
+      const qsim::Instrument& in = mirror.Instruments()[(size_t)at];
+      CodeInfo code{};
+      code.m_marketType = (short)in.type;
+      std::memcpy(code.m_code, in.code.data(), std::min<size_t>(6, in.code.size()));
+      char text[32];
+      std::snprintf(text, sizeof text, "%.*f", CStockManager::GetStockPriceDecimal(&code),
+                    (column == 2 ? in.quote.last : in.quote.open) / 1000.0);
+      texts.push_back(text);
+    }
+    return texts;
+  };
+  // The texts carry their sign against the previous close first.
+  auto shown = [&](int column) {
+    std::vector<std::string> texts = Rows(results, column);
+    for (std::string& t : texts) t = t.empty() ? t : t.substr(1);
+    return texts;
+  };
+  for (const std::string& r : Rows(results, 4)) EXPECT_EQ(r.find("--"), std::string::npos) << r;
+  EXPECT_EQ(shown(2), expectedTexts(2));
+  EXPECT_EQ(shown(3), expectedTexts(3));
   clientsim::CaptureRedrawn(dlg, "server_condition_on_simulator.png");
+
+  // Two more minutes of trading: the simulator pushes the rows it was asked to, and the
+  // prices and rises follow.
+  const std::vector<std::string> before = shown(2), risesBefore = Rows(results, 4);
+  sim.server().PostTicks(120);
+  mirror.Tick(120);
+  const std::vector<std::string> after = expectedTexts(2);
+  ASSERT_NE(after, before) << "two minutes move some price";
+  EXPECT_TRUE(PumpUntil([&] { return shown(2) == after; })) << sim.Dump();
+  EXPECT_EQ(shown(3), expectedTexts(3));
+  EXPECT_NE(Rows(results, 4), risesBefore);
+  clientsim::CaptureRedrawn(dlg, "server_condition_after_pushes.png");
 }
 
 TEST_F(AhOnSimulator, RowsAfterTheTimerAreTheSimulatorsPrices) {

@@ -259,6 +259,24 @@ void PmoDlgSrvCondition::TakeCodes(const unsigned char* p, long length) {
   RequestQuotes();
 }
 
+void AddPushRegistrations(CArray<StockUserInfo*, StockUserInfo*>& stocks, uint8_t packetIndex, uint32_t key,
+                          CArray<char*, char*>& requests, CArray<short, short>& lengths) {
+  for (long server = 1; server <= 6; ++server) {
+    short length = 0;
+    char* push = CKqBase::GetEveryReqData(stocks, packetIndex, length, 0, server);
+    uint16_t count = 0;
+    if (push && length >= 20) std::memcpy(&count, push + 16, 2);
+    // An empty registration would clear every push the server keeps for the client.
+    if (!push || count == 0) {
+      delete[] push;
+      continue;
+    }
+    std::memcpy(push + 4, &key, 4);
+    requests.Add(push);
+    lengths.Add(length);
+  }
+}
+
 void PmoDlgSrvCondition::RequestQuotes() {
   if (m_results.GetItemCount() == 0 || !GetActiveChildFrame(nullptr)) return;
   m_cQuoteIndex = GetPacketIndex(1);
@@ -279,6 +297,7 @@ void PmoDlgSrvCondition::RequestQuotes() {
   } else {
     delete[] request;
   }
+  AddPushRegistrations(stocks, m_cQuoteIndex, m_nKey, requests, lengths);
   CArray<StockUserInfo*, StockUserInfo*> none;
   CKqBase::SendCompData(m_cQuoteIndex, requests, lengths, none, 0x801);
 }
