@@ -131,6 +131,8 @@ BOOL CDlgUniteAnalysis::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
   m_list.SubclassDlgItem(kList, this);
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
+  // Its right click offers the column commands and tells this window the clicked column.
+  m_list.SubclassHeader(1);
   std::ifstream probe(Native(m_strGroupFile), std::ios::binary);
   if (probe)
     m_groups = LoadUniteGroups(m_strGroupFile);

@@ -12,6 +12,7 @@
 #include <UniteColumns.h>
 
 #include "ZetBaseDialog.h"
+#include "controls/lists/BaseListCtrl.h"
 
 struct StockUserInfo;
 
@@ -71,7 +72,7 @@ class CDlgUniteAnalysis : public CZetBaseDialog {
   void OnOK() override {}
   void OnCancel() override;
 
-  CListCtrl m_list;
+  CBaseListCtrl m_list;
 
  protected:
   afx_msg LRESULT OnCompileData(WPARAM wParam, LPARAM lParam);

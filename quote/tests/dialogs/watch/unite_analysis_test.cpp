@@ -1,7 +1,7 @@
 // The linked A/B/H analysis window: the groups of the file (an unknown A share, blanks round
 // a type, the section that ends them), the default columns' cells, the quote requests of the
 // share classes and the cells their answer fills (with the company's finance record), stale
-// and other answers, columns replaced, appended and deleted, sorting
+// and other answers, the header's right-click menu of column commands, columns replaced, appended and deleted, sorting
 // twice and a double click after it, the column file written on closing, a missing group
 // file. The window is captured.
 #include <gtest/gtest.h>
@@ -245,6 +245,37 @@ TEST_F(UniteAnalysis, ColumnsReplacedAppendedDeletedAndWrittenOnClosing) {
   ASSERT_EQ(written.size(), 12u);
   EXPECT_EQ(written[0].id, 11223);
   EXPECT_EQ(written[11].id, 11237);
+}
+
+TEST_F(UniteAnalysis, TheHeadersRightClickMenuReplacesAppendsAndDeletesColumns) {
+  Open();
+  HWND header = dlg->m_list.GetHeaderCtrl()->m_hWnd;
+  auto rightClick = [&](int item) {
+    RECT rc{};
+    const int n = (int)::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0);
+    if (item < n) {
+      ::SendMessageA(header, HDM_GETITEMRECT, item, (LPARAM)&rc);
+    } else {
+      // Right of the last column.
+      ::SendMessageA(header, HDM_GETITEMRECT, n - 1, (LPARAM)&rc);
+      rc.left = rc.right + 5, rc.right += 10;
+    }
+    ::SendMessageA(header, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(rc.left + 3, (rc.top + rc.bottom) / 2));
+    ::SendMessageA(header, WM_RBUTTONUP, 0, MAKELPARAM(rc.left + 3, (rc.top + rc.bottom) / 2));
+    kr::test::PumpPending();
+  };
+  kr::UiScript script;
+  script.PopupMenuPath({"A股", "A股代码"}).PopupMenuPath({"H股", "H股代码"}).PopupMenuPath({"删除..."});
+  rightClick(1);
+  EXPECT_EQ(Header(1), "A股代码") << "the clicked column replaced";
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"600036", "0"}));
+  rightClick(12);
+  ASSERT_EQ(dlg->Columns().size(), 13u) << "right of the last column: appended";
+  EXPECT_EQ(Column(12), (std::vector<std::string>{"03968", "0"}));
+  rightClick(0);
+  EXPECT_EQ(Header(0), "A股代码") << "the first column deleted";
+  EXPECT_EQ(dlg->Columns().size(), 12u);
+  EXPECT_EQ(script.Pending(), 0u);
 }
 
 TEST_F(UniteAnalysis, SortingTwiceThenADoubleClickOpensThatRowsGroup) {
