@@ -2,7 +2,6 @@
 // circulating-share and total-share cells, the column commands, sorting and the double click.
 #include "dialogs/watch/DlgUniteAnalysis.h"
 
-#include <CommRealTimeData.h>
 #include <CommunicationDllConnect.h>
 #include <FinanceData.h>
 #include <KqBase.h>
@@ -23,6 +22,7 @@
 #include "frame/KqChildFrame.h"
 #include "net/CommDispatch.h"
 #include "tables/quote/KqGridTable.h"
+#include "tables/quote/QuoteRecordWalk.h"
 
 namespace {
 
@@ -318,33 +318,27 @@ void CDlgUniteAnalysis::OnAnswer(const void* record) {
   const long length = (long)rec->m_nReceived;
   if (At<uint16_t>(p, 0) != kQuote || At<uint32_t>(p, 4) != m_nKey || p[2] != m_cIndex) return;
   const int n = At<int16_t>(p, 16);
-  const CodeInfo headCode = At<CodeInfo>(p, 8);
+  const auto* head = reinterpret_cast<const DataHead*>(p);
+  const char* bytes = reinterpret_cast<const char*>(p);
   bool changed = false;
-  long at = 20;
-  for (int i = 0; i < n; ++i) {
-    if (length - at < CommRealTimeData::kHeadSize) break;
-    const CodeInfo code = At<CodeInfo>(p, at);
-    int body = CommRealTimeData::BodySizeOf(code.m_marketType);
-    if (body == 0) body = CommRealTimeData::BodySizeOf(headCode.m_marketType);
-    // A record of no known size cannot be stepped over.
-    if (body == 0) break;
-    const long size = CommRealTimeData::kHeadSize + body;
-    if (length - at < size || size < 56) break;
+  kq::quote::WalkQuoteRecords(head, bytes + 20, n, bytes + length, [&](const char* r) {
+    const auto* at = reinterpret_cast<const unsigned char*>(r);
+    const CodeInfo code = At<CodeInfo>(at, 0);
     UniteQuote q;
     q.got = true;
-    q.open = At<int32_t>(p, at + 32);
-    q.last = At<int32_t>(p, at + 44);
-    q.volume = At<uint32_t>(p, at + 48);
+    q.open = At<int32_t>(at, 32);
+    q.last = At<int32_t>(at, 44);
+    q.volume = At<uint32_t>(at, 48);
     // Shares per hand stand only in the stock layouts.
-    if (size >= 140) q.hand = At<int32_t>(p, at + 136);
+    if (kq::quote::QuoteRecordSize(r, head) >= 140) q.hand = At<int32_t>(at, 136);
     for (UniteGroup& g : m_groups)
       for (int s = 0; s < 3; ++s)
         if (g.share[s] && ZetCompareCode(&g.share[s]->m_stockCode, &code)) {
           g.quote[s] = q;
           changed = true;
         }
-    at += size;
-  }
+    return true;
+  });
   if (!changed) return;
   for (size_t c = 0; c < m_columns.size(); ++c) Compute(c);
   RefreshTexts();
