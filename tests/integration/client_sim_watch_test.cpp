@@ -270,7 +270,7 @@ TEST_F(AhOnSimulator, LinkedAnalysisShowsThePairsShares) {
   EXPECT_TRUE(dlg->IsWindowVisible());
   HWND list = ::GetDlgItem(dlg->m_hWnd, 10158);
   // Names, the prices the simulator quotes, the A/H ratio and the capital figures.
-  std::vector<std::string> as, hs, aPrices, hPrices, ratios, aShares, totals;
+  std::vector<std::string> as, hs, aPrices, hPrices, ratios, aShares, hShares, totals;
   auto text = [](const char* format, auto... values) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, values...);
@@ -291,11 +291,13 @@ TEST_F(AhOnSimulator, LinkedAnalysisShowsThePairsShares) {
     hPrices.push_back(text("%.*f", (int)CStockManager::GetStockPriceDecimal(&hc), hi.quote.last / 1000.0));
     ratios.push_back(text("%.2f", (ai.quote.last / 1000.0) / (hi.quote.last / 1000.0)));
     aShares.push_back(text("%2.2f%%", (double)ai.circulating / (double)ai.capital * 100));
+    hShares.push_back(text("%2.2f%%", (double)std::round((ai.capital - ai.circulating) / 2) / (double)ai.capital * 100));
     totals.push_back(text("%f", (double)ai.capital));
   }
   EXPECT_EQ(Rows(list, 0), as) << "A股名称";
   EXPECT_EQ(Rows(list, 6), hs) << "H股名称";
   EXPECT_EQ(Rows(list, 2), aShares) << "A比例";
+  EXPECT_EQ(Rows(list, 8), hShares) << "H比例";
   EXPECT_EQ(Rows(list, 11), totals) << "总股本";
   EXPECT_TRUE(PumpUntil([&] { return Rows(list, 1) == aPrices && Rows(list, 7) == hPrices; }))
       << sim.Dump() << " " << Rows(list, 1)[0] << " " << Rows(list, 7)[0];

@@ -14,6 +14,7 @@
 
 #include "market/Calendar.h"
 #include "market/Conditions.h"
+#include "market/HkListing.h"
 #include "info/FolderFiles.h"
 #include "server/DetailAnswers.h"
 #include "server/HkAnswers.h"
@@ -474,6 +475,11 @@ Bytes Responder::Finance(const Reader& r) const {
       // Figures by position in the 39 values: 2 total capital, 8 circulating A shares
       // (both 10^4 shares), 34 earnings per share (the client's figure 11195).
       w.f32(at + 12 + 4 * 2, in.capital).f32(at + 12 + 4 * 8, in.circulating).f32(at + 12 + 4 * 34, in.earnings);
+      // A stock listed in Hong Kong too holds half of its shares outside the A market there
+      // (7, H shares).
+      for (const hk::AhPair& pair : hk::kAhPairs)
+        if (in.code == pair.a && !IsHkType(in.type))
+          w.f32(at + 12 + 4 * 7, (float)std::round((in.capital - in.circulating) / 2));
       w.grow(at + 168);
     }
   }
