@@ -671,3 +671,21 @@ put("hq_alarm", "answer", b"\x09" + rt_answer(0x0A03, 3, [rt_record(0x1101, b"60
                                                      rt_record(0x1100, b"600000", 80),
                                                      rt_record(0x8100, b"600000", 24)]))
 put("hq_alarm", "size-zero", b"\x00" + rt_answer(0x0201, 5, [rt_record(0x3100, b"600000", 0)]))
+
+def unite_columns(columns, count=None):
+    out = le32(len(columns) if count is None else count)
+    for id_, title in columns:
+        t = gbk(title)
+        if len(t) < 255:
+            head = bytes([len(t)])
+        elif len(t) < 0xFFFE:
+            head = b"\xff" + le16(len(t))
+        else:
+            head = b"\xff\xff\xff" + le32(len(t))
+        out += le16(id_) + head + t
+    return out
+
+
+put("unite_columns", "defaults", unite_columns([(11224, "A股名称"), (11225, "A股价"), (11267, "总股本")]))
+put("unite_columns", "long-title", unite_columns([(11300, "x" * 300)]))
+put("unite_columns", "count-past-bytes", unite_columns([(11223, "A股代码")], count=1000000))

@@ -1,11 +1,13 @@
 // The watch windows of the real client on the local quote simulator: the server condition
 // selection opened by its router command lists, for the simulator's conditions of the
 // "condition.ini" quote-sim-site writes, the stocks the simulator's own evaluation gives,
-// in its order, with their prices; another category asks again. The A/H comparison of
+// in its order, with their prices, which follow the simulator's pushes; another category asks
+// again. The A/H comparison of
 // command 28785 shows, for the simulator's pairs, both latest prices and their difference
 // after its 800 ms timer. The broker window of command 29984 lists, for a seat and for
 // "All", where the simulator's broker queues hold the seats; the linked analysis of 29802
-// the names of the pairs' shares. Captured and looked at.
+// the names of the pairs' shares, their quoted prices, the A/H ratio and the capital of the
+// simulator's finance records. Captured and looked at.
 #include <gtest/gtest.h>
 
 #include <CommDataManager.h>
@@ -164,25 +166,47 @@ TEST_F(WatchOnSimulator, ConditionRowsAreTheSimulatorsEvaluationWithTheirPrices)
       if (p.empty()) return false;
     return true;
   })) << sim.Dump();
-  const std::vector<std::string> prices = Rows(results, 2), opens = Rows(results, 3), rises = Rows(results, 4);
-  for (const std::string& r : rises) EXPECT_EQ(r.find("--"), std::string::npos) << r;
-  for (size_t r = 0; r < higher.size(); ++r) {
-    int at = mirror.Find(0x1101, higher[r]);
-    if (at < 0) at = mirror.Find(0x1201, higher[r]);
-    ASSERT_GE(at, 0) << higher[r];
-    const qsim::Instrument& in = mirror.Instruments()[(size_t)at];
-    // In the decimals the code table gives the stock's kind.
-    CodeInfo code{};
-    code.m_marketType = (short)in.type;
-    std::memcpy(code.m_code, in.code.data(), std::min<size_t>(6, in.code.size()));
-    const int d = CStockManager::GetStockPriceDecimal(&code);
-    char last[32], open[32];
-    std::snprintf(last, sizeof last, "%.*f", d, in.quote.last / 1000.0);
-    std::snprintf(open, sizeof open, "%.*f", d, in.quote.open / 1000.0);
-    EXPECT_EQ(prices[r].substr(1), last) << higher[r] << " " << prices[r];
-    EXPECT_EQ(opens[r].substr(1), open) << higher[r] << " " << opens[r];
-  }
+  // The rows' last and open prices as the mirror has them, in the decimals the code table
+  // gives the stock's kind.
+  auto expectedTexts = [&](int column) {
+    std::vector<std::string> texts;
+    for (const std::string& c : higher) {
+      int at = mirror.Find(0x1101, c);
+      if (at < 0) at = mirror.Find(0x1201, c);
+      if (at < 0) return std::vector<std::string>{};
+      const qsim::Instrument& in = mirror.Instruments()[(size_t)at];
+      CodeInfo code{};
+      code.m_marketType = (short)in.type;
+      std::memcpy(code.m_code, in.code.data(), std::min<size_t>(6, in.code.size()));
+      char text[32];
+      std::snprintf(text, sizeof text, "%.*f", CStockManager::GetStockPriceDecimal(&code),
+                    (column == 2 ? in.quote.last : in.quote.open) / 1000.0);
+      texts.push_back(text);
+    }
+    return texts;
+  };
+  // The texts carry their sign against the previous close first.
+  auto shown = [&](int column) {
+    std::vector<std::string> texts = Rows(results, column);
+    for (std::string& t : texts) t = t.empty() ? t : t.substr(1);
+    return texts;
+  };
+  for (const std::string& r : Rows(results, 4)) EXPECT_EQ(r.find("--"), std::string::npos) << r;
+  EXPECT_EQ(shown(2), expectedTexts(2));
+  EXPECT_EQ(shown(3), expectedTexts(3));
   clientsim::CaptureRedrawn(dlg, "server_condition_on_simulator.png");
+
+  // Two more minutes of trading: the simulator pushes the rows it was asked to, and the
+  // prices and rises follow.
+  const std::vector<std::string> before = shown(2), risesBefore = Rows(results, 4);
+  sim.server().PostTicks(120);
+  mirror.Tick(120);
+  const std::vector<std::string> after = expectedTexts(2);
+  ASSERT_NE(after, before) << "two minutes move some price";
+  EXPECT_TRUE(PumpUntil([&] { return shown(2) == after; })) << sim.Dump();
+  EXPECT_EQ(shown(3), expectedTexts(3));
+  EXPECT_NE(Rows(results, 4), risesBefore);
+  clientsim::CaptureRedrawn(dlg, "server_condition_after_pushes.png");
 }
 
 TEST_F(AhOnSimulator, RowsAfterTheTimerAreTheSimulatorsPrices) {
@@ -233,21 +257,51 @@ TEST_F(AhOnSimulator, LinkedAnalysisShowsThePairsShares) {
   ConnectHongKong();
   ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x2100); })) << sim.Dump();
   kr::test::PumpPending();
+  // The finance records of the initial transfer hold the A shares' capital.
+  CodeInfo first{};
+  first.m_marketType = 0x1101;
+  std::memcpy(first.m_code, qsim::hk::kAhPairs[0].a, 6);
+  ASSERT_TRUE(PumpUntil([&] { return CStockManager::GetFinaceData(&first, -1) != nullptr; })) << sim.Dump();
+  sim.server().PostTicks(900);
+  mirror.Tick(900);
   frame->SendMessage(WM_COMMAND, 29802, 0);
   CWnd* dlg = kr::quote::GetShellObjects().pUniteAnalysisDlg;
   ASSERT_NE(dlg, nullptr);
   EXPECT_TRUE(dlg->IsWindowVisible());
   HWND list = ::GetDlgItem(dlg->m_hWnd, 10158);
-  std::vector<std::string> as, hs;
+  // Names, the prices the simulator quotes, the A/H ratio and the capital figures.
+  std::vector<std::string> as, hs, aPrices, hPrices, ratios, aShares, hShares, totals;
+  auto text = [](const char* format, auto... values) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, values...);
+    return std::string(buf);
+  };
   for (const qsim::hk::AhPair& p : qsim::hk::kAhPairs) {
     const int a = mirror.Find(0x1101, p.a), h = mirror.Find(0x2101, p.h);
     ASSERT_GE(a, 0);
     ASSERT_GE(h, 0);
-    as.push_back(mirror.Instruments()[(size_t)a].name.substr(0, 16));
-    hs.push_back(mirror.Instruments()[(size_t)h].name.substr(0, 16));
+    const qsim::Instrument &ai = mirror.Instruments()[(size_t)a], &hi = mirror.Instruments()[(size_t)h];
+    as.push_back(ai.name.substr(0, 16));
+    hs.push_back(hi.name.substr(0, 16));
+    CodeInfo ac{}, hc{};
+    ac.m_marketType = 0x1101, hc.m_marketType = 0x2101;
+    std::memcpy(ac.m_code, p.a, 6);
+    std::memcpy(hc.m_code, p.h, 5);
+    aPrices.push_back(text("%.*f", (int)CStockManager::GetStockPriceDecimal(&ac), ai.quote.last / 1000.0));
+    hPrices.push_back(text("%.*f", (int)CStockManager::GetStockPriceDecimal(&hc), hi.quote.last / 1000.0));
+    ratios.push_back(text("%.2f", (ai.quote.last / 1000.0) / (hi.quote.last / 1000.0)));
+    aShares.push_back(text("%2.2f%%", (double)ai.circulating / (double)ai.capital * 100));
+    hShares.push_back(text("%2.2f%%", (double)std::round((ai.capital - ai.circulating) / 2) / (double)ai.capital * 100));
+    totals.push_back(text("%f", (double)ai.capital));
   }
   EXPECT_EQ(Rows(list, 0), as) << "A股名称";
   EXPECT_EQ(Rows(list, 6), hs) << "H股名称";
+  EXPECT_EQ(Rows(list, 2), aShares) << "A比例";
+  EXPECT_EQ(Rows(list, 8), hShares) << "H比例";
+  EXPECT_EQ(Rows(list, 11), totals) << "总股本";
+  EXPECT_TRUE(PumpUntil([&] { return Rows(list, 1) == aPrices && Rows(list, 7) == hPrices; }))
+      << sim.Dump() << " " << Rows(list, 1)[0] << " " << Rows(list, 7)[0];
+  EXPECT_EQ(Rows(list, 10), ratios) << "A/H";
   clientsim::CaptureRedrawn(dlg, "unite_analysis_on_simulator.png");
   dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(dlg->IsWindowVisible());

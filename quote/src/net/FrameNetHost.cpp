@@ -263,7 +263,14 @@ int FrameNetHost::ReloadExRights(const CString& path) { return CStockManager::In
 
 int FrameNetHost::ApplyFinanceRecord(const CodeInfo& code, const char* values160) {
   HisFinanceData* data = CStockManager::GetFinaceData(&code);
-  if (!data) return 0;
+  if (!data) {
+    // A stock the table does not hold yet gets its entry: without one, a first start (no
+    // "curfinance.fin" yet) would never come to hold finance data.
+    CFinDiscMap* table = CStockManager::m_mapFinDiscData;
+    if (!table) return 0;
+    data = new HisFinanceData{};
+    table->SetAt(code.GetCode(), data);
+  }
   memcpy(data, values160, sizeof *data);
   return 1;
 }

@@ -3,6 +3,7 @@
 // answers whose windows are not in the client yet leave everything as it was.
 #include <gtest/gtest.h>
 
+#include <FinanceData.h>
 #include <InfoRequests.h>
 #include <KqBase.h>
 #include <StockManager.h>
@@ -152,6 +153,30 @@ TEST_F(FrameBinding, EachAnswerReachesTheFramesWindowOrStore) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(marks, want);
   }
+}
+
+TEST_F(FrameBinding, FinanceRecordsOfAFirstStartAddTheStocksTheTableLacks) {
+  FrameNetHost host(frame, 0x0102);
+  const CodeInfo code = Code(0x1101, "600036");
+  char values[160] = {};
+  const float capital = 5000;
+  memcpy(values + 12, &capital, 4);
+  CStockManager::DelFinaceData(1);
+  EXPECT_EQ(host.ApplyFinanceRecord(code, values), 0) << "no table at all";
+  // No "curfinance.fin" yet: the table starts empty, the answer's stock gets its entry.
+  CStockManager::InitFinaceData("");
+  EXPECT_EQ(CStockManager::GetFinaceData(&code), nullptr);
+  EXPECT_EQ(host.ApplyFinanceRecord(code, values), 1);
+  HisFinanceData* held = CStockManager::GetFinaceData(&code);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(memcmp(held, values, sizeof values), 0);
+  // A second answer replaces the entry's figures in place.
+  const float more = 6000;
+  memcpy(values + 12, &more, 4);
+  EXPECT_EQ(host.ApplyFinanceRecord(code, values), 1);
+  EXPECT_EQ(CStockManager::GetFinaceData(&code), held);
+  EXPECT_EQ(memcmp(held, values, sizeof values), 0);
+  CStockManager::DelFinaceData(1);
 }
 
 TEST_F(FrameBinding, TheReportInformationPathIsBoundedByTheAnswer) {

@@ -4,10 +4,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 
 #include "market/Calendar.h"
+#include "market/HkListing.h"
 #include "server/Responder.h"
 #include "server/InfoAnswers.h"
 #include "logged_in_test.h"
@@ -247,6 +249,22 @@ TEST_F(Requests, FinanceExRightsAndBlockFiles) {
   EXPECT_EQ(f.text(22, 6), mirror.Instruments()[1].code);
   EXPECT_EQ(f.i32(28), 20240331);
   EXPECT_FLOAT_EQ(f.f32(32 + 8), mirror.Instruments()[1].capital);
+  EXPECT_FLOAT_EQ(f.f32(32 + 4 * 34), mirror.Instruments()[1].earnings) << "earnings per share at figure 11195";
+  // A stock listed in Hong Kong too: half of its shares outside the A market are H shares;
+  // no other stock has any.
+  size_t paired = 0;
+  for (int k = 0; k < f.i16(16); ++k) {
+    const size_t at = 20 + 168 * (size_t)k;
+    const std::string code = f.text(at + 2, 6);
+    const int i = mirror.Find(f.u16(at), code);
+    ASSERT_GE(i, 0) << code;
+    const qsim::Instrument& in = mirror.Instruments()[(size_t)i];
+    bool listed = false;
+    for (const qsim::hk::AhPair& p : qsim::hk::kAhPairs) listed = listed || (code == p.a && (in.type & 0xF000) == 0x1000);
+    paired += listed;
+    EXPECT_FLOAT_EQ(f.f32(at + 12 + 4 * 7), listed ? std::round((in.capital - in.circulating) / 2) : 0.0f) << code;
+  }
+  EXPECT_EQ(paired, std::size(qsim::hk::kAhPairs));
 
   Writer ex(28);
   ex.u16(0, 0x0803);

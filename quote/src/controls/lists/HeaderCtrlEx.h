@@ -1,5 +1,6 @@
 // The header the client's report lists put over their columns: it behaves as the platform
-// header and carries the option its list was given.
+// header and carries the option its list was given. With option 1 a right click offers the
+// linked shares' columns (commands 11223 ... 11271) to the list's owner.
 #pragma once
 
 #include <afxwin.h>
@@ -10,6 +11,8 @@ class CHeaderCtrlEx : public CHeaderCtrl {
   explicit CHeaderCtrlEx(int nOption) : m_nOption(nOption) {}
 
   int m_nOption;
+  // The header item under a point of the header, the item count when none is.
+  int ColumnAt(CPoint point) const;
 
  protected:
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);

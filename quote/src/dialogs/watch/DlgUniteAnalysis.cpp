@@ -2,7 +2,9 @@
 // circulating-share and total-share cells, the column commands, sorting and the double click.
 #include "dialogs/watch/DlgUniteAnalysis.h"
 
+#include <CommunicationDllConnect.h>
 #include <FinanceData.h>
+#include <KqBase.h>
 #include <KqFilePath.h>
 #include <KqTools.h>
 #include <MarketRecords.h>
@@ -15,9 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "datavault/KqDisk.h"
+#include "frame/KqChildFrame.h"
+#include "net/CommDispatch.h"
+#include "tables/quote/KqGridTable.h"
+#include "tables/quote/QuoteRecordWalk.h"
 
 namespace {
 
@@ -29,6 +34,26 @@ const struct {
 } kDefaultColumns[] = {{11224, "A股名称"}, {11225, "A股价"}, {11228, "A比例"}, {11238, "B股名称"},
                        {11239, "B股价"},   {11242, "B比例"}, {11252, "H股名称"}, {11253, "H股价"},
                        {11256, "H比例"},   {11265, "A/B"},   {11266, "A/H"},     {11267, "总股本"}};
+
+constexpr uint16_t kQuote = 0x0201;
+
+template <typename T>
+T At(const unsigned char* p, long offset) {
+  T v;
+  std::memcpy(&v, p + offset, sizeof v);
+  return v;
+}
+
+// A figure of a finance record, false when the record has none.
+bool Figure(const CKqFinanceData& finance, unsigned id, double& value) {
+  value = finance.GetDataByID(id).m_dData;
+  return value != kFinanceNoValue && (long long)value != 2147483647LL;
+}
+
+double Price(const StockUserInfo& s, int32_t value) {
+  const double unit = CStockManager::GetStockPriceUnit(&s.m_stockCode);
+  return unit > 0 ? value / unit : 0.0;
+}
 
 std::string Native(const CString& file) {
   std::string native;
@@ -67,57 +92,21 @@ std::vector<UniteGroup> LoadUniteGroups(const CString& file) {
   }
 }
 
-std::string UniteColumnsBytes(const std::vector<UniteColumn>& columns) {
-  std::string out;
-  auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
-  const uint32_t count = (uint32_t)columns.size();
-  put(&count, 4);
-  for (const UniteColumn& c : columns) {
-    put(&c.id, 2);
-    const int n = c.name.GetLength();
-    if (n < 255) {
-      const uint8_t b = (uint8_t)n;
-      put(&b, 1);
-    } else {
-      const uint8_t mark = 0xFF;
-      const uint16_t w = (uint16_t)std::min(n, 0xFFFE);
-      put(&mark, 1);
-      put(&w, 2);
-    }
-    put((LPCSTR)c.name, (size_t)std::min(n, 0xFFFE));
+std::vector<char> BuildUniteQuoteRequest(const std::vector<UniteGroup>& groups, int share, uint8_t packetIndex,
+                                         uint32_t key) {
+  CArray<StockUserInfo*, StockUserInfo*> slots;
+  bool any = false;
+  for (const UniteGroup& g : groups) {
+    slots.Add(const_cast<StockUserInfo*>(g.share[share]));
+    any = any || g.share[share] != nullptr;
   }
+  if (!any) return {};
+  short length = 0;
+  char* request = MakeAskData(&slots, (char)packetIndex, &length, key, nullptr);
+  std::vector<char> out;
+  if (request && length > 0) out.assign(request, request + length);
+  delete[] request;
   return out;
-}
-
-bool UniteColumnsFromBytes(const std::string& bytes, std::vector<UniteColumn>& columns) {
-  if (bytes.empty()) return true;
-  size_t at = 0;
-  auto get = [&](void* p, size_t n) {
-    if (bytes.size() - at < n) return false;
-    std::memcpy(p, bytes.data() + at, n);
-    at += n;
-    return true;
-  };
-  uint32_t count = 0;
-  if (!get(&count, 4)) return false;
-  std::vector<UniteColumn> read;
-  for (uint32_t i = 0; i < count; ++i) {
-    UniteColumn c;
-    uint8_t b = 0;
-    if (!get(&c.id, 2) || !get(&b, 1)) return false;
-    size_t n = b;
-    if (b == 0xFF) {
-      uint16_t w = 0;
-      if (!get(&w, 2)) return false;
-      n = w;
-    }
-    if (bytes.size() - at < n) return false;
-    c.name = CString(bytes.data() + at, (int)n);
-    at += n;
-    read.push_back(c);
-  }
-  columns = std::move(read);
-  return true;
 }
 
 BEGIN_MESSAGE_MAP(CDlgUniteAnalysis, CZetBaseDialog)
@@ -126,18 +115,24 @@ BEGIN_MESSAGE_MAP(CDlgUniteAnalysis, CZetBaseDialog)
   ON_NOTIFY(LVN_COLUMNCLICK, CDlgUniteAnalysis::kList, &CDlgUniteAnalysis::OnColumnClick)
   ON_NOTIFY(NM_DBLCLK, CDlgUniteAnalysis::kList, &CDlgUniteAnalysis::OnDoubleClick)
   ON_WM_SIZE()
+  ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CDlgUniteAnalysis::CDlgUniteAnalysis(CWnd* parent) : CZetBaseDialog(kTemplate, parent) {
   m_strGroupFile = CKqFilePath::GetPath(4) + "UniteAnalyseStock.ini";
   m_strColumnFile = CKqFilePath::GetPath(4) + "UniteAnalyseColName.def";
+  m_nKey = DqtAddressToId(this);
   Create(kTemplate, parent);
 }
+
+CDlgUniteAnalysis::~CDlgUniteAnalysis() { DqtReleaseAddressId(m_nKey); }
 
 BOOL CDlgUniteAnalysis::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
   m_list.SubclassDlgItem(kList, this);
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
+  // Its right click offers the column commands and tells this window the clicked column.
+  m_list.SubclassHeader(1);
   std::ifstream probe(Native(m_strGroupFile), std::ios::binary);
   if (probe)
     m_groups = LoadUniteGroups(m_strGroupFile);
@@ -162,17 +157,13 @@ void CDlgUniteAnalysis::OnCancel() {
 }
 
 void CDlgUniteAnalysis::SaveColumns() const {
-  if (!kr::WriteFileAtomically(Native(m_strColumnFile), UniteColumnsBytes(m_columns)))
-    CKqTools::WriteError("UniteAnalyseColName.def: cannot write");
+  if (!WriteUniteColumns(m_strColumnFile, m_columns)) CKqTools::WriteError("UniteAnalyseColName.def: cannot write");
 }
 
 void CDlgUniteAnalysis::ReadColumns() {
-  std::ifstream in(Native(m_strColumnFile), std::ios::binary);
-  std::stringstream all;
-  if (in) all << in.rdbuf();
-  const std::string bytes = all.str();
-  if (bytes.empty()) return;
-  if (!UniteColumnsFromBytes(bytes, m_columns)) CKqTools::WriteError("UniteAnalyseColName.def: damaged, columns kept");
+  const UniteColumnsRead read = ReadUniteColumns(m_strColumnFile, m_columns);
+  if (read == UniteColumnsRead::kMissingOrEmpty) return;
+  if (read == UniteColumnsRead::kDamaged) CKqTools::WriteError("UniteAnalyseColName.def: damaged, columns kept");
   m_lines.clear();
   for (size_t g = 0; g < m_groups.size(); ++g) m_lines.push_back({std::vector<CString>(m_columns.size()), g});
 }
@@ -193,39 +184,164 @@ void CDlgUniteAnalysis::Fill() {
   }
 }
 
+// Codes and names from the shares; prices, volumes and rises from the last quote answer;
+// the share figures from the finance record of the group's A share, which holds the
+// company's capital in 10^4 shares (the circulating A, B and H shares beside the total).
+// Prices of different markets are compared as they come: no exchange rate is given.
+// The 5, 10, 20 and 60 day rises have no source in this window and are not computed.
 void CDlgUniteAnalysis::Compute(size_t column) {
   const uint16_t id = m_columns[column].id;
   for (Line& line : m_lines) {
     if (column >= line.texts.size()) continue;
     const UniteGroup& g = m_groups[line.group];
+    CString& cell = line.texts[column];
+    const HisFinanceData* record = g.share[0] ? CKqDisk::GetFinaceData(&g.share[0]->m_stockCode, -1) : nullptr;
+    const auto* finance = reinterpret_cast<const CKqFinanceData*>(record);
     if (id >= kFirstShareColumn && id < kFirstCompanyColumn) {
       const int share = (id - kFirstShareColumn) / 14, field = (id - kFirstShareColumn) % 14;
       const StockUserInfo* s = g.share[share];
-      if (field == 0 && s) line.texts[column] = s->GetCode();
-      if (field == 1 && s) line.texts[column] = CString(s->m_stockName, (int)strnlen(s->m_stockName, 16));
-      if (field != 5) continue;
-    } else if (id != 11267) {
+      const unsigned circulatingId = share == 0 ? 11157 : share == 1 ? 11155 : 11156;
+      double circulating = 0;
+      const bool hasCirculating = finance && Figure(*finance, circulatingId, circulating);
+      if (field == 5) {
+        // The company's figure: also for a share the group lacks.
+        double total = 0;
+        if (!finance) continue;
+        const bool hasTotal = Figure(*finance, 11151, total) && total != 0;
+        cell.Format("%2.2f%%", hasTotal && hasCirculating ? circulating / total * 100 : 0.0);
+        continue;
+      }
+      if (!s) continue;
+      const UniteQuote& q = g.quote[share];
+      const double price = Price(*s, q.last);
+      switch (field) {
+        case 0: cell = s->GetCode(); break;
+        case 1: cell = CString(s->m_stockName, (int)strnlen(s->m_stockName, 16)); break;
+        case 2:
+          if (q.got) cell.Format("%.*f", (int)CStockManager::GetStockPriceDecimal(&s->m_stockCode), price);
+          break;
+        case 3:
+          if (q.got) cell.Format("%u", q.volume / (uint32_t)(q.hand < 1 ? 100 : q.hand));
+          break;
+        case 4:
+          if (hasCirculating) cell.Format("%.2f", circulating);
+          break;
+        case 6:
+          // No reference price or no trade yet: no rise.
+          if (q.got)
+            cell.Format("%.2f%%", q.last > 0 && s->m_prevClose > 0
+                                      ? (double)(q.last - (int32_t)s->m_prevClose) * 100 / s->m_prevClose
+                                      : 0.0);
+          break;
+        case 11: {
+          double earnings = 0;
+          if (q.got && finance)
+            cell.Format("%.2f", Figure(*finance, 11195, earnings) && earnings > 0 && price > 0 ? price / earnings : 0.0);
+          break;
+        }
+        case 12:
+          if (q.got && hasCirculating) cell.Format("%.2f%%", circulating > 0 ? q.volume / (circulating * 100) : 0.0);
+          break;
+        case 13:
+          if (q.got && hasCirculating) cell.Format("%.2f", price * circulating);
+          break;
+        default: break;
+      }
       continue;
     }
-    // Circulating shares of a share over the company's total, and the total itself, from
-    // the finance record of the group's A share.
-    if (!g.share[0]) continue;
-    const HisFinanceData* data = CKqDisk::GetFinaceData(&g.share[0]->m_stockCode, -1);
-    if (!data) continue;
-    CKqFinanceData finance;
-    std::memcpy(static_cast<void*>(&finance), data, sizeof(HisFinanceData));
-    const double total = finance.GetDataByID(11151).m_dData;
-    CString text;
-    if (id == 11267) {
-      text.Format("%f", total);
-    } else {
-      const unsigned field = id == 11228 ? 11157 : id == 11242 ? 11155 : 11156;
-      const double value =
-          (long long)total == 2147483647LL || total == 0 ? 0.0 : finance.GetDataByID(field).m_dData / total;
-      text.Format("%2.2f%%", value * 100);
+    if (id == 11265 || id == 11266) {
+      const int other = id == 11265 ? 1 : 2;
+      if (!g.share[0] || !g.quote[0].got) continue;
+      const double a = Price(*g.share[0], g.quote[0].last);
+      if (a == 0) {
+        cell = "0.00";
+      } else if (g.share[other] && g.quote[other].got) {
+        const double b = Price(*g.share[other], g.quote[other].last);
+        if (b != 0) cell.Format("%.2f", a / b);
+      }
+      continue;
     }
-    line.texts[column] = text;
+    if (!finance) continue;
+    double value = 0;
+    if (id == 11267) {
+      // The no-value mark counts as nothing.
+      cell.Format("%f", Figure(*finance, 11151, value) ? value : 0.0);
+    } else if (id >= 11268 && id <= 11270) {
+      const unsigned figure = id == 11268 ? 11195 : id == 11269 ? 11196 : 11199;
+      if (Figure(*finance, figure, value)) cell.Format("%.2f", value);
+    }
   }
+}
+
+void CDlgUniteAnalysis::RefreshTexts() {
+  if (m_list.GetItemCount() != (int)m_lines.size()) {
+    Fill();
+    return;
+  }
+  for (size_t l = 0; l < m_lines.size(); ++l)
+    for (size_t c = 0; c < m_lines[l].texts.size(); ++c)
+      if (m_list.GetItemText((int)l, (int)c) != m_lines[l].texts[c])
+        m_list.SetItemText((int)l, (int)c, m_lines[l].texts[c]);
+}
+
+void CDlgUniteAnalysis::OnShowWindow(BOOL show, UINT status) {
+  CZetBaseDialog::OnShowWindow(show, status);
+  if (show) RequestQuotes();
+}
+
+void CDlgUniteAnalysis::RequestQuotes() {
+  if (m_groups.empty()) return;
+  // The index is drawn also when nothing can be sent: an answer of an earlier request
+  // is stale from now on.
+  m_cIndex = GetPacketIndex(1);
+  m_bAsked = true;
+  if (!GetActiveChildFrame(nullptr)) return;
+  CArray<char*, char*> requests;
+  CArray<short, short> lengths;
+  for (int share = 0; share < 3; ++share) {
+    // One request a share class: each goes to the server of its market.
+    const std::vector<char> r = BuildUniteQuoteRequest(m_groups, share, m_cIndex, m_nKey);
+    if (r.empty()) continue;
+    char* copy = new char[r.size()];
+    std::memcpy(copy, r.data(), r.size());
+    requests.Add(copy);
+    lengths.Add((short)r.size());
+  }
+  CArray<StockUserInfo*, StockUserInfo*> none;
+  if (requests.GetSize() > 0) CKqBase::SendCompData(m_cIndex, requests, lengths, none, 0x801);
+}
+
+void CDlgUniteAnalysis::OnAnswer(const void* record) {
+  const auto* rec = static_cast<const CNI_ReceiveData*>(record);
+  if (!rec || rec->m_lKind != 4 || !rec->m_pData || rec->m_nReceived < 20 || !m_bAsked) return;
+  const unsigned char* p = rec->m_pData;
+  const long length = (long)rec->m_nReceived;
+  if (At<uint16_t>(p, 0) != kQuote || At<uint32_t>(p, 4) != m_nKey || p[2] != m_cIndex) return;
+  const int n = At<int16_t>(p, 16);
+  const auto* head = reinterpret_cast<const DataHead*>(p);
+  const char* bytes = reinterpret_cast<const char*>(p);
+  bool changed = false;
+  kq::quote::WalkQuoteRecords(head, bytes + 20, n, bytes + length, [&](const char* r) {
+    const auto* at = reinterpret_cast<const unsigned char*>(r);
+    const CodeInfo code = At<CodeInfo>(at, 0);
+    UniteQuote q;
+    q.got = true;
+    q.open = At<int32_t>(at, 32);
+    q.last = At<int32_t>(at, 44);
+    q.volume = At<uint32_t>(at, 48);
+    // Shares per hand stand only in the stock layouts.
+    if (kq::quote::QuoteRecordSize(r, head) >= 140) q.hand = At<int32_t>(at, 136);
+    for (UniteGroup& g : m_groups)
+      for (int s = 0; s < 3; ++s)
+        if (g.share[s] && ZetCompareCode(&g.share[s]->m_stockCode, &code)) {
+          g.quote[s] = q;
+          changed = true;
+        }
+    return true;
+  });
+  if (!changed) return;
+  for (size_t c = 0; c < m_columns.size(); ++c) Compute(c);
+  RefreshTexts();
 }
 
 void CDlgUniteAnalysis::OnColumnCommand(UINT id) {

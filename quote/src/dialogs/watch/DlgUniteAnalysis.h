@@ -9,25 +9,32 @@
 #include <string>
 #include <vector>
 
+#include <UniteColumns.h>
+
 #include "ZetBaseDialog.h"
+#include "controls/lists/BaseListCtrl.h"
 
 struct StockUserInfo;
 
+// What the last quote answer gave for a share, in price units and shares.
+struct UniteQuote {
+  bool got = false;
+  int32_t open = 0, last = 0;
+  uint32_t volume = 0;  // the day's, in shares
+  int32_t hand = 100;   // shares per hand
+};
 struct UniteGroup {
   const StockUserInfo* share[3] = {};  // A, B, H; null when absent
-};
-struct UniteColumn {
-  uint16_t id = 0xFFFF;
-  CString name;
+  UniteQuote quote[3];
 };
 
 // The groups of the file's sections 0, 1, 2, ...: a share needs both its type and its code
 // (leading blanks removed); the first section with no known share ends them.
 std::vector<UniteGroup> LoadUniteGroups(const CString& file);
-// The column file: u32 count, per column u16 id and the name as an archive string.
-std::string UniteColumnsBytes(const std::vector<UniteColumn>& columns);
-// false when the bytes end before their columns; empty bytes leave columns as they are.
-bool UniteColumnsFromBytes(const std::string& bytes, std::vector<UniteColumn>& columns);
+// The quote request of one share class (0 A, 1 B, 2 H) of the groups: one 8-byte entry a
+// group, zero for a group without that share; empty when no group has one.
+std::vector<char> BuildUniteQuoteRequest(const std::vector<UniteGroup>& groups, int share, uint8_t packetIndex,
+                                         uint32_t key);
 
 class CDlgUniteAnalysis : public CZetBaseDialog {
  public:
@@ -35,6 +42,7 @@ class CDlgUniteAnalysis : public CZetBaseDialog {
   enum : int { kList = 10158, kDelete = 11271 };
 
   explicit CDlgUniteAnalysis(CWnd* parent);
+  ~CDlgUniteAnalysis() override;
 
   struct Line {
     std::vector<CString> texts;
@@ -52,18 +60,26 @@ class CDlgUniteAnalysis : public CZetBaseDialog {
   void SortBy(int column);
   // The row's group opened in the main window: its first share shown, the others linked.
   void OpenRow(int row);
+  // The quotes of the groups' shares, asked again each time the window is shown.
+  void RequestQuotes();
+  // The fan-out's answer operation while the window is visible: its own 0x0201 answers of
+  // the last request fill the cells.
+  void OnAnswer(const void* record);
+  uint32_t Key() const { return m_nKey; }
+  uint8_t PacketIndex() const { return m_cIndex; }
 
   BOOL OnInitDialog() override;
   void OnOK() override {}
   void OnCancel() override;
 
-  CListCtrl m_list;
+  CBaseListCtrl m_list;
 
  protected:
   afx_msg LRESULT OnCompileData(WPARAM wParam, LPARAM lParam);
   afx_msg void OnColumnClick(NMHDR* nm, LRESULT* result);
   afx_msg void OnDoubleClick(NMHDR* nm, LRESULT* result);
   afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnShowWindow(BOOL show, UINT status);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -72,6 +88,7 @@ class CDlgUniteAnalysis : public CZetBaseDialog {
   void BuildHeader();
   void Fill();
   void Compute(size_t column);
+  void RefreshTexts();
 
   CString m_strGroupFile, m_strColumnFile;
   std::vector<UniteGroup> m_groups;
@@ -80,4 +97,7 @@ class CDlgUniteAnalysis : public CZetBaseDialog {
   int m_nCurrentColumn = -1;
   int m_nSortColumn = -1;
   bool m_bAscending = true;
+  uint8_t m_cIndex = 0;
+  bool m_bAsked = false;
+  uint32_t m_nKey = 0;
 };

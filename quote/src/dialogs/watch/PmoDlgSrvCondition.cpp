@@ -1,7 +1,6 @@
 // The server's condition selection window.
 #include "dialogs/watch/PmoDlgSrvCondition.h"
 
-#include <CommRealTimeData.h>
 #include <CommunicationDllConnect.h>
 #include <KqBase.h>
 #include <KqFilePath.h>
@@ -19,6 +18,7 @@
 #include "net/CommDispatch.h"
 #include "settings/IniReaders.h"
 #include "tables/quote/KqGridTable.h"
+#include "tables/quote/QuoteRecordWalk.h"
 
 namespace {
 
@@ -222,21 +222,14 @@ LRESULT PmoDlgSrvCondition::OnAnswer(const void* record) {
   // A quote answer of an earlier request of this window is stale.
   if (!pushed && p[2] != m_cQuoteIndex) return 0;
   const int n = At<int16_t>(p, 16);
-  const CodeInfo headCode = At<CodeInfo>(p, 8);
-  long at = 20;
-  for (int i = 0; i < n; ++i) {
-    if (length - at < CommRealTimeData::kHeadSize) break;
-    const CodeInfo code = At<CodeInfo>(p, at);
-    int body = CommRealTimeData::BodySizeOf(code.m_marketType);
-    if (body == 0) body = CommRealTimeData::BodySizeOf(headCode.m_marketType);
-    // A record of no known size cannot be stepped over.
-    if (body == 0) break;
-    const long size = CommRealTimeData::kHeadSize + body;
-    if (length - at < size || size < 48) break;
-    const int32_t open = At<int32_t>(p, at + 32);
-    RefreshRow(code, At<int32_t>(p, at + 44), &open);
-    at += size;
-  }
+  const char* bytes = reinterpret_cast<const char*>(p);
+  kq::quote::WalkQuoteRecords(reinterpret_cast<const DataHead*>(p), bytes + 20, n, bytes + length,
+                              [&](const char* r) {
+                                const auto* at = reinterpret_cast<const unsigned char*>(r);
+                                const int32_t open = At<int32_t>(at, 32);
+                                RefreshRow(At<CodeInfo>(at, 0), At<int32_t>(at, 44), &open);
+                                return true;
+                              });
   return 0;
 }
 
@@ -259,6 +252,24 @@ void PmoDlgSrvCondition::TakeCodes(const unsigned char* p, long length) {
   RequestQuotes();
 }
 
+void AddPushRegistrations(CArray<StockUserInfo*, StockUserInfo*>& stocks, uint8_t packetIndex, uint32_t key,
+                          CArray<char*, char*>& requests, CArray<short, short>& lengths) {
+  for (long server = 1; server <= 6; ++server) {
+    short length = 0;
+    char* push = CKqBase::GetEveryReqData(stocks, packetIndex, length, 0, server);
+    uint16_t count = 0;
+    if (push && length >= 20) std::memcpy(&count, push + 16, 2);
+    // An empty registration would clear every push the server keeps for the client.
+    if (!push || count == 0) {
+      delete[] push;
+      continue;
+    }
+    std::memcpy(push + 4, &key, 4);
+    requests.Add(push);
+    lengths.Add(length);
+  }
+}
+
 void PmoDlgSrvCondition::RequestQuotes() {
   if (m_results.GetItemCount() == 0 || !GetActiveChildFrame(nullptr)) return;
   m_cQuoteIndex = GetPacketIndex(1);
@@ -279,6 +290,7 @@ void PmoDlgSrvCondition::RequestQuotes() {
   } else {
     delete[] request;
   }
+  AddPushRegistrations(stocks, m_cQuoteIndex, m_nKey, requests, lengths);
   CArray<StockUserInfo*, StockUserInfo*> none;
   CKqBase::SendCompData(m_cQuoteIndex, requests, lengths, none, 0x801);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxcmn.h>
+#include <afxtempl.h>
 #include <afxwin.h>
 
 #include <cstdint>
@@ -21,6 +22,11 @@ struct CodeInfo;
 std::vector<char> BuildConditionRequest(const CString& name, uint8_t packetIndex, uint32_t key);
 // Sends it through the active page frame; nothing without one.
 void RequestConditionStocks(const CString& name, uint32_t key);
+// The rows' own push subscription: per server group with stocks, a 0x0A01 registration of
+// them under the key. The server adds the codes to the pushes it keeps for the client, so the
+// pages' pushes go on; a page that renews its own later clears them.
+void AddPushRegistrations(CArray<StockUserInfo*, StockUserInfo*>& stocks, uint8_t packetIndex, uint32_t key,
+                          CArray<char*, char*>& requests, CArray<short, short>& lengths);
 
 class PmoDlgSrvCondition : public CZetBaseDialog {
  public:

@@ -1,7 +1,6 @@
 // The A-share and H-share comparison window.
 #include "dialogs/watch/Stock2HKDlg.h"
 
-#include <CommRealTimeData.h>
 #include <CommunicationDllConnect.h>
 #include <KqBase.h>
 #include <KqBaseMainFrame.h>
@@ -18,6 +17,7 @@
 
 #include "net/CommDispatch.h"
 #include "tables/quote/KqGridTable.h"
+#include "tables/quote/QuoteRecordWalk.h"
 
 namespace {
 
@@ -170,19 +170,13 @@ LRESULT CStock2HKDlg::OnAnswer(const void* record) {
     }
   } else if (type == kQuote) {
     if (At<uint32_t>(p, 4) != m_nKey || p[2] != m_cIndex) return 0;
-    const CodeInfo headCode = At<CodeInfo>(p, 8);
-    long at = 20;
-    for (int i = 0; i < n; ++i) {
-      if (length - at < CommRealTimeData::kHeadSize) break;
-      const CodeInfo code = At<CodeInfo>(p, at);
-      int body = CommRealTimeData::BodySizeOf(code.m_marketType);
-      if (body == 0) body = CommRealTimeData::BodySizeOf(headCode.m_marketType);
-      if (body == 0) break;
-      const long size = CommRealTimeData::kHeadSize + body;
-      if (length - at < size || size < 48) break;
-      SetPrice(code, At<int32_t>(p, at + 44));
-      at += size;
-    }
+    const char* bytes = reinterpret_cast<const char*>(p);
+    kq::quote::WalkQuoteRecords(reinterpret_cast<const DataHead*>(p), bytes + 20, n, bytes + length,
+                                [&](const char* r) {
+                                  const auto* at = reinterpret_cast<const unsigned char*>(r);
+                                  SetPrice(At<CodeInfo>(at, 0), At<int32_t>(at, 44));
+                                  return true;
+                                });
   } else {
     return 0;
   }

@@ -56,10 +56,18 @@ CWnd* MakeUniteAnalysis(CWnd* owner, CWnd**, const StockUserInfo*) {
   return dlg;
 }
 
+// The linked analysis's answer operation, called directly while its window is visible.
+void ForwardToUniteAnalysis(CKqChildFrame*, CNI_ReceiveData* rec) {
+  CWnd* w = kr::quote::GetShellObjects().pUniteAnalysisDlg;
+  if (!w || !::IsWindow(w->GetSafeHwnd()) || !w->IsWindowVisible()) return;
+  if (auto* dlg = dynamic_cast<CDlgUniteAnalysis*>(w)) dlg->OnAnswer(rec);
+}
+
 const bool g_filled = [] {
   kr::quote::GetShellWindowHooks().makeWindow[(int)kr::quote::ShellWindow::UniteAnalysis] = &MakeUniteAnalysis;
   kr::quote::GetShellWindowHooks().makeWindow[(int)kr::quote::ShellWindow::BrokerList] = &MakeBrokerList;
   GetCommAnswerHooks().brokerList = &ForwardToBrokerList;
+  GetCommAnswerHooks().uniteAnalysis = &ForwardToUniteAnalysis;
   kr::quote::GetShellWindowHooks().makeWindow[(int)kr::quote::ShellWindow::StockToHK] = &MakeStockToHK;
   kr::quote::GetShellWindowHooks().makeWindow[(int)kr::quote::ShellWindow::ServerCondition] = &MakeServerCondition;
   return true;

@@ -1,7 +1,7 @@
 // The server's condition selection window: its tabs from "condition.ini" (none for "说明"),
 // the request of the chosen condition byte for byte, the condition and quote answers as a
 // table (counts the bytes cannot hold, other keys, stale indexes), the rise texts, the
-// note button and its push refresh. The window is captured.
+// note button and its push refresh, the rows' own push registration. The window is captured.
 #include <gtest/gtest.h>
 
 #include <MarketRecords.h>
@@ -137,6 +137,32 @@ TEST(ConditionRequest, ByteForByte) {
   const std::vector<char> longName = BuildConditionRequest(CString('x', 40), 1, 1);
   EXPECT_EQ(std::string(&longName[24], 32), std::string(32, 'x'));
   EXPECT_EQ(std::string(&longName[56], 8), std::string(8, '\0'));
+}
+
+TEST_F(SrvCondition, RowsRegisterTheirOwnPushesAndNoEmptyRegistrationClearsOthers) {
+  CArray<StockUserInfo*, StockUserInfo*> stocks, none;
+  for (const char* code : {"600000", "600036"}) {
+    const CodeInfo c = Code(code);
+    stocks.Add(const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(&c, 0)));
+  }
+  ASSERT_NE(stocks[1], nullptr);
+  CArray<char*, char*> requests;
+  CArray<short, short> lengths;
+  AddPushRegistrations(stocks, 9, 0xABCD, requests, lengths);
+  ASSERT_EQ(requests.GetSize(), 1) << "the quote server's group only";
+  const char* r = requests[0];
+  ASSERT_EQ(lengths[0], 28 + 8 * 2);
+  EXPECT_EQ(*reinterpret_cast<const uint16_t*>(r), 0x0A01);
+  EXPECT_EQ((uint8_t)r[2], 9);
+  EXPECT_EQ(*reinterpret_cast<const uint32_t*>(r + 4), 0xABCDu);
+  EXPECT_EQ(*reinterpret_cast<const uint16_t*>(r + 16), 2);
+  EXPECT_EQ(std::string(r + 22, 6), "600000");
+  EXPECT_EQ(std::string(r + 30, 6), "600036");
+  delete[] requests[0];
+  requests.RemoveAll();
+  lengths.RemoveAll();
+  AddPushRegistrations(none, 9, 0xABCD, requests, lengths);
+  EXPECT_EQ(requests.GetSize(), 0);
 }
 
 TEST_F(SrvCondition, TabsConditionsAndTheRequestOfTheFirst) {

@@ -1,6 +1,7 @@
-// The linked A/B/H analysis window: the column file's bytes round trip (long names, cut
-// bytes), the groups of the file (an unknown A share, blanks round a type, the section that
-// ends them), the default columns' cells, columns replaced, appended and deleted, sorting
+// The linked A/B/H analysis window: the groups of the file (an unknown A share, blanks round
+// a type, the section that ends them), the default columns' cells, the quote requests of the
+// share classes and the cells their answer fills (with the company's finance record), stale
+// and other answers, the header's right-click menu of column commands, columns replaced, appended and deleted, sorting
 // twice and a double click after it, the column file written on closing, a missing group
 // file. The window is captured.
 #include <gtest/gtest.h>
@@ -19,7 +20,11 @@
 #include <string>
 #include <vector>
 
+#include <FinanceData.h>
+
 #include "../../../../common/tests/market_fixture.h"
+#include "datavault/KqDisk.h"
+#include "net/CommDispatch.h"
 #include "../dialogs_test_support.h"
 #include "dialogs/watch/DlgUniteAnalysis.h"
 #include "frame/host/ShellWindowHooks.h"
@@ -33,33 +38,6 @@ std::string Native(const char* name) {
   std::string native;
   kr::ResolvePath(CKqFilePath::GetPath(4) + name, &native);
   return native;
-}
-
-TEST(UniteColumns, BytesRoundTripAndCutBytes) {
-  const std::vector<UniteColumn> columns = {{11224, "A股名称"}, {11267, ""}, {11300, CString('x', 300)}};
-  const std::string bytes = UniteColumnsBytes(columns);
-  EXPECT_EQ(bytes.substr(0, 4), std::string("\x03\x00\x00\x00", 4));
-  EXPECT_EQ(bytes.substr(4, 3), std::string("\xD8\x2B\x07", 3)) << "id 11224, a one-byte length";
-  const size_t third = 4 + 3 + 7 + 3;
-  EXPECT_EQ(bytes.substr(third, 5), std::string("\x24\x2C\xFF\x2C\x01", 5)) << "0xFF and a 16-bit length";
-  EXPECT_EQ(bytes.size(), third + 5 + 300);
-  std::vector<UniteColumn> back;
-  ASSERT_TRUE(UniteColumnsFromBytes(bytes, back));
-  ASSERT_EQ(back.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(back[i].id, columns[i].id);
-    EXPECT_EQ(back[i].name, columns[i].name);
-  }
-  // Cut anywhere, the columns stay as they were; empty bytes change nothing.
-  for (size_t cut : {(size_t)2, (size_t)6, third + 3, bytes.size() - 1}) {
-    std::vector<UniteColumn> kept = {{1, "kept"}};
-    EXPECT_FALSE(UniteColumnsFromBytes(bytes.substr(0, cut), kept)) << cut;
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].name, "kept");
-  }
-  std::vector<UniteColumn> kept = {{1, "kept"}};
-  EXPECT_TRUE(UniteColumnsFromBytes("", kept));
-  EXPECT_EQ(kept.size(), 1u);
 }
 
 // The main window the double click talks to: what it was sent.
@@ -148,6 +126,99 @@ TEST_F(UniteAnalysis, GroupsDefaultColumnsAndTheirCells) {
   Capture(dlg->m_hWnd, "unite_analysis.png");
 }
 
+// The finance record of 600036: capital 10000, B 1000, H 2000, circulating A 6000 (10^4
+// shares), earnings 0.5 and net assets 4.0 a share, return on equity 12.5%.
+HisFinanceData* TestFinance(const CodeInfo* code) {
+  static CKqFinanceData record;
+  if (!code || std::strncmp(code->m_code, "600036", 6) != 0) return nullptr;
+  record.m_lPresent = 1;
+  record.m_fData[2] = 10000, record.m_fData[6] = 1000, record.m_fData[7] = 2000, record.m_fData[8] = 6000;
+  record.m_fData[34] = 0.5f, record.m_fData[35] = 4.0f, record.m_fData[38] = 12.5f;
+  return reinterpret_cast<HisFinanceData*>(&record);
+}
+
+// A 0x0201 answer: per record its code, open, last, day volume and shares per hand.
+struct QuoteRecord {
+  short type;
+  const char* code;
+  int32_t open, last;
+  uint32_t volume;
+  int32_t hand;
+};
+std::vector<unsigned char> QuoteAnswer(uint8_t index, uint32_t key, const std::vector<QuoteRecord>& records) {
+  std::vector<unsigned char> a(20, 0);
+  const uint16_t type = 0x0201;
+  std::memcpy(a.data(), &type, 2);
+  a[2] = index;
+  std::memcpy(a.data() + 4, &key, 4);
+  const int32_t n = (int32_t)records.size();
+  std::memcpy(a.data() + 16, &n, 4);
+  for (const QuoteRecord& r : records) {
+    const size_t at = a.size(), size = (r.type & 0xF000) == 0x2000 ? 140 : 144;
+    a.resize(at + size, 0);
+    std::memcpy(a.data() + at, &r.type, 2);
+    std::memcpy(a.data() + at + 2, r.code, std::strlen(r.code));
+    std::memcpy(a.data() + at + 32, &r.open, 4);
+    std::memcpy(a.data() + at + 44, &r.last, 4);
+    std::memcpy(a.data() + at + 48, &r.volume, 4);
+    std::memcpy(a.data() + at + 136, &r.hand, 4);
+  }
+  return a;
+}
+void Deliver(CDlgUniteAnalysis* dlg, const std::vector<unsigned char>& answer) {
+  CNI_ReceiveData rec{};
+  rec.m_lKind = 4;
+  rec.m_nTotal = rec.m_nReceived = (DWORD)answer.size();
+  rec.m_pData = answer.data();
+  dlg->OnAnswer(&rec);
+}
+
+TEST_F(UniteAnalysis, RequestsPerShareClassAndTheAnswerFillsTheCells) {
+  CKqDisk::SetFinanceSource(&TestFinance);
+  Open();
+  // One request a class, an entry a group: group 1 has no H share, no group a missing class.
+  std::vector<char> h = BuildUniteQuoteRequest(dlg->Groups(), 2, 7, 0x1234);
+  ASSERT_EQ(h.size(), 28u + 8 * 2);
+  EXPECT_EQ(*reinterpret_cast<uint16_t*>(h.data()), 0x0201);
+  EXPECT_EQ((uint8_t)h[2], 7);
+  EXPECT_EQ(*reinterpret_cast<uint32_t*>(h.data() + 4), 0x1234u);
+  EXPECT_EQ(*reinterpret_cast<uint16_t*>(h.data() + 16), 2);
+  EXPECT_EQ(std::string(h.data() + 22, 5), "03968");
+  EXPECT_EQ(std::string(h.data() + 28, 8), std::string(8, '\0')) << "the group without an H share";
+  std::vector<UniteGroup> none(1);
+  EXPECT_TRUE(BuildUniteQuoteRequest(none, 0, 7, 1).empty());
+
+  // Columns beside the defaults: A volume, circulating, rise, P/E, turnover, market value,
+  // H volume and the company's per-share figures.
+  const UINT added[] = {11226, 11227, 11229, 11234, 11235, 11236, 11254, 11268, 11269, 11270};
+  for (UINT id : added) Command(-1, id);
+  dlg->RequestQuotes();
+  // Stale or another window's answers change nothing; the last request's fills the cells.
+  const std::vector<QuoteRecord> records = {{0x1101, "600036", 2100, 2200, 1200000, 100},
+                                            {0x2101, "03968", 21000, 22000, 100000, 500}};
+  Deliver(dlg, QuoteAnswer(dlg->PacketIndex() + 1, dlg->Key(), records));
+  Deliver(dlg, QuoteAnswer(dlg->PacketIndex(), dlg->Key() + 1, records));
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"", ""}));
+  Deliver(dlg, QuoteAnswer(dlg->PacketIndex(), dlg->Key(), records));
+
+  const struct {
+    int column;
+    const char* row0;
+    const char* row1;  // no A share, no finance record
+  } cells[] = {
+      {1, "2.200", ""},          {2, "60.00%", ""},   {5, "10.00%", ""},      {7, "22.000", ""},
+      {8, "20.00%", ""},         {9, "", ""},         {10, "0.10", ""},       {11, "10000.000000", ""},
+      {12, "12000", "0"},        {13, "6000.00", "0"}, {14, "10.00%", "0"},   {15, "4.40", "0"},
+      {16, "2.00%", "0"},        {17, "13200.00", "0"}, {18, "200", "0"},     {19, "0.50", "0"},
+      {20, "4.00", "0"},         {21, "12.50", "0"},
+  };
+  for (const auto& c : cells)
+    EXPECT_EQ(Column(c.column), (std::vector<std::string>{c.row0, c.row1})) << "column " << c.column << " "
+                                                                            << dlg->Columns()[(size_t)c.column].id;
+  Capture(dlg->m_hWnd, "unite_analysis_quotes.png");
+  CKqDisk::SetFinanceSource([](const CodeInfo* code) { return CStockManager::GetFinaceData(code, -1); });
+}
+
 TEST_F(UniteAnalysis, ColumnsReplacedAppendedDeletedAndWrittenOnClosing) {
   Open();
   Command(0, 11223);  // A股代码 in place of the first column
@@ -174,6 +245,37 @@ TEST_F(UniteAnalysis, ColumnsReplacedAppendedDeletedAndWrittenOnClosing) {
   ASSERT_EQ(written.size(), 12u);
   EXPECT_EQ(written[0].id, 11223);
   EXPECT_EQ(written[11].id, 11237);
+}
+
+TEST_F(UniteAnalysis, TheHeadersRightClickMenuReplacesAppendsAndDeletesColumns) {
+  Open();
+  HWND header = dlg->m_list.GetHeaderCtrl()->m_hWnd;
+  auto rightClick = [&](int item) {
+    RECT rc{};
+    const int n = (int)::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0);
+    if (item < n) {
+      ::SendMessageA(header, HDM_GETITEMRECT, item, (LPARAM)&rc);
+    } else {
+      // Right of the last column.
+      ::SendMessageA(header, HDM_GETITEMRECT, n - 1, (LPARAM)&rc);
+      rc.left = rc.right + 5, rc.right += 10;
+    }
+    ::SendMessageA(header, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(rc.left + 3, (rc.top + rc.bottom) / 2));
+    ::SendMessageA(header, WM_RBUTTONUP, 0, MAKELPARAM(rc.left + 3, (rc.top + rc.bottom) / 2));
+    kr::test::PumpPending();
+  };
+  kr::UiScript script;
+  script.PopupMenuPath({"A股", "A股代码"}).PopupMenuPath({"H股", "H股代码"}).PopupMenuPath({"删除..."});
+  rightClick(1);
+  EXPECT_EQ(Header(1), "A股代码") << "the clicked column replaced";
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"600036", "0"}));
+  rightClick(12);
+  ASSERT_EQ(dlg->Columns().size(), 13u) << "right of the last column: appended";
+  EXPECT_EQ(Column(12), (std::vector<std::string>{"03968", "0"}));
+  rightClick(0);
+  EXPECT_EQ(Header(0), "A股代码") << "the first column deleted";
+  EXPECT_EQ(dlg->Columns().size(), 12u);
+  EXPECT_EQ(script.Pending(), 0u);
 }
 
 TEST_F(UniteAnalysis, SortingTwiceThenADoubleClickOpensThatRowsGroup) {

@@ -14,6 +14,7 @@
 
 #include "market/Calendar.h"
 #include "market/Conditions.h"
+#include "market/HkListing.h"
 #include "info/FolderFiles.h"
 #include "server/DetailAnswers.h"
 #include "server/HkAnswers.h"
@@ -472,8 +473,13 @@ Bytes Responder::Finance(const Reader& r) const {
       const size_t at = 20 + 168 * n++;
       w.u16(at, in.type).text(at + 2, in.code, 6).i32(at + 8, report);
       // Figures by position in the 39 values: 2 total capital, 8 circulating A shares
-      // (both 10^4 shares), 11 earnings per share.
-      w.f32(at + 12 + 4 * 2, in.capital).f32(at + 12 + 4 * 8, in.circulating).f32(at + 12 + 4 * 11, in.earnings);
+      // (both 10^4 shares), 34 earnings per share (the client's figure 11195).
+      w.f32(at + 12 + 4 * 2, in.capital).f32(at + 12 + 4 * 8, in.circulating).f32(at + 12 + 4 * 34, in.earnings);
+      // A stock listed in Hong Kong too holds half of its shares outside the A market there
+      // (7, H shares).
+      for (const hk::AhPair& pair : hk::kAhPairs)
+        if (in.code == pair.a && !IsHkType(in.type))
+          w.f32(at + 12 + 4 * 7, (float)std::round((in.capital - in.circulating) / 2));
       w.grow(at + 168);
     }
   }
