@@ -7,7 +7,6 @@
 #include <KqFilePath.h>
 
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -326,15 +325,10 @@ int RecordReport(const CString& path, const CString& name) {
 // The capture and report names the file after the user and the local time, writes it in the screenshot
 // folder and opens the report on it.
 TEST_F(CaptureTest, ScreenshotFileAndReport) {
-  std::tm local{};
-  local.tm_year = 2024 - 1900;
-  local.tm_mon = 2;
-  local.tm_mday = 5;
-  local.tm_hour = 7;
-  local.tm_min = 8;
-  local.tm_sec = 9;
-  local.tm_isdst = -1;
-  kr::ManualClock clock(1000, (int64_t)std::mktime(&local) * 1000000);
+  OpenChild();
+  // Taken once the child is open: starting the communication library sets the process's
+  // local time to exchange time.
+  kr::ManualClock clock(1000, (int64_t)CTime(2024, 3, 5, 7, 8, 9).GetTime() * 1000000);
   kr::SetProcessClock(&clock);
   const DqtCommonalityInfo saved = g_DqtCommonalityInfo;
   std::strcpy(g_DqtCommonalityInfo.m_szCommonUser, "abc");
@@ -343,7 +337,6 @@ TEST_F(CaptureTest, ScreenshotFileAndReport) {
   hooks.runScreenReport = &RecordReport;
   g_reportPath.Empty();
 
-  OpenChild();
   {
     kr::UiScript script;
     script.Dialog([&](HWND) {
