@@ -215,6 +215,19 @@ std::string ExeFolder() {
   return p.substr(0, p.rfind('/') + 1);
 }
 
+// The desktop's calculator found on PATH, the first of the usual ones; empty when none.
+std::string DesktopCalculator() {
+  const char* path = std::getenv("PATH");
+  if (!path) return "";
+  for (const char* name : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
+    std::stringstream ss(path);
+    std::string d;
+    while (std::getline(ss, d, ':'))
+      if (!d.empty() && IsExecutable(d + "/" + name)) return d + "/" + name;
+  }
+  return "";
+}
+
 // Finds the program to run; empty with *error set when there is none.
 std::string FindProgram(const std::string& name, const std::string& baseDir, DWORD* error) {
   *error = ERROR_FILE_NOT_FOUND;
@@ -345,7 +358,11 @@ UINT_PTR ShellRun(LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, std::shar
   std::string target(file);
   std::string opener;  // what xdg-open is given
   std::string program;
-  if (IsUrl(target)) {
+  if (EqualNoCaseGbk(target, "calc.exe")) {
+    // The system's calculator is the desktop's own; a command-line "calc" is no such thing.
+    program = DesktopCalculator();
+    if (program.empty()) return SE_ERR_FNF;
+  } else if (IsUrl(target)) {
     opener = target;
   } else {
     std::string native;

@@ -245,3 +245,42 @@ TEST(Shell, ProgramsAndUrlsRunWithoutAShell) {
   EXPECT_EQ((INT_PTR)ShellExecute(nullptr, "print", prog.c_str(), nullptr, nullptr, 1), SE_ERR_NOASSOC);
   EXPECT_EQ((INT_PTR)ShellExecute(nullptr, nullptr, prog.c_str(), nullptr, "/no/such/dir", 1), SE_ERR_PNF);
 }
+
+// "calc.exe" opens the desktop's calculator; without one the answer is an error code.
+TEST(Shell, CalculatorIsTheDesktops) {
+  const std::string saved = getenv("PATH") ? getenv("PATH") : "";
+  const std::string with = kr::test::TestRoot() + "/calc_bin", without = kr::test::TestRoot() + "/no_calc_bin";
+  fs::create_directories(with);
+  fs::create_directories(without);
+  const std::string got = kr::test::TestRoot() + "/calc.txt";
+  {
+    std::ofstream s(with + "/kcalc");
+    s << "#!/bin/sh\necho started >> '" << got << "'\n";
+  }
+  chmod((with + "/kcalc").c_str(), 0755);
+  // A command-line "calc" on the way is not the calculator.
+  {
+    std::ofstream s(without + "/calc");
+    s << "#!/bin/sh\necho wrong >> '" << got << "'\n";
+  }
+  chmod((without + "/calc").c_str(), 0755);
+
+  setenv("PATH", (without + ":" + with).c_str(), 1);
+  SHELLEXECUTEINFOA sei{};
+  sei.cbSize = sizeof sei;
+  sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+  sei.lpVerb = "open";
+  sei.lpFile = "calc.exe";
+  EXPECT_TRUE(ShellExecuteEx(&sei));
+  EXPECT_GT((INT_PTR)sei.hInstApp, 32);
+  if (sei.hProcess) {
+    EXPECT_EQ(WaitExit(sei.hProcess), 0u);
+    CloseHandle(sei.hProcess);
+  }
+  EXPECT_EQ(ReadLines(got), std::vector<std::string>{"started"});
+
+  setenv("PATH", without.c_str(), 1);
+  EXPECT_LT((INT_PTR)ShellExecute(nullptr, "open", "calc.exe", nullptr, nullptr, SW_SHOWNORMAL), 32);
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(ReadLines(got), std::vector<std::string>{"started"});
+}

@@ -22,7 +22,33 @@ struct Pixels {
 // The source rectangle as the destination sees it: monochrome sources take the
 // destination's text (0) and background (1) colours; colour sources going to a
 // monochrome destination become white where they match the source's background colour.
+bool ReadScreen(RECT r, Pixels* out, std::vector<uint8_t>* valid) {
+  ScreenSource screen = CurrentScreenSource();
+  if (!screen.read) return false;
+  out->w = r.right - r.left;
+  out->h = r.bottom - r.top;
+  if (out->w <= 0 || out->h <= 0) return true;
+  out->px.assign((size_t)out->w * out->h, 0);
+  // Pixels off the screen stay unread; the reader only writes what the screen has.
+  SIZE size = screen.size ? screen.size() : SIZE{0, 0};
+  RECT on{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, size.cx), std::min<LONG>(r.bottom, size.cy)};
+  valid->assign(out->px.size(), 0);
+  if (on.right <= on.left || on.bottom <= on.top) return true;
+  Raster ras{reinterpret_cast<uint8_t*>(out->px.data()), out->w, out->h, out->w * 4};
+  RECT all{0, 0, out->w, out->h};
+  screen.read(r, ras, POINT{0, 0}, &all, 1);
+  for (int y = on.top; y < on.bottom; ++y)
+    std::memset(valid->data() + (size_t)(y - r.top) * out->w + (on.left - r.left), 1, (size_t)(on.right - on.left));
+  return true;
+}
+
 bool ReadSource(DeviceContext& src, DeviceContext& dst, RECT r, Pixels* out, std::vector<uint8_t>* valid) {
+  if (src.screen) {
+    if (!ReadScreen(r, out, valid)) return false;
+    if (dst.monochrome())
+      for (auto& v : out->px) v = (v & 0xFFFFFF) == ToPixel(src.s.bkColor) ? 0xFFFFFF : 0;
+    return true;
+  }
   Raster ras = src.raster();
   if (!ras.bits) return false;
   out->w = r.right - r.left;
@@ -127,6 +153,20 @@ BOOL Blit(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int w
       hs = h;
     }
     sr = DestRect(*src, xs, ys, ws, hs, &sfx, &sfy);
+    if (src->screen && code == 0xCC && !fx && !fy && !sfx && !sfy && sr.right - sr.left == dw &&
+        sr.bottom - sr.top == dh && !dc->monochrome()) {
+      // Straight from the screen into the destination: no copy of the screen between.
+      ScreenSource screen = CurrentScreenSource();
+      Raster dras = dc->raster();
+      if (!screen.read || !dras.bits) return FALSE;
+      std::vector<RECT> clip;
+      for (const RECT& c : dc->Clip()) {
+        RECT in{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right), std::min(c.bottom, dr.bottom)};
+        if (in.right > in.left && in.bottom > in.top) clip.push_back(in);
+      }
+      if (!clip.empty()) screen.read(sr, dras, POINT{dr.left, dr.top}, clip.data(), (int)clip.size());
+      return TRUE;
+    }
     if (code == 0xCC && !fx && !fy && !sfx && !sfy && sr.right - sr.left == dw && sr.bottom - sr.top == dh &&
         !src->monochrome() && !dc->monochrome()) {
       if (!src->raster().bits) return FALSE;

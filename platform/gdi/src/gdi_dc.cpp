@@ -328,6 +328,21 @@ BOOL EndWindowPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   return ReleaseWindowSurfaceDC(hwnd, ps->hdc) ? TRUE : FALSE;
 }
 
+namespace {
+std::mutex g_screenMu;
+ScreenSource g_screen;
+}  // namespace
+
+void SetScreenSource(ScreenSource source) {
+  std::lock_guard<std::mutex> l(g_screenMu);
+  g_screen = std::move(source);
+}
+
+ScreenSource CurrentScreenSource() {
+  std::lock_guard<std::mutex> l(g_screenMu);
+  return g_screen;
+}
+
 }  // namespace kr::gdi
 
 using namespace kr::gdi;
@@ -353,6 +368,7 @@ HDC CreateCompatibleDC(HDC hdc) {
 static HDC CreateDisplayDC() {
   auto dc = std::make_shared<DeviceContext>();
   dc->kind = DcKind::Info;
+  dc->screen = true;
   return AddDC(dc);
 }
 
@@ -413,6 +429,13 @@ int GetDeviceCaps(HDC hdc, int index) {
   Raster r = dc->raster();
   int w = r.bits ? r.width : 1920, h = r.bits ? r.height : 1080;
   if (dc->kind == DcKind::Info) w = 1920, h = 1080;
+  if (dc->screen) {
+    ScreenSource src = CurrentScreenSource();
+    if (src.size) {
+      SIZE sz = src.size();
+      w = sz.cx, h = sz.cy;
+    }
+  }
   bool printer = in.technology == DT_RASPRINTER;
   switch (index) {
     case DRIVERVERSION: return 0x4000;

@@ -155,6 +155,7 @@ struct DeviceContext {
   std::vector<DcState> saved;
   Raster external;  // Raster kind
   DeviceInfo info;
+  bool screen = false;  // a display DC: its pixels are the screen's (ScreenSource)
   std::shared_ptr<Recorder> recorder;
   int dashPhase = 0;
   // effective clip in raster coordinates, rebuilt on demand
@@ -169,6 +170,8 @@ struct DeviceContext {
 };
 
 std::shared_ptr<DeviceContext> GetDC_(HDC hdc);
+// The installed screen source (empty functions when none).
+ScreenSource CurrentScreenSource();
 HDC AddDC(std::shared_ptr<DeviceContext> dc);
 // Frees the print job and page raster of a printer DC that is being deleted.
 void ReleasePrinter(HDC hdc);

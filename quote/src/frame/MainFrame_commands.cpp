@@ -4,6 +4,7 @@
 #include "KqFilePath.h"
 #include "Log.h"
 #include "MenucaseManager.h"
+#include "dialogs/capture/ScreenShot.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
@@ -104,7 +105,7 @@ void CMainFrame::OnUrlCommand(UINT nID) {
     case kr::quote::UrlTarget::Kind::InfoPage: hooks.showAddress(kr::quote::AddressKind::InfoPage, t.address); break;
     case kr::quote::UrlTarget::Kind::Notice: hooks.showAddress(kr::quote::AddressKind::Notice, t.address); break;
     case kr::quote::UrlTarget::Kind::TradeBar: hooks.tradeBarCommand(this); break;
-    case kr::quote::UrlTarget::Kind::ScreenCapture:
+    case kr::quote::UrlTarget::Kind::ScreenCapture: kr::quote::CaptureScreenAndReport(); break;
     case kr::quote::UrlTarget::Kind::None: break;
   }
 }

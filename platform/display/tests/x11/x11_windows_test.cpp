@@ -288,6 +288,31 @@ TEST_F(X11Windows, TheScreenShowsTheClientWhereTheWindowIs) {
   EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(mid.x, mid.y) == RGB(10, 200, 30); }));
 }
 
+// The screen's DC reads the same pixels the X server shows for the window, at the X
+// screen's size; where none of our windows is, the desktop colour.
+TEST_F(X11Windows, TheScreensDCReadsWhatTheScreenShows) {
+  HWND frame = Make(0, WS_OVERLAPPEDWINDOW, {40, 30, 240, 190}, nullptr, "frame", RGB(10, 200, 30));
+  ShowWindow(frame, SW_SHOW);
+  RECT client;
+  GetClientRect(frame, &client);
+  POINT mid{client.right / 2, client.bottom / 2};
+  ClientToScreen(frame, &mid);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(mid.x, mid.y) == RGB(10, 200, 30); }));
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 640);
+  EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 480);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 640, 480);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  ASSERT_TRUE(BitBlt(mem, 0, 0, 640, 480, screen, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(mem, mid.x, mid.y), ScreenPixel(mid.x, mid.y));
+  EXPECT_EQ(GetPixel(mem, 600, 400), GetSysColor(COLOR_DESKTOP));
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+}
+
 // The platform, not a window manager, draws the caption.
 TEST_F(X11Windows, TheScreenShowsTheActiveCaption) {
   HWND frame = Make(0, WS_OVERLAPPEDWINDOW, {40, 30, 240, 190}, nullptr, "frame");

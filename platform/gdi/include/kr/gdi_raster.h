@@ -62,6 +62,17 @@ void BindWindowRaster(HWND hwnd, const Raster& raster);
 void UnbindWindowRaster(HWND hwnd);
 
 HDC GetWindowSurfaceDC(HWND hwnd, bool wholeWindow);
+
+// The screen as a source: what a display DC (GetDC(NULL), CreateDC("DISPLAY")) shows. The
+// window core installs a reader that writes the screen's pixels of screenArea into dst with
+// the area's corner at dstAt, touching only dst pixels inside the clip rectangles (and
+// nothing outside the screen); size answers the screen's size. Without a reader a display
+// DC has no pixels, as before.
+struct ScreenSource {
+  std::function<SIZE()> size;
+  std::function<void(const RECT& screenArea, const Raster& dst, POINT dstAt, const RECT* clip, int clipCount)> read;
+};
+void SetScreenSource(ScreenSource source);
 int ReleaseWindowSurfaceDC(HWND hwnd, HDC hdc);
 HDC BeginWindowPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndWindowPaint(HWND hwnd, const PAINTSTRUCT* ps);

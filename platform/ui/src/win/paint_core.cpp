@@ -229,6 +229,7 @@ bool WireDCHooks() {
     hooks.beginPaint = [](HWND h, PAINTSTRUCT* ps) { return BeginPaint(h, ps); };
     hooks.endPaint = [](HWND h, const PAINTSTRUCT* ps) { return EndPaint(h, ps); };
     kr::gdi::SetWindowDCHooks(std::move(hooks));
+    InstallScreenSource();
     return true;
   }();
   return wired;

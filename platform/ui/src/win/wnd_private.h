@@ -170,6 +170,8 @@ void DisplayPump();
 void DisplayPresentAll();
 // A top-level window's surface, and a part of it (surface pixels) to present next cycle.
 kr::display::Surface TopSurface(HWND top);
+// Makes display DCs read the screen: the shown top-level windows over the desktop colour.
+void InstallScreenSource();
 void NoteSurfaceChanged(HWND top, RECT r);
 // The drag image of the image lists: taken off a top-level window's pixels before a DC
 // draws on them, and drawn again before the next present.

@@ -70,6 +70,12 @@ CWnd* CreatePictureExWindow(CWnd* parent, UINT id) {
   return nullptr;
 }
 
+int RunScreenReportWindow(const CString& imagePath, const CString& pictureName) {
+  if (auto f = GetShellWindowHooks().runScreenReport) return f(imagePath, pictureName);
+  Missing("screenshot report");
+  return 0;
+}
+
 namespace {
 const char* const kDialogNames[] = {"multi-period input", "system settings", "block batch", "block calculation",
                                     "futures calculator", "arbitrage analysis", "profit and loss calculator",

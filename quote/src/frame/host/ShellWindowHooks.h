@@ -88,6 +88,8 @@ struct ShellWindowHooks {
   int (*runIndexDialog)(CWnd* owner) = nullptr;
   // An animated picture made as a child of parent with that control id.
   CWnd* (*createPictureEx)(CWnd* parent, UINT id) = nullptr;
+  // Modal feedback report over a screenshot file (its path and its name without ".bmp").
+  int (*runScreenReport)(const CString& imagePath, const CString& pictureName) = nullptr;
   // The router's modal dialogs (their result) and modeless windows.
   int (*runDialog[(int)ShellDialog::Count])(const ShellDialogArgs& args) = {};
   CWnd* (*makeWindow[(int)ShellWindow::Count])(CWnd* owner, CWnd** backPointer, const StockUserInfo* stock) = {};
@@ -116,6 +118,7 @@ int IsPriceAlarmListShown();
 int RunPriceAlarmSheetWindow(CWnd* owner, CWnd* alarmList);
 int RunIndexDialogWindow(CWnd* owner);
 CWnd* CreatePictureExWindow(CWnd* parent, UINT id);
+int RunScreenReportWindow(const CString& imagePath, const CString& pictureName);
 // 0 (as a cancelled dialog) for an empty slot.
 int RunShellDialog(ShellDialog which, const ShellDialogArgs& args);
 CWnd* MakeShellWindow(ShellWindow which, CWnd* owner, CWnd** backPointer, const StockUserInfo* stock);
