@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ChartMessages.h"
 #include "DrawTechKLine_indicator.h"
 #include "KqBaseMainFrame.h"
 #include "KqLinear.h"
@@ -16,7 +17,7 @@ constexpr UINT kCmdZoom = 28714;
 constexpr UINT kCmdCopyInterval = 28739;
 constexpr UINT kCmdFormulaWindow = 28713;
 constexpr UINT kFormulaWindowMessage = 1124;
-constexpr WPARAM kBoxZoomKey = 1025;
+constexpr WPARAM kBoxZoomKey = kFigureBoxZoomKey;
 constexpr DWORD kOverlayStyle = 0x40000;
 constexpr DWORD kViewDragStyle = 0x8000;
 

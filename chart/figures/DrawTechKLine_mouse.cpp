@@ -72,16 +72,25 @@ bool Below7000(const StockUserInfo* stock) {
   return stock != nullptr && static_cast<int16_t>(stock->m_stockCode.m_marketType) < -0x7000;
 }
 
-// Loads a host menu, lets edit change its first popup, and shows it through the view.
+// Loads a host menu, lets edit change its first popup, and shows it through the view at the
+// mouse pointer (a zoom's release carries no point). The view answers the choice; its window
+// carries it out as a command (the chart's own come back to the page), so the figure may be
+// gone when this returns.
 template <class Edit>
-int ShowMenu(CKqView* view, UINT id, CPoint point, Edit edit) {
+int ShowMenu(CKqView* view, UINT id, Edit edit) {
   if (view == nullptr) return 0;
   CMenu menu;
   if (!menu.LoadMenu(id)) return 0;
   CMenu* popup = menu.GetSubMenu(0);
   if (popup == nullptr) return 0;
   edit(*popup);
-  return view->CreatePopupMenu(id, point, *popup, view->GetSelfWnd(), 0, 0);
+  CWnd* owner = view->GetSelfWnd();
+  CPoint screen;
+  ::GetCursorPos(&screen);
+  const int chosen = view->CreatePopupMenu(id, screen, *popup, owner, 0, 0);
+  if (chosen > 0 && owner != nullptr && ::IsWindow(owner->GetSafeHwnd()))
+    owner->SendMessage(WM_COMMAND, (WPARAM)chosen, 0);
+  return chosen;
 }
 
 void Check(CMenu& menu, UINT id) { menu.CheckMenuItem(id, MF_BYCOMMAND | MF_CHECKED); }
@@ -389,7 +398,7 @@ int CDrawTechKLine::IsInExplainRect(UINT flags, CPoint point, jwRefMouseMsg* msg
     const bool quiet = view->IsMouseStatus(0x200) != 0;
     if (page != nullptr && q.periodRect && q.periodRect(page).PtInRect(point)) {
       if (!quiet)
-        ShowMenu(view, kMenuPeriod, point, [&](CMenu& m) {
+        ShowMenu(view, kMenuPeriod, [&](CMenu& m) {
           if (!Below7000(stock)) m.RemoveMenu(kCmdPeriod180, MF_BYCOMMAND);
         });
       return 1;
@@ -397,7 +406,7 @@ int CDrawTechKLine::IsInExplainRect(UINT flags, CPoint point, jwRefMouseMsg* msg
     if ((flags & MK_RBUTTON) == 0) return 1;
     m_ptMouseRDown = point;
     if (!quiet)
-      ShowMenu(view, kMenuAxis, point, [&](CMenu& m) {
+      ShowMenu(view, kMenuAxis, [&](CMenu& m) {
         if (m_pLinear->IsAxesType(2))
           Check(m, kCmdLogAxis);
         else if (m_pLinear->IsAxesStyle(KQ_AXES_PLAIN_LABELS))
@@ -414,9 +423,9 @@ int CDrawTechKLine::IsInExplainRect(UINT flags, CPoint point, jwRefMouseMsg* msg
   if (m_pLinear->GetExplainMenuRect().PtInRect(point)) {
     code(MouseTitleArea2);
     if (m_pTechObj != nullptr && kline_indicator::IsPriceLine(m_pTechObj))
-      ShowMenu(view, kMenuPrice, point, [&](CMenu& m) { Check(m, static_cast<UINT>(m_pTechObj->GetType())); });
+      ShowMenu(view, kMenuPrice, [&](CMenu& m) { Check(m, static_cast<UINT>(m_pTechObj->GetType())); });
     else
-      ShowMenu(view, kMenuIndicator, point, [](CMenu&) {});
+      ShowMenu(view, kMenuIndicator, [](CMenu&) {});
     return 1;
   }
 
@@ -511,22 +520,21 @@ int CDrawTechKLine::RButtonUp(UINT flags, CPoint pt, CKqView* view, jwRefMouseMs
     return 1;
   }
   if (m_pSelectedObj != nullptr) {
-    // The menu answers its choice; the view's drawing commands carry it out.
-    const int chosen = ShowMenu(view, kMenuLine, pt, [](CMenu& m) { m.SetDefaultItem(kCmdLineProperty, FALSE); });
-    if (chosen > 0 && view->GetSelfWnd() != nullptr) view->GetSelfWnd()->SendMessage(WM_COMMAND, (WPARAM)chosen, 0);
+    // The view's drawing commands carry the choice out.
+    ShowMenu(view, kMenuLine, [](CMenu& m) { m.SetDefaultItem(kCmdLineProperty, FALSE); });
     return 1;
   }
   if (flags == 0) return 0;
-  if (flags == 38) return ShowMenu(view, kMenuZoom, pt, [](CMenu&) {}), 1;
-  if (IsStyle(kOverlayStyle)) return ShowMenu(view, kMenuOverlay, pt, [](CMenu&) {}), 1;
+  if (flags == 38) return ShowMenu(view, kMenuZoom, [](CMenu&) {}), 1;
+  if (IsStyle(kOverlayStyle)) return ShowMenu(view, kMenuOverlay, [](CMenu&) {}), 1;
   if (priceLine) {
-    ShowMenu(view, kMenuPrice, pt, [&](CMenu& m) {
+    ShowMenu(view, kMenuPrice, [&](CMenu& m) {
       const UINT kind = static_cast<UINT>(m_pTechObj->GetType());
       if (kind >= kFirstKind && kind <= kLastKind) Check(m, kind);
     });
     return 1;
   }
-  ShowMenu(view, kMenuIndicator, pt, [](CMenu&) {});
+  ShowMenu(view, kMenuIndicator, [](CMenu&) {});
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ChartMessages.h"
 #include "DragObjManager.h"
 #include "DrawTechKLine.h"
 #include "DrawTechKLine_indicator.h"
@@ -16,8 +17,8 @@ constexpr DWORD kDragScrolling = 0x8000;
 
 // Messages a figure sends its view: the page applies a zoom record carried by a key-down
 // message to all its K-line figures; the right-button-up opens the zoom menu.
-constexpr WPARAM kZoomDragKey = 1024;
-constexpr WPARAM kZoomBoxKey = 1025;
+constexpr WPARAM kZoomDragKey = kFigureZoomKey;
+constexpr WPARAM kZoomBoxKey = kFigureBoxZoomKey;
 constexpr WPARAM kZoomMenuButton = 38;
 
 int Code(const jwRefMouseMsg* msg) { return msg != nullptr ? msg->m_cCode : 0; }

@@ -18,6 +18,12 @@ UINT GetOpenDetailReportMessage();
 // "DLL MSG NOTIFY": registered for the other libraries' notifications; not used here.
 UINT GetDllNotifyMessage();
 
+// Key-down codes a K-line figure sends its view's window with the address of a
+// ZoomInAndOutData as the key data: 1024 a zoom by point or a drag step, 1025 the bars of a
+// box. The page's OnKey takes the address as its low and high 32-bit halves.
+constexpr UINT kFigureZoomKey = 1024;
+constexpr UINT kFigureBoxZoomKey = 1025;
+
 #pragma pack(push, 1)
 struct DetailReportRecord {
   int32_t m_nPageType;  // 97 and 98 from the market-index trend page, 101 from the K-line page

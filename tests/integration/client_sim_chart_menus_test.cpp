@@ -1,6 +1,7 @@
 // A K-line page of the real client on the local quote simulator, right-clicked as a trader
 // would: the chart menu opens with its dynamic submenus filled; "指标图选择 > 缺省" lays the
-// chart out with VOL and MACD, and "分时走势" switches the page to the instrument's trend.
+// chart out with VOL and MACD, and "分时走势" switches the page to the instrument's trend; a
+// right drag offers its band's menu, whose "放大" shows the band's bars.
 // The menus and the page after each choice are kept for a look.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
 #include "MenucaseManager.h"
+#include "PublicData.h"
 #include "TechAnalysisObj.h"
 #include "client_sim_fixture.h"
 #include "dui/windows/PzDuiToolBar.h"
@@ -85,7 +87,8 @@ class ChartMenusOnSimulator : public clientsim::ClientFixture<BarWatcher> {
     kr::test::PumpPending();
   }
 
-  // A right click in the middle of the chart, as the mouse sends it.
+  // A right click in the middle of the chart, as the mouse sends it: both in the queue, as the
+  // press holds the mouse (the chart's right drag) until it takes the release from there.
   void RightClick() {
     CRect area;
     page->GetClientRect(&area);
@@ -93,8 +96,8 @@ class ChartMenusOnSimulator : public clientsim::ClientFixture<BarWatcher> {
     CPoint screen = at;
     page->ClientToScreen(&screen);
     ::SetCursorPos(screen.x, screen.y);
-    page->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
-    page->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    page->PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    page->PostMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     kr::test::PumpPending();
   }
 
@@ -199,6 +202,76 @@ TEST_F(ChartMenusOnSimulator, ARightClickOnTheKLineOpensItsMenuAndTheDefaultSetS
   EXPECT_EQ(page->CKqView::GetPageInfo()->m_nPageType, 0x60);
   EXPECT_EQ(page->CKqView::GetType(nullptr), CKqView::PageTrend);
   EXPECT_EQ(std::memcmp(page->CKqView::GetPageInfo()->m_szCode, stock->m_stockCode.m_code, 6), 0);
+}
+
+// A right drag over the bars, as the mouse sends it: the chart holds the mouse while the band
+// follows, the release opens the band's menu, and "放大" shows just the bars of the band. A
+// right drag along the time strip zooms as it goes.
+TEST_F(ChartMenusOnSimulator, ARightDragOverTheBarsOffersTheBandAndZoomsIntoIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenKLinePage());
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
+  CDrawTechKLine* bars = kline->GetTopFigure();
+  ASSERT_NE(bars, nullptr);
+  const int shownBefore = bars->GetHoriCellNum();
+  CRect chart = bars->GetChartRect();
+  page->DocToClient(chart);
+  const CPoint from(chart.left + chart.Width() / 4, chart.top + chart.Height() / 3);
+  const CPoint to(chart.left + chart.Width() / 2, chart.top + chart.Height() / 2);
+  CPoint fromDoc = from, toDoc = to;
+  page->ClientToDoc(fromDoc);
+  page->ClientToDoc(toDoc);
+  const int fromBar = bars->GetHoriPos(fromDoc, 1);
+  const int toBar = bars->GetHoriPos(toDoc, 1);
+  ASSERT_GT(toBar, fromBar);
+  {
+    kr::UiScript script;
+    script.PopupMenu(28714);
+    CPoint screen = to;
+    page->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    page->PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(from.x, from.y));
+    page->PostMessage(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM((from.x + to.x) / 2, (from.y + to.y) / 2));
+    page->PostMessage(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(to.x, to.y));
+    page->PostMessage(WM_RBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u) << "the band's menu opened";
+  }
+  ASSERT_EQ(shown.size(), 1u) << "one menu for one drag";
+  std::vector<UINT> ids;
+  for (const auto& item : shown.front().items) ids.push_back(item.id);
+  EXPECT_EQ(ids, (std::vector<UINT>{28714, 28716, 28739}));
+  kr::test::PumpPending();
+  EXPECT_GT(kline->GetZoomHistorySize(), 0) << "the zoom can be undone";
+  const int shownAfter = bars->GetHoriCellNum();
+  EXPECT_LT(shownAfter, shownBefore / 2 + 2) << "a quarter of the chart's width fills it";
+  EXPECT_EQ(bars->GetLastPoint() - 1, toBar) << "the band's last bar is the newest shown";
+  EXPECT_GE(bars->GetFirstPoint(), fromBar);
+  CaptureWithPopups("chart_menu_band.png");
+  clientsim::CaptureRedrawn(main, "chart_band_zoomed.png");
+
+  // A right drag along the time strip widens the bars as it goes, with no menu at the end:
+  // towards the older bars when the zoom keeps the newest bar on the right, else the other way.
+  CDrawTechKLine* bottom = kline->GetBottomFigure();
+  ASSERT_NE(bottom, nullptr);
+  // The strip: under the bottom figure's plot, as wide as it.
+  CRect plot = bottom->GetChartRect();
+  CRect whole = bottom->GetRect();
+  page->DocToClient(plot);
+  page->DocToClient(whole);
+  ASSERT_GT(whole.bottom - plot.bottom, 4);
+  constexpr int64_t kRightZoom = 0x20;  // "日线图, 从右边开始缩放"
+  const int widening = GetZetPublicData()->IsStyle(kRightZoom) != 0 ? -1 : 1;
+  const CPoint a(plot.left + plot.Width() / 2, (plot.bottom + whole.bottom) / 2);
+  const CPoint b(a.x + widening * 120, a.y);
+  shown.clear();
+  page->PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(a.x, a.y));
+  page->PostMessage(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(a.x + widening * 60, a.y));
+  page->PostMessage(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(b.x, b.y));
+  page->PostMessage(WM_RBUTTONUP, 0, MAKELPARAM(b.x, b.y));
+  kr::test::PumpPending();
+  EXPECT_TRUE(shown.empty()) << "no menu after a drag on the time strip";
+  EXPECT_LT(bars->GetHoriCellNum(), shownAfter) << "wider bars, fewer of them";
+  clientsim::CaptureRedrawn(main, "chart_time_strip_dragged.png");
 }
 
 }  // namespace

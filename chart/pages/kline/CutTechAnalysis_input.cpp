@@ -285,7 +285,9 @@ bool Draggable(CDrawTechKLine* f) {
 int CCutTechAnalysis::MouseDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
   // A shown figure whose selected drawing lies under the point takes the press before the
   // figure the point is in (an overlay holds the K-line figure's rectangle); the others let
-  // their selection go unless the press falls on it.
+  // their selection go unless the press falls on it. What a press selected last time (a
+  // figure, its indicator line, an axis line) is let go first; this press selects anew.
+  RemoveSelectedStyle();
   CDrawTechKLine* hit = nullptr;
   for (INT_PTR i = 0; i < m_ayFigure.GetSize() && hit == nullptr; ++i) {
     CDrawTechKLine* f = m_ayFigure[i];
@@ -657,18 +659,71 @@ int CCutTechAnalysis::OnBack() {
 }
 
 int CCutTechAnalysis::RButtonDown(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) {
+  RemoveSelectedStyle();
+  m_pRTarget = nullptr;
+  CKqView* owner = view != nullptr ? view : m_pParentView;
+  // The host passes no qualifier; the figures read their codes from one.
+  jwRefMouseMsg own;
+  if (msg == nullptr) msg = &own;
+  msg->m_cCode = MouseMsgNone;
   // A figure with a drawn line under the point takes the press before the figure the point
   // lies in (an overlay over the K-line figure holds the same rectangle).
-  for (INT_PTR i = 0; i < m_ayFigure.GetSize(); ++i) {
+  bool picked = false;
+  for (INT_PTR i = 0; i < m_ayFigure.GetSize() && !picked; ++i) {
     CDrawTechKLine* f = m_ayFigure[i];
     if (f == nullptr || !f->IsShow() || f->GetDrawObjList()->IsEmpty()) continue;
-    if (f->LineObjAt(pt, view) == nullptr) continue;
+    if (f->LineObjAt(pt, owner) == nullptr) continue;
     m_pRTarget = f;
-    return f->RButtonDown(flags, pt, view, msg);
+    picked = true;
   }
-  m_pRTarget = FigureFromPoint(pt);
-  if (m_pRTarget != nullptr) return m_pRTarget->RButtonDown(flags, pt, view, msg);
-  return CCutBase::RButtonDown(flags, pt, view, msg);
+  if (m_pRTarget == nullptr) m_pRTarget = FigureFromPoint(pt);
+  if (m_pRTarget == nullptr) return CCutBase::RButtonDown(flags, pt, view, msg);
+
+  const int handled = m_pRTarget->RButtonDown(flags, pt, owner, msg);
+  if (handled) {
+    if (msg->m_cCode == MouseTitleArea || msg->m_cCode == MouseTitleArea2)
+      InvalObject(owner);
+    else
+      m_pRTarget->InvalObject(owner);
+  }
+  const bool drawing = owner != nullptr && owner->IsUserDrawObj() != 0;
+  // A press on the axis, the title or a title button has done its work (a menu, a command);
+  // pressed again it would do it twice, even in drawing mode.
+  const uint8_t first = msg->m_cCode;
+  const bool titled = handled && (first == MouseTitleArea || first == MouseTitleArea2 || first == MouseTitleArea3);
+  if (picked || titled || (handled && !drawing)) {
+    InvalObject(owner);
+    return handled;
+  }
+
+  // The second press is the figure's right drag: a band zooms into its bars, a drag on the
+  // time strip widens or narrows the bars as it goes. It holds the mouse until the release,
+  // which it takes from the queue.
+  msg->m_cCode = m_pBottom != nullptr && TimeStripOf(m_pBottom).PtInRect(pt) ? MouseTimeAxisRight : 1;
+  const int again = m_pRTarget->RButtonDown(flags, pt, owner, msg);
+  switch (msg->m_cCode) {
+    case 2: {
+      // The drag loop took the release from the queue: the view gets one, which opens its
+      // menu. The menu's command may replace the page: nothing of it is touched after it.
+      InvalObject(owner);
+      HWND hwnd = owner != nullptr ? owner->GethWnd() : nullptr;
+      if (hwnd == nullptr) return 1;
+      CPoint client = pt;
+      owner->DocToClient(client);
+      ::SendMessage(hwnd, WM_RBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+      return 1;
+    }
+    case MouseMsgNone:
+      m_pRTarget->InvalObject(owner);
+      break;
+    case MouseRightDragDone:
+      m_pRTarget->AddStyle(KQ_STYLE_FIGURE_SELECTED);
+      break;
+    default:
+      break;
+  }
+  InvalObject(owner);
+  return handled || again ? 1 : 0;
 }
 int CCutTechAnalysis::RButtonUp(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) {
   if (m_pRTarget != nullptr && m_pRTarget->IsShow()) return m_pRTarget->RButtonUp(flags, pt, view, msg);

@@ -12,6 +12,12 @@ BOOL CTestView::CreateHeadless(const CRect& screen) {
 
 void CTestView::InvalObject(CKqBase*) { ++m_nInvalidations; }
 
+LRESULT CTestView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_RBUTTONUP)
+    m_rightReleases.emplace_back(wParam, CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CTestView::DeliverAnswer(UINT message, LPARAM record) {
   for (POSITION pos = GetObj()->GetHeadPosition(); pos != nullptr;) {
     auto* obj = static_cast<CKqDrawObj*>(GetObj()->GetNext(pos));

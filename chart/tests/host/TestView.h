@@ -4,6 +4,9 @@
 
 #include <afxwin.h>
 
+#include <utility>
+#include <vector>
+
 #include "KqView.h"
 
 class CTestView : public CWnd, public CKqView {
@@ -19,8 +22,21 @@ class CTestView : public CWnd, public CKqView {
   // Counts the repaint requests of its elements.
   void InvalObject(CKqBase* obj) override;
 
+  // Notes the menu and answers no choice.
+  int CreatePopupMenu(UINT id, CPoint, CMenu&, CWnd*, int, char) override {
+    m_menus.push_back(id);
+    return 0;
+  }
+
   // Hands a communication event record to each object of the object list.
   void DeliverAnswer(UINT message, LPARAM record);
 
   int m_nInvalidations = 0;
+  // Right releases the window got, as (flags, client point): the ones the chart sends itself.
+  std::vector<std::pair<WPARAM, CPoint>> m_rightReleases;
+  // The menus the chart showed, by resource id.
+  std::vector<UINT> m_menus;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -678,14 +678,103 @@ TEST_F(KLinePage, APressOnASelectedLineGoesToItsFigureAndOtherSelectionsGo) {
   const CPoint onLine = kline->GetRect().TopLeft() + CSize(200, 100);
   CDrawLine* overlayLine = select(overlay, onLine);
   select(volume, volume->GetRect().TopLeft() + CSize(200, 20));
+  // What an earlier press selected goes with the next one.
+  volume->AddStyle(KQ_STYLE_FIGURE_SELECTED);
 
   page->MouseDown(MK_LBUTTON, onLine, nullptr);
   EXPECT_EQ(page->GetCurrentFigure(), overlay);
   EXPECT_EQ(overlay->m_pSelectedObj, overlayLine);
   EXPECT_EQ(volume->m_pSelectedObj, nullptr);
+  EXPECT_FALSE(volume->IsStyle(KQ_STYLE_FIGURE_SELECTED));
 
   page->MouseDown(MK_LBUTTON, kline->GetRect().TopLeft() + CSize(600, 200), nullptr);
   EXPECT_EQ(page->GetCurrentFigure(), kline);
   EXPECT_EQ(overlay->m_pSelectedObj, nullptr);
+  delete page;
+}
+
+// A right press on a drawn line picks it and leaves the mouse alone. Elsewhere the figure's
+// right drag holds the mouse until the release, which it takes from the queue: a band zooms
+// (the view gets the zoom menu's release) and the figure stays selected; a click ends as a
+// release the view gets at the point; a click on the time strip ends quietly. What the last
+// press selected goes first. With a drawing tool the figure gets the press twice, the second
+// its drag; a press that showed the axis menu is not repeated.
+TEST_F(KLinePage, ARightPressPicksALineOrHoldsTheMouseUntilTheRelease) {
+  CCutTechAnalysis* page = Make();
+  Feed(page);
+  page->ShowObject(TRUE, &view_);
+  HWND hwnd = view_.GetSafeHwnd();
+  ASSERT_NE(hwnd, nullptr);
+  CDrawTechKLine* kline = page->GetTopFigure();
+  CDrawTechKLine* bottom = page->GetBottomFigure();
+  auto* volume = dynamic_cast<CDrawTechKLine*>(page->GetPane(1)->GetObjByPos(0));
+  ASSERT_NE(volume, nullptr);
+  ASSERT_NE(bottom, nullptr);
+  const CRect chart = kline->GetChartRect();
+  const CPoint mid = chart.CenterPoint();
+  const CPoint onLine = chart.TopLeft() + CSize(100, 40);
+  const CRect lineRect(onLine, onLine + CSize(50, 30));
+  CDrawLine* line = kline->GetDrawLineObj(DRAWLINE_TREND, lineRect);
+  line->SetRect(lineRect);
+  kline->m_lsDrawObj.AddTail(line);
+  const CRect strip = bottom->GetLinear()->GetMarginRect(KQ_AXES_MARGIN_BOTTOM);
+  ASSERT_FALSE(strip.IsRectEmpty());
+  CRect axis = kline->GetLinear()->GetMarginRect(KQ_AXES_MARGIN_LEFT);
+  if (axis.IsRectEmpty()) axis = kline->GetLinear()->GetMarginRect(KQ_AXES_MARGIN_RIGHT);
+  ASSERT_FALSE(axis.IsRectEmpty());
+
+  constexpr UINT kAfter = WM_USER + 321;
+  constexpr WPARAM kZoomMenu = 38;
+  constexpr UINT kAxisMenu = 26010;
+  constexpr WORD kTrendTool = 30075;
+  struct Release {
+    WPARAM flags;
+    CPoint at;
+    bool operator==(const Release&) const = default;
+  };
+  struct Case {
+    const char* what;
+    CPoint at;
+    std::vector<CPoint> moves;  // with the right button held, before the release
+    std::vector<UINT> left;     // what the press leaves in the queue
+    std::vector<Release> released;
+    bool klineSelected;
+    WORD tool = 0;  // the drawing tool the view holds
+    std::vector<UINT> menus = {};
+  } cases[] = {
+      {"on a drawn line", onLine, {}, {WM_RBUTTONUP, kAfter}, {}, false},
+      {"a band", mid - CSize(150, 20), {mid, mid + CSize(150, 20)}, {kAfter}, {{kZoomMenu, CPoint(0, 0)}}, true},
+      {"a click", mid, {}, {kAfter}, {{0, mid}}, false},
+      {"a click with a drawing tool", mid, {}, {kAfter}, {{0, mid}}, false, kTrendTool},
+      {"a click on the time strip", CPoint(strip.left + 3, strip.CenterPoint().y), {}, {kAfter}, {}, false},
+      // The axis shows its menu once, with or without a tool.
+      {"on the axis", axis.CenterPoint(), {}, {WM_RBUTTONUP, kAfter}, {}, false, 0, {kAxisMenu}},
+      {"on the axis with a drawing tool", axis.CenterPoint(), {}, {WM_RBUTTONUP, kAfter}, {}, false, kTrendTool,
+       {kAxisMenu}},
+  };
+  for (const Case& c : cases) {
+    view_.m_rightReleases.clear();
+    view_.m_menus.clear();
+    view_.SetUserDrawWord(c.tool);
+    volume->AddStyle(KQ_STYLE_FIGURE_SELECTED);
+    for (CPoint m : c.moves) ::PostMessage(hwnd, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(m.x, m.y));
+    const CPoint end = c.moves.empty() ? c.at : c.moves.back();
+    ::PostMessage(hwnd, WM_RBUTTONUP, 0, MAKELPARAM(end.x, end.y));
+    ::PostMessage(hwnd, kAfter, 0, 0);
+    page->RButtonDown(MK_RBUTTON, c.at, &view_, nullptr);
+    std::vector<UINT> left;
+    MSG m;
+    while (::PeekMessage(&m, hwnd, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) left.push_back(m.message);
+    while (::PeekMessage(&m, hwnd, kAfter, kAfter, PM_REMOVE)) left.push_back(m.message);
+    EXPECT_EQ(left, c.left) << c.what;
+    std::vector<Release> released;
+    for (const auto& [flags, at] : view_.m_rightReleases) released.push_back({flags, at});
+    EXPECT_EQ(released, c.released) << c.what;
+    EXPECT_EQ(kline->IsStyle(KQ_STYLE_FIGURE_SELECTED) != 0, c.klineSelected) << c.what;
+    EXPECT_FALSE(volume->IsStyle(KQ_STYLE_FIGURE_SELECTED)) << c.what;
+    EXPECT_EQ(view_.m_menus, c.menus) << c.what;
+  }
+  view_.SetUserDrawWord(0);
+  EXPECT_EQ(kline->m_pSelectedObj, line) << "the line picked first";
   delete page;
 }

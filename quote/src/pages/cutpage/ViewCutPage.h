@@ -357,6 +357,8 @@ class CViewCutPage : public CKqBaseView {
   void EnableCycleTimer(int bOn);
   // The chart object's own key handling after the objects' (nothing without one).
   int PassKeyToObject(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // The key data of a key-down as it was sent (a zoom notice's is an address).
+  static LPARAM KeyData(UINT nChar, UINT nRepCnt, UINT nFlags);
   // F12: the trading command to the frame; 0x400.
   int OnF12Down();
   // The wheel steps charts by pages and tables by rows, or goes to the page under the cursor.

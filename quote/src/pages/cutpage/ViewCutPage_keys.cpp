@@ -3,6 +3,7 @@
 // description has the frame's active page rebuilt from it.
 #include <cstring>
 
+#include "ChartMessages.h"
 #include "KqDrawObj.h"
 #include "PublicData.h"
 #include "app/QuoteboardApp.h"
@@ -58,15 +59,28 @@ CViewCutPage* ActiveCutPageOf(CFrameWnd* frame) {
 
 }  // namespace
 
+// The figures' zoom notices carry a record's address as the key data, more than the key
+// handler's two 16-bit halves hold: theirs comes whole from the message being handled.
+LPARAM CViewCutPage::KeyData(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar == kFigureZoomKey || nChar == kFigureBoxZoomKey)
+    if (const MSG* m = GetCurrentMessage(); m != nullptr && m->message == WM_KEYDOWN && m->wParam == nChar)
+      return m->lParam;
+  return MAKELPARAM(nRepCnt, nFlags);
+}
+
 int CViewCutPage::PassKeyToObject(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CKqDrawObj* chart = Chart();
   if (!chart) return 0;
   if (int taken = CKqBaseView::ObjectsOnChar(nChar, nRepCnt, nFlags)) return taken;
+  if (nChar == kFigureZoomKey || nChar == kFigureBoxZoomKey) {
+    const auto data = (uint64_t)KeyData(nChar, nRepCnt, nFlags);
+    return chart->OnKey(nChar, (UINT)data, (UINT)(data >> 32));
+  }
   return chart->OnKey(nChar, nRepCnt, nFlags);
 }
 
 int CViewCutPage::PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  const LPARAM keyData = MAKELPARAM(nRepCnt, nFlags);
+  const LPARAM keyData = KeyData(nChar, nRepCnt, nFlags);
   if (IsObjectStyle(KQ_OBJECT_KEYS_LIMITED) && nChar != VK_RETURN && !(nChar >= VK_PRIOR && nChar <= VK_DOWN)) {
     if (nChar == VK_ESCAPE)
       if (CWnd* his = g_pHisMainWnd; his && ::IsWindow(his->GetSafeHwnd())) his->ShowWindow(SW_HIDE);
