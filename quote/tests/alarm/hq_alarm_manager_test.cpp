@@ -234,6 +234,62 @@ TEST_F(HqAlarmTest, CheckRealTimeWalksWithinTheAnswer) {
   EXPECT_EQ(m->CheckRealTime(notWatched.data(), (long)notWatched.size()), 0);
 }
 
+TEST_F(HqAlarmTest, HitsAreKeptOnceEachInTheirOrder) {
+  // 40 records of 20 minutes twice over: 20 hits in the records' order, however the kept
+  // hits' index grows on the way; the same answer again adds none.
+  auto m = Model(0);
+  std::vector<std::string> records;
+  for (int i = 0; i < 40; ++i) {
+    Rec r;
+    r.last = 11500;
+    r.minute = (uint16_t)(i % 20);
+    records.push_back(r.Bytes());
+  }
+  const std::string answer = Answer(records);
+  EXPECT_EQ(m->CheckRealTime(answer.data(), (long)answer.size()), 1);
+  ASSERT_EQ(m->Hits().size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(m->Hits()[i].m_lTime, 930 + i);
+  EXPECT_EQ(m->CheckRealTime(answer.data(), (long)answer.size()), 0);
+
+  // A hit offered from outside is equal only when time, code, price, volume and text are.
+  const HqAlarmData kept = m->Hits()[3];
+  EXPECT_EQ(m->AddHit(kept), 0);
+  struct Case {
+    const char* name;
+    void (*edit)(HqAlarmData&);
+  };
+  const Case cases[] = {
+      {"time", [](HqAlarmData& h) { h.m_lTime += 100; }},
+      {"a code byte", [](HqAlarmData& h) { h.m_ciStockCode.m_code[5] = '9'; }},
+      {"price", [](HqAlarmData& h) { h.m_dPrice += 0.001; }},
+      {"volume", [](HqAlarmData& h) { h.m_lVolume += 1; }},
+      {"reason", [](HqAlarmData& h) { h.m_strReason = "冲破上破价预警|涨幅预警"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HqAlarmData other = kept;
+    c.edit(other);
+    EXPECT_EQ(m->AddHit(other), 1);
+    EXPECT_EQ(m->AddHit(other), 0);
+  }
+  // The text an outside hit brought is the one a record firing the same kinds makes.
+  HqAlarmData rise = kept;
+  rise.m_lTime = 1500;
+  rise.m_strReason = "冲破上破价预警|涨幅预警";
+  EXPECT_EQ(m->AddHit(rise), 1);
+  auto both = Model(HqAlarmManager::kRise);
+  both->AddHit(rise);
+  Rec r;
+  r.last = 11500;
+  r.minute = 330;  // 570 + 330 = 15:00
+  const std::string same = Answer({r.Bytes()});
+  EXPECT_EQ(both->CheckRealTime(same.data(), (long)same.size()), 0);
+
+  m->ClearHits();
+  EXPECT_EQ(m->CheckRealTime(answer.data(), (long)answer.size()), 1);
+  EXPECT_EQ(m->Hits().size(), 20u);
+}
+
 TEST_F(HqAlarmTest, CollectStocksOnlyWhileRunning) {
   auto m = Model(0);
   CArray<CodeInfo*, CodeInfo*> codes;
