@@ -139,6 +139,7 @@ inline uint64_t HqAlarmManager::CodeKey(const CodeInfo& code) {
 namespace {
 // Fibonacci hashing: the top bits of the product spread codes that differ in any byte.
 constexpr uint64_t kSpread = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kMix = 0xC2B2AE3D27D4EB4Full, kSpread2 = 0x165667B19E3779F9ull;
 }  // namespace
 
 HqAlarmStockPriData* HqAlarmManager::FindStock(const CodeInfo& code) const { return Find(code); }
@@ -195,11 +196,11 @@ inline uint64_t HqAlarmManager::HashOf(const HitKey& key) {
   const double price = key.price == 0.0 ? 0.0 : key.price;
   uint64_t bits = 0;
   std::memcpy(&bits, &price, sizeof bits);
-  uint64_t h = CodeKey(key.code) * kSpread;
-  h = (h ^ (h >> 29) ^ (((uint64_t)(uint32_t)key.time << 32) | (uint32_t)key.volume)) * kSpread;
-  h = (h ^ (h >> 29) ^ bits) * kSpread;
-  h = (h ^ (h >> 29) ^ key.reason) * kSpread;
-  return h ^ (h >> 32);
+  // Independent products, then one mix: the top bits, which pick the slot, depend on every field.
+  uint64_t h = CodeKey(key.code) * kSpread + (((uint64_t)(uint32_t)key.time << 32) | (uint32_t)key.volume) * kMix +
+               bits * kSpread2 + key.reason;
+  h ^= h >> 31;
+  return h * kSpread;
 }
 
 inline bool HqAlarmManager::Same(const HitKey& a, const HitKey& b) {
@@ -379,6 +380,7 @@ inline bool HqAlarmManager::Evaluate(const unsigned char* r, int size, int body,
     facts.known = true;
     facts.factor = Pow10(m_pMarket->decimals(type));
     facts.totalTime = m_pMarket->totalTime(type);
+    facts.minute = -1;
   }
   const double factor = facts.factor;
   const int32_t price = At<int32_t>(r, kLastAt);
@@ -450,8 +452,12 @@ inline bool HqAlarmManager::Evaluate(const unsigned char* r, int size, int body,
   out.fired = fired;
   out.price = price / factor;
   out.volume = (int32_t)hands;
-  const int m = m_pMarket->minuteOfDay(type, minute);
-  out.time = m / 60 * 100 + m % 60;
+  if (facts.minute != minute) {
+    facts.minute = minute;
+    const int m = m_pMarket->minuteOfDay(type, minute);
+    facts.time = m / 60 * 100 + m % 60;
+  }
+  out.time = facts.time;
   return true;
 }
 

@@ -132,6 +132,8 @@ class HqAlarmManager {
     bool known = false;
     double factor = 1.0;
     int totalTime = 0;
+    int minute = -1;  // the minute index whose time is below
+    int32_t time = 0;
   };
   // A hit's identity: two hits are equal exactly when their keys are (the reason by its id).
   struct HitKey {
