@@ -222,7 +222,7 @@ void HqAlarmManager::GrowHitSlots() {
 }
 
 template <typename MakeHit>
-bool HqAlarmManager::Keep(const HitKey& key, uint64_t hash, MakeHit&& hit) {
+__attribute__((always_inline)) inline bool HqAlarmManager::Keep(const HitKey& key, uint64_t hash, MakeHit&& hit) {
   if (m_hitSlots.size() < 2 * (m_hitKeys.size() + 1)) GrowHitSlots();
   const size_t mask = m_hitSlots.size() - 1;
   size_t i = (size_t)(hash >> m_hitShift);
@@ -325,10 +325,16 @@ int HqAlarmManager::CheckRealTime(const void* answer, long length) {
     }
     waiting = 0;
   };
+  // An answer's records come in runs of one type: its layout's size is asked once a run.
+  short bodyType = 0;
+  int body = -1;
   for (int32_t i = 0; i < count; ++i) {
     if (length - at < CommRealTimeData::kHeadSize) break;
     const CodeInfo code = At<CodeInfo>(p, (int)at);
-    const int body = CommRealTimeData::BodySizeOf(code.m_marketType);
+    if (body < 0 || code.m_marketType != bodyType) {
+      bodyType = code.m_marketType;
+      body = CommRealTimeData::BodySizeOf(bodyType);
+    }
     // A record of no known size cannot be stepped over: the rest of the answer is unreadable.
     if (body == 0) break;
     const int size = CommRealTimeData::kHeadSize + body;
@@ -364,8 +370,11 @@ int HqAlarmManager::CheckRecord(const void* record, int size, HqAlarmData* hit) 
   return 1;
 }
 
-inline bool HqAlarmManager::Evaluate(const unsigned char* r, int size, int body, HqAlarmStockPriData& stock,
-                              TypeFacts& facts, Verdict& out) const {
+// Forced inline, as Keep is: called apart, the verdict and the type's facts go through memory
+// for every record.
+__attribute__((always_inline)) inline bool HqAlarmManager::Evaluate(const unsigned char* r, int size, int body,
+                                                                    HqAlarmStockPriData& stock, TypeFacts& facts,
+                                                                    Verdict& out) const {
   const short type = At<short>(r, 0);
   const int have = std::min(size, CommRealTimeData::kHeadSize + body);
   if (have < kPriceEnd) return false;
