@@ -48,13 +48,6 @@ double Pow10(int d) {
   return f;
 }
 
-// Appends a kind's text, "|" between texts.
-void Fire(CString& reason, bool& fired, const char* text) {
-  if (!reason.IsEmpty()) reason += "|";
-  reason += text;
-  fired = true;
-}
-
 class ByteReader {
  public:
   ByteReader(const unsigned char* p, size_t n) : m_p(p), m_n(n) {}
@@ -137,48 +130,153 @@ void HqAlarmManager::ResetDefaults() {
   m_dwMask = kDefaultMask;
 }
 
-uint64_t HqAlarmManager::CodeKey(const CodeInfo& code) {
+inline uint64_t HqAlarmManager::CodeKey(const CodeInfo& code) {
   uint64_t key = 0;
   std::memcpy(&key, &code, sizeof key);
   return key;
 }
 
-HqAlarmStockPriData* HqAlarmManager::FindStock(const CodeInfo& code) const {
-  const auto it = m_mapStocks.find(CodeKey(code));
-  return it == m_mapStocks.end() ? nullptr : it->second;
+namespace {
+// Fibonacci hashing: the top bits of the product spread codes that differ in any byte.
+constexpr uint64_t kSpread = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kMix = 0xC2B2AE3D27D4EB4Full, kSpread2 = 0x165667B19E3779F9ull;
+}  // namespace
+
+HqAlarmStockPriData* HqAlarmManager::FindStock(const CodeInfo& code) const { return Find(code); }
+
+inline HqAlarmStockPriData* HqAlarmManager::Find(const CodeInfo& code) const {
+  if (m_stockSlots.empty()) return nullptr;
+  const uint64_t key = CodeKey(code);
+  const size_t mask = m_stockSlots.size() - 1;
+  for (size_t i = (size_t)((key * kSpread) >> m_stockShift);; i = (i + 1) & mask) {
+    const StockSlot& slot = m_stockSlots[i];
+    if (!slot.stock) return nullptr;
+    if (slot.key == key) return slot.stock;
+  }
+}
+
+inline void HqAlarmManager::IndexStock(HqAlarmStockPriData* stock) {
+  const uint64_t key = CodeKey(stock->m_ciStockCode);
+  const size_t mask = m_stockSlots.size() - 1;
+  for (size_t i = (size_t)((key * kSpread) >> m_stockShift);; i = (i + 1) & mask) {
+    StockSlot& slot = m_stockSlots[i];
+    if (slot.stock && slot.key == key) return;  // the first record of a code stays the one found
+    if (!slot.stock) {
+      slot = {key, stock};
+      return;
+    }
+  }
 }
 
 void HqAlarmManager::RemoveAllStocks() {
   m_ayStocks.clear();
-  m_mapStocks.clear();
+  m_stockSlots.clear();
+  m_stockShift = 64;
 }
 
 bool HqAlarmManager::AppendStock(std::unique_ptr<HqAlarmStockPriData> stock) {
   if (!stock) return false;
-  m_mapStocks.emplace(CodeKey(stock->m_ciStockCode), stock.get());
   m_ayStocks.push_back(std::move(stock));
+  // At most half full, so a miss ends within a few slots.
+  if (m_stockSlots.size() < 2 * m_ayStocks.size()) {
+    size_t cap = 16;
+    int bits = 4;
+    while (cap < 4 * m_ayStocks.size()) cap <<= 1, ++bits;
+    m_stockSlots.assign(cap, StockSlot{});
+    m_stockShift = 64 - bits;
+    for (const auto& s : m_ayStocks) IndexStock(s.get());
+  } else {
+    IndexStock(m_ayStocks.back().get());
+  }
   return true;
 }
 
-std::string HqAlarmManager::HitKey(const HqAlarmData& hit) {
-  std::string key;
-  Put(key, hit.m_lTime);
-  Put(key, hit.m_ciStockCode);
-  Put(key, hit.m_dPrice);
-  Put(key, hit.m_lVolume);
-  key.append(hit.m_strReason.GetString(), (size_t)hit.m_strReason.GetLength());
-  return key;
+inline uint64_t HqAlarmManager::HashOf(const HitKey& key) {
+  // Equal prices hash alike: -0.0 == 0.0.
+  const double price = key.price == 0.0 ? 0.0 : key.price;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &price, sizeof bits);
+  // Independent products, then one mix: the top bits, which pick the slot, depend on every field.
+  uint64_t h = CodeKey(key.code) * kSpread + (((uint64_t)(uint32_t)key.time << 32) | (uint32_t)key.volume) * kMix +
+               bits * kSpread2 + key.reason;
+  h ^= h >> 31;
+  return h * kSpread;
+}
+
+inline bool HqAlarmManager::Same(const HitKey& a, const HitKey& b) {
+  return CodeKey(a.code) == CodeKey(b.code) && a.time == b.time && a.volume == b.volume && a.price == b.price &&
+         a.reason == b.reason;
+}
+
+void HqAlarmManager::GrowHitSlots() {
+  size_t cap = 64;
+  int bits = 6;
+  while (cap < 4 * (m_hitKeys.size() + 1)) cap <<= 1, ++bits;
+  m_hitSlots.assign(cap, 0);
+  m_hitShift = 64 - bits;
+  for (uint32_t k = 0; k < (uint32_t)m_hitKeys.size(); ++k) {
+    size_t i = (size_t)(HashOf(m_hitKeys[k]) >> m_hitShift);
+    while (m_hitSlots[i]) i = (i + 1) & (cap - 1);
+    m_hitSlots[i] = k + 1;
+  }
+}
+
+template <typename MakeHit>
+__attribute__((always_inline)) inline bool HqAlarmManager::Keep(const HitKey& key, uint64_t hash, MakeHit&& hit) {
+  if (m_hitSlots.size() < 2 * (m_hitKeys.size() + 1)) GrowHitSlots();
+  const size_t mask = m_hitSlots.size() - 1;
+  size_t i = (size_t)(hash >> m_hitShift);
+  for (; m_hitSlots[i]; i = (i + 1) & mask)
+    if (Same(m_hitKeys[m_hitSlots[i] - 1], key)) return false;
+  m_ayHits.push_back(hit());
+  m_hitKeys.push_back(key);
+  m_hitSlots[i] = (uint32_t)m_hitKeys.size();
+  return true;
+}
+
+uint32_t HqAlarmManager::ReasonId(const CString& text) {
+  const auto [it, added] =
+      m_reasonIds.emplace(std::string(text.GetString(), (size_t)text.GetLength()), (uint32_t)m_reasonTexts.size());
+  if (added) m_reasonTexts.push_back(text);
+  return it->second;
+}
+
+inline uint32_t HqAlarmManager::ReasonIdOf(uint32_t fired) {
+  if (m_firedReasons.empty()) m_firedReasons.assign(kFiredBits, 0);
+  uint32_t& id = m_firedReasons[fired & (kFiredBits - 1)];
+  if (id == 0) id = ReasonId(ReasonText(fired)) + 1;
+  return id - 1;
+}
+
+CString HqAlarmManager::ReasonText(uint32_t fired) {
+  if (fired & kHalt) return "停板预警";
+  // The texts in the order the checks run, "|" between them.
+  static const struct {
+    uint32_t bit;
+    const char* text;
+  } kOrder[] = {{kUpBreak, "冲破上破价预警"}, {kDownBreak, "冲破下破价预警"}, {kBigAmount, "大笔限值预警"},
+                {kBigShare, "大笔份额预警"},   {kJump, "单笔升跌预警"},       {kOrderDiff, "委差预警"},
+                {kOrderRatio, "委比预警"},       {kVolumeRatio, "量比预警"},     {kRise, "涨幅预警"},
+                {kFall, "跌幅预警"},             {kNewHigh, "创新高预警"},       {kNewLow, "创新低预警"}};
+  CString reason;
+  for (const auto& k : kOrder) {
+    if (!(fired & k.bit)) continue;
+    if (!reason.IsEmpty()) reason += "|";
+    reason += k.text;
+  }
+  return reason;
 }
 
 int HqAlarmManager::AddHit(const HqAlarmData& hit) {
-  if (!m_setHits.insert(HitKey(hit)).second) return 0;
-  m_ayHits.push_back(hit);
-  return 1;
+  const HitKey key{hit.m_ciStockCode, hit.m_lTime, hit.m_lVolume, hit.m_dPrice, ReasonId(hit.m_strReason)};
+  return Keep(key, HashOf(key), [&] { return hit; }) ? 1 : 0;
 }
 
 void HqAlarmManager::ClearHits() {
   m_ayHits.clear();
-  m_setHits.clear();
+  m_hitKeys.clear();
+  m_hitSlots.clear();
+  m_hitShift = 64;
 }
 
 int HqAlarmManager::CollectStocks(CArray<CodeInfo*, CodeInfo*>* codes) {
@@ -194,19 +292,64 @@ int HqAlarmManager::CheckRealTime(const void* answer, long length) {
   const auto* p = static_cast<const unsigned char*>(answer);
   const int32_t count = At<int32_t>(p, sizeof(DataHead));
   long at = sizeof(DataHead) + 4;
-  HqAlarmData scratch;
+  TypeFacts facts;
+  Verdict verdict;
   int added = 0;
+  // The hits are offered a few records at a time, once the index of the kept hits has been
+  // asked for all of them: with thousands kept, each look-up would otherwise wait on memory
+  // in turn. The records' order, and so the hits', is unchanged.
+  constexpr int kBatch = 16;
+  struct Pending {
+    HitKey key;
+    uint64_t hash;
+  } pending[kBatch];
+  int waiting = 0;
+  const auto offer = [&] {
+    if (!m_hitSlots.empty())
+      for (int k = 0; k < waiting; ++k)
+        if (const uint32_t slot = m_hitSlots[(size_t)(pending[k].hash >> m_hitShift)])
+          __builtin_prefetch(&m_hitKeys[slot - 1]);
+    for (int k = 0; k < waiting; ++k) {
+      const HitKey& key = pending[k].key;
+      // The hit's text is made only for a hit not kept already: an unchanged push costs no
+      // text and no allocation.
+      added |= Keep(key, pending[k].hash, [&] {
+        HqAlarmData hit;
+        hit.m_ciStockCode = key.code;
+        hit.m_lTime = key.time;
+        hit.m_dPrice = key.price;
+        hit.m_lVolume = key.volume;
+        hit.m_strReason = m_reasonTexts[key.reason];
+        return hit;
+      });
+    }
+    waiting = 0;
+  };
+  // An answer's records come in runs of one type: its layout's size is asked once a run.
+  short bodyType = 0;
+  int body = -1;
   for (int32_t i = 0; i < count; ++i) {
     if (length - at < CommRealTimeData::kHeadSize) break;
     const CodeInfo code = At<CodeInfo>(p, (int)at);
-    const int body = CommRealTimeData::BodySizeOf(code.m_marketType);
+    if (body < 0 || code.m_marketType != bodyType) {
+      bodyType = code.m_marketType;
+      body = CommRealTimeData::BodySizeOf(bodyType);
+    }
     // A record of no known size cannot be stepped over: the rest of the answer is unreadable.
     if (body == 0) break;
     const int size = CommRealTimeData::kHeadSize + body;
     if (length - at < size) break;
-    if (CheckRecord(p + at, size, &scratch)) added |= AddHit(scratch);
+    HqAlarmStockPriData* stock = Find(code);
+    if (stock && Evaluate(p + at, size, body, *stock, facts, verdict)) {
+      Pending& next = pending[waiting++];
+      next.key = HitKey{code, verdict.time, verdict.volume, verdict.price, ReasonIdOf(verdict.fired)};
+      next.hash = HashOf(next.key);
+      if (!m_hitSlots.empty()) __builtin_prefetch(&m_hitSlots[(size_t)(next.hash >> m_hitShift)]);
+      if (waiting == kBatch) offer();
+    }
     at += size;
   }
+  offer();
   return added ? 1 : 0;
 }
 
@@ -216,17 +359,39 @@ int HqAlarmManager::CheckRecord(const void* record, int size, HqAlarmData* hit) 
   const CodeInfo code = At<CodeInfo>(r, 0);
   HqAlarmStockPriData* stock = FindStock(code);
   if (!stock) return 0;
-  const short type = code.m_marketType;
-  const int have = std::min(size, CommRealTimeData::kHeadSize + CommRealTimeData::BodySizeOf(type));
-  if (have < kPriceEnd) return 0;
+  TypeFacts facts;
+  Verdict v;
+  if (!Evaluate(r, size, CommRealTimeData::BodySizeOf(code.m_marketType), *stock, facts, v)) return 0;
+  hit->m_strReason = ReasonText(v.fired);
+  hit->m_dPrice = v.price;
+  hit->m_lVolume = v.volume;
+  hit->m_lTime = v.time;
+  hit->m_ciStockCode = code;
+  return 1;
+}
+
+// Forced inline, as Keep is: called apart, the verdict and the type's facts go through memory
+// for every record.
+__attribute__((always_inline)) inline bool HqAlarmManager::Evaluate(const unsigned char* r, int size, int body,
+                                                                    HqAlarmStockPriData& stock, TypeFacts& facts,
+                                                                    Verdict& out) const {
+  const short type = At<short>(r, 0);
+  const int have = std::min(size, CommRealTimeData::kHeadSize + body);
+  if (have < kPriceEnd) return false;
   // Each kind reads only what its layout holds: the last price is in every one, volume and
-  // amount in the stock and index layouts, the trade and order fields in the stock layout.
+  // amount in the stock and index layouts, the trade and order fields in the stock layout
+  // (an index's layout ends before them).
   const bool stockKind = ((uint16_t)type & 0xF000) == 0x1000;
   const bool volumes = stockKind && have >= kIndexEnd;
-  const bool full = stockKind && !CStockManager::IsIndex(type) && have >= kStockEnd;
-
-  const int d = m_pMarket->decimals(type);
-  const double factor = Pow10(d);
+  const bool full = stockKind && have >= kStockEnd;
+  if (!facts.known || facts.type != type) {
+    facts.type = type;
+    facts.known = true;
+    facts.factor = Pow10(m_pMarket->decimals(type));
+    facts.totalTime = m_pMarket->totalTime(type);
+    facts.minute = -1;
+  }
+  const double factor = facts.factor;
   const int32_t price = At<int32_t>(r, kLastAt);
   int32_t hand = full ? At<int32_t>(r, kHandAt) : 100;
   if (hand < 1) hand = 100;
@@ -234,68 +399,75 @@ int HqAlarmManager::CheckRecord(const void* record, int size, HqAlarmData* hit) 
   const uint32_t total = volumes ? At<uint32_t>(r, kTotalAt) : 0;
   const int minute = At<uint16_t>(r, kMinuteAt);
 
-  const StockUserInfo* info = m_pMarket->stock(code);
-  const int32_t ref = info ? info->m_prevClose : 0;
+  // Only the enabled kinds are worked out: the break prices alone need neither the code
+  // table's record nor a division past the price's.
+  const uint32_t mask = m_dwMask;
+  const bool wantRatio = (mask & (kVolumeRatio | kJump)) != 0;
+  const StockUserInfo* info = wantRatio || (mask & (kRise | kFall)) ? m_pMarket->stock(stock.m_ciStockCode) : nullptr;
   int64_t volumeRatio = 0;
-  if (volumes && info && info->m_fiveDayVolume != 0)
-    volumeRatio = (int64_t)(total * 100.0 * m_pMarket->totalTime(type) /
-                            ((minute + 1) * (double)info->m_fiveDayVolume));
+  if (wantRatio && volumes && info && info->m_fiveDayVolume != 0)
+    volumeRatio = (int64_t)(total * 100.0 * facts.totalTime / ((minute + 1) * (double)info->m_fiveDayVolume));
 
-  CString reason;
-  bool fired = false;
-  if ((m_dwMask & kHalt) && volumes && At<float>(r, kAmountAt) == 0.0f && total == 0 && At<int32_t>(r, kLowAt) == 0 &&
+  uint32_t fired = 0;
+  if ((mask & kHalt) && volumes && At<float>(r, kAmountAt) == 0.0f && total == 0 && At<int32_t>(r, kLowAt) == 0 &&
       price == 0 && At<int32_t>(r, kOpenAt) == 0) {
-    Fire(reason, fired, "停板预警");
+    fired = kHalt;
   } else {
     const double p = price / factor;
-    if (p > stock->m_dUpPrice)
-      Fire(reason, fired, "冲破上破价预警");
-    else if (p < stock->m_dDownPrice)
-      Fire(reason, fired, "冲破下破价预警");
-    if (full) {
+    if (p > stock.m_dUpPrice)
+      fired |= kUpBreak;
+    else if (p < stock.m_dDownPrice)
+      fired |= kDownBreak;
+    if (full && (mask & (kBigAmount | kJump | kBigShare | kOrderDiff | kOrderRatio))) {
       // 64 bits: 10,000 yuan times 300,000 hands passes 2^31.
       const double amount = (double)((int64_t)price * (int64_t)hands) / factor / 10000.0 * hand;
-      const uint32_t dayHands = total / (uint32_t)hand;
-      const double share = hands < 1 || dayHands < 1 ? 0.0 : hands * 100.0 / dayHands;
-      int64_t bids = 0, asks = 0;
-      for (int i = 0; i < 5; ++i) {
-        bids += At<int32_t>(r, kBidAt + 8 * i);
-        asks += At<int32_t>(r, kAskAt + 8 * i);
+      if ((mask & kBigAmount) && amount > m_dBigAmount) fired |= kBigAmount;
+      if (mask & kBigShare) {
+        const uint32_t dayHands = total / (uint32_t)hand;
+        const double share = hands < 1 || dayHands < 1 ? 0.0 : hands * 100.0 / dayHands;
+        if (share > m_dBigShare) fired |= kBigShare;
       }
-      const int64_t diff = (bids - asks) / hand;
-      const double ratio = bids + asks < 1 ? 0.0 : (bids - asks) * 100.0 / (double)(bids + asks);
-      if ((m_dwMask & kBigAmount) && amount > m_dBigAmount) Fire(reason, fired, "大笔限值预警");
-      if ((m_dwMask & kBigShare) && share > m_dBigShare) Fire(reason, fired, "大笔份额预警");
-      if ((m_dwMask & kJump) && amount > m_dBigAmount && volumeRatio > m_dJump) Fire(reason, fired, "单笔升跌预警");
-      if ((m_dwMask & kOrderDiff) && diff > m_dOrderDiff) Fire(reason, fired, "委差预警");
-      if ((m_dwMask & kOrderRatio) && ratio > m_dOrderRatio) Fire(reason, fired, "委比预警");
+      if ((mask & kJump) && amount > m_dBigAmount && volumeRatio > m_dJump) fired |= kJump;
+      if (mask & (kOrderDiff | kOrderRatio)) {
+        int64_t bids = 0, asks = 0;
+        for (int i = 0; i < 5; ++i) {
+          bids += At<int32_t>(r, kBidAt + 8 * i);
+          asks += At<int32_t>(r, kAskAt + 8 * i);
+        }
+        if ((mask & kOrderDiff) && (bids - asks) / hand > m_dOrderDiff) fired |= kOrderDiff;
+        const double ratio = bids + asks < 1 ? 0.0 : (bids - asks) * 100.0 / (double)(bids + asks);
+        if ((mask & kOrderRatio) && ratio > m_dOrderRatio) fired |= kOrderRatio;
+      }
     }
-    if ((m_dwMask & kVolumeRatio) && volumeRatio > m_dVolumeRatio) Fire(reason, fired, "量比预警");
+    if ((mask & kVolumeRatio) && volumeRatio > m_dVolumeRatio) fired |= kVolumeRatio;
     // Without a reference price there is no rise or fall to speak of.
+    const int32_t ref = info ? info->m_prevClose : 0;
     if (ref != 0) {
       const double change = std::fabs((double)price - ref) * 100.0 / ref;
-      if ((m_dwMask & kRise) && price >= ref && change > m_dRise) Fire(reason, fired, "涨幅预警");
-      if ((m_dwMask & kFall) && price < ref && change > m_dFall) Fire(reason, fired, "跌幅预警");
+      if ((mask & kRise) && price >= ref && change > m_dRise) fired |= kRise;
+      if ((mask & kFall) && price < ref && change > m_dFall) fired |= kFall;
     }
-    if ((m_dwMask & kNewHigh) && price > stock->m_lMaxPrice) {
-      stock->m_lMaxPrice = price;
-      Fire(reason, fired, "创新高预警");
+    if ((mask & kNewHigh) && price > stock.m_lMaxPrice) {
+      stock.m_lMaxPrice = price;
+      fired |= kNewHigh;
     }
-    if ((m_dwMask & kNewLow) && price < stock->m_lMinPrice) {
-      stock->m_lMinPrice = price;
-      Fire(reason, fired, "创新低预警");
+    if ((mask & kNewLow) && price < stock.m_lMinPrice) {
+      stock.m_lMinPrice = price;
+      fired |= kNewLow;
     }
   }
-  if (fired) {
-    hit->m_strReason = reason;
-    hit->m_dPrice = price / factor;
-    hit->m_lVolume = (int32_t)hands;
+  if (volumes) stock.m_lTotal = (int32_t)total;
+  if (!fired) return false;
+  out.fired = fired;
+  out.price = price / factor;
+  out.volume = (int32_t)hands;
+  if (facts.minute != minute) {
+    facts.minute = minute;
     const int m = m_pMarket->minuteOfDay(type, minute);
-    hit->m_lTime = m / 60 * 100 + m % 60;
-    hit->m_ciStockCode = code;
+    facts.time = m / 60 * 100 + m % 60;
   }
-  if (volumes) stock->m_lTotal = (int32_t)total;
-  return fired ? 1 : 0;
+  out.time = facts.time;
+  return true;
 }
 
 // ---- the file -------------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "MarketRecords.h"
@@ -118,15 +117,71 @@ class HqAlarmManager {
   void ResetDefaults();
 
  private:
-  static std::string HitKey(const HqAlarmData& hit);
+  // The break prices' bits of a verdict, above the mask's kinds.
+  static constexpr uint32_t kUpBreak = 0x800, kDownBreak = 0x1000, kFiredBits = 0x2000;
+  // What one record fired (the kinds' bits) and the hit's numbers, before any text is made.
+  struct Verdict {
+    uint32_t fired = 0;
+    int32_t time = 0;
+    double price = 0.0;
+    int32_t volume = 0;
+  };
+  // The market's numbers of one type, asked once for a run of records of that type.
+  struct TypeFacts {
+    short type = 0;
+    bool known = false;
+    double factor = 1.0;
+    int totalTime = 0;
+    int minute = -1;  // the minute index whose time is below
+    int32_t time = 0;
+  };
+  // A hit's identity: two hits are equal exactly when their keys are (the reason by its id).
+  struct HitKey {
+    CodeInfo code;
+    int32_t time;
+    int32_t volume;
+    double price;
+    uint32_t reason;
+  };
+  struct StockSlot {
+    uint64_t key = 0;
+    HqAlarmStockPriData* stock = nullptr;  // null: a free slot
+  };
+
+  // The hot helpers are inline in the source: code of a shared object built with -fPIC is
+  // otherwise not inlined into its callers.
   static uint64_t CodeKey(const CodeInfo& code);
+  HqAlarmStockPriData* Find(const CodeInfo& code) const;
+  static uint64_t HashOf(const HitKey& key);
+  static bool Same(const HitKey& a, const HitKey& b);
+  static CString ReasonText(uint32_t fired);
+  // The record's verdict; body is its layout's size past the head.
+  bool Evaluate(const unsigned char* r, int size, int body, HqAlarmStockPriData& stock, TypeFacts& facts,
+                Verdict& out) const;
+  uint32_t ReasonId(const CString& text);
+  uint32_t ReasonIdOf(uint32_t fired);
+  // Keeps the hit unless an equal one is kept; hit is made only when it is kept.
+  template <typename MakeHit>
+  bool Keep(const HitKey& key, uint64_t hash, MakeHit&& hit);
+  void GrowHitSlots();
+  void IndexStock(HqAlarmStockPriData* stock);
 
   CString m_strPath;
   const HqAlarmMarket* m_pMarket;
   std::vector<std::unique_ptr<HqAlarmStockPriData>> m_ayStocks;
-  std::unordered_map<uint64_t, HqAlarmStockPriData*> m_mapStocks;  // first record of a code
+  // The first record of each code, open-addressed by the code's eight bytes.
+  std::vector<StockSlot> m_stockSlots;
+  int m_stockShift = 64;
   std::vector<HqAlarmData> m_ayHits;
-  std::unordered_set<std::string> m_setHits;
+  // The keys of the hits, in their order, and an open-addressed index of them (0 free, else
+  // the key's position + 1).
+  std::vector<HitKey> m_hitKeys;
+  std::vector<uint32_t> m_hitSlots;
+  int m_hitShift = 64;
+  // Reason texts interned: id -> text, text -> id, and a verdict's bits -> id + 1 (0 unknown).
+  std::vector<CString> m_reasonTexts;
+  std::unordered_map<std::string, uint32_t> m_reasonIds;
+  std::vector<uint32_t> m_firedReasons;
   CString m_strError;
 };
 

@@ -234,6 +234,99 @@ TEST_F(HqAlarmTest, CheckRealTimeWalksWithinTheAnswer) {
   EXPECT_EQ(m->CheckRealTime(notWatched.data(), (long)notWatched.size()), 0);
 }
 
+TEST_F(HqAlarmTest, AnAnswerOfMixedLayoutsTakesEachRecordsOwnTypeFacts) {
+  // Decimals and trading minutes that differ by type: a record read with the facts or the
+  // size of the type before it would show another price or time, or misread what follows.
+  const HqAlarmMarket market{
+      &TestStock, [](short t) { return t == kStock ? 3 : t == kIndex ? 2 : 4; }, &TestTotalTime,
+      [](short t, int index) { return (t == kStock ? 570 : t == kIndex ? 540 : 480) + index; }};
+  auto m = std::make_unique<HqAlarmManager>(CString(), &market);
+  m->m_dwMask = 0;
+  for (short type : {kStock, kIndex, kForex}) {
+    auto s = std::make_unique<HqAlarmStockPriData>();
+    s->m_ciStockCode = Code(type);
+    s->m_dUpPrice = 11.0;
+    m->AppendStock(std::move(s));
+  }
+  const auto rec = [](short type, int32_t last, uint16_t minute) {
+    Rec r;
+    r.type = type;
+    r.last = last;
+    r.minute = minute;
+    return r.Bytes();
+  };
+  const std::string answer = Answer({rec(kStock, 11500, 5), rec(kIndex, 1150, 5), rec(kForex, 115000, 5),
+                                     rec(kStock, 11500, 6), rec(kIndex, 1150, 5), rec(kForex, 115000, 7)});
+  EXPECT_EQ(m->CheckRealTime(answer.data(), (long)answer.size()), 1);
+  const struct {
+    short type;
+    int32_t time;
+  } want[] = {{kStock, 935}, {kIndex, 905}, {kForex, 805}, {kStock, 936}, {kForex, 807}};
+  ASSERT_EQ(m->Hits().size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(m->Hits()[i].m_ciStockCode.m_marketType, want[i].type);
+    EXPECT_EQ(m->Hits()[i].m_lTime, want[i].time);
+    EXPECT_DOUBLE_EQ(m->Hits()[i].m_dPrice, 11.5);
+  }
+}
+
+TEST_F(HqAlarmTest, HitsAreKeptOnceEachInTheirOrder) {
+  // 40 records of 20 minutes twice over: 20 hits in the records' order, however the kept
+  // hits' index grows on the way; the same answer again adds none.
+  auto m = Model(0);
+  std::vector<std::string> records;
+  for (int i = 0; i < 40; ++i) {
+    Rec r;
+    r.last = 11500;
+    r.minute = (uint16_t)(i % 20);
+    records.push_back(r.Bytes());
+  }
+  const std::string answer = Answer(records);
+  EXPECT_EQ(m->CheckRealTime(answer.data(), (long)answer.size()), 1);
+  ASSERT_EQ(m->Hits().size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(m->Hits()[i].m_lTime, 930 + i);
+  EXPECT_EQ(m->CheckRealTime(answer.data(), (long)answer.size()), 0);
+
+  // A hit offered from outside is equal only when time, code, price, volume and text are.
+  const HqAlarmData kept = m->Hits()[3];
+  EXPECT_EQ(m->AddHit(kept), 0);
+  struct Case {
+    const char* name;
+    void (*edit)(HqAlarmData&);
+  };
+  const Case cases[] = {
+      {"time", [](HqAlarmData& h) { h.m_lTime += 100; }},
+      {"a code byte", [](HqAlarmData& h) { h.m_ciStockCode.m_code[5] = '9'; }},
+      {"price", [](HqAlarmData& h) { h.m_dPrice += 0.001; }},
+      {"volume", [](HqAlarmData& h) { h.m_lVolume += 1; }},
+      {"reason", [](HqAlarmData& h) { h.m_strReason = "冲破上破价预警|涨幅预警"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HqAlarmData other = kept;
+    c.edit(other);
+    EXPECT_EQ(m->AddHit(other), 1);
+    EXPECT_EQ(m->AddHit(other), 0);
+  }
+  // The text an outside hit brought is the one a record firing the same kinds makes.
+  HqAlarmData rise = kept;
+  rise.m_lTime = 1500;
+  rise.m_strReason = "冲破上破价预警|涨幅预警";
+  EXPECT_EQ(m->AddHit(rise), 1);
+  auto both = Model(HqAlarmManager::kRise);
+  both->AddHit(rise);
+  Rec r;
+  r.last = 11500;
+  r.minute = 330;  // 570 + 330 = 15:00
+  const std::string same = Answer({r.Bytes()});
+  EXPECT_EQ(both->CheckRealTime(same.data(), (long)same.size()), 0);
+
+  m->ClearHits();
+  EXPECT_EQ(m->CheckRealTime(answer.data(), (long)answer.size()), 1);
+  EXPECT_EQ(m->Hits().size(), 20u);
+}
+
 TEST_F(HqAlarmTest, CollectStocksOnlyWhileRunning) {
   auto m = Model(0);
   CArray<CodeInfo*, CodeInfo*> codes;
