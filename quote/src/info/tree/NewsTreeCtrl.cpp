@@ -2,6 +2,7 @@
 #include "info/tree/NewsTreeCtrl.h"
 
 #include "PublicData.h"
+#include "bars/favorites/DlgFavorite.h"
 #include "frame/KqChildFrame.h"
 
 // The platform tree control keeps no run-time class of its own.
@@ -122,6 +123,8 @@ void CNewsTreeCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
   const int id = GetDlgCtrlID();
   if (id == 32801 && data == 1) return;
   if (id == 32801 || id == 32802) frame->SendMessage(WM_COMMAND, (WPARAM)data, 0);
+  // The user's blocks are read again at each opening, so new and renamed blocks show.
+  if (id == 32802 && (data == 241 || data == 242)) CDlgFavorite::LoadBlockChildren(this, (WORD)data, item);
 }
 
 void CNewsTreeCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
