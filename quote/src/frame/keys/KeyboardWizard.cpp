@@ -186,6 +186,16 @@ int OpenKeyboardWizardAt(CWnd* pWnd, MSG* pMsg, KqShowKeyboardInfo* pPlace) {
   return kr::quote::keys::OpenWith(text, pPlace);
 }
 
+int ShowKeyboardFinder(CWnd* pWnd, MSG* pMsg, KqShowKeyboardInfo* pPlace) {
+  if (!pWnd || !pMsg || !pPlace || !g_pApiCompile || !::IsWindow(pWnd->GetSafeHwnd())) return 0;
+  CString text = WizardTextForKey(pMsg->message, (UINT)pMsg->wParam);
+  if (text.IsEmpty() && pMsg->wParam == 0 && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_CHAR))
+    text = CString(pPlace->m_szCode, (int)strnlen(pPlace->m_szCode, 6)).Trim();
+  if (text.IsEmpty()) return 0;
+  pPlace->m_pWnd = pWnd;
+  return kr::quote::keys::OpenWith(text, pPlace);
+}
+
 int OpenKeyboardWizardWithInfo(CWnd* pWnd, KqKeyWizardRequest* pRequest) {
   if (!pWnd || !pRequest || !pRequest->m_pMsg || !pRequest->m_pPlace || !g_pApiCompile) return 0;
   const CString text = WizardTextForKey(pRequest->m_pMsg->message, (UINT)pRequest->m_pMsg->wParam);
