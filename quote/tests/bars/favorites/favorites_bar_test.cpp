@@ -14,6 +14,7 @@
 #include "PublicData.h"
 #include "MenucaseManager.h"
 #include "TykCoolOutBarCtrl.h"
+#include "app/bindings/ApiCompile.h"
 #include "../bars_fixture.h"
 #include "bars/favorites/DlgFavorite.h"
 #include "frame/services/ShellObjects.h"
@@ -53,6 +54,10 @@ const Node* Named(const std::vector<Node>& nodes, const std::string& text) {
 class FavoritesBar : public ::testing::Test {
  protected:
   void SetUp() override {
+    // No formula library: its folder is the outlook bar's own (an earlier test's stand-in
+    // library answers window requests with a number).
+    heldCompile_ = g_pApiCompile;
+    g_pApiCompile = nullptr;
     ASSERT_NO_FATAL_FAILURE(w.Open());
     ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
     for (POSITION pos = CKqBourseInfo::GetMap()->GetStartPosition(); pos;) {
@@ -72,6 +77,7 @@ class FavoritesBar : public ::testing::Test {
     CKqBourseInfo::GetMap()->RemoveAll();
     for (auto& [id, m] : earlier_) CKqBourseInfo::GetMap()->SetAt(id, m);
     g_ResManager.ReleaseResHandle();
+    g_pApiCompile = heldCompile_;
   }
   CDlgFavorite* Shown() {
     ShowFavoritesBar(nullptr, SW_SHOW);
@@ -92,6 +98,7 @@ class FavoritesBar : public ::testing::Test {
   barstest::FrameWindows w;
   CString catalogue_;
   std::vector<std::pair<long, CKqBourseInfo*>> earlier_;
+  CApiCompile* heldCompile_ = nullptr;
 };
 
 TEST_F(FavoritesBar, TheCloseBoxHidesTheBarAndTheRestIsTheBarsOwn) {
@@ -150,11 +157,8 @@ TEST_F(FavoritesBar, TheFoldersAndTheFunctionTreeFromTheMenu) {
   EXPECT_EQ(out.GetFolderChild(2), bar->m_pStockTree);
   EXPECT_EQ(::GetParent(bar->m_pFunctionTree->m_hWnd), out.m_hWnd);
   EXPECT_EQ(bar->m_pFunctionTree->m_cMode, CNewsTreeCtrl::kModeFavorites);
-  // The formula library's browser, made inside the outlook bar; without the library the
-  // folder has no window and the outlook bar stands in.
-  CWnd* formulas = GetFavoriteFolderWnd(2);
-  ASSERT_NE(formulas, nullptr);
-  if (formulas != &out) EXPECT_EQ(::GetParent(formulas->m_hWnd), out.m_hWnd);
+  // Without the formula library the formula folder has no window: the outlook bar stands in.
+  EXPECT_EQ(GetFavoriteFolderWnd(2), &out);
   EXPECT_EQ(GetFavoriteFolderWnd(3), bar->m_pStockTree);
   EXPECT_EQ(GetFavoriteFolderWnd(4), nullptr);
 

@@ -303,8 +303,9 @@ TEST_F(XiaDanBar, AFinderRecordOpensTheKeyboardFinderForTheContainerAboveItsPoin
   fs::remove(folder / "libFormulary.so");
   fs::copy_file(fs::path(KR_QUOTE_STUBS) / "lib" / "libFormulary.so", folder / "libFormulary.so");
   fs::remove(folder / "stub-calls.log");
-  const bool made = g_pApiCompile == nullptr;
-  if (made) g_pApiCompile = new CApiCompile;
+  // A binding of the test's own: the stand-in answers every window request with a number.
+  CApiCompile* const held = g_pApiCompile;
+  g_pApiCompile = new CApiCompile;
   std::vector<char> ask(24, 0);
   const int kind = 1, x = 120, y = 300;
   const uint16_t market = 0x1101;
@@ -324,10 +325,9 @@ TEST_F(XiaDanBar, AFinderRecordOpensTheKeyboardFinderForTheContainerAboveItsPoin
   const std::string want = "finder \"600036\" style 9 rect 120 300 " + std::to_string(rc.right) + " 300 owner set";
   EXPECT_EQ(finder, std::vector<std::string>{want});
   EXPECT_EQ(bar->m_nLastCommand, 1);
-  if (made) {
-    delete g_pApiCompile;
-    g_pApiCompile = nullptr;
-  }
+  delete g_pApiCompile;
+  g_pApiCompile = held;
+  fs::remove(folder / "libFormulary.so");
   fs::remove(folder / "stub-calls.log");
 }
 
