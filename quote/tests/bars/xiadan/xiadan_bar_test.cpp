@@ -322,8 +322,11 @@ TEST_F(XiaDanBar, AFinderRecordOpensTheKeyboardFinderForTheContainerAboveItsPoin
     if (line.rfind("finder ", 0) == 0) finder.push_back(line);
   CRect rc;
   bar->GetWindowRect(&rc);
-  const std::string want = "finder \"600036\" style 9 rect 120 300 " + std::to_string(rc.right) + " 300 owner set";
-  EXPECT_EQ(finder, std::vector<std::string>{want});
+  // The code typed into the finder one character after another, each above the point.
+  std::vector<std::string> want;
+  for (char c : std::string("600036"))
+    want.push_back("finder \"" + std::string(1, c) + "\" style 9 rect 120 300 " + std::to_string(rc.right) + " 300 owner set");
+  EXPECT_EQ(finder, want);
   EXPECT_EQ(bar->m_nLastCommand, 1);
   delete g_pApiCompile;
   g_pApiCompile = held;
