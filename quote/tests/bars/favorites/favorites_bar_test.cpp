@@ -114,6 +114,8 @@ TEST_F(FavoritesBar, TheCloseBoxHidesTheBarAndTheRestIsTheBarsOwn) {
   EXPECT_EQ(rc.Height(), main.Height()) << "docked at the left, the main window's height";
   EXPECT_EQ(CDlgFavorite::CloseBox(180), CRect(159, 0, 173, 21));
   CRect out;
+  EXPECT_EQ(::GetParent(bar->m_pOutBar->m_hWnd), bar->m_hWnd) << "its notices go to the main window, not the bar itself";
+  EXPECT_EQ(bar->m_pOutBar->GetOwner(), AfxGetMainWnd());
   bar->m_pOutBar->GetWindowRect(&out);
   bar->ScreenToClient(&out);
   EXPECT_EQ(out, CRect(0, 19, 180, rc.Height()));
