@@ -114,6 +114,10 @@ TEST_F(SideBarsOnSimulator, TheFavouritesBarComesWith29877AndItsLeavesRunTheirCo
     ~Release() { g_ResManager.ReleaseResHandle(); }
   } release;
   EXPECT_EQ(GetFavoriteBar(FALSE), nullptr);
+  // Logged in first: the stocks folder, filled at the first showing, lists the markets'
+  // classes the login brings.
+  LogIn();
+  ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); })) << sim.Dump();
   Command(29877);
   auto* bar = dynamic_cast<CDlgFavorite*>(GetFavoriteBar(FALSE));
   ASSERT_NE(bar, nullptr);
@@ -156,6 +160,22 @@ TEST_F(SideBarsOnSimulator, TheFavouritesBarComesWith29877AndItsLeavesRunTheirCo
   kr::test::PumpPending();
   EXPECT_TRUE(statusBar->IsWindowVisible());
   Capture("favorites_bar.png");
+
+  // The stocks folder: the simulator's market classes under "系统分类", each a class command.
+  bar->m_pOutBar->SetSelFolder(2);
+  kr::test::PumpPending();
+  CNewsTreeCtrl& stocks = *bar->m_pStockTree;
+  EXPECT_TRUE(stocks.IsWindowVisible());
+  HTREEITEM classes = stocks.FindItemByText("系统分类");
+  ASSERT_NE(classes, nullptr);
+  HTREEITEM firstClass = stocks.GetChildItem(classes);
+  ASSERT_NE(firstClass, nullptr) << "the markets' classes of the login";
+  EXPECT_GT(stocks.GetItemData(firstClass), 0u);
+  EXPECT_NE(stocks.FindItemByText("系统板块"), nullptr);
+  EXPECT_EQ(stocks.GetItemData(stocks.FindItemByText("自定义板块")), (DWORD_PTR)CDlgFavorite::kUserBlocks);
+  stocks.ExpandBranch(nullptr, TVE_EXPAND);
+  Capture("favorites_stocks.png");
+  bar->m_pOutBar->SetSelFolder(0);
 
   // The close box hides it; 29877 brings the same bar back, filled once.
   CRect box = CDlgFavorite::CloseBox(place.Width());

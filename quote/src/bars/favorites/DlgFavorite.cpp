@@ -27,7 +27,10 @@ constexpr short kInfoFont = 2009;  // "资讯浏览"
 constexpr int kTopNode = 29, kInnerNode = 30, kLeaf = 42, kSelectedLeaf = 65;
 constexpr COLORREF kBitmapBack = 0xCED3D6;
 constexpr DWORD kOutBarFlags = 0x1FC;
-constexpr DWORD kTreeStyle = 0x50800023;
+// Buttons at the root too: the nine menu nodes and the three stock nodes are all the trader
+// sees at first, and each must show it opens.
+constexpr DWORD kTreeStyle =
+    WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
 
 CImageList* SharedImages() {
   CPublicData* s = GetZetPublicData();

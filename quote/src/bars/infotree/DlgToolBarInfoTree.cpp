@@ -170,6 +170,10 @@ void CDlgToolBarInfoTree::FreeBranch(HTREEITEM item) {
 
 void CDlgToolBarInfoTree::LoadInfoTree(const CString& file) {
   if (!m_pInfoTree) return;
+  // The main window makes the bar before the start-up makes the chart settings' pictures: a
+  // later reload gives the tree what it lacked.
+  if (!m_pInfoTree->GetImageList(TVSIL_NORMAL))
+    if (CImageList* images = SettingsImages()) m_pInfoTree->SetImageList(images, TVSIL_NORMAL);
   const CString path = CKqFilePath::GetPath(4) + file;
   CStringArray sections;
   CWriteReadStandardConfig::ReadConfigSectionEntry(nullptr, sections, path);
