@@ -1,8 +1,8 @@
 // The real client's side bars on the quote simulator: the left information-tree bar the
 // main frame makes, its menu read again under the rights a quote login brings, 29244 hiding
 // and showing it, and the right bar of a quote page opened and closed by 29967; the
-// favourites bar of 29877 with a leaf's command run by a double click and its close box; the
-// main window is captured with the bars for a look.
+// favourites bar of 29877 with a leaf's command run by a double click, its formula and
+// stocks folders and its close box; the main window is captured with the bars for a look.
 #include <gtest/gtest.h>
 
 #include <KqFilePath.h>
@@ -160,6 +160,18 @@ TEST_F(SideBarsOnSimulator, TheFavouritesBarComesWith29877AndItsLeavesRunTheirCo
   kr::test::PumpPending();
   EXPECT_TRUE(statusBar->IsWindowVisible());
   Capture("favorites_bar.png");
+
+  // The formula folder: the formula library's browser, in the information colours.
+  CWnd* formulas = bar->FindFolderChild(CDlgFavorite::kFolderFormulas);
+  ASSERT_NE(formulas, nullptr);
+  EXPECT_NE(formulas, bar->m_pOutBar) << "the library's own window";
+  auto* infoBar = dynamic_cast<CDlgToolBarInfoTree*>(MapWordLookup(&main->m_mapBars, kBarInfoTree));
+  ASSERT_NE(infoBar, nullptr);
+  EXPECT_NE(formulas, infoBar->m_pIndicatorTree) << "the tree bar keeps its own indicator page";
+  bar->m_pOutBar->SetSelFolder(1);
+  kr::test::PumpPending();
+  EXPECT_TRUE(formulas->IsWindowVisible());
+  Capture("favorites_formulas.png");
 
   // The stocks folder: the simulator's market classes under "系统分类", each a class command.
   bar->m_pOutBar->SetSelFolder(2);
