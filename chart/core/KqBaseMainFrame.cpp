@@ -297,6 +297,8 @@ void SrvCheckInfoEx::DeleteMap() {
     map->RemoveAll();
   }
   m_mapTitle.RemoveAll();
+  m_mapDescription.RemoveAll();
+  m_mapDescription2.RemoveAll();
 }
 
 void SrvCheckInfoEx::Empty() {
@@ -308,4 +310,5 @@ void SrvCheckInfoEx::Empty() {
   m_nHeadQuarters = 0;
   m_nReserved2[0] = m_nReserved2[1] = 0;
   m_nLast = 1;
+  m_bDescriptions = 0;
 }

@@ -52,6 +52,11 @@ class SrvCheckInfoEx {
   int32_t m_nHeadQuarters = 0;
   int32_t m_nReserved2[2] = {};
   int32_t m_nLast = 1;
+  // The information tree's hover descriptions ("w,h,text" by item text), the first map
+  // asked first; kept only while the switch is on. Emptied with the maps.
+  int32_t m_bDescriptions = 0;
+  CMapStringToString m_mapDescription;
+  CMapStringToString m_mapDescription2;
 };
 
 class CKqBaseMainFrame : public CStockManager {

@@ -6,7 +6,8 @@ teal (0, 128, 128), the colour the icon lists mask. Only the places the charts d
 picture (the operator buttons, the indicator buttons, event and signal marks, the right
 title's tools, the star field) and the formula trees of the formula library (places 0-8: a
 category root, the four kinds of formula, the locked ones; 27 a root and 28 a group read from
-a group file); the others stay clear. Two places serve both: 6, the locked condition, is also
+a group file) and the favourites trees (29 a top node, 30 a node below it, 42 a leaf and 65
+the selected leaf); the others stay clear. Two places serve both: 6, the locked condition, is also
 the title button of a signal figure, and 27, the root folder, the right title's first tool.
 
 icons_express.bmp, in the host's images folder: the 16 icons a formula draws with its
@@ -189,6 +190,15 @@ def info_mark():
     return ic
 
 
+def chosen_mark():
+    """The leaf picture of a chosen tree row: the information mark, lit."""
+    ic = Icon()
+    ic.disc(8, 8.5, 7, ORANGE, ring=DARK)
+    ic.glyph(LETTERS["i"], 7, 5, WHITE)
+    ic.glyph(LETTERS["i"], 8, 5, WHITE)
+    return ic
+
+
 def ex_rights(backward):
     ic = Icon()
     ic.disc(8, 8.5, 7, ORANGE)
@@ -280,6 +290,8 @@ def chart_strip():
         8: tree_formula("candles", YELLOW, True),
         27: tree_folder(YELLOW),
         28: tree_folder((250, 220, 120)),
+        29: tree_folder(ORANGE),
+        30: tree_folder((250, 220, 120)),
         6: tree_formula("flag", PURPLE, True),
         9: window_box(False),
         11: dividend_mark(),
@@ -293,6 +305,7 @@ def chart_strip():
         57: tool("close"),
         58: tool("left"),
         59: tool("right"),
+        65: chosen_mark(),
         66: toggle(True),
         67: toggle(False),
         70: window_box(True),

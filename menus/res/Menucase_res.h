@@ -58,6 +58,7 @@
 #define IDR_GANN_HEXAGON 26091
 #define IDR_GENERAL_PAGE 31906    // a page without rows: only the way back
 #define IDR_PANEL 26007           // the right-hand panel of a star field
+#define IDR_FAVORITE_FUNCTIONS 26026  // the favourites bar's function tree
 #define IDR_TREND_TABS 31907      // the trend pages' tab strip
 #define IDR_STAR_GANN_TABS 31912  // the star-field and Gann pages' tab strip
 #define IDR_QUICK_BAR 51018

@@ -105,6 +105,7 @@ TEST_F(Menucase, EveryMenuHasItsTopLevelAndItemCount) {
       {26042, "__CutPage__", 3}, {26055, "__GENERAL_MENU__", 15}, {26090, "__GENERAL_MENU__", 12},
       {26091, "__GENERAL_MENU__", 12}, {31907, "__TAB_ITEMS__", 8}, {31912, "__TAB_ITEMS__", 7},
       {31906, "__GENERAL_MENU__", 1}, {26007, "__GENERAL_MENU__", 8},
+      {26026, "大盘分析|报价分析|报表分析|即时分析|专家分析|预警系统|功    能|工　　具|设　　置", 21},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);

@@ -2,7 +2,8 @@
 // beside the program: the main frame makes the bar, the container names three codes (one
 // unknown) and gets its two instruments back, the simulator's 0x0201 answer and its pushes
 // reach the container as kind 2, of two lists in a row only the later is answered, and kind
-// 17 shows a stock in the active page frame; the main window is captured for a look.
+// 17 shows a stock in the active page frame, kind 1 opens the keyboard finder above the
+// container's point; the main window is captured for a look.
 #include <gtest/gtest.h>
 
 #include <ChartMessages.h>
@@ -12,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "app/ModuleState.h"
+#include "app/bindings/ApiCompile.h"
 #include "bars/factory/FrameSideBars.h"
 #include "bars/xiadan/ApiXiaDan.h"
 #include "bars/xiadan/DlgToolBarInfoXiaDan.h"
 #include "client_sim_fixture.h"
+#include "finder/WndKeyboard.h"
 #include "kr/test/pump.h"
+#include "net/InitialLoad.h"
 #include "kr_test_support.h"
 
 namespace {
@@ -62,6 +67,10 @@ class OrderBarOnSimulator : public clientsim::ClientFixture<Quiet, ShowingFrame>
     fs::remove(so);
     fs::copy_file(KR_DEALGATE_PEER, so);
     ClientFixture::SetUp();
+    // The formula library, whose keyboard finder the container asks for.
+    kr::test::PumpPending();
+    if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
+    ASSERT_TRUE(g_pApiCompile && g_pApiCompile->m_hModule) << "the formula library was not loaded";
     HMODULE peer = GetApiXiaDan().m_hModule;
     ASSERT_NE(peer, nullptr) << "the main frame bound the container";
     record = (RecordFn)::GetProcAddress(peer, "PeerRecord");
@@ -179,6 +188,32 @@ TEST_F(OrderBarOnSimulator, TheContainersListIsAnsweredPushedAndShown) {
   send(show.data(), (int)show.size());
   ASSERT_EQ(frame->shown.size(), 1u);
   EXPECT_EQ(frame->shown[0], second);
+
+  // Kind 1: the keyboard finder opens for the container above the point it names, with its
+  // code typed.
+  std::vector<char> ask(24, 0);
+  const int finderKind = 1, x = 220, y = 560;
+  const uint16_t market = 0x1101;
+  std::memcpy(ask.data(), &finderKind, 4);
+  std::memcpy(ask.data() + 8, &market, 2);
+  std::memcpy(ask.data() + 10, "600000", 6);
+  std::memcpy(ask.data() + 16, &x, 4);
+  std::memcpy(ask.data() + 20, &y, 4);
+  send(ask.data(), (int)ask.size());
+  CWndKeyboard* finder = formulary::g_pWndKeyboard;
+  ASSERT_NE(finder, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return finder->IsWindowVisible(); }));
+  CString typed;
+  finder->m_wndInput.GetWindowText(typed);
+  EXPECT_EQ(typed, CString("600000"));
+  CRect finderPlace;
+  finder->GetWindowRect(&finderPlace);
+  EXPECT_EQ(finderPlace.left, x);
+  EXPECT_EQ(finderPlace.bottom, y);
+  CKeyboardDataList& found = finder->m_wndList;
+  ASSERT_TRUE(PumpUntil([&] { return found.DoneGeneration() == found.Generation() && found.GetCount() > 0; }));
+  clientsim::CaptureRedrawn(finder, "order_bar_finder.png");
+  finder->ShowWindow(SW_HIDE);
 
   // The page frame's stocks take the bar's (the later list), and 3344 hands the bar's
   // container the dragged record as kind 16.

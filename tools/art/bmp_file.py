@@ -84,3 +84,24 @@ def write_ico_of(path, sizes, pixel):
     """An icon of square 32-bit images, one a side in sizes, whose pixel(x, y, side) gives
     each (r, g, b, a)."""
     write_ico(path, [rows_of(s, s, lambda x, y, s=s: pixel(x, y, s)) for s in sizes])
+
+
+def write_256(path, rows):
+    """A 256-colour picture; rows from the top, each a list of (r, g, b), at most 256 colours."""
+    w, h = len(rows[0]), len(rows)
+    palette = []
+    for row in rows:
+        for c in row:
+            if c not in palette:
+                palette.append(c)
+    if len(palette) > 256:
+        raise ValueError("more than 256 colours")
+    index = {c: i for i, c in enumerate(palette)}
+    stride = (w + 3) // 4 * 4
+    bits = b""
+    for row in reversed(rows):
+        line = bytes(index[c] for c in row)
+        bits += line + b"\0" * (stride - w)
+    table = b"".join(bytes((b, g, r, 0)) for r, g, b in palette + [(0, 0, 0)] * (256 - len(palette)))
+    with open(path, "wb") as f:
+        f.write(_file((w, h, 1, 8, 256), bits, table))

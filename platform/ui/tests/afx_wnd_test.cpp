@@ -470,3 +470,22 @@ TEST_F(AfxWnd, ScrollColourAndDrawMessagesReachTheParentsMapBeforeTheChild) {
   }
   ::ReleaseDC(inHandling.m_hWnd, dc);
 }
+
+namespace {
+TEST_F(AfxWnd, AChildsOwnerIsWhomItTellsAndLeavesItWhereItIs) {
+  CWnd parent, other;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+  ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+  CWnd child;
+  ASSERT_TRUE(child.Create(nullptr, "c", WS_VISIBLE, CRect(5, 5, 10, 10), &parent, 1));
+  child.SetOwner(&other);
+  EXPECT_EQ(::GetParent(child.m_hWnd), parent.m_hWnd);
+  ASSERT_NE(child.GetOwner(), nullptr);
+  EXPECT_EQ(child.GetOwner()->m_hWnd, other.m_hWnd);
+  // A top-level window's owner is still the window's own.
+  CWnd popup;
+  ASSERT_TRUE(popup.CreateEx(0, nullptr, "popup", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  popup.SetOwner(&parent);
+  EXPECT_EQ(::GetWindow(popup.m_hWnd, GW_OWNER), parent.m_hWnd);
+}
+}  // namespace

@@ -25,12 +25,12 @@ TEST(ShippedPictures, TheIconStripIsAResourceOfTheClient) {
   HBITMAP strip = ::LoadBitmap(module, name);
   // 99 places of 16 x 17.
   EXPECT_EQ(SizeOf(strip), CSize(99 * 16, 17));
-  // The places the charts and the formula library's trees draw carry a picture: not all
-  // teal (the mask).
+  // The places the charts, the formula library's trees and the favourites trees draw carry a
+  // picture: not all teal (the mask).
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
   HGDIOBJ old = dc.SelectObject(strip);
-  for (int place : {6, 9, 11, 12, 22, 49, 66, 67, 70, 0, 1, 2, 3, 4, 5, 7, 8, 27, 28}) {
+  for (int place : {6, 9, 11, 12, 22, 49, 66, 67, 70, 0, 1, 2, 3, 4, 5, 7, 8, 27, 28, 29, 30, 42, 65}) {
     int drawn = 0;
     for (int y = 0; y < 17; ++y)
       for (int x = 0; x < 16; ++x) drawn += dc.GetPixel(place * 16 + x, y) != RGB(0, 128, 128);

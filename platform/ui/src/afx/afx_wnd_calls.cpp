@@ -99,8 +99,25 @@ LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lP
 
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 CWnd* CWnd::SetParent(CWnd* pWndNewParent) { return FromHandle(::SetParent(m_hWnd, pWndNewParent->GetSafeHwnd())); }
-CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
-void CWnd::SetOwner(CWnd* pOwnerWnd) { ::SetWindowLongPtrA(m_hWnd, GWLP_HWNDPARENT, (LONG_PTR)pOwnerWnd->GetSafeHwnd()); }
+// A child window's owner is only whom it tells things: setting it must not move the window to
+// another parent (the window word would), so it is kept beside the window.
+namespace {
+constexpr const char* kChildOwner = "KrAfxChildOwner";
+bool IsChildWindow(HWND h) { return h && (::GetWindowLongA(h, GWL_STYLE) & WS_CHILD); }
+}  // namespace
+
+CWnd* CWnd::GetOwner() const {
+  if (IsChildWindow(m_hWnd))
+    if (HWND owner = (HWND)::GetPropA(m_hWnd, kChildOwner); owner && ::IsWindow(owner)) return FromHandle(owner);
+  return FromHandle(::GetWindow(m_hWnd, GW_OWNER));
+}
+void CWnd::SetOwner(CWnd* pOwnerWnd) {
+  if (IsChildWindow(m_hWnd)) {
+    ::SetPropA(m_hWnd, kChildOwner, (HANDLE)pOwnerWnd->GetSafeHwnd());
+    return;
+  }
+  ::SetWindowLongPtrA(m_hWnd, GWLP_HWNDPARENT, (LONG_PTR)pOwnerWnd->GetSafeHwnd());
+}
 CWnd* CWnd::GetTopLevelParent() const { return FromHandle(::GetAncestor(m_hWnd, GA_ROOT)); }
 CWnd* CWnd::GetTopLevelOwner() const {
   HWND h = m_hWnd;

@@ -73,11 +73,6 @@ void kr::quote::AddIndicatorTreeToInfoBar() {
     bar->CreateIndicatorTreePage();
 }
 
-kr::quote::InfoTreeDescriptions& kr::quote::InfoTreeDescriptionsOfRights() {
-  static InfoTreeDescriptions d;
-  return d;
-}
-
 CDlgToolBarInfoTree::CDlgToolBarInfoTree() = default;
 
 CDlgToolBarInfoTree::~CDlgToolBarInfoTree() {
@@ -112,7 +107,7 @@ void CDlgToolBarInfoTree::CreateInfoTreePage() {
     m_pInfoTree = tree;
     if (CImageList* images = SettingsImages()) m_pInfoTree->SetImageList(images, TVSIL_NORMAL);
     m_arrPages.Add(m_pInfoTree);
-    if (m_pTabStrip) m_pTabStrip->AddTab(0, m_pTabStrip->GetItemCount(), "资讯", -1, (DWORD_PTR)m_pInfoTree);
+    if (m_pTabStrip) m_pTabStrip->AddTab(0, m_pTabStrip->GetItemCount(), "资讯", kFolderImage, (DWORD_PTR)m_pInfoTree);
   }
   m_pInfoTree->DeleteItemData(nullptr);
   m_pInfoTree->DeleteAllItems();
@@ -134,7 +129,7 @@ void CDlgToolBarInfoTree::CreateIndicatorTreePage() {
   m_pIndicatorTree = page;
   m_arrPages.Add(page);
   ApplyInfoLook(page);
-  if (m_pTabStrip) m_pTabStrip->AddTab(0, m_pTabStrip->GetItemCount(), "指标树", -1, (DWORD_PTR)page);
+  if (m_pTabStrip) m_pTabStrip->AddTab(0, m_pTabStrip->GetItemCount(), "指标树", kFolderImage, (DWORD_PTR)page);
   // Added after the first page is shown (the start-up binds the library later): it waits
   // hidden behind its tab.
   if (m_pCurPage && m_pCurPage != page) {
@@ -175,6 +170,10 @@ void CDlgToolBarInfoTree::FreeBranch(HTREEITEM item) {
 
 void CDlgToolBarInfoTree::LoadInfoTree(const CString& file) {
   if (!m_pInfoTree) return;
+  // The main window makes the bar before the start-up makes the chart settings' pictures: a
+  // later reload gives the tree what it lacked.
+  if (!m_pInfoTree->GetImageList(TVSIL_NORMAL))
+    if (CImageList* images = SettingsImages()) m_pInfoTree->SetImageList(images, TVSIL_NORMAL);
   const CString path = CKqFilePath::GetPath(4) + file;
   CStringArray sections;
   CWriteReadStandardConfig::ReadConfigSectionEntry(nullptr, sections, path);
@@ -402,11 +401,12 @@ void CDlgToolBarInfoTree::CancelTip() {
 void CDlgToolBarInfoTree::OnGetInfoTip(NMHDR* pNotify, LRESULT* pResult) {
   *pResult = 0;
   auto* tip = reinterpret_cast<NMTVGETINFOTIPA*>(pNotify);
-  kr::quote::InfoTreeDescriptions& d = kr::quote::InfoTreeDescriptionsOfRights();
-  if (!m_pInfoTree || !tip->hItem || !d.enabled) return;
+  SrvCheckInfoEx& rights = CKqBaseMainFrame::m_sSrvCheckInfo;
+  if (!m_pInfoTree || !tip->hItem || !rights.m_bDescriptions) return;
   const CString text = m_pInfoTree->GetItemText(tip->hItem);
   CString description;
-  if (!d.first.Lookup(text, description) && !d.second.Lookup(text, description)) return;
+  if (!rights.m_mapDescription.Lookup(text, description) && !rights.m_mapDescription2.Lookup(text, description))
+    return;
   if (m_hTipItem) {
     if (m_strTipItem.CompareNoCase(text) == 0) return;
     CancelTip();

@@ -81,14 +81,6 @@ class CDlgToolBarInfoTree : public CExtControlBarZet {
 };
 
 namespace kr::quote {
-// The description switch and the two item-description maps of the user's rights record
-// (text -> "w,h,text"), which the rights answer fills.
-struct InfoTreeDescriptions {
-  bool enabled = false;
-  CMapStringToString first;
-  CMapStringToString second;
-};
-InfoTreeDescriptions& InfoTreeDescriptionsOfRights();
 // The start-up has bound the formula library: the main frame's bar 0x1005 adds its page.
 void AddIndicatorTreeToInfoBar();
 }  // namespace kr::quote

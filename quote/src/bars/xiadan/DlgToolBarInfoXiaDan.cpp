@@ -13,6 +13,7 @@
 #include "bars/xiadan/ApiXiaDan.h"
 #include "evalcore/records.h"
 #include "frame/KqChildFrame.h"
+#include "frame/keys/KeyboardWizard.h"
 #include "frame/MainFrame.h"
 #include "kr/ui_internal.h"
 #include "net/CommDispatch.h"
@@ -169,7 +170,7 @@ LRESULT CDlgToolBarInfoXiaDan::SendToContainer(int kind, int count, const void* 
   return ::SendMessage(g_hDealgateWnd, QorrvanMessage(), (WPARAM)size, (LPARAM)record.data());
 }
 
-void CDlgToolBarInfoXiaDan::Subscribe(CXiaDanStocks& list) {
+void CDlgToolBarInfoXiaDan::Subscribe(CXiaDanStocks& list, CKqChildFrame* pFrame) {
   const INT_PTR n = list.GetSize();
   std::vector<char> elements((size_t)n * kStockRecord);
   for (INT_PTR i = 0; i < n; ++i) WriteStockRecord(elements.data() + i * kStockRecord, *list[i]);
@@ -186,10 +187,15 @@ void CDlgToolBarInfoXiaDan::Subscribe(CXiaDanStocks& list) {
     requests.Add(all);
     lengths.Add(length);
   }
+  // The batch takes the place of the frame's own: its pages' requests and stocks go with it,
+  // or they would be asked for no more.
+  CXiaDanStocks all;
+  all.Copy(list);
+  if (pFrame) pFrame->GetEveryStockDataForDll(all, m_nPacketIndex, &requests, &lengths);
   CXiaDanStocks tradable;
   tradable.Copy(list);
   AddTradableRequest(&tradable, m_nPacketIndex, requests, lengths);
-  CKqBase::SendCompData(m_nPacketIndex, requests, lengths, list, 1);
+  CKqBase::SendCompData(m_nPacketIndex, requests, lengths, all, 1);
 }
 
 // ---- records from the container ---------------------------------------------------------------
@@ -223,7 +229,7 @@ LRESULT CDlgToolBarInfoXiaDan::OnContainerRecord(WPARAM wParam, LPARAM lParam) {
         if (const StockUserInfo* s = CKqBaseMainFrame::GetStockUserInfo(code, 0, 1, 0))
           list.Add(const_cast<StockUserInfo*>(s));
       }
-      if (list.GetSize() > 0) Subscribe(list);
+      if (list.GetSize() > 0) Subscribe(list, frame);
       return 0;
     }
     case 17: {
@@ -241,11 +247,31 @@ LRESULT CDlgToolBarInfoXiaDan::OnContainerRecord(WPARAM wParam, LPARAM lParam) {
       frame->PostMessage(g_nGetZetMain, g_nGetZetMain + 108, 38);
       return 0;
     case 1:
-      // The keyboard finder for the container is not in the client yet.
-      Log::info("order-entry bar: the container asked for the keyboard finder");
+      if (length >= 24) OpenFinderForContainer(rec);
       return 0;
     default: return 0;
   }
+}
+
+void CDlgToolBarInfoXiaDan::OpenFinderForContainer(const char* rec) {
+  CWnd* container = ::IsWindow(g_hDealgateWnd) ? CWnd::FromHandle(g_hDealgateWnd) : nullptr;
+  if (!container) return;
+  KqShowKeyboardInfo place;
+  place.m_pWnd = container;
+  char code[7] = {};
+  std::memcpy(code, rec + 10, 6);
+  place.SetCode(code);
+  place.SetMarketClass((WORD)ReadAt<int16_t>(rec, 8));
+  // Kept width from x, the bottom at y: the finder opens above the point.
+  place.m_dwStyle = KqShowKeyboardInfo::kKeepWidth | KqShowKeyboardInfo::kAlignBottom;
+  CRect bar;
+  GetWindowRect(&bar);
+  const int32_t x = ReadAt<int32_t>(rec, 16), y = ReadAt<int32_t>(rec, 20);
+  place.SetRect(x, y, bar.right, y);
+  MSG msg{};
+  msg.hwnd = g_hDealgateWnd;
+  msg.message = WM_KEYDOWN;
+  ShowKeyboardFinder(container, &msg, &place);
 }
 
 CSize CDlgToolBarInfoXiaDan::CalcDynamicLayout(int nLength, DWORD nMode) {

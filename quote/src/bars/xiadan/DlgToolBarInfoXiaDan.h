@@ -9,6 +9,8 @@
 #include "bars/side/ExtControlBarZet.h"
 
 class StockUserInfo;
+class CKqChildFrame;
+
 using CXiaDanStocks = CArray<StockUserInfo*, StockUserInfo*>;
 
 class CDlgToolBarInfoXiaDan : public CExtControlBarZet {
@@ -63,5 +65,7 @@ class CDlgToolBarInfoXiaDan : public CExtControlBarZet {
 
  private:
   LRESULT SendToContainer(int kind, int count, const void* elements, int elementSize, int extraSize = 0);
-  void Subscribe(CXiaDanStocks& list);
+  void Subscribe(CXiaDanStocks& list, CKqChildFrame* pFrame);
+  // The keyboard finder for the container, at the record's point.
+  void OpenFinderForContainer(const char* pRecord);
 };

@@ -189,6 +189,19 @@ int OpenKeyboardWizardAt(CWnd* pWnd, MSG* pMsg, KqShowKeyboardInfo* pPlace) {
   return kr::quote::keys::OpenWith(text, pPlace);
 }
 
+int ShowKeyboardFinder(CWnd* pWnd, MSG* pMsg, KqShowKeyboardInfo* pPlace) {
+  if (!pWnd || !pMsg || !pPlace || !g_pApiCompile || !::IsWindow(pWnd->GetSafeHwnd())) return 0;
+  pPlace->m_pWnd = pWnd;
+  const CString text = WizardTextForKey(pMsg->message, (UINT)pMsg->wParam);
+  if (!text.IsEmpty()) return kr::quote::keys::OpenWith(text, pPlace);
+  if (pMsg->wParam != 0 || (pMsg->message != WM_KEYDOWN && pMsg->message != WM_CHAR)) return 0;
+  // The finder takes one typed character at a time: the code goes in as typed.
+  const CString code = CString(pPlace->m_szCode, (int)strnlen(pPlace->m_szCode, 6)).Trim();
+  int result = 0;
+  for (int i = 0; i < code.GetLength(); ++i) result = kr::quote::keys::OpenWith(CString(code[i]), pPlace);
+  return result;
+}
+
 int OpenKeyboardWizardWithInfo(CWnd* pWnd, KqKeyWizardRequest* pRequest) {
   if (!pWnd || !pRequest || !pRequest->m_pMsg || !pRequest->m_pPlace || !g_pApiCompile) return 0;
   const CString text = WizardTextForKey(pRequest->m_pMsg->message, (UINT)pRequest->m_pMsg->wParam);

@@ -20,6 +20,11 @@ struct KqKeyWizardRequest {
 // The same with the caller's placement: the window's rectangle goes into it, its top moved
 // to the bottom, only when its style has any of the bits 12 or 3.
 int OpenKeyboardWizardAt(CWnd* pWnd, MSG* pMsg, KqShowKeyboardInfo* pPlace);
+// The finder for a key-down or character message, placed as the caller says, pWnd the pick
+// target; nothing for modifier or navigation keys. A message with no key opens it with the
+// placement's code typed, one character after another (a window asking for the finder on an
+// instrument of its own).
+int ShowKeyboardFinder(CWnd* pWnd, MSG* pMsg, KqShowKeyboardInfo* pPlace);
 // The caller's placement as it stands, the window stored in it as the pick target.
 int OpenKeyboardWizardWithInfo(CWnd* pWnd, KqKeyWizardRequest* pRequest);
 

@@ -1,6 +1,7 @@
 // The shell services many windows call.
 #include "frame/services/ShellServices.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -11,6 +12,7 @@
 #include "KqView.h"
 #include "MarketRecords.h"
 #include "StockManager.h"
+#include <ZetMenu.h>
 #include "SysbenchMessages.h"
 #include "app/bindings/ApiCompile.h"
 #include "app/bindings/ApiDownLoad.h"
@@ -99,10 +101,33 @@ void PlaceWindowAtMDIClient(CWnd* pWnd, int nMode) {
   pWnd->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The favourites bar's dialog comes with the toolbars and own controls.
-CWnd* GetFavoriteBar(BOOL) { return nullptr; }
-CWnd* GetFavoriteFolderWnd(int) { return nullptr; }
-void ShowFavoriteBar(int) {}
+int AppendMarketClassItems(CMenu* pMenu, short nMarket, short nChecked, const std::vector<short>* pExclusions) {
+  if (pMenu == nullptr) return 0;
+  const bool combined = (WORD)nMarket == 0x1140;
+  const BourseInfo* info = CStockManager::GetBourseInfo(combined ? (short)0x1100 : nMarket);
+  if (info == nullptr || info->m_typeCount <= 0) return 0;
+  // The combined classes sit from position 30 to the end of the exchange's types.
+  const int first = combined ? 30 : 0;
+  const int end = std::min<int>(info->m_typeCount, kMaxStockTypes);
+  auto* owned = dynamic_cast<CZetMenu*>(pMenu);
+  int added = 0;
+  for (int i = first; i < end; ++i) {
+    const StockType& type = info->m_types[i];
+    CString caption(type.m_typeName, (int)strnlen(type.m_typeName, sizeof type.m_typeName));
+    caption.Trim();
+    const short category = (short)(type.m_typeCode & 0xF);
+    const bool excluded =
+        pExclusions && std::find(pExclusions->begin(), pExclusions->end(), category) != pExclusions->end();
+    if (caption.IsEmpty() || excluded || info->m_menuIds[i] <= 0) continue;
+    const UINT flags = MF_STRING | ((type.m_typeCode & 0xFF) == (nChecked & 0xFF) ? MF_CHECKED : 0);
+    if (owned)
+      owned->AppendMenu(flags, (UINT)info->m_menuIds[i], caption);
+    else
+      pMenu->AppendMenu(flags, (UINT)info->m_menuIds[i], caption);
+    ++added;
+  }
+  return added;
+}
 
 int StartDayListDownload(DayListDownloadRecord* pRecord) {
   if (!g_pApiDownLoad || !pRecord) return 0;

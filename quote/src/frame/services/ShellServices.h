@@ -6,6 +6,8 @@
 
 #include <afxwin.h>
 
+#include <vector>
+
 struct PageViewInfo;
 struct StockUserInfo;
 class CKqView;
@@ -42,10 +44,18 @@ CPoint PlacementOrigin(const CRect& rcWindow, const CRect& rcClient, const CRect
                        int nMode);
 }  // namespace kr::quote
 
-// The favourites bar: its class is not in the client yet, so these answer null.
+// The one favourites bar (ShowFavoritesBar, bars/favorites): made on a call with bCreate;
+// the window of its folder of a kind, null without the bar (never made here) or the
+// folder; shown docked (SW_SHOW) or hidden.
 CWnd* GetFavoriteBar(BOOL bCreate);
 CWnd* GetFavoriteFolderWnd(int nKey);
 void ShowFavoriteBar(int nCmdShow);
+
+// One item per stock class of the market (0x1140: the combined classes of 0x1100), with the
+// class's command id, checked by the low byte of nChecked; classes of a category in
+// pExclusions are left out. The number appended, 0 for an unknown market.
+int AppendMarketClassItems(CMenu* pMenu, short nMarket, short nChecked = -1,
+                           const std::vector<short>* pExclusions = nullptr);
 
 // What the download library is handed to fetch one file; it may read more than these.
 struct DayListDownloadRecord {

@@ -48,6 +48,10 @@ class CNewsTreeCtrl : public CTreeCtrl {
   int ApplyInfoColors();
   // Applies an expand code to the item (null: every root item) and all below it.
   void ExpandBranch(HTREEITEM hItem, UINT nCode);
+  // What an item of the left bar's tree stands for, for the active page frame: a keyboard
+  // command or address (kind 6), a favourites or search-results file (5), an information
+  // request (3 with the frame's stock, 4). Other owners' trees open nothing this way.
+  void OpenItem(HTREEITEM hItem);
 
   uint8_t m_cMode = 0;
   uint32_t m_nTreeFileCrc = 0;
@@ -56,6 +60,7 @@ class CNewsTreeCtrl : public CTreeCtrl {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnDestroy();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   DECLARE_MESSAGE_MAP()

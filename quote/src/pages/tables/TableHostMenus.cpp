@@ -9,6 +9,7 @@
 #include "ZetMenu.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/MarketMenus.h"
+#include "frame/services/ShellServices.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/tables/TabItemData.h"
 #include "pages/tables/TableBaseWnd.h"
@@ -135,31 +136,7 @@ int BuildRankingMenu(int x, int y, CWnd* pFrame, RankingMenuContext* pContext, i
 // ---- markets and blocks ------------------------------------------------------------------
 
 int AppendMarketTypeItems(CMenu* pMenu, short nMarketType, short nChecked, const std::vector<short>* pExclusions) {
-  if (pMenu == nullptr) return 0;
-  const bool combined = (WORD)nMarketType == 0x1140;
-  const BourseInfo* info = CStockManager::GetBourseInfo(combined ? (short)0x1100 : nMarketType);
-  if (info == nullptr || info->m_typeCount <= 0) return 0;
-  // The combined classes sit from position 30 to the end of the exchange's types.
-  const int first = combined ? 30 : 0;
-  const int end = std::min<int>(info->m_typeCount, kMaxStockTypes);
-  auto* owned = dynamic_cast<CZetMenu*>(pMenu);
-  int added = 0;
-  for (int i = first; i < end; ++i) {
-    const StockType& type = info->m_types[i];
-    CString caption(type.m_typeName, (int)strnlen(type.m_typeName, sizeof type.m_typeName));
-    caption.Trim();
-    const short category = (short)(type.m_typeCode & 0xF);
-    const bool excluded =
-        pExclusions && std::find(pExclusions->begin(), pExclusions->end(), category) != pExclusions->end();
-    if (caption.IsEmpty() || excluded || info->m_menuIds[i] <= 0) continue;
-    const UINT flags = MF_STRING | ((type.m_typeCode & 0xFF) == (nChecked & 0xFF) ? MF_CHECKED : 0);
-    if (owned)
-      owned->AppendMenu(flags, (UINT)info->m_menuIds[i], caption);
-    else
-      pMenu->AppendMenu(flags, (UINT)info->m_menuIds[i], caption);
-    ++added;
-  }
-  return added > 0 ? 1 : 0;
+  return AppendMarketClassItems(pMenu, nMarketType, nChecked, pExclusions) > 0 ? 1 : 0;
 }
 
 void FillMarketMenu(CMenu& menu, int nBlockKind, CWnd* pFrame, const std::vector<short>* pMarkets,

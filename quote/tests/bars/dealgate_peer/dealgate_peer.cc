@@ -38,7 +38,13 @@ LRESULT CALLBACK PeerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }  // namespace
 
 PEER_EXPORT HWND DLLDealgate(HWND parent) {
-  if (!parent || (g_window && IsWindow(g_window))) return g_window;
+  if (!parent) return g_window;
+  // One container per process: a later bar takes the window over.
+  if (g_window && IsWindow(g_window)) {
+    SetParent(g_window, parent);
+    g_parent = parent;
+    return g_window;
+  }
   WNDCLASSA wc{};
   wc.lpfnWndProc = PeerProc;
   wc.lpszClassName = "DealgatePeer";

@@ -17,6 +17,8 @@
 #include "SysbenchMessages.h"
 #include "../bars_fixture.h"
 #include "app/bindings/ApiCompile.h"
+#include "evalcore/records.h"
+#include "frame/KqChildFrame.h"
 #include "bars/factory/FrameSideBars.h"
 #include "bars/infotree/DlgToolBarInfoTree.h"
 #include "dialogs/notice/NoticeWnd.h"
@@ -25,6 +27,7 @@
 #include "kr/display.h"
 #include "kr/paths.h"
 #include "kr/test/captures.h"
+#include "kr/uiscript.h"
 #include "net/CommDispatch.h"
 #include "pages/tabs/ZetCoolTab.h"
 
@@ -55,6 +58,32 @@ std::string Dump(CNewsTreeCtrl& tree, HTREEITEM item) {
   return out;
 }
 
+// The page frame the tree's items open things for: the key records and the requests it gets.
+class OpeningFrame : public CKqChildFrame {
+ public:
+  void SendData(void* data, int length, int flags, long server) override {
+    uint16_t type = 0;
+    if (data && length >= 2) std::memcpy(&type, data, 2);
+    requests.push_back({type, length, flags, server});
+  }
+  struct Sent {
+    uint16_t type;
+    int length, flags;
+    long server;
+  };
+  std::vector<Sent> requests;
+  std::vector<std::pair<WPARAM, std::string>> keys;
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == JW_USER_DRAGDATA) {
+      keys.emplace_back(w, l ? reinterpret_cast<KqCurKeyInfo*>(l)->m_szText : "");
+      return 0;
+    }
+    return CKqChildFrame::WindowProc(m, w, l);
+  }
+};
+
 class InfoTreeBar : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,17 +92,14 @@ class InfoTreeBar : public ::testing::Test {
     WriteSetting(CKqFilePath::GetPath(4) + "InfoTree.ini",
                  "[A-B]\nb1=t1;url\n[A-C]\nc1=t2;abc\n菜单分割条1=x;y\nc2=x\nc3=t3;x\n[D]\nd1=z;URL\n"
                  "[R]\nr1=t;x\n[添加主菜单]\nm=t;x\n");
-    ASSERT_NO_FATAL_FAILURE(w.Open());
+    page = new OpeningFrame;
+    ASSERT_NO_FATAL_FAILURE(w.Open(page));
     ASSERT_TRUE(CExtControlBar::FrameEnableDocking(w.main, CBRS_ALIGN_ANY, true));
   }
   void TearDown() override {
     DestroyControlBarMap(&map, TRUE);
     w.Close();
     CKqBaseMainFrame::m_sSrvCheckInfo.Empty();
-    auto& d = kr::quote::InfoTreeDescriptionsOfRights();
-    d.enabled = false;
-    d.first.RemoveAll();
-    d.second.RemoveAll();
     kr::SetProcessClock(nullptr);
   }
   CDlgToolBarInfoTree* Make() {
@@ -91,6 +117,14 @@ class InfoTreeBar : public ::testing::Test {
     clock.Advance(ms);
     kr::test::PumpPending();
   }
+  // A click on the item's label.
+  static void Click(CNewsTreeCtrl& tree, HTREEITEM item) {
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+    tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(label.left + 2, label.CenterPoint().y));
+    tree.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(label.left + 2, label.CenterPoint().y));
+  }
+  OpeningFrame* page = nullptr;
   kr::ManualClock clock;
   barstest::FrameWindows w;
   CFrameBarMap map;
@@ -176,6 +210,46 @@ TEST_F(InfoTreeBar, MyInformationKeepsItsFilesAndSurvivesAReloadOnTheAnnouncemen
   EXPECT_EQ(tree.FindItemByText("自选资讯", tree.GetRootItem()), nullptr);
 }
 
+TEST_F(InfoTreeBar, AClickOnAnItemOpensWhatItStandsForInTheActivePageFrame) {
+  WriteSetting(ZetFavoritesPath("") + "空的.fav", "x");
+  CDlgToolBarInfoTree* bar = Make();
+  ASSERT_NE(bar, nullptr);
+  CNewsTreeCtrl& tree = *bar->m_pInfoTree;
+  tree.ExpandBranch(nullptr, TVE_EXPAND);
+  kr::test::PumpPending();
+  // An address: its text as a key record for the frame to run.
+  ASSERT_NO_FATAL_FAILURE(Click(tree, tree.FindItemByText("b1")));
+  ASSERT_EQ(page->keys.size(), 1u);
+  EXPECT_EQ(page->keys[0], (std::pair<WPARAM, std::string>{0x1009, "t1"}));
+  EXPECT_TRUE(page->requests.empty());
+  // Information without a stock: the request of its entry, sent by the frame.
+  ASSERT_NO_FATAL_FAILURE(Click(tree, tree.FindItemByText("c1")));
+  ASSERT_EQ(page->requests.size(), 1u);
+  EXPECT_EQ(page->requests[0].type, 0x0502);
+  EXPECT_GT(page->requests[0].length, 0);
+  EXPECT_EQ(page->requests[0].flags, 1);
+  // A folder opens nothing.
+  ASSERT_NO_FATAL_FAILURE(Click(tree, tree.FindItemByText("A")));
+  EXPECT_EQ(page->keys.size() + page->requests.size(), 2u);
+  // A favourites file with no entries: told, and taken out of the tree.
+  HTREEITEM empty = tree.FindItemByText("空的");
+  ASSERT_NE(empty, nullptr);
+  kr::UiScript::ClearLog();
+  ASSERT_NO_FATAL_FAILURE(Click(tree, empty));
+  EXPECT_EQ(tree.FindItemByText("空的"), nullptr);
+  std::string boxes;
+  for (const std::string& line : kr::UiScript::LogLines())
+    if (line.find("MessageBox") != std::string::npos) boxes += line;
+  EXPECT_NE(boxes.find("没有数据,名称将被自动删除!"), std::string::npos) << boxes;
+  // The tree of another owner opens nothing on a click.
+  CNewsTreeCtrl other;
+  other.m_cMode = CNewsTreeCtrl::kModeViews;
+  ASSERT_TRUE(other.Create(0x50000823, CRect(0, 0, 200, 200), w.main, 77));
+  ASSERT_NE(other.AddInfoItem("", "x", InfoTreeItem::kCommand, "", FALSE), nullptr);
+  ASSERT_NO_FATAL_FAILURE(Click(other, other.GetRootItem()));
+  EXPECT_EQ(page->keys.size(), 1u);
+}
+
 TEST_F(InfoTreeBar, ThePromptTextOfADescription) {
   struct Row {
     const char* description;
@@ -193,10 +267,10 @@ TEST_F(InfoTreeBar, ThePromptTextOfADescription) {
 }
 
 TEST_F(InfoTreeBar, TheHoverPromptShowsAfterItsDelayOnlyOverThatItemsLabel) {
-  auto& d = kr::quote::InfoTreeDescriptionsOfRights();
-  d.enabled = true;
-  d.first.SetAt("b1", "300,200,第一");
-  d.second.SetAt("d1", "第二");
+  SrvCheckInfoEx& rights = CKqBaseMainFrame::m_sSrvCheckInfo;
+  rights.m_bDescriptions = 1;
+  rights.m_mapDescription.SetAt("b1", "300,200,第一");
+  rights.m_mapDescription2.SetAt("d1", "第二");
   CDlgToolBarInfoTree* bar = Make();
   ASSERT_NE(bar, nullptr);
   CNewsTreeCtrl& tree = *bar->m_pInfoTree;
@@ -256,6 +330,9 @@ TEST_F(InfoTreeBar, DisplaySettingsColoursAndACapture) {
   EXPECT_EQ((COLORREF)bar->m_pInfoTree->SendMessage(TVM_GETBKCOLOR), back ? (COLORREF)back->m_lColor : RGB(0, 0, 0));
   EXPECT_EQ((COLORREF)bar->m_pInfoTree->SendMessage(TVM_GETTEXTCOLOR),
             text ? (COLORREF)text->m_lColor : RGB(255, 255, 0));
+  ASSERT_GT(bar->m_pTabStrip->GetItemCount(), 0);
+  EXPECT_EQ(bar->m_pTabStrip->GetItem(0)->id, 9) << "the tab's image";
+  EXPECT_EQ(bar->m_pTabStrip->GetItem(0)->caption, "资讯");
   // Docked at the left, 200 wide, the tree under the tab strip.
   CRect place;
   bar->GetWindowRect(&place);

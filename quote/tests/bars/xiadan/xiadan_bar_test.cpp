@@ -7,10 +7,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ChartMessages.h"
+#include "app/bindings/ApiCompile.h"
 #include "KqConfigBase.h"
 #include "KqBase.h"
 #include "MarketRecords.h"
@@ -46,6 +48,20 @@ std::vector<char> Record(int kind, std::initializer_list<const char*> codes, int
 // The recording page frame, except that the question for the main frame object (wParam 0)
 // is its own: the requests the bar sends ask for it.
 class PageChild : public kr::quote::test::RecordingChild {
+ public:
+  // The frame's own part of a batch: one stock of its page.
+  int GetEveryStockDataForDll(StockList& stocks, int option, RequestList* requests, LengthList* lengths) override {
+    ++ownAsked;
+    ownIndex = option;
+    if (const StockUserInfo* s = CStockManager::GetStockUserInfo("600000", 0, 1, 0))
+      stocks.Add(const_cast<StockUserInfo*>(s));
+    (void)requests;
+    (void)lengths;
+    return (int)stocks.GetSize();
+  }
+  int ownAsked = 0;
+  int ownIndex = -1;
+
  protected:
   LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
     if (m == g_nGetZetMain && w == 0) return CKqChildFrame::WindowProc(m, w, l);
@@ -122,7 +138,7 @@ class XiaDanBar : public kr::quote::test::MainFrameTest {
   }
   CWinApp app;
   CFrameBarMap map;
-  kr::quote::test::RecordingChild* child = nullptr;
+  PageChild* child = nullptr;
   CDlgToolBarInfoXiaDan* bar = nullptr;
   RecordFn record = nullptr;
   CountFn count = nullptr;
@@ -150,8 +166,10 @@ TEST_F(XiaDanBar, TheContainerLivesInTheBarAndItsListIsAnsweredInOrder) {
   EXPECT_EQ(std::string(reply.data() + 8 + 6, 6), "600036");
   EXPECT_EQ(std::string(reply.data() + 8 + 12), "招行");
   EXPECT_EQ(std::string(reply.data() + 60 + 6, 6), "IF2612");
-  EXPECT_EQ(bar->m_pStocksA->GetSize(), 2);
+  EXPECT_EQ(bar->m_pStocksA->GetSize(), 2) << "the frame's stocks join the batch, not the list";
   EXPECT_EQ(bar->m_nLastCommand, 2);
+  EXPECT_EQ(child->ownAsked, 1) << "the page frame's own requests go with the batch";
+  EXPECT_EQ(child->ownIndex, bar->m_nPacketIndex);
   // The composite's parts: the tradable request only for 0x4501, the list request of both.
   CXiaDanStocks picked;
   EXPECT_EQ(bar->CollectStocks(picked, 1), 1);
@@ -277,6 +295,43 @@ TEST_F(XiaDanBar, ShowCommandsAndDropsGoToTheActivePageFrame) {
   EXPECT_EQ(Int(sixteen, 0), 16);
   EXPECT_EQ(Int(sixteen, 4), 1);
   EXPECT_EQ(std::string(sixteen.data() + 8, 61), std::string(drag.data(), 61));
+}
+
+TEST_F(XiaDanBar, AFinderRecordOpensTheKeyboardFinderForTheContainerAboveItsPoint) {
+  // The stand-in formula library records what the finder is asked.
+  const fs::path folder = kr::test::ProgramFolder();
+  fs::remove(folder / "libFormulary.so");
+  fs::copy_file(fs::path(KR_QUOTE_STUBS) / "lib" / "libFormulary.so", folder / "libFormulary.so");
+  fs::remove(folder / "stub-calls.log");
+  // A binding of the test's own: the stand-in answers every window request with a number.
+  CApiCompile* const held = g_pApiCompile;
+  g_pApiCompile = new CApiCompile;
+  std::vector<char> ask(24, 0);
+  const int kind = 1, x = 120, y = 300;
+  const uint16_t market = 0x1101;
+  std::memcpy(ask.data(), &kind, 4);
+  std::memcpy(ask.data() + 8, &market, 2);
+  std::memcpy(ask.data() + 10, "600036", 6);
+  std::memcpy(ask.data() + 16, &x, 4);
+  std::memcpy(ask.data() + 20, &y, 4);
+  send(ask.data(), (int)ask.size());
+  send(ask.data(), 20);  // too short for its point
+  std::vector<std::string> finder;
+  std::ifstream in(folder / "stub-calls.log");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("finder ", 0) == 0) finder.push_back(line);
+  CRect rc;
+  bar->GetWindowRect(&rc);
+  // The code typed into the finder one character after another, each above the point.
+  std::vector<std::string> want;
+  for (char c : std::string("600036"))
+    want.push_back("finder \"" + std::string(1, c) + "\" style 9 rect 120 300 " + std::to_string(rc.right) + " 300 owner set");
+  EXPECT_EQ(finder, want);
+  EXPECT_EQ(bar->m_nLastCommand, 1);
+  delete g_pApiCompile;
+  g_pApiCompile = held;
+  fs::remove(folder / "libFormulary.so");
+  fs::remove(folder / "stub-calls.log");
 }
 
 TEST_F(XiaDanBar, LoginExWritesTheServerTextAndNothingElse) {
