@@ -689,3 +689,17 @@ def unite_columns(columns, count=None):
 put("unite_columns", "defaults", unite_columns([(11224, "A股名称"), (11225, "A股价"), (11267, "总股本")]))
 put("unite_columns", "long-title", unite_columns([(11300, "x" * 300)]))
 put("unite_columns", "count-past-bytes", unite_columns([(11223, "A股代码")], count=1000000))
+
+
+def bar_answer(type_, count, element, have, wide=True):
+    a = bytearray(20)
+    a[0:2] = le16(type_)
+    a[16:20] = le32(count) if wide else le16(count) + b"\0\0"
+    return bytes(a) + bytes((i * 7) & 0xFF for i in range(element * have))
+
+
+put("order_bar_answers", "push", b"\x00" + bar_answer(0x0A01, 2, 144, 2))
+put("order_bar_answers", "own-quote", b"\x01" + bar_answer(0x0201, 1, 144, 1, wide=False))
+put("order_bar_answers", "own-list", b"\x01" + bar_answer(0x0207, 3, 16, 3))
+put("order_bar_answers", "tradable-push", b"\x00" + bar_answer(0x0A0A, 1, 88, 1))
+put("order_bar_answers", "count-past-bytes", b"\x00" + bar_answer(0x0A01, 3, 144, 2))
