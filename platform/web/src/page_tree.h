@@ -13,22 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "dom/dom_node.h"
 #include "kr/web_document.h"
 
 namespace kr::web {
-
-struct DomNode {
-  bool text = false;
-  std::string tag;                                          // lower case
-  std::vector<std::pair<std::string, std::string>> attrs;  // UTF-8
-  std::string value;                                        // a text's, UTF-8
-  DomNode* parent = nullptr;
-  int index = 0;  // among the parent's children
-  std::vector<std::unique_ptr<DomNode>> children;
-  int id = 0;
-  litehtml::element* el = nullptr;         // an element's laid-out element
-  std::vector<litehtml::element*> words;  // a text's laid-out words
-};
 
 class PageTree final : public WebDocument {
  public:

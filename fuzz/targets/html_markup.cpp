@@ -1,0 +1,42 @@
+// HTML fragments for the editing interfaces: parsed in an element the first byte picks,
+// written back, parsed and written again (the two texts must agree), then put into a
+// paragraph of a page, which splits where the parser would close it.
+#include <cstdlib>
+#include <string>
+
+#include "dom/markup.h"
+#include "fuzz_support.h"
+
+namespace {
+
+namespace dom = kr::web::dom;
+
+std::string Write(const dom::Nodes& nodes) {
+  std::string out;
+  for (const auto& n : nodes) out += dom::OuterHtml(*n);
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  static const char* kContexts[] = {"body", "p", "td", "tr", "table", "b", "ul", "li", "div", "pre", "textarea",
+                                    "title", "style", "select", "head", "html", "font", "span"};
+  const char* context = kContexts[data[0] % (sizeof kContexts / sizeof *kContexts)];
+  std::string html(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string once = Write(dom::ParseFragment(html, context));
+  std::string twice = Write(dom::ParseFragment(once, context));
+  if (once != twice) std::abort();  // the written form must read back as itself
+
+  auto page = dom::ParseDocument("<p>a<b>b</b>c</p>");
+  kr::web::DomNode* body = page->children.back().get();
+  kr::web::DomNode* p = body->children.empty() ? nullptr : body->children[0].get();
+  if (p) {
+    dom::Nodes removed;
+    dom::Insert(p, (int)(data[0] % 4), dom::ParseFragment(html, "p"), &removed);
+    (void)dom::InnerText(*body);
+    (void)dom::InnerHtml(*body);
+  }
+  return 0;
+}
