@@ -36,6 +36,7 @@
 #include "kr/paths.h"
 #include "kr/web_document.h"
 #include "kr/webpage.h"
+#include "dom/html_objects.h"
 #include "page_tree.h"
 
 namespace kr::web {
@@ -849,13 +850,17 @@ std::string WindowText(HWND h) {
 
 class HtmlEngine final : public Engine {
  public:
-  ~HtmlEngine() override { DropControls(); }
+  ~HtmlEngine() override {
+    LetGoOfTree();
+    DropControls();
+  }
   void DropControls() {
     for (auto& w : container_.fields)
       if (auto f = w.lock(); f && f->hwnd && ::IsWindow(f->hwnd)) ::DestroyWindow(f->hwnd);
     container_.fields.clear();
   }
   void PlaceControls(void* parentWnd, int scrollY) override {
+    scrollY_ = scrollY;
     HWND parent = static_cast<HWND>(parentWnd);
     for (auto& w : container_.fields) {
       auto f = w.lock();
@@ -924,7 +929,7 @@ class HtmlEngine final : public Engine {
     html_ = PageToUtf8(bytes.size() > kMaxPageBytes ? bytes.substr(0, kMaxPageBytes) : bytes, contentType, &charset_);
     container_.window = static_cast<HWND>(window);
     container_.replaced.clear();
-    tree_.reset();
+    LetGoOfTree();
     doc_ = litehtml::document::createFromUTF8(html_.c_str(), &container_, &Context());
     layouts_ = 0;
     Unselect();
@@ -934,7 +939,9 @@ class HtmlEngine final : public Engine {
   WebDocument* Tree() {
     if (!doc_) return nullptr;
     if (!tree_) {
-      tree_ = std::make_unique<PageTree>(html_);
+      tree_ = std::make_shared<PageTree>(html_);
+      tree_->url = url_;
+      tree_->scrollTop = [this] { return scrollY_; };
       tree_->changed = [this] { Rebuild(); };
       tree_->title = [this] { return Title(); };
       tree_->layouts = [this] { return layouts_; };
@@ -942,6 +949,12 @@ class HtmlEngine final : public Engine {
       Rebuild();
     }
     return tree_.get();
+  }
+  IUnknown* DocumentObject() override { return Tree() ? DocumentObjectOf(tree_) : nullptr; }
+  // Whoever still holds the page's elements keeps a tree laid out nowhere.
+  void LetGoOfTree() {
+    if (tree_) tree_->Unbind();
+    tree_.reset();
   }
   // The page made again from its tree and laid out at once, so boxes are true when a
   // change returns; the window repaints.
@@ -1228,7 +1241,8 @@ class HtmlEngine final : public Engine {
   }
 
   std::string html_;  // the page as UTF-8
-  std::unique_ptr<PageTree> tree_;
+  std::shared_ptr<PageTree> tree_;
+  int scrollY_ = 0;  // the window's, as last placed
   int layouts_ = 0;   // since it was loaded
   int lastWidth_ = 0; // the window's, not a printer's
   std::vector<litehtml::element*> leaves_;  // the words, in the page's order
@@ -1245,6 +1259,7 @@ Engine* MakeEngine() { return new HtmlEngine; }
 void InstallHtmlView() { SetEngineMaker(&MakeEngine); }
 
 WebDocument* DocumentOf(IUnknown* document) {
+  if (PageTree* own = TreeOfDocumentObject(document)) return own;
   auto* engine = dynamic_cast<HtmlEngine*>(EngineOfDocument(document));
   return engine ? engine->Tree() : nullptr;
 }

@@ -96,6 +96,28 @@ void PageTree::Number(DomNode* n) {
   for (auto& c : n->children) Number(c.get());
 }
 
+void PageTree::Edited() {
+  Number(root_.get());
+  if (changed) changed();
+}
+
+void PageTree::Unbind() {
+  changed = nullptr;
+  title = nullptr;
+  selection = nullptr;
+  layouts = nullptr;
+  scrollTop = nullptr;
+  Bind(nullptr, {});
+}
+
+void PageTree::Replace(std::unique_ptr<DomNode> root) {
+  removed_.push_back(std::move(root_));
+  root_ = std::move(root);
+  root_->parent = nullptr;
+  root_->index = 0;
+  Edited();
+}
+
 std::string PageTree::Html() const {
   std::string out;
   Write(*root_, false, &out);
@@ -124,6 +146,13 @@ void PageTree::Bind(const litehtml::element::ptr& root, const std::unordered_set
     for (auto& c : d->children) clearWords(c.get());
   };
   clearWords(root_.get());
+  // What left the tree was laid out in the page before: it is in none now.
+  std::function<void(DomNode*)> clearAll = [&](DomNode* d) {
+    d->el = nullptr;
+    d->words.clear();
+    for (auto& c : d->children) clearAll(c.get());
+  };
+  for (auto& r : removed_) clearAll(r.get());
   if (root) walk(root.get());
   for (litehtml::element* e : marked) {
     size_t j = 0;
@@ -251,6 +280,10 @@ void PageTree::SetText(void* n, const std::string& text) {
   if (d->text) {
     d->value = text;
   } else {
+    for (auto& c : d->children) {
+      c->parent = nullptr;
+      removed_.push_back(std::move(c));
+    }
     d->children.clear();
     auto t = std::make_unique<DomNode>();
     t->text = true;

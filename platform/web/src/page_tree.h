@@ -31,6 +31,24 @@ class PageTree final : public WebDocument {
   DomNode* OwnerOfWord(litehtml::element* word) const;
   Node NodeOf(DomNode* n) { return MakeNode(n); }
 
+  // ---- for the editing interfaces ----
+  DomNode* RootNode() { return root_.get(); }
+  // Where nodes that left the tree stay while scripting objects may hold them.
+  std::vector<std::unique_ptr<DomNode>>* Removed() { return &removed_; }
+  // The tree changed its shape or content: numbered again and laid out.
+  void Edited();
+  // The view lets go of the tree: it is laid out nowhere, and hears of no change.
+  void Unbind();
+  // A new page in place of the old one.
+  void Replace(std::unique_ptr<DomNode> root);
+  // Every element in the page's order (since the last change).
+  const std::vector<DomNode*>& Elements() const { return byId_; }
+  std::string url;          // the page's address
+  bool designMode = false;  // the page is being edited
+  void* documentObject = nullptr;  // the scripting document while one lives
+  // The view's scroll position, so window points become page points.
+  std::function<int()> scrollTop;
+
   // Set by the view: a change made (lay out again), the title, the selection, the count.
   std::function<void()> changed;
   std::function<std::string()> title;
@@ -63,6 +81,7 @@ class PageTree final : public WebDocument {
                    const std::unordered_set<litehtml::element*>& replaced);
 
   std::unique_ptr<DomNode> root_;
+  std::vector<std::unique_ptr<DomNode>> removed_;
   std::vector<DomNode*> byId_;
   litehtml::element::ptr laidRoot_;
   std::unordered_map<litehtml::element*, DomNode*> owner_;  // elements and words

@@ -25,6 +25,7 @@
 #include "kr/web_document.h"
 #include "kr/ui_internal.h"
 #include "kr/webpage.h"
+#include "mshtml.h"
 
 namespace {
 
@@ -701,6 +702,56 @@ TEST_F(HtmlViewPage, TheDocumentTreeKnowsItsBoxesAndAChangeLaysOutAgain) {
   EXPECT_NE(kr::web::ShownText(browser.m_hWnd).find("600000\t11.20"), std::string::npos);
   EXPECT_FALSE(td[1].Box().Empty());
   Capture("tree_changed");
+}
+
+// The page's scripting document is the view's tree: an element's HTML set through it is
+// laid out and shown, and the page's elements stay readable after the page is gone.
+TEST_F(HtmlViewPage, TheScriptingDocumentEditsTheTreeTheViewLaysOut) {
+  WriteFile(Home() + "edit.htm", "<html><body><p>一</p><table border=1><tr><td>600000</td></tr></table></body></html>");
+  ASSERT_EQ(Go(Home() + "edit.htm"), S_OK);
+  IDispatch* d = nullptr;
+  ASSERT_EQ(wb->get_Document(&d), S_OK);
+  IHTMLDocument2* doc = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IHTMLDocument2, (void**)&doc), S_OK);
+  kr::web::WebDocument* tree = kr::web::DocumentOf(d);
+  d->Release();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(kr::web::DocumentOf(doc), tree);
+  IHTMLDocument3* doc3 = nullptr;
+  ASSERT_EQ(doc->QueryInterface(IID_IHTMLDocument3, (void**)&doc3), S_OK);
+  IHTMLElementCollection* cells = nullptr;
+  BSTR td = kr::afx::BstrFromText("TD");
+  ASSERT_EQ(doc3->getElementsByTagName(td, &cells), S_OK);
+  SysFreeString(td);
+  VARIANT first, none;
+  VariantInit(&first);
+  VariantInit(&none);
+  first.vt = VT_I4;
+  first.lVal = 0;
+  IDispatch* cell = nullptr;
+  ASSERT_EQ(cells->item(first, none, &cell), S_OK);
+  ASSERT_NE(cell, nullptr);
+  IHTMLElement* e = nullptr;
+  ASSERT_EQ(cell->QueryInterface(IID_IHTMLElement, (void**)&e), S_OK);
+  int layouts = tree->Layouts();
+  BSTR html = kr::afx::BstrFromText("<b>浦发</b>");
+  ASSERT_EQ(e->put_innerHTML(html), S_OK);
+  SysFreeString(html);
+  EXPECT_GT(tree->Layouts(), layouts);
+  EXPECT_NE(kr::web::ShownText(browser.m_hWnd).find("浦发"), std::string::npos);
+  EXPECT_FALSE(tree->ElementsByTag("b")[0].Box().Empty());
+  // Another page: the element still reads, laid out nowhere.
+  WriteFile(Home() + "other.htm", "<p>二</p>");
+  ASSERT_EQ(Go(Home() + "other.htm"), S_OK);
+  BSTR out = nullptr;
+  ASSERT_EQ(e->get_outerHTML(&out), S_OK);
+  EXPECT_EQ(std::string(kr::afx::TextFromBstr(out)), "<TD><B>浦发</B></TD>");
+  SysFreeString(out);
+  e->Release();
+  cell->Release();
+  cells->Release();
+  doc3->Release();
+  doc->Release();
 }
 
 // A web picture comes in after the page: the page is laid out once more for it; one that

@@ -68,6 +68,9 @@ class Engine {
   // page has to be laid out again.
   static constexpr unsigned kEngineNotice = 0x8000 + 0x3A2;  // WM_APP + 0x3A2
   virtual void Notice() {}
+  // The page's scripting document (the HTML document's interfaces), a new reference, or
+  // null: the control's document answers for it what it does not know itself.
+  virtual IUnknown* DocumentObject() { return nullptr; }
   // The window the page is shown in (an HWND), so a change of the page repaints it.
   void* window = nullptr;
   // Set by the engine when the page needs laying out again (a picture came in late, the

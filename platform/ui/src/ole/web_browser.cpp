@@ -188,6 +188,8 @@ class Document final : public RefCounted<IDispatch>, public IOleCommandTarget {
   HRESULT Exec(const GUID* group, DWORD cmd, DWORD, VARIANT*, VARIANT*) override;
   void Detach() { browser_ = nullptr; }
   WebBrowser* browser() const { return browser_; }
+  // The page's own interfaces (its scripting document), when its engine has them.
+  HRESULT ForwardToPage(REFIID riid, void** ppv);
 
  private:
   WebBrowser* browser_;
@@ -479,9 +481,16 @@ HRESULT Document::QueryInterface(const GUID& riid, void** ppv) {
   *ppv = nullptr;
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) *ppv = static_cast<IDispatch*>(this);
   else if (IsEqualIID(riid, IID_IOleCommandTarget)) *ppv = static_cast<IOleCommandTarget*>(this);
-  else return E_NOINTERFACE;
+  else return ForwardToPage(riid, ppv);
   AddRef();
   return S_OK;
+}
+HRESULT Document::ForwardToPage(REFIID riid, void** ppv) {
+  IUnknown* page = browser_ && browser_->engine() ? browser_->engine()->DocumentObject() : nullptr;
+  if (!page) return E_NOINTERFACE;
+  HRESULT hr = page->QueryInterface(riid, ppv);
+  page->Release();
+  return hr;
 }
 HRESULT Document::Exec(const GUID* group, DWORD cmd, DWORD, VARIANT*, VARIANT*) {
   if (group) return E_NOTIMPL;

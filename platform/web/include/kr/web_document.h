@@ -13,6 +13,7 @@
 #include <vector>
 
 struct IUnknown;
+struct IHTMLDocument2;
 
 namespace kr::web {
 
@@ -99,8 +100,13 @@ class WebDocument {
   virtual void SetText(void* n, const std::string& text) = 0;
 };
 
-// The document behind a browser control's get_Document, when the control shows pages
-// through the HTML view; null otherwise (or before its first page is in).
+// The document behind a browser control's get_Document (or its IHTMLDocument2), when the
+// control shows pages through the HTML view; null otherwise (or before its first page is
+// in).
 WebDocument* DocumentOf(IUnknown* document);
+
+// A document of its own, shown nowhere: the page's bytes (in the charset its meta tag
+// names, else GBK) and its address. A new reference.
+IHTMLDocument2* NewHtmlDocument(const std::string& bytes, const std::string& url);
 
 }  // namespace kr::web

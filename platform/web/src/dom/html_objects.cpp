@@ -1,0 +1,834 @@
+// The scripting objects over the page tree. Every change goes through the tree's Edited,
+// which numbers the nodes again and lets the view lay the page out.
+#include "dom/html_objects.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <mshtml.h>
+
+#include "dom/markup.h"
+#include "kr/html_view.h"
+#include "page_tree.h"
+
+// Our own numbers: the objects are in-process C++ objects, no registry knows them.
+#define KR_HTML_IID(name, n) \
+  extern "C" const IID name = {0x6B724854, 0x4854, (unsigned short)(n), {0x9A, 0x17, 0x2E, 0x55, 0x4D, 0x4C, 0x00, 0x01}}
+KR_HTML_IID(IID_IHTMLDocument2, 1);
+KR_HTML_IID(IID_IHTMLDocument3, 2);
+KR_HTML_IID(IID_IPersistStreamInit, 3);
+KR_HTML_IID(IID_IHTMLDOMNode, 4);
+KR_HTML_IID(IID_IHTMLElement, 5);
+KR_HTML_IID(IID_IHTMLElementCollection, 6);
+KR_HTML_IID(IID_IHTMLTable, 7);
+KR_HTML_IID(IID_IHTMLTableRow, 8);
+KR_HTML_IID(IID_IHTMLTableCell, 9);
+KR_HTML_IID(IID_IHTMLImgElement, 10);
+KR_HTML_IID(IID_IHTMLHRElement, 11);
+KR_HTML_IID(IID_IHTMLParaElement, 12);
+KR_HTML_IID(IID_IHTMLInputTextElement, 13);
+KR_HTML_IID(IID_IHTMLStyle, 14);
+KR_HTML_IID(IID_IHTMLRuleStyle, 15);
+KR_HTML_IID(IID_IHTMLStyleSheet, 16);
+KR_HTML_IID(IID_IHTMLStyleSheetsCollection, 17);
+KR_HTML_IID(IID_IHTMLStyleSheetRulesCollection, 18);
+KR_HTML_IID(IID_IHTMLStyleSheetRule, 19);
+KR_HTML_IID(IID_IHTMLSelectionObject, 20);
+KR_HTML_IID(IID_IHTMLTxtRange, 21);
+KR_HTML_IID(IID_IHTMLControlRange, 22);
+
+namespace kr::web {
+
+std::string Utf8OfWide(const char16_t* s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t c = s[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+    else if (c >= 0xD800 && c < 0xE000)
+      c = 0xFFFD;
+    if (c < 0x80) {
+      out += (char)c;
+    } else if (c < 0x800) {
+      out += (char)(0xC0 | (c >> 6));
+      out += (char)(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += (char)(0xE0 | (c >> 12));
+      out += (char)(0x80 | ((c >> 6) & 0x3F));
+      out += (char)(0x80 | (c & 0x3F));
+    } else {
+      out += (char)(0xF0 | (c >> 18));
+      out += (char)(0x80 | ((c >> 12) & 0x3F));
+      out += (char)(0x80 | ((c >> 6) & 0x3F));
+      out += (char)(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string WideOfUtf8(const std::string& s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char b = (unsigned char)s[i];
+    uint32_t c = 0xFFFD;
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+      ++i;
+    } else {
+      c = len == 1 ? b : b & (0x7F >> len);
+      bool ok = true;
+      for (size_t k = 1; k < len; ++k) {
+        unsigned char t = (unsigned char)s[i + k];
+        if ((t & 0xC0) != 0x80) ok = false;
+        c = (c << 6) | (t & 0x3F);
+      }
+      i += ok ? len : 1;
+      if (!ok) c = 0xFFFD;
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += (char16_t)(0xD800 + (c >> 10));
+      out += (char16_t)(0xDC00 + (c & 0x3FF));
+    } else {
+      out += (char16_t)c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = (char)std::tolower((unsigned char)c);
+  return s;
+}
+std::string Upper(std::string s) {
+  for (char& c : s) c = (char)std::toupper((unsigned char)c);
+  return s;
+}
+
+std::string Text(BSTR b) { return b ? Utf8OfWide(b, SysStringLen(b)) : std::string(); }
+BSTR Bstr(const std::string& utf8) {
+  std::u16string w = WideOfUtf8(utf8);
+  return SysAllocStringLen(w.data(), (UINT)w.size());
+}
+HRESULT Out(BSTR* p, const std::string& utf8) {
+  if (!p) return E_POINTER;
+  *p = Bstr(utf8);
+  return S_OK;
+}
+HRESULT OutVariant(VARIANT* p, const std::string& utf8) {
+  if (!p) return E_POINTER;
+  VariantInit(p);
+  p->vt = VT_BSTR;
+  p->bstrVal = Bstr(utf8);
+  return S_OK;
+}
+// A value put as a text or a number.
+bool TextOf(const VARIANT& v, std::string* out) {
+  switch (v.vt) {
+    case VT_BSTR: *out = Text(v.bstrVal); return true;
+    case VT_I4: *out = std::to_string(v.lVal); return true;
+    case VT_I2: *out = std::to_string(v.iVal); return true;
+    case VT_BOOL: *out = v.boolVal ? "true" : "false"; return true;
+    default: return false;
+  }
+}
+
+const std::string* Attr(const DomNode* n, const std::string& name) {
+  for (const auto& a : n->attrs)
+    if (a.first == name) return &a.second;
+  return nullptr;
+}
+void SetAttr(DomNode* n, const std::string& name, const std::string& value) {
+  for (auto& a : n->attrs)
+    if (a.first == name) {
+      a.second = value;
+      return;
+    }
+  n->attrs.emplace_back(name, value);
+}
+bool RemoveAttr(DomNode* n, const std::string& name) {
+  auto it = std::find_if(n->attrs.begin(), n->attrs.end(), [&](const auto& a) { return a.first == name; });
+  if (it == n->attrs.end()) return false;
+  n->attrs.erase(it);
+  return true;
+}
+// The scripting name of an attribute: "className" is the class.
+std::string AttrName(BSTR name) {
+  std::string n = Lower(Text(name));
+  return n == "classname" ? "class" : n;
+}
+
+bool IsAncestor(const DomNode* a, const DomNode* n) {
+  for (; n; n = n->parent)
+    if (n == a) return true;
+  return false;
+}
+
+template <class T>
+HRESULT Give(T* obj, REFIID iid, void** out) {
+  return obj ? obj->QueryInterface(iid, out) : E_FAIL;
+}
+
+class Collection;
+class DocumentObject;
+
+// A node of the tree, and every kind of element it can be.
+class NodeObject final : public IHTMLDOMNode,
+                         public IHTMLElement,
+                         public IHTMLTable,
+                         public IHTMLTableRow,
+                         public IHTMLTableCell,
+                         public IHTMLImgElement,
+                         public IHTMLHRElement,
+                         public IHTMLParaElement,
+                         public IHTMLInputTextElement {
+ public:
+  // The node's object, made when nobody holds one; a new reference.
+  static NodeObject* Of(const std::shared_ptr<PageTree>& tree, DomNode* n) {
+    if (!n) return nullptr;
+    if (n->object) {
+      auto* o = static_cast<NodeObject*>(n->object);
+      o->AddRef();
+      return o;
+    }
+    return new NodeObject(tree, n);
+  }
+  static NodeObject* From(IUnknown* u) { return dynamic_cast<NodeObject*>(u); }
+  DomNode* node() const { return n_; }
+  PageTree* tree() const { return tree_.get(); }
+
+  HRESULT QueryInterface(const GUID& riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    const std::string& t = n_->tag;
+    bool el = !n_->text;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IHTMLDOMNode))
+      *ppv = static_cast<IHTMLDOMNode*>(this);
+    else if (el && IsEqualIID(riid, IID_IHTMLElement)) *ppv = static_cast<IHTMLElement*>(this);
+    else if (el && t == "table" && IsEqualIID(riid, IID_IHTMLTable)) *ppv = static_cast<IHTMLTable*>(this);
+    else if (el && t == "tr" && IsEqualIID(riid, IID_IHTMLTableRow)) *ppv = static_cast<IHTMLTableRow*>(this);
+    else if (el && (t == "td" || t == "th") && IsEqualIID(riid, IID_IHTMLTableCell))
+      *ppv = static_cast<IHTMLTableCell*>(this);
+    else if (el && t == "img" && IsEqualIID(riid, IID_IHTMLImgElement)) *ppv = static_cast<IHTMLImgElement*>(this);
+    else if (el && t == "hr" && IsEqualIID(riid, IID_IHTMLHRElement)) *ppv = static_cast<IHTMLHRElement*>(this);
+    else if (el && t == "p" && IsEqualIID(riid, IID_IHTMLParaElement)) *ppv = static_cast<IHTMLParaElement*>(this);
+    else if (el && t == "input" && IsTextInput() && IsEqualIID(riid, IID_IHTMLInputTextElement))
+      *ppv = static_cast<IHTMLInputTextElement*>(this);
+    else return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, void*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+  // ---- IHTMLDOMNode ----
+  HRESULT removeNode(VARIANT_BOOL deep, IHTMLDOMNode** removed) override {
+    if (removed) *removed = nullptr;
+    if (!n_->parent) return E_FAIL;
+    if (deep || n_->text) tree_->Removed()->push_back(dom::Detach(n_));
+    else dom::Unwrap(n_, tree_->Removed());
+    tree_->Edited();
+    if (removed) {
+      AddRef();
+      *removed = static_cast<IHTMLDOMNode*>(this);
+    }
+    return S_OK;
+  }
+  HRESULT get_previousSibling(IHTMLDOMNode** p) override { return Sibling(-1, p); }
+  HRESULT get_nextSibling(IHTMLDOMNode** p) override { return Sibling(1, p); }
+  HRESULT appendChild(IHTMLDOMNode* child, IHTMLDOMNode** node) override {
+    if (node) *node = nullptr;
+    NodeObject* c = From(child);
+    if (!c || c->tree() != tree_.get() || n_->text || IsAncestor(c->node(), n_)) return E_INVALIDARG;
+    if (!n_->foreign && dom::IsVoid(n_->tag)) return E_FAIL;
+    std::unique_ptr<DomNode> taken = Take(c->node());
+    if (!taken) return E_FAIL;
+    dom::Nodes one;
+    one.push_back(std::move(taken));
+    dom::Insert(n_, -1, std::move(one), tree_->Removed());
+    tree_->Edited();
+    if (node) {
+      c->AddRef();
+      *node = static_cast<IHTMLDOMNode*>(c);
+    }
+    return S_OK;
+  }
+
+  // ---- IHTMLElement ----
+  HRESULT get_tagName(BSTR* p) override { return Out(p, Upper(n_->tag)); }
+  HRESULT get_innerHTML(BSTR* p) override { return Out(p, dom::InnerHtml(*n_)); }
+  HRESULT put_innerHTML(BSTR v) override {
+    if (!n_->foreign && dom::IsVoid(n_->tag)) return E_FAIL;
+    ClearChildren();
+    dom::Insert(n_, 0, dom::ParseFragment(Text(v), n_->tag), tree_->Removed());
+    tree_->Edited();
+    return S_OK;
+  }
+  HRESULT get_outerHTML(BSTR* p) override { return Out(p, dom::OuterHtml(*n_)); }
+  HRESULT put_outerHTML(BSTR v) override {
+    DomNode* parent = n_->parent;
+    if (!parent) return E_FAIL;
+    int at = n_->index;
+    dom::Nodes nodes = dom::ParseFragment(Text(v), parent->tag);
+    tree_->Removed()->push_back(dom::Detach(n_));
+    dom::Insert(parent, at, std::move(nodes), tree_->Removed());
+    tree_->Edited();
+    return S_OK;
+  }
+  HRESULT get_innerText(BSTR* p) override { return Out(p, dom::InnerText(*n_)); }
+  HRESULT put_innerText(BSTR v) override {
+    if (!n_->foreign && dom::IsVoid(n_->tag)) return E_FAIL;
+    ClearChildren();
+    // Line breaks become BR elements.
+    std::string t = Text(v), line;
+    dom::Nodes nodes;
+    for (size_t i = 0; i <= t.size(); ++i) {
+      if (i == t.size() || t[i] == '\n' || t[i] == '\r') {
+        if (!line.empty()) nodes.push_back(dom::NewText(line));
+        line.clear();
+        if (i == t.size()) break;
+        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+        nodes.push_back(dom::NewElement("br"));
+      } else {
+        line += t[i];
+      }
+    }
+    dom::Insert(n_, 0, std::move(nodes), tree_->Removed());
+    tree_->Edited();
+    return S_OK;
+  }
+  HRESULT getAttribute(BSTR name, LONG, VARIANT* value) override {
+    if (!value) return E_POINTER;
+    VariantInit(value);
+    std::string key = AttrName(name);
+    const std::string* v = Attr(n_, key);
+    if (!v) {
+      value->vt = VT_NULL;
+      return S_OK;
+    }
+    return OutVariant(value, key == "style" ? dom::StyleText(dom::StyleDeclarations(*v)) : *v);
+  }
+  HRESULT setAttribute(BSTR name, VARIANT value, LONG) override {
+    std::string key = AttrName(name), v;
+    if (key.empty() || !TextOf(value, &v)) return E_INVALIDARG;
+    SetAttr(n_, key, v);
+    tree_->Edited();
+    return S_OK;
+  }
+  HRESULT removeAttribute(BSTR name, LONG, VARIANT_BOOL* success) override {
+    bool done = RemoveAttr(n_, AttrName(name));
+    if (success) *success = done ? VARIANT_TRUE : VARIANT_FALSE;
+    if (done) tree_->Edited();
+    return S_OK;
+  }
+  HRESULT insertAdjacentHTML(BSTR where, BSTR html) override {
+    std::string w = Lower(Text(where));
+    DomNode* parent = nullptr;
+    int at = 0;
+    if (w == "afterbegin" || w == "beforeend") {
+      if (!n_->foreign && dom::IsVoid(n_->tag)) return E_FAIL;
+      parent = n_;
+      at = w == "afterbegin" ? 0 : -1;
+    } else if (w == "beforebegin" || w == "afterend") {
+      parent = n_->parent;
+      if (!parent) return E_FAIL;
+      at = w == "beforebegin" ? n_->index : n_->index + 1;
+    } else {
+      return E_INVALIDARG;
+    }
+    dom::Insert(parent, at, dom::ParseFragment(Text(html), parent->tag), tree_->Removed());
+    tree_->Edited();
+    return S_OK;
+  }
+  HRESULT get_children(IDispatch** p) override;
+  HRESULT get_style(IHTMLStyle** p) override {
+    if (p) *p = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT get_parentElement(IHTMLElement** p) override {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    DomNode* parent = n_->parent;
+    if (!parent) return S_OK;
+    NodeObject* o = Of(tree_, parent);
+    *p = static_cast<IHTMLElement*>(o);
+    return S_OK;
+  }
+  HRESULT get_document(IDispatch** p) override;
+
+  // ---- IHTMLTable ----
+  HRESULT get_rows(IHTMLElementCollection** p) override;
+  HRESULT insertRow(LONG index, IDispatch** row) override {
+    if (row) *row = nullptr;
+    std::vector<DomNode*> rows = Rows();
+    DomNode* section = nullptr;
+    int at = -1;
+    if (index >= 0 && (size_t)index < rows.size()) {
+      section = rows[(size_t)index]->parent;
+      at = rows[(size_t)index]->index;
+    } else if (index == -1 || (size_t)index == rows.size()) {
+      for (auto& c : n_->children)
+        if (!c->text && (c->tag == "tbody" || c->tag == "thead" || c->tag == "tfoot")) section = c.get();
+      if (!section) {
+        dom::Nodes body;
+        body.push_back(dom::NewElement("tbody"));
+        section = body[0].get();
+        dom::Insert(n_, -1, std::move(body), tree_->Removed());
+      }
+    } else {
+      return E_INVALIDARG;
+    }
+    dom::Nodes tr;
+    tr.push_back(dom::NewElement("tr"));
+    DomNode* made = tr[0].get();
+    dom::Insert(section, at, std::move(tr), tree_->Removed());
+    tree_->Edited();
+    return row ? GiveNode(made, IID_IDispatch, (void**)row) : S_OK;
+  }
+  HRESULT deleteRow(LONG index) override {
+    std::vector<DomNode*> rows = Rows();
+    if (index == -1 && !rows.empty()) index = (LONG)rows.size() - 1;
+    if (index < 0 || (size_t)index >= rows.size()) return E_INVALIDARG;
+    tree_->Removed()->push_back(dom::Detach(rows[(size_t)index]));
+    tree_->Edited();
+    return S_OK;
+  }
+  HRESULT get_rules(BSTR* p) override { return Out(p, AttrOr("rules")); }
+  HRESULT put_rules(BSTR v) override { return Put("rules", Text(v)); }
+  HRESULT get_bgColor(VARIANT* p) override { return OutVariant(p, AttrOr("bgcolor")); }
+  HRESULT put_bgColor(VARIANT v) override { return PutVariant("bgcolor", v); }
+  HRESULT get_border(VARIANT* p) override { return OutVariant(p, AttrOr("border")); }
+  HRESULT put_border(VARIANT v) override { return PutVariant("border", v); }
+  HRESULT get_cellSpacing(VARIANT* p) override { return OutVariant(p, AttrOr("cellspacing")); }
+  HRESULT put_cellSpacing(VARIANT v) override { return PutVariant("cellspacing", v); }
+  HRESULT get_cellPadding(VARIANT* p) override { return OutVariant(p, AttrOr("cellpadding")); }
+  HRESULT put_cellPadding(VARIANT v) override { return PutVariant("cellpadding", v); }
+  HRESULT get_borderColor(VARIANT* p) override { return OutVariant(p, AttrOr("bordercolor")); }
+  HRESULT put_borderColor(VARIANT v) override { return PutVariant("bordercolor", v); }
+
+  // ---- IHTMLTableRow ----
+  HRESULT get_rowIndex(LONG* p) override {
+    if (!p) return E_POINTER;
+    *p = -1;
+    DomNode* table = n_->parent;
+    while (table && table->tag != "table") table = table->parent;
+    if (!table) return S_OK;
+    std::vector<DomNode*> rows = RowsOf(table);
+    auto it = std::find(rows.begin(), rows.end(), n_);
+    if (it != rows.end()) *p = (LONG)(it - rows.begin());
+    return S_OK;
+  }
+  HRESULT get_cells(IHTMLElementCollection** p) override;
+  HRESULT insertCell(LONG index, IDispatch** cell) override {
+    if (cell) *cell = nullptr;
+    std::vector<DomNode*> cells = Cells();
+    int at;
+    if (index >= 0 && (size_t)index < cells.size()) at = cells[(size_t)index]->index;
+    else if (index == -1 || (size_t)index == cells.size()) at = -1;
+    else return E_INVALIDARG;
+    dom::Nodes td;
+    td.push_back(dom::NewElement("td"));
+    DomNode* made = td[0].get();
+    dom::Insert(n_, at, std::move(td), tree_->Removed());
+    tree_->Edited();
+    return cell ? GiveNode(made, IID_IDispatch, (void**)cell) : S_OK;
+  }
+
+  // ---- IHTMLTableCell ----
+  HRESULT get_colSpan(LONG* p) override { return Span("colspan", p); }
+  HRESULT put_colSpan(LONG v) override { return v < 1 ? E_INVALIDARG : Put("colspan", std::to_string(v)); }
+  HRESULT get_rowSpan(LONG* p) override { return Span("rowspan", p); }
+  HRESULT put_rowSpan(LONG v) override { return v < 1 ? E_INVALIDARG : Put("rowspan", std::to_string(v)); }
+
+  // ---- IHTMLImgElement ----
+  HRESULT get_href(BSTR* p) override {
+    std::string src = AttrOr("src");
+    return Out(p, src.empty() ? src : JoinUrl(tree_->url, src));
+  }
+  HRESULT get_src(BSTR* p) override { return Out(p, AttrOr("src")); }
+  HRESULT put_src(BSTR v) override { return Put("src", Text(v)); }
+
+  // ---- IHTMLHRElement ----
+  HRESULT get_color(VARIANT* p) override { return OutVariant(p, AttrOr("color")); }
+  HRESULT put_color(VARIANT v) override { return PutVariant("color", v); }
+  HRESULT get_size(VARIANT* p) override { return OutVariant(p, AttrOr("size")); }
+  HRESULT put_size(VARIANT v) override { return PutVariant("size", v); }
+  HRESULT get_width(VARIANT* p) override { return OutVariant(p, AttrOr("width")); }
+  HRESULT put_width(VARIANT v) override { return PutVariant("width", v); }
+  HRESULT get_noShade(VARIANT_BOOL* p) override {
+    if (!p) return E_POINTER;
+    *p = Attr(n_, "noshade") ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT put_noShade(VARIANT_BOOL v) override {
+    if (v) SetAttr(n_, "noshade", "");
+    else RemoveAttr(n_, "noshade");
+    tree_->Edited();
+    return S_OK;
+  }
+
+  // ---- IHTMLParaElement ----
+  HRESULT get_align(BSTR* p) override { return Out(p, AttrOr("align")); }
+  HRESULT put_align(BSTR v) override {
+    std::string a = Lower(Text(v));
+    if (a.empty()) {
+      RemoveAttr(n_, "align");
+      tree_->Edited();
+      return S_OK;
+    }
+    if (a != "left" && a != "right" && a != "center" && a != "justify") return E_INVALIDARG;
+    return Put("align", a);
+  }
+
+  // ---- IHTMLInputTextElement ----
+  HRESULT get_type(BSTR* p) override {
+    std::string t = Lower(AttrOr("type"));
+    return Out(p, t.empty() ? "text" : t);
+  }
+
+  HRESULT GiveNode(DomNode* n, REFIID iid, void** out) {
+    NodeObject* o = Of(tree_, n);
+    HRESULT hr = o->QueryInterface(iid, out);
+    o->Release();
+    return hr;
+  }
+
+ private:
+  NodeObject(std::shared_ptr<PageTree> tree, DomNode* n) : tree_(std::move(tree)), n_(n) { n_->object = this; }
+  ~NodeObject() override { n_->object = nullptr; }
+
+  bool IsTextInput() const {
+    std::string t = Lower(AttrOr("type"));
+    return t.empty() || t == "text" || t == "password" || t == "hidden";
+  }
+  std::string AttrOr(const std::string& name) const {
+    const std::string* v = Attr(n_, name);
+    return v ? *v : std::string();
+  }
+  HRESULT Put(const std::string& name, const std::string& value) {
+    SetAttr(n_, name, value);
+    tree_->Edited();
+    return S_OK;
+  }
+  HRESULT PutVariant(const std::string& name, const VARIANT& v) {
+    std::string s;
+    if (!TextOf(v, &s)) return E_INVALIDARG;
+    return Put(name, s);
+  }
+  HRESULT Span(const std::string& name, LONG* p) {
+    if (!p) return E_POINTER;
+    long v = std::atol(AttrOr(name).c_str());
+    *p = v < 1 ? 1 : (LONG)v;
+    return S_OK;
+  }
+  HRESULT Sibling(int step, IHTMLDOMNode** p) {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    DomNode* parent = n_->parent;
+    int at = n_->index + step;
+    if (!parent || at < 0 || at >= (int)parent->children.size()) return S_OK;
+    *p = static_cast<IHTMLDOMNode*>(Of(tree_, parent->children[(size_t)at].get()));
+    return S_OK;
+  }
+  void ClearChildren() {
+    for (auto& c : n_->children) {
+      c->parent = nullptr;
+      tree_->Removed()->push_back(std::move(c));
+    }
+    n_->children.clear();
+  }
+  // A node out of where it is: its parent, or the nodes kept aside (createElement's).
+  std::unique_ptr<DomNode> Take(DomNode* n) {
+    if (n->parent) return dom::Detach(n);
+    auto* removed = tree_->Removed();
+    for (auto it = removed->begin(); it != removed->end(); ++it)
+      if (it->get() == n) {
+        std::unique_ptr<DomNode> out = std::move(*it);
+        removed->erase(it);
+        return out;
+      }
+    return nullptr;
+  }
+  static void CollectRows(DomNode* n, std::vector<DomNode*>* out) {
+    for (auto& c : n->children) {
+      if (c->text) continue;
+      if (c->tag == "tr") out->push_back(c.get());
+      else if (c->tag == "thead" || c->tag == "tbody" || c->tag == "tfoot") CollectRows(c.get(), out);
+    }
+  }
+  static std::vector<DomNode*> RowsOf(DomNode* table) {
+    std::vector<DomNode*> rows;
+    CollectRows(table, &rows);
+    return rows;
+  }
+  std::vector<DomNode*> Rows() const { return RowsOf(n_); }
+  std::vector<DomNode*> Cells() const {
+    std::vector<DomNode*> cells;
+    for (auto& c : n_->children)
+      if (!c->text && (c->tag == "td" || c->tag == "th")) cells.push_back(c.get());
+    return cells;
+  }
+  friend class Collection;
+
+  std::shared_ptr<PageTree> tree_;
+  DomNode* n_;
+  ULONG refs_ = 1;
+};
+
+// Elements as they were when asked for.
+class Collection final : public IHTMLElementCollection {
+ public:
+  Collection(std::shared_ptr<PageTree> tree, std::vector<DomNode*> items)
+      : tree_(std::move(tree)), items_(std::move(items)) {
+    // The nodes stay while the collection does: their objects hold them.
+    for (DomNode* d : items_) objects_.push_back(NodeObject::Of(tree_, d));
+  }
+  ~Collection() override {
+    for (NodeObject* o : objects_) o->Release();
+  }
+  HRESULT QueryInterface(const GUID& riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch) &&
+        !IsEqualIID(riid, IID_IHTMLElementCollection))
+      return E_NOINTERFACE;
+    *ppv = static_cast<IHTMLElementCollection*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, void*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  HRESULT get_length(LONG* p) override {
+    if (!p) return E_POINTER;
+    *p = (LONG)objects_.size();
+    return S_OK;
+  }
+  HRESULT item(VARIANT name, VARIANT index, IDispatch** pdisp) override {
+    if (!pdisp) return E_POINTER;
+    *pdisp = nullptr;
+    NodeObject* hit = nullptr;
+    if (name.vt == VT_I4 || name.vt == VT_I2) {
+      long i = name.vt == VT_I4 ? name.lVal : name.iVal;
+      if (i >= 0 && (size_t)i < objects_.size()) hit = objects_[(size_t)i];
+    } else if (name.vt == VT_BSTR) {
+      std::string key = Text(name.bstrVal);
+      long want = index.vt == VT_I4 ? index.lVal : 0;
+      for (NodeObject* o : objects_) {
+        const std::string* id = Attr(o->node(), "id");
+        const std::string* nm = Attr(o->node(), "name");
+        if ((id && *id == key) || (nm && *nm == key)) {
+          if (want-- == 0) {
+            hit = o;
+            break;
+          }
+        }
+      }
+    } else {
+      return E_INVALIDARG;
+    }
+    if (hit) {
+      hit->AddRef();
+      *pdisp = static_cast<IHTMLElement*>(hit);
+    }
+    return S_OK;
+  }
+
+ private:
+  std::shared_ptr<PageTree> tree_;
+  std::vector<DomNode*> items_;
+  std::vector<NodeObject*> objects_;
+  ULONG refs_ = 1;
+};
+
+template <class Out>
+HRESULT GiveCollection(const std::shared_ptr<PageTree>& tree, std::vector<DomNode*> items, Out** p) {
+  if (!p) return E_POINTER;
+  *p = new Collection(tree, std::move(items));
+  return S_OK;
+}
+
+HRESULT NodeObject::get_children(IDispatch** p) {
+  std::vector<DomNode*> items;
+  for (auto& c : n_->children)
+    if (!c->text) items.push_back(c.get());
+  IHTMLElementCollection* c = nullptr;
+  HRESULT hr = GiveCollection(tree_, std::move(items), &c);
+  if (p) *p = c;
+  return hr;
+}
+HRESULT NodeObject::get_rows(IHTMLElementCollection** p) { return GiveCollection(tree_, Rows(), p); }
+HRESULT NodeObject::get_cells(IHTMLElementCollection** p) { return GiveCollection(tree_, Cells(), p); }
+
+// The document: its tree, whether it is being edited, and reading it from a stream.
+class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, public IPersistStreamInit,
+                             public IHTMLDOMNode {
+ public:
+  static DocumentObject* Of(const std::shared_ptr<PageTree>& tree) {
+    if (tree->documentObject) {
+      auto* d = static_cast<DocumentObject*>(tree->documentObject);
+      d->AddRef();
+      return d;
+    }
+    return new DocumentObject(tree);
+  }
+  PageTree* tree() const { return tree_.get(); }
+
+  HRESULT QueryInterface(const GUID& riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IHTMLDocument2))
+      *ppv = static_cast<IHTMLDocument2*>(this);
+    else if (IsEqualIID(riid, IID_IHTMLDocument3)) *ppv = static_cast<IHTMLDocument3*>(this);
+    else if (IsEqualIID(riid, IID_IPersistStreamInit)) *ppv = static_cast<IPersistStreamInit*>(this);
+    else if (IsEqualIID(riid, IID_IHTMLDOMNode)) *ppv = static_cast<IHTMLDOMNode*>(this);
+    else return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, void*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+  // ---- IHTMLDocument2 ----
+  HRESULT get_designMode(BSTR* p) override { return Out(p, tree_->designMode ? "On" : "Off"); }
+  HRESULT put_designMode(BSTR v) override {
+    std::string m = Lower(Text(v));
+    if (m != "on" && m != "off" && m != "inherit") return E_INVALIDARG;
+    bool on = m == "on";
+    if (on != tree_->designMode) {
+      tree_->designMode = on;
+      if (tree_->changed) tree_->changed();
+    }
+    return S_OK;
+  }
+  HRESULT get_URL(BSTR* p) override { return Out(p, tree_->url); }
+  HRESULT get_selection(IHTMLSelectionObject** p) override {
+    if (p) *p = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT createElement(BSTR tag, IHTMLElement** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    std::string t = Lower(Text(tag));
+    if (t.empty() || t.find_first_of(" \t\r\n<>/=\"'") != std::string::npos) return E_INVALIDARG;
+    tree_->Removed()->push_back(dom::NewElement(t));
+    *out = static_cast<IHTMLElement*>(NodeObject::Of(tree_, tree_->Removed()->back().get()));
+    return S_OK;
+  }
+  HRESULT get_styleSheets(IHTMLStyleSheetsCollection** p) override {
+    if (p) *p = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT elementFromPoint(LONG x, LONG y, IHTMLElement** hit) override {
+    if (!hit) return E_POINTER;
+    *hit = nullptr;
+    int top = tree_->scrollTop ? tree_->scrollTop() : 0;
+    Node n = tree_->ElementAt(x, y + top);
+    if (!n) return S_OK;
+    DomNode* d = nullptr;
+    for (DomNode* e : tree_->Elements())
+      if (tree_->NodeOf(e) == n) d = e;
+    if (d) *hit = static_cast<IHTMLElement*>(NodeObject::Of(tree_, d));
+    return S_OK;
+  }
+
+  // ---- IHTMLDocument3 ----
+  HRESULT getElementsByTagName(BSTR v, IHTMLElementCollection** p) override {
+    std::string t = Lower(Text(v));
+    std::vector<DomNode*> items;
+    for (DomNode* e : tree_->Elements())
+      if (t == "*" || e->tag == t) items.push_back(e);
+    return GiveCollection(tree_, std::move(items), p);
+  }
+
+  // ---- IPersistStreamInit ----
+  HRESULT Load(IStream* stream) override {
+    if (!stream) return E_POINTER;
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+      ULONG got = 0;
+      HRESULT hr = stream->Read(buf, sizeof buf, &got);
+      if (FAILED(hr)) return hr;
+      bytes.append(buf, got);
+      if (hr == S_FALSE || got == 0) break;
+    }
+    tree_->Replace(dom::ParseDocument(PageToUtf8(bytes, "")));
+    return S_OK;
+  }
+  HRESULT InitNew() override {
+    tree_->Replace(dom::ParseDocument(""));
+    return S_OK;
+  }
+
+  // ---- IHTMLDOMNode: the document is no node of its own tree ----
+  HRESULT removeNode(VARIANT_BOOL, IHTMLDOMNode** removed) override {
+    if (removed) *removed = nullptr;
+    return E_FAIL;
+  }
+  HRESULT get_previousSibling(IHTMLDOMNode** p) override {
+    if (p) *p = nullptr;
+    return p ? S_OK : E_POINTER;
+  }
+  HRESULT get_nextSibling(IHTMLDOMNode** p) override { return get_previousSibling(p); }
+  HRESULT appendChild(IHTMLDOMNode*, IHTMLDOMNode** node) override {
+    if (node) *node = nullptr;
+    return E_FAIL;
+  }
+
+ private:
+  explicit DocumentObject(std::shared_ptr<PageTree> tree) : tree_(std::move(tree)) { tree_->documentObject = this; }
+  ~DocumentObject() override { tree_->documentObject = nullptr; }
+
+  std::shared_ptr<PageTree> tree_;
+  ULONG refs_ = 1;
+};
+
+HRESULT NodeObject::get_document(IDispatch** p) {
+  if (!p) return E_POINTER;
+  *p = static_cast<IHTMLDocument2*>(DocumentObject::Of(tree_));
+  return S_OK;
+}
+
+}  // namespace
+
+IUnknown* DocumentObjectOf(const std::shared_ptr<PageTree>& tree) {
+  return static_cast<IHTMLDocument2*>(DocumentObject::Of(tree));
+}
+
+PageTree* TreeOfDocumentObject(IUnknown* document) {
+  auto* d = dynamic_cast<DocumentObject*>(document);
+  return d ? d->tree() : nullptr;
+}
+
+IHTMLDocument2* NewHtmlDocument(const std::string& bytes, const std::string& url) {
+  auto tree = std::make_shared<PageTree>(PageToUtf8(bytes, ""));
+  tree->url = url;
+  return DocumentObject::Of(tree);
+}
+
+}  // namespace kr::web

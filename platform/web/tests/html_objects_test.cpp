@@ -1,0 +1,309 @@
+// The HTML document's interfaces over a page tree: elements read and changed through
+// their HTML, attributes, kinds and nodes, every change leaving a tree that reads back
+// as the text it writes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <afxdisp.h>
+#include <mshtml.h>
+
+#include "dom/markup.h"
+#include "kr/web_document.h"
+
+namespace {
+
+namespace dom = kr::web::dom;
+
+// A counted reference that lets go when it goes.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  explicit Ref(T* p) : p_(p) {}
+  Ref(const Ref&) = delete;
+  Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  Ref& operator=(Ref&& o) noexcept {
+    if (p_ != o.p_) {
+      if (p_) p_->Release();
+      p_ = o.p_;
+      o.p_ = nullptr;
+    }
+    return *this;
+  }
+  ~Ref() {
+    if (p_) p_->Release();
+  }
+  T** operator&() { return &p_; }
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  template <class U>
+  Ref<U> As(REFIID iid) const {
+    Ref<U> out;
+    if (p_) p_->QueryInterface(iid, (void**)&out);
+    return out;
+  }
+
+ private:
+  T* p_ = nullptr;
+};
+
+struct Bstr {
+  explicit Bstr(const std::string& gbk) : b(kr::afx::BstrFromText(gbk.c_str())) {}
+  ~Bstr() { SysFreeString(b); }
+  BSTR b;
+};
+std::string Gbk(BSTR b) {
+  std::string s(kr::afx::TextFromBstr(b));
+  SysFreeString(b);
+  return s;
+}
+
+class HtmlObjects : public ::testing::Test {
+ protected:
+  void Open(const std::string& html, const std::string& url = "http://example.com/news/a.htm") {
+    doc = Ref<IHTMLDocument2>(kr::web::NewHtmlDocument(html, url));
+    ASSERT_TRUE(doc);
+    doc3 = doc.As<IHTMLDocument3>(IID_IHTMLDocument3);
+    ASSERT_TRUE(doc3);
+  }
+  Ref<IHTMLElement> Tag(const std::string& tag, int i = 0) {
+    Ref<IHTMLElementCollection> all;
+    Ref<IHTMLElement> out;
+    if (doc3->getElementsByTagName(Bstr(tag).b, &all) != S_OK) return out;
+    VARIANT n, none;
+    VariantInit(&n);
+    VariantInit(&none);
+    n.vt = VT_I4;
+    n.lVal = i;
+    Ref<IDispatch> d;
+    if (all->item(n, none, &d) == S_OK && d) out = d.As<IHTMLElement>(IID_IHTMLElement);
+    return out;
+  }
+  static std::string Outer(IHTMLElement* e) {
+    BSTR b = nullptr;
+    e->get_outerHTML(&b);
+    return Gbk(b);
+  }
+  static std::string Inner(IHTMLElement* e) {
+    BSTR b = nullptr;
+    e->get_innerHTML(&b);
+    return Gbk(b);
+  }
+  // The body as written, after checking the parser reads it back as itself.
+  std::string Body() {
+    Ref<IHTMLElement> body = Tag("body");
+    std::string html = Inner(body.get());
+    std::string again;
+    for (const auto& n : dom::ParseFragment(kr::GbkToUtf8(html), "body")) again += dom::OuterHtml(*n);
+    EXPECT_EQ(kr::Utf8ToGbk(again), html) << "the tree is not what its text reads as";
+    return html;
+  }
+  Ref<IHTMLDocument2> doc;
+  Ref<IHTMLDocument3> doc3;
+};
+
+TEST_F(HtmlObjects, ElementsChangeThroughTheirHtml) {
+  Open("<body><p id=a>one</p><div>two</div></body>");
+  struct Case {
+    const char* tag;
+    const char* op;  // "inner", "outer" or where for insertAdjacentHTML
+    std::string html, body;
+  } cases[] = {
+      {"p", "inner", "<b>中文</b>&#x4E2D;", "<P id=a><B>中文</B>中</P><DIV>two</DIV>"},
+      {"div", "afterBegin", "<i>x</i>", "<P id=a><B>中文</B>中</P><DIV><I>x</I>two</DIV>"},
+      {"div", "beforeEnd", "<hr>", "<P id=a><B>中文</B>中</P><DIV><I>x</I>two<HR></DIV>"},
+      {"div", "beforeBegin", "<p>&nbsp;</p>", "<P id=a><B>中文</B>中</P><P>&nbsp;</P><DIV><I>x</I>two<HR></DIV>"},
+      {"div", "AFTEREND", "tail", "<P id=a><B>中文</B>中</P><P>&nbsp;</P><DIV><I>x</I>two<HR></DIV>tail"},
+      {"div", "outer", "<table border=1 cellpadding=3><tr><td>c</td></tr></table>",
+       "<P id=a><B>中文</B>中</P><P>&nbsp;</P><TABLE border=1 cellpadding=3><TBODY><TR><TD>c</TD></TR></TBODY>"
+       "</TABLE>tail"},
+      // A table put into a paragraph splits it; the empty half goes.
+      {"b", "afterEnd", "<table><tr><td>t</td></tr></table>",
+       "<P id=a><B>中文</B></P><TABLE><TBODY><TR><TD>t</TD></TR></TBODY></TABLE><P id=a>中</P><P>&nbsp;</P><TABLE "
+       "border=1 cellpadding=3><TBODY><TR><TD>c</TD></TR></TBODY></TABLE>tail"},
+  };
+  for (const auto& c : cases) {
+    Ref<IHTMLElement> e = Tag(c.tag);
+    ASSERT_TRUE(e) << c.tag;
+    std::string op = c.op;
+    HRESULT hr = op == "inner"   ? e->put_innerHTML(Bstr(c.html).b)
+                 : op == "outer" ? e->put_outerHTML(Bstr(c.html).b)
+                                 : e->insertAdjacentHTML(Bstr(op).b, Bstr(c.html).b);
+    EXPECT_EQ(hr, S_OK) << op;
+    EXPECT_EQ(Body(), c.body) << op << " " << c.html;
+  }
+  EXPECT_EQ(Tag("p")->insertAdjacentHTML(Bstr("inside").b, Bstr("x").b), E_INVALIDARG);
+  EXPECT_EQ(Tag("hr", 0) ? Tag("hr")->put_innerHTML(Bstr("x").b) : S_OK, S_OK);  // none left to refuse
+  BSTR text = nullptr;
+  ASSERT_EQ(Tag("p")->get_innerText(&text), S_OK);
+  EXPECT_EQ(Gbk(text), "中文");
+}
+
+TEST_F(HtmlObjects, AttributesByNameWithoutCase) {
+  Open("<p class=x Style='COLOR:red' align=center>t</p>");
+  Ref<IHTMLElement> p = Tag("p");
+  auto get = [&](const std::string& name) {
+    VARIANT v;
+    EXPECT_EQ(p->getAttribute(Bstr(name).b, 0, &v), S_OK);
+    std::string out = v.vt == VT_NULL ? "(null)" : v.vt == VT_BSTR ? std::string(kr::afx::TextFromBstr(v.bstrVal)) : "?";
+    VariantClear(&v);
+    return out;
+  };
+  EXPECT_EQ(get("className"), "x");
+  EXPECT_EQ(get("ALIGN"), "center");
+  EXPECT_EQ(get("style"), "color: red");
+  EXPECT_EQ(get("width"), "(null)");
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = 100;
+  ASSERT_EQ(p->setAttribute(Bstr("Width").b, v, 0), S_OK);
+  Bstr ab("a b");
+  v.vt = VT_BSTR;
+  v.bstrVal = ab.b;
+  ASSERT_EQ(p->setAttribute(Bstr("className").b, v, 0), S_OK);
+  VARIANT_BOOL removed = VARIANT_FALSE;
+  ASSERT_EQ(p->removeAttribute(Bstr("ALIGN").b, 0, &removed), S_OK);
+  EXPECT_EQ(removed, VARIANT_TRUE);
+  ASSERT_EQ(p->removeAttribute(Bstr("align").b, 0, &removed), S_OK);
+  EXPECT_EQ(removed, VARIANT_FALSE);
+  EXPECT_EQ(Outer(p.get()), "<P style=\"color: red\" class=\"a b\" width=100>t</P>");
+}
+
+TEST_F(HtmlObjects, EachElementAnswersForItsOwnKindOnly) {
+  Open("<table><tr><td>c</td></tr></table><img src=pic/k.gif><hr><p align=Center>p</p><input>"
+       "<input type=checkbox>");
+  struct Case {
+    const char* tag;
+    const IID* iid;
+    bool is;
+  } cases[] = {
+      {"table", &IID_IHTMLTable, true},     {"td", &IID_IHTMLTable, false},       {"tr", &IID_IHTMLTableRow, true},
+      {"td", &IID_IHTMLTableCell, true},    {"tr", &IID_IHTMLTableCell, false},  {"img", &IID_IHTMLImgElement, true},
+      {"hr", &IID_IHTMLHRElement, true},    {"p", &IID_IHTMLHRElement, false},   {"p", &IID_IHTMLParaElement, true},
+      {"td", &IID_IHTMLParaElement, false}, {"input", &IID_IHTMLInputTextElement, true},
+  };
+  for (const auto& c : cases) {
+    Ref<IHTMLElement> e = Tag(c.tag);
+    ASSERT_TRUE(e) << c.tag;
+    IUnknown* kind = nullptr;
+    EXPECT_EQ(e->QueryInterface(*c.iid, (void**)&kind), c.is ? S_OK : E_NOINTERFACE) << c.tag;
+    if (kind) kind->Release();
+  }
+  IUnknown* kind = nullptr;
+  EXPECT_EQ(Tag("input", 1)->QueryInterface(IID_IHTMLInputTextElement, (void**)&kind), E_NOINTERFACE);
+  // The same node gives the same object.
+  EXPECT_EQ(Tag("td").get(), Tag("td").get());
+
+  BSTR b = nullptr;
+  Tag("img").As<IHTMLImgElement>(IID_IHTMLImgElement)->get_href(&b);
+  EXPECT_EQ(Gbk(b), "http://example.com/news/pic/k.gif");
+  Tag("p").As<IHTMLParaElement>(IID_IHTMLParaElement)->get_align(&b);
+  EXPECT_EQ(Gbk(b), "Center");
+  Tag("input").As<IHTMLInputTextElement>(IID_IHTMLInputTextElement)->get_type(&b);
+  EXPECT_EQ(Gbk(b), "text");
+  Ref<IHTMLHRElement> hr = Tag("hr").As<IHTMLHRElement>(IID_IHTMLHRElement);
+  VARIANT_BOOL shade = VARIANT_TRUE;
+  hr->get_noShade(&shade);
+  EXPECT_EQ(shade, VARIANT_FALSE);
+  hr->put_noShade(VARIANT_TRUE);
+  EXPECT_EQ(Outer(Tag("hr").get()), "<HR noshade>");
+}
+
+TEST_F(HtmlObjects, TablesRowsAndCells) {
+  Open("<table border=1 cellpadding=3><tr><td colspan=2>a</td></tr><tr><td>b</td><td>c</td></tr></table>");
+  Ref<IHTMLTable> table = Tag("table").As<IHTMLTable>(IID_IHTMLTable);
+  ASSERT_TRUE(table);
+  auto rows = [&] {
+    Ref<IHTMLElementCollection> c;
+    LONG n = -1;
+    table->get_rows(&c);
+    c->get_length(&n);
+    return n;
+  };
+  EXPECT_EQ(rows(), 2);
+  Ref<IDispatch> made;
+  ASSERT_EQ(table->insertRow(1, &made), S_OK);
+  Ref<IHTMLTableRow> row = made.As<IHTMLTableRow>(IID_IHTMLTableRow);
+  ASSERT_TRUE(row);
+  LONG index = -1;
+  row->get_rowIndex(&index);
+  EXPECT_EQ(index, 1);
+  Ref<IDispatch> cell;
+  ASSERT_EQ(row->insertCell(-1, &cell), S_OK);
+  Ref<IHTMLElement> td = cell.As<IHTMLElement>(IID_IHTMLElement);
+  td->put_innerHTML(Bstr("<P>&nbsp;</P>").b);
+  Ref<IDispatch> appended;
+  ASSERT_EQ(table->insertRow(-1, &appended), S_OK);
+  EXPECT_EQ(rows(), 4);
+  EXPECT_EQ(table->insertRow(9, nullptr), E_INVALIDARG);
+  ASSERT_EQ(table->deleteRow(-1), S_OK);
+  EXPECT_EQ(Body(),
+            "<TABLE border=1 cellpadding=3><TBODY><TR><TD colspan=2>a</TD></TR><TR><TD><P>&nbsp;</P></TD></TR><TR>"
+            "<TD>b</TD><TD>c</TD></TR></TBODY></TABLE>");
+  LONG span = 0;
+  Tag("td").As<IHTMLTableCell>(IID_IHTMLTableCell)->get_colSpan(&span);
+  EXPECT_EQ(span, 2);
+  Tag("td", 1).As<IHTMLTableCell>(IID_IHTMLTableCell)->get_rowSpan(&span);
+  EXPECT_EQ(span, 1);
+  VARIANT v;
+  table->get_cellSpacing(&v);
+  EXPECT_EQ(v.vt, VT_BSTR);
+  EXPECT_EQ(SysStringLen(v.bstrVal), 0u);  // the wrappers give the default
+  VariantClear(&v);
+  table->get_border(&v);
+  EXPECT_EQ(std::string(kr::afx::TextFromBstr(v.bstrVal)), "1");
+  VariantClear(&v);
+}
+
+TEST_F(HtmlObjects, NodesMoveAndLeave) {
+  Open("<p>a<b>b</b>c</p><div></div>");
+  Ref<IHTMLDOMNode> b = Tag("b").As<IHTMLDOMNode>(IID_IHTMLDOMNode);
+  Ref<IHTMLDOMNode> before, after;
+  b->get_previousSibling(&before);
+  b->get_nextSibling(&after);
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(before.As<IHTMLElement>(IID_IHTMLElement).get(), nullptr) << "a text is no element";
+  // Without its tags the content stays; the node lives on out of the tree.
+  Ref<IHTMLDOMNode> gone;
+  ASSERT_EQ(b->removeNode(VARIANT_FALSE, &gone), S_OK);
+  EXPECT_EQ(Body(), "<P>abc</P><DIV></DIV>");
+  EXPECT_EQ(Outer(Tag("p").get()), "<P>abc</P>");
+  Ref<IHTMLElement> made;
+  ASSERT_EQ(doc->createElement(Bstr("SPAN").b, &made), S_OK);
+  made->put_innerHTML(Bstr("s").b);
+  Ref<IHTMLDOMNode> div = Tag("div").As<IHTMLDOMNode>(IID_IHTMLDOMNode);
+  ASSERT_EQ(div->appendChild(made.As<IHTMLDOMNode>(IID_IHTMLDOMNode).get(), nullptr), S_OK);
+  // A node into itself is refused; a paragraph appended to the span splits nothing it
+  // does not sit in.
+  EXPECT_EQ(made.As<IHTMLDOMNode>(IID_IHTMLDOMNode)->appendChild(div.get(), nullptr), E_INVALIDARG);
+  EXPECT_EQ(Body(), "<P>abc</P><DIV><SPAN>s</SPAN></DIV>");
+  ASSERT_EQ(Tag("p").As<IHTMLDOMNode>(IID_IHTMLDOMNode)->removeNode(VARIANT_TRUE, nullptr), S_OK);
+  EXPECT_EQ(Body(), "<DIV><SPAN>s</SPAN></DIV>");
+  Ref<IHTMLElement> parent;
+  made->get_parentElement(&parent);
+  BSTR t = nullptr;
+  parent->get_tagName(&t);
+  EXPECT_EQ(Gbk(t), "DIV");
+  Ref<IDispatch> owner;
+  made->get_document(&owner);
+  EXPECT_EQ(owner.As<IHTMLDocument2>(IID_IHTMLDocument2).get(), doc.get());
+}
+
+TEST_F(HtmlObjects, DesignModeAndAddress) {
+  Open("<p>x</p>");
+  BSTR b = nullptr;
+  doc->get_designMode(&b);
+  EXPECT_EQ(Gbk(b), "Off");
+  EXPECT_EQ(doc->put_designMode(Bstr("on").b), S_OK);
+  doc->get_designMode(&b);
+  EXPECT_EQ(Gbk(b), "On");
+  EXPECT_EQ(doc->put_designMode(Bstr("maybe").b), E_INVALIDARG);
+  doc->get_URL(&b);
+  EXPECT_EQ(Gbk(b), "http://example.com/news/a.htm");
+}
+
+}  // namespace
