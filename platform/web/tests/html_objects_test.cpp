@@ -293,6 +293,81 @@ TEST_F(HtmlObjects, NodesMoveAndLeave) {
   EXPECT_EQ(owner.As<IHTMLDocument2>(IID_IHTMLDocument2).get(), doc.get());
 }
 
+TEST_F(HtmlObjects, AnElementsStyleIsItsStyleAttribute) {
+  Open("<p style='COLOR: red; margin-top:4px'>x</p><td>");
+  Ref<IHTMLStyle> style;
+  ASSERT_EQ(Tag("p")->get_style(&style), S_OK);
+  EXPECT_FALSE(style.As<IHTMLRuleStyle>(IID_IHTMLRuleStyle)) << "an element's style is no rule's";
+  VARIANT v;
+  style->get_color(&v);
+  EXPECT_EQ(std::string(kr::afx::TextFromBstr(v.bstrVal)), "red");
+  VariantClear(&v);
+  style->get_marginTop(&v);
+  EXPECT_EQ(std::string(kr::afx::TextFromBstr(v.bstrVal)), "4px");
+  VariantClear(&v);
+  BSTR b = nullptr;
+  style->get_textAlign(&b);
+  EXPECT_EQ(Gbk(b), "");
+  ASSERT_EQ(style->put_textAlign(Bstr("center").b), S_OK);
+  v.vt = VT_I4;
+  v.lVal = 16;
+  ASSERT_EQ(style->put_fontSize(v), S_OK);
+  ASSERT_EQ(style->put_fontFamily(Bstr("宋体").b), S_OK);
+  v.vt = VT_BSTR;
+  v.bstrVal = nullptr;
+  ASSERT_EQ(style->put_color(v), S_OK);  // empty: the property goes
+  EXPECT_EQ(Body(), "<P style=\"margin-top: 4px; text-align: center; font-size: 16; font-family: 宋体\">x</P>");
+  EXPECT_EQ(style->put_border(Bstr("1px; color: red").b), E_INVALIDARG);
+}
+
+TEST_F(HtmlObjects, StyleSheetsAreTheStyleElementsRules) {
+  Open("<html><head><link rel=StyleSheet href=a.css><style>/* x */ BODY { font-size: 12px }\n"
+       "@media print { p { color: red } } td, th {color:blue}</style></head><body>b</body></html>");
+  Ref<IHTMLStyleSheetsCollection> sheets;
+  ASSERT_EQ(doc->get_styleSheets(&sheets), S_OK);
+  LONG n = 0;
+  sheets->get_length(&n);
+  ASSERT_EQ(n, 2);
+  auto sheet = [&](int i) {
+    VARIANT at, out;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = i;
+    Ref<IHTMLStyleSheet> s;
+    if (sheets->item(&at, &out) == S_OK) s = Ref<IDispatch>(out.pdispVal).As<IHTMLStyleSheet>(IID_IHTMLStyleSheet);
+    return s;
+  };
+  BSTR b = nullptr;
+  sheet(0)->get_href(&b);
+  EXPECT_EQ(Gbk(b), "a.css");
+  EXPECT_EQ(sheet(0)->addRule(Bstr("p").b, Bstr("color:red").b, -1, nullptr), E_FAIL);
+  Ref<IHTMLStyleSheet> own = sheet(1);
+  Ref<IHTMLStyleSheetRulesCollection> rules;
+  own->get_rules(&rules);
+  rules->get_length(&n);
+  EXPECT_EQ(n, 3);  // BODY, td, th
+  Ref<IHTMLStyleSheetRule> rule;
+  ASSERT_EQ(rules->item(2, &rule), S_OK);
+  rule->get_selectorText(&b);
+  EXPECT_EQ(Gbk(b), "th");
+  Ref<IHTMLRuleStyle> style;
+  rule->get_style(&style);
+  VARIANT v;
+  style->get_color(&v);
+  EXPECT_EQ(std::string(kr::afx::TextFromBstr(v.bstrVal)), "blue");
+  VariantClear(&v);
+  LONG at = -1;
+  ASSERT_EQ(own->addRule(Bstr("P").b, Bstr("font-size:16").b, -1, &at), S_OK);
+  EXPECT_EQ(at, 3);
+  ASSERT_EQ(style->put_textDecoration(Bstr("underline").b), S_OK);
+  Ref<IHTMLElement> el = Tag("style");
+  EXPECT_EQ(Inner(el.get()),
+            "BODY { font-size: 12px }\r\n@media print { p { color: red } }\r\ntd { color: blue }\r\n"
+            "th { color: blue; text-decoration: underline }\r\nP { font-size: 16 }");
+  rules->get_length(&n);
+  EXPECT_EQ(n, 4);
+}
+
 TEST_F(HtmlObjects, DesignModeAndAddress) {
   Open("<p>x</p>");
   BSTR b = nullptr;

@@ -170,3 +170,71 @@ struct IHTMLInputTextElement : IDispatch {
   // In small letters, "text" when the element names none.
   virtual HRESULT get_type(BSTR* p) = 0;
 };
+
+// The style properties the programs read and write, in CSS's own words: backgroundColor
+// is "background-color". A property that is not set reads as an empty text.
+#define KR_HTML_STYLE_TEXT(name) \
+  virtual HRESULT get_##name(BSTR* p) = 0; \
+  virtual HRESULT put_##name(BSTR v) = 0;
+#define KR_HTML_STYLE_VARIANT(name) \
+  virtual HRESULT get_##name(VARIANT* p) = 0; \
+  virtual HRESULT put_##name(VARIANT v) = 0;
+#define KR_HTML_RULE_STYLE_MEMBERS            \
+  KR_HTML_STYLE_VARIANT(backgroundColor)      \
+  KR_HTML_STYLE_VARIANT(color)                \
+  KR_HTML_STYLE_TEXT(border)                  \
+  KR_HTML_STYLE_TEXT(borderWidth)             \
+  KR_HTML_STYLE_TEXT(borderStyle)             \
+  KR_HTML_STYLE_VARIANT(fontSize)             \
+  KR_HTML_STYLE_TEXT(fontFamily)              \
+  KR_HTML_STYLE_VARIANT(width)                \
+  KR_HTML_STYLE_VARIANT(height)               \
+  KR_HTML_STYLE_TEXT(textDecoration)
+
+// An element's own style (its style attribute).
+struct IHTMLStyle : IDispatch {
+  KR_HTML_RULE_STYLE_MEMBERS
+  KR_HTML_STYLE_TEXT(margin)
+  KR_HTML_STYLE_VARIANT(marginTop)
+  KR_HTML_STYLE_VARIANT(marginLeft)
+  KR_HTML_STYLE_VARIANT(marginBottom)
+  KR_HTML_STYLE_VARIANT(marginRight)
+  KR_HTML_STYLE_VARIANT(textIndent)
+  KR_HTML_STYLE_VARIANT(lineHeight)
+  KR_HTML_STYLE_VARIANT(letterSpacing)
+  KR_HTML_STYLE_TEXT(textAlign)
+};
+
+// The style of a style sheet's rule.
+struct IHTMLRuleStyle : IDispatch {
+  KR_HTML_RULE_STYLE_MEMBERS
+};
+
+// The page's style sheets: one a STYLE element, and one a LINK to a sheet (whose rules
+// are not read).
+struct IHTMLStyleSheetsCollection : IDispatch {
+  virtual HRESULT get_length(LONG* p) = 0;
+  // By a number (VT_I4); the sheet's IHTMLStyleSheet as a VT_DISPATCH.
+  virtual HRESULT item(VARIANT* pvarIndex, VARIANT* pvarResult) = 0;
+};
+
+struct IHTMLStyleSheet : IDispatch {
+  // A linked sheet's address as written; "" for a STYLE element.
+  virtual HRESULT get_href(BSTR* p) = 0;
+  virtual HRESULT get_rules(IHTMLStyleSheetRulesCollection** p) = 0;
+  // A rule ("font-size:16") for a selector at `lIndex` (-1: the end): the STYLE
+  // element's text is written again with it. The new rule's index.
+  virtual HRESULT addRule(BSTR bstrSelector, BSTR bstrStyle, LONG lIndex, LONG* plNewIndex) = 0;
+};
+
+struct IHTMLStyleSheetRule;
+// One rule a selector ("a, b { }" is two rules), in the sheet's order.
+struct IHTMLStyleSheetRulesCollection : IDispatch {
+  virtual HRESULT get_length(LONG* p) = 0;
+  virtual HRESULT item(LONG index, IHTMLStyleSheetRule** ppHTMLStyleSheetRule) = 0;
+};
+
+struct IHTMLStyleSheetRule : IDispatch {
+  virtual HRESULT get_selectorText(BSTR* p) = 0;
+  virtual HRESULT get_style(IHTMLRuleStyle** p) = 0;
+};

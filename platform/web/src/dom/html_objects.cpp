@@ -10,6 +10,7 @@
 #include <mshtml.h>
 
 #include "dom/markup.h"
+#include "dom/style_sheet.h"
 #include "kr/html_view.h"
 #include "page_tree.h"
 
@@ -352,10 +353,7 @@ class NodeObject final : public IHTMLDOMNode,
     return S_OK;
   }
   HRESULT get_children(IDispatch** p) override;
-  HRESULT get_style(IHTMLStyle** p) override {
-    if (p) *p = nullptr;
-    return E_NOTIMPL;
-  }
+  HRESULT get_style(IHTMLStyle** p) override;
   HRESULT get_parentElement(IHTMLElement** p) override {
     if (!p) return E_POINTER;
     *p = nullptr;
@@ -677,6 +675,294 @@ HRESULT NodeObject::get_children(IDispatch** p) {
 HRESULT NodeObject::get_rows(IHTMLElementCollection** p) { return GiveCollection(tree_, Rows(), p); }
 HRESULT NodeObject::get_cells(IHTMLElementCollection** p) { return GiveCollection(tree_, Cells(), p); }
 
+
+// The text of an element (a STYLE element's sheet).
+std::string AllText(const DomNode* n) {
+  std::string out;
+  for (const auto& c : n->children)
+    if (c->text) out += c->value;
+  return out;
+}
+
+// A style: an element's own (rule -1, its style attribute) or a rule of a STYLE
+// element's sheet. Read and written through the element's text each time, so it always
+// says what the page says.
+class StyleObject final : public IHTMLStyle, public IHTMLRuleStyle {
+ public:
+  StyleObject(NodeObject* owner, int rule) : owner_(owner), rule_(rule) { owner_->AddRef(); }
+  ~StyleObject() override { owner_->Release(); }
+  HRESULT QueryInterface(const GUID& riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+        IsEqualIID(riid, rule_ < 0 ? IID_IHTMLStyle : IID_IHTMLRuleStyle)) {
+      if (rule_ < 0) *ppv = static_cast<IHTMLStyle*>(this);
+      else *ppv = static_cast<IHTMLRuleStyle*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, void*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+#define KR_STYLE_TEXT(name, css)                                                     \
+  HRESULT get_##name(BSTR* p) override { return Out(p, Get(css)); }                 \
+  HRESULT put_##name(BSTR v) override { return Set(css, Text(v)); }
+#define KR_STYLE_VARIANT(name, css)                                                  \
+  HRESULT get_##name(VARIANT* p) override { return OutVariant(p, Get(css)); }       \
+  HRESULT put_##name(VARIANT v) override {                                           \
+    std::string s;                                                                   \
+    return TextOf(v, &s) ? Set(css, s) : E_INVALIDARG;                               \
+  }
+  KR_STYLE_VARIANT(backgroundColor, "background-color")
+  KR_STYLE_VARIANT(color, "color")
+  KR_STYLE_TEXT(border, "border")
+  KR_STYLE_TEXT(borderWidth, "border-width")
+  KR_STYLE_TEXT(borderStyle, "border-style")
+  KR_STYLE_VARIANT(fontSize, "font-size")
+  KR_STYLE_TEXT(fontFamily, "font-family")
+  KR_STYLE_VARIANT(width, "width")
+  KR_STYLE_VARIANT(height, "height")
+  KR_STYLE_TEXT(textDecoration, "text-decoration")
+  KR_STYLE_TEXT(margin, "margin")
+  KR_STYLE_VARIANT(marginTop, "margin-top")
+  KR_STYLE_VARIANT(marginLeft, "margin-left")
+  KR_STYLE_VARIANT(marginBottom, "margin-bottom")
+  KR_STYLE_VARIANT(marginRight, "margin-right")
+  KR_STYLE_VARIANT(textIndent, "text-indent")
+  KR_STYLE_VARIANT(lineHeight, "line-height")
+  KR_STYLE_VARIANT(letterSpacing, "letter-spacing")
+  KR_STYLE_TEXT(textAlign, "text-align")
+#undef KR_STYLE_TEXT
+#undef KR_STYLE_VARIANT
+
+ private:
+  using Decls = std::vector<std::pair<std::string, std::string>>;
+  Decls Read() {
+    DomNode* n = owner_->node();
+    if (rule_ < 0) {
+      const std::string* s = Attr(n, "style");
+      return s ? dom::StyleDeclarations(*s) : Decls();
+    }
+    auto items = dom::ParseSheet(AllText(n));
+    dom::SheetItem* r = dom::RuleAt(&items, rule_);
+    return r ? r->decls : Decls();
+  }
+  std::string Get(const char* css) {
+    for (const auto& [k, v] : Read())
+      if (k == css) return v;
+    return std::string();
+  }
+  HRESULT Set(const char* css, const std::string& value) {
+    DomNode* n = owner_->node();
+    auto put = [&](Decls* d) {
+      auto it = std::find_if(d->begin(), d->end(), [&](const auto& x) { return x.first == css; });
+      std::string v = value;
+      if (v.find_first_of(";{}") != std::string::npos) return false;
+      size_t a = v.find_first_not_of(" \t"), b = v.find_last_not_of(" \t");
+      v = a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+      if (v.empty()) {
+        if (it != d->end()) d->erase(it);
+      } else if (it != d->end()) {
+        it->second = v;
+      } else {
+        d->emplace_back(css, v);
+      }
+      return true;
+    };
+    if (rule_ < 0) {
+      Decls d = Read();
+      if (!put(&d)) return E_INVALIDARG;
+      if (d.empty()) RemoveAttr(n, "style");
+      else SetAttr(n, "style", dom::StyleText(d));
+    } else {
+      auto items = dom::ParseSheet(AllText(n));
+      dom::SheetItem* r = dom::RuleAt(&items, rule_);
+      if (!r) return E_FAIL;
+      if (!put(&r->decls)) return E_INVALIDARG;
+      SetSheetText(owner_, dom::WriteSheet(items));
+    }
+    owner_->tree()->Edited();
+    return S_OK;
+  }
+
+ public:
+  // A STYLE element's children become the one text.
+  static void SetSheetText(NodeObject* owner, const std::string& css) {
+    DomNode* n = owner->node();
+    for (auto& c : n->children) {
+      c->parent = nullptr;
+      owner->tree()->Removed()->push_back(std::move(c));
+    }
+    n->children.clear();
+    dom::Nodes t;
+    t.push_back(dom::NewText(css));
+    dom::Insert(n, 0, std::move(t), owner->tree()->Removed());
+  }
+
+ private:
+  NodeObject* owner_;
+  int rule_;
+  ULONG refs_ = 1;
+};
+
+HRESULT NodeObject::get_style(IHTMLStyle** p) {
+  if (!p) return E_POINTER;
+  *p = static_cast<IHTMLStyle*>(new StyleObject(this, -1));
+  return S_OK;
+}
+
+template <class I>
+class Simple : public I {
+ public:
+  explicit Simple(const IID& iid) : iid_(iid) {}
+  HRESULT QueryInterface(const GUID& riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, iid_))
+      return E_NOINTERFACE;
+    *ppv = static_cast<I*>(this);
+    this->AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, void*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+ private:
+  const IID& iid_;
+  ULONG refs_ = 1;
+};
+
+// A STYLE or LINK element's object holds the element while one of these lives.
+class Held {
+ public:
+  explicit Held(NodeObject* el) : el_(el) { el_->AddRef(); }
+  ~Held() { el_->Release(); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  NodeObject* el() const { return el_; }
+  bool IsStyle() const { return el_->node()->tag == "style"; }
+  std::vector<dom::SheetItem> Items() const {
+    return IsStyle() ? dom::ParseSheet(AllText(el_->node())) : std::vector<dom::SheetItem>();
+  }
+
+ private:
+  NodeObject* el_;
+};
+
+class RuleObject final : public Simple<IHTMLStyleSheetRule>, Held {
+ public:
+  RuleObject(NodeObject* el, int index) : Simple(IID_IHTMLStyleSheetRule), Held(el), index_(index) {}
+  HRESULT get_selectorText(BSTR* p) override {
+    auto items = Items();
+    dom::SheetItem* r = dom::RuleAt(&items, index_);
+    return Out(p, r ? r->selector : std::string());
+  }
+  HRESULT get_style(IHTMLRuleStyle** p) override {
+    if (!p) return E_POINTER;
+    *p = static_cast<IHTMLRuleStyle*>(new StyleObject(el(), index_));
+    return S_OK;
+  }
+
+ private:
+  int index_;
+};
+
+class RulesObject final : public Simple<IHTMLStyleSheetRulesCollection>, Held {
+ public:
+  explicit RulesObject(NodeObject* el) : Simple(IID_IHTMLStyleSheetRulesCollection), Held(el) {}
+  HRESULT get_length(LONG* p) override {
+    if (!p) return E_POINTER;
+    *p = dom::RuleCount(Items());
+    return S_OK;
+  }
+  HRESULT item(LONG index, IHTMLStyleSheetRule** p) override {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    if (index < 0 || index >= dom::RuleCount(Items())) return E_INVALIDARG;
+    *p = new RuleObject(el(), index);
+    return S_OK;
+  }
+};
+
+class SheetObject final : public Simple<IHTMLStyleSheet>, Held {
+ public:
+  explicit SheetObject(NodeObject* el) : Simple(IID_IHTMLStyleSheet), Held(el) {}
+  HRESULT get_href(BSTR* p) override {
+    const std::string* h = IsStyle() ? nullptr : Attr(el()->node(), "href");
+    return Out(p, h ? *h : std::string());
+  }
+  HRESULT get_rules(IHTMLStyleSheetRulesCollection** p) override {
+    if (!p) return E_POINTER;
+    *p = new RulesObject(el());
+    return S_OK;
+  }
+  HRESULT addRule(BSTR selector, BSTR style, LONG index, LONG* newIndex) override {
+    if (newIndex) *newIndex = -1;
+    if (!IsStyle()) return E_FAIL;  // a linked sheet is not ours to write
+    std::string sel = Text(selector);
+    if (sel.find_first_not_of(" \t\r\n") == std::string::npos || sel.find_first_of("{};") != std::string::npos)
+      return E_INVALIDARG;
+    std::string css = Text(style);
+    if (css.find_first_of("{}") != std::string::npos) return E_INVALIDARG;
+    auto items = Items();
+    dom::SheetItem rule{true, sel.substr(sel.find_first_not_of(" \t\r\n")), dom::StyleDeclarations(css), ""};
+    while (!rule.selector.empty() && std::isspace((unsigned char)rule.selector.back())) rule.selector.pop_back();
+    int count = dom::RuleCount(items);
+    int at = index < 0 || index > count ? count : (int)index;
+    auto pos = items.end();
+    if (dom::SheetItem* before = dom::RuleAt(&items, at)) pos = items.begin() + (before - items.data());
+    items.insert(pos, rule);
+    StyleObject::SetSheetText(el(), dom::WriteSheet(items));
+    el()->tree()->Edited();
+    if (newIndex) *newIndex = at;
+    return S_OK;
+  }
+};
+
+class SheetsObject final : public Simple<IHTMLStyleSheetsCollection> {
+ public:
+  SheetsObject(const std::shared_ptr<PageTree>& tree, const std::vector<DomNode*>& els)
+      : Simple(IID_IHTMLStyleSheetsCollection) {
+    for (DomNode* d : els) els_.push_back(NodeObject::Of(tree, d));
+  }
+  ~SheetsObject() override {
+    for (NodeObject* o : els_) o->Release();
+  }
+  HRESULT get_length(LONG* p) override {
+    if (!p) return E_POINTER;
+    *p = (LONG)els_.size();
+    return S_OK;
+  }
+  HRESULT item(VARIANT* index, VARIANT* result) override {
+    if (!index || !result) return E_POINTER;
+    VariantInit(result);
+    long i = index->vt == VT_I4 ? index->lVal : index->vt == VT_I2 ? index->iVal : -1;
+    if (i < 0 || (size_t)i >= els_.size()) return E_INVALIDARG;
+    result->vt = VT_DISPATCH;
+    result->pdispVal = static_cast<IHTMLStyleSheet*>(new SheetObject(els_[(size_t)i]));
+    return S_OK;
+  }
+
+ private:
+  std::vector<NodeObject*> els_;
+};
+
 // The document: its tree, whether it is being edited, and reading it from a stream.
 class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, public IPersistStreamInit,
                              public IHTMLDOMNode {
@@ -740,8 +1026,16 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
     return S_OK;
   }
   HRESULT get_styleSheets(IHTMLStyleSheetsCollection** p) override {
-    if (p) *p = nullptr;
-    return E_NOTIMPL;
+    if (!p) return E_POINTER;
+    std::vector<DomNode*> els;
+    for (DomNode* e : tree_->Elements()) {
+      if (e->foreign) continue;
+      const std::string* rel = Attr(e, "rel");
+      if (e->tag == "style" || (e->tag == "link" && rel && Lower(*rel).find("stylesheet") != std::string::npos))
+        els.push_back(e);
+    }
+    *p = new SheetsObject(tree_, els);
+    return S_OK;
   }
   HRESULT elementFromPoint(LONG x, LONG y, IHTMLElement** hit) override {
     if (!hit) return E_POINTER;
