@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dom/dom_node.h"
+#include "dom/range.h"
 #include "kr/web_document.h"
 
 namespace kr::web {
@@ -46,6 +47,19 @@ class PageTree final : public WebDocument {
   std::string url;          // the page's address
   bool designMode = false;  // the page is being edited
   void* documentObject = nullptr;  // the scripting document while one lives
+  // The editing selection: a text range from selStart to selEnd, or the chosen elements.
+  dom::Point selStart, selEnd;
+  std::vector<DomNode*> chosen;
+  void SetEditSelection(const Node& start, int startOffset, const Node& end, int endOffset) override {
+    chosen.clear();
+    selStart = dom::Point{Of(HandleOf(start)), startOffset};
+    selEnd = dom::Point{Of(HandleOf(end)), endOffset};
+  }
+  void SelectElement(const Node& element) override {
+    chosen.clear();
+    selStart = selEnd = dom::Point{};
+    if (DomNode* d = Of(HandleOf(element)); d && !d->text) chosen.push_back(d);
+  }
   // The view's scroll position, so window points become page points.
   std::function<int()> scrollTop;
 

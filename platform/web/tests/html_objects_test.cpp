@@ -368,6 +368,85 @@ TEST_F(HtmlObjects, StyleSheetsAreTheStyleElementsRules) {
   EXPECT_EQ(n, 4);
 }
 
+// A node by its child indexes under the body ("0/1/0").
+kr::web::Node At(kr::web::WebDocument* tree, const std::string& path) {
+  kr::web::Node n = tree->Root().Child(1);
+  for (size_t i = 0; i < path.size(); i += 2) n = n.Child(path[i] - '0');
+  return n;
+}
+
+TEST_F(HtmlObjects, TheSelectionAsATextRange) {
+  struct Case {
+    std::string body, from;
+    int fromOffset;
+    std::string to;
+    int toOffset;
+    std::string html, text, parent, paste, after;
+  } cases[] = {
+      {"<P>ab<B>cd</B>ef</P>", "0/0", 1, "0/1/0", 1, "b<B>c</B>", "bc", "P", "<I>x</I>",
+       "<P>a<I>x</I><B>d</B>ef</P>"},
+      // Inside a bold word the bold comes along; a table pasted there splits the paragraph.
+      {"<P>ab<B>cdef</B></P>", "0/1/0", 1, "0/1/0", 3, "<B>de</B>", "de", "B", "<table><tr><td>t</td></tr></table>",
+       "<P>ab<B>c</B></P><TABLE><TBODY><TR><TD>t</TD></TR></TBODY></TABLE><P><B>f</B></P>"},
+      {"<P>one</P><P>two</P>", "0/0", 1, "1/0", 2, "<P>ne</P><P>tw</P>", "ne\r\ntw", "BODY", "X",
+       "<P>oX</P><P>o</P>"},
+      // A caret: offsets count UTF-16 units.
+      {"<P>中文</P>", "0/0", 1, "0/0", 1, "", "", "P", "<b>x</b>", "<P>中<B>x</B>文</P>"},
+      {"<P>a</P>", "0", 1, "0", 1, "", "", "P", "<hr>", "<P>a</P><HR>"},
+  };
+  for (const auto& c : cases) {
+    Open("<body>" + c.body + "</body>");
+    kr::web::WebDocument* tree = kr::web::DocumentOf(doc.get());
+    ASSERT_NE(tree, nullptr);
+    tree->SetEditSelection(At(tree, c.from), c.fromOffset, At(tree, c.to), c.toOffset);
+    Ref<IHTMLSelectionObject> sel;
+    ASSERT_EQ(doc->get_selection(&sel), S_OK);
+    Ref<IDispatch> made;
+    ASSERT_EQ(sel->createRange(&made), S_OK);
+    Ref<IHTMLTxtRange> range = made.As<IHTMLTxtRange>(IID_IHTMLTxtRange);
+    ASSERT_TRUE(range) << c.body;
+    EXPECT_FALSE(made.As<IHTMLControlRange>(IID_IHTMLControlRange));
+    BSTR b = nullptr;
+    range->get_htmlText(&b);
+    EXPECT_EQ(Gbk(b), c.html) << c.body;
+    range->get_text(&b);
+    EXPECT_EQ(Gbk(b), c.text) << c.body;
+    Ref<IHTMLElement> parent;
+    range->parentElement(&parent);
+    ASSERT_TRUE(parent);
+    parent->get_tagName(&b);
+    EXPECT_EQ(Gbk(b), c.parent) << c.body;
+    ASSERT_EQ(range->pasteHTML(Bstr(c.paste).b), S_OK);
+    EXPECT_EQ(Body(), c.after) << c.body;
+  }
+}
+
+TEST_F(HtmlObjects, AChosenPictureIsAControlRange) {
+  Open("<p>a<img src=k.gif>b</p>");
+  kr::web::WebDocument* tree = kr::web::DocumentOf(doc.get());
+  Ref<IHTMLSelectionObject> sel;
+  doc->get_selection(&sel);
+  // Nothing selected yet: a caret at the start of the body.
+  Ref<IDispatch> caret;
+  ASSERT_EQ(sel->createRange(&caret), S_OK);
+  BSTR b = nullptr;
+  caret.As<IHTMLTxtRange>(IID_IHTMLTxtRange)->get_text(&b);
+  EXPECT_EQ(Gbk(b), "");
+  tree->SelectElement(tree->ElementsByTag("img")[0]);
+  Ref<IDispatch> made;
+  ASSERT_EQ(sel->createRange(&made), S_OK);
+  EXPECT_FALSE(made.As<IHTMLTxtRange>(IID_IHTMLTxtRange));
+  Ref<IHTMLControlRange> range = made.As<IHTMLControlRange>(IID_IHTMLControlRange);
+  ASSERT_TRUE(range);
+  LONG n = 0;
+  range->get_length(&n);
+  EXPECT_EQ(n, 1);
+  Ref<IHTMLElement> img;
+  ASSERT_EQ(range->item(0, &img), S_OK);
+  EXPECT_EQ(Outer(img.get()), "<IMG src=k.gif>");
+  EXPECT_EQ(range->item(1, &img), E_INVALIDARG);
+}
+
 TEST_F(HtmlObjects, DesignModeAndAddress) {
   Open("<p>x</p>");
   BSTR b = nullptr;

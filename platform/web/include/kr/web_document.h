@@ -83,9 +83,16 @@ class WebDocument {
   virtual PageSelection Selection() = 0;
   // How many times the page has been laid out since it was loaded.
   virtual int Layouts() const = 0;
+  // The editing selection (what the document's IHTMLSelectionObject answers for): from
+  // one place to another, a caret where they meet. A place in a text is an offset in
+  // UTF-16 units; in an element, a child index.
+  virtual void SetEditSelection(const Node& start, int startOffset, const Node& end, int endOffset) = 0;
+  // An element chosen whole (a picture, a rule): a control range.
+  virtual void SelectElement(const Node& element) = 0;
 
  protected:
   Node MakeNode(void* node) { return Node(this, node); }
+  static void* HandleOf(const Node& n) { return n.node_; }
   friend class Node;
   // The node operations, on the implementation's own nodes.
   virtual bool IsText(void* n) = 0;

@@ -238,3 +238,27 @@ struct IHTMLStyleSheetRule : IDispatch {
   virtual HRESULT get_selectorText(BSTR* p) = 0;
   virtual HRESULT get_style(IHTMLRuleStyle** p) = 0;
 };
+
+// The document's selection: a caret or a stretch of text (a text range), or chosen
+// elements (a picture, a rule: a control range).
+struct IHTMLSelectionObject : IDispatch {
+  // An IHTMLTxtRange or an IHTMLControlRange of what is selected now.
+  virtual HRESULT createRange(IDispatch** range) = 0;
+};
+
+struct IHTMLTxtRange : IDispatch {
+  // The smallest well-formed fragment holding the range: inline elements it starts or
+  // ends in are written around their part.
+  virtual HRESULT get_htmlText(BSTR* p) = 0;
+  virtual HRESULT get_text(BSTR* p) = 0;
+  // The innermost element holding the whole range.
+  virtual HRESULT parentElement(IHTMLElement** parent) = 0;
+  // The HTML in place of what the range holds; the range (and the selection) is then a
+  // caret after it.
+  virtual HRESULT pasteHTML(BSTR html) = 0;
+};
+
+struct IHTMLControlRange : IDispatch {
+  virtual HRESULT get_length(LONG* p) = 0;
+  virtual HRESULT item(LONG index, IHTMLElement** pdisp) = 0;
+};

@@ -10,6 +10,7 @@
 #include <mshtml.h>
 
 #include "dom/markup.h"
+#include "dom/range.h"
 #include "dom/style_sheet.h"
 #include "kr/html_view.h"
 #include "page_tree.h"
@@ -963,6 +964,111 @@ class SheetsObject final : public Simple<IHTMLStyleSheetsCollection> {
   std::vector<NodeObject*> els_;
 };
 
+
+DomNode* BodyOf(PageTree* tree) {
+  for (auto& c : tree->RootNode()->children)
+    if (!c->text && (c->tag == "body" || c->tag == "frameset")) return c.get();
+  return tree->RootNode();
+}
+
+// A stretch of the page, or a caret; taken from the selection when made.
+class TextRange final : public Simple<IHTMLTxtRange> {
+ public:
+  TextRange(std::shared_ptr<PageTree> tree, dom::Point a, dom::Point b)
+      : Simple(IID_IHTMLTxtRange), tree_(std::move(tree)), a_(a), b_(b) {}
+  HRESULT get_htmlText(BSTR* p) override {
+    if (!Check()) return Out(p, "");
+    return Out(p, dom::InnerHtml(*dom::Copy(a_, b_)));
+  }
+  HRESULT get_text(BSTR* p) override {
+    if (!Check()) return Out(p, "");
+    return Out(p, dom::InnerText(*dom::Copy(a_, b_)));
+  }
+  HRESULT parentElement(IHTMLElement** p) override {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    if (!Check()) return S_OK;
+    if (DomNode* e = dom::CommonElement(a_, b_)) *p = static_cast<IHTMLElement*>(NodeObject::Of(tree_, e));
+    return S_OK;
+  }
+  HRESULT pasteHTML(BSTR html) override {
+    if (!Check()) return E_FAIL;
+    dom::Point at = dom::Delete(a_, b_, tree_->Removed());
+    DomNode* context = at.node->text ? at.node->parent : at.node;
+    if (!context) return E_FAIL;
+    at = dom::InsertAt(at, dom::ParseFragment(Text(html), context->tag), tree_->Removed());
+    a_ = b_ = at;
+    tree_->chosen.clear();
+    tree_->selStart = tree_->selEnd = at;
+    tree_->Edited();
+    return S_OK;
+  }
+
+ private:
+  // The range's places, or false when the page has lost them.
+  bool Check() {
+    a_ = dom::Valid(a_, tree_->RootNode());
+    b_ = dom::Valid(b_, tree_->RootNode());
+    if (!a_.node || !b_.node) return false;
+    if (dom::Compare(a_, b_) > 0) std::swap(a_, b_);
+    return true;
+  }
+  std::shared_ptr<PageTree> tree_;
+  dom::Point a_, b_;
+};
+
+class ControlRange final : public Simple<IHTMLControlRange> {
+ public:
+  ControlRange(const std::shared_ptr<PageTree>& tree, const std::vector<DomNode*>& els)
+      : Simple(IID_IHTMLControlRange) {
+    for (DomNode* d : els) els_.push_back(NodeObject::Of(tree, d));
+  }
+  ~ControlRange() override {
+    for (NodeObject* o : els_) o->Release();
+  }
+  HRESULT get_length(LONG* p) override {
+    if (!p) return E_POINTER;
+    *p = (LONG)els_.size();
+    return S_OK;
+  }
+  HRESULT item(LONG index, IHTMLElement** p) override {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    if (index < 0 || (size_t)index >= els_.size()) return E_INVALIDARG;
+    els_[(size_t)index]->AddRef();
+    *p = static_cast<IHTMLElement*>(els_[(size_t)index]);
+    return S_OK;
+  }
+
+ private:
+  std::vector<NodeObject*> els_;
+};
+
+class SelectionObject final : public Simple<IHTMLSelectionObject> {
+ public:
+  explicit SelectionObject(std::shared_ptr<PageTree> tree) : Simple(IID_IHTMLSelectionObject), tree_(std::move(tree)) {}
+  HRESULT createRange(IDispatch** range) override {
+    if (!range) return E_POINTER;
+    *range = nullptr;
+    PageTree* t = tree_.get();
+    std::vector<DomNode*> chosen;
+    for (DomNode* d : t->chosen)
+      if (dom::Valid(dom::Point{d, 0}, t->RootNode()).node) chosen.push_back(d);
+    if (!chosen.empty()) {
+      *range = static_cast<IHTMLControlRange*>(new ControlRange(tree_, chosen));
+      return S_OK;
+    }
+    dom::Point a = dom::Valid(t->selStart, t->RootNode()), b = dom::Valid(t->selEnd, t->RootNode());
+    // Nothing selected: a caret at the start of the page's body.
+    if (!a.node || !b.node) a = b = dom::Point{BodyOf(t), 0};
+    *range = static_cast<IHTMLTxtRange*>(new TextRange(tree_, a, b));
+    return S_OK;
+  }
+
+ private:
+  std::shared_ptr<PageTree> tree_;
+};
+
 // The document: its tree, whether it is being edited, and reading it from a stream.
 class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, public IPersistStreamInit,
                              public IHTMLDOMNode {
@@ -1013,8 +1119,9 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
   }
   HRESULT get_URL(BSTR* p) override { return Out(p, tree_->url); }
   HRESULT get_selection(IHTMLSelectionObject** p) override {
-    if (p) *p = nullptr;
-    return E_NOTIMPL;
+    if (!p) return E_POINTER;
+    *p = new SelectionObject(tree_);
+    return S_OK;
   }
   HRESULT createElement(BSTR tag, IHTMLElement** out) override {
     if (!out) return E_POINTER;

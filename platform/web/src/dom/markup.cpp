@@ -109,23 +109,26 @@ void WriteAttr(const std::string& name, const std::string& value, std::string* o
   *out += '"';
 }
 
-void Write(const DomNode& n, bool raw, std::string* out);
+// Writing stops for good after a PLAINTEXT element: whatever followed would be its text.
+bool Write(const DomNode& n, bool raw, std::string* out);
 
-void WriteChildren(const DomNode& n, std::string* out) {
+bool WriteChildren(const DomNode& n, std::string* out) {
   bool r = IsRaw(n);
   // The parser drops a line break just after these tags: one of the text's own is kept
   // by writing another.
   if (!n.foreign && In(n.tag, {"pre", "textarea", "listing"}) && !n.children.empty() && n.children[0]->text &&
       !n.children[0]->value.empty() && n.children[0]->value[0] == '\n')
     *out += '\n';
-  for (const auto& c : n.children) Write(*c, r, out);
+  for (const auto& c : n.children)
+    if (!Write(*c, r, out)) return false;
+  return true;
 }
 
-void Write(const DomNode& n, bool raw, std::string* out) {
+bool Write(const DomNode& n, bool raw, std::string* out) {
   if (n.text) {
     if (raw) *out += n.value;
     else EscapeText(n.value, out);
-    return;
+    return true;
   }
   std::string tag = Upper(n.tag);
   *out += '<';
@@ -135,11 +138,11 @@ void Write(const DomNode& n, bool raw, std::string* out) {
   for (const auto& [name, value] : n.attrs)
     if (name != "style") WriteAttr(name, value, out);
   *out += '>';
-  if (!n.foreign && IsVoid(n.tag)) return;
-  WriteChildren(n, out);
-  // Everything after a PLAINTEXT tag is its text: an end tag would join it.
-  if (!n.foreign && n.tag == "plaintext") return;
+  if (!n.foreign && IsVoid(n.tag)) return true;
+  if (!WriteChildren(n, out)) return false;
+  if (!n.foreign && n.tag == "plaintext") return false;
   *out += "</" + tag + ">";
+  return true;
 }
 
 void Text(const DomNode& n, std::string* out) {
