@@ -11,10 +11,12 @@ namespace {
 
 namespace dom = kr::web::dom;
 
-std::string Write(const dom::Nodes& nodes) {
-  std::string out;
-  for (const auto& n : nodes) out += dom::OuterHtml(*n);
-  return out;
+// The fragment as the inner HTML of an element of the context's tag.
+std::string Write(dom::Nodes nodes, const char* context) {
+  auto holder = dom::NewElement(context);
+  holder->children = std::move(nodes);
+  dom::Reindex(holder.get());
+  return dom::InnerHtml(*holder);
 }
 
 }  // namespace
@@ -25,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     "title", "style", "select", "head", "html", "font", "span"};
   const char* context = kContexts[data[0] % (sizeof kContexts / sizeof *kContexts)];
   std::string html(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::string once = Write(dom::ParseFragment(html, context));
-  std::string twice = Write(dom::ParseFragment(once, context));
+  std::string once = Write(dom::ParseFragment(html, context), context);
+  std::string twice = Write(dom::ParseFragment(once, context), context);
   if (once != twice) std::abort();  // the written form must read back as itself
 
   auto page = dom::ParseDocument("<p>a<b>b</b>c</p>");

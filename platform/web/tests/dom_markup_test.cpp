@@ -11,14 +11,12 @@ namespace {
 using kr::web::DomNode;
 namespace dom = kr::web::dom;
 
-std::string Write(const dom::Nodes& nodes) {
-  std::string out;
-  for (const auto& n : nodes) out += dom::OuterHtml(*n);
-  return out;
-}
-
+// As an element's inner HTML: its tag decides how its text is written.
 std::string RoundTrip(const std::string& html, const std::string& context = "body") {
-  return Write(dom::ParseFragment(html, context));
+  auto holder = dom::NewElement(context);
+  holder->children = dom::ParseFragment(html, context);
+  dom::Reindex(holder.get());
+  return dom::InnerHtml(*holder);
 }
 
 TEST(HtmlMarkup, FragmentsComeBackInTheWrittenForm) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <afxdisp.h>
+#include <mshtmcid.h>
 #include <mshtml.h>
 
 #include "dom/markup.h"
@@ -445,6 +446,138 @@ TEST_F(HtmlObjects, AChosenPictureIsAControlRange) {
   ASSERT_EQ(range->item(0, &img), S_OK);
   EXPECT_EQ(Outer(img.get()), "<IMG src=k.gif>");
   EXPECT_EQ(range->item(1, &img), E_INVALIDARG);
+}
+
+// Commands on a document in design mode, through its IOleCommandTarget.
+class HtmlCommands : public HtmlObjects {
+ protected:
+  void Edit(const std::string& body) {
+    Open("<body>" + body + "</body>");
+    tree = kr::web::DocumentOf(doc.get());
+    target = doc.As<IOleCommandTarget>(IID_IOleCommandTarget);
+    ASSERT_TRUE(tree && target);
+    ASSERT_EQ(Exec(IDM_EDITMODE), S_OK);
+  }
+  HRESULT Exec(DWORD cmd, const std::string& value = "") {
+    VARIANT in;
+    VariantInit(&in);
+    Bstr b(value);
+    if (!value.empty()) {
+      in.vt = VT_BSTR;
+      in.bstrVal = b.b;
+    }
+    return target->Exec(&CGID_MSHTML, cmd, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr);
+  }
+  ULONG Status(DWORD cmd) {
+    ULONG f = cmd;
+    target->QueryStatus(&CGID_MSHTML, 1, &f);
+    return f;
+  }
+  std::string Selected() {
+    Ref<IHTMLSelectionObject> sel;
+    doc->get_selection(&sel);
+    Ref<IDispatch> r;
+    sel->createRange(&r);
+    BSTR b = nullptr;
+    Ref<IHTMLTxtRange> range = r.As<IHTMLTxtRange>(IID_IHTMLTxtRange);
+    if (!range) return "(control)";
+    range->get_text(&b);
+    return Gbk(b);
+  }
+  kr::web::WebDocument* tree = nullptr;
+  Ref<IOleCommandTarget> target;
+};
+
+TEST_F(HtmlCommands, FormattingListsAndRulesOnTheSelection) {
+  struct Step {
+    DWORD cmd;
+    std::string value, body, selected;
+  };
+  struct Case {
+    std::string body, from;
+    int fromOffset;
+    std::string to;
+    int toOffset;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"<P>hello</P>", "0/0", 1, "0/0", 4,
+       {{IDM_BOLD, "", "<P>h<STRONG>ell</STRONG>o</P>", "ell"}, {IDM_BOLD, "", "<P>hello</P>", "ell"}}},
+      {"<P>one</P><P>two</P>", "0/0", 1, "1/0", 2,
+       {{IDM_FONTSIZE, "7", "<P>o<FONT size=7>ne</FONT></P><P><FONT size=7>tw</FONT>o</P>", "ne\r\ntw"},
+        {IDM_FONTSIZE, "2", "<P>o<FONT size=2>ne</FONT></P><P><FONT size=2>tw</FONT>o</P>", "ne\r\ntw"}}},
+      // Remove format across the edge of a bold word: only the selected part loses it.
+      {"<P>a<B>bc</B>d</P>", "0/1/0", 1, "0/2", 1, {{IDM_REMOVEFORMAT, "", "<P>a<B>b</B>cd</P>", "cd"}}},
+      {"<P><I>abc</I></P>", "0/0/0", 1, "0/0/0", 2,
+       {{IDM_ITALIC, "", "<P><I>a</I>b<I>c</I></P>", "b"}, {IDM_UNDERLINE, "", "<P><I>a</I><U>b</U><I>c</I></P>", "b"},
+        {IDM_FORECOLOR, "#FF0000", "<P><I>a</I><U><FONT color=#FF0000>b</FONT></U><I>c</I></P>", "b"}}},
+      {"text<BR>more", "0", 1, "0", 1, {{IDM_JUSTIFYCENTER, "", "<P align=center>text<BR>more</P>", ""}}},
+      {"<P>a</P><P>b</P>", "0/0", 0, "1/0", 1,
+       {{IDM_ORDERLIST, "", "<OL><LI>a</LI><LI>b</LI></OL>", "a\r\nb"},
+        {IDM_UNORDERLIST, "", "<UL><LI>a</LI><LI>b</LI></UL>", "a\r\nb"},
+        {IDM_UNORDERLIST, "", "<P>a</P><P>b</P>", "a\r\nb"}}},
+      {"<P>ab</P>", "0/0", 1, "0/0", 1, {{IDM_HORIZONTALLINE, "", "<P>a</P><HR><P>b</P>", ""}}},
+      {"<P>a<B>b</B></P>", "0/0", 0, "0/1/0", 1,
+       {{IDM_FONTNAME, "宋体", "<P><FONT face=\"宋体\">a<B>b</B></FONT></P>", "ab"}}},
+  };
+  for (const auto& c : cases) {
+    Edit(c.body);
+    tree->SetEditSelection(At(tree, c.from), c.fromOffset, At(tree, c.to), c.toOffset);
+    std::string start = Body();
+    for (const auto& s : c.steps) {
+      ASSERT_EQ(Exec(s.cmd, s.value), S_OK) << c.body << " " << s.cmd;
+      EXPECT_EQ(Body(), s.body) << c.body << " " << s.cmd;
+      EXPECT_EQ(Selected(), s.selected) << c.body << " " << s.cmd;
+    }
+    // Every step undone gives the page back byte for byte, and redone again.
+    std::string last = Body();
+    for (size_t i = 0; i < c.steps.size(); ++i) ASSERT_EQ(Exec(IDM_UNDO), S_OK);
+    EXPECT_EQ(Body(), start) << c.body;
+    EXPECT_EQ(Exec(IDM_UNDO), E_FAIL);
+    for (size_t i = 0; i < c.steps.size(); ++i) ASSERT_EQ(Exec(IDM_REDO), S_OK);
+    EXPECT_EQ(Body(), last) << c.body;
+  }
+}
+
+TEST_F(HtmlCommands, StatesFollowTheSelection) {
+  Edit("<P align=right><STRONG>b</STRONG>x</P><OL><LI>i</LI></OL><P>y<IMG src=k.gif></P>");
+  struct Case {
+    std::string at;
+    int offset;
+    DWORD cmd;
+    ULONG flags;
+  } cases[] = {
+      {"0/0/0", 1, IDM_BOLD, OLECMDF_SUPPORTED | OLECMDF_ENABLED | OLECMDF_LATCHED},
+      {"0/1", 0, IDM_BOLD, OLECMDF_SUPPORTED | OLECMDF_ENABLED},
+      {"0/1", 0, IDM_JUSTIFYRIGHT, OLECMDF_SUPPORTED | OLECMDF_ENABLED | OLECMDF_LATCHED},
+      {"0/1", 0, IDM_JUSTIFYLEFT, OLECMDF_SUPPORTED | OLECMDF_ENABLED},
+      {"2/0", 0, IDM_JUSTIFYLEFT, OLECMDF_SUPPORTED | OLECMDF_ENABLED | OLECMDF_LATCHED},  // none is left
+      {"1/0/0", 0, IDM_ORDERLIST, OLECMDF_SUPPORTED | OLECMDF_ENABLED | OLECMDF_LATCHED},
+      {"1/0/0", 0, IDM_UNORDERLIST, OLECMDF_SUPPORTED | OLECMDF_ENABLED},
+      {"1/0/0", 0, IDM_UNDO, OLECMDF_SUPPORTED},
+      {"1/0/0", 0, IDM_EDITMODE, OLECMDF_SUPPORTED | OLECMDF_ENABLED | OLECMDF_LATCHED},
+      {"1/0/0", 0, IDM_BROWSEMODE, OLECMDF_SUPPORTED | OLECMDF_ENABLED},
+      {"1/0/0", 0, 9999, 0},
+  };
+  for (const auto& c : cases) {
+    tree->SetEditSelection(At(tree, c.at), c.offset, At(tree, c.at), c.offset);
+    EXPECT_EQ(Status(c.cmd), c.flags) << c.at << " " << c.cmd;
+  }
+  // On a caret a toggle is for what is typed next: its state turns, the page stays.
+  tree->SetEditSelection(At(tree, "0/1"), 0, At(tree, "0/1"), 0);
+  std::string before = Body();
+  ASSERT_EQ(Exec(IDM_ITALIC), S_OK);
+  EXPECT_EQ(Status(IDM_ITALIC) & OLECMDF_LATCHED, (ULONG)OLECMDF_LATCHED);
+  EXPECT_EQ(Body(), before);
+  // What cannot act answers so.
+  tree->SelectElement(tree->ElementsByTag("img")[0]);
+  EXPECT_EQ(Exec(IDM_BOLD), E_FAIL);
+  EXPECT_EQ(Exec(9999), OLECMDERR_E_NOTSUPPORTED);
+  EXPECT_EQ(target->Exec(nullptr, IDM_BOLD, 0, nullptr, nullptr), OLECMDERR_E_NOTSUPPORTED);
+  ASSERT_EQ(Exec(IDM_RESPECTVISIBILITY_INDESIGN), S_OK);
+  ASSERT_EQ(Exec(IDM_BROWSEMODE), S_OK);
+  tree->SetEditSelection(At(tree, "0/1"), 0, At(tree, "0/1"), 1);
+  EXPECT_EQ(Exec(IDM_BOLD), E_FAIL) << "not in design mode";
+  EXPECT_EQ(Status(IDM_BOLD), (ULONG)OLECMDF_SUPPORTED);
 }
 
 TEST_F(HtmlObjects, DesignModeAndAddress) {

@@ -181,7 +181,8 @@ class Document final : public RefCounted<IDispatch>, public IOleCommandTarget {
     return DISP_E_MEMBERNOTFOUND;
   }
   HRESULT QueryStatus(const GUID* group, ULONG n, ULONG* flags) override {
-    if (group || !flags) return E_INVALIDARG;
+    if (group) return PageCommand(group, n, flags, nullptr);
+    if (!flags) return E_INVALIDARG;
     for (ULONG i = 0; i < n; ++i) flags[i] = browser_ ? CommandStateOf(browser_, flags[i]) : 0;
     return S_OK;
   }
@@ -190,6 +191,13 @@ class Document final : public RefCounted<IDispatch>, public IOleCommandTarget {
   WebBrowser* browser() const { return browser_; }
   // The page's own interfaces (its scripting document), when its engine has them.
   HRESULT ForwardToPage(REFIID riid, void** ppv);
+  // A command of another group (the page's editing commands): a status when `exec` is
+  // null, else the command run.
+  struct ExecArgs {
+    DWORD cmd, opt;
+    VARIANT *in, *out;
+  };
+  HRESULT PageCommand(const GUID* group, ULONG n, ULONG* flags, const ExecArgs* exec);
 
  private:
   WebBrowser* browser_;
@@ -492,8 +500,21 @@ HRESULT Document::ForwardToPage(REFIID riid, void** ppv) {
   page->Release();
   return hr;
 }
-HRESULT Document::Exec(const GUID* group, DWORD cmd, DWORD, VARIANT*, VARIANT*) {
-  if (group) return E_NOTIMPL;
+HRESULT Document::PageCommand(const GUID* group, ULONG n, ULONG* flags, const ExecArgs* exec) {
+  IUnknown* page = browser_ && browser_->engine() ? browser_->engine()->DocumentObject() : nullptr;
+  IOleCommandTarget* target = nullptr;
+  if (page) page->QueryInterface(IID_IOleCommandTarget, (void**)&target);
+  if (page) page->Release();
+  if (!target) return exec ? E_NOTIMPL : E_INVALIDARG;
+  HRESULT hr = exec ? target->Exec(group, exec->cmd, exec->opt, exec->in, exec->out) : target->QueryStatus(group, n, flags);
+  target->Release();
+  return hr;
+}
+HRESULT Document::Exec(const GUID* group, DWORD cmd, DWORD opt, VARIANT* in, VARIANT* out) {
+  if (group) {
+    ExecArgs args{cmd, opt, in, out};
+    return PageCommand(group, 0, nullptr, &args);
+  }
   if (!browser_) return E_UNEXPECTED;
   return browser_->Exec(cmd);
 }

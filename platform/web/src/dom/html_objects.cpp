@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <mshtml.h>
+#include <mshtmcid.h>
 
+#include "dom/editing.h"
 #include "dom/markup.h"
 #include "dom/range.h"
 #include "dom/style_sheet.h"
@@ -40,6 +42,7 @@ KR_HTML_IID(IID_IHTMLStyleSheetRule, 19);
 KR_HTML_IID(IID_IHTMLSelectionObject, 20);
 KR_HTML_IID(IID_IHTMLTxtRange, 21);
 KR_HTML_IID(IID_IHTMLControlRange, 22);
+extern "C" const GUID CGID_MSHTML = {0xDE4BA900, 0x59CA, 0x11CF, {0x95, 0x92, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 
 namespace kr::web {
 
@@ -978,11 +981,11 @@ class TextRange final : public Simple<IHTMLTxtRange> {
       : Simple(IID_IHTMLTxtRange), tree_(std::move(tree)), a_(a), b_(b) {}
   HRESULT get_htmlText(BSTR* p) override {
     if (!Check()) return Out(p, "");
-    return Out(p, dom::InnerHtml(*dom::Copy(a_, b_)));
+    return Out(p, dom::InnerHtml(*dom::Copy(a_, b_, dom::InlineAround(a_, b_))));
   }
   HRESULT get_text(BSTR* p) override {
     if (!Check()) return Out(p, "");
-    return Out(p, dom::InnerText(*dom::Copy(a_, b_)));
+    return Out(p, dom::InnerText(*dom::Copy(a_, b_, dom::InlineAround(a_, b_))));
   }
   HRESULT parentElement(IHTMLElement** p) override {
     if (!p) return E_POINTER;
@@ -1071,7 +1074,7 @@ class SelectionObject final : public Simple<IHTMLSelectionObject> {
 
 // The document: its tree, whether it is being edited, and reading it from a stream.
 class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, public IPersistStreamInit,
-                             public IHTMLDOMNode {
+                             public IHTMLDOMNode, public IOleCommandTarget {
  public:
   static DocumentObject* Of(const std::shared_ptr<PageTree>& tree) {
     if (tree->documentObject) {
@@ -1091,6 +1094,7 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
     else if (IsEqualIID(riid, IID_IHTMLDocument3)) *ppv = static_cast<IHTMLDocument3*>(this);
     else if (IsEqualIID(riid, IID_IPersistStreamInit)) *ppv = static_cast<IPersistStreamInit*>(this);
     else if (IsEqualIID(riid, IID_IHTMLDOMNode)) *ppv = static_cast<IHTMLDOMNode*>(this);
+    else if (IsEqualIID(riid, IID_IOleCommandTarget)) *ppv = static_cast<IOleCommandTarget*>(this);
     else return E_NOINTERFACE;
     AddRef();
     return S_OK;
@@ -1186,6 +1190,97 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
     return S_OK;
   }
 
+
+  // ---- IOleCommandTarget: the editing commands ----
+  HRESULT QueryStatus(const GUID* group, ULONG n, ULONG* flags) override {
+    if (!group || !IsEqualGUID(*group, CGID_MSHTML)) return OLECMDERR_E_NOTSUPPORTED;
+    if (!flags) return E_POINTER;
+    for (ULONG i = 0; i < n; ++i) flags[i] = Status(flags[i]);
+    return S_OK;
+  }
+  HRESULT Exec(const GUID* group, DWORD cmd, DWORD, VARIANT* in, VARIANT* out) override {
+    if (!group || !IsEqualGUID(*group, CGID_MSHTML)) return OLECMDERR_E_NOTSUPPORTED;
+    switch (cmd) {
+      case IDM_BROWSEMODE:
+      case IDM_EDITMODE:
+        tree_->designMode = cmd == IDM_EDITMODE;
+        if (tree_->changed) tree_->changed();
+        return S_OK;
+      case IDM_RESPECTVISIBILITY_INDESIGN:
+      case IDM_AUTOURLDETECT_MODE: return S_OK;
+      case IDM_UNDO: return Step(&undo_, &redo_);
+      case IDM_REDO: return Step(&redo_, &undo_);
+      case IDM_FONTNAME:
+      case IDM_FONTSIZE:
+        if (out && (!in || in->vt == VT_EMPTY)) return ValueOut(cmd, out);
+        break;
+      default: break;
+    }
+    if (!Known(cmd)) return OLECMDERR_E_NOTSUPPORTED;
+    if (!tree_->designMode) return E_FAIL;
+    std::string value;
+    bool hasValue = in && TextOf(*in, &value);
+    dom::Point a, b;
+    if (!Selected(&a, &b)) return E_FAIL;
+    Snapshot before = Take();
+    dom::Nodes* removed = tree_->Removed();
+    bool done = false;
+    switch (cmd) {
+      case IDM_BOLD: done = Toggle(&a, &b, {"strong", "b"}, "strong"); break;
+      case IDM_ITALIC: done = Toggle(&a, &b, {"em", "i"}, "em"); break;
+      case IDM_UNDERLINE: done = Toggle(&a, &b, {"u"}, "u"); break;
+      case IDM_STRIKETHROUGH: done = Toggle(&a, &b, {"strike", "s"}, "strike"); break;
+      case IDM_FORECOLOR:
+        if (!hasValue || value.empty()) return E_INVALIDARG;
+        done = dom::Format(&a, &b, {}, "font", {{"color", value}}, {"color"}, removed);
+        break;
+      case IDM_BACKCOLOR:
+        if (!hasValue || value.empty()) return E_INVALIDARG;
+        done = dom::Format(&a, &b, {}, "font", {{"style", "background-color: " + value}}, {}, removed);
+        break;
+      case IDM_FONTNAME:
+        if (!hasValue || value.empty()) return E_INVALIDARG;
+        done = dom::Format(&a, &b, {}, "font", {{"face", value}}, {"face"}, removed);
+        break;
+      case IDM_FONTSIZE: {
+        int size = hasValue ? std::atoi(value.c_str()) : 0;
+        if (size < 1 || size > 7) return E_INVALIDARG;
+        done = dom::Format(&a, &b, {}, "font", {{"size", std::to_string(size)}}, {"size"}, removed);
+        break;
+      }
+      case IDM_REMOVEFORMAT:
+        done = dom::Format(&a, &b,
+                           {"b", "strong", "i", "em", "u", "s", "strike", "font", "span", "sub", "sup", "big", "small",
+                            "tt", "code", "kbd", "samp", "var", "cite", "abbr", "nobr"},
+                           "", {}, {}, removed);
+        break;
+      case IDM_JUSTIFYLEFT:
+      case IDM_JUSTIFYCENTER:
+      case IDM_JUSTIFYRIGHT: {
+        std::vector<DomNode*> blocks = dom::Blocks(a, b, removed);
+        const char* align = cmd == IDM_JUSTIFYLEFT ? "left" : cmd == IDM_JUSTIFYCENTER ? "center" : "right";
+        for (DomNode* block : blocks) SetAttr(block, "align", align);
+        done = !blocks.empty();
+        break;
+      }
+      case IDM_ORDERLIST: done = dom::List(a, b, "ol", removed); break;
+      case IDM_UNORDERLIST: done = dom::List(a, b, "ul", removed); break;
+      case IDM_HORIZONTALLINE:
+        a = b = dom::Paste(a, b, "<hr>", removed);
+        done = true;
+        break;
+      default: return OLECMDERR_E_NOTSUPPORTED;
+    }
+    if (!done) return E_FAIL;
+    tree_->chosen.clear();
+    tree_->selStart = a;
+    tree_->selEnd = b;
+    undo_.push_back(std::move(before));
+    redo_.clear();
+    tree_->Edited();
+    return S_OK;
+  }
+
   // ---- IHTMLDOMNode: the document is no node of its own tree ----
   HRESULT removeNode(VARIANT_BOOL, IHTMLDOMNode** removed) override {
     if (removed) *removed = nullptr;
@@ -1202,6 +1297,120 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
   }
 
  private:
+
+  // The page as it was before a command, and where its selection was.
+  struct Snapshot {
+    std::string html;
+    std::vector<int> a, b;
+  };
+  Snapshot Take() {
+    return Snapshot{dom::OuterHtml(*tree_->RootNode()), tree_->selStart.node ? dom::PathOf(tree_->selStart) : std::vector<int>(),
+                    tree_->selEnd.node ? dom::PathOf(tree_->selEnd) : std::vector<int>()};
+  }
+  HRESULT Step(std::vector<Snapshot>* from, std::vector<Snapshot>* to) {
+    if (!tree_->designMode || from->empty()) return E_FAIL;
+    to->push_back(Take());
+    Snapshot s = std::move(from->back());
+    from->pop_back();
+    tree_->Replace(dom::ParseDocument(s.html));
+    tree_->chosen.clear();
+    tree_->selStart = dom::PointAt(tree_->RootNode(), s.a);
+    tree_->selEnd = dom::PointAt(tree_->RootNode(), s.b);
+    return S_OK;
+  }
+  static bool Known(DWORD cmd) {
+    switch (cmd) {
+      case IDM_BOLD: case IDM_ITALIC: case IDM_UNDERLINE: case IDM_STRIKETHROUGH: case IDM_FORECOLOR:
+      case IDM_BACKCOLOR: case IDM_FONTNAME: case IDM_FONTSIZE: case IDM_REMOVEFORMAT: case IDM_JUSTIFYLEFT:
+      case IDM_JUSTIFYCENTER: case IDM_JUSTIFYRIGHT: case IDM_ORDERLIST: case IDM_UNORDERLIST:
+      case IDM_HORIZONTALLINE: case IDM_UNDO: case IDM_REDO: case IDM_BROWSEMODE: case IDM_EDITMODE:
+      case IDM_RESPECTVISIBILITY_INDESIGN: case IDM_AUTOURLDETECT_MODE:
+        return true;
+      default: return false;
+    }
+  }
+  // The selection's text range in order, or false for none (a control range acts on
+  // no text).
+  bool Selected(dom::Point* a, dom::Point* b) {
+    if (!tree_->chosen.empty()) return false;
+    *a = dom::Valid(tree_->selStart, tree_->RootNode());
+    *b = dom::Valid(tree_->selEnd, tree_->RootNode());
+    if (!a->node || !b->node) return false;
+    if (dom::Compare(*a, *b) > 0) std::swap(*a, *b);
+    return true;
+  }
+  // Inside such an element the formatting comes off, else it goes on; on a caret it is
+  // for what is typed there next.
+  bool Toggle(dom::Point* a, dom::Point* b, const std::vector<std::string>& tags, const std::string& tag) {
+    if (*a == *b) {
+      auto it = std::find(pending_.begin(), pending_.end(), tag);
+      if (it != pending_.end()) pending_.erase(it);
+      else pending_.push_back(tag);
+      return true;
+    }
+    bool on = dom::Around(*a, tags) != nullptr;
+    return dom::Format(a, b, tags, on ? std::string() : tag, {}, {}, tree_->Removed());
+  }
+  ULONG Status(ULONG cmd) {
+    if (!Known(cmd)) return 0;
+    ULONG f = OLECMDF_SUPPORTED;
+    if (cmd == IDM_BROWSEMODE || cmd == IDM_EDITMODE) {
+      bool latched = (cmd == IDM_EDITMODE) == tree_->designMode;
+      return f | OLECMDF_ENABLED | (latched ? OLECMDF_LATCHED : 0);
+    }
+    if (!tree_->designMode) return f;
+    if (cmd == IDM_UNDO) return f | (undo_.empty() ? 0 : OLECMDF_ENABLED);
+    if (cmd == IDM_REDO) return f | (redo_.empty() ? 0 : OLECMDF_ENABLED);
+    f |= OLECMDF_ENABLED;
+    dom::Point a, b;
+    if (!Selected(&a, &b)) return f;
+    auto latch = [&](const std::vector<std::string>& tags, const std::string& tag) {
+      bool in = dom::Around(a, tags) != nullptr;
+      if (a == b && std::find(pending_.begin(), pending_.end(), tag) != pending_.end()) in = !in;
+      return in ? OLECMDF_LATCHED : 0;
+    };
+    switch (cmd) {
+      case IDM_BOLD: return f | latch({"strong", "b"}, "strong");
+      case IDM_ITALIC: return f | latch({"em", "i"}, "em");
+      case IDM_UNDERLINE: return f | latch({"u"}, "u");
+      case IDM_STRIKETHROUGH: return f | latch({"strike", "s"}, "strike");
+      case IDM_ORDERLIST: return f | (dom::Around(a, {"ol", "ul"}) && dom::Around(a, {"ol", "ul"})->tag == "ol" ? OLECMDF_LATCHED : 0);
+      case IDM_UNORDERLIST: return f | (dom::Around(a, {"ol", "ul"}) && dom::Around(a, {"ol", "ul"})->tag == "ul" ? OLECMDF_LATCHED : 0);
+      case IDM_JUSTIFYLEFT:
+      case IDM_JUSTIFYCENTER:
+      case IDM_JUSTIFYRIGHT: {
+        std::string align;
+        for (DomNode* n = a.node; n; n = n->parent)
+          if (const std::string* v = n->text ? nullptr : Attr(n, "align")) {
+            align = Lower(*v);
+            break;
+          }
+        const char* want = cmd == IDM_JUSTIFYLEFT ? "left" : cmd == IDM_JUSTIFYCENTER ? "center" : "right";
+        bool latched = align == want || (cmd == IDM_JUSTIFYLEFT && align.empty());
+        return f | (latched ? OLECMDF_LATCHED : 0);
+      }
+      default: return f;
+    }
+  }
+  // The face or size at the selection's start.
+  HRESULT ValueOut(DWORD cmd, VARIANT* out) {
+    VariantInit(out);
+    dom::Point a, b;
+    std::string value;
+    if (Selected(&a, &b))
+      for (DomNode* n = a.node; n; n = n->parent)
+        if (!n->text && n->tag == "font")
+          if (const std::string* v = Attr(n, cmd == IDM_FONTNAME ? "face" : "size")) {
+            value = *v;
+            break;
+          }
+    if (cmd == IDM_FONTNAME) return OutVariant(out, value);
+    out->vt = VT_I4;
+    out->lVal = value.empty() ? 3 : std::clamp(std::atoi(value.c_str()), 1, 7);
+    return S_OK;
+  }
+  std::vector<Snapshot> undo_, redo_;
+  std::vector<std::string> pending_;  // toggles for what is typed at the caret next
   explicit DocumentObject(std::shared_ptr<PageTree> tree) : tree_(std::move(tree)) { tree_->documentObject = this; }
   ~DocumentObject() override { tree_->documentObject = nullptr; }
 

@@ -32,6 +32,21 @@ bool IsRaw(const DomNode& n) {
   return !n.foreign && In(n.tag, {"script", "style", "xmp", "iframe", "noembed", "noframes", "plaintext"});
 }
 
+// An unknown element's name from the text of its start tag. The parser may give a stray
+// "</>" before the tag as part of that text: the name is the last tag's.
+std::string UnknownTag(const GumboStringPiece& original) {
+  GumboStringPiece piece = original;
+  gumbo_tag_from_original_text(&piece);
+  std::string name(piece.data ? piece.data : "", piece.length);
+  if (!name.empty() && name.find('>') == std::string::npos) return Lower(name);
+  std::string t(original.data ? original.data : "", original.length);
+  size_t lt = t.rfind('<');
+  if (lt == std::string::npos) return Lower(t);
+  size_t from = lt + 1, to = from;
+  while (to < t.size() && !std::strchr(" \t\n\f\r/>", t[to])) ++to;
+  return Lower(t.substr(from, to - from));
+}
+
 void Build(const GumboNode* g, DomNode* parent) {
   auto add = [parent](std::unique_ptr<DomNode> n) {
     n->parent = parent;
@@ -51,9 +66,7 @@ void Build(const GumboNode* g, DomNode* parent) {
       if (e.tag != GUMBO_TAG_UNKNOWN) {
         n->tag = gumbo_normalized_tagname(e.tag);
       } else {
-        GumboStringPiece piece = e.original_tag;
-        gumbo_tag_from_original_text(&piece);
-        n->tag = Lower(std::string(piece.data ? piece.data : "", piece.length));
+        n->tag = UnknownTag(e.original_tag);
       }
       n->foreign = e.tag_namespace != GUMBO_NAMESPACE_HTML;
       for (unsigned i = 0; i < e.attributes.length; ++i) {

@@ -15,6 +15,8 @@ std::vector<const DomNode*> PathOf(const DomNode* n) {
 
 int Length(const DomNode* n) { return n->text ? Utf16Length(n->value) : (int)n->children.size(); }
 
+}  // namespace
+
 std::unique_ptr<DomNode> Shallow(const DomNode& n) {
   auto c = std::make_unique<DomNode>();
   c->text = n.text;
@@ -24,6 +26,8 @@ std::unique_ptr<DomNode> Shallow(const DomNode& n) {
   c->value = n.value;
   return c;
 }
+
+namespace {
 
 std::unique_ptr<DomNode> Deep(const DomNode& n) {
   auto c = Shallow(n);
@@ -141,31 +145,31 @@ DomNode* CommonElement(Point a, Point b) {
   return const_cast<DomNode*>(c);
 }
 
-std::unique_ptr<DomNode> Copy(Point a, Point b) {
+const DomNode* InlineAround(Point a, Point b) {
+  const DomNode* out = nullptr;
+  for (const DomNode* e = CommonElement(a, b); e && !e->text && IsInline(e->tag); e = e->parent) out = e;
+  return out;
+}
+
+std::unique_ptr<DomNode> Copy(Point a, Point b, const DomNode* upTo) {
   auto holder = std::make_unique<DomNode>();
   DomNode* c = CommonElement(a, b);
   if (!c) return holder;
+  std::vector<const DomNode*> chain;  // c and its ancestors up to upTo
+  for (const DomNode* e = c; upTo && e; e = e->parent) {
+    chain.push_back(e);
+    if (e == upTo) break;
+    if (!e->parent) chain.clear();
+  }
+  if (!upTo || chain.empty() || chain.back() != upTo) chain.clear();
   DomNode* into = holder.get();
-  // The inline elements the whole range lies in, outermost first.
-  std::vector<const DomNode*> around;
-  for (const DomNode* e = c; e && !e->text && IsInline(e->tag); e = e->parent) around.push_back(e);
-  for (auto it = around.rbegin(); it != around.rend(); ++it) {
-    if (*it == c) break;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     auto s = Shallow(**it);
     DomNode* next = s.get();
     Adopt(into, std::move(s));
     into = next;
   }
-  if (IsInline(c->tag)) {
-    auto s = Shallow(*c);
-    DomNode* next = s.get();
-    CopyPart(*c, &a, &b, next);
-    Adopt(into, std::move(s));
-  } else if (a.node->text && a.node == b.node) {
-    CopyPart(*a.node, &a, &b, into);
-  } else {
-    CopyPart(*c, &a, &b, into);
-  }
+  CopyPart(*c, &a, &b, into);
   return holder;
 }
 

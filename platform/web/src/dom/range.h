@@ -29,8 +29,12 @@ int Compare(Point a, Point b);
 DomNode* CommonElement(Point a, Point b);
 // A copy of what lies between a and b (a before b), under an element of no tag: its
 // inner HTML is the smallest well-formed fragment, inline elements the range starts or
-// ends in written around their part, and the inline elements around the whole range too.
-std::unique_ptr<DomNode> Copy(Point a, Point b);
+// ends in written around their part, and the elements around the whole range from the
+// innermost up to `upTo` too (none when it is null or no ancestor).
+std::unique_ptr<DomNode> Copy(Point a, Point b, const DomNode* upTo);
+// The outermost inline element holding the whole range, or null.
+const DomNode* InlineAround(Point a, Point b);
+std::unique_ptr<DomNode> Shallow(const DomNode& n);
 // Removes what lies between a and b (a before b); the elements cut keep what lies
 // outside. Where the two met.
 Point Delete(Point a, Point b, Nodes* removed);
