@@ -33,18 +33,16 @@ bool IsRaw(const DomNode& n) {
 }
 
 // An unknown element's name from the text of its start tag. The parser may give a stray
-// "</>" before the tag as part of that text: the name is the last tag's.
+// "</>" before the tag as part of that text: the name is the tag's after it.
 std::string UnknownTag(const GumboStringPiece& original) {
   GumboStringPiece piece = original;
+  while (piece.data && piece.length >= 3 && std::memcmp(piece.data, "</>", 3) == 0) {
+    piece.data += 3;
+    piece.length -= 3;
+  }
   gumbo_tag_from_original_text(&piece);
   std::string name(piece.data ? piece.data : "", piece.length);
-  if (!name.empty() && name.find('>') == std::string::npos) return Lower(name);
-  std::string t(original.data ? original.data : "", original.length);
-  size_t lt = t.rfind('<');
-  if (lt == std::string::npos) return Lower(t);
-  size_t from = lt + 1, to = from;
-  while (to < t.size() && !std::strchr(" \t\n\f\r/>", t[to])) ++to;
-  return Lower(t.substr(from, to - from));
+  return Lower(name.empty() ? "x" : name);
 }
 
 void Build(const GumboNode* g, DomNode* parent) {
