@@ -125,11 +125,6 @@ bool Write(const DomNode& n, bool raw, std::string* out);
 
 bool WriteChildren(const DomNode& n, std::string* out) {
   bool r = IsRaw(n);
-  // The parser drops a line break just after these tags: one of the text's own is kept
-  // by writing another.
-  if (!n.foreign && In(n.tag, {"pre", "textarea", "listing"}) && !n.children.empty() && n.children[0]->text &&
-      !n.children[0]->value.empty() && n.children[0]->value[0] == '\n')
-    *out += '\n';
   for (const auto& c : n.children)
     if (!Write(*c, r, out)) return false;
   return true;
@@ -150,6 +145,11 @@ bool Write(const DomNode& n, bool raw, std::string* out) {
     if (name != "style") WriteAttr(name, value, out);
   *out += '>';
   if (!n.foreign && IsVoid(n.tag)) return true;
+  // The parser drops a line break just after these start tags: one of the text's own is
+  // kept by writing another.
+  if (!n.foreign && In(n.tag, {"pre", "textarea", "listing"}) && !n.children.empty() && n.children[0]->text &&
+      !n.children[0]->value.empty() && n.children[0]->value[0] == '\n')
+    *out += '\n';
   if (!WriteChildren(n, out)) return false;
   if (!n.foreign && n.tag == "plaintext") return false;
   *out += "</" + tag + ">";
