@@ -83,6 +83,7 @@ class CHtmlEditor {
   class cMisc {};
 
   class cHtmlStyle;
+  class cHtmlTable;
 
   class cHtmlDomNode : public cMisc {
    public:
@@ -116,6 +117,10 @@ class CHtmlEditor {
     long GetChildren(IHTMLElementCollection** children) const;
     cHtmlStyle GetStyle() const;
     bool HeadingToParagraph(const CString& tag);
+    // The nearest element, this one first, of that tag (compared as the document writes
+    // it, in capitals); empty past the top.
+    cHtmlElement GetParentByTag(const CString& tag) const;
+    cHtmlTable GetParentTable() const;
 
    protected:
     HtmlRef<IHTMLElement> m_pElement;
@@ -128,6 +133,7 @@ class CHtmlEditor {
     long GetColSpan() const;
     bool SetColSpan(long n);
     long GetRowSpan() const;
+    void SetBgColor(const CString& colour);
 
    protected:
     HtmlRef<IHTMLTableCell> m_pCell;
@@ -139,6 +145,12 @@ class CHtmlEditor {
     BOOL Valid() const override { return m_pRow.get() != nullptr; }
     long GetRowIndex() const;
     long GetCellCount() const;
+    cHtmlTableCell GetCell(long index) const;
+    // The cell starting at a column position, or with orCovering the one whose span
+    // covers it (the row's last when the column lies beyond it).
+    cHtmlTableCell GetCellAtColumn(unsigned column, bool orCovering) const;
+    // A new cell (-1 appends) holding "<P>&nbsp;</P>".
+    cHtmlTableCell InsertCell(long index);
 
    protected:
     HtmlRef<IHTMLTableRow> m_pRow;
@@ -160,6 +172,19 @@ class CHtmlEditor {
     CString GetCellPadding() const;
     CString GetBorderColor() const;
     void SetOwner(CWnd* owner) { m_pOwner = owner; }
+    cHtmlTableRow GetRow(long index) const;
+    // The colSpans of the first row added up; 0 without rows.
+    long GetColumnCount() const;
+    cHtmlTableCell GetCell(long row, unsigned column, bool orCovering) const;
+    // Rows times columns colSpans, 0 where a span covers the place (the caller deletes
+    // the block); FALSE, after telling why, for a cell spanning rows or rows of unlike
+    // widths; FALSE without a word for an empty table.
+    BOOL GetLayout(long* rows, long* columns, int** matrix) const;
+    void SetBgColor(const CString& colour);
+    bool SetBorderColor(const CString& colour);
+    bool SetBorder(const CString& width);
+    bool SetCellSpacing(const CString& spacing);
+    bool SetCellPadding(const CString& padding);
 
    protected:
     HtmlRef<IHTMLTable> m_pTable;
@@ -240,6 +265,9 @@ class CHtmlEditor {
     bool SetHtml(const CString& html);
     HRESULT CopySelection() const;
     bool WrapSelection(const CString& before, const CString& after);
+    // The standard look of a table the clean-up keeps: all rules, white, black borders
+    // of 1, spacing and padding 1, collapsed borders in its style.
+    bool FormatTable(cHtmlElement& table);
     IHTMLDocument2* Document2() const { return m_pDoc2.get(); }
 
    protected:
@@ -274,6 +302,9 @@ class CHtmlEditor {
     std::string m_data;
     size_t m_pos = 0;
   };
+
+  // The element at a position of a collection, or empty.
+  static cHtmlElement GetCollectionElement(long index, IHTMLElementCollection* collection);
 
   // Runs after a load (the editor's load timer); none without a window.
   void StartLoadTimer() {}

@@ -69,7 +69,8 @@ void Build(const GumboNode* g, DomNode* parent) {
       n->foreign = e.tag_namespace != GUMBO_NAMESPACE_HTML;
       for (unsigned i = 0; i < e.attributes.length; ++i) {
         auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
-        if (std::strcmp(a->name, kMark) == 0) continue;
+        // A name cut short by a NUL to nothing cannot be written back.
+        if (std::strcmp(a->name, kMark) == 0 || !a->name[0]) continue;
         n->attrs.emplace_back(Lower(a->name), a->value ? a->value : "");
       }
       DomNode* self = n.get();
