@@ -82,6 +82,7 @@ class CHtmlEditor {
  public:
   class cMisc {};
 
+  class cHtmlElement;
   class cHtmlStyle;
   class cHtmlTable;
 
@@ -91,6 +92,10 @@ class CHtmlEditor {
     virtual BOOL Valid() const { return m_pNode.get() != nullptr; }
     bool Remove();
     bool RemoveKeepContent();
+    // The nearest previous sibling that is an element (texts passed over), or empty.
+    cHtmlElement GetPreviousElement() const;
+    // The element's node put last among this one's children.
+    cHtmlElement AppendChild(const cHtmlElement& child);
 
    protected:
     HtmlRef<IHTMLDOMNode> m_pNode;
@@ -121,6 +126,13 @@ class CHtmlEditor {
     // it, in capitals); empty past the top.
     cHtmlElement GetParentByTag(const CString& tag) const;
     cHtmlTable GetParentTable() const;
+    cHtmlElement GetParentElement() const;
+    // The nearest element, this one first, whose "<TAG>" is not in the list.
+    cHtmlElement SkipParentTags(const CString& tagList) const;
+    // A new bare element of that tag put last among the children.
+    cHtmlElement AppendNewChild(const CString& tag);
+    bool SetAttribute(const CString& name, const CString& value);
+    IHTMLDOMNode* Node() const { return m_pNode.get(); }
 
    protected:
     HtmlRef<IHTMLElement> m_pElement;
@@ -210,6 +222,7 @@ class CHtmlEditor {
     void SetShaded(bool shaded);
     // 0 the colour, 1 the size, 2 the width.
     CString GetProperty(int which) const;
+    void SetProperty(int which, const CString& value);
 
    protected:
     HtmlRef<IHTMLHRElement> m_pHR;
@@ -268,6 +281,17 @@ class CHtmlEditor {
     // The standard look of a table the clean-up keeps: all rules, white, black borders
     // of 1, spacing and padding 1, collapsed borders in its style.
     bool FormatTable(cHtmlElement& table);
+    cHtmlElement GetHtmlElement() const;
+    cHtmlElement GetHeadElement() const;
+    // Made when missing and asked to; an empty body gets "<P></P>" for the caret.
+    cHtmlElement GetBodyElement(bool create);
+    // The whole page as HTML, its characters in the code page.
+    CString GetDocumentHtml() const;
+    // The chosen object, or the element holding the text range (with allowCaret, also a
+    // bare caret's).
+    cHtmlElement GetSelectedElement(bool allowCaret) const;
+    // The HTML over the selection (chosen objects go first).
+    bool PasteHtml(const CString& html);
     IHTMLDocument2* Document2() const { return m_pDoc2.get(); }
 
    protected:
@@ -305,6 +329,9 @@ class CHtmlEditor {
 
   // The element at a position of a collection, or empty.
   static cHtmlElement GetCollectionElement(long index, IHTMLElementCollection* collection);
+
+  // Every picture's source its full address, unless the page is a new one.
+  void MakeImageSourcesAbsolute();
 
   // Runs after a load (the editor's load timer); none without a window.
   void StartLoadTimer() {}

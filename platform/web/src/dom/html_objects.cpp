@@ -241,6 +241,12 @@ class NodeObject final : public IHTMLDOMNode,
   HRESULT removeNode(VARIANT_BOOL deep, IHTMLDOMNode** removed) override {
     if (removed) *removed = nullptr;
     if (!n_->parent) return E_FAIL;
+    // A chosen element that goes leaves a caret where it was.
+    auto& chosen = tree_->chosen;
+    if (std::find(chosen.begin(), chosen.end(), n_) != chosen.end()) {
+      chosen.erase(std::remove(chosen.begin(), chosen.end(), n_), chosen.end());
+      if (chosen.empty()) tree_->selStart = tree_->selEnd = dom::Point{n_->parent, n_->index};
+    }
     if (deep || n_->text) tree_->Removed()->push_back(dom::Detach(n_));
     else dom::Unwrap(n_, tree_->Removed());
     tree_->Edited();

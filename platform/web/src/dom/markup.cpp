@@ -82,10 +82,19 @@ void Build(const GumboNode* g, DomNode* parent) {
   }
 }
 
+// A control character the parser would read as another (or as U+FFFD) goes as a
+// reference, which gives it back.
+bool Control(char c) {
+  unsigned char u = (unsigned char)c;
+  return (u < 0x20 && c != '\t' && c != '\n' && c != '\f') || u == 0x7F;
+}
+void Reference(char c, std::string* out) { *out += "&#" + std::to_string((unsigned char)c) + ";"; }
+
 void EscapeText(const std::string& s, std::string* out) {
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
-    if (c == '&') *out += "&amp;";
+    if (Control(c)) Reference(c, out);
+    else if (c == '&') *out += "&amp;";
     else if (c == '<') *out += "&lt;";
     else if (c == '>') *out += "&gt;";
     else if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') *out += "&nbsp;", ++i;
@@ -114,7 +123,8 @@ void WriteAttr(const std::string& name, const std::string& value, std::string* o
   }
   *out += '"';
   for (char c : value) {
-    if (c == '&') *out += "&amp;";
+    if (Control(c)) Reference(c, out);
+    else if (c == '&') *out += "&amp;";
     else if (c == '"') *out += "&quot;";
     else *out += c;
   }
