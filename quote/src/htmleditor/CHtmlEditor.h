@@ -246,6 +246,8 @@ class CHtmlEditor {
     explicit cHtmlStyle(IHTMLRuleStyle* rule) : m_pRuleStyle(rule) {}
     virtual BOOL Valid() const { return m_pStyle || m_pRuleStyle; }
     CString GetProperty(int index) const;
+    // An element's style takes 0 to 19 but 10, a rule's 0 to 9.
+    bool SetProperty(int index, const CString& value);
 
    protected:
     HtmlRef<IHTMLStyle> m_pStyle;
@@ -258,6 +260,8 @@ class CHtmlEditor {
     virtual BOOL Valid() const { return m_pSheet && m_pRules; }
     cHtmlStyle FindRule(const CString& selector) const;
     bool AddRule(const CString& selector, int index, const CString& value);
+    // Into the selector's rule, made when it has none.
+    bool SetRuleProperty(const CString& selector, int index, const CString& value);
 
    protected:
     HtmlRef<IHTMLStyleSheet> m_pSheet;
@@ -292,6 +296,13 @@ class CHtmlEditor {
     cHtmlElement GetSelectedElement(bool allowCaret) const;
     // The HTML over the selection (chosen objects go first).
     bool PasteHtml(const CString& html);
+    // The first sheet written in the page (no href); a STYLE element in HEAD is made
+    // for it when there is none.
+    cHtmlStyleSheet GetEmbeddedStyleSheet();
+    bool SetStyleRule(const CString& selector, int index, const CString& value);
+    // The editor's paragraph look on the P holding the element: margins 1, indent 20,
+    // line height 1, no letter spacing, left aligned.
+    bool FormatParagraph(cHtmlElement& element);
     IHTMLDocument2* Document2() const { return m_pDoc2.get(); }
 
    protected:
