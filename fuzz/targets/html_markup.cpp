@@ -1,6 +1,8 @@
 // HTML fragments for the editing interfaces: parsed in an element the first byte picks,
-// written back, parsed and written again (the two texts must agree), then put into a
-// paragraph of a page, which splits where the parser would close it.
+// written back, and read and written twice more: the last two texts must agree. (The
+// first may differ from the second: mis-nested input the parser re-nests on reading,
+// a DT in a DT through an unknown element, is written as it was nested.) Then put into
+// a paragraph of a page, which splits where the parser would close it.
 #include <cstdlib>
 #include <string>
 
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string html(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string once = Write(dom::ParseFragment(html, context), context);
   std::string twice = Write(dom::ParseFragment(once, context), context);
-  if (once != twice) std::abort();  // the written form must read back as itself
+  std::string thrice = Write(dom::ParseFragment(twice, context), context);
+  if (twice != thrice) std::abort();  // the written form must settle into reading back as itself
 
   auto page = dom::ParseDocument("<p>a<b>b</b>c</p>");
   kr::web::DomNode* body = page->children.back().get();
