@@ -860,6 +860,7 @@ class HtmlEngine final : public Engine {
     container_.fields.clear();
   }
   void PlaceControls(void* parentWnd, int scrollY) override {
+    Flush();
     scrollY_ = scrollY;
     HWND parent = static_cast<HWND>(parentWnd);
     for (auto& w : container_.fields) {
@@ -872,6 +873,7 @@ class HtmlEngine final : public Engine {
     }
   }
   bool Submit(void* button, std::string* url, std::string* post) override {
+    Flush();
     std::shared_ptr<Field> pressed;
     for (auto& w : container_.fields)
       if (auto f = w.lock(); f && f->hwnd == static_cast<HWND>(button)) pressed = f;
@@ -942,7 +944,8 @@ class HtmlEngine final : public Engine {
       tree_ = std::make_shared<PageTree>(html_);
       tree_->url = url_;
       tree_->scrollTop = [this] { return scrollY_; };
-      tree_->changed = [this] { Rebuild(); };
+      tree_->changed = [this] { MarkChanged(); };
+      tree_->flush = [this] { Flush(); };
       tree_->title = [this] { return Title(); };
       tree_->layouts = [this] { return layouts_; };
       tree_->selection = [this] { return Selection(); };
@@ -959,11 +962,7 @@ class HtmlEngine final : public Engine {
   // The page made again from its tree and laid out at once, so boxes are true when a
   // change returns; the window repaints.
   void Rebuild() {
-    size_t words = leaves_.size();
-    Mark a = anchor_, f = focus_;
-    Remake(tree_->Html());
-    tree_->Bind(doc_->root(), container_.replaced);
-    if (leaves_.size() == words) anchor_ = a, focus_ = f;  // the same words: the selection stays
+    RemakeFromTree();
     if (lastWidth_ > 0) {
       doc_->media_changed();
       doc_->render(lastWidth_);
@@ -972,7 +971,26 @@ class HtmlEngine final : public Engine {
     needsLayout = true;
     if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
   }
+  void RemakeFromTree() {
+    dirty_ = false;
+    size_t words = leaves_.size();
+    Mark a = anchor_, f = focus_;
+    Remake(tree_->Html());
+    tree_->Bind(doc_->root(), container_.replaced);
+    if (leaves_.size() == words) anchor_ = a, focus_ = f;  // the same words: the selection stays
+  }
+  // A change to the tree: the page is made again once, before it is next laid out or
+  // read, however many changes come before that.
+  void MarkChanged() {
+    dirty_ = true;
+    needsLayout = true;
+    if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
+  }
+  void Flush() {
+    if (dirty_ && tree_) Rebuild();
+  }
   PageSelection Selection() {
+    Flush();
     PageSelection out;
     if (anchor_ == focus_ || anchor_.leaf < 0 || !tree_) return out;
     Mark a = std::min(anchor_, focus_), b = std::max(anchor_, focus_);
@@ -1028,6 +1046,7 @@ class HtmlEngine final : public Engine {
   }
   int Layout(void* dc, int width) override {
     if (!doc_) return 0;
+    if (dirty_ && tree_) RemakeFromTree();
     Notice();
     ++layouts_;
     if (!static_cast<HDC>(dc) || ::GetDeviceCaps(static_cast<HDC>(dc), TECHNOLOGY) != DT_RASPRINTER) lastWidth_ = width;
@@ -1039,6 +1058,7 @@ class HtmlEngine final : public Engine {
     return doc_->height();
   }
   void Draw(void* dc, int x, int y, int l, int t, int r, int b) override {
+    Flush();
     if (!doc_) return;
     litehtml::position clip(l, t, r - l, b - t);  // in the device's coordinates, as the drawing is
     container_.BeginDraw(static_cast<HDC>(dc));
@@ -1049,16 +1069,19 @@ class HtmlEngine final : public Engine {
     container_.EndDraw();
   }
   std::string LinkAt(int x, int y) override {
+    Flush();
     auto a = AnchorAt(doc_, x, y);
     if (!a) return std::string();
     return JoinUrl(container_.baseUrl, kr::Utf8ToGbk(a->get_attr("href")));
   }
   std::string TargetAt(int x, int y) override {
+    Flush();
     auto a = AnchorAt(doc_, x, y);
     const char* t = a ? a->get_attr("target") : nullptr;
     return t ? kr::Utf8ToGbk(t) : std::string();
   }
   int AnchorTop(const std::string& name) override {
+    Flush();
     if (!doc_ || !doc_->root() || name.empty()) return -1;
     std::string n = kr::GbkToUtf8(name);
     for (const char* sel : {"a[name=\"%s\"]", "[id=\"%s\"]"}) {
@@ -1072,8 +1095,12 @@ class HtmlEngine final : public Engine {
     }
     return -1;
   }
-  std::string Title() override { return kr::Utf8ToGbk(container_.caption); }
+  std::string Title() override {
+    Flush();
+    return kr::Utf8ToGbk(container_.caption);
+  }
   std::string Text() override {
+    Flush();
     std::string out;
     if (doc_) CollectText(doc_->root(), &out);
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
@@ -1084,19 +1111,23 @@ class HtmlEngine final : public Engine {
 
   // ---- selection ----
   void SelectFrom(int x, int y) override {
+    Flush();
     anchor_ = focus_ = MarkAt(x, y);
   }
   bool SelectTo(int x, int y) override {
+    Flush();
     Mark m = MarkAt(x, y);
     if (m == focus_) return false;
     focus_ = m;
     return true;
   }
   void SelectAll() override {
+    Flush();
     anchor_ = Mark{0, 0};
     focus_ = leaves_.empty() ? Mark{0, 0} : Mark{(int)leaves_.size() - 1, (int)LeafText(leaves_.back()).size()};
   }
   std::string SelectedText() override {
+    Flush();
     if (!doc_ || anchor_ == focus_ || anchor_.leaf < 0) return std::string();
     TextRange r{std::min(anchor_, focus_), std::max(anchor_, focus_)};
     std::string out;
@@ -1242,6 +1273,7 @@ class HtmlEngine final : public Engine {
 
   std::string html_;  // the page as UTF-8
   std::shared_ptr<PageTree> tree_;
+  bool dirty_ = false;  // the tree changed since the page was made from it
   int scrollY_ = 0;  // the window's, as last placed
   int layouts_ = 0;   // since it was loaded
   int lastWidth_ = 0; // the window's, not a printer's

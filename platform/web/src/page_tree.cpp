@@ -103,6 +103,7 @@ void PageTree::Edited() {
 
 void PageTree::Unbind() {
   changed = nullptr;
+  flush = nullptr;
   title = nullptr;
   selection = nullptr;
   layouts = nullptr;
@@ -208,6 +209,7 @@ DomNode* PageTree::OwnerOfWord(litehtml::element* word) const {
 }
 
 Node PageTree::ElementAt(int x, int y) {
+  if (flush) flush();
   if (!laidRoot_) return Node();
   for (auto el = laidRoot_->get_element_by_point(x, y, x, y); el; el = el->parent()) {
     auto it = owner_.find(el.get());
@@ -236,6 +238,7 @@ void* PageTree::Child(void* n, int i) {
 }
 
 PageRect PageTree::Box(void* n) {
+  if (flush) flush();
   DomNode* d = Of(n);
   PageRect r;
   if (d->text) {

@@ -68,13 +68,18 @@ class PageTree final : public WebDocument {
   std::function<std::string()> title;
   std::function<PageSelection()> selection;
   std::function<int()> layouts;
+  // Set by the view: a change waiting is laid out now (what is asked needs the boxes).
+  std::function<void()> flush;
 
   Node Root() override { return MakeNode(root_.get()); }
   std::string Title() override { return title ? title() : std::string(); }
   Node ElementAt(int x, int y) override;
   std::vector<Node> ElementsByTag(const std::string& tag) override;
   PageSelection Selection() override { return selection ? selection() : PageSelection{}; }
-  int Layouts() const override { return layouts ? layouts() : 0; }
+  int Layouts() const override {
+    if (flush) flush();
+    return layouts ? layouts() : 0;
+  }
 
  protected:
   bool IsText(void* n) override { return Of(n)->text; }
