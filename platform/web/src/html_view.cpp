@@ -37,6 +37,7 @@
 #include "kr/web_document.h"
 #include "kr/webpage.h"
 #include "dom/html_objects.h"
+#include "dom/editing.h"
 #include "page_tree.h"
 
 namespace kr::web {
@@ -981,6 +982,65 @@ class HtmlEngine final : public Engine {
   }
   // A change to the tree: the page is made again once, before it is next laid out or
   // read, however many changes come before that.
+  bool Editing() const { return tree_ && tree_->designMode; }
+  // The element laid out at a page point.
+  DomNode* DomAt(int x, int y) {
+    Node n = tree_->ElementAt(x, y);
+    for (DomNode* e : tree_->Elements())
+      if (tree_->NodeOf(e) == n) return e;
+    return nullptr;
+  }
+  // Where each word of a text starts in its text (bytes), in order.
+  static std::vector<size_t> WordStarts(const DomNode* t) {
+    std::vector<size_t> out;
+    size_t pos = 0;
+    for (litehtml::element* w : t->words) {
+      std::string s = LeafText(w);
+      bool blank = s.find_first_not_of(" \t\n\r\f") == std::string::npos;
+      size_t at = blank ? t->value.find_first_of(" \t\n\r\f", pos) : t->value.find(s, pos);
+      if (at == std::string::npos) at = pos;
+      out.push_back(at);
+      pos = at + (blank ? 1 : s.size());
+    }
+    return out;
+  }
+  // A place of the laid-out text as a place of the tree (a text and a UTF-16 offset).
+  dom::Point PointOf(const Mark& m) {
+    if (m.leaf < 0 || m.leaf >= (int)leaves_.size()) return dom::Point{};
+    litehtml::element* word = leaves_[(size_t)m.leaf];
+    DomNode* t = tree_->OwnerOfWord(word);
+    if (!t) return dom::Point{};
+    std::vector<size_t> starts = WordStarts(t);
+    for (size_t i = 0; i < t->words.size(); ++i)
+      if (t->words[i] == word) {
+        size_t byte = std::min(t->value.size(), starts[i] + (size_t)m.offset);
+        return dom::Point{t, dom::Utf16Length(t->value.substr(0, byte))};
+      }
+    return dom::Point{};
+  }
+  // The caret at the selection's end, where that place is drawn.
+  void PlaceCaret() {
+    HWND hwnd = static_cast<HWND>(window);
+    dom::Point p = dom::Valid(tree_->selEnd, tree_->RootNode());
+    if (!hwnd || !p.node || !p.node->text || p.node->words.empty()) {
+      if (hwnd) ::HideCaret(hwnd);
+      return;
+    }
+    const DomNode* t = p.node;
+    size_t byte = dom::ByteAt(t->value, p.offset);
+    std::vector<size_t> starts = WordStarts(t);
+    size_t i = 0;
+    while (i + 1 < t->words.size() && starts[i + 1] <= byte) ++i;
+    litehtml::element* w = t->words[i];
+    std::string s = LeafText(w);
+    size_t in = std::min(s.size(), byte > starts[i] ? byte - starts[i] : 0);
+    litehtml::position pos = w->get_placement();
+    int x = pos.left() + (in ? container_.text_width(s.substr(0, in).c_str(), w->get_font()) : 0);
+    caret_ = PageRect{x, pos.top(), x + 1, pos.bottom()};
+    ::CreateCaret(hwnd, nullptr, 1, pos.height > 0 ? pos.height : 12);
+    ::SetCaretPos(x, pos.top() - scrollY_);
+    ::ShowCaret(hwnd);
+  }
   void MarkChanged() {
     dirty_ = true;
     needsLayout = true;
@@ -1070,6 +1130,7 @@ class HtmlEngine final : public Engine {
   }
   std::string LinkAt(int x, int y) override {
     Flush();
+    if (Editing()) return std::string();  // a page being edited follows no link
     auto a = AnchorAt(doc_, x, y);
     if (!a) return std::string();
     return JoinUrl(container_.baseUrl, kr::Utf8ToGbk(a->get_attr("href")));
@@ -1113,12 +1174,82 @@ class HtmlEngine final : public Engine {
   void SelectFrom(int x, int y) override {
     Flush();
     anchor_ = focus_ = MarkAt(x, y);
+    if (!Editing()) return;
+    // In design mode a click places the caret, or chooses a picture or a rule whole.
+    tree_->chosen.clear();
+    if (DomNode* hit = DomAt(x, y); hit && (hit->tag == "img" || hit->tag == "hr")) {
+      tree_->chosen.push_back(hit);
+      tree_->selStart = tree_->selEnd = dom::Point{};
+      ::HideCaret(static_cast<HWND>(window));
+      return;
+    }
+    tree_->selStart = tree_->selEnd = PointOf(anchor_);
+    PlaceCaret();
   }
   bool SelectTo(int x, int y) override {
     Flush();
     Mark m = MarkAt(x, y);
     if (m == focus_) return false;
     focus_ = m;
+    if (Editing() && tree_->chosen.empty()) {
+      tree_->selEnd = PointOf(focus_);
+      PlaceCaret();
+    }
+    return true;
+  }
+  bool Key(unsigned message, unsigned wparam) override {
+    if (!Editing()) return false;
+    Flush();
+    if (!tree_->chosen.empty()) {
+      // A chosen picture or rule: Delete or Backspace takes it away.
+      bool del = (message == WM_KEYDOWN && wparam == VK_DELETE) || (message == WM_CHAR && wparam == '\b');
+      if (!del) return message == WM_CHAR || wparam == VK_BACK;
+      for (DomNode* e : tree_->chosen)
+        if (e->parent) tree_->Removed()->push_back(dom::Detach(e));
+      tree_->chosen.clear();
+      tree_->Edited();
+      return true;
+    }
+    dom::Point a = dom::Valid(tree_->selStart, tree_->RootNode()), b = dom::Valid(tree_->selEnd, tree_->RootNode());
+    if (!a.node || !b.node) {
+      lead_ = 0;
+      return message == WM_CHAR || wparam == VK_BACK;
+    }
+    if (dom::Compare(a, b) > 0) std::swap(a, b);
+    dom::Nodes* removed = tree_->Removed();
+    dom::Point caret;
+    if (message == WM_KEYDOWN) {
+      if (wparam == VK_BACK) return true;  // its WM_CHAR deletes
+      if (wparam != VK_DELETE) return false;
+      caret = a == b ? dom::ForwardDelete(a, removed) : dom::Delete(a, b, removed);
+    } else if (message == WM_CHAR) {
+      unsigned char ch = (unsigned char)wparam;
+      if (!lead_ && kr::IsGbkLead(ch)) {
+        lead_ = ch;  // the trail byte comes next
+        return true;
+      }
+      std::string bytes;
+      if (lead_) bytes += (char)lead_;
+      bytes += (char)ch;
+      lead_ = 0;
+      if (ch == '\r') {
+        caret = (::GetKeyState(VK_SHIFT) & 0x8000) ? dom::Paste(a, b, "<br>", removed) : dom::SplitBlock(a, removed);
+        if (!caret.node) return true;
+      } else if (ch == '\b') {
+        caret = a == b ? dom::Backspace(a, removed) : dom::Delete(a, b, removed);
+      } else if (ch < 0x20 && bytes.size() == 1) {
+        return true;
+      } else {
+        caret = dom::TypeText(a, b, kr::GbkToUtf8(bytes), removed);
+      }
+    } else {
+      return false;
+    }
+    tree_->chosen.clear();
+    tree_->selStart = tree_->selEnd = caret;
+    tree_->Edited();
+    Flush();
+    PlaceCaret();
     return true;
   }
   void SelectAll() override {
@@ -1273,6 +1404,8 @@ class HtmlEngine final : public Engine {
 
   std::string html_;  // the page as UTF-8
   std::shared_ptr<PageTree> tree_;
+  unsigned char lead_ = 0;  // a GBK character's first byte, typed
+  PageRect caret_;          // where the caret was last put, in page coordinates
   bool dirty_ = false;  // the tree changed since the page was made from it
   int scrollY_ = 0;  // the window's, as last placed
   int layouts_ = 0;   // since it was loaded

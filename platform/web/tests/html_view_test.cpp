@@ -754,6 +754,71 @@ TEST_F(HtmlViewPage, TheScriptingDocumentEditsTheTreeTheViewLaysOut) {
   doc->Release();
 }
 
+// In design mode a click puts the caret in the text, and keys edit the tree the view
+// lays out: Chinese typed as GBK bytes, Enter splits the paragraph, Backspace joins it
+// again; a click on a rule chooses it whole and Delete takes it away.
+TEST_F(HtmlViewPage, KeysInDesignModeEditTheTreeAtTheCaret) {
+  WriteFile(Home() + "design.htm", "<body style=\"margin:0\"><p style=\"margin:0\">AB</p><hr></body>");
+  ASSERT_EQ(Go(Home() + "design.htm"), S_OK);
+  IDispatch* d = nullptr;
+  ASSERT_EQ(wb->get_Document(&d), S_OK);
+  IHTMLDocument2* doc = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IHTMLDocument2, (void**)&doc), S_OK);
+  d->Release();
+  BSTR on = kr::afx::BstrFromText("On");
+  ASSERT_EQ(doc->put_designMode(on), S_OK);
+  SysFreeString(on);
+  IHTMLDocument3* doc3 = nullptr;
+  ASSERT_EQ(doc->QueryInterface(IID_IHTMLDocument3, (void**)&doc3), S_OK);
+  IHTMLElementCollection* bodies = nullptr;
+  BSTR tag = kr::afx::BstrFromText("BODY");
+  ASSERT_EQ(doc3->getElementsByTagName(tag, &bodies), S_OK);
+  SysFreeString(tag);
+  doc3->Release();
+  VARIANT first, none;
+  VariantInit(&first);
+  VariantInit(&none);
+  first.vt = VT_I4;
+  first.lVal = 0;
+  IDispatch* b = nullptr;
+  ASSERT_EQ(bodies->item(first, none, &b), S_OK);
+  bodies->Release();
+  IHTMLElement* body = nullptr;
+  ASSERT_EQ(b->QueryInterface(IID_IHTMLElement, (void**)&body), S_OK);
+  b->Release();
+  auto inner = [&] {
+    BSTR out = nullptr;
+    EXPECT_EQ(body->get_innerHTML(&out), S_OK);
+    std::string s(kr::afx::TextFromBstr(out));
+    SysFreeString(out);
+    return s;
+  };
+  auto chars = [&](const std::string& gbk) {
+    for (unsigned char c : gbk) browser.SendMessage(WM_CHAR, c, 0);
+  };
+  Click(1, 4);  // before "A"
+  chars("中");  // the test is built with GBK strings: its two bytes
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中AB</P><HR>");
+  chars("\r");
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中</P><P style=\"margin: 0\">AB</P><HR>");
+  Capture("html_edit_caret");
+  chars("\b");
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中AB</P><HR>");
+  browser.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中B</P><HR>");
+  kr::web::WebDocument* tree = kr::web::DocumentOf(doc);
+  ASSERT_NE(tree, nullptr);
+  kr::web::PageRect rule = tree->ElementsByTag("hr")[0].Box();
+  ASSERT_FALSE(rule.Empty());
+  Click((rule.left + rule.right) / 2, (rule.top + rule.bottom) / 2);
+  chars("x");  // a chosen rule is not typed over
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中B</P><HR>");
+  browser.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中B</P>");
+  body->Release();
+  doc->Release();
+}
+
 // A web picture comes in after the page: the page is laid out once more for it; one that
 // cannot be had leaves its alternative text. The page's script changes nothing.
 TEST_F(HtmlViewPage, AWebPictureThatComesLateLaysThePageOutOnceMore) {

@@ -71,6 +71,9 @@ class Engine {
   // The page's scripting document (the HTML document's interfaces), a new reference, or
   // null: the control's document answers for it what it does not know itself.
   virtual IUnknown* DocumentObject() { return nullptr; }
+  // A key for the page (WM_KEYDOWN or WM_CHAR and its wParam) while it is being edited:
+  // true when the engine took it.
+  virtual bool Key(unsigned /*message*/, unsigned /*wparam*/) { return false; }
   // The window the page is shown in (an HWND), so a change of the page repaints it.
   void* window = nullptr;
   // Set by the engine when the page needs laying out again (a picture came in late, the

@@ -955,8 +955,13 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // A form's button: its form goes where it says.
       if (b && HIWORD(wp) == BN_CLICKED && lp) b->SubmitFrom((HWND)lp);
       return 0;
+    case WM_CHAR:
+      if (b && b->engine() && b->engine()->Key(msg, (unsigned)wp)) return 0;
+      break;
     case WM_KEYDOWN:
       if (!b) break;
+      // A page being edited takes its keys first (Backspace deletes, it does not go back).
+      if (b->engine() && b->engine()->Key(msg, (unsigned)wp)) return 0;
       if ((::GetKeyState(VK_CONTROL) & 0x8000) && (wp == 'C' || wp == 'A' || wp == VK_INSERT)) {
         b->Exec(wp == 'A' ? OLECMDID_SELECTALL : OLECMDID_COPY);
         return 0;

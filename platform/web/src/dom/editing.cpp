@@ -180,6 +180,12 @@ std::pair<Point, Point> FormatPart(Point s, Point e, DomNode* block, const std::
   return {Inward(Point{first->parent, first->index}, true), Inward(Point{last->parent, last->index + 1}, false)};
 }
 
+bool IsAncestorOf(const DomNode* a, const DomNode* n) {
+  for (; n; n = n->parent)
+    if (n == a) return true;
+  return false;
+}
+
 bool Alignable(const std::string& tag) {
   return tag == "p" || tag == "div" || tag == "li" || tag == "pre" || tag == "address" || tag == "center" ||
          (tag.size() == 2 && tag[0] == 'h' && tag[1] >= '1' && tag[1] <= '6');
@@ -302,6 +308,97 @@ Point Paste(Point a, Point b, const std::string& html, Nodes* removed) {
   DomNode* context = at.node->text ? at.node->parent : at.node;
   if (!context) return at;
   return InsertAt(at, ParseFragment(html, context->tag), removed);
+}
+
+Point TypeText(Point a, Point b, const std::string& utf8, Nodes* removed) {
+  Point at = Delete(a, b, removed);
+  if (at.node->text) {
+    size_t cut = ByteAt(at.node->value, at.offset);
+    at.node->value.insert(cut, utf8);
+    return Point{at.node, at.offset + Utf16Length(utf8)};
+  }
+  Nodes one;
+  one.push_back(NewText(utf8));
+  DomNode* t = one[0].get();
+  InsertAt(at, std::move(one), removed);
+  return Point{t, Utf16Length(utf8)};
+}
+
+Point SplitBlock(Point p, Nodes* removed) {
+  std::vector<DomNode*> blocks = Blocks(p, p, removed);
+  if (blocks.empty()) return Point{};
+  DomNode* block = blocks[0];
+  DomNode* parent = block->parent;
+  if (!parent) return Point{};
+  size_t before = parent->children.size();
+  Point between = SplitTo(p, block, removed);
+  bool firstGone = block->parent != parent;  // the caret was at the block's start
+  size_t after = parent->children.size();
+  auto emptyAt = [&](int i) {
+    auto made = Shallow(*block);
+    DomNode* n = made.get();
+    parent->children.insert(parent->children.begin() + i, std::move(made));
+    Reindex(parent, (size_t)i);
+    return n;
+  };
+  DomNode* second = nullptr;
+  if (!firstGone && after == before + 1) {
+    second = parent->children[(size_t)between.offset].get();  // split in the middle
+  } else if (!firstGone) {
+    second = emptyAt(between.offset);  // at the end: a new empty block after
+  } else if (after == before) {
+    second = parent->children[(size_t)between.offset].get();  // at the start: an empty one before
+    emptyAt(between.offset);
+  } else {
+    emptyAt(between.offset);  // an empty block: two of them
+    second = emptyAt(between.offset + 1);
+  }
+  return Inward(Point{second, 0}, true);
+}
+
+Point Backspace(Point p, Nodes* removed) {
+  if (p.node->text && p.offset > 0) {
+    Point from{p.node, p.offset - 1};
+    return Delete(from, p, removed);
+  }
+  // At the start of a text: the character before it, in the text before it in the same
+  // block; or, at the block's start, the block joins the one before.
+  std::vector<DomNode*> all;
+  Texts(RootOf(p.node), &all);
+  DomNode* here = p.node->text ? p.node : nullptr;
+  DomNode* block = BlockOf(p.node->text ? p.node : p.node);
+  DomNode* before = nullptr;
+  for (DomNode* t : all) {
+    if (Compare(Point{t, Length(t)}, p) >= 0) break;
+    if (t != here && !t->value.empty()) before = t;
+  }
+  if (!before) return p;
+  if (BlockOf(before) == block) return Delete(Point{before, Length(before) - 1}, Point{before, Length(before)}, removed);
+  DomNode* prev = BlockOf(before);
+  if (!block || !prev || block == prev || !block->parent || IsAncestorOf(block, prev)) return p;
+  Point caret{before, Length(before)};
+  Nodes kids = std::move(block->children);
+  block->children.clear();
+  removed->push_back(Detach(block));
+  Insert(prev, -1, std::move(kids), removed);
+  return caret;
+}
+
+Point ForwardDelete(Point p, Nodes* removed) {
+  if (p.node->text && p.offset < Length(p.node)) return Delete(p, Point{p.node, p.offset + 1}, removed);
+  // At the end of a text: the first character of the next text, or, when that is in the
+  // next block, that block joins this one.
+  std::vector<DomNode*> all;
+  Texts(RootOf(p.node), &all);
+  DomNode* next = nullptr;
+  for (DomNode* t : all)
+    if (t != p.node && !t->value.empty() && Compare(Point{t, 0}, p) >= 0) {
+      next = t;
+      break;
+    }
+  if (!next) return p;
+  if (BlockOf(next) == BlockOf(p.node)) return Delete(Point{next, 0}, Point{next, 1}, removed);
+  return Backspace(Point{next, 0}, removed);
 }
 
 std::vector<int> PathOf(Point p) {

@@ -34,6 +34,17 @@ bool List(Point a, Point b, const std::string& tag, Nodes* removed);
 // What a..b covers replaced with the HTML; the place after it.
 Point Paste(Point a, Point b, const std::string& html, Nodes* removed);
 
+// Typing: the text in place of what a..b covers; the caret after it.
+Point TypeText(Point a, Point b, const std::string& utf8, Nodes* removed);
+// Enter: the block holding p (a P, an LI, a heading) split there, the caret at the start
+// of its second half; loose text gets a P first. A null point when there is no block.
+Point SplitBlock(Point p, Nodes* removed);
+// Backspace: a character before the caret goes; at a block's start, the block joins the
+// one before it. The caret where it ends up.
+Point Backspace(Point p, Nodes* removed);
+// The Delete key at `p`: the character after it, or the next block joined to this one.
+Point ForwardDelete(Point p, Nodes* removed);
+
 // A place as child indexes from the root, and back (clamped; null when gone).
 std::vector<int> PathOf(Point p);
 Point PointAt(DomNode* root, const std::vector<int>& path);
