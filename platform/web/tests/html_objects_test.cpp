@@ -3,6 +3,8 @@
 // as the text it writes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include <mshtmcid.h>
 #include <mshtml.h>
 
+#include "dom/clipboard.h"
 #include "dom/markup.h"
 #include "kr/web_document.h"
 
@@ -591,6 +594,60 @@ TEST_F(HtmlObjects, DesignModeAndAddress) {
   EXPECT_EQ(doc->put_designMode(Bstr("maybe").b), E_INVALIDARG);
   doc->get_URL(&b);
   EXPECT_EQ(Gbk(b), "http://example.com/news/a.htm");
+}
+
+// Cut, copy and paste go through the clipboard as "HTML Format" beside GBK text; a paste
+// of text alone brings its lines.
+TEST_F(HtmlCommands, CutCopyAndPasteThroughTheClipboard) {
+  std::string cf = kr::web::dom::CfHtml("<B>c</B>d");
+  struct Offset {
+    const char* name;
+    long value;
+    const char* there;
+  } offsets[] = {{"StartHTML:", 105, "<html>"}, {"StartFragment:", 139, "<B>c</B>d"},
+                 {"EndFragment:", 148, "<!--EndFragment-->"}, {"EndHTML:", 182, ""}};
+  for (const auto& o : offsets) {
+    size_t at = cf.find(o.name);
+    ASSERT_NE(at, std::string::npos) << o.name;
+    EXPECT_EQ(std::atol(cf.c_str() + at + std::strlen(o.name)), o.value) << o.name;
+    EXPECT_EQ(cf.compare((size_t)o.value, std::strlen(o.there), o.there), 0) << o.name;
+  }
+  EXPECT_EQ(cf.size(), 182u);
+  std::string back;
+  ASSERT_TRUE(kr::web::dom::FragmentOf(cf, &back));
+  EXPECT_EQ(back, "<B>c</B>d");
+  EXPECT_FALSE(kr::web::dom::FragmentOf("<b>no header</b>", &back));
+
+  Edit("<P>a<B>bc</B>d</P>");
+  tree->SetEditSelection(At(tree, "0/1/0"), 1, At(tree, "0/2"), 1);
+  ASSERT_EQ(Exec(IDM_CUT), S_OK);
+  EXPECT_EQ(Body(), "<P>a<B>b</B></P>");
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  HANDLE text = ::GetClipboardData(CF_TEXT);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(::GlobalLock(text)), "cd");
+  ::GlobalUnlock(text);
+  ::CloseClipboard();
+  tree->SetEditSelection(At(tree, "0/0"), 0, At(tree, "0/0"), 0);
+  ASSERT_EQ(Exec(IDM_PASTE), S_OK);
+  EXPECT_EQ(Body(), "<P><B>c</B>da<B>b</B></P>");
+  tree->SetEditSelection(At(tree, "0/0/0"), 0, At(tree, "0/1"), 1);
+  ASSERT_EQ(Exec(IDM_COPY), S_OK);
+  EXPECT_EQ(Body(), "<P><B>c</B>da<B>b</B></P>");
+  // Text alone on the clipboard: escaped, its lines broken.
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, 16);
+  std::strcpy(static_cast<char*>(::GlobalLock(mem)), "x<y\r\nz");
+  ::GlobalUnlock(mem);
+  ::SetClipboardData(CF_TEXT, mem);
+  ::CloseClipboard();
+  // The paste left "d" and "a" as two text nodes: the place after "a".
+  tree->SetEditSelection(At(tree, "0/2"), 1, At(tree, "0/2"), 1);
+  ASSERT_EQ(Exec(IDM_PASTE), S_OK);
+  EXPECT_EQ(Body(), "<P><B>c</B>dax&lt;y<BR>z<B>b</B></P>");
+  tree->SetEditSelection(At(tree, "0/1"), 0, At(tree, "0/1"), 0);
+  EXPECT_EQ(Exec(IDM_COPY), E_FAIL) << "nothing selected";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 extern "C" const GUID CGID_MSHTML;
 
+#define IDM_COPY 15
 #define IDM_CUT 16
 #define IDM_FONTNAME 18
 #define IDM_FONTSIZE 19

@@ -10,6 +10,7 @@
 #include <mshtml.h>
 #include <mshtmcid.h>
 
+#include "dom/clipboard.h"
 #include "dom/editing.h"
 #include "dom/markup.h"
 #include "dom/range.h"
@@ -1275,6 +1276,23 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
         a = b = dom::Paste(a, b, "<hr>", removed);
         done = true;
         break;
+      case IDM_COPY:
+      case IDM_CUT: {
+        if (a == b) return E_FAIL;
+        std::unique_ptr<DomNode> part = dom::Copy(a, b, dom::InlineAround(a, b));
+        if (!dom::PutOnClipboard(dom::InnerHtml(*part), kr::Utf8ToGbk(dom::InnerText(*part)))) return E_FAIL;
+        if (cmd == IDM_COPY) return S_OK;
+        a = b = dom::Delete(a, b, removed);
+        done = true;
+        break;
+      }
+      case IDM_PASTE: {
+        std::string html;
+        if (!dom::TakeFromClipboard(&html)) return E_FAIL;
+        a = b = dom::Paste(a, b, html, removed);
+        done = a.node != nullptr;
+        break;
+      }
       default: return OLECMDERR_E_NOTSUPPORTED;
     }
     if (!done) return E_FAIL;
@@ -1330,7 +1348,8 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
       case IDM_BACKCOLOR: case IDM_FONTNAME: case IDM_FONTSIZE: case IDM_REMOVEFORMAT: case IDM_JUSTIFYLEFT:
       case IDM_JUSTIFYCENTER: case IDM_JUSTIFYRIGHT: case IDM_ORDERLIST: case IDM_UNORDERLIST:
       case IDM_HORIZONTALLINE: case IDM_UNDO: case IDM_REDO: case IDM_BROWSEMODE: case IDM_EDITMODE:
-      case IDM_RESPECTVISIBILITY_INDESIGN: case IDM_AUTOURLDETECT_MODE:
+      case IDM_RESPECTVISIBILITY_INDESIGN: case IDM_AUTOURLDETECT_MODE: case IDM_COPY: case IDM_CUT:
+      case IDM_PASTE:
         return true;
       default: return false;
     }
