@@ -1045,6 +1045,7 @@ class HtmlEngine final : public Engine {
     dirty_ = true;
     needsLayout = true;
     if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
+    if (edited) edited(editedContext);
   }
   void Flush() {
     if (dirty_ && tree_) Rebuild();

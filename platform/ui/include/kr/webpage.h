@@ -10,8 +10,20 @@ namespace kr::web {
 // file paths are joined with the base's folder; fragments are dropped.
 std::string ResolveUrl(const std::string& base, const std::string& href);
 
-// The text a browser window shows, for tests (the page engine's Text()), or "" when hWnd
-// is no browser.
+// What the window a browser control sits in answers for it: the menu of a right click and
+// the state of its tools after an edit. The host is cleared before it goes.
+class BrowserHost {
+ public:
+  virtual ~BrowserHost() = default;
+  // 0 (S_OK) when the host took the menu; the page has none of its own either way.
+  virtual long ShowContextMenu(unsigned id, int screenX, int screenY) = 0;
+  virtual void UpdateUI() = 0;
+};
+// The host of the browser window hWnd, or none with null.
+void SetBrowserHost(void* hWnd, BrowserHost* host);
+
+// The text a browser window (or a view with one as its pane) shows, for tests (the page
+// engine's Text()), or "" when hWnd is neither.
 std::string ShownText(void* hWnd);
 // The PDF file the last page printed on this thread went to, or "".
 std::string LastPrintedFile();
@@ -74,6 +86,10 @@ class Engine {
   // A key for the page (WM_KEYDOWN or WM_CHAR and its wParam) while it is being edited:
   // true when the engine took it.
   virtual bool Key(unsigned /*message*/, unsigned /*wparam*/) { return false; }
+  // Set by the control: called after every change to the page's tree (an edit), so the
+  // window the control sits in can bring its tools up to date.
+  void (*edited)(void* context) = nullptr;
+  void* editedContext = nullptr;
   // The window the page is shown in (an HWND), so a change of the page repaints it.
   void* window = nullptr;
   // Set by the engine when the page needs laying out again (a picture came in late, the

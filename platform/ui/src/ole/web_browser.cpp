@@ -93,6 +93,33 @@ std::string MessageHtml(const std::string& title, const std::string& text) {
          EscapeHtml(text) + "</p></body></html>";
 }
 
+// A module's HTML resource, "res://<module>/<name or number>": the module by its file name
+// (the program's own, or a library it has loaded).
+bool ReadResource(const std::string& url, std::string* bytes) {
+  std::string rest = url.substr(6);
+  size_t hash = rest.find('#');
+  if (hash != std::string::npos) rest.erase(hash);
+  size_t slash = rest.rfind('/');
+  if (slash == std::string::npos || slash + 1 == rest.size()) return false;
+  std::string module = rest.substr(0, slash), name = rest.substr(slash + 1);
+  auto base = [](const std::string& p) { return p.substr(p.find_last_of("/\\") + 1); };
+  char self[MAX_PATH] = "";
+  ::GetModuleFileNameA(nullptr, self, sizeof self);
+  HMODULE m = nullptr;
+  if (!module.empty() && module != self && base(module) != base(self)) {
+    m = ::GetModuleHandleA(module.c_str());
+    if (!m) m = ::GetModuleHandleA(base(module).c_str());
+    if (!m) return false;
+  }
+  bool number = name.find_first_not_of("0123456789") == std::string::npos;
+  HRSRC r = ::FindResourceA(m, number ? MAKEINTRESOURCEA(std::atoi(name.c_str())) : name.c_str(), RT_HTML);
+  HGLOBAL g = r ? ::LoadResource(m, r) : nullptr;
+  const char* p = g ? static_cast<const char*>(::LockResource(g)) : nullptr;
+  if (!p) return false;
+  bytes->assign(p, ::SizeofResource(m, r));
+  return true;
+}
+
 // What the page engine gets for an address that is no web address: the page's bytes, a text
 // file as preformatted HTML, or a message page. *status is 200, or 404 for a page not found.
 std::string LoadSource(const std::string& url, int* status) {
@@ -107,6 +134,11 @@ std::string LoadSource(const std::string& url, int* status) {
       return MessageHtml("Page not found", "The page cannot be found: " + url);
     }
     return bytes;
+  }
+  if (StartsWithNoCase(url, "res://")) {
+    if (ReadResource(url, &bytes)) return bytes;
+    *status = 404;
+    return MessageHtml("Page not found", "The page cannot be found: " + url);
   }
   std::string path = url;
   if (StartsWithNoCase(path, "file://")) path = path.substr(7);
@@ -162,7 +194,7 @@ bool ForeignScheme(const std::string& url) {
   if (!HasScheme(url)) return false;
   std::string file, topic;
   if (SplitCompiledHelp(url, &file, &topic)) return false;
-  for (const char* p : {"http:", "https:", "file:", "about:"})
+  for (const char* p : {"http:", "https:", "file:", "about:", "res:"})
     if (StartsWithNoCase(url, p)) return false;
   return true;
 }
@@ -208,7 +240,14 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   HWND hwnd = nullptr;
   UINT id = 0;
 
-  explicit WebBrowser(web::Engine* engine) : engine_(engine) {}
+  web::BrowserHost* host = nullptr;
+
+  explicit WebBrowser(web::Engine* engine) : engine_(engine) {
+    engine_->editedContext = this;
+    engine_->edited = [](void* self) {
+      if (auto* b = static_cast<WebBrowser*>(self); b->host) b->host->UpdateUI();
+    };
+  }
   ~WebBrowser() override {
     delete engine_;
     if (doc_) {
@@ -947,6 +986,13 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (!link.empty() && link == pressed) b->FollowLink(link, target);
       }
       return 0;
+    case WM_RBUTTONUP:
+      if (b && b->host) {
+        POINT pt{(short)LOWORD(lp), (short)HIWORD(lp)};
+        ::ClientToScreen(h, &pt);
+        b->host->ShowContextMenu(0, pt.x, pt.y);
+      }
+      return 0;
     case WM_MOUSEMOVE:
       if (b && b->selecting && (wp & MK_LBUTTON)) b->DragSelection((short)LOWORD(lp), (short)HIWORD(lp));
       else if (b) b->Hover((short)LOWORD(lp), (short)HIWORD(lp));
@@ -1021,10 +1067,16 @@ IUnknown* CWnd::GetControlUnknown() {
 
 namespace kr::web {
 std::string ShownText(void* hWnd) {
-  auto* b = kr::ole::FromWindow(static_cast<HWND>(hWnd));
+  // A browser window, or a view holding one as its pane.
+  HWND h = static_cast<HWND>(hWnd);
+  auto* b = kr::ole::FromWindow(h);
+  if (!b && h) b = kr::ole::FromWindow(::GetDlgItem(h, AFX_IDW_PANE_FIRST));
   return b ? b->ShownText() : std::string();
 }
 std::string LastPrintedFile() { return kr::ole::t_lastPrinted; }
+void SetBrowserHost(void* hWnd, BrowserHost* host) {
+  if (auto* b = kr::ole::FromWindow(static_cast<HWND>(hWnd))) b->host = host;
+}
 Engine* EngineOfDocument(IUnknown* document) {
   IDispatch* d = nullptr;
   if (!document || document->QueryInterface(IID_IDispatch, (void**)&d) != S_OK || !d) return nullptr;
