@@ -36,8 +36,9 @@
 #include "kr/paths.h"
 #include "kr/web_document.h"
 #include "kr/webpage.h"
-#include "dom/html_objects.h"
+#include "win/mshtmcid_web.h"
 #include "dom/editing.h"
+#include "dom/html_objects.h"
 #include "page_tree.h"
 
 namespace kr::web {
@@ -957,6 +958,8 @@ class HtmlEngine final : public Engine {
   IUnknown* DocumentObject() override { return Tree() ? DocumentObjectOf(tree_) : nullptr; }
   // Whoever still holds the page's elements keeps a tree laid out nowhere.
   void LetGoOfTree() {
+    if (editDoc_) editDoc_->Release();
+    editDoc_ = nullptr;
     if (tree_) tree_->Unbind();
     tree_.reset();
   }
@@ -1198,33 +1201,155 @@ class HtmlEngine final : public Engine {
     }
     return true;
   }
+  // The page's document, held while the page is edited from the keys: its undo steps
+  // last as long as the page.
+  IUnknown* EditDocument() {
+    if (!editDoc_ && tree_) editDoc_ = DocumentObjectOf(tree_);
+    return editDoc_;
+  }
+  // Where a place of the tree is laid out, as a place of the laid-out text.
+  Mark MarkOf(dom::Point p) {
+    p = dom::Valid(p, tree_->RootNode());
+    if (!p.node || !p.node->text || p.node->words.empty()) return Mark{};
+    const DomNode* t = p.node;
+    size_t byte = dom::ByteAt(t->value, p.offset);
+    std::vector<size_t> starts = WordStarts(t);
+    size_t i = 0;
+    while (i + 1 < t->words.size() && starts[i + 1] <= byte) ++i;
+    auto at = std::find(leaves_.begin(), leaves_.end(), t->words[i]);
+    if (at == leaves_.end()) return Mark{};
+    size_t in = byte > starts[i] ? byte - starts[i] : 0;
+    return Mark{(int)(at - leaves_.begin()), (int)std::min(in, LeafText(t->words[i]).size())};
+  }
+  // The laid-out selection follows the tree's, so it is drawn where the keys put it.
+  void ShowEditSelection() {
+    if (!tree_->chosen.empty()) return;
+    anchor_ = MarkOf(tree_->selStart);
+    focus_ = MarkOf(tree_->selEnd);
+    if (anchor_.leaf < 0 || focus_.leaf < 0) anchor_ = focus_ = Mark{};
+    if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
+  }
+  // The nearest text with words from n in the page's order (dir -1 backwards, +1
+  // forwards), n's own subtree first when `inside`; *broke is set when a line break, a
+  // picture or a block's edge lies on the way.
+  static bool Breaks(const DomNode* n) {
+    static const char* kBlocks[] = {"br", "img", "hr", "p", "div", "li", "ul", "ol", "table", "tr", "td", "th",
+                                    "h1", "h2", "h3", "h4", "h5", "h6", "pre", "blockquote", "body"};
+    for (const char* b : kBlocks)
+      if (n->tag == b) return true;
+    return false;
+  }
+  static DomNode* TextFrom(DomNode* n, int dir, bool inside, bool* broke) {
+    for (;;) {
+      if (inside) {
+        if (n->text && !n->words.empty()) return n;
+        if (!n->text && Breaks(n)) *broke = true;
+        if (!n->children.empty()) {
+          n = (dir < 0 ? n->children.back() : n->children.front()).get();
+          continue;
+        }
+      }
+      // Up until there is a sibling that way, then into it.
+      while (n->parent && (dir < 0 ? n->index == 0 : n->index + 1 >= (int)n->parent->children.size())) {
+        n = n->parent;
+        if (Breaks(n)) *broke = true;
+      }
+      if (!n->parent) return nullptr;
+      n = n->parent->children[(size_t)(n->index + dir)].get();
+      inside = true;
+    }
+  }
+  // One character left or right of p. Where two texts meet on a line their edges are one
+  // place, so a step across one goes on a character; across a break it stops at the edge.
+  static dom::Point Step(dom::Point p, int dir) {
+    if (!p.node) return p;
+    if (p.node->text) {
+      int len = dom::Utf16Length(p.node->value);
+      if (dir < 0 && p.offset > 0) return dom::Point{p.node, p.offset - 1};
+      if (dir > 0 && p.offset < len) return dom::Point{p.node, p.offset + 1};
+    }
+    bool broke = false;
+    DomNode* t = nullptr;
+    if (p.node->text) {
+      t = TextFrom(p.node, dir, false, &broke);
+    } else {
+      int n = (int)p.node->children.size(), at = dir > 0 ? p.offset : p.offset - 1;
+      t = at >= 0 && at < n ? TextFrom(p.node->children[(size_t)at].get(), dir, true, &broke)
+                            : TextFrom(p.node, dir, false, &broke);
+    }
+    if (!t) return p;
+    dom::Point edge{t, dir < 0 ? dom::Utf16Length(t->value) : 0};
+    return broke ? edge : Step(edge, dir);
+  }
+  // A caret key: the selection's end moves (Shift keeps its start, else it collapses).
+  bool MoveCaret(unsigned key) {
+    dom::Point a = dom::Valid(tree_->selStart, tree_->RootNode()), b = dom::Valid(tree_->selEnd, tree_->RootNode());
+    if (!b.node) return true;
+    bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    dom::Point to = b;
+    if (key == VK_LEFT || key == VK_RIGHT) {
+      int dir = key == VK_LEFT ? -1 : 1;
+      if (!shift && a.node && !(a == b)) to = (dom::Compare(a, b) < 0) == (dir < 0) ? a : b;
+      else to = Step(b, dir);
+    } else {
+      PlaceCaret();
+      RECT client{};
+      if (window) ::GetClientRect(static_cast<HWND>(window), &client);
+      int page = std::max(1, (int)(client.bottom - client.top));
+      int x = caret_.left, mid = (caret_.top + caret_.bottom) / 2, y = mid;
+      switch (key) {
+        case VK_UP: y = caret_.top - 2; break;
+        case VK_DOWN: y = caret_.bottom + 1; break;
+        case VK_HOME: x = -1000000; break;
+        case VK_END: x = 1000000; break;
+        case VK_PRIOR: y = mid - page; break;
+        case VK_NEXT: y = mid + page; break;
+      }
+      dom::Point p = PointOf(MarkAt(x, std::max(0, y)));
+      if (p.node) to = p;
+    }
+    tree_->selEnd = to;
+    if (!shift) tree_->selStart = to;
+    ShowEditSelection();
+    PlaceCaret();
+    return true;
+  }
   bool Key(unsigned message, unsigned wparam) override {
     if (!Editing()) return false;
     Flush();
-    if (!tree_->chosen.empty()) {
-      // A chosen picture or rule: Delete or Backspace takes it away.
-      bool del = (message == WM_KEYDOWN && wparam == VK_DELETE) || (message == WM_CHAR && wparam == '\b');
-      if (!del) return message == WM_CHAR || wparam == VK_BACK;
-      for (DomNode* e : tree_->chosen)
-        if (e->parent) tree_->Removed()->push_back(dom::Detach(e));
-      tree_->chosen.clear();
-      tree_->Edited();
-      return true;
-    }
-    dom::Point a = dom::Valid(tree_->selStart, tree_->RootNode()), b = dom::Valid(tree_->selEnd, tree_->RootNode());
-    if (!a.node || !b.node) {
-      lead_ = 0;
-      return message == WM_CHAR || wparam == VK_BACK;
-    }
-    if (dom::Compare(a, b) > 0) std::swap(a, b);
-    dom::Nodes* removed = tree_->Removed();
-    dom::Point caret;
+    IUnknown* doc = EditDocument();
+    if (!doc) return false;
+    bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    KeyEdit edit = KeyEdit::kText;
+    std::string text;
     if (message == WM_KEYDOWN) {
-      if (wparam == VK_BACK) return true;  // its WM_CHAR deletes
-      if (wparam != VK_DELETE) return false;
-      caret = a == b ? dom::ForwardDelete(a, removed) : dom::Delete(a, b, removed);
+      if (ctrl) {
+        switch (wparam) {
+          case 'B': ExecPageCommand(doc, IDM_BOLD); break;
+          case 'I': ExecPageCommand(doc, IDM_ITALIC); break;
+          case 'U': ExecPageCommand(doc, IDM_UNDERLINE); break;
+          case 'C': ExecPageCommand(doc, IDM_COPY); return true;
+          case 'X': ExecPageCommand(doc, IDM_CUT); break;
+          // The paste goes through the window's command, as a menu's would.
+          case 'V': ::SendMessageA(static_cast<HWND>(window), WM_COMMAND, IDM_PASTE, 0); return true;
+          case 'A': SelectAll(); return true;
+          default: return false;
+        }
+        AfterEdit();
+        return true;
+      }
+      switch (wparam) {
+        case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END: case VK_PRIOR:
+        case VK_NEXT:
+          if (!tree_->chosen.empty()) return true;
+          return MoveCaret(wparam);
+        case VK_BACK: return true;  // its WM_CHAR deletes
+        case VK_DELETE: edit = KeyEdit::kDelete; break;
+        default: return false;
+      }
     } else if (message == WM_CHAR) {
       unsigned char ch = (unsigned char)wparam;
+      if (ctrl && ch < 0x20 && ch != '\r' && ch != '\b') return true;  // Ctrl+letters came as keys
       if (!lead_ && kr::IsGbkLead(ch)) {
         lead_ = ch;  // the trail byte comes next
         return true;
@@ -1233,30 +1358,52 @@ class HtmlEngine final : public Engine {
       if (lead_) bytes += (char)lead_;
       bytes += (char)ch;
       lead_ = 0;
-      if (ch == '\r') {
-        caret = (::GetKeyState(VK_SHIFT) & 0x8000) ? dom::Paste(a, b, "<br>", removed) : dom::SplitBlock(a, removed);
-        if (!caret.node) return true;
-      } else if (ch == '\b') {
-        caret = a == b ? dom::Backspace(a, removed) : dom::Delete(a, b, removed);
-      } else if (ch < 0x20 && bytes.size() == 1) {
-        return true;
-      } else {
-        caret = dom::TypeText(a, b, kr::GbkToUtf8(bytes), removed);
-      }
+      if (ch == '\r') edit = (::GetKeyState(VK_SHIFT) & 0x8000) ? KeyEdit::kLineBreak : KeyEdit::kEnter;
+      else if (ch == '\b') edit = KeyEdit::kBackspace;
+      else if (ch < 0x20 && bytes.size() == 1) return true;
+      else text = kr::GbkToUtf8(bytes);
     } else {
       return false;
     }
-    tree_->chosen.clear();
-    tree_->selStart = tree_->selEnd = caret;
-    tree_->Edited();
-    Flush();
-    PlaceCaret();
+    if (EditFromKey(doc, edit, text)) AfterEdit();
     return true;
+  }
+  // A command of the page's group sent to its window (WM_COMMAND 26 pastes).
+  bool Command(unsigned id) override {
+    if (!Editing() || !EditDocument()) return false;
+    if (ExecPageCommand(EditDocument(), id) == S_OK) AfterEdit();
+    return true;
+  }
+  void AfterEdit() {
+    Flush();
+    if (tree_->chosen.empty()) {
+      ShowEditSelection();
+      PlaceCaret();
+    } else if (window) {
+      ::HideCaret(static_cast<HWND>(window));
+    }
+  }
+  void SelectWord(int x, int y) override {
+    Flush();
+    Mark m = MarkAt(x, y);
+    if (m.leaf < 0 || m.leaf >= (int)leaves_.size()) return;
+    anchor_ = Mark{m.leaf, 0};
+    focus_ = Mark{m.leaf, (int)LeafText(leaves_[(size_t)m.leaf]).size()};
+    if (!Editing()) return;
+    tree_->chosen.clear();
+    tree_->selStart = PointOf(anchor_);
+    tree_->selEnd = PointOf(focus_);
+    PlaceCaret();
   }
   void SelectAll() override {
     Flush();
     anchor_ = Mark{0, 0};
     focus_ = leaves_.empty() ? Mark{0, 0} : Mark{(int)leaves_.size() - 1, (int)LeafText(leaves_.back()).size()};
+    if (!Editing()) return;
+    tree_->chosen.clear();
+    tree_->selStart = PointOf(anchor_);
+    tree_->selEnd = PointOf(focus_);
+    PlaceCaret();
   }
   std::string SelectedText() override {
     Flush();
@@ -1406,6 +1553,7 @@ class HtmlEngine final : public Engine {
   std::string html_;  // the page as UTF-8
   std::shared_ptr<PageTree> tree_;
   unsigned char lead_ = 0;  // a GBK character's first byte, typed
+  IUnknown* editDoc_ = nullptr;  // the page's document while keys edit it
   PageRect caret_;          // where the caret was last put, in page coordinates
   bool dirty_ = false;  // the tree changed since the page was made from it
   int scrollY_ = 0;  // the window's, as last placed

@@ -25,6 +25,7 @@
 #include "kr/web_document.h"
 #include "kr/ui_internal.h"
 #include "kr/webpage.h"
+#include "mshtmcid.h"
 #include "mshtml.h"
 
 namespace {
@@ -816,6 +817,113 @@ TEST_F(HtmlViewPage, KeysInDesignModeEditTheTreeAtTheCaret) {
   browser.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
   EXPECT_EQ(inner(), "<P style=\"margin: 0\">中B</P>");
   body->Release();
+  doc->Release();
+}
+
+// The caret and the selection in design mode, from the mouse and the keys: a drag over
+// known text selects it (drawn, and copied), a click between two characters puts the
+// caret on their boundary, typing is one undo step, Ctrl+B at a caret holds for what is
+// typed next, Shift+Enter breaks the line, Shift+arrows select, Ctrl+X and Ctrl+V move
+// text through the clipboard, a double click takes a word.
+TEST_F(HtmlViewPage, TheCaretAndTheSelectionFollowTheMouseAndTheKeys) {
+  WriteFile(Home() + "caret.htm",
+            "<body style=\"margin:0\"><p style=\"margin:0\">0011</p><p style=\"margin:0\">ab cd</p></body>");
+  ASSERT_EQ(Go(Home() + "caret.htm"), S_OK);
+  IDispatch* d = nullptr;
+  ASSERT_EQ(wb->get_Document(&d), S_OK);
+  IHTMLDocument2* doc = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IHTMLDocument2, (void**)&doc), S_OK);
+  IOleCommandTarget* commands = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IOleCommandTarget, (void**)&commands), S_OK);
+  d->Release();
+  BSTR on = kr::afx::BstrFromText("On");
+  ASSERT_EQ(doc->put_designMode(on), S_OK);
+  SysFreeString(on);
+  kr::web::WebDocument* tree = kr::web::DocumentOf(doc);
+  ASSERT_NE(tree, nullptr);
+  auto body = [&] {
+    std::string html;
+    IHTMLElement* el = nullptr;
+    IHTMLElementCollection* all = nullptr;
+    IHTMLDocument3* doc3 = nullptr;
+    doc->QueryInterface(IID_IHTMLDocument3, (void**)&doc3);
+    BSTR tag = kr::afx::BstrFromText("BODY");
+    doc3->getElementsByTagName(tag, &all);
+    SysFreeString(tag);
+    VARIANT first, none;
+    VariantInit(&first);
+    VariantInit(&none);
+    first.vt = VT_I4;
+    IDispatch* item = nullptr;
+    all->item(first, none, &item);
+    item->QueryInterface(IID_IHTMLElement, (void**)&el);
+    BSTR out = nullptr;
+    el->get_innerHTML(&out);
+    html = kr::afx::TextFromBstr(out);
+    SysFreeString(out);
+    el->Release();
+    item->Release();
+    all->Release();
+    doc3->Release();
+    return html;
+  };
+  auto chars = [&](const std::string& gbk) {
+    for (unsigned char c : gbk) browser.SendMessage(WM_CHAR, c, 0);
+  };
+  auto key = [&](UINT vk, std::initializer_list<UINT> held) {
+    kr::test::HeldKeys keys(held);
+    browser.SendMessage(WM_KEYDOWN, vk, 0);
+  };
+  auto exec = [&](DWORD cmd) { return commands->Exec(&CGID_MSHTML, cmd, 0, nullptr, nullptr); };
+  const std::string p0 = "<P style=\"margin: 0\">", p1 = "</P><P style=\"margin: 0\">ab cd</P>";
+
+  // Four digits of one width: the boundary after the second is the text's middle.
+  kr::web::PageRect digits = tree->ElementsByTag("p")[0].Child(0).Box();
+  ASSERT_FALSE(digits.Empty());
+  int mid = (digits.left + digits.right) / 2, y = (digits.top + digits.bottom) / 2;
+  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(digits.left, y));
+  browser.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(mid, y));
+  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(mid, y));
+  EXPECT_NE(Pixel(digits.left + 2, y), Pixel(mid + 4, y)) << "the selection is drawn";
+  Capture("html_edit_selection");
+  key('C', {VK_CONTROL});
+  EXPECT_EQ(Clipboard(), "00");
+
+  Click(mid, y);
+  POINT caret{};
+  ASSERT_TRUE(::GetCaretPos(&caret));
+  EXPECT_NEAR(caret.x, mid, 1) << "the caret between the two pairs";
+  chars("xy");
+  EXPECT_EQ(body(), p0 + "00xy11" + p1);
+  ASSERT_EQ(exec(IDM_UNDO), S_OK);
+  EXPECT_EQ(body(), p0 + "0011" + p1) << "typing is one step";
+  ASSERT_EQ(exec(IDM_REDO), S_OK);
+  EXPECT_EQ(body(), p0 + "00xy11" + p1);
+
+  Click(mid, y);  // between "00" and "xy" again
+  key('B', {VK_CONTROL});
+  chars("中");
+  EXPECT_EQ(body(), p0 + "00<STRONG>中</STRONG>xy11" + p1);
+  {
+    kr::test::HeldKeys shift({VK_SHIFT});
+    chars("\r");
+  }
+  EXPECT_EQ(body(), p0 + "00<STRONG>中<BR></STRONG>xy11" + p1) << "the break is typed in bold too";
+  key(VK_RIGHT, {});
+  key(VK_RIGHT, {VK_SHIFT});
+  key(VK_RIGHT, {VK_SHIFT});
+  key('X', {VK_CONTROL});
+  EXPECT_EQ(body(), p0 + "00<STRONG>中<BR></STRONG>x1" + p1);
+  EXPECT_EQ(Clipboard(), "y1");
+  key(VK_HOME, {});
+  key('V', {VK_CONTROL});
+  EXPECT_EQ(body(), p0 + "00<STRONG>中<BR></STRONG>y1x1" + p1);
+
+  kr::web::PageRect words = tree->ElementsByTag("p")[1].Child(0).Box();
+  browser.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(words.right - 2, (words.top + words.bottom) / 2));
+  key('I', {VK_CONTROL});
+  EXPECT_EQ(body().substr(body().find("</P>")), "</P><P style=\"margin: 0\">ab <EM>cd</EM></P>");
+  commands->Release();
   doc->Release();
 }
 

@@ -86,6 +86,11 @@ class Engine {
   // A key for the page (WM_KEYDOWN or WM_CHAR and its wParam) while it is being edited:
   // true when the engine took it.
   virtual bool Key(unsigned /*message*/, unsigned /*wparam*/) { return false; }
+  // A command sent to the page window (WM_COMMAND with no control): true when the engine
+  // took it.
+  virtual bool Command(unsigned /*id*/) { return false; }
+  // A double click: the word at the point selected.
+  virtual void SelectWord(int /*x*/, int /*y*/) {}
   // Set by the control: called after every change to the page's tree (an edit), so the
   // window the control sits in can bring its tools up to date.
   void (*edited)(void* context) = nullptr;

@@ -422,6 +422,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   HRESULT NavigateTo(const std::string& url, bool fresh, const std::string& post = std::string(), int index = -1);
   void Arrive(int serial);
   void StartSelection(int x, int y);
+  int ScrollPos() const { return scroll_; }
   void DragSelection(int x, int y);
   bool selecting = false;
   std::string ShownText() const { return engine_->Text(); }
@@ -968,8 +969,17 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         int x = (short)LOWORD(lp), y = (short)HIWORD(lp);
         b->pressedLink = b->LinkAt(x, y);
         b->pressedTarget = b->pressedLink.empty() ? std::string() : b->TargetAt(x, y);
-        // Off a link a press starts a selection, which a drag extends.
-        if (b->pressedLink.empty() && b->engine()) b->StartSelection(x, y);
+        // Off a link a press starts a selection, which a drag extends; with Shift it
+        // extends the one there is.
+        if (b->pressedLink.empty() && b->engine()) {
+          if (wp & MK_SHIFT) {
+            b->selecting = true;
+            ::SetCapture(h);
+            b->DragSelection(x, y);
+          } else {
+            b->StartSelection(x, y);
+          }
+        }
       }
       return 0;
     case WM_LBUTTONUP:
@@ -1000,6 +1010,14 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       // A form's button: its form goes where it says.
       if (b && HIWORD(wp) == BN_CLICKED && lp) b->SubmitFrom((HWND)lp);
+      // A command for the page itself (Ctrl+V's paste while it is edited).
+      else if (b && !lp && b->engine()) b->engine()->Command(LOWORD(wp));
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (b && b->engine()) {
+        b->engine()->SelectWord((short)LOWORD(lp), (short)HIWORD(lp) + b->ScrollPos());
+        ::InvalidateRect(h, nullptr, FALSE);
+      }
       return 0;
     case WM_CHAR:
       if (b && b->engine() && b->engine()->Key(msg, (unsigned)wp)) return 0;

@@ -1296,14 +1296,64 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
       default: return OLECMDERR_E_NOTSUPPORTED;
     }
     if (!done) return E_FAIL;
-    tree_->chosen.clear();
-    tree_->selStart = a;
-    tree_->selEnd = b;
-    undo_.push_back(std::move(before));
-    redo_.clear();
-    tree_->Edited();
+    Done(std::move(before), a, b, false);
     return S_OK;
   }
+
+  // A key in design mode. Typing right after typing, where the last character went,
+  // joins the step before; every other key is a step of its own.
+  bool Key(KeyEdit key, const std::string& utf8) {
+    if (!tree_->designMode) return false;
+    dom::Nodes* removed = tree_->Removed();
+    if (!tree_->chosen.empty()) {
+      // A chosen picture or rule: Delete or Backspace takes it away, the caret where it was.
+      if (key != KeyEdit::kBackspace && key != KeyEdit::kDelete) return false;
+      Snapshot before = Take();
+      dom::Point at;
+      for (DomNode* e : tree_->chosen) {
+        if (!e->parent || !dom::Valid(dom::Point{e, 0}, tree_->RootNode()).node) continue;
+        at = dom::Point{e->parent, e->index};
+        removed->push_back(dom::Detach(e));
+      }
+      tree_->chosen.clear();
+      if (!at.node) return false;
+      Done(std::move(before), at, at, false);
+      return true;
+    }
+    dom::Point a, b;
+    if (!Selected(&a, &b)) return false;
+    // A key joining the last step needs no copy of the page.
+    bool typing = key == KeyEdit::kText && a == b && typedTo_.node && a == typedTo_ && pending_.empty() &&
+                  !undo_.empty();
+    Snapshot before = typing ? Snapshot{} : Take();
+    dom::Point caret;
+    switch (key) {
+      case KeyEdit::kText: {
+        caret = dom::TypeText(a, b, utf8, removed);
+        if (!pending_.empty() && caret.node && caret.node->text) {
+          // The toggles chosen at the caret hold for what was typed there.
+          dom::Point from{caret.node, caret.offset - dom::Utf16Length(utf8)}, to = caret;
+          for (const std::string& tag : pending_) {
+            std::vector<std::string> tags = TagsOf(tag);
+            bool on = dom::Around(from, tags) != nullptr;
+            dom::Format(&from, &to, tags, on ? std::string() : tag, {}, {}, removed);
+          }
+          pending_.clear();
+          caret = to;
+        }
+        break;
+      }
+      case KeyEdit::kEnter: caret = dom::SplitBlock(a, removed); break;
+      case KeyEdit::kLineBreak: caret = dom::Paste(a, b, "<br>", removed); break;
+      case KeyEdit::kBackspace: caret = a == b ? dom::Backspace(a, removed) : dom::Delete(a, b, removed); break;
+      case KeyEdit::kDelete: caret = a == b ? dom::ForwardDelete(a, removed) : dom::Delete(a, b, removed); break;
+    }
+    if (!caret.node) return false;
+    Done(std::move(before), caret, caret, typing);
+    if (key == KeyEdit::kText) typedTo_ = caret;
+    return true;
+  }
+  HRESULT Run(unsigned cmd) { return Exec(&CGID_MSHTML, cmd, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr); }
 
   // ---- IHTMLDOMNode: the document is no node of its own tree ----
   HRESULT removeNode(VARIANT_BOOL, IHTMLDOMNode** removed) override {
@@ -1336,11 +1386,29 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
     to->push_back(Take());
     Snapshot s = std::move(from->back());
     from->pop_back();
+    typedTo_ = dom::Point{};
     tree_->Replace(dom::ParseDocument(s.html));
     tree_->chosen.clear();
     tree_->selStart = dom::PointAt(tree_->RootNode(), s.a);
     tree_->selEnd = dom::PointAt(tree_->RootNode(), s.b);
     return S_OK;
+  }
+  // An edit made: its step kept (unless it joins the last one), the selection set, the
+  // page told.
+  void Done(Snapshot before, dom::Point a, dom::Point b, bool joinsLast) {
+    tree_->chosen.clear();
+    tree_->selStart = a;
+    tree_->selEnd = b;
+    if (!joinsLast || undo_.empty()) undo_.push_back(std::move(before));
+    redo_.clear();
+    typedTo_ = dom::Point{};
+    tree_->Edited();
+  }
+  static std::vector<std::string> TagsOf(const std::string& tag) {
+    if (tag == "strong") return {"strong", "b"};
+    if (tag == "em") return {"em", "i"};
+    if (tag == "strike") return {"strike", "s"};
+    return {tag};
   }
   static bool Known(DWORD cmd) {
     switch (cmd) {
@@ -1436,6 +1504,7 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
   }
   std::vector<Snapshot> undo_, redo_;
   std::vector<std::string> pending_;  // toggles for what is typed at the caret next
+  dom::Point typedTo_;                 // where the last typing left the caret
   explicit DocumentObject(std::shared_ptr<PageTree> tree) : tree_(std::move(tree)) { tree_->documentObject = this; }
   ~DocumentObject() override { tree_->documentObject = nullptr; }
 
@@ -1453,6 +1522,16 @@ HRESULT NodeObject::get_document(IDispatch** p) {
 
 IUnknown* DocumentObjectOf(const std::shared_ptr<PageTree>& tree) {
   return static_cast<IHTMLDocument2*>(DocumentObject::Of(tree));
+}
+
+bool EditFromKey(IUnknown* document, KeyEdit key, const std::string& utf8) {
+  auto* d = dynamic_cast<DocumentObject*>(document);
+  return d && d->Key(key, utf8);
+}
+
+long ExecPageCommand(IUnknown* document, unsigned cmd) {
+  auto* d = dynamic_cast<DocumentObject*>(document);
+  return d ? d->Run(cmd) : E_FAIL;
 }
 
 PageTree* TreeOfDocumentObject(IUnknown* document) {
