@@ -946,6 +946,7 @@ class HtmlEngine final : public Engine {
       tree_ = std::make_shared<PageTree>(html_);
       tree_->url = url_;
       tree_->scrollTop = [this] { return scrollY_; };
+      tree_->window = [this] { return window; };
       tree_->changed = [this] { MarkChanged(); };
       tree_->flush = [this] { Flush(); };
       tree_->title = [this] { return Title(); };

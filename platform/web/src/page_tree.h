@@ -60,6 +60,8 @@ class PageTree final : public WebDocument {
     selStart = selEnd = dom::Point{};
     if (DomNode* d = Of(HandleOf(element)); d && !d->text) chosen.push_back(d);
   }
+  // The window the page is shown in (an HWND), the owner of the commands' questions.
+  std::function<void*()> window;
   // The view's scroll position, so window points become page points.
   std::function<int()> scrollTop;
 

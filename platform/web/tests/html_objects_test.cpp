@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 
 #include "dom/clipboard.h"
 #include "dom/markup.h"
+#include "kr/paths.h"
+#include "kr/uiscript.h"
 #include "kr/web_document.h"
 
 namespace {
@@ -471,6 +475,17 @@ class HtmlCommands : public HtmlObjects {
     }
     return target->Exec(&CGID_MSHTML, cmd, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr);
   }
+  // The command told to show its question (a UiScript answers it).
+  HRESULT Asking(DWORD cmd, const std::string& value = "") {
+    VARIANT in;
+    VariantInit(&in);
+    Bstr b(value);
+    if (!value.empty()) {
+      in.vt = VT_BSTR;
+      in.bstrVal = b.b;
+    }
+    return target->Exec(&CGID_MSHTML, cmd, OLECMDEXECOPT_PROMPTUSER, &in, nullptr);
+  }
   ULONG Status(DWORD cmd) {
     ULONG f = cmd;
     target->QueryStatus(&CGID_MSHTML, 1, &f);
@@ -648,6 +663,61 @@ TEST_F(HtmlCommands, CutCopyAndPasteThroughTheClipboard) {
   EXPECT_EQ(Body(), "<P><B>c</B>dax&lt;y<BR>z<B>b</B></P>");
   tree->SetEditSelection(At(tree, "0/1"), 0, At(tree, "0/1"), 0);
   EXPECT_EQ(Exec(IDM_COPY), E_FAIL) << "nothing selected";
+}
+
+// Links and pictures take the value's address, or ask for it when told to show their
+// question (a cancel changes nothing); open and save-as take the value's file or ask for
+// one, save-as writing the page whole in its editing form.
+TEST_F(HtmlCommands, LinksPicturesOpenAndSaveAs) {
+  Edit("<P>go here</P>");
+  tree->SetEditSelection(At(tree, "0/0"), 3, At(tree, "0/0"), 7);
+  ASSERT_EQ(Exec(IDM_HYPERLINK, "http://x/a.htm"), S_OK);
+  EXPECT_EQ(Body(), "<P>go <A href=\"http://x/a.htm\">here</A></P>");
+  tree->SetEditSelection(At(tree, "0/0"), 0, At(tree, "0/0"), 0);
+  {
+    kr::UiScript script;
+    script.Dialog([](HWND d) {
+      ::SetDlgItemTextA(d, 100, "pic/k.gif");
+      ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(Asking(IDM_IMAGE), S_OK);
+    EXPECT_EQ(Body(), "<P><IMG src=\"pic/k.gif\">go <A href=\"http://x/a.htm\">here</A></P>");
+    script.Dialog([](HWND) {});  // left open: cancelled
+    EXPECT_EQ(Asking(IDM_HYPERLINK), S_OK);
+    EXPECT_EQ(Body(), "<P><IMG src=\"pic/k.gif\">go <A href=\"http://x/a.htm\">here</A></P>");
+  }
+  tree->SetEditSelection(At(tree, "0/1"), 3, At(tree, "0/1"), 3);
+  ASSERT_EQ(Exec(IDM_HYPERLINK, "mailto:a@b"), S_OK);
+  EXPECT_EQ(Body(), "<P><IMG src=\"pic/k.gif\">go <A href=\"mailto:a@b\">mailto:a@b</A><A href=\"http://x/a.htm\">here</A></P>");
+  ASSERT_EQ(Exec(IDM_UNDO), S_OK);
+
+  auto read = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  };
+  const std::string saved = kr::ProgramFolder() + "saved.htm", asked = kr::ProgramFolder() + "asked.htm";
+  std::remove(asked.c_str());
+  ASSERT_EQ(Exec(IDM_SAVEAS, saved), S_OK);
+  std::string page = read(saved);
+  EXPECT_EQ(page.compare(0, 6, "<HTML>"), 0) << page;
+  EXPECT_NE(page.find("<BODY>" + Body() + "</BODY>"), std::string::npos) << page;
+  {
+    kr::UiScript script;
+    script.FilePath(asked);
+    ASSERT_EQ(Asking(IDM_SAVEAS, "C:\\DhtmlEdit.htm"), S_OK);
+    script.FilePath("");
+    EXPECT_EQ(Asking(IDM_SAVEAS, "C:\\DhtmlEdit.htm"), S_OK) << "cancelled";
+  }
+  EXPECT_EQ(read(asked), page);
+  EXPECT_EQ(Exec(IDM_SAVEAS, "C:\\DhtmlEdit.htm"), E_INVALIDARG) << "no drive letters here";
+
+  std::ofstream(kr::ProgramFolder() + "other.htm", std::ios::binary) << "<p>其他</p>";
+  ASSERT_EQ(Exec(IDM_OPEN, kr::ProgramFolder() + "other.htm"), S_OK);
+  EXPECT_EQ(Body(), "<P>其他</P>");
+  EXPECT_EQ(Exec(IDM_UNDO), E_FAIL) << "the old page's steps went with it";
+  EXPECT_EQ(Exec(IDM_OPEN, kr::ProgramFolder() + "none.htm"), E_FAIL);
 }
 
 }  // namespace

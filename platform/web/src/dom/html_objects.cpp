@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include <mshtml.h>
@@ -13,9 +15,11 @@
 #include "dom/clipboard.h"
 #include "dom/editing.h"
 #include "dom/markup.h"
+#include "dom/prompt.h"
 #include "dom/range.h"
 #include "dom/style_sheet.h"
 #include "kr/html_view.h"
+#include "kr/paths.h"
 #include "page_tree.h"
 
 // Our own numbers: the objects are in-process C++ objects, no registry knows them.
@@ -1205,9 +1209,13 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
     for (ULONG i = 0; i < n; ++i) flags[i] = Status(flags[i]);
     return S_OK;
   }
-  HRESULT Exec(const GUID* group, DWORD cmd, DWORD, VARIANT* in, VARIANT* out) override {
+  HRESULT Exec(const GUID* group, DWORD cmd, DWORD opt, VARIANT* in, VARIANT* out) override {
     if (!group || !IsEqualGUID(*group, CGID_MSHTML)) return OLECMDERR_E_NOTSUPPORTED;
+    // The commands that ask (an address, a file) ask unless told not to.
+    bool prompt = opt != OLECMDEXECOPT_DONTPROMPTUSER;
     switch (cmd) {
+      case IDM_OPEN: return Open(prompt, in);
+      case IDM_SAVEAS: return SaveAs(prompt, in);
       case IDM_BROWSEMODE:
       case IDM_EDITMODE:
         tree_->designMode = cmd == IDM_EDITMODE;
@@ -1276,6 +1284,28 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
         a = b = dom::Paste(a, b, "<hr>", removed);
         done = true;
         break;
+      case IDM_HYPERLINK:
+      case IDM_IMAGE: {
+        std::string gbk = kr::Utf8ToGbk(hasValue ? value : cmd == IDM_HYPERLINK ? "http://" : "");
+        if (prompt && !dom::AskAddress(Owner(), cmd == IDM_HYPERLINK ? "超链接" : "图片", &gbk)) return S_OK;
+        std::string url = kr::GbkToUtf8(gbk);
+        if (url.empty()) return E_INVALIDARG;
+        if (cmd == IDM_HYPERLINK && !(a == b)) {
+          done = dom::Format(&a, &b, {"a"}, "a", {{"href", url}}, {"href"}, removed);
+          break;
+        }
+        // A link at a caret shows its address; a picture takes the selection's place.
+        dom::Nodes made;
+        made.push_back(dom::NewElement(cmd == IDM_HYPERLINK ? "a" : "img"));
+        made[0]->attrs.push_back({cmd == IDM_HYPERLINK ? "href" : "src", url});
+        if (cmd == IDM_HYPERLINK) {
+          made[0]->children.push_back(dom::NewText(url));
+          dom::Reindex(made[0].get());
+        }
+        a = b = dom::InsertAt(dom::Delete(a, b, removed), std::move(made), removed);
+        done = a.node != nullptr;
+        break;
+      }
       case IDM_COPY:
       case IDM_CUT: {
         if (a == b) return E_FAIL;
@@ -1300,6 +1330,34 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
     return S_OK;
   }
 
+  void* Owner() const { return tree_->window ? tree_->window() : nullptr; }
+  // A page file in place of this one (asked for, or the value's); its steps go.
+  HRESULT Open(bool prompt, VARIANT* in) {
+    std::string path, native;
+    if (in && TextOf(*in, &path)) path = kr::Utf8ToGbk(path);
+    if (prompt && !dom::AskOpenFile(Owner(), &path)) return S_OK;
+    if (path.empty() || !kr::ResolvePath(path.c_str(), &native)) return E_INVALIDARG;
+    std::ifstream f(native, std::ios::binary);
+    if (!f) return E_FAIL;
+    std::ostringstream bytes;
+    bytes << f.rdbuf();
+    tree_->Replace(dom::ParseDocument(PageToUtf8(bytes.str(), "")));
+    tree_->url = native;
+    undo_.clear();
+    redo_.clear();
+    pending_.clear();
+    typedTo_ = dom::Point{};
+    return S_OK;
+  }
+  // The page written out (GBK, the editing form) to the file asked for, the value's name
+  // offered, or to the value itself; the file is replaced whole or not at all.
+  HRESULT SaveAs(bool prompt, VARIANT* in) {
+    std::string path, native;
+    if (in && TextOf(*in, &path)) path = kr::Utf8ToGbk(path);
+    if (prompt && !dom::AskSaveFile(Owner(), path, &path)) return S_OK;
+    if (path.empty() || !kr::ResolvePath(path.c_str(), &native)) return E_INVALIDARG;
+    return kr::WriteFileAtomically(native, kr::Utf8ToGbk(dom::OuterHtml(*tree_->RootNode()))) ? S_OK : E_FAIL;
+  }
   // A key in design mode. Typing right after typing, where the last character went,
   // joins the step before; every other key is a step of its own.
   bool Key(KeyEdit key, const std::string& utf8) {
@@ -1417,7 +1475,7 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
       case IDM_JUSTIFYCENTER: case IDM_JUSTIFYRIGHT: case IDM_ORDERLIST: case IDM_UNORDERLIST:
       case IDM_HORIZONTALLINE: case IDM_UNDO: case IDM_REDO: case IDM_BROWSEMODE: case IDM_EDITMODE:
       case IDM_RESPECTVISIBILITY_INDESIGN: case IDM_AUTOURLDETECT_MODE: case IDM_COPY: case IDM_CUT:
-      case IDM_PASTE:
+      case IDM_PASTE: case IDM_HYPERLINK: case IDM_IMAGE: case IDM_OPEN: case IDM_SAVEAS:
         return true;
       default: return false;
     }
@@ -1451,6 +1509,7 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
       bool latched = (cmd == IDM_EDITMODE) == tree_->designMode;
       return f | OLECMDF_ENABLED | (latched ? OLECMDF_LATCHED : 0);
     }
+    if (cmd == IDM_OPEN || cmd == IDM_SAVEAS) return f | OLECMDF_ENABLED;
     if (!tree_->designMode) return f;
     if (cmd == IDM_UNDO) return f | (undo_.empty() ? 0 : OLECMDF_ENABLED);
     if (cmd == IDM_REDO) return f | (redo_.empty() ? 0 : OLECMDF_ENABLED);
