@@ -217,6 +217,11 @@ class HtmlViewPage : public ::testing::Test {
     SysFreeString(b);
     return s;
   }
+  // The window inside the control that shows the page, found as pages look for it.
+  HWND Server() {
+    HWND view = ::FindWindowExA(browser.m_hWnd, nullptr, "Shell DocObject View", nullptr);
+    return view ? ::FindWindowExA(view, nullptr, "Internet Explorer_Server", nullptr) : nullptr;
+  }
   // Paints and reads a pixel of the browser window.
   COLORREF Pixel(int x, int y) {
     browser.UpdateWindow();
@@ -334,16 +339,16 @@ TEST_F(HtmlViewPage, LongTableScrollsAndAnchorsJump) {
   WriteFile(Home() + "long.htm", page);
   ASSERT_EQ(Go(Home() + "long.htm"), S_OK);
   SCROLLINFO si{sizeof si, SIF_ALL};
-  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &si);
+  ::GetScrollInfo(Server(), SB_VERT, &si);
   EXPECT_GT(si.nMax, 2000);
   EXPECT_EQ(si.nPos, 0);
   browser.SendMessage(WM_KEYDOWN, VK_NEXT, 0);
-  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &si);
+  ::GetScrollInfo(Server(), SB_VERT, &si);
   EXPECT_EQ(si.nPos, (int)si.nPage);
   Capture("long_table_page2");
   browser.SendMessage(WM_KEYDOWN, VK_HOME, 0);
   Click(14, 14);  // the "#end" link, top left
-  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &si);
+  ::GetScrollInfo(Server(), SB_VERT, &si);
   EXPECT_EQ(si.nPos, si.nMax - (int)si.nPage + 1);  // as far as the page goes
   EXPECT_EQ(Url(), Home() + "long.htm");
 }
@@ -516,7 +521,7 @@ TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
       "<form action=\"" + server.url() + "/echo\"><input name=q><input type=submit></form></body></html>";
   WriteFile(Home() + "form.htm", page);
   ASSERT_EQ(Go(Home() + "form.htm"), S_OK);
-  std::vector<HWND> f = Fields(browser.m_hWnd);
+  std::vector<HWND> f = Fields(Server());
   ASSERT_EQ(f.size(), 7u);  // the hidden field has no window
   char cls[32];
   ::GetClassNameA(f[0], cls, sizeof cls);
@@ -543,7 +548,7 @@ TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
 
   // The second form sends a GET with its field in the query.
   ASSERT_EQ(Go(Home() + "form.htm"), S_OK);
-  f = Fields(browser.m_hWnd);
+  f = Fields(Server());
   ASSERT_EQ(f.size(), 7u);
   ::SetWindowTextA(f[5], "浦发 银行");
   events.clear();
@@ -829,6 +834,7 @@ TEST_F(HtmlViewPage, TheCaretAndTheSelectionFollowTheMouseAndTheKeys) {
   WriteFile(Home() + "caret.htm",
             "<body style=\"margin:0\"><p style=\"margin:0\">0011</p><p style=\"margin:0\">ab cd</p></body>");
   ASSERT_EQ(Go(Home() + "caret.htm"), S_OK);
+  ASSERT_NE(Server(), nullptr) << "the control's windows, as pages look for them";
   IDispatch* d = nullptr;
   ASSERT_EQ(wb->get_Document(&d), S_OK);
   IHTMLDocument2* doc = nullptr;
@@ -979,7 +985,7 @@ TEST_F(HtmlViewPage, PrintingLaysThePageOutForThePaper) {
   WriteFile(Home() + "print.htm", page + "</table>");
   ASSERT_EQ(Go(Home() + "print.htm"), S_OK);
   SCROLLINFO before{sizeof before, SIF_ALL};
-  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &before);
+  ::GetScrollInfo(Server(), SB_VERT, &before);
   std::string last = kr::web::LastPrintedFile();
   ASSERT_EQ(wb->ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr), S_OK);
   std::string pdf = kr::web::LastPrintedFile();
@@ -987,7 +993,7 @@ TEST_F(HtmlViewPage, PrintingLaysThePageOutForThePaper) {
   EXPECT_GT(kr::test::PdfPageCount(pdf), 1);
   browser.UpdateWindow();
   SCROLLINFO after{sizeof after, SIF_ALL};
-  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &after);
+  ::GetScrollInfo(Server(), SB_VERT, &after);
   EXPECT_EQ(after.nMax, before.nMax);
 }
 

@@ -28,7 +28,12 @@
 namespace kr::ole {
 namespace {
 
-const char kBrowserClass[] = "KrWebBrowser";
+// The control's windows, as pages and programs look for them: the control itself, the
+// document's view in it, and in that the window that paints the page, takes its input
+// and owns the caret.
+const char kFrameClass[] = "Shell Embedding";
+const char kViewClass[] = "Shell DocObject View";
+const char kBrowserClass[] = "Internet Explorer_Server";
 // Posted by a fetch's worker when its page is in; wParam is the fetch's serial number.
 const UINT kPageIn = WM_APP + 0x3A1;
 // NavigateError's status when a web address cannot be reached at all (no HTTP status).
@@ -237,7 +242,8 @@ class Document final : public RefCounted<IDispatch>, public IOleCommandTarget {
 
 class WebBrowser final : public RefCounted<IWebBrowser2> {
  public:
-  HWND hwnd = nullptr;
+  HWND hwnd = nullptr;   // the page's window ("Internet Explorer_Server")
+  HWND frame = nullptr;  // the control's own window, child of its owner, with its id
   UINT id = 0;
 
   web::BrowserHost* host = nullptr;
@@ -339,9 +345,9 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
     ::GetModuleFileName(nullptr, path, MAX_PATH);
     return Text(s, path);
   }
-  HRESULT get_Visible(VARIANT_BOOL* b) override { return Bool(b, hwnd && ::IsWindowVisible(hwnd)); }
+  HRESULT get_Visible(VARIANT_BOOL* b) override { return Bool(b, frame && ::IsWindowVisible(frame)); }
   HRESULT put_Visible(VARIANT_BOOL v) override {
-    if (hwnd) ::ShowWindow(hwnd, v ? SW_SHOW : SW_HIDE);
+    if (frame) ::ShowWindow(frame, v ? SW_SHOW : SW_HIDE);
     VARIANT a;
     VariantInit(&a);
     a.vt = VT_BOOL;
@@ -461,8 +467,8 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   RECT ParentRect() const {
     RECT r{};
     if (!hwnd) return r;
-    ::GetWindowRect(hwnd, &r);
-    HWND parent = ::GetParent(hwnd);
+    ::GetWindowRect(frame, &r);
+    HWND parent = ::GetParent(frame);
     if (parent) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     return r;
   }
@@ -477,7 +483,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
     RECT r = ParentRect();
     LONG vals[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
     vals[which] = v;
-    if (hwnd) ::MoveWindow(hwnd, vals[0], vals[1], vals[2], vals[3], TRUE);
+    if (frame) ::MoveWindow(frame, vals[0], vals[1], vals[2], vals[3], TRUE);
     return S_OK;
   }
   // The history moves when the page is in.
@@ -563,9 +569,9 @@ void WebBrowser::Fire(DISPID id, std::vector<VARIANT> args) {
   if (!hwnd) return;
   std::vector<VARIANT> reversed(args.rbegin(), args.rend());
   DISPPARAMS p{reversed.empty() ? nullptr : reversed.data(), nullptr, (UINT)reversed.size(), 0};
-  CWnd* self = CWnd::FromHandlePermanent(hwnd);
+  CWnd* self = CWnd::FromHandlePermanent(frame);
   if (self && kr::afx::FireEvent(self, this->id, id, &p)) return;
-  HWND parent = ::GetParent(hwnd);
+  HWND parent = ::GetParent(frame);
   CWnd* owner = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
   if (owner) kr::afx::FireEvent(owner, this->id, id, &p);
 }
@@ -882,7 +888,8 @@ WebBrowser* FromWindow(HWND h) {
   if (!h) return nullptr;
   char cls[64] = "";
   ::GetClassNameA(h, cls, sizeof cls);
-  if (std::strcmp(cls, kBrowserClass) != 0) return nullptr;
+  if (std::strcmp(cls, kBrowserClass) != 0 && std::strcmp(cls, kViewClass) != 0 && std::strcmp(cls, kFrameClass) != 0)
+    return nullptr;
   return reinterpret_cast<WebBrowser*>(::GetWindowLongPtrA(h, 0));
 }
 
@@ -894,7 +901,6 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       b = static_cast<WebBrowser*>(cs->lpCreateParams);
       if (!b) return FALSE;
       b->hwnd = h;
-      b->id = (UINT)(UINT_PTR)cs->hMenu;
       ::SetWindowLongPtrA(h, 0, (LONG_PTR)b);
       break;
     }
@@ -902,7 +908,6 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (b) {
         ::SetWindowLongPtrA(h, 0, 0);
         b->hwnd = nullptr;
-        b->Release();  // the window's reference
       }
       break;
     case WM_ERASEBKGND: return 1;
@@ -1045,6 +1050,80 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+// The control's window and the view in it hold the page's window, filling them; what is
+// sent to them for the page (input, the page's commands, the focus) goes on to it.
+LRESULT CALLBACK HolderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* b = reinterpret_cast<WebBrowser*>(::GetWindowLongPtrA(h, 0));
+  char cls[32] = "";
+  ::GetClassNameA(h, cls, sizeof cls);
+  bool isFrame = std::strcmp(cls, kFrameClass) == 0;
+  HWND inside = ::GetWindow(h, GW_CHILD);
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+      b = static_cast<WebBrowser*>(cs->lpCreateParams);
+      if (!b) return FALSE;
+      if (isFrame) {
+        b->frame = h;
+        b->id = (UINT)(UINT_PTR)cs->hMenu;
+        b->AddRef();  // the control window's, let go with its last message
+      }
+      ::SetWindowLongPtrA(h, 0, (LONG_PTR)b);
+      break;
+    }
+    case WM_CREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+      RECT rc;
+      ::GetClientRect(h, &rc);
+      DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | (isFrame ? 0 : WS_VSCROLL);
+      if (!::CreateWindowExA(0, isFrame ? kViewClass : kBrowserClass, "", style, 0, 0, rc.right, rc.bottom, h, nullptr,
+                             cs->hInstance, b))
+        return -1;
+      return 0;
+    }
+    case WM_NCDESTROY:
+      if (b) {
+        ::SetWindowLongPtrA(h, 0, 0);
+        if (isFrame) {
+          b->frame = nullptr;
+          b->Release();  // the control window's reference
+        }
+      }
+      break;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      ::BeginPaint(h, &ps);
+      ::EndPaint(h, &ps);
+      if (inside) ::UpdateWindow(inside);
+      return 0;
+    }
+    case WM_SIZE:
+      if (inside) ::MoveWindow(inside, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+      return 0;
+    case WM_SETFOCUS:
+      if (inside) ::SetFocus(inside);
+      return 0;
+    case WM_COMMAND:
+    case WM_GETDLGCODE:
+    case WM_CHAR:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_MOUSEWHEEL:
+    case WM_VSCROLL:
+      // The page's window fills this one from its corner: the same coordinates.
+      if (inside) return ::SendMessageA(inside, msg, wp, lp);
+      break;
+  }
+  return ::DefWindowProcA(h, msg, wp, lp);
+}
+
 void RegisterBrowserClass() {
   static bool done = [] {
     WNDCLASSA wc{};
@@ -1053,7 +1132,12 @@ void RegisterBrowserClass() {
     wc.cbWndExtra = sizeof(void*);
     wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = kBrowserClass;
-    return ::RegisterClassA(&wc) != 0;
+    bool ok = ::RegisterClassA(&wc) != 0;
+    wc.lpfnWndProc = HolderProc;
+    wc.lpszClassName = kViewClass;
+    ok = ::RegisterClassA(&wc) != 0 && ok;
+    wc.lpszClassName = kFrameClass;
+    return ::RegisterClassA(&wc) != 0 && ok;
   }();
   (void)done;
 }
@@ -1070,13 +1154,10 @@ BOOL CWnd::CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle
   if (!engine) return FALSE;
   kr::ole::RegisterBrowserClass();
   auto* b = new kr::ole::WebBrowser(engine);
-  // The window keeps the one reference from here on and lets it go with its last message.
-  if (!CreateEx(0, kr::ole::kBrowserClass, pszWindowName, dwStyle | WS_CHILD | WS_VSCROLL | WS_CLIPCHILDREN, rect, pParentWnd, nID,
-                b)) {
-    if (!b->hwnd) b->Release();
-    return FALSE;
-  }
-  return TRUE;
+  BOOL made = CreateEx(0, kr::ole::kFrameClass, pszWindowName, dwStyle | WS_CHILD | WS_CLIPCHILDREN, rect, pParentWnd,
+                       nID, b);
+  b->Release();  // the window holds its own from here on
+  return made;
 }
 
 IUnknown* CWnd::GetControlUnknown() {
