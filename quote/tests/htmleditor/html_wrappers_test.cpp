@@ -184,4 +184,48 @@ TEST_F(HtmlWrappers, LoadingThroughTheStreamAndCopying) {
   EXPECT_EQ(r.AddRef(), 1u);
 }
 
+// Every wrapper lets go of what it holds: once the editor and its wrappers are gone, no
+// object of the page's interfaces is left over.
+TEST(HtmlWrapperReferences, BalanceWhenTheWrappersGo) {
+  const int before = kr::web::LiveHtmlObjects();
+  {
+    CHtmlEditor editor;
+    IHTMLDocument2* d = kr::web::NewHtmlDocument("", "http://example.com/a/page.htm");
+    ASSERT_NE(d, nullptr);
+    editor.GetDocument().Assign(d, &editor);
+    ASSERT_TRUE(editor.GetDocument().SetHtml(
+        "<table width=\"100%\"><tr><td>a</td><td>b</td></tr></table><hr><p style=\"color: red\">x</p>"));
+    IHTMLElementCollection* c = nullptr;
+    editor.GetDocument().GetElementsByTagName("table", &c);
+    ASSERT_NE(c, nullptr);
+    VARIANT n, none;
+    VariantInit(&n);
+    VariantInit(&none);
+    n.vt = VT_I4;
+    IDispatch* item = nullptr;
+    ASSERT_EQ(c->item(n, none, &item), S_OK);
+    c->Release();
+    IHTMLElement* e = nullptr;
+    item->QueryInterface(IID_IHTMLElement, (void**)&e);
+    item->Release();
+    CHtmlEditor::cHtmlTable table(e);
+    e->Release();
+    ASSERT_TRUE(table.Valid());
+    CHtmlEditor::cHtmlTableRow row = table.GetRow(0);
+    EXPECT_EQ(row.GetCellCount(), 2);
+    CHtmlEditor::cHtmlTableCell cell = row.GetCell(1);
+    EXPECT_EQ(S(cell.GetInnerHtml()), "b");
+    EXPECT_TRUE(row.InsertCell(-1).Valid());
+    CHtmlEditor::cHtmlElement asElement = table;
+    EXPECT_TRUE(editor.GetDocument().FormatTable(asElement));
+    EXPECT_TRUE(table.GetStyle().Valid());
+    EXPECT_TRUE(editor.GetDocument().SetStyleRule("TD", spFontSize, "14px"));
+    EXPECT_TRUE(editor.GetDocument().GetEmbeddedStyleSheet().FindRule("td").Valid());
+    CHtmlEditor::cHtmlTable copy = table;
+    copy = CHtmlEditor::cHtmlTable();
+    EXPECT_GT(kr::web::LiveHtmlObjects(), before);
+  }
+  EXPECT_EQ(kr::web::LiveHtmlObjects(), before);
+}
+
 }  // namespace

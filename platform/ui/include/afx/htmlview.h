@@ -3,6 +3,7 @@
 // sink map; the view answers the control's right clicks and edit notices as its host.
 #pragma once
 
+#include "afxwin.h"
 #include "afx/olectl.h"
 #include "afx/views.h"
 #include "kr/webpage.h"

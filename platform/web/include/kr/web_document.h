@@ -116,4 +116,8 @@ WebDocument* DocumentOf(IUnknown* document);
 // names, else GBK) and its address. A new reference.
 IHTMLDocument2* NewHtmlDocument(const std::string& bytes, const std::string& url);
 
+// How many objects of the HTML document's interfaces are alive: a test that let go of
+// everything it took sees the count it started with.
+int LiveHtmlObjects();
+
 }  // namespace kr::web

@@ -3,6 +3,7 @@
 #include "dom/html_objects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -186,6 +187,15 @@ HRESULT Give(T* obj, REFIID iid, void** out) {
 class Collection;
 class DocumentObject;
 
+// Every object of the interfaces counts itself while it lives, so tests can tell that
+// whoever used them let all of them go.
+std::atomic<int> g_liveObjects{0};
+struct Counted {
+  Counted() { ++g_liveObjects; }
+  Counted(const Counted&) { ++g_liveObjects; }
+  ~Counted() { --g_liveObjects; }
+};
+
 // A node of the tree, and every kind of element it can be.
 class NodeObject final : public IHTMLDOMNode,
                          public IHTMLElement,
@@ -196,6 +206,8 @@ class NodeObject final : public IHTMLDOMNode,
                          public IHTMLHRElement,
                          public IHTMLParaElement,
                          public IHTMLInputTextElement {
+  Counted counted_;
+
  public:
   // The node's object, made when nobody holds one; a new reference.
   static NodeObject* Of(const std::shared_ptr<PageTree>& tree, DomNode* n) {
@@ -601,6 +613,8 @@ class NodeObject final : public IHTMLDOMNode,
 
 // Elements as they were when asked for.
 class Collection final : public IHTMLElementCollection {
+  Counted counted_;
+
  public:
   Collection(std::shared_ptr<PageTree> tree, std::vector<DomNode*> items)
       : tree_(std::move(tree)), items_(std::move(items)) {
@@ -703,6 +717,8 @@ std::string AllText(const DomNode* n) {
 // element's sheet. Read and written through the element's text each time, so it always
 // says what the page says.
 class StyleObject final : public IHTMLStyle, public IHTMLRuleStyle {
+  Counted counted_;
+
  public:
   StyleObject(NodeObject* owner, int rule) : owner_(owner), rule_(rule) { owner_->AddRef(); }
   ~StyleObject() override { owner_->Release(); }
@@ -837,6 +853,8 @@ HRESULT NodeObject::get_style(IHTMLStyle** p) {
 
 template <class I>
 class Simple : public I {
+  Counted counted_;
+
  public:
   explicit Simple(const IID& iid) : iid_(iid) {}
   HRESULT QueryInterface(const GUID& riid, void** ppv) override {
@@ -1086,6 +1104,8 @@ class SelectionObject final : public Simple<IHTMLSelectionObject> {
 // The document: its tree, whether it is being edited, and reading it from a stream.
 class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, public IPersistStreamInit,
                              public IHTMLDOMNode, public IOleCommandTarget {
+  Counted counted_;
+
  public:
   static DocumentObject* Of(const std::shared_ptr<PageTree>& tree) {
     if (tree->documentObject) {
@@ -1582,6 +1602,8 @@ HRESULT NodeObject::get_document(IDispatch** p) {
 IUnknown* DocumentObjectOf(const std::shared_ptr<PageTree>& tree) {
   return static_cast<IHTMLDocument2*>(DocumentObject::Of(tree));
 }
+
+int LiveHtmlObjects() { return g_liveObjects.load(); }
 
 bool EditFromKey(IUnknown* document, KeyEdit key, const std::string& utf8) {
   auto* d = dynamic_cast<DocumentObject*>(document);
