@@ -1190,6 +1190,7 @@ class HtmlEngine final : public Engine {
     }
     tree_->selStart = tree_->selEnd = PointOf(anchor_);
     PlaceCaret();
+    SelectionMoved();
   }
   bool SelectTo(int x, int y) override {
     Flush();
@@ -1199,6 +1200,7 @@ class HtmlEngine final : public Engine {
     if (Editing() && tree_->chosen.empty()) {
       tree_->selEnd = PointOf(focus_);
       PlaceCaret();
+      SelectionMoved();
     }
     return true;
   }
@@ -1313,6 +1315,7 @@ class HtmlEngine final : public Engine {
     if (!shift) tree_->selStart = to;
     ShowEditSelection();
     PlaceCaret();
+    SelectionMoved();
     return true;
   }
   bool Key(unsigned message, unsigned wparam) override {
@@ -1375,6 +1378,16 @@ class HtmlEngine final : public Engine {
     if (ExecPageCommand(EditDocument(), id) == S_OK) AfterEdit();
     return true;
   }
+  // The host hears of a move of the editing selection as of an edit: its tools follow both.
+  void SelectionMoved() {
+    if (edited) edited(editedContext);
+  }
+  // Copy in design mode takes the editing selection, as HTML and as text.
+  bool Copy() override {
+    if (!Editing() || !EditDocument()) return false;
+    ExecPageCommand(EditDocument(), IDM_COPY);
+    return true;
+  }
   void AfterEdit() {
     Flush();
     if (tree_->chosen.empty()) {
@@ -1395,6 +1408,7 @@ class HtmlEngine final : public Engine {
     tree_->selStart = PointOf(anchor_);
     tree_->selEnd = PointOf(focus_);
     PlaceCaret();
+    SelectionMoved();
   }
   void SelectAll() override {
     Flush();
@@ -1405,6 +1419,7 @@ class HtmlEngine final : public Engine {
     tree_->selStart = PointOf(anchor_);
     tree_->selEnd = PointOf(focus_);
     PlaceCaret();
+    SelectionMoved();
   }
   std::string SelectedText() override {
     Flush();

@@ -169,6 +169,17 @@ TEST_F(HtmlViews, TheEditViewEditsItsPageAndTellsTheView) {
   EXPECT_EQ(tree->ElementsByTag("strong").size(), 1u);
   EXPECT_EQ(tree->ElementsByTag("strong")[0].Child(0).Text(), "xAB");
   EXPECT_EQ(view.ExecCommand(99999, OLECMDEXECOPT_DODEFAULT), OLECMDERR_E_NOTSUPPORTED);
+  // The view's Copy takes the editing selection.
+  view.SendMessage(WM_COMMAND, ID_EDIT_COPY, 0);
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  HANDLE clip = ::GetClipboardData(CF_TEXT);
+  EXPECT_STREQ(clip ? static_cast<const char*>(::GlobalLock(clip)) : "", "xAB");
+  if (clip) ::GlobalUnlock(clip);
+  ::CloseClipboard();
+  // A move of the caret tells the view too.
+  before = view.updates;
+  page.SendMessage(WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_GT(view.updates, before);
   d->Release();
   // Out of design mode the commands are off again.
   EXPECT_EQ(view.SetDesignMode(FALSE), S_OK);

@@ -89,10 +89,14 @@ class Engine {
   // A command sent to the page window (WM_COMMAND with no control): true when the engine
   // took it.
   virtual bool Command(unsigned /*id*/) { return false; }
+  // OLECMDID_COPY: true when the engine put the selection on the clipboard itself (a page
+  // being edited), else the control copies SelectedText().
+  virtual bool Copy() { return false; }
   // A double click: the word at the point selected.
   virtual void SelectWord(int /*x*/, int /*y*/) {}
-  // Set by the control: called after every change to the page's tree (an edit), so the
-  // window the control sits in can bring its tools up to date.
+  // Set by the control: called after every change to the page's tree (an edit) and every
+  // move of the editing selection, so the window the control sits in can bring its tools
+  // up to date.
   void (*edited)(void* context) = nullptr;
   void* editedContext = nullptr;
   // The window the page is shown in (an HWND), so a change of the page repaints it.

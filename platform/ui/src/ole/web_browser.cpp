@@ -759,6 +759,7 @@ DWORD CommandStateOf(WebBrowser* b, DWORD cmd) { return b->CommandState(cmd); }
 
 // The selection as text, on the clipboard in the multibyte code page.
 HRESULT WebBrowser::Copy() {
+  if (engine_->Copy()) return S_OK;
   std::string text = engine_->SelectedText();
   if (text.empty()) return S_OK;
   if (!::OpenClipboard(hwnd)) return E_FAIL;
