@@ -586,6 +586,9 @@ TEST_F(HtmlCommands, StatesFollowTheSelection) {
   ASSERT_EQ(Exec(IDM_ITALIC), S_OK);
   EXPECT_EQ(Status(IDM_ITALIC) & OLECMDF_LATCHED, (ULONG)OLECMDF_LATCHED);
   EXPECT_EQ(Body(), before);
+  // The caret moved away: the toggle is forgotten.
+  tree->SetEditSelection(At(tree, "0/1"), 1, At(tree, "0/1"), 1);
+  EXPECT_EQ(Status(IDM_ITALIC) & OLECMDF_LATCHED, 0u);
   // What cannot act answers so.
   tree->SelectElement(tree->ElementsByTag("img")[0]);
   EXPECT_EQ(Exec(IDM_BOLD), E_FAIL);

@@ -1400,6 +1400,7 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
     }
     dom::Point a, b;
     if (!Selected(&a, &b)) return false;
+    KeepPendingAt(a);
     // A key joining the last step needs no copy of the page.
     bool typing = key == KeyEdit::kText && a == b && typedTo_.node && a == typedTo_ && pending_.empty() &&
                   !undo_.empty();
@@ -1510,10 +1511,16 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
     if (dom::Compare(*a, *b) > 0) std::swap(*a, *b);
     return true;
   }
+  // The toggles chosen at a caret hold while the caret stays there.
+  void KeepPendingAt(dom::Point p) {
+    if (!(p == pendingAt_)) pending_.clear();
+  }
   // Inside such an element the formatting comes off, else it goes on; on a caret it is
   // for what is typed there next.
   bool Toggle(dom::Point* a, dom::Point* b, const std::vector<std::string>& tags, const std::string& tag) {
     if (*a == *b) {
+      KeepPendingAt(*a);
+      pendingAt_ = *a;
       auto it = std::find(pending_.begin(), pending_.end(), tag);
       if (it != pending_.end()) pending_.erase(it);
       else pending_.push_back(tag);
@@ -1538,7 +1545,7 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
     if (!Selected(&a, &b)) return f;
     auto latch = [&](const std::vector<std::string>& tags, const std::string& tag) {
       bool in = dom::Around(a, tags) != nullptr;
-      if (a == b && std::find(pending_.begin(), pending_.end(), tag) != pending_.end()) in = !in;
+      if (a == b && a == pendingAt_ && std::find(pending_.begin(), pending_.end(), tag) != pending_.end()) in = !in;
       return in ? OLECMDF_LATCHED : 0;
     };
     switch (cmd) {
@@ -1583,6 +1590,7 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
   }
   std::vector<Snapshot> undo_, redo_;
   std::vector<std::string> pending_;  // toggles for what is typed at the caret next
+  dom::Point pendingAt_;               // the caret they were chosen at
   dom::Point typedTo_;                 // where the last typing left the caret
   explicit DocumentObject(std::shared_ptr<PageTree> tree) : tree_(std::move(tree)) { tree_->documentObject = this; }
   ~DocumentObject() override { tree_->documentObject = nullptr; }
