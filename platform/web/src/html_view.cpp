@@ -1378,6 +1378,14 @@ class HtmlEngine final : public Engine {
     if (ExecPageCommand(EditDocument(), id) == S_OK) AfterEdit();
     return true;
   }
+  void Focus(bool has) override {
+    if (!has) {
+      if (window) ::DestroyCaret();
+    } else if (Editing()) {
+      Flush();
+      PlaceCaret();
+    }
+  }
   // The host hears of a move of the editing selection as of an edit: its tools follow both.
   void SelectionMoved() {
     if (edited) edited(editedContext);

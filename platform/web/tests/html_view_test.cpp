@@ -899,6 +899,12 @@ TEST_F(HtmlViewPage, TheCaretAndTheSelectionFollowTheMouseAndTheKeys) {
   POINT caret{};
   ASSERT_TRUE(::GetCaretPos(&caret));
   EXPECT_NEAR(caret.x, mid, 1) << "the caret between the two pairs";
+  // The page's window owns the caret while it has the focus.
+  EXPECT_TRUE(::HideCaret(Server()));
+  ::ShowCaret(Server());
+  ::SetFocus(host.m_hWnd);
+  EXPECT_FALSE(::HideCaret(Server())) << "no caret without the focus";
+  Click(mid, y);
   chars("xy");
   EXPECT_EQ(body(), p0 + "00xy11" + p1);
   ASSERT_EQ(exec(IDM_UNDO), S_OK);

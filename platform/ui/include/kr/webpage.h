@@ -92,6 +92,9 @@ class Engine {
   // OLECMDID_COPY: true when the engine put the selection on the clipboard itself (a page
   // being edited), else the control copies SelectedText().
   virtual bool Copy() { return false; }
+  // The page window got (true) or lost the keyboard focus: a page being edited shows its
+  // caret only while it has it.
+  virtual void Focus(bool /*has*/) {}
   // A double click: the word at the point selected.
   virtual void SelectWord(int /*x*/, int /*y*/) {}
   // Set by the control: called after every change to the page's tree (an edit) and every

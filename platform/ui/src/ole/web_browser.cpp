@@ -1019,6 +1019,10 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // A command for the page itself (Ctrl+V's paste while it is edited).
       else if (b && !lp && b->engine()) b->engine()->Command(LOWORD(wp));
       return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (b && b->engine()) b->engine()->Focus(msg == WM_SETFOCUS);
+      return 0;
     case WM_LBUTTONDBLCLK:
       if (b && b->engine()) {
         b->engine()->SelectWord((short)LOWORD(lp), (short)HIWORD(lp) + b->ScrollPos());
