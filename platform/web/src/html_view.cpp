@@ -778,6 +778,15 @@ struct TextRange {
   int next = 0;  // the next leaf's number while walking
 };
 
+// A laid-out word given a new text, measured again for its parent's font.
+struct Retext : litehtml::el_text {
+  static void Set(litehtml::el_text* word, const std::string& text) {
+    auto* w = static_cast<Retext*>(word);
+    w->m_text = text;
+    w->parse_styles(true);
+  }
+};
+
 std::string LeafText(litehtml::element* el) {
   litehtml::tstring t;
   if (el->is_break()) return "\n";
@@ -976,8 +985,47 @@ class HtmlEngine final : public Engine {
     needsLayout = true;
     if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
   }
+  // One text's value changed inside one of its words, spaces untouched: that word's
+  // text is set where it is laid out, and the page is laid out again as it is. False
+  // (the page is made again) for any other change.
+  bool RetextInPlace() {
+    DomNode* t = nullptr;
+    std::string before;
+    if (!tree_->TakeTextChange(&t, &before) || !t->text || t->words.empty()) return false;
+    const std::string& after = t->value;
+    size_t p = 0;
+    while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
+    size_t s = 0;
+    while (s < before.size() - p && s < after.size() - p && before[before.size() - 1 - s] == after[after.size() - 1 - s])
+      ++s;
+    // Never inside a UTF-8 character: the prefix ends and the suffix starts on a boundary.
+    while (p > 0 && (before[p] & 0xC0) == 0x80) --p;
+    while (s > 0 && (before[before.size() - s] & 0xC0) == 0x80) --s;
+    std::string added = after.substr(p, after.size() - s - p);
+    size_t oldEnd = before.size() - s;
+    static const char kBlank[] = " \t\n\r\f";
+    if (before.substr(p, oldEnd - p).find_first_of(kBlank) != std::string::npos ||
+        added.find_first_of(kBlank) != std::string::npos)
+      return false;
+    size_t pos = 0;
+    for (litehtml::element* w : t->words) {
+      std::string word = LeafText(w);
+      bool blank = word.find_first_not_of(kBlank) == std::string::npos;
+      size_t at = blank ? before.find_first_of(kBlank, pos) : before.find(word, pos);
+      if (at == std::string::npos) return false;
+      pos = at + (blank ? 1 : word.size());
+      if (blank || p < at || oldEnd > at + word.size()) continue;
+      auto* text = dynamic_cast<litehtml::el_text*>(w);
+      std::string now = word.substr(0, p - at) + added + word.substr(oldEnd - at);
+      if (!text || now.empty()) return false;
+      Retext::Set(text, now);
+      return true;
+    }
+    return false;
+  }
   void RemakeFromTree() {
     dirty_ = false;
+    if (RetextInPlace()) return;
     size_t words = leaves_.size();
     Mark a = anchor_, f = focus_;
     Remake(tree_->Html());

@@ -97,8 +97,31 @@ void PageTree::Number(DomNode* n) {
 }
 
 void PageTree::Edited() {
+  othersChanged_ = true;
   Number(root_.get());
   if (changed) changed();
+}
+
+void PageTree::EditedText(DomNode* text, const std::string& before) {
+  if (!changedText_ && !othersChanged_) {
+    changedText_ = text;
+    textBefore_ = before;
+  } else if (changedText_ != text) {
+    othersChanged_ = true;
+  }
+  if (changed) changed();
+}
+
+bool PageTree::TakeTextChange(DomNode** text, std::string* before) {
+  bool alone = changedText_ && !othersChanged_;
+  if (alone) {
+    *text = changedText_;
+    *before = textBefore_;
+  }
+  changedText_ = nullptr;
+  textBefore_.clear();
+  othersChanged_ = false;
+  return alone;
 }
 
 void PageTree::Unbind() {

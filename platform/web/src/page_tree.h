@@ -38,6 +38,13 @@ class PageTree final : public WebDocument {
   std::vector<std::unique_ptr<DomNode>>* Removed() { return &removed_; }
   // The tree changed its shape or content: numbered again and laid out.
   void Edited();
+  // An edit that changed one text's value and nothing else (`before` its value until
+  // then): the view may change that text's words where they are laid out instead of
+  // making the page again.
+  void EditedText(DomNode* text, const std::string& before);
+  // The one text changed since the page was last made, and its value then; false when
+  // anything else changed too. Forgets both.
+  bool TakeTextChange(DomNode** text, std::string* before);
   // The view lets go of the tree: it is laid out nowhere, and hears of no change.
   void Unbind();
   // A new page in place of the old one.
@@ -106,6 +113,9 @@ class PageTree final : public WebDocument {
   std::vector<DomNode*> byId_;
   litehtml::element::ptr laidRoot_;
   std::unordered_map<litehtml::element*, DomNode*> owner_;  // elements and words
+  DomNode* changedText_ = nullptr;  // the one text edited alone since the page was made
+  std::string textBefore_;
+  bool othersChanged_ = false;
 };
 
 }  // namespace kr::web

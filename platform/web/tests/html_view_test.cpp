@@ -939,6 +939,80 @@ TEST_F(HtmlViewPage, TheCaretAndTheSelectionFollowTheMouseAndTheKeys) {
   doc->Release();
 }
 
+// Text put at a caret inside a word changes that word where it is laid out; the page then
+// reads and lays out as the same page loaded afresh would, and so does every change the
+// words cannot take in place (a space, an element, a new word).
+TEST(HtmlEditInPlace, TextTypedIntoAWordLaysOutAsThePageLoadedAfresh) {
+  struct Case {
+    const char* paste;
+    int offset;
+  } cases[] = {{"x", 3}, {"中文", 0}, {"yz", 9}, {" ", 4}, {"<b>b</b>", 2}, {"q", 10}};
+  const std::string page = "<html><body style=\"margin:0\"><p>abcdefghi jkl</p><p>二</p></body></html>";
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  for (const auto& c : cases) {
+    std::unique_ptr<kr::web::Engine> edited{kr::web::NewHtmlView()}, fresh{kr::web::NewHtmlView()};
+    edited->Load(page, "text/html; charset=gbk", "/t/a.htm");
+    edited->Layout(dc, 400);
+    IUnknown* unk = edited->DocumentObject();
+    IHTMLDocument2* doc = nullptr;
+    unk->QueryInterface(IID_IHTMLDocument2, (void**)&doc);
+    unk->Release();
+    kr::web::WebDocument* tree = kr::web::DocumentOf(doc);
+    kr::web::Node text = tree->ElementsByTag("p")[0].Child(0);
+    tree->SetEditSelection(text, c.offset, text, c.offset);
+    IHTMLSelectionObject* sel = nullptr;
+    doc->get_selection(&sel);
+    IDispatch* r = nullptr;
+    sel->createRange(&r);
+    IHTMLTxtRange* range = nullptr;
+    r->QueryInterface(IID_IHTMLTxtRange, (void**)&range);
+    BSTR what = kr::afx::BstrFromText(c.paste);
+    ASSERT_EQ(range->pasteHTML(what), S_OK);
+    SysFreeString(what);
+    range->Release();
+    r->Release();
+    sel->Release();
+    edited->Layout(dc, 400);
+    // The same page as its own text says, loaded into another view.
+    IHTMLDocument3* doc3 = nullptr;
+    doc->QueryInterface(IID_IHTMLDocument3, (void**)&doc3);
+    IHTMLElementCollection* all = nullptr;
+    BSTR tag = kr::afx::BstrFromText("HTML");
+    doc3->getElementsByTagName(tag, &all);
+    SysFreeString(tag);
+    VARIANT first, none;
+    VariantInit(&first);
+    VariantInit(&none);
+    first.vt = VT_I4;
+    IDispatch* item = nullptr;
+    all->item(first, none, &item);
+    IHTMLElement* root = nullptr;
+    item->QueryInterface(IID_IHTMLElement, (void**)&root);
+    BSTR out = nullptr;
+    root->get_outerHTML(&out);
+    fresh->Load(std::string(kr::afx::TextFromBstr(out)), "text/html; charset=gbk", "/t/a.htm");
+    SysFreeString(out);
+    fresh->Layout(dc, 400);
+    IUnknown* funk = fresh->DocumentObject();
+    kr::web::WebDocument* again = kr::web::DocumentOf(funk);
+    EXPECT_EQ(edited->Text(), fresh->Text()) << c.paste;
+    for (int p = 0; p < 2; ++p) {
+      kr::web::PageRect x = tree->ElementsByTag("p")[(size_t)p].Box(), y = again->ElementsByTag("p")[(size_t)p].Box();
+      EXPECT_EQ(std::vector<int>({x.left, x.top, x.right, x.bottom}), std::vector<int>({y.left, y.top, y.right, y.bottom}))
+          << c.paste << " paragraph " << p;
+    }
+    kr::web::PageRect x = tree->ElementsByTag("p")[0].Child(0).Box(), y = again->ElementsByTag("p")[0].Child(0).Box();
+    EXPECT_EQ(x.right - x.left, y.right - y.left) << c.paste << ": the first text as wide";
+    funk->Release();
+    root->Release();
+    item->Release();
+    all->Release();
+    doc3->Release();
+    doc->Release();
+  }
+  ::DeleteDC(dc);
+}
+
 // A web picture comes in after the page: the page is laid out once more for it; one that
 // cannot be had leaves its alternative text. The page's script changes nothing.
 TEST_F(HtmlViewPage, AWebPictureThatComesLateLaysThePageOutOnceMore) {

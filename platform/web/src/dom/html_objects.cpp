@@ -1025,6 +1025,20 @@ class TextRange final : public Simple<IHTMLTxtRange> {
   }
   HRESULT pasteHTML(BSTR html) override {
     if (!Check()) return E_FAIL;
+    if (a_ == b_ && a_.node->text && a_.node->parent) {
+      // Text alone at a caret in a text joins that text, as the parser would read it.
+      dom::Nodes parsed = dom::ParseFragment(Text(html), a_.node->parent->tag);
+      if (parsed.size() == 1 && parsed[0]->text) {
+        std::string before = a_.node->value;
+        a_.node->value.insert(dom::ByteAt(before, a_.offset), parsed[0]->value);
+        a_.offset += dom::Utf16Length(parsed[0]->value);
+        b_ = a_;
+        tree_->chosen.clear();
+        tree_->selStart = tree_->selEnd = a_;
+        tree_->EditedText(a_.node, before);
+        return S_OK;
+      }
+    }
     dom::Point at = dom::Delete(a_, b_, tree_->Removed());
     DomNode* context = at.node->text ? at.node->parent : at.node;
     if (!context) return E_FAIL;
@@ -1405,6 +1419,9 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
     bool typing = key == KeyEdit::kText && a == b && typedTo_.node && a == typedTo_ && pending_.empty() &&
                   !undo_.empty();
     Snapshot before = typing ? Snapshot{} : Take();
+    // Typing into a text changes that text alone.
+    DomNode* alone = key == KeyEdit::kText && a == b && a.node->text && pending_.empty() ? a.node : nullptr;
+    std::string textBefore = alone ? alone->value : std::string();
     dom::Point caret;
     switch (key) {
       case KeyEdit::kText: {
@@ -1428,7 +1445,8 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
       case KeyEdit::kDelete: caret = a == b ? dom::ForwardDelete(a, removed) : dom::Delete(a, b, removed); break;
     }
     if (!caret.node) return false;
-    Done(std::move(before), caret, caret, typing);
+    if (alone && caret.node != alone) alone = nullptr;
+    Done(std::move(before), caret, caret, typing, alone, &textBefore);
     if (key == KeyEdit::kText) typedTo_ = caret;
     return true;
   }
@@ -1474,14 +1492,16 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
   }
   // An edit made: its step kept (unless it joins the last one), the selection set, the
   // page told.
-  void Done(Snapshot before, dom::Point a, dom::Point b, bool joinsLast) {
+  void Done(Snapshot before, dom::Point a, dom::Point b, bool joinsLast, DomNode* textAlone = nullptr,
+            const std::string* textBefore = nullptr) {
     tree_->chosen.clear();
     tree_->selStart = a;
     tree_->selEnd = b;
     if (!joinsLast || undo_.empty()) undo_.push_back(std::move(before));
     redo_.clear();
     typedTo_ = dom::Point{};
-    tree_->Edited();
+    if (textAlone && textBefore) tree_->EditedText(textAlone, *textBefore);
+    else tree_->Edited();
   }
   static std::vector<std::string> TagsOf(const std::string& tag) {
     if (tag == "strong") return {"strong", "b"};
