@@ -187,6 +187,18 @@ HRESULT Give(T* obj, REFIID iid, void** out) {
 class Collection;
 class DocumentObject;
 
+// Text alone put at a caret in a text joins that text, as the parser would read it: the
+// caret goes after it, *before is the text's value until then. False for anything else.
+bool JoinText(dom::Point* at, const std::string& html, std::string* before) {
+  if (!at->node || !at->node->text || !at->node->parent) return false;
+  dom::Nodes parsed = dom::ParseFragment(html, at->node->parent->tag);
+  if (parsed.size() != 1 || !parsed[0]->text) return false;
+  *before = at->node->value;
+  at->node->value.insert(dom::ByteAt(*before, at->offset), parsed[0]->value);
+  at->offset += dom::Utf16Length(parsed[0]->value);
+  return true;
+}
+
 // Every object of the interfaces counts itself while it lives, so tests can tell that
 // whoever used them let all of them go.
 std::atomic<int> g_liveObjects{0};
@@ -1025,19 +1037,13 @@ class TextRange final : public Simple<IHTMLTxtRange> {
   }
   HRESULT pasteHTML(BSTR html) override {
     if (!Check()) return E_FAIL;
-    if (a_ == b_ && a_.node->text && a_.node->parent) {
-      // Text alone at a caret in a text joins that text, as the parser would read it.
-      dom::Nodes parsed = dom::ParseFragment(Text(html), a_.node->parent->tag);
-      if (parsed.size() == 1 && parsed[0]->text) {
-        std::string before = a_.node->value;
-        a_.node->value.insert(dom::ByteAt(before, a_.offset), parsed[0]->value);
-        a_.offset += dom::Utf16Length(parsed[0]->value);
-        b_ = a_;
-        tree_->chosen.clear();
-        tree_->selStart = tree_->selEnd = a_;
-        tree_->EditedText(a_.node, before);
-        return S_OK;
-      }
+    std::string before;
+    if (a_ == b_ && JoinText(&a_, Text(html), &before)) {
+      b_ = a_;
+      tree_->chosen.clear();
+      tree_->selStart = tree_->selEnd = a_;
+      tree_->EditedText(a_.node, before);
+      return S_OK;
     }
     dom::Point at = dom::Delete(a_, b_, tree_->Removed());
     DomNode* context = at.node->text ? at.node->parent : at.node;
@@ -1351,8 +1357,12 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
         break;
       }
       case IDM_PASTE: {
-        std::string html;
+        std::string html, textBefore;
         if (!dom::TakeFromClipboard(&html)) return E_FAIL;
+        if (a == b && JoinText(&a, html, &textBefore)) {
+          Done(std::move(before), a, a, false, a.node, &textBefore);
+          return S_OK;
+        }
         a = b = dom::Paste(a, b, html, removed);
         done = a.node != nullptr;
         break;
