@@ -138,8 +138,12 @@ TEST(ClientInfoPages, TheSimulatorsStockPageItsPictureALinkAndAFormPost) {
   // Back to the stock page, and its form.
   EXPECT_EQ(wb->GoBack(), S_OK);
   settle();
+  // The fields are windows of the page's own window inside the control.
+  HWND page = ::FindWindowExA(::FindWindowExA(view, nullptr, "Shell DocObject View", nullptr), nullptr,
+                              "Internet Explorer_Server", nullptr);
+  ASSERT_NE(page, nullptr);
   std::vector<HWND> fields;
-  for (HWND c = ::GetWindow(view, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) fields.insert(fields.begin(), c);
+  for (HWND c = ::GetWindow(page, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) fields.insert(fields.begin(), c);
   ASSERT_EQ(fields.size(), 2u);
   ::SetWindowTextA(fields[0], "600036");
   ::SendMessageA(view, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)fields[1]);

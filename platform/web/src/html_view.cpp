@@ -36,6 +36,9 @@
 #include "kr/paths.h"
 #include "kr/web_document.h"
 #include "kr/webpage.h"
+#include "win/mshtmcid_web.h"
+#include "dom/editing.h"
+#include "dom/html_objects.h"
 #include "page_tree.h"
 
 namespace kr::web {
@@ -775,6 +778,15 @@ struct TextRange {
   int next = 0;  // the next leaf's number while walking
 };
 
+// A laid-out word given a new text, measured again for its parent's font.
+struct Retext : litehtml::el_text {
+  static void Set(litehtml::el_text* word, const std::string& text) {
+    auto* w = static_cast<Retext*>(word);
+    w->m_text = text;
+    w->parse_styles(true);
+  }
+};
+
 std::string LeafText(litehtml::element* el) {
   litehtml::tstring t;
   if (el->is_break()) return "\n";
@@ -849,13 +861,18 @@ std::string WindowText(HWND h) {
 
 class HtmlEngine final : public Engine {
  public:
-  ~HtmlEngine() override { DropControls(); }
+  ~HtmlEngine() override {
+    LetGoOfTree();
+    DropControls();
+  }
   void DropControls() {
     for (auto& w : container_.fields)
       if (auto f = w.lock(); f && f->hwnd && ::IsWindow(f->hwnd)) ::DestroyWindow(f->hwnd);
     container_.fields.clear();
   }
   void PlaceControls(void* parentWnd, int scrollY) override {
+    Flush();
+    scrollY_ = scrollY;
     HWND parent = static_cast<HWND>(parentWnd);
     for (auto& w : container_.fields) {
       auto f = w.lock();
@@ -867,6 +884,7 @@ class HtmlEngine final : public Engine {
     }
   }
   bool Submit(void* button, std::string* url, std::string* post) override {
+    Flush();
     std::shared_ptr<Field> pressed;
     for (auto& w : container_.fields)
       if (auto f = w.lock(); f && f->hwnd == static_cast<HWND>(button)) pressed = f;
@@ -924,7 +942,7 @@ class HtmlEngine final : public Engine {
     html_ = PageToUtf8(bytes.size() > kMaxPageBytes ? bytes.substr(0, kMaxPageBytes) : bytes, contentType, &charset_);
     container_.window = static_cast<HWND>(window);
     container_.replaced.clear();
-    tree_.reset();
+    LetGoOfTree();
     doc_ = litehtml::document::createFromUTF8(html_.c_str(), &container_, &Context());
     layouts_ = 0;
     Unselect();
@@ -934,8 +952,12 @@ class HtmlEngine final : public Engine {
   WebDocument* Tree() {
     if (!doc_) return nullptr;
     if (!tree_) {
-      tree_ = std::make_unique<PageTree>(html_);
-      tree_->changed = [this] { Rebuild(); };
+      tree_ = std::make_shared<PageTree>(html_);
+      tree_->url = url_;
+      tree_->scrollTop = [this] { return scrollY_; };
+      tree_->window = [this] { return window; };
+      tree_->changed = [this] { MarkChanged(); };
+      tree_->flush = [this] { Flush(); };
       tree_->title = [this] { return Title(); };
       tree_->layouts = [this] { return layouts_; };
       tree_->selection = [this] { return Selection(); };
@@ -943,14 +965,18 @@ class HtmlEngine final : public Engine {
     }
     return tree_.get();
   }
+  IUnknown* DocumentObject() override { return Tree() ? DocumentObjectOf(tree_) : nullptr; }
+  // Whoever still holds the page's elements keeps a tree laid out nowhere.
+  void LetGoOfTree() {
+    if (editDoc_) editDoc_->Release();
+    editDoc_ = nullptr;
+    if (tree_) tree_->Unbind();
+    tree_.reset();
+  }
   // The page made again from its tree and laid out at once, so boxes are true when a
   // change returns; the window repaints.
   void Rebuild() {
-    size_t words = leaves_.size();
-    Mark a = anchor_, f = focus_;
-    Remake(tree_->Html());
-    tree_->Bind(doc_->root(), container_.replaced);
-    if (leaves_.size() == words) anchor_ = a, focus_ = f;  // the same words: the selection stays
+    RemakeFromTree();
     if (lastWidth_ > 0) {
       doc_->media_changed();
       doc_->render(lastWidth_);
@@ -959,7 +985,125 @@ class HtmlEngine final : public Engine {
     needsLayout = true;
     if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
   }
+  // One text's value changed inside one of its words, spaces untouched: that word's
+  // text is set where it is laid out, and the page is laid out again as it is. False
+  // (the page is made again) for any other change.
+  bool RetextInPlace() {
+    DomNode* t = nullptr;
+    std::string before;
+    if (!tree_->TakeTextChange(&t, &before) || !t->text || t->words.empty()) return false;
+    const std::string& after = t->value;
+    size_t p = 0;
+    while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
+    size_t s = 0;
+    while (s < before.size() - p && s < after.size() - p && before[before.size() - 1 - s] == after[after.size() - 1 - s])
+      ++s;
+    // Never inside a UTF-8 character: the prefix ends and the suffix starts on a boundary.
+    while (p > 0 && (before[p] & 0xC0) == 0x80) --p;
+    while (s > 0 && (before[before.size() - s] & 0xC0) == 0x80) --s;
+    std::string added = after.substr(p, after.size() - s - p);
+    size_t oldEnd = before.size() - s;
+    static const char kBlank[] = " \t\n\r\f";
+    if (before.substr(p, oldEnd - p).find_first_of(kBlank) != std::string::npos ||
+        added.find_first_of(kBlank) != std::string::npos)
+      return false;
+    size_t pos = 0;
+    for (litehtml::element* w : t->words) {
+      std::string word = LeafText(w);
+      bool blank = word.find_first_not_of(kBlank) == std::string::npos;
+      size_t at = blank ? before.find_first_of(kBlank, pos) : before.find(word, pos);
+      if (at == std::string::npos) return false;
+      pos = at + (blank ? 1 : word.size());
+      if (blank || p < at || oldEnd > at + word.size()) continue;
+      auto* text = dynamic_cast<litehtml::el_text*>(w);
+      std::string now = word.substr(0, p - at) + added + word.substr(oldEnd - at);
+      if (!text || now.empty()) return false;
+      Retext::Set(text, now);
+      return true;
+    }
+    return false;
+  }
+  void RemakeFromTree() {
+    dirty_ = false;
+    if (RetextInPlace()) return;
+    size_t words = leaves_.size();
+    Mark a = anchor_, f = focus_;
+    Remake(tree_->Html());
+    tree_->Bind(doc_->root(), container_.replaced);
+    if (leaves_.size() == words) anchor_ = a, focus_ = f;  // the same words: the selection stays
+  }
+  // A change to the tree: the page is made again once, before it is next laid out or
+  // read, however many changes come before that.
+  bool Editing() const { return tree_ && tree_->designMode; }
+  // The element laid out at a page point.
+  DomNode* DomAt(int x, int y) {
+    Node n = tree_->ElementAt(x, y);
+    for (DomNode* e : tree_->Elements())
+      if (tree_->NodeOf(e) == n) return e;
+    return nullptr;
+  }
+  // Where each word of a text starts in its text (bytes), in order.
+  static std::vector<size_t> WordStarts(const DomNode* t) {
+    std::vector<size_t> out;
+    size_t pos = 0;
+    for (litehtml::element* w : t->words) {
+      std::string s = LeafText(w);
+      bool blank = s.find_first_not_of(" \t\n\r\f") == std::string::npos;
+      size_t at = blank ? t->value.find_first_of(" \t\n\r\f", pos) : t->value.find(s, pos);
+      if (at == std::string::npos) at = pos;
+      out.push_back(at);
+      pos = at + (blank ? 1 : s.size());
+    }
+    return out;
+  }
+  // A place of the laid-out text as a place of the tree (a text and a UTF-16 offset).
+  dom::Point PointOf(const Mark& m) {
+    if (m.leaf < 0 || m.leaf >= (int)leaves_.size()) return dom::Point{};
+    litehtml::element* word = leaves_[(size_t)m.leaf];
+    DomNode* t = tree_->OwnerOfWord(word);
+    if (!t) return dom::Point{};
+    std::vector<size_t> starts = WordStarts(t);
+    for (size_t i = 0; i < t->words.size(); ++i)
+      if (t->words[i] == word) {
+        size_t byte = std::min(t->value.size(), starts[i] + (size_t)m.offset);
+        return dom::Point{t, dom::Utf16Length(t->value.substr(0, byte))};
+      }
+    return dom::Point{};
+  }
+  // The caret at the selection's end, where that place is drawn.
+  void PlaceCaret() {
+    HWND hwnd = static_cast<HWND>(window);
+    dom::Point p = dom::Valid(tree_->selEnd, tree_->RootNode());
+    if (!hwnd || !p.node || !p.node->text || p.node->words.empty()) {
+      if (hwnd) ::HideCaret(hwnd);
+      return;
+    }
+    const DomNode* t = p.node;
+    size_t byte = dom::ByteAt(t->value, p.offset);
+    std::vector<size_t> starts = WordStarts(t);
+    size_t i = 0;
+    while (i + 1 < t->words.size() && starts[i + 1] <= byte) ++i;
+    litehtml::element* w = t->words[i];
+    std::string s = LeafText(w);
+    size_t in = std::min(s.size(), byte > starts[i] ? byte - starts[i] : 0);
+    litehtml::position pos = w->get_placement();
+    int x = pos.left() + (in ? container_.text_width(s.substr(0, in).c_str(), w->get_font()) : 0);
+    caret_ = PageRect{x, pos.top(), x + 1, pos.bottom()};
+    ::CreateCaret(hwnd, nullptr, 1, pos.height > 0 ? pos.height : 12);
+    ::SetCaretPos(x, pos.top() - scrollY_);
+    ::ShowCaret(hwnd);
+  }
+  void MarkChanged() {
+    dirty_ = true;
+    needsLayout = true;
+    if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
+    if (edited) edited(editedContext);
+  }
+  void Flush() {
+    if (dirty_ && tree_) Rebuild();
+  }
   PageSelection Selection() {
+    Flush();
     PageSelection out;
     if (anchor_ == focus_ || anchor_.leaf < 0 || !tree_) return out;
     Mark a = std::min(anchor_, focus_), b = std::max(anchor_, focus_);
@@ -1015,6 +1159,7 @@ class HtmlEngine final : public Engine {
   }
   int Layout(void* dc, int width) override {
     if (!doc_) return 0;
+    if (dirty_ && tree_) RemakeFromTree();
     Notice();
     ++layouts_;
     if (!static_cast<HDC>(dc) || ::GetDeviceCaps(static_cast<HDC>(dc), TECHNOLOGY) != DT_RASPRINTER) lastWidth_ = width;
@@ -1026,6 +1171,7 @@ class HtmlEngine final : public Engine {
     return doc_->height();
   }
   void Draw(void* dc, int x, int y, int l, int t, int r, int b) override {
+    Flush();
     if (!doc_) return;
     litehtml::position clip(l, t, r - l, b - t);  // in the device's coordinates, as the drawing is
     container_.BeginDraw(static_cast<HDC>(dc));
@@ -1036,16 +1182,20 @@ class HtmlEngine final : public Engine {
     container_.EndDraw();
   }
   std::string LinkAt(int x, int y) override {
+    Flush();
+    if (Editing()) return std::string();  // a page being edited follows no link
     auto a = AnchorAt(doc_, x, y);
     if (!a) return std::string();
     return JoinUrl(container_.baseUrl, kr::Utf8ToGbk(a->get_attr("href")));
   }
   std::string TargetAt(int x, int y) override {
+    Flush();
     auto a = AnchorAt(doc_, x, y);
     const char* t = a ? a->get_attr("target") : nullptr;
     return t ? kr::Utf8ToGbk(t) : std::string();
   }
   int AnchorTop(const std::string& name) override {
+    Flush();
     if (!doc_ || !doc_->root() || name.empty()) return -1;
     std::string n = kr::GbkToUtf8(name);
     for (const char* sel : {"a[name=\"%s\"]", "[id=\"%s\"]"}) {
@@ -1059,8 +1209,12 @@ class HtmlEngine final : public Engine {
     }
     return -1;
   }
-  std::string Title() override { return kr::Utf8ToGbk(container_.caption); }
+  std::string Title() override {
+    Flush();
+    return kr::Utf8ToGbk(container_.caption);
+  }
   std::string Text() override {
+    Flush();
     std::string out;
     if (doc_) CollectText(doc_->root(), &out);
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
@@ -1071,19 +1225,260 @@ class HtmlEngine final : public Engine {
 
   // ---- selection ----
   void SelectFrom(int x, int y) override {
+    Flush();
     anchor_ = focus_ = MarkAt(x, y);
+    if (!Editing()) return;
+    // In design mode a click places the caret, or chooses a picture or a rule whole.
+    tree_->chosen.clear();
+    if (DomNode* hit = DomAt(x, y); hit && (hit->tag == "img" || hit->tag == "hr")) {
+      tree_->chosen.push_back(hit);
+      tree_->selStart = tree_->selEnd = dom::Point{};
+      ::HideCaret(static_cast<HWND>(window));
+      return;
+    }
+    tree_->selStart = tree_->selEnd = PointOf(anchor_);
+    PlaceCaret();
+    SelectionMoved();
   }
   bool SelectTo(int x, int y) override {
+    Flush();
     Mark m = MarkAt(x, y);
     if (m == focus_) return false;
     focus_ = m;
+    if (Editing() && tree_->chosen.empty()) {
+      tree_->selEnd = PointOf(focus_);
+      PlaceCaret();
+      SelectionMoved();
+    }
     return true;
   }
+  // The page's document, held while the page is edited from the keys: its undo steps
+  // last as long as the page.
+  IUnknown* EditDocument() {
+    if (!editDoc_ && tree_) editDoc_ = DocumentObjectOf(tree_);
+    return editDoc_;
+  }
+  // Where a place of the tree is laid out, as a place of the laid-out text.
+  Mark MarkOf(dom::Point p) {
+    p = dom::Valid(p, tree_->RootNode());
+    if (!p.node || !p.node->text || p.node->words.empty()) return Mark{};
+    const DomNode* t = p.node;
+    size_t byte = dom::ByteAt(t->value, p.offset);
+    std::vector<size_t> starts = WordStarts(t);
+    size_t i = 0;
+    while (i + 1 < t->words.size() && starts[i + 1] <= byte) ++i;
+    auto at = std::find(leaves_.begin(), leaves_.end(), t->words[i]);
+    if (at == leaves_.end()) return Mark{};
+    size_t in = byte > starts[i] ? byte - starts[i] : 0;
+    return Mark{(int)(at - leaves_.begin()), (int)std::min(in, LeafText(t->words[i]).size())};
+  }
+  // The laid-out selection follows the tree's, so it is drawn where the keys put it.
+  void ShowEditSelection() {
+    if (!tree_->chosen.empty()) return;
+    anchor_ = MarkOf(tree_->selStart);
+    focus_ = MarkOf(tree_->selEnd);
+    if (anchor_.leaf < 0 || focus_.leaf < 0) anchor_ = focus_ = Mark{};
+    if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
+  }
+  // The nearest text with words from n in the page's order (dir -1 backwards, +1
+  // forwards), n's own subtree first when `inside`; *broke is set when a line break, a
+  // picture or a block's edge lies on the way.
+  static bool Breaks(const DomNode* n) {
+    static const char* kBlocks[] = {"br", "img", "hr", "p", "div", "li", "ul", "ol", "table", "tr", "td", "th",
+                                    "h1", "h2", "h3", "h4", "h5", "h6", "pre", "blockquote", "body"};
+    for (const char* b : kBlocks)
+      if (n->tag == b) return true;
+    return false;
+  }
+  static DomNode* TextFrom(DomNode* n, int dir, bool inside, bool* broke) {
+    for (;;) {
+      if (inside) {
+        if (n->text && !n->words.empty()) return n;
+        if (!n->text && Breaks(n)) *broke = true;
+        if (!n->children.empty()) {
+          n = (dir < 0 ? n->children.back() : n->children.front()).get();
+          continue;
+        }
+      }
+      // Up until there is a sibling that way, then into it.
+      while (n->parent && (dir < 0 ? n->index == 0 : n->index + 1 >= (int)n->parent->children.size())) {
+        n = n->parent;
+        if (Breaks(n)) *broke = true;
+      }
+      if (!n->parent) return nullptr;
+      n = n->parent->children[(size_t)(n->index + dir)].get();
+      inside = true;
+    }
+  }
+  // One character left or right of p. Where two texts meet on a line their edges are one
+  // place, so a step across one goes on a character; across a break it stops at the edge.
+  static dom::Point Step(dom::Point p, int dir) {
+    if (!p.node) return p;
+    if (p.node->text) {
+      int len = dom::Utf16Length(p.node->value);
+      if (dir < 0 && p.offset > 0) return dom::Point{p.node, p.offset - 1};
+      if (dir > 0 && p.offset < len) return dom::Point{p.node, p.offset + 1};
+    }
+    bool broke = false;
+    DomNode* t = nullptr;
+    if (p.node->text) {
+      t = TextFrom(p.node, dir, false, &broke);
+    } else {
+      int n = (int)p.node->children.size(), at = dir > 0 ? p.offset : p.offset - 1;
+      t = at >= 0 && at < n ? TextFrom(p.node->children[(size_t)at].get(), dir, true, &broke)
+                            : TextFrom(p.node, dir, false, &broke);
+    }
+    if (!t) return p;
+    dom::Point edge{t, dir < 0 ? dom::Utf16Length(t->value) : 0};
+    return broke ? edge : Step(edge, dir);
+  }
+  // A caret key: the selection's end moves (Shift keeps its start, else it collapses).
+  bool MoveCaret(unsigned key) {
+    dom::Point a = dom::Valid(tree_->selStart, tree_->RootNode()), b = dom::Valid(tree_->selEnd, tree_->RootNode());
+    if (!b.node) return true;
+    bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    dom::Point to = b;
+    if (key == VK_LEFT || key == VK_RIGHT) {
+      int dir = key == VK_LEFT ? -1 : 1;
+      if (!shift && a.node && !(a == b)) to = (dom::Compare(a, b) < 0) == (dir < 0) ? a : b;
+      else to = Step(b, dir);
+    } else {
+      PlaceCaret();
+      RECT client{};
+      if (window) ::GetClientRect(static_cast<HWND>(window), &client);
+      int page = std::max(1, (int)(client.bottom - client.top));
+      int x = caret_.left, mid = (caret_.top + caret_.bottom) / 2, y = mid;
+      switch (key) {
+        case VK_UP: y = caret_.top - 2; break;
+        case VK_DOWN: y = caret_.bottom + 1; break;
+        case VK_HOME: x = -1000000; break;
+        case VK_END: x = 1000000; break;
+        case VK_PRIOR: y = mid - page; break;
+        case VK_NEXT: y = mid + page; break;
+      }
+      dom::Point p = PointOf(MarkAt(x, std::max(0, y)));
+      if (p.node) to = p;
+    }
+    tree_->selEnd = to;
+    if (!shift) tree_->selStart = to;
+    ShowEditSelection();
+    PlaceCaret();
+    SelectionMoved();
+    return true;
+  }
+  bool Key(unsigned message, unsigned wparam) override {
+    if (!Editing()) return false;
+    Flush();
+    IUnknown* doc = EditDocument();
+    if (!doc) return false;
+    bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    KeyEdit edit = KeyEdit::kText;
+    std::string text;
+    if (message == WM_KEYDOWN) {
+      if (ctrl) {
+        switch (wparam) {
+          case 'B': ExecPageCommand(doc, IDM_BOLD); break;
+          case 'I': ExecPageCommand(doc, IDM_ITALIC); break;
+          case 'U': ExecPageCommand(doc, IDM_UNDERLINE); break;
+          case 'C': ExecPageCommand(doc, IDM_COPY); return true;
+          case 'X': ExecPageCommand(doc, IDM_CUT); break;
+          // The paste goes through the window's command, as a menu's would.
+          case 'V': ::SendMessageA(static_cast<HWND>(window), WM_COMMAND, IDM_PASTE, 0); return true;
+          case 'A': SelectAll(); return true;
+          default: return false;
+        }
+        AfterEdit();
+        return true;
+      }
+      switch (wparam) {
+        case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END: case VK_PRIOR:
+        case VK_NEXT:
+          if (!tree_->chosen.empty()) return true;
+          return MoveCaret(wparam);
+        case VK_BACK: return true;  // its WM_CHAR deletes
+        case VK_DELETE: edit = KeyEdit::kDelete; break;
+        default: return false;
+      }
+    } else if (message == WM_CHAR) {
+      unsigned char ch = (unsigned char)wparam;
+      if (ctrl && ch < 0x20 && ch != '\r' && ch != '\b') return true;  // Ctrl+letters came as keys
+      if (!lead_ && kr::IsGbkLead(ch)) {
+        lead_ = ch;  // the trail byte comes next
+        return true;
+      }
+      std::string bytes;
+      if (lead_) bytes += (char)lead_;
+      bytes += (char)ch;
+      lead_ = 0;
+      if (ch == '\r') edit = (::GetKeyState(VK_SHIFT) & 0x8000) ? KeyEdit::kLineBreak : KeyEdit::kEnter;
+      else if (ch == '\b') edit = KeyEdit::kBackspace;
+      else if (ch < 0x20 && bytes.size() == 1) return true;
+      else text = kr::GbkToUtf8(bytes);
+    } else {
+      return false;
+    }
+    if (EditFromKey(doc, edit, text)) AfterEdit();
+    return true;
+  }
+  // A command of the page's group sent to its window (WM_COMMAND 26 pastes).
+  bool Command(unsigned id) override {
+    if (!Editing() || !EditDocument()) return false;
+    if (ExecPageCommand(EditDocument(), id) == S_OK) AfterEdit();
+    return true;
+  }
+  void Focus(bool has) override {
+    if (!has) {
+      if (window) ::DestroyCaret();
+    } else if (Editing()) {
+      Flush();
+      PlaceCaret();
+    }
+  }
+  // The host hears of a move of the editing selection as of an edit: its tools follow both.
+  void SelectionMoved() {
+    if (edited) edited(editedContext);
+  }
+  // Copy in design mode takes the editing selection, as HTML and as text.
+  bool Copy() override {
+    if (!Editing() || !EditDocument()) return false;
+    ExecPageCommand(EditDocument(), IDM_COPY);
+    return true;
+  }
+  void AfterEdit() {
+    Flush();
+    if (tree_->chosen.empty()) {
+      ShowEditSelection();
+      PlaceCaret();
+    } else if (window) {
+      ::HideCaret(static_cast<HWND>(window));
+    }
+  }
+  void SelectWord(int x, int y) override {
+    Flush();
+    Mark m = MarkAt(x, y);
+    if (m.leaf < 0 || m.leaf >= (int)leaves_.size()) return;
+    anchor_ = Mark{m.leaf, 0};
+    focus_ = Mark{m.leaf, (int)LeafText(leaves_[(size_t)m.leaf]).size()};
+    if (!Editing()) return;
+    tree_->chosen.clear();
+    tree_->selStart = PointOf(anchor_);
+    tree_->selEnd = PointOf(focus_);
+    PlaceCaret();
+    SelectionMoved();
+  }
   void SelectAll() override {
+    Flush();
     anchor_ = Mark{0, 0};
     focus_ = leaves_.empty() ? Mark{0, 0} : Mark{(int)leaves_.size() - 1, (int)LeafText(leaves_.back()).size()};
+    if (!Editing()) return;
+    tree_->chosen.clear();
+    tree_->selStart = PointOf(anchor_);
+    tree_->selEnd = PointOf(focus_);
+    PlaceCaret();
+    SelectionMoved();
   }
   std::string SelectedText() override {
+    Flush();
     if (!doc_ || anchor_ == focus_ || anchor_.leaf < 0) return std::string();
     TextRange r{std::min(anchor_, focus_), std::max(anchor_, focus_)};
     std::string out;
@@ -1228,7 +1623,12 @@ class HtmlEngine final : public Engine {
   }
 
   std::string html_;  // the page as UTF-8
-  std::unique_ptr<PageTree> tree_;
+  std::shared_ptr<PageTree> tree_;
+  unsigned char lead_ = 0;  // a GBK character's first byte, typed
+  IUnknown* editDoc_ = nullptr;  // the page's document while keys edit it
+  PageRect caret_;          // where the caret was last put, in page coordinates
+  bool dirty_ = false;  // the tree changed since the page was made from it
+  int scrollY_ = 0;  // the window's, as last placed
   int layouts_ = 0;   // since it was loaded
   int lastWidth_ = 0; // the window's, not a printer's
   std::vector<litehtml::element*> leaves_;  // the words, in the page's order
@@ -1245,6 +1645,7 @@ Engine* MakeEngine() { return new HtmlEngine; }
 void InstallHtmlView() { SetEngineMaker(&MakeEngine); }
 
 WebDocument* DocumentOf(IUnknown* document) {
+  if (PageTree* own = TreeOfDocumentObject(document)) return own;
   auto* engine = dynamic_cast<HtmlEngine*>(EngineOfDocument(document));
   return engine ? engine->Tree() : nullptr;
 }

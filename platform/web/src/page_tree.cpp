@@ -3,12 +3,11 @@
 // its node's number ("data-kr").
 #include "page_tree.h"
 
-#include <gumbo.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "dom/markup.h"
 #include "kr/gbk.h"
 
 namespace kr::web {
@@ -21,16 +20,8 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool IsVoid(const std::string& tag) {
-  static const char* kVoid[] = {"area", "base", "basefont", "br", "col", "embed", "hr", "img", "input",
-                                "link", "meta", "param", "source", "track", "wbr", "bgsound", "keygen"};
-  for (const char* v : kVoid)
-    if (tag == v) return true;
-  return false;
-}
-
 // Elements whose text the parser takes as it stands, entities and all.
-bool IsRaw(const std::string& tag) {
+bool IsRawText(const std::string& tag) {
   static const char* kRaw[] = {"script", "style", "xmp", "iframe", "noembed", "noframes", "plaintext"};
   for (const char* v : kRaw)
     if (tag == v) return true;
@@ -44,47 +35,6 @@ void Escape(const std::string& s, bool attr, std::string* out) {
     else if (c == '>' && !attr) *out += "&gt;";
     else if (c == '"' && attr) *out += "&quot;";
     else *out += c;
-  }
-}
-
-void Build(const GumboNode* g, DomNode* parent) {
-  auto add = [parent](std::unique_ptr<DomNode> n) {
-    n->parent = parent;
-    n->index = (int)parent->children.size();
-    parent->children.push_back(std::move(n));
-  };
-  switch (g->type) {
-    case GUMBO_NODE_TEXT:
-    case GUMBO_NODE_WHITESPACE:
-    case GUMBO_NODE_CDATA: {
-      auto n = std::make_unique<DomNode>();
-      n->text = true;
-      n->value = g->v.text.text ? g->v.text.text : "";
-      add(std::move(n));
-      return;
-    }
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE: {
-      auto n = std::make_unique<DomNode>();
-      const GumboElement& e = g->v.element;
-      if (e.tag != GUMBO_TAG_UNKNOWN) {
-        n->tag = gumbo_normalized_tagname(e.tag);
-      } else {
-        GumboStringPiece piece = e.original_tag;
-        gumbo_tag_from_original_text(&piece);
-        n->tag = Lower(std::string(piece.data ? piece.data : "", piece.length));
-      }
-      for (unsigned i = 0; i < e.attributes.length; ++i) {
-        auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
-        if (std::strcmp(a->name, kMark) == 0) continue;  // the page's own would confuse ours
-        n->attrs.emplace_back(a->name, a->value ? a->value : "");
-      }
-      DomNode* self = n.get();
-      add(std::move(n));
-      for (unsigned i = 0; i < e.children.length; ++i) Build(static_cast<const GumboNode*>(e.children.data[i]), self);
-      return;
-    }
-    default: return;  // comments, the document
   }
 }
 
@@ -105,8 +55,8 @@ void Write(const DomNode& n, bool raw, std::string* out) {
     *out += '"';
   }
   *out += '>';
-  if (IsVoid(n.tag)) return;
-  bool r = IsRaw(n.tag);
+  if (!n.foreign && dom::IsVoid(n.tag)) return;
+  bool r = !n.foreign && IsRawText(n.tag);
   for (const auto& c : n.children) Write(*c, r, out);
   *out += "</" + n.tag + ">";
 }
@@ -133,17 +83,7 @@ void Words(litehtml::element* e, PageRect* r) {
 }  // namespace
 
 PageTree::PageTree(const std::string& htmlUtf8) {
-  GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, htmlUtf8.data(), htmlUtf8.size());
-  DomNode holder;
-  if (out && out->root) Build(out->root, &holder);
-  if (out) gumbo_destroy_output(&kGumboDefaultOptions, out);
-  if (!holder.children.empty()) root_ = std::move(holder.children[0]);
-  if (!root_) {
-    root_ = std::make_unique<DomNode>();
-    root_->tag = "html";
-  }
-  root_->parent = nullptr;
-  root_->index = 0;
+  root_ = dom::ParseDocument(htmlUtf8);
   Number(root_.get());
 }
 
@@ -154,6 +94,52 @@ void PageTree::Number(DomNode* n) {
     byId_.push_back(n);
   }
   for (auto& c : n->children) Number(c.get());
+}
+
+void PageTree::Edited() {
+  othersChanged_ = true;
+  Number(root_.get());
+  if (changed) changed();
+}
+
+void PageTree::EditedText(DomNode* text, const std::string& before) {
+  if (!changedText_ && !othersChanged_) {
+    changedText_ = text;
+    textBefore_ = before;
+  } else if (changedText_ != text) {
+    othersChanged_ = true;
+  }
+  if (changed) changed();
+}
+
+bool PageTree::TakeTextChange(DomNode** text, std::string* before) {
+  bool alone = changedText_ && !othersChanged_;
+  if (alone) {
+    *text = changedText_;
+    *before = textBefore_;
+  }
+  changedText_ = nullptr;
+  textBefore_.clear();
+  othersChanged_ = false;
+  return alone;
+}
+
+void PageTree::Unbind() {
+  changed = nullptr;
+  flush = nullptr;
+  title = nullptr;
+  selection = nullptr;
+  layouts = nullptr;
+  scrollTop = nullptr;
+  Bind(nullptr, {});
+}
+
+void PageTree::Replace(std::unique_ptr<DomNode> root) {
+  removed_.push_back(std::move(root_));
+  root_ = std::move(root);
+  root_->parent = nullptr;
+  root_->index = 0;
+  Edited();
 }
 
 std::string PageTree::Html() const {
@@ -184,6 +170,13 @@ void PageTree::Bind(const litehtml::element::ptr& root, const std::unordered_set
     for (auto& c : d->children) clearWords(c.get());
   };
   clearWords(root_.get());
+  // What left the tree was laid out in the page before: it is in none now.
+  std::function<void(DomNode*)> clearAll = [&](DomNode* d) {
+    d->el = nullptr;
+    d->words.clear();
+    for (auto& c : d->children) clearAll(c.get());
+  };
+  for (auto& r : removed_) clearAll(r.get());
   if (root) walk(root.get());
   for (litehtml::element* e : marked) {
     size_t j = 0;
@@ -239,6 +232,7 @@ DomNode* PageTree::OwnerOfWord(litehtml::element* word) const {
 }
 
 Node PageTree::ElementAt(int x, int y) {
+  if (flush) flush();
   if (!laidRoot_) return Node();
   for (auto el = laidRoot_->get_element_by_point(x, y, x, y); el; el = el->parent()) {
     auto it = owner_.find(el.get());
@@ -267,6 +261,7 @@ void* PageTree::Child(void* n, int i) {
 }
 
 PageRect PageTree::Box(void* n) {
+  if (flush) flush();
   DomNode* d = Of(n);
   PageRect r;
   if (d->text) {
@@ -311,6 +306,10 @@ void PageTree::SetText(void* n, const std::string& text) {
   if (d->text) {
     d->value = text;
   } else {
+    for (auto& c : d->children) {
+      c->parent = nullptr;
+      removed_.push_back(std::move(c));
+    }
     d->children.clear();
     auto t = std::make_unique<DomNode>();
     t->text = true;

@@ -13,22 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "dom/dom_node.h"
+#include "dom/range.h"
 #include "kr/web_document.h"
 
 namespace kr::web {
-
-struct DomNode {
-  bool text = false;
-  std::string tag;                                          // lower case
-  std::vector<std::pair<std::string, std::string>> attrs;  // UTF-8
-  std::string value;                                        // a text's, UTF-8
-  DomNode* parent = nullptr;
-  int index = 0;  // among the parent's children
-  std::vector<std::unique_ptr<DomNode>> children;
-  int id = 0;
-  litehtml::element* el = nullptr;         // an element's laid-out element
-  std::vector<litehtml::element*> words;  // a text's laid-out words
-};
 
 class PageTree final : public WebDocument {
  public:
@@ -43,18 +32,63 @@ class PageTree final : public WebDocument {
   DomNode* OwnerOfWord(litehtml::element* word) const;
   Node NodeOf(DomNode* n) { return MakeNode(n); }
 
+  // ---- for the editing interfaces ----
+  DomNode* RootNode() { return root_.get(); }
+  // Where nodes that left the tree stay while scripting objects may hold them.
+  std::vector<std::unique_ptr<DomNode>>* Removed() { return &removed_; }
+  // The tree changed its shape or content: numbered again and laid out.
+  void Edited();
+  // An edit that changed one text's value and nothing else (`before` its value until
+  // then): the view may change that text's words where they are laid out instead of
+  // making the page again.
+  void EditedText(DomNode* text, const std::string& before);
+  // The one text changed since the page was last made, and its value then; false when
+  // anything else changed too. Forgets both.
+  bool TakeTextChange(DomNode** text, std::string* before);
+  // The view lets go of the tree: it is laid out nowhere, and hears of no change.
+  void Unbind();
+  // A new page in place of the old one.
+  void Replace(std::unique_ptr<DomNode> root);
+  // Every element in the page's order (since the last change).
+  const std::vector<DomNode*>& Elements() const { return byId_; }
+  std::string url;          // the page's address
+  bool designMode = false;  // the page is being edited
+  void* documentObject = nullptr;  // the scripting document while one lives
+  // The editing selection: a text range from selStart to selEnd, or the chosen elements.
+  dom::Point selStart, selEnd;
+  std::vector<DomNode*> chosen;
+  void SetEditSelection(const Node& start, int startOffset, const Node& end, int endOffset) override {
+    chosen.clear();
+    selStart = dom::Point{Of(HandleOf(start)), startOffset};
+    selEnd = dom::Point{Of(HandleOf(end)), endOffset};
+  }
+  void SelectElement(const Node& element) override {
+    chosen.clear();
+    selStart = selEnd = dom::Point{};
+    if (DomNode* d = Of(HandleOf(element)); d && !d->text) chosen.push_back(d);
+  }
+  // The window the page is shown in (an HWND), the owner of the commands' questions.
+  std::function<void*()> window;
+  // The view's scroll position, so window points become page points.
+  std::function<int()> scrollTop;
+
   // Set by the view: a change made (lay out again), the title, the selection, the count.
   std::function<void()> changed;
   std::function<std::string()> title;
   std::function<PageSelection()> selection;
   std::function<int()> layouts;
+  // Set by the view: a change waiting is laid out now (what is asked needs the boxes).
+  std::function<void()> flush;
 
   Node Root() override { return MakeNode(root_.get()); }
   std::string Title() override { return title ? title() : std::string(); }
   Node ElementAt(int x, int y) override;
   std::vector<Node> ElementsByTag(const std::string& tag) override;
   PageSelection Selection() override { return selection ? selection() : PageSelection{}; }
-  int Layouts() const override { return layouts ? layouts() : 0; }
+  int Layouts() const override {
+    if (flush) flush();
+    return layouts ? layouts() : 0;
+  }
 
  protected:
   bool IsText(void* n) override { return Of(n)->text; }
@@ -75,9 +109,13 @@ class PageTree final : public WebDocument {
                    const std::unordered_set<litehtml::element*>& replaced);
 
   std::unique_ptr<DomNode> root_;
+  std::vector<std::unique_ptr<DomNode>> removed_;
   std::vector<DomNode*> byId_;
   litehtml::element::ptr laidRoot_;
   std::unordered_map<litehtml::element*, DomNode*> owner_;  // elements and words
+  DomNode* changedText_ = nullptr;  // the one text edited alone since the page was made
+  std::string textBefore_;
+  bool othersChanged_ = false;
 };
 
 }  // namespace kr::web

@@ -25,6 +25,8 @@
 #include "kr/web_document.h"
 #include "kr/ui_internal.h"
 #include "kr/webpage.h"
+#include "mshtmcid.h"
+#include "mshtml.h"
 
 namespace {
 
@@ -215,6 +217,11 @@ class HtmlViewPage : public ::testing::Test {
     SysFreeString(b);
     return s;
   }
+  // The window inside the control that shows the page, found as pages look for it.
+  HWND Server() {
+    HWND view = ::FindWindowExA(browser.m_hWnd, nullptr, "Shell DocObject View", nullptr);
+    return view ? ::FindWindowExA(view, nullptr, "Internet Explorer_Server", nullptr) : nullptr;
+  }
   // Paints and reads a pixel of the browser window.
   COLORREF Pixel(int x, int y) {
     browser.UpdateWindow();
@@ -332,16 +339,16 @@ TEST_F(HtmlViewPage, LongTableScrollsAndAnchorsJump) {
   WriteFile(Home() + "long.htm", page);
   ASSERT_EQ(Go(Home() + "long.htm"), S_OK);
   SCROLLINFO si{sizeof si, SIF_ALL};
-  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &si);
+  ::GetScrollInfo(Server(), SB_VERT, &si);
   EXPECT_GT(si.nMax, 2000);
   EXPECT_EQ(si.nPos, 0);
   browser.SendMessage(WM_KEYDOWN, VK_NEXT, 0);
-  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &si);
+  ::GetScrollInfo(Server(), SB_VERT, &si);
   EXPECT_EQ(si.nPos, (int)si.nPage);
   Capture("long_table_page2");
   browser.SendMessage(WM_KEYDOWN, VK_HOME, 0);
   Click(14, 14);  // the "#end" link, top left
-  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &si);
+  ::GetScrollInfo(Server(), SB_VERT, &si);
   EXPECT_EQ(si.nPos, si.nMax - (int)si.nPage + 1);  // as far as the page goes
   EXPECT_EQ(Url(), Home() + "long.htm");
 }
@@ -514,7 +521,7 @@ TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
       "<form action=\"" + server.url() + "/echo\"><input name=q><input type=submit></form></body></html>";
   WriteFile(Home() + "form.htm", page);
   ASSERT_EQ(Go(Home() + "form.htm"), S_OK);
-  std::vector<HWND> f = Fields(browser.m_hWnd);
+  std::vector<HWND> f = Fields(Server());
   ASSERT_EQ(f.size(), 7u);  // the hidden field has no window
   char cls[32];
   ::GetClassNameA(f[0], cls, sizeof cls);
@@ -541,7 +548,7 @@ TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
 
   // The second form sends a GET with its field in the query.
   ASSERT_EQ(Go(Home() + "form.htm"), S_OK);
-  f = Fields(browser.m_hWnd);
+  f = Fields(Server());
   ASSERT_EQ(f.size(), 7u);
   ::SetWindowTextA(f[5], "浦发 银行");
   events.clear();
@@ -703,6 +710,309 @@ TEST_F(HtmlViewPage, TheDocumentTreeKnowsItsBoxesAndAChangeLaysOutAgain) {
   Capture("tree_changed");
 }
 
+// The page's scripting document is the view's tree: an element's HTML set through it is
+// laid out and shown, and the page's elements stay readable after the page is gone.
+TEST_F(HtmlViewPage, TheScriptingDocumentEditsTheTreeTheViewLaysOut) {
+  WriteFile(Home() + "edit.htm", "<html><body><p>一</p><table border=1><tr><td>600000</td></tr></table></body></html>");
+  ASSERT_EQ(Go(Home() + "edit.htm"), S_OK);
+  IDispatch* d = nullptr;
+  ASSERT_EQ(wb->get_Document(&d), S_OK);
+  IHTMLDocument2* doc = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IHTMLDocument2, (void**)&doc), S_OK);
+  kr::web::WebDocument* tree = kr::web::DocumentOf(d);
+  d->Release();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(kr::web::DocumentOf(doc), tree);
+  IHTMLDocument3* doc3 = nullptr;
+  ASSERT_EQ(doc->QueryInterface(IID_IHTMLDocument3, (void**)&doc3), S_OK);
+  IHTMLElementCollection* cells = nullptr;
+  BSTR td = kr::afx::BstrFromText("TD");
+  ASSERT_EQ(doc3->getElementsByTagName(td, &cells), S_OK);
+  SysFreeString(td);
+  VARIANT first, none;
+  VariantInit(&first);
+  VariantInit(&none);
+  first.vt = VT_I4;
+  first.lVal = 0;
+  IDispatch* cell = nullptr;
+  ASSERT_EQ(cells->item(first, none, &cell), S_OK);
+  ASSERT_NE(cell, nullptr);
+  IHTMLElement* e = nullptr;
+  ASSERT_EQ(cell->QueryInterface(IID_IHTMLElement, (void**)&e), S_OK);
+  int layouts = tree->Layouts();
+  BSTR html = kr::afx::BstrFromText("<b>浦发</b>");
+  ASSERT_EQ(e->put_innerHTML(html), S_OK);
+  SysFreeString(html);
+  EXPECT_GT(tree->Layouts(), layouts);
+  EXPECT_NE(kr::web::ShownText(browser.m_hWnd).find("浦发"), std::string::npos);
+  EXPECT_FALSE(tree->ElementsByTag("b")[0].Box().Empty());
+  // Another page: the element still reads, laid out nowhere.
+  WriteFile(Home() + "other.htm", "<p>二</p>");
+  ASSERT_EQ(Go(Home() + "other.htm"), S_OK);
+  BSTR out = nullptr;
+  ASSERT_EQ(e->get_outerHTML(&out), S_OK);
+  EXPECT_EQ(std::string(kr::afx::TextFromBstr(out)), "<TD><B>浦发</B></TD>");
+  SysFreeString(out);
+  e->Release();
+  cell->Release();
+  cells->Release();
+  doc3->Release();
+  doc->Release();
+}
+
+// In design mode a click puts the caret in the text, and keys edit the tree the view
+// lays out: Chinese typed as GBK bytes, Enter splits the paragraph, Backspace joins it
+// again; a click on a rule chooses it whole and Delete takes it away.
+TEST_F(HtmlViewPage, KeysInDesignModeEditTheTreeAtTheCaret) {
+  WriteFile(Home() + "design.htm", "<body style=\"margin:0\"><p style=\"margin:0\">AB</p><hr></body>");
+  ASSERT_EQ(Go(Home() + "design.htm"), S_OK);
+  IDispatch* d = nullptr;
+  ASSERT_EQ(wb->get_Document(&d), S_OK);
+  IHTMLDocument2* doc = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IHTMLDocument2, (void**)&doc), S_OK);
+  d->Release();
+  BSTR on = kr::afx::BstrFromText("On");
+  ASSERT_EQ(doc->put_designMode(on), S_OK);
+  SysFreeString(on);
+  IHTMLDocument3* doc3 = nullptr;
+  ASSERT_EQ(doc->QueryInterface(IID_IHTMLDocument3, (void**)&doc3), S_OK);
+  IHTMLElementCollection* bodies = nullptr;
+  BSTR tag = kr::afx::BstrFromText("BODY");
+  ASSERT_EQ(doc3->getElementsByTagName(tag, &bodies), S_OK);
+  SysFreeString(tag);
+  doc3->Release();
+  VARIANT first, none;
+  VariantInit(&first);
+  VariantInit(&none);
+  first.vt = VT_I4;
+  first.lVal = 0;
+  IDispatch* b = nullptr;
+  ASSERT_EQ(bodies->item(first, none, &b), S_OK);
+  bodies->Release();
+  IHTMLElement* body = nullptr;
+  ASSERT_EQ(b->QueryInterface(IID_IHTMLElement, (void**)&body), S_OK);
+  b->Release();
+  auto inner = [&] {
+    BSTR out = nullptr;
+    EXPECT_EQ(body->get_innerHTML(&out), S_OK);
+    std::string s(kr::afx::TextFromBstr(out));
+    SysFreeString(out);
+    return s;
+  };
+  auto chars = [&](const std::string& gbk) {
+    for (unsigned char c : gbk) browser.SendMessage(WM_CHAR, c, 0);
+  };
+  Click(1, 4);  // before "A"
+  chars("中");  // the test is built with GBK strings: its two bytes
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中AB</P><HR>");
+  chars("\r");
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中</P><P style=\"margin: 0\">AB</P><HR>");
+  Capture("html_edit_caret");
+  chars("\b");
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中AB</P><HR>");
+  browser.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中B</P><HR>");
+  kr::web::WebDocument* tree = kr::web::DocumentOf(doc);
+  ASSERT_NE(tree, nullptr);
+  kr::web::PageRect rule = tree->ElementsByTag("hr")[0].Box();
+  ASSERT_FALSE(rule.Empty());
+  Click((rule.left + rule.right) / 2, (rule.top + rule.bottom) / 2);
+  chars("x");  // a chosen rule is not typed over
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中B</P><HR>");
+  browser.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(inner(), "<P style=\"margin: 0\">中B</P>");
+  body->Release();
+  doc->Release();
+}
+
+// The caret and the selection in design mode, from the mouse and the keys: a drag over
+// known text selects it (drawn, and copied), a click between two characters puts the
+// caret on their boundary, typing is one undo step, Ctrl+B at a caret holds for what is
+// typed next, Shift+Enter breaks the line, Shift+arrows select, Ctrl+X and Ctrl+V move
+// text through the clipboard, a double click takes a word.
+TEST_F(HtmlViewPage, TheCaretAndTheSelectionFollowTheMouseAndTheKeys) {
+  WriteFile(Home() + "caret.htm",
+            "<body style=\"margin:0\"><p style=\"margin:0\">0011</p><p style=\"margin:0\">ab cd</p></body>");
+  ASSERT_EQ(Go(Home() + "caret.htm"), S_OK);
+  ASSERT_NE(Server(), nullptr) << "the control's windows, as pages look for them";
+  IDispatch* d = nullptr;
+  ASSERT_EQ(wb->get_Document(&d), S_OK);
+  IHTMLDocument2* doc = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IHTMLDocument2, (void**)&doc), S_OK);
+  IOleCommandTarget* commands = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IOleCommandTarget, (void**)&commands), S_OK);
+  d->Release();
+  BSTR on = kr::afx::BstrFromText("On");
+  ASSERT_EQ(doc->put_designMode(on), S_OK);
+  SysFreeString(on);
+  kr::web::WebDocument* tree = kr::web::DocumentOf(doc);
+  ASSERT_NE(tree, nullptr);
+  auto body = [&] {
+    std::string html;
+    IHTMLElement* el = nullptr;
+    IHTMLElementCollection* all = nullptr;
+    IHTMLDocument3* doc3 = nullptr;
+    doc->QueryInterface(IID_IHTMLDocument3, (void**)&doc3);
+    BSTR tag = kr::afx::BstrFromText("BODY");
+    doc3->getElementsByTagName(tag, &all);
+    SysFreeString(tag);
+    VARIANT first, none;
+    VariantInit(&first);
+    VariantInit(&none);
+    first.vt = VT_I4;
+    IDispatch* item = nullptr;
+    all->item(first, none, &item);
+    item->QueryInterface(IID_IHTMLElement, (void**)&el);
+    BSTR out = nullptr;
+    el->get_innerHTML(&out);
+    html = kr::afx::TextFromBstr(out);
+    SysFreeString(out);
+    el->Release();
+    item->Release();
+    all->Release();
+    doc3->Release();
+    return html;
+  };
+  auto chars = [&](const std::string& gbk) {
+    for (unsigned char c : gbk) browser.SendMessage(WM_CHAR, c, 0);
+  };
+  auto key = [&](UINT vk, std::initializer_list<UINT> held) {
+    kr::test::HeldKeys keys(held);
+    browser.SendMessage(WM_KEYDOWN, vk, 0);
+  };
+  auto exec = [&](DWORD cmd) { return commands->Exec(&CGID_MSHTML, cmd, 0, nullptr, nullptr); };
+  const std::string p0 = "<P style=\"margin: 0\">", p1 = "</P><P style=\"margin: 0\">ab cd</P>";
+
+  // Four digits of one width: the boundary after the second is the text's middle.
+  kr::web::PageRect digits = tree->ElementsByTag("p")[0].Child(0).Box();
+  ASSERT_FALSE(digits.Empty());
+  int mid = (digits.left + digits.right) / 2, y = (digits.top + digits.bottom) / 2;
+  browser.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(digits.left, y));
+  browser.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(mid, y));
+  browser.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(mid, y));
+  EXPECT_NE(Pixel(digits.left + 2, y), Pixel(mid + 4, y)) << "the selection is drawn";
+  Capture("html_edit_selection");
+  key('C', {VK_CONTROL});
+  EXPECT_EQ(Clipboard(), "00");
+
+  Click(mid, y);
+  POINT caret{};
+  ASSERT_TRUE(::GetCaretPos(&caret));
+  EXPECT_NEAR(caret.x, mid, 1) << "the caret between the two pairs";
+  // The page's window owns the caret while it has the focus.
+  EXPECT_TRUE(::HideCaret(Server()));
+  ::ShowCaret(Server());
+  ::SetFocus(host.m_hWnd);
+  EXPECT_FALSE(::HideCaret(Server())) << "no caret without the focus";
+  Click(mid, y);
+  chars("xy");
+  EXPECT_EQ(body(), p0 + "00xy11" + p1);
+  ASSERT_EQ(exec(IDM_UNDO), S_OK);
+  EXPECT_EQ(body(), p0 + "0011" + p1) << "typing is one step";
+  ASSERT_EQ(exec(IDM_REDO), S_OK);
+  EXPECT_EQ(body(), p0 + "00xy11" + p1);
+
+  Click(mid, y);  // between "00" and "xy" again
+  key('B', {VK_CONTROL});
+  chars("中");
+  EXPECT_EQ(body(), p0 + "00<STRONG>中</STRONG>xy11" + p1);
+  {
+    kr::test::HeldKeys shift({VK_SHIFT});
+    chars("\r");
+  }
+  EXPECT_EQ(body(), p0 + "00<STRONG>中<BR></STRONG>xy11" + p1) << "the break is typed in bold too";
+  key(VK_RIGHT, {});
+  key(VK_RIGHT, {VK_SHIFT});
+  key(VK_RIGHT, {VK_SHIFT});
+  key('X', {VK_CONTROL});
+  EXPECT_EQ(body(), p0 + "00<STRONG>中<BR></STRONG>x1" + p1);
+  EXPECT_EQ(Clipboard(), "y1");
+  key(VK_HOME, {});
+  key('V', {VK_CONTROL});
+  EXPECT_EQ(body(), p0 + "00<STRONG>中<BR></STRONG>y1x1" + p1);
+
+  kr::web::PageRect words = tree->ElementsByTag("p")[1].Child(0).Box();
+  browser.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(words.right - 2, (words.top + words.bottom) / 2));
+  key('I', {VK_CONTROL});
+  EXPECT_EQ(body().substr(body().find("</P>")), "</P><P style=\"margin: 0\">ab <EM>cd</EM></P>");
+  commands->Release();
+  doc->Release();
+}
+
+// Text put at a caret inside a word changes that word where it is laid out; the page then
+// reads and lays out as the same page loaded afresh would, and so does every change the
+// words cannot take in place (a space, an element, a new word).
+TEST(HtmlEditInPlace, TextTypedIntoAWordLaysOutAsThePageLoadedAfresh) {
+  struct Case {
+    const char* paste;
+    int offset;
+  } cases[] = {{"x", 3}, {"中文", 0}, {"yz", 9}, {" ", 4}, {"<b>b</b>", 2}, {"q", 10}};
+  const std::string page = "<html><body style=\"margin:0\"><p>abcdefghi jkl</p><p>二</p></body></html>";
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  for (const auto& c : cases) {
+    std::unique_ptr<kr::web::Engine> edited{kr::web::NewHtmlView()}, fresh{kr::web::NewHtmlView()};
+    edited->Load(page, "text/html; charset=gbk", "/t/a.htm");
+    edited->Layout(dc, 400);
+    IUnknown* unk = edited->DocumentObject();
+    IHTMLDocument2* doc = nullptr;
+    unk->QueryInterface(IID_IHTMLDocument2, (void**)&doc);
+    unk->Release();
+    kr::web::WebDocument* tree = kr::web::DocumentOf(doc);
+    kr::web::Node text = tree->ElementsByTag("p")[0].Child(0);
+    tree->SetEditSelection(text, c.offset, text, c.offset);
+    IHTMLSelectionObject* sel = nullptr;
+    doc->get_selection(&sel);
+    IDispatch* r = nullptr;
+    sel->createRange(&r);
+    IHTMLTxtRange* range = nullptr;
+    r->QueryInterface(IID_IHTMLTxtRange, (void**)&range);
+    BSTR what = kr::afx::BstrFromText(c.paste);
+    ASSERT_EQ(range->pasteHTML(what), S_OK);
+    SysFreeString(what);
+    range->Release();
+    r->Release();
+    sel->Release();
+    edited->Layout(dc, 400);
+    // The same page as its own text says, loaded into another view.
+    IHTMLDocument3* doc3 = nullptr;
+    doc->QueryInterface(IID_IHTMLDocument3, (void**)&doc3);
+    IHTMLElementCollection* all = nullptr;
+    BSTR tag = kr::afx::BstrFromText("HTML");
+    doc3->getElementsByTagName(tag, &all);
+    SysFreeString(tag);
+    VARIANT first, none;
+    VariantInit(&first);
+    VariantInit(&none);
+    first.vt = VT_I4;
+    IDispatch* item = nullptr;
+    all->item(first, none, &item);
+    IHTMLElement* root = nullptr;
+    item->QueryInterface(IID_IHTMLElement, (void**)&root);
+    BSTR out = nullptr;
+    root->get_outerHTML(&out);
+    fresh->Load(std::string(kr::afx::TextFromBstr(out)), "text/html; charset=gbk", "/t/a.htm");
+    SysFreeString(out);
+    fresh->Layout(dc, 400);
+    IUnknown* funk = fresh->DocumentObject();
+    kr::web::WebDocument* again = kr::web::DocumentOf(funk);
+    EXPECT_EQ(edited->Text(), fresh->Text()) << c.paste;
+    for (int p = 0; p < 2; ++p) {
+      kr::web::PageRect x = tree->ElementsByTag("p")[(size_t)p].Box(), y = again->ElementsByTag("p")[(size_t)p].Box();
+      EXPECT_EQ(std::vector<int>({x.left, x.top, x.right, x.bottom}), std::vector<int>({y.left, y.top, y.right, y.bottom}))
+          << c.paste << " paragraph " << p;
+    }
+    kr::web::PageRect x = tree->ElementsByTag("p")[0].Child(0).Box(), y = again->ElementsByTag("p")[0].Child(0).Box();
+    EXPECT_EQ(x.right - x.left, y.right - y.left) << c.paste << ": the first text as wide";
+    funk->Release();
+    root->Release();
+    item->Release();
+    all->Release();
+    doc3->Release();
+    doc->Release();
+  }
+  ::DeleteDC(dc);
+}
+
 // A web picture comes in after the page: the page is laid out once more for it; one that
 // cannot be had leaves its alternative text. The page's script changes nothing.
 TEST_F(HtmlViewPage, AWebPictureThatComesLateLaysThePageOutOnceMore) {
@@ -755,7 +1065,7 @@ TEST_F(HtmlViewPage, PrintingLaysThePageOutForThePaper) {
   WriteFile(Home() + "print.htm", page + "</table>");
   ASSERT_EQ(Go(Home() + "print.htm"), S_OK);
   SCROLLINFO before{sizeof before, SIF_ALL};
-  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &before);
+  ::GetScrollInfo(Server(), SB_VERT, &before);
   std::string last = kr::web::LastPrintedFile();
   ASSERT_EQ(wb->ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr), S_OK);
   std::string pdf = kr::web::LastPrintedFile();
@@ -763,7 +1073,7 @@ TEST_F(HtmlViewPage, PrintingLaysThePageOutForThePaper) {
   EXPECT_GT(kr::test::PdfPageCount(pdf), 1);
   browser.UpdateWindow();
   SCROLLINFO after{sizeof after, SIF_ALL};
-  ::GetScrollInfo(browser.m_hWnd, SB_VERT, &after);
+  ::GetScrollInfo(Server(), SB_VERT, &after);
   EXPECT_EQ(after.nMax, before.nMax);
 }
 

@@ -10,8 +10,20 @@ namespace kr::web {
 // file paths are joined with the base's folder; fragments are dropped.
 std::string ResolveUrl(const std::string& base, const std::string& href);
 
-// The text a browser window shows, for tests (the page engine's Text()), or "" when hWnd
-// is no browser.
+// What the window a browser control sits in answers for it: the menu of a right click and
+// the state of its tools after an edit. The host is cleared before it goes.
+class BrowserHost {
+ public:
+  virtual ~BrowserHost() = default;
+  // 0 (S_OK) when the host took the menu; the page has none of its own either way.
+  virtual long ShowContextMenu(unsigned id, int screenX, int screenY) = 0;
+  virtual void UpdateUI() = 0;
+};
+// The host of the browser window hWnd, or none with null.
+void SetBrowserHost(void* hWnd, BrowserHost* host);
+
+// The text a browser window (or a view with one as its pane) shows, for tests (the page
+// engine's Text()), or "" when hWnd is neither.
 std::string ShownText(void* hWnd);
 // The PDF file the last page printed on this thread went to, or "".
 std::string LastPrintedFile();
@@ -68,6 +80,28 @@ class Engine {
   // page has to be laid out again.
   static constexpr unsigned kEngineNotice = 0x8000 + 0x3A2;  // WM_APP + 0x3A2
   virtual void Notice() {}
+  // The page's scripting document (the HTML document's interfaces), a new reference, or
+  // null: the control's document answers for it what it does not know itself.
+  virtual IUnknown* DocumentObject() { return nullptr; }
+  // A key for the page (WM_KEYDOWN or WM_CHAR and its wParam) while it is being edited:
+  // true when the engine took it.
+  virtual bool Key(unsigned /*message*/, unsigned /*wparam*/) { return false; }
+  // A command sent to the page window (WM_COMMAND with no control): true when the engine
+  // took it.
+  virtual bool Command(unsigned /*id*/) { return false; }
+  // OLECMDID_COPY: true when the engine put the selection on the clipboard itself (a page
+  // being edited), else the control copies SelectedText().
+  virtual bool Copy() { return false; }
+  // The page window got (true) or lost the keyboard focus: a page being edited shows its
+  // caret only while it has it.
+  virtual void Focus(bool /*has*/) {}
+  // A double click: the word at the point selected.
+  virtual void SelectWord(int /*x*/, int /*y*/) {}
+  // Set by the control: called after every change to the page's tree (an edit) and every
+  // move of the editing selection, so the window the control sits in can bring its tools
+  // up to date.
+  void (*edited)(void* context) = nullptr;
+  void* editedContext = nullptr;
   // The window the page is shown in (an HWND), so a change of the page repaints it.
   void* window = nullptr;
   // Set by the engine when the page needs laying out again (a picture came in late, the

@@ -28,7 +28,12 @@
 namespace kr::ole {
 namespace {
 
-const char kBrowserClass[] = "KrWebBrowser";
+// The control's windows, as pages and programs look for them: the control itself, the
+// document's view in it, and in that the window that paints the page, takes its input
+// and owns the caret.
+const char kFrameClass[] = "Shell Embedding";
+const char kViewClass[] = "Shell DocObject View";
+const char kBrowserClass[] = "Internet Explorer_Server";
 // Posted by a fetch's worker when its page is in; wParam is the fetch's serial number.
 const UINT kPageIn = WM_APP + 0x3A1;
 // NavigateError's status when a web address cannot be reached at all (no HTTP status).
@@ -93,6 +98,33 @@ std::string MessageHtml(const std::string& title, const std::string& text) {
          EscapeHtml(text) + "</p></body></html>";
 }
 
+// A module's HTML resource, "res://<module>/<name or number>": the module by its file name
+// (the program's own, or a library it has loaded).
+bool ReadResource(const std::string& url, std::string* bytes) {
+  std::string rest = url.substr(6);
+  size_t hash = rest.find('#');
+  if (hash != std::string::npos) rest.erase(hash);
+  size_t slash = rest.rfind('/');
+  if (slash == std::string::npos || slash + 1 == rest.size()) return false;
+  std::string module = rest.substr(0, slash), name = rest.substr(slash + 1);
+  auto base = [](const std::string& p) { return p.substr(p.find_last_of("/\\") + 1); };
+  char self[MAX_PATH] = "";
+  ::GetModuleFileNameA(nullptr, self, sizeof self);
+  HMODULE m = nullptr;
+  if (!module.empty() && module != self && base(module) != base(self)) {
+    m = ::GetModuleHandleA(module.c_str());
+    if (!m) m = ::GetModuleHandleA(base(module).c_str());
+    if (!m) return false;
+  }
+  bool number = name.find_first_not_of("0123456789") == std::string::npos;
+  HRSRC r = ::FindResourceA(m, number ? MAKEINTRESOURCEA(std::atoi(name.c_str())) : name.c_str(), RT_HTML);
+  HGLOBAL g = r ? ::LoadResource(m, r) : nullptr;
+  const char* p = g ? static_cast<const char*>(::LockResource(g)) : nullptr;
+  if (!p) return false;
+  bytes->assign(p, ::SizeofResource(m, r));
+  return true;
+}
+
 // What the page engine gets for an address that is no web address: the page's bytes, a text
 // file as preformatted HTML, or a message page. *status is 200, or 404 for a page not found.
 std::string LoadSource(const std::string& url, int* status) {
@@ -107,6 +139,11 @@ std::string LoadSource(const std::string& url, int* status) {
       return MessageHtml("Page not found", "The page cannot be found: " + url);
     }
     return bytes;
+  }
+  if (StartsWithNoCase(url, "res://")) {
+    if (ReadResource(url, &bytes)) return bytes;
+    *status = 404;
+    return MessageHtml("Page not found", "The page cannot be found: " + url);
   }
   std::string path = url;
   if (StartsWithNoCase(path, "file://")) path = path.substr(7);
@@ -162,7 +199,7 @@ bool ForeignScheme(const std::string& url) {
   if (!HasScheme(url)) return false;
   std::string file, topic;
   if (SplitCompiledHelp(url, &file, &topic)) return false;
-  for (const char* p : {"http:", "https:", "file:", "about:"})
+  for (const char* p : {"http:", "https:", "file:", "about:", "res:"})
     if (StartsWithNoCase(url, p)) return false;
   return true;
 }
@@ -181,13 +218,23 @@ class Document final : public RefCounted<IDispatch>, public IOleCommandTarget {
     return DISP_E_MEMBERNOTFOUND;
   }
   HRESULT QueryStatus(const GUID* group, ULONG n, ULONG* flags) override {
-    if (group || !flags) return E_INVALIDARG;
+    if (group) return PageCommand(group, n, flags, nullptr);
+    if (!flags) return E_INVALIDARG;
     for (ULONG i = 0; i < n; ++i) flags[i] = browser_ ? CommandStateOf(browser_, flags[i]) : 0;
     return S_OK;
   }
   HRESULT Exec(const GUID* group, DWORD cmd, DWORD, VARIANT*, VARIANT*) override;
   void Detach() { browser_ = nullptr; }
   WebBrowser* browser() const { return browser_; }
+  // The page's own interfaces (its scripting document), when its engine has them.
+  HRESULT ForwardToPage(REFIID riid, void** ppv);
+  // A command of another group (the page's editing commands): a status when `exec` is
+  // null, else the command run.
+  struct ExecArgs {
+    DWORD cmd, opt;
+    VARIANT *in, *out;
+  };
+  HRESULT PageCommand(const GUID* group, ULONG n, ULONG* flags, const ExecArgs* exec);
 
  private:
   WebBrowser* browser_;
@@ -195,10 +242,18 @@ class Document final : public RefCounted<IDispatch>, public IOleCommandTarget {
 
 class WebBrowser final : public RefCounted<IWebBrowser2> {
  public:
-  HWND hwnd = nullptr;
+  HWND hwnd = nullptr;   // the page's window ("Internet Explorer_Server")
+  HWND frame = nullptr;  // the control's own window, child of its owner, with its id
   UINT id = 0;
 
-  explicit WebBrowser(web::Engine* engine) : engine_(engine) {}
+  web::BrowserHost* host = nullptr;
+
+  explicit WebBrowser(web::Engine* engine) : engine_(engine) {
+    engine_->editedContext = this;
+    engine_->edited = [](void* self) {
+      if (auto* b = static_cast<WebBrowser*>(self); b->host) b->host->UpdateUI();
+    };
+  }
   ~WebBrowser() override {
     delete engine_;
     if (doc_) {
@@ -290,9 +345,9 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
     ::GetModuleFileName(nullptr, path, MAX_PATH);
     return Text(s, path);
   }
-  HRESULT get_Visible(VARIANT_BOOL* b) override { return Bool(b, hwnd && ::IsWindowVisible(hwnd)); }
+  HRESULT get_Visible(VARIANT_BOOL* b) override { return Bool(b, frame && ::IsWindowVisible(frame)); }
   HRESULT put_Visible(VARIANT_BOOL v) override {
-    if (hwnd) ::ShowWindow(hwnd, v ? SW_SHOW : SW_HIDE);
+    if (frame) ::ShowWindow(frame, v ? SW_SHOW : SW_HIDE);
     VARIANT a;
     VariantInit(&a);
     a.vt = VT_BOOL;
@@ -373,6 +428,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   HRESULT NavigateTo(const std::string& url, bool fresh, const std::string& post = std::string(), int index = -1);
   void Arrive(int serial);
   void StartSelection(int x, int y);
+  int ScrollPos() const { return scroll_; }
   void DragSelection(int x, int y);
   bool selecting = false;
   std::string ShownText() const { return engine_->Text(); }
@@ -411,8 +467,8 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   RECT ParentRect() const {
     RECT r{};
     if (!hwnd) return r;
-    ::GetWindowRect(hwnd, &r);
-    HWND parent = ::GetParent(hwnd);
+    ::GetWindowRect(frame, &r);
+    HWND parent = ::GetParent(frame);
     if (parent) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     return r;
   }
@@ -427,7 +483,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
     RECT r = ParentRect();
     LONG vals[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
     vals[which] = v;
-    if (hwnd) ::MoveWindow(hwnd, vals[0], vals[1], vals[2], vals[3], TRUE);
+    if (frame) ::MoveWindow(frame, vals[0], vals[1], vals[2], vals[3], TRUE);
     return S_OK;
   }
   // The history moves when the page is in.
@@ -479,12 +535,32 @@ HRESULT Document::QueryInterface(const GUID& riid, void** ppv) {
   *ppv = nullptr;
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) *ppv = static_cast<IDispatch*>(this);
   else if (IsEqualIID(riid, IID_IOleCommandTarget)) *ppv = static_cast<IOleCommandTarget*>(this);
-  else return E_NOINTERFACE;
+  else return ForwardToPage(riid, ppv);
   AddRef();
   return S_OK;
 }
-HRESULT Document::Exec(const GUID* group, DWORD cmd, DWORD, VARIANT*, VARIANT*) {
-  if (group) return E_NOTIMPL;
+HRESULT Document::ForwardToPage(REFIID riid, void** ppv) {
+  IUnknown* page = browser_ && browser_->engine() ? browser_->engine()->DocumentObject() : nullptr;
+  if (!page) return E_NOINTERFACE;
+  HRESULT hr = page->QueryInterface(riid, ppv);
+  page->Release();
+  return hr;
+}
+HRESULT Document::PageCommand(const GUID* group, ULONG n, ULONG* flags, const ExecArgs* exec) {
+  IUnknown* page = browser_ && browser_->engine() ? browser_->engine()->DocumentObject() : nullptr;
+  IOleCommandTarget* target = nullptr;
+  if (page) page->QueryInterface(IID_IOleCommandTarget, (void**)&target);
+  if (page) page->Release();
+  if (!target) return exec ? E_NOTIMPL : E_INVALIDARG;
+  HRESULT hr = exec ? target->Exec(group, exec->cmd, exec->opt, exec->in, exec->out) : target->QueryStatus(group, n, flags);
+  target->Release();
+  return hr;
+}
+HRESULT Document::Exec(const GUID* group, DWORD cmd, DWORD opt, VARIANT* in, VARIANT* out) {
+  if (group) {
+    ExecArgs args{cmd, opt, in, out};
+    return PageCommand(group, 0, nullptr, &args);
+  }
   if (!browser_) return E_UNEXPECTED;
   return browser_->Exec(cmd);
 }
@@ -493,9 +569,9 @@ void WebBrowser::Fire(DISPID id, std::vector<VARIANT> args) {
   if (!hwnd) return;
   std::vector<VARIANT> reversed(args.rbegin(), args.rend());
   DISPPARAMS p{reversed.empty() ? nullptr : reversed.data(), nullptr, (UINT)reversed.size(), 0};
-  CWnd* self = CWnd::FromHandlePermanent(hwnd);
+  CWnd* self = CWnd::FromHandlePermanent(frame);
   if (self && kr::afx::FireEvent(self, this->id, id, &p)) return;
-  HWND parent = ::GetParent(hwnd);
+  HWND parent = ::GetParent(frame);
   CWnd* owner = parent ? CWnd::FromHandlePermanent(parent) : nullptr;
   if (owner) kr::afx::FireEvent(owner, this->id, id, &p);
 }
@@ -683,6 +759,7 @@ DWORD CommandStateOf(WebBrowser* b, DWORD cmd) { return b->CommandState(cmd); }
 
 // The selection as text, on the clipboard in the multibyte code page.
 HRESULT WebBrowser::Copy() {
+  if (engine_->Copy()) return S_OK;
   std::string text = engine_->SelectedText();
   if (text.empty()) return S_OK;
   if (!::OpenClipboard(hwnd)) return E_FAIL;
@@ -812,7 +889,8 @@ WebBrowser* FromWindow(HWND h) {
   if (!h) return nullptr;
   char cls[64] = "";
   ::GetClassNameA(h, cls, sizeof cls);
-  if (std::strcmp(cls, kBrowserClass) != 0) return nullptr;
+  if (std::strcmp(cls, kBrowserClass) != 0 && std::strcmp(cls, kViewClass) != 0 && std::strcmp(cls, kFrameClass) != 0)
+    return nullptr;
   return reinterpret_cast<WebBrowser*>(::GetWindowLongPtrA(h, 0));
 }
 
@@ -824,7 +902,6 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       b = static_cast<WebBrowser*>(cs->lpCreateParams);
       if (!b) return FALSE;
       b->hwnd = h;
-      b->id = (UINT)(UINT_PTR)cs->hMenu;
       ::SetWindowLongPtrA(h, 0, (LONG_PTR)b);
       break;
     }
@@ -832,7 +909,6 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (b) {
         ::SetWindowLongPtrA(h, 0, 0);
         b->hwnd = nullptr;
-        b->Release();  // the window's reference
       }
       break;
     case WM_ERASEBKGND: return 1;
@@ -899,8 +975,17 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         int x = (short)LOWORD(lp), y = (short)HIWORD(lp);
         b->pressedLink = b->LinkAt(x, y);
         b->pressedTarget = b->pressedLink.empty() ? std::string() : b->TargetAt(x, y);
-        // Off a link a press starts a selection, which a drag extends.
-        if (b->pressedLink.empty() && b->engine()) b->StartSelection(x, y);
+        // Off a link a press starts a selection, which a drag extends; with Shift it
+        // extends the one there is.
+        if (b->pressedLink.empty() && b->engine()) {
+          if (wp & MK_SHIFT) {
+            b->selecting = true;
+            ::SetCapture(h);
+            b->DragSelection(x, y);
+          } else {
+            b->StartSelection(x, y);
+          }
+        }
       }
       return 0;
     case WM_LBUTTONUP:
@@ -917,6 +1002,13 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (!link.empty() && link == pressed) b->FollowLink(link, target);
       }
       return 0;
+    case WM_RBUTTONUP:
+      if (b && b->host) {
+        POINT pt{(short)LOWORD(lp), (short)HIWORD(lp)};
+        ::ClientToScreen(h, &pt);
+        b->host->ShowContextMenu(0, pt.x, pt.y);
+      }
+      return 0;
     case WM_MOUSEMOVE:
       if (b && b->selecting && (wp & MK_LBUTTON)) b->DragSelection((short)LOWORD(lp), (short)HIWORD(lp));
       else if (b) b->Hover((short)LOWORD(lp), (short)HIWORD(lp));
@@ -924,9 +1016,26 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       // A form's button: its form goes where it says.
       if (b && HIWORD(wp) == BN_CLICKED && lp) b->SubmitFrom((HWND)lp);
+      // A command for the page itself (Ctrl+V's paste while it is edited).
+      else if (b && !lp && b->engine()) b->engine()->Command(LOWORD(wp));
       return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (b && b->engine()) b->engine()->Focus(msg == WM_SETFOCUS);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (b && b->engine()) {
+        b->engine()->SelectWord((short)LOWORD(lp), (short)HIWORD(lp) + b->ScrollPos());
+        ::InvalidateRect(h, nullptr, FALSE);
+      }
+      return 0;
+    case WM_CHAR:
+      if (b && b->engine() && b->engine()->Key(msg, (unsigned)wp)) return 0;
+      break;
     case WM_KEYDOWN:
       if (!b) break;
+      // A page being edited takes its keys first (Backspace deletes, it does not go back).
+      if (b->engine() && b->engine()->Key(msg, (unsigned)wp)) return 0;
       if ((::GetKeyState(VK_CONTROL) & 0x8000) && (wp == 'C' || wp == 'A' || wp == VK_INSERT)) {
         b->Exec(wp == 'A' ? OLECMDID_SELECTALL : OLECMDID_COPY);
         return 0;
@@ -946,6 +1055,80 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+// The control's window and the view in it hold the page's window, filling them; what is
+// sent to them for the page (input, the page's commands, the focus) goes on to it.
+LRESULT CALLBACK HolderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* b = reinterpret_cast<WebBrowser*>(::GetWindowLongPtrA(h, 0));
+  char cls[32] = "";
+  ::GetClassNameA(h, cls, sizeof cls);
+  bool isFrame = std::strcmp(cls, kFrameClass) == 0;
+  HWND inside = ::GetWindow(h, GW_CHILD);
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+      b = static_cast<WebBrowser*>(cs->lpCreateParams);
+      if (!b) return FALSE;
+      if (isFrame) {
+        b->frame = h;
+        b->id = (UINT)(UINT_PTR)cs->hMenu;
+        b->AddRef();  // the control window's, let go with its last message
+      }
+      ::SetWindowLongPtrA(h, 0, (LONG_PTR)b);
+      break;
+    }
+    case WM_CREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+      RECT rc;
+      ::GetClientRect(h, &rc);
+      DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | (isFrame ? 0 : WS_VSCROLL);
+      if (!::CreateWindowExA(0, isFrame ? kViewClass : kBrowserClass, "", style, 0, 0, rc.right, rc.bottom, h, nullptr,
+                             cs->hInstance, b))
+        return -1;
+      return 0;
+    }
+    case WM_NCDESTROY:
+      if (b) {
+        ::SetWindowLongPtrA(h, 0, 0);
+        if (isFrame) {
+          b->frame = nullptr;
+          b->Release();  // the control window's reference
+        }
+      }
+      break;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      ::BeginPaint(h, &ps);
+      ::EndPaint(h, &ps);
+      if (inside) ::UpdateWindow(inside);
+      return 0;
+    }
+    case WM_SIZE:
+      if (inside) ::MoveWindow(inside, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+      return 0;
+    case WM_SETFOCUS:
+      if (inside) ::SetFocus(inside);
+      return 0;
+    case WM_COMMAND:
+    case WM_GETDLGCODE:
+    case WM_CHAR:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_MOUSEWHEEL:
+    case WM_VSCROLL:
+      // The page's window fills this one from its corner: the same coordinates.
+      if (inside) return ::SendMessageA(inside, msg, wp, lp);
+      break;
+  }
+  return ::DefWindowProcA(h, msg, wp, lp);
+}
+
 void RegisterBrowserClass() {
   static bool done = [] {
     WNDCLASSA wc{};
@@ -954,7 +1137,12 @@ void RegisterBrowserClass() {
     wc.cbWndExtra = sizeof(void*);
     wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = kBrowserClass;
-    return ::RegisterClassA(&wc) != 0;
+    bool ok = ::RegisterClassA(&wc) != 0;
+    wc.lpfnWndProc = HolderProc;
+    wc.lpszClassName = kViewClass;
+    ok = ::RegisterClassA(&wc) != 0 && ok;
+    wc.lpszClassName = kFrameClass;
+    return ::RegisterClassA(&wc) != 0 && ok;
   }();
   (void)done;
 }
@@ -971,13 +1159,10 @@ BOOL CWnd::CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle
   if (!engine) return FALSE;
   kr::ole::RegisterBrowserClass();
   auto* b = new kr::ole::WebBrowser(engine);
-  // The window keeps the one reference from here on and lets it go with its last message.
-  if (!CreateEx(0, kr::ole::kBrowserClass, pszWindowName, dwStyle | WS_CHILD | WS_VSCROLL | WS_CLIPCHILDREN, rect, pParentWnd, nID,
-                b)) {
-    if (!b->hwnd) b->Release();
-    return FALSE;
-  }
-  return TRUE;
+  BOOL made = CreateEx(0, kr::ole::kFrameClass, pszWindowName, dwStyle | WS_CHILD | WS_CLIPCHILDREN, rect, pParentWnd,
+                       nID, b);
+  b->Release();  // the window holds its own from here on
+  return made;
 }
 
 IUnknown* CWnd::GetControlUnknown() {
@@ -986,10 +1171,16 @@ IUnknown* CWnd::GetControlUnknown() {
 
 namespace kr::web {
 std::string ShownText(void* hWnd) {
-  auto* b = kr::ole::FromWindow(static_cast<HWND>(hWnd));
+  // A browser window, or a view holding one as its pane.
+  HWND h = static_cast<HWND>(hWnd);
+  auto* b = kr::ole::FromWindow(h);
+  if (!b && h) b = kr::ole::FromWindow(::GetDlgItem(h, AFX_IDW_PANE_FIRST));
   return b ? b->ShownText() : std::string();
 }
 std::string LastPrintedFile() { return kr::ole::t_lastPrinted; }
+void SetBrowserHost(void* hWnd, BrowserHost* host) {
+  if (auto* b = kr::ole::FromWindow(static_cast<HWND>(hWnd))) b->host = host;
+}
 Engine* EngineOfDocument(IUnknown* document) {
   IDispatch* d = nullptr;
   if (!document || document->QueryInterface(IID_IDispatch, (void**)&d) != S_OK || !d) return nullptr;

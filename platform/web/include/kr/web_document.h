@@ -13,6 +13,7 @@
 #include <vector>
 
 struct IUnknown;
+struct IHTMLDocument2;
 
 namespace kr::web {
 
@@ -82,9 +83,16 @@ class WebDocument {
   virtual PageSelection Selection() = 0;
   // How many times the page has been laid out since it was loaded.
   virtual int Layouts() const = 0;
+  // The editing selection (what the document's IHTMLSelectionObject answers for): from
+  // one place to another, a caret where they meet. A place in a text is an offset in
+  // UTF-16 units; in an element, a child index.
+  virtual void SetEditSelection(const Node& start, int startOffset, const Node& end, int endOffset) = 0;
+  // An element chosen whole (a picture, a rule): a control range.
+  virtual void SelectElement(const Node& element) = 0;
 
  protected:
   Node MakeNode(void* node) { return Node(this, node); }
+  static void* HandleOf(const Node& n) { return n.node_; }
   friend class Node;
   // The node operations, on the implementation's own nodes.
   virtual bool IsText(void* n) = 0;
@@ -99,8 +107,17 @@ class WebDocument {
   virtual void SetText(void* n, const std::string& text) = 0;
 };
 
-// The document behind a browser control's get_Document, when the control shows pages
-// through the HTML view; null otherwise (or before its first page is in).
+// The document behind a browser control's get_Document (or its IHTMLDocument2), when the
+// control shows pages through the HTML view; null otherwise (or before its first page is
+// in).
 WebDocument* DocumentOf(IUnknown* document);
+
+// A document of its own, shown nowhere: the page's bytes (in the charset its meta tag
+// names, else GBK) and its address. A new reference.
+IHTMLDocument2* NewHtmlDocument(const std::string& bytes, const std::string& url);
+
+// How many objects of the HTML document's interfaces are alive: a test that let go of
+// everything it took sees the count it started with.
+int LiveHtmlObjects();
 
 }  // namespace kr::web

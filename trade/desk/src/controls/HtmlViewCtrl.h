@@ -13,5 +13,9 @@ class CHtmlViewCtrl : public CHtmlView {
   // FALSE without a placeholder.
   BOOL CreateInPlace(CWnd* pParent);
   BOOL PreTranslateMessage(MSG* pMsg) override;
+
+ protected:
+  // A member of its dialog, not a frame's view: the dialog owns it.
+  void PostNcDestroy() override {}
 };
 

@@ -182,6 +182,7 @@ TEST_F(CommandsTest, TheReportOpensOnceAndShowsAgainAfterItsClose) {
   dealboard::ConfigStore().SetValue(dealboard::PROFILE_CFG, "report", "url",
                                     (LPCSTR)("file://" + GetAppDir(1) + "statement.html#a=$ACCOUNT$"));
   ::SendMessage(report, WM_COMMAND, 1058, 0);
+  // The page comes in from the control's worker: wait for it.
   EXPECT_TRUE(kr::test::PumpUntil([&] { return kr::web::ShownText(view).find("对账单 demo") != std::string::npos; }))
       << kr::web::ShownText(view);
   ::SendMessage(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));

@@ -1,0 +1,41 @@
+// The HTML document's editing commands (the CGID_MSHTML group of its IOleCommandTarget).
+#pragma once
+
+#include "win/ole_ui.h"
+
+extern "C" const GUID CGID_MSHTML;
+
+#define IDM_COPY 15
+#define IDM_CUT 16
+#define IDM_FONTNAME 18
+#define IDM_FONTSIZE 19
+#define IDM_PASTE 26
+#define IDM_REDO 29
+#define IDM_UNDO 43
+#define IDM_BACKCOLOR 51
+#define IDM_BOLD 52
+#define IDM_FORECOLOR 55
+#define IDM_ITALIC 56
+#define IDM_JUSTIFYCENTER 57
+#define IDM_JUSTIFYLEFT 59
+#define IDM_JUSTIFYRIGHT 60
+#define IDM_UNDERLINE 63
+#define IDM_SAVEAS 71
+#define IDM_STRIKETHROUGH 91
+#define IDM_OPEN 2000
+#define IDM_HYPERLINK 2124
+#define IDM_BROWSEMODE 2126
+#define IDM_EDITMODE 2127
+#define IDM_VIEWSOURCE 2139
+#define IDM_HORIZONTALLINE 2150
+#define IDM_IMAGE 2168
+#define IDM_ORDERLIST 2184
+#define IDM_UNORDERLIST 2185
+#define IDM_REMOVEFORMAT 2230
+#define IDM_RESPECTVISIBILITY_INDESIGN 2400
+#define IDM_AUTOURLDETECT_MODE 2410
+
+// Command states beside OLECMDF_SUPPORTED and OLECMDF_ENABLED.
+#define OLECMDF_LATCHED 4
+#define OLECMDF_NINCHED 8
+#define OLECMDERR_E_NOTSUPPORTED ((HRESULT)0x80040100L)

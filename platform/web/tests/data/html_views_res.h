@@ -1,0 +1,1 @@
+#define IDR_WELCOME_PAGE 300

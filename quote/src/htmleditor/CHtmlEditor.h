@@ -1,0 +1,353 @@
+// The information-publishing dialogs' WYSIWYG HTML editor: so far its document wrappers,
+// small values around counted references to the HTML document's objects, with text in
+// and out in the code page (characters above 126 as "&#xHHHH;" references on the way
+// out). The view itself comes with the editor's window.
+#pragma once
+
+#include <afxwin.h>
+#include <mshtml.h>
+
+class CHtmlEditor;
+
+// A counted reference: copying adds one, assigning adds the new before letting go of
+// the old, going lets go.
+template <class T>
+class HtmlRef {
+ public:
+  HtmlRef() = default;
+  explicit HtmlRef(T* p) : p_(p) {
+    if (p_) p_->AddRef();
+  }
+  HtmlRef(const HtmlRef& o) : HtmlRef(o.p_) {}
+  HtmlRef& operator=(const HtmlRef& o) {
+    Reset(o.p_);
+    return *this;
+  }
+  ~HtmlRef() {
+    if (p_) p_->Release();
+  }
+  void Reset(T* p) {
+    if (p == p_) return;
+    if (p) p->AddRef();
+    T* old = p_;
+    p_ = p;
+    if (old) old->Release();
+  }
+  // Takes over a reference already counted for it (a getter's result).
+  void Attach(T* p) {
+    if (p_) p_->Release();
+    p_ = p;
+  }
+  // A new reference of another interface of the same object, or none.
+  template <class U>
+  HtmlRef<U> As(REFIID iid) const {
+    HtmlRef<U> out;
+    U* u = nullptr;
+    if (p_ && p_->QueryInterface(iid, (void**)&u) == S_OK) out.Attach(u);
+    return out;
+  }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// The CSS properties the style operations name by number.
+enum StyleProperty {
+  spBackgroundColor = 0,
+  spColor,
+  spBorder,
+  spBorderWidth,
+  spBorderStyle,
+  spFontSize,
+  spFontFamily,
+  spWidth,
+  spHeight,
+  spTextDecoration,
+  spBorderCollapse,
+  spMargin,
+  spMarginTop,
+  spMarginLeft,
+  spMarginBottom,
+  spMarginRight,
+  spTextIndent,
+  spLineHeight,
+  spLetterSpacing,
+  spTextAlign,
+};
+
+class CHtmlEditor {
+ public:
+  class cMisc {};
+
+  class cHtmlElement;
+  class cHtmlStyle;
+  class cHtmlTable;
+
+  class cHtmlDomNode : public cMisc {
+   public:
+    explicit cHtmlDomNode(IHTMLDOMNode* node = nullptr) : m_pNode(node) {}
+    virtual BOOL Valid() const { return m_pNode.get() != nullptr; }
+    bool Remove();
+    bool RemoveKeepContent();
+    // The nearest previous sibling that is an element (texts passed over), or empty.
+    cHtmlElement GetPreviousElement() const;
+    // The element's node put last among this one's children.
+    cHtmlElement AppendChild(const cHtmlElement& child);
+
+   protected:
+    HtmlRef<IHTMLDOMNode> m_pNode;
+  };
+
+  class cHtmlElement : public cHtmlDomNode {
+   public:
+    explicit cHtmlElement(IHTMLElement* element = nullptr);
+    BOOL Valid() const override { return m_pElement.get() != nullptr; }
+    // A new counted reference (null when empty).
+    IHTMLElement* GetElement() const;
+    CString GetTagName() const;
+    CString GetInnerText() const;
+    CString GetInnerHtml() const;
+    CString GetOuterHtml() const;
+    bool IsEmpty() const;
+    CString GetAttribute(const CString& name) const;
+    bool RemoveAttribute(const CString& name);
+    bool SetInnerHtml(const CString& html);
+    bool SetOuterHtml(const CString& html);
+    bool SetParagraphContent(const CString& text);
+    bool InsertHtml(const CString& html, bool atStart, bool inside);
+    // The child elements into the caller's pointer (a counted reference); their count.
+    long GetChildren(IHTMLElementCollection** children) const;
+    cHtmlStyle GetStyle() const;
+    bool HeadingToParagraph(const CString& tag);
+    // The nearest element, this one first, of that tag (compared as the document writes
+    // it, in capitals); empty past the top.
+    cHtmlElement GetParentByTag(const CString& tag) const;
+    cHtmlTable GetParentTable() const;
+    cHtmlElement GetParentElement() const;
+    // The nearest element, this one first, whose "<TAG>" is not in the list.
+    cHtmlElement SkipParentTags(const CString& tagList) const;
+    // A new bare element of that tag put last among the children.
+    cHtmlElement AppendNewChild(const CString& tag);
+    bool SetAttribute(const CString& name, const CString& value);
+    IHTMLDOMNode* Node() const { return m_pNode.get(); }
+
+   protected:
+    HtmlRef<IHTMLElement> m_pElement;
+  };
+
+  class cHtmlTableCell : public cHtmlElement {
+   public:
+    explicit cHtmlTableCell(IHTMLElement* element = nullptr);
+    BOOL Valid() const override { return m_pCell.get() != nullptr; }
+    long GetColSpan() const;
+    bool SetColSpan(long n);
+    long GetRowSpan() const;
+    void SetBgColor(const CString& colour);
+
+   protected:
+    HtmlRef<IHTMLTableCell> m_pCell;
+  };
+
+  class cHtmlTableRow : public cHtmlElement {
+   public:
+    explicit cHtmlTableRow(IHTMLElement* element = nullptr);
+    BOOL Valid() const override { return m_pRow.get() != nullptr; }
+    long GetRowIndex() const;
+    long GetCellCount() const;
+    cHtmlTableCell GetCell(long index) const;
+    // The cell starting at a column position, or with orCovering the one whose span
+    // covers it (the row's last when the column lies beyond it).
+    cHtmlTableCell GetCellAtColumn(unsigned column, bool orCovering) const;
+    // A new cell (-1 appends) holding "<P>&nbsp;</P>".
+    cHtmlTableCell InsertCell(long index);
+
+   protected:
+    HtmlRef<IHTMLTableRow> m_pRow;
+  };
+
+  class cHtmlTable : public cHtmlElement {
+   public:
+    explicit cHtmlTable(IHTMLElement* element = nullptr);
+    // The owner window is not copied: a copy shows no message boxes of its own.
+    cHtmlTable(const cHtmlTable& o) : cHtmlElement(o), m_pTable(o.m_pTable), m_pOwner(nullptr) {}
+    cHtmlTable& operator=(const cHtmlTable&) = default;
+    BOOL Valid() const override { return m_pTable.get() != nullptr; }
+    long GetRowCount() const;
+    bool SetRules(int n);
+    int GetRules() const;
+    CString GetBgColor() const;
+    CString GetBorder() const;
+    CString GetCellSpacing() const;
+    CString GetCellPadding() const;
+    CString GetBorderColor() const;
+    void SetOwner(CWnd* owner) { m_pOwner = owner; }
+    cHtmlTableRow GetRow(long index) const;
+    // The colSpans of the first row added up; 0 without rows.
+    long GetColumnCount() const;
+    cHtmlTableCell GetCell(long row, unsigned column, bool orCovering) const;
+    // Rows times columns colSpans, 0 where a span covers the place (the caller deletes
+    // the block); FALSE, after telling why, for a cell spanning rows or rows of unlike
+    // widths; FALSE without a word for an empty table.
+    BOOL GetLayout(long* rows, long* columns, int** matrix) const;
+    void SetBgColor(const CString& colour);
+    bool SetBorderColor(const CString& colour);
+    bool SetBorder(const CString& width);
+    bool SetCellSpacing(const CString& spacing);
+    bool SetCellPadding(const CString& padding);
+
+   protected:
+    HtmlRef<IHTMLTable> m_pTable;
+    CWnd* m_pOwner = nullptr;
+  };
+
+  class cHtmlImg : public cHtmlElement {
+   public:
+    explicit cHtmlImg(IHTMLElement* element = nullptr);
+    BOOL Valid() const override { return m_pImg.get() != nullptr; }
+    CString GetHref() const;
+    bool SetSrc(const CString& url);
+
+   protected:
+    HtmlRef<IHTMLImgElement> m_pImg;
+  };
+
+  class cHtmlHR : public cHtmlElement {
+   public:
+    explicit cHtmlHR(IHTMLElement* element = nullptr);
+    BOOL Valid() const override { return m_pHR.get() != nullptr; }
+    bool IsShaded() const;
+    void SetShaded(bool shaded);
+    // 0 the colour, 1 the size, 2 the width.
+    CString GetProperty(int which) const;
+    void SetProperty(int which, const CString& value);
+
+   protected:
+    HtmlRef<IHTMLHRElement> m_pHR;
+  };
+
+  class cHtmlParagraph : public cHtmlElement {
+   public:
+    explicit cHtmlParagraph(IHTMLElement* element = nullptr);
+    BOOL Valid() const override { return m_pPara.get() != nullptr; }
+    bool SetAlign(int n);
+    int GetAlign() const;
+
+   protected:
+    HtmlRef<IHTMLParaElement> m_pPara;
+  };
+
+  class cHtmlStyle : public cMisc {
+   public:
+    cHtmlStyle() = default;
+    explicit cHtmlStyle(IHTMLStyle* style) : m_pStyle(style) {}
+    explicit cHtmlStyle(IHTMLRuleStyle* rule) : m_pRuleStyle(rule) {}
+    virtual BOOL Valid() const { return m_pStyle || m_pRuleStyle; }
+    CString GetProperty(int index) const;
+    // An element's style takes 0 to 19 but 10, a rule's 0 to 9.
+    bool SetProperty(int index, const CString& value);
+
+   protected:
+    HtmlRef<IHTMLStyle> m_pStyle;
+    HtmlRef<IHTMLRuleStyle> m_pRuleStyle;
+  };
+
+  class cHtmlStyleSheet : public cMisc {
+   public:
+    explicit cHtmlStyleSheet(IHTMLStyleSheet* sheet = nullptr);
+    virtual BOOL Valid() const { return m_pSheet && m_pRules; }
+    cHtmlStyle FindRule(const CString& selector) const;
+    bool AddRule(const CString& selector, int index, const CString& value);
+    // Into the selector's rule, made when it has none.
+    bool SetRuleProperty(const CString& selector, int index, const CString& value);
+
+   protected:
+    HtmlRef<IHTMLStyleSheet> m_pSheet;
+    HtmlRef<IHTMLStyleSheetRulesCollection> m_pRules;
+  };
+
+  class cHtmlDocument : public cHtmlDomNode {
+   public:
+    cHtmlDocument() = default;
+    BOOL Valid() const override { return m_pDoc2 && m_pDoc3 && m_pPersist && m_pCommands; }
+    // Takes the document's reference (released here) and its editor.
+    void Assign(IDispatch* document, CHtmlEditor* editor);
+    bool IsDesignMode() const;
+    bool SetDesignMode(bool on);
+    CString GetUrl() const;
+    long GetElementsByTagName(const CString& tag, IHTMLElementCollection** out) const;
+    DWORD QueryStatus(DWORD command) const;
+    bool SetHtml(const CString& html);
+    HRESULT CopySelection() const;
+    bool WrapSelection(const CString& before, const CString& after);
+    // The standard look of a table the clean-up keeps: all rules, white, black borders
+    // of 1, spacing and padding 1, collapsed borders in its style.
+    bool FormatTable(cHtmlElement& table);
+    cHtmlElement GetHtmlElement() const;
+    cHtmlElement GetHeadElement() const;
+    // Made when missing and asked to; an empty body gets "<P></P>" for the caret.
+    cHtmlElement GetBodyElement(bool create);
+    // The whole page as HTML, its characters in the code page.
+    CString GetDocumentHtml() const;
+    // The chosen object, or the element holding the text range (with allowCaret, also a
+    // bare caret's).
+    cHtmlElement GetSelectedElement(bool allowCaret) const;
+    // The HTML over the selection (chosen objects go first).
+    bool PasteHtml(const CString& html);
+    // The first sheet written in the page (no href); a STYLE element in HEAD is made
+    // for it when there is none.
+    cHtmlStyleSheet GetEmbeddedStyleSheet();
+    bool SetStyleRule(const CString& selector, int index, const CString& value);
+    // The editor's paragraph look on the P holding the element: margins 1, indent 20,
+    // line height 1, no letter spacing, left aligned.
+    bool FormatParagraph(cHtmlElement& element);
+    IHTMLDocument2* Document2() const { return m_pDoc2.get(); }
+
+   protected:
+    CHtmlEditor* m_pEditor = nullptr;
+    HtmlRef<IHTMLDocument2> m_pDoc2;
+    HtmlRef<IHTMLDocument3> m_pDoc3;
+    HtmlRef<IPersistStreamInit> m_pPersist;
+    HtmlRef<IOleCommandTarget> m_pCommands;
+
+   public:
+    int m_nDefaultFontSize = -1;  // pixels, -1 until the font-size commands work it out
+  };
+
+  // The HTML text a document is loaded from, read once from the start; it lives on its
+  // caller's stack, so counting does nothing.
+  class cStreamReader : public IStream {
+   public:
+    void SetData(const char* data, size_t size) {
+      m_data.assign(data, size);
+      m_pos = 0;
+    }
+    HRESULT QueryInterface(const GUID&, void** ppv) override {
+      if (ppv) *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT Read(void* buffer, ULONG count, ULONG* read) override;
+    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+
+   private:
+    std::string m_data;
+    size_t m_pos = 0;
+  };
+
+  // The element at a position of a collection, or empty.
+  static cHtmlElement GetCollectionElement(long index, IHTMLElementCollection* collection);
+
+  // Every picture's source its full address, unless the page is a new one.
+  void MakeImageSourcesAbsolute();
+
+  // Runs after a load (the editor's load timer); none without a window.
+  void StartLoadTimer() {}
+  cHtmlDocument& GetDocument() { return m_Document; }
+
+ protected:
+  cHtmlDocument m_Document;
+};
