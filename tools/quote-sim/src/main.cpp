@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -112,18 +114,34 @@ int main(int argc, char** argv) {
     std::cout << "web site on " << settings.address << ":" << (shareAuth ? auth.Port() : web.Port()) << std::endl;
     if (!shareAuth) web.Start();
   }
+  // The reader of standard input may still hold a line when the server stops: it reaches
+  // the server only through this, which the server's end empties first.
+  struct TickSink {
+    std::mutex lock;
+    qsim::Server* server = nullptr;
+  };
+  auto sink = std::make_shared<TickSink>();
+  sink->server = &server;
   if (settings.clock == qsim::ClockMode::kManual) {
     // "tick N" lines move the clock; the reader ends with standard input.
-    std::thread([&server] {
+    std::thread([sink] {
       std::string line;
       while (std::getline(std::cin, line)) {
         int n = 0;
-        if (std::sscanf(line.c_str(), "tick %d", &n) == 1 && n > 0) server.PostTicks(n);
-        else if (!line.empty()) std::cerr << "quote-sim: standard input: \"" << line << "\" is not \"tick N\"\n";
+        if (std::sscanf(line.c_str(), "tick %d", &n) == 1 && n > 0) {
+          std::lock_guard<std::mutex> hold(sink->lock);
+          if (sink->server) sink->server->PostTicks(n);
+        } else if (!line.empty()) {
+          std::cerr << "quote-sim: standard input: \"" << line << "\" is not \"tick N\"\n";
+        }
       }
     }).detach();
   }
   server.Run();
+  {
+    std::lock_guard<std::mutex> hold(sink->lock);
+    sink->server = nullptr;
+  }
   auth.Stop();
   web.Stop();
   g_server = nullptr;

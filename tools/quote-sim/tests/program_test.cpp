@@ -69,7 +69,8 @@ struct Program {
   }
 };
 
-const char kManual[] = "[Market]\nClock=manual\nStocks=10\nYears=1\n";
+// Every listener on a port of its own, so that no other simulator on the machine meets it.
+const char kManual[] = "[Market]\nClock=manual\nStocks=10\nYears=1\n[Auth]\nPort=0\n[Web]\nPort=0\n";
 
 TEST(Program, ListensServesLogsAndEndsOnSignals) {
   for (int sig : {SIGTERM, SIGINT}) {
@@ -89,7 +90,7 @@ TEST(Program, ListensServesLogsAndEndsOnSignals) {
     ASSERT_TRUE(c.NextOf(0x0103, a));
     ASSERT_EQ(write(p.in, "tick 5\n", 7), 7);
     kill(p.pid, sig);
-    EXPECT_EQ(p.Wait(), 0);
+    EXPECT_EQ(p.Wait(), 0) << p.Log();
     const std::string log = p.Log();
     EXPECT_NE(log.find("connection from 127.0.0.1:"), std::string::npos) << log;
     EXPECT_NE(log.find("login of demo accepted"), std::string::npos) << log;
