@@ -1,5 +1,6 @@
-// The linked A/B/H analysis window: its group file, its column file, the code, name,
-// circulating-share and total-share cells, the column commands, sorting and the double click.
+// The linked A/B/H analysis window: its group file, its column file, its quote and day-bar
+// requests and answers, the cells they and the finance records give, the column commands,
+// sorting and the double click.
 #include "dialogs/watch/DlgUniteAnalysis.h"
 
 #include <CommunicationDllConnect.h>
