@@ -689,3 +689,15 @@ def unite_columns(columns, count=None):
 put("unite_columns", "defaults", unite_columns([(11224, "A股名称"), (11225, "A股价"), (11267, "总股本")]))
 put("unite_columns", "long-title", unite_columns([(11300, "x" * 300)]))
 put("unite_columns", "count-past-bytes", unite_columns([(11223, "A股代码")], count=1000000))
+
+def bar_answer(closes, count=None, today=20260105, last=1100, fraction=255):
+    n = len(closes) if count is None else count
+    out = le16(0x0414) + b"\x07\x00" + le32(0x1234) + le16(0x1101) + b"600036" + le32(n) + le32(n)
+    for date, close in closes:
+        out += le32(date) + le32(1000) * 3 + le32(close) + b"\x00" * 20
+    return bytes([fraction]) + le32(today) + le32(last) + out
+
+
+put("unite_bar_answer", "closes", bar_answer([(20251229 + k, 1000 + 10 * k) for k in range(7)]))
+put("unite_bar_answer", "count-past-bytes", bar_answer([(20251229, 1000)], count=1000000))
+put("unite_bar_answer", "cut", bar_answer([(20251229 + k, 1000) for k in range(3)], fraction=150))

@@ -134,6 +134,17 @@ std::vector<std::vector<char>> BuildUniteDayRequests(const std::vector<UniteGrou
   return out;
 }
 
+std::vector<UniteClose> UniteClosesOfAnswer(const void* answer, size_t length) {
+  const int count = kline::AnswerBarCount(answer, length);
+  std::vector<UniteClose> closes((size_t)count);
+  const auto* p = static_cast<const unsigned char*>(answer);
+  for (int k = 0; k < count; ++k) {
+    const StockDay bar = At<StockDay>(p, 24 + (long)sizeof(StockDay) * k);
+    closes[(size_t)k] = {bar.m_lDate, bar.m_lClosePrice};
+  }
+  return closes;
+}
+
 bool UniteDayRise(const std::vector<UniteClose>& closes, int32_t today, int32_t last, int days, double& rise) {
   size_t before = closes.size();
   if (today == 0) {
@@ -415,12 +426,7 @@ void CDlgUniteAnalysis::OnAnswer(const void* record) {
 // kept ones are newer: the local day file may answer after the server.
 bool CDlgUniteAnalysis::TakeBars(const unsigned char* p, long length) {
   const CodeInfo code = At<CodeInfo>(p, 8);
-  const int count = kline::AnswerBarCount(p, (size_t)length);
-  std::vector<UniteClose> closes((size_t)count);
-  for (int k = 0; k < count; ++k) {
-    const StockDay bar = At<StockDay>(p, 24 + (long)sizeof(StockDay) * k);
-    closes[(size_t)k] = {bar.m_lDate, bar.m_lClosePrice};
-  }
+  const std::vector<UniteClose> closes = UniteClosesOfAnswer(p, (size_t)length);
   bool changed = false;
   for (UniteGroup& g : m_groups)
     for (int s = 0; s < 3; ++s) {

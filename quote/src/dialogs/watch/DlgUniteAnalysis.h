@@ -5,6 +5,7 @@
 #include <afxcmn.h>
 #include <afxwin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ inline constexpr uint16_t kUniteDayBars = 61;
 // groups once.
 std::vector<std::vector<char>> BuildUniteDayRequests(const std::vector<UniteGroup>& groups, uint8_t packetIndex,
                                                      uint32_t key);
+// The closes of a day-bar answer of `length` bytes, as many bars as the bytes hold whole.
+std::vector<UniteClose> UniteClosesOfAnswer(const void* answer, size_t length);
 // The rise of a share over `days` trading days in percent: its latest price (the last trade,
 // else the newest close) against the close `days` trading days before `today`. A close of
 // today or later is today's bar; with `today` unknown (0) the newest close is. False with
