@@ -691,15 +691,28 @@ put("unite_columns", "long-title", unite_columns([(11300, "x" * 300)]))
 put("unite_columns", "count-past-bytes", unite_columns([(11223, "A股代码")], count=1000000))
 
 
-def bar_answer(type_, count, element, have, wide=True):
+def order_bar_answer(type_, count, element, have, wide=True):
     a = bytearray(20)
     a[0:2] = le16(type_)
     a[16:20] = le32(count) if wide else le16(count) + b"\0\0"
     return bytes(a) + bytes((i * 7) & 0xFF for i in range(element * have))
 
 
-put("order_bar_answers", "push", b"\x00" + bar_answer(0x0A01, 2, 144, 2))
-put("order_bar_answers", "own-quote", b"\x01" + bar_answer(0x0201, 1, 144, 1, wide=False))
-put("order_bar_answers", "own-list", b"\x01" + bar_answer(0x0207, 3, 16, 3))
-put("order_bar_answers", "tradable-push", b"\x00" + bar_answer(0x0A0A, 1, 88, 1))
-put("order_bar_answers", "count-past-bytes", b"\x00" + bar_answer(0x0A01, 3, 144, 2))
+put("order_bar_answers", "push", b"\x00" + order_bar_answer(0x0A01, 2, 144, 2))
+put("order_bar_answers", "own-quote", b"\x01" + order_bar_answer(0x0201, 1, 144, 1, wide=False))
+put("order_bar_answers", "own-list", b"\x01" + order_bar_answer(0x0207, 3, 16, 3))
+put("order_bar_answers", "tradable-push", b"\x00" + order_bar_answer(0x0A0A, 1, 88, 1))
+put("order_bar_answers", "count-past-bytes", b"\x00" + order_bar_answer(0x0A01, 3, 144, 2))
+
+
+def bar_answer(closes, count=None, today=20260105, last=1100, fraction=255):
+    n = len(closes) if count is None else count
+    out = le16(0x0414) + b"\x07\x00" + le32(0x1234) + le16(0x1101) + b"600036" + le32(n) + le32(n)
+    for date, close in closes:
+        out += le32(date) + le32(1000) * 3 + le32(close) + b"\x00" * 20
+    return bytes([fraction]) + le32(today) + le32(last) + out
+
+
+put("unite_bar_answer", "closes", bar_answer([(20251229 + k, 1000 + 10 * k) for k in range(7)]))
+put("unite_bar_answer", "count-past-bytes", bar_answer([(20251229, 1000)], count=1000000))
+put("unite_bar_answer", "cut", bar_answer([(20251229 + k, 1000) for k in range(3)], fraction=150))

@@ -6,8 +6,9 @@
 // command 28785 shows, for the simulator's pairs, both latest prices and their difference
 // after its 800 ms timer. The broker window of command 29984 lists, for a seat and for
 // "All", where the simulator's broker queues hold the seats; the linked analysis of 29802
-// the names of the pairs' shares, their quoted prices, the A/H ratio and the capital of the
-// simulator's finance records. Captured and looked at.
+// the names of the pairs' shares, their quoted prices, the A/H ratio, the capital of the
+// simulator's finance records and the 5 to 60 day rises its day bars give. Captured and
+// looked at.
 #include <gtest/gtest.h>
 
 #include <CommDataManager.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "client_sim_fixture.h"
+#include "dialogs/watch/DlgUniteAnalysis.h"
 #include "dialogs/watch/PmoDlgSrvCondition.h"
 #include "frame/services/ShellObjects.h"
 #include "market/Conditions.h"
@@ -303,6 +305,37 @@ TEST_F(AhOnSimulator, LinkedAnalysisShowsThePairsShares) {
       << sim.Dump() << " " << Rows(list, 1)[0] << " " << Rows(list, 7)[0];
   EXPECT_EQ(Rows(list, 10), ratios) << "A/H";
   clientsim::CaptureRedrawn(dlg, "unite_analysis_on_simulator.png");
+
+  // The day rises of both shares, appended: the latest price against the close N trading
+  // days before today of the simulator's day bars.
+  auto* unite = dynamic_cast<CDlgUniteAnalysis*>(dlg);
+  ASSERT_NE(unite, nullptr);
+  const UINT riseColumns[] = {11230, 11231, 11232, 11233, 11258, 11259, 11260, 11261};
+  for (UINT id : riseColumns) unite->OnColumnCommand(id);
+  std::vector<std::vector<std::string>> rises(std::size(riseColumns));
+  for (size_t c = 0; c < std::size(riseColumns); ++c) {
+    static constexpr size_t kDays[] = {5, 10, 20, 60};
+    const size_t days = kDays[c % 4];
+    for (const qsim::hk::AhPair& p : qsim::hk::kAhPairs) {
+      const int i = c < 4 ? mirror.Find(0x1101, p.a) : mirror.Find(0x2101, p.h);
+      const qsim::Instrument& in = mirror.Instruments()[(size_t)i];
+      ASSERT_GT(in.days.size(), 60u) << "history before today";
+      ASSERT_LT(in.days.back().date, mirror.Today());
+      rises[c].push_back(text("%.2f%%", ((double)in.quote.last / in.days[in.days.size() - days].close - 1) * 100));
+    }
+  }
+  // The window asks again when it is shown: hidden and shown, its requests take the bars.
+  dlg->ShowWindow(SW_HIDE);
+  dlg->ShowWindow(SW_SHOW);
+  EXPECT_TRUE(PumpUntil([&] {
+    for (size_t c = 0; c < rises.size(); ++c)
+      if (Rows(list, 12 + (int)c) != rises[c]) return false;
+    return true;
+  })) << sim.Dump() << " " << Rows(list, 12)[0] << " vs " << rises[0][0] << ", " << Rows(list, 19)[0] << " vs "
+      << rises[7][0];
+  // Scrolled to the appended columns, past the twelve defaults.
+  ::SendMessageA(list, LVM_SCROLL, 12 * 70, 0);
+  clientsim::CaptureRedrawn(dlg, "unite_analysis_day_rises_on_simulator.png");
   dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(dlg->IsWindowVisible());
   frame->SendMessage(WM_COMMAND, 29802, 0);

@@ -55,7 +55,7 @@ void Withdraw(const CCutTechAnalysis* page, uint8_t index) {
   if (it != Issued().end()) it->second.issued.reset(index);
 }
 
-bool IsBarAnswer(uint16_t type) { return type == 0x0400 || type == 0x0402 || type == 0x0413 || type == 0x0414; }
+using kline::IsBarAnswer;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AnalisysObjData.h"
+#include "DayBarRequest.h"
 
 class CCutTechAnalysis;
 
@@ -17,27 +18,16 @@ namespace kline {
 // address).
 void ForgetIssued(const CCutTechAnalysis* page);
 
-inline constexpr uint16_t kAskDayData = 0x0414;
-inline constexpr int kDayRequestLength = 44;
 inline constexpr int kMaxRequestCount = 32000;
 
 // The count of base bars a request asks: fewer than 30 bars count as 80, times the base
 // bars per bar, worked out in 32 bits and capped at 32000 (a 16-bit product wraps).
 uint16_t RequestCount(int bars, int basePerBar);
 
-// The 44-byte 0x0414 record: index, requester key, instrument (private key and offsets
-// 32-39), three 8-byte units, the request parameters at 20.
-void BuildDayRequest(unsigned char out[kDayRequestLength], uint8_t index, uint32_t key, const CodeInfo& code,
-                     const ReqDayData& params);
-
 // Base bars to ask when the user scrolls past the oldest bar: the period's bars per
 // hundred (nDays for period 9), at least half the begin position, capped at 32000; 0 once
 // the server said it has no more (begin -1) or a request is still out (gate set).
 int LastTransDayCount(int period, int nDays, int32_t beginPos, int32_t gate);
-
-// The bars of a 0x0400/0x0402/0x0413/0x0414 answer of `length` bytes: the count at offset
-// 16, bars from 24, never more than the received length holds.
-int AnswerBarCount(const void* answer, size_t length);
 
 // The merge of received bars (new) into stored ones (old), both ascending by unsigned key.
 // True with the result in `out` when something changes; false leaves the stored bars.

@@ -77,6 +77,8 @@ int LastTransDayCount(int period, int nDays, int32_t beginPos, int32_t gate) {
   return (int)std::min<int64_t>(n, kMaxRequestCount);
 }
 
+bool IsBarAnswer(uint16_t type) { return type == 0x0400 || type == 0x0402 || type == 0x0413 || type == 0x0414; }
+
 int AnswerBarCount(const void* answer, size_t length) {
   if (answer == nullptr || length < 24) return 0;
   int32_t count;

@@ -1,8 +1,10 @@
-// The linked A/B/H analysis window: its group file, its column file, the code, name,
-// circulating-share and total-share cells, the column commands, sorting and the double click.
+// The linked A/B/H analysis window: its group file, its column file, its quote and day-bar
+// requests and answers, the cells they and the finance records give, the column commands,
+// sorting and the double click.
 #include "dialogs/watch/DlgUniteAnalysis.h"
 
 #include <CommunicationDllConnect.h>
+#include <DayBarRequest.h>
 #include <FinanceData.h>
 #include <KqBase.h>
 #include <KqFilePath.h>
@@ -109,6 +111,55 @@ std::vector<char> BuildUniteQuoteRequest(const std::vector<UniteGroup>& groups, 
   return out;
 }
 
+std::vector<std::vector<char>> BuildUniteDayRequests(const std::vector<UniteGroup>& groups, uint8_t packetIndex,
+                                                     uint32_t key) {
+  std::vector<std::vector<char>> out;
+  std::vector<const StockUserInfo*> asked;
+  for (const UniteGroup& g : groups)
+    for (const StockUserInfo* s : g.share) {
+      if (!s || std::any_of(asked.begin(), asked.end(), [&](const StockUserInfo* a) {
+            return ZetCompareCode(&a->m_stockCode, &s->m_stockCode);
+          }))
+        continue;
+      asked.push_back(s);
+      ReqDayData params{};
+      params.m_nMultiple = 1;
+      params.m_nDayCount = kUniteDayBars;
+      params.m_nPeriodUnit = kReqUnitDay;
+      params.m_ciCode = s->m_stockCode;
+      std::vector<char> r(kline::kDayRequestLength);
+      kline::BuildDayRequest(reinterpret_cast<unsigned char*>(r.data()), packetIndex, key, s->m_stockCode, params);
+      out.push_back(std::move(r));
+    }
+  return out;
+}
+
+std::vector<UniteClose> UniteClosesOfAnswer(const void* answer, size_t length) {
+  const int count = kline::AnswerBarCount(answer, length);
+  std::vector<UniteClose> closes((size_t)count);
+  const auto* p = static_cast<const unsigned char*>(answer);
+  for (int k = 0; k < count; ++k) {
+    const StockDay bar = At<StockDay>(p, 24 + (long)sizeof(StockDay) * k);
+    closes[(size_t)k] = {bar.m_lDate, bar.m_lClosePrice};
+  }
+  return closes;
+}
+
+bool UniteDayRise(const std::vector<UniteClose>& closes, int32_t today, int32_t last, int days, double& rise) {
+  size_t before = closes.size();
+  if (today == 0) {
+    if (before > 0) --before;
+  } else {
+    while (before > 0 && closes[before - 1].date >= today) --before;
+  }
+  const int32_t latest = last > 0 ? last : closes.empty() ? 0 : closes.back().close;
+  if (days <= 0 || before < (size_t)days || latest <= 0) return false;
+  const int32_t old = closes[before - (size_t)days].close;
+  if (old <= 0) return false;
+  rise = ((double)latest / old - 1) * 100;
+  return true;
+}
+
 BEGIN_MESSAGE_MAP(CDlgUniteAnalysis, CZetBaseDialog)
   ON_REGISTERED_MESSAGE(JW_USER_COMPILEDATA, &CDlgUniteAnalysis::OnCompileData)
   ON_COMMAND_RANGE(11223, 11323, &CDlgUniteAnalysis::OnColumnCommand)
@@ -188,7 +239,7 @@ void CDlgUniteAnalysis::Fill() {
 // the share figures from the finance record of the group's A share, which holds the
 // company's capital in 10^4 shares (the circulating A, B and H shares beside the total).
 // Prices of different markets are compared as they come: no exchange rate is given.
-// The 5, 10, 20 and 60 day rises have no source in this window and are not computed.
+// The 5, 10, 20 and 60 day rises from the share's last day bars.
 void CDlgUniteAnalysis::Compute(size_t column) {
   const uint16_t id = m_columns[column].id;
   for (Line& line : m_lines) {
@@ -233,6 +284,20 @@ void CDlgUniteAnalysis::Compute(size_t column) {
                                       ? (double)(q.last - (int32_t)s->m_prevClose) * 100 / s->m_prevClose
                                       : 0.0);
           break;
+        case 7:
+        case 8:
+        case 9:
+        case 10: {
+          static constexpr int kDays[] = {5, 10, 20, 60};
+          const BourseInfo* bourse = CStockManager::GetBourseInfo(s->m_stockCode.m_marketType);
+          double rise = 0;
+          if (UniteDayRise(g.closes[share], bourse ? (int32_t)bourse->m_date : 0, q.got ? q.last : 0, kDays[field - 7],
+                           rise))
+            cell.Format("%.2f%%", rise);
+          else
+            cell.Empty();
+          break;
+        }
         case 11: {
           double earnings = 0;
           if (q.got && finance)
@@ -307,6 +372,12 @@ void CDlgUniteAnalysis::RequestQuotes() {
     requests.Add(copy);
     lengths.Add((short)r.size());
   }
+  for (const std::vector<char>& r : BuildUniteDayRequests(m_groups, m_cIndex, m_nKey)) {
+    char* copy = new char[r.size()];
+    std::memcpy(copy, r.data(), r.size());
+    requests.Add(copy);
+    lengths.Add((short)r.size());
+  }
   CArray<StockUserInfo*, StockUserInfo*> none;
   if (requests.GetSize() > 0) CKqBase::SendCompData(m_cIndex, requests, lengths, none, 0x801);
 }
@@ -316,7 +387,14 @@ void CDlgUniteAnalysis::OnAnswer(const void* record) {
   if (!rec || rec->m_lKind != 4 || !rec->m_pData || rec->m_nReceived < 20 || !m_bAsked) return;
   const unsigned char* p = rec->m_pData;
   const long length = (long)rec->m_nReceived;
-  if (At<uint16_t>(p, 0) != kQuote || At<uint32_t>(p, 4) != m_nKey || p[2] != m_cIndex) return;
+  if (At<uint32_t>(p, 4) != m_nKey || p[2] != m_cIndex) return;
+  if (kline::IsBarAnswer(At<uint16_t>(p, 0))) {
+    if (!TakeBars(p, length)) return;
+    for (size_t c = 0; c < m_columns.size(); ++c) Compute(c);
+    RefreshTexts();
+    return;
+  }
+  if (At<uint16_t>(p, 0) != kQuote) return;
   const int n = At<int16_t>(p, 16);
   const auto* head = reinterpret_cast<const DataHead*>(p);
   const char* bytes = reinterpret_cast<const char*>(p);
@@ -342,6 +420,23 @@ void CDlgUniteAnalysis::OnAnswer(const void* record) {
   if (!changed) return;
   for (size_t c = 0; c < m_columns.size(); ++c) Compute(c);
   RefreshTexts();
+}
+
+// The bars of the share the answer names (its private key) replace those kept, unless the
+// kept ones are newer: the local day file may answer after the server.
+bool CDlgUniteAnalysis::TakeBars(const unsigned char* p, long length) {
+  const CodeInfo code = At<CodeInfo>(p, 8);
+  const std::vector<UniteClose> closes = UniteClosesOfAnswer(p, (size_t)length);
+  bool changed = false;
+  for (UniteGroup& g : m_groups)
+    for (int s = 0; s < 3; ++s) {
+      std::vector<UniteClose>& kept = g.closes[s];
+      if (!g.share[s] || !ZetCompareCode(&g.share[s]->m_stockCode, &code)) continue;
+      if (!kept.empty() && (closes.empty() || closes.back().date < kept.back().date)) continue;
+      kept = closes;
+      changed = true;
+    }
+  return changed;
 }
 
 void CDlgUniteAnalysis::OnColumnCommand(UINT id) {

@@ -5,6 +5,7 @@
 #include <afxcmn.h>
 #include <afxwin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,9 +24,15 @@ struct UniteQuote {
   uint32_t volume = 0;  // the day's, in shares
   int32_t hand = 100;   // shares per hand
 };
+// One day bar's close, in price units.
+struct UniteClose {
+  int32_t date = 0;  // YYYYMMDD
+  int32_t close = 0;
+};
 struct UniteGroup {
   const StockUserInfo* share[3] = {};  // A, B, H; null when absent
   UniteQuote quote[3];
+  std::vector<UniteClose> closes[3];  // the last day bars the answers gave, ascending by date
 };
 
 // The groups of the file's sections 0, 1, 2, ...: a share needs both its type and its code
@@ -35,6 +42,20 @@ std::vector<UniteGroup> LoadUniteGroups(const CString& file);
 // group, zero for a group without that share; empty when no group has one.
 std::vector<char> BuildUniteQuoteRequest(const std::vector<UniteGroup>& groups, int share, uint8_t packetIndex,
                                          uint32_t key);
+
+// Day bars asked for each share: the 60 day rise needs 60 closes before today's bar.
+inline constexpr uint16_t kUniteDayBars = 61;
+// The day-bar requests of the groups' shares: one 0x0414 record a share, a share of several
+// groups once.
+std::vector<std::vector<char>> BuildUniteDayRequests(const std::vector<UniteGroup>& groups, uint8_t packetIndex,
+                                                     uint32_t key);
+// The closes of a day-bar answer of `length` bytes, as many bars as the bytes hold whole.
+std::vector<UniteClose> UniteClosesOfAnswer(const void* answer, size_t length);
+// The rise of a share over `days` trading days in percent: its latest price (the last trade,
+// else the newest close) against the close `days` trading days before `today`. A close of
+// today or later is today's bar; with `today` unknown (0) the newest close is. False with
+// fewer than `days` closes before today, an old close of 0 or no price at all.
+bool UniteDayRise(const std::vector<UniteClose>& closes, int32_t today, int32_t last, int days, double& rise);
 
 class CDlgUniteAnalysis : public CZetBaseDialog {
  public:
@@ -60,10 +81,11 @@ class CDlgUniteAnalysis : public CZetBaseDialog {
   void SortBy(int column);
   // The row's group opened in the main window: its first share shown, the others linked.
   void OpenRow(int row);
-  // The quotes of the groups' shares, asked again each time the window is shown.
+  // The quotes and the last day bars of the groups' shares, asked again each time the
+  // window is shown.
   void RequestQuotes();
-  // The fan-out's answer operation while the window is visible: its own 0x0201 answers of
-  // the last request fill the cells.
+  // The fan-out's answer operation while the window is visible: its own 0x0201 and day-bar
+  // answers of the last request fill the cells.
   void OnAnswer(const void* record);
   uint32_t Key() const { return m_nKey; }
   uint8_t PacketIndex() const { return m_cIndex; }
@@ -89,6 +111,7 @@ class CDlgUniteAnalysis : public CZetBaseDialog {
   void Fill();
   void Compute(size_t column);
   void RefreshTexts();
+  bool TakeBars(const unsigned char* answer, long length);
 
   CString m_strGroupFile, m_strColumnFile;
   std::vector<UniteGroup> m_groups;

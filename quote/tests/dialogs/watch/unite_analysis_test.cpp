@@ -1,7 +1,8 @@
 // The linked A/B/H analysis window: the groups of the file (an unknown A share, blanks round
 // a type, the section that ends them), the default columns' cells, the quote requests of the
 // share classes and the cells their answer fills (with the company's finance record), stale
-// and other answers, the header's right-click menu of column commands, columns replaced, appended and deleted, sorting
+// and other answers, the day-bar requests and the 5 to 60 day rises their answers give (the
+// rise rule's edges as a table), the header's right-click menu of column commands, columns replaced, appended and deleted, sorting
 // twice and a double click after it, the column file written on closing, a missing group
 // file. The window is captured.
 #include <gtest/gtest.h>
@@ -217,6 +218,98 @@ TEST_F(UniteAnalysis, RequestsPerShareClassAndTheAnswerFillsTheCells) {
                                                                             << dlg->Columns()[(size_t)c.column].id;
   Capture(dlg->m_hWnd, "unite_analysis_quotes.png");
   CKqDisk::SetFinanceSource([](const CodeInfo* code) { return CStockManager::GetFinaceData(code, -1); });
+}
+
+// The rise rule at its edges: closes ascending, today 20260105.
+TEST(UniteDayRise, CountsTheClosesBeforeTodayAndRefusesAZeroClose) {
+  const std::vector<UniteClose> two = {{20260101, 1000}, {20260102, 1250}};
+  const std::vector<UniteClose> withToday = {{20260101, 1000}, {20260102, 1250}, {20260105, 1300}};
+  std::vector<UniteClose> sixty;
+  for (int k = 0; k < 60; ++k) sixty.push_back({20251001 + k, 500 + k});
+  const struct {
+    const char* what;
+    std::vector<UniteClose> closes;
+    int32_t today, last;
+    int days;
+    bool ok;
+    double rise;
+  } cases[] = {
+      {"two closes before today: 2 days", two, 20260105, 1100, 2, true, 10.0},
+      {"one day", two, 20260105, 1100, 1, true, -12.0},
+      {"too few days", two, 20260105, 1100, 3, false, 0},
+      {"today's bar is not a day before", withToday, 20260105, 1100, 3, false, 0},
+      {"today's bar beside the closes", withToday, 20260105, 1100, 2, true, 10.0},
+      {"no trade: today's close", withToday, 20260105, 0, 2, true, 30.0},
+      {"no trade, no today's bar: the newest close", two, 20260105, 0, 1, true, 0.0},
+      {"the old close 0", {{20260101, 0}, {20260102, 1250}}, 20260105, 1100, 2, false, 0},
+      {"no price at all", {}, 20260105, 0, 5, false, 0},
+      {"today unknown: the newest close is today's", withToday, 0, 1100, 2, true, 10.0},
+      {"60 days of 60 closes", sixty, 20260105, 1118, 60, true, 123.6},
+      {"60 days of 59 closes and today's", sixty, 20251060, 1118, 60, false, 0},
+  };
+  for (const auto& c : cases) {
+    double rise = -1;
+    ASSERT_EQ(UniteDayRise(c.closes, c.today, c.last, c.days, rise), c.ok) << c.what;
+    if (c.ok) {
+      EXPECT_NEAR(rise, c.rise, 1e-9) << c.what;
+    }
+  }
+}
+
+// A 0x0414 answer: its head with the share at 8, the count at 16 (which may claim more than
+// the bytes hold), bars from 24 with their dates and closes.
+std::vector<unsigned char> BarAnswer(uint8_t index, uint32_t key, short type, const char* code, int32_t count,
+                                     const std::vector<UniteClose>& closes) {
+  std::vector<unsigned char> a(24 + 40 * closes.size(), 0);
+  const uint16_t answer = 0x0414;
+  std::memcpy(a.data(), &answer, 2);
+  a[2] = index;
+  std::memcpy(a.data() + 4, &key, 4);
+  std::memcpy(a.data() + 8, &type, 2);
+  std::memcpy(a.data() + 10, code, std::strlen(code));
+  std::memcpy(a.data() + 16, &count, 4);
+  for (size_t k = 0; k < closes.size(); ++k) {
+    std::memcpy(a.data() + 24 + 40 * k, &closes[k].date, 4);
+    std::memcpy(a.data() + 24 + 40 * k + 16, &closes[k].close, 4);
+  }
+  return a;
+}
+
+TEST_F(UniteAnalysis, DayBarRequestsAndTheRisesTheirAnswersGive) {
+  Open();
+  // A request a share: 900901 of both groups once.
+  const std::vector<std::vector<char>> asked = BuildUniteDayRequests(dlg->Groups(), 9, 0x4321);
+  ASSERT_EQ(asked.size(), 3u);
+  const std::vector<char>& a = asked[0];
+  ASSERT_EQ(a.size(), 44u);
+  EXPECT_EQ(*reinterpret_cast<const uint16_t*>(a.data()), 0x0414);
+  EXPECT_EQ((uint8_t)a[2], 9);
+  EXPECT_EQ(*reinterpret_cast<const uint32_t*>(a.data() + 4), 0x4321u);
+  EXPECT_EQ(std::string(a.data() + 10, 6), "600036");
+  EXPECT_EQ(std::string(a.data() + 34, 6), "600036");
+  EXPECT_EQ(*reinterpret_cast<const int32_t*>(a.data() + 24), 0) << "from the newest bar";
+  EXPECT_EQ(*reinterpret_cast<const uint16_t*>(a.data() + 28), 61);
+  EXPECT_EQ(*reinterpret_cast<const int16_t*>(a.data() + 30), 16) << "day bars";
+  EXPECT_EQ(std::string(asked[1].data() + 10, 6), "900901");
+  EXPECT_EQ(std::string(asked[2].data() + 10, 5), "03968");
+
+  // A 5, 10 and 60 day rises, H 5 day rise.
+  for (UINT id : {11230u, 11231u, 11233u, 11258u}) Command(-1, id);
+  dlg->RequestQuotes();
+  std::vector<UniteClose> closes;
+  for (int k = 0; k < 10; ++k) closes.push_back({20251220 + k, 2000 + 100 * k});  // 2900 the newest
+  Deliver(dlg, QuoteAnswer(dlg->PacketIndex(), dlg->Key(), {{0x1101, "600036", 2100, 3190, 1200, 100}}));
+  Deliver(dlg, BarAnswer(dlg->PacketIndex() + 1, dlg->Key(), 0x1101, "600036", 10, closes));
+  EXPECT_EQ(Column(12), (std::vector<std::string>{"", "0"})) << "a stale answer: no bars";
+  Deliver(dlg, BarAnswer(dlg->PacketIndex(), dlg->Key(), 0x1101, "600036", 1000, closes));
+  // 5 days back the close was 2500, 10 days back 2000; 60 days are not known; no H bars.
+  EXPECT_EQ(Column(12), (std::vector<std::string>{"27.60%", "0"}));
+  EXPECT_EQ(Column(13), (std::vector<std::string>{"59.50%", "0"}));
+  EXPECT_EQ(Column(14), (std::vector<std::string>{"", "0"}));
+  EXPECT_EQ(Column(15), (std::vector<std::string>{"", "0"}));
+  // The local day file answering after the server with older bars changes nothing.
+  Deliver(dlg, BarAnswer(dlg->PacketIndex(), dlg->Key(), 0x1101, "600036", 3, {closes.begin(), closes.begin() + 3}));
+  EXPECT_EQ(Column(12)[0], "27.60%");
 }
 
 TEST_F(UniteAnalysis, ColumnsReplacedAppendedDeletedAndWrittenOnClosing) {
