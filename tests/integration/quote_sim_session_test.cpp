@@ -1,6 +1,8 @@
 // The client's own readers on the simulator's bytes: a real communication-library session
 // logs in, asks and gets pushes; the code-table blocks go through the instrument table's
 // reader. A layout mistake on either side fails here.
+#include <string>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -180,7 +182,7 @@ TEST_F(ClientReaders, ExRightsThroughTheLoader) {
     }
     at += 4;
   }
-  const std::string path = ::testing::TempDir() + "/qsim_exrights.PWR";
+  const std::string path = ::testing::TempDir() + "/qsim_exrights_" + std::to_string(::getpid()) + ".PWR";
   {
     std::ofstream f(path, std::ios::binary);
     f << std::string(12, '\0');

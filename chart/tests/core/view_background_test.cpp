@@ -1,4 +1,5 @@
 // The background every view paints, and the picture export of an element.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -94,7 +95,7 @@ TEST(ElementExport, OnlyAsAPictureOfTheWindow) {
   ASSERT_TRUE(view.CreateHeadless(CRect(0, 0, 40, 30)));
   CKqBase element;
   kr::UiScript::ClearLog();
-  std::string path = testing::TempDir() + "chart_export.bmp";
+  std::string path = testing::TempDir() + "chart_export_" + std::to_string(::getpid()) + ".bmp";
   EXPECT_EQ(element.OutPutToFile(path.c_str(), 2, &view), 0);
   EXPECT_EQ(Head(path, 2), "BM");
   EXPECT_FALSE(Logged("保存失败"));

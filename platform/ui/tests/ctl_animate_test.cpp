@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -170,7 +171,7 @@ TEST_F(AnimateTest, DamagedClipsFromAFileAreRefused) {
   std::string noFrames = good;
   for (size_t at = noFrames.find("00db", movi); at != std::string::npos; at = noFrames.find("00db", at + 4))
     noFrames.replace(at, 4, "01wb");
-  tmpFile_ = ::testing::TempDir() + "animate_case.avi";
+  tmpFile_ = ::testing::TempDir() + "animate_case_" + std::to_string(::getpid()) + ".avi";
   HWND a = MakeAnimate(ACS_CENTER);
   auto opens = [&](const std::string& bytes) {
     std::ofstream(tmpFile_, std::ios::binary | std::ios::trunc) << bytes;

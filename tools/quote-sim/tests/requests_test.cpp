@@ -1,5 +1,7 @@
 // Requests over a raw socket after the login: composites split into members, each answer
 // under its request's head, and the records of every request type the simulator serves.
+#include <string>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -367,7 +369,7 @@ TEST_F(Requests, SelectionConditionsAnsweredFromTheMarketAsItStands) {
 }
 
 TEST(FileRequests, AnsweredFromTheFolderAndMissingOnesNot) {
-  const std::string folder = ::testing::TempDir() + "/qsim_files";
+  const std::string folder = ::testing::TempDir() + "/qsim_files_" + std::to_string(::getpid());
   (void)!system(("mkdir -p " + folder).c_str());
   std::ofstream(folder + "/welcome.htm") << "<p>hello</p>";
   Settings s = TestSettings();
@@ -397,7 +399,7 @@ TEST(FileRequests, AnsweredFromTheFolderAndMissingOnesNot) {
 }
 
 TEST(FileRequests, FormulaDownloadAnswersOnlyTheFolder_sFormulaFiles) {
-  const std::string folder = ::testing::TempDir() + "/qsim_formulas";
+  const std::string folder = ::testing::TempDir() + "/qsim_formulas_" + std::to_string(::getpid());
   (void)!system(("mkdir -p " + folder).c_str());
   std::ofstream(folder + "/MINE.fun", std::ios::binary) << std::string("fun\0bytes", 9);
   std::ofstream(folder + "/plain.ini") << "[a]";

@@ -1,5 +1,6 @@
 // The web API's order entry: a return per order, the configured codes refused, a body
 // without orders failing as a whole.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -45,7 +46,7 @@ TEST(TradeSimPreOrders, EachOrderGetsItsReturnAndARefusedCodeFails) {
 }
 
 TEST(TradeSimPreOrders, TheRefusedCodesComeFromTheSettings) {
-  const std::string path = ::testing::TempDir() + "tsim_refuse.ini";
+  const std::string path = ::testing::TempDir() + "tsim_refuse_" + std::to_string(::getpid()) + ".ini";
   std::ofstream(path) << "[Http]\nRefuseOrders = A01, ,B02\n";
   tsim::Settings s;
   std::string error;

@@ -1,6 +1,7 @@
 // The base view of every page, driven by window messages with recording chart objects of the
 // test's own: the answer fan-out, hover and click selection, the rubber band, handle drags,
 // the keys, the drawing-tool commands, the page's client area, painting and repaint areas.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <SysbenchMessages.h>
@@ -354,7 +355,7 @@ TEST_F(BaseView, RepaintAreasAreKeptPerView) {
 TEST_F(BaseView, SavePageBitmapWritesThePagePicture) {
   view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   kr::test::PumpPending();
-  const std::string path = ::testing::TempDir() + "base_view_page.bmp";
+  const std::string path = ::testing::TempDir() + "base_view_page_" + std::to_string(::getpid()) + ".bmp";
   ASSERT_NE(view->SavePageBitmap(path.c_str(), 0, 0), 0);
   std::vector<unsigned char> file;
   if (FILE* f = fopen(path.c_str(), "rb")) {
