@@ -23,6 +23,8 @@
 #include "PublicData.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
+#include "ZetNewsPreView.h"
+#include "ZetPrintWnd.h"
 #include "kr/image_file.h"
 #include "kr/test/captures.h"
 #include "kr/test/pdf.h"
@@ -77,6 +79,8 @@ class HistoryAndPrintOnSimulator : public clientsim::ClientFixture<BarWatcher> {
   void TearDown() override {
     DestroyHisMainWnd();
     ClientFixture::TearDown();
+    // The switches go back as the other tests of the program find them.
+    ConfigHelper::singleton() = switches;
   }
 
   void OpenKLinePage() {
@@ -109,6 +113,7 @@ class HistoryAndPrintOnSimulator : public clientsim::ClientFixture<BarWatcher> {
     return his && his->GetTopView() ? dynamic_cast<CCutStockTrend*>(his->GetTopView()->GetDispObj()) : nullptr;
   }
 
+  const ConfigHelper switches = ConfigHelper::singleton();
   CViewCutPage* page = nullptr;
   CCutTechAnalysis* kline = nullptr;
   const StockUserInfo* stock = nullptr;
@@ -167,6 +172,51 @@ TEST_F(HistoryAndPrintOnSimulator, TheSmallTrendLinkReplaysTheCursorDayAndPageKe
   page->SendMessage(WM_COMMAND, 28414, 0);
   EXPECT_EQ(g_pHisMainWnd, window);
   EXPECT_TRUE(window->IsWindowVisible());
+}
+
+// The page printed from its print command: the print dialog's OK writes one PDF of one sheet
+// whose header carries the page's frame title, and the dark chart prints on white paper.
+// The preview opens its own print window once; a second preview shows the same window.
+TEST_F(HistoryAndPrintOnSimulator, ThePagePrintsAsOnePdfSheetAndIsPreviewedInItsOwnWindow) {
+  ASSERT_NO_FATAL_FAILURE(OpenKLinePage());
+  kr::UiScript script;
+  script.Dialog([](HWND dlg) { ::SendMessageA(::GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0); });
+  page->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+  const std::string pdf = (LPCSTR)kr::afx::LastPrintedFile();
+  ASSERT_FALSE(pdf.empty()) << "a print job was written";
+  EXPECT_EQ(kr::test::PdfPageCount(pdf), 1);
+
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm (poppler-utils) missing";
+  const std::string png = kr::test::CaptureDir("../integration") + "/printed_kline_sheet.png";
+  std::filesystem::remove(png);
+  const std::string command = "pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf + "' '" + png.substr(0, png.size() - 4) + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  kr::gdi::Image sheet;
+  ASSERT_TRUE(kr::gdi::ReadImageFile(png, &sheet));
+  auto dark = [&](double top, double bottom) {
+    int n = 0, all = 0;
+    for (int y = (int)(top * sheet.height); y < (int)(bottom * sheet.height); ++y)
+      for (int x = 0; x < sheet.width; ++x, ++all) {
+        const uint32_t p = sheet.pixels[(size_t)y * sheet.width + x];
+        if ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) < 3 * 100) ++n;
+      }
+    return all ? (double)n / all : 0.0;
+  };
+  EXPECT_GT(dark(0.0, 0.04), 0.001) << "the header's title and line";
+  const double body = dark(0.05, 0.5);
+  EXPECT_GT(body, 0.002) << "the chart's lines and texts";
+  EXPECT_LT(body, 0.3) << "a dark page prints on white paper";
+
+  page->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  CZetPrintWnd* preview = page->GetPreviewWnd();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(::IsWindow(preview->m_hWnd));
+  kr::test::PumpPending();
+  clientsim::CaptureRedrawn(preview, "print_preview_kline.png");
+  page->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  EXPECT_EQ(page->GetPreviewWnd(), preview) << "the open preview is reused";
+  preview->DestroyWindow();
+  EXPECT_EQ(page->GetPreviewWnd(), nullptr);
 }
 
 }  // namespace
