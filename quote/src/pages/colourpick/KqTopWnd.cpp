@@ -1,0 +1,95 @@
+#include "pages/colourpick/KqTopWnd.h"
+
+#include <unistd.h>
+
+IMPLEMENT_DYNAMIC(CKqTopWnd, CWnd)
+
+ColourPickHost& GetColourPickHost() {
+  static ColourPickHost host;
+  return host;
+}
+
+namespace {
+
+struct PixelSearch {
+  POINT point;
+  HWND skip;
+  COLORREF colour = CLR_INVALID;
+  bool found = false;
+};
+
+BOOL CALLBACK ReadTopWindow(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<PixelSearch*>(lParam);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  if (hwnd == search->skip || pid != (DWORD)::getpid() || !::IsWindowVisible(hwnd) || ::IsIconic(hwnd)) return TRUE;
+  // A window that lets the mouse through draws nothing of its own over the screen.
+  if (::GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) return TRUE;
+  RECT r;
+  if (!::GetWindowRect(hwnd, &r) || !::PtInRect(&r, search->point)) return TRUE;
+  HDC dc = ::GetWindowDC(hwnd);
+  if (dc) {
+    search->colour = ::GetPixel(dc, search->point.x - r.left, search->point.y - r.top);
+    ::ReleaseDC(hwnd, dc);
+  }
+  search->found = true;
+  return FALSE;
+}
+
+}  // namespace
+
+COLORREF ReadScreenPixel(POINT screenPoint, HWND skip) {
+  PixelSearch search{screenPoint, skip};
+  ::EnumWindows(&ReadTopWindow, reinterpret_cast<LPARAM>(&search));
+  return search.colour;
+}
+
+BEGIN_MESSAGE_MAP(CKqTopWnd, CWnd)
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_TIMER()
+  ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+CKqTopWnd::~CKqTopWnd() = default;
+
+BOOL CKqTopWnd::CreateOverlay(CWnd* pOwner) {
+  m_pOwner = pOwner;
+  const LPCTSTR cls = AfxRegisterWndClass(0, nullptr, nullptr, nullptr);
+  return CreateEx(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                  ::GetSystemMetrics(SM_CYSCREEN), pOwner ? pOwner->GetSafeHwnd() : nullptr, nullptr);
+}
+
+void CKqTopWnd::ShowOverlay() {
+  SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
+               SWP_NOZORDER | SWP_SHOWWINDOW);
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ::SetCursor(::LoadCursorA(nullptr, IDC_CROSS));
+}
+
+void CKqTopWnd::PostNcDestroy() { delete this; }
+
+void CKqTopWnd::OnPaint() {
+  // Nothing is drawn: what lies under the overlay stays on the screen.
+  PAINTSTRUCT ps;
+  ::BeginPaint(m_hWnd, &ps);
+  ::EndPaint(m_hWnd, &ps);
+}
+
+void CKqTopWnd::OnLButtonDown(UINT, CPoint point) {
+  ClientToScreen(&point);
+  const COLORREF colour = ReadScreenPixel(point, m_hWnd);
+  if (const auto& pick = GetColourPickHost().onPick) pick(colour, nullptr);
+}
+
+void CKqTopWnd::OnTimer(UINT_PTR) {
+  SetWindowPos(nullptr, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  ModifyStyleEx(0, WS_EX_TRANSPARENT);
+  Default();
+}
+
+void CKqTopWnd::OnKeyDown(UINT, UINT, UINT) {
+  GetColourPickHost().picking = false;
+  DestroyWindow();
+}
