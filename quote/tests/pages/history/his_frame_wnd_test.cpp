@@ -1,7 +1,9 @@
 // The history-replay main window's slot and its page frame's kind.
 #include <gtest/gtest.h>
 
-#include "pages/history/HisFrameWnd.h"
+#include "KqConfigBase.h"
+#include "kr/test/pump.h"
+#include "pages/history/HisMainWnd.h"
 
 namespace {
 
@@ -39,6 +41,45 @@ TEST(HisFrameWnd, IsMadeByNameAsAWorkspacePageFrame) {
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CKqChildFrame)));
   delete made;
+}
+
+// The history window is made once, 600 by 500 and centred the first time, with the help
+// button and its two day commands; its placement is kept in the profile when it goes and
+// taken again by the next one; the close button only hides it.
+TEST(HisMainWnd, OneWindowWhosePlacementOutlivesItAndWhoseCloseButtonHides) {
+  const CString file = CHisMainWnd::PlacementFile();
+  ::WritePrivateProfileStringA("CHisMainWnd", nullptr, nullptr, file);
+  CHisFrameWnd* frame = OpenHistoryWindow(1);
+  ASSERT_NE(frame, nullptr);
+  CWnd* window = g_pHisMainWnd;
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(OpenHistoryWindow(1), frame) << "one window";
+  EXPECT_EQ(OpenHistoryWindow(0), frame);
+  CRect rc;
+  window->GetWindowRect(&rc);
+  EXPECT_EQ(rc.Size(), CSize(600, 500));
+  EXPECT_NEAR(rc.CenterPoint().x, ::GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_TRUE(window->GetExStyle() & WS_EX_CONTEXTHELP);
+  EXPECT_TRUE(frame->IsZoomed()) << "the page frame fills the window";
+
+  window->ShowWindow(SW_SHOW);
+  window->SendMessage(WM_NCLBUTTONDOWN, HTCLOSE, 0);
+  EXPECT_TRUE(::IsWindow(window->m_hWnd));
+  EXPECT_FALSE(window->IsWindowVisible());
+
+  window->MoveWindow(40, 60, 520, 410);
+  DestroyHisMainWnd();
+  kr::test::PumpPending();
+  EXPECT_EQ(OpenHistoryWindow(0), nullptr);
+  WINDOWPLACEMENT kept{};
+  EXPECT_EQ(CKqConfigBase::ReadBinary("CHisMainWnd", "CHisMainWnd", &kept, sizeof kept, file) > 0, true);
+  EXPECT_EQ(CRect(kept.rcNormalPosition), CRect(40, 60, 560, 470));
+
+  ASSERT_NE(OpenHistoryWindow(1), nullptr);
+  g_pHisMainWnd->GetWindowRect(&rc);
+  EXPECT_EQ(rc, CRect(40, 60, 560, 470)) << "the next window takes the place again";
+  DestroyHisMainWnd();
+  ::WritePrivateProfileStringA("CHisMainWnd", nullptr, nullptr, file);
 }
 
 }  // namespace
