@@ -129,7 +129,7 @@ TEST_F(HistoryAndPrintOnSimulator, TheSmallTrendLinkReplaysTheCursorDayAndPageKe
   ASSERT_EQ(kline->GetCursorPos(), bars - 2);
   const int day = CursorDate();
 
-  page->SendMessage(WM_COMMAND, 28414, 0);  // the K-line's small-trend link
+  Key(page, VK_SPACE);  // the K-line's small-trend link
   CHisFrameWnd* his = OpenHistoryWindow(0);
   ASSERT_NE(his, nullptr);
   CWnd* window = g_pHisMainWnd;
@@ -165,7 +165,8 @@ TEST_F(HistoryAndPrintOnSimulator, TheSmallTrendLinkReplaysTheCursorDayAndPageKe
   EXPECT_EQ(kline->GetCursorPos(), bars - 1);
   EXPECT_EQ(WindowText(window), DayTitle(CursorDate()));
 
-  // The close button hides the window; the next replay shows the same window again.
+  // The close button hides the window; the next replay (the link's command) shows the same
+  // window again.
   window->SendMessage(WM_NCLBUTTONDOWN, HTCLOSE, 0);
   EXPECT_TRUE(::IsWindow(window->m_hWnd));
   EXPECT_FALSE(window->IsWindowVisible());
