@@ -1,7 +1,11 @@
 // The history-replay main window's slot and its page frame's kind.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "KqConfigBase.h"
+#include "app/KqControlApp.h"
+#include "pages/cutpage/ViewCutPage.h"
 #include "kr/test/pump.h"
 #include "pages/history/HisMainWnd.h"
 
@@ -80,6 +84,70 @@ TEST(HisMainWnd, OneWindowWhosePlacementOutlivesItAndWhoseCloseButtonHides) {
   EXPECT_EQ(rc, CRect(40, 60, 560, 470)) << "the next window takes the place again";
   DestroyHisMainWnd();
   ::WritePrivateProfileStringA("CHisMainWnd", nullptr, nullptr, file);
+}
+
+// A page of the main window that keeps the keys it is sent.
+class KeyLogPage : public CViewCutPage {
+ public:
+  struct Key {
+    WPARAM vk;
+    LPARAM data;
+  };
+  std::vector<Key> keys;
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_KEYDOWN) keys.push_back({wParam, lParam});
+    return CViewCutPage::WindowProc(msg, wParam, lParam);
+  }
+};
+
+// Page Down in the replay frame is the next-day command: the main window's page gets a
+// Right arrow whose key data is minus the day position, then Space; Page Up the Left arrow.
+TEST(HisMainWnd, PageKeysWalkTheMainWindowsPageADayWithItsDayPosition) {
+  CKqControlApp app;
+  auto* main = new CMDIFrameWnd;
+  ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700)));
+  app.m_pMainWnd = main;
+  auto* frame = new CKqChildFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), main));
+  main->MDIActivate(frame);
+  auto* page = new KeyLogPage;
+  ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), frame, AFX_IDW_PANE_FIRST,
+                           nullptr));
+  frame->SetActiveView(page, FALSE);
+
+  CHisFrameWnd* his = OpenHistoryWindow(1);
+  ASSERT_NE(his, nullptr);
+  int cursor = 7;
+  HisReplayRequest request;
+  request.nDate = 20240530;
+  request.pCursor = &cursor;
+  EXPECT_EQ(his->SendMsg(KQ_MSG_HISTORY_REPLAY, reinterpret_cast<LPARAM>(&request)), 0);
+  EXPECT_EQ(his->GetDayPosition(), 7);
+  ASSERT_NE(his->GetBottomView(), nullptr);
+  EXPECT_EQ(his->GetTopView()->GetPartnerView(), his->GetBottomView());
+
+  struct Case {
+    UINT key;
+    WPARAM arrow;
+  } cases[] = {{VK_NEXT, VK_RIGHT}, {VK_PRIOR, VK_LEFT}};
+  for (const Case& c : cases) {
+    page->keys.clear();
+    his->SendMessage(WM_KEYDOWN, c.key, 1);
+    ASSERT_GE(page->keys.size(), 2u) << c.key;
+    EXPECT_EQ(page->keys[0].vk, c.arrow);
+    EXPECT_EQ(page->keys[0].data, (LPARAM)-7);
+    EXPECT_EQ(page->keys[1].vk, (WPARAM)VK_SPACE);
+    EXPECT_EQ(page->keys[1].data, 0);
+  }
+  DestroyHisMainWnd();
+  SetClosingAllPages(true);
+  main->DestroyWindow();
+  SetClosingAllPages(false);
+  app.m_pMainWnd = nullptr;
+  kr::test::PumpPending();
+  ::WritePrivateProfileStringA("CHisMainWnd", nullptr, nullptr, CHisMainWnd::PlacementFile());
 }
 
 }  // namespace
