@@ -49,6 +49,7 @@ CString ReplayTitle(int32_t date) {
 
 BEGIN_MESSAGE_MAP(CHisFrameWnd, CKqChildFrame)
   ON_WM_ERASEBKGND()
+  ON_WM_CLOSE()
   ON_WM_MOUSEWHEEL()
   ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
@@ -72,6 +73,10 @@ LRESULT CHisFrameWnd::OnDataNotify(WPARAM, LPARAM lParam) {
 }
 
 BOOL CHisFrameWnd::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CHisFrameWnd::OnClose() {
+  if (CWnd* main = GetMDIFrame()) main->ShowWindow(SW_HIDE);
+}
 
 BOOL CHisFrameWnd::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
   if (m_pTopView && ::IsWindow(m_pTopView->GetSafeHwnd())) return m_pTopView->OnMouseWheel(nFlags, zDelta, pt);

@@ -50,6 +50,8 @@ class CHisFrameWnd : public CKqChildFrame {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  // The frame lives as long as its window: closing the pages hides the history window.
+  afx_msg void OnClose();
   afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg LRESULT OnDataNotify(WPARAM wParam, LPARAM lParam);

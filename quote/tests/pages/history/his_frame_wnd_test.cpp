@@ -71,6 +71,12 @@ TEST(HisMainWnd, OneWindowWhosePlacementOutlivesItAndWhoseCloseButtonHides) {
   EXPECT_TRUE(::IsWindow(window->m_hWnd));
   EXPECT_FALSE(window->IsWindowVisible());
 
+  // Closing the pages closes no page frame of the history window.
+  window->ShowWindow(SW_SHOW);
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_EQ(OpenHistoryWindow(0), frame);
+  EXPECT_FALSE(window->IsWindowVisible());
+
   window->MoveWindow(40, 60, 520, 410);
   DestroyHisMainWnd();
   kr::test::PumpPending();
