@@ -32,46 +32,43 @@ void Append(std::string& out, const char* format, ...) {
   if (n > 0) out.append(buffer, (size_t)std::min(n, (int)sizeof buffer - 1));
 }
 
-// A printed page holds few colours (no smoothing on the printer's raster): its palette, or
-// false when it has more than an indexed image can hold.
-bool Palette(const uint8_t* bits, int width, int height, int stride, std::vector<uint32_t>* colours,
-             std::unordered_map<uint32_t, uint8_t>* index) {
-  uint32_t last = 0xFFFFFFFFu;
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(bits + (size_t)y * stride);
-    for (int x = 0; x < width; ++x) {
-      const uint32_t c = row[x] & 0xFFFFFFu;
-      if (c == last) continue;
-      last = c;
-      if (index->count(c)) continue;
-      if (colours->size() == 256) return false;
-      index->emplace(c, (uint8_t)colours->size());
-      colours->push_back(c);
-    }
-  }
-  return true;
-}
+enum class Deflated { kDone, kTooManyColours, kFailed };
 
-// The page's samples, indexed or RGB, deflated into out; false on a compressor failure.
-bool DeflateImage(const uint8_t* bits, int width, int height, int stride,
-                  const std::unordered_map<uint32_t, uint8_t>* index, std::string* out) {
+// The page's samples deflated into out: indexed, the palette made on the way, while the page
+// holds at most 256 colours (a printed page does: no smoothing on the printer's raster);
+// RGB when colours is null.
+Deflated DeflateImage(const uint8_t* bits, int width, int height, int stride, std::vector<uint32_t>* colours,
+                      std::string* out) {
   z_stream z{};
-  if (deflateInit(&z, 1) != Z_OK) return false;
-  const int sample = index ? 1 : 3;
+  if (deflateInit(&z, 1) != Z_OK) return Deflated::kFailed;
+  std::unordered_map<uint32_t, uint8_t> index;
+  const int sample = colours ? 1 : 3;
   std::vector<uint8_t> band((size_t)width * sample * kBandRows);
   std::vector<uint8_t> chunk(1 << 16);
-  bool ok = true;
-  for (int y0 = 0; y0 < height && ok; y0 += kBandRows) {
+  Deflated result = Deflated::kDone;
+  for (int y0 = 0; y0 < height && result == Deflated::kDone; y0 += kBandRows) {
     const int rows = std::min(kBandRows, height - y0);
     uint8_t* o = band.data();
-    for (int y = y0; y < y0 + rows; ++y) {
+    for (int y = y0; y < y0 + rows && result == Deflated::kDone; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(bits + (size_t)y * stride);
-      if (index) {
+      if (colours) {
         uint32_t last = 0xFFFFFFFFu;
         uint8_t at = 0;
         for (int x = 0; x < width; ++x) {
           const uint32_t c = row[x] & 0xFFFFFFu;
-          if (c != last) last = c, at = index->at(c);
+          if (c != last) {
+            last = c;
+            auto it = index.find(c);
+            if (it == index.end()) {
+              if (colours->size() == 256) {
+                result = Deflated::kTooManyColours;
+                break;
+              }
+              it = index.emplace(c, (uint8_t)colours->size()).first;
+              colours->push_back(c);
+            }
+            at = it->second;
+          }
           *o++ = at;
         }
       } else {
@@ -81,6 +78,7 @@ bool DeflateImage(const uint8_t* bits, int width, int height, int stride,
         }
       }
     }
+    if (result != Deflated::kDone) break;
     z.next_in = band.data();
     z.avail_in = (uInt)(o - band.data());
     const int flush = y0 + rows >= height ? Z_FINISH : Z_NO_FLUSH;
@@ -90,14 +88,14 @@ bool DeflateImage(const uint8_t* bits, int width, int height, int stride,
       z.avail_out = (uInt)chunk.size();
       rc = deflate(&z, flush);
       if (rc == Z_STREAM_ERROR) {
-        ok = false;
+        result = Deflated::kFailed;
         break;
       }
       out->append(reinterpret_cast<const char*>(chunk.data()), chunk.size() - z.avail_out);
     } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
   }
   deflateEnd(&z);
-  return ok;
+  return result;
 }
 
 }  // namespace
@@ -128,10 +126,14 @@ int PdfWriter::BeginObject() {
 bool PdfWriter::AddPage(const uint8_t* bits, int width, int height, int stride) {
   if (!open_ || !bits || width <= 0 || height <= 0) return false;
   std::vector<uint32_t> colours;
-  std::unordered_map<uint32_t, uint8_t> index;
-  const bool indexed = Palette(bits, width, height, stride, &colours, &index);
   std::string samples;
-  if (!DeflateImage(bits, width, height, stride, indexed ? &index : nullptr, &samples)) return false;
+  Deflated made = DeflateImage(bits, width, height, stride, &colours, &samples);
+  const bool indexed = made == Deflated::kDone;
+  if (made == Deflated::kTooManyColours) {
+    samples.clear();
+    made = DeflateImage(bits, width, height, stride, nullptr, &samples);
+  }
+  if (made != Deflated::kDone) return false;
 
   const int image = BeginObject();
   Append(data_, "<< /Type /XObject /Subtype /Image /Width %d /Height %d /BitsPerComponent 8 ", width, height);
