@@ -159,6 +159,8 @@ TEST_F(HistoryAndPrintOnSimulator, TheSmallTrendLinkReplaysTheCursorDayAndPageKe
   EXPECT_EQ(WindowText(window), DayTitle(CursorDate()));
   EXPECT_EQ(his->GetDayPosition(), bars - 3);
   ASSERT_TRUE(PumpUntil([&] { return ReplayedTrend() && ReplayedTrend()->GetHisHead()->m_head.m_lDate == CursorDate(); }));
+  ASSERT_TRUE(PumpUntil([&] { return ReplayedTrend()->GetValid() > 0; }));
+  clientsim::CaptureRedrawn(window, "history_window_day_before.png");
   // Page Down twice: a day later than the first.
   Key(his, VK_NEXT);
   Key(his, VK_NEXT);
