@@ -4,6 +4,7 @@
 // printer paint as the page's stretched negative.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "KqDrawObj.h"
 #include "PublicData.h"
 #include "ZetNewsPreView.h"
+#include "kr/display.h"
 #include "kr/test/pump.h"
 #include "pages/base/KqBaseView.h"
 #include "win/wingdi.h"
@@ -134,6 +136,54 @@ TEST_F(PagePrint, ThePrinterPaintIsTheStretchedNegativeOfThePage) {
   // The painted area is half the sheet, stretched by 2: the whole sheet is covered.
   const int w = dc.GetDeviceCaps(HORZRES), h = dc.GetDeviceCaps(VERTRES);
   EXPECT_EQ(Pixel(w - 2, h - 2), RGB(255, 255, 255));
+}
+
+// The headless surfaces on a screen of a given size, as a real display reports it.
+class SizedScreen : public kr::display::Backend {
+ public:
+  SizedScreen(int width, int height) : inner_(kr::display::CreateHeadlessBackend()), screen_{0, 0, width, height} {}
+  const char* name() const override { return "sized screen"; }
+  bool ScreenArea(RECT* screen, RECT* work) const override {
+    if (screen) *screen = screen_;
+    if (work) *work = screen_;
+    return true;
+  }
+  bool Create(HWND h, int x, int y, int w, int hgt, const std::string& t) override { return inner_->Create(h, x, y, w, hgt, t); }
+  void Destroy(HWND h) override { inner_->Destroy(h); }
+  bool Move(HWND h, int x, int y, int w, int hgt) override { return inner_->Move(h, x, y, w, hgt); }
+  void Show(HWND h, bool v) override { inner_->Show(h, v); }
+  void SetTitle(HWND h, const std::string& t) override { inner_->SetTitle(h, t); }
+  void Invalidate(HWND h, const RECT* a) override { inner_->Invalidate(h, a); }
+  void Present(HWND h, const RECT* a) override { inner_->Present(h, a); }
+  kr::display::Surface GetSurface(HWND h) override { return inner_->GetSurface(h); }
+  void SetInputSink(kr::display::InputSink* s) override { inner_->SetInputSink(s); }
+  int Pump(int ms) override { return inner_->Pump(ms); }
+  int EventFd() const override { return inner_->EventFd(); }
+
+ private:
+  std::unique_ptr<kr::display::Backend> inner_;
+  RECT screen_;
+};
+
+// The same page on an 800-wide screen, whose pages are drawn smaller.
+class PagePrintOnAnEightHundredScreen : public PagePrint {
+ protected:
+  void SetUp() override {
+    kr::display::SetCurrent(std::make_unique<SizedScreen>(800, 600));
+    PagePrint::SetUp();
+  }
+  void TearDown() override {
+    PagePrint::TearDown();
+    kr::display::SetCurrent(nullptr);
+  }
+};
+
+TEST_F(PagePrintOnAnEightHundredScreen, ThePageIsPaintedAtTheResolutionOverTwoPointFour) {
+  ASSERT_EQ(::GetSystemMetrics(SM_CXSCREEN), 800);
+  ::PatBlt(dc.m_hDC, 0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES), BLACKNESS);
+  view->OnDraw(&dc);
+  EXPECT_EQ(view->GetPrintPaintScale(), CSize((int)(100 / 2.4), (int)(100 / 2.4)));
+  EXPECT_EQ(Pixel(10, 10), RGB(255, 255, 255)) << "the black page's negative";
 }
 
 }  // namespace
