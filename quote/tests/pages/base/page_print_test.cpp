@@ -33,11 +33,12 @@ class TextLogDC : public CDC {
   struct Text {
     std::string text;
     int weight;
+    std::string face;
   };
   int DrawText(LPCSTR text, int count, LPRECT rect, UINT format) override {
     LOGFONT lf{};
     if (CFont* f = GetCurrentFont()) f->GetLogFont(&lf);
-    texts.push_back({count < 0 ? std::string(text) : std::string(text, count), (int)lf.lfWeight});
+    texts.push_back({count < 0 ? std::string(text) : std::string(text, count), (int)lf.lfWeight, lf.lfFaceName});
     return CDC::DrawText(text, count, rect, format);
   }
   const Text* Find(const std::string& pattern) const {
@@ -124,6 +125,25 @@ TEST_F(PagePrint, OneSheetWithTheAncestorsTitleBoldTextsAndAWhitePage) {
   EXPECT_NE(dc.Find("自选股"), nullptr);
   EXPECT_EQ(dc.Find("沪深行情"), nullptr);
   CZetNewsPreView::GetPrintSet()->strTitle.Empty();
+}
+
+TEST_F(PagePrint, TheChartSettingsPrintFontWritesTheHeaderAndFooter) {
+  FontProperty* entry = GetZetPublicData()->GetFontEntry(2017);
+  ASSERT_NE(entry, nullptr);
+  CFont own;
+  ASSERT_TRUE(own.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "黑体"));
+  CFont* kept = entry->m_pFont;
+  entry->m_pFont = &own;
+  CPrintInfo info;
+  PrintSheet(info);
+  entry->m_pFont = kept;
+  const TextLogDC::Text* page = dc.Find("第 1 页,共 1 页");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->face, "黑体");
+  EXPECT_EQ(page->weight, FW_BOLD) << "the footer's texts stay bold";
+  const TextLogDC::Text* title = dc.Find("沪深行情");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->face, "黑体");
 }
 
 TEST_F(PagePrint, ThePrinterPaintIsTheStretchedNegativeOfThePage) {
