@@ -1,12 +1,15 @@
 // The history-replay main window's slot and its page frame's kind.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "KqConfigBase.h"
+#include "SysbenchMessages.h"
 #include "app/KqControlApp.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "kr/test/pump.h"
+#include "kr/ui_testinput.h"
 #include "pages/history/HisMainWnd.h"
 
 namespace {
@@ -108,9 +111,37 @@ class KeyLogPage : public CViewCutPage {
   }
 };
 
+// The messages a window of the replay frame is sent, seen before its own procedure.
+struct SeenMessage {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+};
+std::vector<SeenMessage> g_seen;
+std::vector<std::pair<HWND, WNDPROC>> g_procs;
+
+LRESULT CALLBACK SeeingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN || (msg == g_nNotifyMessage && msg != 0)) g_seen.push_back({hwnd, msg, wParam});
+  for (auto& [h, proc] : g_procs)
+    if (h == hwnd) return ::CallWindowProcA(proc, hwnd, msg, wParam, lParam);
+  return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void See(HWND hwnd) {
+  g_procs.push_back({hwnd, reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hwnd, GWLP_WNDPROC,
+                                                                          reinterpret_cast<LONG_PTR>(&SeeingProc)))});
+}
+
+size_t Seen(HWND hwnd, UINT msg, WPARAM wParam) {
+  size_t n = 0;
+  for (const SeenMessage& m : g_seen) n += m.hwnd == hwnd && m.msg == msg && m.wParam == wParam;
+  return n;
+}
+
 // Page Down in the replay frame is the next-day command: the main window's page gets a
 // Right arrow whose key data is minus the day position, then Space; Page Up the Left arrow.
-TEST(HisMainWnd, PageKeysWalkTheMainWindowsPageADayWithItsDayPosition) {
+// Ctrl+Up is the bottom view's; a hidden window passes no answer on.
+TEST(HisMainWnd, PageKeysWalkTheMainWindowsPageADayAndCtrlArrowsReachTheBottomView) {
   CKqControlApp app;
   auto* main = new CMDIFrameWnd;
   ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700)));
@@ -147,6 +178,32 @@ TEST(HisMainWnd, PageKeysWalkTheMainWindowsPageADayWithItsDayPosition) {
     EXPECT_EQ(page->keys[1].vk, (WPARAM)VK_SPACE);
     EXPECT_EQ(page->keys[1].data, 0);
   }
+
+  // Ctrl+Up goes to the bottom view; Up alone does not.
+  HWND top = his->GetTopView()->GetSafeHwnd(), bottom = his->GetBottomView()->GetSafeHwnd();
+  See(top);
+  See(bottom);
+  his->SendMessage(WM_KEYDOWN, VK_UP, 1);
+  EXPECT_EQ(Seen(bottom, WM_KEYDOWN, VK_UP), 0u);
+  his->SetFocus();
+  kr::ui::testinput::KeyDown(VK_CONTROL);
+  kr::test::PumpPending();
+  ASSERT_LT(::GetKeyState(VK_CONTROL), 0);
+  his->SendMessage(WM_KEYDOWN, VK_UP, 1);
+  kr::ui::testinput::KeyUp(VK_CONTROL);
+  kr::test::PumpPending();
+  EXPECT_EQ(Seen(bottom, WM_KEYDOWN, VK_UP), 1u);
+
+  // An answer reaches the top view only while the window is shown.
+  g_pHisMainWnd->ShowWindow(SW_HIDE);
+  his->SendMessage(g_nNotifyMessage, 0, 0);
+  EXPECT_EQ(Seen(top, g_nNotifyMessage, 0), 0u);
+  g_pHisMainWnd->ShowWindow(SW_SHOW);
+  his->SendMessage(g_nNotifyMessage, 0, 0);
+  EXPECT_EQ(Seen(top, g_nNotifyMessage, 0), 1u);
+  for (auto& [h, proc] : g_procs) ::SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+  g_procs.clear();
+  g_seen.clear();
   DestroyHisMainWnd();
   SetClosingAllPages(true);
   main->DestroyWindow();
