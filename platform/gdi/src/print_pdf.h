@@ -1,9 +1,11 @@
 // PDF output of print jobs: each page is a raster image placed on a page of the given
-// size, written with Cairo.
+// size, its samples deflated (indexed when the page has at most 256 colours, as printed
+// pages do); the file is written whole, atomically, when the job ends.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kr::print {
 
@@ -22,12 +24,18 @@ class PdfWriter {
   bool Close();
   // Stops and removes the file.
   void Abort();
-  bool isOpen() const { return surface_ != nullptr; }
+  bool isOpen() const { return open_; }
 
  private:
-  void* surface_ = nullptr;  // cairo_surface_t
+  // Starts the next object at the end of the file; its number.
+  int BeginObject();
+
+  bool open_ = false;
   std::string path_;
   double widthPt_ = 0, heightPt_ = 0;
+  std::string data_;
+  std::vector<size_t> offsets_;  // by object number
+  std::vector<int> pages_;
 };
 
 // The folder print jobs go to: the program folder's "print/", created when missing.

@@ -54,5 +54,27 @@ TEST(PrintPdf, AbortRemovesTheFile) {
   EXPECT_FALSE(pdf.AddPage(nullptr, 1, 1, 4));
 }
 
+// A page of few colours goes in as an indexed image, one of more than 256 as RGB, and the
+// file appears only when the job ends.
+TEST(PrintPdf, PagesOfFewColoursAreIndexedAndOthersRgbAndTheFileComesWhole) {
+  const int w = 40, h = 10;
+  std::vector<uint8_t> few((size_t)w * h * 4, 0xFF), many((size_t)w * h * 4, 0);
+  few[0] = few[1] = few[2] = 0;  // one black pixel on white
+  for (int i = 0; i < w * h; ++i) many[(size_t)i * 4] = (uint8_t)i, many[(size_t)i * 4 + 1] = (uint8_t)(i >> 8);
+  const std::string path = NewPrintFile("colours");
+  PdfWriter pdf;
+  ASSERT_TRUE(pdf.Open(path, 100, 25));
+  ASSERT_TRUE(pdf.AddPage(few.data(), w, h, w * 4));
+  ASSERT_TRUE(pdf.AddPage(many.data(), w, h, w * 4));
+  EXPECT_FALSE(std::ifstream(path).good()) << "nothing on the disk before the job ends";
+  ASSERT_TRUE(pdf.Close());
+  const std::string bytes = ReadAll(path);
+  EXPECT_EQ(PageTreeCount(bytes), 2);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(bytes, m, std::regex(R"(/Indexed /DeviceRGB 1 <000000FFFFFF>)"))) << "black, then white";
+  EXPECT_NE(bytes.find("/ColorSpace /DeviceRGB"), std::string::npos) << "the page of 400 colours";
+  EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kr::print

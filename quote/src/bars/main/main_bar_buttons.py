@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes main_bar_buttons.bmp, the main tool bar's pictures (bitmap 28598): eleven 24 x 24
+"""Writes main_bar_buttons.bmp, the main tool bar's pictures (bitmap 28598): fourteen 24 x 24
 images on the button face (192, 192, 192), in button order: choose a stock, intraday chart,
 period, indicator, pan the chart, right information pane, stock selection, system signals,
-alarms, indicator ranking, formulas."""
+alarms, indicator ranking, formulas; then the page tool window's last three: system signals
+again, the analysis report and the formula's stock screening. The main bar shows the first
+eleven."""
 import os
 import sys
 
@@ -174,8 +176,31 @@ def formulas():
     return c
 
 
+def report():
+    c = picture()
+    c.fill(2, 3, 21, 20, PAPER)
+    c.box(2, 3, 21, 20, INK)
+    c.fill(3, 4, 20, 6, BLUE)
+    for y in (9, 12, 15, 18):
+        c.line(3, y, 20, y, GREY)
+    c.line(8, 7, 8, 19, GREY)
+    for i, h in enumerate([3, 6, 4, 8]):
+        x = 11 + i * 2
+        c.fill(x, 18 - h, x, 18, RED if i % 2 else GREEN)
+    return c
+
+
+def screening():
+    c = formulas()
+    c.fill(13, 13, 21, 21, FACE)
+    c.disc(17, 17, 3, YELLOW)
+    c.arc(17, 17, 4, 0, 360, INK)
+    c.line(20, 20, 22, 22, INK)
+    return c
+
+
 PICTURES = [choose_stock, intraday, period, indicator, pan, right_pane, selection, signals, alarm, ranking,
-            formulas]
+            formulas, signals, report, screening]
 
 if __name__ == "__main__":
     write_strip(os.path.join(HERE, "main_bar_buttons.bmp"), [draw() for draw in PICTURES])

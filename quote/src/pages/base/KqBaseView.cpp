@@ -104,10 +104,6 @@ void CKqBaseView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
 
 void CKqBaseView::OnUpdate(CView*, LPARAM, CObject*) {}
 
-// Printing arrives with the page printing; until then the framework's steps run unchanged.
-BOOL CKqBaseView::OnPreparePrinting(CPrintInfo* pInfo) { return CScrollView::OnPreparePrinting(pInfo); }
-void CKqBaseView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) { CScrollView::OnBeginPrinting(pDC, pInfo); }
-void CKqBaseView::OnPrint(CDC* pDC, CPrintInfo* pInfo) { CScrollView::OnPrint(pDC, pInfo); }
 void CKqBaseView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 // ---- added operations ----------------------------------------------------------------
@@ -167,7 +163,6 @@ LRESULT CKqBaseView::OnCommNotify(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CKqBaseView::OnPrintNotify(WPARAM, LPARAM) { return 0; }
 
 void CKqBaseView::OnContextMenu(CWnd*, CPoint) {}
 
@@ -202,16 +197,11 @@ int CKqBaseView::ExportPageImage(const char* path, int nValue1, int nValue2) {
   return SavePageBitmap(copy, nValue1, nValue2);
 }
 
-void CKqBaseView::OnFilePrint() { CScrollView::OnFilePrint(); }
-void CKqBaseView::OnFilePrintPreview() {}
-void CKqBaseView::PrintPageHeader(CDC*, CPrintInfo*) {}
-void CKqBaseView::PrintPageFooter(CDC*, CPrintInfo*) {}
-int CKqBaseView::GetPrintSet() { return 0; }
-CString CKqBaseView::GetPrintTitle() { return CString(); }
 
 CString CKqBaseView::GetAppTitle() {
   CString title;
-  title.LoadString(AFX_IDS_APP_TITLE);
+  // The program's name when its resources carry no title.
+  if (!title.LoadString(AFX_IDS_APP_TITLE)) title = AfxGetAppName();
   return title;
 }
 

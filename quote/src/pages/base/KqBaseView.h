@@ -8,6 +8,7 @@
 #include <afxwin.h>
 
 #include "KqView.h"
+#include "ZetPrintWnd.h"
 #include "pages/base/ViewMouseState.h"
 
 class CKqDrawObj;
@@ -159,7 +160,11 @@ class CKqBaseView : public CScrollView, public CKqView {
   CRect GetLastPaintArea() const { return m_rcLastPaint; }
   CBitmap* GetLastPaintBitmap() { return m_bmpLast.GetSafeHandle() ? &m_bmpLast : nullptr; }
   void SetSuperTitleWnd(CWnd* pWnd) { m_pSuperTitle = pWnd; }
-  void SetPreviewWnd(CWnd* pWnd) { m_pPreviewWnd = pWnd; }
+  void SetPreviewWnd(CZetPrintWnd* pWnd) { m_pPreviewWnd = pWnd; }
+  CZetPrintWnd* GetPreviewWnd() const { return m_pPreviewWnd; }
+  // The pixels per inch the last printer paint drew the page at (the printer's divided by
+  // the screen's scale).
+  CSize GetPrintPaintScale() const { return CSize(m_nPrintScaleX, m_nPrintScaleY); }
 
   // The topmost ancestor of the window remembered here; the focus goes to it.
   static CWnd* GetActiveRootWindow();
@@ -190,6 +195,9 @@ class CKqBaseView : public CScrollView, public CKqView {
   // pixels); the bitmap is the caller's or the view's own.
   void PaintThrough(CDC* pWindowDC, CRect clip, CBitmap* pBitmap);
   void DrawObjects(CDC* pDC, const CRect& page);
+  // OnDraw on a printer: the page's negative, painted at a fraction of the printer's
+  // resolution and stretched by 2 (KqBaseView_print.cpp).
+  void DrawPrinted(CDC* pDC);
   void SetResourceCursor(UINT nID);
   void SetArrowCursor();
   // Moves the handle of every selected sizable object; 1 when any exists.
@@ -202,8 +210,10 @@ class CKqBaseView : public CScrollView, public CKqView {
   int m_bActive = 0;
   CString m_strPageName;
   KqViewMouseState m_mouse;
-  CWnd* m_pPreviewWnd = nullptr;
+  CZetPrintWnd* m_pPreviewWnd = nullptr;
   int m_nPrintMetrics[7] = {};
+  int m_nPrintScaleX = 0;
+  int m_nPrintScaleY = 0;
   int m_bShowTip = 1;
   CWnd* m_pSecondTitle = nullptr;
   CWnd* m_pSuperTitle = nullptr;

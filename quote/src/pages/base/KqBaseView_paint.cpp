@@ -7,7 +7,10 @@
 #include "pages/base/KqBaseView.h"
 
 void CKqBaseView::OnDraw(CDC* pDC) {
-  if (pDC->IsPrinting()) return;  // the printed sheet comes with page printing
+  if (pDC->IsPrinting()) {
+    DrawPrinted(pDC);
+    return;
+  }
   CRect clip;
   pDC->GetClipBox(&clip);
   PaintThrough(pDC, clip, nullptr);

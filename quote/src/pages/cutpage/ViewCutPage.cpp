@@ -135,6 +135,7 @@ long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
     OpenFinanceDataDialog(0, GetCurStock(nullptr));
     return 1;
   }
+  if (msg == 40003) return SendToHistoryWindow(lParam);
   return CKqBaseView::SendMsg(msg, lParam);
 }
 

@@ -100,6 +100,10 @@ class CViewCutPage : public CKqBaseView {
   CWnd* GetTabWnd() override { return m_pSuperTitle; }
   // The chart's 30012 (a double click on an ex-rights mark): the "高级复权" window.
   long SendMsg(UINT msg, LPARAM lParam) override;
+  // The history-replay window (ViewCutPage_history.cpp): a K-line page asks it for the day
+  // under its cursor (1 when asked); 40003 with a replay request opens it (0).
+  int LinkSmallTrend();
+  static long SendToHistoryWindow(LPARAM lParam);
 
   // ---- own operations, in slot order ---------------------------------------------------
   virtual int OnCreate(LPCREATESTRUCT lpcs);

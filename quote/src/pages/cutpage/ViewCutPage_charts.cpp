@@ -191,9 +191,10 @@ void CViewCutPage::OnUpdateChartCommand(CCmdUI* pCmdUI) {
 void CViewCutPage::OnObjectCommand(UINT nID) {
   CKqDrawObj* chart = Chart();
   if (!chart) return;
-  // 28414, the small intraday chart of a K-line page, needs a configuration switch the
-  // client does not have: it stays off.
-  if (nID == 28414) return;
+  if (nID == 28414) {
+    LinkSmallTrend();
+    return;
+  }
   chart->MenuMsg(nID, 0);
 }
 

@@ -134,6 +134,9 @@ int CViewCutPage::PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (nChar == VK_PRIOR || nChar == VK_NEXT)
     if (auto* pageFrame = dynamic_cast<CKqChildFrame*>(GetParentFrame()))
       if (StockUserInfo* stock = GetCurStock(nullptr)) pageFrame->LinkTradeStock(stock);
+  // Space replays the day under the K-line cursor in the history window; the window's day
+  // commands move the cursor and press Space.
+  if (nChar == VK_SPACE && LinkSmallTrend()) result = 1;
   return result;
 }
 
