@@ -86,6 +86,7 @@ BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
   ON_COMMAND_RANGE(30031, 30031, &CViewCutPage::OnTrendFamily)
   ON_COMMAND_RANGE(30067, 30072, &CViewCutPage::OnTrendFamily)
   ON_COMMAND(30073, &CViewCutPage::OnGannSettings)
+  ON_COMMAND(30011, &CViewCutPage::OnTradeWindow)
 END_MESSAGE_MAP()
 
 namespace {
@@ -128,14 +129,6 @@ CViewCutPage::~CViewCutPage() {
   ViewKeys().Remove((uint32_t)m_nViewKey);
   LivePages().erase(static_cast<const CView*>(this));
   ++s_livePagesStamp;
-}
-
-long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
-  if (msg == 30012) {
-    OpenFinanceDataDialog(0, GetCurStock(nullptr));
-    return 1;
-  }
-  return CKqBaseView::SendMsg(msg, lParam);
 }
 
 CViewCutPage* CViewCutPage::FromLiveView(const CView* pView) {
