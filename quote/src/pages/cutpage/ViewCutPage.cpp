@@ -226,6 +226,12 @@ void CViewCutPage::OnDestroy() {
 void CViewCutPage::OnSetFocus(CWnd* pOldWnd) { CScrollView::OnSetFocus(pOldWnd); }
 
 void CViewCutPage::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  // F10 is a key of the page: offered to the objects first, a chart object would take it
+  // as any key it does not know. Alt and its keys stay the system's.
+  if (nChar == VK_F10 && !(nFlags & KF_ALTDOWN)) {
+    SendMessage(WM_KEYDOWN, nChar, (LPARAM)0xFFFF0000);
+    return;
+  }
   CKqBaseView::OnSysKeyDown(nChar, nRepCnt, nFlags);
 }
 

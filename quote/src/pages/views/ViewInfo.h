@@ -172,4 +172,6 @@ class CViewInfo : public CViewCutPage {
   CArray<int, int> m_ayListSize;
   const StockUserInfo* m_pListStock = nullptr;
   CString m_strReq1, m_strReq2, m_strReq3;
+  // The packet index of the last request sent.
+  uint8_t m_cTextIndex = 0;
 };

@@ -32,6 +32,8 @@ constexpr short kBackColour = 83, kForeColour = 84, kTextFont = 2009;
 constexpr int kRawRecord = 520;
 constexpr int kCodeAt = 256, kUnionAt = 264;
 constexpr int kBig5FlagAt = 199;
+// The text of a text answer: its length at 416, the text from 420.
+constexpr size_t kTextLengthAt = 416, kTextAt = 420;
 
 bool Live(CWnd* w) { return w && ::IsWindow(w->GetSafeHwnd()); }
 
@@ -164,6 +166,7 @@ char* CViewInfo::GetRequestData(StockUserInfo*&, int, short& length, int, StockA
 
 void CViewInfo::SendRequest(char* request, short length, int nServer) {
   if (!request) return;
+  if (length >= 4) m_cTextIndex = (uint8_t)request[2];
   if (length > 0)
     if (CKqChildFrame* frame = GetChildFrame()) frame->SendData(request, length, nServer, 0);
   delete[] request;
@@ -195,7 +198,18 @@ LRESULT CViewInfo::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     if (type == kInfoTextRequest || type == kInfoUserTextRequest) {
-      if (key == GetInfoKey() && Live(m_pInfoText)) m_pInfoText->OnInfoAnswer(rec->m_pData, rec->m_nReceived);
+      // Only the answer to the view's last text request: other windows' requests move the
+      // process's packet index on in between.
+      if (key != GetInfoKey() || rec->m_pData[2] != m_cTextIndex) return 0;
+      CString text;
+      if (rec->m_nReceived >= kTextAt) {
+        uint32_t n = 0;
+        std::memcpy(&n, rec->m_pData + kTextLengthAt, 4);
+        n = std::min<uint32_t>(n, rec->m_nReceived - kTextAt);
+        const char* p = reinterpret_cast<const char*>(rec->m_pData + kTextAt);
+        text = CString(p, (int)strnlen(p, n));
+      }
+      WriteInfoHtml(text, -1);
       return 0;
     }
   }
