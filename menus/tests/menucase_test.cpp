@@ -105,6 +105,7 @@ TEST_F(Menucase, EveryMenuHasItsTopLevelAndItemCount) {
       {26042, "__CutPage__", 3}, {26055, "__GENERAL_MENU__", 15}, {26090, "__GENERAL_MENU__", 12},
       {26091, "__GENERAL_MENU__", 12}, {31907, "__TAB_ITEMS__", 8}, {31912, "__TAB_ITEMS__", 7},
       {31906, "__GENERAL_MENU__", 1}, {26007, "__GENERAL_MENU__", 8},
+      {31910, "__TAB_ITEMS__", 5}, {10114, "_POPUP_", 4}, {26009, "_POPUP_", 7}, {26080, "_POPUP_", 8},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
