@@ -173,14 +173,15 @@ void CViewInfo::SendRequest(char* request, short length, int nServer) {
 }
 
 void CViewInfo::RequestData() {
+  // The kind the page asked with: an address opened on the way makes it a browser page.
+  const int kind = InfoKind();
   short length = 0;
   char* request = BuildRequest(length);
   if (request) {
     SendRequest(request, length, 1);
     return;
   }
-  const int kind = InfoKind();
-  if ((kind == kBrowser || (kind == kBrowserQuiet && Live(m_pInfoText))) && !m_nTabMode && !m_bBrowserMode) {
+  if ((kind == kBrowser || (kind == kBrowserQuiet && Live(m_pInfoText))) && !m_nTabMode) {
     if (kind == kBrowserQuiet) m_bShowAddressBar = 0;
     OpenInBrowser(CString(), 1);
   }
