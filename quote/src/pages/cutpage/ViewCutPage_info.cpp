@@ -17,6 +17,7 @@
 #include "frame/KqChildFrame.h"
 #include "Log.h"
 #include "pages/cutpage/ContextMenus.h"
+#include "pages/cutpage/CutPageKeys.h"
 #include "pages/cutpage/CutPageStock.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/tables/TableBaseWnd.h"
@@ -45,7 +46,7 @@ CString UiSetting(const char* key) {
 
 // The information page (opened when missing) shows the address in its browser.
 void ShowInInfoBrowser(const CString& address) {
-  auto* frame = dynamic_cast<CKqChildFrame*>(OpenPageFrame(kInfoBrowserPage, 1, nullptr, nullptr, 0));
+  auto* frame = dynamic_cast<CKqChildFrame*>(kr::quote::OpenCutPageFrame(kInfoBrowserPage));
   if (!frame) return;
   if (auto* info = dynamic_cast<CViewInfo*>(FindOwnerBaseView(frame))) info->OpenInBrowser(address, 1);
 }
