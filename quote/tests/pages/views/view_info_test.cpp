@@ -15,6 +15,7 @@
 #include "StockManager.h"
 #include "app/KqControlApp.h"
 #include "frame/KqChildFrame.h"
+#include "info/text/InfoTextCtrl.h"
 #include "kr/test/pump.h"
 #include "market_fixture.h"
 #include "net/CommDispatch.h"
@@ -207,6 +208,53 @@ TEST_F(InfoPage, TheServerChoiceShowsOnlyWithTwoServers) {
   for (INT_PTR i = 0; i < two->GetInfoTab()->RightItems().GetSize(); ++i)
     captioned = captioned || two->GetInfoTab()->RightItems()[i]->caption == "配置^";
   EXPECT_TRUE(captioned);
+}
+
+TEST_F(InfoPage, TheTitleListShowsTheGivenRecordsAndOpensTheChosenOne) {
+  CViewInfo* view = NewInfoPage(CViewInfo::kStockInfo);
+  // Three records in the buffer, two of them given: the third is never read.
+  std::vector<uint8_t> raw(3 * 520);
+  const struct {
+    int32_t date, time;
+    const char* title;
+  } items[] = {{20260105, 93000, "年报"}, {0, 0, "无日期"}, {20260106, 0, "不读"}};
+  for (int i = 0; i < 3; ++i) {
+    InfoIndex item{};
+    item.m_lDate = items[i].date;
+    item.m_lTime = items[i].time;
+    std::strcpy(item.m_szTitle, items[i].title);
+    std::strcpy(item.m_szFileName, "F10/600000.txt");
+    std::memcpy(raw.data() + i * 520, &item, sizeof item);
+    CodeInfo code{};
+    code.m_marketType = 0x1101;
+    std::memcpy(code.m_code, "600000", 6);
+    std::memcpy(raw.data() + i * 520 + 256, &code, sizeof code);
+    std::strcpy(reinterpret_cast<char*>(raw.data() + i * 520 + 264), "%sF10资讯路径;测试资讯;上证F10资讯路径;infopath.ini");
+  }
+  const StockUserInfo* stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 0);
+  ASSERT_NE(stock, nullptr);
+  view->FillInfoList("%sF10资讯路径", nullptr, stock, nullptr, nullptr, "", "", "", "", raw.data(), 2);
+  CListCtrl* list = view->GetTitleList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 2);
+  EXPECT_EQ(std::string((LPCSTR)list->GetItemText(0, 0)), "2026年01月05日 09:30:00   年报");
+  EXPECT_EQ(std::string((LPCSTR)list->GetItemText(1, 0)), "无日期");
+  EXPECT_EQ(std::string((LPCSTR)view->GetInfoTitle()), "浦发银行-资讯信息");
+  EXPECT_TRUE(view->IsListMode());
+  EXPECT_TRUE(list->IsWindowVisible());
+
+  // Enter opens the selected line: its own code and request string.
+  frame->sent.clear();
+  view->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_EQ(frame->sent.size(), 1u);
+  EXPECT_EQ(frame->sent[0].type, 0x0503);
+  // A double click shows the text, Esc the list again.
+  view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+  EXPECT_FALSE(list->IsWindowVisible());
+  EXPECT_TRUE(view->GetInfoText()->IsWindowVisible());
+  view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(list->IsWindowVisible());
+  EXPECT_FALSE(view->GetInfoText()->IsWindowVisible());
 }
 
 TEST(InfoHtml, TheServersTextIsEscapedOrStrippedAndSitsInTheBody) {
