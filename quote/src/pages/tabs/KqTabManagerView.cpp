@@ -445,6 +445,17 @@ int CKqTabManagerView::ShowStockPage(StockUserInfo* pStock, int nFlags, StockArr
   return shown ? shown->ShowStockPage(pStock, hidden, pList) : 0;
 }
 
+int CKqTabManagerView::OnKeyboardResult(int nKind, KqCurKeyInfo* pKey) {
+  if (!GetSplitter()) {
+    CViewCutPage* shown = GetActiveTabPage();
+    return shown && shown != this ? shown->OnKeyboardResult(nKind, pKey) : 0;
+  }
+  for (CViewCutPage* pane : {GetFirstPane(), GetSecondPane()})
+    if (pane && pane != this)
+      if (int taken = pane->OnKeyboardResult(nKind, pKey)) return taken;
+  return 0;
+}
+
 void CKqTabManagerView::SerializeEx(CArchive& ar) {
   CViewCutPage::SerializeEx(ar);
   if (ar.IsStoring()) {

@@ -34,6 +34,8 @@ class CKqTabManagerView : public CViewCutPage {
   int PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   int OnCreate(LPCREATESTRUCT lpcs) override;
   int ShowStockPage(StockUserInfo* pStock, int nFlags, StockArray* pList) override;
+  // The finder's choice: the shown tab's; split, the left pane's first, then the right's.
+  int OnKeyboardResult(int nKind, KqCurKeyInfo* pKey) override;
   LRESULT OnCoolTabClick(WPARAM wParam, LPARAM lParam) override;
   LRESULT OnCoolTabRButtonUp(WPARAM wParam, LPARAM lParam) override;
   CWnd* GetTitleTabWnd() override;

@@ -257,6 +257,25 @@ TEST_F(InfoPage, TheTitleListShowsTheGivenRecordsAndOpensTheChosenOne) {
   EXPECT_FALSE(view->GetInfoText()->IsWindowVisible());
 }
 
+TEST_F(InfoPage, ADroppedAddressOpensOnlyWhenItIsAWebAddress) {
+  CViewInfo* view = NewInfoPage(CViewInfo::kStockInfo);
+  struct Case {
+    const char* address;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"http://drop.test/a.htm", {"http://drop.test/a.htm"}},
+      {"javascript:alert(1)", {}},
+      {"file:///etc/passwd", {}},
+  };
+  for (const Case& c : cases) {
+    g_shown.clear();
+    std::vector<char> data(4 + std::strlen(c.address) + 1, 0);
+    std::memcpy(data.data() + 4, c.address, std::strlen(c.address));
+    EXPECT_EQ(view->OnDragData(4105, (LPARAM)data.data()), 1);
+    EXPECT_EQ(g_shown, c.shown) << c.address;
+  }
+}
+
 TEST(InfoHtml, TheServersTextIsEscapedOrStrippedAndSitsInTheBody) {
   struct Case {
     const char* text;
