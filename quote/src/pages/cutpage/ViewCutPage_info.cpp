@@ -8,6 +8,7 @@
 #include "KqDrawObj.h"
 #include "KqFilePath.h"
 #include "MarketValue.h"
+#include "MouseTipTextInfo.h"
 #include "PublicData.h"
 #include "InfoRequests.h"
 #include "MenucaseManager.h"
@@ -212,11 +213,11 @@ long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
       return 1;
     }
     case 30003: {
-      const auto* texts = reinterpret_cast<const CString*>(lParam);
-      if (!texts || texts[1].IsEmpty()) return 0;
+      const auto* tip = reinterpret_cast<const MouseTipTextInfo*>(lParam);
+      if (!tip || tip->m_strText.IsEmpty()) return 0;
       CPoint at;
       ::GetCursorPos(&at);
-      CPublicData::OpenTip(at, texts[0], texts[1]);
+      CPublicData::OpenTip(at, tip->m_strText, tip->m_strTitle);
       return 1;
     }
     case 26080:

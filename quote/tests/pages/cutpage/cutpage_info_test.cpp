@@ -10,6 +10,7 @@
 
 #include "KqFilePath.h"
 #include "KqTools.h"
+#include "MouseTipTextInfo.h"
 #include "MenucaseManager.h"
 #include "cutpage_fixture.h"
 #include "kr/uiscript.h"
@@ -189,7 +190,8 @@ TEST_F(CutPageInfo, TheChartLibrarysMessages) {
   };
   int32_t replay[8] = {40003, 20260105, 0, 17, 0, 0, 0, 0};
   int32_t other[8] = {40004, 20260106, 0, 0, 0, 0, 0, 0};
-  CString tipTexts[2] = {"提示", ""};
+  MouseTipTextInfo noTip;
+  noTip.m_strTitle = "盘后信息地雷";
   POINT at{10, 10};
   struct Case {
     UINT msg;
@@ -198,7 +200,7 @@ TEST_F(CutPageInfo, TheChartLibrarysMessages) {
   } cases[] = {
       {40003, (LPARAM)replay, 0}, {40003, (LPARAM)other, 0}, {40003, 0, 0},
       {28741, 0x40, 2},           {28741, 0x100, 2},         {30004, 0, 0},
-      {30003, 0, 0},              {30003, (LPARAM)tipTexts, 0},
+      {30003, 0, 0},              {30003, (LPARAM)&noTip, 0},
       {26080, 0, 0},              {30011, 0, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(page->SendMsg(c.msg, c.lParam), c.result) << c.msg;
