@@ -86,6 +86,16 @@ class CViewInfo : public CViewCutPage {
   void SerializeEx(CArchive& ar) override;
   CString GetTitle() override;
   int ResetTabItem() override;
+  // Printing (ViewInfo_print.cpp): the text window prints; its preview; kind 2 of the
+  // export saves the view's picture (-1 when that fails).
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnFilePrintPreview() override;
+  // Zero parameters: the preview is over.
+  LRESULT OnPrintNotify(WPARAM wParam, LPARAM lParam) override;
+  int ExportPageImage(const char* path, int nKind, int nValue) override;
 
   // ---- public operations ---------------------------------------------------------------
   // The browser shows the address; 0 when there is no browser page.
@@ -117,6 +127,7 @@ class CViewInfo : public CViewCutPage {
   CInfoTextCtrl* GetInfoText() const { return m_pInfoText; }
   CListCtrl* GetTitleList() const { return m_pTitleList; }
   int IsBrowserMode() const { return m_bBrowserMode; }
+  uint8_t IsPreview() const { return m_bPreview; }
   int GetTabMode() const { return m_nTabMode; }
   uint8_t IsListMode() const { return m_bListMode; }
   CWnd* GetListShown() const { return m_pListShown; }

@@ -17,6 +17,10 @@
 #include "frame/KqChildFrame.h"
 #include "info/text/InfoTextCtrl.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
+#include "kr_test_support.h"
+#include "SysbenchMessages.h"
+#include "ZetNewsPreView.h"
 #include "market_fixture.h"
 #include "net/CommDispatch.h"
 #include "pages/tabs/ZetCoolTab.h"
@@ -335,6 +339,42 @@ TEST(InfoHtml, ListLinesLeaveOutAnEmptyDateOrTime) {
       {0, 0, "公告"},
   };
   for (const Case& c : cases) EXPECT_EQ(std::string((LPCSTR)InfoListLine(c.date, c.time, "公告")), c.line);
+}
+
+}  // namespace
+
+namespace {
+
+class InfoPagePrint : public InfoPage {};
+
+TEST_F(InfoPagePrint, ThePreviewShowsTheTextWindowAndItsEndIsTold) {
+  CViewInfo* view = NewInfoPage(CViewInfo::kStockInfo);
+  frame->SetActiveView(view);
+  CInfoTextCtrl* text = view->GetInfoText();
+  ASSERT_NE(text, nullptr);
+  view->OnFilePrintPreview();
+  auto* preview = dynamic_cast<CZetNewsPreView*>(frame->GetActiveView());
+  ASSERT_NE(preview, nullptr) << "the preview takes the page's place";
+  EXPECT_EQ(preview->GetPrintView(), text);
+  EXPECT_EQ(view->IsPreview(), 1);
+  EXPECT_EQ(text->m_bPreview, 1);
+  // The print message with zero parameters ends it.
+  EXPECT_EQ(view->SendMessage(g_zet_print_onprint, 0, 0), 0);
+  EXPECT_EQ(view->IsPreview(), 0);
+  EXPECT_EQ(text->m_bPreview, 0);
+}
+
+TEST_F(InfoPagePrint, ThePicturesExportSavesTheViewOrSaysItFailed) {
+  CViewInfo* view = NewInfoPage(CViewInfo::kStockInfo);
+  const std::string good = kr::test::TestRoot() + "/info_page.bmp";
+  ::DeleteFileA(good.c_str());
+  kr::UiScript::ClearLog();
+  EXPECT_EQ(view->ExportPageImage(good.c_str(), 2, 0), 0);
+  EXPECT_TRUE(std::ifstream(good).good());
+  EXPECT_EQ(view->ExportPageImage((kr::test::TestRoot() + "/no/such/folder/x.bmp").c_str(), 2, 0), -1);
+  int told = 0;
+  for (const std::string& line : kr::UiScript::LogLines()) told += line.find("导出文件失败") != std::string::npos;
+  EXPECT_EQ(told, 1);
 }
 
 }  // namespace
