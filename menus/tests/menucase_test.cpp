@@ -106,6 +106,7 @@ TEST_F(Menucase, EveryMenuHasItsTopLevelAndItemCount) {
       {26091, "__GENERAL_MENU__", 12}, {31907, "__TAB_ITEMS__", 8}, {31912, "__TAB_ITEMS__", 7},
       {31906, "__GENERAL_MENU__", 1}, {26007, "__GENERAL_MENU__", 8},
       {26026, "大盘分析|报价分析|报表分析|即时分析|专家分析|预警系统|功    能|工　　具|设　　置", 21},
+      {31910, "__TAB_ITEMS__", 5}, {10114, "_POPUP_", 4}, {26009, "_POPUP_", 7}, {26080, "_POPUP_", 8},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);

@@ -6,6 +6,7 @@
 // The page views already built, so the page table names every view through this header.
 #include "pages/views/ViewDetail.h"
 #include "pages/views/ViewFinanceAnalysis.h"
+#include "pages/views/ViewInfo.h"
 #include "pages/views/ViewQuote.h"
 #include "pages/views/ViewReport.h"
 #include "pages/views/ViewReportAnalysis.h"
@@ -30,32 +31,6 @@ class CQuoteStandInView : public CKqBaseView {
 KR_QUOTE_STANDIN_VIEW(CKqSplitViewBase)
 KR_QUOTE_STANDIN_VIEW(CViewMulti)
 KR_QUOTE_STANDIN_VIEW(CKqHtmlView)
-// The information page view until its own pages come: the operations the information
-// windows call, each doing nothing and answering "not done".
-class CViewInfo : public CQuoteStandInView {
-  DECLARE_DYNCREATE(CViewInfo)
-
- public:
-  // Kept so that a text view's answers to its owner can be seen.
-  void WriteInfoHtml(const CString& text, int, int) {
-    m_strWritten = text;
-    ++m_nWritten;
-  }
-  BOOL RecalcLayout(int) { return FALSE; }
-  void OpenInBrowser(const CString&, int) {}
-  CString GetCurrentText(BOOL* pbHtml) {
-    if (pbHtml) *pbHtml = FALSE;
-    return CString();
-  }
-  void SetShowAddressBar(int) {}
-  // The index answer of channel 80: nothing to list yet.
-  LRESULT OnInfoIndexAnswer(WPARAM, LPARAM) {
-    ++m_nIndexAnswers;
-    return 0;
-  }
-  CString m_strWritten;
-  int m_nWritten = 0, m_nIndexAnswers = 0;
-};
 KR_QUOTE_STANDIN_VIEW(CViewSpecial)
 KR_QUOTE_STANDIN_VIEW(CViewSearch)
 KR_QUOTE_STANDIN_VIEW(CFLHomeView)

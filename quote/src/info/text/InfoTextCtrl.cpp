@@ -310,12 +310,12 @@ LRESULT CInfoTextCtrl::OnInfoAnswer(const void* data, size_t length) {
     else SetText(t);
   };
   switch (type) {
+    // An index answer is its page's, which takes it with its whole receive record.
     case 0x0502:
       if (key == 0x0502) show(text());
-      else if (owner) owner->OnInfoIndexAnswer(80, (LPARAM)data);
       break;
     case 0x0503:
-      if ((owner && key == (uint32_t)(uintptr_t)owner) || (!owner && key == 0)) show(text());
+      if ((owner && key == owner->GetInfoKey()) || (!owner && key == 0)) show(text());
       break;
     case 0x0504: SetText(text()); break;
     default: break;

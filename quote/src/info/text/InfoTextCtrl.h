@@ -46,6 +46,8 @@ class CInfoTextCtrl : public CRichEditView {
   int GetScrollStep() const { return m_nScrollStep; }
   UINT GetScrollInterval() const { return m_nInterval; }
   CString m_strTitle;
+  // Set by the information page while its preview shows.
+  BYTE m_bPreview = 0;
 
   static const char kMarginSection[];
   static const char kMarginEntry[];

@@ -86,6 +86,7 @@ BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
   ON_COMMAND_RANGE(30031, 30031, &CViewCutPage::OnTrendFamily)
   ON_COMMAND_RANGE(30067, 30072, &CViewCutPage::OnTrendFamily)
   ON_COMMAND(30073, &CViewCutPage::OnGannSettings)
+  ON_COMMAND(30011, &CViewCutPage::OnTradeWindow)
 END_MESSAGE_MAP()
 
 namespace {
@@ -128,15 +129,6 @@ CViewCutPage::~CViewCutPage() {
   ViewKeys().Remove((uint32_t)m_nViewKey);
   LivePages().erase(static_cast<const CView*>(this));
   ++s_livePagesStamp;
-}
-
-long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
-  if (msg == 30012) {
-    OpenFinanceDataDialog(0, GetCurStock(nullptr));
-    return 1;
-  }
-  if (msg == 40003) return SendToHistoryWindow(lParam);
-  return CKqBaseView::SendMsg(msg, lParam);
 }
 
 CViewCutPage* CViewCutPage::FromLiveView(const CView* pView) {
@@ -234,6 +226,12 @@ void CViewCutPage::OnDestroy() {
 void CViewCutPage::OnSetFocus(CWnd* pOldWnd) { CScrollView::OnSetFocus(pOldWnd); }
 
 void CViewCutPage::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  // F10 is a key of the page: offered to the objects first, a chart object would take it
+  // as any key it does not know. Alt and its keys stay the system's.
+  if (nChar == VK_F10 && !(nFlags & KF_ALTDOWN)) {
+    SendMessage(WM_KEYDOWN, nChar, (LPARAM)0xFFFF0000);
+    return;
+  }
   CKqBaseView::OnSysKeyDown(nChar, nRepCnt, nFlags);
 }
 

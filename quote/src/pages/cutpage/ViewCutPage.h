@@ -98,7 +98,7 @@ class CViewCutPage : public CKqBaseView {
   void OnContextMenu(CWnd* pWnd, CPoint point) override;
   int PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   CWnd* GetTabWnd() override { return m_pSuperTitle; }
-  // The chart's 30012 (a double click on an ex-rights mark): the "高级复权" window.
+  // The chart library's messages to its view (ViewCutPage_info.cpp).
   long SendMsg(UINT msg, LPARAM lParam) override;
   // The history-replay window (ViewCutPage_history.cpp): a K-line page asks it for the day
   // under its cursor (1 when asked); 40003 with a replay request opens it (0).
@@ -336,6 +336,20 @@ class CViewCutPage : public CKqBaseView {
   int AddDuiTabItemsFromMenu(UINT nMenuId);
   int AddDuiIndicatorTabItems(CMapVariabile* pList);
   CPzDuiTabCtrl* GetDuiTab() const { return m_pDuiTab; }
+
+  // ---- export, information pages, title, trading window (cutpage/ViewCutPage_info.cpp) ----
+  // The export dialog (path, output kind) of the export kind; IDOK when a file was chosen.
+  // Null until the client has one: the export does nothing.
+  static inline int (*RunExportDialog)(CWnd* owner, int kind, CString& path, int& outKind) = nullptr;
+  // Who takes the record of message 40003 instead of the history-replay window (tests).
+  static inline void (*HistoryWindow)(CViewCutPage* page, LPARAM record) = nullptr;
+  void ExportToFile();
+  // F9: the web page of the setting (UIConfig.ini, Env, F9) for the instrument; 0x400.
+  int OnF9Down();
+  // " name-code kind " by the page's at-time kind; the base title without an instrument.
+  CString GetPageTitle(CString strUnused = CString());
+  // Command 30011: the trading window shown or hidden, made on first use.
+  void OnTradeWindow();
 
   // ---- links ---------------------------------------------------------------------------
   // Links both ways: this page's partner is pView and pView's partner this page.

@@ -172,9 +172,6 @@ int CViewCutPage::OnF8Down(CViewCutPage* pPage, UINT a, UINT b) {
   return stock ? 1 : 0;
 }
 
-// The company information pages come with the information pages.
-int CViewCutPage::OnF10Down(CViewCutPage*) { return 0; }
-
 namespace {
 long PageTypeFor(CViewCutPage* self, CViewCutPage* page) {
   return (page ? page : self)->CKqView::GetPageInfo()->m_nPageType;

@@ -164,7 +164,7 @@ int CViewCutPage::MapKey(CViewCutPage* active, UINT nChar, UINT nRepCnt, UINT nF
       const int a = OnF8Down(this, nRepCnt, nFlags);
       return a == kDone ? result(kDone) : a;
     }
-    case VK_F9: return result(1);
+    case VK_F9: OnF9Down(); return result(1);
     case VK_F10: OnF10Down(this); return result(1);
     case VK_F12: OnF12Down(); return result(1);
     case VK_RETURN: return EnterResult(OnEnter(this), nRepCnt, nFlags, bDone);

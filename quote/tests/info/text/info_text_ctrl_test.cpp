@@ -120,8 +120,10 @@ TEST_F(InfoTextTest, AnswersWithAnOwnerViewGoToItOrToTheTextView) {
   ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, CRect(0, 0, 320, 200),
                            owner, 100, nullptr));
   const uint8_t now = GetPacketIndex(0);
-  const uint32_t mine = (uint32_t)(uintptr_t)owner;
-  enum Where { kNowhere, kOwnerText, kOwnerIndex, kTextView };
+  const uint32_t mine = owner->GetInfoKey();
+  ASSERT_NE(owner->GetInfoText(), nullptr);
+  CInfoTextCtrl& ownerText = *owner->GetInfoText();
+  enum Where { kNowhere, kOwnerText, kTextView };
   struct Case {
     uint16_t type;
     uint8_t packet;
@@ -133,22 +135,19 @@ TEST_F(InfoTextTest, AnswersWithAnOwnerViewGoToItOrToTheTextView) {
       {0x0503, now, mine + 8, kNowhere},            // another view's
       {0x0503, (uint8_t)(now + 1), mine, kNowhere},  // an older request's
       {0x0502, now, 0x0502, kOwnerText},            // the information menu's text
-      {0x0502, now, 7, kOwnerIndex},                // an index answer, to the owner's list
+      {0x0502, now, 7, kNowhere},                   // an index answer: the page takes it itself
       {0x0504, now, 99, kTextView},                 // a named text: the view shows it itself
       {0x0501, now, mine, kNowhere},
   };
   int n = 0;
   for (const auto& c : cases) {
     view->SetText("before");
-    const int written = owner->m_nWritten, indexed = owner->m_nIndexAnswers;
+    ownerText.SetText("owner's");
     std::string text = "股本结构 " + std::to_string(n++);
     Notify(Answer(c.type, c.packet, c.key, text));
-    const Where got = owner->m_nWritten != written       ? kOwnerText
-                      : owner->m_nIndexAnswers != indexed ? kOwnerIndex
-                      : Shown(*view) != "before"          ? kTextView
-                                                          : kNowhere;
+    const Where got = Shown(ownerText) != "owner's" ? kOwnerText : Shown(*view) != "before" ? kTextView : kNowhere;
     EXPECT_EQ(got, c.where) << std::hex << c.type << " key " << c.key;
-    if (got == kOwnerText) EXPECT_EQ(std::string((LPCTSTR)owner->m_strWritten), text);
+    if (got == kOwnerText) EXPECT_EQ(Shown(ownerText), text);
     if (got == kTextView) EXPECT_EQ(Shown(*view), text);
   }
   view->DestroyWindow();

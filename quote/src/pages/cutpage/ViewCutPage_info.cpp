@@ -1,0 +1,248 @@
+// CViewCutPage: the export of a page, the company information (F10) and web (F9) pages,
+// the page title, the trading window and the messages the chart library's objects send up
+// to their view.
+#include <afxwin.h>
+
+#include <cstring>
+
+#include "KqDrawObj.h"
+#include "KqFilePath.h"
+#include "MarketValue.h"
+#include "MouseTipTextInfo.h"
+#include "PublicData.h"
+#include "InfoRequests.h"
+#include "MenucaseManager.h"
+#include "app/QuoteboardApp.h"
+#include "app/bindings/ApiTrade.h"
+#include "dialogs/finance/DlgFinanceData.h"
+#include "frame/KqChildFrame.h"
+#include "Log.h"
+#include "pages/cutpage/ContextMenus.h"
+#include "pages/cutpage/CutPageKeys.h"
+#include "pages/cutpage/CutPageStock.h"
+#include "pages/cutpage/ViewCutPage.h"
+#include "pages/tables/TableBaseWnd.h"
+#include "pages/views/ViewInfo.h"
+
+using kr::quote::cutpage::PutStock;
+
+namespace {
+
+constexpr int kDone = 0x400;
+// The company information page with its browser.
+constexpr int kInfoBrowserPage = 28691;
+// The named company information page of an instrument.
+constexpr int kCompanyPageId = 30007;
+// The export dialog's kind for a page; its picture output.
+constexpr int kPageExport = 7;
+constexpr int kPictureOutput = 2;
+// The shell's registered message the chart library asks about.
+const UINT kShellMessage = ::RegisterWindowMessageA("KR_QUOTE_SHELL_MESSAGE");
+
+CString UiSetting(const char* key) {
+  char value[1024] = "";
+  ::GetPrivateProfileStringA("Env", key, "", value, sizeof value, CKqFilePath::GetPath(4) + "UIConfig.ini");
+  return value;
+}
+
+// The information page (opened when missing) shows the address in its browser.
+void ShowInInfoBrowser(const CString& address) {
+  auto* frame = dynamic_cast<CKqChildFrame*>(kr::quote::OpenCutPageFrame(kInfoBrowserPage));
+  if (!frame) return;
+  if (auto* info = dynamic_cast<CViewInfo*>(FindOwnerBaseView(frame))) info->OpenInBrowser(address, 1);
+}
+
+bool FileExists(const CString& path) {
+  const DWORD attributes = ::GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+int CViewCutPage::OnF10Down(CViewCutPage*) {
+  CKqChildFrame* frame = GetChildFrame();
+  if (!frame) return 0;
+  const CString setting = UiSetting("F10");
+  if (!setting.IsEmpty()) {
+    if (StockUserInfo* stock = GetCurStock(nullptr)) ShowInInfoBrowser(setting + stock->GetCode() + ".html");
+    return 1;
+  }
+  CViewCutPage* active = frame->GetActiveCutPageView();
+  if (!active) return 0;
+  StockUserInfo* stock = active->GetCurStock(nullptr);
+  if (!stock) return kDone;
+  CString name;
+  if (GetSysPageName(&stock->m_stockCode, kCompanyPageId, name)) {
+    LoadPageViewInfo(frame, name, &stock->m_stockCode);
+    return kDone;
+  }
+  PageViewInfo info;
+  info.m_nPageType = 0x50;
+  info.m_nOptions = 0x60;
+  PutStock(info, stock);
+  if (!IsSupport(&info)) {
+    if (CWnd* root = GetActiveRootWindow()) root->SendMessage(WM_KEYDOWN, VK_F10, 0);
+    return kDone;
+  }
+  if (auto* news = reinterpret_cast<CKqView*>(AddNews(&info))) {
+    news->SetHtmlF10Info(1);
+    news->RequestData();
+  }
+  static_cast<CKqBaseMainFrame*>(frame)->OnPageCreated(&info, 0);
+  return kDone;
+}
+
+int CViewCutPage::OnF9Down() {
+  StockUserInfo* stock = GetCurStock(nullptr);
+  if (!stock) return 0;
+  const CString setting = UiSetting("F9");
+  if (!setting.IsEmpty()) ShowInInfoBrowser(setting + stock->GetCode() + ".html");
+  return kDone;
+}
+
+CString CViewCutPage::GetPageTitle(CString) {
+  StockUserInfo* stock = GetCurStock(nullptr);
+  if (!stock) return CKqBaseView::GetTitle();
+  PageViewInfo* info = CKqView::GetPageInfo();
+  const CString market = GetNameByMarketMain(stock->m_stockCode.m_marketType);
+  auto period = [&] {
+    short multiple = 0, source = 0;
+    CString name;
+    GetPeriodType(LOWORD(info->m_nOptions), multiple, source, &name);
+    return name;
+  };
+  CString suffix;
+  switch (CKqView::GetType(info)) {
+    case PageTable: suffix = market + "报价表"; break;
+    case PageRanking: suffix = market + "排名报价表"; break;
+    case PageTrend: suffix = market + "分时走势"; break;
+    case PageKLine: suffix = market + period(); break;
+    case PageIndexKLine: suffix = "大盘" + period(); break;
+    case PageIndexTrend:
+    case PageIndexTrendEx: suffix = "大盘分时走势"; break;
+    case PageIndexBreadth: suffix = "大盘ADM分时走势"; break;
+    case PageStarField: suffix = "星空图"; break;
+    default: suffix = market; break;
+  }
+  CString title;
+  title.Format(" %s-%s %s ", (LPCSTR)stock->GetName(), (LPCSTR)stock->GetCode(), (LPCSTR)suffix);
+  return title;
+}
+
+void CViewCutPage::ExportToFile() {
+  CString path;
+  int kind = 0;
+  if (!RunExportDialog) {
+    Log::info("export dialog: not in the client yet, nothing written");
+    return;
+  }
+  if (RunExportDialog(this, kPageExport, path, kind) != IDOK || path.IsEmpty()) return;
+  CString question;
+  question.Format(FileExists(path) ? "文件：%s已存在，确定要覆盖吗？" : "确定输出文件到：%s吗？", (LPCSTR)path);
+  if (::MessageBoxA(m_hWnd, question, "确认提示", MB_YESNO | MB_ICONWARNING) != IDYES) return;
+  CWnd* owner = GetParent();
+  if (IsTableValid() && m_pTableWnd) {
+    m_pTableWnd->SaveAsText(path, kind);
+    return;
+  }
+  if (CKqDrawObj* chart = Chart()) {
+    if (kind == kPictureOutput)
+      ExportPageImage(path, kind, 0);
+    else
+      chart->OutPutToFile(path, kind, owner);
+  }
+}
+
+void CViewCutPage::OnTradeWindow() {
+  if (g_pApiTrade && ::IsWindow(g_pApiTrade->m_hJyWindow)) {
+    ::ShowWindow(g_pApiTrade->m_hJyWindow, ::IsWindowVisible(g_pApiTrade->m_hJyWindow) ? SW_HIDE : SW_SHOW);
+    return;
+  }
+  CViewCutPage* partner = GetPartnerView();
+  CWnd* host = partner && ::IsWindow(partner->GetSafeHwnd()) ? static_cast<CWnd*>(partner) : this;
+  OpenTradeWindow(host->GetSafeHwnd());
+}
+
+long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
+  switch (msg) {
+    case 40003: {
+      const auto* record = reinterpret_cast<const int32_t*>(lParam);
+      if (!HistoryWindow) return SendToHistoryWindow(lParam);
+      if (record && record[0] == 40003) HistoryWindow(this, lParam);
+      return 0;
+    }
+    case 28741:
+      switch (lParam) {
+        case 0x20: {
+          CMenu menu;
+          if (!menu.CreatePopupMenu()) return 2;
+          FillCommonIndicatorMenu(&menu);
+          menu.AppendMenu(MF_STRING, 29855, "选择其他指标...");
+          CPoint at;
+          ::GetCursorPos(&at);
+          TrackContextMenu(0, at, menu);
+          return 2;
+        }
+        case 0x80: {
+          // The pane follows the style when the page next lays its frame out.
+          if (CPublicData* settings = GetZetPublicData()) {
+            if (settings->IsStyle(0x80))
+              settings->RemoveStyle(0x80);
+            else
+              settings->AddStyle(0x80);
+          }
+          return 2;
+        }
+        case 0x100:
+          // The favourites list comes with its list box; nothing is dispatched from here.
+          return 2;
+        default: return 2;
+      }
+    case 30012:
+      OpenFinanceDataDialog(0, GetCurStock(nullptr));
+      return 1;
+    case 30011: {
+      if (!g_pApiTrade || !::IsWindow(g_pApiTrade->m_hJyWindow) || !::IsWindowVisible(g_pApiTrade->m_hJyWindow))
+        return 1;
+      if (lParam == 0) {
+        ::ShowWindow(g_pApiTrade->m_hJyWindow, SW_HIDE);
+        return 1;
+      }
+      CRect rect = *reinterpret_cast<const RECT*>(lParam);
+      DocToClient(rect);
+      ::MoveWindow(g_pApiTrade->m_hJyWindow, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
+      return 1;
+    }
+    case 30003: {
+      const auto* tip = reinterpret_cast<const MouseTipTextInfo*>(lParam);
+      if (!tip || tip->m_strText.IsEmpty()) return 0;
+      CPoint at;
+      ::GetCursorPos(&at);
+      CPublicData::OpenTip(at, tip->m_strText, tip->m_strTitle);
+      return 1;
+    }
+    case 26080:
+    case 26009:
+    case 26006: {
+      const auto* at = reinterpret_cast<const POINT*>(lParam);
+      if (!at) return 0;
+      CMenu menu;
+      if (!g_ResManager.LoadMenuFromRes(&menu, msg) && !menu.LoadMenu(msg)) return 0;
+      CMenu* popup = menu.GetSubMenu(0);
+      if (!popup) return 0;
+      CPoint point(*at);
+      ClientToScreen(&point);
+      const int chosen = CreatePopupMenu(msg, point, *popup, this, 0, 0);
+      if (chosen > 0) SendMessage(WM_COMMAND, (WPARAM)chosen, 0);
+      return 1;
+    }
+    case 30094:
+      // The drawn-object list dialog comes with the drawing tools' dialogs.
+      RefreshWindow();
+      return 0;
+    case 30004: return 0;
+    default: break;
+  }
+  if (msg == kShellMessage) return lParam != 0 ? 1 : 0;
+  return CKqBaseView::SendMsg(msg, lParam);
+}
