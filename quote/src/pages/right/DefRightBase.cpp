@@ -258,6 +258,7 @@ void CDefRightPlacing::SetData(StockUserInfo* pStock) {
     }
   }
   for (int last = grid->GetRowCount() - 1; last >= row && last >= grid->m_nFixedRows; --last) grid->DeleteRow(last);
+  if (auto* placing = dynamic_cast<CGridRightPlacing*>(grid)) placing->FitDateColumn();
   grid->Invalidate();
 }
 

@@ -25,6 +25,9 @@ class CGridRightPlacing : public CGridRightBase {
   CGridRightPlacing();
   // Whatever the column set, the one column is the date.
   void OnColumnsChanged(CString strColumnSet) override;
+  // The date column takes the whole width: a row's text is one line.
+  afx_msg void OnSize(UINT nType, int cx, int cy) override;
+  void FitDateColumn();
 };
 
 class CGridRightFinance : public CGridRightBase {
@@ -33,4 +36,7 @@ class CGridRightFinance : public CGridRightBase {
  public:
   // Two columns, one row per label; rows beyond the labels go.
   void SetRows(const CStringArray& labels, const CStringArray& values);
+  // The labels take the widest label's room, the values the rest.
+  afx_msg void OnSize(UINT nType, int cx, int cy) override;
+  void FitColumns();
 };
