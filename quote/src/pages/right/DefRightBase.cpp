@@ -148,10 +148,11 @@ void CDefRightBase::OnPaint() {
 }
 
 LRESULT CDefRightBase::OnZetParentMsg(WPARAM wParam, LPARAM lParam) {
-  // The grid's keys other than the arrows go to the page the user works in.
-  if (m_pGrid && (HWND)wParam == m_pGrid->GetSafeHwnd()) {
-    const UINT key = (UINT)lParam;
-    if (key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT) return 0;
+  // The grid offers its keys: those other than the arrows go to the page the user works in.
+  if (m_pGrid && wParam && reinterpret_cast<CKqGridTable*>(wParam) == m_pGrid) {
+    const auto* record = reinterpret_cast<const MSG*>(lParam);
+    const UINT key = record ? (UINT)record->wParam : 0;
+    if (!key || key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT) return 0;
     CKqChildFrame* frame = GetActiveChildFrame();
     CView* page = frame ? frame->GetActivePageView() : nullptr;
     if (!page) return 0;

@@ -3,6 +3,8 @@
 
 #include <afxwin.h>
 
+#include <cstring>
+
 #include "CutRBottom.h"
 #include "CutRMainManager.h"
 #include "PublicData.h"
@@ -206,6 +208,36 @@ LRESULT CViewRight::OnCoolTabClick(WPARAM wParam, LPARAM lParam) {
   m_nRightTab = id;
   Invalidate(FALSE);
   return 0;
+}
+
+LRESULT CViewRight::OnCoolTabRButtonUp(WPARAM wParam, LPARAM lParam) {
+  const auto* note = reinterpret_cast<const CoolTabNotify*>(lParam);
+  if (!m_pTabRight || (note && note->nCode == (int)wParam) || (int)wParam < 0) return 0;
+  CoolTabNotify click{CZetCoolTab::kNotifySelect, m_pTabRight};
+  m_pTabRight->SetCurSel((int)wParam, TRUE);
+  return OnCoolTabClick(wParam, (LPARAM)&click);
+}
+
+int CViewRight::ShowStockPage(StockUserInfo* pStock, int, StockArray*) {
+  if (IsTableValid() || !pStock) return 0;
+  const int type = (unsigned short)pStock->m_stockCode.m_marketType;
+  const bool index = (type & 0xF000) == 0x1000 && (type & 0x0F00) != 0 && ((type & 0xF) == 0 || (type & 0xF) == 14);
+  if (!index)
+    if (CKqDrawObj* manager = GetAtTimeObj()) manager->SetStockInfo(pStock);
+  return 0;
+}
+
+PageViewInfo* CViewRight::GetCurPageInfo() {
+  auto* manager = dynamic_cast<CCutRMainManager*>(GetAtTimeObj());
+  CCutRBottom* right = manager ? manager->GetRightChart() : nullptr;
+  if (StockUserInfo* stock = right ? right->GetStock() : nullptr) {
+    PageViewInfo* info = CKqView::GetPageInfo();
+    std::memcpy(&info->m_nMarket, &stock->m_stockCode, 8);
+    return info;
+  }
+  if (CViewCutPage* left = FromLiveView(m_pPartnerView); left && left != this)
+    return static_cast<CKqView*>(left)->GetCurPageInfo();
+  return CViewCutPage::GetCurPageInfo();
 }
 
 int CViewRight::SelectCostTab(int nId) {

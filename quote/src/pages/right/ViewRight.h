@@ -33,6 +33,12 @@ class CViewRight : public CViewCutPage {
   // The panels' messages of the chart library (40030-40035) and the cost tab (40008).
   long SendMsg(UINT msg, LPARAM lParam) override;
   void SerializeEx(CArchive& ar) override;
+  // A right click on another tab than the current one acts as a click.
+  LRESULT OnCoolTabRButtonUp(WPARAM wParam, LPARAM lParam) override;
+  // The panel takes a stock that is no stock-market index; 0.
+  int ShowStockPage(StockUserInfo* pStock, int nFlags, StockArray* pList) override;
+  // The panel's instrument in this view's page description, else the partner's.
+  PageViewInfo* GetCurPageInfo() override;
 
   // ---- panels ----------------------------------------------------------------------------
   // Registers the panel under the id (1); an id already taken destroys the newcomer (0).
