@@ -169,6 +169,19 @@ TEST_F(RightPaneRoad, TheTrendPageShowsThePanelBesideItsChart) {
   }
   Capture("right_pane_placing.png");
 
+  // Page Down puts the next stock into the page: the panel and its placings follow it.
+  PressOnPage(page, VK_NEXT);
+  StockUserInfo* next = page->GetActiveCutPageView()->GetCurStock(nullptr);
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(std::string(next->m_stockCode.m_code, 6), "600000");
+  EXPECT_EQ(std::string(manager->GetStock()->m_stockCode.m_code, 6), std::string(next->m_stockCode.m_code, 6));
+  CChuQuanArray nextEvents;
+  CStockManager::GetChuQuanData(&next->m_stockCode, nextEvents);
+  EXPECT_EQ(grid->GetRowCount() - grid->m_nFixedRows, (int)nextEvents.GetSize());
+  PressOnPage(page, VK_PRIOR);
+  ASSERT_EQ(std::string(manager->GetStock()->m_stockCode.m_code, 6), "600000");
+  EXPECT_EQ(grid->GetRowCount() - grid->m_nFixedRows, (int)events.size());
+
   // Past the last tab "+" comes back to the first, "-" before the first to the last.
   PressOnPage(page, VK_ADD);
   PressOnPage(page, VK_ADD);
