@@ -7,10 +7,12 @@
 
 #include "CutRBottom.h"
 #include "CutRMainManager.h"
+#include "CutTechAnalysis.h"
 #include "PublicData.h"
 #include "SysbenchMessages.h"
 #include "WidgetryMessages.h"
 #include "dui/tabbar/PzDuiTabCtrl.h"
+#include "frame/KqChildFrame.h"
 #include "pages/right/DefRightBase.h"
 #include "pages/right/TabRight.h"
 
@@ -58,7 +60,12 @@ int CViewRight::CreateTab() {
 
 CWnd* CViewRight::GetTitleTabWnd() { return m_pTabRight; }
 
-void CViewRight::OnInitialUpdate() { SetScrollSizes(MM_TEXT, CSize(0, 0), CSize(0, 0), CSize(0, 0)); }
+void CViewRight::OnInitialUpdate() {
+  SetScrollSizes(MM_TEXT, CSize(0, 0), CSize(0, 0), CSize(0, 0));
+  // With no instrument in the page description yet this makes nothing: the page's first
+  // panel switch makes the panel for its instrument.
+  AddAtTimeObj(nullptr, PageNone);
+}
 
 void CViewRight::OnDestroy() {
   DestroyPanels();
@@ -302,6 +309,13 @@ BOOL CViewRight::OnRightWheel(UINT nFlags, short zDelta, CPoint pt) {
 // ---- chart library messages -----------------------------------------------------------------
 
 long CViewRight::SendMsg(UINT msg, LPARAM lParam) {
+  if (msg == kCostTab) {
+    CKqChildFrame* frame = GetActiveChildFrame();
+    CViewCutPage* page = frame ? frame->GetActiveCutPageView() : nullptr;
+    if (auto* kline = page ? dynamic_cast<CCutTechAnalysis*>(page->GetPageObj(ObjKLine)) : nullptr)
+      kline->UpdateCostData(nullptr, -1);
+    return 0;
+  }
   if (msg >= 40030 && msg <= 40035) {
     CWnd* panel = GetPanel(msg);
     if (!IsPanelWindow(panel)) return 0;

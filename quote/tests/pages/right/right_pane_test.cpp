@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../../bars/bars_fixture.h"
 #include "CutRMainManager.h"
@@ -14,6 +15,7 @@
 #include "bars/factory/FrameSideBars.h"
 #include "bars/right/DlgToolBarRight.h"
 #include "pages/right/DefRightBase.h"
+#include "pages/right/TabDrawCtrlEx.h"
 #include "pages/right/TabRight.h"
 #include "pages/right/ViewRight.h"
 #include "tables/quote/KqGridTable.h"
@@ -171,6 +173,39 @@ TEST_F(RightPane, ThePageSwitchesThePanelOfItsPartner) {
   EXPECT_EQ(Captions(tabs), "笔 价 势 指 配 财 值 成");
   page->ChangeRightPanel(3, &stock, 1, page);
   EXPECT_EQ(Captions(tabs), "笔 价 指 配 财 值");
+}
+
+// A page that keeps the keys it is given.
+class KeyPage : public CViewCutPage {
+ public:
+  int PassKeyToPage(UINT nChar, UINT, UINT) override {
+    keys.push_back(nChar);
+    return 1;
+  }
+  std::vector<UINT> keys;
+};
+
+TEST_F(RightPane, KeysOfThePanelsAndTheDrawnStripGoToThePageTheUserWorksIn) {
+  auto* worked = new KeyPage;
+  ASSERT_TRUE(worked->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), w.frame, 0xE902));
+  w.frame->SetActiveView(worked, FALSE);
+  view->SendMessage(WM_COMMAND, 40034);
+  auto* values = dynamic_cast<CDefRightBase*>(view->GetPanel(40034));
+  ASSERT_NE(values, nullptr);
+  values->SetStock(40034, &stock);
+  CKqGridTable* grid = values->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  grid->SendMessage(WM_KEYDOWN, 'A', 0);
+  grid->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(worked->keys, std::vector<UINT>{'A'}) << "the arrows stay with the grid";
+
+  CTabDrawCtrlEx strip;
+  ASSERT_TRUE(strip.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 20), w.frame, 0xE903));
+  strip.SendMessage(WM_KEYDOWN, VK_F5, 0);
+  strip.SendMessage(WM_CHAR, '6', 0);
+  EXPECT_EQ(worked->keys, (std::vector<UINT>{'A', VK_F5, '6'}));
+  EXPECT_EQ(w.frame->GetActiveView(), worked);
+  strip.DestroyWindow();
 }
 
 }  // namespace
