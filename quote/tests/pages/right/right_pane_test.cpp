@@ -173,6 +173,22 @@ TEST_F(RightPane, ThePageSwitchesThePanelOfItsPartner) {
   EXPECT_EQ(Captions(tabs), "笔 价 势 指 配 财 值 成");
   page->ChangeRightPanel(3, &stock, 1, page);
   EXPECT_EQ(Captions(tabs), "笔 价 指 配 财 值");
+
+  // A partner outside a right bar: the panel is made, but its kind stays, no bar to tell.
+  auto* other = new CViewCutPage;
+  ASSERT_TRUE(other->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), w.main, 0xE904));
+  auto* side = new CViewRight;
+  ASSERT_TRUE(side->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 200, 300), w.main, 0xE905));
+  other->SetPartnerView(side);
+  EXPECT_EQ(other->ChangeRightPanel(4, &stock, 0, nullptr), 0);
+  auto* own = dynamic_cast<CCutRMainManager*>(side->GetAtTimeObj());
+  ASSERT_NE(own, nullptr);
+  const int kind = own->GetType();
+  other->ChangeRightPanel(15, &stock, 0, nullptr);
+  EXPECT_EQ(own->GetType(), kind);
+  EXPECT_EQ(side->GetRightTab()->GetItemCount(), 0);
+  other->DestroyWindow();
+  side->DestroyWindow();
 }
 
 // A page that keeps the keys it is given.
