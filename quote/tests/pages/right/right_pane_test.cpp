@@ -47,6 +47,10 @@ class RightPane : public ::testing::Test {
     ASSERT_NE(tabs, nullptr);
     stock.m_stockCode.m_marketType = 0x1101;
     std::memcpy(stock.m_stockCode.m_code, "600000", 6);
+    std::strcpy(stock.m_stockName, "浦发");
+    stock.m_pinyinCode[0] = 0;
+    stock.m_prevClose = 10000;
+    stock.m_fiveDayVolume = 0;
   }
   void TearDown() override { w.Close(); }
 
