@@ -208,6 +208,22 @@ TEST_F(RightPaneRoad, TheTrendPageShowsThePanelBesideItsChart) {
   ASSERT_NE(figures->GetGrid(), nullptr);
   EXPECT_GT(figures->GetGrid()->GetRowCount(), 10);
   Capture("right_pane_kline_finance.png");
+  // On to 值 and 成, the last one, then round to 笔.
+  for (const char* next : {"值", "成", "笔"}) {
+    PressOnPage(page, VK_ADD);
+    EXPECT_EQ(Current(tabs), next);
+    if (std::string(next) != "值") continue;
+    // The value tab asks again for the form's quote.
+    auto* shown = dynamic_cast<CDrawRStockForm*>(manager->GetRightChart()->GetCurForm());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(PumpUntil([&] {
+      CString last;
+      shown->GetCellText(CPoint(0, 11), last);
+      return last.FindOneOf("0123456789") >= 0;
+    }, 20000)) << sim.Dump();
+    Capture("right_pane_kline_values.png");
+  }
+  EXPECT_FALSE(figures->IsWindowVisible());
 }
 
 }  // namespace

@@ -92,8 +92,9 @@ LRESULT CDefRightBase::AskGrid(UINT nOwnId, WPARAM wParam, LPARAM lParam) {
   if (!m_pGrid) return 0;
   const int packet = ask->m_pRectOrIndex ? *static_cast<const int*>(ask->m_pRectOrIndex) : 0;
   short length = 0;
-  return (LRESULT)m_pGrid->GetRequestData(nullptr, (char)packet, ask->m_pLength ? ask->m_pLength : &length, 0,
-                                          ask->m_pStocks, ask->m_pBuffers, ask->m_pLengths);
+  // The grid's own request only: no lists, so it adds nothing to the composite by itself.
+  return (LRESULT)m_pGrid->GetRequestData(nullptr, (char)packet, ask->m_pLength ? ask->m_pLength : &length, 0, nullptr,
+                                          nullptr, nullptr);
 }
 
 void CDefRightBase::LayoutGrid(const CRect& rc) {
