@@ -1,8 +1,9 @@
 // The right-hand pane of a chart page in the real client on the local quote simulator, as a
-// trader reaches it: the start page's first row opened with Enter, its trend page's right
-// bar showing the panel beside the chart under the tab strip 笔 价 势 指 配 财 值 成, the
-// placing tab listing the simulator's ex-rights records, "+" and "-" walking the tabs.
-// The pictures are kept for a look.
+// trader reaches it: 600000's row of the start page opened with Enter, its trend page's right
+// bar showing the panel beside the chart under its tab strip, the placing tab listing the
+// simulator's ex-rights records, Page Down and Up carrying the pane along, "+" and "-"
+// walking the tabs, and F5's K-line page with 笔 价 势 指 配 财 值 成. The pictures are kept
+// for a look.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
