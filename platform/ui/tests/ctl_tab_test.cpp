@@ -134,3 +134,26 @@ TEST_F(TabTest, TheSelectedItemReportsPressedAndHighlightingIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label's tab is its text plus the padding either side and never narrower than the
+// minimum width; the vertical padding makes the row taller. -1 puts the minimum back.
+TEST_F(TabTest, PaddingAndTheMinimumWidthSetTheTabsWidths) {
+  HWND tab = MakeTabs(0, 2000, 2);
+  const auto width = [&](int i) { return (int)(Item(tab, i).right - Item(tab, i).left); };
+  const auto height = [&] { return (int)(Item(tab, 0).bottom - Item(tab, 0).top); };
+  const int natural = width(0), tall = height();
+  SendMessageA(tab, TCM_SETPADDING, 0, MAKELPARAM(2, 3));
+  EXPECT_EQ(width(0), natural - 8) << "6 pixels either side by default, 2 now";
+  EXPECT_EQ(height(), tall) << "the same vertical padding";
+  SendMessageA(tab, TCM_SETPADDING, 0, MAKELPARAM(2, 0));
+  EXPECT_EQ(height(), tall - 6);
+  EXPECT_EQ(Item(tab, 1).left, Item(tab, 0).right) << "the next tab follows the narrower one";
+  EXPECT_EQ(SendMessageA(tab, TCM_SETMINTABWIDTH, 0, 300), 0);
+  EXPECT_EQ(width(0), 300);
+  EXPECT_EQ(SendMessageA(tab, TCM_SETMINTABWIDTH, 0, -1), 300);
+  EXPECT_EQ(width(0), natural - 8);
+}
+
+}  // namespace

@@ -21,6 +21,10 @@ struct TabState {
   HFONT font = nullptr;
   HIMAGELIST images = nullptr;
   int fixedW = 0, fixedH = 0;
+  // Room either side of a label and above and below it (TCM_SETPADDING); a tab is never
+  // narrower than minW (TCM_SETMINTABWIDTH), 0 until it is set.
+  int padX = 6, padY = 3;
+  int minW = 0;
   int first = 0;           // one row: the first tab shown, the arrows' position
   HWND arrows = nullptr;   // one row: the "msctls_updown32" child, made when tabs overflow
 };
@@ -28,9 +32,12 @@ struct TabState {
 // The arrows of a row that overflows sit at its right end, as wide as two square buttons.
 const int kArrowsWidth = 40;
 
-int TabHeight(TabState* st) { return st->fixedH ? st->fixedH : FontHeight(st->font) + 8; }
+int TabHeight(TabState* st) { return st->fixedH ? st->fixedH : FontHeight(st->font) + 2 * st->padY + 2; }
 int RowHeight(TabState* st) { return TabHeight(st) - 2; }
-int ItemWidth(TabState* st, int i) { return st->fixedW ? st->fixedW : FontWidth(st->font, st->items[(size_t)i].text) + 12; }
+int ItemWidth(TabState* st, int i) {
+  if (st->fixedW) return st->fixedW;
+  return std::max(st->minW, FontWidth(st->font, st->items[(size_t)i].text) + 2 * st->padX);
+}
 bool MultiLine(HWND h) { return (Style(h) & TCS_MULTILINE) != 0; }
 int ClientWidth(HWND h) {
   RECT rc;
@@ -291,6 +298,20 @@ LRESULT SetItemSize(HWND h, TabState* st, LPARAM size) {
   return old;
 }
 
+void SetPadding(HWND h, TabState* st, LPARAM size) {
+  st->padX = LOWORD(size);
+  st->padY = HIWORD(size);
+  Relayout(h, st);
+}
+
+// -1 puts the default back; the answer is the width before.
+LRESULT SetMinTabWidth(HWND h, TabState* st, LPARAM width) {
+  const int old = st->minW;
+  st->minW = (int)width < 0 ? 0 : (int)width;
+  Relayout(h, st);
+  return old;
+}
+
 LRESULT SetImageList(TabState* st, HIMAGELIST images) {
   HIMAGELIST old = st->images;
   st->images = images;
@@ -389,6 +410,8 @@ LRESULT CALLBACK TabProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case TCM_HIGHLIGHTITEM: return HighlightItem(h, st, w, LOWORD(l) != 0);
     case TCM_ADJUSTRECT: return AdjustRect(h, st, w != 0, (RECT*)l);
     case TCM_SETITEMSIZE: return SetItemSize(h, st, l);
+    case TCM_SETPADDING: SetPadding(h, st, l); return 0;
+    case TCM_SETMINTABWIDTH: return SetMinTabWidth(h, st, l);
     case TCM_GETROWCOUNT: return RowCount(h, st);
     case TCM_SETIMAGELIST: return SetImageList(st, (HIMAGELIST)l);
     case TCM_GETIMAGELIST: return (LRESULT)st->images;

@@ -14,6 +14,7 @@
 #include "WriteReadStandardConfig.h"
 #include "dui/tabbar/PzDuiTabCtrl.h"
 #include "pages/right/RightTabTitle.h"
+#include "pages/right/TabRight.h"
 #include "pages/right/ViewRight.h"
 
 IMPLEMENT_DYNAMIC(CDlgToolBarRight, CDlgToolBarBase)
@@ -165,6 +166,12 @@ int CDlgToolBarRight::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CDlgToolBarRight::FillTabs(const UINT* pPageIds) {
+  if (CTabRight* tabs = m_pView ? m_pView->GetRightTab() : nullptr) {
+    CDWordArray ids;
+    for (const UINT* id = pPageIds; id && *id; ++id) ids.Add(*id);
+    tabs->SetRightTabs(m_pView, pPageIds ? &ids : nullptr);
+    tabs->SetCurSel(0, TRUE);
+  }
   CPzDuiTabCtrl* strip = m_pView ? m_pView->GetDuiTab() : nullptr;
   if (!strip) return;
   if (pPageIds) {
@@ -249,11 +256,13 @@ void CDlgToolBarRight::OnFrameModeChange(int bOpen, int nMode, StockUserInfo* pS
       const int type = (int)(unsigned short)market;
       indexLike = (type & 0xF000) == 0x1000 && (type & 0x0F00) != 0 && ((type & 0xF) == 0 || (type & 0xF) == 14);
     }
-    CPzDuiTabCtrl* strip = m_pView ? m_pView->GetDuiTab() : nullptr;
-    if (strip && ::IsWindow(strip->GetSafeHwnd())) {
-      strip->ShowPageTabs(indexLike ? 1 : 0, nMode, market);
-      if (strip->GetItemCount() + strip->GetSideItemCount() > 1) ::ShowWindow(strip->GetSafeHwnd(), SW_SHOW);
+    // The view's own strip is the one shown; the DirectUI bar keeps the same tabs hidden.
+    if (CTabRight* tabs = m_pView ? m_pView->GetRightTab() : nullptr) {
+      tabs->SetTabsForPage(indexLike ? 1 : 0, nMode, market);
+      m_pView->RelayOut();
     }
+    if (CPzDuiTabCtrl* strip = m_pView ? m_pView->GetDuiTab() : nullptr; strip && ::IsWindow(strip->GetSafeHwnd()))
+      strip->ShowPageTabs(indexLike ? 1 : 0, nMode, market);
     return;
   }
   CDlgToolBarBase::OnFrameModeChange(bOpen, nMode, pStock);

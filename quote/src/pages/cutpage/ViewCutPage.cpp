@@ -272,6 +272,9 @@ CViewCutPage* CViewCutPage::GetTopCutPage() {
 }
 
 void CViewCutPage::SetPartnerView(CViewCutPage* pView) {
+  // The partner left behind forgets this view too: it may outlive it.
+  if (CViewCutPage* old = FromLiveView(m_pPartnerView); old && old != pView && old->m_pPartnerView == this)
+    old->m_pPartnerView = nullptr;
   m_pPartnerView = pView;
   if (pView) pView->m_pPartnerView = this;
 }

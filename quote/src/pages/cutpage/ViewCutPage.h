@@ -134,7 +134,9 @@ class CViewCutPage : public CKqBaseView {
   virtual short GetViewId() { return -1; }
   virtual void SetViewId(short) {}
   virtual int CutHook1() { return 0; }
-  virtual void ChangeRightPanel(int, StockUserInfo*, int, CViewCutPage*) {}
+  // The partner's panel beside the chart for the kind and instrument (ViewCutPage_right.cpp);
+  // 1 when the panel switched or took the instrument.
+  virtual int ChangeRightPanel(int nKind, StockUserInfo* pStock, int bNoSetStock, CViewCutPage* pView);
   // Splits the page in two panes by the mixin's split type; 1 when it did.
   virtual int RecalcSplitLayout(CutPageType type);
   virtual void CreatePageContent();
@@ -532,6 +534,16 @@ class CViewCutPage : public CKqBaseView {
   int EnterResult(int nAnswer, UINT nRepCnt, UINT nFlags, bool& bDone);
   int FollowUp(CViewCutPage* pActive, int nAnswer, UINT nChar, UINT nRepCnt, UINT nFlags);
   CKqDrawObj* Chart() { return GetDispObj(); }
+
+ public:
+  // The frame's right-hand pane hidden (0) or shown, when the settings ask for it; kind 0
+  // is the page's own. The modal finance data window (1) or the "高级复权" one (0).
+  void ShowFrameRightPane(int bShow, int nFlag, int nKind);
+  void ShowFinanceData(char bModal, StockUserInfo* pStock);
+  // The partner's panel set for this page once it is built.
+  void FollowRightPanel();
+
+ protected:
   bool HelpMode() const;
 
   int32_t m_splitLayout[4] = {};

@@ -22,6 +22,7 @@ int BarHeight(kr::quote::dui::CPzDuiToolBar* bar) {
 int CViewCutPage::CreatePage(PageViewInfo* info, int build, int activate, void* toolbar, int trend) {
   const int made = CKqBaseView::CreatePage(info, build, activate, toolbar, trend);
   UpdateInnerToolBar();
+  FollowRightPanel();
   return made;
 }
 

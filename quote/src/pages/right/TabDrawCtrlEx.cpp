@@ -1,8 +1,18 @@
 #include "pages/right/TabDrawCtrlEx.h"
 
+#include "KqTools.h"
 #include "PublicData.h"
+#include "SysbenchMessages.h"
+#include "frame/KqChildFrame.h"
 
 IMPLEMENT_DYNCREATE(CTabDrawCtrlEx, CZetDrawTabCtrl)
+IMPLEMENT_DYNCREATE(CTabBottom, CTabDrawCtrlEx)
+IMPLEMENT_DYNCREATE(CTabInfoBrowse, CTabDrawCtrlEx)
+
+BEGIN_MESSAGE_MAP(CTabDrawCtrlEx, CZetDrawTabCtrl)
+  ON_WM_KEYDOWN()
+  ON_WM_CHAR()
+END_MESSAGE_MAP()
 
 namespace {
 constexpr short kPageBack = 4;
@@ -42,4 +52,43 @@ CFont* CTabDrawCtrlEx::GetTextFont() {
   CPublicData* settings = GetZetPublicData();
   FontProperty* f = settings ? settings->GetFontEntry(kTabFont) : nullptr;
   return f ? f->GetFont() : nullptr;
+}
+
+int CTabDrawCtrlEx::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CZetDrawTabCtrl::OnCreate(lpCreateStruct) == -1) return -1;
+  if (CFont* font = GetTextFont()) SetFont(font, TRUE);
+  SetMinTabWidth(0);
+  SetPadding(CSize(CKqTools::IsWindowsVer(2) ? 4 : 2, 0));
+  return 0;
+}
+
+void CTabDrawCtrlEx::KeyToPage(UINT nChar) {
+  CKqChildFrame* frame = GetActiveChildFrame();
+  CView* page = frame ? frame->GetActiveView() : nullptr;
+  if (!page) return;
+  frame->SetActiveView(page, TRUE);
+  page->SendMessage(WM_KEYDOWN, nChar, (LPARAM)0xFFFF0000);
+}
+
+void CTabDrawCtrlEx::OnKeyDown(UINT nChar, UINT, UINT) { KeyToPage(nChar); }
+
+void CTabDrawCtrlEx::OnChar(UINT nChar, UINT, UINT) { KeyToPage(nChar); }
+
+void CTabBottom::OnLButtonDown(UINT nFlags, CPoint point) { CZetTabCtrl::OnLButtonDown(nFlags, point); }
+
+void CTabBottom::OnRButtonUp(UINT nFlags, CPoint point) { CZetTabCtrl::OnRButtonUp(nFlags, point); }
+
+BOOL CTabInfoBrowse::OnEraseBkgnd(CDC* pDC) {
+  CRect rc;
+  GetClientRect(&rc);
+  if (COLORREF* back = GetPageBkColor()) pDC->FillSolidRect(&rc, *back);
+  return TRUE;
+}
+
+void CTabInfoBrowse::OnTcnSelchange(NMHDR* pNMHDR, LRESULT* pResult) {
+  CTabDrawCtrlEx::OnTcnSelchange(pNMHDR, pResult);
+  TCITEM item{};
+  item.mask = TCIF_PARAM;
+  if (!GetItem(GetCurSel(), &item) || !item.lParam) return;
+  if (CWnd* parent = GetParent()) parent->SendMessage(g_nNotifyMessage, (WPARAM)this, item.lParam);
 }

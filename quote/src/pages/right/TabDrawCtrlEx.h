@@ -1,6 +1,7 @@
 // CTabDrawCtrlEx: the drawn tab strip in the chart scheme's colours and tab font, read at
-// every paint, so a scheme change shows at the next drawing without a notice. The page
-// views' bottom strip and the information-browse strip derive from it.
+// every paint, so a scheme change shows at the next drawing without a notice. Its keys go to
+// the page the user works in. The page views' bottom strip and the information-browse strip
+// derive from it.
 #pragma once
 
 #include "ZetDrawTabCtrl.h"
@@ -25,4 +26,34 @@ class CTabDrawCtrlEx : public CZetDrawTabCtrl {
   CFont* GetTextFont() override;
   // The scheme keeps no tab images.
   CImageList* GetImages() override { return nullptr; }
+
+  // The scheme's tab font, no minimum tab width, and 4 pixels either side of a label on the
+  // newer systems (2 on the older).
+  int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+
+ protected:
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // The key to the active page view, made its frame's active view again.
+  static void KeyToPage(UINT nChar);
+  DECLARE_MESSAGE_MAP()
+};
+
+// The bottom strip of a page view: its presses go to the plain tab control's handling.
+class CTabBottom : public CTabDrawCtrlEx {
+  DECLARE_DYNCREATE(CTabBottom)
+
+ public:
+  void OnLButtonDown(UINT nFlags, CPoint point) override;
+  void OnRButtonUp(UINT nFlags, CPoint point) override;
+};
+
+// The information-browse strip: the page's background behind its tabs; a new selection
+// tells the parent the chosen tab's data word (g_nNotifyMessage, wParam the strip).
+class CTabInfoBrowse : public CTabDrawCtrlEx {
+  DECLARE_DYNCREATE(CTabInfoBrowse)
+
+ public:
+  BOOL OnEraseBkgnd(CDC* pDC) override;
+  void OnTcnSelchange(NMHDR* pNMHDR, LRESULT* pResult) override;
 };

@@ -1,12 +1,14 @@
-// CViewRight: the page view of the right information bar. It keeps the small panels the bar
-// hands it by page id and shows or hides them; its chart part answers GetAtTimeObj with its
-// right-hand panel manager (the chart's side-panel object) as any chart page does. Its tab
-// strip is the cut page's DirectUI strip, made hidden as chart pages make it.
+// CViewRight: the right-hand view beside a chart page. Its chart part is the chart library's
+// panel manager (quote summary, ticks, price table ...); its tab strip (CTabRight) chooses
+// the function by right-tab id, and five ids show a small panel window of its own over the
+// manager's place. The view owns its panels, keyed by the decimal text of their id.
 #pragma once
 
 #include <afxtempl.h>
 
 #include "pages/cutpage/ViewCutPage.h"
+
+class CTabRight;
 
 class CViewRight : public CViewCutPage {
   DECLARE_DYNCREATE(CViewRight)
@@ -21,16 +23,55 @@ class CViewRight : public CViewCutPage {
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnDestroy() override;
   void OnSize(UINT nType, int cx, int cy) override;
+  // The manager's place: the client area under the strip.
+  void GetClientRect(RECT* rc) override;
+  CWnd* GetTitleTabWnd() override;
+  // The right-tab commands 40000-40040: the tab, its panel and the manager's function.
+  void OnRightTab(UINT nID) override;
+  LRESULT OnCoolTabClick(WPARAM wParam, LPARAM lParam) override;
+  int PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  // The panels' messages of the chart library (40030-40035) and the cost tab (40008).
+  long SendMsg(UINT msg, LPARAM lParam) override;
+  void SerializeEx(CArchive& ar) override;
+  // A right click on another tab than the current one acts as a click.
+  LRESULT OnCoolTabRButtonUp(WPARAM wParam, LPARAM lParam) override;
+  // The panel takes a stock that is no stock-market index; 0.
+  int ShowStockPage(StockUserInfo* pStock, int nFlags, StockArray* pList) override;
+  // The panel's instrument in this view's page description, else the partner's.
+  PageViewInfo* GetCurPageInfo() override;
 
-  // A panel under a page id; an id already taken deletes pPanel and answers FALSE.
-  BOOL AddPanel(UINT nPageId, CWnd* pPanel);
+  // ---- panels ----------------------------------------------------------------------------
+  // Registers the panel under the id (1); an id already taken destroys the newcomer (0).
+  BOOL AddPanel(UINT nId, CWnd* pPanel);
+  CWnd* GetPanel(UINT nId) const;
   // With data the panel of that id is shown and enabled, with none hidden and disabled;
-  // FALSE when no panel has that id.
-  BOOL ShowPanel(UINT nPageId, void* pData);
-  CWnd* GetPanel(UINT nPageId) const;
+  // FALSE when no panel window has that id.
+  BOOL ShowPanel(UINT nId, void* pData);
+  void DestroyPanels();
   int GetPanelCount() const { return (int)m_mapPanels.GetCount(); }
 
+  // The strip, made once; 1 when it exists.
+  int CreateTab();
+  CTabRight* GetRightTab() const { return m_pTabRight; }
+  int GetRightTabId() const { return m_nRightTab; }
+  // The strip along the top, the manager under it.
+  void RelayOut();
+  // 40008 selected on the strip (40008); -1 for any other id.
+  int SelectCostTab(int nId);
+
+ protected:
+  afx_msg BOOL OnRightWheel(UINT nFlags, short zDelta, CPoint pt);
+  DECLARE_MESSAGE_MAP()
+
  private:
-  void LayOutTabStrip();
-  CMap<UINT, UINT, CWnd*, CWnd*> m_mapPanels;
+  static void DestroyPanel(CObject* pPanel);
+  StockUserInfo* PageStock();
+  // The panel of the strip's current tab when it is a window.
+  CWnd* CurrentPanel();
+  void LayOutStrip();
+  int StripHeight();
+
+  CMapStringToOb m_mapPanels{10};
+  int m_nRightTab = 40000;
+  CTabRight* m_pTabRight = nullptr;
 };

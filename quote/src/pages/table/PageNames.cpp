@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "pages/StandInViews.h"
+#include "pages/right/ViewRight.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ const ViewClass* ViewClasses(int* pCount) {
       {"CViewFinanceAnalysis", RUNTIME_CLASS(CViewFinanceAnalysis)},
       {"CViewSearch", RUNTIME_CLASS(CViewSearch)},
       {"CKqSplitViewBase", RUNTIME_CLASS(CKqSplitViewBase)},
-      {"CViewRight", nullptr},
+      {"CViewRight", RUNTIME_CLASS(CViewRight)},
   };
   *pCount = (int)(sizeof classes / sizeof classes[0]);
   return classes;

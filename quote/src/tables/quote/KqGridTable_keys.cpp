@@ -15,6 +15,8 @@
 #include "pages/splitter/KqSplitterWnd.h"
 #include "tables/quote/KqGridTable.h"
 
+#include "pages/right/DefRightBase.h"
+
 namespace {
 
 constexpr UINT kKeyEnter = 13;
@@ -33,7 +35,7 @@ HWND ActiveFrame() { return TableServices().activeFrameWnd ? TableServices().act
 // The hosts that see a table's keys first: splitters, tab strips and dialogs.
 bool OffersKeysToParent(CWnd* pParent) {
   return dynamic_cast<CKqSplitterWnd*>(pParent) != nullptr || dynamic_cast<CZetTabCtrl*>(pParent) != nullptr ||
-         dynamic_cast<CZetBaseDialog*>(pParent) != nullptr;
+         dynamic_cast<CZetBaseDialog*>(pParent) != nullptr || dynamic_cast<CDefRightBase*>(pParent) != nullptr;
 }
 
 // The interval of page-wise automatic paging: setting 26165 in seconds; a value below a

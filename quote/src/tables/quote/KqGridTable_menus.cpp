@@ -9,6 +9,8 @@
 #include "tables/columns/jwTableColume.h"
 #include "tables/quote/KqGridTable.h"
 
+#include "pages/right/DefRightBase.h"
+
 namespace {
 
 enum : UINT {
@@ -84,9 +86,16 @@ void CKqGridTable::OnContextMenu(CWnd*, CPoint) {
 // Only the per-market analysis table has a heading menu (its field groups); it overrides this.
 void CKqGridTable::ShowHeadingMenu(CString, int, int) {}
 
-// The one-stock detail tables and the tables of the right-hand panels show their own row
-// menus; neither is in the client yet, so a plain table shows none.
-int CKqGridTable::ShowRowMenu(int, int, CCellID) { return 0; }
+// The one-stock detail tables show their own row menu; a table in a right-hand panel of a
+// right-hand view hands the point to that view's stock menu; a plain table shows none.
+int CKqGridTable::ShowRowMenu(int x, int y, CCellID) {
+  CWnd* panel = m_hWnd ? GetParent() : nullptr;
+  if (!dynamic_cast<CDefRightBase*>(panel)) return 0;
+  auto* page = dynamic_cast<CViewCutPage*>(panel->GetParent());
+  if (!page || !static_cast<CKqView*>(page)->IsRightView()) return 0;
+  page->ShowStockMenu(0, x, y, 0);
+  return 1;
+}
 
 // ---- commands ------------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "dui/tabbar/PzDuiTabCtrl.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
+#include "pages/right/DefRightBase.h"
 #include "pages/right/ViewRight.h"
 
 namespace {
@@ -158,13 +159,17 @@ TEST_F(SideBars, TheRightBarHostsItsViewLinkedToThePageWithSixTabs) {
   bar->ScreenToClient(&view);
   EXPECT_EQ(view.left, 1);
   EXPECT_EQ(view.Width(), 259);
-  // Panels by page id: a second under a taken id is refused; hiding an unknown id fails.
+  // The default tabs made the panels of 值 配 财; by page id a second under a taken id is
+  // refused; hiding an unknown id fails.
+  EXPECT_NE(dynamic_cast<CDefRightChartValue*>(bar->m_pView->GetPanel(40034)), nullptr);
+  EXPECT_NE(dynamic_cast<CDefRightPlacing*>(bar->m_pView->GetPanel(40032)), nullptr);
+  EXPECT_NE(dynamic_cast<CDefFinance*>(bar->m_pView->GetPanel(40030)), nullptr);
   auto* panel = new CWnd;
-  ASSERT_TRUE(panel->Create(nullptr, "p", WS_CHILD | WS_VISIBLE, CRect(0, 0, 5, 5), bar->m_pView, 40034));
-  EXPECT_TRUE(bar->m_pView->AddPanel(40034, panel));
+  ASSERT_TRUE(panel->Create(nullptr, "p", WS_CHILD | WS_VISIBLE, CRect(0, 0, 5, 5), bar->m_pView, 40031));
+  EXPECT_TRUE(bar->m_pView->AddPanel(40031, panel));
   auto* twice = new CWnd;
-  EXPECT_FALSE(bar->m_pView->AddPanel(40034, twice));
-  EXPECT_TRUE(bar->m_pView->ShowPanel(40034, nullptr));
+  EXPECT_FALSE(bar->m_pView->AddPanel(40031, twice));
+  EXPECT_TRUE(bar->m_pView->ShowPanel(40031, nullptr));
   EXPECT_FALSE(panel->IsWindowVisible());
   EXPECT_FALSE(bar->m_pView->ShowPanel(40035, nullptr));
   // Other frame modes hide the panels 40029.. up to the first id the view refuses.

@@ -2,6 +2,7 @@
 // settings shows the next time it draws, with no notice sent.
 #include <gtest/gtest.h>
 
+#include "KqTools.h"
 #include "PublicData.h"
 #include "kr/recording_dc.h"
 #include "pages/right/TabDrawCtrlEx.h"
@@ -57,6 +58,26 @@ TEST(TabDrawCtrlEx, ASchemeColourChangeShowsAtTheNextPaint) {
   EXPECT_EQ(lp.lopnColor, scheme->GetColorEntry(52)->m_lColor);
   scheme->Init();
   tabs.DestroyWindow();
+  host.DestroyWindow();
+}
+
+// The strip's tabs hug their labels: no minimum width and 2 pixels either side on this
+// system (4 on the older family), against the plain control's 6.
+TEST(TabDrawCtrlEx, TabsAreTheirLabelsWithTheStripsPadding) {
+  GetZetPublicData()->Init();
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 600, 40), nullptr, 0));
+  Tabs tabs;
+  ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 40), &host, 5));
+  CTabCtrl plain;
+  ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 40), &host, 6));
+  plain.SetFont(tabs.GetFont());
+  for (CTabCtrl* t : {static_cast<CTabCtrl*>(&tabs), &plain}) t->InsertItem(0, "分笔明细");
+  CRect drawn, standard;
+  tabs.GetItemRect(0, &drawn);
+  plain.GetItemRect(0, &standard);
+  const int pad = CKqTools::IsWindowsVer(2) ? 4 : 2;
+  EXPECT_EQ(drawn.Width(), standard.Width() - 12 + 2 * pad);
   host.DestroyWindow();
 }
 

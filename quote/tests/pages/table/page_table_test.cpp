@@ -23,6 +23,7 @@
 #include "app/bindings/ApiCompile.h"
 #include "kr/uiscript.h"
 #include "kr_test_support.h"
+#include "pages/right/ViewRight.h"
 #include "pages/StandInViews.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "pages/table/PageDefine.h"
@@ -394,6 +395,7 @@ TEST(PageNames, SystemNamesIdsAndViewClasses) {
 
   EXPECT_EQ(GetPageViewClass("CViewQuote"), RUNTIME_CLASS(CViewQuote));
   EXPECT_EQ(GetPageViewClass("CKqSplitViewBase"), RUNTIME_CLASS(CKqSplitViewBase));
+  EXPECT_EQ(GetPageViewClass("CViewRight"), RUNTIME_CLASS(CViewRight));
   EXPECT_EQ(GetPageViewClass("cviewquote"), nullptr);  // exact names only
   EXPECT_EQ(GetPageViewClass("CKqHtmlView"), nullptr); // a page view, but not one a file names
 }

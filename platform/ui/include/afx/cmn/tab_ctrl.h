@@ -41,6 +41,9 @@ class CTabCtrl : public CWnd {
     return CSize(LOWORD(r), HIWORD(r));
   }
   int GetRowCount() const { return (int)SendMessage(TCM_GETROWCOUNT); }
+  // The width before; -1 the default.
+  int SetMinTabWidth(int cx) { return (int)SendMessage(TCM_SETMINTABWIDTH, 0, (LPARAM)cx); }
+  void SetPadding(CSize size) { SendMessage(TCM_SETPADDING, 0, MAKELPARAM(size.cx, size.cy)); }
   BOOL HighlightItem(int idItem, BOOL fHighlight = TRUE) {
     return (BOOL)SendMessage(TCM_HIGHLIGHTITEM, (WPARAM)idItem, MAKELPARAM(fHighlight, 0));
   }

@@ -1,0 +1,230 @@
+// The right-hand pane of a chart page in the real client on the local quote simulator, as a
+// trader reaches it: 600000's row of the start page opened with Enter, its trend page's right
+// bar showing the panel beside the chart under its tab strip, the placing tab listing the
+// simulator's ex-rights records, Page Down and Up carrying the pane along, "+" and "-"
+// walking the tabs, and F5's K-line page with 笔 价 势 指 配 财 值 成. The pictures are kept
+// for a look.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CutRBottom.h"
+#include "CutRMainManager.h"
+#include "DrawRStockForm.h"
+#include "KqFilePath.h"
+#include "WidgetryMessages.h"
+#include "PublicData.h"
+#include "StockManager.h"
+#include "bars/right/DlgToolBarRight.h"
+#include "client_sim_fixture.h"
+#include "client_sim_road.h"
+#include "kr/test/pump.h"
+#include "pages/right/DefRightBase.h"
+#include "pages/right/TabRight.h"
+#include "pages/right/ViewRight.h"
+#include "tables/quote/KqGridTable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kr::test::PumpUntil;
+
+qsim::Settings ThreeYears() {
+  qsim::Settings s = qsim::testing::TestSettings();
+  s.years = 3;
+  return s;
+}
+
+class RightPaneRoad : public clientsim::RoadFixture {
+ protected:
+  RightPaneRoad() : RoadFixture(ThreeYears()) {}
+
+  void SetUp() override {
+    RoadFixture::SetUp();
+    if (HasFatalFailure()) return;
+    clientsim::LoadChartSettings();
+  }
+
+  // The start page logged in, the row of 600000 opened with Enter: the stock's page frame.
+  CKqChildFrame* StockPage() {
+    manager()->OnFileNew();
+    EXPECT_TRUE(PumpUntil([&] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }, 30000));
+    CKqGridTable* grid = nullptr;
+    EXPECT_TRUE(PumpUntil([&] {
+      report = dynamic_cast<CViewReport*>(ActiveView());
+      grid = ReportGrid();
+      return grid && grid->GetRowCount() > 10;
+    }, 30000)) << sim.Dump();
+    if (!grid) return nullptr;
+    CKqChildFrame* reportFrame = GetActiveChildFrame();
+    int row = -1;
+    EXPECT_TRUE(PumpUntil([&] {
+      for (int r = grid->m_nFixedRows; r < grid->GetRowCount(); ++r)
+        if (StockUserInfo* s = grid->GetRowStock(r); s && std::string(s->m_stockCode.m_code, 6) == "600000") {
+          row = r;
+          return true;
+        }
+      return false;
+    }, 10000));
+    if (row < 0) return nullptr;
+    grid->SetFocus();
+    grid->SetFocusCell(row, 1);
+    grid->SelectRows(CCellID(row, 1));
+    Press(VK_RETURN);
+    CKqChildFrame* page = GetActiveChildFrame();
+    EXPECT_NE(page, reportFrame);
+    return page;
+  }
+  // The key as the page takes it: to the page view, as the trader types it on the chart.
+  static void PressOnPage(CKqChildFrame* frame, UINT vk) {
+    CViewCutPage* page = frame->GetActiveCutPageView();
+    ASSERT_NE(page, nullptr);
+    page->SendMessage(WM_KEYDOWN, vk, 1);
+    page->SendMessage(WM_KEYUP, vk, 1);
+    kr::test::PumpPending();
+  }
+  static std::string Current(CTabRight* tabs) {
+    ZetTCItem* item = tabs->GetItem(tabs->GetCurSel());
+    return item ? std::string(item->caption) : std::string();
+  }
+  static std::string Captions(CTabRight* tabs) {
+    std::string out;
+    for (int i = 0; i < tabs->GetItemCount(); ++i) out += (i ? " " : "") + std::string(tabs->GetItem(i)->caption);
+    return out;
+  }
+  qsim::Market mirror{ThreeYears(), qsim::testing::kTestDay};
+
+  static CDlgToolBarRight* RightBar(CKqChildFrame* frame) {
+    CControlBar* bar = nullptr;
+    return frame && frame->GetBarMap().Lookup(0x1000, bar) ? dynamic_cast<CDlgToolBarRight*>(bar) : nullptr;
+  }
+};
+
+TEST_F(RightPaneRoad, TheTrendPageShowsThePanelBesideItsChart) {
+  sim.server().PostTicks(30 * 60);
+  CKqChildFrame* page = StockPage();
+  ASSERT_NE(page, nullptr);
+  kr::test::PumpPending();
+  CDlgToolBarRight* bar = RightBar(page);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsBarShown());
+  CViewRight* view = bar->m_pView;
+  ASSERT_NE(view, nullptr);
+  auto* manager = dynamic_cast<CCutRMainManager*>(view->GetAtTimeObj());
+  ASSERT_NE(manager, nullptr) << "the page made the panel beside it";
+  ASSERT_NE(manager->GetStock(), nullptr);
+  EXPECT_EQ(std::string(manager->GetStock()->m_stockCode.m_code, 6), "600000");
+  CTabRight* tabs = view->GetRightTab();
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(Captions(tabs), "笔 价 指 配 财 值") << "the trend page's set for a Shanghai stock";
+  EXPECT_TRUE(tabs->IsWindowVisible());
+  // The form shows the simulator's last price once the page's answer came.
+  CDrawRStockForm* form = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    form = manager->GetRightChart() ? dynamic_cast<CDrawRStockForm*>(manager->GetRightChart()->GetCurForm()) : nullptr;
+    CString last;
+    if (form) form->GetCellText(CPoint(0, 11), last);
+    return form && last.FindOneOf("0123456789") >= 0;
+  }, 20000)) << sim.Dump();
+  Capture("right_pane_trend.png");
+
+  // "+" walks the tabs from 笔 to 配; its panel lists the simulator's ex-rights of 600000.
+  const StockUserInfo* stock = manager->GetStock();
+  const std::vector<qsim::ExRight> events =
+      mirror.ExRightsToDate((size_t)mirror.Find((uint16_t)stock->m_stockCode.m_marketType, "600000"));
+  ASSERT_FALSE(events.empty());
+  ASSERT_TRUE(PumpUntil([&] {
+    CChuQuanArray* held = CStockManager::GetChuQuanAyData(&stock->m_stockCode);
+    return held && held->GetSize() == (INT_PTR)events.size();
+  }, 20000));
+  EXPECT_EQ(Current(tabs), "笔");
+  for (const char* next : {"价", "指", "配"}) {
+    PressOnPage(page, VK_ADD);
+    EXPECT_EQ(Current(tabs), next);
+  }
+  EXPECT_EQ(view->GetRightTabId(), 40032);
+  auto* placing = dynamic_cast<CDefRightPlacing*>(view->GetPanel(40032));
+  ASSERT_NE(placing, nullptr) << "the placing panel is made on its first choice";
+  EXPECT_TRUE(placing->IsWindowVisible());
+  CRect place;
+  placing->GetWindowRect(&place);
+  EXPECT_GT(place.Height(), 100) << "the panel takes the manager's place";
+  CKqGridTable* grid = placing->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->GetRowCount() - grid->m_nFixedRows, (int)events.size());
+  const int col = std::max(0, grid->FindColumnIndex(11090));
+  for (size_t k = 0; k < events.size(); ++k) {
+    const std::string row = (LPCSTR)grid->GetItemText(grid->m_nFixedRows + (int)k, col);
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", events[k].date / 10000 % 100, events[k].date / 100 % 100,
+                  events[k].date % 100);
+    EXPECT_EQ(row.rfind(date, 0), 0u) << row;
+    EXPECT_EQ(row.find("10派") != std::string::npos, events[k].cash != 0) << row;
+    EXPECT_EQ(row.find("10送") != std::string::npos, events[k].bonus != 0) << row;
+  }
+  Capture("right_pane_placing.png");
+
+  // Page Down puts the next stock into the page: the panel and its placings follow it.
+  PressOnPage(page, VK_NEXT);
+  StockUserInfo* next = page->GetActiveCutPageView()->GetCurStock(nullptr);
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(std::string(next->m_stockCode.m_code, 6), "600000");
+  EXPECT_EQ(std::string(manager->GetStock()->m_stockCode.m_code, 6), std::string(next->m_stockCode.m_code, 6));
+  CChuQuanArray nextEvents;
+  CStockManager::GetChuQuanData(&next->m_stockCode, nextEvents);
+  EXPECT_EQ(grid->GetRowCount() - grid->m_nFixedRows, (int)nextEvents.GetSize());
+  PressOnPage(page, VK_PRIOR);
+  ASSERT_EQ(std::string(manager->GetStock()->m_stockCode.m_code, 6), "600000");
+  EXPECT_EQ(grid->GetRowCount() - grid->m_nFixedRows, (int)events.size());
+
+  // Past the last tab "+" comes back to the first, "-" before the first to the last.
+  PressOnPage(page, VK_ADD);
+  PressOnPage(page, VK_ADD);
+  EXPECT_EQ(Current(tabs), "值");
+  EXPECT_FALSE(placing->IsWindowVisible()) << "another tab hides the panel";
+  PressOnPage(page, VK_ADD);
+  EXPECT_EQ(Current(tabs), "笔");
+  PressOnPage(page, VK_SUBTRACT);
+  EXPECT_EQ(Current(tabs), "值");
+
+  // F5 turns the page to its K-line: the pane's set grows by 势 and 成; 财 lists the
+  // stock's finance figures.
+  PressOnPage(page, VK_F5);
+  ASSERT_TRUE(PumpUntil([&] { return Captions(tabs) == "笔 价 势 指 配 财 值 成"; }, 10000)) << Captions(tabs);
+  const int finance = tabs->FindTabById(40030);
+  ASSERT_NE(finance, -1);
+  CoolTabNotify click{CZetCoolTab::kNotifySelect, tabs};
+  tabs->SetCurSel(finance);
+  view->SendMessage(BCGM_CHANGE_ACTIVE_TAB, (WPARAM)finance, (LPARAM)&click);
+  kr::test::PumpPending();
+  auto* figures = dynamic_cast<CDefFinance*>(view->GetPanel(40030));
+  ASSERT_NE(figures, nullptr);
+  EXPECT_TRUE(figures->IsWindowVisible());
+  ASSERT_NE(figures->GetGrid(), nullptr);
+  EXPECT_GT(figures->GetGrid()->GetRowCount(), 10);
+  Capture("right_pane_kline_finance.png");
+  // On to 值 and 成, the last one, then round to 笔.
+  for (const char* next : {"值", "成", "笔"}) {
+    PressOnPage(page, VK_ADD);
+    EXPECT_EQ(Current(tabs), next);
+    if (std::string(next) != "值") continue;
+    // The value tab asks again for the form's quote.
+    auto* shown = dynamic_cast<CDrawRStockForm*>(manager->GetRightChart()->GetCurForm());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(PumpUntil([&] {
+      CString last;
+      shown->GetCellText(CPoint(0, 11), last);
+      return last.FindOneOf("0123456789") >= 0;
+    }, 20000)) << sim.Dump();
+    Capture("right_pane_kline_values.png");
+  }
+  EXPECT_FALSE(figures->IsWindowVisible());
+}
+
+}  // namespace
