@@ -201,6 +201,13 @@ TEST_F(WatchOnSimulator, ConditionRowsAreTheSimulatorsEvaluationWithTheirPrices)
   // Two more minutes of trading: the simulator pushes the rows it was asked to, and the
   // prices and rises follow.
   const std::vector<std::string> before = shown(2), risesBefore = Rows(results, 4);
+  // The registration goes out beside the quote request and may reach the server after its
+  // answer came back: the clock moves only once the server holds every row's code.
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const std::string& c : higher)
+      if (!sim.server().IsRegistered(c)) return false;
+    return true;
+  })) << sim.Dump();
   sim.server().PostTicks(120);
   mirror.Tick(120);
   const std::vector<std::string> after = expectedTexts(2);

@@ -797,9 +797,13 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0806:
       if (r.u32(20) != (uint32_t)m_market.Today()) out.push_back(BlockArchive(r));
       return;
-    case 0x0A01: registerCodes(client.realtime, &client.sentVersion); return;
+    case 0x0A01:
+      registerCodes(client.realtime, &client.sentVersion);
+      ++client.registrations;
+      return;
     case 0x0A0A:
       registerCodes(client.realtimeGz, &client.sentVersion);
+      ++client.registrations;
       client.sentGzVersion.clear();
       return;
     case 0x0A02: out.push_back(Status(r)); AddStatusTotals(out.back(), m_market); return;

@@ -19,6 +19,7 @@ namespace qsim {
 // One client's registrations and what it has been sent of them.
 struct ClientState {
   std::set<size_t> realtime, realtimeGz, alerts, ticks;
+  uint64_t registrations = 0;  // quote push registrations taken (0x0A01, 0x0A0A)
   std::map<size_t, uint64_t> sentVersion, sentAlertVersion, sentGzVersion;
   std::map<size_t, uint64_t> sentTicks;
   std::set<size_t> brokers;  // Hong Kong broker queues asked for (0x0A05)

@@ -122,6 +122,11 @@ void Server::Stop() {
   (void)!write(m_wake[1], &b, 1);
 }
 
+bool Server::IsRegistered(const std::string& code) const {
+  std::lock_guard<std::mutex> lock(m_registeredLock);
+  return m_registered.count(code) > 0;
+}
+
 void Server::PostTicks(int n) {
   {
     std::lock_guard<std::mutex> lock(m_postLock);
@@ -172,8 +177,18 @@ void Server::Queue(Client& c, const Bytes& payload) {
 void Server::OnPayload(Client& c, const Bytes& payload) {
   if (c.loggedIn) {
     std::vector<Bytes> answers;
+    const uint64_t registrations = c.state.registrations;
     Responder(m_market, m_settings, [&](const std::string& s) { m_log(c.peer + ": " + s); })
         .Handle(payload, c.state, answers);
+    if (c.state.registrations != registrations) {
+      // A registration may also clear: what is held is what the clients hold now.
+      std::set<std::string> held;
+      for (const Client* other : m_clients)
+        for (const std::set<size_t>* set : {&other->state.realtime, &other->state.realtimeGz})
+          for (size_t i : *set) held.insert(m_market.Instruments()[i].code);
+      std::lock_guard<std::mutex> lock(m_registeredLock);
+      m_registered.swap(held);
+    }
     for (const Bytes& a : answers) Queue(c, a);
     return;
   }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "info/InfoService.h"
@@ -36,6 +37,9 @@ class Server {
   // Moves the manual clock by n trading seconds (from any thread); pushes follow at once.
   void PostTicks(int n);
   int ClientCount() const { return m_clientCount.load(); }
+  // Whether some client has asked for the quote pushes of this code (from any thread):
+  // a test knows the pushes will reach it before it moves the clock.
+  bool IsRegistered(const std::string& code) const;
 
  private:
   struct Client;
@@ -55,6 +59,8 @@ class Server {
   int m_port = 0;
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_clientCount{0};
+  mutable std::mutex m_registeredLock;
+  std::set<std::string> m_registered;
   std::mutex m_postLock;
   long m_posted = 0;
   std::vector<Client*> m_clients;
