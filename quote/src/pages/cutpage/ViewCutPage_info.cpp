@@ -184,12 +184,12 @@ long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
           return 2;
         }
         case 0x80: {
-          // The pane follows the style when the page next lays its frame out.
           if (CPublicData* settings = GetZetPublicData()) {
             if (settings->IsStyle(0x80))
               settings->RemoveStyle(0x80);
             else
               settings->AddStyle(0x80);
+            ShowFrameRightPane(settings->IsStyle(0x80) ? 1 : 0, 1, 0);
           }
           return 2;
         }
