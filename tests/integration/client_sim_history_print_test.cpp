@@ -23,6 +23,8 @@
 #include "PublicData.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
+#include "pages/right/TabRight.h"
+#include "pages/right/ViewRight.h"
 #include "ZetNewsPreView.h"
 #include "ZetPrintWnd.h"
 #include "kr/image_file.h"
@@ -143,6 +145,12 @@ TEST_F(HistoryAndPrintOnSimulator, TheSmallTrendLinkReplaysTheCursorDayAndPageKe
   EXPECT_EQ(trend->GetHisHead()->m_head.m_lDate, day);
   ASSERT_NE(his->GetBottomView(), nullptr);
   EXPECT_EQ(his->GetTopView()->GetPartnerView(), his->GetBottomView());
+  // The past day's tables: the quote tab alone.
+  auto* right = dynamic_cast<CViewRight*>(his->GetBottomView());
+  ASSERT_NE(right, nullptr);
+  ASSERT_NE(right->GetRightTab(), nullptr);
+  EXPECT_EQ(right->GetRightTab()->GetItemCount(), 1);
+  EXPECT_EQ(right->GetRightTab()->FindTabById(40000), 0);
   CMenu* bar = window->GetMenu();
   ASSERT_NE(bar, nullptr);
   CString prev, next;

@@ -9,6 +9,7 @@
 #include "PublicData.h"
 #include "SysbenchMessages.h"
 #include "TrendRecords.h"
+#include "pages/right/TabRight.h"
 #include "pages/right/ViewRight.h"
 #include "pages/splitter/KqSplitterWnd.h"
 #include "pages/views/ViewQuote.h"
@@ -161,6 +162,15 @@ long CHisFrameWnd::SendMsg(UINT, LPARAM lParam) {
   CKqDrawObj* panel = nullptr;
   if (m_pBottomView) {
     m_pBottomView->SetPageViewInfo(&info);
+    // The tables of a past day are its quote tab alone; the tab chosen stays while it exists.
+    if (auto* right = dynamic_cast<CViewRight*>(m_pBottomView))
+      if (CTabRight* tabs = right->GetRightTab()) {
+        const int selected = tabs->GetCurSel();
+        CDWordArray ids;
+        ids.Add((DWORD)kTabQuote);
+        tabs->SetRightTabs(right, &ids);
+        if (selected >= 0 && selected < tabs->GetItemCount()) tabs->SetCurSel(selected, TRUE);
+      }
     m_pBottomView->AddObjectStyle(kReplayObjectStyle, 0);
     panel = m_pBottomView->GetAtTimeObj();
     if (panel) {
