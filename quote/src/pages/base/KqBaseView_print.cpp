@@ -11,6 +11,7 @@
 #include "PublicData.h"
 #include "ZetNewsPreView.h"
 #include "ZetPrintWnd.h"
+#include "controls/draw/FontScope.h"
 #include "frame/KqChildFrame.h"
 #include "pages/base/KqBaseView.h"
 #include "win/muldiv.h"
@@ -47,20 +48,6 @@ LOGFONT PrintFontDescription(CDC* pDC) {
     current->GetLogFont(&lf);
   return lf;
 }
-
-class FontScope {
- public:
-  FontScope(CDC* dc, CFont* font) : dc_(dc), old_(font ? dc->SelectObject(font) : nullptr) {}
-  ~FontScope() {
-    if (old_) dc_->SelectObject(old_);
-  }
-  FontScope(const FontScope&) = delete;
-  FontScope& operator=(const FontScope&) = delete;
-
- private:
-  CDC* dc_;
-  CFont* old_;
-};
 
 void Line(CDC* dc, int x1, int y, int x2) {
   dc->MoveTo(x1, y);

@@ -9,6 +9,7 @@
 
 #include "PublicData.h"
 #include "ZetNewsPreView.h"
+#include "controls/draw/FontScope.h"
 #include "tables/grid/KqGridCtrl.h"
 #include "win/muldiv.h"
 
@@ -46,21 +47,6 @@ LOGFONT DescriptionOf(CFont* font) {
   if (font) font->GetLogFont(&lf);
   return lf;
 }
-
-// Keeps a font selected for a scope when there is one.
-class FontScope {
- public:
-  FontScope(CDC* dc, CFont* font) : dc_(dc), old_(font ? dc->SelectObject(font) : nullptr) {}
-  ~FontScope() {
-    if (old_) dc_->SelectObject(old_);
-  }
-  FontScope(const FontScope&) = delete;
-  FontScope& operator=(const FontScope&) = delete;
-
- private:
-  CDC* dc_;
-  CFont* old_;
-};
 
 void Line(CDC* dc, int x1, int y1, int x2, int y2) {
   dc->MoveTo(x1, y1);
