@@ -171,6 +171,9 @@ TEST_F(KLineLayout, GridRowsRunFromTheBottomToTheTop) {
   EXPECT_EQ(klinelayout::VerticalCells(100, 1, 4, 18, false, false).height, 25);
   EXPECT_EQ(klinelayout::VerticalCells(100, 0, 0, 18, false, false).count, 5);
   EXPECT_EQ(klinelayout::VerticalCells(100, 0, 0, 18, true, false).count, 4);
+  // A band with room for one cell keeps it.
+  EXPECT_EQ(klinelayout::VerticalCells(54, 0, 0, 46, true, false).count, 1);
+  EXPECT_EQ(klinelayout::VerticalCells(40, 0, 0, 46, true, false).count, 0);
   EXPECT_EQ(klinelayout::VerticalCells(100, 0, 0, 0, false, false).count, 1);
   EXPECT_EQ(klinelayout::VerticalCells(100, 0, 0, 0, false, true).count, 0);
 }
