@@ -129,7 +129,9 @@ Vertical VerticalCells(int chartHeight, int fixedCount, int count, int cellHeigh
   } else {
     v.count = zeroWhenNone ? 0 : 1;
   }
-  if (evenCount && (v.count % 2) != 0) {
+  // Evening never takes a figure's only band: without a band the figure draws nothing at
+  // all, not even its axis, and a short volume band would vanish from the page.
+  if (evenCount && v.count > 1 && (v.count % 2) != 0) {
     --v.count;
     if (fixedCount != 0 && v.count != 0) v.height = chartHeight / v.count;
   }

@@ -20,6 +20,7 @@
 #include "KqFilePath.h"
 #include "CutStockTrend.h"
 #include "CutTechAnalysis.h"
+#include "DrawTechKLine.h"
 #include "PublicData.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
@@ -115,6 +116,41 @@ class HistoryAndPrintOnSimulator : public clientsim::ClientFixture<BarWatcher> {
     return his && his->GetTopView() ? dynamic_cast<CCutStockTrend*>(his->GetTopView()->GetDispObj()) : nullptr;
   }
 
+  // The replayed day fills the top pane: price above, volume down to the pane's bottom,
+  // and the volume band shows its bars in the volume pens.
+  void ExpectTrendFillsThePane(const char* day) {
+    SCOPED_TRACE(day);
+    CViewCutPage* top = OpenHistoryWindow(0)->GetTopView();
+    CCutStockTrend* trend = ReplayedTrend();
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(trend->GetStatus(), 48) << "price and volume, as the page's options give";
+    CRect pane;
+    top->GetClientRect(&pane);
+    top->ClientToDoc(&pane);
+    EXPECT_EQ(trend->GetRect(), pane) << "laid out for the pane's real size";
+    CDrawTechKLine* price = trend->GetFigureAt(0);
+    CDrawTechKLine* volume = trend->GetFigureAt(1);
+    ASSERT_TRUE(price && volume);
+    EXPECT_TRUE(volume->IsShow());
+    EXPECT_EQ(volume->GetRect().bottom, pane.bottom);
+    EXPECT_GT(volume->GetRect().top, price->GetRect().top + pane.Height() / 2);
+    EXPECT_GE(volume->GetVertCellNum(), 1) << "the volume band has its grid band and draws";
+    CRect band = volume->GetRect();
+    top->DocToClient(band);
+    top->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    kr::test::PumpPending();
+    CPublicData& settings = *GetZetPublicData();
+    const COLORREF rise = settings.GetColorEntry(34)->m_lColor, fall = settings.GetColorEntry(33)->m_lColor;
+    int bars = 0;
+    CClientDC dc(top);
+    for (int x = band.left; x < band.right; ++x)
+      for (int y = band.top; y < band.bottom; y += 2) {
+        const COLORREF c = dc.GetPixel(x, y);
+        if (c == rise || c == fall) ++bars;
+      }
+    EXPECT_GT(bars, 50) << "volume bars in the lower band of the pane";
+  }
+
   const ConfigHelper switches = ConfigHelper::singleton();
   CViewCutPage* page = nullptr;
   CCutTechAnalysis* kline = nullptr;
@@ -159,6 +195,7 @@ TEST_F(HistoryAndPrintOnSimulator, TheSmallTrendLinkReplaysTheCursorDayAndPageKe
   EXPECT_STREQ(prev, "前一日");
   EXPECT_STREQ(next, "后一日");
   clientsim::CaptureRedrawn(window, "history_window_day.png");
+  ExpectTrendFillsThePane("the first day");
 
   // Page Up: the page's cursor goes a day back and that day is replayed in the same window.
   Key(his, VK_PRIOR);
@@ -169,6 +206,7 @@ TEST_F(HistoryAndPrintOnSimulator, TheSmallTrendLinkReplaysTheCursorDayAndPageKe
   ASSERT_TRUE(PumpUntil([&] { return ReplayedTrend() && ReplayedTrend()->GetHisHead()->m_head.m_lDate == CursorDate(); }));
   ASSERT_TRUE(PumpUntil([&] { return ReplayedTrend()->GetValid() > 0; }));
   clientsim::CaptureRedrawn(window, "history_window_day_before.png");
+  ExpectTrendFillsThePane("the day before");
   // Page Down twice: a day later than the first.
   Key(his, VK_NEXT);
   Key(his, VK_NEXT);

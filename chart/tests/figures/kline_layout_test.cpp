@@ -167,10 +167,14 @@ TEST_F(KLineLayout, BodiesKeepTheWickCentred) {
 TEST_F(KLineLayout, GridRowsRunFromTheBottomToTheTop) {
   EXPECT_EQ(klinelayout::GridRows(10, 110, 3), (std::vector<int>{110, 77, 43, 10}));
   EXPECT_TRUE(klinelayout::GridRows(10, 110, 0).empty());
-  // A fixed count keeps the count; otherwise the height gives it; an odd count is evened.
+  // A fixed count keeps the count; otherwise the height gives it; an odd count above one is
+  // evened.
   EXPECT_EQ(klinelayout::VerticalCells(100, 1, 4, 18, false, false).height, 25);
   EXPECT_EQ(klinelayout::VerticalCells(100, 0, 0, 18, false, false).count, 5);
   EXPECT_EQ(klinelayout::VerticalCells(100, 0, 0, 18, true, false).count, 4);
+  // A band with room for one cell keeps it.
+  EXPECT_EQ(klinelayout::VerticalCells(54, 0, 0, 46, true, false).count, 1);
+  EXPECT_EQ(klinelayout::VerticalCells(40, 0, 0, 46, true, false).count, 0);
   EXPECT_EQ(klinelayout::VerticalCells(100, 0, 0, 0, false, false).count, 1);
   EXPECT_EQ(klinelayout::VerticalCells(100, 0, 0, 0, false, true).count, 0);
 }

@@ -146,10 +146,16 @@ long CHisFrameWnd::SendMsg(UINT, LPARAM lParam) {
   }
   m_pTopView->CreatePage(&info, 1, 1, nullptr, 1);
   if (auto* trend = dynamic_cast<CCutStockTrend*>(m_pTopView->GetDispObj())) {
+    // A new trend object takes the buy/sell indicator whatever the description says; the
+    // replayed day shows price and volume on every day, the first as well.
+    trend->SetStatus(kReplayPageOptions & 0xFF, 0);
     trend->AddStyle(kHistoryDayStyle);
     StockHistoryTrendHead head{};
     head.m_lDate = request->nDate;
     trend->SetHisTrend(&head);
+    // The status change sized the trend by the pane's pixels; a later day's pane keeps its
+    // size and would get no other layout.
+    m_pTopView->SetSize(CRect(), -1);
   }
 
   if (!m_pBottomView) {
