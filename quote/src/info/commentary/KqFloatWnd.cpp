@@ -205,7 +205,7 @@ BOOL CKqFloatWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     ::GetCursorPos(&pt);
     ScreenToClient(&pt);
     if (ButtonAt(pt) != Button::kNone) {
-      ::SetCursor(::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(CRealTimeInfoListBox::kHandCursor)));
+      ::SetCursor(CRealTimeInfoListBox::HandCursor());
       return TRUE;
     }
   }

@@ -25,6 +25,8 @@ class CRealTimeInfoListBox : public CListBox {
  public:
   static constexpr COLORREF kBack = 0xE58A5C;
   static constexpr UINT kHandCursor = 28541;
+  // The program's hand cursor, loaded once.
+  static HCURSOR HandCursor();
 
   RealTimeInfoEntry* EntryAt(int index) const;
   // The height of a line's text word-wrapped into the client width less 2 pixels.

@@ -13,6 +13,11 @@ BEGIN_MESSAGE_MAP(CRealTimeInfoListBox, CListBox)
   ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
+HCURSOR CRealTimeInfoListBox::HandCursor() {
+  static const HCURSOR hand = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kHandCursor));
+  return hand;
+}
+
 RealTimeInfoEntry* CRealTimeInfoListBox::EntryAt(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
   void* p = GetItemDataPtr(index);
@@ -104,8 +109,7 @@ BOOL CRealTimeInfoListBox::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) 
   ScreenToClient(&pt);
   if (nHitTest == HTCLIENT) {
     const bool more = MoreLineAt(pt) >= 0;
-    ::SetCursor(more ? ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kHandCursor))
-                     : ::LoadCursor(nullptr, IDC_ARROW));
+    ::SetCursor(more ? HandCursor() : ::LoadCursor(nullptr, IDC_ARROW));
     return TRUE;
   }
   return CListBox::OnSetCursor(pWnd, nHitTest, message);

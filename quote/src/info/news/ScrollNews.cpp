@@ -48,7 +48,8 @@ void CVnScrollNewsListBox::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
 }
 
 void CVnScrollNewsListBox::OnMouseMove(UINT nFlags, CPoint point) {
-  ::SetCursor(::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kHandCursor)));
+  static const HCURSOR hand = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kHandCursor));
+  ::SetCursor(hand);
   CListBox::OnMouseMove(nFlags, point);
 }
 

@@ -182,6 +182,18 @@ TEST_F(FloatWnd, AClickOnALineWithMoreOpensItsRecordAndOtherLinesOpenNothing) {
     wnd->List().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.left + 10, rc.top + 5));
     wnd->List().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(rc.left + 10, rc.top + 5));
   };
+  // The hand over the line with more, the arrow over the other.
+  const HCURSOR hand = CRealTimeInfoListBox::HandCursor();
+  ASSERT_NE(hand, nullptr);
+  for (int line : {0, 1}) {
+    CRect rc;
+    wnd->List().GetItemRect(line, &rc);
+    CPoint p(rc.left + 10, rc.top + 5);
+    wnd->List().ClientToScreen(&p);
+    ::SetCursorPos(p.x, p.y);
+    wnd->List().SendMessage(WM_SETCURSOR, (WPARAM)wnd->List().m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor() == hand, line == 1) << line;
+  }
   click(0);
   EXPECT_TRUE(g_opened.empty()) << "a line without more";
   click(1);
