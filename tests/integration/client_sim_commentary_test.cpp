@@ -27,13 +27,20 @@ class CommentaryOnSimulator : public clientsim::ClientFixture<Quiet> {
       : ClientFixture("CommentaryOnSimulator", {.mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                                 .mainRect = CRect(0, 0, 900, 500),
                                                 .frameRect = CRect(0, 0, 300, 200),
-                                                .maximiseFrame = false}) {}
+                                                .maximiseFrame = false},
+                      Settings()) {}
+  static constexpr int kPeriod = 300;
+  static qsim::Settings Settings() {
+    qsim::Settings s = qsim::testing::TestSettings();
+    s.commentarySeconds = kPeriod;
+    return s;
+  }
   int Lines() {
     CKqFloatWnd* wnd = FindRealtimeInfoWnd(frame);
     return wnd ? wnd->List().GetCount() : 0;
   }
   bool Push(int lines) {
-    sim.server().PostTicks(qsim::kCommentarySeconds);
+    sim.server().PostTicks(kPeriod);
     return PumpUntil([&] { return Lines() == lines; });
   }
 };

@@ -1,4 +1,4 @@
-// The commentary pushes: one packet per five minutes of market time after the login, its
+// The commentary pushes: one packet per [Push] CommentarySeconds of market time after the login, its
 // items walked by their declared text lengths to the packet's very end.
 #include <gtest/gtest.h>
 
@@ -21,15 +21,17 @@ std::vector<Bytes> Commentary(RawClient& c) {
   return got;
 }
 
-TEST(Commentary, OnePacketPerFiveMarketMinutesWithAndWithoutTheMoreFlag) {
-  Simulator sim;
+TEST(Commentary, OnePacketPerPeriodWithAndWithoutTheMoreFlag) {
+  Settings s = TestSettings();
+  s.commentarySeconds = 300;
+  Simulator sim(s);
   RawClient c(sim.port());
   c.SendFrame(LongLogin(258, "demo", "demo"));
   Bytes a;
   ASSERT_TRUE(c.Next(a) && Reader(a).u16(16) == 0 && c.NextOf(0x0D04, a));
   sim.server().PostTicks(60);
   EXPECT_TRUE(Commentary(c).empty()) << "no new period yet";
-  sim.server().PostTicks(kCommentarySeconds);
+  sim.server().PostTicks(300);
   const std::vector<Bytes> got = Commentary(c);
   ASSERT_EQ(got.size(), 1u);
   Reader r(got[0]);

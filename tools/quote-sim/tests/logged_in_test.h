@@ -28,11 +28,7 @@ class LoggedInTest : public ::testing::Test {
   Bytes Ask1(const Bytes& request) {
     client.SendFrame(request);
     Bytes answer;
-    // The commentary every client gets may come first.
-    bool got;
-    do got = client.Next(answer);
-    while (got && answer.size() >= 2 && Reader(answer).u16(0) == 0x0A08);
-    EXPECT_TRUE(got);
+    EXPECT_TRUE(client.Next(answer));
     return answer;
   }
 

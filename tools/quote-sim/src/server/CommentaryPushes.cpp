@@ -52,12 +52,13 @@ Bytes CommentaryPacket(const Market& market) {
   return w.take();
 }
 
-int CommentaryPeriod(const Market& market) {
-  return market.SessionSecond() / kCommentarySeconds + market.NewDays() * 1000;
+int CommentaryPeriod(const Market& market, int seconds) {
+  return seconds > 0 ? market.SessionSecond() / seconds + market.NewDays() * (kDaySeconds / seconds + 1) : 0;
 }
 
-void CommentaryPushes(const Market& market, ClientState& client, std::vector<Bytes>& out) {
-  const int period = CommentaryPeriod(market);
+void CommentaryPushes(const Market& market, int seconds, ClientState& client, std::vector<Bytes>& out) {
+  if (seconds <= 0) return;
+  const int period = CommentaryPeriod(market, seconds);
   if (client.commentaryPeriod < 0) {
     client.commentaryPeriod = period;
     return;

@@ -866,7 +866,7 @@ void Responder::Pushes(ClientState& client, std::vector<Bytes>& out) const {
     }
   }
   HkBrokerPushes(m_market, client, out);
-  CommentaryPushes(m_market, client, out);
+  CommentaryPushes(m_market, m_settings.commentarySeconds, client, out);
   Writer w = PushHead(0x0A06, 20);
   size_t at = 20, blocks = 0;
   for (size_t i : client.ticks) {
