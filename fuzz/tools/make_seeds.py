@@ -716,3 +716,22 @@ def bar_answer(closes, count=None, today=20260105, last=1100, fraction=255):
 put("unite_bar_answer", "closes", bar_answer([(20251229 + k, 1000 + 10 * k) for k in range(7)]))
 put("unite_bar_answer", "count-past-bytes", bar_answer([(20251229, 1000)], count=1000000))
 put("unite_bar_answer", "cut", bar_answer([(20251229 + k, 1000) for k in range(3)], fraction=150))
+
+
+def commentary(kind, count, items):
+    out = le16(0x0A08) + b"\x00" * 14 + le16(kind) + le16(count & 0xFFFF)
+    for date, time, title, more, text, declared in items:
+        n = len(text) if declared is None else declared
+        out += le32(date) + le32(time) + title.ljust(64, b"\x00")[:64] + le16(more) + le16(n)
+        out += text if text else b"\x00"
+    return out
+
+
+_c_more = (20240603, 93500, gbk("盘中点评"), 1, gbk("全文"), None)
+_c_text = (20240603, 100000, gbk("资金流向"), 0, gbk("量能平稳"), None)
+_c_empty = (20240603, 100500, gbk("空"), 0, b"", None)
+put("commentary_packet", "more-and-text", commentary(1, 2, [_c_more, _c_text]))
+put("commentary_packet", "empty-text", commentary(3, 1, [_c_empty]))
+put("commentary_packet", "count-past-items", commentary(1, 9, [_c_more]))
+put("commentary_packet", "length-past-bytes", commentary(1, 2, [_c_text, (1, 2, b"t", 0, b"abc", 60000)]))
+put("commentary_packet", "negative-count", commentary(1, -1, [_c_text]))

@@ -295,3 +295,5 @@ HisFinanceData* CKqDisk::GetFinaceData(const CodeInfo* pCode, int) {
 }
 
 void CKqDisk::SetFinanceSource(FinanceSource pfnSource) { g_financeSource = pfnSource; }
+
+CString CKqDisk::GetRealtimeInfoTypeName(int) { return CString(); }

@@ -32,6 +32,7 @@
 #include "dialogs/notice/NoticeThread.h"
 #include "dialogs/progress/ProgressDlg.h"
 #include "frame/status/KqStatusWnd.h"
+#include "info/commentary/KqFloatWnd.h"
 #include "infoservice/protocol/ServiceRequest.h"
 #include "net/CommSend.h"
 #include "net/InitialLoad.h"
@@ -437,9 +438,8 @@ void FrameNetHost::UpdateStatusBreadth(const void* answer, long length) {
   if (CKqStatusWnd* status = CKqStatusWnd::Instance()) status->UpdateMarketBreadth(answer, length);
 }
 
-// The floating commentary window comes with the information pages.
-void FrameNetHost::ShowFloatingCommentary(const void*, long length) {
-  Log::debug("floating commentary of %ld bytes: no commentary window", length);
+void FrameNetHost::ShowFloatingCommentary(const void* answer, long length) {
+  if (m_pFrame && ::IsWindow(m_pFrame->GetSafeHwnd())) ShowRealtimeInfo(m_pFrame, answer, length);
 }
 
 StockUserInfo* FrameNetHost::FindStock(const CodeInfo& code) {

@@ -44,6 +44,7 @@ TEST(Settings, RefusesWhatCannotBeUsed) {
       {"[Server]\nAddress=192.168.1.5\n", "AllowRemote=1"},
       {"[Market]\nStocks=20001\n", "line 2: [market] Stocks"},
       {"[Push]\nFiles=../secret.ini\n", "line 2: [push] Files"},
+      {"[Push]\nCommentarySeconds=-5\n", "line 2: [push] CommentarySeconds"},
   };
   for (const auto& c : cases) {
     Settings s = Settings::Defaults();

@@ -145,6 +145,10 @@ class CKqDisk {
   using FinanceSource = HisFinanceData* (*)(const CodeInfo* pCode);
   static void SetFinanceSource(FinanceSource pfnSource);
 
+  // The name of a real-time commentary kind: empty, since no table of kinds is known, so
+  // the commentary window keeps its own title.
+  static CString GetRealtimeInfoTypeName(int kind);
+
  private:
   KqDayDataRet m_ret;
   CArray<StockDay, StockDay&> m_ayRead;

@@ -17,6 +17,7 @@
 #include "market/HkListing.h"
 #include "info/FolderFiles.h"
 #include "server/DetailAnswers.h"
+#include "server/CommentaryPushes.h"
 #include "server/HkAnswers.h"
 #include "server/IndexAnswers.h"
 #include "server/InfoAnswers.h"
@@ -869,6 +870,7 @@ void Responder::Pushes(ClientState& client, std::vector<Bytes>& out) const {
     }
   }
   HkBrokerPushes(m_market, client, out);
+  CommentaryPushes(m_market, m_settings.commentarySeconds, client, out);
   Writer w = PushHead(0x0A06, 20);
   size_t at = 20, blocks = 0;
   for (size_t i : client.ticks) {

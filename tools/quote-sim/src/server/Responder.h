@@ -24,6 +24,7 @@ struct ClientState {
   std::map<size_t, uint64_t> sentTicks;
   std::set<size_t> brokers;  // Hong Kong broker queues asked for (0x0A05)
   std::map<size_t, uint64_t> sentBrokers;
+  int commentaryPeriod = -1;  // the market-time period of the last commentary push
   bool keepAlive = false;
   std::string user;  // who logged in
   InfoLedger* info = nullptr;  // the information service's memory, the server's own

@@ -17,6 +17,7 @@
 
 #include "market/Calendar.h"
 #include "server/Login.h"
+#include "server/CommentaryPushes.h"
 #include "server/Responder.h"
 #include "wire/Frame.h"
 
@@ -204,6 +205,7 @@ void Server::OnPayload(Client& c, const Bytes& payload) {
     c.loggedIn = true;
     c.state.keepAlive = true;
     c.state.user = login.user;
+    c.state.commentaryPeriod = CommentaryPeriod(m_market, m_settings.commentarySeconds);
     m_log(c.peer + ": login of " + login.user + " accepted");
     // The information service greets the login; the client asks for the user's services.
     Queue(c, InfoLoginNotice());

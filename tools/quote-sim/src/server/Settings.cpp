@@ -160,6 +160,9 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
             return bad("file names of the settings folder, separated by commas");
           out.pushFiles.push_back(name);
         }
+      } else if (key == "commentaryseconds") {
+        if (!ToInt(value, 0, 86400, n)) return bad("0 (none) to 86400 seconds of market time");
+        out.commentarySeconds = (int)n;
       }
     } else if (section == "files") {
       if (key == "folder") out.filesFolder = value;

@@ -39,6 +39,8 @@ struct Settings {
   // file), each sent as a 0x0405 answer after a quote login; the client merges it into its
   // own settings folder.
   std::vector<std::string> pushFiles;
+  // [Push] CommentarySeconds: market seconds between two 0x0A08 commentary pushes; 0: none.
+  int commentarySeconds = 0;
   std::string settingsFolder;
   // The authentication listener's port (on the same address); 0 takes any free port.
   int authPort = 17710;
