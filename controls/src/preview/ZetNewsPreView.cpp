@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "SysbenchMessages.h"
+#include "ZetPrintWnd.h"
+
 IMPLEMENT_DYNCREATE(CZetNewsPreView, CPreviewView)
 
 BEGIN_MESSAGE_MAP(CZetNewsPreView, CPreviewView)
@@ -105,6 +108,16 @@ void CZetNewsPreView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 }
 
 void CZetNewsPreView::OnPreviewClose() {
+  // The framework's preview stands in a page's own frame: closing that would close the page.
+  // It gives the frame its view back, and the printed view hears that the preview is over.
+  CWnd* parent = CWnd::GetParent();
+  if (parent == nullptr || !parent->IsKindOf(RUNTIME_CLASS(CZetPrintWnd))) {
+    CView* printed = GetPrintView();
+    const HWND notify = printed ? printed->GetSafeHwnd() : nullptr;
+    CPreviewView::OnPreviewClose();
+    if (notify && ::IsWindow(notify)) ::SendMessage(notify, g_zet_print_onprint, 0, 0);
+    return;
+  }
   // The preview usually has a frame of its own: both go, the printed view's frame stays.
   // Owners count as ancestors: the focus goes back to the program's window, not to the
   // frame that is about to close.

@@ -181,6 +181,18 @@ TEST_F(ZetPreview, TheFrameworksPreviewGetsOneBar) {
   EXPECT_EQ(CZetNewsPreView::GetPrintSet()->nBottom, 18);
 }
 
+TEST_F(ZetPreview, EscInTheFrameworksPreviewGivesTheFrameItsViewBack) {
+  ASSERT_TRUE(view_->DoPrintPreview(IDD_HOST_PREVIEW_BAR, view_, RUNTIME_CLASS(CZetNewsPreView), new CPrintPreviewState));
+  auto* preview = dynamic_cast<CZetNewsPreView*>(main_->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  view_->notified = 0;
+  preview->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  kr::test::PumpPending();
+  ASSERT_TRUE(::IsWindow(main_->m_hWnd)) << "the frame the preview stood in stays";
+  EXPECT_EQ(main_->GetActiveView(), view_);
+  EXPECT_EQ(view_->notified, 1);
+}
+
 TEST_F(ZetPreview, ReopeningKeepsTheMarginsAndEmptiesTheTitle) {
   ASSERT_NE(Open(), nullptr);
   Edit(IDC_HOST_PV_LEFT)->SetWindowText("15");

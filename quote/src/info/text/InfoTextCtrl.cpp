@@ -65,6 +65,7 @@ BEGIN_MESSAGE_MAP(CInfoTextCtrl, CRichEditView)
   ON_WM_KEYDOWN()
   ON_WM_CHAR()
   ON_REGISTERED_MESSAGE(g_nNotifyMessage, &CInfoTextCtrl::OnCommNotify)
+  ON_REGISTERED_MESSAGE(g_zet_print_onprint, &CInfoTextCtrl::OnPrintOver)
   ON_MESSAGE(WM_USER + 10003, &CInfoTextCtrl::OnOwnerTitle)
   ON_MESSAGE(WM_USER + 10002, &CInfoTextCtrl::OnOwnerQuery)
   ON_COMMAND(ID_INFO_TEXT_BACK, &CInfoTextCtrl::OnBack)
@@ -320,6 +321,13 @@ LRESULT CInfoTextCtrl::OnInfoAnswer(const void* data, size_t length) {
     case 0x0504: SetText(text()); break;
     default: break;
   }
+  return 0;
+}
+
+LRESULT CInfoTextCtrl::OnPrintOver(WPARAM wParam, LPARAM lParam) {
+  if (wParam != 0 || lParam != 0) return 0;
+  m_bPreview = 0;
+  if (CWnd* page = GetParent()) return page->SendMessage(g_zet_print_onprint, 0, 0);
   return 0;
 }
 

@@ -63,6 +63,8 @@ class CInfoTextCtrl : public CRichEditView {
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg LRESULT OnCommNotify(WPARAM wParam, LPARAM lParam);
+  // The end of a preview of this window goes to the page that asked for it.
+  afx_msg LRESULT OnPrintOver(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOwnerTitle(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOwnerQuery(WPARAM, LPARAM) { return 0; }
   afx_msg void OnBack() { GoBack(); }

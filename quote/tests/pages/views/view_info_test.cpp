@@ -352,16 +352,30 @@ TEST_F(InfoPagePrint, ThePreviewShowsTheTextWindowAndItsEndIsTold) {
   frame->SetActiveView(view);
   CInfoTextCtrl* text = view->GetInfoText();
   ASSERT_NE(text, nullptr);
-  view->OnFilePrintPreview();
-  auto* preview = dynamic_cast<CZetNewsPreView*>(frame->GetActiveView());
-  ASSERT_NE(preview, nullptr) << "the preview takes the page's place";
-  EXPECT_EQ(preview->GetPrintView(), text);
-  EXPECT_EQ(view->IsPreview(), 1);
-  EXPECT_EQ(text->m_bPreview, 1);
-  // The print message with zero parameters ends it.
-  EXPECT_EQ(view->SendMessage(g_zet_print_onprint, 0, 0), 0);
-  EXPECT_EQ(view->IsPreview(), 0);
-  EXPECT_EQ(text->m_bPreview, 0);
+  const HWND page = frame->GetSafeHwnd();
+  for (bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey);
+    view->OnFilePrintPreview();
+    auto* preview = dynamic_cast<CZetNewsPreView*>(frame->GetActiveView());
+    ASSERT_NE(preview, nullptr) << "the preview takes the page's place";
+    EXPECT_EQ(preview->GetPrintView(), text);
+    EXPECT_EQ(view->IsPreview(), 1);
+    EXPECT_EQ(text->m_bPreview, 1);
+    // Esc in the preview ends it and the page stays in its frame; the print message with
+    // zero parameters tells the page the preview is over.
+    if (byKey) {
+      preview->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+      kr::test::PumpPending();
+      ASSERT_TRUE(::IsWindow(page)) << "closing the preview closed the page";
+      EXPECT_EQ(dynamic_cast<CZetNewsPreView*>(frame->GetActiveView()), nullptr);
+    } else {
+      EXPECT_EQ(view->SendMessage(g_zet_print_onprint, 0, 0), 0);
+    }
+    EXPECT_EQ(view->IsPreview(), 0);
+    EXPECT_EQ(text->m_bPreview, 0);
+    if (!byKey) preview->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    kr::test::PumpPending();
+  }
 }
 
 TEST_F(InfoPagePrint, ThePicturesExportSavesTheViewOrSaysItFailed) {
