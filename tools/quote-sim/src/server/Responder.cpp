@@ -801,6 +801,9 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0A01:
       registerCodes(client.realtime, &client.sentVersion);
       ++client.registrations;
+      m_log(r.u16(16) == 0 ? std::string("quote pushes cleared")
+                           : "quote pushes of " + std::to_string(r.u16(16)) + " codes asked for, " +
+                                 std::to_string(client.realtime.size()) + " held");
       return;
     case 0x0A0A:
       registerCodes(client.realtimeGz, &client.sentVersion);
