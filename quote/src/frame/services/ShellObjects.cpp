@@ -10,6 +10,7 @@
 #include "app/bindings/ApiTrade.h"
 #include "frame/host/HostState.h"
 #include "pages/history/HisFrameWnd.h"
+#include "info/ticker/ScollNewsCtrl.h"
 
 namespace kr::quote {
 ShellObjects& GetShellObjects() {
@@ -80,8 +81,6 @@ void ReleaseShellObjects() {
   // The host requests' block statistics, signed-up windows and price-alert list.
   kr::quote::host::ReleaseHostState();
   // 9. The news tickers.
-  while (!o.newsTickers.IsEmpty()) {
-    auto* ticker = static_cast<CWnd*>(o.newsTickers.RemoveHead());
-    ReleaseWindow(ticker);
-  }
+  o.newsTickers.RemoveAll();
+  CScollNewsCtrl::DestroyAll();
 }
