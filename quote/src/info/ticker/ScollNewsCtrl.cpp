@@ -78,6 +78,14 @@ void SharedResources() {
 
 CString FixedText(const char* p, size_t n) { return CString(p, (int)strnlen(p, n)); }
 
+bool SignedField(int id) {
+  switch (id) {
+    case 10048: case 10049: case 10050: case 10053: case 10054: case 10055: case 10056: case 10057: case 10059:
+    case 10061: case 10063: case 10069: case 10071: case 10072: return true;
+    default: return false;
+  }
+}
+
 bool ReadAll(const CString& path, std::string& out) {
   std::string native;
   if (!kr::ResolvePath(path, &native)) return false;
@@ -422,9 +430,9 @@ void CScollNewsCtrl::DrawItem(CDC* dc, const general_attribs& item) {
       } else if (auto it = item.fields.find((UINT)ids[k]); it != item.fields.end()) {
         text = it->second;
         const char c = text.IsEmpty() ? ' ' : text[0];
-        colour = c == '+' ? RGB(255, 0, 0) : c == '-' && text.GetLength() > 1 && text != " -" ? RGB(0, 255, 0)
-                                                                                               : Settings().textColour;
-        if (c == '+' || (c == '-' && text != " -")) text = text.Mid(1);
+        // Prices and changes rise red and fall green; volumes and amounts keep the text colour.
+        if (SignedField(ids[k])) colour = c == '+' ? RGB(255, 0, 0) : c == '-' ? RGB(0, 255, 0) : Settings().textColour;
+        if (c == '+' || c == '-') text = text.Mid(1);
       }
       dc->SetTextColor(colour);
       dc->DrawText(text, &cell, DT_VCENTER | DT_SINGLELINE | DT_CENTER);
