@@ -189,8 +189,9 @@ CScollNewsCtrl::~CScollNewsCtrl() {
 }
 
 void CScollNewsCtrl::DestroyAll(CScollNewsCtrl* one) {
-  SaveSettings();
   Shared& s = S();
+  // Settings never read are not written over the stored ones.
+  if (s.loaded) SaveSettings();
   auto release = [&](CScollNewsCtrl* t) {
     if (::IsWindow(s.owner.GetSafeHwnd())) s.owner.DestroyWindow();
     t->FreeItems();
