@@ -404,8 +404,11 @@ void CScollNewsCtrl::DrawItem(CDC* dc, const general_attribs& item) {
     r.OffsetRect(-m_rcClient.left, -m_rcClient.top);
   else
     r.OffsetRect(-m_rcClient.left, 0);
-  r.right -= Settings().gap;
-  if (multi) r.bottom -= Settings().gap;
+  // The gap lies along the scroll axis only.
+  if (multi)
+    r.bottom -= Settings().gap;
+  else
+    r.right -= Settings().gap;
   CFont* old = dc->SelectObject(ItemFont());
   dc->SetBkMode(TRANSPARENT);
   if (item.image >= 0 && S().images.GetSafeHandle() && item.image < S().images.GetImageCount()) {

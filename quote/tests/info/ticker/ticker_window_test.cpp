@@ -7,11 +7,17 @@
 #include <SysbenchMessages.h>
 #include <evalcore/records.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "info/ticker/ScollNewsCtrl.h"
+#include "CommRealTimeData.h"
 #include "kr/clock.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "net/CommDispatch.h"
 #include "kr/test/pump.h"
 
 namespace {
@@ -28,6 +34,7 @@ class Opener : public CWnd {
       opened.push_back((LPCSTR)reinterpret_cast<KqCurKeyInfo*>(l)->GetText());
       return 1;
     }
+    if (m == JW_USER_COMPILEDATA && (w == 0x10002 || w == 0x10003)) return w == 0x10002 ? 1000 : 2;
     if (m == WM_APP && clock) {
       clock->Advance((uint64_t)w);
       return 0;
@@ -205,6 +212,70 @@ TEST_F(TickerWindow, ReportsAndAsksForItsBlocksStocks) {
   EXPECT_EQ(std::memcmp(ask + 28, &b.m_stockCode, 8), 0);
   delete[] ask;
   ticker->m_block.m_ayStock.RemoveAll();
+}
+
+TEST_F(TickerWindow, AQuotePushRedrawsItsStockItemInPlace) {
+  StockUserInfo a, b;
+  for (StockUserInfo* s : {&a, &b}) {
+    s->m_stockCode.m_marketType = 0x1101;
+    s->m_prevClose = 10000;
+  }
+  std::memcpy(a.m_stockCode.m_code, "600000", 6);
+  std::memcpy(b.m_stockCode.m_code, "600001", 6);
+  std::strcpy(a.m_stockName, "浦发模拟");
+  std::strcpy(b.m_stockName, "模拟二号");
+  ShownFields() = {10047, 10049, 10050};
+  std::vector<TickerItem> items(2);
+  items[0].data = &a, items[0].text = "浦发模拟", items[0].image = 0;
+  items[1].data = &b, items[1].text = "模拟二号", items[1].image = 0;
+  ticker->SetItems({&items[0], &items[1]}, -1);
+  const CRect before = ticker->m_items[1]->rect;
+  // One record of the second stock, price 10.50, and a count that claims more than is there.
+  const int body = CommRealTimeData::BodySizeOf(0x1101);
+  std::vector<BYTE> push(20 + 32 + (size_t)body);
+  const uint16_t type = 0x0A03;
+  const int32_t count = 5, price = 10500;
+  std::memcpy(push.data(), &type, 2);
+  std::memcpy(push.data() + 16, &count, 4);
+  std::memcpy(push.data() + 20, &b.m_stockCode, 8);
+  std::memcpy(push.data() + 20 + 44, &price, 4);
+  CNI_ReceiveData rec{};
+  rec.m_lKind = kCommComplete;
+  rec.m_pData = push.data();
+  rec.m_nTotal = rec.m_nReceived = (DWORD)push.size();
+  ticker->SendMessage(g_nNotifyMessage, 0, (LPARAM)&rec);
+  EXPECT_STREQ((LPCSTR)ticker->m_items[1]->fields[10049], "+10.50");
+  EXPECT_STREQ((LPCSTR)ticker->m_items[1]->fields[10050], "+0.50");
+  EXPECT_EQ(ticker->m_items[0]->fields.count(10049), 0u) << "the other stock waits for its quote";
+  EXPECT_EQ(ticker->m_items[1]->rect, before) << "redrawn where it is";
+  ShownFields() = ParseFieldText("", 0);
+}
+
+TEST_F(TickerWindow, FloatsAndScrollsUpwardsInManyLines) {
+  ticker->OnMenuCommand(5);
+  ASSERT_TRUE(::IsWindow(ticker->m_hWnd));
+  EXPECT_TRUE(Settings().mode & kFloating);
+  EXPECT_TRUE(ticker->GetExStyle() & WS_EX_TOPMOST);
+  EXPECT_FALSE(ticker->GetStyle() & WS_CHILD);
+  EXPECT_NE(ticker->GetParent(), &parent) << "owned by the hidden window, off the status line";
+  ticker->OnMenuCommand(4);
+  EXPECT_TRUE(Settings().mode & kMultiLine);
+  EXPECT_FALSE(Settings().mode & kSingleLine);
+  CRect rc;
+  ticker->GetWindowRect(&rc);
+  EXPECT_EQ(rc.Width(), 400);
+  EXPECT_EQ(ticker->m_rcClient.top, 20) << "the caption strip above the lines";
+  ASSERT_GT(ticker->m_nExtent, 0);
+  const int start = ticker->m_nOffset;
+  ticker->Tick();
+  EXPECT_EQ(ticker->m_nOffset, start + Settings().step) << "the offset runs along y";
+  ticker->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const std::string dir = kr::test::CaptureDir("Quoteboard");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(ticker->m_hWnd, (dir + "/ticker_floating_multiline.png").c_str()));
+  ticker->OnMenuCommand(5);
+  EXPECT_EQ(ticker->GetParent(), &parent) << "docked again in its first parent";
+  EXPECT_FALSE(Settings().mode & kFloating);
 }
 
 }  // namespace
