@@ -460,6 +460,30 @@ void CScollNewsCtrl::RedrawItem(general_attribs& item) {
 void CScollNewsCtrl::PaintTo(CDC* dc) {
   CRect client;
   GetClientRect(&client);
+  // Docked on one line nothing is drawn over the strip: its pieces go straight to the
+  // window and only what they leave is filled, so a tick costs about one copy.
+  if (!m_bFloating && !Multi() && m_nExtent > 0 && m_strip.GetSafeHandle()) {
+    CDC strip;
+    strip.CreateCompatibleDC(dc);
+    CBitmap* oldStrip = strip.SelectObject(&m_strip);
+    const int view = m_rcClient.Width(), h = m_rcClient.Height() - m_nCentre;
+    const int first = std::min(view, m_nExtent - m_nOffset);
+    const int x = m_rcClient.left, y = m_rcClient.top + m_nCentre;
+    m_nPaintedPieces = 0;
+    if (m_nCentre > 0) dc->FillSolidRect(client.left, client.top, client.Width(), y - client.top, Settings().scrollBack);
+    dc->BitBlt(x, y, first, h, &strip, m_nOffset, 0, SRCCOPY);
+    ++m_nPaintedPieces;
+    int end = x + first;
+    if (first < view) {
+      const int second = std::min(view - first, m_nExtent);
+      dc->BitBlt(end, y, second, h, &strip, 0, 0, SRCCOPY);
+      ++m_nPaintedPieces;
+      end += second;
+    }
+    if (end < client.right) dc->FillSolidRect(end, y, client.right - end, client.bottom - y, Settings().scrollBack);
+    strip.SelectObject(oldStrip);
+    return;
+  }
   CDC mem;
   mem.CreateCompatibleDC(dc);
   CBitmap buffer;
