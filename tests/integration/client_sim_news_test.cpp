@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <InfoRequests.h>
+#include <KqBourseInfo.h>
 #include <KqFilePath.h>
+#include <PublicData.h>
+#include <SysbenchMessages.h>
 
 #include <fstream>
 #include <sstream>
@@ -166,6 +169,46 @@ TEST_F(NewsOnSimulator, BulletinPushesKeepTheTwentyNewestOnDisk) {
   std::memcpy(&first, bytes.data(), sizeof first);
   EXPECT_EQ(std::string(first.m_index.m_szTitle), qsim::BulletinTitle(25));
   CaptureLine("news_status_line_bulletins.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewsOnSimulator, TheSelfBlocksStocksScrollWithTheirPushedQuotes) {
+  CScollNewsCtrl* ticker = Ticker();
+  ASSERT_NE(ticker, nullptr);
+  ASSERT_NE(CScollNewsCtrl::MainFrameWindow(), nullptr) << "the ticker knows the main frame";
+  LogIn();
+  ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 2; })) << sim.Dump();
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  CStockInfoArray stocks;
+  for (int i = 1; i <= 2; ++i) stocks.Add(market->GetAt(i));
+  ASSERT_TRUE(GetZetPublicData()->OperatorBlock("自选板块", &stocks, 1));
+  // What the block manager hands the ticker once the user chose the block.
+  // Only the block: the news and bulletin pushes of the ticks below would reload the items.
+  kr::quote::ticker::Settings().mode = kr::quote::ticker::kSingleLine | kr::quote::ticker::kShowBlock;
+  const CString name = "自选板块";
+  ticker->SendMessage(JW_USER_COMPILEDATA, 2, (LPARAM)&name);
+  CScollNewsCtrl::FlushRequests();
+  std::vector<kr::quote::ticker::TickerItem*> shown;
+  for (auto* i : ticker->m_items)
+    if (i->IsStock()) shown.push_back(i);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0]->text, stocks[0]->GetName());
+  EXPECT_STREQ((LPCSTR)shown[0]->fields[10049], " -") << "no quote yet";
+  const CRect before = shown[1]->rect;
+  sim.server().PostTicks(60);
+  ASSERT_TRUE(PumpUntil([&] { return shown[1]->fields[10049] != " -"; })) << sim.Dump();
+  const CString price = shown[1]->fields[10049];
+  // The simulator's price of the stock, in its price unit and decimals, signed against its
+  // previous close.
+  EXPECT_TRUE(price[0] == '+' || price[0] == '-' || price[0] == ' ') << (LPCSTR)price;
+  EXPECT_NE(price.Find('.'), -1) << (LPCSTR)price;
+  ASSERT_EQ(ticker->m_items.size(), 2u);
+  EXPECT_EQ(ticker->m_items[1], shown[1]) << "the items were not made anew";
+  EXPECT_EQ(shown[1]->rect, before) << "the item is redrawn in place";
+  CaptureLine("news_status_line_block.png");
 }
 
 }  // namespace
