@@ -735,3 +735,31 @@ put("commentary_packet", "empty-text", commentary(3, 1, [_c_empty]))
 put("commentary_packet", "count-past-items", commentary(1, 9, [_c_more]))
 put("commentary_packet", "length-past-bytes", commentary(1, 2, [_c_text, (1, 2, b"t", 0, b"abc", 60000)]))
 put("commentary_packet", "negative-count", commentary(1, -1, [_c_text]))
+
+
+def ticker_quotes(n, have, market=0x1101, body=112):
+    out = le16(0x0A03) + b"\x00\x00" + le32(0) + b"\x00" * 8 + le32(n)
+    for k in range(have):
+        rec = le16(market) + b"60000" + bytes([0x30 + k]) + b"\x00" * 24
+        rec += le32(1000) * 3 + le32(1050) + le32(5000) + b"\x00" * (body - 20)
+        out += rec
+    return out
+
+
+def bulletin_answer(titles, length=None):
+    body = b""
+    for k, t in enumerate(titles):
+        rec = b"\x00" * 3 + le32(20260105) + le32(93000 + k) + gbk(t).ljust(64, b"\x00")[:64]
+        body += rec.ljust(256, b"\x00")
+    head = le16(0x0502) + b"\x00\x00" + le32(0x502) + b"\x00" * 24
+    head += gbk("%s分时资讯路径;模拟资讯;").ljust(128, b"\x00") + b"\x00" * 256
+    return head + le32(len(body) if length is None else length) + body
+
+
+put("ticker_answers", "quotes", b"\x00" + ticker_quotes(2, 2))
+put("ticker_answers", "quotes-count-past-bytes", b"\x00" + ticker_quotes(1000, 1))
+put("ticker_answers", "file-name", b"\x01" + b"\x00" * 224 + b"dynnews.ini\x00" + b"\x00" * 8)
+put("ticker_answers", "file-name-unended", b"\x01" + b"x" * 240)
+put("ticker_answers", "bulletins", b"\x02" + bulletin_answer(["公告一", "", "公告三"]))
+put("ticker_answers", "bulletins-length-past-bytes", b"\x02" + bulletin_answer(["公告一"], length=100000))
+put("ticker_answers", "news", b"\x03" + gbk("[1]\r\ntitle=新闻\r\ncontent=内容\r\nurl=http://x/1\r\n[2]\r\ntitle=只有一个\r\n"))

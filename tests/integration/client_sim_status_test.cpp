@@ -83,6 +83,10 @@ class StatusOnSimulator : public clientsim::ClientFixture<Quiet> {
 TEST_F(StatusOnSimulator, TheIndexesBreadthKeepAliveAndServerClockComeFromTheSimulator) {
   CKqStatusWnd* status = CKqStatusWnd::Instance();
   ASSERT_NE(status, nullptr) << "the main frame made its status line";
+  // The breadth panel shows where the news ticker does when the ticker is hidden.
+  ASSERT_NE(status->Ticker(), nullptr);
+  status->Ticker()->ShowWindow(SW_HIDE);
+  status->RecalcLayout(1);
   Connect();
   ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0 && StockCount(0x1200) > 0; })) << sim.Dump();
   // The files of the setting folder the simulator does not have, asked for once each: it

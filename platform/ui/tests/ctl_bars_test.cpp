@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,13 @@ TEST_F(BarsTest, ProgressAndTrackbarClampTheirPositions) {
   ti::PressKey(VK_HOME);
   Pump();
   EXPECT_EQ(SendMessageA(tb, TBM_GETPOS, 0, 0), 10);
+  // A click tells the parent once the pointer is let go; keys never do.
+  EXPECT_TRUE(std::none_of(Notes().begin(), Notes().end(), [](const Note& n) { return n.message == WM_NOTIFY && (int)n.lParam == (int)NM_RELEASEDCAPTURE; }));
+  Notes().clear();
+  ti::Click(ti::ClientPoint(tb, 150, 15));
+  Pump();
+  EXPECT_GT(SendMessageA(tb, TBM_GETPOS, 0, 0), 10);
+  EXPECT_EQ(std::count_if(Notes().begin(), Notes().end(), [](const Note& n) { return n.message == WM_NOTIFY && (int)n.lParam == (int)NM_RELEASEDCAPTURE; }), 1);
 }
 
 TEST_F(BarsTest, StatusBarPartsAndTexts) {

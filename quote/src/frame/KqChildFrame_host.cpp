@@ -3,6 +3,7 @@
 #include "frame/KqChildFrame.h"
 #include "bars/infotree/DlgToolBarInfoTree.h"
 #include "frame/host/HostState.h"
+#include "frame/services/ShellObjects.h"
 #include "settings/ControlColors.h"
 
 #include <Graphics.h>
@@ -166,11 +167,12 @@ void CKqChildFrame::RequestData() {
   chart->GetCurStock(nullptr);
 }
 
-// The price-alert list and the order-entry bar give their stocks; the news ticker is not in
-// the client yet: its slot stays empty.
+// The price-alert list, the news ticker and the order-entry bar give their stocks.
 int CKqChildFrame::CollectAuxiliaryRequests(RequestList& requests, LengthList& lengths) {
   kr::quote::net::AuxiliaryWindows windows;
   windows.alertList = kr::quote::host::GetHostState().pPriceAlarmListDlg;
+  if (CPtrList& tickers = kr::quote::GetShellObjects().newsTickers; !tickers.IsEmpty())
+    windows.ticker = static_cast<CWnd*>(tickers.GetHead());
   windows.orderBar = MainOrderBar();
   windows.orderBarStocks = [](CWnd* bar, kr::quote::net::StockArray& stocks) {
     if (auto* order = dynamic_cast<CDlgToolBarInfoXiaDan*>(bar)) order->CollectStocks(stocks, 0);

@@ -330,6 +330,12 @@ void FileAnswer(TransferHost& host, const WireView& a) {
     kr::quote::info::TakeHelpFileAnswer(data, n);
     return;
   }
+  // The day's news goes into the setting folder before the ticker hears of the answer and
+  // reads it again.
+  if (base.CompareNoCase("dynnews.ini") == 0) {
+    if (!WriteBytes(host.SettingFolder() + "dynnews.ini", data, n)) Log::warn("dynnews.ini could not be written");
+    return;
+  }
   // "welcome.htm" is opened by the dispatch; only the Hong Kong static data is kept here.
   if (base.CompareNoCase("hkstatic.dat") != 0) return;
   bool idle = false;

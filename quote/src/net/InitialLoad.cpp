@@ -48,6 +48,10 @@
 #include "pages/tables/TableBaseWnd.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "tables/grid/KqGridCtrl.h"
+#include "frame/MainFrame.h"
+#include "frame/services/ShellObjects.h"
+#include "frame/status/KqStatusWnd.h"
+#include "info/ticker/ScollNewsCtrl.h"
 
 namespace kr::quote::net {
 
@@ -244,7 +248,17 @@ int LoadInitialData(CKqChildFrame* frame) {
     ask.m_type = 0x0101;
     g_pDisk->MakeInitData(&ask);
   }
-  // The status window and its news ticker do not exist yet.
+  if (CKqStatusWnd* status = CKqStatusWnd::Instance(); status && ::IsWindow(status->GetSafeHwnd())) {
+    CWnd* app = AfxGetMainWnd();
+    CWnd* owner = app && app->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? app : nullptr;
+    if (CScollNewsCtrl* ticker = CScollNewsCtrl::CreateTicker(status, owner, "", &CKqStatusWnd::DrawIndexItems)) {
+      kr::quote::GetShellObjects().newsTickers.AddTail(ticker);
+      RegisterNotifyWindow(ticker);
+      const int show = AfxGetApp() ? (int)AfxGetApp()->GetProfileInt("system", "滚动条是否显示", -1) : -1;
+      if (show != -1) ticker->ShowWindow(show);
+      status->RecalcLayout(1);
+    }
+  }
   CKqGridCtrl::LoadSelfStockMap();
   (void)frame;
   return 1;

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <memory>
 
+#include "info/NewsPushes.h"
+#include "server/InfoAnswers.h"
+#include "server/Settings.h"
 #include "sim_client.h"
 
 namespace qsim::testing {
@@ -158,6 +161,37 @@ TEST(Push, TheSettingsFilesFollowTheLoginAsServerFileAnswers) {
   c.SendFrame(time.take());
   while (c.Next(a) && Reader(a).u16(0) != 0x0103) EXPECT_NE(Reader(a).u16(0), 0x0405);
   std::filesystem::remove_all(folder);
+}
+
+TEST(Push, TheNewsFileAndTheBulletinsFollowMarketTime) {
+  Settings s = TestSettings();
+  std::string error;
+  ASSERT_TRUE(ParseSettings("[Info]\nNewsSeconds=600\nBulletinSeconds=60\n", s, error)) << error;
+  EXPECT_FALSE(ParseSettings("[Info]\nNewsSeconds=-1\n", s, error));
+  s.newsSeconds = 600, s.bulletinSeconds = 60;
+  Simulator sim(s);
+  RawClient c(sim.port());
+  ASSERT_TRUE(Login(c));
+  sim.server().PostTicks(1);
+  Bytes a;
+  ASSERT_TRUE(c.NextOf(0x0505, a));
+  Reader r(a);
+  EXPECT_EQ(r.text(224, 192), "dynnews.ini");
+  const std::string news = GeneratedDynNews(0, WebSiteAddress(s));
+  ASSERT_EQ(r.i32(416), (int32_t)news.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data()) + 420, news.size()), news);
+  EXPECT_EQ(news.rfind("[1]\r\ntitle=", 0), 0u);
+  ASSERT_TRUE(c.NextOf(0x0502, a));
+  EXPECT_EQ(Reader(a).u32(4), 0x502u);
+  EXPECT_EQ(Reader(a).i32(416), 256);
+  // Three minutes on: the day's four bulletins, the newest first; the news file is unchanged.
+  sim.server().PostTicks(180);
+  ASSERT_TRUE(c.NextOf(0x0502, a));
+  Reader b(a);
+  ASSERT_EQ(b.i32(416), 4 * 256);
+  EXPECT_EQ(b.text(420 + 11, 64), BulletinTitle(3));
+  EXPECT_EQ(b.text(420 + 3 * 256 + 11, 64), BulletinTitle(0));
+  EXPECT_GT(b.i32(420 + 7), b.i32(420 + 256 + 7));
 }
 
 }  // namespace

@@ -125,6 +125,8 @@ LRESULT ButtonUp(HWND h, TrackState* st) {
     ReleaseCapture();
     Tell(h, st, TB_THUMBPOSITION);
     Tell(h, st, TB_ENDTRACK);
+    // Settings that act only once the pointer lets go wait for this.
+    NotifyParentCode(h, NM_RELEASEDCAPTURE);
   }
   return 0;
 }

@@ -1,5 +1,8 @@
 // The release of the shell's process-wide objects when the program closes.
 #include "frame/services/ShellObjects.h"
+
+#include <algorithm>
+
 #include "frame/links/ExternalLinks.h"
 
 #include "CommunicationDllConnect.h"
@@ -10,6 +13,7 @@
 #include "app/bindings/ApiTrade.h"
 #include "frame/host/HostState.h"
 #include "pages/history/HisFrameWnd.h"
+#include "info/ticker/ScollNewsCtrl.h"
 
 namespace kr::quote {
 ShellObjects& GetShellObjects() {
@@ -80,8 +84,12 @@ void ReleaseShellObjects() {
   // The host requests' block statistics, signed-up windows and price-alert list.
   kr::quote::host::ReleaseHostState();
   // 9. The news tickers.
+  // The tickers made by the initial load go with their settings and bulletins saved; any
+  // other window the list holds is released as the rest.
+  const auto& live = CScollNewsCtrl::Tickers();
   while (!o.newsTickers.IsEmpty()) {
     auto* ticker = static_cast<CWnd*>(o.newsTickers.RemoveHead());
-    ReleaseWindow(ticker);
+    if (std::find(live.begin(), live.end(), ticker) == live.end()) ReleaseWindow(ticker);
   }
+  CScollNewsCtrl::DestroyAll();
 }

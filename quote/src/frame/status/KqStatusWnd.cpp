@@ -13,6 +13,7 @@
 #include "app/KqControlApp.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
+#include "frame/services/ShellObjects.h"
 #include "net/CommSend.h"
 #include "net/InitTransfer.h"
 
@@ -101,6 +102,18 @@ int CKqStatusWnd::OnCreate(LPCREATESTRUCT lpcs) {
   return 0;
 }
 
+CWnd* CKqStatusWnd::Ticker() const {
+  CPtrList& tickers = kr::quote::GetShellObjects().newsTickers;
+  auto* t = tickers.IsEmpty() ? nullptr : static_cast<CWnd*>(tickers.GetHead());
+  return t && ::IsWindow(t->GetSafeHwnd()) && t->GetParent() == this ? t : nullptr;
+}
+
+bool CKqStatusWnd::TickerShown() const {
+  CWnd* t = Ticker();
+  const UserIndexSet* set = GetUserIndexSet();
+  return t && t->IsWindowVisible() && !(set && set->m_bThree);
+}
+
 void CKqStatusWnd::OnSize(UINT nType, int cx, int cy) {
   CWnd::OnSize(nType, cx, cy);
   RecalcLayout(0);
@@ -163,6 +176,10 @@ void CKqStatusWnd::RecalcLayout(int bResizeBar) {
   m_rcClock = CRect(client.right - std::max(9 * w, ClockTextWidth() + 8), client.top - 3, client.right, client.bottom);
   m_rcIcons = CRect(m_rcClock.left - 20, client.top + 1, m_rcClock.left - 1, client.bottom - 1);
   m_rcTicker = CRect(m_rcIndex.right + 1, 4, m_rcIcons.left - 2, client.bottom - 5);
+  if (CWnd* ticker = Ticker()) {
+    if (TickerShown()) m_rcBreadth.SetRectEmpty();
+    ticker->MoveWindow(&m_rcTicker);
+  }
   (void)set;
   Invalidate(FALSE);
 }

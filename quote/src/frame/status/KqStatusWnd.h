@@ -45,6 +45,10 @@ class CKqStatusWnd : public CWnd {
   // What the user-defined index dialog's OK brings: the rotation delay in whole seconds
   // (below 1 stops the rotation and shows set 0), then the line asks again.
   void ApplyIndexSettings(int delaySeconds);
+  // The news ticker when it is a window and a child of this one; whether it shows in its
+  // cell (visible, and the index line is not three groups long).
+  CWnd* Ticker() const;
+  bool TickerShown() const;
 
   // ---- state, read by the tests -----------------------------------------------------------
   BYTE m_cMode = 1;

@@ -1,4 +1,5 @@
 #include "server/Responder.h"
+#include "info/NewsPushes.h"
 #include "server/StatusAnswers.h"
 
 #include <zlib.h>
@@ -631,6 +632,38 @@ Bytes Responder::BrokerSeatQueues(const Reader& r) const {
   return w.take();
 }
 
+void Responder::NewsPushes(ClientState& client, std::vector<Bytes>& out) const {
+  const int second = std::max(m_market.SessionSecond(), 0);
+  const int day = m_market.NewDays();
+  if (m_settings.newsSeconds > 0) {
+    const int version = day * 1000 + second / m_settings.newsSeconds;
+    if (version != client.sentNews) {
+      client.sentNews = version;
+      std::string content;
+      // A news file of the files folder wins over the made one.
+      std::ifstream f(m_settings.filesFolder + "/dynnews.ini", std::ios::binary);
+      if (!m_settings.filesFolder.empty() && f) {
+        std::ostringstream all;
+        all << f.rdbuf();
+        content = all.str();
+      } else {
+        content = GeneratedDynNews(version % 1000, WebSiteAddress(m_settings));
+      }
+      out.push_back(FilePush("dynnews.ini", content));
+      m_log("pushed dynnews.ini version " + std::to_string(version));
+    }
+  }
+  if (m_settings.bulletinSeconds > 0) {
+    const int count = second / m_settings.bulletinSeconds + 1;
+    const int version = day * 100000 + count;
+    if (version != client.sentBulletins) {
+      client.sentBulletins = version;
+      out.push_back(BulletinPush(m_market.Today(), count));
+      m_log("pushed " + std::to_string(count) + " bulletins");
+    }
+  }
+}
+
 void Responder::ConfigFilePushes(std::vector<Bytes>& out) const {
   for (const std::string& name : m_settings.pushFiles) {
     std::ifstream f(m_settings.settingsFolder + "/" + name, std::ios::binary);
@@ -855,6 +888,7 @@ void Responder::Pushes(ClientState& client, std::vector<Bytes>& out) const {
   both.insert(client.realtimeGz.begin(), client.realtimeGz.end());
   realtime(0x0A01, both, client.sentVersion);
   realtime(0x0A03, client.alerts, client.sentAlertVersion);
+  NewsPushes(client, out);
   {
     // The order books of futures with levels go out beside their quotes.
     Writer books = PushHead(0x0A0A, 20);

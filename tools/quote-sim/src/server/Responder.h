@@ -26,6 +26,7 @@ struct ClientState {
   std::map<size_t, uint64_t> sentBrokers;
   int commentaryPeriod = -1;  // the market-time period of the last commentary push
   bool keepAlive = false;
+  int sentNews = -1, sentBulletins = -1;  // the versions of the news file and bulletins sent
   std::string user;  // who logged in
   InfoLedger* info = nullptr;  // the information service's memory, the server's own
 };
@@ -44,6 +45,8 @@ class Responder {
   // The [Push] Files after a login: one 0x0405 answer each (the client's settings-folder
   // name at 20, the length at 276, the text from 280); a file that cannot be read is logged.
   void ConfigFilePushes(std::vector<Bytes>& out) const;
+  // The news file and the bulletins when a new version of either is due.
+  void NewsPushes(ClientState& client, std::vector<Bytes>& out) const;
 
   // Single records, exposed for the tests.
   Bytes CodeTable(const Reader& request, bool push) const;

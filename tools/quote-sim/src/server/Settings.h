@@ -46,6 +46,10 @@ struct Settings {
   int authPort = 17710;
   // [Info] Folder: files answering information requests by their names.
   std::string infoFolder;
+  // [Info] NewsSeconds / BulletinSeconds: market seconds between two versions of the news
+  // file and between two bulletins; 0 pushes neither.
+  int newsSeconds = 0;
+  int bulletinSeconds = 0;
   // [Web]: the web site's port (the authentication's listener serves both when they are
   // the same) and the folder whose files override its pages.
   int webPort = 17710;
