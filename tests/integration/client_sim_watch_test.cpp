@@ -29,6 +29,7 @@
 #include "dialogs/watch/DlgUniteAnalysis.h"
 #include "dialogs/watch/PmoDlgSrvCondition.h"
 #include "frame/services/ShellObjects.h"
+#include "settings/DataInitThread.h"
 #include "market/Conditions.h"
 #include "market/HkListing.h"
 #include "HkFiles.h"
@@ -141,7 +142,11 @@ class AhOnSimulator : public WatchOnSimulator {
 
 TEST_F(WatchOnSimulator, ConditionRowsAreTheSimulatorsEvaluationWithTheirPrices) {
   LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); })) << sim.Dump();
+  // The start-up ends with a refresh of the pages that clears every push first: a window
+  // opened before it would lose the pushes it asked for.
+  ASSERT_TRUE(PumpUntil([] {
+    return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200) && kr::quote::DataInitSettled();
+  })) << sim.Dump();
   kr::test::PumpPending();
   sim.server().PostTicks(1800);
   mirror.Tick(1800);

@@ -22,6 +22,8 @@ std::mutex g_queueLock;
 std::mutex g_workLock;
 std::deque<DataInitRequest*> g_queue;
 std::atomic<int> g_workers{0};
+// The last worker's hand-over to the UI thread, which ends with the pages' refresh.
+std::atomic<int> g_finishing{0};
 std::mutex g_processorLock;
 DataInitProcessor g_processor;
 
@@ -47,6 +49,8 @@ void SetDataInitProcessor(DataInitProcessor processor) {
   std::lock_guard<std::mutex> g(g_processorLock);
   g_processor = std::move(processor);
 }
+
+bool DataInitSettled() { return g_workers.load() == 0 && g_finishing.load() == 0; }
 
 int PendingDataInitRequests() {
   std::lock_guard<std::mutex> g(g_queueLock);
@@ -93,6 +97,9 @@ BOOL CDataInitThread::InitInstance() {
       delete r;
     }
   }
+  // Counted before the worker count drops, so that no one sees the start-up settled before
+  // the refresh that ends it.
+  ++g_finishing;
   const bool last = --g_workers == 0;
   if (window != nullptr) {
     SendService(window, 7, (LPARAM)this);
@@ -102,6 +109,7 @@ BOOL CDataInitThread::InitInstance() {
       SendService(window, 2, 0);
     }
   }
+  --g_finishing;
   return FALSE;
 }
 

@@ -26,6 +26,8 @@ struct DataInitRequest {
 void QueueDataInitRequest(DWORD session, const void* data, long length, HWND window);
 void QueueDataInitRequest(DataInitRequest* request);
 int PendingDataInitRequests();
+// No worker runs and the last one's refresh of the pages has been served.
+bool DataInitSettled();
 
 class CDataInitThread : public CWinThread {
   DECLARE_DYNCREATE(CDataInitThread)
