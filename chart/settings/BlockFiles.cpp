@@ -1,6 +1,11 @@
 // Block file layouts, safe block file names, whole-file reads and replacing writes.
 #include "BlockFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -52,23 +57,39 @@ std::string EncodeBlock(const std::vector<CodeInfo>& keys) {
 
 bool IsSafeBlockName(const CString& name) { return kr::sysbench::IsSafeBlockName(name); }
 
-CString BlockFile(CString name, const char* extension) {
+CString BlockFile(CString name, const char* extension) { return BlockFileIn(CKqFilePath::GetPath(0), name, extension); }
+
+CString BlockFileIn(const CString& folder, CString name, const char* extension) {
   name.Trim();
   if (!IsSafeBlockName(name)) return CString();
-  return CKqFilePath::GetPath(0) + name + extension;
+  return folder + name + extension;
 }
 
 bool ReadWholeFile(const CString& path, std::string* bytes) {
   std::string native;
   if (path.IsEmpty() || !kr::ResolvePath(path, &native)) return false;
-  FILE* f = std::fopen(native.c_str(), "rb");
-  if (f == nullptr) return false;
-  bytes->clear();
-  char buf[16384];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, got);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Sized from the open file with a byte to spare, so that a block is one read: a short
+  // read of a regular file is its end, and a file that grew meanwhile is read on.
+  struct stat st {};
+  std::string& out = *bytes;
+  out.assign(::fstat(fd, &st) == 0 && st.st_size > 0 ? (size_t)st.st_size + 1 : 16384, '\0');
+  size_t have = 0;
+  bool ok = true;
+  for (;;) {
+    if (have == out.size()) out.resize(out.size() * 2);
+    const ssize_t got = ::read(fd, out.data() + have, out.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ok = false;
+      break;
+    }
+    have += (size_t)got;
+    if (got == 0 || have < out.size()) break;
+  }
+  out.resize(have);
+  ::close(fd);
   return ok;
 }
 

@@ -40,6 +40,9 @@ bool IsSafeBlockName(const CString& name);
 // The block folder's file of the trimmed name with the extension, or empty when the name
 // is not safe.
 CString BlockFile(CString name, const char* extension = ".blk");
+// The same in a block folder already known, for walks over many blocks: the folder look-up
+// makes sure the folder exists, a check per file would cost more than the read.
+CString BlockFileIn(const CString& folder, CString name, const char* extension = ".blk");
 
 // The whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const CString& path, std::string* bytes);

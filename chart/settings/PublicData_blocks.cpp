@@ -274,8 +274,9 @@ int CPublicData::StockInBlockList(const StockUserInfo* stock, CStringArray& name
   // A file of the current layout is searched in its bytes as read; any other goes through
   // the block read, which converts an older one.
   std::string bytes;
+  const CString folder = Folder();
   for (INT_PTR i = 0; i < blocks.GetSize(); ++i) {
-    const CString path = BlockFile(blocks[i]);
+    const CString path = BlockFileIn(folder, blocks[i]);
     if (path.IsEmpty() || !ReadWholeFile(path, &bytes)) continue;
     int32_t mark = 0;
     if (bytes.size() >= 4) std::memcpy(&mark, bytes.data(), 4);
