@@ -193,9 +193,9 @@ void RollingMomentsOf(const double* px, const int64_t* units, const Wide* fixed,
   Wide squares = 0, fsum = 0;
   auto step = [&](size_t j, int sign) {
     [[maybe_unused]] const int64_t u = units[j];
-    // Without decimals in reach a missing bar is one that is not fixed: the recount of such a
-    // window gives no value.
-    if constexpr (kUnits && !kClean) missing += sign * (u == kNoUnits);
+    // A missing bar is counted whatever else the window holds: without decimals in reach it
+    // is also not fixed, and left uncounted it would add nothing to the sum, as if it were 0.
+    if constexpr (!kClean) missing += sign * (u == kNoUnits);
     if constexpr (kUnits) {
       const int64_t v = u <= kNotDecimal ? 0 : u;
       if (sign > 0) sum += v; else sum -= v;

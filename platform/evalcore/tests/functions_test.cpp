@@ -40,6 +40,15 @@ TEST(Functions, MovingAverages) {
       {"EMA(X,3)", {10, 11, N, 13, 14, 14}},
       {"SMA(X,2,1)", {10, 11, N, 13, 14, 14}},
   }), b);
+  // The same over values that are no decimals (thirds), which the windows sum another way:
+  // a missing bar still leaves its windows without a value, never counted as 0.
+  RunTable({
+      {"MA(REF(C,1)/3,2)", {N, N, 11.0 / 3, 23.0 / 6, 4, 14.0 / 3}},
+      {"SUM(REF(C,1)/3,3)", {N, N, N, 11, 12, 13}},
+      {"STDP(REF(C,1)/3,2)", {N, N, 1.0 / 3, 1.0 / 6, 1.0 / 3, 1.0 / 3}},
+      {"MA(MA(C,2)/C,2)", {N, N, (11.0 / 12 + 11.5 / 11) / 2, (11.5 / 11 + 12.0 / 13) / 2, (12.0 / 13 + 14.0 / 15) / 2,
+                           (14.0 / 15 + 14.5 / 14) / 2}},
+  }, b);
 }
 
 TEST(Functions, References) {
