@@ -10,11 +10,16 @@ void SendWithPanelRequests(CKqView* view, int index, CArray<char*, char*>& reque
                            CArray<StockUserInfo*, StockUserInfo*>& stocks) {
   if (view != nullptr)
     if (CKqView* right = view->GetRightView()) {
+      // The pane's own request under the page's packet index: its panels (the small trend,
+      // ticks, forms) ask for the page's new stock together with the page.
       StockUserInfo* none = nullptr;
       short len = 0;
-      if (char* extra = right->GetRequestData_Union(none, index, len, 0, &stocks, &requests, &lengths)) {
+      char* extra = right->GetRequestData(none, index, len, 0, &stocks, &requests, &lengths);
+      if (extra != nullptr && len > 0) {
         requests.Add(extra);
         lengths.Add(len);
+      } else {
+        delete[] extra;
       }
     }
   if (CKqBaseMainFrame* frame = GetMainWnd(view)) frame->GetEveryStockData(stocks, -1, nullptr, nullptr);

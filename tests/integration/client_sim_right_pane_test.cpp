@@ -16,6 +16,7 @@
 
 #include "CutRBottom.h"
 #include "CutRMainManager.h"
+#include "CutStockTrend.h"
 #include "DrawRStockForm.h"
 #include "KqFilePath.h"
 #include "WidgetryMessages.h"
@@ -105,6 +106,34 @@ class RightPaneRoad : public clientsim::RoadFixture {
     return frame && frame->GetBarMap().Lookup(0x1000, bar) ? dynamic_cast<CDlgToolBarRight*>(bar) : nullptr;
   }
 };
+
+// The K-line page's small trend under its form: Page Down asks for the next stock's minutes
+// together with the page's bars, so the small chart is drawn again, not left empty.
+TEST_F(RightPaneRoad, TheKLinePanesSmallTrendFollowsPageDown) {
+  sim.server().PostTicks(30 * 60);
+  CKqChildFrame* page = StockPage();
+  ASSERT_NE(page, nullptr);
+  PressOnPage(page, VK_F5);
+  CDlgToolBarRight* bar = RightBar(page);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->m_pView, nullptr);
+  auto trend = [&]() -> CCutStockTrend* {
+    auto* manager = dynamic_cast<CCutRMainManager*>(bar->m_pView->GetAtTimeObj());
+    CCutRBottom* bottom = manager ? manager->GetRightChart() : nullptr;
+    return bottom ? bottom->GetStockTrendObj() : nullptr;
+  };
+  auto drawnFor = [&](const std::string& code) {
+    CCutStockTrend* t = trend();
+    return t && t->GetStock() && std::string(t->GetStock()->m_stockCode.m_code, 6) == code && t->GetValid() > 0;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return drawnFor("600000"); }, 20000)) << sim.Dump();
+  PressOnPage(page, VK_NEXT);
+  StockUserInfo* next = page->GetActiveCutPageView()->GetCurStock(nullptr);
+  ASSERT_NE(next, nullptr);
+  const std::string code(next->m_stockCode.m_code, 6);
+  ASSERT_NE(code, "600000");
+  EXPECT_TRUE(PumpUntil([&] { return drawnFor(code); }, 20000)) << "the small trend of " << code << " stays empty";
+}
 
 TEST_F(RightPaneRoad, TheTrendPageShowsThePanelBesideItsChart) {
   sim.server().PostTicks(30 * 60);
