@@ -9,6 +9,7 @@
 #include <afxcmn.h>
 
 #include "bars/base/FrameBarMap.h"
+#include "bars/xp/ButtonXP.h"
 
 class StockUserInfo;
 
@@ -94,7 +95,7 @@ class CDlgToolBarBase : public CDialogBarBase {
 
   CSize m_sizeRestore{1, 1};
   DWORD m_dwSide = 0;
-  CButton m_btnClose;
+  CButtonXP m_btnClose{kCloseButtonId};
   CImageList m_imageList;
 
  protected:

@@ -107,6 +107,33 @@ TEST_F(DialogBars, ZoomCloseAndOpenFromTheMenu) {
   EXPECT_EQ(PlaceInFrame(fixed).Height(), 60);
 }
 
+// A bar that asks for the close button: the flat button at the top right corner, which
+// closes the bar and, pressed again on the closed bar, opens it.
+class ClosingBar : public TestBar {
+ public:
+  BOOL HasCloseButton() override { return TRUE; }
+};
+
+TEST_F(DialogBars, TheCloseButtonSitsAtTheCornerAndTogglesTheBar) {
+  ClosingBar* bar = w.Make<ClosingBar>(0x1408, 0x1000);
+  ASSERT_NE(bar, nullptr);
+  CWnd* button = bar->GetDlgItem(CDlgToolBarBase::kCloseButtonId);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button, &bar->m_btnClose);
+  EXPECT_EQ(button->GetStyle() & 0xF, (DWORD)BS_OWNERDRAW);
+  CRect client, place;
+  bar->GetClientRect(&client);
+  button->GetWindowRect(&place);
+  bar->ScreenToClient(&place);
+  EXPECT_EQ(place, CRect(client.right - 18, 2, client.right - 2, 17));
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgToolBarBase::kCloseButtonId, BN_CLICKED), (LPARAM)button->m_hWnd);
+  kr::test::PumpPending();
+  EXPECT_FALSE(bar->IsBarShown());
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgToolBarBase::kCloseButtonId, BN_CLICKED), (LPARAM)button->m_hWnd);
+  kr::test::PumpPending();
+  EXPECT_TRUE(bar->IsBarShown());
+}
+
 // A helper window that takes the mouse when it is told to.
 class Grabber : public CWnd {
  public:
