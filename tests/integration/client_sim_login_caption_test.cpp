@@ -19,6 +19,7 @@
 #include "dui/login/DuiDialogLogin.h"
 #include "dui/menus/MenuControls.h"
 #include "dui/menus/MenuWnd.h"
+#include "frame/menus/MainMenu.h"
 #include "frame/services/MarketMenus.h"
 #include "MenucaseManager.h"
 #include "kr/ui_testinput.h"
@@ -195,6 +196,24 @@ TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
   // caption and edges away, a second time gives them back.
   const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
   ASSERT_EQ(g_ResManager.SetResFile((bin + "/Menucase.dll").c_str()), 1);
+  // The window button shows the main menu's window pop-up (the main menu is built as a page
+  // frame is activated), the logo button the whole main menu.
+  ASSERT_EQ(kr::quote::RebuildMainMenu(), 1);
+  for (const auto& press : {std::pair<const char*, std::vector<std::string>>{"mbtn_window", {"跑马灯"}},
+                            {"btn_logo", {"窗口页面", "跑马灯"}}}) {
+    DuiLib::CControlUI* button = caption->GetManager().FindControl(press.first);
+    ASSERT_NE(button, nullptr) << press.first;
+    kr::UiScript::ClearLog();
+    kr::UiScript script;
+    script.PopupMenuPath(press.second);
+    const RECT r = button->GetPos();
+    ti::Click(ti::ClientPoint(caption->GetHWND(), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u) << press.first << ": no menu was shown";
+    bool chosen = false;
+    for (const std::string& line : kr::UiScript::LogLines()) chosen |= line.find("-> 29791") != std::string::npos;
+    EXPECT_TRUE(chosen) << press.first << ": 跑马灯 was not on its menu";
+  }
   DuiLib::CControlUI* system = caption->GetManager().FindControl("mbtn_system");
   ASSERT_NE(system, nullptr);
   // The menu is drawn by the caption's own menu window, which holds the focus while it shows.

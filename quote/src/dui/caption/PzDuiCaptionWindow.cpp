@@ -23,6 +23,7 @@
 #include "dui/controls/DefaultAttributes.h"
 #include "dui/controls/OwnButtonsUI.h"
 #include "dui/menus/MenuControls.h"
+#include "frame/menus/MainMenu.h"
 #include "dui/menus/MenuWnd.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/MarketMenus.h"
@@ -115,10 +116,7 @@ void OpenLinkAddress(LPCSTR pszUrl, bool bInside) {
   ::ShellExecute(nullptr, "open", target, nullptr, nullptr, SW_SHOWMAXIMIZED);
 }
 
-CMenu& MainFrameMenu() {
-  static CMenu menu;
-  return menu;
-}
+CMenu& MainFrameMenu() { return kr::quote::GlobalMainMenu(); }
 
 CMenu& StrategyMenu() {
   static CMenu menu;
@@ -331,6 +329,12 @@ void CPzDuiCaptionWindow::ShowButtonMenu(DuiLib::CControlUI* button) {
   ::ClientToScreen(m_hWnd, &at);
   if (b && b->menu) {
     CMenu* menu = reinterpret_cast<CMenu*>(button->GetTag());
+    // The window button shows the main menu's window pop-up, its second from the end.
+    if (menu == &MainFrameMenu()) {
+      const int count = menu->GetSafeHmenu() ? (int)menu->GetMenuItemCount() : 0;
+      menu = count >= 2 ? menu->GetSubMenu(count - 2) : nullptr;
+      if (!menu) return;
+    }
     // An empty menu shows nothing.
     if (menu->GetSafeHmenu() && menu->GetMenuItemCount() > 0) TrackExtPopupMenu(main, menu, at.x, at.y, 0x801, 1);
     return;

@@ -12,8 +12,8 @@ struct StockUserInfo;
 
 namespace kr::quote::dui {
 
-// The process-wide menus the caption shows: the main frame's (empty until the main
-// menu is assembled) and the strategy menu.
+// The process-wide menus the caption shows: the main frame's (the global main menu, empty
+// until it is assembled) and the strategy menu.
 CMenu& MainFrameMenu();
 CMenu& StrategyMenu();
 
