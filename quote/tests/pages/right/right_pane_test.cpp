@@ -13,6 +13,7 @@
 #include "../../../../common/tests/market_fixture.h"
 #include "../../bars/bars_fixture.h"
 #include "CutRMainManager.h"
+#include "FinanceData.h"
 #include "KqBaseMainFrame.h"
 #include "StockManager.h"
 #include "PublicData.h"
@@ -133,6 +134,42 @@ TEST_F(RightPane, ATabOwnsOnePanelMadeOnItsFirstChoice) {
   EXPECT_EQ(view->SendMsg(40033, 0), 1);
   EXPECT_FALSE(panel->IsWindowVisible());
   EXPECT_EQ(view->SendMsg(40035, 0), 0) << "no panel under the id";
+}
+
+TEST_F(RightPane, ThePlacingPanelListsTheStocksExRightsAndDropsTheRowsOfAnEarlierStock) {
+  CStockManager::InitChuQuanData("");
+  StockUserInfo other = stock;
+  std::memcpy(other.m_stockCode.m_code, "600001", 6);
+  auto add = [](const StockUserInfo& s, int32_t date, float bonus, float cash) {
+    auto* r = new ChuQuanData{};
+    r->m_kind = 1;
+    r->m_date = date;
+    r->m_bonus = bonus;
+    r->m_cash = cash;
+    CStockManager::GetChuQuanAyData(&s.m_stockCode)->Add(r);
+  };
+  add(stock, 20200610, 0, 0.15f);
+  add(stock, 20210617, 0.3f, 0.14f);
+  add(stock, 20220613, 0.5f, 0);
+  add(other, 20230705, 0, 0.2f);
+  view->SendMessage(WM_COMMAND, 40032);
+  auto* placing = dynamic_cast<CDefRightPlacing*>(view->GetPanel(40032));
+  ASSERT_NE(placing, nullptr);
+  auto rows = [&] {
+    std::vector<std::string> out;
+    CKqGridTable* grid = placing->GetGrid();
+    const int col = std::max(0, grid->FindColumnIndex(11090));
+    for (int r = grid->m_nFixedRows; r < grid->GetRowCount(); ++r) out.push_back((LPCSTR)grid->GetItemText(r, col));
+    return out;
+  };
+  placing->SetData(&stock);
+  ASSERT_NE(placing->GetGrid(), nullptr);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"20/06/10 10派1.5元", "21/06/17 10送3 10派1.4元", "22/06/13 10送5"}));
+  placing->SetData(&other);
+  EXPECT_EQ(rows(), std::vector<std::string>{"23/07/05 10派2元"}) << "the earlier stock's rows are gone";
+  placing->SetData(&stock);
+  EXPECT_EQ(rows().size(), 3u);
+  CStockManager::DelChuQuanData(1);
 }
 
 TEST_F(RightPane, TheWheelOverAPanelMovesItsGridARowPerNotch) {
