@@ -2,8 +2,8 @@
 // trader reaches it: 600000's row of the start page opened with Enter, its trend page's right
 // bar showing the panel beside the chart under its tab strip, the placing tab listing the
 // simulator's ex-rights records, Page Down and Up carrying the pane along, "+" and "-"
-// walking the tabs, and F5's K-line page with 笔 价 势 指 配 财 值 成. The pictures are kept
-// for a look.
+// walking the tabs, and F5's K-line page drawing the simulator's day bars beside the pane
+// with 笔 价 势 指 配 财 值 成. The pictures are kept for a look.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
