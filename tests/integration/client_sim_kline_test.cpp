@@ -295,7 +295,12 @@ TEST_F(KLineOnSimulator, TheFavouritesListLaysThePageOutWithThePickedSet) {
   const std::string profile =
       (std::filesystem::temp_directory_path() / ("kline_favourites_" + std::to_string(::getpid()) + ".ini")).string();
   std::filesystem::remove(profile);
-  const char* savedProfile = app.m_pszProfileName;
+  // The sets in a profile of the test's own, given back however the test ends.
+  struct Profile {
+    CWinApp& app;
+    const char* saved;
+    ~Profile() { app.m_pszProfileName = saved; }
+  } own{app, app.m_pszProfileName};
   app.m_pszProfileName = profile.c_str();
   WriteFavorite("摆动", "KDJ;RSI");
   WriteFavorite("趋势", "MACD");
@@ -324,7 +329,6 @@ TEST_F(KLineOnSimulator, TheFavouritesListLaysThePageOutWithThePickedSet) {
   Capture("kline_favourite_set.png");
   list = GetFavoritesList();
   if (list) list->DestroyWindow();
-  app.m_pszProfileName = savedProfile;
   std::filesystem::remove(profile);
 }
 
