@@ -1,5 +1,5 @@
-// The favourite indicator sets, and the frame's look-up of a set by name that lays a
-// chart page out with the set's indicators, one pane each.
+// The favourite indicator sets, their pop-up list, and the frame's look-up of a set by name
+// that lays a chart page out with the set's indicators, one pane each.
 #include "pages/cutpage/IndicatorFavorites.h"
 
 #include <SysbenchMessages.h>
