@@ -32,6 +32,8 @@
 #include "StockManager.h"
 #include "PublicData.h"
 #include "SysbenchMessages.h"
+#include "DrawTechKLine.h"
+#include "TechAnalysisObj.h"
 #include "dui/menus/MenuControls.h"
 #include "dui/menus/MenuWnd.h"
 #include "dui/windows/PzDuiToolBar.h"
@@ -45,7 +47,9 @@
 #include "net/CodeTable.h"
 #include "net/CommDispatch.h"
 #include "net/CommSend.h"
+#include "pages/cutpage/IndicatorFavorites.h"
 #include "pages/cutpage/ViewCutPage.h"
+#include "settings/lists/KqListBox.h"
 #include "client_sim_fixture.h"
 #include "sim_client.h"
 
@@ -282,6 +286,50 @@ TEST_F(KLineOnSimulator, APushMovesTheLastBarAndItIsDrawnAgain) {
   int differing = 0;
   for (size_t i = 0; i < fresh.size(); ++i) differing += repainted[i] != fresh[i];
   EXPECT_EQ(differing, 0) << "pixels left over from earlier paints";
+}
+
+// The K-line title's favourites button lists the trader's indicator sets at the cursor; the
+// set picked there reaches the page frame, which lays the page out with its indicators.
+TEST_F(KLineOnSimulator, TheFavouritesListLaysThePageOutWithThePickedSet) {
+  ASSERT_NO_FATAL_FAILURE(OpenKLinePage());
+  const std::string profile =
+      (std::filesystem::temp_directory_path() / ("kline_favourites_" + std::to_string(::getpid()) + ".ini")).string();
+  std::filesystem::remove(profile);
+  // The sets in a profile of the test's own, given back however the test ends.
+  struct Profile {
+    CWinApp& app;
+    const char* saved;
+    ~Profile() { app.m_pszProfileName = saved; }
+  } own{app, app.m_pszProfileName};
+  app.m_pszProfileName = profile.c_str();
+  WriteFavorite("摆动", "KDJ;RSI");
+  WriteFavorite("趋势", "MACD");
+  auto panes = [&] {
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; i < kline->GetFigureCount(); ++i)
+      if (CTechAnalysisObj* tech = kline->GetFigure(i)->GetTechAnaObj()) names.push_back((LPCSTR)tech->GetName());
+    return names;
+  };
+  const std::vector<std::string> before = panes();
+  CRect client;
+  page->GetWindowRect(&client);
+  ::SetCursorPos(client.left + 40, client.top + 40);
+  EXPECT_EQ(page->SendMsg(28741, 0x100), 2);
+  CKqListBox* list = GetFavoritesList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetCount(), 2);
+  list->SetCurSel(0);
+  list->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  kr::test::PumpPending();
+  const std::vector<std::string> after = panes();
+  EXPECT_NE(after, before);
+  for (const char* name : {"KDJ", "RSI"})
+    EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name;
+  EXPECT_EQ(std::find(after.begin(), after.end(), "MACD"), after.end()) << "the set's panes only";
+  Capture("kline_favourite_set.png");
+  list = GetFavoritesList();
+  if (list) list->DestroyWindow();
+  std::filesystem::remove(profile);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // trader reaches it: 600000's row of the start page opened with Enter, its trend page's right
 // bar showing the panel beside the chart under its tab strip, the placing tab listing the
 // simulator's ex-rights records, Page Down and Up carrying the pane along, "+" and "-"
-// walking the tabs, and F5's K-line page with 笔 价 势 指 配 财 值 成. The pictures are kept
-// for a look.
+// walking the tabs, and F5's K-line page drawing the simulator's day bars beside the pane
+// with 笔 价 势 指 配 财 值 成. The pictures are kept for a look.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
+#include <directui/UIlib.h>
+#include <evalcore/expression.h>
+
+#include "AnalisysObjData.h"
 #include "CutRBottom.h"
 #include "CutRMainManager.h"
 #include "CutStockTrend.h"
+#include "CutTechAnalysis.h"
 #include "DrawRStockForm.h"
 #include "KqFilePath.h"
 #include "WidgetryMessages.h"
@@ -26,6 +31,7 @@
 #include "client_sim_fixture.h"
 #include "client_sim_road.h"
 #include "kr/test/pump.h"
+#include "kr_test_support.h"
 #include "pages/right/DefRightBase.h"
 #include "pages/right/TabRight.h"
 #include "pages/right/ViewRight.h"
@@ -46,16 +52,19 @@ class RightPaneRoad : public clientsim::RoadFixture {
  protected:
   RightPaneRoad() : RoadFixture(ThreeYears()) {}
 
-  void SetUp() override {
-    RoadFixture::SetUp();
-    if (HasFatalFailure()) return;
-    clientsim::LoadChartSettings();
-  }
-
   // The start page logged in, the row of 600000 opened with Enter: the stock's page frame.
   CKqChildFrame* StockPage() {
     manager()->OnFileNew();
     EXPECT_TRUE(PumpUntil([&] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }, 30000));
+    // The chart settings and formulas as the start-up leaves them, loaded after it: made
+    // before it, their formula store would lack the start-up's entries, the formula engine
+    // would stay unbound and a K-line page would keep its bars without drawing any.
+    clientsim::LoadChartSettings();
+    // The skins the build packed beside the programs, for the chart pages' inner tool bar.
+    const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+    DuiLib::CPaintManagerUI::SetResourcePath((bin + "/Images/").c_str());
+    DuiLib::CPaintManagerUI::SetResourceZip("NewRes.res");
+    EXPECT_EQ(GetJwDataSource(), GetZetPublicData()->GetDataSource()) << "the start-up bound the formula engine";
     CKqGridTable* grid = nullptr;
     EXPECT_TRUE(PumpUntil([&] {
       report = dynamic_cast<CViewReport*>(ActiveView());
@@ -222,10 +231,52 @@ TEST_F(RightPaneRoad, TheTrendPageShowsThePanelBesideItsChart) {
   PressOnPage(page, VK_SUBTRACT);
   EXPECT_EQ(Current(tabs), "值");
 
-  // F5 turns the page to its K-line: the pane's set grows by 势 and 成; 财 lists the
-  // stock's finance figures.
+  // F5 turns the page to its K-line, which draws the simulator's day bars of 600000; the
+  // pane's set grows by 势 and 成, its form keeps the stock's quote and 财 lists the stock's
+  // finance figures.
   PressOnPage(page, VK_F5);
   ASSERT_TRUE(PumpUntil([&] { return Captions(tabs) == "笔 价 势 指 配 财 值 成"; }, 10000)) << Captions(tabs);
+  CViewCutPage* chart = page->GetActiveCutPageView();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(PageType(chart), 105);
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(chart->GetDispObj());
+  ASSERT_NE(kline, nullptr) << "F5 made the K-line page";
+  EXPECT_TRUE(chart->IsInnerToolBarShown()) << "the K-line page's tool bar along its top";
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 0; }, 20000))
+      << sim.Dump();
+  const std::vector<qsim::Bar> days = mirror.DayBars((size_t)mirror.Find((uint16_t)stock->m_stockCode.m_marketType, "600000"));
+  ASSERT_FALSE(days.empty());
+  const AnalisysObjData* bars = kline->GetMainData();
+  // The history up to the simulator's last day, then today's bar from the quote.
+  const int n = bars->GetDayCount();
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(bars->GetDay()[n - 2].m_lDate, days.back().date);
+  EXPECT_EQ(bars->GetDay()[n - 1].m_lDate, (uint32_t)qsim::testing::kTestDay);
+  EXPECT_EQ(std::string(manager->GetStock()->m_stockCode.m_code, 6), "600000") << "the pane stays with the stock";
+  ASSERT_TRUE(PumpUntil([&] {
+    auto* shown = manager->GetRightChart() ? dynamic_cast<CDrawRStockForm*>(manager->GetRightChart()->GetCurForm()) : nullptr;
+    CString last;
+    if (shown) shown->GetCellText(CPoint(0, 11), last);
+    return last.FindOneOf("0123456789") >= 0;
+  }, 20000)) << "the K-line page's form has the quote; " << sim.Dump();
+  chart->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  kr::test::PumpPending();
+  {
+    // The candles in the settings' up and down colours over the upper half of the chart.
+    CRect area;
+    chart->GetClientRect(&area);
+    area.bottom = area.top + area.Height() / 2;
+    const COLORREF up = GetZetPublicData()->GetColorEntry(41)->GetColor();
+    const COLORREF down = GetZetPublicData()->GetColorEntry(42)->GetColor();
+    int candles = 0;
+    CClientDC dc(chart);
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) {
+        const COLORREF c = dc.GetPixel(x, y);
+        candles += c == up || c == down;
+      }
+    EXPECT_GT(candles, 500) << "the day bars are drawn";
+  }
   const int finance = tabs->FindTabById(40030);
   ASSERT_NE(finance, -1);
   CoolTabNotify click{CZetCoolTab::kNotifySelect, tabs};

@@ -267,6 +267,10 @@ void CPzDuiTabCtrl::ShowSidePane(bool show) {
 
 bool CPzDuiTabCtrl::IsSidePaneShown() const { return m_pOptionPane && m_pOptionPane->IsVisible(); }
 
+void CPzDuiTabCtrl::RepaintSidePane() {
+  if (m_pOptionPane) m_pOptionPane->Invalidate();
+}
+
 CRect CPzDuiTabCtrl::GetItemRect(int index, bool side) const {
   DuiLib::CControlUI* item = side ? SideItemAt(index) : GetItemAt(index);
   if (!item || !item->IsVisible()) return CRect();

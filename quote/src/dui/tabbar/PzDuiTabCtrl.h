@@ -83,6 +83,7 @@ class CPzDuiTabCtrl : public kr::quote::dui::CBaseWindowImpl {
   bool IsSideRowShown() const;
   void ShowSidePane(bool show);
   bool IsSidePaneShown() const;
+  void RepaintSidePane();
 
   // ---- the row's scrolling: tabs before the first visible one are hidden
   void ScrollLeft(int n);

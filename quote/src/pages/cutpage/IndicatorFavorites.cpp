@@ -1,5 +1,5 @@
-// The favourite indicator sets, and the frame's look-up of a set by name that lays a
-// chart page out with the set's indicators, one pane each.
+// The favourite indicator sets, their pop-up list, and the frame's look-up of a set by name
+// that lays a chart page out with the set's indicators, one pane each.
 #include "pages/cutpage/IndicatorFavorites.h"
 
 #include <SysbenchMessages.h>
@@ -9,6 +9,7 @@
 
 #include "CutTechAnalysis.h"
 #include "frame/host/ShellWindowHooks.h"
+#include "settings/lists/KqListBox.h"
 
 namespace {
 
@@ -29,6 +30,14 @@ int ApplyFavoriteSet(CView* pageView, const CString& name) {
   pageView->SendMessage(JW_USER_DRAGDATA, kPanesDrop, reinterpret_cast<LPARAM>(&panes));
   return (int)panes.GetSize();
 }
+
+// The pop-up list: its flag is set while the object lives (the list deletes itself and
+// clears it when its window goes).
+int g_nListAlive = 0;
+CKqListBox* g_pList = nullptr;
+// Visible, vertical scroll bar, tab stops, sorted, notifying.
+constexpr DWORD kListStyle = 0x10200083;
+constexpr int kListWidth = 60, kListHeight = 100;
 
 const bool g_filled = [] {
   kr::quote::GetShellViewHooks().lookUpCombination = &ApplyFavoriteSet;
@@ -81,4 +90,28 @@ int ReadFavoriteIndicators(const CString& name, CStringArray& indicators) {
     at = end + 1;
   }
   return (int)indicators.GetSize();
+}
+
+CKqListBox* GetFavoritesList() { return g_nListAlive ? g_pList : nullptr; }
+
+CKqListBox* ShowFavoritesList(CWnd* owner, POINT at) {
+  if (CKqListBox* old = GetFavoritesList(); old && ::IsWindow(old->GetSafeHwnd())) old->DestroyWindow();
+  g_pList = nullptr;
+  g_nListAlive = 0;
+  auto* list = new CKqListBox;
+  g_nListAlive = 1;
+  const CRect place(at, CSize(kListWidth, kListHeight));
+  if (!list->CreatePopup(&g_nListAlive, kListStyle, place, owner)) {
+    g_nListAlive = 0;
+    delete list;
+    return nullptr;
+  }
+  g_pList = list;
+  CStringArray names;
+  ReadFavorites(names);
+  for (INT_PTR i = 0; i < names.GetSize(); ++i)
+    if (!names[i].IsEmpty()) list->AddString(names[i]);
+  ::SetWindowPos(list->GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  list->SetFocus();
+  return list;
 }

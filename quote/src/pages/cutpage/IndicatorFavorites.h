@@ -12,3 +12,12 @@ void WriteFavorite(const CString& name, const CString& value);
 CString FavoritesProfile();
 // The indicators of a set, their parameter texts left out; empty for a set not stored.
 int ReadFavoriteIndicators(const CString& name, CStringArray& indicators);
+
+class CKqListBox;
+
+// The program's one pop-up list of the sets: made again at the screen point, 60 by 100,
+// owned by the window and on top of the others; a set picked there (Enter or a double
+// click) goes to the active page frame as a dropped name. Null when it cannot be made.
+CKqListBox* ShowFavoritesList(CWnd* owner, POINT at);
+// The list while it is up, else null.
+CKqListBox* GetFavoritesList();

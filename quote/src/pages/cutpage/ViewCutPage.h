@@ -423,6 +423,9 @@ class CViewCutPage : public CKqBaseView {
   void FillCommonIndicatorMenu(CMenu* pMenu);
   void FillMaGroupMenu(CMenu* pMenu);
   void FillFavoriteMenu(CMenu* pMenu);
+  // The drawing mode of the page's K-line (28724-28728) radio-checked on the menu; nothing
+  // without a K-line.
+  void MarkKLineMode(CMenu* pMenu);
 
   // ---- context menus (ViewCutPage_menus.cpp) ---------------------------------------------
   // The chart context menu of the page's chart type loaded into menu (its block submenu

@@ -202,18 +202,30 @@ void CViewCutPage::OnObjectMenuCommand(UINT nID) {
   if (CKqDrawObj* chart = Chart()) chart->MenuMsg(nID, 0);
 }
 
+namespace {
+
+// The price figure's line kind is the id of its drawing style (28724-28728); 0 for none.
+UINT KLineMode(CKqDrawObj* kline) {
+  auto* chart = dynamic_cast<CCutTechAnalysis*>(kline);
+  CDrawTechKLine* figure = chart ? chart->GetActivePKline((DWORD)0x20000) : nullptr;
+  CTechAnalysisObj* tech = figure ? figure->GetTechAnaObj() : nullptr;
+  return tech ? (UINT)tech->GetType() : 0;
+}
+
+}  // namespace
+
+void CViewCutPage::MarkKLineMode(CMenu* pMenu) {
+  const UINT mode = pMenu ? KLineMode(GetPageObj(ObjKLine)) : 0;
+  if (mode >= 28724 && mode <= 28728) pMenu->CheckMenuRadioItem(28724, 28728, mode, MF_BYCOMMAND);
+}
+
 void CViewCutPage::OnUpdateKLineCommand(CCmdUI* pCmdUI) {
   CKqDrawObj* chart = Chart();
   if (!chart) return;
   const UINT id = pCmdUI->m_nID;
   if (chart == GetPageObj(ObjKLine)) {
-    if ((id >= 28724 && id <= 28731) || id == 28736) {
-      auto* kline = static_cast<CCutTechAnalysis*>(chart);
-      // The price figure's line kind is the id of its drawing style (28724-28728).
-      CDrawTechKLine* figure = kline->GetActivePKline((DWORD)0x20000);
-      CTechAnalysisObj* tech = figure ? figure->GetTechAnaObj() : nullptr;
-      if (tech) pCmdUI->SetRadio((UINT)tech->GetType() == id);
-    }
+    if ((id >= 28724 && id <= 28731) || id == 28736)
+      if (const UINT mode = KLineMode(chart)) pCmdUI->SetRadio(mode == id);
     return;
   }
   if (id == 28716) {

@@ -20,6 +20,7 @@
 #include "pages/cutpage/ContextMenus.h"
 #include "pages/cutpage/CutPageKeys.h"
 #include "pages/cutpage/CutPageStock.h"
+#include "pages/cutpage/IndicatorFavorites.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/tables/TableBaseWnd.h"
 #include "pages/views/ViewInfo.h"
@@ -193,9 +194,13 @@ long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
           }
           return 2;
         }
-        case 0x100:
-          // The favourites list comes with its list box; nothing is dispatched from here.
+        case 0x100: {
+          // Shown, not run: what the user does with it comes through the program's loop.
+          CPoint at;
+          ::GetCursorPos(&at);
+          ShowFavoritesList(this, at);
           return 2;
+        }
         default: return 2;
       }
     case 30012:
@@ -230,6 +235,7 @@ long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
       if (!g_ResManager.LoadMenuFromRes(&menu, msg) && !menu.LoadMenu(msg)) return 0;
       CMenu* popup = menu.GetSubMenu(0);
       if (!popup) return 0;
+      if (msg == 26009) MarkKLineMode(popup);
       CPoint point(*at);
       ClientToScreen(&point);
       const int chosen = CreatePopupMenu(msg, point, *popup, this, 0, 0);

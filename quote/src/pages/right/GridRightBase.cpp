@@ -41,9 +41,8 @@ void CGridRightBase::OnLButtonDblClk(UINT nFlags, CPoint point) {
 CGridRightPlacing::CGridRightPlacing() { SetKqHelpID("[个股-右小图配]"); }
 
 void CGridRightPlacing::OnColumnsChanged(CString strColumnSet) {
-  for (INT_PTR i = 0; i < m_ayColumn.GetSize(); ++i) delete m_ayColumn[i];
-  m_ayColumn.RemoveAll();
-  m_nFixedCols = 0;
+  // The table's own removal: it deletes the columns as what they are.
+  RemoveColumns(-1, -1);
   AddColumn(kDateColumn);
   CKqGridTable::OnColumnsChanged(strColumnSet);
 }

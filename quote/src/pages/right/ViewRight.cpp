@@ -8,13 +8,18 @@
 #include "CutRBottom.h"
 #include "CutRMainManager.h"
 #include "CutTechAnalysis.h"
+#include "KqBaseMainFrame.h"
 #include "PublicData.h"
 #include "SysbenchMessages.h"
+#include "StockManager.h"
 #include "WidgetryMessages.h"
+#include "app/QuoteboardApp.h"
 #include "dui/tabbar/PzDuiTabCtrl.h"
 #include "frame/KqChildFrame.h"
+#include "frame/services/ShellServices.h"
 #include "pages/right/DefRightBase.h"
 #include "pages/right/TabRight.h"
+#include "pages/views/ViewQuote.h"
 
 IMPLEMENT_DYNCREATE(CViewRight, CViewCutPage)
 
@@ -33,6 +38,22 @@ CString PanelKey(UINT nId) {
 }
 
 bool IsPanelWindow(CWnd* panel) { return panel && ::IsWindow(panel->GetSafeHwnd()); }
+
+// A stock market's own index (its market, an exchange, the index kinds 0 and 14): the
+// panel beside a chart stays with the stock.
+bool IsMarketIndex(const StockUserInfo* stock) {
+  const int type = (unsigned short)stock->m_stockCode.m_marketType;
+  return (type & 0xF000) == 0x1000 && (type & 0x0F00) != 0 && ((type & 0xF) == 0 || (type & 0xF) == 14);
+}
+
+// The search kinds of a typed text: its pinyin initials first, then the name.
+constexpr int kSearchByPinyin = 4;
+constexpr int kSearchByName = 2;
+// The linked windows' request for a new instrument.
+constexpr int kLinkStock = 0x22;
+// The keyboard finder's instrument, and the repeat count of the key it replays.
+constexpr int kFinderStock = 0x1000;
+constexpr UINT kFinderReplay = 0x1000;
 }  // namespace
 
 CViewRight::CViewRight() { SetType(PageSidePanel); }
@@ -102,6 +123,24 @@ void CViewRight::LayOutStrip() {
 void CViewRight::OnSize(UINT nType, int cx, int cy) {
   CViewCutPage::OnSize(nType, cx, cy);
   RelayOut();
+}
+
+int CViewRight::CreatePage(PageViewInfo* info, int build, int activate, void* context, int trend) {
+  const int made = CViewCutPage::CreatePage(info, build, activate, context, trend);
+  if (!context) return made;
+  RemoveViewStyle(KQ_VIEW_TITLE_SHOWN, 0);
+  if (m_pTabRight && ::IsWindow(m_pTabRight->GetSafeHwnd()) && !m_pTabRight->IsWindowVisible()) {
+    m_pTabRight->ShowWindow(SW_SHOW);
+    RelayOut();
+  }
+  if (CPzDuiTabCtrl* dui = GetDuiTab(); dui && ::IsWindow(dui->GetSafeHwnd())) dui->ShowSidePane(false);
+  return made;
+}
+
+void CViewRight::SetSize(CRect rect, int nFlag) {
+  CViewCutPage::SetSize(rect, nFlag);
+  if (m_pTabRight && ::IsWindow(m_pTabRight->GetSafeHwnd())) m_pTabRight->Invalidate(FALSE);
+  if (CPzDuiTabCtrl* dui = GetDuiTab(); dui && ::IsWindow(dui->GetSafeHwnd())) dui->RepaintSidePane();
 }
 
 void CViewRight::RelayOut() {
@@ -227,9 +266,7 @@ LRESULT CViewRight::OnCoolTabRButtonUp(WPARAM wParam, LPARAM lParam) {
 
 int CViewRight::ShowStockPage(StockUserInfo* pStock, int, StockArray*) {
   if (IsTableValid() || !pStock) return 0;
-  const int type = (unsigned short)pStock->m_stockCode.m_marketType;
-  const bool index = (type & 0xF000) == 0x1000 && (type & 0x0F00) != 0 && ((type & 0xF) == 0 || (type & 0xF) == 14);
-  if (!index)
+  if (!IsMarketIndex(pStock))
     if (CKqDrawObj* manager = GetAtTimeObj()) manager->SetStockInfo(pStock);
   return 0;
 }
@@ -281,11 +318,48 @@ int CViewRight::PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) {
     }
     if (manager && manager->OnKey(nChar, nRepCnt, nFlags)) return 1;
   }
-  if (IsSplit(2) && manager && nChar == VK_ESCAPE) {
-    OnBack(1);
-    return 1;
+  if (!IsSplit(2) || !manager || !GetChildFrame()) return 0;
+  // A pane of a split page: what the user types, and the paging keys, change the panel's
+  // instrument in place.
+  switch (nChar) {
+    case VK_RETURN: {
+      const int typed = CKqBaseMainFrame::GetInputLength();
+      if (typed == 1 || typed == 2) return CViewCutPage::PassKeyToPage(nChar, nRepCnt, nFlags);
+      return ShowPanelStock(TypedStock());
+    }
+    case VK_ESCAPE:
+      OnBack(1);
+      return 1;
+    case VK_PRIOR:
+    case VK_NEXT:
+      return ShowPanelStock(GetPrevNextStock(manager->GetStock(), nChar == VK_NEXT ? 1 : 0));
+    default:
+      return 0;
   }
-  return 0;
+}
+
+StockUserInfo* CViewRight::TypedStock() {
+  const StockUserInfo* found = CKqBaseMainFrame::GetStockUserInfo(static_cast<const CodeInfo*>(nullptr), 0);
+  if (!found && CKqBaseMainFrame::GetInput()->IsText()) {
+    const CString text = CKqBaseMainFrame::GetInputBuffer();
+    found = CStockManager::GetStockUserInfo((const char*)text, 0, kSearchByPinyin, 0);
+    if (!found) found = CStockManager::GetStockUserInfo((const char*)text, 0, kSearchByName, 0);
+  }
+  return const_cast<StockUserInfo*>(found);
+}
+
+int CViewRight::ShowPanelStock(StockUserInfo* pStock) {
+  if (pStock && !IsMarketIndex(pStock)) {
+    if (CKqDrawObj* manager = GetAtTimeObj()) manager->SetStockInfo(pStock);
+    NotifyLinkedWindowOfStock(this, kLinkStock, pStock, 0, 0, nullptr);
+  }
+  return 1;
+}
+
+int CViewRight::OnKeyboardResult(int nKind, KqCurKeyInfo* pKey) {
+  if (nKind != kFinderStock || !pKey) return 0;
+  if (!IsViewStockInMarket(this, kFinderStock, FinderStock(pKey))) return kFinderStock;
+  return PassKeyToPage(VK_RETURN, kFinderReplay, 0);
 }
 
 BOOL CViewRight::OnRightWheel(UINT nFlags, short zDelta, CPoint pt) {

@@ -23,13 +23,22 @@ class CViewRight : public CViewCutPage {
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnDestroy() override;
   void OnSize(UINT nType, int cx, int cy) override;
+  // Made with a creation context (a pane a frame creates), the view shows its strip without
+  // the title and hides the DirectUI tab's side pane.
+  int CreatePage(PageViewInfo* info, int build, int activate, void* context, int trend) override;
+  // The base's layout; the strip and the DirectUI tab's side pane painted again.
+  void SetSize(CRect rect, int nFlag) override;
   // The manager's place: the client area under the strip.
   void GetClientRect(RECT* rc) override;
   CWnd* GetTitleTabWnd() override;
   // The right-tab commands 40000-40040: the tab, its panel and the manager's function.
   void OnRightTab(UINT nID) override;
   LRESULT OnCoolTabClick(WPARAM wParam, LPARAM lParam) override;
+  // The tab strip's and the panels' keys; in a pane of a split page Enter, Page Up and Page
+  // Down also change the panel's instrument, Esc goes back.
   int PassKeyToPage(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  // The finder's instrument: Enter on it, as the chart pages take it.
+  int OnKeyboardResult(int nKind, KqCurKeyInfo* pKey) override;
   // The panels' messages of the chart library (40030-40035) and the cost tab (40008).
   long SendMsg(UINT msg, LPARAM lParam) override;
   void SerializeEx(CArchive& ar) override;
@@ -66,6 +75,10 @@ class CViewRight : public CViewCutPage {
  private:
   static void DestroyPanel(CObject* pPanel);
   StockUserInfo* PageStock();
+  // The finder's choice, else the typed text as pinyin initials, then as a name.
+  static StockUserInfo* TypedStock();
+  // The manager takes a stock that is no market index and the linked windows hear of it; 1.
+  int ShowPanelStock(StockUserInfo* pStock);
   // The panel of the strip's current tab when it is a window.
   CWnd* CurrentPanel();
   void LayOutStrip();

@@ -3,6 +3,8 @@
 
 #include <afxdlgs.h>
 
+#include <evalcore/records.h>
+
 #include "PublicData.h"
 #include "SysbenchMessages.h"
 #include "controls/palette/FOPopupColorPaletteWnd.h"
@@ -447,9 +449,18 @@ LRESULT CKqListBox::OnFreeRows(WPARAM, LPARAM) {
 
 void CKqListBox::OnDblClk() {
   if (m_pOwnerFlag) {
+    const int sel = GetCurSel();
+    if (sel < 0) return;
+    // A pop-up list of plain strings holds no records: the row's own text then.
     CString text;
-    if (ListData* row = GetRow(GetCurSel())) text = row->strText;
-    if (CKqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(JW_USER_DRAGDATA, 4102, (LPARAM)&text);
+    if (ListData* row = GetRow(sel))
+      text = row->strText;
+    else if (!(GetStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (GetStyle() & LBS_HASSTRINGS))
+      GetText(sel, text);
+    // The frame reads the chosen name as a key record's text.
+    KqCurKeyInfo key;
+    key.Copy((LPCSTR)text);
+    if (CKqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(JW_USER_DRAGDATA, 4102, (LPARAM)&key);
     return;
   }
   SendMessage(WM_KEYDOWN, VK_RETURN, 0);
@@ -458,7 +469,7 @@ void CKqListBox::OnDblClk() {
 void CKqListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   const int sel = GetCurSel();
   ListData* row = GetRow(sel);
-  if (row && m_pOwnerFlag) {
+  if (sel >= 0 && m_pOwnerFlag) {
     if (nChar == VK_RETURN) {
       OnDblClk();
       return;

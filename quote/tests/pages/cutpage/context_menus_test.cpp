@@ -26,6 +26,8 @@
 #include "ZetMenu.h"
 #include "app/KqControlApp.h"
 #include "frame/ChildFrame.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "kr_test_support.h"
@@ -34,6 +36,7 @@
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "pages/table/KqPageInfoSetting.h"
+#include "settings/lists/KqListBox.h"
 
 namespace {
 
@@ -521,6 +524,73 @@ TEST_F(ContextMenus, MovingAverageGroupsFavouriteSetsAndColumnBreaks) {
   page->SendMessage(WM_COMMAND, 28850, 0);
   ASSERT_EQ(frame->drops.size(), 1u);
   EXPECT_EQ(frame->drops[0].text, "set20");
+}
+
+// The K-line title's favourites button: the sets in one pop-up list at the cursor, the
+// one picked dropped on the frame by name.
+TEST_F(ContextMenus, TheFavouritesButtonListsTheSetsAtTheCursorAndThePickedOneReachesTheFrame) {
+  for (const char* set : {"趋势", "摆动"})
+    ::WritePrivateProfileStringA("我的收藏夹", set, "MA;MACD", profile.c_str());
+  CViewCutPage* page = KLinePage();
+  ::SetCursorPos(300, 200);
+  EXPECT_EQ(page->SendMsg(28741, 0x100), 2);
+  CKqListBox* list = GetFavoritesList();
+  ASSERT_NE(list, nullptr);
+  const HWND first = list->GetSafeHwnd();
+  ::SetCursorPos(320, 240);
+  EXPECT_EQ(page->SendMsg(28741, 0x100), 2);
+  list = GetFavoritesList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(::IsWindow(first)) << "one list for the program";
+  CRect place;
+  list->GetWindowRect(&place);
+  EXPECT_EQ(place, CRect(320, 240, 380, 340));
+  EXPECT_TRUE(list->IsWindowVisible());
+  EXPECT_NE(list->GetExStyle() & WS_EX_TOPMOST, 0u);
+  EXPECT_EQ(::GetWindow(list->GetSafeHwnd(), GW_OWNER), page->GetTopLevelParent()->GetSafeHwnd());
+  ASSERT_EQ(list->GetCount(), 2);
+  CString text;
+  list->GetText(0, text);
+  EXPECT_EQ(std::string(text), "摆动") << "sorted";
+  list->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const std::string dir = kr::test::CaptureDir("../quote");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(list->GetSafeHwnd(), (dir + "/favourites_list.png").c_str()));
+  list->SetCurSel(1);
+  list->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_EQ(frame->drops.size(), 1u);
+  EXPECT_EQ(frame->drops[0].code, 4102u);
+  EXPECT_EQ(frame->drops[0].text, "趋势");
+  // A double click on the first row picks it too.
+  CRect row;
+  list->GetItemRect(0, &row);
+  list->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.left + 5, row.top + 2));
+  list->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(row.left + 5, row.top + 2));
+  list->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.left + 5, row.top + 2));
+  kr::test::PumpPending();
+  ASSERT_EQ(frame->drops.size(), 2u);
+  EXPECT_EQ(frame->drops[1].text, "摆动");
+  list->DestroyWindow();
+  EXPECT_EQ(GetFavoritesList(), nullptr);
+}
+
+// Menu 26009 of a K-line shows the chart's drawing mode checked.
+TEST_F(ContextMenus, TheKLineModeMenuChecksTheChartsMode) {
+  CViewCutPage* page = KLinePage();
+  CMenu menu;
+  ASSERT_TRUE(g_ResManager.LoadMenuFromRes(&menu, 26009));
+  CMenu* popup = menu.GetSubMenu(0);
+  ASSERT_NE(popup, nullptr);
+  for (UINT mode : {28726u, 28724u}) {
+    page->SendMessage(WM_COMMAND, mode, 0);
+    page->MarkKLineMode(popup);
+    for (UINT id = 28724; id <= 28728; ++id) EXPECT_EQ(Checked(popup, id), id == mode) << mode << " " << id;
+  }
+  CViewCutPage* plain = NewPage<CViewCutPage>();
+  CMenu other;
+  ASSERT_TRUE(g_ResManager.LoadMenuFromRes(&other, 26009));
+  plain->MarkKLineMode(other.GetSubMenu(0));
+  for (UINT id = 28724; id <= 28728; ++id) EXPECT_FALSE(Checked(other.GetSubMenu(0), id)) << "no K-line";
 }
 
 TEST_F(ContextMenus, IndexChartsCheckTheirOwnItemAndAnIndexHasNoCompanyPage) {

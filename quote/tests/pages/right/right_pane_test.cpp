@@ -1,6 +1,7 @@
 // The right-hand pane: the tab sets by page type and market, the panels the
 // tabs make (once per id), their texts, the wheel over a panel, the tab kept by SerializeEx,
-// and the page's panel switch with and without a partner.
+// the page's panel switch with and without a partner, the keys of a pane of a split page
+// and the view made with a creation context.
 #include <gtest/gtest.h>
 
 #include <afxext.h>
@@ -9,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "../../../../common/tests/market_fixture.h"
 #include "../../bars/bars_fixture.h"
 #include "CutRMainManager.h"
+#include "FinanceData.h"
+#include "KqBaseMainFrame.h"
+#include "StockManager.h"
 #include "PublicData.h"
 #include "bars/factory/FrameSideBars.h"
 #include "bars/right/DlgToolBarRight.h"
+#include "dui/tabbar/PzDuiTabCtrl.h"
 #include "pages/right/DefRightBase.h"
 #include "pages/right/TabDrawCtrlEx.h"
 #include "pages/right/TabRight.h"
@@ -130,6 +136,42 @@ TEST_F(RightPane, ATabOwnsOnePanelMadeOnItsFirstChoice) {
   EXPECT_EQ(view->SendMsg(40035, 0), 0) << "no panel under the id";
 }
 
+TEST_F(RightPane, ThePlacingPanelListsTheStocksExRightsAndDropsTheRowsOfAnEarlierStock) {
+  CStockManager::InitChuQuanData("");
+  StockUserInfo other = stock;
+  std::memcpy(other.m_stockCode.m_code, "600001", 6);
+  auto add = [](const StockUserInfo& s, int32_t date, float bonus, float cash) {
+    auto* r = new ChuQuanData{};
+    r->m_kind = 1;
+    r->m_date = date;
+    r->m_bonus = bonus;
+    r->m_cash = cash;
+    CStockManager::GetChuQuanAyData(&s.m_stockCode)->Add(r);
+  };
+  add(stock, 20200610, 0, 0.15f);
+  add(stock, 20210617, 0.3f, 0.14f);
+  add(stock, 20220613, 0.5f, 0);
+  add(other, 20230705, 0, 0.2f);
+  view->SendMessage(WM_COMMAND, 40032);
+  auto* placing = dynamic_cast<CDefRightPlacing*>(view->GetPanel(40032));
+  ASSERT_NE(placing, nullptr);
+  auto rows = [&] {
+    std::vector<std::string> out;
+    CKqGridTable* grid = placing->GetGrid();
+    const int col = std::max(0, grid->FindColumnIndex(11090));
+    for (int r = grid->m_nFixedRows; r < grid->GetRowCount(); ++r) out.push_back((LPCSTR)grid->GetItemText(r, col));
+    return out;
+  };
+  placing->SetData(&stock);
+  ASSERT_NE(placing->GetGrid(), nullptr);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"20/06/10 10派1.5元", "21/06/17 10送3 10派1.4元", "22/06/13 10送5"}));
+  placing->SetData(&other);
+  EXPECT_EQ(rows(), std::vector<std::string>{"23/07/05 10派2元"}) << "the earlier stock's rows are gone";
+  placing->SetData(&stock);
+  EXPECT_EQ(rows().size(), 3u);
+  CStockManager::DelChuQuanData(1);
+}
+
 TEST_F(RightPane, TheWheelOverAPanelMovesItsGridARowPerNotch) {
   view->SendMessage(WM_COMMAND, 40034);
   auto* values = dynamic_cast<CDefRightChartValue*>(view->GetPanel(40034));
@@ -193,6 +235,97 @@ TEST_F(RightPane, ThePageSwitchesThePanelOfItsPartner) {
   EXPECT_EQ(side->GetRightTab()->GetItemCount(), 0);
   other->DestroyWindow();
   side->DestroyWindow();
+}
+
+TEST_F(RightPane, InASplitPageTypedStocksAndThePagingKeysChangeThePanelsStock) {
+  sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}},
+                           {{0x1100, "1A0001", "上证指数"}, {0x1101, "600000", "浦发银行"},
+                            {0x1101, "600001", "邯郸钢铁"}, {0x1101, "600004", "白云机场"}});
+  auto find = [](const char* code, short market) {
+    return const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(code, market, 1, 0));
+  };
+  StockUserInfo* first = find("600000", 0x1101);
+  StockUserInfo* index = find("1A0001", 0x1100);
+  ASSERT_TRUE(first && index && find("600004", 0x1101));
+  page->ChangeRightPanel(4, first, 0, page);
+  auto* manager = dynamic_cast<CCutRMainManager*>(view->GetAtTimeObj());
+  ASSERT_NE(manager, nullptr);
+  auto shown = [&] { return std::string(manager->GetStock()->m_stockCode.m_code, 6); };
+  ASSERT_EQ(shown(), "600000");
+
+  // Beside a page, Enter over typed initials leaves the panel with the page's stock.
+  CKqBaseMainFrame::SetInputBuffer("HDGT");
+  EXPECT_EQ(view->PassKeyToPage(VK_RETURN, 1, 0), 0);
+  EXPECT_EQ(shown(), "600000");
+
+  view->AddViewStyle(2, 0);
+  struct Step {
+    const char* typed;       // a text typed, or the finder's choice of a code (with a market)
+    short market;
+    UINT key;
+    const char* after;
+  };
+  const Step steps[] = {
+      {"HDGT", 0, VK_RETURN, "600001"},        // typed pinyin initials
+      {"600004", 0x1101, VK_RETURN, "600004"}, // the finder's choice
+      {"1A0001", 0x1100, VK_RETURN, "600004"}, // a market index stays off the panel
+      {"xyz", 0, VK_RETURN, "600004"},         // nothing found
+      {nullptr, 0, VK_PRIOR, "600001"},        // the stock before in the market's order
+      {nullptr, 0, VK_NEXT, "600004"},
+      {nullptr, 0, VK_NEXT, "600000"},         // past the kind's last share, its first
+      {"99", 0, VK_RETURN, "600000"},          // two characters: the page's own Enter
+  };
+  for (const Step& s : steps) {
+    CKqBaseMainFrame::EmptyInputBuffer();
+    if (s.typed && s.market) {
+      CodeInfo code{};
+      code.m_marketType = s.market;
+      std::memcpy(code.m_code, s.typed, 6);
+      CKqBaseMainFrame::SetInputBuffer(&code);
+    } else if (s.typed) {
+      CKqBaseMainFrame::SetInputBuffer(s.typed);
+    }
+    EXPECT_EQ(view->PassKeyToPage(s.key, 1, 0), 1) << (s.typed ? s.typed : "paging");
+    EXPECT_EQ(shown(), s.after) << (s.typed ? s.typed : "paging");
+  }
+
+  // The finder's instrument comes as Enter on it.
+  KqCurKeyInfo chosen;
+  CodeInfo code{};
+  code.m_marketType = 0x1101;
+  std::memcpy(code.m_code, "600000", 6);
+  chosen.Copy(&code);
+  CKqBaseMainFrame::SetInputBuffer(&chosen);
+  EXPECT_EQ(view->OnKeyboardResult(0x1000, &chosen), 1);
+  EXPECT_EQ(shown(), "600000");
+  EXPECT_EQ(view->OnKeyboardResult(0x1001, &chosen), 0) << "not a finder instrument";
+  CKqBaseMainFrame::EmptyInputBuffer();
+}
+
+TEST_F(RightPane, MadeWithACreationContextItShowsItsStripAndHidesTheSidePane) {
+  CPzDuiTabCtrl* dui = view->GetDuiTab();
+  PageViewInfo info;
+  ASSERT_NE(dui, nullptr);
+  tabs->ShowWindow(SW_HIDE);
+  view->RelayOut();
+  dui->ShowSidePane(true);
+  ASSERT_TRUE(dui->IsSidePaneShown());
+  view->CreatePage(&info, 1, 1, nullptr, 0);
+  EXPECT_FALSE(tabs->IsWindowVisible());
+  EXPECT_TRUE(dui->IsSidePaneShown());
+  CRect place;
+  view->GetClientRect(&place);
+  EXPECT_EQ(place.top, 0) << "no strip, the manager's place from the top";
+
+  CCreateContext context;
+  view->CreatePage(&info, 1, 1, &context, 0);
+  EXPECT_TRUE(tabs->IsWindowVisible());
+  EXPECT_FALSE(dui->IsSidePaneShown());
+  CRect strip;
+  tabs->GetWindowRect(&strip);
+  view->GetClientRect(&place);
+  EXPECT_GT(strip.Height(), 0);
+  EXPECT_EQ(place.top, strip.Height()) << "the manager's place starts under the strip";
 }
 
 // A page that keeps the keys it is given.
