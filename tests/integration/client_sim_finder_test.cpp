@@ -340,6 +340,31 @@ TEST_F(FinderPagesOnSimulator, TypedCodeOpensTheFinderAndEnterTheStocksTrendPage
   Capture("finder_typed.png");
 }
 
+// Over the start page's quote table too, a typed code and Enter open that stock's trend page.
+TEST_F(FinderPagesOnSimulator, TypedCodeOverTheQuoteTableOpensTheStocksTrendPage) {
+  auto* home = dynamic_cast<CKqChildFrame*>(app.GetKqDocManager()->OpenPageByType(26201, 0, nullptr, nullptr));
+  ASSERT_NE(home, nullptr);
+  main->MDIActivate(home);
+  kr::test::PumpPending();
+  ASSERT_EQ(Front(), home);
+  ASSERT_TRUE(home->GetActiveCutPageView()->IsKindOf(RUNTIME_CLASS(CViewReport)));
+  // Typed as the trader types over the table: into its grid, which holds the focus.
+  auto* report = dynamic_cast<CViewReport*>(home->GetActiveCutPageView());
+  CKqGridTable* grid = report->GetTableWnd() ? report->GetTableWnd()->GetTable() : nullptr;
+  ASSERT_NE(grid, nullptr);
+  grid->SetFocus();
+  grid->SendMessage(WM_CHAR, (WPARAM)(unsigned char)code[0], 0);
+  CWndKeyboard* finder = Finder();
+  ASSERT_TRUE(finder && finder->IsWindowVisible()) << "the finder did not open";
+  for (size_t i = 1; i < code.size(); ++i) finder->m_wndInput.SendMessage(WM_CHAR, (WPARAM)(unsigned char)code[i], 0);
+  CKeyboardDataList& list = finder->m_wndList;
+  ASSERT_TRUE(PumpUntil([&] { return list.DoneGeneration() == list.Generation() && list.GetCount() > 0; }));
+  Enter();
+  ASSERT_TRUE(PumpUntil([&] { return ShownCode() == code; })) << "shown: " << ShownCode();
+  auto* trend = dynamic_cast<CCutStockTrend*>(Front()->GetActiveCutPageView()->GetDispObj());
+  ASSERT_NE(trend, nullptr) << "a trend page";
+}
+
 TEST_F(FinderPagesOnSimulator, SixtyOneOpensTheReportAndSeventyOneAsksForThePushedItem) {
   ASSERT_TRUE(Type("61"));
   CString top;

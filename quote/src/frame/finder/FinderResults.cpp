@@ -52,6 +52,23 @@ CodeInfo CodeOf(const KqCurKeyInfo* key) {
 
 bool IsPositiveNumber(const char* text) { return text && *text && std::atoi(text) > 0; }
 
+// A stock picked over a quote table opens its chart, as Enter on its row does: left to the
+// table, the typed code only re-showed the table with the row it already had.
+bool OpenChartOverReport(CKqChildFrame* frame, KqCurKeyInfo* key) {
+  CView* view = frame->GetActivePageView();
+  if (!key || key->IsText() || !key->m_szCode[0] || !view || !IsClass(view, "CViewReport")) return false;
+  // Shortcut numbers (61, 81, 0 ...) stay with the table page.
+  if (kr::quote::keys::PageIdForKeyText(frame, key->m_szText, 4096) != -1) return false;
+  const CodeInfo ci = CodeOf(key);
+  auto* stock = const_cast<StockUserInfo*>(CKqBaseMainFrame::GetStockUserInfo(&ci, 0));
+  if (!stock || (stock->m_stockCode.m_marketType & 0xFFF0) == 0x1400) return false;
+  CKqBaseMainFrame::SetInputBuffer(key);
+  auto* opened = dynamic_cast<CKqChildFrame*>(OpenStockTrendPage(stock, nullptr, nullptr, 0));
+  if (!opened) return false;
+  opened->HandleFinderCode(4096, (LPARAM)key);
+  return true;
+}
+
 }  // namespace
 
 LRESULT CKqChildFrame::OnDragData(WPARAM wParam, LPARAM lParam) {
@@ -66,6 +83,7 @@ LRESULT CKqChildFrame::OnDragData(WPARAM wParam, LPARAM lParam) {
   auto* key = keyRecord ? reinterpret_cast<KqCurKeyInfo*>(lParam) : nullptr;
   const int routed = keyRecord ? kr::quote::keys::RouteKeyResultToSplitPage(this, code, key) : 0;
   if (routed > 0) return 0;
+  if (routed == 0 && code == 4096 && OpenChartOverReport(this, key)) return 0;
   if (routed == 0) {
     const int take = kr::quote::keys::ShouldPageTakeKeyResult(this, code, key);
     if (take == 29790) {
