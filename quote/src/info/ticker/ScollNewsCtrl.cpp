@@ -40,6 +40,7 @@ struct Shared {
   CFont font;
   CImageList images;
   HCURSOR arrow = nullptr, hand = nullptr;
+  HICON icon = nullptr;  // the program's, at the corner of a floating line
   CWnd owner;  // the hidden owner of floating tickers
   UINT_PTR nextTimer = 0x5A00;
   bool loaded = false;
@@ -74,6 +75,7 @@ void SharedResources() {
   if (!s.arrow) s.arrow = ::LoadCursor(nullptr, IDC_ARROW);
   if (!s.hand) s.hand = AfxGetApp() ? AfxGetApp()->LoadCursor(kHandCursor) : nullptr;
   if (!s.hand) s.hand = ::LoadCursor(nullptr, IDC_HAND);
+  if (!s.icon && AfxGetApp()) s.icon = AfxGetApp()->LoadIcon(128);
 }
 
 CString FixedText(const char* p, size_t n) { return CString(p, (int)strnlen(p, n)); }
@@ -183,6 +185,8 @@ BOOL CScollNewsCtrl::CreateWindowed(CWnd* parent, const CRect& rc, bool floating
 }
 
 CScollNewsCtrl::~CScollNewsCtrl() {
+  ReleaseStrip();
+  ReleaseBuffer();
   FreeItems();
   for (auto* r : m_bulletins) delete r;
   m_bulletins.clear();
@@ -380,30 +384,42 @@ void CScollNewsCtrl::RecalcLayout(int startItem) {
   Invalidate(FALSE);
 }
 
-void CScollNewsCtrl::DrawStrip() {
+void CScollNewsCtrl::ReleaseStrip() {
+  if (m_stripDC.GetSafeHdc()) {
+    if (m_pStripOld) m_stripDC.SelectObject(m_pStripOld);
+    m_stripDC.DeleteDC();
+  }
+  m_pStripOld = nullptr;
   m_strip.DeleteObject();
+}
+
+void CScollNewsCtrl::DrawStrip() {
+  ReleaseStrip();
   if (m_nExtent <= 0) return;
   CClientDC screen(this);
   const bool multi = Multi();
+  // A single line's strip is as tall as the window with the items already centred in it,
+  // so that painting copies whole columns and fills nothing.
   const int w = multi ? std::max<int>(m_rcClient.Width(), 1) : m_nExtent;
   const int h = multi ? m_nExtent : std::max<int>(m_rcClient.Height(), 1);
-  m_strip.CreateCompatibleBitmap(&screen, w, h);
-  CDC mem;
-  mem.CreateCompatibleDC(&screen);
-  CBitmap* old = mem.SelectObject(&m_strip);
-  mem.FillSolidRect(0, 0, w, h, Settings().scrollBack);
-  for (auto* i : m_items) DrawItem(&mem, *i);
-  mem.SelectObject(old);
+  if (!m_strip.CreateCompatibleBitmap(&screen, w, h) || !m_stripDC.CreateCompatibleDC(&screen)) {
+    ReleaseStrip();
+    return;
+  }
+  m_pStripOld = m_stripDC.SelectObject(&m_strip);
+  m_stripDC.FillSolidRect(0, 0, w, h, Settings().scrollBack);
+  for (auto* i : m_items) DrawItem(&m_stripDC, *i);
 }
 
 void CScollNewsCtrl::DrawItem(CDC* dc, const general_attribs& item) {
   const bool multi = Multi();
   CRect r = item.rect;
-  // The strip's own coordinates start at 0 on the scroll axis.
+  // The strip's own coordinates start at 0 on the scroll axis; a single line sits at its
+  // centring offset.
   if (multi)
     r.OffsetRect(-m_rcClient.left, -m_rcClient.top);
   else
-    r.OffsetRect(-m_rcClient.left, 0);
+    r.OffsetRect(-m_rcClient.left, m_nCentre);
   // The gap lies along the scroll axis only.
   if (multi)
     r.bottom -= Settings().gap;
@@ -445,87 +461,91 @@ void CScollNewsCtrl::DrawItem(CDC* dc, const general_attribs& item) {
   dc->SelectObject(old);
 }
 
-void CScollNewsCtrl::RedrawItem(general_attribs& item) {
-  if (!m_strip.GetSafeHandle()) return;
-  CClientDC screen(this);
-  CDC mem;
-  mem.CreateCompatibleDC(&screen);
-  CBitmap* old = mem.SelectObject(&m_strip);
-  DrawItem(&mem, item);
-  mem.SelectObject(old);
+void CScollNewsCtrl::RedrawItem(const general_attribs& item) {
+  if (m_stripDC.GetSafeHdc()) DrawItem(&m_stripDC, item);
 }
 
 // ---- painting and ticks ----------------------------------------------------------------------
 
+int CScollNewsCtrl::CopyStrip(CDC* dc) {
+  m_nPaintedPieces = 0;
+  const bool multi = Multi();
+  const int view = multi ? m_rcClient.Height() : m_rcClient.Width();
+  if (m_nExtent <= 0 || !m_stripDC.GetSafeHdc()) return 0;
+  // The strip from the offset, and once more from its start where it ends inside the view.
+  const int first = std::max(0, std::min(view, m_nExtent - m_nOffset));
+  const int second = std::min(view - first, m_nExtent);
+  const int x = m_rcClient.left, y = m_rcClient.top, w = m_rcClient.Width(), h = m_rcClient.Height();
+  if (first > 0) {
+    if (multi)
+      dc->BitBlt(x, y, w, first, &m_stripDC, 0, m_nOffset, SRCCOPY);
+    else
+      dc->BitBlt(x, y, first, h, &m_stripDC, m_nOffset, 0, SRCCOPY);
+    ++m_nPaintedPieces;
+  }
+  if (second > 0) {
+    if (multi)
+      dc->BitBlt(x, y + first, w, second, &m_stripDC, 0, 0, SRCCOPY);
+    else
+      dc->BitBlt(x + first, y, second, h, &m_stripDC, 0, 0, SRCCOPY);
+    ++m_nPaintedPieces;
+  }
+  return first + second;
+}
+
 void CScollNewsCtrl::PaintTo(CDC* dc) {
   CRect client;
   GetClientRect(&client);
-  // Docked on one line nothing is drawn over the strip: its pieces go straight to the
-  // window and only what they leave is filled, so a tick costs about one copy.
-  if (!m_bFloating && !Multi() && m_nExtent > 0 && m_strip.GetSafeHandle()) {
-    CDC strip;
-    strip.CreateCompatibleDC(dc);
-    CBitmap* oldStrip = strip.SelectObject(&m_strip);
-    const int view = m_rcClient.Width(), h = m_rcClient.Height() - m_nCentre;
-    const int first = std::min(view, m_nExtent - m_nOffset);
-    const int x = m_rcClient.left, y = m_rcClient.top + m_nCentre;
-    m_nPaintedPieces = 0;
-    if (m_nCentre > 0) dc->FillSolidRect(client.left, client.top, client.Width(), y - client.top, Settings().scrollBack);
-    dc->BitBlt(x, y, first, h, &strip, m_nOffset, 0, SRCCOPY);
-    ++m_nPaintedPieces;
-    int end = x + first;
-    if (first < view) {
-      const int second = std::min(view - first, m_nExtent);
-      dc->BitBlt(end, y, second, h, &strip, 0, 0, SRCCOPY);
-      ++m_nPaintedPieces;
-      end += second;
+  const bool multi = Multi();
+  // Docked nothing is drawn over the strip: its pieces go straight to the window and only
+  // what they leave is filled, so a tick costs one copy of the cell.
+  if (!m_bFloating) {
+    const int shown = CopyStrip(dc);
+    const COLORREF back = Settings().scrollBack;
+    if (multi) {
+      if (m_rcClient.top + shown < client.bottom)
+        dc->FillSolidRect(client.left, m_rcClient.top + shown, client.Width(), client.bottom - m_rcClient.top - shown, back);
+    } else if (m_rcClient.left + shown < client.right) {
+      dc->FillSolidRect(m_rcClient.left + shown, client.top, client.right - m_rcClient.left - shown, client.Height(), back);
     }
-    if (end < client.right) dc->FillSolidRect(end, y, client.right - end, client.bottom - y, Settings().scrollBack);
-    strip.SelectObject(oldStrip);
     return;
   }
-  CDC mem;
-  mem.CreateCompatibleDC(dc);
-  CBitmap buffer;
-  buffer.CreateCompatibleBitmap(dc, std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1));
-  CBitmap* oldBuffer = mem.SelectObject(&buffer);
-  mem.FillSolidRect(&client, Settings().scrollBack);
-  m_nPaintedPieces = 0;
-  const bool multi = Multi();
-  if (m_nExtent > 0 && m_strip.GetSafeHandle()) {
-    CDC strip;
-    strip.CreateCompatibleDC(dc);
-    CBitmap* oldStrip = strip.SelectObject(&m_strip);
-    const int view = multi ? m_rcClient.Height() : m_rcClient.Width();
-    const int first = std::min(view, m_nExtent - m_nOffset);
-    if (multi) {
-      mem.BitBlt(m_rcClient.left, m_rcClient.top, m_rcClient.Width(), first, &strip, 0, m_nOffset, SRCCOPY);
-      ++m_nPaintedPieces;
-      if (first < view)
-        mem.BitBlt(m_rcClient.left, m_rcClient.top + first, m_rcClient.Width(), view - first, &strip, 0, 0, SRCCOPY),
-            ++m_nPaintedPieces;
-    } else {
-      const int h = m_rcClient.Height();
-      mem.BitBlt(m_rcClient.left, m_rcClient.top + m_nCentre, first, h, &strip, m_nOffset, 0, SRCCOPY);
-      ++m_nPaintedPieces;
-      if (first < view)
-        mem.BitBlt(m_rcClient.left + first, m_rcClient.top + m_nCentre, view - first, h, &strip, 0, 0, SRCCOPY),
-            ++m_nPaintedPieces;
+  // A floating window draws its caption or icon over the strip: the picture is made in a
+  // buffer kept from one paint to the next, then copied at once.
+  const CSize size(std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1));
+  if (!m_bufferDC.GetSafeHdc() || m_bufferSize != size) {
+    ReleaseBuffer();
+    if (!m_buffer.CreateCompatibleBitmap(dc, size.cx, size.cy) || !m_bufferDC.CreateCompatibleDC(dc)) {
+      ReleaseBuffer();
+      return;
     }
-    strip.SelectObject(oldStrip);
+    m_pBufferOld = m_bufferDC.SelectObject(&m_buffer);
+    m_bufferSize = size;
   }
-  if (m_bFloating && multi) {
+  CDC& mem = m_bufferDC;
+  mem.FillSolidRect(&client, Settings().scrollBack);
+  CopyStrip(&mem);
+  if (multi) {
     CRect cap(client.left, client.top, client.right, client.top + kCaption);
     mem.FillSolidRect(&cap, ::GetSysColor(COLOR_BTNFACE));
     if (S().painter) {
       CRect r(cap.left, cap.top, cap.right - 16, cap.bottom);
       S().painter(&mem, r, 0);
     }
-  } else if (m_bFloating) {
-    if (HICON icon = AfxGetApp() ? AfxGetApp()->LoadIcon(128) : nullptr) mem.DrawIcon(0, 0, icon);
+  } else {
+    if (S().icon) mem.DrawIcon(0, 0, S().icon);
   }
   dc->BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-  mem.SelectObject(oldBuffer);
+}
+
+void CScollNewsCtrl::ReleaseBuffer() {
+  if (m_bufferDC.GetSafeHdc()) {
+    if (m_pBufferOld) m_bufferDC.SelectObject(m_pBufferOld);
+    m_bufferDC.DeleteDC();
+  }
+  m_pBufferOld = nullptr;
+  m_buffer.DeleteObject();
+  m_bufferSize = CSize(0, 0);
 }
 
 void CScollNewsCtrl::OnPaint() {
@@ -568,7 +588,15 @@ void CScollNewsCtrl::Tick() {
   } else {
     s_bScrollAllowed = true;
   }
-  if (s_bScrollAllowed) Invalidate(FALSE);
+  if (!s_bScrollAllowed) return;
+  // The moved strip goes to the window at once: a tick is one copy of the cell, with no
+  // paint message and no update region between.
+  if (IsWindowVisible()) {
+    CClientDC dc(this);
+    PaintTo(&dc);
+  } else {
+    Invalidate(FALSE);
+  }
 }
 
 bool CScollNewsCtrl::InGrip(CPoint pt) const {
@@ -875,6 +903,8 @@ void CScollNewsCtrl::OnRButtonDown(UINT, CPoint pt) {
 }
 
 void CScollNewsCtrl::OnDestroy() {
+  ReleaseStrip();
+  ReleaseBuffer();
   if (m_nTimer) KillTimer(m_nTimerId);
   m_nTimer = 0;
   CWnd::OnDestroy();

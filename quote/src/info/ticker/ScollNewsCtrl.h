@@ -55,6 +55,8 @@ class CScollNewsCtrl : public CWnd {
   void ToggleFloating();
   // The settings sheet's OK: the floating window held to its limits, the layout redone.
   void ApplySettings();
+  // Draws one item into the strip where it lies, and nothing else of the strip.
+  void RedrawItem(const general_attribs& item);
 
   // ---- state, read by the tests -----------------------------------------------------------
   CRect m_rcClient, m_rcHover;
@@ -67,6 +69,15 @@ class CScollNewsCtrl : public CWnd {
   bool m_bManualStarted = false;
   bool m_bFloating = false;
   CBitmap m_strip;
+  // The strip stays selected in its own DC from one layout to the next, so that a tick or a
+  // quote update makes no DC of its own.
+  CDC m_stripDC;
+  CBitmap* m_pStripOld = nullptr;
+  // A floating window's picture before it goes to the screen.
+  CDC m_bufferDC;
+  CBitmap m_buffer;
+  CBitmap* m_pBufferOld = nullptr;
+  CSize m_bufferSize;
   BlockInfo m_block;
   int m_nPaintedPieces = 0;  // strip pieces copied by the last paint
   static bool s_bScrollAllowed;
@@ -80,7 +91,8 @@ class CScollNewsCtrl : public CWnd {
   void FreeItems();
   void DrawItem(CDC* dc, const general_attribs& item);
   void DrawStrip();
-  void RedrawItem(general_attribs& item);
+  void ReleaseStrip();
+  void ReleaseBuffer();
   void UpdateStockItem(const unsigned char* record);
   void TakeBulletins(const unsigned char* answer, size_t n, LPARAM rec);
   void TrackClick(CPoint pt);
@@ -88,6 +100,9 @@ class CScollNewsCtrl : public CWnd {
   int LineHeight();
   bool Multi() const;
   void PaintTo(CDC* dc);
+  // Copies the strip's pieces into the client rectangle; how far along the scroll axis
+  // they reach.
+  int CopyStrip(CDC* dc);
 
   afx_msg void OnPaint();
   afx_msg void OnTimer(UINT_PTR id);
