@@ -5,10 +5,10 @@
 // a strip of the same size. A tick should cost at most 1.3 times the copy: the strip is drawn
 // once, a tick only copies it.
 //
-// Quote update: a pushed quote of one of 200 stock items (the answer taken as the shell
-// hands it over, its fields formatted, the item drawn again), against drawing that item
-// alone into the strip. At most 1.2 times: the update draws that item's part of the strip
-// and nothing more.
+// Quote update: a pushed quote of one of 200 stock items that changes every shown field (the
+// answer taken as the shell hands it over, its fields formatted, their cells drawn again),
+// against drawing that item alone into the strip. At most 1.2 times: the update draws that
+// item's part of the strip and nothing more.
 #include <benchmark/benchmark.h>
 #include <afxwin.h>
 
@@ -155,10 +155,10 @@ struct QuotePush {
     rec.m_pData = bytes.data();
     rec.m_nTotal = rec.m_nReceived = (DWORD)bytes.size();
   }
-  // Prices that take turns, so that each push changes the texts but not how many glyphs
-  // they have: the two sides draw the same amount of text.
+  // Quotes that take turns: each push changes the text of every shown field, but not how
+  // many glyphs it has, so the update draws as much text as drawing the item does.
   void Quote(int i) {
-    const int32_t price = i % 2 ? 10500 : 10600, volume = 12300, open = 10010;
+    const int32_t price = i % 2 ? 10500 : 10600, volume = i % 2 ? 12300 : 12400, open = i % 2 ? 10010 : 10020;
     std::memcpy(bytes.data() + 20 + 44, &price, 4);
     std::memcpy(bytes.data() + 20 + 48, &volume, 4);
     std::memcpy(bytes.data() + 20 + 12, &volume, 4);

@@ -377,10 +377,57 @@ HDC ScreenDC() {
   return dc;
 }
 
+// The screen rectangles a DC of hwnd needs, from one walk up its chain under the tree lock:
+// the top-level window's, the window's own (whole) or its client area's, and the part of
+// that inside every ancestor's client area. They are what WindowScreenRect and
+// ClientScreenRect give window by window; a window paints on every tick of a timer, and
+// asking them one by one walked the chain again for each ancestor.
+bool ChainGeometry(HWND hwnd, bool whole, HWND* top, RECT* topRect, RECT* area, RECT* vis) {
+  std::lock_guard<std::recursive_mutex> lock(TreeLock());
+  constexpr size_t kMaxDepth = 64;
+  std::shared_ptr<Window> chain[kMaxDepth];
+  size_t n = 0;
+  for (auto w = GetWindowRecord(hwnd); w;) {
+    if (n == kMaxDepth) return false;
+    chain[n++] = w;
+    w = w->parent ? GetWindowRecord(w->parent) : nullptr;
+  }
+  if (n == 0) return false;
+  // A chain that ends in another process's window is placed by that window's origin.
+  const Window& last = *chain[n - 1];
+  POINT origin = last.parent ? last.foreignOrigin : POINT{0, 0};
+  // Screen position of each window's parent client area, from the top down.
+  POINT at[kMaxDepth];
+  at[n - 1] = origin;
+  for (size_t i = n - 1; i > 0; --i) {
+    const Window& p = *chain[i];
+    at[i - 1] = POINT{at[i].x + p.rect.left + p.client.left, at[i].y + p.rect.top + p.client.top};
+  }
+  auto screen = [&](size_t i) {
+    RECT r = chain[i]->rect;
+    OffsetRect(&r, at[i].x, at[i].y);
+    return r;
+  };
+  auto client = [&](size_t i) {
+    const RECT w = screen(i);
+    const RECT& c = chain[i]->client;
+    return RECT{w.left + c.left, w.top + c.top, w.left + c.right, w.top + c.bottom};
+  };
+  *top = last.hwnd;
+  *topRect = screen(n - 1);
+  *area = whole ? screen(0) : client(0);
+  // Another process's parent clips with its own screen window, not here.
+  *vis = *area;
+  for (size_t i = 1; i < n; ++i) *vis = Intersect(*vis, client(i));
+  return true;
+}
+
 // A DC on the window's top-level surface. Client DCs start at the client origin; window
 // DCs at the window's corner. Clipped to the visible part.
 HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
-  HWND top = TopLevelOf(hwnd);
+  HWND top = nullptr;
+  RECT topRect, area, vis;
+  if (!ChainGeometry(hwnd, whole, &top, &topRect, &area, &vis)) top = nullptr;
   // Whatever is drawn now goes under the drag image, which comes back before the present.
   if (top) DragImageOff(top);
   kr::display::Surface s{};
@@ -392,22 +439,6 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
       g_dcs[dc] = DcRecord{hwnd};
     }
     return dc;
-  }
-  RECT topRect, wr, cr;
-  WindowScreenRect(top, &topRect);
-  WindowScreenRect(hwnd, &wr);
-  ClientScreenRect(hwnd, &cr);
-  RECT area = whole ? wr : cr;
-  // Visible part: inside every ancestor's client area.
-  RECT vis = area;
-  {
-    std::lock_guard<std::recursive_mutex> lock(TreeLock());
-    for (auto w = GetWindowRecord(hwnd); w && w->parent; w = GetWindowRecord(w->parent)) {
-      RECT pc;
-      // Another process's parent clips with its own screen window, not here.
-      if (!ClientScreenRect(w->parent, &pc)) break;
-      vis = Intersect(vis, pc);
-    }
   }
   if (paint) {
     RECT p{area.left + paint->left, area.top + paint->top, area.left + paint->right, area.top + paint->bottom};

@@ -181,6 +181,7 @@ BOOL CScollNewsCtrl::CreateWindowed(CWnd* parent, const CRect& rc, bool floating
   if (Settings().period != 0) m_nTimer = SetTimer(m_nTimerId, (UINT)Settings().period, nullptr);
   if (floating) ShowWindow(SW_SHOW);
   GetClientRect(&m_rcClient);
+  m_rcWhole = m_rcClient;
   return TRUE;
 }
 
@@ -411,7 +412,7 @@ void CScollNewsCtrl::DrawStrip() {
   for (auto* i : m_items) DrawItem(&m_stripDC, *i);
 }
 
-void CScollNewsCtrl::DrawItem(CDC* dc, const general_attribs& item) {
+CRect CScollNewsCtrl::TextArea(const general_attribs& item, bool* image) const {
   const bool multi = Multi();
   CRect r = item.rect;
   // The strip's own coordinates start at 0 on the scroll axis; a single line sits at its
@@ -425,9 +426,41 @@ void CScollNewsCtrl::DrawItem(CDC* dc, const general_attribs& item) {
     r.bottom -= Settings().gap;
   else
     r.right -= Settings().gap;
+  *image = item.image >= 0 && S().images.GetSafeHandle() && item.image < S().images.GetImageCount();
+  return r;
+}
+
+CRect CScollNewsCtrl::FieldCell(const CRect& area, size_t k) {
+  const int n = std::max<int>((int)ShownFields().size(), 1);
+  const int each = area.Width() / n;
+  return CRect(area.left + (int)k * each, area.top, area.left + ((int)k + 1) * each, area.bottom);
+}
+
+void CScollNewsCtrl::DrawField(CDC* dc, const general_attribs& item, size_t k, const CRect& cell) {
+  const int id = ShownFields()[k];
+  CString text;
+  COLORREF colour = Settings().textColour;
+  if (id == 10047) {
+    text = item.text;
+    colour = RGB(255, 255, 0);
+  } else if (auto it = item.fields.find((UINT)id); it != item.fields.end()) {
+    text = it->second;
+    const char c = text.IsEmpty() ? ' ' : text[0];
+    // Prices and changes rise red and fall green; volumes and amounts keep the text colour.
+    if (SignedField(id)) colour = c == '+' ? RGB(255, 0, 0) : c == '-' ? RGB(0, 255, 0) : Settings().textColour;
+    if (c == '+' || c == '-') text = text.Mid(1);
+  }
+  dc->SetTextColor(colour);
+  CRect r = cell;
+  dc->DrawText(text, &r, DT_VCENTER | DT_SINGLELINE | DT_CENTER);
+}
+
+void CScollNewsCtrl::DrawItem(CDC* dc, const general_attribs& item) {
+  bool image = false;
+  CRect r = TextArea(item, &image);
   CFont* old = dc->SelectObject(ItemFont());
   dc->SetBkMode(TRANSPARENT);
-  if (item.image >= 0 && S().images.GetSafeHandle() && item.image < S().images.GetImageCount()) {
+  if (image) {
     S().images.Draw(dc, item.image, CPoint(r.left, r.top + (r.Height() - 16) / 2), ILD_TRANSPARENT);
     r.left += kImageWidth;
   }
@@ -435,34 +468,31 @@ void CScollNewsCtrl::DrawItem(CDC* dc, const general_attribs& item) {
   if (!item.IsStock()) {
     dc->SetTextColor(Settings().textColour);
     CRect t = r;
-    dc->DrawText(item.text, &t, item.format | (multi ? DT_WORDBREAK : DT_VCENTER | DT_SINGLELINE));
+    dc->DrawText(item.text, &t, item.format | (Multi() ? DT_WORDBREAK : DT_VCENTER | DT_SINGLELINE));
   } else {
-    const std::vector<int>& ids = ShownFields();
-    const int n = std::max<int>((int)ids.size(), 1);
-    const int each = r.Width() / n;
-    for (int k = 0; k < (int)ids.size(); ++k) {
-      CRect cell(r.left + k * each, r.top, r.left + (k + 1) * each, r.bottom);
-      CString text;
-      COLORREF colour = Settings().textColour;
-      if (ids[k] == 10047) {
-        text = item.text;
-        colour = RGB(255, 255, 0);
-      } else if (auto it = item.fields.find((UINT)ids[k]); it != item.fields.end()) {
-        text = it->second;
-        const char c = text.IsEmpty() ? ' ' : text[0];
-        // Prices and changes rise red and fall green; volumes and amounts keep the text colour.
-        if (SignedField(ids[k])) colour = c == '+' ? RGB(255, 0, 0) : c == '-' ? RGB(0, 255, 0) : Settings().textColour;
-        if (c == '+' || c == '-') text = text.Mid(1);
-      }
-      dc->SetTextColor(colour);
-      dc->DrawText(text, &cell, DT_VCENTER | DT_SINGLELINE | DT_CENTER);
-    }
+    for (size_t k = 0; k < ShownFields().size(); ++k) DrawField(dc, item, k, FieldCell(r, k));
   }
   dc->SelectObject(old);
 }
 
 void CScollNewsCtrl::RedrawItem(const general_attribs& item) {
   if (m_stripDC.GetSafeHdc()) DrawItem(&m_stripDC, item);
+}
+
+void CScollNewsCtrl::RedrawFields(const general_attribs& item, uint64_t changed) {
+  if (!m_stripDC.GetSafeHdc() || !changed) return;
+  bool image = false;
+  CRect r = TextArea(item, &image);
+  if (image) r.left += kImageWidth;
+  CFont* old = m_stripDC.SelectObject(ItemFont());
+  m_stripDC.SetBkMode(TRANSPARENT);
+  for (size_t k = 0; k < ShownFields().size(); ++k) {
+    if (k < 64 && !(changed >> k & 1)) continue;
+    const CRect cell = FieldCell(r, k);
+    m_stripDC.FillSolidRect(&cell, Settings().scrollBack);
+    DrawField(&m_stripDC, item, k, cell);
+  }
+  m_stripDC.SelectObject(old);
 }
 
 // ---- painting and ticks ----------------------------------------------------------------------
@@ -494,8 +524,7 @@ int CScollNewsCtrl::CopyStrip(CDC* dc) {
 }
 
 void CScollNewsCtrl::PaintTo(CDC* dc) {
-  CRect client;
-  GetClientRect(&client);
+  const CRect client = m_rcWhole;
   const bool multi = Multi();
   // Docked nothing is drawn over the strip: its pieces go straight to the window and only
   // what they leave is filled, so a tick costs one copy of the cell.
@@ -571,9 +600,7 @@ void CScollNewsCtrl::Tick() {
   ::GetCursorPos(&pt);
   CPoint local = pt;
   ScreenToClient(&local);
-  CRect client;
-  GetClientRect(&client);
-  if (client.PtInRect(local) && CWnd::WindowFromPoint(pt) == this) {
+  if (m_rcWhole.PtInRect(local) && CWnd::WindowFromPoint(pt) == this) {
     if (!InGrip(local)) {
       const int hit = HitTest(local);
       if (hit >= 0) {
@@ -619,6 +646,7 @@ int CScollNewsCtrl::HitTest(CPoint pt) const {
 void CScollNewsCtrl::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
   GetClientRect(&m_rcClient);
+  m_rcWhole = m_rcClient;
   if (m_bFloating && Multi()) m_rcClient.top += kCaption;
   if (m_bFloating && !Multi()) m_rcClient.right -= kCloseWidth;
   const int start = HitTest(CPoint(m_rcClient.left + m_rcClient.Width() / 2, m_rcClient.top + 3));
@@ -844,8 +872,9 @@ void CScollNewsCtrl::UpdateStockItem(const unsigned char* record) {
     q.volumeBase = stock->m_fiveDayVolume;
     q.tradingMinutes = CStockManager::GetBourseTotalTime(code.m_marketType);
     q.elapsedMinutes = CStockManager::GetTime(code.m_marketType);
-    UpdateFields(item, ShownFields(), record, q);
-    RedrawItem(item);
+    // Only the cells whose text the record changed are drawn again; the rest of the strip,
+    // the item's icon and name included, stays as it is.
+    RedrawFields(item, UpdateFields(item, ShownFields(), record, q));
     return;
   }
 }

@@ -57,9 +57,13 @@ class CScollNewsCtrl : public CWnd {
   void ApplySettings();
   // Draws one item into the strip where it lies, and nothing else of the strip.
   void RedrawItem(const general_attribs& item);
+  // Draws the shown fields of a stock item whose bits are set (bit k: the k-th shown field;
+  // a field past the 64th is always drawn).
+  void RedrawFields(const general_attribs& item, uint64_t changed);
 
   // ---- state, read by the tests -----------------------------------------------------------
   CRect m_rcClient, m_rcHover;
+  CRect m_rcWhole;  // the whole client area, as the last WM_SIZE left it
   UINT_PTR m_nTimer = 0;
   UINT_PTR m_nTimerId = 0;
   std::vector<general_attribs*> m_items;
@@ -90,6 +94,11 @@ class CScollNewsCtrl : public CWnd {
   BOOL CreateWindowed(CWnd* parent, const CRect& rc, bool floating);
   void FreeItems();
   void DrawItem(CDC* dc, const general_attribs& item);
+  // An item's rectangle in the strip without its gap; image: whether it draws its icon.
+  CRect TextArea(const general_attribs& item, bool* image) const;
+  // The k-th shown field's cell of a stock item's text area.
+  static CRect FieldCell(const CRect& area, size_t k);
+  static void DrawField(CDC* dc, const general_attribs& item, size_t k, const CRect& cell);
   void DrawStrip();
   void ReleaseStrip();
   void ReleaseBuffer();
