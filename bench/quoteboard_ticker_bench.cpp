@@ -127,15 +127,17 @@ void BM_TickerTicks(benchmark::State& state) {
   state.counters["extent"] = t.ticker->m_nExtent;
   if (t.ticker->m_nExtent < kStripLength - 300 || t.ticker->m_nExtent > kStripLength)
     state.SkipWithError("the strip is not about 5,000 pixels long");
+  t.ticker->UpdateWindow();  // the layout's own paint
   int paints = 0;
   for (auto _ : state)
     for (int i = 0; i < kTicks; ++i) {
+      // A tick paints the window itself: nothing is left for a paint message.
       t.ticker->m_nPaintedPieces = 0;
       t.ticker->Tick();
-      t.ticker->UpdateWindow();
       paints += t.ticker->m_nPaintedPieces > 0;
     }
   if (paints == 0) state.SkipWithError("the ticks painted nothing");
+  if (::GetUpdateRect(t.ticker->m_hWnd, nullptr, FALSE)) state.SkipWithError("the ticks left a paint to do");
   state.counters["painted"] = paints;
 }
 

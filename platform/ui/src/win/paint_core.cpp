@@ -31,9 +31,14 @@ struct DcRecord {
   HWND hwnd = nullptr;
   HWND top = nullptr;  // the surface drawn on; nullptr when none
   RECT bounds{0, 0, 0, 0};  // surface pixels the DC can reach
+  bool own = false;  // the window's own DC (CS_OWNDC): kept when released
 };
 std::mutex g_dcMu;
 std::map<HDC, DcRecord> g_dcs;
+// The client DCs of windows whose class has CS_OWNDC, one a window for its life. A window
+// that paints on every tick of a fast timer then makes no DC a tick: GetDC and BeginPaint
+// give it again, placed and clipped afresh, with the attributes the window left in it.
+std::map<HWND, HDC> g_ownDcs;
 // The thread that takes the display's events (the first to make a top-level window); the
 // windows of every UI thread are on the screen, and their events are handed to the
 // thread that owns the window.
@@ -382,7 +387,7 @@ HDC ScreenDC() {
 // that inside every ancestor's client area. They are what WindowScreenRect and
 // ClientScreenRect give window by window; a window paints on every tick of a timer, and
 // asking them one by one walked the chain again for each ancestor.
-bool ChainGeometry(HWND hwnd, bool whole, HWND* top, RECT* topRect, RECT* area, RECT* vis) {
+bool ChainGeometry(HWND hwnd, bool whole, HWND* top, RECT* topRect, RECT* area, RECT* vis, bool* ownDc) {
   std::lock_guard<std::recursive_mutex> lock(TreeLock());
   constexpr size_t kMaxDepth = 64;
   std::shared_ptr<Window> chain[kMaxDepth];
@@ -414,6 +419,7 @@ bool ChainGeometry(HWND hwnd, bool whole, HWND* top, RECT* topRect, RECT* area, 
     return RECT{w.left + c.left, w.top + c.top, w.left + c.right, w.top + c.bottom};
   };
   *top = last.hwnd;
+  *ownDc = chain[0]->cls && (chain[0]->cls->style & CS_OWNDC);
   *topRect = screen(n - 1);
   *area = whole ? screen(0) : client(0);
   // Another process's parent clips with its own screen window, not here.
@@ -427,7 +433,9 @@ bool ChainGeometry(HWND hwnd, bool whole, HWND* top, RECT* topRect, RECT* area, 
 HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
   HWND top = nullptr;
   RECT topRect, area, vis;
-  if (!ChainGeometry(hwnd, whole, &top, &topRect, &area, &vis)) top = nullptr;
+  bool ownDc = false;
+  if (!ChainGeometry(hwnd, whole, &top, &topRect, &area, &vis, &ownDc)) top = nullptr;
+  ownDc = ownDc && !whole;
   // Whatever is drawn now goes under the drag image, which comes back before the present.
   if (top) DragImageOff(top);
   kr::display::Surface s{};
@@ -451,15 +459,44 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
   b = Intersect(b, RECT{0, 0, s.width, s.height});
   if (Empty(b)) b = RECT{0, 0, 0, 0};
   info.bounds = b;
-  HDC dc = kr::gdi::CreateDCOnRaster(raster, info);
-  if (!dc) return nullptr;
+  HDC dc = nullptr;
+  if (ownDc) {
+    {
+      std::lock_guard<std::mutex> lock(g_dcMu);
+      auto it = g_ownDcs.find(hwnd);
+      if (it != g_ownDcs.end()) dc = it->second;
+    }
+    // Placed on the surface as it is now; the clip starts again from the window's.
+    if (dc && !kr::gdi::RebindRaster(dc, raster, info)) dc = nullptr;
+  }
+  if (!dc) {
+    dc = kr::gdi::CreateDCOnRaster(raster, info);
+    if (!dc) return nullptr;
+    if (ownDc) {
+      static const int forget = AddDestroyHook([](HWND gone) {
+        HDC own = nullptr;
+        {
+          std::lock_guard<std::mutex> lock(g_dcMu);
+          auto it = g_ownDcs.find(gone);
+          if (it == g_ownDcs.end()) return;
+          own = it->second;
+          g_ownDcs.erase(it);
+          g_dcs.erase(own);
+        }
+        DeleteDC(own);
+      });
+      (void)forget;
+      std::lock_guard<std::mutex> lock(g_dcMu);
+      g_ownDcs[hwnd] = dc;
+    }
+  }
   if (Empty(b)) {
     IntersectClipRect(dc, 0, 0, 0, 0);
   } else {
     ClipHiddenParts(hwnd, dc, area);
   }
   std::lock_guard<std::mutex> lock(g_dcMu);
-  g_dcs[dc] = DcRecord{hwnd, top, b};
+  g_dcs[dc] = DcRecord{hwnd, top, b, ownDc};
   return dc;
 }
 
@@ -817,9 +854,9 @@ int ReleaseDC(HWND hWnd, HDC dc) {
     auto it = g_dcs.find(dc);
     if (it == g_dcs.end()) return 0;
     rec = it->second;
-    g_dcs.erase(it);
+    if (!rec.own) g_dcs.erase(it);
   }
-  DeleteDC(dc);
+  if (!rec.own) DeleteDC(dc);
   if (rec.top) NoteDirty(rec.top, rec.bounds);
   return 1;
 }

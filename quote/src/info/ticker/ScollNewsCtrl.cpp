@@ -59,7 +59,8 @@ void RegisterClassOnce() {
   static bool done = false;
   if (done) return;
   WNDCLASS wc{};
-  wc.style = CS_HREDRAW | CS_VREDRAW;
+  // Its own DC: the ticker paints on every tick of its timer and makes no DC for it.
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
   wc.lpfnWndProc = ::DefWindowProc;
   wc.hInstance = AfxGetInstanceHandle();
   wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
