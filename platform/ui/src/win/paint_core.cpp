@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "kr/display.h"
 #include "kr/gdi_raster.h"
@@ -389,20 +390,21 @@ HDC ScreenDC() {
 // asking them one by one walked the chain again for each ancestor.
 bool ChainGeometry(HWND hwnd, bool whole, HWND* top, RECT* topRect, RECT* area, RECT* vis, bool* ownDc) {
   std::lock_guard<std::recursive_mutex> lock(TreeLock());
-  constexpr size_t kMaxDepth = 64;
-  std::shared_ptr<Window> chain[kMaxDepth];
-  size_t n = 0;
-  for (auto w = GetWindowRecord(hwnd); w;) {
-    if (n == kMaxDepth) return false;
-    chain[n++] = w;
-    w = w->parent ? GetWindowRecord(w->parent) : nullptr;
-  }
+  // Kept by the thread so that a walk allocates nothing once the chain was this deep; the
+  // records are let go before the walk returns.
+  thread_local std::vector<std::shared_ptr<Window>> chain;
+  thread_local std::vector<POINT> at;
+  struct Clear {
+    ~Clear() { chain.clear(); }
+  } clear;
+  for (auto w = GetWindowRecord(hwnd); w; w = w->parent ? GetWindowRecord(w->parent) : nullptr) chain.push_back(w);
+  const size_t n = chain.size();
   if (n == 0) return false;
+  at.resize(n);
   // A chain that ends in another process's window is placed by that window's origin.
   const Window& last = *chain[n - 1];
   POINT origin = last.parent ? last.foreignOrigin : POINT{0, 0};
   // Screen position of each window's parent client area, from the top down.
-  POINT at[kMaxDepth];
   at[n - 1] = origin;
   for (size_t i = n - 1; i > 0; --i) {
     const Window& p = *chain[i];
