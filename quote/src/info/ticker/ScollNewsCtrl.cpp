@@ -485,14 +485,19 @@ void CScollNewsCtrl::RedrawFields(const general_attribs& item, uint64_t changed)
   bool image = false;
   CRect r = TextArea(item, &image);
   if (image) r.left += kImageWidth;
+  // The cells from the first changed one to the last are cleared at once and drawn again,
+  // an unchanged one between them included.
+  const size_t count = ShownFields().size();
+  size_t first = count, last = 0;
+  for (size_t k = 0; k < count; ++k)
+    if (k >= 64 || (changed >> k & 1)) first = std::min(first, k), last = k;
+  if (first == count) return;
+  CRect span = FieldCell(r, first);
+  span.right = FieldCell(r, last).right;
   CFont* old = m_stripDC.SelectObject(ItemFont());
   m_stripDC.SetBkMode(TRANSPARENT);
-  for (size_t k = 0; k < ShownFields().size(); ++k) {
-    if (k < 64 && !(changed >> k & 1)) continue;
-    const CRect cell = FieldCell(r, k);
-    m_stripDC.FillSolidRect(&cell, Settings().scrollBack);
-    DrawField(&m_stripDC, item, k, cell);
-  }
+  m_stripDC.FillSolidRect(&span, Settings().scrollBack);
+  for (size_t k = first; k <= last; ++k) DrawField(&m_stripDC, item, k, FieldCell(r, k));
   m_stripDC.SelectObject(old);
 }
 
