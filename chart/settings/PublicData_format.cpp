@@ -38,15 +38,16 @@ int Compose(char* out, char sign, const std::string& number, short flags) {
   return (int)text.size();
 }
 
+// One pass: snprintf tells the whole length even when it cut the text, and the quote tables
+// format every cell of every push through here.
 template <class... A>
 std::string Printf(const char* format, A... args) {
-  const int n = std::snprintf(nullptr, 0, format, args...);
+  char buf[kOut + 1];
+  const int n = std::snprintf(buf, sizeof buf, format, args...);
   if (n <= 0) return {};
   // Anything longer than the output cannot be shown; its length alone decides.
   if (n >= kOut) return std::string((size_t)kOut, '#');
-  char buf[kOut + 1];
-  std::snprintf(buf, sizeof buf, format, args...);
-  return buf;
+  return std::string(buf, (size_t)n);
 }
 
 template <class T>

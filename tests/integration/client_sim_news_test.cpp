@@ -19,9 +19,13 @@
 #include "frame/status/KqStatusWnd.h"
 #include "info/NewsPushes.h"
 #include "info/ticker/ScollNewsCtrl.h"
+#include "info/ticker/ScollSetSheet.h"
+#include "info/ticker/TickerSettings.h"
 #include "kr/clock.h"
 #include "kr/paths.h"
 #include "kr/test/pump.h"
+#include "kr/ui_testinput.h"
+#include "kr/uiscript.h"
 #include "sim_client.h"
 
 namespace {
@@ -209,6 +213,170 @@ TEST_F(NewsOnSimulator, TheSelfBlocksStocksScrollWithTheirPushedQuotes) {
   EXPECT_EQ(ticker->m_items[1], shown[1]) << "the items were not made anew";
   EXPECT_EQ(shown[1]->rect, before) << "the item is redrawn in place";
   CaptureLine("news_status_line_block.png");
+}
+
+}  // namespace
+
+namespace {
+
+namespace ti = kr::ui::testinput;
+using kr::quote::ticker::Settings;
+
+// The centre of a window on the screen, where a trader clicks it.
+POINT CentreOf(HWND h) {
+  RECT r;
+  ::GetClientRect(h, &r);
+  return ti::ClientPoint(h, r.right / 2, r.bottom / 2);
+}
+
+// A press on the trackbar's thumb dragged to x (of the trackbar's client area) and let go.
+void DragThumb(CSliderCtrl& bar, int x) {
+  CRect thumb;
+  bar.GetThumbRect(&thumb);
+  ti::ButtonDown(ti::ClientPoint(bar.m_hWnd, thumb.CenterPoint().x, thumb.CenterPoint().y));
+  kr::test::PumpPending();
+  ti::MoveTo(ti::ClientPoint(bar.m_hWnd, x, thumb.CenterPoint().y));
+  kr::test::PumpPending();
+  ti::ButtonUp(ti::ClientPoint(bar.m_hWnd, x, thumb.CenterPoint().y));
+  kr::test::PumpPending();
+}
+
+// A point of the strip in the gap after the first item, where only the scroll background
+// shows.
+COLORREF GapColour(CScollNewsCtrl* t) {
+  const CRect& r = t->m_items.front()->rect;
+  return t->m_stripDC.GetPixel(r.right - Settings().gap / 2 - t->m_rcClient.left, t->m_rcClient.Height() / 2);
+}
+
+TEST_F(NewsOnSimulator, TheSettingsSheetOfTheStatusLinesTickerChangesItAndIsKept) {
+  CScollNewsCtrl* ticker = Ticker();
+  ASSERT_NE(ticker, nullptr);
+  LogIn();
+  ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0; })) << sim.Dump();
+  sim.server().PostTicks(1);
+  ASSERT_TRUE(PumpUntil([&] { return !ticker->m_items.empty(); })) << sim.Dump();
+  // What the settings were, put back at the end: every ticker of the process shares them.
+  const kr::quote::ticker::TickerSettings saved = Settings();
+  kr::ManualClock clock(::GetTickCount(), CTime::GetCurrentTime().GetTime() * 1000000LL);
+  kr::SetProcessClock(&clock);
+  ticker->RecalcLayout();
+  ticker->RestartTimer(1);
+  const int heightBefore = ticker->m_items.front()->rect.Height();
+  ASSERT_EQ(GapColour(ticker), (COLORREF)saved.scrollBack);
+  const COLORREF navy = RGB(0, 0, 128);
+
+  kr::UiScript script;
+  script.PopupMenuPath({"高级设置"});
+  int chosenPeriod = -1;
+  bool driven = false;
+  script.Dialog([&](HWND sheetWnd) {
+    auto* sheet = dynamic_cast<CScollSetSheet*>(CWnd::FromHandlePermanent(sheetWnd));
+    ASSERT_NE(sheet, nullptr) << "高级设置 opens the ticker's own sheet";
+    CSetProperty& page = sheet->m_page;
+    ASSERT_TRUE(::IsWindow(page.m_hWnd));
+    EXPECT_TRUE(page.IsWindowEnabled()) << "the sheet enables the page its template writes disabled";
+    // It opens on what the ticker uses.
+    EXPECT_EQ(page.m_speed.GetPos(), 101 - saved.period);
+    CString caption;
+    page.GetDlgItemText(CSetProperty::kFont, caption);
+    EXPECT_EQ(caption, CSetProperty::FontCaption());
+    EXPECT_TRUE(page.IsDlgButtonChecked(CSetProperty::kSingle));
+
+    // The slow end stops every ticker; the fast end runs them every millisecond; a point
+    // between sets the period from it.
+    CRect bar;
+    page.m_speed.GetClientRect(&bar);
+    DragThumb(page.m_speed, -20);
+    EXPECT_EQ(Settings().period, 0);
+    EXPECT_EQ(ticker->m_nTimer, 0u) << "stopped";
+    DragThumb(page.m_speed, bar.right + 20);
+    EXPECT_EQ(Settings().period, 1);
+    EXPECT_NE(ticker->m_nTimer, 0u);
+    DragThumb(page.m_speed, bar.Width() * 3 / 5);
+    const int position = page.m_speed.GetPos();
+    EXPECT_GT(position, 0);
+    EXPECT_LT(position, 100);
+    chosenPeriod = Settings().period;
+    EXPECT_EQ(chosenPeriod, 101 - position);
+    EXPECT_NE(ticker->m_nTimer, 0u);
+
+    // The scroll background from its swatch and the colour dialog.
+    ti::Click(CentreOf(page.GetDlgItem(CSetProperty::kScrollSwatch)->m_hWnd));
+    kr::test::PumpPending();
+    EXPECT_EQ((COLORREF)Settings().scrollBack, navy);
+    EXPECT_EQ(GapColour(ticker), (COLORREF)saved.scrollBack) << "the strip keeps its colours until it is laid out";
+
+    // The font from its button and the font dialog.
+    ti::Click(CentreOf(page.GetDlgItem(CSetProperty::kFont)->m_hWnd));
+    kr::test::PumpPending();
+    page.GetDlgItemText(CSetProperty::kFont, caption);
+    EXPECT_EQ(caption, "黑体,16");
+
+    // A second click opens an item from now on.
+    ti::Click(CentreOf(page.GetDlgItem(CSetProperty::kDouble)->m_hWnd));
+    kr::test::PumpPending();
+    EXPECT_EQ(Settings().singleClick, 0);
+    clientsim::CaptureAsIs(sheetWnd, "ticker_settings_sheet.png");
+    driven = true;
+    ::PostMessageA(sheetWnd, WM_COMMAND, IDOK, 0);
+  });
+  script.Dialog([](HWND colour) {
+    ::SetDlgItemTextA(colour, COLOR_RED, "0");
+    ::SetDlgItemTextA(colour, COLOR_GREEN, "0");
+    ::SetDlgItemTextA(colour, COLOR_BLUE, "128");
+    ::SendMessageA(::GetDlgItem(colour, IDOK), BM_CLICK, 0, 0);
+  });
+  script.Dialog([](HWND font) {
+    ::SetDlgItemTextA(font, cmb1, "黑体");
+    ::SetDlgItemTextA(font, cmb3, "12");
+    ::SendMessageA(::GetDlgItem(font, IDOK), BM_CLICK, 0, 0);
+  });
+  // The trader's right click on the ticker in the status line.
+  ti::Click(ti::ClientPoint(ticker->m_hWnd, 20, ticker->m_rcClient.Height() / 2), ti::Button::Right);
+  kr::test::PumpPending();
+  ASSERT_TRUE(driven) << "the sheet was shown";
+  EXPECT_EQ(script.Pending(), 0u);
+
+  // After OK the ticker lays itself out in the new colours and font, and scrolls at the
+  // chosen speed.
+  EXPECT_EQ(GapColour(ticker), navy);
+  LOGFONT font{};
+  ASSERT_NE(CScollNewsCtrl::ItemFont(), nullptr);
+  CScollNewsCtrl::ItemFont()->GetLogFont(&font);
+  EXPECT_STREQ(font.lfFaceName, "黑体");
+  EXPECT_GT(ticker->m_items.front()->rect.Height(), heightBefore) << "measured in the larger font";
+  ti::MoveTo(POINT{0, 0});  // off the line, which pauses under the pointer
+  kr::test::PumpPending();
+  const int start = ticker->m_nOffset;
+  ASSERT_LT(start + 6, ticker->m_nExtent);
+  for (int i = 0; i < 2; ++i) {
+    clock.Advance(chosenPeriod);
+    kr::test::PumpPending();
+  }
+  EXPECT_EQ(ticker->m_nOffset, start + 2 * Settings().step);
+  CaptureLine("news_status_line_settings.png");
+
+  // The profile holds them, and the next start reads them back.
+  BYTE* bytes = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(app.GetProfileBinary("ZetDynNews", "ZetDynNews", &bytes, &length));
+  kr::quote::ticker::TickerSettings stored;
+  const bool decoded = kr::quote::ticker::Decode(bytes, length, stored);
+  delete[] bytes;
+  ASSERT_TRUE(decoded);
+  Settings() = kr::quote::ticker::TickerSettings();
+  kr::quote::ticker::LoadSettings();
+  for (const kr::quote::ticker::TickerSettings* s : {&stored, &Settings()}) {
+    EXPECT_EQ((COLORREF)s->scrollBack, navy);
+    EXPECT_EQ(s->period, chosenPeriod);
+    EXPECT_EQ(s->singleClick, 0);
+    EXPECT_STREQ(s->font.lfFaceName, "黑体");
+    EXPECT_EQ(s->font.lfHeight, -16);
+  }
+
+  Settings() = saved;
+  CScollNewsCtrl::ReplaceItemFont(saved.font);
+  kr::quote::ticker::SaveSettings();
 }
 
 }  // namespace

@@ -135,3 +135,55 @@ TEST(Paint, AChildHiddenBeforeItsPaintDrawsNothing) {
   }
   DestroyWindow(top);
 }
+
+// A class with CS_OWNDC: one DC for the window's life, given again by GetDC and BeginPaint
+// with the attributes the window left in it, placed where the window is now, and gone with
+// the window.
+TEST(Paint, AnOwnDcIsKeptPlacedAfreshAndGoesWithItsWindow) {
+  static const bool registered = [] {
+    WNDCLASS wc{};
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "PaintTestOwnDC";
+    return RegisterClass(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND top = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND own = CreateWindow("PaintTestOwnDC", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 30, top, nullptr, nullptr, nullptr);
+  kr::ui::PumpPending();
+  HDC first = GetDC(own);
+  ASSERT_NE(first, nullptr);
+  SetTextColor(first, RGB(1, 2, 3));
+  EXPECT_EQ(ReleaseDC(own, first), 1);
+  HDC again = GetDC(own);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(GetTextColor(again), RGB(1, 2, 3)) << "what the window set stays";
+  EXPECT_EQ(WindowFromDC(again), own);
+  ReleaseDC(own, again);
+  PAINTSTRUCT ps;
+  EXPECT_EQ(BeginPaint(own, &ps), first);
+  EndPaint(own, &ps);
+  // Moved, the same DC draws at the new place and only inside the window.
+  MoveWindow(own, 100, 50, 40, 30, FALSE);
+  HDC moved = GetDC(own);
+  EXPECT_EQ(moved, first);
+  RECT all{-20, -20, 200, 200};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(moved, &all, red);
+  DeleteObject(red);
+  ReleaseDC(own, moved);
+  EXPECT_EQ(Pixel(top, 100, 50), RGB(255, 0, 0));
+  EXPECT_EQ(Pixel(top, 139, 79), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(top, 99, 50), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(top, 140, 50), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(top, 15, 15), RGB(255, 0, 0)) << "nothing at the old place";
+  // A window DC of it is its own, made and deleted as ever.
+  HDC whole = GetWindowDC(own);
+  EXPECT_NE(whole, first);
+  ReleaseDC(own, whole);
+  EXPECT_EQ(GetObjectType(whole), 0u);
+  DestroyWindow(own);
+  EXPECT_EQ(GetObjectType(first), 0u) << "deleted with the window";
+  EXPECT_EQ(WindowFromDC(first), nullptr);
+  DestroyWindow(top);
+}

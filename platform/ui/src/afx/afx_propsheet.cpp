@@ -214,7 +214,9 @@ BOOL CPropertySheet::SetActivePage(int nPage) {
       next->GetClientRect(&client);
     }
     const DWORD frame = WS_POPUP | WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU;
-    ::SetWindowLongA(next->m_hWnd, GWL_STYLE, (LONG)((next->GetStyle() & ~frame) | WS_CHILD));
+    // Page templates are written disabled, to stay out of the way until a sheet holds them:
+    // the sheet enables its page, or no click would reach the page's controls.
+    ::SetWindowLongA(next->m_hWnd, GWL_STYLE, (LONG)((next->GetStyle() & ~(frame | WS_DISABLED)) | WS_CHILD));
     // A control parent, so that the sheet's tab order runs through the page's controls.
     ::SetWindowLongA(next->m_hWnd, GWL_EXSTYLE,
                      (LONG)((next->GetExStyle() & ~(DWORD)(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)) |

@@ -37,24 +37,25 @@ void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area) {
     }
     ExcludeClipRect(dc, o.left - area.left, o.top - area.top, o.right - area.left, o.bottom - area.top);
   };
-  // Each window of the chain shows only inside its own region, when it has one.
-  for (HWND h : Chain(hwnd)) ClipToWindowRegion(h, dc, area);
   std::lock_guard<std::recursive_mutex> lock(TreeLock());
   auto self = GetWindowRecord(hwnd);
   if (!self) return;
   if (self->style & WS_CLIPCHILDREN)
     for (HWND c : self->children)
       if (auto cw = GetWindowRecord(c); cw && Shows(*cw)) exclude(c, hwnd);
-  // Each level clips against the siblings above it only when it asks to: a child's region
-  // is what of it shows through every ancestor.
-  for (auto w = self; w && w->parent; w = GetWindowRecord(w->parent)) {
-    auto p = GetWindowRecord(w->parent);
-    if (!p) break;
-    if (!(w->style & WS_CLIPSIBLINGS)) continue;
-    for (HWND sib : p->children) {
-      if (sib == w->hwnd) break;  // the rest lie below
-      if (auto sw = GetWindowRecord(sib); sw && Shows(*sw)) exclude(sib, w->parent);
-    }
+  // One walk up the chain (a window paints on every tick of a timer): each window shows
+  // only inside its own region, when it has one, and each level clips against the siblings
+  // above it only when it asks to, so that a child's region is what of it shows through
+  // every ancestor. Intersections and exclusions come out alike in any order.
+  for (auto w = self; w;) {
+    ClipToWindowRegion(w->hwnd, dc, area);
+    auto p = w->parent ? GetWindowRecord(w->parent) : nullptr;
+    if (p && (w->style & WS_CLIPSIBLINGS))
+      for (HWND sib : p->children) {
+        if (sib == w->hwnd) break;  // the rest lie below
+        if (auto sw = GetWindowRecord(sib); sw && Shows(*sw)) exclude(sib, w->parent);
+      }
+    w = p;
   }
 }
 

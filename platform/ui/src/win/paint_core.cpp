@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "kr/display.h"
 #include "kr/gdi_raster.h"
@@ -31,9 +32,14 @@ struct DcRecord {
   HWND hwnd = nullptr;
   HWND top = nullptr;  // the surface drawn on; nullptr when none
   RECT bounds{0, 0, 0, 0};  // surface pixels the DC can reach
+  bool own = false;  // the window's own DC (CS_OWNDC): kept when released
 };
 std::mutex g_dcMu;
 std::map<HDC, DcRecord> g_dcs;
+// The client DCs of windows whose class has CS_OWNDC, one a window for its life. A window
+// that paints on every tick of a fast timer then makes no DC a tick: GetDC and BeginPaint
+// give it again, placed and clipped afresh, with the attributes the window left in it.
+std::map<HWND, HDC> g_ownDcs;
 // The thread that takes the display's events (the first to make a top-level window); the
 // windows of every UI thread are on the screen, and their events are handed to the
 // thread that owns the window.
@@ -377,10 +383,61 @@ HDC ScreenDC() {
   return dc;
 }
 
+// The screen rectangles a DC of hwnd needs, from one walk up its chain under the tree lock:
+// the top-level window's, the window's own (whole) or its client area's, and the part of
+// that inside every ancestor's client area. They are what WindowScreenRect and
+// ClientScreenRect give window by window; a window paints on every tick of a timer, and
+// asking them one by one walked the chain again for each ancestor.
+bool ChainGeometry(HWND hwnd, bool whole, HWND* top, RECT* topRect, RECT* area, RECT* vis, bool* ownDc) {
+  std::lock_guard<std::recursive_mutex> lock(TreeLock());
+  // Kept by the thread so that a walk allocates nothing once the chain was this deep; the
+  // records are let go before the walk returns.
+  thread_local std::vector<std::shared_ptr<Window>> chain;
+  thread_local std::vector<POINT> at;
+  struct Clear {
+    ~Clear() { chain.clear(); }
+  } clear;
+  for (auto w = GetWindowRecord(hwnd); w; w = w->parent ? GetWindowRecord(w->parent) : nullptr) chain.push_back(w);
+  const size_t n = chain.size();
+  if (n == 0) return false;
+  at.resize(n);
+  // A chain that ends in another process's window is placed by that window's origin.
+  const Window& last = *chain[n - 1];
+  POINT origin = last.parent ? last.foreignOrigin : POINT{0, 0};
+  // Screen position of each window's parent client area, from the top down.
+  at[n - 1] = origin;
+  for (size_t i = n - 1; i > 0; --i) {
+    const Window& p = *chain[i];
+    at[i - 1] = POINT{at[i].x + p.rect.left + p.client.left, at[i].y + p.rect.top + p.client.top};
+  }
+  auto screen = [&](size_t i) {
+    RECT r = chain[i]->rect;
+    OffsetRect(&r, at[i].x, at[i].y);
+    return r;
+  };
+  auto client = [&](size_t i) {
+    const RECT w = screen(i);
+    const RECT& c = chain[i]->client;
+    return RECT{w.left + c.left, w.top + c.top, w.left + c.right, w.top + c.bottom};
+  };
+  *top = last.hwnd;
+  *ownDc = chain[0]->cls && (chain[0]->cls->style & CS_OWNDC);
+  *topRect = screen(n - 1);
+  *area = whole ? screen(0) : client(0);
+  // Another process's parent clips with its own screen window, not here.
+  *vis = *area;
+  for (size_t i = 1; i < n; ++i) *vis = Intersect(*vis, client(i));
+  return true;
+}
+
 // A DC on the window's top-level surface. Client DCs start at the client origin; window
 // DCs at the window's corner. Clipped to the visible part.
 HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
-  HWND top = TopLevelOf(hwnd);
+  HWND top = nullptr;
+  RECT topRect, area, vis;
+  bool ownDc = false;
+  if (!ChainGeometry(hwnd, whole, &top, &topRect, &area, &vis, &ownDc)) top = nullptr;
+  ownDc = ownDc && !whole;
   // Whatever is drawn now goes under the drag image, which comes back before the present.
   if (top) DragImageOff(top);
   kr::display::Surface s{};
@@ -393,22 +450,6 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
     }
     return dc;
   }
-  RECT topRect, wr, cr;
-  WindowScreenRect(top, &topRect);
-  WindowScreenRect(hwnd, &wr);
-  ClientScreenRect(hwnd, &cr);
-  RECT area = whole ? wr : cr;
-  // Visible part: inside every ancestor's client area.
-  RECT vis = area;
-  {
-    std::lock_guard<std::recursive_mutex> lock(TreeLock());
-    for (auto w = GetWindowRecord(hwnd); w && w->parent; w = GetWindowRecord(w->parent)) {
-      RECT pc;
-      // Another process's parent clips with its own screen window, not here.
-      if (!ClientScreenRect(w->parent, &pc)) break;
-      vis = Intersect(vis, pc);
-    }
-  }
   if (paint) {
     RECT p{area.left + paint->left, area.top + paint->top, area.left + paint->right, area.top + paint->bottom};
     vis = Intersect(vis, p);
@@ -420,15 +461,44 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
   b = Intersect(b, RECT{0, 0, s.width, s.height});
   if (Empty(b)) b = RECT{0, 0, 0, 0};
   info.bounds = b;
-  HDC dc = kr::gdi::CreateDCOnRaster(raster, info);
-  if (!dc) return nullptr;
+  HDC dc = nullptr;
+  if (ownDc) {
+    {
+      std::lock_guard<std::mutex> lock(g_dcMu);
+      auto it = g_ownDcs.find(hwnd);
+      if (it != g_ownDcs.end()) dc = it->second;
+    }
+    // Placed on the surface as it is now; the clip starts again from the window's.
+    if (dc && !kr::gdi::RebindRaster(dc, raster, info)) dc = nullptr;
+  }
+  if (!dc) {
+    dc = kr::gdi::CreateDCOnRaster(raster, info);
+    if (!dc) return nullptr;
+    if (ownDc) {
+      static const int forget = AddDestroyHook([](HWND gone) {
+        HDC own = nullptr;
+        {
+          std::lock_guard<std::mutex> lock(g_dcMu);
+          auto it = g_ownDcs.find(gone);
+          if (it == g_ownDcs.end()) return;
+          own = it->second;
+          g_ownDcs.erase(it);
+          g_dcs.erase(own);
+        }
+        DeleteDC(own);
+      });
+      (void)forget;
+      std::lock_guard<std::mutex> lock(g_dcMu);
+      g_ownDcs[hwnd] = dc;
+    }
+  }
   if (Empty(b)) {
     IntersectClipRect(dc, 0, 0, 0, 0);
   } else {
     ClipHiddenParts(hwnd, dc, area);
   }
   std::lock_guard<std::mutex> lock(g_dcMu);
-  g_dcs[dc] = DcRecord{hwnd, top, b};
+  g_dcs[dc] = DcRecord{hwnd, top, b, ownDc};
   return dc;
 }
 
@@ -786,9 +856,9 @@ int ReleaseDC(HWND hWnd, HDC dc) {
     auto it = g_dcs.find(dc);
     if (it == g_dcs.end()) return 0;
     rec = it->second;
-    g_dcs.erase(it);
+    if (!rec.own) g_dcs.erase(it);
   }
-  DeleteDC(dc);
+  if (!rec.own) DeleteDC(dc);
   if (rec.top) NoteDirty(rec.top, rec.bounds);
   return 1;
 }

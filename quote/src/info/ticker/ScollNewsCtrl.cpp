@@ -40,6 +40,7 @@ struct Shared {
   CFont font;
   CImageList images;
   HCURSOR arrow = nullptr, hand = nullptr;
+  HICON icon = nullptr;  // the program's, at the corner of a floating line
   CWnd owner;  // the hidden owner of floating tickers
   UINT_PTR nextTimer = 0x5A00;
   bool loaded = false;
@@ -58,7 +59,8 @@ void RegisterClassOnce() {
   static bool done = false;
   if (done) return;
   WNDCLASS wc{};
-  wc.style = CS_HREDRAW | CS_VREDRAW;
+  // Its own DC: the ticker paints on every tick of its timer and makes no DC for it.
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
   wc.lpfnWndProc = ::DefWindowProc;
   wc.hInstance = AfxGetInstanceHandle();
   wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
@@ -74,6 +76,7 @@ void SharedResources() {
   if (!s.arrow) s.arrow = ::LoadCursor(nullptr, IDC_ARROW);
   if (!s.hand) s.hand = AfxGetApp() ? AfxGetApp()->LoadCursor(kHandCursor) : nullptr;
   if (!s.hand) s.hand = ::LoadCursor(nullptr, IDC_HAND);
+  if (!s.icon && AfxGetApp()) s.icon = AfxGetApp()->LoadIcon(128);
 }
 
 CString FixedText(const char* p, size_t n) { return CString(p, (int)strnlen(p, n)); }
@@ -179,10 +182,13 @@ BOOL CScollNewsCtrl::CreateWindowed(CWnd* parent, const CRect& rc, bool floating
   if (Settings().period != 0) m_nTimer = SetTimer(m_nTimerId, (UINT)Settings().period, nullptr);
   if (floating) ShowWindow(SW_SHOW);
   GetClientRect(&m_rcClient);
+  m_rcWhole = m_rcClient;
   return TRUE;
 }
 
 CScollNewsCtrl::~CScollNewsCtrl() {
+  ReleaseStrip();
+  ReleaseBuffer();
   FreeItems();
   for (auto* r : m_bulletins) delete r;
   m_bulletins.clear();
@@ -380,38 +386,82 @@ void CScollNewsCtrl::RecalcLayout(int startItem) {
   Invalidate(FALSE);
 }
 
-void CScollNewsCtrl::DrawStrip() {
+void CScollNewsCtrl::ReleaseStrip() {
+  if (m_stripDC.GetSafeHdc()) {
+    if (m_pStripOld) m_stripDC.SelectObject(m_pStripOld);
+    m_stripDC.DeleteDC();
+  }
+  m_pStripOld = nullptr;
   m_strip.DeleteObject();
+}
+
+void CScollNewsCtrl::DrawStrip() {
+  ReleaseStrip();
   if (m_nExtent <= 0) return;
   CClientDC screen(this);
   const bool multi = Multi();
+  // A single line's strip is as tall as the window with the items already centred in it,
+  // so that painting copies whole columns and fills nothing.
   const int w = multi ? std::max<int>(m_rcClient.Width(), 1) : m_nExtent;
   const int h = multi ? m_nExtent : std::max<int>(m_rcClient.Height(), 1);
-  m_strip.CreateCompatibleBitmap(&screen, w, h);
-  CDC mem;
-  mem.CreateCompatibleDC(&screen);
-  CBitmap* old = mem.SelectObject(&m_strip);
-  mem.FillSolidRect(0, 0, w, h, Settings().scrollBack);
-  for (auto* i : m_items) DrawItem(&mem, *i);
-  mem.SelectObject(old);
+  if (!m_strip.CreateCompatibleBitmap(&screen, w, h) || !m_stripDC.CreateCompatibleDC(&screen)) {
+    ReleaseStrip();
+    return;
+  }
+  m_pStripOld = m_stripDC.SelectObject(&m_strip);
+  m_stripDC.FillSolidRect(0, 0, w, h, Settings().scrollBack);
+  for (auto* i : m_items) DrawItem(&m_stripDC, *i);
 }
 
-void CScollNewsCtrl::DrawItem(CDC* dc, const general_attribs& item) {
+CRect CScollNewsCtrl::TextArea(const general_attribs& item, bool* image) const {
   const bool multi = Multi();
   CRect r = item.rect;
-  // The strip's own coordinates start at 0 on the scroll axis.
+  // The strip's own coordinates start at 0 on the scroll axis; a single line sits at its
+  // centring offset.
   if (multi)
     r.OffsetRect(-m_rcClient.left, -m_rcClient.top);
   else
-    r.OffsetRect(-m_rcClient.left, 0);
+    r.OffsetRect(-m_rcClient.left, m_nCentre);
   // The gap lies along the scroll axis only.
   if (multi)
     r.bottom -= Settings().gap;
   else
     r.right -= Settings().gap;
+  *image = item.image >= 0 && S().images.GetSafeHandle() && item.image < S().images.GetImageCount();
+  return r;
+}
+
+CRect CScollNewsCtrl::FieldCell(const CRect& area, size_t k) {
+  const int n = std::max<int>((int)ShownFields().size(), 1);
+  const int each = area.Width() / n;
+  return CRect(area.left + (int)k * each, area.top, area.left + ((int)k + 1) * each, area.bottom);
+}
+
+void CScollNewsCtrl::DrawField(CDC* dc, const general_attribs& item, size_t k, const CRect& cell) {
+  const int id = ShownFields()[k];
+  CString text;
+  COLORREF colour = Settings().textColour;
+  if (id == 10047) {
+    text = item.text;
+    colour = RGB(255, 255, 0);
+  } else if (auto it = item.fields.find((UINT)id); it != item.fields.end()) {
+    text = it->second;
+    const char c = text.IsEmpty() ? ' ' : text[0];
+    // Prices and changes rise red and fall green; volumes and amounts keep the text colour.
+    if (SignedField(id)) colour = c == '+' ? RGB(255, 0, 0) : c == '-' ? RGB(0, 255, 0) : Settings().textColour;
+    if (c == '+' || c == '-') text = text.Mid(1);
+  }
+  dc->SetTextColor(colour);
+  CRect r = cell;
+  dc->DrawText(text, &r, DT_VCENTER | DT_SINGLELINE | DT_CENTER);
+}
+
+void CScollNewsCtrl::DrawItem(CDC* dc, const general_attribs& item) {
+  bool image = false;
+  CRect r = TextArea(item, &image);
   CFont* old = dc->SelectObject(ItemFont());
   dc->SetBkMode(TRANSPARENT);
-  if (item.image >= 0 && S().images.GetSafeHandle() && item.image < S().images.GetImageCount()) {
+  if (image) {
     S().images.Draw(dc, item.image, CPoint(r.left, r.top + (r.Height() - 16) / 2), ILD_TRANSPARENT);
     r.left += kImageWidth;
   }
@@ -419,113 +469,118 @@ void CScollNewsCtrl::DrawItem(CDC* dc, const general_attribs& item) {
   if (!item.IsStock()) {
     dc->SetTextColor(Settings().textColour);
     CRect t = r;
-    dc->DrawText(item.text, &t, item.format | (multi ? DT_WORDBREAK : DT_VCENTER | DT_SINGLELINE));
+    dc->DrawText(item.text, &t, item.format | (Multi() ? DT_WORDBREAK : DT_VCENTER | DT_SINGLELINE));
   } else {
-    const std::vector<int>& ids = ShownFields();
-    const int n = std::max<int>((int)ids.size(), 1);
-    const int each = r.Width() / n;
-    for (int k = 0; k < (int)ids.size(); ++k) {
-      CRect cell(r.left + k * each, r.top, r.left + (k + 1) * each, r.bottom);
-      CString text;
-      COLORREF colour = Settings().textColour;
-      if (ids[k] == 10047) {
-        text = item.text;
-        colour = RGB(255, 255, 0);
-      } else if (auto it = item.fields.find((UINT)ids[k]); it != item.fields.end()) {
-        text = it->second;
-        const char c = text.IsEmpty() ? ' ' : text[0];
-        // Prices and changes rise red and fall green; volumes and amounts keep the text colour.
-        if (SignedField(ids[k])) colour = c == '+' ? RGB(255, 0, 0) : c == '-' ? RGB(0, 255, 0) : Settings().textColour;
-        if (c == '+' || c == '-') text = text.Mid(1);
-      }
-      dc->SetTextColor(colour);
-      dc->DrawText(text, &cell, DT_VCENTER | DT_SINGLELINE | DT_CENTER);
-    }
+    for (size_t k = 0; k < ShownFields().size(); ++k) DrawField(dc, item, k, FieldCell(r, k));
   }
   dc->SelectObject(old);
 }
 
-void CScollNewsCtrl::RedrawItem(general_attribs& item) {
-  if (!m_strip.GetSafeHandle()) return;
-  CClientDC screen(this);
-  CDC mem;
-  mem.CreateCompatibleDC(&screen);
-  CBitmap* old = mem.SelectObject(&m_strip);
-  DrawItem(&mem, item);
-  mem.SelectObject(old);
+void CScollNewsCtrl::RedrawItem(const general_attribs& item) {
+  if (m_stripDC.GetSafeHdc()) DrawItem(&m_stripDC, item);
+}
+
+void CScollNewsCtrl::RedrawFields(const general_attribs& item, uint64_t changed) {
+  if (!m_stripDC.GetSafeHdc() || !changed) return;
+  bool image = false;
+  CRect r = TextArea(item, &image);
+  if (image) r.left += kImageWidth;
+  // The cells from the first changed one to the last are cleared at once and drawn again,
+  // an unchanged one between them included.
+  const size_t count = ShownFields().size();
+  size_t first = count, last = 0;
+  for (size_t k = 0; k < count; ++k)
+    if (k >= 64 || (changed >> k & 1)) first = std::min(first, k), last = k;
+  if (first == count) return;
+  CRect span = FieldCell(r, first);
+  span.right = FieldCell(r, last).right;
+  CFont* old = m_stripDC.SelectObject(ItemFont());
+  m_stripDC.SetBkMode(TRANSPARENT);
+  m_stripDC.FillSolidRect(&span, Settings().scrollBack);
+  for (size_t k = first; k <= last; ++k) DrawField(&m_stripDC, item, k, FieldCell(r, k));
+  m_stripDC.SelectObject(old);
 }
 
 // ---- painting and ticks ----------------------------------------------------------------------
 
-void CScollNewsCtrl::PaintTo(CDC* dc) {
-  CRect client;
-  GetClientRect(&client);
-  // Docked on one line nothing is drawn over the strip: its pieces go straight to the
-  // window and only what they leave is filled, so a tick costs about one copy.
-  if (!m_bFloating && !Multi() && m_nExtent > 0 && m_strip.GetSafeHandle()) {
-    CDC strip;
-    strip.CreateCompatibleDC(dc);
-    CBitmap* oldStrip = strip.SelectObject(&m_strip);
-    const int view = m_rcClient.Width(), h = m_rcClient.Height() - m_nCentre;
-    const int first = std::min(view, m_nExtent - m_nOffset);
-    const int x = m_rcClient.left, y = m_rcClient.top + m_nCentre;
-    m_nPaintedPieces = 0;
-    if (m_nCentre > 0) dc->FillSolidRect(client.left, client.top, client.Width(), y - client.top, Settings().scrollBack);
-    dc->BitBlt(x, y, first, h, &strip, m_nOffset, 0, SRCCOPY);
-    ++m_nPaintedPieces;
-    int end = x + first;
-    if (first < view) {
-      const int second = std::min(view - first, m_nExtent);
-      dc->BitBlt(end, y, second, h, &strip, 0, 0, SRCCOPY);
-      ++m_nPaintedPieces;
-      end += second;
-    }
-    if (end < client.right) dc->FillSolidRect(end, y, client.right - end, client.bottom - y, Settings().scrollBack);
-    strip.SelectObject(oldStrip);
-    return;
-  }
-  CDC mem;
-  mem.CreateCompatibleDC(dc);
-  CBitmap buffer;
-  buffer.CreateCompatibleBitmap(dc, std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1));
-  CBitmap* oldBuffer = mem.SelectObject(&buffer);
-  mem.FillSolidRect(&client, Settings().scrollBack);
+int CScollNewsCtrl::CopyStrip(CDC* dc) {
   m_nPaintedPieces = 0;
   const bool multi = Multi();
-  if (m_nExtent > 0 && m_strip.GetSafeHandle()) {
-    CDC strip;
-    strip.CreateCompatibleDC(dc);
-    CBitmap* oldStrip = strip.SelectObject(&m_strip);
-    const int view = multi ? m_rcClient.Height() : m_rcClient.Width();
-    const int first = std::min(view, m_nExtent - m_nOffset);
-    if (multi) {
-      mem.BitBlt(m_rcClient.left, m_rcClient.top, m_rcClient.Width(), first, &strip, 0, m_nOffset, SRCCOPY);
-      ++m_nPaintedPieces;
-      if (first < view)
-        mem.BitBlt(m_rcClient.left, m_rcClient.top + first, m_rcClient.Width(), view - first, &strip, 0, 0, SRCCOPY),
-            ++m_nPaintedPieces;
-    } else {
-      const int h = m_rcClient.Height();
-      mem.BitBlt(m_rcClient.left, m_rcClient.top + m_nCentre, first, h, &strip, m_nOffset, 0, SRCCOPY);
-      ++m_nPaintedPieces;
-      if (first < view)
-        mem.BitBlt(m_rcClient.left + first, m_rcClient.top + m_nCentre, view - first, h, &strip, 0, 0, SRCCOPY),
-            ++m_nPaintedPieces;
-    }
-    strip.SelectObject(oldStrip);
+  const int view = multi ? m_rcClient.Height() : m_rcClient.Width();
+  if (m_nExtent <= 0 || !m_stripDC.GetSafeHdc()) return 0;
+  // The strip from the offset, and once more from its start where it ends inside the view.
+  const int first = std::max(0, std::min(view, m_nExtent - m_nOffset));
+  const int second = std::min(view - first, m_nExtent);
+  const int x = m_rcClient.left, y = m_rcClient.top, w = m_rcClient.Width(), h = m_rcClient.Height();
+  if (first > 0) {
+    if (multi)
+      dc->BitBlt(x, y, w, first, &m_stripDC, 0, m_nOffset, SRCCOPY);
+    else
+      dc->BitBlt(x, y, first, h, &m_stripDC, m_nOffset, 0, SRCCOPY);
+    ++m_nPaintedPieces;
   }
-  if (m_bFloating && multi) {
+  if (second > 0) {
+    if (multi)
+      dc->BitBlt(x, y + first, w, second, &m_stripDC, 0, 0, SRCCOPY);
+    else
+      dc->BitBlt(x + first, y, second, h, &m_stripDC, 0, 0, SRCCOPY);
+    ++m_nPaintedPieces;
+  }
+  return first + second;
+}
+
+void CScollNewsCtrl::PaintTo(CDC* dc) {
+  const CRect client = m_rcWhole;
+  const bool multi = Multi();
+  // Docked nothing is drawn over the strip: its pieces go straight to the window and only
+  // what they leave is filled, so a tick costs one copy of the cell.
+  if (!m_bFloating) {
+    const int shown = CopyStrip(dc);
+    const COLORREF back = Settings().scrollBack;
+    if (multi) {
+      if (m_rcClient.top + shown < client.bottom)
+        dc->FillSolidRect(client.left, m_rcClient.top + shown, client.Width(), client.bottom - m_rcClient.top - shown, back);
+    } else if (m_rcClient.left + shown < client.right) {
+      dc->FillSolidRect(m_rcClient.left + shown, client.top, client.right - m_rcClient.left - shown, client.Height(), back);
+    }
+    return;
+  }
+  // A floating window draws its caption or icon over the strip: the picture is made in a
+  // buffer kept from one paint to the next, then copied at once.
+  const CSize size(std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1));
+  if (!m_bufferDC.GetSafeHdc() || m_bufferSize != size) {
+    ReleaseBuffer();
+    if (!m_buffer.CreateCompatibleBitmap(dc, size.cx, size.cy) || !m_bufferDC.CreateCompatibleDC(dc)) {
+      ReleaseBuffer();
+      return;
+    }
+    m_pBufferOld = m_bufferDC.SelectObject(&m_buffer);
+    m_bufferSize = size;
+  }
+  CDC& mem = m_bufferDC;
+  mem.FillSolidRect(&client, Settings().scrollBack);
+  CopyStrip(&mem);
+  if (multi) {
     CRect cap(client.left, client.top, client.right, client.top + kCaption);
     mem.FillSolidRect(&cap, ::GetSysColor(COLOR_BTNFACE));
     if (S().painter) {
       CRect r(cap.left, cap.top, cap.right - 16, cap.bottom);
       S().painter(&mem, r, 0);
     }
-  } else if (m_bFloating) {
-    if (HICON icon = AfxGetApp() ? AfxGetApp()->LoadIcon(128) : nullptr) mem.DrawIcon(0, 0, icon);
+  } else {
+    if (S().icon) mem.DrawIcon(0, 0, S().icon);
   }
   dc->BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-  mem.SelectObject(oldBuffer);
+}
+
+void CScollNewsCtrl::ReleaseBuffer() {
+  if (m_bufferDC.GetSafeHdc()) {
+    if (m_pBufferOld) m_bufferDC.SelectObject(m_pBufferOld);
+    m_bufferDC.DeleteDC();
+  }
+  m_pBufferOld = nullptr;
+  m_buffer.DeleteObject();
+  m_bufferSize = CSize(0, 0);
 }
 
 void CScollNewsCtrl::OnPaint() {
@@ -551,9 +606,7 @@ void CScollNewsCtrl::Tick() {
   ::GetCursorPos(&pt);
   CPoint local = pt;
   ScreenToClient(&local);
-  CRect client;
-  GetClientRect(&client);
-  if (client.PtInRect(local) && CWnd::WindowFromPoint(pt) == this) {
+  if (m_rcWhole.PtInRect(local) && CWnd::WindowFromPoint(pt) == this) {
     if (!InGrip(local)) {
       const int hit = HitTest(local);
       if (hit >= 0) {
@@ -568,7 +621,15 @@ void CScollNewsCtrl::Tick() {
   } else {
     s_bScrollAllowed = true;
   }
-  if (s_bScrollAllowed) Invalidate(FALSE);
+  if (!s_bScrollAllowed) return;
+  // The moved strip goes to the window at once: a tick is one copy of the cell, with no
+  // paint message and no update region between.
+  if (IsWindowVisible()) {
+    CClientDC dc(this);
+    PaintTo(&dc);
+  } else {
+    Invalidate(FALSE);
+  }
 }
 
 bool CScollNewsCtrl::InGrip(CPoint pt) const {
@@ -591,6 +652,7 @@ int CScollNewsCtrl::HitTest(CPoint pt) const {
 void CScollNewsCtrl::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
   GetClientRect(&m_rcClient);
+  m_rcWhole = m_rcClient;
   if (m_bFloating && Multi()) m_rcClient.top += kCaption;
   if (m_bFloating && !Multi()) m_rcClient.right -= kCloseWidth;
   const int start = HitTest(CPoint(m_rcClient.left + m_rcClient.Width() / 2, m_rcClient.top + 3));
@@ -816,8 +878,9 @@ void CScollNewsCtrl::UpdateStockItem(const unsigned char* record) {
     q.volumeBase = stock->m_fiveDayVolume;
     q.tradingMinutes = CStockManager::GetBourseTotalTime(code.m_marketType);
     q.elapsedMinutes = CStockManager::GetTime(code.m_marketType);
-    UpdateFields(item, ShownFields(), record, q);
-    RedrawItem(item);
+    // Only the cells whose text the record changed are drawn again; the rest of the strip,
+    // the item's icon and name included, stays as it is.
+    RedrawFields(item, UpdateFields(item, ShownFields(), record, q));
     return;
   }
 }
@@ -875,6 +938,8 @@ void CScollNewsCtrl::OnRButtonDown(UINT, CPoint pt) {
 }
 
 void CScollNewsCtrl::OnDestroy() {
+  ReleaseStrip();
+  ReleaseBuffer();
   if (m_nTimer) KillTimer(m_nTimerId);
   m_nTimer = 0;
   CWnd::OnDestroy();

@@ -55,9 +55,15 @@ class CScollNewsCtrl : public CWnd {
   void ToggleFloating();
   // The settings sheet's OK: the floating window held to its limits, the layout redone.
   void ApplySettings();
+  // Draws one item into the strip where it lies, and nothing else of the strip.
+  void RedrawItem(const general_attribs& item);
+  // Draws the shown fields of a stock item whose bits are set (bit k: the k-th shown field;
+  // a field past the 64th is always drawn).
+  void RedrawFields(const general_attribs& item, uint64_t changed);
 
   // ---- state, read by the tests -----------------------------------------------------------
   CRect m_rcClient, m_rcHover;
+  CRect m_rcWhole;  // the whole client area, as the last WM_SIZE left it
   UINT_PTR m_nTimer = 0;
   UINT_PTR m_nTimerId = 0;
   std::vector<general_attribs*> m_items;
@@ -67,6 +73,15 @@ class CScollNewsCtrl : public CWnd {
   bool m_bManualStarted = false;
   bool m_bFloating = false;
   CBitmap m_strip;
+  // The strip stays selected in its own DC from one layout to the next, so that a tick or a
+  // quote update makes no DC of its own.
+  CDC m_stripDC;
+  CBitmap* m_pStripOld = nullptr;
+  // A floating window's picture before it goes to the screen.
+  CDC m_bufferDC;
+  CBitmap m_buffer;
+  CBitmap* m_pBufferOld = nullptr;
+  CSize m_bufferSize;
   BlockInfo m_block;
   int m_nPaintedPieces = 0;  // strip pieces copied by the last paint
   static bool s_bScrollAllowed;
@@ -79,8 +94,14 @@ class CScollNewsCtrl : public CWnd {
   BOOL CreateWindowed(CWnd* parent, const CRect& rc, bool floating);
   void FreeItems();
   void DrawItem(CDC* dc, const general_attribs& item);
+  // An item's rectangle in the strip without its gap; image: whether it draws its icon.
+  CRect TextArea(const general_attribs& item, bool* image) const;
+  // The k-th shown field's cell of a stock item's text area.
+  static CRect FieldCell(const CRect& area, size_t k);
+  static void DrawField(CDC* dc, const general_attribs& item, size_t k, const CRect& cell);
   void DrawStrip();
-  void RedrawItem(general_attribs& item);
+  void ReleaseStrip();
+  void ReleaseBuffer();
   void UpdateStockItem(const unsigned char* record);
   void TakeBulletins(const unsigned char* answer, size_t n, LPARAM rec);
   void TrackClick(CPoint pt);
@@ -88,6 +109,9 @@ class CScollNewsCtrl : public CWnd {
   int LineHeight();
   bool Multi() const;
   void PaintTo(CDC* dc);
+  // Copies the strip's pieces into the client rectangle; how far along the scroll axis
+  // they reach.
+  int CopyStrip(CDC* dc);
 
   afx_msg void OnPaint();
   afx_msg void OnTimer(UINT_PTR id);

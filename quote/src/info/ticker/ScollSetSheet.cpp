@@ -28,6 +28,10 @@ BEGIN_MESSAGE_MAP(CSetProperty, CZetPropertyPage)
   ON_BN_CLICKED(CSetProperty::kSingle, &CSetProperty::OnSingle)
   ON_BN_CLICKED(CSetProperty::kDouble, &CSetProperty::OnDouble)
   ON_BN_CLICKED(CSetProperty::kFont, &CSetProperty::OnFontButton)
+  // The swatches tell their clicks themselves (they notify): the page never sees those.
+  ON_CONTROL(STN_CLICKED, CSetProperty::kTextSwatch, &CSetProperty::OnTextSwatch)
+  ON_CONTROL(STN_CLICKED, CSetProperty::kScrollSwatch, &CSetProperty::OnScrollSwatch)
+  ON_CONTROL(STN_CLICKED, CSetProperty::kWindowSwatch, &CSetProperty::OnWindowSwatch)
 END_MESSAGE_MAP()
 
 CSetProperty::CSetProperty() : CZetPropertyPage(kTemplate) {}
@@ -107,6 +111,9 @@ void CSetProperty::PickColour(int swatch) {
 }
 
 void CSetProperty::OnFontButton() { PickFont(); }
+void CSetProperty::OnTextSwatch() { PickColour(kTextSwatch); }
+void CSetProperty::OnScrollSwatch() { PickColour(kScrollSwatch); }
+void CSetProperty::OnWindowSwatch() { PickColour(kWindowSwatch); }
 
 void CSetProperty::PickFont() {
   LOGFONT lf = Settings().font;

@@ -41,6 +41,9 @@ class CSetProperty : public CZetPropertyPage {
   afx_msg void OnSingle();
   afx_msg void OnDouble();
   afx_msg void OnFontButton();
+  afx_msg void OnTextSwatch();
+  afx_msg void OnScrollSwatch();
+  afx_msg void OnWindowSwatch();
   afx_msg void OnLButtonDown(UINT flags, CPoint pt);
   DECLARE_MESSAGE_MAP()
 

@@ -127,14 +127,21 @@ bool FieldText(UINT id, const unsigned char* r, const QuoteContext& q, CString& 
   }
 }
 
-void UpdateFields(TickerItem& item, const std::vector<int>& shown, const unsigned char* record, const QuoteContext& q) {
-  for (int id : shown) {
+uint64_t UpdateFields(TickerItem& item, const std::vector<int>& shown, const unsigned char* record,
+                      const QuoteContext& q) {
+  uint64_t changed = 0;
+  for (size_t k = 0; k < shown.size(); ++k) {
+    const int id = shown[k];
     if (id == 10047) continue;
     CString& slot = item.fields[(UINT)id];
-    if (slot.IsEmpty()) slot = " -";
+    const bool made = slot.IsEmpty();
+    if (made) slot = " -";
     CString text;
-    if (FieldText((UINT)id, record, q, text) && !text.IsEmpty()) slot = text;
+    const bool differs = FieldText((UINT)id, record, q, text) && !text.IsEmpty() && text != slot;
+    if (differs) slot = text;
+    if ((made || differs) && k < 64) changed |= uint64_t{1} << k;
   }
+  return changed;
 }
 
 int WalkQuotes(const unsigned char* p, size_t n, const std::function<void(const unsigned char*)>& f) {

@@ -67,8 +67,10 @@ struct QuoteContext {
 // The text of one field id from a 145-byte real-time record; false for an id the table
 // does not name.
 bool FieldText(UINT id, const unsigned char* record, const QuoteContext& q, CString& out);
-// Every shown field of the item (the name field excepted) from the record.
-void UpdateFields(TickerItem& item, const std::vector<int>& shown, const unsigned char* record, const QuoteContext& q);
+// Every shown field of the item (the name field excepted) from the record. Bit k of the
+// result is set when the text of shown[k] changed; from the 65th field on nothing is told.
+uint64_t UpdateFields(TickerItem& item, const std::vector<int>& shown, const unsigned char* record,
+                      const QuoteContext& q);
 
 // The quote records of a 0x0A03/0x0201 answer: the count at 16, records from 20, each copied
 // into a zeroed 145-byte buffer; a record that does not fit the bytes ends the walk.

@@ -212,9 +212,20 @@ TEST(TickerStockItem, FieldTextsOfARecord) {
   EXPECT_STRNE((LPCSTR)change, "-10.00") << "no price gives no change";
   TickerItem item;
   item.data = &item;
-  UpdateFields(item, {10047, 10060}, r.b, q);
+  EXPECT_EQ(UpdateFields(item, {10047, 10060}, r.b, q), 0b10u) << "a field made is a field to draw";
   EXPECT_EQ(item.fields.count(10047), 0u) << "the name is the item's text";
   EXPECT_STREQ((LPCSTR)item.fields[10060], " -");
+
+  // What a push changed is what its cells draw again: the same record changes nothing, a new
+  // price changes the price and the change but not the open.
+  const std::vector<int> shown = {10047, 10049, 10050, 10048};
+  TickerItem stock;
+  stock.data = &stock;
+  EXPECT_EQ(UpdateFields(stock, shown, r.b, q), 0b1110u);
+  EXPECT_EQ(UpdateFields(stock, shown, r.b, q), 0u);
+  r.At(44, 10600);
+  EXPECT_EQ(UpdateFields(stock, shown, r.b, q), 0b0110u);
+  EXPECT_STREQ((LPCSTR)stock.fields[10049], "+10.60");
 }
 
 // ---- answers ------------------------------------------------------------------------------

@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "info/ticker/ScollNewsCtrl.h"
+#include "info/ticker/ScollSetSheet.h"
 #include "CommRealTimeData.h"
+#include "KqFilePath.h"
 #include "kr/clock.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
 #include "net/CommDispatch.h"
+#include "kr/paths.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
 
 namespace {
 
@@ -230,6 +234,20 @@ TEST_F(TickerWindow, AQuotePushRedrawsItsStockItemInPlace) {
   items[1].data = &b, items[1].text = "模拟二号", items[1].image = 0;
   ticker->SetItems({&items[0], &items[1]}, -1);
   const CRect before = ticker->m_items[1]->rect;
+  const auto strip = [&] {
+    std::vector<COLORREF> px;
+    for (int y = 0; y < ticker->m_rcClient.Height(); ++y)
+      for (int x = 0; x < ticker->m_nExtent; ++x) px.push_back(ticker->m_stripDC.GetPixel(x, y));
+    return px;
+  };
+  // Marks where nothing should be drawn again: the first stock, the second's icon and name,
+  // the blank after the last item. A strip or an item drawn whole would wipe them.
+  const COLORREF mark = RGB(1, 2, 3);
+  const int y = ticker->m_rcClient.Height() / 2;
+  const int marks[] = {ticker->m_items[0]->rect.CenterPoint().x, before.left + 2, before.left + kImageWidth + 2,
+                       ticker->m_nExtent - 2};
+  for (int x : marks) ticker->m_stripDC.SetPixel(x, y, mark);
+  const std::vector<COLORREF> drawn = strip();
   // One record of the second stock, price 10.50, and a count that claims more than is there.
   const int body = CommRealTimeData::BodySizeOf(0x1101);
   std::vector<BYTE> push(20 + 32 + (size_t)body);
@@ -248,6 +266,21 @@ TEST_F(TickerWindow, AQuotePushRedrawsItsStockItemInPlace) {
   EXPECT_STREQ((LPCSTR)ticker->m_items[1]->fields[10050], "+0.50");
   EXPECT_EQ(ticker->m_items[0]->fields.count(10049), 0u) << "the other stock waits for its quote";
   EXPECT_EQ(ticker->m_items[1]->rect, before) << "redrawn where it is";
+  // What changed in the strip lies in the item's price and change cells, right of its icon
+  // and name; the first stock is untouched.
+  const std::vector<COLORREF> after = strip();
+  const int cell = (before.Width() - Settings().gap - kImageWidth) / 3;
+  const int from = before.left + kImageWidth + cell, to = before.right - Settings().gap;
+  int changed = 0, outside = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (after[i] == drawn[i]) continue;
+    ++changed;
+    const int x = (int)(i % (size_t)ticker->m_nExtent);
+    outside += x < from || x >= to;
+  }
+  EXPECT_GT(changed, 0) << "the new price is drawn";
+  EXPECT_EQ(outside, 0);
+  for (int x : marks) EXPECT_EQ(ticker->m_stripDC.GetPixel(x, y), mark) << x;
   ShownFields() = ParseFieldText("", 0);
 }
 
@@ -276,6 +309,58 @@ TEST_F(TickerWindow, FloatsAndScrollsUpwardsInManyLines) {
   ticker->OnMenuCommand(5);
   EXPECT_EQ(ticker->GetParent(), &parent) << "docked again in its first parent";
   EXPECT_FALSE(Settings().mode & kFloating);
+}
+
+TEST_F(TickerWindow, TheSettingsSheetKeepsWhatCancelLeavesButLaysOutOnlyAfterOk) {
+  CWinApp app("ticker_sheet_test");
+  const CString profile = CKqFilePath::GetPath(4) + "ticker_sheet_test.ini";
+  std::string native;
+  ASSERT_TRUE(kr::ResolvePath(profile, &native));
+  std::filesystem::remove(native);
+  app.m_pszProfileName = profile;
+  Settings().period = 0;
+  ticker->RecalcLayout();
+  std::vector<COLORREF> drawn;
+  for (int x = 0; x < ticker->m_nExtent; ++x) drawn.push_back(ticker->m_stripDC.GetPixel(x, 12));
+  const COLORREF red = RGB(255, 0, 0);
+
+  for (int ok : {0, 1}) {
+    kr::UiScript script;
+    script.Dialog([&](HWND sheetWnd) {
+      auto* sheet = dynamic_cast<CScollSetSheet*>(CWnd::FromHandlePermanent(sheetWnd));
+      ASSERT_NE(sheet, nullptr);
+      if (!ok) EXPECT_EQ(sheet->m_page.m_speed.GetPos(), 50) << "a stored 0 opens as 51";
+      sheet->m_page.PickColour(CSetProperty::kTextSwatch);
+      ::PostMessageA(sheetWnd, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+    });
+    script.Dialog([&](HWND colour) {
+      ::SetDlgItemTextA(colour, COLOR_RED, "255");
+      ::SetDlgItemTextA(colour, COLOR_GREEN, "0");
+      ::SetDlgItemTextA(colour, COLOR_BLUE, ok ? "0" : "1");
+      ::SendMessageA(::GetDlgItem(colour, IDOK), BM_CLICK, 0, 0);
+    });
+    ticker->OnMenuCommand(20);
+    EXPECT_EQ(script.Pending(), 0u);
+    // Either way the choice is in the settings and in the profile.
+    BYTE* bytes = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(app.GetProfileBinary("ZetDynNews", "ZetDynNews", &bytes, &length));
+    TickerSettings stored;
+    EXPECT_TRUE(Decode(bytes, length, stored));
+    delete[] bytes;
+    EXPECT_EQ(stored.period, 51);
+    EXPECT_EQ((COLORREF)stored.textColour, ok ? red : RGB(255, 0, 1));
+    EXPECT_EQ((COLORREF)Settings().textColour, ok ? red : RGB(255, 0, 1));
+    // The strip takes the new text colour only when OK lays the ticker out again.
+    int same = 0;
+    for (int x = 0; x < ticker->m_nExtent; ++x) same += ticker->m_stripDC.GetPixel(x, 12) == drawn[(size_t)x];
+    if (ok)
+      EXPECT_LT(same, ticker->m_nExtent);
+    else
+      EXPECT_EQ(same, ticker->m_nExtent);
+  }
+  app.m_pszProfileName = nullptr;
+  std::filesystem::remove(native);
 }
 
 }  // namespace
