@@ -170,11 +170,31 @@ CString CDrawLPeriodicLine::LineLabel(int k) const {
 }
 
 void CDrawLPeriodicLine::DrawContent(CDC* dc) {
-  const int count = GetHandleCount();
+  const int count = std::min(GetHandleCount(), kLevels + 1);
+  CMathBreakLine lines[kLevels + 1];
+  for (int k = 1; k <= count; ++k) lines[k - 1] = GetHandleLine(k);
+  // In the copy mode the lines go first, in one call, then the labels: the labels are in the
+  // pen's colour, and a glyph blended over its own colour leaves it, so the picture is what
+  // line, label, line ... paints, while the platform paints the columns a band of rows at a
+  // time. In the XOR preview each label stays between its lines.
+  const bool together = dc->GetROP2() == R2_COPYPEN;
+  if (together) {
+    POINT points[2 * (kLevels + 1)];
+    DWORD counts[kLevels + 1];
+    int n = 0;
+    for (int k = 0; k < count; ++k) {
+      if (lines[k].IsLineEmpty()) continue;
+      const CRect& p = lines[k].GetPoints();
+      points[2 * n] = {p.left, p.top};
+      points[2 * n + 1] = {p.right, p.bottom};
+      counts[n++] = 2;
+    }
+    if (n > 0) dc->PolyPolyline(points, counts, n);
+  }
   for (int k = 1; k <= count; ++k) {
-    const CMathBreakLine line = GetHandleLine(k);
+    const CMathBreakLine& line = lines[k - 1];
     if (line.IsLineEmpty()) continue;
-    Segment(dc, line);
+    if (!together) Segment(dc, line);
     // What either kind of zone labels a line with: the anchors' distance or the level.
     const double span = m_drPosition.m_ptBottomRight.x - m_drPosition.m_ptTopLeft.x;
     const double level = k >= 2 && k - 2 < kLevels ? m_dLevels[k - 2] : 0;

@@ -347,6 +347,54 @@ void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
   }
 }
 
+// Solid 1-pixel upright segments, as pairs of raster points, in the copy mode: the lines of
+// a time zone. A column's pixels each lie in a cache line of their own, so drawing one column
+// after another fetches every row it crosses once per column; band by band of rows, the
+// columns crossing a band share its lines while they are at hand. One pen and one mode, so
+// the order of the segments cannot show. False, and nothing drawn, unless every segment is
+// such a column.
+bool UprightColumns(DeviceContext& dc, const PenInfo& pi, const POINT* seg, int n) {
+  if (pi.null || pi.width > 1 || !pi.dashes.empty() || dc.s.rop2 != R2_COPYPEN || n <= 0) return false;
+  for (int i = 0; i < n; ++i)
+    if (seg[2 * i].x != seg[2 * i + 1].x) return false;
+  // What the last segment leaves, as a line drawn on its own would.
+  dc.dashPhase = std::abs(seg[2 * n - 1].y - seg[2 * n - 2].y);
+  const Raster r = dc.raster();
+  const std::vector<RECT>& clip = dc.Clip();
+  if (!r.bits || clip.empty()) return true;
+  const uint32_t px = dc.monochrome() ? MonoQuantise(pi.color) : pi.color;
+  struct Column {
+    int x, top, bottom;
+  };
+  std::vector<Column> columns;
+  columns.reserve((size_t)n);
+  int top = INT32_MAX, bottom = INT32_MIN;
+  for (int i = 0; i < n; ++i) {
+    const POINT a = seg[2 * i], b = seg[2 * i + 1];
+    if (a.y == b.y) continue;
+    // The pixels a line from a to b paints: from a on, b left out.
+    const int lo = a.y < b.y ? a.y : b.y + 1, hi = a.y < b.y ? b.y : a.y + 1;
+    for (const RECT& c : clip) {
+      if (a.x < c.left || a.x >= c.right) continue;
+      const int from = std::max<int>(lo, c.top), to = std::min<int>(hi, c.bottom);
+      if (from >= to) continue;
+      columns.push_back(Column{(int)a.x, from, to});
+      top = std::min(top, from);
+      bottom = std::max(bottom, to);
+    }
+  }
+  constexpr int kBand = 32;
+  for (int band = top; band < bottom; band += kBand) {
+    const int bandEnd = std::min(bottom, band + kBand);
+    for (const Column& c : columns) {
+      const int from = std::max(band, c.top), to = std::min(bandEnd, c.bottom);
+      uint8_t* p = r.bits + (ptrdiff_t)from * r.stride + (ptrdiff_t)c.x * 4;
+      for (int y = from; y < to; ++y, p += r.stride) *reinterpret_cast<uint32_t*>(p) = px;
+    }
+  }
+  return true;
+}
+
 // Rows covered by a line of width w with round ends from a to b.
 void WideSegmentRows(POINT a, POINT b, int w, std::vector<RECT>* rows) {
   double r = w / 2.0;
@@ -704,13 +752,19 @@ BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys) {
   DC_OR(FALSE);
   if (!pts || !counts) return FALSE;
   Record(hdc, "PolyPolyline", {(long long)polys});
+  const PenInfo pi = PenOf(*dc);
+  if (polys > 0 && std::all_of(counts, counts + polys, [](DWORD c) { return c == 2; })) {
+    std::vector<POINT> r(pts, pts + 2 * (size_t)polys);
+    for (auto& q : r) q = ToRaster(*dc, q);
+    if (UprightColumns(*dc, pi, r.data(), (int)polys)) return TRUE;
+  }
   const POINT* p = pts;
   for (DWORD i = 0; i < polys; ++i) {
     if (counts[i] < 2) return FALSE;
     std::vector<POINT> r(p, p + counts[i]);
     for (auto& q : r) q = ToRaster(*dc, q);
     dc->dashPhase = 0;
-    Stroke(*dc, PenOf(*dc), r.data(), (int)r.size(), false);
+    Stroke(*dc, pi, r.data(), (int)r.size(), false);
     p += counts[i];
   }
   return TRUE;
