@@ -15,12 +15,25 @@ constexpr DWORD kViewNoLevelLabels = 0x200000;
 constexpr int kLabelWidth = 60;
 constexpr int kLabelHeight = 20;
 
-void DrawLabel(CDC* dc, const CString& text, int x, int bottom, COLORREF colour) {
+// With the labels' colour selected (LabelColour).
+void DrawLabel(CDC* dc, const CString& text, int x, int bottom) {
   CRect box(x, bottom - kLabelHeight, x + kLabelWidth, bottom);
-  const COLORREF old = dc->SetTextColor(colour);
   dc->DrawText(text, &box, 0);
-  dc->SetTextColor(old);
 }
+
+// A tool's labels all take its pen's colour: set once for them, and put back after, rather
+// than set and put back around every label.
+class LabelColour {
+ public:
+  LabelColour(CDC* dc, COLORREF colour) : m_dc(dc), m_old(dc->SetTextColor(colour)) {}
+  ~LabelColour() { m_dc->SetTextColor(m_old); }
+  LabelColour(const LabelColour&) = delete;
+  LabelColour& operator=(const LabelColour&) = delete;
+
+ private:
+  CDC* m_dc;
+  COLORREF m_old;
+};
 
 void Segment(CDC* dc, const CMathBreakLine& line) {
   const CRect& p = line.GetPoints();
@@ -66,6 +79,7 @@ void CDrawLGoldenLine::DrawContent(CDC* dc) {
   CKqView* view = GetObjectView();
   const bool labels = view == nullptr || view->IsViewStyle(kViewNoLevelLabels) == 0;
   const int count = GetHandleCount();
+  const LabelColour colour(dc, m_logPen.lopnColor);
   for (int k = 1; k <= count; ++k) {
     const CMathBreakLine line = GetHandleLine(k);
     if (line.IsLineEmpty()) continue;
@@ -73,8 +87,7 @@ void CDrawLGoldenLine::DrawContent(CDC* dc) {
     if (k < 3 || !labels) continue;
     const CRect& p = line.GetPoints();
     const double level = m_dLevels[k - 3];
-    DrawLabel(dc, CachedLabel(k, level, 0, [&] { return LevelLabel(level); }), std::min(p.left, p.right), p.top,
-              m_logPen.lopnColor);
+    DrawLabel(dc, CachedLabel(k, level, 0, [&] { return LevelLabel(level); }), std::min(p.left, p.right), p.top);
   }
 }
 
@@ -191,6 +204,7 @@ void CDrawLPeriodicLine::DrawContent(CDC* dc) {
     }
     if (n > 0) dc->PolyPolyline(points, counts, n);
   }
+  const LabelColour colour(dc, m_logPen.lopnColor);
   for (int k = 1; k <= count; ++k) {
     const CMathBreakLine& line = lines[k - 1];
     if (line.IsLineEmpty()) continue;
@@ -201,7 +215,7 @@ void CDrawLPeriodicLine::DrawContent(CDC* dc) {
     const CString& label = CachedLabel(k, span, level, [&] { return LineLabel(k); });
     if (label.IsEmpty()) continue;
     const CRect& p = line.GetPoints();
-    DrawLabel(dc, label, p.left, std::max(p.top, p.bottom), m_logPen.lopnColor);
+    DrawLabel(dc, label, p.left, std::max(p.top, p.bottom));
   }
 }
 

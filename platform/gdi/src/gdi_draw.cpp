@@ -349,10 +349,10 @@ void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
 
 // Solid 1-pixel upright segments, as pairs of raster points, in the copy mode: the lines of
 // a time zone. A column's pixels each lie in a cache line of their own, so drawing one column
-// after another fetches every row it crosses once per column; band by band of rows, the
-// columns crossing a band share its lines while they are at hand. One pen and one mode, so
-// the order of the segments cannot show. False, and nothing drawn, unless every segment is
-// such a column.
+// after another fetches the rows' lines once per column and jumps a row's stride per pixel;
+// row by row, left to right, the columns share the lines they meet in and the memory is
+// walked in its own order. One pen and one mode, so the order of the segments cannot show.
+// False, and nothing drawn, unless every segment is such a column.
 bool UprightColumns(DeviceContext& dc, const PenInfo& pi, const POINT* seg, int n) {
   if (pi.null || pi.width > 1 || !pi.dashes.empty() || dc.s.rop2 != R2_COPYPEN || n <= 0) return false;
   for (int i = 0; i < n; ++i)
@@ -383,14 +383,19 @@ bool UprightColumns(DeviceContext& dc, const PenInfo& pi, const POINT* seg, int 
       bottom = std::max(bottom, to);
     }
   }
-  constexpr int kBand = 32;
-  for (int band = top; band < bottom; band += kBand) {
-    const int bandEnd = std::min(bottom, band + kBand);
-    for (const Column& c : columns) {
-      const int from = std::max(band, c.top), to = std::min(bandEnd, c.bottom);
-      uint8_t* p = r.bits + (ptrdiff_t)from * r.stride + (ptrdiff_t)c.x * 4;
-      for (int y = from; y < to; ++y, p += r.stride) *reinterpret_cast<uint32_t*>(p) = px;
-    }
+  // Two lines on one column (bars closer than a pixel) paint it once.
+  std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
+    return a.x != b.x ? a.x < b.x : a.top != b.top ? a.top < b.top : a.bottom < b.bottom;
+  });
+  columns.erase(std::unique(columns.begin(), columns.end(),
+                            [](const Column& a, const Column& b) {
+                              return a.x == b.x && a.top == b.top && a.bottom == b.bottom;
+                            }),
+                columns.end());
+  for (int y = top; y < bottom; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)y * r.stride);
+    for (const Column& c : columns)
+      if (y >= c.top && y < c.bottom) row[c.x] = px;
   }
   return true;
 }
