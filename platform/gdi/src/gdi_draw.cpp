@@ -392,10 +392,17 @@ bool UprightColumns(DeviceContext& dc, const PenInfo& pi, const POINT* seg, int 
                               return a.x == b.x && a.top == b.top && a.bottom == b.bottom;
                             }),
                 columns.end());
+  // Each row asks for the lines its columns meet a few rows further down, so those come in
+  // while this row is painted rather than one after another as the stores reach them.
+  constexpr int kAhead = 4;
   for (int y = top; y < bottom; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)y * r.stride);
-    for (const Column& c : columns)
-      if (y >= c.top && y < c.bottom) row[c.x] = px;
+    const bool ahead = y + kAhead < bottom;
+    for (const Column& c : columns) {
+      if (y < c.top || y >= c.bottom) continue;
+      if (ahead) __builtin_prefetch(reinterpret_cast<uint8_t*>(row + c.x) + kAhead * (ptrdiff_t)r.stride, 1);
+      row[c.x] = px;
+    }
   }
   return true;
 }
