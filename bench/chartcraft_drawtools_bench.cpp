@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "AnalisysObjData.h"
@@ -89,7 +90,12 @@ BENCHMARK(BM_KLineWithoutLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KLineWith200Lines)->Unit(benchmark::kMillisecond);
 
 void PrintRatio(const krbench::WallTimeReporter& reporter) {
-  const double bare = reporter.Ms("BM_KLineWithoutLines"), drawn = reporter.Ms("BM_KLineWith200Lines");
+  // The medians of the repetitions; a run of one repetition has only its own time.
+  auto ms = [&reporter](const char* name) {
+    const double median = reporter.Ms(std::string(name) + "_median");
+    return median > 0 ? median : reporter.Ms(name);
+  };
+  const double bare = ms("BM_KLineWithoutLines"), drawn = ms("BM_KLineWith200Lines");
   if (bare <= 0 || drawn <= 0) return;
   std::printf("200 drawn lines of all tools over the 2,000-bar figure: %.3f ms against %.3f ms; ratio %.2f "
               "(goal: at most 1.5)\n",
@@ -106,6 +112,17 @@ int main(int argc, char** argv) {
     Page page;
     g_page = &page;
     std::printf("figure: %d bars; drawn lines: %d\n", page.drawn->GetDayCount(), (int)page.drawn->m_lsDrawObj.GetCount());
+    // Both sides store pixels into an 8 MB raster, so their cost follows what the other
+    // programs on the machine do with its caches and memory: the two take turns, nine
+    // shorter runs each, and their medians are compared, so a busy moment weighs on both
+    // sides. Flags given to the run come after these and win.
+    static char repetitions[] = "--benchmark_repetitions=9";
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    static char shorter[] = "--benchmark_min_time=0.2";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, {repetitions, interleaved, shorter});
+    argc = (int)args.size();
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     krbench::WallTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -15,12 +15,25 @@ constexpr DWORD kViewNoLevelLabels = 0x200000;
 constexpr int kLabelWidth = 60;
 constexpr int kLabelHeight = 20;
 
-void DrawLabel(CDC* dc, const CString& text, int x, int bottom, COLORREF colour) {
+// With the labels' colour selected (LabelColour).
+void DrawLabel(CDC* dc, const CString& text, int x, int bottom) {
   CRect box(x, bottom - kLabelHeight, x + kLabelWidth, bottom);
-  const COLORREF old = dc->SetTextColor(colour);
   dc->DrawText(text, &box, 0);
-  dc->SetTextColor(old);
 }
+
+// A tool's labels all take its pen's colour: set once for them, and put back after, rather
+// than set and put back around every label.
+class LabelColour {
+ public:
+  LabelColour(CDC* dc, COLORREF colour) : m_dc(dc), m_old(dc->SetTextColor(colour)) {}
+  ~LabelColour() { m_dc->SetTextColor(m_old); }
+  LabelColour(const LabelColour&) = delete;
+  LabelColour& operator=(const LabelColour&) = delete;
+
+ private:
+  CDC* m_dc;
+  COLORREF m_old;
+};
 
 void Segment(CDC* dc, const CMathBreakLine& line) {
   const CRect& p = line.GetPoints();
@@ -66,6 +79,7 @@ void CDrawLGoldenLine::DrawContent(CDC* dc) {
   CKqView* view = GetObjectView();
   const bool labels = view == nullptr || view->IsViewStyle(kViewNoLevelLabels) == 0;
   const int count = GetHandleCount();
+  const LabelColour colour(dc, m_logPen.lopnColor);
   for (int k = 1; k <= count; ++k) {
     const CMathBreakLine line = GetHandleLine(k);
     if (line.IsLineEmpty()) continue;
@@ -73,8 +87,7 @@ void CDrawLGoldenLine::DrawContent(CDC* dc) {
     if (k < 3 || !labels) continue;
     const CRect& p = line.GetPoints();
     const double level = m_dLevels[k - 3];
-    DrawLabel(dc, CachedLabel(k, level, 0, [&] { return LevelLabel(level); }), std::min(p.left, p.right), p.top,
-              m_logPen.lopnColor);
+    DrawLabel(dc, CachedLabel(k, level, 0, [&] { return LevelLabel(level); }), std::min(p.left, p.right), p.top);
   }
 }
 
@@ -170,18 +183,39 @@ CString CDrawLPeriodicLine::LineLabel(int k) const {
 }
 
 void CDrawLPeriodicLine::DrawContent(CDC* dc) {
-  const int count = GetHandleCount();
+  const int count = std::min(GetHandleCount(), kLevels + 1);
+  CMathBreakLine lines[kLevels + 1];
+  for (int k = 1; k <= count; ++k) lines[k - 1] = GetHandleLine(k);
+  // In the copy mode the lines go first, in one call, then the labels: the labels are in the
+  // pen's colour, and a glyph blended over its own colour leaves it, so the picture is what
+  // line, label, line ... paints, while the platform paints the columns a band of rows at a
+  // time. In the XOR preview each label stays between its lines.
+  const bool together = dc->GetROP2() == R2_COPYPEN;
+  if (together) {
+    POINT points[2 * (kLevels + 1)];
+    DWORD counts[kLevels + 1];
+    int n = 0;
+    for (int k = 0; k < count; ++k) {
+      if (lines[k].IsLineEmpty()) continue;
+      const CRect& p = lines[k].GetPoints();
+      points[2 * n] = {p.left, p.top};
+      points[2 * n + 1] = {p.right, p.bottom};
+      counts[n++] = 2;
+    }
+    if (n > 0) dc->PolyPolyline(points, counts, n);
+  }
+  const LabelColour colour(dc, m_logPen.lopnColor);
   for (int k = 1; k <= count; ++k) {
-    const CMathBreakLine line = GetHandleLine(k);
+    const CMathBreakLine& line = lines[k - 1];
     if (line.IsLineEmpty()) continue;
-    Segment(dc, line);
+    if (!together) Segment(dc, line);
     // What either kind of zone labels a line with: the anchors' distance or the level.
     const double span = m_drPosition.m_ptBottomRight.x - m_drPosition.m_ptTopLeft.x;
     const double level = k >= 2 && k - 2 < kLevels ? m_dLevels[k - 2] : 0;
     const CString& label = CachedLabel(k, span, level, [&] { return LineLabel(k); });
     if (label.IsEmpty()) continue;
     const CRect& p = line.GetPoints();
-    DrawLabel(dc, label, p.left, std::max(p.top, p.bottom), m_logPen.lopnColor);
+    DrawLabel(dc, label, p.left, std::max(p.top, p.bottom));
   }
 }
 

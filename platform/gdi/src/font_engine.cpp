@@ -416,6 +416,8 @@ int Font::Advance(char32_t code) {
 
 void Font::Layout(std::string_view gbk, std::vector<Char>* out) {
   out->clear();
+  // At most one character a byte: the vector grows once, not once per doubling.
+  out->reserve(gbk.size());
   std::lock_guard<std::mutex> lock(FtMutex());
   const char* p = gbk.data();
   const char* end = p + gbk.size();

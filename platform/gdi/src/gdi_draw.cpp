@@ -347,6 +347,66 @@ void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
   }
 }
 
+// Solid 1-pixel upright segments, as pairs of raster points, in the copy mode: the lines of
+// a time zone. A column's pixels each lie in a cache line of their own, so drawing one column
+// after another fetches the rows' lines once per column and jumps a row's stride per pixel;
+// row by row, left to right, the columns share the lines they meet in and the memory is
+// walked in its own order. One pen and one mode, so the order of the segments cannot show.
+// False, and nothing drawn, unless every segment is such a column.
+bool UprightColumns(DeviceContext& dc, const PenInfo& pi, const POINT* seg, int n) {
+  if (pi.null || pi.width > 1 || !pi.dashes.empty() || dc.s.rop2 != R2_COPYPEN || n <= 0) return false;
+  for (int i = 0; i < n; ++i)
+    if (seg[2 * i].x != seg[2 * i + 1].x) return false;
+  // What the last segment leaves, as a line drawn on its own would.
+  dc.dashPhase = std::abs(seg[2 * n - 1].y - seg[2 * n - 2].y);
+  const Raster r = dc.raster();
+  const std::vector<RECT>& clip = dc.Clip();
+  if (!r.bits || clip.empty()) return true;
+  const uint32_t px = dc.monochrome() ? MonoQuantise(pi.color) : pi.color;
+  struct Column {
+    int x, top, bottom;
+  };
+  std::vector<Column> columns;
+  columns.reserve((size_t)n);
+  int top = INT32_MAX, bottom = INT32_MIN;
+  for (int i = 0; i < n; ++i) {
+    const POINT a = seg[2 * i], b = seg[2 * i + 1];
+    if (a.y == b.y) continue;
+    // The pixels a line from a to b paints: from a on, b left out.
+    const int lo = a.y < b.y ? a.y : b.y + 1, hi = a.y < b.y ? b.y : a.y + 1;
+    for (const RECT& c : clip) {
+      if (a.x < c.left || a.x >= c.right) continue;
+      const int from = std::max<int>(lo, c.top), to = std::min<int>(hi, c.bottom);
+      if (from >= to) continue;
+      columns.push_back(Column{(int)a.x, from, to});
+      top = std::min(top, from);
+      bottom = std::max(bottom, to);
+    }
+  }
+  // Two lines on one column (bars closer than a pixel) paint it once.
+  std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
+    return a.x != b.x ? a.x < b.x : a.top != b.top ? a.top < b.top : a.bottom < b.bottom;
+  });
+  columns.erase(std::unique(columns.begin(), columns.end(),
+                            [](const Column& a, const Column& b) {
+                              return a.x == b.x && a.top == b.top && a.bottom == b.bottom;
+                            }),
+                columns.end());
+  // Each row asks for the lines its columns meet a few rows further down, so those come in
+  // while this row is painted rather than one after another as the stores reach them.
+  constexpr int kAhead = 4;
+  for (int y = top; y < bottom; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)y * r.stride);
+    const bool ahead = y + kAhead < bottom;
+    for (const Column& c : columns) {
+      if (y < c.top || y >= c.bottom) continue;
+      if (ahead) __builtin_prefetch(reinterpret_cast<uint8_t*>(row + c.x) + kAhead * (ptrdiff_t)r.stride, 1);
+      row[c.x] = px;
+    }
+  }
+  return true;
+}
+
 // Rows covered by a line of width w with round ends from a to b.
 void WideSegmentRows(POINT a, POINT b, int w, std::vector<RECT>* rows) {
   double r = w / 2.0;
@@ -704,13 +764,19 @@ BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys) {
   DC_OR(FALSE);
   if (!pts || !counts) return FALSE;
   Record(hdc, "PolyPolyline", {(long long)polys});
+  const PenInfo pi = PenOf(*dc);
+  if (polys > 0 && std::all_of(counts, counts + polys, [](DWORD c) { return c == 2; })) {
+    std::vector<POINT> r(pts, pts + 2 * (size_t)polys);
+    for (auto& q : r) q = ToRaster(*dc, q);
+    if (UprightColumns(*dc, pi, r.data(), (int)polys)) return TRUE;
+  }
   const POINT* p = pts;
   for (DWORD i = 0; i < polys; ++i) {
     if (counts[i] < 2) return FALSE;
     std::vector<POINT> r(p, p + counts[i]);
     for (auto& q : r) q = ToRaster(*dc, q);
     dc->dashPhase = 0;
-    Stroke(*dc, PenOf(*dc), r.data(), (int)r.size(), false);
+    Stroke(*dc, pi, r.data(), (int)r.size(), false);
     p += counts[i];
   }
   return TRUE;

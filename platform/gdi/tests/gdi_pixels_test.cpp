@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "afx/gdi.h"
@@ -259,6 +260,73 @@ TEST(PixelRules, ClippingToARegionWithAHole) {
   EXPECT_EQ(GetClipBox(s.dc, &box), COMPLEXREGION);
   DeleteObject(outer);
   DeleteObject(hole);
+}
+
+// One call of upright lines is painted row by row; it must paint what the same lines drawn
+// one by one paint: both directions, a repeated column, a zero-length segment, off the
+// surface, through a clip with a hole, on a monochrome bitmap, and mixed with a slanted line
+// or in XOR, which go the line-by-line way.
+TEST(PixelRules, PolyPolylineOfUprightLinesPaintsWhatLineToPaints) {
+  const std::vector<POINT> upright = {{2, 1},  {2, 18}, {5, 17}, {5, 0},  {5, 3},  {5, 12}, {9, 4},
+                                      {9, 4},  {0, 0},  {0, 19}, {19, 19}, {19, -5}, {25, 2}, {25, 9},
+                                      {12, -3}, {12, 30}};
+  std::vector<POINT> withSlant = upright;
+  withSlant.insert(withSlant.end(), {{1, 2}, {17, 15}});
+  struct Case {
+    const char* name;
+    const std::vector<POINT>* points;
+    int rop2;
+    bool clipped, mono;
+  } cases[] = {{"upright", &upright, R2_COPYPEN, false, false},
+               {"upright, clip with a hole", &upright, R2_COPYPEN, true, false},
+               {"upright, monochrome", &upright, R2_COPYPEN, true, true},
+               {"with a slanted line", &withSlant, R2_COPYPEN, true, false},
+               {"xor", &upright, R2_XORPEN, false, false}};
+  constexpr int kSize = 20;
+  for (const auto& c : cases) {
+    auto paint = [&](bool oneCall) {
+      BITMAPINFO bi{};
+      bi.bmiHeader = {sizeof(BITMAPINFOHEADER), kSize, -kSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+      void* bits = nullptr;
+      HBITMAP bm = c.mono ? CreateBitmap(kSize, kSize, 1, 1, nullptr)
+                          : CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ oldBitmap = SelectObject(dc, bm);
+      RECT all{0, 0, kSize, kSize};
+      FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+      HRGN outer = CreateRectRgn(1, 1, 18, 18), hole = CreateRectRgn(4, 6, 10, 9);
+      CombineRgn(outer, outer, hole, RGN_DIFF);
+      if (c.clipped) SelectClipRgn(dc, outer);
+      HPEN pen = CreatePen(PS_SOLID, 1, RGB(40, 40, 40));
+      HGDIOBJ oldPen = SelectObject(dc, pen);
+      SetROP2(dc, c.rop2);
+      const std::vector<POINT>& pts = *c.points;
+      if (oneCall) {
+        const std::vector<DWORD> counts(pts.size() / 2, 2);
+        EXPECT_TRUE(PolyPolyline(dc, pts.data(), counts.data(), (DWORD)counts.size())) << c.name;
+      } else {
+        for (size_t i = 0; i + 1 < pts.size(); i += 2) {
+          MoveToEx(dc, pts[i].x, pts[i].y, nullptr);
+          LineTo(dc, pts[i + 1].x, pts[i + 1].y);
+        }
+      }
+      std::vector<COLORREF> out;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) out.push_back(GetPixel(dc, x, y));
+      SelectObject(dc, oldPen);
+      SelectObject(dc, oldBitmap);
+      DeleteObject(pen);
+      DeleteObject(outer);
+      DeleteObject(hole);
+      DeleteDC(dc);
+      DeleteObject(bm);
+      return out;
+    };
+    const std::vector<COLORREF> byLine = paint(false), byCall = paint(true);
+    EXPECT_NE(std::count(byLine.begin(), byLine.end(), RGB(255, 255, 255)), kSize * kSize) << c.name;
+    for (int i = 0; i < kSize * kSize; ++i)
+      ASSERT_EQ(byCall[i], byLine[i]) << c.name << " at " << i % kSize << "," << i / kSize;
+  }
 }
 
 // A copy reads the source as it was before the copy, even within one surface; source pixels
