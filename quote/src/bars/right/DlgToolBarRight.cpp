@@ -66,7 +66,11 @@ void CDlgToolBarRight::GetDefaultSize(CSize& size) {
 int CDlgToolBarRight::CurrentPageType() {
   if (!m_pView) return 0;
   auto* manager = dynamic_cast<CCutRMainManager*>(m_pView->GetAtTimeObj());
-  return manager ? manager->GetType() : 0;
+  // The class is the market class of the instrument the panel shows (the page frames tell the
+  // bar the instrument's market word), not the panel's page kind, whose small numbers would
+  // all fall into one class.
+  StockUserInfo* stock = manager ? manager->GetStock() : nullptr;
+  return stock ? (int)(unsigned short)stock->m_stockCode.m_marketType : 0;
 }
 
 int CDlgToolBarRight::SetPageSize(int nPageType, CSize size) {
@@ -222,7 +226,9 @@ void CDlgToolBarRight::RepositionContents() {
     m_pView->MoveWindow(&rc, TRUE);
   }
   if (!IsBarShown()) SetHiddenStyle(false);
-  SetPageSize(0, m_sizeDefault);
+  // Once a page class was told, the size is that class's: while the bar takes a new class's
+  // width the panel may still hold the instrument of the old one, whose width must stay.
+  SetPageSize(m_wPageClass, m_sizeDefault);
 }
 
 BOOL CDlgToolBarRight::OnEraseBkgnd(CDC* pDC) {
