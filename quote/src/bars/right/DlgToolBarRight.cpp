@@ -37,6 +37,7 @@ bool Asked() {
 
 CDlgToolBarRight::CDlgToolBarRight() {
   LoadPageSizes();
+  m_mapPageChanged.RemoveAll();
   CSize size;
   GetDefaultSize(size);
   m_sizeDefault = size;
@@ -79,6 +80,7 @@ int CDlgToolBarRight::SetPageSize(int nPageType, CSize size) {
   const WORD cls = PageClass(nPageType);
   CSize* held = nullptr;
   if (m_mapPageSize.Lookup(cls, held) && held) {
+    if (*held != size) m_mapPageChanged.SetAt(cls, TRUE);
     *held = size;
     return 1;
   }
@@ -88,6 +90,10 @@ int CDlgToolBarRight::SetPageSize(int nPageType, CSize size) {
     return 0;
   }
   m_mapPageSize.SetAt(cls, held);
+  // A class met at the width every bar starts with is no one's choice yet.
+  CSize start;
+  GetDefaultSize(start);
+  if (size != start) m_mapPageChanged.SetAt(cls, TRUE);
   return 1;
 }
 
@@ -121,7 +127,8 @@ void CDlgToolBarRight::SavePageSizes() {
     WORD cls;
     CSize* size;
     m_mapPageSize.GetNextAssoc(pos, cls, size);
-    if (!size) continue;
+    BOOL changed = FALSE;
+    if (!size || !m_mapPageChanged.Lookup(cls, changed)) continue;
     const int pair[2] = {size->cx, size->cy};
     CString key;
     key.Format("%u", (unsigned)cls);
@@ -137,6 +144,7 @@ void CDlgToolBarRight::FreePageSizes() {
     delete size;
   }
   m_mapPageSize.RemoveAll();
+  m_mapPageChanged.RemoveAll();
 }
 
 void CDlgToolBarRight::OnPageTypeChanged(int nPageType) {

@@ -51,6 +51,9 @@ class CDlgToolBarRight : public CDlgToolBarBase {
   CViewRight* m_pView = nullptr;  // owned
   WORD m_wPageClass = 0;
   CMap<WORD, WORD, CSize*, CSize*> m_mapPageSize{10};
+  // The classes whose size this bar set since it read the profile: only they are written,
+  // so that a frame closed later does not put back what it read over another frame's drag.
+  CMap<WORD, WORD, BOOL, BOOL> m_mapPageChanged{10};
 
  private:
   // The type of the page the view's panel manager shows; 0 without one.

@@ -221,6 +221,30 @@ TEST_F(SideBars, TheRightBarKeepsOneWidthPerPageClassAcrossRuns) {
   EXPECT_EQ(std::string(stored).size(), 16u);  // 8 bytes, two letters each
 }
 
+TEST_F(SideBars, ABarClosedLaterKeepsAnotherBarsDragInTheProfile) {
+  CDlgToolBarRight* dragged = MakeRight();
+  ASSERT_NE(dragged, nullptr);
+  dragged->OnPageTypeChanged(0x1101);
+  dragged->SetPageSize(0x2101, CSize(300, 200));
+  // A second page frame's bar, made before the first closes, read the profile as it was.
+  auto* other = w.Make<CDlgToolBarRight>(0x4108, kBarRight + 0x10);
+  ASSERT_NE(other, nullptr);
+  dragged->SetPageSize(0x1101, CSize(400, 200));  // the trader's drag on class 4096
+  other->OnPageTypeChanged(0x1201);
+  other->OnPageTypeChanged(0x8101);  // a class only it met
+  dragged->DestroyWindow();
+  other->DestroyWindow();
+  CDlgToolBarRight fresh;
+  CSize size;
+  fresh.GetPageSize(size, 0x1000);
+  EXPECT_EQ(size.cx, 400) << "not the 260 the later bar read before the drag";
+  fresh.GetPageSize(size, 0x2000);
+  EXPECT_EQ(size.cx, 300);
+  char stored[64] = {};
+  ::GetPrivateProfileStringA(CDlgToolBarRight::kSizeSection, "32768", "", stored, sizeof stored, profile_);
+  EXPECT_STREQ(stored, "") << "a class met at the starting width is no one's choice";
+}
+
 TEST_F(SideBars, TheCurrentPageTypeComesFromTheViewsPanelManager) {
   CDlgToolBarRight* bar = MakeRight();
   ASSERT_NE(bar, nullptr);
