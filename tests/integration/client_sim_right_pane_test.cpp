@@ -299,8 +299,8 @@ class RightBarAcrossMarkets : public RightPaneRoad {
 
 TEST_F(RightBarAcrossMarkets, TheRightBarKeepsOneWidthPerMarketClassAsDraggedAndIntoTheNextPageFrame) {
   sim.server().PostTicks(30 * 60);
-  // The Hong Kong market's own connection, as the client makes it at its start.
   ASSERT_NO_FATAL_FAILURE(StartPage());
+  // The Hong Kong market's own connection, as the client makes it at its start.
   ASSERT_NO_FATAL_FAILURE(clientsim::ConnectOtherKinds(sim.port(), [this] { return sim.Dump(); }));
   ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x2100); }, 30000)) << sim.Dump();
   // The start's loads are through once the report page lists its quotes.
