@@ -109,6 +109,42 @@ inline void WriteSimSettings(int port) {
   cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
 }
 
+// Futures, currency, Hong Kong and foreign-market requests go to server kinds of their own:
+// each gets a site of the simulator at port and a connection, as a user's settings would give
+// them, and is waited for until it is logged in (a failure names the kind and what dump says).
+inline void ConnectOtherKinds(int port, const std::function<std::string()>& dump) {
+  const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
+  CKqConfigBase cfg;
+  DqtCommonalityInfo info{};
+  cfg.GetCommonalityInfo(info, file);
+  const struct {
+    int kind;
+    const char* name;
+  } kinds[] = {{COMM_SRV_FUTURES, "期货-本地模拟行情"}, {4, "外汇-本地模拟行情"}, {5, "港股-本地模拟行情"}, {6, "外盘-本地模拟行情"}};
+  for (const auto& k : kinds) {
+    DqtConnectParam p{};
+    std::strcpy(p.m_szServerName, k.name);
+    std::strcpy(p.m_szServerAddr, "127.0.0.1");
+    std::strcpy(p.m_szUserName, "demo");
+    std::strcpy(p.m_szPassword, "demo");
+    p.m_nPort = (WORD)port;
+    cfg.WriteDqtConnectParam(k.name, p, file);
+    std::strcpy(info.m_szCurServer[k.kind - 1], k.name);
+  }
+  cfg.WriteCommonalityInfo(info, file);
+  g_DqtCommonalityInfo = DqtCommonalityInfo{};
+  cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
+  for (const auto& k : kinds) AutoConnectServer(GetCommDataManager(), k.kind, 1, 0, NULL, 0);
+  for (const auto& k : kinds) {
+    const int kind = k.kind;
+    EXPECT_TRUE(kr::test::PumpUntil([kind] {
+      CommThreadData* thread = nullptr;
+      CCommunicationDllConnect* c = GetCommDataManager()->GetConnectedByID((short)kind, &thread);
+      return c != nullptr && c->IsConnect() && thread != nullptr && thread->IsLoginID((short)kind);
+    })) << "kind " << kind << " connected and logged in" << dump();
+  }
+}
+
 // True once the code table of a market has come: it has stocks.
 inline bool CodeTableIn(short market) {
   CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(market);

@@ -3,7 +3,9 @@
 // bar showing the panel beside the chart under its tab strip, the placing tab listing the
 // simulator's ex-rights records, Page Down and Up carrying the pane along, "+" and "-"
 // walking the tabs, and F5's K-line page drawing the simulator's day bars beside the pane
-// with 笔 价 势 指 配 财 值 成. The pictures are kept for a look.
+// with 笔 价 势 指 配 财 值 成; the right bar's width kept per market class, as the trader
+// drags it, across a stock and a Hong Kong stock and into the next page frame. The pictures
+// are kept for a look.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -23,6 +25,7 @@
 #include "CutStockTrend.h"
 #include "CutTechAnalysis.h"
 #include "DrawRStockForm.h"
+#include "DrawRTable.h"
 #include "KqFilePath.h"
 #include "WidgetryMessages.h"
 #include "PublicData.h"
@@ -36,6 +39,7 @@
 #include "pages/right/TabRight.h"
 #include "pages/right/ViewRight.h"
 #include "tables/quote/KqGridTable.h"
+#include "CommDataManager.h"
 
 namespace {
 
@@ -50,21 +54,11 @@ qsim::Settings ThreeYears() {
 
 class RightPaneRoad : public clientsim::RoadFixture {
  protected:
-  RightPaneRoad() : RoadFixture(ThreeYears()) {}
+  explicit RightPaneRoad(const qsim::Settings& settings = ThreeYears()) : RoadFixture(settings) {}
 
   // The start page logged in, the row of 600000 opened with Enter: the stock's page frame.
   CKqChildFrame* StockPage() {
-    manager()->OnFileNew();
-    EXPECT_TRUE(PumpUntil([&] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }, 30000));
-    // The chart settings and formulas as the start-up leaves them, loaded after it: made
-    // before it, their formula store would lack the start-up's entries, the formula engine
-    // would stay unbound and a K-line page would keep its bars without drawing any.
-    clientsim::LoadChartSettings();
-    // The skins the build packed beside the programs, for the chart pages' inner tool bar.
-    const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
-    DuiLib::CPaintManagerUI::SetResourcePath((bin + "/Images/").c_str());
-    DuiLib::CPaintManagerUI::SetResourceZip("NewRes.res");
-    EXPECT_EQ(GetJwDataSource(), GetZetPublicData()->GetDataSource()) << "the start-up bound the formula engine";
+    StartPage();
     CKqGridTable* grid = nullptr;
     EXPECT_TRUE(PumpUntil([&] {
       report = dynamic_cast<CViewReport*>(ActiveView());
@@ -90,6 +84,19 @@ class RightPaneRoad : public clientsim::RoadFixture {
     CKqChildFrame* page = GetActiveChildFrame();
     EXPECT_NE(page, reportFrame);
     return page;
+  }
+  void StartPage() {
+    manager()->OnFileNew();
+    EXPECT_TRUE(PumpUntil([&] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }, 30000));
+    // The chart settings and formulas as the start-up leaves them, loaded after it: made
+    // before it, their formula store would lack the start-up's entries, the formula engine
+    // would stay unbound and a K-line page would keep its bars without drawing any.
+    clientsim::LoadChartSettings();
+    // The skins the build packed beside the programs, for the chart pages' inner tool bar.
+    const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+    DuiLib::CPaintManagerUI::SetResourcePath((bin + "/Images/").c_str());
+    DuiLib::CPaintManagerUI::SetResourceZip("NewRes.res");
+    EXPECT_EQ(GetJwDataSource(), GetZetPublicData()->GetDataSource()) << "the start-up bound the formula engine";
   }
   // The key as the page takes it: to the page view, as the trader types it on the chart.
   static void PressOnPage(CKqChildFrame* frame, UINT vk) {
@@ -305,6 +312,132 @@ TEST_F(RightPaneRoad, TheTrendPageShowsThePanelBesideItsChart) {
     Capture("right_pane_kline_values.png");
   }
   EXPECT_FALSE(figures->IsWindowVisible());
+}
+
+// With the simulator's Hong Kong market beside the A shares, on a server kind of its own.
+qsim::Settings ThreeYearsAndOtherMarkets() {
+  qsim::Settings s = ThreeYears();
+  s.otherMarkets = true;
+  return s;
+}
+
+class RightBarAcrossMarkets : public RightPaneRoad {
+ protected:
+  RightBarAcrossMarkets() : RightPaneRoad(ThreeYearsAndOtherMarkets()) {}
+  void TearDown() override {
+    if (CCommDataManager* m = GetCommDataManager()) {
+      m->SetForceAllAuto(0, -1, 1);
+      m->DisConnect(-1, nullptr);
+    }
+    RightPaneRoad::TearDown();
+  }
+  static int Width(CControlBar* bar) {
+    CRect rc;
+    bar->GetWindowRect(&rc);
+    return rc.Width();
+  }
+  // The trader drags the bar's edge by dx pixels (a right bar widens to the left).
+  static void DragEdge(CControlBar* bar, int dx) {
+    const CPoint press(2, 30);
+    bar->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x + dx, press.y));
+    bar->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(press.x + dx, press.y));
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+    kr::test::PumpPending();
+  }
+  // The stock opened as the finder or a link opens one: its trend page in the page frame.
+  static CKqChildFrame* ShowStock(StockUserInfo* stock) {
+    auto* frame = dynamic_cast<CKqChildFrame*>(OpenStockTrendPage(stock, nullptr, nullptr, 0));
+    kr::test::PumpPending();
+    return frame;
+  }
+  // Each connection's load ends by bringing the report page up: the page is brought forward
+  // as the trader would and taken at once.
+  void CapturePage(CKqChildFrame* frame, const char* name) {
+    frame->MDIActivate();
+    main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    clientsim::CaptureAsIs(main->m_hWnd, name);
+  }
+  // The panel's form shows a price of the simulator's quote.
+  static bool PanelShowsPrices(CDlgToolBarRight* bar) {
+    auto* manager = bar && bar->m_pView ? dynamic_cast<CCutRMainManager*>(bar->m_pView->GetAtTimeObj()) : nullptr;
+    CCutRBottom* area = manager ? manager->GetRightChart() : nullptr;
+    auto* form = area ? dynamic_cast<CDrawRTable*>(area->GetCurForm()) : nullptr;
+    if (!form) return false;
+    for (long i = 0; i < (long)form->GetRowCount() * form->GetColCount(); ++i) {
+      CString text;
+      form->GetCellText(i, text);
+      const int dot = text.Find('.');
+      if (dot > 0 && dot + 1 < text.GetLength() && isdigit((unsigned char)text[dot + 1])) return true;
+    }
+    return false;
+  }
+  static std::string PanelCode(CDlgToolBarRight* bar) {
+    auto* manager = bar && bar->m_pView ? dynamic_cast<CCutRMainManager*>(bar->m_pView->GetAtTimeObj()) : nullptr;
+    StockUserInfo* s = manager ? manager->GetStock() : nullptr;
+    return s ? std::string(s->m_stockCode.m_code, strnlen(s->m_stockCode.m_code, 6)) : std::string();
+  }
+};
+
+TEST_F(RightBarAcrossMarkets, TheRightBarKeepsOneWidthPerMarketClassAsDraggedAndIntoTheNextPageFrame) {
+  sim.server().PostTicks(30 * 60);
+  ASSERT_NO_FATAL_FAILURE(StartPage());
+  // The Hong Kong market's own connection, as the client makes it at its start.
+  ASSERT_NO_FATAL_FAILURE(clientsim::ConnectOtherKinds(sim.port(), [this] { return sim.Dump(); }));
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x2100); }, 30000)) << sim.Dump();
+  // The start's loads are through once the report page lists its quotes.
+  ASSERT_TRUE(PumpUntil([&] {
+    CKqGridTable* grid = (report = dynamic_cast<CViewReport*>(ActiveView())) != nullptr ? ReportGrid() : nullptr;
+    return grid && grid->GetRowCount() > 10 && watcher.Quotes() > 0;
+  }, 30000)) << sim.Dump();
+  CKqChildFrame* home = GetActiveChildFrame();
+  auto* hk = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo("00700", 0x2101, 1, 1));
+  auto* a = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1));
+  ASSERT_TRUE(hk && a);
+  CKqChildFrame* page = ShowStock(a);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page, home);
+  CDlgToolBarRight* bar = RightBar(page);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsBarShown());
+  ASSERT_TRUE(PumpUntil([&] { return PanelShowsPrices(bar); }, 20000)) << sim.Dump();
+  EXPECT_EQ(Width(bar), 260) << "first start: the RightPane width";
+  EXPECT_EQ(bar->m_wPageClass, 0x1000);
+  DragEdge(bar, -140);
+  EXPECT_EQ(Width(bar), 400);
+
+  // The Hong Kong stock in the same page frame: class 0x2000 meets the width it finds, and
+  // the trader narrows it for that class.
+  ASSERT_EQ(ShowStock(hk), page);
+  ASSERT_TRUE(PumpUntil([&] { return PanelCode(bar) == "00700" && PanelShowsPrices(bar); }, 20000)) << PanelCode(bar);
+  EXPECT_EQ(bar->m_wPageClass, 0x2000);
+  EXPECT_EQ(Width(bar), 400);
+  DragEdge(bar, 80);
+  EXPECT_EQ(Width(bar), 320);
+  CapturePage(page, "right_bar_hong_kong.png");
+  // Back to the A share: its widened width; then the Hong Kong stock's own again.
+  ASSERT_EQ(ShowStock(a), page);
+  ASSERT_TRUE(PumpUntil([&] { return PanelCode(bar) == "600000" && PanelShowsPrices(bar); }, 20000)) << PanelCode(bar);
+  EXPECT_EQ(Width(bar), 400);
+  CapturePage(page, "right_bar_a_share.png");
+  ASSERT_EQ(ShowStock(hk), page);
+  EXPECT_EQ(Width(bar), 320);
+
+  // The page frame closes, its bar keeps the widths in the profile; the next page frame's
+  // bar starts from them.
+  page->MDIDestroy();
+  kr::test::PumpPending();
+  char stored[64] = {};
+  ::GetPrivateProfileStringA(CDlgToolBarRight::kSizeSection, "8192", "", stored, sizeof stored, profile);
+  EXPECT_EQ(std::string(stored).size(), 16u) << "8 bytes, two letters each";
+  CKqChildFrame* next = ShowStock(hk);
+  ASSERT_NE(next, nullptr);
+  bar = RightBar(next);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return PanelCode(bar) == "00700"; })) << PanelCode(bar);
+  EXPECT_EQ(Width(bar), 320);
+  ASSERT_EQ(ShowStock(a), next);
+  ASSERT_TRUE(PumpUntil([&] { return PanelCode(bar) == "600000"; })) << PanelCode(bar);
+  EXPECT_EQ(Width(bar), 400);
 }
 
 }  // namespace

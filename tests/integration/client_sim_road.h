@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include <afxsock.h>
 #include <afxwin.h>
 
@@ -87,6 +89,11 @@ class RoadFixture : public ::testing::Test {
   explicit RoadFixture(const qsim::Settings& settings = qsim::testing::TestSettings()) : sim(settings) {}
 
   void SetUp() override {
+    // The application's profile (the right bars' widths among what goes there) is this
+    // process's own, so that no other run finds what this one kept.
+    profile = CKqFilePath::GetPath(4) + ("road_profile_" + std::to_string(::getpid()) + ".ini").c_str();
+    ::DeleteFileA(profile);
+    app.m_pszProfileName = profile;
     ASSERT_TRUE(AfxSocketInit());
     ASSERT_TRUE(sim.ok());
     CApiCommunication::SetLibraryName(NULL);
@@ -123,6 +130,8 @@ class RoadFixture : public ::testing::Test {
     SetClosingAllPages(false);
     app.m_pMainWnd = nullptr;
     g_ResManager.ReleaseResHandle();
+    app.m_pszProfileName = nullptr;
+    ::DeleteFileA(profile);
   }
   CKqDocManager* manager() { return static_cast<CKqDocManager*>(app.m_pDocManager); }
 
@@ -156,6 +165,7 @@ class RoadFixture : public ::testing::Test {
   CMainFrame* main = nullptr;
   AnswerWatcher watcher;
   CViewReport* report = nullptr;
+  CString profile;
 };
 
 }  // namespace clientsim

@@ -37,6 +37,7 @@ bool Asked() {
 
 CDlgToolBarRight::CDlgToolBarRight() {
   LoadPageSizes();
+  m_mapPageChanged.RemoveAll();
   CSize size;
   GetDefaultSize(size);
   m_sizeDefault = size;
@@ -66,7 +67,11 @@ void CDlgToolBarRight::GetDefaultSize(CSize& size) {
 int CDlgToolBarRight::CurrentPageType() {
   if (!m_pView) return 0;
   auto* manager = dynamic_cast<CCutRMainManager*>(m_pView->GetAtTimeObj());
-  return manager ? manager->GetType() : 0;
+  // The class is the market class of the instrument the panel shows (the page frames tell the
+  // bar the instrument's market word), not the panel's page kind, whose small numbers would
+  // all fall into one class.
+  StockUserInfo* stock = manager ? manager->GetStock() : nullptr;
+  return stock ? (int)(unsigned short)stock->m_stockCode.m_marketType : 0;
 }
 
 int CDlgToolBarRight::SetPageSize(int nPageType, CSize size) {
@@ -75,6 +80,7 @@ int CDlgToolBarRight::SetPageSize(int nPageType, CSize size) {
   const WORD cls = PageClass(nPageType);
   CSize* held = nullptr;
   if (m_mapPageSize.Lookup(cls, held) && held) {
+    if (*held != size) m_mapPageChanged.SetAt(cls, TRUE);
     *held = size;
     return 1;
   }
@@ -84,6 +90,10 @@ int CDlgToolBarRight::SetPageSize(int nPageType, CSize size) {
     return 0;
   }
   m_mapPageSize.SetAt(cls, held);
+  // A class met at the width every bar starts with is no one's choice yet.
+  CSize start;
+  GetDefaultSize(start);
+  if (size != start) m_mapPageChanged.SetAt(cls, TRUE);
   return 1;
 }
 
@@ -117,7 +127,8 @@ void CDlgToolBarRight::SavePageSizes() {
     WORD cls;
     CSize* size;
     m_mapPageSize.GetNextAssoc(pos, cls, size);
-    if (!size) continue;
+    BOOL changed = FALSE;
+    if (!size || !m_mapPageChanged.Lookup(cls, changed)) continue;
     const int pair[2] = {size->cx, size->cy};
     CString key;
     key.Format("%u", (unsigned)cls);
@@ -133,6 +144,7 @@ void CDlgToolBarRight::FreePageSizes() {
     delete size;
   }
   m_mapPageSize.RemoveAll();
+  m_mapPageChanged.RemoveAll();
 }
 
 void CDlgToolBarRight::OnPageTypeChanged(int nPageType) {
@@ -222,7 +234,9 @@ void CDlgToolBarRight::RepositionContents() {
     m_pView->MoveWindow(&rc, TRUE);
   }
   if (!IsBarShown()) SetHiddenStyle(false);
-  SetPageSize(0, m_sizeDefault);
+  // Once a page class was told, the size is that class's: while the bar takes a new class's
+  // width the panel may still hold the instrument of the old one, whose width must stay.
+  SetPageSize(m_wPageClass, m_sizeDefault);
 }
 
 BOOL CDlgToolBarRight::OnEraseBkgnd(CDC* pDC) {

@@ -1,7 +1,8 @@
 // CDlgToolBarRight: bar 0x1000 at the right of a page frame, hosting the right-hand page
 // view and its small panels. It keeps one thickness per page class (the high nibble of the
-// page type) in the application's profile and takes that thickness when the class changes;
-// chart style bit 0x80 says the bar is hidden.
+// page type: the market word of the instrument the page shows, so stocks, futures, Hong
+// Kong and currency pages each have theirs) in the application's profile and takes that
+// thickness when the class changes; chart style bit 0x80 says the bar is hidden.
 #pragma once
 
 #include <afxtempl.h>
@@ -34,7 +35,8 @@ class CDlgToolBarRight : public CDlgToolBarBase {
 
   // Null: the six panel tabs; else one tab per id, ending at 0, with no panels.
   void FillTabs(const UINT* pPageIds);
-  // Type 0: the page the view's panel manager shows. 0 without one or without memory.
+  // Type 0: the market of the instrument the view's panel manager shows. 0 without one or
+  // without memory.
   int SetPageSize(int nPageType, CSize size);
   void GetPageSize(CSize& size, int nPageType);
   void LoadPageSizes();
@@ -49,6 +51,9 @@ class CDlgToolBarRight : public CDlgToolBarBase {
   CViewRight* m_pView = nullptr;  // owned
   WORD m_wPageClass = 0;
   CMap<WORD, WORD, CSize*, CSize*> m_mapPageSize{10};
+  // The classes whose size this bar set since it read the profile: only they are written,
+  // so that a frame closed later does not put back what it read over another frame's drag.
+  CMap<WORD, WORD, BOOL, BOOL> m_mapPageChanged{10};
 
  private:
   // The type of the page the view's panel manager shows; 0 without one.

@@ -19,6 +19,8 @@
 #include "dui/tabbar/PzDuiTabCtrl.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
+#include "kr/test/pump.h"
+#include "pages/cutpage/ViewCutPage.h"
 #include "pages/right/DefRightBase.h"
 #include "pages/right/ViewRight.h"
 
@@ -219,6 +221,30 @@ TEST_F(SideBars, TheRightBarKeepsOneWidthPerPageClassAcrossRuns) {
   EXPECT_EQ(std::string(stored).size(), 16u);  // 8 bytes, two letters each
 }
 
+TEST_F(SideBars, ABarClosedLaterKeepsAnotherBarsDragInTheProfile) {
+  CDlgToolBarRight* dragged = MakeRight();
+  ASSERT_NE(dragged, nullptr);
+  dragged->OnPageTypeChanged(0x1101);
+  dragged->SetPageSize(0x2101, CSize(300, 200));
+  // A second page frame's bar, made before the first closes, read the profile as it was.
+  auto* other = w.Make<CDlgToolBarRight>(0x4108, kBarRight + 0x10);
+  ASSERT_NE(other, nullptr);
+  dragged->SetPageSize(0x1101, CSize(400, 200));  // the trader's drag on class 4096
+  other->OnPageTypeChanged(0x1201);
+  other->OnPageTypeChanged(0x8101);  // a class only it met
+  dragged->DestroyWindow();
+  other->DestroyWindow();
+  CDlgToolBarRight fresh;
+  CSize size;
+  fresh.GetPageSize(size, 0x1000);
+  EXPECT_EQ(size.cx, 400) << "not the 260 the later bar read before the drag";
+  fresh.GetPageSize(size, 0x2000);
+  EXPECT_EQ(size.cx, 300);
+  char stored[64] = {};
+  ::GetPrivateProfileStringA(CDlgToolBarRight::kSizeSection, "32768", "", stored, sizeof stored, profile_);
+  EXPECT_STREQ(stored, "") << "a class met at the starting width is no one's choice";
+}
+
 TEST_F(SideBars, TheCurrentPageTypeComesFromTheViewsPanelManager) {
   CDlgToolBarRight* bar = MakeRight();
   ASSERT_NE(bar, nullptr);
@@ -233,8 +259,69 @@ TEST_F(SideBars, TheCurrentPageTypeComesFromTheViewsPanelManager) {
   auto* manager = dynamic_cast<CCutRMainManager*>(bar->m_pView->GetAtTimeObj());
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(bar->SetPageSize(0, CSize(300, 200)), 1);
-  bar->GetPageSize(size, manager->GetType());
+  // The class is the market class of the panel's instrument, whatever the panel's page kind.
+  bar->GetPageSize(size, 0x1234);
   EXPECT_EQ(size.cx, 300);
+  bar->GetPageSize(size, manager->GetType());
+  EXPECT_EQ(size.cx, 260);
+}
+
+// A user's drag of the right bar's edge by dx pixels (a right bar widens to the left).
+void DragEdge(CDlgToolBarBase* bar, int dx) {
+  const CPoint press(2, 30);
+  bar->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x + dx, press.y));
+  bar->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(press.x + dx, press.y));
+  bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+  kr::test::PumpPending();
+}
+
+TEST_F(SideBars, ThePagesPanelChangeGivesTheBarItsMarketClassesWidthAndKeepsTheUsersDrag) {
+  auto stockOf = [](short market, const char* code) {
+    StockUserInfo s;
+    s.m_stockCode.m_marketType = market;
+    memcpy(s.m_stockCode.m_code, code, 6);
+    return s;
+  };
+  StockUserInfo shanghai = stockOf(0x1101, "600000"), shenzhen = stockOf(0x1201, "000002"),
+                hongKong = stockOf(0x2101, "00700 ");
+  CViewCutPage* page = nullptr;
+  CDlgToolBarRight* bar = nullptr;
+  auto open = [&] {
+    page = new CViewCutPage;
+    ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), w.frame, AFX_IDW_PANE_FIRST));
+    static_cast<CKqView*>(page)->SetType(CKqView::PageTrend);  // a chart page
+    bar = dynamic_cast<CDlgToolBarRight*>(CreateFrameSideBars(&w.frame->GetBarMap(), w.frame, page, kBarRight));
+    ASSERT_NE(bar, nullptr);
+    w.frame->RecalcLayout();
+  };
+  // The page shows an instrument: the first pass makes the panel, the next tells the bar.
+  auto show = [&](StockUserInfo& stock) {
+    page->ChangeRightPanel(CKqView::PageTrend, &stock, 0, page);
+    kr::test::PumpPending();
+    return barstest::PlaceInFrame(bar).Width();
+  };
+  ASSERT_NO_FATAL_FAILURE(open());
+  page->ChangeRightPanel(CKqView::PageTrend, &shanghai, 0, page);
+  EXPECT_EQ(show(shanghai), 260) << "first start: the RightPane width";
+  EXPECT_EQ(bar->m_wPageClass, 4096);
+  DragEdge(bar, -140);
+  EXPECT_EQ(barstest::PlaceInFrame(bar).Width(), 400);
+  // Class 8192 first seen keeps the width it meets, then its own drag.
+  EXPECT_EQ(show(hongKong), 400);
+  EXPECT_EQ(bar->m_wPageClass, 8192);
+  DragEdge(bar, 220);
+  EXPECT_EQ(barstest::PlaceInFrame(bar).Width(), 180);
+  EXPECT_EQ(show(shenzhen), 400) << "back to class 4096: its widened width";
+  EXPECT_EQ(show(hongKong), 180);
+  EXPECT_EQ(show(shanghai), 400);
+  // A restart: the frame's end saves, the new bar reads them back.
+  w.Close();
+  ASSERT_NO_FATAL_FAILURE(w.Open());
+  w.app.m_pszProfileName = profile_;
+  ASSERT_NO_FATAL_FAILURE(open());
+  page->ChangeRightPanel(CKqView::PageTrend, &hongKong, 0, page);
+  EXPECT_EQ(show(hongKong), 180);
+  EXPECT_EQ(show(shanghai), 400);
 }
 
 TEST_F(SideBars, StyleBit0x80FollowsTheBarsShowing) {
