@@ -15,6 +15,7 @@
 #include "KqBaseDC.h"
 #include "chart_bench.h"
 #include "chart_raster.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -113,17 +114,8 @@ int main(int argc, char** argv) {
     g_page = &page;
     std::printf("figure: %d bars; drawn lines: %d\n", page.drawn->GetDayCount(), (int)page.drawn->m_lsDrawObj.GetCount());
     // Both sides store pixels into an 8 MB raster, so their cost follows what the other
-    // programs on the machine do with its caches and memory: the two take turns, nine
-    // shorter runs each, and their medians are compared, so a busy moment weighs on both
-    // sides. Flags given to the run come after these and win.
-    static char repetitions[] = "--benchmark_repetitions=9";
-    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    static char shorter[] = "--benchmark_min_time=0.2";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, {repetitions, interleaved, shorter});
-    argc = (int)args.size();
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
+    // programs on the machine do with its caches and memory: nine turns each.
+    krbench::InitializeInterleaved(&argc, &argv, 9);
     krbench::WallTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatio(reporter);

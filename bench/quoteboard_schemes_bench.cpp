@@ -116,17 +116,8 @@ int main(int argc, char** argv) {
   krbench::PrivateHome home("quoteboard_schemes_bench");
   if (!home.ok()) return 1;
   // Each side of a ratio is a file write whose cost follows whatever else the machine's disk
-  // and caches are doing: the benchmarks take turns, five shorter runs each, and the medians
-  // are compared, so a busy second weighs on both sides. Flags given to the run come after
-  // these and win.
-  static char repetitions[] = "--benchmark_repetitions=5";
-  static char interleaved[] = "--benchmark_enable_random_interleaving=true";
-  static char shorter[] = "--benchmark_min_time=0.2";
-  std::vector<char*> args(argv, argv + argc);
-  args.insert(args.begin() + 1, {repetitions, interleaved, shorter});
-  argc = (int)args.size();
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
+  // and caches are doing.
+  krbench::InitializeInterleaved(&argc, &argv, 5);
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("the colour page saved as a scheme", "BM_SaveColorScheme", "BM_WriteSectionAtomically", 2);

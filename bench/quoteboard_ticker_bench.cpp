@@ -206,17 +206,8 @@ int main(int argc, char** argv) {
   // The ticker writes its settings and bulletins when it goes: into a private folder.
   krbench::PrivateHome home("quoteboard_ticker_bench");
   if (!home.ok()) return 1;
-  // Copies of a cell cost what the machine's memory traffic lets them: the benchmarks take
-  // turns, five shorter runs each, and the medians are compared. Flags given to the run
-  // come after these and win.
-  static char repetitions[] = "--benchmark_repetitions=5";
-  static char interleaved[] = "--benchmark_enable_random_interleaving=true";
-  static char shorter[] = "--benchmark_min_time=0.2";
-  std::vector<char*> args(argv, argv + argc);
-  args.insert(args.begin() + 1, {repetitions, interleaved, shorter});
-  argc = (int)args.size();
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
+  // Copies of a cell cost what the machine's memory traffic lets them.
+  krbench::InitializeInterleaved(&argc, &argv, 5);
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("1,000 ticks of the ticker on a 5,000-pixel strip", "BM_TickerTicks", "BM_CopyCellFromStrip", 1.3);

@@ -42,4 +42,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> cpu_;
 };
 
+// Starts the library with the two sides of a ratio taking turns: `repetitions` shorter runs
+// each, compared by their medians, so a busy moment of the machine weighs on both sides.
+// Flags given to the run come after these and win.
+inline void InitializeInterleaved(int* argc, char*** argv, int repetitions) {
+  static std::string repeat;
+  repeat = "--benchmark_repetitions=" + std::to_string(repetitions);
+  static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+  static char shorter[] = "--benchmark_min_time=0.2";
+  static std::vector<char*> args;
+  args.assign(*argv, *argv + *argc);
+  args.insert(args.begin() + 1, {repeat.data(), interleaved, shorter});
+  *argc = (int)args.size();
+  *argv = args.data();
+  benchmark::Initialize(argc, *argv);
+}
+
 }  // namespace krbench
