@@ -43,6 +43,11 @@
 #include "pages/ViewCutPage.h"
 #include "pages/tables/TableBaseWnd.h"
 #include "pages/views/ViewReport.h"
+#include "app/shell_links.h"
+#include "dui/caption/PzDuiCaptionWindow.h"
+#include "dui/hosts/PzDuiCaptionBar.h"
+#include "CutTechAnalysis.h"
+#include "CutMajorIndexTrend.h"
 #include "tables/quote/KqGridTable.h"
 #include "pages/document/KqDocManager.h"
 #include "pages/document/KqMultiDocTemplate.h"
@@ -363,6 +368,56 @@ TEST_F(FinderPagesOnSimulator, TypedCodeOverTheQuoteTableOpensTheStocksTrendPage
   ASSERT_TRUE(PumpUntil([&] { return ShownCode() == code; })) << "shown: " << ShownCode();
   auto* trend = dynamic_cast<CCutStockTrend*>(Front()->GetActiveCutPageView()->GetDispObj());
   ASSERT_NE(trend, nullptr) << "a trend page";
+}
+
+// The caption's 分时 and K线 show the stock of the quote table's row in that chart, and turn
+// one chart into the other.
+TEST_F(FinderPagesOnSimulator, TheCaptionsTrendAndKLineOptionsShowTheTablesStockInThatChart) {
+  kr::quote::PrepareDirectUiLayer(::GetModuleHandleA(nullptr), 0, CKqFilePath::GetPath(4) + "DefualtDuiAttr.ini");
+  const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+  DuiLib::CPaintManagerUI::SetResourcePath((bin + "/Images/").c_str());
+  ASSERT_TRUE(kr::quote::CreateCaptionBar(main, 10314, 0x50002800));
+  main->RecalcLayout();
+  kr::test::PumpPending();
+  kr::quote::dui::CPzDuiCaptionWindow* caption = kr::quote::FrameCaptionBar().GetCaptionWindow();
+  ASSERT_NE(caption, nullptr);
+  auto* home = dynamic_cast<CKqChildFrame*>(app.GetKqDocManager()->OpenPageByType(26201, 0, nullptr, nullptr));
+  ASSERT_NE(home, nullptr);
+  main->MDIActivate(home);
+  kr::test::PumpPending();
+  ASSERT_TRUE(home->GetActiveCutPageView()->IsKindOf(RUNTIME_CLASS(CViewReport)));
+  ASSERT_TRUE(PumpUntil([&] { return !ShownCode().empty(); })) << "the table has no current row";
+  const std::string rowCode = ShownCode();
+  auto press = [&](const char* option) {
+    DuiLib::CControlUI* c = caption->GetManager().FindControl(option);
+    ASSERT_NE(c, nullptr) << option;
+    const RECT r = c->GetPos();
+    // Sent to the caption itself: the finder's typing window may lie over the main window.
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::SendMessageA(caption->GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(caption->GetHWND(), WM_LBUTTONUP, 0, at);
+    kr::test::PumpPending();
+  };
+  auto chart = [&]() -> CKqDrawObj* {
+    CKqChildFrame* f = Front();
+    CViewCutPage* v = f ? f->GetActiveCutPageView() : nullptr;
+    return v ? v->GetDispObj() : nullptr;
+  };
+  press("技术分析");
+  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CCutTechAnalysis*>(chart()) != nullptr; })) << "no K-line after K线";
+  EXPECT_EQ(ShownCode(), rowCode);
+  CKqChildFrame* page = Front();
+  EXPECT_NE(page, home);
+  press("股票分时");
+  auto trend = [&] { return dynamic_cast<CCutStockTrend*>(chart()) || dynamic_cast<CCutMajorIndexTrend*>(chart()); };
+  ASSERT_TRUE(PumpUntil(trend)) << "no trend after 分时";
+  EXPECT_EQ(Front(), page) << "the same page turned";
+  EXPECT_EQ(ShownCode(), rowCode);
+  press("股票分时");
+  EXPECT_TRUE(trend()) << "a trend stays a trend";
+  press("技术分析");
+  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CCutTechAnalysis*>(chart()) != nullptr; }));
+  EXPECT_EQ(Front(), page);
 }
 
 TEST_F(FinderPagesOnSimulator, SixtyOneOpensTheReportAndSeventyOneAsksForThePushedItem) {

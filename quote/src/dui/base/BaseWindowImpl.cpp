@@ -122,6 +122,12 @@ LRESULT CBaseWindowImpl::HitTestCaption(LPARAM lParam, const char* const* classe
   return HTCAPTION;
 }
 
+bool CBaseWindowImpl::IsClickKeepingClass(const char* cls) {
+  for (const char* keeping : kClientClasses)
+    if (cls && strcmp(cls, keeping) == 0) return true;
+  return false;
+}
+
 LRESULT CBaseWindowImpl::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool& bHandled) {
   bHandled = true;
   return HitTestCaption(lParam, kClientClasses, (int)(sizeof kClientClasses / sizeof kClientClasses[0]));

@@ -41,6 +41,8 @@ class CBaseWindowImpl : public DuiLib::CWindowWnd, public DuiLib::INotifyUI {
   }
 
   LPCTSTR GetWindowClassName() const override { return "UIBaseWindow"; }
+  // The classes of the controls that keep a click on the caption instead of dragging it.
+  static bool IsClickKeepingClass(const char* cls);
   UINT GetClassStyle() const override { return CS_DBLCLKS; }
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   virtual CDuiString GetWindowTitle() const { return "No Title"; }

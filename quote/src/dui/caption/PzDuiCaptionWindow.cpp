@@ -28,6 +28,11 @@
 #include "frame/KqChildFrame.h"
 #include "frame/services/MarketMenus.h"
 #include "pages/table/PageDefine.h"
+#include "pages/cutpage/ViewCutPage.h"
+#include "tables/quote/KqGridTable.h"
+#include "CutMajorIndexTrend.h"
+#include "CutStockTrend.h"
+#include "CutTechAnalysis.h"
 #include "standins/FrameStandIns.h"
 
 namespace kr::quote::dui {
@@ -70,7 +75,6 @@ const MenuButton* MenuButtonOf(const CDuiString& name) {
   return nullptr;
 }
 
-const char* const kClickKeeping[] = {"ButtonUI", "OptionUI", "TextUI", "EditUI"};
 
 constexpr const char* kHistoryPages[] = {"技术分析", "股票分时", "明细表", "资料浏览", "多图组合"};
 
@@ -351,12 +355,42 @@ void CPzDuiCaptionWindow::OnMenuItemCreated(CMenuElementUI* pItem) {
   if (!view || !view->IsTableValid()) pItem->SetGrayed();
 }
 
+// 分时 and K线 when no page of the page table bears their names (技术分析 never does: it is
+// the system's chart page): the active page's stock in that chart, F5 turning one into the
+// other on a chart page, a table's stock opened on its chart page first.
+void CPzDuiCaptionWindow::ShowChartKind(const CString& page) {
+  const bool wantTrend = page == "股票分时";
+  if (!wantTrend && page != "技术分析") return;
+  CKqChildFrame* frame = GetActiveChildFrame(nullptr);
+  CViewCutPage* view = frame ? frame->GetActiveCutPageView() : nullptr;
+  if (!view) return;
+  auto kind = [](CViewCutPage* v, bool& trend) {
+    CKqDrawObj* chart = v->GetDispObj();
+    trend = dynamic_cast<CCutStockTrend*>(chart) || dynamic_cast<CCutMajorIndexTrend*>(chart);
+    return trend || dynamic_cast<CCutTechAnalysis*>(chart) != nullptr;
+  };
+  bool trend = false;
+  if (!kind(view, trend)) {
+    StockUserInfo* stock = view->GetCurStock(nullptr);
+    auto* opened = stock ? dynamic_cast<CKqChildFrame*>(OpenStockTrendPage(stock, nullptr, nullptr, 0)) : nullptr;
+    view = opened ? opened->GetActiveCutPageView() : nullptr;
+      if (!view || !kind(view, trend)) return;
+  }
+  if (trend != wantTrend) {
+    view->SendMessage(WM_KEYDOWN, VK_F5, 1);
+    view->SendMessage(WM_KEYUP, VK_F5, 1);
+  }
+}
+
 bool CPzDuiCaptionWindow::OnNotify(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender) return false;
   if (msg.sType == "selectchanged") {
     // A page option opens its page in the active page frame.
     auto* option = dynamic_cast<CPageRefOptionUI*>(msg.pSender);
-    if (option && option->IsSelected()) CKqChildFrame::OpenPageByName(CString((LPCSTR)option->GetName()), 1);
+      if (option && option->IsSelected()) {
+      const CString page((LPCSTR)option->GetName());
+      if (!CKqChildFrame::OpenPageByName(page, 1)) ShowChartKind(page);
+    }
     return false;
   }
   if (msg.sType != "click") return false;
@@ -411,10 +445,8 @@ void CPzDuiCaptionWindow::OnMenuCommand(UINT nCommand) {
 
 bool CPzDuiCaptionWindow::KeepsClick(POINT pt) {
   DuiLib::CControlUI* c = m_pm.FindControl(pt);
-  if (!c) return false;
-  for (const char* cls : kClickKeeping)
-    if (strcmp(c->GetClass(), cls) == 0) return true;
-  return false;
+  // The search field takes its clicks too.
+  return c && (IsClickKeepingClass(c->GetClass()) || strcmp(c->GetClass(), "EditUI") == 0);
 }
 
 LRESULT CPzDuiCaptionWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {

@@ -56,6 +56,7 @@ class CPzDuiCaptionWindow : public CBaseWindowImpl, public IDuiMenuHandler {
  private:
   void ShowButtonMenu(DuiLib::CControlUI* button);
   void OnStockTabClick(DuiLib::CControlUI* button);
+  static void ShowChartKind(const CString& page);
   void ResizeHistory();
   // Widths of the history strip and the own-block row within what the caption leaves them.
   void FitCaptionRow();
