@@ -184,6 +184,7 @@ LRESULT Edit_SetReadOnly(HWND h, bool on) {
 LRESULT Edit_Undo(HWND h, EditState* st) {
   if (!st->canUndo) return FALSE;
   std::swap(st->text, st->undoText);
+  ++st->textGen;
   std::swap(st->anchor, st->undoAnchor);
   std::swap(st->caret, st->undoCaret);
   if (st->rich) st->fmt.resize(st->text.size(), st->defaultFmt);

@@ -67,7 +67,17 @@ struct EditState {
   std::string wrapText;
   int wrapWidth = -1;
   HFONT wrapFont = nullptr;
+  // Bumped by every change of the text: what is derived from the text alone (hard line
+  // starts, the rich edit's character index) is kept until it moves, so that a long text
+  // costs a scan per change, not one per position asked for.
+  size_t textGen = 1;
+  size_t hardGen = 0;
+  std::vector<size_t> hardStarts;
+  size_t charGen = 0;
+  bool singleBytes = true;           // no double-byte character: positions are bytes
+  std::vector<size_t> charCheckpoints;  // byte offset of every kCharStride-th character
 };
+constexpr LONG kCharStride = 64;
 
 struct MeasureDC {
   HDC dc;

@@ -15,15 +15,40 @@ size_t SelMin(const EditState* st) { return std::min(st->anchor, st->caret); }
 size_t SelMax(const EditState* st) { return std::max(st->anchor, st->caret); }
 
 // Character positions of the rich edit ↔ byte offsets.
+namespace {
+void IndexChars(const EditState* st) {
+  auto* c = const_cast<EditState*>(st);
+  if (c->charGen == c->textGen) return;
+  c->charGen = c->textGen;
+  c->charCheckpoints.clear();
+  c->singleBytes = std::none_of(st->text.begin(), st->text.end(),
+                                [](char ch) { return kr::IsGbkLead(static_cast<unsigned char>(ch)); });
+  if (c->singleBytes) return;
+  LONG n = 0;
+  for (size_t b = 0; b < st->text.size(); b = NextChar(st->text, b), ++n)
+    if (n % kCharStride == 0) c->charCheckpoints.push_back(b);
+}
+}  // namespace
+
 size_t CharToByte(const EditState* st, LONG cp) {
   if (cp < 0) return st->text.size();
-  size_t b = 0;
-  for (LONG i = 0; i < cp && b < st->text.size(); ++i) b = NextChar(st->text, b);
+  IndexChars(st);
+  if (st->singleBytes) return std::min(static_cast<size_t>(cp), st->text.size());
+  const size_t slot = static_cast<size_t>(cp / kCharStride);
+  if (slot >= st->charCheckpoints.size()) return st->text.size();
+  size_t b = st->charCheckpoints[slot];
+  for (LONG i = static_cast<LONG>(slot) * kCharStride; i < cp && b < st->text.size(); ++i) b = NextChar(st->text, b);
   return b;
 }
 LONG ByteToChar(const EditState* st, size_t b) {
-  LONG n = 0;
-  for (size_t i = 0; i < b && i < st->text.size();) {
+  IndexChars(st);
+  b = std::min(b, st->text.size());
+  if (st->singleBytes) return static_cast<LONG>(b);
+  const auto& cps = st->charCheckpoints;
+  const size_t slot = static_cast<size_t>(std::upper_bound(cps.begin(), cps.end(), b) - cps.begin());
+  if (slot == 0) return 0;
+  LONG n = static_cast<LONG>(slot - 1) * kCharStride;
+  for (size_t i = cps[slot - 1]; i < b && i < st->text.size();) {
     i += (kr::IsGbkLead((unsigned char)st->text[i]) && i + 1 < st->text.size()) ? 2 : 1;
     ++n;
   }
@@ -87,12 +112,19 @@ size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int widt
 }
 
 std::vector<size_t> LineStarts(const EditState* st, HWND h) {
-  std::vector<size_t> starts{0};
-  if (!Multi(h)) return starts;
-  const char* br = Break(st);
-  size_t bl = BreakLen(st);
-  for (size_t p = st->text.find(br); p != std::string::npos; p = st->text.find(br, p + bl)) starts.push_back(p + bl);
-  if (!Wraps(st, h)) return starts;
+  if (!Multi(h)) return {0};
+  auto* hard = const_cast<EditState*>(st);
+  if (hard->hardGen != st->textGen) {
+    hard->hardGen = st->textGen;
+    hard->hardStarts.assign(1, 0);
+    const char* br = Break(st);
+    size_t bl = BreakLen(st);
+    for (size_t p = st->text.find(br); p != std::string::npos; p = st->text.find(br, p + bl))
+      hard->hardStarts.push_back(p + bl);
+  }
+  if (!Wraps(st, h)) return st->hardStarts;
+  const std::vector<size_t>& starts = st->hardStarts;
+  const size_t bl = BreakLen(st);
   int width = TextArea(h, st);
   auto* cache = const_cast<EditState*>(st);
   const bool sameLayout = cache->wrapWidth == width && cache->wrapFont == st->font;

@@ -154,6 +154,7 @@ bool Replace(HWND h, EditState* st, std::string s, bool undoable, UINT msg, WPAR
     st->insertFmtSet = false;
   }
   st->text.replace(from, to - from, s);
+  ++st->textGen;
   st->anchor = st->caret = from + s.size();
   st->modified = true;
   ScrollToCaret(h, st);
@@ -168,6 +169,7 @@ bool Replace(HWND h, EditState* st, std::string s, bool undoable, UINT msg, WPAR
 void SetAllText(HWND h, EditState* st, const std::string& raw) {
   std::string s = Normalize(h, st, raw);
   st->text = s;
+  ++st->textGen;
   if (st->rich) st->fmt.assign(s.size(), st->defaultFmt);
   st->anchor = st->caret = 0;
   st->scrollX = 0;
