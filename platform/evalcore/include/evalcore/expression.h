@@ -454,6 +454,9 @@ class CExpression : public CObject {
   // The password is kept only as a salted hash; GetPWD returns that hash (empty: none).
   const CString& GetPWD() const { return m_strPwdHash; }
   void SetPWD(const CString& password);
+  // Takes another formula's password as it stands (its hash), so a save that leaves the
+  // password alone never hashes a hash.
+  void CopyPWD(const CExpression& other) { m_strPwdHash = other.m_strPwdHash; }
   BOOL IsValidPWD(const CString& password) const;
   DWORD GetDisablePeriod() const { return m_dwDisablePeriod; }
   void SetDisablePeriod(DWORD d) { m_dwDisablePeriod = d; }
@@ -537,6 +540,11 @@ class CExpValue : public CValue {
 
   CExpression* GetExp() override { return m_bOwner ? m_pExp : nullptr; }
   CExpression* GetExpByCompile() override;
+  // A store entry takes (and owns) another formula in place of the one it held, which is
+  // freed; the entry object stays, so whoever keeps the entry keeps the formula's place.
+  using CValue::SetValue;
+  void SetValue(CExpression* exp);
+  void SetName(const CString& name) { m_strName = name; }
   // Reads what Serialize (CArchive) writes without making the formula: the value's style,
   // and the formula's record when the value holds one (FALSE when it holds none). Throws
   // CArchiveException as Serialize does. For a reader that often keeps a formula it has.
