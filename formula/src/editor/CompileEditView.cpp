@@ -234,7 +234,7 @@ LRESULT CCompileEditView::OnInsertText(WPARAM wParam, LPARAM lParam) {
       CString body;
       body.Format("\n\n{ 插入%s公式体开始 }\n\n %s \n\n{ 插入%s公式体结束 }\n", (LPCTSTR)exp->GetName(),
                   (LPCTSTR)exp->GetSource(), (LPCTSTR)exp->GetName());
-      const long end = GetTextLength();
+      const long end = GetCharCount();
       edit.SetSel(end, end);
       edit.ReplaceSel(body, TRUE);
       if (CDlgFormulaEdit* dialog = g_pFormulaEdit)

@@ -56,6 +56,8 @@ class CCompileEditView : public CRichEditView {
 
   // The whole text, and all of it replaced (undoable when asked).
   CString GetSourceText() const;
+  // The number of character positions (a line break is one).
+  long GetCharCount() const { return GetRichEditCtrl().GetTextLengthEx(GTL_NUMCHARS); }
   void ReplaceAllText(const CString& text, BOOL undoable);
   // The keyword list from the function map: every function with a type (" %s " each).
   void BuildKeywordList();

@@ -142,7 +142,7 @@ void CScriptEditViewFormula::OnChange() {
       break;
     }
     default:
-      ColourRange(0, GetTextLength(), FALSE);
+      ColourRange(0, GetCharCount(), FALSE);
       break;
   }
   m_nChangeKind = kChangeNone;
@@ -218,7 +218,7 @@ void CScriptEditViewFormula::ColourRange(long start, long end, BOOL wholeText) {
   Invalidate();
   m_bBusy = FALSE;
   if (restart) {
-    ColourRange(0, GetTextLength(), TRUE);
+    ColourRange(0, GetCharCount(), TRUE);
     return;
   }
   if (typed) {
