@@ -13,6 +13,7 @@
 #include "editor/DlgFormulaEdit.h"
 #include "editor/ParamGridCtrl.h"
 #include "editor/RichEditDocEx.h"
+#include "editor/ScriptEditViewFormula.h"
 #include "editor/editor_res.h"
 #include "tree/TreeGroup.h"
 
@@ -65,6 +66,9 @@ CCompileEditView::CCompileEditView() = default;
 
 CCompileEditView::~CCompileEditView() {
   if (g_hFormulaSourceView && g_hFormulaSourceView == m_hWnd) g_hFormulaSourceView = nullptr;
+  // The view goes with its window (a child of the dialog): the dialog forgets it.
+  if (g_pFormulaEdit && static_cast<CCompileEditView*>(g_pFormulaEdit->m_pSourceView) == this)
+    g_pFormulaEdit->m_pSourceView = nullptr;
   m_pDocument = nullptr;  // our own document, not one that lists the view
   delete m_pDocEx;
   if (m_pContextMenu) {
