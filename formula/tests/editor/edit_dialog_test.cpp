@@ -379,3 +379,72 @@ TEST_F(Editor, Capture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Editor, TheManagerOpensItForModifyNewAndTheRequestsAndRemovesThroughIt) {
+  m_manager->ShowWindow(SW_SHOW);
+  CTreeCtrlFormula* page = m_manager->GetPage(0);
+  CExpression* macd = Stored("MACD", 1);
+  ASSERT_NE(macd, nullptr);
+  page->SelectExpression(macd);
+  // 修改 on MACD: the editor shows it, the manager waits.
+  m_manager->SendMessage(WM_COMMAND, MAKEWPARAM(1073, BN_CLICKED), 0);
+  EXPECT_TRUE(m_editor->IsWindowVisible());
+  CString caption;
+  m_editor->GetWindowText(caption);
+  EXPECT_EQ(caption, CString("技术指标-MACD"));
+  EXPECT_FALSE(m_manager->GetDlgItem(1069)->IsWindowEnabled());
+  // Cancel hides it and gives the manager back.
+  m_editor->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(m_editor->IsWindowVisible());
+  EXPECT_TRUE(m_manager->GetDlgItem(1069)->IsWindowEnabled());
+  // 新建: an empty formula of the page's category.
+  m_manager->SendMessage(WM_COMMAND, MAKEWPARAM(1069, BN_CLICKED), 0);
+  EXPECT_TRUE(m_editor->IsWindowVisible());
+  m_editor->GetWindowText(caption);
+  EXPECT_EQ(caption, CString("技术指标-新建"));
+  EXPECT_EQ(m_editor->m_wMode, CDlgFormulaEdit::kModeNew);
+  EXPECT_EQ(View()->GetSourceText(), CString());
+  EXPECT_GE(m_editor->m_wndGroups.FindStringExact(-1, "自定义"), 0);
+  m_editor->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  // Request 0x100 opens a formula, 0xF00 a new one for a chart.
+  KqOpenExpressUseData edit(0x100);
+  edit.m_pData = Stored("KDJ", 1);
+  OpenExpress(0, &edit);
+  m_editor->GetWindowText(caption);
+  EXPECT_EQ(caption, CString("技术指标-KDJ"));
+  m_editor->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  KqOpenExpressUseData fresh(0xF00);
+  EXPECT_EQ(reinterpret_cast<CWnd*>(OpenExpress(0, &fresh)), m_editor);
+  EXPECT_EQ(m_editor->m_wMode, 12);
+  m_editor->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  // A formula deleted for good from the recycle bin leaves the store through the editor's
+  // view, and a protected one whose prompt is cancelled stays.
+  CValue* gone = test::AddStoreFormula(m_store, "GONE", 1, "X:C;");
+  CValue* kept = test::AddStoreFormula(m_store, "KEPT", 1, "X:O;");
+  kept->GetExp()->SetPWD("pw");
+  page->SelectExpression(macd);
+  page->AddFormula("GONE", gone);
+  page->SelectExpression(macd);
+  page->AddFormula("KEPT", kept);
+  EXPECT_EQ(g_hFormulaSourceView, View()->GetSafeHwnd());
+  auto itemOf = [&](CValue* v) { return page->FindNodeByExpression(v->GetExp(), 0)->m_hItem; };
+  {
+    // To the recycle bin: a protected formula asks for its password first.
+    kr::UiScript script;
+    script.Dialog([](HWND prompt) { ::SendMessageA(prompt, WM_COMMAND, IDCANCEL, 0); });
+    page->DeleteItemEx(itemOf(kept), TRUE);
+  }
+  EXPECT_FALSE(page->IsInRecycleBin(itemOf(kept)));
+  page->DeleteItemEx(itemOf(gone), TRUE);
+  ASSERT_TRUE(page->IsInRecycleBin(itemOf(gone)));
+  EXPECT_NE(Stored("GONE", 1), nullptr);
+  // From the bin, for good: out of the store.
+  page->DeleteItemEx(itemOf(gone), FALSE);
+  EXPECT_EQ(Stored("GONE", 1), nullptr);
+  EXPECT_NE(Stored("KEPT", 1), nullptr);
+  m_manager->ShowWindow(SW_HIDE);
+}
+
+}  // namespace
