@@ -56,12 +56,21 @@ bool ScanFormulaTokens(const char* t, size_t n, bool wholeText, const FormulaWor
   std::string lower;
   while (b < n) {
     const char c = t[b];
-    if (c == '{') {
+    if (c == '{' || c == '}') {
+      // A "}" may close a comment opened on an earlier line: the whole text decides.
       if (!wholeText) return false;
+      if (c == '}') {
+        walk(b + 1);
+        continue;
+      }
       const char* close = static_cast<const char*>(memchr(t + b, '}', n - b));
       emit(TokenClass::Comment, close ? static_cast<size_t>(close - t) + 1 : n);
-    } else if (c == '/' && b + 1 < n && t[b + 1] == '*') {
+    } else if ((c == '/' && b + 1 < n && t[b + 1] == '*') || (c == '*' && b + 1 < n && t[b + 1] == '/')) {
       if (!wholeText) return false;
+      if (c == '*') {
+        walk(b + 1);
+        continue;
+      }
       // Up to the next "*/", else to the end of the text.
       size_t e = n;
       for (size_t k = b + 2; k + 1 < n; ++k)

@@ -27,8 +27,8 @@ struct FormulaWordLists {
   std::string stringDelimiters = "\"";
 };
 
-// Scans text[0, length). A "{" or "/*" in a scan that is not of the whole text stops it
-// (false): a comment may span lines, so the caller colours the whole text instead.
+// Scans text[0, length). A "{", "}", "/*" or "*/" in a scan that is not of the whole text
+// stops it (false): a comment may span lines, so the caller colours the whole text instead.
 // Otherwise true with the tokens in order; names that are in neither list are left out.
 bool ScanFormulaTokens(const char* text, size_t length, bool wholeText, const FormulaWordLists& words,
                        std::vector<FormulaToken>& tokens);

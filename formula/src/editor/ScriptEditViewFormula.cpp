@@ -104,6 +104,15 @@ void CScriptEditViewFormula::OnProtected(NMHDR* nmhdr, LRESULT* result) {
     m_nProtectedEnd = ep->chrg.cpMax;
   }
   m_nChangeKind = kind;
+  // What a deletion takes away (with a character either side, which a key at the caret may
+  // take): a comment bracket there changes the colours past the line.
+  if (kind != kChangeOther) {
+    CString removed;
+    GetRichEditCtrl().GetTextRange(static_cast<int>(std::max<long>(0, ep->chrg.cpMin - 1)), static_cast<int>(ep->chrg.cpMax + 1),
+                                   removed);
+    if (removed.Find('{') >= 0 || removed.Find('}') >= 0 || removed.Find("/*") >= 0 || removed.Find("*/") >= 0)
+      m_bBracketRemoved = TRUE;
+  }
 }
 
 void CScriptEditViewFormula::LineRange(long p, long q, long& start, long& end) const {
@@ -119,6 +128,8 @@ void CScriptEditViewFormula::OnChange() {
   GetRichEditCtrl().GetSel(a, b);
   int kind = m_nChangeKind;
   if (kind == kChangePasteAfterCut && a == b) kind = kChangePaste;
+  if (m_bBracketRemoved) kind = kChangeOther;  // the whole text
+  m_bBracketRemoved = FALSE;
   long s = 0, e = 0;
   switch (kind) {
     case kChangeNone:
@@ -180,6 +191,8 @@ void CScriptEditViewFormula::ColourRange(long start, long end, BOOL wholeText) {
   m_bBusy = TRUE;
   long selA = 0, selB = 0;
   edit.GetSel(selA, selB);
+  // The pass's own selections and replacements are nobody's news.
+  const DWORD mask = edit.SetEventMask(0);
   SetRedraw(FALSE);
   edit.HideSelection(TRUE, FALSE);
   CString text;
@@ -215,6 +228,7 @@ void CScriptEditViewFormula::ColourRange(long start, long end, BOOL wholeText) {
   edit.SetSel(selA, selB);
   edit.HideSelection(FALSE, FALSE);
   SetRedraw(TRUE);
+  edit.SetEventMask(mask);
   Invalidate();
   m_bBusy = FALSE;
   if (restart) {

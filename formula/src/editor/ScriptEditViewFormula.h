@@ -42,6 +42,8 @@ class CScriptEditViewFormula : public CCompileEditView {
   BOOL m_bBusy = FALSE;
   int m_nChangeKind = kChangeNone;
   long m_nProtectedStart = 0, m_nProtectedEnd = 0;
+  // The edit in progress takes away a comment's bracket: the whole text is coloured after it.
+  BOOL m_bBracketRemoved = FALSE;
   // Formats set by colouring passes (a test's and the benchmark's measure of the work).
   long m_nFormatsSet = 0;
 

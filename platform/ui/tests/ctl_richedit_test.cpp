@@ -57,6 +57,40 @@ TEST_F(RichEditTest, PositionsCountDoubleByteCharactersAsOne) {
   EXPECT_EQ(SendMessageA(r, EM_FINDTEXTEX, 0, (LPARAM)&back), 0);
 }
 
+// The character index is kept across edits: after any mix of double-byte and single-byte
+// insertions and removals a position still names the same character as a count from the
+// start would.
+TEST_F(RichEditTest, PositionsStayRightAcrossEditsOfLongMixedText) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += (i % 3 == 0) ? "\xd6\xd0" : (i % 7 == 0) ? "\r" : "ab";
+  HWND r = MakeRich(text.c_str());
+  // The reference: the control's own text, counted from the start.
+  auto byteOf = [&](LONG cp) {
+    char buf[4096] = {0};
+    GetWindowTextA(r, buf, sizeof buf);  // line breaks as "\r\n", one position each
+    std::string t = buf;
+    size_t b = 0;
+    for (LONG n = 0; n < cp && b < t.size(); ++n)
+      b += (t[b] == '\r' || (unsigned char)t[b] >= 0x81) && b + 1 < t.size() ? 2 : 1;
+    return t.substr(b, 2);
+  };
+  unsigned seed = 7;
+  auto next = [&](unsigned m) { return (seed = seed * 1103515245u + 12345u) % m; };
+  const char* pieces[] = {"\xd6\xd0", "x", "\xce\xc4y", "", "\r"};
+  for (int step = 0; step < 200; ++step) {
+    GETTEXTLENGTHEX gl{GTL_NUMCHARS, 936};
+    const LONG n = (LONG)SendMessageA(r, EM_GETTEXTLENGTHEX, (WPARAM)&gl, 0);
+    const LONG a = (LONG)next((unsigned)n + 1), b = std::min<LONG>(n, a + (LONG)next(3));
+    Select(r, a, b);
+    SendMessageA(r, EM_REPLACESEL, FALSE, (LPARAM)pieces[next(5)]);
+    const LONG probe = (LONG)next((unsigned)std::max<LONG>(1, n));
+    Select(r, probe, probe + 1);
+    char sel[8] = {0};
+    SendMessageA(r, EM_GETSELTEXT, 0, (LPARAM)sel);
+    ASSERT_EQ(std::string(sel), byteOf(probe).substr(0, strlen(sel))) << "step " << step;
+  }
+}
+
 TEST_F(RichEditTest, CharFormatsApplyToRangesAndReportMixedRanges) {
   HWND r = MakeRich("if x>1 then");
   Colour(r, 0, 2, RGB(0, 0, 255), true);

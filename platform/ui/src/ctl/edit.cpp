@@ -420,6 +420,14 @@ LRESULT EditMessage(HWND h, EditState* st, bool rich, UINT m, WPARAM w, LPARAM l
     case EM_SETMARGINS: return Edit_SetMargins(h, st, w, l);
     case EM_GETMARGINS: return MAKELONG(st->leftMargin, st->rightMargin);
     case EM_SCROLLCARET: ScrollToCaret(h, st); InvalidateRect(h, nullptr, TRUE); return TRUE;
+    case WM_SETREDRAW:
+      st->noRedraw = w == 0;
+      if (!st->noRedraw && st->pendingCaret) {
+        st->pendingCaret = false;
+        ScrollToCaret(h, st);
+        if (st->focus) PlaceCaret(h, st);
+      }
+      return DefWindowProcA(h, m, w, l);
     case EM_GETFIRSTVISIBLELINE: return Multi(h) ? st->firstLine : 0;
     case EM_LINESCROLL: return Edit_LineScroll(h, st, (int)(INT_PTR)w, (int)(INT_PTR)l);
     case WM_HSCROLL: return Edit_OnHScroll(h, st, w);

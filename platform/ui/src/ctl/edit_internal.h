@@ -62,6 +62,11 @@ struct EditState {
   // else wherever the width runs out.
   UINT wordWrapMode = WBF_WORDBREAK;
   bool reentry = false;
+  // WM_SETREDRAW FALSE: nothing is painted, and the caret and scroll position follow the
+  // selection only when drawing is turned on again (a caller that formats a text piece by
+  // piece pays for neither until then).
+  bool noRedraw = false;
+  bool pendingCaret = false;
   // Wrapped line starts, kept until the text, the width or the font changes.
   std::vector<size_t> wrapStarts;
   std::string wrapText;
@@ -74,10 +79,14 @@ struct EditState {
   size_t hardGen = 0;
   std::vector<size_t> hardStarts;
   size_t charGen = 0;
-  bool singleBytes = true;           // no double-byte character: positions are bytes
-  std::vector<size_t> charCheckpoints;  // byte offset of every kCharStride-th character
+  bool singleBytes = true;  // no double-byte character: positions are bytes
+  // (byte offset, character position) of about every kCharStride-th character, in order;
+  // an edit shifts the marks after it instead of making them again.
+  std::vector<std::pair<size_t, LONG>> charMarks;
 };
 constexpr LONG kCharStride = 64;
+// Before the text's bytes [from, to) become s: keeps the character index up to date.
+void NoteReplace(EditState* st, size_t from, size_t to, const std::string& s);
 
 struct MeasureDC {
   HDC dc;

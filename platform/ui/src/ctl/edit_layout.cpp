@@ -16,42 +16,99 @@ size_t SelMax(const EditState* st) { return std::max(st->anchor, st->caret); }
 
 // Character positions of the rich edit ↔ byte offsets.
 namespace {
+// One character on from a boundary (a "\r\n" pair counts as one, as NextChar has it).
+size_t Step(const std::string& s, size_t i) {
+  if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') return i + 2;
+  return i + ((kr::IsGbkLead((unsigned char)s[i]) && i + 1 < s.size()) ? 2 : 1);
+}
+LONG CountChars(const std::string& s, size_t from, size_t to) {
+  LONG n = 0;
+  for (size_t i = from; i < to; i = Step(s, i)) ++n;
+  return n;
+}
+bool HasLead(const char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (kr::IsGbkLead(static_cast<unsigned char>(p[i]))) return true;
+  return false;
+}
 void IndexChars(const EditState* st) {
   auto* c = const_cast<EditState*>(st);
   if (c->charGen == c->textGen) return;
   c->charGen = c->textGen;
-  c->charCheckpoints.clear();
-  c->singleBytes = std::none_of(st->text.begin(), st->text.end(),
-                                [](char ch) { return kr::IsGbkLead(static_cast<unsigned char>(ch)); });
+  c->charMarks.clear();
+  c->singleBytes = !HasLead(st->text.data(), st->text.size());
   if (c->singleBytes) return;
   LONG n = 0;
-  for (size_t b = 0; b < st->text.size(); b = NextChar(st->text, b), ++n)
-    if (n % kCharStride == 0) c->charCheckpoints.push_back(b);
+  for (size_t b = 0; b < st->text.size(); b = Step(st->text, b), ++n)
+    if (n % kCharStride == 0) c->charMarks.push_back({b, n});
 }
 }  // namespace
+
+void NoteReplace(EditState* st, size_t from, size_t to, const std::string& s) {
+  const bool valid = st->charGen == st->textGen;
+  st->charGen = 0;
+  if (!valid || !st->rich) return;
+  if (st->singleBytes) {
+    if (!HasLead(s.data(), s.size())) st->charGen = st->textGen + 1;  // still one byte a character
+    return;
+  }
+  // Marks inside the replaced bytes go; those after it move by the bytes and characters
+  // the edit adds or takes away. A "\r\n" or a pair cut at either end counts wrongly, so
+  // such an edit makes the index again.
+  if ((from > 0 && st->text[from - 1] == '\r') || (to < st->text.size() && st->text[to] == '\n') ||
+      (!s.empty() && (s.front() == '\n' || s.back() == '\r')))
+    return;
+  const long long bytes = static_cast<long long>(s.size()) - static_cast<long long>(to - from);
+  const LONG chars = CountChars(s, 0, s.size()) - CountChars(st->text, from, to);
+  auto& marks = st->charMarks;
+  size_t w = 0;
+  for (size_t r = 0; r < marks.size(); ++r) {
+    auto m = marks[r];
+    if (m.first > from && m.first < to) continue;
+    if (m.first >= to && !(m.first == from && from == to)) {
+      m.first = static_cast<size_t>(static_cast<long long>(m.first) + bytes);
+      m.second += chars;
+    } else if (m.first == from && from == to) {
+      // An insertion at a mark leaves the mark before what goes in.
+    }
+    marks[w++] = m;
+  }
+  marks.resize(w);
+  st->charGen = st->textGen + 1;
+}
 
 size_t CharToByte(const EditState* st, LONG cp) {
   if (cp < 0) return st->text.size();
   IndexChars(st);
   if (st->singleBytes) return std::min(static_cast<size_t>(cp), st->text.size());
-  const size_t slot = static_cast<size_t>(cp / kCharStride);
-  if (slot >= st->charCheckpoints.size()) return st->text.size();
-  size_t b = st->charCheckpoints[slot];
-  for (LONG i = static_cast<LONG>(slot) * kCharStride; i < cp && b < st->text.size(); ++i) b = NextChar(st->text, b);
+  const auto& marks = st->charMarks;
+  auto it = std::upper_bound(marks.begin(), marks.end(), cp,
+                             [](LONG v, const std::pair<size_t, LONG>& m) { return v < m.second; });
+  size_t b = 0;
+  LONG n = 0;
+  if (it != marks.begin()) {
+    --it;
+    b = it->first;
+    n = it->second;
+  }
+  for (; n < cp && b < st->text.size(); ++n) b = Step(st->text, b);
   return b;
 }
 LONG ByteToChar(const EditState* st, size_t b) {
   IndexChars(st);
   b = std::min(b, st->text.size());
   if (st->singleBytes) return static_cast<LONG>(b);
-  const auto& cps = st->charCheckpoints;
-  const size_t slot = static_cast<size_t>(std::upper_bound(cps.begin(), cps.end(), b) - cps.begin());
-  if (slot == 0) return 0;
-  LONG n = static_cast<LONG>(slot - 1) * kCharStride;
-  for (size_t i = cps[slot - 1]; i < b && i < st->text.size();) {
-    i += (kr::IsGbkLead((unsigned char)st->text[i]) && i + 1 < st->text.size()) ? 2 : 1;
-    ++n;
+  const auto& marks = st->charMarks;
+  auto it = std::upper_bound(marks.begin(), marks.end(), b,
+                             [](size_t v, const std::pair<size_t, LONG>& m) { return v < m.first; });
+  size_t i = 0;
+  LONG n = 0;
+  if (it != marks.begin()) {
+    --it;
+    i = it->first;
+    n = it->second;
   }
+  for (; i < b && i < st->text.size(); ++n) i = Step(st->text, i);
   return n;
 }
 // The API's positions, whichever unit the control speaks.

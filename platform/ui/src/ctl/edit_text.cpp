@@ -12,6 +12,10 @@ namespace kr::ui::ctl::edit {
 
 // Keeps the caret inside the visible area.
 void ScrollToCaret(HWND h, EditState* st) {
+  if (st->noRedraw) {
+    st->pendingCaret = true;
+    return;
+  }
   MeasureDC m(st);
   RECT rc;
   GetClientRect(h, &rc);
@@ -31,9 +35,13 @@ void ScrollToCaret(HWND h, EditState* st) {
 }
 
 void SelChanged(HWND h, EditState* st) {
-  InvalidateRect(h, nullptr, TRUE);
-  // At once, not at the next paint: a key handler asks where the caret went right after it.
-  if (st->focus) PlaceCaret(h, st);
+  if (st->noRedraw) {
+    st->pendingCaret = true;
+  } else {
+    InvalidateRect(h, nullptr, TRUE);
+    // At once, not at the next paint: a key handler asks where the caret went right after it.
+    if (st->focus) PlaceCaret(h, st);
+  }
   if (st->rich && (st->eventMask & ENM_SELCHANGE)) {
     SELCHANGE sc{};
     sc.chrg.cpMin = ToApi(st, SelMin(st));
@@ -153,13 +161,16 @@ bool Replace(HWND h, EditState* st, std::string s, bool undoable, UINT msg, WPAR
     st->fmt.insert(st->fmt.begin() + (long)from, s.size(), f);
     st->insertFmtSet = false;
   }
+  NoteReplace(st, from, to, s);
   st->text.replace(from, to - from, s);
   ++st->textGen;
   st->anchor = st->caret = from + s.size();
   st->modified = true;
   ScrollToCaret(h, st);
-  InvalidateRect(h, nullptr, TRUE);
-  if (st->focus) PlaceCaret(h, st);  // before EN_UPDATE, whose handlers may look at it
+  if (!st->noRedraw) {
+    InvalidateRect(h, nullptr, TRUE);
+    if (st->focus) PlaceCaret(h, st);  // before EN_UPDATE, whose handlers may look at it
+  }
   if (truncated) NotifyCommand(h, EN_MAXTEXT);
   NotifyChange(h, st);
   SelChanged(h, st);

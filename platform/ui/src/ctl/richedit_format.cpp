@@ -96,7 +96,7 @@ LRESULT SetCharFormat(HWND h, EditState* st, WPARAM w, LPARAM l) {
     ApplyFormat(st->defaultFmt, cf, two);
     if (st->text.empty()) st->insertFmtSet = false;
   }
-  InvalidateRect(h, nullptr, TRUE);
+  if (!st->noRedraw) InvalidateRect(h, nullptr, TRUE);
   return 1;
 }
 

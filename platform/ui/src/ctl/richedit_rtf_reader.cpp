@@ -147,6 +147,7 @@ LRESULT StreamIn(HWND h, EditState* st, WPARAM w, LPARAM l) {
   }
   size_t from = SelMin(st), to = SelMax(st);
   if (!MayChange(h, st, from, to, EM_STREAMIN, w, l)) return 0;
+  NoteReplace(st, from, to, text);
   st->text.replace(from, to - from, text);
   ++st->textGen;
   st->fmt.erase(st->fmt.begin() + (long)from, st->fmt.begin() + (long)to);
