@@ -130,9 +130,9 @@ int main(int argc, char** argv) {
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("a keystroke in line 1,000 of 2,000 against one in a one-line source",
-                      "BM_TypeInLine1000Of2000", "BM_TypeInOneLine", 2);
+                      "BM_TypeInLine1000Of2000/repeats:5", "BM_TypeInOneLine/repeats:5", 2);
   reporter.PrintRatio("\"{\" typed and taken back (two whole-text passes) against two bare token scans",
-                      "BM_BraceTyped", "BM_BareTokenScan", 10);
+                      "BM_BraceTyped/repeats:5", "BM_BareTokenScan/repeats:5", 10);
   benchmark::Shutdown();
   AfxSetModuleState(prev);
   return 0;

@@ -164,11 +164,12 @@ void CScriptEditViewFormula::OnChange() {
 void CScriptEditViewFormula::ColourToken(long start, long end, TokenClass cls) {
   if (end <= start) return;
   const ColourClass& want = kClasses[static_cast<int>(cls)];
-  CRichEditCtrl& edit = GetRichEditCtrl();
-  edit.SetSel(start, end);
+  // Straight to the control: the view handles none of these, and a pass sends thousands.
+  CHARRANGE range{start, end};
+  DefWindowProc(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
   CHARFORMAT cf{};
   cf.cbSize = sizeof cf;
-  edit.GetSelectionCharFormat(cf);
+  cf.dwMask = static_cast<DWORD>(DefWindowProc(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf)));
   const bool same = (cf.dwMask & CFM_COLOR) && (cf.dwMask & CFM_BOLD) && !(cf.dwEffects & CFE_AUTOCOLOR) &&
                     cf.crTextColor == want.colour && ((cf.dwEffects & CFE_BOLD) != 0) == (want.bold != FALSE);
   if (same) return;
@@ -177,7 +178,7 @@ void CScriptEditViewFormula::ColourToken(long start, long end, TokenClass cls) {
   set.dwMask = CFM_COLOR | CFM_BOLD;
   set.crTextColor = want.colour;
   set.dwEffects = want.bold ? CFE_BOLD : 0;
-  edit.SetSelectionCharFormat(set);
+  DefWindowProc(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&set));
   ++m_nFormatsSet;
 }
 

@@ -68,7 +68,7 @@ LRESULT Edit_OnNcCreate(HWND h, EditState* st, bool rich, WPARAM w, LPARAM l) {
   st->limit = rich ? 32767 : 30000;
   if (rich) {
     st->defaultFmt.charset = 134;
-    strcpy(st->defaultFmt.face, "\xcb\xce\xcc\xe5");
+    st->defaultFmt.face = FaceId("\xcb\xce\xcc\xe5");
   }
   if (Style(h) & ES_PASSWORD) st->password = '*';
   // Text kept off the edges, as the dialog font's own margins would.

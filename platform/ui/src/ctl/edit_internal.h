@@ -6,6 +6,7 @@
 // way a position never falls inside a double-byte character.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,18 +15,23 @@
 
 namespace kr::ui::ctl::edit {
 
+// Face names are few: a format holds the place of its name in one table of the process
+// (0 is the empty name), which keeps the per-character formats small.
+uint16_t FaceId(const char* name);
+const char* FaceName(uint16_t id);
+
 struct CharFmt {
   COLORREF color = 0;
-  bool autoColor = true;
-  DWORD effects = 0;  // CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CFE_STRIKEOUT, CFE_PROTECTED, CFE_LINK
   COLORREF back = 0;
-  bool autoBack = true;
-  LONG height = 0;  // twips, 0 = the control font's
+  DWORD effects = 0;  // CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CFE_STRIKEOUT, CFE_PROTECTED, CFE_LINK
+  LONG height = 0;    // twips, 0 = the control font's
+  uint16_t face = 0;  // FaceId
   BYTE charset = 0;
-  char face[LF_FACESIZE] = {0};
+  bool autoColor = true;
+  bool autoBack = true;
   bool operator==(const CharFmt& o) const {
     return color == o.color && autoColor == o.autoColor && effects == o.effects && back == o.back &&
-           autoBack == o.autoBack && height == o.height && charset == o.charset && strcmp(face, o.face) == 0;
+           autoBack == o.autoBack && height == o.height && charset == o.charset && face == o.face;
   }
 };
 
@@ -84,7 +90,7 @@ struct EditState {
   // an edit shifts the marks after it instead of making them again.
   std::vector<std::pair<size_t, LONG>> charMarks;
 };
-constexpr LONG kCharStride = 64;
+constexpr LONG kCharStride = 16;
 // Before the text's bytes [from, to) become s: keeps the character index up to date.
 void NoteReplace(EditState* st, size_t from, size_t to, const std::string& s);
 

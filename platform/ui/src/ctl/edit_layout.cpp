@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "edit_internal.h"
@@ -15,6 +18,34 @@ size_t SelMin(const EditState* st) { return std::min(st->anchor, st->caret); }
 size_t SelMax(const EditState* st) { return std::max(st->anchor, st->caret); }
 
 // Character positions of the rich edit ↔ byte offsets.
+namespace {
+// The face names met so far; a deque keeps each name where it is as the table grows.
+struct FaceTable {
+  std::mutex lock;
+  std::deque<std::string> names{""};
+};
+FaceTable& Faces() {
+  static FaceTable table;
+  return table;
+}
+}  // namespace
+
+uint16_t FaceId(const char* name) {
+  FaceTable& t = Faces();
+  std::lock_guard<std::mutex> hold(t.lock);
+  for (size_t i = 0; i < t.names.size(); ++i)
+    if (t.names[i] == name) return static_cast<uint16_t>(i);
+  if (t.names.size() >= 0xFFFF) return 0;
+  t.names.emplace_back(name);
+  return static_cast<uint16_t>(t.names.size() - 1);
+}
+
+const char* FaceName(uint16_t id) {
+  FaceTable& t = Faces();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return id < t.names.size() ? t.names[id].c_str() : "";
+}
+
 namespace {
 // One character on from a boundary (a "\r\n" pair counts as one, as NextChar has it).
 size_t Step(const std::string& s, size_t i) {

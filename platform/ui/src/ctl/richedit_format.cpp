@@ -25,8 +25,10 @@ void ApplyFormat(CharFmt& f, const CHARFORMAT2A& cf, bool two) {
   if (m & CFM_SIZE) f.height = cf.yHeight;
   if (m & CFM_CHARSET) f.charset = cf.bCharSet;
   if (m & CFM_FACE) {
-    memcpy(f.face, cf.szFaceName, LF_FACESIZE);
-    f.face[LF_FACESIZE - 1] = 0;
+    char face[LF_FACESIZE];
+    memcpy(face, cf.szFaceName, LF_FACESIZE);
+    face[LF_FACESIZE - 1] = 0;
+    f.face = FaceId(face);
   }
   if (two && (m & CFM_BACKCOLOR)) {
     f.autoBack = (cf.dwEffects & CFE_AUTOBACKCOLOR) != 0;
@@ -40,7 +42,7 @@ void FillFormat(const CharFmt& f, CHARFORMAT2A& cf, bool two) {
   cf.crTextColor = f.color;
   cf.yHeight = f.height;
   cf.bCharSet = f.charset;
-  memcpy(cf.szFaceName, f.face, LF_FACESIZE);
+  lstrcpynA(cf.szFaceName, FaceName(f.face), LF_FACESIZE);
   if (two) {
     cf.crBackColor = f.back;
     cf.wWeight = (f.effects & CFE_BOLD) ? 700 : 400;
@@ -61,7 +63,7 @@ DWORD UniformMask(const std::vector<CharFmt>& fs, bool two) {
     if (a.color != b.color || a.autoColor != b.autoColor) mask &= ~CFM_COLOR;
     if (a.height != b.height) mask &= ~CFM_SIZE;
     if (a.charset != b.charset) mask &= ~CFM_CHARSET;
-    if (strcmp(a.face, b.face) != 0) mask &= ~CFM_FACE;
+    if (a.face != b.face) mask &= ~CFM_FACE;
     if (a.back != b.back || a.autoBack != b.autoBack) mask &= ~CFM_BACKCOLOR;
   }
   return mask;
