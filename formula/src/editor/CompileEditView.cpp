@@ -81,6 +81,11 @@ CCompileEditView::~CCompileEditView() {
   }
 }
 
+LRESULT CCompileEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  AFX_MANAGE_STATE(formulary::LibraryModuleState());
+  return CRichEditView::WindowProc(message, wParam, lParam);
+}
+
 BOOL CCompileEditView::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
                               UINT id, CCreateContext* context) {
   style |= WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN;

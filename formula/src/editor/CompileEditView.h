@@ -21,6 +21,8 @@ class CCompileEditView : public CRichEditView {
 
   BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
               CCreateContext* context = nullptr) override;
+  // Each message under the library's module state (its menu and prompts are the library's).
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The record of WM_USER+103: a caret offset and the text (or, with wParam 0x800000, the
   // formula whose body goes in).

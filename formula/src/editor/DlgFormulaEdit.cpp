@@ -453,6 +453,11 @@ void CDlgFormulaEdit::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
   }
 }
 
+LRESULT CDlgFormulaEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  AFX_MANAGE_STATE(formulary::LibraryModuleState());
+  return CZetBaseDialog::WindowProc(message, wParam, lParam);
+}
+
 BOOL CDlgFormulaEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   // The find, copy, replace and paste commands go to the source view.

@@ -74,6 +74,9 @@ class CDlgFormulaEdit : public CZetBaseDialog {
   void OnCancel() override;
   void PostNcDestroy() override {}
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Runs each message under the library's module state, so the prompts and lists it opens
+  // find the library's templates when the host program calls in.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   afx_msg void OnMainChart();
   afx_msg void OnSubChart();

@@ -302,6 +302,8 @@ void CDlgFormulaMan::EnableFormulaButtonsHere(BOOL enable, int category) {
 CDlgFormulaEdit* CDlgFormulaMan::GetFormulaEditDlg(CExpression* expression) {
   if (expression && expression->IsStyle(0x8000)) return nullptr;
   if (!m_pEditor) {
+    // Its templates and accelerators are the library's, whichever module asked.
+    AFX_MANAGE_STATE(formulary::LibraryModuleState());
     m_pEditor = new CDlgFormulaEdit(this);
     if (!m_pEditor->GetSafeHwnd()) {
       delete m_pEditor;
