@@ -91,6 +91,71 @@ TEST_F(RichEditTest, PositionsStayRightAcrossEditsOfLongMixedText) {
   }
 }
 
+// Formats and line starts follow edits made here and there: after a mix of colourings,
+// insertions and removals at places before and after each other, each character keeps the
+// colour it had (an inserted one the colour of the one before it) and every line starts
+// where a count of the breaks says.
+TEST_F(RichEditTest, FormatsAndLineStartsFollowEditsHereAndThere) {
+  const char* pieces[] = {"\xd6\xd0", "x", "\xce\xc4y", "", "\r", "a\rb"};
+  std::vector<std::string> chars;  // the model: one entry a character
+  std::vector<long long> colours;  // -1 the automatic colour
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    chars.push_back(i % 5 == 0 ? "\xd6\xd0" : i % 11 == 0 ? "\r" : "q");
+    colours.push_back(-1);
+    text += chars.back();
+  }
+  HWND r = Make("RichEdit20A", text.c_str(), ES_MULTILINE | ES_AUTOHSCROLL | WS_HSCROLL, 70, 10, 10, 300, 100);
+  auto split = [](const std::string& p) {
+    std::vector<std::string> out;
+    for (size_t b = 0; b < p.size();) {
+      const size_t n = (unsigned char)p[b] >= 0x81 && b + 1 < p.size() ? 2 : 1;
+      out.push_back(p.substr(b, n));
+      b += n;
+    }
+    return out;
+  };
+  unsigned seed = 11;
+  auto next = [&](unsigned m) { return (seed = seed * 1103515245u + 12345u) % m; };
+  for (int step = 0; step < 300; ++step) {
+    const LONG n = (LONG)chars.size();
+    const LONG a = (LONG)next((unsigned)n + 1), b = std::min<LONG>(n, a + (LONG)next(6));
+    if (next(2) == 0 && b > a) {
+      const COLORREF c = RGB(next(256), next(256), next(256));
+      Colour(r, a, b, c, false);
+      for (LONG i = a; i < b; ++i) colours[(size_t)i] = c;
+    } else {
+      const char* piece = pieces[next(6)];
+      Select(r, a, b);
+      SendMessageA(r, EM_REPLACESEL, FALSE, (LPARAM)piece);
+      const long long inherited = a > 0 ? colours[(size_t)a - 1] : n > 0 ? colours[0] : -1;
+      chars.erase(chars.begin() + a, chars.begin() + b);
+      colours.erase(colours.begin() + a, colours.begin() + b);
+      const std::vector<std::string> in = split(piece);
+      chars.insert(chars.begin() + a, in.begin(), in.end());
+      colours.insert(colours.begin() + a, in.size(), inherited);
+    }
+    for (int k = 0; k < 4 && !chars.empty(); ++k) {
+      const LONG probe = (LONG)next((unsigned)chars.size());
+      DWORD mask = 0;
+      const CHARFORMAT2A cf = FormatOf(r, probe, probe + 1, &mask);
+      if (colours[(size_t)probe] < 0) {
+        ASSERT_TRUE(cf.dwEffects & CFE_AUTOCOLOR) << "step " << step << " at " << probe;
+      } else {
+        ASSERT_FALSE(cf.dwEffects & CFE_AUTOCOLOR) << "step " << step << " at " << probe;
+        ASSERT_EQ(cf.crTextColor, (COLORREF)colours[(size_t)probe]) << "step " << step << " at " << probe;
+      }
+    }
+    std::vector<LONG> starts{0};
+    for (size_t i = 0; i < chars.size(); ++i)
+      if (chars[i] == "\r") starts.push_back((LONG)i + 1);
+    ASSERT_EQ(SendMessageA(r, EM_GETLINECOUNT, 0, 0), (LRESULT)starts.size()) << "step " << step;
+    const size_t line = next((unsigned)starts.size());
+    ASSERT_EQ(SendMessageA(r, EM_LINEINDEX, line, 0), starts[line]) << "step " << step;
+    ASSERT_EQ(SendMessageA(r, EM_EXLINEFROMCHAR, 0, starts[line]), (LRESULT)line) << "step " << step;
+  }
+}
+
 TEST_F(RichEditTest, CharFormatsApplyToRangesAndReportMixedRanges) {
   HWND r = MakeRich("if x>1 then");
   Colour(r, 0, 2, RGB(0, 0, 255), true);

@@ -75,7 +75,29 @@ void IndexChars(const EditState* st) {
 }
 }  // namespace
 
+namespace {
+// The hard line starts across an edit of the rich edit, whose break is one byte: starts
+// inside the replaced bytes go, those after them move, and each "\r" of s adds one.
+void NoteHardStarts(EditState* st, size_t from, size_t to, const std::string& s) {
+  const bool valid = st->hardGen == st->textGen;
+  st->hardGen = 0;
+  if (!valid || !st->rich) return;
+  auto& starts = st->hardStarts;
+  auto first = std::upper_bound(starts.begin(), starts.end(), from);
+  auto last = std::upper_bound(first, starts.end(), to);
+  const long long bytes = static_cast<long long>(s.size()) - static_cast<long long>(to - from);
+  for (auto it = last; it != starts.end(); ++it) *it = static_cast<size_t>(static_cast<long long>(*it) + bytes);
+  std::vector<size_t> added;
+  for (size_t p = s.find('\r'); p != std::string::npos; p = s.find('\r', p + 1)) added.push_back(from + p + 1);
+  const size_t at = static_cast<size_t>(first - starts.begin());
+  starts.erase(first, last);
+  starts.insert(starts.begin() + (ptrdiff_t)at, added.begin(), added.end());
+  st->hardGen = st->textGen + 1;
+}
+}  // namespace
+
 void NoteReplace(EditState* st, size_t from, size_t to, const std::string& s) {
+  NoteHardStarts(st, from, to, s);
   const bool valid = st->charGen == st->textGen;
   st->charGen = 0;
   if (!valid || !st->rich) return;
@@ -112,34 +134,55 @@ size_t CharToByte(const EditState* st, LONG cp) {
   if (cp < 0) return st->text.size();
   IndexChars(st);
   if (st->singleBytes) return std::min(static_cast<size_t>(cp), st->text.size());
-  const auto& marks = st->charMarks;
-  auto it = std::upper_bound(marks.begin(), marks.end(), cp,
-                             [](LONG v, const std::pair<size_t, LONG>& m) { return v < m.second; });
+  auto* c = const_cast<EditState*>(st);
   size_t b = 0;
   LONG n = 0;
-  if (it != marks.begin()) {
-    --it;
-    b = it->first;
-    n = it->second;
+  if (st->lastGen == st->textGen && cp >= st->lastChar && cp - st->lastChar <= kCharStride) {
+    b = st->lastByte;
+    n = st->lastChar;
+  } else {
+    const auto& marks = st->charMarks;
+    auto it = std::upper_bound(marks.begin(), marks.end(), cp,
+                               [](LONG v, const std::pair<size_t, LONG>& m) { return v < m.second; });
+    if (it != marks.begin()) {
+      --it;
+      b = it->first;
+      n = it->second;
+    }
   }
   for (; n < cp && b < st->text.size(); ++n) b = Step(st->text, b);
+  c->lastGen = st->textGen;
+  c->lastByte = b;
+  c->lastChar = n;
   return b;
 }
 LONG ByteToChar(const EditState* st, size_t b) {
   IndexChars(st);
   b = std::min(b, st->text.size());
   if (st->singleBytes) return static_cast<LONG>(b);
-  const auto& marks = st->charMarks;
-  auto it = std::upper_bound(marks.begin(), marks.end(), b,
-                             [](size_t v, const std::pair<size_t, LONG>& m) { return v < m.first; });
+  auto* c = const_cast<EditState*>(st);
   size_t i = 0;
   LONG n = 0;
-  if (it != marks.begin()) {
-    --it;
-    i = it->first;
-    n = it->second;
+  if (st->lastGen == st->textGen && b >= st->lastByte && b - st->lastByte <= 2 * (size_t)kCharStride) {
+    i = st->lastByte;
+    n = st->lastChar;
+  } else {
+    const auto& marks = st->charMarks;
+    auto it = std::upper_bound(marks.begin(), marks.end(), b,
+                               [](size_t v, const std::pair<size_t, LONG>& m) { return v < m.first; });
+    if (it != marks.begin()) {
+      --it;
+      i = it->first;
+      n = it->second;
+    }
   }
   for (; i < b && i < st->text.size(); ++n) i = Step(st->text, i);
+  // A byte inside a character ends past it; only a boundary is worth starting from.
+  if (i == b) {
+    c->lastGen = st->textGen;
+    c->lastByte = i;
+    c->lastChar = n;
+  }
   return n;
 }
 // The API's positions, whichever unit the control speaks.
@@ -199,8 +242,9 @@ size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int widt
   return fit;
 }
 
-std::vector<size_t> LineStarts(const EditState* st, HWND h) {
-  if (!Multi(h)) return {0};
+const std::vector<size_t>& LineStarts(const EditState* st, HWND h) {
+  static const std::vector<size_t> kOneLine{0};
+  if (!Multi(h)) return kOneLine;
   auto* hard = const_cast<EditState*>(st);
   if (hard->hardGen != st->textGen) {
     hard->hardGen = st->textGen;
@@ -248,11 +292,11 @@ std::vector<size_t> LineStarts(const EditState* st, HWND h) {
   }
   SelectObject(dc, old);
   DeleteDC(dc);
-  cache->wrapStarts = wrapped;
+  cache->wrapStarts = std::move(wrapped);
   cache->wrapText = st->text;
   cache->wrapWidth = width;
   cache->wrapFont = st->font;
-  return wrapped;
+  return cache->wrapStarts;
 }
 size_t LineOf(const std::vector<size_t>& starts, size_t pos) {
   auto it = std::upper_bound(starts.begin(), starts.end(), pos);
@@ -302,7 +346,7 @@ int AlignOffset(HWND h, EditState* st, HDC dc, const std::vector<size_t>& starts
 }
 
 POINT PosOf(HWND h, EditState* st, HDC dc, size_t pos) {
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   size_t line = LineOf(starts, pos);
   int lh = LineHeight(dc);
   int x = st->leftMargin + AlignOffset(h, st, dc, starts, line) + LineWidth(dc, Shown(st, h, starts[line], pos)) -
@@ -319,7 +363,7 @@ void PlaceCaret(HWND h, EditState* st) {
 }
 
 size_t PosFromPoint(HWND h, EditState* st, HDC dc, POINT p) {
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   int lh = LineHeight(dc);
   int line = p.y < 1 ? st->firstLine : st->firstLine + (p.y - 1) / lh;
   line = std::clamp(line, 0, (int)starts.size() - 1);
@@ -343,7 +387,7 @@ size_t PosFromPoint(HWND h, EditState* st, HDC dc, POINT p) {
 bool LinkAt(HWND h, EditState* st, POINT p, size_t& from, size_t& to) {
   if (!st->rich || st->fmt.size() != st->text.size()) return false;
   MeasureDC md(st);
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   int lh = LineHeight(md.dc);
   if (p.y < 1 || lh <= 0) return false;
   int line = st->firstLine + (p.y - 1) / lh;

@@ -25,7 +25,7 @@ HFONT FontFor(HFONT base, const CharFmt& f, std::vector<HFONT>& made) {
 namespace {
 
 int Widest(HWND h, EditState* st, HDC dc) {
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   int widest = 0;
   for (size_t line = 0; line < starts.size(); ++line)
     widest = std::max(widest, LineWidth(dc, Shown(st, h, starts[line], LineEnd(st, starts, line))));
@@ -107,7 +107,7 @@ void PaintEdit(HWND h, HDC dc, EditState* st) {
   SetBkMode(dc, TRANSPARENT);
   bool showSel = (st->focus || (Style(h) & ES_NOHIDESEL)) && !st->hideSel;
   size_t s0 = SelMin(st), s1 = SelMax(st);
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   int lh = LineHeight(dc);
   std::vector<HFONT> made;
   for (size_t line = (size_t)std::max(0, st->firstLine); line < starts.size(); ++line) {

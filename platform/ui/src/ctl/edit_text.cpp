@@ -20,7 +20,7 @@ void ScrollToCaret(HWND h, EditState* st) {
   RECT rc;
   GetClientRect(h, &rc);
   int width = std::max(1, (int)rc.right - st->leftMargin - st->rightMargin);
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   size_t line = LineOf(starts, st->caret);
   int x = LineWidth(m.dc, Shown(st, h, starts[line], st->caret));
   if (Wraps(st, h)) st->scrollX = 0;  // every line fits the width
@@ -157,8 +157,8 @@ bool Replace(HWND h, EditState* st, std::string s, bool undoable, UINT msg, WPAR
     if (st->insertFmtSet) f = st->insertFmt;
     else if (from > 0) f = st->fmt[from - 1];
     else if (!st->fmt.empty()) f = st->fmt[0];
-    st->fmt.erase(st->fmt.begin() + (long)from, st->fmt.begin() + (long)to);
-    st->fmt.insert(st->fmt.begin() + (long)from, s.size(), f);
+    st->fmt.erase(from, to);
+    st->fmt.insert(from, s.size(), f);
     st->insertFmtSet = false;
   }
   NoteReplace(st, from, to, s);

@@ -150,8 +150,8 @@ LRESULT StreamIn(HWND h, EditState* st, WPARAM w, LPARAM l) {
   NoteReplace(st, from, to, text);
   st->text.replace(from, to - from, text);
   ++st->textGen;
-  st->fmt.erase(st->fmt.begin() + (long)from, st->fmt.begin() + (long)to);
-  st->fmt.insert(st->fmt.begin() + (long)from, fmts.begin(), fmts.end());
+  st->fmt.erase(from, to);
+  st->fmt.insert(from, fmts);
   st->anchor = st->caret = (w & SFF_SELECTION) ? from + text.size() : 0;
   st->canUndo = false;
   st->modified = !(w & SFF_SELECTION) ? false : true;
