@@ -3,6 +3,7 @@
 #include "editor/CompileEditView.h"
 
 #include <GlobalData.h>
+#include <KqDataTip.h>
 #include <afxcmn.h>
 #include <evalcore/expression.h>
 
@@ -11,6 +12,7 @@
 #include "dialogs/InputPassPwD.h"
 #include "dialogs/dialogs_res.h"
 #include "editor/DlgFormulaEdit.h"
+#include "editor/OnlineList.h"
 #include "editor/ParamGridCtrl.h"
 #include "editor/RichEditDocEx.h"
 #include "editor/ScriptEditViewFormula.h"
@@ -42,6 +44,7 @@ BEGIN_MESSAGE_MAP(CCompileEditView, CRichEditView)
   ON_WM_RBUTTONDOWN()
   ON_WM_RBUTTONUP()
   ON_WM_RBUTTONDBLCLK()
+  ON_WM_MOUSEMOVE()
   ON_WM_SETCURSOR()
   ON_COMMAND(ID_EDIT_COPY, &CCompileEditView::OnCopy)
   ON_COMMAND(kCmdTestCompile, &CCompileEditView::OnTestCompile)
@@ -78,6 +81,10 @@ CCompileEditView::~CCompileEditView() {
   if (m_pEstopPeriod) {
     if (m_pEstopPeriod->GetSafeHwnd()) m_pEstopPeriod->DestroyWindow();
     delete m_pEstopPeriod;
+  }
+  if (m_pChoiceList) {
+    if (m_pChoiceList->GetSafeHwnd()) m_pChoiceList->DestroyWindow();
+    delete m_pChoiceList;
   }
 }
 
@@ -121,6 +128,18 @@ int CCompileEditView::OnCreate(LPCREATESTRUCT lpcs) {
 
 void CCompileEditView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   switch (key) {
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_UP:
+    case VK_DOWN:
+      if (IsChoiceListVisible()) {
+        m_pChoiceList->SetFocus();
+        m_pChoiceList->SendMessage(WM_KEYDOWN, key, MAKELPARAM(repeat, flags));
+        return;
+      }
+      break;
     case VK_F2:
     case VK_F3:
     case VK_F5:
@@ -136,11 +155,57 @@ void CCompileEditView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 
 void CCompileEditView::OnChar(UINT ch, UINT repeat, UINT flags) {
   if (CDlgFormulaEdit* dialog = g_pFormulaEdit) dialog->SelectResultTab(0);
-  if (ch != VK_BACK && ch != VK_RETURN && ch != VK_ESCAPE) m_bTyped = TRUE;
+  if (!((ch == VK_BACK || ch == VK_RETURN || ch == VK_ESCAPE) && !IsChoiceListVisible())) m_bTyped = TRUE;
   CRichEditView::OnChar(ch, repeat, flags);
 }
 
-void CCompileEditView::HideChoiceList() {}
+COnlineList* CCompileEditView::GetChoiceList() {
+  if (!m_pChoiceList) {
+    auto* list = new COnlineList;
+    if (!list->CreateFor(this)) {
+      delete list;
+      return nullptr;
+    }
+    m_pChoiceList = list;
+  }
+  return m_pChoiceList;
+}
+
+BOOL CCompileEditView::IsChoiceListVisible() const {
+  return m_pChoiceList && m_pChoiceList->GetSafeHwnd() && m_pChoiceList->IsWindowVisible();
+}
+
+CPoint CCompileEditView::GetCaretPoint() const {
+  long a = 0, b = 0;
+  GetRichEditCtrl().GetSel(a, b);
+  return GetRichEditCtrl().GetCharPos(b);
+}
+
+void CCompileEditView::HideChoiceList() {
+  if (IsChoiceListVisible()) m_pChoiceList->ShowWindow(SW_HIDE);
+}
+
+void CCompileEditView::ShowChoiceListAt(CPoint point, int showCommand, CString word, BOOL filter, long start,
+                                        long end) {
+  COnlineList* list = GetChoiceList();
+  if (!list) return;
+  if (!filter) {
+    long ws = 0, we = 0;
+    GetTipText(word, 2, point.x, point.y, ws, we);
+    start = ws;
+    end = we;
+  }
+  if (list->Fill(word, filter, start, end) > 0) {
+    CRect rc;
+    list->GetWindowRect(&rc);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    list->SetWindowPos(nullptr, screen.x, screen.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!list->IsWindowVisible()) list->ShowWindow(showCommand);
+  } else if (list->IsWindowVisible()) {
+    list->ShowWindow(SW_HIDE);
+  }
+}
 
 void CCompileEditView::OnLButtonDown(UINT flags, CPoint point) {
   HideChoiceList();
@@ -180,6 +245,22 @@ void CCompileEditView::OnRButtonDblClk(UINT flags, CPoint point) {
   CRichEditView::OnRButtonDblClk(flags, point);
 }
 
+// The description of the word under the pointer, while no button or modifier is down.
+void CCompileEditView::OnMouseMove(UINT flags, CPoint point) {
+  CRichEditView::OnMouseMove(flags, point);
+  if (flags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL)) return;
+  CString word;
+  long start = 0, end = 0;
+  const CString text = GetTipText(word, 0, point.x, point.y, start, end);
+  if (text.IsEmpty()) return;
+  if (!m_pTip) m_pTip = ZetGetTipWnd();
+  if (m_pTip) m_pTip->Set(point, word, text, 30, 5, nullptr, 0);
+}
+
+void CCompileEditView::HideTip() {
+  if (m_pTip && m_pTip->GetSafeHwnd()) m_pTip->Hide();
+}
+
 BOOL CCompileEditView::OnSetCursor(CWnd*, UINT, UINT) {
   ::SetCursor(::LoadCursor(nullptr, m_bArrowCursor ? IDC_ARROW : IDC_IBEAM));
   return TRUE;
@@ -214,7 +295,8 @@ void CCompileEditView::OnOperator(UINT id) {
   SetFocus();
 }
 
-void CCompileEditView::OnChoiceListCommand() { ShowChoiceList(0, 0, CString(), FALSE); }
+// Ctrl+Space: the word at the caret decides; without one every function is listed.
+void CCompileEditView::OnChoiceListCommand() { ShowChoiceListAt(GetCaretPoint(), SW_SHOW, CString(), FALSE, 0, 0); }
 
 // ---- messages ---------------------------------------------------------------------------------
 
@@ -391,6 +473,13 @@ CString CCompileEditView::GetWordAt(const CString& line, int& offset, int length
   return left + right;
 }
 
-void CCompileEditView::ShowChoiceList(long, long, const CString&, BOOL) {}
+void CCompileEditView::ShowChoiceList(long start, long end, const CString& word, BOOL filter) {
+  CPoint point = GetCaretPoint();
+  CClientDC dc(this);
+  CFont* old = dc.SelectObject(GetFont());
+  point.y += dc.GetTextExtent("A").cy;
+  dc.SelectObject(old);
+  ShowChoiceListAt(point, SW_SHOW, word, filter, start, end);
+}
 
 CString CCompileEditView::GetCaretWord(const CString&, long&, long&, int, int) { return CString(); }

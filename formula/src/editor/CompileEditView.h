@@ -9,6 +9,8 @@
 
 class CDlgEstopPeriod;
 class CDlgFormulaEdit;
+class COnlineList;
+class CKqDataTip;
 class CExpression;
 class CListCtrl;
 class CMapVariabile;
@@ -83,6 +85,7 @@ class CCompileEditView : public CRichEditView {
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
   afx_msg void OnRButtonUp(UINT flags, CPoint point);
   afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
   afx_msg void OnCopy();
   afx_msg void OnTestCompile();
@@ -101,8 +104,22 @@ class CCompileEditView : public CRichEditView {
   CString m_strConstants, m_strConstantsLower;
   BOOL m_bCaseSensitive = FALSE;
 
- private:
+ public:
+  // The choice list, made on first need (null when it cannot be made), and whether it shows.
+  COnlineList* GetChoiceList();
+  BOOL IsChoiceListVisible() const;
   void HideChoiceList();
+  // The shared tip window, fetched on the first mouse move; hidden by the dialog's close.
+  CKqDataTip* m_pTip = nullptr;
+  void HideTip();
+  // Where the caret stands in the view (the selection's end), in client coordinates.
+  CPoint GetCaretPoint() const;
+  // Fills the list for word and shows it with its top-left corner at point (client
+  // coordinates); an empty list hides. With filter 0 the word at point decides.
+  void ShowChoiceListAt(CPoint point, int showCommand, CString word, BOOL filter, long start, long end);
+
+ private:
+  COnlineList* m_pChoiceList = nullptr;
   CRichEditDocEx* m_pDocEx = nullptr;
   CMenu* m_pContextMenu = nullptr;
 };

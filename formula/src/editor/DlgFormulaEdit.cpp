@@ -302,12 +302,14 @@ BOOL CDlgFormulaEdit::Save() {
 }
 
 void CDlgFormulaEdit::OnOK() {
+  if (m_pSourceView) m_pSourceView->HideTip();
   Save();
   HideOrShowAll(SW_HIDE);
   if (m_pManager) m_pManager->ActivateManagerOrHost(this);
 }
 
 void CDlgFormulaEdit::OnCancel() {
+  if (m_pSourceView) m_pSourceView->HideTip();
   m_bSaved = FALSE;
   HideOrShowAll(SW_HIDE);
   if (m_pManager) m_pManager->ActivateManagerOrHost(this);

@@ -74,12 +74,103 @@ void CScriptEditViewFormula::ClearConstants() {
   m_words.constants.clear();
 }
 
-CString CScriptEditViewFormula::GetTipText(CString& word, int, int, int, long&, long&) {
-  word.Empty();
-  return CString();
+namespace {
+// A line's bytes before its offset-th character, and the characters in its first bytes.
+int BytesOfChars(const CString& line, int chars) {
+  int b = 0;
+  for (int n = 0; n < chars && b < line.GetLength(); ++n)
+    b += (static_cast<unsigned char>(line[b]) >= 0x81 && b + 1 < line.GetLength()) ? 2 : 1;
+  return b;
+}
+int CharsOfBytes(const CString& line, int bytes) {
+  int n = 0;
+  for (int b = 0; b < bytes && b < line.GetLength(); ++n)
+    b += (static_cast<unsigned char>(line[b]) >= 0x81 && b + 1 < line.GetLength()) ? 2 : 1;
+  return n;
+}
+}  // namespace
+
+// The cell of one character: "A"'s width, and no taller than the control's lines are apart
+// (the view's font may measure taller than the text it shows).
+CSize CScriptEditViewFormula::MeasureA() {
+  CClientDC dc(this);
+  CFont* old = dc.SelectObject(GetFont());
+  CSize size = dc.GetTextExtent("A");
+  dc.SelectObject(old);
+  CRichEditCtrl& edit = GetRichEditCtrl();
+  if (edit.GetLineCount() > 1) {
+    const int apart = edit.GetCharPos(edit.LineIndex(1)).y - edit.GetCharPos(0).y;
+    if (apart > 0 && apart < size.cy) size.cy = apart;
+  }
+  return size;
 }
 
-CString CScriptEditViewFormula::GetCaretWord(const CString&, long&, long&, int, int) { return CString(); }
+CString CScriptEditViewFormula::LineText(int line) {
+  char buffer[1025] = {0};
+  const int n = GetRichEditCtrl().GetLine(line, buffer, 1024);
+  CString text(buffer, std::max(0, std::min(n, 1024)));
+  text.TrimRight("\r\n");
+  return text;
+}
+
+// The word under the point: its description, or with flags bit 2 the word itself and its range.
+CString CScriptEditViewFormula::GetTipText(CString& word, int flags, int x, int y, long& start, long& end) {
+  word.Empty();
+  CRichEditCtrl& edit = GetRichEditCtrl();
+  const CSize a = MeasureA();
+  const long count = GetCharCount();
+  long found = -1;
+  for (long p = edit.LineIndex(edit.GetFirstVisibleLine()); p >= 0 && p < count;) {
+    const CPoint at = edit.GetCharPos(p);
+    // A character's cell is [x, x + w) by [y, y + h): a point on a line's top edge belongs
+    // to that line, not to the one above.
+    if (at.y + a.cy <= y) {
+      const int next = edit.LineFromChar(p) + 1;
+      const long q = edit.LineIndex(next);
+      if (q <= p) break;
+      p = q;
+      continue;
+    }
+    if (at.y > y) break;
+    if (at.x <= x && x < at.x + a.cx && at.y <= y && y < at.y + a.cy) {
+      found = p;
+      break;
+    }
+    ++p;
+  }
+  if (found < 0) return CString();
+  const int line = edit.LineFromChar(found);
+  const long lineStart = edit.LineIndex(line);
+  const CString text = LineText(line);
+  int offset = BytesOfChars(text, static_cast<int>(found - lineStart));
+  word = GetWordAt(text, offset, text.GetLength());
+  if (word.IsEmpty()) return CString();
+  if (flags & 2) {
+    start = lineStart + CharsOfBytes(text, offset);
+    end = start + CharsOfBytes(word, word.GetLength());
+    return word;
+  }
+  return GetDescription(word);
+}
+
+// The word the caret ends (or stands in), with its character range.
+CString CScriptEditViewFormula::GetCaretWord(const CString&, long& start, long& end, int caretX, int caretY) {
+  CRichEditCtrl& edit = GetRichEditCtrl();
+  const CSize a = MeasureA();
+  for (long p = start; p <= end; ++p) {
+    const CPoint at = edit.GetCharPos(p);
+    if (!(at.x <= caretX && caretX < at.x + a.cx && at.y <= caretY && caretY < at.y + a.cy)) continue;
+    const int line = edit.LineFromChar(p);
+    const long lineStart = edit.LineIndex(line);
+    const CString text = LineText(line);
+    int offset = BytesOfChars(text, static_cast<int>(p - lineStart));
+    const CString word = GetWordAt(text, offset, text.GetLength());
+    start = lineStart + CharsOfBytes(text, offset);
+    end = start + CharsOfBytes(word, word.GetLength());
+    return word;
+  }
+  return CString();
+}
 
 // ---- classifying and re-colouring -------------------------------------------------------------
 
@@ -238,7 +329,7 @@ void CScriptEditViewFormula::ColourRange(long start, long end, BOOL wholeText) {
   }
   if (typed) {
     long ws = start, we = end;
-    CPoint caret = GetCaretPos();
+    const CPoint caret = GetCaretPoint();
     const CString word = GetCaretWord(rangeText, ws, we, caret.x, caret.y);
     ShowChoiceList(ws, we, word, TRUE);
     m_bTyped = FALSE;

@@ -57,6 +57,8 @@ class CScriptEditViewFormula : public CCompileEditView {
 
  private:
   void ColourToken(long start, long end, formulary::TokenClass cls);
+  CSize MeasureA();
+  CString LineText(int line);
   formulary::FormulaWordLists m_words;
   std::vector<formulary::FormulaToken> m_tokens;
 };

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <KqFilePath.h>
+#include <KqDataTip.h>
 #include <SysbenchMessages.h>
 #include <evalcore/expression.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "../manager/manager_fixture.h"
 #include "dialogs/DlgError.h"
 #include "editor/DlgFormulaEdit.h"
+#include "editor/OnlineList.h"
 #include "editor/ParamGridCtrl.h"
 #include "editor/ScriptEditViewFormula.h"
 #include "editor/editor_res.h"
@@ -445,6 +448,112 @@ TEST_F(Editor, TheManagerOpensItForModifyNewAndTheRequestsAndRemovesThroughIt) {
   EXPECT_EQ(Stored("GONE", 1), nullptr);
   EXPECT_NE(Stored("KEPT", 1), nullptr);
   m_manager->ShowWindow(SW_HIDE);
+}
+
+// The choice list under the caret: the functions holding a typed word, a formula's lines
+// after its name and a dot, every function on Ctrl+Space; Enter puts the choice in, Esc
+// keeps the text, typing in the list goes on in the editor; and the tip text of a word.
+TEST_F(Editor, TheChoiceListOffersFunctionsAndAFormulasLinesAndPutsTheChoiceIn) {
+  m_editor->ShowWindow(SW_SHOW);
+  StartNew(1, "T", "");
+  CScriptEditViewFormula* view = View();
+  view->SetFocus();
+  CRichEditCtrl& edit = view->GetRichEditCtrl();
+  auto type = [&](const char* chars) {
+    const long end = view->GetCharCount();
+    edit.SetSel(end, end);
+    for (const char* c = chars; *c; ++c) view->SendMessage(WM_CHAR, static_cast<unsigned char>(*c), 0);
+  };
+  auto items = [&] {
+    std::vector<std::string> out;
+    COnlineList* list = view->GetChoiceList();
+    for (int i = 0; list && i < list->GetItemCount(); ++i) out.push_back(static_cast<LPCTSTR>(list->GetItemText(i, 0)));
+    return out;
+  };
+  auto choose = [&](const std::string& text) {
+    COnlineList* list = view->GetChoiceList();
+    const std::vector<std::string> all = items();
+    const auto it = std::find(all.begin(), all.end(), text);
+    ASSERT_NE(it, all.end()) << text;
+    list->SetSelectionMark(static_cast<int>(it - all.begin()));
+    list->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  };
+
+  type("X:=ma");
+  ASSERT_TRUE(view->IsChoiceListVisible());
+  std::vector<std::string> offered = items();
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "EMA"), offered.end());
+  for (const std::string& name : offered) EXPECT_NE(name.find("MA"), std::string::npos) << name;
+  EXPECT_TRUE(std::is_sorted(offered.begin(), offered.end()));
+  choose("EMA");  // a function: it takes the typed word's place
+  EXPECT_EQ(view->GetSourceText(), CString("X:=EMA"));
+  long a = 0, b = 0;
+  edit.GetSel(a, b);
+  EXPECT_EQ(a, 6);
+  EXPECT_FALSE(view->IsChoiceListVisible());
+
+  type("+KDJ.");
+  offered = items();
+  EXPECT_EQ(offered, (std::vector<std::string>{"D-绘图", "J-绘图", "K-绘图"}));
+  choose("K-绘图");  // a line: its name goes in at the caret
+  EXPECT_EQ(view->GetSourceText(), CString("X:=EMA+KDJ.K"));
+
+  type("+MA");
+  ASSERT_TRUE(view->IsChoiceListVisible());
+  view->GetChoiceList()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(view->IsChoiceListVisible());
+  EXPECT_EQ(view->GetSourceText(), CString("X:=EMA+KDJ.K+MA"));
+  type("X");  // MAX: still a function to offer
+  ASSERT_TRUE(view->IsChoiceListVisible());
+  EXPECT_EQ(items(), std::vector<std::string>{"MAX"});
+  view->GetChoiceList()->SetFocus();
+  view->GetChoiceList()->SendMessage(WM_CHAR, 'Y', 0);  // goes on in the editor
+  EXPECT_EQ(view->GetSourceText(), CString("X:=EMA+KDJ.K+MAXY"));
+  EXPECT_FALSE(view->IsChoiceListVisible());  // MAXY names nothing
+
+  // Ctrl+Space on an empty line: every function, a described one as "name-description".
+  type("\r");
+  view->SendMessage(WM_COMMAND, 32774, 0);
+  ASSERT_TRUE(view->IsChoiceListVisible());
+  int functions = 0;
+  for (INT_PTR i = 0; i < CExpression::m_pExternFunction->GetValueCount(); ++i)
+    if (dynamic_cast<CFunExpresion*>(CExpression::m_pExternFunction->GetValueAt(i))) ++functions;
+  offered = items();
+  EXPECT_EQ(static_cast<int>(offered.size()), functions);
+  const auto described = std::find_if(offered.begin(), offered.end(), [](const std::string& t) {
+    return t.find('-') != std::string::npos;
+  });
+  ASSERT_NE(described, offered.end());
+  const std::string name = described->substr(0, described->find('-'));
+  const CString before = view->GetSourceText();
+  choose(*described);
+  EXPECT_EQ(view->GetSourceText(), before + name.c_str());
+
+  // Tips: a known function's description, nothing over a word that is none.
+  view->ReplaceAllText("X:=EMA(C,2);", FALSE);
+  CString word;
+  long ws = 0, we = 0;
+  const CPoint overEma = edit.GetCharPos(4) + CPoint(1, 1);
+  EXPECT_EQ(view->GetTipText(word, 0, overEma.x, overEma.y, ws, we), view->GetDescription("EMA"));
+  EXPECT_FALSE(view->GetDescription("EMA").IsEmpty());
+  EXPECT_EQ(word, CString("EMA"));
+  EXPECT_EQ(view->GetTipText(word, 2, overEma.x, overEma.y, ws, we), CString("EMA"));
+  EXPECT_EQ(ws, 3);
+  EXPECT_EQ(we, 6);
+  const CPoint overX = edit.GetCharPos(0) + CPoint(1, 1);
+  EXPECT_TRUE(view->GetTipText(word, 0, overX.x, overX.y, ws, we).IsEmpty());
+  // The mouse over EMA hands the shared tip its name and description; over X nothing.
+  view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(overX.x, overX.y));
+  EXPECT_EQ(view->m_pTip, nullptr);
+  CPoint screen = overEma;
+  view->ClientToScreen(&screen);
+  ::SetCursorPos(screen.x, screen.y);  // the tip opens beside the pointer
+  view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(overEma.x, overEma.y));
+  ASSERT_NE(view->m_pTip, nullptr);
+  EXPECT_EQ(view->m_pTip->GetTitle(), CString("EMA"));
+  EXPECT_EQ(view->m_pTip->GetText(), view->GetDescription("EMA"));
+  view->HideTip();
+  m_editor->ShowWindow(SW_HIDE);
 }
 
 }  // namespace
