@@ -156,6 +156,35 @@ TEST_F(RichEditTest, FormatsAndLineStartsFollowEditsHereAndThere) {
   }
 }
 
+// Tab stops of PFM_TABSTOPS place the text after a tab; past the last stop the default
+// stops go on; EM_GETPARAFORMAT gives the stops back.
+TEST_F(RichEditTest, TabStopsPlaceTheTextAfterATab) {
+  HWND r = Make("RichEdit20A", "a\tb\tc\td", ES_MULTILINE | ES_AUTOHSCROLL | WS_HSCROLL, 70, 10, 10, 600, 100);
+  auto xOf = [&](LONG cp) {
+    POINTL pt{0, 0};
+    SendMessageA(r, EM_POSFROMCHAR, (WPARAM)&pt, cp);
+    return (int)pt.x;
+  };
+  const int origin = xOf(0);
+  const int defaultB = xOf(2);
+  PARAFORMAT pf{};
+  pf.cbSize = sizeof pf;
+  pf.dwMask = PFM_TABSTOPS;
+  pf.cTabCount = 2;
+  pf.rgxTabs[0] = 1440;      // one inch: 96 pixels
+  pf.rgxTabs[1] = 1440 * 2;
+  EXPECT_TRUE(SendMessageA(r, EM_SETPARAFORMAT, 0, (LPARAM)&pf));
+  EXPECT_EQ(xOf(2) - origin, 96);
+  EXPECT_EQ(xOf(4) - origin, 192);
+  EXPECT_GT(xOf(6), xOf(4));  // past the last stop: the default stops
+  EXPECT_NE(defaultB, xOf(2));
+  PARAFORMAT back{};
+  back.cbSize = sizeof back;
+  EXPECT_EQ(SendMessageA(r, EM_GETPARAFORMAT, 0, (LPARAM)&back) & PFM_TABSTOPS, (LRESULT)PFM_TABSTOPS);
+  EXPECT_EQ(back.cTabCount, 2);
+  EXPECT_EQ(back.rgxTabs[1], 2880);
+}
+
 TEST_F(RichEditTest, CharFormatsApplyToRangesAndReportMixedRanges) {
   HWND r = MakeRich("if x>1 then");
   Colour(r, 0, 2, RGB(0, 0, 255), true);

@@ -154,6 +154,8 @@ struct EditState {
   // steps on from there (a caller walking the text token by token).
   size_t lastGen = 0, lastByte = 0;
   LONG lastChar = 0;
+  // A rich edit's tab stops (PFM_TABSTOPS), in twips; none: every eight average characters.
+  std::vector<LONG> tabStops;
 };
 constexpr LONG kCharStride = 16;
 // Before the text's bytes [from, to) become s: keeps the character index up to date.
@@ -186,15 +188,16 @@ bool Wraps(const EditState* st, HWND h);
 int TextArea(HWND h, const EditState* st);
 bool Space(char c);
 bool DoubleByteAt(const std::string& s, size_t i);
-size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int width, bool atWords = true);
+size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int width, bool atWords = true,
+                 const EditState* st = nullptr);
 // The control's line starts, kept in its state until the text or layout changes.
 const std::vector<size_t>& LineStarts(const EditState* st, HWND h);
 size_t LineOf(const std::vector<size_t>& starts, size_t pos);
 size_t LineEnd(const EditState* st, const std::vector<size_t>& starts, size_t line);
 std::string Shown(const EditState* st, HWND h, size_t from, size_t to);
-// The width of text that starts a line: a tab moves on to the next tab stop (every eight
-// average characters), as an edit shows tabs.
-int LineWidth(HDC dc, const std::string& s);
+// The width of text that starts a line: a tab moves on to the next tab stop (the rich
+// edit's own stops, then every eight average characters), as an edit shows tabs.
+int LineWidth(HDC dc, const std::string& s, const EditState* st = nullptr);
 int AlignOffset(HWND h, EditState* st, HDC dc, const std::vector<size_t>& starts, size_t line);
 POINT PosOf(HWND h, EditState* st, HDC dc, size_t pos);
 void PlaceCaret(HWND h, EditState* st);

@@ -214,11 +214,12 @@ bool DoubleByteAt(const std::string& s, size_t i) { return i + 1 < s.size() && k
 // breaks to fit width: after spaces, else between two characters where either is a double-byte
 // one, else wherever the width runs out; never inside a character and never before one
 // character has been placed.
-size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int width, bool atWords) {
+size_t WrapPoint(const std::string& s, HDC dc, size_t from, size_t end, int width, bool atWords,
+                 const EditState* st) {
   size_t fit = from;
   for (size_t i = from; i < end;) {
     size_t n = NextChar(s, i);
-    if (LineWidth(dc, s.substr(from, n - from)) > width) break;
+    if (LineWidth(dc, s.substr(from, n - from), st) > width) break;
     fit = n;
     i = n;
   }
@@ -284,7 +285,7 @@ const std::vector<size_t>& LineStarts(const EditState* st, HWND h) {
     size_t from = starts[k];
     wrapped.push_back(from);
     while (from < end) {
-      size_t next = WrapPoint(st->text, dc, from, end, width, (st->wordWrapMode & WBF_WORDBREAK) != 0);
+      size_t next = WrapPoint(st->text, dc, from, end, width, (st->wordWrapMode & WBF_WORDBREAK) != 0, st);
       if (next >= end) break;
       wrapped.push_back(next);
       from = next;
@@ -310,17 +311,27 @@ size_t LineEnd(const EditState* st, const std::vector<size_t>& starts, size_t li
   return hard ? next - bl : next;
 }
 
-int LineWidth(HDC dc, const std::string& s) {
+int LineWidth(HDC dc, const std::string& s, const EditState* st) {
   size_t tab = s.find('\t');
   if (tab == std::string::npos) return TextWidth(dc, s);
   TEXTMETRICA tm{};
   GetTextMetricsA(dc, &tm);
   const int stop = std::max(1, 8 * (int)tm.tmAveCharWidth);
+  const int dpi = std::max(1, GetDeviceCaps(dc, LOGPIXELSX));
   int x = 0;
   size_t from = 0;
   for (; tab != std::string::npos; tab = s.find('\t', from)) {
     x += TextWidth(dc, s.substr(from, tab - from));
-    x = (x / stop + 1) * stop;
+    int next = -1;
+    if (st)
+      for (LONG twips : st->tabStops) {
+        const int px = (int)((long long)twips * dpi / 1440);
+        if (px > x) {
+          next = px;
+          break;
+        }
+      }
+    x = next >= 0 ? next : (x / stop + 1) * stop;
     from = tab + 1;
   }
   return x + TextWidth(dc, s.substr(from));
@@ -340,7 +351,7 @@ int AlignOffset(HWND h, EditState* st, HDC dc, const std::vector<size_t>& starts
   DWORD align = Style(h) & (ES_CENTER | ES_RIGHT);
   if (!align || st->rich) return 0;
   size_t from = starts[line], to = LineEnd(st, starts, line);
-  int room = TextArea(h, st) - LineWidth(dc, Shown(st, h, from, to));
+  int room = TextArea(h, st) - LineWidth(dc, Shown(st, h, from, to), st);
   if (room <= 0) return 0;
   return align & ES_RIGHT ? room : room / 2;
 }
@@ -349,7 +360,7 @@ POINT PosOf(HWND h, EditState* st, HDC dc, size_t pos) {
   const auto& starts = LineStarts(st, h);
   size_t line = LineOf(starts, pos);
   int lh = LineHeight(dc);
-  int x = st->leftMargin + AlignOffset(h, st, dc, starts, line) + LineWidth(dc, Shown(st, h, starts[line], pos)) -
+  int x = st->leftMargin + AlignOffset(h, st, dc, starts, line) + LineWidth(dc, Shown(st, h, starts[line], pos), st) -
           st->scrollX;
   int y = 1 + ((int)line - st->firstLine) * lh;
   return POINT{x, y};
@@ -373,7 +384,7 @@ size_t PosFromPoint(HWND h, EditState* st, HDC dc, POINT p) {
   int prevW = 0;
   for (size_t i = from; i < to;) {
     size_t n = NextChar(st->text, i);
-    int w = LineWidth(dc, Shown(st, h, from, n));
+    int w = LineWidth(dc, Shown(st, h, from, n), st);
     if (target < (prevW + w + 1) / 2) return i;
     prevW = w;
     best = n;
@@ -397,7 +408,7 @@ bool LinkAt(HWND h, EditState* st, POINT p, size_t& from, size_t& to) {
   if (target < 0) return false;
   for (size_t i = begin, prevW = 0; i < end;) {
     size_t n = NextChar(st->text, i);
-    int w = LineWidth(md.dc, Shown(st, h, begin, n));
+    int w = LineWidth(md.dc, Shown(st, h, begin, n), st);
     if (target < w) {
       if (!(st->fmt[i].effects & CFE_LINK) || target < (int)prevW) return false;
       from = i;

@@ -22,7 +22,7 @@ void ScrollToCaret(HWND h, EditState* st) {
   int width = std::max(1, (int)rc.right - st->leftMargin - st->rightMargin);
   const auto& starts = LineStarts(st, h);
   size_t line = LineOf(starts, st->caret);
-  int x = LineWidth(m.dc, Shown(st, h, starts[line], st->caret));
+  int x = LineWidth(m.dc, Shown(st, h, starts[line], st->caret), st);
   if (Wraps(st, h)) st->scrollX = 0;  // every line fits the width
   else if (x < st->scrollX) st->scrollX = std::max(0, x - width / 4);
   else if (x > st->scrollX + width) st->scrollX = x - width + width / 4;
