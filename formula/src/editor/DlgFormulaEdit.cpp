@@ -11,6 +11,7 @@
 #include "app/ModuleState.h"
 #include "dialogs/DlgError.h"
 #include "dialogs/DlgEstopPeriod.h"
+#include "dialogs/DlgFunctionMan.h"
 #include "dialogs/DlgNotesAndEidolon.h"
 #include "dialogs/InputPassPwD.h"
 #include "dialogs/dialogs_res.h"
@@ -94,6 +95,7 @@ CDlgFormulaEdit::~CDlgFormulaEdit() {
   }
   if (m_pSourceView && m_pSourceView->GetSafeHwnd()) m_pSourceView->DestroyWindow();  // the view goes with it
   m_pSourceView = nullptr;
+  if (m_pFunctionMan && m_pFunctionMan->GetSafeHwnd()) m_pFunctionMan->DestroyWindow();  // clears the slot
   delete m_pNotes;
   delete m_pWizard;
   delete m_pErrors;
@@ -361,6 +363,18 @@ void CDlgFormulaEdit::OnShowErrors() {
   if (CWnd* errors = GetErrorWindow()) errors->ShowWindow(SW_SHOW);
 }
 
+void CDlgFormulaEdit::ShowFunctionManager() {
+  if (!m_pFunctionMan) {
+    auto* manager = new CDlgFunctionMan(this, g_pFunctionMap, nullptr, &m_pFunctionMan);
+    if (!manager->GetSafeHwnd()) {
+      delete manager;
+      return;
+    }
+    m_pFunctionMan = manager;
+  }
+  m_pFunctionMan->ShowWindow(SW_SHOW);
+}
+
 void CDlgFormulaEdit::OnFunctionChooser() { ShowChooser(CTreeCtrlFormula::kKindFunctionChooser); }
 void CDlgFormulaEdit::OnFormulaChooser() { ShowChooser(CTreeCtrlFormula::kKindFormulaChooser); }
 
@@ -492,7 +506,10 @@ BOOL CDlgFormulaEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnOK();
     return TRUE;
   }
-  if ((id == IDC_EDIT_FUNCTION_MAN && HIWORD(wParam) == BN_CLICKED) || id == ID_FORMULA_FUNCTION_MAN) return TRUE;
+  if ((id == IDC_EDIT_FUNCTION_MAN && HIWORD(wParam) == BN_CLICKED) || id == ID_FORMULA_FUNCTION_MAN) {
+    ShowFunctionManager();
+    return TRUE;
+  }
   return CZetBaseDialog::OnCommand(wParam, lParam);
 }
 

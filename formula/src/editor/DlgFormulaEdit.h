@@ -15,6 +15,7 @@ class CDlgNotesAndEidolon;
 class CExpression;
 class CParamGridCtrl;
 class CScriptEditViewFormula;
+class CDlgFunctionMan;
 class CTreeCtrlFormula;
 
 class CDlgFormulaEdit : public CZetBaseDialog {
@@ -64,6 +65,9 @@ class CDlgFormulaEdit : public CZetBaseDialog {
   CDlgNotesAndEidolon* m_pNotes = nullptr;
   CDlgNotesAndEidolon* m_pWizard = nullptr;
   CDlgError* m_pErrors = nullptr;
+  // 函数管理: made on first use; its close clears this slot and deletes it.
+  CDlgFunctionMan* m_pFunctionMan = nullptr;
+  void ShowFunctionManager();
 
   BOOL PreTranslateMessage(MSG* msg) override;
 

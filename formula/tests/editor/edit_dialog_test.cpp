@@ -16,6 +16,7 @@
 #include "../formulary_test_support.h"
 #include "../manager/manager_fixture.h"
 #include "dialogs/DlgError.h"
+#include "dialogs/DlgFunctionMan.h"
 #include "editor/DlgFormulaEdit.h"
 #include "editor/OnlineList.h"
 #include "editor/ParamGridCtrl.h"
@@ -553,6 +554,79 @@ TEST_F(Editor, TheChoiceListOffersFunctionsAndAFormulasLinesAndPutsTheChoiceIn) 
   EXPECT_EQ(view->m_pTip->GetTitle(), CString("EMA"));
   EXPECT_EQ(view->m_pTip->GetText(), view->GetDescription("EMA"));
   view->HideTip();
+  m_editor->ShowWindow(SW_HIDE);
+}
+
+// 函数管理: the kinds, the functions of one kind sorted by their text, a function without a
+// description under its key, 插入 putting the template in and nothing for a value that is
+// no function; 关闭 forgets it.
+TEST_F(Editor, TheFunctionManagerListsByKindAndInsertsATemplate) {
+  m_editor->ShowWindow(SW_SHOW);
+  StartNew(1, "T", "X:=");
+  m_editor->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EDIT_FUNCTION_MAN, BN_CLICKED), 0);
+  CDlgFunctionMan* manager = m_editor->m_pFunctionMan;
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->IsWindowVisible());
+  CString caption;
+  manager->GetWindowText(caption);
+  EXPECT_EQ(caption, CString("函数管理"));
+  ASSERT_EQ(manager->m_wndKinds.GetItemCount(), 12);
+  EXPECT_EQ(manager->m_wndKinds.GetItemText(4, 0), CString("逻辑函数"));
+  EXPECT_EQ(manager->m_wndKinds.GetItemText(0, 0), CString("所有函数"));
+
+  CMapVariabile* functions = g_pFunctionMap;
+  ASSERT_NE(functions, nullptr);
+  auto count = [&](int kind) {
+    int n = 0;
+    for (INT_PTR i = 0; i < functions->GetValueCount(); ++i)
+      if (auto* fn = dynamic_cast<CFunExpresion*>(functions->GetValueAt(i)))
+        if (fn->GetOperator() >= 0 && (kind == 0 || fn->IsFunType(kind))) ++n;
+    return n;
+  };
+  EXPECT_EQ(manager->m_wndFunctions.GetItemCount(), count(0));
+  manager->m_wndKinds.SetItemState(4, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  CListCtrl& list = manager->m_wndFunctions;
+  ASSERT_EQ(list.GetItemCount(), count(4));
+  ASSERT_GT(list.GetItemCount(), 0);
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    auto* fn = reinterpret_cast<CFunExpresion*>(list.GetItemData(i));
+    ASSERT_NE(fn, nullptr);
+    EXPECT_TRUE(fn->IsFunType(4)) << static_cast<LPCTSTR>(fn->GetFunName());
+    const CString expected = fn->GetDescribe().IsEmpty() ? functions->GetObjectName(fn)
+                                                          : fn->GetFunName() + "-" + fn->GetDescribe();
+    EXPECT_EQ(list.GetItemText(i, 0), expected);
+    lines.push_back(static_cast<LPCTSTR>(list.GetItemText(i, 0)));
+  }
+  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+
+  // 插入 puts the selected function's template in at the caret.
+  auto* first = reinterpret_cast<CFunExpresion*>(list.GetItemData(0));
+  int caret = 0;
+  const CString definition = first->GetFunDefMode(&caret);
+  View()->GetRichEditCtrl().SetSel(3, 3);
+  list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  manager->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FUNCTION_INSERT, BN_CLICKED), 0);
+  EXPECT_EQ(View()->GetSourceText(), CString("X:=") + definition);
+  long a = 0, b = 0;
+  View()->GetRichEditCtrl().GetSel(a, b);
+  EXPECT_EQ(a, 3 + caret);
+  // A value without the function mark puts nothing in.
+  first->RemoveStyle(0x2000000);
+  manager->InsertFunction(first);
+  first->AddStyle(0x2000000);
+  EXPECT_EQ(View()->GetSourceText(), CString("X:=") + definition);
+
+  manager->SetWindowPos(nullptr, 60, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  manager->UpdateWindow();
+  kr::test::PumpPending();
+  const std::string dir = kr::test::CaptureDir("../formula");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(manager->GetSafeHwnd(), (dir + "/function_manager.png").c_str()));
+
+  manager->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(m_editor->m_pFunctionMan, nullptr);
   m_editor->ShowWindow(SW_HIDE);
 }
 
