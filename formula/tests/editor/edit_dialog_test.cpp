@@ -606,6 +606,9 @@ TEST_F(Editor, TheFunctionManagerListsByKindAndInsertsATemplate) {
   const CString definition = first->GetFunDefMode(&caret);
   View()->GetRichEditCtrl().SetSel(3, 3);
   list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  CString notes;
+  manager->m_wndNotes.GetWindowText(notes);
+  EXPECT_EQ(notes, first->GetNotes());  // the selected function's notes (the engine gives its functions none)
   manager->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FUNCTION_INSERT, BN_CLICKED), 0);
   EXPECT_EQ(View()->GetSourceText(), CString("X:=") + definition);
   long a = 0, b = 0;
