@@ -157,7 +157,12 @@ CString CScriptEditViewFormula::GetTipText(CString& word, int flags, int x, int 
 CString CScriptEditViewFormula::GetCaretWord(const CString&, long& start, long& end, int caretX, int caretY) {
   CRichEditCtrl& edit = GetRichEditCtrl();
   const CSize a = MeasureA();
-  for (long p = start; p <= end; ++p) {
+  // The caret's cell lies on the caret's line: the walk starts there, not at the start of a
+  // range that may be the whole text.
+  long selA = 0, selB = 0;
+  edit.GetSel(selA, selB);
+  const long from = std::max<long>(start, edit.LineIndex(edit.LineFromChar(selB)));
+  for (long p = from; p <= end; ++p) {
     const CPoint at = edit.GetCharPos(p);
     if (!(at.x <= caretX && caretX < at.x + a.cx && at.y <= caretY && caretY < at.y + a.cy)) continue;
     const int line = edit.LineFromChar(p);
