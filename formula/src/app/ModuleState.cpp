@@ -5,6 +5,7 @@ namespace formulary {
 
 HWND g_hHostWnd = nullptr;
 HWND g_hFormulaSourceView = nullptr;
+CDlgFormulaEdit* g_pFormulaEdit = nullptr;
 int g_nOpenMode = kOpenEmbedded;
 CDlgFormulaMan* g_pFormulaMan = nullptr;
 CMapVariabile* g_pExpressionMap = nullptr;

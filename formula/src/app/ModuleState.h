@@ -6,6 +6,7 @@
 
 #include <evalcore/records.h>
 
+class CDlgFormulaEdit;
 class CDlgFormulaMan;
 
 namespace formulary {
@@ -34,6 +35,8 @@ extern HANDLE g_hBackTestMutex;
 // The formula editor's source view, which answers 1129 before a formula leaves a tree; the
 // editor sets it when it makes the view, null until then.
 extern HWND g_hFormulaSourceView;
+// The current formula edit dialog (the manager's one), null until it is made.
+extern CDlgFormulaEdit* g_pFormulaEdit;
 
 }  // namespace formulary
 

@@ -1,5 +1,5 @@
-// The request dispatch. The windows of the later parts (the editor, the notes dialogs, the
-// keyboard finder, the browser, the applications) answer 0 and open nothing yet.
+// The request dispatch. The browser (0x700, 0x800) and the applications answer 0 and open
+// nothing yet.
 #include "app/OpenExpress.h"
 
 #include <evalcore/autosetup.h>

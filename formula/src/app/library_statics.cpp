@@ -1,7 +1,8 @@
 // The objects made while the library loads, in this order (one translation unit keeps the
 // order): the category texts, the export object, the application object, the back-test
-// mutex and the "ZET_GET_ZETMAIN" message number.
+// mutex, the "ZET_GET_ZETMAIN" message number and the engine's window sender.
 #include <afxwin.h>
+#include <evalcore/expression.h>
 
 #include "app/CompExport.h"
 #include "app/ModuleState.h"
@@ -32,6 +33,8 @@ CZodeZudWinApp g_app;
 const bool g_made = [] {
   g_hBackTestMutex = ::CreateMutexA(nullptr, FALSE, nullptr);
   g_nGetZetMainMsg = ::RegisterWindowMessageA("ZET_GET_ZETMAIN");
+  // Compile errors reach the window the compile-error list names (SetCurWnd).
+  CExpression::SetMessageSender(&::SendMessageA);
   return true;
 }();
 }  // namespace

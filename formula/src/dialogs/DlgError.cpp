@@ -48,8 +48,28 @@ void CDlgError::AddLine(const nodErrorInfo* error) {
   text.Format("错误号:%i;错误信息:%s (%s)错误行列:%i-%i", error->m_nError, (LPCTSTR)message,
               (LPCTSTR)jwGetErrorInfoByErrorNum(error->m_nError), error->m_nBegin, error->m_nEnd);
   m_wndList.InsertItem(index, text, 0);
-  if (index == 0 && error->m_nBegin >= 0 && error->m_nEnd >= 0 && m_pText && m_pText->GetSafeHwnd())
-    m_pText->SetSel(error->m_nBegin, error->m_nEnd);
+  if (index == 0 && error->m_nBegin >= 0 && error->m_nEnd >= 0 && m_pText && m_pText->GetSafeHwnd()) {
+    int begin = error->m_nBegin, end = error->m_nEnd;
+    // The engine counts bytes; a rich edit counts characters (a double-byte character and a
+    // line break are one each).
+    char cls[32] = {0};
+    ::GetClassNameA(m_pText->GetSafeHwnd(), cls, sizeof cls);
+    if (CString(cls).Left(8).CompareNoCase("RichEdit") == 0) {
+      CString text;
+      m_pText->GetWindowText(text);
+      auto toChar = [&](int bytes) {
+        int chars = 0;
+        for (int i = 0; i < bytes && i < text.GetLength(); ++chars) {
+          if (text[i] == '\r' && i + 1 < text.GetLength() && text[i + 1] == '\n') i += 2;
+          else i += IsChinese(text, i) ? 2 : 1;
+        }
+        return chars;
+      };
+      begin = toChar(begin);
+      end = toChar(end);
+    }
+    m_pText->SetSel(begin, end);
+  }
 }
 
 void CDlgError::Clear() { m_wndList.DeleteAllItems(); }

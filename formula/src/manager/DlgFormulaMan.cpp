@@ -12,6 +12,7 @@
 #include "dialogs/DlgFormulaImportExport.h"
 #include "dialogs/DlgNotesAndEidolon.h"
 #include "dialogs/dialogs_res.h"
+#include "editor/DlgFormulaEdit.h"
 #include "manager/formulary_res.h"
 #include "manager/FormulaImport.h"
 #include "store/CategoryNames.h"
@@ -81,6 +82,8 @@ BEGIN_MESSAGE_MAP(CDlgFormulaMan, CZetBaseDialog)
   ON_REGISTERED_MESSAGE(JW_USER_DRAGDATA, &CDlgFormulaMan::OnDragDataMsg)
   ON_REGISTERED_MESSAGE(JW_USER_COMPILEDATA, &CDlgFormulaMan::OnCompileDataMsg)
   ON_BN_CLICKED(IDC_FORMULA_DELETE, &CDlgFormulaMan::OnDeleteFormula)
+  ON_BN_CLICKED(IDC_FORMULA_NEW, &CDlgFormulaMan::OnNewFormula)
+  ON_BN_CLICKED(IDC_FORMULA_MODIFY, &CDlgFormulaMan::OnModifyFormula)
   ON_BN_CLICKED(IDC_FORMULA_NOTES, &CDlgFormulaMan::OnFormulaNotes)
   ON_BN_CLICKED(IDC_FORMULA_PARAMS, &CDlgFormulaMan::OnFormulaParams)
   ON_BN_CLICKED(IDC_FORMULA_IMPORT, &CDlgFormulaMan::OnImportFormulas)
@@ -296,14 +299,65 @@ void CDlgFormulaMan::EnableFormulaButtonsHere(BOOL enable, int category) {
   enableItem(IDCANCEL, TRUE);
 }
 
-CWnd* CDlgFormulaMan::NewFormula(int, int) {
-  // The formula editor is not in the library yet: nothing to open.
-  return nullptr;
+CDlgFormulaEdit* CDlgFormulaMan::GetFormulaEditDlg(CExpression* expression) {
+  if (expression && expression->IsStyle(0x8000)) return nullptr;
+  if (!m_pEditor) {
+    // Its templates and accelerators are the library's, whichever module asked.
+    AFX_MANAGE_STATE(formulary::LibraryModuleState());
+    m_pEditor = new CDlgFormulaEdit(this);
+    if (!m_pEditor->GetSafeHwnd()) {
+      delete m_pEditor;
+      m_pEditor = nullptr;
+      return nullptr;
+    }
+  }
+  m_pEditor->m_wMode = 1;
+  return m_pEditor;
 }
 
-void CDlgFormulaMan::FillEditorGroupList(CWnd* editor, CExpression* expression) {
-  auto* groups = dynamic_cast<CComboBox*>(editor);
-  if (!groups || !groups->GetSafeHwnd()) return;
+CWnd* CDlgFormulaMan::NewFormula(int category, int editorMode) {
+  CDlgFormulaEdit* editor = GetFormulaEditDlg(nullptr);
+  if (!editor) return nullptr;
+  editor->m_nFormulaType = category;
+  editor->ResetForNewFormula();
+  editor->SetCaptionByType(category, "新建");
+  editor->HideOrShowAll(SW_SHOW);
+  editor->m_wMode = static_cast<WORD>(editorMode);
+  EnableFormulaButtons(FALSE, nullptr);
+  ShowFormulaPage(FindPageByType(category), TRUE);
+  FillEditorGroupList(editor, nullptr);
+  return editor;
+}
+
+void CDlgFormulaMan::OnNewFormula() {
+  CDlgFormulaEdit* editor = GetFormulaEditDlg(nullptr);
+  CTreeCtrlFormula* page = GetCurrentPage();
+  if (!editor || !page) return;
+  const int category = page->GetNameCategory();
+  editor->m_nFormulaType = category;
+  editor->ResetForNewFormula();
+  editor->SetCaptionByType(category, "新建");
+  editor->HideOrShowAll(SW_SHOW);
+  EnableFormulaButtons(FALSE, nullptr);
+  FillEditorGroupList(editor, nullptr);
+}
+
+void CDlgFormulaMan::OnModifyFormula() {
+  CTreeCtrlFormula* page = GetCurrentPage();
+  CTreeGroup* node = page ? page->GetNode(page->GetSelectedItem()) : nullptr;
+  if (!node || node->m_cType != CTreeGroup::kFormula) return;
+  CExpression* exp = node->GetExp();
+  CDlgFormulaEdit* editor = exp ? GetFormulaEditDlg(exp) : nullptr;
+  if (!editor) return;
+  if (editor->SendMessage(kShowInEditor, 1, reinterpret_cast<LPARAM>(exp))) {
+    editor->HideOrShowAll(SW_SHOW);
+    EnableFormulaButtons(FALSE, nullptr);
+  }
+}
+
+void CDlgFormulaMan::FillEditorGroupList(CDlgFormulaEdit* editor, CExpression* expression) {
+  if (!editor || !editor->m_wndGroups.GetSafeHwnd()) return;
+  CComboBox* groups = &editor->m_wndGroups;
   groups->ResetContent();
   CTreeCtrlFormula* page = expression ? FindPageByType(expression->GetExpressType() & 0x0F) : nullptr;
   if (!page) page = GetCurrentPage();
@@ -322,6 +376,7 @@ void CDlgFormulaMan::FillEditorGroupList(CWnd* editor, CExpression* expression) 
     groups->SetItemDataPtr(at, c);
     if (c == def) groups->SetCurSel(at);
   }
+  editor->ShowWindow(SW_SHOW);
 }
 
 void CDlgFormulaMan::CopyFormulaToStore(CTreeItemRecord& record, WORD flags) {
@@ -457,9 +512,18 @@ LRESULT CDlgFormulaMan::OnShowInEditor(WPARAM wParam, LPARAM lParam) {
   const BOOL any = lParam != 0;
   for (UINT id : kEditButtons)
     if (CWnd* item = GetDlgItem(id)) item->EnableWindow(any);
-  // The editor (mode 2) and the notes dialogs come later; nothing more opens here.
-  (void)wParam;
-  (void)kEditorMode;
+  if (!any) return 0;
+  auto* exp = reinterpret_cast<CExpression*>(lParam);
+  if (wParam == kEditorMode) {
+    if (CDlgFormulaEdit* editor = GetFormulaEditDlg(exp))
+      if (editor->SendMessage(kShowInEditor, 2, lParam)) {
+        editor->HideOrShowAll(SW_SHOW);
+        EnableFormulaButtons(FALSE, nullptr);
+      }
+  } else {
+    for (CDlgNotesAndEidolon* d : {m_pNotes, m_pParams})
+      if (d && d->GetSafeHwnd() && d->IsWindowVisible()) d->ShowWindow(SW_HIDE);
+  }
   return 0;
 }
 
@@ -573,8 +637,8 @@ void CDlgFormulaMan::Delete() {
   if (m_bDeleted) return;
   m_bDeleted = true;
   try {
-    // The editor, the notes dialogs, the alarm manager and the keyboard finder are not
-    // made by this library yet; the store is forgotten (the host's) or freed (our own).
+    // The editor goes with the window (OnDestroy); the store is forgotten (the host's) or
+    // freed (our own).
     ForgetFormulaStore();
     POSITION pos = m_mapHostTrees.GetStartPosition();
     while (pos) {
@@ -597,6 +661,11 @@ void CDlgFormulaMan::Delete() {
 }
 
 void CDlgFormulaMan::OnDestroy() {
+  if (m_pEditor) {
+    if (m_pEditor->GetSafeHwnd()) m_pEditor->DestroyWindow();
+    delete m_pEditor;
+    m_pEditor = nullptr;
+  }
   for (CDlgNotesAndEidolon** slot : {&m_pNotes, &m_pParams}) {
     if (!*slot) continue;
     if ((*slot)->GetSafeHwnd()) (*slot)->DestroyWindow();

@@ -7,6 +7,7 @@
 #include <ZetTabCtrl.h>
 #include <afxtempl.h>
 
+class CDlgFormulaEdit;
 class CDlgNotesAndEidolon;
 class CExpression;
 class CTreeCtrlFormula;
@@ -50,14 +51,20 @@ class CDlgFormulaMan : public CZetBaseDialog {
   // Every page writes its group file.
   void SaveAllFormulaTrees();
   CTreeCtrlFormula* NewFormulaTreeForHost(KqOpenExpressUseData* request);
-  // Until the editor comes: null, nothing opens.
+  // The editor on a new formula of the category (request 0xF00 uses 1 and 12); null when
+  // there is no editor.
   CWnd* NewFormula(int category, int editorMode);
+  // The one formula edit dialog, made on first use; null for a temporary formula (style
+  // 0x8000). Its mode word is set to 1 on every call.
+  CDlgFormulaEdit* GetFormulaEditDlg(CExpression* expression);
   // The usage notes (注释, request 0x200) and the parameters (参数修改, request 0x300) of a
   // formula, in their modeless dialogs; FALSE without a formula.
   BOOL ShowFormulaNotes(CExpression* exp);
   BOOL ShowParamWizardText(CExpression* exp);
   CExpression* SelectedFormula() const;
-  void FillEditorGroupList(CWnd* editor, CExpression* expression);
+  // The editor's group combo: the page's groups, "自定义" (made when missing) or the
+  // formula's own group chosen; the editor is shown.
+  void FillEditorGroupList(CDlgFormulaEdit* editor, CExpression* expression);
   // A copy of a record's formula into the store and the page of its category, under its
   // group; a name in use takes a free one, or with the overwrite flag is filled in place.
   void CopyFormulaToStore(CTreeItemRecord& record, WORD flags);
@@ -79,6 +86,7 @@ class CDlgFormulaMan : public CZetBaseDialog {
   CZetTabCtrl m_wndTab;
   CArray<CTreeCtrlFormula*, CTreeCtrlFormula*> m_ayPages;
   CWnd* m_pKeyboard = nullptr;
+  CDlgFormulaEdit* m_pEditor = nullptr;      // the formula editor, made on first use
   CDlgNotesAndEidolon* m_pNotes = nullptr;   // usage notes, made on first use
   CDlgNotesAndEidolon* m_pParams = nullptr;  // parameter editing, made on first use  // the keyboard finder, when it comes
   WORD m_wImportFlags = 0;
@@ -99,6 +107,8 @@ class CDlgFormulaMan : public CZetBaseDialog {
   afx_msg LRESULT OnDragDataMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCompileDataMsg(WPARAM wParam, LPARAM lParam);
   afx_msg void OnDeleteFormula();
+  afx_msg void OnNewFormula();
+  afx_msg void OnModifyFormula();
   afx_msg void OnFormulaNotes();
   afx_msg void OnFormulaParams();
   afx_msg void OnImportFormulas();

@@ -198,10 +198,13 @@ TEST_F(Library, OpenModesAndRequests) {
   EXPECT_EQ(GetWindowLongA(reinterpret_cast<HWND>(top), GWL_STYLE) & (WS_POPUP | WS_CHILD), WS_POPUP);
   EXPECT_EQ(m_open(nullptr, 0, 0), top);
   // Windows that come later answer 0.
-  for (int type : {0x200, 0x300, 0x700, 0x900, 0xE00, 0xF00, 0x1000}) {
+  for (int type : {0x200, 0x300, 0x700, 0x900, 0xE00, 0x1000}) {
     KqOpenExpressUseData request(type);
     EXPECT_EQ(m_express(0, &request), 0) << type;
   }
+  // A new formula opens the editor (the library's object).
+  KqOpenExpressUseData newFormula(0xF00);
+  EXPECT_NE(m_express(0, &newFormula), 0);
   // The ranges make the hidden finder; an open request then answers its window.
   KqOpenExpressUseData ranges(0x500), open(0x600);
   EXPECT_EQ(m_express(0x500, &ranges), 0);

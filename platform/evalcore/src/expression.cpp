@@ -403,6 +403,15 @@ CExpValue::CExpValue(CExpression* parent, int index) : m_pExp(parent), m_bOwner(
 
 CExpValue::~CExpValue() { Clean(); }
 
+void CExpValue::SetValue(CExpression* exp) {
+  if (m_bOwner && m_pExp == exp) return;
+  Clean();
+  m_pExp = exp;
+  m_bOwner = true;
+  m_nIndex = -1;
+  if (exp) m_strName = exp->GetName();
+}
+
 void CExpValue::Clean() {
   for (INT_PTR i = 0; i < m_attrs.GetSize(); ++i) delete m_attrs[i];
   m_attrs.RemoveAll();

@@ -103,11 +103,42 @@ CString AdjustStr(const CString& text, int& length, CString* rest) {
   return text.Left(i);
 }
 
-BOOL IsChinese(const CString& text, int i) {
-  if (i < 0 || i + 1 >= text.GetLength()) return FALSE;
+int IsChinese(const CString& text, int i) {
+  if (i < 0 || i + 1 >= text.GetLength()) return 0;
   auto lead = static_cast<unsigned char>(text[i]);
   auto trail = static_cast<unsigned char>(text[i + 1]);
-  return kr::IsGbkLead(lead) && kr::IsGbkTrail(trail);
+  if (!kr::IsGbkLead(lead) || !kr::IsGbkTrail(trail)) return 0;
+  // Rows A1-A9 hold GBK's symbols and punctuation; row A3 also the full-width digits and
+  // letters, which belong to words.
+  if (lead >= 0xA1 && lead <= 0xA9) {
+    const bool fullWidthWord = lead == 0xA3 && ((trail >= 0xB0 && trail <= 0xB9) || (trail >= 0xC1 && trail <= 0xDA) ||
+                                                (trail >= 0xE1 && trail <= 0xFA));
+    return fullWidthWord ? 1 : 2;
+  }
+  return 1;
+}
+
+CString ReplaceNumber(const CString& text) {
+  CString out;
+  for (int i = 0; i < text.GetLength();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (IsChinese(text, i)) {
+      const auto t = static_cast<unsigned char>(text[i + 1]);
+      if (c == 0xA3 && t >= 0xB0 && t <= 0xB9) out += static_cast<char>('0' + (t - 0xB0));
+      else if (c == 0xA3 && t == 0xAE) out += '.';
+      else if (c == 0xA3 && t == 0xAD) out += '-';
+      else if (c == 0xA3 && t == 0xAB) out += '+';
+      else if (!(c == 0xA1 && t == 0xA1)) {  // the full-width blank is dropped
+        out += text[i];
+        out += text[i + 1];
+      }
+      i += 2;
+      continue;
+    }
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += text[i];
+    ++i;
+  }
+  return out;
 }
 
 CString ReplaceNumber(const CString& text, double value, BOOL all) {

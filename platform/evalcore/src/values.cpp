@@ -2,6 +2,7 @@
 // into a map.
 #include "expression_internal.h"
 
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -194,14 +195,45 @@ CFunExpresion::CFunExpresion(const FunctionInfo* info) : m_pInfo(info) {
 }
 
 CString CFunExpresion::GetDescribe() const { return m_pInfo ? CString(m_pInfo->description) : CString(); }
-int CFunExpresion::GetFunType() const { return m_pInfo ? static_cast<int>(m_pInfo->category) : -1; }
+namespace {
+// The editor's numbering of each engine category, in the engine's order.
+constexpr int kEditorFunType[] = {
+    1,   // Quote 行情
+    2,   // Time 时间
+    3,   // Reference 引用
+    4,   // Logic 逻辑
+    5,   // Arithmetic 算术
+    6,   // Math 数学
+    7,   // Statistics 统计
+    11,  // Drawing 绘图
+    1,   // Finance: listed with the quote data
+    8,   // Report: listed with the indicators
+    9,   // Block: listed with the market
+    0,   // Operator
+};
+static_assert(sizeof(kEditorFunType) / sizeof(kEditorFunType[0]) ==
+              static_cast<size_t>(FunctionCategory::Operator) + 1);
+}  // namespace
+
+int CFunExpresion::GetFunType() const {
+  if (!m_pInfo) return -1;
+  const auto c = static_cast<size_t>(m_pInfo->category);
+  return c < std::size(kEditorFunType) ? kEditorFunType[c] : 0;
+}
 CString CFunExpresion::GetFunTypeName() const {
   return m_pInfo ? CString(CategoryName(m_pInfo->category)) : CString();
 }
 int CFunExpresion::GetOperator() const {
-  return m_pInfo && m_pInfo->category == FunctionCategory::Operator ? 1 : 0;
+  return m_pInfo && m_pInfo->category == FunctionCategory::Operator ? 0x8000 | 1 : 0;
 }
-CString CFunExpresion::GetFunDefMode() const { return m_pInfo ? CString(m_pInfo->templ) : CString(); }
+CString CFunExpresion::GetFunDefMode(int* caret) const {
+  CString t = m_pInfo ? CString(m_pInfo->templ) : CString();
+  if (caret) {
+    const int open = t.Find('(');
+    *caret = open >= 0 ? open + 1 : t.GetLength();
+  }
+  return t;
+}
 
 BOOL CFunExpresion::Find(const CString& keyword, CString& found, DWORD flags) {
   if (CValue::Find(keyword, found, flags)) return TRUE;

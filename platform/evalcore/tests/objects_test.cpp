@@ -128,7 +128,11 @@ TEST(Expression, NameMapsByNameTypeAndOrder) {
   auto* fn = DYNAMIC_DOWNCAST(CFunExpresion, ma);
   ASSERT_NE(fn, nullptr);
   EXPECT_STREQ(fn->GetFunDefMode(), "MA( , )");
-  EXPECT_EQ(fn->GetFunType(), static_cast<int>(kr::eval::FunctionCategory::Statistics));
+  EXPECT_EQ(fn->GetFunType(), 7);  // 统计
+  int caret = -1;
+  fn->GetFunDefMode(&caret);
+  EXPECT_EQ(caret, 3);
+  EXPECT_EQ(fn->GetOperator(), 0);
   EXPECT_EQ(DeleteVarsMap(heap), nullptr);
   for (INT_PTR i = 0; i < map.m_ayValues.GetSize(); ++i) delete map.m_ayValues[i];
   map.RemoveAll();
@@ -521,6 +525,13 @@ TEST(Expression, TextHelpers) {
   CString gbk = "A中";
   EXPECT_FALSE(IsChinese(gbk, 0));
   EXPECT_TRUE(IsChinese(gbk, 1));
+  // A hanzi and a full-width digit are word characters, full-width punctuation is not.
+  for (auto [text, kind] : std::initializer_list<std::pair<const char*, int>>{{"中", 1}, {"１", 1}, {"Ａ", 1}, {"，", 2}, {"（", 2}, {"。", 2}, {"a", 0}})
+    EXPECT_EQ(IsChinese(text, 0), kind) << text;
+  // Number text as the editor's parameter table hands it over.
+  EXPECT_STREQ(ReplaceNumber("１２．５"), "12.5");
+  EXPECT_STREQ(ReplaceNumber(" －３ "), "-3");
+  EXPECT_STREQ(ReplaceNumber("1　0"), "10");
   EXPECT_EQ(GetPeriodNumByName("日线"), 6);
   EXPECT_EQ(GetPeriodNumByName("年线"), 0);
   int idx = 0;

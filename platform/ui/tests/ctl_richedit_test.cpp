@@ -57,6 +57,134 @@ TEST_F(RichEditTest, PositionsCountDoubleByteCharactersAsOne) {
   EXPECT_EQ(SendMessageA(r, EM_FINDTEXTEX, 0, (LPARAM)&back), 0);
 }
 
+// The character index is kept across edits: after any mix of double-byte and single-byte
+// insertions and removals a position still names the same character as a count from the
+// start would.
+TEST_F(RichEditTest, PositionsStayRightAcrossEditsOfLongMixedText) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += (i % 3 == 0) ? "\xd6\xd0" : (i % 7 == 0) ? "\r" : "ab";
+  HWND r = MakeRich(text.c_str());
+  // The reference: the control's own text, counted from the start.
+  auto byteOf = [&](LONG cp) {
+    char buf[4096] = {0};
+    GetWindowTextA(r, buf, sizeof buf);  // line breaks as "\r\n", one position each
+    std::string t = buf;
+    size_t b = 0;
+    for (LONG n = 0; n < cp && b < t.size(); ++n)
+      b += (t[b] == '\r' || (unsigned char)t[b] >= 0x81) && b + 1 < t.size() ? 2 : 1;
+    return t.substr(b, 2);
+  };
+  unsigned seed = 7;
+  auto next = [&](unsigned m) { return (seed = seed * 1103515245u + 12345u) % m; };
+  const char* pieces[] = {"\xd6\xd0", "x", "\xce\xc4y", "", "\r"};
+  for (int step = 0; step < 200; ++step) {
+    GETTEXTLENGTHEX gl{GTL_NUMCHARS, 936};
+    const LONG n = (LONG)SendMessageA(r, EM_GETTEXTLENGTHEX, (WPARAM)&gl, 0);
+    const LONG a = (LONG)next((unsigned)n + 1), b = std::min<LONG>(n, a + (LONG)next(3));
+    Select(r, a, b);
+    SendMessageA(r, EM_REPLACESEL, FALSE, (LPARAM)pieces[next(5)]);
+    const LONG probe = (LONG)next((unsigned)std::max<LONG>(1, n));
+    Select(r, probe, probe + 1);
+    char sel[8] = {0};
+    SendMessageA(r, EM_GETSELTEXT, 0, (LPARAM)sel);
+    ASSERT_EQ(std::string(sel), byteOf(probe).substr(0, strlen(sel))) << "step " << step;
+  }
+}
+
+// Formats and line starts follow edits made here and there: after a mix of colourings,
+// insertions and removals at places before and after each other, each character keeps the
+// colour it had (an inserted one the colour of the one before it) and every line starts
+// where a count of the breaks says.
+TEST_F(RichEditTest, FormatsAndLineStartsFollowEditsHereAndThere) {
+  const char* pieces[] = {"\xd6\xd0", "x", "\xce\xc4y", "", "\r", "a\rb"};
+  std::vector<std::string> chars;  // the model: one entry a character
+  std::vector<long long> colours;  // -1 the automatic colour
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    chars.push_back(i % 5 == 0 ? "\xd6\xd0" : i % 11 == 0 ? "\r" : "q");
+    colours.push_back(-1);
+    text += chars.back();
+  }
+  HWND r = Make("RichEdit20A", text.c_str(), ES_MULTILINE | ES_AUTOHSCROLL | WS_HSCROLL, 70, 10, 10, 300, 100);
+  auto split = [](const std::string& p) {
+    std::vector<std::string> out;
+    for (size_t b = 0; b < p.size();) {
+      const size_t n = (unsigned char)p[b] >= 0x81 && b + 1 < p.size() ? 2 : 1;
+      out.push_back(p.substr(b, n));
+      b += n;
+    }
+    return out;
+  };
+  unsigned seed = 11;
+  auto next = [&](unsigned m) { return (seed = seed * 1103515245u + 12345u) % m; };
+  for (int step = 0; step < 300; ++step) {
+    const LONG n = (LONG)chars.size();
+    const LONG a = (LONG)next((unsigned)n + 1), b = std::min<LONG>(n, a + (LONG)next(6));
+    if (next(2) == 0 && b > a) {
+      const COLORREF c = RGB(next(256), next(256), next(256));
+      Colour(r, a, b, c, false);
+      for (LONG i = a; i < b; ++i) colours[(size_t)i] = c;
+    } else {
+      const char* piece = pieces[next(6)];
+      Select(r, a, b);
+      SendMessageA(r, EM_REPLACESEL, FALSE, (LPARAM)piece);
+      const long long inherited = a > 0 ? colours[(size_t)a - 1] : n > 0 ? colours[0] : -1;
+      chars.erase(chars.begin() + a, chars.begin() + b);
+      colours.erase(colours.begin() + a, colours.begin() + b);
+      const std::vector<std::string> in = split(piece);
+      chars.insert(chars.begin() + a, in.begin(), in.end());
+      colours.insert(colours.begin() + a, in.size(), inherited);
+    }
+    for (int k = 0; k < 4 && !chars.empty(); ++k) {
+      const LONG probe = (LONG)next((unsigned)chars.size());
+      DWORD mask = 0;
+      const CHARFORMAT2A cf = FormatOf(r, probe, probe + 1, &mask);
+      if (colours[(size_t)probe] < 0) {
+        ASSERT_TRUE(cf.dwEffects & CFE_AUTOCOLOR) << "step " << step << " at " << probe;
+      } else {
+        ASSERT_FALSE(cf.dwEffects & CFE_AUTOCOLOR) << "step " << step << " at " << probe;
+        ASSERT_EQ(cf.crTextColor, (COLORREF)colours[(size_t)probe]) << "step " << step << " at " << probe;
+      }
+    }
+    std::vector<LONG> starts{0};
+    for (size_t i = 0; i < chars.size(); ++i)
+      if (chars[i] == "\r") starts.push_back((LONG)i + 1);
+    ASSERT_EQ(SendMessageA(r, EM_GETLINECOUNT, 0, 0), (LRESULT)starts.size()) << "step " << step;
+    const size_t line = next((unsigned)starts.size());
+    ASSERT_EQ(SendMessageA(r, EM_LINEINDEX, line, 0), starts[line]) << "step " << step;
+    ASSERT_EQ(SendMessageA(r, EM_EXLINEFROMCHAR, 0, starts[line]), (LRESULT)line) << "step " << step;
+  }
+}
+
+// Tab stops of PFM_TABSTOPS place the text after a tab; past the last stop the default
+// stops go on; EM_GETPARAFORMAT gives the stops back.
+TEST_F(RichEditTest, TabStopsPlaceTheTextAfterATab) {
+  HWND r = Make("RichEdit20A", "a\tb\tc\td", ES_MULTILINE | ES_AUTOHSCROLL | WS_HSCROLL, 70, 10, 10, 600, 100);
+  auto xOf = [&](LONG cp) {
+    POINTL pt{0, 0};
+    SendMessageA(r, EM_POSFROMCHAR, (WPARAM)&pt, cp);
+    return (int)pt.x;
+  };
+  const int origin = xOf(0);
+  const int defaultB = xOf(2);
+  PARAFORMAT pf{};
+  pf.cbSize = sizeof pf;
+  pf.dwMask = PFM_TABSTOPS;
+  pf.cTabCount = 2;
+  pf.rgxTabs[0] = 1440;      // one inch: 96 pixels
+  pf.rgxTabs[1] = 1440 * 2;
+  EXPECT_TRUE(SendMessageA(r, EM_SETPARAFORMAT, 0, (LPARAM)&pf));
+  EXPECT_EQ(xOf(2) - origin, 96);
+  EXPECT_EQ(xOf(4) - origin, 192);
+  EXPECT_GT(xOf(6), xOf(4));  // past the last stop: the default stops
+  EXPECT_NE(defaultB, xOf(2));
+  PARAFORMAT back{};
+  back.cbSize = sizeof back;
+  EXPECT_EQ(SendMessageA(r, EM_GETPARAFORMAT, 0, (LPARAM)&back) & PFM_TABSTOPS, (LRESULT)PFM_TABSTOPS);
+  EXPECT_EQ(back.cTabCount, 2);
+  EXPECT_EQ(back.rgxTabs[1], 2880);
+}
+
 TEST_F(RichEditTest, CharFormatsApplyToRangesAndReportMixedRanges) {
   HWND r = MakeRich("if x>1 then");
   Colour(r, 0, 2, RGB(0, 0, 255), true);

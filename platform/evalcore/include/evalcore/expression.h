@@ -374,12 +374,18 @@ class CFunExpresion : public CValue {
   explicit CFunExpresion(const kr::eval::FunctionInfo* info = nullptr);
   const CString& GetFunName() const { return m_strName; }
   CString GetDescribe() const;
-  int GetFunType() const;  // category number (kr::eval::FunctionCategory)
+  // The editor's category number: 1 行情, 2 时间, 3 引用, 4 逻辑, 5 算术, 6 数学, 7 统计,
+  // 8 指标, 9 大盘, 10 常数, 11 绘图; 0 for the operators (the engine's finance functions
+  // count as 行情, its report functions as 指标, its block functions as 大盘).
+  int GetFunType() const;
   BOOL IsFunType(int type) const { return GetFunType() == type; }
   CString GetFunTypeName() const;
-  // 1 for the operators and keywords the editor colours as such, else 0.
+  // The operator word: 0x8000 set on what the editor's function lists leave out (the
+  // operators and keywords), with 1 for an operator; 0 for a function.
   int GetOperator() const;
-  CString GetFunDefMode() const;  // insertion template
+  // The insertion template ("MA( , )"); caret (when given) receives the offset the caret
+  // goes to after an insertion: just after the opening parenthesis, else the end.
+  CString GetFunDefMode(int* caret = nullptr) const;
   const kr::eval::FunctionInfo* GetCurFun() const { return m_pInfo; }
   BOOL Find(const CString& keyword, CString& found, DWORD flags) override;
 
@@ -448,6 +454,9 @@ class CExpression : public CObject {
   // The password is kept only as a salted hash; GetPWD returns that hash (empty: none).
   const CString& GetPWD() const { return m_strPwdHash; }
   void SetPWD(const CString& password);
+  // Takes another formula's password as it stands (its hash), so a save that leaves the
+  // password alone never hashes a hash.
+  void CopyPWD(const CExpression& other) { m_strPwdHash = other.m_strPwdHash; }
   BOOL IsValidPWD(const CString& password) const;
   DWORD GetDisablePeriod() const { return m_dwDisablePeriod; }
   void SetDisablePeriod(DWORD d) { m_dwDisablePeriod = d; }
@@ -531,6 +540,11 @@ class CExpValue : public CValue {
 
   CExpression* GetExp() override { return m_bOwner ? m_pExp : nullptr; }
   CExpression* GetExpByCompile() override;
+  // A store entry takes (and owns) another formula in place of the one it held, which is
+  // freed; the entry object stays, so whoever keeps the entry keeps the formula's place.
+  using CValue::SetValue;
+  void SetValue(CExpression* exp);
+  void SetName(const CString& name) { m_strName = name; }
   // Reads what Serialize (CArchive) writes without making the formula: the value's style,
   // and the formula's record when the value holds one (FALSE when it holds none). Throws
   // CArchiveException as Serialize does. For a reader that often keeps a formula it has.
@@ -604,10 +618,15 @@ int AnalyzeStr(const CString& text, LPCTSTR separators, CStringArray& parts);
 // double-byte character; length becomes the head's length and rest (when given) the remainder.
 // A length below 0 is taken as 0.
 CString AdjustStr(const CString& text, int& length, CString* rest = nullptr);
-// The byte at index i starts a GBK double-byte character.
-BOOL IsChinese(const CString& text, int i);
+// The byte at index i starts a GBK double-byte character: 1 for one that is part of a word
+// (a letter, a digit, a hanzi), 2 for punctuation and symbols (the GBK symbol rows, but for
+// the full-width letters and digits); 0 for a single byte. Callers may test it as a flag.
+int IsChinese(const CString& text, int i);
 // Replaces every number written in text by value (the first only when all is false).
 CString ReplaceNumber(const CString& text, double value, BOOL all = TRUE);
+// Number text as a decimal conversion reads it: full-width digits, point and minus become
+// their ASCII forms, blanks (ASCII and full-width) are dropped.
+CString ReplaceNumber(const CString& text);
 // A number's display form without trailing zeros: "1.50" → "1.5", "2.000" → "2".
 CString jwSubZero(const CString& number);
 // Line breaks to spaces (for one-line lists).

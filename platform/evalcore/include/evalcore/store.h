@@ -19,7 +19,7 @@ enum FormulaStyle : uint32_t {
   kStyleDefaultIndicator = 0x1,  // in the default indicator list of the K-line page
   kStyleSystem = 0x2,            // shipped with the suite
   kStyleOverlay = 0x8,           // drawn over the price chart
-  kStyleSpecial = 0x10,          // one of the special indicators of the K-line pane menu
+  kStyleSpecial = 0x40,          // one of the special indicators of the K-line pane menu (0x10 is the editor's sub-chart mark)
   kStyleFinance = 0x10000000,
 };
 

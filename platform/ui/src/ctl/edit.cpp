@@ -15,7 +15,7 @@ void MoveCaret(HWND h, EditState* st, size_t pos, bool extend) {
 
 void KeyDown(HWND h, EditState* st, WPARAM vk, LPARAM l) {
   bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   size_t line = LineOf(starts, st->caret);
   switch (vk) {
     case VK_LEFT:
@@ -68,7 +68,7 @@ LRESULT Edit_OnNcCreate(HWND h, EditState* st, bool rich, WPARAM w, LPARAM l) {
   st->limit = rich ? 32767 : 30000;
   if (rich) {
     st->defaultFmt.charset = 134;
-    strcpy(st->defaultFmt.face, "\xcb\xce\xcc\xe5");
+    st->defaultFmt.face = FaceId("\xcb\xce\xcc\xe5");
   }
   if (Style(h) & ES_PASSWORD) st->password = '*';
   // Text kept off the edges, as the dialog font's own margins would.
@@ -112,7 +112,10 @@ LRESULT Edit_SetSel(HWND h, EditState* st, LONG a, LONG b) {
     return 0;
   }
   if (!st->rich && b < -1) b = -1;
-  SetSelection(h, st, FromApi(st, a), FromApi(st, b));
+  // The start first: a caller walking the text forward converts each position near after
+  // the last one.
+  const size_t from = FromApi(st, a);
+  SetSelection(h, st, from, FromApi(st, b));
   return st->rich ? 1 : 0;
 }
 
@@ -124,7 +127,10 @@ LRESULT Edit_ExGetSel(EditState* st, CHARRANGE* cr) {
 LRESULT Edit_ExSetSel(HWND h, EditState* st, const CHARRANGE* cr) {
   if (!cr) return ToApi(st, st->caret);
   if (cr->cpMin == -1) SetSelection(h, st, st->caret, st->caret);
-  else SetSelection(h, st, FromApi(st, cr->cpMin), FromApi(st, cr->cpMax));
+  else {
+    const size_t from = FromApi(st, cr->cpMin);  // the start first, as in Edit_SetSel
+    SetSelection(h, st, from, FromApi(st, cr->cpMax));
+  }
   return ToApi(st, SelMax(st));
 }
 
@@ -136,7 +142,7 @@ LRESULT Edit_ReplaceSel(HWND h, EditState* st, WPARAM w, LPARAM l) {
 
 // A line below 0 is the caret's.
 LRESULT Edit_LineIndex(HWND h, EditState* st, WPARAM w) {
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   size_t line = (INT_PTR)w < 0 ? LineOf(starts, st->caret) : (size_t)w;
   if (line >= starts.size()) return -1;
   return ToApi(st, starts[line]);
@@ -144,7 +150,7 @@ LRESULT Edit_LineIndex(HWND h, EditState* st, WPARAM w) {
 
 // A position below 0 asks for what is not selected on the selection's lines.
 LRESULT Edit_LineLength(HWND h, EditState* st, WPARAM w) {
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   if ((INT_PTR)w < 0) {
     size_t l0 = LineOf(starts, SelMin(st)), l1 = LineOf(starts, SelMax(st));
     size_t unsel = (SelMin(st) - starts[l0]) + (LineEnd(st, starts, l1) - SelMax(st));
@@ -162,7 +168,7 @@ LRESULT Edit_LineFromChar(HWND h, EditState* st, LONG v) {
 
 // The buffer's first WORD holds its size.
 LRESULT Edit_GetLine(HWND h, EditState* st, WPARAM w, LPARAM l) {
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   size_t line = Multi(h) ? (size_t)w : 0;
   if (!l || line >= starts.size()) return 0;
   WORD cap = *(WORD*)l;
@@ -184,6 +190,7 @@ LRESULT Edit_SetReadOnly(HWND h, bool on) {
 LRESULT Edit_Undo(HWND h, EditState* st) {
   if (!st->canUndo) return FALSE;
   std::swap(st->text, st->undoText);
+  ++st->textGen;
   std::swap(st->anchor, st->undoAnchor);
   std::swap(st->caret, st->undoCaret);
   if (st->rich) st->fmt.resize(st->text.size(), st->defaultFmt);
@@ -419,6 +426,14 @@ LRESULT EditMessage(HWND h, EditState* st, bool rich, UINT m, WPARAM w, LPARAM l
     case EM_SETMARGINS: return Edit_SetMargins(h, st, w, l);
     case EM_GETMARGINS: return MAKELONG(st->leftMargin, st->rightMargin);
     case EM_SCROLLCARET: ScrollToCaret(h, st); InvalidateRect(h, nullptr, TRUE); return TRUE;
+    case WM_SETREDRAW:
+      st->noRedraw = w == 0;
+      if (!st->noRedraw && st->pendingCaret) {
+        st->pendingCaret = false;
+        ScrollToCaret(h, st);
+        if (st->focus) PlaceCaret(h, st);
+      }
+      return DefWindowProcA(h, m, w, l);
     case EM_GETFIRSTVISIBLELINE: return Multi(h) ? st->firstLine : 0;
     case EM_LINESCROLL: return Edit_LineScroll(h, st, (int)(INT_PTR)w, (int)(INT_PTR)l);
     case WM_HSCROLL: return Edit_OnHScroll(h, st, w);

@@ -25,10 +25,10 @@ HFONT FontFor(HFONT base, const CharFmt& f, std::vector<HFONT>& made) {
 namespace {
 
 int Widest(HWND h, EditState* st, HDC dc) {
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   int widest = 0;
   for (size_t line = 0; line < starts.size(); ++line)
-    widest = std::max(widest, LineWidth(dc, Shown(st, h, starts[line], LineEnd(st, starts, line))));
+    widest = std::max(widest, LineWidth(dc, Shown(st, h, starts[line], LineEnd(st, starts, line)), st));
   return widest;
 }
 
@@ -107,7 +107,7 @@ void PaintEdit(HWND h, HDC dc, EditState* st) {
   SetBkMode(dc, TRANSPARENT);
   bool showSel = (st->focus || (Style(h) & ES_NOHIDESEL)) && !st->hideSel;
   size_t s0 = SelMin(st), s1 = SelMax(st);
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   int lh = LineHeight(dc);
   std::vector<HFONT> made;
   for (size_t line = (size_t)std::max(0, st->firstLine); line < starts.size(); ++line) {
@@ -123,7 +123,7 @@ void PaintEdit(HWND h, HDC dc, EditState* st) {
         j = NextChar(st->text, j);
       const int x0 = st->leftMargin + offset - st->scrollX;
       const std::string before = Shown(st, h, from, i);
-      int x = x0 + LineWidth(dc, before);
+      int x = x0 + LineWidth(dc, before, st);
       std::string run = Shown(st, h, i, j);
       const CharFmt* f = st->rich ? &st->fmt[i] : nullptr;
       HFONT rf = f ? FontFor(base, *f, made) : base;
@@ -132,7 +132,7 @@ void PaintEdit(HWND h, HDC dc, EditState* st) {
       // stops before it; the tabs themselves draw nothing.
       const bool tabs = run.find('\t') != std::string::npos;
       auto runWidth = [&]() -> int {
-        if (tabs) return x0 + LineWidth(dc, before + run) - x;
+        if (tabs) return x0 + LineWidth(dc, before + run, st) - x;
         SIZE sz{0, 0};
         GetTextExtentPoint32A(dc, run.c_str(), (int)run.size(), &sz);
         return sz.cx;
@@ -156,7 +156,7 @@ void PaintEdit(HWND h, HDC dc, EditState* st) {
         for (size_t k = 0; k < run.size();) {
           size_t end = run.find('\t', k);
           if (end == std::string::npos) end = run.size();
-          if (end > k) TextOutA(dc, x0 + LineWidth(dc, before + run.substr(0, k)), y, run.c_str() + k, (int)(end - k));
+          if (end > k) TextOutA(dc, x0 + LineWidth(dc, before + run.substr(0, k), st), y, run.c_str() + k, (int)(end - k));
           k = end + 1;
         }
       }

@@ -12,13 +12,17 @@ namespace kr::ui::ctl::edit {
 
 // Keeps the caret inside the visible area.
 void ScrollToCaret(HWND h, EditState* st) {
+  if (st->noRedraw) {
+    st->pendingCaret = true;
+    return;
+  }
   MeasureDC m(st);
   RECT rc;
   GetClientRect(h, &rc);
   int width = std::max(1, (int)rc.right - st->leftMargin - st->rightMargin);
-  auto starts = LineStarts(st, h);
+  const auto& starts = LineStarts(st, h);
   size_t line = LineOf(starts, st->caret);
-  int x = LineWidth(m.dc, Shown(st, h, starts[line], st->caret));
+  int x = LineWidth(m.dc, Shown(st, h, starts[line], st->caret), st);
   if (Wraps(st, h)) st->scrollX = 0;  // every line fits the width
   else if (x < st->scrollX) st->scrollX = std::max(0, x - width / 4);
   else if (x > st->scrollX + width) st->scrollX = x - width + width / 4;
@@ -31,9 +35,13 @@ void ScrollToCaret(HWND h, EditState* st) {
 }
 
 void SelChanged(HWND h, EditState* st) {
-  InvalidateRect(h, nullptr, TRUE);
-  // At once, not at the next paint: a key handler asks where the caret went right after it.
-  if (st->focus) PlaceCaret(h, st);
+  if (st->noRedraw) {
+    st->pendingCaret = true;
+  } else {
+    InvalidateRect(h, nullptr, TRUE);
+    // At once, not at the next paint: a key handler asks where the caret went right after it.
+    if (st->focus) PlaceCaret(h, st);
+  }
   if (st->rich && (st->eventMask & ENM_SELCHANGE)) {
     SELCHANGE sc{};
     sc.chrg.cpMin = ToApi(st, SelMin(st));
@@ -149,16 +157,20 @@ bool Replace(HWND h, EditState* st, std::string s, bool undoable, UINT msg, WPAR
     if (st->insertFmtSet) f = st->insertFmt;
     else if (from > 0) f = st->fmt[from - 1];
     else if (!st->fmt.empty()) f = st->fmt[0];
-    st->fmt.erase(st->fmt.begin() + (long)from, st->fmt.begin() + (long)to);
-    st->fmt.insert(st->fmt.begin() + (long)from, s.size(), f);
+    st->fmt.erase(from, to);
+    st->fmt.insert(from, s.size(), f);
     st->insertFmtSet = false;
   }
+  NoteReplace(st, from, to, s);
   st->text.replace(from, to - from, s);
+  ++st->textGen;
   st->anchor = st->caret = from + s.size();
   st->modified = true;
   ScrollToCaret(h, st);
-  InvalidateRect(h, nullptr, TRUE);
-  if (st->focus) PlaceCaret(h, st);  // before EN_UPDATE, whose handlers may look at it
+  if (!st->noRedraw) {
+    InvalidateRect(h, nullptr, TRUE);
+    if (st->focus) PlaceCaret(h, st);  // before EN_UPDATE, whose handlers may look at it
+  }
   if (truncated) NotifyCommand(h, EN_MAXTEXT);
   NotifyChange(h, st);
   SelChanged(h, st);
@@ -168,6 +180,7 @@ bool Replace(HWND h, EditState* st, std::string s, bool undoable, UINT msg, WPAR
 void SetAllText(HWND h, EditState* st, const std::string& raw) {
   std::string s = Normalize(h, st, raw);
   st->text = s;
+  ++st->textGen;
   if (st->rich) st->fmt.assign(s.size(), st->defaultFmt);
   st->anchor = st->caret = 0;
   st->scrollX = 0;

@@ -245,7 +245,8 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
       }
       SetTextColor(dc, ct);
       std::string t = CellText(h, st, i, s);
-      int fmt = st->cols.empty() ? LVCFMT_LEFT : st->cols[(size_t)s].fmt & LVCFMT_JUSTIFYMASK;
+      // The leftmost column is always left-aligned, whatever its format says.
+      int fmt = st->cols.empty() || s == 0 ? LVCFMT_LEFT : st->cols[(size_t)s].fmt & LVCFMT_JUSTIFYMASK;
       HGDIOBJ plain = i == st->hotItem && underlined ? SelectObject(dc, underlined) : nullptr;
       DrawTextA(dc, t.c_str(), (int)t.size(), &tr,
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |

@@ -44,6 +44,31 @@ LRESULT Rich_SetBkgndColor(HWND h, EditState* st, bool system, COLORREF c) {
   return old;
 }
 
+// Of a paragraph's format only the tab stops are kept (one set for the whole text); the
+// other fields are answered and left alone.
+LRESULT Rich_SetParaFormat(HWND h, EditState* st, const PARAFORMAT* pf) {
+  if (!pf || pf->cbSize < sizeof(PARAFORMAT)) return FALSE;
+  if (pf->dwMask & PFM_TABSTOPS) {
+    st->tabStops.clear();
+    const int n = std::clamp<int>(pf->cTabCount, 0, MAX_TAB_STOPS);
+    for (int i = 0; i < n; ++i) {
+      const LONG stop = pf->rgxTabs[i] & 0x00FFFFFF;  // the top byte holds the stop's kind
+      if (stop > 0 && (st->tabStops.empty() || stop > st->tabStops.back())) st->tabStops.push_back(stop);
+    }
+    st->wrapWidth = -1;  // lines are laid out again
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  return TRUE;
+}
+
+LRESULT Rich_GetParaFormat(EditState* st, PARAFORMAT* pf) {
+  if (!pf || pf->cbSize < sizeof(PARAFORMAT)) return 0;
+  pf->dwMask = PFM_TABSTOPS;
+  pf->cTabCount = (SHORT)st->tabStops.size();
+  for (size_t i = 0; i < st->tabStops.size(); ++i) pf->rgxTabs[i] = st->tabStops[i];
+  return pf->dwMask;
+}
+
 LRESULT Rich_HideSelection(HWND h, EditState* st, bool hide) {
   st->hideSel = hide;
   InvalidateRect(h, nullptr, TRUE);
@@ -125,8 +150,8 @@ LRESULT CALLBACK RichEditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case EM_GETWORDWRAPMODE: return st->wordWrapMode;
     case EM_CANPASTE: return IsClipboardFormatAvailable(CF_TEXT);
-    case EM_SETPARAFORMAT: return TRUE;
-    case EM_GETPARAFORMAT: return 0;
+    case EM_SETPARAFORMAT: return Rich_SetParaFormat(h, st, (const PARAFORMAT*)l);
+    case EM_GETPARAFORMAT: return Rich_GetParaFormat(st, (PARAFORMAT*)l);
     case EM_SETTARGETDEVICE: return TRUE;
     case EM_SETUNDOLIMIT: return (LRESULT)w;
     case EM_CANREDO:

@@ -25,8 +25,10 @@ void ApplyFormat(CharFmt& f, const CHARFORMAT2A& cf, bool two) {
   if (m & CFM_SIZE) f.height = cf.yHeight;
   if (m & CFM_CHARSET) f.charset = cf.bCharSet;
   if (m & CFM_FACE) {
-    memcpy(f.face, cf.szFaceName, LF_FACESIZE);
-    f.face[LF_FACESIZE - 1] = 0;
+    char face[LF_FACESIZE];
+    memcpy(face, cf.szFaceName, LF_FACESIZE);
+    face[LF_FACESIZE - 1] = 0;
+    f.face = FaceId(face);
   }
   if (two && (m & CFM_BACKCOLOR)) {
     f.autoBack = (cf.dwEffects & CFE_AUTOBACKCOLOR) != 0;
@@ -40,30 +42,32 @@ void FillFormat(const CharFmt& f, CHARFORMAT2A& cf, bool two) {
   cf.crTextColor = f.color;
   cf.yHeight = f.height;
   cf.bCharSet = f.charset;
-  memcpy(cf.szFaceName, f.face, LF_FACESIZE);
+  lstrcpynA(cf.szFaceName, FaceName(f.face), LF_FACESIZE);
   if (two) {
     cf.crBackColor = f.back;
     cf.wWeight = (f.effects & CFE_BOLD) ? 700 : 400;
   }
 }
 
-// The mask bits over which every format of the range agrees.
-DWORD UniformMask(const std::vector<CharFmt>& fs, bool two) {
+// The mask bits over which every format of the range agrees: all of them, narrowed by
+// each format that differs from the first.
+DWORD FullMask(bool two) {
   DWORD mask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_LINK | CFM_COLOR | CFM_SIZE |
                CFM_CHARSET | CFM_FACE | CFM_OFFSET;
   if (two) mask |= CFM_BACKCOLOR | CFM_WEIGHT;
-  for (size_t i = 1; i < fs.size(); ++i) {
-    const CharFmt &a = fs[0], &b = fs[i];
-    const DWORD bits[] = {CFM_BOLD, CFM_ITALIC, CFM_UNDERLINE, CFM_STRIKEOUT, CFM_PROTECTED, CFM_LINK};
-    for (DWORD bit : bits)
-      if ((a.effects & bit) != (b.effects & bit)) mask &= ~bit;
-    if ((a.effects & CFE_BOLD) != (b.effects & CFE_BOLD)) mask &= ~CFM_WEIGHT;
-    if (a.color != b.color || a.autoColor != b.autoColor) mask &= ~CFM_COLOR;
-    if (a.height != b.height) mask &= ~CFM_SIZE;
-    if (a.charset != b.charset) mask &= ~CFM_CHARSET;
-    if (strcmp(a.face, b.face) != 0) mask &= ~CFM_FACE;
-    if (a.back != b.back || a.autoBack != b.autoBack) mask &= ~CFM_BACKCOLOR;
-  }
+  return mask;
+}
+DWORD NarrowMask(DWORD mask, const CharFmt& a, const CharFmt& b) {
+  if (a == b) return mask;
+  const DWORD bits[] = {CFM_BOLD, CFM_ITALIC, CFM_UNDERLINE, CFM_STRIKEOUT, CFM_PROTECTED, CFM_LINK};
+  for (DWORD bit : bits)
+    if ((a.effects & bit) != (b.effects & bit)) mask &= ~bit;
+  if ((a.effects & CFE_BOLD) != (b.effects & CFE_BOLD)) mask &= ~CFM_WEIGHT;
+  if (a.color != b.color || a.autoColor != b.autoColor) mask &= ~CFM_COLOR;
+  if (a.height != b.height) mask &= ~CFM_SIZE;
+  if (a.charset != b.charset) mask &= ~CFM_CHARSET;
+  if (a.face != b.face) mask &= ~CFM_FACE;
+  if (a.back != b.back || a.autoBack != b.autoBack) mask &= ~CFM_BACKCOLOR;
   return mask;
 }
 
@@ -75,7 +79,7 @@ LRESULT SetCharFormat(HWND h, EditState* st, WPARAM w, LPARAM l) {
   memcpy(&cf, in, in->cbSize);
   if (w & SCF_ALL) {
     if (!MayChange(h, st, 0, st->text.size(), EM_SETCHARFORMAT, w, l)) return 0;
-    for (auto& f : st->fmt) ApplyFormat(f, cf, two);
+    st->fmt.ForEach(0, st->fmt.size(), [&](CharFmt& f) { ApplyFormat(f, cf, two); });
     ApplyFormat(st->defaultFmt, cf, two);
   } else if (w & SCF_SELECTION) {
     size_t from = SelMin(st), to = SelMax(st);
@@ -91,12 +95,12 @@ LRESULT SetCharFormat(HWND h, EditState* st, WPARAM w, LPARAM l) {
       return 1;
     }
     if (!MayChange(h, st, from, to, EM_SETCHARFORMAT, w, l)) return 0;
-    for (size_t i = from; i < to; ++i) ApplyFormat(st->fmt[i], cf, two);
+    st->fmt.ForEach(from, to, [&](CharFmt& f) { ApplyFormat(f, cf, two); });
   } else {
     ApplyFormat(st->defaultFmt, cf, two);
     if (st->text.empty()) st->insertFmtSet = false;
   }
-  InvalidateRect(h, nullptr, TRUE);
+  if (!st->noRedraw) InvalidateRect(h, nullptr, TRUE);
   return 1;
 }
 
@@ -104,15 +108,19 @@ LRESULT GetCharFormat(EditState* st, WPARAM w, LPARAM l) {
   if (!CharFormatSize(l)) return 0;
   auto* out = (CHARFORMATA*)l;
   bool two = out->cbSize == sizeof(CHARFORMAT2A);
-  std::vector<CharFmt> fs;
   size_t from = SelMin(st), to = SelMax(st);
-  if (w == SCF_DEFAULT) fs.push_back(st->defaultFmt);
-  else if (from == to) fs.push_back(st->insertFmtSet ? st->insertFmt : from > 0 ? st->fmt[from - 1] : st->defaultFmt);
-  else fs.assign(st->fmt.begin() + (long)from, st->fmt.begin() + (long)to);
+  DWORD mask = FullMask(two);
+  CharFmt first;
+  if (w == SCF_DEFAULT) first = st->defaultFmt;
+  else if (from == to) first = st->insertFmtSet ? st->insertFmt : from > 0 ? st->fmt[from - 1] : st->defaultFmt;
+  else {
+    first = st->fmt[from];
+    st->fmt.ForEach(from + 1, to, [&](CharFmt& f) { mask = NarrowMask(mask, first, f); });
+  }
   CHARFORMAT2A cf{};
   cf.cbSize = out->cbSize;
-  FillFormat(fs[0], cf, two);
-  cf.dwMask = UniformMask(fs, two);
+  FillFormat(first, cf, two);
+  cf.dwMask = mask;
   memcpy(out, &cf, out->cbSize);
   return cf.dwMask;
 }

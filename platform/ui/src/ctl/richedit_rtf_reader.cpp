@@ -147,9 +147,11 @@ LRESULT StreamIn(HWND h, EditState* st, WPARAM w, LPARAM l) {
   }
   size_t from = SelMin(st), to = SelMax(st);
   if (!MayChange(h, st, from, to, EM_STREAMIN, w, l)) return 0;
+  NoteReplace(st, from, to, text);
   st->text.replace(from, to - from, text);
-  st->fmt.erase(st->fmt.begin() + (long)from, st->fmt.begin() + (long)to);
-  st->fmt.insert(st->fmt.begin() + (long)from, fmts.begin(), fmts.end());
+  ++st->textGen;
+  st->fmt.erase(from, to);
+  st->fmt.insert(from, fmts);
   st->anchor = st->caret = (w & SFF_SELECTION) ? from + text.size() : 0;
   st->canUndo = false;
   st->modified = !(w & SFF_SELECTION) ? false : true;

@@ -16,7 +16,7 @@ std::string RtfOut(const EditState* st, size_t from, size_t to) {
     if (!st->fmt[i].autoColor && std::find(colors.begin(), colors.end(), st->fmt[i].color) == colors.end())
       colors.push_back(st->fmt[i].color);
   std::string out = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 ";
-  for (const char* p = st->defaultFmt.face; *p; ++p) {
+  for (const char* p = FaceName(st->defaultFmt.face); *p; ++p) {
     char buf[8];
     if ((unsigned char)*p >= 0x80) snprintf(buf, sizeof buf, "\\'%02x", (unsigned char)*p), out += buf;
     else out += *p;
