@@ -67,6 +67,14 @@ class PageTree final : public WebDocument {
     selStart = selEnd = dom::Point{};
     if (DomNode* d = Of(HandleOf(element)); d && !d->text) chosen.push_back(d);
   }
+  void EditSelection(Node* start, int* startOffset, Node* end, int* endOffset) override {
+    dom::Point a = chosen.empty() ? dom::Valid(selStart, root_.get()) : dom::Point{};
+    dom::Point b = chosen.empty() ? dom::Valid(selEnd, root_.get()) : dom::Point{};
+    *start = a.node ? MakeNode(a.node) : Node();
+    *end = b.node ? MakeNode(b.node) : Node();
+    *startOffset = a.offset;
+    *endOffset = b.offset;
+  }
   // The window the page is shown in (an HWND), the owner of the commands' questions.
   std::function<void*()> window;
   // The view's scroll position, so window points become page points.

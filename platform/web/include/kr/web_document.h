@@ -89,6 +89,9 @@ class WebDocument {
   virtual void SetEditSelection(const Node& start, int startOffset, const Node& end, int endOffset) = 0;
   // An element chosen whole (a picture, a rule): a control range.
   virtual void SelectElement(const Node& element) = 0;
+  // The editing selection's places as edits left them (empty nodes for none, or for a
+  // control range).
+  virtual void EditSelection(Node* start, int* startOffset, Node* end, int* endOffset) = 0;
 
  protected:
   Node MakeNode(void* node) { return Node(this, node); }

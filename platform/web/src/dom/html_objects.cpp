@@ -1049,6 +1049,7 @@ class TextRange final : public Simple<IHTMLTxtRange> {
     DomNode* context = at.node->text ? at.node->parent : at.node;
     if (!context) return E_FAIL;
     at = dom::InsertAt(at, dom::ParseFragment(Text(html), context->tag), tree_->Removed());
+    dom::Normalize(tree_->RootNode(), {&at}, tree_->Removed());
     a_ = b_ = at;
     tree_->chosen.clear();
     tree_->selStart = tree_->selEnd = at;
@@ -1504,6 +1505,8 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
   // page told.
   void Done(Snapshot before, dom::Point a, dom::Point b, bool joinsLast, DomNode* textAlone = nullptr,
             const std::string* textBefore = nullptr) {
+    // Texts the edit left side by side become one, as the page's text reads back.
+    if (!textAlone) dom::Normalize(tree_->RootNode(), {&a, &b}, tree_->Removed());
     tree_->chosen.clear();
     tree_->selStart = a;
     tree_->selEnd = b;
