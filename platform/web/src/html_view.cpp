@@ -322,6 +322,7 @@ class Container final : public litehtml::document_container {
   int clientWidth = 800, clientHeight = 600;
   HWND window = nullptr;  // told when a web picture is in
   std::unordered_set<litehtml::element*> replaced;  // the words of pictures not shown
+  bool ancestorCss = true;  // the sheets the page linked look only at ancestors
   HDC measureWith = nullptr;  // the layout's device (a printer lays out with its own)
 
   void ClearPictures() {
@@ -520,6 +521,7 @@ class Container final : public litehtml::document_container {
     if (!Get(address, &bytes, &type, 1u << 20)) return;
     text = PageToUtf8(bytes, type);
     baseurl = kr::GbkToUtf8(address);
+    if (!AncestorSelectorsOnly(text)) ancestorCss = false;
   }
   void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override {
     if (!drawing_) return;
@@ -787,6 +789,25 @@ struct Retext : litehtml::el_text {
   }
 };
 
+// The children an element lays out (the library keeps them to itself; a run of them is
+// put in place of another when part of a page is laid out again).
+struct Kids : litehtml::element {
+  static litehtml::elements_vector& Of(litehtml::element* e) { return static_cast<Kids*>(e)->m_children; }
+};
+
+// Whether a laid-out run holds what the view keeps beside the layout: a form field's
+// window, a picture, or the words shown for one that could not be.
+bool HoldsKept(litehtml::element* e, const std::unordered_set<litehtml::element*>& replaced) {
+  if (replaced.count(e)) return true;
+  const char* tag = e->get_tagName();
+  if (tag && (Lower(tag) == "img" || Lower(tag) == "input" || Lower(tag) == "select" || Lower(tag) == "textarea" ||
+              Lower(tag) == "button"))
+    return true;
+  for (size_t i = 0; i < e->get_children_count(); ++i)
+    if (HoldsKept(e->get_child((int)i).get(), replaced)) return true;
+  return false;
+}
+
 std::string LeafText(litehtml::element* el) {
   litehtml::tstring t;
   if (el->is_break()) return "\n";
@@ -943,8 +964,10 @@ class HtmlEngine final : public Engine {
     container_.window = static_cast<HWND>(window);
     container_.replaced.clear();
     LetGoOfTree();
+    container_.ancestorCss = true;
     doc_ = litehtml::document::createFromUTF8(html_.c_str(), &container_, &Context());
     layouts_ = 0;
+    pagesMade_ = 0;
     Unselect();
   }
   // The page's node tree, made on first asking: the page is then made again from the
@@ -960,6 +983,7 @@ class HtmlEngine final : public Engine {
       tree_->flush = [this] { Flush(); };
       tree_->title = [this] { return Title(); };
       tree_->layouts = [this] { return layouts_; };
+      tree_->pagesMade = [this] { return pagesMade_; };
       tree_->selection = [this] { return Selection(); };
       Rebuild();
     }
@@ -1019,15 +1043,68 @@ class HtmlEngine final : public Engine {
       std::string now = word.substr(0, p - at) + added + word.substr(oldEnd - at);
       if (!text || now.empty()) return false;
       Retext::Set(text, now);
+      t->laid.value = t->value;
       return true;
     }
     return false;
   }
+  // What changed laid out again where it stands: each changed run of a parent's children
+  // is read as a page's body reads it, put in place of its old elements and styled again
+  // among its own ancestors; the rest of the page keeps its laid-out elements. False when
+  // the page must be made again whole (the tree cannot tell, or the run reads otherwise).
+  bool RelayChanged() {
+    std::vector<PageTree::Change> changes;
+    if (!container_.ancestorCss || !tree_->Changes(&changes)) return false;
+    for (const auto& c : changes) {
+      auto& kids = Kids::Of(c.parent->el);
+      if (c.laidTo > kids.size()) return false;
+      for (size_t k = c.laidFrom; k < c.laidTo; ++k)
+        if (HoldsKept(kids[k].get(), container_.replaced)) return false;
+    }
+    for (const auto& c : changes) {
+      litehtml::element* e = c.parent->el;
+      auto& kids = Kids::Of(e);
+      size_t before = kids.size();
+      std::string html = "<body>" + tree_->HtmlOf(c.parent, c.from, c.to);
+      doc_->append_children_from_utf8(*e, html.c_str());
+      if (kids.size() != before + 1) return false;
+      litehtml::element::ptr read = kids.back();  // an html element of its own
+      kids.pop_back();
+      litehtml::element::ptr body;
+      for (size_t i = 0; i < read->get_children_count(); ++i) {
+        auto x = read->get_child((int)i);
+        if (x->get_tagName() && std::strcmp(x->get_tagName(), "body") == 0) body = x;
+      }
+      if (!body || !tree_->ReadsAsRun(body.get(), c)) return false;
+      std::vector<litehtml::element*> gone;
+      for (size_t k = c.laidFrom; k < c.laidTo; ++k) gone.push_back(kids[k].get());
+      tree_->Forget(gone);
+      litehtml::elements_vector old(kids.begin() + (long)c.laidFrom, kids.begin() + (long)c.laidTo);
+      kids.erase(kids.begin() + (long)c.laidFrom, kids.begin() + (long)c.laidTo);
+      litehtml::elements_vector made = std::move(Kids::Of(body.get()));
+      Kids::Of(body.get()).clear();
+      litehtml::element::ptr self = e->shared_from_this();
+      for (auto& x : made) x->parent(self);
+      kids.insert(kids.begin() + (long)c.laidFrom, made.begin(), made.end());
+      // Styled first under the body they were read in: inherited values again from here.
+      for (auto& x : made) x->parse_styles();
+      tree_->BindRun(c, container_.replaced);
+    }
+    size_t words = leaves_.size();
+    Mark a = anchor_, f = focus_;
+    leaves_.clear();
+    CollectLeaves(doc_->root(), &leaves_);
+    if (leaves_.size() == words) anchor_ = a, focus_ = f;
+    else anchor_ = focus_ = Mark{};
+    return true;
+  }
   void RemakeFromTree() {
     dirty_ = false;
     if (RetextInPlace()) return;
+    if (RelayChanged()) return;
     size_t words = leaves_.size();
     Mark a = anchor_, f = focus_;
+    ++pagesMade_;
     Remake(tree_->Html());
     tree_->Bind(doc_->root(), container_.replaced);
     if (leaves_.size() == words) anchor_ = a, focus_ = f;  // the same words: the selection stays
@@ -1134,6 +1211,7 @@ class HtmlEngine final : public Engine {
     container_.fields.clear();
     container_.caption.clear();
     container_.replaced.clear();
+    container_.ancestorCss = true;
     doc_ = litehtml::document::createFromUTF8(html.c_str(), &container_, &Context());
     if (container_.fields.size() == windows.size()) {
       for (size_t i = 0; i < windows.size(); ++i)
@@ -1632,6 +1710,7 @@ class HtmlEngine final : public Engine {
   int layouts_ = 0;   // since it was loaded
   int lastWidth_ = 0; // the window's, not a printer's
   std::vector<litehtml::element*> leaves_;  // the words, in the page's order
+  int pagesMade_ = 0;                        // changes that made the page again whole
   Mark anchor_, focus_;                     // where the selection began and where it ends
   litehtml::document::ptr doc_;
   std::string url_;

@@ -19,6 +19,11 @@
 
 namespace kr::web {
 
+// Whether a style sheet's selectors look only at an element and its ancestors (no
+// sibling, child or structural selectors), so an element styled in another place among
+// the same ancestors is styled alike.
+bool AncestorSelectorsOnly(const std::string& css);
+
 class PageTree final : public WebDocument {
  public:
   explicit PageTree(const std::string& htmlUtf8);
@@ -45,6 +50,28 @@ class PageTree final : public WebDocument {
   // The one text changed since the page was last made, and its value then; false when
   // anything else changed too. Forgets both.
   bool TakeTextChange(DomNode** text, std::string* before);
+  // ---- laying out again only what changed ----
+  // A run of a parent's children to lay out again: its laid-out children [laidFrom,
+  // laidTo) stand for what are now its children [from, to).
+  struct Change {
+    DomNode* parent;
+    size_t laidFrom, laidTo, from, to;
+  };
+  // What changed since the tree was laid out, as such runs, each in a parent whose
+  // children read in a page's body as they read there; false when the page must be made
+  // again whole (a change in the head or a table's rows, a style sheet, a form field or
+  // picture, a page style whose selectors look at siblings or parents).
+  bool Changes(std::vector<Change>* out);
+  // The run's children in the layout form.
+  std::string HtmlOf(const DomNode* parent, size_t from, size_t to) const;
+  // Whether `body`, the layout library's reading of HtmlOf(change), holds the run's
+  // elements as the tree does.
+  bool ReadsAsRun(litehtml::element* body, const Change& change) const;
+  // Laid-out elements about to go: nothing is tied to them any more.
+  void Forget(const std::vector<litehtml::element*>& gone);
+  // The run laid out again: its new elements (the parent's laid-out children from
+  // laidFrom on) tied to their nodes, and the parent's texts to their words.
+  void BindRun(const Change& change, const std::unordered_set<litehtml::element*>& replaced);
   // The view lets go of the tree: it is laid out nowhere, and hears of no change.
   void Unbind();
   // A new page in place of the old one.
@@ -85,6 +112,7 @@ class PageTree final : public WebDocument {
   std::function<std::string()> title;
   std::function<PageSelection()> selection;
   std::function<int()> layouts;
+  std::function<int()> pagesMade;
   // Set by the view: a change waiting is laid out now (what is asked needs the boxes).
   std::function<void()> flush;
 
@@ -96,6 +124,10 @@ class PageTree final : public WebDocument {
   int Layouts() const override {
     if (flush) flush();
     return layouts ? layouts() : 0;
+  }
+  int PagesMade() const override {
+    if (flush) flush();
+    return pagesMade ? pagesMade() : 0;
   }
 
  protected:
@@ -115,6 +147,8 @@ class PageTree final : public WebDocument {
   void Number(DomNode* n);
   void AssignWords(DomNode* d, litehtml::element* e, size_t* j, DomNode** current,
                    const std::unordered_set<litehtml::element*>& replaced);
+
+  bool Diff(DomNode* d, std::vector<Change>* out);
 
   std::unique_ptr<DomNode> root_;
   std::vector<std::unique_ptr<DomNode>> removed_;

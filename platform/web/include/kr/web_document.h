@@ -83,6 +83,9 @@ class WebDocument {
   virtual PageSelection Selection() = 0;
   // How many times the page has been laid out since it was loaded.
   virtual int Layouts() const = 0;
+  // How many times the page was made whole from its tree (read and styled whole: the
+  // first time, and each change that could not be laid out again where it stood).
+  virtual int PagesMade() const = 0;
   // The editing selection (what the document's IHTMLSelectionObject answers for): from
   // one place to another, a caret where they meet. A place in a text is an offset in
   // UTF-16 units; in an element, a child index.
