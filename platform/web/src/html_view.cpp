@@ -789,12 +789,6 @@ struct Retext : litehtml::el_text {
   }
 };
 
-// The children an element lays out (the library keeps them to itself; a run of them is
-// put in place of another when part of a page is laid out again).
-struct Kids : litehtml::element {
-  static litehtml::elements_vector& Of(litehtml::element* e) { return static_cast<Kids*>(e)->m_children; }
-};
-
 // Whether a laid-out run holds what the view keeps beside the layout: a form field's
 // window, a picture, or the words shown for one that could not be.
 bool HoldsKept(litehtml::element* e, const std::unordered_set<litehtml::element*>& replaced) {
@@ -818,9 +812,9 @@ std::string LeafText(litehtml::element* el) {
 // The page's words in the page's order, the hidden parts left out.
 void CollectLeaves(const litehtml::element::ptr& el, std::vector<litehtml::element*>* out) {
   if (!el || el->get_display() == litehtml::display_none) return;
-  size_t n = el->get_children_count();
-  if (n == 0) out->push_back(el.get());
-  for (size_t i = 0; i < n; ++i) CollectLeaves(el->get_child((int)i), out);
+  const auto& kids = LaidChildren(el.get());
+  if (kids.empty()) out->push_back(el.get());
+  for (const auto& c : kids) CollectLeaves(c, out);
 }
 
 // The page's text: blocks and table rows on their own lines, cells apart by a tab; with a
@@ -954,6 +948,7 @@ class HtmlEngine final : public Engine {
     return true;
   }
   void Load(const std::string& bytes, const std::string& contentType, const std::string& url) override {
+    fresh_ = false;
     DropControls();
     doc_.reset();
     container_.ClearPictures();
@@ -1002,9 +997,11 @@ class HtmlEngine final : public Engine {
   void Rebuild() {
     RemakeFromTree();
     if (lastWidth_ > 0) {
+      container_.clientWidth = lastWidth_;
       doc_->media_changed();
       doc_->render(lastWidth_);
       ++layouts_;
+      fresh_ = true;
     }
     needsLayout = true;
     if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
@@ -1056,14 +1053,14 @@ class HtmlEngine final : public Engine {
     std::vector<PageTree::Change> changes;
     if (!container_.ancestorCss || !tree_->Changes(&changes)) return false;
     for (const auto& c : changes) {
-      auto& kids = Kids::Of(c.parent->el);
+      auto& kids = LaidChildren(c.parent->el);
       if (c.laidTo > kids.size()) return false;
       for (size_t k = c.laidFrom; k < c.laidTo; ++k)
         if (HoldsKept(kids[k].get(), container_.replaced)) return false;
     }
     for (const auto& c : changes) {
       litehtml::element* e = c.parent->el;
-      auto& kids = Kids::Of(e);
+      auto& kids = LaidChildren(e);
       size_t before = kids.size();
       std::string html = "<body>" + tree_->HtmlOf(c.parent, c.from, c.to);
       doc_->append_children_from_utf8(*e, html.c_str());
@@ -1081,8 +1078,8 @@ class HtmlEngine final : public Engine {
       tree_->Forget(gone);
       litehtml::elements_vector old(kids.begin() + (long)c.laidFrom, kids.begin() + (long)c.laidTo);
       kids.erase(kids.begin() + (long)c.laidFrom, kids.begin() + (long)c.laidTo);
-      litehtml::elements_vector made = std::move(Kids::Of(body.get()));
-      Kids::Of(body.get()).clear();
+      litehtml::elements_vector made = std::move(LaidChildren(body.get()));
+      LaidChildren(body.get()).clear();
       litehtml::element::ptr self = e->shared_from_this();
       for (auto& x : made) x->parent(self);
       kids.insert(kids.begin() + (long)c.laidFrom, made.begin(), made.end());
@@ -1172,6 +1169,7 @@ class HtmlEngine final : public Engine {
   }
   void MarkChanged() {
     dirty_ = true;
+    fresh_ = false;
     needsLayout = true;
     if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
     if (edited) edited(editedContext);
@@ -1226,6 +1224,7 @@ class HtmlEngine final : public Engine {
   void Notice() override {
     bool failed = false;
     if (!container_.TakeArrivals(&failed)) return;
+    fresh_ = false;
     if (failed && tree_) Rebuild();
     else if (failed) Remake(html_);
     needsLayout = true;
@@ -1239,8 +1238,15 @@ class HtmlEngine final : public Engine {
     if (!doc_) return 0;
     if (dirty_ && tree_) RemakeFromTree();
     Notice();
+    bool printer = static_cast<HDC>(dc) && ::GetDeviceCaps(static_cast<HDC>(dc), TECHNOLOGY) == DT_RASPRINTER;
+    // An edit's own layout (for its caret) is the one the paint after it needs.
+    if (fresh_ && !printer && width == lastWidth_) {
+      fresh_ = false;
+      return doc_->height();
+    }
+    fresh_ = false;
     ++layouts_;
-    if (!static_cast<HDC>(dc) || ::GetDeviceCaps(static_cast<HDC>(dc), TECHNOLOGY) != DT_RASPRINTER) lastWidth_ = width;
+    if (!printer) lastWidth_ = width;
     container_.measureWith = static_cast<HDC>(dc);
     container_.clientWidth = width > 0 ? width : 1;
     doc_->media_changed();
@@ -1711,6 +1717,7 @@ class HtmlEngine final : public Engine {
   int lastWidth_ = 0; // the window's, not a printer's
   std::vector<litehtml::element*> leaves_;  // the words, in the page's order
   int pagesMade_ = 0;                        // changes that made the page again whole
+  bool fresh_ = false;  // laid out at the window's width after a change, nothing since
   Mark anchor_, focus_;                     // where the selection began and where it ends
   litehtml::document::ptr doc_;
   std::string url_;

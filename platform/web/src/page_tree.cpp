@@ -410,54 +410,55 @@ bool PageTree::Changes(std::vector<Change>* out) {
 // start and the end (what changed inside them found in them), and a run between of what
 // is new or changed, which d must be able to take in as it reads in a body.
 bool PageTree::Diff(DomNode* d, std::vector<Change>* out) {
-  litehtml::element* e = d->el;
-  struct Item {
-    DomNode* node;
-    size_t from, to;  // its laid-out children of e
-  };
-  std::vector<Item> laid;
-  size_t count = e->get_children_count();
-  if (count == 0 && !d->children.empty()) {
+  const litehtml::elements_vector& laid = LaidChildren(d->el);
+  const size_t count = laid.size();
+  const auto& kids = d->children;
+  const size_t n = kids.size();
+  if (count == 0 && n > 0) {
     // The library keeps the text of a script or a style inside its element: the texts
     // must be those it was given.
-    if (d->children.size() != d->laid.children) return false;
-    for (const auto& c : d->children)
+    if (n != d->laid.children) return false;
+    for (const auto& c : kids)
       if (!c->text || !c->laid.bound || c->value != c->laid.value) return false;
     return true;
   }
-  for (size_t k = 0; k < count; ++k) {
-    auto it = owner_.find(e->get_child((int)k).get());
-    if (it == owner_.end()) return false;  // a box the library made, a pseudo element
-    DomNode* n = it->second;
-    if (n->text && !laid.empty() && laid.back().node == n && laid.back().to == k) {
-      laid.back().to = k + 1;
-      continue;
-    }
-    laid.push_back({n, k, k + 1});
-  }
   std::vector<Change> inner;
-  auto same = [&](const Item& item, DomNode* n) {
-    if (item.node != n || !n->laid.bound) return false;
-    if (n->text) return n->value == n->laid.value;
-    if (n->el != e->get_child((int)item.from).get() || n->tag != n->laid.tag || n->attrs != n->laid.attrs)
-      return false;
+  // Whether k is laid out, unchanged (what changed inside it found), as the w laid-out
+  // children from `at`.
+  auto same = [&](DomNode* k, size_t at, size_t w) {
+    if (!k->laid.bound || w == 0 || at + w > count) return false;
+    if (k->text) {
+      if (k->value != k->laid.value) return false;
+      for (size_t i = 0; i < w; ++i)
+        if (laid[at + i].get() != k->words[i]) return false;
+      return true;
+    }
+    if (laid[at].get() != k->el || k->tag != k->laid.tag || k->attrs != k->laid.attrs) return false;
     std::vector<Change> sub;
-    if (!Diff(n, &sub)) return false;
+    if (!Diff(k, &sub)) return false;
     inner.insert(inner.end(), sub.begin(), sub.end());
     return true;
   };
-  const auto& kids = d->children;
-  size_t m = laid.size(), n = kids.size(), p = 0, s = 0;
-  while (p < m && p < n && same(laid[p], kids[p].get())) ++p;
-  while (s < m - p && s < n - p && same(laid[m - 1 - s], kids[n - 1 - s].get())) ++s;
-  if (p + s < m || p + s < n) {
+  auto width = [](const DomNode* k) { return k->text ? k->words.size() : (size_t)1; };
+  size_t p = 0, from = 0;
+  while (p < n && same(kids[p].get(), from, width(kids[p].get()))) from += width(kids[p++].get());
+  size_t s = 0, to = count;
+  while (s < n - p) {
+    DomNode* k = kids[n - 1 - s].get();
+    size_t w = width(k);
+    if (w > to || to - w < from || !same(k, to - w, w)) break;
+    to -= w;
+    ++s;
+  }
+  if (p + s < n || from < to) {
     if (!Holds(d)) return false;
     for (size_t k = p; k < n - s; ++k)
       if (!Movable(kids[k].get(), false)) return false;
-    for (size_t k = p; k < m - s; ++k)
-      if (!laid[k].node->text && !Movable(laid[k].node, false)) return false;
-    size_t from = p < m - s ? laid[p].from : s > 0 ? laid[m - s].from : count;
-    size_t to = p < m - s ? laid[m - s - 1].to : from;
+    // What goes must be ours: no box the library made, no pseudo element.
+    for (size_t k = from; k < to; ++k) {
+      auto it = owner_.find(laid[k].get());
+      if (it == owner_.end() || (!it->second->text && !Movable(it->second, false))) return false;
+    }
     out->push_back(Change{d, from, to, p, n - s});
   }
   out->insert(out->end(), inner.begin(), inner.end());

@@ -19,6 +19,16 @@
 
 namespace kr::web {
 
+// The children an element lays out, as the library holds them (read without copying its
+// shared pointers; a run of them is put in place of another when part of a page is laid
+// out again).
+inline litehtml::elements_vector& LaidChildren(litehtml::element* e) {
+  struct Kids : litehtml::element {
+    static litehtml::elements_vector& Of(litehtml::element* x) { return static_cast<Kids*>(x)->m_children; }
+  };
+  return Kids::Of(e);
+}
+
 // Whether a style sheet's selectors look only at an element and its ancestors (no
 // sibling, child or structural selectors), so an element styled in another place among
 // the same ancestors is styled alike.
